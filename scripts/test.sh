@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds everything and runs every test.
+#   BUILD_DIR=<dir>      build folder (default: build, or build-sanitize with TRV_SANITIZE=ON)
+#   TRV_SANITIZE=ON      build and test with AddressSanitizer and UndefinedBehaviorSanitizer
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/install-deps.sh
+
+sanitize=${TRV_SANITIZE:-OFF}
+if [ "$sanitize" = "ON" ]; then build=${BUILD_DIR:-build-sanitize}; else build=${BUILD_DIR:-build}; fi
+jobs=$(nproc)
+
+cmake -S . -B "$build" -G Ninja -DTRV_SANITIZE="$sanitize"
+cmake --build "$build" --parallel "$jobs"
+
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
