@@ -1,0 +1,99 @@
+// A cursor over one table: its own active index, range, filter and position, several per table.
+// Rows are read in keyset batches in the order of the active index (a table without index keeps
+// insertion order), so writes made by this or another cursor, by a statement or by another process
+// show at the next positioning. Blob fields are loaded on first use, never when the cursor moves.
+//
+// Rows leaving the view: after a post the posted row is current at its place when it is still in the
+// view, else the row that followed it at its old place (or eof); after deleteRow the successor is
+// current (or eof). A failed post keeps the pending row and the state.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/data_set.h"
+
+namespace db {
+
+class Database;
+
+class Table : public DataSet {
+public:
+  Table(std::shared_ptr<Database> database, std::string tableName);
+  ~Table() override;
+
+  // A closed table may be re-targeted.
+  void setDatabase(std::shared_ptr<Database> database);
+  void setTableName(std::string tableName);
+  const std::string& tableName() const { return tableName_; }
+  Database& database() const { return *database_; }
+
+  void setReadOnly(bool readOnly);   // before open
+  bool readOnly() const { return readOnly_; }
+  // Before open: the open then fails while any cursor of this or another process has the table
+  // open, and other opens fail while this one is open.
+  void setExclusive(bool exclusive);
+  bool exclusive() const { return exclusive_; }
+
+  // The active index by name ("" = primary) or by its field list ("Info;RID"); on an open cursor the
+  // current row stays current and the range is cancelled; the filter stays. DbError UnknownIndex.
+  void setIndexName(const std::string& name);
+  void setIndexFields(const std::string& fieldList);
+  const std::string& indexName() const { return indexName_; }
+  std::vector<std::string> indexFields() const;  // of the active index once open
+
+  // Key searches on the active index (full or prefix key), honouring range and filter. A miss of
+  // findKey leaves the cursor where it was; findNearest goes to the first row whose key is >= values
+  // (prefix compare), else eof.
+  bool findKey(const std::vector<Value>& values);
+  bool findNearest(const std::vector<Value>& values);
+  // Limits the view to keys in [low, high] (prefix keys, whole-key order); high excluded when
+  // highExclusive; an empty high has no upper end. The cursor goes to the first row of the range.
+  void setRange(const std::vector<Value>& low, const std::vector<Value>& high,
+                bool highExclusive = false);
+  void cancelRange();
+  // First row of the view, in the current order, whose fields equal the values exactly.
+  bool locate(const std::vector<std::string>& fields, const std::vector<Value>& values);
+
+  // Aggregates over the view (range and filter text; not the callback) in one scan.
+  enum class Aggregate { Min, Max, Sum, Count };
+  std::vector<Value> aggregate(const std::vector<std::pair<Aggregate, std::string>>& terms);
+
+  // Writes. append starts an all-null row that goes to its key place at post; edit changes the
+  // current row; post writes only the fields set since edit/append.
+  void append();
+  void edit();
+  void post();
+  void cancel();
+  void deleteRow();
+
+  // DataSet
+  bool first() override;
+  bool last() override;
+  bool next() override;
+  bool prior() override;
+  int recordCount() override;
+  bool moveTo(int ordinal) override;
+  bool gotoBookmark(const Bookmark& mark) override;
+  void refresh() override;
+  bool canModify() const override;
+  Value fieldValue(int position) override;
+  void setFieldValue(int position, const Value& value) override;
+
+private:
+  class Cursor;
+  void doOpen() override;
+  void doClose() override;
+  void filterChanged() override;
+
+  std::shared_ptr<Database> database_;
+  std::string tableName_;
+  std::string indexName_;
+  std::string indexFieldList_;  // set by setIndexFields, else empty
+  bool readOnly_ = false;
+  bool exclusive_ = false;
+  std::unique_ptr<Cursor> cursor_;
+};
+
+}  // namespace db
