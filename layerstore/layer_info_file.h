@@ -1,0 +1,84 @@
+// TLayerInfoFile: the accessor of "Layer.bin", the small file of a layer folder that the
+// workstations editing the layer share: the layer's GUID, the counters of object and history
+// numbers, the largest object width per table kind and the 32 editing-session slots with their
+// quads. Every operation is one positioned read or write under a byte-range lock on exactly the
+// bytes it changes (open-file-description locks: they exclude other processes and other handles of
+// this one). Waits for a lock are bounded: past the bound the operation fails with error 12289.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "utils/local_array.h"
+#include "utils/transform_helpers.h"
+
+// A GUID in the byte layout of the window system (Data1..Data3 little-endian, then 8 bytes).
+struct TGUID {
+  std::uint32_t D1;
+  std::uint16_t D2;
+  std::uint16_t D3;
+  std::uint8_t D4[8];
+};
+
+class TLayerInfoFile {
+public:
+  static constexpr int kFileSize = 1880;
+  static constexpr int kSessionCount = 32;
+  static constexpr int kTableKinds = 8;
+  static constexpr int kHistoryCounterOffset = 20;
+  // Offset of the Info counter of table kind k (1..8); its largest width follows it.
+  static constexpr int InfoCounterOffset(int k) { return 16 + 8 * k; }
+
+  // Opens "<folder>Layer.bin" (folder ends with a separator) for shared reading and writing. An
+  // absent file is not reported here (every later operation fails with 12289); a file that is not
+  // a layer information file (short, or without the magic "LR11") is refused with 12289 at once.
+  explicit TLayerInfoFile(const char* folder);
+  ~TLayerInfoFile();
+  TLayerInfoFile(const TLayerInfoFile&) = delete;
+  TLayerInfoFile& operator=(const TLayerInfoFile&) = delete;
+
+  // Creates or replaces the file: 1880 zero bytes, the magic and a new GUID.
+  static void CreateLayerInfoFile(const char* folder);
+
+  // Hands out the next Info number of table kind k (1..8); the first is 1.
+  bool NextInfo(int k, int& info);
+  // Hands out the next history number; the first is 1.
+  bool NextHSinfo(int& hs);
+  // One attempt to increment the counter at offset; false when the lock is not granted at once or
+  // the read or write fails.
+  bool InterlockedIncrement(int offset, int& value);
+
+  TGUID Get_Guid();
+  int Get_HS_MaxInfo();
+  int Get_MaxInfo(int k);
+  int Get_MaxDx(int k);
+  // Raises the stored largest width of kind k to dx when dx is greater; never lowers it.
+  void Set_MaxDx(int k, int dx);
+
+  // Reserves the highest free slot for q unless a taken quad intersects or touches q; session is
+  // then the slot index plus one. False when refused (nothing written).
+  bool BeginRedaction(const TQuadWindow q, int& session);
+  // Frees the slot and client record of session 1..32.
+  void EndRedaction(int session);
+  // The quads of the taken slots in slot order, without the given session's (0: all).
+  void GetUsedQuads(const int session, TLocalArray<TQuadWindow, 0>& quads);
+
+  // How long a locked operation waits for its lock before it fails (5 s unless set).
+  void Set_LockTimeout(std::chrono::milliseconds timeout) { lockTimeout_ = timeout; }
+  const std::string& FileName() const { return fileName_; }
+
+private:
+  int Handle() const;
+  [[noreturn]] void Fail(const std::string& reason) const;
+  void LockWait(int offset, int length, bool exclusive) const;
+  void Unlock(int offset, int length) const;
+  void ReadAt(int offset, void* data, int length) const;
+  void WriteAt(int offset, const void* data, int length) const;
+  std::int32_t ReadCounter(int offset) const;
+
+  int handle_ = -1;
+  int openErrno_ = 0;
+  std::string fileName_;
+  std::chrono::milliseconds lockTimeout_{5000};
+};
