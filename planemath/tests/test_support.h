@@ -1,0 +1,38 @@
+// Helpers shared by the geometry tests: point lists from literals and checks of raised codes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "planemath/plane_types.h"
+#include "utils/exception.h"
+
+inline PlanePnt_stArr Points(std::initializer_list<PlanePnt_st> points) {
+  PlanePnt_stArr list;
+  for (const PlanePnt_st& p : points) list.Add(p);
+  return list;
+}
+
+inline std::vector<PlanePnt_st> Vector(const PlanePnt_stArr& list) {
+  return std::vector<PlanePnt_st>(list.begin(), list.end());
+}
+
+// Runs f and expects it to raise the library's exception with the code.
+template <typename F>
+void ExpectCode(int code, F f) {
+  try {
+    f();
+    ADD_FAILURE() << "no error raised, expected " << code;
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.HelpContext(), code) << e.what();
+  }
+}
+
+#define EXPECT_PNT_NEAR(actual, ex, ey, tol)      \
+  do {                                            \
+    const PlanePnt_st p_ = (actual);              \
+    EXPECT_NEAR(p_.x, (ex), (tol)) << "x of " #actual; \
+    EXPECT_NEAR(p_.y, (ey), (tol)) << "y of " #actual; \
+  } while (0)
