@@ -1,0 +1,67 @@
+// The base line starts at the lower left corner (upper left for falling lines) and runs at the angle
+// to where it leaves the box. Lines ending on the top or bottom side are stepped horizontally,
+// those ending on the right side vertically, so that the family covers the box with whole steps.
+#include "tools/line_hatch.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace tools {
+
+std::vector<QLine> HatchLines(const HatchFamily& family, const QRect& box, const PixelsPerMm& ppm) {
+  std::vector<QLine> lines;
+  if (family.spacing < 0.01 || box.isEmpty()) return lines;
+
+  // Tenths of a degree, brought into -90..90 by half turns: parallel lines repeat every half turn.
+  double degrees = std::trunc(family.angle * 10) / 10;
+  degrees = std::fmod(degrees, 180.0);
+  if (degrees > 90) degrees -= 180;
+  if (degrees < -90) degrees += 180;
+  const double a = degrees * std::numbers::pi / 180;
+  const bool rising = degrees >= 0;
+
+  // The window system's box: right and bottom lie just outside.
+  const int left = box.left();
+  const int top = box.top();
+  const int right = box.left() + box.width();
+  const int bottom = box.top() + box.height();
+  const QPoint p0(left, rising ? bottom : top);
+
+  const double c = std::cos(a);
+  const double s = std::sin(a);
+  const double toRight = c > 1e-12 ? (right - left) / c : INFINITY;
+  const double toEdge = std::abs(s) > 1e-12 ? (bottom - top) / std::abs(s) : INFINITY;
+  const bool endsOnTopOrBottom = toEdge <= toRight;
+  const double run = std::min(toRight, toEdge);
+  const QPoint p1(static_cast<int>(left + run * c), static_cast<int>(p0.y() - run * s));
+
+  QPoint step;
+  int count1 = 0;
+  int count2 = 0;
+  const double shift = family.offset / family.spacing;
+  QPoint baseShift;
+  if (endsOnTopOrBottom) {
+    step = QPoint(std::max(1, RoundEven(family.spacing * ppm.x)), 0);
+    baseShift = QPoint(RoundEven(shift * step.x()), 0);
+    count1 = box.width() / step.x();
+    count2 = std::abs(p1.x() - p0.x()) / step.x();
+  } else {
+    const double t = std::abs(degrees) > 45 ? 1 / std::tan(std::numbers::pi / 2 - std::abs(a)) : std::abs(std::tan(a));
+    int pixels = RoundEven(family.spacing * t * ppm.y);
+    if (pixels == 0) pixels = RoundEven(family.spacing * ppm.y);
+    pixels = std::max(1, pixels);
+    step = QPoint(0, rising ? -pixels : pixels);
+    baseShift = QPoint(0, -RoundEven(shift * step.y()));
+    count1 = box.height() / pixels;
+    count2 = std::abs(p1.y() - p0.y()) / pixels;
+  }
+
+  const QLine base(p0 + baseShift, p1 + baseShift);
+  lines.reserve(static_cast<std::size_t>(count1 + count2 + 1));
+  lines.push_back(base);
+  for (int k = 1; k <= count1; ++k) lines.push_back(base.translated(step * k));
+  for (int k = 1; k <= count2; ++k) lines.push_back(base.translated(-step * k));
+  return lines;
+}
+
+}  // namespace tools

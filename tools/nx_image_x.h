@@ -1,0 +1,24 @@
+// The image tool: bitmap images embedded in a map drawn at a point with a size in millimetres, their
+// extent, and the entry points of the other embedded kinds.
+#pragma once
+
+#include "tools/drawing_tools.h"
+
+namespace tools {
+
+class NxImageX final : public IImageX {
+public:
+  void Free() override { delete this; }
+  int DrawDIB(QPainter* dc, double width, double height, const QPoint* point, double angle, int flags,
+              const std::uint8_t* image, std::size_t imageSize) override;
+  int DrawHPD(QPainter* dc, double width, double height, const QPoint* point, double angle, int flags, int dataSize,
+              const void* data, int count, const TPENDATA* penData) override;
+  int CalculateImageXExtentPoints(QPainter* dc, double width, double height, const QPoint* point, double angle,
+                                  int alignment, QPoint* out) override;
+  // Embedded documents need the object container, which this library does not have: after the
+  // argument checks the answer is that the object cannot be made.
+  int DrawOLEObject(QPainter* dc, double width, double height, const QPoint* point, double angle, int alignment,
+                    int dataSize, const void* data) override;
+};
+
+}  // namespace tools

@@ -1,0 +1,47 @@
+// Plain lines: styled pens are one pixel wide, as the window system draws them; the last pen is kept
+// for the next line of the same style, colour and width.
+#include "tools/nx_pen.h"
+
+#include <QPainter>
+
+#include "tools/device_metrics.h"
+#include "tools/line_shape.h"
+#include "tools/paint_style.h"
+#include "tools/shaped_line.h"
+#include "tools/status_codes.h"
+
+namespace tools {
+
+void NxPen::Free() {
+  DeletePen();
+  delete this;
+}
+
+void NxPen::DeletePen() { cached_ = {}; }
+
+int NxPen::DrawSimple(QPainter* dc, int style, double width, std::uint32_t color, int count, const QPoint* points) {
+  if (dc == nullptr || points == nullptr || count < 0) return kBadArguments;
+  const int pixels = style == 0 ? Truncate(DevicePixelsPerMm(*dc).y * width) : 0;
+  if (!cached_.valid || cached_.style != style || cached_.color != color || cached_.width != pixels)
+    cached_ = {true, style, color, pixels, PenOf(style, color, pixels)};
+  const QPen previous = dc->pen();
+  dc->setPen(cached_.pen);
+  dc->drawPolyline(points, count);
+  dc->setPen(previous);
+  return kOk;
+}
+
+int NxPen::DrawShaped(QPainter* dc, int width, const std::uint32_t* colors, int shape, int count,
+                      const QPoint* points) {
+  if (dc == nullptr || colors == nullptr || points == nullptr || count <= 0) return kBadArguments;
+  if (shapes_ == nullptr) return kShapesNotInitialized;
+  if (shape < 0 || shape >= ShapeCount(shapes_)) return kBadShapeIndex;
+  const std::optional<LineShape> entry = ReadLineShape(shapes_, shape);
+  if (!entry) return kBadArguments;  // a damaged entry is drawn as nothing
+  ShapedLine(*dc, *entry, width, colors).Draw(count, points);
+  return kOk;
+}
+
+void NxPen::Set_Shapes(const std::uint8_t* shapes) { shapes_ = IsShapeFile(shapes) ? shapes : nullptr; }
+
+}  // namespace tools

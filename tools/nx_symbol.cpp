@@ -1,0 +1,150 @@
+// Symbols are characters of installed symbol fonts. The project ships none of them: where a font is
+// not installed the character is drawn from the default face (what the window system does for a
+// face it does not have), read as a Windows-1251 character.
+#include "tools/nx_symbol.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <cmath>
+#include <cstdio>
+
+#include "tools/cell_font.h"
+#include "tools/device_metrics.h"
+#include "tools/extent.h"
+#include "tools/paint_style.h"
+#include "tools/status_codes.h"
+#include "utils/cp1251.h"
+
+namespace tools {
+namespace {
+
+constexpr int kCharsPerFont = 223;
+constexpr int kMaxLayers = 3;
+
+struct SymbolFont {
+  int number = -1;
+  bool installed = false;
+  CellFont cell;
+  QString text;  // the character to draw
+};
+
+SymbolFont MakeSymbolFont(const std::string& prefix, int number, int height) {
+  const QString name = SymbolFontName(prefix, number);
+  SymbolFont font{number, QFontDatabase::hasFamily(name), {}, {}};
+  font.cell = MakeCellFont(font.installed ? name : QGuiApplication::font().family(), height);
+  return font;
+}
+
+QString CharacterText(const SymbolFont& font, int character) {
+  if (font.installed) return QString(QChar(character));
+  return QString(QChar(static_cast<char16_t>(cp1251::toUnicode(static_cast<unsigned char>(character)))));
+}
+
+SymbolFont FontOfCode(const std::string& prefix, int code, int height) {
+  const SymbolGlyph glyph = GlyphOfCode(code);
+  SymbolFont font = MakeSymbolFont(prefix, glyph.font, height);
+  font.text = CharacterText(font, glyph.character);
+  return font;
+}
+
+// Offset of the character's cell from the anchor (step 2 of the placing), unrotated.
+struct Placing {
+  QPoint anchor;
+  int dx = 0;
+  int dy = 0;
+  int width = 0;
+  int height = 0;
+};
+
+Placing Place(const SymbolFont& font, std::uint8_t alignment, const QPoint& point) {
+  const int hn = alignment >> 4;
+  const int vn = alignment & 0x0F;
+  Placing p;
+  p.anchor = point + QPoint(hn == 0 ? 1 : 0, vn == 0 ? 1 : 0);
+  p.width = QFontMetrics(font.cell.font).horizontalAdvance(font.text);
+  p.height = font.cell.ascent + font.cell.descent;
+  p.dx = hn * -p.width / 12;
+  p.dy = vn * -p.height / 12;
+  return p;
+}
+
+int FontHeight(const QPainter& dc, double size) {
+  const int h = Truncate(DevicePixelsPerMm(dc).y * size);
+  return h == 0 ? 1 : h;
+}
+
+}  // namespace
+
+SymbolGlyph GlyphOfCode(int code) { return {code / kCharsPerFont, code % kCharsPerFont + 33}; }
+
+QString SymbolFontName(const std::string& prefix, int font) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%02d", font);
+  return QString::fromStdString(prefix) + QString::fromLatin1(number);
+}
+
+const char* NxSymbol::Set_SymbolFace(const char* prefix) {
+  prefix_ = prefix != nullptr ? prefix : "";
+  return prefix_.c_str();
+}
+
+int NxSymbol::Draw(QPainter* dc, double size, int count, const int* codes, const std::uint32_t* colors,
+                   std::uint8_t alignment, double angle, const QPoint* point) {
+  if (count <= 0 || codes == nullptr || colors == nullptr || dc == nullptr || point == nullptr) return kBadArguments;
+  for (int k = 0; k < count && k < kMaxLayers; ++k)
+    if (codes[k] < 0) return kBadArguments;  // a negative code names no font
+  count = std::min(count, kMaxLayers);
+  const int height = FontHeight(*dc, size);
+
+  // Layers of one font share it.
+  SymbolFont fonts[kMaxLayers];
+  for (int k = 0; k < count; ++k) {
+    const SymbolGlyph glyph = GlyphOfCode(codes[k]);
+    int shared = -1;
+    for (int j = 0; j < k && shared < 0; ++j)
+      if (fonts[j].number == glyph.font) shared = j;
+    fonts[k] = shared >= 0 ? fonts[shared] : MakeSymbolFont(prefix_, glyph.font, height);
+    fonts[k].text = CharacterText(fonts[k], glyph.character);
+  }
+
+  const Placing p = Place(fonts[0], alignment, *point);
+  int x = p.anchor.x() + p.dx;
+  int y = p.anchor.y() + p.dy;
+  if (angle != 0) {
+    x = Truncate(p.anchor.x() + p.dy * std::sin(angle) + p.dx * std::cos(angle));
+    y = Truncate(p.anchor.y() + p.dy * std::cos(angle) - p.dx * std::sin(angle));
+  }
+
+  const QFont oldFont = dc->font();
+  const QPen oldPen = dc->pen();
+  const QTransform oldTransform = dc->transform();
+  const Qt::BGMode oldMode = dc->backgroundMode();
+  dc->translate(x, y);
+  if (const int tenths = Truncate(angle * 572.9577951)) dc->rotate(-tenths / 10.0);
+  for (int k = 0; k < count; ++k) {
+    // Only the first character fills the background; the others are laid over it.
+    if (k == 1) dc->setBackgroundMode(Qt::TransparentMode);
+    dc->setFont(fonts[k].cell.font);
+    dc->setPen(ColorOf(colors[k]));
+    dc->drawText(QPoint(0, fonts[0].cell.ascent), fonts[k].text);
+  }
+  dc->setBackgroundMode(oldMode);
+  dc->setTransform(oldTransform);
+  dc->setPen(oldPen);
+  dc->setFont(oldFont);
+  return kOk;
+}
+
+int NxSymbol::CalculateSymbolExtentPoints(QPainter* dc, double size, std::uint8_t alignment, double angle,
+                                          const QPoint* point, int code, QPoint* out) {
+  if (dc == nullptr || point == nullptr || out == nullptr || code < 0) return kBadArguments;
+  const SymbolFont font = FontOfCode(prefix_, code, FontHeight(*dc, size));
+  const Placing p = Place(font, alignment, *point);
+  RotatedExtent(p.dx, p.dy, p.width, p.height, angle, p.anchor, out);
+  return kOk;
+}
+
+}  // namespace tools
