@@ -33,6 +33,9 @@ public:
 
   // A handle on an alias (when one of that name is defined) or else on a folder path.
   static std::shared_ptr<Database> open(const std::string& aliasOrFolder);
+  // How long a write waits for another process's lock before it fails with kLocked (default 10 s);
+  // applies to connections opened afterwards.
+  static void setBusyTimeout(int milliseconds);
 
   ~Database();
   Database(const Database&) = delete;
@@ -87,6 +90,7 @@ public:
 
   // --- for the data sets of this layer -----------------------------------------------------------
   Connection& connection();  // connects when needed
+  std::shared_ptr<Connection> sharedConnection();
   void attach(DataSet* dataSet);
   void detach(DataSet* dataSet);
 
@@ -95,6 +99,7 @@ private:
   std::string name_;
   std::shared_ptr<Connection> connection_;
   std::vector<DataSet*> dataSets_;
+  int ownTransactions_ = 0;  // levels begun through this handle, undone at disconnect
 };
 
 // "RegOtrejdania.DB" -> "RegOtrejdania".

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,8 +82,10 @@ public:
   Value fieldValue(int position) override;
   void setFieldValue(int position, const Value& value) override;
 
+public:
+  class Cursor;  // the keyset reader of table_cursor.h
+
 private:
-  class Cursor;
   void doOpen() override;
   void doClose() override;
   void filterChanged() override;
@@ -94,6 +97,7 @@ private:
   bool readOnly_ = false;
   bool exclusive_ = false;
   std::unique_ptr<Cursor> cursor_;
+  std::vector<std::optional<Value>> pending_;  // fields set since edit or append
 };
 
 }  // namespace db

@@ -1,0 +1,251 @@
+// Opening, configuring and sharing the connection of a folder; transactions and table locks.
+#include "platform/db/connection.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+
+#include "platform/db/cyrillic_collation.h"
+#include "platform/db/db_error.h"
+#include "platform/db/statement.h"
+#include "platform/db/table_schema.h"
+
+namespace db {
+
+namespace {
+
+int gBusyTimeout = 10000;
+
+std::map<std::string, std::weak_ptr<Connection>>& registry() {
+  static std::map<std::string, std::weak_ptr<Connection>> connections;
+  return connections;
+}
+
+std::string keyOf(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(folder), ec);
+  if (ec) p = std::filesystem::absolute(folder).lexically_normal();
+  std::string key = p.string();
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
+}
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The byte of a table in the lock file: a 40-bit FNV-1a hash of its lower-case name.
+off_t lockOffset(const std::string& lowerName) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : lowerName) h = (h ^ c) * 1099511628211ull;
+  return static_cast<off_t>(h & ((1ull << 40) - 1));
+}
+
+[[noreturn]] void locked(const std::string& table) { throwEngineError(engine_code::kLocked, table); }
+
+}  // namespace
+
+void Connection::setBusyTimeout(int milliseconds) { gBusyTimeout = milliseconds; }
+
+std::shared_ptr<Connection> Connection::forFolder(const std::filesystem::path& folder) {
+  const std::string key = keyOf(folder);
+  auto& all = registry();
+  if (auto existing = all[key].lock()) return existing;
+  auto created = std::make_shared<Connection>(key);
+  all[key] = created;
+  return created;
+}
+
+std::vector<std::shared_ptr<Connection>> Connection::openUnder(const std::filesystem::path& folder) {
+  const std::string root = keyOf(folder);
+  std::vector<std::shared_ptr<Connection>> found;
+  for (auto& [key, weak] : registry()) {
+    auto c = weak.lock();
+    if (c && (key == root || key.rfind(root + "/", 0) == 0)) found.push_back(std::move(c));
+  }
+  return found;
+}
+
+Connection::Connection(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+Connection::~Connection() {
+  if (db_) {
+    if (depth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+  }
+  if (lockFd_ >= 0) ::close(lockFd_);
+  auto& all = registry();
+  const auto it = all.find(folder_.string());
+  if (it != all.end() && it->second.expired()) all.erase(it);
+}
+
+bool Connection::fileExists() const {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(file(), ec);
+}
+
+sqlite3* Connection::openFile(int flags) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(file().c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string context = file().string();
+    struct Closer {
+      sqlite3* db;
+      ~Closer() { sqlite3_close_v2(db); }
+    } closer{db};
+    throwSqliteError(db, rc, context);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, gBusyTimeout);
+  try {
+    registerTextFunctions(db);
+    // A read-only folder keeps its journal mode; the default is the rollback journal anyway.
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    for (const char* pragma : {"PRAGMA synchronous=FULL", "PRAGMA case_sensitive_like=ON"}) {
+      const int prc = sqlite3_exec(db, pragma, nullptr, nullptr, nullptr);
+      if (prc != SQLITE_OK) throwSqliteError(db, prc, file().string());
+    }
+  } catch (...) {
+    sqlite3_close_v2(db);
+    throw;
+  }
+  return db;
+}
+
+sqlite3* Connection::handle() {
+  if (!db_) {
+    if (!fileExists()) throwEngineError(engine_code::kNoDatabase, folder_.string());
+    db_ = openFile(SQLITE_OPEN_READWRITE);
+  }
+  return db_;
+}
+
+sqlite3* Connection::createHandle() {
+  if (!db_) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder_, ec)) throwEngineError(engine_code::kNoDatabase, folder_.string());
+    db_ = openFile(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  }
+  return db_;
+}
+
+void Connection::execute(const std::string& sql) {
+  const int rc = sqlite3_exec(handle(), sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) throwSqliteError(db_, sqlite3_extended_errcode(db_), folder_.string());
+}
+
+std::shared_ptr<const TableSchema> Connection::schema(std::string_view table) {
+  if (!db_ && !fileExists()) return nullptr;
+  Statement version(handle(), "PRAGMA schema_version");
+  version.step();
+  const std::int64_t v = version.columnInt(0);
+  if (v != schemaVersion_) schemas_.clear(), schemaVersion_ = v;
+  const std::string key = lower(table);
+  auto it = schemas_.find(key);
+  if (it == schemas_.end()) it = schemas_.emplace(key, readTableSchema(db_, table)).first;
+  return it->second;
+}
+
+void Connection::schemaChanged() {
+  schemas_.clear();
+  schemaVersion_ = -1;
+  noteWrite();
+}
+
+void Connection::begin() {
+  execute(depth_ == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT trv_" + std::to_string(depth_));
+  ++depth_;
+}
+
+void Connection::commit() {
+  if (depth_ == 0) throw DbError(DbErrorKind::WrongState, "Няма започната транзакция");
+  execute(depth_ == 1 ? "COMMIT" : "RELEASE trv_" + std::to_string(depth_ - 1));
+  --depth_;
+}
+
+void Connection::rollback() {
+  if (depth_ == 0) throw DbError(DbErrorKind::WrongState, "Няма започната транзакция");
+  // Cursors re-read at their next positioning, whatever the outcome.
+  noteWrite();
+  schemas_.clear(), schemaVersion_ = -1;
+  if (depth_ == 1) {
+    --depth_;
+    // SQLite may have rolled back already (e.g. after a full disk); then there is nothing to undo.
+    if (sqlite3_get_autocommit(handle())) return;
+    execute("ROLLBACK");
+  } else {
+    const std::string sp = "trv_" + std::to_string(depth_ - 1);
+    --depth_;
+    execute("ROLLBACK TO " + sp + "; RELEASE " + sp);
+  }
+}
+
+int Connection::lockFile() {
+  if (lockFd_ < 0) {
+    const std::string path = (folder_ / "tables.lock").string();
+    lockFd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A read-only program folder: shared opens go on without a lock, exclusive ones fail.
+    if (lockFd_ < 0) lockFd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  return lockFd_;
+}
+
+bool Connection::setLock(const std::string& lowerName, short type) {
+  const int fd = lockFile();
+  if (fd < 0) return type != F_WRLCK;
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = lockOffset(lowerName);
+  lock.l_len = 1;
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+  // A lock file we may only read cannot hold a read lock either: let shared opens go on.
+  return errno == EBADF && type == F_RDLCK;
+}
+
+void Connection::acquireTable(const std::string& table, bool exclusive) {
+  const std::string key = lower(table);
+  TableLock& held = locks_[key];
+  if (held.exclusive || (exclusive && held.shared > 0)) locked(table);
+  if (exclusive) {
+    if (!setLock(key, F_WRLCK)) locked(table);
+    held.exclusive = true;
+  } else {
+    if (held.shared == 0 && !setLock(key, F_RDLCK)) {
+      locks_.erase(key);
+      locked(table);
+    }
+    ++held.shared;
+  }
+}
+
+void Connection::releaseTable(const std::string& table, bool exclusive) {
+  const auto it = locks_.find(lower(table));
+  if (it == locks_.end()) return;
+  if (exclusive) it->second.exclusive = false;
+  else if (it->second.shared > 0) --it->second.shared;
+  if (!it->second.exclusive && it->second.shared == 0) {
+    setLock(it->first, F_UNLCK);
+    locks_.erase(it);
+  }
+}
+
+void Connection::checkReplaceable(const std::string& table) {
+  const std::string key = lower(table);
+  const auto it = locks_.find(key);
+  if (it != locks_.end()) {
+    if (it->second.shared > 0) locked(table);
+    return;  // held exclusively by this process
+  }
+  if (lockFile() < 0) return;
+  if (!setLock(key, F_WRLCK)) locked(table);
+  setLock(key, F_UNLCK);
+}
+
+}  // namespace db

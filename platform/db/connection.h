@@ -1,0 +1,82 @@
+// The one SQLite connection of the process on a database folder, shared by every handle on that
+// folder: rollback journal, synchronous=FULL and a busy timeout (workstations share map folders over
+// the network, which WAL does not allow), our collations and case functions, the transaction depth,
+// the cached table structures and the table locks of exclusive opens.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace db {
+
+struct TableSchema;
+
+class Connection {
+public:
+  static std::shared_ptr<Connection> forFolder(const std::filesystem::path& folder);
+  // The connections of the process whose folder is `folder` or lies under it.
+  static std::vector<std::shared_ptr<Connection>> openUnder(const std::filesystem::path& folder);
+  static void setBusyTimeout(int milliseconds);  // for connections opened afterwards
+
+  explicit Connection(std::filesystem::path folder);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  const std::filesystem::path& folder() const { return folder_; }
+  std::filesystem::path file() const { return folder_ / "tables.sqlite"; }
+  bool fileExists() const;
+  bool isOpen() const { return db_ != nullptr; }
+  sqlite3* handle();        // opens the existing table file; kNoDatabase when it is missing
+  sqlite3* createHandle();  // creates the table file in an existing folder
+  void execute(const std::string& sql);  // a statement without values
+
+  // Bumped by every write of this process, so cursors drop rows read before it.
+  std::uint64_t writeStamp() const { return writeStamp_; }
+  void noteWrite() { ++writeStamp_; }
+
+  // The structure of a table, re-read after any schema change, also by another process; nullptr
+  // when the table does not exist.
+  std::shared_ptr<const TableSchema> schema(std::string_view table);
+  void schemaChanged();
+
+  void begin();
+  void commit();
+  void rollback();
+  int transactionDepth() const { return depth_; }
+
+  // Shared locks for opens, exclusive ones for exclusive opens, held across processes by
+  // open-file-description locks on a side file, one byte per table. kLocked when refused.
+  void acquireTable(const std::string& table, bool exclusive);
+  void releaseTable(const std::string& table, bool exclusive);
+  // Fails with kLocked while any cursor (of any process) other than this process's exclusive
+  // one has the table open; used before a table is dropped or replaced.
+  void checkReplaceable(const std::string& table);
+
+private:
+  sqlite3* openFile(int flags);
+  int lockFile();
+  bool setLock(const std::string& table, short type);
+
+  std::filesystem::path folder_;
+  sqlite3* db_ = nullptr;
+  std::uint64_t writeStamp_ = 0;
+  std::int64_t schemaVersion_ = -1;
+  std::map<std::string, std::shared_ptr<const TableSchema>> schemas_;
+  int depth_ = 0;
+  int lockFd_ = -1;
+  struct TableLock {
+    int shared = 0;
+    bool exclusive = false;
+  };
+  std::map<std::string, TableLock> locks_;
+};
+
+}  // namespace db

@@ -1,0 +1,41 @@
+// Typed reads of a field and the grids' default display text.
+#include "platform/db/field.h"
+
+#include "platform/db/data_set.h"
+#include "platform/db/date_time.h"
+
+namespace db {
+
+Value Field::value() const { return dataSet_->fieldValue(position_); }
+bool Field::isNull() const { return value().isNull(); }
+std::int64_t Field::asInt() const { return value().asInt(); }
+double Field::asFloat() const { return value().asDouble(); }
+bool Field::asBool() const { return value().asBool(); }
+double Field::asDate() const { return value().asDouble(); }
+
+std::string Field::asString() const {
+  if (type() == FieldType::Bytes) return asBytes();
+  return value().asString();
+}
+
+std::string Field::asBytes() const {
+  std::string bytes = value().rawText();
+  if (type() == FieldType::Bytes) bytes.resize(static_cast<std::size_t>(size()), '\0');
+  return bytes;
+}
+
+std::string Field::displayText() const {
+  const Value v = value();
+  if (v.isNull()) return {};
+  switch (type()) {
+    case FieldType::Boolean: return v.asBool() ? "True" : "False";
+    case FieldType::Date: return formatDayNumber(v.asDouble(), false);
+    case FieldType::DateTime: return formatDayNumber(v.asDouble(), true);
+    case FieldType::Float: return formatDouble(v.asDouble());
+    default: return v.asString();
+  }
+}
+
+void Field::set(const Value& v) { dataSet_->setFieldValue(position_, v); }
+
+}  // namespace db

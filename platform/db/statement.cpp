@@ -1,0 +1,125 @@
+// Prepared statements and the mapping of SQLite result codes to the engine's error codes.
+#include "platform/db/statement.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/db/db_error.h"
+
+namespace db {
+
+void throwSqliteError(sqlite3* db, int rc, const std::string& context) {
+  const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  const std::string where = context.empty() ? message : message + " (" + context + ")";
+  const int sysErr = db ? sqlite3_system_errno(db) : 0;
+  int code = engine_code::kGeneral;
+  switch (rc & 0xFF) {
+    case SQLITE_CONSTRAINT:
+      if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) code = engine_code::kKeyViolation;
+      break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: code = engine_code::kLocked; break;
+    case SQLITE_CANTOPEN:
+      code = (sysErr == EMFILE || sysErr == ENFILE) ? engine_code::kTooManyOpenFiles : engine_code::kNoDatabase;
+      break;
+    case SQLITE_READONLY: code = engine_code::kReadOnlyDatabase; break;
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_FULL:
+    case SQLITE_NOTADB: code = (sysErr == EMFILE || sysErr == ENFILE) ? engine_code::kTooManyOpenFiles : engine_code::kIo; break;
+    case SQLITE_ERROR:
+      if (message.rfind("no such table", 0) == 0) code = engine_code::kNoSuchTable;
+      else if (message.rfind("no such column", 0) == 0 || message.find("already exists") != std::string::npos)
+        code = engine_code::kSchema;
+      break;
+    default: break;
+  }
+  throwEngineError(code, where);
+}
+
+Statement::Statement(sqlite3* db, const std::string& sql, std::string context) : db_(db), context_(std::move(context)) {
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size() + 1), SQLITE_PREPARE_PERSISTENT,
+                                    &stmt_, &tail);
+  if (rc != SQLITE_OK) fail(rc);
+  // One statement per text; a trailing ';' is allowed.
+  while (tail && *tail && (*tail == ';' || std::strchr(" \t\r\n", *tail))) ++tail;
+  if (!stmt_ || (tail && *tail)) {
+    sqlite3_finalize(stmt_);
+    throw DbError(DbErrorKind::BadArgument, "Заявката трябва да съдържа точно един оператор: " + sql);
+  }
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+void Statement::fail(int rc) const { throwSqliteError(db_, rc, context_); }
+
+void Statement::bind(int index, const Value& v) {
+  int rc = SQLITE_OK;
+  switch (v.kind()) {
+    case Value::Kind::Null: rc = sqlite3_bind_null(stmt_, index); break;
+    case Value::Kind::Int: rc = sqlite3_bind_int64(stmt_, index, v.asInt()); break;
+    case Value::Kind::Double: rc = sqlite3_bind_double(stmt_, index, v.asDouble()); break;
+    case Value::Kind::Text:
+      rc = v.rawText().empty() ? sqlite3_bind_null(stmt_, index)
+                               : sqlite3_bind_text(stmt_, index, v.rawText().data(), static_cast<int>(v.rawText().size()),
+                                                   SQLITE_TRANSIENT);
+      break;
+    case Value::Kind::Bytes:
+      rc = v.rawText().empty() ? sqlite3_bind_null(stmt_, index)
+                               : sqlite3_bind_blob64(stmt_, index, v.rawText().data(), v.rawText().size(),
+                                                     SQLITE_TRANSIENT);
+      break;
+  }
+  if (rc != SQLITE_OK) fail(rc);
+}
+
+void Statement::bindAll(const std::vector<Value>& values, int first) {
+  for (std::size_t i = 0; i < values.size(); ++i) bind(first + static_cast<int>(i), values[i]);
+}
+
+bool Statement::step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  const int extended = sqlite3_extended_errcode(db_);
+  sqlite3_reset(stmt_);
+  fail(extended ? extended : rc);
+}
+
+void Statement::reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::run() {
+  while (step()) {
+  }
+  return sqlite3_changes(db_);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+Value Statement::column(int i) const {
+  switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER: return Value(static_cast<std::int64_t>(sqlite3_column_int64(stmt_, i)));
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt_, i));
+    case SQLITE_TEXT: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+      return Value(std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))));
+    }
+    case SQLITE_BLOB: {
+      const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
+      const auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i));
+      return Value::bytes(n ? std::string(p, n) : std::string());
+    }
+    default: return Value();
+  }
+}
+
+std::int64_t Statement::columnInt(int i) const { return sqlite3_column_int64(stmt_, i); }
+bool Statement::columnIsNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+
+}  // namespace db

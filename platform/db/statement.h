@@ -1,0 +1,60 @@
+// A prepared SQLite statement: bound values in, typed values out, failures as engine errors that
+// name the table. Prepared once and reset after each use, so that no read lock outlives a call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/db/value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+class Statement {
+public:
+  // `context` (a table name) goes into the errors.
+  Statement(sqlite3* db, const std::string& sql, std::string context = {});
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  void bind(int index, const Value& value);  // 1-based; "" binds as null
+  void bindAll(const std::vector<Value>& values, int first = 1);
+  bool step();   // true while a row is there
+  void reset();  // also clears the bindings
+  int run();     // steps to the end and returns the rows changed
+
+  int columnCount() const;
+  Value column(int index) const;  // 0-based
+  std::int64_t columnInt(int index) const;
+  bool columnIsNull(int index) const;
+  sqlite3_stmt* raw() const { return stmt_; }
+  sqlite3* connection() const { return db_; }
+
+private:
+  [[noreturn]] void fail(int rc) const;
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+  std::string context_;
+};
+
+// Resets a statement when the scope ends, also when an exception leaves it.
+class StatementUse {
+public:
+  explicit StatementUse(Statement& s) : s_(s) {}
+  ~StatementUse() { s_.reset(); }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+  Statement* operator->() const { return &s_; }
+
+private:
+  Statement& s_;
+};
+
+// Raises the engine error of a failed SQLite call: 9729 for a duplicate, kLocked when busy, ...
+[[noreturn]] void throwSqliteError(sqlite3* db, int rc, const std::string& context);
+
+}  // namespace db

@@ -1,0 +1,445 @@
+// Keyset navigation over SQLite: every read is "the next rows of the view after this key, in index
+// order", so a cursor needs no open statement between calls (an open read would hold the file's
+// shared lock and block other workstations' commits) and sees each write at its next positioning.
+#include "platform/db/table_cursor.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/db/connection.h"
+#include "platform/db/cyrillic_collation.h"
+#include "platform/db/db_error.h"
+#include "platform/db/filter_expression.h"
+
+namespace db {
+
+namespace {
+
+constexpr int kMaxBatch = 512;
+
+bool isBlob(FieldType t) { return t == FieldType::Blob || t == FieldType::Memo; }
+bool isText(FieldType t) { return t == FieldType::String || t == FieldType::Memo; }
+
+std::string sqlName(std::string_view name) {
+  std::string s;
+  appendIdentifier(s, name);
+  return s;
+}
+
+}  // namespace
+
+Table::Cursor::Cursor(Table& owner, std::shared_ptr<Connection> connection, std::shared_ptr<const TableSchema> schema)
+    : owner_(owner), connection_(std::move(connection)), schema_(std::move(schema)) {
+  tableSql_ = sqlName(schema_->name);
+  selectList_ = "rowid";
+  for (std::size_t i = 0; i < schema_->fields.size(); ++i) {
+    if (isBlob(schema_->fields[i].type)) continue;
+    selected_.push_back(static_cast<int>(i));
+    selectList_ += ", " + sqlName(schema_->fields[i].name);
+  }
+  setIndex(schema_->primary());
+}
+
+Statement& Table::Cursor::statement(const std::string& sql) {
+  auto& slot = statements_[sql];
+  if (!slot) slot = std::make_unique<Statement>(connection_->handle(), sql, schema_->name);
+  return *slot;
+}
+
+void Table::Cursor::setIndex(const IndexInfo* index) {
+  index_ = index;
+  orderPositions_.clear();
+  orderColumns_.clear();
+  auto addColumn = [&](int pos, bool foldCase) {
+    if (std::find(orderPositions_.begin(), orderPositions_.end(), pos) != orderPositions_.end()) return;
+    const FieldDef& f = schema_->fields[static_cast<std::size_t>(pos)];
+    std::string expr = sqlName(f.name);
+    if (foldCase && isText(f.type)) expr += std::string(" COLLATE ") + kNoCaseCollation;
+    orderPositions_.push_back(pos);
+    orderColumns_.push_back({expr, f.required || f.type == FieldType::AutoInc});
+  };
+  if (index) {
+    for (int pos : index->positions) addColumn(pos, index->def.caseInsensitive);
+    keyFields_ = orderPositions_.size();
+    // Ties of a non-unique index follow the primary key; a row-id primary is the row id below.
+    const IndexInfo* primary = schema_->primary();
+    const bool unique = index->def.unique || index->def.primary;
+    if (!unique && primary && !primary->physicalName.empty())
+      for (int pos : primary->positions) addColumn(pos, primary->def.caseInsensitive);
+  } else {
+    keyFields_ = 0;
+  }
+  orderColumns_.push_back({"rowid", true});
+  orderAsc_ = " ORDER BY ";
+  orderDesc_ = " ORDER BY ";
+  for (std::size_t i = 0; i < orderColumns_.size(); ++i) {
+    orderAsc_ += (i ? ", " : "") + orderColumns_[i].expr;
+    orderDesc_ += (i ? ", " : "") + orderColumns_[i].expr + " DESC";
+  }
+  clearRange();
+}
+
+void Table::Cursor::setFilterSql(const FilterExpression* filter) {
+  filter_ = {};
+  if (filter) {
+    filter_.sql = " AND ";
+    filter->appendSql(schema_->fields, filter_.sql, filter_.params);
+  }
+  invalidate();
+  count_ = -1, keysetStamp_ = ~0ull;
+}
+
+void Table::Cursor::setRange(std::vector<Value> low, std::vector<Value> high, bool highExclusive) {
+  if (low.size() > keyFields_ || high.size() > keyFields_)
+    throw DbError(DbErrorKind::BadArgument, "Границите на обхвата имат повече стойности от полетата на индекса");
+  for (std::size_t i = 0; i < low.size(); ++i) low[i] = keyValue(orderPositions_[i], low[i]);
+  for (std::size_t i = 0; i < high.size(); ++i) high[i] = keyValue(orderPositions_[i], high[i]);
+  range_ = {};
+  appendKeyCompare(range_.sql, range_.params, orderColumns_, low, KeyCompare::GreaterEqual);
+  appendKeyCompare(range_.sql, range_.params, orderColumns_, high, highExclusive ? KeyCompare::Less : KeyCompare::LessEqual);
+  invalidate();
+  count_ = -1, keysetStamp_ = ~0ull;
+}
+
+void Table::Cursor::clearRange() {
+  range_ = {};
+  invalidate();
+  count_ = -1, keysetStamp_ = ~0ull;
+}
+
+void Table::Cursor::appendView(std::string& sql, std::vector<Value>& params) const {
+  sql += range_.sql;
+  params.insert(params.end(), range_.params.begin(), range_.params.end());
+  sql += filter_.sql;
+  params.insert(params.end(), filter_.params.begin(), filter_.params.end());
+}
+
+std::vector<Value> Table::Cursor::keyOf(const Row& row) const {
+  std::vector<Value> key;
+  key.reserve(orderPositions_.size() + 1);
+  for (int pos : orderPositions_) key.push_back(row.values[static_cast<std::size_t>(pos)]);
+  key.emplace_back(row.rowid);
+  return key;
+}
+
+void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Row* from, int limit, std::vector<Row>& out) {
+  std::string sql = "SELECT " + selectList_ + " FROM " + tableSql_ + " WHERE 1";
+  std::vector<Value> params;
+  appendView(sql, params);
+  sql += fixed.sql;
+  params.insert(params.end(), fixed.params.begin(), fixed.params.end());
+  if (from)
+    appendKeyCompare(sql, params, orderColumns_, keyOf(*from), dir == Dir::Forward ? KeyCompare::Greater : KeyCompare::Less);
+  sql += dir == Dir::Forward ? orderAsc_ : orderDesc_;
+  sql += " LIMIT ?";
+  params.emplace_back(limit);
+  Statement& s = statement(sql);
+  StatementUse use(s);
+  s.bindAll(params);
+  const std::size_t fieldCount = schema_->fields.size();
+  while (s.step()) {
+    Row& row = out.emplace_back();
+    row.rowid = s.columnInt(0);
+    row.values.resize(fieldCount);
+    row.loaded.assign(fieldCount, true);
+    for (std::size_t i = 0; i < selected_.size(); ++i) row.values[static_cast<std::size_t>(selected_[i])] = s.column(static_cast<int>(i + 1));
+    for (std::size_t i = 0; i < fieldCount; ++i)
+      if (isBlob(schema_->fields[i].type)) row.loaded[i] = false;
+  }
+}
+
+bool Table::Cursor::passesCallback(Row& row) {
+  if (!owner_.hasCallback()) return true;
+  candidate_ = &row;
+  struct Reset {
+    Row*& r;
+    ~Reset() { r = nullptr; }
+  } reset{candidate_};
+  return owner_.callbackAccepts();
+}
+
+bool Table::Cursor::probe(Dir dir, const Condition& fixed, const Row* from, int limit) {
+  std::vector<Row> rows;
+  std::optional<Row> after;
+  if (from) after = *from;
+  batchLimit_ = limit;
+  if (owner_.hasCallback()) limit = std::max(limit, 32);
+  for (;;) {
+    rows.clear();
+    readRows(dir, fixed, after ? &*after : nullptr, limit, rows);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (!passesCallback(rows[i])) continue;
+      probed_ = std::move(rows[i]);
+      probedDir_ = dir;
+      // The rest is read ahead for a walk, nearest last; not after a search, whose condition
+      // does not hold for the rows that follow.
+      probedBatch_.clear();
+      if (fixed.sql.empty())
+        probedBatch_.assign(std::make_move_iterator(rows.rbegin()),
+                            std::make_move_iterator(rows.rend() - static_cast<long>(i) - 1));
+      return true;
+    }
+    if (static_cast<int>(rows.size()) < limit) return false;
+    after = std::move(rows.back());
+    limit = std::min(limit * 2, kMaxBatch);
+  }
+}
+
+void Table::Cursor::adopt() {
+  current_ = std::move(probed_);
+  onRow_ = true;
+  batch_ = std::move(probedBatch_);
+  probedBatch_.clear();
+  batchDir_ = probedDir_;
+  batchStamp_ = connection_->writeStamp();
+}
+
+bool Table::Cursor::seek(Dir dir, const Condition& fixed, const Row* from, int limit) {
+  if (!probe(dir, fixed, from, limit)) return false;
+  adopt();
+  return true;
+}
+
+bool Table::Cursor::step(Dir dir) {
+  if (nextInBatch(dir)) return true;
+  if (!onRow_) return false;
+  const Row from = current_;
+  return seek(dir, {}, &from, std::min(batchLimit_ * 2, kMaxBatch));
+}
+
+bool Table::Cursor::goToRow(std::int64_t rowid, bool inView) {
+  Condition byRow{" AND rowid = ?", {Value(rowid)}};
+  if (inView) return seek(Dir::Forward, byRow, nullptr, 1);
+  // Outside the view (bookmark of a keyset, re-read before edit): no range, no filter.
+  std::string sql = "SELECT " + selectList_ + " FROM " + tableSql_ + " WHERE rowid = ?";
+  Statement& s = statement(sql);
+  StatementUse use(s);
+  s.bind(1, Value(rowid));
+  if (!s.step()) return false;
+  Row row;
+  row.rowid = rowid;
+  row.values.resize(schema_->fields.size());
+  row.loaded.assign(schema_->fields.size(), true);
+  for (std::size_t i = 0; i < selected_.size(); ++i) row.values[static_cast<std::size_t>(selected_[i])] = s.column(static_cast<int>(i + 1));
+  for (std::size_t i = 0; i < schema_->fields.size(); ++i)
+    if (isBlob(schema_->fields[i].type)) row.loaded[i] = false;
+  current_ = std::move(row);
+  onRow_ = true;
+  batch_.clear();
+  return true;
+}
+
+Table::Cursor::Condition Table::Cursor::keyEquals(const std::vector<Value>& values) const {
+  if (values.size() > keyFields_) throw DbError(DbErrorKind::BadArgument, "Ключът има повече стойности от полетата на индекса");
+  Condition c;
+  std::vector<Value> key;
+  for (std::size_t i = 0; i < values.size(); ++i) key.push_back(keyValue(orderPositions_[i], values[i]));
+  appendKeyEquals(c.sql, c.params, orderColumns_, key);
+  return c;
+}
+
+Table::Cursor::Condition Table::Cursor::keyAtLeast(const std::vector<Value>& values) const {
+  if (values.size() > keyFields_) throw DbError(DbErrorKind::BadArgument, "Ключът има повече стойности от полетата на индекса");
+  Condition c;
+  std::vector<Value> key;
+  for (std::size_t i = 0; i < values.size(); ++i) key.push_back(keyValue(orderPositions_[i], values[i]));
+  appendKeyCompare(c.sql, c.params, orderColumns_, key, KeyCompare::GreaterEqual);
+  return c;
+}
+
+Table::Cursor::Condition Table::Cursor::fieldsEqual(const std::vector<int>& positions, const std::vector<Value>& values) const {
+  Condition c;
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    const Value v = keyValue(positions[i], values[i]);
+    // Exact equality: text fields compare by their own collation, whose equality is binary.
+    const std::string column = sqlName(schema_->fields[static_cast<std::size_t>(positions[i])].name);
+    if (v.isNull()) {
+      c.sql += " AND " + column + " IS NULL";
+    } else {
+      c.sql += " AND " + column + " = ?";
+      c.params.push_back(v);
+    }
+  }
+  return c;
+}
+
+int Table::Cursor::count() {
+  if (count_ >= 0 && countStamp_ == connection_->writeStamp()) return count_;
+  if (owner_.hasCallback()) {
+    count_ = static_cast<int>(keyset().size());
+  } else {
+    std::string sql = "SELECT COUNT(*) FROM " + tableSql_ + " WHERE 1";
+    std::vector<Value> params;
+    appendView(sql, params);
+    Statement& s = statement(sql);
+    StatementUse use(s);
+    s.bindAll(params);
+    s.step();
+    count_ = static_cast<int>(s.columnInt(0));
+  }
+  countStamp_ = connection_->writeStamp();
+  return count_;
+}
+
+std::vector<std::int64_t>& Table::Cursor::keyset() {
+  if (keysetStamp_ == connection_->writeStamp()) return keyset_;
+  keyset_.clear();
+  if (owner_.hasCallback()) {
+    std::vector<Row> rows;
+    std::optional<Row> after;
+    for (;;) {
+      rows.clear();
+      readRows(Dir::Forward, {}, after ? &*after : nullptr, kMaxBatch, rows);
+      for (Row& r : rows)
+        if (passesCallback(r)) keyset_.push_back(r.rowid);
+      if (rows.size() < static_cast<std::size_t>(kMaxBatch)) break;
+      after = std::move(rows.back());
+    }
+  } else {
+    std::string sql = "SELECT rowid FROM " + tableSql_ + " WHERE 1";
+    std::vector<Value> params;
+    appendView(sql, params);
+    Statement& s = statement(sql + orderAsc_);
+    StatementUse use(s);
+    s.bindAll(params);
+    while (s.step()) keyset_.push_back(s.columnInt(0));
+  }
+  keysetStamp_ = connection_->writeStamp();
+  return keyset_;
+}
+
+std::vector<Value> Table::Cursor::aggregate(const std::vector<std::pair<Aggregate, std::string>>& terms) {
+  if (terms.empty()) return {};
+  std::string sql = "SELECT ";
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    const int pos = findFieldPosition(schema_->fields, terms[i].second);
+    if (pos < 0 && terms[i].first != Aggregate::Count)
+      throw DbError(DbErrorKind::UnknownField, "Полето \"" + terms[i].second + "\" не съществува");
+    static constexpr const char* kNames[] = {"MIN", "MAX", "SUM", "COUNT"};
+    sql += std::string(i ? ", " : "") + kNames[static_cast<int>(terms[i].first)] + "(" +
+           (pos < 0 ? std::string("*") : sqlName(schema_->fields[static_cast<std::size_t>(pos)].name)) + ")";
+  }
+  sql += " FROM " + tableSql_ + " WHERE 1";
+  std::vector<Value> params;
+  appendView(sql, params);
+  Statement& s = statement(sql);
+  StatementUse use(s);
+  s.bindAll(params);
+  s.step();
+  std::vector<Value> out;
+  for (std::size_t i = 0; i < terms.size(); ++i) out.push_back(s.column(static_cast<int>(i)));
+  return out;
+}
+
+void Table::Cursor::loadBlob(Row& row, int position) {
+  const std::string sql = "SELECT " + sqlName(schema_->fields[static_cast<std::size_t>(position)].name) + " FROM " +
+                          tableSql_ + " WHERE rowid = ?";
+  Statement& s = statement(sql);
+  StatementUse use(s);
+  s.bind(1, Value(row.rowid));
+  Value v = s.step() ? s.column(0) : Value();
+  if (schema_->fields[static_cast<std::size_t>(position)].type == FieldType::Memo && v.kind() == Value::Kind::Bytes)
+    v = Value(v.rawText());
+  row.values[static_cast<std::size_t>(position)] = std::move(v);
+  row.loaded[static_cast<std::size_t>(position)] = true;
+}
+
+Value Table::Cursor::value(int position) {
+  Row* row = candidate_ ? candidate_ : (onRow_ ? &current_ : nullptr);
+  if (!row) return {};
+  if (!row->loaded[static_cast<std::size_t>(position)]) loadBlob(*row, position);
+  return row->values[static_cast<std::size_t>(position)];
+}
+
+Value Table::Cursor::keyValue(int position, const Value& v) const {
+  if (v.isNull()) return v;
+  switch (schema_->fields[static_cast<std::size_t>(position)].type) {
+    case FieldType::AutoInc:
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+      return v.kind() == Value::Kind::Double && v.asDouble() != std::floor(v.asDouble()) ? v : Value(v.asInt());
+    case FieldType::Boolean: return Value(v.asBool() ? 1 : 0);
+    case FieldType::Float:
+    case FieldType::Date:
+    case FieldType::DateTime: return Value(v.asDouble());
+    case FieldType::String:
+    case FieldType::Memo: return v.asString().empty() ? Value() : Value(v.asString());
+    case FieldType::Bytes:
+    case FieldType::Blob: return Value::bytes(v.rawText());
+  }
+  return v;
+}
+
+void Table::Cursor::positionAfterWrite(const std::vector<Value>& oldKey, std::int64_t rowid) {
+  connection_->noteWrite();
+  if (rowid >= 0 && seek(Dir::Forward, {" AND rowid = ?", {Value(rowid)}}, nullptr, 1)) return;
+  onRow_ = false;
+  if (oldKey.empty()) return;
+  // The row that followed the old place, found from the old key.
+  Row from;
+  from.rowid = oldKey.back().asInt();
+  from.values.resize(schema_->fields.size());
+  for (std::size_t i = 0; i < orderPositions_.size(); ++i) from.values[static_cast<std::size_t>(orderPositions_[i])] = oldKey[i];
+  seek(Dir::Forward, {}, &from, 16);
+}
+
+void Table::Cursor::insert(const std::vector<std::optional<Value>>& values) {
+  std::string columns, marks;
+  std::vector<Value> params;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!values[i]) continue;
+    columns += (columns.empty() ? "" : ", ") + sqlName(schema_->fields[i].name);
+    marks += marks.empty() ? "?" : ", ?";
+    params.push_back(*values[i]);
+  }
+  const std::string sql = columns.empty() ? "INSERT INTO " + tableSql_ + " DEFAULT VALUES"
+                                          : "INSERT INTO " + tableSql_ + " (" + columns + ") VALUES (" + marks + ")";
+  Statement& s = statement(sql);
+  {
+    StatementUse use(s);
+    s.bindAll(params);
+    s.run();
+  }
+  const std::int64_t rowid = sqlite3_last_insert_rowid(connection_->handle());
+  const std::vector<Value> oldKey = onRow_ ? keyOf(current_) : std::vector<Value>{};
+  const bool wasOnRow = onRow_;
+  connection_->noteWrite();
+  if (seek(Dir::Forward, {" AND rowid = ?", {Value(rowid)}}, nullptr, 1)) return;
+  // Not in the view: stay where the cursor was.
+  if (wasOnRow) positionAfterWrite(oldKey, oldKey.back().asInt());
+}
+
+void Table::Cursor::update(const std::vector<std::optional<Value>>& values) {
+  std::string sets;
+  std::vector<Value> params;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!values[i]) continue;
+    sets += (sets.empty() ? "" : ", ") + sqlName(schema_->fields[i].name) + " = ?";
+    params.push_back(*values[i]);
+  }
+  const std::vector<Value> oldKey = keyOf(current_);
+  const std::int64_t rowid = current_.rowid;
+  if (!sets.empty()) {
+    Statement& s = statement("UPDATE " + tableSql_ + " SET " + sets + " WHERE rowid = ?");
+    StatementUse use(s);
+    params.emplace_back(rowid);
+    s.bindAll(params);
+    s.run();
+  }
+  positionAfterWrite(oldKey, rowid);
+}
+
+void Table::Cursor::remove() {
+  const std::vector<Value> oldKey = keyOf(current_);
+  Statement& s = statement("DELETE FROM " + tableSql_ + " WHERE rowid = ?");
+  {
+    StatementUse use(s);
+    s.bind(1, Value(current_.rowid));
+    s.run();
+  }
+  positionAfterWrite(oldKey, -1);
+}
+
+}  // namespace db

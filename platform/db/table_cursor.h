@@ -1,0 +1,127 @@
+// The inside of a Table: how the active index, range and filter become SQL, and how rows are read in
+// keyset batches from the current row's key, so that every positioning sees the table as it is now.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/db/key_condition.h"
+#include "platform/db/statement.h"
+#include "platform/db/table.h"
+#include "platform/db/table_schema.h"
+
+namespace db {
+
+class Connection;
+
+class Table::Cursor {
+public:
+  struct Row {
+    std::int64_t rowid = -1;
+    std::vector<Value> values;  // blob fields are loaded on first use
+    std::vector<bool> loaded;   // per field
+  };
+  struct Condition {
+    std::string sql;  // " AND ..." terms
+    std::vector<Value> params;
+  };
+  enum class Dir { Forward, Backward };
+
+  Cursor(Table& owner, std::shared_ptr<Connection> connection, std::shared_ptr<const TableSchema> schema);
+
+  // The active index: nullptr for insertion order. Rebuilds the ORDER BY and the key columns.
+  void setIndex(const IndexInfo* index);
+  const IndexInfo* index() const { return index_; }
+  void setFilterSql(const FilterExpression* filter);
+  void setRange(std::vector<Value> low, std::vector<Value> high, bool highExclusive);
+  void clearRange();
+
+  // Goes to the first row of the view in `dir` that meets `fixed` and lies after `from` (strictly,
+  // in `dir` order), the first row at all when from is null. False when there is none (the current
+  // row is then unchanged).
+  bool seek(Dir dir, const Condition& fixed, const Row* from, int limit);
+  // The same search without moving: adopt() then makes the row found current. Lets callers fire
+  // before-scroll only when the cursor is really about to move.
+  bool probe(Dir dir, const Condition& fixed, const Row* from, int limit);
+  void adopt();
+  bool readingCandidate() const { return candidate_ != nullptr; }
+  // The next row in `dir` from the current one: read ahead when nothing was written since, else
+  // re-read from the current key in batches that grow while the walk goes on.
+  bool step(Dir dir);
+  bool goToRow(std::int64_t rowid, bool inView);
+  void invalidate() { batch_.clear(); }
+
+  Condition keyEquals(const std::vector<Value>& values) const;
+  Condition keyAtLeast(const std::vector<Value>& values) const;
+  Condition fieldsEqual(const std::vector<int>& positions, const std::vector<Value>& values) const;
+
+  int count();
+  std::vector<std::int64_t>& keyset();
+  std::vector<Value> aggregate(const std::vector<std::pair<Aggregate, std::string>>& terms);
+
+  // Reads a field of the current row (or of the candidate inside the filter callback).
+  Value value(int position);
+  Value keyValue(int position, const Value& v) const;  // a search value in the field's stored form
+
+  // Writes; positions the cursor as the class comment of Table says.
+  void insert(const std::vector<std::optional<Value>>& values);
+  void update(const std::vector<std::optional<Value>>& values);
+  void remove();
+
+  bool onRow() const { return onRow_; }
+  Row& current() { return current_; }
+  void setOffRow() { onRow_ = false; }
+  std::size_t keyFieldCount() const { return keyFields_; }
+  const TableSchema& schema() const { return *schema_; }
+  Connection& connection() { return *connection_; }
+
+private:
+  Statement& statement(const std::string& sql);
+  void readRows(Dir dir, const Condition& fixed, const Row* from, int limit, std::vector<Row>& out);
+  void appendView(std::string& sql, std::vector<Value>& params) const;
+  bool nextInBatch(Dir dir);
+  bool passesCallback(Row& row);
+  std::vector<Value> keyOf(const Row& row) const;
+  void loadBlob(Row& row, int position);
+  void positionAfterWrite(const std::vector<Value>& oldKey, std::int64_t rowid);
+
+  Table& owner_;
+  std::shared_ptr<Connection> connection_;
+  std::shared_ptr<const TableSchema> schema_;
+  const IndexInfo* index_ = nullptr;
+  std::vector<int> orderPositions_;  // index fields, then tie-breaks; the row id follows
+  std::vector<KeyColumn> orderColumns_;  // with the row id last
+  std::size_t keyFields_ = 0;
+  std::string orderAsc_, orderDesc_;
+  std::string selectList_;
+  std::vector<int> selected_;  // field positions read with each row (all but blobs)
+  std::string tableSql_;       // the quoted table name
+
+  Condition range_;
+  Condition filter_;
+
+  Row current_;
+  bool onRow_ = false;
+  Row* candidate_ = nullptr;
+  Row probed_;
+  std::vector<Row> probedBatch_;
+  Dir probedDir_ = Dir::Forward;
+
+  std::vector<Row> batch_;  // rows after (or before) the current one, nearest last
+  Dir batchDir_ = Dir::Forward;
+  std::uint64_t batchStamp_ = 0;
+  int batchLimit_ = 16;
+
+  std::vector<std::int64_t> keyset_;
+  std::uint64_t keysetStamp_ = ~0ull;
+  int count_ = -1;
+  std::uint64_t countStamp_ = ~0ull;
+
+  std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
+};
+
+}  // namespace db
