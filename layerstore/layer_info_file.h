@@ -69,13 +69,14 @@ public:
   const std::string& FileName() const { return fileName_; }
 
 private:
+  class RangeLock;
+
   int Handle() const;
   [[noreturn]] void Fail(const std::string& reason) const;
-  void LockWait(int offset, int length, bool exclusive) const;
-  void Unlock(int offset, int length) const;
   void ReadAt(int offset, void* data, int length) const;
   void WriteAt(int offset, const void* data, int length) const;
   std::int32_t ReadCounter(int offset) const;
+  static void CheckKind(int k);
 
   int handle_ = -1;
   int openErrno_ = 0;

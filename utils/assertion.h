@@ -3,11 +3,15 @@
 // code 0xA004 as help context so that a boundary that turns exceptions into codes never reads 0.
 #pragma once
 
+#include <string>
+
 #include "utils/exception.h"
 
 class EAssertionFailed : public Exception {
 public:
   EAssertionFailed(const char* condition, const char* file, int line);
+  // A failure reported by another library, which names no condition of ours.
+  explicit EAssertionFailed(const std::string& message);
 };
 
 [[noreturn]] void NxAssertFailed(const char* condition, const char* file, int line);

@@ -1,0 +1,335 @@
+// "Layer.bin": 1880 bytes, 32-bit little-endian integers, laid out as
+//   0 magic "LR11" | 4 GUID | 20 history counter | 24 + 8(k-1) Info counter and 28 + 8(k-1) largest
+//   width of table kind k = 1..8 | 88 reserved | 152 + 20i session slot i (flags, quad) |
+//   792 + 34i client record i (computer name 17 bytes, user name 17 bytes), i = 0..31.
+// Byte-range locks are open-file-description locks, so that two handles of one process exclude
+// each other as two processes do.
+#include "layerstore/layer_info_file.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <QSysInfo>
+#include <QUuid>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "utils/assertion.h"
+#include "utils/cp1251.h"
+#include "utils/exception.h"
+
+namespace {
+
+constexpr char kFileName[] = "Layer.bin";
+constexpr char kMagic[4] = {'L', 'R', '1', '1'};
+constexpr int kGuidOffset = 4;
+constexpr int kSlotsOffset = 152;
+constexpr int kSlotSize = 20;
+constexpr int kClientsOffset = 792;
+constexpr int kClientSize = 34;
+constexpr int kNameSize = 17;
+constexpr int kSessionAreaSize = TLayerInfoFile::kFileSize - kSlotsOffset;
+constexpr std::uint32_t kTaken = 1;
+// The layer database's "database probably damaged": the file cannot serve the layer.
+constexpr int kDamagedCode = 12289;
+
+std::int32_t LoadLE32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                                   std::uint32_t(p[3]) << 24);
+}
+
+void StoreLE32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::string SystemText(int code) { return std::strerror(code); }
+
+// One attempt at an exclusive or shared lock on [offset, offset + length).
+bool TryLock(int fd, int offset, int length, bool exclusive, int& error) {
+  struct flock range {};
+  range.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = offset;
+  range.l_len = length;
+  if (fcntl(fd, F_OFD_SETLK, &range) == 0) return true;
+  error = errno;
+  return false;
+}
+
+void Unlock(int fd, int offset, int length) {
+  struct flock range {};
+  range.l_type = F_UNLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = offset;
+  range.l_len = length;
+  fcntl(fd, F_OFD_SETLK, &range);
+}
+
+bool IsConflict(int error) { return error == EAGAIN || error == EACCES; }
+
+// Waits between attempts: a few yields first (locks are held for microseconds), then short sleeps.
+class Backoff {
+public:
+  explicit Backoff(std::chrono::milliseconds timeout) : deadline_(std::chrono::steady_clock::now() + timeout) {}
+  // False once the time is up.
+  bool Wait() {
+    if (std::chrono::steady_clock::now() >= deadline_) return false;
+    if (++attempts_ < 64)
+      sched_yield();
+    else
+      std::this_thread::sleep_for(std::chrono::microseconds(attempts_ < 256 ? 100 : 1000));
+    return true;
+  }
+
+private:
+  std::chrono::steady_clock::time_point deadline_;
+  int attempts_ = 0;
+};
+
+// A name as the client record holds it: Windows-1251, at most 16 characters with the zero.
+void PutName(std::uint8_t* field, const std::string& utf8) {
+  std::string bytes;
+  try {
+    bytes = cp1251::encode(utf8);
+  } catch (const cp1251::EncodeError&) {
+    for (char c : utf8)
+      if (static_cast<unsigned char>(c) < 0x80) bytes += c;
+  }
+  std::memcpy(field, bytes.data(), std::min<std::size_t>(bytes.size(), 15));
+}
+
+std::string UserName() {
+  if (const passwd* user = getpwuid(geteuid())) return user->pw_name;
+  const char* name = std::getenv("USER");
+  return name ? name : "";
+}
+
+}  // namespace
+
+// Holds a lock for the life of one operation; waits for it within the file's lock timeout.
+class TLayerInfoFile::RangeLock {
+public:
+  RangeLock(const TLayerInfoFile& file, int offset, int length, bool exclusive)
+      : fd_(file.Handle()), offset_(offset), length_(length) {
+    Backoff backoff(file.lockTimeout_);
+    int error = 0;
+    while (!TryLock(fd_, offset, length, exclusive, error)) {
+      if (!IsConflict(error)) file.Fail("байтовете " + Range() + " не могат да бъдат заключени: " + SystemText(error));
+      if (!backoff.Wait())
+        file.Fail("байтовете " + Range() + " остават заключени от друга работна станция повече от " +
+                  std::to_string(file.lockTimeout_.count()) + " ms");
+    }
+  }
+  ~RangeLock() { Unlock(fd_, offset_, length_); }
+  RangeLock(const RangeLock&) = delete;
+  RangeLock& operator=(const RangeLock&) = delete;
+
+private:
+  std::string Range() const { return std::to_string(offset_) + "-" + std::to_string(offset_ + length_ - 1); }
+
+  int fd_, offset_, length_;
+};
+
+TLayerInfoFile::TLayerInfoFile(const char* folder) : fileName_(std::string(folder) + kFileName) {
+  handle_ = open(fileName_.c_str(), O_RDWR | O_CLOEXEC);
+  if (handle_ < 0) {
+    openErrno_ = errno;
+    return;
+  }
+  std::array<std::uint8_t, 4> magic{};
+  const off_t size = lseek(handle_, 0, SEEK_END);
+  const bool isLayerFile = size >= kFileSize && pread(handle_, magic.data(), magic.size(), 0) == 4 &&
+                           std::memcmp(magic.data(), kMagic, sizeof kMagic) == 0;
+  if (isLayerFile) return;
+  close(handle_);
+  handle_ = -1;
+  openErrno_ = 0;
+  Fail(size < kFileSize ? "файлът е по-къс от " + std::to_string(kFileSize) + " байта"
+                        : "файлът не е информационен файл на слой (липсва \"LR11\")");
+}
+
+TLayerInfoFile::~TLayerInfoFile() {
+  if (handle_ >= 0) close(handle_);
+}
+
+void TLayerInfoFile::CreateLayerInfoFile(const char* folder) {
+  const std::string fileName = std::string(folder) + kFileName;
+  std::array<std::uint8_t, kFileSize> block{};
+  std::memcpy(block.data(), kMagic, sizeof kMagic);
+  const QUuid guid = QUuid::createUuid();
+  std::uint8_t* g = block.data() + kGuidOffset;
+  StoreLE32(g, guid.data1);
+  g[4] = guid.data2 & 0xFF, g[5] = guid.data2 >> 8;
+  g[6] = guid.data3 & 0xFF, g[7] = guid.data3 >> 8;
+  std::memcpy(g + 8, guid.data4, 8);
+
+  // Written beside and renamed over the old file: nobody ever sees a half-written one, and handles
+  // still open on a replaced file keep the old one.
+  const std::string scratch = fileName + ".new";
+  const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool ok = fd >= 0 && write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()) && fsync(fd) == 0;
+  const int error = errno;
+  if (fd >= 0) ok = close(fd) == 0 && ok;
+  ok = ok && rename(scratch.c_str(), fileName.c_str()) == 0;
+  if (ok) return;
+  unlink(scratch.c_str());
+  throw Exception("Грешка в информационния файл на слоя \"" + fileName + "\": файлът не може да бъде създаден: " +
+                      SystemText(error ? error : errno),
+                  kDamagedCode);
+}
+
+int TLayerInfoFile::Handle() const {
+  if (handle_ < 0) Fail("файлът не може да бъде отворен: " + SystemText(openErrno_ ? openErrno_ : ENOENT));
+  return handle_;
+}
+
+void TLayerInfoFile::Fail(const std::string& reason) const {
+  throw Exception("Грешка в информационния файл на слоя \"" + fileName_ + "\": " + reason, kDamagedCode);
+}
+
+void TLayerInfoFile::ReadAt(int offset, void* data, int length) const {
+  if (pread(Handle(), data, length, offset) != length) Fail("байтовете от " + std::to_string(offset) + " не могат да бъдат прочетени");
+}
+
+void TLayerInfoFile::WriteAt(int offset, const void* data, int length) const {
+  if (pwrite(Handle(), data, length, offset) != length)
+    Fail("байтовете от " + std::to_string(offset) + " не могат да бъдат записани: " + SystemText(errno));
+}
+
+std::int32_t TLayerInfoFile::ReadCounter(int offset) const {
+  // A shared lock: the read waits while another workstation changes these bytes.
+  RangeLock lock(*this, offset, 4, false);
+  std::uint8_t bytes[4];
+  ReadAt(offset, bytes, 4);
+  return LoadLE32(bytes);
+}
+
+// Kind 0 or 9 would address the GUID or the reserved bytes.
+void TLayerInfoFile::CheckKind(int k) { NX_ASSERT(k >= 1 && k <= kTableKinds); }
+
+bool TLayerInfoFile::InterlockedIncrement(int offset, int& value) {
+  const int fd = handle_;
+  int error = 0;
+  if (fd < 0 || offset < 0 || offset > kFileSize - 4 || !TryLock(fd, offset, 4, true, error)) return false;
+  std::uint8_t bytes[4];
+  bool ok = pread(fd, bytes, 4, offset) == 4;
+  const std::int32_t next = static_cast<std::int32_t>(static_cast<std::uint32_t>(LoadLE32(bytes)) + 1u);
+  if (ok) {
+    StoreLE32(bytes, static_cast<std::uint32_t>(next));
+    ok = pwrite(fd, bytes, 4, offset) == 4;
+  }
+  Unlock(fd, offset, 4);
+  if (ok) value = next;
+  return ok;
+}
+
+bool TLayerInfoFile::NextInfo(int k, int& info) {
+  CheckKind(k);
+  Handle();
+  Backoff backoff(lockTimeout_);
+  while (!InterlockedIncrement(InfoCounterOffset(k), info))
+    if (!backoff.Wait()) Fail("броячът на обектите от вид " + std::to_string(k) + " не може да бъде увеличен");
+  return true;
+}
+
+bool TLayerInfoFile::NextHSinfo(int& hs) {
+  Handle();
+  Backoff backoff(lockTimeout_);
+  while (!InterlockedIncrement(kHistoryCounterOffset, hs))
+    if (!backoff.Wait()) Fail("броячът на историята не може да бъде увеличен");
+  return true;
+}
+
+TGUID TLayerInfoFile::Get_Guid() {
+  std::uint8_t g[16];
+  ReadAt(kGuidOffset, g, 16);
+  TGUID guid{};
+  guid.D1 = static_cast<std::uint32_t>(LoadLE32(g));
+  guid.D2 = static_cast<std::uint16_t>(g[4] | g[5] << 8);
+  guid.D3 = static_cast<std::uint16_t>(g[6] | g[7] << 8);
+  std::memcpy(guid.D4, g + 8, 8);
+  return guid;
+}
+
+int TLayerInfoFile::Get_HS_MaxInfo() { return ReadCounter(kHistoryCounterOffset); }
+
+int TLayerInfoFile::Get_MaxInfo(int k) {
+  CheckKind(k);
+  return ReadCounter(InfoCounterOffset(k));
+}
+
+int TLayerInfoFile::Get_MaxDx(int k) {
+  CheckKind(k);
+  return ReadCounter(InfoCounterOffset(k) + 4);
+}
+
+void TLayerInfoFile::Set_MaxDx(int k, int dx) {
+  CheckKind(k);
+  const int offset = InfoCounterOffset(k) + 4;
+  RangeLock lock(*this, offset, 4, true);
+  std::uint8_t bytes[4];
+  ReadAt(offset, bytes, 4);
+  if (LoadLE32(bytes) >= dx) return;
+  StoreLE32(bytes, static_cast<std::uint32_t>(dx));
+  WriteAt(offset, bytes, 4);
+}
+
+bool TLayerInfoFile::BeginRedaction(const TQuadWindow q, int& session) {
+  RangeLock lock(*this, kSlotsOffset, kSessionAreaSize, true);
+  std::array<std::uint8_t, kSlotSize * kSessionCount> slotBytes;
+  ReadAt(kSlotsOffset, slotBytes.data(), slotBytes.size());
+  int freeSlot = -1;
+  for (int i = 0; i < kSessionCount; ++i) {
+    const std::uint8_t* slot = slotBytes.data() + kSlotSize * i;
+    if (!(LoadLE32(slot) & kTaken)) {
+      freeSlot = i;  // the highest free slot is taken
+      continue;
+    }
+    const TQuadWindow taken{LoadLE32(slot + 4), LoadLE32(slot + 8), LoadLE32(slot + 12), LoadLE32(slot + 16)};
+    if (Transformhelpers::Quad_Intersect(taken, q, nullptr)) return false;
+  }
+  if (freeSlot < 0) return false;
+
+  std::uint8_t slot[kSlotSize];
+  StoreLE32(slot, kTaken);
+  StoreLE32(slot + 4, static_cast<std::uint32_t>(q.XMin));
+  StoreLE32(slot + 8, static_cast<std::uint32_t>(q.YMin));
+  StoreLE32(slot + 12, static_cast<std::uint32_t>(q.XMax));
+  StoreLE32(slot + 16, static_cast<std::uint32_t>(q.YMax));
+  std::uint8_t client[kClientSize] = {};
+  PutName(client, QSysInfo::machineHostName().toStdString());
+  PutName(client + kNameSize, UserName());
+  WriteAt(kSlotsOffset + kSlotSize * freeSlot, slot, kSlotSize);
+  WriteAt(kClientsOffset + kClientSize * freeSlot, client, kClientSize);
+  session = freeSlot + 1;
+  return true;
+}
+
+void TLayerInfoFile::EndRedaction(int session) {
+  // Session 0 would clear the bytes before the first slot.
+  NX_ASSERT(session >= 1 && session <= kSessionCount);
+  const std::uint8_t zeros[kClientSize] = {};
+  const int slotOffset = kSlotsOffset + kSlotSize * (session - 1);
+  {
+    RangeLock lock(*this, slotOffset, kSlotSize, true);
+    WriteAt(slotOffset, zeros, kSlotSize);
+  }
+  const int clientOffset = kClientsOffset + kClientSize * (session - 1);
+  RangeLock lock(*this, clientOffset, kClientSize, true);
+  WriteAt(clientOffset, zeros, kClientSize);
+}
+
+void TLayerInfoFile::GetUsedQuads(const int session, TLocalArray<TQuadWindow, 0>& quads) {
+  quads.SetCount(0);
+  std::array<std::uint8_t, kSlotSize * kSessionCount> slotBytes;
+  ReadAt(kSlotsOffset, slotBytes.data(), slotBytes.size());
+  for (int i = 0; i < kSessionCount; ++i) {
+    const std::uint8_t* slot = slotBytes.data() + kSlotSize * i;
+    if (i + 1 == session || !(LoadLE32(slot) & kTaken)) continue;
+    quads.Add(TQuadWindow{LoadLE32(slot + 4), LoadLE32(slot + 8), LoadLE32(slot + 12), LoadLE32(slot + 16)});
+  }
+}

@@ -1,0 +1,365 @@
+// "Layer.bin": the byte layout of a new file, counters drawn by two processes at once, the session
+// slots with their intersecting, touching and distant quads, releasing a slot, the largest widths,
+// and files that are missing, short, foreign or held locked by someone else.
+#include "layerstore/layer_info_file.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QSysInfo>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "utils/assertion.h"
+#include "utils/exception.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDamaged = 12289;
+
+std::int32_t LE32(const std::string& bytes, int offset) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[offset + i]);
+  return static_cast<std::int32_t>(v);
+}
+
+class LayerInfoFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("vk-layer-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string Folder() const { return folder_.string() + "/"; }
+  std::string Path() const { return Folder() + "Layer.bin"; }
+  std::string Bytes() const {
+    std::ifstream in(Path(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void WriteBytes(const std::string& bytes) const {
+    std::ofstream(Path(), std::ios::binary | std::ios::trunc) << bytes;
+  }
+  TLayerInfoFile& Created() {
+    TLayerInfoFile::CreateLayerInfoFile(Folder().c_str());
+    file_ = std::make_unique<TLayerInfoFile>(Folder().c_str());
+    return *file_;
+  }
+
+  fs::path folder_;
+  std::unique_ptr<TLayerInfoFile> file_;
+};
+
+// Another workstation's handle holding a lock on a byte range.
+class ForeignLock {
+public:
+  ForeignLock(const std::string& path, int offset, int length) : fd_(open(path.c_str(), O_RDWR)) {
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = offset;
+    range.l_len = length;
+    EXPECT_EQ(fcntl(fd_, F_OFD_SETLK, &range), 0);
+  }
+  ~ForeignLock() { close(fd_); }
+
+private:
+  int fd_;
+};
+
+int CodeOf(const std::function<void()>& f, std::string* message = nullptr) {
+  try {
+    f();
+  } catch (const Exception& e) {
+    if (message) *message = e.Message();
+    return e.HelpContext();
+  }
+  return 0;
+}
+
+TEST_F(LayerInfoFile, NewFileIsByteExact) {
+  TLayerInfoFile& file = Created();
+  const std::string bytes = Bytes();
+  ASSERT_EQ(bytes.size(), 1880u);
+  EXPECT_EQ(bytes.substr(0, 4), "LR11");
+  EXPECT_EQ(std::count(bytes.begin() + 20, bytes.end(), '\0'), 1880 - 20);
+  // A random GUID in the window system's layout: Data3 little-endian, its top nibble the version 4.
+  EXPECT_EQ(static_cast<unsigned char>(bytes[11]) >> 4, 4);
+  const TGUID guid = file.Get_Guid();
+  EXPECT_EQ(guid.D1, static_cast<std::uint32_t>(LE32(bytes, 4)));
+  EXPECT_EQ(guid.D2, static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8);
+  EXPECT_EQ(std::memcmp(guid.D4, bytes.data() + 12, 8), 0);
+
+  TLayerInfoFile::CreateLayerInfoFile(Folder().c_str());  // replaces: a new identity
+  EXPECT_NE(Bytes().substr(4, 16), bytes.substr(4, 16));
+}
+
+TEST_F(LayerInfoFile, CountersStartAtOneAndKindsCountIndependently) {
+  TLayerInfoFile& file = Created();
+  for (int k = 1; k <= 8; ++k) {
+    for (int expected = 1; expected <= k; ++expected) {
+      int info = 0;
+      EXPECT_TRUE(file.NextInfo(k, info));
+      EXPECT_EQ(info, expected) << "kind " << k;
+    }
+  }
+  int hs = 0;
+  EXPECT_TRUE(file.NextHSinfo(hs));
+  EXPECT_EQ(hs, 1);
+  const std::string bytes = Bytes();
+  EXPECT_EQ(LE32(bytes, 20), 1);
+  for (int k = 1; k <= 8; ++k) {
+    EXPECT_EQ(LE32(bytes, 16 + 8 * k), k);
+    EXPECT_EQ(file.Get_MaxInfo(k), k);
+    EXPECT_EQ(LE32(bytes, 20 + 8 * k), 0) << "the width beside the counter stays";
+  }
+  EXPECT_EQ(file.Get_HS_MaxInfo(), 1);
+  EXPECT_EQ(std::count(bytes.begin() + 88, bytes.end(), '\0'), 1880 - 88);
+}
+
+TEST_F(LayerInfoFile, KindsOutsideOneToEightAreRefused) {
+  TLayerInfoFile& file = Created();
+  const std::string before = Bytes();
+  int info = 0;
+  for (int k : {0, 9, -1}) {
+    EXPECT_THROW(file.NextInfo(k, info), EAssertionFailed);
+    EXPECT_THROW(file.Set_MaxDx(k, 100), EAssertionFailed);
+    EXPECT_THROW(file.Get_MaxDx(k), EAssertionFailed);
+  }
+  EXPECT_THROW(file.EndRedaction(0), EAssertionFailed);
+  EXPECT_THROW(file.EndRedaction(33), EAssertionFailed);
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_FALSE(file.InterlockedIncrement(1878, info));  // would reach past the end
+}
+
+TEST_F(LayerInfoFile, TwoProcessesDrawDistinctNumbers) {
+  Created();
+  constexpr int kEach = 10000;
+  int pipes[2];
+  ASSERT_EQ(pipe(pipes), 0);
+  std::vector<pid_t> children;
+  for (int child = 0; child < 2; ++child) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(pipes[0]);
+      std::vector<int> drawn(kEach);
+      try {
+        TLayerInfoFile own(Folder().c_str());  // each workstation its own handle
+        for (int& info : drawn) own.NextInfo(3, info);
+      } catch (...) {
+        _exit(2);
+      }
+      const ssize_t size = static_cast<ssize_t>(drawn.size() * sizeof(int));
+      _exit(write(pipes[1], drawn.data(), size) == size ? 0 : 3);
+    }
+    children.push_back(pid);
+  }
+  close(pipes[1]);
+  std::vector<int> all(2 * kEach);
+  std::size_t got = 0;
+  const std::size_t want = all.size() * sizeof(int);
+  while (got < want) {
+    const ssize_t n = read(pipes[0], reinterpret_cast<char*>(all.data()) + got, want - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(pipes[0]);
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  ASSERT_EQ(got, want);
+  const std::set<int> distinct(all.begin(), all.end());
+  EXPECT_EQ(distinct.size(), all.size());
+  EXPECT_EQ(*distinct.begin(), 1);
+  EXPECT_EQ(*distinct.rbegin(), 2 * kEach);
+  EXPECT_EQ(file_->Get_MaxInfo(3), 2 * kEach);
+}
+
+TEST_F(LayerInfoFile, SessionsTakeTheHighestFreeSlot) {
+  TLayerInfoFile& file = Created();
+  int first = 0, second = 0;
+  ASSERT_TRUE(file.BeginRedaction(TQuadWindow{0, 0, 10, 10}, first));
+  ASSERT_TRUE(file.BeginRedaction(TQuadWindow{100, 100, 110, 110}, second));
+  EXPECT_EQ(first, 32);
+  EXPECT_EQ(second, 31);
+  const std::string bytes = Bytes();
+  const int slot = 152 + 20 * 31;
+  EXPECT_EQ(LE32(bytes, slot), 1);
+  EXPECT_EQ(LE32(bytes, slot + 12), 10);
+  const std::string host = QSysInfo::machineHostName().toStdString().substr(0, 15);
+  EXPECT_EQ(std::string(bytes.c_str() + 792 + 34 * 31), host);
+  EXPECT_EQ(bytes[792 + 34 * 31 + 15], '\0');
+  EXPECT_EQ(bytes[792 + 34 * 31 + 17 + 15], '\0');
+}
+
+TEST_F(LayerInfoFile, QuadsThatMeetATakenQuadAreRefused) {
+  TLayerInfoFile& file = Created();
+  int session = 0;
+  ASSERT_TRUE(file.BeginRedaction(TQuadWindow{0, 0, 10, 10}, session));
+  struct Case {
+    const char* name;
+    TQuadWindow q;
+    bool reserved;
+  } cases[] = {
+      {"overlap", {5, 5, 15, 15}, false},
+      {"inside", {2, 2, 3, 3}, false},
+      {"around", {-5, -5, 20, 20}, false},
+      {"shared edge", {10, 0, 20, 10}, false},
+      {"shared corner", {-10, -10, 0, 0}, false},
+      {"one unit away", {11, 0, 20, 10}, true},
+      {"one unit below", {0, -10, 10, -1}, true},
+  };
+  for (const Case& c : cases) {
+    const std::string before = Bytes();
+    int got = 0;
+    EXPECT_EQ(file.BeginRedaction(c.q, got), c.reserved) << c.name;
+    if (c.reserved)
+      file.EndRedaction(got);
+    else
+      EXPECT_EQ(Bytes(), before) << c.name;
+  }
+}
+
+TEST_F(LayerInfoFile, FullSessionTableRefusesAndWritesNothing) {
+  TLayerInfoFile& file = Created();
+  for (int i = 0; i < 32; ++i) {
+    int session = 0;
+    ASSERT_TRUE(file.BeginRedaction(TQuadWindow{10 * i, 0, 10 * i + 5, 5}, session));
+    EXPECT_EQ(session, 32 - i);
+  }
+  const std::string before = Bytes();
+  int session = -1;
+  EXPECT_FALSE(file.BeginRedaction(TQuadWindow{1000, 1000, 1001, 1001}, session));
+  EXPECT_EQ(session, -1);
+  EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(LayerInfoFile, ReleasedSlotIsAllZeroAndItsQuadIsGone) {
+  TLayerInfoFile& file = Created();
+  int a = 0, b = 0, c = 0;
+  ASSERT_TRUE(file.BeginRedaction(TQuadWindow{0, 0, 1, 1}, a));
+  ASSERT_TRUE(file.BeginRedaction(TQuadWindow{5, 5, 6, 6}, b));
+  ASSERT_TRUE(file.BeginRedaction(TQuadWindow{9, 9, 12, 12}, c));
+  TLocalArray<TQuadWindow, 0> quads;
+  file.GetUsedQuads(0, quads);
+  ASSERT_EQ(quads.Count(), 3);
+  EXPECT_EQ(quads[0].XMin, 9);  // slot order: c holds slot 29
+  file.GetUsedQuads(b, quads);
+  ASSERT_EQ(quads.Count(), 2);
+  EXPECT_EQ(quads[0].XMin, 9);
+  EXPECT_EQ(quads[1].XMin, 0);
+
+  file.EndRedaction(b);
+  const std::string bytes = Bytes();
+  const int slot = 152 + 20 * (b - 1), client = 792 + 34 * (b - 1);
+  EXPECT_EQ(std::count(bytes.begin() + slot, bytes.begin() + slot + 20, '\0'), 20);
+  EXPECT_EQ(std::count(bytes.begin() + client, bytes.begin() + client + 34, '\0'), 34);
+  file.GetUsedQuads(0, quads);
+  ASSERT_EQ(quads.Count(), 2);
+  EXPECT_EQ(quads[0].XMin, 9);
+  EXPECT_EQ(quads[1].XMin, 0);
+  int again = 0;
+  ASSERT_TRUE(file.BeginRedaction(TQuadWindow{5, 5, 6, 6}, again));  // the released quad is free
+  EXPECT_EQ(again, b);
+}
+
+TEST_F(LayerInfoFile, LargestWidthOnlyGrows) {
+  TLayerInfoFile& file = Created();
+  struct Step {
+    int dx;
+    int stored;
+  } steps[] = {{-5, 0}, {0, 0}, {120, 120}, {80, 120}, {120, 120}, {121, 121}};
+  for (const Step& s : steps) {
+    const std::string before = Bytes();
+    file.Set_MaxDx(4, s.dx);
+    EXPECT_EQ(file.Get_MaxDx(4), s.stored);
+    if (s.stored == LE32(before, 20 + 8 * 4)) {
+      EXPECT_EQ(Bytes(), before) << s.dx;
+    }
+  }
+  EXPECT_EQ(LE32(Bytes(), 52), 121);
+  EXPECT_EQ(file.Get_MaxInfo(4), 0);
+}
+
+TEST_F(LayerInfoFile, MissingFileFailsEveryOperationAtOnce) {
+  TLayerInfoFile file(Folder().c_str());  // not reported here
+  int value = 0;
+  TLocalArray<TQuadWindow, 0> quads;
+  const std::vector<std::function<void()>> operations = {
+      [&] { file.NextInfo(1, value); },          [&] { file.NextHSinfo(value); },
+      [&] { file.Get_Guid(); },                  [&] { file.Get_MaxInfo(1); },
+      [&] { file.Set_MaxDx(1, 5); },             [&] { file.BeginRedaction(TQuadWindow{0, 0, 1, 1}, value); },
+      [&] { file.EndRedaction(1); },             [&] { file.GetUsedQuads(0, quads); },
+  };
+  const auto start = std::chrono::steady_clock::now();
+  for (const auto& operation : operations) {
+    std::string message;
+    EXPECT_EQ(CodeOf(operation, &message), kDamaged);
+    EXPECT_NE(message.find(Path()), std::string::npos) << message;
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_FALSE(file.InterlockedIncrement(24, value));
+}
+
+TEST_F(LayerInfoFile, ShortOrForeignFilesAreRefused) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"short", "LR11" + std::string(100, '\0')},
+      {"one byte short", "LR11" + std::string(1875, '\0')},
+      {"other magic", "LR10" + std::string(1876, '\0')},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(c.bytes);
+    std::string message;
+    EXPECT_EQ(CodeOf([&] { TLayerInfoFile file(Folder().c_str()); }, &message), kDamaged) << c.name;
+    EXPECT_NE(message.find("Layer.bin"), std::string::npos) << message;
+  }
+}
+
+TEST_F(LayerInfoFile, LocksOfAnotherHandleExcludeAndWaitsAreBounded) {
+  TLayerInfoFile& file = Created();
+  file.Set_LockTimeout(std::chrono::milliseconds(100));
+  int value = 0;
+  {
+    ForeignLock held(Path(), 16 + 8 * 2, 4);  // the counter of kind 2
+    EXPECT_FALSE(file.InterlockedIncrement(16 + 8 * 2, value));
+    const auto start = std::chrono::steady_clock::now();
+    std::string message;
+    EXPECT_EQ(CodeOf([&] { file.NextInfo(2, value); }, &message), kDamaged);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_NE(message.find(Path()), std::string::npos);
+    EXPECT_EQ(CodeOf([&] { file.Get_MaxInfo(2); }), kDamaged);  // a read waits too
+    EXPECT_TRUE(file.NextInfo(1, value));                      // other bytes are free
+  }
+  {
+    ForeignLock held(Path(), 1000, 4);  // somewhere in the session area
+    EXPECT_EQ(CodeOf([&] { file.BeginRedaction(TQuadWindow{0, 0, 1, 1}, value); }), kDamaged);
+  }
+  EXPECT_TRUE(file.NextInfo(2, value));
+  EXPECT_EQ(value, 1);
+  EXPECT_TRUE(file.BeginRedaction(TQuadWindow{0, 0, 1, 1}, value));
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// Viewkit's string table: string 0 is the module's name, string n the text of code n.
+#include "utils/string_tables.h"
+#include "viewkit/viewkit_errors.h"
+
+namespace {
+
+using namespace ViewkitErrors;
+
+const stringtables::Table kTable = {
+    {0, "VIEWKIT (базови компоненти и услуги)"},
+    {kBadBundleKind, "Непознат вид визуална характеристика"},
+    {kLocatorWithoutPanel, "Локаторът е стартиран без панел"},
+    {kCannotSaveDeviceState, "Състоянието на устройството за рисуване не може да бъде запазено"},
+    {kBadTransformationSize, "Трансформацията е зададена с прозорец или правоъгълник с нулева или отрицателна ширина или височина"},
+    {kTransformationNotSet, "Трансформацията се използва, преди да е зададена"},
+    {kBadLineShapeFile, "Файлът с типове линии е празен или не е файл с типове линии"},
+    {kLineShapesEmpty, "Буферът с типове линии е празен"},
+    {kBadLineShapeIndex, "Номерът на типа линия е извън допустимите граници"},
+    {kBadArguments, "Невалидни аргументи"},
+};
+
+const stringtables::Registration kRegistration(kTable);
+
+}  // namespace
