@@ -1,0 +1,113 @@
+// Polygons: closing, buffers, orientation, point in polygon, centroid and the containment test of
+// an intersection. The area split and the intersection have files of their own.
+#include "planemath/polygon.h"
+
+#include <cmath>
+
+#include "planemath/constants.h"
+#include "planemath/math_error.h"
+#include "planemath/plane_pnt.h"
+#include "planemath/plane_sgm.h"
+
+using namespace planemath;
+
+PlnPolygon_cl::PlnPolygon_cl(const PlnPolyline_cl& polyline) : PlnPolyline_cl(polyline) { NXMU_Cls(); }
+
+PlnPolygon_cl::PlnPolygon_cl(const PlanePnt_cl& point, double distance, double e, double d, double c)
+    : PlnPolyline_cl(0, 1, e, d, c) {
+  point.NXMU_Offset(distance, d, pts_);
+  NXMU_ExclColinearPnts();
+}
+
+PlnPolygon_cl::PlnPolygon_cl(const PlaneSgm_cl& segment, double distance, double e, double d,
+                             double c)
+    : PlnPolyline_cl(0, 1, e, d, c) {
+  segment.NXMU_Offset(distance, d, pts_);
+  NXMU_ExclColinearPnts();
+}
+
+PlnPolygon_cl::PlnPolygon_cl(const PlnPolyline_cl& polyline, double distance, double e, double d,
+                             double c)
+    : PlnPolyline_cl(0, 1, e, d, c) {
+  NXMU_Offset(polyline.DataRef(), distance, d, pts_);
+  NXMU_ExclColinearPnts();
+}
+
+void PlnPolygon_cl::NXMU_Cls() {
+  if (pts_.Count() > 0 && !PlanePnt_cl::IsEqual(*pts_.Last(), pts_[0], e())) pts_.Add(pts_[0]);
+}
+
+Direction_en PlnPolygon_cl::NXMU_Direction() const {
+  int32_t n = pts_.Count();
+  if (n > 1 && PlanePnt_cl::IsEqual(pts_[0], pts_[n - 1], e())) --n;  // the closing vertex
+  if (n < 3) RaiseError(kErrBadInput);
+  int32_t m = 0;
+  for (int32_t i = 1; i < n; ++i)
+    if (pts_[i].x < pts_[m].x) m = i;
+  const int32_t next = (m + 1) % n;
+  const PlaneSgm_cl line(pts_[m], pts_[next], kNanoTolerance);
+  for (int32_t i = (m + n - 1) % n; i != next; i = (i + n - 1) % n) {
+    const int side = line.NXMU_PntPos(pts_[i]);
+    if (side != 0) return side == 1 ? drCounterClockwise : drClockwise;
+  }
+  RaiseError(kErrBadInput);
+}
+
+int PlnPolygon_cl::NXMU_PntInPolygon(const PlanePnt_st& point) const {
+  return NXMU_PntInPolygon(pts_.Count(), pts_.Items(), point, d());
+}
+
+int PlnPolygon_cl::NXMU_PntInPolygon(int32_t count, const PlanePnt_st* ring, const PlanePnt_st& p,
+                                     double tolerance) {
+  if (count < 2) return 0;
+  const double d = tolerance, d2 = tolerance * tolerance;
+  const double lowY = p.y - d, highY = p.y + d, rightX = p.x + d;
+  bool inside = false;
+  // Edge i runs from vertex i - 1 to vertex i; an unclosed list gets its closing edge first.
+  const bool closed = ring[0].x == ring[count - 1].x && ring[0].y == ring[count - 1].y;
+  for (int32_t i = closed ? 1 : 0; i < count; ++i) {
+    const PlanePnt_st& a = ring[i == 0 ? count - 1 : i - 1];
+    const PlanePnt_st& b = ring[i];
+    if ((a.y < lowY && b.y < lowY) || (a.y > highY && b.y > highY)) continue;
+    if (a.x > rightX && b.x > rightX) continue;
+    // On the boundary: within the tolerance of the edge.
+    const double ex = b.x - a.x, ey = b.y - a.y;
+    const double px = p.x - a.x, py = p.y - a.y;
+    const double len2 = ex * ex + ey * ey;
+    double t = len2 > 0 ? (px * ex + py * ey) / len2 : 0;
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    const double fx = px - t * ex, fy = py - t * ey;
+    if (fx * fx + fy * fy <= d2) return -1;
+    // A crossing of the ray toward smaller x, each vertex counted on its upper side only.
+    if ((a.y > p.y) != (b.y > p.y) && a.x + (p.y - a.y) * ex / ey < p.x) inside = !inside;
+  }
+  return inside ? 1 : 0;
+}
+
+void PlnPolygon_cl::NXMU_WeightCentre(PlanePnt_st& centre) const {
+  const int32_t n = pts_.Count();
+  if (n < 3) RaiseError(kErrBadInput);
+  // Signed sums about the first vertex: exact for either orientation and any sign of the
+  // coordinates, and without the cancellation of large national-grid values.
+  const PlanePnt_st o = pts_[0];
+  double twiceArea = 0, sx = 0, sy = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const PlanePnt_st& a = pts_[i];
+    const PlanePnt_st& b = pts_[(i + 1) % n];
+    const double ax = a.x - o.x, ay = a.y - o.y, bx = b.x - o.x, by = b.y - o.y;
+    const double cross = ax * by - bx * ay;
+    twiceArea += cross;
+    sx += (ax + bx) * cross;
+    sy += (ay + by) * cross;
+  }
+  if (std::fabs(twiceArea) < kMicroTolerance) RaiseError(kErrBadInput);
+  centre = {o.x + sx / (3 * twiceArea), o.y + sy / (3 * twiceArea)};
+}
+
+int PlnPolygon_cl::NXMU_CheckInInters(const PlnPolygon_cl& other, PlnPolyline_clArr& out) const {
+  out.SetCount(0);
+  for (const PlanePnt_st& p : pts_)
+    if (other.NXMU_PntInPolygon(p) == 0) return 0;
+  out.Add(*this);
+  return 0;
+}

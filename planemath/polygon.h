@@ -1,0 +1,77 @@
+// PlnPolygon_cl: the polygon of the geometry library, a polyline whose vertex list is one closed
+// ring (no holes). It answers point-in-polygon for window and polygon searches, orientation,
+// centroid, the split of a parcel by a line into a part of given area, buffer polygons, and the
+// boolean intersection of two polygons.
+#pragma once
+
+#include "planemath/polyline.h"
+
+class PlanePnt_cl;
+class PlaneSgm_cl;
+
+class PlnPolygon_cl;
+// The contours of a polygon intersection, one closed polyline each.
+using PlnPolyline_clArr = TLocalArray<PlnPolyline_cl, 1>;
+
+class PlnPolygon_cl : public PlnPolyline_cl {
+public:
+  explicit PlnPolygon_cl(uint32_t capacity = 0, int16_t delta = 1, double e = 0.001,
+                         double d = 0.001, double c = 0.001)
+      : PlnPolyline_cl(capacity, delta, e, d, c) {}
+  PlnPolygon_cl(const PlnPolygon_cl& other) = default;
+  // A copy of the polyline, closed.
+  explicit PlnPolygon_cl(const PlnPolyline_cl& polyline);
+  // Buffers: the circle about a point, the outline about a segment or a polyline, each drawn with
+  // the distance tolerance as chord and simplified.
+  PlnPolygon_cl(const PlanePnt_cl& point, double distance, double e, double d, double c);
+  PlnPolygon_cl(const PlaneSgm_cl& segment, double distance, double e, double d, double c);
+  PlnPolygon_cl(const PlnPolyline_cl& polyline, double distance, double e, double d, double c);
+
+  PlnPolygon_cl& operator=(const PlnPolygon_cl& other) = default;
+  PlnPolygon_cl& operator*=(const TrMatrix33_cl& matrix) {
+    PlnPolyline_cl::operator*=(matrix);
+    return *this;
+  }
+
+  // Appends the first vertex when the last differs from it by more than the precision.
+  void NXMU_Cls();
+  // 0 counterclockwise, 1 clockwise; a ring of colinear vertices raises kErrBadInput.
+  Direction_en NXMU_Direction() const;
+  // 1 inside, 0 outside, -1 on the boundary within the distance tolerance.
+  int NXMU_PntInPolygon(const PlanePnt_st& point) const;
+  static int NXMU_PntInPolygon(int32_t count, const PlanePnt_st* ring, const PlanePnt_st& point,
+                               double tolerance);
+  // The centroid of the ring; a ring of (almost) zero area raises kErrBadInput.
+  void NXMU_WeightCentre(PlanePnt_st& centre) const;
+
+  // Cuts off the part of the given area on the reference point's side with a line of direction
+  // to - from; mode must be 1. On success out gets the two ends of the cut and the result is 1.
+  int NXMU_SplitArea(const PlanePnt_st& from, const PlanePnt_st& to, const PlanePnt_st& reference,
+                     double area, int mode, PlanePnt_stArr& out) const;
+  // The area split on a buffer of count + 1 vertices (the last is set to the first).
+  static int Parcel(int32_t count, PlanePnt_st* vertices, const PlanePnt_st& from,
+                    const PlanePnt_st& to, double area, const PlanePnt_st& reference,
+                    PlanePnt_st& cutStart, PlanePnt_st& cutEnd);
+  // The area of the ring on the reference point's side of the line p1-p2 and the line's extreme
+  // crossings with the ring; false when the line is too short or the area is 0.
+  static bool Cross_pol(const PlanePnt_st& p1, const PlanePnt_st& p2, int32_t count,
+                        PlanePnt_st* vertices, const PlanePnt_st& reference, double& area,
+                        PlanePnt_st& cutStart, PlanePnt_st& cutEnd);
+  // The line a x + b y + c = 0 through two points.
+  static void Line_coef(const PlanePnt_st& p1, const PlanePnt_st& p2, double& a, double& b,
+                        double& c);
+  // 1 when a x + b y + c < 0, else 0.
+  static int Line_side(double a, double b, double c, const PlanePnt_st& point);
+
+  // Appends the contours of the intersection of the two polygons, each closed and turning as this
+  // polygon does (holes the other way).
+  void NXMU_Intersection(const PlnPolygon_cl& other, PlnPolyline_clArr& out) const;
+  // The intersection in flat form: the contours' vertices one after another, each followed by its
+  // first vertex again, and the vertex counts (without the repeat). The buffers are the caller's
+  // to free with delete[]; with no contour both are null. Returns 0.
+  static int NXMU_pln_plgs_intersection(const PlanePnt_st* a, int32_t countA, const PlanePnt_st* b,
+                                        int32_t countB, double tolerance, PlanePnt_st*& points,
+                                        int32_t*& counts, int32_t& contours);
+  // Empties the list and appends this polygon when all its vertices are inside or on the other.
+  int NXMU_CheckInInters(const PlnPolygon_cl& other, PlnPolyline_clArr& out) const;
+};
