@@ -7,6 +7,12 @@
 #include <numbers>
 
 namespace tools {
+namespace {
+
+// Truncation that does not drop a whole pixel for a value a rounding error below it.
+int TruncateNear(double v) { return static_cast<int>(v + (v >= 0 ? 1e-9 : -1e-9)); }
+
+}  // namespace
 
 std::vector<QLine> HatchLines(const HatchFamily& family, const QRect& box, const PixelsPerMm& ppm) {
   std::vector<QLine> lines;
@@ -31,9 +37,10 @@ std::vector<QLine> HatchLines(const HatchFamily& family, const QRect& box, const
   const double s = std::sin(a);
   const double toRight = c > 1e-12 ? (right - left) / c : INFINITY;
   const double toEdge = std::abs(s) > 1e-12 ? (bottom - top) / std::abs(s) : INFINITY;
-  const bool endsOnTopOrBottom = toEdge <= toRight;
+  // A corner counts as the top or bottom side; the slack keeps 45 degrees from turning on rounding.
+  const bool endsOnTopOrBottom = toEdge <= toRight * (1 + 1e-12);
   const double run = std::min(toRight, toEdge);
-  const QPoint p1(static_cast<int>(left + run * c), static_cast<int>(p0.y() - run * s));
+  const QPoint p1(TruncateNear(left + run * c), TruncateNear(p0.y() - run * s));
 
   QPoint step;
   int count1 = 0;

@@ -1,0 +1,125 @@
+// Symbols: codes to fonts and characters, the drawing of up to three layers from the default face
+// when the symbol fonts are not installed, and the anchor and extent rules.
+#include "tools/nx_symbol.h"
+
+#include <QPainter>
+#include <QPolygon>
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "raster_probe.h"
+#include "tools/status_codes.h"
+
+namespace tools {
+namespace {
+
+using test::Canvas;
+using test::InkBounds;
+
+TEST(NxSymbol, CodeSelectsFontAndCharacter) {
+  struct Case {
+    int code;
+    int font;
+    int character;
+    const char* face;
+  };
+  const Case cases[] = {{0, 0, 33, "NXSYMB00"}, {450, 2, 37, "NXSYMB02"}, {222, 0, 255, "NXSYMB00"}, {223, 1, 33, "NXSYMB01"}};
+  for (const Case& c : cases) {
+    const SymbolGlyph glyph = GlyphOfCode(c.code);
+    EXPECT_EQ(glyph.font, c.font) << c.code;
+    EXPECT_EQ(glyph.character, c.character) << c.code;
+    EXPECT_EQ(SymbolFontName("NXSYMB", glyph.font).toStdString(), c.face);
+  }
+}
+
+constexpr int kCodeOfH = 'H' - 33;
+constexpr int kCodeOfO = 'O' - 33;
+
+TEST(NxSymbol, LayersAreDrawnInTheirColoursAndAtMostThree) {
+  QImage image = Canvas(200, 200);
+  NxSymbol tool;
+  const int codes[4] = {kCodeOfO, kCodeOfH, 'I' - 33, 'X' - 33};
+  const QRgb rgb[4] = {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 128, 0), qRgb(255, 0, 255)};
+  std::uint32_t colors[4];
+  for (int k = 0; k < 4; ++k) colors[k] = test::Ref(rgb[k]);
+  const QPoint at(100, 100);
+  {
+    QPainter dc(&image);
+    dc.setBackgroundMode(Qt::TransparentMode);
+    EXPECT_EQ(tool.Draw(&dc, 8, 4, codes, colors, 0x66, 0, &at), kOk);
+    EXPECT_EQ(dc.backgroundMode(), Qt::TransparentMode);
+  }
+  int seen[4] = {};
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      for (int k = 0; k < 4; ++k) seen[k] += test::IsColor(image, x, y, rgb[k]) ? 1 : 0;
+  EXPECT_GT(seen[0], 0);
+  EXPECT_GT(seen[1], 0);
+  EXPECT_GT(seen[2], 0);
+  EXPECT_EQ(seen[3], 0) << "a fourth layer is not drawn";
+}
+
+TEST(NxSymbol, InkLiesInsideTheExtentAtEveryRotation) {
+  for (double degrees : {0.0, 45.0, 90.0, 270.0}) {
+    QImage image = Canvas(200, 200);
+    NxSymbol tool;
+    const int code = kCodeOfH;
+    const std::uint32_t color = 0;
+    const QPoint at(100, 100);
+    QPolygon extent(5);
+    const double angle = degrees * std::numbers::pi / 180;
+    {
+      QPainter dc(&image);
+      EXPECT_EQ(tool.CalculateSymbolExtentPoints(&dc, 6, 0x66, angle, &at, code, extent.data()), kOk);
+      tool.Draw(&dc, 6, 1, &code, &color, 0x66, angle, &at);
+    }
+    const QRect ink = InkBounds(image);
+    ASSERT_FALSE(ink.isEmpty()) << degrees;
+    EXPECT_TRUE(extent.boundingRect().adjusted(-2, -2, 2, 2).contains(ink)) << degrees;
+    EXPECT_NEAR(ink.center().x(), at.x(), 3) << degrees;
+    EXPECT_NEAR(ink.center().y(), at.y(), 6) << degrees;
+  }
+}
+
+TEST(NxSymbol, LeftOrTopAlignmentMovesTheAnchorByAPixel) {
+  QImage image = Canvas(50, 50);
+  QPainter dc(&image);
+  NxSymbol tool;
+  const QPoint at(20, 20);
+  struct Case {
+    std::uint8_t alignment;
+    QPoint corner;  // the first extent point relative to the anchor, before the alignment offsets
+  };
+  for (const Case& c : {Case{0x00, {1, 1}}, Case{0x60, {1, 0}}, Case{0x06, {0, 1}}}) {
+    QPoint out[5];
+    tool.CalculateSymbolExtentPoints(&dc, 3, c.alignment, 0, &at, kCodeOfH, out);
+    const int width = out[2].x() - out[0].x();
+    const int height = out[2].y() - out[0].y();
+    const QPoint expected = at + c.corner - QPoint((c.alignment >> 4) * width / 12, (c.alignment & 15) * height / 12);
+    EXPECT_NEAR(out[0].x(), expected.x(), 1) << int(c.alignment);
+    EXPECT_NEAR(out[0].y(), expected.y(), 1) << int(c.alignment);
+    if (c.alignment == 0) EXPECT_EQ(out[0], at + c.corner);
+  }
+}
+
+TEST(NxSymbol, BadArgumentsAreRefused) {
+  QImage image = Canvas(20, 20);
+  QPainter dc(&image);
+  NxSymbol tool;
+  const int code = 0;
+  const std::uint32_t color = 0;
+  const QPoint at(5, 5);
+  QPoint out[5];
+  EXPECT_EQ(tool.Draw(&dc, 2, 0, &code, &color, 0, 0, &at), kBadArguments);
+  EXPECT_EQ(tool.Draw(&dc, 2, 1, nullptr, &color, 0, 0, &at), kBadArguments);
+  EXPECT_EQ(tool.Draw(&dc, 2, 1, &code, nullptr, 0, 0, &at), kBadArguments);
+  EXPECT_EQ(tool.CalculateSymbolExtentPoints(&dc, 2, 0, 0, nullptr, 0, out), kBadArguments);
+  EXPECT_EQ(tool.CalculateSymbolExtentPoints(&dc, 2, 0, 0, &at, 0, nullptr), kBadArguments);
+  EXPECT_STREQ(tool.Get_SymbolFace(), "NXSYMB");
+  EXPECT_STREQ(tool.Set_SymbolFace("Знаци"), "Знаци");
+}
+
+}  // namespace
+}  // namespace tools
