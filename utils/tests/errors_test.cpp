@@ -119,6 +119,42 @@ TEST_F(NumberedErrors, MessagesComeFromTheOwningLibrarysTable) {
   EXPECT_EQ(stringtables::Find(4098)->moduleName, "LAYERS (тестова библиотека)");
 }
 
+// One table per library, as each registers its own when loaded; the ranges are disjoint.
+TEST(ModuleTables, EachCodeIsFoundInItsOwnLibrarysTable) {
+  const stringtables::Table tools = {{0, "TOOLS"}, {4097, "инструменти 1"}, {4101, "инструменти 5"}};
+  const stringtables::Table layers = {{0, "LAYERS"}, {12288, "слой 0"}, {12305, "слой 17"}};
+  const stringtables::Table math = {{0, "MATH"}, {16384, "геометрия 0"}, {16403, "геометрия 19"}};
+  const stringtables::Table engine = {{0, "ENGINE"}, {20489, "ядро първа"}, {21180, "ядро последна"}};
+  stringtables::Registration r1(tools), r2(layers), r3(math), r4(engine);
+  struct Case {
+    int code;
+    int module;
+    const char* moduleName;  // null: no library has a text for it
+    const char* text;
+  } cases[] = {
+      {4097, 16, "TOOLS", "инструменти 1"},    {4101, 16, "TOOLS", "инструменти 5"},
+      {12288, 48, "LAYERS", "слой 0"},         {12305, 48, "LAYERS", "слой 17"},
+      {16384, 64, "MATH", "геометрия 0"},      {16403, 64, "MATH", "геометрия 19"},
+      {20489, 80, "ENGINE", "ядро първа"},     {21180, 82, "ENGINE", "ядро последна"},
+      {8197, 32, "VIEWKIT", nullptr},          {1025, 4, nullptr, nullptr},
+      {1281, 5, nullptr, nullptr},             {2561, 10, nullptr, nullptr},
+      {40963, 160, nullptr, nullptr},          {12306, 48, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NxError(c.code).Module(), c.module) << c.code;
+    const auto found = stringtables::Find(c.code);
+    ASSERT_EQ(found.has_value(), c.moduleName != nullptr) << c.code;
+    if (!found) {
+      EXPECT_EQ(Nxerrors::NxErrorMsg(c.code), "Грешка Фатална грешка: " + std::to_string(c.code));
+      continue;
+    }
+    EXPECT_EQ(found->moduleName.rfind(c.moduleName, 0), 0u) << c.code;
+    if (c.text) {
+      EXPECT_EQ(Nxerrors::NxErrorMsg(c.code), std::string("Грешка ") + c.text);
+    }
+  }
+}
+
 TEST(ViewkitTable, EveryViewkitCodeHasABulgarianText) {
   using namespace ViewkitErrors;
   for (int code : {kBadBundleKind, kLocatorWithoutPanel, kCannotSaveDeviceState, kBadTransformationSize,

@@ -180,6 +180,10 @@ TEST(Transformation, ScaleOfADevice) {
   EXPECT_DOUBLE_EQ(Transformation::Get_PixelAspectRatio(image), 1.0);
   image.setDotsPerMeterY(20000);
   EXPECT_DOUBLE_EQ(Transformation::Get_PixelAspectRatio(image), 2.0);
+  EXPECT_DOUBLE_EQ(t.Get_Scale(image), 2000.0);  // the same world on pixels half as high
+  image.setDotsPerMeterY(100000000);             // no physical height to speak of
+  ASSERT_EQ(image.heightMM(), 0);
+  EXPECT_DOUBLE_EQ(t.Get_Scale(image), 1.0);
 }
 
 }  // namespace
