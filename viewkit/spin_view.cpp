@@ -64,26 +64,24 @@ void TSpinView::resizeEvent(QResizeEvent* event) {
 
 void TSpinView::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
-    case Qt::Key_PageUp: UpClick(); break;
-    case Qt::Key_PageDown: DownClick(); break;
+    case Qt::Key_PageUp: UpClick(); return;
+    case Qt::Key_PageDown: DownClick(); return;
     case Qt::Key_Home:
       SetVIndex(loBound_);
       replaceLastDigit_ = true;
-      break;
-    case Qt::Key_End: SetVIndex(static_cast<long long>(loBound_) + count_ - 1); break;
-    case Qt::Key_Backspace: SetVIndex(selected_ / 10); break;
-    default: {
-      const QString text = event->text();
-      if (text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9')) {
-        const int digit = text[0].unicode() - '0';
-        const long long base = replaceLastDigit_ ? selected_ / 10 : selected_;
-        replaceLastDigit_ = false;
-        SetVIndex(base * 10 + digit);
-        return;
-      }
-    }
+      return;
+    case Qt::Key_End: SetVIndex(static_cast<long long>(loBound_) + count_ - 1); return;
+    case Qt::Key_Backspace: SetVIndex(selected_ / 10); return;
   }
-  QWidget::keyPressEvent(event);
+  const QString text = event->text();
+  if (text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9')) {
+    const int digit = text[0].unicode() - '0';
+    const long long base = replaceLastDigit_ ? selected_ / 10 : selected_;
+    replaceLastDigit_ = false;
+    SetVIndex(base * 10 + digit);
+    return;
+  }
+  QWidget::keyPressEvent(event);  // other keys go on to the parent
 }
 
 void TSpinView::mousePressEvent(QMouseEvent* event) {
