@@ -202,6 +202,20 @@ bool Table::Cursor::seek(Dir dir, const Condition& fixed, const Row* from, int l
   return true;
 }
 
+bool Table::Cursor::nextInBatch(Dir dir) {
+  if (batchDir_ != dir || batchStamp_ != connection_->writeStamp()) batch_.clear();
+  while (!batch_.empty()) {
+    Row row = std::move(batch_.back());
+    batch_.pop_back();
+    if (passesCallback(row)) {
+      current_ = std::move(row);
+      onRow_ = true;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool Table::Cursor::step(Dir dir) {
   if (nextInBatch(dir)) return true;
   if (!onRow_) return false;

@@ -1,0 +1,258 @@
+// Navigation of table cursors: order, composite-index ranges and searches, index switches,
+// bookmarks, filters, and rows that leave the view while a walk goes on.
+#include <gtest/gtest.h>
+
+#include "db_fixture.h"
+#include "platform/db/db_error.h"
+
+using db::FieldType;
+using db::Table;
+using db::Value;
+
+namespace {
+
+class NavigationTest : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    db_->createTable("CH",
+                     {{"XMin", FieldType::Float}, {"YMin", FieldType::Float}, {"XMax", FieldType::Float},
+                      {"YMax", FieldType::Float}, {"Info", FieldType::Integer}, {"RID", FieldType::SmallInt},
+                      {"Name", FieldType::String, 20}},
+                     {{"PrimaryKey", {"XMin", "YMin", "XMax", "YMax", "Info", "RID"}, true, true},
+                      {"SecondKey", {"Info", "RID"}, false, true}});
+    Table t(db_, "CH");
+    t.open();
+    // Info 1..6 with XMin descending, so that the two indexes give different orders.
+    const double xs[] = {60, 50, 40, 30, 20, 10};
+    for (int i = 0; i < 6; ++i) addRow(t, {xs[i], 0.0, xs[i] + 5, 5.0, i + 1, 0, "n" + std::to_string(i + 1)});
+    addRow(t, {10.0, 0.0, 12.0, 5.0, 6, 3, "n6v3"});  // a second version of Info 6
+  }
+};
+
+TEST_F(NavigationTest, WalksInTheOrderOfTheActiveIndex) {
+  Table t(db_, "CH");
+  t.open();
+  EXPECT_EQ(column(t, "Name"), (std::vector<std::string>{"n6v3", "n6", "n5", "n4", "n3", "n2", "n1"}));
+  t.setIndexName("SecondKey");
+  EXPECT_EQ(column(t, "Name"), (std::vector<std::string>{"n1", "n2", "n3", "n4", "n5", "n6", "n6v3"}));
+  // Backwards from the end gives the reverse order; prior before the first row sets bof.
+  std::vector<std::string> back;
+  for (t.last(); !t.bof(); t.prior()) back.push_back(t.fieldByName("Name").asString());
+  EXPECT_EQ(back, (std::vector<std::string>{"n6v3", "n6", "n5", "n4", "n3", "n2", "n1"}));
+  EXPECT_EQ(t.recordCount(), 7);
+}
+
+TEST_F(NavigationTest, FindKeyExactAndPrefixLeavesTheCursorOnAMiss) {
+  Table t(db_, "CH");
+  t.setIndexFields("Info; RID");
+  t.open();
+  ASSERT_TRUE(t.findKey({6}));  // prefix: the smallest RID
+  EXPECT_EQ(t.fieldByName("RID").asInt(), 0);
+  ASSERT_TRUE(t.findKey({6, 3}));
+  EXPECT_EQ(t.fieldByName("Name").asString(), "n6v3");
+  EXPECT_FALSE(t.findKey({6, 4}));
+  EXPECT_EQ(t.fieldByName("Name").asString(), "n6v3");
+  EXPECT_FALSE(t.eof());
+  // A walk goes on from the found row through the whole table, not only the matching rows.
+  ASSERT_TRUE(t.findKey({2}));
+  ASSERT_TRUE(t.next());
+  EXPECT_EQ(t.fieldByName("Info").asInt(), 3);
+}
+
+TEST_F(NavigationTest, FindNearestTakesTheFirstKeyNotBelow) {
+  Table t(db_, "CH");
+  t.open();
+  struct Case {
+    std::vector<Value> key;
+    const char* name;  // nullptr: eof
+  } cases[] = {
+      {{25.0}, "n4"}, {{30.0}, "n4"}, {{10.0, 0.0, 12.0}, "n6v3"}, {{10.0, 0.0, 13.0}, "n6"},
+      {{10.0, 0.0, 16.0}, "n5"}, {{0.0}, "n6v3"}, {{61.0}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const bool found = t.findNearest(c.key);
+    if (!c.name) {
+      EXPECT_FALSE(found);
+      EXPECT_TRUE(t.eof());
+    } else {
+      ASSERT_TRUE(found) << c.name;
+      EXPECT_EQ(t.fieldByName("Name").asString(), c.name);
+    }
+  }
+}
+
+TEST_F(NavigationTest, RangesOnThePrefixOfACompositeIndex) {
+  Table t(db_, "CH");
+  t.open();
+  struct Case {
+    std::vector<Value> low, high;
+    bool highExclusive;
+    std::vector<std::string> names;
+  } cases[] = {
+      {{20.0}, {40.0}, false, {"n5", "n4", "n3"}},
+      {{10.0}, {10.0}, false, {"n6v3", "n6"}},
+      {{20.0}, {40.0}, true, {"n5", "n4"}},
+      {{45.0}, {}, false, {"n2", "n1"}},                      // no upper end
+      {{10.0, 0.0, 12.0}, {10.0, 0.0, 12.0}, false, {"n6v3"}},  // whole prefix equal
+      {{41.0}, {49.0}, false, {}},
+  };
+  for (const Case& c : cases) {
+    t.setRange(c.low, c.high, c.highExclusive);
+    EXPECT_EQ(column(t, "Name"), c.names);
+    EXPECT_EQ(t.recordCount(), static_cast<int>(c.names.size()));
+  }
+  t.cancelRange();
+  EXPECT_EQ(t.recordCount(), 7);
+}
+
+TEST_F(NavigationTest, RangeThenNearestIsTheWindowSearchStart) {
+  Table t(db_, "CH");
+  t.open();
+  t.setRange({15.0}, {45.0});
+  ASSERT_TRUE(t.findNearest({30.0}));
+  EXPECT_EQ(t.fieldByName("Name").asString(), "n4");
+  // Search outside the range finds nothing in it.
+  EXPECT_FALSE(t.findKey({60.0}));
+}
+
+TEST_F(NavigationTest, IndexSwitchKeepsTheCurrentRowAndCancelsTheRange) {
+  Table t(db_, "CH");
+  t.open();
+  t.setRange({20.0}, {40.0});
+  ASSERT_TRUE(t.findKey({30.0}));
+  t.setIndexName("SecondKey");
+  EXPECT_EQ(t.fieldByName("Name").asString(), "n4");
+  ASSERT_TRUE(t.next());
+  EXPECT_EQ(t.fieldByName("Name").asString(), "n5");
+  EXPECT_EQ(t.recordCount(), 7);
+  EXPECT_THROW(t.setIndexName("NoSuchKey"), db::DbError);
+  EXPECT_EQ(t.fieldByName("Name").asString(), "n5");
+}
+
+TEST_F(NavigationTest, FiltersApplyToEveryAccess) {
+  Table t(db_, "CH");
+  t.setIndexName("SecondKey");
+  t.open();
+  t.setFilter("Info>0 AND(RID=-3 OR(RID>=0 AND RID<>3))");
+  t.setFiltered(true);
+  EXPECT_EQ(column(t, "Name"), (std::vector<std::string>{"n1", "n2", "n3", "n4", "n5", "n6"}));
+  EXPECT_EQ(t.recordCount(), 6);
+  EXPECT_FALSE(t.findKey({6, 3}));
+  EXPECT_FALSE(t.locate({"Name"}, {"n6v3"}));
+  // Text and callback together.
+  t.setFilterCallback([](db::DataSet& d) { return d.fieldByName("Info").asInt() % 2 == 0; });
+  EXPECT_EQ(column(t, "Name"), (std::vector<std::string>{"n2", "n4", "n6"}));
+  EXPECT_EQ(t.recordCount(), 3);
+  ASSERT_TRUE(t.moveTo(2));
+  EXPECT_EQ(t.fieldByName("Name").asString(), "n6");
+  t.setFiltered(false);
+  EXPECT_EQ(t.recordCount(), 7);
+}
+
+TEST_F(NavigationTest, BookmarksSurviveKeyChangesAndFailOnVanishedRows) {
+  Table t(db_, "CH");
+  t.open();
+  ASSERT_TRUE(t.locate({"Name"}, {"n3"}));
+  const db::Bookmark mark = t.bookmark();
+  t.edit();
+  t.fieldByName("XMin").setFloat(99);
+  t.post();
+  t.first();
+  ASSERT_TRUE(t.gotoBookmark(mark));
+  EXPECT_EQ(t.fieldByName("Name").asString(), "n3");
+  t.deleteRow();
+  t.first();
+  EXPECT_FALSE(t.gotoBookmark(mark));
+  EXPECT_EQ(t.fieldByName("Name").asString(), "n6v3");  // did not move
+}
+
+TEST_F(NavigationTest, PostedRowThatLeavesTheRangeGivesWayToItsSuccessor) {
+  Table t(db_, "CH");
+  t.open();
+  t.setRange({10.0}, {40.0});
+  // Move every row out of the range while walking it: each post leaves the follower current.
+  std::vector<std::string> seen;
+  t.first();
+  while (!t.eof()) {
+    seen.push_back(t.fieldByName("Name").asString());
+    t.edit();
+    t.fieldByName("XMin").setFloat(100 + t.fieldByName("XMin").asFloat());
+    t.post();
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"n6v3", "n6", "n5", "n4", "n3"}));
+  EXPECT_EQ(t.recordCount(), 0);
+}
+
+TEST_F(NavigationTest, PostedRowStaysCurrentAtItsNewPlace) {
+  Table t(db_, "CH");
+  t.open();
+  ASSERT_TRUE(t.locate({"Name"}, {"n1"}));  // XMin 60, the last
+  t.edit();
+  t.fieldByName("XMin").setFloat(1);
+  t.post();
+  EXPECT_EQ(t.fieldByName("Name").asString(), "n1");
+  EXPECT_FALSE(t.prior());  // now the first row
+  EXPECT_TRUE(t.bof());
+}
+
+TEST_F(NavigationTest, DeletingInAWalkVisitsEveryRowOnce) {
+  Table t(db_, "CH");
+  t.open();
+  t.setFilter("Info>3");
+  t.setFiltered(true);
+  int deleted = 0;
+  while (!t.isEmpty()) {
+    t.first();
+    t.deleteRow();
+    ++deleted;
+  }
+  EXPECT_EQ(deleted, 4);
+  t.setFiltered(false);
+  EXPECT_EQ(column(t, "Name"), (std::vector<std::string>{"n3", "n2", "n1"}));
+  // The successor is current after a delete; eof after the last.
+  t.first();
+  t.deleteRow();
+  EXPECT_EQ(t.fieldByName("Name").asString(), "n2");
+  t.last();
+  t.deleteRow();
+  EXPECT_TRUE(t.eof());
+}
+
+TEST_F(NavigationTest, WritesOfAnotherCursorShowAtTheNextMove) {
+  Table walker(db_, "CH"), writer(db_, "CH");
+  walker.setIndexName("SecondKey");
+  walker.open();
+  writer.open();
+  ASSERT_TRUE(walker.findKey({2}));
+  ASSERT_TRUE(writer.locate({"Name"}, {"n3"}));
+  writer.deleteRow();
+  ASSERT_TRUE(walker.next());
+  EXPECT_EQ(walker.fieldByName("Name").asString(), "n4");
+  addRow(writer, {70.0, 0.0, 75.0, 5.0, 7, 0, "n7"});
+  walker.last();
+  EXPECT_EQ(walker.fieldByName("Name").asString(), "n7");
+}
+
+TEST_F(NavigationTest, BeforeScrollComesBeforeEveryMove) {
+  Table t(db_, "CH");
+  t.open();
+  std::vector<std::string> log;
+  t.beforeScroll = [&](db::DataSet& d) { log.push_back(d.eof() ? "eof" : d.fieldByName("Name").asString()); };
+  t.next();
+  t.findKey({30.0});
+  t.append();
+  t.cancel();
+  t.close();
+  EXPECT_EQ(log, (std::vector<std::string>{"n6v3", "n6", "n4", "n4"}));
+}
+
+TEST_F(NavigationTest, TablesWithoutIndexKeepInsertionOrder) {
+  db_->createTable("MP", {{"Name", FieldType::String, 10}}, {});
+  Table t(db_, "MP.db");
+  t.open();
+  for (const char* n : {"c", "a", "b"}) addRow(t, {n});
+  EXPECT_EQ(column(t, "Name"), (std::vector<std::string>{"c", "a", "b"}));
+}
+
+}  // namespace

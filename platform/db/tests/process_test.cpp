@@ -1,0 +1,223 @@
+// Several processes on one folder: a transaction killed half-way leaves the previous state, writers
+// serialise without losing rows, a writer that waits too long fails clearly, readers never see a
+// half-written change, and exclusive opens hold across processes.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <set>
+
+#include "db_fixture.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+
+using db::FieldType;
+using db::Table;
+using db::Value;
+
+namespace {
+
+class ProcessTest : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    db_->createTable("HS", {{"ID", FieldType::AutoInc}, {"Info", FieldType::Integer}, {"Data", FieldType::Blob}},
+                     {{"", {"ID"}, true, true}, {"ByInfo", {"Info"}, false, true}});
+    Table t(db_, "HS");
+    t.open();
+    for (int i = 1; i <= 3; ++i) addRow(t, {Value(), i});
+    t.close();
+    // A forked child must not inherit a live connection.
+    db_->disconnect();
+  }
+
+  // Runs `body` in a child process; its result is the exit code.
+  static pid_t spawn(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      int rc = 99;
+      try {
+        rc = body();
+      } catch (...) {
+        rc = 98;
+      }
+      _exit(rc);
+    }
+    return pid;
+  }
+
+  static int waitFor(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::vector<std::int64_t> infos() {
+    db::Query q(db_, "SELECT Info FROM HS ORDER BY Info");
+    q.open();
+    std::vector<std::int64_t> out;
+    for (q.first(); !q.eof(); q.next()) out.push_back(q.field(0).asInt());
+    return out;
+  }
+
+  std::string path() const { return folder_.string(); }
+};
+
+// A pipe to hold a child at a point until the parent has looked.
+struct Gate {
+  int toChild[2], toParent[2];
+  Gate() {
+    if (pipe(toChild) != 0 || pipe(toParent) != 0) throw std::runtime_error("pipe");
+  }
+  void childReady() { (void)!write(toParent[1], "r", 1); }
+  void childWait() {
+    char c;
+    (void)!read(toChild[0], &c, 1);
+  }
+  void parentWait() {
+    char c;
+    (void)!read(toParent[0], &c, 1);
+  }
+  void release() { (void)!write(toChild[1], "g", 1); }
+};
+
+TEST_F(ProcessTest, TransactionKilledHalfWayLeavesThePreviousState) {
+  const pid_t child = spawn([&] {
+    auto d = db::Database::open(path());
+    Table t(d, "HS");
+    t.open();
+    d->begin();
+    t.first();
+    t.edit();
+    t.fieldByName("Info").setInt(100);
+    t.post();
+    // Far more than the page cache holds, so that pages reach the file before the end.
+    const std::string blob(64 * 1024, 'x');
+    for (int i = 0; i < 300; ++i) addRow(t, {Value(), 1000 + i, Value::bytes(blob)});
+    _exit(0);  // killed before the commit
+    return 1;
+  });
+  ASSERT_EQ(waitFor(child), 0);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "tables.sqlite-journal"));  // a hot journal
+  EXPECT_EQ(infos(), (std::vector<std::int64_t>{1, 2, 3}));
+  db::Query check(db_, "PRAGMA integrity_check");
+  check.open();
+  EXPECT_EQ(check.field(0).asString(), "ok");
+}
+
+TEST_F(ProcessTest, CommittedTransactionOfAChildIsWhole) {
+  const pid_t child = spawn([&] {
+    auto d = db::Database::open(path());
+    Table t(d, "HS");
+    t.open();
+    d->begin();
+    for (int i = 10; i < 20; ++i) addRow(t, {Value(), i});
+    d->commit();
+    return 0;
+  });
+  ASSERT_EQ(waitFor(child), 0);
+  EXPECT_EQ(infos().size(), 13u);
+}
+
+TEST_F(ProcessTest, TwoProcessesWritingOneFolderLoseNothing) {
+  constexpr int kRows = 150;
+  std::vector<pid_t> children;
+  for (int p = 0; p < 2; ++p)
+    children.push_back(spawn([&, p] {
+      auto d = db::Database::open(path());
+      Table t(d, "HS");
+      t.open();
+      for (int i = 0; i < kRows; ++i) {
+        // Single posts and short transactions interleave with the other process.
+        if (i % 10 == 0) d->begin();
+        addRow(t, {Value(), 10000 * (p + 1) + i});
+        if (i % 10 == 9) d->commit();
+      }
+      return 0;
+    }));
+  for (pid_t c : children) ASSERT_EQ(waitFor(c), 0);
+  const auto all = infos();
+  ASSERT_EQ(all.size(), 3u + 2 * kRows);
+  db::Query ids(db_, "SELECT COUNT(DISTINCT ID) FROM HS");
+  ids.open();
+  EXPECT_EQ(ids.field(0).asInt(), 3 + 2 * kRows);  // autoinc never collided
+}
+
+TEST_F(ProcessTest, BusyWriterFailsClearlyAndReadersSeeNoHalfWrite) {
+  Gate gate;
+  const pid_t child = spawn([&] {
+    auto d = db::Database::open(path());
+    Table t(d, "HS");
+    t.open();
+    d->begin();
+    addRow(t, {Value(), 50});
+    gate.childReady();
+    gate.childWait();
+    d->commit();
+    return 0;
+  });
+  gate.parentWait();
+  db::Database::setBusyTimeout(300);
+  auto mine = db::Database::open(path());
+  EXPECT_EQ(infos(), (std::vector<std::int64_t>{1, 2, 3}));  // the uncommitted row is not seen
+  Table t(mine, "HS");
+  t.open();
+  t.append();
+  t.fieldByName("Info").setInt(60);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    t.post();
+    ADD_FAILURE() << "wrote past another process's lock";
+  } catch (const db::DbEngineError& e) {
+    EXPECT_EQ(e.firstCode(), db::engine_code::kLocked);
+    EXPECT_FALSE(e.entries().front().text.empty());
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  EXPECT_EQ(t.state(), db::DataSetState::Insert);
+  gate.release();
+  ASSERT_EQ(waitFor(child), 0);
+  t.post();  // the same pending row goes in now
+  db::Database::setBusyTimeout(10000);
+  EXPECT_EQ(infos(), (std::vector<std::int64_t>{1, 2, 3, 50, 60}));
+}
+
+TEST_F(ProcessTest, ExclusiveOpenHoldsAcrossProcesses) {
+  Gate gate;
+  const pid_t child = spawn([&] {
+    auto d = db::Database::open(path());
+    Table t(d, "HS");
+    t.setExclusive(true);
+    t.open();
+    gate.childReady();
+    gate.childWait();
+    return 0;
+  });
+  gate.parentWait();
+  Table t(db_, "HS");
+  auto code = [&] {
+    try {
+      t.open();
+    } catch (const db::DbEngineError& e) {
+      return e.firstCode();
+    }
+    return 0;
+  };
+  EXPECT_EQ(code(), db::engine_code::kLocked);
+  Table other(db_, "HS.db");
+  EXPECT_THROW(db_->createTable("HS", {{"A", FieldType::Integer}}, {}), db::DbEngineError);  // never recreated
+  gate.release();
+  ASSERT_EQ(waitFor(child), 0);
+  EXPECT_EQ(code(), 0);
+  // Now this process holds a shared open: an exclusive one elsewhere in it fails.
+  other.setExclusive(true);
+  EXPECT_THROW(other.open(), db::DbEngineError);
+  t.close();
+  other.open();
+  EXPECT_TRUE(other.isOpen());
+}
+
+}  // namespace

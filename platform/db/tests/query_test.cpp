@@ -1,0 +1,140 @@
+// Queries: bound named parameters, snapshots, column names and types, statements that change rows,
+// and transactions that span cursors and statements.
+#include <gtest/gtest.h>
+
+#include "db_fixture.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+
+using db::FieldType;
+using db::Query;
+using db::Table;
+using db::Value;
+
+namespace {
+
+class QueryTest : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    db_->createTable("Imoti", {{"ID", FieldType::AutoInc}, {"EKNM", FieldType::Integer}, {"Name", FieldType::String, 30},
+                               {"RegDate", FieldType::Date}, {"Plan", FieldType::Blob}},
+                     {{"", {"ID"}, true, true}, {"ImotiUnique", {"EKNM", "Name"}, false, true}});
+    Table t(db_, "Imoti");
+    t.open();
+    addRow(t, {Value(), 100, "Петров", 45000.0, Value::bytes("xy")});
+    addRow(t, {Value(), 100, "иванов", 45001.0});
+    addRow(t, {Value(), 200, "Ivanov'; DROP TABLE Imoti; --"});
+  }
+};
+
+TEST_F(QueryTest, ParametersAreBoundNeverPasted) {
+  Query q(db_, "SELECT * FROM Imoti WHERE Name = :n");
+  q.param("n") = "Ivanov'; DROP TABLE Imoti; --";
+  q.open();
+  EXPECT_EQ(q.recordCount(), 1);
+  q.close();
+  q.param(":N") = "x' OR '1'='1";
+  q.open();
+  EXPECT_EQ(q.recordCount(), 0);
+  EXPECT_TRUE(db_->tableExists("Imoti"));
+}
+
+TEST_F(QueryTest, MissingParameterIsAnError) {
+  Query q(db_, "SELECT * FROM Imoti WHERE EKNM = :e AND Name = :n;");
+  q.param("e") = 100;
+  EXPECT_THROW(q.open(), db::DbError);
+  q.param("n") = Value();
+  q.open();
+  EXPECT_EQ(q.recordCount(), 0);
+}
+
+TEST_F(QueryTest, SnapshotWithColumnsByNameAndOriginTypes) {
+  Query q(db_, "SELECT i.ID, i.Name AS AddrEt, i.EKNM AS AddrEt, i.RegDate, i.Plan, MAX(i.EKNM) OVER () AS Top "
+               "FROM Imoti i ORDER BY i.ID");
+  q.open();
+  ASSERT_EQ(q.fieldCount(), 6);
+  EXPECT_EQ(q.fieldByName("addret").position(), 1);  // the first of duplicates
+  EXPECT_EQ(q.fieldByName("RegDate").type(), FieldType::Date);
+  EXPECT_EQ(q.fieldByName("AddrEt").type(), FieldType::String);
+  EXPECT_EQ(q.fieldByName("Top").type(), FieldType::Integer);
+  EXPECT_EQ(q.fieldByName("RegDate").displayText(), "15.03.2023");
+  EXPECT_EQ(q.fieldByName("Plan").asBytes(), "xy");
+  // A snapshot: later writes do not show until reopened.
+  Query del(db_, "DELETE FROM Imoti WHERE EKNM = :e");
+  del.param("e") = 100;
+  EXPECT_EQ(del.exec(), 2);
+  EXPECT_EQ(q.recordCount(), 3);
+  ASSERT_TRUE(q.moveTo(2));
+  EXPECT_EQ(q.fieldByName("ID").asInt(), 3);
+  q.refresh();
+  EXPECT_EQ(q.recordCount(), 1);
+  EXPECT_FALSE(q.canModify());
+  EXPECT_THROW(q.field(0).setInt(1), db::DbError);
+}
+
+TEST_F(QueryTest, UpdateOntoAnExistingKeyRaises9729AndChangesNothing) {
+  Query q(db_, "UPDATE Imoti SET Name = :to WHERE EKNM = 100");
+  q.param("to") = "same";
+  try {
+    q.exec();
+    ADD_FAILURE() << "duplicate accepted";
+  } catch (const db::DbKeyViolation& e) {
+    EXPECT_EQ(e.firstCode(), 9729);
+  }
+  Query names(db_, "SELECT Name FROM Imoti WHERE EKNM = 100 ORDER BY ID");
+  names.open();
+  EXPECT_EQ(column(names, "Name"), (std::vector<std::string>{"Петров", "иванов"}));
+}
+
+TEST_F(QueryTest, FiltersOnQueryResults) {
+  Query q(db_, "SELECT ID, EKNM, Name FROM Imoti ORDER BY ID");
+  q.open();
+  q.setFilter("EKNM = 100 AND NOT (Name = 'иванов')");
+  q.setFiltered(true);
+  EXPECT_EQ(column(q, "Name"), (std::vector<std::string>{"Петров"}));
+  q.setFilterCallback([](db::DataSet& d) { return d.fieldByName("ID").asInt() > 1; });
+  q.setFilter("EKNM = 100");
+  EXPECT_EQ(column(q, "Name"), (std::vector<std::string>{"иванов"}));
+}
+
+TEST_F(QueryTest, TransactionSpansCursorsAndStatementsAndRollsBackWhole) {
+  Table t(db_, "Imoti");
+  t.open();
+  db_->begin();
+  addRow(t, {Value(), 300, "нов"});
+  Query q(db_, "UPDATE Imoti SET EKNM = 999 WHERE EKNM = 100");
+  EXPECT_EQ(q.exec(), 2);
+  EXPECT_EQ(t.recordCount(), 4);  // reads see own writes
+  db_->begin();                   // nested: a savepoint
+  addRow(t, {Value(), 400, "вложен"});
+  db_->rollback();
+  EXPECT_EQ(t.recordCount(), 4);
+  db_->rollback();
+  EXPECT_FALSE(db_->inTransaction());
+  t.first();
+  EXPECT_EQ(column(t, "EKNM"), (std::vector<std::string>{"100", "100", "200"}));
+  EXPECT_THROW(db_->commit(), db::DbError);
+}
+
+TEST_F(QueryTest, LikeIsCaseSensitiveAndUpperMapsCyrillic) {
+  struct Case {
+    const char* sql;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"SELECT Name FROM Imoti WHERE Name LIKE :p ORDER BY ID", {}},
+      {"SELECT Name FROM Imoti WHERE UPPER(Name) LIKE UPPER(:p) ORDER BY ID", {"иванов"}},
+  };
+  for (const Case& c : cases) {
+    Query q(db_, c.sql);
+    q.param("p") = "ИВАН%";
+    q.open();
+    EXPECT_EQ(column(q, "Name"), c.names) << c.sql;
+  }
+  Query upper(db_, "SELECT UPPER(Name) AS U, LOWER(Name) AS L FROM Imoti WHERE ID = 1");
+  upper.open();
+  EXPECT_EQ(upper.fieldByName("U").asString(), "ПЕТРОВ");
+  EXPECT_EQ(upper.fieldByName("L").asString(), "петров");
+}
+
+}  // namespace

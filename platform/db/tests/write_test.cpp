@@ -1,0 +1,216 @@
+// Writes through table cursors: the stored form of each field type, required fields and ranges,
+// key violations, autoinc, blobs and the pending row after a failed post.
+#include <gtest/gtest.h>
+
+#include "db_fixture.h"
+#include "platform/db/blob_stream.h"
+#include "platform/db/db_error.h"
+
+using db::FieldType;
+using db::Table;
+using db::Value;
+
+namespace {
+
+class WriteTest : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    db_->createTable("Persons",
+                     {{"ID", FieldType::AutoInc}, {"Person", FieldType::String, 6, true}, {"Name", FieldType::String, 5},
+                      {"Small", FieldType::SmallInt}, {"Big", FieldType::Integer}, {"Flag", FieldType::Boolean},
+                      {"Born", FieldType::Date}, {"Seen", FieldType::DateTime}, {"Labels", FieldType::Bytes, 4},
+                      {"Data", FieldType::Blob}, {"Notes", FieldType::Memo}},
+                     {{"", {"ID"}, true, true}, {"PersonUnique", {"Person"}, false, true}});
+  }
+};
+
+TEST_F(WriteTest, StoredFormOfEachType) {
+  Table t(db_, "Persons");
+  t.open();
+  t.append();
+  t.fieldByName("Person").setString("1");
+  t.fieldByName("Name").setString("Иванов");    // cut to 5 characters, not bytes
+  t.fieldByName("Small").setString(" 12 ");     // text to number
+  t.fieldByName("Flag").setBool(true);
+  t.fieldByName("Born").setDate(45000.75);      // the time is dropped
+  t.fieldByName("Seen").setDate(45000.5);
+  t.fieldByName("Labels").setBytes(std::string("ab", 2));
+  t.post();
+  struct Case {
+    const char* field;
+    std::string text;
+  } cases[] = {
+      {"ID", "1"},       {"Name", "Ивано"},           {"Small", "12"},        {"Flag", "1"},
+      {"Born", "45000"}, {"Seen", "45000.5"},          {"Big", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(t.fieldByName(c.field).asString(), c.text) << c.field;
+  EXPECT_EQ(t.fieldByName("Labels").asBytes(), std::string("ab\0\0", 4));
+  EXPECT_EQ(t.fieldByName("Born").displayText(), "15.03.2023");
+  EXPECT_EQ(t.fieldByName("Seen").displayText(), "15.03.2023 12:00:00");
+  EXPECT_EQ(t.fieldByName("Flag").displayText(), "True");
+  // Null bytes read as zeros of the field size; null text as "".
+  t.edit();
+  t.fieldByName("Labels").clear();
+  t.fieldByName("Name").setString("");
+  t.post();
+  EXPECT_EQ(t.fieldByName("Labels").asBytes(), std::string(4, '\0'));
+  EXPECT_TRUE(t.fieldByName("Name").isNull());
+}
+
+TEST_F(WriteTest, BadValuesAreRefusedWithoutWriting) {
+  Table t(db_, "Persons");
+  t.open();
+  struct Case {
+    const char* field;
+    Value value;
+    db::DbErrorKind kind;
+  } cases[] = {
+      {"Small", 32768, db::DbErrorKind::OutOfRange},
+      {"Small", -32769, db::DbErrorKind::OutOfRange},
+      {"Big", 2147483648LL, db::DbErrorKind::OutOfRange},
+      {"Big", "12a", db::DbErrorKind::NotANumber},
+      {"ID", 5, db::DbErrorKind::ReadOnly},
+  };
+  t.append();
+  for (const Case& c : cases) {
+    try {
+      t.fieldByName(c.field).set(c.value);
+      ADD_FAILURE() << c.field << " accepted";
+    } catch (const db::DbError& e) {
+      EXPECT_EQ(e.kind(), c.kind) << c.field;
+    }
+  }
+  t.fieldByName("Small").setInt(-32768);
+  EXPECT_EQ(t.fieldByName("Small").asInt(), -32768);
+  // Person is required: the post fails and the row stays pending.
+  try {
+    t.post();
+    ADD_FAILURE() << "post without a required field";
+  } catch (const db::DbError& e) {
+    EXPECT_EQ(e.kind(), db::DbErrorKind::RequiredField);
+  }
+  EXPECT_EQ(t.state(), db::DataSetState::Insert);
+  t.fieldByName("Person").setString("7");
+  t.post();
+  EXPECT_EQ(t.recordCount(), 1);
+  EXPECT_EQ(t.fieldByName("Small").asInt(), -32768);
+}
+
+TEST_F(WriteTest, DuplicateKeyRaises9729AndKeepsThePendingRow) {
+  Table t(db_, "Persons");
+  t.open();
+  addRow(t, {Value(), "100"});
+  addRow(t, {Value(), "200"});
+  t.append();
+  t.fieldByName("Person").setString("100");
+  try {
+    t.post();
+    ADD_FAILURE() << "duplicate accepted";
+  } catch (const db::DbKeyViolation& e) {
+    EXPECT_EQ(e.firstCode(), 9729);
+    EXPECT_EQ(e.HelpContext(), 9729);
+    EXPECT_EQ(e.entries().front().category(), 38);
+    EXPECT_NE(e.entries().front().context.find("Persons"), std::string::npos);
+  }
+  EXPECT_EQ(t.state(), db::DataSetState::Insert);
+  EXPECT_EQ(t.fieldByName("Person").asString(), "100");
+  t.fieldByName("Person").setString("300");
+  t.post();
+  // An edit onto an existing key fails too and changes nothing; the cursor stays usable.
+  ASSERT_TRUE(t.locate({"Person"}, {"300"}));
+  t.edit();
+  t.fieldByName("Person").setString("200");
+  EXPECT_THROW(t.post(), db::DbKeyViolation);
+  t.cancel();
+  EXPECT_EQ(column(t, "Person"), (std::vector<std::string>{"100", "200", "300"}));
+}
+
+TEST_F(WriteTest, AutoIncIsReadableAfterPostAndNeverReused) {
+  Table t(db_, "Persons");
+  t.open();
+  addRow(t, {Value(), "1"});
+  addRow(t, {Value(), "2"});
+  EXPECT_EQ(t.fieldByName("ID").asInt(), 2);
+  t.deleteRow();
+  db_->emptyTable("Persons");
+  t.refresh();
+  addRow(t, {Value(), "3"});
+  EXPECT_EQ(t.fieldByName("ID").asInt(), 3);
+}
+
+TEST_F(WriteTest, PostWritesOnlyTheFieldsSetDuringTheEdit) {
+  Table a(db_, "Persons"), b(db_, "Persons");
+  a.open();
+  addRow(a, {Value(), "1", "old"});
+  b.open();
+  a.edit();
+  a.fieldByName("Small").setInt(5);
+  b.edit();
+  b.fieldByName("Name").setString("new");
+  b.post();
+  a.post();
+  a.refresh();
+  EXPECT_EQ(a.fieldByName("Name").asString(), "new");
+  EXPECT_EQ(a.fieldByName("Small").asInt(), 5);
+}
+
+TEST_F(WriteTest, BlobsOfZeroBytesAndOfTenMegabytes) {
+  Table t(db_, "Persons");
+  t.open();
+  const std::size_t sizes[] = {0, 1, 10u << 20};
+  int n = 0;
+  for (std::size_t size : sizes) {
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>((i * 131) ^ (i >> 9));
+    t.append();
+    t.fieldByName("Person").setString(std::to_string(++n));
+    {
+      db::BlobStream out(t.fieldByName("Data"), db::BlobMode::Replace);
+      // In pieces, as a file copy writes them.
+      for (std::size_t at = 0; at < size; at += 65536) out.write(content.data() + at, std::min<std::size_t>(65536, size - at));
+    }
+    t.post();
+    t.first();
+    ASSERT_TRUE(t.locate({"Person"}, {std::to_string(n)}));
+    db::BlobStream in(t.fieldByName("Data"), db::BlobMode::Read);
+    ASSERT_EQ(in.size(), size);
+    std::string back(size, '\0');
+    EXPECT_EQ(in.read(back.data(), size), size);
+    EXPECT_TRUE(back == content);
+    in.seek(0);  // rewindable
+    char first = 0;
+    EXPECT_EQ(in.read(&first, 1), size ? 1u : 0u);
+    EXPECT_EQ(t.fieldByName("Data").isNull(), size == 0);
+  }
+}
+
+TEST_F(WriteTest, MemoReadsAndWritesText) {
+  Table t(db_, "Persons");
+  t.open();
+  t.append();
+  t.fieldByName("Person").setString("1");
+  t.fieldByName("Notes").setString("бележка 12");
+  t.post();
+  t.refresh();
+  EXPECT_EQ(t.fieldByName("Notes").asString(), "бележка 12");
+}
+
+TEST_F(WriteTest, ReadOnlyCursorRefusesWrites) {
+  Table t(db_, "Persons");
+  t.setReadOnly(true);
+  t.open();
+  EXPECT_FALSE(t.canModify());
+  EXPECT_THROW(t.append(), db::DbError);
+}
+
+TEST_F(WriteTest, SettersOutsideEditAreRefused) {
+  Table t(db_, "Persons");
+  t.open();
+  addRow(t, {Value(), "1"});
+  EXPECT_THROW(t.fieldByName("Name").setString("x"), db::DbError);
+  EXPECT_THROW(t.fieldByName("Nope"), db::DbError);
+  EXPECT_THROW(t.field(11), db::DbError);
+}
+
+}  // namespace
