@@ -1,0 +1,352 @@
+// TLayer: opening and closing a layer, its record "LR.db", the class tables from "UO.db", the
+// extent and its quads, creation of layer folders and the kind objects.
+#include "layerstore/layer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "layerstore/history.h"
+#include "layerstore/layer_errors.h"
+#include "layerstore/primitive.h"
+#include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_class.h"
+#include "layerstore/primitive_nd.h"
+#include "layerstore/primitive_pg.h"
+#include "layerstore/user_objects.h"
+#include "platform/db/database.h"
+#include "platform/db/table.h"
+#include "utils/exception.h"
+
+namespace {
+
+// Positions of the fields of "LR.db".
+enum RecordField { rfXMin, rfYMin, rfXMax, rfYMax, rfScale, rfDistanceEps, rfColinearEps,
+                   rfScanXdpi, rfScanYdpi, rfColorBits, rfPalette };
+
+constexpr TUWindow kEmptyExtent{0, 0, 10000, 10000};
+
+std::string WithSeparator(const char* path) {
+  std::string folder = path ? path : "";
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::vector<db::FieldDef> RecordFields() {
+  using db::FieldType;
+  return {{"XMin", FieldType::Float},        {"YMin", FieldType::Float},
+          {"XMax", FieldType::Float},        {"YMax", FieldType::Float},
+          {"Scale", FieldType::Integer},     {"DistanceEps", FieldType::Float},
+          {"ColinearEps", FieldType::Float}, {"ScanXdpi", FieldType::SmallInt},
+          {"ScanYdpi", FieldType::SmallInt}, {"ColorBits", FieldType::SmallInt},
+          {"Palette", FieldType::Blob}};
+}
+
+std::string PaletteBytes(const std::vector<tagRGBQUAD>& palette) {
+  return std::string(reinterpret_cast<const char*>(palette.data()), palette.size() * 4);
+}
+
+// Truncation toward zero, kept inside the 32-bit range of the quad fields.
+std::int32_t Trunc(double v) {
+  constexpr double lo = std::numeric_limits<std::int32_t>::min() + 1.0;
+  constexpr double hi = std::numeric_limits<std::int32_t>::max() - 1.0;
+  return static_cast<std::int32_t>(std::trunc(std::clamp(v, lo, hi)));
+}
+
+// Unites two extents on truncated whole numbers.
+TUWindow UniteTruncated(const TUWindow& a, const TUWindow& b) {
+  return {static_cast<double>(std::min(Trunc(a.XMin), Trunc(b.XMin))),
+          static_cast<double>(std::min(Trunc(a.YMin), Trunc(b.YMin))),
+          static_cast<double>(std::max(Trunc(a.XMax), Trunc(b.XMax))),
+          static_cast<double>(std::max(Trunc(a.YMax), Trunc(b.YMax)))};
+}
+
+}  // namespace
+
+// --- life -------------------------------------------------------------------------------------
+
+TLayer::TLayer(const char* path, int history) : path_(WithSeparator(path)) {
+  infoFile_ = std::make_unique<TLayerInfoFile>(path_.c_str());
+  guid_ = infoFile_->Get_Guid();
+  ReadLayerFrom(path_.c_str());
+  history_ = history;
+  sessionMaxDx_.fill(-1);
+  activeDay_ = day_number::FromDate(day_number::Today());
+}
+
+TLayer::~TLayer() {
+  infoFile_.reset();
+  ClosePrimTables();
+  try {
+    WriteExtent();
+  } catch (...) {
+    // Closing goes on: the extent is recomputed at the next open of the map anyway.
+  }
+}
+
+TLayer* TLayer::New(const char* path, int history) { return new TLayer(path, history); }
+
+void TLayer::Delete(TLayer*& layer) {
+  delete layer;
+  layer = nullptr;
+}
+
+void TLayer::Close() { delete this; }
+
+void TLayer::WriteExtent() {
+  if (!record_ || !record_->first()) return;
+  record_->edit();
+  record_->field(rfXMin).setFloat(window_.XMin);
+  record_->field(rfYMin).setFloat(window_.YMin);
+  record_->field(rfXMax).setFloat(window_.XMax);
+  record_->field(rfYMax).setFloat(window_.YMax);
+  record_->post();
+}
+
+void TLayer::ReadLayerFrom(const char* path) {
+  database_ = db::Database::open(WithSeparator(path));
+  record_ = std::make_unique<db::Table>(database_, "LR");
+  record_->open();
+  if (!record_->first()) layer_error::Throw(layer_error::kDatabaseDamaged);
+  window_ = {record_->field(rfXMin).asFloat(), record_->field(rfYMin).asFloat(),
+             record_->field(rfXMax).asFloat(), record_->field(rfYMax).asFloat()};
+  scale_ = static_cast<int>(record_->field(rfScale).asInt());
+  distanceEps_ = record_->field(rfDistanceEps).asFloat();
+  colinearEps_ = record_->field(rfColinearEps).asFloat();
+  dpi_ = {static_cast<std::int32_t>(record_->field(rfScanXdpi).asInt()),
+          static_cast<std::int32_t>(record_->field(rfScanYdpi).asInt())};
+  pixelX_ = static_cast<double>(scale_) / dpi_.x * 0.0254;
+  pixelY_ = static_cast<double>(scale_) / dpi_.y * 0.0254;
+  colorBits_ = static_cast<int>(record_->field(rfColorBits).asInt());
+  palette_.clear();
+  if (colorBits_ < 24) {
+    const std::string bytes = record_->field(rfPalette).value().rawText();
+    palette_.resize(bytes.size() / sizeof(tagRGBQUAD));
+    std::copy_n(bytes.data(), palette_.size() * sizeof(tagRGBQUAD),
+                reinterpret_cast<char*>(palette_.data()));
+  }
+  ReadUserObjects();
+}
+
+void TLayer::ReadUserObjects() {
+  viewIndex_.assign(kTypes * kUserIndexes, 0);
+  defClass_.assign(kTypes * kUserIndexes, 0);
+  db::Table uo(database_, "UO");
+  uo.open();
+  for (bool row = uo.first(); row; row = uo.next()) {
+    const auto type = uo.field(uo_field::PrimitiveType).asInt();
+    if (type >= kTypes) break;
+    const auto userIndex = uo.field(uo_field::UserIndex).asInt();
+    // The class tables have no room for other classes; the class table itself refuses them.
+    if (type < 0 || userIndex < 0 || userIndex >= kUserIndexes) continue;
+    const std::size_t at = ClassEntry(static_cast<int>(type), static_cast<int>(userIndex));
+    viewIndex_[at] = static_cast<std::int32_t>(uo.field(uo_field::ViewIndex).asInt());
+    defClass_[at] = DefaultClassOfCode(uo.field(uo_field::Code).asString());
+  }
+}
+
+// --- creation ---------------------------------------------------------------------------------
+
+void TLayer::CreateTable(const char* path, const TUWindow window, int scale, double distanceEps,
+                         double colinearEps, const tagPOINT dpi, int colorBits,
+                         const tagRGBQUAD* palette) {
+  if (colorBits != 1 && colorBits != 4 && colorBits != 8 && colorBits != 24)
+    layer_error::Throw(layer_error::kUnsupportedColors);
+  const std::string folder = WithSeparator(path);
+  std::filesystem::create_directories(folder);
+  TLayerInfoFile::CreateLayerInfoFile(folder.c_str());
+  const auto database = db::Database::open(folder);
+  database->createTable("LR", RecordFields(), {});
+  db::Table record(database, "LR");
+  record.open();
+  record.append();
+  record.field(rfXMin).setFloat(window.XMin);
+  record.field(rfYMin).setFloat(window.YMin);
+  record.field(rfXMax).setFloat(window.XMax);
+  record.field(rfYMax).setFloat(window.YMax);
+  record.field(rfScale).setInt(scale);
+  record.field(rfDistanceEps).setFloat(distanceEps);
+  record.field(rfColinearEps).setFloat(colinearEps);
+  record.field(rfScanXdpi).setInt(dpi.x);
+  record.field(rfScanYdpi).setInt(dpi.y);
+  record.field(rfColorBits).setInt(colorBits);
+  if (colorBits < 24) {
+    std::vector<tagRGBQUAD> entries(std::size_t{1} << colorBits);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (palette) {
+        entries[i] = palette[i];
+      } else {
+        // Without a palette the tiles are shown as a grey ramp.
+        const auto grey = static_cast<std::uint8_t>(i * 255 / (entries.size() - 1));
+        entries[i] = {grey, grey, grey, 0};
+      }
+    }
+    record.field(rfPalette).setBytes(PaletteBytes(entries));
+  }
+  record.post();
+}
+
+void TLayer::CreateLayerDatabase(const char* path, const TUWindow window, int scale,
+                                 double distanceEps, double colinearEps, const tagPOINT dpi,
+                                 int colorsCount, const tagRGBQUAD* palette, int, TUserObjectPrms*,
+                                 int kinds) {
+  int bits = 0;
+  switch (colorsCount) {
+    case 0: bits = 24; break;
+    case 2: bits = 1; break;
+    case 16: bits = 4; break;
+    case 256: bits = 8; break;
+    default: layer_error::Throw(layer_error::kUnsupportedColors);
+  }
+  for (int k = 1; k <= kTableKinds; ++k)
+    if ((kinds & (1 << (k - 1))) && !HasPrimitiveClass(k))
+      throw Exception("Видът таблица " + Get_PrimitiveName(k) + " не е наличен");
+  const std::string folder = WithSeparator(path);
+  CreateTable(folder.c_str(), window, scale, distanceEps, colinearEps, dpi, bits, palette);
+  THistory::CreateTable(folder.c_str());
+  for (int k = 1; k <= kTableKinds; ++k)
+    if (kinds & (1 << (k - 1))) c_PrimitiveClass[k].CreateTable(folder.c_str());
+}
+
+// --- properties -------------------------------------------------------------------------------
+
+void TLayer::Get_RasterPixelSize(double& x, double& y) const {
+  x = pixelX_;
+  y = pixelY_;
+}
+
+std::uint32_t TLayer::Get_RasterColors(int i) const {
+  const tagRGBQUAD& c = palette_.at(static_cast<std::size_t>(i));
+  return c.rgbRed + c.rgbGreen * 256u + c.rgbBlue * 65536u;
+}
+
+std::size_t TLayer::ClassEntry(int type, int userIndex) {
+  if (type < 0 || type >= kTypes || userIndex < 0 || userIndex >= kUserIndexes)
+    layer_error::Throw(layer_error::kUserIndexRange);
+  return static_cast<std::size_t>(type * kUserIndexes + userIndex);
+}
+
+int TLayer::Get_ViewIndex(int type, int userIndex) const { return viewIndex_[ClassEntry(type, userIndex)]; }
+
+int TLayer::Get_DefClass(int type, int userIndex) const { return defClass_[ClassEntry(type, userIndex)]; }
+
+void TLayer::UpdateRasterColorPalette() {
+  const char* rasterTable = "RS";
+  if (database_->tableExists(rasterTable)) {
+    db::Table tiles(database_, rasterTable);
+    tiles.open();
+    if (!tiles.isEmpty()) throw Exception("Cant update layer palette!!!");
+  }
+  record_->first();
+  record_->edit();
+  record_->field(rfPalette).setBytes(PaletteBytes(palette_));
+  record_->post();
+}
+
+// --- extent and quads -------------------------------------------------------------------------
+
+TQuadWindow TLayer::WindToQuad(const TUWindow w) {
+  const auto lower = [](double v) { return v > 0 ? Trunc(v) : Trunc(v) - 1; };
+  const auto upper = [](double v) { return v > 0 ? Trunc(v) + 1 : Trunc(v); };
+  return {lower(w.XMin), lower(w.YMin), upper(w.XMax), upper(w.YMax)};
+}
+
+TUWindow TLayer::QuadToWind(const TQuadWindow q) {
+  return {static_cast<double>(q.XMin), static_cast<double>(q.YMin), static_cast<double>(q.XMax),
+          static_cast<double>(q.YMax)};
+}
+
+bool TLayer::IsEmptyExtent(const TUWindow& w) {
+  return w.XMin == kEmptyExtent.XMin && w.YMin == kEmptyExtent.YMin &&
+         w.XMax == kEmptyExtent.XMax && w.YMax == kEmptyExtent.YMax;
+}
+
+void TLayer::SetEmptyExtent(TUWindow& w) { w = kEmptyExtent; }
+
+void TLayer::UpdateWindow(const TUWindow& w) {
+  if (window_.XMax == window_.XMin)
+    window_ = w;
+  else
+    window_ = UniteTruncated(window_, w);
+}
+
+void TLayer::RecalcWindow() {
+  bool found = false;
+  TUWindow extent{};
+  for (int k = 1; k <= kTableKinds; ++k) {
+    if (!HasPrimitiveClass(k)) continue;
+    try {
+      TUWindow e{};
+      if (!Get_Kind(k)->GetExtent(e)) continue;
+      extent = found ? UniteTruncated(extent, e) : e;
+      found = true;
+    } catch (const std::exception&) {
+      // A kind whose table is missing or unreadable has no extent.
+    }
+  }
+  window_ = found ? extent : kEmptyExtent;
+}
+
+bool TLayer::ClearLayer() {
+  try {
+    for (int k = 1; k <= kTableKinds; ++k) {
+      if (!HasPrimitiveClass(k)) continue;
+      ClosePrimTable(k);
+      const char* name = c_PrimitiveClass[k].Get_PrimitiveTableName();
+      if (database_->tableExists(name)) database_->emptyTable(name);
+    }
+    ClosePrimTables();
+    RecalcWindow();
+    return true;
+  } catch (const std::exception&) {
+    ClosePrimTables();
+    return false;
+  }
+}
+
+// --- kind objects -----------------------------------------------------------------------------
+
+TPrimitive* TLayer::Get_Kind(int k) {
+  if (k < 1 || k > kTableKinds || !HasPrimitiveClass(k)) return nullptr;
+  if (!kinds_[k]) kinds_[k] = c_PrimitiveClass[k].New(this, true);
+  return kinds_[k];
+}
+
+TPrimitiveCH* TLayer::Get_CH() { return static_cast<TPrimitiveCH*>(Get_Kind(1)); }
+TPrimitiveND* TLayer::Get_ND() { return static_cast<TPrimitiveND*>(Get_Kind(2)); }
+TPrimitivePG* TLayer::Get_PG() { return static_cast<TPrimitivePG*>(Get_Kind(3)); }
+
+TUserObjects* TLayer::Get_UO() {
+  if (!userObjects_) userObjects_ = TUserObjects::New(this);
+  return userObjects_;
+}
+
+TPrimitive* TLayer::Get_Prim(int type) {
+  if (type < 0 || type >= kPrimitiveTypes || !c_PrimitiveClass[type].CreatePrimitive) return nullptr;
+  return c_PrimitiveClass[type].CreatePrimitive(this, true);
+}
+
+void TLayer::ClosePrimTable(int type) {
+  if (type < 0 || type > kTableKinds) return;
+  const int k = type == 0 ? 5 : type;  // labels are rows of the text table
+  try {
+    delete kinds_[k];
+  } catch (...) {
+  }
+  kinds_[k] = nullptr;
+}
+
+void TLayer::ClosePrimTables() {
+  for (int k = 1; k <= kTableKinds; ++k) ClosePrimTable(k);
+  TUserObjects::Delete(userObjects_);
+}
+
+void TLayer::SetActive(int active) {
+  if (!active) ClosePrimTables();
+  active_ = active;
+}
+
+void TLayer::RaiseSessionMaxDx(int k, int dx) {
+  sessionMaxDx_.at(k) = std::max(sessionMaxDx_.at(k), dx);
+}

@@ -1,0 +1,233 @@
+// TLayer: one open layer, a folder of tables plus "Layer.bin". It reads the layer record at open and
+// writes the extent back at close, keeps the per-class drawing tables, hands out one kind object per
+// table kind, creates layer folders, and carries the state of the editing session, of the update
+// groups with their undo store and of progress reporting.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layerstore/day_number.h"
+#include "layerstore/layer_info_file.h"
+#include "utils/local_array.h"
+#include "utils/transform_helpers.h"
+
+namespace db {
+class Database;
+class Table;
+}  // namespace db
+
+class TMap;
+class TPrimitive;
+class TPrimitiveCH;
+class TPrimitiveND;
+class TPrimitivePG;
+class TUserObjects;
+class TPulseReceiver;
+struct TPulseInfo;
+struct TUserObjectPrms;
+struct THistoryObjectRecord;
+
+// Raster scan resolution (dots per inch along x and y).
+struct tagPOINT {
+  std::int32_t x;
+  std::int32_t y;
+};
+
+// A palette entry as the layer record stores it: blue, green, red, reserved.
+struct tagRGBQUAD {
+  std::uint8_t rgbBlue;
+  std::uint8_t rgbGreen;
+  std::uint8_t rgbRed;
+  std::uint8_t rgbReserved;
+};
+static_assert(sizeof(tagRGBQUAD) == 4);
+
+// One entry of the undo store: (0, 0, 0) a group mark, (k, i, 0) an insert, (k, i, i) a taken
+// committed row, (k, i, m < 0) the undo image m of a working row.
+struct TUndoRecord {
+  std::int32_t Kind;
+  std::int32_t A;
+  std::int32_t B;
+};
+static_assert(sizeof(TUndoRecord) == 12);
+
+class TLayer {
+public:
+  static constexpr int kTypes = 17;         // rows of the class tables (primitive types)
+  static constexpr int kUserIndexes = 1024; // columns of the class tables
+
+  TLayer(const char* path, int history);
+  ~TLayer();
+  TLayer(const TLayer&) = delete;
+  TLayer& operator=(const TLayer&) = delete;
+
+  static TLayer* New(const char* path, int history);
+  static void Delete(TLayer*& layer);
+  void Close();  // destroys the layer; the caller's pointer is stale afterwards
+
+  // --- creation -------------------------------------------------------------------------------
+  static void CreateTable(const char* path, const TUWindow window, int scale, double distanceEps,
+                          double colinearEps, const tagPOINT dpi, int colorBits,
+                          const tagRGBQUAD* palette);
+  // kinds: bit k - 1 selects table kind k. The user-object arguments are not used: "UO.db" is put
+  // into the folder by the caller.
+  static void CreateLayerDatabase(const char* path, const TUWindow window, int scale,
+                                  double distanceEps, double colinearEps, const tagPOINT dpi,
+                                  int colorsCount, const tagRGBQUAD* palette, int uoCount,
+                                  TUserObjectPrms* uo, int kinds);
+  void ReadLayerFrom(const char* path);
+  void ReadUserObjects();
+  bool ClearLayer();
+
+  // --- properties -----------------------------------------------------------------------------
+  const char* Get_Path() const { return path_.c_str(); }
+  TGUID Get_GUID() const { return guid_; }
+  bool Get_IsRemote() const { return false; }
+  TUWindow Get_Window() const { return window_; }
+  int Get_Scale() const { return scale_; }
+  double Get_DistanceEps() const { return distanceEps_; }
+  double Get_ColinearEps() const { return colinearEps_; }
+  tagPOINT Get_RasterScanDPI() const { return dpi_; }
+  void Get_RasterPixelSize(double& x, double& y) const;
+  int Get_RasterColorBits() const { return colorBits_; }
+  int Get_RasterColorsCount() const { return static_cast<int>(palette_.size()); }
+  std::uint32_t Get_RasterColors(int i) const;  // COLORREF: red + green * 256 + blue * 65536
+  tagRGBQUAD* Get_RasterColorPalettePtr() { return palette_.empty() ? nullptr : palette_.data(); }
+  int Get_ViewIndex(int type, int userIndex) const;
+  int Get_DefClass(int type, int userIndex) const;
+  void UpdateRasterColorPalette();
+
+  // --- extent and quads -----------------------------------------------------------------------
+  static TQuadWindow WindToQuad(const TUWindow w);
+  static TUWindow QuadToWind(const TQuadWindow q);
+  static bool IsEmptyExtent(const TUWindow& w);
+  static void SetEmptyExtent(TUWindow& w);
+  void UpdateWindow(const TUWindow& w);
+  void RecalcWindow();
+
+  // --- kind tables ----------------------------------------------------------------------------
+  TPrimitiveCH* Get_CH();
+  TPrimitiveND* Get_ND();
+  TPrimitivePG* Get_PG();
+  TUserObjects* Get_UO();
+  // The layer's own object of table kind 1 to 8, opened on first use with the spatial index.
+  TPrimitive* Get_Kind(int k);
+  // By primitive type 0 to 8 through the kind table; null for other values.
+  TPrimitive* Get_Prim(int type);
+  void ClosePrimTables();
+  void ClosePrimTable(int type);
+  void SetActive(int active);
+  int Get_Active() const { return active_; }
+
+  // --- redaction ------------------------------------------------------------------------------
+  void BeginRedaction(const TQuadWindow q, const char* abstract);
+  void ApplyRedaction();
+  void CommitRedaction();
+  void CancelRedaction();
+  void ProceedRedaction();
+  void DoCommitRedaction();
+  bool Get_InRedaction() const { return inRedaction_; }
+  TQuadWindow Get_RedactionQuad() const { return quad_; }
+  void Get_UsedQuads(TLocalArray<TQuadWindow, 0>& quads);
+  TDateTime Get_ActiveDate() const { return day_number::ToDate(activeDay_); }
+  void Set_ActiveDate(TDateTime date) { activeDay_ = day_number::FromDate(date); }
+
+  // --- update groups and undo -----------------------------------------------------------------
+  void BeginUpdate();
+  void ApplyUpdate() { inUpdate_ = false; }
+  void CancelUpdate();
+  void StartUpdate() { inUpdate_ = true; }
+  void ProccedUpdate() { inUpdate_ = false; }
+  bool Get_InUpdate() const { return inUpdate_; }
+  bool HaveUndoRec() const { return !undo_.empty(); }
+  void UndoUpdate();
+  void UndoUpdate(int& kind);
+  void Undo_Push(int k, int a, int b);
+  void Undo_Pop(int& k, int& a, int& b);
+  // A table object of kind k ordered by "Info;RID", without row filter.
+  std::unique_ptr<db::Table> PrimitiveTable_Open(int k);
+
+  // --- progress pulses ------------------------------------------------------------------------
+  TPulseReceiver* SetPulseHandle(TPulseReceiver* receiver);
+  void InitPulseFunc(unsigned kind, const TUWindow& w, int mode);
+  void PulseFunc(const TUWindow& at);
+  void PulseFunc(int percent);
+  std::intptr_t EndPulseFunc();
+
+  // --- state the kind objects read and write --------------------------------------------------
+  const std::shared_ptr<db::Database>& Get_Database() const { return database_; }
+  TLayerInfoFile& Get_InfoFile() { return *infoFile_; }
+  int Get_History() const { return history_; }
+  int Get_Session() const { return inRedaction_ ? session_ : 0; }
+  int Get_HSinfo() const { return hsInfo_; }
+  int Get_ActiveDay() const { return activeDay_; }
+  int NextNegativeInfo() { return --negativeInfo_; }
+  void Touch(int k) { touched_.at(k) = 1; }
+  int Get_SessionMaxDx(int k) const { return sessionMaxDx_.at(k); }
+  void RaiseSessionMaxDx(int k, int dx);
+
+  // Public state of the original layout.
+  std::int32_t DirectWrite = 0;
+  TMap* Map = nullptr;
+  std::int32_t LID = 0;
+  // (layer id, primitive type, Info), before a primitive is deleted.
+  std::function<void(int, int, int)> OnDeletePrimitive;
+  // (layer id, kind code 1, old Info, new Infos, their count) when a chain is split.
+  std::function<void(int, int, int, const int*, int)> OnSplitPrimitive;
+  // (layer id, polygon Info, new area): the map that holds the layer forwards it to its handler.
+  std::function<void(int, int, double)> OnPGAreaChanged;
+
+private:
+  void WriteExtent();
+  void RefilterKinds();
+  void EndSession();
+  void Table_Commit(int k, std::vector<THistoryObjectRecord>& born,
+                    std::vector<THistoryObjectRecord>& dead);
+  void Table_Rollback(int k);
+  void UndoGroup(int* kind);
+  void UndoRecord(db::Table& table, const TUndoRecord& record);
+  static std::size_t ClassEntry(int type, int userIndex);
+  std::intptr_t SendPulse(TPulseInfo* info, int state);
+
+  std::int32_t history_ = 0;
+  std::shared_ptr<db::Database> database_;
+  std::unique_ptr<db::Table> record_;
+  std::unique_ptr<TLayerInfoFile> infoFile_;
+  std::string path_;
+  TGUID guid_{};
+  TUWindow window_{};
+  int scale_ = 0;
+  tagPOINT dpi_{};
+  double pixelX_ = 0, pixelY_ = 0;
+  int colorBits_ = 24;
+  std::vector<tagRGBQUAD> palette_;
+  double distanceEps_ = 0, colinearEps_ = 0;
+  std::vector<std::int32_t> viewIndex_;  // kTypes x kUserIndexes
+  std::vector<std::int32_t> defClass_;
+
+  bool inRedaction_ = false;
+  int session_ = 0;
+  TQuadWindow quad_{};
+  std::string abstract_;
+  int hsInfo_ = 0;
+  int negativeInfo_ = 0;
+  std::array<int, 9> touched_{};        // by table kind
+  std::array<int, 9> sessionMaxDx_{};   // by table kind, -1 = none
+  int activeDay_ = 0;
+
+  bool inUpdate_ = false;
+  std::vector<TUndoRecord> undo_;
+
+  TPulseReceiver* pulse_ = nullptr;
+  double pulseTotal_ = 1;
+  int pulseStartX_ = 0, pulseStartY_ = 0, pulseYSpan_ = 1;
+
+  std::int32_t active_ = 0;
+  std::array<TPrimitive*, 9> kinds_{};  // by table kind 1 to 8
+  TUserObjects* userObjects_ = nullptr;
+};

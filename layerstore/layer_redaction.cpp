@@ -1,0 +1,170 @@
+// TLayer's editing session: reserving the quad, commit of the working rows into committed rows with
+// the history record, rollback, and the other ends. A commit and a rollback each run in one
+// transaction over all kind tables and the history table, so they happen whole or not at all.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "layerstore/history.h"
+#include "layerstore/layer.h"
+#include "layerstore/layer_errors.h"
+#include "layerstore/primitive.h"
+#include "layerstore/primitive_class.h"
+#include "layerstore/transaction.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+namespace {
+
+std::string LoginName() {
+  if (const passwd* entry = getpwuid(geteuid()); entry && entry->pw_name) return entry->pw_name;
+  if (const char* user = getenv("USER")) return user;
+  return {};
+}
+
+std::string QuotedTableName(int k) {
+  return '"' + db::tableNameOf(c_PrimitiveClass[k].Get_PrimitiveTableName()) + '"';
+}
+
+// Runs a statement on the layer's database with the session's numbers bound.
+void Exec(const std::shared_ptr<db::Database>& database, const std::string& sql, int n, int h = 0) {
+  db::Query query(database, sql);
+  const auto bind = [&](const char* name, int value) {
+    if (sql.find(name) != std::string::npos) query.param(name) = value;
+  };
+  bind(":n", n);
+  bind(":m", -n);
+  bind(":h", h);
+  query.exec();
+}
+
+std::string BlobOf(const std::vector<THistoryObjectRecord>& list) {
+  return std::string(reinterpret_cast<const char*>(list.data()),
+                     list.size() * sizeof(THistoryObjectRecord));
+}
+
+}  // namespace
+
+void TLayer::BeginRedaction(const TQuadWindow q, const char* abstract) {
+  // A second session on one layer object would leave the first one's slot taken for good.
+  if (inRedaction_) layer_error::Throw(layer_error::kRedactionRefused);
+  int session = 0;
+  if (!infoFile_->BeginRedaction(q, session)) layer_error::Throw(layer_error::kRedactionRefused);
+  int h = 0;
+  infoFile_->NextHSinfo(h);
+  session_ = session;
+  hsInfo_ = h;
+  quad_ = q;
+  abstract_ = abstract ? abstract : "";
+  touched_.fill(0);
+  sessionMaxDx_.fill(-1);
+  negativeInfo_ = 0;
+  inRedaction_ = true;
+  RefilterKinds();
+}
+
+void TLayer::RefilterKinds() {
+  for (int k = 1; k <= kTableKinds; ++k) {
+    if (!kinds_[k]) continue;
+    if (k == 3) {
+      // The polygon object keeps cursors of its own: it is opened afresh on next use.
+      ClosePrimTable(k);
+    } else {
+      kinds_[k]->SetFilter();
+    }
+  }
+}
+
+void TLayer::Table_Commit(int k, std::vector<THistoryObjectRecord>& born,
+                          std::vector<THistoryObjectRecord>& dead) {
+  if (sessionMaxDx_[k] >= 0) infoFile_->Set_MaxDx(k, sessionMaxDx_[k]);
+  if (DirectWrite) return;
+  const std::string t = QuotedTableName(k);
+  const int n = session_, h = hsInfo_;
+  // The taken committed rows give way to their working copies; undo images go.
+  Exec(database_, "DELETE FROM " + t + " WHERE RID=:n OR (RID=:m AND Info<0)", n);
+  // Objects created and deleted under the same history number leave nothing.
+  Exec(database_, "DELETE FROM " + t + " WHERE RID=:m AND BirthHSinfo=:h AND DeathHSinfo=:h", n, h);
+  if (history_) {
+    db::Query rows(database_, "SELECT Info, BirthHSinfo, DeathHSinfo FROM " + t +
+                                  " WHERE RID=:m ORDER BY XMin, YMin, XMax, YMax, Info, RID");
+    rows.param("m") = -n;
+    rows.open();
+    for (bool row = rows.first(); row; row = rows.next()) {
+      const THistoryObjectRecord record{static_cast<std::int16_t>(k), 0,
+                                        static_cast<std::int32_t>(rows.field(0).asInt())};
+      if (rows.field(1).asInt() == h) born.push_back(record);
+      if (rows.field(2).asInt() == h) dead.push_back(record);
+    }
+  } else {
+    Exec(database_, "DELETE FROM " + t + " WHERE RID=:m AND DeathHSinfo=:h", n, h);
+  }
+  Exec(database_, "UPDATE " + t + " SET RID=0 WHERE RID=:m", n);
+}
+
+void TLayer::DoCommitRedaction() {
+  const std::string user = LoginName();
+  std::vector<THistoryObjectRecord> born, dead;
+  TTransaction transaction(*database_);
+  for (int k = 1; k <= kTableKinds; ++k)
+    if (touched_[k]) Table_Commit(k, born, dead);
+  if (history_) {
+    db::Table hs(database_, "HS");
+    hs.open();
+    hs.append();
+    hs.field(hs_field::Info).setInt(hsInfo_);
+    hs.field(hs_field::DateTime).setDate(day_number::Now());
+    hs.field(hs_field::BornObjectsCount).setInt(static_cast<std::int64_t>(born.size()));
+    hs.field(hs_field::BornObjects).setBytes(BlobOf(born));
+    hs.field(hs_field::DeadObjectsCount).setInt(static_cast<std::int64_t>(dead.size()));
+    hs.field(hs_field::DeadObjects).setBytes(BlobOf(dead));
+    hs.field(hs_field::User).setString(user);
+    hs.field(hs_field::Abstract).setString(abstract_);
+    hs.post();
+  }
+  transaction.Commit();
+  undo_.clear();
+}
+
+void TLayer::EndSession() {
+  infoFile_->EndRedaction(session_);
+  inRedaction_ = false;
+  RefilterKinds();
+}
+
+void TLayer::ApplyRedaction() {
+  DoCommitRedaction();
+  EndSession();
+}
+
+void TLayer::CommitRedaction() {
+  DoCommitRedaction();
+  infoFile_->NextHSinfo(hsInfo_);
+}
+
+void TLayer::Table_Rollback(int k) {
+  if (DirectWrite) return;
+  const std::string t = QuotedTableName(k);
+  Exec(database_, "DELETE FROM " + t + " WHERE RID=:m", session_);
+  Exec(database_, "UPDATE " + t + " SET RID=0 WHERE RID=:n", session_);
+}
+
+void TLayer::CancelRedaction() {
+  TTransaction transaction(*database_);
+  for (int k = 1; k <= kTableKinds; ++k)
+    if (touched_[k]) Table_Rollback(k);
+  transaction.Commit();
+  undo_.clear();
+  EndSession();
+}
+
+void TLayer::ProceedRedaction() {
+  infoFile_->EndRedaction(session_);
+  inRedaction_ = false;
+}
+
+void TLayer::Get_UsedQuads(TLocalArray<TQuadWindow, 0>& quads) {
+  infoFile_->GetUsedQuads(inRedaction_ ? session_ : 0, quads);
+}

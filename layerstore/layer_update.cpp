@@ -1,0 +1,87 @@
+// TLayer's update groups and undo store. Undoing a group restores its rows in one transaction: it
+// happens whole, or the rows and the store stay as they were and the error passes on.
+#include "layerstore/layer.h"
+#include "layerstore/layer_errors.h"
+#include "layerstore/primitive.h"
+#include "layerstore/primitive_class.h"
+#include "layerstore/transaction.h"
+#include "platform/db/database.h"
+#include "platform/db/table.h"
+#include "utils/assertion.h"
+
+void TLayer::BeginUpdate() {
+  Undo_Push(0, 0, 0);
+  inUpdate_ = true;
+}
+
+void TLayer::CancelUpdate() {
+  struct Close {
+    bool& flag;
+    ~Close() { flag = false; }
+  } close{inUpdate_};
+  if (!DirectWrite) UndoUpdate();
+}
+
+void TLayer::Undo_Push(int k, int a, int b) {
+  if (!DirectWrite) undo_.push_back({k, a, b});
+}
+
+void TLayer::Undo_Pop(int& k, int& a, int& b) {
+  NX_ASSERT(!undo_.empty());
+  const TUndoRecord r = undo_.back();
+  undo_.pop_back();
+  k = r.Kind;
+  a = r.A;
+  b = r.B;
+}
+
+std::unique_ptr<db::Table> TLayer::PrimitiveTable_Open(int k) {
+  auto table = std::make_unique<db::Table>(database_, c_PrimitiveClass[k].Get_PrimitiveTableName());
+  table->setIndexFields("Info;RID");
+  table->open();
+  return table;
+}
+
+void TLayer::UndoUpdate() { UndoGroup(nullptr); }
+
+void TLayer::UndoUpdate(int& kind) { UndoGroup(&kind); }
+
+// A record whose row is missing means the store and the tables disagree: nothing of the group is
+// restored then, rather than a wrong row deleted.
+void TLayer::UndoRecord(db::Table& table, const TUndoRecord& r) {
+  if (r.A != 0) {
+    if (!table.findKey({r.A})) layer_error::Throw(layer_error::kDatabaseDamaged);
+    const auto rid = table.field(common_field::RID).asInt();
+    if (r.A != r.B || rid < 0) table.deleteRow();
+  }
+  if (r.B != 0) {
+    if (!table.findKey({r.B})) layer_error::Throw(layer_error::kDatabaseDamaged);
+    table.edit();
+    if (r.B <= 0)
+      table.field(common_field::Info).setInt(r.A);
+    else
+      table.field(common_field::RID).setInt(0);
+    table.post();
+  }
+}
+
+void TLayer::UndoGroup(int* kind) {
+  if (undo_.empty()) return;
+  std::array<std::unique_ptr<db::Table>, 9> tables;
+  std::size_t top = undo_.size();
+  int lastKind = -1;
+  TTransaction transaction(*database_);
+  while (top > 0) {
+    const TUndoRecord r = undo_[--top];
+    if (r.Kind == 0 && r.A == 0 && r.B == 0) break;
+    if (r.Kind < 1 || r.Kind > kTableKinds || !HasPrimitiveClass(r.Kind))
+      layer_error::Throw(layer_error::kDatabaseDamaged);
+    auto& table = tables[static_cast<std::size_t>(r.Kind)];
+    if (!table) table = PrimitiveTable_Open(r.Kind);
+    UndoRecord(*table, r);
+    lastKind = r.Kind;
+  }
+  transaction.Commit();
+  undo_.resize(top);
+  if (kind && lastKind >= 0) *kind = lastKind;
+}

@@ -1,0 +1,459 @@
+// The primitive table base: common fields, the session row filter, versioned editing and the
+// spatial window search over the "XMin" range of the primary index.
+#include "layerstore/primitive.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "layerstore/layer.h"
+#include "layerstore/layer_errors.h"
+#include "layerstore/transaction.h"
+#include "platform/db/table.h"
+
+using namespace common_field;
+
+static_assert(std::endian::native == std::endian::little, "blob layouts are little-endian");
+
+namespace {
+
+constexpr std::int32_t kLowestLowerBound = -2147483547;
+constexpr double kBoundMagnitude = 2147483547.0;
+
+std::vector<db::Value> KeyValues(const TPrimaryKey& k) {
+  return {k.XMin, k.YMin, k.XMax, k.YMax, k.Info, k.RID};
+}
+
+}  // namespace
+
+TPrimitive::TPrimitive(TLayer* layer, bool spatial, const char* tableName)
+    : Layer(layer), spatial_(spatial),
+      table_(std::make_unique<db::Table>(layer->Get_Database(), tableName)) {
+  if (!spatial_) table_->setIndexName("SecondKey");
+  table_->beforeScroll = [this](db::DataSet&) { DoBeforeScroll(); };
+  SetFilter();
+  table_->open();
+}
+
+TPrimitive::~TPrimitive() {
+  table_->beforeScroll = nullptr;
+}
+
+std::vector<db::FieldDef> TPrimitive::CommonFields() {
+  using db::FieldType;
+  return {{"XMin", FieldType::Integer},        {"YMin", FieldType::Integer},
+          {"XMax", FieldType::Integer},        {"YMax", FieldType::Integer},
+          {"Info", FieldType::Integer},        {"RID", FieldType::SmallInt},
+          {"BirthDate", FieldType::Integer},   {"BirthHSinfo", FieldType::Integer},
+          {"DeathDate", FieldType::Integer},   {"DeathHSinfo", FieldType::Integer},
+          {"UserIndex", FieldType::SmallInt},  {"Labels", FieldType::Bytes, 32}};
+}
+
+std::vector<db::IndexDef> TPrimitive::CommonIndexes() {
+  return {{"PrimaryKey", {"XMin", "YMin", "XMax", "YMax", "Info", "RID"}, true, true},
+          {"SecondKey", {"Info", "RID"}, false, true}};
+}
+
+// --- field access ---------------------------------------------------------------------------------
+
+int TPrimitive::IntField(int position) { return static_cast<int>(table_->field(position).asInt()); }
+void TPrimitive::SetIntField(int position, int value) { table_->field(position).setInt(value); }
+double TPrimitive::FloatField(int position) { return table_->field(position).asFloat(); }
+void TPrimitive::SetFloatField(int position, double value) { table_->field(position).setFloat(value); }
+
+void TPrimitive::CheckCount(int n) {
+  // Counts are 16-bit fields: a larger one could not be stored as it is.
+  if (n < 0 || n > 32767) layer_error::Throw(layer_error::kCountRange);
+}
+
+TPrimaryKey TPrimitive::Get_PrimKey() {
+  return {IntField(XMin), IntField(YMin), IntField(XMax),
+          IntField(YMax), IntField(Info), IntField(RID)};
+}
+
+TQuadWindow TPrimitive::Get_QuadWindow() {
+  return {IntField(XMin), IntField(YMin), IntField(XMax), IntField(YMax)};
+}
+
+TUWindow TPrimitive::QuadToWindow(const TQuadWindow& q) { return TLayer::QuadToWind(q); }
+
+int TPrimitive::Get_Info() { return IntField(Info); }
+int TPrimitive::Get_RID() { return IntField(RID); }
+int TPrimitive::Get_UserIndex() { return IntField(UserIndex); }
+
+void TPrimitive::Set_UserIndex(int userIndex) {
+  // The class tables of the layer have room for user indexes 0 to 1023 only.
+  if (userIndex < 0 || userIndex >= TLayer::kUserIndexes)
+    layer_error::Throw(layer_error::kUserIndexRange);
+  SetIntField(UserIndex, userIndex);
+}
+
+TDateTime TPrimitive::Get_BirthDate() { return day_number::ToDate(IntField(BirthDate)); }
+TDateTime TPrimitive::Get_DeathDate() { return day_number::ToDate(IntField(DeathDate)); }
+void TPrimitive::Set_BirthDate(TDateTime date) { SetIntField(BirthDate, day_number::FromDate(date)); }
+void TPrimitive::Set_DeathDate(TDateTime date) { SetIntField(DeathDate, day_number::FromDate(date)); }
+int TPrimitive::Get_BirthHSinfo() { return IntField(BirthHSinfo); }
+int TPrimitive::Get_DeathHSinfo() { return IntField(DeathHSinfo); }
+
+void TPrimitive::LoadLabels() {
+  if (labelsLoaded_) return;
+  const std::string bytes = table_->field(Labels).asBytes();
+  labels_.fill(0);
+  std::memcpy(labels_.data(), bytes.data(), std::min(bytes.size(), sizeof(labels_)));
+  labelsLoaded_ = true;
+}
+
+int TPrimitive::Get_Labels(int i) {
+  LoadLabels();
+  return labels_.at(i);
+}
+
+void TPrimitive::Set_Labels(int i, int value) {
+  if (!labelsLoaded_) labelsChanged_ = true;
+  LoadLabels();
+  if (labels_.at(i) != value) labelsChanged_ = true;
+  labels_[i] = value;
+}
+
+void TPrimitive::DoBeforeScroll() { labelsLoaded_ = false; }
+
+// --- row filter -------------------------------------------------------------------------------
+
+void TPrimitive::SetFilter() {
+  const std::string day = std::to_string(Layer->Get_ActiveDay());
+  const std::string dates = "BirthDate<=" + day + " AND DeathDate>" + day;
+  std::string text;
+  if (Layer->Get_InRedaction()) {
+    const std::string n = std::to_string(Layer->Get_Session());
+    text = "Info>0 AND(RID=-" + n + " OR(RID>=0 AND RID<>" + n + "))AND " + dates;
+  } else {
+    text = "Info>0 AND RID>=0 AND " + dates;
+  }
+  table_->setFilter(text);
+  table_->setFiltered(true);
+}
+
+bool TPrimitive::IsAllowed(unsigned userIndex) const {
+  const TBits* hidden = search_.Hidden;
+  return hidden == nullptr || userIndex >= hidden->size() || !(*hidden)[userIndex];
+}
+
+// --- versioned editing ----------------------------------------------------------------------------
+
+void TPrimitive::RequireSession() const {
+  // Outside a session a row would be written committed without history or undo.
+  if (!Layer->DirectWrite && !Layer->Get_InRedaction()) layer_error::Throw(layer_error::kNoSession);
+}
+
+void TPrimitive::CheckInRedactionQuad() {
+  const TQuadWindow r = Get_QuadWindow();
+  const TQuadWindow q = Layer->Get_RedactionQuad();
+  if (r.XMin < q.XMin || r.YMin < q.YMin || r.XMax > q.XMax || r.YMax > q.YMax)
+    layer_error::Throw(layer_error::kOutsideRedactionQuad);
+}
+
+void TPrimitive::InsertRecord() {
+  RequireSession();
+  reposition_ = true;
+  const int k = Get_PrimitiveTable();
+  int info = 0;
+  Layer->Get_InfoFile().NextInfo(k, info);
+  table_->append();
+  SetIntField(Info, info);
+  SetIntField(RID, Layer->DirectWrite ? 0 : -Layer->Get_Session());
+  SetIntField(BirthDate, Layer->Get_ActiveDay());
+  SetIntField(BirthHSinfo, Layer->Get_HSinfo());
+  SetIntField(DeathDate, day_number::kAlive);
+  SetIntField(DeathHSinfo, 0);
+  SetIntField(UserIndex, 0);
+  table_->field(Labels).setBytes(std::string(32, '\0'));
+  Layer->Undo_Push(k, info, 0);
+  pushedUndo_ = !Layer->DirectWrite;
+  labelsChanged_ = false;
+  editing_ = true;
+}
+
+void TPrimitive::ModifyRecord() {
+  RequireSession();
+  reposition_ = true;
+  if (Get_DeathHSinfo() != 0) layer_error::Throw(layer_error::kRecordTaken);
+  if (Layer->DirectWrite) {
+    CheckInRedactionQuad();
+    table_->edit();
+    pushedUndo_ = false;
+  } else {
+    const int rid = Get_RID();
+    // A row with another session's mark is that session's to change (taken or working).
+    if (rid > 0 || (rid < 0 && rid != -Layer->Get_Session()))
+      layer_error::Throw(layer_error::kRecordTaken);
+    if (rid == 0) CheckInRedactionQuad();
+    TakeForChange(rid);
+    pushedUndo_ = true;
+    labelsChanged_ = false;
+    editing_ = true;  // from here the caller's PostRecord(false, true) takes the record back
+    table_->edit();
+  }
+  labelsChanged_ = false;
+  editing_ = true;
+}
+
+// Keeps the version before the change restorable: a committed row is marked taken (+n), a working
+// row becomes an undo image (negative Info), and a working copy of it becomes the current row. Both
+// writes happen in one transaction, so a failure never leaves a row taken without its copy.
+void TPrimitive::TakeForChange(int rid) {
+  const int k = Get_PrimitiveTable();
+  const int n = Layer->Get_Session();
+  std::vector<db::Value> saved(table_->fieldCount());
+  for (int i = 0; i < table_->fieldCount(); ++i) saved[i] = table_->field(i).value();
+  const int info = static_cast<int>(saved[Info].asInt());
+  const int mark = rid == 0 ? info : Layer->NextNegativeInfo();
+
+  TTransaction transaction(*Layer->Get_Database());
+  try {
+    table_->edit();
+    if (rid == 0)
+      SetIntField(RID, n);
+    else
+      SetIntField(Info, mark);
+    table_->post();
+    table_->append();
+    for (int i = 0; i < table_->fieldCount(); ++i)
+      if (!saved[i].isNull()) table_->field(i).set(saved[i]);
+    SetIntField(RID, -n);
+    table_->post();
+  } catch (...) {
+    if (table_->state() != db::DataSetState::Browse) table_->cancel();
+    throw;
+  }
+  transaction.Commit();
+  Layer->Undo_Push(k, info, mark);
+}
+
+void TPrimitive::EndFailedEdit() {
+  if (table_->state() == db::DataSetState::Edit || table_->state() == db::DataSetState::Insert)
+    table_->cancel();
+  if (editing_ && pushedUndo_ && Layer->HaveUndoRec()) {
+    int k, a, b;
+    Layer->Undo_Pop(k, a, b);
+  }
+  editing_ = false;
+}
+
+void TPrimitive::DeleteRecord() {
+  reposition_ = true;
+  if (Layer->OnDeletePrimitive) Layer->OnDeletePrimitive(Layer->LID, Get_PrimitiveType(), Get_Info());
+  TTransaction transaction(*Layer->Get_Database());
+  try {
+    ModifyRecord();
+    SetIntField(DeathDate, Layer->Get_ActiveDay());
+    SetIntField(DeathHSinfo, Layer->Get_HSinfo());
+    table_->post();
+  } catch (...) {
+    // The transaction takes back the working copy, so its undo record goes too.
+    EndFailedEdit();
+    throw;
+  }
+  transaction.Commit();
+  Layer->Touch(Get_PrimitiveTable());
+  editing_ = false;
+}
+
+void TPrimitive::PostRecord(bool post, bool popUndo) {
+  if (!editing_) return;
+  struct ClearFlag {
+    bool& flag;
+    ~ClearFlag() { flag = false; }
+  } clear{editing_};
+  if (post) {
+    if (labelsChanged_) {
+      std::string bytes(32, '\0');
+      std::memcpy(bytes.data(), labels_.data(), bytes.size());
+      table_->field(Labels).setBytes(std::move(bytes));
+    }
+    Layer->Touch(Get_PrimitiveTable());
+    table_->post();
+    labelsChanged_ = false;
+  } else {
+    table_->cancel();
+    // Only the record that this edit pushed is taken off (none under DirectWrite).
+    if (popUndo && pushedUndo_ && Layer->HaveUndoRec()) {
+      int k, a, b;
+      Layer->Undo_Pop(k, a, b);
+    }
+  }
+}
+
+void TPrimitive::Set_Window(const TUWindow& window) {
+  const TQuadWindow q = TLayer::WindToQuad(window);
+  const TQuadWindow r = Layer->Get_RedactionQuad();
+  if (q.XMin < r.XMin || q.YMin < r.YMin || q.XMax > r.XMax || q.YMax > r.YMax)
+    layer_error::Throw(layer_error::kOutsideRedactionQuad);
+  Layer->UpdateWindow(window);
+  SetIntField(XMin, q.XMin);
+  SetIntField(YMin, q.YMin);
+  SetIntField(XMax, q.XMax);
+  SetIntField(YMax, q.YMax);
+  Layer->RaiseSessionMaxDx(Get_PrimitiveTable(), q.XMax - q.XMin);
+}
+
+int TPrimitive::GetMaxDx() {
+  const int k = Get_PrimitiveTable();
+  return std::max(Layer->Get_SessionMaxDx(k), Layer->Get_InfoFile().Get_MaxDx(k));
+}
+
+bool TPrimitive::InRedactionQuad(const TUWindow& w) const {
+  const TQuadWindow q = Layer->Get_RedactionQuad();
+  return q.XMin < w.XMin && q.XMax > w.XMax && q.YMin < w.YMin && q.YMax > w.YMax;
+}
+
+bool TPrimitive::InRedactionQuad(const TUPoint* points, unsigned count) const {
+  if (count == 0) return false;
+  TUWindow box{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (unsigned i = 1; i < count; ++i) {
+    box.XMin = std::min(box.XMin, points[i].x);
+    box.YMin = std::min(box.YMin, points[i].y);
+    box.XMax = std::max(box.XMax, points[i].x);
+    box.YMax = std::max(box.YMax, points[i].y);
+  }
+  return InRedactionQuad(box);
+}
+
+// --- positions ------------------------------------------------------------------------------------
+
+db::Bookmark TPrimitive::GetBookmark() const { return table_->bookmark(); }
+
+bool TPrimitive::GotoBookmark(db::Bookmark& bookmark, bool free) {
+  // A bookmark is a plain value here: freeing it is clearing it, which happens in both cases.
+  const bool found = table_->gotoBookmark(bookmark);
+  bookmark = db::Bookmark{};
+  return found;
+}
+
+void TPrimitive::SetIndex(bool spatial) {
+  if (spatial_ == spatial) return;
+  DoBeforeScroll();
+  table_->setIndexName(spatial ? "" : "SecondKey");
+  spatial_ = spatial;
+}
+
+void TPrimitive::Set_PrimaryKey(bool spatial) { SetIndex(spatial); }
+
+bool TPrimitive::FindRecord(int info) {
+  reposition_ = true;
+  SetIndex(false);
+  return table_->findKey({info});
+}
+
+bool TPrimitive::FindRecord(const TPrimaryKey& key) {
+  reposition_ = true;
+  if (spatial_) DoBeforeScroll(); else SetIndex(true);
+  return table_->findKey(KeyValues(key));
+}
+
+bool TPrimitive::FindNearestRecord(const TPrimaryKey& key) {
+  reposition_ = true;
+  if (spatial_) DoBeforeScroll(); else SetIndex(true);
+  return table_->findNearest(KeyValues(key));
+}
+
+// --- window search --------------------------------------------------------------------------------
+
+void TPrimitive::SetKeyRange() { table_->setRange({search_.Lower}, {search_.Upper}); }
+
+bool TPrimitive::FindFirst(const TUWindow& window, int flags, const TBits* hidden) {
+  if (spatial_) DoBeforeScroll(); else SetIndex(true);
+  reposition_ = false;
+  const TQuadWindow q = TLayer::WindToQuad(window);
+  double lower = (flags & kSearchInside) ? q.XMin : static_cast<double>(q.XMin) - GetMaxDx();
+  if (std::fabs(lower) > kBoundMagnitude) lower = q.XMin < 0 ? -kBoundMagnitude : kBoundMagnitude;
+  search_ = TSearchPrms{};
+  search_.Hidden = hidden;
+  search_.Quad = q;
+  search_.Lower = std::max(static_cast<std::int32_t>(lower), kLowestLowerBound);
+  search_.Upper = q.XMax;
+  search_.Flags = flags;
+  try {
+    SetKeyRange();
+    if (table_->eof()) {
+      table_->cancelRange();
+      return false;
+    }
+    return FindFirstValid();
+  } catch (...) {
+    table_->cancelRange();
+    throw;
+  }
+}
+
+bool TPrimitive::Passes(const TQuadWindow& r) const {
+  const TQuadWindow& q = search_.Quad;
+  if (search_.Flags & kSearchInside) return r.YMin >= q.YMin && r.XMax <= q.XMax && r.YMax <= q.YMax;
+  return r.YMin <= q.YMax && r.XMax >= q.XMin && r.YMax >= q.YMin;
+}
+
+bool TPrimitive::FindFirstValid() {
+  for (; !table_->eof(); table_->next()) {
+    if (!Passes(Get_QuadWindow())) continue;
+    if (search_.Hidden && !IsAllowed(static_cast<unsigned>(Get_UserIndex()))) continue;
+    search_.Last = Get_PrimKey();
+    return true;
+  }
+  table_->cancelRange();
+  return false;
+}
+
+bool TPrimitive::FindNext() {
+  try {
+    if (!spatial_) {
+      // Switching the index dropped the key range: set it again and find the place.
+      SetIndex(true);
+      reposition_ = true;
+    }
+    if (reposition_) {
+      reposition_ = false;
+      SetKeyRange();
+      const std::vector<db::Value> last = KeyValues(search_.Last);
+      if (table_->findKey(last))
+        table_->next();
+      else
+        table_->findNearest(last);
+    } else {
+      table_->next();
+    }
+    return FindFirstValid();
+  } catch (...) {
+    table_->cancelRange();
+    return false;
+  }
+}
+
+void TPrimitive::FindClose() { table_->cancelRange(); }
+
+void TPrimitive::SetSearchPrms(const TSearchPrms& prms) {
+  if (prms == search_) return;
+  SetIndex(true);
+  search_ = prms;
+  table_->cancelRange();
+  SetKeyRange();
+  reposition_ = true;
+}
+
+// --- whole table ----------------------------------------------------------------------------------
+
+bool TPrimitive::Get_HasPrimitives() { return !table_->isEmpty(); }
+
+int TPrimitive::GetPrimitivesCount() { return table_->recordCount(); }
+
+bool TPrimitive::GetExtent(TUWindow& extent) {
+  using A = db::Table::Aggregate;
+  const std::vector<db::Value> v =
+      table_->aggregate({{A::Min, "XMin"}, {A::Min, "YMin"}, {A::Max, "XMax"}, {A::Max, "YMax"}});
+  if (v.size() != 4 || v[0].isNull()) return false;
+  extent = TLayer::QuadToWind({static_cast<std::int32_t>(v[0].asInt()),
+                               static_cast<std::int32_t>(v[1].asInt()),
+                               static_cast<std::int32_t>(v[2].asInt()),
+                               static_cast<std::int32_t>(v[3].asInt())});
+  return true;
+}

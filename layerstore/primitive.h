@@ -1,0 +1,159 @@
+// TPrimitive: the base of the eight kind classes, an open cursor over one kind table of a layer. It
+// gives every kind table the twelve leading fields and the two indexes, keeps the rows of concurrent
+// editing sessions apart through a row filter, turns inserts, changes and deletions into versioned
+// rows (working copies, dead rows, undo images) and runs the spatial window search.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "layerstore/day_number.h"
+#include "platform/db/data_set.h"
+#include "platform/db/field_def.h"
+#include "utils/transform_helpers.h"
+
+namespace db {
+class Table;
+}
+
+class TLayer;
+
+// The mask of hidden classes of a search, indexed by user index; a missing bit is clear.
+using TBits = std::vector<bool>;
+
+// A full key of the spatial index.
+struct TPrimaryKey {
+  std::int32_t XMin, YMin, XMax, YMax, Info, RID;
+  friend bool operator==(const TPrimaryKey&, const TPrimaryKey&) = default;
+};
+
+// The saved state of a window search, copied out and in whole so that searches share one cursor.
+struct TSearchPrms {
+  TPrimaryKey Last{};
+  const TBits* Hidden = nullptr;
+  TQuadWindow Quad{};
+  std::int32_t Lower = 0;
+  std::int32_t Upper = 0;
+  std::int32_t Flags = 0;
+  friend bool operator==(const TSearchPrms& a, const TSearchPrms& b) {
+    return a.Last == b.Last && a.Hidden == b.Hidden && a.Quad.XMin == b.Quad.XMin &&
+           a.Quad.YMin == b.Quad.YMin && a.Quad.XMax == b.Quad.XMax &&
+           a.Quad.YMax == b.Quad.YMax && a.Lower == b.Lower && a.Upper == b.Upper &&
+           a.Flags == b.Flags;
+  }
+};
+
+// Search flag: bit 0 keeps objects inside the window only (otherwise those that meet it).
+inline constexpr int kSearchInside = 1;
+
+// Positions of the common fields.
+namespace common_field {
+inline constexpr int XMin = 0, YMin = 1, XMax = 2, YMax = 3, Info = 4, RID = 5, BirthDate = 6,
+                     BirthHSinfo = 7, DeathDate = 8, DeathHSinfo = 9, UserIndex = 10, Labels = 11;
+inline constexpr int kCount = 12;
+}  // namespace common_field
+
+class TPrimitive {
+public:
+  TPrimitive(TLayer* layer, bool spatial, const char* tableName);
+  virtual ~TPrimitive();
+  TPrimitive(const TPrimitive&) = delete;
+  TPrimitive& operator=(const TPrimitive&) = delete;
+
+  // --- virtual operations, in slot order ------------------------------------------------------
+  virtual int Get_PrimitiveType() const = 0;
+  virtual int Get_PrimitiveTable() const { return Get_PrimitiveType(); }
+  virtual bool FindFirst(const TUWindow& window, int flags, const TBits* hidden);
+  virtual void InsertRecord();
+  virtual void PostRecord(bool post, bool popUndo);
+  virtual TQuadWindow Get_QuadWindow();
+  virtual void SetFilter();
+  virtual void DoBeforeScroll();
+  virtual bool IsAllowed(unsigned userIndex) const;
+  virtual int GetMaxDx();
+
+  // --- versioned editing ----------------------------------------------------------------------
+  void ModifyRecord();
+  void DeleteRecord();
+  bool Get_Editing() const { return editing_; }
+
+  // --- positions ------------------------------------------------------------------------------
+  db::Bookmark GetBookmark() const;
+  bool GotoBookmark(db::Bookmark& bookmark, bool free);
+  void FreeBookmark(db::Bookmark& bookmark) { bookmark = db::Bookmark{}; }
+  bool FindRecord(int info);
+  bool FindRecord(const TPrimaryKey& key);
+  bool FindNearestRecord(const TPrimaryKey& key);
+
+  // --- window search --------------------------------------------------------------------------
+  bool FindNext();
+  bool FindFirstValid();
+  void FindClose();
+  void GetSearchPrms(TSearchPrms& prms) const { prms = search_; }
+  void SetSearchPrms(const TSearchPrms& prms);
+
+  // --- fields of the current row --------------------------------------------------------------
+  bool Get_PrimaryKey() const { return spatial_; }
+  void Set_PrimaryKey(bool spatial);
+  TPrimaryKey Get_PrimKey();
+  TUWindow Get_Window() { return QuadToWindow(Get_QuadWindow()); }
+  void Set_Window(const TUWindow& window);
+  int Get_Info();
+  int Get_RID();
+  int Get_UserIndex();
+  void Set_UserIndex(int userIndex);
+  int Get_Labels(int i);
+  void Set_Labels(int i, int value);
+  TDateTime Get_BirthDate();
+  TDateTime Get_DeathDate();
+  void Set_BirthDate(TDateTime date);
+  void Set_DeathDate(TDateTime date);
+  int Get_BirthHSinfo();
+  int Get_DeathHSinfo();
+
+  // --- tests against the session and the table ------------------------------------------------
+  bool InRedactionQuad(const TUPoint* points, unsigned count) const;
+  bool InRedactionQuad(const TUWindow& window) const;
+  bool Get_HasPrimitives();
+  int GetPrimitivesCount();
+  bool GetExtent(TUWindow& extent);
+
+  // The twelve common fields and the two indexes, to which a kind appends its own fields.
+  static std::vector<db::FieldDef> CommonFields();
+  static std::vector<db::IndexDef> CommonIndexes();
+
+  db::Table& Table() { return *table_; }
+  TLayer* Layer;
+
+protected:
+  // Reads an integer field of the current row; a null field reads 0.
+  int IntField(int position);
+  void SetIntField(int position, int value);
+  double FloatField(int position);
+  void SetFloatField(int position, double value);
+  // Throws the count error when n does not fit a 16-bit count field.
+  static void CheckCount(int n);
+
+private:
+  static TUWindow QuadToWindow(const TQuadWindow& q);
+  void RequireSession() const;
+  void CheckInRedactionQuad();
+  void TakeForChange(int rid);
+  void EndFailedEdit();
+  void LoadLabels();
+  void SetIndex(bool spatial);
+  void SetKeyRange();
+  bool Passes(const TQuadWindow& r) const;
+
+  bool spatial_ = true;
+  bool editing_ = false;
+  bool pushedUndo_ = false;  // the current edit pushed one undo record
+  bool labelsChanged_ = false;
+  bool labelsLoaded_ = false;
+  std::array<std::int32_t, 8> labels_{};
+  TSearchPrms search_;
+  bool reposition_ = false;
+  std::unique_ptr<db::Table> table_;
+};

@@ -1,0 +1,53 @@
+// The table of primitive kinds and the kind names. Rows of kinds that the library does not build yet
+// stay empty; the layer skips them.
+#include "layerstore/primitive_class.h"
+
+#include "layerstore/layer_errors.h"
+#include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_nd.h"
+#include "layerstore/primitive_pg.h"
+#include "utils/nx_errors.h"
+
+namespace {
+
+template <class Kind>
+TPrimitive* NewKind(TLayer* layer, bool spatial) {
+  return Kind::New(layer, spatial);
+}
+
+template <class Kind>
+constexpr TPrimitiveClass RowOf() {
+  return {&Kind::CreateTable, &Kind::Get_PrimitiveTableName, &Kind::CreatePrimitive, &NewKind<Kind>};
+}
+
+}  // namespace
+
+const TPrimitiveClass c_PrimitiveClass[kPrimitiveTypes] = {
+    {},  // labels: rows of the text table
+    RowOf<TPrimitiveCH>(),
+    RowOf<TPrimitiveND>(),
+    RowOf<TPrimitivePG>(),
+    {},  // symbols
+    {},  // texts
+    {},  // geodetic points
+    {},  // raster tiles
+    {},  // embedded images
+};
+
+bool HasPrimitiveClass(int type) {
+  return type >= 0 && type < kPrimitiveTypes && c_PrimitiveClass[type].New != nullptr;
+}
+
+TPrimitive* CreatePrimitive(unsigned type, TLayer* layer) {
+  if (type < 1 || type > kTableKinds || !HasPrimitiveClass(static_cast<int>(type))) return nullptr;
+  return c_PrimitiveClass[type].New(layer, true);
+}
+
+std::string Get_PrimitiveName(unsigned type) {
+  if (type > kTableKinds) return {};
+  std::string name;
+  Nxerrors::LoadResStrEx(
+      type == 0 ? layer_error::kLabelName : layer_error::kKindNameFirst + static_cast<int>(type) - 1,
+      name);
+  return name;
+}

@@ -1,0 +1,30 @@
+// The table of primitive kinds: for each primitive type 0 to 8 the functions that create its table in
+// a layer folder, name that table and give a kind object. The layer creates, commits, rolls back and
+// measures its kind tables through it, so a kind joins all of that by filling its row.
+#pragma once
+
+#include <string>
+
+class TLayer;
+class TPrimitive;
+
+struct TPrimitiveClass {
+  void (*CreateTable)(const char* folder);
+  const char* (*Get_PrimitiveTableName)();
+  TPrimitive* (*CreatePrimitive)(TLayer* layer, bool spatial);  // the layer's own object
+  TPrimitive* (*New)(TLayer* layer, bool spatial);              // a new object the caller owns
+};
+
+inline constexpr int kPrimitiveTypes = 9;  // 0 label, 1 chain ... 8 embedded image
+inline constexpr int kTableKinds = 8;      // table kinds 1 to 8
+
+extern const TPrimitiveClass c_PrimitiveClass[kPrimitiveTypes];
+
+// True when the kind of that primitive type is built into the library.
+bool HasPrimitiveClass(int type);
+
+// A new kind object for types 1 to 8 with the spatial index active; null for other types.
+TPrimitive* CreatePrimitive(unsigned type, TLayer* layer);
+
+// "Верига", "Възел" ... for types 0 to 8; "" for any other code.
+std::string Get_PrimitiveName(unsigned type);

@@ -1,0 +1,55 @@
+// TPrimitiveND: the node table "ND.db" (table kind 2): the shared end points of chains, each with
+// its position and the chains that meet there with their leaving directions.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "layerstore/primitive.h"
+
+class TDynArray;
+
+// One chain at a node, as stored: the chain reference, then the direction angle (radians, 0 to
+// below 2 pi) of its segment leaving the node, with no gap between them.
+#pragma pack(push, 1)
+struct TChainInfo {
+  std::int32_t Chain;
+  double Angle;
+};
+#pragma pack(pop)
+static_assert(sizeof(TChainInfo) == 12);
+
+namespace nd_field {
+inline constexpr int NDx = 12, NDy = 13, NDnumCH = 14, NDchains = 15;
+}
+
+class TPrimitiveND : public TPrimitive {
+public:
+  TPrimitiveND(TLayer* layer, bool spatial);
+  ~TPrimitiveND() override;
+
+  static TPrimitiveND* New(TLayer* layer, bool spatial) { return new TPrimitiveND(layer, spatial); }
+  static void Delete(TPrimitiveND*& p);
+  static void CreateTable(const char* folder);
+  static const char* Get_PrimitiveTableName() { return "ND.db"; }
+  static TPrimitive* CreatePrimitive(TLayer* layer, bool spatial);
+
+  int Get_PrimitiveType() const override { return 2; }
+  void InsertRecord() override;
+  void PostRecord(bool post, bool popUndo) override;
+  void DoBeforeScroll() override;
+
+  TUPoint Get_Pos();
+  // Stores the position and makes the node's quad the integer cell around it.
+  void Set_Pos(const TUPoint& p);
+  int Get_ChainsCount() { return IntField(nd_field::NDnumCH); }
+  void Set_ChainsCount(int n);
+  TChainInfo Get_Chains(int i);
+  void Set_Chains(int i, const TChainInfo& chain);
+  TChainInfo* Get_ChainsPtr();
+  void Chains_Load();
+
+private:
+  std::unique_ptr<TDynArray> chains_;
+  bool chainsChanged_ = false;
+};

@@ -1,0 +1,220 @@
+// Several processes on one layer: sessions in disjoint quads, and a commit cut short by the death of
+// its process, which must leave the last committed state.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "layer_fixture.h"
+#include "layerstore/layer_errors.h"
+
+using namespace layer_test;
+
+namespace {
+
+constexpr int kRows = 200;
+
+// A one-byte signal between the two processes.
+class Pipe {
+public:
+  Pipe() { EXPECT_EQ(0, ::pipe(fd_)); }
+  ~Pipe() {
+    ::close(fd_[0]);
+    ::close(fd_[1]);
+  }
+  void Send(char c) { (void)!::write(fd_[1], &c, 1); }
+  char Receive() {
+    char c = 0;
+    return ::read(fd_[0], &c, 1) == 1 ? c : 0;
+  }
+
+private:
+  int fd_[2];
+};
+
+void InsertChains(TLayer& layer, double x0, int count) {
+  for (int i = 0; i < count; ++i) AddChain(layer, {{x0 + i * 0.1, 1}, {x0 + i * 0.1 + 0.05, 2}});
+}
+
+// The child's part: runs, then leaves without the test framework's shutdown.
+template <class F>
+pid_t Child(F&& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int code = 0;
+    try {
+      body();
+    } catch (...) {
+      code = 1;
+    }
+    ::_exit(code);
+  }
+  return pid;
+}
+
+class MultiProcessTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("layerstore-mp-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    path_ = folder_.string() + "/";
+    CreateLayerFolder(path_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::filesystem::path folder_;
+  std::string path_;
+};
+
+}  // namespace
+
+TEST_F(MultiProcessTest, TwoSessionsInDisjointQuadsFromTwoProcesses) {
+  Pipe began, go;
+  const pid_t child = Child([&] {
+    TLayer layer(path_.c_str(), 0);
+    layer.BeginRedaction({500, 0, 600, 100}, "child");
+    began.Send('b');
+    go.Receive();
+    InsertChains(layer, 510, 50);
+    layer.ApplyRedaction();
+  });
+  ASSERT_EQ('b', began.Receive());
+  {
+    TLayer layer(path_.c_str(), 0);
+    EXPECT_EQ(layer_error::kRedactionRefused,
+              ErrorCode([&] { layer.BeginRedaction({400, 50, 500, 60}, ""); }));
+    layer.BeginRedaction({0, 0, 100, 100}, "parent");
+    TLocalArray<TQuadWindow, 0> quads;
+    layer.Get_UsedQuads(quads);
+    ASSERT_EQ(1, quads.Count());
+    EXPECT_EQ(500, quads[0].XMin);
+    go.Send('g');
+    InsertChains(layer, 10, 50);
+    layer.ApplyRedaction();
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    layer.Get_UsedQuads(quads);
+    EXPECT_EQ(0, quads.Count());
+  }
+  const auto rows = StoredRows(path_, "CH");
+  ASSERT_EQ(100u, rows.size());
+  std::set<int> infos;
+  for (const auto& [info, rid, death] : rows) {
+    EXPECT_EQ(0, rid);
+    infos.insert(info);
+  }
+  EXPECT_EQ(100u, infos.size());
+}
+
+TEST_F(MultiProcessTest, AProcessKilledWhileCommittingLeavesTheCommittedState) {
+  {
+    TLayer layer(path_.c_str(), 0);
+    layer.BeginRedaction({0, 0, 1000, 1000}, "");
+    InsertChains(layer, 10, 20);
+    layer.ApplyRedaction();
+  }
+  const auto committed = StoredRows(path_, "CH");
+
+  Pipe ready, go;
+  const pid_t child = Child([&] {
+    TLayer layer(path_.c_str(), 1);
+    layer.BeginRedaction({0, 0, 1000, 1000}, "");
+    layer.Get_Database()->begin();
+    InsertChains(layer, 100, kRows);
+    TPrimitiveCH* ch = layer.Get_CH();
+    for (int info = 1; info <= 10; ++info) {
+      ch->FindRecord(info);
+      ch->DeleteRecord();
+    }
+    layer.Get_Database()->commit();
+    ready.Send('r');
+    go.Receive();
+    layer.ApplyRedaction();
+    ready.Send('d');
+    pause();
+  });
+  ASSERT_EQ('r', ready.Receive());
+
+  // A reader's lock keeps the commit from finishing: it has written its changes and waits.
+  sqlite3* lock = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open((path_ + "tables.sqlite").c_str(), &lock));
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(lock, "BEGIN; SELECT COUNT(*) FROM CH;", nullptr, nullptr, nullptr));
+  go.Send('g');
+  const auto journal = folder_ / "tables.sqlite-journal";
+  for (int i = 0; i < 500 && !std::filesystem::exists(journal); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(std::filesystem::exists(journal));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFSIGNALED(status));
+  sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(lock);
+
+  // The working rows stay as the session left them; every committed row is as it was.
+  std::vector<StoredRow> visible;
+  for (const StoredRow& row : StoredRows(path_, "CH"))
+    if (std::get<1>(row) >= 0) visible.emplace_back(std::get<0>(row), 0, std::get<2>(row));
+  EXPECT_EQ(committed, visible);
+}
+
+TEST_F(MultiProcessTest, ACommitIsWholeWheneverItsProcessDies) {
+  {
+    TLayer layer(path_.c_str(), 0);
+    layer.BeginRedaction({0, 0, 1000, 1000}, "");
+    InsertChains(layer, 10, 20);
+    layer.ApplyRedaction();
+  }
+  const auto committed = StoredRows(path_, "CH");
+  for (int delayMs : {0, 1, 2, 4, 8, 16}) {
+    Pipe ready;
+    const pid_t child = Child([&] {
+      TLayer layer(path_.c_str(), 0);
+      layer.BeginRedaction({0, 0, 1000, 1000}, "");
+      layer.Get_Database()->begin();
+      InsertChains(layer, 100, kRows);
+      TPrimitiveCH* ch = layer.Get_CH();
+      for (int info = 1; info <= 10; ++info) {
+        ch->FindRecord(info);
+        ch->DeleteRecord();
+      }
+      layer.Get_Database()->commit();
+      ready.Send('r');
+      layer.ApplyRedaction();
+      pause();
+    });
+    ASSERT_EQ('r', ready.Receive());
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const auto rows = StoredRows(path_, "CH");
+    std::size_t committedRows = 0, workingRows = 0;
+    for (const StoredRow& row : rows) (std::get<1>(row) == 0 ? committedRows : workingRows)++;
+    if (workingRows == 0) {
+      // Whole: the new objects are in and the deleted ones are gone.
+      EXPECT_EQ(committed.size() - 10 + kRows, committedRows) << delayMs;
+    } else {
+      // Not at all: the committed rows are those of before, the session's rows untouched.
+      EXPECT_EQ(committed.size() - 10, committedRows) << delayMs;
+      EXPECT_EQ(kRows + 20u, workingRows) << delayMs;
+    }
+    // Start again from the committed state of before.
+    std::filesystem::remove_all(folder_);
+    CreateLayerFolder(path_);
+    TLayer layer(path_.c_str(), 0);
+    layer.BeginRedaction({0, 0, 1000, 1000}, "");
+    InsertChains(layer, 10, 20);
+    layer.ApplyRedaction();
+  }
+}

@@ -1,0 +1,152 @@
+// The primitive table base: the window search over the spatial index, search states shared by one
+// cursor, undo images of repeated changes and the labels words.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "layer_fixture.h"
+#include "layerstore/find.h"
+#include "platform/db/table.h"
+
+using namespace layer_test;
+
+namespace {
+
+constexpr TQuadWindow kQuad{-2147483000, -1000, 1000, 1000};
+
+std::vector<int> Found(TPrimitive& prim, const TUWindow& w, int flags, const TBits* hidden = nullptr) {
+  std::vector<int> infos;
+  for (bool hit = prim.FindFirst(w, flags, hidden); hit; hit = prim.FindNext())
+    infos.push_back(prim.Get_Info());
+  std::sort(infos.begin(), infos.end());
+  return infos;
+}
+
+}  // namespace
+
+class PrimitiveTest : public LayerFixture {
+protected:
+  void SetUp() override {
+    LayerFixture::SetUp();
+    layer_->BeginRedaction(kQuad, "");
+  }
+
+  int Chain(TUWindow w, int userIndex = 0) {
+    TPrimitiveCH* ch = layer_->Get_CH();
+    ch->InsertRecord();
+    ch->Set_Window(w);
+    ch->Set_UserIndex(userIndex);
+    const int info = ch->Get_Info();
+    ch->PostRecord(true, true);
+    return info;
+  }
+};
+
+TEST_F(PrimitiveTest, AnEmptyTableHasNothingToFind) {
+  TPrimitiveCH* ch = layer_->Get_CH();
+  TUWindow extent{};
+  EXPECT_FALSE(ch->GetExtent(extent));
+  EXPECT_FALSE(ch->Get_HasPrimitives());
+  EXPECT_FALSE(ch->FindFirst({0, 0, 10, 10}, 0, nullptr));
+}
+
+TEST_F(PrimitiveTest, WindowSearchMeetsOrContains) {
+  const int inside = Chain({2.5, 2.5, 3.5, 3.5});      // quad 2,2,4,4
+  const int border = Chain({-0.5, 4.5, 0.5, 6.5});     // quad -1,4,1,7: crosses the edge
+  const int wide = Chain({-300.5, 1.5, 9.5, 2.5});     // starts far left of the window
+  const int away = Chain({50.5, 50.5, 51.5, 51.5});
+  TPrimitiveCH* ch = layer_->Get_CH();
+  const TUWindow window{0.5, 0.5, 9.5, 9.5};  // quad 0,0,10,10
+  EXPECT_EQ((std::vector<int>{inside, border, wide}), Found(*ch, window, 0));
+  EXPECT_EQ((std::vector<int>{inside}), Found(*ch, window, kSearchInside));
+  (void)away;
+}
+
+TEST_F(PrimitiveTest, HiddenClassesAreSkipped) {
+  const int shown = Chain({2.5, 2.5, 3.5, 3.5}, 4);
+  Chain({3.5, 3.5, 4.5, 4.5}, 5);
+  TBits hidden(6, false);
+  hidden[5] = true;
+  EXPECT_EQ((std::vector<int>{shown}), Found(*layer_->Get_CH(), {0, 0, 10, 10}, 0, &hidden));
+}
+
+TEST_F(PrimitiveTest, TheLowerBoundIsClampedNearTheSmallestInteger) {
+  const int edge = Chain({-2147482900.5, 0.5, -2147482899.5, 1.5});
+  Chain({-2147482000.5, 500.5, 900.5, 501.5});  // a width that pushes the bound below the range
+  TPrimitiveCH* ch = layer_->Get_CH();
+  EXPECT_EQ((std::vector<int>{edge}), Found(*ch, {-2147482950.0, 0.0, -2147482800.0, 5.0}, 0));
+}
+
+TEST_F(PrimitiveTest, FindNextContinuesAfterTheLastHitWhenTheCursorMoved) {
+  const int first = Chain({1.5, 1.5, 2.5, 2.5});
+  const int second = Chain({3.5, 1.5, 4.5, 2.5});
+  const int third = Chain({5.5, 1.5, 6.5, 2.5});
+  TPrimitiveCH* ch = layer_->Get_CH();
+  ASSERT_TRUE(ch->FindFirst({0, 0, 10, 10}, 0, nullptr));
+  EXPECT_EQ(first, ch->Get_Info());
+  ASSERT_TRUE(ch->FindRecord(third));  // switches to "Info;RID"
+  ASSERT_TRUE(ch->FindNext());
+  EXPECT_EQ(second, ch->Get_Info());
+  EXPECT_TRUE(ch->Get_PrimaryKey());
+  ASSERT_TRUE(ch->FindNext());
+  EXPECT_EQ(third, ch->Get_Info());
+  EXPECT_FALSE(ch->FindNext());
+}
+
+TEST_F(PrimitiveTest, TwoSearchesShareOneCursor) {
+  const int a = Chain({1.5, 1.5, 2.5, 2.5});
+  const int b = Chain({3.5, 1.5, 4.5, 2.5});
+  const int c = Chain({101.5, 1.5, 102.5, 2.5});
+  TPrimitiveCH* ch = layer_->Get_CH();
+  TFind outer, inner;
+  std::vector<std::pair<int, int>> pairs;
+  for (bool o = outer.FindFirst(ch, {0, 0, 10, 10}, 0, nullptr); o; o = outer.FindNext()) {
+    const int left = ch->Get_Info();
+    for (bool i = inner.FindFirst(ch, {100, 0, 110, 10}, 0, nullptr); i; i = inner.FindNext())
+      pairs.emplace_back(left, ch->Get_Info());
+  }
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{a, c}, {b, c}}), pairs);
+  EXPECT_FALSE(TFind().FindFirst(nullptr, {0, 0, 1, 1}, 0, nullptr));
+}
+
+TEST_F(PrimitiveTest, RepeatedChangesLeaveNumberedUndoImages) {
+  const int a = Chain({1.5, 1.5, 2.5, 2.5});
+  TPrimitiveCH* ch = layer_->Get_CH();
+  for (int type : {1, 2}) {
+    ASSERT_TRUE(ch->FindRecord(a));
+    ch->ModifyRecord();
+    ch->Set_ChainType(type);
+    ch->PostRecord(true, true);
+  }
+  const int n = layer_->Get_Session();
+  EXPECT_EQ((std::vector<StoredRow>{{-2, -n, 0}, {-1, -n, 0}, {a, -n, 0}}), Stored("CH"));
+  ASSERT_TRUE(ch->FindRecord(a));
+  EXPECT_EQ(2, ch->Get_ChainType());
+}
+
+TEST_F(PrimitiveTest, LabelsAreWordsOfTheRow) {
+  TPrimitiveCH* ch = layer_->Get_CH();
+  ch->InsertRecord();
+  ch->Set_Window({1.5, 1.5, 2.5, 2.5});
+  ch->Set_Labels(0, 77);
+  ch->Set_Labels(7, -5);
+  const int a = ch->Get_Info();
+  ch->PostRecord(true, true);
+  ASSERT_TRUE(ch->FindRecord(a));
+  EXPECT_EQ(77, ch->Get_Labels(0));
+  EXPECT_EQ(0, ch->Get_Labels(3));
+  EXPECT_EQ(-5, ch->Get_Labels(7));
+  const std::string bytes = ch->Table().field(common_field::Labels).asBytes();
+  ASSERT_EQ(32u, bytes.size());
+  EXPECT_EQ(77, static_cast<unsigned char>(bytes[0]));
+  EXPECT_EQ(0xFB, static_cast<unsigned char>(bytes[28]));
+}
+
+TEST_F(PrimitiveTest, InRedactionQuadIsStrict) {
+  TPrimitiveCH* ch = layer_->Get_CH();
+  EXPECT_TRUE(ch->InRedactionQuad(TUWindow{0, 0, 1, 1}));
+  EXPECT_FALSE(ch->InRedactionQuad(TUWindow{0, 0, 1000, 1}));
+  const TUPoint points[] = {{1, 1}, {999, -999.5}};
+  EXPECT_TRUE(ch->InRedactionQuad(points, 2));
+}

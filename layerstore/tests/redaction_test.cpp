@@ -1,0 +1,243 @@
+// Editing sessions: working rows, commit into committed rows with history, rollback, the session
+// filter, and the refusals that keep the versions apart.
+#include <gtest/gtest.h>
+
+#include "layer_fixture.h"
+#include "layerstore/history.h"
+#include "layerstore/layer_errors.h"
+#include "platform/db/table.h"
+
+using namespace layer_test;
+
+namespace {
+
+constexpr TQuadWindow kQuad{-100, -100, 100, 100};
+
+}  // namespace
+
+class RedactionTest : public LayerFixture {
+protected:
+  // One committed object of each kind: chain a, node b, polygon c.
+  void CommitThree() {
+    layer_->BeginRedaction(kQuad, "first");
+    a_ = AddChain(*layer_, {{1, 1}, {2, 2}});
+    b_ = AddNode(*layer_, {5, 5});
+    c_ = AddPolygon(*layer_, {7, 7}, {a_});
+    layer_->ApplyRedaction();
+  }
+
+  // A session that inserts chain d, moves node b and deletes polygon c.
+  void EditThree() {
+    layer_->BeginRedaction(kQuad, "second");
+    d_ = AddChain(*layer_, {{3, 3}, {4, 4}});
+    TPrimitiveND* nd = layer_->Get_ND();
+    ASSERT_TRUE(nd->FindRecord(b_));
+    nd->ModifyRecord();
+    nd->Set_Pos({6, 6});
+    nd->PostRecord(true, true);
+    TPrimitivePG* pg = layer_->Get_PG();
+    ASSERT_TRUE(pg->FindRecord(c_));
+    pg->DeleteRecord();
+  }
+
+  int a_ = 0, b_ = 0, c_ = 0, d_ = 0;
+};
+
+TEST_F(RedactionTest, WorkingRowsCarryTheSessionNumberUntilCommit) {
+  CommitThree();
+  EditThree();
+  const int n = layer_->Get_Session();
+  EXPECT_EQ(32, n);  // the highest free slot
+  EXPECT_EQ((std::vector<StoredRow>{{a_, 0, 0}, {d_, -n, 0}}), Stored("CH"));
+  EXPECT_EQ((std::vector<StoredRow>{{b_, -n, 0}, {b_, n, 0}}), Stored("ND"));
+  const int h = layer_->Get_HSinfo();
+  EXPECT_EQ((std::vector<StoredRow>{{c_, -n, h}, {c_, n, 0}}), Stored("PG"));
+}
+
+TEST_F(RedactionTest, ApplyCommitsAllThreeKinds) {
+  CommitThree();
+  EditThree();
+  layer_->ApplyRedaction();
+  EXPECT_FALSE(layer_->Get_InRedaction());
+  EXPECT_EQ((std::vector<StoredRow>{{a_, 0, 0}, {d_, 0, 0}}), Stored("CH"));
+  EXPECT_EQ((std::vector<StoredRow>{{b_, 0, 0}}), Stored("ND"));
+  EXPECT_TRUE(Stored("PG").empty());  // without history the deleted object leaves no row
+  TPrimitiveND* nd = layer_->Get_ND();
+  ASSERT_TRUE(nd->FindRecord(b_));
+  EXPECT_EQ(6, nd->Get_Pos().x);
+  EXPECT_FALSE(layer_->HaveUndoRec());
+}
+
+TEST_F(RedactionTest, CancelRestoresThePreviousState) {
+  CommitThree();
+  const auto ch = Stored("CH"), nd = Stored("ND"), pg = Stored("PG");
+  EditThree();
+  layer_->CancelRedaction();
+  EXPECT_EQ(ch, Stored("CH"));
+  EXPECT_EQ(nd, Stored("ND"));
+  EXPECT_EQ(pg, Stored("PG"));
+  ASSERT_TRUE(layer_->Get_ND()->FindRecord(b_));
+  EXPECT_EQ(5, layer_->Get_ND()->Get_Pos().x);
+  EXPECT_TRUE(layer_->Get_PG()->FindRecord(c_));
+  EXPECT_FALSE(layer_->Get_CH()->FindRecord(d_));
+  // The cancelled history number stays unused.
+  const int cancelled = layer_->Get_HSinfo();
+  layer_->BeginRedaction(kQuad, "");
+  EXPECT_EQ(cancelled + 1, layer_->Get_HSinfo());
+}
+
+TEST_F(RedactionTest, AnObjectCreatedAndDeletedInOneSessionLeavesNothing) {
+  layer_->BeginRedaction(kQuad, "");
+  const int e = AddChain(*layer_, {{1, 1}, {2, 2}});
+  ASSERT_TRUE(layer_->Get_CH()->FindRecord(e));
+  layer_->Get_CH()->DeleteRecord();
+  layer_->ApplyRedaction();
+  EXPECT_TRUE(Stored("CH").empty());
+}
+
+TEST_F(RedactionTest, WithHistoryDeadRowsStayAndTheSessionIsRecorded) {
+  Reopen(1);
+  CommitThree();
+  EditThree();
+  const int h = layer_->Get_HSinfo();
+  layer_->ApplyRedaction();
+  EXPECT_EQ((std::vector<StoredRow>{{c_, 0, h}}), Stored("PG"));
+  EXPECT_FALSE(layer_->Get_PG()->FindRecord(c_));  // hidden by its death day
+
+  THistory history(layer_.get());
+  ASSERT_TRUE(history.FindRecord(h));
+  EXPECT_EQ("second", history.Get_RedactionAbstract());
+  ASSERT_EQ(1, history.Get_BornObjectsCount());
+  EXPECT_EQ(1, history.Get_BornObjects(0).Kind);
+  EXPECT_EQ(d_, history.Get_BornObjects(0).Info);
+  ASSERT_EQ(1, history.Get_DeadObjectsCount());
+  EXPECT_EQ(3, history.Get_DeadObjects(0).Kind);
+  EXPECT_EQ(c_, history.Get_DeadObjects(0).Info);
+  const double now = day_number::Now();
+  EXPECT_NEAR(now, history.Get_DateTime(), 1.0 / 24);
+}
+
+TEST_F(RedactionTest, HistoryRowsFollowEachCommitWithTheirLists) {
+  Reopen(1);
+  layer_->BeginRedaction(kQuad, "stage");
+  const int h1 = layer_->Get_HSinfo();
+  const int e = AddChain(*layer_, {{1, 1}, {2, 2}});
+  layer_->CommitRedaction();
+  EXPECT_TRUE(layer_->Get_InRedaction());
+  const int h2 = layer_->Get_HSinfo();
+  EXPECT_EQ(h1 + 1, h2);
+  ASSERT_TRUE(layer_->Get_CH()->FindRecord(e));
+  layer_->Get_CH()->DeleteRecord();
+  layer_->ApplyRedaction();
+
+  THistory history(layer_.get());
+  ASSERT_TRUE(history.First());
+  EXPECT_EQ(h1, history.Get_Info());
+  const TDateTime first = history.Get_DateTime();
+  EXPECT_EQ(1, history.Get_BornObjectsCount());
+  EXPECT_EQ(0, history.Get_DeadObjectsCount());
+  ASSERT_TRUE(history.Next());
+  EXPECT_EQ(h2, history.Get_Info());
+  EXPECT_GE(history.Get_DateTime(), first);
+  EXPECT_EQ(0, history.Get_BornObjectsCount());
+  ASSERT_EQ(1, history.Get_DeadObjectsCount());
+  EXPECT_EQ(e, history.Get_DeadObjects(0).Info);
+  EXPECT_FALSE(history.Next());
+}
+
+TEST_F(RedactionTest, HistoryCutsLongTextsAndWritesEmptyListsForChangesOnly) {
+  Reopen(1);
+  CommitThree();
+  const std::string longText(100, 'x');
+  layer_->BeginRedaction(kQuad, longText.c_str());
+  const int h = layer_->Get_HSinfo();
+  TPrimitiveND* nd = layer_->Get_ND();
+  ASSERT_TRUE(nd->FindRecord(b_));
+  nd->ModifyRecord();
+  nd->Set_Pos({6, 6});
+  nd->PostRecord(true, true);
+  layer_->ApplyRedaction();
+  THistory history(layer_.get());
+  ASSERT_TRUE(history.FindRecord(h));
+  EXPECT_EQ(std::string(80, 'x'), history.Get_RedactionAbstract());
+  EXPECT_EQ(0, history.Get_BornObjectsCount());
+  EXPECT_EQ(0, history.Get_DeadObjectsCount());
+}
+
+TEST_F(RedactionTest, TheActiveDateShowsTheLayerAsOfThatDay) {
+  Reopen(1);
+  CommitThree();
+  EditThree();
+  layer_->ApplyRedaction();
+  const TDateTime today = day_number::Today();
+  layer_->Set_ActiveDate(today - 1);
+  TPrimitivePG* pg = layer_->Get_PG();
+  pg->SetFilter();
+  EXPECT_FALSE(pg->FindRecord(c_));  // created today: not there yesterday
+  layer_->Set_ActiveDate(today + 1);
+  pg->SetFilter();
+  EXPECT_FALSE(pg->FindRecord(c_));  // deleted today
+}
+
+TEST_F(RedactionTest, ASecondSessionSeesTheCommittedVersionOfATakenRow) {
+  CommitThree();
+  layer_->BeginRedaction({-100, -100, 100, 100}, "");
+  TPrimitiveND* nd = layer_->Get_ND();
+  ASSERT_TRUE(nd->FindRecord(b_));
+  nd->ModifyRecord();
+  nd->Set_Pos({6, 6});
+  nd->PostRecord(true, true);
+
+  TLayer other(path_.c_str(), 0);
+  other.BeginRedaction({200, 200, 300, 300}, "");
+  TPrimitiveND* seen = other.Get_ND();
+  ASSERT_TRUE(seen->FindRecord(b_));
+  EXPECT_EQ(layer_->Get_Session(), seen->Get_RID());
+  EXPECT_EQ(5, seen->Get_Pos().x);
+  // Changing or deleting a row that another session has taken is refused.
+  EXPECT_EQ(layer_error::kRecordTaken, ErrorCode([&] { seen->ModifyRecord(); }));
+  EXPECT_EQ(layer_error::kRecordTaken, ErrorCode([&] { seen->DeleteRecord(); }));
+  other.CancelRedaction();
+}
+
+TEST_F(RedactionTest, RefusesWhatWouldBreakTheSession) {
+  CommitThree();
+  EXPECT_EQ(layer_error::kNoSession, ErrorCode([&] { layer_->Get_CH()->InsertRecord(); }));
+  layer_->BeginRedaction({0, 0, 10, 10}, "");
+  EXPECT_EQ(layer_error::kRedactionRefused, ErrorCode([&] { layer_->BeginRedaction({50, 50, 60, 60}, ""); }));
+  TLayer other(path_.c_str(), 0);
+  // Quads that touch intersect.
+  EXPECT_EQ(layer_error::kRedactionRefused, ErrorCode([&] { other.BeginRedaction({10, 10, 20, 20}, ""); }));
+  other.BeginRedaction({11, 11, 20, 20}, "");
+  TLocalArray<TQuadWindow, 0> quads;
+  other.Get_UsedQuads(quads);
+  ASSERT_EQ(1, quads.Count());
+  EXPECT_EQ(10, quads[0].XMax);
+  other.CancelRedaction();
+
+  TPrimitiveCH* ch = layer_->Get_CH();
+  ch->InsertRecord();
+  EXPECT_EQ(layer_error::kOutsideRedactionQuad, ErrorCode([&] { ch->Set_Window({5, 5, 10.5, 6}); }));
+  EXPECT_EQ(layer_error::kUserIndexRange, ErrorCode([&] { ch->Set_UserIndex(1024); }));
+  EXPECT_EQ(layer_error::kCountRange, ErrorCode([&] { ch->Set_PointsCount(40000); }));
+  ch->PostRecord(false, true);
+  EXPECT_FALSE(layer_->HaveUndoRec());
+  // A deleted row is not changed again.
+  ASSERT_TRUE(ch->FindRecord(a_));
+  ch->DeleteRecord();
+  TPrimitiveCH* all = TPrimitiveCH::New(layer_.get(), false);
+  all->Table().setFiltered(false);
+  ASSERT_TRUE(all->Table().findKey({a_, -layer_->Get_Session()}));
+  EXPECT_EQ(layer_error::kRecordTaken, ErrorCode([&] { all->ModifyRecord(); }));
+  TPrimitiveCH::Delete(all);
+}
+
+TEST_F(RedactionTest, DirectWriteWritesCommittedRowsWithoutUndo) {
+  layer_->BeginRedaction(kQuad, "");
+  layer_->DirectWrite = 1;
+  const int e = AddChain(*layer_, {{1, 1}, {2, 2}});
+  EXPECT_FALSE(layer_->HaveUndoRec());
+  EXPECT_EQ((std::vector<StoredRow>{{e, 0, 0}}), Stored("CH"));
+  layer_->CancelRedaction();
+  EXPECT_EQ((std::vector<StoredRow>{{e, 0, 0}}), Stored("CH"));
+}

@@ -1,0 +1,150 @@
+// Update groups and undo: each group is restored exactly, one group at a time, or not at all.
+#include <gtest/gtest.h>
+
+#include "layer_fixture.h"
+#include "layerstore/layer_errors.h"
+#include "platform/db/query.h"
+
+using namespace layer_test;
+
+namespace {
+
+constexpr TQuadWindow kQuad{-100, -100, 100, 100};
+
+}  // namespace
+
+class UndoTest : public LayerFixture {
+protected:
+  void SetUp() override {
+    LayerFixture::SetUp();
+    layer_->BeginRedaction(kQuad, "");
+    b_ = AddNode(*layer_, {5, 5});
+    c_ = AddPolygon(*layer_, {7, 7}, {});
+    layer_->CommitRedaction();
+  }
+
+  struct Snapshot {
+    std::vector<StoredRow> ch, nd, pg;
+    friend bool operator==(const Snapshot&, const Snapshot&) = default;
+  };
+  Snapshot Take() { return {Stored("CH"), Stored("ND"), Stored("PG")}; }
+
+  void MoveNode(int info, TUPoint to) {
+    TPrimitiveND* nd = layer_->Get_ND();
+    ASSERT_TRUE(nd->FindRecord(info));
+    nd->ModifyRecord();
+    nd->Set_Pos(to);
+    nd->PostRecord(true, true);
+  }
+
+  int b_ = 0, c_ = 0;
+};
+
+TEST_F(UndoTest, UndoRestoresAMixedGroupExactly) {
+  const Snapshot before = Take();
+  layer_->BeginUpdate();
+  const int a = AddChain(*layer_, {{1, 1}, {2, 2}});
+  MoveNode(b_, {6, 6});
+  TPrimitiveCH* ch = layer_->Get_CH();
+  ASSERT_TRUE(ch->FindRecord(a));
+  ch->ModifyRecord();
+  ch->Set_ChainType(3);
+  ch->PostRecord(true, true);
+  ASSERT_TRUE(layer_->Get_PG()->FindRecord(c_));
+  layer_->Get_PG()->DeleteRecord();
+  layer_->ApplyUpdate();
+  ASSERT_NE(before, Take());
+
+  int kind = -1;
+  layer_->UndoUpdate(kind);
+  EXPECT_EQ(1, kind);  // the first record of the group: the chain's insert
+  EXPECT_EQ(before, Take());
+  EXPECT_FALSE(layer_->HaveUndoRec());
+  ASSERT_TRUE(layer_->Get_ND()->FindRecord(b_));
+  EXPECT_EQ(5, layer_->Get_ND()->Get_Pos().x);
+  EXPECT_TRUE(layer_->Get_PG()->FindRecord(c_));
+  EXPECT_FALSE(layer_->Get_CH()->FindRecord(a));
+}
+
+TEST_F(UndoTest, UndoTakesOneGroupAtATime) {
+  layer_->BeginUpdate();
+  MoveNode(b_, {6, 6});
+  layer_->ApplyUpdate();
+  const Snapshot afterFirst = Take();
+  layer_->BeginUpdate();
+  MoveNode(b_, {8, 8});
+  MoveNode(b_, {9, 9});
+  layer_->ApplyUpdate();
+
+  layer_->UndoUpdate();
+  EXPECT_EQ(afterFirst, Take());
+  ASSERT_TRUE(layer_->Get_ND()->FindRecord(b_));
+  EXPECT_EQ(6, layer_->Get_ND()->Get_Pos().x);
+  EXPECT_TRUE(layer_->HaveUndoRec());
+  layer_->UndoUpdate();
+  ASSERT_TRUE(layer_->Get_ND()->FindRecord(b_));
+  EXPECT_EQ(5, layer_->Get_ND()->Get_Pos().x);
+  EXPECT_EQ((std::vector<StoredRow>{{b_, 0, 0}}), Stored("ND"));
+}
+
+TEST_F(UndoTest, CancelUpdateUndoesTheOpenGroup) {
+  const Snapshot before = Take();
+  layer_->BeginUpdate();
+  AddChain(*layer_, {{1, 1}, {2, 2}});
+  MoveNode(b_, {6, 6});
+  layer_->CancelUpdate();
+  EXPECT_FALSE(layer_->Get_InUpdate());
+  EXPECT_EQ(before, Take());
+}
+
+TEST_F(UndoTest, AnEmptyGroupLeavesALoneMark) {
+  layer_->BeginUpdate();
+  layer_->ApplyUpdate();
+  EXPECT_TRUE(layer_->HaveUndoRec());
+  const Snapshot before = Take();
+  int kind = -1;
+  layer_->UndoUpdate(kind);
+  EXPECT_EQ(-1, kind);
+  EXPECT_FALSE(layer_->HaveUndoRec());
+  EXPECT_EQ(before, Take());
+}
+
+TEST_F(UndoTest, DirectWriteKeepsNoUndo) {
+  layer_->DirectWrite = 1;
+  layer_->BeginUpdate();
+  const int a = AddChain(*layer_, {{1, 1}, {2, 2}});
+  layer_->CancelUpdate();
+  EXPECT_FALSE(layer_->HaveUndoRec());
+  EXPECT_EQ((std::vector<StoredRow>{{a, 0, 0}}), Stored("CH"));
+}
+
+TEST_F(UndoTest, AGroupThatCannotBeRestoredChangesNothing) {
+  layer_->BeginUpdate();
+  const int a = AddChain(*layer_, {{1, 1}, {2, 2}});
+  MoveNode(b_, {6, 6});
+  layer_->ApplyUpdate();
+  // Someone removed the new chain behind the layer's back.
+  db::Query remove(db::Database::open(path_), "DELETE FROM CH WHERE Info = :a");
+  remove.param("a") = a;
+  remove.exec();
+  const Snapshot damaged = Take();
+
+  EXPECT_EQ(layer_error::kDatabaseDamaged, ErrorCode([&] { layer_->UndoUpdate(); }));
+  EXPECT_EQ(damaged, Take());  // the node was not restored half-way
+  EXPECT_TRUE(layer_->HaveUndoRec());
+}
+
+TEST_F(UndoTest, ACancelledEditTakesBackOnlyItsOwnRecord) {
+  layer_->BeginUpdate();
+  TPrimitiveCH* ch = layer_->Get_CH();
+  ch->InsertRecord();
+  ch->PostRecord(false, true);
+  layer_->ApplyUpdate();
+  EXPECT_TRUE(Stored("CH").empty());
+  // The group mark is still there.
+  EXPECT_TRUE(layer_->HaveUndoRec());
+  layer_->DirectWrite = 1;
+  ch->InsertRecord();
+  ch->PostRecord(false, true);
+  EXPECT_TRUE(layer_->HaveUndoRec());
+}

@@ -1,0 +1,150 @@
+// TUserObjects: the class table of a layer, found by (type, user index) or by (type, code) without
+// regard to case, and its code and group parts.
+#include "layerstore/user_objects.h"
+
+#include <charconv>
+
+#include "layerstore/layer.h"
+#include "layerstore/layer_errors.h"
+#include "platform/db/database.h"
+#include "platform/db/table.h"
+
+namespace {
+
+bool ParseInt(const std::string& text, int& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+std::string CodeProper(const std::string& code) { return code.substr(0, code.find(';')); }
+
+int CodeGroupNum(const std::string& code) {
+  const auto semicolon = code.find(';');
+  int group = 0;
+  if (semicolon == std::string::npos || !ParseInt(code.substr(semicolon + 1), group)) return 0;
+  return group;
+}
+
+int DefaultClassOfCode(const std::string& code) {
+  int value = 0;
+  return ParseInt(CodeProper(code), value) ? value : 2;
+}
+
+std::vector<db::FieldDef> TUserObjects::Fields() {
+  using db::FieldType;
+  return {{"PrimitiveType", FieldType::SmallInt}, {"UserIndex", FieldType::SmallInt},
+          {"ViewIndex", FieldType::SmallInt},     {"Code", FieldType::String, 6},
+          {"Group", FieldType::SmallInt},         {"LabelsMask", FieldType::SmallInt},
+          {"Name", FieldType::String, 80}};
+}
+
+void TUserObjects::CreateTable(const char* path, int count, const TUserObjectPrms* classes) {
+  if (count > 0 && classes == nullptr) layer_error::Throw(layer_error::kUndocumented);
+  const auto database = db::Database::open(path);
+  database->createTable("UO", Fields(),
+                        {{"PrimaryKey", {"PrimitiveType", "UserIndex"}, true, true},
+                         {"CodeIndex", {"PrimitiveType", "Code"}, false, true, true}});
+  if (count <= 0) return;
+  db::Table table(database, "UO");
+  table.open();
+  for (int i = 0; i < count; ++i) {
+    const TUserObjectPrms& c = classes[i];
+    if (c.PrimitiveType < 0 || c.PrimitiveType >= TLayer::kTypes || c.UserIndex < 0 ||
+        c.UserIndex >= TLayer::kUserIndexes)
+      layer_error::Throw(layer_error::kUserIndexRange);
+    table.append();
+    table.field(uo_field::PrimitiveType).setInt(c.PrimitiveType);
+    table.field(uo_field::UserIndex).setInt(c.UserIndex);
+    table.field(uo_field::ViewIndex).setInt(c.ViewIndex);
+    table.field(uo_field::Code).setString(c.Code ? c.Code : "");
+    table.field(uo_field::Group).setInt(c.Group);
+    table.field(uo_field::LabelsMask).setInt(c.LabelsMask);
+    table.field(uo_field::Name).setString(c.Name ? c.Name : "");
+    table.post();
+  }
+}
+
+TUserObjects::TUserObjects(TLayer* layer)
+    : layer_(layer), table_(std::make_unique<db::Table>(layer->Get_Database(), "UO")) {
+  table_->open();
+}
+
+TUserObjects::~TUserObjects() = default;
+
+void TUserObjects::Delete(TUserObjects*& p) {
+  delete p;
+  p = nullptr;
+}
+
+void TUserObjects::UseIndex(const char* name) {
+  if (table_->indexName() != name) table_->setIndexName(name);
+}
+
+bool TUserObjects::FindRecord(int type, int userIndex) {
+  UseIndex("");
+  return table_->findKey({type, userIndex});
+}
+
+bool TUserObjects::FindRecord(int type, const std::string& code) {
+  UseIndex("CodeIndex");
+  return table_->findKey({type, code});
+}
+
+bool TUserObjects::FindFirst(int type) {
+  return table_->findNearest({type}) && Get_PrimitiveType() == type;
+}
+
+bool TUserObjects::First() { return table_->first(); }
+bool TUserObjects::Next() { return table_->next(); }
+int TUserObjects::Get_UserObjectPrmsCount() { return table_->recordCount(); }
+
+int TUserObjects::IntField(int position) {
+  return static_cast<int>(table_->field(position).asInt());
+}
+
+int TUserObjects::Get_PrimitiveType() { return IntField(uo_field::PrimitiveType); }
+int TUserObjects::Get_UserIndex() { return IntField(uo_field::UserIndex); }
+int TUserObjects::Get_ViewIndex() { return IntField(uo_field::ViewIndex); }
+int TUserObjects::Get_Group() { return IntField(uo_field::Group); }
+int TUserObjects::Get_LabelsMask() { return IntField(uo_field::LabelsMask); }
+std::string TUserObjects::Get_Name() { return table_->field(uo_field::Name).asString(); }
+std::string TUserObjects::Get_Code() { return CodeProper(table_->field(uo_field::Code).asString()); }
+int TUserObjects::Get_GroupNum() { return CodeGroupNum(table_->field(uo_field::Code).asString()); }
+
+void TUserObjects::Insert() { table_->append(); }
+void TUserObjects::Edit() { table_->edit(); }
+void TUserObjects::Delete() { table_->deleteRow(); }
+
+void TUserObjects::Post(bool cancel) {
+  if (cancel) {
+    table_->cancel();
+    return;
+  }
+  // The layer's class tables hold types 0 to 16 and user indexes 0 to 1023 only.
+  const int type = Get_PrimitiveType(), userIndex = Get_UserIndex();
+  if (type < 0 || type >= TLayer::kTypes || userIndex < 0 || userIndex >= TLayer::kUserIndexes)
+    layer_error::Throw(layer_error::kUserIndexRange);
+  table_->post();
+}
+
+void TUserObjects::Set_PrimitiveType(int type) { table_->field(uo_field::PrimitiveType).setInt(type); }
+void TUserObjects::Set_UserIndex(int userIndex) { table_->field(uo_field::UserIndex).setInt(userIndex); }
+void TUserObjects::Set_ViewIndex(int viewIndex) { table_->field(uo_field::ViewIndex).setInt(viewIndex); }
+void TUserObjects::Set_Group(int group) { table_->field(uo_field::Group).setInt(group); }
+void TUserObjects::Set_LabelsMask(int mask) { table_->field(uo_field::LabelsMask).setInt(mask); }
+void TUserObjects::Set_Name(const std::string& name) { table_->field(uo_field::Name).setString(name); }
+
+void TUserObjects::Set_Code(const std::string& code) {
+  const std::string current = table_->field(uo_field::Code).asString();
+  const auto semicolon = current.find(';');
+  table_->field(uo_field::Code)
+      .setString(semicolon == std::string::npos ? code : code + current.substr(semicolon));
+}
+
+void TUserObjects::Set_GroupNum(int n) {
+  const std::string current = table_->field(uo_field::Code).asString();
+  table_->field(uo_field::Code).setString(CodeProper(current) + ";" + std::to_string(n));
+}

@@ -1,0 +1,93 @@
+// TUserObjects: the cursor over "UO.db", the user-object classes of a layer. Each class of a
+// primitive type has a user index, a view index (its drawing style), a code with an optional group
+// part ("12;3"), a group, a labels mask and a name.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/field_def.h"
+
+namespace db {
+class Table;
+}
+
+class TLayer;
+
+// One class given to CreateTable.
+struct TUserObjectPrms {
+  int PrimitiveType;
+  int UserIndex;
+  int ViewIndex;
+  const char* Code;
+  int Unused;
+  int Group;
+  int LabelsMask;
+  const char* Name;
+};
+
+// Positions of the fields of "UO.db".
+namespace uo_field {
+inline constexpr int PrimitiveType = 0, UserIndex = 1, ViewIndex = 2, Code = 3, Group = 4,
+                     LabelsMask = 5, Name = 6;
+}
+
+// The code proper: the text up to the first ";" (all of it when there is none).
+std::string CodeProper(const std::string& code);
+// The group number after the first ";", 0 when there is none or it is not a number.
+int CodeGroupNum(const std::string& code);
+// The layer's default class of a code: the code proper as an integer, 2 when it is not one.
+int DefaultClassOfCode(const std::string& code);
+
+class TUserObjects {
+public:
+  static void CreateTable(const char* path, int count, const TUserObjectPrms* classes);
+
+  explicit TUserObjects(TLayer* layer);
+  ~TUserObjects();
+  TUserObjects(const TUserObjects&) = delete;
+  TUserObjects& operator=(const TUserObjects&) = delete;
+
+  static TUserObjects* New(TLayer* layer) { return new TUserObjects(layer); }
+  static void Delete(TUserObjects*& p);
+
+  TLayer* Get_Layer() const { return layer_; }
+  bool FindRecord(int type, int userIndex);
+  bool FindRecord(int type, const std::string& code);
+  bool FindFirst(int type);
+  bool First();
+  bool Next();
+  int Get_UserObjectPrmsCount();
+
+  int Get_PrimitiveType();
+  int Get_UserIndex();
+  int Get_ViewIndex();
+  int Get_Group();
+  int Get_LabelsMask();
+  std::string Get_Name();
+  std::string Get_Code();
+  int Get_GroupNum();
+
+  void Insert();
+  void Edit();
+  void Delete();
+  void Post(bool cancel);
+
+  void Set_PrimitiveType(int type);
+  void Set_UserIndex(int userIndex);
+  void Set_ViewIndex(int viewIndex);
+  void Set_Group(int group);
+  void Set_LabelsMask(int mask);
+  void Set_Name(const std::string& name);
+  void Set_Code(const std::string& code);
+  void Set_GroupNum(int n);
+
+private:
+  static std::vector<db::FieldDef> Fields();
+  int IntField(int position);
+  void UseIndex(const char* name);
+
+  TLayer* layer_;
+  std::unique_ptr<db::Table> table_;
+};
