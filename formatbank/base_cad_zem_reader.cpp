@@ -1,0 +1,572 @@
+// The block grammar of the CAD and ZEM family: error reporting, header items, layer blocks with
+// their records, and control blocks. Table blocks are in base_cad_zem_reader_tables.cpp.
+//
+// Fields that must stand on a record's own line are read with GetSymbolOnLine: a line that runs
+// out is noticed before the next line is touched, so the common end of every L, C and T record
+// costs no exception.
+#include "formatbank/base_cad_zem_reader.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "formatbank/date_time.h"
+#include "formatbank/error_mngr_base.h"
+#include "formatbank/reader_exceptions.h"
+#include "formkit/progress_mngr_base.h"
+#include "utils/cp1251.h"
+
+namespace formatbank {
+
+namespace {
+
+bool IsQuoted(std::string_view text) { return text.size() >= 2 && text.front() == '"' && text.back() == '"'; }
+
+// A real carried to an integer argument; a value out of range is the missing integer, never a cut.
+int TruncateToInt(double value) {
+  if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())) return kMissingInt;
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+TBaseCADZEMReader::TBaseCADZEMReader(const std::string& fileName, TProgressMngrBase* progress,
+                                     TErrorMngrBase* errors)
+    : TBaseReader(fileName, progress), errors_(errors) {
+  headerSet_ = {symHEADER, symVERSION, symNAME,     symPROGRAM, symDATE,    symFIRM,  symREFERENCE,
+                symWINDOW, symCOORDTYPE, symEND_HEADER, symLAYER, symCONTROL, symTABLE, symEOF};
+  layerSet_ = {symLAYER, symP,         symL,       symS,     symC,     symT,
+               symET,    symEND_ET,    symEND_LAYER, symCONTROL, symTABLE, symEOF};
+  controlSet_ = {symLAYER,          symCONTROL,       symNUMBER_POINTS,    symNUMBER_LINES,
+                 symNUMBER_SYMBOLS, symNUMBER_TEXTS,  symNUMBER_CONTURS,   symCONTUR_AREA,
+                 symCONTUR_NESTED,  symCONTUR_SURROUND, symCONTUR_NEIGHBOURS, symCONTUR_CONFLICT,
+                 symEND_CONTROL,    symTABLE,         symEOF};
+  tableSet_ = {symTABLE, symD, symEND_TABLE, symEOF};
+  blockSet_ = {symHEADER, symLAYER, symCONTROL, symTABLE, symEOF};
+}
+
+TBaseCADZEMReader::~TBaseCADZEMReader() = default;
+
+void TBaseCADZEMReader::ErrorFound(int code, int line, int column, int severity) {
+  ++errorCount_;
+  if (lineIndex_ == lastErrorLine_) {
+    ++lineErrorCount_;
+  } else {
+    lastErrorLine_ = lineIndex_;
+    lineErrorCount_ = 0;
+  }
+  if (errors_ && lineErrorCount_ < lineErrorLimit_) errors_->AddSynError(line + 1, column, code, severity);
+  PutError(code, line + 1, column, severity);
+  if (resync_ && followSet_.Contains(symbol_)) throw EReaderUnexpectedSym();
+}
+
+void TBaseCADZEMReader::TestNextSym(const SymbolSet& set) {
+  if (symbol_ == symEOF) return;
+  const bool bound = lineBound_;
+  lineBound_ = false;
+  while (!set.Contains(symbol_) && symbol_ != symEmpty && symbol_ != symEOF) {
+    ErrorFound(105, lineIndex_, column_, 1);
+    GetSymbol(true);
+  }
+  lineBound_ = bound;
+}
+
+bool TBaseCADZEMReader::PollStop() {
+  if (progress_) stopped_ = progress_->IsStopped();
+  return stopped_;
+}
+
+bool TBaseCADZEMReader::TokenInt(int& value) const {
+  if (symbol_ != symInteger || value_.integer < std::numeric_limits<int>::min() ||
+      value_.integer > std::numeric_limits<int>::max())
+    return false;
+  value = static_cast<int>(value_.integer);
+  return true;
+}
+
+bool TBaseCADZEMReader::TokenNumber(double& value) const {
+  if (symbol_ != symInteger && symbol_ != symReal) return false;
+  value = value_.real;
+  return true;
+}
+
+void TBaseCADZEMReader::EndItem(const SymbolSet& set) {
+  GetSymbol(true);
+  TestNextSym(set);
+}
+
+// ---- Header items ----
+
+void TBaseCADZEMReader::CheckVERSION() {
+  recordLine_ = lineIndex_;
+  double v = 2147483647.0;
+  if (!NextValue() || !TokenNumber(v)) {
+    ErrorFound(103, recordLine_, column_, 2);
+    v = 2147483647.0;
+  }
+  if (v != 1.0 && v != 2.0 && v != 3.0 && v != 4.0) {
+    ErrorFound(108, recordLine_, column_, 2);
+    v = defaultVersion_;
+  }
+  version_ = v;
+  PutVERSION(v);
+  EndItem(headerSet_);
+}
+
+void TBaseCADZEMReader::CheckNAME() {
+  recordLine_ = lineIndex_;
+  const std::string text = GetCurrentLine();
+  if (text.empty()) ErrorFound(104, recordLine_, column_, 2);
+  else PutNAME(cp1251::decode(text));
+  EndItem(headerSet_);
+}
+
+void TBaseCADZEMReader::CheckPROGRAM() {
+  recordLine_ = lineIndex_;
+  const std::string text = GetCurrentLine();
+  if (text.empty()) ErrorFound(104, recordLine_, column_, 2);
+  else PutPROGRAM(cp1251::decode(text));
+  EndItem(headerSet_);
+}
+
+void TBaseCADZEMReader::CheckFIRM() {
+  recordLine_ = lineIndex_;
+  const std::string text = GetCurrentLine();
+  if (text.empty()) ErrorFound(104, recordLine_, column_, 2);
+  else PutFIRM(cp1251::decode(text));
+  EndItem(headerSet_);
+}
+
+void TBaseCADZEMReader::CheckDATE() {
+  recordLine_ = lineIndex_;
+  TDateTime date = kNullDate;
+  const bool onLine = NextValue();
+  if (onLine && symbol_ == symDate) {
+    date = value_.date;
+  } else if (onLine && symbol_ == symInteger && value_.integer >= 1900 && value_.integer <= 2049) {
+    date = *EncodeDate(static_cast<int>(value_.integer), 12, 30);
+  } else {
+    ErrorFound(103, recordLine_, column_, 2);
+  }
+  PutDATE(date);
+  EndItem(headerSet_);
+}
+
+void TBaseCADZEMReader::CheckREFERENCE() {
+  recordLine_ = lineIndex_;
+  double v[2] = {kMissingReal, kMissingReal};
+  for (double& x : v)
+    if (!NextValue() || !TokenNumber(x)) {
+      ErrorFound(103, recordLine_, column_, 2);
+      x = kMissingReal;
+    }
+  PutREFERENCE(v[1], v[0]);
+  EndItem(headerSet_);
+}
+
+void TBaseCADZEMReader::CheckWINDOW() {
+  recordLine_ = lineIndex_;
+  double v[4] = {kMissingReal, kMissingReal, kMissingReal, kMissingReal};
+  for (double& x : v)
+    if (!NextValue() || !TokenNumber(x)) {
+      ErrorFound(103, recordLine_, column_, 2);
+      x = kMissingReal;
+    }
+  PutWINDOW(v[1], v[0], v[3], v[2]);
+  EndItem(headerSet_);
+}
+
+void TBaseCADZEMReader::CheckCOORDTYPE() {
+  recordLine_ = lineIndex_;
+  const std::string saved = std::exchange(separator_, std::string(1, ','));
+  int code = kMissingInt;
+  if (!NextValue() || !TokenInt(code)) {
+    ErrorFound(103, recordLine_, column_, 1);
+    code = kMissingInt;
+  }
+  const std::string name = GetCurrentLine();
+  if (name.empty()) ErrorFound(104, recordLine_, column_, 1);
+  separator_ = saved;
+  PutCOORDTYPE(code, cp1251::decode(name));
+  EndItem(headerSet_);
+}
+
+// ---- Layer block ----
+
+void TBaseCADZEMReader::ProcessLayer() {
+  const std::string raw = GetCurrentLine();
+  if (raw.empty()) ErrorFound(122, lineIndex_, column_, 1);
+  layerName_ = cp1251::decode(raw);
+  CheckLayerName(layerName_);
+  if (progress_) progress_->SetMessage("Четене на слой " + layerName_);
+  PreProcessLayer(layerName_);
+  if (layerKind_ == 5) ErrorFound(135, lineIndex_, column_, 1);
+  GetSymbol(true);
+  resync_ = true;
+  followSet_ = layerSet_;
+  while (layerSet_.Contains(symbol_)) {
+    const bool bound = lineBound_;
+    try {
+      switch (symbol_) {
+        case symP: CheckPOINT(); break;
+        case symL: CheckLINE(); break;
+        case symS: CheckSIGN(); break;
+        case symC: CheckCONTUR(); break;
+        case symT: CheckTEXT(); break;
+        case symEND_LAYER:
+          GetSymbol(true);
+          resync_ = false;
+          lineBound_ = false;
+          TestNextSym(blockSet_);
+          PostProcessLayer(layerName_);
+          return;
+        default:
+          resync_ = false;
+          lineBound_ = false;
+          ErrorFound(105, lineIndex_, column_, 2);
+          PostProcessLayer(layerName_);
+          return;
+      }
+    } catch (const EReaderException&) {
+      // The record was abandoned; the symbol that stopped it starts the next one.
+      lineBound_ = bound;
+      resync_ = false;
+      ErrorFound(142, lineIndex_, column_, 2);
+      resync_ = true;
+      TestNextSym(followSet_);
+    }
+    if (PollStop()) break;
+  }
+  resync_ = false;
+  lineBound_ = false;
+  PostProcessLayer(layerName_);
+}
+
+void TBaseCADZEMReader::SkipRestOfRecordLine() {
+  while (GetSymbolOnLine()) ErrorFound(105, recordLine_, column_, 1);
+}
+
+bool TBaseCADZEMReader::FieldInt(int& value, int& read) {
+  if (!NextValue()) return false;
+  ++read;
+  if (!TokenInt(value)) {
+    ErrorFound(103, recordLine_, column_, 2);
+    value = kMissingInt;
+  }
+  return true;
+}
+
+bool TBaseCADZEMReader::FieldNumber(double& value, int& read) {
+  if (!NextValue()) return false;
+  ++read;
+  if (!TokenNumber(value)) {
+    ErrorFound(103, recordLine_, column_, 2);
+    value = kMissingReal;
+  }
+  return true;
+}
+
+void TBaseCADZEMReader::CheckPOINT() {
+  recordLine_ = lineIndex_;
+  int read = 0;
+  int a = kMissingInt, b = kMissingInt, c = kMissingInt, d = kMissingInt;
+  double y = kMissingReal, x = kMissingReal, z = kMissingReal;
+  const bool complete = FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read) &&
+                        FieldNumber(z, read) && FieldInt(c, read) && FieldInt(d, read);
+  if (!complete) {
+    const bool saved = resync_;
+    resync_ = false;
+    ErrorFound(142, recordLine_, column_, read >= 5 ? 1 : 2);
+    resync_ = saved;
+  }
+  if (read >= 5) PutPOINT(a, b, x, y, z, c, d, layerName_);
+  ++numPoints_;
+  GetSymbol(true);
+  TestNextSym(layerSet_);
+}
+
+void TBaseCADZEMReader::CheckSIGN() {
+  recordLine_ = lineIndex_;
+  int read = 0;
+  int a = kMissingInt, b = kMissingInt;
+  double y = kMissingReal, x = kMissingReal, z = kMissingReal, d = 2147483647.0;
+  const bool complete = FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read) &&
+                        FieldNumber(z, read) && FieldNumber(d, read);
+  if (!complete) {
+    const bool saved = resync_;
+    resync_ = false;
+    ErrorFound(142, recordLine_, column_, read >= 5 ? 1 : 2);
+    resync_ = saved;
+  }
+  if (read < 6 || d == kMissingReal) d = 2147483647.0;
+  if (read >= 5) PutSIGN(a, b, x, y, z, TruncateToInt(d), layerName_);
+  ++numSymbols_;
+  GetSymbol(true);
+  TestNextSym(layerSet_);
+}
+
+void TBaseCADZEMReader::CheckLINE() {
+  recordLine_ = lineIndex_;
+  int read = 0;
+  int a = kMissingInt, b = kMissingInt, c = kMissingInt;
+  double v = kMissingReal;
+  const bool complete = FieldInt(a, read) && FieldInt(b, read) && FieldInt(c, read) && FieldNumber(v, read);
+  if (!complete && read < 3) {
+    const bool saved = resync_;
+    resync_ = false;
+    ErrorFound(142, recordLine_, column_, 2);
+    resync_ = saved;
+  }
+  ++numLines_;
+  SkipRestOfRecordLine();
+  GetSymbol(true);
+
+  points_.clear();
+  while (!layerSet_.Contains(symbol_)) {
+    if (symbol_ != symEmpty) {
+      LinePoint p{kMissingInt, kMissingReal, kMissingReal, kMissingInt};
+      int valid = 0;
+      if (TokenInt(p.number)) ++valid;
+      else ErrorFound(103, lineIndex_, column_, 2);
+      const int bodyColumn = column_ + static_cast<int>(token_.size());
+      // The body runs to the next ";" of the line.
+      const std::size_t semicolon = rest_.find(';');
+      std::string_view body = rest_.substr(0, semicolon);
+      if (semicolon == std::string_view::npos) rest_ = {};
+      else {
+        rest_.remove_prefix(semicolon + 1);
+        while (!rest_.empty() && static_cast<unsigned char>(rest_.front()) <= ' ') rest_.remove_prefix(1);
+      }
+      double* const reals[2] = {&p.y, &p.x};
+      for (int k = 0; k < 3; ++k) {
+        while (!body.empty() && body.front() == ' ') body.remove_prefix(1);
+        if (body.empty()) break;
+        const std::size_t blank = body.find(' ');
+        const std::string_view word = body.substr(0, blank);
+        body.remove_prefix(blank == std::string_view::npos ? body.size() : blank);
+        TokenValue tv;
+        const Symbol s = Classify(word, tv);
+        bool ok;
+        if (k < 2) {
+          ok = s == symInteger || s == symReal;
+          if (ok) *reals[k] = tv.real;
+        } else {
+          ok = s == symInteger && tv.integer >= std::numeric_limits<int>::min() &&
+               tv.integer <= std::numeric_limits<int>::max();
+          if (ok) p.code = static_cast<int>(tv.integer);
+        }
+        if (ok) ++valid;
+        else ErrorFound(103, lineIndex_, bodyColumn, 2);
+      }
+      if (valid >= 3) points_.push_back(p);
+      else ErrorFound(142, lineIndex_, column_, 2);
+    }
+    GetSymbol(true);
+  }
+  PutLINE(a, b, c, v, points_.data(), static_cast<int>(points_.size()), layerName_);
+}
+
+void TBaseCADZEMReader::CheckCONTUR() {
+  recordLine_ = lineIndex_;
+  int read = 0;
+  int a = kMissingInt, b = kMissingInt;
+  double y = kMissingReal, x = kMissingReal;
+  const bool complete = FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read);
+  if (!complete) {
+    const bool saved = resync_;
+    resync_ = false;
+    ErrorFound(142, recordLine_, column_, 2);
+    resync_ = saved;
+  }
+  ++numConturs_;
+  SkipRestOfRecordLine();
+  GetSymbol(true);
+  ids_.clear();
+  while (!layerSet_.Contains(symbol_)) {
+    if (symbol_ != symEmpty) {
+      int id = kMissingInt;
+      if (!TokenInt(id)) {
+        ErrorFound(103, lineIndex_, column_, 2);
+        id = kMissingInt;
+      }
+      ids_.push_back(id);
+    }
+    GetSymbol(true);
+  }
+  if (complete) PutCONTUR(a, b, x, y, ids_.data(), static_cast<int>(ids_.size()), layerName_);
+}
+
+void TBaseCADZEMReader::CheckTEXT() {
+  recordLine_ = lineIndex_;
+  int read = 0;
+  int a = kMissingInt, b = kMissingInt;
+  double y = kMissingReal, x = kMissingReal, z = kMissingReal;
+  const bool required = FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read);
+  const bool saved = resync_;
+  if (!required) {
+    resync_ = false;
+    ErrorFound(142, recordLine_, column_, 2);
+    resync_ = saved;
+  } else {
+    FieldNumber(z, read);
+  }
+  ++numTexts_;
+  SkipRestOfRecordLine();
+  GetSymbol(true);
+  // No text line: the next record, the layer's end or the file's end follows at once.
+  if (symbol_ == symT || symbol_ == symLAYER || symbol_ == symEND_LAYER || symbol_ == symEOF) {
+    resync_ = false;
+    ErrorFound(142, lineIndex_, column_, 2);
+    resync_ = saved;
+    return;
+  }
+  resync_ = false;
+  recordLine_ = lineIndex_;
+  int number = kMissingInt;
+  std::string text, keyword, word, tail;
+  bool lineDone = false;
+  while (symbol_ != symP && symbol_ != symL && symbol_ != symS && symbol_ != symC && symbol_ != symET &&
+         symbol_ != symEND_ET && symbol_ != symCONTROL && symbol_ != symTABLE && symbol_ != symEOF) {
+    text += token_;
+    if (rest_.empty()) {
+      lineDone = true;
+      break;
+    }
+    GetSymbol(true);
+  }
+  if (!lineDone) {
+    keyword = token_;
+    if (!text.empty() && !IsQuoted(text)) ErrorFound(123, recordLine_, column_, 1);
+    if (GetSymbolOnLine()) {
+      if (!TokenInt(number)) {
+        ErrorFound(103, recordLine_, column_, 2);
+        number = kMissingInt;
+      }
+      if (GetSymbolOnLine()) {
+        word = token_;
+        tail = GetCurrentLine();
+        if (!tail.empty() && !IsQuoted(tail)) ErrorFound(123, recordLine_, column_, 1);
+      }
+    }
+  }
+  resync_ = saved;
+  if (required)
+    PutTEXT(a, b, x, y, z, cp1251::decode(TrimQuotes(text)), cp1251::decode(keyword), cp1251::decode(word),
+            cp1251::decode(TrimQuotes(tail)), number, layerName_);
+  GetSymbol(true);
+  TestNextSym(layerSet_);
+}
+
+// ---- Control block ----
+
+void TBaseCADZEMReader::ProcessControl() {
+  const std::string raw = GetCurrentLine();
+  const std::string name = cp1251::decode(raw);
+  if (raw.empty()) ErrorFound(124, lineIndex_, column_, 1);
+  if (name != layerName_) ErrorFound(125, lineIndex_, column_, 1);
+  if (progress_) progress_->SetMessage("Четене на контролен блок " + name);
+  PreProcessControl(name);
+  GetSymbol(true);
+  while (controlSet_.Contains(symbol_)) {
+    switch (symbol_) {
+      case symNUMBER_POINTS: CheckNUMPOINTS(); break;
+      case symNUMBER_LINES: CheckNUMLINES(); break;
+      case symNUMBER_SYMBOLS: CheckNUMSYMBOLS(); break;
+      case symNUMBER_TEXTS: CheckNUMTEXTS(); break;
+      case symNUMBER_CONTURS: CheckNUMCONTURS(); break;
+      case symCONTUR_AREA: CheckCONTURAREA(); break;
+      case symCONTUR_NESTED: CheckCONTURNESTED(); break;
+      case symCONTUR_SURROUND: CheckCONTURSURROUND(); break;
+      case symCONTUR_NEIGHBOURS: CheckCONTURNEIGHBOURS(); break;
+      case symEND_CONTROL:
+        GetSymbol(true);
+        TestNextSym(blockSet_);
+        PostProcessControl(name);
+        return;
+      default:
+        ErrorFound(105, lineIndex_, column_, 2);
+        return;
+    }
+    if (PollStop()) break;
+  }
+  PostProcessControl(name);
+}
+
+template <class Put>
+void TBaseCADZEMReader::CheckNumber(Put put) {
+  recordLine_ = lineIndex_;
+  int n = kMissingInt;
+  if (!NextValue() || !TokenInt(n)) {
+    ErrorFound(103, recordLine_, column_, 2);
+    n = kMissingInt;
+  }
+  (this->*put)(n, layerName_);
+  EndItem(controlSet_);
+}
+
+void TBaseCADZEMReader::CheckNUMPOINTS() { CheckNumber(&TBaseCADZEMReader::PutNUMPOINTS); }
+void TBaseCADZEMReader::CheckNUMLINES() { CheckNumber(&TBaseCADZEMReader::PutNUMLINES); }
+void TBaseCADZEMReader::CheckNUMSYMBOLS() { CheckNumber(&TBaseCADZEMReader::PutNUMSYMBOLS); }
+void TBaseCADZEMReader::CheckNUMCONTURS() { CheckNumber(&TBaseCADZEMReader::PutNUMCONTURS); }
+void TBaseCADZEMReader::CheckNUMTEXTS() { CheckNumber(&TBaseCADZEMReader::PutNUMTEXTS); }
+
+void TBaseCADZEMReader::CheckCONTURAREA() {
+  recordLine_ = lineIndex_;
+  int id = kMissingInt;
+  double area = kMissingReal;
+  if (!NextValue() || !TokenInt(id)) {
+    ErrorFound(103, recordLine_, column_, 2);
+    id = kMissingInt;
+  }
+  if (!NextValue() || !TokenNumber(area)) {
+    ErrorFound(103, recordLine_, column_, 2);
+    area = kMissingReal;
+  }
+  PutCONTURAREA(id, area, layerName_);
+  EndItem(controlSet_);
+}
+
+void TBaseCADZEMReader::CheckCONTURSURROUND() {
+  recordLine_ = lineIndex_;
+  int v[2] = {kMissingInt, kMissingInt};
+  for (int& x : v)
+    if (!NextValue() || !TokenInt(x)) {
+      ErrorFound(103, recordLine_, column_, 2);
+      x = kMissingInt;
+    }
+  PutCONTURSURROUND(v[0], v[1], layerName_);
+  EndItem(controlSet_);
+}
+
+void TBaseCADZEMReader::CheckIdList(bool nested) {
+  recordLine_ = lineIndex_;
+  int id = kMissingInt;
+  const bool onLine = NextValue();
+  if (!onLine || !TokenInt(id)) {
+    ErrorFound(103, recordLine_, column_, 2);
+    id = kMissingInt;
+  }
+  ids_.clear();
+  // A keyword taken for the identifier ends the list at once.
+  if (!onLine || !controlSet_.Contains(symbol_)) GetSymbol(true);
+  while (!controlSet_.Contains(symbol_)) {
+    if (symbol_ != symEmpty) {
+      int v = kMissingInt;
+      if (!TokenInt(v)) {
+        ErrorFound(103, lineIndex_, column_, 2);
+        v = kMissingInt;
+      }
+      ids_.push_back(v);
+    }
+    GetSymbol(true);
+  }
+  const int count = static_cast<int>(ids_.size());
+  if (nested) PutCONTURNESTED(id, ids_.data(), count, layerName_);
+  else PutCONTURNEIGHBOURS(id, ids_.data(), count, layerName_);
+  TestNextSym(controlSet_);
+}
+
+void TBaseCADZEMReader::CheckCONTURNESTED() { CheckIdList(true); }
+void TBaseCADZEMReader::CheckCONTURNEIGHBOURS() { CheckIdList(false); }
+
+}  // namespace formatbank

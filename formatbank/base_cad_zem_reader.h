@@ -1,0 +1,162 @@
+// TBaseCADZEMReader: the block grammar shared by the ZEM, PAD4 and CAD readers. It reads the header
+// items, the layer blocks with their P, L, S, C and T records, the control blocks and the table
+// blocks, reports every fault through ErrorFound, resynchronises after errors and hands each
+// accepted element to a virtual callback. A format supplies its dictionaries, header loop, layer
+// names, tables and Execute; a sink class supplies the callbacks. Texts reach the callbacks in UTF-8.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "formatbank/base_reader.h"
+#include "formatbank/table_element.h"
+
+namespace formatbank {
+
+class TErrorMngrBase;
+
+class TBaseCADZEMReader : public TBaseReader {
+public:
+  TBaseCADZEMReader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors);
+  ~TBaseCADZEMReader() override;
+
+  int ErrorCount() const { return errorCount_; }
+
+protected:
+  // line is a line index counted from 0.
+  virtual void ErrorFound(int code, int line, int column, int severity);
+  virtual void TestNextSym(const SymbolSet& set);
+
+  virtual void InitHeaderWords() = 0;
+  virtual void InitLayerWords() = 0;
+  virtual void InitControlWords() = 0;
+  virtual void InitTableWords() = 0;
+  virtual void ProcessHeader() = 0;
+  virtual void CheckHeaderElements(int* counts) = 0;
+
+  virtual void CheckVERSION();
+  virtual void CheckNAME();
+  virtual void CheckPROGRAM();
+  virtual void CheckDATE();
+  virtual void CheckFIRM();
+  virtual void CheckREFERENCE();
+  virtual void CheckWINDOW();
+  virtual void CheckCOORDTYPE();
+
+  virtual void ProcessLayer();
+  virtual void CheckLayerName(const std::string& name) = 0;
+  virtual void CheckPOINT();
+  virtual void CheckLINE();
+  virtual void CheckSIGN();
+  virtual void CheckCONTUR();
+  virtual void CheckTEXT();
+
+  virtual void ProcessControl();
+  virtual void CheckCONTURAREA();
+  virtual void CheckCONTURNESTED();
+  virtual void CheckCONTURSURROUND();
+  virtual void CheckCONTURNEIGHBOURS();
+
+  virtual void ProcessTables();
+  virtual void CheckTableStructure();
+  virtual void CheckTableRow();
+  virtual bool ConvertStrToBool(std::string_view text, bool& value);
+  virtual std::string TrimQuotes(const std::string& text);
+  virtual void PutTableData(int line) = 0;
+  virtual bool GetTableData(Variant* values);
+  virtual bool InitTableStructure(const std::string& table) = 0;
+  virtual void ClearTableElements();
+
+  virtual void PreProcess() = 0;
+  virtual void PostProcess() = 0;
+  virtual void PreProcessHeader() = 0;
+  virtual void PostProcessHeader() = 0;
+  virtual void PreProcessLayer(const std::string& name) = 0;
+  virtual void PostProcessLayer(const std::string& name) = 0;
+  virtual void PreProcessControl(const std::string& name) = 0;
+  virtual void PostProcessControl(const std::string& name) = 0;
+  virtual void PreProcessTable(const std::string& name) = 0;
+  virtual void PostProcessTable(const std::string& name) = 0;
+  // Every error, the line counted from 1.
+  virtual void PutError(int code, int line, int column, int severity) = 0;
+
+  virtual void PutVERSION(double version) = 0;
+  virtual void PutNAME(const std::string& name) = 0;
+  virtual void PutPROGRAM(const std::string& program) = 0;
+  virtual void PutDATE(TDateTime date) = 0;
+  virtual void PutFIRM(const std::string& firm) = 0;
+  virtual void PutREFERENCE(double x, double y) = 0;
+  virtual void PutWINDOW(double x1, double y1, double x2, double y2) = 0;
+  virtual void PutCOORDTYPE(int code, const std::string& name) = 0;
+
+  virtual void PutPOINT(int a, int b, double x, double y, double z, int c, int d, const std::string& layer) = 0;
+  virtual void PutLINE(int a, int b, int c, double value, const LinePoint* points, int count,
+                       const std::string& layer) = 0;
+  virtual void PutSIGN(int a, int b, double x, double y, double z, int c, const std::string& layer) = 0;
+  virtual void PutCONTUR(int a, int b, double x, double y, const int* ids, int count, const std::string& layer) = 0;
+  virtual void PutTEXT(int a, int b, double x, double y, double z, const std::string& text,
+                       const std::string& keyword, const std::string& word, const std::string& tail, int number,
+                       const std::string& layer) = 0;
+
+  virtual void PutNUMPOINTS(int count, const std::string& layer) = 0;
+  virtual void PutNUMLINES(int count, const std::string& layer) = 0;
+  virtual void PutNUMSYMBOLS(int count, const std::string& layer) = 0;
+  virtual void PutNUMCONTURS(int count, const std::string& layer) = 0;
+  virtual void PutNUMTEXTS(int count, const std::string& layer) = 0;
+  virtual void PutCONTURAREA(int id, double area, const std::string& layer) = 0;
+  virtual void PutCONTURNESTED(int id, const int* ids, int count, const std::string& layer) = 0;
+  virtual void PutCONTURSURROUND(int id, int surroundingId, const std::string& layer) = 0;
+  virtual void PutCONTURNEIGHBOURS(int id, const int* ids, int count, const std::string& layer) = 0;
+
+  // The control counts; not virtual.
+  void CheckNUMPOINTS();
+  void CheckNUMLINES();
+  void CheckNUMSYMBOLS();
+  void CheckNUMCONTURS();
+  void CheckNUMTEXTS();
+
+  // Asks the progress interface whether to stop; true when the reader is to stop.
+  bool PollStop();
+  // The current token as a 32-bit integer field: false for anything else (a 64-bit value that
+  // does not fit included).
+  bool TokenInt(int& value) const;
+  // The current token as a number (integer or real).
+  bool TokenNumber(double& value) const;
+  // Reads one value of an item on the item's own line; false when the line has run out.
+  bool NextValue() { return GetSymbolOnLine(true); }
+  // Ends a header or control item: the next symbol, tested against the block's set.
+  void EndItem(const SymbolSet& set);
+
+  double version_ = 2147483647.0;
+  float defaultVersion_ = 1.0f;
+  SymbolSet headerSet_, layerSet_, controlSet_, tableSet_, blockSet_;
+  SymbolSet followSet_;
+  bool resync_ = false;
+  int layerKind_ = 0;
+  std::vector<TableElement> tableElements_;
+  int badFieldLimit_ = 8;
+  int errorCount_ = 0;
+  int lastErrorLine_ = -1;
+  int lineErrorCount_ = 0;
+  int lineErrorLimit_ = 2;
+  TErrorMngrBase* errors_;
+  std::string layerName_;  // UTF-8
+  std::string tableName_;  // UTF-8
+  bool tableClosed_ = true;
+  int numPoints_ = 0, numLines_ = 0, numSymbols_ = 0, numTexts_ = 0, numConturs_ = 0;
+
+private:
+  template <class Put>
+  void CheckNumber(Put put);
+  void CheckIdList(bool nested);
+  bool FieldInt(int& value, int& read);
+  bool FieldNumber(double& value, int& read);
+  // Skips, with 105 warnings, what is left of a record's first line.
+  void SkipRestOfRecordLine();
+  void ReadTableValue(TableElement& element, int& bad, bool& failed, int& failColumn);
+
+  std::vector<LinePoint> points_;
+  std::vector<int> ids_;
+};
+
+}  // namespace formatbank

@@ -1,0 +1,88 @@
+// TBaseCadZemWriter: the base of the CAD and ZEM writers. It collects the file as lines in memory
+// (UTF-8; an entry may hold CR LF pairs) and writes it in Windows-1251 with CR LF line ends when
+// asked or, at the latest, when destroyed. It writes the header, layer and control blocks and the
+// opening of table blocks, and offers the field formatters of table rows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formatbank/fbank_typedefs.h"
+
+class TProgressMngrBase;
+
+namespace formatbank {
+
+class TErrorMngrBase;
+
+class TBaseCadZemWriter {
+public:
+  TBaseCadZemWriter(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors);
+  // Completes and saves the file unless saved; a failed save throws unless already unwinding.
+  virtual ~TBaseCadZemWriter() noexcept(false);
+  TBaseCadZemWriter(const TBaseCadZemWriter&) = delete;
+  TBaseCadZemWriter& operator=(const TBaseCadZemWriter&) = delete;
+
+  virtual void StartHEADER();
+  virtual void PutEKATTE(int code);
+  virtual void PutEKNM(int code);
+  virtual void PutVERSION(double version);
+  virtual void PutNAME(const std::string& name);
+  virtual void PutPROGRAM(const std::string& program);
+  virtual void PutDATE(TDateTime date);
+  virtual void PutFIRM(const std::string& firm);
+  virtual void PutREFERENCE(double x, double y);
+  virtual void PutWINDOW(double x1, double y1, double x2, double y2);
+  virtual void PutCOORDTYPE(int code, const std::string& name);
+  virtual void EndHEADER();
+  virtual void StartLAYER(const std::string& name);
+  virtual void PutPOINT(int a, int b, double x, double y, double z, int c, int d);
+  virtual void PutLINE(int a, int b, int c, double value, const LinePoint* points, int count);
+  virtual void PutSIGN(int a, int b, double x, double y, double z, int c);
+  virtual void PutCONTUR(int a, int b, double x, double y, const int* ids, int count);
+  virtual void PutTEXT(int a, int b, double x, double y, double z, const std::string& text,
+                       const std::string& keyword, const std::string& word, const std::string& tail, int number);
+  virtual void EndLAYER();
+  virtual void StartControl(const std::string& name);
+  virtual void PutNUMPOINTS(int n);
+  virtual void PutNUMLINES(int n);
+  virtual void PutNUMSYMBOLS(int n);
+  virtual void PutNUMCONTURS(int n);
+  virtual void PutNUMTEXTS(int n);
+  virtual void PutCONTURAREA(int id, double area);
+  virtual void PutCONTURNESTED(int id, const int* ids, int count);
+  virtual void PutCONTURSURROUND(int id, int surroundingId);
+  virtual void PutCONTURNEIGHBOURS(int id, const int* ids, int count);
+  virtual void EndControl();
+  virtual void WriteLn(const std::string& line);
+  // "TABLE name" and the table's structure lines from the templates.
+  virtual void StartTable(const std::string& name);
+  virtual void WriteFile();
+
+  // Field formatters.
+  static std::string TableWriteInt(std::int64_t value, bool quoted);
+  static std::string TableWriteString(const std::string& text);
+  static std::string TableWriteDate(TDateTime date);
+  static std::string TableWriteDateTime(TDateTime date);
+  static std::string TableWriteBool(bool value);
+  static std::string TableWriteDouble(double value);
+  static std::string WriteInt(std::int64_t value);
+  static std::string WriteDouble(double value);
+  static std::string WriteString(const std::string& text);
+  static std::string WriteEKNM(int value);
+
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+protected:
+  TProgressMngrBase* progress_;
+  TErrorMngrBase* errors_;
+  std::vector<std::string> templates_;
+  std::string tableName_;
+  bool tableClosed_ = true;
+  std::vector<std::string> lines_;
+  std::string fileName_;
+  bool saved_ = false;
+};
+
+}  // namespace formatbank

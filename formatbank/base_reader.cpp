@@ -1,0 +1,352 @@
+// The shared tokenizer of the exchange readers.
+#include "formatbank/base_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "formatbank/date_time.h"
+#include "formatbank/reader_error_texts.h"
+#include "formatbank/reader_exceptions.h"
+#include "formkit/progress_mngr_base.h"
+#include "utils/cp1251.h"
+
+namespace formatbank {
+
+namespace {
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Digits from pos, accumulated with saturation so that an absurd month or year stays invalid.
+long long TakeNumber(std::string_view s, std::size_t& pos) {
+  long long v = 0;
+  while (pos < s.size() && IsDigit(s[pos])) {
+    if (v < 1000000000) v = v * 10 + (s[pos] - '0');
+    ++pos;
+  }
+  return v;
+}
+
+// A date by the reader's fallback: a year from 10000 on is taken as 9999.
+std::optional<TDateTime> DateWithFallback(long long year, long long month, long long day, int hour,
+                                          int minute, bool withTime) {
+  auto encode = [&](long long y) {
+    if (y > 9999 || month > 12 || day > 31) return std::optional<TDateTime>();
+    const int yi = static_cast<int>(y), mi = static_cast<int>(month), di = static_cast<int>(day);
+    return withTime ? EncodeDateTime(yi, mi, di, hour, minute) : EncodeDate(yi, mi, di);
+  };
+  auto date = encode(year);
+  if (!date && year >= 10000) date = encode(9999);
+  return date;
+}
+
+}  // namespace
+
+TBaseReader::TBaseReader(const std::string& fileName, TProgressMngrBase* progress)
+    : progress_(progress), fileName_(fileName) {
+  std::error_code ec;
+  const std::filesystem::path path(fileName);
+  if (!std::filesystem::is_regular_file(path, ec)) throw Exception("Can't find CAD file");
+  std::ifstream in(path, std::ios::binary);
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!in || ec) throw Exception("Грешка при четене от файла " + fileName);
+  buffer_.resize(size);
+  in.read(buffer_.data(), static_cast<std::streamsize>(size));
+  buffer_.resize(static_cast<std::size_t>(in.gcount()));
+  // Tabs count as blanks everywhere, and a NUL byte must not end a line early.
+  std::replace(buffer_.begin(), buffer_.end(), '\t', ' ');
+  std::replace(buffer_.begin(), buffer_.end(), '\0', ' ');
+
+  if (progress_) {
+    progress_->SetInterval(0, static_cast<int>(std::min<std::size_t>(buffer_.size(), std::numeric_limits<int>::max())));
+    progress_->SetMessage("Reading " + fileName);
+    progress_->Show();
+  }
+
+  // The first line ends at CR or LF and is taken as it stands.
+  const std::size_t end = buffer_.find_first_of("\r\n");
+  const std::size_t stop = end == std::string::npos ? buffer_.size() : end;
+  line_ = rest_ = std::string_view(buffer_).substr(0, stop);
+  readPos_ = stop;
+  if (readPos_ < buffer_.size() && buffer_[readPos_] == '\r') ++readPos_;
+  if (readPos_ < buffer_.size() && buffer_[readPos_] == '\n') ++readPos_;
+}
+
+TBaseReader::~TBaseReader() = default;
+
+bool TBaseReader::GetNextLine() {
+  if (readPos_ >= buffer_.size()) {
+    // One line index past the last line, however often the end is asked for.
+    if (!atEnd_) ++lineIndex_, atEnd_ = true;
+    rest_ = {};
+    return false;
+  }
+  ++lineIndex_;
+  const char* begin = buffer_.data() + readPos_;
+  const std::size_t left = buffer_.size() - readPos_;
+  const void* lf = std::memchr(begin, '\n', left);
+  const std::size_t length = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : left;
+  readPos_ += lf ? length + 1 : length;
+  line_ = rest_ = Trim(std::string_view(begin, length));
+  if (progress_) progress_->SetProgress(static_cast<int>(std::min<std::size_t>(readPos_, std::numeric_limits<int>::max())));
+  return true;
+}
+
+std::string TBaseReader::GetCurrentLine() {
+  column_ = rest_.empty() ? 0 : static_cast<int>(rest_.data() - line_.data()) + 1;
+  std::string text(rest_);
+  rest_ = {};
+  return text;
+}
+
+Symbol TBaseReader::GetSymbol(bool lookUp) {
+  token_ = {};
+  if (rest_.empty()) {
+    newLine_ = true;
+    column_ = 1;
+    width_ = 0;
+    do {
+      if (!GetNextLine()) {
+        symbol_ = symEOF;
+        endOfLine_ = true;
+        return symEOF;
+      }
+    } while (rest_.empty());
+  } else {
+    newLine_ = false;
+  }
+  // The column is where the token stands in the line, counted in the file's characters.
+  column_ = static_cast<int>(rest_.data() - line_.data()) + 1;
+
+  Symbol result;
+  if (rest_.front() == '"') {
+    ReadQuoted();
+    result = symbol_ = symString;
+  } else {
+    token_ = Trim(GetWord(rest_, separator_, true, false));
+    endOfLine_ = rest_.empty();
+    if (!lookUp) {
+      result = symWord;
+    } else {
+      const Symbol keyword = Lookup(token_);
+      result = symbol_ = keyword != symEmpty ? keyword : ConvertSymbol(token_);
+    }
+  }
+  if (lineBound_ && newLine_) throw EReaderNewLine();
+  return result;
+}
+
+void TBaseReader::ReadQuoted() {
+  quoted_.assign(1, '"');
+  std::size_t i = 1;
+  bool closed = false;
+  while (i < rest_.size()) {
+    const char c = rest_[i++];
+    if (c == '\\') {
+      if (i < rest_.size()) quoted_ += rest_[i++];
+      continue;
+    }
+    quoted_ += c;
+    if (c == '"') {
+      closed = true;
+      break;
+    }
+  }
+  token_ = quoted_;
+  value_ = TokenValue{};
+  value_.digitCount = static_cast<int>(quoted_.size()) - (closed ? 2 : 1);
+  rest_.remove_prefix(i);
+  const std::size_t before = rest_.size();
+  rest_ = Trim(rest_);
+  if (!separator_.empty() && rest_.substr(0, separator_.size()) == separator_) {
+    rest_.remove_prefix(separator_.size());
+    rest_ = Trim(rest_);
+  }
+  blankCount_ = static_cast<int>(before - rest_.size());
+  width_ = value_.digitCount + 2 + blankCount_;
+  endOfLine_ = rest_.empty();
+}
+
+std::string_view TBaseReader::GetWord(std::string_view& text, std::string_view separator, bool trackColumn,
+                                      bool failWhenEmpty) {
+  if (text.empty()) {
+    if (failWhenEmpty) throw EReaderException();
+    return {};
+  }
+  const std::size_t pos = separator.empty() ? std::string_view::npos : text.find(separator);
+  if (pos == std::string_view::npos) {
+    const std::string_view word = text;
+    text = {};
+    return word;
+  }
+  const std::string_view word = text.substr(0, pos);
+  text.remove_prefix(pos + separator.size());
+  const std::size_t before = text.size();
+  text = Trim(text);
+  if (trackColumn) {
+    blankCount_ = static_cast<int>(before - text.size());
+    width_ = static_cast<int>(word.size()) + blankCount_ + 1;
+  }
+  return word;
+}
+
+Symbol TBaseReader::ConvertSymbol(std::string_view text) {
+  const Symbol s = Classify(text, value_);
+  return s;
+}
+
+Symbol TBaseReader::Classify(std::string_view text, TokenValue& v) {
+  v = TokenValue{};
+  text = Trim(text);
+  if (text.empty()) return symEmpty;
+  std::size_t pos = 0;
+  const bool negative = text[0] == '-';
+  if (text[0] == '+' || text[0] == '-') {
+    if (text.size() == 1) return symWord;
+    pos = 1;
+  }
+  // A 64-bit integer part; one that does not fit makes the text no integer rather than a cut one.
+  const std::size_t intStart = pos;
+  unsigned long long magnitude = 0;
+  bool overflow = false;
+  const unsigned long long limit = negative ? 9223372036854775808ULL : 9223372036854775807ULL;
+  while (pos < text.size() && IsDigit(text[pos])) {
+    const unsigned d = static_cast<unsigned>(text[pos] - '0');
+    if (magnitude > (limit - d) / 10) overflow = true;
+    else magnitude = magnitude * 10 + d;
+    ++pos;
+  }
+  const std::size_t intDigits = pos - intStart;
+  v.digitCount = static_cast<int>(pos);
+  const std::int64_t integer = overflow ? 0
+                               : negative ? static_cast<std::int64_t>(0 - magnitude)
+                                          : static_cast<std::int64_t>(magnitude);
+  if (pos == text.size()) {
+    if (intDigits == 0 || overflow) return symWord;
+    v.integer = integer;
+    v.real = static_cast<double>(integer);
+    return symInteger;
+  }
+  if (text[pos] != '.') return symWord;
+  ++pos;
+  const std::size_t fracStart = pos;
+  while (pos < text.size() && IsDigit(text[pos])) ++pos;
+  const std::size_t fracDigits = pos - fracStart;
+  if (fracDigits == 0) return symWord;
+  v.decimalCount = static_cast<int>(fracDigits);
+  if (pos == text.size()) {
+    // Only the first nine decimals count.
+    const std::size_t cut = fracStart + std::min<std::size_t>(fracDigits, 9);
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    double real = 0.0;
+    std::from_chars(first, text.data() + cut, real);
+    if (!overflow) v.integer = integer;
+    v.real = real;
+    return symReal;
+  }
+  if (text[pos] != '.') return symWord;
+  // A date: day.month.year, maybe followed by a blank and hours:minutes.
+  std::size_t p = intStart;
+  const long long day = negative ? -1 : TakeNumber(text, p);
+  p = fracStart;
+  const long long month = TakeNumber(text, p);
+  ++pos;
+  const std::size_t yearStart = pos;
+  const long long year = TakeNumber(text, pos);
+  if (pos == yearStart) return symWord;
+  if (pos == text.size()) {
+    if (text == "0.0.0") return symDate;
+    const auto date = DateWithFallback(year, month, day, 0, 0, false);
+    if (!date) return symWord;
+    v.date = *date;
+    return symDate;
+  }
+  if (text[pos] != ' ') return symWord;
+  ++pos;
+  const std::size_t hourStart = pos;
+  const long long hour = TakeNumber(text, pos);
+  if (pos == hourStart || pos == text.size() || text[pos] != ':') return symWord;
+  ++pos;
+  const std::size_t minuteStart = pos;
+  const long long minute = TakeNumber(text, pos);
+  if (pos == minuteStart || pos != text.size() || hour > 23 || minute > 59) return symWord;
+  const auto date = DateWithFallback(year, month, day, static_cast<int>(hour), static_cast<int>(minute), true);
+  if (!date) return symWord;
+  v.date = *date;
+  return symDateTime;
+}
+
+void TBaseReader::GetNextChar(char& c) {
+  if (rest_.empty()) {
+    c = '\0';
+    return;
+  }
+  c = rest_.front();
+  rest_.remove_prefix(1);
+}
+
+void TBaseReader::RemoveTabs(std::string& text) { std::replace(text.begin(), text.end(), '\t', ' '); }
+
+int TBaseReader::QStrToInt(std::string_view text) {
+  if (text.empty()) return kMissingInt;
+  TokenValue v;
+  if (Classify(text, v) != symInteger) return kMissingInt;
+  if (v.integer < std::numeric_limits<int>::min() || v.integer > std::numeric_limits<int>::max()) return kMissingInt;
+  return static_cast<int>(v.integer);
+}
+
+std::string TBaseReader::GetError(int code) {
+  const auto& table = ReaderErrorTable();
+  const auto it = table.find(code + 1000);
+  return it == table.end() ? std::string() : it->second;
+}
+
+void TBaseReader::AddWord(std::string_view word, Symbol symbol) {
+  std::string key(word);
+  std::transform(key.begin(), key.end(), key.begin(), Upper);
+  const auto it = std::lower_bound(words_.begin(), words_.end(), key,
+                                   [](const Entry& e, const std::string& k) { return e.key < k; });
+  if (it != words_.end() && it->key == key) return;
+  longestWord_ = std::max(longestWord_, key.size());
+  words_.insert(it, Entry{std::move(key), SymbolClass{symbol}});
+}
+
+void TBaseReader::ClearWords() {
+  words_.clear();
+  longestWord_ = 0;
+}
+
+Symbol TBaseReader::Lookup(std::string_view word) const {
+  // Keywords begin with a letter; numbers never need the search.
+  if (word.empty() || word.size() > longestWord_ || word.size() > 64 || IsDigit(word[0]) || word[0] == '-' || word[0] == '+' ||
+      word[0] == '.')
+    return symEmpty;
+  char upper[64];
+  for (std::size_t i = 0; i < word.size(); ++i) upper[i] = Upper(word[i]);
+  const std::string_view key(upper, word.size());
+  const auto it = std::lower_bound(words_.begin(), words_.end(), key,
+                                   [](const Entry& e, std::string_view k) { return std::string_view(e.key) < k; });
+  return it != words_.end() && it->key == key ? it->value.symbol : symEmpty;
+}
+
+bool TBaseReader::GetSymbolOnLine(bool lookUp) {
+  if (rest_.empty()) return false;
+  GetSymbol(lookUp);
+  return true;
+}
+
+std::string TBaseReader::TokenUtf8() const { return cp1251::decode(token_); }
+
+}  // namespace formatbank

@@ -1,0 +1,114 @@
+// TBaseReader: the root of every exchange-format reader. It holds the whole file in memory, hands
+// it out line by line, cuts lines into tokens and classifies them (numbers, dates, quoted texts,
+// keywords of the current dictionary, other words), keeping each token's line and column.
+// Texts stay Windows-1251 bytes inside the reader, so that columns count the file's characters;
+// the grammars decode them to UTF-8 where they hand them on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formatbank/fbank_typedefs.h"
+#include "formatbank/symbol.h"
+
+class TProgressMngrBase;
+
+namespace formatbank {
+
+// The entry of a keyword in a dictionary.
+struct SymbolClass {
+  Symbol symbol;
+};
+
+// The value fields of a classified token.
+struct TokenValue {
+  std::int64_t integer = 0;
+  double real = 0.0;
+  TDateTime date;
+  int digitCount = 0;    // characters of the integer part, sign included (a text: its length)
+  int decimalCount = 0;  // characters after the decimal point
+};
+
+class TBaseReader {
+public:
+  // Loads the file; throws Exception("Can't find CAD file") when it does not exist.
+  TBaseReader(const std::string& fileName, TProgressMngrBase* progress);
+  virtual ~TBaseReader();
+  TBaseReader(const TBaseReader&) = delete;
+  TBaseReader& operator=(const TBaseReader&) = delete;
+
+  // Makes the next line current; false at the end of the file.
+  bool GetNextLine();
+  // The rest of the current line (emptied); the column becomes where it begins, 0 when empty.
+  std::string GetCurrentLine();
+  // Reads the next token, fetching lines as needed; symEOF at the end of the file.
+  Symbol GetSymbol(bool lookUp);
+  // Classifies a text as a number or a date and sets the value fields.
+  Symbol ConvertSymbol(std::string_view text);
+  // Takes the first character of the line rest; NUL when it is empty.
+  void GetNextChar(char& c);
+  // Splits the next word off text at separator.
+  std::string_view GetWord(std::string_view& text, std::string_view separator, bool trackColumn,
+                           bool failWhenEmpty);
+  static void RemoveTabs(std::string& text);
+  // The integer a whole text stands for, else kMissingInt (also when it does not fit 32 bits).
+  int QStrToInt(std::string_view text);
+  // The message of a reader error code; empty for a code without one.
+  static std::string GetError(int code);
+
+  // Classification without touching a reader: the rules of ConvertSymbol.
+  static Symbol Classify(std::string_view text, TokenValue& value);
+
+protected:
+  // Keyword dictionary: letters compared without regard to case; a word added twice keeps its
+  // first number.
+  void AddWord(std::string_view word, Symbol symbol);
+  void ClearWords();
+  // Reads the next token only when the current line still holds one.
+  bool GetSymbolOnLine(bool lookUp = true);
+  std::string_view TokenText() const { return token_; }
+  // The token decoded to UTF-8.
+  std::string TokenUtf8() const;
+  int LineIndex() const { return lineIndex_; }
+  bool Stopped() const { return stopped_; }
+
+  TProgressMngrBase* progress_;
+  std::string fileName_;
+  std::string buffer_;
+  std::size_t readPos_ = 0;
+  std::string_view line_;  // the current line as read
+  std::string_view rest_;  // what is not yet taken of it
+  int lineIndex_ = 0;
+  int recordLine_ = 0;
+  std::string separator_ = " ";
+
+  // The last token.
+  std::string_view token_;
+  Symbol symbol_ = symEmpty;
+  TokenValue value_;
+  int column_ = 1;
+  int width_ = 0;
+  int blankCount_ = 0;
+
+  bool newLine_ = false;
+  bool endOfLine_ = false;
+  bool lineBound_ = false;  // a token from a new line raises EReaderNewLine
+  bool stopped_ = false;
+
+private:
+  void ReadQuoted();
+  Symbol Lookup(std::string_view word) const;
+
+  struct Entry {
+    std::string key;  // upper case
+    SymbolClass value;
+  };
+  std::vector<Entry> words_;
+  std::size_t longestWord_ = 0;
+  std::string quoted_;  // storage of a quoted token without its escapes
+  bool atEnd_ = false;
+};
+
+}  // namespace formatbank

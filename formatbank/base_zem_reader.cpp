@@ -1,0 +1,327 @@
+// The ZEM reader: dictionaries, header loop, the ZEM header items, table structures and the typed
+// delivery of table rows.
+#include "formatbank/base_zem_reader.h"
+
+#include <tuple>
+#include <utility>
+
+#include "formatbank/zem_tables.h"
+#include "formkit/progress_mngr_base.h"
+#include "utils/cp1251.h"
+
+namespace formatbank {
+
+namespace {
+
+// Header items in the order of their "missing" codes 109 to 121.
+enum HeaderItem {
+  hiVERSION, hiEKNM, hiPROGRAM, hiDATE, hiSCALE, hiFIRM, hiREFERENCE, hiWINDOW, hiPLANDATA, hiPLANNUMBER,
+  hiPLANSIGN, hiCOORDTYPE, hiEND_HEADER, hiCount
+};
+
+// A row value as the argument type of its callback (a variant cast).
+template <class T>
+T ValueAs(TBaseReader& reader, const Variant& v);
+
+template <>
+int ValueAs<int>(TBaseReader& reader, const Variant& v) {
+  if (const auto* i = std::get_if<std::int64_t>(&v)) return static_cast<int>(*i);  // 32 bits checked on reading
+  // A text field that carries an integer code.
+  if (const auto* s = std::get_if<std::string>(&v)) return reader.QStrToInt(*s);
+  return kMissingInt;
+}
+
+template <>
+double ValueAs<double>(TBaseReader&, const Variant& v) {
+  if (const auto* d = std::get_if<double>(&v)) return *d;
+  if (const auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
+  return kMissingReal;
+}
+
+template <>
+std::string ValueAs<std::string>(TBaseReader&, const Variant& v) {
+  const auto* s = std::get_if<std::string>(&v);
+  return s ? *s : std::string();
+}
+
+template <>
+TDateTime ValueAs<TDateTime>(TBaseReader&, const Variant& v) {
+  const auto* d = std::get_if<TDateTime>(&v);
+  return d ? *d : kNullDate;
+}
+
+template <>
+bool ValueAs<bool>(TBaseReader&, const Variant& v) {
+  const auto* b = std::get_if<bool>(&v);
+  return b && *b;
+}
+
+template <class... Args, std::size_t... I>
+void DeliverRow(TBaseZEMReader& reader, void (TBaseZEMReader::*put)(Args...), const Variant* values, int line,
+                std::index_sequence<I...>) {
+  using Params = std::tuple<Args...>;
+  (reader.*put)(ValueAs<std::decay_t<std::tuple_element_t<I, Params>>>(reader, values[I])..., line);
+}
+
+// Calls a table callback with one converted value per field and the line last.
+template <class... Args>
+void Deliver(TBaseZEMReader& reader, void (TBaseZEMReader::*put)(Args...), const Variant* values, int line) {
+  DeliverRow(reader, put, values, line, std::make_index_sequence<sizeof...(Args) - 1>());
+}
+
+}  // namespace
+
+TBaseZEMReader::TBaseZEMReader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
+    : TBaseCADZEMReader(fileName, progress, errors) {
+  for (Symbol s : {symEKNM, symSCALE, symPLANDATA, symPLANNUMBER, symPLANSIGN}) headerSet_.Add(s);
+  defaultVersion_ = 1.0f;
+}
+
+TBaseZEMReader::~TBaseZEMReader() = default;
+
+void TBaseZEMReader::InitHeaderWords() {
+  ClearWords();
+  static const std::pair<const char*, Symbol> kWords[] = {
+      {"HEADER", symHEADER},     {"VERSION", symVERSION},       {"EKNM", symEKNM},
+      {"NAME", symNAME},         {"PROGRAM", symPROGRAM},       {"DATE", symDATE},
+      {"SCALE", symSCALE},       {"FIRM", symFIRM},             {"REFERENCE", symREFERENCE},
+      {"WINDOW", symWINDOW},     {"PLANDATA", symPLANDATA},     {"PLANNUMBER", symPLANNUMBER},
+      {"PLANSIGN", symPLANSIGN}, {"COORDTYPE", symCOORDTYPE},   {"END_HEADER", symEND_HEADER},
+      {"LAYER", symLAYER},       {"CONTROL", symCONTROL},       {"TABLE", symTABLE}};
+  for (const auto& [word, symbol] : kWords) AddWord(word, symbol);
+}
+
+void TBaseZEMReader::InitLayerWords() {
+  ClearWords();
+  static const std::pair<const char*, Symbol> kWords[] = {
+      {"LAYER", symLAYER}, {"P", symP}, {"L", symL}, {"S", symS}, {"C", symC}, {"T", symT},
+      {"END_LAYER", symEND_LAYER}, {"CONTROL", symCONTROL}, {"TABLE", symTABLE}};
+  for (const auto& [word, symbol] : kWords) AddWord(word, symbol);
+}
+
+void TBaseZEMReader::InitControlWords() {
+  ClearWords();
+  static const std::pair<const char*, Symbol> kWords[] = {
+      {"LAYER", symLAYER},
+      {"CONTROL", symCONTROL},
+      {"NUMBER_POINTS", symNUMBER_POINTS},
+      {"NUMBER_LINES", symNUMBER_LINES},
+      {"NUMBER_SYMBOLS", symNUMBER_SYMBOLS},
+      {"NUMBER_TEXTS", symNUMBER_TEXTS},
+      {"NUMBER_CONTURS", symNUMBER_CONTURS},
+      {"CONTUR_AREA", symCONTUR_AREA},
+      {"CONTUR_NESTED", symCONTUR_NESTED},
+      {"CONTUR_SURROUND", symCONTUR_SURROUND},
+      {"END_CONTROL", symEND_CONTROL},
+      {"TABLE", symTABLE}};
+  for (const auto& [word, symbol] : kWords) AddWord(word, symbol);
+}
+
+void TBaseZEMReader::InitTableWords() {
+  ClearWords();
+  static const std::pair<const char*, Symbol> kWords[] = {
+      {"TABLE", symTABLE}, {"F", symF}, {"D", symD}, {"END_TABLE", symEND_TABLE}, {"LAYER", symLAYER}};
+  for (const auto& [word, symbol] : kWords) AddWord(word, symbol);
+}
+
+void TBaseZEMReader::Execute() {
+  PreProcess();
+  InitHeaderWords();
+  GetSymbol(true);
+  if (symbol_ == symHEADER) ProcessHeader();
+  else ErrorFound(100, lineIndex_, column_, 2);
+  if (stopped_) return PostProcess();
+
+  if (symbol_ == symLAYER) {
+    InitLayerWords();
+    ProcessLayer();
+  } else {
+    ErrorFound(101, lineIndex_, column_, 2);
+  }
+  if (stopped_) return PostProcess();
+
+  if (symbol_ == symCONTROL) {
+    InitControlWords();
+    ProcessControl();
+  } else {
+    ErrorFound(102, lineIndex_, column_, 2);
+  }
+  if (stopped_) return PostProcess();
+
+  bool tableSeen = false;
+  while (symbol_ == symLAYER || symbol_ == symTABLE || symbol_ == symEOF) {
+    if (symbol_ == symEOF) {
+      if (!tableSeen) ErrorFound(131, lineIndex_, column_, 2);
+      return PostProcess();
+    }
+    if (symbol_ == symLAYER) {
+      numPoints_ = numLines_ = numSymbols_ = numTexts_ = numConturs_ = 0;
+      InitLayerWords();
+      ProcessLayer();
+      if (stopped_) return PostProcess();
+      if (symbol_ == symCONTROL) {
+        InitControlWords();
+        ProcessControl();
+      } else {
+        ErrorFound(102, lineIndex_, column_, 2);
+      }
+    } else {
+      tableSeen = true;
+      InitTableWords();
+      ProcessTables();
+    }
+    if (stopped_) return PostProcess();
+  }
+  if (!tableSeen) ErrorFound(131, lineIndex_, column_, 2);
+  PostProcess();
+}
+
+void TBaseZEMReader::ProcessHeader() {
+  if (progress_) progress_->SetMessage("Четене на заглавен блок");
+  PreProcessHeader();
+  GetSymbol(true);
+  int counts[hiCount] = {};
+  while (headerSet_.Contains(symbol_) && !stopped_) {
+    switch (symbol_) {
+      case symVERSION: CheckVERSION(), ++counts[hiVERSION]; break;
+      case symNAME: CheckNAME(); break;
+      case symPROGRAM: CheckPROGRAM(), ++counts[hiPROGRAM]; break;
+      case symDATE: CheckDATE(), ++counts[hiDATE]; break;
+      case symFIRM: CheckFIRM(), ++counts[hiFIRM]; break;
+      case symREFERENCE: CheckREFERENCE(), ++counts[hiREFERENCE]; break;
+      case symWINDOW: CheckWINDOW(), ++counts[hiWINDOW]; break;
+      case symCOORDTYPE: CheckCOORDTYPE(), ++counts[hiCOORDTYPE]; break;
+      case symEKNM: CheckEKNM(), ++counts[hiEKNM]; break;
+      case symSCALE: CheckSCALE(), ++counts[hiSCALE]; break;
+      case symPLANDATA: CheckPLANDATE(), ++counts[hiPLANDATA]; break;
+      case symPLANNUMBER: CheckPLANNOMER(), ++counts[hiPLANNUMBER]; break;
+      case symPLANSIGN: CheckPLANSIGN(), ++counts[hiPLANSIGN]; break;
+      case symEND_HEADER:
+        ++counts[hiEND_HEADER];
+        CheckHeaderElements(counts);
+        GetSymbol(true);
+        TestNextSym(blockSet_);
+        PostProcessHeader();
+        return;
+      default:
+        ErrorFound(105, lineIndex_, column_, 2);
+        PostProcessHeader();
+        CheckHeaderElements(counts);
+        return;
+    }
+    PollStop();
+  }
+  if (!stopped_) CheckHeaderElements(counts);
+  PostProcessHeader();
+}
+
+void TBaseZEMReader::CheckHeaderElements(int* counts) {
+  int total = 0;
+  for (int i = 0; i < hiCount; ++i) total += counts[i];
+  if (total > hiCount) ErrorFound(107, lineIndex_, column_, 1);
+  for (int i = 0; i < hiCount; ++i)
+    if (counts[i] == 0) ErrorFound(109 + i, lineIndex_, column_, 1);
+}
+
+void TBaseZEMReader::CheckEKNM() {
+  recordLine_ = lineIndex_;
+  int eknm = kMissingInt;
+  if (!NextValue() || !TokenInt(eknm)) {
+    ErrorFound(103, recordLine_, column_, 2);
+    eknm = kMissingInt;
+  }
+  if (eknm > 99999) ErrorFound(106, recordLine_, column_, 1);
+  PutEKNM(eknm);
+  EndItem(headerSet_);
+}
+
+void TBaseZEMReader::CheckSCALE() {
+  recordLine_ = lineIndex_;
+  const std::string saved = std::exchange(separator_, std::string(1, ':'));
+  int parts[2] = {kMissingInt, kMissingInt};
+  for (int& p : parts)
+    if (!NextValue() || !TokenInt(p)) {
+      ErrorFound(103, recordLine_, column_, 1);
+      p = kMissingInt;
+    }
+  separator_ = saved;
+  if (parts[0] != 1) ErrorFound(106, recordLine_, column_, 1);
+  if (parts[1] > 9999) ErrorFound(106, recordLine_, column_, 1);
+  PutSCALE(parts[1]);
+  EndItem(headerSet_);
+}
+
+void TBaseZEMReader::CheckPLANDATE() {
+  recordLine_ = lineIndex_;
+  const bool isDate = NextValue() && symbol_ == symDate;
+  if (!isDate) ErrorFound(103, recordLine_, column_, 1);
+  PutPLANDATE(isDate ? value_.date : kNullDate);
+  EndItem(headerSet_);
+}
+
+void TBaseZEMReader::CheckPlanText(void (TBaseZEMReader::*put)(const std::string&)) {
+  recordLine_ = lineIndex_;
+  const std::string text = GetCurrentLine();
+  if (text.empty()) ErrorFound(104, recordLine_, column_, 1);
+  else (this->*put)(cp1251::decode(text));
+  EndItem(headerSet_);
+}
+
+void TBaseZEMReader::CheckPLANNOMER() { CheckPlanText(&TBaseZEMReader::PutPLANNOMER); }
+void TBaseZEMReader::CheckPLANSIGN() { CheckPlanText(&TBaseZEMReader::PutPLANSIGN); }
+
+void TBaseZEMReader::CheckLayerName(const std::string& name) {
+  layerKind_ = name == "CADASTER" ? 0 : name == "LESO" ? 1 : 5;
+}
+
+bool TBaseZEMReader::InitTableStructure(const std::string& table) {
+  const int index = ZemTableIndex(table);
+  if (index < 0) {
+    ErrorFound(134, lineIndex_, column_, 2);
+    return false;
+  }
+  ClearTableElements();
+  tableNumber_ = index;
+  // The structure follows the version of the header read before.
+  tableElements_ = ZemTableStructure(index, version_ == 2.0);
+  return true;
+}
+
+void TBaseZEMReader::PutCONTURNEIGHBOURS(int, const int*, int, const std::string&) {}
+
+void TBaseZEMReader::PutTableData(int line) {
+  Variant values[kZemMaxFields];
+  if (!GetTableData(values)) return;
+  switch (tableNumber_) {
+    case zemIMOTI: Deliver(*this, &TBaseZEMReader::PutIMOTI, values, line); break;
+    case zemPERSONS: Deliver(*this, &TBaseZEMReader::PutPERSONS, values, line); break;
+    case zemSOBSTVENOST: Deliver(*this, &TBaseZEMReader::PutSOBSTVENOST, values, line); break;
+    case zemZEMIMOTI: Deliver(*this, &TBaseZEMReader::PutZEMIMOTI, values, line); break;
+    case zemDOCS: Deliver(*this, &TBaseZEMReader::PutDOCS, values, line); break;
+    case zemRESTRICTIONS: Deliver(*this, &TBaseZEMReader::PutRESTRICTIONS, values, line); break;
+    case zemDOGOVORI: Deliver(*this, &TBaseZEMReader::PutDOGOVORI, values, line); break;
+    case zemACTS: Deliver(*this, &TBaseZEMReader::PutACTS, values, line); break;
+    case zemSERV: Deliver(*this, &TBaseZEMReader::PutSERV, values, line); break;
+    case zemIPOTEKI: Deliver(*this, &TBaseZEMReader::PutIPOTEKI, values, line); break;
+    case zemTEJESTI: Deliver(*this, &TBaseZEMReader::PutTEJESTI, values, line); break;
+    case zemOGR: Deliver(*this, &TBaseZEMReader::PutOGR, values, line); break;
+    case zemHISTORY: Deliver(*this, &TBaseZEMReader::PutHISTORY, values, line); break;
+    case zemMESTNOSTI: Deliver(*this, &TBaseZEMReader::PutMESTNOSTI, values, line); break;
+    case zemNISKINIVA: Deliver(*this, &TBaseZEMReader::PutNISKINIVA, values, line); break;
+    case zemPROTOCOL: Deliver(*this, &TBaseZEMReader::PutPROTOCOL, values, line); break;
+    case zemREMARKS: Deliver(*this, &TBaseZEMReader::PutREMARKS, values, line); break;
+    case zemDOCS1: Deliver(*this, &TBaseZEMReader::PutDOCS1, values, line); break;
+    case zemIZDATELI: Deliver(*this, &TBaseZEMReader::PutIZDATELI, values, line); break;
+    case zemOPERATORI: Deliver(*this, &TBaseZEMReader::PutOPERATORI, values, line); break;
+    case zemPROTOCOL1: Deliver(*this, &TBaseZEMReader::PutPROTOCOL1, values, line); break;
+    case zemDOCTYPE: Deliver(*this, &TBaseZEMReader::PutDOCTYPE, values, line); break;
+    case zemSGRADI: Deliver(*this, &TBaseZEMReader::PutSGRADI, values, line); break;
+    case zemULIC: Deliver(*this, &TBaseZEMReader::PutULIC, values, line); break;
+    case zemSKICI: Deliver(*this, &TBaseZEMReader::PutSKICI, values, line); break;
+    case zemPROMENI: Deliver(*this, &TBaseZEMReader::PutPROMENI, values, line); break;
+    case zemGORIMOTI: Deliver(*this, &TBaseZEMReader::PutGORIMOTI, values, line); break;
+    case zemPODOTDELI: Deliver(*this, &TBaseZEMReader::PutPODOTDELI, values, line); break;
+  }
+}
+
+}  // namespace formatbank

@@ -1,0 +1,52 @@
+// The plain records and the missing-value convention that cross the boundary of the exchange
+// library: every reader, writer and their users share them.
+#pragma once
+
+#include <compare>
+
+namespace formatbank {
+
+// Missing values: an absent integer, real or date travels as one of these.
+inline constexpr int kMissingInt = 2147483647;
+inline constexpr double kMissingReal = 100000000.0;
+
+// A date-time value: days since 30 December 1899 (0 is the null date), the time as the fraction.
+// A type of its own so that dates and reals never mix in overloads.
+struct TDateTime {
+  double value = 0.0;
+  friend auto operator<=>(const TDateTime&, const TDateTime&) = default;
+};
+inline constexpr TDateTime kNullDate{};
+
+// One vertex of a line record; x is the second coordinate of the file's pair, y the first.
+struct LinePoint {
+  int number;
+  double x;
+  double y;
+  int code;
+};
+
+struct Q97Point {
+  double x;
+  double y;
+};
+
+// A point seen from a station of an RGO file.
+struct RGOVisPnt {
+  int number;
+  int type;
+  bool first;
+  bool second;
+};
+
+// The vertex of a CAD4 line: number, the two coordinates (x second in the file) and three values.
+struct CAD4LinePoint {
+  int Number;
+  double X;
+  double Y;
+  int Attr1;
+  int Attr2;
+  int Attr3;
+};
+
+}  // namespace formatbank

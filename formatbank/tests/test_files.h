@@ -1,0 +1,43 @@
+// Small files for the tests: written from UTF-8 text in Windows-1251, read back as bytes.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "utils/cp1251.h"
+
+namespace formatbank::test {
+
+inline std::string TempPath(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() / "formatbank_tests";
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
+
+inline std::string WriteBytes(const std::string& name, const std::string& bytes) {
+  const std::string path = TempPath(name);
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// Each "\n" of the text becomes CR LF, as the writers of these files end their lines.
+inline std::string WriteText(const std::string& name, const std::string& utf8) {
+  std::string bytes;
+  for (char c : cp1251::encode(utf8)) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  return WriteBytes(name, bytes);
+}
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The folder of the fixture files kept with the tests.
+inline std::string DataPath(const std::string& name) { return std::string(FORMATBANK_TEST_DATA) + "/" + name; }
+
+}  // namespace formatbank::test
