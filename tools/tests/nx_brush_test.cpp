@@ -67,8 +67,12 @@ TEST(NxBrush, SolidFillCoversTheInsideAndLeavesTheHoleAndTheOutside) {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 200; ++x) {
       const int side = Side(rings, x, y);
-      if (side == 1) ASSERT_TRUE(IsColor(image, x, y, kFill)) << x << "," << y;
-      if (side == -1) ASSERT_FALSE(IsInk(image, x, y)) << x << "," << y;
+      if (side == 1) {
+        ASSERT_TRUE(IsColor(image, x, y, kFill)) << x << "," << y;
+      }
+      if (side == -1) {
+        ASSERT_FALSE(IsInk(image, x, y)) << x << "," << y;
+      }
     }
 }
 
@@ -159,7 +163,9 @@ TEST(NxBrush, HatchLinesLieTheSpacingApartFromTheBoxCorner) {
         const bool line = c.onLine(x + 1000, y);  // keep the remainders non-negative
         ASSERT_EQ(IsColor(image, x, y, kHatch), line)
             << c.family.angle << "° offset " << c.family.offset << " at " << x << "," << y;
-        if (!line) ASSERT_TRUE(IsColor(image, x, y, kFill)) << "background at " << x << "," << y;
+        if (!line) {
+          ASSERT_TRUE(IsColor(image, x, y, kFill)) << "background at " << x << "," << y;
+        }
       }
   }
 }
@@ -184,11 +190,15 @@ TEST(NxBrush, HatchStaysInsideThePolygonAndItsBackgroundFlag) {
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 200; ++x) {
         const int side = Side(triangle, x, y);
-        if (side == -1) ASSERT_FALSE(IsInk(image, x, y)) << c.style << " outside at " << x << "," << y;
+        if (side == -1) {
+          ASSERT_FALSE(IsInk(image, x, y)) << c.style << " outside at " << x << "," << y;
+        }
         if (side != 1) continue;
         lines += IsColor(image, x, y, kHatch) ? 1 : 0;
         background += IsColor(image, x, y, kFill) ? 1 : 0;
-        if (!c.background) ASSERT_FALSE(IsColor(image, x, y, kFill));
+        if (!c.background) {
+          ASSERT_FALSE(IsColor(image, x, y, kFill));
+        }
       }
     EXPECT_EQ(lines > 0, c.lines) << c.style;
     EXPECT_EQ(background > 0, c.background) << c.style;
@@ -218,6 +228,33 @@ TEST(NxBrush, HatchKeepsToThePaintersClip) {
   }
   EXPECT_EQ(test::InkBounds(image), QRect(50, 50, 40, 40));
   for (int x = 50; x < 90; ++x) EXPECT_EQ(IsColor(image, x, 70, kHatch), (x - 50) % 10 == 0) << x;
+}
+
+}  // namespace
+}  // namespace tools
+
+namespace tools {
+namespace {
+
+// In XOR mode a line drawn twice vanishes, so every hatch line must be drawn once.
+TEST(NxBrush, XorHatchDrawsEachLineOnceSoThatASecondPassErasesIt) {
+  QImage image = Canvas(200, 200);
+  const int pen = 0;
+  const std::uint32_t color = test::Ref(kHatch);
+  const double angle = 45, offset = 0, spacing = 2;
+  auto pass = [&] {
+    QPainter dc(&image);
+    dc.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    EXPECT_EQ(NxBrush().DrawHatched(&dc, 0x3000, 0, 1, &pen, &color, &angle, &offset, &spacing, 4, kSquare.data(), 1,
+                                    nullptr),
+              kOk);
+  };
+  pass();
+  for (const QPoint& onBase : {QPoint(100, 100), QPoint(60, 140), QPoint(150, 50)})
+    EXPECT_TRUE(IsInk(image, onBase.x(), onBase.y())) << "the base line from the lower left corner";
+  EXPECT_TRUE(IsInk(image, 120, 100)) << "a line one step to the right";
+  pass();
+  EXPECT_EQ(test::InkCount(image, image.rect()), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "raster_probe.h"
 #include "tools/status_codes.h"
+#include "utils/string_tables.h"
 
 namespace tools {
 namespace {
@@ -128,6 +129,20 @@ TEST(NxPen, ShapedLineStatusCodes) {
   EXPECT_EQ(pen->DrawShaped(&dc, 1, nullptr, 0, 2, points), kBadArguments);
   EXPECT_EQ(pen->DrawShaped(&dc, 1, colors, 0, 2, nullptr), kBadArguments);
   EXPECT_EQ(pen->DrawShaped(&dc, 1, colors, 0, 2, points), kBadArguments) << "a damaged entry is not read";
+}
+
+TEST(NxPen, StatusTextsAreFoundThroughTheProcessWideTables) {
+  struct Case {
+    int code;
+    const char* text;
+  };
+  for (const Case& c : {Case{kShapesNotInitialized, "Shapes not initialized"}, {kBadShapeIndex, "Shape index is invalid"},
+                        {kNotSupported, "Not supported feature"}, {kHpdUnknownCommand, "Bad HPD: Unknown command."}}) {
+    const auto found = stringtables::Find(c.code);
+    ASSERT_TRUE(found.has_value()) << c.code;
+    EXPECT_EQ(found->text, c.text);
+    EXPECT_EQ(found->moduleName, "TOOLS (basic routines for drawing VIEWKIT primitives)");
+  }
 }
 
 }  // namespace

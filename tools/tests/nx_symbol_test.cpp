@@ -100,7 +100,9 @@ TEST(NxSymbol, LeftOrTopAlignmentMovesTheAnchorByAPixel) {
     const QPoint expected = at + c.corner - QPoint((c.alignment >> 4) * width / 12, (c.alignment & 15) * height / 12);
     EXPECT_NEAR(out[0].x(), expected.x(), 1) << int(c.alignment);
     EXPECT_NEAR(out[0].y(), expected.y(), 1) << int(c.alignment);
-    if (c.alignment == 0) EXPECT_EQ(out[0], at + c.corner);
+    if (c.alignment == 0) {
+      EXPECT_EQ(out[0], at + c.corner);
+    }
   }
 }
 
