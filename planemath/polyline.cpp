@@ -290,6 +290,7 @@ int32_t PlnPolyline_cl::NXMU_Clip(int32_t count, const PlanePnt_st* points, cons
                                   IntArr& pieceStarts, PlanePnt_stArr& out, double tolerance) {
   pieceStarts.SetCount(0);
   out.SetCount(0);
+  out.SetCapacity(count + 1);
   for (int32_t i = 1; i < count; ++i) {
     PlanePnt_st start, end;
     if (!box.NXMU_CSClip(points[i - 1], points[i], start, end)) continue;
@@ -383,6 +384,7 @@ void PlnPolyline_cl::NXMU_CalcDerivs(int32_t count, bool closed, PlanePnt_stArr&
   if (count < 2) return;
   std::vector<hermite::Vec3> vertices;
   for (int32_t i = 0; i < count; ++i) vertices.push_back(ToVec(pts_[i]));
+  tangents.SetCapacity(count);
   for (const hermite::Vec3& t : hermite::Tangents(vertices.data(), count, closed, e()))
     tangents.Add({t.x, t.y});
 }

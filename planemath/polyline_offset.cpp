@@ -85,6 +85,7 @@ public:
     if (!PlanePnt_cl::IsEqual(outline_.back(), outline_.front(), kNanoTolerance))
       outline_.push_back(outline_.front());
     out.SetCount(0);
+    out.SetCapacity(static_cast<int32_t>(outline_.size()));
     for (const PlanePnt_st& point : outline_) out.Add(point);
   }
 

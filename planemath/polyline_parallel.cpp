@@ -58,6 +58,7 @@ public:
       joined[k].end = point;
       joined[k + 1].start = point;
     }
+    out_.SetCapacity(n);
     for (const PlaneSgm_st& sgm : joined) out_.Add(sgm.start);
     out_.Add(joined.back().end);
     return true;

@@ -71,12 +71,13 @@ bool SpcPolyline_cl::IsClosed() const {
 
 int32_t SpcPolyline_cl::NXMU_ExclCoincidePnts() {
   NXMU_CheckPnts();
-  for (int32_t i = 1; i < pts_.Count();) {
-    if (pts_[i - 1].NXMU_Dist(pts_[i]) <= pts_[i - 1].Precision())
-      pts_.Delete(i - 1);
-    else
-      ++i;
+  // Of a run of close vertices the last one stays: each is compared with the one after it.
+  int32_t kept = 0;
+  for (int32_t i = 0; i < pts_.Count(); ++i) {
+    const bool last = i + 1 == pts_.Count();
+    if (last || pts_[i].NXMU_Dist(pts_[i + 1]) > pts_[i].Precision()) pts_[kept++] = pts_[i];
   }
+  pts_.SetCount(kept);
   NXMU_CheckPnts();
   return pts_.Count();
 }
@@ -171,5 +172,6 @@ void SpcPolyline_cl::NXMU_Interpolate(double step) {
   const std::vector<hermite::Vec3> curve =
       hermite::Smooth(vertices, closed, static_cast<int32_t>(perSegment), Precision());
   pts_.SetCount(0);
+  pts_.SetCapacity(static_cast<int32_t>(curve.size()));
   for (const hermite::Vec3& p : curve) pts_.Add(SpacePnt_cl(p.x, p.y, p.z, Precision()));
 }

@@ -1,0 +1,289 @@
+// Polygons: point in polygon on edges and vertices, orientation, centroid, buffers, the area split
+// and the intersection of squares, concave polygons and polygons that only touch.
+#include "planemath/polygon.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "planemath/constants.h"
+#include "planemath/math_error.h"
+#include "planemath/plane_pnt.h"
+#include "planemath/plane_sgm.h"
+#include "planemath/tests/test_support.h"
+
+namespace {
+
+PlnPolygon_cl Ring(std::initializer_list<PlanePnt_st> points, double d = 0.01) {
+  PlnPolygon_cl ring(0, 1, 0.001, d, 0.001);
+  for (const PlanePnt_st& p : points) ring.NXMU_Add(p);
+  ring.NXMU_Cls();
+  return ring;
+}
+
+PlnPolygon_cl Square(double x0, double y0, double size) {
+  return Ring({{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}});
+}
+
+PlnPolygon_cl Moved(const PlnPolygon_cl& ring, double dx, double dy) {
+  PlnPolygon_cl moved(ring);
+  for (PlanePnt_st& p : moved.DataRef()) p = {p.x + dx, p.y + dy};
+  return moved;
+}
+
+TEST(PolygonPointIn, InsideOutsideAndOnTheBoundary) {
+  const PlnPolygon_cl square = Square(0, 0, 10);
+  const PlnPolygon_cl diamond = Ring({{5, 0}, {10, 5}, {5, 10}, {0, 5}});
+  // Concave: a U whose ray from the notch passes through two vertices at the same height.
+  const PlnPolygon_cl u = Ring({{0, 0}, {9, 0}, {9, 9}, {6, 9}, {6, 3}, {3, 3}, {3, 9}, {0, 9}});
+  struct Case {
+    const char* name;
+    const PlnPolygon_cl& ring;
+    PlanePnt_st point;
+    int expected;
+  } cases[] = {
+      {"centre", square, {5, 5}, 1},
+      {"right of it", square, {15, 5}, 0},
+      {"on an edge", square, {10, 5}, -1},
+      {"near an edge within d", square, {5, 10.005}, -1},
+      {"just beyond d", square, {5, 10.02}, 0},
+      {"on a vertex", square, {0, 0}, -1},
+      {"level with the bottom edge, outside", square, {-5, 0}, 0},
+      {"ray through a vertex, inside", diamond, {7, 5}, 1},
+      {"ray through a vertex, outside", diamond, {12, 5}, 0},
+      {"ray through two vertices, outside left", diamond, {-2, 5}, 0},
+      {"in the notch", u, {4.5, 6}, 0},
+      {"right arm, ray along the notch top", u, {7.5, 3}, 1},
+      {"right arm, ray through the arm tops", u, {7.5, 9 - 0.5}, 1},
+      {"beyond the arms", u, {10, 9}, 0},
+      {"notch bottom edge", u, {4.5, 3}, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.ring.NXMU_PntInPolygon(c.point), c.expected) << c.name;
+}
+
+TEST(PolygonPointIn, FarFromTheOrigin) {
+  const PlnPolygon_cl parcel = Moved(Ring({{0, 0}, {20, 0}, {20, 5}, {10, 12}, {0, 5}}), 4700000, 8500000);
+  EXPECT_EQ(parcel.NXMU_PntInPolygon({4700010, 8500011}), 1);
+  EXPECT_EQ(parcel.NXMU_PntInPolygon({4700010, 8500012.005}), -1);
+  EXPECT_EQ(parcel.NXMU_PntInPolygon({4700019.99, 8500011}), 0);
+}
+
+TEST(PolygonDirection, OrientationOfRings) {
+  const PlnPolygon_cl square = Square(0, 0, 10);
+  PlnPolygon_cl reversed(square);
+  ~reversed;
+  // The leftmost vertex sits in the middle of a straight left edge.
+  const PlnPolygon_cl middle = Ring({{0, 5}, {0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  EXPECT_EQ(square.NXMU_Direction(), drCounterClockwise);
+  EXPECT_EQ(reversed.NXMU_Direction(), drClockwise);
+  EXPECT_EQ(middle.NXMU_Direction(), drCounterClockwise);
+  EXPECT_EQ(Moved(reversed, -4700000, -8500000).NXMU_Direction(), drClockwise);
+  ExpectCode(planemath::kErrBadInput, [] { Ring({{0, 0}, {1, 1}, {2, 2}}).NXMU_Direction(); });
+}
+
+TEST(PolygonCentre, CentroidForEitherOrientationAndAnySign) {
+  const PlnPolygon_cl l = Ring({{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}});
+  struct Case {
+    const char* name;
+    PlnPolygon_cl ring;
+    PlanePnt_st centre;
+  } cases[] = {
+      {"square", Square(100, 100, 10), {105, 105}},
+      {"L shape", l, {25.0 / 3, 25.0 / 3}},
+      // The mass of the L lies toward its corner; a quotient of absolute values would not know
+      // which side of the origin it is.
+      {"across the origin", Moved(l, -15, -15), {25.0 / 3 - 15, 25.0 / 3 - 15}},
+      {"negative quadrant", Moved(l, -100, -100), {25.0 / 3 - 100, 25.0 / 3 - 100}},
+      {"national grid", Moved(l, 4700000, 8500000), {4700000 + 25.0 / 3, 8500000 + 25.0 / 3}},
+  };
+  for (Case& c : cases) {
+    for (int turn = 0; turn < 2; ++turn) {
+      PlanePnt_st centre{};
+      c.ring.NXMU_WeightCentre(centre);
+      EXPECT_PNT_NEAR(centre, c.centre.x, c.centre.y, 1e-6) << c.name << (turn ? " reversed" : "");
+      ~c.ring;
+    }
+  }
+  ExpectCode(planemath::kErrBadInput, [] {
+    PlanePnt_st centre;
+    Ring({{0, 0}, {10, 0}, {20, 0}}).NXMU_WeightCentre(centre);
+  });
+}
+
+TEST(PolygonArea, NationalGridParcel) {
+  // 0.5 m² in a parcel at the national grid's coordinates.
+  const PlnPolygon_cl parcel = Moved(Ring({{0, 0}, {1, 0}, {0, 1}}), 4712345.678, 8523456.789);
+  EXPECT_NEAR(parcel.NXMU_Area(), 0.5, 1e-7);
+}
+
+TEST(PolygonBuffers, CircleSegmentAndPolyline) {
+  const double r = 2, d = 0.01;
+  const PlnPolygon_cl circle(PlanePnt_cl(3, 4, 0.001), r, 0.001, d, 0.0001);
+  EXPECT_NEAR(circle.NXMU_Area(), planemath::kPi * r * r, 0.01);
+  EXPECT_EQ(circle.NXMU_PntInPolygon({3, 4}), 1);
+  EXPECT_EQ(circle.NXMU_PntInPolygon({3, 6.5}), 0);
+
+  const PlnPolygon_cl stadium(PlaneSgm_cl({0, 0}, {10, 0}, 0.001), r, 0.001, d, 0.0001);
+  EXPECT_NEAR(stadium.NXMU_Area(), 2 * r * 10 + planemath::kPi * r * r, 0.02);
+
+  PlnPolyline_cl path(0, 1, 0.001, d, 0.0001);
+  for (const PlanePnt_st& p : {PlanePnt_st{0, 0}, {10, 0}, {10, 10}}) path.NXMU_Add(p);
+  const PlnPolygon_cl band(path, 1, 0.001, d, 0.0001);
+  EXPECT_NEAR(band.NXMU_Area(), 39 + 1.25 * planemath::kPi, 0.02);
+  EXPECT_EQ(band.NXMU_PntInPolygon({10.5, 5}), 1);
+  EXPECT_EQ(band.NXMU_PntInPolygon({5, 5}), 0);
+}
+
+TEST(PolygonSplit, CutsOffTheWantedArea) {
+  struct Case {
+    const char* name;
+    PlnPolygon_cl ring;
+    PlanePnt_st from, to, reference;
+    double area;
+  } cases[] = {
+      {"vertical cut of a rectangle", Ring({{0, 0}, {100, 0}, {100, 50}, {0, 50}}), {0, 0}, {0, 10}, {10, 25}, 1500},
+      {"horizontal cut", Ring({{0, 0}, {100, 0}, {100, 50}, {0, 50}}), {0, 0}, {10, 0}, {50, 45}, 1000},
+      {"slanted cut of a trapezoid", Ring({{0, 0}, {120, 0}, {90, 60}, {10, 60}}), {0, 0}, {3, 10}, {100, 10}, 2000},
+      {"national grid", Moved(Ring({{0, 0}, {100, 0}, {100, 50}, {0, 50}}), 4700000, 8500000),
+       {0, 0}, {0, 10}, {4700090, 8500025}, 1234.5},
+  };
+  for (const Case& c : cases) {
+    PlanePnt_stArr cut;
+    ASSERT_EQ(c.ring.NXMU_SplitArea(c.from, c.to, c.reference, c.area, 1, cut), 1) << c.name;
+    ASSERT_EQ(cut.Count(), 2);
+    // The part on the reference side of the cut has the area.
+    double area = 0;
+    PlanePnt_st s, e;
+    std::vector<PlanePnt_st> buffer(c.ring.DataRef().begin(), c.ring.DataRef().end());
+    ASSERT_TRUE(PlnPolygon_cl::Cross_pol(cut[0], cut[1], static_cast<int32_t>(buffer.size()) - 1,
+                                         buffer.data(), c.reference, area, s, e));
+    EXPECT_NEAR(area, c.area, c.area * 1e-6) << c.name;
+    // The cut runs in the given direction and its ends lie on the boundary.
+    const double cross = (cut[1].x - cut[0].x) * (c.to.y - c.from.y) - (cut[1].y - cut[0].y) * (c.to.x - c.from.x);
+    EXPECT_NEAR(cross, 0, 1e-6) << c.name;
+    EXPECT_EQ(c.ring.NXMU_PntInPolygon(cut[0]), -1) << c.name;
+    EXPECT_EQ(c.ring.NXMU_PntInPolygon(cut[1]), -1) << c.name;
+  }
+}
+
+TEST(PolygonSplit, RefusesWhatCannotBeCut) {
+  const PlnPolygon_cl rect = Ring({{0, 0}, {100, 0}, {100, 50}, {0, 50}});
+  PlanePnt_stArr cut = Points({{7, 7}});
+  EXPECT_EQ(rect.NXMU_SplitArea({0, 0}, {0, 10}, {10, 25}, 1500, 0, cut), 0) << "mode 0";
+  EXPECT_EQ(rect.NXMU_SplitArea({0, 0}, {0, 10}, {10, 25}, 6000, 1, cut), 0) << "more than the parcel";
+  EXPECT_EQ(rect.NXMU_SplitArea({0, 0}, {0, 10}, {150, 25}, 100, 1, cut), 0) << "reference outside";
+  ASSERT_EQ(cut.Count(), 1);
+  EXPECT_PNT_NEAR(cut[0], 7, 7, 0) << "failure leaves the out points alone";
+}
+
+TEST(PolygonSplit, CrossPolOnAConcaveRingCountsEveryPiece) {
+  // A comb: the line y = 5 crosses it six times; below it lie three teeth of 2 x 5 plus the base.
+  PlnPolygon_cl comb = Ring({{0, -2}, {10, -2}, {10, 10}, {8, 10}, {8, 0}, {6, 0}, {6, 10}, {4, 10},
+                             {4, 0}, {2, 0}, {2, 10}, {0, 10}});
+  std::vector<PlanePnt_st> buffer(comb.DataRef().begin(), comb.DataRef().end());
+  double area = 0;
+  PlanePnt_st s, e;
+  ASSERT_TRUE(PlnPolygon_cl::Cross_pol({-5, 5}, {15, 5}, static_cast<int32_t>(buffer.size()) - 1,
+                                       buffer.data(), {1, 1}, area, s, e));
+  EXPECT_NEAR(area, 20 + 3 * 2 * 5, 1e-9);
+  EXPECT_PNT_NEAR(s, 0, 5, 1e-9);
+  EXPECT_PNT_NEAR(e, 10, 5, 1e-9);
+}
+
+double TotalArea(const PlnPolyline_clArr& rings) {
+  double total = 0;
+  for (const PlnPolyline_cl& r : rings) total += r.NXMU_Area();
+  return total;
+}
+
+TEST(PolygonIntersection, SquaresConcaveAndTouching) {
+  const PlnPolygon_cl u = Ring({{0, 0}, {9, 0}, {9, 9}, {6, 9}, {6, 3}, {3, 3}, {3, 9}, {0, 9}});
+  struct Case {
+    const char* name;
+    PlnPolygon_cl a, b;
+    int contours;
+    double area;
+  } cases[] = {
+      {"overlapping squares", Square(0, 0, 10), Square(5, 5, 10), 1, 25},
+      {"disjoint squares", Square(0, 0, 10), Square(20, 20, 10), 0, 0},
+      {"touching along an edge", Square(0, 0, 10), Square(10, 0, 10), 0, 0},
+      {"touching at a corner", Square(0, 0, 10), Square(10, 10, 10), 0, 0},
+      {"one inside the other", Square(0, 0, 10), Square(2, 2, 3), 1, 9},
+      {"bar across a U gives two pieces", u, Ring({{-1, 6}, {10, 6}, {10, 7}, {-1, 7}}), 2, 6},
+      {"national grid", Moved(Square(0, 0, 10), 4700000, 8500000), Moved(Square(5, 5, 10), 4700000, 8500000), 1, 25},
+  };
+  for (const Case& c : cases) {
+    PlnPolyline_clArr out;
+    out.Add(PlnPolyline_cl());  // results are appended to what the list holds
+    c.a.NXMU_Intersection(c.b, out);
+    ASSERT_EQ(out.Count(), c.contours + 1) << c.name;
+    out.Delete(0);
+    EXPECT_NEAR(TotalArea(out), c.area, 1e-6) << c.name;
+    for (const PlnPolyline_cl& ring : out) {
+      const PlnPolygon_cl contour(ring);
+      ASSERT_GE(ring.NXMU_GetNumPnts(), 4u) << c.name;
+      EXPECT_PNT_NEAR(ring[0], ring.DataRef().Last()->x, ring.DataRef().Last()->y, 0) << c.name << ": closed";
+      EXPECT_EQ(contour.NXMU_Direction(), c.a.NXMU_Direction()) << c.name << ": turns as the first polygon";
+      EXPECT_DOUBLE_EQ(ring.DistPrec(), 0.01);
+    }
+  }
+  // The overlap of the squares is the square (5, 5)-(10, 10).
+  PlnPolyline_clArr out;
+  Square(0, 0, 10).NXMU_Intersection(Square(5, 5, 10), out);
+  ASSERT_EQ(out.Count(), 1);
+  for (const PlanePnt_st& p : out[0].DataRef()) {
+    EXPECT_TRUE((p.x == 5 || p.x == 10) && (p.y == 5 || p.y == 10)) << p.x << "," << p.y;
+  }
+}
+
+TEST(PolygonIntersection, ClockwiseFirstPolygonGivesClockwiseRings) {
+  PlnPolygon_cl a = Square(0, 0, 10);
+  ~a;
+  PlnPolyline_clArr out;
+  a.NXMU_Intersection(Square(5, 5, 10), out);
+  ASSERT_EQ(out.Count(), 1);
+  EXPECT_EQ(PlnPolygon_cl(out[0]).NXMU_Direction(), drClockwise);
+}
+
+TEST(PolygonIntersection, FlatFormRepeatsFirstVertices) {
+  const PlnPolygon_cl a = Square(0, 0, 10), b = Square(5, 5, 10);
+  PlanePnt_st* points = nullptr;
+  int32_t* counts = nullptr;
+  int32_t contours = -1;
+  EXPECT_EQ(PlnPolygon_cl::NXMU_pln_plgs_intersection(a.DataRef().Items(), a.DataRef().Count(),
+                                                      b.DataRef().Items(), b.DataRef().Count(), 0.01,
+                                                      points, counts, contours), 0);
+  ASSERT_EQ(contours, 1);
+  ASSERT_EQ(counts[0], 4);
+  EXPECT_PNT_NEAR(points[4], points[0].x, points[0].y, 0);
+  delete[] points;
+  delete[] counts;
+  PlnPolygon_cl::NXMU_pln_plgs_intersection(a.DataRef().Items(), a.DataRef().Count(),
+                                            Square(50, 50, 1).DataRef().Items(), 5, 0.01, points,
+                                            counts, contours);
+  EXPECT_EQ(contours, 0);
+  EXPECT_EQ(points, nullptr);
+  EXPECT_EQ(counts, nullptr);
+}
+
+TEST(PolygonIntersection, SelfCrossingRingIsIntersectedByItsAreas) {
+  // A bow tie: GEOS refuses it as it stands; its two triangles are what it encloses.
+  const PlnPolygon_cl bowtie = Ring({{0, 0}, {10, 10}, {10, 0}, {0, 10}});
+  PlnPolyline_clArr out;
+  bowtie.NXMU_Intersection(Square(-1, -1, 12), out);
+  EXPECT_NEAR(TotalArea(out), 50, 1e-6);
+}
+
+TEST(PolygonContainment, CheckInIntersAppendsOnlyAContainedPolygon) {
+  PlnPolyline_clArr out;
+  out.Add(PlnPolyline_cl());
+  EXPECT_EQ(Square(2, 2, 3).NXMU_CheckInInters(Square(0, 0, 10), out), 0);
+  ASSERT_EQ(out.Count(), 1);
+  EXPECT_DOUBLE_EQ(out[0].NXMU_Area(), 9);
+  EXPECT_EQ(Square(2, 2, 3).NXMU_CheckInInters(Square(3, 3, 10), out), 0);
+  EXPECT_EQ(out.Count(), 0);
+  EXPECT_EQ(Square(0, 0, 10).NXMU_CheckInInters(Square(0, 0, 10), out), 0) << "vertices on the boundary count";
+  EXPECT_EQ(out.Count(), 1);
+}
+
+}  // namespace
