@@ -9,6 +9,7 @@
 #include "planemath/math_error.h"
 #include "planemath/plane_pnt.h"
 #include "planemath/plane_sgm.h"
+#include "planemath/polyline.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ PlaneBox_cl::PlaneBox_cl(const PlaneSgm_cl& segment) : PlaneBox_cl(segment.Start
 PlaneBox_cl::PlaneBox_cl(const PlanePnt_stArr& points, double precision) : PlaneBox_cl(precision) {
   NXMU_InitBox(points);
 }
+
+PlaneBox_cl::PlaneBox_cl(const PlnPolyline_cl& polyline, double precision)
+    : PlaneBox_cl(polyline.DataRef(), precision) {}
 
 void PlaneBox_cl::NXMU_InitBox(const PlanePnt_stArr& points) {
   NXMU_InitBox(points.Items(), points.Count());

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "planemath/arc.h"
+#include "planemath/constants.h"
 #include "planemath/tr_matrix33.h"
 
 PlanePnt_cl::PlanePnt_cl(double x, double y, double precision) : pnt_{x, y}, precision_(precision) {}
@@ -49,6 +51,12 @@ bool PlanePnt_cl::NXMU_Colinear(const PlanePnt_st& a, const PlanePnt_st& b,
 
 bool PlanePnt_cl::NXMU_Colinear(const PlanePnt_st& p, const PlanePnt_st& q) const {
   return NXMU_Colinear(pnt_, p, q);
+}
+
+void PlanePnt_cl::NXMU_Offset(double distance, double chord, PlanePnt_stArr& out) const {
+  const PlnArc_cl circle(pnt_, 0, planemath::kTwoPi, distance, chord, planemath::kFineTolerance,
+                         planemath::kMicroTolerance);
+  out = circle.DataRef();
 }
 
 PlanePnt_cl PlanePnt_cl::operator*(const TrMatrix33_cl& matrix) const {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "planemath/arc.h"
 #include "planemath/constants.h"
 #include "planemath/math_error.h"
 #include "planemath/plane_box.h"
@@ -206,6 +207,20 @@ bool PlaneSgm_cl::NXMU_Intersection(const PlaneSgm_cl& other, double tolerance,
     if (i != smallest && i != largest) points.Add(ends[i]);
   if (PlanePnt_cl::IsEqual(points[0], points[1], precision_)) points.SetCount(1);
   return true;
+}
+
+void PlaneSgm_cl::NXMU_Offset(double distance, double chord, PlanePnt_stArr& out) const {
+  double a = std::atan2(sgm_.end.y - sgm_.start.y, sgm_.end.x - sgm_.start.x);
+  if (a < 0) a += planemath::kTwoPi;
+  const double halfPi = planemath::kPi / 2;
+  const PlnArc_cl startCap(sgm_.start, a + halfPi, a + 3 * halfPi, distance, chord, kOwnPrecision,
+                           planemath::kFineTolerance);
+  const PlnArc_cl endCap(sgm_.end, a - halfPi, a + halfPi, distance, chord, kOwnPrecision,
+                         planemath::kFineTolerance);
+  out.SetCount(0);
+  out.Append(startCap.DataRef());
+  out.Append(endCap.DataRef());
+  if (out.Count() > 0) out.Add(out[0]);
 }
 
 void PlaneSgm_cl::CalcParallel(Direction_en side, double distance, PlaneSgm_st& out) const {

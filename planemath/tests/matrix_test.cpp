@@ -5,7 +5,10 @@
 
 #include "planemath/constants.h"
 #include "planemath/math_error.h"
+#include "planemath/plane.h"
 #include "planemath/plane_sgm.h"
+#include "planemath/space_sgm.h"
+#include "planemath/space_vct.h"
 #include "planemath/tests/test_support.h"
 #include "planemath/tr_matrix33.h"
 #include "planemath/tr_matrix44.h"
@@ -231,7 +234,9 @@ TEST(TrMatrix33, HelmertFitRecoversScaleAndRotationAndBalancesItsResiduals) {
       sum[0] += rx, sum[1] += ry;
       along += rx * dx + ry * dy;
       across += ry * dx - rx * dy;
-      if (k.noise == 0) EXPECT_PNT_NEAR(q, c.target[i].x, c.target[i].y, 1e-5);
+      if (k.noise == 0) {
+        EXPECT_PNT_NEAR(q, c.target[i].x, c.target[i].y, 1e-5);
+      }
     }
     EXPECT_NEAR(sum[0], 0, 1e-6);
     EXPECT_NEAR(sum[1], 0, 1e-6);
@@ -387,6 +392,99 @@ TEST(TrMatrix44, FastInverseUndoesARotationAndTranslation) {
   TrMatrix44_cl inverse(m);
   inverse.NXMU_FastReverse();
   ExpectIdentity(MatrixNM_cl<double>(m) * inverse, 4, 1e-6);
+}
+
+void ExpectApplied(const TrMatrix44_cl& m, const SpacePnt_cl& p, double x, double y, double z, double tol = 1e-9) {
+  const double in[3] = {p.X(), p.Y(), p.Z()};
+  double out[3];
+  Apply(m, in, out);
+  EXPECT_NEAR(out[0], x, tol);
+  EXPECT_NEAR(out[1], y, tol);
+  EXPECT_NEAR(out[2], z, tol);
+}
+
+TEST(TrMatrix44, RotationAboutAnAxisAgreesWithTheAxisRotations) {
+  for (const double angle : {0.3, -1.2, kPi}) {
+    TrMatrix44_cl about(0.001), byAxis(0.001);
+    about.NXMU_Rotate(SpaceVct_cl(0, 0, 7), angle, true);
+    byAxis.NXMU_ZRotate(angle, true);
+    for (uint32_t r = 0; r < 4; ++r)
+      for (uint32_t c = 0; c < 4; ++c) EXPECT_NEAR(about(r, c), byAxis(r, c), 1e-12);
+    about.NXMU_Rotate(SpaceVct_cl(2, 0, 0), angle, true);
+    byAxis.NXMU_XRotate(angle, true);
+    for (uint32_t r = 0; r < 4; ++r)
+      for (uint32_t c = 0; c < 4; ++c) EXPECT_NEAR(about(r, c), byAxis(r, c), 1e-12);
+  }
+  // About (1, 1, 1) a third of a turn carries x to y and y to z.
+  TrMatrix44_cl m;
+  m.NXMU_Rotate(SpaceVct_cl(1, 1, 1), 2 * kPi / 3, true);
+  ExpectApplied(m, SpacePnt_cl(1, 0, 0), 0, 1, 0);
+  ExpectApplied(m, SpacePnt_cl(0, 1, 0), 0, 0, 1);
+  // Composing applies the translation first.
+  TrMatrix44_cl c;
+  c.NXMU_Translate(SpacePnt_cl(1, 0, 0), true);
+  c.NXMU_Rotate(SpaceVct_cl(0, 0, 1), kPi / 2, false);
+  ExpectApplied(c, SpacePnt_cl(1, 0, 5), 0, 2, 5);
+  TrMatrix44_cl none;
+  none.NXMU_Rot(SpaceVct_cl(0, 0, 0), 0.0005, none);
+  ExpectIdentity(none, 4);
+}
+
+TEST(TrMatrix44, MirrorsInAPlaneAndInAPoint) {
+  const Plane_cl plane(SpaceVct_cl(0, 0, 2), SpacePnt_cl(0, 0, 650));  // z = 650, normal not unit
+  TrMatrix44_cl m;
+  m.NXMU_PlaneMirror(SpacePnt_cl(4700000, 8500000, 655), plane);
+  ExpectApplied(m, SpacePnt_cl(4700000, 8500000, 655), 4700000, 8500000, 645, 1e-6);
+  const Plane_cl tilted(SpacePnt_cl(0, 0, 0), SpacePnt_cl(1, 0, 1), SpacePnt_cl(0, 1, 0));  // x = z
+  m.NXMU_PlaneMirror(SpacePnt_cl(2, 5, 0), tilted);
+  ExpectApplied(m, SpacePnt_cl(2, 5, 0), 0, 5, 2);
+  m.NXMU_PointMirror(SpacePnt_cl(1, 2, 3), SpacePnt_cl(0, 0, 0), true);
+  ExpectApplied(m, SpacePnt_cl(1, 2, 3), -1, -2, -3);
+  m.NXMU_PointMirror(SpacePnt_cl(1, 2, 3), SpacePnt_cl(0, 0, 0), false);
+  ExpectApplied(m, SpacePnt_cl(1, 2, 3), -3, -6, -9);
+}
+
+TEST(TrMatrix44, RotationAboutAnAxisThroughAPoint) {
+  // A tilted axis through (1, 1, 0) along (1, 1, 1): points on it stay, others turn about it.
+  const SpaceSgm_cl axis(SpacePnt_cl(0, 0, 0), SpacePnt_cl(1, 1, 1));
+  TrMatrix44_cl m;
+  m.NXMU_PointAxisRotation(SpacePnt_cl(1, 1, 0), axis, 2 * kPi / 3, true);
+  ExpectApplied(m, SpacePnt_cl(1, 1, 0), 1, 1, 0);
+  ExpectApplied(m, SpacePnt_cl(3, 3, 2), 3, 3, 2);
+  ExpectApplied(m, SpacePnt_cl(2, 1, 0), 1, 2, 0);
+  ExpectApplied(m, SpacePnt_cl(1, 2, 0), 1, 1, 1);
+}
+
+TEST(TrMatrix44, TurningOneDirectionIntoAnother) {
+  struct Case {
+    SpaceVct_cl from, to;
+  };
+  const Case cases[] = {
+      {SpaceVct_cl(1, 0, 0), SpaceVct_cl(0, 3, 0)},
+      {SpaceVct_cl(1, 2, 3), SpaceVct_cl(-2, 0.5, 1)},
+      {SpaceVct_cl(0, 0, 1), SpaceVct_cl(0, 0, -4)},  // opposite
+      {SpaceVct_cl(1, 1, 0), SpaceVct_cl(2, 2, 0)},   // the same
+  };
+  for (const Case& c : cases) {
+    TrMatrix44_cl m;
+    m.NXMU_V_VTrans(c.from, c.to, true);
+    SpaceVct_cl f(c.from), t(c.to);
+    f.NXMU_Norm();
+    t.NXMU_Norm();
+    ExpectApplied(m, f, t.Dx(), t.Dy(), t.Dz(), 1e-9);
+    ExpectIdentity(MatrixNM_cl<double>(m) * [&] {
+      TrMatrix44_cl inverse(m);
+      inverse.NXMU_FastReverse();
+      return inverse;
+    }(), 4, 1e-9);
+  }
+  // A point with a direction carried onto another point with another direction.
+  TrMatrix44_cl m;
+  m.NXMU_PV_PVTrans(SpacePnt_cl(1, 2, 3), SpaceVct_cl(1, 0, 0), SpacePnt_cl(4700000, 8500000, 600),
+                    SpaceVct_cl(0, 0, 1), true);
+  ExpectApplied(m, SpacePnt_cl(1, 2, 3), 4700000, 8500000, 600, 1e-6);
+  ExpectApplied(m, SpacePnt_cl(3, 2, 3), 4700000, 8500000, 602, 1e-6);
+  ExpectCode(kErrDegenerate, [] { TrMatrix44_cl().NXMU_V_VTrans(SpaceVct_cl(0, 0, 0), SpaceVct_cl(1, 0, 0), true); });
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
+#include <iomanip>
 #include <vector>
 
 #include "planemath/plane_types.h"
@@ -30,9 +32,11 @@ void ExpectCode(int code, F f) {
   }
 }
 
-#define EXPECT_PNT_NEAR(actual, ex, ey, tol)      \
-  do {                                            \
-    const PlanePnt_st p_ = (actual);              \
-    EXPECT_NEAR(p_.x, (ex), (tol)) << "x of " #actual; \
-    EXPECT_NEAR(p_.y, (ey), (tol)) << "y of " #actual; \
-  } while (0)
+// Both coordinates within the tolerance; a failure names the point.
+inline ::testing::AssertionResult PntNear(const PlanePnt_st& p, double x, double y, double tol) {
+  if (std::fabs(p.x - x) <= tol && std::fabs(p.y - y) <= tol) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << std::setprecision(17) << "(" << p.x << ", " << p.y
+                                       << ") is not within " << tol << " of (" << x << ", " << y << ")";
+}
+
+#define EXPECT_PNT_NEAR(actual, ex, ey, tol) EXPECT_TRUE(PntNear((actual), (ex), (ey), (tol)))
