@@ -13,9 +13,13 @@ TDynArray::TDynArray(int itemSize, int count) : itemSize_(itemSize) {
 
 TDynArray::~TDynArray() = default;
 
+// Count is taken from the requested capacity, but only once the block is there: a failed growth
+// must not leave a Count larger than the block.
 void* TDynArray::Realloc(std::int64_t& newCapacity) {
-  count_ = static_cast<int>(newCapacity / itemSize_);
-  return TMemoryStream::Realloc(newCapacity);
+  const std::int64_t requested = newCapacity;
+  void* block = TMemoryStream::Realloc(newCapacity);
+  count_ = static_cast<int>(requested / itemSize_);
+  return block;
 }
 
 std::uint8_t* TDynArray::Item(int index) const {

@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <string>
+
+#include "utils/exception.h"
 
 TMemoryStream::~TMemoryStream() { std::free(memory_); }
 
@@ -71,6 +73,7 @@ void* TMemoryStream::Realloc(std::int64_t& newCapacity) {
     return nullptr;
   }
   void* block = std::realloc(memory_, static_cast<std::size_t>(newCapacity));
-  if (!block) throw std::bad_alloc();
+  // The class library raises its stream error here; the block stays as it was.
+  if (!block) throw Exception("Няма достатъчно памет за " + std::to_string(newCapacity) + " байта в паметта на потока");
   return block;
 }

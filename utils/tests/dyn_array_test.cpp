@@ -3,6 +3,8 @@
 #include "utils/dyn_array.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -180,6 +182,28 @@ TEST(DynArray, StreamWritesChangeCountOnlyWhenTheBlockGrows) {
   a.Write(big.data(), 9000);  // past the capacity: Count follows the requested capacity
   EXPECT_EQ(a.Count(), 9000 / 4);
   EXPECT_EQ(a.Capacity(), 16384);
+}
+
+// In a process with 1 GB of address space, asks for 3.2 GB; exits 0 when the array is unchanged.
+[[noreturn]] void GrowBeyondTheAddressSpace() {
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = 1L << 30;
+  setrlimit(RLIMIT_AS, &limit);
+  TDynArray a(16, 10);
+  try {
+    a.Set_Count(200000000);
+  } catch (const Exception&) {
+    _exit(a.Count() == 10 && a.Size() == 160 ? 0 : 2);
+  }
+  _exit(3);
+}
+
+TEST(DynArrayDeathTest, FailedGrowthLeavesTheArrayAsItWas) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves the address space itself";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(GrowBeyondTheAddressSpace(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(DynArray, ConstructorChecksItemSize) {
