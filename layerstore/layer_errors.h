@@ -16,10 +16,12 @@ inline constexpr int kFilterInvalid = 12295;
 inline constexpr int kKindNameFirst = 12296;  // names of table kinds 1 to 8
 inline constexpr int kLabelName = 12304;
 inline constexpr int kMapOpen = 12305;
-// Codes of our own beyond the original table: values that the stored fields cannot hold.
+// Codes of our own beyond the original table: what the stored fields cannot hold, and edits
+// outside a session.
 inline constexpr int kUserIndexRange = 12306;
 inline constexpr int kCountRange = 12307;
 inline constexpr int kNoSession = 12308;
+inline constexpr int kCodeTooLong = 12309;
 
 // Raises the numbered error `code` (an exception whose help context is the code).
 [[noreturn]] void Throw(int code);

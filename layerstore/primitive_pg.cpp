@@ -152,13 +152,18 @@ TPrimitiveCH& TPrimitivePG::ChainCursor() {
   return *chainCursor_;
 }
 
-TPrimitivePG& TPrimitivePG::OtherPolygon(int info) {
+TPrimitivePG* TPrimitivePG::FindOther(int info) {
   if (!polygonCursor_) polygonCursor_ = std::make_unique<TPrimitivePG>(Layer, false);
   TPrimitivePG& other = *polygonCursor_;
   // Staying on the row keeps its outline loaded for repeated point reads.
-  const bool there = !other.Table().eof() && !other.Table().bof() && other.Get_Info() == info;
-  if (!there && !other.FindRecord(info)) layer_error::Throw(layer_error::kDatabaseDamaged);
-  return other;
+  const bool there = !other.Table().eof() && other.Get_Info() == info;
+  return there || other.FindRecord(info) ? &other : nullptr;
+}
+
+TPrimitivePG& TPrimitivePG::OtherPolygon(int info) {
+  TPrimitivePG* other = FindOther(info);
+  if (!other) layer_error::Throw(layer_error::kDatabaseDamaged);
+  return *other;
 }
 
 // Walks the ring of chains: each chain continues the outline at the node where it ended, forwards
@@ -206,13 +211,9 @@ TUPoint TPrimitivePG::Get_PolygonPoints(int i) { return Outline().at(static_cast
 TUPoint* TPrimitivePG::Get_PolygonPointsPtr() { return Outline().data(); }
 
 int TPrimitivePG::Get_SurroundPolygonPointsCount() {
-  const int info = Get_SurroundPG();
-  if (info == 0) return 0;
-  try {
-    return OtherPolygon(info).Get_PolygonPointsCount();
-  } catch (const std::exception&) {
-    return 0;  // a missing surrounding polygon counts as none
-  }
+  // A missing surrounding polygon counts as none.
+  TPrimitivePG* other = FindOther(Get_SurroundPG());
+  return other ? other->Get_PolygonPointsCount() : 0;
 }
 
 TUPoint TPrimitivePG::Get_SurroundPolygonPoints(int i) {

@@ -79,7 +79,8 @@ public:
 
 private:
   std::vector<TUPoint>& Outline();
-  // The polygon cursor on the polygon with that Info; 12289 when it is missing.
+  // The polygon cursor on the polygon with that Info; null / 12289 when it is missing.
+  TPrimitivePG* FindOther(int info);
   TPrimitivePG& OtherPolygon(int info);
   TPrimitiveCH& ChainCursor();
   void SetCount(int field, std::unique_ptr<TDynArray>& array, bool& changed, int n);

@@ -2,6 +2,7 @@
 // regard to case, and its code and group parts.
 #include "layerstore/user_objects.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "layerstore/layer.h"
@@ -10,6 +11,17 @@
 #include "platform/db/table.h"
 
 namespace {
+
+constexpr std::size_t kCodeSize = 6;
+
+// The table would cut a longer code, group part included, into another code.
+const std::string& FittingCode(const std::string& code) {
+  const auto characters = std::count_if(code.begin(), code.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // not a UTF-8 continuation byte
+  });
+  if (static_cast<std::size_t>(characters) > kCodeSize) layer_error::Throw(layer_error::kCodeTooLong);
+  return code;
+}
 
 bool ParseInt(const std::string& text, int& value) {
   const char* end = text.data() + text.size();
@@ -36,7 +48,7 @@ int DefaultClassOfCode(const std::string& code) {
 std::vector<db::FieldDef> TUserObjects::Fields() {
   using db::FieldType;
   return {{"PrimitiveType", FieldType::SmallInt}, {"UserIndex", FieldType::SmallInt},
-          {"ViewIndex", FieldType::SmallInt},     {"Code", FieldType::String, 6},
+          {"ViewIndex", FieldType::SmallInt},     {"Code", FieldType::String, static_cast<int>(kCodeSize)},
           {"Group", FieldType::SmallInt},         {"LabelsMask", FieldType::SmallInt},
           {"Name", FieldType::String, 80}};
 }
@@ -59,7 +71,7 @@ void TUserObjects::CreateTable(const char* path, int count, const TUserObjectPrm
     table.field(uo_field::PrimitiveType).setInt(c.PrimitiveType);
     table.field(uo_field::UserIndex).setInt(c.UserIndex);
     table.field(uo_field::ViewIndex).setInt(c.ViewIndex);
-    table.field(uo_field::Code).setString(c.Code ? c.Code : "");
+    table.field(uo_field::Code).setString(FittingCode(c.Code ? c.Code : ""));
     table.field(uo_field::Group).setInt(c.Group);
     table.field(uo_field::LabelsMask).setInt(c.LabelsMask);
     table.field(uo_field::Name).setString(c.Name ? c.Name : "");
@@ -141,10 +153,10 @@ void TUserObjects::Set_Code(const std::string& code) {
   const std::string current = table_->field(uo_field::Code).asString();
   const auto semicolon = current.find(';');
   table_->field(uo_field::Code)
-      .setString(semicolon == std::string::npos ? code : code + current.substr(semicolon));
+      .setString(FittingCode(semicolon == std::string::npos ? code : code + current.substr(semicolon)));
 }
 
 void TUserObjects::Set_GroupNum(int n) {
   const std::string current = table_->field(uo_field::Code).asString();
-  table_->field(uo_field::Code).setString(CodeProper(current) + ";" + std::to_string(n));
+  table_->field(uo_field::Code).setString(FittingCode(CodeProper(current) + ";" + std::to_string(n)));
 }

@@ -18,7 +18,7 @@ using namespace layer_test;
 
 namespace {
 
-constexpr int kRows = 200;
+constexpr int kRows = 1000;
 
 // A one-byte signal between the two processes.
 class Pipe {
@@ -177,7 +177,8 @@ TEST_F(MultiProcessTest, ACommitIsWholeWheneverItsProcessDies) {
     layer.ApplyRedaction();
   }
   const auto committed = StoredRows(path_, "CH");
-  for (int delayMs : {0, 1, 2, 4, 8, 16}) {
+  // Kills spread over the few milliseconds of the commit.
+  for (int delayUs = 0; delayUs <= 4000; delayUs += 250) {
     Pipe ready;
     const pid_t child = Child([&] {
       TLayer layer(path_.c_str(), 0);
@@ -195,7 +196,7 @@ TEST_F(MultiProcessTest, ACommitIsWholeWheneverItsProcessDies) {
       pause();
     });
     ASSERT_EQ('r', ready.Receive());
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     const auto rows = StoredRows(path_, "CH");
@@ -203,11 +204,11 @@ TEST_F(MultiProcessTest, ACommitIsWholeWheneverItsProcessDies) {
     for (const StoredRow& row : rows) (std::get<1>(row) == 0 ? committedRows : workingRows)++;
     if (workingRows == 0) {
       // Whole: the new objects are in and the deleted ones are gone.
-      EXPECT_EQ(committed.size() - 10 + kRows, committedRows) << delayMs;
+      EXPECT_EQ(committed.size() - 10 + kRows, committedRows) << delayUs;
     } else {
       // Not at all: the committed rows are those of before, the session's rows untouched.
-      EXPECT_EQ(committed.size() - 10, committedRows) << delayMs;
-      EXPECT_EQ(kRows + 20u, workingRows) << delayMs;
+      EXPECT_EQ(committed.size() - 10, committedRows) << delayUs;
+      EXPECT_EQ(kRows + 20u, workingRows) << delayUs;
     }
     // Start again from the committed state of before.
     std::filesystem::remove_all(folder_);

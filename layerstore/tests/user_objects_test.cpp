@@ -98,6 +98,15 @@ TEST_F(UserObjectsTest, RefusesDuplicateCodesAndIndexesBeyondTheClassTables) {
   uo_->Set_UserIndex(1024);
   EXPECT_EQ(layer_error::kUserIndexRange, ErrorCode([&] { uo_->Post(false); }));
   uo_->Post(true);
+  // A code that the table would cut is refused; six Cyrillic letters fit.
+  ASSERT_TRUE(uo_->FindRecord(1, 0));
+  uo_->Edit();
+  uo_->Set_Code("12345");
+  EXPECT_EQ(layer_error::kCodeTooLong, ErrorCode([&] { uo_->Set_GroupNum(12); }));
+  uo_->Set_Code("абвгде");
+  uo_->Post(false);
+  ASSERT_TRUE(uo_->FindRecord(1, 0));
+  EXPECT_EQ("абвгде", uo_->Get_Code());
   EXPECT_EQ(layer_error::kUndocumented,
             ErrorCode([&] { TUserObjects::CreateTable(path_.c_str(), 1, nullptr); }));
 }
