@@ -19,16 +19,17 @@ struct TCacheUnitInfo {
 #pragma pack(pop)
 static_assert(sizeof(TCacheUnitInfo) == 32);
 
-struct TCacheItem {
-  TCacheUnitInfo Info;
-  std::uint16_t Flags;
-  std::uint32_t Size;
-  std::unique_ptr<std::uint8_t[]> Data;
-};
-
 struct TGeoKey {
   TQuadWindow Quad;
   std::int64_t Key;
+};
+
+struct TCacheItem {
+  TCacheUnitInfo Info;
+  TGeoKey WindowKey;  // the window index's key, kept equal to Info's quad and key
+  std::uint16_t Flags;
+  std::uint32_t Size;
+  std::unique_ptr<std::uint8_t[]> Data;
 };
 
 namespace cache_flag {

@@ -32,6 +32,8 @@ public:
   bool Next(void** value, TSkipList** cursor);
   void Clear();
   int Get_Level() const { return level_; }
+  // The list's own walk cursor, which Delete moves on when it removes the node under it.
+  TSkipList** Get_Cursor() { return &cursor_; }
 
   TSkipList* newNodeOfLevel(int level);
   int RandomLevel();
