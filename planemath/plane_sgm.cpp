@@ -123,6 +123,8 @@ bool PlaneSgm_cl::NXMU_Intersection(const PlaneSgm_cl& other, double tolerance,
   return NXMU_Intersection(other, tolerance, point, t);
 }
 
+// The crossing of the two lines needs no tolerance: only a determinant below the smallest normal
+// double makes them parallel.
 bool PlaneSgm_cl::NXMU_Intersection(const PlaneSgm_cl& other, double, PlanePnt_st& point,
                                     double& t) const {
   const double d1x = sgm_.end.x - sgm_.start.x, d1y = sgm_.end.y - sgm_.start.y;

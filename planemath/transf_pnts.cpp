@@ -36,8 +36,7 @@ int TransfAphinePnts(uint32_t count, const PlanePnt_st* source, const PlanePnt_s
 
 int TransfHelmertPnts(uint32_t count, const PlanePnt_st* source, const PlanePnt_st* target,
                       PlanePnt_st* out, double* matrix) {
-  const Fit helmert = &TrMatrix33_cl::NXMU_Helmert;
-  return TransformPoints(count, source, target, out, matrix, helmert);
+  return TransformPoints(count, source, target, out, matrix, &TrMatrix33_cl::NXMU_Helmert);
 }
 
 int PointsBoundingBox(uint32_t count, const PlanePnt_st* points, Rectangle_st* out) {

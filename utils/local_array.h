@@ -99,6 +99,7 @@ public:
   // a byte copy of them would share their owned memory.
   void SetData(int32_t index, const T* source, int32_t n) {
     if (source == nullptr || n <= 0) return;
+    assert(index >= 0);
     if (capacity_ < index + n) Grow(index + n + delta_ - capacity_);
     CopyItems(items_ + index, source, n);
     count_ = index + n;
