@@ -3,6 +3,7 @@
 // those ending on the right side vertically, so that the family covers the box with whole steps.
 #include "tools/line_hatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -69,6 +70,36 @@ std::vector<QLine> HatchLines(const HatchFamily& family, const QRect& box, const
   for (int k = 1; k <= count1; ++k) lines.push_back(base.translated(step * k));
   for (int k = 1; k <= count2; ++k) lines.push_back(base.translated(-step * k));
   return lines;
+}
+
+std::vector<QLineF> ClipToRings(const std::vector<QLine>& lines, const std::vector<QPolygon>& rings) {
+  std::vector<QLineF> parts;
+  std::vector<double> crossings;
+  for (const QLine& line : lines) {
+    const QPointF a = line.p1();
+    const QPointF d = QPointF(line.p2()) - a;
+    const double length2 = QPointF::dotProduct(d, d);
+    if (length2 == 0) continue;
+    // Where the edges cross the whole line, as multiples of the line's length from its start.
+    crossings.clear();
+    for (const QPolygon& ring : rings)
+      for (qsizetype k = 0; k < ring.size(); ++k) {
+        const QPointF p = ring[k];
+        const QPointF q = ring[(k + 1) % ring.size()];
+        const double sp = d.x() * (p.y() - a.y()) - d.y() * (p.x() - a.x());
+        const double sq = d.x() * (q.y() - a.y()) - d.y() * (q.x() - a.x());
+        if ((sp > 0) == (sq > 0)) continue;
+        const QPointF x = p + (q - p) * (sp / (sp - sq));
+        crossings.push_back(QPointF::dotProduct(x - a, d) / length2);
+      }
+    std::sort(crossings.begin(), crossings.end());
+    for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+      const double from = std::max(0.0, crossings[k]);
+      const double to = std::min(1.0, crossings[k + 1]);
+      if (from < to) parts.emplace_back(a + d * from, a + d * to);
+    }
+  }
+  return parts;
 }
 
 }  // namespace tools

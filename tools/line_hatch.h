@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLine>
+#include <QPolygon>
 #include <QRect>
 
 #include <vector>
@@ -20,5 +21,9 @@ struct HatchFamily {
 // Lines that cover `box` (device pixels, y down); each runs from where it enters the box's left or
 // lower (upper) side to where it leaves it, or beyond: the caller clips.
 std::vector<QLine> HatchLines(const HatchFamily& family, const QRect& box, const PixelsPerMm& ppm);
+
+// The parts of the lines inside the rings, by the alternate rule. Cutting the lines is far cheaper
+// than drawing them through a polygonal clip region, which the painter does pixel by pixel.
+std::vector<QLineF> ClipToRings(const std::vector<QLine>& lines, const std::vector<QPolygon>& rings);
 
 }  // namespace tools

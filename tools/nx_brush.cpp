@@ -79,21 +79,28 @@ int NxBrush::DrawHatched(QPainter* dc, int style, std::uint32_t color, int famil
   const QRect deviceBox(0, 0, dc->device()->width(), dc->device()->height());
   const QRegion clip = dc->hasClipping() ? dc->clipRegion() : QRegion(deviceBox);
   if (clip.boundingRect().isEmpty()) return kOk;
+  std::vector<QPolygon> rings;
   QRegion polygon;
-  ForEachRing(pointCount, points, partCount, partSizes,
-              [&](const QPolygon& ring) { polygon = polygon.xored(QRegion(ring, Qt::OddEvenFill)); });
+  ForEachRing(pointCount, points, partCount, partSizes, [&](const QPolygon& ring) {
+    polygon = polygon.xored(QRegion(ring, Qt::OddEvenFill));
+    rings.push_back(ring);
+  });
   const QRegion area = polygon.intersected(clip.boundingRect());
   if (area.isEmpty()) return kOk;
 
   dc->save();
   const QRect box = area.boundingRect();
-  dc->setClipRegion(area);
-  if (!(style & kNoBackground)) dc->fillRect(box, ColorOf(color));
+  if (!(style & kNoBackground)) {
+    dc->setClipRegion(area);
+    dc->fillRect(box, ColorOf(color));
+  }
+  // The lines are cut to the rings themselves; the box keeps them to the painter's clip.
+  dc->setClipRect(box);
   dc->setBackgroundMode(Qt::TransparentMode);
   const PixelsPerMm ppm = DevicePixelsPerMm(*dc);
   for (int k = 0; k < familyCount; ++k) {
     dc->setPen(PenOf(penStyles[k], colors[k], 0));
-    const std::vector<QLine> lines = HatchLines({angles[k], offsets[k], spacings[k]}, box, ppm);
+    const std::vector<QLineF> lines = ClipToRings(HatchLines({angles[k], offsets[k], spacings[k]}, box, ppm), rings);
     dc->drawLines(lines.data(), static_cast<int>(lines.size()));
   }
   dc->restore();

@@ -55,5 +55,32 @@ TEST(LineHatch, LinesCoverTheWholeBox) {
   }
 }
 
+TEST(LineHatch, LinesAreCutToTheRingsByTheAlternateRule) {
+  const std::vector<QPolygon> squareWithHole = {QPolygon({{20, 20}, {180, 20}, {180, 180}, {20, 180}}),
+                                                QPolygon({{80, 80}, {120, 80}, {120, 120}, {80, 120}})};
+  struct Case {
+    QLine line;
+    std::vector<QLineF> parts;
+  };
+  const Case cases[] = {
+      {QLine(0, 50, 200, 50), {QLineF(20, 50, 180, 50)}},
+      {QLine(0, 100, 200, 100), {QLineF(20, 100, 80, 100), QLineF(120, 100, 180, 100)}},  // through the hole
+      {QLine(100, 100, 100, 0), {QLineF(100, 80, 100, 20)}},                              // starts in the hole
+      {QLine(50, 50, 60, 60), {QLineF(50, 50, 60, 60)}},                                  // wholly inside
+      {QLine(0, 0, 10, 200), {}},                                                         // outside
+      {QLine(0, 190, 200, -10), {QLineF(20, 170, 80, 110), QLineF(110, 80, 170, 20)}},  // y = 190 - x
+  };
+  for (const Case& c : cases) {
+    const std::vector<QLineF> parts = ClipToRings({c.line}, squareWithHole);
+    ASSERT_EQ(parts.size(), c.parts.size()) << c.line.x1() << "," << c.line.y1();
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      EXPECT_NEAR(parts[k].x1(), c.parts[k].x1(), 1e-9);
+      EXPECT_NEAR(parts[k].y1(), c.parts[k].y1(), 1e-9);
+      EXPECT_NEAR(parts[k].x2(), c.parts[k].x2(), 1e-9);
+      EXPECT_NEAR(parts[k].y2(), c.parts[k].y2(), 1e-9);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tools
