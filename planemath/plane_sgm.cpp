@@ -198,8 +198,8 @@ bool PlaneSgm_cl::NXMU_Intersection(const PlaneSgm_cl& other, double tolerance,
   const PlaneSgm_st a = ordered(sgm_), b = ordered(other.sgm_);
   const PlanePnt_st ends[4] = {a.start, a.end, b.start, b.end};
   const double length = coord(a.end) - coord(a.start);
-  double params[4] = {0, 1, (coord(b.start) - coord(a.start)) / length,
-                      (coord(b.end) - coord(a.start)) / length};
+  const double params[4] = {0, 1, (coord(b.start) - coord(a.start)) / length,
+                            (coord(b.end) - coord(a.start)) / length};
   int smallest = 0, largest = 0;
   for (int i = 1; i < 4; ++i) {
     if (params[i] < params[smallest]) smallest = i;
