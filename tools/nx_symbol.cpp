@@ -129,7 +129,7 @@ int NxSymbol::Draw(QPainter* dc, double size, int count, const int* codes, const
     if (k == 1) dc->setBackgroundMode(Qt::TransparentMode);
     dc->setFont(fonts[k].cell.font);
     dc->setPen(ColorOf(colors[k]));
-    dc->drawText(QPoint(0, fonts[0].cell.ascent), fonts[k].text);
+    dc->drawText(QPoint(0, fonts[k].cell.ascent), fonts[k].text);  // each cell from the same top
   }
   dc->setBackgroundMode(oldMode);
   dc->setTransform(oldTransform);

@@ -193,6 +193,54 @@ TEST(ShapedLine, VertexFiguresAreNotRotated) {
   EXPECT_TRUE(test::IsColor(image, 130, 130, qRgb(0, 0, 255)));
 }
 
+Bytes Cmd(std::initializer_list<int> bytes) {
+  Bytes b;
+  for (int v : bytes) b.push_back(static_cast<std::uint8_t>(v));
+  return b;
+}
+
+// Each figure command, drawn as the start figure of a horizontal segment from (50, 50).
+TEST(ShapedLine, FigureCommandsDrawWhereTheirPointsLie) {
+  const std::vector<std::pair<int, int>> square = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+  struct Case {
+    const char* name;
+    Bytes commands;
+    std::vector<QPoint> ink;
+    std::vector<QPoint> blank;
+    QRgb color = qRgb(255, 0, 0);
+  };
+  const Case cases[] = {
+      {"closed polyline", Cmd({3, 0, 0, 4, 1}), {{50, 50}, {70, 50}, {70, 70}, {50, 70}, {50, 60}}, {{60, 60}}},
+      {"open polyline", Cmd({3, 0, 0, 4, 0}), {{70, 60}, {60, 70}}, {{50, 60}, {60, 60}}},
+      {"point list", Cmd({5, 1, 3, 0, 2, 1}), {{60, 60}, {70, 50}}, {{60, 50}, {50, 70}}, qRgb(0, 255, 0)},
+      {"filled ellipse", Cmd({4, 2, 2, 1, 1}), {{70, 70}, {85, 70}, {70, 62}}, {{93, 70}, {70, 58}}, qRgb(0, 0, 255)},
+      {"hollow ellipse", Cmd({4, 2, 2, 1, 0}), {{90, 70}, {70, 60}}, {{70, 70}, {80, 70}}, qRgb(0, 0, 255)},
+      {"filled rectangle", Cmd({6, 2, 1, 1, 1}), {{70, 70}, {62, 62}, {78, 78}}, {{82, 70}, {70, 58}}, qRgb(0, 0, 255)},
+      {"ellipse below a pixel", Cmd({4, 2, 0, 1, 1}), {{70, 70}}, {{71, 70}, {70, 71}}, qRgb(0, 0, 255)},
+      {"offset line", LineCmd(0, 3, 0, 1), {{50, 80}, {70, 80}}, {{60, 50}}},
+  };
+  for (const Case& c : cases) {
+    Shape shape;
+    shape.segmentStart = Element{square, 0, c.commands};
+    const QImage image = DrawShape(shape, {{50, 50}, {150, 50}}, {160, 120});
+    for (const QPoint& p : c.ink) EXPECT_TRUE(test::IsColor(image, p.x(), p.y(), c.color)) << c.name << " at " << p.x() << "," << p.y();
+    for (const QPoint& p : c.blank) EXPECT_FALSE(IsInk(image, p.x(), p.y())) << c.name << " at " << p.x() << "," << p.y();
+  }
+}
+
+TEST(ShapedLine, PartialInstanceDrawsThePlacedRunOfAPolyline) {
+  // A zigzag polyline over the pattern's points; the line is 15 units long, so the second instance
+  // stops at its bending point 2 and draws only the run of points 0 and 1.
+  Shape shape;
+  shape.pattern = Element{{{0, 0}, {3, -2}, {6, 0}, {10, 0}}, 0b1100, Cmd({3, 0, 0, 4, 0})};
+  const QImage image = DrawShape(shape, {{20, 50}, {170, 50}}, {200, 100});
+  EXPECT_TRUE(IsInk(image, 35, 40)) << "first instance, rising part";
+  EXPECT_TRUE(IsInk(image, 65, 40)) << "first instance, falling part";
+  EXPECT_TRUE(IsInk(image, 135, 40)) << "second instance, its placed run";
+  EXPECT_FALSE(IsInk(image, 165, 40)) << "second instance, not beyond its stop";
+  EXPECT_FALSE(IsInk(image, 160, 50));
+}
+
 TEST(ShapedLine, PenWidthFollowsTheEntryAndTheLineWidth) {
   struct Case {
     int penWidth;   // hundredths
