@@ -6,7 +6,9 @@ namespace {
 
 using namespace ViewkitErrors;
 
-const stringtables::Table kTable = {
+// Never destroyed and never unregistered: the registry may live in another module whose static
+// objects are destroyed before this library's, so neither may be touched at exit.
+const stringtables::Table& kTable = *new stringtables::Table{
     {0, "VIEWKIT (базови компоненти и услуги)"},
     {kBadBundleKind, "Непознат вид визуална характеристика"},
     {kLocatorWithoutPanel, "Локаторът е стартиран без панел"},
@@ -19,6 +21,6 @@ const stringtables::Table kTable = {
     {kBadArguments, "Невалидни аргументи"},
 };
 
-const stringtables::Registration kRegistration(kTable);
+const bool kRegistered = (stringtables::Register(kTable), true);
 
 }  // namespace
