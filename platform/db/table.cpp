@@ -16,6 +16,10 @@ namespace {
 
 using Dir = Table::Cursor::Dir;
 
+// Rows read by first() and last(): enough for a window search to need few re-reads, few enough for
+// a cursor that only looks at its first row.
+constexpr int kFirstBatch = 64;
+
 // The value a field stores: numbers range-checked, texts cut to the field size, "" as null.
 Value storedValue(const FieldDef& f, const Value& v) {
   if (v.isNull()) return v;
@@ -186,7 +190,7 @@ bool Table::first() {
   requireOpen();
   checkBrowse(*this);
   fireBeforeScroll();
-  if (cursor_->seek(Dir::Forward, {}, nullptr, 16)) {
+  if (cursor_->seek(Dir::Forward, {}, nullptr, kFirstBatch)) {
     setPosition(false, false, 0, cursor_->current().rowid);
   } else {
     cursor_->setOffRow();
@@ -200,7 +204,7 @@ bool Table::last() {
   requireOpen();
   checkBrowse(*this);
   fireBeforeScroll();
-  if (cursor_->seek(Dir::Backward, {}, nullptr, 16)) {
+  if (cursor_->seek(Dir::Backward, {}, nullptr, kFirstBatch)) {
     setPosition(false, false, -1, cursor_->current().rowid);
   } else {
     cursor_->setOffRow();

@@ -17,7 +17,7 @@ namespace db {
 
 namespace {
 
-constexpr int kMaxBatch = 512;
+constexpr int kMaxBatch = 2048;
 
 bool isBlob(FieldType t) { return t == FieldType::Blob || t == FieldType::Memo; }
 bool isText(FieldType t) { return t == FieldType::String || t == FieldType::Memo; }
@@ -34,8 +34,15 @@ Table::Cursor::Cursor(Table& owner, std::shared_ptr<Connection> connection, std:
     : owner_(owner), connection_(std::move(connection)), schema_(std::move(schema)) {
   tableSql_ = sqlName(schema_->name);
   selectList_ = "rowid";
+  blobBits_.assign(schema_->fields.size(), 0);
+  int blobs = 0;
   for (std::size_t i = 0; i < schema_->fields.size(); ++i) {
-    if (isBlob(schema_->fields[i].type)) continue;
+    // Blobs are read on first use; past the 64 bits of a row's mask they come with the row.
+    if (isBlob(schema_->fields[i].type) && blobs < 64) {
+      blobBits_[i] = 1ull << blobs++;
+      allBlobBits_ |= blobBits_[i];
+      continue;
+    }
     selected_.push_back(static_cast<int>(i));
     selectList_ += ", " + sqlName(schema_->fields[i].name);
   }
@@ -96,22 +103,29 @@ void Table::Cursor::setRange(std::vector<Value> low, std::vector<Value> high, bo
     throw DbError(DbErrorKind::BadArgument, "Границите на обхвата имат повече стойности от полетата на индекса");
   for (std::size_t i = 0; i < low.size(); ++i) low[i] = keyValue(orderPositions_[i], low[i]);
   for (std::size_t i = 0; i < high.size(); ++i) high[i] = keyValue(orderPositions_[i], high[i]);
-  range_ = {};
-  appendKeyCompare(range_.sql, range_.params, orderColumns_, low, KeyCompare::GreaterEqual);
-  appendKeyCompare(range_.sql, range_.params, orderColumns_, high, highExclusive ? KeyCompare::Less : KeyCompare::LessEqual);
+  rangeLow_ = {}, rangeHigh_ = {};
+  appendKeyCompare(rangeLow_.sql, rangeLow_.params, orderColumns_, low, KeyCompare::GreaterEqual);
+  // A lower end keeps nulls of the first field out already (they sort first), so the upper end
+  // may bound that field plainly and SQLite stops its index scan there.
+  std::vector<KeyColumn> upper = orderColumns_;
+  if (!low.empty() && !low[0].isNull()) upper[0].notNull = true;
+  appendKeyCompare(rangeHigh_.sql, rangeHigh_.params, upper, high, highExclusive ? KeyCompare::Less : KeyCompare::LessEqual);
   invalidate();
   count_ = -1, keysetStamp_ = ~0ull;
 }
 
 void Table::Cursor::clearRange() {
-  range_ = {};
+  rangeLow_ = {}, rangeHigh_ = {};
   invalidate();
   count_ = -1, keysetStamp_ = ~0ull;
 }
 
-void Table::Cursor::appendView(std::string& sql, std::vector<Value>& params) const {
-  sql += range_.sql;
-  params.insert(params.end(), range_.params.begin(), range_.params.end());
+void Table::Cursor::appendView(std::string& sql, std::vector<Value>& params, const Row* from, Dir dir) const {
+  for (const Condition* c : {&rangeLow_, &rangeHigh_}) {
+    if (from && c == (dir == Dir::Forward ? &rangeLow_ : &rangeHigh_)) continue;
+    sql += c->sql;
+    params.insert(params.end(), c->params.begin(), c->params.end());
+  }
   sql += filter_.sql;
   params.insert(params.end(), filter_.params.begin(), filter_.params.end());
 }
@@ -127,7 +141,7 @@ std::vector<Value> Table::Cursor::keyOf(const Row& row) const {
 void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Row* from, int limit, std::vector<Row>& out) {
   std::string sql = "SELECT " + selectList_ + " FROM " + tableSql_ + " WHERE 1";
   std::vector<Value> params;
-  appendView(sql, params);
+  appendView(sql, params, from, dir);
   sql += fixed.sql;
   params.insert(params.end(), fixed.params.begin(), fixed.params.end());
   if (from)
@@ -139,14 +153,13 @@ void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Row* from, i
   StatementUse use(s);
   s.bindAll(params);
   const std::size_t fieldCount = schema_->fields.size();
+  out.reserve(out.size() + static_cast<std::size_t>(limit));
   while (s.step()) {
     Row& row = out.emplace_back();
     row.rowid = s.columnInt(0);
     row.values.resize(fieldCount);
-    row.loaded.assign(fieldCount, true);
+    row.unloaded = allBlobBits_;
     for (std::size_t i = 0; i < selected_.size(); ++i) row.values[static_cast<std::size_t>(selected_[i])] = s.column(static_cast<int>(i + 1));
-    for (std::size_t i = 0; i < fieldCount; ++i)
-      if (isBlob(schema_->fields[i].type)) row.loaded[i] = false;
   }
 }
 
@@ -220,7 +233,7 @@ bool Table::Cursor::step(Dir dir) {
   if (nextInBatch(dir)) return true;
   if (!onRow_) return false;
   const Row from = current_;
-  return seek(dir, {}, &from, std::min(batchLimit_ * 2, kMaxBatch));
+  return seek(dir, {}, &from, std::min(batchLimit_ * 4, kMaxBatch));
 }
 
 bool Table::Cursor::goToRow(std::int64_t rowid, bool inView) {
@@ -235,10 +248,8 @@ bool Table::Cursor::goToRow(std::int64_t rowid, bool inView) {
   Row row;
   row.rowid = rowid;
   row.values.resize(schema_->fields.size());
-  row.loaded.assign(schema_->fields.size(), true);
+  row.unloaded = allBlobBits_;
   for (std::size_t i = 0; i < selected_.size(); ++i) row.values[static_cast<std::size_t>(selected_[i])] = s.column(static_cast<int>(i + 1));
-  for (std::size_t i = 0; i < schema_->fields.size(); ++i)
-    if (isBlob(schema_->fields[i].type)) row.loaded[i] = false;
   current_ = std::move(row);
   onRow_ = true;
   batch_.clear();
@@ -357,13 +368,13 @@ void Table::Cursor::loadBlob(Row& row, int position) {
   if (schema_->fields[static_cast<std::size_t>(position)].type == FieldType::Memo && v.kind() == Value::Kind::Bytes)
     v = Value(v.rawText());
   row.values[static_cast<std::size_t>(position)] = std::move(v);
-  row.loaded[static_cast<std::size_t>(position)] = true;
+  row.unloaded &= ~blobBits_[static_cast<std::size_t>(position)];
 }
 
 Value Table::Cursor::value(int position) {
   Row* row = candidate_ ? candidate_ : (onRow_ ? &current_ : nullptr);
   if (!row) return {};
-  if (!row->loaded[static_cast<std::size_t>(position)]) loadBlob(*row, position);
+  if (row->unloaded & blobBits_[static_cast<std::size_t>(position)]) loadBlob(*row, position);
   return row->values[static_cast<std::size_t>(position)];
 }
 
@@ -387,7 +398,6 @@ Value Table::Cursor::keyValue(int position, const Value& v) const {
 }
 
 void Table::Cursor::positionAfterWrite(const std::vector<Value>& oldKey, std::int64_t rowid) {
-  connection_->noteWrite();
   if (rowid >= 0 && seek(Dir::Forward, {" AND rowid = ?", {Value(rowid)}}, nullptr, 1)) return;
   onRow_ = false;
   if (oldKey.empty()) return;
@@ -399,50 +409,91 @@ void Table::Cursor::positionAfterWrite(const std::vector<Value>& oldKey, std::in
   seek(Dir::Forward, {}, &from, 16);
 }
 
-void Table::Cursor::insert(const std::vector<std::optional<Value>>& values) {
-  std::string columns, marks;
-  std::vector<Value> params;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (!values[i]) continue;
-    columns += (columns.empty() ? "" : ", ") + sqlName(schema_->fields[i].name);
-    marks += marks.empty() ? "?" : ", ?";
-    params.push_back(*values[i]);
+bool Table::Cursor::inViewLocally(Row& row, bool& known) {
+  // A range needs the engine's collations; the filter text and the callback are evaluated here.
+  known = rangeLow_.sql.empty() && rangeHigh_.sql.empty();
+  if (!known) return false;
+  if (const FilterExpression* filter = owner_.activeFilter())
+    if (!filter->accepts(schema_->fields, [&](int pos) { return row.values[static_cast<std::size_t>(pos)]; })) return false;
+  return passesCallback(row);
+}
+
+Statement& Table::Cursor::writeStatement(char kind, const std::vector<std::optional<Value>>& values,
+                                         std::vector<Value>& params) {
+  std::string key(1, kind);
+  for (const auto& v : values) {
+    key += v ? '1' : '0';
+    if (v) params.push_back(*v);
   }
-  const std::string sql = columns.empty() ? "INSERT INTO " + tableSql_ + " DEFAULT VALUES"
-                                          : "INSERT INTO " + tableSql_ + " (" + columns + ") VALUES (" + marks + ")";
-  Statement& s = statement(sql);
+  auto& slot = writes_[key];
+  if (slot) return *slot;
+  std::string sql;
+  if (kind == 'i') {
+    std::string columns, marks;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (!values[i]) continue;
+      columns += (columns.empty() ? "" : ", ") + sqlName(schema_->fields[i].name);
+      marks += marks.empty() ? "?" : ", ?";
+    }
+    sql = columns.empty() ? "INSERT INTO " + tableSql_ + " DEFAULT VALUES"
+                          : "INSERT INTO " + tableSql_ + " (" + columns + ") VALUES (" + marks + ")";
+  } else {
+    std::string sets;
+    for (std::size_t i = 0; i < values.size(); ++i)
+      if (values[i]) sets += (sets.empty() ? "" : ", ") + sqlName(schema_->fields[i].name) + " = ?";
+    sql = "UPDATE " + tableSql_ + " SET " + sets + " WHERE rowid = ?";
+  }
+  slot = std::make_unique<Statement>(connection_->handle(), sql, schema_->name);
+  return *slot;
+}
+
+void Table::Cursor::adoptWritten(Row&& row, const std::vector<Value>& oldKey, std::int64_t fallbackRowid) {
+  connection_->noteWrite();
+  bool known = false;
+  if (inViewLocally(row, known)) {
+    current_ = std::move(row);
+    onRow_ = true;
+    batch_.clear();
+    return;
+  }
+  if (!known && seek(Dir::Forward, {" AND rowid = ?", {Value(row.rowid)}}, nullptr, 1)) return;
+  positionAfterWrite(oldKey, fallbackRowid);
+}
+
+void Table::Cursor::insert(const std::vector<std::optional<Value>>& values) {
+  std::vector<Value> params;
+  Statement& s = writeStatement('i', values, params);
   {
     StatementUse use(s);
     s.bindAll(params);
     s.run();
   }
-  const std::int64_t rowid = sqlite3_last_insert_rowid(connection_->handle());
+  // No column has a default: the new row is what was set, the autoinc field being the row id.
+  Row row;
+  row.rowid = sqlite3_last_insert_rowid(connection_->handle());
+  row.values.resize(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (values[i]) row.values[i] = *values[i];
+  if (schema_->autoIncPosition >= 0) row.values[static_cast<std::size_t>(schema_->autoIncPosition)] = Value(row.rowid);
+  // Not in the view: the cursor stays where it was.
   const std::vector<Value> oldKey = onRow_ ? keyOf(current_) : std::vector<Value>{};
-  const bool wasOnRow = onRow_;
-  connection_->noteWrite();
-  if (seek(Dir::Forward, {" AND rowid = ?", {Value(rowid)}}, nullptr, 1)) return;
-  // Not in the view: stay where the cursor was.
-  if (wasOnRow) positionAfterWrite(oldKey, oldKey.back().asInt());
+  adoptWritten(std::move(row), oldKey, oldKey.empty() ? -1 : current_.rowid);
 }
 
 void Table::Cursor::update(const std::vector<std::optional<Value>>& values) {
-  std::string sets;
-  std::vector<Value> params;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (!values[i]) continue;
-    sets += (sets.empty() ? "" : ", ") + sqlName(schema_->fields[i].name) + " = ?";
-    params.push_back(*values[i]);
-  }
   const std::vector<Value> oldKey = keyOf(current_);
-  const std::int64_t rowid = current_.rowid;
-  if (!sets.empty()) {
-    Statement& s = statement("UPDATE " + tableSql_ + " SET " + sets + " WHERE rowid = ?");
+  std::vector<Value> params;
+  if (std::any_of(values.begin(), values.end(), [](const auto& v) { return v.has_value(); })) {
+    Statement& s = writeStatement('u', values, params);
     StatementUse use(s);
-    params.emplace_back(rowid);
+    params.emplace_back(current_.rowid);
     s.bindAll(params);
     s.run();
   }
-  positionAfterWrite(oldKey, rowid);
+  Row row = current_;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (values[i]) row.values[i] = *values[i], row.unloaded &= ~blobBits_[i];
+  adoptWritten(std::move(row), oldKey, -1);
 }
 
 void Table::Cursor::remove() {
@@ -453,6 +504,7 @@ void Table::Cursor::remove() {
     s.bind(1, Value(current_.rowid));
     s.run();
   }
+  connection_->noteWrite();
   positionAfterWrite(oldKey, -1);
 }
 

@@ -22,8 +22,8 @@ class Table::Cursor {
 public:
   struct Row {
     std::int64_t rowid = -1;
-    std::vector<Value> values;  // blob fields are loaded on first use
-    std::vector<bool> loaded;   // per field
+    std::vector<Value> values;     // blob fields are loaded on first use
+    std::uint64_t unloaded = 0;    // blob bits (blobBits_) of fields not read yet
   };
   struct Condition {
     std::string sql;  // " AND ..." terms
@@ -82,12 +82,21 @@ public:
 private:
   Statement& statement(const std::string& sql);
   void readRows(Dir dir, const Condition& fixed, const Row* from, int limit, std::vector<Row>& out);
-  void appendView(std::string& sql, std::vector<Value>& params) const;
+  // The range and the filter text. A walk that goes on from a row of the view leaves out the range
+  // end behind it: the key bound implies it, and without it SQLite seeks from the key, not from
+  // the range start again.
+  void appendView(std::string& sql, std::vector<Value>& params, const Row* from = nullptr, Dir dir = Dir::Forward) const;
   bool nextInBatch(Dir dir);
   bool passesCallback(Row& row);
   std::vector<Value> keyOf(const Row& row) const;
   void loadBlob(Row& row, int position);
   void positionAfterWrite(const std::vector<Value>& oldKey, std::int64_t rowid);
+  // Whether a written row is in the view, decided without the engine; `known` false when only
+  // the engine can tell (a range is set).
+  bool inViewLocally(Row& row, bool& known);
+  // The INSERT ('i') or UPDATE ('u') of the fields set, prepared once per set of fields.
+  Statement& writeStatement(char kind, const std::vector<std::optional<Value>>& values, std::vector<Value>& params);
+  void adoptWritten(Row&& row, const std::vector<Value>& oldKey, std::int64_t fallbackRowid);
 
   Table& owner_;
   std::shared_ptr<Connection> connection_;
@@ -99,9 +108,11 @@ private:
   std::string orderAsc_, orderDesc_;
   std::string selectList_;
   std::vector<int> selected_;  // field positions read with each row (all but blobs)
+  std::vector<std::uint64_t> blobBits_;  // per field: its bit in Row::unloaded, 0 when read with the row
+  std::uint64_t allBlobBits_ = 0;
   std::string tableSql_;       // the quoted table name
 
-  Condition range_;
+  Condition rangeLow_, rangeHigh_;
   Condition filter_;
 
   Row current_;
@@ -122,6 +133,7 @@ private:
   std::uint64_t countStamp_ = ~0ull;
 
   std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
+  std::unordered_map<std::string, std::unique_ptr<Statement>> writes_;
 };
 
 }  // namespace db

@@ -1,0 +1,254 @@
+// The table layer against raw SQLite on the work that decides map speed: appending 100 000
+// primitive rows in one transaction, walking them in index order, and window searches (a range on
+// XMin of the 6-field index plus the session filter). Each pair runs in the same process on the same
+// file; the ratios layer/raw are printed at the end (the aim is at most 1.5).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+#include "platform/db/cyrillic_collation.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kAlive = 11274306;
+constexpr int kToday = 45000;
+constexpr double kMaxDx = 50;
+constexpr int kWindows = 200;
+
+struct Primitive {
+  double xmin, ymin, xmax, ymax;
+  int info, rid, birth, death, userIndex;
+};
+
+const std::vector<Primitive>& primitives() {
+  static const std::vector<Primitive> all = [] {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> pos(0, 10000), size(0, kMaxDx);
+    std::vector<Primitive> v;
+    for (int i = 0; i < kRows; ++i) {
+      const double x = pos(rng), y = pos(rng);
+      v.push_back({x, y, x + size(rng), y + size(rng), i + 1, i % 50 == 0 ? -3 : 0, 100, i % 20 == 0 ? 200 : kAlive, i % 7});
+    }
+    return v;
+  }();
+  return all;
+}
+
+const std::vector<db::FieldDef> kFields = {
+    {"XMin", db::FieldType::Float},    {"YMin", db::FieldType::Float},      {"XMax", db::FieldType::Float},
+    {"YMax", db::FieldType::Float},    {"Info", db::FieldType::Integer},    {"RID", db::FieldType::SmallInt},
+    {"BirthDate", db::FieldType::Integer}, {"DeathDate", db::FieldType::Integer}, {"UserIndex", db::FieldType::SmallInt},
+    {"Data", db::FieldType::Blob},
+};
+const std::vector<db::IndexDef> kIndexes = {{"PrimaryKey", {"XMin", "YMin", "XMax", "YMax", "Info", "RID"}, true, true},
+                                            {"SecondKey", {"Info", "RID"}, false, true}};
+const char* const kFilter = "Info>0 AND RID>=0 AND BirthDate<=45000 AND DeathDate>45000";
+
+std::filesystem::path folder() {
+  static const std::filesystem::path f = [] {
+    auto p = std::filesystem::temp_directory_path() / ("trvdb-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(p);
+    return p;
+  }();
+  return f;
+}
+
+std::shared_ptr<db::Database> database() {
+  static auto d = db::Database::open(folder().string());
+  return d;
+}
+
+// A raw connection on the same file, with our collations so that it can read our tables.
+sqlite3* raw() {
+  static sqlite3* c = [] {
+    sqlite3* h = nullptr;
+    sqlite3_open((folder() / "tables.sqlite").c_str(), &h);
+    db::registerTextFunctions(h);
+    sqlite3_busy_timeout(h, 10000);
+    sqlite3_exec(h, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    return h;
+  }();
+  return c;
+}
+
+std::map<std::string, double>& timings() {
+  static std::map<std::string, double> t;
+  return t;
+}
+
+// Runs `work` once per iteration and keeps the mean seconds per iteration under `name`.
+template <class Work>
+void timed(benchmark::State& state, const std::string& name, Work&& work) {
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  timings()[name] = total / static_cast<double>(state.iterations());
+}
+
+void insertLayer(const char* table) {
+  auto d = database();
+  d->createTable(table, kFields, kIndexes);
+  db::Table t(d, table);
+  t.open();
+  d->begin();
+  for (const Primitive& p : primitives()) {
+    t.append();
+    t.field(0).setFloat(p.xmin), t.field(1).setFloat(p.ymin), t.field(2).setFloat(p.xmax), t.field(3).setFloat(p.ymax);
+    t.field(4).setInt(p.info), t.field(5).setInt(p.rid), t.field(6).setInt(p.birth), t.field(7).setInt(p.death);
+    t.field(8).setInt(p.userIndex);
+    t.post();
+  }
+  d->commit();
+}
+
+void insertRaw(const char* table) {
+  database()->createTable(table, kFields, kIndexes);
+  database()->disconnect();
+  sqlite3_stmt* s = nullptr;
+  sqlite3_exec(raw(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  sqlite3_prepare_v2(raw(),
+                     ("INSERT INTO " + std::string(table) +
+                      " (XMin, YMin, XMax, YMax, Info, RID, BirthDate, DeathDate, UserIndex) VALUES (?,?,?,?,?,?,?,?,?)")
+                         .c_str(),
+                     -1, &s, nullptr);
+  for (const Primitive& p : primitives()) {
+    sqlite3_bind_double(s, 1, p.xmin), sqlite3_bind_double(s, 2, p.ymin), sqlite3_bind_double(s, 3, p.xmax);
+    sqlite3_bind_double(s, 4, p.ymax), sqlite3_bind_int(s, 5, p.info), sqlite3_bind_int(s, 6, p.rid);
+    sqlite3_bind_int(s, 7, p.birth), sqlite3_bind_int(s, 8, p.death), sqlite3_bind_int(s, 9, p.userIndex);
+    if (sqlite3_step(s) != SQLITE_DONE) std::abort();
+    sqlite3_reset(s);
+  }
+  sqlite3_finalize(s);
+  sqlite3_exec(raw(), "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void BM_InsertLayer(benchmark::State& state) { timed(state, "insert/layer", [] { insertLayer("CH_layer"); }); }
+void BM_InsertRaw(benchmark::State& state) { timed(state, "insert/raw", [] { insertRaw("CH_raw"); }); }
+
+double sink = 0;
+
+void BM_WalkLayer(benchmark::State& state) {
+  db::Table t(database(), "CH_layer");
+  t.open();
+  timed(state, "walk/layer", [&] {
+    double sum = 0;
+    for (t.first(); !t.eof(); t.next()) {
+      sum += t.field(0).asFloat() + t.field(1).asFloat() + t.field(2).asFloat() + t.field(3).asFloat();
+      sum += static_cast<double>(t.field(4).asInt() + t.field(5).asInt() + t.field(8).asInt());
+    }
+    sink += sum;
+  });
+}
+
+void BM_WalkRaw(benchmark::State& state) {
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(raw(),
+                     "SELECT rowid, XMin, YMin, XMax, YMax, Info, RID, BirthDate, DeathDate, UserIndex FROM CH_layer "
+                     "ORDER BY XMin, YMin, XMax, YMax, Info, RID, rowid",
+                     -1, &s, nullptr);
+  timed(state, "walk/raw", [&] {
+    double sum = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      sum += sqlite3_column_double(s, 1) + sqlite3_column_double(s, 2) + sqlite3_column_double(s, 3) +
+             sqlite3_column_double(s, 4);
+      sum += static_cast<double>(sqlite3_column_int(s, 5) + sqlite3_column_int(s, 6) + sqlite3_column_int(s, 9));
+    }
+    sqlite3_reset(s);
+    sink += sum;
+  });
+  sqlite3_finalize(s);
+}
+
+// Windows of 100 x 100 m across the map; candidates from the XMin range, tested in C++.
+std::vector<std::pair<double, double>> windows() {
+  std::vector<std::pair<double, double>> w;
+  for (int i = 0; i < kWindows; ++i) w.emplace_back(i * 49.0, i * 37.0);
+  return w;
+}
+
+bool hits(double xmin, double ymin, double xmax, double ymax, double qx, double qy) {
+  return xmin <= qx + 100 && xmax >= qx && ymin <= qy + 100 && ymax >= qy;
+}
+
+void BM_WindowLayer(benchmark::State& state) {
+  db::Table t(database(), "CH_layer");
+  t.setFilter(kFilter);
+  t.setFiltered(true);
+  t.open();
+  const auto ws = windows();
+  timed(state, "window/layer", [&] {
+    long found = 0;
+    for (const auto& [qx, qy] : ws) {
+      t.setRange({qx - kMaxDx}, {qx + 100});
+      for (; !t.eof(); t.next())
+        found += hits(t.field(0).asFloat(), t.field(1).asFloat(), t.field(2).asFloat(), t.field(3).asFloat(), qx, qy);
+    }
+    sink += static_cast<double>(found);
+  });
+}
+
+void BM_WindowRaw(benchmark::State& state) {
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(raw(),
+                     "SELECT rowid, XMin, YMin, XMax, YMax, Info, RID, BirthDate, DeathDate, UserIndex FROM CH_layer "
+                     "WHERE XMin >= ? AND XMin <= ? AND Info > 0 AND RID >= 0 AND BirthDate <= ? AND DeathDate > ? "
+                     "ORDER BY XMin, YMin, XMax, YMax, Info, RID, rowid",
+                     -1, &s, nullptr);
+  const auto ws = windows();
+  timed(state, "window/raw", [&] {
+    long found = 0;
+    for (const auto& [qx, qy] : ws) {
+      sqlite3_bind_double(s, 1, qx - kMaxDx);
+      sqlite3_bind_double(s, 2, qx + 100);
+      sqlite3_bind_int(s, 3, kToday);
+      sqlite3_bind_int(s, 4, kToday);
+      while (sqlite3_step(s) == SQLITE_ROW)
+        found += hits(sqlite3_column_double(s, 1), sqlite3_column_double(s, 2), sqlite3_column_double(s, 3),
+                      sqlite3_column_double(s, 4), qx, qy);
+      sqlite3_reset(s);
+    }
+    sink += static_cast<double>(found);
+  });
+  sqlite3_finalize(s);
+}
+
+BENCHMARK(BM_InsertLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WalkLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowRaw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("\nlayer / raw SQLite (aim <= 1.5):\n");
+  for (const char* work : {"insert", "walk", "window"}) {
+    const auto& t = timings();
+    const auto layer = t.find(std::string(work) + "/layer"), rawTime = t.find(std::string(work) + "/raw");
+    if (layer != t.end() && rawTime != t.end() && rawTime->second > 0)
+      std::printf("  %-7s %.2f  (%.2f ms vs %.2f ms)\n", work, layer->second / rawTime->second, layer->second * 1e3,
+                  rawTime->second * 1e3);
+  }
+  sqlite3_close(raw());
+  database()->disconnect();
+  std::filesystem::remove_all(folder());
+  return 0;
+}
