@@ -63,23 +63,25 @@ int PlnPolygon_cl::NXMU_PntInPolygon(int32_t count, const PlanePnt_st* ring, con
   const double d = tolerance, d2 = tolerance * tolerance;
   const double lowY = p.y - d, highY = p.y + d, rightX = p.x + d;
   bool inside = false;
-  // Edge i runs from vertex i - 1 to vertex i; an unclosed list gets its closing edge first.
+  // Edge from *a to *b; an unclosed list gets its closing edge first.
   const bool closed = ring[0].x == ring[count - 1].x && ring[0].y == ring[count - 1].y;
-  for (int32_t i = closed ? 1 : 0; i < count; ++i) {
-    const PlanePnt_st& a = ring[i == 0 ? count - 1 : i - 1];
-    const PlanePnt_st& b = ring[i];
-    if ((a.y < lowY && b.y < lowY) || (a.y > highY && b.y > highY)) continue;
-    if (a.x > rightX && b.x > rightX) continue;
+  const PlanePnt_st* a = closed ? ring : ring + count - 1;
+  const PlanePnt_st* b = closed ? ring + 1 : ring;
+  for (const PlanePnt_st* end = ring + count; b != end; a = b++) {
+    // Most edges lie wholly above or below the point's level, or to its right.
+    const double ay = a->y, by = b->y;
+    if ((ay < lowY && by < lowY) || (ay > highY && by > highY)) continue;
+    if (a->x > rightX && b->x > rightX) continue;
     // On the boundary: within the tolerance of the edge.
-    const double ex = b.x - a.x, ey = b.y - a.y;
-    const double px = p.x - a.x, py = p.y - a.y;
+    const double ex = b->x - a->x, ey = by - ay;
+    const double px = p.x - a->x, py = p.y - ay;
     const double len2 = ex * ex + ey * ey;
     double t = len2 > 0 ? (px * ex + py * ey) / len2 : 0;
     t = t < 0 ? 0 : (t > 1 ? 1 : t);
     const double fx = px - t * ex, fy = py - t * ey;
     if (fx * fx + fy * fy <= d2) return -1;
     // A crossing of the ray toward smaller x, each vertex counted on its upper side only.
-    if ((a.y > p.y) != (b.y > p.y) && a.x + (p.y - a.y) * ex / ey < p.x) inside = !inside;
+    if ((ay > p.y) != (by > p.y) && a->x + (p.y - ay) * ex / ey < p.x) inside = !inside;
   }
   return inside ? 1 : 0;
 }
