@@ -15,9 +15,10 @@ using Table = std::map<int, std::string>;
 
 namespace detail {
 // One registry for the whole process: an inline function's static is unique across shared objects.
+// It is never destroyed, so that libraries unregistering at exit still find it.
 inline std::vector<const Table*>& registry() {
-  static std::vector<const Table*> tables;
-  return tables;
+  static auto* tables = new std::vector<const Table*>;
+  return *tables;
 }
 }  // namespace detail
 
