@@ -53,7 +53,12 @@ void TLayer::BeginRedaction(const TQuadWindow q, const char* abstract) {
   int session = 0;
   if (!infoFile_->BeginRedaction(q, session)) layer_error::Throw(layer_error::kRedactionRefused);
   int h = 0;
-  infoFile_->NextHSinfo(h);
+  try {
+    infoFile_->NextHSinfo(h);
+  } catch (...) {
+    infoFile_->EndRedaction(session);  // the slot would stay taken with no session to end it
+    throw;
+  }
   session_ = session;
   hsInfo_ = h;
   quad_ = q;

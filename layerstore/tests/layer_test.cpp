@@ -234,4 +234,22 @@ TEST_F(LayerTest, PaletteWriteBackReachesTheRecord) {
   }
   TLayer layer(path.c_str(), 0);
   EXPECT_EQ(3u + 2u * 256 + 1u * 65536, layer.Get_RasterColors(1));
+  // With raster tiles in the layer its palette stays as it is.
+  auto database = db::Database::open(path);
+  database->createTable("RS", {{"Info", db::FieldType::Integer}}, {});
+  db::Table tiles(database, "RS");
+  tiles.open();
+  tiles.append();
+  tiles.field(0).setInt(1);
+  tiles.post();
+  layer.Get_RasterColorPalettePtr()[1] = {9, 9, 9, 0};
+  try {
+    layer.UpdateRasterColorPalette();
+    ADD_FAILURE() << "the palette of a layer with tiles was replaced";
+  } catch (const Exception& e) {
+    EXPECT_STREQ("Cant update layer palette!!!", e.what());
+  }
+  db::Table record(database, "LR");
+  record.open();
+  EXPECT_EQ(2, static_cast<unsigned char>(record.field(10).value().rawText()[5]));
 }

@@ -119,6 +119,7 @@ TEST_F(RedactionTest, WithHistoryDeadRowsStayAndTheSessionIsRecorded) {
 
 TEST_F(RedactionTest, HistoryRowsFollowEachCommitWithTheirLists) {
   Reopen(1);
+  EXPECT_FALSE(THistory(layer_.get()).First());
   layer_->BeginRedaction(kQuad, "stage");
   const int h1 = layer_->Get_HSinfo();
   const int e = AddChain(*layer_, {{1, 1}, {2, 2}});
@@ -166,17 +167,40 @@ TEST_F(RedactionTest, HistoryCutsLongTextsAndWritesEmptyListsForChangesOnly) {
 
 TEST_F(RedactionTest, TheActiveDateShowsTheLayerAsOfThatDay) {
   Reopen(1);
-  CommitThree();
-  EditThree();
-  layer_->ApplyRedaction();
   const TDateTime today = day_number::Today();
-  layer_->Set_ActiveDate(today - 1);
-  TPrimitivePG* pg = layer_->Get_PG();
-  pg->SetFilter();
-  EXPECT_FALSE(pg->FindRecord(c_));  // created today: not there yesterday
-  layer_->Set_ActiveDate(today + 1);
-  pg->SetFilter();
-  EXPECT_FALSE(pg->FindRecord(c_));  // deleted today
+  layer_->Set_ActiveDate(today - 5);  // back-dated: born five days ago
+  layer_->BeginRedaction(kQuad, "");
+  const int old = AddChain(*layer_, {{1, 1}, {2, 2}});
+  layer_->ApplyRedaction();
+  layer_->Set_ActiveDate(today);
+  layer_->BeginRedaction(kQuad, "");
+  const int young = AddChain(*layer_, {{3, 3}, {4, 4}});
+  ASSERT_TRUE(layer_->Get_CH()->FindRecord(old));
+  layer_->Get_CH()->DeleteRecord();
+  layer_->ApplyRedaction();
+
+  struct Case {
+    int daysBack;
+    bool oldVisible, youngVisible;
+  };
+  TPrimitiveCH* ch = layer_->Get_CH();
+  for (const Case c : {Case{0, false, true}, Case{1, true, false}, Case{5, true, false},
+                       Case{6, false, false}}) {
+    layer_->Set_ActiveDate(today - c.daysBack);
+    ch->SetFilter();
+    EXPECT_EQ(c.oldVisible, ch->FindRecord(old)) << c.daysBack;
+    EXPECT_EQ(c.youngVisible, ch->FindRecord(young)) << c.daysBack;
+  }
+}
+
+TEST_F(RedactionTest, ClearLayerEmptiesTheKindTablesOnly) {
+  Reopen(1);
+  CommitThree();
+  EXPECT_TRUE(layer_->ClearLayer());
+  for (const char* table : {"CH", "ND", "PG"}) EXPECT_TRUE(Stored(table).empty()) << table;
+  EXPECT_TRUE(TLayer::IsEmptyExtent(layer_->Get_Window()));
+  THistory history(layer_.get());
+  EXPECT_TRUE(history.First());
 }
 
 TEST_F(RedactionTest, ASecondSessionSeesTheCommittedVersionOfATakenRow) {
