@@ -58,6 +58,14 @@ void WriteFileAtomically(const std::filesystem::path& fileName, std::string_view
     ::unlink(temp.c_str());
     Fail(fileName, error);
   }
+  // The rename itself reaches the disk with the folder's entry.
+  std::filesystem::path folder = fileName.parent_path();
+  if (folder.empty()) folder = ".";
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
 }
 
 }  // namespace ini
