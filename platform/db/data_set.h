@@ -60,8 +60,10 @@ public:
   // Navigation; each returns whether the cursor stands on a row afterwards.
   virtual bool first() = 0;
   virtual bool last() = 0;
-  virtual bool next() = 0;   // past the last row: eof
-  virtual bool prior() = 0;  // before the first row: bof
+  // next past the last row sets eof and leaves the last row current; prior from there goes to the
+  // row before it. prior before the first row sets bof likewise.
+  virtual bool next() = 0;
+  virtual bool prior() = 0;
   bool eof() const { return eof_; }
   bool bof() const { return bof_; }
   bool isEmpty();

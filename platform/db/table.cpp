@@ -218,7 +218,7 @@ bool Table::next() {
   requireOpen();
   checkBrowse(*this);
   if (eof()) return false;
-  if (bof() || !cursor_->onRow()) return first();
+  if (!cursor_->onRow()) return first();  // after a failed prior the first row is still current
   fireBeforeScroll();
   if (cursor_->step(Dir::Forward)) {
     setPosition(false, false, recNo() >= 0 ? recNo() + 1 : -1, cursor_->current().rowid);
@@ -233,7 +233,7 @@ bool Table::prior() {
   requireOpen();
   checkBrowse(*this);
   if (bof()) return false;
-  if (eof() || !cursor_->onRow()) return last();
+  if (!cursor_->onRow()) return last();  // after a failed next the last row is still current
   fireBeforeScroll();
   if (cursor_->step(Dir::Backward)) {
     setPosition(false, false, recNo() > 0 ? recNo() - 1 : -1, cursor_->current().rowid);

@@ -1,7 +1,10 @@
 // A cursor over one table: its own active index, range, filter and position, several per table.
 // Rows are read in keyset batches in the order of the active index (a table without index keeps
-// insertion order), so writes made by this or another cursor, by a statement or by another process
-// show at the next positioning. Blob fields are loaded on first use, never when the cursor moves.
+// insertion order) and no statement stays open between calls, so no read lock blocks another
+// workstation. Writes of this process (any cursor or statement) drop the rows read ahead, so they
+// show at the next move; another process's commit shows at the next search, first/last, range,
+// refresh, or when a walk reads its next batch. Blob fields are loaded on first use, never when the
+// cursor moves.
 //
 // Rows leaving the view: after a post the posted row is current at its place when it is still in the
 // view, else the row that followed it at its old place (or eof); after deleteRow the successor is

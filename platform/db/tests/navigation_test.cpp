@@ -41,6 +41,16 @@ TEST_F(NavigationTest, WalksInTheOrderOfTheActiveIndex) {
   for (t.last(); !t.bof(); t.prior()) back.push_back(t.fieldByName("Name").asString());
   EXPECT_EQ(back, (std::vector<std::string>{"n6v3", "n6", "n5", "n4", "n3", "n2", "n1"}));
   EXPECT_EQ(t.recordCount(), 7);
+  // Past either end the end row stays current, and the way back starts from it.
+  t.last();
+  EXPECT_FALSE(t.next());
+  EXPECT_TRUE(t.eof());
+  ASSERT_TRUE(t.prior());
+  EXPECT_EQ(t.fieldByName("Name").asString(), "n6");
+  t.first();
+  EXPECT_FALSE(t.prior());
+  ASSERT_TRUE(t.next());
+  EXPECT_EQ(t.fieldByName("Name").asString(), "n2");
 }
 
 TEST_F(NavigationTest, FindKeyExactAndPrefixLeavesTheCursorOnAMiss) {
@@ -245,6 +255,43 @@ TEST_F(NavigationTest, BeforeScrollComesBeforeEveryMove) {
   t.cancel();
   t.close();
   EXPECT_EQ(log, (std::vector<std::string>{"n6v3", "n6", "n4", "n4"}));
+}
+
+TEST_F(NavigationTest, BlankKeyFieldsSortFirstInEveryDirectionAndRange) {
+  db_->createTable("Sparse", {{"A", FieldType::Integer}, {"B", FieldType::Integer}, {"Tag", FieldType::String, 8}},
+                   {{"AB", {"A", "B"}, false, false}});
+  Table t(db_, "Sparse");
+  t.setIndexName("AB");
+  t.open();
+  addRow(t, {1, 2, "1/2"});
+  addRow(t, {Value(), 1, "-/1"});
+  addRow(t, {2, Value(), "2/-"});
+  addRow(t, {Value(), Value(), "-/-"});
+  addRow(t, {1, Value(), "1/-"});
+  EXPECT_EQ(column(t, "Tag"), (std::vector<std::string>{"-/-", "-/1", "1/-", "1/2", "2/-"}));
+  std::vector<std::string> back;
+  for (t.last(); !t.bof(); t.prior()) back.push_back(t.fieldByName("Tag").asString());
+  EXPECT_EQ(back, (std::vector<std::string>{"2/-", "1/2", "1/-", "-/1", "-/-"}));
+  struct Case {
+    std::vector<Value> low, high;
+    std::vector<std::string> tags;
+  } cases[] = {
+      {{1}, {1}, {"1/-", "1/2"}},
+      {{}, {1, 1}, {"-/-", "-/1", "1/-"}},
+      {{Value()}, {Value()}, {"-/-", "-/1"}},
+      {{1, Value()}, {2, Value()}, {"1/-", "1/2", "2/-"}},
+  };
+  for (const Case& c : cases) {
+    t.setRange(c.low, c.high);
+    EXPECT_EQ(column(t, "Tag"), c.tags);
+  }
+  t.cancelRange();
+  ASSERT_TRUE(t.findNearest({1}));
+  EXPECT_EQ(t.fieldByName("Tag").asString(), "1/-");
+  ASSERT_TRUE(t.findKey({Value(), 1}));
+  EXPECT_EQ(t.fieldByName("Tag").asString(), "-/1");
+  ASSERT_TRUE(t.prior());
+  EXPECT_EQ(t.fieldByName("Tag").asString(), "-/-");
 }
 
 TEST_F(NavigationTest, TablesWithoutIndexKeepInsertionOrder) {
