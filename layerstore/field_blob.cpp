@@ -15,5 +15,5 @@ void Field_ReadBlob(db::Field& field, TDynArray* array) {
 
 void Field_WriteBlob(db::Field& field, TDynArray* array) {
   const auto size = static_cast<std::size_t>(array->Count()) * array->ItemSize();
-  field.setBytes(std::string(static_cast<const char*>(array->Memory()), size));
+  field.setBytes(size ? std::string(static_cast<const char*>(array->Memory()), size) : std::string());
 }

@@ -60,7 +60,7 @@ std::string THistory::Get_RedactionAbstract() { return table_->field(hs_field::A
 std::vector<THistoryObjectRecord> THistory::LoadList(int position) {
   const std::string bytes = table_->field(position).value().rawText();
   std::vector<THistoryObjectRecord> list(bytes.size() / sizeof(THistoryObjectRecord));
-  std::memcpy(list.data(), bytes.data(), list.size() * sizeof(THistoryObjectRecord));
+  if (!list.empty()) std::memcpy(list.data(), bytes.data(), list.size() * sizeof(THistoryObjectRecord));
   return list;
 }
 

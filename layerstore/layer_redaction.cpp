@@ -41,6 +41,7 @@ void Exec(const std::shared_ptr<db::Database>& database, const std::string& sql,
 }
 
 std::string BlobOf(const std::vector<THistoryObjectRecord>& list) {
+  if (list.empty()) return {};
   return std::string(reinterpret_cast<const char*>(list.data()),
                      list.size() * sizeof(THistoryObjectRecord));
 }
