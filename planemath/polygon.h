@@ -74,4 +74,26 @@ public:
                                         int32_t*& counts, int32_t& contours);
   // Empties the list and appends this polygon when all its vertices are inside or on the other.
   int NXMU_CheckInInters(const PlnPolygon_cl& other, PlnPolyline_clArr& out) const;
+
+  // The older overlay from crossings found by the caller: crossing i lies on segment
+  // segmentsThis[i] of this polygon and segmentsOther[i] of the other (flags[i]: bit 1 at the
+  // segment's start, bit 2 at its end). Consecutive crossings along this polygon pair up into the
+  // stretches that run inside the other; each contour follows such a stretch, then the other
+  // polygon (forwards when its orientation is `direction`, else backwards) to the next stretch,
+  // until it is back at its first crossing. With `closed` each contour repeats its first vertex.
+  void NXMU_MakePlg(const PlnPolygon_cl& other, PlanePnt_stArr& crossings, IntArr& segmentsThis,
+                    IntArr& segmentsOther, IntArr& flags, Direction_en direction, bool closed,
+                    PlnPolyline_clArr& out) const;
+  // Orders the crossings along this polygon: by segment, then by distance from the segment's
+  // first vertex; the other lists move along.
+  void NXMU_SortPlgIntersPnts(PlanePnt_stArr& crossings, IntArr& segmentsThis,
+                              IntArr& segmentsOther, IntArr& flags) const;
+  // Selection sort of n points by distance from start (first of equals first); a and b move along.
+  static void NXMU_SortSgmIntersPnts(const PlanePnt_st& start, PlanePnt_st* points, int* a, int* b,
+                                     int32_t n);
+  // Removes entry index from the three lists.
+  static void NXMU_ExclPoint(PlanePnt_stArr& points, IntArr& a, IntArr& b, int32_t index);
+  static void NXMU_AddNewPnts(PlanePnt_stArr& list, int32_t n, const PlanePnt_st* points);
+  // The position of key in the list, or the count when it is absent.
+  static int32_t NXMU_NewIndex(const IntArr& list, int key);
 };

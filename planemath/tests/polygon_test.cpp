@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "planemath/constants.h"
 #include "planemath/math_error.h"
@@ -284,6 +285,74 @@ TEST(PolygonContainment, CheckInIntersAppendsOnlyAContainedPolygon) {
   EXPECT_EQ(out.Count(), 0);
   EXPECT_EQ(Square(0, 0, 10).NXMU_CheckInInters(Square(0, 0, 10), out), 0) << "vertices on the boundary count";
   EXPECT_EQ(out.Count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The crossings of every segment of a with every segment of b, as the overlay expects them.
+void Crossings(const PlnPolygon_cl& a, const PlnPolygon_cl& b, PlanePnt_stArr& points, IntArr& onA,
+               IntArr& onB, IntArr& flags) {
+  for (int32_t i = 0; i + 1 < a.DataRef().Count(); ++i)
+    for (int32_t j = 0; j + 1 < b.DataRef().Count(); ++j) {
+      PlanePnt_stArr found;
+      PlaneSgm_cl(a[i], a[i + 1], 0.001).NXMU_Intersection(PlaneSgm_cl(b[j], b[j + 1], 0.001), 0.001, found);
+      for (const PlanePnt_st& p : found) {
+        points.Add(p);
+        onA.Add(i);
+        onB.Add(j);
+        flags.Add(0);
+      }
+    }
+}
+
+TEST(PolygonOverlay, MakePlgWalksTheStretchesInside) {
+  const PlnPolygon_cl u = Ring({{0, 0}, {9, 0}, {9, 9}, {6, 9}, {6, 3}, {3, 3}, {3, 9}, {0, 9}});
+  struct Case {
+    const char* name;
+    PlnPolygon_cl a, b;
+    std::vector<double> areas;
+  } cases[] = {
+      {"overlapping squares", Square(0, 0, 10), Square(5, 5, 10), {25}},
+      {"bar across a U", u, Ring({{-1, 6}, {10, 6}, {10, 7}, {-1, 7}}), {3, 3}},
+      {"the U across a bar", Ring({{-1, 6}, {10, 6}, {10, 7}, {-1, 7}}), u, {3, 3}},
+  };
+  for (const Case& c : cases) {
+    PlanePnt_stArr points;
+    IntArr onA, onB, flags;
+    Crossings(c.a, c.b, points, onA, onB, flags);
+    PlnPolyline_clArr out;
+    c.a.NXMU_MakePlg(c.b, points, onA, onB, flags, drCounterClockwise, true, out);
+    ASSERT_EQ(out.Count(), static_cast<int32_t>(c.areas.size())) << c.name;
+    for (int32_t k = 0; k < out.Count(); ++k) {
+      EXPECT_NEAR(out[k].NXMU_Area(), c.areas[k], 1e-9) << c.name;
+      EXPECT_PNT_NEAR(out[k][0], out[k].DataRef().Last()->x, out[k].DataRef().Last()->y, 0) << c.name;
+    }
+    // Sorted along the first polygon: segment indexes never decrease.
+    for (int32_t i = 1; i < onA.Count(); ++i) EXPECT_LE(onA[i - 1], onA[i]) << c.name;
+  }
+}
+
+TEST(PolygonOverlay, ListHelpers) {
+  PlanePnt_stArr points = Points({{5, 0}, {1, 0}, {3, 0}});
+  IntArr a, b;
+  for (int i : {0, 1, 2}) {
+    a.Add(i);
+    b.Add(10 * i);
+  }
+  PlnPolygon_cl::NXMU_SortSgmIntersPnts({0, 0}, points.Items(), a.Items(), b.Items(), 3);
+  EXPECT_PNT_NEAR(points[0], 1, 0, 0);
+  EXPECT_EQ(a[0], 1);
+  EXPECT_EQ(b[2], 0);
+  PlnPolygon_cl::NXMU_ExclPoint(points, a, b, 1);
+  ASSERT_EQ(points.Count(), 2);
+  EXPECT_EQ(a[1], 0);
+  EXPECT_EQ(PlnPolygon_cl::NXMU_NewIndex(a, 0), 1);
+  EXPECT_EQ(PlnPolygon_cl::NXMU_NewIndex(a, 7), 2) << "absent: the count";
+  const PlanePnt_st more[] = {{8, 8}, {9, 9}};
+  PlnPolygon_cl::NXMU_AddNewPnts(points, 2, more);
+  EXPECT_PNT_NEAR(points[3], 9, 9, 0);
 }
 
 }  // namespace
