@@ -4,12 +4,23 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/db/data_set.h"
+#include "platform/db/db_error.h"
 #include "platform/db/field.h"
 
 namespace db {
 
 BlobStream::BlobStream(Field& field, BlobMode mode) : field_(field), mode_(mode) {
-  if (mode_ == BlobMode::Read) content_ = field_.asBytes();
+  if (mode_ == BlobMode::Read) {
+    content_ = field_.asBytes();
+    return;
+  }
+  // Refused here rather than when the stream is freed, where a failure could not be reported.
+  const DataSetState state = field_.dataSet().state();
+  if (state != DataSetState::Edit && state != DataSetState::Insert)
+    throw DbError(DbErrorKind::WrongState, "Записът не се редактира: полето \"" + field_.name() + "\" не може да се промени");
+  if (!field_.dataSet().canModify())
+    throw DbError(DbErrorKind::ReadOnly, "Полето \"" + field_.name() + "\" не може да се променя");
 }
 
 BlobStream::~BlobStream() {

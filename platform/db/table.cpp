@@ -95,6 +95,15 @@ void Table::setExclusive(bool exclusive) {
 
 namespace {
 
+// Navigation posts a pending edit first, as the desktop engine did.
+void checkBrowse(Table& t) {
+  if (t.state() == DataSetState::Edit || t.state() == DataSetState::Insert) t.post();
+}
+
+}  // namespace
+
+namespace {
+
 const IndexInfo* findIndex(const TableSchema& schema, const std::string& name, const std::string& fieldList) {
   if (!fieldList.empty()) {
     if (const IndexInfo* i = schema.indexByFields(splitFieldList(fieldList))) return i;
@@ -110,8 +119,8 @@ const IndexInfo* findIndex(const TableSchema& schema, const std::string& name, c
 void Table::setIndexName(const std::string& name) {
   if (isOpen()) {
     const IndexInfo* index = findIndex(cursor_->schema(), name, {});
+    checkBrowse(*this);
     indexName_ = name, indexFieldList_.clear();
-    requireBrowse();
     fireBeforeScroll();
     const bool had = cursor_->onRow();
     const std::int64_t row = cursor_->current().rowid;
@@ -176,15 +185,6 @@ void Table::filterChanged() {
   cursor_->setFilterSql(activeFilter());
   first();
 }
-
-namespace {
-
-// Navigation posts a pending edit first, as the desktop engine did.
-void checkBrowse(Table& t) {
-  if (t.state() == DataSetState::Edit || t.state() == DataSetState::Insert) t.post();
-}
-
-}  // namespace
 
 bool Table::first() {
   requireOpen();

@@ -294,6 +294,65 @@ TEST_F(NavigationTest, BlankKeyFieldsSortFirstInEveryDirectionAndRange) {
   EXPECT_EQ(t.fieldByName("Tag").asString(), "-/-");
 }
 
+TEST_F(NavigationTest, AggregatesOverTheView) {
+  Table t(db_, "CH");
+  t.open();
+  t.setFilter("RID = 0");
+  t.setFiltered(true);
+  t.setRange({20.0}, {});
+  const auto v = t.aggregate({{Table::Aggregate::Min, "XMin"}, {Table::Aggregate::Max, "XMax"},
+                              {Table::Aggregate::Count, ""}, {Table::Aggregate::Sum, "Info"}});
+  EXPECT_EQ(v[0].asDouble(), 20.0);
+  EXPECT_EQ(v[1].asDouble(), 65.0);
+  EXPECT_EQ(v[2].asInt(), 5);
+  EXPECT_EQ(v[3].asInt(), 1 + 2 + 3 + 4 + 5);
+  EXPECT_THROW(t.aggregate({{Table::Aggregate::Min, "Nope"}}), db::DbError);
+}
+
+class Recorder : public db::DataSetObserver {
+public:
+  void dataSetEvent(db::DataSet&, db::DataSetEvent e) override { events.push_back(e); }
+  std::vector<db::DataSetEvent> events;
+};
+
+TEST_F(NavigationTest, DisabledControlsGetOneChangeAtTheOutermostEnable) {
+  Table t(db_, "CH");
+  t.open();
+  Recorder r;
+  t.addObserver(&r);
+  t.disableControls();
+  t.disableControls();
+  t.next();
+  t.edit();
+  t.fieldByName("Name").setString("x");
+  t.post();
+  t.enableControls();
+  EXPECT_TRUE(r.events.empty());
+  t.enableControls();
+  EXPECT_EQ(r.events, (std::vector<db::DataSetEvent>{db::DataSetEvent::DataChanged}));
+  r.events.clear();
+  t.next();
+  EXPECT_EQ(r.events, (std::vector<db::DataSetEvent>{db::DataSetEvent::Scrolled}));
+  t.removeObserver(&r);
+}
+
+TEST_F(NavigationTest, BeforeDeleteAndBeforePostMayAbort) {
+  Table t(db_, "CH");
+  t.open();
+  t.beforeDelete = [](db::DataSet&) { throw std::runtime_error("kept"); };
+  EXPECT_THROW(t.deleteRow(), std::runtime_error);
+  EXPECT_EQ(t.recordCount(), 7);
+  t.beforePost = [](db::DataSet& d) {
+    if (d.fieldByName("Name").asString().empty()) throw std::runtime_error("no name");
+  };
+  t.edit();
+  t.fieldByName("Name").setString("");
+  EXPECT_THROW(t.post(), std::runtime_error);
+  EXPECT_EQ(t.state(), db::DataSetState::Edit);
+  t.cancel();
+  EXPECT_EQ(t.fieldByName("Name").asString(), "n6v3");
+}
+
 TEST_F(NavigationTest, TablesWithoutIndexKeepInsertionOrder) {
   db_->createTable("MP", {{"Name", FieldType::String, 10}}, {});
   Table t(db_, "MP.db");

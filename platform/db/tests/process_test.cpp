@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,6 +184,33 @@ TEST_F(ProcessTest, BusyWriterFailsClearlyAndReadersSeeNoHalfWrite) {
   t.post();  // the same pending row goes in now
   db::Database::setBusyTimeout(10000);
   EXPECT_EQ(infos(), (std::vector<std::int64_t>{1, 2, 3, 50, 60}));
+}
+
+TEST_F(ProcessTest, TooManyOpenFilesIsTheEngineEntry43_4) {
+  // In a child, so that the lowered limit stays there.
+  const pid_t child = spawn([&] {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = 24;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    std::vector<std::shared_ptr<db::Database>> open;
+    std::vector<std::unique_ptr<Table>> tables;
+    for (int i = 0; i < 40; ++i) {
+      const auto dir = std::filesystem::path(path()) / ("d" + std::to_string(i));
+      std::filesystem::create_directory(dir);
+      try {
+        open.push_back(db::Database::open(dir.string()));
+        open.back()->createTable("T", {{"A", FieldType::Integer}}, {});
+        tables.push_back(std::make_unique<Table>(open.back(), "T"));
+        tables.back()->open();
+      } catch (const db::DbEngineError& e) {
+        const auto& entry = e.entries().front();
+        return entry.category() == 43 && entry.subCode() == 4 ? 0 : 2;
+      }
+    }
+    return 1;  // the limit was never reached
+  });
+  EXPECT_EQ(waitFor(child), 0);
 }
 
 TEST_F(ProcessTest, ExclusiveOpenHoldsAcrossProcesses) {

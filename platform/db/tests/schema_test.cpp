@@ -2,6 +2,8 @@
 // indexes over duplicates, copies between folders, and what a missing folder or table gives.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "db_fixture.h"
 #include "platform/db/db_error.h"
 
@@ -190,6 +192,35 @@ TEST_F(SchemaTest, DisconnectClosesOnlyTheHandlesOwnDataSets) {
   addRow(theirs, {1});
   mine.open();  // reconnects
   EXPECT_EQ(mine.recordCount(), 1);
+}
+
+TEST_F(SchemaTest, StructureChangedByAnotherConnectionIsReadAgain) {
+  db_->createTable("Floors", {{"ID", FieldType::Integer}}, {});
+  EXPECT_EQ(db_->fieldDefs("Floors").size(), 1u);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((folder_ / "tables.sqlite").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE Floors ADD COLUMN FL_Etaj SMALLINT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  const auto fields = db_->fieldDefs("Floors");
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(fields[1].type, FieldType::SmallInt);
+  Table t(db_, "Floors");
+  t.open();
+  EXPECT_EQ(t.fieldCount(), 2);
+}
+
+TEST_F(SchemaTest, CheckpointRefusesAnOpenTransaction) {
+  db_->createTable("T", {{"A", FieldType::Integer}}, {});
+  db_->begin();
+  try {
+    db::Database::checkpointUnder(folder_.parent_path());
+    ADD_FAILURE() << "checkpoint inside a transaction";
+  } catch (const db::DbEngineError& e) {
+    EXPECT_EQ(e.firstCode(), db::engine_code::kLocked);
+  }
+  db_->commit();
+  EXPECT_NO_THROW(db::Database::checkpointUnder(folder_));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "tables.sqlite-journal"));
 }
 
 TEST_F(SchemaTest, LastHandleClosesTheFileAndLeavesNoJournal) {

@@ -185,6 +185,22 @@ TEST_F(WriteTest, BlobsOfZeroBytesAndOfTenMegabytes) {
   }
 }
 
+TEST_F(WriteTest, WriteStreamOutsideAnEditIsRefusedAtOnce) {
+  Table t(db_, "Persons");
+  t.open();
+  addRow(t, {Value(), "1"});
+  EXPECT_THROW(db::BlobStream(t.fieldByName("Data"), db::BlobMode::Replace), db::DbError);
+  // A stream written and then cancelled changes nothing.
+  t.edit();
+  {
+    db::BlobStream out(t.fieldByName("Data"), db::BlobMode::Replace);
+    out.write("abc", 3);
+  }
+  EXPECT_EQ(t.fieldByName("Data").asBytes(), "abc");
+  t.cancel();
+  EXPECT_TRUE(t.fieldByName("Data").isNull());
+}
+
 TEST_F(WriteTest, MemoReadsAndWritesText) {
   Table t(db_, "Persons");
   t.open();
