@@ -91,6 +91,39 @@ void BM_HatchedPolygons(benchmark::State& state) {
 }
 BENCHMARK(BM_HatchedPolygons)->Arg(50000)->Unit(benchmark::kMillisecond);
 
+// Second argument 1: every text at its own angle, so that no glyph is drawn twice alike.
+void BM_Texts(benchmark::State& state) {
+  QImage image = Canvas();
+  const int count = static_cast<int>(state.range(0));
+  const double turn = state.range(1) != 0 ? 0.001 : 0;
+  const std::vector<QPoint> points = Polylines(count, 1);
+  IText* text = Text_Create();
+  for (auto _ : state) {
+    QPainter dc(&image);
+    for (int k = 0; k < count; ++k)
+      text->Draw(&dc, 0x000000, 2.5, 0x01, 0x66, turn * k, &points[k], "Имот 1234");
+  }
+  text->Free();
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_Texts)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+
+void BM_Symbols(benchmark::State& state) {
+  QImage image = Canvas();
+  const int count = static_cast<int>(state.range(0));
+  const std::vector<QPoint> points = Polylines(count, 1);
+  const int codes[2] = {12, 300};
+  const std::uint32_t colors[2] = {0x0000FF, 0x000000};
+  ISymbol* symbol = Symbol_Create();
+  for (auto _ : state) {
+    QPainter dc(&image);
+    for (int k = 0; k < count; ++k) symbol->Draw(&dc, 3, 2, codes, colors, 0x66, 0, &points[k]);
+  }
+  symbol->Free();
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_Symbols)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

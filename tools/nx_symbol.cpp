@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <mutex>
 
 #include "tools/cell_font.h"
 #include "tools/device_metrics.h"
@@ -31,9 +33,20 @@ struct SymbolFont {
   QString text;  // the character to draw
 };
 
+// Whether a face is installed; asking the font database costs a font-configuration search each
+// time for a face that is missing, which is the usual case here.
+bool Installed(const QString& face) {
+  static std::mutex mutex;
+  static std::map<QString, bool> known;
+  std::lock_guard lock(mutex);
+  const auto it = known.find(face);
+  if (it != known.end()) return it->second;
+  return known.emplace(face, QFontDatabase::hasFamily(face)).first->second;
+}
+
 SymbolFont MakeSymbolFont(const std::string& prefix, int number, int height) {
   const QString name = SymbolFontName(prefix, number);
-  SymbolFont font{number, QFontDatabase::hasFamily(name), {}, {}};
+  SymbolFont font{number, Installed(name), {}, {}};
   font.cell = MakeCellFont(font.installed ? name : QGuiApplication::font().family(), height);
   return font;
 }
