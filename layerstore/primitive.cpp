@@ -181,7 +181,6 @@ void TPrimitive::ModifyRecord() {
   if (Get_DeathHSinfo() != 0) layer_error::Throw(layer_error::kRecordTaken);
   if (Layer->DirectWrite) {
     CheckInRedactionQuad();
-    table_->edit();
     pushedUndo_ = false;
   } else {
     const int rid = Get_RID();
@@ -191,12 +190,10 @@ void TPrimitive::ModifyRecord() {
     if (rid == 0) CheckInRedactionQuad();
     TakeForChange(rid);
     pushedUndo_ = true;
-    labelsChanged_ = false;
-    editing_ = true;  // from here the caller's PostRecord(false, true) takes the record back
-    table_->edit();
   }
   labelsChanged_ = false;
-  editing_ = true;
+  editing_ = true;  // from here the caller's PostRecord(false, true) takes the record back
+  table_->edit();
 }
 
 // Keeps the version before the change restorable: a committed row is marked taken (+n), a working
@@ -277,6 +274,8 @@ void TPrimitive::PostRecord(bool post, bool popUndo) {
     labelsChanged_ = false;
   } else {
     table_->cancel();
+    // What the kind loaded and changed for this edit is not the row's any more.
+    DoBeforeScroll();
     // Only the record that this edit pushed is taken off (none under DirectWrite).
     if (popUndo && pushedUndo_ && Layer->HaveUndoRec()) {
       int k, a, b;

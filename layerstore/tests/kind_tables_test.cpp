@@ -88,6 +88,24 @@ TEST_F(KindTablesTest, ChainBlobsAreLittleEndianItems) {
   EXPECT_DOUBLE_EQ(4 * std::sqrt(8.0), ch->Get_ChainLenght());
 }
 
+TEST_F(KindTablesTest, ACancelledEditLeavesTheStoredPoints) {
+  const int a = AddChain(*layer_, {{1, 2}, {3, 4}});
+  TPrimitiveCH* ch = layer_->Get_CH();
+  ASSERT_TRUE(ch->FindRecord(a));
+  ch->ModifyRecord();
+  ch->Set_Points(1, {30, 40});
+  ch->Set_ChainPGneighbours(0, {5, 6});
+  ch->PostRecord(false, true);
+  EXPECT_EQ(3, ch->Get_Points(1).x);
+  EXPECT_EQ(0, ch->Get_ChainPGneighbours(0).Left);
+  ch->ModifyRecord();
+  ch->Set_ChainType(1);
+  ch->PostRecord(true, true);
+  ASSERT_TRUE(ch->FindRecord(a));
+  EXPECT_EQ(4, ch->Get_Points(1).y);
+  EXPECT_EQ(0, ch->Get_ChainPGneighbours(0).Right);
+}
+
 TEST_F(KindTablesTest, NodeEntriesAreTwelveBytesAndTheQuadIsTheCellAroundThePoint) {
   TPrimitiveND* nd = layer_->Get_ND();
   nd->InsertRecord();
