@@ -27,6 +27,13 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// Words are short: a plain loop beats a library call here.
+std::size_t FindChar(std::string_view s, char c) {
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (s[i] == c) return i;
+  return std::string_view::npos;
+}
+
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Digits from pos, accumulated with saturation so that an absurd month or year stays invalid.
@@ -66,8 +73,9 @@ TBaseReader::TBaseReader(const std::string& fileName, TProgressMngrBase* progres
   in.read(buffer_.data(), static_cast<std::streamsize>(size));
   buffer_.resize(static_cast<std::size_t>(in.gcount()));
   // Tabs count as blanks everywhere, and a NUL byte must not end a line early.
-  std::replace(buffer_.begin(), buffer_.end(), '\t', ' ');
-  std::replace(buffer_.begin(), buffer_.end(), '\0', ' ');
+  for (const char c : {'\t', '\0'})
+    for (char* p = buffer_.data(); (p = static_cast<char*>(std::memchr(p, c, buffer_.data() + buffer_.size() - p)));)
+      *p++ = ' ';
 
   if (progress_) {
     progress_->SetInterval(0, static_cast<int>(std::min<std::size_t>(buffer_.size(), std::numeric_limits<int>::max())));
@@ -185,7 +193,9 @@ std::string_view TBaseReader::GetWord(std::string_view& text, std::string_view s
     if (failWhenEmpty) throw EReaderException();
     return {};
   }
-  const std::size_t pos = separator.empty() ? std::string_view::npos : text.find(separator);
+  const std::size_t pos = separator.size() == 1 ? FindChar(text, separator[0])
+                          : separator.empty()   ? std::string_view::npos
+                                                : text.find(separator);
   if (pos == std::string_view::npos) {
     const std::string_view word = text;
     text = {};
@@ -218,16 +228,14 @@ Symbol TBaseReader::Classify(std::string_view text, TokenValue& v) {
     pos = 1;
   }
   // A 64-bit integer part; one that does not fit makes the text no integer rather than a cut one.
+  // Nineteen digits always fit the unsigned accumulator, so only longer runs need a check.
   const std::size_t intStart = pos;
   unsigned long long magnitude = 0;
-  bool overflow = false;
-  const unsigned long long limit = negative ? 9223372036854775808ULL : 9223372036854775807ULL;
   while (pos < text.size() && IsDigit(text[pos])) {
-    const unsigned d = static_cast<unsigned>(text[pos] - '0');
-    if (magnitude > (limit - d) / 10) overflow = true;
-    else magnitude = magnitude * 10 + d;
+    if (pos - intStart < 19) magnitude = magnitude * 10 + static_cast<unsigned>(text[pos] - '0');
     ++pos;
   }
+  const bool overflow = pos - intStart > 19 || magnitude > (negative ? 9223372036854775808ULL : 9223372036854775807ULL);
   const std::size_t intDigits = pos - intStart;
   v.digitCount = static_cast<int>(pos);
   const std::int64_t integer = overflow ? 0
@@ -248,10 +256,20 @@ Symbol TBaseReader::Classify(std::string_view text, TokenValue& v) {
   v.decimalCount = static_cast<int>(fracDigits);
   if (pos == text.size()) {
     // Only the first nine decimals count.
-    const std::size_t cut = fracStart + std::min<std::size_t>(fracDigits, 9);
-    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    const std::size_t kept = std::min<std::size_t>(fracDigits, 9);
     double real = 0.0;
-    std::from_chars(first, text.data() + cut, real);
+    if (!overflow && intDigits + kept <= 15) {
+      // Both parts exact in a double, so the quotient is the correctly rounded value.
+      static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+      unsigned long long fraction = 0;
+      for (std::size_t i = 0; i < kept; ++i) fraction = fraction * 10 + static_cast<unsigned>(text[fracStart + i] - '0');
+      const double scale = kPow10[kept];
+      real = static_cast<double>(magnitude * static_cast<unsigned long long>(scale) + fraction) / scale;
+      if (negative) real = -real;
+    } else {
+      const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+      std::from_chars(first, text.data() + fracStart + kept, real);
+    }
     if (!overflow) v.integer = integer;
     v.real = real;
     return symReal;
