@@ -221,16 +221,20 @@ void TPrimitive::TakeForChange(int rid) {
     SetIntField(RID, -n);
     table_->post();
   } catch (...) {
-    if (table_->state() != db::DataSetState::Browse) table_->cancel();
+    CancelPending();
     throw;
   }
   transaction.Commit();
   Layer->Undo_Push(k, info, mark);
 }
 
-void TPrimitive::EndFailedEdit() {
+void TPrimitive::CancelPending() {
   if (table_->state() == db::DataSetState::Edit || table_->state() == db::DataSetState::Insert)
     table_->cancel();
+}
+
+void TPrimitive::EndFailedEdit() {
+  CancelPending();
   if (editing_ && pushedUndo_ && Layer->HaveUndoRec()) {
     int k, a, b;
     Layer->Undo_Pop(k, a, b);

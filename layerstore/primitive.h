@@ -141,6 +141,7 @@ private:
   void RequireSession() const;
   void CheckInRedactionQuad();
   void TakeForChange(int rid);
+  void CancelPending();
   void EndFailedEdit();
   void LoadLabels();
   void SetIndex(bool spatial);

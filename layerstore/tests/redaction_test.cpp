@@ -5,6 +5,8 @@
 #include "layer_fixture.h"
 #include "layerstore/history.h"
 #include "layerstore/layer_errors.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 
 using namespace layer_test;
@@ -254,6 +256,23 @@ TEST_F(RedactionTest, RefusesWhatWouldBreakTheSession) {
   ASSERT_TRUE(all->Table().findKey({a_, -layer_->Get_Session()}));
   EXPECT_EQ(layer_error::kRecordTaken, ErrorCode([&] { all->ModifyRecord(); }));
   TPrimitiveCH::Delete(all);
+}
+
+TEST_F(RedactionTest, ARowIsTakenTogetherWithItsWorkingCopyOrNotAtAll) {
+  CommitThree();
+  layer_->BeginRedaction(kQuad, "");
+  const int n = layer_->Get_Session();
+  // A stray working row of the same object makes the copy collide with it.
+  db::Query stray(db::Database::open(path_),
+                  "INSERT INTO ND (XMin, YMin, XMax, YMax, Info, RID) VALUES (90, 90, 91, 91, :i, :r)");
+  stray.param("i") = b_;
+  stray.param("r") = -n;
+  stray.exec();
+  TPrimitiveND* nd = layer_->Get_ND();
+  ASSERT_TRUE(nd->FindRecord(TPrimaryKey{5, 5, 6, 6, b_, 0}));
+  EXPECT_EQ(db::engine_code::kKeyViolation, ErrorCode([&] { nd->ModifyRecord(); }));
+  EXPECT_EQ((std::vector<StoredRow>{{b_, -n, 0}, {b_, 0, 0}}), Stored("ND"));
+  EXPECT_FALSE(layer_->HaveUndoRec());
 }
 
 TEST_F(RedactionTest, DirectWriteWritesCommittedRowsWithoutUndo) {
