@@ -217,7 +217,49 @@ Symbol TBaseReader::ConvertSymbol(std::string_view text) {
   return s;
 }
 
+namespace {
+
+// The common forms, [-]digits and [-]digits.digits with at most nine decimals, in one pass; false
+// leaves everything else to the full rules below.
+bool ClassifyPlainNumber(std::string_view text, TokenValue& v, Symbol& symbol) {
+  static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  p += negative;
+  const char* const digits = p;
+  unsigned long long magnitude = 0;
+  while (p < end && static_cast<unsigned char>(*p - '0') < 10) magnitude = magnitude * 10 + static_cast<unsigned>(*p++ - '0');
+  const auto intDigits = p - digits;
+  if (intDigits == 0 || intDigits > 15) return false;
+  v.digitCount = static_cast<int>(p - text.data());
+  const long long integer = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+  if (p == end) {
+    v.integer = integer;
+    v.real = static_cast<double>(integer);
+    symbol = symInteger;
+    return true;
+  }
+  if (*p != '.') return false;
+  const char* const fraction = ++p;
+  unsigned long long mantissa = magnitude;
+  while (p < end && static_cast<unsigned char>(*p - '0') < 10) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+  const auto decimals = p - fraction;
+  if (p != end || decimals == 0 || decimals > 9 || intDigits + decimals > 15) return false;
+  // Both parts exact in a double, so the quotient is the correctly rounded value.
+  const double real = static_cast<double>(mantissa) / kPow10[decimals];
+  v.integer = integer;
+  v.real = negative ? -real : real;
+  v.decimalCount = static_cast<int>(decimals);
+  symbol = symReal;
+  return true;
+}
+
+}  // namespace
+
 Symbol TBaseReader::Classify(std::string_view text, TokenValue& v) {
+  v = TokenValue{};
+  if (Symbol plain; ClassifyPlainNumber(text, v, plain)) return plain;
   v = TokenValue{};
   text = Trim(text);
   if (text.empty()) return symEmpty;
@@ -258,18 +300,8 @@ Symbol TBaseReader::Classify(std::string_view text, TokenValue& v) {
     // Only the first nine decimals count.
     const std::size_t kept = std::min<std::size_t>(fracDigits, 9);
     double real = 0.0;
-    if (!overflow && intDigits + kept <= 15) {
-      // Both parts exact in a double, so the quotient is the correctly rounded value.
-      static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-      unsigned long long fraction = 0;
-      for (std::size_t i = 0; i < kept; ++i) fraction = fraction * 10 + static_cast<unsigned>(text[fracStart + i] - '0');
-      const double scale = kPow10[kept];
-      real = static_cast<double>(magnitude * static_cast<unsigned long long>(scale) + fraction) / scale;
-      if (negative) real = -real;
-    } else {
-      const char* first = text.data() + (text[0] == '+' ? 1 : 0);
-      std::from_chars(first, text.data() + fracStart + kept, real);
-    }
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    std::from_chars(first, text.data() + fracStart + kept, real);
     if (!overflow) v.integer = integer;
     v.real = real;
     return symReal;
