@@ -1,13 +1,11 @@
 // The boolean intersection of two single-ring polygons, computed by GEOS (its reentrant C API)
 // and turned back into closed rings: outer rings turn as the first polygon does, holes the other
 // way. Contours that degenerate to lines or points (polygons that only touch) give nothing.
-#include <geos_c.h>
-
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "planemath/geos_bridge.h"
 #include "planemath/math_error.h"
 #include "planemath/plane_pnt.h"
 #include "planemath/polygon.h"
@@ -26,62 +24,8 @@ struct Contour {
   bool hole;
 };
 
-class GeosContext {
-public:
-  GeosContext() : handle_(GEOS_init_r()) {}
-  ~GeosContext() { GEOS_finish_r(handle_); }
-  GeosContext(const GeosContext&) = delete;
-  GeosContext& operator=(const GeosContext&) = delete;
-  GEOSContextHandle_t get() const { return handle_; }
-
-private:
-  GEOSContextHandle_t handle_;
-};
-
-struct GeomDeleter {
-  GEOSContextHandle_t ctx;
-  void operator()(GEOSGeometry* g) const {
-    if (g != nullptr) GEOSGeom_destroy_r(ctx, g);
-  }
-};
-using GeomPtr = std::unique_ptr<GEOSGeometry, GeomDeleter>;
-
-double SignedArea(const PlanePnt_st* p, int32_t n) {
-  double sum = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    const PlanePnt_st& a = p[i];
-    const PlanePnt_st& b = p[(i + 1) % n];
-    sum += (a.x - p[0].x) * (b.y - p[0].y) - (b.x - p[0].x) * (a.y - p[0].y);
-  }
-  return sum / 2;
-}
-
-// The vertices without a closing repeat of the first.
-int32_t OpenCount(const PlanePnt_st* p, int32_t n) {
-  while (n > 1 && p[n - 1].x == p[0].x && p[n - 1].y == p[0].y) --n;
-  return n;
-}
-
-GeomPtr MakePolygon(GEOSContextHandle_t ctx, const PlanePnt_st* p, int32_t n) {
-  GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, static_cast<unsigned>(n + 1), 2);
-  for (int32_t i = 0; i <= n; ++i) {
-    const PlanePnt_st& v = p[i % n];
-    GEOSCoordSeq_setXY_r(ctx, seq, static_cast<unsigned>(i), v.x, v.y);
-  }
-  GEOSGeometry* ring = GEOSGeom_createLinearRing_r(ctx, seq);
-  if (ring == nullptr) return GeomPtr(nullptr, GeomDeleter{ctx});
-  return GeomPtr(GEOSGeom_createPolygon_r(ctx, ring, nullptr, 0), GeomDeleter{ctx});
-}
-
 void AddRing(GEOSContextHandle_t ctx, const GEOSGeometry* ring, bool hole, std::vector<Contour>& out) {
-  const GEOSCoordSequence* seq = GEOSGeom_getCoordSeq_r(ctx, ring);
-  unsigned size = 0;
-  GEOSCoordSeq_getSize_r(ctx, seq, &size);
-  Contour contour{{}, hole};
-  contour.points.resize(size);
-  for (unsigned i = 0; i < size; ++i)
-    GEOSCoordSeq_getXY_r(ctx, seq, i, &contour.points[i].x, &contour.points[i].y);
-  contour.points.resize(OpenCount(contour.points.data(), static_cast<int32_t>(size)));
+  Contour contour{geos::ReadVertices(ctx, ring), hole};
   if (contour.points.size() > 2) out.push_back(std::move(contour));
 }
 
@@ -102,25 +46,25 @@ void CollectRings(GEOSContextHandle_t ctx, const GEOSGeometry* g, std::vector<Co
 std::vector<Contour> Intersect(const PlanePnt_st* a, int32_t countA, const PlanePnt_st* b,
                                int32_t countB) {
   std::vector<Contour> contours;
-  countA = OpenCount(a, countA);
-  countB = OpenCount(b, countB);
+  countA = geos::OpenCount(a, countA);
+  countB = geos::OpenCount(b, countB);
   if (countA < 3 || countB < 3) return contours;
-  GeosContext context;
+  geos::Context context;
   GEOSContextHandle_t ctx = context.get();
-  GeomPtr pa = MakePolygon(ctx, a, countA), pb = MakePolygon(ctx, b, countB);
+  geos::GeomPtr pa = geos::MakePolygon(ctx, a, countA), pb = geos::MakePolygon(ctx, b, countB);
   if (!pa || !pb) RaiseError(kErrBadInput, "Многоъгълникът за сечението е невалиден");
-  GeomPtr result(GEOSIntersection_r(ctx, pa.get(), pb.get()), GeomDeleter{ctx});
+  geos::GeomPtr result(GEOSIntersection_r(ctx, pa.get(), pb.get()), geos::Deleter{ctx});
   if (!result) {
     // A ring that crosses itself: intersect its valid form (the areas it encloses) instead.
-    GeomPtr va(GEOSMakeValid_r(ctx, pa.get()), GeomDeleter{ctx});
-    GeomPtr vb(GEOSMakeValid_r(ctx, pb.get()), GeomDeleter{ctx});
+    geos::GeomPtr va(GEOSMakeValid_r(ctx, pa.get()), geos::Deleter{ctx});
+    geos::GeomPtr vb(GEOSMakeValid_r(ctx, pb.get()), geos::Deleter{ctx});
     if (va && vb) result.reset(GEOSIntersection_r(ctx, va.get(), vb.get()));
     if (!result) RaiseError(kErrBadInput, "Сечението на многоъгълниците не може да бъде изчислено");
   }
   CollectRings(ctx, result.get(), contours);
-  const bool counterClockwise = SignedArea(a, countA) > 0;
+  const bool counterClockwise = geos::SignedArea(a, countA) > 0;
   for (Contour& c : contours) {
-    const bool ccw = SignedArea(c.points.data(), static_cast<int32_t>(c.points.size())) > 0;
+    const bool ccw = geos::SignedArea(c.points.data(), static_cast<int32_t>(c.points.size())) > 0;
     if (ccw != (counterClockwise != c.hole)) std::reverse(c.points.begin() + 1, c.points.end());
   }
   return contours;

@@ -1,11 +1,15 @@
 // The buffer outline of a polyline: the left offsets of its segments, a round cap at the last
 // vertex, the right offsets back, a round cap at the first vertex; round arcs at the outer side of
-// each corner, and at the inner side the offsets cut where they cross the outline so far.
+// each corner, and at the inner side the offsets cut where they cross the outline so far. Where the
+// polyline comes back near itself that local trimming leaves a ring that crosses itself; the outer
+// boundary of the GEOS buffer of the line takes its place then.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "planemath/arc.h"
 #include "planemath/constants.h"
+#include "planemath/geos_bridge.h"
 #include "planemath/plane_pnt.h"
 #include "planemath/plane_sgm.h"
 #include "planemath/polyline.h"
@@ -81,8 +85,11 @@ public:
       if (k >= 1 && Normalized(a_[k - 1] - a_[k]) > kPi)
         ArcEvent(ReversedArc(p_[k], a_[k - 1] + 3 * kHalfPi, a_[k] + 3 * kHalfPi, r_, chord_));
     }
-    // An outline left open by its last offset closes where it began.
-    if (!PlanePnt_cl::IsEqual(outline_.back(), outline_.front(), kNanoTolerance))
+    // The ring closes exactly on its first point; an outline left open by its last offset closes
+    // where it began.
+    if (PlanePnt_cl::IsEqual(outline_.back(), outline_.front(), kNanoTolerance))
+      outline_.back() = outline_.front();
+    else
       outline_.push_back(outline_.front());
     out.SetCount(0);
     out.SetCapacity(static_cast<int32_t>(outline_.size()));
@@ -163,6 +170,38 @@ PlanePnt_stArr WithoutStraightVertices(const PlanePnt_stArr& points) {
   return result;
 }
 
+// The outer boundary of the union of the discs along the line, with arcs of about the same chord,
+// turning as the traced outline does (clockwise).
+bool UnionOutline(const PlanePnt_stArr& points, double distance, double chord, PlanePnt_stArr& out) {
+  geos::Context context;
+  GEOSContextHandle_t ctx = context.get();
+  double h = chord / 2;
+  while (h > distance) h /= 2;
+  const double step = 2 * std::asin(h / distance);
+  const int quadrantSegments = static_cast<int>(std::min(1000.0, std::ceil(kHalfPi / step)));
+  const geos::GeomPtr line = geos::MakeLineString(ctx, points.Items(), points.Count());
+  if (!line) return false;
+  const geos::GeomPtr buffer(GEOSBufferWithStyle_r(ctx, line.get(), distance, quadrantSegments,
+                                                   GEOSBUF_CAP_ROUND, GEOSBUF_JOIN_ROUND, 5.0),
+                             geos::Deleter{ctx});
+  if (!buffer || GEOSGeomTypeId_r(ctx, buffer.get()) != GEOS_POLYGON) return false;
+  std::vector<PlanePnt_st> ring = geos::ReadVertices(ctx, GEOSGetExteriorRing_r(ctx, buffer.get()));
+  if (ring.size() < 3) return false;
+  if (geos::SignedArea(ring.data(), static_cast<int32_t>(ring.size())) > 0) std::reverse(ring.begin() + 1, ring.end());
+  out.SetCount(0);
+  out.SetCapacity(static_cast<int32_t>(ring.size()) + 1);
+  for (const PlanePnt_st& p : ring) out.Add(p);
+  out.Add(ring.front());
+  return true;
+}
+
+// Whether the ring is a simple polygon.
+bool IsSimpleRing(const PlanePnt_stArr& ring) {
+  geos::Context context;
+  const geos::GeomPtr polygon = geos::MakePolygon(context.get(), ring.Items(), ring.Count());
+  return polygon && GEOSisValid_r(context.get(), polygon.get()) == 1;
+}
+
 }  // namespace
 
 void PlnPolyline_cl::NXMU_Offset(const PlanePnt_stArr& points, double distance, double chord,
@@ -171,6 +210,10 @@ void PlnPolyline_cl::NXMU_Offset(const PlanePnt_stArr& points, double distance, 
   if (points.Count() < 2 || !(distance > 0)) return;
   const PlanePnt_stArr corners = WithoutStraightVertices(points);
   OutlineBuilder(corners, distance, chord).Build(out);
+  if (!IsSimpleRing(out)) {
+    PlanePnt_stArr outline;
+    if (UnionOutline(corners, distance, chord, outline)) outline.MoveTo(out);
+  }
 }
 
 void PlnPolyline_cl::NXMU_Offset(double distance, double chord, PlanePnt_stArr& out) const {

@@ -286,36 +286,47 @@ TEST(PolylineParallel, ParallelSegmentsThatDoNotTouchGiveNothing) {
   EXPECT_EQ(out.Count(), 0);
 }
 
-// The outline at a distance r: every outline point lies r from the polyline (up to the chord's
-// sagitta), and the area is that of the buffer.
+// The outline at a distance r: every outline point lies r from the polyline, the ring is simple,
+// and its area is that of the buffer.
 TEST(PolylineOffset, OutlineIsARingAtTheDistance) {
   struct Case {
     const char* name;
     PlanePnt_stArr in;
+    double r;
     double area;  // the exact buffer area
   } cases[] = {
       // 2rL + pi r^2, less r^2 (1 - pi/4) for each right-angle corner
-      {"segment", Points({{0, 0}, {10, 0}}), 20 + kPi},
-      {"left turn", Points({{0, 0}, {10, 0}, {10, 10}}), 39 + 1.25 * kPi},
-      {"right turn", Points({{0, 0}, {10, 0}, {10, -10}}), 39 + 1.25 * kPi},
-      {"zigzag", Points({{0, 0}, {10, 0}, {10, 10}, {20, 10}}), 58 + 1.5 * kPi},
-      {"straight vertex", Points({{0, 0}, {5, 0}, {10, 0}}), 20 + kPi},
+      {"segment", Points({{0, 0}, {10, 0}}), 1, 20 + kPi},
+      {"left turn", Points({{0, 0}, {10, 0}, {10, 10}}), 1, 39 + 1.25 * kPi},
+      {"right turn", Points({{0, 0}, {10, 0}, {10, -10}}), 1, 39 + 1.25 * kPi},
+      {"zigzag", Points({{0, 0}, {10, 0}, {10, 10}, {20, 10}}), 1, 58 + 1.5 * kPi},
+      {"straight vertex", Points({{0, 0}, {5, 0}, {10, 0}}), 1, 20 + kPi},
+      // A U-turn narrower than the buffer: the two sides' bands overlap. The rectangle of the
+      // bands, the right strip, two quarter discs, and half of two overlapping discs at the left.
+      {"narrow U-turn", Points({{0, 0}, {20, 0}, {20, 3}, {0, 3}}), 2,
+       140 + 6 + 2 * kPi + (8 * kPi - (8 * std::acos(0.75) - 1.5 * std::sqrt(7.0))) / 2},
   };
-  const double r = 1, chord = 0.05;
+  const double chord = 0.05;
   for (Case& c : cases) {
     PlanePnt_stArr out;
-    PlnPolyline_cl::NXMU_Offset(c.in, r, chord, out);
+    PlnPolyline_cl::NXMU_Offset(c.in, c.r, chord, out);
     ASSERT_GT(out.Count(), 4) << c.name;
-    EXPECT_PNT_NEAR(out[0], out.Last()->x, out.Last()->y, 1e-9);
+    EXPECT_PNT_NEAR(out[0], out.Last()->x, out.Last()->y, 0) << c.name << ": closed";
     const PlnPolyline_cl source(c.in, 0.001, 0.0001, 0);
     for (const PlanePnt_st& p : out) {
       PlanePnt_st foot;
       double distance, t;
       uint32_t segment;
       source.NXMU_PntDist(p, foot, distance, segment, t, 0);
-      EXPECT_NEAR(distance, r, 1e-3) << c.name << " at " << p.x << "," << p.y;
+      EXPECT_NEAR(distance, c.r, 1e-3) << c.name << " at " << p.x << "," << p.y;
     }
     EXPECT_NEAR(PlnPolyline_cl::NXMU_Area(out.Count(), out.Items()), c.area, 0.01) << c.name;
+    // The ring without its closing segment, whose shared end the search would report.
+    PlanePnt_stArr open(out);
+    open.SetCount(open.Count() - 1);
+    int i, j;
+    PlanePnt_stArr crossing;
+    EXPECT_EQ(PlnPolyline_cl::IsPllnSelfInters(open, 1e-9, i, j, crossing), 0) << c.name << ": a simple ring";
   }
 }
 
