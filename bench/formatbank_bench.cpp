@@ -39,8 +39,11 @@ void WriteMap(const std::string& path) {
   w.StartLAYER("CADASTER");
   for (int i = 0; i < kContours; ++i) {
     const double x = 8500000 + (i % 300) * 20.125, y = 4500000 + (i / 300) * 20.375;
-    const LinePoint ring[] = {{4 * i + 1, x, y, 1},          {4 * i + 2, x + 20, y, 1}, {4 * i + 3, x + 20, y + 20, 1},
-                              {4 * i + 4, x, y + 20, 1},      {4 * i + 1, x, y, 1}};
+    const LinePoint ring[] = {{4 * i + 1, x, y, 1},
+                              {4 * i + 2, x + 20, y, 1},
+                              {4 * i + 3, x + 20, y + 20, 1},
+                              {4 * i + 4, x, y + 20, 1},
+                              {4 * i + 1, x, y, 1}};
     w.PutLINE(i + 1, 1, 0, kMissingReal, ring, 5);
     const int line = i + 1;
     w.PutCONTUR(i + 1, 33, x + 10, y + 10, &line, 1);
@@ -67,11 +70,11 @@ const std::string& MapPath() {
 
 // Takes what an import takes, so that the values are really produced.
 class Import : public TZEMReader {
-public:
+ public:
   using TZEMReader::TZEMReader;
   double sum = 0;
 
-protected:
+ protected:
   void PutLINE(int a, int, int, double, const LinePoint* p, int count, const std::string&) override {
     sum += a + (count ? p[count - 1].x : 0);
   }
@@ -134,9 +137,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   const double getline = BestSeconds(GetlineOnce), read = BestSeconds(ReadOnce);
-  std::printf("ZEM of %d contours, %.1f MB: getline %.1f ms, reader %.1f ms; reader/getline speed ratio %.2f "
-              "(must be at least 0.33)\n",
-              kContours, std::filesystem::file_size(MapPath()) / 1e6, getline * 1e3, read * 1e3, getline / read);
+  std::printf(
+      "ZEM of %d contours, %.1f MB: getline %.1f ms, reader %.1f ms; reader/getline speed ratio %.2f "
+      "(must be at least 0.33)\n",
+      kContours, std::filesystem::file_size(MapPath()) / 1e6, getline * 1e3, read * 1e3, getline / read);
   benchmark::Shutdown();
   return 0;
 }

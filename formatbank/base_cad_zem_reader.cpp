@@ -30,17 +30,26 @@ int TruncateToInt(double value) {
 
 }  // namespace
 
-TBaseCADZEMReader::TBaseCADZEMReader(const std::string& fileName, TProgressMngrBase* progress,
-                                     TErrorMngrBase* errors)
+TBaseCADZEMReader::TBaseCADZEMReader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
     : TBaseReader(fileName, progress), errors_(errors) {
-  headerSet_ = {symHEADER, symVERSION, symNAME,     symPROGRAM, symDATE,    symFIRM,  symREFERENCE,
-                symWINDOW, symCOORDTYPE, symEND_HEADER, symLAYER, symCONTROL, symTABLE, symEOF};
-  layerSet_ = {symLAYER, symP,         symL,       symS,     symC,     symT,
-               symET,    symEND_ET,    symEND_LAYER, symCONTROL, symTABLE, symEOF};
-  controlSet_ = {symLAYER,          symCONTROL,       symNUMBER_POINTS,    symNUMBER_LINES,
-                 symNUMBER_SYMBOLS, symNUMBER_TEXTS,  symNUMBER_CONTURS,   symCONTUR_AREA,
-                 symCONTUR_NESTED,  symCONTUR_SURROUND, symCONTUR_NEIGHBOURS, symCONTUR_CONFLICT,
-                 symEND_CONTROL,    symTABLE,         symEOF};
+  headerSet_ = {symHEADER, symVERSION,   symNAME,       symPROGRAM, symDATE,    symFIRM,  symREFERENCE,
+                symWINDOW, symCOORDTYPE, symEND_HEADER, symLAYER,   symCONTROL, symTABLE, symEOF};
+  layerSet_ = {symLAYER, symP, symL, symS, symC, symT, symET, symEND_ET, symEND_LAYER, symCONTROL, symTABLE, symEOF};
+  controlSet_ = {symLAYER,
+                 symCONTROL,
+                 symNUMBER_POINTS,
+                 symNUMBER_LINES,
+                 symNUMBER_SYMBOLS,
+                 symNUMBER_TEXTS,
+                 symNUMBER_CONTURS,
+                 symCONTUR_AREA,
+                 symCONTUR_NESTED,
+                 symCONTUR_SURROUND,
+                 symCONTUR_NEIGHBOURS,
+                 symCONTUR_CONFLICT,
+                 symEND_CONTROL,
+                 symTABLE,
+                 symEOF};
   tableSet_ = {symTABLE, symD, symEND_TABLE, symEOF};
   blockSet_ = {symHEADER, symLAYER, symCONTROL, symTABLE, symEOF};
 }
@@ -116,24 +125,30 @@ void TBaseCADZEMReader::CheckVERSION() {
 void TBaseCADZEMReader::CheckNAME() {
   recordLine_ = lineIndex_;
   const std::string text = GetCurrentLine();
-  if (text.empty()) ErrorFound(104, recordLine_, column_, 2);
-  else PutNAME(cp1251::decode(text));
+  if (text.empty())
+    ErrorFound(104, recordLine_, column_, 2);
+  else
+    PutNAME(cp1251::decode(text));
   EndItem(headerSet_);
 }
 
 void TBaseCADZEMReader::CheckPROGRAM() {
   recordLine_ = lineIndex_;
   const std::string text = GetCurrentLine();
-  if (text.empty()) ErrorFound(104, recordLine_, column_, 2);
-  else PutPROGRAM(cp1251::decode(text));
+  if (text.empty())
+    ErrorFound(104, recordLine_, column_, 2);
+  else
+    PutPROGRAM(cp1251::decode(text));
   EndItem(headerSet_);
 }
 
 void TBaseCADZEMReader::CheckFIRM() {
   recordLine_ = lineIndex_;
   const std::string text = GetCurrentLine();
-  if (text.empty()) ErrorFound(104, recordLine_, column_, 2);
-  else PutFIRM(cp1251::decode(text));
+  if (text.empty())
+    ErrorFound(104, recordLine_, column_, 2);
+  else
+    PutFIRM(cp1251::decode(text));
   EndItem(headerSet_);
 }
 
@@ -208,11 +223,21 @@ void TBaseCADZEMReader::ProcessLayer() {
     const bool bound = lineBound_;
     try {
       switch (symbol_) {
-        case symP: CheckPOINT(); break;
-        case symL: CheckLINE(); break;
-        case symS: CheckSIGN(); break;
-        case symC: CheckCONTUR(); break;
-        case symT: CheckTEXT(); break;
+        case symP:
+          CheckPOINT();
+          break;
+        case symL:
+          CheckLINE();
+          break;
+        case symS:
+          CheckSIGN();
+          break;
+        case symC:
+          CheckCONTUR();
+          break;
+        case symT:
+          CheckTEXT();
+          break;
         case symEND_LAYER:
           GetSymbol(true);
           resync_ = false;
@@ -326,13 +351,16 @@ void TBaseCADZEMReader::CheckLINE() {
     if (symbol_ != symEmpty) {
       LinePoint p{kMissingInt, kMissingReal, kMissingReal, kMissingInt};
       int valid = 0;
-      if (TokenInt(p.number)) ++valid;
-      else ErrorFound(103, lineIndex_, column_, 2);
+      if (TokenInt(p.number))
+        ++valid;
+      else
+        ErrorFound(103, lineIndex_, column_, 2);
       const int bodyColumn = column_ + static_cast<int>(token_.size());
       // The body runs to the next ";" of the line.
       const std::size_t semicolon = rest_.find(';');
       std::string_view body = rest_.substr(0, semicolon);
-      if (semicolon == std::string_view::npos) rest_ = {};
+      if (semicolon == std::string_view::npos)
+        rest_ = {};
       else {
         rest_.remove_prefix(semicolon + 1);
         while (!rest_.empty() && static_cast<unsigned char>(rest_.front()) <= ' ') rest_.remove_prefix(1);
@@ -355,11 +383,15 @@ void TBaseCADZEMReader::CheckLINE() {
                tv.integer <= std::numeric_limits<int>::max();
           if (ok) p.code = static_cast<int>(tv.integer);
         }
-        if (ok) ++valid;
-        else ErrorFound(103, lineIndex_, bodyColumn, 2);
+        if (ok)
+          ++valid;
+        else
+          ErrorFound(103, lineIndex_, bodyColumn, 2);
       }
-      if (valid >= 3) points_.push_back(p);
-      else ErrorFound(142, lineIndex_, column_, 2);
+      if (valid >= 3)
+        points_.push_back(p);
+      else
+        ErrorFound(142, lineIndex_, column_, 2);
     }
     GetSymbol(true);
   }
@@ -469,15 +501,33 @@ void TBaseCADZEMReader::ProcessControl() {
   GetSymbol(true);
   while (controlSet_.Contains(symbol_)) {
     switch (symbol_) {
-      case symNUMBER_POINTS: CheckNUMPOINTS(); break;
-      case symNUMBER_LINES: CheckNUMLINES(); break;
-      case symNUMBER_SYMBOLS: CheckNUMSYMBOLS(); break;
-      case symNUMBER_TEXTS: CheckNUMTEXTS(); break;
-      case symNUMBER_CONTURS: CheckNUMCONTURS(); break;
-      case symCONTUR_AREA: CheckCONTURAREA(); break;
-      case symCONTUR_NESTED: CheckCONTURNESTED(); break;
-      case symCONTUR_SURROUND: CheckCONTURSURROUND(); break;
-      case symCONTUR_NEIGHBOURS: CheckCONTURNEIGHBOURS(); break;
+      case symNUMBER_POINTS:
+        CheckNUMPOINTS();
+        break;
+      case symNUMBER_LINES:
+        CheckNUMLINES();
+        break;
+      case symNUMBER_SYMBOLS:
+        CheckNUMSYMBOLS();
+        break;
+      case symNUMBER_TEXTS:
+        CheckNUMTEXTS();
+        break;
+      case symNUMBER_CONTURS:
+        CheckNUMCONTURS();
+        break;
+      case symCONTUR_AREA:
+        CheckCONTURAREA();
+        break;
+      case symCONTUR_NESTED:
+        CheckCONTURNESTED();
+        break;
+      case symCONTUR_SURROUND:
+        CheckCONTURSURROUND();
+        break;
+      case symCONTUR_NEIGHBOURS:
+        CheckCONTURNEIGHBOURS();
+        break;
       case symEND_CONTROL:
         GetSymbol(true);
         TestNextSym(blockSet_);
@@ -561,8 +611,10 @@ void TBaseCADZEMReader::CheckIdList(bool nested) {
     GetSymbol(true);
   }
   const int count = static_cast<int>(ids_.size());
-  if (nested) PutCONTURNESTED(id, ids_.data(), count, layerName_);
-  else PutCONTURNEIGHBOURS(id, ids_.data(), count, layerName_);
+  if (nested)
+    PutCONTURNESTED(id, ids_.data(), count, layerName_);
+  else
+    PutCONTURNEIGHBOURS(id, ids_.data(), count, layerName_);
   TestNextSym(controlSet_);
 }
 

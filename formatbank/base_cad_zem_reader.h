@@ -16,13 +16,13 @@ namespace formatbank {
 class TErrorMngrBase;
 
 class TBaseCADZEMReader : public TBaseReader {
-public:
+ public:
   TBaseCADZEMReader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors);
   ~TBaseCADZEMReader() override;
 
   int ErrorCount() const { return errorCount_; }
 
-protected:
+ protected:
   // line is a line index counted from 0.
   virtual void ErrorFound(int code, int line, int column, int severity);
   virtual void TestNextSym(const SymbolSet& set);
@@ -94,9 +94,8 @@ protected:
                        const std::string& layer) = 0;
   virtual void PutSIGN(int a, int b, double x, double y, double z, int c, const std::string& layer) = 0;
   virtual void PutCONTUR(int a, int b, double x, double y, const int* ids, int count, const std::string& layer) = 0;
-  virtual void PutTEXT(int a, int b, double x, double y, double z, const std::string& text,
-                       const std::string& keyword, const std::string& word, const std::string& tail, int number,
-                       const std::string& layer) = 0;
+  virtual void PutTEXT(int a, int b, double x, double y, double z, const std::string& text, const std::string& keyword,
+                       const std::string& word, const std::string& tail, int number, const std::string& layer) = 0;
 
   virtual void PutNUMPOINTS(int count, const std::string& layer) = 0;
   virtual void PutNUMLINES(int count, const std::string& layer) = 0;
@@ -145,7 +144,7 @@ protected:
   bool tableClosed_ = true;
   int numPoints_ = 0, numLines_ = 0, numSymbols_ = 0, numTexts_ = 0, numConturs_ = 0;
 
-private:
+ private:
   template <class Put>
   void CheckNumber(Put put);
   void CheckIdList(bool nested);

@@ -14,13 +14,18 @@ namespace {
 
 Variant EmptyValue(ValueKind kind) {
   switch (kind) {
-    case ValueKind::Integer: return std::int64_t{kMissingInt};
-    case ValueKind::Real: return kMissingReal;
+    case ValueKind::Integer:
+      return std::int64_t{kMissingInt};
+    case ValueKind::Real:
+      return kMissingReal;
     case ValueKind::Date:
-    case ValueKind::DateTime: return kNullDate;
+    case ValueKind::DateTime:
+      return kNullDate;
     case ValueKind::Text:
-    case ValueKind::RawText: return std::string();
-    case ValueKind::Boolean: return false;
+    case ValueKind::RawText:
+      return std::string();
+    case ValueKind::Boolean:
+      return false;
   }
   return {};
 }
@@ -128,8 +133,10 @@ void TBaseCADZEMReader::ReadTableValue(TableElement& el, int& bad, bool& failed,
   };
   switch (el.kind) {
     case ValueKind::Integer:
-      if (s == symEmpty) el.value = std::int64_t{kMissingInt};
-      else if (s != symInteger) reject(103);
+      if (s == symEmpty)
+        el.value = std::int64_t{kMissingInt};
+      else if (s != symInteger)
+        reject(103);
       // The callbacks take 32-bit integers: a wider value is refused, not cut.
       else if (value_.integer < std::numeric_limits<int>::min() || value_.integer > std::numeric_limits<int>::max())
         reject(106);
@@ -139,8 +146,10 @@ void TBaseCADZEMReader::ReadTableValue(TableElement& el, int& bad, bool& failed,
       }
       break;
     case ValueKind::Real:
-      if (s == symEmpty) el.value = kMissingReal;
-      else if (s != symInteger && s != symReal) reject(103);
+      if (s == symEmpty)
+        el.value = kMissingReal;
+      else if (s != symInteger && s != symReal)
+        reject(103);
       else {
         tooLong(value_.digitCount + value_.decimalCount + 1);
         if (value_.decimalCount > el.decimals) ErrorFound(106, recordLine_, column_, 1);
@@ -161,11 +170,14 @@ void TBaseCADZEMReader::ReadTableValue(TableElement& el, int& bad, bool& failed,
       }
       break;
     case ValueKind::Date:
-      if (s == symEmpty) el.value = kNullDate;
-      else if (s == symDate) el.value = value_.date;
+      if (s == symEmpty)
+        el.value = kNullDate;
+      else if (s == symDate)
+        el.value = value_.date;
       else if (s == symInteger && value_.integer >= 1900 && value_.integer <= 2049)
         el.value = *EncodeDate(static_cast<int>(value_.integer), 12, 30);
-      else reject(103);
+      else
+        reject(103);
       break;
     case ValueKind::DateTime:
       if (s == symDateTime) {
@@ -180,9 +192,12 @@ void TBaseCADZEMReader::ReadTableValue(TableElement& el, int& bad, bool& failed,
       break;
     case ValueKind::Boolean: {
       bool b = false;
-      if (s == symEmpty) el.value = false;
-      else if (ConvertStrToBool(token_, b)) el.value = b;
-      else reject(103);
+      if (s == symEmpty)
+        el.value = false;
+      else if (ConvertStrToBool(token_, b))
+        el.value = b;
+      else
+        reject(103);
       break;
     }
   }
@@ -207,8 +222,10 @@ void TBaseCADZEMReader::CheckTableRow() {
       ++e;
       const bool lastOnLine = rest_.empty();
       if (e < n && lastOnLine) {
-        if (!line_.empty() && line_.back() == ',') trailingComma = true;
-        else ErrorFound(103, recordLine_, column_, 2);
+        if (!line_.empty() && line_.back() == ',')
+          trailingComma = true;
+        else
+          ErrorFound(103, recordLine_, column_, 2);
       }
       if (e >= n || lastOnLine) {
         separator_ = saved;
@@ -233,16 +250,21 @@ void TBaseCADZEMReader::CheckTableRow() {
       rest_ = {};
       GetSymbol(true);
     }
-    if (failed) ErrorFound(136, recordLine_, failColumn, 2);
-    else ErrorFound(139, recordLine_, 0, 2);
+    if (failed)
+      ErrorFound(136, recordLine_, failColumn, 2);
+    else
+      ErrorFound(139, recordLine_, 0, 2);
   }
   TestNextSym(tableSet_);
 }
 
 bool TBaseCADZEMReader::ConvertStrToBool(std::string_view text, bool& value) {
-  if (text == "T") value = true;
-  else if (text == "F") value = false;
-  else return false;
+  if (text == "T")
+    value = true;
+  else if (text == "F")
+    value = false;
+  else
+    return false;
   return true;
 }
 

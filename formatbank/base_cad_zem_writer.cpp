@@ -53,8 +53,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-TBaseCadZemWriter::TBaseCadZemWriter(const std::string& fileName, TProgressMngrBase* progress,
-                                     TErrorMngrBase* errors)
+TBaseCadZemWriter::TBaseCadZemWriter(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
     : progress_(progress), errors_(errors), fileName_(fileName) {}
 
 TBaseCadZemWriter::~TBaseCadZemWriter() noexcept(false) {
@@ -77,7 +76,9 @@ TBaseCadZemWriter::~TBaseCadZemWriter() noexcept(false) {
 
 void TBaseCadZemWriter::StartHEADER() { lines_.push_back("HEADER"); }
 
-void TBaseCadZemWriter::PutEKATTE(int code) { lines_.push_back(code == kMissingInt ? "EKATTE" : "EKATTE" + Eknm(code)); }
+void TBaseCadZemWriter::PutEKATTE(int code) {
+  lines_.push_back(code == kMissingInt ? "EKATTE" : "EKATTE" + Eknm(code));
+}
 
 void TBaseCadZemWriter::PutEKNM(int code) { lines_.push_back("EKNM" + Eknm(code)); }
 
@@ -267,7 +268,9 @@ std::string TBaseCadZemWriter::WriteDouble(double value) {
   return value == kMissingReal ? std::string() : ' ' + Fixed3(value);
 }
 
-std::string TBaseCadZemWriter::WriteString(const std::string& text) { return text.empty() ? std::string() : Quote(text); }
+std::string TBaseCadZemWriter::WriteString(const std::string& text) {
+  return text.empty() ? std::string() : Quote(text);
+}
 
 std::string TBaseCadZemWriter::WriteEKNM(int value) { return value == kMissingInt ? std::string() : Eknm(value); }
 

@@ -17,7 +17,7 @@ namespace formatbank {
 class TErrorMngrBase;
 
 class TBaseCadZemWriter {
-public:
+ public:
   TBaseCadZemWriter(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors);
   // Completes and saves the file unless saved; a failed save throws unless already unwinding.
   virtual ~TBaseCadZemWriter() noexcept(false);
@@ -41,8 +41,8 @@ public:
   virtual void PutLINE(int a, int b, int c, double value, const LinePoint* points, int count);
   virtual void PutSIGN(int a, int b, double x, double y, double z, int c);
   virtual void PutCONTUR(int a, int b, double x, double y, const int* ids, int count);
-  virtual void PutTEXT(int a, int b, double x, double y, double z, const std::string& text,
-                       const std::string& keyword, const std::string& word, const std::string& tail, int number);
+  virtual void PutTEXT(int a, int b, double x, double y, double z, const std::string& text, const std::string& keyword,
+                       const std::string& word, const std::string& tail, int number);
   virtual void EndLAYER();
   virtual void StartControl(const std::string& name);
   virtual void PutNUMPOINTS(int n);
@@ -74,7 +74,7 @@ public:
 
   const std::vector<std::string>& Lines() const { return lines_; }
 
-protected:
+ protected:
   TProgressMngrBase* progress_;
   TErrorMngrBase* errors_;
   std::vector<std::string> templates_;

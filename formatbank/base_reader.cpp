@@ -47,8 +47,8 @@ long long TakeNumber(std::string_view s, std::size_t& pos) {
 }
 
 // A date by the reader's fallback: a year from 10000 on is taken as 9999.
-std::optional<TDateTime> DateWithFallback(long long year, long long month, long long day, int hour,
-                                          int minute, bool withTime) {
+std::optional<TDateTime> DateWithFallback(long long year, long long month, long long day, int hour, int minute,
+                                          bool withTime) {
   auto encode = [&](long long y) {
     if (y > 9999 || month > 12 || day > 31) return std::optional<TDateTime>();
     const int yi = static_cast<int>(y), mi = static_cast<int>(month), di = static_cast<int>(day);
@@ -108,7 +108,8 @@ bool TBaseReader::GetNextLine() {
   const std::size_t length = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : left;
   readPos_ += lf ? length + 1 : length;
   line_ = rest_ = Trim(std::string_view(begin, length));
-  if (progress_) progress_->SetProgress(static_cast<int>(std::min<std::size_t>(readPos_, std::numeric_limits<int>::max())));
+  if (progress_)
+    progress_->SetProgress(static_cast<int>(std::min<std::size_t>(readPos_, std::numeric_limits<int>::max())));
   return true;
 }
 
@@ -229,7 +230,8 @@ bool ClassifyPlainNumber(std::string_view text, TokenValue& v, Symbol& symbol) {
   p += negative;
   const char* const digits = p;
   unsigned long long magnitude = 0;
-  while (p < end && static_cast<unsigned char>(*p - '0') < 10) magnitude = magnitude * 10 + static_cast<unsigned>(*p++ - '0');
+  while (p < end && static_cast<unsigned char>(*p - '0') < 10)
+    magnitude = magnitude * 10 + static_cast<unsigned>(*p++ - '0');
   const auto intDigits = p - digits;
   if (intDigits == 0 || intDigits > 15) return false;
   v.digitCount = static_cast<int>(p - text.data());
@@ -243,7 +245,8 @@ bool ClassifyPlainNumber(std::string_view text, TokenValue& v, Symbol& symbol) {
   if (*p != '.') return false;
   const char* const fraction = ++p;
   unsigned long long mantissa = magnitude;
-  while (p < end && static_cast<unsigned char>(*p - '0') < 10) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+  while (p < end && static_cast<unsigned char>(*p - '0') < 10)
+    mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
   const auto decimals = p - fraction;
   if (p != end || decimals == 0 || decimals > 9 || intDigits + decimals > 15) return false;
   // Both parts exact in a double, so the quotient is the correctly rounded value.
@@ -280,7 +283,7 @@ Symbol TBaseReader::Classify(std::string_view text, TokenValue& v) {
   const bool overflow = pos - intStart > 19 || magnitude > (negative ? 9223372036854775808ULL : 9223372036854775807ULL);
   const std::size_t intDigits = pos - intStart;
   v.digitCount = static_cast<int>(pos);
-  const std::int64_t integer = overflow ? 0
+  const std::int64_t integer = overflow   ? 0
                                : negative ? static_cast<std::int64_t>(0 - magnitude)
                                           : static_cast<std::int64_t>(magnitude);
   if (pos == text.size()) {
@@ -380,8 +383,8 @@ void TBaseReader::ClearWords() {
 
 Symbol TBaseReader::Lookup(std::string_view word) const {
   // Keywords begin with a letter; numbers never need the search.
-  if (word.empty() || word.size() > longestWord_ || word.size() > 64 || IsDigit(word[0]) || word[0] == '-' || word[0] == '+' ||
-      word[0] == '.')
+  if (word.empty() || word.size() > longestWord_ || word.size() > 64 || IsDigit(word[0]) || word[0] == '-' ||
+      word[0] == '+' || word[0] == '.')
     return symEmpty;
   char upper[64];
   for (std::size_t i = 0; i < word.size(); ++i) upper[i] = Upper(word[i]);

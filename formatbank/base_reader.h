@@ -32,7 +32,7 @@ struct TokenValue {
 };
 
 class TBaseReader {
-public:
+ public:
   // Loads the file; throws Exception("Can't find CAD file") when it does not exist.
   TBaseReader(const std::string& fileName, TProgressMngrBase* progress);
   virtual ~TBaseReader();
@@ -50,8 +50,7 @@ public:
   // Takes the first character of the line rest; NUL when it is empty.
   void GetNextChar(char& c);
   // Splits the next word off text at separator.
-  std::string_view GetWord(std::string_view& text, std::string_view separator, bool trackColumn,
-                           bool failWhenEmpty);
+  std::string_view GetWord(std::string_view& text, std::string_view separator, bool trackColumn, bool failWhenEmpty);
   static void RemoveTabs(std::string& text);
   // The integer a whole text stands for, else kMissingInt (also when it does not fit 32 bits).
   int QStrToInt(std::string_view text);
@@ -61,7 +60,7 @@ public:
   // Classification without touching a reader: the rules of ConvertSymbol.
   static Symbol Classify(std::string_view text, TokenValue& value);
 
-protected:
+ protected:
   // Keyword dictionary: letters compared without regard to case; a word added twice keeps its
   // first number.
   void AddWord(std::string_view word, Symbol symbol);
@@ -97,7 +96,7 @@ protected:
   bool lineBound_ = false;  // a token from a new line raises EReaderNewLine
   bool stopped_ = false;
 
-private:
+ private:
   void ReadQuoted();
   Symbol Lookup(std::string_view word) const;
 

@@ -15,8 +15,20 @@ namespace {
 
 // Header items in the order of their "missing" codes 109 to 121.
 enum HeaderItem {
-  hiVERSION, hiEKNM, hiPROGRAM, hiDATE, hiSCALE, hiFIRM, hiREFERENCE, hiWINDOW, hiPLANDATA, hiPLANNUMBER,
-  hiPLANSIGN, hiCOORDTYPE, hiEND_HEADER, hiCount
+  hiVERSION,
+  hiEKNM,
+  hiPROGRAM,
+  hiDATE,
+  hiSCALE,
+  hiFIRM,
+  hiREFERENCE,
+  hiWINDOW,
+  hiPLANDATA,
+  hiPLANNUMBER,
+  hiPLANSIGN,
+  hiCOORDTYPE,
+  hiEND_HEADER,
+  hiCount
 };
 
 // A row value as the argument type of its callback (a variant cast).
@@ -82,38 +94,43 @@ TBaseZEMReader::~TBaseZEMReader() = default;
 void TBaseZEMReader::InitHeaderWords() {
   ClearWords();
   static const std::pair<const char*, Symbol> kWords[] = {
-      {"HEADER", symHEADER},     {"VERSION", symVERSION},       {"EKNM", symEKNM},
-      {"NAME", symNAME},         {"PROGRAM", symPROGRAM},       {"DATE", symDATE},
-      {"SCALE", symSCALE},       {"FIRM", symFIRM},             {"REFERENCE", symREFERENCE},
-      {"WINDOW", symWINDOW},     {"PLANDATA", symPLANDATA},     {"PLANNUMBER", symPLANNUMBER},
-      {"PLANSIGN", symPLANSIGN}, {"COORDTYPE", symCOORDTYPE},   {"END_HEADER", symEND_HEADER},
-      {"LAYER", symLAYER},       {"CONTROL", symCONTROL},       {"TABLE", symTABLE}};
+      {"HEADER", symHEADER},     {"VERSION", symVERSION},     {"EKNM", symEKNM},
+      {"NAME", symNAME},         {"PROGRAM", symPROGRAM},     {"DATE", symDATE},
+      {"SCALE", symSCALE},       {"FIRM", symFIRM},           {"REFERENCE", symREFERENCE},
+      {"WINDOW", symWINDOW},     {"PLANDATA", symPLANDATA},   {"PLANNUMBER", symPLANNUMBER},
+      {"PLANSIGN", symPLANSIGN}, {"COORDTYPE", symCOORDTYPE}, {"END_HEADER", symEND_HEADER},
+      {"LAYER", symLAYER},       {"CONTROL", symCONTROL},     {"TABLE", symTABLE}};
   for (const auto& [word, symbol] : kWords) AddWord(word, symbol);
 }
 
 void TBaseZEMReader::InitLayerWords() {
   ClearWords();
-  static const std::pair<const char*, Symbol> kWords[] = {
-      {"LAYER", symLAYER}, {"P", symP}, {"L", symL}, {"S", symS}, {"C", symC}, {"T", symT},
-      {"END_LAYER", symEND_LAYER}, {"CONTROL", symCONTROL}, {"TABLE", symTABLE}};
+  static const std::pair<const char*, Symbol> kWords[] = {{"LAYER", symLAYER},
+                                                          {"P", symP},
+                                                          {"L", symL},
+                                                          {"S", symS},
+                                                          {"C", symC},
+                                                          {"T", symT},
+                                                          {"END_LAYER", symEND_LAYER},
+                                                          {"CONTROL", symCONTROL},
+                                                          {"TABLE", symTABLE}};
   for (const auto& [word, symbol] : kWords) AddWord(word, symbol);
 }
 
 void TBaseZEMReader::InitControlWords() {
   ClearWords();
-  static const std::pair<const char*, Symbol> kWords[] = {
-      {"LAYER", symLAYER},
-      {"CONTROL", symCONTROL},
-      {"NUMBER_POINTS", symNUMBER_POINTS},
-      {"NUMBER_LINES", symNUMBER_LINES},
-      {"NUMBER_SYMBOLS", symNUMBER_SYMBOLS},
-      {"NUMBER_TEXTS", symNUMBER_TEXTS},
-      {"NUMBER_CONTURS", symNUMBER_CONTURS},
-      {"CONTUR_AREA", symCONTUR_AREA},
-      {"CONTUR_NESTED", symCONTUR_NESTED},
-      {"CONTUR_SURROUND", symCONTUR_SURROUND},
-      {"END_CONTROL", symEND_CONTROL},
-      {"TABLE", symTABLE}};
+  static const std::pair<const char*, Symbol> kWords[] = {{"LAYER", symLAYER},
+                                                          {"CONTROL", symCONTROL},
+                                                          {"NUMBER_POINTS", symNUMBER_POINTS},
+                                                          {"NUMBER_LINES", symNUMBER_LINES},
+                                                          {"NUMBER_SYMBOLS", symNUMBER_SYMBOLS},
+                                                          {"NUMBER_TEXTS", symNUMBER_TEXTS},
+                                                          {"NUMBER_CONTURS", symNUMBER_CONTURS},
+                                                          {"CONTUR_AREA", symCONTUR_AREA},
+                                                          {"CONTUR_NESTED", symCONTUR_NESTED},
+                                                          {"CONTUR_SURROUND", symCONTUR_SURROUND},
+                                                          {"END_CONTROL", symEND_CONTROL},
+                                                          {"TABLE", symTABLE}};
   for (const auto& [word, symbol] : kWords) AddWord(word, symbol);
 }
 
@@ -128,8 +145,10 @@ void TBaseZEMReader::Execute() {
   PreProcess();
   InitHeaderWords();
   GetSymbol(true);
-  if (symbol_ == symHEADER) ProcessHeader();
-  else ErrorFound(100, lineIndex_, column_, 2);
+  if (symbol_ == symHEADER)
+    ProcessHeader();
+  else
+    ErrorFound(100, lineIndex_, column_, 2);
   if (stopped_) return PostProcess();
 
   if (symbol_ == symLAYER) {
@@ -183,19 +202,45 @@ void TBaseZEMReader::ProcessHeader() {
   int counts[hiCount] = {};
   while (headerSet_.Contains(symbol_) && !stopped_) {
     switch (symbol_) {
-      case symVERSION: CheckVERSION(), ++counts[hiVERSION]; break;
-      case symNAME: CheckNAME(); break;
-      case symPROGRAM: CheckPROGRAM(), ++counts[hiPROGRAM]; break;
-      case symDATE: CheckDATE(), ++counts[hiDATE]; break;
-      case symFIRM: CheckFIRM(), ++counts[hiFIRM]; break;
-      case symREFERENCE: CheckREFERENCE(), ++counts[hiREFERENCE]; break;
-      case symWINDOW: CheckWINDOW(), ++counts[hiWINDOW]; break;
-      case symCOORDTYPE: CheckCOORDTYPE(), ++counts[hiCOORDTYPE]; break;
-      case symEKNM: CheckEKNM(), ++counts[hiEKNM]; break;
-      case symSCALE: CheckSCALE(), ++counts[hiSCALE]; break;
-      case symPLANDATA: CheckPLANDATE(), ++counts[hiPLANDATA]; break;
-      case symPLANNUMBER: CheckPLANNOMER(), ++counts[hiPLANNUMBER]; break;
-      case symPLANSIGN: CheckPLANSIGN(), ++counts[hiPLANSIGN]; break;
+      case symVERSION:
+        CheckVERSION(), ++counts[hiVERSION];
+        break;
+      case symNAME:
+        CheckNAME();
+        break;
+      case symPROGRAM:
+        CheckPROGRAM(), ++counts[hiPROGRAM];
+        break;
+      case symDATE:
+        CheckDATE(), ++counts[hiDATE];
+        break;
+      case symFIRM:
+        CheckFIRM(), ++counts[hiFIRM];
+        break;
+      case symREFERENCE:
+        CheckREFERENCE(), ++counts[hiREFERENCE];
+        break;
+      case symWINDOW:
+        CheckWINDOW(), ++counts[hiWINDOW];
+        break;
+      case symCOORDTYPE:
+        CheckCOORDTYPE(), ++counts[hiCOORDTYPE];
+        break;
+      case symEKNM:
+        CheckEKNM(), ++counts[hiEKNM];
+        break;
+      case symSCALE:
+        CheckSCALE(), ++counts[hiSCALE];
+        break;
+      case symPLANDATA:
+        CheckPLANDATE(), ++counts[hiPLANDATA];
+        break;
+      case symPLANNUMBER:
+        CheckPLANNOMER(), ++counts[hiPLANNUMBER];
+        break;
+      case symPLANSIGN:
+        CheckPLANSIGN(), ++counts[hiPLANSIGN];
+        break;
       case symEND_HEADER:
         ++counts[hiEND_HEADER];
         CheckHeaderElements(counts);
@@ -262,8 +307,10 @@ void TBaseZEMReader::CheckPLANDATE() {
 void TBaseZEMReader::CheckPlanText(void (TBaseZEMReader::*put)(const std::string&)) {
   recordLine_ = lineIndex_;
   const std::string text = GetCurrentLine();
-  if (text.empty()) ErrorFound(104, recordLine_, column_, 1);
-  else (this->*put)(cp1251::decode(text));
+  if (text.empty())
+    ErrorFound(104, recordLine_, column_, 1);
+  else
+    (this->*put)(cp1251::decode(text));
   EndItem(headerSet_);
 }
 
@@ -293,34 +340,90 @@ void TBaseZEMReader::PutTableData(int line) {
   Variant values[kZemMaxFields];
   if (!GetTableData(values)) return;
   switch (tableNumber_) {
-    case zemIMOTI: Deliver(*this, &TBaseZEMReader::PutIMOTI, values, line); break;
-    case zemPERSONS: Deliver(*this, &TBaseZEMReader::PutPERSONS, values, line); break;
-    case zemSOBSTVENOST: Deliver(*this, &TBaseZEMReader::PutSOBSTVENOST, values, line); break;
-    case zemZEMIMOTI: Deliver(*this, &TBaseZEMReader::PutZEMIMOTI, values, line); break;
-    case zemDOCS: Deliver(*this, &TBaseZEMReader::PutDOCS, values, line); break;
-    case zemRESTRICTIONS: Deliver(*this, &TBaseZEMReader::PutRESTRICTIONS, values, line); break;
-    case zemDOGOVORI: Deliver(*this, &TBaseZEMReader::PutDOGOVORI, values, line); break;
-    case zemACTS: Deliver(*this, &TBaseZEMReader::PutACTS, values, line); break;
-    case zemSERV: Deliver(*this, &TBaseZEMReader::PutSERV, values, line); break;
-    case zemIPOTEKI: Deliver(*this, &TBaseZEMReader::PutIPOTEKI, values, line); break;
-    case zemTEJESTI: Deliver(*this, &TBaseZEMReader::PutTEJESTI, values, line); break;
-    case zemOGR: Deliver(*this, &TBaseZEMReader::PutOGR, values, line); break;
-    case zemHISTORY: Deliver(*this, &TBaseZEMReader::PutHISTORY, values, line); break;
-    case zemMESTNOSTI: Deliver(*this, &TBaseZEMReader::PutMESTNOSTI, values, line); break;
-    case zemNISKINIVA: Deliver(*this, &TBaseZEMReader::PutNISKINIVA, values, line); break;
-    case zemPROTOCOL: Deliver(*this, &TBaseZEMReader::PutPROTOCOL, values, line); break;
-    case zemREMARKS: Deliver(*this, &TBaseZEMReader::PutREMARKS, values, line); break;
-    case zemDOCS1: Deliver(*this, &TBaseZEMReader::PutDOCS1, values, line); break;
-    case zemIZDATELI: Deliver(*this, &TBaseZEMReader::PutIZDATELI, values, line); break;
-    case zemOPERATORI: Deliver(*this, &TBaseZEMReader::PutOPERATORI, values, line); break;
-    case zemPROTOCOL1: Deliver(*this, &TBaseZEMReader::PutPROTOCOL1, values, line); break;
-    case zemDOCTYPE: Deliver(*this, &TBaseZEMReader::PutDOCTYPE, values, line); break;
-    case zemSGRADI: Deliver(*this, &TBaseZEMReader::PutSGRADI, values, line); break;
-    case zemULIC: Deliver(*this, &TBaseZEMReader::PutULIC, values, line); break;
-    case zemSKICI: Deliver(*this, &TBaseZEMReader::PutSKICI, values, line); break;
-    case zemPROMENI: Deliver(*this, &TBaseZEMReader::PutPROMENI, values, line); break;
-    case zemGORIMOTI: Deliver(*this, &TBaseZEMReader::PutGORIMOTI, values, line); break;
-    case zemPODOTDELI: Deliver(*this, &TBaseZEMReader::PutPODOTDELI, values, line); break;
+    case zemIMOTI:
+      Deliver(*this, &TBaseZEMReader::PutIMOTI, values, line);
+      break;
+    case zemPERSONS:
+      Deliver(*this, &TBaseZEMReader::PutPERSONS, values, line);
+      break;
+    case zemSOBSTVENOST:
+      Deliver(*this, &TBaseZEMReader::PutSOBSTVENOST, values, line);
+      break;
+    case zemZEMIMOTI:
+      Deliver(*this, &TBaseZEMReader::PutZEMIMOTI, values, line);
+      break;
+    case zemDOCS:
+      Deliver(*this, &TBaseZEMReader::PutDOCS, values, line);
+      break;
+    case zemRESTRICTIONS:
+      Deliver(*this, &TBaseZEMReader::PutRESTRICTIONS, values, line);
+      break;
+    case zemDOGOVORI:
+      Deliver(*this, &TBaseZEMReader::PutDOGOVORI, values, line);
+      break;
+    case zemACTS:
+      Deliver(*this, &TBaseZEMReader::PutACTS, values, line);
+      break;
+    case zemSERV:
+      Deliver(*this, &TBaseZEMReader::PutSERV, values, line);
+      break;
+    case zemIPOTEKI:
+      Deliver(*this, &TBaseZEMReader::PutIPOTEKI, values, line);
+      break;
+    case zemTEJESTI:
+      Deliver(*this, &TBaseZEMReader::PutTEJESTI, values, line);
+      break;
+    case zemOGR:
+      Deliver(*this, &TBaseZEMReader::PutOGR, values, line);
+      break;
+    case zemHISTORY:
+      Deliver(*this, &TBaseZEMReader::PutHISTORY, values, line);
+      break;
+    case zemMESTNOSTI:
+      Deliver(*this, &TBaseZEMReader::PutMESTNOSTI, values, line);
+      break;
+    case zemNISKINIVA:
+      Deliver(*this, &TBaseZEMReader::PutNISKINIVA, values, line);
+      break;
+    case zemPROTOCOL:
+      Deliver(*this, &TBaseZEMReader::PutPROTOCOL, values, line);
+      break;
+    case zemREMARKS:
+      Deliver(*this, &TBaseZEMReader::PutREMARKS, values, line);
+      break;
+    case zemDOCS1:
+      Deliver(*this, &TBaseZEMReader::PutDOCS1, values, line);
+      break;
+    case zemIZDATELI:
+      Deliver(*this, &TBaseZEMReader::PutIZDATELI, values, line);
+      break;
+    case zemOPERATORI:
+      Deliver(*this, &TBaseZEMReader::PutOPERATORI, values, line);
+      break;
+    case zemPROTOCOL1:
+      Deliver(*this, &TBaseZEMReader::PutPROTOCOL1, values, line);
+      break;
+    case zemDOCTYPE:
+      Deliver(*this, &TBaseZEMReader::PutDOCTYPE, values, line);
+      break;
+    case zemSGRADI:
+      Deliver(*this, &TBaseZEMReader::PutSGRADI, values, line);
+      break;
+    case zemULIC:
+      Deliver(*this, &TBaseZEMReader::PutULIC, values, line);
+      break;
+    case zemSKICI:
+      Deliver(*this, &TBaseZEMReader::PutSKICI, values, line);
+      break;
+    case zemPROMENI:
+      Deliver(*this, &TBaseZEMReader::PutPROMENI, values, line);
+      break;
+    case zemGORIMOTI:
+      Deliver(*this, &TBaseZEMReader::PutGORIMOTI, values, line);
+      break;
+    case zemPODOTDELI:
+      Deliver(*this, &TBaseZEMReader::PutPODOTDELI, values, line);
+      break;
   }
 }
 

@@ -82,22 +82,50 @@ TCadZemHeader::TCadZemHeader(const std::string& fileName) {
   file_.open(fileName, std::ios::binary);
   if (!file_) throw Exception("Файлът " + fileName + " не може да се отвори");
   if (!ReadPiece()) throw Exception("Грешка при четене от файла" + fileName);
-  static const std::pair<const char*, Symbol> kWords[] = {
-      {"HEADER", symHEADER},       {"VERSION", symVERSION},         {"EKATTE", symEKATTE},
-      {"EKNM", symEKNM},           {"NAME", symNAME},               {"PROGRAM", symPROGRAM},
-      {"DATE", symDATE},           {"FIRM", symFIRM},               {"REFERENCE", symREFERENCE},
-      {"WINDOW", symWINDOW},       {"END_HEADER", symEND_HEADER},   {"LAYER", symLAYER},
-      {"CONTROL", symCONTROL},     {"TABLE", symTABLE},             {"END_LAYER", symEND_LAYER},
-      {"END_CONTROL", symEND_CONTROL}, {"END_TABLE", symEND_TABLE}, {"BEGIN_MAP", symBEGIN_MAP},
-      {"MAP", symMAP},             {"DIMENSION", symDIMENSION},     {"NOMENCLATURE_LL", symNOMENCLATURE_LL},
-      {"NOMENCLATURE_UR", symNOMENCLATURE_UR}, {"TOLERANCES", symTOLERANCES}, {"EKNM_NAME", symEKNM_NAME},
-      {"EKNM_O", symEKNM_O},       {"EKNM_O_NAME", symEKNM_O_NAME}, {"EKNM_B", symEKNM_B},
-      {"EKNM_B_NAME", symEKNM_B_NAME}, {"NOTE_1", symNOTE_1},       {"NOTE_2", symNOTE_2},
-      {"DATABASES", symDATABASES}, {"QUADRANTS", symQUADRANTS},     {"SYSTEM", symSYSTEM},
-      {"END_MAP", symEND_MAP},     {"END", symEND},                 {"L", symQ97L},
-      {"I", symQ97I},              {"S", symQ97S},                  {"M", symQ97M},
-      {"V", symQ97V},              {"G", symQ97G},                  {"E", symQ97E},
-      {"T", symQ97T},              {"F", symQ97F}};
+  static const std::pair<const char*, Symbol> kWords[] = {{"HEADER", symHEADER},
+                                                          {"VERSION", symVERSION},
+                                                          {"EKATTE", symEKATTE},
+                                                          {"EKNM", symEKNM},
+                                                          {"NAME", symNAME},
+                                                          {"PROGRAM", symPROGRAM},
+                                                          {"DATE", symDATE},
+                                                          {"FIRM", symFIRM},
+                                                          {"REFERENCE", symREFERENCE},
+                                                          {"WINDOW", symWINDOW},
+                                                          {"END_HEADER", symEND_HEADER},
+                                                          {"LAYER", symLAYER},
+                                                          {"CONTROL", symCONTROL},
+                                                          {"TABLE", symTABLE},
+                                                          {"END_LAYER", symEND_LAYER},
+                                                          {"END_CONTROL", symEND_CONTROL},
+                                                          {"END_TABLE", symEND_TABLE},
+                                                          {"BEGIN_MAP", symBEGIN_MAP},
+                                                          {"MAP", symMAP},
+                                                          {"DIMENSION", symDIMENSION},
+                                                          {"NOMENCLATURE_LL", symNOMENCLATURE_LL},
+                                                          {"NOMENCLATURE_UR", symNOMENCLATURE_UR},
+                                                          {"TOLERANCES", symTOLERANCES},
+                                                          {"EKNM_NAME", symEKNM_NAME},
+                                                          {"EKNM_O", symEKNM_O},
+                                                          {"EKNM_O_NAME", symEKNM_O_NAME},
+                                                          {"EKNM_B", symEKNM_B},
+                                                          {"EKNM_B_NAME", symEKNM_B_NAME},
+                                                          {"NOTE_1", symNOTE_1},
+                                                          {"NOTE_2", symNOTE_2},
+                                                          {"DATABASES", symDATABASES},
+                                                          {"QUADRANTS", symQUADRANTS},
+                                                          {"SYSTEM", symSYSTEM},
+                                                          {"END_MAP", symEND_MAP},
+                                                          {"END", symEND},
+                                                          {"L", symQ97L},
+                                                          {"I", symQ97I},
+                                                          {"S", symQ97S},
+                                                          {"M", symQ97M},
+                                                          {"V", symQ97V},
+                                                          {"G", symQ97G},
+                                                          {"E", symQ97E},
+                                                          {"T", symQ97T},
+                                                          {"F", symQ97F}};
   for (const auto& [word, symbol] : kWords) words_.emplace_back(word, symbol);
   ReadHeader();
 }
@@ -157,7 +185,8 @@ void TCadZemHeader::Next() {
   token_ = rest_.substr(0, blank);
   rest_ = blank == std::string::npos ? std::string() : rest_.substr(blank + 1);
   Trim(rest_);
-  const auto it = std::find_if(words_.begin(), words_.end(), [&](const auto& w) { return SameLetters(w.first, token_); });
+  const auto it =
+      std::find_if(words_.begin(), words_.end(), [&](const auto& w) { return SameLetters(w.first, token_); });
   if (it != words_.end()) {
     symbol_ = it->second;
     return;
@@ -181,16 +210,26 @@ void TCadZemHeader::ReadHeader() {
   // Numbered header lines of the Q97 format stand for these items.
   auto numbered = [](int n) {
     switch (n) {
-      case 1: return symREFERENCE;
-      case 2: return symDIMENSION;
-      case 5: return symTOLERANCES;
-      case 6: return symEKNM;
-      case 7: return symEKNM_NAME;
-      case 8: return symEKNM_O;
-      case 9: return symEKNM_O_NAME;
-      case 10: return symEKNM_B;
-      case 11: return symEKNM_B_NAME;
-      default: return symEmpty;
+      case 1:
+        return symREFERENCE;
+      case 2:
+        return symDIMENSION;
+      case 5:
+        return symTOLERANCES;
+      case 6:
+        return symEKNM;
+      case 7:
+        return symEKNM_NAME;
+      case 8:
+        return symEKNM_O;
+      case 9:
+        return symEKNM_O_NAME;
+      case 10:
+        return symEKNM_B;
+      case 11:
+        return symEKNM_B_NAME;
+      default:
+        return symEmpty;
     }
   };
   // Reads count numbers of one line into the fields; the token after them is read when they all
@@ -211,31 +250,73 @@ void TCadZemHeader::ReadHeader() {
   while (symbol_ != symEOF) {
     Symbol item = symbol_ == symInteger ? numbered(integer_) : symbol_;
     switch (item) {
-      case symVERSION: numbers({&Version}); break;
+      case symVERSION:
+        numbers({&Version});
+        break;
       case symEKNM:
-      case symEKATTE: integer(Eknm); break;
+      case symEKATTE:
+        integer(Eknm);
+        break;
       case symNAME:
-      case symEKNM_NAME: Name = RestOfLine(), Next(); break;
-      case symPROGRAM: Program = RestOfLine(), Next(); break;
-      case symFIRM: Firm = RestOfLine(), Next(); break;
+      case symEKNM_NAME:
+        Name = RestOfLine(), Next();
+        break;
+      case symPROGRAM:
+        Program = RestOfLine(), Next();
+        break;
+      case symFIRM:
+        Firm = RestOfLine(), Next();
+        break;
       case symDATE:
         if (!NextValue()) break;
         if (symbol_ == symDate) Date = date_;
         Next();
         break;
-      case symREFERENCE: numbers({&ReferenceY, &ReferenceX}); break;
-      case symWINDOW: numbers({&WindowY1, &WindowX1, &WindowY2, &WindowX2}); break;
-      case symDIMENSION: numbers({&DimensionY, &DimensionX}); break;
-      case symTOLERANCES: numbers({&Tolerance1, &Tolerance2, &Tolerance3}); break;
-      case symEKNM_O: integer(EknmO); break;
-      case symEKNM_B: integer(EknmB); break;
-      case symEKNM_O_NAME: EknmOName = RestOfLine(), Next(); break;
-      case symEKNM_B_NAME: EknmBName = RestOfLine(), Next(); break;
-      case symEND_HEADER: case symLAYER: case symEND_LAYER: case symCONTROL: case symEND_CONTROL:
-      case symTABLE: case symEND_TABLE: case symEND_MAP: case symEND: case symQ97L: case symQ97I:
-      case symQ97S: case symQ97M: case symQ97V: case symQ97G: case symQ97T: case symQ97F:
+      case symREFERENCE:
+        numbers({&ReferenceY, &ReferenceX});
+        break;
+      case symWINDOW:
+        numbers({&WindowY1, &WindowX1, &WindowY2, &WindowX2});
+        break;
+      case symDIMENSION:
+        numbers({&DimensionY, &DimensionX});
+        break;
+      case symTOLERANCES:
+        numbers({&Tolerance1, &Tolerance2, &Tolerance3});
+        break;
+      case symEKNM_O:
+        integer(EknmO);
+        break;
+      case symEKNM_B:
+        integer(EknmB);
+        break;
+      case symEKNM_O_NAME:
+        EknmOName = RestOfLine(), Next();
+        break;
+      case symEKNM_B_NAME:
+        EknmBName = RestOfLine(), Next();
+        break;
+      case symEND_HEADER:
+      case symLAYER:
+      case symEND_LAYER:
+      case symCONTROL:
+      case symEND_CONTROL:
+      case symTABLE:
+      case symEND_TABLE:
+      case symEND_MAP:
+      case symEND:
+      case symQ97L:
+      case symQ97I:
+      case symQ97S:
+      case symQ97M:
+      case symQ97V:
+      case symQ97G:
+      case symQ97T:
+      case symQ97F:
         return;
-      default: Next(); break;
+      default:
+        Next();
+        break;
     }
   }
 }

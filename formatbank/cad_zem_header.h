@@ -14,7 +14,7 @@
 namespace formatbank {
 
 class TCadZemHeader {
-public:
+ public:
   // Throws Exception when the file cannot be opened or is empty.
   explicit TCadZemHeader(const std::string& fileName);
   ~TCadZemHeader();
@@ -36,7 +36,7 @@ public:
   std::string EknmOName;
   std::string EknmBName;
 
-private:
+ private:
   bool ReadPiece();
   bool ReadLine(std::string& line);
   void Next();

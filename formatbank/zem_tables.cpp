@@ -353,16 +353,11 @@ struct OlderField {
 };
 
 const OlderField kOlderFields[] = {
-    {zemIMOTI, "DOCAREA", ValueKind::Real, 12, 3},
-    {zemPERSONS, "NAME", ValueKind::Text, 45, 0},
-    {zemSOBSTVENOST, "DOCAREA", ValueKind::Real, 12, 3},
-    {zemZEMIMOTI, "STOJNOST", ValueKind::Integer, 9, 0},
-    {zemZEMIMOTI, "DANOCENKA", ValueKind::Integer, 9, 0},
-    {zemIPOTEKI, "SUMA", ValueKind::Integer, 9, 0},
-    {zemIPOTEKI, "LIHVA", ValueKind::Integer, 9, 0},
-    {zemIPOTEKI, "TAKSA", ValueKind::Integer, 9, 0},
-    {zemTEJESTI, "SUMA", ValueKind::Integer, 9, 0},
-    {zemNISKINIVA, "STOJNOST", ValueKind::Integer, 12, 0},
+    {zemIMOTI, "DOCAREA", ValueKind::Real, 12, 3},          {zemPERSONS, "NAME", ValueKind::Text, 45, 0},
+    {zemSOBSTVENOST, "DOCAREA", ValueKind::Real, 12, 3},    {zemZEMIMOTI, "STOJNOST", ValueKind::Integer, 9, 0},
+    {zemZEMIMOTI, "DANOCENKA", ValueKind::Integer, 9, 0},   {zemIPOTEKI, "SUMA", ValueKind::Integer, 9, 0},
+    {zemIPOTEKI, "LIHVA", ValueKind::Integer, 9, 0},        {zemIPOTEKI, "TAKSA", ValueKind::Integer, 9, 0},
+    {zemTEJESTI, "SUMA", ValueKind::Integer, 9, 0},         {zemNISKINIVA, "STOJNOST", ValueKind::Integer, 12, 0},
     {zemNISKINIVA, "DANOCENKA", ValueKind::Integer, 12, 0},
 };
 
@@ -370,8 +365,8 @@ const OlderField kOlderFields[] = {
 bool OnlyInVersion2(int table, std::string_view field) { return table == zemZEMIMOTI && field == "ZAKON"; }
 
 std::string StructureLine(const ZemFieldDef& f) {
-  std::string line = std::string("F ") + f.name + ' ' + f.type + ' ' + std::to_string(f.length) + ' ' +
-                     std::to_string(f.decimals);
+  std::string line =
+      std::string("F ") + f.name + ' ' + f.type + ' ' + std::to_string(f.length) + ' ' + std::to_string(f.decimals);
   if (f.key != 0) line += ' ' + std::to_string(f.key);
   if (f.key == 3) line += std::string(" ") + f.reference;
   return line;

@@ -52,55 +52,81 @@ void TZemWriter::WriteRow(int table, const Values&... values) {
   lines_.push_back(std::move(row));
 }
 
-void TZemWriter::PutIMOTI(int IDENT, int IDENTM, int IDENTI, int IDENTN, int VIDT, int NTP, int VIDS, int NULIC, const std::string& ADDRNUM, const std::string& NOMER1, double DOCAREA) {
+void TZemWriter::PutIMOTI(int IDENT, int IDENTM, int IDENTI, int IDENTN, int VIDT, int NTP, int VIDS, int NULIC,
+                          const std::string& ADDRNUM, const std::string& NOMER1, double DOCAREA) {
   WriteRow(zemIMOTI, IDENT, IDENTM, IDENTI, IDENTN, VIDT, NTP, VIDS, NULIC, ADDRNUM, NOMER1, DOCAREA);
 }
 
-void TZemWriter::PutPERSONS(const std::string& PERSON, const std::string& NAME, int NSTATE, int ADDEKNM, int PCOD, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK, const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG, int SUBTYPE, const std::string& WNOMER, const std::string& ADDR) {
-  WriteRow(zemPERSONS, PERSON, NAME, NSTATE, ADDEKNM, PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH, ADDRET, ADDRAP, FLAG, SUBTYPE, WNOMER, ADDR);
+void TZemWriter::PutPERSONS(const std::string& PERSON, const std::string& NAME, int NSTATE, int ADDEKNM, int PCOD,
+                            int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
+                            const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
+                            int SUBTYPE, const std::string& WNOMER, const std::string& ADDR) {
+  WriteRow(zemPERSONS, PERSON, NAME, NSTATE, ADDEKNM, PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH, ADDRET, ADDRAP, FLAG,
+           SUBTYPE, WNOMER, ADDR);
 }
 
-void TZemWriter::PutSOBSTVENOST(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD, int DOCI1, double DOCI2, double DOCAREA, const std::string& DATATYPE, const std::string& WNOMER, const std::string& PTYPE, TDateTime ENDDATE, TDateTime REGDATE) {
-  WriteRow(zemSOBSTVENOST, IDENTM, IDENTI, IDENTN, NOBEKT, PERSON, DOCCOD, DOCI1, DOCI2, DOCAREA, DATATYPE, WNOMER, PTYPE, ENDDATE, REGDATE);
+void TZemWriter::PutSOBSTVENOST(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
+                                int DOCI1, double DOCI2, double DOCAREA, const std::string& DATATYPE,
+                                const std::string& WNOMER, const std::string& PTYPE, TDateTime ENDDATE,
+                                TDateTime REGDATE) {
+  WriteRow(zemSOBSTVENOST, IDENTM, IDENTI, IDENTN, NOBEKT, PERSON, DOCCOD, DOCI1, DOCI2, DOCAREA, DATATYPE, WNOMER,
+           PTYPE, ENDDATE, REGDATE);
 }
 
-void TZemWriter::PutZEMIMOTI(int IDENTM, int IDENTI, int IDENTN, int KAT, int WTYPE, const std::string& MESTNOST, const std::string& DATATYPE, bool VAVOD, TDateTime REGDATE, TDateTime ENDDATE, double STOJNOST, double DANOCENKA, const std::string& PREMAH, const std::string& PROM, int TYPRAZP, const std::string& ZAKON) {
-  WriteRow(zemZEMIMOTI, IDENTM, IDENTI, IDENTN, KAT, WTYPE, MESTNOST, DATATYPE, VAVOD, REGDATE, ENDDATE, STOJNOST, DANOCENKA, PREMAH, PROM, TYPRAZP, ZAKON);
+void TZemWriter::PutZEMIMOTI(int IDENTM, int IDENTI, int IDENTN, int KAT, int WTYPE, const std::string& MESTNOST,
+                             const std::string& DATATYPE, bool VAVOD, TDateTime REGDATE, TDateTime ENDDATE,
+                             double STOJNOST, double DANOCENKA, const std::string& PREMAH, const std::string& PROM,
+                             int TYPRAZP, const std::string& ZAKON) {
+  WriteRow(zemZEMIMOTI, IDENTM, IDENTI, IDENTN, KAT, WTYPE, MESTNOST, DATATYPE, VAVOD, REGDATE, ENDDATE, STOJNOST,
+           DANOCENKA, PREMAH, PROM, TYPRAZP, ZAKON);
 }
 
-void TZemWriter::PutDOCS(int DOCCOD, const std::string& DOCVID, const std::string& DOCNOM, TDateTime DOCDATE, const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL, int DOCIZD, TDateTime REGDATE) {
+void TZemWriter::PutDOCS(int DOCCOD, const std::string& DOCVID, const std::string& DOCNOM, TDateTime DOCDATE,
+                         const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL, int DOCIZD,
+                         TDateTime REGDATE) {
   WriteRow(zemDOCS, DOCCOD, DOCVID, DOCNOM, DOCDATE, DOCTOM, DOCREG, DOCDEL, DOCIZD, REGDATE);
 }
 
-void TZemWriter::PutRESTRICTIONS(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD, int TYPE, const std::string& SROK, double AREA, TDateTime REGDATE) {
+void TZemWriter::PutRESTRICTIONS(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
+                                 int TYPE, const std::string& SROK, double AREA, TDateTime REGDATE) {
   WriteRow(zemRESTRICTIONS, IDENTM, IDENTI, IDENTN, NOBEKT, PERSON, DOCCOD, TYPE, SROK, AREA, REGDATE);
 }
 
-void TZemWriter::PutDOGOVORI(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD, TDateTime BEGDATE, TDateTime ENDDATE, double AREA, TDateTime REGDATE) {
+void TZemWriter::PutDOGOVORI(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
+                             TDateTime BEGDATE, TDateTime ENDDATE, double AREA, TDateTime REGDATE) {
   WriteRow(zemDOGOVORI, IDENTM, IDENTI, IDENTN, NOBEKT, PERSON, DOCCOD, BEGDATE, ENDDATE, AREA, REGDATE);
 }
 
-void TZemWriter::PutACTS(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, int DOCCOD, const std::string& NOTNOMER, TDateTime NOTDATE, TDateTime REGDATE) {
+void TZemWriter::PutACTS(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, int DOCCOD, const std::string& NOTNOMER,
+                         TDateTime NOTDATE, TDateTime REGDATE) {
   WriteRow(zemACTS, IDENTM, IDENTI, IDENTN, NOBEKT, DOCCOD, NOTNOMER, NOTDATE, REGDATE);
 }
 
-void TZemWriter::PutSERV(int IDENTM1, int IDENTI1, int IDENTN1, int IDENTM2, int IDENTI2, int IDENTN2, int TYPE, double AREA, double WIDTH, int DOCCOD, TDateTime REGDATE) {
+void TZemWriter::PutSERV(int IDENTM1, int IDENTI1, int IDENTN1, int IDENTM2, int IDENTI2, int IDENTN2, int TYPE,
+                         double AREA, double WIDTH, int DOCCOD, TDateTime REGDATE) {
   WriteRow(zemSERV, IDENTM1, IDENTI1, IDENTN1, IDENTM2, IDENTI2, IDENTN2, TYPE, AREA, WIDTH, DOCCOD, REGDATE);
 }
 
-void TZemWriter::PutIPOTEKI(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, int TYPE, int DOCCOD, double SUMA, int LIHVA, double TAKSA, TDateTime PADEJ, const std::string& PERSONK, const std::string& PERSOND, const std::string& NOTNOMER, TDateTime NOTDATE, TDateTime REGDATE) {
-  WriteRow(zemIPOTEKI, IDENTM, IDENTI, IDENTN, NOBEKT, TYPE, DOCCOD, SUMA, LIHVA, TAKSA, PADEJ, PERSONK, PERSOND, NOTNOMER, NOTDATE, REGDATE);
+void TZemWriter::PutIPOTEKI(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, int TYPE, int DOCCOD, double SUMA,
+                            int LIHVA, double TAKSA, TDateTime PADEJ, const std::string& PERSONK,
+                            const std::string& PERSOND, const std::string& NOTNOMER, TDateTime NOTDATE,
+                            TDateTime REGDATE) {
+  WriteRow(zemIPOTEKI, IDENTM, IDENTI, IDENTN, NOBEKT, TYPE, DOCCOD, SUMA, LIHVA, TAKSA, PADEJ, PERSONK, PERSOND,
+           NOTNOMER, NOTDATE, REGDATE);
 }
 
-void TZemWriter::PutTEJESTI(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, int DOCCOD, double SUMA, const std::string& NOTNOMER, TDateTime NOTDATE, TDateTime REGDATE) {
+void TZemWriter::PutTEJESTI(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, int DOCCOD, double SUMA,
+                            const std::string& NOTNOMER, TDateTime NOTDATE, TDateTime REGDATE) {
   WriteRow(zemTEJESTI, IDENTM, IDENTI, IDENTN, NOBEKT, DOCCOD, SUMA, NOTNOMER, NOTDATE, REGDATE);
 }
 
-void TZemWriter::PutOGR(int IDENTM, int IDENTI, int IDENTN, int TYPE, int DOCCOD, int DOCCOD1, const std::string& STATUS, TDateTime REGDATE, TDateTime REGDATE1) {
+void TZemWriter::PutOGR(int IDENTM, int IDENTI, int IDENTN, int TYPE, int DOCCOD, int DOCCOD1,
+                        const std::string& STATUS, TDateTime REGDATE, TDateTime REGDATE1) {
   WriteRow(zemOGR, IDENTM, IDENTI, IDENTN, TYPE, DOCCOD, DOCCOD1, STATUS, REGDATE, REGDATE1);
 }
 
-void TZemWriter::PutHISTORY(int IDENTM1, int IDENTI1, int IDENTN1, int IDENTM2, int IDENTI2, int IDENTN2, int TYPE, TDateTime REGDATE) {
+void TZemWriter::PutHISTORY(int IDENTM1, int IDENTI1, int IDENTN1, int IDENTM2, int IDENTI2, int IDENTN2, int TYPE,
+                            TDateTime REGDATE) {
   WriteRow(zemHISTORY, IDENTM1, IDENTI1, IDENTN1, IDENTM2, IDENTI2, IDENTN2, TYPE, REGDATE);
 }
 
@@ -108,7 +134,9 @@ void TZemWriter::PutMESTNOSTI(const std::string& MESTNOST, const std::string& IM
   WriteRow(zemMESTNOSTI, MESTNOST, IME);
 }
 
-void TZemWriter::PutNISKINIVA(int IDENTM, int IDENTI, int IDENTN, int TYPE, const std::string& MESTNOST, int NTP, int KAT, double AREA, double STOJNOST, double DANOCENKA, double DOCAREA, TDateTime REGDATE) {
+void TZemWriter::PutNISKINIVA(int IDENTM, int IDENTI, int IDENTN, int TYPE, const std::string& MESTNOST, int NTP,
+                              int KAT, double AREA, double STOJNOST, double DANOCENKA, double DOCAREA,
+                              TDateTime REGDATE) {
   WriteRow(zemNISKINIVA, IDENTM, IDENTI, IDENTN, TYPE, MESTNOST, NTP, KAT, AREA, STOJNOST, DANOCENKA, DOCAREA, REGDATE);
 }
 
@@ -116,29 +144,28 @@ void TZemWriter::PutPROTOCOL(int IDENTM, int IDENTI, int IDENTN, int TYPE, int C
   WriteRow(zemPROTOCOL, IDENTM, IDENTI, IDENTN, TYPE, COD, DATE);
 }
 
-void TZemWriter::PutREMARKS(int IDENTM, int IDENTI, int IDENTN, const std::string& TYPE, int TYPE1, const std::string& TEXT) {
+void TZemWriter::PutREMARKS(int IDENTM, int IDENTI, int IDENTN, const std::string& TYPE, int TYPE1,
+                            const std::string& TEXT) {
   WriteRow(zemREMARKS, IDENTM, IDENTI, IDENTN, TYPE, TYPE1, TEXT);
 }
 
-void TZemWriter::PutDOCS1(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD, int DOCI1, double DOCI2, double DOCAREA, const std::string& DATATYPE, const std::string& WNOMER, const std::string& PTYPE, TDateTime ENDDATE, TDateTime REGDATE) {
-  WriteRow(zemDOCS1, IDENTM, IDENTI, IDENTN, NOBEKT, PERSON, DOCCOD, DOCI1, DOCI2, DOCAREA, DATATYPE, WNOMER, PTYPE, ENDDATE, REGDATE);
+void TZemWriter::PutDOCS1(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
+                          int DOCI1, double DOCI2, double DOCAREA, const std::string& DATATYPE,
+                          const std::string& WNOMER, const std::string& PTYPE, TDateTime ENDDATE, TDateTime REGDATE) {
+  WriteRow(zemDOCS1, IDENTM, IDENTI, IDENTN, NOBEKT, PERSON, DOCCOD, DOCI1, DOCI2, DOCAREA, DATATYPE, WNOMER, PTYPE,
+           ENDDATE, REGDATE);
 }
 
-void TZemWriter::PutIZDATELI(int DOCIZD, const std::string& IME) {
-  WriteRow(zemIZDATELI, DOCIZD, IME);
-}
+void TZemWriter::PutIZDATELI(int DOCIZD, const std::string& IME) { WriteRow(zemIZDATELI, DOCIZD, IME); }
 
-void TZemWriter::PutOPERATORI(int COD, const std::string& IME) {
-  WriteRow(zemOPERATORI, COD, IME);
-}
+void TZemWriter::PutOPERATORI(int COD, const std::string& IME) { WriteRow(zemOPERATORI, COD, IME); }
 
-void TZemWriter::PutPROTOCOL1(int IDENTM, int IDENTI, int IDENTN, const std::string& PERSON, int TYPE, int COD, TDateTime DATE, const std::string& TIME, int TNOMER) {
+void TZemWriter::PutPROTOCOL1(int IDENTM, int IDENTI, int IDENTN, const std::string& PERSON, int TYPE, int COD,
+                              TDateTime DATE, const std::string& TIME, int TNOMER) {
   WriteRow(zemPROTOCOL1, IDENTM, IDENTI, IDENTN, PERSON, TYPE, COD, DATE, TIME, TNOMER);
 }
 
-void TZemWriter::PutDOCTYPE(const std::string& COD, const std::string& IME) {
-  WriteRow(zemDOCTYPE, COD, IME);
-}
+void TZemWriter::PutDOCTYPE(const std::string& COD, const std::string& IME) { WriteRow(zemDOCTYPE, COD, IME); }
 
 void TZemWriter::PutSGRADI(int IDENTM, int IDENTI, int IDENTN, int CONST, int FUNC, int GOD, int ET, int ET1) {
   WriteRow(zemSGRADI, IDENTM, IDENTI, IDENTN, CONST, FUNC, GOD, ET, ET1);
@@ -148,20 +175,26 @@ void TZemWriter::PutULIC(int NULIC, const std::string& TYPE, const std::string& 
   WriteRow(zemULIC, NULIC, TYPE, NAME);
 }
 
-void TZemWriter::PutSKICI(int IDENTM, int IDENTI, int IZGOTVIL, int NOMER, TDateTime DATE, int BROJ, int COD, const std::string& DATATYPE) {
+void TZemWriter::PutSKICI(int IDENTM, int IDENTI, int IZGOTVIL, int NOMER, TDateTime DATE, int BROJ, int COD,
+                          const std::string& DATATYPE) {
   WriteRow(zemSKICI, IDENTM, IDENTI, IZGOTVIL, NOMER, DATE, BROJ, COD, DATATYPE);
 }
 
-void TZemWriter::PutPROMENI(int IDENTM, int IDENTI, int IDENTN, int TYPE, int DOCCOD, const std::string& NEWCOD, TDateTime REGDATE) {
+void TZemWriter::PutPROMENI(int IDENTM, int IDENTI, int IDENTN, int TYPE, int DOCCOD, const std::string& NEWCOD,
+                            TDateTime REGDATE) {
   WriteRow(zemPROMENI, IDENTM, IDENTI, IDENTN, TYPE, DOCCOD, NEWCOD, REGDATE);
 }
 
-void TZemWriter::PutGORIMOTI(int IDENTM, int IDENTI, int IDENTN, const std::string& DL, int OTDEL, const std::string& PODOTDEL, double AREA) {
+void TZemWriter::PutGORIMOTI(int IDENTM, int IDENTI, int IDENTN, const std::string& DL, int OTDEL,
+                             const std::string& PODOTDEL, double AREA) {
   WriteRow(zemGORIMOTI, IDENTM, IDENTI, IDENTN, DL, OTDEL, PODOTDEL, AREA);
 }
 
-void TZemWriter::PutPODOTDELI(int IDENT, const std::string& DL, int OTDEL, const std::string& PODOTDEL, int VT, int VIDGORA, int VIDPOD, int PROIZHOD, int PREDNA, int DVID, int WASR, int WISO, int DIAM, int ZAPAS, double DOCAREA) {
-  WriteRow(zemPODOTDELI, IDENT, DL, OTDEL, PODOTDEL, VT, VIDGORA, VIDPOD, PROIZHOD, PREDNA, DVID, WASR, WISO, DIAM, ZAPAS, DOCAREA);
+void TZemWriter::PutPODOTDELI(int IDENT, const std::string& DL, int OTDEL, const std::string& PODOTDEL, int VT,
+                              int VIDGORA, int VIDPOD, int PROIZHOD, int PREDNA, int DVID, int WASR, int WISO, int DIAM,
+                              int ZAPAS, double DOCAREA) {
+  WriteRow(zemPODOTDELI, IDENT, DL, OTDEL, PODOTDEL, VT, VIDGORA, VIDPOD, PROIZHOD, PREDNA, DVID, WASR, WISO, DIAM,
+           ZAPAS, DOCAREA);
 }
 
 }  // namespace formatbank

@@ -15,7 +15,7 @@
 namespace {
 
 class Errors : public formatbank::TErrorMngrBase {
-public:
+ public:
   void AddSynError(int line, int column, int code, int severity) override {
     // The messages of every reported code exist.
     if (code < 100 || code > 143 || severity < 0 || severity > 2 || line < 1 || column < 0) __builtin_trap();
@@ -24,11 +24,11 @@ public:
 
 // Counts the table rows and records so that their arguments are touched.
 class Reader : public formatbank::TZEMReader {
-public:
+ public:
   using TZEMReader::TZEMReader;
   std::size_t seen = 0;
 
-protected:
+ protected:
   void PutLINE(int, int, int, double, const formatbank::LinePoint* p, int count, const std::string& layer) override {
     for (int i = 0; i < count; ++i) seen += static_cast<std::size_t>(p[i].number);
     seen += layer.size();

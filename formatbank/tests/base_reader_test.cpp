@@ -1,15 +1,16 @@
 // The shared tokenizer: classification of numbers and dates, token reading with columns, quoted
 // texts, the line-bound rule, the integer conversion, the error texts and the progress calls.
+#include "formatbank/base_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "formatbank/base_reader.h"
 #include "formatbank/date_time.h"
 #include "formatbank/reader_exceptions.h"
-#include "utils/string_tables.h"
 #include "formatbank/tests/test_files.h"
 #include "formatbank/tests/zem_recorder.h"
+#include "utils/string_tables.h"
 
 namespace formatbank {
 namespace {
@@ -47,25 +48,25 @@ TEST_P(ClassifyTest, SetsClassAndValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tokens, ClassifyTest,
-    testing::Values(
-        ClassifyCase{"", symEmpty, 0, 0, {}, 0, 0}, ClassifyCase{"  ", symEmpty, 0, 0, {}, 0, 0},
-        ClassifyCase{"42", symInteger, 42, 42, {}, 2, 0}, ClassifyCase{"-7", symInteger, -7, -7, {}, 2, 0},
-        ClassifyCase{"+3", symInteger, 3, 3, {}, 2, 0}, ClassifyCase{"-", symWord, 0, 0, {}, 0, 0},
-        ClassifyCase{"12.", symWord, 0, 0, {}, 2, 0}, ClassifyCase{".5", symReal, 0, 0.5, {}, 0, 1},
-        ClassifyCase{"-.5", symReal, 0, -0.5, {}, 1, 1},
-        ClassifyCase{"1.1234567890123", symReal, 1, 1.123456789, {}, 1, 13},
-        ClassifyCase{"4512345.125", symReal, 4512345, 4512345.125, {}, 7, 3},
-        ClassifyCase{"12a", symWord, 0, 0, {}, 2, 0}, ClassifyCase{"abc", symWord, 0, 0, {}, 0, 0},
-        ClassifyCase{"9223372036854775807", symInteger, 9223372036854775807LL, 9223372036854775807.0, {}, 19, 0},
-        ClassifyCase{"-9223372036854775808", symInteger, INT64_MIN, -9223372036854775808.0, {}, 20, 0},
-        // A 64-bit number that does not fit is no integer at all, never a cut one.
-        ClassifyCase{"9223372036854775808", symWord, 0, 0, {}, 19, 0},
-        ClassifyCase{"0.0.0", symDate, 0, 0, {}, 1, 1},
-        ClassifyCase{"1.2.2003", symDate, 0, 0, std::tuple{1, 2, 2003}, 1, 1},
-        ClassifyCase{"31.2.2003", symWord, 0, 0, {}, 2, 1},
-        ClassifyCase{"1.2.12003", symDate, 0, 0, std::tuple{1, 2, 9999}, 1, 1},
-        ClassifyCase{"1.2.", symWord, 0, 0, {}, 1, 1}, ClassifyCase{"1.2.2003x", symWord, 0, 0, {}, 1, 1},
-        ClassifyCase{"1.2.2003 25:00", symWord, 0, 0, {}, 1, 1}));
+    testing::Values(ClassifyCase{"", symEmpty, 0, 0, {}, 0, 0}, ClassifyCase{"  ", symEmpty, 0, 0, {}, 0, 0},
+                    ClassifyCase{"42", symInteger, 42, 42, {}, 2, 0}, ClassifyCase{"-7", symInteger, -7, -7, {}, 2, 0},
+                    ClassifyCase{"+3", symInteger, 3, 3, {}, 2, 0}, ClassifyCase{"-", symWord, 0, 0, {}, 0, 0},
+                    ClassifyCase{"12.", symWord, 0, 0, {}, 2, 0}, ClassifyCase{".5", symReal, 0, 0.5, {}, 0, 1},
+                    ClassifyCase{"-.5", symReal, 0, -0.5, {}, 1, 1},
+                    ClassifyCase{"1.1234567890123", symReal, 1, 1.123456789, {}, 1, 13},
+                    ClassifyCase{"4512345.125", symReal, 4512345, 4512345.125, {}, 7, 3},
+                    ClassifyCase{"12a", symWord, 0, 0, {}, 2, 0}, ClassifyCase{"abc", symWord, 0, 0, {}, 0, 0},
+                    ClassifyCase{
+                        "9223372036854775807", symInteger, 9223372036854775807LL, 9223372036854775807.0, {}, 19, 0},
+                    ClassifyCase{"-9223372036854775808", symInteger, INT64_MIN, -9223372036854775808.0, {}, 20, 0},
+                    // A 64-bit number that does not fit is no integer at all, never a cut one.
+                    ClassifyCase{"9223372036854775808", symWord, 0, 0, {}, 19, 0},
+                    ClassifyCase{"0.0.0", symDate, 0, 0, {}, 1, 1},
+                    ClassifyCase{"1.2.2003", symDate, 0, 0, std::tuple{1, 2, 2003}, 1, 1},
+                    ClassifyCase{"31.2.2003", symWord, 0, 0, {}, 2, 1},
+                    ClassifyCase{"1.2.12003", symDate, 0, 0, std::tuple{1, 2, 9999}, 1, 1},
+                    ClassifyCase{"1.2.", symWord, 0, 0, {}, 1, 1}, ClassifyCase{"1.2.2003x", symWord, 0, 0, {}, 1, 1},
+                    ClassifyCase{"1.2.2003 25:00", symWord, 0, 0, {}, 1, 1}));
 
 TEST(ClassifyTest, DateWithTime) {
   TokenValue v;
@@ -77,12 +78,12 @@ TEST(ClassifyTest, DateWithTime) {
 
 // Exposes the tokenizer of the shared reader.
 class Tokenizer : public TBaseReader {
-public:
-  using TBaseReader::TBaseReader;
+ public:
   using TBaseReader::AddWord;
+  using TBaseReader::column_;
   using TBaseReader::lineBound_;
   using TBaseReader::separator_;
-  using TBaseReader::column_;
+  using TBaseReader::TBaseReader;
   // "symbol text line:column"
   std::string Next() {
     const Symbol s = GetSymbol(true);

@@ -1,7 +1,8 @@
 // The header sniffer: what it finds in CAD, ZEM and Q97 headers, where it stops, and its failures.
+#include "formatbank/cad_zem_header.h"
+
 #include <gtest/gtest.h>
 
-#include "formatbank/cad_zem_header.h"
 #include "formatbank/date_time.h"
 #include "formatbank/tests/test_files.h"
 #include "utils/exception.h"

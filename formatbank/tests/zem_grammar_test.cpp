@@ -30,43 +30,43 @@ TEST(ZemGrammarTest, CompleteFileGivesEveryCallbackInOrder) {
       "\"Текст с \\\"кавички\\\"\"\n";
   const std::string text = Join(HeaderLines()) + "\nLAYER CADASTER\n" + body +
                            "END_LAYER\n\nCONTROL CADASTER\nNUMBER_POINTS 1\nCONTUR_AREA 7 12.5\n"
-                           "CONTUR_NESTED 7 1 2\n3\nCONTUR_SURROUND 7 9\nEND_CONTROL\n\n" + test::kUlicTable;
+                           "CONTUR_NESTED 7 1 2\n3\nCONTUR_SURROUND 7 9\nEND_CONTROL\n\n" +
+                           test::kUlicTable;
   const test::ZemRun run = ReadZem(text);
   EXPECT_EQ(run.errors, Lines{});
-  EXPECT_EQ(run.events,
-            (Lines{"PreProcess",
-                   "PreProcessHeader",
-                   "VERSION 2",
-                   "EKNM 12345",
-                   "NAME \"Карта\"",
-                   "PROGRAM \"Test\"",
-                   "DATE 01.02.2003",
-                   "SCALE 1000",
-                   "FIRM \"Фирма\"",
-                   "REFERENCE 8500000 4500000",
-                   "WINDOW 2 1 4 3",
-                   "PLANDATE 05.06.2004",
-                   "PLANNOMER \"12\"",
-                   "PLANSIGN \"AB\"",
-                   "COORDTYPE 1 \"БГС\"",
-                   "PostProcessHeader",
-                   "PreProcessLayer \"CADASTER\"",
-                   "P 1 2 30.25 12.5 7.5 3 4 \"CADASTER\"",
-                   "L 10 1 2 5.5 [1 200.5 100.5 1; 2 201 101 2; 3 202 102 ?; 4 203 103 4] \"CADASTER\"",
-                   "S 5 6 20 10 0 45 \"CADASTER\"",
-                   "C 7 8 400 300 [10 11 12] \"CADASTER\"",
-                   "T 1 2 60 50 2.5 \"Текст с \"кавички\"\" \"\" \"\" \"\" ? \"CADASTER\"",
-                   "PostProcessLayer \"CADASTER\"",
-                   "PreProcessControl \"CADASTER\"",
-                   "NUMBER_POINTS 1 \"CADASTER\"",
-                   "CONTUR_AREA 7 12.5 \"CADASTER\"",
-                   "CONTUR_NESTED 7 [1 2 3] \"CADASTER\"",
-                   "CONTUR_SURROUND 7 9 \"CADASTER\"",
-                   "PostProcessControl \"CADASTER\"",
-                   "PreProcessTable \"ULIC\"",
-                   "ULIC 1 \"ул\" \"Витоша\" @41",
-                   "PostProcessTable \"ULIC\"",
-                   "PostProcess"}));
+  EXPECT_EQ(run.events, (Lines{"PreProcess",
+                               "PreProcessHeader",
+                               "VERSION 2",
+                               "EKNM 12345",
+                               "NAME \"Карта\"",
+                               "PROGRAM \"Test\"",
+                               "DATE 01.02.2003",
+                               "SCALE 1000",
+                               "FIRM \"Фирма\"",
+                               "REFERENCE 8500000 4500000",
+                               "WINDOW 2 1 4 3",
+                               "PLANDATE 05.06.2004",
+                               "PLANNOMER \"12\"",
+                               "PLANSIGN \"AB\"",
+                               "COORDTYPE 1 \"БГС\"",
+                               "PostProcessHeader",
+                               "PreProcessLayer \"CADASTER\"",
+                               "P 1 2 30.25 12.5 7.5 3 4 \"CADASTER\"",
+                               "L 10 1 2 5.5 [1 200.5 100.5 1; 2 201 101 2; 3 202 102 ?; 4 203 103 4] \"CADASTER\"",
+                               "S 5 6 20 10 0 45 \"CADASTER\"",
+                               "C 7 8 400 300 [10 11 12] \"CADASTER\"",
+                               "T 1 2 60 50 2.5 \"Текст с \"кавички\"\" \"\" \"\" \"\" ? \"CADASTER\"",
+                               "PostProcessLayer \"CADASTER\"",
+                               "PreProcessControl \"CADASTER\"",
+                               "NUMBER_POINTS 1 \"CADASTER\"",
+                               "CONTUR_AREA 7 12.5 \"CADASTER\"",
+                               "CONTUR_NESTED 7 [1 2 3] \"CADASTER\"",
+                               "CONTUR_SURROUND 7 9 \"CADASTER\"",
+                               "PostProcessControl \"CADASTER\"",
+                               "PreProcessTable \"ULIC\"",
+                               "ULIC 1 \"ул\" \"Витоша\" @41",
+                               "PostProcessTable \"ULIC\"",
+                               "PostProcess"}));
 }
 
 TEST(ZemGrammarTest, WithoutErrorManagerTheCallbacksAreTheSame) {
@@ -100,42 +100,62 @@ INSTANTIATE_TEST_SUITE_P(
     Records, ZemRecordTest,
     testing::Values(
         RecordCase{"PointWithSixFields", "P 1 2 3 4 5 6\n", {"P 1 2 4 3 5 6 ? \"CADASTER\""}, {"142 17:13/1"}},
-        RecordCase{"PointWithFourFields", "P 1 2 3 4\nP 5 6 7 8 9 1 1\n", {"P 5 6 8 7 9 1 1 \"CADASTER\""},
-                   {"142 17:9/2"}},
+        RecordCase{
+            "PointWithFourFields", "P 1 2 3 4\nP 5 6 7 8 9 1 1\n", {"P 5 6 8 7 9 1 1 \"CADASTER\""}, {"142 17:9/2"}},
         // A keyword in a field abandons the record; the keyword starts the next one.
-        RecordCase{"KeywordInPoint", "P 1 2 L 1 2 3\n1 10 20 1;\n", {"L 1 2 3 ? [1 20 10 1] \"CADASTER\""},
+        RecordCase{"KeywordInPoint",
+                   "P 1 2 L 1 2 3\n1 10 20 1;\n",
+                   {"L 1 2 3 ? [1 20 10 1] \"CADASTER\""},
                    {"103 17:7/2", "142 17:7/2"}},
         RecordCase{"SevenVerticesThreeToALine",
                    "L 1 2 3 4.5\n1 1 1 1; 2 2 2 2; 3 3 3 3;\n4 4 4 4; 5 5 5 5; 6 6 6 6;\n7 7 7 7;\n",
                    {"L 1 2 3 4.5 [1 1 1 1; 2 2 2 2; 3 3 3 3; 4 4 4 4; 5 5 5 5; 6 6 6 6; 7 7 7 7] \"CADASTER\""},
                    {}},
-        RecordCase{"ShortVertexIsDropped", "L 1 2 3\n1 5; 2 6 7 8\n",
-                   {"L 1 2 3 ? [2 7 6 8] \"CADASTER\""}, {"142 18:1/2"}},
-        RecordCase{"LineWithoutIntegersIsStillDelivered", "L 1\n1 2 3 4\n",
-                   {"L 1 ? ? ? [1 3 2 4] \"CADASTER\""}, {"142 17:3/2"}},
-        RecordCase{"ExtraTokensOnLineFirstLine", "L 1 2 3 4 9\n1 1 1 1\n",
-                   {"L 1 2 3 4 [1 1 1 1] \"CADASTER\""}, {"105 17:11/1"}},
-        RecordCase{"ThreeWrongFieldsOnOneLine", "P x x x 1 1 1 1\n", {"P ? ? 1 ? 1 1 1 \"CADASTER\""},
+        RecordCase{
+            "ShortVertexIsDropped", "L 1 2 3\n1 5; 2 6 7 8\n", {"L 1 2 3 ? [2 7 6 8] \"CADASTER\""}, {"142 18:1/2"}},
+        RecordCase{"LineWithoutIntegersIsStillDelivered",
+                   "L 1\n1 2 3 4\n",
+                   {"L 1 ? ? ? [1 3 2 4] \"CADASTER\""},
+                   {"142 17:3/2"}},
+        RecordCase{"ExtraTokensOnLineFirstLine",
+                   "L 1 2 3 4 9\n1 1 1 1\n",
+                   {"L 1 2 3 4 [1 1 1 1] \"CADASTER\""},
+                   {"105 17:11/1"}},
+        RecordCase{"ThreeWrongFieldsOnOneLine",
+                   "P x x x 1 1 1 1\n",
+                   {"P ? ? 1 ? 1 1 1 \"CADASTER\""},
                    {"103 17:3/2", "103 17:5/2", "103 17:7/2"}},
-        RecordCase{"SignTruncatesItsAngle", "S 1 2 3 4 5 6.9\nS 1 2 3 4 5\n",
-                   {"S 1 2 4 3 5 6 \"CADASTER\"", "S 1 2 4 3 5 ? \"CADASTER\""}, {"142 18:11/1"}},
-        RecordCase{"SignAngleOutOfRangeIsMissingNotWrapped", "S 1 2 3 4 5 1e99\nS 1 2 3 4 5 99999999999.5\n",
+        RecordCase{"SignTruncatesItsAngle",
+                   "S 1 2 3 4 5 6.9\nS 1 2 3 4 5\n",
+                   {"S 1 2 4 3 5 6 \"CADASTER\"", "S 1 2 4 3 5 ? \"CADASTER\""},
+                   {"142 18:11/1"}},
+        RecordCase{"SignAngleOutOfRangeIsMissingNotWrapped",
+                   "S 1 2 3 4 5 1e99\nS 1 2 3 4 5 99999999999.5\n",
                    {"S 1 2 4 3 5 ? \"CADASTER\"", "S 1 2 4 3 5 ? \"CADASTER\""},
                    {"103 17:13/2"}},
-        RecordCase{"ContourWithBadIdentifier", "C 1 2 3 4\n5 x 6\n7\n", {"C 1 2 4 3 [5 ? 6 7] \"CADASTER\""},
-                   {"103 18:3/2"}},
+        RecordCase{
+            "ContourWithBadIdentifier", "C 1 2 3 4\n5 x 6\n7\n", {"C 1 2 4 3 [5 ? 6 7] \"CADASTER\""}, {"103 18:3/2"}},
         RecordCase{"ContourWithoutItsCoordinates", "C 1 2 3\n5\n", {}, {"142 17:7/2"}},
-        RecordCase{"IntegerBeyond32BitsIsWrongClass", "P 4294967297 2 3 4 5 6 7\n",
-                   {"P ? 2 4 3 5 6 7 \"CADASTER\""}, {"103 17:3/2"}},
+        RecordCase{"IntegerBeyond32BitsIsWrongClass",
+                   "P 4294967297 2 3 4 5 6 7\n",
+                   {"P ? 2 4 3 5 6 7 \"CADASTER\""},
+                   {"103 17:3/2"}},
         // The text line is missing: nothing is delivered and END_LAYER still ends the layer.
         RecordCase{"TextFollowedByEndOfLayer", "T 1 2 3 4\n", {}, {"142 18:1/2"}},
-        RecordCase{"TextLineWithKeyword", "T 1 2 3 4 5\nC 12 A \"x\"\n",
-                   {"T 1 2 4 3 5 \"\" \"C\" \"A\" \"x\" 12 \"CADASTER\""}, {}},
-        RecordCase{"TextOfSeveralWordsLosesBlanks", "T 1 2 3 4\nДве думи\n",
-                   {"T 1 2 4 3 ? \"Дведуми\" \"\" \"\" \"\" ? \"CADASTER\""}, {}},
-        RecordCase{"UnquotedTextBeforeKeyword", "T 1 2 3 4\nab P 3 w tail\n",
-                   {"T 1 2 4 3 ? \"ab\" \"P\" \"w\" \"tail\" 3 \"CADASTER\""}, {"123 18:4/1", "123 18:10/1"}},
-        RecordCase{"GarbageBetweenRecordsIsSkipped", "P 1 2 3 4 5 6 7 junk\nmore\nP 1 2 3 4 5 6 7\n",
+        RecordCase{"TextLineWithKeyword",
+                   "T 1 2 3 4 5\nC 12 A \"x\"\n",
+                   {"T 1 2 4 3 5 \"\" \"C\" \"A\" \"x\" 12 \"CADASTER\""},
+                   {}},
+        RecordCase{"TextOfSeveralWordsLosesBlanks",
+                   "T 1 2 3 4\nДве думи\n",
+                   {"T 1 2 4 3 ? \"Дведуми\" \"\" \"\" \"\" ? \"CADASTER\""},
+                   {}},
+        RecordCase{"UnquotedTextBeforeKeyword",
+                   "T 1 2 3 4\nab P 3 w tail\n",
+                   {"T 1 2 4 3 ? \"ab\" \"P\" \"w\" \"tail\" 3 \"CADASTER\""},
+                   {"123 18:4/1", "123 18:10/1"}},
+        RecordCase{"GarbageBetweenRecordsIsSkipped",
+                   "P 1 2 3 4 5 6 7 junk\nmore\nP 1 2 3 4 5 6 7\n",
                    {"P 1 2 4 3 5 6 7 \"CADASTER\"", "P 1 2 4 3 5 6 7 \"CADASTER\""},
                    {"105 17:17/1", "105 18:1/1"}}),
     [](const testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
@@ -162,8 +182,10 @@ TEST_P(ZemHeaderTest, ItemsAndErrors) {
   const HeaderCase& c = GetParam();
   Lines header;
   for (const std::string& line : HeaderLines()) {
-    if (line.rfind(c.replaced, 0) != 0) header.push_back(line);
-    else if (c.replacement) header.push_back(c.replacement);
+    if (line.rfind(c.replaced, 0) != 0)
+      header.push_back(line);
+    else if (c.replacement)
+      header.push_back(c.replacement);
   }
   const test::ZemRun run =
       ReadZem(Join(header) + "LAYER CADASTER\nEND_LAYER\nCONTROL CADASTER\nEND_CONTROL\n" + test::kUlicTable);
@@ -171,13 +193,15 @@ TEST_P(ZemHeaderTest, ItemsAndErrors) {
   EXPECT_EQ(run.errors, c.errors);
 }
 
-const Lines kPlain = {"VERSION 2",  "EKNM 12345", "DATE 01.02.2003", "SCALE 1000", "PLANDATE 05.06.2004",
-                      "PLANNOMER \"12\"", "COORDTYPE 1 \"БГС\""};
+const Lines kPlain = {"VERSION 2",           "EKNM 12345",       "DATE 01.02.2003",    "SCALE 1000",
+                      "PLANDATE 05.06.2004", "PLANNOMER \"12\"", "COORDTYPE 1 \"БГС\""};
 
 Lines With(std::size_t index, const char* event) {
   Lines l = kPlain;
-  if (event) l[index] = event;
-  else l.erase(l.begin() + static_cast<std::ptrdiff_t>(index));
+  if (event)
+    l[index] = event;
+  else
+    l.erase(l.begin() + static_cast<std::ptrdiff_t>(index));
   return l;
 }
 
@@ -194,14 +218,20 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"EknmWord", "EKNM", "EKNM abc", With(1, "EKNM ?"), {"103 3:6/2", "106 3:6/1"}},
         HeaderCase{"ScaleTooLarge", "SCALE", "SCALE 1:10000", With(3, "SCALE 10000"), {"106 7:9/1"}},
         HeaderCase{"ScaleNumeratorNotOne", "SCALE", "SCALE 2:500", With(3, "SCALE 500"), {"106 7:9/1"}},
-        HeaderCase{"ScaleWithoutColon", "SCALE", "SCALE 5000", With(3, "SCALE ?"),
-                   {"103 7:7/1", "106 7:7/1", "106 7:7/1"}},
+        HeaderCase{
+            "ScaleWithoutColon", "SCALE", "SCALE 5000", With(3, "SCALE ?"), {"103 7:7/1", "106 7:7/1", "106 7:7/1"}},
         HeaderCase{"PlanNumberEmpty", "PLANNUMBER", "PLANNUMBER", With(5, nullptr), {"104 12:0/1"}},
-        HeaderCase{"PlanDateUnderOtherWord", "PLANDATA", "PLANDATE 05.06.2004", With(4, nullptr),
+        HeaderCase{"PlanDateUnderOtherWord",
+                   "PLANDATA",
+                   "PLANDATE 05.06.2004",
+                   With(4, nullptr),
                    {"105 11:1/1", "105 11:10/1", "117 15:1/1"}},
         HeaderCase{"VersionTwiceNoEknm", "EKNM", "VERSION 2", With(1, "VERSION 2"), {"110 15:1/1"}},
         HeaderCase{"CoordTypeWithoutName", "COORDTYPE", "COORDTYPE 7", With(6, "COORDTYPE 7 \"\""), {"104 14:0/1"}},
-        HeaderCase{"CoordTypeCodeNotInteger", "COORDTYPE", "COORDTYPE x, Име", With(6, "COORDTYPE ? \"Име\""),
+        HeaderCase{"CoordTypeCodeNotInteger",
+                   "COORDTYPE",
+                   "COORDTYPE x, Име",
+                   With(6, "COORDTYPE ? \"Име\""),
                    {"103 14:11/1"}},
         HeaderCase{"EndHeaderMissing", "END_HEADER", nullptr, kPlain, {"105 15:1/2", "121 15:1/1"}}),
     [](const testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
@@ -215,8 +245,15 @@ struct BlockCase {
 
 class ZemBlockTest : public testing::TestWithParam<BlockCase> {};
 
-const Lines kBlockEvents = {"PreProcessLayer", "PostProcessLayer", "PreProcessControl", "PostProcessControl",
-                            "PreProcessTable", "PostProcessTable", "P", "ULIC", "PostProcess"};
+const Lines kBlockEvents = {"PreProcessLayer",
+                            "PostProcessLayer",
+                            "PreProcessControl",
+                            "PostProcessControl",
+                            "PreProcessTable",
+                            "PostProcessTable",
+                            "P",
+                            "ULIC",
+                            "PostProcess"};
 
 TEST_P(ZemBlockTest, BlocksAndErrors) {
   const BlockCase& c = GetParam();
@@ -234,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "PreProcessControl \"LESO\"", "PostProcessControl \"LESO\"", "PreProcessTable \"ULIC\"",
                    "PostProcessTable \"ULIC\"", "PostProcess"},
                   {"100 1:1/2", "133 7:1/1"}},
-        BlockCase{"NoTableBlock", "LAYER CADASTER\nEND_LAYER\nCONTROL CADASTER\nEND_CONTROL\n",
+        BlockCase{"NoTableBlock",
+                  "LAYER CADASTER\nEND_LAYER\nCONTROL CADASTER\nEND_CONTROL\n",
                   {"PreProcessLayer \"CADASTER\"", "PostProcessLayer \"CADASTER\"", "PreProcessControl \"CADASTER\"",
                    "PostProcessControl \"CADASTER\"", "PostProcess"},
                   {"100 1:1/2", "131 5:1/2"}},
@@ -243,14 +281,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"PreProcessLayer \"CADASTER\"", "PostProcessLayer \"CADASTER\"", "PreProcessControl \"LESO\"",
                    "PostProcessControl \"LESO\"", "PostProcessTable \"X\"", "PostProcess"},
                   {"100 1:1/2", "125 3:9/1", "134 6:7/2"}},
-        BlockCase{"UnknownLayerAndSecondLayer",
-                  "LAYER ДРУГ\nEND_LAYER\nCONTROL ДРУГ\nEND_CONTROL\nLAYER CADASTER\nP 1 2 3 4 5 6 7\n"
-                  "END_LAYER\nTABLE ULIC\nEND_TABLE\n",
-                  {"PreProcessLayer \"ДРУГ\"", "PostProcessLayer \"ДРУГ\"", "PreProcessControl \"ДРУГ\"",
-                   "PostProcessControl \"ДРУГ\"", "PreProcessLayer \"CADASTER\"", "P 1 2 4 3 5 6 7 \"CADASTER\"",
-                   "PostProcessLayer \"CADASTER\"", "PreProcessTable \"ULIC\"", "PostProcessTable \"ULIC\"",
-                   "PostProcess"},
-                  {"100 1:1/2", "135 1:7/1", "102 8:1/2", "133 9:1/1"}},
+        BlockCase{
+            "UnknownLayerAndSecondLayer",
+            "LAYER ДРУГ\nEND_LAYER\nCONTROL ДРУГ\nEND_CONTROL\nLAYER CADASTER\nP 1 2 3 4 5 6 7\n"
+            "END_LAYER\nTABLE ULIC\nEND_TABLE\n",
+            {"PreProcessLayer \"ДРУГ\"", "PostProcessLayer \"ДРУГ\"", "PreProcessControl \"ДРУГ\"",
+             "PostProcessControl \"ДРУГ\"", "PreProcessLayer \"CADASTER\"", "P 1 2 4 3 5 6 7 \"CADASTER\"",
+             "PostProcessLayer \"CADASTER\"", "PreProcessTable \"ULIC\"", "PostProcessTable \"ULIC\"", "PostProcess"},
+            {"100 1:1/2", "135 1:7/1", "102 8:1/2", "133 9:1/1"}},
         BlockCase{"LayerWithoutItsEnd",
                   "LAYER CADASTER\nP 1 2 3 4 5 6 7\nCONTROL CADASTER\nEND_CONTROL\nTABLE ULIC\nEND_TABLE\n",
                   {"PreProcessLayer \"CADASTER\"", "P 1 2 4 3 5 6 7 \"CADASTER\"", "PostProcessLayer \"CADASTER\"",
@@ -262,8 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ZemGrammarTest, StopAskedThroughProgressEndsAfterTheRecord) {
   test::ProgressLog progress;
   progress.stopAfter = 2;  // the header item VERSION, then the first record
-  const test::ZemRun run =
-      ReadZem("HEADER\nVERSION 2\nEND_HEADER\nLAYER CADASTER\nP 1 2 3 4 5 6 7\nP 2 2 3 4 5 6 7\nEND_LAYER\n", &progress);
+  const test::ZemRun run = ReadZem(
+      "HEADER\nVERSION 2\nEND_HEADER\nLAYER CADASTER\nP 1 2 3 4 5 6 7\nP 2 2 3 4 5 6 7\nEND_LAYER\n", &progress);
   EXPECT_EQ(Only(run.events, {"P", "PostProcess", "PostProcessLayer"}),
             (Lines{"P 1 2 4 3 5 6 7 \"CADASTER\"", "PostProcessLayer \"CADASTER\"", "PostProcess"}));
   EXPECT_EQ(std::count(progress.calls.begin(), progress.calls.end(), "SetMessage Четене на слой CADASTER"), 1);

@@ -39,10 +39,20 @@ inline std::vector<std::string> Only(const std::vector<std::string>& events, std
 
 // A complete header of fifteen lines, HEADER on line 1 and END_HEADER on line 15.
 inline std::vector<std::string> HeaderLines() {
-  return {"HEADER",           "VERSION 2.00",          "EKNM 12345",        "NAME Карта",
-          "PROGRAM Test",     "DATE 01.02.2003",       "SCALE 1:1000",      "FIRM Фирма",
-          "REFERENCE 4500000.000 8500000.000",         "WINDOW 1.000 2.000 3.000 4.000",
-          "PLANDATA 05.06.2004", "PLANNUMBER 12",      "PLANSIGN AB",       "COORDTYPE 1, БГС",
+  return {"HEADER",
+          "VERSION 2.00",
+          "EKNM 12345",
+          "NAME Карта",
+          "PROGRAM Test",
+          "DATE 01.02.2003",
+          "SCALE 1:1000",
+          "FIRM Фирма",
+          "REFERENCE 4500000.000 8500000.000",
+          "WINDOW 1.000 2.000 3.000 4.000",
+          "PLANDATA 05.06.2004",
+          "PLANNUMBER 12",
+          "PLANSIGN AB",
+          "COORDTYPE 1, БГС",
           "END_HEADER"};
 }
 

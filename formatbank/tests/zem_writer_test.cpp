@@ -1,12 +1,13 @@
 // The shared block writer and the ZEM writer: field formatters, the line of every block and record
 // operation, table blocks and rows, the file on disk and the golden files.
+#include "formatbank/zem_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "formatbank/date_time.h"
 #include "formatbank/tests/test_files.h"
-#include "formatbank/zem_writer.h"
 #include "utils/exception.h"
 
 namespace formatbank {
@@ -29,26 +30,28 @@ TEST_P(FormatterTest, Formats) { EXPECT_EQ(GetParam().text, GetParam().expected)
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, FormatterTest,
-    testing::Values(FormatCase{"Int", W::TableWriteInt(5, false), "5"},
-                    FormatCase{"IntQuoted", W::TableWriteInt(-5, true), "\"-5\""},
-                    FormatCase{"IntMissing", W::TableWriteInt(kMissingInt, true), " "},
-                    FormatCase{"Int64", W::TableWriteInt(9876543210LL, false), "9876543210"},
-                    FormatCase{"String", W::TableWriteString("ул. \"Роза\""), "\"ул. \\\"Роза\\\"\""},
-                    FormatCase{"StringEmpty", W::TableWriteString(""), "\"\""},
-                    // The backslash is escaped too, so that the reader gives it back.
-                    FormatCase{"StringBackslash", W::TableWriteString("a\\b"), "\"a\\\\b\""},
-                    FormatCase{"Date", W::TableWriteDate(Date(1, 2, 2003)), "01.02.2003"},
-                    FormatCase{"DateNull", W::TableWriteDate(kNullDate), " "},
-                    FormatCase{"DateTime", W::TableWriteDateTime(*EncodeDateTime(2004, 6, 5, 10, 30)), "05.06.2004 10:30"},
-                    FormatCase{"DateTimeNull", W::TableWriteDateTime(kNullDate), " "},
-                    FormatCase{"True", W::TableWriteBool(true), "T"}, FormatCase{"False", W::TableWriteBool(false), "F"},
-                    FormatCase{"Double", W::TableWriteDouble(1500.5), "1500.500"},
-                    FormatCase{"DoubleMissing", W::TableWriteDouble(kMissingReal), " "},
-                    FormatCase{"RecordInt", W::WriteInt(7), " 7"}, FormatCase{"RecordIntMissing", W::WriteInt(kMissingInt), ""},
-                    FormatCase{"RecordDouble", W::WriteDouble(-2.5), " -2.500"},
-                    FormatCase{"RecordDoubleMissing", W::WriteDouble(kMissingReal), ""},
-                    FormatCase{"RecordString", W::WriteString("x"), "\"x\""}, FormatCase{"RecordStringEmpty", W::WriteString(""), ""},
-                    FormatCase{"Eknm", W::WriteEKNM(123), " 00123"}, FormatCase{"EknmMissing", W::WriteEKNM(kMissingInt), ""}),
+    testing::Values(
+        FormatCase{"Int", W::TableWriteInt(5, false), "5"},
+        FormatCase{"IntQuoted", W::TableWriteInt(-5, true), "\"-5\""},
+        FormatCase{"IntMissing", W::TableWriteInt(kMissingInt, true), " "},
+        FormatCase{"Int64", W::TableWriteInt(9876543210LL, false), "9876543210"},
+        FormatCase{"String", W::TableWriteString("ул. \"Роза\""), "\"ул. \\\"Роза\\\"\""},
+        FormatCase{"StringEmpty", W::TableWriteString(""), "\"\""},
+        // The backslash is escaped too, so that the reader gives it back.
+        FormatCase{"StringBackslash", W::TableWriteString("a\\b"), "\"a\\\\b\""},
+        FormatCase{"Date", W::TableWriteDate(Date(1, 2, 2003)), "01.02.2003"},
+        FormatCase{"DateNull", W::TableWriteDate(kNullDate), " "},
+        FormatCase{"DateTime", W::TableWriteDateTime(*EncodeDateTime(2004, 6, 5, 10, 30)), "05.06.2004 10:30"},
+        FormatCase{"DateTimeNull", W::TableWriteDateTime(kNullDate), " "},
+        FormatCase{"True", W::TableWriteBool(true), "T"}, FormatCase{"False", W::TableWriteBool(false), "F"},
+        FormatCase{"Double", W::TableWriteDouble(1500.5), "1500.500"},
+        FormatCase{"DoubleMissing", W::TableWriteDouble(kMissingReal), " "},
+        FormatCase{"RecordInt", W::WriteInt(7), " 7"}, FormatCase{"RecordIntMissing", W::WriteInt(kMissingInt), ""},
+        FormatCase{"RecordDouble", W::WriteDouble(-2.5), " -2.500"},
+        FormatCase{"RecordDoubleMissing", W::WriteDouble(kMissingReal), ""},
+        FormatCase{"RecordString", W::WriteString("x"), "\"x\""},
+        FormatCase{"RecordStringEmpty", W::WriteString(""), ""}, FormatCase{"Eknm", W::WriteEKNM(123), " 00123"},
+        FormatCase{"EknmMissing", W::WriteEKNM(kMissingInt), ""}),
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 struct LinesCase {
@@ -65,12 +68,12 @@ TEST_P(WriterLinesTest, AppendsItsLines) {
   EXPECT_EQ(w.Lines(), GetParam().lines);
 }
 
-const LinePoint kSeven[] = {{1, 10, 20, 1}, {2, 11, 21, 2}, {3, 12, 22, 3}, {4, 13, 23, 4},
+const LinePoint kSeven[] = {{1, 10, 20, 1}, {2, 11, 21, 2}, {3, 12, 22, 3},          {4, 13, 23, 4},
                             {5, 14, 24, 5}, {6, 15, 25, 6}, {7, 16, 26, kMissingInt}};
 const int kTwelve[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-const std::string kImotiHeader[] = {"TABLE IMOTI",       "F IDENT N 8 0 1",  "F IDENTM N 4 0 1", "F IDENTI N 4 0 1",
-                                    "F IDENTN N 2 0 1",  "F VIDT S 1 0 2",   "F NTP S 4 0 2",    "F VIDS S 2 0 2",
-                                    "F NULIC L 5 0 3 ULIC", "F ADDRNUM C 4 0", "F NOMER1 C 10 0", "F DOCAREA N 8 3"};
+const std::string kImotiHeader[] = {"TABLE IMOTI",          "F IDENT N 8 0 1", "F IDENTM N 4 0 1", "F IDENTI N 4 0 1",
+                                    "F IDENTN N 2 0 1",     "F VIDT S 1 0 2",  "F NTP S 4 0 2",    "F VIDS S 2 0 2",
+                                    "F NULIC L 5 0 3 ULIC", "F ADDRNUM C 4 0", "F NOMER1 C 10 0",  "F DOCAREA N 8 3"};
 
 Lines ImotiBlock(Lines rows) {
   Lines l(std::begin(kImotiHeader), std::end(kImotiHeader));
@@ -85,9 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
     Operations, WriterLinesTest,
     testing::Values(
         LinesCase{"EmptyName", [](TZemWriter& w) { w.PutNAME(""); }, {"NAME "}},
-        LinesCase{"Version", [](TZemWriter& w) { w.PutVERSION(4.0), w.PutVERSION(kMissingReal); }, {"VERSION 4.00", "VERSION"}},
+        LinesCase{"Version",
+                  [](TZemWriter& w) { w.PutVERSION(4.0), w.PutVERSION(kMissingReal); },
+                  {"VERSION 4.00", "VERSION"}},
         LinesCase{"Ekatte", [](TZemWriter& w) { w.PutEKATTE(68134), w.PutEKATTE(M); }, {"EKATTE 68134", "EKATTE"}},
-        LinesCase{"EknmMissingIsANumber", [](TZemWriter& w) { w.PutEKNM(42), w.PutEKNM(M); }, {"EKNM 00042", "EKNM 2147483647"}},
+        LinesCase{"EknmMissingIsANumber",
+                  [](TZemWriter& w) { w.PutEKNM(42), w.PutEKNM(M); },
+                  {"EKNM 00042", "EKNM 2147483647"}},
         LinesCase{"CoordinatesYFirst",
                   [](TZemWriter& w) { w.PutREFERENCE(1, 2), w.PutWINDOW(1, 2, 3, 4); },
                   {"REFERENCE 2.000 1.000", "WINDOW 2.000 1.000 4.000 3.000"}},
@@ -106,18 +113,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {"L 1 2 3  4.500",
                    "1 20.000 10.000 1; 2 21.000 11.000 2; 3 22.000 12.000 3; \r\n"
                    "4 23.000 13.000 4; 5 24.000 14.000 5; 6 25.000 15.000 6; \r\n7 26.000 16.000; "}},
-        LinesCase{"LineWithoutValueOrVertices", [](TZemWriter& w) { w.PutLINE(1, 2, 3, kMissingReal, nullptr, 0); },
+        LinesCase{"LineWithoutValueOrVertices",
+                  [](TZemWriter& w) { w.PutLINE(1, 2, 3, kMissingReal, nullptr, 0); },
                   {"L 1 2 3 ", ""}},
-        LinesCase{"TwelveIdentifiers", [](TZemWriter& w) { w.PutCONTUR(1, 2, 3.5, 4.5, kTwelve, 12); },
+        LinesCase{"TwelveIdentifiers",
+                  [](TZemWriter& w) { w.PutCONTUR(1, 2, 3.5, 4.5, kTwelve, 12); },
                   {"C  1   2   4.500   3.500 ", "1 2 3 4 5 \r\n6 7 8 9 10 \r\n11 12 "}},
         // Written as nothing, a missing value would let the reader take the next one in its place.
-        LinesCase{"ContourMissingValuesAsNumbers", [](TZemWriter& w) { w.PutCONTUR(M, 2, kMissingReal, 4, kTwelve, 1); },
+        LinesCase{"ContourMissingValuesAsNumbers",
+                  [](TZemWriter& w) { w.PutCONTUR(M, 2, kMissingReal, 4, kTwelve, 1); },
                   {"C  2147483647   2   4.000   100000000.000 ", "1 "}},
-        LinesCase{"TextWithText", [](TZemWriter& w) { w.PutTEXT(1, 2, 3, 4, kMissingReal, "a \"b\"", "C", "w", "t", 5); },
+        LinesCase{"TextWithText",
+                  [](TZemWriter& w) { w.PutTEXT(1, 2, 3, 4, kMissingReal, "a \"b\"", "C", "w", "t", 5); },
                   {"T 1 2 4.000 3.000", "\"a \\\"b\\\"\""}},
-        LinesCase{"TextWithKeyword", [](TZemWriter& w) { w.PutTEXT(1, 2, 3, 4, 5, "", "C", "A", "x", 12); },
+        LinesCase{"TextWithKeyword",
+                  [](TZemWriter& w) { w.PutTEXT(1, 2, 3, 4, 5, "", "C", "A", "x", 12); },
                   {"T 1 2 4.000 3.000 5.000", " C 12 A \"x\""}},
-        LinesCase{"TextAllEmpty", [](TZemWriter& w) { w.PutTEXT(1, 2, 3, 4, 5, "", "", "", "", M); },
+        LinesCase{"TextAllEmpty",
+                  [](TZemWriter& w) { w.PutTEXT(1, 2, 3, 4, 5, "", "", "", "", M); },
                   {"T 1 2 4.000 3.000 5.000", ""}},
         LinesCase{"ControlItems",
                   [](TZemWriter& w) {
@@ -127,10 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
                     w.EndControl();
                   },
                   {"CONTROL LESO", "NUMBER_POINTS 3", "NUMBER_LINES 4", "NUMBER_SYMBOLS 5", "NUMBER_CONTURS 6",
-                   "NUMBER_TEXTS 7", "CONTUR_AREA 5 ", "CONTUR_AREA 5  2.250", "CONTUR_NESTED 5 ", "CONTUR_NESTED 5 1 2 3",
-                   "CONTUR_SURROUND 5 9", "END_CONTROL", ""}},
-        LinesCase{"ImotiRowAllMissing",
-                  [](TZemWriter& w) { w.PutIMOTI(M, M, M, M, M, M, M, M, "", "", kMissingReal); },
+                   "NUMBER_TEXTS 7", "CONTUR_AREA 5 ", "CONTUR_AREA 5  2.250", "CONTUR_NESTED 5 ",
+                   "CONTUR_NESTED 5 1 2 3", "CONTUR_SURROUND 5 9", "END_CONTROL", ""}},
+        LinesCase{"ImotiRowAllMissing", [](TZemWriter& w) { w.PutIMOTI(M, M, M, M, M, M, M, M, "", "", kMissingReal); },
                   ImotiBlock({"D  , , , , , , , ,\"\",\"\", "})},
         LinesCase{"RowsOfOneTableShareABlock",
                   [](TZemWriter& w) {
@@ -146,8 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"TABLE PERSONS", "F PERSON C 10 0 1", "F NAME C 35 0", "F NSTATE S 2 0 2", "F ADDEKNM L 5 0 2",
                    "F PCOD L 4 0", "F NULIC L 5 0 3 ULIC", "F ADDRNUM C 4 0", "F ADDRBLK C 4 0", "F ADDRWH C 4 0",
                    "F ADDRET C 4 0", "F ADDRAP C 4 0", "F FLAG B 1 0", "F SUBTYPE C 1 0 2", "F WNOMER C 6 0",
-                   "F ADDR C 40 0", "",
-                   "D \"P1\",\"Име\",1, 00123,2,3,\"\",\"\",\"\",\"\",\"\",T,\"4\",\"\",\"\"",
+                   "F ADDR C 40 0", "", "D \"P1\",\"Име\",1, 00123,2,3,\"\",\"\",\"\",\"\",\"\",T,\"4\",\"\",\"\"",
                    "D \"P2\",\"\", ,, , ,\"\",\"\",\"\",\"\",\"\",F, ,\"\",\"\""}},
         LinesCase{"SwitchingTablesClosesTheBlock",
                   [](TZemWriter& w) {
@@ -155,14 +166,31 @@ INSTANTIATE_TEST_SUITE_P(
                     w.PutMESTNOSTI("0001", "Лозята");
                     w.PutULIC(2, "бул", "");
                   },
-                  {"TABLE ULIC", "F NULIC L 5 0 1", "F TYPE C 4 0", "F NAME C 45 0", "", "D 1,\"ул\",\"Витоша\"",
-                   "END_TABLE", "", "TABLE MESTNOSTI", "F MESTNOST C 4 0 1", "F IME C 20 0", "",
-                   "D \"0001\",\"Лозята\"", "END_TABLE", "", "TABLE ULIC", "F NULIC L 5 0 1", "F TYPE C 4 0",
-                   "F NAME C 45 0", "", "D 2,\"бул\",\"\""}},
+                  {"TABLE ULIC",
+                   "F NULIC L 5 0 1",
+                   "F TYPE C 4 0",
+                   "F NAME C 45 0",
+                   "",
+                   "D 1,\"ул\",\"Витоша\"",
+                   "END_TABLE",
+                   "",
+                   "TABLE MESTNOSTI",
+                   "F MESTNOST C 4 0 1",
+                   "F IME C 20 0",
+                   "",
+                   "D \"0001\",\"Лозята\"",
+                   "END_TABLE",
+                   "",
+                   "TABLE ULIC",
+                   "F NULIC L 5 0 1",
+                   "F TYPE C 4 0",
+                   "F NAME C 45 0",
+                   "",
+                   "D 2,\"бул\",\"\""}},
         LinesCase{"ZemimotiCodesQuotedAndDatesInOrder",
                   [](TZemWriter& w) {
-                    w.PutZEMIMOTI(1, 2, 3, 3, M, "0001", "", true, Date(1, 1, 2000), kNullDate, 1.5, kMissingReal,
-                                  "", "", 7, "");
+                    w.PutZEMIMOTI(1, 2, 3, 3, M, "0001", "", true, Date(1, 1, 2000), kNullDate, 1.5, kMissingReal, "",
+                                  "", 7, "");
                   },
                   {"TABLE ZEMIMOTI", "F IDENTM N 4 0 1", "F IDENTI N 4 0 1", "F IDENTN N 2 0 1", "F KAT C 2 0",
                    "F WTYPE C 1 0 2", "F MESTNOST C 4 0 3 MESTNOSTI", "F DATATYPE C 3 0 2", "F VAVOD B 1 0",
