@@ -225,6 +225,8 @@ void TPrimitive::TakeForChange(int rid) {
     throw;
   }
   transaction.Commit();
+  // The kind holds session rows now, even when the edit that follows is cancelled.
+  Layer->Touch(k);
   Layer->Undo_Push(k, info, mark);
 }
 

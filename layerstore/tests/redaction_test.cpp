@@ -275,6 +275,18 @@ TEST_F(RedactionTest, ARowIsTakenTogetherWithItsWorkingCopyOrNotAtAll) {
   EXPECT_FALSE(layer_->HaveUndoRec());
 }
 
+TEST_F(RedactionTest, ACancelledChangeIsStillCommittedAway) {
+  CommitThree();
+  layer_->BeginRedaction(kQuad, "");
+  TPrimitiveND* nd = layer_->Get_ND();
+  ASSERT_TRUE(nd->FindRecord(b_));
+  nd->ModifyRecord();
+  nd->PostRecord(false, true);
+  layer_->ApplyRedaction();
+  // No row stays taken by the ended session.
+  EXPECT_EQ((std::vector<StoredRow>{{b_, 0, 0}}), Stored("ND"));
+}
+
 TEST_F(RedactionTest, DirectWriteWritesCommittedRowsWithoutUndo) {
   layer_->BeginRedaction(kQuad, "");
   layer_->DirectWrite = 1;
