@@ -16,7 +16,7 @@ namespace {
 constexpr double kMaxArcSteps = 10'000'000;
 }  // namespace
 
-PlnArc_cl::PlnArc_cl(uint32_t capacity, int16_t delta, double e, double d)
+PlnArc_cl::PlnArc_cl(uint32_t capacity, uint16_t delta, double e, double d)
     : PlnPolyline_cl(capacity, delta, e, d, kOwnPrecision) {}
 
 PlnArc_cl::PlnArc_cl(const PlanePnt_st& centre, double startAngle, double endAngle, double radius,

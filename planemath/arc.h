@@ -9,7 +9,7 @@
 class PlnArc_cl : public PlnPolyline_cl {
 public:
   // An empty arc; the colinearity tolerance of arcs is always 0.001.
-  explicit PlnArc_cl(uint32_t capacity = 0, int16_t delta = 1, double e = 0.001, double d = 0.001);
+  explicit PlnArc_cl(uint32_t capacity = 0, uint16_t delta = 1, double e = 0.001, double d = 0.001);
   PlnArc_cl(const PlanePnt_st& centre, double startAngle, double endAngle, double radius,
             double chord, double e, double d);
   // The arc through three points; colinear or coinciding points raise kErrBadInput.
@@ -38,7 +38,7 @@ public:
 // A full circle; its points are drawn with NXMU_CalcArcPoints and equal start and end angles.
 class PlnCircle_cl : public PlnArc_cl {
 public:
-  explicit PlnCircle_cl(uint32_t capacity = 0, int16_t delta = 1, double e = 0.001,
+  explicit PlnCircle_cl(uint32_t capacity = 0, uint16_t delta = 1, double e = 0.001,
                         double d = 0.001)
       : PlnArc_cl(capacity, delta, e, d) {}
   PlnCircle_cl(const PlnCircle_cl& other) = default;

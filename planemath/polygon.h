@@ -9,13 +9,13 @@
 class PlanePnt_cl;
 class PlaneSgm_cl;
 
-class PlnPolygon_cl;
 // The contours of a polygon intersection, one closed polyline each.
 using PlnPolyline_clArr = TLocalArray<PlnPolyline_cl, 1>;
 
 class PlnPolygon_cl : public PlnPolyline_cl {
 public:
-  explicit PlnPolygon_cl(uint32_t capacity = 0, int16_t delta = 1, double e = 0.001,
+  // An empty polygon whose point list the caller may fill directly (DataRef).
+  explicit PlnPolygon_cl(uint32_t capacity = 0, uint16_t delta = 1, double e = 0.001,
                          double d = 0.001, double c = 0.001)
       : PlnPolyline_cl(capacity, delta, e, d, c) {}
   PlnPolygon_cl(const PlnPolygon_cl& other) = default;
@@ -47,7 +47,7 @@ public:
   // Cuts off the part of the given area on the reference point's side with a line of direction
   // to - from; mode must be 1. On success out gets the two ends of the cut and the result is 1.
   int NXMU_SplitArea(const PlanePnt_st& from, const PlanePnt_st& to, const PlanePnt_st& reference,
-                     double area, int mode, PlanePnt_stArr& out) const;
+                     double area, unsigned mode, PlanePnt_stArr& out) const;
   // The area split on a buffer of count + 1 vertices (the last is set to the first).
   static int Parcel(int32_t count, PlanePnt_st* vertices, const PlanePnt_st& from,
                     const PlanePnt_st& to, double area, const PlanePnt_st& reference,

@@ -146,7 +146,7 @@ int PlnPolygon_cl::Parcel(int32_t count, PlanePnt_st* v, const PlanePnt_st& from
 }
 
 int PlnPolygon_cl::NXMU_SplitArea(const PlanePnt_st& from, const PlanePnt_st& to,
-                                  const PlanePnt_st& reference, double area, int mode,
+                                  const PlanePnt_st& reference, double area, unsigned mode,
                                   PlanePnt_stArr& out) const {
   if (mode != 1 || pts_.Count() < 3) return 0;
   PlnPolygon_cl ring(*this);

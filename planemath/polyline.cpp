@@ -27,7 +27,7 @@ bool Equal(const PlanePnt_st& a, const PlanePnt_st& b, double tolerance) {
 }
 }  // namespace
 
-PlnPolyline_cl::PlnPolyline_cl(uint32_t capacity, int16_t delta, double e, double d, double c)
+PlnPolyline_cl::PlnPolyline_cl(uint32_t capacity, uint16_t delta, double e, double d, double c)
     : Precision_cl(e), DistPrec_cl(d), Colinear_cl(c),
       pts_(static_cast<int32_t>(std::min<uint32_t>(capacity, INT32_MAX)), delta > 0 ? delta : 1) {}
 

@@ -17,7 +17,7 @@ class TrMatrix33_cl;
 class PlnPolyline_cl : public Precision_cl, public DistPrec_cl, public Colinear_cl {
 public:
   // An empty list with `capacity` slots reserved; a growth step of 0 means 1.
-  explicit PlnPolyline_cl(uint32_t capacity = 0, int16_t delta = 1, double e = 0.001,
+  explicit PlnPolyline_cl(uint32_t capacity = 0, uint16_t delta = 1, double e = 0.001,
                           double d = 0.001, double c = 0.001);
   // A copy of the points without coincident and colinear vertices.
   PlnPolyline_cl(const PlanePnt_stArr& points, double e, double d, double c);

@@ -31,7 +31,7 @@ bool WithinSegment(const SpacePnt_cl& p, const SpacePnt_cl& a, const SpacePnt_cl
 }
 }  // namespace
 
-SpcPolyline_cl::SpcPolyline_cl(uint32_t capacity, int16_t delta, double precision, double colinear)
+SpcPolyline_cl::SpcPolyline_cl(uint32_t capacity, uint16_t delta, double precision, double colinear)
     : Precision_cl(precision), Colinear_cl(colinear), pts_(0, delta) {
   CheckLimit(capacity);
   if (capacity > 0) pts_.SetCapacity(static_cast<int32_t>(capacity));

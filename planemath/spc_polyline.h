@@ -35,7 +35,7 @@ public:
   static constexpr int32_t kMaxPoints = 65535;
 
   // Empty, with room for `capacity` vertices.
-  explicit SpcPolyline_cl(uint32_t capacity = 0, int16_t delta = 1, double precision = 0.001,
+  explicit SpcPolyline_cl(uint32_t capacity = 0, uint16_t delta = 1, double precision = 0.001,
                           double colinear = 0.001);
   // The vertices of the record, without coincident and colinear ones.
   SpcPolyline_cl(const SpcPolyline_st* record, double precision, double colinear);
