@@ -179,14 +179,14 @@ void TPrimitive::ModifyRecord() {
   RequireSession();
   reposition_ = true;
   if (Get_DeathHSinfo() != 0) layer_error::Throw(layer_error::kRecordTaken);
+  const int rid = Get_RID();
+  // A row with another session's mark is that session's to change (taken or working).
+  if (rid > 0 || (rid < 0 && rid != -Layer->Get_Session()))
+    layer_error::Throw(layer_error::kRecordTaken);
   if (Layer->DirectWrite) {
     CheckInRedactionQuad();
     pushedUndo_ = false;
   } else {
-    const int rid = Get_RID();
-    // A row with another session's mark is that session's to change (taken or working).
-    if (rid > 0 || (rid < 0 && rid != -Layer->Get_Session()))
-      layer_error::Throw(layer_error::kRecordTaken);
     if (rid == 0) CheckInRedactionQuad();
     TakeForChange(rid);
     pushedUndo_ = true;

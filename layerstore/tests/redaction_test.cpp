@@ -223,6 +223,9 @@ TEST_F(RedactionTest, ASecondSessionSeesTheCommittedVersionOfATakenRow) {
   // Changing or deleting a row that another session has taken is refused.
   EXPECT_EQ(layer_error::kRecordTaken, ErrorCode([&] { seen->ModifyRecord(); }));
   EXPECT_EQ(layer_error::kRecordTaken, ErrorCode([&] { seen->DeleteRecord(); }));
+  other.DirectWrite = 1;
+  EXPECT_EQ(layer_error::kRecordTaken, ErrorCode([&] { seen->ModifyRecord(); }));
+  other.DirectWrite = 0;
   other.CancelRedaction();
 }
 
