@@ -307,5 +307,29 @@ TEST(ZemGrammarTest, StopAskedThroughProgressEndsAfterTheRecord) {
   EXPECT_EQ(std::count(progress.calls.begin(), progress.calls.end(), "SetMessage Четене на слой CADASTER"), 1);
 }
 
+TEST(ZemGrammarTest, ProgressNamesEachBlock) {
+  test::ProgressLog progress;
+  const std::string path = test::WriteText("progress.zem", test::InLayer(""));
+  test::ErrorList list;
+  test::ZemRecorder reader(path, &progress, &list);
+  reader.Execute();
+  EXPECT_EQ(progress.calls,
+            (Lines{"SetInterval 0 " + std::to_string(std::filesystem::file_size(path)), "SetMessage Reading " + path,
+                   "Show", "SetMessage Четене на заглавен блок", "SetMessage Четене на слой CADASTER",
+                   "SetMessage Четене на контролен блок CADASTER", "SetMessage Четене на таблица ULIC"}));
+  EXPECT_EQ(progress.positions.back(), static_cast<int>(std::filesystem::file_size(path)));
+}
+
+TEST(ZemGrammarTest, StopInsideATableEndsTheRead) {
+  test::ProgressLog progress;
+  const std::string text =
+      "LAYER CADASTER\nEND_LAYER\nCONTROL CADASTER\nEND_CONTROL\n" + std::string(test::kUlicTable) + test::kUlicTable;
+  // Empty layer and control blocks ask nothing; the table asks after its TABLE line and its row.
+  progress.stopAfter = 2;
+  const test::ZemRun run = ReadZem(text, &progress);
+  EXPECT_EQ(Only(run.events, {"ULIC", "PostProcessTable", "PostProcess"}),
+            (Lines{"ULIC 1 \"ул\" \"Витоша\" @8", "PostProcess"}));
+}
+
 }  // namespace
 }  // namespace formatbank
