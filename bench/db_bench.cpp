@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -76,7 +77,9 @@ sqlite3* raw() {
     sqlite3_open((folder() / "tables.sqlite").c_str(), &h);
     db::registerTextFunctions(h);
     sqlite3_busy_timeout(h, 10000);
+    // The same settings as the layer's connections.
     sqlite3_exec(h, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     return h;
   }();
   return c;
@@ -87,16 +90,18 @@ std::map<std::string, double>& timings() {
   return t;
 }
 
-// Runs `work` once per iteration and keeps the mean seconds per iteration under `name`.
+// Runs `work` once per iteration and keeps the fastest iteration under `name`: the machine is
+// shared, and the minimum is what the code costs without the neighbours' noise.
 template <class Work>
 void timed(benchmark::State& state, const std::string& name, Work&& work) {
-  double total = 0;
+  double best = 1e300;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     work();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  timings()[name] = total / static_cast<double>(state.iterations());
+  auto& slot = timings()[name];
+  slot = slot > 0 ? std::min(slot, best) : best;
 }
 
 void insertLayer(const char* table) {
@@ -141,15 +146,27 @@ void BM_InsertRaw(benchmark::State& state) { timed(state, "insert/raw", [] { ins
 
 double sink = 0;
 
+// Both sides read every field a primitive test looks at (XMin ... UserIndex), as a cursor offers
+// the whole row.
+double layerRow(db::Table& t) {
+  double sum = t.field(0).asFloat() + t.field(1).asFloat() + t.field(2).asFloat() + t.field(3).asFloat();
+  for (int i = 4; i < 9; ++i) sum += static_cast<double>(t.field(i).asInt());
+  return sum;
+}
+
+double rawRow(sqlite3_stmt* s) {
+  double sum = sqlite3_column_double(s, 1) + sqlite3_column_double(s, 2) + sqlite3_column_double(s, 3) +
+               sqlite3_column_double(s, 4);
+  for (int i = 5; i < 10; ++i) sum += static_cast<double>(sqlite3_column_int(s, i));
+  return sum;
+}
+
 void BM_WalkLayer(benchmark::State& state) {
   db::Table t(database(), "CH_layer");
   t.open();
   timed(state, "walk/layer", [&] {
     double sum = 0;
-    for (t.first(); !t.eof(); t.next()) {
-      sum += t.field(0).asFloat() + t.field(1).asFloat() + t.field(2).asFloat() + t.field(3).asFloat();
-      sum += static_cast<double>(t.field(4).asInt() + t.field(5).asInt() + t.field(8).asInt());
-    }
+    for (t.first(); !t.eof(); t.next()) sum += layerRow(t);
     sink += sum;
   });
 }
@@ -162,11 +179,7 @@ void BM_WalkRaw(benchmark::State& state) {
                      -1, &s, nullptr);
   timed(state, "walk/raw", [&] {
     double sum = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      sum += sqlite3_column_double(s, 1) + sqlite3_column_double(s, 2) + sqlite3_column_double(s, 3) +
-             sqlite3_column_double(s, 4);
-      sum += static_cast<double>(sqlite3_column_int(s, 5) + sqlite3_column_int(s, 6) + sqlite3_column_int(s, 9));
-    }
+    while (sqlite3_step(s) == SQLITE_ROW) sum += rawRow(s);
     sqlite3_reset(s);
     sink += sum;
   });
@@ -194,8 +207,10 @@ void BM_WindowLayer(benchmark::State& state) {
     long found = 0;
     for (const auto& [qx, qy] : ws) {
       t.setRange({qx - kMaxDx}, {qx + 100});
-      for (; !t.eof(); t.next())
+      for (; !t.eof(); t.next()) {
         found += hits(t.field(0).asFloat(), t.field(1).asFloat(), t.field(2).asFloat(), t.field(3).asFloat(), qx, qy);
+        sink += layerRow(t);
+      }
     }
     sink += static_cast<double>(found);
   });
@@ -216,9 +231,11 @@ void BM_WindowRaw(benchmark::State& state) {
       sqlite3_bind_double(s, 2, qx + 100);
       sqlite3_bind_int(s, 3, kToday);
       sqlite3_bind_int(s, 4, kToday);
-      while (sqlite3_step(s) == SQLITE_ROW)
+      while (sqlite3_step(s) == SQLITE_ROW) {
         found += hits(sqlite3_column_double(s, 1), sqlite3_column_double(s, 2), sqlite3_column_double(s, 3),
                       sqlite3_column_double(s, 4), qx, qy);
+        sink += rawRow(s);
+      }
       sqlite3_reset(s);
     }
     sink += static_cast<double>(found);
@@ -228,10 +245,15 @@ void BM_WindowRaw(benchmark::State& state) {
 
 BENCHMARK(BM_InsertLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InsertRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WalkLayer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WalkRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowLayer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowRaw)->Unit(benchmark::kMillisecond);
+// Layer and raw alternate, so that a slow moment of the machine does not fall on one side only.
+BENCHMARK(BM_WalkLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WalkRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WalkLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WalkRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

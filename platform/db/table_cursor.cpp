@@ -120,7 +120,7 @@ void Table::Cursor::clearRange() {
   count_ = -1, keysetStamp_ = ~0ull;
 }
 
-void Table::Cursor::appendView(std::string& sql, std::vector<Value>& params, const Row* from, Dir dir) const {
+void Table::Cursor::appendView(std::string& sql, std::vector<Value>& params, const Key* from, Dir dir) const {
   for (const Condition* c : {&rangeLow_, &rangeHigh_}) {
     if (from && c == (dir == Dir::Forward ? &rangeLow_ : &rangeHigh_)) continue;
     sql += c->sql;
@@ -130,22 +130,29 @@ void Table::Cursor::appendView(std::string& sql, std::vector<Value>& params, con
   params.insert(params.end(), filter_.params.begin(), filter_.params.end());
 }
 
-std::vector<Value> Table::Cursor::keyOf(const Row& row) const {
-  std::vector<Value> key;
+Table::Cursor::Key Table::Cursor::keyOf(const Row& row) const {
+  Key key;
   key.reserve(orderPositions_.size() + 1);
   for (int pos : orderPositions_) key.push_back(row.values[static_cast<std::size_t>(pos)]);
   key.emplace_back(row.rowid);
   return key;
 }
 
-void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Row* from, int limit, std::vector<Row>& out) {
+void Table::Cursor::recycle(Row&& row) {
+  if (spare_.size() < static_cast<std::size_t>(kMaxBatch) && row.values.size() == schema_->fields.size())
+    spare_.push_back(std::move(row));
+}
+
+void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Key* from, int limit, std::vector<Row>& out) {
   std::string sql = "SELECT " + selectList_ + " FROM " + tableSql_ + " WHERE 1";
   std::vector<Value> params;
+  params.reserve(rangeLow_.params.size() + rangeHigh_.params.size() + filter_.params.size() + fixed.params.size() +
+                 orderColumns_.size() + 1);
   appendView(sql, params, from, dir);
   sql += fixed.sql;
   params.insert(params.end(), fixed.params.begin(), fixed.params.end());
   if (from)
-    appendKeyCompare(sql, params, orderColumns_, keyOf(*from), dir == Dir::Forward ? KeyCompare::Greater : KeyCompare::Less);
+    appendKeyCompare(sql, params, orderColumns_, *from, dir == Dir::Forward ? KeyCompare::Greater : KeyCompare::Less);
   sql += dir == Dir::Forward ? orderAsc_ : orderDesc_;
   sql += " LIMIT ?";
   params.emplace_back(limit);
@@ -155,7 +162,13 @@ void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Row* from, i
   const std::size_t fieldCount = schema_->fields.size();
   out.reserve(out.size() + static_cast<std::size_t>(limit));
   while (s.step()) {
-    Row& row = out.emplace_back();
+    if (spare_.empty()) {
+      out.emplace_back();
+    } else {
+      out.push_back(std::move(spare_.back()));
+      spare_.pop_back();
+    }
+    Row& row = out.back();
     row.rowid = s.columnInt(0);
     row.values.resize(fieldCount);
     row.unloaded = allBlobBits_;
@@ -173,9 +186,9 @@ bool Table::Cursor::passesCallback(Row& row) {
   return owner_.callbackAccepts();
 }
 
-bool Table::Cursor::probe(Dir dir, const Condition& fixed, const Row* from, int limit) {
+bool Table::Cursor::probe(Dir dir, const Condition& fixed, const Key* from, int limit) {
   std::vector<Row> rows;
-  std::optional<Row> after;
+  std::optional<Key> after;
   if (from) after = *from;
   batchLimit_ = limit;
   if (owner_.hasCallback()) limit = std::max(limit, 32);
@@ -184,47 +197,63 @@ bool Table::Cursor::probe(Dir dir, const Condition& fixed, const Row* from, int 
     readRows(dir, fixed, after ? &*after : nullptr, limit, rows);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (!passesCallback(rows[i])) continue;
+      for (std::size_t k = 0; k < i; ++k) recycle(std::move(rows[k]));
+      recycle(std::move(probed_));
       probed_ = std::move(rows[i]);
       probedDir_ = dir;
       // The rest is read ahead for a walk, nearest last; not after a search, whose condition
       // does not hold for the rows that follow.
+      for (Row& r : probedBatch_) recycle(std::move(r));
       probedBatch_.clear();
       if (fixed.sql.empty())
         probedBatch_.assign(std::make_move_iterator(rows.rbegin()),
                             std::make_move_iterator(rows.rend() - static_cast<long>(i) - 1));
+      else
+        for (std::size_t k = i + 1; k < rows.size(); ++k) recycle(std::move(rows[k]));
       return true;
     }
-    if (static_cast<int>(rows.size()) < limit) return false;
-    after = std::move(rows.back());
+    if (static_cast<int>(rows.size()) < limit) {
+      for (Row& r : rows) recycle(std::move(r));
+      return false;
+    }
+    after = keyOf(rows.back());
+    for (Row& r : rows) recycle(std::move(r));
     limit = std::min(limit * 2, kMaxBatch);
   }
 }
 
 void Table::Cursor::adopt() {
+  recycle(std::move(current_));
   current_ = std::move(probed_);
   onRow_ = true;
+  for (Row& r : batch_) recycle(std::move(r));
   batch_ = std::move(probedBatch_);
   probedBatch_.clear();
   batchDir_ = probedDir_;
   batchStamp_ = connection_->writeStamp();
 }
 
-bool Table::Cursor::seek(Dir dir, const Condition& fixed, const Row* from, int limit) {
+bool Table::Cursor::seek(Dir dir, const Condition& fixed, const Key* from, int limit) {
   if (!probe(dir, fixed, from, limit)) return false;
   adopt();
   return true;
 }
 
 bool Table::Cursor::nextInBatch(Dir dir) {
-  if (batchDir_ != dir || batchStamp_ != connection_->writeStamp()) batch_.clear();
+  if (batchDir_ != dir || batchStamp_ != connection_->writeStamp()) {
+    for (Row& r : batch_) recycle(std::move(r));
+    batch_.clear();
+  }
   while (!batch_.empty()) {
     Row row = std::move(batch_.back());
     batch_.pop_back();
     if (passesCallback(row)) {
+      recycle(std::move(current_));
       current_ = std::move(row);
       onRow_ = true;
       return true;
     }
+    recycle(std::move(row));
   }
   return false;
 }
@@ -232,7 +261,7 @@ bool Table::Cursor::nextInBatch(Dir dir) {
 bool Table::Cursor::step(Dir dir) {
   if (nextInBatch(dir)) return true;
   if (!onRow_) return false;
-  const Row from = current_;
+  const Key from = keyOf(current_);
   return seek(dir, {}, &from, std::min(batchLimit_ * 4, kMaxBatch));
 }
 
@@ -313,14 +342,16 @@ std::vector<std::int64_t>& Table::Cursor::keyset() {
   keyset_.clear();
   if (owner_.hasCallback()) {
     std::vector<Row> rows;
-    std::optional<Row> after;
+    std::optional<Key> after;
     for (;;) {
       rows.clear();
       readRows(Dir::Forward, {}, after ? &*after : nullptr, kMaxBatch, rows);
       for (Row& r : rows)
         if (passesCallback(r)) keyset_.push_back(r.rowid);
-      if (rows.size() < static_cast<std::size_t>(kMaxBatch)) break;
-      after = std::move(rows.back());
+      const bool more = rows.size() == static_cast<std::size_t>(kMaxBatch);
+      if (more) after = keyOf(rows.back());
+      for (Row& r : rows) recycle(std::move(r));
+      if (!more) break;
     }
   } else {
     std::string sql = "SELECT rowid FROM " + tableSql_ + " WHERE 1";
@@ -400,13 +431,8 @@ Value Table::Cursor::keyValue(int position, const Value& v) const {
 void Table::Cursor::positionAfterWrite(const std::vector<Value>& oldKey, std::int64_t rowid) {
   if (rowid >= 0 && seek(Dir::Forward, {" AND rowid = ?", {Value(rowid)}}, nullptr, 1)) return;
   onRow_ = false;
-  if (oldKey.empty()) return;
   // The row that followed the old place, found from the old key.
-  Row from;
-  from.rowid = oldKey.back().asInt();
-  from.values.resize(schema_->fields.size());
-  for (std::size_t i = 0; i < orderPositions_.size(); ++i) from.values[static_cast<std::size_t>(orderPositions_[i])] = oldKey[i];
-  seek(Dir::Forward, {}, &from, 16);
+  if (!oldKey.empty()) seek(Dir::Forward, {}, &oldKey, 16);
 }
 
 bool Table::Cursor::inViewLocally(Row& row, bool& known) {
@@ -421,6 +447,7 @@ bool Table::Cursor::inViewLocally(Row& row, bool& known) {
 Statement& Table::Cursor::writeStatement(char kind, const std::vector<std::optional<Value>>& values,
                                          std::vector<Value>& params) {
   std::string key(1, kind);
+  params.reserve(values.size() + 1);
   for (const auto& v : values) {
     key += v ? '1' : '0';
     if (v) params.push_back(*v);

@@ -40,13 +40,14 @@ public:
   void setRange(std::vector<Value> low, std::vector<Value> high, bool highExclusive);
   void clearRange();
 
-  // Goes to the first row of the view in `dir` that meets `fixed` and lies after `from` (strictly,
-  // in `dir` order), the first row at all when from is null. False when there is none (the current
-  // row is then unchanged).
-  bool seek(Dir dir, const Condition& fixed, const Row* from, int limit);
+  using Key = std::vector<Value>;  // the order fields of a row, then its row id
+  // Goes to the first row of the view in `dir` that meets `fixed` and lies after the key `from`
+  // (strictly, in `dir` order), the first row at all when from is null. False when there is none
+  // (the current row is then unchanged).
+  bool seek(Dir dir, const Condition& fixed, const Key* from, int limit);
   // The same search without moving: adopt() then makes the row found current. Lets callers fire
   // before-scroll only when the cursor is really about to move.
-  bool probe(Dir dir, const Condition& fixed, const Row* from, int limit);
+  bool probe(Dir dir, const Condition& fixed, const Key* from, int limit);
   void adopt();
   bool readingCandidate() const { return candidate_ != nullptr; }
   // The next row in `dir` from the current one: read ahead when nothing was written since, else
@@ -81,14 +82,16 @@ public:
 
 private:
   Statement& statement(const std::string& sql);
-  void readRows(Dir dir, const Condition& fixed, const Row* from, int limit, std::vector<Row>& out);
+  void readRows(Dir dir, const Condition& fixed, const Key* from, int limit, std::vector<Row>& out);
+  // Rows no longer needed keep their storage for the next read, so a walk allocates nothing.
+  void recycle(Row&& row);
   // The range and the filter text. A walk that goes on from a row of the view leaves out the range
   // end behind it: the key bound implies it, and without it SQLite seeks from the key, not from
   // the range start again.
-  void appendView(std::string& sql, std::vector<Value>& params, const Row* from = nullptr, Dir dir = Dir::Forward) const;
+  void appendView(std::string& sql, std::vector<Value>& params, const Key* from = nullptr, Dir dir = Dir::Forward) const;
   bool nextInBatch(Dir dir);
   bool passesCallback(Row& row);
-  std::vector<Value> keyOf(const Row& row) const;
+  Key keyOf(const Row& row) const;
   void loadBlob(Row& row, int position);
   void positionAfterWrite(const std::vector<Value>& oldKey, std::int64_t rowid);
   // Whether a written row is in the view, decided without the engine; `known` false when only
@@ -123,6 +126,7 @@ private:
   Dir probedDir_ = Dir::Forward;
 
   std::vector<Row> batch_;  // rows after (or before) the current one, nearest last
+  std::vector<Row> spare_;
   Dir batchDir_ = Dir::Forward;
   std::uint64_t batchStamp_ = 0;
   int batchLimit_ = 16;
