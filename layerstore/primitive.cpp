@@ -68,14 +68,16 @@ void TPrimitive::CheckCount(int n) {
   if (n < 0 || n > 32767) layer_error::Throw(layer_error::kCountRange);
 }
 
-TPrimaryKey TPrimitive::Get_PrimKey() {
+TPrimaryKey TPrimitive::CurrentKey() {
   return {IntField(XMin), IntField(YMin), IntField(XMax),
           IntField(YMax), IntField(Info), IntField(RID)};
 }
 
-TQuadWindow TPrimitive::Get_QuadWindow() {
+TQuadWindow TPrimitive::Get_PrimKey() {
   return {IntField(XMin), IntField(YMin), IntField(XMax), IntField(YMax)};
 }
+
+TQuadWindow TPrimitive::Get_QuadWindow() { return Get_PrimKey(); }
 
 TUWindow TPrimitive::QuadToWindow(const TQuadWindow& q) { return TLayer::QuadToWind(q); }
 
@@ -402,7 +404,7 @@ bool TPrimitive::FindFirstValid() {
   for (; !table_->eof(); table_->next()) {
     if (!Passes(Get_QuadWindow())) continue;
     if (search_.Hidden && !IsAllowed(static_cast<unsigned>(Get_UserIndex()))) continue;
-    search_.Last = Get_PrimKey();
+    search_.Last = CurrentKey();
     return true;
   }
   table_->cancelRange();

@@ -97,7 +97,8 @@ public:
   // --- fields of the current row --------------------------------------------------------------
   bool Get_PrimaryKey() const { return spatial_; }
   void Set_PrimaryKey(bool spatial);
-  TPrimaryKey Get_PrimKey();
+  // The stored quad (fields 0 to 3); Get_QuadWindow is the form a kind may compute.
+  TQuadWindow Get_PrimKey();
   TUWindow Get_Window() { return QuadToWindow(Get_QuadWindow()); }
   void Set_Window(const TUWindow& window);
   int Get_Info();
@@ -138,6 +139,7 @@ protected:
 
 private:
   static TUWindow QuadToWindow(const TQuadWindow& q);
+  TPrimaryKey CurrentKey();
   void RequireSession() const;
   void CheckInRedactionQuad();
   void TakeForChange(int rid);
