@@ -307,6 +307,47 @@ TEST(ZemGrammarTest, StopAskedThroughProgressEndsAfterTheRecord) {
   EXPECT_EQ(std::count(progress.calls.begin(), progress.calls.end(), "SetMessage Четене на слой CADASTER"), 1);
 }
 
+// Whatever is cut off or garbled, the reader ends through PostProcess and reports only numbered
+// errors that have a message.
+void ExpectOrderlyEnd(const test::ZemRun& run) {
+  ASSERT_FALSE(run.events.empty());
+  EXPECT_EQ(run.events.back(), "PostProcess");
+  for (const std::string& e : run.errors) EXPECT_FALSE(TBaseReader::GetError(std::stoi(e)).empty()) << e;
+}
+
+TEST(ZemBadInputTest, TruncatedFilesEndInOrder) {
+  const std::string whole = test::ReadBytes(test::DataPath("export.zem"));
+  for (std::size_t cut = 0; cut < whole.size(); cut += 97) {
+    const test::ZemRun run = test::ReadZemFile(test::WriteBytes("cut.zem", whole.substr(0, cut)));
+    ExpectOrderlyEnd(run);
+    if (cut < whole.size() / 2) EXPECT_FALSE(run.errors.empty()) << cut;
+  }
+}
+
+TEST(ZemBadInputTest, OverLongLineIsReadAndReported) {
+  const std::string line(200000, 'x');
+  const test::ZemRun run =
+      ReadZem(InLayer("P 1 2 3 4 5 6 7 " + line + "\nP 1 2 3 4 5 6 7\nT 1 2 3 4\n\"" + line + "\"\n"));
+  ExpectOrderlyEnd(run);
+  EXPECT_EQ(Only(run.events, {"P"}).size(), 2u);
+  EXPECT_EQ(run.errors, Lines{"105 17:17/1"});
+  const Lines texts = Only(run.events, {"T"});
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find(line), std::string::npos);
+}
+
+TEST(ZemBadInputTest, RandomBytesEndInOrder) {
+  std::uint32_t seed = 12345;
+  for (int file = 0; file < 20; ++file) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      bytes += static_cast<char>(seed >> 24);
+    }
+    ExpectOrderlyEnd(test::ReadZemFile(test::WriteBytes("random.zem", bytes)));
+  }
+}
+
 TEST(ZemGrammarTest, ProgressNamesEachBlock) {
   test::ProgressLog progress;
   const std::string path = test::WriteText("progress.zem", test::InLayer(""));
