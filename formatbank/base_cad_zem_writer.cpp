@@ -1,7 +1,8 @@
-// The shared block writer. Reals are formatted with a point whatever the locale (the C formatting
-// functions here never consult the user's locale).
+// The shared block writer. Reals are formatted by std::to_chars, which writes a point whatever
+// locale the program has set (printf would follow LC_NUMERIC, a comma under Bulgarian settings).
 #include "formatbank/base_cad_zem_writer.h"
 
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -14,13 +15,14 @@ namespace formatbank {
 
 namespace {
 
-std::string Format(const char* format, double value) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
+// As "%.<decimals>f" in the C locale.
+std::string Fixed(double value, int decimals) {
+  char text[400];  // the largest double has 309 digits before the point
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  return std::string(text, result.ptr);
 }
 
-std::string Fixed3(double value) { return Format("%.3f", value); }
+std::string Fixed3(double value) { return Fixed(value, 3); }
 
 std::string Eknm(int value) {
   char text[32];
@@ -83,7 +85,7 @@ void TBaseCadZemWriter::PutEKATTE(int code) {
 void TBaseCadZemWriter::PutEKNM(int code) { lines_.push_back("EKNM" + Eknm(code)); }
 
 void TBaseCadZemWriter::PutVERSION(double version) {
-  lines_.push_back(version == kMissingReal ? "VERSION" : "VERSION " + Format("%.2f", version));
+  lines_.push_back(version == kMissingReal ? "VERSION" : "VERSION " + Fixed(version, 2));
 }
 
 void TBaseCadZemWriter::PutNAME(const std::string& name) { lines_.push_back("NAME " + name); }
