@@ -455,8 +455,13 @@ int TPrimitive::GetPrimitivesCount() { return table_->recordCount(); }
 
 bool TPrimitive::GetExtent(TUWindow& extent) {
   using A = db::Table::Aggregate;
+  // A cursor of its own: the range of a search in progress must not narrow the extent.
+  db::Table view(Layer->Get_Database(), table_->tableName());
+  view.setFilter(table_->filter());
+  view.setFiltered(true);
+  view.open();
   const std::vector<db::Value> v =
-      table_->aggregate({{A::Min, "XMin"}, {A::Min, "YMin"}, {A::Max, "XMax"}, {A::Max, "YMax"}});
+      view.aggregate({{A::Min, "XMin"}, {A::Min, "YMin"}, {A::Max, "XMax"}, {A::Max, "YMax"}});
   if (v.size() != 4 || v[0].isNull()) return false;
   extent = TLayer::QuadToWind({static_cast<std::int32_t>(v[0].asInt()),
                                static_cast<std::int32_t>(v[1].asInt()),

@@ -63,6 +63,20 @@ TEST_F(PrimitiveTest, WindowSearchMeetsOrContains) {
   (void)away;
 }
 
+TEST_F(PrimitiveTest, TheExtentIsTheWholeTableAlsoDuringASearch) {
+  Chain({2.5, 2.5, 3.5, 3.5});
+  Chain({500.5, -20.5, 501.5, 1.5});
+  TPrimitiveCH* ch = layer_->Get_CH();
+  ASSERT_TRUE(ch->FindFirst({0, 0, 10, 10}, 0, nullptr));
+  TUWindow extent{};
+  ASSERT_TRUE(ch->GetExtent(extent));
+  EXPECT_EQ(2, extent.XMin);
+  EXPECT_EQ(-21, extent.YMin);
+  EXPECT_EQ(502, extent.XMax);
+  EXPECT_EQ(4, extent.YMax);
+  EXPECT_FALSE(ch->FindNext());
+}
+
 TEST_F(PrimitiveTest, HiddenClassesAreSkipped) {
   const int shown = Chain({2.5, 2.5, 3.5, 3.5}, 4);
   Chain({3.5, 3.5, 4.5, 4.5}, 5);
