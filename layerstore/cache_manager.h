@@ -79,11 +79,8 @@ public:
   // A short or damaged file is refused whole: the store keeps what it held.
   int LoadFromFile(const char* path);
   void Clear();
-  [[noreturn]] static void Throw(int code);
-  // Raises the text of a failure code; does nothing for 0.
-  static void Check(int code) {
-    if (code != cache_result::Ok) Throw(code);
-  }
+  // Raises the text of a failure code 1 to 13; any other code raises nothing.
+  static void Throw(int code);
 
 private:
   struct Buffer {

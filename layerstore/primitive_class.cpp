@@ -4,8 +4,13 @@
 
 #include "layerstore/layer_errors.h"
 #include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_gs.h"
+#include "layerstore/primitive_ix.h"
 #include "layerstore/primitive_nd.h"
 #include "layerstore/primitive_pg.h"
+#include "layerstore/primitive_rs.h"
+#include "layerstore/primitive_sb.h"
+#include "layerstore/primitive_tx.h"
 #include "utils/nx_errors.h"
 
 namespace {
@@ -23,15 +28,17 @@ constexpr TPrimitiveClass RowOf() {
 }  // namespace
 
 const TPrimitiveClass c_PrimitiveClass[kPrimitiveTypes] = {
-    {},  // labels: rows of the text table
+    // labels: rows of the text table, through the layer's text object in label mode
+    {&TPrimitiveTX::CreateTable, &TPrimitiveTX::Get_PrimitiveTableName,
+     &TPrimitiveTX::CreatePrimitiveLB, &TPrimitiveTX::NewLB},
     RowOf<TPrimitiveCH>(),
     RowOf<TPrimitiveND>(),
     RowOf<TPrimitivePG>(),
-    {},  // symbols
-    {},  // texts
-    {},  // geodetic points
-    {},  // raster tiles
-    {},  // embedded images
+    RowOf<TPrimitiveSB>(),
+    RowOf<TPrimitiveTX>(),
+    RowOf<TPrimitiveGS>(),
+    RowOf<TPrimitiveRS>(),
+    RowOf<TPrimitiveIX>(),
 };
 
 bool HasPrimitiveClass(int type) {

@@ -1,0 +1,265 @@
+// TCache: block layout (little-endian): the block's length (4 bytes), its 32-byte header, then the
+// kind data of its primitive type.
+#include "layerstore/cache.h"
+
+#include <cstring>
+#include <string>
+
+#include "layerstore/layer.h"
+#include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_gs.h"
+#include "layerstore/primitive_nd.h"
+#include "layerstore/primitive_pg.h"
+#include "layerstore/primitive_sb.h"
+#include "layerstore/primitive_tx.h"
+#include "platform/db/table.h"
+
+namespace {
+
+template <class T>
+void Put(TMemoryStream& s, const T& v) {
+  s.Write(&v, sizeof v);
+}
+
+void PutPoint(TMemoryStream& s, const TUPoint& p) {
+  Put(s, p.x);
+  Put(s, p.y);
+}
+
+void PutPoints(TMemoryStream& s, const TUPoint* points, std::int32_t n) {
+  Put(s, n);
+  if (n > 0) s.Write(points, static_cast<std::int64_t>(n) * sizeof(TUPoint));
+}
+
+}  // namespace
+
+TCache::TCache() { Init(); }
+TCache::~TCache() = default;
+
+void TCache::Init() {
+  Clear();
+  Frontier = kEmptyFrontier;
+  MaxInfo = 0;
+  Strip = {};
+  Query = {};
+  Reach = true;
+  Complete = false;
+  blockStart_ = -1;
+  current_ = nullptr;
+}
+
+TCacheObjInfo* TCache::HeaderAt(std::int64_t offset) const {
+  return reinterpret_cast<TCacheObjInfo*>(static_cast<std::uint8_t*>(Memory()) + offset + 4);
+}
+
+std::int32_t TCache::LengthAt(std::int64_t offset) const {
+  std::int32_t n;
+  std::memcpy(&n, static_cast<std::uint8_t*>(Memory()) + offset, 4);
+  return n;
+}
+
+bool TCache::FindFirst(const TUWindow w) {
+  Query = TLayer::WindToQuad(w);
+  Reach = Query.XMax >= Frontier;
+  if (Reach) {
+    Strip = TLayer::QuadToWind({Frontier, kEmptyFrontier, Query.XMax, 2147483547});
+    Complete = false;
+  }
+  SetPosition(0);
+  return FindFirstValid();
+}
+
+bool TCache::FindFirstValid() {
+  if (!Memory() || Size() == 0) return false;
+  while (Position() < Size()) {
+    TCacheObjInfo* h = HeaderAt(Position());
+    if (h->XMin > Query.XMax) return false;
+    if (h->XMax >= Query.XMin && h->YMax >= Query.YMin && h->YMin <= Query.YMax) {
+      current_ = h;
+      return true;
+    }
+    if (!_FindNext()) return false;
+  }
+  return false;
+}
+
+bool TCache::_FindNext() {
+  if (Position() >= Size()) return false;
+  SetPosition(Position() + LengthAt(Position()));
+  return Position() < Size();
+}
+
+bool TCache::FindNext() { return _FindNext() && FindFirstValid(); }
+
+TCacheObjInfo TCache::HeaderOf(TPrimitive* p) {
+  const TQuadWindow q = p->TPrimitive::Get_QuadWindow();
+  const int type = p->Get_PrimitiveType();
+  std::int32_t extra = 0;
+  if (type == 1) extra = static_cast<TPrimitiveCH*>(p)->Get_ChainType();
+  if (type == 3) extra = static_cast<TPrimitivePG*>(p)->Get_PGType();
+  if (type == 0 || type == 5) extra = static_cast<TPrimitiveTX*>(p)->Get_TextDecoration();
+  return {type, q.XMin, q.YMin, q.XMax, q.YMax, p->Get_Info(), p->Get_UserIndex(), extra};
+}
+
+TCacheObjInfo* TCache::FillScratch(TPrimitive* p) {
+  const TQuadWindow q = p->Get_QuadWindow();
+  scratch_ = {p->Get_PrimitiveType(), q.XMin, q.YMin, q.XMax, q.YMax, p->Get_Info(),
+              p->Get_UserIndex(), 0};
+  return &scratch_;
+}
+
+void TCache::CacheObject(TPrimitive* p) {
+  const TCacheObjInfo h = HeaderOf(p);
+  Appended = false;
+  if (h.Info > MaxInfo) {
+    MaxInfo = h.Info;
+  } else if (h.XMin < Frontier) {
+    return;  // read before: the block is in the cache
+  }
+  if (h.XMin > Frontier) Frontier = h.XMin;
+  Seek(0, Origin::End);
+  BeginBlock(&h);
+  WriteCacheData(p);
+  EndBlock();
+  Appended = true;
+}
+
+void TCache::BeginBlock(const TCacheObjInfo* info) {
+  blockStart_ = Position();
+  const std::int32_t placeholder = 0;
+  Put(*this, placeholder);
+  Write(info, sizeof *info);
+}
+
+void TCache::EndBlock() {
+  const std::int32_t length = static_cast<std::int32_t>(Position() - blockStart_);
+  std::memcpy(static_cast<std::uint8_t*>(Memory()) + blockStart_, &length, 4);
+  current_ = HeaderAt(blockStart_);
+  SetPosition(blockStart_);
+  blockStart_ = -1;
+}
+
+void TCache::WriteCacheData(TPrimitive* p) {
+  switch (p->Get_PrimitiveType()) {
+    case 1: {
+      auto* ch = static_cast<TPrimitiveCH*>(p);
+      const std::int32_t n = ch->Get_PointsCount();
+      PutPoints(*this, ch->Get_PointsPtr(), n);
+      const std::int32_t m = ch->Table().field(ch_field::CHpointsInfos).isNull() ? 0 : n;
+      Put(*this, m);
+      for (int i = 0; i < m; ++i) Put(*this, static_cast<std::int32_t>(ch->Get_PointsInfos(i)));
+      break;
+    }
+    case 2: PutPoint(*this, static_cast<TPrimitiveND*>(p)->Get_Pos()); break;
+    case 3: {
+      auto* pg = static_cast<TPrimitivePG*>(p);
+      const std::uint8_t formed = pg->Get_IsFormed() ? 1 : 0;
+      Put(*this, formed);
+      if (formed) {
+        PutPoints(*this, pg->Get_PolyPolygonPointsPtr(), pg->Get_PolyPolygonPointsCount());
+        const bool rings = !pg->Get_IsSimple();
+        const std::int32_t r = rings ? pg->Get_PolyPolygonPointsVppCount() : 1;
+        Put(*this, r);
+        if (rings) Write(pg->Get_PolyPolygonPointsVppPtr(), static_cast<std::int64_t>(r) * 4);
+      }
+      PutPoint(*this, pg->Get_Pos());
+      if (formed) Put(*this, pg->Get_Area());
+      break;
+    }
+    case 4: {
+      auto* sb = static_cast<TPrimitiveSB*>(p);
+      Put(*this, static_cast<std::int32_t>(sb->Get_Align()));
+      Put(*this, sb->Get_Rot());
+      PutPoint(*this, sb->Get_Pos());
+      break;
+    }
+    case 0:
+    case 5: {
+      auto* tx = static_cast<TPrimitiveTX*>(p);
+      Put(*this, static_cast<std::int32_t>(tx->Get_Align()));
+      Put(*this, tx->Get_Rot());
+      PutPoint(*this, tx->Get_Pos());
+      Put(*this, static_cast<std::int32_t>(tx->Get_LabelType()));
+      const std::string text = tx->Get_Text();
+      Write(text.c_str(), static_cast<std::int64_t>(text.size()) + 1);
+      if (p->Get_PrimitiveType() == 0) {
+        const std::int32_t ownerType = tx->Get_ConObjType();
+        Put(*this, ownerType);
+        Put(*this, static_cast<std::int32_t>(ownerType ? tx->Get_ConObjUsrIndex() : 0));
+      }
+      break;
+    }
+    case 6: {
+      auto* gs = static_cast<TPrimitiveGS*>(p);
+      PutPoint(*this, gs->Get_Pos());
+      std::vector<double> values;
+      for (int i = 0; i < gs->Get_VisiblePointsCount(); ++i)
+        if (gs->Get_VisiblePoints(i).Value > 0) values.push_back(gs->Get_VisiblePoints(i).Value);
+      Put(*this, static_cast<std::int32_t>(values.size()));
+      if (!values.empty()) Write(values.data(), static_cast<std::int64_t>(values.size()) * 8);
+      break;
+    }
+    default: break;  // tiles and images: nothing
+  }
+}
+
+bool TCache::SeekInfo(int info) {
+  for (std::int64_t at = 0; at < Size(); at += LengthAt(at)) {
+    if (HeaderAt(at)->Info == info) {
+      SetPosition(at);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TCache::UpdateObject(TPrimitive* p) {
+  const std::int64_t position = Position();
+  const std::int64_t block = blockStart_;
+  if (SeekInfo(p->Get_Info())) {
+    const std::int64_t at = Position();
+    const std::int32_t length = LengthAt(at);
+    TCacheObjInfo h = *HeaderAt(at);
+    h.UserIndex = p->Get_UserIndex();
+    const int type = p->Get_PrimitiveType();
+    if (type == 1) h.Extra = (h.Extra & ~0xFF) | (static_cast<TPrimitiveCH*>(p)->Get_ChainType() & 0xFF);
+    if (type == 3) h.Extra = static_cast<TPrimitivePG*>(p)->Get_PGType();
+    // The block keeps its place, so new kind data must have the old length: anything else would
+    // overwrite the next block.
+    TCache scratch;
+    scratch.WriteCacheData(p);
+    if (kHeader + scratch.Size() == length) {
+      std::memcpy(HeaderAt(at), &h, sizeof h);
+      std::memcpy(static_cast<std::uint8_t*>(Memory()) + at + kHeader, scratch.Memory(),
+                  static_cast<std::size_t>(scratch.Size()));
+    }
+  }
+  SetPosition(position);
+  blockStart_ = block;
+}
+
+bool TCache::GetPGPnts(int info, TLocalArray<PlanePnt_st, 0>& points) {
+  const std::int64_t position = Position();
+  const std::int64_t block = blockStart_;
+  points.SetCount(0);
+  const bool found = SeekInfo(info);
+  if (found) {
+    const std::uint8_t* d = static_cast<const std::uint8_t*>(Memory()) + Position() + kHeader;
+    if (*d++ == 1) {
+      std::int32_t n, r;
+      std::memcpy(&n, d, 4);
+      const std::uint8_t* pts = d + 4;
+      std::memcpy(&r, pts + static_cast<std::size_t>(n) * 16, 4);
+      std::int32_t first = n;
+      if (r > 1) std::memcpy(&first, pts + static_cast<std::size_t>(n) * 16 + 4, 4);
+      for (int i = 0; i < first; ++i) {
+        PlanePnt_st p;
+        std::memcpy(&p, pts + static_cast<std::size_t>(i) * 16, 16);
+        points.Add(p);
+      }
+    }
+  }
+  SetPosition(position);
+  blockStart_ = block;
+  return found;
+}

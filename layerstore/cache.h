@@ -1,0 +1,68 @@
+// TCache: the drawing cache of one kind of one layer of a map, an in-memory stream of blocks (one
+// per primitive: quad, Info, class, type and geometry) appended in "XMin" order as the cached search
+// reads the table, so that drawing the same region again reads no table.
+#pragma once
+
+#include <cstdint>
+
+#include "planemath/plane_types.h"
+#include "utils/memory_stream.h"
+#include "utils/transform_helpers.h"
+
+class TPrimitive;
+
+struct TCacheObjInfo {
+  std::int32_t Type;
+  std::int32_t XMin, YMin, XMax, YMax;
+  std::int32_t Info;
+  std::int32_t UserIndex;
+  std::int32_t Extra;  // chain type, polygon type, or text decoration
+};
+static_assert(sizeof(TCacheObjInfo) == 32);
+
+class TCache : public TMemoryStream {
+public:
+  static constexpr std::int32_t kEmptyFrontier = -2147483547;
+  static constexpr int kHeader = 4 + static_cast<int>(sizeof(TCacheObjInfo));
+
+  TCache();
+  ~TCache() override;
+
+  void Init();
+  bool FindFirst(const TUWindow w);
+  bool FindNext();
+  bool _FindNext();
+  bool FindFirstValid();
+  virtual void CacheObject(TPrimitive* p);
+  virtual void UpdateObject(TPrimitive* p);
+  virtual void WriteCacheData(TPrimitive* p);
+  void BeginBlock(const TCacheObjInfo* info);
+  void EndBlock();
+  bool GetPGPnts(int info, TLocalArray<PlanePnt_st, 0>& points);
+
+  // The header of the block at the stream position (the current block after a find).
+  const TCacheObjInfo* Current() const { return current_; }
+  // Fills the scratch header from the row, for caches that keep no blocks.
+  TCacheObjInfo* FillScratch(TPrimitive* p);
+
+  std::int32_t Frontier = kEmptyFrontier;
+  std::int32_t MaxInfo = 0;
+  TUWindow Strip{};
+  TQuadWindow Query{};
+  bool Reach = true;
+  bool Complete = false;
+  bool NoData = false;
+  bool Appended = false;  // the last CacheObject appended a block
+
+private:
+  // Header of the block that starts at offset; the stream's block must hold it.
+  TCacheObjInfo* HeaderAt(std::int64_t offset) const;
+  std::int32_t LengthAt(std::int64_t offset) const;
+  // Moves to the block of an Info; false when it is not cached.
+  bool SeekInfo(int info);
+  static TCacheObjInfo HeaderOf(TPrimitive* p);
+
+  std::int64_t blockStart_ = -1;
+  TCacheObjInfo* current_ = nullptr;
+  TCacheObjInfo scratch_{};
+};

@@ -1,0 +1,47 @@
+// TExtentDrawer: what the layer database needs of the active map view's drawer: the outlines of
+// symbols, texts and images at the view's scale. The view's drawer implements it; the layer
+// database only borrows it through TMap::Drawer while it computes an extent.
+#pragma once
+
+#include <string>
+
+#include "planemath/plane_types.h"
+#include "utils/transform_helpers.h"
+
+class TBundles;
+class TLayer;
+
+class TExtentDrawer {
+public:
+  virtual ~TExtentDrawer() = default;
+  // The view-scale denominator divided by the current scale.
+  virtual double Get_ScaleFactor() = 0;
+  // bundleKind 3 (symbol) or 2 (text) and the class's view index select the bundle in bundles.
+  virtual void CalculateSymbolExtentPoints(TBundles* bundles, int bundleKind, int viewIndex,
+                                           int align, double factor, const TUPoint& p, double rot,
+                                           TLocalArray<PlanePnt_st, 0>& points) = 0;
+  virtual void CalculateTextExtentPoints(TBundles* bundles, int viewIndex, int align,
+                                         double factor, const TUPoint& p, double rot,
+                                         const std::string& text,
+                                         TLocalArray<PlanePnt_st, 0>& points) = 0;
+  virtual void CalculateImageXExtentPoints(int width, int height, const TUPoint& p, double rot,
+                                           int align, double factor,
+                                           TLocalArray<PlanePnt_st, 0>& points) = 0;
+};
+
+// The extent of a drawn object through its layer's map: a 2 by 2 square around p when the layer has
+// no map or the map no drawer or bundles; otherwise compute() with the map's drawer, the bundles and
+// the scale factor (1 unless scaled), between activating and deactivating the drawer. With
+// dropErrors an error of compute() leaves the square.
+namespace drawer_extent {
+
+using Compute = void (*)(void* context, TExtentDrawer& drawer, TBundles* bundles, double factor,
+                         TLocalArray<PlanePnt_st, 0>& points);
+
+void Square(const TUPoint& p, TLocalArray<PlanePnt_st, 0>& points);
+void Get(TLayer* layer, const TUPoint& p, bool scaled, bool dropErrors, Compute compute,
+         void* context, TLocalArray<PlanePnt_st, 0>& points);
+// The quad of an outline's bounding box.
+TQuadWindow QuadOf(const TLocalArray<PlanePnt_st, 0>& points);
+
+}  // namespace drawer_extent

@@ -1,0 +1,60 @@
+// TPrimitiveSB: symbol rows and their extents through the map's drawer.
+#include "layerstore/primitive_sb.h"
+
+#include "layerstore/extent_drawer.h"
+#include "layerstore/layer.h"
+#include "platform/db/database.h"
+
+using namespace sb_field;
+
+void TPrimitiveSB::Delete(TPrimitiveSB*& p) {
+  delete p;
+  p = nullptr;
+}
+
+void TPrimitiveSB::CreateTable(const char* folder) {
+  using db::FieldType;
+  auto fields = CommonFields();
+  fields.insert(fields.end(), {{"SBx", FieldType::Float},
+                               {"SBy", FieldType::Float},
+                               {"SBrot", FieldType::Float},
+                               {"SBalign", FieldType::SmallInt}});
+  db::Database::open(folder)->createTable(Get_PrimitiveTableName(), fields, CommonIndexes());
+}
+
+TPrimitive* TPrimitiveSB::CreatePrimitive(TLayer* layer, bool) { return layer->Get_Kind(4); }
+
+void TPrimitiveSB::Set_Pos(TUPoint p) {
+  SetFloatField(SBx, p.x);
+  SetFloatField(SBy, p.y);
+}
+
+void TPrimitiveSB::GetExtent(TLocalArray<PlanePnt_st, 0>& points) {
+  GetExtent(static_cast<unsigned>(Get_UserIndex()), Get_Pos(), Get_Rot(),
+            static_cast<unsigned char>(Get_Align()), points, true);
+}
+
+void TPrimitiveSB::GetExtent(unsigned cls, const TUPoint& p, double rot, unsigned char align,
+                             TLocalArray<PlanePnt_st, 0>& points, bool scaled) {
+  struct Args {
+    TLayer* layer;
+    int cls;
+    int align;
+    TUPoint p;
+    double rot;
+  } args{Layer, static_cast<int>(cls), align, p, rot};
+  drawer_extent::Get(
+      Layer, p, scaled, true,
+      [](void* c, TExtentDrawer& d, TBundles* b, double f, TLocalArray<PlanePnt_st, 0>& out) {
+        const auto& a = *static_cast<Args*>(c);
+        d.CalculateSymbolExtentPoints(b, 3, a.layer->Get_ViewIndex(4, a.cls), a.align, f, a.p, a.rot,
+                                      out);
+      },
+      &args, points);
+}
+
+TQuadWindow TPrimitiveSB::Get_QuadWindow() {
+  TLocalArray<PlanePnt_st, 0> points;
+  GetExtent(points);
+  return drawer_extent::QuadOf(points);
+}
