@@ -59,6 +59,51 @@ std::optional<TDateTime> DateWithFallback(long long year, long long month, long 
   return date;
 }
 
+// The common forms, [-]digits and [-]digits.digits with at most nine decimals, in one pass from
+// p: returns where the number stops, or nullptr when it is none of them (the full rules of
+// Classify decide then).
+const char* ScanPlainNumber(const char* p, const char* const end, TokenValue& v, Symbol& symbol) {
+  static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  const char* const start = p;
+  const bool negative = p < end && *p == '-';
+  p += negative;
+  const char* const digits = p;
+  unsigned long long magnitude = 0;
+  while (p < end && static_cast<unsigned char>(*p - '0') < 10)
+    magnitude = magnitude * 10 + static_cast<unsigned>(*p++ - '0');
+  const auto intDigits = p - digits;
+  if (intDigits == 0 || intDigits > 15) return nullptr;
+  const long long integer = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+  if (p == end || *p != '.') {
+    v = TokenValue{};
+    v.digitCount = static_cast<int>(p - start);
+    v.integer = integer;
+    v.real = static_cast<double>(integer);
+    symbol = symInteger;
+    return p;
+  }
+  const char* const fraction = ++p;
+  unsigned long long mantissa = magnitude;
+  while (p < end && static_cast<unsigned char>(*p - '0') < 10)
+    mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+  const auto decimals = p - fraction;
+  if (decimals == 0 || decimals > 9 || intDigits + decimals > 15 || (p < end && *p == '.')) return nullptr;
+  // Both parts exact in a double, so the quotient is the correctly rounded value.
+  const double real = static_cast<double>(mantissa) / kPow10[decimals];
+  v = TokenValue{};
+  v.digitCount = static_cast<int>(fraction - 1 - start);
+  v.integer = integer;
+  v.real = negative ? -real : real;
+  v.decimalCount = static_cast<int>(decimals);
+  symbol = symReal;
+  return p;
+}
+
+bool ClassifyPlainNumber(std::string_view text, TokenValue& v, Symbol& symbol) {
+  const char* const end = text.data() + text.size();
+  return ScanPlainNumber(text.data(), end, v, symbol) == end;
+}
+
 }  // namespace
 
 TBaseReader::TBaseReader(const std::string& fileName, TProgressMngrBase* progress)
@@ -143,6 +188,22 @@ Symbol TBaseReader::GetSymbol(bool lookUp) {
   if (rest_.front() == '"') {
     ReadQuoted();
     result = symbol_ = symString;
+  } else if (const char* stop = nullptr;
+             lookUp && separator_.size() == 1 &&
+             (stop = ScanPlainNumber(rest_.data(), rest_.data() + rest_.size(), value_, symbol_)) != nullptr &&
+             (stop == rest_.data() + rest_.size() || *stop == separator_[0])) {
+    // A plain number, cut and read in one pass: numbers are no keywords.
+    token_ = rest_.substr(0, static_cast<std::size_t>(stop - rest_.data()));
+    rest_.remove_prefix(token_.size());
+    if (!rest_.empty()) {
+      rest_.remove_prefix(1);
+      const std::size_t before = rest_.size();
+      rest_ = Trim(rest_);
+      blankCount_ = static_cast<int>(before - rest_.size());
+      width_ = static_cast<int>(token_.size()) + blankCount_ + 1;
+    }
+    endOfLine_ = rest_.empty();
+    result = symbol_;
   } else {
     token_ = Trim(GetWord(rest_, separator_, true, false));
     endOfLine_ = rest_.empty();
@@ -217,48 +278,6 @@ Symbol TBaseReader::ConvertSymbol(std::string_view text) {
   const Symbol s = Classify(text, value_);
   return s;
 }
-
-namespace {
-
-// The common forms, [-]digits and [-]digits.digits with at most nine decimals, in one pass; false
-// leaves everything else to the full rules below.
-bool ClassifyPlainNumber(std::string_view text, TokenValue& v, Symbol& symbol) {
-  static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  const bool negative = p < end && *p == '-';
-  p += negative;
-  const char* const digits = p;
-  unsigned long long magnitude = 0;
-  while (p < end && static_cast<unsigned char>(*p - '0') < 10)
-    magnitude = magnitude * 10 + static_cast<unsigned>(*p++ - '0');
-  const auto intDigits = p - digits;
-  if (intDigits == 0 || intDigits > 15) return false;
-  v.digitCount = static_cast<int>(p - text.data());
-  const long long integer = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
-  if (p == end) {
-    v.integer = integer;
-    v.real = static_cast<double>(integer);
-    symbol = symInteger;
-    return true;
-  }
-  if (*p != '.') return false;
-  const char* const fraction = ++p;
-  unsigned long long mantissa = magnitude;
-  while (p < end && static_cast<unsigned char>(*p - '0') < 10)
-    mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
-  const auto decimals = p - fraction;
-  if (p != end || decimals == 0 || decimals > 9 || intDigits + decimals > 15) return false;
-  // Both parts exact in a double, so the quotient is the correctly rounded value.
-  const double real = static_cast<double>(mantissa) / kPow10[decimals];
-  v.integer = integer;
-  v.real = negative ? -real : real;
-  v.decimalCount = static_cast<int>(decimals);
-  symbol = symReal;
-  return true;
-}
-
-}  // namespace
 
 Symbol TBaseReader::Classify(std::string_view text, TokenValue& v) {
   v = TokenValue{};
