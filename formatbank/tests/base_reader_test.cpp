@@ -141,6 +141,20 @@ TEST(TokenizerTest, CurrentLineRestAndItsColumn) {
   EXPECT_EQ(t.column_, 0);
 }
 
+TEST(TokenizerTest, NextCharAndTabs) {
+  Tokenizer t(WriteBytes("chars.txt", "ab"), nullptr);
+  char c = 'x';
+  t.GetNextChar(c);
+  EXPECT_EQ(c, 'a');
+  t.GetNextChar(c);
+  EXPECT_EQ(c, 'b');
+  t.GetNextChar(c);
+  EXPECT_EQ(c, '\0');
+  std::string text = "a\tb\t";
+  TBaseReader::RemoveTabs(text);
+  EXPECT_EQ(text, "a b ");
+}
+
 TEST(TokenizerTest, MissingFileThrows) {
   try {
     Tokenizer t(test::TempPath("no-such-file.zem"), nullptr);
