@@ -49,22 +49,41 @@ Field* DataSet::findField(std::string_view name) {
   return pos < 0 ? nullptr : &fields_[static_cast<std::size_t>(pos)];
 }
 
+// Applies a change of the filter settings; when the data set refuses it (a field the filter names
+// is missing) the old settings come back, so that the settings and the rows shown never differ.
+template <class Change>
+void DataSet::changeFilter(Change&& change) {
+  auto oldText = filterText_;
+  auto oldExpr = filterExpr_;
+  const bool oldFiltered = filtered_;
+  auto oldCallback = callback_;
+  change();
+  if (!isOpen()) return;
+  try {
+    filterChanged();
+  } catch (...) {
+    filterText_ = std::move(oldText), filterExpr_ = std::move(oldExpr);
+    filtered_ = oldFiltered, callback_ = std::move(oldCallback);
+    filterChanged();
+    throw;
+  }
+}
+
 void DataSet::setFilter(std::string text) {
   auto parsed = FilterExpression::parse(text);  // a bad text changes nothing
-  filterText_ = std::move(text);
-  filterExpr_ = std::move(parsed);
-  if (isOpen() && filtered_) filterChanged();
+  changeFilter([&] {
+    filterText_ = std::move(text);
+    filterExpr_ = std::move(parsed);
+  });
 }
 
 void DataSet::setFiltered(bool on) {
   if (on == filtered_) return;
-  filtered_ = on;
-  if (isOpen()) filterChanged();
+  changeFilter([&] { filtered_ = on; });
 }
 
 void DataSet::setFilterCallback(std::function<bool(DataSet&)> accept) {
-  callback_ = std::move(accept);
-  if (isOpen() && filtered_) filterChanged();
+  changeFilter([&] { callback_ = std::move(accept); });
 }
 
 const FilterExpression* DataSet::activeFilter() const { return filtered_ ? filterExpr_.get() : nullptr; }

@@ -128,6 +128,9 @@ protected:
   void requireBrowse() const;  // open and neither editing nor inserting
 
 private:
+  template <class Change>
+  void changeFilter(Change&& change);
+
   std::vector<FieldDef> defs_;
   std::deque<Field> fields_;
   DataSetState state_ = DataSetState::Inactive;

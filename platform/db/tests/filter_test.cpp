@@ -106,6 +106,14 @@ TEST_F(FilterTest, UnknownFieldIsReported) {
   } catch (const db::DbError& e) {
     EXPECT_EQ(e.kind(), db::DbErrorKind::UnknownField);
   }
+  // The refused switch leaves the settings as they were, and the rows with them.
+  EXPECT_FALSE(t.filtered());
+  EXPECT_EQ(t.recordCount(), 6);
+  t.setFilter("Info > 2");
+  t.setFiltered(true);
+  EXPECT_THROW(t.setFilter("Nope = 1"), db::DbError);
+  EXPECT_EQ(t.filter(), "Info > 2");
+  EXPECT_EQ(t.recordCount(), 3);
 }
 
 TEST_F(FilterTest, FilterSurvivesCloseAndOpen) {
