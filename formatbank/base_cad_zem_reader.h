@@ -20,8 +20,6 @@ class TBaseCADZEMReader : public TBaseReader {
   TBaseCADZEMReader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors);
   ~TBaseCADZEMReader() override;
 
-  int ErrorCount() const { return errorCount_; }
-
  protected:
   // line is a line index counted from 0.
   virtual void ErrorFound(int code, int line, int column, int severity);

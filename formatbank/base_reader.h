@@ -67,11 +67,8 @@ class TBaseReader {
   void ClearWords();
   // Reads the next token only when the current line still holds one.
   bool GetSymbolOnLine(bool lookUp = true);
-  std::string_view TokenText() const { return token_; }
   // The token decoded to UTF-8.
   std::string TokenUtf8() const;
-  int LineIndex() const { return lineIndex_; }
-  bool Stopped() const { return stopped_; }
 
   TProgressMngrBase* progress_;
   std::string fileName_;
