@@ -162,6 +162,9 @@ void TBaseCadZemWriter::PutTEXT(int a, int b, double x, double y, double z, cons
     if (!word.empty()) line += ' ' + word;
     if (!tail.empty()) line += ' ' + WriteString(tail);
   }
+  // An empty line would be skipped by the reader, which would then take the next record for the
+  // text line: an empty text is written as two quotes.
+  if (line.empty()) line = "\"\"";
   lines_.push_back(std::move(line));
 }
 

@@ -146,6 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "T 1 2 3 4 5\nC 12 A \"x\"\n",
                    {"T 1 2 4 3 5 \"\" \"C\" \"A\" \"x\" 12 \"CADASTER\""},
                    {}},
+        // Without a word the quoted tail is taken for the word.
+        RecordCase{"TextLineWithoutWord", "T 1 2 3 4\n C 12 \"x\"\n",
+                   {"T 1 2 4 3 ? \"\" \"C\" \"\"x\"\" \"\" 12 \"CADASTER\""}, {}},
+        // The form the writer gives an empty text keeps the next record a record.
+        RecordCase{"EmptyQuotedText", "T 1 2 3 4\n\"\"\nP 1 2 3 4 5 6 7\n",
+                   {"T 1 2 4 3 ? \"\" \"\" \"\" \"\" ? \"CADASTER\"", "P 1 2 4 3 5 6 7 \"CADASTER\""}, {}},
         RecordCase{"TextOfSeveralWordsLosesBlanks",
                    "T 1 2 3 4\nДве думи\n",
                    {"T 1 2 4 3 ? \"Дведуми\" \"\" \"\" \"\" ? \"CADASTER\""},

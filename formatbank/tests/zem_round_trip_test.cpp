@@ -51,13 +51,14 @@ void WriteExport(const std::string& path) {
   w.PutCONTUR(2, M, 8512006, 4512006, ids, 2);
   w.PutTEXT(5, 1, 8512001, 4512001, 1.5, "Текст с \"кавички\" и \\ черта", "", "", "", M);
   w.PutTEXT(6, 1, 8512002, 4512002, R, "", "C", "A-1", "опашка", 12);
+  w.PutTEXT(7, 1, 8512003, 4512003, R, "", "", "", "", M);
   w.EndLAYER();
   w.StartControl("CADASTER");
   w.PutNUMPOINTS(2);
   w.PutNUMLINES(2);
   w.PutNUMSYMBOLS(1);
   w.PutNUMCONTURS(2);
-  w.PutNUMTEXTS(2);
+  w.PutNUMTEXTS(3);
   w.PutCONTURAREA(1, 1234.5);
   w.PutCONTURAREA(2, R);
   w.PutCONTURNESTED(1, ids, 3);
@@ -89,7 +90,7 @@ TEST(ZemRoundTripTest, GoldenFileReadsWithoutErrors) {
   const test::ZemRun run = test::ReadZemFile(test::DataPath("export.zem"));
   // A missing contour area is written as nothing, which the reader reports; and a real is
   // written with more decimals than ZEMIMOTI declares.
-  EXPECT_EQ(run.errors, (std::vector<std::string>{"103 44:13/2", "106 140:45/1"}));
+  EXPECT_EQ(run.errors, (std::vector<std::string>{"103 46:13/2", "106 142:45/1"}));
 }
 
 class ZemRewriteTest : public testing::TestWithParam<const char*> {};

@@ -129,9 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"TextWithKeyword",
                   [](TZemWriter& w) { w.PutTEXT(1, 2, 3, 4, 5, "", "C", "A", "x", 12); },
                   {"T 1 2 4.000 3.000 5.000", " C 12 A \"x\""}},
+        // An empty text line would be skipped on reading and the next record taken in its place.
         LinesCase{"TextAllEmpty",
                   [](TZemWriter& w) { w.PutTEXT(1, 2, 3, 4, 5, "", "", "", "", M); },
-                  {"T 1 2 4.000 3.000 5.000", ""}},
+                  {"T 1 2 4.000 3.000 5.000", "\"\""}},
         LinesCase{"ControlItems",
                   [](TZemWriter& w) {
                     w.StartControl("LESO"), w.PutNUMPOINTS(3), w.PutNUMLINES(4), w.PutNUMSYMBOLS(5), w.PutNUMCONTURS(6);
