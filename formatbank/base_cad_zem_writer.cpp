@@ -158,7 +158,10 @@ void TBaseCadZemWriter::PutTEXT(int a, int b, double x, double y, double z, cons
     line = WriteString(text);
   } else {
     if (!keyword.empty()) line += ' ' + keyword;
-    if (number != kMissingInt) line += ' ' + std::to_string(number);
+    // A missing number before a word or tail is written as its number: left out, the reader
+    // would take the word for the number.
+    if (number != kMissingInt || (!keyword.empty() && (!word.empty() || !tail.empty())))
+      line += ' ' + std::to_string(number);
     if (!word.empty()) line += ' ' + word;
     if (!tail.empty()) line += ' ' + WriteString(tail);
   }

@@ -130,6 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](TZemWriter& w) { w.PutTEXT(1, 2, 3, 4, 5, "", "C", "A", "x", 12); },
                   {"T 1 2 4.000 3.000 5.000", " C 12 A \"x\""}},
         // An empty text line would be skipped on reading and the next record taken in its place.
+        LinesCase{"TextWithoutNumber",
+                  [](TZemWriter& w) { w.PutTEXT(1, 2, 3, 4, 5, "", "C", "A", "", M); },
+                  {"T 1 2 4.000 3.000 5.000", " C 2147483647 A"}},
         LinesCase{"TextAllEmpty",
                   [](TZemWriter& w) { w.PutTEXT(1, 2, 3, 4, 5, "", "", "", "", M); },
                   {"T 1 2 4.000 3.000 5.000", "\"\""}},
