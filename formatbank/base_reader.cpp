@@ -114,12 +114,13 @@ TBaseReader::TBaseReader(const std::string& fileName, TProgressMngrBase* progres
   std::ifstream in(path, std::ios::binary);
   const auto size = std::filesystem::file_size(path, ec);
   if (!in || ec) throw Exception("Грешка при четене от файла " + fileName);
-  buffer_.resize(size);
-  in.read(buffer_.data(), static_cast<std::streamsize>(size));
-  buffer_.resize(static_cast<std::size_t>(in.gcount()));
+  // Not a string: its zero-filling of a large file would cost as much as reading it.
+  data_.reset(new char[size]);
+  in.read(data_.get(), static_cast<std::streamsize>(size));
+  buffer_ = std::string_view(data_.get(), static_cast<std::size_t>(in.gcount()));
   // Tabs count as blanks everywhere, and a NUL byte must not end a line early.
   for (const char c : {'\t', '\0'})
-    for (char* p = buffer_.data(); (p = static_cast<char*>(std::memchr(p, c, buffer_.data() + buffer_.size() - p)));)
+    for (char* p = data_.get(); (p = static_cast<char*>(std::memchr(p, c, data_.get() + buffer_.size() - p)));)
       *p++ = ' ';
 
   if (progress_) {
@@ -131,7 +132,7 @@ TBaseReader::TBaseReader(const std::string& fileName, TProgressMngrBase* progres
   // The first line ends at CR or LF and is taken as it stands.
   const std::size_t end = buffer_.find_first_of("\r\n");
   const std::size_t stop = end == std::string::npos ? buffer_.size() : end;
-  line_ = rest_ = std::string_view(buffer_).substr(0, stop);
+  line_ = rest_ = buffer_.substr(0, stop);
   readPos_ = stop;
   if (readPos_ < buffer_.size() && buffer_[readPos_] == '\r') ++readPos_;
   if (readPos_ < buffer_.size() && buffer_[readPos_] == '\n') ++readPos_;

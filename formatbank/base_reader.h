@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,7 +73,8 @@ class TBaseReader {
 
   TProgressMngrBase* progress_;
   std::string fileName_;
-  std::string buffer_;
+  std::unique_ptr<char[]> data_;  // the whole file, read once
+  std::string_view buffer_;       // over data_
   std::size_t readPos_ = 0;
   std::string_view line_;  // the current line as read
   std::string_view rest_;  // what is not yet taken of it

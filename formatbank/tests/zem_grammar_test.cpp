@@ -334,7 +334,9 @@ TEST(ZemBadInputTest, TruncatedFilesEndInOrder) {
   for (std::size_t cut = 0; cut < whole.size(); cut += 97) {
     const test::ZemRun run = test::ReadZemFile(test::WriteBytes("cut.zem", whole.substr(0, cut)));
     ExpectOrderlyEnd(run);
-    if (cut < whole.size() / 2) EXPECT_FALSE(run.errors.empty()) << cut;
+    if (cut < whole.size() / 2) {
+      EXPECT_FALSE(run.errors.empty()) << cut;
+    }
   }
 }
 
