@@ -1,6 +1,8 @@
 // Small files for the tests: written from UTF-8 text in Windows-1251, read back as bytes.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,10 +12,22 @@
 
 namespace formatbank::test {
 
+// One folder per process, so that tests run in parallel never share a file; removed at exit.
+inline const std::filesystem::path& TempFolder() {
+  static const struct Folder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("formatbank_tests_" + std::to_string(getpid()));
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } folder;
+  return folder.path;
+}
+
 inline std::string TempPath(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() / "formatbank_tests";
-  std::filesystem::create_directories(dir);
-  return (dir / name).string();
+  std::filesystem::create_directories(TempFolder());
+  return (TempFolder() / name).string();
 }
 
 inline std::string WriteBytes(const std::string& name, const std::string& bytes) {
