@@ -13,7 +13,7 @@ namespace formatbank {
 
 namespace {
 
-constexpr std::size_t kPiece = 250;
+constexpr std::size_t kChunk = 250;
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -81,7 +81,7 @@ Symbol Classify(std::string_view w, int& integer, double& real, TDateTime& date)
 TCadZemHeader::TCadZemHeader(const std::string& fileName) {
   file_.open(fileName, std::ios::binary);
   if (!file_) throw Exception("Файлът " + fileName + " не може да се отвори");
-  if (!ReadPiece()) throw Exception("Грешка при четене от файла" + fileName);
+  if (!ReadChunk()) throw Exception("Грешка при четене от файла" + fileName);
   static const std::pair<const char*, Symbol> kWords[] = {{"HEADER", symHEADER},
                                                           {"VERSION", symVERSION},
                                                           {"EKATTE", symEKATTE},
@@ -132,15 +132,15 @@ TCadZemHeader::TCadZemHeader(const std::string& fileName) {
 
 TCadZemHeader::~TCadZemHeader() = default;
 
-bool TCadZemHeader::ReadPiece() {
-  char piece[kPiece];
-  file_.read(piece, kPiece);
+bool TCadZemHeader::ReadChunk() {
+  char chunk[kChunk];
+  file_.read(chunk, kChunk);
   const auto got = static_cast<std::size_t>(file_.gcount());
   if (got == 0) return false;
   // Drop what is consumed so that only the unread text is kept.
   unread_.erase(0, unreadPos_);
   unreadPos_ = 0;
-  unread_.append(piece, std::find(piece, piece + got, '\0'));
+  unread_.append(chunk, std::find(chunk, chunk + got, '\0'));
   return true;
 }
 
@@ -148,7 +148,7 @@ bool TCadZemHeader::ReadLine(std::string& line) {
   for (;;) {
     while (unreadPos_ < unread_.size() && IsBlank(unread_[unreadPos_])) ++unreadPos_;
     if (unreadPos_ < unread_.size()) break;
-    if (!ReadPiece()) return false;
+    if (!ReadChunk()) return false;
   }
   for (;;) {
     const std::size_t end = unread_.find("\r\n", unreadPos_);
@@ -157,7 +157,7 @@ bool TCadZemHeader::ReadLine(std::string& line) {
       unreadPos_ = end + 2;
       break;
     }
-    if (!ReadPiece()) {
+    if (!ReadChunk()) {
       line = unread_.substr(unreadPos_);
       unreadPos_ = unread_.size();
       break;

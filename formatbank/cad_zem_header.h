@@ -1,6 +1,6 @@
 // TCadZemHeader: reads only the header of a CAD, ZEM or Q97 exchange file, so that the import can
 // choose a reader and fill the properties of a new map before any import starts. It has its own
-// small tokenizer, reads the file in pieces of 250 bytes up to the end of the header, and reports
+// small tokenizer, reads the file in chunks of 250 bytes up to the end of the header, and reports
 // nothing: a field without a valid value keeps its initial value.
 #pragma once
 
@@ -37,7 +37,7 @@ class TCadZemHeader {
   std::string EknmBName;
 
  private:
-  bool ReadPiece();
+  bool ReadChunk();
   bool ReadLine(std::string& line);
   void Next();
   // Reads the next token as a value of the current item: false when it begins a new line.

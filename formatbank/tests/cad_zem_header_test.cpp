@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "10 6\n11 Обл\nEND_MAP\nVERSION 3\n",
                   "V=- P= D=null F= W=?,?,?,? R=8500000.5,4500000 Dim=200,100 T=0.1,0.2,0.3 E=123 EO=5 EB=6 N=Име "
                   "ON=Общ BN=Обл"},
-        SniffCase{"WindowAcrossAPiece", Padding() + "WINDOW 11.5 22.5 33.5 44.5\nEND_HEADER\n",
+        SniffCase{"WindowAcrossAChunk", Padding() + "WINDOW 11.5 22.5 33.5 44.5\nEND_HEADER\n",
                   "V=- P= D=null F= W=22.5,44.5,11.5,33.5 R=0,0 Dim=?,? T=?,?,? E=? EO=? EB=? N= ON= BN="},
         SniffCase{"EndsAtFirstLayer", "HEADER\nVERSION 2\nLAYER CADASTER\nNAME late\n",
                   "V=2 P= D=null F= W=?,?,?,? R=0,0 Dim=?,? T=?,?,? E=? EO=? EB=? N= ON= BN="},
