@@ -135,6 +135,7 @@ double BestSeconds(F f) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  MapPath();  // generated before any timing
   benchmark::RunSpecifiedBenchmarks();
   const double getline = BestSeconds(GetlineOnce), read = BestSeconds(ReadOnce);
   std::printf(
