@@ -1,5 +1,6 @@
 // The parallel line of a polyline: offset segments joined at the crossings of their lines, short
-// edges that the offset turned round taken out again, and the loops of the result cut off.
+// edges that the offset turned round taken out again (inside and at the ends), and the loops of
+// the result cut off.
 #include <cmath>
 #include <vector>
 
@@ -88,13 +89,39 @@ public:
           ++k;
           continue;
         }
+      } else if (RepairSingle(e, k)) {
+        ++k;
+        continue;
       }
       ++k;
       ++e;
     }
   }
 
+  // An end segment shorter than the distance turns its parallel back toward the line (a stub
+  // that runs against the segment); the parallel then ends where the neighbouring offsets meet.
+  void TrimReversedEnds() {
+    const int32_t n = src_.Count();
+    const int32_t last = out_.Count() - 1;
+    if (last >= 2 && Opposite(out_[last - 1], out_[last], src_[n - 2], src_[n - 1])) out_.Delete(last);
+    if (out_.Count() > 2 && Opposite(out_[0], out_[1], src_[0], src_[1])) out_.Delete(0);
+  }
+
 private:
+  // One inner edge turned round between two that are not: its neighbours' lines meet in its
+  // place. True when it was taken out.
+  bool RepairSingle(int32_t e, int32_t k) {
+    if (e < 1 || e + 2 >= out_.Count()) return false;
+    if (!NotShort(out_[e], out_[e + 1], tol_) || !Opposite(out_[e], out_[e + 1], src_[k], src_[k + 1]))
+      return false;
+    if (!NotShort(out_[e - 1], out_[e], tol_) || !NotShort(out_[e + 1], out_[e + 2], tol_)) return false;
+    PlanePnt_st point;
+    if (!LineCrossing({out_[e - 1], out_[e]}, {out_[e + 1], out_[e + 2]}, tol_, point)) return false;
+    out_[e] = point;
+    out_.Delete(e + 1);
+    return true;
+  }
+
   bool IsReversedPair(int32_t e, int32_t k) const {
     if (e >= out_.Count() - 2) return false;
     return NotShort(out_[e], out_[e + 1], tol_) && Opposite(out_[e], out_[e + 1], src_[k], src_[k + 1]) &&
@@ -153,6 +180,7 @@ void PlnPolyline_cl::NXMU_Parallel(const PlanePnt_stArr& points, double distance
     return;
   }
   builder.RepairReversed();
+  builder.TrimReversedEnds();
   NXMU_ExclCoincidePnts(out, tolerance);
   RemoveLoops(out, tolerance);
 }

@@ -254,6 +254,10 @@ TEST(PolylineParallel, CornersMeetAtTheOffsetLines) {
       {"right, outer corner", Points({{0, 0}, {10, 0}, {10, 10}}), 1, drRight, {{0, -1}, {11, -1}, {11, 10}}},
       {"single segment", Points({{0, 0}, {10, 0}}), 2, drLeft, {{0, 2}, {10, 2}}},
       {"straight vertex", Points({{0, 0}, {5, 0}, {10, 0}}), 1, drRight, {{0, -1}, {5, -1}, {10, -1}}},
+      // End segments shorter than the distance on the inner side: their parallels would run back
+      // toward the line.
+      {"short last segment", Points({{0, 0}, {10, 0}, {10, -0.3}}), 1, drRight, {{0, -1}, {9, -1}}},
+      {"short first segment", Points({{0, 0.3}, {0, 0}, {10, 0}}), 1, drLeft, {{1, 1}, {10, 1}}},
   };
   for (Case& c : cases) {
     PlanePnt_stArr out;
