@@ -1,6 +1,11 @@
 // Vertex lists to GEOS geometries and back.
 #include "planemath/geos_bridge.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "planemath/constants.h"
+
 namespace planemath::geos {
 
 double SignedArea(const PlanePnt_st* p, int32_t n) {
@@ -51,6 +56,20 @@ std::vector<PlanePnt_st> ReadVertices(GEOSContextHandle_t ctx, const GEOSGeometr
   for (unsigned i = 0; i < size; ++i) GEOSCoordSeq_getXY_r(ctx, seq, i, &points[i].x, &points[i].y);
   points.resize(static_cast<size_t>(OpenCount(points.data(), static_cast<int32_t>(size))));
   return points;
+}
+
+std::vector<PlanePnt_st> BufferOutline(GEOSContextHandle_t ctx, const GEOSGeometry* geometry,
+                                       double distance, double chord) {
+  if (!(distance > 0) || !(chord > 0)) return {};
+  double h = chord / 2;
+  while (h > distance) h /= 2;
+  const double step = 2 * std::asin(h / distance);
+  const int quadrantSegments = static_cast<int>(std::min(1000.0, std::ceil(kPi / 2 / step)));
+  const GeomPtr buffer(GEOSBufferWithStyle_r(ctx, geometry, distance, quadrantSegments,
+                                             GEOSBUF_CAP_ROUND, GEOSBUF_JOIN_ROUND, 5.0),
+                       Deleter{ctx});
+  if (!buffer || GEOSGeomTypeId_r(ctx, buffer.get()) != GEOS_POLYGON) return {};
+  return ReadVertices(ctx, GEOSGetExteriorRing_r(ctx, buffer.get()));
 }
 
 }  // namespace planemath::geos

@@ -41,5 +41,9 @@ GeomPtr MakePolygon(GEOSContextHandle_t ctx, const PlanePnt_st* p, int32_t n);
 GeomPtr MakeLineString(GEOSContextHandle_t ctx, const PlanePnt_st* p, int32_t n);
 // The vertices of a ring or line without a closing repeat.
 std::vector<PlanePnt_st> ReadVertices(GEOSContextHandle_t ctx, const GEOSGeometry* ring);
+// The outer ring of the round-joined buffer of the geometry at the distance, its arcs drawn with
+// chords of about `chord`; empty when GEOS gives no single polygon.
+std::vector<PlanePnt_st> BufferOutline(GEOSContextHandle_t ctx, const GEOSGeometry* geometry,
+                                       double distance, double chord);
 
 }  // namespace planemath::geos

@@ -1,5 +1,5 @@
-// Polygons: closing, buffers, orientation, point in polygon, centroid and the containment test of
-// an intersection. The area split and the intersection have files of their own.
+// Polygons: closing, orientation, point in polygon, centroid and the containment test of an
+// intersection. Buffers, the area split, the intersection and the overlay have files of their own.
 #include "planemath/polygon.h"
 
 #include <cmath>
@@ -12,26 +12,6 @@
 using namespace planemath;
 
 PlnPolygon_cl::PlnPolygon_cl(const PlnPolyline_cl& polyline) : PlnPolyline_cl(polyline) { NXMU_Cls(); }
-
-PlnPolygon_cl::PlnPolygon_cl(const PlanePnt_cl& point, double distance, double e, double d, double c)
-    : PlnPolyline_cl(0, 1, e, d, c) {
-  point.NXMU_Offset(distance, d, pts_);
-  NXMU_ExclColinearPnts();
-}
-
-PlnPolygon_cl::PlnPolygon_cl(const PlaneSgm_cl& segment, double distance, double e, double d,
-                             double c)
-    : PlnPolyline_cl(0, 1, e, d, c) {
-  segment.NXMU_Offset(distance, d, pts_);
-  NXMU_ExclColinearPnts();
-}
-
-PlnPolygon_cl::PlnPolygon_cl(const PlnPolyline_cl& polyline, double distance, double e, double d,
-                             double c)
-    : PlnPolyline_cl(0, 1, e, d, c) {
-  NXMU_Offset(polyline.DataRef(), distance, d, pts_);
-  NXMU_ExclColinearPnts();
-}
 
 void PlnPolygon_cl::NXMU_Cls() {
   if (pts_.Count() > 0 && !PlanePnt_cl::IsEqual(*pts_.Last(), pts_[0], e())) pts_.Add(pts_[0]);

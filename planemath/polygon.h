@@ -21,11 +21,14 @@ public:
   PlnPolygon_cl(const PlnPolygon_cl& other) = default;
   // A copy of the polyline, closed.
   explicit PlnPolygon_cl(const PlnPolyline_cl& polyline);
-  // Buffers: the circle about a point, the outline about a segment or a polyline, each drawn with
-  // the distance tolerance as chord and simplified.
+  // Buffers: the circle about a point, the outline about a segment, a polyline or a polygon, each
+  // drawn with the distance tolerance as chord and simplified.
   PlnPolygon_cl(const PlanePnt_cl& point, double distance, double e, double d, double c);
   PlnPolygon_cl(const PlaneSgm_cl& segment, double distance, double e, double d, double c);
   PlnPolygon_cl(const PlnPolyline_cl& polyline, double distance, double e, double d, double c);
+  // The polygon grown by the distance with round corners, turning as it does; empty for a
+  // distance that is not positive or a ring that GEOS cannot read.
+  PlnPolygon_cl(const PlnPolygon_cl& polygon, double distance, double e, double d, double c);
 
   PlnPolygon_cl& operator=(const PlnPolygon_cl& other) = default;
   PlnPolygon_cl& operator*=(const TrMatrix33_cl& matrix) {

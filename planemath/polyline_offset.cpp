@@ -170,22 +170,14 @@ PlanePnt_stArr WithoutStraightVertices(const PlanePnt_stArr& points) {
   return result;
 }
 
-// The outer boundary of the union of the discs along the line, with arcs of about the same chord,
-// turning as the traced outline does (clockwise).
+// The outer boundary of the union of the discs along the line, turning as the traced outline
+// does (clockwise).
 bool UnionOutline(const PlanePnt_stArr& points, double distance, double chord, PlanePnt_stArr& out) {
   geos::Context context;
   GEOSContextHandle_t ctx = context.get();
-  double h = chord / 2;
-  while (h > distance) h /= 2;
-  const double step = 2 * std::asin(h / distance);
-  const int quadrantSegments = static_cast<int>(std::min(1000.0, std::ceil(kHalfPi / step)));
   const geos::GeomPtr line = geos::MakeLineString(ctx, points.Items(), points.Count());
   if (!line) return false;
-  const geos::GeomPtr buffer(GEOSBufferWithStyle_r(ctx, line.get(), distance, quadrantSegments,
-                                                   GEOSBUF_CAP_ROUND, GEOSBUF_JOIN_ROUND, 5.0),
-                             geos::Deleter{ctx});
-  if (!buffer || GEOSGeomTypeId_r(ctx, buffer.get()) != GEOS_POLYGON) return false;
-  std::vector<PlanePnt_st> ring = geos::ReadVertices(ctx, GEOSGetExteriorRing_r(ctx, buffer.get()));
+  std::vector<PlanePnt_st> ring = geos::BufferOutline(ctx, line.get(), distance, chord);
   if (ring.size() < 3) return false;
   if (geos::SignedArea(ring.data(), static_cast<int32_t>(ring.size())) > 0) std::reverse(ring.begin() + 1, ring.end());
   out.SetCount(0);

@@ -133,6 +133,18 @@ TEST(PolygonBuffers, CircleSegmentAndPolyline) {
   EXPECT_NEAR(band.NXMU_Area(), 39 + 1.25 * planemath::kPi, 0.02);
   EXPECT_EQ(band.NXMU_PntInPolygon({10.5, 5}), 1);
   EXPECT_EQ(band.NXMU_PntInPolygon({5, 5}), 0);
+
+  // A polygon grown by the distance: its sides moved out, its corners rounded.
+  for (const bool reversed : {false, true}) {
+    PlnPolygon_cl square = Square(0, 0, 10);
+    if (reversed) ~square;
+    const PlnPolygon_cl grown(square, 1, 0.001, d, 0.0001);
+    EXPECT_NEAR(grown.NXMU_Area(), 100 + 40 + planemath::kPi, 0.02);
+    EXPECT_EQ(grown.NXMU_Direction(), square.NXMU_Direction()) << "turns as the polygon";
+    EXPECT_EQ(grown.NXMU_PntInPolygon({10.9, 5}), 1);
+    EXPECT_EQ(grown.NXMU_PntInPolygon({10.8, 10.8}), 0) << "the corner is round";
+  }
+  EXPECT_EQ(PlnPolygon_cl(Square(0, 0, 10), 0, 0.001, d, 0.0001).NXMU_GetNumPnts(), 0u);
 }
 
 TEST(PolygonSplit, CutsOffTheWantedArea) {
