@@ -190,7 +190,7 @@ bool Query::last() {
 bool Query::next() {
   requireOpen();
   if (eof()) return false;
-  if (bof()) return first();
+  if (snapshot_->position < 0) return first();
   if (moveTo(snapshot_->position + 1)) return true;
   setPosition(false, true, recNo(), bookmark().row);
   return false;
@@ -199,8 +199,7 @@ bool Query::next() {
 bool Query::prior() {
   requireOpen();
   if (bof()) return false;
-  if (eof() && snapshot_->position < 0) return last();
-  if (eof()) return moveTo(snapshot_->position);
+  if (snapshot_->position < 0) return last();
   if (moveTo(snapshot_->position - 1)) return true;
   setPosition(true, false, recNo(), bookmark().row);
   return false;

@@ -73,6 +73,25 @@ TEST_F(QueryTest, SnapshotWithColumnsByNameAndOriginTypes) {
   EXPECT_THROW(q.field(0).setInt(1), db::DbError);
 }
 
+TEST_F(QueryTest, NavigationOfTheSnapshotMatchesTables) {
+  Query q(db_, "SELECT ID FROM Imoti ORDER BY ID DESC");
+  q.open();
+  std::vector<std::int64_t> seen;
+  for (q.last(); !q.bof(); q.prior()) seen.push_back(q.field(0).asInt());
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2, 3}));
+  ASSERT_TRUE(q.next());  // from bof the first row was current
+  EXPECT_EQ(q.field(0).asInt(), 2);
+  q.last();
+  EXPECT_FALSE(q.next());
+  ASSERT_TRUE(q.prior());
+  EXPECT_EQ(q.field(0).asInt(), 2);
+  const db::Bookmark mark = q.bookmark();
+  q.first();
+  ASSERT_TRUE(q.gotoBookmark(mark));
+  EXPECT_EQ(q.field(0).asInt(), 2);
+  EXPECT_EQ(q.recNo(), 1);
+}
+
 TEST_F(QueryTest, UpdateOntoAnExistingKeyRaises9729AndChangesNothing) {
   Query q(db_, "UPDATE Imoti SET Name = :to WHERE EKNM = 100");
   q.param("to") = "same";
