@@ -129,6 +129,7 @@ void DataSet::setPosition(bool bof, bool eof, int recNo, std::int64_t row) {
 }
 
 void DataSet::notify(DataSetEvent event) {
+  if (observers_.empty()) return;  // the common case of a walk in code, without widgets
   if (disableCount_ > 0) {
     changedWhileDisabled_ = true;
     return;
