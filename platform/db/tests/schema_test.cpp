@@ -47,7 +47,9 @@ TEST_F(SchemaTest, DefinitionsReadBackAsCreated) {
     EXPECT_EQ(fields[i].name, kFields[i].name);
     EXPECT_EQ(fields[i].type, kFields[i].type) << kFields[i].name;
     EXPECT_EQ(fields[i].required, kFields[i].required) << kFields[i].name;
-    if (kFields[i].type == FieldType::String || kFields[i].type == FieldType::Bytes) EXPECT_EQ(fields[i].size, kFields[i].size);
+    if (kFields[i].type == FieldType::String || kFields[i].type == FieldType::Bytes) {
+      EXPECT_EQ(fields[i].size, kFields[i].size);
+    }
   }
   const auto read = db_->indexDefs("Kinds");
   ASSERT_EQ(read.size(), 3u);
