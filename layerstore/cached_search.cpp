@@ -42,6 +42,9 @@ bool TCachedSearch::TableHit(bool hit) {
       info_ = cache_->FillScratch(prim_);
       return true;
     }
+    // The strip's window, made from integer bounds, reaches one unit past the query's right
+    // edge: rows there belong to the next strip, and caching them now would cache them twice.
+    if (prim_->TPrimitive::Get_QuadWindow().XMin > cache_->Query.XMax) continue;
     cache_->CacheObject(prim_);
     // A row met again from the strip's left margin is cached already and was answered there.
     if (!cache_->Appended) continue;

@@ -72,6 +72,12 @@ bool TPrimitiveTX::IsAllowed(unsigned userIndex) const {
   return !label && TPrimitive::IsAllowed(userIndex);
 }
 
+void TPrimitiveTX::InsertRecord() {
+  TPrimitive::InsertRecord();
+  // The mode filters compare the owner type with 0: it must not stay null.
+  for (int f : {TXconObjType, TXconObjInfo, TXLBtype, TXlength}) SetIntField(f, 0);
+}
+
 void TPrimitiveTX::Set_Pos(TUPoint p) {
   SetFloatField(TXx, p.x);
   SetFloatField(TXy, p.y);

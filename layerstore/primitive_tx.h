@@ -33,6 +33,8 @@ public:
 
   int Get_PrimitiveType() const override { return lbMode_ ? 0 : 5; }
   int Get_PrimitiveTable() const override { return 5; }
+  // A new row is a free text without text until its owner is set.
+  void InsertRecord() override;
   TQuadWindow Get_QuadWindow() override;
   void SetFilter() override;
   bool IsAllowed(unsigned userIndex) const override;

@@ -133,9 +133,11 @@ private:
 class MapFixture : public ::testing::Test {
 protected:
   void SetUp() override {
+    // A fixture made for a whole suite runs outside any test.
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     root_ = std::filesystem::temp_directory_path() /
             ("layerstore-map-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+             (test ? test->name() : "suite"));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
     folder_ = root_.string() + "/map/";
