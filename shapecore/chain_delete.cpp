@@ -1,0 +1,64 @@
+// The deletion of a chain row together with its polygons and node links.
+#include "shapecore/chain_delete.h"
+
+#include <algorithm>
+
+#include "layerstore/layer.h"
+#include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_nd.h"
+#include "shapecore/chain_row.h"
+#include "shapecore/engine_errors.h"
+#include "shapecore/nodes.h"
+#include "shapecore/polygon_forming.h"
+
+void DeleteChain(TPrimitiveCH& ch) {
+  const int type = ch.Get_ChainType();
+  // Every type but 254 and 255 is cut like a boundary chain, so it must be deletable like one:
+  // otherwise a cut chain would stay beside its own pieces.
+  if (IsTopological(type)) FreeChainPolygons(ch, type);
+  if (HasNodes(type)) DetachChainNodes(ch);
+  ch.DeleteRecord();
+}
+
+void FreeChainPolygons(TPrimitiveCH& ch, int type) {
+  const int chain = ch.Get_Info();
+  TPrimitivePG* pg = ch.Layer->Get_PG();
+  for (int c = 0; c <= std::min(type, 5); ++c) {
+    for (int side = 0; side < 2; ++side) {
+      const TNeighbourPGs pair = ch.Get_ChainPGneighbours(c);
+      const int polygon = side == 0 ? pair.Left : pair.Right;
+      if (polygon == 0) continue;
+      const int code = PG_Free(pg, polygon, chain);
+      if (code != 0) engine_error::Throw(code);
+      ReplaceChainPG(ch, chain, c, polygon, 0);
+      FindChainOrThrow(ch, chain, engine_error::kMissingRecord);
+    }
+  }
+}
+
+int ReplaceChainPG(TPrimitiveCH& ch, int chain, int polygonClass, int oldPG, int newPG) {
+  if (!ch.FindRecord(chain)) return 1;
+  ch.ModifyRecord();
+  try {
+    TNeighbourPGs pair = ch.Get_ChainPGneighbours(polygonClass);
+    if (pair.Left == oldPG)
+      pair.Left = newPG;
+    else if (pair.Right == oldPG)
+      pair.Right = newPG;
+    else
+      engine_error::Throw(engine_error::kChainLacksPolygon);
+    ch.Set_ChainPGneighbours(polygonClass, pair);
+    ch.PostRecord(true, true);
+  } catch (...) {
+    ch.PostRecord(false, true);
+    throw;
+  }
+  return 0;
+}
+
+void DetachChainNodes(TPrimitiveCH& ch) {
+  const int chain = ch.Get_Info(), first = ch.Get_FirstPointNode(), last = ch.Get_LastPointNode();
+  TPrimitiveND& nd = *ch.Layer->Get_ND();
+  if (first != 0) DetachChain(nd, first, chain);
+  if (last != 0) DetachChain(nd, last, chain);
+}

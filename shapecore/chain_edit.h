@@ -1,0 +1,33 @@
+// Editing existing chains: delete, split at a point, remove a vertex, reverse, change class, write
+// polygon references, and join two chains at a node. Geometric edits delete the chain and insert
+// its new geometry through chain generation, so the network stays planar.
+#pragma once
+
+#include <cstdint>
+
+#include "planemath/plane_types.h"
+#include "utils/local_array.h"
+#include "utils/transform_helpers.h"
+
+class TPrimitiveCH;
+struct TChainRow;
+struct TPointList;
+
+int CH_Delete(TPrimitiveCH* ch);
+// Cuts the current chain at the point (within eps) into two chains meeting at a new node.
+int CH_Split(TPrimitiveCH* ch, const PlanePnt_st* point, double eps, std::int32_t* firstInfo,
+             std::int32_t* secondInfo, std::int32_t* nodeInfo);
+// Removes the inner vertex nearest to the point (within eps) of the chain under it.
+int CH_RemovePoint(TPrimitiveCH* ch, const PlanePnt_st* point, double eps,
+                   TLocalArray<unsigned int, 0>* list);
+int CH_Reverse(TPrimitiveCH* ch);
+int CH_ChangeInd(TPrimitiveCH* ch, int info, int userIndex, int type);
+// 0, or 1 when the chain is missing; other failures raise.
+int CH_SetLeftPG(TPrimitiveCH* ch, int info, std::uint8_t polygonClass, std::int32_t polygon);
+int CH_SetRightPG(TPrimitiveCH* ch, int info, std::uint8_t polygonClass, std::int32_t polygon);
+
+// Deletes the current chain and inserts the new geometry with its class, cutting on; the point
+// infos are kept. `out` (may be null) receives the new Infos.
+void RegenerateChain(TPrimitiveCH& ch, TPointList points, TLocalArray<unsigned int, 0>* out);
+// Replaces chains a and b, which meet at the node point, by one chain; 0, 20520 or 12293.
+int JoinTwoChains(TPrimitiveCH& ch, int a, int b, const TUPoint& node, int* newInfo);

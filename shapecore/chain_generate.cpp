@@ -1,0 +1,318 @@
+// Chain generation with crossing and splitting: find where the new line meets the chains around
+// it, cut those chains and the new line there, and store every piece through InsertChain.
+#include "shapecore/chain_generate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "layerstore/find.h"
+#include "layerstore/layer.h"
+#include "layerstore/primitive_ch.h"
+#include "planemath/plane_sgm.h"
+#include "shapecore/chain_delete.h"
+#include "shapecore/chain_row.h"
+#include "shapecore/engine_errors.h"
+#include "shapecore/operation_scope.h"
+#include "shapecore/pulse_scope.h"
+
+namespace {
+
+// One crossing on a line: segment k (points k to k+1), parameter along it, the crossing point.
+struct TCrossing {
+  std::uint32_t Segment;
+  double T;
+  TUPoint At;
+};
+
+// Foot of p on segment s-e: its parameter (clamped to the segment), the foot, the distance, and
+// whether it is the start (1), the end (2) or inside (0), the ends taken within 0.001.
+int Foot(const TUPoint& s, const TUPoint& e, const TUPoint& p, double& t, TUPoint& foot,
+         double& distance) {
+  const double dx = e.x - s.x, dy = e.y - s.y, len2 = dx * dx + dy * dy;
+  t = len2 > 0 ? ((p.x - s.x) * dx + (p.y - s.y) * dy) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  foot = {s.x + t * dx, s.y + t * dy};
+  distance = std::hypot(p.x - foot.x, p.y - foot.y);
+  if (SamePoint(foot, s, 0.001)) return 1;
+  if (SamePoint(foot, e, 0.001)) return 2;
+  return 0;
+}
+
+// The crossing rule of segment s-e (an existing chain) and a-b (the new line), de the layer's
+// distance tolerance: an end of a-b within de of s-e meets it at its foot; otherwise the proper
+// crossing, a point beyond an end by less than eps counting as on it. Crossings within de of an
+// end of s-e become that end exactly.
+bool SegmentCrossing(const TUPoint& s, const TUPoint& e, const TUPoint& a, const TUPoint& b,
+                     double de, double eps, TUPoint& x, double& t1, double& t2) {
+  double ta, tb, da, db;
+  TUPoint fa, fb;
+  const int pa = Foot(s, e, a, ta, fa, da);
+  const int pb = Foot(s, e, b, tb, fb, db);
+  if (da <= de || db <= de) {
+    if (da <= de && db <= de) return false;  // the segments overlap: no crossing
+    const bool atA = da <= de;
+    t2 = atA ? 0 : 1;
+    x = atA ? fa : fb;
+    t1 = atA ? ta : tb;
+    const int position = atA ? pa : pb;
+    if (position == 1) {
+      x = s;
+      t1 = 0;
+      return true;
+    }
+    if (position == 2) {
+      x = e;
+      t1 = 1;
+      return true;
+    }
+  } else {
+    // Computed relative to s: national grid coordinates keep their millimetres.
+    const double dx = e.x - s.x, dy = e.y - s.y, ex = b.x - a.x, ey = b.y - a.y;
+    const double den = dx * ey - dy * ex;
+    const double l1 = std::hypot(dx, dy), l2 = std::hypot(ex, ey);
+    if (std::fabs(den) <= 1e-12 * l1 * l2) return false;
+    const double ax = a.x - s.x, ay = a.y - s.y;
+    const double t = (ax * ey - ay * ex) / den, u = (ax * dy - ay * dx) / den;
+    if (t * l1 < -eps || t * l1 > l1 + eps || u * l2 < -eps || u * l2 > l2 + eps) return false;
+    t1 = std::clamp(t, 0.0, 1.0);
+    t2 = std::clamp(u, 0.0, 1.0);
+    x = {s.x + t1 * dx, s.y + t1 * dy};
+  }
+  if (SamePoint(x, s, de)) {
+    x = s;
+    t1 = 0;
+  } else if (SamePoint(x, e, de)) {
+    x = e;
+    t1 = 1;
+  }
+  return true;
+}
+
+// Keeps the crossings ordered by segment and parameter. With `dropNear`, a crossing within eps
+// (as a distance along the segment) of one already listed on the same segment is dropped. The
+// distance, not the raw parameter, is compared: on a long segment a parameter difference of eps
+// would merge crossings metres apart and leave a chain uncut where the other is cut.
+void AddCrossing(std::vector<TCrossing>& list, const TCrossing& c, double segmentLength,
+                 double eps, bool dropNear) {
+  auto it = list.begin();
+  for (; it != list.end(); ++it) {
+    if (it->Segment > c.Segment) break;
+    if (it->Segment < c.Segment) continue;
+    if (dropNear && std::fabs(it->T - c.T) * segmentLength <= eps) return;
+    if (it->T > c.T) break;
+  }
+  list.insert(it, c);
+}
+
+// The pieces of a line cut at its ordered crossings: point infos go with the points, a crossing
+// point has info 0.
+std::vector<TPointList> CutAt(const TPointList& line, const std::vector<TCrossing>& cuts) {
+  std::vector<TPointList> pieces;
+  const bool infos = !line.Infos.empty();
+  TPointList piece;
+  auto add = [&](const TUPoint& p, std::int32_t info) {
+    piece.Points.push_back(p);
+    if (infos) piece.Infos.push_back(info);
+  };
+  std::size_t next = 0;  // the first point of the line not yet in a piece
+  add(line.Points[0], infos ? line.Infos[0] : 0);
+  next = 1;
+  for (const TCrossing& c : cuts) {
+    for (; next <= c.Segment; ++next) add(line.Points[next], infos ? line.Infos[next] : 0);
+    add(c.At, 0);
+    pieces.push_back(std::move(piece));
+    piece = {};
+    add(c.At, 0);
+  }
+  for (; next < line.Points.size(); ++next) add(line.Points[next], infos ? line.Infos[next] : 0);
+  pieces.push_back(std::move(piece));
+  return pieces;
+}
+
+// A piece whose snapped ends meet collapses to nothing: that is no loss of geometry, as it lies
+// within the tolerance. Every other failure of a piece fails the whole operation.
+int InsertPiece(TPrimitiveCH& ch, int userIndex, int type, TPointList piece, double eps) {
+  try {
+    return InsertChain(ch, userIndex, type, std::move(piece), eps);
+  } catch (const Exception& e) {
+    if (e.HelpContext() == engine_error::kChainCollapsed) return 0;
+    throw;
+  }
+}
+
+// An existing chain met by the new line, with its crossings.
+struct TCutChain {
+  TChainRow Row;
+  std::vector<TCrossing> Cuts;
+};
+
+
+void CutExisting(TPrimitiveCH& ch, std::vector<TCutChain>& met, double eps) {
+  TLayer& layer = *ch.Layer;
+  for (std::size_t k = 0; k < met.size(); ++k) {
+    layer.PulseFunc(static_cast<int>(k * 100 / met.size()));
+    const TChainRow& row = met[k].Row;
+    // A chain that an earlier piece replaced at a node is gone already.
+    if (!ch.FindRecord(row.Info)) continue;
+    DeleteChain(ch);
+    std::vector<int> made;
+    for (TPointList& piece : CutAt({row.Points, row.Infos}, met[k].Cuts))
+      made.push_back(InsertPiece(ch, row.UserIndex, row.Type, std::move(piece), eps));
+    if (layer.OnSplitPrimitive)
+      layer.OnSplitPrimitive(layer.LID, 1, row.Info, made.data(), static_cast<int>(made.size()));
+  }
+  layer.PulseFunc(100);
+}
+
+void InsertCrossingChain(TPrimitiveCH& ch, int userIndex, int type, TPointList line, double eps,
+                         std::vector<std::uint32_t>& out) {
+  TLayer& layer = *ch.Layer;
+  const double de = layer.Get_DistanceEps();
+  ExclCoincident(line, de);
+  const auto& p = line.Points;
+  const std::size_t n = p.size();
+  if (n < 2) return;
+
+  TUWindow box = PointsRect(p.data(), static_cast<int>(n));
+  box = {box.XMin - de, box.YMin - de, box.XMax + de, box.YMax + de};
+  std::vector<TUWindow> segBox(n - 1);
+  for (std::size_t i = 0; i + 1 < n; ++i) segBox[i] = PointsRect(&p[i], 2);
+
+  TPulseScope pulses(layer, 1, box);
+  std::vector<TCutChain> met;
+  std::vector<TCrossing> own;
+  TFind find;
+  for (bool hit = find.FindFirst(&ch, box, 0, nullptr); hit; hit = find.FindNext()) {
+    layer.PulseFunc(ch.Get_Window());
+    const int existingType = ch.Get_ChainType();
+    if (!IsTopological(existingType) || ch.Get_PointsCount() < 2) continue;
+    const int m = ch.Get_PointsCount();
+    const TUPoint* q = ch.Get_PointsPtr();
+    TCutChain cut;
+    bool recorded = false;
+    for (int j = 1; j < m; ++j) {
+      const TUPoint &s = q[j - 1], &e = q[j];
+      const TUWindow sb{std::min(s.x, e.x) - de, std::min(s.y, e.y) - de,
+                        std::max(s.x, e.x) + de, std::max(s.y, e.y) + de};
+      const double sl = std::hypot(e.x - s.x, e.y - s.y);
+      for (std::size_t i = 1; i < n; ++i) {
+        const TUWindow& nb = segBox[i - 1];
+        if (nb.XMax < sb.XMin || nb.XMin > sb.XMax || nb.YMax < sb.YMin || nb.YMin > sb.YMax)
+          continue;
+        TUPoint x;
+        double t1, t2;
+        if (!SegmentCrossing(s, e, p[i - 1], p[i], de, eps, x, t1, t2)) continue;
+        const bool atExistingEnd = (j == 1 && t1 == 0) || (j == m - 1 && t1 == 1);
+        const bool atLineEnd = (i == 1 && t2 == 0) || (i == n - 1 && t2 == 1);
+        if (!atExistingEnd) {
+          AddCrossing(cut.Cuts, {static_cast<std::uint32_t>(j - 1), t1, x}, sl, eps, true);
+          recorded = true;
+        }
+        if (!atLineEnd) {
+          const double nl = std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+          AddCrossing(own, {static_cast<std::uint32_t>(i - 1), t2, x}, nl, eps, false);
+        }
+      }
+    }
+    if (recorded) {
+      cut.Row = ReadChainRow(ch);
+      met.push_back(std::move(cut));
+    }
+  }
+  layer.PulseFunc(100);
+
+  // Existing chains first: the new line's pieces then find the nodes made at the crossings.
+  if (!met.empty()) CutExisting(ch, met, eps);
+  const auto pieces = CutAt(line, own);
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    layer.PulseFunc(static_cast<int>(k * 100 / (own.size() + 1)));
+    const int info = InsertPiece(ch, userIndex, type, pieces[k], eps);
+    if (info != 0) out.push_back(static_cast<std::uint32_t>(info));
+  }
+}
+
+void SplitSelfCrossings(TPrimitiveCH& ch, int userIndex, int type, TPointList line, double eps,
+                        std::vector<std::uint32_t>& out) {
+  const double de = ch.Layer->Get_DistanceEps();
+  const auto& p = line.Points;
+  const std::size_t n = p.size();
+  std::vector<TCrossing> cuts;
+  for (std::size_t a = 0; a + 3 < n; ++a) {
+    for (std::size_t b = a + 2; b + 1 < n; ++b) {
+      TUPoint x;
+      double t1, t2;
+      if (!SegmentCrossing(p[a], p[a + 1], p[b], p[b + 1], de, eps, x, t1, t2)) continue;
+      AddCrossing(cuts, {static_cast<std::uint32_t>(a), t1, x}, 0, eps, false);
+      AddCrossing(cuts, {static_cast<std::uint32_t>(b), t2, x}, 0, eps, false);
+    }
+  }
+  if (cuts.empty()) return InsertCrossingChain(ch, userIndex, type, std::move(line), eps, out);
+  for (TPointList& piece : CutAt(line, cuts))
+    InsertCrossingChain(ch, userIndex, type, std::move(piece), eps, out);
+}
+
+TPointList ToList(const PlanePnt_st* points, const std::int32_t* infos, int count) {
+  TPointList list;
+  if (count <= 0 || !points) return list;
+  list.Points.resize(count);
+  std::memcpy(list.Points.data(), points, sizeof(TUPoint) * count);
+  if (infos) list.Infos.assign(infos, infos + count);
+  return list;
+}
+
+}  // namespace
+
+void GenerateChain(TPrimitiveCH& ch, int userIndex, int type, TPointList line, bool cross,
+                   bool splitSelf, double eps, std::vector<std::uint32_t>& out) {
+  out.clear();
+  ExclCoincident(line, ch.Layer->Get_DistanceEps());
+  if (line.Points.size() < 2) return;
+  if (!cross || !IsTopological(type)) {
+    const int info = InsertChain(ch, userIndex, type, std::move(line), eps);
+    if (info != 0) out.push_back(static_cast<std::uint32_t>(info));
+  } else if (splitSelf && line.Points.size() > 3) {
+    SplitSelfCrossings(ch, userIndex, type, std::move(line), eps, out);
+  } else {
+    InsertCrossingChain(ch, userIndex, type, std::move(line), eps, out);
+  }
+}
+
+int CH_Generate(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
+                const PlanePnt_st* points, const std::int32_t* infos, int count, bool cross,
+                bool splitSelf, double eps, std::uint32_t** newInfos, std::int32_t* newCount) {
+  std::vector<std::uint32_t> made;
+  const int code = RunOperation(*ch->Layer, GroupRule::Always, 0, ch, [&] {
+    GenerateChain(*ch, userIndex, type, ToList(points, infos, count), cross, splitSelf, eps, made);
+    return 0;
+  });
+  if (code == 0 && newInfos && newCount) {
+    *newInfos = new std::uint32_t[made.size()];
+    std::copy(made.begin(), made.end(), *newInfos);
+    *newCount = static_cast<std::int32_t>(made.size());
+  }
+  return code;
+}
+
+int CH_Generate2(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
+                 const PlanePnt_st* points, const std::int32_t* infos, int count, bool cross,
+                 bool splitSelf, double eps, TLocalArray<unsigned int, 0>* list) {
+  std::vector<std::uint32_t> made;
+  list->SetCount(0);
+  const int code = RunOperation(*ch->Layer, GroupRule::Own, 0, ch, [&] {
+    GenerateChain(*ch, userIndex, type, ToList(points, infos, count), cross, splitSelf, eps, made);
+    return 0;
+  });
+  for (std::uint32_t info : made) list->Add(info);
+  return code;
+}
+
+int CH_Intersection(TPrimitiveCH* ch, const PlaneSgm_cl& first, const PlanePnt_st& a,
+                    const PlanePnt_st& b, double eps, PlanePnt_st& x, double& t1, double& t2) {
+  TUPoint at;
+  const bool met = SegmentCrossing({first.Start().x, first.Start().y},
+                                   {first.End().x, first.End().y}, {a.x, a.y}, {b.x, b.y},
+                                   ch->Layer->Get_DistanceEps(), eps, at, t1, t2);
+  if (met) x = {at.x, at.y};
+  return met ? 1 : 0;
+}

@@ -1,0 +1,31 @@
+// Chain generation: every new line enters a layer here. It is cut wherever it crosses or touches an
+// existing chain, the chains it crosses are cut there too, and every piece gets nodes at its ends,
+// so that the line network stays planar.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "planemath/plane_types.h"
+#include "shapecore/chain_insert.h"
+#include "utils/local_array.h"
+
+class TPrimitiveCH;
+class PlaneSgm_cl;
+
+// Always opens its own update group. On success *newInfos (when given) receives an array (new[])
+// of the Infos of the chains made from the new line, *newCount their count.
+int CH_Generate(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
+                const PlanePnt_st* points, const std::int32_t* infos, int count, bool cross,
+                bool splitSelf, double eps, std::uint32_t** newInfos, std::int32_t* newCount);
+// Joins a group the caller opened; the list receives the Infos of the chains of the new line.
+int CH_Generate2(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
+                 const PlanePnt_st* points, const std::int32_t* infos, int count, bool cross,
+                 bool splitSelf, double eps, TLocalArray<unsigned int, 0>* list);
+// 1 when the segments meet (x the crossing, t1 and t2 its parameters along each), else 0.
+int CH_Intersection(TPrimitiveCH* ch, const PlaneSgm_cl& first, const PlanePnt_st& a,
+                    const PlanePnt_st& b, double eps, PlanePnt_st& x, double& t1, double& t2);
+
+// The body of both, inside the caller's group; `out` receives the new line's chains.
+void GenerateChain(TPrimitiveCH& ch, int userIndex, int type, TPointList line, bool cross,
+                   bool splitSelf, double eps, std::vector<std::uint32_t>& out);

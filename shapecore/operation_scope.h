@@ -1,0 +1,51 @@
+// TOperationScope: what every mutating engine operation shares. It opens the layer's update group
+// (the unit of undo) under the operation's rule, runs the work in one database transaction, and on
+// failure drops a pending row edit and cancels the group, so that the layer is as before the call.
+#pragma once
+
+#include "layerstore/layer.h"
+#include "layerstore/pulse.h"
+#include "layerstore/transaction.h"
+#include "utils/errors.h"
+#include "utils/exception.h"
+
+class TPrimitive;
+
+// Always: a group is begun at entry. Own: only when none is open, and only that one is closed.
+enum class GroupRule { Always, Own };
+
+class TOperationScope {
+public:
+  TOperationScope(TLayer& layer, GroupRule rule);
+  ~TOperationScope();
+  TOperationScope(const TOperationScope&) = delete;
+  TOperationScope& operator=(const TOperationScope&) = delete;
+
+  void Apply();
+  // Clean-up after a caught exception; returns the code for the caller (codeless when it has none).
+  int Fail(int code, int codeless, TPrimitive* pending);
+
+private:
+  void Cancel() noexcept;
+
+  TLayer& layer_;
+  bool own_;
+  bool done_ = false;
+  TTransaction transaction_;
+};
+
+// Runs body (returning an int result) as one operation. A user break is reported with its own
+// code: the work was undone, which must not read as success.
+template <class F>
+int RunOperation(TLayer& layer, GroupRule rule, int codeless, TPrimitive* pending, F&& body) {
+  TOperationScope scope(layer, rule);
+  try {
+    const int result = body();
+    scope.Apply();
+    return result;
+  } catch (const EUserBreak&) {
+    return scope.Fail(Errors::kUserBreakCode, codeless, pending);
+  } catch (const Exception& e) {
+    return scope.Fail(e.HelpContext(), codeless, pending);
+  }
+}

@@ -1,0 +1,222 @@
+// The ring walk of polygon forming.
+#include "shapecore/ring_tracer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "layerstore/find.h"
+#include "layerstore/layer.h"
+#include "layerstore/primitive_nd.h"
+#include "planemath/polygon.h"
+#include "shapecore/engine_errors.h"
+
+namespace {
+
+constexpr int kCandidates = 3;
+constexpr double kStrip = 0.001;     // half-width of the start search strip
+constexpr double kInsideTol = 0.01;  // boundary tolerance of the acceptance test
+
+// Signed area: positive for counter-clockwise points.
+double SignedArea(const std::vector<TUPoint>& p) {
+  double a = 0;
+  for (std::size_t i = 0; i + 1 < p.size(); ++i)
+    a += (p[i].x - p[0].x) * (p[i + 1].y - p[0].y) - (p[i + 1].x - p[0].x) * (p[i].y - p[0].y);
+  return a / 2;
+}
+
+// The highest crossing strictly below p of the vertical through p, and the side of the chain that
+// faces p there (1 when the segment runs from right to left).
+bool DownCrossing(const std::vector<TUPoint>& q, const TUPoint& p, double& y, int& side) {
+  bool found = false;
+  for (std::size_t k = 0; k + 1 < q.size(); ++k) {
+    const TUPoint &a = q[k], &b = q[k + 1];
+    if (!((a.x <= p.x && p.x < b.x) || (b.x <= p.x && p.x < a.x))) continue;
+    const double cy = a.y + (b.y - a.y) * (p.x - a.x) / (b.x - a.x);
+    if (cy < p.y && (!found || cy > y)) {
+      y = cy;
+      side = a.x > b.x ? 1 : 0;
+      found = true;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+TRingTracer::TRingTracer(TLayer& layer, int polygonType) : layer_(layer), type_(polygonType) {}
+
+const TRingTracer::TChainData& TRingTracer::Chain(int info) {
+  auto it = chains_.find(info);
+  if (it != chains_.end()) return it->second;
+  TPrimitiveCH& ch = *layer_.Get_CH();
+  if (!ch.FindRecord(info)) engine_error::Throw(engine_error::kMissingRecord);
+  TChainData d;
+  d.Type = ch.Get_ChainType();
+  d.First = ch.Get_FirstPointNode();
+  d.Last = ch.Get_LastPointNode();
+  d.Sides = type_ >= 0 && type_ < 6 ? ch.Get_ChainPGneighbours(type_) : TNeighbourPGs{0, 0};
+  const int n = ch.Get_PointsCount();
+  if (n > 0) d.Points.assign(ch.Get_PointsPtr(), ch.Get_PointsPtr() + n);
+  d.CounterClockwise = SignedArea(d.Points) > 0;
+  return chains_.emplace(info, std::move(d)).first->second;
+}
+
+std::vector<TRingTracer::TCandidate> TRingTracer::FindStartChains(const TUPoint& p) {
+  const double bottom = layer_.Get_InRedaction() ? layer_.Get_RedactionQuad().YMin
+                                                 : layer_.Get_Window().YMin;
+  TPrimitiveCH& ch = *layer_.Get_CH();
+  std::vector<TCandidate> kept;
+  // The strip grows downwards until it holds enough candidates or reaches the bottom: every chain
+  // crossing above the strip's lower edge is in it, so the nearest candidates are the same as over
+  // the full strip, at a cost independent of the layer's size.
+  for (double h = 16;; h *= 4) {
+    const double low = std::max(bottom, p.y - h);
+    kept.clear();
+    std::vector<std::pair<int, TCandidate>> found;
+    TFind find;
+    for (bool hit = find.FindFirst(&ch, {p.x - kStrip, low, p.x + kStrip, p.y + kStrip}, 0, nullptr);
+         hit; hit = find.FindNext()) {
+      const int type = ch.Get_ChainType();
+      if (type < type_ || type > 5) continue;
+      found.push_back({ch.Get_Info(), {}});
+    }
+    for (auto& [info, c] : found) {
+      const TChainData& d = Chain(info);
+      double y = 0;
+      int side = 0;
+      if (!DownCrossing(d.Points, p, y, side)) continue;
+      if ((side == 1 ? d.Sides.Right : d.Sides.Left) != 0) continue;
+      const TCandidate cand{info, y, side};
+      auto at = std::find_if(kept.begin(), kept.end(), [&](const TCandidate& k) { return k.Y < y; });
+      kept.insert(at, cand);
+      if (kept.size() > kCandidates) kept.pop_back();
+    }
+    if (kept.size() >= kCandidates || low <= bottom) return kept;
+  }
+}
+
+int TRingTracer::NextChainAtNode(int node, int arriving) {
+  TPrimitiveND& nd = *layer_.Get_ND();
+  if (!nd.FindRecord(node)) engine_error::Throw(engine_error::kMissingRecord);
+  const int n = nd.Get_ChainsCount();
+  const std::vector<TChainInfo> items(nd.Get_ChainsPtr(), nd.Get_ChainsPtr() + n);
+  const auto k = std::find_if(items.begin(), items.end(),
+                              [&](const TChainInfo& c) { return c.Chain == arriving; });
+  if (k == items.end()) engine_error::Throw(engine_error::kNodeLacksChain);
+  const double a0 = k->Angle;
+  double best = 2 * std::numbers::pi;
+  int taken = 0;
+  for (const TChainInfo& item : items) {
+    if (item.Chain == arriving) continue;
+    double d = item.Angle - a0;
+    if (d < 0) d += 2 * std::numbers::pi;
+    if (d >= best) continue;
+    const TChainData& c = Chain(item.Chain);
+    if (!Bounds(c)) continue;
+    if (c.Sides.Left != 0 || c.Sides.Right != 0) {
+      const bool forward = c.First == c.Last ? c.CounterClockwise : c.First == node;
+      if ((forward ? c.Sides.Right : c.Sides.Left) != 0) continue;
+    }
+    best = d;
+    taken = item.Chain;
+  }
+  return taken;
+}
+
+bool TRingTracer::TraceFrom(const TCandidate& start, const TUPoint& p) {
+  Ring.clear();
+  Flags.assign(1, static_cast<std::uint8_t>(start.Side));
+  std::vector<int> nodes;
+  int current = start.Chain, enter = 0, closing = 0;
+  // Backing up never revisits a turn, so the walk ends; the bound only guards damaged data.
+  long steps = 0;
+  const long maxSteps = 64L * kRingLimit;
+  auto tooLong = [] { engine_error::Throw(engine_error::kRingTooLong); };
+  for (;;) {
+    Ring.push_back(current);
+    if (Ring.size() > static_cast<std::size_t>(kRingLimit) || ++steps > maxSteps) tooLong();
+    const TChainData& c = Chain(current);
+    int leave = 0;
+    if (c.First == c.Last) {
+      if (Ring.size() == 1) return Finish(p);
+      Flags.push_back(c.CounterClockwise ? 1 : 0);
+      leave = c.First;
+    } else if (Ring.size() == 1) {
+      leave = start.Side == 1 ? c.Last : c.First;
+      closing = start.Side == 1 ? c.First : c.Last;
+    } else {
+      const bool forward = enter == c.First;
+      Flags.push_back(forward ? 1 : 0);
+      leave = forward ? c.Last : c.First;
+    }
+    if (leave == closing) return Finish(p);
+    nodes.push_back(leave);
+    int node = leave;
+    int next = NextChainAtNode(node, current);
+    while (next == 0 || next == Ring.back()) {
+      const int removed = Ring.back();
+      Ring.pop_back();
+      nodes.pop_back();
+      Flags.pop_back();
+      if (Ring.empty()) return false;
+      if (++steps > maxSteps) tooLong();
+      node = nodes.back();
+      next = NextChainAtNode(node, removed);
+    }
+    if (next == Ring.front()) {
+      if (node != closing) {
+        // Back at the start chain's leaving end: the start chain only led into the ring.
+        Ring.erase(Ring.begin());
+        Flags.erase(Flags.begin());
+      }
+      return Finish(p);
+    }
+    enter = node;
+    current = next;
+  }
+}
+
+bool TRingTracer::Finish(const TUPoint& p) {
+  // A chain walked out and back (a dangling chain, a bridge) takes with it all between its passes.
+  for (std::size_t i = 0; i < Ring.size();) {
+    const auto later = std::find(Ring.begin() + i + 1, Ring.end(), Ring[i]);
+    if (later == Ring.end()) {
+      ++i;
+      continue;
+    }
+    const auto j = later - Ring.begin();
+    Ring.erase(Ring.begin() + i, Ring.begin() + j + 1);
+    Flags.erase(Flags.begin() + i, Flags.begin() + j + 1);
+  }
+  if (Ring.empty()) return false;
+  Outline.clear();
+  for (std::size_t i = 0; i < Ring.size(); ++i) {
+    std::vector<TUPoint> pts = Chain(Ring[i]).Points;
+    if (Flags[i] == 0) std::reverse(pts.begin(), pts.end());
+    Outline.insert(Outline.end(), pts.begin() + (i == 0 ? 0 : 1), pts.end());
+  }
+  static_assert(sizeof(TUPoint) == sizeof(PlanePnt_st));
+  const auto* ring = reinterpret_cast<const PlanePnt_st*>(Outline.data());
+  const int n = static_cast<int>(Outline.size());
+  if (n < 3 || PlnPolygon_cl::NXMU_PntInPolygon(n, ring, {p.x, p.y}, kInsideTol) == 0) {
+    Outline.clear();
+    return false;
+  }
+  Area = PlnPolyline_cl::NXMU_Area(n, ring);
+  Window = {Outline[0].x, Outline[0].y, Outline[0].x, Outline[0].y};
+  for (const TUPoint& q : Outline)
+    Window = {std::min(Window.XMin, q.x), std::min(Window.YMin, q.y), std::max(Window.XMax, q.x),
+              std::max(Window.YMax, q.y)};
+  return true;
+}
+
+bool TRingTracer::Trace(const TUPoint& marker) {
+  for (const TCandidate& c : FindStartChains(marker)) {
+    Outline.clear();
+    if (TraceFrom(c, marker)) return true;
+  }
+  Ring.clear();
+  Flags.clear();
+  return false;
+}
