@@ -352,19 +352,20 @@ TEST_F(Primitives, ImageKindsAndTheScaledSize) {
 
   const TUPoint at{1005, 2010};
   const TDPoint d = Device(at.x, at.y);
+  // Stretched (0x200), so that width and height show on their own; 0x800 rounds each, halves to even.
   const struct {
     int flags;
     double factor;
-    int pixels;
-  } sizes[] = {{0, 1.5, 30}, {0x800, 1.5, 40}, {0x800, 1.7, 50}, {0x800, 0.5, 20}};  // 4.5 -> 4, 5.1 -> 5, 1.5 -> 2
+    int width, height;
+  } sizes[] = {{0x200, 1.5, 30, 20}, {0xA00, 1.5, 40, 30}, {0xA00, 1.7, 50, 30}, {0xA00, 2.25, 70, 40}};
   for (const auto& s : sizes) {
     image = tools::test::Canvas(200, 150);
     Draw([&] {
-      EXPECT_EQ(drawer.ImageX(3, 3, at, 0, s.flags, s.factor, 1, static_cast<int>(file.size()), file.data(), 0,
+      EXPECT_EQ(drawer.ImageX(3, 2, at, 0, s.flags, s.factor, 1, static_cast<int>(file.size()), file.data(), 0,
                               nullptr),
                 0);
     });
-    EXPECT_EQ(InkBounds(image), QRect(d.X, d.Y, s.pixels, s.pixels)) << s.flags << " " << s.factor;
+    EXPECT_EQ(InkBounds(image), QRect(d.X, d.Y, s.width, s.height)) << s.flags << " " << s.factor;
   }
 
   image = tools::test::Canvas(200, 150);
