@@ -187,6 +187,10 @@ TEST_F(ProcessTest, BusyWriterFailsClearlyAndReadersSeeNoHalfWrite) {
 }
 
 TEST_F(ProcessTest, TooManyOpenFilesIsTheEngineEntry43_4) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime checks memory through a pipe of its own, which the lowered limit denies.
+  GTEST_SKIP() << "not meaningful under the sanitizers";
+#endif
   // In a child, so that the lowered limit stays there.
   const pid_t child = spawn([&] {
     rlimit limit{};
