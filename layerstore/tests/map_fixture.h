@@ -76,10 +76,11 @@ public:
     sb->Set_UserIndex(userIndex);
     return Post(sb, Square(p));
   }
-  Made Text(TUPoint p, const std::string& text) {
+  Made Text(TUPoint p, const std::string& text, int userIndex = 0) {
     auto* tx = static_cast<TPrimitiveTX*>(layer_.Get_Prim(5));
     tx->InsertRecord();
     tx->Set_Pos(p);
+    tx->Set_UserIndex(userIndex);
     tx->Set_Text(text);
     return Post(tx, Square(p));
   }
