@@ -1,0 +1,254 @@
+// Map drawing into an image: each kind of a small map lands on the pixels that its world position
+// gives through the drawer's transformation; the thematic filter recolours and refuses records;
+// options, the layer argument, the contrast mode, the pulse and the grid do what the map asks.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "draw_fixture.h"
+#include "layerstore/pulse.h"
+#include "shapecore/map_draw.h"
+#include "shapecore/map_grid.h"
+#include "shapecore/map_painter.h"
+
+using namespace draw_test;
+
+namespace {
+
+void SetChainType(TLayer& layer, int info, int type) {
+  TPrimitiveCH* ch = layer.Get_CH();
+  ASSERT_TRUE(ch->FindRecord(info));
+  ch->ModifyRecord();
+  ch->Set_ChainType(type);
+  ch->PostRecord(true, true);
+}
+
+// A filter that paints chains, texts and symbols in its colour or refuses them, and records the
+// calls it got.
+class FakeFilter : public IThemeFilter {
+public:
+  bool ChainColor(int layerId, int info, int, int, TLineBundle& b) override {
+    chains.push_back(layerId);
+    b.Colors[0] = b.Colors[1] = b.Colors[2] = color;
+    return accept;
+  }
+  bool PolygonColor(int, int, int, int, TPolygonBundle&, bool&, std::int32_t&) override { return accept; }
+  bool TextColor(int, int, int, TTextBundle& b) override {
+    b.Color = color;
+    return accept;
+  }
+  bool LabelColor(int, int, int, TTextBundle& b) override { return TextColor(0, 0, 0, b); }
+  bool SymbolColor(int, int, int, TSymbolBundle& b) override {
+    b.Colors[0] = b.Colors[1] = b.Colors[2] = color;
+    return accept;
+  }
+  bool GeosetColor(int, int, int, TSymbolBundle& b) override { return SymbolColor(0, 0, 0, b); }
+  void PaintHatches(const TUWindow& window, TPrimitives& drawer, const TDrawPulse&) override {
+    ++hatches;
+    hatchWindow = window;
+  }
+
+  std::uint32_t color = kBlue;
+  bool accept = true;
+  int hatches = 0;
+  TUWindow hatchWindow{};
+  std::vector<int> chains;
+};
+
+class MapDrawTest : public DrawFixture {
+protected:
+  // A horizontal chain at y, from x 20 to 180.
+  static std::function<void(map_test::Maker&)> ChainAt(double y, int* info = nullptr) {
+    return [y, info](map_test::Maker& m) {
+      const int made = m.Chain({{20, y}, {180, y}}).info;
+      if (info) *info = made;
+    };
+  }
+  int Draw(IThemeFilter* filter = nullptr, const TLayer* layer = nullptr, const TDrawMapFlags* flags = nullptr,
+           const TDrawPulse& pulse = {}) {
+    return DrawMap(*map_, drawer_, pulse, bundles_, nullptr, flags, filter, layer);
+  }
+};
+
+TEST_F(MapDrawTest, EachKindLandsOnThePixelsOfItsWorldPosition) {
+  MakeMap({[](map_test::Maker& m) {
+    m.Chain({{20, 50}, {180, 50}});
+    m.Node({40, 150});
+    m.Symbol({100, 150});
+    m.Text({150, 100}, "Ж");
+  }});
+  map_->GetLayerItem(1)->GetPrimitiveByType(2)->Visible = 1;  // nodes are hidden in a new view tree
+  BeginPaint();
+  EXPECT_EQ(Draw(), 0);
+  for (const double x : {20.0, 60.0, 100.0, 179.0}) EXPECT_EQ(At({x, 50}), Rgb(kRed) & 0xFFFFFF) << x;
+  EXPECT_EQ(At({100, 52}), 0xFFFFFFu);
+  EXPECT_EQ(At({10, 50}), 0xFFFFFFu);  // before the chain's first point
+  EXPECT_GT(CountNear({40, 150}, 12, kRed), 0);
+  EXPECT_GT(CountNear({100, 150}, 12, kRed), 0);
+  EXPECT_GT(CountNear({150, 100}, 20, kRed), 0);
+  // Nothing red away from the records.
+  EXPECT_EQ(CountNear({100, 100}, 15, kRed), 0);
+}
+
+TEST_F(MapDrawTest, TheThemeFilterRecoloursAndRefuses) {
+  MakeMap({[](map_test::Maker& m) {
+    m.Chain({{20, 50}, {180, 50}});
+    m.Symbol({100, 150});
+  }});
+  FakeFilter filter;
+  BeginPaint();
+  Draw(&filter);
+  EXPECT_EQ(At({100, 50}), Rgb(kBlue) & 0xFFFFFF);
+  EXPECT_GT(CountNear({100, 150}, 12, kBlue), 0);
+  EXPECT_EQ(CountAll(kRed), 0);
+  EXPECT_EQ(filter.hatches, 1);
+  EXPECT_EQ(filter.chains, std::vector<int>{1});
+
+  image_.fill(Qt::white);
+  filter.accept = false;
+  Draw(&filter);
+  EXPECT_EQ(CountAll(kBlue), 0);
+  EXPECT_EQ(CountAll(kRed), 0);
+}
+
+TEST_F(MapDrawTest, BoundaryClassesSwitchChainsOff) {
+  // Chain type and the boundary class whose option draws it.
+  const struct {
+    int type;
+    int boundaryClass;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {255, 5}, {254, 0}, {7, 0}};
+  int info = 0;
+  MakeMap({ChainAt(50, &info)});
+  TLayer& layer = *map_->GetLayer(1);
+  BeginPaint();
+  for (const auto& c : cases) {
+    EndPaint();
+    layer.BeginRedaction(map_test::kWholeQuad, "");
+    SetChainType(layer, info, c.type);
+    layer.ApplyRedaction();
+    map_->ClearCache();
+    for (int off = 0; off <= 1; ++off) {
+      image_.fill(Qt::white);
+      map_->TempObjFilter.Flags.fill(1);
+      map_->TempObjFilter.Flags[map_option::kBoundaryClass0 + c.boundaryClass] = off ? 0 : 1;
+      map_->TempObjFilter.Flags[map_option::kSheetGrid] = map_->TempObjFilter.Flags[map_option::kCrosses] = 0;
+      BeginPaint();
+      Draw();
+      EndPaint();
+      EXPECT_EQ(At({100, 50}), off ? 0xFFFFFFu : Rgb(kRed) & 0xFFFFFF) << "type " << c.type << " off " << off;
+    }
+  }
+}
+
+TEST_F(MapDrawTest, ALayerArgumentDrawsOnlyThatLayer) {
+  MakeMap({ChainAt(50), ChainAt(120)});
+  BeginPaint();
+  Draw(nullptr, map_->GetLayer(2));
+  EXPECT_EQ(At({100, 50}), 0xFFFFFFu);
+  EXPECT_EQ(At({100, 120}), Rgb(kRed) & 0xFFFFFF);
+  image_.fill(Qt::white);
+  Draw();
+  EXPECT_EQ(At({100, 50}), Rgb(kRed) & 0xFFFFFF);
+  EXPECT_EQ(At({100, 120}), Rgb(kRed) & 0xFFFFFF);
+}
+
+TEST_F(MapDrawTest, InvisibleLayersDrawOnlyTheHatches) {
+  MakeMap({ChainAt(50)});
+  map_->GetLayerItem(1)->Visible = 0;
+  FakeFilter filter;
+  BeginPaint();
+  EXPECT_EQ(Draw(&filter), 0);
+  EXPECT_EQ(filter.hatches, 1);
+  EXPECT_TRUE(filter.chains.empty());
+  EXPECT_EQ(CountAll(kRed), 0);
+}
+
+TEST_F(MapDrawTest, ContrastModeInvertsAndTheModeIsRestored) {
+  MakeMap({ChainAt(50)});
+  BeginPaint();
+  painter_->setCompositionMode(QPainter::CompositionMode_Multiply);
+  const TDrawMapFlags contrast{1, 0};
+  Draw(nullptr, nullptr, &contrast);
+  EXPECT_EQ(At({100, 50}), 0x000000u);  // white under the line inverted
+  EXPECT_EQ(At({100, 60}), 0xFFFFFFu);
+  EXPECT_EQ(painter_->compositionMode(), QPainter::CompositionMode_Multiply);
+}
+
+TEST_F(MapDrawTest, ThePulseFollowsEveryDrawnRecordAndCanStopTheDrawing) {
+  MakeMap({[](map_test::Maker& m) {
+    for (int i = 0; i < 5; ++i) m.Chain({{20, 20.0 + 30 * i}, {180, 20.0 + 30 * i}});
+  }});
+  BeginPaint();
+  int pulses = 0;
+  Draw(nullptr, nullptr, nullptr, [&](std::int32_t v) {
+    EXPECT_EQ(v, 0);
+    ++pulses;
+  });
+  EXPECT_EQ(pulses, 5);
+
+  // A user break ends quietly after the first record; any other exception reaches the caller.
+  painter_->setCompositionMode(QPainter::CompositionMode_Multiply);
+  pulses = 0;
+  EXPECT_EQ(Draw(nullptr, nullptr, nullptr, [&](std::int32_t) {
+              ++pulses;
+              throw EUserBreak();
+            }),
+            0);
+  EXPECT_EQ(pulses, 1);
+  EXPECT_THROW(Draw(nullptr, nullptr, nullptr, [](std::int32_t) { throw std::runtime_error("стоп"); }),
+               std::runtime_error);
+  EXPECT_EQ(painter_->compositionMode(), QPainter::CompositionMode_Multiply);
+}
+
+TEST_F(MapDrawTest, SheetLinesFollowTheViewScale) {
+  // View scale, sheet size in world units (0: no sheet grid at that scale).
+  const struct {
+    int scale;
+    int sheet;
+  } cases[] = {{1000, 500}, {2000, 1000}, {5000, 2500}, {3000, 0}};
+  for (const auto& c : cases) {
+    image_.fill(Qt::white);
+    const TUWindow world{-100, -100, 5900, 5900};  // 30 units a pixel
+    BeginPaint(world);
+    drawer_.Set_ViewScale(c.scale);
+    EXPECT_EQ(DrawSheets(world, drawer_, bundles_, 0, static_cast<std::int32_t>(kBlue)), 0);
+    EndPaint();
+    const int drawn = CountAll(kBlue);
+    if (c.sheet == 0) {
+      EXPECT_EQ(drawn, 0) << c.scale;
+      continue;
+    }
+    for (int x = c.sheet; x < 5900; x += c.sheet) EXPECT_EQ(At({double(x), 3003}), Rgb(kBlue) & 0xFFFFFF) << x;
+    EXPECT_EQ(At({c.sheet + 60.0, 3003 + 60.0}), 0xFFFFFFu) << c.scale;  // between the lines
+    // Only whole lines across the image: n columns and n rows sharing n * n crossings.
+    const int n = (5900 - 1) / c.sheet;
+    EXPECT_EQ(drawn, 2 * n * kSide - n * n) << c.scale;
+  }
+}
+
+TEST_F(MapDrawTest, CrossesAreSpacedByTheViewScale) {
+  // View scale and spacing of the crosses; above 1:100000 none.
+  const struct {
+    int scale;
+    int spacing;
+  } cases[] = {{1000, 100}, {3000, 300}, {10000, 1000}, {200000, 0}};
+  for (const auto& c : cases) {
+    image_.fill(Qt::white);
+    const double side = c.spacing ? 4.0 * c.spacing : 1000;
+    BeginPaint({-c.spacing / 2.0, -c.spacing / 2.0, side - c.spacing / 2.0, side - c.spacing / 2.0});
+    drawer_.Set_ViewScale(c.scale);
+    EXPECT_EQ(DrawCrosses(drawer_, bundles_, 0, static_cast<std::int32_t>(kBlue)), 0);
+    EndPaint();
+    if (c.spacing == 0) {
+      EXPECT_EQ(CountAll(kBlue), 0);
+      continue;
+    }
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        EXPECT_GT(CountNear({double(i * c.spacing), double(j * c.spacing)}, 4, kBlue), 0) << c.scale;
+    // Midway between crosses nothing is drawn.
+    EXPECT_EQ(CountNear({c.spacing / 2.0, c.spacing / 2.0}, 4, kBlue), 0) << c.scale;
+  }
+}
+
+}  // namespace
