@@ -2,6 +2,7 @@
 // kind data of its primitive type.
 #include "layerstore/cache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -46,6 +47,10 @@ void TCache::Init() {
   Complete = false;
   blockStart_ = -1;
   current_ = nullptr;
+  sorted_.clear();
+  late_.clear();
+  maxWidth_ = 0;
+  walk_ = 0;
 }
 
 TCacheObjInfo* TCache::HeaderAt(std::int64_t offset) const {
@@ -65,29 +70,37 @@ bool TCache::FindFirst(const TUWindow w) {
     Strip = TLayer::QuadToWind({Frontier, kEmptyFrontier, Query.XMax, 2147483547});
     Complete = false;
   }
-  SetPosition(0);
+  const std::int64_t from = std::int64_t{Query.XMin} - maxWidth_;
+  walk_ = static_cast<std::size_t>(
+      std::lower_bound(sorted_.begin(), sorted_.end(), from,
+                       [](const Entry& e, std::int64_t x) { return e.XMin < x; }) -
+      sorted_.begin());
   return FindFirstValid();
 }
 
+std::int64_t TCache::OffsetAt(std::size_t walk) const {
+  return walk < sorted_.size() ? sorted_[walk].Offset : late_[walk - sorted_.size()];
+}
+
 bool TCache::FindFirstValid() {
-  if (!Memory() || Size() == 0) return false;
-  while (Position() < Size()) {
-    TCacheObjInfo* h = HeaderAt(Position());
-    if (h->XMin > Query.XMax) return false;
+  while (walk_ < sorted_.size() + late_.size()) {
+    TCacheObjInfo* h = HeaderAt(OffsetAt(walk_));
+    if (h->XMin > Query.XMax) {
+      // Ordered blocks further on start right of the window; the late ones may not.
+      walk_ = walk_ < sorted_.size() ? sorted_.size() : walk_ + 1;
+      continue;
+    }
     if (h->XMax >= Query.XMin && h->YMax >= Query.YMin && h->YMin <= Query.YMax) {
+      SetPosition(OffsetAt(walk_));
       current_ = h;
       return true;
     }
-    if (!_FindNext()) return false;
+    ++walk_;
   }
   return false;
 }
 
-bool TCache::_FindNext() {
-  if (Position() >= Size()) return false;
-  SetPosition(Position() + LengthAt(Position()));
-  return Position() < Size();
-}
+bool TCache::_FindNext() { return ++walk_ < sorted_.size() + late_.size(); }
 
 bool TCache::FindNext() { return _FindNext() && FindFirstValid(); }
 
@@ -121,6 +134,11 @@ void TCache::CacheObject(TPrimitive* p) {
   BeginBlock(&h);
   WriteCacheData(p);
   EndBlock();
+  if (sorted_.empty() || h.XMin >= sorted_.back().XMin)
+    sorted_.push_back({h.XMin, Position()});
+  else
+    late_.push_back(Position());
+  maxWidth_ = std::max(maxWidth_, std::int64_t{h.XMax} - h.XMin);
   Appended = true;
 }
 

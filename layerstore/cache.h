@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "planemath/plane_types.h"
 #include "utils/memory_stream.h"
@@ -61,6 +62,18 @@ private:
   // Moves to the block of an Info; false when it is not cached.
   bool SeekInfo(int info);
   static TCacheObjInfo HeaderOf(TPrimitive* p);
+
+  // The walk's index over the stream: blocks in XMin order, then those appended out of order (new
+  // primitives), so that a query starts at its first candidate instead of the stream's start.
+  struct Entry {
+    std::int32_t XMin;
+    std::int64_t Offset;
+  };
+  std::int64_t OffsetAt(std::size_t walk) const;
+  std::vector<Entry> sorted_;
+  std::vector<std::int64_t> late_;
+  std::int64_t maxWidth_ = 0;
+  std::size_t walk_ = 0;
 
   std::int64_t blockStart_ = -1;
   TCacheObjInfo* current_ = nullptr;
