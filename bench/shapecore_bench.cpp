@@ -1,0 +1,129 @@
+// The GIS object engine on a grid of 100 x 100 parcels: 20 200 chains generated into an empty
+// layer (each edge of the grid one line, as an import brings them), then every parcel formed from
+// its marker; beside it GEOS polygonizing the same noded lines. Counters: the time per chain of
+// CH_Generate over the first and the last 1000 chains, forming time, GEOS time, their ratio
+// (above 1: forming is faster) and the peak resident memory of the process.
+#include <benchmark/benchmark.h>
+#include <geos_c.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "layerstore/layer.h"
+#include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_pg.h"
+#include "layerstore/user_objects.h"
+#include "platform/db/database.h"
+#include "shapecore/chain_generate.h"
+#include "shapecore/polygon_forming.h"
+
+namespace {
+
+constexpr double X0 = 8500000, Y0 = 4500000, kCell = 10;
+constexpr int kSide = 100;
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point from) {
+  return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// Every edge of the grid, horizontal rows first.
+std::vector<std::vector<PlanePnt_st>> GridLines() {
+  std::vector<std::vector<PlanePnt_st>> lines;
+  for (int r = 0; r <= kSide; ++r)
+    for (int c = 0; c < kSide; ++c)
+      lines.push_back({{X0 + c * kCell, Y0 + r * kCell}, {X0 + (c + 1) * kCell, Y0 + r * kCell}});
+  for (int c = 0; c <= kSide; ++c)
+    for (int r = 0; r < kSide; ++r)
+      lines.push_back({{X0 + c * kCell, Y0 + r * kCell}, {X0 + c * kCell, Y0 + (r + 1) * kCell}});
+  return lines;
+}
+
+void BM_GenerateAndForm(benchmark::State& state) {
+  const auto lines = GridLines();
+  for (auto _ : state) {
+    const auto folder = std::filesystem::temp_directory_path() / "shapecore-bench";
+    std::filesystem::remove_all(folder);
+    const std::string path = folder.string() + "/";
+    const double extent = kSide * kCell;
+    TLayer::CreateLayerDatabase(path.c_str(), {X0, Y0, X0 + extent, Y0 + extent}, 1000, 0.001,
+                                0.001, {300, 300}, 0, nullptr, 0, nullptr, 0x07);
+    TUserObjects::CreateTable(path.c_str(), 0, nullptr);
+    {
+      TLayer layer(path.c_str(), 0);
+      const TQuadWindow quad{static_cast<int>(X0) - 1, static_cast<int>(Y0) - 1,
+                             static_cast<int>(X0 + extent) + 1, static_cast<int>(Y0 + extent) + 1};
+      layer.BeginRedaction(quad, "");
+      // One transaction around the import, as an importer runs it.
+      layer.Get_Database()->begin();
+      TPrimitiveCH* ch = layer.Get_CH();
+      const std::size_t n = lines.size();
+      double first = 0, last = 0;
+      auto started = Clock::now();
+      for (std::size_t i = 0; i < n; ++i) {
+        if (i == n - 1000) started = Clock::now();
+        std::uint32_t* made = nullptr;
+        std::int32_t count = 0;
+        if (CH_Generate(ch, 1, 1, lines[i].data(), nullptr, 2, true, false, 0.001, &made, &count))
+          state.SkipWithError("CH_Generate failed");
+        delete[] made;
+        if (i == 999) first = Seconds(started);
+      }
+      last = Seconds(started);
+      TPrimitivePG* pg = layer.Get_PG();
+      for (int r = 0; r < kSide; ++r)
+        for (int c = 0; c < kSide; ++c) {
+          pg->InsertRecord();
+          const TUPoint at{X0 + (c + 0.5) * kCell, Y0 + (r + 0.5) * kCell};
+          pg->Set_Pos(at);
+          pg->Set_Window({at.x, at.y, at.x, at.y});
+          pg->PostRecord(true, true);
+        }
+      started = Clock::now();
+      if (PG_QuadForming(pg, {X0 - 1, Y0 - 1, X0 + extent + 1, Y0 + extent + 1}, nullptr, {}))
+        state.SkipWithError("PG_QuadForming failed");
+      const double forming = Seconds(started);
+      layer.Get_Database()->commit();
+      state.counters["us_per_chain_first_1000"] = first * 1e3;
+      state.counters["us_per_chain_last_1000"] = last * 1e3;
+      state.counters["forming_ms"] = forming * 1e3;
+      layer.CancelRedaction();
+    }
+    db::Database::open(path)->disconnect();
+    std::filesystem::remove_all(folder);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mb"] = usage.ru_maxrss / 1024.0;
+}
+BENCHMARK(BM_GenerateAndForm)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_GeosPolygonize(benchmark::State& state) {
+  const auto lines = GridLines();
+  GEOSContextHandle_t ctx = GEOS_init_r();
+  for (auto _ : state) {
+    std::vector<GEOSGeometry*> geoms;
+    geoms.reserve(lines.size());
+    for (const auto& l : lines) {
+      GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, 2, 2);
+      for (unsigned i = 0; i < 2; ++i) GEOSCoordSeq_setXY_r(ctx, seq, i, l[i].x, l[i].y);
+      geoms.push_back(GEOSGeom_createLineString_r(ctx, seq));
+    }
+    const auto started = Clock::now();
+    GEOSGeometry* polygons =
+        GEOSPolygonize_r(ctx, geoms.data(), static_cast<unsigned>(geoms.size()));
+    state.counters["geos_ms"] = Seconds(started) * 1e3;
+    state.counters["polygons"] = GEOSGetNumGeometries_r(ctx, polygons);
+    GEOSGeom_destroy_r(ctx, polygons);
+    for (GEOSGeometry* g : geoms) GEOSGeom_destroy_r(ctx, g);
+  }
+  GEOS_finish_r(ctx);
+}
+BENCHMARK(BM_GeosPolygonize)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
