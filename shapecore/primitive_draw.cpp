@@ -95,8 +95,11 @@ void Marker(TPrimitives& drawer, TBundles& bundles, int index, const TUPoint& at
 }
 
 void FillRings(TPrimitives& drawer, TPrimitivePG& pg, const TPolygonBundle& fill) {
-  drawer.Polygon(fill, pg.Get_PolyPolygonPointsCount(), pg.Get_PolyPolygonPointsPtr(),
-                 pg.Get_PolyPolygonPointsVppCount(), pg.Get_PolyPolygonPointsVppPtr());
+  const int count = pg.Get_PolyPolygonPointsCount();
+  const int rings = pg.Get_PolyPolygonPointsVppCount();
+  // A polygon without holes keeps no ring counts: its one ring is all its points.
+  const std::int32_t* sizes = rings > 1 ? pg.Get_PolyPolygonPointsVppPtr() : &count;
+  drawer.Polygon(fill, count, pg.Get_PolyPolygonPointsPtr(), rings, sizes);
 }
 
 }  // namespace
