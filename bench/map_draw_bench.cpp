@@ -1,0 +1,130 @@
+// Map drawing of a layer of 100 000 chains and 50 000 formed polygons into a 2000 x 1500 image:
+// the whole map and a window of a hundredth of its area. The view caches are filled by a first
+// drawing, as a map view's first paint fills them; the window's cost shows that the search prunes.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "layerstore/layer.h"
+#include "layerstore/map.h"
+#include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_pg.h"
+#include "layerstore/user_objects.h"
+#include "platform/db/database.h"
+#include "shapecore/map_draw.h"
+#include "viewkit/bundles.h"
+#include "viewkit/primitives.h"
+
+namespace {
+
+constexpr int kColumns = 250, kRows = 200;  // 50 000 cells of 10 m, each a square ring and a diagonal
+constexpr double kCell = 10.0;
+constexpr TUWindow kWorld{0, 0, kColumns * kCell, kRows * kCell};
+
+void FillLayer(const std::string& path) {
+  TLayer::CreateLayerDatabase(path.c_str(), kWorld, 1000, 0.001, 0.001, {300, 300}, 0, nullptr, 0, nullptr, 0xFF);
+  TUserObjects::CreateTable(path.c_str(), 0, nullptr);
+  TLayer layer(path.c_str(), 0);
+  layer.BeginRedaction({-1, -1, kColumns * 10 + 1, kRows * 10 + 1}, "");
+  layer.DirectWrite = 1;
+  layer.Get_Database()->begin();
+  TPrimitiveCH* ch = layer.Get_CH();
+  TPrimitivePG* pg = layer.Get_PG();
+  for (int i = 0; i < kColumns * kRows; ++i) {
+    const double x = (i % kColumns) * kCell + 1, y = (i / kColumns) * kCell + 1;
+    const TUPoint ring[5] = {{x, y}, {x + 8, y}, {x + 8, y + 8}, {x, y + 8}, {x, y}};
+    ch->InsertRecord();
+    ch->Set_PointsCount(5);
+    for (int k = 0; k < 5; ++k) ch->Set_Points(k, ring[k]);
+    ch->Set_Window({x, y, x + 8, y + 8});
+    const int boundary = ch->Get_Info();
+    ch->PostRecord(true, true);
+    ch->InsertRecord();
+    ch->Set_PointsCount(2);
+    ch->Set_Points(0, {x + 1, y + 1});
+    ch->Set_Points(1, {x + 7, y + 7});
+    ch->Set_Window({x + 1, y + 1, x + 7, y + 7});
+    ch->PostRecord(true, true);
+    pg->InsertRecord();
+    pg->Set_Pos({x + 4, y + 4});
+    pg->Set_ChainsCount(1);
+    pg->Set_Chains(0, boundary);
+    pg->Set_Window({x, y, x + 8, y + 8});
+    pg->PostRecord(true, true);
+  }
+  layer.Get_Database()->commit();
+  layer.ApplyRedaction();
+}
+
+struct Scene {
+  Scene() : image(2000, 1500, QImage::Format_RGB32) {
+    const auto root = std::filesystem::temp_directory_path() / "map-draw-bench";
+    std::filesystem::remove_all(root);
+    const std::string folder = root.string() + "/map/";
+    std::filesystem::create_directories(folder);
+    FillLayer(folder + "layer/");
+    map.AddLayer(1, "Кадастър", folder + "layer/");
+    map.Save(folder);
+    map.Open(folder, 0);
+    map.Bundles = &bundles;
+  }
+
+  // One drawing of `window` filling the image.
+  void Draw(const TUWindow& window) {
+    image.fill(Qt::white);
+    drawer.SetTransformation(&window, {0, 0, image.width(), image.height()});
+    QPainter painter(&image);
+    drawer.Activate(&painter);
+    records = 0;
+    DrawMap(map, drawer, [this](std::int32_t) { ++records; }, bundles, nullptr, nullptr, nullptr, nullptr);
+    drawer.Deactivate();
+  }
+
+  QImage image;
+  int records = 0;  // drawn by the last drawing
+  TMap map;
+  TBundles bundles;
+  TPrimitives drawer;
+};
+
+Scene& TheScene() {
+  static Scene scene;
+  static const bool warm = (scene.Draw(kWorld), true);  // fills the view caches
+  (void)warm;
+  return scene;
+}
+
+void BM_DrawWholeMap(benchmark::State& state) {
+  Scene& scene = TheScene();
+  for (auto _ : state) scene.Draw(kWorld);
+  state.counters["records"] = scene.records;
+}
+BENCHMARK(BM_DrawWholeMap)->Unit(benchmark::kMillisecond);
+
+void BM_DrawHundredthWindow(benchmark::State& state) {
+  Scene& scene = TheScene();
+  const double w = (kWorld.XMax - kWorld.XMin) / 10, h = (kWorld.YMax - kWorld.YMin) / 10;
+  const TUWindow window{1000, 800, 1000 + w, 800 + h};
+  for (auto _ : state) scene.Draw(window);
+  state.counters["records"] = scene.records;
+}
+BENCHMARK(BM_DrawHundredthWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Fonts for the markers; no window is shown, so a machine without a display draws off screen.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
