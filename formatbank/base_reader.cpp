@@ -62,7 +62,9 @@ std::optional<TDateTime> DateWithFallback(long long year, long long month, long 
 // The common forms, [-]digits and [-]digits.digits with at most nine decimals, in one pass from
 // p: returns where the number stops, or nullptr when it is none of them (the full rules of
 // Classify decide then).
-const char* ScanPlainNumber(const char* p, const char* const end, TokenValue& v, Symbol& symbol) {
+// Inlined where it is used: its results then stay in registers instead of going through memory.
+[[gnu::always_inline]] inline const char* ScanPlainNumber(const char* p, const char* const end, TokenValue& v,
+                                                          Symbol& symbol) {
   static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   const char* const start = p;
   const bool negative = p < end && *p == '-';
@@ -168,55 +170,50 @@ std::string TBaseReader::GetCurrentLine() {
 
 Symbol TBaseReader::GetSymbol(bool lookUp) {
   token_ = {};
-  if (rest_.empty()) {
-    newLine_ = true;
+  newLine_ = rest_.empty();
+  if (newLine_) {
     column_ = 1;
-    width_ = 0;
     do {
       if (!GetNextLine()) {
         symbol_ = symEOF;
-        endOfLine_ = true;
         return symEOF;
       }
     } while (rest_.empty());
-  } else {
-    newLine_ = false;
   }
   // The column is where the token stands in the line, counted in the file's characters.
   column_ = static_cast<int>(rest_.data() - line_.data()) + 1;
 
-  Symbol result;
+  // Without a look-up a word is only cut: symbol_ keeps the last class.
+  Symbol result = symWord;
   if (rest_.front() == '"') {
     ReadQuoted();
     result = symbol_ = symString;
-  } else if (const char* stop = nullptr;
-             lookUp && separator_.size() == 1 &&
-             (stop = ScanPlainNumber(rest_.data(), rest_.data() + rest_.size(), value_, symbol_)) != nullptr &&
-             (stop == rest_.data() + rest_.size() || *stop == separator_[0])) {
-    // A plain number, cut and read in one pass: numbers are no keywords.
-    token_ = rest_.substr(0, static_cast<std::size_t>(stop - rest_.data()));
-    rest_.remove_prefix(token_.size());
-    if (!rest_.empty()) {
-      rest_.remove_prefix(1);
-      const std::size_t before = rest_.size();
-      rest_ = Trim(rest_);
-      blankCount_ = static_cast<int>(before - rest_.size());
-      width_ = static_cast<int>(token_.size()) + blankCount_ + 1;
-    }
-    endOfLine_ = rest_.empty();
+  } else if (lookUp && TakePlainNumber()) {
     result = symbol_;
   } else {
-    token_ = Trim(GetWord(rest_, separator_, true, false));
-    endOfLine_ = rest_.empty();
-    if (!lookUp) {
-      result = symWord;
-    } else {
+    token_ = Trim(GetWord(rest_, separator_, false));
+    if (lookUp) {
       const Symbol keyword = Lookup(token_);
       result = symbol_ = keyword != symEmpty ? keyword : ConvertSymbol(token_);
     }
   }
   if (lineBound_ && newLine_) throw EReaderNewLine();
   return result;
+}
+
+bool TBaseReader::TakePlainNumber() {
+  if (separator_.size() != 1) return false;
+  const char* const end = rest_.data() + rest_.size();
+  TokenValue value;
+  Symbol symbol;
+  const char* const stop = ScanPlainNumber(rest_.data(), end, value, symbol);
+  if (stop == nullptr || (stop != end && *stop != separator_[0])) return false;
+  // A plain number, cut and read in one pass: numbers are no keywords.
+  token_ = std::string_view(rest_.data(), static_cast<std::size_t>(stop - rest_.data()));
+  rest_ = stop == end ? std::string_view() : Trim(std::string_view(stop + 1, static_cast<std::size_t>(end - stop - 1)));
+  value_ = value;
+  symbol_ = symbol;
+  return true;
 }
 
 void TBaseReader::ReadQuoted() {
@@ -239,19 +236,14 @@ void TBaseReader::ReadQuoted() {
   value_ = TokenValue{};
   value_.digitCount = static_cast<int>(quoted_.size()) - (closed ? 2 : 1);
   rest_.remove_prefix(i);
-  const std::size_t before = rest_.size();
   rest_ = Trim(rest_);
   if (!separator_.empty() && rest_.substr(0, separator_.size()) == separator_) {
     rest_.remove_prefix(separator_.size());
     rest_ = Trim(rest_);
   }
-  blankCount_ = static_cast<int>(before - rest_.size());
-  width_ = value_.digitCount + 2 + blankCount_;
-  endOfLine_ = rest_.empty();
 }
 
-std::string_view TBaseReader::GetWord(std::string_view& text, std::string_view separator, bool trackColumn,
-                                      bool failWhenEmpty) {
+std::string_view TBaseReader::GetWord(std::string_view& text, std::string_view separator, bool failWhenEmpty) {
   if (text.empty()) {
     if (failWhenEmpty) throw EReaderException();
     return {};
@@ -265,13 +257,7 @@ std::string_view TBaseReader::GetWord(std::string_view& text, std::string_view s
     return word;
   }
   const std::string_view word = text.substr(0, pos);
-  text.remove_prefix(pos + separator.size());
-  const std::size_t before = text.size();
-  text = Trim(text);
-  if (trackColumn) {
-    blankCount_ = static_cast<int>(before - text.size());
-    width_ = static_cast<int>(word.size()) + blankCount_ + 1;
-  }
+  text = Trim(text.substr(pos + separator.size()));
   return word;
 }
 
@@ -282,7 +268,7 @@ Symbol TBaseReader::ConvertSymbol(std::string_view text) {
 
 Symbol TBaseReader::Classify(std::string_view text, TokenValue& v) {
   v = TokenValue{};
-  if (Symbol plain; ClassifyPlainNumber(text, v, plain)) return plain;
+  if (Symbol plain = symEmpty; ClassifyPlainNumber(text, v, plain)) return plain;
   v = TokenValue{};
   text = Trim(text);
   if (text.empty()) return symEmpty;
@@ -412,12 +398,6 @@ Symbol TBaseReader::Lookup(std::string_view word) const {
   const auto it = std::lower_bound(words_.begin(), words_.end(), key,
                                    [](const Entry& e, std::string_view k) { return std::string_view(e.key) < k; });
   return it != words_.end() && it->key == key ? it->value.symbol : symEmpty;
-}
-
-bool TBaseReader::GetSymbolOnLine(bool lookUp) {
-  if (rest_.empty()) return false;
-  GetSymbol(lookUp);
-  return true;
 }
 
 std::string TBaseReader::TokenUtf8() const { return cp1251::decode(token_); }

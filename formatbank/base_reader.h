@@ -51,7 +51,7 @@ class TBaseReader {
   // Takes the first character of the line rest; NUL when it is empty.
   void GetNextChar(char& c);
   // Splits the next word off text at separator.
-  std::string_view GetWord(std::string_view& text, std::string_view separator, bool trackColumn, bool failWhenEmpty);
+  std::string_view GetWord(std::string_view& text, std::string_view separator, bool failWhenEmpty);
   static void RemoveTabs(std::string& text);
   // The integer a whole text stands for, else kMissingInt (also when it does not fit 32 bits).
   int QStrToInt(std::string_view text);
@@ -67,7 +67,7 @@ class TBaseReader {
   void AddWord(std::string_view word, Symbol symbol);
   void ClearWords();
   // Reads the next token only when the current line still holds one.
-  bool GetSymbolOnLine(bool lookUp = true);
+  bool GetSymbolOnLine(bool lookUp = true) { return !rest_.empty() && (GetSymbol(lookUp), true); }
   // The token decoded to UTF-8.
   std::string TokenUtf8() const;
 
@@ -87,16 +87,15 @@ class TBaseReader {
   Symbol symbol_ = symEmpty;
   TokenValue value_;
   int column_ = 1;
-  int width_ = 0;
-  int blankCount_ = 0;
 
   bool newLine_ = false;
-  bool endOfLine_ = false;
   bool lineBound_ = false;  // a token from a new line raises EReaderNewLine
   bool stopped_ = false;
 
  private:
   void ReadQuoted();
+  // Takes a plain number up to the separator; false, taking nothing, when the token is another.
+  bool TakePlainNumber();
   Symbol Lookup(std::string_view word) const;
 
   struct Entry {

@@ -28,6 +28,9 @@ struct ClassifyCase {
   int decimals;
 };
 
+// ctest names the case by this.
+void PrintTo(const ClassifyCase& c, std::ostream* os) { *os << "\"" << c.text << "\""; }
+
 class ClassifyTest : public testing::TestWithParam<ClassifyCase> {};
 
 TEST_P(ClassifyTest, SetsClassAndValues) {
@@ -179,6 +182,9 @@ struct IntCase {
   int value;
 };
 
+// ctest names the case by this.
+void PrintTo(const IntCase& c, std::ostream* os) { *os << "\"" << c.text << "\""; }
+
 class QStrToIntTest : public testing::TestWithParam<IntCase> {};
 
 TEST_P(QStrToIntTest, WholeTextIsOneInteger) {
@@ -196,6 +202,9 @@ struct ErrorCase {
   int code;
   const char* text;
 };
+
+// ctest names the case by this.
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << "code " << c.code; }
 
 class GetErrorTest : public testing::TestWithParam<ErrorCase> {};
 

@@ -37,6 +37,9 @@ struct SniffCase {
   std::string summary;
 };
 
+// ctest names the case by this.
+void PrintTo(const SniffCase& c, std::ostream* os) { *os << c.name; }
+
 class SniffTest : public testing::TestWithParam<SniffCase> {};
 
 TEST_P(SniffTest, Fields) {

@@ -87,6 +87,9 @@ struct RecordCase {
   Lines errors;      // "code line:column/severity"
 };
 
+// ctest names the case by this.
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
 class ZemRecordTest : public testing::TestWithParam<RecordCase> {};
 
 TEST_P(ZemRecordTest, CallbacksAndErrors) {
@@ -188,6 +191,9 @@ struct HeaderCase {
   Lines errors;
 };
 
+// ctest names the case by this.
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
 class ZemHeaderTest : public testing::TestWithParam<HeaderCase> {};
 
 const Lines kHeaderCallbacks = {"VERSION", "EKNM", "DATE", "SCALE", "PLANDATE", "PLANNOMER", "COORDTYPE"};
@@ -256,6 +262,9 @@ struct BlockCase {
   Lines events;  // block hooks and records
   Lines errors;
 };
+
+// ctest names the case by this.
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
 
 class ZemBlockTest : public testing::TestWithParam<BlockCase> {};
 

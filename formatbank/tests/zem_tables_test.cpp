@@ -35,6 +35,9 @@ struct TableCase {
   Lines errors;
 };
 
+// ctest names the case by this.
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
 class ZemTableTest : public testing::TestWithParam<TableCase> {};
 
 TEST_P(ZemTableTest, RowsAndErrors) {

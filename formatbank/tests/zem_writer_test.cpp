@@ -24,6 +24,9 @@ struct FormatCase {
   const char* expected;
 };
 
+// ctest names the case by this.
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
 class FormatterTest : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatterTest, Formats) { EXPECT_EQ(GetParam().text, GetParam().expected); }
@@ -59,6 +62,9 @@ struct LinesCase {
   std::function<void(TZemWriter&)> write;
   Lines lines;
 };
+
+// ctest names the case by this.
+void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
 
 class WriterLinesTest : public testing::TestWithParam<LinesCase> {};
 
