@@ -1,4 +1,4 @@
-// The GIS object engine on a grid of 100 x 100 parcels: 20 200 chains generated into an empty
+// The GIS object engine on a grid of parcels (22 x 22: 1012 chains; 100 x 100: 20 200 chains) generated into an empty
 // layer (each edge of the grid one line, as an import brings them), then every parcel formed from
 // its marker; beside it GEOS polygonizing the same noded lines. Counters: the time per chain of
 // CH_Generate over the first and the last 1000 chains, forming time, GEOS time, their ratio
@@ -7,6 +7,7 @@
 #include <geos_c.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr double X0 = 8500000, Y0 = 4500000, kCell = 10;
-constexpr int kSide = 100;
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point from) {
@@ -31,24 +31,26 @@ double Seconds(Clock::time_point from) {
 }
 
 // Every edge of the grid, horizontal rows first.
-std::vector<std::vector<PlanePnt_st>> GridLines() {
+std::vector<std::vector<PlanePnt_st>> GridLines(int side) {
   std::vector<std::vector<PlanePnt_st>> lines;
-  for (int r = 0; r <= kSide; ++r)
-    for (int c = 0; c < kSide; ++c)
+  for (int r = 0; r <= side; ++r)
+    for (int c = 0; c < side; ++c)
       lines.push_back({{X0 + c * kCell, Y0 + r * kCell}, {X0 + (c + 1) * kCell, Y0 + r * kCell}});
-  for (int c = 0; c <= kSide; ++c)
-    for (int r = 0; r < kSide; ++r)
+  for (int c = 0; c <= side; ++c)
+    for (int r = 0; r < side; ++r)
       lines.push_back({{X0 + c * kCell, Y0 + r * kCell}, {X0 + c * kCell, Y0 + (r + 1) * kCell}});
   return lines;
 }
 
+// range(0): parcels along a side of the grid.
 void BM_GenerateAndForm(benchmark::State& state) {
-  const auto lines = GridLines();
+  const int side = static_cast<int>(state.range(0));
+  const auto lines = GridLines(side);
   for (auto _ : state) {
     const auto folder = std::filesystem::temp_directory_path() / "shapecore-bench";
     std::filesystem::remove_all(folder);
     const std::string path = folder.string() + "/";
-    const double extent = kSide * kCell;
+    const double extent = side * kCell;
     TLayer::CreateLayerDatabase(path.c_str(), {X0, Y0, X0 + extent, Y0 + extent}, 1000, 0.001,
                                 0.001, {300, 300}, 0, nullptr, 0, nullptr, 0x07);
     TUserObjects::CreateTable(path.c_str(), 0, nullptr);
@@ -61,21 +63,22 @@ void BM_GenerateAndForm(benchmark::State& state) {
       layer.Get_Database()->begin();
       TPrimitiveCH* ch = layer.Get_CH();
       const std::size_t n = lines.size();
+      const std::size_t probe = std::min<std::size_t>(1000, n);
       double first = 0, last = 0;
       auto started = Clock::now();
       for (std::size_t i = 0; i < n; ++i) {
-        if (i == n - 1000) started = Clock::now();
+        if (i == n - probe) started = Clock::now();
         std::uint32_t* made = nullptr;
         std::int32_t count = 0;
         if (CH_Generate(ch, 1, 1, lines[i].data(), nullptr, 2, true, false, 0.001, &made, &count))
           state.SkipWithError("CH_Generate failed");
         delete[] made;
-        if (i == 999) first = Seconds(started);
+        if (i == probe - 1) first = Seconds(started);
       }
       last = Seconds(started);
       TPrimitivePG* pg = layer.Get_PG();
-      for (int r = 0; r < kSide; ++r)
-        for (int c = 0; c < kSide; ++c) {
+      for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) {
           pg->InsertRecord();
           const TUPoint at{X0 + (c + 0.5) * kCell, Y0 + (r + 0.5) * kCell};
           pg->Set_Pos(at);
@@ -87,8 +90,9 @@ void BM_GenerateAndForm(benchmark::State& state) {
         state.SkipWithError("PG_QuadForming failed");
       const double forming = Seconds(started);
       layer.Get_Database()->commit();
-      state.counters["us_per_chain_first_1000"] = first * 1e3;
-      state.counters["us_per_chain_last_1000"] = last * 1e3;
+      state.counters["chains"] = static_cast<double>(n);
+      state.counters["us_per_chain_first_1000"] = first * 1e6 / probe;
+      state.counters["us_per_chain_last_1000"] = last * 1e6 / probe;
       state.counters["forming_ms"] = forming * 1e3;
       layer.CancelRedaction();
     }
@@ -99,10 +103,10 @@ void BM_GenerateAndForm(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_mb"] = usage.ru_maxrss / 1024.0;
 }
-BENCHMARK(BM_GenerateAndForm)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_GenerateAndForm)->Arg(22)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_GeosPolygonize(benchmark::State& state) {
-  const auto lines = GridLines();
+  const auto lines = GridLines(static_cast<int>(state.range(0)));
   GEOSContextHandle_t ctx = GEOS_init_r();
   for (auto _ : state) {
     std::vector<GEOSGeometry*> geoms;
@@ -122,7 +126,7 @@ void BM_GeosPolygonize(benchmark::State& state) {
   }
   GEOS_finish_r(ctx);
 }
-BENCHMARK(BM_GeosPolygonize)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeosPolygonize)->Arg(22)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
