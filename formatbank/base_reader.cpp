@@ -220,18 +220,22 @@ void TBaseReader::ReadQuoted() {
   quoted_.assign(1, '"');
   std::size_t i = 1;
   bool closed = false;
+  // Copied a run at a time, up to the closing quote or the next escape.
   while (i < rest_.size()) {
-    const char c = rest_[i++];
-    if (c == '\\') {
-      if (i < rest_.size()) quoted_ += rest_[i++];
-      continue;
-    }
-    quoted_ += c;
-    if (c == '"') {
+    std::size_t j = i;
+    while (j < rest_.size() && rest_[j] != '"' && rest_[j] != '\\') ++j;
+    quoted_.append(rest_.data() + i, j - i);
+    i = j + 1;
+    if (j == rest_.size()) break;
+    if (rest_[j] == '"') {
+      quoted_ += '"';
       closed = true;
       break;
     }
+    // An escape takes the next character as it stands.
+    if (i < rest_.size()) quoted_ += rest_[i++];
   }
+  i = std::min(i, rest_.size());
   token_ = quoted_;
   value_ = TokenValue{};
   value_.digitCount = static_cast<int>(quoted_.size()) - (closed ? 2 : 1);
@@ -394,10 +398,12 @@ Symbol TBaseReader::Lookup(std::string_view word) const {
     return symEmpty;
   char upper[64];
   for (std::size_t i = 0; i < word.size(); ++i) upper[i] = Upper(word[i]);
-  const std::string_view key(upper, word.size());
-  const auto it = std::lower_bound(words_.begin(), words_.end(), key,
-                                   [](const Entry& e, std::string_view k) { return std::string_view(e.key) < k; });
-  return it != words_.end() && it->key == key ? it->value.symbol : symEmpty;
+  // A dictionary holds a score of words at most: a scan that first compares lengths and first
+  // letters beats a binary search of string comparisons.
+  for (const Entry& e : words_)
+    if (e.key.size() == word.size() && e.key[0] == upper[0] && std::memcmp(e.key.data(), upper, word.size()) == 0)
+      return e.value.symbol;
+  return symEmpty;
 }
 
 std::string TBaseReader::TokenUtf8() const { return cp1251::decode(token_); }
