@@ -10,6 +10,7 @@
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "shapecore/cache_record.h"
+#include "shapecore/label_text.h"
 #include "shapecore/map_painter.h"
 #include "shapecore/theme_filter.h"
 #include "tools/paint_style.h"
@@ -27,26 +28,6 @@ constexpr int kNumberLabelType = 2;
 
 bool Hidden(const TBits* mask, int userIndex) {
   return mask && userIndex >= 0 && static_cast<std::size_t>(userIndex) < mask->size() && (*mask)[userIndex];
-}
-
-// The number-and-height flags of a geodetic point's label, chosen by the point's class.
-int NumberOption(int pointIndex) {
-  switch (pointIndex) {
-    case 15:
-    case 29: return map_option::kAxisNumber;
-    case 23: return map_option::kTerrainNumber;
-    case 28: return map_option::kDetailPointNumber;
-    default: return map_option::kGeodeticNumber;
-  }
-}
-
-// "number;height" keeps the parts that are switched on.
-std::string NumberAndHeight(const std::string& text, bool number, bool height) {
-  const std::size_t split = text.find(';');
-  if ((number && height) || split == std::string::npos) return text;
-  if (number) return text.substr(0, split);
-  if (height) return text.substr(split + 1);
-  return {};
 }
 
 }  // namespace
@@ -96,15 +77,13 @@ bool TMapPainter::Text(const TCacheObjInfo& head, TLayer& layer, TCacheRecord& d
 
 void TMapPainter::Label(const TTextBundle& bundle, int style, std::uint8_t align, double rot, const TUPoint& at,
                         int labelType, std::string text, int ownerKind, int ownerIndex) {
-  if (style != 2 && Option(map_option::kShortNumbers) && ownerKind == 3 && labelType == kNumberLabelType) {
-    const std::size_t dot = text.rfind('.');
-    if (dot != std::string::npos) text.erase(0, dot + 1);
-  }
+  if (style != 2 && Option(map_option::kShortNumbers) && ownerKind == 3 && labelType == kNumberLabelType)
+    text = label_text::ShortNumber(text);
   switch (style) {
     case 2: {
       if (ownerKind == 6) {
-        const int option = NumberOption(ownerIndex);
-        text = NumberAndHeight(text, Option(option), Option(option + 1));
+        const int option = label_text::NumberOption(ownerIndex);
+        text = label_text::NumberAndHeight(text, Option(option), Option(option + 1));
       }
       if (!text.empty()) FractionLabel(bundle, align, rot, {at.x + M_, at.y}, text);
       return;
