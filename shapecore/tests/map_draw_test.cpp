@@ -32,7 +32,11 @@ public:
     b.Colors[0] = b.Colors[1] = b.Colors[2] = color;
     return accept;
   }
-  bool PolygonColor(int, int, int, int, TPolygonBundle&, bool&, std::int32_t&) override { return accept; }
+  bool PolygonColor(int, int, int, int, TPolygonBundle&, bool& fill, std::int32_t& outline) override {
+    fill = fillPolygons;
+    outline = outlineColor;
+    return accept;
+  }
   bool TextColor(int, int, int, TTextBundle& b) override {
     b.Color = color;
     return accept;
@@ -50,6 +54,8 @@ public:
 
   std::uint32_t color = kBlue;
   bool accept = true;
+  bool fillPolygons = false;
+  std::int32_t outlineColor = 0;
   int hatches = 0;
   TUWindow hatchWindow{};
   std::vector<int> chains;
@@ -248,6 +254,86 @@ TEST_F(MapDrawTest, CrossesAreSpacedByTheViewScale) {
         EXPECT_GT(CountNear({double(i * c.spacing), double(j * c.spacing)}, 4, kBlue), 0) << c.scale;
     // Midway between crosses nothing is drawn.
     EXPECT_EQ(CountNear({c.spacing / 2.0, c.spacing / 2.0}, 4, kBlue), 0) << c.scale;
+  }
+}
+
+TEST_F(MapDrawTest, AFormedPolygonIsFilledAndOutlinedAsTheFilterSays) {
+  MakeMap({[this](map_test::Maker& m) {
+    const int ring = m.Chain({{50, 50}, {150, 50}, {150, 150}, {50, 150}, {50, 50}}).info;
+    TPrimitivePG* pg = map_->GetLayer(1)->Get_PG();
+    pg->InsertRecord();
+    pg->Set_Pos({100, 100});
+    pg->Set_ChainsCount(1);
+    pg->Set_Chains(0, ring);
+    pg->Set_Window({50, 50, 150, 150});
+    pg->PostRecord(true, true);
+  }});
+  // Fill flag, outline colour; the colours expected inside and 2 pixels inside the edge.
+  const struct {
+    bool fill;
+    std::int32_t outline;
+    std::uint32_t inside;
+    std::uint32_t nearEdge;
+  } cases[] = {
+      {false, 0, 0xFFFFFF, 0xFFFFFF},
+      {true, 0, kRed, kRed},
+      {false, static_cast<std::int32_t>(kBlue), 0xFFFFFF, kBlue},
+      {true, static_cast<std::int32_t>(kGreen), kRed, kGreen},
+  };
+  FakeFilter filter;
+  filter.color = kRed;
+  BeginPaint();
+  for (const auto& c : cases) {
+    image_.fill(Qt::white);
+    filter.fillPolygons = c.fill;
+    filter.outlineColor = c.outline;
+    Draw(&filter);
+    EXPECT_EQ(At({70, 70}), Rgb(c.inside) & 0xFFFFFF) << c.fill << " " << c.outline;
+    EXPECT_EQ(At({100, 52}), Rgb(c.nearEdge) & 0xFFFFFF) << c.fill << " " << c.outline;
+    EXPECT_EQ(At({100, 50}), Rgb(kRed) & 0xFFFFFF);  // the boundary chain comes after the polygons
+    EXPECT_EQ(At({30, 30}), 0xFFFFFFu);
+  }
+}
+
+TEST_F(MapDrawTest, SmallThingsAndTheDetailLimitLeaveOutPointsButKeepChains) {
+  MakeMap({[](map_test::Maker& m) {
+    m.Chain({{20, 50}, {180, 50}});
+    m.Symbol({100, 150});
+    m.Text({150, 100}, "Ж");
+  }});
+  // Minimum size in pixels, detail width limit, whether the symbol and text are drawn.
+  const struct {
+    int minimum;
+    double limit;
+    bool points;
+  } cases[] = {{0, 1000.0, true}, {60, 1000.0, false}, {0, 150.0, false}, {0, 250.0, true}};
+  for (const auto& c : cases) {
+    image_.fill(Qt::white);
+    drawer_.MinObjectSize = c.minimum;
+    drawer_.DetailWidthLimit = c.limit;
+    BeginPaint();
+    Draw();
+    EndPaint();
+    EXPECT_EQ(At({100, 50}), Rgb(kRed) & 0xFFFFFF) << c.minimum << " " << c.limit;
+    EXPECT_EQ(CountNear({100, 150}, 12, kRed) > 0, c.points) << c.minimum << " " << c.limit;
+    EXPECT_EQ(CountNear({150, 100}, 20, kRed) > 0, c.points) << c.minimum << " " << c.limit;
+  }
+}
+
+TEST_F(MapDrawTest, ThickModeDrawsChainsThreeMillimetresWide) {
+  MakeMap({ChainAt(100)});
+  for (const std::uint8_t thick : {0, 1}) {
+    image_.fill(Qt::white);
+    BeginPaint();
+    const TDrawMapFlags flags{0, thick};
+    Draw(nullptr, nullptr, &flags);
+    EndPaint();
+    EXPECT_EQ(At({100, 100}), Rgb(kRed) & 0xFFFFFF);
+    // 3 mm on the image's resolution reaches beyond 4 pixels from the line's middle.
+    const double half = 3.0 * image_.dotsPerMeterY() / 1000.0 / 2;
+    ASSERT_GT(half, 4.5);
+    EXPECT_EQ(At({100, 104}), thick ? Rgb(kRed) & 0xFFFFFF : 0xFFFFFFu) << int(thick);
+    EXPECT_EQ(At({100, 100 + half + 3}), 0xFFFFFFu) << int(thick);
   }
 }
 
