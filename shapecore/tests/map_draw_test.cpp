@@ -320,6 +320,23 @@ TEST_F(MapDrawTest, SmallThingsAndTheDetailLimitLeaveOutPointsButKeepChains) {
   }
 }
 
+TEST_F(MapDrawTest, ALabelOfAHiddenOwnerClassIsLeftOut) {
+  MakeMap({[](map_test::Maker& m) {
+    const int owner = m.Chain({{20, 30}, {180, 30}}).info;
+    m.Label({100, 120}, owner);
+  }});
+  TPrimitiveItem* chains = map_->GetLayerItem(1)->GetPrimitiveByType(1);
+  for (const bool hidden : {false, true}) {
+    chains->UOMask = std::make_unique<TBits>(4, false);
+    (*chains->UOMask)[0] = hidden;  // the owner chain's class
+    image_.fill(Qt::white);
+    BeginPaint();
+    Draw();
+    EndPaint();
+    EXPECT_EQ(CountNear({100, 120}, 25, kRed) > 0, !hidden) << hidden;
+  }
+}
+
 TEST_F(MapDrawTest, ThickModeDrawsChainsThreeMillimetresWide) {
   MakeMap({ChainAt(100)});
   for (const std::uint8_t thick : {0, 1}) {
