@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "layerstore/cache.h"
 #include "layerstore/layer.h"
@@ -16,6 +17,7 @@
 #include "layerstore/primitive_rs.h"
 #include "planemath/polyline.h"
 #include "shapecore/cache_record.h"
+#include "shapecore/map_draw.h"
 #include "shapecore/theme_filter.h"
 #include "tools/paint_style.h"
 #include "viewkit/bundles.h"
@@ -27,6 +29,7 @@ constexpr std::uint8_t kMarkerAlign = 102;
 constexpr std::uint32_t kGreen = 0x00FF00;
 constexpr int kDistanceTextBundle = 18;
 constexpr int kDetailMarkerBundle = 2;
+constexpr int kPlotDetailSymbol = 82;
 
 int BoundaryClass(int chainType) {
   if (chainType >= 1 && chainType <= 4) return chainType;
@@ -64,6 +67,26 @@ TMapPainter::TMapPainter(TMap& map, TPrimitives& drawer, TBundles& bundles, IThe
   D_ = drawer.DetailWidthLimit;
   bundles.GetBundleRepr(BundleKind::kMarkers, 0, formedMarker_);
   bundles.GetBundleRepr(BundleKind::kMarkers, 4, unformedMarker_);
+  textF_ = symbolF_ = areaF_ = distanceF_ = numberF_ = F_;
+  nodeF_ = 1.0;
+  imageF_ = arrowF_ = V_;
+  circlePad_ = 0.001 * S_;
+  denominatorDrop_ = 0.1;
+}
+
+TMapPainter::TMapPainter(TMap& map, TPrimitives& drawer, TBundles& bundles, IThemeFilter* filter,
+                         const TPlotMapFlags& plot)
+    : TMapPainter(map, drawer, bundles, filter, false, false) {
+  plot_ = &plot;
+  // A print shows everything at its paper size.
+  Z_ = 0;
+  D_ = std::numeric_limits<double>::infinity();
+  textF_ = plot.TextScale == TPlotMapFlags::dTextScaleDef ? 1.2 : plot.TextScale;
+  symbolF_ = plot.SymbolScale == TPlotMapFlags::dSymbolScaleDef ? 1.2 : plot.SymbolScale;
+  nodeF_ = areaF_ = imageF_ = 1.2;
+  arrowF_ = circlePad_ = textF_;
+  distanceF_ = numberF_ = 0.9;
+  denominatorDrop_ = 0.9;
 }
 
 bool TMapPainter::Option(int position) const { return map_.TempObjFilter.Flags[position] != 0; }
@@ -93,13 +116,7 @@ bool TMapPainter::Chain(const TCacheObjInfo& head, TLayer& layer, TCacheRecord& 
   const int viewIndex = layer.Get_ViewIndex(1, head.UserIndex);
   TLineBundle bundle;
   bundles_.GetBundleRepr(BundleKind::kLines, viewIndex, bundle);
-  if (Option(map_option::kThickDistricts) && (type == 3 || type == 4)) {
-    const int defClass = layer.Get_DefClass(1, head.UserIndex);
-    if (defClass != 3 && defClass != 4) bundle.Width *= 2.0;
-  }
-  if (viewIndex == 13 && type >= 2 && type <= 4) bundle.Width *= 2.0;
-  if (W_ > D_ || A_ < 0.1) bundle = {0, 0.0, {bundle.Colors[0], bundle.Colors[1], bundle.Colors[2]}};
-  if (thick_) bundle = {0, 3.0, {bundle.Colors[0], bundle.Colors[1], bundle.Colors[2]}};
+  LineRules(type, viewIndex, head.UserIndex, layer, bundle);
   data.Points(data.Get<std::int32_t>(), points_);
   if (filter_ && !filter_->ChainColor(layer.LID, head.Info, type, head.UserIndex, bundle)) return true;
   drawer_.Polyline(bundle, static_cast<int>(points_.size()), points_.data());
@@ -107,13 +124,34 @@ bool TMapPainter::Chain(const TCacheObjInfo& head, TLayer& layer, TCacheRecord& 
   return true;
 }
 
+void TMapPainter::LineRules(int type, int viewIndex, int userIndex, TLayer& layer, TLineBundle& bundle) const {
+  const bool boundary = type >= 2 && type <= 4;
+  if (plot_) {
+    for (std::uint32_t& c : bundle.Colors)
+      if (c == 0xFFFFFF) c = 0;  // white vanishes on paper
+    if (viewIndex == 13 && boundary) bundle.Width *= 4.0;
+  }
+  if (Option(map_option::kThickDistricts) && (type == 3 || type == 4)) {
+    const int defClass = layer.Get_DefClass(1, userIndex);
+    if (defClass != 3 && defClass != 4) bundle.Width *= 2.0;
+  }
+  if (plot_) return;
+  if (viewIndex == 13 && boundary) bundle.Width *= 2.0;
+  if (W_ > D_ || A_ < 0.1) bundle = {0, 0.0, {bundle.Colors[0], bundle.Colors[1], bundle.Colors[2]}};
+  if (thick_) bundle = {0, 3.0, {bundle.Colors[0], bundle.Colors[1], bundle.Colors[2]}};
+}
+
 void TMapPainter::ChainExtras(int chainType, TCacheRecord& data) {
   const bool distances = Option(map_option::kControlDistances);
   const bool details = Option(map_option::kDetailPoints);
   const bool numbers = Option(map_option::kDetailNumbers);
-  if (!(distances || details || numbers) || chainType == 255) return;
-  if (distances) ControlDistances();
-  if (details && points_.size() > 2) {
+  if (plot_) {
+    if (!(distances || numbers) || chainType == 254 || chainType == 255) return;
+  } else if (!(distances || details || numbers) || chainType == 255) {
+    return;
+  }
+  if (distances) ControlDistances(details && plot_);
+  if (details && !plot_ && points_.size() > 2) {
     TSymbolBundle marker;
     bundles_.GetBundleRepr(BundleKind::kMarkers, kDetailMarkerBundle, marker);
     marker.Colors[0] = marker.Colors[1] = marker.Colors[2] = kGreen;
@@ -124,17 +162,20 @@ void TMapPainter::ChainExtras(int chainType, TCacheRecord& data) {
     TTextBundle text;
     bundles_.GetBundleRepr(BundleKind::kTexts, kDistanceTextBundle, text);
     for (std::size_t i = 0; i < points_.size(); ++i)
-      if (infos_[i] != 0) drawer_.Text(text, 6, 0.0, points_[i], F_, std::to_string(infos_[i]).c_str());
+      if (infos_[i] != 0) drawer_.Text(text, 6, 0.0, points_[i], numberF_, std::to_string(infos_[i]).c_str());
   }
 }
 
-void TMapPainter::ControlDistances() {
+void TMapPainter::ControlDistances(bool endPoints) {
   PlnPolyline_cl line(static_cast<std::uint32_t>(points_.size()), reinterpret_cast<const PlanePnt_st*>(points_.data()),
                       0.25, 0.25, 0.25);
   line.NXMU_ExclColinearPnts();
   const double minimum = 2.0 * (static_cast<int>(S_) / 1000);
   TTextBundle text;
   bundles_.GetBundleRepr(BundleKind::kTexts, kDistanceTextBundle, text);
+  TSymbolBundle point;
+  bundles_.GetBundleRepr(BundleKind::kSymbols, kPlotDetailSymbol, point);
+  point.Colors[0] = point.Colors[1] = point.Colors[2] = kGreen;
   for (std::uint32_t i = 1; i < line.NXMU_GetNumPnts(); ++i) {
     const PlanePnt_st a = line[static_cast<std::int32_t>(i) - 1];
     const PlanePnt_st b = line[static_cast<std::int32_t>(i)];
@@ -145,7 +186,10 @@ void TMapPainter::ControlDistances() {
     if (angle < 0) angle += 2 * M_PI;
     if (angle > M_PI / 2 && angle < 3 * M_PI / 2) angle -= M_PI;  // keep the text upright
     const TUPoint middle{(std::min(a.x, b.x) + std::max(a.x, b.x)) / 2, (std::min(a.y, b.y) + std::max(a.y, b.y)) / 2};
-    drawer_.Text(text, 108, angle, middle, F_, Fixed2(length).c_str());
+    drawer_.Text(text, 108, angle, middle, distanceF_, Fixed2(length).c_str());
+    if (!endPoints) continue;
+    drawer_.Symbol(point, kMarkerAlign, 0.0, {a.x, a.y}, 0.8);
+    drawer_.Symbol(point, kMarkerAlign, 0.0, {b.x, b.y}, 0.8);
   }
 }
 
@@ -153,7 +197,7 @@ bool TMapPainter::Node(const TCacheObjInfo& head, TLayer& layer, TCacheRecord& d
   if (W_ > D_) return false;
   TSymbolBundle marker;
   bundles_.GetBundleRepr(BundleKind::kMarkers, layer.Get_ViewIndex(2, head.UserIndex), marker);
-  drawer_.Symbol(marker, kMarkerAlign, 0.0, data.Point(), 1.0);
+  drawer_.Symbol(marker, kMarkerAlign, 0.0, data.Point(), nodeF_);
   return true;
 }
 
@@ -184,12 +228,19 @@ bool TMapPainter::Polygon(const TCacheObjInfo& head, TLayer& layer, TCacheRecord
   if (filled)
     drawer_.Polygon(fill, static_cast<int>(points_.size()), points_.data(), static_cast<int>(counts_.size()),
                     counts_.data());
-  else
+  else if (!plot_)
     drawer_.Symbol(formedMarker_, kMarkerAlign, 0.0, marker, 1.0);
   if (Option(map_option::kPolygonAreas)) {
     TTextBundle text;
     bundles_.GetBundleRepr(BundleKind::kTexts, kDistanceTextBundle, text);
-    drawer_.Text(text, 12, 0.0, marker, F_, Fixed2(area).c_str());
+    drawer_.Text(text, 12, 0.0, marker, areaF_, Fixed2(area).c_str());
+  }
+  if (plot_) {
+    if (plot_->DrawOutline && head.Info == plot_->OutlinePolygon && layer.LID == plot_->OutlineLID) {
+      const TLineBundle black{0, 1.0, {0, 0, 0}};
+      drawer_.Polyline(black, static_cast<int>(points_.size()), points_.data());
+    }
+    return true;
   }
   if (outline != 0) PolygonOutline(static_cast<std::uint32_t>(outline));
   return true;
@@ -234,7 +285,7 @@ bool TMapPainter::Tile(TPrimitive* row) {
 
 bool TMapPainter::Image(TPrimitive* row) {
   auto* image = static_cast<TPrimitiveIX*>(row);
-  drawer_.ImageX(image->Get_Width(), image->Get_Height(), image->Get_Pos(), image->Get_Rot(), image->Get_Align(), V_,
+  drawer_.ImageX(image->Get_Width(), image->Get_Height(), image->Get_Pos(), image->Get_Rot(), image->Get_Align(), imageF_,
                  image->Get_IXtype(), image->Get_IXsize(), image->Get_IXdata(), 0, nullptr);
   return true;
 }

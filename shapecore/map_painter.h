@@ -19,6 +19,7 @@ class TMap;
 class TPrimitive;
 class TPrimitives;
 class TCacheRecord;
+struct TPlotMapFlags;
 struct TCacheObjInfo;
 
 // Positions of the derived-object options in the map's TTempObjViewFilter flags.
@@ -43,15 +44,19 @@ inline constexpr int kPolygonClass0 = 31;
 class TMapPainter {
 public:
   TMapPainter(TMap& map, TPrimitives& drawer, TBundles& bundles, IThemeFilter* filter, bool contrast, bool thick);
+  // The plotting variant: fixed size factors, no size tests, printed colours.
+  TMapPainter(TMap& map, TPrimitives& drawer, TBundles& bundles, IThemeFilter* filter, const TPlotMapFlags& plot);
 
   // Draws one hit of the cached search; false when the record is skipped (no pulse for it).
   // `row` is the kind cursor the search positioned (rasters and images are drawn from it).
   bool Draw(const TCacheObjInfo& head, TLayer& layer, TPrimitive* row);
 
 private:
+  void LineRules(int type, int viewIndex, int userIndex, TLayer& layer, TLineBundle& bundle) const;
   bool Chain(const TCacheObjInfo& head, TLayer& layer, TCacheRecord& data);
   void ChainExtras(int chainType, TCacheRecord& data);
-  void ControlDistances();
+  // With endPoints, a detail point at both ends of every measured segment.
+  void ControlDistances(bool endPoints);
   bool Node(const TCacheObjInfo& head, TLayer& layer, TCacheRecord& data);
   bool Polygon(const TCacheObjInfo& head, TLayer& layer, TCacheRecord& data);
   void PolygonOutline(std::uint32_t color);
@@ -90,6 +95,11 @@ private:
   double A_;  // area of the shown world area
   double D_;  // detail width limit
   bool smallThings_ = true;
+  const TPlotMapFlags* plot_ = nullptr;
+  // Size factors by what they scale.
+  double textF_, symbolF_, nodeF_, areaF_, imageF_, arrowF_, distanceF_, numberF_;
+  double circlePad_;   // added to half the width of a circled text's box
+  double denominatorDrop_;  // of a fraction label below its anchor
   TSymbolBundle formedMarker_{};
   TSymbolBundle unformedMarker_{};
   std::vector<TUPoint> points_;

@@ -66,10 +66,10 @@ bool TMapPainter::Text(const TCacheObjInfo& head, TLayer& layer, TCacheRecord& d
     Label(bundle, head.Extra, align, rot, at, labelType, std::move(text), ownerKind, ownerIndex);
     return true;
   }
-  drawer_.Text(bundle, align, rot, at, F_, text.c_str());
+  drawer_.Text(bundle, align, rot, at, textF_, text.c_str());
   if (viewIndex == kCircledTextIndex) {
-    const TUWindow box = TextBox(bundle, align, rot, at, F_, text);
-    Circle({(box.XMin + box.XMax) / 2, (box.YMin + box.YMax) / 2}, 0.001 * S_ + (box.XMax - box.XMin) / 2,
+    const TUWindow box = TextBox(bundle, align, rot, at, textF_, text);
+    Circle({(box.XMin + box.XMax) / 2, (box.YMin + box.YMax) / 2}, circlePad_ + (box.XMax - box.XMin) / 2,
            bundle.Color);
   }
   return true;
@@ -91,9 +91,9 @@ void TMapPainter::Label(const TTextBundle& bundle, int style, std::uint8_t align
     case 4: StackedLabel(bundle, align, rot, at, text); return;
     default: break;
   }
-  drawer_.Text(bundle, align, rot, at, F_, text.c_str());
+  drawer_.Text(bundle, align, rot, at, textF_, text.c_str());
   if (style == 1) {
-    const TUWindow box = TextBox(bundle, align, rot, at, F_, text);
+    const TUWindow box = TextBox(bundle, align, rot, at, textF_, text);
     Circle({(box.XMin + box.XMax) / 2, (box.YMin + box.YMax) / 2}, 0.004 * S_, bundle.Color);
   }
 }
@@ -102,12 +102,12 @@ void TMapPainter::FractionLabel(const TTextBundle& bundle, std::uint8_t align, d
                                 const std::string& text) {
   const std::size_t split = text.find(';');
   if (split == std::string::npos) {
-    drawer_.Text(bundle, align, rot, anchor, F_, text.c_str());
+    drawer_.Text(bundle, align, rot, anchor, textF_, text.c_str());
     return;
   }
   const std::string numerator = text.substr(0, split), denominator = text.substr(split + 1);
-  const TUWindow top = TextBox(bundle, align, rot, anchor, F_, numerator);
-  const TUWindow bottom = TextBox(bundle, align, rot, anchor, F_, denominator);
+  const TUWindow top = TextBox(bundle, align, rot, anchor, textF_, numerator);
+  const TUWindow bottom = TextBox(bundle, align, rot, anchor, textF_, denominator);
   const double bar =
       std::max(std::trunc(top.XMax - top.XMin), std::trunc(bottom.XMax - bottom.XMin)) + 0.5;
   TLineBundle barBundle;
@@ -115,28 +115,28 @@ void TMapPainter::FractionLabel(const TTextBundle& bundle, std::uint8_t align, d
   barBundle.Colors[0] = barBundle.Colors[1] = barBundle.Colors[2] = bundle.Color;
   const TUPoint ends[2] = {anchor, {anchor.x + bar, anchor.y}};
   drawer_.Polyline(barBundle, 2, ends);
-  drawer_.Text(bundle, 108, rot, {anchor.x + bar / 2, anchor.y}, F_, numerator.c_str());
-  drawer_.Text(bundle, 96, rot, {anchor.x + bar / 2, anchor.y - 0.1}, F_, denominator.c_str());
+  drawer_.Text(bundle, 108, rot, {anchor.x + bar / 2, anchor.y}, textF_, numerator.c_str());
+  drawer_.Text(bundle, 96, rot, {anchor.x + bar / 2, anchor.y - denominatorDrop_}, textF_, denominator.c_str());
 }
 
 void TMapPainter::StackedLabel(const TTextBundle& bundle, std::uint8_t align, double rot, const TUPoint& at,
                                const std::string& text) {
   std::size_t split = text.find(';');
   if (split == std::string::npos) {
-    drawer_.Text(bundle, align, rot, at, F_, text.c_str());
+    drawer_.Text(bundle, align, rot, at, textF_, text.c_str());
     return;
   }
   TUPoint ring[5];
   std::string part = text.substr(0, split);
-  drawer_.Text(bundle, align, rot, at, F_, part.c_str());
-  drawer_.CalculateTextExtentPoints(bundle, align, rot, at, F_, part.c_str(), ring);
+  drawer_.Text(bundle, align, rot, at, textF_, part.c_str());
+  drawer_.CalculateTextExtentPoints(bundle, align, rot, at, textF_, part.c_str(), ring);
   TUPoint anchor = ring[1];
   while (split != std::string::npos) {
     const std::size_t start = split + 1;
     split = text.find(';', start);
     part = text.substr(start, split == std::string::npos ? std::string::npos : split - start);
-    drawer_.Text(bundle, 0, rot, anchor, F_ / 2, part.c_str());
-    drawer_.CalculateTextExtentPoints(bundle, 0, rot, anchor, F_ / 2, part.c_str(), ring);
+    drawer_.Text(bundle, 0, rot, anchor, textF_ / 2, part.c_str());
+    drawer_.CalculateTextExtentPoints(bundle, 0, rot, anchor, textF_ / 2, part.c_str(), ring);
     anchor = ring[0];
   }
 }
@@ -171,7 +171,7 @@ bool TMapPainter::Symbol(const TCacheObjInfo& head, TLayer& layer, TCacheRecord&
   TSymbolBundle bundle;
   bundles_.GetBundleRepr(BundleKind::kSymbols, layer.Get_ViewIndex(4, head.UserIndex), bundle);
   if (filter_ && !filter_->SymbolColor(layer.LID, head.Info, head.UserIndex, bundle)) return true;
-  drawer_.Symbol(bundle, align, rot, at, F_);
+  drawer_.Symbol(bundle, align, rot, at, symbolF_);
   return true;
 }
 
@@ -183,7 +183,7 @@ bool TMapPainter::Geoset(const TCacheObjInfo& head, TLayer& layer, TCacheRecord&
   TSymbolBundle bundle;
   bundles_.GetBundleRepr(BundleKind::kSymbols, layer.Get_ViewIndex(6, head.UserIndex), bundle);
   if (filter_ && !filter_->GeosetColor(layer.LID, head.Info, head.UserIndex, bundle)) return true;
-  drawer_.Symbol(bundle, 102, 0.0, at, F_);
+  drawer_.Symbol(bundle, 102, 0.0, at, symbolF_);
   if (!Option(map_option::kDirections) || visible.empty()) return true;
   TLineBundle line;
   TTextBundle arrow;
@@ -198,7 +198,7 @@ bool TMapPainter::Geoset(const TCacheObjInfo& head, TLayer& layer, TCacheRecord&
     length = std::min(length, distance);
     const TUPoint ends[2] = {at, {at.x + length * std::cos(angle), at.y + length * std::sin(angle)}};
     drawer_.Polyline(line, 2, ends);
-    drawer_.Text(arrow, 96, angle - M_PI / 2, ends[1], V_, "^");
+    drawer_.Text(arrow, 96, angle - M_PI / 2, ends[1], arrowF_, "^");
   }
   return true;
 }

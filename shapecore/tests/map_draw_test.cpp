@@ -354,4 +354,75 @@ TEST_F(MapDrawTest, ThickModeDrawsChainsThreeMillimetresWide) {
   }
 }
 
+class PlotMapTest : public MapDrawTest {
+protected:
+  // A formed square polygon from (50, 50) to (150, 150) over a closed chain, and a text.
+  void MakeSquare() {
+    MakeMap({[this](map_test::Maker& m) {
+      const int ring = m.Chain({{50, 50}, {150, 50}, {150, 150}, {50, 150}, {50, 50}}).info;
+      TPrimitivePG* pg = map_->GetLayer(1)->Get_PG();
+      pg->InsertRecord();
+      pg->Set_Pos({100, 100});
+      pg->Set_ChainsCount(1);
+      pg->Set_Chains(0, ring);
+      pg->Set_Window({50, 50, 150, 150});
+      polygon_ = pg->Get_Info();
+      pg->PostRecord(true, true);
+      m.Text({20, 180}, "Ж");
+    }});
+  }
+  int polygon_ = 0;
+};
+
+TEST_F(PlotMapTest, APrintShowsWhiteLinesBlackAndFormedPolygonsWithoutMarkers) {
+  MakeSquare();
+  TLineBundle white{0, 0.0, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF}};
+  bundles_.SetBundleRepr(BundleKind::kLines, 0, white);
+  drawer_.MinObjectSize = 60;  // would hide the text on screen
+  BeginPaint();
+  EXPECT_EQ(PlotMap(*map_, drawer_, {}, bundles_, nullptr, nullptr), 0);
+  EXPECT_EQ(At({100, 50}), 0x000000u);
+  EXPECT_EQ(CountNear({100, 100}, 15, kRed), 0);  // no marker
+  EXPECT_GT(CountNear({20, 180}, 20, kRed), 0);
+
+  image_.fill(Qt::white);
+  Draw();
+  EXPECT_EQ(At({100, 50}), 0xFFFFFFu);
+  EXPECT_GT(CountNear({100, 100}, 15, kRed), 0);
+  EXPECT_EQ(CountNear({20, 180}, 20, kRed), 0);
+}
+
+TEST_F(PlotMapTest, TheEmphasisedPolygonIsFilledAndOutlined) {
+  MakeSquare();
+  // Fill view index, colour and outline; the colours expected inside and just inside the edge.
+  const struct {
+    std::int32_t fillIndex;
+    std::int32_t color;
+    bool outline;
+    std::uint32_t inside;
+    std::uint32_t nearEdge;
+  } cases[] = {
+      {TPlotMapFlags::nViewIndexNoFill, static_cast<std::int32_t>(kGreen), false, 0xFFFFFF, 0xFFFFFF},
+      {TPlotMapFlags::nViewIndexDefFill, static_cast<std::int32_t>(kGreen), false, kGreen, kGreen},
+      {0, TPlotMapFlags::nOutlinePolyDefClr, false, kRed, kRed},
+      {TPlotMapFlags::nViewIndexDefFill, static_cast<std::int32_t>(kGreen), true, kGreen, 0x000000},
+      {TPlotMapFlags::nViewIndexNoFill, -1, true, 0xFFFFFF, 0x000000},
+  };
+  BeginPaint();
+  for (const auto& c : cases) {
+    image_.fill(Qt::white);
+    TPlotMapFlags flags;
+    flags.OutlinePolygon = polygon_;
+    flags.OutlineLID = 1;
+    flags.FillViewIndex = c.fillIndex;
+    flags.OutlinePolyColor = c.color;
+    flags.DrawOutline = c.outline;
+    PlotMap(*map_, drawer_, {}, bundles_, &flags, nullptr);
+    EXPECT_EQ(At({70, 70}), Rgb(c.inside) & 0xFFFFFF) << (&c - cases);
+    EXPECT_EQ(At({100, 51}), Rgb(c.nearEdge) & 0xFFFFFF) << (&c - cases);
+    EXPECT_EQ(At({100, 50}), Rgb(kRed) & 0xFFFFFF) << (&c - cases);  // its chain over it
+    EXPECT_EQ(At({30, 30}), 0xFFFFFFu) << (&c - cases);
+  }
+}
+
 }  // namespace
