@@ -70,6 +70,17 @@ protected:
       if (info) *info = made;
     };
   }
+  // Closes the map's layers so that the next MakeMap starts afresh.
+  void TearDownLayers() {
+    map_.reset();
+    for (const std::string& f : folders_) {
+      db::Database::open(f)->disconnect();
+      std::filesystem::remove_all(f);
+    }
+    db::Database::open(folder_)->disconnect();
+    folders_.clear();
+    map_ = std::make_unique<TMap>();
+  }
   int Draw(IThemeFilter* filter = nullptr, const TLayer* layer = nullptr, const TDrawMapFlags* flags = nullptr,
            const TDrawPulse& pulse = {}) {
     return DrawMap(*map_, drawer_, pulse, bundles_, nullptr, flags, filter, layer);
@@ -335,6 +346,40 @@ TEST_F(MapDrawTest, ALabelOfAHiddenOwnerClassIsLeftOut) {
     EndPaint();
     EXPECT_EQ(CountNear({100, 120}, 25, kRed) > 0, !hidden) << hidden;
   }
+}
+
+TEST_F(MapDrawTest, ControlDistancesNeedASegmentOfTwoMillimetresOfPaper) {
+  // View scale, segment length, whether its length is written.
+  const struct {
+    int scale;
+    double length;
+    bool written;
+  } cases[] = {{1000, 1.5, false}, {1000, 2.5, true}, {500, 1.5, true}, {2000, 3.5, false}, {2000, 4.5, true}};
+  for (const auto& c : cases) {
+    map_ = std::make_unique<TMap>();
+    MakeMap({[&c](map_test::Maker& m) { m.Chain({{100 - c.length / 2, 100}, {100 + c.length / 2, 100}}); }});
+    map_->TempObjFilter.Flags[map_option::kControlDistances] = 1;
+    FakeFilter filter;  // chains in blue, so that red is the distance text only
+    drawer_.MinObjectSize = 0;  // a short chain is still drawn
+    image_.fill(Qt::white);
+    BeginPaint();
+    drawer_.Set_ViewScale(c.scale);
+    Draw(&filter);
+    EndPaint();
+    EXPECT_EQ(CountNear({100, 100}, 40, kRed) > 0, c.written) << c.scale << " " << c.length;
+    TearDownLayers();
+  }
+}
+
+TEST_F(MapDrawTest, DetailPointsMarkTheInnerVerticesInGreen) {
+  MakeMap({[](map_test::Maker& m) { m.Chain({{20, 20}, {100, 100}, {180, 20}}); }});
+  map_->TempObjFilter.Flags[map_option::kDetailPoints] = 1;
+  FakeFilter filter;
+  BeginPaint();
+  Draw(&filter);
+  EXPECT_GT(CountNear({100, 100}, 12, kGreen), 0);
+  EXPECT_EQ(CountNear({20, 20}, 12, kGreen), 0);
+  EXPECT_EQ(CountNear({180, 20}, 12, kGreen), 0);
 }
 
 TEST_F(MapDrawTest, ThickModeDrawsChainsThreeMillimetresWide) {
