@@ -67,33 +67,25 @@ std::vector<TRingTracer::TCandidate> TRingTracer::FindStartChains(const TUPoint&
                                                  : layer_.Get_Window().YMin;
   TPrimitiveCH& ch = *layer_.Get_CH();
   std::vector<TCandidate> kept;
-  // The strip grows downwards until it holds enough candidates or reaches the bottom: every chain
-  // crossing above the strip's lower edge is in it, so the nearest candidates are the same as over
-  // the full strip, at a cost independent of the layer's size.
-  for (double h = 16;; h *= 4) {
-    const double low = std::max(bottom, p.y - h);
-    kept.clear();
-    std::vector<std::pair<int, TCandidate>> found;
-    TFind find;
-    for (bool hit = find.FindFirst(&ch, {p.x - kStrip, low, p.x + kStrip, p.y + kStrip}, 0, nullptr);
-         hit; hit = find.FindNext()) {
-      const int type = ch.Get_ChainType();
-      if (type < type_ || type > 5) continue;
-      found.push_back({ch.Get_Info(), {}});
-    }
-    for (auto& [info, c] : found) {
-      const TChainData& d = Chain(info);
-      double y = 0;
-      int side = 0;
-      if (!DownCrossing(d.Points, p, y, side)) continue;
-      if ((side == 1 ? d.Sides.Right : d.Sides.Left) != 0) continue;
-      const TCandidate cand{info, y, side};
-      auto at = std::find_if(kept.begin(), kept.end(), [&](const TCandidate& k) { return k.Y < y; });
-      kept.insert(at, cand);
-      if (kept.size() > kCandidates) kept.pop_back();
-    }
-    if (kept.size() >= kCandidates || low <= bottom) return kept;
+  std::vector<TUPoint> points;
+  TFind find;
+  for (bool hit = find.FindFirst(&ch, {p.x - kStrip, bottom, p.x + kStrip, p.y + kStrip}, 0, nullptr);
+       hit; hit = find.FindNext()) {
+    const int type = ch.Get_ChainType(), n = ch.Get_PointsCount();
+    if (type < type_ || type > 5 || n < 2) continue;
+    points.assign(ch.Get_PointsPtr(), ch.Get_PointsPtr() + n);
+    double y = 0;
+    int side = 0;
+    if (!DownCrossing(points, p, y, side)) continue;
+    const TNeighbourPGs sides = ch.Get_ChainPGneighbours(type_);
+    if ((side == 1 ? sides.Right : sides.Left) != 0) continue;
+    // Nearest first; of equal crossings the one found first stays first.
+    const auto at =
+        std::find_if(kept.begin(), kept.end(), [&](const TCandidate& k) { return k.Y < y; });
+    kept.insert(at, {ch.Get_Info(), y, side});
+    if (kept.size() > kCandidates) kept.pop_back();
   }
+  return kept;
 }
 
 int TRingTracer::NextChainAtNode(int node, int arriving) {
