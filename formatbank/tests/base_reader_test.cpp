@@ -119,6 +119,48 @@ TEST(TokenizerTest, TokensWithLinesAndColumns) {
   EXPECT_EQ(t.Next(), "89  5:1");
 }
 
+// One line, its tokens as "symbol text column", each on its own line of the expectation.
+struct LineCase {
+  const char* name;
+  const char* line;
+  const char* separator;
+  const char* tokens;
+};
+
+// ctest names the case by this.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class LineTokensTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineTokensTest, SymbolsTextsAndColumns) {
+  const LineCase& c = GetParam();
+  Tokenizer t(WriteBytes("line.txt", std::string("first\n") + c.line), nullptr);
+  t.AddWord("LAYER", symLAYER);
+  t.AddWord("L", symL);
+  t.AddWord("P", symP);
+  t.AddWord("c", symC);
+  t.AddWord("C", symHEADER);  // added twice: keeps its first symbol
+  t.AddWord("END_LAYER", symEND_LAYER);
+  t.GetSymbol(true);
+  t.separator_ = c.separator;
+  std::string tokens;
+  for (Symbol s; (s = t.GetSymbol(true)) != symEOF;)
+    tokens += std::to_string(s) + ' ' + std::string(t.Token()) + ' ' + std::to_string(t.column_) + '\n';
+  EXPECT_EQ(tokens, c.tokens);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineTokensTest,
+    testing::Values(
+        LineCase{"QuotedRuns", "\"ab cd\" \"\" x", " ", "4 \"ab cd\" 1\n4 \"\" 9\n7 x 12\n"},
+        LineCase{"EscapesTakeTheNextCharacter", "\"a\\\\b\\\"c\\d\"", " ", "4 \"a\\b\"cd\" 1\n"},
+        LineCase{"EscapeAtTheLineEnd", "\"ab\\", " ", "4 \"ab 1\n"},
+        LineCase{"TextAfterTheQuoteIsAToken", "\"a\"b", " ", "4 \"a\" 1\n7 b 4\n"},
+        LineCase{"QuotedFieldsAndTheSeparator", "\"a\" , \"b\",7", ",", "4 \"a\" 1\n4 \"b\" 7\n1 7 11\n"},
+        LineCase{"KeywordsWithoutRegardToCase", "layer l Lx end_layer END_LAYERS", " ",
+                 "26 layer 1\n28 l 7\n7 Lx 9\n34 end_layer 12\n7 END_LAYERS 22\n"},
+        LineCase{"SameLengthWordsByTheirLetters", "p c P x", " ", "27 p 1\n30 c 3\n27 P 5\n7 x 7\n"}));
+
 TEST(TokenizerTest, EmptyFileGivesEndOfFile) {
   Tokenizer t(WriteBytes("empty.txt", ""), nullptr);
   EXPECT_EQ(t.GetSymbol(true), symEOF);
