@@ -13,6 +13,7 @@
 #include "shape_file_fixture.h"
 #include "utils/assertion.h"
 #include "utils/exception.h"
+#include "viewkit/primitives.h"
 #include "viewkit/viewkit_errors.h"
 
 namespace {
@@ -279,6 +280,20 @@ TEST_F(Bundles, SaveLetsTheOwnerUpdateTheBundlesFirst) {
   LoadNaming(reloaded, folder / "e.ini", "");
   EXPECT_EQ(Count(reloaded, BundleKind::kGeosets), 1);
   EXPECT_EQ(reloaded.SymbolFont, "NXSYMB");
+}
+
+TEST_F(Bundles, DrawerTakesTheSymbolFontOrTheToolsDefaultForAnEmptyName) {
+  TPrimitives drawer;
+  const struct {
+    const char* font;
+    const char* face;
+  } cases[] = {{"MYSYMB", "MYSYMB"}, {"", "NXSYMB"}, {"NxSymb", "NxSymb"}};
+  for (const auto& c : cases) {
+    bundles.SymbolFont = c.font;
+    bundles.LendToDrawer(drawer);
+    EXPECT_STREQ(drawer.SymbolTool()->Get_SymbolFace(), c.face) << c.font;
+    EXPECT_EQ(drawer.PenTool()->Get_Shapes(), nullptr) << "an empty shape buffer lends no shapes";
+  }
 }
 
 }  // namespace
