@@ -16,4 +16,5 @@ cmake -S . -B "$build" -G Ninja -DTRV_SANITIZE="$sanitize"
 cmake --build "$build" --parallel "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
+export LSAN_OPTIONS="suppressions=$root/cmake/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
