@@ -199,3 +199,22 @@ TEST_F(MapTest, HostHandlers) {
   map_->OnGenPrimitive = [](TPrimitive*) { throw Exception("отказ"); };
   EXPECT_NO_THROW(map_->FireGenPrimitive(nullptr));
 }
+
+TEST_F(MapTest, ImportMergesAnotherMapsList) {
+  MakeLayer(folder_ + "a/");
+  MakeLayer(folder_ + "b/");
+  ASSERT_TRUE(map_->AddLayer(1, "А", folder_ + "a/"));
+  const std::string other = root_.string() + "/other/";
+  std::filesystem::create_directories(other);
+  folders_.push_back(other);
+  MakeLayer(other + "c/");
+  MakeLayer(other + "d/");
+  WriteList(other, {{1, "Преименуван", "./c/"}, {2, "Нов", "./d/"}});
+  map_->Import(other);
+  ASSERT_EQ(map_->Layers->Count(), 2);
+  EXPECT_EQ(map_->Layers->Name(0), "Преименуван");
+  EXPECT_EQ(map_->GetLayerItem(1)->Path.find(other + "c"), 0u);  // opened again from there
+  ASSERT_NE(map_->GetLayer(2), nullptr);
+  EXPECT_EQ(map_->GetLayer(2)->LID, 2);
+  EXPECT_EQ(map_->GetLayer(2)->Map, map_.get());
+}
