@@ -1,5 +1,4 @@
-// The table of primitive kinds and the kind names. Rows of kinds that the library does not build yet
-// stay empty; the layer skips them.
+// The table of primitive kinds and the kind names, from which a layer makes any kind generically.
 #include "layerstore/primitive_class.h"
 
 #include "layerstore/layer_errors.h"

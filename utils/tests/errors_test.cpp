@@ -44,7 +44,7 @@ private:
 const stringtables::Table kOtherLibrary = {
     {0, "LAYERS (тестова библиотека)"},
     {12289, "Базата данни вероятно е повредена"},
-    {4098, "Неуспешно рисуване"},
+    {24578, "Неуспешно рисуване"},
 };
 
 class NumberedErrors : public ::testing::Test {
@@ -116,23 +116,23 @@ TEST_F(NumberedErrors, MessagesComeFromTheOwningLibrarysTable) {
   EXPECT_EQ(text, "stale");
   Nxerrors::LoadResStrEx(777, text);
   EXPECT_EQ(text, "");
-  EXPECT_EQ(stringtables::Find(4098)->moduleName, "LAYERS (тестова библиотека)");
+  EXPECT_EQ(stringtables::Find(24578)->moduleName, "LAYERS (тестова библиотека)");
 }
 
-// One table per library, as each registers its own when loaded; the ranges are disjoint.
+// One table per library, as each registers its own when loaded; the ranges are disjoint. The
+// drawing tools are linked into this program, so their real table answers for their codes.
 TEST(ModuleTables, EachCodeIsFoundInItsOwnLibrarysTable) {
-  const stringtables::Table tools = {{0, "TOOLS"}, {4097, "инструменти 1"}, {4101, "инструменти 5"}};
   const stringtables::Table layers = {{0, "LAYERS"}, {12288, "слой 0"}, {12305, "слой 17"}};
   const stringtables::Table math = {{0, "MATH"}, {16384, "геометрия 0"}, {16403, "геометрия 19"}};
   const stringtables::Table engine = {{0, "ENGINE"}, {20489, "ядро първа"}, {21180, "ядро последна"}};
-  stringtables::Registration r1(tools), r2(layers), r3(math), r4(engine);
+  stringtables::Registration r1(layers), r2(math), r3(engine);
   struct Case {
     int code;
     int module;
     const char* moduleName;  // null: no library has a text for it
     const char* text;
   } cases[] = {
-      {4097, 16, "TOOLS", "инструменти 1"},    {4101, 16, "TOOLS", "инструменти 5"},
+      {4097, 16, "TOOLS", nullptr},            {4101, 16, "TOOLS", nullptr},
       {12288, 48, "LAYERS", "слой 0"},         {12305, 48, "LAYERS", "слой 17"},
       {16384, 64, "MATH", "геометрия 0"},      {16403, 64, "MATH", "геометрия 19"},
       {20489, 80, "ENGINE", "ядро първа"},     {21180, 82, "ENGINE", "ядро последна"},
@@ -180,7 +180,7 @@ TEST(LongTexts, AreCutAtTwoHundredFiftyFiveCharacters) {
 
 TEST_F(NumberedErrors, ThrowAndCheckCarryTheCodeAsHelpContext) {
   EXPECT_NO_THROW(Nxerrors::NxCheck(0));
-  for (int code : {4098, 12289, 777}) {
+  for (int code : {24578, 12289, 777}) {
     try {
       Nxerrors::NxCheck(code);
       FAIL() << code;
@@ -197,7 +197,7 @@ TEST_F(NumberedErrors, MessageBoxesShowBareTextsWithTheirCaptions) {
   Nxerrors::NxMessageBox(0, MessageBoxes::MB_OK);
   Nxerrors::NxMessageBox(777, MessageBoxes::MB_OK);
   Nxerrors::NxMessageBoxEx(Exception("Собствено съобщение", 0), MessageBoxes::MB_OK);
-  Nxerrors::NxMessageBoxEx(Exception("скрито", 4098), MessageBoxes::MB_OK);
+  Nxerrors::NxMessageBoxEx(Exception("скрито", 24578), MessageBoxes::MB_OK);
   Nxerrors::NxMessageBoxEx(std::runtime_error("plain"), MessageBoxes::MB_OK);
   NxError(0x3005).LoadMessage().ShowMessage();
   const std::vector<std::pair<std::string, std::string>> expected = {
