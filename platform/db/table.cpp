@@ -186,26 +186,16 @@ void Table::filterChanged() {
   first();
 }
 
-bool Table::first() {
-  requireOpen();
-  checkBrowse(*this);
-  fireBeforeScroll();
-  if (cursor_->seek(Dir::Forward, {}, nullptr, kFirstBatch)) {
-    setPosition(false, false, 0, cursor_->current().rowid);
-  } else {
-    cursor_->setOffRow();
-    setPosition(true, true, -1, -1);
-  }
-  fireAfterScroll();
-  return !eof();
-}
+bool Table::first() { return seekEnd(true); }
 
-bool Table::last() {
+bool Table::last() { return seekEnd(false); }
+
+bool Table::seekEnd(bool fromStart) {
   requireOpen();
   checkBrowse(*this);
   fireBeforeScroll();
-  if (cursor_->seek(Dir::Backward, {}, nullptr, kFirstBatch)) {
-    setPosition(false, false, -1, cursor_->current().rowid);
+  if (cursor_->seek(fromStart ? Dir::Forward : Dir::Backward, {}, nullptr, kFirstBatch)) {
+    setPosition(false, false, fromStart ? 0 : -1, cursor_->current().rowid);
   } else {
     cursor_->setOffRow();
     setPosition(true, true, -1, -1);

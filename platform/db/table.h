@@ -92,6 +92,7 @@ private:
   void doOpen() override;
   void doClose() override;
   void filterChanged() override;
+  bool seekEnd(bool fromStart);  // first() and last()
 
   std::shared_ptr<Database> database_;
   std::string tableName_;
