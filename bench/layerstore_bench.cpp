@@ -2,15 +2,13 @@
 // that changes 1000 of them and commits.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 
+#include "bench/chain_grid_layer.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
-#include "layerstore/user_objects.h"
-#include "platform/db/database.h"
 
 namespace {
 
@@ -18,31 +16,7 @@ constexpr int kChains = 100000;
 constexpr int kSide = 1000;  // chains on a grid of 1000 x 100 cells of 10 m
 
 const std::string& LayerPath() {
-  static const std::string path = [] {
-    const auto folder = std::filesystem::temp_directory_path() / "layerstore-bench";
-    std::filesystem::remove_all(folder);
-    const std::string p = folder.string() + "/";
-    TLayer::CreateLayerDatabase(p.c_str(), {0, 0, 10000, 1000}, 1000, 0.001, 0.001, {300, 300}, 0,
-                                nullptr, 0, nullptr, 0x07);
-    TUserObjects::CreateTable(p.c_str(), 0, nullptr);
-    TLayer layer(p.c_str(), 0);
-    layer.BeginRedaction({-1, -1, 10001, 1001}, "");
-    layer.DirectWrite = 1;
-    layer.Get_Database()->begin();
-    TPrimitiveCH* ch = layer.Get_CH();
-    for (int i = 0; i < kChains; ++i) {
-      const double x = (i % kSide) * 10.0 + 1, y = (i / kSide) * 10.0 + 1;
-      ch->InsertRecord();
-      ch->Set_PointsCount(2);
-      ch->Set_Points(0, {x, y});
-      ch->Set_Points(1, {x + 7, y + 7});
-      ch->Set_Window({x, y, x + 7, y + 7});
-      ch->PostRecord(true, true);
-    }
-    layer.Get_Database()->commit();
-    layer.ApplyRedaction();
-    return p;
-  }();
+  static const std::string path = MakeChainGridLayer("layerstore-bench", kChains, kSide, 0x07);
   return path;
 }
 

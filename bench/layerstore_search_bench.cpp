@@ -5,18 +5,16 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "layerstore/cached_search.h"
+#include "bench/chain_grid_layer.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/map_search.h"
 #include "layerstore/primitive_ch.h"
-#include "layerstore/user_objects.h"
-#include "platform/db/database.h"
 
 namespace {
 
@@ -25,31 +23,7 @@ constexpr int kColumns = 2000;  // a grid of 2000 x 100 cells of 10 m, one chain
 constexpr TUWindow kWhole{-10, -10, 20010, 1010};
 
 const std::string& LayerPath() {
-  static const std::string path = [] {
-    const auto folder = std::filesystem::temp_directory_path() / "layerstore-search-bench";
-    std::filesystem::remove_all(folder);
-    const std::string p = folder.string() + "/";
-    TLayer::CreateLayerDatabase(p.c_str(), {0, 0, 20000, 1000}, 1000, 0.001, 0.001, {300, 300}, 0,
-                                nullptr, 0, nullptr, 0xFF);
-    TUserObjects::CreateTable(p.c_str(), 0, nullptr);
-    TLayer layer(p.c_str(), 0);
-    layer.BeginRedaction({-1, -1, 20001, 1001}, "");
-    layer.DirectWrite = 1;
-    layer.Get_Database()->begin();
-    TPrimitiveCH* ch = layer.Get_CH();
-    for (int i = 0; i < kChains; ++i) {
-      const double x = (i % kColumns) * 10.0 + 1, y = (i / kColumns) * 10.0 + 1;
-      ch->InsertRecord();
-      ch->Set_PointsCount(2);
-      ch->Set_Points(0, {x, y});
-      ch->Set_Points(1, {x + 7, y + 7});
-      ch->Set_Window({x, y, x + 7, y + 7});
-      ch->PostRecord(true, true);
-    }
-    layer.Get_Database()->commit();
-    layer.ApplyRedaction();
-    return p;
-  }();
+  static const std::string path = MakeChainGridLayer("layerstore-search-bench", kChains, kColumns, 0xFF);
   return path;
 }
 
