@@ -1,5 +1,6 @@
 // TCache: block layout (little-endian): the block's length (4 bytes), its 32-byte header, then the
-// kind data of its primitive type.
+// kind data of its primitive type. Blocks start on 4-byte boundaries (zero bytes between them, not
+// counted in the length), so that a header can be read in place.
 #include "layerstore/cache.h"
 
 #include <algorithm>
@@ -55,6 +56,10 @@ void TCache::Init() {
 
 TCacheObjInfo* TCache::HeaderAt(std::int64_t offset) const {
   return reinterpret_cast<TCacheObjInfo*>(static_cast<std::uint8_t*>(Memory()) + offset + 4);
+}
+
+std::int64_t TCache::NextBlock(std::int64_t offset) const {
+  return offset + ((LengthAt(offset) + 3) & ~std::int64_t{3});
 }
 
 std::int32_t TCache::LengthAt(std::int64_t offset) const {
@@ -131,6 +136,8 @@ void TCache::CacheObject(TPrimitive* p) {
   }
   if (h.XMin > Frontier) Frontier = h.XMin;
   Seek(0, Origin::End);
+  static constexpr char kPad[3] = {};
+  if (const auto misaligned = Position() % 4) Write(kPad, 4 - misaligned);
   BeginBlock(&h);
   WriteCacheData(p);
   EndBlock();
@@ -211,8 +218,10 @@ void TCache::WriteCacheData(TPrimitive* p) {
       auto* gs = static_cast<TPrimitiveGS*>(p);
       PutPoint(*this, gs->Get_Pos());
       std::vector<double> values;
-      for (int i = 0; i < gs->Get_VisiblePointsCount(); ++i)
-        if (gs->Get_VisiblePoints(i).Value > 0) values.push_back(gs->Get_VisiblePoints(i).Value);
+      for (int i = 0; i < gs->Get_VisiblePointsCount(); ++i) {
+        const double value = gs->Get_VisiblePoints(i).Value;  // copied out of the packed record
+        if (value > 0) values.push_back(value);
+      }
       Put(*this, static_cast<std::int32_t>(values.size()));
       if (!values.empty()) Write(values.data(), static_cast<std::int64_t>(values.size()) * 8);
       break;
@@ -222,7 +231,7 @@ void TCache::WriteCacheData(TPrimitive* p) {
 }
 
 bool TCache::SeekInfo(int info) {
-  for (std::int64_t at = 0; at < Size(); at += LengthAt(at)) {
+  for (std::int64_t at = 0; at < Size(); at = NextBlock(at)) {
     if (HeaderAt(at)->Info == info) {
       SetPosition(at);
       return true;

@@ -59,6 +59,7 @@ private:
   // Header of the block that starts at offset; the stream's block must hold it.
   TCacheObjInfo* HeaderAt(std::int64_t offset) const;
   std::int32_t LengthAt(std::int64_t offset) const;
+  std::int64_t NextBlock(std::int64_t offset) const;  // offset of the block after the one at offset
   // Moves to the block of an Info; false when it is not cached.
   bool SeekInfo(int info);
   static TCacheObjInfo HeaderOf(TPrimitive* p);
