@@ -42,6 +42,28 @@ void InsertChains(TLayer& layer, double x0, int count) {
   for (int i = 0; i < count; ++i) AddChain(layer, {{x0 + i * 0.1, 1}, {x0 + i * 0.1 + 0.05, 2}});
 }
 
+// The committed state the commit tests start from: 20 chains.
+void CommitChains(const std::string& path) {
+  TLayer layer(path.c_str(), 0);
+  layer.BeginRedaction({0, 0, 1000, 1000}, "");
+  InsertChains(layer, 10, 20);
+  layer.ApplyRedaction();
+}
+
+// A session's work that its commit must apply whole: kRows new chains and ten committed ones
+// deleted, all written as working rows.
+void WriteSessionChanges(TLayer& layer) {
+  layer.BeginRedaction({0, 0, 1000, 1000}, "");
+  layer.Get_Database()->begin();
+  InsertChains(layer, 100, kRows);
+  TPrimitiveCH* ch = layer.Get_CH();
+  for (int info = 1; info <= 10; ++info) {
+    ch->FindRecord(info);
+    ch->DeleteRecord();
+  }
+  layer.Get_Database()->commit();
+}
+
 // The child's part: runs, then leaves without the test framework's shutdown.
 template <class F>
 pid_t Child(F&& body) {
@@ -117,26 +139,13 @@ TEST_F(MultiProcessTest, TwoSessionsInDisjointQuadsFromTwoProcesses) {
 }
 
 TEST_F(MultiProcessTest, AProcessKilledWhileCommittingLeavesTheCommittedState) {
-  {
-    TLayer layer(path_.c_str(), 0);
-    layer.BeginRedaction({0, 0, 1000, 1000}, "");
-    InsertChains(layer, 10, 20);
-    layer.ApplyRedaction();
-  }
+  CommitChains(path_);
   const auto committed = StoredRows(path_, "CH");
 
   Pipe ready, go;
   const pid_t child = Child([&] {
     TLayer layer(path_.c_str(), 1);
-    layer.BeginRedaction({0, 0, 1000, 1000}, "");
-    layer.Get_Database()->begin();
-    InsertChains(layer, 100, kRows);
-    TPrimitiveCH* ch = layer.Get_CH();
-    for (int info = 1; info <= 10; ++info) {
-      ch->FindRecord(info);
-      ch->DeleteRecord();
-    }
-    layer.Get_Database()->commit();
+    WriteSessionChanges(layer);
     ready.Send('r');
     go.Receive();
     layer.ApplyRedaction();
@@ -170,27 +179,14 @@ TEST_F(MultiProcessTest, AProcessKilledWhileCommittingLeavesTheCommittedState) {
 }
 
 TEST_F(MultiProcessTest, ACommitIsWholeWheneverItsProcessDies) {
-  {
-    TLayer layer(path_.c_str(), 0);
-    layer.BeginRedaction({0, 0, 1000, 1000}, "");
-    InsertChains(layer, 10, 20);
-    layer.ApplyRedaction();
-  }
+  CommitChains(path_);
   const auto committed = StoredRows(path_, "CH");
   // Kills spread over the few milliseconds of the commit.
   for (int delayUs = 0; delayUs <= 4000; delayUs += 250) {
     Pipe ready;
     const pid_t child = Child([&] {
       TLayer layer(path_.c_str(), 0);
-      layer.BeginRedaction({0, 0, 1000, 1000}, "");
-      layer.Get_Database()->begin();
-      InsertChains(layer, 100, kRows);
-      TPrimitiveCH* ch = layer.Get_CH();
-      for (int info = 1; info <= 10; ++info) {
-        ch->FindRecord(info);
-        ch->DeleteRecord();
-      }
-      layer.Get_Database()->commit();
+      WriteSessionChanges(layer);
       ready.Send('r');
       layer.ApplyRedaction();
       pause();
@@ -213,9 +209,6 @@ TEST_F(MultiProcessTest, ACommitIsWholeWheneverItsProcessDies) {
     // Start again from the committed state of before.
     std::filesystem::remove_all(folder_);
     CreateLayerFolder(path_);
-    TLayer layer(path_.c_str(), 0);
-    layer.BeginRedaction({0, 0, 1000, 1000}, "");
-    InsertChains(layer, 10, 20);
-    layer.ApplyRedaction();
+    CommitChains(path_);
   }
 }
