@@ -1,8 +1,16 @@
-// Chain queries: picking the nearest chain and the linear object of a chain.
+// Chain queries: picking, nearest vertex, point and line crossing, label texts, and the linear
+// object of a chain with its joined points.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "engine_fixture.h"
 #include "shapecore/chain_queries.h"
+#include "shapecore/engine_errors.h"
+#include "utils/exception.h"
 
 using namespace engine_test;
 
@@ -13,6 +21,32 @@ protected:
     EXPECT_EQ(0, CH_FindConectedCHsInt(ch_, chain, &list));
     return std::vector<unsigned>(list.Items(), list.Items() + list.Count());
   }
+  // Generates each named line without crossing and remembers its Info by name.
+  void Make(const std::vector<std::pair<std::string, std::vector<PlanePnt_st>>>& lines) {
+    for (const auto& [name, pts] : lines) {
+      std::vector<std::uint32_t> made;
+      ASSERT_EQ(0, Gen(pts, 1, false, false, &made)) << name;
+      ASSERT_EQ(1u, made.size()) << name;
+      named_[name] = static_cast<int>(made[0]);
+    }
+  }
+  // The points in local grid coordinates.
+  static std::vector<std::pair<double, double>> Local(const PlanePnt_st* p, int n) {
+    std::vector<std::pair<double, double>> out;
+    for (int i = 0; i < n; ++i)
+      out.emplace_back(std::round((p[i].x - X0) * 1e6) / 1e6, std::round((p[i].y - Y0) * 1e6) / 1e6);
+    return out;
+  }
+  std::vector<std::pair<double, double>> Joined(const std::vector<std::string>& names) {
+    TLocalArray<unsigned int, 0> list, infos;
+    for (const std::string& n : names) list.Add(static_cast<unsigned>(named_.at(n)));
+    infos.Add(99);
+    TLocalArray<PlanePnt_st, 0> points;
+    CH_ConectedCHsPnts(ch_, &list, &points, &infos);
+    EXPECT_EQ(0, infos.Count());
+    return Local(points.Items(), points.Count());
+  }
+  std::map<std::string, int> named_;
 };
 
 TEST_F(QueryTest, FindTakesTheNearestChainAndTheFirstOfEquals) {
@@ -31,9 +65,11 @@ TEST_F(QueryTest, FindTakesTheNearestChainAndTheFirstOfEquals) {
     PlanePnt_st foot;
     std::uint32_t segment;
     std::uint8_t mode;
-    EXPECT_EQ(c.code, CH_Find(ch_, &at, 1.0, nullptr, &info, &foot, &segment, &mode));
+    EXPECT_EQ(c.code, CH_Find(ch_, &at, 1.0, nullptr, &info, &foot, &segment, &mode, nullptr));
     EXPECT_EQ(c.chain < 0 ? 0 : chains[c.chain].Info, info);
-    if (c.code == 0) EXPECT_EQ(info, ch_->Get_Info());
+    if (c.code == 0) {
+      EXPECT_EQ(info, ch_->Get_Info());
+    }
   }
 }
 
@@ -59,4 +95,112 @@ TEST_F(QueryTest, LinearObjectRunsThroughTwoChainNodesOfOneClass) {
   TLocalArray<unsigned int, 0> three;
   for (int i = 0; i < 3; ++i) three.Add(static_cast<unsigned>(ring[i].Info));
   EXPECT_EQ(4, CH_ConectedCHsNumPnts(ch_, &three));
+}
+
+TEST_F(QueryTest, JoinedPointsFollowThePathAndStopWhereItBreaks) {
+  Make({{"A", {P(0, 0), P(10, 0)}},
+        {"B", {P(20, 0), P(10, 0)}},
+        {"C", {P(20, 0), P(20, 10)}},
+        {"D", {P(50, 50), P(60, 50)}},
+        // Two loops at the far end of C, each stored against the way the join turns into it.
+        {"L1", {P(20, 10), P(25, 15), P(15, 15), P(20, 10)}},
+        {"L2", {P(20, 10), P(13, 15), P(24, 13), P(20, 10)}}});
+  using Pts = std::vector<std::pair<double, double>>;
+  const Pts abc{{0, 0}, {10, 0}, {20, 0}, {20, 10}};
+  struct Case {
+    std::vector<std::string> chains;
+    Pts points;
+  } cases[] = {
+      {{"A"}, {{0, 0}, {10, 0}}},
+      {{"A", "B", "C"}, abc},
+      {{"B", "A"}, {{20, 0}, {10, 0}, {0, 0}}},
+      {{"C", "B", "A"}, {{20, 10}, {20, 0}, {10, 0}, {0, 0}}},
+      {{"A", "D"}, {}},
+      {{"A", "B", "D", "C"}, {{0, 0}, {10, 0}, {20, 0}}},
+      {{"A", "B", "C", "L1"}, {{0, 0}, {10, 0}, {20, 0}, {20, 10}, {25, 15}, {15, 15}, {20, 10}}},
+      {{"A", "B", "C", "L2"}, {{0, 0}, {10, 0}, {20, 0}, {20, 10}, {24, 13}, {13, 15}, {20, 10}}},
+      // A loop away from the join's end would leave a gap: the join stops before it.
+      {{"A", "B", "L1", "C"}, {{0, 0}, {10, 0}, {20, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.chains));
+    EXPECT_EQ(c.points, Joined(c.chains));
+  }
+}
+
+TEST_F(QueryTest, JoinedPointsOfAMissingChainRaise) {
+  Make({{"A", {P(0, 0), P(10, 0)}}});
+  TLocalArray<unsigned int, 0> list, infos;
+  list.Add(static_cast<unsigned>(named_["A"]));
+  list.Add(static_cast<unsigned>(named_["A"] + 100));
+  TLocalArray<PlanePnt_st, 0> points;
+  try {
+    CH_ConectedCHsPnts(ch_, &list, &points, &infos);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(engine_error::kMissingRecord, e.HelpContext());
+  }
+}
+
+TEST_F(QueryTest, PickedLinearObject) {
+  Make({{"S", {P(0, 0), P(10, 0)}}, {"T", {P(10, 0), P(20, 0)}}, {"U", {P(20, 0), P(20, 10)}}});
+  struct Case {
+    PlanePnt_st at;
+    int result;
+    std::vector<std::string> chains;
+  } cases[] = {{P(15, 0.1), 0, {"S", "T", "U"}}, {P(15, 5), 1, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    TLocalArray<unsigned int, 0> list;
+    int code = -1;
+    EXPECT_EQ(c.result, CH_FindConectedCHs(ch_, &c.at, 0.5, nullptr, &list, &code));
+    std::vector<unsigned> expected;
+    for (const std::string& n : c.chains) expected.push_back(static_cast<unsigned>(named_[n]));
+    EXPECT_EQ(expected, std::vector<unsigned>(list.Items(), list.Items() + list.Count()));
+    EXPECT_EQ(c.result == 0 ? 0 : -1, code);
+  }
+}
+
+TEST_F(QueryTest, StraightLineMeetsTheNearestChainBeyondItsPoint) {
+  // Two walls across the ray from (0,0) through (5,0); the far one starts on the ray.
+  Make({{"X", {P(10, -5), P(10, 5)}},
+        {"Y", {P(20, 0), P(20, 5), P(25, 5)}},
+        {"Z", {P(-10, -5), P(-10, 5)}}});
+  const PlanePnt_st a = P(0, 0), b = P(5, 0);
+  TUWindow all, onlyX;
+  all = {X0 - 100, Y0 - 100, X0 + 100, Y0 + 100};
+  onlyX = {X0 + 8, Y0 - 1, X0 + 12, Y0 + 1};
+  struct Case {
+    const TUWindow* window;
+    std::string excluded, chain;
+    double x, distance;
+    std::uint8_t atVertex;
+  } cases[] = {
+      {&all, "", "X", 10, 5, 0},
+      {&all, "X", "Y", 20, 15, 1},
+      {&onlyX, "X", "", 0, 0, 0},  // the only chain crossed is the excluded one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.excluded + "->" + c.chain);
+    std::int32_t info = -1, zero = -1;
+    std::uint32_t segment = 9;
+    PlanePnt_st crossing{};
+    double distance = -1;
+    std::uint8_t atVertex = 9;
+    const int code =
+        CH_StraightPnt(ch_, c.window, c.excluded.empty() ? 0 : named_[c.excluded], &a, &b, nullptr,
+                       0.001, &info, &segment, &crossing, &zero, &distance, &atVertex);
+    if (c.chain.empty()) {
+      EXPECT_EQ(engine_error::kFailed, code);
+      continue;
+    }
+    ASSERT_EQ(0, code);
+    EXPECT_EQ(named_[c.chain], info);
+    EXPECT_EQ(0u, segment);
+    EXPECT_EQ(0, zero);
+    EXPECT_NEAR(X0 + c.x, crossing.x, 1e-6);
+    EXPECT_NEAR(Y0, crossing.y, 1e-6);
+    EXPECT_NEAR(c.distance, distance, 1e-6);
+    EXPECT_EQ(c.atVertex, atVertex);
+  }
 }
