@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -202,5 +203,161 @@ TEST_F(QueryTest, StraightLineMeetsTheNearestChainBeyondItsPoint) {
     EXPECT_NEAR(Y0, crossing.y, 1e-6);
     EXPECT_NEAR(c.distance, distance, 1e-6);
     EXPECT_EQ(c.atVertex, atVertex);
+  }
+}
+
+TEST_F(QueryTest, FindWithAHitListAppendsNearestFirstAndKeepsTiesInSearchOrder) {
+  layer_->LID = 3;
+  Make({{"A", {P(0, 0.5), P(20, 0.5)}},
+        {"B", {P(0, 0.2), P(10, 0.2)}},
+        {"C", {P(0, -0.5), P(20, -0.5)}},
+        {"D", {P(0, 3), P(20, 3)}}});
+  const auto pick = [&](PlanePnt_st at, TLocalArray<TPrimInfo, 0>* hits) {
+    std::int32_t info = 0;
+    PlanePnt_st foot;
+    std::uint32_t segment;
+    std::uint8_t mode;
+    EXPECT_EQ(0, CH_Find(ch_, &at, 1.0, nullptr, &info, &foot, &segment, &mode, hits));
+    return info;
+  };
+  // A and C lie equally far from (15, 0): the first found wins, and it stays first in the hits.
+  const int first = pick(P(15, 0), nullptr);
+  ASSERT_TRUE(first == named_["A"] || first == named_["C"]);
+  const int second = first == named_["A"] ? named_["C"] : named_["A"];
+  TLocalArray<TPrimInfo, 0> hits;
+  hits.Add({7, 5, 42});
+  EXPECT_EQ(named_["B"], pick(P(5, 0), &hits));
+  ASSERT_EQ(4, hits.Count());
+  EXPECT_EQ(42, hits[0].Info);
+  const int expected[] = {named_["B"], first, second};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(3, hits[i + 1].LayerId);
+    EXPECT_EQ(1, hits[i + 1].Kind);
+    EXPECT_EQ(expected[i], hits[i + 1].Info) << i;
+  }
+  // The table stays where the search ended, not on the nearest chain.
+  EXPECT_NE(named_["B"], ch_->Get_Info());
+}
+
+TEST_F(QueryTest, ClosestVertexIsNotLimitedByEps) {
+  Make({{"A", {P(0, 0), P(10, 0), P(10, 10)}}, {"B", {P(30, 0), P(40, 0)}}});
+  ASSERT_EQ(0, Gen({P(0, 20), P(9, 9)}, 1, false, false, nullptr, nullptr, 2));
+  const int hiddenChain = Chains().back().Info;
+  TBits hideClass2(3, false);
+  hideClass2[2] = true;
+  const TUWindow all{X0 - 100, Y0 - 100, X0 + 100, Y0 + 100};
+  const TUWindow empty{X0 + 100, Y0 + 100, X0 + 200, Y0 + 200};
+  struct Case {
+    const TUWindow* window;
+    PlanePnt_st at;
+    double eps;
+    const TBits* hidden;
+    int result;
+    int chain;
+    std::uint32_t vertex;
+  } cases[] = {
+      {&all, P(9, 8), 1e-9, nullptr, 0, hiddenChain, 1},
+      {&all, P(9, 8), 1e-9, &hideClass2, 0, named_["A"], 2},
+      {&all, P(9, 8), 100, &hideClass2, 0, named_["A"], 2},
+      {&all, P(33, 1), 1e-9, nullptr, 0, named_["B"], 0},
+      {&empty, P(150, 150), 100, nullptr, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chain);
+    std::int32_t info = 0, zero = -1;
+    std::uint32_t vertex = 9;
+    PlanePnt_st at{};
+    double distance = 0;
+    EXPECT_EQ(c.result, CH_ClosestVertex(ch_, c.window, &c.at, c.hidden, c.eps, &info, &vertex,
+                                         &at, &zero, &distance));
+    if (c.result == 1) {
+      EXPECT_EQ(std::numeric_limits<double>::max(), distance);
+      continue;
+    }
+    EXPECT_EQ(c.chain, info);
+    EXPECT_EQ(c.vertex, vertex);
+    EXPECT_EQ(0, zero);
+    const TChainRow row = Chain(c.chain);
+    EXPECT_EQ(row.Points[c.vertex].x, at.x);
+    EXPECT_EQ(row.Points[c.vertex].y, at.y);
+    EXPECT_NEAR(std::hypot(at.x - c.at.x, at.y - c.at.y), distance, 1e-9);
+  }
+}
+
+TEST_F(QueryTest, ClosestPointGivesTheFootAndWhereOnTheSegmentItFalls) {
+  Make({{"A", {P(0, 0), P(10, 0), P(10, 10)}}, {"B", {P(30, 0), P(40, 0)}}});
+  const TUWindow all{X0 - 100, Y0 - 100, X0 + 100, Y0 + 100};
+  struct Case {
+    PlanePnt_st at;
+    std::string chain;
+    std::uint32_t segment;
+    PlanePnt_st foot;
+    std::uint8_t mode;  // 0 inside the segment, 1 at its start, 2 at its end
+  } cases[] = {
+      {P(4, 3), "A", 0, P(4, 0), 0},
+      {P(12, 6), "A", 1, P(10, 6), 0},
+      {P(-3, -4), "A", 0, P(0, 0), 1},
+      {P(45, 1), "B", 0, P(40, 0), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at.x - X0);
+    std::int32_t info = 0, zero = -1;
+    std::uint32_t segment = 9;
+    PlanePnt_st foot{};
+    double distance = 0;
+    std::uint8_t mode = 9;
+    ASSERT_EQ(0, CH_ClosestPnt(ch_, &all, &c.at, nullptr, 0, &info, &segment, &foot, &zero,
+                               &distance, &mode));
+    EXPECT_EQ(named_[c.chain], info);
+    EXPECT_EQ(c.segment, segment);
+    EXPECT_NEAR(c.foot.x, foot.x, 1e-6);
+    EXPECT_NEAR(c.foot.y, foot.y, 1e-6);
+    EXPECT_NEAR(std::hypot(c.foot.x - c.at.x, c.foot.y - c.at.y), distance, 1e-6);
+    EXPECT_EQ(c.mode, mode);
+    EXPECT_EQ(0, zero);
+  }
+  const TUWindow empty{X0 + 100, Y0 + 100, X0 + 200, Y0 + 200};
+  const PlanePnt_st far = P(150, 150);
+  std::int32_t info, zero;
+  std::uint32_t segment;
+  PlanePnt_st foot;
+  double distance = 0;
+  std::uint8_t mode;
+  EXPECT_EQ(1, CH_ClosestPnt(ch_, &empty, &far, nullptr, 0, &info, &segment, &foot, &zero,
+                             &distance, &mode));
+}
+
+TEST_F(QueryTest, WindowAnchorAndLabelTexts) {
+  Make({{"A", {P(3, 4), P(-2, 7), P(5, 1)}}, {"L", {P(0, 0), P(7.5, 10)}}});
+  ch_->FindRecord(named_["A"]);
+  TUWindow w;
+  CH_GetWindow(&w, ch_);
+  EXPECT_EQ(X0 - 2, w.XMin);
+  EXPECT_EQ(Y0 + 1, w.YMin);
+  EXPECT_EQ(X0 + 5, w.XMax);
+  EXPECT_EQ(Y0 + 7, w.YMax);
+  PlanePnt_st anchor;
+  CH_GetLBcoords(&anchor, ch_);
+  EXPECT_EQ(X0 + 3, anchor.x);
+  EXPECT_EQ(Y0 + 4, anchor.y);
+
+  std::uint8_t count = 0;
+  const TLBtypeInfo* table = nullptr;
+  CH_LBtypesInfo(&count, &table);
+  ASSERT_EQ(4, count);
+  const char* names[] = {"Line number", "Line user number", "Length (m)", "Length (sm)"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(i + 1, table[i].Code);
+    EXPECT_STREQ(names[i], table[i].Name);
+  }
+
+  ch_->FindRecord(named_["L"]);  // 12.5 m long
+  const std::string info = std::to_string(named_["L"]);
+  const std::pair<int, std::string> texts[] = {
+      {0, info}, {1, info}, {2, ""}, {3, "12.50 m"}, {4, "1250.00 cm"}, {5, ""}, {255, ""}};
+  for (const auto& [type, text] : texts) {
+    std::string out = "stale";
+    CH_GenLBString(ch_, static_cast<std::uint8_t>(type), out);
+    EXPECT_EQ(text, out) << type;
   }
 }
