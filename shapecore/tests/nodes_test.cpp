@@ -1,0 +1,141 @@
+// Node sweeps: which nodes a window join takes, that its joins survive a cancelled redaction, and
+// how node operations answer an exception that carries no code.
+#include <gtest/gtest.h>
+
+#include "shapecore/engine_errors.h"
+#include "shapecore/nodes.h"
+#include "shapecore/tests/engine_fixture.h"
+#include "utils/exception.h"
+
+namespace {
+
+using namespace engine_test;
+
+class NodesTest : public EngineFixture {
+protected:
+  // Two chains meeting at (10, 0), three at (20, 5).
+  void MakeNetwork() {
+    ASSERT_EQ(0, Gen({P(0, 0), P(10, 0)}));
+    ASSERT_EQ(0, Gen({P(10, 0), P(20, 5)}));
+    ASSERT_EQ(0, Gen({P(20, 5), P(30, 0)}));
+    ASSERT_EQ(0, Gen({P(20, 5), P(20, 20)}));
+  }
+  static TUWindow Window(double x0, double y0, double x1, double y1) {
+    return {X0 + x0, Y0 + y0, X0 + x1, Y0 + y1};
+  }
+  // A fresh layer for each case of a table.
+  void Fresh() {
+    TearDown();
+    SetUp();
+  }
+  int JoinAt(double x, double y) {
+    int node = 0, joined = 0;
+    const TUPoint at{X0 + x, Y0 + y};
+    EXPECT_EQ(0, ND_Find(layer_->Get_ND(), &at, kEps, nullptr, &node));
+    return ND_JoinCHs(layer_->Get_ND(), node, &joined);
+  }
+};
+
+TEST_F(NodesTest, QuadJoinTakesTheTwoChainNodesOfTheWindowThatAreNotHidden) {
+  const TBits twoChainNodesHidden{false, false, true};
+  struct Case {
+    const char* name;
+    TUWindow window;
+    const TBits* hidden;
+    bool joined;
+  } cases[] = {
+      {"whole network", Window(-1, -1, 40, 30), nullptr, true},
+      {"window beside the two-chain node", Window(15, -1, 40, 30), nullptr, false},
+      {"two-chain nodes hidden", Window(-1, -1, 40, 30), &twoChainNodesHidden, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    MakeNetwork();
+    const TStored before = Stored();
+    EXPECT_EQ(0, ND_QuadJoinCHs(layer_->Get_ND(), &c.window, c.hidden));
+    EXPECT_EQ(0, layer_->DirectWrite);
+    if (!c.joined) {
+      EXPECT_EQ(before, Stored());
+    } else {
+      const auto chains = Chains();
+      ASSERT_EQ(3u, chains.size());
+      const auto nodes = Nodes();
+      EXPECT_EQ(nullptr, NodeAt(nodes, 10, 0));
+      ASSERT_NE(nullptr, NodeAt(nodes, 20, 5));
+      EXPECT_EQ(3u, NodeAt(nodes, 20, 5)->Chains.size());
+      const auto joined = std::find_if(chains.begin(), chains.end(),
+                                       [](const TChainRow& r) { return r.Points.size() == 3; });
+      ASSERT_NE(chains.end(), joined);
+      EXPECT_TRUE(SamePoint(joined->Points[1], {X0 + 10, Y0}, 1e-9));
+    }
+  }
+}
+
+TEST_F(NodesTest, SweptJoinsStayWhenTheRedactionIsCancelledSingleJoinsDoNot) {
+  for (const bool sweep : {true, false}) {
+    SCOPED_TRACE(sweep ? "window sweep" : "single join");
+    Fresh();
+    ASSERT_EQ(0, Gen({P(0, 0), P(10, 0)}));
+    ASSERT_EQ(0, Gen({P(10, 0), P(20, 5)}));
+    layer_->ApplyRedaction();
+    layer_->BeginRedaction(kQuad, "");
+    const TUWindow all = Window(-1, -1, 30, 30);
+    ASSERT_EQ(0, sweep ? ND_QuadJoinCHs(layer_->Get_ND(), &all, nullptr) : JoinAt(10, 0));
+    ASSERT_EQ(1u, Chains().size());
+    layer_->CancelRedaction();
+    const auto chains = Chains();
+    const auto nodes = Nodes();
+    if (sweep) {
+      ASSERT_EQ(1u, chains.size());
+      EXPECT_EQ(3u, chains[0].Points.size());
+      EXPECT_EQ(nullptr, NodeAt(nodes, 10, 0));
+    } else {
+      EXPECT_EQ(2u, chains.size());
+      ASSERT_NE(nullptr, NodeAt(nodes, 10, 0));
+      EXPECT_EQ(2u, NodeAt(nodes, 10, 0)->Chains.size());
+    }
+  }
+}
+
+// The map's delete notification fails without a code when one of the chains is deleted.
+class FailingDelete {
+public:
+  explicit FailingDelete(TLayer& layer, int chain) {
+    layer.OnDeletePrimitive = [chain](int, int kind, int info) {
+      if (kind == 1 && (chain == 0 || info == chain)) throw Exception("");
+    };
+  }
+};
+
+TEST_F(NodesTest, ACodelessFailureGivesTheSystemErrorAndLeavesTheLayerAsBefore) {
+  MakeNetwork();
+  const TStored before = Stored();
+  FailingDelete failing(*layer_, 0);
+  EXPECT_EQ(engine_error::kSystem, JoinAt(10, 0));
+  EXPECT_EQ(before, Stored());
+  const TUWindow all = Window(-1, -1, 40, 30);
+  EXPECT_EQ(engine_error::kSystem, ND_QuadJoinCHs(layer_->Get_ND(), &all, nullptr));
+  EXPECT_EQ(0, layer_->DirectWrite);
+  // Nothing undoes rows written under DirectWrite, so the failed join must not be half done.
+  EXPECT_EQ(before, Stored());
+}
+
+TEST_F(NodesTest, ASweepEndedByAFailureKeepsTheJoinsMadeBeforeIt) {
+  ASSERT_EQ(0, Gen({P(0, 0), P(10, 0)}));
+  ASSERT_EQ(0, Gen({P(10, 0), P(20, 0)}));
+  std::vector<std::uint32_t> made;
+  // The sweep meets the nodes in the order of their x.
+  ASSERT_EQ(0, Gen({P(40, 0), P(50, 0)}, 1, true, false, &made));
+  ASSERT_EQ(0, Gen({P(50, 0), P(60, 0)}));
+  FailingDelete failing(*layer_, static_cast<int>(made.at(0)));
+  const TUWindow all = Window(-1, -1, 70, 10);
+  EXPECT_EQ(engine_error::kSystem, ND_QuadJoinCHs(layer_->Get_ND(), &all, nullptr));
+  const auto nodes = Nodes();
+  EXPECT_EQ(nullptr, NodeAt(nodes, 10, 0));
+  ASSERT_NE(nullptr, NodeAt(nodes, 50, 0));
+  EXPECT_EQ(2u, NodeAt(nodes, 50, 0)->Chains.size());
+  EXPECT_EQ(3u, Chains().size());
+}
+
+}  // namespace
