@@ -60,11 +60,16 @@ int SetSidePG(TPrimitiveCH* ch, int info, std::uint8_t polygonClass, std::int32_
 void RegenerateChain(TPrimitiveCH& ch, TPointList points, TLocalArray<unsigned int, 0>* out) {
   const TChainRow row = ReadChainRow(ch);
   DeleteChain(ch);
+  ToList(ReinsertChain(ch, row, std::move(points)), out);
+}
+
+std::vector<std::uint32_t> ReinsertChain(TPrimitiveCH& ch, const TChainRow& old,
+                                        TPointList points) {
   std::vector<std::uint32_t> made;
-  GenerateChain(ch, row.UserIndex, row.Type, std::move(points), true, true,
+  GenerateChain(ch, old.UserIndex, old.Type, std::move(points), true, true,
                 ch.Layer->Get_DistanceEps(), made);
-  NotifySplit(*ch.Layer, row.Info, std::vector<int>(made.begin(), made.end()));
-  ToList(made, out);
+  NotifySplit(*ch.Layer, old.Info, std::vector<int>(made.begin(), made.end()));
+  return made;
 }
 
 int CH_Delete(TPrimitiveCH* ch) {
