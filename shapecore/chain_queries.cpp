@@ -3,7 +3,6 @@
 #include "shapecore/chain_queries.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdio>
 #include <limits>
 #include <numbers>

@@ -48,7 +48,7 @@ int CH_ClosestVertex(TPrimitiveCH* ch, const TUWindow* window, const PlanePnt_st
 int CH_ClosestPnt(TPrimitiveCH* ch, const TUWindow* window, const PlanePnt_st* point,
                   const TBits* hidden, double unused, std::int32_t* info, std::uint32_t* segment,
                   PlanePnt_st* foot, std::int32_t* zero, double* distance, std::uint8_t* mode);
-// The crossing nearest to b of the line from a through b (on at or beyond b) with the chains of
+// The crossing nearest to b of the line from a through b, met at or beyond b, with the chains of
 // the window but the excluded one; 0 when found, 20520 when none.
 int CH_StraightPnt(TPrimitiveCH* ch, const TUWindow* window, std::int32_t excluded,
                    const PlanePnt_st* a, const PlanePnt_st* b, const TBits* hidden, double eps,

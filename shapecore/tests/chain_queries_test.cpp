@@ -163,14 +163,14 @@ TEST_F(QueryTest, PickedLinearObject) {
 }
 
 TEST_F(QueryTest, StraightLineMeetsTheNearestChainBeyondItsPoint) {
-  // Two walls across the ray from (0,0) through (5,0); the far one starts on the ray.
+  // Two walls across the line from (0,0) through (5,0), the far one starting on it, and a nearer
+  // wall behind the first point, which the line does not reach.
   Make({{"X", {P(10, -5), P(10, 5)}},
         {"Y", {P(20, 0), P(20, 5), P(25, 5)}},
-        {"Z", {P(-10, -5), P(-10, 5)}}});
+        {"Z", {P(-4, -5), P(-4, 5)}}});
   const PlanePnt_st a = P(0, 0), b = P(5, 0);
-  TUWindow all, onlyX;
-  all = {X0 - 100, Y0 - 100, X0 + 100, Y0 + 100};
-  onlyX = {X0 + 8, Y0 - 1, X0 + 12, Y0 + 1};
+  const TUWindow all{X0 - 100, Y0 - 100, X0 + 100, Y0 + 100};
+  const TUWindow onlyX{X0 + 8, Y0 - 1, X0 + 12, Y0 + 1};
   struct Case {
     const TUWindow* window;
     std::string excluded, chain;
