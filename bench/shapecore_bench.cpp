@@ -1,8 +1,9 @@
-// The GIS object engine on a grid of parcels (22 x 22: 1012 chains; 100 x 100: 20 200 chains) generated into an empty
-// layer (each edge of the grid one line, as an import brings them), then every parcel formed from
-// its marker; beside it GEOS polygonizing the same noded lines. Counters: the time per chain of
-// CH_Generate over the first and the last 1000 chains, forming time, GEOS time, their ratio
-// (above 1: forming is faster) and the peak resident memory of the process.
+// The GIS object engine on a grid of parcels (22 x 22: 1012 chains; 100 x 100: 20 200 chains)
+// generated into an empty layer (each edge of the grid one line, as an import brings them), then
+// every parcel formed from its marker in one window run; in the same run GEOS polygonizes the same
+// noded lines. Counters: the time per chain of CH_Generate (all chains, the first and the last
+// 1000), the walk alone (graph loaded and every ring traced, nothing written), the whole window
+// run, GEOS, their ratios (above 1: forming is faster) and the peak resident memory.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 #include <sys/resource.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "layerstore/layer.h"
@@ -19,7 +21,9 @@
 #include "layerstore/user_objects.h"
 #include "platform/db/database.h"
 #include "shapecore/chain_generate.h"
+#include "shapecore/chain_graph.h"
 #include "shapecore/polygon_forming.h"
+#include "shapecore/ring_tracer.h"
 
 namespace {
 
@@ -42,12 +46,51 @@ std::vector<std::vector<PlanePnt_st>> GridLines(int side) {
   return lines;
 }
 
+// Milliseconds GEOS takes to polygonize the lines; the polygon count in `polygons`.
+double GeosPolygonize(const std::vector<std::vector<PlanePnt_st>>& lines, int& polygons) {
+  GEOSContextHandle_t ctx = GEOS_init_r();
+  std::vector<GEOSGeometry*> geoms;
+  geoms.reserve(lines.size());
+  for (const auto& l : lines) {
+    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, static_cast<unsigned>(l.size()), 2);
+    for (unsigned i = 0; i < l.size(); ++i) GEOSCoordSeq_setXY_r(ctx, seq, i, l[i].x, l[i].y);
+    geoms.push_back(GEOSGeom_createLineString_r(ctx, seq));
+  }
+  const auto started = Clock::now();
+  GEOSGeometry* result = GEOSPolygonize_r(ctx, geoms.data(), static_cast<unsigned>(geoms.size()));
+  const double ms = Seconds(started) * 1e3;
+  polygons = GEOSGetNumGeometries_r(ctx, result);
+  GEOSGeom_destroy_r(ctx, result);
+  for (GEOSGeometry* g : geoms) GEOSGeom_destroy_r(ctx, g);
+  GEOS_finish_r(ctx);
+  return ms;
+}
+
+// Milliseconds to load the graph of the window and trace every marker, taking the sides in memory.
+double WalkOnly(TLayer& layer, const std::vector<TUPoint>& markers, const TUWindow& window,
+                int& rings) {
+  const auto started = Clock::now();
+  TChainGraph graph(layer);
+  graph.Preload(window);
+  rings = 0;
+  for (const TUPoint& at : markers) {
+    TRingTracer tracer(graph, 0);
+    if (!tracer.Trace(at)) continue;
+    ++rings;
+    for (std::size_t i = 0; i < tracer.Ring.size(); ++i)
+      graph.TakeSide(tracer.Ring[i], 0, tracer.Flags[i] == 1, 1);
+  }
+  return Seconds(started) * 1e3;
+}
+
 // range(0): parcels along a side of the grid.
 void BM_GenerateAndForm(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   const auto lines = GridLines(side);
   for (auto _ : state) {
-    const auto folder = std::filesystem::temp_directory_path() / "shapecore-bench";
+    // Of this process alone: another run of the benchmark may be working beside it.
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("shapecore-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     const std::string path = folder.string() + "/";
     const double extent = side * kCell;
@@ -64,8 +107,9 @@ void BM_GenerateAndForm(benchmark::State& state) {
       TPrimitiveCH* ch = layer.Get_CH();
       const std::size_t n = lines.size();
       const std::size_t probe = std::min<std::size_t>(1000, n);
-      double first = 0, last = 0;
-      auto started = Clock::now();
+      double first = 0;
+      const auto began = Clock::now();
+      auto started = began;
       for (std::size_t i = 0; i < n; ++i) {
         if (i == n - probe) started = Clock::now();
         std::uint32_t* made = nullptr;
@@ -73,10 +117,11 @@ void BM_GenerateAndForm(benchmark::State& state) {
         if (CH_Generate(ch, 1, 1, lines[i].data(), nullptr, 2, true, false, 0.001, &made, &count))
           state.SkipWithError("CH_Generate failed");
         delete[] made;
-        if (i == probe - 1) first = Seconds(started);
+        if (i == probe - 1) first = Seconds(began);
       }
-      last = Seconds(started);
+      const double last = Seconds(started), all = Seconds(began);
       TPrimitivePG* pg = layer.Get_PG();
+      std::vector<TUPoint> markers;
       for (int r = 0; r < side; ++r)
         for (int c = 0; c < side; ++c) {
           pg->InsertRecord();
@@ -84,16 +129,28 @@ void BM_GenerateAndForm(benchmark::State& state) {
           pg->Set_Pos(at);
           pg->Set_Window({at.x, at.y, at.x, at.y});
           pg->PostRecord(true, true);
+          markers.push_back(at);
         }
+      const TUWindow window{X0 - 1, Y0 - 1, X0 + extent + 1, Y0 + extent + 1};
+      int rings = 0;
+      const double walk = WalkOnly(layer, markers, window, rings);
       started = Clock::now();
-      if (PG_QuadForming(pg, {X0 - 1, Y0 - 1, X0 + extent + 1, Y0 + extent + 1}, nullptr, {}))
-        state.SkipWithError("PG_QuadForming failed");
-      const double forming = Seconds(started);
+      if (PG_QuadForming(pg, window, nullptr, {})) state.SkipWithError("PG_QuadForming failed");
+      const double forming = Seconds(started) * 1e3;
       layer.Get_Database()->commit();
+      int polygons = 0;
+      const double geos = GeosPolygonize(lines, polygons);
+      if (rings != side * side || polygons != side * side)
+        state.SkipWithError("not every parcel was found");
       state.counters["chains"] = static_cast<double>(n);
-      state.counters["us_per_chain_first_1000"] = first * 1e6 / probe;
-      state.counters["us_per_chain_last_1000"] = last * 1e6 / probe;
-      state.counters["forming_ms"] = forming * 1e3;
+      state.counters["us_per_chain"] = all * 1e6 / static_cast<double>(n);
+      state.counters["us_per_chain_first_1000"] = first * 1e6 / static_cast<double>(probe);
+      state.counters["us_per_chain_last_1000"] = last * 1e6 / static_cast<double>(probe);
+      state.counters["walk_ms"] = walk;
+      state.counters["forming_ms"] = forming;
+      state.counters["geos_ms"] = geos;
+      state.counters["geos_over_walk"] = geos / walk;
+      state.counters["geos_over_forming"] = geos / forming;
       layer.CancelRedaction();
     }
     db::Database::open(path)->disconnect();
@@ -101,32 +158,9 @@ void BM_GenerateAndForm(benchmark::State& state) {
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_rss_mb"] = usage.ru_maxrss / 1024.0;
+  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_GenerateAndForm)->Arg(22)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
-
-void BM_GeosPolygonize(benchmark::State& state) {
-  const auto lines = GridLines(static_cast<int>(state.range(0)));
-  GEOSContextHandle_t ctx = GEOS_init_r();
-  for (auto _ : state) {
-    std::vector<GEOSGeometry*> geoms;
-    geoms.reserve(lines.size());
-    for (const auto& l : lines) {
-      GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, 2, 2);
-      for (unsigned i = 0; i < 2; ++i) GEOSCoordSeq_setXY_r(ctx, seq, i, l[i].x, l[i].y);
-      geoms.push_back(GEOSGeom_createLineString_r(ctx, seq));
-    }
-    const auto started = Clock::now();
-    GEOSGeometry* polygons =
-        GEOSPolygonize_r(ctx, geoms.data(), static_cast<unsigned>(geoms.size()));
-    state.counters["geos_ms"] = Seconds(started) * 1e3;
-    state.counters["polygons"] = GEOSGetNumGeometries_r(ctx, polygons);
-    GEOSGeom_destroy_r(ctx, polygons);
-    for (GEOSGeometry* g : geoms) GEOSGeom_destroy_r(ctx, g);
-  }
-  GEOS_finish_r(ctx);
-}
-BENCHMARK(BM_GeosPolygonize)->Arg(22)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

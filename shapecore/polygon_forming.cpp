@@ -1,7 +1,7 @@
 // Forming and freeing polygons, single and over a window, and the nesting bookkeeping they need.
 #include "shapecore/polygon_forming.h"
 
-#include <memory>
+#include <algorithm>
 #include <vector>
 
 #include "layerstore/find.h"
@@ -10,6 +10,7 @@
 #include "layerstore/primitive_pg.h"
 #include "shapecore/chain_delete.h"
 #include "shapecore/chain_edit.h"
+#include "shapecore/chain_graph.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/operation_scope.h"
 #include "shapecore/pulse_scope.h"
@@ -91,30 +92,43 @@ int UnformPolygon(TPrimitivePG* pg, int keep) {
   });
 }
 
-std::vector<int> PolygonsIn(TPrimitivePG* pg, const TUWindow& window, int mode,
-                            const TBits* filter) {
-  std::vector<int> infos;
+// A polygon of a window run as the search met it.
+struct TRunPolygon {
+  int Info, Type;
+  TUPoint Pos;
+  TUWindow Window;
+  bool Formed;
+  int Refusal;  // what a change of its row would raise, 0 for none
+};
+
+std::vector<TRunPolygon> PolygonsIn(TPrimitivePG* pg, const TUWindow& window, int mode,
+                                    const TBits* filter) {
+  std::vector<TRunPolygon> found;
   TFind find;
   for (bool hit = find.FindFirst(pg, window, mode, nullptr); hit; hit = find.FindNext()) {
     const int ui = pg->Get_UserIndex();
     if (filter && (ui < 0 || ui >= static_cast<int>(filter->size()) || !(*filter)[ui])) continue;
-    infos.push_back(pg->Get_Info());
+    found.push_back({pg->Get_Info(), pg->Get_PGType(), pg->Get_Pos(), pg->Get_Window(),
+                     pg->Get_IsFormed(),
+                     ModifyRefusal(*pg->Layer, pg->Get_RID(), pg->Get_DeathHSinfo(),
+                                   pg->Get_PrimKey())});
   }
-  return infos;
+  return found;
 }
 
-// One update group over every polygon of the window; `step` forms or frees the positioned one.
+// One update group over every polygon of the window; `step` frees the positioned one.
 template <class F>
-int QuadRun(TPrimitivePG* pg, const std::vector<int>& infos, const TUWindow& window, F&& step) {
-  if (infos.empty()) return 0;
+int QuadRun(TPrimitivePG* pg, const std::vector<TRunPolygon>& polygons, const TUWindow& window,
+            F&& step) {
+  if (polygons.empty()) return 0;
   TLayer& layer = *pg->Layer;
   TPulseScope pulses(layer, 3, window);
   return RunOperation(layer, GroupRule::Always, kSystem, pg, [&] {
     int failed = 0;
-    for (int info : infos) {
-      if (!pg->FindRecord(info)) continue;
+    for (const TRunPolygon& p : polygons) {
+      if (!pg->FindRecord(p.Info)) continue;
       layer.PulseFunc(pg->Get_Window());
-      const int code = step(info);
+      const int code = step();
       if (code == kSystem) engine_error::Throw(kSystem);
       if (code != 0) ++failed;
     }
@@ -122,6 +136,111 @@ int QuadRun(TPrimitivePG* pg, const std::vector<int>& infos, const TUWindow& win
     return failed > 0 ? engine_error::kPartlyDone : 0;
   });
 }
+
+void StoreRing(TPrimitivePG* pg, const std::vector<int>& chains, double area,
+               const TUWindow& window) {
+  TLocalArray<unsigned int, 0> ring(static_cast<int32_t>(chains.size()));
+  for (int c : chains) ring.Add(static_cast<unsigned int>(c));
+  PG_SetCHs(pg, &ring, area, window);
+}
+
+// Forming every marker of a window over one preloaded graph. The walks run first, each taking its
+// sides in memory so that later walks see them; the rows are written afterwards, every polygon
+// once and every chain once with all the sides it got. A row the layer would refuse to change is
+// known from its state, so a marker fails at the same step and with the same code as when its
+// rows are written at once.
+class TWindowForming {
+public:
+  TWindowForming(TPrimitivePG* pg, std::vector<TRunPolygon> polygons)
+      : pg_(pg), layer_(*pg->Layer), graph_(layer_), polygons_(std::move(polygons)) {}
+
+  int Run(const std::function<void(TPrimitivePG*)>& notify) {
+    Preload();
+    std::vector<int> codes;
+    codes.reserve(polygons_.size());
+    for (const TRunPolygon& p : polygons_) {
+      layer_.PulseFunc(p.Window);
+      codes.push_back(Form(p));
+      if (codes.back() == kSystem) engine_error::Throw(kSystem);
+    }
+    Write();
+    if (notify)
+      for (std::size_t i = 0; i < polygons_.size(); ++i)
+        if (codes[i] == 0 && pg_->FindRecord(polygons_[i].Info)) notify(pg_);
+    layer_.PulseFunc(100);
+    return std::ranges::count(codes, 0) < static_cast<std::ptrdiff_t>(codes.size())
+               ? engine_error::kPartlyDone
+               : 0;
+  }
+
+private:
+  struct TFormed {
+    int Polygon;
+    std::vector<int> Ring;
+    double Area;
+    TUWindow Window;
+  };
+
+  // The start strips of every marker to form, and the window of the run within the layer.
+  void Preload() {
+    bool any = false;
+    TUWindow w{};
+    auto add = [&](const TUWindow& r) {
+      w = any ? TUWindow{std::min(w.XMin, r.XMin), std::min(w.YMin, r.YMin),
+                         std::max(w.XMax, r.XMax), std::max(w.YMax, r.YMax)}
+              : r;
+      any = true;
+    };
+    for (const TRunPolygon& p : polygons_)
+      if (!p.Formed) add(TRingTracer::StartStrip(graph_, p.Pos));
+    if (any) graph_.Preload(w);
+  }
+
+  int Form(const TRunPolygon& p) {
+    if (p.Formed) return 0;
+    try {
+      TRingTracer tracer(graph_, p.Type);
+      if (!tracer.Trace(p.Pos)) return engine_error::kFailed;
+      if (const int r = p.Refusal ? p.Refusal : WindowRefusal(layer_, tracer.Window)) return r;
+      formed_.push_back({p.Info, tracer.Ring, tracer.Area, tracer.Window});
+      for (std::size_t i = 0; i < tracer.Ring.size(); ++i) {
+        const TGraphChain& c = graph_.Chain(tracer.Ring[i]);
+        // The sides before a refused chain stay taken, as the polygon row does.
+        if (const int r = ModifyRefusal(layer_, c.Rid, c.DeathHS, c.Quad)) return r;
+        graph_.TakeSide(c.Info, p.Type, tracer.Flags[i] == 1, p.Info);
+      }
+      return 0;
+    } catch (const Exception& e) {
+      return e.HelpContext() != 0 ? e.HelpContext() : kSystem;
+    }
+  }
+
+  void Write() {
+    for (const TFormed& f : formed_) {
+      if (!pg_->FindRecord(f.Polygon)) engine_error::Throw(engine_error::kMissingRecord);
+      StoreRing(pg_, f.Ring, f.Area, f.Window);
+    }
+    TPrimitiveCH& ch = *layer_.Get_CH();
+    for (int info : graph_.Changed()) {
+      if (!ch.FindRecord(info)) engine_error::Throw(engine_error::kMissingRecord);
+      const TGraphChain& c = graph_.Chain(info);
+      ch.ModifyRecord();
+      try {
+        for (int t = 0; t < 6; ++t) ch.Set_ChainPGneighbours(t, c.Sides[static_cast<std::size_t>(t)]);
+        ch.PostRecord(true, true);
+      } catch (...) {
+        ch.PostRecord(false, true);
+        throw;
+      }
+    }
+  }
+
+  TPrimitivePG* pg_;
+  TLayer& layer_;
+  TChainGraph graph_;
+  std::vector<TRunPolygon> polygons_;
+  std::vector<TFormed> formed_;
+};
 
 }  // namespace
 
@@ -131,11 +250,10 @@ int PG_Form(TPrimitivePG* pg) {
   const int type = pg->Get_PGType(), info = pg->Get_Info();
   const TUPoint marker = pg->Get_Pos();
   return RunOperation(layer, GroupRule::Own, kSystem, pg, [&] {
-    TRingTracer tracer(layer, type);
+    TChainGraph graph(layer);
+    TRingTracer tracer(graph, type);
     if (!tracer.Trace(marker)) return engine_error::kFailed;
-    TLocalArray<unsigned int, 0> ring(static_cast<int32_t>(tracer.Ring.size()));
-    for (int c : tracer.Ring) ring.Add(static_cast<unsigned int>(c));
-    PG_SetCHs(pg, &ring, tracer.Area, tracer.Window);
+    StoreRing(pg, tracer.Ring, tracer.Area, tracer.Window);
     TPrimitiveCH* ch = layer.Get_CH();
     for (std::size_t i = 0; i < tracer.Ring.size(); ++i) {
       const int r = tracer.Flags[i] == 1 ? CH_SetRightPG(ch, tracer.Ring[i], type, info)
@@ -153,10 +271,12 @@ int PG_Forming(TPrimitivePG* pg, int info) {
 
 int PG_QuadForming(TPrimitivePG* pg, const TUWindow& window, const TBits* filter,
                    const std::function<void(TPrimitivePG*)>& notify) {
-  return QuadRun(pg, PolygonsIn(pg, window, kSearchInside, filter), window, [&](int info) {
-    const int code = PG_Form(pg);
-    if (code == 0 && notify && pg->FindRecord(info)) notify(pg);
-    return code;
+  std::vector<TRunPolygon> polygons = PolygonsIn(pg, window, kSearchInside, filter);
+  if (polygons.empty()) return 0;
+  TLayer& layer = *pg->Layer;
+  TPulseScope pulses(layer, 3, window);
+  return RunOperation(layer, GroupRule::Always, kSystem, pg, [&] {
+    return TWindowForming(pg, std::move(polygons)).Run(notify);
   });
 }
 
@@ -167,7 +287,7 @@ int PG_Free(TPrimitivePG* pg, int info, int keep) {
 
 int PG_QuadFree(TPrimitivePG* pg, const TUWindow& window, int mode, const TBits* filter) {
   return QuadRun(pg, PolygonsIn(pg, window, mode, filter), window,
-                 [&](int) { return UnformPolygon(pg, 0); });
+                 [&] { return UnformPolygon(pg, 0); });
 }
 
 void PG_SetCHs(TPrimitivePG* pg, const TLocalArray<unsigned int, 0>* chains, double area,

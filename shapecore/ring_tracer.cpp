@@ -5,10 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "layerstore/find.h"
-#include "layerstore/layer.h"
-#include "layerstore/primitive_nd.h"
 #include "planemath/polygon.h"
+#include "shapecore/chain_graph.h"
 #include "shapecore/engine_errors.h"
 
 namespace {
@@ -16,14 +14,6 @@ namespace {
 constexpr int kCandidates = 3;
 constexpr double kStrip = 0.001;     // half-width of the start search strip
 constexpr double kInsideTol = 0.01;  // boundary tolerance of the acceptance test
-
-// Signed area: positive for counter-clockwise points.
-double SignedArea(const std::vector<TUPoint>& p) {
-  double a = 0;
-  for (std::size_t i = 0; i + 1 < p.size(); ++i)
-    a += (p[i].x - p[0].x) * (p[i + 1].y - p[0].y) - (p[i + 1].x - p[0].x) * (p[i].y - p[0].y);
-  return a / 2;
-}
 
 // The highest crossing strictly below p of the vertical through p, and the side of the chain that
 // faces p there (1 when the segment runs from right to left).
@@ -44,55 +34,36 @@ bool DownCrossing(const std::vector<TUPoint>& q, const TUPoint& p, double& y, in
 
 }  // namespace
 
-TRingTracer::TRingTracer(TLayer& layer, int polygonType) : layer_(layer), type_(polygonType) {}
+TRingTracer::TRingTracer(TChainGraph& graph, int polygonType)
+    : graph_(graph), type_(polygonType) {}
 
-const TRingTracer::TChainData& TRingTracer::Chain(int info) {
-  auto it = chains_.find(info);
-  if (it != chains_.end()) return it->second;
-  TPrimitiveCH& ch = *layer_.Get_CH();
-  if (!ch.FindRecord(info)) engine_error::Throw(engine_error::kMissingRecord);
-  TChainData d;
-  d.Type = ch.Get_ChainType();
-  d.First = ch.Get_FirstPointNode();
-  d.Last = ch.Get_LastPointNode();
-  d.Sides = type_ >= 0 && type_ < 6 ? ch.Get_ChainPGneighbours(type_) : TNeighbourPGs{0, 0};
-  const int n = ch.Get_PointsCount();
-  if (n > 0) d.Points.assign(ch.Get_PointsPtr(), ch.Get_PointsPtr() + n);
-  d.CounterClockwise = SignedArea(d.Points) > 0;
-  return chains_.emplace(info, std::move(d)).first->second;
+TUWindow TRingTracer::StartStrip(const TChainGraph& graph, const TUPoint& p) {
+  return {p.x - kStrip, graph.StripBottom(), p.x + kStrip, p.y + kStrip};
 }
 
+bool TRingTracer::Bounds(const TGraphChain& c) const { return c.Type >= type_ && c.Type <= 5; }
+
 std::vector<TRingTracer::TCandidate> TRingTracer::FindStartChains(const TUPoint& p) {
-  const double bottom = layer_.Get_InRedaction() ? layer_.Get_RedactionQuad().YMin
-                                                 : layer_.Get_Window().YMin;
-  TPrimitiveCH& ch = *layer_.Get_CH();
   std::vector<TCandidate> kept;
-  std::vector<TUPoint> points;
-  TFind find;
-  for (bool hit = find.FindFirst(&ch, {p.x - kStrip, bottom, p.x + kStrip, p.y + kStrip}, 0, nullptr);
-       hit; hit = find.FindNext()) {
-    const int type = ch.Get_ChainType(), n = ch.Get_PointsCount();
-    if (type < type_ || type > 5 || n < 2) continue;
-    points.assign(ch.Get_PointsPtr(), ch.Get_PointsPtr() + n);
+  graph_.ChainsMeeting(StartStrip(graph_, p), hits_);
+  for (const TGraphChain* c : hits_) {
+    if (!Bounds(*c) || c->Points.size() < 2) continue;
     double y = 0;
     int side = 0;
-    if (!DownCrossing(points, p, y, side)) continue;
-    const TNeighbourPGs sides = ch.Get_ChainPGneighbours(type_);
+    if (!DownCrossing(c->Points, p, y, side)) continue;
+    const TNeighbourPGs& sides = c->Sides[static_cast<std::size_t>(type_)];
     if ((side == 1 ? sides.Right : sides.Left) != 0) continue;
     // Nearest first; of equal crossings the one found first stays first.
     const auto at =
         std::find_if(kept.begin(), kept.end(), [&](const TCandidate& k) { return k.Y < y; });
-    kept.insert(at, {ch.Get_Info(), y, side});
+    kept.insert(at, {c->Info, y, side});
     if (kept.size() > kCandidates) kept.pop_back();
   }
   return kept;
 }
 
 int TRingTracer::NextChainAtNode(int node, int arriving) {
-  TPrimitiveND& nd = *layer_.Get_ND();
-  if (!nd.FindRecord(node)) engine_error::Throw(engine_error::kMissingRecord);
-  const int n = nd.Get_ChainsCount();
-  const std::vector<TChainInfo> items(nd.Get_ChainsPtr(), nd.Get_ChainsPtr() + n);
+  const std::vector<TChainInfo>& items = graph_.NodeChains(node);
   const auto k = std::find_if(items.begin(), items.end(),
                               [&](const TChainInfo& c) { return c.Chain == arriving; });
   if (k == items.end()) engine_error::Throw(engine_error::kNodeLacksChain);
@@ -104,11 +75,12 @@ int TRingTracer::NextChainAtNode(int node, int arriving) {
     double d = item.Angle - a0;
     if (d < 0) d += 2 * std::numbers::pi;
     if (d >= best) continue;
-    const TChainData& c = Chain(item.Chain);
+    const TGraphChain& c = graph_.Chain(item.Chain);
     if (!Bounds(c)) continue;
-    if (c.Sides.Left != 0 || c.Sides.Right != 0) {
+    const TNeighbourPGs& sides = c.Sides[static_cast<std::size_t>(type_)];
+    if (sides.Left != 0 || sides.Right != 0) {
       const bool forward = c.First == c.Last ? c.CounterClockwise : c.First == node;
-      if ((forward ? c.Sides.Right : c.Sides.Left) != 0) continue;
+      if ((forward ? sides.Right : sides.Left) != 0) continue;
     }
     best = d;
     taken = item.Chain;
@@ -119,7 +91,8 @@ int TRingTracer::NextChainAtNode(int node, int arriving) {
 bool TRingTracer::TraceFrom(const TCandidate& start, const TUPoint& p) {
   Ring.clear();
   Flags.assign(1, static_cast<std::uint8_t>(start.Side));
-  std::vector<int> nodes;
+  std::vector<int>& nodes = nodes_;
+  nodes.clear();
   int current = start.Chain, enter = 0, closing = 0;
   // Backing up never revisits a turn, so the walk ends; the bound only guards damaged data.
   long steps = 0;
@@ -128,7 +101,7 @@ bool TRingTracer::TraceFrom(const TCandidate& start, const TUPoint& p) {
   for (;;) {
     Ring.push_back(current);
     if (Ring.size() > static_cast<std::size_t>(kRingLimit) || ++steps > maxSteps) tooLong();
-    const TChainData& c = Chain(current);
+    const TGraphChain& c = graph_.Chain(current);
     int leave = 0;
     if (c.First == c.Last) {
       if (Ring.size() == 1) return Finish(p);
@@ -184,9 +157,12 @@ bool TRingTracer::Finish(const TUPoint& p) {
   if (Ring.empty()) return false;
   Outline.clear();
   for (std::size_t i = 0; i < Ring.size(); ++i) {
-    std::vector<TUPoint> pts = Chain(Ring[i]).Points;
-    if (Flags[i] == 0) std::reverse(pts.begin(), pts.end());
-    Outline.insert(Outline.end(), pts.begin() + (i == 0 ? 0 : 1), pts.end());
+    const std::vector<TUPoint>& pts = graph_.Chain(Ring[i]).Points;
+    const std::size_t skip = std::min<std::size_t>(i == 0 ? 0 : 1, pts.size());
+    if (Flags[i] == 1)
+      Outline.insert(Outline.end(), pts.begin() + skip, pts.end());
+    else
+      Outline.insert(Outline.end(), pts.rbegin() + skip, pts.rend());
   }
   static_assert(sizeof(TUPoint) == sizeof(PlanePnt_st));
   const auto* ring = reinterpret_cast<const PlanePnt_st*>(Outline.data());
@@ -204,6 +180,10 @@ bool TRingTracer::Finish(const TUPoint& p) {
 }
 
 bool TRingTracer::Trace(const TUPoint& marker) {
+  Ring.clear();
+  Flags.clear();
+  // Chains hold neighbour pairs for these types only.
+  if (type_ < 0 || type_ > 5) return false;
   for (const TCandidate& c : FindStartChains(marker)) {
     Outline.clear();
     if (TraceFrom(c, marker)) return true;

@@ -1,14 +1,19 @@
 // Polygon forming on a block of parcels: rings around markers with islands, dangling chains and
-// bridges, the sides the rings claim, freeing, the ring limit and undo.
+// bridges, the sides the rings claim, freeing, the ring limit and undo. A window run must leave
+// exactly the rows that forming its markers one by one leaves.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
 #include "engine_fixture.h"
+#include "layerstore/find.h"
+#include "layerstore/layer_errors.h"
+#include "layerstore/pulse.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/polygon_forming.h"
 #include "shapecore/ring_tracer.h"
+#include "utils/errors.h"
 
 using namespace engine_test;
 
@@ -50,6 +55,63 @@ protected:
       ASSERT_EQ(0, Gen({P(0, v), P(20, v)}));
       ASSERT_EQ(0, Gen({P(v, 0), P(v, 20)}));
     }
+  }
+
+  static constexpr TUWindow kRun{X0 - 900, Y0 - 900, X0 + 900, Y0 + 900};
+
+  std::vector<int> PolygonsOfRun() {
+    TPrimitivePG* pg = layer_->Get_PG();
+    std::vector<int> infos;
+    TFind find;
+    for (bool hit = find.FindFirst(pg, kRun, kSearchInside, nullptr); hit; hit = find.FindNext())
+      infos.push_back(pg->Get_Info());
+    return infos;
+  }
+  std::vector<int> FormedPolygons() {
+    std::vector<int> formed;
+    for (int info : PolygonsOfRun())
+      if (Polygon(info)->Get_IsFormed()) formed.push_back(info);
+    return formed;
+  }
+  // The markers of the run window formed one by one, in the run's order, inside one group.
+  std::vector<int> FormOneByOne() {
+    std::vector<int> codes;
+    layer_->BeginUpdate();
+    for (int info : PolygonsOfRun()) codes.push_back(Form(info));
+    layer_->ApplyUpdate();
+    return codes;
+  }
+  // The rows of the objects themselves, without the images kept for undo.
+  TStored Live() {
+    TStored rows = Stored();
+    std::erase_if(rows, [](const auto& r) { return r[5].starts_with('-'); });
+    return rows;
+  }
+
+  // Runs the window, then undoes it and forms the same markers one by one: both must leave the
+  // same rows and undo must give back the layer as it was. Returns the window run's polygons.
+  std::vector<int> ExpectRunMatchesOneByOne(int code) {
+    const TStored before = Stored();
+    std::vector<int> notified;
+    EXPECT_EQ(code, PG_QuadForming(layer_->Get_PG(), kRun, nullptr, [&](TPrimitivePG* pg) {
+                EXPECT_TRUE(pg->Get_IsFormed());
+                notified.push_back(pg->Get_Info());
+              }));
+    std::vector<int> formed = FormedPolygons();
+    std::ranges::sort(formed);
+    std::ranges::sort(notified);
+    EXPECT_EQ(formed, notified);
+    const TStored run = Live();
+    layer_->UndoUpdate();
+    EXPECT_EQ(before, Stored());
+    const TStored live = Live();
+    const std::vector<int> codes = FormOneByOne();
+    EXPECT_EQ(code, std::ranges::count(codes, 0) == std::ssize(codes) ? 0 : engine_error::kPartlyDone);
+    EXPECT_EQ(run, Live());
+    layer_->UndoUpdate();
+    // Only the objects: a polygon edit refused after its row was taken leaves the image behind.
+    EXPECT_EQ(live, Live());
+    return formed;
   }
 };
 
@@ -136,6 +198,136 @@ TEST_F(FormingTest, QuadFormingFormsEveryMarkerOfTheWindowAndUndoTakesItBack) {
   EXPECT_EQ(before, Stored());
 }
 
+struct TRunCase {
+  const char* Name;
+  void (*Build)(FormingTest&);
+  int Code;
+  int Formed;
+};
+void PrintTo(const TRunCase& c, std::ostream* os) { *os << c.Name; }
+
+class WindowRunTest : public FormingTest, public testing::WithParamInterface<TRunCase> {
+public:
+  // The fixture's helpers for the case builders.
+  using FormingTest::Block;
+  using FormingTest::Form;
+  using FormingTest::Gen;
+  using FormingTest::Marker;
+  using FormingTest::Square;
+  void Recommit(const TQuadWindow& quad) {
+    layer_->ApplyRedaction();
+    layer_->BeginRedaction(quad, "");
+  }
+};
+
+const TRunCase kRunCases[] = {
+    {"IslandDanglingChainAndBridge",
+     [](FormingTest& t) {
+       auto& f = static_cast<WindowRunTest&>(t);
+       f.Block();
+       f.Square(3, 3, 4);
+       ASSERT_EQ(0, f.Gen({P(15, 0), P(15, 5)}));
+       ASSERT_EQ(0, f.Gen({P(0, 15), P(3, 15)}));
+       f.Square(3, 13, 4);
+       for (auto [x, y] : {std::pair{1.0, 1.0}, {5.0, 5.0}, {12.0, 8.0}, {8.0, 11.0}, {5.0, 15.0},
+                           {18.0, 18.0}, {2.0, 1.5}})
+         f.Marker(x, y);
+     },
+     engine_error::kPartlyDone, 6},  // (2, 1.5) finds the sides of its parcel taken by (1, 1)
+    {"EveryParcelOfABlock",
+     [](FormingTest& t) {
+       auto& f = static_cast<WindowRunTest&>(t);
+       f.Block();
+       for (double x : {15.0, 5.0})
+         for (double y : {5.0, 15.0}) f.Marker(x, y);
+     },
+     0, 4},
+    {"NestedSquaresAndALoneLoop",
+     [](FormingTest& t) {
+       auto& f = static_cast<WindowRunTest&>(t);
+       f.Square(0, 0, 30);
+       f.Square(10, 10, 10);
+       f.Square(50, 0, 10);
+       for (auto [x, y] : {std::pair{5.0, 5.0}, {15.0, 15.0}, {55.0, 5.0}, {45.0, 45.0}})
+         f.Marker(x, y);
+     },
+     engine_error::kPartlyDone, 3},
+    {"SidesTakenBeforeTheRun",
+     [](FormingTest& t) {
+       auto& f = static_cast<WindowRunTest&>(t);
+       f.Block();
+       ASSERT_EQ(0, f.Form(f.Marker(5, 5)));
+       for (auto [x, y] : {std::pair{6.0, 6.0}, {15.0, 5.0}, {5.0, 15.0}, {15.0, 15.0}})
+         f.Marker(x, y);
+     },
+     engine_error::kPartlyDone, 4},
+    {"PolygonTypesOverOneChain",
+     [](FormingTest& t) {
+       auto& f = static_cast<WindowRunTest&>(t);
+       f.Square(0, 0, 10, 6);
+       f.Square(20, 0, 10, 1);
+       f.Marker(5, 5);
+       f.Marker(25, 5, 2);
+       f.Marker(26, 6, 1);
+       f.Marker(24, 4, 0);
+     },
+     engine_error::kPartlyDone, 2},
+    {"CommittedChainsAndTheQuadEdge",
+     [](FormingTest& t) {
+       auto& f = static_cast<WindowRunTest&>(t);
+       f.Block();
+       // The right column's ring runs past the new quad: its polygon may not take that window.
+       f.Recommit({static_cast<int>(X0) - 1000, static_cast<int>(Y0) - 1000,
+                   static_cast<int>(X0) + 15, static_cast<int>(Y0) + 1000});
+       f.Marker(5, 5);
+       f.Marker(5, 15);
+       f.Marker(14, 5);
+     },
+     engine_error::kPartlyDone, 2},
+};
+
+TEST_P(WindowRunTest, LeavesTheRowsOfFormingOneByOne) {
+  GetParam().Build(*this);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(GetParam().Formed, std::ssize(ExpectRunMatchesOneByOne(GetParam().Code)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, WindowRunTest, testing::ValuesIn(kRunCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+namespace {
+// Asks to stop at the n-th progress report.
+class StopAtProgress : public TPulseReceiver {
+public:
+  explicit StopAtProgress(int n) : left_(n) {}
+  std::intptr_t Pulse(TPulseInfo* info, int state) override {
+    if (info && state == psProgress && --left_ == 0) info->Stop = 1;
+    return 0;
+  }
+
+private:
+  int left_;
+};
+}  // namespace
+
+TEST_F(FormingTest, AUserBreakInAWindowRunKeepsNothing) {
+  Block();
+  for (double x : {5.0, 15.0})
+    for (double y : {5.0, 15.0}) Marker(x, y);
+  const TStored before = Stored();
+  StopAtProgress stop(3);
+  layer_->SetPulseHandle(&stop);
+  int notified = 0;
+  EXPECT_EQ(Errors::kUserBreakCode,
+            PG_QuadForming(layer_->Get_PG(), kRun, nullptr, [&](TPrimitivePG*) { ++notified; }));
+  layer_->SetPulseHandle(nullptr);
+  EXPECT_EQ(0, notified);
+  EXPECT_FALSE(layer_->Get_InUpdate());
+  EXPECT_EQ(before, Stored());
+  EXPECT_EQ(0, PG_QuadForming(layer_->Get_PG(), kRun, nullptr, {}));
+  EXPECT_EQ(4u, FormedPolygons().size());
+}
+
 // A ring of n chains around the centre, each a two-point chain between nodes on a circle.
 class RingLimitTest : public FormingTest {
 protected:
@@ -148,16 +340,22 @@ protected:
     }
     layer_->Get_Database()->commit();
   }
+
+  // Forms the marker at the centre alone and in a window run: both give `code` (the run its own).
+  void ExpectLimit(int n, int code) {
+    Ring(n);
+    if (HasFatalFailure()) return;
+    const int pg = Marker(0, 0);
+    EXPECT_EQ(code, Form(pg));
+    EXPECT_EQ(code == 0 ? n : 0, Polygon(pg)->Get_ChainsCount());
+    if (code == 0) layer_->UndoUpdate();
+    EXPECT_EQ(code == 0 ? 1u : 0u,
+              ExpectRunMatchesOneByOne(code == 0 ? 0 : engine_error::kPartlyDone).size());
+  }
 };
 
 TEST_F(RingLimitTest, ARingOfMoreThanTheLimitIsAnError) {
-  Ring(kRingLimit + 1);
-  EXPECT_EQ(engine_error::kRingTooLong, Form(Marker(0, 0)));
+  ExpectLimit(kRingLimit + 1, engine_error::kRingTooLong);
 }
 
-TEST_F(RingLimitTest, ARingOfTheLimitForms) {
-  Ring(kRingLimit);
-  const int pg = Marker(0, 0);
-  ASSERT_EQ(0, Form(pg));
-  EXPECT_EQ(kRingLimit, Polygon(pg)->Get_ChainsCount());
-}
+TEST_F(RingLimitTest, ARingOfTheLimitForms) { ExpectLimit(kRingLimit, 0); }

@@ -1,0 +1,168 @@
+// The graph source of the ring walk: rows read once, kept in memory, start strips from a bucket
+// index over x.
+#include "shapecore/chain_graph.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "layerstore/find.h"
+#include "layerstore/layer.h"
+#include "layerstore/layer_errors.h"
+#include "shapecore/engine_errors.h"
+
+namespace {
+
+// Signed area: positive for counter-clockwise points.
+double SignedArea(const std::vector<TUPoint>& p) {
+  double a = 0;
+  for (std::size_t i = 0; i + 1 < p.size(); ++i)
+    a += (p[i].x - p[0].x) * (p[i + 1].y - p[0].y) - (p[i + 1].x - p[0].x) * (p[i].y - p[0].y);
+  return a / 2;
+}
+
+bool Inside(const TQuadWindow& r, const TQuadWindow& q) {
+  return r.XMin >= q.XMin && r.YMin >= q.YMin && r.XMax <= q.XMax && r.YMax <= q.YMax;
+}
+
+// The window test of a search that keeps rows meeting the quad.
+bool Meets(const TQuadWindow& r, const TQuadWindow& q) {
+  return r.XMin <= q.XMax && r.XMax >= q.XMin && r.YMin <= q.YMax && r.YMax >= q.YMin;
+}
+
+}  // namespace
+
+// The preloaded chains in search order, bucketed by the x range of their quads.
+class TChainGraph::TStripIndex {
+public:
+  TStripIndex(const TQuadWindow& quad, std::vector<const TGraphChain*> order)
+      : quad_(quad), order_(std::move(order)) {
+    const double span = static_cast<double>(quad_.XMax) - quad_.XMin + 1;
+    const double wanted = std::clamp(2 * std::sqrt(static_cast<double>(order_.size())), 1.0, 4096.0);
+    width_ = std::max(1.0, std::ceil(span / wanted));
+    buckets_.resize(static_cast<std::size_t>(std::ceil(span / width_)));
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+      const TQuadWindow& r = order_[i]->Quad;
+      for (std::size_t b = Bucket(r.XMin), e = Bucket(r.XMax); b <= e; ++b)
+        buckets_[b].push_back(static_cast<int>(i));
+    }
+  }
+
+  bool Covers(const TQuadWindow& q) const { return Inside(q, quad_); }
+
+  void Meeting(const TQuadWindow& q, std::vector<const TGraphChain*>& out) const {
+    const std::size_t first = Bucket(q.XMin), last = Bucket(q.XMax);
+    hits_.clear();
+    for (std::size_t b = first; b <= last; ++b)
+      for (int i : buckets_[b])
+        if (Meets(order_[static_cast<std::size_t>(i)]->Quad, q)) hits_.push_back(i);
+    if (first != last) {
+      std::sort(hits_.begin(), hits_.end());
+      hits_.erase(std::unique(hits_.begin(), hits_.end()), hits_.end());
+    }
+    for (int i : hits_) out.push_back(order_[static_cast<std::size_t>(i)]);
+  }
+
+private:
+  std::size_t Bucket(std::int32_t x) const {
+    const double b = std::floor((static_cast<double>(x) - quad_.XMin) / width_);
+    return static_cast<std::size_t>(std::clamp(b, 0.0, static_cast<double>(buckets_.size() - 1)));
+  }
+
+  TQuadWindow quad_;
+  std::vector<const TGraphChain*> order_;
+  double width_ = 1;
+  std::vector<std::vector<int>> buckets_;
+  mutable std::vector<int> hits_;
+};
+
+TChainGraph::TChainGraph(TLayer& layer) : layer_(layer) {}
+
+TChainGraph::~TChainGraph() = default;
+
+TGraphChain& TChainGraph::Store(TPrimitiveCH& ch) {
+  const int info = ch.Get_Info();
+  const auto [at, fresh] = chains_.try_emplace(info);
+  TGraphChain& c = at->second;
+  if (!fresh) return c;
+  c.Info = info;
+  c.Type = ch.Get_ChainType();
+  c.First = ch.Get_FirstPointNode();
+  c.Last = ch.Get_LastPointNode();
+  for (int t = 0; t < 6; ++t) c.Sides[static_cast<std::size_t>(t)] = ch.Get_ChainPGneighbours(t);
+  const int n = ch.Get_PointsCount();
+  if (n > 0) c.Points.assign(ch.Get_PointsPtr(), ch.Get_PointsPtr() + n);
+  c.CounterClockwise = SignedArea(c.Points) > 0;
+  c.Quad = ch.Get_PrimKey();
+  c.Rid = ch.Get_RID();
+  c.DeathHS = ch.Get_DeathHSinfo();
+  return c;
+}
+
+void TChainGraph::Preload(const TUWindow& window) {
+  TPrimitiveCH& ch = *layer_.Get_CH();
+  std::vector<const TGraphChain*> order;
+  TFind find;
+  for (bool hit = find.FindFirst(&ch, window, 0, nullptr); hit; hit = find.FindNext())
+    order.push_back(&Store(ch));
+  TPrimitiveND& nd = *layer_.Get_ND();
+  for (bool hit = find.FindFirst(&nd, window, 0, nullptr); hit; hit = find.FindNext()) {
+    const auto [at, fresh] = nodes_.try_emplace(nd.Get_Info());
+    if (fresh) at->second.assign(nd.Get_ChainsPtr(), nd.Get_ChainsPtr() + nd.Get_ChainsCount());
+  }
+  index_ = std::make_unique<TStripIndex>(TLayer::WindToQuad(window), std::move(order));
+}
+
+const TGraphChain& TChainGraph::Chain(int info) {
+  const auto it = chains_.find(info);
+  if (it != chains_.end()) return it->second;
+  TPrimitiveCH& ch = *layer_.Get_CH();
+  if (!ch.FindRecord(info)) engine_error::Throw(engine_error::kMissingRecord);
+  return Store(ch);
+}
+
+const std::vector<TChainInfo>& TChainGraph::NodeChains(int node) {
+  const auto it = nodes_.find(node);
+  if (it != nodes_.end()) return it->second;
+  TPrimitiveND& nd = *layer_.Get_ND();
+  if (!nd.FindRecord(node)) engine_error::Throw(engine_error::kMissingRecord);
+  std::vector<TChainInfo>& items = nodes_[node];
+  items.assign(nd.Get_ChainsPtr(), nd.Get_ChainsPtr() + nd.Get_ChainsCount());
+  return items;
+}
+
+void TChainGraph::ChainsMeeting(const TUWindow& window, std::vector<const TGraphChain*>& out) {
+  out.clear();
+  const TQuadWindow q = TLayer::WindToQuad(window);
+  if (index_ && index_->Covers(q)) return index_->Meeting(q, out);
+  TPrimitiveCH& ch = *layer_.Get_CH();
+  TFind find;
+  for (bool hit = find.FindFirst(&ch, window, 0, nullptr); hit; hit = find.FindNext())
+    out.push_back(&Store(ch));
+}
+
+void TChainGraph::TakeSide(int chain, int type, bool right, int polygon) {
+  TGraphChain& c = chains_.at(chain);
+  TNeighbourPGs& s = c.Sides.at(static_cast<std::size_t>(type));
+  (right ? s.Right : s.Left) = polygon;
+  if (!c.Changed) changed_.push_back(chain);
+  c.Changed = true;
+}
+
+double TChainGraph::StripBottom() const {
+  return layer_.Get_InRedaction() ? layer_.Get_RedactionQuad().YMin : layer_.Get_Window().YMin;
+}
+
+int ModifyRefusal(const TLayer& layer, int rid, int deathHS, const TQuadWindow& quad) {
+  if (!layer.DirectWrite && !layer.Get_InRedaction()) return layer_error::kNoSession;
+  if (deathHS != 0) return layer_error::kRecordTaken;
+  if (rid > 0 || (rid < 0 && rid != -layer.Get_Session())) return layer_error::kRecordTaken;
+  if ((layer.DirectWrite || rid == 0) && !Inside(quad, layer.Get_RedactionQuad()))
+    return layer_error::kOutsideRedactionQuad;
+  return 0;
+}
+
+int WindowRefusal(const TLayer& layer, const TUWindow& window) {
+  return Inside(TLayer::WindToQuad(window), layer.Get_RedactionQuad())
+             ? 0
+             : layer_error::kOutsideRedactionQuad;
+}

@@ -1,0 +1,75 @@
+// TChainGraph: the chains and nodes a ring walk reads. Alone it reads rows from the layer's tables
+// when first asked and keeps them; preloaded, it holds every chain and node of a window from one
+// search per kind and answers start strips from an in-memory index, so a run over many markers
+// reads each row once. Sides taken in memory are seen by every later walk over the same graph.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_nd.h"
+
+class TLayer;
+
+struct TGraphChain {
+  int Info = 0;
+  int Type = 0;
+  int First = 0;
+  int Last = 0;
+  std::array<TNeighbourPGs, 6> Sides{};  // per polygon type
+  std::vector<TUPoint> Points;
+  bool CounterClockwise = false;
+  // The row's state, for telling beforehand whether a change of it would be refused.
+  TQuadWindow Quad{};
+  int Rid = 0;
+  int DeathHS = 0;
+  bool Changed = false;
+};
+
+class TChainGraph {
+public:
+  explicit TChainGraph(TLayer& layer);
+  ~TChainGraph();
+  TChainGraph(const TChainGraph&) = delete;
+  TChainGraph& operator=(const TChainGraph&) = delete;
+
+  // Reads every chain and node meeting the window; start strips inside it are then answered from
+  // memory, anything else is still read from the tables.
+  void Preload(const TUWindow& window);
+
+  // The chain; raises 20489 when its row is missing. The reference stays valid.
+  const TGraphChain& Chain(int info);
+  // The chain ends at the node; raises 20489 when its row is missing.
+  const std::vector<TChainInfo>& NodeChains(int node);
+  // The chains whose quad meets the quad of the window, in the order of the layer's window search.
+  void ChainsMeeting(const TUWindow& window, std::vector<const TGraphChain*>& out);
+  // Records a polygon on a side of a chain (right: the side for a walk from first to last point).
+  void TakeSide(int chain, int type, bool right, int polygon);
+  // The chains given sides by TakeSide, in the order first given.
+  const std::vector<int>& Changed() const { return changed_; }
+
+  // The lower edge of start strips: the redaction quad's, else the layer's window's.
+  double StripBottom() const;
+  TLayer& Layer() { return layer_; }
+
+private:
+  class TStripIndex;
+
+  TGraphChain& Store(TPrimitiveCH& ch);
+
+  TLayer& layer_;
+  std::unordered_map<int, TGraphChain> chains_;
+  std::unordered_map<int, std::vector<TChainInfo>> nodes_;
+  std::unique_ptr<TStripIndex> index_;
+  std::vector<int> changed_;
+};
+
+// The error that changing a row in this state would raise (TPrimitive::ModifyRecord's rules), 0
+// when the change would be taken.
+int ModifyRefusal(const TLayer& layer, int rid, int deathHS, const TQuadWindow& quad);
+// 12293 when a row may not take this window (TPrimitive::Set_Window's rule), else 0.
+int WindowRefusal(const TLayer& layer, const TUWindow& window);
