@@ -7,11 +7,13 @@
 #include "formatbank/base_cad_zem_reader.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <utility>
 
 #include "formatbank/date_time.h"
 #include "formatbank/error_mngr_base.h"
+#include "formatbank/plain_number.h"
 #include "formatbank/reader_exceptions.h"
 #include "formkit/progress_mngr_base.h"
 #include "utils/cp1251.h"
@@ -19,6 +21,10 @@
 namespace formatbank {
 
 namespace {
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+bool FitsInt(std::int64_t v) { return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(); }
 
 bool IsQuoted(std::string_view text) { return text.size() >= 2 && text.front() == '"' && text.back() == '"'; }
 
@@ -296,8 +302,10 @@ void TBaseCADZEMReader::CheckPOINT() {
   int read = 0;
   int a = kMissingInt, b = kMissingInt, c = kMissingInt, d = kMissingInt;
   double y = kMissingReal, x = kMissingReal, z = kMissingReal;
-  const bool complete = FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read) &&
-                        FieldNumber(z, read) && FieldInt(c, read) && FieldInt(d, read);
+  const bool complete = TakeCommonFields(read, {a, b, y, x, z, c, d})
+                            ? read == 7
+                            : FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read) &&
+                                  FieldNumber(z, read) && FieldInt(c, read) && FieldInt(d, read);
   if (!complete) {
     const bool saved = resync_;
     resync_ = false;
@@ -315,8 +323,10 @@ void TBaseCADZEMReader::CheckSIGN() {
   int read = 0;
   int a = kMissingInt, b = kMissingInt;
   double y = kMissingReal, x = kMissingReal, z = kMissingReal, d = 2147483647.0;
-  const bool complete = FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read) &&
-                        FieldNumber(z, read) && FieldNumber(d, read);
+  const bool complete = TakeCommonFields(read, {a, b, y, x, z, d})
+                            ? read == 6
+                            : FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read) &&
+                                  FieldNumber(z, read) && FieldNumber(d, read);
   if (!complete) {
     const bool saved = resync_;
     resync_ = false;
@@ -335,7 +345,9 @@ void TBaseCADZEMReader::CheckLINE() {
   int read = 0;
   int a = kMissingInt, b = kMissingInt, c = kMissingInt;
   double v = kMissingReal;
-  const bool complete = FieldInt(a, read) && FieldInt(b, read) && FieldInt(c, read) && FieldNumber(v, read);
+  const bool complete = TakeCommonFields(read, {a, b, c, v})
+                            ? read == 4
+                            : FieldInt(a, read) && FieldInt(b, read) && FieldInt(c, read) && FieldNumber(v, read);
   if (!complete && read < 3) {
     const bool saved = resync_;
     resync_ = false;
@@ -344,9 +356,9 @@ void TBaseCADZEMReader::CheckLINE() {
   }
   ++numLines_;
   SkipRestOfRecordLine();
-  GetSymbol(true);
-
   points_.clear();
+  TakeCommonPoints();
+  GetSymbol(true);
   while (!layerSet_.Contains(symbol_)) {
     if (symbol_ != symEmpty) {
       LinePoint p{kMissingInt, kMissingReal, kMissingReal, kMissingInt};
@@ -393,9 +405,95 @@ void TBaseCADZEMReader::CheckLINE() {
       else
         ErrorFound(142, lineIndex_, column_, 2);
     }
+    TakeCommonPoints();
     GetSymbol(true);
   }
   PutLINE(a, b, c, v, points_.data(), static_cast<int>(points_.size()), layerName_);
+}
+
+bool TBaseCADZEMReader::TakeCommonFields(int& read, std::initializer_list<FieldRef> fields) {
+  // As GetSymbol cuts a plain number: it ends at the separator, and what follows is trimmed.
+  if (!fastRecords_ || separator_ != " ") return false;
+  const char* p = rest_.data();
+  const char* const end = p + rest_.size();
+  struct {
+    std::int64_t integer;
+    double real;
+  } taken[8];
+  if (fields.size() > std::size(taken)) return false;
+  const char* last = p;
+  const char* stop = p;
+  TokenValue v;
+  Symbol s = symEmpty;
+  std::size_t count = 0;
+  for (const FieldRef& field : fields) {
+    if (p == end) break;
+    last = p;
+    stop = plain::ScanNumber(p, end, v, s);
+    if (stop == nullptr || (stop != end && *stop != ' ') || (field.integer && (s != symInteger || !FitsInt(v.integer))))
+      return false;
+    taken[count++] = {v.integer, v.real};
+    p = stop == end ? end : stop + 1;
+    while (p < end && IsBlank(*p)) ++p;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const FieldRef& field = fields.begin()[i];
+    if (field.integer)
+      *field.integer = static_cast<int>(taken[i].integer);
+    else
+      *field.real = taken[i].real;
+  }
+  if (count > 0) {
+    token_ = std::string_view(last, static_cast<std::size_t>(stop - last));
+    symbol_ = s;
+    value_ = v;
+    column_ = static_cast<int>(last - line_.data()) + 1;
+    newLine_ = false;
+  }
+  rest_ = std::string_view(p, static_cast<std::size_t>(end - p));
+  read += static_cast<int>(count);
+  return true;
+}
+
+void TBaseCADZEMReader::TakeCommonPoints() {
+  // Fetching the lines here instead of in GetSymbol differs only in the new-line mark.
+  if (!fastRecords_ || lineBound_ || separator_ != " ") return;
+  for (;;) {
+    while (rest_.empty())
+      if (!GetNextLine()) return;
+    if (!TakeCommonPoint()) return;
+  }
+}
+
+bool TBaseCADZEMReader::TakeCommonPoint() {
+  // The general path cuts the number at the separator and trims what follows; it then takes the
+  // body up to ";" and splits it at blanks only.
+  const char* p = rest_.data();
+  const char* const end = p + rest_.size();
+  TokenValue v;
+  Symbol s;
+  p = plain::ScanNumber(p, end, v, s);
+  if (p == nullptr || p == end || *p != ' ' || s != symInteger || !FitsInt(v.integer)) return false;
+  LinePoint point{static_cast<int>(v.integer), 0, 0, 0};
+  while (p < end && IsBlank(*p)) ++p;
+  double* const reals[2] = {&point.y, &point.x};
+  for (int k = 0; k < 3; ++k) {
+    while (p < end && *p == ' ') ++p;
+    if (p == end || !(p = plain::ScanNumber(p, end, v, s))) return false;
+    if (p < end && *p != ' ' && *p != ';') return false;
+    if (k < 2) *reals[k] = v.real;
+  }
+  if (s != symInteger || !FitsInt(v.integer)) return false;
+  point.code = static_cast<int>(v.integer);
+  while (p < end && *p == ' ') ++p;
+  if (p < end) {
+    if (*p != ';') return false;
+    ++p;
+    while (p < end && IsBlank(*p)) ++p;
+  }
+  points_.push_back(point);
+  rest_ = std::string_view(p, static_cast<std::size_t>(end - p));
+  return true;
 }
 
 void TBaseCADZEMReader::CheckCONTUR() {
@@ -403,7 +501,9 @@ void TBaseCADZEMReader::CheckCONTUR() {
   int read = 0;
   int a = kMissingInt, b = kMissingInt;
   double y = kMissingReal, x = kMissingReal;
-  const bool complete = FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read);
+  const bool complete = TakeCommonFields(read, {a, b, y, x})
+                            ? read == 4
+                            : FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read);
   if (!complete) {
     const bool saved = resync_;
     resync_ = false;
@@ -433,13 +533,16 @@ void TBaseCADZEMReader::CheckTEXT() {
   int read = 0;
   int a = kMissingInt, b = kMissingInt;
   double y = kMissingReal, x = kMissingReal, z = kMissingReal;
-  const bool required = FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read);
+  // The height is optional.
+  const bool common = TakeCommonFields(read, {a, b, y, x, z});
+  const bool required =
+      common ? read >= 4 : FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read);
   const bool saved = resync_;
   if (!required) {
     resync_ = false;
     ErrorFound(142, recordLine_, column_, 2);
     resync_ = saved;
-  } else {
+  } else if (!common) {
     FieldNumber(z, read);
   }
   ++numTexts_;
@@ -482,9 +585,13 @@ void TBaseCADZEMReader::CheckTEXT() {
     }
   }
   resync_ = saved;
-  if (required)
-    PutTEXT(a, b, x, y, z, cp1251::decode(TrimQuotes(text)), cp1251::decode(keyword), cp1251::decode(word),
-            cp1251::decode(TrimQuotes(tail)), number, layerName_);
+  if (required) {
+    DecodeText(texts_[0], TrimQuotes(text));
+    DecodeText(texts_[1], keyword);
+    DecodeText(texts_[2], word);
+    DecodeText(texts_[3], TrimQuotes(tail));
+    PutTEXT(a, b, x, y, z, texts_[0], texts_[1], texts_[2], texts_[3], number, layerName_);
+  }
   GetSymbol(true);
   TestNextSym(layerSet_);
 }

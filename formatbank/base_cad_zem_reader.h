@@ -5,6 +5,7 @@
 // names, tables and Execute; a sink class supplies the callbacks. Texts reach the callbacks in UTF-8.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,10 @@ class TBaseCADZEMReader : public TBaseReader {
   std::string tableName_;  // UTF-8
   bool tableClosed_ = true;
   int numPoints_ = 0, numLines_ = 0, numSymbols_ = 0, numTexts_ = 0, numConturs_ = 0;
+  // The common records (the points of a line, the rows of a table) are read by scanners of their
+  // own that hand anything unusual to the general path; false reads every record the general way,
+  // so that the two can be checked against each other.
+  bool fastRecords_ = true;
 
  private:
   template <class Put>
@@ -150,10 +155,41 @@ class TBaseCADZEMReader : public TBaseReader {
   bool FieldNumber(double& value, int& read);
   // Skips, with 105 warnings, what is left of a record's first line.
   void SkipRestOfRecordLine();
+  // What converting one row value found: its remark codes in order, whether the value counts as
+  // faulty, and whether it was refused (it is then the empty value of its kind).
+  struct ValueRemarks {
+    int codes[2] = {};
+    int count = 0;
+    bool faulty = false;
+    bool refused = false;
+  };
+  // Sets the element's value from a classified token.
+  void ConvertTableValue(TableElement& element, Symbol s, std::string_view token, const TokenValue& v,
+                         ValueRemarks& remarks);
   void ReadTableValue(TableElement& element, int& bad, bool& failed, int& failColumn);
+  // A field of a record's first line: a 32-bit integer or a number.
+  struct FieldRef {
+    FieldRef(int& value) : integer(&value) {}
+    FieldRef(double& value) : real(&value) {}
+    int* integer = nullptr;
+    double* real = nullptr;
+  };
+  // Reads the fields in place as FieldInt and FieldNumber would, up to the end of the line, when
+  // each is a common number of its kind; read is then the count read. False, taking nothing, at
+  // anything else.
+  bool TakeCommonFields(int& read, std::initializer_list<FieldRef> fields);
+  // Takes the common points "number y x code;" from the current line and the lines after it, up
+  // to the first that is not one.
+  void TakeCommonPoints();
+  bool TakeCommonPoint();
+  // Reads a common row, all of whose values are accepted without a remark, in place; false,
+  // taking nothing of the line, for any other.
+  bool TakeCommonRow();
 
   std::vector<LinePoint> points_;
   std::vector<int> ids_;
+  std::string scratch_;   // a quoted token handed to TrimQuotes
+  std::string texts_[4];  // the decoded texts of a T record
 };
 
 }  // namespace formatbank

@@ -5,6 +5,7 @@
 
 #include "formatbank/base_cad_zem_reader.h"
 #include "formatbank/date_time.h"
+#include "formatbank/plain_number.h"
 #include "formkit/progress_mngr_base.h"
 #include "utils/cp1251.h"
 
@@ -28,6 +29,23 @@ Variant EmptyValue(ValueKind kind) {
       return false;
   }
   return {};
+}
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool FitsInt(std::int64_t v) { return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(); }
+
+// A text value, decoded into the string the field already holds.
+void SetText(Variant& value, std::string_view bytes) {
+  std::string* text = std::get_if<std::string>(&value);
+  TBaseReader::DecodeText(text ? *text : value.emplace<std::string>(), bytes);
 }
 
 }  // namespace
@@ -117,94 +135,173 @@ void TBaseCADZEMReader::CheckTableStructure() {
   TestNextSym(tableSet_);
 }
 
-void TBaseCADZEMReader::ReadTableValue(TableElement& el, int& bad, bool& failed, int& failColumn) {
-  const Symbol s = symbol_;
-  auto reject = [&](int code) {
-    ErrorFound(code, recordLine_, column_, 1);
+void TBaseCADZEMReader::ConvertTableValue(TableElement& el, Symbol s, std::string_view token, const TokenValue& v,
+                                          ValueRemarks& r) {
+  auto remark = [&](int code) { r.codes[r.count++] = code; };
+  auto refuse = [&](int code) {
+    remark(code);
     el.value = EmptyValue(el.kind);
-    ++bad;
-    if (el.required && !failed) {
-      failed = true;
-      failColumn = column_;
-    }
+    r.faulty = r.refused = true;
   };
   auto tooLong = [&](int size) {
-    if (size > el.length) ErrorFound(106, recordLine_, column_, 1);
+    if (size > el.length) remark(106);
   };
   switch (el.kind) {
     case ValueKind::Integer:
       if (s == symEmpty)
         el.value = std::int64_t{kMissingInt};
       else if (s != symInteger)
-        reject(103);
+        refuse(103);
       // The callbacks take 32-bit integers: a wider value is refused, not cut.
-      else if (value_.integer < std::numeric_limits<int>::min() || value_.integer > std::numeric_limits<int>::max())
-        reject(106);
+      else if (!FitsInt(v.integer))
+        refuse(106);
       else {
-        tooLong(value_.digitCount);
-        el.value = value_.integer;
+        tooLong(v.digitCount);
+        el.value = v.integer;
       }
       break;
     case ValueKind::Real:
       if (s == symEmpty)
         el.value = kMissingReal;
       else if (s != symInteger && s != symReal)
-        reject(103);
+        refuse(103);
       else {
-        tooLong(value_.digitCount + value_.decimalCount + 1);
-        if (value_.decimalCount > el.decimals) ErrorFound(106, recordLine_, column_, 1);
-        el.value = value_.real;
+        tooLong(v.digitCount + v.decimalCount + 1);
+        if (v.decimalCount > el.decimals) remark(106);
+        el.value = v.real;
       }
       break;
     case ValueKind::Text:
       if (s == symEmpty) {
-        el.value = std::string();
+        SetText(el.value, {});
       } else if (s == symString) {
-        tooLong(value_.digitCount);
-        el.value = cp1251::decode(TrimQuotes(std::string(token_)));
+        tooLong(v.digitCount);
+        scratch_.assign(token);
+        SetText(el.value, TrimQuotes(scratch_));
       } else {
-        ErrorFound(123, recordLine_, column_, 1);
-        ++bad;
-        tooLong(static_cast<int>(token_.size()));
-        el.value = cp1251::decode(token_);
+        remark(123);
+        r.faulty = true;
+        tooLong(static_cast<int>(token.size()));
+        SetText(el.value, token);
       }
       break;
     case ValueKind::Date:
       if (s == symEmpty)
         el.value = kNullDate;
       else if (s == symDate)
-        el.value = value_.date;
-      else if (s == symInteger && value_.integer >= 1900 && value_.integer <= 2049)
-        el.value = *EncodeDate(static_cast<int>(value_.integer), 12, 30);
+        el.value = v.date;
+      else if (s == symInteger && v.integer >= 1900 && v.integer <= 2049)
+        el.value = *EncodeDate(static_cast<int>(v.integer), 12, 30);
       else
-        reject(103);
+        refuse(103);
       break;
     case ValueKind::DateTime:
       if (s == symDateTime) {
-        el.value = value_.date;
+        el.value = v.date;
       } else {
-        if (s != symEmpty) ErrorFound(103, recordLine_, column_, 1);
+        if (s != symEmpty) remark(103);
         el.value = kNullDate;
       }
       break;
     case ValueKind::RawText:
-      el.value = cp1251::decode(token_);
+      SetText(el.value, token);
       break;
     case ValueKind::Boolean: {
       bool b = false;
       if (s == symEmpty)
         el.value = false;
-      else if (ConvertStrToBool(token_, b))
+      else if (ConvertStrToBool(token, b))
         el.value = b;
       else
-        reject(103);
+        refuse(103);
       break;
     }
   }
 }
 
+void TBaseCADZEMReader::ReadTableValue(TableElement& el, int& bad, bool& failed, int& failColumn) {
+  ValueRemarks r;
+  ConvertTableValue(el, symbol_, token_, value_, r);
+  for (int i = 0; i < r.count; ++i) ErrorFound(r.codes[i], recordLine_, column_, 1);
+  bad += r.faulty;
+  if (r.refused && el.required && !failed) {
+    failed = true;
+    failColumn = column_;
+  }
+}
+
+bool TBaseCADZEMReader::TakeCommonRow() {
+  // The general path with the comma as separator: a quoted text runs to its closing quote, any
+  // other token to the next comma, trimmed; words that begin like numbers are classified, other
+  // words would be looked up as keywords and are left to it, "T" and "F" of a boolean field aside.
+  const std::size_t n = tableElements_.size();
+  if (!fastRecords_ || n == 0 || rest_.empty()) return false;
+  const char* p = rest_.data();
+  const char* const end = p + rest_.size();
+  auto skipBlanks = [&] {
+    while (p < end && IsBlank(*p)) ++p;
+  };
+  for (std::size_t e = 0; e < n; ++e) {
+    TableElement& el = tableElements_[e];
+    if (p == end) {
+      // After a trailing comma: it stands for one empty last value.
+      if (e + 1 != n) return false;
+      el.value = EmptyValue(el.kind);
+      break;
+    }
+    std::string_view token;
+    Symbol s = symEmpty;
+    TokenValue v;
+    if (*p == '"') {
+      const char* q = p + 1;
+      while (q < end && *q != '"' && *q != '\\') ++q;
+      if (q == end || *q != '"') return false;
+      token = std::string_view(p, static_cast<std::size_t>(q + 1 - p));
+      s = symString;
+      v.digitCount = static_cast<int>(q - p - 1);
+      p = q + 1;
+      skipBlanks();
+      if (p < end && *p != ',') return false;
+    } else if (const char* stop = plain::ScanNumber(p, end, v, s); stop && (stop == end || *stop == ',')) {
+      token = std::string_view(p, static_cast<std::size_t>(stop - p));
+      p = stop;
+    } else {
+      const char* q = p;
+      while (q < end && *q != ',') ++q;
+      token = Trim(std::string_view(p, static_cast<std::size_t>(q - p)));
+      p = q;
+      if (token.empty())
+        s = symEmpty;
+      else if (IsDigit(token[0]) || token[0] == '-' || token[0] == '+' || token[0] == '.')
+        s = Classify(token, v);
+      else if (el.kind == ValueKind::Boolean && (token == "T" || token == "F"))
+        s = symWord;
+      else
+        return false;
+    }
+    ValueRemarks r;
+    ConvertTableValue(el, s, token, v, r);
+    if (r.count != 0) return false;
+    if (p < end) {
+      ++p;  // the comma
+      skipBlanks();
+    } else if (e + 1 < n) {
+      return false;  // fewer values than fields
+    }
+  }
+  if (p != end) return false;  // more values than fields
+  rest_ = {};
+  return true;
+}
+
 void TBaseCADZEMReader::CheckTableRow() {
   recordLine_ = lineIndex_;
+  if (TakeCommonRow()) {
+    GetSymbol(true);
+    PutTableData(recordLine_);
+    TestNextSym(tableSet_);
+    return;
+  }
   const std::size_t n = tableElements_.size();
   const std::string saved = std::exchange(separator_, std::string(1, ','));
   std::size_t e = 0;

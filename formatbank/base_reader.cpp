@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "formatbank/date_time.h"
+#include "formatbank/plain_number.h"
 #include "formatbank/reader_error_texts.h"
 #include "formatbank/reader_exceptions.h"
 #include "formkit/progress_mngr_base.h"
@@ -59,51 +60,9 @@ std::optional<TDateTime> DateWithFallback(long long year, long long month, long 
   return date;
 }
 
-// The common forms, [-]digits and [-]digits.digits with at most nine decimals, in one pass from
-// p: returns where the number stops, or nullptr when it is none of them (the full rules of
-// Classify decide then).
-// Inlined where it is used: its results then stay in registers instead of going through memory.
-[[gnu::always_inline]] inline const char* ScanPlainNumber(const char* p, const char* const end, TokenValue& v,
-                                                          Symbol& symbol) {
-  static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  const char* const start = p;
-  const bool negative = p < end && *p == '-';
-  p += negative;
-  const char* const digits = p;
-  unsigned long long magnitude = 0;
-  while (p < end && static_cast<unsigned char>(*p - '0') < 10)
-    magnitude = magnitude * 10 + static_cast<unsigned>(*p++ - '0');
-  const auto intDigits = p - digits;
-  if (intDigits == 0 || intDigits > 15) return nullptr;
-  const long long integer = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
-  if (p == end || *p != '.') {
-    v = TokenValue{};
-    v.digitCount = static_cast<int>(p - start);
-    v.integer = integer;
-    v.real = static_cast<double>(integer);
-    symbol = symInteger;
-    return p;
-  }
-  const char* const fraction = ++p;
-  unsigned long long mantissa = magnitude;
-  while (p < end && static_cast<unsigned char>(*p - '0') < 10)
-    mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
-  const auto decimals = p - fraction;
-  if (decimals == 0 || decimals > 9 || intDigits + decimals > 15 || (p < end && *p == '.')) return nullptr;
-  // Both parts exact in a double, so the quotient is the correctly rounded value.
-  const double real = static_cast<double>(mantissa) / kPow10[decimals];
-  v = TokenValue{};
-  v.digitCount = static_cast<int>(fraction - 1 - start);
-  v.integer = integer;
-  v.real = negative ? -real : real;
-  v.decimalCount = static_cast<int>(decimals);
-  symbol = symReal;
-  return p;
-}
-
 bool ClassifyPlainNumber(std::string_view text, TokenValue& v, Symbol& symbol) {
   const char* const end = text.data() + text.size();
-  return ScanPlainNumber(text.data(), end, v, symbol) == end;
+  return plain::ScanNumber(text.data(), end, v, symbol) == end;
 }
 
 }  // namespace
@@ -206,7 +165,7 @@ bool TBaseReader::TakePlainNumber() {
   const char* const end = rest_.data() + rest_.size();
   TokenValue value;
   Symbol symbol;
-  const char* const stop = ScanPlainNumber(rest_.data(), end, value, symbol);
+  const char* const stop = plain::ScanNumber(rest_.data(), end, value, symbol);
   if (stop == nullptr || (stop != end && *stop != separator_[0])) return false;
   // A plain number, cut and read in one pass: numbers are no keywords.
   token_ = std::string_view(rest_.data(), static_cast<std::size_t>(stop - rest_.data()));
@@ -407,5 +366,12 @@ Symbol TBaseReader::Lookup(std::string_view word) const {
 }
 
 std::string TBaseReader::TokenUtf8() const { return cp1251::decode(token_); }
+
+void TBaseReader::DecodeText(std::string& out, std::string_view bytes) {
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    out.assign(bytes);
+  else
+    out = cp1251::decode(bytes);
+}
 
 }  // namespace formatbank

@@ -3,6 +3,7 @@
 #include "formatbank/base_zem_reader.h"
 
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "formatbank/zem_tables.h"
@@ -35,6 +36,14 @@ enum HeaderItem {
 template <class T>
 T ValueAs(TBaseReader& reader, const Variant& v);
 
+// Texts are lent to the callback, not copied.
+template <>
+const std::string& ValueAs<const std::string&>(TBaseReader&, const Variant& v) {
+  static const std::string kEmpty;
+  const auto* s = std::get_if<std::string>(&v);
+  return s ? *s : kEmpty;
+}
+
 template <>
 int ValueAs<int>(TBaseReader& reader, const Variant& v) {
   if (const auto* i = std::get_if<std::int64_t>(&v)) return static_cast<int>(*i);  // 32 bits checked on reading
@@ -51,12 +60,6 @@ double ValueAs<double>(TBaseReader&, const Variant& v) {
 }
 
 template <>
-std::string ValueAs<std::string>(TBaseReader&, const Variant& v) {
-  const auto* s = std::get_if<std::string>(&v);
-  return s ? *s : std::string();
-}
-
-template <>
 TDateTime ValueAs<TDateTime>(TBaseReader&, const Variant& v) {
   const auto* d = std::get_if<TDateTime>(&v);
   return d ? *d : kNullDate;
@@ -68,11 +71,15 @@ bool ValueAs<bool>(TBaseReader&, const Variant& v) {
   return b && *b;
 }
 
+// The type a value is converted to for a parameter: texts by reference, the rest by value.
+template <class P>
+using Arg = std::conditional_t<std::is_same_v<P, const std::string&>, P, std::decay_t<P>>;
+
 template <class... Args, std::size_t... I>
 void DeliverRow(TBaseZEMReader& reader, void (TBaseZEMReader::*put)(Args...), const Variant* values, int line,
                 std::index_sequence<I...>) {
   using Params = std::tuple<Args...>;
-  (reader.*put)(ValueAs<std::decay_t<std::tuple_element_t<I, Params>>>(reader, values[I])..., line);
+  (reader.*put)(ValueAs<Arg<std::tuple_element_t<I, Params>>>(reader, values[I])..., line);
 }
 
 // Calls a table callback with one converted value per field and the line last.
@@ -337,8 +344,10 @@ bool TBaseZEMReader::InitTableStructure(const std::string& table) {
 void TBaseZEMReader::PutCONTURNEIGHBOURS(int, const int*, int, const std::string&) {}
 
 void TBaseZEMReader::PutTableData(int line) {
-  Variant values[kZemMaxFields];
+  Variant* const values = rowValues_.data();
   if (!GetTableData(values)) return;
+  // Slots beyond the table's fields stay empty, whatever an earlier table left there.
+  for (std::size_t i = tableElements_.size(); i < rowValues_.size(); ++i) values[i] = std::monostate();
   switch (tableNumber_) {
     case zemIMOTI:
       Deliver(*this, &TBaseZEMReader::PutIMOTI, values, line);

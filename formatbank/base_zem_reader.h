@@ -4,7 +4,10 @@
 // bodies). Callbacks arrive in file order, the table rows with their zero-based line last.
 #pragma once
 
+#include <array>
+
 #include "formatbank/base_cad_zem_reader.h"
+#include "formatbank/zem_tables.h"
 
 namespace formatbank {
 
@@ -104,6 +107,9 @@ class TBaseZEMReader : public TBaseCADZEMReader {
   void CheckPLANSIGN();
 
   int tableNumber_ = -1;
+  // The values of the row being delivered, kept from row to row so that their texts keep their
+  // buffers.
+  std::array<Variant, kZemMaxFields> rowValues_;
 
  private:
   void CheckPlanText(void (TBaseZEMReader::*put)(const std::string&));
