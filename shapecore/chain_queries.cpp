@@ -45,7 +45,6 @@ public:
     return true;
   }
   const PlnPolyline_cl& operator*() const { return line_; }
-  const PlnPolyline_cl* operator->() const { return &line_; }
 
 private:
   TPrimitiveCH& ch_;
