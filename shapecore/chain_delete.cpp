@@ -8,10 +8,12 @@
 #include "layerstore/primitive_nd.h"
 #include "shapecore/chain_row.h"
 #include "shapecore/engine_errors.h"
+#include "shapecore/labels.h"
 #include "shapecore/nodes.h"
 #include "shapecore/polygon_forming.h"
 
 void DeleteChain(TPrimitiveCH& ch) {
+  DeleteLBs(ch, false);
   const int type = ch.Get_ChainType();
   // Every type but 254 and 255 is cut like a boundary chain, so it must be deletable like one:
   // otherwise a cut chain would stay beside its own pieces.

@@ -11,6 +11,7 @@
 #include "shapecore/chain_delete.h"
 #include "shapecore/chain_row.h"
 #include "shapecore/engine_errors.h"
+#include "shapecore/labels.h"
 #include "shapecore/nodes.h"
 
 void ExclCoincident(TPointList& list, double tolerance) {
@@ -166,6 +167,9 @@ int InsertChain(TPrimitiveCH& ch, int userIndex, int type, TPointList list, doub
     if (!list.Infos.empty())
       for (int i = 0; i < n; ++i) ch.Set_PointsInfos(i, list.Infos[i]);
     ch.Set_Window(PointsRect(p.data(), n));
+    // Before the post, so that the labels' Infos are written with the row.
+    if (const int mask = GetLBsMask(ch, ch.Get_UserIndex()))
+      GenerateMaskLBs(ch, LabelAnchor(ch), info, mask);
     ch.PostRecord(true, true);
   } catch (...) {
     ch.PostRecord(false, false);

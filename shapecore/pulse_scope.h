@@ -5,8 +5,8 @@
 
 class TPulseScope {
 public:
-  TPulseScope(TLayer& layer, unsigned kind, const TUWindow& window) : layer_(layer) {
-    layer_.InitPulseFunc(kind, window, 0);
+  TPulseScope(TLayer& layer, unsigned kind, const TUWindow& window, int mode = 0) : layer_(layer) {
+    layer_.InitPulseFunc(kind, window, mode);
   }
   ~TPulseScope() {
     try {
