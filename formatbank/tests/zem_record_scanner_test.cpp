@@ -161,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScannerCase{"TrailingCommaForTwoFields", "D 1,1,0,0,1,12,3, ,\"0\",\n", "139"},
         ScannerCase{"ExtraField", "D 1,1,0,0,1,12,3, ,\"0\",\"\",400.250,5\n", "105"},
         ScannerCase{"EscapedQuote", "D 1,1,0,0,1,12,3, ,\"\\\"\",\"a\\\\b\",400.250\n", ""},
+        // The escaped comma belongs to the text, whose closing quote then opens the next one.
+        ScannerCase{"EscapedComma", "D 1,1,0,0,1,12,3, ,\"0\\,\"\",400.250\n", "103"},
         ScannerCase{"UnclosedQuote", "D 1,1,0,0,1,12,3, ,\"0,\"\",400.250\n", "103"},
         ScannerCase{"BlanksAndTabsAroundFields", "D 1 , 1,\t0 ,0,1,12,3,  ,  \"0\" , \"\" ,400.250\n", ""},
         ScannerCase{"BlankInsideNumber", "D 1 2,1,0,0,1,12,3, ,\"0\",\"\",400.250\n", "103"},
