@@ -20,14 +20,17 @@
 
 namespace {
 
-// The positions of the geodetic points that point infos name, each looked up once.
+// The positions of the geodetic points that point infos name, each looked up once. The point
+// table is opened only when a vertex is tied at all.
 class TGSPositions {
 public:
-  explicit TGSPositions(TLayer& layer) : gs_(static_cast<TPrimitiveGS*>(layer.Get_Kind(6))) {}
+  explicit TGSPositions(TLayer& layer) : layer_(layer) {}
 
   // The position of the geodetic point with that Info; false when there is none.
   bool Find(std::int32_t info, TUPoint& at) {
-    if (info <= 0 || !gs_) return false;
+    if (info <= 0) return false;
+    if (!gs_) gs_ = static_cast<TPrimitiveGS*>(layer_.Get_Kind(6));
+    if (!gs_) return false;
     auto it = known_.find(info);
     if (it == known_.end()) {
       std::optional<TUPoint> p;
@@ -40,7 +43,8 @@ public:
   }
 
 private:
-  TPrimitiveGS* gs_;
+  TLayer& layer_;
+  TPrimitiveGS* gs_ = nullptr;
   std::unordered_map<std::int32_t, std::optional<TUPoint>> known_;
 };
 

@@ -82,12 +82,15 @@ TEST_F(AttractTest, QuadAttractionMovesTheChainsOfTheWindowThatAreNotHidden) {
   const TChainRow keptOutside = Chain(outside), keptHidden = Chain(hidden);
   const TUWindow window{X0 - 5, Y0 - 5, X0 + 80, Y0 + 10};
   const TBits mask{false, false, true};
+  const auto before = Stored();
   layer_->BeginUpdate();
   ASSERT_EQ(0, CH_QuadAttractToGS(ch_, &window, &mask, 0, 0.01));
   layer_->ApplyUpdate();
   EXPECT_TRUE(SamePoint(Chain(inside).Points[1], {X0 + 10.5, Y0 + 5}, 1e-9));
   EXPECT_TRUE(SamePoint(Chain(outside).Points[1], keptOutside.Points[1], 0));
   EXPECT_TRUE(SamePoint(Chain(hidden).Points[1], keptHidden.Points[1], 0));
+  layer_->UndoUpdate();
+  EXPECT_EQ(before, Stored());
 }
 
 TEST_F(AttractTest, AttractionCoreMovesOnlyTheNearestVertexTiedToThePoint) {

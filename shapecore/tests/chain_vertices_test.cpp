@@ -5,6 +5,7 @@
 
 #include "engine_fixture.h"
 #include "layerstore/layer_errors.h"
+#include "layerstore/pulse.h"
 #include "shapecore/chain_vertices.h"
 #include "shapecore/engine_errors.h"
 
@@ -61,6 +62,34 @@ TEST_F(VertexTest, DetailCutsEveryInnerVertexOneUndoStepPerCut) {
   }
   layer_->UndoUpdate();
   EXPECT_EQ(before, Stored());
+}
+
+namespace {
+// Records the progress of a sweep and asks it to stop from the given percentage on.
+class StopAt : public TPulseReceiver {
+public:
+  explicit StopAt(int percent) : percent_(percent) {}
+  std::intptr_t Pulse(TPulseInfo* info, int state) override {
+    if (!info || state != psProgress) return 0;
+    Seen.push_back(info->Percent);
+    if (info->Percent >= percent_) info->Stop = 1;
+    return 0;
+  }
+  std::vector<int> Seen;
+
+private:
+  int percent_;
+};
+}  // namespace
+
+TEST_F(VertexTest, DetailReportsProgressPerCutAndAStopKeepsTheCutsDone) {
+  const int c = Make({P(0, 0), P(10, 5), P(20, 0), P(30, 5), P(40, 0)});
+  StopAt stop(40);
+  layer_->SetPulseHandle(&stop);
+  EXPECT_THROW(CH_Detail(ch_, c, 0.01), EUserBreak);
+  layer_->SetPulseHandle(nullptr);
+  EXPECT_EQ((std::vector<int>{20, 40}), stop.Seen);
+  EXPECT_EQ(3u, Chains().size());
 }
 
 TEST_F(VertexTest, DetailOfAMissingChainOrATwoPointChainChangesNothing) {
