@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "formatbank/date_time.h"
@@ -72,27 +71,23 @@ TBaseReader::TBaseReader(const std::string& fileName, TProgressMngrBase* progres
   std::error_code ec;
   const std::filesystem::path path(fileName);
   if (!std::filesystem::is_regular_file(path, ec)) throw Exception("Can't find CAD file");
-  std::ifstream in(path, std::ios::binary);
+  file_.reset(std::fopen(path.c_str(), "rb"));
   const auto size = std::filesystem::file_size(path, ec);
-  if (!in || ec) throw Exception("Грешка при четене от файла " + fileName);
-  // Not a string: its zero-filling of a large file would cost as much as reading it.
-  data_.reset(new char[size]);
-  in.read(data_.get(), static_cast<std::streamsize>(size));
-  buffer_ = std::string_view(data_.get(), static_cast<std::size_t>(in.gcount()));
-  // Tabs count as blanks everywhere, and a NUL byte must not end a line early.
-  for (const char c : {'\t', '\0'})
-    for (char* p = data_.get(); (p = static_cast<char*>(std::memchr(p, c, data_.get() + buffer_.size() - p)));)
-      *p++ = ' ';
+  if (!file_ || ec) throw Exception("Грешка при четене от файла " + fileName);
+  // Not a string: its zero-filling would cost as much as reading into it.
+  data_.reset(new char[capacity_]);
 
   if (progress_) {
-    progress_->SetInterval(0, static_cast<int>(std::min<std::size_t>(buffer_.size(), std::numeric_limits<int>::max())));
+    progress_->SetInterval(0, static_cast<int>(std::min<std::uintmax_t>(size, std::numeric_limits<int>::max())));
     progress_->SetMessage("Reading " + fileName);
     progress_->Show();
   }
 
-  // The first line ends at CR or LF and is taken as it stands.
-  const std::size_t end = buffer_.find_first_of("\r\n");
-  const std::size_t stop = end == std::string::npos ? buffer_.size() : end;
+  // The first line ends at CR or LF and is taken as it stands; its end may need more blocks.
+  std::size_t stop;
+  while ((stop = buffer_.find_first_of("\r\n")) == std::string_view::npos || stop + 1 >= buffer_.size())
+    if (!ReadBlock()) break;
+  stop = std::min(stop, buffer_.size());
   line_ = rest_ = buffer_.substr(0, stop);
   readPos_ = stop;
   if (readPos_ < buffer_.size() && buffer_[readPos_] == '\r') ++readPos_;
@@ -101,7 +96,34 @@ TBaseReader::TBaseReader(const std::string& fileName, TProgressMngrBase* progres
 
 TBaseReader::~TBaseReader() = default;
 
+bool TBaseReader::ReadBlock() {
+  if (fileEnd_) return false;
+  // What is not yet taken moves to the front; a line longer than the block makes it grow.
+  const std::size_t kept = buffer_.size() - readPos_;
+  if (kept == capacity_) {
+    auto grown = std::make_unique<char[]>(capacity_ * 2);
+    std::memcpy(grown.get(), data_.get() + readPos_, kept);
+    data_ = std::move(grown);
+    capacity_ *= 2;
+  } else {
+    std::memmove(data_.get(), data_.get() + readPos_, kept);
+  }
+  blockStart_ += readPos_;
+  readPos_ = 0;
+  char* const fresh = data_.get() + kept;
+  const std::size_t got = std::fread(fresh, 1, capacity_ - kept, file_.get());
+  fileEnd_ = got < capacity_ - kept;
+  buffer_ = std::string_view(data_.get(), kept + got);
+  // Tabs count as blanks everywhere, and a NUL byte must not end a line early.
+  for (const char c : {'\t', '\0'})
+    for (char* p = fresh; (p = static_cast<char*>(std::memchr(p, c, fresh + got - p)));) *p++ = ' ';
+  return got > 0;
+}
+
 bool TBaseReader::GetNextLine() {
+  const void* lf;
+  while ((lf = std::memchr(buffer_.data() + readPos_, '\n', buffer_.size() - readPos_)) == nullptr)
+    if (!ReadBlock()) break;
   if (readPos_ >= buffer_.size()) {
     // One line index past the last line, however often the end is asked for.
     if (!atEnd_) ++lineIndex_, atEnd_ = true;
@@ -110,13 +132,13 @@ bool TBaseReader::GetNextLine() {
   }
   ++lineIndex_;
   const char* begin = buffer_.data() + readPos_;
-  const std::size_t left = buffer_.size() - readPos_;
-  const void* lf = std::memchr(begin, '\n', left);
-  const std::size_t length = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : left;
+  const std::size_t length =
+      lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : buffer_.size() - readPos_;
   readPos_ += lf ? length + 1 : length;
   line_ = rest_ = Trim(std::string_view(begin, length));
   if (progress_)
-    progress_->SetProgress(static_cast<int>(std::min<std::size_t>(readPos_, std::numeric_limits<int>::max())));
+    progress_->SetProgress(
+        static_cast<int>(std::min<std::size_t>(blockStart_ + readPos_, std::numeric_limits<int>::max())));
   return true;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,9 +77,18 @@ class TBaseReader {
 
   TProgressMngrBase* progress_;
   std::string fileName_;
-  std::unique_ptr<char[]> data_;  // the whole file, read once
-  std::string_view buffer_;       // over data_
-  std::size_t readPos_ = 0;
+  // The file is read a block at a time: the block stays in the cache while it is parsed. The
+  // views of the current line and token hold until the next line is fetched.
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, FileCloser> file_;
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_ = 256 * 1024;
+  std::string_view buffer_;      // the bytes of data_ read so far
+  std::size_t blockStart_ = 0;   // the file position of data_[0]
+  std::size_t readPos_ = 0;      // in data_
+  bool fileEnd_ = false;
   std::string_view line_;  // the current line as read
   std::string_view rest_;  // what is not yet taken of it
   int lineIndex_ = 0;
@@ -97,6 +107,8 @@ class TBaseReader {
 
  private:
   void ReadQuoted();
+  // Keeps the unread bytes and reads the next block after them; false at the file's end.
+  bool ReadBlock();
   // Takes a plain number up to the separator; false, taking nothing, when the token is another.
   bool TakePlainNumber();
   Symbol Lookup(std::string_view word) const;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "formatbank/date_time.h"
@@ -217,6 +218,30 @@ TEST(TokenizerTest, ProgressFollowsTheLines) {
   while (t.GetSymbol(true) != symEOF) {
   }
   EXPECT_EQ(progress.positions, (std::vector<int>{7, 10}));
+}
+
+TEST(TokenizerTest, LinesAcrossBlocksAndLongerThanABlock) {
+  // Lines of every length around the block size, CR LF split between blocks, a first line longer
+  // than a block, tabs and NUL bytes that become blanks.
+  std::vector<std::string> lines{std::string(300000, 'f')};
+  std::string bytes = lines[0] + "\r\n";
+  for (int i = 0; bytes.size() < 1500000; ++i) {
+    std::string line = std::to_string(i) + '\t' + std::string(static_cast<std::size_t>(i * 7919 % 5000), 'x');
+    if (i % 97 == 0) line += std::string(1, '\0') + std::string(400000, 'y');
+    bytes += line + (i % 2 ? "\n" : "\r\n");
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    lines.push_back(line);
+  }
+  bytes += "last";
+  lines.push_back("last");
+  test::ProgressLog progress;
+  Tokenizer t(WriteBytes("blocks.txt", bytes), &progress);
+  std::vector<std::string> read{t.GetCurrentLine()};
+  while (t.GetNextLine()) read.push_back(t.GetCurrentLine());
+  ASSERT_EQ(read.size(), lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(read[i], lines[i]) << "line " << i;
+  EXPECT_EQ(progress.positions.back(), static_cast<int>(bytes.size()));
 }
 
 struct IntCase {
