@@ -6,11 +6,12 @@
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/primitive_tx.h"
+#include "shapecore/labels.h"
 
 namespace {
 
-// Kind codes and the label type that the view index lookup treats apart.
-constexpr int kLabelKind = 0, kTextKind = 5, kFreeLabel = 255;
+// The kind codes that the view index lookup of a free label maps between.
+constexpr int kLabelKind = 0, kTextKind = 5;
 
 }  // namespace
 
@@ -30,7 +31,7 @@ double GetLayerScale(TPrimitive* prim) { return prim->Layer->Get_Scale(); }
 
 int GetViewIndex(TPrimitive* prim) {
   int kind = prim->Get_PrimitiveType();
-  if (kind == kLabelKind && static_cast<TPrimitiveTX*>(prim)->Get_LabelType() == kFreeLabel)
+  if (kind == kLabelKind && static_cast<TPrimitiveTX*>(prim)->Get_LabelType() == kFreeLabelType)
     kind = kTextKind;
   return prim->Layer->Get_ViewIndex(kind, prim->Get_UserIndex());
 }

@@ -15,6 +15,7 @@
 #include "shapecore/chain_edit.h"
 #include "shapecore/chain_row.h"
 #include "shapecore/engine_errors.h"
+#include "shapecore/labels.h"
 #include "shapecore/operation_scope.h"
 #include "shapecore/pulse_scope.h"
 
@@ -83,6 +84,7 @@ void DetachChain(TPrimitiveND& nd, int node, int chain) {
   bool onlyThis = n > 0;
   for (const TChainInfo& c : chains) onlyThis = onlyThis && c.Chain == chain;
   if (n == 0 || onlyThis) {
+    DeleteLBs(nd, false);
     nd.DeleteRecord();
     return;
   }

@@ -2,9 +2,11 @@
 // how node operations answer an exception that carries no code.
 #include <gtest/gtest.h>
 
+#include "shapecore/chain_edit.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/nodes.h"
 #include "shapecore/tests/engine_fixture.h"
+#include "shapecore/tests/label_fixture.h"
 #include "utils/exception.h"
 
 namespace {
@@ -136,6 +138,29 @@ TEST_F(NodesTest, ASweepEndedByAFailureKeepsTheJoinsMadeBeforeIt) {
   ASSERT_NE(nullptr, NodeAt(nodes, 50, 0));
   EXPECT_EQ(2u, NodeAt(nodes, 50, 0)->Chains.size());
   EXPECT_EQ(3u, Chains().size());
+}
+
+class NodeLabelsTest : public label_test::LabelFixture {};
+
+TEST_F(NodeLabelsTest, ANodeLeftWithoutChainsTakesItsLabelsAlong) {
+  const int first = static_cast<int>(Gen({P(0, 0), P(10, 0)}, label_test::kPlain).at(0));
+  const int second = static_cast<int>(Gen({P(10, 0), P(20, 5)}, label_test::kPlain).at(0));
+  int ends[2] = {}, labels[2] = {};
+  TPrimitiveND* nd = layer_->Get_ND();
+  for (int i = 0; i < 2; ++i) {
+    // (0, 0) has the first chain alone; (10, 0) keeps the second.
+    const TUPoint at{X0 + 10 * i, Y0};
+    ASSERT_EQ(0, ND_Find(nd, &at, engine_test::kEps, nullptr, &ends[i]));
+    ASSERT_EQ(0, GenFreeLB(nd, "възел", 1, &labels[i]));
+  }
+  ASSERT_TRUE(Ch()->FindRecord(first));
+  ASSERT_EQ(0, CH_Delete(Ch()));
+  EXPECT_FALSE(nd->FindRecord(ends[0]));
+  EXPECT_FALSE(HasLabel(labels[0]));
+  ASSERT_TRUE(nd->FindRecord(ends[1]));
+  EXPECT_EQ(1, nd->Get_ChainsCount());
+  EXPECT_TRUE(HasLabel(labels[1]));
+  EXPECT_TRUE(Ch()->FindRecord(second));
 }
 
 }  // namespace
