@@ -2,8 +2,9 @@
 // generated into an empty layer (each edge of the grid one line, as an import brings them), then
 // every parcel formed from its marker in one window run; in the same run GEOS polygonizes the same
 // noded lines. Counters: the time per chain of CH_Generate (all chains, the first and the last
-// 1000), the walk alone (graph loaded and every ring traced, nothing written), the whole window
-// run, GEOS, their ratios (above 1: forming is faster) and the peak resident memory.
+// 1000), the walk alone (loading the graph, tracing every ring; nothing written), the whole window
+// run, GEOS, the ratios of GEOS to the walk and to the run (above 1: forming is faster) and the
+// peak resident memory.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 #include <sys/resource.h>
@@ -66,12 +67,15 @@ double GeosPolygonize(const std::vector<std::vector<PlanePnt_st>>& lines, int& p
   return ms;
 }
 
-// Milliseconds to load the graph of the window and trace every marker, taking the sides in memory.
-double WalkOnly(TLayer& layer, const std::vector<TUPoint>& markers, const TUWindow& window,
-                int& rings) {
-  const auto started = Clock::now();
+// Milliseconds to load the graph of the window (`load`) and to trace every marker, taking the
+// sides in memory (`trace`).
+void WalkOnly(TLayer& layer, const std::vector<TUPoint>& markers, const TUWindow& window,
+              int& rings, double& load, double& trace) {
+  auto started = Clock::now();
   TChainGraph graph(layer);
   graph.Preload(window);
+  load = Seconds(started) * 1e3;
+  started = Clock::now();
   rings = 0;
   for (const TUPoint& at : markers) {
     TRingTracer tracer(graph, 0);
@@ -80,7 +84,7 @@ double WalkOnly(TLayer& layer, const std::vector<TUPoint>& markers, const TUWind
     for (std::size_t i = 0; i < tracer.Ring.size(); ++i)
       graph.TakeSide(tracer.Ring[i], 0, tracer.Flags[i] == 1, 1);
   }
-  return Seconds(started) * 1e3;
+  trace = Seconds(started) * 1e3;
 }
 
 // range(0): parcels along a side of the grid.
@@ -133,7 +137,9 @@ void BM_GenerateAndForm(benchmark::State& state) {
         }
       const TUWindow window{X0 - 1, Y0 - 1, X0 + extent + 1, Y0 + extent + 1};
       int rings = 0;
-      const double walk = WalkOnly(layer, markers, window, rings);
+      double load = 0, trace = 0;
+      WalkOnly(layer, markers, window, rings, load, trace);
+      const double walk = load + trace;
       started = Clock::now();
       if (PG_QuadForming(pg, window, nullptr, {})) state.SkipWithError("PG_QuadForming failed");
       const double forming = Seconds(started) * 1e3;
@@ -146,7 +152,8 @@ void BM_GenerateAndForm(benchmark::State& state) {
       state.counters["us_per_chain"] = all * 1e6 / static_cast<double>(n);
       state.counters["us_per_chain_first_1000"] = first * 1e6 / static_cast<double>(probe);
       state.counters["us_per_chain_last_1000"] = last * 1e6 / static_cast<double>(probe);
-      state.counters["walk_ms"] = walk;
+      state.counters["load_ms"] = load;
+      state.counters["trace_ms"] = trace;
       state.counters["forming_ms"] = forming;
       state.counters["geos_ms"] = geos;
       state.counters["geos_over_walk"] = geos / walk;

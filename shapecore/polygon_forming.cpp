@@ -12,6 +12,7 @@
 #include "shapecore/chain_edit.h"
 #include "shapecore/chain_graph.h"
 #include "shapecore/engine_errors.h"
+#include "shapecore/labels.h"
 #include "shapecore/operation_scope.h"
 #include "shapecore/pulse_scope.h"
 #include "shapecore/ring_tracer.h"
@@ -154,16 +155,20 @@ public:
   TWindowForming(TPrimitivePG* pg, std::vector<TRunPolygon> polygons)
       : pg_(pg), layer_(*pg->Layer), graph_(layer_), polygons_(std::move(polygons)) {}
 
-  int Run(const std::function<void(TPrimitivePG*)>& notify) {
-    Preload();
+  int Run(const TUWindow& window, const std::function<void(TPrimitivePG*)>& notify) {
+    Preload(window);
     std::vector<int> codes;
     codes.reserve(polygons_.size());
     for (const TRunPolygon& p : polygons_) {
       layer_.PulseFunc(p.Window);
-      codes.push_back(Form(p));
+      codes.push_back(Form(codes.size(), p));
       if (codes.back() == kSystem) engine_error::Throw(kSystem);
     }
     Write();
+    // Label texts may read the polygon's rows, so they follow the writes.
+    for (const TFormed& f : formed_)
+      if (codes[f.Index] == 0) codes[f.Index] = Refresh(f.Polygon);
+    if (std::ranges::count(codes, kSystem) > 0) engine_error::Throw(kSystem);
     if (notify)
       for (std::size_t i = 0; i < polygons_.size(); ++i)
         if (codes[i] == 0 && pg_->FindRecord(polygons_[i].Info)) notify(pg_);
@@ -175,14 +180,16 @@ public:
 
 private:
   struct TFormed {
+    std::size_t Index;  // in the run
     int Polygon;
     std::vector<int> Ring;
     double Area;
     TUWindow Window;
   };
 
-  // The start strips of every marker to form, and the window of the run within the layer.
-  void Preload() {
+  // The start strips of every marker to form and the run's window within the layer's extent, where
+  // the rings around the markers lie; a walk that leaves it reads on from the tables.
+  void Preload(const TUWindow& window) {
     bool any = false;
     TUWindow w{};
     auto add = [&](const TUWindow& r) {
@@ -193,22 +200,36 @@ private:
     };
     for (const TRunPolygon& p : polygons_)
       if (!p.Formed) add(TRingTracer::StartStrip(graph_, p.Pos));
-    if (any) graph_.Preload(w);
+    if (!any) return;
+    const TUWindow e = layer_.Get_Window();
+    const TUWindow clipped{std::max(window.XMin, e.XMin), std::max(window.YMin, e.YMin),
+                           std::min(window.XMax, e.XMax), std::min(window.YMax, e.YMax)};
+    if (clipped.XMin <= clipped.XMax && clipped.YMin <= clipped.YMax) add(clipped);
+    graph_.Preload(w);
   }
 
-  int Form(const TRunPolygon& p) {
+  int Form(std::size_t index, const TRunPolygon& p) {
     if (p.Formed) return 0;
     try {
       TRingTracer tracer(graph_, p.Type);
       if (!tracer.Trace(p.Pos)) return engine_error::kFailed;
       if (const int r = p.Refusal ? p.Refusal : WindowRefusal(layer_, tracer.Window)) return r;
-      formed_.push_back({p.Info, tracer.Ring, tracer.Area, tracer.Window});
+      formed_.push_back({index, p.Info, tracer.Ring, tracer.Area, tracer.Window});
       for (std::size_t i = 0; i < tracer.Ring.size(); ++i) {
         const TGraphChain& c = graph_.Chain(tracer.Ring[i]);
         // The sides before a refused chain stay taken, as the polygon row does.
         if (const int r = ModifyRefusal(layer_, c.Rid, c.DeathHS, c.Quad)) return r;
         graph_.TakeSide(c.Info, p.Type, tracer.Flags[i] == 1, p.Info);
       }
+      return 0;
+    } catch (const Exception& e) {
+      return e.HelpContext() != 0 ? e.HelpContext() : kSystem;
+    }
+  }
+
+  int Refresh(int polygon) {
+    try {
+      UpdateLBs(pg_, polygon);
       return 0;
     } catch (const Exception& e) {
       return e.HelpContext() != 0 ? e.HelpContext() : kSystem;
@@ -260,6 +281,7 @@ int PG_Form(TPrimitivePG* pg) {
                                          : CH_SetLeftPG(ch, tracer.Ring[i], type, info);
       if (r != 0) engine_error::Throw(engine_error::kMissingRecord);
     }
+    UpdateLBs(pg, info);
     return 0;
   });
 }
@@ -276,7 +298,7 @@ int PG_QuadForming(TPrimitivePG* pg, const TUWindow& window, const TBits* filter
   TLayer& layer = *pg->Layer;
   TPulseScope pulses(layer, 3, window);
   return RunOperation(layer, GroupRule::Always, kSystem, pg, [&] {
-    return TWindowForming(pg, std::move(polygons)).Run(notify);
+    return TWindowForming(pg, std::move(polygons)).Run(window, notify);
   });
 }
 
