@@ -10,6 +10,7 @@
 
 #include "layerstore/find.h"
 #include "layerstore/layer.h"
+#include "layerstore/layer_errors.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_gs.h"
 #include "planemath/polyline.h"
@@ -106,6 +107,8 @@ int CH_QuadAttractToGS(TPrimitiveCH* ch, const TUWindow* window, const TBits* hi
 
 void AttractChainsToGS(TPrimitiveCH& ch, int gs, const TUPoint& at, double distance,
                        double tolerance) {
+  // Refused before anything changes: the re-insertions would meet it only after rows were begun.
+  if (!ch.InRedactionQuad(&at, 1)) layer_error::Throw(layer_error::kOutsideRedactionQuad);
   const PlanePnt_st g{at.x, at.y};
   TUWindow window;
   PntToWind(&window, &g, distance);

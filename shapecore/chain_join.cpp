@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layerstore/layer.h"
+#include "layerstore/layer_errors.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_nd.h"
 #include "shapecore/chain_delete.h"
@@ -93,14 +94,14 @@ int CH_FreeNDLenghten(TPrimitiveCH* ch, const TUWindow* window, const PlanePnt_s
   } else {
     return engine_error::kNeedFreeNode;
   }
-  const std::size_t end = first ? 0 : n - 1, inner = first ? 1 : n - 2;
+  const std::size_t tip = first ? 0 : n - 1, inner = first ? 1 : n - 2;
   const int node = first ? row.First : row.Last;
   TPrimitiveND& nd = *ch->Layer->Get_ND();
   if (node == 0 || !nd.FindRecord(node)) return kMissingRecord;
   if (nd.Get_ChainsCount() != 1) return engine_error::kNeedFreeNode;
 
   const PlanePnt_st from{row.Points[inner].x, row.Points[inner].y};
-  const PlanePnt_st to{row.Points[end].x, row.Points[end].y};
+  const PlanePnt_st to{row.Points[tip].x, row.Points[tip].y};
   std::int32_t met = 0, zero = 0;
   std::uint32_t metSegment = 0;
   PlanePnt_st x;
@@ -109,10 +110,13 @@ int CH_FreeNDLenghten(TPrimitiveCH* ch, const TUWindow* window, const PlanePnt_s
   const int found = CH_StraightPnt(ch, window, row.Info, &from, &to, hidden, lineTolerance, &met,
                                    &metSegment, &x, &zero, &distance, &atVertex);
   if (found != 0) return found;
+  // Refused before anything changes, like a vertex moved out of the redaction.
+  const TUPoint reach{x.x, x.y};
+  if (!ch->InRedactionQuad(&reach, 1)) return layer_error::kOutsideRedactionQuad;
   return RunOperation(*ch->Layer, GroupRule::Always, kFailed, ch, [&] {
     FindChainOrThrow(*ch, row.Info, kMissingRecord);
     TLocalArray<unsigned int, 0> made;
-    SetChainPoint(*ch, static_cast<int>(end), {x.x, x.y}, 0, 1, &made);
+    SetChainPoint(*ch, static_cast<int>(tip), reach, 0, 1, &made);
     *info = made.Count() > 0 ? static_cast<std::int32_t>(made[0]) : 0;
     return 0;
   });

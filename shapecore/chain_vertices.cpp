@@ -160,12 +160,15 @@ int CH_Detail(TPrimitiveCH* ch, int info, double eps) {
   return 0;
 }
 
+// Both refuse a point outside the redaction quad before anything changes: the re-insertion would
+// meet it only after its rows were begun, and the layer and its undo store must stay untouched.
 int CH_SetPnt(TPrimitiveCH* ch, int info, int index, const PlanePnt_st* point,
               std::int32_t pointInfo, std::uint8_t mode, TLocalArray<unsigned int, 0>* list) {
   if (list) list->SetCount(0);
   if (info != 0 && !ch->FindRecord(info)) return kFailed;
   if (!ValidPlace(index, mode, ch->Get_PointsCount())) return kFailed;
   const TUPoint p{point->x, point->y};
+  if (!ch->InRedactionQuad(&p, 1)) return layer_error::kOutsideRedactionQuad;
   return RunInCallersGroup(*ch, [&] {
     const TChainRow row = ReadChainRow(*ch);
     int node = 0;
@@ -190,6 +193,7 @@ int CH_MovePnt(TPrimitiveCH* ch, int info, int index, const PlanePnt_st* point,
   if (info != 0 && !ch->FindRecord(info)) return kFailed;
   if (!ValidPlace(index, mode, ch->Get_PointsCount())) return kFailed;
   const TUPoint p{point->x, point->y};
+  if (!ch->InRedactionQuad(&p, 1)) return layer_error::kOutsideRedactionQuad;
   return RunOperation(*ch->Layer, GroupRule::Always, kFailed, ch, [&] {
     const TChainRow row = ReadChainRow(*ch);
     int node = 0;

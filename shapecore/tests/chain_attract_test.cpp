@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "layerstore/layer_errors.h"
 #include "layerstore/primitive_gs.h"
 #include "shapecore/chain_attract.h"
+#include "utils/exception.h"
 
 using namespace engine_test;
 
@@ -128,4 +130,16 @@ TEST_F(AttractTest, AttractionCoreMovesOnlyTheNearestVertexTiedToThePoint) {
     layer_->UndoUpdate();
     EXPECT_EQ(before, Stored());
   }
+}
+
+TEST_F(AttractTest, AttractionCoreRefusesAPointOutsideTheRedactionBeforeAnyChange) {
+  Make({P(0, 0), P(10, 10), P(20, 0)}, {0, 41, 0});
+  const auto before = Stored();
+  try {
+    AttractChainsToGS(*ch_, 41, {X0 + 1500, Y0}, 0.1, 0.001);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(layer_error::kOutsideRedactionQuad, e.HelpContext());
+  }
+  EXPECT_EQ(before, Stored());
 }

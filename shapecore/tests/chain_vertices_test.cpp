@@ -274,6 +274,21 @@ TEST_P(PointEditTest, AFailedReinsertionLeavesTheLayerAsBefore) {
   EXPECT_EQ(before, Stored());
 }
 
+TEST_P(PointEditTest, APointOutsideTheRedactionIsRefusedAndEarlierStepsStayUndoable) {
+  const int a = Make({P(0, 0), P(10, 0), P(20, 5)});
+  Make({P(0, 0), P(0, 10)});
+  const auto first = Stored();
+  Make({P(50, 50), P(60, 50)});
+  const auto before = Stored();
+  for (const auto& [index, mode] : {std::pair{0, 1}, std::pair{1, 1}}) {
+    TLocalArray<unsigned int, 0> list;
+    EXPECT_EQ(layer_error::kOutsideRedactionQuad, Edit(a, index, P(1500, 0), 0, mode, &list));
+    EXPECT_EQ(before, Stored());
+  }
+  layer_->UndoUpdate();
+  EXPECT_EQ(first, Stored());
+}
+
 INSTANTIATE_TEST_SUITE_P(Edits, PointEditTest,
                          ::testing::Values(TEditCase{"SetPnt", CH_SetPnt, false},
                                            TEditCase{"MovePnt", CH_MovePnt, true}),
