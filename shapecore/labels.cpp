@@ -339,7 +339,7 @@ int GenerateLBs(TPrimitive* owner) {
     scope.Apply();
     return result;
   } catch (...) {
-    scope.Fail(0, 0, owner);
+    scope.Fail(0, 0, nullptr);
     throw;
   }
 }
@@ -348,30 +348,31 @@ int UpdateLBs(TPrimitive* owner, int ownerInfo) {
   if (!HasLabelList(owner->Get_PrimitiveType())) return 0;
   if (ownerInfo != 0 && !owner->FindRecord(ownerInfo)) return 1;
   TLayer& layer = *owner->Layer;
+  const TWords words = ReadWords(*owner);
+  // Without labels or a handler there is nothing to ask: no group, no transaction (forming calls
+  // this for every polygon).
+  if (words == TWords{} || !layer.Map) return 0;
   TOperationScope scope(layer, GroupRule::Own);
   try {
-    const TWords words = ReadWords(*owner);
-    if (words != TWords{} && layer.Map) {
-      TPrimitiveTX& tx = LabelTable(layer);
-      for (const int info : words) {
-        if (info == 0 || !tx.FindRecord(info) || tx.Get_LabelType() == kFreeLabelType) continue;
-        TUPoint position = tx.Get_Pos();
-        unsigned style = static_cast<unsigned>(tx.Get_UserIndex());
-        std::uint8_t alignment = static_cast<std::uint8_t>(tx.Get_Align());
-        std::uint8_t decoration = static_cast<std::uint8_t>(tx.Get_TextDecoration());
-        double rotation = tx.Get_Rot();
-        std::string text;
-        layer.Map->FireGenLBString(owner, static_cast<std::uint8_t>(tx.Get_LabelType()), position,
-                                   style, alignment, rotation, decoration, text);
-        // The handler may have moved the text table.
-        if (tx.Get_Info() != info && !tx.FindRecord(info)) continue;
-        if (!text.empty() && text != tx.Get_Text()) StoreLabelText(tx, text);
-      }
+    TPrimitiveTX& tx = LabelTable(layer);
+    for (const int info : words) {
+      if (info == 0 || !tx.FindRecord(info) || tx.Get_LabelType() == kFreeLabelType) continue;
+      TUPoint position = tx.Get_Pos();
+      unsigned style = static_cast<unsigned>(tx.Get_UserIndex());
+      std::uint8_t alignment = static_cast<std::uint8_t>(tx.Get_Align());
+      std::uint8_t decoration = static_cast<std::uint8_t>(tx.Get_TextDecoration());
+      double rotation = tx.Get_Rot();
+      std::string text;
+      layer.Map->FireGenLBString(owner, static_cast<std::uint8_t>(tx.Get_LabelType()), position,
+                                 style, alignment, rotation, decoration, text);
+      // The handler may have moved the text table.
+      if (tx.Get_Info() != info && !tx.FindRecord(info)) continue;
+      if (!text.empty() && text != tx.Get_Text()) StoreLabelText(tx, text);
     }
     scope.Apply();
     return 0;
   } catch (...) {
-    scope.Fail(0, 0, owner);
+    scope.Fail(0, 0, nullptr);
     throw;
   }
 }
@@ -408,7 +409,7 @@ int GenFreeLB(TPrimitive* owner, const char* text, int labelClass, int* newInfo)
   const int kind = owner->Get_PrimitiveType();
   if (!HasLabelList(kind)) return 0;
   TLayer& layer = *owner->Layer;
-  return RunOperation(layer, GroupRule::Always, 0, owner, [&] {
+  return RunOperation(layer, GroupRule::Always, 0, nullptr, [&] {
     TPrimitiveTX& tx = LabelTable(layer);
     TWords words = ReadWords(*owner);
     auto old = words.end();
