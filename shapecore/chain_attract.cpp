@@ -98,7 +98,8 @@ int CH_QuadAttractToGS(TPrimitiveCH* ch, const TUWindow* window, const TBits* hi
   TFind find;
   for (bool hit = find.FindFirst(ch, *window, flags, hidden); hit; hit = find.FindNext()) {
     std::vector<TUPoint> points;
-    if (Attracted(*ch, gs, tolerance, points)) moves.emplace_back(ch->Get_Info(), std::move(points));
+    if (Attracted(*ch, gs, tolerance, points))
+      moves.emplace_back(ch->Get_Info(), std::move(points));
   }
   for (const auto& [chain, points] : moves)
     if (ch->FindRecord(chain)) WritePoints(*ch, points);

@@ -28,7 +28,8 @@ using engine_error::kMissingRecord;
 // The joined points with the infos of the chains' vertices. Joining copies vertices exactly, so
 // each point finds its info by position; at a shared node a non-zero info wins. No infos when no
 // chain has any.
-TPointList WithInfos(const TLocalArray<PlanePnt_st, 0>& joined, const std::vector<TChainRow>& rows) {
+TPointList WithInfos(const TLocalArray<PlanePnt_st, 0>& joined,
+                     const std::vector<TChainRow>& rows) {
   TPointList line;
   line.Points.reserve(static_cast<std::size_t>(joined.Count()));
   for (int32_t i = 0; i < joined.Count(); ++i) line.Points.push_back({joined[i].x, joined[i].y});
@@ -87,7 +88,9 @@ int CH_FreeNDLenghten(TPrimitiveCH* ch, const TUWindow* window, const PlanePnt_s
   const std::size_t n = row.Points.size();
   bool first;
   if (n == 2) {
-    const auto distance = [&](const TUPoint& p) { return std::hypot(p.x - pick->x, p.y - pick->y); };
+    const auto distance = [&](const TUPoint& p) {
+      return std::hypot(p.x - pick->x, p.y - pick->y);
+    };
     first = distance(row.Points[0]) <= distance(row.Points[1]);
   } else if (segment == 0 || segment == n - 2) {
     first = segment == 0;

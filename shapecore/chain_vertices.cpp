@@ -172,7 +172,8 @@ int CH_SetPnt(TPrimitiveCH* ch, int info, int index, const PlanePnt_st* point,
   return RunInCallersGroup(*ch, [&] {
     const TChainRow row = ReadChainRow(*ch);
     int node = 0;
-    if (!EndNode(row, index, mode, node)) return SetChainPoint(*ch, index, p, pointInfo, mode, list);
+    if (!EndNode(row, index, mode, node))
+      return SetChainPoint(*ch, index, p, pointInfo, mode, list);
     const std::vector<int> chains = NodeChains(*ch, node);
     for (std::size_t k = 0; k < chains.size(); ++k) {
       // A closed chain is listed once per end; its second entry is gone after the first.
@@ -208,7 +209,8 @@ int CH_MovePnt(TPrimitiveCH* ch, int info, int index, const PlanePnt_st* point,
       moved.push_back(ReadChainRow(*ch));
       DeleteChain(*ch);
     }
-    for (const TChainRow& r : moved) Append(list, ReinsertChain(*ch, r, MovedEnds(r, node, p, pointInfo)));
+    for (const TChainRow& r : moved)
+      Append(list, ReinsertChain(*ch, r, MovedEnds(r, node, p, pointInfo)));
     return 0;
   });
 }
