@@ -1,5 +1,6 @@
-// Node sweeps: which nodes a window join takes, that its joins survive a cancelled redaction, and
-// how node operations answer an exception that carries no code.
+// Nodes: which node a pick finds, which nodes a window join takes, that its joins survive a
+// cancelled redaction, that a node going away takes its labels along, and how node operations
+// answer an exception that carries no code.
 #include <gtest/gtest.h>
 
 #include "shapecore/chain_edit.h"
@@ -97,6 +98,33 @@ TEST_F(NodesTest, SweptJoinsStayWhenTheRedactionIsCancelledSingleJoinsDoNot) {
       ASSERT_NE(nullptr, NodeAt(nodes, 10, 0));
       EXPECT_EQ(2u, NodeAt(nodes, 10, 0)->Chains.size());
     }
+  }
+}
+
+TEST_F(NodesTest, FindTakesTheFirstNodeOfTheSearchNotTheNearest) {
+  ASSERT_EQ(0, Gen({P(0, 0), P(3, 0)}));
+  const TUPoint pick{X0 + 2, Y0};
+  const TBits oneChainNodesHidden{false, true};
+  struct Case {
+    const char* name;
+    double tolerance;
+    const TBits* hidden;
+    int result;
+    double x;  // of the node found
+  } cases[] = {
+      {"both within the tolerance", 5, nullptr, 0, 0},
+      {"only the nearer one", 1.5, nullptr, 0, 3},
+      {"none within", 0.5, nullptr, 1, 0},
+      {"both hidden", 5, &oneChainNodesHidden, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPrimitiveND* nd = layer_->Get_ND();
+    int info = -1;
+    ASSERT_EQ(c.result, ND_Find(nd, &pick, c.tolerance, c.hidden, &info));
+    if (c.result != 0) continue;
+    EXPECT_EQ(info, nd->Get_Info());
+    EXPECT_DOUBLE_EQ(X0 + c.x, nd->Get_Pos().x);
   }
 }
 
