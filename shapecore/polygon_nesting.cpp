@@ -79,7 +79,6 @@ void FindNestedPolygons(TPrimitivePG* pg, TPrimitivePG* other) {
       continue;
     const std::vector<PlanePnt_st> inner = Outline(*other);
     if (inner.empty() || !StrictlyInside(inner, outline, tolerance)) continue;
-    if (!other->FindRecord(q)) continue;
     int surround = other->Get_SurroundPG();
     const double innerArea = other->Get_FullArea();
     if (surround != 0) {
