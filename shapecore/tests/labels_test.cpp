@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "label_fixture.h"
+#include "layerstore/pulse.h"
 #include "shapecore/chain_edit.h"
 #include "shapecore/engine_errors.h"
 #include "utils/exception.h"
@@ -368,6 +369,36 @@ TEST_F(LabelsTest, QuadUpdateRefreshesEveryOwnerInside) {
   for (const int chain : {a, b})
     EXPECT_EQ("после " + std::to_string(chain), Label(Words(Ch(), chain)[1]).Text);
   EXPECT_EQ("три " + std::to_string(far), Label(Words(Ch(), far)[1]).Text);
+}
+
+namespace {
+// Asks to stop at the second progress message: after the first owner was labelled.
+class StopAtSecondProgress : public TPulseReceiver {
+public:
+  std::intptr_t Pulse(TPulseInfo* info, int state) override {
+    if (info && state == psProgress && ++seen_ == 2) info->Stop = 1;
+    return 0;
+  }
+
+private:
+  int seen_ = 0;
+};
+}  // namespace
+
+// A stop between owners ends the sweep as a failure, with what it did taken back.
+TEST_F(LabelsTest, StoppedSweepFailsAndChangesNothing) {
+  texts_.clear();
+  Gen({P(0, 0), P(10, 0)});
+  Gen({P(0, 5), P(10, 5)});
+  const auto before = Stored();
+  texts_ = {{kType1, "едно"}, {kType3, "три"}};
+  StopAtSecondProgress stop;
+  layer_->SetPulseHandle(&stop);
+  const TUWindow window{X0 - 20, Y0 - 20, X0 + 20, Y0 + 20};
+  EXPECT_EQ(engine_error::kFailed, QuadGenLBs(layer_, &window, 0));
+  layer_->SetPulseHandle(nullptr);
+  EXPECT_EQ(before, Stored());
+  EXPECT_FALSE(layer_->Get_InUpdate());
 }
 
 // A label that cannot be stored (its outline would leave the redaction quad) takes the owner's
