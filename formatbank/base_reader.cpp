@@ -135,7 +135,10 @@ bool TBaseReader::GetNextLine() {
   const std::size_t length =
       lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : buffer_.size() - readPos_;
   readPos_ += lf ? length + 1 : length;
-  line_ = rest_ = Trim(std::string_view(begin, length));
+  // Both views from one value: reading rest_ back after its two halves were stored would stall.
+  const std::string_view line = Trim(std::string_view(begin, length));
+  line_ = line;
+  rest_ = line;
   if (progress_)
     progress_->SetProgress(
         static_cast<int>(std::min<std::size_t>(blockStart_ + readPos_, std::numeric_limits<int>::max())));
@@ -382,7 +385,8 @@ Symbol TBaseReader::Lookup(std::string_view word) const {
   // A dictionary holds a score of words at most: a scan that first compares lengths and first
   // letters beats a binary search of string comparisons.
   for (const Entry& e : words_)
-    if (e.key.size() == word.size() && e.key[0] == upper[0] && std::memcmp(e.key.data(), upper, word.size()) == 0)
+    if (e.key.size() == word.size() && e.key[0] == upper[0] &&
+        std::equal(e.key.begin() + 1, e.key.end(), upper + 1))
       return e.value.symbol;
   return symEmpty;
 }
@@ -390,10 +394,8 @@ Symbol TBaseReader::Lookup(std::string_view word) const {
 std::string TBaseReader::TokenUtf8() const { return cp1251::decode(token_); }
 
 void TBaseReader::DecodeText(std::string& out, std::string_view bytes) {
-  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    out.assign(bytes);
-  else
-    out = cp1251::decode(bytes);
+  out.clear();
+  for (const unsigned char b : bytes) cp1251::detail::appendUtf8(out, cp1251::toUnicode(b));
 }
 
 }  // namespace formatbank

@@ -61,8 +61,8 @@ class TBaseReader {
 
   // Classification without touching a reader: the rules of ConvertSymbol.
   static Symbol Classify(std::string_view text, TokenValue& value);
-  // Windows-1251 bytes decoded to UTF-8 into a string the caller keeps: most texts are ASCII and
-  // then need neither decoding nor a new buffer.
+  // Windows-1251 bytes decoded to UTF-8 into a string the caller keeps, so that its buffer serves
+  // text after text.
   static void DecodeText(std::string& out, std::string_view bytes);
 
  protected:
