@@ -80,6 +80,12 @@ void Append(TLocalArray<unsigned int, 0>* list, const std::vector<std::uint32_t>
     for (std::uint32_t i : infos) list->Add(i);
 }
 
+// A failed edit names no chain: the Infos of pieces made before the failure are undone or will be.
+int Outcome(int code, TLocalArray<unsigned int, 0>* list) {
+  if (code != 0 && list) list->SetCount(0);
+  return code;
+}
+
 // An operation without a group of its own: its rows join the caller's group, so on a failure they
 // stay there for the caller to cancel; the pending row edit is dropped and the code returned, 20520
 // for a failure without one, so that it never reads as success.
@@ -169,7 +175,7 @@ int CH_SetPnt(TPrimitiveCH* ch, int info, int index, const PlanePnt_st* point,
   if (!ValidPlace(index, mode, ch->Get_PointsCount())) return kFailed;
   const TUPoint p{point->x, point->y};
   if (!ch->InRedactionQuad(&p, 1)) return layer_error::kOutsideRedactionQuad;
-  return RunInCallersGroup(*ch, [&] {
+  const int code = RunInCallersGroup(*ch, [&] {
     const TChainRow row = ReadChainRow(*ch);
     int node = 0;
     if (!EndNode(row, index, mode, node))
@@ -186,6 +192,7 @@ int CH_SetPnt(TPrimitiveCH* ch, int info, int index, const PlanePnt_st* point,
       Append(list, ReinsertChain(*ch, at, MovedEnds(at, node, p, pointInfo)));
     }
   });
+  return Outcome(code, list);
 }
 
 int CH_MovePnt(TPrimitiveCH* ch, int info, int index, const PlanePnt_st* point,
@@ -195,7 +202,7 @@ int CH_MovePnt(TPrimitiveCH* ch, int info, int index, const PlanePnt_st* point,
   if (!ValidPlace(index, mode, ch->Get_PointsCount())) return kFailed;
   const TUPoint p{point->x, point->y};
   if (!ch->InRedactionQuad(&p, 1)) return layer_error::kOutsideRedactionQuad;
-  return RunOperation(*ch->Layer, GroupRule::Always, kFailed, ch, [&] {
+  const int code = RunOperation(*ch->Layer, GroupRule::Always, kFailed, ch, [&] {
     const TChainRow row = ReadChainRow(*ch);
     int node = 0;
     if (!EndNode(row, index, mode, node)) {
@@ -213,6 +220,7 @@ int CH_MovePnt(TPrimitiveCH* ch, int info, int index, const PlanePnt_st* point,
       Append(list, ReinsertChain(*ch, r, MovedEnds(r, node, p, pointInfo)));
     return 0;
   });
+  return Outcome(code, list);
 }
 
 int CH_ExcludeColinPnts(TPrimitiveCH* ch, double tolerance) {
