@@ -86,7 +86,7 @@ int CH_AttractToGS(TPrimitiveCH* ch, int info, double tolerance, std::int32_t* r
   TGSPositions gs(*ch->Layer);
   std::vector<TUPoint> points;
   if (!Attracted(*ch, gs, tolerance, points)) return 0;
-  WritePoints(*ch, points);
+  InCallersGroup(*ch->Layer, ch, [&] { WritePoints(*ch, points); });
   return 0;
 }
 
@@ -101,8 +101,10 @@ int CH_QuadAttractToGS(TPrimitiveCH* ch, const TUWindow* window, const TBits* hi
     if (Attracted(*ch, gs, tolerance, points))
       moves.emplace_back(ch->Get_Info(), std::move(points));
   }
-  for (const auto& [chain, points] : moves)
-    if (ch->FindRecord(chain)) WritePoints(*ch, points);
+  InCallersGroup(*ch->Layer, ch, [&] {
+    for (const auto& [chain, points] : moves)
+      if (ch->FindRecord(chain)) WritePoints(*ch, points);
+  });
   return 0;
 }
 
@@ -128,11 +130,13 @@ void AttractChainsToGS(TPrimitiveCH& ch, int gs, const TUPoint& at, double dista
     if (onPoint || d >= distance || row.Infos[vertex] != gs) continue;
     tied.emplace_back(row.Info, vertex);
   }
-  for (const auto& [chain, vertex] : tied) {
-    if (!ch.FindRecord(chain)) continue;
-    const TChainRow row = ReadChainRow(ch);
-    TPointList list{row.Points, row.Infos};
-    list.Points[vertex] = at;
-    RegenerateChain(ch, std::move(list), nullptr);
-  }
+  InCallersGroup(*ch.Layer, &ch, [&] {
+    for (const auto& [chain, vertex] : tied) {
+      if (!ch.FindRecord(chain)) continue;
+      const TChainRow row = ReadChainRow(ch);
+      TPointList list{row.Points, row.Infos};
+      list.Points[vertex] = at;
+      RegenerateChain(ch, std::move(list), nullptr);
+    }
+  });
 }

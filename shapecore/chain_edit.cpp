@@ -7,6 +7,7 @@
 #include "layerstore/layer.h"
 #include "layerstore/layer_errors.h"
 #include "layerstore/primitive_ch.h"
+#include "layerstore/transaction.h"
 #include "planemath/polyline.h"
 #include "shapecore/chain_delete.h"
 #include "shapecore/chain_generate.h"
@@ -220,4 +221,21 @@ int JoinTwoChains(TPrimitiveCH& ch, int a, int b, const TUPoint& node, int* newI
   GenerateChain(ch, ra.UserIndex, ra.Type, std::move(joined), false, false, 1e-9, made);
   *newInfo = made.empty() ? 0 : static_cast<std::int32_t>(made[0]);
   return 0;
+}
+
+void InCallersGroup(TLayer& layer, TPrimitive* pending, const std::function<void()>& body) {
+  TTransaction transaction(*layer.Get_Database());
+  try {
+    body();
+  } catch (...) {
+    try {
+      if (pending && pending->Get_Editing()) pending->PostRecord(false, true);
+      // The undo store names every row written so far: they must stay.
+      transaction.Commit();
+    } catch (...) {
+      // The failure being reported is the first one.
+    }
+    throw;
+  }
+  transaction.Commit();
 }

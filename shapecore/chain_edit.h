@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "planemath/plane_types.h"
 #include "utils/local_array.h"
 #include "utils/transform_helpers.h"
 
+class TLayer;
+class TPrimitive;
 class TPrimitiveCH;
 struct TChainRow;
 struct TPointList;
@@ -36,3 +39,8 @@ std::vector<std::uint32_t> ReinsertChain(TPrimitiveCH& ch, const TChainRow& old,
                                         TPointList points);
 // Replaces chains a and b, which meet at the node point, by one chain; 0, 20520 or 12293.
 int JoinTwoChains(TPrimitiveCH& ch, int a, int b, const TUPoint& node, int* newInfo);
+
+// Runs the writes of an operation without a group of its own in one transaction. Its rows belong to
+// the caller's group whatever happens, so the transaction is committed on every path; on an error
+// the pending row edit is dropped first and the error passes on.
+void InCallersGroup(TLayer& layer, TPrimitive* pending, const std::function<void()>& body);

@@ -9,7 +9,6 @@
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_nd.h"
 #include "layerstore/pulse.h"
-#include "layerstore/transaction.h"
 #include "planemath/polyline.h"
 #include "shapecore/chain_delete.h"
 #include "shapecore/chain_edit.h"
@@ -86,30 +85,18 @@ int Outcome(int code, TLocalArray<unsigned int, 0>* list) {
   return code;
 }
 
-// An operation without a group of its own: its rows join the caller's group, so on a failure they
-// stay there for the caller to cancel; the pending row edit is dropped and the code returned, 20520
-// for a failure without one, so that it never reads as success.
+// An operation without a group of its own returns the code of a failure, 20520 for one without a
+// code, so that it never reads as success.
 template <class F>
 int RunInCallersGroup(TPrimitiveCH& ch, F&& body) {
-  TTransaction transaction(*ch.Layer->Get_Database());
-  int code = 0;
   try {
-    body();
+    InCallersGroup(*ch.Layer, &ch, body);
+    return 0;
   } catch (const EUserBreak&) {
-    code = Errors::kUserBreakCode;
+    return Errors::kUserBreakCode;
   } catch (const Exception& e) {
-    code = e.HelpContext() != 0 ? e.HelpContext() : kFailed;
+    return e.HelpContext() != 0 ? e.HelpContext() : kFailed;
   }
-  if (code != 0 && ch.Get_Editing()) {
-    try {
-      ch.PostRecord(false, true);
-    } catch (...) {
-      // The failure being reported is the first one.
-    }
-  }
-  // The undo store names every row written so far: the rows must stay as they are.
-  transaction.Commit();
-  return code;
 }
 
 // Drops colinear vertices at the tolerance; true when some went. Douglas-Peucker keeps the
