@@ -357,7 +357,7 @@ void TBaseCADZEMReader::CheckLINE() {
   ++numLines_;
   SkipRestOfRecordLine();
   points_.clear();
-  TakeCommonPoints();
+  TakeCommonRun(&TBaseCADZEMReader::TakeCommonPoint);
   GetSymbol(true);
   while (!layerSet_.Contains(symbol_)) {
     if (symbol_ != symEmpty) {
@@ -405,7 +405,7 @@ void TBaseCADZEMReader::CheckLINE() {
       else
         ErrorFound(142, lineIndex_, column_, 2);
     }
-    TakeCommonPoints();
+    TakeCommonRun(&TBaseCADZEMReader::TakeCommonPoint);
     GetSymbol(true);
   }
   PutLINE(a, b, c, v, points_.data(), static_cast<int>(points_.size()), layerName_);
@@ -455,14 +455,27 @@ bool TBaseCADZEMReader::TakeCommonFields(int& read, std::initializer_list<FieldR
   return true;
 }
 
-void TBaseCADZEMReader::TakeCommonPoints() {
+void TBaseCADZEMReader::TakeCommonRun(bool (TBaseCADZEMReader::*take)()) {
   // Fetching the lines here instead of in GetSymbol differs only in the new-line mark.
   if (!fastRecords_ || lineBound_ || separator_ != " ") return;
   for (;;) {
     while (rest_.empty())
       if (!GetNextLine()) return;
-    if (!TakeCommonPoint()) return;
+    if (!(this->*take)()) return;
   }
+}
+
+bool TBaseCADZEMReader::TakeCommonId() {
+  const char* const end = rest_.data() + rest_.size();
+  TokenValue v;
+  Symbol s;
+  const char* p = plain::ScanNumber(rest_.data(), end, v, s);
+  if (p == nullptr || (p != end && *p != ' ') || s != symInteger || !FitsInt(v.integer)) return false;
+  ids_.push_back(static_cast<int>(v.integer));
+  p = p == end ? end : p + 1;
+  while (p < end && IsBlank(*p)) ++p;
+  rest_ = std::string_view(p, static_cast<std::size_t>(end - p));
+  return true;
 }
 
 bool TBaseCADZEMReader::TakeCommonPoint() {
@@ -512,8 +525,9 @@ void TBaseCADZEMReader::CheckCONTUR() {
   }
   ++numConturs_;
   SkipRestOfRecordLine();
-  GetSymbol(true);
   ids_.clear();
+  TakeCommonRun(&TBaseCADZEMReader::TakeCommonId);
+  GetSymbol(true);
   while (!layerSet_.Contains(symbol_)) {
     if (symbol_ != symEmpty) {
       int id = kMissingInt;
@@ -523,6 +537,7 @@ void TBaseCADZEMReader::CheckCONTUR() {
       }
       ids_.push_back(id);
     }
+    TakeCommonRun(&TBaseCADZEMReader::TakeCommonId);
     GetSymbol(true);
   }
   if (complete) PutCONTUR(a, b, x, y, ids_.data(), static_cast<int>(ids_.size()), layerName_);

@@ -178,10 +178,11 @@ class TBaseCADZEMReader : public TBaseReader {
   // each is a common number of its kind; read is then the count read. False, taking nothing, at
   // anything else.
   bool TakeCommonFields(int& read, std::initializer_list<FieldRef> fields);
-  // Takes the common points "number y x code;" from the current line and the lines after it, up
-  // to the first that is not one.
-  void TakeCommonPoints();
+  // Takes common items from the current line and the lines after it, up to the first that is not
+  // one: the points "number y x code;" of a line, the identifiers of a contour.
+  void TakeCommonRun(bool (TBaseCADZEMReader::*take)());
   bool TakeCommonPoint();
+  bool TakeCommonId();
   // Reads a common row, all of whose values are accepted without a remark, in place; false,
   // taking nothing of the line, for any other.
   bool TakeCommonRow();

@@ -117,6 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScannerCase{"RecordFieldsFollowedByStrayToken", "C 1 33 1.0 2.0 extra\n1\nT 1 1 1.0 2.0 3.0 x\n\"t\"\n",
                     "105"},
         ScannerCase{"RecordFieldWithComma", "T 1 1 1.0, 2.0 3.0\n\"t\"\n", "103"},
+        ScannerCase{"ContourIdentifiersOnSeveralLines", "C 1 33 1.0 2.0\n1 2\n\n3 -4\nT 1 1 1.0 2.0\n\"t\"\n", ""},
+        ScannerCase{"ContourIdentifierOverflows", "C 1 33 1.0 2.0\n1 4294967297 3\n", "103"},
+        ScannerCase{"ContourIdentifierIsReal", "C 1 33 1.0 2.0\n1 2.5 3\n", "103"},
+        ScannerCase{"ContourIdentifierWithSemicolon", "C 1 33 1.0 2.0\n1; 3\n", "103"},
         ScannerCase{"TextWithoutHeight", "T 1 1 1.0 2.0\n\"t\"\n", ""},
         ScannerCase{"TextWithoutCoordinates", "T 1 1 1.0\n\"t\"\n", "142"}),
     [](const testing::TestParamInfo<ScannerCase>& info) { return std::string(info.param.name); });
