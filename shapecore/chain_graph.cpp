@@ -29,9 +29,15 @@ bool Meets(const TQuadWindow& r, const TQuadWindow& q) {
   return r.XMin <= q.XMax && r.XMax >= q.XMin && r.YMin <= q.YMax && r.YMax >= q.YMin;
 }
 
+// Visits first the chains whose quads reach highest, those of one top in search order.
+bool HigherFirst(const TGraphChain& a, int ia, const TGraphChain& b, int ib) {
+  return a.Quad.YMax != b.Quad.YMax ? a.Quad.YMax > b.Quad.YMax : ia < ib;
+}
+
 }  // namespace
 
-// The preloaded chains in search order, bucketed by the x range of their quads.
+// The preloaded chains in search order, bucketed by the x range of their quads; each bucket lists
+// its chains highest first.
 class TChainGraph::TStripIndex {
 public:
   TStripIndex(const TQuadWindow& quad, std::vector<const TGraphChain*> order)
@@ -45,24 +51,57 @@ public:
       for (std::size_t b = Bucket(r.XMin), e = Bucket(r.XMax); b <= e; ++b)
         buckets_[b].push_back(static_cast<int>(i));
     }
+    heights_.assign(buckets_.size(), 0);
+    for (std::size_t b = 0; b < buckets_.size(); ++b) {
+      std::ranges::sort(buckets_[b], [this](int x, int y) { return Higher(x, y); });
+      for (int i : buckets_[b])
+        heights_[b] = std::max(heights_[b], Quad(i).YMax - static_cast<std::int64_t>(Quad(i).YMin));
+    }
   }
 
   bool Covers(const TQuadWindow& q) const { return Inside(q, quad_); }
 
-  void Meeting(const TQuadWindow& q, std::vector<const TGraphChain*>& out) const {
+  // Merges the buckets under the window, highest first; a chain listed by several comes out of
+  // each at the same step and is visited once.
+  void Visit(const TQuadWindow& q,
+             const std::function<bool(const TGraphChain&, int)>& visit) const {
     const std::size_t first = Bucket(q.XMin), last = Bucket(q.XMax);
-    hits_.clear();
-    for (std::size_t b = first; b <= last; ++b)
-      for (int i : buckets_[b])
-        if (Meets(order_[static_cast<std::size_t>(i)]->Quad, q)) hits_.push_back(i);
-    if (first != last) {
-      std::sort(hits_.begin(), hits_.end());
-      hits_.erase(std::unique(hits_.begin(), hits_.end()), hits_.end());
+    // A chain whose top lies more than the bucket's tallest chain above the window's top starts
+    // above the window too: each bucket is entered below those.
+    std::vector<std::size_t> at(last - first + 1, 0);
+    for (std::size_t k = 0; k < at.size(); ++k) {
+      const std::vector<int>& bucket = buckets_[first + k];
+      const std::int64_t limit = q.YMax + heights_[first + k];
+      at[k] = static_cast<std::size_t>(
+          std::ranges::partition_point(bucket, [&](int i) { return Quad(i).YMax > limit; }) -
+          bucket.begin());
     }
-    for (int i : hits_) out.push_back(order_[static_cast<std::size_t>(i)]);
+    int previous = -1;
+    for (;;) {
+      int best = -1;
+      std::size_t from = 0;
+      for (std::size_t k = 0; k < at.size(); ++k) {
+        const std::vector<int>& bucket = buckets_[first + k];
+        if (at[k] < bucket.size() && (best < 0 || Higher(bucket[at[k]], best))) {
+          best = bucket[at[k]];
+          from = k;
+        }
+      }
+      if (best < 0) return;
+      ++at[from];
+      if (best == previous) continue;
+      previous = best;
+      const TGraphChain& c = *order_[static_cast<std::size_t>(best)];
+      if (c.Quad.YMax < q.YMin) return;  // so are all after it
+      if (Meets(c.Quad, q) && !visit(c, best)) return;
+    }
   }
 
 private:
+  const TQuadWindow& Quad(int i) const { return order_[static_cast<std::size_t>(i)]->Quad; }
+  bool Higher(int a, int b) const {
+    return HigherFirst(*order_[static_cast<std::size_t>(a)], a, *order_[static_cast<std::size_t>(b)], b);
+  }
   std::size_t Bucket(std::int32_t x) const {
     const double b = std::floor((static_cast<double>(x) - quad_.XMin) / width_);
     return static_cast<std::size_t>(std::clamp(b, 0.0, static_cast<double>(buckets_.size() - 1)));
@@ -72,7 +111,7 @@ private:
   std::vector<const TGraphChain*> order_;
   double width_ = 1;
   std::vector<std::vector<int>> buckets_;
-  mutable std::vector<int> hits_;
+  std::vector<std::int64_t> heights_;  // of the tallest quad of each bucket
 };
 
 TChainGraph::TChainGraph(TLayer& layer) : layer_(layer) {}
@@ -130,14 +169,22 @@ const std::vector<TChainInfo>& TChainGraph::NodeChains(int node) {
   return items;
 }
 
-void TChainGraph::ChainsMeeting(const TUWindow& window, std::vector<const TGraphChain*>& out) {
-  out.clear();
+void TChainGraph::StripChains(const TUWindow& window,
+                              const std::function<bool(const TGraphChain&, int)>& visit) {
   const TQuadWindow q = TLayer::WindToQuad(window);
-  if (index_ && index_->Covers(q)) return index_->Meeting(q, out);
+  if (index_ && index_->Covers(q)) return index_->Visit(q, visit);
+  std::vector<const TGraphChain*> found;
   TPrimitiveCH& ch = *layer_.Get_CH();
   TFind find;
   for (bool hit = find.FindFirst(&ch, window, 0, nullptr); hit; hit = find.FindNext())
-    out.push_back(&Store(ch));
+    found.push_back(&Store(ch));
+  std::vector<int> order(found.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::ranges::sort(order, [&](int a, int b) {
+    return HigherFirst(*found[static_cast<std::size_t>(a)], a, *found[static_cast<std::size_t>(b)], b);
+  });
+  for (int i : order)
+    if (!visit(*found[static_cast<std::size_t>(i)], i)) return;
 }
 
 void TChainGraph::TakeSide(int chain, int type, bool right, int polygon) {

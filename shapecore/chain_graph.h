@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -45,8 +46,11 @@ public:
   const TGraphChain& Chain(int info);
   // The chain ends at the node; raises 20489 when its row is missing.
   const std::vector<TChainInfo>& NodeChains(int node);
-  // The chains whose quad meets the quad of the window, in the order of the layer's window search.
-  void ChainsMeeting(const TUWindow& window, std::vector<const TGraphChain*>& out);
+  // Visits the chains whose quad meets the quad of the window, highest quad top first, those of one
+  // top in the order of the layer's window search, with their place in that search; stops when
+  // `visit` returns false.
+  void StripChains(const TUWindow& window,
+                   const std::function<bool(const TGraphChain&, int order)>& visit);
   // Records a polygon on a side of a chain (right: the side for a walk from first to last point).
   void TakeSide(int chain, int type, bool right, int polygon);
   // The chains given sides by TakeSide, in the order first given.

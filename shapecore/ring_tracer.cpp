@@ -45,20 +45,23 @@ bool TRingTracer::Bounds(const TGraphChain& c) const { return c.Type >= type_ &&
 
 std::vector<TRingTracer::TCandidate> TRingTracer::FindStartChains(const TUPoint& p) {
   std::vector<TCandidate> kept;
-  graph_.ChainsMeeting(StartStrip(graph_, p), hits_);
-  for (const TGraphChain* c : hits_) {
-    if (!Bounds(*c) || c->Points.size() < 2) continue;
+  graph_.StripChains(StartStrip(graph_, p), [&](const TGraphChain& c, int order) {
+    // Highest first: a chain whose quad tops out below all kept crossings cannot displace one.
+    if (kept.size() == kCandidates && c.Quad.YMax < kept.back().Y) return false;
+    if (!Bounds(c) || c.Points.size() < 2) return true;
     double y = 0;
     int side = 0;
-    if (!DownCrossing(c->Points, p, y, side)) continue;
-    const TNeighbourPGs& sides = c->Sides[static_cast<std::size_t>(type_)];
-    if ((side == 1 ? sides.Right : sides.Left) != 0) continue;
-    // Nearest first; of equal crossings the one found first stays first.
-    const auto at =
-        std::find_if(kept.begin(), kept.end(), [&](const TCandidate& k) { return k.Y < y; });
-    kept.insert(at, {c->Info, y, side});
+    if (!DownCrossing(c.Points, p, y, side)) return true;
+    const TNeighbourPGs& sides = c.Sides[static_cast<std::size_t>(type_)];
+    if ((side == 1 ? sides.Right : sides.Left) != 0) return true;
+    // Nearest first; of equal crossings the one earlier in the search stays first.
+    const auto at = std::find_if(kept.begin(), kept.end(), [&](const TCandidate& k) {
+      return k.Y < y || (k.Y == y && k.Order > order);
+    });
+    kept.insert(at, {c.Info, y, side, order});
     if (kept.size() > kCandidates) kept.pop_back();
-  }
+    return true;
+  });
   return kept;
 }
 

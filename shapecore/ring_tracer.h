@@ -36,6 +36,7 @@ private:
     int Chain;
     double Y;
     int Side;
+    int Order;  // in the strip search
   };
 
   bool Bounds(const TGraphChain& c) const;
@@ -46,6 +47,5 @@ private:
 
   TChainGraph& graph_;
   int type_;
-  std::vector<const TGraphChain*> hits_;
   std::vector<int> nodes_;
 };

@@ -252,6 +252,14 @@ const TRunCase kRunCases[] = {
          f.Marker(x, y);
      },
      engine_error::kPartlyDone, 3},
+    {"AnIslandBetweenTheMarkerAndItsRing",
+     [](FormingTest& t) {
+       auto& f = static_cast<WindowRunTest&>(t);
+       f.Square(0, 0, 30);
+       f.Square(10, 10, 10);
+       f.Marker(15, 25);  // the island's top is the nearest start, its loop does not hold the marker
+     },
+     0, 1},
     {"SidesTakenBeforeTheRun",
      [](FormingTest& t) {
        auto& f = static_cast<WindowRunTest&>(t);
