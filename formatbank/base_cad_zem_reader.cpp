@@ -7,8 +7,8 @@
 #include "formatbank/base_cad_zem_reader.h"
 
 #include <cmath>
-#include <iterator>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "formatbank/date_time.h"
@@ -297,152 +297,36 @@ bool TBaseCADZEMReader::FieldNumber(double& value, int& read) {
   return true;
 }
 
-void TBaseCADZEMReader::CheckPOINT() {
-  recordLine_ = lineIndex_;
-  int read = 0;
-  int a = kMissingInt, b = kMissingInt, c = kMissingInt, d = kMissingInt;
-  double y = kMissingReal, x = kMissingReal, z = kMissingReal;
-  const bool complete = TakeCommonFields(read, {a, b, y, x, z, c, d})
-                            ? read == 7
-                            : FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read) &&
-                                  FieldNumber(z, read) && FieldInt(c, read) && FieldInt(d, read);
-  if (!complete) {
-    const bool saved = resync_;
-    resync_ = false;
-    ErrorFound(142, recordLine_, column_, read >= 5 ? 1 : 2);
-    resync_ = saved;
-  }
-  if (read >= 5) PutPOINT(a, b, x, y, z, c, d, layerName_);
-  ++numPoints_;
-  GetSymbol(true);
-  TestNextSym(layerSet_);
-}
-
-void TBaseCADZEMReader::CheckSIGN() {
-  recordLine_ = lineIndex_;
-  int read = 0;
-  int a = kMissingInt, b = kMissingInt;
-  double y = kMissingReal, x = kMissingReal, z = kMissingReal, d = 2147483647.0;
-  const bool complete = TakeCommonFields(read, {a, b, y, x, z, d})
-                            ? read == 6
-                            : FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read) &&
-                                  FieldNumber(z, read) && FieldNumber(d, read);
-  if (!complete) {
-    const bool saved = resync_;
-    resync_ = false;
-    ErrorFound(142, recordLine_, column_, read >= 5 ? 1 : 2);
-    resync_ = saved;
-  }
-  if (read < 6 || d == kMissingReal) d = 2147483647.0;
-  if (read >= 5) PutSIGN(a, b, x, y, z, TruncateToInt(d), layerName_);
-  ++numSymbols_;
-  GetSymbol(true);
-  TestNextSym(layerSet_);
-}
-
-void TBaseCADZEMReader::CheckLINE() {
-  recordLine_ = lineIndex_;
-  int read = 0;
-  int a = kMissingInt, b = kMissingInt, c = kMissingInt;
-  double v = kMissingReal;
-  const bool complete = TakeCommonFields(read, {a, b, c, v})
-                            ? read == 4
-                            : FieldInt(a, read) && FieldInt(b, read) && FieldInt(c, read) && FieldNumber(v, read);
-  if (!complete && read < 3) {
-    const bool saved = resync_;
-    resync_ = false;
-    ErrorFound(142, recordLine_, column_, 2);
-    resync_ = saved;
-  }
-  ++numLines_;
-  SkipRestOfRecordLine();
-  points_.clear();
-  TakeCommonRun(&TBaseCADZEMReader::TakeCommonPoint);
-  GetSymbol(true);
-  while (!layerSet_.Contains(symbol_)) {
-    if (symbol_ != symEmpty) {
-      LinePoint p{kMissingInt, kMissingReal, kMissingReal, kMissingInt};
-      int valid = 0;
-      if (TokenInt(p.number))
-        ++valid;
-      else
-        ErrorFound(103, lineIndex_, column_, 2);
-      const int bodyColumn = column_ + static_cast<int>(token_.size());
-      // The body runs to the next ";" of the line.
-      const std::size_t semicolon = rest_.find(';');
-      std::string_view body = rest_.substr(0, semicolon);
-      if (semicolon == std::string_view::npos)
-        rest_ = {};
-      else {
-        rest_.remove_prefix(semicolon + 1);
-        while (!rest_.empty() && static_cast<unsigned char>(rest_.front()) <= ' ') rest_.remove_prefix(1);
-      }
-      double* const reals[2] = {&p.y, &p.x};
-      for (int k = 0; k < 3; ++k) {
-        while (!body.empty() && body.front() == ' ') body.remove_prefix(1);
-        if (body.empty()) break;
-        const std::size_t blank = body.find(' ');
-        const std::string_view word = body.substr(0, blank);
-        body.remove_prefix(blank == std::string_view::npos ? body.size() : blank);
-        TokenValue tv;
-        const Symbol s = Classify(word, tv);
-        bool ok;
-        if (k < 2) {
-          ok = s == symInteger || s == symReal;
-          if (ok) *reals[k] = tv.real;
-        } else {
-          ok = s == symInteger && tv.integer >= std::numeric_limits<int>::min() &&
-               tv.integer <= std::numeric_limits<int>::max();
-          if (ok) p.code = static_cast<int>(tv.integer);
-        }
-        if (ok)
-          ++valid;
-        else
-          ErrorFound(103, lineIndex_, bodyColumn, 2);
-      }
-      if (valid >= 3)
-        points_.push_back(p);
-      else
-        ErrorFound(142, lineIndex_, column_, 2);
-    }
-    TakeCommonRun(&TBaseCADZEMReader::TakeCommonPoint);
-    GetSymbol(true);
-  }
-  PutLINE(a, b, c, v, points_.data(), static_cast<int>(points_.size()), layerName_);
-}
-
-bool TBaseCADZEMReader::TakeCommonFields(int& read, std::initializer_list<FieldRef> fields) {
+template <class... Fields>
+bool TBaseCADZEMReader::TakeCommonFields(int& read, Fields&... fields) {
   // As GetSymbol cuts a plain number: it ends at the separator, and what follows is trimmed.
+  // Fields are set as they are read: when the general path reads the line after all, it sets
+  // each of them again up to where this stopped.
   if (!fastRecords_ || separator_ != " ") return false;
   const char* p = rest_.data();
   const char* const end = p + rest_.size();
-  struct {
-    std::int64_t integer;
-    double real;
-  } taken[8];
-  if (fields.size() > std::size(taken)) return false;
   const char* last = p;
   const char* stop = p;
   TokenValue v;
   Symbol s = symEmpty;
-  std::size_t count = 0;
-  for (const FieldRef& field : fields) {
-    if (p == end) break;
+  int count = 0;
+  auto take = [&](auto& field) {
+    if (p == end) return true;  // the fields left stay unread
     last = p;
     stop = plain::ScanNumber(p, end, v, s);
-    if (stop == nullptr || (stop != end && *stop != ' ') || (field.integer && (s != symInteger || !FitsInt(v.integer))))
-      return false;
-    taken[count++] = {v.integer, v.real};
+    if (stop == nullptr || (stop != end && *stop != ' ')) return false;
+    if constexpr (std::is_same_v<std::remove_reference_t<decltype(field)>, int>) {
+      if (s != symInteger || !FitsInt(v.integer)) return false;
+      field = static_cast<int>(v.integer);
+    } else {
+      field = v.real;
+    }
+    ++count;
     p = stop == end ? end : stop + 1;
     while (p < end && IsBlank(*p)) ++p;
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    const FieldRef& field = fields.begin()[i];
-    if (field.integer)
-      *field.integer = static_cast<int>(taken[i].integer);
-    else
-      *field.real = taken[i].real;
-  }
+    return true;
+  };
+  if (!(take(fields) && ...)) return false;
   if (count > 0) {
     token_ = std::string_view(last, static_cast<std::size_t>(stop - last));
     symbol_ = s;
@@ -451,11 +335,12 @@ bool TBaseCADZEMReader::TakeCommonFields(int& read, std::initializer_list<FieldR
     newLine_ = false;
   }
   rest_ = std::string_view(p, static_cast<std::size_t>(end - p));
-  read += static_cast<int>(count);
+  read += count;
   return true;
 }
 
-void TBaseCADZEMReader::TakeCommonRun(bool (TBaseCADZEMReader::*take)()) {
+template <bool (TBaseCADZEMReader::*take)()>
+void TBaseCADZEMReader::TakeCommonRun() {
   // Fetching the lines here instead of in GetSymbol differs only in the new-line mark.
   if (!fastRecords_ || lineBound_ || separator_ != " ") return;
   for (;;) {
@@ -509,12 +394,126 @@ bool TBaseCADZEMReader::TakeCommonPoint() {
   return true;
 }
 
+void TBaseCADZEMReader::CheckPOINT() {
+  recordLine_ = lineIndex_;
+  int read = 0;
+  int a = kMissingInt, b = kMissingInt, c = kMissingInt, d = kMissingInt;
+  double y = kMissingReal, x = kMissingReal, z = kMissingReal;
+  const bool complete = TakeCommonFields(read, a, b, y, x, z, c, d)
+                            ? read == 7
+                            : FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read) &&
+                                  FieldNumber(z, read) && FieldInt(c, read) && FieldInt(d, read);
+  if (!complete) {
+    const bool saved = resync_;
+    resync_ = false;
+    ErrorFound(142, recordLine_, column_, read >= 5 ? 1 : 2);
+    resync_ = saved;
+  }
+  if (read >= 5) PutPOINT(a, b, x, y, z, c, d, layerName_);
+  ++numPoints_;
+  GetSymbol(true);
+  TestNextSym(layerSet_);
+}
+
+void TBaseCADZEMReader::CheckSIGN() {
+  recordLine_ = lineIndex_;
+  int read = 0;
+  int a = kMissingInt, b = kMissingInt;
+  double y = kMissingReal, x = kMissingReal, z = kMissingReal, d = 2147483647.0;
+  const bool complete = TakeCommonFields(read, a, b, y, x, z, d)
+                            ? read == 6
+                            : FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read) &&
+                                  FieldNumber(z, read) && FieldNumber(d, read);
+  if (!complete) {
+    const bool saved = resync_;
+    resync_ = false;
+    ErrorFound(142, recordLine_, column_, read >= 5 ? 1 : 2);
+    resync_ = saved;
+  }
+  if (read < 6 || d == kMissingReal) d = 2147483647.0;
+  if (read >= 5) PutSIGN(a, b, x, y, z, TruncateToInt(d), layerName_);
+  ++numSymbols_;
+  GetSymbol(true);
+  TestNextSym(layerSet_);
+}
+
+void TBaseCADZEMReader::CheckLINE() {
+  recordLine_ = lineIndex_;
+  int read = 0;
+  int a = kMissingInt, b = kMissingInt, c = kMissingInt;
+  double v = kMissingReal;
+  const bool complete = TakeCommonFields(read, a, b, c, v)
+                            ? read == 4
+                            : FieldInt(a, read) && FieldInt(b, read) && FieldInt(c, read) && FieldNumber(v, read);
+  if (!complete && read < 3) {
+    const bool saved = resync_;
+    resync_ = false;
+    ErrorFound(142, recordLine_, column_, 2);
+    resync_ = saved;
+  }
+  ++numLines_;
+  SkipRestOfRecordLine();
+  points_.clear();
+  TakeCommonRun<&TBaseCADZEMReader::TakeCommonPoint>();
+  GetSymbol(true);
+  while (!layerSet_.Contains(symbol_)) {
+    if (symbol_ != symEmpty) {
+      LinePoint p{kMissingInt, kMissingReal, kMissingReal, kMissingInt};
+      int valid = 0;
+      if (TokenInt(p.number))
+        ++valid;
+      else
+        ErrorFound(103, lineIndex_, column_, 2);
+      const int bodyColumn = column_ + static_cast<int>(token_.size());
+      // The body runs to the next ";" of the line.
+      const std::size_t semicolon = rest_.find(';');
+      std::string_view body = rest_.substr(0, semicolon);
+      if (semicolon == std::string_view::npos)
+        rest_ = {};
+      else {
+        rest_.remove_prefix(semicolon + 1);
+        while (!rest_.empty() && static_cast<unsigned char>(rest_.front()) <= ' ') rest_.remove_prefix(1);
+      }
+      double* const reals[2] = {&p.y, &p.x};
+      for (int k = 0; k < 3; ++k) {
+        while (!body.empty() && body.front() == ' ') body.remove_prefix(1);
+        if (body.empty()) break;
+        const std::size_t blank = body.find(' ');
+        const std::string_view word = body.substr(0, blank);
+        body.remove_prefix(blank == std::string_view::npos ? body.size() : blank);
+        TokenValue tv;
+        const Symbol s = Classify(word, tv);
+        bool ok;
+        if (k < 2) {
+          ok = s == symInteger || s == symReal;
+          if (ok) *reals[k] = tv.real;
+        } else {
+          ok = s == symInteger && tv.integer >= std::numeric_limits<int>::min() &&
+               tv.integer <= std::numeric_limits<int>::max();
+          if (ok) p.code = static_cast<int>(tv.integer);
+        }
+        if (ok)
+          ++valid;
+        else
+          ErrorFound(103, lineIndex_, bodyColumn, 2);
+      }
+      if (valid >= 3)
+        points_.push_back(p);
+      else
+        ErrorFound(142, lineIndex_, column_, 2);
+    }
+    TakeCommonRun<&TBaseCADZEMReader::TakeCommonPoint>();
+    GetSymbol(true);
+  }
+  PutLINE(a, b, c, v, points_.data(), static_cast<int>(points_.size()), layerName_);
+}
+
 void TBaseCADZEMReader::CheckCONTUR() {
   recordLine_ = lineIndex_;
   int read = 0;
   int a = kMissingInt, b = kMissingInt;
   double y = kMissingReal, x = kMissingReal;
-  const bool complete = TakeCommonFields(read, {a, b, y, x})
+  const bool complete = TakeCommonFields(read, a, b, y, x)
                             ? read == 4
                             : FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read);
   if (!complete) {
@@ -526,7 +525,7 @@ void TBaseCADZEMReader::CheckCONTUR() {
   ++numConturs_;
   SkipRestOfRecordLine();
   ids_.clear();
-  TakeCommonRun(&TBaseCADZEMReader::TakeCommonId);
+  TakeCommonRun<&TBaseCADZEMReader::TakeCommonId>();
   GetSymbol(true);
   while (!layerSet_.Contains(symbol_)) {
     if (symbol_ != symEmpty) {
@@ -537,7 +536,7 @@ void TBaseCADZEMReader::CheckCONTUR() {
       }
       ids_.push_back(id);
     }
-    TakeCommonRun(&TBaseCADZEMReader::TakeCommonId);
+    TakeCommonRun<&TBaseCADZEMReader::TakeCommonId>();
     GetSymbol(true);
   }
   if (complete) PutCONTUR(a, b, x, y, ids_.data(), static_cast<int>(ids_.size()), layerName_);
@@ -549,7 +548,7 @@ void TBaseCADZEMReader::CheckTEXT() {
   int a = kMissingInt, b = kMissingInt;
   double y = kMissingReal, x = kMissingReal, z = kMissingReal;
   // The height is optional.
-  const bool common = TakeCommonFields(read, {a, b, y, x, z});
+  const bool common = TakeCommonFields(read, a, b, y, x, z);
   const bool required =
       common ? read >= 4 : FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read);
   const bool saved = resync_;

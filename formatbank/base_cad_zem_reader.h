@@ -5,7 +5,6 @@
 // names, tables and Execute; a sink class supplies the callbacks. Texts reach the callbacks in UTF-8.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -167,20 +166,15 @@ class TBaseCADZEMReader : public TBaseReader {
   void ConvertTableValue(TableElement& element, Symbol s, std::string_view token, const TokenValue& v,
                          ValueRemarks& remarks);
   void ReadTableValue(TableElement& element, int& bad, bool& failed, int& failColumn);
-  // A field of a record's first line: a 32-bit integer or a number.
-  struct FieldRef {
-    FieldRef(int& value) : integer(&value) {}
-    FieldRef(double& value) : real(&value) {}
-    int* integer = nullptr;
-    double* real = nullptr;
-  };
-  // Reads the fields in place as FieldInt and FieldNumber would, up to the end of the line, when
-  // each is a common number of its kind; read is then the count read. False, taking nothing, at
-  // anything else.
-  bool TakeCommonFields(int& read, std::initializer_list<FieldRef> fields);
+  // Reads the fields (int or double) in place as FieldInt and FieldNumber would, up to the end of
+  // the line, when each is a common number of its kind; read then grows by the count read. False,
+  // taking nothing, at anything else.
+  template <class... Fields>
+  bool TakeCommonFields(int& read, Fields&... fields);
   // Takes common items from the current line and the lines after it, up to the first that is not
   // one: the points "number y x code;" of a line, the identifiers of a contour.
-  void TakeCommonRun(bool (TBaseCADZEMReader::*take)());
+  template <bool (TBaseCADZEMReader::*take)()>
+  void TakeCommonRun();
   bool TakeCommonPoint();
   bool TakeCommonId();
   // Reads a common row, all of whose values are accepted without a remark, in place; false,
