@@ -12,6 +12,7 @@
 #include "layerstore/primitive.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_class.h"
+#include "layerstore/undo_group_index.h"
 #include "layerstore/primitive_nd.h"
 #include "layerstore/primitive_pg.h"
 #include "layerstore/user_objects.h"
@@ -67,6 +68,7 @@ TUWindow UniteTruncated(const TUWindow& a, const TUWindow& b) {
 // --- life -------------------------------------------------------------------------------------
 
 TLayer::TLayer(const char* path, int history) : path_(WithSeparator(path)) {
+  undoGroup_ = std::make_unique<TUndoGroupIndex>();
   infoFile_ = std::make_unique<TLayerInfoFile>(path_.c_str());
   guid_ = infoFile_->Get_Guid();
   ReadLayerFrom(path_.c_str());

@@ -56,6 +56,8 @@ struct TUndoRecord {
 };
 static_assert(sizeof(TUndoRecord) == 12);
 
+class TUndoGroupIndex;
+
 class TLayer {
 public:
   static constexpr int kTypes = 17;         // rows of the class tables (primitive types)
@@ -149,6 +151,8 @@ public:
   void UndoUpdate(int& kind);
   void Undo_Push(int k, int a, int b);
   void Undo_Pop(int& k, int& a, int& b);
+  // True inside an update group that already recorded object `info` of table kind k.
+  bool Undo_InGroup(int k, int info) const;
   // A table object of kind k ordered by "Info;RID", without row filter.
   std::unique_ptr<db::Table> PrimitiveTable_Open(int k);
 
@@ -190,6 +194,7 @@ private:
                     std::vector<THistoryObjectRecord>& dead);
   void Table_Rollback(int k);
   void UndoGroup(int* kind);
+  void ClearUndo();
   void UndoRecord(db::Table& table, const TUndoRecord& record);
   static std::size_t ClassEntry(int type, int userIndex);
   std::intptr_t SendPulse(TPulseInfo* info, int state);
@@ -222,6 +227,7 @@ private:
 
   bool inUpdate_ = false;
   std::vector<TUndoRecord> undo_;
+  std::unique_ptr<TUndoGroupIndex> undoGroup_;  // in step with undo_
 
   TPulseReceiver* pulse_ = nullptr;
   double pulseTotal_ = 1;

@@ -131,7 +131,7 @@ void TLayer::DoCommitRedaction() {
     hs.post();
   }
   transaction.Commit();
-  undo_.clear();
+  ClearUndo();
 }
 
 void TLayer::EndSession() {
@@ -162,7 +162,7 @@ void TLayer::CancelRedaction() {
   for (int k = 1; k <= kTableKinds; ++k)
     if (touched_[k]) Table_Rollback(k);
   transaction.Commit();
-  undo_.clear();
+  ClearUndo();
   EndSession();
 }
 

@@ -5,6 +5,7 @@
 #include "layerstore/primitive.h"
 #include "layerstore/primitive_class.h"
 #include "layerstore/transaction.h"
+#include "layerstore/undo_group_index.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "utils/assertion.h"
@@ -23,13 +24,16 @@ void TLayer::CancelUpdate() {
 }
 
 void TLayer::Undo_Push(int k, int a, int b) {
-  if (!DirectWrite) undo_.push_back({k, a, b});
+  if (DirectWrite) return;
+  undo_.push_back({k, a, b});
+  undoGroup_->Pushed(undo_.back());
 }
 
 void TLayer::Undo_Pop(int& k, int& a, int& b) {
   NX_ASSERT(!undo_.empty());
   const TUndoRecord r = undo_.back();
   undo_.pop_back();
+  undoGroup_->Popped(r, undo_);
   k = r.Kind;
   a = r.A;
   b = r.B;
@@ -40,6 +44,13 @@ std::unique_ptr<db::Table> TLayer::PrimitiveTable_Open(int k) {
   table->setIndexFields("Info;RID");
   table->open();
   return table;
+}
+
+bool TLayer::Undo_InGroup(int k, int info) const { return inUpdate_ && undoGroup_->Holds(k, info); }
+
+void TLayer::ClearUndo() {
+  undo_.clear();
+  undoGroup_->Rebuild(undo_);
 }
 
 void TLayer::UndoUpdate() { UndoGroup(nullptr); }
@@ -83,5 +94,6 @@ void TLayer::UndoGroup(int* kind) {
   }
   transaction.Commit();
   undo_.resize(top);
+  undoGroup_->Rebuild(undo_);
   if (kind && lastKind >= 0) *kind = lastKind;
 }

@@ -1,5 +1,5 @@
 // The primitive table base: common fields, the session row filter, versioned editing and the
-// spatial window search over the "XMin" range of the primary index.
+// spatial window search over the "XMin" range of the primary index, narrowed by the box index.
 #include "layerstore/primitive.h"
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 #include "layerstore/layer.h"
 #include "layerstore/layer_errors.h"
 #include "layerstore/transaction.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
 #include "platform/db/table.h"
 
 using namespace common_field;
@@ -22,19 +24,36 @@ namespace {
 constexpr std::int32_t kLowestLowerBound = -2147483547;
 constexpr double kBoundMagnitude = 2147483547.0;
 
+const std::array<std::string, 4> kBoxFields{"XMin", "YMin", "XMax", "YMax"};
+
 std::vector<db::Value> KeyValues(const TPrimaryKey& k) {
   return {k.XMin, k.YMin, k.XMax, k.YMax, k.Info, k.RID};
 }
 
 }  // namespace
 
-TPrimitive::TPrimitive(TLayer* layer, bool spatial, const char* tableName)
+TPrimitive::TPrimitive(TLayer* layer, bool spatial, const char* tableName, QuadSource quads)
     : Layer(layer), spatial_(spatial),
       table_(std::make_unique<db::Table>(layer->Get_Database(), tableName)) {
   if (!spatial_) table_->setIndexName("SecondKey");
   table_->beforeScroll = [this](db::DataSet&) { DoBeforeScroll(); };
+  if (quads == QuadSource::Stored) EnsureBoxIndex();
   SetFilter();
   table_->open();
+  boxSearch_ = quads == QuadSource::Stored && table_->hasBoxIndex();
+}
+
+// Kind tables made before the box index get it on first use. It only makes searches faster: where
+// it cannot be made (a folder that cannot be written, another workstation holding the write lock)
+// the search reads the XMin strip as before. Not inside a transaction, whose rollback would take it
+// away under open cursors.
+void TPrimitive::EnsureBoxIndex() {
+  db::Database& database = *Layer->Get_Database();
+  if (database.inTransaction()) return;
+  try {
+    database.addBoxIndex(table_->tableName(), kBoxFields);
+  } catch (const db::DbError&) {
+  }
 }
 
 TPrimitive::~TPrimitive() {
@@ -49,6 +68,13 @@ std::vector<db::FieldDef> TPrimitive::CommonFields() {
           {"BirthDate", FieldType::Integer},   {"BirthHSinfo", FieldType::Integer},
           {"DeathDate", FieldType::Integer},   {"DeathHSinfo", FieldType::Integer},
           {"UserIndex", FieldType::SmallInt},  {"Labels", FieldType::Bytes, 32}};
+}
+
+void TPrimitive::CreateKindTable(const char* folder, const char* table, const std::vector<db::FieldDef>& fields,
+                                 QuadSource quads) {
+  const auto database = db::Database::open(folder);
+  database->createTable(table, fields, CommonIndexes());
+  if (quads == QuadSource::Stored) database->addBoxIndex(table, kBoxFields);
 }
 
 std::vector<db::IndexDef> TPrimitive::CommonIndexes() {
@@ -187,6 +213,9 @@ void TPrimitive::ModifyRecord() {
     layer_error::Throw(layer_error::kRecordTaken);
   if (Layer->DirectWrite) {
     CheckInRedactionQuad();
+    pushedUndo_ = false;
+  } else if (rid != 0 && Layer->Undo_InGroup(Get_PrimitiveTable(), Get_Info())) {
+    // The group restores the version from before it already: the working row changes in place.
     pushedUndo_ = false;
   } else {
     if (rid == 0) CheckInRedactionQuad();
@@ -343,6 +372,7 @@ void TPrimitive::SetIndex(bool spatial) {
   DoBeforeScroll();
   table_->setIndexName(spatial ? "" : "SecondKey");
   spatial_ = spatial;
+  rangeSet_ = false;  // the switch dropped it
 }
 
 void TPrimitive::Set_PrimaryKey(bool spatial) { SetIndex(spatial); }
@@ -367,7 +397,18 @@ bool TPrimitive::FindNearestRecord(const TPrimaryKey& key) {
 
 // --- window search --------------------------------------------------------------------------------
 
-void TPrimitive::SetKeyRange() { table_->setRange({search_.Lower}, {search_.Upper}); }
+// Every row that passes the window test meets the search quad, so the box index may narrow the
+// strip to the window; the rows and their order stay those of the strip.
+void TPrimitive::SetKeyRange() {
+  rangeSet_ = false;
+  if (boxSearch_) {
+    const TQuadWindow& q = search_.Quad;
+    table_->setRange({search_.Lower}, {search_.Upper}, db::Box{q.XMin, q.YMin, q.XMax, q.YMax});
+  } else {
+    table_->setRange({search_.Lower}, {search_.Upper});
+  }
+  rangeSet_ = true;
+}
 
 bool TPrimitive::FindFirst(const TUWindow& window, int flags, const TBits* hidden) {
   if (spatial_) DoBeforeScroll(); else SetIndex(true);
@@ -384,12 +425,12 @@ bool TPrimitive::FindFirst(const TUWindow& window, int flags, const TBits* hidde
   try {
     SetKeyRange();
     if (table_->eof()) {
-      table_->cancelRange();
+      DropRange();
       return false;
     }
     return FindFirstValid();
   } catch (...) {
-    table_->cancelRange();
+    DropRange();
     throw;
   }
 }
@@ -407,7 +448,7 @@ bool TPrimitive::FindFirstValid() {
     search_.Last = CurrentKey();
     return true;
   }
-  table_->cancelRange();
+  DropRange();
   return false;
 }
 
@@ -420,7 +461,9 @@ bool TPrimitive::FindNext() {
     }
     if (reposition_) {
       reposition_ = false;
-      SetKeyRange();
+      // The search's own range may still stand (a write or a look-up on the spatial index keeps
+      // it); setting it again would only read its first rows once more.
+      if (!rangeSet_ || !table_->hasRange()) SetKeyRange();
       const std::vector<db::Value> last = KeyValues(search_.Last);
       if (table_->findKey(last))
         table_->next();
@@ -431,18 +474,23 @@ bool TPrimitive::FindNext() {
     }
     return FindFirstValid();
   } catch (...) {
-    table_->cancelRange();
+    DropRange();
     return false;
   }
 }
 
-void TPrimitive::FindClose() { table_->cancelRange(); }
+void TPrimitive::FindClose() { DropRange(); }
+
+void TPrimitive::DropRange() {
+  rangeSet_ = false;
+  table_->cancelRange();
+}
 
 void TPrimitive::SetSearchPrms(const TSearchPrms& prms) {
   if (prms == search_) return;
   SetIndex(true);
   search_ = prms;
-  table_->cancelRange();
+  DropRange();
   SetKeyRange();
   reposition_ = true;
 }

@@ -57,7 +57,10 @@ inline constexpr int kCount = 12;
 
 class TPrimitive {
 public:
-  TPrimitive(TLayer* layer, bool spatial, const char* tableName);
+  // Where Get_QuadWindow takes the quad from: fields 0 to 3, or the kind's computation. Window
+  // searches over stored quads read the rows in the window through the table's box index.
+  enum class QuadSource { Stored, Computed };
+  TPrimitive(TLayer* layer, bool spatial, const char* tableName, QuadSource quads = QuadSource::Stored);
   virtual ~TPrimitive();
   TPrimitive(const TPrimitive&) = delete;
   TPrimitive& operator=(const TPrimitive&) = delete;
@@ -124,6 +127,10 @@ public:
   // The twelve common fields and the two indexes, to which a kind appends its own fields.
   static std::vector<db::FieldDef> CommonFields();
   static std::vector<db::IndexDef> CommonIndexes();
+  // Creates a kind table of these fields (the common ones first) with the common indexes, and the
+  // box index for kinds whose quads are stored.
+  static void CreateKindTable(const char* folder, const char* table, const std::vector<db::FieldDef>& fields,
+                              QuadSource quads);
 
   db::Table& Table() { return *table_; }
   TLayer* Layer;
@@ -148,9 +155,12 @@ private:
   void LoadLabels();
   void SetIndex(bool spatial);
   void SetKeyRange();
+  void EnsureBoxIndex();
+  void DropRange();
   bool Passes(const TQuadWindow& r) const;
 
   bool spatial_ = true;
+  bool boxSearch_ = false;  // the table has a box index over the stored quads
   bool editing_ = false;
   bool pushedUndo_ = false;  // the current edit pushed one undo record
   bool labelsChanged_ = false;
@@ -158,5 +168,6 @@ private:
   std::array<std::int32_t, 8> labels_{};
   TSearchPrms search_;
   bool reposition_ = false;
+  bool rangeSet_ = false;  // the table's range is the one of search_
   std::unique_ptr<db::Table> table_;
 };

@@ -9,7 +9,6 @@
 
 #include "layerstore/field_blob.h"
 #include "layerstore/layer.h"
-#include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "utils/dyn_array.h"
 
@@ -35,7 +34,7 @@ void TPrimitiveCH::CreateTable(const char* folder) {
                                {"CHpoints", FieldType::Blob, 32},
                                {"CHpointsInfos", FieldType::Blob, 0},
                                {"CHPGinfo", FieldType::Bytes, 48}});
-  db::Database::open(folder)->createTable(Get_PrimitiveTableName(), fields, CommonIndexes());
+  CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Stored);
 }
 
 TPrimitive* TPrimitiveCH::CreatePrimitive(TLayer* layer, bool) { return layer->Get_CH(); }

@@ -5,7 +5,6 @@
 #include "layerstore/extent_drawer.h"
 #include "layerstore/field_blob.h"
 #include "layerstore/layer.h"
-#include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "utils/dyn_array.h"
 
@@ -31,7 +30,7 @@ void TPrimitiveGS::CreateTable(const char* folder) {
                                {"GShclass", FieldType::SmallInt},
                                {"GSnumVisPnts", FieldType::SmallInt},
                                {"GSvisPoints", FieldType::Blob, 0}});
-  db::Database::open(folder)->createTable(Get_PrimitiveTableName(), fields, CommonIndexes());
+  CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Stored);
 }
 
 TPrimitive* TPrimitiveGS::CreatePrimitive(TLayer* layer, bool) { return layer->Get_Kind(6); }

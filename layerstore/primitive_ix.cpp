@@ -5,7 +5,6 @@
 
 #include "layerstore/extent_drawer.h"
 #include "layerstore/layer.h"
-#include "platform/db/database.h"
 #include "platform/db/table.h"
 
 using namespace ix_field;
@@ -27,7 +26,7 @@ void TPrimitiveIX::CreateTable(const char* folder) {
                                {"IXtype", FieldType::SmallInt},
                                {"IXsize", FieldType::Integer},
                                {"IXdata", FieldType::Blob, 0}});
-  db::Database::open(folder)->createTable(Get_PrimitiveTableName(), fields, CommonIndexes());
+  CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Computed);
 }
 
 TPrimitive* TPrimitiveIX::CreatePrimitive(TLayer* layer, bool) { return layer->Get_Kind(8); }

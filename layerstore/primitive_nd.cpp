@@ -3,7 +3,6 @@
 
 #include "layerstore/field_blob.h"
 #include "layerstore/layer.h"
-#include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "utils/dyn_array.h"
 
@@ -26,7 +25,7 @@ void TPrimitiveND::CreateTable(const char* folder) {
                                {"NDy", FieldType::Float},
                                {"NDnumCH", FieldType::SmallInt},
                                {"NDchains", FieldType::Blob, 72}});
-  db::Database::open(folder)->createTable(Get_PrimitiveTableName(), fields, CommonIndexes());
+  CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Stored);
 }
 
 TPrimitive* TPrimitiveND::CreatePrimitive(TLayer* layer, bool) { return layer->Get_ND(); }

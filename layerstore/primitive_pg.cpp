@@ -8,7 +8,6 @@
 #include "layerstore/layer.h"
 #include "layerstore/layer_errors.h"
 #include "layerstore/primitive_ch.h"
-#include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "utils/dyn_array.h"
 
@@ -47,7 +46,7 @@ void TPrimitivePG::CreateTable(const char* folder) {
                                {"PGNested", FieldType::Blob, 0},
                                {"PGnumChains", FieldType::SmallInt},
                                {"PGChains", FieldType::Blob, 16}});
-  db::Database::open(folder)->createTable(Get_PrimitiveTableName(), fields, CommonIndexes());
+  CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Stored);
 }
 
 TPrimitive* TPrimitivePG::CreatePrimitive(TLayer* layer, bool) { return layer->Get_PG(); }

@@ -10,7 +10,6 @@
 #include "layerstore/layer.h"
 #include "layerstore/layer_errors.h"
 #include "layerstore/tile_block.h"
-#include "platform/db/database.h"
 #include "platform/db/table.h"
 
 using namespace rs_field;
@@ -52,7 +51,7 @@ void TPrimitiveRS::CreateTable(const char* folder) {
                                {"RSwidth", FieldType::SmallInt},
                                {"RSheight", FieldType::SmallInt},
                                {"RSDIBdata", FieldType::Blob, 0}});
-  db::Database::open(folder)->createTable(Get_PrimitiveTableName(), fields, CommonIndexes());
+  CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Stored);
 }
 
 TPrimitive* TPrimitiveRS::CreatePrimitive(TLayer* layer, bool) { return layer->Get_Kind(7); }

@@ -3,7 +3,6 @@
 
 #include "layerstore/extent_drawer.h"
 #include "layerstore/layer.h"
-#include "platform/db/database.h"
 
 using namespace sb_field;
 
@@ -19,7 +18,7 @@ void TPrimitiveSB::CreateTable(const char* folder) {
                                {"SBy", FieldType::Float},
                                {"SBrot", FieldType::Float},
                                {"SBalign", FieldType::SmallInt}});
-  db::Database::open(folder)->createTable(Get_PrimitiveTableName(), fields, CommonIndexes());
+  CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Computed);
 }
 
 TPrimitive* TPrimitiveSB::CreatePrimitive(TLayer* layer, bool) { return layer->Get_Kind(4); }

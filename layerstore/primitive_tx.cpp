@@ -3,7 +3,6 @@
 
 #include "layerstore/extent_drawer.h"
 #include "layerstore/layer.h"
-#include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "utils/assertion.h"
 #include "utils/cp1251.h"
@@ -11,7 +10,7 @@
 using namespace tx_field;
 
 TPrimitiveTX::TPrimitiveTX(TLayer* layer, bool spatial, unsigned type)
-    : TPrimitive(layer, spatial, Get_PrimitiveTableName()) {
+    : TPrimitive(layer, spatial, Get_PrimitiveTableName(), QuadSource::Computed) {
   baseFilter_ = Table().filter();
   SetLBMode(type == 0);
 }
@@ -33,7 +32,7 @@ void TPrimitiveTX::CreateTable(const char* folder) {
                                {"TXLBtype", FieldType::SmallInt},
                                {"TXlength", FieldType::SmallInt},
                                {"TXtext", FieldType::Blob, 20}});
-  db::Database::open(folder)->createTable(Get_PrimitiveTableName(), fields, CommonIndexes());
+  CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Computed);
 }
 
 TPrimitive* TPrimitiveTX::CreatePrimitive(TLayer* layer, bool) {

@@ -148,3 +148,51 @@ TEST_F(UndoTest, ACancelledEditTakesBackOnlyItsOwnRecord) {
   ch->PostRecord(false, true);
   EXPECT_TRUE(layer_->HaveUndoRec());
 }
+
+// Within one group the first record of an object restores it: later changes of the object in the
+// same group are made in place and leave no undo image. Outside a group every change keeps one.
+TEST_F(UndoTest, AnObjectChangedAgainInItsGroupKeepsOneVersionBeforeIt) {
+  const Snapshot before = Take();
+  const int n = layer_->Get_Session();
+  layer_->BeginUpdate();
+  const int a = AddChain(*layer_, {{1, 1}, {2, 2}});
+  TPrimitiveCH* ch = layer_->Get_CH();
+  for (int type : {2, 3}) {
+    ASSERT_TRUE(ch->FindRecord(a));
+    ch->ModifyRecord();
+    ch->Set_ChainType(type);
+    ch->PostRecord(true, true);
+  }
+  MoveNode(b_, {6, 6});
+  MoveNode(b_, {7, 7});
+  // A cancelled in-place edit takes back nothing of the group.
+  TPrimitiveND* nd = layer_->Get_ND();
+  ASSERT_TRUE(nd->FindRecord(b_));
+  nd->ModifyRecord();
+  nd->Set_Pos({8, 8});
+  nd->PostRecord(false, true);
+  ASSERT_TRUE(layer_->Get_PG()->FindRecord(c_));
+  layer_->Get_PG()->DeleteRecord();
+  layer_->ApplyUpdate();
+
+  EXPECT_EQ((std::vector<StoredRow>{{a, -n, 0}}), Stored("CH"));
+  EXPECT_EQ((std::vector<StoredRow>{{b_, -n, 0}, {b_, n, 0}}), Stored("ND"));
+  ASSERT_TRUE(ch->FindRecord(a));
+  EXPECT_EQ(3, ch->Get_ChainType());
+  ASSERT_TRUE(nd->FindRecord(b_));
+  EXPECT_EQ(7, nd->Get_Pos().x);
+
+  // The next group changes the node's working row again: that needs an image of its own.
+  layer_->BeginUpdate();
+  MoveNode(b_, {9, 9});
+  MoveNode(b_, {10, 10});
+  layer_->ApplyUpdate();
+  EXPECT_EQ((std::vector<StoredRow>{{-1, -n, 0}, {b_, -n, 0}, {b_, n, 0}}), Stored("ND"));
+
+  layer_->UndoUpdate();
+  ASSERT_TRUE(nd->FindRecord(b_));
+  EXPECT_EQ(7, nd->Get_Pos().x);
+  layer_->UndoUpdate();
+  EXPECT_EQ(before, Take());
+  EXPECT_FALSE(layer_->HaveUndoRec());
+}

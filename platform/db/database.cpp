@@ -52,10 +52,19 @@ void atomically(Connection& c, Work&& work) {
   c.commit();
 }
 
+// The triggers of a box index go with the table, its R*Tree does not.
 void dropTable(Connection& c, const std::string& table) {
   std::string sql = "DROP TABLE ";
   appendIdentifier(sql, table);
   c.execute(sql);
+  sql = "DROP TABLE IF EXISTS ";
+  appendIdentifier(sql, boxIndexName(table));
+  c.execute(sql);
+}
+
+void createBoxIn(Connection& c, const std::string& table, const std::vector<FieldDef>& fields,
+                 const std::array<int, 4>& positions) {
+  for (const std::string& sql : createBoxIndexSql(table, fields, positions)) c.execute(sql);
 }
 
 void createIn(Connection& c, const std::string& table, const std::vector<FieldDef>& fields,
@@ -143,7 +152,8 @@ std::vector<std::string> Database::tableNames() {
   std::vector<std::string> names;
   Connection& c = connection();
   if (!c.isOpen() && !c.fileExists()) return names;
-  Statement s(c.handle(), "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+  Statement s(c.handle(), "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                         "AND instr(name, '$') = 0");  // box indexes and their tables
   while (s.step()) names.push_back(s.column(0).asString());
   std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return compareText(a, b) < 0; });
   return names;
@@ -229,6 +239,23 @@ void Database::addIndex(std::string_view tableName, const IndexDef& index) {
   c.schemaChanged();
 }
 
+void Database::addBoxIndex(std::string_view tableName, const std::array<std::string, 4>& fields) {
+  const std::string table = tableNameOf(tableName);
+  Connection& c = connection();
+  const auto schema = requireSchema(c, table);
+  if (schema->box) return;
+  std::array<int, 4> positions{};
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    positions[i] = findFieldPosition(schema->fields, fields[i]);
+    const FieldType type = positions[i] < 0 ? FieldType::Blob : schema->fields[static_cast<std::size_t>(positions[i])].type;
+    if (type != FieldType::Integer && type != FieldType::SmallInt)
+      throwEngineError(engine_code::kSchema,
+                       "Индексът по правоъгълник сочи поле \"" + fields[i] + "\", което не е цяло число (" + schema->name + ")");
+  }
+  atomically(c, [&] { createBoxIn(c, schema->name, schema->fields, positions); });
+  c.schemaChanged();
+}
+
 void Database::emptyTable(std::string_view tableName) {
   Connection& c = connection();
   const auto schema = requireSchema(c, tableNameOf(tableName));
@@ -267,6 +294,7 @@ void Database::copyTable(Database& src, std::string_view tableName, Database& ds
       dropTable(to, existing->name);
     }
     createIn(to, schema->name, schema->fields, indexes);
+    if (schema->box) createBoxIn(to, schema->name, schema->fields, schema->box->positions);
     std::string select = "SELECT ", insert = "INSERT INTO ";
     appendIdentifier(insert, schema->name);
     insert += " VALUES (";

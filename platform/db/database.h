@@ -8,6 +8,7 @@
 // case is dropped ("RegOtrejdania.DB" is the table RegOtrejdania).
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -68,10 +69,13 @@ public:
   bool addField(std::string_view table, const FieldDef& field, const Value& fill = {});
   // Adds an index to a table that may hold rows; duplicates under a unique index raise 9729.
   void addIndex(std::string_view table, const IndexDef& index);
+  // The box index of box_index.h over four integer fields (xMin, yMin, xMax, yMax), filled from the
+  // rows there; nothing when the table has one already.
+  void addBoxIndex(std::string_view table, const std::array<std::string, 4>& fields);
   void emptyTable(std::string_view table);         // autoinc counters keep running
   void regenerateIndexes(std::string_view table);  // rebuilds every index of the table
   void pack();                                     // compacts the whole table file
-  // Copies fields, indexes and rows of `table` from src to dst under the same name, replacing a
+  // Copies fields, indexes (the box index too) and rows of `table` from src to dst under the same name, replacing a
   // table there and creating dst's table file when needed. A missing source raises kNoSuchTable.
   static void copyTable(Database& src, std::string_view table, Database& dst);
 

@@ -186,15 +186,15 @@ void Table::filterChanged() {
   first();
 }
 
-bool Table::first() { return seekEnd(true); }
+bool Table::first() { return seekEnd(true, kFirstBatch); }
 
-bool Table::last() { return seekEnd(false); }
+bool Table::last() { return seekEnd(false, kFirstBatch); }
 
-bool Table::seekEnd(bool fromStart) {
+bool Table::seekEnd(bool fromStart, int batch) {
   requireOpen();
   checkBrowse(*this);
   fireBeforeScroll();
-  if (cursor_->seek(fromStart ? Dir::Forward : Dir::Backward, {}, nullptr, kFirstBatch)) {
+  if (cursor_->seek(fromStart ? Dir::Forward : Dir::Backward, {}, nullptr, batch)) {
     setPosition(false, false, fromStart ? 0 : -1, cursor_->current().rowid);
   } else {
     cursor_->setOffRow();
@@ -257,7 +257,7 @@ bool Table::gotoBookmark(const Bookmark& mark) {
   checkBrowse(*this);
   if (!mark.valid()) return false;
   // Read first, so that a vanished row leaves the cursor where it was.
-  if (!cursor_->probe(Dir::Forward, {" AND rowid = ?", {Value(mark.row)}}, nullptr, 1)) return false;
+  if (!cursor_->probe(Dir::Forward, Cursor::rowIs(mark.row), nullptr, 1)) return false;
   fireBeforeScroll();
   cursor_->adopt();
   setPosition(false, false, -1, mark.row);
@@ -312,15 +312,27 @@ bool Table::findNearest(const std::vector<Value>& values) {
 void Table::setRange(const std::vector<Value>& low, const std::vector<Value>& high, bool highExclusive) {
   requireOpen();
   checkBrowse(*this);
-  cursor_->setRange(low, high, highExclusive);
+  cursor_->setRange(low, high, highExclusive, nullptr);
   first();
 }
+
+void Table::setRange(const std::vector<Value>& low, const std::vector<Value>& high, const Box& within) {
+  requireOpen();
+  checkBrowse(*this);
+  cursor_->setRange(low, high, false, &within);
+  first();
+}
+
+bool Table::hasRange() const { return cursor_ && cursor_->hasRange(); }
+
+bool Table::hasBoxIndex() const { return cursor_ && cursor_->schema().box.has_value(); }
 
 void Table::cancelRange() {
   requireOpen();
   checkBrowse(*this);
   cursor_->clearRange();
-  first();
+  // Mostly the end of a search: the cursor is placed, but seldom walked from there.
+  seekEnd(true, 1);
 }
 
 bool Table::locate(const std::vector<std::string>& fields, const std::vector<Value>& values) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/box_index.h"
 #include "platform/db/data_set.h"
 
 namespace db {
@@ -56,6 +57,14 @@ public:
   // highExclusive; an empty high has no upper end. The cursor goes to the first row of the range.
   void setRange(const std::vector<Value>& low, const std::vector<Value>& high,
                 bool highExclusive = false);
+  // The range further limited to rows whose rectangle meets `within` (box_index.h); the order stays
+  // that of the active index. Moves, searches and counts see only those rows; the cursor's own
+  // writes are placed by the range alone (a written row still in the range stays current, else its
+  // successor in the range), as without the box, and a move from there goes to the next row in the
+  // box. DbError UnknownIndex when the table has no box index.
+  void setRange(const std::vector<Value>& low, const std::vector<Value>& high, const Box& within);
+  bool hasBoxIndex() const;  // once open
+  bool hasRange() const;
   void cancelRange();
   // First row of the view, in the current order, whose fields equal the values exactly.
   bool locate(const std::vector<std::string>& fields, const std::vector<Value>& values);
@@ -92,7 +101,7 @@ private:
   void doOpen() override;
   void doClose() override;
   void filterChanged() override;
-  bool seekEnd(bool fromStart);  // first() and last()
+  bool seekEnd(bool fromStart, int batch);  // first() and last(); `batch` rows read ahead
 
   std::shared_ptr<Database> database_;
   std::string tableName_;

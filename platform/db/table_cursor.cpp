@@ -98,7 +98,9 @@ void Table::Cursor::setFilterSql(const FilterExpression* filter) {
   count_ = -1, keysetStamp_ = ~0ull;
 }
 
-void Table::Cursor::setRange(std::vector<Value> low, std::vector<Value> high, bool highExclusive) {
+void Table::Cursor::setRange(std::vector<Value> low, std::vector<Value> high, bool highExclusive, const Box* within) {
+  if (within && !schema_->box)
+    throw DbError(DbErrorKind::UnknownIndex, "Таблицата " + schema_->name + " няма индекс по правоъгълник");
   if (low.size() > keyFields_ || high.size() > keyFields_)
     throw DbError(DbErrorKind::BadArgument, "Границите на обхвата имат повече стойности от полетата на индекса");
   for (std::size_t i = 0; i < low.size(); ++i) low[i] = keyValue(orderPositions_[i], low[i]);
@@ -110,24 +112,50 @@ void Table::Cursor::setRange(std::vector<Value> low, std::vector<Value> high, bo
   std::vector<KeyColumn> upper = orderColumns_;
   if (!low.empty() && !low[0].isNull()) upper[0].notNull = true;
   appendKeyCompare(rangeHigh_.sql, rangeHigh_.params, upper, high, highExclusive ? KeyCompare::Less : KeyCompare::LessEqual);
+  rangeBox_.reset();
+  if (within) rangeBox_ = *within, boxThroughTree_ = fewRowsIn(*within);
   invalidate();
   count_ = -1, keysetStamp_ = ~0ull;
 }
 
 void Table::Cursor::clearRange() {
   rangeLow_ = {}, rangeHigh_ = {};
+  rangeBox_.reset();
   invalidate();
   count_ = -1, keysetStamp_ = ~0ull;
 }
 
-void Table::Cursor::appendView(std::string& sql, std::vector<Value>& params, const Key* from, Dir dir) const {
+void Table::Cursor::appendView(std::string& sql, std::vector<Value>& params, const Key* from, Dir dir,
+                               const Condition* fixed) const {
   for (const Condition* c : {&rangeLow_, &rangeHigh_}) {
     if (from && c == (dir == Dir::Forward ? &rangeLow_ : &rangeHigh_)) continue;
     sql += c->sql;
     params.insert(params.end(), c->params.begin(), c->params.end());
   }
+  if (rangeBox_ && !(fixed && fixed->rangeOnly))
+    appendBoxCondition(sql, params, schema_->fields, *schema_->box, *rangeBox_,
+                       (fixed && fixed->pinsRow) || !boxThroughTree_);
   sql += filter_.sql;
   params.insert(params.end(), filter_.params.begin(), filter_.params.end());
+}
+
+// The R*Tree pays where the box holds few rows: its rows are then found, sorted and tested in less
+// than a walk of the index strip. Over a box that holds many, the index read from a key with the box
+// tested on each row reads hardly more rows than pass, and a search that goes on after a write does
+// not pay for the whole box again. Only the cost depends on this, never the rows.
+bool Table::Cursor::fewRowsIn(const Box& box) {
+  constexpr int kFew = 512;
+  if (countedBox_ == box) return countedFew_;
+  std::vector<Value> params;
+  const std::string sql = "SELECT count(*) FROM (" + boxTreeSql(schema_->fields, *schema_->box, box, params) + " LIMIT ?)";
+  params.emplace_back(kFew + 1);
+  Statement& s = statement(sql);
+  StatementUse use(s);
+  s.bindAll(params);
+  s.step();
+  countedBox_ = box;
+  countedFew_ = s.columnInt(0) <= kFew;
+  return countedFew_;
 }
 
 Table::Cursor::Key Table::Cursor::keyOf(const Row& row) const {
@@ -148,11 +176,13 @@ void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Key* from, i
   std::vector<Value> params;
   params.reserve(rangeLow_.params.size() + rangeHigh_.params.size() + filter_.params.size() + fixed.params.size() +
                  orderColumns_.size() + 1);
-  appendView(sql, params, from, dir);
-  sql += fixed.sql;
-  params.insert(params.end(), fixed.params.begin(), fixed.params.end());
+  // The key bound and the search come first: of two bounds on the index's first field SQLite seeks
+  // by the first written, and the filter's ("Info>0") would make every step scan from the start.
   if (from)
     appendKeyCompare(sql, params, orderColumns_, *from, dir == Dir::Forward ? KeyCompare::Greater : KeyCompare::Less);
+  sql += fixed.sql;
+  params.insert(params.end(), fixed.params.begin(), fixed.params.end());
+  appendView(sql, params, from, dir, &fixed);
   sql += dir == Dir::Forward ? orderAsc_ : orderDesc_;
   sql += " LIMIT ?";
   params.emplace_back(limit);
@@ -202,10 +232,10 @@ bool Table::Cursor::probe(Dir dir, const Condition& fixed, const Key* from, int 
       probed_ = std::move(rows[i]);
       probedDir_ = dir;
       // The rest is read ahead for a walk, nearest last; not after a search, whose condition
-      // does not hold for the rows that follow.
+      // does not hold for the rows that follow, nor after a read that left the range's box out.
       for (Row& r : probedBatch_) recycle(std::move(r));
       probedBatch_.clear();
-      if (fixed.sql.empty())
+      if (fixed.sql.empty() && !fixed.rangeOnly)
         probedBatch_.assign(std::make_move_iterator(rows.rbegin()),
                             std::make_move_iterator(rows.rend() - static_cast<long>(i) - 1));
       else
@@ -266,8 +296,7 @@ bool Table::Cursor::step(Dir dir) {
 }
 
 bool Table::Cursor::goToRow(std::int64_t rowid, bool inView) {
-  Condition byRow{" AND rowid = ?", {Value(rowid)}};
-  if (inView) return seek(Dir::Forward, byRow, nullptr, 1);
+  if (inView) return seek(Dir::Forward, rowIs(rowid), nullptr, 1);
   // Outside the view (bookmark of a keyset, re-read before edit): no range, no filter.
   std::string sql = "SELECT " + selectList_ + " FROM " + tableSql_ + " WHERE rowid = ?";
   Statement& s = statement(sql);
@@ -291,6 +320,7 @@ Table::Cursor::Condition Table::Cursor::keyEquals(const std::vector<Value>& valu
   std::vector<Value> key;
   for (std::size_t i = 0; i < values.size(); ++i) key.push_back(keyValue(orderPositions_[i], values[i]));
   appendKeyEquals(c.sql, c.params, orderColumns_, key);
+  c.pinsRow = index_ && (index_->def.unique || index_->def.primary) && values.size() == index_->positions.size();
   return c;
 }
 
@@ -429,10 +459,11 @@ Value Table::Cursor::keyValue(int position, const Value& v) const {
 }
 
 void Table::Cursor::positionAfterWrite(const std::vector<Value>& oldKey, std::int64_t rowid) {
-  if (rowid >= 0 && seek(Dir::Forward, {" AND rowid = ?", {Value(rowid)}}, nullptr, 1)) return;
+  if (rowid >= 0 && seek(Dir::Forward, rowIs(rowid, true), nullptr, 1)) return;
   onRow_ = false;
-  // The row that followed the old place, found from the old key.
-  if (!oldKey.empty()) seek(Dir::Forward, {}, &oldKey, 16);
+  // The row that followed the old place, found from the old key. One row: a walk that writes as it
+  // goes drops anything read ahead at its next write.
+  if (!oldKey.empty()) seek(Dir::Forward, {{}, {}, false, true}, &oldKey, 1);
 }
 
 bool Table::Cursor::inViewLocally(Row& row, bool& known) {
@@ -483,7 +514,7 @@ void Table::Cursor::adoptWritten(Row&& row, const std::vector<Value>& oldKey, st
     batch_.clear();
     return;
   }
-  if (!known && seek(Dir::Forward, {" AND rowid = ?", {Value(row.rowid)}}, nullptr, 1)) return;
+  if (!known && seek(Dir::Forward, rowIs(row.rowid, true), nullptr, 1)) return;
   positionAfterWrite(oldKey, fallbackRowid);
 }
 

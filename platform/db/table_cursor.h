@@ -28,7 +28,12 @@ public:
   struct Condition {
     std::string sql;  // " AND ..." terms
     std::vector<Value> params;
+    bool pinsRow = false;   // holds for one row at most, found through an index
+    bool rangeOnly = false;  // the range's box does not apply: positioning after a write
   };
+  static Condition rowIs(std::int64_t rowid, bool rangeOnly = false) {
+    return {" AND rowid = ?", {Value(rowid)}, true, rangeOnly};
+  }
   enum class Dir { Forward, Backward };
 
   Cursor(Table& owner, std::shared_ptr<Connection> connection, std::shared_ptr<const TableSchema> schema);
@@ -37,8 +42,9 @@ public:
   void setIndex(const IndexInfo* index);
   const IndexInfo* index() const { return index_; }
   void setFilterSql(const FilterExpression* filter);
-  void setRange(std::vector<Value> low, std::vector<Value> high, bool highExclusive);
+  void setRange(std::vector<Value> low, std::vector<Value> high, bool highExclusive, const Box* within);
   void clearRange();
+  bool hasRange() const { return !rangeLow_.sql.empty() || !rangeHigh_.sql.empty() || rangeBox_.has_value(); }
 
   using Key = std::vector<Value>;  // the order fields of a row, then its row id
   // Goes to the first row of the view in `dir` that meets `fixed` and lies after the key `from`
@@ -85,10 +91,13 @@ private:
   void readRows(Dir dir, const Condition& fixed, const Key* from, int limit, std::vector<Row>& out);
   // Rows no longer needed keep their storage for the next read, so a walk allocates nothing.
   void recycle(Row&& row);
+  bool fewRowsIn(const Box& box);
   // The range and the filter text. A walk that goes on from a row of the view leaves out the range
   // end behind it: the key bound implies it, and without it SQLite seeks from the key, not from
   // the range start again.
-  void appendView(std::string& sql, std::vector<Value>& params, const Key* from = nullptr, Dir dir = Dir::Forward) const;
+  // A box of the range is read through the R*Tree, unless the condition pins one row anyway.
+  void appendView(std::string& sql, std::vector<Value>& params, const Key* from = nullptr, Dir dir = Dir::Forward,
+                  const Condition* fixed = nullptr) const;
   bool nextInBatch(Dir dir);
   bool passesCallback(Row& row);
   Key keyOf(const Row& row) const;
@@ -116,6 +125,10 @@ private:
   std::string tableSql_;       // the quoted table name
 
   Condition rangeLow_, rangeHigh_;
+  std::optional<Box> rangeBox_;
+  bool boxThroughTree_ = false;  // whether reads of the range's box go through the R*Tree
+  std::optional<Box> countedBox_;  // the box whose rows were last counted, and what was decided
+  bool countedFew_ = false;
   Condition filter_;
 
   Row current_;

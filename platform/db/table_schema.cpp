@@ -206,6 +206,19 @@ std::shared_ptr<const TableSchema> readTableSchema(sqlite3* db, std::string_view
     else
       schema->indexes.push_back(std::move(info));
   }
+  {
+    Statement box(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", schema->name);
+    box.bind(1, Value(boxIndexName(schema->name)));
+    if (box.step()) {
+      BoxIndexInfo info{{-1, -1, -1, -1}, box.column(0).asString()};
+      // Its columns after the row id: xMin, xMax, yMin, yMax.
+      Statement cols(db, "SELECT name FROM pragma_table_info(?) WHERE cid > 0 ORDER BY cid", schema->name);
+      cols.bind(1, Value(info.physicalName));
+      static constexpr int kSlot[] = {0, 2, 1, 3};
+      for (int i = 0; cols.step() && i < 4; ++i) info.positions[kSlot[i]] = findFieldPosition(schema->fields, cols.column(0).asString());
+      if (std::none_of(info.positions.begin(), info.positions.end(), [](int p) { return p < 0; })) schema->box = info;
+    }
+  }
   if (schema->autoIncPosition >= 0 && !schema->primary()) {
     // The unnamed primary index on the autoinc field is the row id itself.
     const FieldDef& f = schema->fields[schema->autoIncPosition];

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/db/box_index.h"
 #include "platform/db/field_def.h"
 
 struct sqlite3;
@@ -27,6 +29,7 @@ struct TableSchema {
   std::vector<FieldDef> fields;
   std::vector<IndexInfo> indexes;  // the primary first
   int autoIncPosition = -1;
+  std::optional<BoxIndexInfo> box;  // the R*Tree of box_index.h, when the table has one
 
   const IndexInfo* primary() const;
   const IndexInfo* indexByName(std::string_view name) const;  // "" = primary

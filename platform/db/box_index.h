@@ -1,0 +1,46 @@
+// The box index of a table: an R*Tree beside it that holds each row's rectangle, made of four integer
+// fields, so that a window search reads the rows in the window and not a whole strip of the table.
+// Triggers keep it, so statements and other processes' writes keep it too. It orders nothing and is
+// not one of the table's indexes. A row's rectangle has its corners in either order and null as 0.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/value.h"
+
+namespace db {
+
+struct FieldDef;
+
+// A window: rows whose rectangle meets it, borders included, are inside.
+struct Box {
+  std::int32_t xMin, yMin, xMax, yMax;
+  friend bool operator==(const Box&, const Box&) = default;
+};
+
+struct BoxIndexInfo {
+  std::array<int, 4> positions;  // of xMin, yMin, xMax, yMax
+  std::string physicalName;
+};
+
+// "<table>$s$Box": '$' never occurs in a table name.
+std::string boxIndexName(std::string_view table);
+
+// Statements that create the box index of `table` over the named fields (xMin, yMin, xMax, yMax),
+// its triggers, and fill it from the rows already there; safe to repeat.
+std::vector<std::string> createBoxIndexSql(std::string_view table, const std::vector<FieldDef>& fields,
+                                           const std::array<int, 4>& positions);
+
+// "SELECT <row id> FROM <tree> WHERE ..." of the rows whose rectangle meets `box`.
+std::string boxTreeSql(const std::vector<FieldDef>& fields, const BoxIndexInfo& index, const Box& box,
+                       std::vector<Value>& params);
+// " AND ..." keeping the rows whose rectangle meets `box`. Through the R*Tree it costs what the box
+// holds; from the row's own fields it costs a test of each row the rest of the statement reads.
+void appendBoxCondition(std::string& sql, std::vector<Value>& params, const std::vector<FieldDef>& fields,
+                        const BoxIndexInfo& index, const Box& box, bool fromFields);
+
+}  // namespace db

@@ -1,0 +1,216 @@
+// Box indexes: a range narrowed to a box keeps exactly the rows of the range whose rectangle meets the
+// box, in the order of the active index, whichever way the cursor reads it, and the R*Tree follows
+// every write: the cursor's, a statement's and another connection's.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <tuple>
+
+#include "db_fixture.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+
+using db::Box;
+using db::FieldType;
+using db::Table;
+using db::Value;
+
+namespace {
+
+constexpr int kSide = 30;  // a grid of 30 x 30 cells of 10 units: more rows than a box reads by tree
+
+class BoxIndexTest : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    db_->createTable("CH",
+                     {{"XMin", FieldType::Integer}, {"YMin", FieldType::Integer}, {"XMax", FieldType::Integer},
+                      {"YMax", FieldType::Integer}, {"Info", FieldType::Integer}, {"RID", FieldType::SmallInt},
+                      {"Name", FieldType::String, 20}},
+                     {{"PrimaryKey", {"XMin", "YMin", "XMax", "YMax", "Info", "RID"}, true, true},
+                      {"SecondKey", {"Info", "RID"}, false, true}});
+    db_->addBoxIndex("CH", {"XMin", "YMin", "XMax", "YMax"});
+  }
+
+  // A grid of 7 x 7 squares, every third one a second version (RID 1).
+  void fillGrid() {
+    Table t(db_, "CH");
+    t.open();
+    db_->begin();
+    for (int i = 0; i < kSide * kSide; ++i) {
+      const int x = i % kSide * 10, y = i / kSide * 10;
+      addRow(t, {x, y, x + 7, y + 7, i + 1, i % 3 == 0 ? 1 : 0, "g" + std::to_string(i + 1)});
+    }
+    db_->commit();
+  }
+
+  // The rows of the whole XMin range [low, high] that pass the filter, with the box test done here.
+  static std::vector<std::string> expected(Table& t, int low, int high, const Box& b) {
+    std::vector<std::string> out;
+    t.setRange({low}, {high});
+    for (t.first(); !t.eof(); t.next()) {
+      auto v = [&](int pos) { return static_cast<int>(t.field(pos).asInt()); };
+      const int x0 = std::min(v(0), v(2)), x1 = std::max(v(0), v(2));
+      const int y0 = std::min(v(1), v(3)), y1 = std::max(v(1), v(3));
+      if (x1 >= b.xMin && x0 <= b.xMax && y1 >= b.yMin && y0 <= b.yMax) out.push_back(t.fieldByName("Name").asString());
+    }
+    t.cancelRange();
+    return out;
+  }
+
+  std::vector<std::string> inBox(int low, int high, const Box& b) {
+    Table t(db_, "CH");
+    t.open();
+    t.setRange({low}, {high}, b);
+    return column(t, "Name");
+  }
+};
+
+TEST_F(BoxIndexTest, RangeWithBoxKeepsTheRowsMeetingItInIndexOrder) {
+  fillGrid();
+  Table t(db_, "CH");
+  t.setFilter("RID = 0");
+  t.setFiltered(true);
+  t.open();
+  Table plain(db_, "CH");
+  plain.setFilter("RID = 0");
+  plain.setFiltered(true);
+  plain.open();
+  const struct Case {
+    int low, high;
+    Box box;
+  } cases[] = {
+      {40, 75, {45, 45, 75, 75}},           // a few cells, borders touching
+      {-100, 400, {-50, -50, 400, 400}},    // the whole grid: read along the index
+      {0, 290, {3, 100, 150, 290}},         // a box of several hundred rows
+      {100, 120, {200, 0, 300, 300}},       // the range and the box do not meet
+      {0, 0, {0, 0, 0, 0}},                 // one corner point
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> want = expected(plain, c.low, c.high, c.box);
+    t.setRange({c.low}, {c.high}, c.box);
+    EXPECT_EQ(column(t, "Name"), want) << c.low << ".." << c.high;
+    EXPECT_EQ(t.recordCount(), static_cast<int>(want.size()));
+    std::vector<std::string> back;
+    for (t.last(); !t.bof(); t.prior()) back.push_back(t.fieldByName("Name").asString());
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(back, want);
+    if (want.empty()) continue;
+    // Searches and steps after writes stay inside range and box.
+    const std::string middle = want[want.size() / 2];
+    ASSERT_TRUE(t.locate({"Name"}, {middle}));
+    const std::vector<Value> key{t.field(0).value(), t.field(1).value(), t.field(2).value(),
+                                 t.field(3).value(), t.field(4).value(), t.field(5).value()};
+    t.edit();
+    t.fieldByName("Name").setString(middle);  // a write that keeps the row where it is
+    t.post();
+    ASSERT_TRUE(t.findKey(key));
+    EXPECT_EQ(t.fieldByName("Name").asString(), middle);
+    const auto at = std::find(want.begin(), want.end(), middle) - want.begin();
+    if (at + 1 < static_cast<long>(want.size())) {
+      ASSERT_TRUE(t.next());
+      EXPECT_EQ(t.fieldByName("Name").asString(), want[static_cast<std::size_t>(at) + 1]);
+    }
+    EXPECT_FALSE(t.findKey({c.high + 1}));
+  }
+}
+
+TEST_F(BoxIndexTest, TheRectangleTakesCornersInEitherOrderAndNullAsZero) {
+  Table t(db_, "CH");
+  t.open();
+  addRow(t, {50, 0, 40, 5, 1, 0, "swapped"});
+  addRow(t, {10, Value(), 12, Value(), 2, 0, "no y"});
+  addRow(t, {20, 20, 30, 30, 3, 0, "square"});
+  const struct Case {
+    Box box;
+    std::vector<std::string> names;
+  } cases[] = {
+      {{41, 0, 45, 5}, {"swapped"}},
+      {{51, 0, 60, 5}, {}},
+      {{0, 0, 20, 0}, {"no y"}},
+      {{0, 1, 20, 5}, {}},
+      {{30, 0, 100, 100}, {"square", "swapped"}},
+      {{30, 31, 100, 100}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(inBox(-1000, 1000, c.box), c.names) << c.box.xMin << "," << c.box.yMin;
+}
+
+TEST_F(BoxIndexTest, EveryWriteKeepsTheBoxIndex) {
+  const Box left{0, 0, 10, 10}, right{100, 0, 110, 10};
+  Table t(db_, "CH");
+  t.open();
+  addRow(t, {1, 1, 2, 2, 1, 0, "a"});
+  addRow(t, {3, 3, 4, 4, 2, 0, "b"});
+  EXPECT_EQ(inBox(-1000, 1000, left), (std::vector<std::string>{"a", "b"}));
+  // The cursor moves a row.
+  ASSERT_TRUE(t.locate({"Name"}, {"a"}));
+  t.edit();
+  t.fieldByName("XMin").setInt(101);
+  t.fieldByName("XMax").setInt(102);
+  t.post();
+  EXPECT_EQ(inBox(-1000, 1000, right), (std::vector<std::string>{"a"}));
+  // A statement moves one, another connection (as another workstation) one more.
+  db::Query move(db_, "UPDATE CH SET XMin = 105, XMax = 106 WHERE Name = 'b'");
+  EXPECT_EQ(move.exec(), 1);
+  EXPECT_EQ(inBox(-1000, 1000, left), std::vector<std::string>{});
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((folder_ / "tables.sqlite").c_str(), &other), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(other, "UPDATE CH SET XMin = 5, XMax = 6 WHERE Info = 1", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_EQ(inBox(-1000, 1000, left), (std::vector<std::string>{"a"}));
+  // Deletes by cursor and by emptying.
+  ASSERT_TRUE(t.locate({"Name"}, {"a"}));
+  t.deleteRow();
+  EXPECT_EQ(inBox(-1000, 1000, left), std::vector<std::string>{});
+  db_->emptyTable("CH");
+  EXPECT_EQ(inBox(-1000, 1000, right), std::vector<std::string>{});
+  db::Query count(db_, "SELECT COUNT(*) FROM \"CH$s$Box\"");
+  count.open();
+  EXPECT_EQ(count.field(0).asInt(), 0);
+}
+
+TEST_F(BoxIndexTest, TheBoxIndexIsNoTableNorIndexOfItsOwn) {
+  EXPECT_EQ(db_->tableNames(), (std::vector<std::string>{"CH"}));
+  EXPECT_EQ(db_->indexDefs("CH").size(), 2u);
+  db_->addBoxIndex("CH", {"XMin", "YMin", "XMax", "YMax"});  // there already: nothing happens
+  Table t(db_, "CH");
+  t.open();
+  EXPECT_TRUE(t.hasBoxIndex());
+  addRow(t, {1, 1, 2, 2, 1, 0, "a"});
+  t.close();
+
+  // A copy takes it along; a table made again over the old name starts without it.
+  char pattern[] = "/tmp/trvdb-XXXXXX";
+  const std::filesystem::path other = mkdtemp(pattern);
+  {
+    auto dst = db::Database::open(other.string());
+    db::Database::copyTable(*db_, "CH", *dst);
+    Table copy(dst, "CH");
+    copy.open();
+    EXPECT_TRUE(copy.hasBoxIndex());
+    copy.setRange({0}, {10}, Box{0, 0, 5, 5});
+    EXPECT_EQ(column(copy, "Name"), (std::vector<std::string>{"a"}));
+  }
+  std::filesystem::remove_all(other);
+  db_->createTable("CH", {{"XMin", FieldType::Integer}, {"Name", FieldType::String, 20}}, {});
+  t.open();
+  EXPECT_FALSE(t.hasBoxIndex());
+  EXPECT_EQ(db_->tableNames(), (std::vector<std::string>{"CH"}));
+  try {
+    t.setRange({0}, {1}, Box{0, 0, 1, 1});
+    FAIL() << "a box range without a box index";
+  } catch (const db::DbError& e) {
+    EXPECT_EQ(e.kind(), db::DbErrorKind::UnknownIndex);
+  }
+  t.close();
+  try {
+    db_->addBoxIndex("CH", {"XMin", "Name", "XMin", "Name"});
+    FAIL() << "a box index over a text field";
+  } catch (const db::DbEngineError& e) {
+    EXPECT_EQ(e.firstCode(), db::engine_code::kSchema);
+  }
+}
+
+}  // namespace
