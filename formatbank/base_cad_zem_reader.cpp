@@ -297,45 +297,57 @@ bool TBaseCADZEMReader::FieldNumber(double& value, int& read) {
   return true;
 }
 
-template <class... Fields>
-bool TBaseCADZEMReader::TakeCommonFields(int& read, Fields&... fields) {
-  // As GetSymbol cuts a plain number: it ends at the separator, and what follows is trimmed.
-  // Fields are set as they are read: when the general path reads the line after all, it sets
-  // each of them again up to where this stopped.
-  if (!fastRecords_ || separator_ != " ") return false;
-  const char* p = rest_.data();
-  const char* const end = p + rest_.size();
-  const char* last = p;
-  const char* stop = p;
+namespace {
+
+// Where the scan of a record's first line stands.
+struct FieldScan {
+  const char* p;
+  const char* end;
+  const char* last;  // the last field read
+  const char* stop;  // its end
   TokenValue v;
   Symbol s = symEmpty;
   int count = 0;
-  auto take = [&](auto& field) {
-    if (p == end) return true;  // the fields left stay unread
-    last = p;
-    stop = plain::ScanNumber(p, end, v, s);
-    if (stop == nullptr || (stop != end && *stop != ' ')) return false;
-    if constexpr (std::is_same_v<std::remove_reference_t<decltype(field)>, int>) {
-      if (s != symInteger || !FitsInt(v.integer)) return false;
-      field = static_cast<int>(v.integer);
-    } else {
-      field = v.real;
-    }
-    ++count;
-    p = stop == end ? end : stop + 1;
-    while (p < end && IsBlank(*p)) ++p;
-    return true;
-  };
-  if (!(take(fields) && ...)) return false;
-  if (count > 0) {
-    token_ = std::string_view(last, static_cast<std::size_t>(stop - last));
-    symbol_ = s;
-    value_ = v;
-    column_ = static_cast<int>(last - line_.data()) + 1;
+};
+
+// Reads one field as GetSymbol cuts a plain number: it ends at the separator, and what follows
+// is trimmed. True also when the line has run out: the fields left stay unread.
+template <class T>
+[[gnu::always_inline]] inline bool TakeField(FieldScan& f, T& field) {
+  if (f.p == f.end) return true;
+  f.last = f.p;
+  f.stop = plain::ScanNumber(f.p, f.end, f.v, f.s);
+  if (f.stop == nullptr || (f.stop != f.end && *f.stop != ' ')) return false;
+  if constexpr (std::is_same_v<T, int>) {
+    if (f.s != symInteger || !FitsInt(f.v.integer)) return false;
+    field = static_cast<int>(f.v.integer);
+  } else {
+    field = f.v.real;
+  }
+  ++f.count;
+  f.p = f.stop == f.end ? f.end : f.stop + 1;
+  while (f.p < f.end && IsBlank(*f.p)) ++f.p;
+  return true;
+}
+
+}  // namespace
+
+template <class... Fields>
+bool TBaseCADZEMReader::TakeCommonFields(int& read, Fields&... fields) {
+  // Fields are set as they are read: when the general path reads the line after all, it sets
+  // each of them again up to where this stopped.
+  if (!fastRecords_ || separator_ != " ") return false;
+  FieldScan f{rest_.data(), rest_.data() + rest_.size(), nullptr, nullptr, {}};
+  if (!(TakeField(f, fields) && ...)) return false;
+  if (f.count > 0) {
+    token_ = std::string_view(f.last, static_cast<std::size_t>(f.stop - f.last));
+    symbol_ = f.s;
+    value_ = f.v;
+    column_ = static_cast<int>(f.last - line_.data()) + 1;
     newLine_ = false;
   }
-  rest_ = std::string_view(p, static_cast<std::size_t>(end - p));
-  read += count;
+  rest_ = std::string_view(f.p, static_cast<std::size_t>(f.end - f.p));
+  read += f.count;
   return true;
 }
 

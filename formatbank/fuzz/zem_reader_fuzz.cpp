@@ -1,11 +1,14 @@
 // Feeds arbitrary bytes to the ZEM reader and the header sniffer: whatever the file holds, they
-// must end without a crash, a leak or an endless loop, and report through their error sinks.
+// must end without a crash, a leak or an endless loop, and report through their error sinks; the
+// reader gives the same callbacks with and without its scanners of the common records.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "formatbank/cad_zem_header.h"
 #include "formatbank/error_mngr_base.h"
@@ -22,23 +25,56 @@ class Errors : public formatbank::TErrorMngrBase {
   }
 };
 
-// Counts the table rows and records so that their arguments are touched.
+// Notes the records, the table rows and the errors, so that their arguments are touched and two
+// reads can be compared.
 class Reader : public formatbank::TZEMReader {
  public:
-  using TZEMReader::TZEMReader;
-  std::size_t seen = 0;
+  Reader(const std::string& path, formatbank::TErrorMngrBase* errors, bool fastRecords)
+      : TZEMReader(path, nullptr, errors) {
+    fastRecords_ = fastRecords;
+  }
+  std::string log;
 
  protected:
-  void PutLINE(int, int, int, double, const formatbank::LinePoint* p, int count, const std::string& layer) override {
-    for (int i = 0; i < count; ++i) seen += static_cast<std::size_t>(p[i].number);
-    seen += layer.size();
+  template <class... A>
+  void Note(const A&... a) {
+    ((log += std::to_string(a), log += ' '), ...);
+    log += '\n';
   }
-  void PutCONTUR(int, int, double, double, const int* ids, int count, const std::string&) override {
-    for (int i = 0; i < count; ++i) seen += static_cast<std::size_t>(ids[i]);
+  void PutError(int code, int line, int column, int severity) override { Note(code, line, column, severity); }
+  void PutPOINT(int a, int b, double x, double y, double z, int c, int d, const std::string&) override {
+    Note(a, b, x, y, z, c, d);
   }
-  void PutTEXT(int, int, double, double, double, const std::string& t, const std::string& k, const std::string& w,
-               const std::string& tail, int, const std::string&) override {
-    seen += t.size() + k.size() + w.size() + tail.size();
+  void PutSIGN(int a, int b, double x, double y, double z, int c, const std::string&) override { Note(a, b, x, y, z, c); }
+  void PutLINE(int a, int b, int c, double v, const formatbank::LinePoint* p, int count, const std::string& layer) override {
+    Note(a, b, c, v, count);
+    for (int i = 0; i < count; ++i) Note(p[i].number, p[i].x, p[i].y, p[i].code);
+    log += layer;
+  }
+  void PutCONTUR(int a, int b, double x, double y, const int* ids, int count, const std::string&) override {
+    Note(a, b, x, y, count);
+    for (int i = 0; i < count; ++i) Note(ids[i]);
+  }
+  void PutTEXT(int a, int b, double x, double y, double z, const std::string& t, const std::string& k,
+               const std::string& w, const std::string& tail, int n, const std::string&) override {
+    Note(a, b, x, y, z, n);
+    log += t + '|' + k + '|' + w + '|' + tail + '\n';
+  }
+  void PutTableData(int line) override {
+    Note(line);
+    for (const formatbank::TableElement& e : tableElements_)
+      std::visit(
+          [this](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::string>)
+              log += v;
+            else if constexpr (std::is_same_v<V, formatbank::TDateTime>)
+              Note(v.value);
+            else if constexpr (!std::is_same_v<V, std::monostate>)
+              Note(v);
+          },
+          e.value);
+    TZEMReader::PutTableData(line);
   }
 };
 
@@ -55,8 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   Errors errors;
-  Reader reader(Path(), nullptr, &errors);
+  Reader reader(Path(), &errors, true);
   reader.Execute();
+  // The scanners of the common records take exactly what the general path would.
+  Reader general(Path(), &errors, false);
+  general.Execute();
+  if (reader.log != general.log) __builtin_trap();
   try {
     formatbank::TCadZemHeader header(Path());
   } catch (const Exception&) {
