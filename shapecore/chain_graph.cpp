@@ -127,11 +127,13 @@ TGraphChain& TChainGraph::Store(TPrimitiveCH& ch) {
   c.Type = ch.Get_ChainType();
   c.First = ch.Get_FirstPointNode();
   c.Last = ch.Get_LastPointNode();
+  c.Quad = ch.Get_PrimKey();
+  // A chain of another type never bounds a polygon: a walk reads no more of it than its type.
+  if (c.Type > kHighestBoundingType) return c;
   for (int t = 0; t < 6; ++t) c.Sides[static_cast<std::size_t>(t)] = ch.Get_ChainPGneighbours(t);
   const int n = ch.Get_PointsCount();
   if (n > 0) c.Points.assign(ch.Get_PointsPtr(), ch.Get_PointsPtr() + n);
   c.CounterClockwise = SignedArea(c.Points) > 0;
-  c.Quad = ch.Get_PrimKey();
   c.Rid = ch.Get_RID();
   c.DeathHS = ch.Get_DeathHSinfo();
   return c;

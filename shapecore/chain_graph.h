@@ -16,6 +16,9 @@
 
 class TLayer;
 
+// Chains of types 0 to this bound polygons; the rest are read for their type and nodes only.
+inline constexpr int kHighestBoundingType = 5;
+
 struct TGraphChain {
   int Info = 0;
   int Type = 0;

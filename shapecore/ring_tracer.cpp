@@ -41,7 +41,9 @@ TUWindow TRingTracer::StartStrip(const TChainGraph& graph, const TUPoint& p) {
   return {p.x - kStrip, graph.StripBottom(), p.x + kStrip, p.y + kStrip};
 }
 
-bool TRingTracer::Bounds(const TGraphChain& c) const { return c.Type >= type_ && c.Type <= 5; }
+bool TRingTracer::Bounds(const TGraphChain& c) const {
+  return c.Type >= type_ && c.Type <= kHighestBoundingType;
+}
 
 std::vector<TRingTracer::TCandidate> TRingTracer::FindStartChains(const TUPoint& p) {
   std::vector<TCandidate> kept;
@@ -186,7 +188,7 @@ bool TRingTracer::Trace(const TUPoint& marker) {
   Ring.clear();
   Flags.clear();
   // Chains hold neighbour pairs for these types only.
-  if (type_ < 0 || type_ > 5) return false;
+  if (type_ < 0 || type_ > kHighestBoundingType) return false;
   for (const TCandidate& c : FindStartChains(marker)) {
     Outline.clear();
     if (TraceFrom(c, marker)) return true;

@@ -213,6 +213,8 @@ public:
   using FormingTest::Form;
   using FormingTest::Gen;
   using FormingTest::Marker;
+  using FormingTest::NodeAt;
+  using FormingTest::Nodes;
   using FormingTest::Square;
   void Recommit(const TQuadWindow& quad) {
     layer_->ApplyRedaction();
@@ -234,10 +236,14 @@ const TRunCase kRunCases[] = {
          f.Marker(x, y);
      },
      engine_error::kPartlyDone, 6},  // (2, 1.5) finds the sides of its parcel taken by (1, 1)
-    {"EveryParcelOfABlock",
+    {"EveryParcelOfABlockWithALineThatBoundsNothing",
      [](FormingTest& t) {
        auto& f = static_cast<WindowRunTest&>(t);
        f.Block();
+       ASSERT_EQ(0, f.Gen({P(10, 10), P(15, 15)}, 254));  // met at the centre node, never taken
+       const auto nodes = f.Nodes();
+       ASSERT_NE(nullptr, f.NodeAt(nodes, 10, 10));
+       ASSERT_EQ(5u, f.NodeAt(nodes, 10, 10)->Chains.size());
        for (double x : {15.0, 5.0})
          for (double y : {5.0, 15.0}) f.Marker(x, y);
      },
