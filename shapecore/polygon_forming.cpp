@@ -117,26 +117,8 @@ std::vector<TRunPolygon> PolygonsIn(TPrimitivePG* pg, const TUWindow& window, in
   return found;
 }
 
-// One update group over every polygon of the window; `step` frees the positioned one.
-template <class F>
-int QuadRun(TPrimitivePG* pg, const std::vector<TRunPolygon>& polygons, const TUWindow& window,
-            F&& step) {
-  if (polygons.empty()) return 0;
-  TLayer& layer = *pg->Layer;
-  TPulseScope pulses(layer, 3, window);
-  return RunOperation(layer, GroupRule::Always, kSystem, pg, [&] {
-    int failed = 0;
-    for (const TRunPolygon& p : polygons) {
-      if (!pg->FindRecord(p.Info)) continue;
-      layer.PulseFunc(pg->Get_Window());
-      const int code = step();
-      if (code == kSystem) engine_error::Throw(kSystem);
-      if (code != 0) ++failed;
-    }
-    layer.PulseFunc(100);
-    return failed > 0 ? engine_error::kPartlyDone : 0;
-  });
-}
+// The code a polygon step gives for an exception; one without a code ends a window run.
+int CodeOf(const Exception& e) { return e.HelpContext() != 0 ? e.HelpContext() : kSystem; }
 
 void StoreRing(TPrimitivePG* pg, const std::vector<int>& chains, double area,
                const TUWindow& window) {
@@ -223,7 +205,7 @@ private:
       }
       return 0;
     } catch (const Exception& e) {
-      return e.HelpContext() != 0 ? e.HelpContext() : kSystem;
+      return CodeOf(e);
     }
   }
 
@@ -232,7 +214,7 @@ private:
       UpdateLBs(pg_, polygon);
       return 0;
     } catch (const Exception& e) {
-      return e.HelpContext() != 0 ? e.HelpContext() : kSystem;
+      return CodeOf(e);
     }
   }
 
@@ -308,8 +290,22 @@ int PG_Free(TPrimitivePG* pg, int info, int keep) {
 }
 
 int PG_QuadFree(TPrimitivePG* pg, const TUWindow& window, int mode, const TBits* filter) {
-  return QuadRun(pg, PolygonsIn(pg, window, mode, filter), window,
-                 [&] { return UnformPolygon(pg, 0); });
+  const std::vector<TRunPolygon> polygons = PolygonsIn(pg, window, mode, filter);
+  if (polygons.empty()) return 0;
+  TLayer& layer = *pg->Layer;
+  TPulseScope pulses(layer, 3, window);
+  return RunOperation(layer, GroupRule::Always, kSystem, pg, [&] {
+    int failed = 0;
+    for (const TRunPolygon& p : polygons) {
+      if (!pg->FindRecord(p.Info)) continue;
+      layer.PulseFunc(pg->Get_Window());
+      const int code = UnformPolygon(pg, 0);
+      if (code == kSystem) engine_error::Throw(kSystem);
+      if (code != 0) ++failed;
+    }
+    layer.PulseFunc(100);
+    return failed > 0 ? engine_error::kPartlyDone : 0;
+  });
 }
 
 void PG_SetCHs(TPrimitivePG* pg, const TLocalArray<unsigned int, 0>* chains, double area,
