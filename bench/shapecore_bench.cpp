@@ -3,8 +3,8 @@
 // every parcel formed from its marker in one window run; in the same run GEOS polygonizes the same
 // noded lines. Counters: the time per chain of CH_Generate (all chains, the first and the last
 // 1000), the walk alone (loading the graph, tracing every ring; nothing written), the whole window
-// run, GEOS, the ratios of GEOS to the walk and to the run (above 1: forming is faster) and the
-// peak resident memory.
+// run, GEOS, the ratios of the walk and of the run to GEOS (at most 1: not slower than GEOS) and
+// the peak resident memory.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 #include <sys/resource.h>
@@ -156,8 +156,8 @@ void BM_GenerateAndForm(benchmark::State& state) {
       state.counters["trace_ms"] = trace;
       state.counters["forming_ms"] = forming;
       state.counters["geos_ms"] = geos;
-      state.counters["geos_over_walk"] = geos / walk;
-      state.counters["geos_over_forming"] = geos / forming;
+      state.counters["walk_over_geos"] = walk / geos;
+      state.counters["forming_over_geos"] = forming / geos;
       layer.CancelRedaction();
     }
     db::Database::open(path)->disconnect();
