@@ -401,7 +401,7 @@ bool TBaseCADZEMReader::TakeCommonPoint() {
     ++p;
     while (p < end && IsBlank(*p)) ++p;
   }
-  points_.push_back(point);
+  AddPoint(point);
   rest_ = std::string_view(p, static_cast<std::size_t>(end - p));
   return true;
 }
@@ -465,7 +465,7 @@ void TBaseCADZEMReader::CheckLINE() {
   }
   ++numLines_;
   SkipRestOfRecordLine();
-  points_.clear();
+  pointCount_ = 0;
   TakeCommonRun<&TBaseCADZEMReader::TakeCommonPoint>();
   GetSymbol(true);
   while (!layerSet_.Contains(symbol_)) {
@@ -510,14 +510,14 @@ void TBaseCADZEMReader::CheckLINE() {
           ErrorFound(103, lineIndex_, bodyColumn, 2);
       }
       if (valid >= 3)
-        points_.push_back(p);
+        AddPoint(p);
       else
         ErrorFound(142, lineIndex_, column_, 2);
     }
     TakeCommonRun<&TBaseCADZEMReader::TakeCommonPoint>();
     GetSymbol(true);
   }
-  PutLINE(a, b, c, v, points_.data(), static_cast<int>(points_.size()), layerName_);
+  PutLINE(a, b, c, v, points_.data(), static_cast<int>(pointCount_), layerName_);
 }
 
 void TBaseCADZEMReader::CheckCONTUR() {

@@ -181,7 +181,14 @@ class TBaseCADZEMReader : public TBaseReader {
   // taking nothing of the line, for any other.
   bool TakeCommonRow();
 
+  // The points of the current line record: the first pointCount_ of points_, which only grows,
+  // so that adding one stays a store.
+  void AddPoint(const LinePoint& point) {
+    if (pointCount_ == points_.size()) points_.resize(points_.size() * 2 + 64);
+    points_[pointCount_++] = point;
+  }
   std::vector<LinePoint> points_;
+  std::size_t pointCount_ = 0;
   std::vector<int> ids_;
   std::string scratch_;   // a quoted token handed to TrimQuotes
   std::string texts_[4];  // the decoded texts of a T record
