@@ -31,7 +31,7 @@ struct TGraphChain {
   TQuadWindow Quad{};
   int Rid = 0;
   int DeathHS = 0;
-  bool Changed = false;
+  bool Changed = false;  // given a side in memory
 };
 
 class TChainGraph {
@@ -61,7 +61,6 @@ public:
 
   // The lower edge of start strips: the redaction quad's, else the layer's window's.
   double StripBottom() const;
-  TLayer& Layer() { return layer_; }
 
 private:
   class TStripIndex;
