@@ -316,7 +316,7 @@ template <class T>
 [[gnu::always_inline]] inline bool TakeField(FieldScan& f, T& field) {
   if (f.p == f.end) return true;
   f.last = f.p;
-  f.stop = plain::ScanNumber(f.p, f.end, f.v, f.s);
+  f.stop = plain::ScanNumber<true>(f.p, f.end, f.v, f.s);
   if (f.stop == nullptr || (f.stop != f.end && *f.stop != ' ')) return false;
   if constexpr (std::is_same_v<T, int>) {
     if (f.s != symInteger || !FitsInt(f.v.integer)) return false;
@@ -366,7 +366,7 @@ bool TBaseCADZEMReader::TakeCommonId() {
   const char* const end = rest_.data() + rest_.size();
   TokenValue v;
   Symbol s;
-  const char* p = plain::ScanNumber(rest_.data(), end, v, s);
+  const char* p = plain::ScanNumber<true>(rest_.data(), end, v, s);
   if (p == nullptr || (p != end && *p != ' ') || s != symInteger || !FitsInt(v.integer)) return false;
   ids_.push_back(static_cast<int>(v.integer));
   p = p == end ? end : p + 1;
@@ -382,14 +382,14 @@ bool TBaseCADZEMReader::TakeCommonPoint() {
   const char* const end = p + rest_.size();
   TokenValue v;
   Symbol s;
-  p = plain::ScanNumber(p, end, v, s);
+  p = plain::ScanNumber<true>(p, end, v, s);
   if (p == nullptr || p == end || *p != ' ' || s != symInteger || !FitsInt(v.integer)) return false;
   LinePoint point{static_cast<int>(v.integer), 0, 0, 0};
   while (p < end && IsBlank(*p)) ++p;
   double* const reals[2] = {&point.y, &point.x};
   for (int k = 0; k < 3; ++k) {
     while (p < end && *p == ' ') ++p;
-    if (p == end || !(p = plain::ScanNumber(p, end, v, s))) return false;
+    if (p == end || !(p = plain::ScanNumber<true>(p, end, v, s))) return false;
     if (p < end && *p != ' ' && *p != ';') return false;
     if (k < 2) *reals[k] = v.real;
   }

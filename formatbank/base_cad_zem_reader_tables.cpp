@@ -262,7 +262,7 @@ bool TBaseCADZEMReader::TakeCommonRow() {
       p = q + 1;
       skipBlanks();
       if (p < end && *p != ',') return false;
-    } else if (const char* stop = plain::ScanNumber(p, end, v, s); stop && (stop == end || *stop == ',')) {
+    } else if (const char* stop = plain::ScanNumber<true>(p, end, v, s); stop && (stop == end || *stop == ',')) {
       token = std::string_view(p, static_cast<std::size_t>(stop - p));
       p = stop;
     } else {

@@ -74,8 +74,9 @@ TBaseReader::TBaseReader(const std::string& fileName, TProgressMngrBase* progres
   file_.reset(std::fopen(path.c_str(), "rb"));
   const auto size = std::filesystem::file_size(path, ec);
   if (!file_ || ec) throw Exception("Грешка при четене от файла " + fileName);
-  // Not a string: its zero-filling would cost as much as reading into it.
-  data_.reset(new char[capacity_]);
+  // Not a string: its zero-filling would cost as much as reading into it. One byte more for the
+  // mark after the bytes read.
+  data_.reset(new char[capacity_ + 1]);
 
   if (progress_) {
     progress_->SetInterval(0, static_cast<int>(std::min<std::uintmax_t>(size, std::numeric_limits<int>::max())));
@@ -101,7 +102,7 @@ bool TBaseReader::ReadBlock() {
   // What is not yet taken moves to the front; a line longer than the block makes it grow.
   const std::size_t kept = buffer_.size() - readPos_;
   if (kept == capacity_) {
-    auto grown = std::make_unique<char[]>(capacity_ * 2);
+    auto grown = std::make_unique<char[]>(capacity_ * 2 + 1);
     std::memcpy(grown.get(), data_.get() + readPos_, kept);
     data_ = std::move(grown);
     capacity_ *= 2;
@@ -114,6 +115,9 @@ bool TBaseReader::ReadBlock() {
   const std::size_t got = std::fread(fresh, 1, capacity_ - kept, file_.get());
   fileEnd_ = got < capacity_ - kept;
   buffer_ = std::string_view(data_.get(), kept + got);
+  // A line, and so the rest of one, ends before a blank, a line end or this mark: no number
+  // scanner runs past it.
+  data_[buffer_.size()] = '\0';
   // Tabs count as blanks everywhere, and a NUL byte must not end a line early.
   for (const char c : {'\t', '\0'})
     for (char* p = fresh; (p = static_cast<char*>(std::memchr(p, c, fresh + got - p)));) *p++ = ' ';
@@ -190,7 +194,7 @@ bool TBaseReader::TakePlainNumber() {
   const char* const end = rest_.data() + rest_.size();
   TokenValue value;
   Symbol symbol;
-  const char* const stop = plain::ScanNumber(rest_.data(), end, value, symbol);
+  const char* const stop = plain::ScanNumber<true>(rest_.data(), end, value, symbol);
   if (stop == nullptr || (stop != end && *stop != separator_[0])) return false;
   // A plain number, cut and read in one pass: numbers are no keywords.
   token_ = std::string_view(rest_.data(), static_cast<std::size_t>(stop - rest_.data()));

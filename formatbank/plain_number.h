@@ -11,13 +11,19 @@ namespace formatbank::plain {
 
 // Reads a number of the common forms from p; returns where it stops, or nullptr when the text
 // there is none of them (the full rules of TBaseReader::Classify decide then). Both parts stay
-// exact in a double, so the quotient is the correctly rounded value.
+// exact in a double, so the quotient is the correctly rounded value. With kStopsAtEnd the byte at
+// end is known to be no digit (the reader's lines end so), and runs of digits need no bound.
 // Inlined where it is used: its results then stay in registers instead of going through memory.
+template <bool kStopsAtEnd = false>
 [[gnu::always_inline]] inline const char* ScanNumber(const char* p, const char* const end, TokenValue& v,
                                                      Symbol& symbol) {
   static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   auto digits = [end](const char* q, std::uint64_t& value) {
-    while (q < end && static_cast<unsigned char>(*q - '0') < 10) value = value * 10 + static_cast<unsigned>(*q++ - '0');
+    for (; kStopsAtEnd || q < end; ++q) {
+      const unsigned digit = static_cast<unsigned char>(*q) - unsigned{'0'};
+      if (digit > 9) break;
+      value = value * 10 + digit;
+    }
     return q;
   };
   const char* const start = p;
