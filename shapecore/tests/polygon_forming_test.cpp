@@ -58,18 +58,20 @@ protected:
   }
 
   static constexpr TUWindow kRun{X0 - 900, Y0 - 900, X0 + 900, Y0 + 900};
+  TUWindow run_ = kRun;  // of the window runs
 
   std::vector<int> PolygonsOfRun() {
     TPrimitivePG* pg = layer_->Get_PG();
     std::vector<int> infos;
     TFind find;
-    for (bool hit = find.FindFirst(pg, kRun, kSearchInside, nullptr); hit; hit = find.FindNext())
+    for (bool hit = find.FindFirst(pg, run_, kSearchInside, nullptr); hit; hit = find.FindNext())
       infos.push_back(pg->Get_Info());
     return infos;
   }
-  std::vector<int> FormedPolygons() {
+  // Those of the polygons that are formed.
+  std::vector<int> FormedPolygons(const std::vector<int>& polygons) {
     std::vector<int> formed;
-    for (int info : PolygonsOfRun())
+    for (int info : polygons)
       if (Polygon(info)->Get_IsFormed()) formed.push_back(info);
     return formed;
   }
@@ -92,12 +94,13 @@ protected:
   // same rows and undo must give back the layer as it was. Returns the window run's polygons.
   std::vector<int> ExpectRunMatchesOneByOne(int code) {
     const TStored before = Stored();
+    const std::vector<int> polygons = PolygonsOfRun();
     std::vector<int> notified;
-    EXPECT_EQ(code, PG_QuadForming(layer_->Get_PG(), kRun, nullptr, [&](TPrimitivePG* pg) {
+    EXPECT_EQ(code, PG_QuadForming(layer_->Get_PG(), run_, nullptr, [&](TPrimitivePG* pg) {
                 EXPECT_TRUE(pg->Get_IsFormed());
                 notified.push_back(pg->Get_Info());
               }));
-    std::vector<int> formed = FormedPolygons();
+    std::vector<int> formed = FormedPolygons(polygons);
     std::ranges::sort(formed);
     std::ranges::sort(notified);
     EXPECT_EQ(formed, notified);
@@ -216,6 +219,7 @@ public:
   using FormingTest::NodeAt;
   using FormingTest::Nodes;
   using FormingTest::Square;
+  void RunOver(const TUWindow& window) { run_ = window; }
   void Recommit(const TQuadWindow& quad) {
     layer_->ApplyRedaction();
     layer_->BeginRedaction(quad, "");
@@ -266,6 +270,18 @@ const TRunCase kRunCases[] = {
        f.Marker(15, 25);  // the island's top is the nearest start, its loop does not hold the marker
      },
      0, 1},
+    {"ARingReachingPastTheWindow",
+     [](FormingTest& t) {
+       auto& f = static_cast<WindowRunTest&>(t);
+       // Three of the four sides and their corners lie outside what the run loads at once.
+       for (auto [a, b] : {std::pair{P(0, 0), P(100, 0)}, {P(100, 0), P(100, 100)},
+                           {P(100, 100), P(0, 100)}, {P(0, 100), P(0, 0)}})
+         ASSERT_EQ(0, f.Gen({a, b}));
+       f.Marker(50, 50);
+       f.Marker(45, 55);
+       f.RunOver({X0 + 40, Y0 + 40, X0 + 60, Y0 + 60});
+     },
+     engine_error::kPartlyDone, 1},
     {"SidesTakenBeforeTheRun",
      [](FormingTest& t) {
        auto& f = static_cast<WindowRunTest&>(t);
@@ -339,7 +355,7 @@ TEST_F(FormingTest, AUserBreakInAWindowRunKeepsNothing) {
   EXPECT_FALSE(layer_->Get_InUpdate());
   EXPECT_EQ(before, Stored());
   EXPECT_EQ(0, PG_QuadForming(layer_->Get_PG(), kRun, nullptr, {}));
-  EXPECT_EQ(4u, FormedPolygons().size());
+  EXPECT_EQ(4u, FormedPolygons(PolygonsOfRun()).size());
 }
 
 // A ring of n chains around the centre, each a two-point chain between nodes on a circle.
