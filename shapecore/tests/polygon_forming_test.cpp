@@ -8,7 +8,6 @@
 
 #include "engine_fixture.h"
 #include "layerstore/find.h"
-#include "layerstore/layer_errors.h"
 #include "layerstore/pulse.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/polygon_forming.h"
