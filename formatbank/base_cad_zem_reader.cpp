@@ -4,6 +4,10 @@
 // Fields that must stand on a record's own line are read with GetSymbolOnLine: a line that runs
 // out is noticed before the next line is touched, so the common end of every L, C and T record
 // costs no exception.
+//
+// Most of a file is records of one common form: their fields, the points of a line and the
+// identifiers of a contour are read in place by scanners that take exactly what the general
+// path would and leave anything else to it, so that errors and their positions stay its own.
 #include "formatbank/base_cad_zem_reader.h"
 
 #include <cmath>
@@ -13,7 +17,7 @@
 
 #include "formatbank/date_time.h"
 #include "formatbank/error_mngr_base.h"
-#include "formatbank/plain_number.h"
+#include "formatbank/text_scan.h"
 #include "formatbank/reader_exceptions.h"
 #include "formkit/progress_mngr_base.h"
 #include "utils/cp1251.h"
@@ -22,9 +26,8 @@ namespace formatbank {
 
 namespace {
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-bool FitsInt(std::int64_t v) { return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(); }
+using scan::FitsInt;
+using scan::IsBlank;
 
 bool IsQuoted(std::string_view text) { return text.size() >= 2 && text.front() == '"' && text.back() == '"'; }
 
@@ -92,9 +95,7 @@ bool TBaseCADZEMReader::PollStop() {
 }
 
 bool TBaseCADZEMReader::TokenInt(int& value) const {
-  if (symbol_ != symInteger || value_.integer < std::numeric_limits<int>::min() ||
-      value_.integer > std::numeric_limits<int>::max())
-    return false;
+  if (symbol_ != symInteger || !FitsInt(value_.integer)) return false;
   value = static_cast<int>(value_.integer);
   return true;
 }
@@ -316,7 +317,7 @@ template <class T>
 [[gnu::always_inline]] inline bool TakeField(FieldScan& f, T& field) {
   if (f.p == f.end) return true;
   f.last = f.p;
-  f.stop = plain::ScanNumber<true>(f.p, f.end, f.v, f.s);
+  f.stop = scan::ScanNumber<true>(f.p, f.end, f.v, f.s);
   if (f.stop == nullptr || (f.stop != f.end && *f.stop != ' ')) return false;
   if constexpr (std::is_same_v<T, int>) {
     if (f.s != symInteger || !FitsInt(f.v.integer)) return false;
@@ -366,7 +367,7 @@ bool TBaseCADZEMReader::TakeCommonId() {
   const char* const end = rest_.data() + rest_.size();
   TokenValue v;
   Symbol s;
-  const char* p = plain::ScanNumber<true>(rest_.data(), end, v, s);
+  const char* p = scan::ScanNumber<true>(rest_.data(), end, v, s);
   if (p == nullptr || (p != end && *p != ' ') || s != symInteger || !FitsInt(v.integer)) return false;
   ids_.push_back(static_cast<int>(v.integer));
   p = p == end ? end : p + 1;
@@ -382,14 +383,14 @@ bool TBaseCADZEMReader::TakeCommonPoint() {
   const char* const end = p + rest_.size();
   TokenValue v;
   Symbol s;
-  p = plain::ScanNumber<true>(p, end, v, s);
+  p = scan::ScanNumber<true>(p, end, v, s);
   if (p == nullptr || p == end || *p != ' ' || s != symInteger || !FitsInt(v.integer)) return false;
   LinePoint point{static_cast<int>(v.integer), 0, 0, 0};
   while (p < end && IsBlank(*p)) ++p;
   double* const reals[2] = {&point.y, &point.x};
   for (int k = 0; k < 3; ++k) {
     while (p < end && *p == ' ') ++p;
-    if (p == end || !(p = plain::ScanNumber<true>(p, end, v, s))) return false;
+    if (p == end || !(p = scan::ScanNumber<true>(p, end, v, s))) return false;
     if (p < end && *p != ' ' && *p != ';') return false;
     if (k < 2) *reals[k] = v.real;
   }
@@ -500,8 +501,7 @@ void TBaseCADZEMReader::CheckLINE() {
           ok = s == symInteger || s == symReal;
           if (ok) *reals[k] = tv.real;
         } else {
-          ok = s == symInteger && tv.integer >= std::numeric_limits<int>::min() &&
-               tv.integer <= std::numeric_limits<int>::max();
+          ok = s == symInteger && FitsInt(tv.integer);
           if (ok) p.code = static_cast<int>(tv.integer);
         }
         if (ok)

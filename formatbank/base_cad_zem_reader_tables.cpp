@@ -1,11 +1,11 @@
 // The table blocks of the CAD and ZEM family: structure lines compared with the structure the
-// format expects, data rows converted field by field and handed to the format.
-#include <limits>
+// format expects, data rows converted field by field and handed to the format. A row whose every
+// value is accepted without a remark is read in place; any other goes the general way.
 #include <utility>
 
 #include "formatbank/base_cad_zem_reader.h"
 #include "formatbank/date_time.h"
-#include "formatbank/plain_number.h"
+#include "formatbank/text_scan.h"
 #include "formkit/progress_mngr_base.h"
 #include "utils/cp1251.h"
 
@@ -31,16 +31,10 @@ Variant EmptyValue(ValueKind kind) {
   return {};
 }
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-bool FitsInt(std::int64_t v) { return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(); }
+using scan::FitsInt;
+using scan::IsBlank;
+using scan::IsDigit;
+using scan::Trim;
 
 // A text value, decoded into the string the field already holds.
 void SetText(Variant& value, std::string_view bytes) {
@@ -262,7 +256,7 @@ bool TBaseCADZEMReader::TakeCommonRow() {
       p = q + 1;
       skipBlanks();
       if (p < end && *p != ',') return false;
-    } else if (const char* stop = plain::ScanNumber<true>(p, end, v, s); stop && (stop == end || *stop == ',')) {
+    } else if (const char* stop = scan::ScanNumber<true>(p, end, v, s); stop && (stop == end || *stop == ',')) {
       token = std::string_view(p, static_cast<std::size_t>(stop - p));
       p = stop;
     } else {

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "formatbank/date_time.h"
-#include "formatbank/plain_number.h"
+#include "formatbank/text_scan.h"
 #include "formatbank/reader_error_texts.h"
 #include "formatbank/reader_exceptions.h"
 #include "formkit/progress_mngr_base.h"
@@ -18,14 +18,10 @@ namespace formatbank {
 
 namespace {
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+using scan::FitsInt;
+using scan::IsBlank;
+using scan::IsDigit;
+using scan::Trim;
 
 // Words are short: a plain loop beats a library call here.
 std::size_t FindChar(std::string_view s, char c) {
@@ -61,7 +57,7 @@ std::optional<TDateTime> DateWithFallback(long long year, long long month, long 
 
 bool ClassifyPlainNumber(std::string_view text, TokenValue& v, Symbol& symbol) {
   const char* const end = text.data() + text.size();
-  return plain::ScanNumber(text.data(), end, v, symbol) == end;
+  return scan::ScanNumber(text.data(), end, v, symbol) == end;
 }
 
 }  // namespace
@@ -194,7 +190,7 @@ bool TBaseReader::TakePlainNumber() {
   const char* const end = rest_.data() + rest_.size();
   TokenValue value;
   Symbol symbol;
-  const char* const stop = plain::ScanNumber<true>(rest_.data(), end, value, symbol);
+  const char* const stop = scan::ScanNumber<true>(rest_.data(), end, value, symbol);
   if (stop == nullptr || (stop != end && *stop != separator_[0])) return false;
   // A plain number, cut and read in one pass: numbers are no keywords.
   token_ = std::string_view(rest_.data(), static_cast<std::size_t>(stop - rest_.data()));
@@ -354,7 +350,7 @@ int TBaseReader::QStrToInt(std::string_view text) {
   if (text.empty()) return kMissingInt;
   TokenValue v;
   if (Classify(text, v) != symInteger) return kMissingInt;
-  if (v.integer < std::numeric_limits<int>::min() || v.integer > std::numeric_limits<int>::max()) return kMissingInt;
+  if (!FitsInt(v.integer)) return kMissingInt;
   return static_cast<int>(v.integer);
 }
 

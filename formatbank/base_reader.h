@@ -1,4 +1,4 @@
-// TBaseReader: the root of every exchange-format reader. It holds the whole file in memory, hands
+// TBaseReader: the root of every exchange-format reader. It reads the file a block at a time, hands
 // it out line by line, cuts lines into tokens and classifies them (numbers, dates, quoted texts,
 // keywords of the current dictionary, other words), keeping each token's line and column.
 // Texts stay Windows-1251 bytes inside the reader, so that columns count the file's characters;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "formatbank/date_time.h"
+#include "formatbank/text_scan.h"
 #include "utils/cp1251.h"
 #include "utils/exception.h"
 
@@ -15,8 +16,8 @@ namespace {
 
 constexpr std::size_t kChunk = 250;
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using scan::IsBlank;
+using scan::IsDigit;
 
 void Trim(std::string& s) {
   std::size_t b = 0, e = s.size();

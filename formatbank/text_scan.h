@@ -1,13 +1,31 @@
-// The scanner of the common number forms of the exchange files, [-]digits and [-]digits.digits
-// with at most fifteen digits and nine decimals, shared by the tokenizer and the record scanners
-// of the block grammar. Internal to the library.
+// The small scanning helpers shared by the tokenizer, the block grammar and the header sniffer:
+// blanks, digits, trimming, the 32-bit range, and the scanner of the common number forms,
+// [-]digits and [-]digits.digits with at most fifteen digits and nine decimals. Internal to the
+// library.
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <string_view>
 
 #include "formatbank/base_reader.h"
 
-namespace formatbank::plain {
+namespace formatbank::scan {
+
+// Tabs and NUL bytes are blanks already when the reader hands out a line.
+inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+inline std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Whether a value fits the 32-bit integers of the callbacks.
+inline bool FitsInt(std::int64_t v) {
+  return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
 
 // Reads a number of the common forms from p; returns where it stops, or nullptr when the text
 // there is none of them (the full rules of TBaseReader::Classify decide then). Both parts stay
@@ -58,4 +76,4 @@ template <bool kStopsAtEnd = false>
   return p;
 }
 
-}  // namespace formatbank::plain
+}  // namespace formatbank::scan
