@@ -114,9 +114,14 @@ void BM_ReadZem(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadZem)->Unit(benchmark::kMillisecond);
 
+int WriteOnce() {
+  static const std::string path = (std::filesystem::temp_directory_path() / "formatbank_bench_out.zem").string();
+  WriteMap(path);
+  return 0;
+}
+
 void BM_WriteZem(benchmark::State& state) {
-  const std::string path = (std::filesystem::temp_directory_path() / "formatbank_bench_out.zem").string();
-  for (auto _ : state) WriteMap(path);
+  for (auto _ : state) WriteOnce();
 }
 BENCHMARK(BM_WriteZem)->Unit(benchmark::kMillisecond);
 
@@ -137,11 +142,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   MapPath();  // generated before any timing
   benchmark::RunSpecifiedBenchmarks();
-  const double getline = BestSeconds(GetlineOnce), read = BestSeconds(ReadOnce);
+  const double getline = BestSeconds(GetlineOnce), read = BestSeconds(ReadOnce), write = BestSeconds(WriteOnce);
   std::printf(
-      "ZEM of %d contours, %.1f MB: getline %.1f ms, reader %.1f ms; reader/getline speed ratio %.2f "
-      "(must be at least 0.33)\n",
-      kContours, std::filesystem::file_size(MapPath()) / 1e6, getline * 1e3, read * 1e3, getline / read);
+      "ZEM of %d contours, %.1f MB: getline %.1f ms, reader %.1f ms, writer %.1f ms; reader/getline speed "
+      "ratio %.2f (must be at least 0.33)\n",
+      kContours, std::filesystem::file_size(MapPath()) / 1e6, getline * 1e3, read * 1e3, write * 1e3,
+      getline / read);
   benchmark::Shutdown();
   return 0;
 }
