@@ -37,7 +37,21 @@ template <bool kStopsAtEnd = false>
                                                      Symbol& symbol) {
   static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   auto digits = [end](const char* q, std::uint64_t& value) {
-    for (; kStopsAtEnd || q < end; ++q) {
+    if constexpr (kStopsAtEnd) {
+      // Two digits a step: half the loop's tests on the long coordinates.
+      for (;;) {
+        const unsigned first = static_cast<unsigned char>(q[0]) - unsigned{'0'};
+        if (first > 9) return q;
+        const unsigned second = static_cast<unsigned char>(q[1]) - unsigned{'0'};
+        if (second > 9) {
+          value = value * 10 + first;
+          return q + 1;
+        }
+        value = value * 100 + (first * 10 + second);
+        q += 2;
+      }
+    }
+    for (; q < end; ++q) {
       const unsigned digit = static_cast<unsigned char>(*q) - unsigned{'0'};
       if (digit > 9) break;
       value = value * 10 + digit;
