@@ -1,12 +1,16 @@
-// The primitive table base: the window search over the spatial index, search states shared by one
-// cursor, undo images of repeated changes and the labels words.
+// The primitive table base: the window search over the spatial index and the box index, search
+// states shared by one cursor, undo images of repeated changes and the labels words.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 #include "layer_fixture.h"
 #include "layerstore/find.h"
+#include "layerstore/primitive_class.h"
+#include "platform/db/database.h"
 #include "platform/db/table.h"
 
 using namespace layer_test;
@@ -163,4 +167,56 @@ TEST_F(PrimitiveTest, InRedactionQuadIsStrict) {
   EXPECT_FALSE(ch->InRedactionQuad(TUWindow{0, 0, 1000, 1}));
   const TUPoint points[] = {{1, 1}, {999, -999.5}};
   EXPECT_TRUE(ch->InRedactionQuad(points, 2));
+}
+
+// A row changed in the middle of a search stays current as long as its XMin stays in the search's
+// strip, also where it leaves the window; the search then goes on after its last hit.
+TEST_F(PrimitiveTest, AChangeDuringASearchKeepsItsRowCurrent) {
+  const int first = Chain({1.5, 1.5, 2.5, 2.5});
+  const int second = Chain({3.5, 1.5, 4.5, 2.5});
+  Chain({1.5, 600.5, 2.5, 601.5});  // in the strip, not in the window
+  TPrimitiveCH* ch = layer_->Get_CH();
+  ASSERT_TRUE(ch->FindFirst({0, 0, 10, 10}, 0, nullptr));
+  ASSERT_EQ(first, ch->Get_Info());
+  ch->ModifyRecord();
+  ch->Set_Window({1.5, 500.5, 2.5, 501.5});
+  ch->PostRecord(true, true);
+  EXPECT_EQ(first, ch->Get_Info());
+  EXPECT_EQ(500, ch->Get_PrimKey().YMin);
+  ASSERT_TRUE(ch->FindNext());
+  EXPECT_EQ(second, ch->Get_Info());
+  EXPECT_FALSE(ch->FindNext());
+}
+
+// A folder made before the box index gets it from the first kind object opened outside a
+// transaction; inside one the search reads the strip and finds the same.
+TEST_F(PrimitiveTest, AFolderWithoutBoxIndexGetsOneAndFindsTheSame) {
+  std::vector<int> near;
+  for (int i = 0; i < 6; ++i) {
+    const int info = Chain({i * 10 + 0.5, 1.5, i * 10 + 1.5, 2.5});
+    if (i < 3) near.push_back(info);
+    Chain({i * 10 + 0.5, 300.5, i * 10 + 1.5, 301.5});
+  }
+  layer_->ApplyRedaction();
+  layer_.reset();
+  db::Database::open(path_)->disconnect();
+  sqlite3* file = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open((folder_ / "tables.sqlite").c_str(), &file));
+  for (const char* sql : {"DROP TRIGGER \"CH$s$Box$i\"", "DROP TRIGGER \"CH$s$Box$u\"",
+                          "DROP TRIGGER \"CH$s$Box$d\"", "DROP TABLE \"CH$s$Box\""})
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(file, sql, nullptr, nullptr, nullptr)) << sql;
+  sqlite3_close(file);
+
+  Reopen(0);
+  const TUWindow window{0, 0, 25, 5};
+  layer_->Get_Database()->begin();
+  {
+    std::unique_ptr<TPrimitive> inside(CreatePrimitive(1, layer_.get()));
+    EXPECT_FALSE(inside->Table().hasBoxIndex());
+    EXPECT_EQ(near, Found(*inside, window, 0));
+  }
+  layer_->Get_Database()->commit();
+  std::unique_ptr<TPrimitive> after(CreatePrimitive(1, layer_.get()));
+  EXPECT_TRUE(after->Table().hasBoxIndex());
+  EXPECT_EQ(near, Found(*after, window, 0));
 }

@@ -18,6 +18,11 @@ namespace db {
 namespace {
 
 constexpr int kMaxBatch = 2048;
+// A box that holds at most this many rows is read through the R*Tree.
+constexpr int kFewInBox = 512;
+// ... and when its range holds more than this many times as many: a row found through the tree costs
+// a few times one read along the index.
+constexpr int kRangeOverBox = 3;
 
 bool isBlob(FieldType t) { return t == FieldType::Blob || t == FieldType::Memo; }
 bool isText(FieldType t) { return t == FieldType::String || t == FieldType::Memo; }
@@ -139,22 +144,30 @@ void Table::Cursor::appendView(std::string& sql, std::vector<Value>& params, con
   params.insert(params.end(), filter_.params.begin(), filter_.params.end());
 }
 
-// The R*Tree pays where the box holds few rows: its rows are then found, sorted and tested in less
-// than a walk of the index strip. Over a box that holds many, the index read from a key with the box
-// tested on each row reads hardly more rows than pass, and a search that goes on after a write does
-// not pay for the whole box again. Only the cost depends on this, never the rows.
+// The R*Tree pays where the box holds few rows and the range many more: the box's rows are then
+// found, sorted and tested in less than a walk of the range. Otherwise the index read from a key
+// with the box tested on each row reads hardly more rows than pass, and a walk that goes on after a
+// write does not pay for the whole box again. Only the cost depends on this, never the rows.
 bool Table::Cursor::fewRowsIn(const Box& box) {
-  constexpr int kFew = 512;
-  if (countedBox_ == box) return countedFew_;
+  std::vector<Value> range = rangeLow_.params;
+  range.insert(range.end(), rangeHigh_.params.begin(), rangeHigh_.params.end());
+  if (countedBox_ == box && countedRange_ == range) return countedFew_;
+  auto count = [&](const std::string& rows, std::vector<Value> params, int limit) {
+    params.emplace_back(limit);
+    Statement& s = statement("SELECT count(*) FROM (" + rows + " LIMIT ?)");
+    StatementUse use(s);
+    s.bindAll(params);
+    s.step();
+    return s.columnInt(0);
+  };
   std::vector<Value> params;
-  const std::string sql = "SELECT count(*) FROM (" + boxTreeSql(schema_->fields, *schema_->box, box, params) + " LIMIT ?)";
-  params.emplace_back(kFew + 1);
-  Statement& s = statement(sql);
-  StatementUse use(s);
-  s.bindAll(params);
-  s.step();
+  const std::string tree = boxTreeSql(schema_->fields, *schema_->box, box, params);
+  const std::int64_t inBox = count(tree, params, kFewInBox + 1);
+  countedFew_ = inBox <= kFewInBox &&
+                count("SELECT 1 FROM " + tableSql_ + " WHERE 1" + rangeLow_.sql + rangeHigh_.sql, range,
+                      static_cast<int>(kRangeOverBox * inBox + 1)) > kRangeOverBox * inBox;
   countedBox_ = box;
-  countedFew_ = s.columnInt(0) <= kFew;
+  countedRange_ = std::move(range);
   return countedFew_;
 }
 

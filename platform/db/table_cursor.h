@@ -127,7 +127,8 @@ private:
   Condition rangeLow_, rangeHigh_;
   std::optional<Box> rangeBox_;
   bool boxThroughTree_ = false;  // whether reads of the range's box go through the R*Tree
-  std::optional<Box> countedBox_;  // the box whose rows were last counted, and what was decided
+  std::optional<Box> countedBox_;  // the box and range whose rows were last counted, and what was decided
+  std::vector<Value> countedRange_;
   bool countedFew_ = false;
   Condition filter_;
 

@@ -122,6 +122,8 @@ TEST_F(BoxIndexTest, TheRectangleTakesCornersInEitherOrderAndNullAsZero) {
   addRow(t, {50, 0, 40, 5, 1, 0, "swapped"});
   addRow(t, {10, Value(), 12, Value(), 2, 0, "no y"});
   addRow(t, {20, 20, 30, 30, 3, 0, "square"});
+  // Far away: a range over them too holds many more rows than any box below, and is read by tree.
+  for (int i = 0; i < 20; ++i) addRow(t, {500 + i, 500, 501 + i, 501, 10 + i, 0, "far"});
   const struct Case {
     Box box;
     std::vector<std::string> names;
@@ -133,7 +135,9 @@ TEST_F(BoxIndexTest, TheRectangleTakesCornersInEitherOrderAndNullAsZero) {
       {{30, 0, 100, 100}, {"square", "swapped"}},
       {{30, 31, 100, 100}, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(inBox(-1000, 1000, c.box), c.names) << c.box.xMin << "," << c.box.yMin;
+  for (const Case& c : cases)
+    for (int high : {1000, 100})
+      EXPECT_EQ(inBox(-1000, high, c.box), c.names) << c.box.xMin << "," << c.box.yMin << " to " << high;
 }
 
 TEST_F(BoxIndexTest, EveryWriteKeepsTheBoxIndex) {
