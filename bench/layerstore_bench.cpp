@@ -1,5 +1,6 @@
 // The layer database on a layer of 100 000 chains: the window search, lookups by Info, and a session
-// that changes 1000 of them and commits.
+// that changes 1000 of them and commits; and one window on square layers of two sizes, whose cost
+// should follow what lies in the window, not the size of the layer.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -33,6 +34,25 @@ void BM_WindowSearch(benchmark::State& state) {
   state.SetItemsProcessed(rows);
 }
 BENCHMARK(BM_WindowSearch)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// range(0): cells along a side of a square layer (10 000 and 90 000 chains); a 100 m window in its
+// middle holds about 100 chains on both.
+void BM_WindowOnLayerSize(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  const std::string name = "layerstore-bench-square-" + std::to_string(side);
+  const std::string path = MakeChainGridLayer(name.c_str(), side * side, side, 0x07);
+  TLayer layer(path.c_str(), 0);
+  TPrimitiveCH* ch = layer.Get_CH();
+  const double middle = side * 5.0;
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    for (bool hit = ch->FindFirst({middle - 50, middle - 50, middle + 50, middle + 50}, 0, nullptr); hit;
+         hit = ch->FindNext())
+      ++rows;
+  }
+  state.counters["hits_per_window"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_WindowOnLayerSize)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 void BM_FindRecordByInfo(benchmark::State& state) {
   TLayer layer(LayerPath().c_str(), 0);
