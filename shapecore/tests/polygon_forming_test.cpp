@@ -165,6 +165,12 @@ TEST_F(FormingTest, ChainTypesOutsideTheClassNeverBound) {
   EXPECT_EQ(engine_error::kFailed, Form(Marker(5, 5)));
   Square(20, 0, 10, 1);
   EXPECT_EQ(engine_error::kFailed, Form(Marker(25, 5, 2)));
+  // Chains keep sides for the polygon types 0 to 5 only: other types have no ring.
+  for (int type : {-1, 6}) {
+    const int pg = Marker(25, 5, type);
+    EXPECT_EQ(engine_error::kFailed, Form(pg));
+    EXPECT_FALSE(Polygon(pg)->Get_IsFormed());
+  }
   EXPECT_EQ(0, Form(Marker(25, 5, 1)));
 }
 
