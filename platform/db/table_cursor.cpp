@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/db/connection.h"
@@ -23,6 +24,8 @@ constexpr int kFewInBox = 512;
 // ... and when its range holds more than this many times as many: a row found through the tree costs
 // a few times one read along the index.
 constexpr int kRangeOverBox = 3;
+// How many boxes of one shape follow a plan before their rows are counted again.
+constexpr int kPlanUses = 64;
 
 bool isBlob(FieldType t) { return t == FieldType::Blob || t == FieldType::Memo; }
 bool isText(FieldType t) { return t == FieldType::String || t == FieldType::Memo; }
@@ -147,11 +150,24 @@ void Table::Cursor::appendView(std::string& sql, std::vector<Value>& params, con
 // The R*Tree pays where the box holds few rows and the range many more: the box's rows are then
 // found, sorted and tested in less than a walk of the range. Otherwise the index read from a key
 // with the box tested on each row reads hardly more rows than pass, and a walk that goes on after a
-// write does not pay for the whole box again. Only the cost depends on this, never the rows.
+// write does not pay for the whole box again. Only the cost depends on this, never the rows, so a
+// plan counted once serves boxes and ranges of about the same size for a while: the counts cost
+// as much as a small search itself.
 bool Table::Cursor::fewRowsIn(const Box& box) {
+  std::uint32_t shape = 0;
+  const bool numeric = rangeLow_.params.size() == 1 && rangeHigh_.params.size() == 1 &&
+                       rangeLow_.params[0].kind() == Value::Kind::Int && rangeHigh_.params[0].kind() == Value::Kind::Int;
+  if (numeric) {
+    auto size = [](std::int64_t low, std::int64_t high) {
+      return static_cast<std::uint32_t>(std::bit_width(static_cast<std::uint64_t>(std::max<std::int64_t>(high - low, 0))));
+    };
+    shape = size(box.xMin, box.xMax) | size(box.yMin, box.yMax) << 7 |
+            size(rangeLow_.params[0].asInt(), rangeHigh_.params[0].asInt()) << 14;
+    const auto known = boxPlans_.find(shape);
+    if (known != boxPlans_.end() && known->second.usesLeft-- > 0) return known->second.throughTree;
+  }
   std::vector<Value> range = rangeLow_.params;
   range.insert(range.end(), rangeHigh_.params.begin(), rangeHigh_.params.end());
-  if (countedBox_ == box && countedRange_ == range) return countedFew_;
   auto count = [&](const std::string& rows, std::vector<Value> params, int limit) {
     params.emplace_back(limit);
     Statement& s = statement("SELECT count(*) FROM (" + rows + " LIMIT ?)");
@@ -163,12 +179,11 @@ bool Table::Cursor::fewRowsIn(const Box& box) {
   std::vector<Value> params;
   const std::string tree = boxTreeSql(schema_->fields, *schema_->box, box, params);
   const std::int64_t inBox = count(tree, params, kFewInBox + 1);
-  countedFew_ = inBox <= kFewInBox &&
-                count("SELECT 1 FROM " + tableSql_ + " WHERE 1" + rangeLow_.sql + rangeHigh_.sql, range,
-                      static_cast<int>(kRangeOverBox * inBox + 1)) > kRangeOverBox * inBox;
-  countedBox_ = box;
-  countedRange_ = std::move(range);
-  return countedFew_;
+  const bool throughTree = inBox <= kFewInBox &&
+                           count("SELECT 1 FROM " + tableSql_ + " WHERE 1" + rangeLow_.sql + rangeHigh_.sql, range,
+                                 static_cast<int>(kRangeOverBox * inBox + 1)) > kRangeOverBox * inBox;
+  if (numeric) boxPlans_[shape] = {throughTree, kPlanUses};
+  return throughTree;
 }
 
 Table::Cursor::Key Table::Cursor::keyOf(const Row& row) const {

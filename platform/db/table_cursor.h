@@ -127,9 +127,11 @@ private:
   Condition rangeLow_, rangeHigh_;
   std::optional<Box> rangeBox_;
   bool boxThroughTree_ = false;  // whether reads of the range's box go through the R*Tree
-  std::optional<Box> countedBox_;  // the box and range whose rows were last counted, and what was decided
-  std::vector<Value> countedRange_;
-  bool countedFew_ = false;
+  struct BoxPlan {
+    bool throughTree = false;
+    int usesLeft = 0;
+  };
+  std::unordered_map<std::uint32_t, BoxPlan> boxPlans_;  // by the shape of box and range
   Condition filter_;
 
   Row current_;

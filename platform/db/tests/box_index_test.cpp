@@ -136,8 +136,8 @@ TEST_F(BoxIndexTest, TheRectangleTakesCornersInEitherOrderAndNullAsZero) {
       {{30, 31, 100, 100}, {}},
   };
   for (const Case& c : cases)
-    for (int high : {1000, 100})
-      EXPECT_EQ(inBox(-1000, high, c.box), c.names) << c.box.xMin << "," << c.box.yMin << " to " << high;
+    for (const auto& [low, high] : {std::pair{-1000, 1000}, std::pair{-10, 100}})
+      EXPECT_EQ(inBox(low, high, c.box), c.names) << c.box.xMin << "," << c.box.yMin << " in " << low << ".." << high;
 }
 
 TEST_F(BoxIndexTest, EveryWriteKeepsTheBoxIndex) {
