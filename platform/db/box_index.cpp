@@ -66,12 +66,26 @@ namespace {
 
 std::string meetsSql(const std::vector<FieldDef>& fields, const BoxIndexInfo& index, const Box& box, bool fromFields,
                      std::vector<Value>& params) {
-  auto edge = [&](int axis, bool high) {
-    return fromFields ? edgeSql(fields, index.positions, axis, high, "") : treeColumn(fields, index.positions, axis, high);
+  // "The high end >= v" and "the low end <= v" on one axis. On a row's own fields the ends are
+  // spelled as either field passing, which SQLite tests inline, where min() and max() are calls.
+  auto test = [&](int axis, bool high, std::int32_t v) {
+    const char* op = high ? " >= ?" : " <= ?";
+    if (!fromFields) {
+      params.emplace_back(v);
+      return treeColumn(fields, index.positions, axis, high) + op;
+    }
+    auto field = [&](bool max) {
+      return "coalesce(" + quoted(fields[static_cast<std::size_t>(index.positions[axis + (max ? 2 : 0)])].name) + ", 0)";
+    };
+    params.insert(params.end(), {Value(v), Value(v)});
+    return "(" + field(high) + op + " OR " + field(!high) + op + ")";
   };
-  params.insert(params.end(), {Value(box.xMin), Value(box.xMax), Value(box.yMin), Value(box.yMax)});
-  return edge(0, true) + " >= ? AND " + edge(0, false) + " <= ? AND " + edge(1, true) + " >= ? AND " +
-         edge(1, false) + " <= ?";
+  // One after another: the values go in the order of the text.
+  std::string sql = test(0, true, box.xMin);
+  sql += " AND " + test(0, false, box.xMax);
+  sql += " AND " + test(1, true, box.yMin);
+  sql += " AND " + test(1, false, box.yMax);
+  return sql;
 }
 
 }  // namespace
