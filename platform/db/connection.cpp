@@ -75,6 +75,7 @@ std::vector<std::shared_ptr<Connection>> Connection::openUnder(const std::filesy
 Connection::Connection(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
 Connection::~Connection() {
+  control_.clear();  // finalized before the close, which would otherwise wait for them
   if (db_) {
     if (depth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
@@ -159,14 +160,21 @@ void Connection::schemaChanged() {
   noteWrite();
 }
 
+void Connection::runControl(const std::string& sql) {
+  auto& slot = control_[sql];
+  if (!slot) slot = std::make_unique<Statement>(handle(), sql, folder_.string());
+  StatementUse use(*slot);
+  slot->run();
+}
+
 void Connection::begin() {
-  execute(depth_ == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT trv_" + std::to_string(depth_));
+  runControl(depth_ == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT trv_" + std::to_string(depth_));
   ++depth_;
 }
 
 void Connection::commit() {
   if (depth_ == 0) throw DbError(DbErrorKind::WrongState, "Няма започната транзакция");
-  execute(depth_ == 1 ? "COMMIT" : "RELEASE trv_" + std::to_string(depth_ - 1));
+  runControl(depth_ == 1 ? "COMMIT" : "RELEASE trv_" + std::to_string(depth_ - 1));
   --depth_;
 }
 

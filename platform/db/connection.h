@@ -17,6 +17,7 @@ struct sqlite3;
 namespace db {
 
 struct TableSchema;
+class Statement;
 
 class Connection {
 public:
@@ -62,6 +63,9 @@ public:
 
 private:
   sqlite3* openFile(int flags);
+  // BEGIN, COMMIT and the savepoints of each depth, prepared once: one operation of the layer opens
+  // and ends several of them.
+  void runControl(const std::string& sql);
   int lockFile();
   bool setLock(const std::string& table, short type);
 
@@ -70,6 +74,7 @@ private:
   std::uint64_t writeStamp_ = 0;
   std::int64_t schemaVersion_ = -1;
   std::map<std::string, std::shared_ptr<const TableSchema>> schemas_;
+  std::map<std::string, std::unique_ptr<Statement>> control_;
   int depth_ = 0;
   int lockFd_ = -1;
   struct TableLock {
