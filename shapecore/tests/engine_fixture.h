@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -30,6 +31,23 @@ inline constexpr double X0 = 8500000.0, Y0 = 4500000.0;
 inline constexpr double kEps = 0.001;
 
 inline PlanePnt_st P(double x, double y) { return {X0 + x, Y0 + y}; }
+
+// Every stored row of the tables named, each with its table name and all its fields, for exact
+// before/after comparisons.
+using TStored = std::vector<std::vector<std::string>>;
+inline TStored StoredRows(TLayer& layer, std::initializer_list<const char*> tables) {
+  TStored all;
+  for (const char* t : tables) {
+    db::Query q(layer.Get_Database(), std::string("SELECT * FROM ") + t + " ORDER BY Info, RID");
+    q.open();
+    for (bool row = q.first(); row; row = q.next()) {
+      std::vector<std::string> r{t};
+      for (int f = 0; f < q.fieldCount(); ++f) r.push_back(q.field(f).asString());
+      all.push_back(r);
+    }
+  }
+  return all;
+}
 
 class EngineFixture : public ::testing::Test {
 protected:
@@ -108,20 +126,8 @@ protected:
   }
 
   // Every stored row of the three tables with all its fields, for exact before/after comparisons.
-  using TStored = std::vector<std::vector<std::string>>;
-  TStored Stored() {
-    TStored all;
-    for (const char* t : {"CH", "ND", "PG"}) {
-      db::Query q(layer_->Get_Database(), std::string("SELECT * FROM ") + t + " ORDER BY Info, RID");
-      q.open();
-      for (bool row = q.first(); row; row = q.next()) {
-        std::vector<std::string> r{t};
-        for (int f = 0; f < q.fieldCount(); ++f) r.push_back(q.field(f).asString());
-        all.push_back(r);
-      }
-    }
-    return all;
-  }
+  using TStored = engine_test::TStored;
+  TStored Stored() { return StoredRows(*layer_, {"CH", "ND", "PG"}); }
 
   static constexpr TQuadWindow kQuad{static_cast<int>(X0) - 1000, static_cast<int>(Y0) - 1000,
                                      static_cast<int>(X0) + 1000, static_cast<int>(Y0) + 1000};

@@ -178,20 +178,7 @@ class LabelFixture : public map_test::MapFixture {
   }
 
   // Every stored row of the tables that labels touch, for exact before/after comparisons.
-  std::vector<std::vector<std::string>> Stored() {
-    std::vector<std::vector<std::string>> all;
-    for (const char* t : {"CH", "ND", "PG", "TX"}) {
-      db::Query q(layer_->Get_Database(),
-                  std::string("SELECT * FROM ") + t + " ORDER BY Info, RID");
-      q.open();
-      for (bool row = q.first(); row; row = q.next()) {
-        std::vector<std::string> r{t};
-        for (int f = 0; f < q.fieldCount(); ++f) r.push_back(q.field(f).asString());
-        all.push_back(r);
-      }
-    }
-    return all;
-  }
+  engine_test::TStored Stored() { return engine_test::StoredRows(*layer_, {"CH", "ND", "PG", "TX"}); }
 
   // Rows stored for one Info of the text table (a rewritten row leaves its taken original).
   int TextRows(int info) {
