@@ -30,14 +30,15 @@ void ExclCoincident(TPointList& list, double tolerance) {
   if (kept > 2 && SamePoint(p.front(), p.back(), tolerance)) p.back() = p.front();
 }
 
-void ExclColinear(TPointList& list, double eps, const TLayer& layer) {
+bool ExclColinear(TPointList& list, double eps, double distanceEps, double colinearEps) {
   auto& p = list.Points;
-  if (p.size() < 3) return;
-  const PlnPolyline_cl settings(0, 1, eps, layer.Get_DistanceEps(), layer.Get_ColinearEps());
+  if (p.size() < 3) return false;
+  const PlnPolyline_cl settings(0, 1, eps, distanceEps, colinearEps);
   std::vector<TUPoint> kept(p);
   int32_t n = static_cast<int32_t>(kept.size());
   static_assert(sizeof(TUPoint) == sizeof(PlanePnt_st));
   settings.NXMU_InternExclColinearPnts(n, reinterpret_cast<PlanePnt_st*>(kept.data()));
+  if (n == static_cast<int32_t>(p.size())) return false;
   kept.resize(n);
   if (!list.Infos.empty()) {
     // Douglas-Peucker keeps vertices unchanged and in order: find each among the originals.
@@ -50,6 +51,11 @@ void ExclColinear(TPointList& list, double eps, const TLayer& layer) {
     list.Infos.swap(infos);
   }
   p.swap(kept);
+  return true;
+}
+
+void ExclColinear(TPointList& list, double eps, const TLayer& layer) {
+  ExclColinear(list, eps, layer.Get_DistanceEps(), layer.Get_ColinearEps());
 }
 
 namespace {

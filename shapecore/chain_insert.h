@@ -19,7 +19,9 @@ struct TPointList {
 // Drops points within the tolerance of the point kept before them; a line whose ends coincide is
 // closed exactly. The infos of dropped points go with them.
 void ExclCoincident(TPointList& list, double tolerance);
-// Drops colinear vertices with the layer's tolerances; the remaining points keep their infos.
+// Drops colinear vertices; the remaining points keep their infos. True when some went.
+bool ExclColinear(TPointList& list, double eps, double distanceEps, double colinearEps);
+// The same with the layer's distance and colinearity tolerances.
 void ExclColinear(TPointList& list, double eps, const TLayer& layer);
 
 // Stores the chain; its Info, or 0 when fewer than 2 points remain after cleaning. Raises 20492

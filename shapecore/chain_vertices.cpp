@@ -99,30 +99,16 @@ int RunInCallersGroup(TPrimitiveCH& ch, F&& body) {
   }
 }
 
-// Drops colinear vertices at the tolerance; true when some went. Douglas-Peucker keeps the
-// remaining vertices unchanged and in order, so each finds its info among the originals.
-bool DropColinear(TPointList& list, double tolerance, double distanceEps) {
-  const PlnPolyline_cl settings(0, 1, 0.001, distanceEps, tolerance);
-  std::vector<TUPoint> kept(list.Points);
-  const int32_t before = static_cast<int32_t>(kept.size());
-  int32_t n = before;
-  static_assert(sizeof(TUPoint) == sizeof(PlanePnt_st));
-  settings.NXMU_InternExclColinearPnts(n, reinterpret_cast<PlanePnt_st*>(kept.data()));
-  if (n == before) return false;
-  kept.resize(static_cast<std::size_t>(n));
-  if (!list.Infos.empty()) {
-    std::vector<std::int32_t> infos(kept.size(), 0);
-    std::size_t j = 0;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-      while (j < list.Points.size() &&
-             (list.Points[j].x != kept[i].x || list.Points[j].y != kept[i].y))
-        ++j;
-      if (j < list.Points.size()) infos[i] = list.Infos[j++];
-    }
-    list.Infos.swap(infos);
-  }
-  list.Points.swap(kept);
-  return true;
+// Both vertex moves refuse a point outside the redaction quad before anything changes: the
+// re-insertion would meet it only after its rows were begun, and the layer and its undo store must
+// stay untouched. 0 when the move may go on (the chain positioned, the list emptied).
+int CheckVertexMove(TPrimitiveCH* ch, int info, int index, std::uint8_t mode, const TUPoint& p,
+                    TLocalArray<unsigned int, 0>* list) {
+  if (list) list->SetCount(0);
+  if (info != 0 && !ch->FindRecord(info)) return kFailed;
+  if (!ValidPlace(index, mode, ch->Get_PointsCount())) return kFailed;
+  if (!ch->InRedactionQuad(&p, 1)) return layer_error::kOutsideRedactionQuad;
+  return 0;
 }
 
 }  // namespace
@@ -153,15 +139,10 @@ int CH_Detail(TPrimitiveCH* ch, int info, double eps) {
   return 0;
 }
 
-// Both refuse a point outside the redaction quad before anything changes: the re-insertion would
-// meet it only after its rows were begun, and the layer and its undo store must stay untouched.
 int CH_SetPnt(TPrimitiveCH* ch, int info, int index, const PlanePnt_st* point,
               std::int32_t pointInfo, std::uint8_t mode, TLocalArray<unsigned int, 0>* list) {
-  if (list) list->SetCount(0);
-  if (info != 0 && !ch->FindRecord(info)) return kFailed;
-  if (!ValidPlace(index, mode, ch->Get_PointsCount())) return kFailed;
   const TUPoint p{point->x, point->y};
-  if (!ch->InRedactionQuad(&p, 1)) return layer_error::kOutsideRedactionQuad;
+  if (const int refused = CheckVertexMove(ch, info, index, mode, p, list)) return refused;
   const int code = RunInCallersGroup(*ch, [&] {
     const TChainRow row = ReadChainRow(*ch);
     int node = 0;
@@ -184,11 +165,8 @@ int CH_SetPnt(TPrimitiveCH* ch, int info, int index, const PlanePnt_st* point,
 
 int CH_MovePnt(TPrimitiveCH* ch, int info, int index, const PlanePnt_st* point,
                std::int32_t pointInfo, std::uint8_t mode, TLocalArray<unsigned int, 0>* list) {
-  if (list) list->SetCount(0);
-  if (info != 0 && !ch->FindRecord(info)) return kFailed;
-  if (!ValidPlace(index, mode, ch->Get_PointsCount())) return kFailed;
   const TUPoint p{point->x, point->y};
-  if (!ch->InRedactionQuad(&p, 1)) return layer_error::kOutsideRedactionQuad;
+  if (const int refused = CheckVertexMove(ch, info, index, mode, p, list)) return refused;
   const int code = RunOperation(*ch->Layer, GroupRule::Always, kFailed, ch, [&] {
     const TChainRow row = ReadChainRow(*ch);
     int node = 0;
@@ -218,7 +196,7 @@ int CH_ExcludeColinPnts(TPrimitiveCH* ch, double tolerance) {
     return layer_error::kOutsideRedactionQuad;
   const int code = RunOperation(layer, GroupRule::Always, kFailed, ch, [&] {
     TPointList list{row.Points, row.Infos};
-    if (DropColinear(list, tolerance, layer.Get_DistanceEps()))
+    if (ExclColinear(list, 0.001, layer.Get_DistanceEps(), tolerance))
       RegenerateChain(*ch, std::move(list), nullptr);
     return 0;
   });
