@@ -144,9 +144,14 @@ void Connection::execute(const std::string& sql) {
 
 std::shared_ptr<const TableSchema> Connection::schema(std::string_view table) {
   if (!db_ && !fileExists()) return nullptr;
-  Statement version(handle(), "PRAGMA schema_version");
-  version.step();
-  const std::int64_t v = version.columnInt(0);
+  auto& version = control_["PRAGMA schema_version"];
+  if (!version) version = std::make_unique<Statement>(handle(), "PRAGMA schema_version", folder_.string());
+  std::int64_t v = 0;
+  {
+    StatementUse use(*version);
+    version->step();
+    v = version->columnInt(0);
+  }
   if (v != schemaVersion_) schemas_.clear(), schemaVersion_ = v;
   const std::string key = lower(table);
   auto it = schemas_.find(key);

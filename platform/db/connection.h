@@ -64,7 +64,7 @@ public:
 private:
   sqlite3* openFile(int flags);
   // BEGIN, COMMIT and the savepoints of each depth, prepared once: one operation of the layer opens
-  // and ends several of them.
+  // and ends several of them. The schema version query, asked at every open, is kept there too.
   void runControl(const std::string& sql);
   int lockFile();
   bool setLock(const std::string& table, short type);
