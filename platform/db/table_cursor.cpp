@@ -159,7 +159,8 @@ bool Table::Cursor::fewRowsIn(const Box& box) {
                        rangeLow_.params[0].kind() == Value::Kind::Int && rangeHigh_.params[0].kind() == Value::Kind::Int;
   if (numeric) {
     auto size = [](std::int64_t low, std::int64_t high) {
-      return static_cast<std::uint32_t>(std::bit_width(static_cast<std::uint64_t>(std::max<std::int64_t>(high - low, 0))));
+      if (high <= low) return 0u;
+      return static_cast<std::uint32_t>(std::bit_width(static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low)));
     };
     shape = size(box.xMin, box.xMax) | size(box.yMin, box.yMax) << 7 |
             size(rangeLow_.params[0].asInt(), rangeHigh_.params[0].asInt()) << 14;
