@@ -55,6 +55,26 @@ std::optional<TDateTime> DateWithFallback(long long year, long long month, long 
   return date;
 }
 
+// The UTF-8 form of each byte from 0x80 on, so that decoding a text is a copy per byte.
+struct Utf8Char {
+  char bytes[3];
+  unsigned char size;
+};
+struct HighUtf8 {
+  Utf8Char chars[128];
+};
+const HighUtf8 kHighUtf8 = [] {
+  HighUtf8 table{};
+  for (int b = 0x80; b < 0x100; ++b) {
+    std::string utf8;
+    cp1251::detail::appendUtf8(utf8, cp1251::toUnicode(static_cast<unsigned char>(b)));
+    Utf8Char& u = table.chars[b - 0x80];
+    utf8.copy(u.bytes, sizeof u.bytes);
+    u.size = static_cast<unsigned char>(utf8.size());
+  }
+  return table;
+}();
+
 bool ClassifyPlainNumber(std::string_view text, TokenValue& v, Symbol& symbol) {
   const char* const end = text.data() + text.size();
   return scan::ScanNumber(text.data(), end, v, symbol) == end;
@@ -368,11 +388,23 @@ void TBaseReader::AddWord(std::string_view word, Symbol symbol) {
   if (it != words_.end() && it->key == key) return;
   longestWord_ = std::max(longestWord_, key.size());
   words_.insert(it, Entry{std::move(key), SymbolClass{symbol}});
+  IndexWords();
 }
 
 void TBaseReader::ClearWords() {
   words_.clear();
   longestWord_ = 0;
+  IndexWords();
+}
+
+void TBaseReader::IndexWords() {
+  // The entries are sorted: those of one first letter stand together.
+  wordRange_.fill({0, 0});
+  for (std::size_t i = words_.size(); i-- > 0;) {
+    auto& range = wordRange_[static_cast<unsigned char>(words_[i].key[0])];
+    if (range.second == 0) range.second = static_cast<std::uint16_t>(i + 1);
+    range.first = static_cast<std::uint16_t>(i);
+  }
 }
 
 Symbol TBaseReader::Lookup(std::string_view word) const {
@@ -382,20 +414,32 @@ Symbol TBaseReader::Lookup(std::string_view word) const {
     return symEmpty;
   char upper[64];
   for (std::size_t i = 0; i < word.size(); ++i) upper[i] = Upper(word[i]);
-  // A dictionary holds a score of words at most: a scan that first compares lengths and first
-  // letters beats a binary search of string comparisons.
-  for (const Entry& e : words_)
-    if (e.key.size() == word.size() && e.key[0] == upper[0] &&
-        std::equal(e.key.begin() + 1, e.key.end(), upper + 1))
-      return e.value.symbol;
+  // Only the few words of the same first letter are compared.
+  const auto [first, last] = wordRange_[static_cast<unsigned char>(upper[0])];
+  for (std::size_t i = first; i < last; ++i) {
+    const Entry& e = words_[i];
+    if (e.key.size() == word.size() && std::equal(e.key.begin() + 1, e.key.end(), upper + 1)) return e.value.symbol;
+  }
   return symEmpty;
 }
 
 std::string TBaseReader::TokenUtf8() const { return cp1251::decode(token_); }
 
 void TBaseReader::DecodeText(std::string& out, std::string_view bytes) {
-  out.clear();
-  for (const unsigned char b : bytes) cp1251::detail::appendUtf8(out, cp1251::toUnicode(b));
+  // Room for three bytes each, the longest a Windows-1251 character becomes; the string keeps its
+  // buffer from text to text, so this costs no allocation once it is large enough.
+  out.resize(bytes.size() * 3);
+  char* o = out.data();
+  for (const unsigned char b : bytes) {
+    if (b < 0x80) {
+      *o++ = static_cast<char>(b);
+    } else {
+      const Utf8Char& u = kHighUtf8.chars[b - 0x80];
+      o[0] = u.bytes[0], o[1] = u.bytes[1], o[2] = u.bytes[2];
+      o += u.size;
+    }
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 }  // namespace formatbank

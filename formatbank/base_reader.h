@@ -5,11 +5,13 @@
 // the grammars decode them to UTF-8 where they hand them on.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formatbank/fbank_typedefs.h"
@@ -117,7 +119,11 @@ class TBaseReader {
     std::string key;  // upper case
     SymbolClass value;
   };
+  // Sets wordRange_ from words_.
+  void IndexWords();
   std::vector<Entry> words_;
+  // For each first letter, the entries [first, second) of words_ that begin with it.
+  std::array<std::pair<std::uint16_t, std::uint16_t>, 256> wordRange_{};
   std::size_t longestWord_ = 0;
   std::string quoted_;  // storage of a quoted token without its escapes
   bool atEnd_ = false;

@@ -11,6 +11,7 @@
 #include "formatbank/reader_exceptions.h"
 #include "formatbank/tests/test_files.h"
 #include "formatbank/tests/zem_recorder.h"
+#include "utils/cp1251.h"
 #include "utils/string_tables.h"
 
 namespace formatbank {
@@ -161,6 +162,26 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"KeywordsWithoutRegardToCase", "layer l Lx end_layer END_LAYERS", " ",
                  "26 layer 1\n28 l 7\n7 Lx 9\n34 end_layer 12\n7 END_LAYERS 22\n"},
         LineCase{"SameLengthWordsByTheirLetters", "p c P x", " ", "27 p 1\n30 c 3\n27 P 5\n7 x 7\n"}));
+
+TEST(DecodeTextTest, EveryByteAsTheCodecDecodesIt) {
+  // Each byte alone, then all of them in one text, into a string that keeps its buffer: the
+  // longer text before must leave nothing behind.
+  std::string out;
+  std::string all;
+  for (int b = 0; b < 256; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    all += byte;
+    TBaseReader::DecodeText(out, all);
+    TBaseReader::DecodeText(out, byte);
+    EXPECT_EQ(out, cp1251::decode(byte)) << "byte " << b;
+  }
+  TBaseReader::DecodeText(out, all);
+  EXPECT_EQ(out, cp1251::decode(all));
+  TBaseReader::DecodeText(out, "\xC8\xE2\xE0\xED \x80\x84\x98\xB9");
+  EXPECT_EQ(out, "Иван Ђ„\u0098№");
+  TBaseReader::DecodeText(out, {});
+  EXPECT_EQ(out, "");
+}
 
 TEST(TokenizerTest, EmptyFileGivesEndOfFile) {
   Tokenizer t(WriteBytes("empty.txt", ""), nullptr);
