@@ -426,6 +426,10 @@ Symbol TBaseReader::Lookup(std::string_view word) const {
 std::string TBaseReader::TokenUtf8() const { return cp1251::decode(token_); }
 
 void TBaseReader::DecodeText(std::string& out, std::string_view bytes) {
+  if (bytes.empty()) {
+    out.clear();  // most texts of a record are absent
+    return;
+  }
   // Room for three bytes each, the longest a Windows-1251 character becomes; the string keeps its
   // buffer from text to text, so this costs no allocation once it is large enough.
   out.resize(bytes.size() * 3);
