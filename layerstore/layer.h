@@ -13,6 +13,7 @@
 
 #include "layerstore/day_number.h"
 #include "layerstore/layer_info_file.h"
+#include "layerstore/undo_record.h"
 #include "utils/local_array.h"
 #include "utils/transform_helpers.h"
 
@@ -47,14 +48,6 @@ struct tagRGBQUAD {
 };
 static_assert(sizeof(tagRGBQUAD) == 4);
 
-// One entry of the undo store: (0, 0, 0) a group mark, (k, i, 0) an insert, (k, i, i) a taken
-// committed row, (k, i, m < 0) the undo image m of a working row.
-struct TUndoRecord {
-  std::int32_t Kind;
-  std::int32_t A;
-  std::int32_t B;
-};
-static_assert(sizeof(TUndoRecord) == 12);
 
 class TUndoGroupIndex;
 
@@ -151,6 +144,9 @@ public:
   void UndoUpdate(int& kind);
   void Undo_Push(int k, int a, int b);
   void Undo_Pop(int& k, int& a, int& b);
+  // Restores the rows of the latest record equal to `record` at once and takes it out of the
+  // store; nothing when there is none.
+  void Undo_Revert(const TUndoRecord& record);
   // True inside an update group that already recorded object `info` of table kind k.
   bool Undo_InGroup(int k, int info) const;
   // A table object of kind k ordered by "Info;RID", without row filter.

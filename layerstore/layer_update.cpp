@@ -1,5 +1,7 @@
 // TLayer's update groups and undo store. Undoing a group restores its rows in one transaction: it
 // happens whole, or the rows and the store stay as they were and the error passes on.
+#include <algorithm>
+
 #include "layerstore/layer.h"
 #include "layerstore/layer_errors.h"
 #include "layerstore/primitive.h"
@@ -37,6 +39,20 @@ void TLayer::Undo_Pop(int& k, int& a, int& b) {
   k = r.Kind;
   a = r.A;
   b = r.B;
+}
+
+void TLayer::Undo_Revert(const TUndoRecord& record) {
+  const auto at = std::find_if(undo_.rbegin(), undo_.rend(), [&](const TUndoRecord& r) {
+    return r.Kind == record.Kind && r.A == record.A && r.B == record.B;
+  });
+  if (at == undo_.rend()) return;
+  {
+    TTransaction transaction(*database_);
+    UndoRecord(*PrimitiveTable_Open(record.Kind), record);
+    transaction.Commit();
+  }
+  undo_.erase(std::next(at).base());
+  undoGroup_->Rebuild(undo_);
 }
 
 std::unique_ptr<db::Table> TLayer::PrimitiveTable_Open(int k) {

@@ -197,8 +197,10 @@ void TPrimitive::InsertRecord() {
   SetIntField(DeathHSinfo, 0);
   SetIntField(UserIndex, 0);
   table_->field(Labels).setBytes(std::string(32, '\0'));
-  Layer->Undo_Push(k, info, 0);
-  pushedUndo_ = !Layer->DirectWrite;
+  // The insert's undo record is pushed when the row is written: a dropped or failed insert leaves
+  // no record of a row that does not exist, which would stop the group's undo.
+  inserting_ = true;
+  pushedUndo_ = false;
   labelsChanged_ = false;
   editing_ = true;
 }
@@ -259,6 +261,7 @@ void TPrimitive::TakeForChange(int rid) {
   // The kind holds session rows now, even when the edit that follows is cancelled.
   Layer->Touch(k);
   Layer->Undo_Push(k, info, mark);
+  pushed_ = {k, info, mark};
 }
 
 void TPrimitive::CancelPending() {
@@ -296,27 +299,33 @@ void TPrimitive::DeleteRecord() {
 
 void TPrimitive::PostRecord(bool post, bool popUndo) {
   if (!editing_) return;
-  struct ClearFlag {
-    bool& flag;
-    ~ClearFlag() { flag = false; }
-  } clear{editing_};
+  struct ClearFlags {
+    bool& editing;
+    bool& inserting;
+    ~ClearFlags() { editing = inserting = false; }
+  } clear{editing_, inserting_};
   if (post) {
     if (labelsChanged_) {
       std::string bytes(32, '\0');
       std::memcpy(bytes.data(), labels_.data(), bytes.size());
       table_->field(Labels).setBytes(std::move(bytes));
     }
-    Layer->Touch(Get_PrimitiveTable());
+    const int k = Get_PrimitiveTable();
+    const int info = IntField(Info);
+    Layer->Touch(k);
     table_->post();
     labelsChanged_ = false;
+    if (inserting_) Layer->Undo_Push(k, info, 0);
   } else {
     table_->cancel();
     // What the kind loaded and changed for this edit is not the row's any more.
     DoBeforeScroll();
-    // Only the record that this edit pushed is taken off (none under DirectWrite).
-    if (popUndo && pushedUndo_ && Layer->HaveUndoRec()) {
-      int k, a, b;
-      Layer->Undo_Pop(k, a, b);
+    // The version this edit set aside is put back with its record (none under DirectWrite), so
+    // that no undo image outlives a dropped edit.
+    if (popUndo && pushedUndo_) {
+      Layer->Undo_Revert(pushed_);
+      // The working copy the cursor stood on is gone: stand on the version put back.
+      FindRecord(pushed_.A);
     }
   }
 }

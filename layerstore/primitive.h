@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "layerstore/day_number.h"
+#include "layerstore/undo_record.h"
 #include "platform/db/data_set.h"
 #include "platform/db/field_def.h"
 #include "utils/transform_helpers.h"
@@ -162,7 +163,9 @@ private:
   bool spatial_ = true;
   bool boxSearch_ = false;  // the table has a box index over the stored quads
   bool editing_ = false;
-  bool pushedUndo_ = false;  // the current edit pushed one undo record
+  bool inserting_ = false;   // the current edit is a new row
+  bool pushedUndo_ = false;  // the current edit pushed one undo record, pushed_
+  TUndoRecord pushed_{};
   bool labelsChanged_ = false;
   bool labelsLoaded_ = false;
   std::array<std::int32_t, 8> labels_{};

@@ -196,3 +196,41 @@ TEST_F(UndoTest, AnObjectChangedAgainInItsGroupKeepsOneVersionBeforeIt) {
   EXPECT_EQ(before, Take());
   EXPECT_FALSE(layer_->HaveUndoRec());
 }
+
+// Edits dropped while later records lie above theirs: a dropped insert leaves no record of a row
+// that was never written, and a dropped change of a working row leaves no undo image behind, so
+// the group still undoes whole and no orphan row stays in the table.
+TEST_F(UndoTest, EditsDroppedUnderLaterRecordsLeaveTheGroupUndoable) {
+  const Snapshot before = Take();
+  layer_->BeginUpdate();
+  MoveNode(b_, {6, 6});  // the node's working row
+  layer_->ApplyUpdate();
+  const Snapshot afterFirst = Take();
+
+  layer_->BeginUpdate();
+  TPrimitiveCH* ch = layer_->Get_CH();
+  ch->InsertRecord();
+  const int dropped = ch->Get_Info();
+  const int kept = AddNode(*layer_, {1, 1});  // its record lies above the insert's
+  ch->PostRecord(false, true);
+  EXPECT_FALSE(ch->FindRecord(dropped));
+
+  TPrimitiveND* nd = layer_->Get_ND();
+  ASSERT_TRUE(nd->FindRecord(b_));
+  nd->ModifyRecord();
+  AddChain(*layer_, {{3, 3}, {4, 4}});
+  nd->Set_Pos({9, 9});
+  nd->PostRecord(false, true);
+  ASSERT_TRUE(nd->FindRecord(b_));
+  EXPECT_EQ(6, nd->Get_Pos().x);
+  const int n = layer_->Get_Session();
+  EXPECT_EQ((std::vector<StoredRow>{{b_, -n, 0}, {b_, n, 0}, {kept, -n, 0}}), Stored("ND"));
+  layer_->ApplyUpdate();
+  EXPECT_TRUE(layer_->Get_ND()->FindRecord(kept));
+
+  layer_->UndoUpdate();
+  EXPECT_EQ(afterFirst, Take());
+  layer_->UndoUpdate();
+  EXPECT_EQ(before, Take());
+  EXPECT_FALSE(layer_->HaveUndoRec());
+}

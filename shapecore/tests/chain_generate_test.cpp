@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "layerstore/layer_errors.h"
 #include "layerstore/pulse.h"
 #include "shapecore/engine_errors.h"
 #include "utils/errors.h"
@@ -182,6 +183,19 @@ TEST_F(GenerateTest, UndoRestoresTheLayerExactlyAndCancelLeavesTheCommittedLayer
   ASSERT_EQ(0, Gen({P(50, -5), P(50, 20)}));
   layer_->CancelRedaction();
   EXPECT_EQ(committed, Stored());
+}
+
+// A line refused half-way (its far end outside the redaction) leaves the undo store as it was: the
+// step before it still undoes exactly.
+TEST_F(GenerateTest, ARefusedLineLeavesTheEarlierStepsUndoable) {
+  const auto empty = Stored();
+  ASSERT_EQ(0, Gen({P(0, 0), P(100, 0)}));
+  const auto before = Stored();
+  EXPECT_EQ(layer_error::kOutsideRedactionQuad, Gen({P(50, -5), P(50, 20), P(50, 5000)}));
+  EXPECT_EQ(before, Stored());
+  layer_->UndoUpdate();
+  EXPECT_EQ(empty, Stored());
+  EXPECT_FALSE(layer_->HaveUndoRec());
 }
 
 namespace {
