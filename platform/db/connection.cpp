@@ -108,8 +108,9 @@ sqlite3* Connection::openFile(int flags) {
     registerTextFunctions(db);
     // A read-only folder keeps its journal mode; the default is the rollback journal anyway.
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-    // A page cache of 16 MB holds the kind tables and indexes of a 100 000-object layer.
-    for (const char* pragma : {"PRAGMA synchronous=FULL", "PRAGMA case_sensitive_like=ON", "PRAGMA cache_size=-16384"}) {
+    // A page cache of 32 MB holds the kind tables, indexes and box indexes of a 100 000-object
+    // layer, so that a long import transaction does not spill changed pages to the file.
+    for (const char* pragma : {"PRAGMA synchronous=FULL", "PRAGMA case_sensitive_like=ON", "PRAGMA cache_size=-32768"}) {
       const int prc = sqlite3_exec(db, pragma, nullptr, nullptr, nullptr);
       if (prc != SQLITE_OK) throwSqliteError(db, prc, file().string());
     }
