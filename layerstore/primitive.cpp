@@ -175,11 +175,28 @@ void TPrimitive::RequireSession() const {
   if (!Layer->DirectWrite && !Layer->Get_InRedaction()) layer_error::Throw(layer_error::kNoSession);
 }
 
-void TPrimitive::CheckInRedactionQuad() {
-  const TQuadWindow r = Get_QuadWindow();
-  const TQuadWindow q = Layer->Get_RedactionQuad();
-  if (r.XMin < q.XMin || r.YMin < q.YMin || r.XMax > q.XMax || r.YMax > q.YMax)
-    layer_error::Throw(layer_error::kOutsideRedactionQuad);
+namespace {
+
+bool InsideQuad(const TQuadWindow& r, const TQuadWindow& q) {
+  return r.XMin >= q.XMin && r.YMin >= q.YMin && r.XMax <= q.XMax && r.YMax <= q.YMax;
+}
+
+}  // namespace
+
+int TPrimitive::ModifyRefusal(const TLayer& layer, int rid, int deathHS, const TQuadWindow& quad) {
+  if (!layer.DirectWrite && !layer.Get_InRedaction()) return layer_error::kNoSession;
+  if (deathHS != 0) return layer_error::kRecordTaken;
+  // A row with another session's mark is that session's to change (taken or working).
+  if (rid > 0 || (rid < 0 && rid != -layer.Get_Session())) return layer_error::kRecordTaken;
+  if ((layer.DirectWrite || rid == 0) && !InsideQuad(quad, layer.Get_RedactionQuad()))
+    return layer_error::kOutsideRedactionQuad;
+  return 0;
+}
+
+int TPrimitive::WindowRefusal(const TLayer& layer, const TUWindow& window) {
+  return InsideQuad(TLayer::WindToQuad(window), layer.Get_RedactionQuad())
+             ? 0
+             : layer_error::kOutsideRedactionQuad;
 }
 
 void TPrimitive::InsertRecord() {
@@ -206,21 +223,16 @@ void TPrimitive::InsertRecord() {
 }
 
 void TPrimitive::ModifyRecord() {
-  RequireSession();
   reposition_ = true;
-  if (Get_DeathHSinfo() != 0) layer_error::Throw(layer_error::kRecordTaken);
   const int rid = Get_RID();
-  // A row with another session's mark is that session's to change (taken or working).
-  if (rid > 0 || (rid < 0 && rid != -Layer->Get_Session()))
-    layer_error::Throw(layer_error::kRecordTaken);
+  if (const int refused = ModifyRefusal(*Layer, rid, Get_DeathHSinfo(), Get_QuadWindow()))
+    layer_error::Throw(refused);
   if (Layer->DirectWrite) {
-    CheckInRedactionQuad();
     pushedUndo_ = false;
   } else if (rid != 0 && Layer->Undo_InGroup(Get_PrimitiveTable(), Get_Info())) {
     // The group restores the version from before it already: the working row changes in place.
     pushedUndo_ = false;
   } else {
-    if (rid == 0) CheckInRedactionQuad();
     TakeForChange(rid);
     pushedUndo_ = true;
   }
@@ -331,10 +343,8 @@ void TPrimitive::PostRecord(bool post, bool popUndo) {
 }
 
 void TPrimitive::Set_Window(const TUWindow& window) {
+  if (const int refused = WindowRefusal(*Layer, window)) layer_error::Throw(refused);
   const TQuadWindow q = TLayer::WindToQuad(window);
-  const TQuadWindow r = Layer->Get_RedactionQuad();
-  if (q.XMin < r.XMin || q.YMin < r.YMin || q.XMax > r.XMax || q.YMax > r.YMax)
-    layer_error::Throw(layer_error::kOutsideRedactionQuad);
   Layer->UpdateWindow(window);
   SetIntField(XMin, q.XMin);
   SetIntField(YMin, q.YMin);

@@ -104,6 +104,11 @@ public:
   // The stored quad (fields 0 to 3); Get_QuadWindow is the form a kind may compute.
   TQuadWindow Get_PrimKey();
   TUWindow Get_Window() { return QuadToWindow(Get_QuadWindow()); }
+  // The error that ModifyRecord would raise for a row in this state, and that Set_Window would
+  // raise for the window (0: none), so that a caller changing many rows can refuse one before it
+  // writes any.
+  static int ModifyRefusal(const TLayer& layer, int rid, int deathHS, const TQuadWindow& quad);
+  static int WindowRefusal(const TLayer& layer, const TUWindow& window);
   void Set_Window(const TUWindow& window);
   int Get_Info();
   int Get_RID();
@@ -149,7 +154,6 @@ private:
   static TUWindow QuadToWindow(const TQuadWindow& q);
   TPrimaryKey CurrentKey();
   void RequireSession() const;
-  void CheckInRedactionQuad();
   void TakeForChange(int rid);
   void CancelPending();
   void EndFailedEdit();

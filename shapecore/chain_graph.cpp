@@ -200,18 +200,3 @@ void TChainGraph::TakeSide(int chain, int type, bool right, int polygon) {
 double TChainGraph::StripBottom() const {
   return layer_.Get_InRedaction() ? layer_.Get_RedactionQuad().YMin : layer_.Get_Window().YMin;
 }
-
-int ModifyRefusal(const TLayer& layer, int rid, int deathHS, const TQuadWindow& quad) {
-  if (!layer.DirectWrite && !layer.Get_InRedaction()) return layer_error::kNoSession;
-  if (deathHS != 0) return layer_error::kRecordTaken;
-  if (rid > 0 || (rid < 0 && rid != -layer.Get_Session())) return layer_error::kRecordTaken;
-  if ((layer.DirectWrite || rid == 0) && !Inside(quad, layer.Get_RedactionQuad()))
-    return layer_error::kOutsideRedactionQuad;
-  return 0;
-}
-
-int WindowRefusal(const TLayer& layer, const TUWindow& window) {
-  return Inside(TLayer::WindToQuad(window), layer.Get_RedactionQuad())
-             ? 0
-             : layer_error::kOutsideRedactionQuad;
-}

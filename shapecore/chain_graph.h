@@ -74,8 +74,3 @@ private:
   std::vector<int> changed_;
 };
 
-// The error that changing a row in this state would raise (TPrimitive::ModifyRecord's rules), 0
-// when the change would be taken.
-int ModifyRefusal(const TLayer& layer, int rid, int deathHS, const TQuadWindow& quad);
-// 12293 when a row may not take this window (TPrimitive::Set_Window's rule), else 0.
-int WindowRefusal(const TLayer& layer, const TUWindow& window);

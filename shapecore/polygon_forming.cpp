@@ -111,8 +111,8 @@ std::vector<TRunPolygon> PolygonsIn(TPrimitivePG* pg, const TUWindow& window, in
     if (filter && (ui < 0 || ui >= static_cast<int>(filter->size()) || !(*filter)[ui])) continue;
     found.push_back({pg->Get_Info(), pg->Get_PGType(), pg->Get_Pos(), pg->Get_Window(),
                      pg->Get_IsFormed(),
-                     ModifyRefusal(*pg->Layer, pg->Get_RID(), pg->Get_DeathHSinfo(),
-                                   pg->Get_PrimKey())});
+                     TPrimitive::ModifyRefusal(*pg->Layer, pg->Get_RID(),
+                                               pg->Get_DeathHSinfo(), pg->Get_PrimKey())});
   }
   return found;
 }
@@ -195,12 +195,13 @@ private:
     try {
       TRingTracer tracer(graph_, p.Type);
       if (!tracer.Trace(p.Pos)) return engine_error::kFailed;
-      if (const int r = p.Refusal ? p.Refusal : WindowRefusal(layer_, tracer.Window)) return r;
+      const int refused = p.Refusal ? p.Refusal : TPrimitive::WindowRefusal(layer_, tracer.Window);
+      if (refused) return refused;
       formed_.push_back({index, p.Info, tracer.Ring, tracer.Area, tracer.Window});
       for (std::size_t i = 0; i < tracer.Ring.size(); ++i) {
         const TGraphChain& c = graph_.Chain(tracer.Ring[i]);
         // The sides before a refused chain stay taken, as the polygon row does.
-        if (const int r = ModifyRefusal(layer_, c.Rid, c.DeathHS, c.Quad)) return r;
+        if (const int r = TPrimitive::ModifyRefusal(layer_, c.Rid, c.DeathHS, c.Quad)) return r;
         graph_.TakeSide(c.Info, p.Type, tracer.Flags[i] == 1, p.Info);
       }
       return 0;
