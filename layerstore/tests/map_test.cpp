@@ -109,7 +109,9 @@ TEST_F(MapTest, PathsThatLeaveTheMapFolderAreRefused) {
       ADD_FAILURE() << c.name << ": opened";
     } catch (const Exception& e) {
       EXPECT_EQ(e.HelpContext(), layer_error::kMapOpen) << c.name;
-      if (!c.path.empty()) EXPECT_NE(e.Message().find(c.path), std::string::npos) << c.name;
+      if (!c.path.empty()) {
+        EXPECT_NE(e.Message().find(c.path), std::string::npos) << c.name;
+      }
     }
   }
 }
