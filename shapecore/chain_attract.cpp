@@ -18,6 +18,7 @@
 #include "shapecore/chain_insert.h"
 #include "shapecore/chain_queries.h"
 #include "shapecore/chain_row.h"
+#include "shapecore/row_edit.h"
 
 namespace {
 
@@ -67,15 +68,10 @@ bool Attracted(TPrimitiveCH& ch, TGSPositions& gs, double tolerance, std::vector
 // Writes the points into the current row with the window that they span, so that window searches
 // find the chain where it now lies.
 void WritePoints(TPrimitiveCH& ch, const std::vector<TUPoint>& points) {
-  ch.ModifyRecord();
-  try {
+  EditRow(ch, [&] {
     for (std::size_t i = 0; i < points.size(); ++i) ch.Set_Points(static_cast<int>(i), points[i]);
     ch.Set_Window(PointsRect(points.data(), static_cast<int>(points.size())));
-    ch.PostRecord(true, true);
-  } catch (...) {
-    ch.PostRecord(false, true);
-    throw;
-  }
+  });
 }
 
 }  // namespace

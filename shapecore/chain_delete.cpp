@@ -11,6 +11,7 @@
 #include "shapecore/labels.h"
 #include "shapecore/nodes.h"
 #include "shapecore/polygon_forming.h"
+#include "shapecore/row_edit.h"
 
 void DeleteChain(TPrimitiveCH& ch) {
   DeleteLBs(ch, false);
@@ -40,8 +41,7 @@ void FreeChainPolygons(TPrimitiveCH& ch, int type) {
 
 int ReplaceChainPG(TPrimitiveCH& ch, int chain, int polygonClass, int oldPG, int newPG) {
   if (!ch.FindRecord(chain)) return 1;
-  ch.ModifyRecord();
-  try {
+  EditRow(ch, [&] {
     TNeighbourPGs pair = ch.Get_ChainPGneighbours(polygonClass);
     if (pair.Left == oldPG)
       pair.Left = newPG;
@@ -50,11 +50,7 @@ int ReplaceChainPG(TPrimitiveCH& ch, int chain, int polygonClass, int oldPG, int
     else
       engine_error::Throw(engine_error::kChainLacksPolygon);
     ch.Set_ChainPGneighbours(polygonClass, pair);
-    ch.PostRecord(true, true);
-  } catch (...) {
-    ch.PostRecord(false, true);
-    throw;
-  }
+  });
   return 0;
 }
 

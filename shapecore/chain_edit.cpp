@@ -14,6 +14,7 @@
 #include "shapecore/chain_row.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/operation_scope.h"
+#include "shapecore/row_edit.h"
 
 namespace {
 
@@ -43,16 +44,11 @@ bool InQuad(TPrimitiveCH& ch, const TChainRow& row) {
 int SetSidePG(TPrimitiveCH* ch, int info, std::uint8_t polygonClass, std::int32_t polygon,
               bool left) {
   if (!ch->FindRecord(info)) return 1;
-  ch->ModifyRecord();
-  try {
+  EditRow(*ch, [&] {
     TNeighbourPGs pair = ch->Get_ChainPGneighbours(polygonClass);
     (left ? pair.Left : pair.Right) = polygon;
     ch->Set_ChainPGneighbours(polygonClass, pair);
-    ch->PostRecord(true, true);
-  } catch (...) {
-    ch->PostRecord(false, true);
-    throw;
-  }
+  });
   return 0;
 }
 

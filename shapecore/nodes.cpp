@@ -18,6 +18,7 @@
 #include "shapecore/labels.h"
 #include "shapecore/operation_scope.h"
 #include "shapecore/pulse_scope.h"
+#include "shapecore/row_edit.h"
 
 int ND_Find(TPrimitiveND* nd, const TUPoint* point, double tolerance, const TBits* hidden,
             int* info) {
@@ -57,17 +58,12 @@ int FindChainToReplace(TPrimitiveND& nd, TPrimitiveCH& ch, double direction, int
 }
 
 void AppendChainToNode(TPrimitiveND& nd, int chain, double direction) {
-  nd.ModifyRecord();
-  try {
+  EditRow(nd, [&] {
     const int n = nd.Get_ChainsCount();
     if (n == 1) nd.Set_UserIndex(2);
     nd.Set_ChainsCount(n + 1);
     nd.Set_Chains(n, {chain, direction});
-    nd.PostRecord(true, true);
-  } catch (...) {
-    nd.PostRecord(false, true);
-    throw;
-  }
+  });
 }
 
 void DetachChain(TPrimitiveND& nd, int node, int chain) {
@@ -89,17 +85,12 @@ void DetachChain(TPrimitiveND& nd, int node, int chain) {
     return;
   }
   if (at < 0) return;
-  nd.ModifyRecord();
-  try {
+  EditRow(nd, [&] {
     chains.erase(chains.begin() + at);
     nd.Set_ChainsCount(n - 1);
     for (int i = 0; i < n - 1; ++i) nd.Set_Chains(i, chains[i]);
     if (n == 2) nd.Set_UserIndex(1);
-    nd.PostRecord(true, true);
-  } catch (...) {
-    nd.PostRecord(false, true);
-    throw;
-  }
+  });
 }
 
 int ND_JoinCHs(TPrimitiveND* nd, int info, int* newInfo) {

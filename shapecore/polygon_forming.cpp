@@ -16,29 +16,12 @@
 #include "shapecore/operation_scope.h"
 #include "shapecore/pulse_scope.h"
 #include "shapecore/ring_tracer.h"
+#include "shapecore/row_edit.h"
 
 namespace {
 
 using engine_error::kSystem;
 
-struct TPolygonCursor {
-  explicit TPolygonCursor(TLayer* layer) : pg(TPrimitivePG::New(layer, true)) {}
-  ~TPolygonCursor() { TPrimitivePG::Delete(pg); }
-  TPrimitivePG* pg;
-};
-
-// Edits the positioned row with f and posts it; a failure drops the edit and propagates.
-template <class F>
-void EditRow(TPrimitivePG& pg, F&& f) {
-  pg.ModifyRecord();
-  try {
-    f();
-    pg.PostRecord(true, true);
-  } catch (...) {
-    pg.PostRecord(false, true);
-    throw;
-  }
-}
 
 // Toggles `nested` in the list of `surr`; the net area follows.
 void ToggleNested(TPrimitivePG& pg, int surr, int nested, double area) {
@@ -228,14 +211,9 @@ private:
     for (int info : graph_.Changed()) {
       if (!ch.FindRecord(info)) engine_error::Throw(engine_error::kMissingRecord);
       const TGraphChain& c = graph_.Chain(info);
-      ch.ModifyRecord();
-      try {
+      EditRow(ch, [&] {
         for (int t = 0; t < 6; ++t) ch.Set_ChainPGneighbours(t, c.Sides[static_cast<std::size_t>(t)]);
-        ch.PostRecord(true, true);
-      } catch (...) {
-        ch.PostRecord(false, true);
-        throw;
-      }
+      });
     }
   }
 

@@ -14,6 +14,7 @@
 #include "shapecore/operation_scope.h"
 #include "shapecore/polygon_forming.h"
 #include "shapecore/pulse_scope.h"
+#include "shapecore/row_edit.h"
 
 namespace {
 
@@ -99,10 +100,7 @@ int PG_Nested(TPrimitivePG* pg, const TUWindow& window) {
   TLayer& layer = *pg->Layer;
   TPulseScope pulses(layer, kPolygonKind, window);
   return RunOperation(layer, GroupRule::Always, engine_error::kSystem, pg, [&] {
-    struct TCursor {
-      TPrimitivePG* pg;
-      ~TCursor() { TPrimitivePG::Delete(pg); }
-    } other{TPrimitivePG::New(&layer, true)};
+    TPolygonCursor other(&layer);
     for (int info : polygons) {
       if (!pg->FindRecord(info)) continue;
       layer.PulseFunc(pg->Get_Window());
