@@ -12,11 +12,6 @@ using namespace engine_test;
 
 class EditTest : public EngineFixture {
 protected:
-  int Only() {
-    const auto c = Chains();
-    EXPECT_EQ(1u, c.size());
-    return c.empty() ? 0 : c[0].Info;
-  }
   int Split(int chain, PlanePnt_st at, std::int32_t out[3]) {
     ch_->FindRecord(chain);
     return CH_Split(ch_, &at, 0.01, &out[0], &out[1], &out[2]);

@@ -84,7 +84,9 @@ TEST_F(GenerateTest, NearbyCrossingsOnALongSegmentAreNotMerged) {
   ASSERT_EQ(0, Gen({P(500.6, -5), P(500.6, 5)}));
   EXPECT_EQ(7u, Chains().size());
   for (const auto& n : Nodes())
-    if (n.At.y == Y0 && n.At.x > X0 - 500 && n.At.x < X0 + 900) EXPECT_EQ(4u, n.Chains.size());
+    if (n.At.y == Y0 && n.At.x > X0 - 500 && n.At.x < X0 + 900) {
+      EXPECT_EQ(4u, n.Chains.size());
+    }
 }
 
 TEST_F(GenerateTest, DuplicatedLineIsRefusedAndLeavesTheLayerAsItWas) {
@@ -147,7 +149,9 @@ TEST_F(GenerateTest, TypesWithoutCuttingAndFreeLines) {
   const auto chains = Chains();
   EXPECT_EQ(4u, chains.size());
   for (const auto& c : chains)
-    if (c.Type == 255) EXPECT_EQ(0, c.First + c.Last);
+    if (c.Type == 255) {
+      EXPECT_EQ(0, c.First + c.Last);
+    }
   EXPECT_EQ(6u, Nodes().size());
 }
 

@@ -28,11 +28,6 @@ void PrintTo(const TEditCase& c, std::ostream* os) { *os << c.Name; }
 
 class VertexTest : public EngineFixture {
 protected:
-  int Only() {
-    const auto c = Chains();
-    EXPECT_EQ(1u, c.size());
-    return c.empty() ? 0 : c[0].Info;
-  }
   // The chain generated from the points, its Info.
   int Make(const std::vector<PlanePnt_st>& pts, const std::vector<std::int32_t>* infos = nullptr) {
     std::vector<std::uint32_t> made;

@@ -96,6 +96,13 @@ protected:
     return rows;
   }
 
+  // The Info of the layer's only chain (0, and a failure, when it holds another number).
+  int Only() {
+    const auto c = Chains();
+    EXPECT_EQ(1u, c.size());
+    return c.empty() ? 0 : c[0].Info;
+  }
+
   TChainRow Chain(int info) {
     EXPECT_TRUE(ch_->FindRecord(info));
     return ReadChainRow(*ch_);
