@@ -165,6 +165,9 @@ class TBaseCADZEMReader : public TBaseReader {
   // Sets the element's value from a classified token.
   void ConvertTableValue(TableElement& element, Symbol s, std::string_view token, const TokenValue& v,
                          ValueRemarks& remarks);
+  // Stores the common values of the common kinds, those accepted without a remark, as
+  // ConvertTableValue does; false, storing nothing, for any other.
+  bool StoreCommonValue(TableElement& element, Symbol s, std::string_view token, const TokenValue& v);
   void ReadTableValue(TableElement& element, int& bad, bool& failed, int& failColumn);
   // Reads the fields (int or double) in place as FieldInt and FieldNumber would, up to the end of
   // the line, when each is a common number of its kind; read then grows by the count read. False,

@@ -36,6 +36,16 @@ using scan::IsBlank;
 using scan::IsDigit;
 using scan::Trim;
 
+// A value stored into the alternative the field already holds, which is the common case: the
+// fields of one table keep their kinds from row to row.
+template <class T>
+void Store(Variant& field, T value) {
+  if (T* held = std::get_if<T>(&field))
+    *held = value;
+  else
+    field = value;
+}
+
 // A text value, decoded into the string the field already holds.
 void SetText(Variant& value, std::string_view bytes) {
   std::string* text = std::get_if<std::string>(&value);
@@ -129,8 +139,43 @@ void TBaseCADZEMReader::CheckTableStructure() {
   TestNextSym(tableSet_);
 }
 
+[[gnu::always_inline]] inline bool TBaseCADZEMReader::StoreCommonValue(TableElement& el, Symbol s, std::string_view token, const TokenValue& v) {
+  switch (el.kind) {
+    case ValueKind::Integer:
+      if (s == symEmpty) {
+        Store(el.value, std::int64_t{kMissingInt});
+        return true;
+      }
+      if (s != symInteger || !FitsInt(v.integer) || v.digitCount > el.length) return false;
+      Store(el.value, v.integer);
+      return true;
+    case ValueKind::Real:
+      if (s == symEmpty) {
+        Store(el.value, kMissingReal);
+        return true;
+      }
+      if ((s != symInteger && s != symReal) || v.digitCount + v.decimalCount + 1 > el.length ||
+          v.decimalCount > el.decimals)
+        return false;
+      Store(el.value, v.real);
+      return true;
+    case ValueKind::Text:
+      if (s == symEmpty) {
+        SetText(el.value, {});
+        return true;
+      }
+      if (s != symString || v.digitCount > el.length) return false;
+      scratch_.assign(token);
+      SetText(el.value, TrimQuotes(scratch_));
+      return true;
+    default:
+      return false;
+  }
+}
+
 void TBaseCADZEMReader::ConvertTableValue(TableElement& el, Symbol s, std::string_view token, const TokenValue& v,
                                           ValueRemarks& r) {
+  if (StoreCommonValue(el, s, token, v)) return;
   auto remark = [&](int code) { r.codes[r.count++] = code; };
   auto refuse = [&](int code) {
     remark(code);
@@ -273,9 +318,11 @@ bool TBaseCADZEMReader::TakeCommonRow() {
       else
         return false;
     }
-    ValueRemarks r;
-    ConvertTableValue(el, s, token, v, r);
-    if (r.count != 0) return false;
+    if (!StoreCommonValue(el, s, token, v)) {
+      ValueRemarks r;
+      ConvertTableValue(el, s, token, v, r);
+      if (r.count != 0) return false;
+    }
     if (p < end) {
       ++p;  // the comma
       skipBlanks();
