@@ -407,6 +407,27 @@ bool TBaseCADZEMReader::TakeCommonPoint() {
   return true;
 }
 
+bool TBaseCADZEMReader::TakeCommonTextLine() {
+  // The usual text line: one quoted text without escapes that fills the line. The general path
+  // takes it as one token and ends the text line with it.
+  if (!fastRecords_ || lineBound_ || !rest_.empty()) return false;
+  while (rest_.empty())
+    if (!GetNextLine()) return false;
+  const std::string_view line = rest_;
+  if (line.size() < 2 || line.front() != '"' || line.back() != '"') return false;
+  const std::string_view inner = line.substr(1, line.size() - 2);
+  for (const char c : inner)
+    if (c == '"' || c == '\\') return false;
+  token_ = line;
+  symbol_ = symString;
+  value_ = TokenValue{};
+  value_.digitCount = static_cast<int>(inner.size());
+  column_ = static_cast<int>(line.data() - line_.data()) + 1;
+  newLine_ = true;
+  rest_ = {};
+  return true;
+}
+
 void TBaseCADZEMReader::CheckPOINT() {
   recordLine_ = lineIndex_;
   int read = 0;
@@ -573,6 +594,18 @@ void TBaseCADZEMReader::CheckTEXT() {
   }
   ++numTexts_;
   SkipRestOfRecordLine();
+  if (TakeCommonTextLine()) {
+    recordLine_ = lineIndex_;
+    if (required) {
+      scratch_.assign(token_);
+      DecodeText(texts_[0], TrimQuotes(scratch_));
+      for (int i = 1; i < 4; ++i) texts_[i].clear();
+      PutTEXT(a, b, x, y, z, texts_[0], texts_[1], texts_[2], texts_[3], kMissingInt, layerName_);
+    }
+    GetSymbol(true);
+    TestNextSym(layerSet_);
+    return;
+  }
   GetSymbol(true);
   // No text line: the next record, the layer's end or the file's end follows at once.
   if (symbol_ == symT || symbol_ == symLAYER || symbol_ == symEND_LAYER || symbol_ == symEOF) {

@@ -180,6 +180,9 @@ class TBaseCADZEMReader : public TBaseReader {
   void TakeCommonRun();
   bool TakeCommonPoint();
   bool TakeCommonId();
+  // Takes the usual text line of a T record, one quoted text without escapes, as the general
+  // path would; false, at the first non-empty line, for any other.
+  bool TakeCommonTextLine();
   // Reads a common row, all of whose values are accepted without a remark, in place; false,
   // taking nothing of the line, for any other.
   bool TakeCommonRow();
