@@ -314,10 +314,13 @@ struct FieldScan {
 // Reads one field as GetSymbol cuts a plain number: it ends at the separator, and what follows
 // is trimmed. True also when the line has run out: the fields left stay unread.
 template <class T>
-[[gnu::always_inline]] inline bool TakeField(FieldScan& f, T& field) {
+[[gnu::always_inline]] inline bool TakeField(FieldScan& f, RealShape& shape, T& field) {
   if (f.p == f.end) return true;
   f.last = f.p;
-  f.stop = scan::ScanNumber<true>(f.p, f.end, f.v, f.s);
+  if constexpr (std::is_same_v<T, int>)
+    f.stop = scan::ScanNumber<true>(f.p, f.end, f.v, f.s);
+  else
+    f.stop = scan::ScanBlockReal(f.p, f.end, f.v, f.s, shape);
   if (f.stop == nullptr || (f.stop != f.end && *f.stop != ' ')) return false;
   if constexpr (std::is_same_v<T, int>) {
     if (f.s != symInteger || !FitsInt(f.v.integer)) return false;
@@ -339,7 +342,7 @@ bool TBaseCADZEMReader::TakeCommonFields(int& read, Fields&... fields) {
   // each of them again up to where this stopped.
   if (!fastRecords_ || separator_ != " ") return false;
   FieldScan f{rest_.data(), rest_.data() + rest_.size(), nullptr, nullptr, {}};
-  if (!(TakeField(f, fields) && ...)) return false;
+  if (!(TakeField(f, realShape_, fields) && ...)) return false;
   if (f.count > 0) {
     token_ = std::string_view(f.last, static_cast<std::size_t>(f.stop - f.last));
     symbol_ = f.s;
@@ -387,13 +390,18 @@ bool TBaseCADZEMReader::TakeCommonPoint() {
   if (p == nullptr || p == end || *p != ' ' || s != symInteger || !FitsInt(v.integer)) return false;
   LinePoint point{static_cast<int>(v.integer), 0, 0, 0};
   while (p < end && IsBlank(*p)) ++p;
-  double* const reals[2] = {&point.y, &point.x};
-  for (int k = 0; k < 3; ++k) {
+  // The words of the body: after blanks, each a number that ends at a blank, ";" or the line's
+  // end.
+  auto ends = [&] { return p == end || *p == ' ' || *p == ';'; };
+  auto skip = [&] {
     while (p < end && *p == ' ') ++p;
-    if (p == end || !(p = scan::ScanNumber<true>(p, end, v, s))) return false;
-    if (p < end && *p != ' ' && *p != ';') return false;
-    if (k < 2) *reals[k] = v.real;
-  }
+    return p != end;
+  };
+  if (!skip() || !(p = scan::ScanBlockReal(p, end, v, s, realShape_)) || !ends()) return false;
+  point.y = v.real;
+  if (!skip() || !(p = scan::ScanBlockReal(p, end, v, s, realShape_)) || !ends()) return false;
+  point.x = v.real;
+  if (!skip() || !(p = scan::ScanNumber<true>(p, end, v, s)) || !ends()) return false;
   if (s != symInteger || !FitsInt(v.integer)) return false;
   point.code = static_cast<int>(v.integer);
   while (p < end && *p == ' ') ++p;

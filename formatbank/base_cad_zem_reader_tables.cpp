@@ -301,7 +301,9 @@ bool TBaseCADZEMReader::TakeCommonRow() {
       p = q + 1;
       skipBlanks();
       if (p < end && *p != ',') return false;
-    } else if (const char* stop = scan::ScanNumber<true>(p, end, v, s); stop && (stop == end || *stop == ',')) {
+    } else if (const char* stop = el.kind == ValueKind::Real ? scan::ScanBlockReal(p, end, v, s, realShape_)
+                                                             : scan::ScanNumber<true>(p, end, v, s);
+               stop && (stop == end || *stop == ',')) {
       token = std::string_view(p, static_cast<std::size_t>(stop - p));
       p = stop;
     } else {

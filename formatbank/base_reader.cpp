@@ -82,6 +82,18 @@ bool ClassifyPlainNumber(std::string_view text, TokenValue& v, Symbol& symbol) {
 
 }  // namespace
 
+void RealShape::Learn(int integerCount, int decimalCount) {
+  integers = integerCount;
+  decimals = decimalCount;
+  auto highBits = [](int bytes) { return 0x8080808080808080ULL >> (64 - 8 * bytes); };
+  integerBits = highBits(integerCount);
+  point = '.';
+  decimalBits = highBits(decimalCount + 1);
+  decimalStop = 0x80ULL << (8 * decimalCount);
+  scale = 1;
+  for (int i = 0; i < decimalCount; ++i) scale *= 10;
+}
+
 TBaseReader::TBaseReader(const std::string& fileName, TProgressMngrBase* progress)
     : progress_(progress), fileName_(fileName) {
   std::error_code ec;
@@ -90,9 +102,7 @@ TBaseReader::TBaseReader(const std::string& fileName, TProgressMngrBase* progres
   file_.reset(std::fopen(path.c_str(), "rb"));
   const auto size = std::filesystem::file_size(path, ec);
   if (!file_ || ec) throw Exception("Грешка при четене от файла " + fileName);
-  // Not a string: its zero-filling would cost as much as reading into it. One byte more for the
-  // mark after the bytes read.
-  data_.reset(new char[capacity_ + 1]);
+  data_ = std::make_unique<char[]>(capacity_ + kTail);
 
   if (progress_) {
     progress_->SetInterval(0, static_cast<int>(std::min<std::uintmax_t>(size, std::numeric_limits<int>::max())));
@@ -118,7 +128,7 @@ bool TBaseReader::ReadBlock() {
   // What is not yet taken moves to the front; a line longer than the block makes it grow.
   const std::size_t kept = buffer_.size() - readPos_;
   if (kept == capacity_) {
-    auto grown = std::make_unique<char[]>(capacity_ * 2 + 1);
+    auto grown = std::make_unique<char[]>(capacity_ * 2 + kTail);
     std::memcpy(grown.get(), data_.get() + readPos_, kept);
     data_ = std::move(grown);
     capacity_ *= 2;

@@ -35,6 +35,22 @@ struct TokenValue {
   int decimalCount = 0;  // characters after the decimal point
 };
 
+// The shape of the common real numbers of a file, digits before and after the point: numbers
+// written with fixed decimals, coordinates above all, mostly share it. A number can be tested
+// for it in one step, without a search for where its digits end. Learnt from the last such
+// number read; none at first.
+struct RealShape {
+  int integers = 0;
+  int decimals = 0;
+  std::uint64_t integerBits = 0;  // the high bits of the integer digits' bytes
+  std::uint64_t point = 0x100;    // the byte after them: '.', or no byte value before a shape is known
+  std::uint64_t decimalBits = 0;  // the high bits of the decimals' bytes and of the byte after them
+  std::uint64_t decimalStop = 0;  // of these, the one set: the byte after the decimals is no digit
+  std::uint64_t scale = 1;        // ten to the decimals
+
+  void Learn(int integerCount, int decimalCount);
+};
+
 class TBaseReader {
  public:
   // Loads the file; throws Exception("Can't find CAD file") when it does not exist.
@@ -85,6 +101,9 @@ class TBaseReader {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   std::unique_ptr<std::FILE, FileCloser> file_;
+  // Room after the data: the mark after the bytes read, and the two words a number scanner
+  // reads from a number's start.
+  static constexpr std::size_t kTail = 16;
   std::unique_ptr<char[]> data_;
   std::size_t capacity_ = 256 * 1024;
   std::string_view buffer_;      // the bytes of data_ read so far
@@ -102,6 +121,7 @@ class TBaseReader {
   Symbol symbol_ = symEmpty;
   TokenValue value_;
   int column_ = 1;
+  RealShape realShape_;
 
   bool newLine_ = false;
   bool lineBound_ = false;  // a token from a new line raises EReaderNewLine

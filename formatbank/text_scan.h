@@ -4,7 +4,9 @@
 // library.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -25,6 +27,30 @@ inline std::string_view Trim(std::string_view s) {
 // Whether a value fits the 32-bit integers of the callbacks.
 inline bool FitsInt(std::int64_t v) {
   return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
+// The eight bytes from p, the first in the lowest byte.
+[[gnu::always_inline]] inline std::uint64_t Load8(const char* p) {
+  static_assert(std::endian::native == std::endian::little);
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The high bit of each byte of word that is no digit.
+[[gnu::always_inline]] inline std::uint64_t NonDigits(std::uint64_t word) {
+  const std::uint64_t x = word ^ 0x3030303030303030ULL;
+  return (((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
+}
+
+// The value of the first count (1 to 8) bytes of word, all digits. Shifted up, they are the
+// last digits of an eight-digit number with leading zeros, which three steps sum.
+[[gnu::always_inline]] inline std::uint64_t DigitsValue(std::uint64_t word, int count) {
+  // Bytes past the digits may borrow, but only upwards, into what the shift drops.
+  std::uint64_t v = (word - 0x3030303030303030ULL) << (64 - 8 * count);
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFULL;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFULL;
+  return (v * 10000 + (v >> 32)) & 0xFFFFFFFFULL;
 }
 
 // Reads a number of the common forms from p; returns where it stops, or nullptr when the text
@@ -88,6 +114,35 @@ template <bool kStopsAtEnd = false>
   v.decimalCount = static_cast<int>(decimals);
   symbol = symReal;
   return p;
+}
+
+// ScanNumber<true> over the reader's block, which has room for two words after its data, where
+// a real number is expected: one of the file's common shape is read in one step, any other
+// number by ScanNumber, and an unsigned real that could have a shape teaches it.
+[[gnu::always_inline]] inline const char* ScanBlockReal(const char* p, const char* const end, TokenValue& v,
+                                                        Symbol& symbol, RealShape& shape) {
+  static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+  const std::uint64_t first = Load8(p);
+  if ((NonDigits(first) & shape.integerBits) == 0 && ((first >> (8 * shape.integers)) & 0xFF) == shape.point) {
+    const std::uint64_t second = Load8(p + shape.integers + 1);
+    // Exactly the decimals of the shape, and no second point after them.
+    if ((NonDigits(second) & shape.decimalBits) == shape.decimalStop &&
+        ((second >> (8 * shape.decimals)) & 0xFF) != '.') {
+      const std::uint64_t integer = DigitsValue(first, shape.integers);
+      const std::uint64_t mantissa = integer * shape.scale + DigitsValue(second, shape.decimals);
+      v = TokenValue{};
+      v.digitCount = shape.integers;
+      v.integer = static_cast<std::int64_t>(integer);
+      v.real = static_cast<double>(static_cast<std::int64_t>(mantissa)) / kPow10[shape.decimals];
+      v.decimalCount = shape.decimals;
+      symbol = symReal;
+      return p + shape.integers + 1 + shape.decimals;
+    }
+  }
+  const char* const stop = ScanNumber<true>(p, end, v, symbol);
+  if (stop && symbol == symReal && *p != '-' && v.digitCount <= 7 && v.decimalCount <= 7)
+    shape.Learn(v.digitCount, v.decimalCount);
+  return stop;
 }
 
 }  // namespace formatbank::scan
