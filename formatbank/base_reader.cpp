@@ -202,7 +202,7 @@ Symbol TBaseReader::GetSymbol(bool lookUp) {
   if (rest_.front() == '"') {
     ReadQuoted();
     result = symbol_ = symString;
-  } else if (lookUp && TakePlainNumber()) {
+  } else if (lookUp && (IsDigit(rest_.front()) || rest_.front() == '-') && TakePlainNumber()) {
     result = symbol_;
   } else {
     token_ = Trim(GetWord(rest_, separator_, false));
@@ -410,14 +410,22 @@ void TBaseReader::ClearWords() {
 void TBaseReader::IndexWords() {
   // The entries are sorted: those of one first letter stand together.
   wordRange_.fill({0, 0});
+  oneLetterWords_.fill(symEmpty);
   for (std::size_t i = words_.size(); i-- > 0;) {
     auto& range = wordRange_[static_cast<unsigned char>(words_[i].key[0])];
     if (range.second == 0) range.second = static_cast<std::uint16_t>(i + 1);
     range.first = static_cast<std::uint16_t>(i);
+    if (const std::string& key = words_[i].key; key.size() == 1) {
+      const auto letter = static_cast<unsigned char>(key[0]);
+      oneLetterWords_[letter] = words_[i].value.symbol;
+      if (letter >= 'A' && letter <= 'Z') oneLetterWords_[letter - 'A' + 'a'] = words_[i].value.symbol;
+    }
   }
 }
 
 Symbol TBaseReader::Lookup(std::string_view word) const {
+  // The record keywords are single letters.
+  if (word.size() == 1) return oneLetterWords_[static_cast<unsigned char>(word[0])];
   // Keywords begin with a letter; numbers never need the search.
   if (word.empty() || word.size() > longestWord_ || word.size() > 64 || IsDigit(word[0]) || word[0] == '-' ||
       word[0] == '+' || word[0] == '.')

@@ -144,6 +144,8 @@ class TBaseReader {
   std::vector<Entry> words_;
   // For each first letter, the entries [first, second) of words_ that begin with it.
   std::array<std::pair<std::uint16_t, std::uint16_t>, 256> wordRange_{};
+  // The keywords of one character, found without a search.
+  std::array<Symbol, 256> oneLetterWords_{};
   std::size_t longestWord_ = 0;
   std::string quoted_;  // storage of a quoted token without its escapes
   bool atEnd_ = false;
