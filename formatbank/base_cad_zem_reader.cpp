@@ -388,7 +388,7 @@ bool TBaseCADZEMReader::TakeCommonPoint() {
   Symbol s;
   p = scan::ScanNumber<true>(p, end, v, s);
   if (p == nullptr || p == end || *p != ' ' || s != symInteger || !FitsInt(v.integer)) return false;
-  LinePoint point{static_cast<int>(v.integer), 0, 0, 0};
+  const int number = static_cast<int>(v.integer);
   while (p < end && IsBlank(*p)) ++p;
   // The words of the body: after blanks, each a number that ends at a blank, ";" or the line's
   // end.
@@ -398,19 +398,18 @@ bool TBaseCADZEMReader::TakeCommonPoint() {
     return p != end;
   };
   if (!skip() || !(p = scan::ScanBlockReal(p, end, v, s, realShape_)) || !ends()) return false;
-  point.y = v.real;
+  const double y = v.real;
   if (!skip() || !(p = scan::ScanBlockReal(p, end, v, s, realShape_)) || !ends()) return false;
-  point.x = v.real;
+  const double x = v.real;
   if (!skip() || !(p = scan::ScanNumber<true>(p, end, v, s)) || !ends()) return false;
   if (s != symInteger || !FitsInt(v.integer)) return false;
-  point.code = static_cast<int>(v.integer);
   while (p < end && *p == ' ') ++p;
   if (p < end) {
     if (*p != ';') return false;
     ++p;
     while (p < end && IsBlank(*p)) ++p;
   }
-  AddPoint(point);
+  AddPoint(number, x, y, static_cast<int>(v.integer));
   rest_ = std::string_view(p, static_cast<std::size_t>(end - p));
   return true;
 }
@@ -539,7 +538,7 @@ void TBaseCADZEMReader::CheckLINE() {
           ErrorFound(103, lineIndex_, bodyColumn, 2);
       }
       if (valid >= 3)
-        AddPoint(p);
+        AddPoint(p.number, p.x, p.y, p.code);
       else
         ErrorFound(142, lineIndex_, column_, 2);
     }

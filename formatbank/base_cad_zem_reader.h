@@ -188,10 +188,15 @@ class TBaseCADZEMReader : public TBaseReader {
   bool TakeCommonRow();
 
   // The points of the current line record: the first pointCount_ of points_, which only grows,
-  // so that adding one stays a store.
-  void AddPoint(const LinePoint& point) {
+  // so that adding one stays a store. Stored field by field: a point built aside and copied
+  // would be read back wider than it was written, which stalls.
+  void AddPoint(int number, double x, double y, int code) {
     if (pointCount_ == points_.size()) points_.resize(points_.size() * 2 + 64);
-    points_[pointCount_++] = point;
+    LinePoint& point = points_[pointCount_++];
+    point.number = number;
+    point.x = x;
+    point.y = y;
+    point.code = code;
   }
   std::vector<LinePoint> points_;
   std::size_t pointCount_ = 0;
