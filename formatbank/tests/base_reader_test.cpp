@@ -243,7 +243,7 @@ TEST(TokenizerTest, ProgressFollowsTheLines) {
 
 TEST(TokenizerTest, LinesAcrossBlocksAndLongerThanABlock) {
   // Lines of every length around the block size, CR LF split between blocks, a first line longer
-  // than a block, tabs and NUL bytes that become blanks.
+  // than a block, tabs and NUL bytes that become blanks, runs of short lines.
   std::vector<std::string> lines{std::string(300000, 'f')};
   std::string bytes = lines[0] + "\r\n";
   for (int i = 0; bytes.size() < 1500000; ++i) {
@@ -252,6 +252,12 @@ TEST(TokenizerTest, LinesAcrossBlocksAndLongerThanABlock) {
     bytes += line + (i % 2 ? "\n" : "\r\n");
     std::replace(line.begin(), line.end(), '\t', ' ');
     std::replace(line.begin(), line.end(), '\0', ' ');
+    lines.push_back(line);
+  }
+  // Runs of short and empty lines: many line ends within a few bytes.
+  for (int i = 0; i < 300; ++i) {
+    const std::string line(static_cast<std::size_t>(i % 3), static_cast<char>('a' + i % 26));
+    bytes += line + (i % 5 ? "\n" : "\r\n");
     lines.push_back(line);
   }
   bytes += "last";

@@ -121,6 +121,25 @@ INSTANTIATE_TEST_SUITE_P(
         ScannerCase{"ContourIdentifierOverflows", "C 1 33 1.0 2.0\n1 4294967297 3\n", "103"},
         ScannerCase{"ContourIdentifierIsReal", "C 1 33 1.0 2.0\n1 2.5 3\n", "103"},
         ScannerCase{"ContourIdentifierWithSemicolon", "C 1 33 1.0 2.0\n1; 3\n", "103"},
+        // After coordinates of one shape, numbers that differ from it by a digit, a sign or what
+        // follows them.
+        ScannerCase{"CoordinatesNearTheCommonShape",
+                    "L 1 1 0\n1 4500000.000 8500000.000 1; 2 4500000.0001 850000.000 1; 3 -4500000.000 "
+                    "8500000.00 1;\n4 4500000.000 8500000.000 1; 5 45000000.000 8500000.0000 1; 6 4500000.000 "
+                    "8500000.000 1;\n",
+                    ""},
+        ScannerCase{"CommonShapeFollowedByAPointOrAWord",
+                    "L 1 1 0\n1 4500000.000 8500000.000 1; 2 4500000.000.5 8500000.000 1; 3 4500000.000x "
+                    "8500000.000 1; 4 4500000.000 8500000.000 1;\n",
+                    "103"},
+        ScannerCase{"CommonShapeWithCommaInRecordFields",
+                    "C 1 33 4500010.000 8500010.000\n1\nC 2 33 4500010.000,8500010.000\n2\n", "103"},
+        ScannerCase{"TextLines",
+                    "T 1 1 1.0 2.0\n\"\"\nT 1 1 1.0 2.0\n\"a \\\"b\\\" c\"\nT 1 1 1.0 2.0\n\"a\" \"b\"\n"
+                    "T 1 1 1.0 2.0\n\"Имот\" C 5 w \"tail\"\nT 1 1 1.0 2.0\n\n\n  \"t\"\nT 1 1 1.0 2.0\n\"\n"
+                    "T 1 1 1.0 2.0\nab\"\n",
+                    ""},
+        ScannerCase{"TextWithKeywordAndUnquotedTail", "T 1 1 1.0 2.0\n\"Имот\" C 5 w tail\n", "123"},
         ScannerCase{"TextWithoutHeight", "T 1 1 1.0 2.0\n\"t\"\n", ""},
         ScannerCase{"TextWithoutCoordinates", "T 1 1 1.0\n\"t\"\n", "142"}),
     [](const testing::TestParamInfo<ScannerCase>& info) { return std::string(info.param.name); });
