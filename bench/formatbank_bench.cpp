@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "formatbank/zem_reader.h"
 #include "formatbank/zem_writer.h"
@@ -126,14 +127,20 @@ void BM_WriteZem(benchmark::State& state) {
 BENCHMARK(BM_WriteZem)->Unit(benchmark::kMillisecond);
 
 template <class F>
-double BestSeconds(F f) {
-  double best = 1e9;
-  for (int i = 0; i < 5; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(f());
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+double Seconds(F f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  benchmark::DoNotOptimize(f());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The best of runs of the two taken in turn, so that both meet the same state of a shared machine.
+std::pair<double, double> BestOfPairs(int pairs) {
+  double getline = 1e9, read = 1e9;
+  for (int i = 0; i < pairs; ++i) {
+    getline = std::min(getline, Seconds(GetlineOnce));
+    read = std::min(read, Seconds(ReadOnce));
   }
-  return best;
+  return {getline, read};
 }
 
 }  // namespace
@@ -142,7 +149,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   MapPath();  // generated before any timing
   benchmark::RunSpecifiedBenchmarks();
-  const double getline = BestSeconds(GetlineOnce), read = BestSeconds(ReadOnce), write = BestSeconds(WriteOnce);
+  const auto [getline, read] = BestOfPairs(15);
+  double write = 1e9;
+  for (int i = 0; i < 5; ++i) write = std::min(write, Seconds(WriteOnce));
   std::printf(
       "ZEM of %d contours, %.1f MB: getline %.1f ms, reader %.1f ms, writer %.1f ms; reader/getline speed "
       "ratio %.2f (must be at least 0.33)\n",
