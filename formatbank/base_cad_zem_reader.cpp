@@ -355,39 +355,25 @@ bool TBaseCADZEMReader::TakeCommonFields(int& read, Fields&... fields) {
   return true;
 }
 
-template <bool (TBaseCADZEMReader::*take)()>
-void TBaseCADZEMReader::TakeCommonRun() {
-  // Fetching the lines here instead of in GetSymbol differs only in the new-line mark.
-  if (!fastRecords_ || lineBound_ || separator_ != " ") return;
-  for (;;) {
-    while (rest_.empty())
-      if (!GetNextLine()) return;
-    if (!(this->*take)()) return;
-  }
-}
 
-bool TBaseCADZEMReader::TakeCommonId() {
-  const char* const end = rest_.data() + rest_.size();
-  TokenValue v;
-  Symbol s;
-  const char* p = scan::ScanNumber<true>(rest_.data(), end, v, s);
-  if (p == nullptr || (p != end && *p != ' ') || s != symInteger || !FitsInt(v.integer)) return false;
-  ids_.push_back(static_cast<int>(v.integer));
-  p = p == end ? end : p + 1;
-  while (p < end && IsBlank(*p)) ++p;
-  rest_ = std::string_view(p, static_cast<std::size_t>(end - p));
-  return true;
-}
-
-bool TBaseCADZEMReader::TakeCommonPoint() {
-  // The general path cuts the number at the separator and trims what follows; it then takes the
-  // body up to ";" and splits it at blanks only.
-  const char* p = rest_.data();
-  const char* const end = p + rest_.size();
+[[gnu::always_inline]] inline const char* TBaseCADZEMReader::TakeCommonId(const char* p, const char* const end) {
   TokenValue v;
   Symbol s;
   p = scan::ScanNumber<true>(p, end, v, s);
-  if (p == nullptr || p == end || *p != ' ' || s != symInteger || !FitsInt(v.integer)) return false;
+  if (p == nullptr || (p != end && *p != ' ') || s != symInteger || !FitsInt(v.integer)) return nullptr;
+  ids_.push_back(static_cast<int>(v.integer));
+  p = p == end ? end : p + 1;
+  while (p < end && IsBlank(*p)) ++p;
+  return p;
+}
+
+[[gnu::always_inline]] inline const char* TBaseCADZEMReader::TakeCommonPoint(const char* p, const char* const end) {
+  // The general path cuts the number at the separator and trims what follows; it then takes the
+  // body up to ";" and splits it at blanks only.
+  TokenValue v;
+  Symbol s;
+  p = scan::ScanNumber<true>(p, end, v, s);
+  if (p == nullptr || p == end || *p != ' ' || s != symInteger || !FitsInt(v.integer)) return nullptr;
   const int number = static_cast<int>(v.integer);
   while (p < end && IsBlank(*p)) ++p;
   // The words of the body: after blanks, each a number that ends at a blank, ";" or the line's
@@ -397,21 +383,43 @@ bool TBaseCADZEMReader::TakeCommonPoint() {
     while (p < end && *p == ' ') ++p;
     return p != end;
   };
-  if (!skip() || !(p = scan::ScanBlockReal(p, end, v, s, realShape_)) || !ends()) return false;
+  if (!skip() || !(p = scan::ScanBlockReal(p, end, v, s, realShape_)) || !ends()) return nullptr;
   const double y = v.real;
-  if (!skip() || !(p = scan::ScanBlockReal(p, end, v, s, realShape_)) || !ends()) return false;
+  if (!skip() || !(p = scan::ScanBlockReal(p, end, v, s, realShape_)) || !ends()) return nullptr;
   const double x = v.real;
-  if (!skip() || !(p = scan::ScanNumber<true>(p, end, v, s)) || !ends()) return false;
-  if (s != symInteger || !FitsInt(v.integer)) return false;
+  if (!skip() || !(p = scan::ScanNumber<true>(p, end, v, s)) || !ends()) return nullptr;
+  if (s != symInteger || !FitsInt(v.integer)) return nullptr;
   while (p < end && *p == ' ') ++p;
   if (p < end) {
-    if (*p != ';') return false;
+    if (*p != ';') return nullptr;
     ++p;
     while (p < end && IsBlank(*p)) ++p;
   }
   AddPoint(number, x, y, static_cast<int>(v.integer));
+  return p;
+}
+
+template <const char* (TBaseCADZEMReader::*take)(const char*, const char*)>
+bool TBaseCADZEMReader::TakeCommonItems() {
+  const char* p = rest_.data();
+  const char* const end = p + rest_.size();
+  while (p != end) {
+    const char* const next = (this->*take)(p, end);
+    if (!next) break;
+    p = next;
+  }
   rest_ = std::string_view(p, static_cast<std::size_t>(end - p));
-  return true;
+  return p == end;
+}
+
+template <const char* (TBaseCADZEMReader::*take)(const char*, const char*)>
+void TBaseCADZEMReader::TakeCommonRun() {
+  // Fetching the lines here instead of in GetSymbol differs only in the new-line mark.
+  if (!fastRecords_ || lineBound_ || separator_ != " ") return;
+  do {
+    while (rest_.empty())
+      if (!GetNextLine()) return;
+  } while (TakeCommonItems<take>());
 }
 
 bool TBaseCADZEMReader::TakeCommonTextLine() {

@@ -176,10 +176,15 @@ class TBaseCADZEMReader : public TBaseReader {
   bool TakeCommonFields(int& read, Fields&... fields);
   // Takes common items from the current line and the lines after it, up to the first that is not
   // one: the points "number y x code;" of a line, the identifiers of a contour.
-  template <bool (TBaseCADZEMReader::*take)()>
+  template <const char* (TBaseCADZEMReader::*take)(const char*, const char*)>
   void TakeCommonRun();
-  bool TakeCommonPoint();
-  bool TakeCommonId();
+  // Takes the common items of the line's rest; true when they fill it.
+  template <const char* (TBaseCADZEMReader::*take)(const char*, const char*)>
+  bool TakeCommonItems();
+  // Takes one item from p, before end, and returns where the next one begins; nullptr, taking
+  // nothing, when the item there is not common.
+  const char* TakeCommonPoint(const char* p, const char* end);
+  const char* TakeCommonId(const char* p, const char* end);
   // Takes the usual text line of a T record, one quoted text without escapes, as the general
   // path would; false, at the first non-empty line, for any other.
   bool TakeCommonTextLine();
