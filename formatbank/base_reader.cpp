@@ -86,6 +86,13 @@ bool ClassifyPlainNumber(std::string_view text, TokenValue& v, Symbol& symbol) {
 
 }  // namespace
 
+void RealShape::Missed(int integerCount, int decimalCount) {
+  if (integerCount == otherIntegers && decimalCount == otherDecimals)
+    Learn(integerCount, decimalCount);
+  else
+    otherIntegers = integerCount, otherDecimals = decimalCount;
+}
+
 void RealShape::Learn(int integerCount, int decimalCount) {
   integers = integerCount;
   decimals = decimalCount;
@@ -96,6 +103,7 @@ void RealShape::Learn(int integerCount, int decimalCount) {
   decimalStop = 0x80ULL << (8 * decimalCount);
   scale = 1;
   for (int i = 0; i < decimalCount; ++i) scale *= 10;
+  otherIntegers = 0;
 }
 
 TBaseReader::TBaseReader(const std::string& fileName, TProgressMngrBase* progress)

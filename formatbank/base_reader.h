@@ -37,8 +37,9 @@ struct TokenValue {
 
 // The shape of the common real numbers of a file, digits before and after the point: numbers
 // written with fixed decimals, coordinates above all, mostly share it. A number can be tested
-// for it in one step, without a search for where its digits end. Learnt from the last such
-// number read; none at first.
+// for it in one step, without a search for where its digits end. None at first; a number of
+// another shape replaces it when the next real of the file has that shape too, so that a lone
+// height between coordinates leaves their shape in place.
 struct RealShape {
   int integers = 0;
   int decimals = 0;
@@ -47,7 +48,14 @@ struct RealShape {
   std::uint64_t decimalBits = 0;  // the high bits of the decimals' bytes and of the byte after them
   std::uint64_t decimalStop = 0;  // of these, the one set: the byte after the decimals is no digit
   std::uint64_t scale = 1;        // ten to the decimals
+  int otherIntegers = 0, otherDecimals = 0;  // the shape of the last real that was not of this one
 
+  // A real of this shape was read.
+  void Matched() { otherIntegers = 0; }
+  // A real of another shape (1 to 7 digits on either side of the point) was read.
+  void Missed(int integerCount, int decimalCount);
+
+ private:
   void Learn(int integerCount, int decimalCount);
 };
 

@@ -118,7 +118,7 @@ template <bool kStopsAtEnd = false>
 
 // ScanNumber<true> over the reader's block, which has room for two words after its data, where
 // a real number is expected: one of the file's common shape is read in one step, any other
-// number by ScanNumber, and an unsigned real that could have a shape teaches it.
+// number by ScanNumber, and an unsigned real that could have a shape counts towards replacing it.
 [[gnu::always_inline]] inline const char* ScanBlockReal(const char* p, const char* const end, TokenValue& v,
                                                         Symbol& symbol, RealShape& shape) {
   static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
@@ -136,12 +136,13 @@ template <bool kStopsAtEnd = false>
       v.real = static_cast<double>(static_cast<std::int64_t>(mantissa)) / kPow10[shape.decimals];
       v.decimalCount = shape.decimals;
       symbol = symReal;
+      shape.Matched();
       return p + shape.integers + 1 + shape.decimals;
     }
   }
   const char* const stop = ScanNumber<true>(p, end, v, symbol);
   if (stop && symbol == symReal && *p != '-' && v.digitCount <= 7 && v.decimalCount <= 7)
-    shape.Learn(v.digitCount, v.decimalCount);
+    shape.Missed(v.digitCount, v.decimalCount);
   return stop;
 }
 
