@@ -2,15 +2,12 @@
 #include "formatbank/base_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "formatbank/block_scan.h"
 #include "formatbank/date_time.h"
 #include "formatbank/text_scan.h"
 #include "formatbank/reader_error_texts.h"
@@ -153,7 +150,7 @@ bool TBaseReader::ReadBlock() {
     if (lineEnds_[i] >= readPos_) lineEnds_[pending++] = lineEnds_[i] - readPos_;
   lineEndCount_ = pending;
   nextLineEnd_ = 0;
-  if (lineEnds_.size() < capacity_ + kLineEndSlack) lineEnds_.resize(capacity_ + kLineEndSlack);
+  if (lineEnds_.size() < capacity_ + scan::kLineEndSlack) lineEnds_.resize(capacity_ + scan::kLineEndSlack);
   blockStart_ += readPos_;
   readPos_ = 0;
   char* const fresh = data_.get() + kept;
@@ -163,55 +160,8 @@ bool TBaseReader::ReadBlock() {
   // A line, and so the rest of one, ends before a blank, a line end or this mark: no number
   // scanner runs past it.
   data_[buffer_.size()] = '\0';
-  ScanBlock(fresh, got);
+  lineEndCount_ += scan::ScanBlock(fresh, got, kept, lineEnds_.data() + lineEndCount_);
   return got > 0;
-}
-
-void TBaseReader::ScanBlock(char* const fresh, const std::size_t count) {
-  // Tabs count as blanks everywhere, and a NUL byte must not end a line early. The line ends
-  // are noted in the same pass, so that handing out a line needs no search.
-  std::size_t* out = lineEnds_.data() + lineEndCount_;
-  const std::size_t offset = static_cast<std::size_t>(fresh - data_.get());
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i tab = _mm_set1_epi8('\t'), nul = _mm_setzero_si128(), lf = _mm_set1_epi8('\n'),
-                blank = _mm_set1_epi8(' ');
-  for (; i + 64 <= count; i += 64) {
-    __m128i bytes[4], blanks = _mm_setzero_si128();
-    std::uint64_t ends = 0;
-    for (int k = 0; k < 4; ++k) {
-      bytes[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fresh + i + 16 * k));
-      blanks = _mm_or_si128(blanks, _mm_or_si128(_mm_cmpeq_epi8(bytes[k], tab), _mm_cmpeq_epi8(bytes[k], nul)));
-      ends |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes[k], lf)))} << (16 * k);
-    }
-    if (_mm_movemask_epi8(blanks) != 0) {
-      for (int k = 0; k < 4; ++k) {
-        const __m128i these = _mm_or_si128(_mm_cmpeq_epi8(bytes[k], tab), _mm_cmpeq_epi8(bytes[k], nul));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(fresh + i + 16 * k),
-                         _mm_or_si128(_mm_andnot_si128(these, bytes[k]), _mm_and_si128(these, blank)));
-      }
-    }
-    // Four ends are written whether there are as many or not, without a branch on each: most
-    // runs of 64 bytes hold fewer. The slack after the list takes the ones not meant.
-    const std::size_t base = offset + i;
-    std::size_t found = 0;
-    for (int k = 0; k < 4; ++k) {
-      out[k] = base + static_cast<std::size_t>(std::countr_zero(ends));
-      found += ends != 0;
-      ends &= ends - 1;
-    }
-    for (; ends != 0; ends &= ends - 1) out[found++] = base + static_cast<std::size_t>(std::countr_zero(ends));
-    out += found;
-  }
-#endif
-  for (; i < count; ++i) {
-    char& c = fresh[i];
-    if (c == '\t' || c == '\0')
-      c = ' ';
-    else if (c == '\n')
-      *out++ = offset + i;
-  }
-  lineEndCount_ = static_cast<std::size_t>(out - lineEnds_.data());
 }
 
 bool TBaseReader::GetNextLine() {

@@ -119,8 +119,7 @@ class TBaseReader {
   std::size_t readPos_ = 0;      // in data_
   bool fileEnd_ = false;
   // Where the lines of data_ end (their LF bytes), noted as each block is read; those before
-  // nextLineEnd_ are handed out. Room for one per byte and the slack the notes are written with.
-  static constexpr std::size_t kLineEndSlack = 64;
+  // nextLineEnd_ are handed out.
   std::vector<std::size_t> lineEnds_;
   std::size_t lineEndCount_ = 0;
   std::size_t nextLineEnd_ = 0;
@@ -145,8 +144,6 @@ class TBaseReader {
   void ReadQuoted();
   // Keeps the unread bytes and reads the next block after them; false at the file's end.
   bool ReadBlock();
-  // Blanks the tabs and NUL bytes of count fresh bytes read into data_ and notes their line ends.
-  void ScanBlock(char* fresh, std::size_t count);
   // Takes a plain number up to the separator; false, taking nothing, when the token is another.
   bool TakePlainNumber();
   Symbol Lookup(std::string_view word) const;

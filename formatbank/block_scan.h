@@ -1,0 +1,19 @@
+// The one pass over each block the reader reads: tabs and NUL bytes become blanks (tabs count as
+// blanks everywhere, and a NUL byte must not end a line early), and the line ends are noted, so
+// that handing out a line needs no search. Internal to the library.
+#pragma once
+
+#include <cstddef>
+
+namespace formatbank::scan {
+
+// Room the list of line ends needs after the ends of a block: whole runs of bytes are noted at a
+// time, and a few entries past the last are written over.
+inline constexpr std::size_t kLineEndSlack = 64;
+
+// Blanks the tabs and NUL bytes of the count bytes at block and writes, from ends on, the offset
+// (position in the block plus offset) of each LF byte; returns how many it wrote. ends needs room
+// for one per byte and kLineEndSlack more.
+std::size_t ScanBlock(char* block, std::size_t count, std::size_t offset, std::size_t* ends);
+
+}  // namespace formatbank::scan
