@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "formatbank/block_scan.h"
+#include "formatbank/block_feed.h"
 #include "formatbank/date_time.h"
 #include "formatbank/text_scan.h"
 #include "formatbank/reader_error_texts.h"
@@ -111,7 +111,7 @@ TBaseReader::TBaseReader(const std::string& fileName, TProgressMngrBase* progres
   file_.reset(std::fopen(path.c_str(), "rb"));
   const auto size = std::filesystem::file_size(path, ec);
   if (!file_ || ec) throw Exception("Грешка при четене от файла " + fileName);
-  data_ = std::make_unique<char[]>(capacity_ + kTail);
+  feed_ = std::make_unique<BlockFeed>(file_.get(), kBlockSize);
 
   if (progress_) {
     progress_->SetInterval(0, static_cast<int>(std::min<std::uintmax_t>(size, std::numeric_limits<int>::max())));
@@ -134,34 +134,44 @@ TBaseReader::~TBaseReader() = default;
 
 bool TBaseReader::ReadBlock() {
   if (fileEnd_) return false;
-  // What is not yet taken moves to the front; a line longer than the block makes it grow.
-  const std::size_t kept = buffer_.size() - readPos_;
-  if (kept == capacity_) {
-    auto grown = std::make_unique<char[]>(capacity_ * 2 + kTail);
-    std::memcpy(grown.get(), data_.get() + readPos_, kept);
-    data_ = std::move(grown);
-    capacity_ *= 2;
-  } else {
-    std::memmove(data_.get(), data_.get() + readPos_, kept);
-  }
-  // So do the line ends not yet handed out (only the first line's search leaves any).
-  std::size_t pending = 0;
+  // What is not yet taken goes in front of the next block, and so do the line ends in it not yet
+  // handed out (only the first line's search leaves any).
+  const std::string_view keep = buffer_.substr(readPos_);
+  std::size_t count = 0;
   for (std::size_t i = nextLineEnd_; i < lineEndCount_; ++i)
-    if (lineEnds_[i] >= readPos_) lineEnds_[pending++] = lineEnds_[i] - readPos_;
-  lineEndCount_ = pending;
+    if (lineEnds_[i] >= readPos_) lineEnds_[count++] = lineEnds_[i] - readPos_;
+  BlockFeed::Block block{};
+  if (keep.size() <= feed_->Room()) {
+    block = feed_->Next(keep);
+    data_ = block.data;
+  } else {
+    // A line longer than a block: gathered in a buffer of its own, which grows.
+    const std::size_t size = keep.size() + feed_->Room();
+    if (size > longLineSize_) {
+      auto grown = std::make_unique<char[]>(size * 2 + BlockFeed::kTail);
+      std::memcpy(grown.get(), keep.data(), keep.size());
+      longLine_ = std::move(grown);
+      longLineSize_ = size * 2;
+    } else {
+      std::memmove(longLine_.get(), keep.data(), keep.size());
+    }
+    block = feed_->Next({});
+    std::memcpy(longLine_.get() + keep.size(), block.data, block.size);
+    block.size += keep.size();
+    data_ = longLine_.get();
+  }
+  if (lineEnds_.size() < count + block.endCount) lineEnds_.resize(count + block.endCount);
+  for (std::size_t i = 0; i < block.endCount; ++i) lineEnds_[count++] = keep.size() + block.ends[i];
+  lineEndCount_ = count;
   nextLineEnd_ = 0;
-  if (lineEnds_.size() < capacity_ + scan::kLineEndSlack) lineEnds_.resize(capacity_ + scan::kLineEndSlack);
   blockStart_ += readPos_;
   readPos_ = 0;
-  char* const fresh = data_.get() + kept;
-  const std::size_t got = std::fread(fresh, 1, capacity_ - kept, file_.get());
-  fileEnd_ = got < capacity_ - kept;
-  buffer_ = std::string_view(data_.get(), kept + got);
+  fileEnd_ = block.last;
+  buffer_ = std::string_view(data_, block.size);
   // A line, and so the rest of one, ends before a blank, a line end or this mark: no number
   // scanner runs past it.
   data_[buffer_.size()] = '\0';
-  lineEndCount_ += scan::ScanBlock(fresh, got, kept, lineEnds_.data() + lineEndCount_);
-  return got > 0;
+  return block.size > keep.size();
 }
 
 bool TBaseReader::GetNextLine() {

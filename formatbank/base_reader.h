@@ -21,6 +21,8 @@ class TProgressMngrBase;
 
 namespace formatbank {
 
+class BlockFeed;
+
 // The entry of a keyword in a dictionary.
 struct SymbolClass {
   Symbol symbol;
@@ -103,18 +105,22 @@ class TBaseReader {
 
   TProgressMngrBase* progress_;
   std::string fileName_;
-  // The file is read a block at a time: the block stays in the cache while it is parsed. The
-  // views of the current line and token hold until the next line is fetched.
+  // The file is read a block at a time, ahead of the parsing: the block stays in the cache while
+  // it is parsed. The views of the current line and token hold until the next line is fetched.
   struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   std::unique_ptr<std::FILE, FileCloser> file_;
-  // Room after the data: the mark after the bytes read, and the two words a number scanner
-  // reads from a number's start.
-  static constexpr std::size_t kTail = 16;
-  std::unique_ptr<char[]> data_;
-  std::size_t capacity_ = 256 * 1024;
-  std::string_view buffer_;      // the bytes of data_ read so far
+  // After file_, so that it stops before the file closes.
+  static constexpr std::size_t kBlockSize = 256 * 1024;
+  std::unique_ptr<BlockFeed> feed_;
+  // The current block with what was kept of the one before, and after it room for the mark
+  // after the bytes and the two words a number scanner reads from a number's start. It lies in
+  // the feed, or for a line longer than a block in longLine_.
+  char* data_ = nullptr;
+  std::unique_ptr<char[]> longLine_;
+  std::size_t longLineSize_ = 0;
+  std::string_view buffer_;      // the bytes of data_
   std::size_t blockStart_ = 0;   // the file position of data_[0]
   std::size_t readPos_ = 0;      // in data_
   bool fileEnd_ = false;

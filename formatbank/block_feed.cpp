@@ -1,0 +1,62 @@
+// Two slots: the thread fills one while the reader parses the other.
+#include "formatbank/block_feed.h"
+
+#include <cstring>
+
+#include "formatbank/block_scan.h"
+
+namespace formatbank {
+
+BlockFeed::BlockFeed(std::FILE* file, std::size_t blockSize)
+    : file_(file), blockSize_(blockSize), thread_([this] { Run(); }) {}
+
+BlockFeed::~BlockFeed() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void BlockFeed::Run() {
+  for (int i = 0;; i ^= 1) {
+    Slot& slot = slots_[i];
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return stop_ || !slot.full; });
+      if (stop_) return;
+    }
+    // The slot is the thread's alone until it is marked full.
+    if (!slot.bytes) {
+      slot.bytes = std::make_unique<char[]>(Room() + blockSize_ + kTail);
+      slot.ends.resize(blockSize_ + scan::kLineEndSlack);
+    }
+    char* const fresh = slot.bytes.get() + Room();
+    slot.size = std::fread(fresh, 1, blockSize_, file_);
+    slot.last = slot.size < blockSize_;
+    slot.endCount = scan::ScanBlock(fresh, slot.size, 0, slot.ends.data());
+    {
+      std::lock_guard lock(mutex_);
+      slot.full = true;
+    }
+    changed_.notify_all();
+    if (slot.last) return;
+  }
+}
+
+BlockFeed::Block BlockFeed::Next(std::string_view keep) {
+  std::unique_lock lock(mutex_);
+  Slot& slot = slots_[next_];
+  changed_.wait(lock, [&] { return slot.full; });
+  char* const data = slot.bytes.get() + Room() - keep.size();
+  std::memcpy(data, keep.data(), keep.size());
+  if (held_ >= 0) slots_[held_].full = false;
+  held_ = next_;
+  next_ ^= 1;
+  lock.unlock();
+  changed_.notify_all();
+  return {data, keep.size() + slot.size, slot.ends.data(), slot.endCount, slot.last};
+}
+
+}  // namespace formatbank
