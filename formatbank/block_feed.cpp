@@ -50,7 +50,7 @@ BlockFeed::Block BlockFeed::Next(std::string_view keep) {
   Slot& slot = slots_[next_];
   changed_.wait(lock, [&] { return slot.full; });
   char* const data = slot.bytes.get() + Room() - keep.size();
-  std::memcpy(data, keep.data(), keep.size());
+  if (!keep.empty()) std::memcpy(data, keep.data(), keep.size());
   if (held_ >= 0) slots_[held_].full = false;
   held_ = next_;
   next_ ^= 1;
