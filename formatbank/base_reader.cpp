@@ -111,7 +111,7 @@ TBaseReader::TBaseReader(const std::string& fileName, TProgressMngrBase* progres
   file_.reset(std::fopen(path.c_str(), "rb"));
   const auto size = std::filesystem::file_size(path, ec);
   if (!file_ || ec) throw Exception("Грешка при четене от файла " + fileName);
-  feed_ = std::make_unique<BlockFeed>(file_.get(), kBlockSize);
+  feed_ = std::make_unique<BlockFeed>(file_.get(), std::clamp<std::uintmax_t>(size + 1, 4096, kBlockSize));
 
   if (progress_) {
     progress_->SetInterval(0, static_cast<int>(std::min<std::uintmax_t>(size, std::numeric_limits<int>::max())));
@@ -148,7 +148,7 @@ bool TBaseReader::ReadBlock() {
     // A line longer than a block: gathered in a buffer of its own, which grows.
     const std::size_t size = keep.size() + feed_->Room();
     if (size > longLineSize_) {
-      auto grown = std::make_unique<char[]>(size * 2 + BlockFeed::kTail);
+      std::unique_ptr<char[]> grown(new char[size * 2 + BlockFeed::kTail]);
       std::memcpy(grown.get(), keep.data(), keep.size());
       longLine_ = std::move(grown);
       longLineSize_ = size * 2;
@@ -156,7 +156,7 @@ bool TBaseReader::ReadBlock() {
       std::memmove(longLine_.get(), keep.data(), keep.size());
     }
     block = feed_->Next({});
-    std::memcpy(longLine_.get() + keep.size(), block.data, block.size);
+    std::memcpy(longLine_.get() + keep.size(), block.data, block.size + BlockFeed::kTail);
     block.size += keep.size();
     data_ = longLine_.get();
   }

@@ -29,13 +29,14 @@ void BlockFeed::Run() {
     }
     // The slot is the thread's alone until it is marked full.
     if (!slot.bytes) {
-      slot.bytes = std::make_unique<char[]>(Room() + blockSize_ + kTail);
-      slot.ends.resize(blockSize_ + scan::kLineEndSlack);
+      slot.bytes.reset(new char[Room() + blockSize_ + kTail]);
+      slot.ends.reset(new std::size_t[blockSize_ + scan::kLineEndSlack]);
     }
     char* const fresh = slot.bytes.get() + Room();
     slot.size = std::fread(fresh, 1, blockSize_, file_);
     slot.last = slot.size < blockSize_;
-    slot.endCount = scan::ScanBlock(fresh, slot.size, 0, slot.ends.data());
+    std::memset(fresh + slot.size, 0, kTail);
+    slot.endCount = scan::ScanBlock(fresh, slot.size, 0, slot.ends.get());
     {
       std::lock_guard lock(mutex_);
       slot.full = true;
@@ -56,7 +57,7 @@ BlockFeed::Block BlockFeed::Next(std::string_view keep) {
   next_ ^= 1;
   lock.unlock();
   changed_.notify_all();
-  return {data, keep.size() + slot.size, slot.ends.data(), slot.endCount, slot.last};
+  return {data, keep.size() + slot.size, slot.ends.get(), slot.endCount, slot.last};
 }
 
 }  // namespace formatbank

@@ -10,7 +10,6 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 namespace formatbank {
 
@@ -20,7 +19,8 @@ class BlockFeed {
   // scanners read there.
   static constexpr std::size_t kTail = 16;
 
-  // Starts reading file, which the caller keeps open while the feed lives, from where it stands.
+  // Starts reading file, which the caller keeps open while the feed lives, from where it stands,
+  // in blocks of blockSize bytes (a small file needs no large ones).
   BlockFeed(std::FILE* file, std::size_t blockSize);
   ~BlockFeed();
   BlockFeed(const BlockFeed&) = delete;
@@ -30,7 +30,7 @@ class BlockFeed {
   std::size_t Room() const { return blockSize_; }
 
   // A scanned block (tabs and NUL bytes blanked, the offsets of its LF bytes listed, counted
-  // from its first new byte), after what was kept of the one before; kTail bytes follow it.
+  // from its first new byte), after what was kept of the one before; kTail zero bytes follow it.
   struct Block {
     char* data;
     std::size_t size;  // what was kept and the new bytes
@@ -45,8 +45,9 @@ class BlockFeed {
 
  private:
   struct Slot {
+    // Not zero-filled: that would cost as much as reading into them.
     std::unique_ptr<char[]> bytes;  // room for what is kept, the block, the tail
-    std::vector<std::size_t> ends;
+    std::unique_ptr<std::size_t[]> ends;
     std::size_t size = 0;
     std::size_t endCount = 0;
     bool last = false;

@@ -99,13 +99,33 @@ std::size_t ScanSse2(char* block, std::size_t count, std::size_t offset, std::si
 
 }  // namespace
 
-std::size_t ScanBlock(char* block, std::size_t count, std::size_t offset, std::size_t* ends) {
+bool HasScanForm(ScanForm form) {
 #if defined(__x86_64__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2 ? ScanAvx2(block, count, offset, ends) : ScanSse2(block, count, offset, ends);
+  return form != ScanForm::Avx2 || avx2;
 #else
-  return static_cast<std::size_t>(ScanBytes(block, 0, count, offset, ends) - ends);
+  return form == ScanForm::Bytes;
 #endif
+}
+
+std::size_t ScanBlockAs(ScanForm form, char* block, std::size_t count, std::size_t offset, std::size_t* ends) {
+  switch (form) {
+#if defined(__x86_64__)
+    case ScanForm::Avx2:
+      return ScanAvx2(block, count, offset, ends);
+    case ScanForm::Sse2:
+      return ScanSse2(block, count, offset, ends);
+#endif
+    default:
+      return static_cast<std::size_t>(ScanBytes(block, 0, count, offset, ends) - ends);
+  }
+}
+
+std::size_t ScanBlock(char* block, std::size_t count, std::size_t offset, std::size_t* ends) {
+  static const ScanForm widest = HasScanForm(ScanForm::Avx2)   ? ScanForm::Avx2
+                                 : HasScanForm(ScanForm::Sse2) ? ScanForm::Sse2
+                                                               : ScanForm::Bytes;
+  return ScanBlockAs(widest, block, count, offset, ends);
 }
 
 }  // namespace formatbank::scan

@@ -16,4 +16,10 @@ inline constexpr std::size_t kLineEndSlack = 64;
 // for one per byte and kLineEndSlack more.
 std::size_t ScanBlock(char* block, std::size_t count, std::size_t offset, std::size_t* ends);
 
+// The forms of the scan: byte by byte, and by vectors where the processor has them. ScanBlock
+// takes the widest there is; the others are there to be checked against it.
+enum class ScanForm { Bytes, Sse2, Avx2 };
+bool HasScanForm(ScanForm form);
+std::size_t ScanBlockAs(ScanForm form, char* block, std::size_t count, std::size_t offset, std::size_t* ends);
+
 }  // namespace formatbank::scan
