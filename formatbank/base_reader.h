@@ -112,7 +112,7 @@ class TBaseReader {
   };
   std::unique_ptr<std::FILE, FileCloser> file_;
   // After file_, so that it stops before the file closes.
-  static constexpr std::size_t kBlockSize = 256 * 1024;
+  static constexpr std::size_t kBlockSize = 1024 * 1024;
   std::unique_ptr<BlockFeed> feed_;
   // The current block with what was kept of the one before, and after it room for the mark
   // after the bytes and the two words a number scanner reads from a number's start. It lies in

@@ -244,11 +244,12 @@ TEST(TokenizerTest, ProgressFollowsTheLines) {
 TEST(TokenizerTest, LinesAcrossBlocksAndLongerThanABlock) {
   // Lines of every length around the block size, CR LF split between blocks, a first line longer
   // than a block, tabs and NUL bytes that become blanks, runs of short lines.
-  std::vector<std::string> lines{std::string(300000, 'f')};
+  // Blocks are a mebibyte at most: lines of more than one and of more than two of them.
+  std::vector<std::string> lines{std::string(1300000, 'f')};
   std::string bytes = lines[0] + "\r\n";
-  for (int i = 0; bytes.size() < 1500000; ++i) {
+  for (int i = 0; bytes.size() < 6000000; ++i) {
     std::string line = std::to_string(i) + '\t' + std::string(static_cast<std::size_t>(i * 7919 % 5000), 'x');
-    if (i % 97 == 0) line += std::string(1, '\0') + std::string(400000, 'y');
+    if (i % 997 == 0) line += std::string(1, '\0') + std::string(i % 2 ? 1100000 : 2300000, 'y');
     bytes += line + (i % 2 ? "\n" : "\r\n");
     std::replace(line.begin(), line.end(), '\t', ' ');
     std::replace(line.begin(), line.end(), '\0', ' ');
