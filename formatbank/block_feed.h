@@ -20,8 +20,9 @@ class BlockFeed {
   static constexpr std::size_t kTail = 16;
 
   // Starts reading file, which the caller keeps open while the feed lives, from where it stands,
-  // in blocks of blockSize bytes (a small file needs no large ones).
-  BlockFeed(std::FILE* file, std::size_t blockSize);
+  // in blocks of blockSize bytes (a small file needs no large ones). Without readAhead, or when
+  // the system gives no thread, Next reads each block itself.
+  BlockFeed(std::FILE* file, std::size_t blockSize, bool readAhead = true);
   ~BlockFeed();
   BlockFeed(const BlockFeed&) = delete;
   BlockFeed& operator=(const BlockFeed&) = delete;
@@ -53,6 +54,8 @@ class BlockFeed {
     bool last = false;
     bool full = false;  // read and not yet given back by the reader
   };
+  // Reads and scans the next block into slot; throws nothing.
+  void Fill(Slot& slot);
   void Run();
 
   std::FILE* const file_;
@@ -63,7 +66,7 @@ class BlockFeed {
   bool stop_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::thread thread_;  // last: it starts once the rest is ready
+  std::thread thread_;  // none when the system gave none
 };
 
 }  // namespace formatbank
