@@ -306,8 +306,10 @@ struct FieldScan {
   const char* end;
   const char* last;  // the last field read
   const char* stop;  // its end
-  TokenValue v;
+  TokenValue v;      // its value, for a real; an integer's is made at the end
   Symbol s = symEmpty;
+  int integer = 0;
+  int digitCount = 0;
   int count = 0;
 };
 
@@ -317,17 +319,17 @@ template <class T>
 [[gnu::always_inline]] inline bool TakeField(FieldScan& f, RealShape& shape, T& field) {
   if (f.p == f.end) return true;
   f.last = f.p;
-  if constexpr (std::is_same_v<T, int>)
-    f.stop = scan::ScanNumber<true>(f.p, f.end, f.v, f.s);
-  else
-    f.stop = scan::ScanBlockReal(f.p, f.end, f.v, f.s, shape);
-  if (f.stop == nullptr || (f.stop != f.end && *f.stop != ' ')) return false;
   if constexpr (std::is_same_v<T, int>) {
-    if (f.s != symInteger || !FitsInt(f.v.integer)) return false;
-    field = static_cast<int>(f.v.integer);
+    f.stop = scan::ScanBlockInt(f.p, f.integer, f.digitCount);
+    f.s = symInteger;
   } else {
-    field = f.v.real;
+    f.stop = scan::ScanBlockReal(f.p, f.end, f.v, f.s, shape);
   }
+  if (f.stop == nullptr || (f.stop != f.end && *f.stop != ' ')) return false;
+  if constexpr (std::is_same_v<T, int>)
+    field = f.integer;
+  else
+    field = f.v.real;
   ++f.count;
   f.p = f.stop == f.end ? f.end : f.stop + 1;
   while (f.p < f.end && IsBlank(*f.p)) ++f.p;
@@ -346,7 +348,14 @@ bool TBaseCADZEMReader::TakeCommonFields(int& read, Fields&... fields) {
   if (f.count > 0) {
     token_ = std::string_view(f.last, static_cast<std::size_t>(f.stop - f.last));
     symbol_ = f.s;
-    value_ = f.v;
+    if (f.s == symInteger) {
+      value_ = TokenValue{};
+      value_.integer = f.integer;
+      value_.real = f.integer;
+      value_.digitCount = f.digitCount;
+    } else {
+      value_ = f.v;
+    }
     column_ = static_cast<int>(f.last - line_.data()) + 1;
     newLine_ = false;
   }
@@ -357,11 +366,10 @@ bool TBaseCADZEMReader::TakeCommonFields(int& read, Fields&... fields) {
 
 
 [[gnu::always_inline]] inline const char* TBaseCADZEMReader::TakeCommonId(const char* p, const char* const end) {
-  TokenValue v;
-  Symbol s;
-  p = scan::ScanNumber<true>(p, end, v, s);
-  if (p == nullptr || (p != end && *p != ' ') || s != symInteger || !FitsInt(v.integer)) return nullptr;
-  ids_.push_back(static_cast<int>(v.integer));
+  int id, digits;
+  p = scan::ScanBlockInt(p, id, digits);
+  if (p == nullptr || (p != end && *p != ' ')) return nullptr;
+  ids_.push_back(id);
   p = p == end ? end : p + 1;
   while (p < end && IsBlank(*p)) ++p;
   return p;
@@ -370,12 +378,12 @@ bool TBaseCADZEMReader::TakeCommonFields(int& read, Fields&... fields) {
 [[gnu::always_inline]] inline const char* TBaseCADZEMReader::TakeCommonPoint(const char* p, const char* const end) {
   // The general path cuts the number at the separator and trims what follows; it then takes the
   // body up to ";" and splits it at blanks only.
+  int number, code, digits;
+  p = scan::ScanBlockInt(p, number, digits);
+  if (p == nullptr || p == end || *p != ' ') return nullptr;
+  while (p < end && IsBlank(*p)) ++p;
   TokenValue v;
   Symbol s;
-  p = scan::ScanNumber<true>(p, end, v, s);
-  if (p == nullptr || p == end || *p != ' ' || s != symInteger || !FitsInt(v.integer)) return nullptr;
-  const int number = static_cast<int>(v.integer);
-  while (p < end && IsBlank(*p)) ++p;
   // The words of the body: after blanks, each a number that ends at a blank, ";" or the line's
   // end.
   auto ends = [&] { return p == end || *p == ' ' || *p == ';'; };
@@ -387,15 +395,14 @@ bool TBaseCADZEMReader::TakeCommonFields(int& read, Fields&... fields) {
   const double y = v.real;
   if (!skip() || !(p = scan::ScanBlockReal(p, end, v, s, realShape_)) || !ends()) return nullptr;
   const double x = v.real;
-  if (!skip() || !(p = scan::ScanNumber<true>(p, end, v, s)) || !ends()) return nullptr;
-  if (s != symInteger || !FitsInt(v.integer)) return nullptr;
+  if (!skip() || !(p = scan::ScanBlockInt(p, code, digits)) || !ends()) return nullptr;
   while (p < end && *p == ' ') ++p;
   if (p < end) {
     if (*p != ';') return nullptr;
     ++p;
     while (p < end && IsBlank(*p)) ++p;
   }
-  AddPoint(number, x, y, static_cast<int>(v.integer));
+  AddPoint(number, x, y, code);
   return p;
 }
 

@@ -116,6 +116,34 @@ template <bool kStopsAtEnd = false>
   return p;
 }
 
+// ScanNumber<true> where a 32-bit integer is expected: [-]digits, at most nine of them, not
+// followed by a point. Returns where it stops, or nullptr, reading nothing, for any other text
+// (ScanNumber then decides); digitCount counts the sign too.
+[[gnu::always_inline]] inline const char* ScanBlockInt(const char* p, int& value, int& digitCount) {
+  const bool negative = *p == '-';
+  const char* const start = p + negative;
+  const char* q = start;
+  std::uint64_t magnitude = 0;
+  // Two digits a step, as in ScanNumber; the byte at the line's end is no digit.
+  for (;;) {
+    const unsigned first = static_cast<unsigned char>(q[0]) - unsigned{'0'};
+    if (first > 9) break;
+    const unsigned second = static_cast<unsigned char>(q[1]) - unsigned{'0'};
+    if (second > 9) {
+      magnitude = magnitude * 10 + first;
+      ++q;
+      break;
+    }
+    magnitude = magnitude * 100 + (first * 10 + second);
+    q += 2;
+  }
+  const auto digits = q - start;
+  if (digits == 0 || digits > 9 || *q == '.') return nullptr;
+  value = negative ? -static_cast<int>(magnitude) : static_cast<int>(magnitude);
+  digitCount = static_cast<int>(q - p);
+  return q;
+}
+
 // ScanNumber<true> over the reader's block, which has room for two words after its data, where
 // a real number is expected: one of the file's common shape is read in one step, any other
 // number by ScanNumber, and an unsigned real that could have a shape counts towards replacing it.
