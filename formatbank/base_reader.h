@@ -45,11 +45,21 @@ struct TokenValue {
 struct RealShape {
   int integers = 0;
   int decimals = 0;
-  std::uint64_t integerBits = 0;  // the high bits of the integer digits' bytes
-  std::uint64_t point = 0x100;    // the byte after them: '.', or no byte value before a shape is known
-  std::uint64_t decimalBits = 0;  // the high bits of the decimals' bytes and of the byte after them
-  std::uint64_t decimalStop = 0;  // of these, the one set: the byte after the decimals is no digit
-  std::uint64_t scale = 1;        // ten to the decimals
+  int length = 0;  // the characters of such a number
+  // Of the word at the number's start: the high bits of the integer digits' bytes, the byte after
+  // them and the point it must be (none before a shape is known).
+  std::uint64_t integerBits = 0;
+  std::uint64_t pointMask = 0;
+  std::uint64_t point = 1;
+  // Of the word after the point: the high bits of the decimals' bytes and of the byte after
+  // them, of these the one set (that byte is no digit), that byte and the point it must not be.
+  std::uint64_t decimalBits = 0;
+  std::uint64_t decimalStop = 0;
+  std::uint64_t stopMask = 0;
+  std::uint64_t secondPoint = 0;
+  int integerShift = 0, decimalShift = 0;  // what leaves just the digits (DigitsValue)
+  std::uint64_t scale = 1;                 // ten to the decimals
+  double divisor = 1;                      // the same
   int otherIntegers = 0, otherDecimals = 0;  // the shape of the last real that was not of this one
 
   // A real of this shape was read.

@@ -43,11 +43,12 @@ inline bool FitsInt(std::int64_t v) {
   return (((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
 }
 
-// The value of the first count (1 to 8) bytes of word, all digits. Shifted up, they are the
-// last digits of an eight-digit number with leading zeros, which three steps sum.
-[[gnu::always_inline]] inline std::uint64_t DigitsValue(std::uint64_t word, int count) {
+// The value of the first bytes of word, all digits, as many as the shift (64 less eight for each,
+// 0 to 56) leaves. Shifted up, they are the last digits of an eight-digit number with leading
+// zeros, which three steps sum.
+[[gnu::always_inline]] inline std::uint64_t DigitsValue(std::uint64_t word, int shift) {
   // Bytes past the digits may borrow, but only upwards, into what the shift drops.
-  std::uint64_t v = (word - 0x3030303030303030ULL) << (64 - 8 * count);
+  std::uint64_t v = (word - 0x3030303030303030ULL) << shift;
   v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFULL;
   v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFULL;
   return (v * 10000 + (v >> 32)) & 0xFFFFFFFFULL;
@@ -149,23 +150,21 @@ template <bool kStopsAtEnd = false>
 // number by ScanNumber, and an unsigned real that could have a shape counts towards replacing it.
 [[gnu::always_inline]] inline const char* ScanBlockReal(const char* p, const char* const end, TokenValue& v,
                                                         Symbol& symbol, RealShape& shape) {
-  static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
   const std::uint64_t first = Load8(p);
-  if ((NonDigits(first) & shape.integerBits) == 0 && ((first >> (8 * shape.integers)) & 0xFF) == shape.point) {
+  if ((NonDigits(first) & shape.integerBits) == 0 && (first & shape.pointMask) == shape.point) {
     const std::uint64_t second = Load8(p + shape.integers + 1);
     // Exactly the decimals of the shape, and no second point after them.
-    if ((NonDigits(second) & shape.decimalBits) == shape.decimalStop &&
-        ((second >> (8 * shape.decimals)) & 0xFF) != '.') {
-      const std::uint64_t integer = DigitsValue(first, shape.integers);
-      const std::uint64_t mantissa = integer * shape.scale + DigitsValue(second, shape.decimals);
+    if ((NonDigits(second) & shape.decimalBits) == shape.decimalStop && (second & shape.stopMask) != shape.secondPoint) {
+      const std::uint64_t integer = DigitsValue(first, shape.integerShift);
+      const std::uint64_t mantissa = integer * shape.scale + DigitsValue(second, shape.decimalShift);
       v = TokenValue{};
       v.digitCount = shape.integers;
       v.integer = static_cast<std::int64_t>(integer);
-      v.real = static_cast<double>(static_cast<std::int64_t>(mantissa)) / kPow10[shape.decimals];
+      v.real = static_cast<double>(static_cast<std::int64_t>(mantissa)) / shape.divisor;
       v.decimalCount = shape.decimals;
       symbol = symReal;
       shape.Matched();
-      return p + shape.integers + 1 + shape.decimals;
+      return p + shape.length;
     }
   }
   const char* const stop = ScanNumber<true>(p, end, v, symbol);
