@@ -19,9 +19,11 @@ inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 inline std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
+  const char* begin = s.data();
+  const char* end = begin + s.size();
+  while (begin != end && IsBlank(*begin)) ++begin;
+  while (end != begin && IsBlank(end[-1])) --end;
+  return {begin, static_cast<std::size_t>(end - begin)};
 }
 
 // Whether a value fits the 32-bit integers of the callbacks.
