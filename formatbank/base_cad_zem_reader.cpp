@@ -616,30 +616,23 @@ void TBaseCADZEMReader::CheckTEXT() {
   }
   ++numTexts_;
   SkipRestOfRecordLine();
-  if (TakeCommonTextLine()) {
-    recordLine_ = lineIndex_;
-    if (required) {
-      scratch_.assign(token_);
-      DecodeText(texts_[0], TrimQuotes(scratch_));
-      for (int i = 1; i < 4; ++i) texts_[i].clear();
-      PutTEXT(a, b, x, y, z, texts_[0], texts_[1], texts_[2], texts_[3], kMissingInt, layerName_);
-    }
+  // The usual text line is taken as its one token; any other line's first token is read here.
+  if (!TakeCommonTextLine()) {
     GetSymbol(true);
-    TestNextSym(layerSet_);
-    return;
-  }
-  GetSymbol(true);
-  // No text line: the next record, the layer's end or the file's end follows at once.
-  if (symbol_ == symT || symbol_ == symLAYER || symbol_ == symEND_LAYER || symbol_ == symEOF) {
-    resync_ = false;
-    ErrorFound(142, lineIndex_, column_, 2);
-    resync_ = saved;
-    return;
+    // No text line: the next record, the layer's end or the file's end follows at once.
+    if (symbol_ == symT || symbol_ == symLAYER || symbol_ == symEND_LAYER || symbol_ == symEOF) {
+      resync_ = false;
+      ErrorFound(142, lineIndex_, column_, 2);
+      resync_ = saved;
+      return;
+    }
   }
   resync_ = false;
   recordLine_ = lineIndex_;
   int number = kMissingInt;
-  std::string text, keyword, word, tail;
+  std::string& text = scratch_;
+  text.clear();
+  std::string keyword, word, tail;
   bool lineDone = false;
   while (symbol_ != symP && symbol_ != symL && symbol_ != symS && symbol_ != symC && symbol_ != symET &&
          symbol_ != symEND_ET && symbol_ != symCONTROL && symbol_ != symTABLE && symbol_ != symEOF) {

@@ -185,8 +185,8 @@ class TBaseCADZEMReader : public TBaseReader {
   // nothing, when the item there is not common.
   const char* TakeCommonPoint(const char* p, const char* end);
   const char* TakeCommonId(const char* p, const char* end);
-  // Takes the usual text line of a T record, one quoted text without escapes, as the general
-  // path would; false, at the first non-empty line, for any other.
+  // Takes the usual text line of a T record, one quoted text without escapes, as one token, as
+  // GetSymbol would; false, at the first non-empty line, for any other.
   bool TakeCommonTextLine();
   // Reads a common row, all of whose values are accepted without a remark, in place; false,
   // taking nothing of the line, for any other.
@@ -206,7 +206,7 @@ class TBaseCADZEMReader : public TBaseReader {
   std::vector<LinePoint> points_;
   std::size_t pointCount_ = 0;
   std::vector<int> ids_;
-  std::string scratch_;   // a quoted token handed to TrimQuotes
+  std::string scratch_;   // a text handed to TrimQuotes: a quoted row value, a T record's text
   std::string texts_[4];  // the decoded texts of a T record
 };
 
