@@ -56,6 +56,23 @@ inline bool FitsInt(std::int64_t v) {
   return (v * 10000 + (v >> 32)) & 0xFFFFFFFFULL;
 }
 
+// Accumulates the run of digits from q into value, two a step (half the tests on the long
+// coordinates), and returns where it stops; the run is known to end before a byte that is no
+// digit (the reader's lines end so), so it needs no bound.
+[[gnu::always_inline]] inline const char* TakeDigits(const char* q, std::uint64_t& value) {
+  for (;;) {
+    const unsigned first = static_cast<unsigned char>(q[0]) - unsigned{'0'};
+    if (first > 9) return q;
+    const unsigned second = static_cast<unsigned char>(q[1]) - unsigned{'0'};
+    if (second > 9) {
+      value = value * 10 + first;
+      return q + 1;
+    }
+    value = value * 100 + (first * 10 + second);
+    q += 2;
+  }
+}
+
 // Reads a number of the common forms from p; returns where it stops, or nullptr when the text
 // there is none of them (the full rules of TBaseReader::Classify decide then). Both parts stay
 // exact in a double, so the quotient is the correctly rounded value. With kStopsAtEnd the byte at
@@ -66,20 +83,7 @@ template <bool kStopsAtEnd = false>
                                                      Symbol& symbol) {
   static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   auto digits = [end](const char* q, std::uint64_t& value) {
-    if constexpr (kStopsAtEnd) {
-      // Two digits a step: half the loop's tests on the long coordinates.
-      for (;;) {
-        const unsigned first = static_cast<unsigned char>(q[0]) - unsigned{'0'};
-        if (first > 9) return q;
-        const unsigned second = static_cast<unsigned char>(q[1]) - unsigned{'0'};
-        if (second > 9) {
-          value = value * 10 + first;
-          return q + 1;
-        }
-        value = value * 100 + (first * 10 + second);
-        q += 2;
-      }
-    }
+    if constexpr (kStopsAtEnd) return TakeDigits(q, value);
     for (; q < end; ++q) {
       const unsigned digit = static_cast<unsigned char>(*q) - unsigned{'0'};
       if (digit > 9) break;
@@ -125,21 +129,8 @@ template <bool kStopsAtEnd = false>
 [[gnu::always_inline]] inline const char* ScanBlockInt(const char* p, int& value, int& digitCount) {
   const bool negative = *p == '-';
   const char* const start = p + negative;
-  const char* q = start;
   std::uint64_t magnitude = 0;
-  // Two digits a step, as in ScanNumber; the byte at the line's end is no digit.
-  for (;;) {
-    const unsigned first = static_cast<unsigned char>(q[0]) - unsigned{'0'};
-    if (first > 9) break;
-    const unsigned second = static_cast<unsigned char>(q[1]) - unsigned{'0'};
-    if (second > 9) {
-      magnitude = magnitude * 10 + first;
-      ++q;
-      break;
-    }
-    magnitude = magnitude * 100 + (first * 10 + second);
-    q += 2;
-  }
+  const char* const q = TakeDigits(start, magnitude);
   const auto digits = q - start;
   if (digits == 0 || digits > 9 || *q == '.') return nullptr;
   value = negative ? -static_cast<int>(magnitude) : static_cast<int>(magnitude);
