@@ -135,6 +135,8 @@ TBaseReader::TBaseReader(const std::string& fileName, TProgressMngrBase* progres
   readPos_ = stop;
   if (readPos_ < buffer_.size() && buffer_[readPos_] == '\r') ++readPos_;
   if (readPos_ < buffer_.size() && buffer_[readPos_] == '\n') ++readPos_;
+  // Its end, found by that search, is not handed out again.
+  while (nextLineEnd_ < lineEndCount_ && lineEnds_[nextLineEnd_] < readPos_) ++nextLineEnd_;
 }
 
 TBaseReader::~TBaseReader() = default;
@@ -145,8 +147,7 @@ bool TBaseReader::ReadBlock() {
   // handed out (only the first line's search leaves any).
   const std::string_view keep = buffer_.substr(readPos_);
   std::size_t count = 0;
-  for (std::size_t i = nextLineEnd_; i < lineEndCount_; ++i)
-    if (lineEnds_[i] >= readPos_) lineEnds_[count++] = lineEnds_[i] - readPos_;
+  for (std::size_t i = nextLineEnd_; i < lineEndCount_; ++i) lineEnds_[count++] = lineEnds_[i] - readPos_;
   BlockFeed::Block block{};
   if (keep.size() <= feed_->Room()) {
     block = feed_->Next(keep);
@@ -182,8 +183,6 @@ bool TBaseReader::ReadBlock() {
 }
 
 bool TBaseReader::GetNextLine() {
-  // The first line was found by its own search; its end is not handed out again.
-  while (nextLineEnd_ < lineEndCount_ && lineEnds_[nextLineEnd_] < readPos_) ++nextLineEnd_;
   while (nextLineEnd_ == lineEndCount_)
     if (!ReadBlock()) break;
   if (readPos_ >= buffer_.size()) {
