@@ -175,6 +175,8 @@ void TBaseCADZEMReader::CheckTableStructure() {
 
 void TBaseCADZEMReader::ConvertTableValue(TableElement& el, Symbol s, std::string_view token, const TokenValue& v,
                                           ValueRemarks& r) {
+  // StoreCommonValue stores the empty values of the common kinds and their values without a
+  // remark; what is left here has a remark or is of another kind.
   if (StoreCommonValue(el, s, token, v)) return;
   auto remark = [&](int code) { r.codes[r.count++] = code; };
   auto refuse = [&](int code) {
@@ -187,9 +189,7 @@ void TBaseCADZEMReader::ConvertTableValue(TableElement& el, Symbol s, std::strin
   };
   switch (el.kind) {
     case ValueKind::Integer:
-      if (s == symEmpty)
-        el.value = std::int64_t{kMissingInt};
-      else if (s != symInteger)
+      if (s != symInteger)
         refuse(103);
       // The callbacks take 32-bit integers: a wider value is refused, not cut.
       else if (!FitsInt(v.integer))
@@ -200,9 +200,7 @@ void TBaseCADZEMReader::ConvertTableValue(TableElement& el, Symbol s, std::strin
       }
       break;
     case ValueKind::Real:
-      if (s == symEmpty)
-        el.value = kMissingReal;
-      else if (s != symInteger && s != symReal)
+      if (s != symInteger && s != symReal)
         refuse(103);
       else {
         tooLong(v.digitCount + v.decimalCount + 1);
@@ -211,9 +209,7 @@ void TBaseCADZEMReader::ConvertTableValue(TableElement& el, Symbol s, std::strin
       }
       break;
     case ValueKind::Text:
-      if (s == symEmpty) {
-        SetText(el.value, {});
-      } else if (s == symString) {
+      if (s == symString) {
         tooLong(v.digitCount);
         scratch_.assign(token);
         SetText(el.value, TrimQuotes(scratch_));
