@@ -36,7 +36,7 @@ void BlockFeed::Fill(Slot& slot) {
   slot.size = std::fread(fresh, 1, blockSize_, file_);
   slot.last = slot.size < blockSize_;
   std::memset(fresh + slot.size, 0, kTail);
-  slot.endCount = scan::ScanBlock(fresh, slot.size, 0, slot.ends.get());
+  slot.endCount = scan::ScanBlock(fresh, slot.size, slot.ends.get());
 }
 
 void BlockFeed::Run() {

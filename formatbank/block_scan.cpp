@@ -26,13 +26,13 @@ namespace {
   return out + found;
 }
 
-std::size_t* ScanBytes(char* block, std::size_t from, std::size_t count, std::size_t offset, std::size_t* out) {
+std::size_t* ScanBytes(char* block, std::size_t from, std::size_t count, std::size_t* out) {
   for (std::size_t i = from; i < count; ++i) {
     char& c = block[i];
     if (c == '\t' || c == '\0')
       c = ' ';
     else if (c == '\n')
-      *out++ = offset + i;
+      *out++ = i;
   }
   return out;
 }
@@ -79,20 +79,20 @@ std::size_t* ScanBytes(char* block, std::size_t from, std::size_t count, std::si
 }
 
 template <std::uint64_t (*run)(char*)>
-[[gnu::always_inline]] inline std::size_t ScanRuns(char* block, std::size_t count, std::size_t offset,
+[[gnu::always_inline]] inline std::size_t ScanRuns(char* block, std::size_t count,
                                                    std::size_t* ends) {
   std::size_t* out = ends;
   std::size_t i = 0;
-  for (; i + 64 <= count; i += 64) out = NoteEnds(out, offset + i, run(block + i));
-  return static_cast<std::size_t>(ScanBytes(block, i, count, offset, out) - ends);
+  for (; i + 64 <= count; i += 64) out = NoteEnds(out, i, run(block + i));
+  return static_cast<std::size_t>(ScanBytes(block, i, count, out) - ends);
 }
 
-std::size_t ScanSse2(char* block, std::size_t count, std::size_t offset, std::size_t* ends) {
-  return ScanRuns<RunSse2>(block, count, offset, ends);
+std::size_t ScanSse2(char* block, std::size_t count, std::size_t* ends) {
+  return ScanRuns<RunSse2>(block, count, ends);
 }
 
-[[gnu::target("avx2")]] std::size_t ScanAvx2(char* block, std::size_t count, std::size_t offset, std::size_t* ends) {
-  return ScanRuns<RunAvx2>(block, count, offset, ends);
+[[gnu::target("avx2")]] std::size_t ScanAvx2(char* block, std::size_t count, std::size_t* ends) {
+  return ScanRuns<RunAvx2>(block, count, ends);
 }
 
 #endif
@@ -108,24 +108,24 @@ bool HasScanForm(ScanForm form) {
 #endif
 }
 
-std::size_t ScanBlockAs(ScanForm form, char* block, std::size_t count, std::size_t offset, std::size_t* ends) {
+std::size_t ScanBlockAs(ScanForm form, char* block, std::size_t count, std::size_t* ends) {
   switch (form) {
 #if defined(__x86_64__)
     case ScanForm::Avx2:
-      return ScanAvx2(block, count, offset, ends);
+      return ScanAvx2(block, count, ends);
     case ScanForm::Sse2:
-      return ScanSse2(block, count, offset, ends);
+      return ScanSse2(block, count, ends);
 #endif
     default:
-      return static_cast<std::size_t>(ScanBytes(block, 0, count, offset, ends) - ends);
+      return static_cast<std::size_t>(ScanBytes(block, 0, count, ends) - ends);
   }
 }
 
-std::size_t ScanBlock(char* block, std::size_t count, std::size_t offset, std::size_t* ends) {
+std::size_t ScanBlock(char* block, std::size_t count, std::size_t* ends) {
   static const ScanForm widest = HasScanForm(ScanForm::Avx2)   ? ScanForm::Avx2
                                  : HasScanForm(ScanForm::Sse2) ? ScanForm::Sse2
                                                                : ScanForm::Bytes;
-  return ScanBlockAs(widest, block, count, offset, ends);
+  return ScanBlockAs(widest, block, count, ends);
 }
 
 }  // namespace formatbank::scan

@@ -16,9 +16,9 @@ struct Scanned {
   std::vector<std::size_t> ends;
 };
 
-Scanned Scan(ScanForm form, std::string bytes, std::size_t offset) {
+Scanned Scan(ScanForm form, std::string bytes) {
   std::vector<std::size_t> ends(bytes.size() + kLineEndSlack);
-  ends.resize(ScanBlockAs(form, bytes.data(), bytes.size(), offset, ends.data()));
+  ends.resize(ScanBlockAs(form, bytes.data(), bytes.size(), ends.data()));
   return {bytes, ends};
 }
 
@@ -39,8 +39,8 @@ TEST(BlockScanTest, EveryFormAsByteByByte) {
     if (!HasScanForm(form)) continue;
     for (std::size_t length = 0; length <= 300; ++length) {
       const std::string bytes = Block(length, seed);
-      const Scanned want = Scan(ScanForm::Bytes, bytes, 1000);
-      const Scanned got = Scan(form, bytes, 1000);
+      const Scanned want = Scan(ScanForm::Bytes, bytes);
+      const Scanned got = Scan(form, bytes);
       EXPECT_EQ(got.bytes, want.bytes) << "form " << static_cast<int>(form) << ", length " << length;
       EXPECT_EQ(got.ends, want.ends) << "form " << static_cast<int>(form) << ", length " << length;
     }
@@ -48,9 +48,9 @@ TEST(BlockScanTest, EveryFormAsByteByByte) {
 }
 
 TEST(BlockScanTest, BytesByteByByte) {
-  const Scanned s = Scan(ScanForm::Bytes, std::string("a\tb\0c\n\nd\r\n", 10), 5);
+  const Scanned s = Scan(ScanForm::Bytes, std::string("a\tb\0c\n\nd\r\n", 10));
   EXPECT_EQ(s.bytes, "a b c\n\nd\r\n");
-  EXPECT_EQ(s.ends, (std::vector<std::size_t>{10, 11, 14}));
+  EXPECT_EQ(s.ends, (std::vector<std::size_t>{5, 6, 9}));
 }
 
 TEST(BlockScanTest, RunsFullOfLineEnds) {
@@ -60,7 +60,7 @@ TEST(BlockScanTest, RunsFullOfLineEnds) {
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
   for (const ScanForm form : {ScanForm::Bytes, ScanForm::Sse2, ScanForm::Avx2}) {
     if (!HasScanForm(form)) continue;
-    EXPECT_EQ(Scan(form, bytes, 0).ends, all) << "form " << static_cast<int>(form);
+    EXPECT_EQ(Scan(form, bytes).ends, all) << "form " << static_cast<int>(form);
   }
 }
 
