@@ -363,16 +363,19 @@ bool TPrimitive::InRedactionQuad(const TUWindow& w) const {
   return q.XMin < w.XMin && q.XMax > w.XMax && q.YMin < w.YMin && q.YMax > w.YMax;
 }
 
-bool TPrimitive::InRedactionQuad(const TUPoint* points, unsigned count) const {
-  if (count == 0) return false;
-  TUWindow box{points[0].x, points[0].y, points[0].x, points[0].y};
-  for (unsigned i = 1; i < count; ++i) {
-    box.XMin = std::min(box.XMin, points[i].x);
-    box.YMin = std::min(box.YMin, points[i].y);
-    box.XMax = std::max(box.XMax, points[i].x);
-    box.YMax = std::max(box.YMax, points[i].y);
+TUWindow PointsRect(const TUPoint* points, int count) {
+  TUWindow w{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (int i = 1; i < count; ++i) {
+    w.XMin = std::min(w.XMin, points[i].x);
+    w.YMin = std::min(w.YMin, points[i].y);
+    w.XMax = std::max(w.XMax, points[i].x);
+    w.YMax = std::max(w.YMax, points[i].y);
   }
-  return InRedactionQuad(box);
+  return w;
+}
+
+bool TPrimitive::InRedactionQuad(const TUPoint* points, unsigned count) const {
+  return count != 0 && InRedactionQuad(PointsRect(points, static_cast<int>(count)));
 }
 
 // --- positions ------------------------------------------------------------------------------------

@@ -56,6 +56,9 @@ inline constexpr int XMin = 0, YMin = 1, XMax = 2, YMax = 3, Info = 4, RID = 5, 
 inline constexpr int kCount = 12;
 }  // namespace common_field
 
+// The bounding rectangle of the points (at least one).
+TUWindow PointsRect(const TUPoint* points, int count);
+
 class TPrimitive {
 public:
   // Where Get_QuadWindow takes the quad from: fields 0 to 3, or the kind's computation. Window

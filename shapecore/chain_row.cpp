@@ -1,7 +1,6 @@
 // Reading chain rows into values and the point helpers of the chain operations.
 #include "shapecore/chain_row.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -43,15 +42,4 @@ double LeavingAngle(const TUPoint& from, const TUPoint& to) {
 
 bool SamePoint(const TUPoint& a, const TUPoint& b, double tolerance) {
   return std::hypot(a.x - b.x, a.y - b.y) <= tolerance;
-}
-
-TUWindow PointsRect(const TUPoint* points, int count) {
-  TUWindow w{points[0].x, points[0].y, points[0].x, points[0].y};
-  for (int i = 1; i < count; ++i) {
-    w.XMin = std::min(w.XMin, points[i].x);
-    w.YMin = std::min(w.YMin, points[i].y);
-    w.XMax = std::max(w.XMax, points[i].x);
-    w.YMax = std::max(w.YMax, points[i].y);
-  }
-  return w;
 }

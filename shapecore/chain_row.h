@@ -31,5 +31,3 @@ inline bool IsTopological(int type) { return type != 254 && type != 255; }
 // Direction of the segment from `from` to `to`, radians in [0, 2 pi).
 double LeavingAngle(const TUPoint& from, const TUPoint& to);
 bool SamePoint(const TUPoint& a, const TUPoint& b, double tolerance);
-// The bounding rectangle of the points (at least one).
-TUWindow PointsRect(const TUPoint* points, int count);
