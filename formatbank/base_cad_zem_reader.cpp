@@ -18,11 +18,14 @@
 #include "formatbank/date_time.h"
 #include "formatbank/error_mngr_base.h"
 #include "formatbank/text_scan.h"
+#include "formatbank/reader_errors.h"
 #include "formatbank/reader_exceptions.h"
 #include "formkit/progress_mngr_base.h"
 #include "utils/cp1251.h"
 
 namespace formatbank {
+
+using namespace reader_error;
 
 namespace {
 
@@ -83,7 +86,7 @@ void TBaseCADZEMReader::TestNextSym(const SymbolSet& set) {
   const bool bound = lineBound_;
   lineBound_ = false;
   while (!set.Contains(symbol_) && symbol_ != symEmpty && symbol_ != symEOF) {
-    ErrorFound(105, lineIndex_, column_, 1);
+    ErrorFound(kUnexpectedSymbol, lineIndex_, column_, kWarning);
     GetSymbol(true);
   }
   lineBound_ = bound;
@@ -111,17 +114,46 @@ void TBaseCADZEMReader::EndItem(const SymbolSet& set) {
   TestNextSym(set);
 }
 
+void TBaseCADZEMReader::ErrorWithoutResync(int code, int line, int column, int severity) {
+  const bool saved = resync_;
+  resync_ = false;
+  ErrorFound(code, line, column, severity);
+  resync_ = saved;
+}
+
+int TBaseCADZEMReader::IntOrMissing(bool read, int line, int severity) {
+  int value;
+  if (read && TokenInt(value)) return value;
+  ErrorFound(kBadFormat, line, column_, severity);
+  return kMissingInt;
+}
+
+double TBaseCADZEMReader::NumberOrMissing(bool read, int line, int severity) {
+  double value;
+  if (read && TokenNumber(value)) return value;
+  ErrorFound(kBadFormat, line, column_, severity);
+  return kMissingReal;
+}
+
+bool TBaseCADZEMReader::TakeItemText(std::string& text, int severity) {
+  recordLine_ = lineIndex_;
+  const std::string raw = GetCurrentLine();
+  if (raw.empty()) {
+    ErrorFound(kNoData, recordLine_, column_, severity);
+    return false;
+  }
+  text = cp1251::decode(raw);
+  return true;
+}
+
 // ---- Header items ----
 
 void TBaseCADZEMReader::CheckVERSION() {
   recordLine_ = lineIndex_;
-  double v = 2147483647.0;
-  if (!NextValue() || !TokenNumber(v)) {
-    ErrorFound(103, recordLine_, column_, 2);
-    v = 2147483647.0;
-  }
+  // A missing number is no version either: it becomes the default below.
+  double v = NumberOrMissing(NextValue(), recordLine_);
   if (v != 1.0 && v != 2.0 && v != 3.0 && v != 4.0) {
-    ErrorFound(108, recordLine_, column_, 2);
+    ErrorFound(kBadVersion, recordLine_, column_, kCritical);
     v = defaultVersion_;
   }
   version_ = v;
@@ -130,33 +162,15 @@ void TBaseCADZEMReader::CheckVERSION() {
 }
 
 void TBaseCADZEMReader::CheckNAME() {
-  recordLine_ = lineIndex_;
-  const std::string text = GetCurrentLine();
-  if (text.empty())
-    ErrorFound(104, recordLine_, column_, 2);
-  else
-    PutNAME(cp1251::decode(text));
-  EndItem(headerSet_);
+  CheckTextItem(kCritical, [this](const std::string& text) { PutNAME(text); });
 }
 
 void TBaseCADZEMReader::CheckPROGRAM() {
-  recordLine_ = lineIndex_;
-  const std::string text = GetCurrentLine();
-  if (text.empty())
-    ErrorFound(104, recordLine_, column_, 2);
-  else
-    PutPROGRAM(cp1251::decode(text));
-  EndItem(headerSet_);
+  CheckTextItem(kCritical, [this](const std::string& text) { PutPROGRAM(text); });
 }
 
 void TBaseCADZEMReader::CheckFIRM() {
-  recordLine_ = lineIndex_;
-  const std::string text = GetCurrentLine();
-  if (text.empty())
-    ErrorFound(104, recordLine_, column_, 2);
-  else
-    PutFIRM(cp1251::decode(text));
-  EndItem(headerSet_);
+  CheckTextItem(kCritical, [this](const std::string& text) { PutFIRM(text); });
 }
 
 void TBaseCADZEMReader::CheckDATE() {
@@ -168,7 +182,7 @@ void TBaseCADZEMReader::CheckDATE() {
   } else if (onLine && symbol_ == symInteger && value_.integer >= 1900 && value_.integer <= 2049) {
     date = *EncodeDate(static_cast<int>(value_.integer), 12, 30);
   } else {
-    ErrorFound(103, recordLine_, column_, 2);
+    ErrorFound(kBadFormat, recordLine_, column_, kCritical);
   }
   PutDATE(date);
   EndItem(headerSet_);
@@ -176,24 +190,16 @@ void TBaseCADZEMReader::CheckDATE() {
 
 void TBaseCADZEMReader::CheckREFERENCE() {
   recordLine_ = lineIndex_;
-  double v[2] = {kMissingReal, kMissingReal};
-  for (double& x : v)
-    if (!NextValue() || !TokenNumber(x)) {
-      ErrorFound(103, recordLine_, column_, 2);
-      x = kMissingReal;
-    }
+  double v[2];
+  for (double& x : v) x = NumberOrMissing(NextValue(), recordLine_);
   PutREFERENCE(v[1], v[0]);
   EndItem(headerSet_);
 }
 
 void TBaseCADZEMReader::CheckWINDOW() {
   recordLine_ = lineIndex_;
-  double v[4] = {kMissingReal, kMissingReal, kMissingReal, kMissingReal};
-  for (double& x : v)
-    if (!NextValue() || !TokenNumber(x)) {
-      ErrorFound(103, recordLine_, column_, 2);
-      x = kMissingReal;
-    }
+  double v[4];
+  for (double& x : v) x = NumberOrMissing(NextValue(), recordLine_);
   PutWINDOW(v[1], v[0], v[3], v[2]);
   EndItem(headerSet_);
 }
@@ -201,13 +207,9 @@ void TBaseCADZEMReader::CheckWINDOW() {
 void TBaseCADZEMReader::CheckCOORDTYPE() {
   recordLine_ = lineIndex_;
   const std::string saved = std::exchange(separator_, std::string(1, ','));
-  int code = kMissingInt;
-  if (!NextValue() || !TokenInt(code)) {
-    ErrorFound(103, recordLine_, column_, 1);
-    code = kMissingInt;
-  }
+  const int code = IntOrMissing(NextValue(), recordLine_, kWarning);
   const std::string name = GetCurrentLine();
-  if (name.empty()) ErrorFound(104, recordLine_, column_, 1);
+  if (name.empty()) ErrorFound(kNoData, recordLine_, column_, kWarning);
   separator_ = saved;
   PutCOORDTYPE(code, cp1251::decode(name));
   EndItem(headerSet_);
@@ -217,12 +219,12 @@ void TBaseCADZEMReader::CheckCOORDTYPE() {
 
 void TBaseCADZEMReader::ProcessLayer() {
   const std::string raw = GetCurrentLine();
-  if (raw.empty()) ErrorFound(122, lineIndex_, column_, 1);
+  if (raw.empty()) ErrorFound(kLayerWithoutName, lineIndex_, column_, kWarning);
   layerName_ = cp1251::decode(raw);
   CheckLayerName(layerName_);
   if (progress_) progress_->SetMessage("Четене на слой " + layerName_);
   PreProcessLayer(layerName_);
-  if (layerKind_ == 5) ErrorFound(135, lineIndex_, column_, 1);
+  if (layerKind_ == 5) ErrorFound(kBadLayerName, lineIndex_, column_, kWarning);
   GetSymbol(true);
   resync_ = true;
   followSet_ = layerSet_;
@@ -255,15 +257,14 @@ void TBaseCADZEMReader::ProcessLayer() {
         default:
           resync_ = false;
           lineBound_ = false;
-          ErrorFound(105, lineIndex_, column_, 2);
+          ErrorFound(kUnexpectedSymbol, lineIndex_, column_, kCritical);
           PostProcessLayer(layerName_);
           return;
       }
     } catch (const EReaderException&) {
       // The record was abandoned; the symbol that stopped it starts the next one.
       lineBound_ = bound;
-      resync_ = false;
-      ErrorFound(142, lineIndex_, column_, 2);
+      ErrorWithoutResync(kUnexpectedEnd, lineIndex_, column_, kCritical);
       resync_ = true;
       TestNextSym(followSet_);
     }
@@ -275,26 +276,20 @@ void TBaseCADZEMReader::ProcessLayer() {
 }
 
 void TBaseCADZEMReader::SkipRestOfRecordLine() {
-  while (GetSymbolOnLine()) ErrorFound(105, recordLine_, column_, 1);
+  while (GetSymbolOnLine()) ErrorFound(kUnexpectedSymbol, recordLine_, column_, kWarning);
 }
 
 bool TBaseCADZEMReader::FieldInt(int& value, int& read) {
   if (!NextValue()) return false;
   ++read;
-  if (!TokenInt(value)) {
-    ErrorFound(103, recordLine_, column_, 2);
-    value = kMissingInt;
-  }
+  value = IntOrMissing(true, recordLine_);
   return true;
 }
 
 bool TBaseCADZEMReader::FieldNumber(double& value, int& read) {
   if (!NextValue()) return false;
   ++read;
-  if (!TokenNumber(value)) {
-    ErrorFound(103, recordLine_, column_, 2);
-    value = kMissingReal;
-  }
+  value = NumberOrMissing(true, recordLine_);
   return true;
 }
 
@@ -459,12 +454,7 @@ void TBaseCADZEMReader::CheckPOINT() {
                             ? read == 7
                             : FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read) &&
                                   FieldNumber(z, read) && FieldInt(c, read) && FieldInt(d, read);
-  if (!complete) {
-    const bool saved = resync_;
-    resync_ = false;
-    ErrorFound(142, recordLine_, column_, read >= 5 ? 1 : 2);
-    resync_ = saved;
-  }
+  if (!complete) ErrorWithoutResync(kUnexpectedEnd, recordLine_, column_, read >= 5 ? kWarning : kCritical);
   if (read >= 5) PutPOINT(a, b, x, y, z, c, d, layerName_);
   ++numPoints_;
   GetSymbol(true);
@@ -475,18 +465,13 @@ void TBaseCADZEMReader::CheckSIGN() {
   recordLine_ = lineIndex_;
   int read = 0;
   int a = kMissingInt, b = kMissingInt;
-  double y = kMissingReal, x = kMissingReal, z = kMissingReal, d = 2147483647.0;
+  double y = kMissingReal, x = kMissingReal, z = kMissingReal, d = kMissingIntAsReal;
   const bool complete = TakeCommonFields(read, a, b, y, x, z, d)
                             ? read == 6
                             : FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read) &&
                                   FieldNumber(z, read) && FieldNumber(d, read);
-  if (!complete) {
-    const bool saved = resync_;
-    resync_ = false;
-    ErrorFound(142, recordLine_, column_, read >= 5 ? 1 : 2);
-    resync_ = saved;
-  }
-  if (read < 6 || d == kMissingReal) d = 2147483647.0;
+  if (!complete) ErrorWithoutResync(kUnexpectedEnd, recordLine_, column_, read >= 5 ? kWarning : kCritical);
+  if (read < 6 || d == kMissingReal) d = kMissingIntAsReal;
   if (read >= 5) PutSIGN(a, b, x, y, z, TruncateToInt(d), layerName_);
   ++numSymbols_;
   GetSymbol(true);
@@ -501,12 +486,7 @@ void TBaseCADZEMReader::CheckLINE() {
   const bool complete = TakeCommonFields(read, a, b, c, v)
                             ? read == 4
                             : FieldInt(a, read) && FieldInt(b, read) && FieldInt(c, read) && FieldNumber(v, read);
-  if (!complete && read < 3) {
-    const bool saved = resync_;
-    resync_ = false;
-    ErrorFound(142, recordLine_, column_, 2);
-    resync_ = saved;
-  }
+  if (!complete && read < 3) ErrorWithoutResync(kUnexpectedEnd, recordLine_, column_, kCritical);
   ++numLines_;
   SkipRestOfRecordLine();
   pointCount_ = 0;
@@ -519,7 +499,7 @@ void TBaseCADZEMReader::CheckLINE() {
       if (TokenInt(p.number))
         ++valid;
       else
-        ErrorFound(103, lineIndex_, column_, 2);
+        ErrorFound(kBadFormat, lineIndex_, column_, kCritical);
       const int bodyColumn = column_ + static_cast<int>(token_.size());
       // The body runs to the next ";" of the line.
       const std::size_t semicolon = rest_.find(';');
@@ -550,12 +530,12 @@ void TBaseCADZEMReader::CheckLINE() {
         if (ok)
           ++valid;
         else
-          ErrorFound(103, lineIndex_, bodyColumn, 2);
+          ErrorFound(kBadFormat, lineIndex_, bodyColumn, kCritical);
       }
       if (valid >= 3)
         AddPoint(p.number, p.x, p.y, p.code);
       else
-        ErrorFound(142, lineIndex_, column_, 2);
+        ErrorFound(kUnexpectedEnd, lineIndex_, column_, kCritical);
     }
     TakeCommonRun<&TBaseCADZEMReader::TakeCommonPoint>();
     GetSymbol(true);
@@ -571,12 +551,7 @@ void TBaseCADZEMReader::CheckCONTUR() {
   const bool complete = TakeCommonFields(read, a, b, y, x)
                             ? read == 4
                             : FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read);
-  if (!complete) {
-    const bool saved = resync_;
-    resync_ = false;
-    ErrorFound(142, recordLine_, column_, 2);
-    resync_ = saved;
-  }
+  if (!complete) ErrorWithoutResync(kUnexpectedEnd, recordLine_, column_, kCritical);
   ++numConturs_;
   SkipRestOfRecordLine();
   ids_.clear();
@@ -584,12 +559,7 @@ void TBaseCADZEMReader::CheckCONTUR() {
   GetSymbol(true);
   while (!layerSet_.Contains(symbol_)) {
     if (symbol_ != symEmpty) {
-      int id = kMissingInt;
-      if (!TokenInt(id)) {
-        ErrorFound(103, lineIndex_, column_, 2);
-        id = kMissingInt;
-      }
-      ids_.push_back(id);
+      ids_.push_back(IntOrMissing(true, lineIndex_));
     }
     TakeCommonRun<&TBaseCADZEMReader::TakeCommonId>();
     GetSymbol(true);
@@ -607,11 +577,9 @@ void TBaseCADZEMReader::CheckTEXT() {
   const bool required =
       common ? read >= 4 : FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read);
   const bool saved = resync_;
-  if (!required) {
-    resync_ = false;
-    ErrorFound(142, recordLine_, column_, 2);
-    resync_ = saved;
-  } else if (!common) {
+  if (!required)
+    ErrorWithoutResync(kUnexpectedEnd, recordLine_, column_, kCritical);
+  else if (!common) {
     FieldNumber(z, read);
   }
   ++numTexts_;
@@ -621,9 +589,7 @@ void TBaseCADZEMReader::CheckTEXT() {
     GetSymbol(true);
     // No text line: the next record, the layer's end or the file's end follows at once.
     if (symbol_ == symT || symbol_ == symLAYER || symbol_ == symEND_LAYER || symbol_ == symEOF) {
-      resync_ = false;
-      ErrorFound(142, lineIndex_, column_, 2);
-      resync_ = saved;
+      ErrorWithoutResync(kUnexpectedEnd, lineIndex_, column_, kCritical);
       return;
     }
   }
@@ -645,16 +611,13 @@ void TBaseCADZEMReader::CheckTEXT() {
   }
   if (!lineDone) {
     keyword = token_;
-    if (!text.empty() && !IsQuoted(text)) ErrorFound(123, recordLine_, column_, 1);
+    if (!text.empty() && !IsQuoted(text)) ErrorFound(kUnquotedText, recordLine_, column_, kWarning);
     if (GetSymbolOnLine()) {
-      if (!TokenInt(number)) {
-        ErrorFound(103, recordLine_, column_, 2);
-        number = kMissingInt;
-      }
+      number = IntOrMissing(true, recordLine_);
       if (GetSymbolOnLine()) {
         word = token_;
         tail = GetCurrentLine();
-        if (!tail.empty() && !IsQuoted(tail)) ErrorFound(123, recordLine_, column_, 1);
+        if (!tail.empty() && !IsQuoted(tail)) ErrorFound(kUnquotedText, recordLine_, column_, kWarning);
       }
     }
   }
@@ -675,8 +638,8 @@ void TBaseCADZEMReader::CheckTEXT() {
 void TBaseCADZEMReader::ProcessControl() {
   const std::string raw = GetCurrentLine();
   const std::string name = cp1251::decode(raw);
-  if (raw.empty()) ErrorFound(124, lineIndex_, column_, 1);
-  if (name != layerName_) ErrorFound(125, lineIndex_, column_, 1);
+  if (raw.empty()) ErrorFound(kControlWithoutName, lineIndex_, column_, kWarning);
+  if (name != layerName_) ErrorFound(kControlNameDiffers, lineIndex_, column_, kWarning);
   if (progress_) progress_->SetMessage("Четене на контролен блок " + name);
   PreProcessControl(name);
   GetSymbol(true);
@@ -715,7 +678,7 @@ void TBaseCADZEMReader::ProcessControl() {
         PostProcessControl(name);
         return;
       default:
-        ErrorFound(105, lineIndex_, column_, 2);
+        ErrorFound(kUnexpectedSymbol, lineIndex_, column_, kCritical);
         return;
     }
     if (PollStop()) break;
@@ -726,12 +689,7 @@ void TBaseCADZEMReader::ProcessControl() {
 template <class Put>
 void TBaseCADZEMReader::CheckNumber(Put put) {
   recordLine_ = lineIndex_;
-  int n = kMissingInt;
-  if (!NextValue() || !TokenInt(n)) {
-    ErrorFound(103, recordLine_, column_, 2);
-    n = kMissingInt;
-  }
-  (this->*put)(n, layerName_);
+  (this->*put)(IntOrMissing(NextValue(), recordLine_), layerName_);
   EndItem(controlSet_);
 }
 
@@ -743,51 +701,30 @@ void TBaseCADZEMReader::CheckNUMTEXTS() { CheckNumber(&TBaseCADZEMReader::PutNUM
 
 void TBaseCADZEMReader::CheckCONTURAREA() {
   recordLine_ = lineIndex_;
-  int id = kMissingInt;
-  double area = kMissingReal;
-  if (!NextValue() || !TokenInt(id)) {
-    ErrorFound(103, recordLine_, column_, 2);
-    id = kMissingInt;
-  }
-  if (!NextValue() || !TokenNumber(area)) {
-    ErrorFound(103, recordLine_, column_, 2);
-    area = kMissingReal;
-  }
+  const int id = IntOrMissing(NextValue(), recordLine_);
+  const double area = NumberOrMissing(NextValue(), recordLine_);
   PutCONTURAREA(id, area, layerName_);
   EndItem(controlSet_);
 }
 
 void TBaseCADZEMReader::CheckCONTURSURROUND() {
   recordLine_ = lineIndex_;
-  int v[2] = {kMissingInt, kMissingInt};
-  for (int& x : v)
-    if (!NextValue() || !TokenInt(x)) {
-      ErrorFound(103, recordLine_, column_, 2);
-      x = kMissingInt;
-    }
+  int v[2];
+  for (int& x : v) x = IntOrMissing(NextValue(), recordLine_);
   PutCONTURSURROUND(v[0], v[1], layerName_);
   EndItem(controlSet_);
 }
 
 void TBaseCADZEMReader::CheckIdList(bool nested) {
   recordLine_ = lineIndex_;
-  int id = kMissingInt;
   const bool onLine = NextValue();
-  if (!onLine || !TokenInt(id)) {
-    ErrorFound(103, recordLine_, column_, 2);
-    id = kMissingInt;
-  }
+  const int id = IntOrMissing(onLine, recordLine_);
   ids_.clear();
   // A keyword taken for the identifier ends the list at once.
   if (!onLine || !controlSet_.Contains(symbol_)) GetSymbol(true);
   while (!controlSet_.Contains(symbol_)) {
     if (symbol_ != symEmpty) {
-      int v = kMissingInt;
-      if (!TokenInt(v)) {
-        ErrorFound(103, lineIndex_, column_, 2);
-        v = kMissingInt;
-      }
-      ids_.push_back(v);
+      ids_.push_back(IntOrMissing(true, lineIndex_));
     }
     GetSymbol(true);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formatbank/base_reader.h"
+#include "formatbank/reader_errors.h"
 #include "formatbank/table_element.h"
 
 namespace formatbank {
@@ -123,8 +124,21 @@ class TBaseCADZEMReader : public TBaseReader {
   bool NextValue() { return GetSymbolOnLine(true); }
   // Ends a header or control item: the next symbol, tested against the block's set.
   void EndItem(const SymbolSet& set);
+  // Reports an error that must not abandon the record being read, whatever symbol is current.
+  void ErrorWithoutResync(int code, int line, int column, int severity);
+  // The token just read as an integer or a number. When none was read (read false) or it is of
+  // another kind, a bad value is reported at line and the missing marker stands for it.
+  int IntOrMissing(bool read, int line, int severity = reader_error::kCritical);
+  double NumberOrMissing(bool read, int line, int severity = reader_error::kCritical);
+  // A header item whose value is the rest of its line: an empty rest is reported as no data and
+  // makes no callback; put takes the text in UTF-8.
+  template <class Put>
+  void CheckTextItem(int severity, Put put) {
+    if (std::string text; TakeItemText(text, severity)) put(text);
+    EndItem(headerSet_);
+  }
 
-  double version_ = 2147483647.0;
+  double version_ = kMissingIntAsReal;
   float defaultVersion_ = 1.0f;
   SymbolSet headerSet_, layerSet_, controlSet_, tableSet_, blockSet_;
   SymbolSet followSet_;
@@ -150,6 +164,8 @@ class TBaseCADZEMReader : public TBaseReader {
   template <class Put>
   void CheckNumber(Put put);
   void CheckIdList(bool nested);
+  // Notes the record line and takes the rest of the line in UTF-8; false, reporting it, when empty.
+  bool TakeItemText(std::string& text, int severity);
   bool FieldInt(int& value, int& read);
   bool FieldNumber(double& value, int& read);
   // Skips, with 105 warnings, what is left of a record's first line.

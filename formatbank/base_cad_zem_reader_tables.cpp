@@ -5,11 +5,14 @@
 
 #include "formatbank/base_cad_zem_reader.h"
 #include "formatbank/date_time.h"
+#include "formatbank/reader_errors.h"
 #include "formatbank/text_scan.h"
 #include "formkit/progress_mngr_base.h"
 #include "utils/cp1251.h"
 
 namespace formatbank {
+
+using namespace reader_error;
 
 namespace {
 
@@ -59,10 +62,10 @@ void TBaseCADZEMReader::ProcessTables() {
   while (tableSet_.Contains(symbol_)) {
     switch (symbol_) {
       case symTABLE: {
-        if (!tableClosed_) ErrorFound(137, lineIndex_, column_, 1);
+        if (!tableClosed_) ErrorFound(kNoEND_TABLE, lineIndex_, column_, kWarning);
         tableClosed_ = false;
         const std::string raw = GetCurrentLine();
-        if (raw.empty()) ErrorFound(132, lineIndex_, column_, 1);
+        if (raw.empty()) ErrorFound(kTableWithoutName, lineIndex_, column_, kWarning);
         tableName_ = cp1251::decode(raw);
         if (!InitTableStructure(tableName_)) {
           // A table the format does not know is skipped up to its END_TABLE.
@@ -90,7 +93,7 @@ void TBaseCADZEMReader::ProcessTables() {
         PostProcessTable(tableName_);
         break;
       default:  // end of file
-        if (!tableClosed_) ErrorFound(137, lineIndex_, column_, 1);
+        if (!tableClosed_) ErrorFound(kNoEND_TABLE, lineIndex_, column_, kWarning);
         ClearTableElements();
         return;
     }
@@ -107,7 +110,7 @@ void TBaseCADZEMReader::CheckTableStructure() {
   while (e < tableElements_.size() && symbol_ != symD && symbol_ != symEND_TABLE && symbol_ != symEOF) {
     recordLine_ = lineIndex_;
     const TableElement& el = tableElements_[e];
-    auto differs = [&] { ErrorFound(133, recordLine_, column_, 1); };
+    auto differs = [&] { ErrorFound(kBadTableStructure, recordLine_, column_, kWarning); };
     if (symbol_ != symF) differs();
     // Each column is compared while the line lasts; a short line is one difference.
     bool onLine = true;
@@ -131,11 +134,11 @@ void TBaseCADZEMReader::CheckTableStructure() {
         if (el.keyCode == 3 && (!GetSymbolOnLine() || token_ != el.referenceTable)) differs();
       }
     }
-    while (GetSymbolOnLine()) ErrorFound(105, lineIndex_, column_, 1);
+    while (GetSymbolOnLine()) ErrorFound(kUnexpectedSymbol, lineIndex_, column_, kWarning);
     ++e;
     GetSymbol(true);
   }
-  if (e < tableElements_.size()) ErrorFound(133, lineIndex_, column_, 1);
+  if (e < tableElements_.size()) ErrorFound(kBadTableStructure, lineIndex_, column_, kWarning);
   TestNextSym(tableSet_);
 }
 
@@ -185,15 +188,15 @@ void TBaseCADZEMReader::ConvertTableValue(TableElement& el, Symbol s, std::strin
     r.faulty = r.refused = true;
   };
   auto tooLong = [&](int size) {
-    if (size > el.length) remark(106);
+    if (size > el.length) remark(kTooLarge);
   };
   switch (el.kind) {
     case ValueKind::Integer:
       if (s != symInteger)
-        refuse(103);
+        refuse(kBadFormat);
       // The callbacks take 32-bit integers: a wider value is refused, not cut.
       else if (!FitsInt(v.integer))
-        refuse(106);
+        refuse(kTooLarge);
       else {
         tooLong(v.digitCount);
         el.value = v.integer;
@@ -201,10 +204,10 @@ void TBaseCADZEMReader::ConvertTableValue(TableElement& el, Symbol s, std::strin
       break;
     case ValueKind::Real:
       if (s != symInteger && s != symReal)
-        refuse(103);
+        refuse(kBadFormat);
       else {
         tooLong(v.digitCount + v.decimalCount + 1);
-        if (v.decimalCount > el.decimals) remark(106);
+        if (v.decimalCount > el.decimals) remark(kTooLarge);
         el.value = v.real;
       }
       break;
@@ -214,7 +217,7 @@ void TBaseCADZEMReader::ConvertTableValue(TableElement& el, Symbol s, std::strin
         scratch_.assign(token);
         SetText(el.value, TrimQuotes(scratch_));
       } else {
-        remark(123);
+        remark(kUnquotedText);
         r.faulty = true;
         tooLong(static_cast<int>(token.size()));
         SetText(el.value, token);
@@ -228,13 +231,13 @@ void TBaseCADZEMReader::ConvertTableValue(TableElement& el, Symbol s, std::strin
       else if (s == symInteger && v.integer >= 1900 && v.integer <= 2049)
         el.value = *EncodeDate(static_cast<int>(v.integer), 12, 30);
       else
-        refuse(103);
+        refuse(kBadFormat);
       break;
     case ValueKind::DateTime:
       if (s == symDateTime) {
         el.value = v.date;
       } else {
-        if (s != symEmpty) remark(103);
+        if (s != symEmpty) remark(kBadFormat);
         el.value = kNullDate;
       }
       break;
@@ -248,7 +251,7 @@ void TBaseCADZEMReader::ConvertTableValue(TableElement& el, Symbol s, std::strin
       else if (ConvertStrToBool(token, b))
         el.value = b;
       else
-        refuse(103);
+        refuse(kBadFormat);
       break;
     }
   }
@@ -257,7 +260,7 @@ void TBaseCADZEMReader::ConvertTableValue(TableElement& el, Symbol s, std::strin
 void TBaseCADZEMReader::ReadTableValue(TableElement& el, int& bad, bool& failed, int& failColumn) {
   ValueRemarks r;
   ConvertTableValue(el, symbol_, token_, value_, r);
-  for (int i = 0; i < r.count; ++i) ErrorFound(r.codes[i], recordLine_, column_, 1);
+  for (int i = 0; i < r.count; ++i) ErrorFound(r.codes[i], recordLine_, column_, kWarning);
   bad += r.faulty;
   if (r.refused && el.required && !failed) {
     failed = true;
@@ -350,7 +353,7 @@ void TBaseCADZEMReader::CheckTableRow() {
   bool onLine = true;
   if (n == 0 || !GetSymbolOnLine()) {
     separator_ = saved;
-    if (n != 0) ErrorFound(103, recordLine_, column_, 2);
+    if (n != 0) ErrorFound(kBadFormat, recordLine_, column_, kCritical);
     onLine = true;
   } else {
     for (;;) {
@@ -361,7 +364,7 @@ void TBaseCADZEMReader::CheckTableRow() {
         if (!line_.empty() && line_.back() == ',')
           trailingComma = true;
         else
-          ErrorFound(103, recordLine_, column_, 2);
+          ErrorFound(kBadFormat, recordLine_, column_, kCritical);
       }
       if (e >= n || lastOnLine) {
         separator_ = saved;
@@ -387,9 +390,9 @@ void TBaseCADZEMReader::CheckTableRow() {
       GetSymbol(true);
     }
     if (failed)
-      ErrorFound(136, recordLine_, failColumn, 2);
+      ErrorFound(kBadKeyField, recordLine_, failColumn, kCritical);
     else
-      ErrorFound(139, recordLine_, 0, 2);
+      ErrorFound(kRowSkipped, recordLine_, 0, kCritical);
   }
   TestNextSym(tableSet_);
 }

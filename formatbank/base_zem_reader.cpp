@@ -6,11 +6,13 @@
 #include <type_traits>
 #include <utility>
 
+#include "formatbank/reader_errors.h"
 #include "formatbank/zem_tables.h"
 #include "formkit/progress_mngr_base.h"
-#include "utils/cp1251.h"
 
 namespace formatbank {
+
+using namespace reader_error;
 
 namespace {
 
@@ -155,14 +157,14 @@ void TBaseZEMReader::Execute() {
   if (symbol_ == symHEADER)
     ProcessHeader();
   else
-    ErrorFound(100, lineIndex_, column_, 2);
+    ErrorFound(kNoHeader, lineIndex_, column_, kCritical);
   if (stopped_) return PostProcess();
 
   if (symbol_ == symLAYER) {
     InitLayerWords();
     ProcessLayer();
   } else {
-    ErrorFound(101, lineIndex_, column_, 2);
+    ErrorFound(kNoLayer, lineIndex_, column_, kCritical);
   }
   if (stopped_) return PostProcess();
 
@@ -170,14 +172,14 @@ void TBaseZEMReader::Execute() {
     InitControlWords();
     ProcessControl();
   } else {
-    ErrorFound(102, lineIndex_, column_, 2);
+    ErrorFound(kNoControl, lineIndex_, column_, kCritical);
   }
   if (stopped_) return PostProcess();
 
   bool tableSeen = false;
   while (symbol_ == symLAYER || symbol_ == symTABLE || symbol_ == symEOF) {
     if (symbol_ == symEOF) {
-      if (!tableSeen) ErrorFound(131, lineIndex_, column_, 2);
+      if (!tableSeen) ErrorFound(kNoTables, lineIndex_, column_, kCritical);
       return PostProcess();
     }
     if (symbol_ == symLAYER) {
@@ -189,7 +191,7 @@ void TBaseZEMReader::Execute() {
         InitControlWords();
         ProcessControl();
       } else {
-        ErrorFound(102, lineIndex_, column_, 2);
+        ErrorFound(kNoControl, lineIndex_, column_, kCritical);
       }
     } else {
       tableSeen = true;
@@ -198,7 +200,7 @@ void TBaseZEMReader::Execute() {
     }
     if (stopped_) return PostProcess();
   }
-  if (!tableSeen) ErrorFound(131, lineIndex_, column_, 2);
+  if (!tableSeen) ErrorFound(kNoTables, lineIndex_, column_, kCritical);
   PostProcess();
 }
 
@@ -256,7 +258,7 @@ void TBaseZEMReader::ProcessHeader() {
         PostProcessHeader();
         return;
       default:
-        ErrorFound(105, lineIndex_, column_, 2);
+        ErrorFound(kUnexpectedSymbol, lineIndex_, column_, kCritical);
         PostProcessHeader();
         CheckHeaderElements(counts);
         return;
@@ -270,19 +272,16 @@ void TBaseZEMReader::ProcessHeader() {
 void TBaseZEMReader::CheckHeaderElements(int* counts) {
   int total = 0;
   for (int i = 0; i < hiCount; ++i) total += counts[i];
-  if (total > hiCount) ErrorFound(107, lineIndex_, column_, 1);
+  if (total > hiCount) ErrorFound(kRepeatedHeaderItem, lineIndex_, column_, kWarning);
   for (int i = 0; i < hiCount; ++i)
-    if (counts[i] == 0) ErrorFound(109 + i, lineIndex_, column_, 1);
+    if (counts[i] == 0) ErrorFound(kNoVersion + i, lineIndex_, column_, kWarning);
 }
 
 void TBaseZEMReader::CheckEKNM() {
   recordLine_ = lineIndex_;
-  int eknm = kMissingInt;
-  if (!NextValue() || !TokenInt(eknm)) {
-    ErrorFound(103, recordLine_, column_, 2);
-    eknm = kMissingInt;
-  }
-  if (eknm > 99999) ErrorFound(106, recordLine_, column_, 1);
+  const int eknm = IntOrMissing(NextValue(), recordLine_);
+  // The missing number is over the limit too, and is reported so.
+  if (eknm > 99999) ErrorFound(kTooLarge, recordLine_, column_, kWarning);
   PutEKNM(eknm);
   EndItem(headerSet_);
 }
@@ -290,15 +289,11 @@ void TBaseZEMReader::CheckEKNM() {
 void TBaseZEMReader::CheckSCALE() {
   recordLine_ = lineIndex_;
   const std::string saved = std::exchange(separator_, std::string(1, ':'));
-  int parts[2] = {kMissingInt, kMissingInt};
-  for (int& p : parts)
-    if (!NextValue() || !TokenInt(p)) {
-      ErrorFound(103, recordLine_, column_, 1);
-      p = kMissingInt;
-    }
+  int parts[2];
+  for (int& p : parts) p = IntOrMissing(NextValue(), recordLine_, kWarning);
   separator_ = saved;
-  if (parts[0] != 1) ErrorFound(106, recordLine_, column_, 1);
-  if (parts[1] > 9999) ErrorFound(106, recordLine_, column_, 1);
+  if (parts[0] != 1) ErrorFound(kTooLarge, recordLine_, column_, kWarning);
+  if (parts[1] > 9999) ErrorFound(kTooLarge, recordLine_, column_, kWarning);
   PutSCALE(parts[1]);
   EndItem(headerSet_);
 }
@@ -306,23 +301,17 @@ void TBaseZEMReader::CheckSCALE() {
 void TBaseZEMReader::CheckPLANDATE() {
   recordLine_ = lineIndex_;
   const bool isDate = NextValue() && symbol_ == symDate;
-  if (!isDate) ErrorFound(103, recordLine_, column_, 1);
+  if (!isDate) ErrorFound(kBadFormat, recordLine_, column_, kWarning);
   PutPLANDATE(isDate ? value_.date : kNullDate);
   EndItem(headerSet_);
 }
 
-void TBaseZEMReader::CheckPlanText(void (TBaseZEMReader::*put)(const std::string&)) {
-  recordLine_ = lineIndex_;
-  const std::string text = GetCurrentLine();
-  if (text.empty())
-    ErrorFound(104, recordLine_, column_, 1);
-  else
-    (this->*put)(cp1251::decode(text));
-  EndItem(headerSet_);
+void TBaseZEMReader::CheckPLANNOMER() {
+  CheckTextItem(kWarning, [this](const std::string& text) { PutPLANNOMER(text); });
 }
-
-void TBaseZEMReader::CheckPLANNOMER() { CheckPlanText(&TBaseZEMReader::PutPLANNOMER); }
-void TBaseZEMReader::CheckPLANSIGN() { CheckPlanText(&TBaseZEMReader::PutPLANSIGN); }
+void TBaseZEMReader::CheckPLANSIGN() {
+  CheckTextItem(kWarning, [this](const std::string& text) { PutPLANSIGN(text); });
+}
 
 void TBaseZEMReader::CheckLayerName(const std::string& name) {
   layerKind_ = name == "CADASTER" ? 0 : name == "LESO" ? 1 : 5;
@@ -331,7 +320,7 @@ void TBaseZEMReader::CheckLayerName(const std::string& name) {
 bool TBaseZEMReader::InitTableStructure(const std::string& table) {
   const int index = ZemTableIndex(table);
   if (index < 0) {
-    ErrorFound(134, lineIndex_, column_, 2);
+    ErrorFound(kBadTableName, lineIndex_, column_, kCritical);
     return false;
   }
   ClearTableElements();

@@ -110,9 +110,6 @@ class TBaseZEMReader : public TBaseCADZEMReader {
   // The values of the row being delivered, kept from row to row so that their texts keep their
   // buffers.
   std::array<Variant, kZemMaxFields> rowValues_;
-
- private:
-  void CheckPlanText(void (TBaseZEMReader::*put)(const std::string&));
 };
 
 }  // namespace formatbank

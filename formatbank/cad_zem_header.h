@@ -21,7 +21,7 @@ class TCadZemHeader {
   TCadZemHeader(const TCadZemHeader&) = delete;
   TCadZemHeader& operator=(const TCadZemHeader&) = delete;
 
-  double Version = 2147483647.0;
+  double Version = kMissingIntAsReal;
   std::string Program;
   TDateTime Date;
   std::string Firm;

@@ -9,6 +9,8 @@ namespace formatbank {
 // Missing values: an absent integer, real or date travels as one of these.
 inline constexpr int kMissingInt = 2147483647;
 inline constexpr double kMissingReal = 100000000.0;
+// The missing integer carried in a real: an unread version, a symbol's missing code.
+inline constexpr double kMissingIntAsReal = kMissingInt;
 
 // A date-time value: days since 30 December 1899 (0 is the null date), the time as the fraction.
 // A type of its own so that dates and reals never mix in overloads.

@@ -12,7 +12,7 @@ namespace {
 
 std::string Num(double v) {
   if (v == kMissingReal) return "?";
-  if (v == 2147483647.0) return "-";
+  if (v == kMissingIntAsReal) return "-";
   char s[64];
   std::snprintf(s, sizeof s, "%.10g", v);
   return s;
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SniffTest, OnlyCrLfEndsALine) {
   const TCadZemHeader header(test::WriteBytes("lf.txt", "HEADER\nVERSION 2\nNAME x\n"));
-  EXPECT_EQ(header.Version, 2147483647.0);
+  EXPECT_EQ(header.Version, kMissingIntAsReal);
   EXPECT_EQ(header.Name, "");
 }
 
