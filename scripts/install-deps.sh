@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang
   qt6-base-dev qt6-svg-dev qt6-serialport-dev libgl-dev
   libsqlite3-dev libgeos-dev libtiff-dev libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev python3-docx python3-openpyxl
 )
 
 missing=()

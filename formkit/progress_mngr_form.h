@@ -1,0 +1,47 @@
+// TMProgressMngr: the small modeless window of long operations, with a gauge, the text of the step,
+// the elapsed time and (when made with stop) a Stop button whose answer the operation polls.
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
+
+#include "formkit/progress_mngr_base.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class TMProgressMngr : public QDialog, public TProgressMngrBase {
+ public:
+  // The owner is disabled while the window shows; it is no parent, so that the window stays
+  // usable while its owner is disabled. The code that makes the window frees it.
+  TMProgressMngr(QWidget* owner, bool withStop);
+
+  void Show() override;
+  void Hide() override;
+  void SetInterval(int minimum, int maximum) override;
+  void SetMessage(const std::string& text) override;
+  int SetProgress(int position) override;
+  int IncProgress(int step) override;
+  void SetCaption(const std::string& text) override;
+  bool IsStopped() override;
+  void Pulse() override;
+
+  QProgressBar* gaugeProgress = nullptr;
+  QLabel* lbDescr = nullptr;
+  QLabel* lbTime = nullptr;
+  QPushButton* bnStop = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void bnStopClick();
+
+  QPointer<QWidget> owner_;
+  bool withStop_;
+  bool stopped_ = false;
+  QElapsedTimer clock_;
+};
