@@ -1,0 +1,120 @@
+// The creation and upgrade of the cadastre tables.
+#include "app/semantic/cadastre_structure.h"
+
+#include <filesystem>
+#include <strings.h>
+
+#include "app/semantic/cadastre_tables.h"
+#include "app/semantic/semantic_error.h"
+#include "platform/db/database.h"
+#include "platform/db/table.h"
+
+namespace semantic {
+namespace {
+
+bool sameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+// The column as the upgrade adds it: never required, with the upgrade's size and fill.
+std::pair<db::FieldDef, db::Value> upgradeColumn(const TableDef& table, db::FieldDef field) {
+  field.required = false;
+  for (const UpgradeRule& rule : table.upgrade) {
+    if (!sameName(rule.field, field.name)) continue;
+    if (rule.size != 0) field.size = rule.size;
+    return {field, rule.fill};
+  }
+  return {field, {}};
+}
+
+bool addableColumn(db::FieldType type) { return type != db::FieldType::AutoInc && type != db::FieldType::Blob; }
+
+void addMissingIndex(db::Database& database, const TableDef& table, const db::IndexDef& index) {
+  try {
+    database.addIndex(table.name, index);
+  } catch (const std::exception& error) {
+    // An older database may hold repeated (EKATTE, code) pairs in a dictionary, which it was free
+    // to: it keeps the index as it was made then rather than fail the whole upgrade.
+    const bool dictionary =
+        sameName(table.name, "Izdateli") || sameName(table.name, "Mestnosti") || sameName(table.name, "Ulici");
+    if (!dictionary || !index.unique || !isKeyViolation(error)) throw;
+    db::IndexDef plain = index;
+    plain.unique = false;
+    database.addIndex(table.name, plain);
+  }
+}
+
+// Brings one existing table to its definition while holding it exclusively.
+void upgradeTable(db::Database& database, db::Table& lock, const TableDef& table) {
+  for (const db::FieldDef& field : table.fields) {
+    if (!addableColumn(field.type)) continue;
+    auto [column, fill] = upgradeColumn(table, field);
+    database.addField(table.name, column, fill);
+  }
+  const auto existing = database.indexDefs(table.name);
+  for (const db::IndexDef& index : table.indexes) {
+    if (index.primary) continue;
+    bool present = false;
+    for (const db::IndexDef& e : existing) present = present || sameName(e.name, index.name);
+    if (!present) addMissingIndex(database, table, index);
+  }
+}
+
+void checkOrCreate(db::Database& database, const TableDef& table, bool createMissing) {
+  db::Table lock(database.shared_from_this(), table.name);
+  lock.setExclusive(true);
+  if (createMissing && !database.tableExists(table.name)) {
+    database.createTable(table.name, table.fields, table.indexes, db::Database::CreateMode::FailIfExists);
+    return;
+  }
+  lock.open();
+  // A table is upgraded whole or not at all, with one sync of the disk.
+  database.begin();
+  try {
+    upgradeTable(database, lock, table);
+    database.commit();
+  } catch (...) {
+    database.rollback();
+    lock.close();
+    throw;
+  }
+  lock.close();
+}
+
+}  // namespace
+
+void createCadastreTables(const std::string& folder) {
+  try {
+    std::filesystem::create_directories(folder);
+    auto database = db::Database::open(folder);
+    const auto& tables = cadastreTables();
+    // The first table makes the table file, which a transaction needs; the others are made in one
+    // transaction: one sync of the disk instead of one per table.
+    checkOrCreate(*database, tables.front(), true);
+    database->begin();
+    try {
+      for (std::size_t i = 1; i < tables.size(); ++i) checkOrCreate(*database, tables[i], true);
+      database->commit();
+    } catch (...) {
+      database->rollback();
+      throw;
+    }
+  } catch (...) {
+    rethrowWrapped(format("Грешка при създаване на нова семантична БД '%s': ", folder.c_str()));
+  }
+}
+
+void checkCadastreStructure(const std::string& folder) {
+  auto database = db::Database::open(folder);
+  for (const TableDef& table : cadastreTables()) {
+    if (!table.createdByUpgrade) {
+      checkOrCreate(*database, table, false);
+      continue;
+    }
+    try {
+      checkOrCreate(*database, table, true);
+    } catch (...) {
+      rethrowWrapped(format("Грешка при създаване на таблица %s. БД '%s': ", table.name.c_str(), folder.c_str()));
+    }
+  }
+}
+
+}  // namespace semantic

@@ -1,0 +1,29 @@
+// One classifier's entries for the selectors of the cadastre windows: a list of coded entries of
+// one classifier type, filled from the classifier store.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One entry: the code is its number, the code's text its name.
+struct TClfData {
+  int id = 0;
+  int number = 0;
+  std::string code;
+  std::string prefix;
+  std::string name;
+};
+
+struct TClfDataSet {
+  int type = 0;
+  std::vector<TClfData> entries;
+
+  void Clear() { entries.clear(); }
+  void Add(const TClfData& entry) { entries.push_back(entry); }
+  // The entry of a code, null when the classifier has none.
+  const TClfData* FindByNumber(int number) const {
+    for (const TClfData& e : entries)
+      if (e.number == number) return &e;
+    return nullptr;
+  }
+};

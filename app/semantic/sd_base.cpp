@@ -1,0 +1,65 @@
+// Opening and closing a semantic database, the default hooks and the clean-up after an unfinished
+// redaction.
+#include "app/semantic/sd_base.h"
+
+#include <strings.h>
+
+#include "app/semantic/semantic_error.h"
+#include "platform/db/database.h"
+#include "platform/db/table.h"
+
+CSDBase::CSDBase(int kind, CSDReportServicesImp* reportServices) : Kind(kind), ReportServices(reportServices) {}
+
+CSDBase::~CSDBase() {
+  if (Database) Database->disconnect();
+}
+
+std::string CSDBase::AliasOf(int number) { return kAliasPrefix + std::to_string(number); }
+
+void CSDBase::Open(const std::string& folder, int number) {
+  Number = number;
+  Close();
+  if (Database) Database->disconnect();
+  Folder = folder;
+  if (Folder.empty() || Folder.back() != '/') Folder += '/';
+  const std::string alias = AliasOf(number);
+  db::Database::defineAlias(alias, Folder);
+  Database = db::Database::open(alias);
+  journal_.setFolder(Folder);
+  recoverUnfinishedRedactions();
+}
+
+void CSDBase::Close() {
+  journal_.close();
+  if (Database) Database->disconnect();
+}
+
+void CSDBase::GetLabelText(TPrimitive*, unsigned char, TUPoint&, unsigned&, unsigned char&, double&, unsigned char&,
+                           std::string& text) {
+  text.clear();
+}
+
+void CSDBase::recoverUnfinishedRedactions() {
+  if (!primitiveExists_) return;
+  auto replay = [this](const std::vector<semantic::JournalEntry>& entries) {
+    for (const semantic::JournalEntry& entry : entries) {
+      // The journal's table names are checked against the tables of this database: a file in the
+      // folder never names what gets deleted.
+      CSDTransactEmulator* owner = nullptr;
+      for (CSDTransactEmulator* e : emulators_)
+        if (strcasecmp(e->TableName().c_str(), entry.table.c_str()) == 0) owner = e;
+      if (owner == nullptr) continue;
+      const TSDTransactData data{entry.id, entry.grId, entry.kind};
+      if (owner->SkipsEntry(data) || primitiveExists_(owner->PrimitiveKind(), data.GrId)) continue;
+      db::Table table(Database, owner->TableName());
+      table.open();
+      CSDTransactEmulator::DeleteLoggedRow(table, data);
+    }
+  };
+  try {
+    semantic::RedactionJournal::recoverAbandoned(Folder, replay);
+  } catch (...) {
+    semantic::rethrowWrapped(
+        semantic::format("Грешка при почистване на незавършена редакция в семантичната БД '%s': ", Folder.c_str()));
+  }
+}

@@ -1,0 +1,45 @@
+// Open on first use for the cadastre table objects.
+#include "app/semantic/sd_cad_base.h"
+
+#include "app/semantic/sd_base.h"
+#include "app/semantic/semantic_error.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+CSDCadBase::CSDCadBase(CSDBase* owner, std::string tableName)
+    : owner_(owner), tableName_(std::move(tableName)), table_(std::make_unique<db::Table>(nullptr, tableName_)) {}
+
+CSDCadBase::~CSDCadBase() { closeQuietly(); }
+
+void CSDCadBase::closeQuietly() noexcept {
+  try {
+    table_->close();
+    if (query_) query_->close();
+  } catch (...) {
+    // Closing must not fail: a table that will not close is closed by the disconnect anyway.
+  }
+}
+
+void CSDCadBase::Close() { closeQuietly(); }
+
+void CSDCadBase::Open() {
+  try {
+    if (!owner_->Database) throw ESemanticData("базата данни не е отворена");
+    if (bound_ != owner_->Database.get()) {
+      table_->close();
+      table_->setDatabase(owner_->Database);
+      query_ = std::make_unique<db::Query>(owner_->Database);
+      bound_ = owner_->Database.get();
+    }
+    if (!table_->isOpen()) table_->open();
+  } catch (const std::exception& error) {
+    throw ESemanticData::Fmt("Грешка при отварянето на семантичната БД '%s': %s", owner_->Folder.c_str(),
+                             error.what());
+  }
+}
+
+db::Query& CSDCadBase::Query() {
+  if (!query_) throw ESemanticData("Грешка при достъп до семантичната БД: таблицата не е отворена");
+  return *query_;
+}

@@ -1,0 +1,117 @@
+// The dictionaries of a cadastre database.
+#include "app/semantic/sd_rechnik.h"
+
+#include "app/semantic/sd_base.h"
+#include <span>
+
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+namespace {
+
+const char* tableOfKind(std::uint8_t kind) {
+  switch (kind) {
+    case CSDRechnik::kLocalities: return "Mestnosti";
+    case CSDRechnik::kStreets: return "Ulici";
+    case CSDRechnik::kIssuers: return "Izdateli";
+    default: return "";
+  }
+}
+
+// The register columns that refer to a dictionary's entries: program constants, never input.
+struct Reference {
+  const char* table;
+  const char* column;
+};
+constexpr Reference kLocalityRefs[] = {{"IMOTI", "MESTNOST"}, {"Persons", "Mestnost"}};
+constexpr Reference kStreetRefs[] = {{"IMOTI", "ULIC"}, {"Persons", "Ulic"}};
+constexpr Reference kIssuerRefs[] = {{"DOCS", "IZDATEL"}};
+
+}  // namespace
+
+CSDRechnik::CSDRechnik(CSDBase* owner, std::uint8_t kind) : CSDCadBase(owner, tableOfKind(kind)), kind_(kind) {}
+
+CSDRechnik::~CSDRechnik() = default;
+
+const char* CSDRechnik::codeColumn() const {
+  switch (kind_) {
+    case kLocalities: return "CodMest";
+    case kStreets: return "CodUlic";
+    default: return "CodIzd";
+  }
+}
+
+void CSDRechnik::GetRechnik(std::int32_t id, TSDRechnikData& data) {
+  Open();
+  try {
+    db::Table& t = Table();
+    if (!t.findKey({id})) throw ESDRechnikMissing();
+    data.eknm = static_cast<std::int32_t>(t.fieldByName("Eknm").asInt());
+    if (hasPrefix()) data.prefix = t.fieldByName("Prefix").asString();
+    data.code = static_cast<std::int32_t>(t.fieldByName(codeColumn()).asInt());
+    data.name = t.fieldByName("Name").asString();
+  } catch (...) {
+    semantic::rethrowWrapped(
+        semantic::format("Грешка при извличане на данни от речник %d с ID = %d: ", kind_, id));
+  }
+}
+
+std::int32_t CSDRechnik::AddRechnik(const TSDRechnikData& data) {
+  Open();
+  db::Table& t = Table();
+  try {
+    t.append();
+    t.fieldByName("Eknm").setInt(data.eknm);
+    if (hasPrefix()) t.fieldByName("Prefix").setString(data.prefix);
+    t.fieldByName(codeColumn()).setInt(data.code);
+    t.fieldByName("Name").setString(data.name);
+    t.post();
+    return static_cast<std::int32_t>(t.fieldByName("ID").asInt());
+  } catch (const std::exception& error) {
+    if (t.state() == db::DataSetState::Insert) t.cancel();
+    if (semantic::isKeyViolation(error)) throw ESDRechnikViolation();
+    throw ESemanticData::Fmt("Грешка при добавяне в речник %d: %s", kind_, error.what());
+  }
+}
+
+std::int32_t CSDRechnik::GetUsageCount(std::uint32_t id) {
+  Open();
+  try {
+    std::span<const Reference> refs;
+    if (kind_ == kLocalities) refs = kLocalityRefs;
+    else if (kind_ == kStreets) refs = kStreetRefs;
+    else refs = kIssuerRefs;
+    std::int32_t count = 0;
+    for (const Reference& ref : refs) {
+      db::Query q(Owner()->Database,
+                  std::string("SELECT COUNT(*) AS N FROM ") + ref.table + " WHERE " + ref.column + " = :id");
+      q.param("id") = static_cast<std::int64_t>(id);
+      q.open();
+      count += static_cast<std::int32_t>(q.fieldByName("N").asInt());
+    }
+    return count;
+  } catch (const std::exception&) {
+    throw ESemanticData::Fmt("Грешка при преброяване на елементи от речник %d с ID = %u", kind_, id);
+  }
+}
+
+void CSDRechnik::OpenList() {
+  list_ = std::make_unique<db::Query>(Owner()->Database,
+                                      std::string("SELECT * FROM ") + TableName() + " ORDER BY Name");
+  list_->open();
+}
+
+bool CSDRechnik::NextInList(std::int32_t& id, TSDRechnikData& data) {
+  if (!list_ || !list_->isOpen() || list_->isEmpty() || list_->eof()) return false;
+  try {
+    id = static_cast<std::int32_t>(list_->fieldByName("ID").asInt());
+    data.eknm = static_cast<std::int32_t>(list_->fieldByName("Eknm").asInt());
+    if (hasPrefix()) data.prefix = list_->fieldByName("Prefix").asString();
+    data.code = static_cast<std::int32_t>(list_->fieldByName(codeColumn()).asInt());
+    data.name = list_->fieldByName("Name").asString();
+    list_->next();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}

@@ -1,0 +1,60 @@
+// Formatting and wrapping of semantic-data failures.
+#include "app/semantic/semantic_error.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/db/db_error.h"
+
+namespace {
+
+std::string vformat(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  const int size = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (size <= 0) return {};
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, args);
+  text.resize(static_cast<std::size_t>(size));
+  return text;
+}
+
+}  // namespace
+
+ESemanticData ESemanticData::Fmt(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = vformat(format, args);
+  va_end(args);
+  return ESemanticData(std::move(text));
+}
+
+namespace semantic {
+
+std::string format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = vformat(format, args);
+  va_end(args);
+  return text;
+}
+
+std::string messageOf(const std::exception& error) { return error.what(); }
+
+bool isKeyViolation(const std::exception& error) {
+  const auto* engine = dynamic_cast<const db::DbEngineError*>(&error);
+  return engine != nullptr && engine->firstCode() == db::engine_code::kKeyViolation;
+}
+
+void rethrowWrapped(const std::string& prefix) {
+  try {
+    throw;
+  } catch (const ESemanticData&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw ESemanticData(prefix + error.what());
+  }
+}
+
+}  // namespace semantic

@@ -1,0 +1,13 @@
+// A cadastre semantic database with only what the tests of its tables need: open, create and
+// upgrade through the base, no hooks.
+#pragma once
+
+#include "app/semantic/cadastre_structure.h"
+#include "app/semantic/sd_base.h"
+
+class TestCadaster : public CSDBase {
+public:
+  TestCadaster() : CSDBase(kCadastre, nullptr) {}
+  void CreateNew() override { semantic::createCadastreTables(Folder); }
+  void CheckStructure(const std::string& folder) override { semantic::checkCadastreStructure(folder); }
+};
