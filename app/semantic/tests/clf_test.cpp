@@ -201,3 +201,34 @@ TEST_F(ClfTest, MissingPostCodeTableRaisesAtTheFirstLookup) {
 }
 
 }  // namespace
+
+namespace {
+
+// The classifier folder that the build puts beside the program.
+TEST(ProgramClassifiersTest, EveryClassifierOfTheWindowsHasCodesBesideTheProgram) {
+  ASSERT_TRUE(std::filesystem::exists(CSDClf::ProgramClfFolder() / "tables.sqlite"));
+  std::vector<std::string> messages;
+  TSDCadStatic lists(CadastreClf(), [&](const std::string& m) { messages.push_back(m); });
+  EXPECT_TRUE(messages.empty());
+  for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 25}) {
+    SCOPED_TRACE(type);
+    const TClfDataSet* set = lists.DataSetOfType(type);
+    ASSERT_NE(set, nullptr);
+    EXPECT_FALSE(set->entries.empty());
+  }
+  // Owners of subtype 2 are listed with a company number: the legal persons.
+  EXPECT_EQ(CadastreClf().GetDescr(10, 2), "Юридическо лице");
+}
+
+TEST(ProgramClassifiersTest, PostCodesBesideTheProgram) {
+  CPostCodeClf codes(CSDClf::ProgramClfFolder());
+  int ekatte = 0, code = 0;
+  std::string name;
+  ASSERT_TRUE(codes.FindByPostCode(1000, ekatte, name));
+  EXPECT_EQ(ekatte, 68134);
+  EXPECT_EQ(name, "гр. София");
+  ASSERT_TRUE(codes.FindByEkatte(7079, code, name));
+  EXPECT_EQ(code, 8000);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The cadastre database on the two figures a surveyor notices: making the database of a new layer
+// (aim: under 1 s) and finding a property by its cadastral number in a town of 200 000 properties
+// (aim: under 0.2 ms). The lookup through the table layer runs paired with the same lookup in raw
+// SQLite on the same file, a prepared statement on the same unique index, as its anchor.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "app/semantic/cadastre_structure.h"
+#include "platform/db/database.h"
+#include "platform/db/table.h"
+
+namespace {
+
+constexpr int kProperties = 200000;
+constexpr int kEkatte = 68134;
+constexpr int kPerDistrict = 2000;  // properties per district: 100 districts
+
+std::filesystem::path scratch() {
+  static const std::filesystem::path root = [] {
+    char pattern[] = "/tmp/trvsem-bench-XXXXXX";
+    return std::filesystem::path(mkdtemp(pattern));
+  }();
+  return root;
+}
+
+// The town: land properties 1..2000 of every district, every tenth with a building on it.
+const std::string& town() {
+  static const std::string folder = [] {
+    const std::string dir = (scratch() / "Town").string() + "/";
+    semantic::createCadastreTables(dir);
+    auto database = db::Database::open(dir);
+    db::Table imoti(database, "IMOTI");
+    imoti.open();
+    database->begin();
+    for (int k = 0; k < kProperties; ++k) {
+      const int district = k / kPerDistrict + 1, property = k % kPerDistrict + 1;
+      imoti.append();
+      imoti.fieldByName("EKNM").setInt(kEkatte);
+      imoti.fieldByName("IDENTM").setInt(district);
+      imoti.fieldByName("IDENTI").setInt(property);
+      imoti.fieldByName("IDENTN").setInt(property % 10 == 0 ? 1 : 0);
+      imoti.fieldByName("IDENTA").setInt(0);
+      imoti.fieldByName("GR_ID").setInt(k + 1);
+      imoti.fieldByName("GRAREA").setFloat(500.0 + k % 700);
+      imoti.post();
+      if (k % 20000 == 19999) {
+        database->commit();
+        database->begin();
+      }
+    }
+    database->commit();
+    return dir;
+  }();
+  return folder;
+}
+
+struct Number {
+  int district, property, building;
+};
+
+Number randomNumber(std::mt19937& rng) {
+  std::uniform_int_distribution<int> k(0, kProperties - 1);
+  const int i = k(rng);
+  const int property = i % kPerDistrict + 1;
+  return {i / kPerDistrict + 1, property, property % 10 == 0 ? 1 : 0};
+}
+
+void BM_CreateCadastreDatabase(benchmark::State& state) {
+  int n = 0;
+  for (auto _ : state) {
+    const std::string dir = (scratch() / ("New" + std::to_string(n++))).string() + "/";
+    semantic::createCadastreTables(dir);
+    state.PauseTiming();
+    std::filesystem::remove_all(dir);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CreateCadastreDatabase)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_FindPropertyByNumber(benchmark::State& state) {
+  db::Table imoti(db::Database::open(town()), "IMOTI");
+  imoti.setIndexName("IMOTIUNIQUE");
+  imoti.open();
+  std::mt19937 rng(11);
+  for (auto _ : state) {
+    const Number n = randomNumber(rng);
+    if (!imoti.findKey({kEkatte, n.district, n.property, n.building, 0})) state.SkipWithError("property not found");
+    benchmark::DoNotOptimize(imoti.fieldByName("ID").asInt());
+  }
+}
+
+void BM_FindPropertyByNumberRawSqlite(benchmark::State& state) {
+  sqlite3* handle = nullptr;
+  sqlite3_open_v2((town() + "tables.sqlite").c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(handle,
+                     "SELECT * FROM IMOTI WHERE EKNM=?1 AND IDENTM=?2 AND IDENTI=?3 AND IDENTN=?4 AND IDENTA=?5",
+                     -1, &statement, nullptr);
+  std::mt19937 rng(11);
+  for (auto _ : state) {
+    const Number n = randomNumber(rng);
+    sqlite3_bind_int(statement, 1, kEkatte);
+    sqlite3_bind_int(statement, 2, n.district);
+    sqlite3_bind_int(statement, 3, n.property);
+    sqlite3_bind_int(statement, 4, n.building);
+    sqlite3_bind_int(statement, 5, 0);
+    if (sqlite3_step(statement) != SQLITE_ROW) state.SkipWithError("property not found");
+    benchmark::DoNotOptimize(sqlite3_column_int(statement, 0));
+    sqlite3_reset(statement);
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(handle);
+}
+
+// Paired: the layer and its anchor in turn, three times each.
+BENCHMARK(BM_FindPropertyByNumber)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_FindPropertyByNumberRawSqlite)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(scratch());
+  return 0;
+}
