@@ -59,20 +59,20 @@ IniText::Line IniText::Parse(std::string text, std::string end) {
 }
 
 IniText::IniText(std::string_view text) {
+  // A line ends at CR LF, LF or a bare CR, as the files of the desktop world are written.
   bool endSeen = false;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const auto nl = text.find('\n', pos);
-    if (nl == std::string_view::npos) {
+    const auto brk = text.find_first_of("\r\n", pos);
+    if (brk == std::string_view::npos) {
       lines_.push_back(Parse(std::string(text.substr(pos)), ""));
       break;
     }
-    const bool crlf = nl > pos && text[nl - 1] == '\r';
-    const std::size_t textEnd = crlf ? nl - 1 : nl;
-    std::string end = crlf ? "\r\n" : "\n";
+    const bool crlf = text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n';
+    std::string end(text.substr(brk, crlf ? 2 : 1));
     if (!endSeen) newline_ = end, endSeen = true;
-    lines_.push_back(Parse(std::string(text.substr(pos, textEnd - pos)), std::move(end)));
-    pos = nl + 1;
+    lines_.push_back(Parse(std::string(text.substr(pos, brk - pos)), std::move(end)));
+    pos = brk + (crlf ? 2 : 1);
   }
 }
 

@@ -32,7 +32,7 @@ private:
   enum class Kind { Other, Section, Key };
   struct Line {
     std::string text;  // without the line end
-    std::string end;   // "\r\n", "\n" or "" (last line)
+    std::string end;   // "\r\n", "\n", "\r" or "" (last line)
     Kind kind = Kind::Other;
     std::string name;  // folded section or key name
   };

@@ -88,6 +88,30 @@ TEST(IniText, NewLinesTakeTheFilesLineEnd) {
   EXPECT_EQ(text.Text(), "[A]\nx=1\ny=2\n[B]\nz=3\n");
 }
 
+TEST(IniText, LinesEndAtCrLfCrOrLf) {
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"CR LF", "[S]\r\na=1\r\nb=22\r\n"},
+      {"bare CR", "[S]\ra=1\rb=22\r"},
+      {"LF", "[S]\na=1\nb=22\n"},
+      {"CR CR LF after a value", "[S]\r\na=1\r\r\nb=22\r\r\n"},
+      {"mixed", "[S]\ra=1\nb=22"},
+  };
+  for (const Case& c : cases) {
+    const IniText text(c.text);
+    EXPECT_EQ(text.Keys("S"), (std::vector<std::string>{"a", "b"})) << c.name;
+    EXPECT_EQ(text.Value("S", "a"), "1") << c.name;
+    EXPECT_EQ(text.Value("S", "b"), "22") << c.name;
+    EXPECT_EQ(text.Text(), c.text) << c.name;
+  }
+  IniText cr("[S]\ra=1\r");
+  cr.SetValue("S", "c", "3");
+  EXPECT_EQ(cr.Text(), "[S]\ra=1\rc=3\r") << "new lines take a bare CR too";
+}
+
 TEST(IniText, ErasingASectionErasesEveryCopyOfIt) {
   IniText text(kFile);
   EXPECT_TRUE(text.EraseSection("LINES"));

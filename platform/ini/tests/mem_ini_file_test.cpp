@@ -93,6 +93,14 @@ TEST_F(IniFileTest, TypedReadsFallBackToTheDefault) {
   EXPECT_TRUE(ini.ReadBool("N", "junk", true));
 }
 
+TEST_F(IniFileTest, NumbersReadFromFilesWithAnyLineEnd) {
+  for (const char* bytes : {"[N]\rcount=7\rsize=2.5\r", "[N]\r\ncount=7\r\r\nsize=2.5\r\r\n", "[N]\ncount=7\nsize=2.5"}) {
+    const TMemIniFile ini(Write(bytes));
+    EXPECT_EQ(ini.ReadInteger("N", "count", 0), 7) << bytes;
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("N", "size", 0), 2.5) << bytes;
+  }
+}
+
 TEST_F(IniFileTest, TypedWritesReadBack) {
   const fs::path file = dir_ / "new.ini";
   {
