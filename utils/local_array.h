@@ -48,6 +48,7 @@ public:
   int32_t Capacity() const { return capacity_; }
   int32_t Delta() const { return delta_; }
   bool IsAttached() const { return bAssign_; }
+  void SetGrowth(int32_t delta) { delta_ = delta > 0 ? delta : 1; }
   int32_t SizeInBytes() const { return count_ * static_cast<int32_t>(sizeof(T)); }
 
   T& operator[](int32_t ind) {

@@ -1,36 +1,37 @@
-// The MIK conversions: the Cyrillic letters move between the two code pages, every other byte stays.
+// MIK against Windows-1251 on UTF-8 text: the byte rules for every byte, and the characters that
+// pass unchanged.
 #include "utils/mik.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
-TEST(Mik, LettersMoveAndOtherBytesStay) {
-  struct Case {
-    unsigned char mik, win;
-  };
-  // А and я at the ends of the range; a box-drawing byte of MIK (0xC0) and Ё (0xA8) are no
-  // letter moved by either side.
-  for (const Case c : {Case{0x80, 0xC0}, Case{0xBF, 0xFF}, Case{0x41, 0x41}}) {
-    std::string text(1, static_cast<char>(c.mik));
+std::string Char(int byte) { return cp1251::decode(std::string(1, static_cast<char>(byte))); }
+
+TEST(Mik, EveryByteFollowsTheRuleOfItsBlock) {
+  for (int b = 0; b < 256; ++b) {
+    std::string text = Char(b);
     MikToWin(text);
-    EXPECT_EQ(static_cast<unsigned char>(text[0]), c.win);
-    EXPECT_EQ(static_cast<unsigned char>(WinToMik(text)[0]), c.mik);
+    EXPECT_EQ(text, Char(b >= 0x80 && b <= 0xBF ? b + 0x40 : b)) << b;
+    EXPECT_EQ(WinToMik(Char(b)), Char(b >= 0xC0 ? b - 0x40 : b)) << b;
   }
-  std::string box("\xC0");
-  MikToWin(box);
-  EXPECT_EQ(box, "\xC0");
-  EXPECT_EQ(WinToMik("\xA8\xB9"), "\xA8\xB9");
 }
 
-TEST(Mik, WordRoundTripsAndWindowsTextPassesUnchanged) {
-  const std::string win = "\xF2\xF2\x31\x32 \xCF\xD2";  // "тт12 ПТ" in Windows-1251
-  std::string text = WinToMik(win);
-  EXPECT_EQ(text, "\xB2\xB2\x31\x32 \x8F\x92");
+TEST(Mik, LettersGoBothWaysAndTheRestStays) {
+  std::string text = Char(0x80) + Char(0xBF) + Char(0xC0) + "x";  // MIK А, я and a box-drawing byte
   MikToWin(text);
-  EXPECT_EQ(text, win);
-  MikToWin(text);
-  EXPECT_EQ(text, win);
+  EXPECT_EQ(text, "Ая" + Char(0xC0) + "x");
+  EXPECT_EQ(WinToMik("Ая"), Char(0x80) + Char(0xBF));
+  EXPECT_EQ(WinToMik("Ё№"), "Ё№");
+  std::string foreign = "日\xFF";  // outside the code page, and a malformed byte
+  MikToWin(foreign);
+  EXPECT_EQ(foreign, "日\xFF");
+  std::string round = "Съдебна палата";
+  const std::string mik = WinToMik(round);
+  MikToWin(round = mik);
+  EXPECT_EQ(round, "Съдебна палата");
 }
 
 }  // namespace
