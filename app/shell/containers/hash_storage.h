@@ -1,0 +1,77 @@
+// CHashStorage: the lookup table of the importers, with a bucket count fixed when it is made
+// (101 per file, 4093 for the ZEM import). It has no removal; a key added twice keeps both pairs and
+// Find reaches the first. A failed lookup returns the address of one shared empty item, which
+// callers compare against and never write through.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "app/shell/containers/obj_array.h"
+
+// The 32-bit hash of a key: integers and pointers are their own hash, 64-bit keys their low half,
+// texts the sum of their bytes taken as signed (so Cyrillic letters add negative values).
+template <typename Key>
+struct _HashHelper {
+  std::uint32_t operator()(const Key& key) const {
+    if constexpr (std::is_pointer_v<Key>) {
+      return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(key));
+    } else {
+      return static_cast<std::uint32_t>(static_cast<std::uint64_t>(key));
+    }
+  }
+};
+
+template <>
+struct _HashHelper<std::string> {
+  std::uint32_t operator()(const std::string& key) const {
+    std::int32_t sum = 0;
+    for (char c : key) sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(sum) + static_cast<std::uint32_t>(static_cast<signed char>(c)));
+    return static_cast<std::uint32_t>(sum);
+  }
+};
+
+template <typename Item, typename Key, typename Hash = _HashHelper<Key>>
+class CHashStorage {
+public:
+  struct KeyItemPair {
+    Key key;
+    Item item;
+  };
+
+  explicit CHashStorage(std::uint32_t bucketCount) : buckets_(bucketCount > 0 ? bucketCount : 1) {}
+
+  void Add(const Key& key, const Item& item) {
+    const int index = buckets_[BucketOf(key)].Add(KeyItemPair{key, item});
+    if (index < 0) return;
+    if (index > 0) ++collisions_;
+    ++itemCount_;
+  }
+
+  // The item of the first pair of the key, or EmptyItem().
+  Item* Find(const Key& key) {
+    for (KeyItemPair& pair : buckets_[BucketOf(key)])
+      if (pair.key == key) return &pair.item;
+    return EmptyItem();
+  }
+
+  // The shared item of every failed lookup: default-constructed, never to be changed.
+  static Item* EmptyItem() {
+    static Item empty{};
+    return &empty;
+  }
+
+  std::uint32_t BucketOf(const Key& key) const {
+    return Hash{}(key) % static_cast<std::uint32_t>(buckets_.size());
+  }
+  std::uint32_t BucketCount() const { return static_cast<std::uint32_t>(buckets_.size()); }
+  std::uint32_t Collisions() const { return collisions_; }
+  std::uint32_t ItemCount() const { return itemCount_; }
+
+private:
+  std::vector<CObjArray<KeyItemPair>> buckets_;
+  std::uint32_t collisions_ = 0;
+  std::uint32_t itemCount_ = 0;
+};

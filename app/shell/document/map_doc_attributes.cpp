@@ -1,0 +1,63 @@
+// The attribute file of a map folder.
+#include "app/shell/document/map_doc_attributes.h"
+
+#include "app/shell/document/map_document_error.h"
+#include "app/shell/structured_text/si_text_parser.h"
+
+namespace {
+
+constexpr const char* kUserAttributesSection = "UserAttributes";
+constexpr const char* kThemeFiltersSection = "ThemeFilters";
+
+// The program's message of the failure, then the reader's or writer's own on the next line.
+[[noreturn]] void FileFailure(const char* format, const std::string& file, const TSIError& error) {
+  throw EMapDocument(EMapDocument::Format(format, file.c_str()).Message() + "\n" + error.message);
+}
+
+}  // namespace
+
+void CMapDocAttributes::SaveAttributes(std::optional<int> activeLayer) {
+  CSISection root;
+  Write(root, false);
+  CSISection& user = root.AddSection(kUserAttributesSection);
+  for (std::size_t i = 0; i < kUserAttributeNames.size(); ++i) user.SetRecord(kUserAttributeNames[i], UserAttributes[i]);
+  root.SetRecord("ActiveFilter", ActiveFilter);
+  const bool known = activeLayer && GetLayerKindIndex(*activeLayer) >= 0;
+  root.SetRecord("ActiveLayer", known ? std::to_string(*activeLayer) : "");
+  root.SetRecord("ViewScale", std::to_string(ViewScale));
+  CSISection& filters = root.AddSection(kThemeFiltersSection);
+  for (const auto& child : ThemeFilters.Children()) filters.AddChild(*child);
+
+  const std::string file = Path + kFileName;
+  CSITextParser parser;
+  if (!parser.WriteFile(file, root))
+    FileFailure("Грешка при създаване на атрибутен файл за каратата '%s'", file, parser.Error());
+}
+
+int CMapDocAttributes::LoadAttributes() {
+  const std::string file = Path + kFileName;
+  CSISection root;
+  CSITextParser parser;
+  if (!parser.ReadFile(file, root))
+    FileFailure("Грешка при зареждане на атрибутен файл за каратата '%s'", file, parser.Error());
+  Read(root, false);
+
+  const CSISection& user = root.FindSection(kUserAttributesSection);
+  for (std::size_t i = 0; i < kUserAttributeNames.size(); ++i)
+    UserAttributes[i] = user.FindRecord(kUserAttributeNames[i]).GetValue();
+  ActiveFilter = root.FindRecord("ActiveFilter").GetValue();
+
+  const int activeLayer = root.FindRecord("ActiveLayer").GetIntValue();
+  if (GetLayerKindIndex(activeLayer) < 0)
+    throw EMapDocument::Format("Невалиден текущ слой %d в атрибутния файл на картата '%s', атрибут 'ActiveLayer'",
+                               activeLayer, file.c_str());
+  const CSIRecord& scale = root.FindRecord("ViewScale");
+  if (!scale.IsInvalid()) {
+    if (scale.GetIntValue() < 1)
+      throw EMapDocument::Format("Невалиден мащаб на изгледа '%s' в атрибутния файл на картата '%s', атрибут 'ViewScale'",
+                                 scale.GetValue().c_str(), file.c_str());
+    ViewScale = scale.GetIntValue();
+  }
+  ThemeFilters = root.FindSection(kThemeFiltersSection);
+  return activeLayer;
+}

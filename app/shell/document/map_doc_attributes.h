@@ -1,0 +1,31 @@
+// CMapDocAttributes: the whole attribute file "Map.tvm" of a map folder: the map's identifying
+// record, the user attributes, the active view filter, the current layer, the view scale and the
+// section of the display filter. A value the program cannot use (a current layer no layer kind
+// has, a view scale below 1) refuses the file with a message instead of being taken.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "app/shell/document/base_map_attr.h"
+#include "app/shell/document/layer_kind_table.h"
+#include "app/shell/structured_text/si_section.h"
+
+class CMapDocAttributes : public CBaseMapAttr {
+public:
+  static constexpr const char* kFileName = "Map.tvm";
+  static constexpr std::array<const char*, 8> kUserAttributeNames = {
+      "Община", "КодОбщина", "Област", "КодОбласт", "Коорд.Система", "Описание", "Фирма", "Рег.НомерФирма"};
+
+  std::array<std::string, 8> UserAttributes;
+  std::string ActiveFilter;
+  int ViewScale = kDefaultViewScale;
+  // The display filter's own section, kept as read so that saving gives it back unchanged.
+  CSISection ThemeFilters;
+
+  // Writes Path + "Map.tvm"; a current layer without a layer kind is written as none.
+  void SaveAttributes(std::optional<int> activeLayer);
+  // Reads Path + "Map.tvm" and returns the current layer (0 when the file names none).
+  int LoadAttributes();
+};
