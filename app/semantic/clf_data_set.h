@@ -15,7 +15,9 @@ struct TClfData {
 };
 
 struct TClfDataSet {
-  int type = 0;
+  explicit TClfDataSet(int classifierType) : type(classifierType) {}
+
+  int type;
   std::vector<TClfData> entries;
 
   void Clear() { entries.clear(); }

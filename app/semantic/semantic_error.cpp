@@ -40,8 +40,6 @@ std::string format(const char* format, ...) {
   return text;
 }
 
-std::string messageOf(const std::exception& error) { return error.what(); }
-
 bool isKeyViolation(const std::exception& error) {
   const auto* engine = dynamic_cast<const db::DbEngineError*>(&error);
   return engine != nullptr && engine->firstCode() == db::engine_code::kKeyViolation;

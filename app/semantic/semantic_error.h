@@ -20,9 +20,6 @@ namespace semantic {
 // printf into a std::string.
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The text of any exception, for the ": %s" tail of a wrapped message.
-std::string messageOf(const std::exception& error);
-
 // True when the failure is the engine's key violation (first engine code 9729).
 bool isKeyViolation(const std::exception& error);
 
