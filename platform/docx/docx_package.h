@@ -1,0 +1,39 @@
+// The ZIP package of a DOCX document held in memory: its parts by name, in the order they were read,
+// read from a file or from bytes and written back to a new file as a whole.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace docx {
+
+class DocxPackage {
+ public:
+  // Raise DocxError when the file or the bytes are no ZIP archive.
+  static DocxPackage Read(const std::filesystem::path& fileName);
+  static DocxPackage FromBytes(std::string_view bytes);
+
+  bool Has(std::string_view name) const;
+  // Raises DocxError when the part is missing.
+  const std::string& Get(std::string_view name) const;
+  // Replaces the part or adds it at the end.
+  void Set(std::string_view name, std::string bytes);
+  std::vector<std::string> Names() const;
+
+  // Writes the package to a temporary file beside the target and renames it over the target, so
+  // that a failure never leaves half a document; raises DocxError naming the file.
+  void Save(const std::filesystem::path& fileName) const;
+
+ private:
+  struct Part {
+    std::string name;
+    std::string bytes;
+  };
+  const Part* find(std::string_view name) const;
+
+  std::vector<Part> parts_;
+};
+
+}  // namespace docx

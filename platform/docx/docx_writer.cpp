@@ -1,0 +1,193 @@
+// The streaming DOCX writer of docx_writer.h.
+#include "platform/docx/docx_writer.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "platform/docx/docx_package.h"
+
+namespace docx {
+
+namespace {
+
+constexpr const char* kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+constexpr const char* kMainNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+// A4 in twentieths of a point, and the margins of a new document.
+constexpr int kPageShort = 11906, kPageLong = 16838;
+constexpr int kMarginSide = 850, kMarginTopBottom = 1134;
+// A character of a 10-12 point font takes about 110 twips; a cell adds its inner margins.
+constexpr int kTwipsPerChar = 110, kCellPadding = 230, kMinColumn = 400;
+
+std::size_t characters(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+void appendEscaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default:
+        // Control characters have no place in XML 1.0 text.
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+  }
+}
+
+const char* alignValue(DocxWriter::Align align) {
+  switch (align) {
+    case DocxWriter::Align::Centre: return "center";
+    case DocxWriter::Align::Right: return "right";
+    case DocxWriter::Align::Left: break;
+  }
+  return "left";
+}
+
+}  // namespace
+
+DocxWriter::DocxWriter(Options options) : options_(options) {
+  body_.reserve(1 << 16);
+  body_ += kXmlHead;
+  body_ += "<w:document xmlns:w=\"";
+  body_ += kMainNs;
+  body_ += "\"><w:body>";
+}
+
+void DocxWriter::appendParagraphProperties(Align align) {
+  body_ += "<w:pPr><w:jc w:val=\"";
+  body_ += alignValue(align);
+  body_ += "\"/></w:pPr>";
+}
+
+void DocxWriter::appendRuns(std::string_view text, bool italic) {
+  if (text.empty()) return;
+  body_ += italic ? "<w:r><w:rPr><w:i/></w:rPr>" : "<w:r>";
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    std::size_t to = text.find_first_of("\r\n\t", from);
+    if (to == std::string_view::npos) to = text.size();
+    if (to > from) {
+      body_ += "<w:t xml:space=\"preserve\">";
+      appendEscaped(body_, text.substr(from, to - from));
+      body_ += "</w:t>";
+    }
+    if (to == text.size()) break;
+    if (text[to] == '\t') {
+      body_ += "<w:tab/>";
+    } else {
+      body_ += "<w:br/>";
+      if (text[to] == '\r' && to + 1 < text.size() && text[to + 1] == '\n') ++to;
+    }
+    from = to + 1;
+  }
+  body_ += "</w:r>";
+}
+
+void DocxWriter::Paragraph(std::string_view text, Align align, bool italic) {
+  body_ += "<w:p>";
+  appendParagraphProperties(align);
+  appendRuns(text, italic);
+  body_ += "</w:p>";
+}
+
+void DocxWriter::BeginTable(int columns) {
+  tableStart_ = body_.size();
+  widestText_.assign(static_cast<std::size_t>(std::max(columns, 1)), 0);
+}
+
+void DocxWriter::BeginRow() {
+  body_ += "<w:tr>";
+  column_ = 0;
+}
+
+void DocxWriter::Cell(std::string_view text, Align align, bool italic, int span) {
+  body_ += "<w:tc>";
+  if (span > 1) {
+    body_ += "<w:tcPr><w:gridSpan w:val=\"";
+    body_ += std::to_string(span);
+    body_ += "\"/></w:tcPr>";
+  } else if (column_ < widestText_.size()) {
+    widestText_[column_] = std::max(widestText_[column_], characters(text));
+  }
+  body_ += "<w:p>";
+  if (align != Align::Left) appendParagraphProperties(align);
+  appendRuns(text, italic);
+  body_ += "</w:p></w:tc>";
+  column_ += static_cast<std::size_t>(std::max(span, 1));
+}
+
+void DocxWriter::EndRow() { body_ += "</w:tr>"; }
+
+void DocxWriter::EndTable() {
+  // The columns take the width of their widest text, shrunk together to the page when too wide.
+  const int page = (options_.landscape ? kPageLong : kPageShort) - 2 * kMarginSide;
+  std::vector<int> widths;
+  for (std::size_t chars : widestText_)
+    widths.push_back(std::max(kMinColumn, static_cast<int>(std::min<std::size_t>(chars, 200)) * kTwipsPerChar + kCellPadding));
+  const long long total = std::accumulate(widths.begin(), widths.end(), 0LL);
+  if (total > page)
+    for (int& w : widths) w = static_cast<int>(w * static_cast<long long>(page) / total);
+
+  std::string head = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:jc w:val=\"center\"/><w:tblBorders>";
+  for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
+    head += "<w:";
+    head += side;
+    head += " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>";
+  }
+  head += "</w:tblBorders><w:tblLayout w:type=\"autofit\"/></w:tblPr><w:tblGrid>";
+  for (int w : widths) head += "<w:gridCol w:w=\"" + std::to_string(w) + "\"/>";
+  head += "</w:tblGrid>";
+  body_.insert(tableStart_, head);
+  body_ += "</w:tbl>";
+}
+
+void DocxWriter::Save(const std::filesystem::path& fileName) const {
+  const int w = options_.landscape ? kPageLong : kPageShort;
+  const int h = options_.landscape ? kPageShort : kPageLong;
+  std::string document = body_;
+  document += "<w:sectPr><w:pgSz w:w=\"" + std::to_string(w) + "\" w:h=\"" + std::to_string(h) + "\"";
+  if (options_.landscape) document += " w:orient=\"landscape\"";
+  document += "/><w:pgMar w:top=\"" + std::to_string(kMarginTopBottom) + "\" w:right=\"" +
+              std::to_string(kMarginSide) + "\" w:bottom=\"" + std::to_string(kMarginTopBottom) + "\" w:left=\"" +
+              std::to_string(kMarginSide) + "\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
+  document += "</w:body></w:document>";
+
+  std::string styles = std::string(kXmlHead) + "<w:styles xmlns:w=\"" + kMainNs + "\"><w:docDefaults><w:rPrDefault><w:rPr>";
+  if (options_.fontSizePoints > 0) {
+    const std::string halfPoints = std::to_string(options_.fontSizePoints * 2);
+    styles += "<w:sz w:val=\"" + halfPoints + "\"/><w:szCs w:val=\"" + halfPoints + "\"/>";
+  }
+  styles += "</w:rPr></w:rPrDefault><w:pPrDefault/></w:docDefaults></w:styles>";
+
+  DocxPackage package;
+  package.Set("[Content_Types].xml",
+              std::string(kXmlHead) +
+                  "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                  "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                  "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                  "<Override PartName=\"/word/document.xml\" "
+                  "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+                  "<Override PartName=\"/word/styles.xml\" "
+                  "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+                  "</Types>");
+  package.Set("_rels/.rels",
+              std::string(kXmlHead) +
+                  "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                  "<Relationship Id=\"rId1\" "
+                  "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                  "Target=\"word/document.xml\"/></Relationships>");
+  package.Set("word/_rels/document.xml.rels",
+              std::string(kXmlHead) +
+                  "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                  "<Relationship Id=\"rId1\" "
+                  "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                  "Target=\"styles.xml\"/></Relationships>");
+  package.Set("word/document.xml", std::move(document));
+  package.Set("word/styles.xml", std::move(styles));
+  package.Save(fileName);
+}
+
+}  // namespace docx

@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+# Prints what an independent reader (python-docx) finds in a DOCX file, one line per finding, so
+# that the tests compare the document with what they expect.
+import sys
+import docx
+from docx.oxml.ns import qn
+
+def cell_text(tc):
+    texts = []
+    for p in tc.iter(qn('w:p')):
+        texts.append(docx.text.paragraph.Paragraph(p, None).text)
+    text = '/'.join(texts)
+    marks = ''
+    jc = tc.find('.//' + qn('w:jc'))
+    if jc is not None and jc.get(qn('w:val')) == 'right':
+        marks += '@R'
+    if tc.find('.//' + qn('w:i')) is not None:
+        marks += '@I'
+    span = tc.find('./' + qn('w:tcPr') + '/' + qn('w:gridSpan'))
+    if span is not None:
+        marks += '@S' + span.get(qn('w:val'))
+    return text.replace('\n', '\\n') + marks
+
+document = docx.Document(sys.argv[1])
+body = document.element.body
+for child in body.iterchildren():
+    if child.tag == qn('w:p'):
+        p = docx.text.paragraph.Paragraph(child, None)
+        align = {None: '', 1: 'C', 2: 'R', 0: 'L'}.get(p.alignment, '?')
+        print('P%s:%s' % (align, p.text.replace('\n', '\\n')))
+    elif child.tag == qn('w:tbl'):
+        print('TABLE')
+        for tr in child.iter(qn('w:tr')):
+            print('ROW:' + ' | '.join(cell_text(tc) for tc in tr.iter(qn('w:tc'))))
+for name in body.xpath('.//w:bookmarkStart/@w:name'):
+    print('BOOKMARK:' + name)
+for r in body.xpath('.//w:r[w:rPr/w:vanish]'):
+    print('HIDDEN:[%s]' % ''.join(t.text or '' for t in r.iter(qn('w:t'))))
+for r in body.xpath('.//w:r[w:rPr/w:b]'):
+    print('BOLD:' + ''.join(t.text or '' for t in r.iter(qn('w:t'))))
+for shape in document.inline_shapes:
+    print('PICTURE:%d:%d' % (shape.width, shape.height))
+section = document.sections[0]
+print('ORIENTATION:' + ('landscape' if section.orientation == 1 else 'portrait'))
+sizes = document.styles.element.xpath('//w:docDefaults//w:sz/@w:val')
+print('FONTSIZE:' + (str(int(sizes[0]) // 2) if sizes else 'default'))

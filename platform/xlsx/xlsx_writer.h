@@ -1,0 +1,48 @@
+// A spreadsheet of one sheet written row by row through libxlsxwriter, with the cell formats, merged
+// title rows, orientation and column widths of the grid export. Rows go out in increasing order, so
+// that the rows already written need no memory.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "platform/xlsx/cell_format.h"
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace xlsx {
+
+class XlsxWriter {
+ public:
+  // Raises XlsxError when the workbook cannot be made.
+  explicit XlsxWriter(std::filesystem::path fileName);
+  XlsxWriter(const XlsxWriter&) = delete;
+  XlsxWriter& operator=(const XlsxWriter&) = delete;
+  // A workbook that was not closed leaves no file.
+  ~XlsxWriter();
+
+  // Rows and columns count from 0; a row must not come before one written already.
+  void Write(int row, int column, std::string_view text, const CellFormat& format);
+  // One cell over the columns first to last of the row.
+  void Merge(int row, int firstColumn, int lastColumn, std::string_view text, const CellFormat& format);
+  void SetLandscape();
+  // Every column as wide as its widest text of a single cell, at the given font size (0: default).
+  void AutoFitColumns(int fontSize);
+
+  // Writes the file, whole or not at all; raises XlsxError naming the file.
+  void Close();
+
+ private:
+  lxw_format* format(const CellFormat& format);
+
+  std::filesystem::path fileName_, temporary_;
+  lxw_workbook* workbook_ = nullptr;
+  lxw_worksheet* sheet_ = nullptr;
+  std::vector<lxw_format*> formats_;
+  std::vector<std::size_t> widest_;  // characters of the widest text per column
+};
+
+}  // namespace xlsx
