@@ -1,14 +1,30 @@
-// Answers the next modal message box of a widget test: a timer waits until the box is up and
-// clicks the button, so that the code under test runs as if the user had answered.
+// Answers the next modal box of a widget test: a timer waits until the box is up and answers it,
+// so that the code under test runs as if the user had answered.
 #pragma once
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
-#include <string>
+
+// Calls answer with the next modal widget of the kind once it is up.
+template <typename Box>
+void whenModal(std::function<void(Box*)> answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+    if (!box) return;
+    timer->stop();
+    timer->deleteLater();
+    answer(box);
+  });
+  timer->start();
+}
 
 struct MessageBoxSeen {
   bool shown = false;
@@ -17,13 +33,7 @@ struct MessageBoxSeen {
 
 inline std::shared_ptr<MessageBoxSeen> answerNextMessageBox(QMessageBox::StandardButton button) {
   auto seen = std::make_shared<MessageBoxSeen>();
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, seen, button] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    timer->stop();
-    timer->deleteLater();
+  whenModal<QMessageBox>([seen, button](QMessageBox* box) {
     seen->shown = true;
     seen->text = box->text();
     seen->title = box->windowTitle();
@@ -33,6 +43,17 @@ inline std::shared_ptr<MessageBoxSeen> answerNextMessageBox(QMessageBox::Standar
       box->accept();
     }
   });
-  timer->start();
   return seen;
+}
+
+// Types the text into the next input box and confirms it, or cancels it.
+inline void answerNextInputDialog(const QString& text, bool confirm = true) {
+  whenModal<QInputDialog>([text, confirm](QInputDialog* box) {
+    box->setTextValue(text);
+    if (confirm) {
+      box->accept();
+    } else {
+      box->reject();
+    }
+  });
 }

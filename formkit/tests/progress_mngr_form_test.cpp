@@ -12,17 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "formkit/tests/message_box_answer.h"
+#include "formkit/tests/qt_app_fixture.h"
 
 namespace {
 
-class ProgressWindow : public ::testing::Test {
+class ProgressWindow : public QtAppTest {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "formkit_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
   QWidget owner;
 };
 
