@@ -113,9 +113,9 @@ TCacheObjInfo TCache::HeaderOf(TPrimitive* p) {
   const TQuadWindow q = p->TPrimitive::Get_QuadWindow();
   const int type = p->Get_PrimitiveType();
   std::int32_t extra = 0;
-  if (type == 1) extra = static_cast<TPrimitiveCH*>(p)->Get_ChainType();
-  if (type == 3) extra = static_cast<TPrimitivePG*>(p)->Get_PGType();
-  if (type == 0 || type == 5) extra = static_cast<TPrimitiveTX*>(p)->Get_TextDecoration();
+  if (type == prim_kind::Chain) extra = static_cast<TPrimitiveCH*>(p)->Get_ChainType();
+  if (type == prim_kind::Polygon) extra = static_cast<TPrimitivePG*>(p)->Get_PGType();
+  if (type == prim_kind::Label || type == prim_kind::Text) extra = static_cast<TPrimitiveTX*>(p)->Get_TextDecoration();
   return {type, q.XMin, q.YMin, q.XMax, q.YMax, p->Get_Info(), p->Get_UserIndex(), extra};
 }
 
@@ -166,7 +166,7 @@ void TCache::EndBlock() {
 
 void TCache::WriteCacheData(TPrimitive* p) {
   switch (p->Get_PrimitiveType()) {
-    case 1: {
+    case prim_kind::Chain: {
       auto* ch = static_cast<TPrimitiveCH*>(p);
       const std::int32_t n = ch->Get_PointsCount();
       PutPoints(*this, ch->Get_PointsPtr(), n);
@@ -175,8 +175,8 @@ void TCache::WriteCacheData(TPrimitive* p) {
       for (int i = 0; i < m; ++i) Put(*this, static_cast<std::int32_t>(ch->Get_PointsInfos(i)));
       break;
     }
-    case 2: PutPoint(*this, static_cast<TPrimitiveND*>(p)->Get_Pos()); break;
-    case 3: {
+    case prim_kind::Node: PutPoint(*this, static_cast<TPrimitiveND*>(p)->Get_Pos()); break;
+    case prim_kind::Polygon: {
       auto* pg = static_cast<TPrimitivePG*>(p);
       const std::uint8_t formed = pg->Get_IsFormed() ? 1 : 0;
       Put(*this, formed);
@@ -191,15 +191,15 @@ void TCache::WriteCacheData(TPrimitive* p) {
       if (formed) Put(*this, pg->Get_Area());
       break;
     }
-    case 4: {
+    case prim_kind::Symbol: {
       auto* sb = static_cast<TPrimitiveSB*>(p);
       Put(*this, static_cast<std::int32_t>(sb->Get_Align()));
       Put(*this, sb->Get_Rot());
       PutPoint(*this, sb->Get_Pos());
       break;
     }
-    case 0:
-    case 5: {
+    case prim_kind::Label:
+    case prim_kind::Text: {
       auto* tx = static_cast<TPrimitiveTX*>(p);
       Put(*this, static_cast<std::int32_t>(tx->Get_Align()));
       Put(*this, tx->Get_Rot());
@@ -207,14 +207,14 @@ void TCache::WriteCacheData(TPrimitive* p) {
       Put(*this, static_cast<std::int32_t>(tx->Get_LabelType()));
       const std::string text = tx->Get_Text();
       Write(text.c_str(), static_cast<std::int64_t>(text.size()) + 1);
-      if (p->Get_PrimitiveType() == 0) {
+      if (p->Get_PrimitiveType() == prim_kind::Label) {
         const std::int32_t ownerType = tx->Get_ConObjType();
         Put(*this, ownerType);
         Put(*this, static_cast<std::int32_t>(ownerType ? tx->Get_ConObjUsrIndex() : 0));
       }
       break;
     }
-    case 6: {
+    case prim_kind::GeoPoint: {
       auto* gs = static_cast<TPrimitiveGS*>(p);
       PutPoint(*this, gs->Get_Pos());
       std::vector<double> values;

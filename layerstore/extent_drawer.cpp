@@ -44,11 +44,7 @@ void Get(TLayer* layer, const TUPoint& p, bool scaled, bool dropErrors, Compute 
 
 TQuadWindow QuadOf(const TLocalArray<PlanePnt_st, 0>& points) {
   if (points.Count() == 0) return {};
-  TUWindow w{points[0].x, points[0].y, points[0].x, points[0].y};
-  for (const PlanePnt_st& q : points)
-    w = {std::min(w.XMin, q.x), std::min(w.YMin, q.y), std::max(w.XMax, q.x),
-         std::max(w.YMax, q.y)};
-  return TLayer::WindToQuad(w);
+  return TLayer::WindToQuad(Transformhelpers::UWindow_OfPoints(&points[0], points.Count()));
 }
 
 }  // namespace drawer_extent

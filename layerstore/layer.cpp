@@ -315,9 +315,9 @@ TPrimitive* TLayer::Get_Kind(int k) {
   return kinds_[k];
 }
 
-TPrimitiveCH* TLayer::Get_CH() { return static_cast<TPrimitiveCH*>(Get_Kind(1)); }
-TPrimitiveND* TLayer::Get_ND() { return static_cast<TPrimitiveND*>(Get_Kind(2)); }
-TPrimitivePG* TLayer::Get_PG() { return static_cast<TPrimitivePG*>(Get_Kind(3)); }
+TPrimitiveCH* TLayer::Get_CH() { return static_cast<TPrimitiveCH*>(Get_Kind(prim_kind::Chain)); }
+TPrimitiveND* TLayer::Get_ND() { return static_cast<TPrimitiveND*>(Get_Kind(prim_kind::Node)); }
+TPrimitivePG* TLayer::Get_PG() { return static_cast<TPrimitivePG*>(Get_Kind(prim_kind::Polygon)); }
 
 TUserObjects* TLayer::Get_UO() {
   if (!userObjects_) userObjects_ = TUserObjects::New(this);
@@ -325,13 +325,13 @@ TUserObjects* TLayer::Get_UO() {
 }
 
 TPrimitive* TLayer::Get_Prim(int type) {
-  if (type < 0 || type >= kPrimitiveTypes || !c_PrimitiveClass[type].CreatePrimitive) return nullptr;
+  if (type < 0 || type >= prim_kind::kCount || !c_PrimitiveClass[type].CreatePrimitive) return nullptr;
   return c_PrimitiveClass[type].CreatePrimitive(this, true);
 }
 
 void TLayer::ClosePrimTable(int type) {
   if (type < 0 || type > kTableKinds) return;
-  const int k = type == 0 ? 5 : type;  // labels are rows of the text table
+  const int k = type == prim_kind::Label ? prim_kind::Text : type;  // labels are rows of the text table
   try {
     delete kinds_[k];
   } catch (...) {

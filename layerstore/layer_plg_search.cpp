@@ -30,10 +30,7 @@ bool TLayerPlgSearch::Init(TLayer* layer, const PlnPolygon_cl& polygon, int flag
   plgFlags_ = flags;
   const PlanePnt_stArr& pts = polygon_->DataRef();
   if (pts.Count() == 0) return false;
-  TUWindow box{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-  for (const PlanePnt_st& p : pts)
-    box = {std::min(box.XMin, p.x), std::min(box.YMin, p.y), std::max(box.XMax, p.x),
-           std::max(box.YMax, p.y)};
+  const TUWindow box = Transformhelpers::UWindow_OfPoints(&pts[0], pts.Count());
   // The box search finds the candidates; the polygon test decides.
   return TLayerSearch::Init(layer, box, flags, mask);
 }
@@ -47,11 +44,11 @@ bool TLayerPlgSearch::Next() {
 bool TLayerPlgSearch::CheckPrimitive() {
   TPrimitive* p = Get_Primitive();
   switch (p->Get_PrimitiveType()) {
-    case 0:
-    case 5: return In(*polygon_, static_cast<TPrimitiveTX*>(p)->Get_Pos());
-    case 4: return In(*polygon_, static_cast<TPrimitiveSB*>(p)->Get_Pos());
-    case 6: return In(*polygon_, static_cast<TPrimitiveGS*>(p)->Get_Pos());
-    case 1: {
+    case prim_kind::Label:
+    case prim_kind::Text: return In(*polygon_, static_cast<TPrimitiveTX*>(p)->Get_Pos());
+    case prim_kind::Symbol: return In(*polygon_, static_cast<TPrimitiveSB*>(p)->Get_Pos());
+    case prim_kind::GeoPoint: return In(*polygon_, static_cast<TPrimitiveGS*>(p)->Get_Pos());
+    case prim_kind::Chain: {
       if (plgFlags_ != 0 && plgFlags_ != 1) return false;
       auto* ch = static_cast<TPrimitiveCH*>(p);
       const int n = ch->Get_PointsCount();
@@ -60,7 +57,7 @@ bool TLayerPlgSearch::CheckPrimitive() {
       for (int i = 0; i < n; ++i) k += In(*polygon_, pts[i]) ? 1 : 0;
       return k > 0 && (plgFlags_ == 0 || k == n);
     }
-    case 3: {
+    case prim_kind::Polygon: {
       auto* pg = static_cast<TPrimitivePG*>(p);
       if (!pg->Get_IsFormed()) return In(*polygon_, pg->Get_Pos());
       if (plgFlags_ != 0 && plgFlags_ != 1) return false;

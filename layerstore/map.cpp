@@ -28,9 +28,11 @@ struct KindRow {
   bool visible;
 };
 constexpr KindRow kKindRows[] = {
-    {7, "Растер", false},  {3, "Полигони", true}, {1, "Вериги", true},
-    {2, "Възли", false},   {4, "Символи", true},  {0, "Етикети", true},
-    {5, "Текстове", true}, {6, "Гео мрежа", true}, {8, "ImageX", false},
+    {prim_kind::Raster, "Растер", false},   {prim_kind::Polygon, "Полигони", true},
+    {prim_kind::Chain, "Вериги", true},     {prim_kind::Node, "Възли", false},
+    {prim_kind::Symbol, "Символи", true},   {prim_kind::Label, "Етикети", true},
+    {prim_kind::Text, "Текстове", true},    {prim_kind::GeoPoint, "Гео мрежа", true},
+    {prim_kind::Image, "ImageX", false},
 };
 
 std::string WithSeparator(std::string folder) {
@@ -57,7 +59,7 @@ std::string NormalFolder(const std::string& folder) {
 // --- view tree ----------------------------------------------------------------------------------
 
 TPrimitiveItem::TPrimitiveItem(int kind) : Kind(kind), Cache(std::make_unique<TCache>()) {
-  Cache->NoData = kind == 7 || kind == 8;
+  Cache->NoData = kind == prim_kind::Raster || kind == prim_kind::Image;
 }
 
 TPrimitiveItem::~TPrimitiveItem() = default;
@@ -79,7 +81,7 @@ TPrimitiveItem* TLayerItem::GetPrimitiveByType(int kind) {
 
 void TLayerItem::LoadUOMasks() {
   if (!Layer()) return;
-  int max[9];
+  int max[prim_kind::kCount];
   TMap::GetMaxUOIndexes(Layer(), max);
   for (auto& [name, item] : Kinds) {
     if (!item->UOMask) item->UOMask = std::make_unique<TBits>();
@@ -281,7 +283,7 @@ bool TMap::AddLayer(int lid, const std::string& name, std::string path) {
   path = WithSeparator(path);
   auto item = MakeItem(lid, path, false);
   if (item->Layer()) {
-    int max[9];
+    int max[prim_kind::kCount];
     GetMaxUOIndexes(item->Layer(), max);
     for (auto& [kindName, kind] : item->Kinds)
       kind->UOMask = std::make_unique<TBits>(static_cast<std::size_t>(max[kind->Kind]) + 1, false);
@@ -427,11 +429,11 @@ void TMap::UpdateExtent(bool all) {
 }
 
 void TMap::GetMaxUOIndexes(TLayer* layer, int* max) {
-  std::fill(max, max + 9, 0);
+  std::fill(max, max + prim_kind::kCount, 0);
   TUserObjects* uo = layer->Get_UO();
   for (bool more = uo->First(); more; more = uo->Next()) {
     const int type = uo->Get_PrimitiveType();
-    if (type >= 0 && type < 9) max[type] = std::max(max[type], uo->Get_UserIndex());
+    if (type >= 0 && type < prim_kind::kCount) max[type] = std::max(max[type], uo->Get_UserIndex());
   }
 }
 

@@ -363,19 +363,8 @@ bool TPrimitive::InRedactionQuad(const TUWindow& w) const {
   return q.XMin < w.XMin && q.XMax > w.XMax && q.YMin < w.YMin && q.YMax > w.YMax;
 }
 
-TUWindow PointsRect(const TUPoint* points, int count) {
-  TUWindow w{points[0].x, points[0].y, points[0].x, points[0].y};
-  for (int i = 1; i < count; ++i) {
-    w.XMin = std::min(w.XMin, points[i].x);
-    w.YMin = std::min(w.YMin, points[i].y);
-    w.XMax = std::max(w.XMax, points[i].x);
-    w.YMax = std::max(w.YMax, points[i].y);
-  }
-  return w;
-}
-
 bool TPrimitive::InRedactionQuad(const TUPoint* points, unsigned count) const {
-  return count != 0 && InRedactionQuad(PointsRect(points, static_cast<int>(count)));
+  return count != 0 && InRedactionQuad(Transformhelpers::UWindow_OfPoints(points, static_cast<int>(count)));
 }
 
 // --- positions ------------------------------------------------------------------------------------

@@ -56,8 +56,13 @@ inline constexpr int XMin = 0, YMin = 1, XMax = 2, YMax = 3, Info = 4, RID = 5, 
 inline constexpr int kCount = 12;
 }  // namespace common_field
 
-// The bounding rectangle of the points (at least one).
-TUWindow PointsRect(const TUPoint* points, int count);
+// The primitive types: what kind of object a row is, as callers, the class tables and the map's
+// kind items name it. Types 1 to 8 are also the table kinds; labels are rows of the text table.
+namespace prim_kind {
+inline constexpr int Label = 0, Chain = 1, Node = 2, Polygon = 3, Symbol = 4, Text = 5, GeoPoint = 6,
+                     Raster = 7, Image = 8;
+inline constexpr int kCount = 9;
+}  // namespace prim_kind
 
 class TPrimitive {
 public:
@@ -144,14 +149,15 @@ public:
   db::Table& Table() { return *table_; }
   TLayer* Layer;
 
+  // Throws the count error when n does not fit a 16-bit count field.
+  static void CheckCount(int n);
+
 protected:
   // Reads an integer field of the current row; a null field reads 0.
   int IntField(int position);
   void SetIntField(int position, int value);
   double FloatField(int position);
   void SetFloatField(int position, double value);
-  // Throws the count error when n does not fit a 16-bit count field.
-  static void CheckCount(int n);
 
 private:
   static TUWindow QuadToWindow(const TQuadWindow& q);

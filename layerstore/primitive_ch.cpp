@@ -7,15 +7,23 @@
 #include <cstring>
 #include <string>
 
-#include "layerstore/field_blob.h"
 #include "layerstore/layer.h"
 #include "platform/db/table.h"
-#include "utils/dyn_array.h"
 
 using namespace ch_field;
 
 TPrimitiveCH::TPrimitiveCH(TLayer* layer, bool spatial)
-    : TPrimitive(layer, spatial, Get_PrimitiveTableName()) {}
+    : TPrimitive(layer, spatial, Get_PrimitiveTableName()) {
+  infos_.AfterLoad = [this](TDynArray& infos) {
+    const auto state = Table().state();
+    if (state != db::DataSetState::Edit && state != db::DataSetState::Insert) return;
+    // While editing the infos follow the point count: new entries are 0, surplus ones go.
+    const int old = infos.Count();
+    const int n = Get_PointsCount();
+    infos.Set_Count(n);
+    if (n > old) std::memset(infos.Get_ItemPtr(old), 0, sizeof(std::int32_t) * (n - old));
+  };
+}
 
 TPrimitiveCH::~TPrimitiveCH() = default;
 
@@ -49,90 +57,32 @@ void TPrimitiveCH::InsertRecord() {
 }
 
 void TPrimitiveCH::PostRecord(bool post, bool popUndo) {
-  if (post && Get_Editing()) {
-    if (neighboursChanged_) {
-      std::string bytes(sizeof(neighbours_), '\0');
-      std::memcpy(bytes.data(), neighbours_.data(), bytes.size());
-      Table().field(CHPGinfo).setBytes(std::move(bytes));
-      neighboursChanged_ = false;
-    }
-    if (pointsChanged_ && points_) Field_WriteBlob(Table().field(CHpoints), points_.get());
-    if (infosChanged_ && infos_) Field_WriteBlob(Table().field(CHpointsInfos), infos_.get());
-    pointsChanged_ = infosChanged_ = false;
+  const bool write = post && Get_Editing();
+  if (write && neighboursChanged_) {
+    std::string bytes(sizeof(neighbours_), '\0');
+    std::memcpy(bytes.data(), neighbours_.data(), bytes.size());
+    Table().field(CHPGinfo).setBytes(std::move(bytes));
+    neighboursChanged_ = false;
   }
+  points_.Save(write);
+  infos_.Save(write);
   TPrimitive::PostRecord(post, popUndo);
 }
 
 void TPrimitiveCH::DoBeforeScroll() {
   TPrimitive::DoBeforeScroll();
-  points_.reset();
-  infos_.reset();
-  pointsChanged_ = infosChanged_ = false;
+  points_.Reset();
+  infos_.Reset();
   neighboursLoaded_ = neighboursChanged_ = false;
 }
 
-void TPrimitiveCH::Points_Load() {
-  points_ = std::make_unique<TDynArray>(static_cast<int>(sizeof(TUPoint)), 0);
-  Field_ReadBlob(Table().field(CHpoints), points_.get());
-}
-
-void TPrimitiveCH::PointsInfos_Load() {
-  infos_ = std::make_unique<TDynArray>(static_cast<int>(sizeof(std::int32_t)), 0);
-  Field_ReadBlob(Table().field(CHpointsInfos), infos_.get());
-  const auto state = Table().state();
-  if (state == db::DataSetState::Edit || state == db::DataSetState::Insert) {
-    // While editing the infos follow the point count: new entries are 0, surplus ones go.
-    const int old = infos_->Count();
-    const int n = Get_PointsCount();
-    infos_->Set_Count(n);
-    if (n > old) std::memset(infos_->Get_ItemPtr(old), 0, sizeof(std::int32_t) * (n - old));
-  }
-}
-
-void TPrimitiveCH::Set_PointsCount(int n) {
-  CheckCount(n);
-  if (!points_) Points_Load();
-  SetIntField(CHnumPnts, n);
-  points_->Set_Count(n);
-  pointsChanged_ = true;
-}
-
-TUPoint TPrimitiveCH::Get_Points(int i) {
-  if (!points_) Points_Load();
-  TUPoint p;
-  points_->Get_Item(i, &p);
-  return p;
-}
-
-void TPrimitiveCH::Set_Points(int i, TUPoint point) {
-  if (!points_) Points_Load();
-  points_->Set_Item(i, &point);
-  pointsChanged_ = true;
-}
-
-TUPoint* TPrimitiveCH::Get_PointsPtr() {
-  if (!points_) Points_Load();
-  return static_cast<TUPoint*>(points_->Memory());
-}
-
-int TPrimitiveCH::Get_PointsInfos(int i) {
-  if (!infos_) PointsInfos_Load();
-  std::int32_t v;
-  infos_->Get_Item(i, &v);
-  return v;
-}
-
-void TPrimitiveCH::Set_PointsInfos(int i, int value) {
-  if (!infos_) PointsInfos_Load();
-  const std::int32_t v = value;
-  infos_->Set_Item(i, &v);
-  infosChanged_ = true;
-}
-
-std::int32_t* TPrimitiveCH::Get_PointsInfosPtr() {
-  if (!infos_) PointsInfos_Load();
-  return static_cast<std::int32_t*>(infos_->Memory());
-}
+void TPrimitiveCH::Set_PointsCount(int n) { points_.SetCount(n); }
+TUPoint TPrimitiveCH::Get_Points(int i) { return points_.Get(i); }
+void TPrimitiveCH::Set_Points(int i, TUPoint point) { points_.Set(i, point); }
+TUPoint* TPrimitiveCH::Get_PointsPtr() { return points_.Ptr(); }
+int TPrimitiveCH::Get_PointsInfos(int i) { return infos_.Get(i); }
+void TPrimitiveCH::Set_PointsInfos(int i, int value) { infos_.Set(i, value); }
+std::int32_t* TPrimitiveCH::Get_PointsInfosPtr() { return infos_.Ptr(); }
 
 void TPrimitiveCH::LoadNeighbours() {
   if (neighboursLoaded_) return;
@@ -155,7 +105,7 @@ void TPrimitiveCH::Set_ChainPGneighbours(int i, TNeighbourPGs neighbours) {
 
 double TPrimitiveCH::Get_ChainLenght() {
   const TUPoint* p = Get_PointsPtr();
-  const int n = std::min(Get_PointsCount(), points_->Count());
+  const int n = std::min(Get_PointsCount(), points_.Items().Count());
   double length = 0;
   for (int i = 1; i < n; ++i) length += std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
   return length;

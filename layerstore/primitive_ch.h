@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "layerstore/blob_array.h"
 #include "layerstore/primitive.h"
-
-class TDynArray;
 
 // The polygons on the left and on the right of a chain (looking from its first point to its last).
 struct TNeighbourPGs {
@@ -33,7 +32,7 @@ public:
   static const char* Get_PrimitiveTableName() { return "CH.db"; }
   static TPrimitive* CreatePrimitive(TLayer* layer, bool spatial);
 
-  int Get_PrimitiveType() const override { return 1; }
+  int Get_PrimitiveType() const override { return prim_kind::Chain; }
   void InsertRecord() override;
   void PostRecord(bool post, bool popUndo) override;
   void DoBeforeScroll() override;
@@ -57,17 +56,12 @@ public:
   void Set_ChainPGneighbours(int i, TNeighbourPGs neighbours);
   double Get_ChainLenght();
 
-  void Points_Load();
-  void PointsInfos_Load();
-
 private:
   void LoadNeighbours();
 
   std::array<TNeighbourPGs, 6> neighbours_{};
   bool neighboursLoaded_ = false;
   bool neighboursChanged_ = false;
-  std::unique_ptr<TDynArray> points_;
-  bool pointsChanged_ = false;
-  std::unique_ptr<TDynArray> infos_;
-  bool infosChanged_ = false;
+  TBlobArray<TUPoint> points_{*this, ch_field::CHpoints, ch_field::CHnumPnts};
+  TBlobArray<std::int32_t> infos_{*this, ch_field::CHpointsInfos, ch_field::CHnumPnts};
 };

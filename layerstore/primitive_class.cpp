@@ -26,7 +26,7 @@ constexpr TPrimitiveClass RowOf() {
 
 }  // namespace
 
-const TPrimitiveClass c_PrimitiveClass[kPrimitiveTypes] = {
+const TPrimitiveClass c_PrimitiveClass[prim_kind::kCount] = {
     // labels: rows of the text table, through the layer's text object in label mode
     {&TPrimitiveTX::CreateTable, &TPrimitiveTX::Get_PrimitiveTableName,
      &TPrimitiveTX::CreatePrimitiveLB, &TPrimitiveTX::NewLB},
@@ -41,7 +41,7 @@ const TPrimitiveClass c_PrimitiveClass[kPrimitiveTypes] = {
 };
 
 bool HasPrimitiveClass(int type) {
-  return type >= 0 && type < kPrimitiveTypes && c_PrimitiveClass[type].New != nullptr;
+  return type >= 0 && type < prim_kind::kCount && c_PrimitiveClass[type].New != nullptr;
 }
 
 TPrimitive* CreatePrimitive(unsigned type, TLayer* layer) {
@@ -53,7 +53,7 @@ std::string Get_PrimitiveName(unsigned type) {
   if (type > kTableKinds) return {};
   std::string name;
   Nxerrors::LoadResStrEx(
-      type == 0 ? layer_error::kLabelName : layer_error::kKindNameFirst + static_cast<int>(type) - 1,
+      type == prim_kind::Label ? layer_error::kLabelName : layer_error::kKindNameFirst + static_cast<int>(type) - 1,
       name);
   return name;
 }

@@ -5,8 +5,9 @@
 
 #include <string>
 
+#include "layerstore/primitive.h"
+
 class TLayer;
-class TPrimitive;
 
 struct TPrimitiveClass {
   void (*CreateTable)(const char* folder);
@@ -15,10 +16,9 @@ struct TPrimitiveClass {
   TPrimitive* (*New)(TLayer* layer, bool spatial);              // a new object the caller owns
 };
 
-inline constexpr int kPrimitiveTypes = 9;  // 0 label, 1 chain ... 8 embedded image
-inline constexpr int kTableKinds = 8;      // table kinds 1 to 8
+inline constexpr int kTableKinds = prim_kind::Image;  // table kinds 1 to 8
 
-extern const TPrimitiveClass c_PrimitiveClass[kPrimitiveTypes];
+extern const TPrimitiveClass c_PrimitiveClass[prim_kind::kCount];
 
 // True when the kind of that primitive type is built into the library.
 bool HasPrimitiveClass(int type);

@@ -3,15 +3,18 @@
 #include "layerstore/primitive_gs.h"
 
 #include "layerstore/extent_drawer.h"
-#include "layerstore/field_blob.h"
 #include "layerstore/layer.h"
 #include "platform/db/table.h"
-#include "utils/dyn_array.h"
 
 using namespace gs_field;
 
 TPrimitiveGS::TPrimitiveGS(TLayer* layer, bool spatial)
-    : TPrimitive(layer, spatial, Get_PrimitiveTableName()) {}
+    : TPrimitive(layer, spatial, Get_PrimitiveTableName()) {
+  // The count field and the blob may disagree in a damaged row: only entries that are there count.
+  points_.AfterLoad = [this](TDynArray& points) {
+    if (points.Count() > Get_VisiblePointsCount()) points.Set_Count(Get_VisiblePointsCount());
+  };
+}
 
 TPrimitiveGS::~TPrimitiveGS() = default;
 
@@ -33,18 +36,16 @@ void TPrimitiveGS::CreateTable(const char* folder) {
   CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Stored);
 }
 
-TPrimitive* TPrimitiveGS::CreatePrimitive(TLayer* layer, bool) { return layer->Get_Kind(6); }
+TPrimitive* TPrimitiveGS::CreatePrimitive(TLayer* layer, bool) { return layer->Get_Kind(prim_kind::GeoPoint); }
 
 void TPrimitiveGS::PostRecord(bool post, bool popUndo) {
-  if (post && Get_Editing() && changed_ && points_) Field_WriteBlob(Table().field(GSvisPoints), points_.get());
-  changed_ = false;
+  points_.Save(post && Get_Editing());
   TPrimitive::PostRecord(post, popUndo);
 }
 
 void TPrimitiveGS::DoBeforeScroll() {
   TPrimitive::DoBeforeScroll();
-  points_.reset();
-  changed_ = false;
+  points_.Reset();
 }
 
 void TPrimitiveGS::Set_Pos(TUPoint p) {
@@ -52,38 +53,10 @@ void TPrimitiveGS::Set_Pos(TUPoint p) {
   SetFloatField(GSy, p.y);
 }
 
-void TPrimitiveGS::VisiblePoints_Load() {
-  points_ = std::make_unique<TDynArray>(static_cast<int>(sizeof(TVisiblePointInfo)), 0);
-  Field_ReadBlob(Table().field(GSvisPoints), points_.get());
-  // The count field and the blob may disagree in a damaged row: only entries that are there count.
-  if (points_->Count() > Get_VisiblePointsCount()) points_->Set_Count(Get_VisiblePointsCount());
-}
-
-void TPrimitiveGS::Set_VisiblePointsCount(int n) {
-  CheckCount(n);
-  if (!points_) VisiblePoints_Load();
-  SetIntField(GSnumVisPnts, n);
-  points_->Set_Count(n);
-  changed_ = true;
-}
-
-TVisiblePointInfo TPrimitiveGS::Get_VisiblePoints(int i) {
-  if (!points_) VisiblePoints_Load();
-  TVisiblePointInfo v;
-  points_->Get_Item(i, &v);
-  return v;
-}
-
-void TPrimitiveGS::Set_VisiblePoints(int i, const TVisiblePointInfo& v) {
-  if (!points_) VisiblePoints_Load();
-  points_->Set_Item(i, &v);
-  changed_ = true;
-}
-
-TVisiblePointInfo* TPrimitiveGS::Get_VisiblePointsPtr() {
-  if (!points_) VisiblePoints_Load();
-  return static_cast<TVisiblePointInfo*>(points_->Memory());
-}
+void TPrimitiveGS::Set_VisiblePointsCount(int n) { points_.SetCount(n); }
+TVisiblePointInfo TPrimitiveGS::Get_VisiblePoints(int i) { return points_.Get(i); }
+void TPrimitiveGS::Set_VisiblePoints(int i, const TVisiblePointInfo& v) { points_.Set(i, v); }
+TVisiblePointInfo* TPrimitiveGS::Get_VisiblePointsPtr() { return points_.Ptr(); }
 
 void TPrimitiveGS::GetExtent(TLocalArray<PlanePnt_st, 0>& points) {
   GetExtent(static_cast<unsigned>(Get_UserIndex()), Get_Pos(), points, true);
@@ -100,7 +73,7 @@ void TPrimitiveGS::GetExtent(unsigned cls, const TUPoint& p, TLocalArray<PlanePn
       Layer, p, scaled, true,
       [](void* c, TExtentDrawer& d, TBundles* b, double f, TLocalArray<PlanePnt_st, 0>& out) {
         const auto& a = *static_cast<Args*>(c);
-        d.CalculateSymbolExtentPoints(b, 3, a.layer->Get_ViewIndex(6, a.cls), 102, f, a.p, 0, out);
+        d.CalculateSymbolExtentPoints(b, 3, a.layer->Get_ViewIndex(prim_kind::GeoPoint, a.cls), 102, f, a.p, 0, out);
       },
       &args, points);
 }

@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "layerstore/blob_array.h"
 #include "layerstore/primitive.h"
 #include "planemath/plane_types.h"
-
-class TDynArray;
 
 // One visible-point entry as stored: a 32-bit value directly followed by a double.
 #pragma pack(push, 1)
@@ -35,7 +34,7 @@ public:
   static const char* Get_PrimitiveTableName() { return "GS.db"; }
   static TPrimitive* CreatePrimitive(TLayer* layer, bool spatial);
 
-  int Get_PrimitiveType() const override { return 6; }
+  int Get_PrimitiveType() const override { return prim_kind::GeoPoint; }
   void PostRecord(bool post, bool popUndo) override;
   void DoBeforeScroll() override;
 
@@ -52,12 +51,10 @@ public:
   TVisiblePointInfo Get_VisiblePoints(int i);
   void Set_VisiblePoints(int i, const TVisiblePointInfo& v);
   TVisiblePointInfo* Get_VisiblePointsPtr();
-  void VisiblePoints_Load();
 
   void GetExtent(TLocalArray<PlanePnt_st, 0>& points);
   void GetExtent(unsigned cls, const TUPoint& p, TLocalArray<PlanePnt_st, 0>& points, bool scaled);
 
 private:
-  std::unique_ptr<TDynArray> points_;
-  bool changed_ = false;
+  TBlobArray<TVisiblePointInfo> points_{*this, gs_field::GSvisPoints, gs_field::GSnumVisPnts};
 };

@@ -23,7 +23,7 @@ public:
   static const char* Get_PrimitiveTableName() { return "IX.db"; }
   static TPrimitive* CreatePrimitive(TLayer* layer, bool spatial);
 
-  int Get_PrimitiveType() const override { return 8; }
+  int Get_PrimitiveType() const override { return prim_kind::Image; }
   void InsertRecord() override;
   void PostRecord(bool post, bool popUndo) override;
   TQuadWindow Get_QuadWindow() override;

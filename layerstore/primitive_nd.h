@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "layerstore/blob_array.h"
 #include "layerstore/primitive.h"
-
-class TDynArray;
 
 // One chain at a node, as stored: the chain reference, then the direction angle (radians, 0 to
 // below 2 pi) of its segment leaving the node, with no gap between them.
@@ -34,7 +33,7 @@ public:
   static const char* Get_PrimitiveTableName() { return "ND.db"; }
   static TPrimitive* CreatePrimitive(TLayer* layer, bool spatial);
 
-  int Get_PrimitiveType() const override { return 2; }
+  int Get_PrimitiveType() const override { return prim_kind::Node; }
   void InsertRecord() override;
   void PostRecord(bool post, bool popUndo) override;
   void DoBeforeScroll() override;
@@ -47,9 +46,7 @@ public:
   TChainInfo Get_Chains(int i);
   void Set_Chains(int i, const TChainInfo& chain);
   TChainInfo* Get_ChainsPtr();
-  void Chains_Load();
 
 private:
-  std::unique_ptr<TDynArray> chains_;
-  bool chainsChanged_ = false;
+  TBlobArray<TChainInfo> chains_{*this, nd_field::NDchains, nd_field::NDnumCH};
 };

@@ -4,24 +4,12 @@
 
 #include <algorithm>
 
-#include "layerstore/field_blob.h"
 #include "layerstore/layer.h"
 #include "layerstore/layer_errors.h"
 #include "layerstore/primitive_ch.h"
 #include "platform/db/table.h"
-#include "utils/dyn_array.h"
 
 using namespace pg_field;
-
-namespace {
-
-std::int32_t Item(TDynArray& array, int i) {
-  std::int32_t v;
-  array.Get_Item(i, &v);
-  return v;
-}
-
-}  // namespace
 
 TPrimitivePG::TPrimitivePG(TLayer* layer, bool spatial)
     : TPrimitive(layer, spatial, Get_PrimitiveTableName()) {}
@@ -52,19 +40,15 @@ void TPrimitivePG::CreateTable(const char* folder) {
 TPrimitive* TPrimitivePG::CreatePrimitive(TLayer* layer, bool) { return layer->Get_PG(); }
 
 void TPrimitivePG::PostRecord(bool post, bool popUndo) {
-  if (post && Get_Editing()) {
-    if (nestedChanged_ && nested_) Field_WriteBlob(Table().field(PGNested), nested_.get());
-    if (chainsChanged_ && chains_) Field_WriteBlob(Table().field(PGChains), chains_.get());
-  }
-  nestedChanged_ = chainsChanged_ = false;
+  nested_.Save(post && Get_Editing());
+  chains_.Save(post && Get_Editing());
   TPrimitive::PostRecord(post, popUndo);
 }
 
 void TPrimitivePG::DoBeforeScroll() {
   TPrimitive::DoBeforeScroll();
-  nested_.reset();
-  chains_.reset();
-  nestedChanged_ = chainsChanged_ = false;
+  nested_.Reset();
+  chains_.Reset();
   outlineLoaded_ = polyLoaded_ = false;
   outline_.clear();
   poly_.clear();
@@ -83,66 +67,14 @@ void TPrimitivePG::Set_Area(double area) {
 
 // --- blobs ----------------------------------------------------------------------------------------
 
-void TPrimitivePG::NestedPGs_Load() {
-  nested_ = std::make_unique<TDynArray>(static_cast<int>(sizeof(std::int32_t)), 0);
-  Field_ReadBlob(Table().field(PGNested), nested_.get());
-}
-
-void TPrimitivePG::Chains_Load() {
-  chains_ = std::make_unique<TDynArray>(static_cast<int>(sizeof(std::int32_t)), 0);
-  Field_ReadBlob(Table().field(PGChains), chains_.get());
-}
-
-void TPrimitivePG::SetCount(int field, std::unique_ptr<TDynArray>& array, bool& changed, int n) {
-  CheckCount(n);
-  SetIntField(field, n);
-  array->Set_Count(n);
-  changed = true;
-}
-
-void TPrimitivePG::Set_NestedPGsCount(int n) {
-  if (!nested_) NestedPGs_Load();
-  SetCount(PGnumNested, nested_, nestedChanged_, n);
-}
-
-int TPrimitivePG::Get_NestedPGs(int i) {
-  if (!nested_) NestedPGs_Load();
-  return Item(*nested_, i);
-}
-
-void TPrimitivePG::Set_NestedPGs(int i, int info) {
-  if (!nested_) NestedPGs_Load();
-  const std::int32_t v = info;
-  nested_->Set_Item(i, &v);
-  nestedChanged_ = true;
-}
-
-std::int32_t* TPrimitivePG::Get_NestedPGsPtr() {
-  if (!nested_) NestedPGs_Load();
-  return static_cast<std::int32_t*>(nested_->Memory());
-}
-
-void TPrimitivePG::Set_ChainsCount(int n) {
-  if (!chains_) Chains_Load();
-  SetCount(PGnumChains, chains_, chainsChanged_, n);
-}
-
-int TPrimitivePG::Get_Chains(int i) {
-  if (!chains_) Chains_Load();
-  return Item(*chains_, i);
-}
-
-void TPrimitivePG::Set_Chains(int i, int info) {
-  if (!chains_) Chains_Load();
-  const std::int32_t v = info;
-  chains_->Set_Item(i, &v);
-  chainsChanged_ = true;
-}
-
-std::int32_t* TPrimitivePG::Get_ChainsPtr() {
-  if (!chains_) Chains_Load();
-  return static_cast<std::int32_t*>(chains_->Memory());
-}
+void TPrimitivePG::Set_NestedPGsCount(int n) { nested_.SetCount(n); }
+int TPrimitivePG::Get_NestedPGs(int i) { return nested_.Get(i); }
+void TPrimitivePG::Set_NestedPGs(int i, int info) { nested_.Set(i, info); }
+std::int32_t* TPrimitivePG::Get_NestedPGsPtr() { return nested_.Ptr(); }
+void TPrimitivePG::Set_ChainsCount(int n) { chains_.SetCount(n); }
+int TPrimitivePG::Get_Chains(int i) { return chains_.Get(i); }
+void TPrimitivePG::Set_Chains(int i, int info) { chains_.Set(i, info); }
+std::int32_t* TPrimitivePG::Get_ChainsPtr() { return chains_.Ptr(); }
 
 // --- outlines -------------------------------------------------------------------------------------
 
@@ -170,12 +102,11 @@ TPrimitivePG& TPrimitivePG::OtherPolygon(int info) {
 void TPrimitivePG::PolygonPoints_Load() {
   outline_.clear();
   outlineLoaded_ = false;
-  if (!chains_) Chains_Load();
-  const int count = std::min(Get_ChainsCount(), chains_->Count());
+  const int count = std::min(Get_ChainsCount(), chains_.Items().Count());
   TPrimitiveCH& chain = ChainCursor();
   int start = 0, end = 0;
   for (int i = 0; i < count; ++i) {
-    if (!chain.FindRecord(Item(*chains_, i))) layer_error::Throw(layer_error::kDatabaseDamaged);
+    if (!chain.FindRecord(chains_.Get(i))) layer_error::Throw(layer_error::kDatabaseDamaged);
     const int n = chain.Get_PointsCount();
     const TUPoint* p = chain.Get_PointsPtr();
     const int f = chain.Get_FirstPointNode(), l = chain.Get_LastPointNode();

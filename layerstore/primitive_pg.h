@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "layerstore/blob_array.h"
 #include "layerstore/primitive.h"
 
-class TDynArray;
 class TPrimitiveCH;
 
 namespace pg_field {
@@ -29,7 +29,7 @@ public:
   static const char* Get_PrimitiveTableName() { return "PG.db"; }
   static TPrimitive* CreatePrimitive(TLayer* layer, bool spatial);
 
-  int Get_PrimitiveType() const override { return 3; }
+  int Get_PrimitiveType() const override { return prim_kind::Polygon; }
   void PostRecord(bool post, bool popUndo) override;
   void DoBeforeScroll() override;
 
@@ -72,8 +72,6 @@ public:
   int Get_PolyPolygonPointsVppCount();
   std::int32_t* Get_PolyPolygonPointsVppPtr();
 
-  void NestedPGs_Load();
-  void Chains_Load();
   void PolygonPoints_Load();
   void PolyPolygon_Load();
 
@@ -83,14 +81,11 @@ private:
   TPrimitivePG* FindOther(int info);
   TPrimitivePG& OtherPolygon(int info);
   TPrimitiveCH& ChainCursor();
-  void SetCount(int field, std::unique_ptr<TDynArray>& array, bool& changed, int n);
 
   std::unique_ptr<TPrimitiveCH> chainCursor_;
   std::unique_ptr<TPrimitivePG> polygonCursor_;
-  std::unique_ptr<TDynArray> nested_;
-  bool nestedChanged_ = false;
-  std::unique_ptr<TDynArray> chains_;
-  bool chainsChanged_ = false;
+  TBlobArray<std::int32_t> nested_{*this, pg_field::PGNested, pg_field::PGnumNested};
+  TBlobArray<std::int32_t> chains_{*this, pg_field::PGChains, pg_field::PGnumChains};
   bool outlineLoaded_ = false;
   std::vector<TUPoint> outline_;
   bool polyLoaded_ = false;

@@ -45,7 +45,7 @@ public:
   static const char* Get_PrimitiveTableName() { return "RS.db"; }
   static TPrimitive* CreatePrimitive(TLayer* layer, bool spatial);
 
-  int Get_PrimitiveType() const override { return 7; }
+  int Get_PrimitiveType() const override { return prim_kind::Raster; }
   // Always the tiles that touch the window.
   bool FindFirst(const TUWindow& window, int flags, const TBits* hidden) override;
   void InsertRecord() override;

@@ -20,7 +20,7 @@ public:
   static const char* Get_PrimitiveTableName() { return "SB.db"; }
   static TPrimitive* CreatePrimitive(TLayer* layer, bool spatial);
 
-  int Get_PrimitiveType() const override { return 4; }
+  int Get_PrimitiveType() const override { return prim_kind::Symbol; }
   TQuadWindow Get_QuadWindow() override;
 
   TUPoint Get_Pos() { return {FloatField(sb_field::SBx), FloatField(sb_field::SBy)}; }

@@ -12,7 +12,7 @@ using namespace tx_field;
 TPrimitiveTX::TPrimitiveTX(TLayer* layer, bool spatial, unsigned type)
     : TPrimitive(layer, spatial, Get_PrimitiveTableName(), QuadSource::Computed) {
   baseFilter_ = Table().filter();
-  SetLBMode(type == 0);
+  SetLBMode(type == prim_kind::Label);
 }
 
 void TPrimitiveTX::Delete(TPrimitiveTX*& p) {
@@ -36,13 +36,13 @@ void TPrimitiveTX::CreateTable(const char* folder) {
 }
 
 TPrimitive* TPrimitiveTX::CreatePrimitive(TLayer* layer, bool) {
-  auto* tx = static_cast<TPrimitiveTX*>(layer->Get_Kind(5));
+  auto* tx = static_cast<TPrimitiveTX*>(layer->Get_Kind(prim_kind::Text));
   if (tx->Get_LBMode()) tx->SetLBMode(0);
   return tx;
 }
 
 TPrimitive* TPrimitiveTX::CreatePrimitiveLB(TLayer* layer, bool) {
-  auto* tx = static_cast<TPrimitiveTX*>(layer->Get_Kind(5));
+  auto* tx = static_cast<TPrimitiveTX*>(layer->Get_Kind(prim_kind::Text));
   if (!tx->Get_LBMode()) tx->SetLBMode(1);
   return tx;
 }

@@ -31,8 +31,8 @@ public:
   static TPrimitive* CreatePrimitive(TLayer* layer, bool spatial);
   static TPrimitive* CreatePrimitiveLB(TLayer* layer, bool spatial);
 
-  int Get_PrimitiveType() const override { return lbMode_ ? 0 : 5; }
-  int Get_PrimitiveTable() const override { return 5; }
+  int Get_PrimitiveType() const override { return lbMode_ ? prim_kind::Label : prim_kind::Text; }
+  int Get_PrimitiveTable() const override { return prim_kind::Text; }
   // A new row is a free text without text until its owner is set.
   void InsertRecord() override;
   TQuadWindow Get_QuadWindow() override;

@@ -3,12 +3,11 @@
 #pragma once
 
 #include "utils/local_array.h"
+#include "utils/transform_helpers.h"
 
-// A point or a vector in metres of the map's coordinate system.
-struct PlanePnt_st {
-  double x;
-  double y;
-};
+// A point or a vector in metres of the map's coordinate system. It is the engine's world point
+// itself, so that point lists pass between the layer store, the engine and the geometry as they are.
+using PlanePnt_st = TUPoint;
 
 struct PlaneSgm_st {
   PlanePnt_st start;

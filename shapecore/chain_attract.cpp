@@ -31,7 +31,7 @@ public:
   // The position of the geodetic point with that Info; false when there is none.
   bool Find(std::int32_t info, TUPoint& at) {
     if (info <= 0) return false;
-    if (!gs_) gs_ = static_cast<TPrimitiveGS*>(layer_.Get_Kind(6));
+    if (!gs_) gs_ = static_cast<TPrimitiveGS*>(layer_.Get_Kind(prim_kind::GeoPoint));
     if (!gs_) return false;
     auto it = known_.find(info);
     if (it == known_.end()) {
@@ -70,7 +70,7 @@ bool Attracted(TPrimitiveCH& ch, TGSPositions& gs, double tolerance, std::vector
 void WritePoints(TPrimitiveCH& ch, const std::vector<TUPoint>& points) {
   EditRow(ch, [&] {
     for (std::size_t i = 0; i < points.size(); ++i) ch.Set_Points(static_cast<int>(i), points[i]);
-    ch.Set_Window(PointsRect(points.data(), static_cast<int>(points.size())));
+    ch.Set_Window(Transformhelpers::UWindow_OfPoints(points.data(), static_cast<int>(points.size())));
   });
 }
 

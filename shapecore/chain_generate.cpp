@@ -27,6 +27,9 @@ struct TCrossing {
 
 // Foot of p on segment s-e: its parameter (clamped to the segment), the foot, the distance, and
 // whether it is the start (1), the end (2) or inside (0), the ends taken within 0.001.
+// PlaneSgm_cl::NXMU_PntDistInner is not used: it raises on a zero-length segment, which a chain
+// being cut may hold for a moment, and it snaps to an end within a band of the parameter, so that
+// the snap distance would grow with the segment; here it is 0.001 in metres on every segment.
 int Foot(const TUPoint& s, const TUPoint& e, const TUPoint& p, double& t, TUPoint& foot,
          double& distance) {
   const double dx = e.x - s.x, dy = e.y - s.y, len2 = dx * dx + dy * dy;
@@ -67,7 +70,10 @@ bool SegmentCrossing(const TUPoint& s, const TUPoint& e, const TUPoint& a, const
       return true;
     }
   } else {
-    // Computed relative to s: national grid coordinates keep their millimetres.
+    // Computed relative to s: national grid coordinates keep their millimetres. Not
+    // PlaneSgm_cl::NXMU_Intersection: its lines are parallel only below the smallest normal
+    // determinant, so nearly parallel segments metres long get a crossing made of round-off;
+    // here the test is relative to the lengths, and the ends reach out by eps in metres.
     const double dx = e.x - s.x, dy = e.y - s.y, ex = b.x - a.x, ey = b.y - a.y;
     const double den = dx * ey - dy * ex;
     const double l1 = std::hypot(dx, dy), l2 = std::hypot(ex, ey);
@@ -174,12 +180,12 @@ void InsertCrossingChain(TPrimitiveCH& ch, int userIndex, int type, TPointList l
   const std::size_t n = p.size();
   if (n < 2) return;
 
-  TUWindow box = PointsRect(p.data(), static_cast<int>(n));
+  TUWindow box = Transformhelpers::UWindow_OfPoints(p.data(), static_cast<int>(n));
   box = {box.XMin - de, box.YMin - de, box.XMax + de, box.YMax + de};
   std::vector<TUWindow> segBox(n - 1);
-  for (std::size_t i = 0; i + 1 < n; ++i) segBox[i] = PointsRect(&p[i], 2);
+  for (std::size_t i = 0; i + 1 < n; ++i) segBox[i] = Transformhelpers::UWindow_OfPoints(&p[i], 2);
 
-  TPulseScope pulses(layer, 1, box);
+  TPulseScope pulses(layer, prim_kind::Chain, box);
   std::vector<TCutChain> met;
   std::vector<TCrossing> own;
   TFind find;

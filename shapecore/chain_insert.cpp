@@ -36,8 +36,7 @@ bool ExclColinear(TPointList& list, double eps, double distanceEps, double colin
   const PlnPolyline_cl settings(0, 1, eps, distanceEps, colinearEps);
   std::vector<TUPoint> kept(p);
   int32_t n = static_cast<int32_t>(kept.size());
-  static_assert(sizeof(TUPoint) == sizeof(PlanePnt_st));
-  settings.NXMU_InternExclColinearPnts(n, reinterpret_cast<PlanePnt_st*>(kept.data()));
+  settings.NXMU_InternExclColinearPnts(n, kept.data());
   if (n == static_cast<int32_t>(p.size())) return false;
   kept.resize(n);
   if (!list.Infos.empty()) {
@@ -172,7 +171,7 @@ int InsertChain(TPrimitiveCH& ch, int userIndex, int type, TPointList list, doub
     for (int i = 0; i < n; ++i) ch.Set_Points(i, p[i]);
     if (!list.Infos.empty())
       for (int i = 0; i < n; ++i) ch.Set_PointsInfos(i, list.Infos[i]);
-    ch.Set_Window(PointsRect(p.data(), n));
+    ch.Set_Window(Transformhelpers::UWindow_OfPoints(p.data(), n));
     // Before the post, so that the labels' Infos are written with the row.
     if (const int mask = GetLBsMask(ch, ch.Get_UserIndex()))
       GenerateMaskLBs(ch, LabelAnchor(ch), info, mask);

@@ -20,15 +20,9 @@
 #include "shapecore/engine_errors.h"
 #include "utils/exception.h"
 
-static_assert(sizeof(TUPoint) == sizeof(PlanePnt_st));
-
 namespace {
 
 constexpr double kFar = std::numeric_limits<double>::max();
-
-const PlanePnt_st* RowPoints(TPrimitiveCH& ch) {
-  return reinterpret_cast<const PlanePnt_st*>(ch.Get_PointsPtr());
-}
 
 // A polyline with the layer's tolerances that borrows the current row's points; valid until the
 // table moves.
@@ -41,7 +35,7 @@ public:
   bool Load() {
     const int n = ch_.Get_PointsCount();
     if (n < 1) return false;
-    line_.DataRef().Attach(const_cast<PlanePnt_st*>(RowPoints(ch_)), n);
+    line_.DataRef().Attach(ch_.Get_PointsPtr(), n);
     return true;
   }
   const PlnPolyline_cl& operator*() const { return line_; }
@@ -79,13 +73,13 @@ TUWindow* PntToWind(TUWindow* out, const PlanePnt_st* point, double d) {
 }
 
 TUWindow* CH_Rect(TUWindow* out, int count, const PlanePnt_st* points) {
-  *out = PointsRect(reinterpret_cast<const TUPoint*>(points), count);
+  *out = Transformhelpers::UWindow_OfPoints(points, count);
   return out;
 }
 
 TUWindow* CH_GetWindow(TUWindow* out, TPrimitiveCH* ch) {
   PlaneBox_cl box(1e-6);
-  box.NXMU_InitBox(RowPoints(*ch), ch->Get_PointsCount());
+  box.NXMU_InitBox(ch->Get_PointsPtr(), ch->Get_PointsCount());
   *out = {box.NXMU_GetXmin(), box.NXMU_GetYmin(), box.NXMU_GetXmax(), box.NXMU_GetYmax()};
   return out;
 }

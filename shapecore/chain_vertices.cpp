@@ -126,7 +126,7 @@ void SetChainPoint(TPrimitiveCH& ch, int index, const TUPoint& point, std::int32
 int CH_Detail(TPrimitiveCH* ch, int info, double eps) {
   if (info != 0 && !ch->FindRecord(info)) return 0;
   const int initial = ch->Get_PointsCount();
-  TPulseScope pulses(*ch->Layer, 1, ch->Get_Window());
+  TPulseScope pulses(*ch->Layer, prim_kind::Chain, ch->Get_Window());
   for (int split = 1; ch->Get_PointsCount() > 2; ++split) {
     const TUPoint v = ch->Get_Points(1);
     const PlanePnt_st at{v.x, v.y};

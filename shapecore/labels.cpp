@@ -50,7 +50,7 @@ struct TLabelClass {
 };
 
 // Texts and labels own no labels: their Labels words hold class, decoration and owner instead.
-bool HasLabelList(int kind) { return kind != 0 && kind != 5; }
+bool HasLabelList(int kind) { return kind != prim_kind::Label && kind != prim_kind::Text; }
 
 // The code as a decimal integer, 0 when it is not one.
 int DecimalOrZero(const std::string& code) {
@@ -65,7 +65,7 @@ int DecimalOrZero(const std::string& code) {
 
 TLabelClass ReadLabelClass(TLayer& layer, int userIndex) {
   TUserObjects* uo = layer.Get_UO();
-  if (!uo->FindRecord(0, userIndex)) return {};
+  if (!uo->FindRecord(prim_kind::Label, userIndex)) return {};
   return {static_cast<std::uint8_t>(uo->Get_LabelsMask()),
           static_cast<unsigned>(uo->Get_ViewIndex()),
           static_cast<std::uint8_t>(DecimalOrZero(uo->Get_Code())),
@@ -73,7 +73,7 @@ TLabelClass ReadLabelClass(TLayer& layer, int userIndex) {
 }
 
 // The layer's text object in label mode.
-TPrimitiveTX& LabelTable(TLayer& layer) { return *static_cast<TPrimitiveTX*>(layer.Get_Prim(0)); }
+TPrimitiveTX& LabelTable(TLayer& layer) { return *static_cast<TPrimitiveTX*>(layer.Get_Prim(prim_kind::Label)); }
 
 TWords ReadWords(TPrimitive& owner) {
   TWords words;
@@ -204,24 +204,24 @@ int LB_InternalInd(int kind, int number) {
 
 TUPoint LabelAnchor(TPrimitive& owner) {
   switch (owner.Get_PrimitiveType()) {
-    case 1: {
+    case prim_kind::Chain: {
       auto& ch = static_cast<TPrimitiveCH&>(owner);
       if (ch.Get_PointsCount() < 2) return ch.Get_PointsCount() == 1 ? ch.Get_Points(0) : TUPoint{};
       const TUPoint a = ch.Get_Points(0), b = ch.Get_Points(1);
       return {(a.x + b.x) / 2, (a.y + b.y) / 2};
     }
-    case 2:
+    case prim_kind::Node:
       return static_cast<TPrimitiveND&>(owner).Get_Pos();
-    case 3:
+    case prim_kind::Polygon:
       return static_cast<TPrimitivePG&>(owner).Get_Pos();
-    case 4:
+    case prim_kind::Symbol:
       return static_cast<TPrimitiveSB&>(owner).Get_Pos();
-    case 6:
+    case prim_kind::GeoPoint:
       return static_cast<TPrimitiveGS&>(owner).Get_Pos();
     // Tiles and images are placed at a point too; their labels sit there.
-    case 7:
+    case prim_kind::Raster:
       return static_cast<TPrimitiveRS&>(owner).Get_Pos();
-    case 8:
+    case prim_kind::Image:
       return static_cast<TPrimitiveIX&>(owner).Get_Pos();
     default:
       return static_cast<TPrimitiveTX&>(owner).Get_Pos();

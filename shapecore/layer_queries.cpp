@@ -10,8 +10,6 @@
 
 namespace {
 
-// The kind codes that the view index lookup of a free label maps between.
-constexpr int kLabelKind = 0, kTextKind = 5;
 
 }  // namespace
 
@@ -31,8 +29,8 @@ double GetLayerScale(TPrimitive* prim) { return prim->Layer->Get_Scale(); }
 
 int GetViewIndex(TPrimitive* prim) {
   int kind = prim->Get_PrimitiveType();
-  if (kind == kLabelKind && static_cast<TPrimitiveTX*>(prim)->Get_LabelType() == kFreeLabelType)
-    kind = kTextKind;
+  if (kind == prim_kind::Label && static_cast<TPrimitiveTX*>(prim)->Get_LabelType() == kFreeLabelType)
+    kind = prim_kind::Text;
   return prim->Layer->Get_ViewIndex(kind, prim->Get_UserIndex());
 }
 

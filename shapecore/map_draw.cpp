@@ -60,7 +60,7 @@ void FillOutlinePolygon(TMap& map, TPrimitives& drawer, TBundles& bundles, const
   TPrimitivePG* pg = layer->Get_PG();
   if (!pg || !pg->FindRecord(flags.OutlinePolygon)) return;
   const int index = flags.FillViewIndex == TPlotMapFlags::nViewIndexDefFill
-                        ? layer->Get_ViewIndex(3, pg->Get_UserIndex())
+                        ? layer->Get_ViewIndex(prim_kind::Polygon, pg->Get_UserIndex())
                         : flags.FillViewIndex;
   TPolygonBundle fill;
   bundles.GetBundleRepr(BundleKind::kFills, index, fill);

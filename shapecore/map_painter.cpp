@@ -93,19 +93,19 @@ bool TMapPainter::Option(int position) const { return map_.TempObjFilter.Flags[p
 
 bool TMapPainter::Draw(const TCacheObjInfo& head, TLayer& layer, TPrimitive* row) {
   switch (head.Type) {
-    case 7: return Tile(row);
-    case 8: return Image(row);
+    case prim_kind::Raster: return Tile(row);
+    case prim_kind::Image: return Image(row);
     default: break;
   }
   TCacheRecord data(head);
   switch (head.Type) {
-    case 0:
-    case 5: return Text(head, layer, data);
-    case 1: return Chain(head, layer, data);
-    case 2: return Node(head, layer, data);
-    case 3: return Polygon(head, layer, data);
-    case 4: return Symbol(head, layer, data);
-    case 6: return Geoset(head, layer, data);
+    case prim_kind::Label:
+    case prim_kind::Text: return Text(head, layer, data);
+    case prim_kind::Chain: return Chain(head, layer, data);
+    case prim_kind::Node: return Node(head, layer, data);
+    case prim_kind::Polygon: return Polygon(head, layer, data);
+    case prim_kind::Symbol: return Symbol(head, layer, data);
+    case prim_kind::GeoPoint: return Geoset(head, layer, data);
     default: return false;
   }
 }
@@ -113,7 +113,7 @@ bool TMapPainter::Draw(const TCacheObjInfo& head, TLayer& layer, TPrimitive* row
 bool TMapPainter::Chain(const TCacheObjInfo& head, TLayer& layer, TCacheRecord& data) {
   const int type = head.Extra;
   if (!Option(map_option::kBoundaryClass0 + BoundaryClass(type)) || QuadSize(head) < Z_) return false;
-  const int viewIndex = layer.Get_ViewIndex(1, head.UserIndex);
+  const int viewIndex = layer.Get_ViewIndex(prim_kind::Chain, head.UserIndex);
   TLineBundle bundle;
   bundles_.GetBundleRepr(BundleKind::kLines, viewIndex, bundle);
   LineRules(type, viewIndex, head.UserIndex, layer, bundle);
@@ -132,7 +132,7 @@ void TMapPainter::LineRules(int type, int viewIndex, int userIndex, TLayer& laye
     if (viewIndex == 13 && boundary) bundle.Width *= 4.0;
   }
   if (Option(map_option::kThickDistricts) && (type == 3 || type == 4)) {
-    const int defClass = layer.Get_DefClass(1, userIndex);
+    const int defClass = layer.Get_DefClass(prim_kind::Chain, userIndex);
     if (defClass != 3 && defClass != 4) bundle.Width *= 2.0;
   }
   if (plot_) return;
@@ -167,7 +167,7 @@ void TMapPainter::ChainExtras(int chainType, TCacheRecord& data) {
 }
 
 void TMapPainter::ControlDistances(bool endPoints) {
-  PlnPolyline_cl line(static_cast<std::uint32_t>(points_.size()), reinterpret_cast<const PlanePnt_st*>(points_.data()),
+  PlnPolyline_cl line(static_cast<std::uint32_t>(points_.size()), points_.data(),
                       0.25, 0.25, 0.25);
   line.NXMU_ExclColinearPnts();
   const double minimum = 2.0 * (static_cast<int>(S_) / 1000);
@@ -196,7 +196,7 @@ void TMapPainter::ControlDistances(bool endPoints) {
 bool TMapPainter::Node(const TCacheObjInfo& head, TLayer& layer, TCacheRecord& data) {
   if (W_ > D_) return false;
   TSymbolBundle marker;
-  bundles_.GetBundleRepr(BundleKind::kMarkers, layer.Get_ViewIndex(2, head.UserIndex), marker);
+  bundles_.GetBundleRepr(BundleKind::kMarkers, layer.Get_ViewIndex(prim_kind::Node, head.UserIndex), marker);
   drawer_.Symbol(marker, kMarkerAlign, 0.0, data.Point(), nodeF_);
   return true;
 }
@@ -220,7 +220,7 @@ bool TMapPainter::Polygon(const TCacheObjInfo& head, TLayer& layer, TCacheRecord
   const double area = data.Get<double>();
 
   TPolygonBundle fill;
-  bundles_.GetBundleRepr(BundleKind::kFills, layer.Get_ViewIndex(3, head.UserIndex), fill);
+  bundles_.GetBundleRepr(BundleKind::kFills, layer.Get_ViewIndex(prim_kind::Polygon, head.UserIndex), fill);
   bool filled = false;
   std::int32_t outline = 0;
   if (filter_ && !filter_->PolygonColor(layer.LID, head.Info, head.Extra, head.UserIndex, fill, filled, outline))

@@ -42,7 +42,7 @@ bool TMapPainter::SmallThingsPass(const TCacheObjInfo& head) {
 
 bool TMapPainter::Text(const TCacheObjInfo& head, TLayer& layer, TCacheRecord& data) {
   if (!SmallThingsPass(head)) return false;
-  const bool label = head.Type == 0;
+  const bool label = head.Type == prim_kind::Label;
   const auto align = static_cast<std::uint8_t>(data.Get<std::int32_t>());
   const double rot = data.Get<double>();
   const TUPoint at = data.Point();
@@ -54,7 +54,7 @@ bool TMapPainter::Text(const TCacheObjInfo& head, TLayer& layer, TCacheRecord& d
     ownerIndex = data.Get<std::int32_t>();
     if (Hidden(map_.GetPrimitiveFilter(&layer, ownerKind), ownerIndex)) return false;
   }
-  const int viewIndex = layer.Get_ViewIndex(5, head.UserIndex);
+  const int viewIndex = layer.Get_ViewIndex(prim_kind::Text, head.UserIndex);
   TTextBundle bundle;
   bundles_.GetBundleRepr(BundleKind::kTexts, viewIndex, bundle);
   if (filter_) {
@@ -77,11 +77,11 @@ bool TMapPainter::Text(const TCacheObjInfo& head, TLayer& layer, TCacheRecord& d
 
 void TMapPainter::Label(const TTextBundle& bundle, int style, std::uint8_t align, double rot, const TUPoint& at,
                         int labelType, std::string text, int ownerKind, int ownerIndex) {
-  if (style != 2 && Option(map_option::kShortNumbers) && ownerKind == 3 && labelType == kNumberLabelType)
+  if (style != 2 && Option(map_option::kShortNumbers) && ownerKind == prim_kind::Polygon && labelType == kNumberLabelType)
     text = label_text::ShortNumber(text);
   switch (style) {
     case 2: {
-      if (ownerKind == 6) {
+      if (ownerKind == prim_kind::GeoPoint) {
         const int option = label_text::NumberOption(ownerIndex);
         text = label_text::NumberAndHeight(text, Option(option), Option(option + 1));
       }
@@ -145,10 +145,7 @@ TUWindow TMapPainter::TextBox(const TTextBundle& bundle, std::uint8_t align, dou
                               double factor, const std::string& text) {
   TUPoint ring[5];
   drawer_.CalculateTextExtentPoints(bundle, align, rot, at, factor, text.c_str(), ring);
-  TUWindow box{ring[0].x, ring[0].y, ring[0].x, ring[0].y};
-  for (const TUPoint& p : ring)
-    box = {std::min(box.XMin, p.x), std::min(box.YMin, p.y), std::max(box.XMax, p.x), std::max(box.YMax, p.y)};
-  return box;
+  return Transformhelpers::UWindow_OfPoints(ring, 5);
 }
 
 void TMapPainter::Circle(const TUPoint& centre, double radius, std::uint32_t color) {
@@ -169,7 +166,7 @@ bool TMapPainter::Symbol(const TCacheObjInfo& head, TLayer& layer, TCacheRecord&
   const double rot = data.Get<double>();
   const TUPoint at = data.Point();
   TSymbolBundle bundle;
-  bundles_.GetBundleRepr(BundleKind::kSymbols, layer.Get_ViewIndex(4, head.UserIndex), bundle);
+  bundles_.GetBundleRepr(BundleKind::kSymbols, layer.Get_ViewIndex(prim_kind::Symbol, head.UserIndex), bundle);
   if (filter_ && !filter_->SymbolColor(layer.LID, head.Info, head.UserIndex, bundle)) return true;
   drawer_.Symbol(bundle, align, rot, at, symbolF_);
   return true;
@@ -181,7 +178,7 @@ bool TMapPainter::Geoset(const TCacheObjInfo& head, TLayer& layer, TCacheRecord&
   std::vector<double> visible;
   data.Array(data.Get<std::int32_t>(), visible);
   TSymbolBundle bundle;
-  bundles_.GetBundleRepr(BundleKind::kSymbols, layer.Get_ViewIndex(6, head.UserIndex), bundle);
+  bundles_.GetBundleRepr(BundleKind::kSymbols, layer.Get_ViewIndex(prim_kind::GeoPoint, head.UserIndex), bundle);
   if (filter_ && !filter_->GeosetColor(layer.LID, head.Info, head.UserIndex, bundle)) return true;
   drawer_.Symbol(bundle, 102, 0.0, at, symbolF_);
   if (!Option(map_option::kDirections) || visible.empty()) return true;

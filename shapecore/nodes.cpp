@@ -141,7 +141,7 @@ int ND_QuadJoinCHs(TPrimitiveND* nd, const TUWindow* window, const TBits* hidden
   const PlaneBox_cl box(PlanePnt_st{window->XMin, window->YMin},
                         PlanePnt_st{window->XMax, window->YMax}, layer.Get_DistanceEps());
   TDirectWriteScope direct(layer);
-  TPulseScope pulses(layer, 2, *window);
+  TPulseScope pulses(layer, prim_kind::Node, *window);
   return RunOperation(layer, GroupRule::Always, engine_error::kSystem, nd, [&] {
     try {
       for (int info : nodes) {

@@ -158,9 +158,10 @@ private:
     bool any = false;
     TUWindow w{};
     auto add = [&](const TUWindow& r) {
-      w = any ? TUWindow{std::min(w.XMin, r.XMin), std::min(w.YMin, r.YMin),
-                         std::max(w.XMax, r.XMax), std::max(w.YMax, r.YMax)}
-              : r;
+      if (any)
+        Transformhelpers::UWindow_Union(w, r, &w);
+      else
+        w = r;
       any = true;
     };
     for (const TRunPolygon& p : polygons_)
@@ -257,7 +258,7 @@ int PG_QuadForming(TPrimitivePG* pg, const TUWindow& window, const TBits* filter
   std::vector<TRunPolygon> polygons = PolygonsIn(pg, window, kSearchInside, filter);
   if (polygons.empty()) return 0;
   TLayer& layer = *pg->Layer;
-  TPulseScope pulses(layer, 3, window);
+  TPulseScope pulses(layer, prim_kind::Polygon, window);
   return RunOperation(layer, GroupRule::Always, kSystem, pg, [&] {
     return TWindowForming(pg, std::move(polygons)).Run(window, notify);
   });
@@ -272,7 +273,7 @@ int PG_QuadFree(TPrimitivePG* pg, const TUWindow& window, int mode, const TBits*
   const std::vector<TRunPolygon> polygons = PolygonsIn(pg, window, mode, filter);
   if (polygons.empty()) return 0;
   TLayer& layer = *pg->Layer;
-  TPulseScope pulses(layer, 3, window);
+  TPulseScope pulses(layer, prim_kind::Polygon, window);
   return RunOperation(layer, GroupRule::Always, kSystem, pg, [&] {
     int failed = 0;
     for (const TRunPolygon& p : polygons) {

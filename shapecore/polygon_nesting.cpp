@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kPolygonKind = 3;
 // An outline is closed when its ends meet this closely.
 constexpr double kClosed = 1e-9;
 
@@ -38,13 +37,6 @@ std::vector<PlanePnt_st> Outline(TPrimitivePG& pg) {
   const PlanePnt_st& b = *points.Last();
   if (std::fabs(a.x - b.x) > kClosed || std::fabs(a.y - b.y) > kClosed) return {};
   return {points.begin(), points.end()};
-}
-
-TUWindow BoxOf(const std::vector<PlanePnt_st>& points) {
-  TUWindow w{points[0].x, points[0].y, points[0].x, points[0].y};
-  for (const PlanePnt_st& p : points)
-    w = {std::min(w.XMin, p.x), std::min(w.YMin, p.y), std::max(w.XMax, p.x), std::max(w.YMax, p.y)};
-  return w;
 }
 
 // The polygons whose window lies inside the window, collected before the sweep changes rows.
@@ -74,7 +66,7 @@ void FindNestedPolygons(TPrimitivePG* pg, TPrimitivePG* other) {
   const int info = pg->Get_Info(), type = pg->Get_PGType();
   const double fullArea = pg->Get_FullArea();
   const double tolerance = pg->Layer->Get_DistanceEps();
-  for (int q : PolygonsInside(other, BoxOf(outline))) {
+  for (int q : PolygonsInside(other, Transformhelpers::UWindow_OfPoints(outline.data(), static_cast<int>(outline.size())))) {
     if (q == info || !other->FindRecord(q)) continue;
     if (other->Get_PGType() != type || !other->Get_IsFormed() || other->Get_SurroundPG() == info)
       continue;
@@ -98,7 +90,7 @@ int PG_Nested(TPrimitivePG* pg, const TUWindow& window) {
   const std::vector<int> polygons = PolygonsInside(pg, window);
   if (polygons.empty()) return 0;
   TLayer& layer = *pg->Layer;
-  TPulseScope pulses(layer, kPolygonKind, window);
+  TPulseScope pulses(layer, prim_kind::Polygon, window);
   return RunOperation(layer, GroupRule::Always, engine_error::kSystem, pg, [&] {
     TPolygonCursor other(&layer);
     for (int info : polygons) {

@@ -108,7 +108,7 @@ int DrawCH(TPrimitiveCH& chains, int info, TPrimitiveCanvas& canvas, std::int32_
   return Framed(chains, info, canvas, {.missing = 0}, [&](TPrimitives& drawer) {
     TLineBundle line;
     BundlesOf(chains).GetBundleRepr(BundleKind::kLines,
-                                    chains.Layer->Get_ViewIndex(1, chains.Get_UserIndex()), line);
+                                    chains.Layer->Get_ViewIndex(prim_kind::Chain, chains.Get_UserIndex()), line);
     Recolor(line.Colors, color);
     drawer.Polyline(line, chains.Get_PointsCount(), chains.Get_PointsPtr());
   });
@@ -116,7 +116,7 @@ int DrawCH(TPrimitiveCH& chains, int info, TPrimitiveCanvas& canvas, std::int32_
 
 int DrawND(TPrimitiveND& nodes, int info, TPrimitiveCanvas& canvas) {
   return Framed(nodes, info, canvas, {.missing = 0}, [&](TPrimitives& drawer) {
-    Marker(drawer, BundlesOf(nodes), nodes.Layer->Get_ViewIndex(2, nodes.Get_UserIndex()), nodes.Get_Pos());
+    Marker(drawer, BundlesOf(nodes), nodes.Layer->Get_ViewIndex(prim_kind::Node, nodes.Get_UserIndex()), nodes.Get_Pos());
   });
 }
 
@@ -124,7 +124,7 @@ int DrawPG(TPrimitivePG& polygons, int info, TPrimitiveCanvas& canvas, std::int3
   return Framed(polygons, info, canvas, {}, [&](TPrimitives& drawer) {
     TBundles& bundles = BundlesOf(polygons);
     TLayer& layer = *polygons.Layer;
-    const int viewIndex = layer.Get_ViewIndex(3, polygons.Get_UserIndex());
+    const int viewIndex = layer.Get_ViewIndex(prim_kind::Polygon, polygons.Get_UserIndex());
     if (!polygons.Get_IsFormed()) {
       Marker(drawer, bundles, viewIndex, polygons.Get_Pos());
       return;
@@ -153,7 +153,7 @@ int DrawSB(TPrimitiveSB& symbols, int info, TPrimitiveCanvas& canvas, std::int32
   return Framed(symbols, info, canvas, {}, [&](TPrimitives& drawer) {
     TSymbolBundle symbol;
     BundlesOf(symbols).GetBundleRepr(BundleKind::kSymbols,
-                                     symbols.Layer->Get_ViewIndex(4, symbols.Get_UserIndex()), symbol);
+                                     symbols.Layer->Get_ViewIndex(prim_kind::Symbol, symbols.Get_UserIndex()), symbol);
     Recolor(symbol.Colors, color);
     Transparent(drawer);
     drawer.Symbol(symbol, static_cast<std::uint8_t>(symbols.Get_Align()), symbols.Get_Rot(), symbols.Get_Pos(),
@@ -164,8 +164,8 @@ int DrawSB(TPrimitiveSB& symbols, int info, TPrimitiveCanvas& canvas, std::int32
 int DrawTX(TPrimitiveTX& texts, int info, TPrimitiveCanvas& canvas, std::int32_t color) {
   return Framed(texts, info, canvas, {}, [&](TPrimitives& drawer) {
     // A free label is drawn like a text of its class.
-    const bool freeLabel = texts.Get_PrimitiveType() == 0 && texts.Get_LabelType() == kFreeLabelType;
-    const int kind = freeLabel ? 5 : texts.Get_PrimitiveType();
+    const bool freeLabel = texts.Get_PrimitiveType() == prim_kind::Label && texts.Get_LabelType() == kFreeLabelType;
+    const int kind = freeLabel ? prim_kind::Text : texts.Get_PrimitiveType();
     TTextBundle text;
     BundlesOf(texts).GetBundleRepr(BundleKind::kTexts, texts.Layer->Get_ViewIndex(kind, texts.Get_UserIndex()),
                                    text);
@@ -179,7 +179,7 @@ int DrawGS(TPrimitiveGS& points, int info, TPrimitiveCanvas& canvas, std::int32_
   return Framed(points, info, canvas, {}, [&](TPrimitives& drawer) {
     TSymbolBundle symbol;
     BundlesOf(points).GetBundleRepr(BundleKind::kSymbols,
-                                    points.Layer->Get_ViewIndex(6, points.Get_UserIndex()), symbol);
+                                    points.Layer->Get_ViewIndex(prim_kind::GeoPoint, points.Get_UserIndex()), symbol);
     Recolor(symbol.Colors, color);
     Transparent(drawer);
     drawer.Symbol(symbol, kMarkerAlign, 0.0, points.Get_Pos(), ZoomFactor(drawer));
@@ -215,14 +215,14 @@ int DrawIX(TPrimitiveIX& images, int info, TPrimitiveCanvas& canvas, std::int32_
 
 void DrawPrimitive(TPrimitive& primitive, int info, TPrimitiveCanvas& canvas, std::int32_t color, int mode) {
   switch (primitive.Get_PrimitiveType()) {
-    case 0:
-    case 5: DrawTX(static_cast<TPrimitiveTX&>(primitive), info, canvas, color); break;
-    case 1: DrawCH(static_cast<TPrimitiveCH&>(primitive), info, canvas, color); break;
-    case 2: DrawND(static_cast<TPrimitiveND&>(primitive), info, canvas); break;
-    case 3: DrawPG(static_cast<TPrimitivePG&>(primitive), info, canvas, color, mode); break;
-    case 4: DrawSB(static_cast<TPrimitiveSB&>(primitive), info, canvas, color); break;
-    case 6: DrawGS(static_cast<TPrimitiveGS&>(primitive), info, canvas, color); break;
-    case 8: DrawIX(static_cast<TPrimitiveIX&>(primitive), info, canvas, color); break;
+    case prim_kind::Label:
+    case prim_kind::Text: DrawTX(static_cast<TPrimitiveTX&>(primitive), info, canvas, color); break;
+    case prim_kind::Chain: DrawCH(static_cast<TPrimitiveCH&>(primitive), info, canvas, color); break;
+    case prim_kind::Node: DrawND(static_cast<TPrimitiveND&>(primitive), info, canvas); break;
+    case prim_kind::Polygon: DrawPG(static_cast<TPrimitivePG&>(primitive), info, canvas, color, mode); break;
+    case prim_kind::Symbol: DrawSB(static_cast<TPrimitiveSB&>(primitive), info, canvas, color); break;
+    case prim_kind::GeoPoint: DrawGS(static_cast<TPrimitiveGS&>(primitive), info, canvas, color); break;
+    case prim_kind::Image: DrawIX(static_cast<TPrimitiveIX&>(primitive), info, canvas, color); break;
     default: break;  // raster tiles are drawn with the map only
   }
 }

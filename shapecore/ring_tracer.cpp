@@ -169,18 +169,14 @@ bool TRingTracer::Finish(const TUPoint& p) {
     else
       Outline.insert(Outline.end(), pts.rbegin() + skip, pts.rend());
   }
-  static_assert(sizeof(TUPoint) == sizeof(PlanePnt_st));
-  const auto* ring = reinterpret_cast<const PlanePnt_st*>(Outline.data());
+  const PlanePnt_st* ring = Outline.data();
   const int n = static_cast<int>(Outline.size());
   if (n < 3 || PlnPolygon_cl::NXMU_PntInPolygon(n, ring, {p.x, p.y}, kInsideTol) == 0) {
     Outline.clear();
     return false;
   }
   Area = PlnPolyline_cl::NXMU_Area(n, ring);
-  Window = {Outline[0].x, Outline[0].y, Outline[0].x, Outline[0].y};
-  for (const TUPoint& q : Outline)
-    Window = {std::min(Window.XMin, q.x), std::min(Window.YMin, q.y), std::max(Window.XMax, q.x),
-              std::max(Window.YMax, q.y)};
+  Window = Transformhelpers::UWindow_OfPoints(ring, n);
   return true;
 }
 

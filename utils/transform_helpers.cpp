@@ -2,6 +2,7 @@
 // tokenizers that read coordinates out of free text.
 #include "utils/transform_helpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +57,19 @@ void UWindow_Union(const TUWindow& a, const TUWindow& b, TUWindow* out) {
   if (!out) return;
   *out = TUWindow{Double_min(a.XMin, b.XMin), Double_min(a.YMin, b.YMin), Double_max(a.XMax, b.XMax),
                   Double_max(a.YMax, b.YMax)};
+}
+
+TUWindow UWindow_OfPoints(const TUPoint* points, int count) {
+  TUWindow w{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (int i = 1; i < count; ++i) UWindow_Extend(w, points[i]);
+  return w;
+}
+
+void UWindow_Extend(TUWindow& w, const TUPoint& p) {
+  w.XMin = std::min(w.XMin, p.x);
+  w.YMin = std::min(w.YMin, p.y);
+  w.XMax = std::max(w.XMax, p.x);
+  w.YMax = std::max(w.YMax, p.y);
 }
 
 bool Quad_Intersect(const TQuadWindow& a, const TQuadWindow& b, TQuadWindow* out) {

@@ -69,6 +69,10 @@ bool UWindow_IsEmpty(const TUWindow& w);
 bool UWindow_Intersect(const TUWindow& a, const TUWindow& b, TUWindow* out);
 // Neither input may be the empty window.
 void UWindow_Union(const TUWindow& a, const TUWindow& b, TUWindow* out);
+// The bounding box of the points (at least one).
+TUWindow UWindow_OfPoints(const TUPoint* points, int count);
+// Grows the box to take in the point.
+void UWindow_Extend(TUWindow& w, const TUPoint& p);
 // Quads that only touch (an edge or a corner) intersect.
 bool Quad_Intersect(const TQuadWindow& a, const TQuadWindow& b, TQuadWindow* out);
 // Rectangles that only touch do not intersect.

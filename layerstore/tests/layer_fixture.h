@@ -97,13 +97,8 @@ inline int AddChain(TLayer& layer, const std::vector<TUPoint>& points, int first
   TPrimitiveCH* ch = layer.Get_CH();
   ch->InsertRecord();
   ch->Set_PointsCount(static_cast<int>(points.size()));
-  TUWindow w{points[0].x, points[0].y, points[0].x, points[0].y};
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    ch->Set_Points(static_cast<int>(i), points[i]);
-    w = {std::min(w.XMin, points[i].x), std::min(w.YMin, points[i].y),
-         std::max(w.XMax, points[i].x), std::max(w.YMax, points[i].y)};
-  }
-  ch->Set_Window(w);
+  for (std::size_t i = 0; i < points.size(); ++i) ch->Set_Points(static_cast<int>(i), points[i]);
+  ch->Set_Window(Transformhelpers::UWindow_OfPoints(points.data(), static_cast<int>(points.size())));
   ch->Set_FirstPointNode(first);
   ch->Set_LastPointNode(last);
   const int info = ch->Get_Info();

@@ -48,14 +48,9 @@ public:
     TPrimitiveCH* ch = layer_.Get_CH();
     ch->InsertRecord();
     ch->Set_PointsCount(static_cast<int>(points.size()));
-    TUWindow w{points[0].x, points[0].y, points[0].x, points[0].y};
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      ch->Set_Points(static_cast<int>(i), points[i]);
-      w = {std::min(w.XMin, points[i].x), std::min(w.YMin, points[i].y),
-           std::max(w.XMax, points[i].x), std::max(w.YMax, points[i].y)};
-    }
+    for (std::size_t i = 0; i < points.size(); ++i) ch->Set_Points(static_cast<int>(i), points[i]);
     ch->Set_UserIndex(userIndex);
-    return Post(ch, w);
+    return Post(ch, Transformhelpers::UWindow_OfPoints(points.data(), static_cast<int>(points.size())));
   }
   Made Node(TUPoint p) {
     TPrimitiveND* nd = layer_.Get_ND();

@@ -47,6 +47,21 @@ TEST(UWindowUnion, SmallerMinimaLargerMaxima) {
   EXPECT_TRUE(SameWindow(out, {-1, 5, 10, 20}));
 }
 
+TEST(UWindowOfPoints, BoxOfPointsInAnyOrder) {
+  const TUPoint one[] = {{4, -2}};
+  EXPECT_TRUE(SameWindow(UWindow_OfPoints(one, 1), {4, -2, 4, -2}));
+  // The extremes lie on different points, none of them the first.
+  const TUPoint points[] = {{1, 1}, {-3, 5}, {7, 0}, {2, -4}, {0, 9}};
+  EXPECT_TRUE(SameWindow(UWindow_OfPoints(points, 5), {-3, -4, 7, 9}));
+  // Only the first count points take part.
+  EXPECT_TRUE(SameWindow(UWindow_OfPoints(points, 2), {-3, 1, 1, 5}));
+  TUWindow grown = UWindow_OfPoints(points, 2);
+  UWindow_Extend(grown, {0, 3});  // inside: unchanged
+  EXPECT_TRUE(SameWindow(grown, {-3, 1, 1, 5}));
+  UWindow_Extend(grown, {8, -1});
+  EXPECT_TRUE(SameWindow(grown, {-3, -1, 8, 5}));
+}
+
 TEST(UWindowIsEmpty, ByteWiseZero) {
   EXPECT_TRUE(UWindow_IsEmpty(TUWindow{0, 0, 0, 0}));
   EXPECT_FALSE(UWindow_IsEmpty(TUWindow{-0.0, -0.0, -0.0, -0.0}));

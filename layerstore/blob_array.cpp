@@ -1,0 +1,44 @@
+// TBlobArrayBase: a blob field of the current row to and from its item array, byte for byte.
+#include "layerstore/blob_array.h"
+
+#include <string>
+
+#include "layerstore/primitive.h"
+#include "platform/db/field.h"
+#include "platform/db/table.h"
+
+TBlobArrayBase::TBlobArrayBase(TPrimitive& owner, int blobField, int countField, int itemSize)
+    : owner_(owner), blobField_(blobField), countField_(countField), itemSize_(itemSize) {}
+
+TBlobArrayBase::~TBlobArrayBase() = default;
+
+void TBlobArrayBase::Load() {
+  items_ = std::make_unique<TDynArray>(itemSize_, 0);
+  const std::string bytes = owner_.Table().field(blobField_).value().rawText();
+  items_->LoadFromBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  // A trailing partial item does not count.
+  items_->Set_Count(static_cast<int>(bytes.size() / static_cast<std::size_t>(itemSize_)));
+  if (AfterLoad) AfterLoad(*items_);
+}
+
+void TBlobArrayBase::SetCount(int n) {
+  TPrimitive::CheckCount(n);
+  TDynArray& items = Items();
+  owner_.Table().field(countField_).setInt(n);
+  items.Set_Count(n);
+  changed_ = true;
+}
+
+void TBlobArrayBase::Save(bool write) {
+  if (write && changed_ && items_) {
+    const auto size = static_cast<std::size_t>(items_->Count()) * static_cast<std::size_t>(itemSize_);
+    owner_.Table().field(blobField_).setBytes(
+        size ? std::string(static_cast<const char*>(items_->Memory()), size) : std::string());
+  }
+  changed_ = false;
+}
+
+void TBlobArrayBase::Reset() {
+  items_.reset();
+  changed_ = false;
+}

@@ -1,0 +1,70 @@
+// TBlobArray<T>: one blob field of a kind table's current row, read as an array of T. It loads the
+// blob on first use, sizes it together with the row's count field, marks itself changed on every
+// write and saves at post; the kind drops it before every scroll. The chain, node, polygon and
+// geodetic-point tables keep their point, chain and visible-point lists in it.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "utils/dyn_array.h"
+
+class TPrimitive;
+
+// The untyped part: loading, counting and saving by bytes.
+class TBlobArrayBase {
+public:
+  TBlobArrayBase(const TBlobArrayBase&) = delete;
+  TBlobArrayBase& operator=(const TBlobArrayBase&) = delete;
+
+  // Run after each load, to bring the loaded items in line with the row (a damaged row's count
+  // field and blob may disagree).
+  std::function<void(TDynArray&)> AfterLoad;
+
+  // The items, loaded from the current row on first use.
+  TDynArray& Items() {
+    if (!items_) Load();
+    return *items_;
+  }
+  // Checks that n fits the 16-bit count field, stores it there and sizes the items.
+  void SetCount(int n);
+  // Writes the blob when `write` and an item changed since the load; the change is settled either
+  // way.
+  void Save(bool write);
+  // Forgets the items: the next use reads the row the cursor is on then.
+  void Reset();
+
+protected:
+  TBlobArrayBase(TPrimitive& owner, int blobField, int countField, int itemSize);
+  ~TBlobArrayBase();
+  void MarkChanged() { changed_ = true; }
+
+private:
+  void Load();
+
+  TPrimitive& owner_;
+  int blobField_;
+  int countField_;
+  int itemSize_;
+  std::unique_ptr<TDynArray> items_;
+  bool changed_ = false;
+};
+
+template <class T>
+class TBlobArray : public TBlobArrayBase {
+public:
+  TBlobArray(TPrimitive& owner, int blobField, int countField)
+      : TBlobArrayBase(owner, blobField, countField, static_cast<int>(sizeof(T))) {}
+
+  T Get(int i) {
+    T item;
+    Items().Get_Item(i, &item);
+    return item;
+  }
+  void Set(int i, const T& item) {
+    Items().Set_Item(i, &item);
+    MarkChanged();
+  }
+  // Valid until the items grow or the cursor moves.
+  T* Ptr() { return static_cast<T*>(Items().Memory()); }
+};
