@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "app/shell/document/map_document_error.h"
 #include "app/shell/helpers/error_box.h"
@@ -59,32 +58,34 @@ double ParseFloat(std::string_view value, std::string_view key) {
   return d;
 }
 
+// Numbers go through to_chars, never printf: the decimal point must stay "." whatever locale the
+// windowing library sets for the process.
+std::string NumberText(double v, std::chars_format format, int precision) {
+  char text[400];
+  const auto result = std::to_chars(text, text + sizeof text, v, format, precision);
+  return std::string(text, result.ptr);
+}
+
+std::string WithoutTrailingZeros(std::string s) {
+  if (s.find('.') == std::string::npos) return s;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
 // The class library's general float text: 15 significant digits, fixed notation from 1E-5 up to
 // 15 digits before the point, otherwise a mantissa with "E" and the exponent without padding.
 std::string GeneralFloatText(double v) {
   if (v == 0) return "0";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.14e", v);
-  const int exponent = std::atoi(std::strchr(text, 'e') + 1);
-  const auto trimZeros = [](std::string s) {
-    if (s.find('.') == std::string::npos) return s;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    return s;
-  };
-  if (exponent < -5 || exponent >= 15) {
-    std::string mantissa = trimZeros(std::string(text, std::strchr(text, 'e')));
-    return mantissa + "E" + std::to_string(exponent);
-  }
-  std::snprintf(text, sizeof text, "%.*f", 14 - exponent, v);
-  return trimZeros(text);
+  const std::string scientific = NumberText(v, std::chars_format::scientific, 14);
+  const std::size_t e = scientific.find('e');
+  const int exponent = std::atoi(scientific.c_str() + e + 1);
+  if (exponent < -5 || exponent >= 15)
+    return WithoutTrailingZeros(scientific.substr(0, e)) + "E" + std::to_string(exponent);
+  return WithoutTrailingZeros(NumberText(v, std::chars_format::fixed, 14 - exponent));
 }
 
-std::string Fixed2(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", v);
-  return text;
-}
+std::string Fixed2(double v) { return NumberText(v, std::chars_format::fixed, 2); }
 
 std::string Hex6(int v) {
   char text[16];
