@@ -21,10 +21,11 @@ bool CSIParser::ReadFile(const std::filesystem::path& fileName, CSISection& sect
     Fail(TSIError::kCannotRead, 0, "Не е дадено име на файл за четене.");
     return false;
   }
+  std::error_code ec;
   std::ifstream in(fileName, std::ios::binary);
   std::ostringstream bytes;
   if (in) bytes << in.rdbuf();
-  if (!in || in.bad() || std::filesystem::is_directory(fileName)) {
+  if (!in || in.bad() || std::filesystem::is_directory(fileName, ec)) {
     Fail(TSIError::kCannotRead, 0, "Файлът '" + name + "' не може да бъде прочетен: " + std::strerror(errno));
     return false;
   }
