@@ -4,13 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
 
+#include "bench/paired_runs.h"
 #include "formatbank/zem_reader.h"
 #include "formatbank/zem_writer.h"
 
@@ -126,30 +126,13 @@ void BM_WriteZem(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteZem)->Unit(benchmark::kMillisecond);
 
-template <class F>
-double Seconds(F f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  benchmark::DoNotOptimize(f());
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// The best of runs of the two taken in turn, so that both meet the same state of a shared machine.
-std::pair<double, double> BestOfPairs(int pairs) {
-  double getline = 1e9, read = 1e9;
-  for (int i = 0; i < pairs; ++i) {
-    getline = std::min(getline, Seconds(GetlineOnce));
-    read = std::min(read, Seconds(ReadOnce));
-  }
-  return {getline, read};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   MapPath();  // generated before any timing
   benchmark::RunSpecifiedBenchmarks();
-  const auto [getline, read] = BestOfPairs(15);
+  const auto [getline, read] = BestOfPairs(15, GetlineOnce, ReadOnce);
   double write = 1e9;
   for (int i = 0; i < 5; ++i) write = std::min(write, Seconds(WriteOnce));
   std::printf(

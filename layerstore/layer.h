@@ -15,6 +15,7 @@
 #include "layerstore/layer_info_file.h"
 #include "layerstore/undo_record.h"
 #include "utils/local_array.h"
+#include "utils/rgb_quad.h"
 #include "utils/transform_helpers.h"
 
 namespace db {
@@ -38,16 +39,6 @@ struct tagPOINT {
   std::int32_t x;
   std::int32_t y;
 };
-
-// A palette entry as the layer record stores it: blue, green, red, reserved.
-struct tagRGBQUAD {
-  std::uint8_t rgbBlue;
-  std::uint8_t rgbGreen;
-  std::uint8_t rgbRed;
-  std::uint8_t rgbReserved;
-};
-static_assert(sizeof(tagRGBQUAD) == 4);
-
 
 class TUndoGroupIndex;
 
