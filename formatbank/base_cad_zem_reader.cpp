@@ -11,7 +11,6 @@
 #include "formatbank/base_cad_zem_reader.h"
 
 #include <cmath>
-#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -33,12 +32,6 @@ using scan::FitsInt;
 using scan::IsBlank;
 
 bool IsQuoted(std::string_view text) { return text.size() >= 2 && text.front() == '"' && text.back() == '"'; }
-
-// A real carried to an integer argument; a value out of range is the missing integer, never a cut.
-int TruncateToInt(double value) {
-  if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())) return kMissingInt;
-  return static_cast<int>(value);
-}
 
 }  // namespace
 
@@ -92,23 +85,6 @@ void TBaseCADZEMReader::TestNextSym(const SymbolSet& set) {
   lineBound_ = bound;
 }
 
-bool TBaseCADZEMReader::PollStop() {
-  if (progress_) stopped_ = progress_->IsStopped();
-  return stopped_;
-}
-
-bool TBaseCADZEMReader::TokenInt(int& value) const {
-  if (symbol_ != symInteger || !FitsInt(value_.integer)) return false;
-  value = static_cast<int>(value_.integer);
-  return true;
-}
-
-bool TBaseCADZEMReader::TokenNumber(double& value) const {
-  if (symbol_ != symInteger && symbol_ != symReal) return false;
-  value = value_.real;
-  return true;
-}
-
 void TBaseCADZEMReader::EndItem(const SymbolSet& set) {
   GetSymbol(true);
   TestNextSym(set);
@@ -133,6 +109,30 @@ double TBaseCADZEMReader::NumberOrMissing(bool read, int line, int severity) {
   if (read && TokenNumber(value)) return value;
   ErrorFound(kBadFormat, line, column_, severity);
   return kMissingReal;
+}
+
+bool TBaseCADZEMReader::ReadFileHeader() {
+  PreProcess();
+  InitHeaderWords();
+  GetSymbol(true);
+  if (symbol_ == symHEADER)
+    ProcessHeader();
+  else
+    ErrorFound(kNoHeader, lineIndex_, column_, kCritical);
+  return !stopped_;
+}
+
+void TBaseCADZEMReader::BeginHeader() {
+  if (progress_) progress_->SetMessage("Четене на заглавен блок");
+  PreProcessHeader();
+  GetSymbol(true);
+}
+
+int TBaseCADZEMReader::ReadCodeItem() {
+  recordLine_ = lineIndex_;
+  const int code = IntOrMissing(NextValue(), recordLine_);
+  if (code > 99999) ErrorFound(kTooLarge, recordLine_, column_, kWarning);
+  return code;
 }
 
 bool TBaseCADZEMReader::TakeItemText(std::string& text, int severity) {
@@ -472,7 +472,7 @@ void TBaseCADZEMReader::CheckSIGN() {
                                   FieldNumber(z, read) && FieldNumber(d, read);
   if (!complete) ErrorWithoutResync(kUnexpectedEnd, recordLine_, column_, read >= 5 ? kWarning : kCritical);
   if (read < 6 || d == kMissingReal) d = kMissingIntAsReal;
-  if (read >= 5) PutSIGN(a, b, x, y, z, TruncateToInt(d), layerName_);
+  if (read >= 5) PutSIGN(a, b, x, y, z, scan::TruncateToInt(d), layerName_);
   ++numSymbols_;
   GetSymbol(true);
   TestNextSym(layerSet_);

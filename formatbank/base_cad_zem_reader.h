@@ -5,6 +5,8 @@
 // names, tables and Execute; a sink class supplies the callbacks. Texts reach the callbacks in UTF-8.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -113,15 +115,6 @@ class TBaseCADZEMReader : public TBaseReader {
   void CheckNUMCONTURS();
   void CheckNUMTEXTS();
 
-  // Asks the progress interface whether to stop; true when the reader is to stop.
-  bool PollStop();
-  // The current token as a 32-bit integer field: false for anything else (a 64-bit value that
-  // does not fit included).
-  bool TokenInt(int& value) const;
-  // The current token as a number (integer or real).
-  bool TokenNumber(double& value) const;
-  // Reads one value of an item on the item's own line; false when the line has run out.
-  bool NextValue() { return GetSymbolOnLine(true); }
   // Ends a header or control item: the next symbol, tested against the block's set.
   void EndItem(const SymbolSet& set);
   // Reports an error that must not abandon the record being read, whatever symbol is current.
@@ -130,6 +123,48 @@ class TBaseCADZEMReader : public TBaseReader {
   // another kind, a bad value is reported at line and the missing marker stands for it.
   int IntOrMissing(bool read, int line, int severity = reader_error::kCritical);
   double NumberOrMissing(bool read, int line, int severity = reader_error::kCritical);
+  // The start of a file: PreProcess, the header block or the report of its absence; false when
+  // the reader is to stop.
+  bool ReadFileHeader();
+  // The code of an EKNM or EKATTE item: an integer of at most five digits; a missing one is also
+  // reported as too large, as the marker that stands for it is.
+  int ReadCodeItem();
+  // A header item of a format: its symbol, how it is read and the counter it adds to
+  // (kUncounted for none).
+  template <class Reader>
+  struct HeaderItem {
+    Symbol symbol;
+    void (Reader::*check)();
+    int counter;
+  };
+  static constexpr int kUncounted = -1;
+  // The header block of a format, from the symbol after HEADER to the block after END_HEADER; a
+  // symbol of the header set that is none of the items ends it with an error. The counters, of
+  // which endIndex counts END_HEADER, are checked at the end.
+  template <class Reader, std::size_t N>
+  void ReadHeaderItems(int* counts, int endIndex, const HeaderItem<Reader> (&items)[N]) {
+    BeginHeader();
+    while (headerSet_.Contains(symbol_) && !stopped_) {
+      if (symbol_ == symEND_HEADER) {
+        ++counts[endIndex];
+        CheckHeaderElements(counts);
+        GetSymbol(true);
+        TestNextSym(blockSet_);
+        return PostProcessHeader();
+      }
+      const auto item = std::find_if(std::begin(items), std::end(items), [&](const auto& i) { return i.symbol == symbol_; });
+      if (item == std::end(items)) {
+        ErrorFound(reader_error::kUnexpectedSymbol, lineIndex_, column_, reader_error::kCritical);
+        PostProcessHeader();
+        return CheckHeaderElements(counts);
+      }
+      (static_cast<Reader*>(this)->*item->check)();
+      if (item->counter != kUncounted) ++counts[item->counter];
+      PollStop();
+    }
+    if (!stopped_) CheckHeaderElements(counts);
+    PostProcessHeader();
+  }
   // A header item whose value is the rest of its line: an empty rest is reported as no data and
   // makes no callback; put takes the text in UTF-8.
   template <class Put>
@@ -164,6 +199,8 @@ class TBaseCADZEMReader : public TBaseReader {
   template <class Put>
   void CheckNumber(Put put);
   void CheckIdList(bool nested);
+  // Shows the header's message, calls PreProcessHeader and reads the first item's symbol.
+  void BeginHeader();
   // Notes the record line and takes the rest of the line in UTF-8; false, reporting it, when empty.
   bool TakeItemText(std::string& text, int severity);
   bool FieldInt(int& value, int& read);

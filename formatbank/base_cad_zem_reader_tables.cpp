@@ -149,7 +149,7 @@ void TBaseCADZEMReader::CheckTableStructure() {
         Store(el.value, std::int64_t{kMissingInt});
         return true;
       }
-      if (s != symInteger || !FitsInt(v.integer) || v.digitCount > el.length) return false;
+      if (s != symInteger || !(el.wide || FitsInt(v.integer)) || v.digitCount > el.length) return false;
       Store(el.value, v.integer);
       return true;
     case ValueKind::Real:
@@ -194,8 +194,9 @@ void TBaseCADZEMReader::ConvertTableValue(TableElement& el, Symbol s, std::strin
     case ValueKind::Integer:
       if (s != symInteger)
         refuse(kBadFormat);
-      // The callbacks take 32-bit integers: a wider value is refused, not cut.
-      else if (!FitsInt(v.integer))
+      // The callbacks take 32-bit integers, unless the field is wide: a wider value is refused,
+      // not cut.
+      else if (!el.wide && !FitsInt(v.integer))
         refuse(kTooLarge);
       else {
         tooLong(v.digitCount);

@@ -4,10 +4,9 @@
 
 #include <charconv>
 #include <cstdio>
-#include <exception>
-#include <fstream>
 
 #include "formatbank/date_time.h"
+#include "formatbank/file_output.h"
 #include "utils/cp1251.h"
 #include "utils/exception.h"
 
@@ -64,16 +63,7 @@ TBaseCadZemWriter::~TBaseCadZemWriter() noexcept(false) {
     tableClosed_ = true;
     saved_ = false;
   }
-  if (saved_) return;
-  if (std::uncaught_exceptions() == 0) {
-    WriteFile();
-    return;
-  }
-  // Already unwinding: a second exception would end the program.
-  try {
-    WriteFile();
-  } catch (...) {
-  }
+  if (!saved_) SaveFromDestructor([this] { WriteFile(); });
 }
 
 void TBaseCadZemWriter::StartHEADER() { lines_.push_back("HEADER"); }
@@ -244,10 +234,7 @@ void TBaseCadZemWriter::WriteFile() {
     }
     bytes += "\r\n";
   }
-  std::ofstream out(fileName_, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw Exception("Файлът " + fileName_ + " не може да се запише");
+  WriteWholeFile(fileName_, bytes);
   saved_ = true;
 }
 

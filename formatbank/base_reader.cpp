@@ -474,6 +474,23 @@ Symbol TBaseReader::Lookup(std::string_view word) const {
 
 std::string TBaseReader::TokenUtf8() const { return cp1251::decode(token_); }
 
+bool TBaseReader::TokenInt(int& value) const {
+  if (symbol_ != symInteger || !FitsInt(value_.integer)) return false;
+  value = static_cast<int>(value_.integer);
+  return true;
+}
+
+bool TBaseReader::TokenNumber(double& value) const {
+  if (symbol_ != symInteger && symbol_ != symReal) return false;
+  value = value_.real;
+  return true;
+}
+
+bool TBaseReader::PollStop() {
+  if (progress_) stopped_ = progress_->IsStopped();
+  return stopped_;
+}
+
 void TBaseReader::DecodeText(std::string& out, std::string_view bytes) {
   if (bytes.empty()) {
     out.clear();  // most texts of a record are absent

@@ -108,10 +108,25 @@ class TBaseReader {
   // first number.
   void AddWord(std::string_view word, Symbol symbol);
   void ClearWords();
+  // The dictionary becomes these words.
+  template <class Words>
+  void SetWords(const Words& words) {
+    ClearWords();
+    for (const auto& [word, symbol] : words) AddWord(word, symbol);
+  }
   // Reads the next token only when the current line still holds one.
   bool GetSymbolOnLine(bool lookUp = true) { return !rest_.empty() && (GetSymbol(lookUp), true); }
   // The token decoded to UTF-8.
   std::string TokenUtf8() const;
+  // Reads one value of an item on the item's own line; false when the line has run out.
+  bool NextValue() { return GetSymbolOnLine(true); }
+  // The current token as a 32-bit integer: false for anything else (a 64-bit value that does not
+  // fit included).
+  bool TokenInt(int& value) const;
+  // The current token as a number (integer or real).
+  bool TokenNumber(double& value) const;
+  // Asks the progress interface whether to stop; true when the reader is to stop.
+  bool PollStop();
 
   TProgressMngrBase* progress_;
   std::string fileName_;

@@ -99,35 +99,10 @@ TCadZemHeader::TCadZemHeader(const std::string& fileName) {
                                                           {"TABLE", symTABLE},
                                                           {"END_LAYER", symEND_LAYER},
                                                           {"END_CONTROL", symEND_CONTROL},
-                                                          {"END_TABLE", symEND_TABLE},
-                                                          {"BEGIN_MAP", symBEGIN_MAP},
-                                                          {"MAP", symMAP},
-                                                          {"DIMENSION", symDIMENSION},
-                                                          {"NOMENCLATURE_LL", symNOMENCLATURE_LL},
-                                                          {"NOMENCLATURE_UR", symNOMENCLATURE_UR},
-                                                          {"TOLERANCES", symTOLERANCES},
-                                                          {"EKNM_NAME", symEKNM_NAME},
-                                                          {"EKNM_O", symEKNM_O},
-                                                          {"EKNM_O_NAME", symEKNM_O_NAME},
-                                                          {"EKNM_B", symEKNM_B},
-                                                          {"EKNM_B_NAME", symEKNM_B_NAME},
-                                                          {"NOTE_1", symNOTE_1},
-                                                          {"NOTE_2", symNOTE_2},
-                                                          {"DATABASES", symDATABASES},
-                                                          {"QUADRANTS", symQUADRANTS},
-                                                          {"SYSTEM", symSYSTEM},
-                                                          {"END_MAP", symEND_MAP},
-                                                          {"END", symEND},
-                                                          {"L", symQ97L},
-                                                          {"I", symQ97I},
-                                                          {"S", symQ97S},
-                                                          {"M", symQ97M},
-                                                          {"V", symQ97V},
-                                                          {"G", symQ97G},
-                                                          {"E", symQ97E},
-                                                          {"T", symQ97T},
-                                                          {"F", symQ97F}};
+                                                          {"END_TABLE", symEND_TABLE}};
   for (const auto& [word, symbol] : kWords) words_.emplace_back(word, symbol);
+  // The Q97 words after them: its REFERENCE and EKNM are found as the ones above.
+  for (const auto& [word, symbol] : kQ97Words) words_.emplace_back(word, symbol);
   ReadHeader();
 }
 

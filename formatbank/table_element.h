@@ -28,7 +28,33 @@ struct TableElement {
   int keyCode = 0;  // 0 none, 1 key, 2 code, 3 reference to referenceTable
   std::string referenceTable;
   bool required = false;
+  bool wide = false;  // an integer handed on in 64 bits: no 32-bit limit
   Variant value;
 };
+
+// A field as a format's table lists it.
+struct TableFieldDef {
+  const char* name;
+  char type;
+  int length;
+  int decimals;
+  int key;
+  const char* reference;  // for key 3
+  ValueKind kind;
+  bool required;
+};
+
+inline TableElement MakeTableElement(const TableFieldDef& f) {
+  TableElement e;
+  e.name = f.name;
+  e.typeLetter = std::string(1, f.type);
+  e.kind = f.kind;
+  e.length = f.length;
+  e.decimals = f.decimals;
+  e.keyCode = f.key;
+  if (f.key == 3) e.referenceTable = f.reference;
+  e.required = f.required;
+  return e;
+}
 
 }  // namespace formatbank

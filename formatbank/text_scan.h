@@ -31,6 +31,12 @@ inline bool FitsInt(std::int64_t v) {
   return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
 }
 
+// A real carried to an integer argument; a value out of range is the missing integer, never a cut.
+inline int TruncateToInt(double value) {
+  if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())) return kMissingInt;
+  return static_cast<int>(value);
+}
+
 // The eight bytes from p, the first in the lowest byte.
 [[gnu::always_inline]] inline std::uint64_t Load8(const char* p) {
   static_assert(std::endian::native == std::endian::little);

@@ -7,7 +7,7 @@ namespace formatbank {
 
 namespace {
 
-const ZemFieldDef kImoti[] = {
+const TableFieldDef kImoti[] = {
     {"IDENT", 'N', 8, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTM", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTI", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
@@ -20,7 +20,7 @@ const ZemFieldDef kImoti[] = {
     {"NOMER1", 'C', 10, 0, 0, nullptr, ValueKind::Text, false},
     {"DOCAREA", 'N', 8, 3, 0, nullptr, ValueKind::Real, false},
 };
-const ZemFieldDef kPersons[] = {
+const TableFieldDef kPersons[] = {
     {"PERSON", 'C', 10, 0, 1, nullptr, ValueKind::Text, true},
     {"NAME", 'C', 35, 0, 0, nullptr, ValueKind::Text, false},
     {"NSTATE", 'S', 2, 0, 2, nullptr, ValueKind::Integer, false},
@@ -37,7 +37,7 @@ const ZemFieldDef kPersons[] = {
     {"WNOMER", 'C', 6, 0, 0, nullptr, ValueKind::Text, false},
     {"ADDR", 'C', 40, 0, 0, nullptr, ValueKind::Text, false},
 };
-const ZemFieldDef kSobstvenost[] = {
+const TableFieldDef kSobstvenost[] = {
     {"IDENTM", 'N', 4, 0, 0, nullptr, ValueKind::Integer, true},
     {"IDENTI", 'N', 4, 0, 0, nullptr, ValueKind::Integer, true},
     {"IDENTN", 'N', 2, 0, 0, nullptr, ValueKind::Integer, true},
@@ -53,7 +53,7 @@ const ZemFieldDef kSobstvenost[] = {
     {"ENDDATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
     {"REGDATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
 };
-const ZemFieldDef kZemimoti[] = {
+const TableFieldDef kZemimoti[] = {
     {"IDENTM", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTI", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTN", 'N', 2, 0, 1, nullptr, ValueKind::Integer, true},
@@ -71,7 +71,7 @@ const ZemFieldDef kZemimoti[] = {
     {"TYPRAZP", 'C', 2, 0, 2, nullptr, ValueKind::Text, false},
     {"ZAKON", 'C', 1, 0, 0, nullptr, ValueKind::Text, false},
 };
-const ZemFieldDef kDocs[] = {
+const TableFieldDef kDocs[] = {
     {"DOCCOD", 'L', 10, 0, 1, nullptr, ValueKind::Integer, true},
     {"DOCVID", 'C', 4, 0, 2, nullptr, ValueKind::Text, false},
     {"DOCNOM", 'C', 6, 0, 0, nullptr, ValueKind::Text, false},
@@ -82,7 +82,7 @@ const ZemFieldDef kDocs[] = {
     {"DOCIZD", 'C', 2, 0, 3, "IZDATELI", ValueKind::Text, false},
     {"REGDATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
 };
-const ZemFieldDef kRestrictions[] = {
+const TableFieldDef kRestrictions[] = {
     {"IDENTM", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTI", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTN", 'N', 2, 0, 1, nullptr, ValueKind::Integer, true},
@@ -94,7 +94,7 @@ const ZemFieldDef kRestrictions[] = {
     {"AREA", 'N', 8, 3, 0, nullptr, ValueKind::Real, false},
     {"REGDATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
 };
-const ZemFieldDef kDogovori[] = {
+const TableFieldDef kDogovori[] = {
     {"IDENTM", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTI", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTN", 'N', 2, 0, 1, nullptr, ValueKind::Integer, true},
@@ -106,7 +106,7 @@ const ZemFieldDef kDogovori[] = {
     {"AREA", 'N', 8, 3, 0, nullptr, ValueKind::Real, false},
     {"REGDATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
 };
-const ZemFieldDef kActs[] = {
+const TableFieldDef kActs[] = {
     {"IDENTM", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTI", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTN", 'N', 2, 0, 1, nullptr, ValueKind::Integer, true},
@@ -116,7 +116,7 @@ const ZemFieldDef kActs[] = {
     {"NOTDATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
     {"REGDATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
 };
-const ZemFieldDef kServ[] = {
+const TableFieldDef kServ[] = {
     {"IDENTM1", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTI1", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTN1", 'N', 2, 0, 1, nullptr, ValueKind::Integer, true},
@@ -129,7 +129,7 @@ const ZemFieldDef kServ[] = {
     {"DOCCOD", 'L', 10, 0, 3, "DOCS", ValueKind::Integer, false},
     {"REGDATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
 };
-const ZemFieldDef kIpoteki[] = {
+const TableFieldDef kIpoteki[] = {
     {"IDENTM", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTI", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTN", 'N', 2, 0, 1, nullptr, ValueKind::Integer, true},
@@ -146,7 +146,7 @@ const ZemFieldDef kIpoteki[] = {
     {"NOTDATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
     {"REGDATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
 };
-const ZemFieldDef kTejesti[] = {
+const TableFieldDef kTejesti[] = {
     {"IDENTM", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTI", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTN", 'N', 2, 0, 1, nullptr, ValueKind::Integer, true},
@@ -157,7 +157,7 @@ const ZemFieldDef kTejesti[] = {
     {"NOTDATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
     {"REGDATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
 };
-const ZemFieldDef kOgr[] = {
+const TableFieldDef kOgr[] = {
     {"IDENTM", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTI", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTN", 'N', 2, 0, 1, nullptr, ValueKind::Integer, true},
@@ -168,7 +168,7 @@ const ZemFieldDef kOgr[] = {
     {"REGDATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
     {"REGDATE1", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
 };
-const ZemFieldDef kHistory[] = {
+const TableFieldDef kHistory[] = {
     {"IDENTM1", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTI1", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTN1", 'N', 2, 0, 1, nullptr, ValueKind::Integer, true},
@@ -178,11 +178,11 @@ const ZemFieldDef kHistory[] = {
     {"TYPE", 'S', 1, 0, 0, nullptr, ValueKind::Integer, false},
     {"REGDATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
 };
-const ZemFieldDef kMestnosti[] = {
+const TableFieldDef kMestnosti[] = {
     {"MESTNOST", 'C', 4, 0, 1, nullptr, ValueKind::Text, true},
     {"IME", 'C', 20, 0, 0, nullptr, ValueKind::Text, false},
 };
-const ZemFieldDef kNiskiniva[] = {
+const TableFieldDef kNiskiniva[] = {
     {"IDENTM", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTI", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTN", 'N', 2, 0, 1, nullptr, ValueKind::Integer, true},
@@ -196,7 +196,7 @@ const ZemFieldDef kNiskiniva[] = {
     {"DOCAREA", 'N', 12, 3, 0, nullptr, ValueKind::Real, false},
     {"REGDATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
 };
-const ZemFieldDef kProtocol[] = {
+const TableFieldDef kProtocol[] = {
     {"IDENTM", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTI", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTN", 'N', 2, 0, 1, nullptr, ValueKind::Integer, true},
@@ -204,7 +204,7 @@ const ZemFieldDef kProtocol[] = {
     {"COD", 'C', 3, 0, 3, "OPERATORI", ValueKind::Text, false},
     {"DATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
 };
-const ZemFieldDef kRemarks[] = {
+const TableFieldDef kRemarks[] = {
     {"IDENTM", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTI", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTN", 'N', 2, 0, 1, nullptr, ValueKind::Integer, true},
@@ -212,7 +212,7 @@ const ZemFieldDef kRemarks[] = {
     {"TYPE1", 'C', 1, 0, 0, nullptr, ValueKind::Text, false},
     {"TEXT", 'C', 65, 0, 0, nullptr, ValueKind::Text, false},
 };
-const ZemFieldDef kDocs1[] = {
+const TableFieldDef kDocs1[] = {
     {"IDENTM", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTI", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTN", 'N', 2, 0, 1, nullptr, ValueKind::Integer, true},
@@ -228,15 +228,15 @@ const ZemFieldDef kDocs1[] = {
     {"ENDDATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
     {"REGDATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
 };
-const ZemFieldDef kIzdateli[] = {
+const TableFieldDef kIzdateli[] = {
     {"DOCIZD", 'C', 4, 0, 1, nullptr, ValueKind::Text, true},
     {"IME", 'C', 30, 0, 0, nullptr, ValueKind::Text, false},
 };
-const ZemFieldDef kOperatori[] = {
+const TableFieldDef kOperatori[] = {
     {"COD", 'C', 3, 0, 0, nullptr, ValueKind::Text, true},
     {"IME", 'C', 25, 0, 0, nullptr, ValueKind::Text, false},
 };
-const ZemFieldDef kProtocol1[] = {
+const TableFieldDef kProtocol1[] = {
     {"IDENTM", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTI", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTN", 'N', 2, 0, 1, nullptr, ValueKind::Integer, true},
@@ -247,11 +247,11 @@ const ZemFieldDef kProtocol1[] = {
     {"TIME", 'C', 4, 0, 0, nullptr, ValueKind::Text, false},
     {"TNOMER", 'C', 2, 0, 2, nullptr, ValueKind::Text, false},
 };
-const ZemFieldDef kDoctype[] = {
+const TableFieldDef kDoctype[] = {
     {"COD", 'C', 2, 0, 1, nullptr, ValueKind::Text, true},
     {"IME", 'C', 30, 0, 0, nullptr, ValueKind::Text, false},
 };
-const ZemFieldDef kSgradi[] = {
+const TableFieldDef kSgradi[] = {
     {"IDENTM", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTI", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTN", 'N', 2, 0, 1, nullptr, ValueKind::Integer, true},
@@ -261,12 +261,12 @@ const ZemFieldDef kSgradi[] = {
     {"ET", 'S', 3, 0, 0, nullptr, ValueKind::Integer, false},
     {"ET1", 'S', 3, 0, 0, nullptr, ValueKind::Integer, false},
 };
-const ZemFieldDef kUlic[] = {
+const TableFieldDef kUlic[] = {
     {"NULIC", 'L', 5, 0, 1, nullptr, ValueKind::Integer, true},
     {"TYPE", 'C', 4, 0, 0, nullptr, ValueKind::Text, false},
     {"NAME", 'C', 45, 0, 0, nullptr, ValueKind::Text, false},
 };
-const ZemFieldDef kSkici[] = {
+const TableFieldDef kSkici[] = {
     {"IDENTM", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTI", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IZGOTVIL", 'N', 1, 0, 0, nullptr, ValueKind::Integer, false},
@@ -276,7 +276,7 @@ const ZemFieldDef kSkici[] = {
     {"COD", 'C', 3, 0, 3, "OPERATORI", ValueKind::Text, false},
     {"DATATYPE", 'C', 3, 0, 2, nullptr, ValueKind::Text, false},
 };
-const ZemFieldDef kPromeni[] = {
+const TableFieldDef kPromeni[] = {
     {"IDENTM", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTI", 'N', 4, 0, 1, nullptr, ValueKind::Integer, true},
     {"IDENTN", 'N', 2, 0, 1, nullptr, ValueKind::Integer, true},
@@ -285,7 +285,7 @@ const ZemFieldDef kPromeni[] = {
     {"NEWCOD", 'C', 9, 0, 0, nullptr, ValueKind::Text, false},
     {"REGDATE", 'D', 10, 0, 0, nullptr, ValueKind::Date, false},
 };
-const ZemFieldDef kGorimoti[] = {
+const TableFieldDef kGorimoti[] = {
     {"IDENTM", 'N', 4, 0, 0, nullptr, ValueKind::Integer, true},
     {"IDENTI", 'N', 4, 0, 0, nullptr, ValueKind::Integer, true},
     {"IDENTN", 'N', 2, 0, 0, nullptr, ValueKind::Integer, true},
@@ -294,7 +294,7 @@ const ZemFieldDef kGorimoti[] = {
     {"PODOTDEL", 'C', 4, 0, 0, nullptr, ValueKind::Text, false},
     {"AREA", 'N', 8, 3, 0, nullptr, ValueKind::Real, false},
 };
-const ZemFieldDef kPodotdeli[] = {
+const TableFieldDef kPodotdeli[] = {
     {"IDENT", 'N', 8, 0, 1, nullptr, ValueKind::Integer, true},
     {"DL", 'C', 2, 0, 2, nullptr, ValueKind::Text, false},
     {"OTDEL", 'S', 4, 0, 0, nullptr, ValueKind::Integer, false},
@@ -364,7 +364,7 @@ const OlderField kOlderFields[] = {
 // Present in version 2 only.
 bool OnlyInVersion2(int table, std::string_view field) { return table == zemZEMIMOTI && field == "ZAKON"; }
 
-std::string StructureLine(const ZemFieldDef& f) {
+std::string StructureLine(const TableFieldDef& f) {
   std::string line =
       std::string("F ") + f.name + ' ' + f.type + ' ' + std::to_string(f.length) + ' ' + std::to_string(f.decimals);
   if (f.key != 0) line += ' ' + std::to_string(f.key);
@@ -387,17 +387,9 @@ std::vector<TableElement> ZemTableStructure(int table, bool version2) {
   std::vector<TableElement> elements;
   elements.reserve(def.count);
   for (std::size_t i = 0; i < def.count; ++i) {
-    const ZemFieldDef& f = def.fields[i];
+    const TableFieldDef& f = def.fields[i];
     if (!version2 && OnlyInVersion2(table, f.name)) continue;
-    TableElement e;
-    e.name = f.name;
-    e.typeLetter = std::string(1, f.type);
-    e.kind = f.kind;
-    e.length = f.length;
-    e.decimals = f.decimals;
-    e.keyCode = f.key;
-    if (f.key == 3) e.referenceTable = f.reference;
-    e.required = f.required;
+    TableElement e = MakeTableElement(f);
     if (!version2)
       for (const OlderField& o : kOlderFields)
         if (o.table == table && e.name == o.field) {

@@ -46,20 +46,9 @@ inline constexpr int kZemTableCount = 28;
 // The largest row, ZEMIMOTI of version 2.
 inline constexpr int kZemMaxFields = 16;
 
-struct ZemFieldDef {
-  const char* name;
-  char type;
-  int length;
-  int decimals;
-  int key;
-  const char* reference;  // for key 3
-  ValueKind kind;
-  bool required;
-};
-
 struct ZemTableDef {
   const char* name;
-  const ZemFieldDef* fields;
+  const TableFieldDef* fields;
   std::size_t count;
 };
 

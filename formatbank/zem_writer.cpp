@@ -9,15 +9,15 @@ namespace formatbank {
 namespace {
 
 // A row field by its argument type; an integer that fills a text field is written in quotes.
-std::string Field(const ZemFieldDef& f, int value) {
+std::string Field(const TableFieldDef& f, int value) {
   // The land unit of a person's address keeps its five digits.
   if (std::string_view(f.name) == "ADDEKNM") return TBaseCadZemWriter::WriteEKNM(value);
   return TBaseCadZemWriter::TableWriteInt(value, f.kind == ValueKind::Text);
 }
-std::string Field(const ZemFieldDef&, double value) { return TBaseCadZemWriter::TableWriteDouble(value); }
-std::string Field(const ZemFieldDef&, const std::string& value) { return TBaseCadZemWriter::TableWriteString(value); }
-std::string Field(const ZemFieldDef&, TDateTime value) { return TBaseCadZemWriter::TableWriteDate(value); }
-std::string Field(const ZemFieldDef&, bool value) { return TBaseCadZemWriter::TableWriteBool(value); }
+std::string Field(const TableFieldDef&, double value) { return TBaseCadZemWriter::TableWriteDouble(value); }
+std::string Field(const TableFieldDef&, const std::string& value) { return TBaseCadZemWriter::TableWriteString(value); }
+std::string Field(const TableFieldDef&, TDateTime value) { return TBaseCadZemWriter::TableWriteDate(value); }
+std::string Field(const TableFieldDef&, bool value) { return TBaseCadZemWriter::TableWriteBool(value); }
 
 }  // namespace
 

@@ -5,50 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "formatbank/date_time.h"
-#include "formatbank/error_mngr_base.h"
 #include "formatbank/zem_reader.h"
-#include "formkit/progress_mngr_base.h"
+#include "formatbank/tests/event_text.h"
+#include "formatbank/tests/sinks.h"
 
 namespace formatbank::test {
-
-// What reached the error manager: "code line:column/severity".
-class ErrorList : public TErrorMngrBase {
- public:
-  void AddSynError(int line, int column, int code, int severity) override {
-    items.push_back(std::to_string(code) + ' ' + std::to_string(line) + ':' + std::to_string(column) + '/' +
-                    std::to_string(severity));
-  }
-  std::vector<std::string> items;
-};
-
-// A progress display that notes its calls and asks to stop after a number of questions.
-class ProgressLog : public TProgressMngrBase {
- public:
-  void Show() override { calls.push_back("Show"); }
-  void Hide() override { calls.push_back("Hide"); }
-  void SetInterval(int a, int b) override {
-    calls.push_back("SetInterval " + std::to_string(a) + ' ' + std::to_string(b));
-  }
-  void SetMessage(const std::string& text) override { calls.push_back("SetMessage " + text); }
-  int SetProgress(int position) override {
-    positions.push_back(position);
-    return 0;
-  }
-  int IncProgress(int) override { return 0; }
-  void SetCaption(const std::string&) override {}
-  bool IsStopped() override { return ++questions >= stopAfter; }
-  void Pulse() override {}
-
-  std::vector<std::string> calls;
-  std::vector<int> positions;
-  int questions = 0;
-  int stopAfter = 1 << 30;
-};
-
-struct At {
-  int line;
-};
 
 class ZemRecorder : public TZEMReader {
  public:
@@ -57,17 +18,6 @@ class ZemRecorder : public TZEMReader {
   std::vector<std::string> errors;  // every PutError, as ErrorList writes them
 
  protected:
-  static std::string Text(int v) { return v == kMissingInt ? "?" : std::to_string(v); }
-  static std::string Text(double v) {
-    if (v == kMissingReal) return "?";
-    char s[64];
-    std::snprintf(s, sizeof s, "%.10g", v);
-    return s;
-  }
-  static std::string Text(bool v) { return v ? "T" : "F"; }
-  static std::string Text(const std::string& v) { return '"' + v + '"'; }
-  static std::string Text(TDateTime v) { return v == kNullDate ? "null" : FormatDate(v); }
-  static std::string Text(At at) { return '@' + std::to_string(at.line); }
   static std::string Ids(const int* ids, int count) {
     std::string s = "[";
     for (int i = 0; i < count; ++i) s += (i ? " " : "") + Text(ids[i]);
@@ -75,9 +25,7 @@ class ZemRecorder : public TZEMReader {
   }
   template <class... A>
   void Record(const char* name, const A&... a) {
-    std::string s = name;
-    ((s += ' ', s += Text(a)), ...);
-    events.push_back(std::move(s));
+    events.push_back(Event(name, a...));
   }
 
   void PreProcess() override { Record("PreProcess"); }

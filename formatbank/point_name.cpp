@@ -1,0 +1,66 @@
+// The point-type codes and the point-name rule of the point formats.
+#include "formatbank/point_name.h"
+
+#include <utility>
+#include <vector>
+
+#include "formatbank/base_reader.h"
+#include "formatbank/text_scan.h"
+#include "utils/cp1251.h"
+#include "utils/mik.h"
+
+namespace formatbank {
+
+namespace {
+
+// The codes the files carry, compared exactly: Latin and Cyrillic look-alikes are listed apart,
+// and only these cases of them.
+const std::vector<std::pair<std::string, int>>& TypeCodes() {
+  static const std::vector<std::pair<std::string, int>> codes = [] {
+    const std::pair<const char*, int> utf8[] = {
+        {"TT", 2},  {"тт", 2},  {"GP", 2},  {"ПП", 9},  {"pp", 9},  {"ПТ", 12}, {"PT", 12}, {"OT", 15}, {"ОТ", 15},
+        {"ЛТ", 21}, {"LT", 21}, {"ГЗ", 24}, {"GZ", 24}, {"СС", 10}, {"CC", 10}, {"пт", 10}, {"НР", 25}, {"HP", 25}};
+    std::vector<std::pair<std::string, int>> table;
+    for (const auto& [code, type] : utf8) table.emplace_back(cp1251::encode(code), type);
+    return table;
+  }();
+  return codes;
+}
+
+}  // namespace
+
+int StringToType(std::string_view code) {
+  std::string win(code);
+  MikToWin(win);
+  for (const auto& [known, type] : TypeCodes())
+    if (known == win) return type;
+  return kUnknownPointType;
+}
+
+std::string TypeToString(int type) {
+  // Written in lower case, so that most read back as no type of the table: only тт and пт are in
+  // it, and пт as the type 10.
+  static const std::pair<int, const char*> kCodes[] = {{2, "тт"},  {9, "пп"},  {10, "сс"}, {12, "пт"},
+                                                       {15, "от"}, {21, "лт"}, {24, "гз"}, {25, "нр"}};
+  for (const auto& [known, code] : kCodes)
+    if (known == type) return WinToMik(cp1251::encode(code));
+  return {};
+}
+
+PointName ParsePointName(std::string_view token) {
+  PointName name;
+  if (token.size() > 2 && !scan::IsDigit(token[0]) && !scan::IsDigit(token[1])) {
+    name.type = StringToType(token.substr(0, 2));
+    name.typed = true;
+    token.remove_prefix(2);
+  }
+  if (!token.empty() && !scan::IsDigit(token[0])) token.remove_prefix(1);
+  TokenValue value;
+  if (!token.empty() && TBaseReader::Classify(token, value) == symInteger && scan::FitsInt(value.integer)) {
+    name.number = static_cast<int>(value.integer);
+    name.numbered = true;
+  }
+  return name;
+}
+
+}  // namespace formatbank

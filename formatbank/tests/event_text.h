@@ -1,0 +1,40 @@
+// The text form in which the recording readers of the tests note their callbacks: a name and its
+// arguments, missing values as "?", texts quoted, dates as day.month.year.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "formatbank/date_time.h"
+#include "formatbank/fbank_typedefs.h"
+
+namespace formatbank::test {
+
+// The line a table row came from.
+struct At {
+  int line;
+};
+
+inline std::string Text(int v) { return v == kMissingInt ? "?" : std::to_string(v); }
+inline std::string Text(std::int64_t v) { return v == kMissingInt ? "?" : std::to_string(v); }
+inline std::string Text(double v) {
+  if (v == kMissingReal) return "?";
+  char s[64];
+  std::snprintf(s, sizeof s, "%.10g", v);
+  return s;
+}
+inline std::string Text(bool v) { return v ? "T" : "F"; }
+inline std::string Text(const std::string& v) { return '"' + v + '"'; }
+inline std::string Text(TDateTime v) { return v == kNullDate ? "null" : FormatDate(v); }
+inline std::string Text(At at) { return '@' + std::to_string(at.line); }
+
+template <class... A>
+std::string Event(const char* name, const A&... a) {
+  std::string s = name;
+  ((s += ' ', s += Text(a)), ...);
+  return s;
+}
+
+}  // namespace formatbank::test
