@@ -2,7 +2,6 @@
 #include "formatbank/point_name.h"
 
 #include <utility>
-#include <vector>
 
 #include "formatbank/base_reader.h"
 #include "formatbank/text_scan.h"
@@ -15,25 +14,18 @@ namespace {
 
 // The codes the files carry, compared exactly: Latin and Cyrillic look-alikes are listed apart,
 // and only these cases of them.
-const std::vector<std::pair<std::string, int>>& TypeCodes() {
-  static const std::vector<std::pair<std::string, int>> codes = [] {
-    const std::pair<const char*, int> utf8[] = {
-        {"TT", 2},  {"тт", 2},  {"GP", 2},  {"ПП", 9},  {"pp", 9},  {"ПТ", 12}, {"PT", 12}, {"OT", 15}, {"ОТ", 15},
-        {"ЛТ", 21}, {"LT", 21}, {"ГЗ", 24}, {"GZ", 24}, {"СС", 10}, {"CC", 10}, {"пт", 10}, {"НР", 25}, {"HP", 25}};
-    std::vector<std::pair<std::string, int>> table;
-    for (const auto& [code, type] : utf8) table.emplace_back(cp1251::encode(code), type);
-    return table;
-  }();
-  return codes;
-}
+constexpr std::pair<std::string_view, int> kTypeCodes[] = {
+    {"TT", 2},  {"тт", 2},  {"GP", 2},  {"ПП", 9},  {"pp", 9},  {"ПТ", 12}, {"PT", 12}, {"OT", 15}, {"ОТ", 15},
+    {"ЛТ", 21}, {"LT", 21}, {"ГЗ", 24}, {"GZ", 24}, {"СС", 10}, {"CC", 10}, {"пт", 10}, {"НР", 25}, {"HP", 25}};
 
 }  // namespace
 
 int StringToType(std::string_view code) {
-  std::string win(code);
-  MikToWin(win);
-  for (const auto& [known, type] : TypeCodes())
-    if (known == win) return type;
+  // A code in MIK reads as its Windows-1251 letters; one in Windows-1251 stays as it is.
+  std::string text = cp1251::decode(code);
+  MikToWin(text);
+  for (const auto& [known, type] : kTypeCodes)
+    if (known == text) return type;
   return kUnknownPointType;
 }
 
@@ -43,7 +35,7 @@ std::string TypeToString(int type) {
   static const std::pair<int, const char*> kCodes[] = {{2, "тт"},  {9, "пп"},  {10, "сс"}, {12, "пт"},
                                                        {15, "от"}, {21, "лт"}, {24, "гз"}, {25, "нр"}};
   for (const auto& [known, code] : kCodes)
-    if (known == type) return WinToMik(cp1251::encode(code));
+    if (known == type) return cp1251::encode(WinToMik(code));
   return {};
 }
 

@@ -49,7 +49,7 @@ TEST(PointNameTest, CodesAndNumbers) {
 TEST(PointNameTest, MikCodesReadAsTheirWindowsLetters) {
   for (const char* code : {"тт", "ПП", "ПТ", "ОТ", "ЛТ", "ГЗ", "СС", "пт", "НР"}) {
     const std::string win = cp1251::encode(code);
-    EXPECT_EQ(StringToType(WinToMik(win)), StringToType(win)) << code;
+    EXPECT_EQ(StringToType(cp1251::encode(WinToMik(code))), StringToType(win)) << code;
     EXPECT_NE(StringToType(win), kUnknownPointType) << code;
   }
   // тт1234 written in MIK.
