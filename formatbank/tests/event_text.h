@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "formatbank/date_time.h"
 #include "formatbank/fbank_typedefs.h"
@@ -36,5 +37,19 @@ std::string Event(const char* name, const A&... a) {
   ((s += ' ', s += Text(a)), ...);
   return s;
 }
+
+// A reader that notes its callbacks as events.
+template <class Reader>
+class Recording : public Reader {
+ public:
+  using Reader::Reader;
+  std::vector<std::string> events;
+
+ protected:
+  template <class... A>
+  void Record(const char* name, const A&... a) {
+    events.push_back(Event(name, a...));
+  }
+};
 
 }  // namespace formatbank::test

@@ -11,10 +11,9 @@
 
 namespace formatbank::test {
 
-class ZemRecorder : public TZEMReader {
+class ZemRecorder : public Recording<TZEMReader> {
  public:
-  using TZEMReader::TZEMReader;
-  std::vector<std::string> events;
+  using Recording::Recording;
   std::vector<std::string> errors;  // every PutError, as ErrorList writes them
 
  protected:
@@ -22,10 +21,6 @@ class ZemRecorder : public TZEMReader {
     std::string s = "[";
     for (int i = 0; i < count; ++i) s += (i ? " " : "") + Text(ids[i]);
     return s + ']';
-  }
-  template <class... A>
-  void Record(const char* name, const A&... a) {
-    events.push_back(Event(name, a...));
   }
 
   void PreProcess() override { Record("PreProcess"); }
