@@ -17,7 +17,7 @@
 #include "layerstore/primitive_sb.h"
 #include "layerstore/primitive_tx.h"
 #include "shapecore/engine_errors.h"
-#include "shapecore/primitive_canvas.h"
+#include "viewkit/primitive_canvas.h"
 #include "tools/paint_style.h"
 #include "utils/exception.h"
 #include "viewkit/bundles.h"

@@ -6,7 +6,7 @@
 
 #include "draw_fixture.h"
 #include "shapecore/engine_errors.h"
-#include "shapecore/primitive_canvas.h"
+#include "viewkit/primitive_canvas.h"
 #include "shapecore/primitive_draw.h"
 
 using namespace draw_test;

@@ -15,19 +15,13 @@
 #include "utils/exception.h"
 #include "viewkit/primitives.h"
 #include "viewkit/viewkit_errors.h"
+#include "error_code.h"
 
 namespace {
 
 using vktest::Bytes;
 
-int CodeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.HelpContext();
-  }
-  return 0;
-}
+using viewkit_test::CodeOf;
 
 std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 Bytes BytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }

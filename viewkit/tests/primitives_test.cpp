@@ -20,6 +20,7 @@
 #include "utils/exception.h"
 #include "viewkit/bundles.h"
 #include "viewkit/viewkit_errors.h"
+#include "error_code.h"
 
 namespace {
 
@@ -32,14 +33,7 @@ using tools::test::Ref;
 constexpr QRgb kRed = 0xFF0000;
 constexpr QRgb kBlue = 0x0000FF;
 
-int CodeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.HelpContext();
-  }
-  return 0;
-}
+using viewkit_test::CodeOf;
 
 class Primitives : public ::testing::Test {
 protected:

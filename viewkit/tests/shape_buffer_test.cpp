@@ -10,19 +10,13 @@
 #include "shape_file_fixture.h"
 #include "utils/exception.h"
 #include "viewkit/viewkit_errors.h"
+#include "error_code.h"
 
 namespace {
 
 using vktest::Bytes;
 
-int CodeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.HelpContext();
-  }
-  return 0;
-}
+using viewkit_test::CodeOf;
 
 std::uint32_t U32At(const Bytes& b, std::size_t at) {
   std::uint32_t v = 0;

@@ -10,17 +10,11 @@
 #include "utils/assertion.h"
 #include "utils/exception.h"
 #include "viewkit/viewkit_errors.h"
+#include "error_code.h"
 
 namespace {
 
-int CodeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.HelpContext();
-  }
-  return 0;
-}
+using viewkit_test::CodeOf;
 
 TDPoint ToDevice(const TTransformation& t, double x, double y) {
   const TUPoint p{x, y};
