@@ -19,6 +19,9 @@ const stringtables::Table& kTable = *new stringtables::Table{
     {kLineShapesEmpty, "Буферът с типове линии е празен"},
     {kBadLineShapeIndex, "Номерът на типа линия е извън допустимите граници"},
     {kBadArguments, "Невалидни аргументи"},
+    {kSerialModule * 256 + kBadPacketSize, "Размерът на пакета от серийния порт трябва да е от 1 до 255 знака"},
+    {kSerialModule * 256 + kPortNotOpen, "Серийният порт не е отворен"},
+    {kDigitizerModule * 256 + kDriverOpen, "Драйверът на дигитайзера не може да се настройва, докато портът е отворен"},
 };
 
 const bool kRegistered = (stringtables::Register(kTable), true);

@@ -1,0 +1,48 @@
+// TBmpCache: the off-screen picture of a canvas. The map is drawn into it once; repaints, locator
+// echoes and input aids copy it to the window instead of drawing the map again.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <functional>
+#include <optional>
+
+#include "utils/transform_helpers.h"
+
+class TPaintPanel;
+
+class TBmpCache {
+public:
+  explicit TBmpCache(TPaintPanel* panel);
+  ~TBmpCache();
+  TBmpCache(const TBmpCache&) = delete;
+  TBmpCache& operator=(const TBmpCache&) = delete;
+
+  // Follows the panel's client size; a picture up to about twice as large as needed is kept.
+  // Nothing while the painter is held.
+  void Resize();
+  // The painter on the picture, shared by nested calls until the matching ReleaseDC.
+  QPainter* GetDC();
+  // The last release ends the painter and marks the picture as drawn.
+  void ReleaseDC();
+  // Clears the whole picture (or a rectangle, right and bottom edges included) for redrawing.
+  void Invalidate();
+  void InvalidateRect(const TDRect& rect);
+  // Copies the client area inside the bevels to the window.
+  void BitBlt();
+  // Draws over the picture without marking it as drawn: the echo of the locators.
+  void PaintOver(const std::function<void(QPainter&)>& draw);
+
+  bool Invalid() const { return invalid_; }
+  int Width() const { return image_.width(); }
+  int Height() const { return image_.height(); }
+  bool HasBitmap() const { return !image_.isNull(); }
+  const QImage& Image() const { return image_; }
+
+private:
+  TPaintPanel* panel_;
+  bool invalid_ = false;
+  QImage image_;
+  std::optional<QPainter> painter_;
+  int useCount_ = 0;
+};

@@ -1,0 +1,148 @@
+// The map canvas: drawing into the picture, invalid windows, the XOR surface of the locators.
+#include "viewkit/panel_wst.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QPainter>
+#include <QTimer>
+
+#include "viewkit/locator_hidden.h"
+
+TPanelWst::TPanelWst(QWidget* parent) : TLocatorPanel(parent), bmpCache_(this) {}
+
+TPanelWst::~TPanelWst() = default;
+
+void TPanelWst::WorldToDevicePnts(const TUPoint* points, int count, TDPoint* out) {
+  primitives_.WorldToDevicePnts(points, count, out);
+}
+
+void TPanelWst::DeviceToWorldPnts(const TDPoint* points, int count, TUPoint* out) {
+  primitives_.DeviceToWorldPnts(points, count, out);
+}
+
+void TPanelWst::resizeEvent(QResizeEvent* event) {
+  // The picture may be made anew: the echo comes off the old one and goes onto the new one.
+  TLocatorHidden hidden(*this);
+  bmpCache_.Resize();
+  TLocatorPanel::resizeEvent(event);
+}
+
+void TPanelWst::DoDraw() {
+  if (!OnDraw) return;
+  if (PaintingWindow()) {
+    if (bmpCache_.Invalid() && !drawing_) ScheduleDrawing();
+  } else {
+    DrawPicture();
+  }
+  bmpCache_.BitBlt();
+}
+
+void TPanelWst::ScheduleDrawing() {
+  if (drawingScheduled_) return;
+  drawingScheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    drawingScheduled_ = false;
+    Guarded([this] {
+      TLocatorHidden hidden(*this);
+      DoDraw();
+    });
+  });
+}
+
+void TPanelWst::DrawPicture() {
+  // Without a view there is nothing to draw yet: the owner sets the transformation first.
+  if (drawing_ || !bmpCache_.Invalid() || !primitives_.Get_IsSetTransformation()) return;
+  drawing_ = true;
+  const QCursor cursor = this->cursor();
+  setCursor(Qt::WaitCursor);
+  QWidget* frame = window();
+  if (frame != this) frame->installEventFilter(this);
+  const bool activated = !primitives_.Active();
+  struct Restore {
+    TPanelWst& canvas;
+    QWidget* frame;
+    QCursor cursor;
+    bool activated;
+    ~Restore() {
+      canvas.drawing_ = false;
+      if (activated) {
+        canvas.primitives_.Deactivate();
+        canvas.bmpCache_.ReleaseDC();
+      }
+      if (frame != &canvas) frame->removeEventFilter(&canvas);
+      canvas.setCursor(cursor);
+    }
+  } restore{*this, frame, cursor, false};
+  if (activated) {
+    primitives_.Activate(bmpCache_.GetDC());
+    restore.activated = true;
+  }
+  OnDraw(primitives_, updateWindow_);
+  invalidWindows_.clear();
+}
+
+bool TPanelWst::eventFilter(QObject* watched, QEvent* event) {
+  if (drawing_ && watched == window() && event->type() == QEvent::Close) {
+    event->ignore();
+    return true;
+  }
+  return TLocatorPanel::eventFilter(watched, event);
+}
+
+void TPanelWst::Redraw() {
+  if (drawing_) return;
+  TLocatorHidden hidden(*this);
+  bmpCache_.Invalidate();
+  DoDraw();
+}
+
+void TPanelWst::InvalidateUWindow(const TUWindow& window) { invalidWindows_.push_back(window); }
+
+void TPanelWst::UpdateInvalidUWindows() {
+  if (invalidWindows_.empty()) return;
+  TUWindow all = invalidWindows_.front();
+  for (const TUWindow& w : invalidWindows_) Transformhelpers::UWindow_Union(all, w, &all);
+  TDRect r{};
+  primitives_.WorldToDeviceWind(all, r);
+  TLocatorHidden hidden(*this);
+  bmpCache_.InvalidateRect(r);
+  updateWindow_ = &all;
+  struct Reset {
+    const TUWindow*& window;
+    ~Reset() { window = nullptr; }
+  } reset{updateWindow_};
+  DoDraw();
+}
+
+void TPanelWst::PaintXor(const QRegion& area, const std::function<void(QPainter&)>& draw) {
+  bmpCache_.PaintOver([&](QPainter& p) {
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setPen(QPen(Qt::white, 1));
+    p.setBrush(Qt::NoBrush);
+    QFont f = font();
+    f.setStyleStrategy(QFont::NoAntialias);
+    p.setFont(f);
+    draw(p);
+  });
+  UpdateArea(area);
+}
+
+QPainter* TPanelWst::GetDC() {
+  if (dcHolds_++ == 0) HideLocator(heldEcho_, heldLocator_);
+  return bmpCache_.GetDC();
+}
+
+void TPanelWst::ReleaseDC() {
+  bmpCache_.ReleaseDC();
+  if (--dcHolds_ == 0) ShowLocator(heldEcho_, heldLocator_);
+}
+
+void TPanelWst::PaintWindow(QPainter& window, const QRegion& area) {
+  if (!OnDraw || !bmpCache_.HasBitmap()) return;
+  const QRegion shown = area & QRegion(Get_ClientRect());
+  window.setClipRegion(shown);
+  const QRect r = shown.boundingRect();
+  window.drawImage(r.topLeft(), bmpCache_.Image(), r);
+}

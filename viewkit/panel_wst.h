@@ -1,0 +1,68 @@
+// TPanelWst: the map canvas. It owns the primitive drawer, whose transformation is the view's
+// world window, and the off-screen picture the owner draws the map into (OnDraw); the window only
+// ever shows the picture, and only world windows declared invalid are drawn again. Single-primitive
+// drawing reaches it through TPrimitiveCanvas.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "viewkit/bmp_cache.h"
+#include "viewkit/locator_panel.h"
+#include "viewkit/primitive_canvas.h"
+#include "viewkit/primitives.h"
+
+class TPanelWst : public TLocatorPanel, public TPrimitiveCanvas {
+public:
+  // The owner draws into sender, active on the picture; updateWindow null: the whole view. A user
+  // break raised here stops the drawing.
+  using TWstDrawEvent = std::function<void(TPrimitives& sender, const TUWindow* updateWindow)>;
+
+  explicit TPanelWst(QWidget* parent = nullptr);
+  ~TPanelWst() override;
+
+  TPrimitives& Primitives() { return primitives_; }
+  TBmpCache& BmpCache() { return bmpCache_; }
+  TWstDrawEvent OnDraw;
+  bool Drawing() const { return drawing_; }
+
+  // Clears the picture and draws all of it again; nothing while drawing.
+  void Redraw();
+  void InvalidateUWindow(const TUWindow& window);
+  // Draws the union of the invalid windows again; nothing when there is none.
+  void UpdateInvalidUWindows();
+
+  void WorldToDevicePnts(const TUPoint* points, int count, TDPoint* out) override;
+  void DeviceToWorldPnts(const TDPoint* points, int count, TUPoint* out) override;
+  void DoDraw() override;
+  void PaintXor(const QRegion& area, const std::function<void(QPainter&)>& draw) override;
+
+  // TPrimitiveCanvas: the locator's echo is off the picture while another drawer holds it.
+  TPrimitives& Drawer() override { return primitives_; }
+  QPainter* GetDC() override;
+  void ReleaseDC() override;
+  void BitBlt() override { bmpCache_.BitBlt(); }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void PaintWindow(QPainter& window, const QRegion& area) override;
+  // While drawing, the parent window cannot be closed.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  // Runs the owner's drawing into the picture (see DoDraw).
+  void DrawPicture();
+  // A paint found the picture invalid: it is drawn from the event loop, where the owner's drawing
+  // may process events and a stop can end it.
+  void ScheduleDrawing();
+
+  bool drawing_ = false;
+  bool drawingScheduled_ = false;
+  TPrimitives primitives_;
+  TBmpCache bmpCache_;
+  std::vector<TUWindow> invalidWindows_;
+  const TUWindow* updateWindow_ = nullptr;
+  int dcHolds_ = 0;
+  TEchoType heldEcho_ = enNone;
+  TLocator* heldLocator_ = nullptr;
+};

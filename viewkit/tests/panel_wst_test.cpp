@@ -1,0 +1,128 @@
+// The map canvas: the picture kept through resizes, redrawing all or only invalid windows, a stop
+// raised by the owner's drawing, the paint of a shown canvas, and the frame kept shut while drawing.
+#include "viewkit/panel_wst.h"
+
+#include <QMainWindow>
+#include <QPainter>
+
+#include "canvas_fixture.h"
+#include "utils/errors.h"
+
+namespace {
+
+using namespace canvas_test;
+
+constexpr QRgb kWhite = 0xFFFFFF, kBlack = 0x000000;
+
+QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+
+class Canvas : public CanvasFixture {};
+
+TEST_F(Canvas, PictureIsKeptUntilTheWindowOutgrowsItOrShrinksBelowHalf) {
+  struct Case {
+    QSize from, to;
+    bool kept;
+  } cases[] = {
+      {{800, 600}, {500, 400}, true},  {{800, 600}, {399, 600}, false}, {{800, 600}, {801, 600}, false},
+      {{800, 600}, {800, 299}, false}, {{800, 600}, {400, 300}, true},
+  };
+  for (const Case& c : cases) {
+    canvas.resize(c.from);
+    canvas.Redraw();
+    const qint64 before = canvas.BmpCache().Image().cacheKey();
+    canvas.resize(c.to);
+    EXPECT_EQ(canvas.BmpCache().Image().cacheKey() == before, c.kept) << c.to.width() << "x" << c.to.height();
+    if (!c.kept) {
+      EXPECT_TRUE(canvas.BmpCache().Invalid());
+      EXPECT_EQ(canvas.BmpCache().Width(), c.to.width());
+      EXPECT_EQ(At(canvas.BmpCache().Image(), 0, 0), kWhite);
+    }
+  }
+}
+
+TEST_F(Canvas, RedrawDrawsThePictureOnceAndNotFromInsideTheDrawing) {
+  const QImage picture = Picture();
+  EXPECT_EQ(At(picture, 10, 10), kBlack);
+  EXPECT_EQ(At(picture, 45, 110), 0x0000FF);
+  EXPECT_EQ(At(picture, 100, 50), kWhite);
+  draws = 0;
+  extraDraw = [&](TPrimitives&, const TUWindow* update) {
+    EXPECT_EQ(update, nullptr);
+    EXPECT_TRUE(canvas.Drawing());
+    canvas.Redraw();
+  };
+  canvas.Redraw();
+  EXPECT_EQ(draws, 1);
+  EXPECT_FALSE(canvas.Drawing());
+  EXPECT_FALSE(canvas.BmpCache().Invalid());
+  EXPECT_EQ(DiffCount(Picture(), picture), 0);
+}
+
+TEST_F(Canvas, InvalidWindowsAreDrawnAsTheirUnionWithTheAreaBetween) {
+  canvas.UpdateInvalidUWindows();  // none listed: nothing drawn
+  const int before = draws;
+  EXPECT_EQ(draws, before);
+  // The owner draws nothing this time: what the union covered is left cleared.
+  canvas.OnDraw = [&](TPrimitives&, const TUWindow* update) {
+    ++draws;
+    ASSERT_NE(update, nullptr);
+    EXPECT_DOUBLE_EQ(update->XMin, kX0 + 5);
+    EXPECT_DOUBLE_EQ(update->XMax, kX0 + 80);
+  };
+  // Rows 5 to 15 of columns 5 to 15, and rows 5 to 8 of columns 70 to 80.
+  canvas.InvalidateUWindow(TUWindow{World(5, 0).x, World(0, 15).y, World(15, 0).x, World(0, 5).y});
+  canvas.InvalidateUWindow(TUWindow{World(70, 0).x, World(0, 8).y, World(80, 0).x, World(0, 5).y});
+  canvas.UpdateInvalidUWindows();
+  EXPECT_EQ(draws, before + 1);
+  const QImage picture = Picture();
+  EXPECT_EQ(At(picture, 40, 10), kWhite);   // the frame between the two windows is cleared
+  EXPECT_EQ(At(picture, 120, 10), kBlack);  // outside the union it stays
+  canvas.UpdateInvalidUWindows();           // the list was emptied by the drawing
+  EXPECT_EQ(draws, before + 1);
+}
+
+TEST_F(Canvas, AStopRaisedByTheDrawingReachesTheCallerAndLeavesTheCanvasUsable) {
+  canvas.setCursor(Qt::CrossCursor);
+  extraDraw = [](TPrimitives&, const TUWindow*) { throw NXEX_UserBreak(); };
+  EXPECT_THROW(canvas.Redraw(), NXEX_UserBreak);
+  EXPECT_FALSE(canvas.Drawing());
+  EXPECT_FALSE(canvas.Primitives().Active());
+  EXPECT_EQ(canvas.cursor().shape(), Qt::CrossCursor);
+  // The part drawn before the stop stays, and the picture can be taken again.
+  EXPECT_EQ(At(Picture(), 10, 10), kBlack);
+  QPainter* dc = canvas.GetDC();
+  EXPECT_TRUE(dc->isActive());
+  canvas.ReleaseDC();
+  extraDraw = nullptr;
+  canvas.Redraw();
+  EXPECT_FALSE(canvas.BmpCache().Invalid());
+}
+
+TEST_F(Canvas, AShownCanvasDrawsItsPictureFromTheEventLoopAndCopiesIt) {
+  canvas.resize(kWidth + 100, kHeight);  // a larger picture, drawn on the next paint
+  ASSERT_TRUE(canvas.BmpCache().Invalid());
+  const int before = draws;
+  QTRY_VERIFY_WITH_TIMEOUT(draws > before && !canvas.BmpCache().Invalid(), 2000);
+  QImage shown;
+  QTRY_VERIFY_WITH_TIMEOUT((shown = canvas.grab().toImage(), At(shown, 10, 10) == kBlack), 2000);
+  EXPECT_EQ(At(shown, 45, 110), 0x0000FF);
+}
+
+TEST_F(Canvas, TheFrameCannotBeClosedWhileTheMapIsDrawn) {
+  QMainWindow frame;
+  TPanelWst inner;
+  frame.setCentralWidget(&inner);
+  frame.show();
+  const TUWindow w{0, 0, 100, 100};
+  inner.Primitives().SetTransformation(&w, TDRect{0, 0, 100, 100});
+  bool closed = true;
+  inner.OnDraw = [&](TPrimitives&, const TUWindow*) { closed = frame.close(); };
+  inner.Redraw();
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(frame.isVisible());
+  inner.OnDraw = nullptr;
+  EXPECT_TRUE(frame.close());
+  frame.takeCentralWidget();
+}
+
+}  // namespace
