@@ -53,7 +53,7 @@ void CSDBase::recoverUnfinishedRedactions() {
       if (owner->SkipsEntry(data) || primitiveExists_(owner->PrimitiveKind(), data.GrId)) continue;
       db::Table table(Database, owner->TableName());
       table.open();
-      CSDTransactEmulator::DeleteLoggedRow(table, data);
+      owner->DeleteLoggedEntry(table, data);
     }
   };
   try {

@@ -43,3 +43,16 @@ db::Query& CSDCadBase::Query() {
   if (!query_) throw ESemanticData("Грешка при достъп до семантичната БД: таблицата не е отворена");
   return *query_;
 }
+
+std::int32_t CSDCadBase::AppendRow(const std::function<void(db::Table&)>& write) {
+  db::Table& t = *table_;
+  try {
+    t.append();
+    write(t);
+    t.post();
+    return static_cast<std::int32_t>(t.fieldByName("ID").asInt());
+  } catch (...) {
+    if (t.state() == db::DataSetState::Insert) t.cancel();
+    throw;
+  }
+}

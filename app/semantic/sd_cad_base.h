@@ -3,6 +3,8 @@
 // start of every operation, and binds again after the database was reopened on another folder.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +27,10 @@ public:
   // Binds table and query to the owner's database and activates the table when it is not active.
   // Failure: ESemanticData "Грешка при отварянето на семантичната БД '<folder>': ...".
   virtual void Open();
+
+  // Appends a row filled by `write`, posts it and gives its ID; a failure cancels the pending row
+  // and passes on.
+  std::int32_t AppendRow(const std::function<void(db::Table&)>& write);
 
   CSDBase* Owner() const { return owner_; }
   db::Table& Table() { return *table_; }

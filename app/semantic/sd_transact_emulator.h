@@ -52,6 +52,9 @@ public:
   virtual void EndTransaction(const PrimitiveExists& exists) = 0;
   // Entries the end of a redaction passes over (the properties table: self-contained objects).
   virtual bool SkipsEntry(const TSDTransactData& entry) const { return false; }
+  // Deletes the row of an entry whose primitive is gone; the properties table deletes what hangs
+  // on it too. True when a row went.
+  virtual bool DeleteLoggedEntry(db::Table& table, const TSDTransactData& entry) { return DeleteLoggedRow(table, entry); }
 
   const std::vector<TSDTransactData>& InsertLog() const { return insertLog_; }
   const std::vector<TSDTransactData>& DeleteLog() const { return deleteLog_; }

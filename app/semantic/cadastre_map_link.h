@@ -1,0 +1,22 @@
+// What the properties table asks of the map document it serves: the polygons of the current
+// layer, its redaction and labels, the map's EKATTE code and the regulation plan's links. The map
+// document implements it; tests give a small one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+class CadastreMapLink {
+public:
+  virtual ~CadastreMapLink() = default;
+  // The area of the polygon with that Info in the current layer; empty when there is none.
+  virtual std::optional<double> PolygonArea(int info) = 0;
+  virtual bool InRedaction() = 0;
+  // Regenerates the labels of the polygon within an update group of the layer; raises on failure.
+  virtual void RegenerateLabels(int info) = 0;
+  // The EKATTE code of the map (its attributes).
+  virtual std::int32_t MapEkatte() = 0;
+  // Deletes the property's assignments to regulation contours and places to be added, when the
+  // map has a regulation plan; failures are the map's to ignore.
+  virtual void DeleteRegulationLinks(std::int32_t imotId) {}
+};

@@ -1,0 +1,146 @@
+// The documents table of a cadastre database.
+#include "app/semantic/sd_docs.h"
+
+#include "app/semantic/sd_base.h"
+#include "app/semantic/semantic_error.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+namespace {
+
+// Documents no right, easement or restriction names, as registration or end document.
+constexpr const char* kUnusedDocs =
+    "SELECT d.* FROM DOCS d"
+    " LEFT JOIN OGR o1 ON o1.REGDOC = d.ID LEFT JOIN OGR o2 ON o2.ENDDOC = d.ID"
+    " LEFT JOIN SERVITUTI s1 ON s1.REGDOC = d.ID LEFT JOIN SERVITUTI s2 ON s2.ENDDOC = d.ID"
+    " LEFT JOIN PRAVA p1 ON p1.REGDOC = d.ID LEFT JOIN PRAVA p2 ON p2.ENDDOC = d.ID"
+    " WHERE o1.ID IS NULL AND o2.ID IS NULL AND s1.ID IS NULL AND s2.ID IS NULL AND p1.ID IS NULL AND p2.ID IS NULL";
+
+std::string notFound(std::int32_t id) { return semantic::format("Не е намарен документ с id = %d", id); }
+
+}  // namespace
+
+void CSDDocs::findDoc(std::int32_t id) {
+  if (!Table().findKey({id})) throw ESemanticData(notFound(id));
+}
+
+void CSDDocs::writeColumns(const TSDDocData& d) {
+  db::Table& t = Table();
+  t.fieldByName("EKNM").setInt(d.eknm);
+  t.fieldByName("DOCCOD").setInt(d.doccod);
+  t.fieldByName("DOCTYPE").setInt(d.doctype);
+  t.fieldByName("DOCNUM").setString(d.docnum);
+  t.fieldByName("DOCDATE").setDate(d.docdate);
+  t.fieldByName("DOCTOM").setString(d.doctom);
+  t.fieldByName("DOCDELO").setString(d.docdelo);
+  t.fieldByName("DOCREG").setString(d.docreg);
+  t.fieldByName("DOCBOOK").setString(d.docbook);
+  t.fieldByName("REGDATE").setDate(d.regdate);
+  t.fieldByName("IZDATEL").setInt(d.izdatel);
+  t.fieldByName("COMMENT").setString(d.comment);
+}
+
+std::int32_t CSDDocs::AddDoc(const TSDDocData& data) {
+  Open();
+  try {
+    return AppendRow([&](db::Table&) { writeColumns(data); });
+  } catch (const std::exception& error) {
+    throw ESemanticData::Fmt("Грешка при добавяне на нов документ: %s", error.what());
+  }
+}
+
+void CSDDocs::EditDoc(std::int32_t id, const TSDDocData& data) {
+  Open();
+  findDoc(id);
+  db::Table& t = Table();
+  try {
+    t.edit();
+    writeColumns(data);
+    t.post();
+  } catch (const std::exception& error) {
+    if (t.state() == db::DataSetState::Edit) t.cancel();
+    throw ESemanticData::Fmt("Грешка при редактиране на документ с id = %d: %s", id, error.what());
+  }
+}
+
+void CSDDocs::GetDoc(std::int32_t id, TSDDocData& d) {
+  Open();
+  try {
+    findDoc(id);
+    db::Table& t = Table();
+    d.eknm = static_cast<std::int32_t>(t.fieldByName("EKNM").asInt());
+    d.doccod = static_cast<std::int32_t>(t.fieldByName("DOCCOD").asInt());
+    d.doctype = static_cast<std::int32_t>(t.fieldByName("DOCTYPE").asInt());
+    d.docnum = t.fieldByName("DOCNUM").asString();
+    d.docdate = t.fieldByName("DOCDATE").asDate();
+    d.doctom = t.fieldByName("DOCTOM").asString();
+    d.docdelo = t.fieldByName("DOCDELO").asString();
+    d.docreg = t.fieldByName("DOCREG").asString();
+    d.docbook = t.fieldByName("DOCBOOK").asString();
+    d.regdate = t.fieldByName("REGDATE").asDate();
+    d.izdatel = static_cast<std::int32_t>(t.fieldByName("IZDATEL").asInt());
+    d.comment = t.fieldByName("COMMENT").asString();
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format("Грешка при извличане на данните за документ с id = %d: ", id));
+  }
+}
+
+void CSDDocs::DeleteDoc(std::int32_t id) {
+  Open();
+  try {
+    findDoc(id);
+    Table().deleteRow();
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format("Грешка при извличане на данните за документ с id = %d: ", id));
+  }
+}
+
+long long CSDDocs::UseCount(db::Database& database, std::int32_t id) {
+  db::Query q(database.shared_from_this(),
+              "SELECT (SELECT COUNT(*) FROM PRAVA WHERE REGDOC = :id OR ENDDOC = :id)"
+              " + (SELECT COUNT(*) FROM SERVITUTI WHERE REGDOC = :id OR ENDDOC = :id)"
+              " + (SELECT COUNT(*) FROM OGR WHERE REGDOC = :id OR ENDDOC = :id) AS N");
+  q.param("id") = id;
+  q.open();
+  return q.field(0).asInt();
+}
+
+std::uint8_t CSDDocs::IsDocShared(std::uint32_t id) {
+  Open();
+  try {
+    return semantic::shareCountOf(UseCount(*Owner()->Database, static_cast<std::int32_t>(id)));
+  } catch (const std::exception& error) {
+    throw ESemanticData::Fmt("Грешка при проверка на използването на документ: %s", error.what());
+  }
+}
+
+std::int32_t CSDDocs::UpdateDoc(std::int32_t id, const TSDDocData& data) {
+  try {
+    return semantic::updateShared(
+        static_cast<semantic::ShareCount>(IsDocShared(static_cast<std::uint32_t>(id))), ask_, "Оновяване на документ",
+        "Този документ се използва на повече от едно място.   Желаете ли да се обнови навсякъде ?", id,
+        [&] { EditDoc(id, data); }, [&] { return AddDoc(data); });
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format("Грешка при обновяване на данните за документ с id = %d: ", id));
+  }
+}
+
+std::unique_ptr<db::Query> CSDDocs::QueryUnusedDocs() {
+  Open();
+  auto query = std::make_unique<db::Query>(Owner()->Database, kUnusedDocs);
+  query->open();
+  return query;
+}
+
+int CSDDocs::DeleteUnusedDocs() {
+  try {
+    Open();
+    db::Query q(Owner()->Database, std::string("DELETE FROM DOCS WHERE ID IN (SELECT ID FROM (") + kUnusedDocs + "))");
+    const int deleted = q.exec();
+    Table().refresh();
+    return deleted;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}

@@ -1,0 +1,57 @@
+// The documents of a cadastre database (table DOCS), by which rights, restrictions and easements
+// are registered or ended; one document may serve several rows. Adds, reads, changes and deletes
+// documents, counts their uses, saves a shared one in place or as a copy, removes unused ones.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/semantic/sd_cad_base.h"
+#include "app/semantic/shared_update.h"
+
+// One document without its ID; dates are day numbers, an unset one 0.
+struct TSDDocData {
+  std::int32_t eknm = 0;
+  std::int32_t doccod = 0;
+  std::int32_t doctype = 0;
+  std::string docnum;
+  double docdate = 0;
+  std::string doctom;
+  std::string docdelo;
+  std::string docreg;
+  std::string docbook;
+  double regdate = 0;
+  std::int32_t izdatel = 0;
+  std::string comment;
+  friend bool operator==(const TSDDocData&, const TSDDocData&) = default;
+};
+
+class CSDDocs : public CSDCadBase {
+public:
+  explicit CSDDocs(CSDBase* owner) : CSDCadBase(owner, "DOCS") {}
+
+  std::int32_t AddDoc(const TSDDocData& data);
+  void EditDoc(std::int32_t id, const TSDDocData& data);
+  void GetDoc(std::int32_t id, TSDDocData& data);
+  void DeleteDoc(std::int32_t id);
+  // 1 used twice or more (as registration or end document of rights, easements, restrictions),
+  // 0 used once, 2 unused.
+  std::uint8_t IsDocShared(std::uint32_t id);
+  // Asks through `ask` when the document is shared.
+  std::int32_t UpdateDoc(std::int32_t id, const TSDDocData& data);
+  // The documents nothing refers to, every column.
+  std::unique_ptr<db::Query> QueryUnusedDocs();
+  int DeleteUnusedDocs();
+
+  void SetQuestion(semantic::AskYesNo ask) { ask_ = std::move(ask); }
+
+  // The uses of a document, in one statement of `database`.
+  static long long UseCount(db::Database& database, std::int32_t id);
+
+private:
+  void findDoc(std::int32_t id);
+  void writeColumns(const TSDDocData& data);
+
+  semantic::AskYesNo ask_;
+};

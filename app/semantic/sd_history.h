@@ -1,0 +1,30 @@
+// The links between property records of a cadastre database (table HISTORY): the property IMOT_ID1
+// and the property IMOT_ID2 are connected by a kind of link, at most one row per pair.
+#pragma once
+
+#include <cstdint>
+
+#include "app/semantic/sd_cad_base.h"
+#include "app/semantic/semantic_error.h"
+
+struct TSDHistoryData {
+  std::int32_t imot_id2 = 0;
+  std::int32_t imot_id1 = 0;
+  // Not stored: the number by which the caller looks up one of the two properties.
+  std::int32_t eknm = 0, identm = 0, identi = 0;
+  std::int32_t histype = 0;
+};
+
+class ESDHistoryKeyViolation : public ESemanticData {
+public:
+  ESDHistoryKeyViolation() : ESemanticData("Вече съществува исторически запис с тези номера на имоти.") {}
+};
+
+class CSDHistory : public CSDCadBase {
+public:
+  explicit CSDHistory(CSDBase* owner) : CSDCadBase(owner, "HISTORY") {}
+
+  // Adds the link, replacing an earlier row of the same pair, in one transaction: a failure
+  // leaves the earlier link in place.
+  std::int32_t AddHistory(const TSDHistoryData& data);
+};

@@ -1,0 +1,758 @@
+// The properties table of a cadastre database: records, numbers and the cascades of a change.
+#include "app/semantic/sd_imoti.h"
+
+#include <cmath>
+
+#include "app/semantic/cadastre_map_link.h"
+#include "app/semantic/imot_number.h"
+#include "app/semantic/sd_base.h"
+#include "app/semantic/sd_docs.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+namespace {
+
+using ImotNumber::GetImotKind;
+
+constexpr double kAreaTolerance = 0.0001;
+constexpr const char* kNumberOrder = " ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
+
+std::int32_t toInt32(const db::Field& f) { return static_cast<std::int32_t>(f.asInt()); }
+
+std::string numberText(const TSDImotBaseData& n) {
+  return semantic::format("%d.%d.%d.%d", n.identm, n.identi, n.identn, n.identa);
+}
+
+bool sameParts(const TSDImotBaseData& a, const TSDImotBaseData& b) {
+  return a.eknm == b.eknm && a.identm == b.identm && a.identi == b.identi && a.identn == b.identn &&
+         a.identa == b.identa;
+}
+
+// Runs `work` in a transaction of `database` (a savepoint inside the caller's): all or nothing.
+template <class Work>
+auto atomically(db::Database& database, Work&& work) {
+  database.begin();
+  try {
+    if constexpr (std::is_void_v<decltype(work())>) {
+      work();
+      database.commit();
+    } else {
+      auto result = work();
+      database.commit();
+      return result;
+    }
+  } catch (...) {
+    database.rollback();
+    throw;
+  }
+}
+
+int exec(db::Database& database, const std::string& sql, const std::vector<std::pair<std::string, db::Value>>& params) {
+  db::Query q(database.shared_from_this(), sql);
+  for (const auto& [name, value] : params) q.param(name) = value;
+  return q.exec();
+}
+
+std::vector<std::int64_t> column(db::Database& database, const std::string& sql,
+                                 const std::vector<std::pair<std::string, db::Value>>& params) {
+  db::Query q(database.shared_from_this(), sql);
+  for (const auto& [name, value] : params) q.param(name) = value;
+  q.open();
+  std::vector<std::int64_t> out;
+  for (q.first(); !q.eof(); q.next())
+    for (int i = 0; i < q.fieldCount(); ++i)
+      if (!q.field(i).isNull()) out.push_back(q.field(i).asInt());
+  return out;
+}
+
+void setOptional(db::Field& f, const OptionalInt& v) {
+  if (v.IsEmpty()) f.clear();
+  else f.setInt(v.Get());
+}
+void setOptional(db::Field& f, const OptionalDate& v) {
+  if (v.IsEmpty()) f.clear();
+  else f.setDate(v.Get());
+}
+void readOptional(const db::Field& f, OptionalInt& v) {
+  if (f.isNull()) v.Clear();
+  else v.Set(toInt32(f));
+}
+void readOptional(const db::Field& f, OptionalDate& v) {
+  if (f.isNull()) v.Clear();
+  else v.Set(f.asDate());
+}
+
+void setDictionaryRef(db::Field& f, std::int32_t id) {
+  if (id == kNoDictionaryEntry) f.clear();
+  else f.setInt(id);
+}
+
+// A LIKE pattern that finds the text anywhere, its own % and _ taken as plain characters.
+std::string containsPattern(const std::string& text) {
+  std::string pattern = "%";
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  return pattern + "%";
+}
+
+}  // namespace
+
+ESDImotInvalidNumber::ESDImotInvalidNumber(const TSDImotBaseData& n)
+    : ESemanticData("Неправилен номер на имот: " + numberText(n)) {}
+
+CSDImoti::CSDImoti(CSDBase* owner, CadastreMapLink* map)
+    : CSDCadBase(owner, "IMOTI"), CSDTransactEmulator(owner, "IMOTI", kPolygonKind), map_(map) {}
+
+// --- positioning and records -----------------------------------------------------------------------
+
+void CSDImoti::positionOn(std::int32_t id) {
+  // Always searched: a statement of this table may have changed the row under the cursor.
+  Table().setIndexName("");
+  if (!Table().findKey({id})) throw ESemanticData::Fmt("Не е намерен имот с ID = %d", id);
+}
+
+void CSDImoti::readCommon(TSDImotCommonData& d) {
+  db::Table& t = Table();
+  d.eknm = toInt32(t.fieldByName("EKNM"));
+  d.identm = toInt32(t.fieldByName("IDENTM"));
+  d.identi = toInt32(t.fieldByName("IDENTI"));
+  d.identn = toInt32(t.fieldByName("IDENTN"));
+  d.identa = toInt32(t.fieldByName("IDENTA"));
+  d.grarea = t.fieldByName("GRAREA").asFloat();
+  d.mestnost = toInt32(t.fieldByName("MESTNOST"));
+  d.ulic = toInt32(t.fieldByName("ULIC"));
+  d.addrnum = t.fieldByName("ADDRNUM").asString();
+  d.addrblok = t.fieldByName("ADDRBLOK").asString();
+  d.addrvhod = t.fieldByName("ADDRVHOD").asString();
+  d.addret = toInt32(t.fieldByName("ADDRET"));
+  d.addrap = t.fieldByName("ADDRAP").asString();
+  d.vids = toInt32(t.fieldByName("VIDS"));
+  d.docarea = t.fieldByName("DOCAREA").asFloat();
+  d.comment = t.fieldByName("COMMENT").asString();
+  d.oldident = t.fieldByName("OLDIDENT").asString();
+  readOptional(t.fieldByName("REGDATE"), d.regdate);
+  readOptional(t.fieldByName("ENDDATE"), d.enddate);
+}
+
+void CSDImoti::writeCommon(const TSDImotCommonData& d) {
+  db::Table& t = Table();
+  setDictionaryRef(t.fieldByName("MESTNOST"), d.mestnost);
+  setDictionaryRef(t.fieldByName("ULIC"), d.ulic);
+  t.fieldByName("ADDRNUM").setString(d.addrnum);
+  t.fieldByName("ADDRBLOK").setString(d.addrblok);
+  t.fieldByName("ADDRVHOD").setString(d.addrvhod);
+  t.fieldByName("ADDRET").setInt(d.addret);
+  t.fieldByName("ADDRAP").setString(d.addrap);
+  t.fieldByName("VIDS").setInt(d.vids);
+  setOptional(t.fieldByName("REGDATE"), d.regdate);
+  setOptional(t.fieldByName("ENDDATE"), d.enddate);
+  if (d.grarea != 0) t.fieldByName("GRAREA").setFloat(d.grarea);
+  t.fieldByName("DOCAREA").setFloat(d.docarea);
+  t.fieldByName("COMMENT").setString(d.comment);
+  t.fieldByName("OLDIDENT").setString(d.oldident);
+}
+
+void CSDImoti::GetImotBase(std::int32_t id, TSDImotBaseData& d, std::int32_t* grId) {
+  Open();
+  try {
+    positionOn(id);
+    db::Table& t = Table();
+    d.eknm = toInt32(t.fieldByName("EKNM"));
+    d.identm = toInt32(t.fieldByName("IDENTM"));
+    d.identi = toInt32(t.fieldByName("IDENTI"));
+    d.identn = toInt32(t.fieldByName("IDENTN"));
+    d.identa = toInt32(t.fieldByName("IDENTA"));
+    d.grarea = t.fieldByName("GRAREA").asFloat();
+    if (grId != nullptr) *grId = toInt32(t.fieldByName("GR_ID"));
+  } catch (const ESemanticData&) {
+    throw;
+  } catch (const std::exception&) {
+    throw ESemanticData::Fmt("Грешка при извличане на данните за имот с ID = %d", id);
+  }
+}
+
+void CSDImoti::GetImotCommon(std::int32_t id, TSDImotCommonData& d) {
+  Open();
+  try {
+    positionOn(id);
+    readCommon(d);
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format("Грешка при извличане на данните за имот с ID = %d: ", id));
+  }
+}
+
+void CSDImoti::GetImotPozemlen(std::int32_t id, TSDImotPozemlenData& d) {
+  GetImotCommon(id, d);
+  try {
+    db::Table& t = Table();
+    d.vidt = toInt32(t.fieldByName("VIDT"));
+    d.vidt_n14 = toInt32(t.fieldByName("VidT_n14"));
+    d.ntp = toInt32(t.fieldByName("NTP"));
+    d.ntp_n14 = toInt32(t.fieldByName("NTP_n14"));
+    d.kat = toInt32(t.fieldByName("KAT"));
+    d.wtype = toInt32(t.fieldByName("WTYPE"));
+    d.zakon = toInt32(t.fieldByName("ZAKON"));
+    d.vavod = t.fieldByName("VAVOD").asBool();
+    d.regdoc = toInt32(t.fieldByName("REGDOC"));
+    readOptional(t.fieldByName("KVARTAL"), d.kvartal);
+    readOptional(t.fieldByName("PARCEL"), d.parcel);
+  } catch (const std::exception& error) {
+    throw ESemanticData::Fmt("Грешка при извличане на данните за имот с ID = %d: %s", id, error.what());
+  }
+  if (GetImotKind(d) != ImotNumber::kLand) throw ESDImotInvalidNumber(d);
+}
+
+void CSDImoti::GetImotSgrada(std::int32_t id, TSDImotSgradaData& d) {
+  GetImotCommon(id, d);
+  try {
+    db::Table& t = Table();
+    d.constr = toInt32(t.fieldByName("CONSTR"));
+    d.func = toInt32(t.fieldByName("FUNC"));
+    d.func_n14 = toInt32(t.fieldByName("FUNC_n14"));
+    d.god = t.fieldByName("GOD").asDate();
+    d.et = toInt32(t.fieldByName("ET"));
+    d.et1 = toInt32(t.fieldByName("ET1"));
+    d.brpom = toInt32(t.fieldByName("BRPOM"));
+    d.legal = toInt32(t.fieldByName("LEGAL"));
+    d.legalzap = toInt32(t.fieldByName("LEGALZAP"));
+  } catch (const std::exception& error) {
+    throw ESemanticData::Fmt("Грешка при извличане на данните за имот с ID = %d: %s", id, error.what());
+  }
+  if (GetImotKind(d) != ImotNumber::kBuilding) throw ESDImotInvalidNumber(d);
+}
+
+void CSDImoti::GetImotAp(std::int32_t id, TSDImotApData& d) {
+  GetImotCommon(id, d);
+  try {
+    d.prednaz = toInt32(Table().fieldByName("PREDNAZ"));
+    d.bret = toInt32(Table().fieldByName("BRET"));
+  } catch (const std::exception& error) {
+    throw ESemanticData::Fmt("Грешка при извличане на данните за имот с ID = %d: %s", id, error.what());
+  }
+  if (GetImotKind(d) != ImotNumber::kSelfContained) throw ESDImotInvalidNumber(d);
+}
+
+bool CSDImoti::FindImotByGrId(std::int32_t grId, std::int32_t& id) {
+  try {
+    Open();
+    db::Table& t = Table();
+    t.setIndexName("GR_IMOT");
+    const bool found = t.findKey({grId});
+    TSDImotBaseData n;
+    if (found) {
+      n.identm = toInt32(t.fieldByName("IDENTM"));
+      n.identi = toInt32(t.fieldByName("IDENTI"));
+      n.identn = toInt32(t.fieldByName("IDENTN"));
+      n.identa = toInt32(t.fieldByName("IDENTA"));
+      id = toInt32(t.fieldByName("ID"));
+    }
+    t.setIndexName("");
+    return found && GetImotKind(n) != ImotNumber::kSelfContained;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool CSDImoti::FindImotByNumber(const TSDImotBaseData& n, std::int32_t& id) {
+  try {
+    Open();
+    db::Table& t = Table();
+    t.setIndexName("IMOTIUNIQUE");
+    const bool found = t.findKey({n.eknm, n.identm, n.identi, n.identn, n.identa});
+    if (found) id = toInt32(t.fieldByName("ID"));
+    t.setIndexName("");
+    return found;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void CSDImoti::GetSgradiOfImot(std::int32_t id, std::vector<std::int32_t>& buildings) {
+  buildings.clear();
+  TSDImotBaseData n;
+  GetImotBase(id, n);
+  if (GetImotKind(n) != ImotNumber::kLand) throw ESDImotInvalidNumber(n);
+  try {
+    for (std::int64_t b : column(*Owner()->Database,
+                                 "SELECT ID FROM IMOTI WHERE EKNM = :e AND IDENTM = :m AND IDENTI = :i"
+                                 " AND IDENTN <> 0 AND IDENTA = 0 ORDER BY ID",
+                                 {{"e", n.eknm}, {"m", n.identm}, {"i", n.identi}}))
+      buildings.push_back(static_cast<std::int32_t>(b));
+  } catch (const std::exception& error) {
+    throw ESemanticData(std::string("Грешка при търсенето на сградите: ") + error.what());
+  }
+}
+
+std::uint8_t CSDImoti::GetCurrentImotKind() {
+  db::Table& t = Table();
+  if (!t.isOpen() || t.eof() || t.isEmpty()) throw ESemanticData("Няма текущ запис");
+  TSDImotBaseData n;
+  n.identm = toInt32(t.fieldByName("IDENTM"));
+  n.identi = toInt32(t.fieldByName("IDENTI"));
+  n.identn = toInt32(t.fieldByName("IDENTN"));
+  n.identa = toInt32(t.fieldByName("IDENTA"));
+  return GetImotKind(n);
+}
+
+std::optional<TSDImotBaseData> CSDImoti::GetParentNumber(const TSDImotBaseData& n) {
+  TSDImotBaseData parent = n;
+  parent.grarea = 0;
+  if (n.identa != 0) parent.identa = 0;
+  else if (n.identn != 0) parent.identn = 0;
+  else if (n.identi != 0) parent.identi = 0;
+  else return std::nullopt;
+  return parent;
+}
+
+bool CSDImoti::InheritParentAddress(TSDImotCommonData& d) {
+  const auto parentNumber = GetParentNumber(d);
+  if (!parentNumber) return false;
+  try {
+    std::int32_t parentId = 0;
+    if (!FindImotByNumber(*parentNumber, parentId)) return false;
+    TSDImotCommonData parent;
+    GetImotCommon(parentId, parent);
+    if (d.mestnost == 0) d.mestnost = parent.mestnost;
+    if (d.ulic == 0) d.ulic = parent.ulic;
+    if (d.addrnum.empty()) d.addrnum = parent.addrnum;
+    if (d.identa != 0) {
+      if (d.addrblok.empty()) d.addrblok = parent.addrblok;
+      if (d.addrvhod.empty()) d.addrvhod = parent.addrvhod;
+    }
+    if (d.vids == 0) d.vids = parent.vids;
+    return true;
+  } catch (const ESemanticData&) {
+    return false;
+  }
+}
+
+// --- adding ------------------------------------------------------------------------------------
+
+std::int32_t CSDImoti::insertRow(const TSDImotCommonData& d, std::int32_t grId, std::uint8_t kind) {
+  db::Table& t = Table();
+  t.append();
+  t.fieldByName("EKNM").setInt(d.eknm);
+  t.fieldByName("IDENTM").setInt(d.identm);
+  t.fieldByName("IDENTI").setInt(d.identi);
+  t.fieldByName("IDENTN").setInt(d.identn);
+  t.fieldByName("IDENTA").setInt(d.identa);
+  t.fieldByName("GR_ID").setInt(grId);
+  // The area the record brings is kept; only a record without one takes its polygon's.
+  if (d.grarea != 0) {
+    t.fieldByName("GRAREA").setFloat(d.grarea);
+  } else if (!Owner()->ImportMode && map_ != nullptr && kind != ImotNumber::kSelfContained) {
+    if (const auto area = map_->PolygonArea(grId)) t.fieldByName("GRAREA").setFloat(*area);
+  }
+  t.post();
+  return toInt32(t.fieldByName("ID"));
+}
+
+std::int32_t CSDImoti::AddImot(const TSDImotCommonData& data, std::int32_t grId) {
+  Open();
+  const std::uint8_t kind = GetImotKind(data);
+  if (kind == ImotNumber::kSelfContained) {
+    TSDImotBaseData building = data;
+    building.identa = 0;
+    std::int32_t buildingId = 0;
+    if (!FindImotByNumber(building, buildingId)) throw ESDImotInvalidNumber(data);
+    grId = 0;  // an object has no polygon of its own
+  }
+  const bool importing = Owner()->ImportMode;
+  std::int32_t id = 0;
+  try {
+    InsertLogged(
+        *Owner()->Database,
+        [&] {
+          id = insertRow(data, grId, kind);
+          if (kind <= ImotNumber::kSelfContained && !importing) {
+            TSDImotCommonData inherited;
+            GetImotCommon(id, inherited);
+            if (InheritParentAddress(inherited)) EditImotCommon(id, inherited, false);
+          }
+          return TSDTransactData{id, grId, kind};
+        },
+        !importing);
+  } catch (const std::exception& error) {
+    const auto state = Table().state();
+    if (state == db::DataSetState::Insert || state == db::DataSetState::Edit) Table().cancel();
+    if (semantic::isKeyViolation(error)) throw ESDImotKeyViolation();
+    if (dynamic_cast<const ESemanticData*>(&error) != nullptr) throw;
+    throw ESemanticData::Fmt("Грешка при добавяне на нов имот номер %d.%d.%d.%d за полигон %d: %s", data.identm,
+                             data.identi, data.identn, data.identa, grId, error.what());
+  }
+  try {
+    RefreshImotLabel(grId);
+  } catch (const ESemanticData&) {
+    // Objects have no polygon, and outside a redaction no label can change: the row stands.
+  }
+  return id;
+}
+
+// --- changing ----------------------------------------------------------------------------------
+
+void CSDImoti::ChangeImotNumber(std::int32_t id, const TSDImotBaseData& n, bool refreshLabel) {
+  TSDImotBaseData old;
+  std::int32_t grId = 0;
+  GetImotBase(id, old, &grId);
+  if (sameParts(old, n) && std::fabs(old.grarea - n.grarea) < kAreaTolerance) return;
+  const std::uint8_t kind = GetImotKind(old);
+  if (GetImotKind(n) != kind) throw ESemanticData("Новият кадастрален номер не съответства на типа на имота");
+  db::Database& database = *Owner()->Database;
+  try {
+    atomically(database, [&] {
+      switch (kind) {
+        case ImotNumber::kLand:
+          exec(database,
+               "UPDATE IMOTI SET EKNM = :ne, IDENTM = :nm, IDENTI = :ni WHERE EKNM = :e AND IDENTM = :m AND IDENTI = :i",
+               {{"ne", n.eknm}, {"nm", n.identm}, {"ni", n.identi}, {"e", old.eknm}, {"m", old.identm},
+                {"i", old.identi}});
+          break;
+        case ImotNumber::kBuilding:
+          if (n.eknm != old.eknm) throw ESemanticData("Сградата не може да си променя ЕКНМ.");
+          exec(database,
+               "UPDATE IMOTI SET IDENTM = :nm, IDENTI = :ni, IDENTN = :nn"
+               " WHERE EKNM = :e AND IDENTM = :m AND IDENTI = :i AND IDENTN = :n",
+               {{"nm", n.identm}, {"ni", n.identi}, {"nn", n.identn}, {"e", old.eknm}, {"m", old.identm},
+                {"i", old.identi}, {"n", old.identn}});
+          break;
+        case ImotNumber::kSelfContained:
+          if (n.eknm != old.eknm || n.identm != old.identm || n.identi != old.identi || n.identn != old.identn)
+            throw ESemanticData("Апартамента не може да си променя ЕКНМ, района, имота или сградата.");
+          exec(database, "UPDATE IMOTI SET IDENTA = :na WHERE ID = :id", {{"na", n.identa}, {"id", id}});
+          break;
+        default: break;  // a district or an EKATTE code alone keeps its parts
+      }
+      exec(database, "UPDATE IMOTI SET GRAREA = :a WHERE ID = :id", {{"a", n.grarea}, {"id", id}});
+      if (refreshLabel) RefreshImotLabel(grId);
+    });
+  } catch (const std::exception& error) {
+    if (semantic::isKeyViolation(error)) throw ESDImotKeyViolation();
+    if (dynamic_cast<const ESemanticData*>(&error) != nullptr) throw;
+    throw ESemanticData::Fmt("Грешка при редактиране на имот номер %s: %s", numberText(n).c_str(), error.what());
+  }
+}
+
+template <class Write>
+void CSDImoti::editRow(std::int32_t id, const TSDImotBaseData& number, Write&& write) {
+  db::Table& t = Table();
+  try {
+    positionOn(id);
+    t.edit();
+    write();
+    t.post();
+  } catch (const std::exception& error) {
+    if (t.state() == db::DataSetState::Edit) t.cancel();
+    throw ESemanticData::Fmt("Грешка при редактиране на имот номер %s: %s", numberText(number).c_str(), error.what());
+  }
+}
+
+void CSDImoti::EditImotCommon(std::int32_t id, const TSDImotCommonData& d, bool refreshLabel) {
+  Open();
+  atomically(*Owner()->Database, [&] {
+    ChangeImotNumber(id, d, refreshLabel);
+    editRow(id, d, [&] { writeCommon(d); });
+  });
+}
+
+template <class Write>
+void CSDImoti::editKind(std::int32_t id, const TSDImotCommonData& d, std::uint8_t kind, bool refreshLabel,
+                        Write&& writeKind) {
+  if (GetImotKind(d) != kind) throw ESDImotInvalidNumber(d);
+  Open();
+  atomically(*Owner()->Database, [&] {
+    EditImotCommon(id, d, refreshLabel);
+    editRow(id, d, writeKind);
+  });
+}
+
+void CSDImoti::EditImotPozemlen(std::int32_t id, const TSDImotPozemlenData& d, bool refreshLabel) {
+  editKind(id, d, ImotNumber::kLand, refreshLabel, [&] {
+      db::Table& t = Table();
+      t.fieldByName("VIDT").setInt(d.vidt);
+      t.fieldByName("VidT_n14").setInt(d.vidt_n14);
+      t.fieldByName("NTP").setInt(d.ntp);
+      t.fieldByName("NTP_n14").setInt(d.ntp_n14);
+      t.fieldByName("KAT").setInt(d.kat);
+      t.fieldByName("WTYPE").setInt(d.wtype);
+      t.fieldByName("ZAKON").setInt(d.zakon);
+      t.fieldByName("VAVOD").setBool(d.vavod);
+      t.fieldByName("REGDOC").setInt(d.regdoc);
+      setOptional(t.fieldByName("KVARTAL"), d.kvartal);
+      setOptional(t.fieldByName("PARCEL"), d.parcel);
+  });
+}
+
+void CSDImoti::EditImotSgrada(std::int32_t id, const TSDImotSgradaData& d, bool refreshLabel) {
+  editKind(id, d, ImotNumber::kBuilding, refreshLabel, [&] {
+      db::Table& t = Table();
+      t.fieldByName("CONSTR").setInt(d.constr);
+      t.fieldByName("FUNC").setInt(d.func);
+      t.fieldByName("FUNC_n14").setInt(d.func_n14);
+      t.fieldByName("GOD").setDate(d.god);
+      t.fieldByName("ET").setInt(d.et);
+      t.fieldByName("ET1").setInt(d.et1);
+      t.fieldByName("BRPOM").setInt(d.brpom);
+      t.fieldByName("LEGAL").setInt(d.legal);
+      t.fieldByName("LEGALZAP").setInt(d.legalzap);
+  });
+}
+
+void CSDImoti::EditImotAp(std::int32_t id, const TSDImotApData& d, bool refreshLabel) {
+  editKind(id, d, ImotNumber::kSelfContained, refreshLabel, [&] {
+    Table().fieldByName("PREDNAZ").setInt(d.prednaz);
+    Table().fieldByName("BRET").setInt(d.bret);
+  });
+}
+
+void CSDImoti::SetImotArea(std::int32_t id, double area) {
+  try {
+    TSDImotBaseData n;
+    GetImotBase(id, n);
+    n.grarea = area;
+    ChangeImotNumber(id, n, false);
+  } catch (const std::exception& error) {
+    throw ESemanticData::Fmt("Грешка при актуализиране на площ в текстовата база данни: %s", error.what());
+  }
+}
+
+void CSDImoti::RenumberDistrict(std::uint32_t oldDistrict, std::uint32_t newDistrict) {
+  if (oldDistrict == newDistrict) return;
+  Open();
+  try {
+    if (map_ == nullptr) throw ESemanticData("няма отворена карта");
+    exec(*Owner()->Database, "UPDATE IMOTI SET IDENTM = :n WHERE EKNM = :e AND IDENTM = :o",
+         {{"n", newDistrict}, {"e", map_->MapEkatte()}, {"o", oldDistrict}});
+  } catch (const std::exception& error) {
+    if (semantic::isKeyViolation(error))
+      throw ESemanticData::Fmt("Грешка при преномериране на район %u: Има застъпващи се номера на имоти.", oldDistrict);
+    throw ESemanticData::Fmt("Грешка при преномериране на район %u: %s", oldDistrict, error.what());
+  }
+}
+
+void CSDImoti::RefreshImotLabel(std::int32_t grId) {
+  if (Owner()->ImportMode) return;
+  if (map_ == nullptr || !map_->PolygonArea(grId)) throw ESemanticData("Грешка при опресняване на етикети.");
+  if (!map_->InRedaction()) throw ESemanticData("Етикетът за този контур не може да бъде обновен автоматично.");
+  try {
+    map_->RegenerateLabels(grId);
+  } catch (const std::exception&) {
+    throw ESemanticData("Грешка при опресняване на етикети.");
+  }
+}
+
+// --- deleting ----------------------------------------------------------------------------------
+
+void CSDImoti::RequestDeleteImot(std::int32_t id) {
+  Open();
+  try {
+    Table().setIndexName("");
+    if (!Table().findKey({id})) throw ESemanticData::Fmt("Изтриване на несъществуващ имот с ID = %d", id);
+    TSDImotBaseData n;
+    std::int32_t grId = 0;
+    GetImotBase(id, n, &grId);
+    LogDelete({id, grId, GetImotKind(n)}, !Owner()->ImportMode);
+  } catch (const ESemanticData&) {
+    throw;
+  } catch (const std::exception&) {
+    throw ESemanticData::Fmt("Грешка при заявка за изтриване на имот с ID = %d", id);
+  }
+}
+
+void CSDImoti::DeleteApartment(std::int32_t id) {
+  Open();
+  try {
+    Table().setIndexName("");
+    if (!Table().findKey({id})) throw ESemanticData::Fmt("Изтриване на несъществуващ имот с ID = %d", id);
+    TSDImotBaseData n;
+    GetImotBase(id, n);
+    if (GetImotKind(n) != ImotNumber::kSelfContained) throw ESemanticData::Fmt("Не може да се изтрие имот с ID = %d", id);
+    DeleteImot(id);
+  } catch (const ESemanticData&) {
+    throw;
+  } catch (const std::exception&) {
+    throw ESemanticData::Fmt("Грешка при заявка за изтриване на имот с ID = %d", id);
+  }
+}
+
+void CSDImoti::deleteCascade(std::int32_t id) {
+  db::Database& database = *Owner()->Database;
+  TSDImotBaseData n;
+  GetImotBase(id, n);
+  // A building goes with its objects; a land property's buildings have polygons of their own.
+  std::vector<std::int64_t> rows = {id};
+  if (GetImotKind(n) == ImotNumber::kBuilding)
+    rows = column(database, "SELECT ID FROM IMOTI WHERE EKNM = :e AND IDENTM = :m AND IDENTI = :i AND IDENTN = :n",
+                  {{"e", n.eknm}, {"m", n.identm}, {"i", n.identi}, {"n", n.identn}});
+  std::vector<std::int64_t> documents;
+  for (std::int64_t row : rows) {
+    const std::vector<std::pair<std::string, db::Value>> p = {{"id", row}};
+    for (const char* select : {"SELECT REGDOC, ENDDOC FROM PRAVA WHERE IMOT_ID = :id",
+                               "SELECT REGDOC, ENDDOC FROM OGR WHERE IMOT_ID = :id",
+                               "SELECT REGDOC, ENDDOC FROM SERVITUTI WHERE IMOT_ID = :id OR IMOT_ID1 = :id"}) {
+      const auto docs = column(database, select, p);
+      documents.insert(documents.end(), docs.begin(), docs.end());
+    }
+    // Nothing is left that names the deleted row.
+    for (const char* remove : {"DELETE FROM PRAVA WHERE IMOT_ID = :id", "DELETE FROM OGR WHERE IMOT_ID = :id",
+                               "DELETE FROM SERVITUTI WHERE IMOT_ID = :id OR IMOT_ID1 = :id",
+                               "DELETE FROM Floors WHERE FL_ImotID = :id",
+                               "DELETE FROM HISTORY WHERE IMOT_ID1 = :id OR IMOT_ID2 = :id",
+                               "DELETE FROM IMOTI WHERE ID = :id"})
+      exec(database, remove, p);
+  }
+  for (std::int64_t doc : documents)
+    if (doc != 0 && CSDDocs::UseCount(database, static_cast<std::int32_t>(doc)) == 0)
+      exec(database, "DELETE FROM DOCS WHERE ID = :id", {{"id", doc}});
+}
+
+void CSDImoti::DeleteImot(std::int32_t id) {
+  Open();
+  try {
+    atomically(*Owner()->Database, [&] { deleteCascade(id); });
+  } catch (const std::exception&) {
+    throw ESemanticData::Fmt("Грешка при изтриване на имот с ID = %d", id);
+  }
+  Table().refresh();
+  if (Owner()->Number == 0 && map_ != nullptr) {
+    try {
+      map_->DeleteRegulationLinks(id);
+    } catch (const std::exception&) {
+      // The regulation plan is another database; its links are cleaned there.
+    }
+  }
+}
+
+bool CSDImoti::SkipsEntry(const TSDTransactData& entry) const { return entry.Kind == ImotNumber::kSelfContained; }
+
+bool CSDImoti::DeleteLoggedEntry(db::Table& table, const TSDTransactData& entry) {
+  if (!table.findKey({entry.ID}) || table.fieldByName("GR_ID").asInt() != entry.GrId) return false;
+  DeleteImot(entry.ID);
+  return true;
+}
+
+void CSDImoti::EndTransaction(const PrimitiveExists& exists) {
+  Open();
+  WalkLogs(Table(), exists, [](const TSDTransactData&, const std::exception&) { throw; });
+}
+
+// --- searches ----------------------------------------------------------------------------------
+
+std::unique_ptr<db::Query> CSDImoti::search(std::string sql,
+                                            const std::vector<std::pair<std::string, db::Value>>& params) {
+  try {
+    Open();
+    auto query = std::make_unique<db::Query>(Owner()->Database, std::move(sql));
+    for (const auto& [name, value] : params) query->param(name) = value;
+    query->open();
+    return query;
+  } catch (const std::exception& error) {
+    throw ESemanticData::Fmt("Грешка при търсене на имоти: %s", error.what());
+  }
+}
+
+std::unique_ptr<db::Query> CSDImoti::QueryImotiWithoutPrava() {
+  return search("SELECT i.* FROM IMOTI i LEFT JOIN PRAVA p ON p.IMOT_ID = i.ID WHERE p.IMOT_ID IS NULL"
+                " ORDER BY i.EKNM, i.IDENTM, i.IDENTI, i.IDENTN, i.IDENTA",
+                {});
+}
+
+std::unique_ptr<db::Query> CSDImoti::QueryImotiWithoutUlica() {
+  return search(std::string("SELECT * FROM IMOTI WHERE ULIC IS NULL OR ULIC = 0") + kNumberOrder, {});
+}
+
+std::unique_ptr<db::Query> CSDImoti::QueryImotiWithoutMestnost() {
+  return search(std::string("SELECT * FROM IMOTI WHERE MESTNOST IS NULL OR MESTNOST = 0") + kNumberOrder, {});
+}
+
+std::unique_ptr<db::Query> CSDImoti::QueryImotiByNumber(const TSDImotBaseData& n) {
+  std::string sql = "SELECT * FROM IMOTI WHERE EKNM = :e AND IDENTM = :m";
+  std::vector<std::pair<std::string, db::Value>> params = {{"e", n.eknm}, {"m", n.identm}};
+  const std::pair<const char*, std::int32_t> parts[] = {{"IDENTI", n.identi}, {"IDENTN", n.identn}, {"IDENTA", n.identa}};
+  for (const auto& [column, value] : parts) {
+    if (value == 0) continue;
+    sql += std::string(" AND ") + column + " = :" + column;
+    params.emplace_back(column, value);
+  }
+  return search(sql + kNumberOrder, params);
+}
+
+std::unique_ptr<db::Query> CSDImoti::QueryImotiByAddress(std::int32_t street, const std::optional<std::string>& addrnum) {
+  std::string sql = "SELECT * FROM IMOTI WHERE ULIC = :u";
+  std::vector<std::pair<std::string, db::Value>> params = {{"u", street}};
+  if (addrnum) {
+    sql += " AND ADDRNUM = :n";
+    params.emplace_back("n", *addrnum);
+  }
+  return search(sql + kNumberOrder, params);
+}
+
+std::unique_ptr<db::Query> CSDImoti::QueryImotiOfPerson(std::int32_t personId) {
+  return search("SELECT DISTINCT i.* FROM IMOTI i, PRAVA p WHERE p.IMOT_ID = i.ID AND p.PERSON_ID = :p"
+                " ORDER BY i.EKNM, i.IDENTM, i.IDENTI, i.IDENTN, i.IDENTA",
+                {{"p", personId}});
+}
+
+std::unique_ptr<db::Query> CSDImoti::QueryImotiByOldIdent(const std::string& text) {
+  return search("SELECT * FROM IMOTI WHERE OLDIDENT LIKE :t ESCAPE '\\'", {{"t", containsPattern(text)}});
+}
+
+std::unique_ptr<db::Query> CSDImoti::QueryApartsOfSgrada(const TSDImotBaseData& n) {
+  if (GetImotKind(n) == ImotNumber::kSelfContained) return nullptr;
+  return search(std::string("SELECT * FROM IMOTI WHERE EKNM = :e AND IDENTM = :m AND IDENTI = :i AND IDENTN = :n"
+                            " AND IDENTA <> 0") +
+                    kNumberOrder,
+                {{"e", n.eknm}, {"m", n.identm}, {"i", n.identi}, {"n", n.identn}});
+}
+
+std::unique_ptr<db::Query> CSDImoti::QueryApartsOfSgradaById(std::int32_t buildingId) {
+  return search("SELECT b.* FROM IMOTI a, IMOTI b WHERE a.ID = :id AND b.EKNM = a.EKNM AND b.IDENTM = a.IDENTM"
+                " AND b.IDENTI = a.IDENTI AND b.IDENTN = a.IDENTN AND b.IDENTA <> 0"
+                " ORDER BY b.EKNM, b.IDENTM, b.IDENTI, b.IDENTN, b.IDENTA",
+                {{"id", buildingId}});
+}
+
+std::unique_ptr<db::Query> CSDImoti::QueryImotiRange(bool validToday, const TSDImotBaseData* lower,
+                                                     TSDImotBaseData* upper, double today) {
+  std::string sql =
+      "SELECT i.ID, i.IDENTM AS Identm, i.IDENTI AS Identi, i.IDENTN AS Identn, i.IDENTA AS Identa,"
+      " i.OLDIDENT AS OldIdent, i.DOCAREA AS DocArea, i.GRAREA AS GrArea, i.ET AS Et, i.ET1 AS Et1,"
+      " i.ADDRET AS AddrEt, i.FUNC AS Func, i.FUNC_n14 AS func_n14, i.VIDT AS vidt, i.VidT_n14 AS vidt_n14,"
+      " i.NTP AS NTP, i.NTP_n14 AS NTP_n14, i.MESTNOST AS Mestnost, i.ULIC AS Ulic, i.ADDRNUM AS AddrNum,"
+      " i.ADDRBLOK AS AddrBlok, i.ADDRVHOD AS AddrVhod, i.ADDRET AS AddrEt, i.ADDRAP AS AddrAp,"
+      " i.PREDNAZ AS Prednaz, i.BRET AS Bret, p.PERSON_ID AS Person_id, o.Name AS OwnerName,"
+      " o.Person AS OwnerEgn, d.DOCTYPE AS DocType, z.Name AS IzdName, d.DOCNUM AS DocNum, d.DOCDATE AS DocDate,"
+      " d.DOCTOM AS DocTom, d.DOCDELO AS DocDelo, d.DOCREG AS DocReg, d.DOCBOOK AS DocBook, p.ID AS PRAVA_ID,"
+      " p.PRAVOTYPE AS PravoType, p.SROK AS Srok, p.PROJ AS Proj, p.VIDS AS Vids, p.CHPART AS IdealCh,"
+      " p.ZNPART AS IdealZn"
+      " FROM IMOTI i LEFT JOIN PRAVA p ON p.IMOT_ID = i.ID LEFT JOIN Persons o ON o.ID = p.PERSON_ID"
+      " LEFT JOIN DOCS d ON d.ID = p.REGDOC LEFT JOIN Izdateli z ON z.ID = d.IZDATEL"
+      " WHERE i.IDENTI IS NOT NULL AND i.IDENTI <> 0";
+  std::vector<std::pair<std::string, db::Value>> params;
+  if (validToday) {
+    // A right without an end date, or without a start, is open on that side.
+    sql += " AND (p.ID IS NULL OR (COALESCE(p.PROJ, 0) = 0 AND (p.ENDDATE IS NULL OR p.ENDDATE >= :today)"
+           " AND (p.REGDATE IS NULL OR p.REGDATE <= :today)))";
+    params.emplace_back("today", today);
+  }
+  auto bound = [&](const char* op, const char* prefix, const TSDImotBaseData& n) {
+    sql += std::string(" AND (i.IDENTM, i.IDENTI, i.IDENTN, i.IDENTA) ") + op + " (:" + prefix + "m, :" + prefix +
+           "i, :" + prefix + "n, :" + prefix + "a)";
+    params.emplace_back(std::string(prefix) + "m", n.identm);
+    params.emplace_back(std::string(prefix) + "i", n.identi);
+    params.emplace_back(std::string(prefix) + "n", n.identn);
+    params.emplace_back(std::string(prefix) + "a", n.identa);
+  };
+  if (lower != nullptr) bound(">=", "lo", *lower);
+  if (upper != nullptr) {
+    // The first number past everything under the upper one.
+    if (upper->identi == 0) ++upper->identm;
+    else if (upper->identn == 0) ++upper->identi;
+    else if (upper->identa == 0) ++upper->identn;
+    else ++upper->identa;
+    bound("<", "up", *upper);
+  }
+  return search(sql + " ORDER BY i.IDENTM, i.IDENTI, i.IDENTN, i.IDENTA", params);
+}

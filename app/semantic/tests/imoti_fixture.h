@@ -1,0 +1,112 @@
+// A cadastre database with its properties, documents and orders tables, a map that tells which
+// polygons exist, and helpers that add rights, restrictions and the rest straight into the tables.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/semantic/cadastre_map_link.h"
+#include "app/semantic/sd_docs.h"
+#include "app/semantic/sd_imoti.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "semantic_fixture.h"
+#include "test_cadaster.h"
+
+constexpr std::int32_t kSofia = 68134;
+
+// The polygons of the current layer and what the properties table asked of the map.
+class FakeMap : public CadastreMapLink {
+public:
+  std::optional<double> PolygonArea(int info) override {
+    const auto it = polygons.find(info);
+    if (it == polygons.end()) return std::nullopt;
+    return it->second;
+  }
+  bool InRedaction() override { return inRedaction; }
+  void RegenerateLabels(int info) override { relabelled.push_back(info); }
+  std::int32_t MapEkatte() override { return kSofia; }
+  void DeleteRegulationLinks(std::int32_t id) override { regulationCleaned.push_back(id); }
+
+  std::map<int, double> polygons;
+  bool inRedaction = true;
+  std::vector<int> relabelled;
+  std::vector<std::int32_t> regulationCleaned;
+};
+
+inline TSDImotCommonData number(int m, int i, int n = 0, int a = 0, int eknm = kSofia) {
+  TSDImotCommonData d;
+  d.eknm = eknm;
+  d.identm = m;
+  d.identi = i;
+  d.identn = n;
+  d.identa = a;
+  return d;
+}
+
+class ImotiTest : public SemanticTest {
+protected:
+  void SetUp() override {
+    SemanticTest::SetUp();
+    cadaster.Open(newCadastre(), 0);
+  }
+  void TearDown() override {
+    cadaster.Close();
+    SemanticTest::TearDown();
+  }
+
+  db::Database& database() { return *cadaster.Database; }
+
+  long long count(const std::string& sql, const std::vector<std::pair<std::string, db::Value>>& params = {}) {
+    db::Query q(cadaster.Database, sql);
+    for (const auto& [name, value] : params) q.param(name) = value;
+    q.open();
+    return q.field(0).asInt();
+  }
+
+  // Appends a row with the given columns to any table.
+  std::int32_t insert(const char* table, const std::vector<std::pair<std::string, db::Value>>& columns) {
+    db::Table t(cadaster.Database, table);
+    t.open();
+    t.append();
+    for (const auto& [name, value] : columns) t.fieldByName(name).set(value);
+    t.post();
+    return static_cast<std::int32_t>(t.fieldByName("ID").asInt());
+  }
+
+  std::int32_t addDoc(const char* num) {
+    TSDDocData d;
+    d.docnum = num;
+    return docs.AddDoc(d);
+  }
+
+  std::int32_t addRight(std::int32_t imot, std::int32_t doc, double regdate = 45000,
+                        std::optional<double> enddate = std::nullopt, std::int32_t person = 1) {
+    std::vector<std::pair<std::string, db::Value>> c = {
+        {"IMOT_ID", imot}, {"PERSON_ID", person}, {"REGDOC", doc}, {"REGDATE", regdate}, {"PROJ", false}};
+    if (enddate) c.emplace_back("ENDDATE", *enddate);
+    return insert("PRAVA", c);
+  }
+
+  // Every table's rows, for "nothing changed" checks.
+  std::string dump() {
+    std::string text;
+    for (const auto& table : database().tableNames()) {
+      db::Query q(cadaster.Database, "SELECT * FROM " + table + " ORDER BY ID");
+      q.open();
+      text += table + ":";
+      for (q.first(); !q.eof(); q.next())
+        for (int i = 0; i < q.fieldCount(); ++i) text += q.field(i).asString() + ",";
+      text += "\n";
+    }
+    return text;
+  }
+
+  TestCadaster cadaster;
+  FakeMap map;
+  CSDImoti imoti{&cadaster, &map};
+  CSDDocs docs{&cadaster};
+};
