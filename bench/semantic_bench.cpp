@@ -1,7 +1,8 @@
 // The cadastre database on the two figures a surveyor notices: making the database of a new layer
 // (aim: under 1 s) and finding a property by its cadastral number in a town of 200 000 properties
-// (aim: under 0.2 ms). The lookup through the table layer runs paired with the same lookup in raw
-// SQLite on the same file, a prepared statement on the same unique index, as its anchor.
+// (aim: under 0.2 ms), with the register report and the renumbering of a district on that town.
+// The lookup through the table layer runs paired with the same lookup in raw SQLite on the same
+// file, a prepared statement on the same unique index, as its anchor.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -10,8 +11,12 @@
 #include <random>
 #include <string>
 
+#include "app/semantic/cadastre_map_link.h"
 #include "app/semantic/cadastre_structure.h"
+#include "app/semantic/sd_base.h"
+#include "app/semantic/sd_imoti.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 
 namespace {
@@ -120,6 +125,51 @@ void BM_FindPropertyByNumberRawSqlite(benchmark::State& state) {
 // Paired: the layer and its anchor in turn, three times each.
 BENCHMARK(BM_FindPropertyByNumber)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_FindPropertyByNumberRawSqlite)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+
+// The map of the town, for the statements that name its EKATTE code.
+class TownMap : public CadastreMapLink {
+public:
+  std::optional<double> PolygonArea(int) override { return std::nullopt; }
+  bool InRedaction() override { return false; }
+  void RegenerateLabels(int) override {}
+  std::int32_t MapEkatte() override { return kEkatte; }
+};
+
+class TownCadaster : public CSDBase {
+public:
+  TownCadaster() : CSDBase(kCadastre, nullptr) { Open(town(), 0); }
+  void CreateNew() override {}
+  void CheckStructure(const std::string&) override {}
+};
+
+// The register report over five districts: 10 000 properties (aim: under 100 ms).
+void BM_RegisterReportOfTenThousand(benchmark::State& state) {
+  TownCadaster cadaster;
+  TownMap map;
+  CSDImoti imoti(&cadaster, &map);
+  for (auto _ : state) {
+    TSDImotBaseData lower, upper;
+    lower.identm = 10;
+    upper.identm = 14;
+    auto q = imoti.QueryImotiRange(false, &lower, &upper, 45000);
+    if (q->recordCount() != 5 * kPerDistrict) state.SkipWithError("wrong row count");
+  }
+}
+BENCHMARK(BM_RegisterReportOfTenThousand)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Moving a district of 2 000 properties to another number and back (aim: a block of 1 000 under 1 s).
+void BM_RenumberDistrict(benchmark::State& state) {
+  TownCadaster cadaster;
+  TownMap map;
+  CSDImoti imoti(&cadaster, &map);
+  bool moved = false;
+  for (auto _ : state) {
+    imoti.RenumberDistrict(moved ? 1000 : 50, moved ? 50 : 1000);
+    moved = !moved;
+  }
+  if (moved) imoti.RenumberDistrict(1000, 50);
+}
+BENCHMARK(BM_RenumberDistrict)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 
