@@ -135,10 +135,10 @@ void TfrmSaveRep::buildControls() {
   Quit_SB = toolButton("Quit_SB", "Изход", "", 346, 4, 80);
 
   auto* viewsLabel = new QLabel("Записани изгледи", this);
-  viewsLabel->setGeometry(4, 32, 110, 21);
+  viewsLabel->setGeometry(4, 32, 122, 21);
   cbSavedViews = new QComboBox(this);
   cbSavedViews->setObjectName("cbSavedViews");
-  cbSavedViews->setGeometry(116, 32, 210, 21);
+  cbSavedViews->setGeometry(128, 32, 198, 21);
   NewView_SB = toolButton("NewView_SB", "+", "Нов изглед", 332, 32, 30);
   SaveView_SB = toolButton("SaveView_SB", "✓", "Запазване на текущия изглед", 364, 32, 30);
   EraseView_SB = toolButton("EraseView_SB", "−", "Изтриване на изглед", 396, 32, 30);
@@ -188,18 +188,18 @@ void TfrmSaveRep::buildControls() {
   Delim_ed->setObjectName("Delim_ed");
   Delim_ed->setGeometry(214, 372, 60, 21);
   lbLayout = new QLabel("Оформление", this);
-  lbLayout->setGeometry(120, 372, 90, 21);
+  lbLayout->setGeometry(120, 372, 134, 21);
   Layout_CB = new QComboBox(this);
   Layout_CB->setObjectName("Layout_CB");
   Layout_CB->addItems({"Портрет", kLandscape});
-  Layout_CB->setGeometry(214, 372, 110, 21);
+  Layout_CB->setGeometry(256, 372, 150, 21);
   lbFont = new QLabel("Големина на шрифта", this);
-  lbFont->setGeometry(120, 398, 120, 21);
+  lbFont->setGeometry(120, 398, 134, 21);
   Font_CB = new QComboBox(this);
   Font_CB->setObjectName("Font_CB");
   Font_CB->addItem(kDefaultFont);
   for (int size = 8; size <= 20; ++size) Font_CB->addItem(QString::number(size));
-  Font_CB->setGeometry(244, 398, 110, 21);
+  Font_CB->setGeometry(256, 398, 150, 21);
 
   Save_SB = new QPushButton("Запис", this);
   Save_SB->setObjectName("Save_SB");

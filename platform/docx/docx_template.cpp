@@ -73,6 +73,8 @@ DocxTemplate DocxTemplate::Open(const std::filesystem::path& fileName) { return 
 
 DocxTemplate DocxTemplate::FromBytes(std::string_view bytes) { return DocxTemplate(DocxPackage::FromBytes(bytes)); }
 
+DocxTemplate DocxTemplate::FromPackage(DocxPackage package) { return DocxTemplate(std::move(package)); }
+
 bool DocxTemplate::HasBookmark(std::string_view name) const {
   return static_cast<bool>(wordxml::findBookmark(parts_->body(), name));
 }

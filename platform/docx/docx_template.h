@@ -19,6 +19,7 @@ class DocxTemplate {
   // Raise DocxError when the file is no DOCX document.
   static DocxTemplate Open(const std::filesystem::path& fileName);
   static DocxTemplate FromBytes(std::string_view bytes);
+  static DocxTemplate FromPackage(DocxPackage package);
 
   DocxTemplate(DocxTemplate&&) noexcept;
   DocxTemplate& operator=(DocxTemplate&&) noexcept;
