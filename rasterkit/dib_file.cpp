@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -127,4 +128,81 @@ void DIBitmap_cl::CreateBackingFile(const NxString& name) {
     fileName_.Clear();
     throw;
   }
+}
+
+bool DIBitmap_cl::IsOwnFile(const NxString& name) const {
+  if (!fileName_.len()) return false;
+  if (name == fileName_) return true;
+  // Another spelling of the own name (a relative path, a link) must not be truncated as a new file.
+  std::error_code error;
+  return std::filesystem::equivalent(static_cast<const char*>(name), static_cast<const char*>(fileName_), error);
+}
+
+void DIBitmap_cl::SaveToFile(const NxString& name, int keepOld) {
+  if (!name.len()) throw NXRS_Err_cl(NXRS_BAD_ARGUMENT, "SaveToFile");
+  if (IsOwnFile(name)) {
+    ClearBuffer();
+    SaveToFile();
+    return;
+  }
+  if (!IsFileBacked())
+    CreateBackingFile(name);
+  else if (keepOld == 1)
+    CopyToFile(name);
+  else
+    MoveToFile(name);
+}
+
+void DIBitmap_cl::CopyToFile(const NxString& name) {
+  WriteBackBand("SaveToFile");  // the old file must hold every written row before it is copied
+  DIBcreate(name);
+  const int handle = DIBopen(name);
+  if (handle < 0) throw NXRS_Err_cl(NXRS_OPEN, "SaveToFile");
+  const int oldHandle = fileHandle_;
+  const NxString oldName = fileName_;
+  fileHandle_ = handle;
+  fileName_ = name;
+  try {
+    SaveToFile();
+    const std::uint64_t from = DIBfileBeginPos();
+    std::vector<std::uint8_t> block(10000);
+    for (std::uint64_t done = 0; done < header_.biSizeImage;) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), header_.biSizeImage - done));
+      if (DIBread(oldHandle, from + done, block.data(), n) != n) throw NXRS_Err_cl(NXRS_SHORT_READ, "SaveToFile");
+      if (DIBwrite(handle, from + done, block.data(), n) != n) throw NXRS_Err_cl(NXRS_SHORT_WRITE, "SaveToFile");
+      done += n;
+    }
+  } catch (...) {
+    DIBclose(fileHandle_);
+    std::error_code ignored;
+    std::filesystem::remove(static_cast<const char*>(name), ignored);
+    fileHandle_ = oldHandle;
+    fileName_ = oldName;
+    throw;
+  }
+  int old = oldHandle;
+  DIBclose(old);
+}
+
+void DIBitmap_cl::MoveToFile(const NxString& name) {
+  ClearBuffer();
+  SaveToFile();
+  // The rename replaces any file of the new name in one step; until it succeeded nothing of the
+  // bitmap changed. The open handle follows the file to its new name.
+  std::error_code error;
+  std::filesystem::rename(static_cast<const char*>(fileName_), static_cast<const char*>(name), error);
+  if (error) throw NXRS_Err_cl(NXRS_OPEN, "SaveToFile");
+  const NxString oldAux = AuxFileName(fileName_), newAux = AuxFileName(name);
+  fileName_ = name;
+  if (std::filesystem::exists(static_cast<const char*>(oldAux), error))
+    std::filesystem::rename(static_cast<const char*>(oldAux), static_cast<const char*>(newAux), error);
+  else
+    std::filesystem::remove(static_cast<const char*>(newAux), error);  // not this bitmap's placement
+  if (error) throw NXRS_Err_cl(NXRS_SHORT_WRITE, "SaveToFile");
+}
+
+void DIBitmap_cl::DeleteDIB(const NxString& name) {
+  std::error_code ignored;
+  std::filesystem::remove(static_cast<const char*>(name), ignored);
+  std::filesystem::remove(static_cast<const char*>(AuxFileName(name)), ignored);
 }

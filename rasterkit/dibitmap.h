@@ -31,6 +31,10 @@ public:
   // The same with the window in world units measured from the source's origin.
   DIBitmap_cl(DIBitmap_cl& source, std::uint8_t worldUnits, const NxString& fileName, DIB_create_en mode,
               const RGBQUAD* fill, double x, double y, double width, double height);
+  // The pixel window of a BMP file; a width or height of 0 runs to the file's edge. DIB_ON_FILE
+  // needs the whole file and keeps it open as the backing file.
+  DIBitmap_cl(const NxString& fileName, DIB_create_en mode, const RGBQUAD* fill, std::uint32_t x, std::uint32_t y,
+              std::uint32_t width, std::uint32_t height);
   // Always in memory; the record's pixels are copied when it has any.
   explicit DIBitmap_cl(const DIBitmap_st& description);
   // The source's size and placement at another depth and palette; pixels not set. A non-empty name
@@ -44,6 +48,8 @@ public:
   void InitNullPrms();
   // Writes back a band holding unwritten pixels, frees everything and closes the backing file.
   void FreePrms();
+  void LoadFromFile(const NxString& fileName, DIB_create_en mode, const RGBQUAD* fill, std::uint32_t x,
+                    std::uint32_t y, std::uint32_t width, std::uint32_t height);
   void LoadFromDIB(DIBitmap_cl& source, const NxString& fileName, DIB_create_en mode, const RGBQUAD* fill,
                    std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
 
@@ -101,8 +107,17 @@ public:
   // Writes header, palette and side file into the own open backing file, and the pixels when they
   // are in memory. A file-backed bitmap's pixel area is left as it is (grown to its full size).
   void SaveToFile();
+  // Writes the bitmap into the named BMP file, which becomes its backing file. A file-backed bitmap
+  // is copied there with keepOld 1 (its old file stays) and moved there otherwise. The own file
+  // under any spelling of its name is rewritten in place.
+  void SaveToFile(const NxString& fileName, int keepOld);
   // Nothing is written for the default placement.
   void WriteAuxFile() const;
+  // Takes the side file's placement when it fits the file's size, else the default placement.
+  void ReadAuxFile(std::uint32_t fileWidth, std::uint32_t fileHeight, std::uint32_t width, std::uint32_t height);
+  void InitAuxPrms(std::uint32_t width, std::uint32_t height);
+  // Deletes a BMP file and its side file; nothing is reported.
+  static void DeleteDIB(const NxString& fileName);
   // The BMP name with its extension replaced by ".$NX".
   static NxString AuxFileName(const NxString& name);
 
@@ -110,6 +125,9 @@ public:
   // Plans bands of rows first.. for a budget (0 = the default); width or height 0 take the bitmap's.
   void FitToMemPartsSizes(std::uint32_t first, std::uint32_t width, std::uint32_t height, std::uint32_t& budget,
                           std::vector<DIBpartsSizes_st>& bands) const;
+  // The same for the whole of a BMP file, of which only the header is read.
+  static void FitToMemPartsSizes(const NxString& fileName, std::uint32_t first, std::uint32_t width,
+                                 std::uint32_t height, std::uint32_t& budget, std::vector<DIBpartsSizes_st>& bands);
   // Makes the band buffer of a file-backed bitmap; an in-memory bitmap has all its rows already.
   void InitBuffer(std::uint32_t& budget);
   // Brings the band holding the row into the buffer and turns the row into a row of the band.
@@ -214,6 +232,12 @@ private:
   void LoadPixelsFromDIB(DIBitmap_cl& source, const NxString& fileName, DIB_create_en mode, const RGBQUAD* fill,
                          std::uint32_t x, std::uint32_t y);
   void WriteBackBand(const char* operation);
+  void ReadFileHeaders(const NxString& fileName, std::uint32_t& fileWidth, std::uint32_t& fileHeight);
+  void LoadFilePixels(DIB_create_en mode, const RGBQUAD* fill, std::uint32_t x, std::uint32_t y,
+                      std::uint32_t fileWidth, std::uint32_t fileHeight);
+  void CopyToFile(const NxString& fileName);
+  void MoveToFile(const NxString& fileName);
+  bool IsOwnFile(const NxString& fileName) const;
   void ReleaseBandBuffer();
 
   std::uint16_t numColors_ = 0;
