@@ -1,16 +1,24 @@
 // Reading and writing a ZEM file of 100 000 contours (each with its boundary line, label text and
-// property row), against merely reading the file's lines with std::getline. Reading must reach at
-// least a third of the getline speed; main prints the ratio measured in the same run.
+// property row), and reading KOR, KPT, RGO, PAD4 and Q97 files of 200 000 points (rows, records),
+// against merely reading the file's lines with std::getline. Reading must reach at least a third
+// of the getline speed; main prints the ratios measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bench/paired_runs.h"
+#include "formatbank/base_kor_reader.h"
+#include "formatbank/base_kpt_reader.h"
+#include "formatbank/base_q97_reader.h"
+#include "formatbank/base_rgo_reader.h"
+#include "formatbank/pad4_reader.h"
 #include "formatbank/zem_reader.h"
 #include "formatbank/zem_writer.h"
 
@@ -90,12 +98,14 @@ class Import : public TZEMReader {
   }
 };
 
-std::size_t GetlineOnce() {
-  std::ifstream in(MapPath(), std::ios::binary);
+std::size_t GetlineOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::size_t chars = 0;
   for (std::string line; std::getline(in, line);) chars += line.size();
   return chars;
 }
+
+std::size_t GetlineOnce() { return GetlineOf(MapPath()); }
 
 double ReadOnce() {
   Import reader(MapPath(), nullptr, nullptr);
@@ -126,11 +136,162 @@ void BM_WriteZem(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteZem)->Unit(benchmark::kMillisecond);
 
+// ---- The point formats, PAD4 and Q97 ----
+
+constexpr int kPoints = 200000;
+
+// A generated file of kPoints lines after its head, line i given by line(i).
+template <class Line>
+std::string WriteFile(const char* name, const std::string& head, Line line) {
+  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  std::ofstream out(path, std::ios::binary);
+  out << head;
+  for (int i = 0; i < kPoints; ++i) out << line(i) << "\r\n";
+  return path;
+}
+
+std::string Coordinates(int i) {
+  char s[64];
+  std::snprintf(s, sizeof s, "%.3f %.3f", 4500000 + (i / 400) * 12.125, 8500000 + (i % 400) * 11.375);
+  return s;
+}
+
+class Kor : public TBaseKORReader {
+ public:
+  using TBaseKORReader::TBaseKORReader;
+  double sum = 0;
+
+ protected:
+  void PreProcess() override {}
+  void PostProcess() override {}
+  void PreProcessPar() override {}
+  void PostProcessPar() override {}
+  void PreProcessPoints() override {}
+  void PostProcessPoints() override {}
+  void PutPoint(int number, int type, int, double x, double y, int, double height, double, double, double,
+                double) override {
+    sum += number + type + x + y + height;
+  }
+};
+
+class Kpt : public TBaseKPTReader {
+ public:
+  using TBaseKPTReader::TBaseKPTReader;
+  double sum = 0;
+
+ protected:
+  void PreProcess() override {}
+  void PostProcess() override {}
+  void PreProcessPoints() override {}
+  void PostProcessPoints() override {}
+  void PutPoint(int number, int type, double x, double y, double height) override {
+    sum += number + type + x + y + height;
+  }
+};
+
+class Rgo : public TBaseRGOReader {
+ public:
+  using TBaseRGOReader::TBaseRGOReader;
+  double sum = 0;
+
+ protected:
+  void PreProcess() override {}
+  void PostProcess() override {}
+  void PreProcessPoints() override {}
+  void PostProcessPoints() override {}
+  void PutPoint(int number, int type, std::vector<RGOVisPnt>& visible) override {
+    sum += number + type + static_cast<double>(visible.size());
+  }
+};
+
+class Pad4 : public TPAD4Reader {
+ public:
+  using TPAD4Reader::TPAD4Reader;
+  double sum = 0;
+
+ protected:
+  void PutIMOTI(std::int64_t id, int vid, const std::string& nomer1, const std::string&, const std::string&, int, int,
+                double docarea, const std::string&, const std::string&, const TDateTime&, std::int64_t, std::int64_t,
+                const std::string& addrall, int) override {
+    sum += static_cast<double>(id) + vid + docarea + static_cast<double>(nomer1.size() + addrall.size());
+  }
+};
+
+class Q97 : public TBaseQ97Reader {
+ public:
+  using TBaseQ97Reader::TBaseQ97Reader;
+  double sum = 0;
+
+ protected:
+  void PreProcess() override {}
+  void PostProcess() override {}
+  void PreProcessHeader() override {}
+  void PostProcessHeader() override {}
+  void PreProcessLayer() override {}
+  void PostProcessLayer() override {}
+  void PutLINE(int, int, int, int, double, double, TDateTime, TDateTime, int, int, const Q97Point*) override {}
+  void PutTEXT(int, double, double, int, int, int, double, double, double, double, int, int, int, TDateTime,
+               TDateTime, int, const std::string&) override {}
+  void PutSIGN(int, int, double, double, double, TDateTime, TDateTime, int) override {}
+  void PutMARKER(int, int, int, int, int, double, double, TDateTime, TDateTime, int) override {}
+  void PutV(int number, int value2, double x, double y, TDateTime birth, TDateTime, int db) override {
+    sum += number + value2 + x + y + birth.value + db;
+  }
+  void PutGEO(int, int, int, int, double, double, double, double, double, double, TDateTime, TDateTime, int,
+              std::vector<int>&) override {}
+  void PutTERENT(int, double, double, double, TDateTime, TDateTime, int) override {}
+  void PutF(int, double, double, double, double, double, double, double, double, double, int) override {}
+};
+
+// One format of the comparison: its generated file and a read of it.
+struct FormatRun {
+  const char* name;
+  std::string path;
+  double (*read)(const std::string& path);
+};
+
+template <class Reader>
+double ReadWith(const std::string& path) {
+  Reader reader(path, nullptr, nullptr);
+  reader.Execute();
+  return reader.sum;
+}
+
+std::string KorLine(int i) { return "TT" + std::to_string(i + 1) + " 1 " + Coordinates(i) + " 3 512.250"; }
+std::string KptLine(int i) { return "PT" + std::to_string(i + 1) + ' ' + Coordinates(i) + " 512.250"; }
+// A station every tenth line, the visible points between.
+std::string RgoLine(int i) {
+  return i % 10 == 0 ? "S\tTT" + std::to_string(i + 1) : "N\tTT" + std::to_string(i + 1) + "\t1\t0";
+}
+std::string PadLine(int i) {
+  return "D " + std::to_string(i + 1) + ",1,\"" + std::to_string(i % 1000) +
+         "\",\"12\",\"III\",1998,2001,512.250,\"act\",\"15\",03.04.2005,2,3,\"street 12\"";
+}
+std::string Q97Line(int i) { return "V " + std::to_string(i + 1) + " 2 " + Coordinates(i) + " 7"; }
+
+const char* kPadHead =
+    "HEADER\r\nVERSION 4\r\nEKATTE 68134\r\nNAME n\r\nPROGRAM p\r\nDATE 01.02.2003\r\nEND_HEADER\r\n"
+    "TABLE IMOTI\r\nF ID L 10 0 1\r\nF VID S 1 0 2\r\nF NOMER1 C 10 0\r\nF KVARTAL C 10 0\r\nF PARCEL C 11 0\r\n"
+    "F GODCAD S 4 0\r\nF GODREG S 4 0\r\nF DOCAREA N 11 3\r\nF DOCTYPE C 20 0\r\nF DOCNO C 20 0\r\n"
+    "F DOCDATE D 10 0\r\nF DOCIZD L 10 0 3 3\r\nF ADDRCODE L 10 0 3 3\r\nF ADDRALL C 255 0\r\n";
+
+const std::vector<FormatRun>& FormatRuns() {
+  static const std::vector<FormatRun> runs = {
+      {"KOR", WriteFile("formatbank_bench.kor", "title\r\nPAR KORSYS 2 NZON 9\r\nNo Y X\r\n", KorLine), ReadWith<Kor>},
+      {"KPT", WriteFile("formatbank_bench.kpt", "title\r\n", KptLine), ReadWith<Kpt>},
+      {"RGO", WriteFile("formatbank_bench.rgo", "header\r\n", RgoLine), ReadWith<Rgo>},
+      {"PAD4", WriteFile("formatbank_bench.pad", kPadHead, PadLine), ReadWith<Pad4>},
+      {"Q97", WriteFile("formatbank_bench.q97", "BEGIN_MAP\r\n1 0 0\r\nEND_MAP\r\n", Q97Line), ReadWith<Q97>},
+  };
+  return runs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   MapPath();  // generated before any timing
+  FormatRuns();
   benchmark::RunSpecifiedBenchmarks();
   const auto [getline, read] = BestOfPairs(15, GetlineOnce, ReadOnce);
   double write = 1e9;
@@ -140,6 +301,12 @@ int main(int argc, char** argv) {
       "ratio %.2f (must be at least 0.33)\n",
       kContours, std::filesystem::file_size(MapPath()) / 1e6, getline * 1e3, read * 1e3, write * 1e3,
       getline / read);
+  for (const FormatRun& f : FormatRuns()) {
+    const auto [lines, reader] = BestOfPairs(9, [&] { return GetlineOf(f.path); }, [&] { return f.read(f.path); });
+    std::printf("%s of %d points, %.1f MB: getline %.1f ms, reader %.1f ms; reader/getline speed ratio %.2f (must "
+                "be at least 0.33)\n",
+                f.name, kPoints, std::filesystem::file_size(f.path) / 1e6, lines * 1e3, reader * 1e3, lines / reader);
+  }
   benchmark::Shutdown();
   return 0;
 }

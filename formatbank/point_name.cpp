@@ -1,7 +1,9 @@
 // The point-type codes and the point-name rule of the point formats.
 #include "formatbank/point_name.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "formatbank/base_reader.h"
 #include "formatbank/text_scan.h"
@@ -21,11 +23,26 @@ constexpr std::pair<std::string_view, int> kTypeCodes[] = {
 }  // namespace
 
 int StringToType(std::string_view code) {
-  // A code in MIK reads as its Windows-1251 letters; one in Windows-1251 stays as it is.
-  std::string text = cp1251::decode(code);
-  MikToWin(text);
-  for (const auto& [known, type] : kTypeCodes)
-    if (known == text) return type;
+  // A code in MIK reads as its Windows-1251 letters; one in Windows-1251 stays as it is. Most
+  // codes hold no MIK letter and are compared as they stand.
+  static const std::vector<std::pair<std::string, int>> kBytes = [] {
+    std::vector<std::pair<std::string, int>> table;
+    for (const auto& [known, type] : kTypeCodes) table.emplace_back(cp1251::encode(known), type);
+    return table;
+  }();
+  const bool mik = std::any_of(code.begin(), code.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x80 && b < 0xC0;
+  });
+  std::string text;
+  if (mik) {
+    text = cp1251::decode(code);
+    MikToWin(text);
+    text = cp1251::encode(text);
+    code = text;
+  }
+  for (const auto& [known, type] : kBytes)
+    if (known == code) return type;
   return kUnknownPointType;
 }
 
