@@ -131,6 +131,10 @@ public:
   void ProccedUpdate() { inUpdate_ = false; }
   bool Get_InUpdate() const { return inUpdate_; }
   bool HaveUndoRec() const { return !undo_.empty(); }
+  // The undo store's depth, and the undo of every record above such a depth: a failed step inside a
+  // group that its caller goes on with leaves nothing behind.
+  std::size_t Undo_Depth() const { return undo_.size(); }
+  void Undo_RollBackTo(std::size_t depth);
   void UndoUpdate();
   void UndoUpdate(int& kind);
   void Undo_Push(int k, int a, int b);
@@ -181,6 +185,7 @@ private:
                     std::vector<THistoryObjectRecord>& dead);
   void Table_Rollback(int k);
   void UndoGroup(int* kind);
+  void UndoDownTo(std::size_t floor, bool toMark, int* kind);
   void ClearUndo();
   void UndoRecord(db::Table& table, const TUndoRecord& record);
   static std::size_t ClassEntry(int type, int userIndex);

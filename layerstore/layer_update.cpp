@@ -92,15 +92,24 @@ void TLayer::UndoRecord(db::Table& table, const TUndoRecord& r) {
   }
 }
 
-void TLayer::UndoGroup(int* kind) {
-  if (undo_.empty()) return;
+void TLayer::UndoGroup(int* kind) { UndoDownTo(0, true, kind); }
+
+void TLayer::Undo_RollBackTo(std::size_t depth) { UndoDownTo(depth, false, nullptr); }
+
+// Undoes the records above `floor`, stopping at the first group mark when asked to; marks met
+// otherwise belong to the records undone and go with them.
+void TLayer::UndoDownTo(std::size_t floor, bool toMark, int* kind) {
+  if (undo_.size() <= floor) return;
   std::array<std::unique_ptr<db::Table>, 9> tables;
   std::size_t top = undo_.size();
   int lastKind = -1;
   TTransaction transaction(*database_);
-  while (top > 0) {
+  while (top > floor) {
     const TUndoRecord r = undo_[--top];
-    if (r.Kind == 0 && r.A == 0 && r.B == 0) break;
+    if (r.Kind == 0 && r.A == 0 && r.B == 0) {
+      if (toMark) break;
+      continue;
+    }
     if (r.Kind < 1 || r.Kind > kTableKinds || !HasPrimitiveClass(r.Kind))
       layer_error::Throw(layer_error::kDatabaseDamaged);
     auto& table = tables[static_cast<std::size_t>(r.Kind)];

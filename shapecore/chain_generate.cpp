@@ -258,7 +258,9 @@ void SplitSelfCrossings(TPrimitiveCH& ch, int userIndex, int type, TPointList li
     InsertCrossingChain(ch, userIndex, type, std::move(piece), eps, out);
 }
 
-TPointList ToList(const PlanePnt_st* points, const std::int32_t* infos, int count) {
+}  // namespace
+
+TPointList PointListOf(const PlanePnt_st* points, const std::int32_t* infos, int count) {
   TPointList list;
   if (count <= 0 || !points) return list;
   list.Points.resize(count);
@@ -266,8 +268,6 @@ TPointList ToList(const PlanePnt_st* points, const std::int32_t* infos, int coun
   if (infos) list.Infos.assign(infos, infos + count);
   return list;
 }
-
-}  // namespace
 
 void GenerateChain(TPrimitiveCH& ch, int userIndex, int type, TPointList line, bool cross,
                    bool splitSelf, double eps, std::vector<std::uint32_t>& out) {
@@ -289,7 +289,7 @@ int CH_Generate(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
                 bool splitSelf, double eps, std::uint32_t** newInfos, std::int32_t* newCount) {
   std::vector<std::uint32_t> made;
   const int code = RunOperation(*ch->Layer, GroupRule::Always, 0, ch, [&] {
-    GenerateChain(*ch, userIndex, type, ToList(points, infos, count), cross, splitSelf, eps, made);
+    GenerateChain(*ch, userIndex, type, PointListOf(points, infos, count), cross, splitSelf, eps, made);
     return 0;
   });
   if (code == 0 && newInfos && newCount) {
@@ -306,7 +306,7 @@ int CH_Generate2(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
   std::vector<std::uint32_t> made;
   list->SetCount(0);
   const int code = RunOperation(*ch->Layer, GroupRule::Own, 0, ch, [&] {
-    GenerateChain(*ch, userIndex, type, ToList(points, infos, count), cross, splitSelf, eps, made);
+    GenerateChain(*ch, userIndex, type, PointListOf(points, infos, count), cross, splitSelf, eps, made);
     return 0;
   });
   for (std::uint32_t info : made) list->Add(info);

@@ -26,6 +26,8 @@ int CH_Generate2(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
 int CH_Intersection(TPrimitiveCH* ch, const PlaneSgm_cl& first, const PlanePnt_st& a,
                     const PlanePnt_st& b, double eps, PlanePnt_st& x, double& t1, double& t2);
 
+// The points (and their infos, when given) as the point list of an insertion.
+TPointList PointListOf(const PlanePnt_st* points, const std::int32_t* infos, int count);
 // The body of both, inside the caller's group; `out` receives the new line's chains.
 void GenerateChain(TPrimitiveCH& ch, int userIndex, int type, TPointList line, bool cross,
                    bool splitSelf, double eps, std::vector<std::uint32_t>& out);

@@ -6,6 +6,7 @@
 TOperationScope::TOperationScope(TLayer& layer, GroupRule rule)
     : layer_(layer),
       own_(rule == GroupRule::Always || !layer.Get_InUpdate()),
+      undoDepth_(layer.Undo_Depth()),
       transaction_(*layer.Get_Database()) {
   if (own_) layer_.BeginUpdate();
 }
@@ -36,7 +37,10 @@ int TOperationScope::Fail(int code, int codeless, TPrimitive* pending) {
 void TOperationScope::Cancel() noexcept {
   done_ = true;
   try {
-    if (own_) layer_.CancelUpdate();
+    if (own_)
+      layer_.CancelUpdate();
+    else
+      layer_.Undo_RollBackTo(undoDepth_);
     // The undo of the group already wrote the old rows back; keep that state on disk.
     transaction_.Commit();
   } catch (...) {

@@ -1,6 +1,7 @@
 // TOperationScope: what every mutating engine operation shares. It opens the layer's update group
 // (the unit of undo) under the operation's rule, runs the work in one database transaction, and on
 // failure drops a pending row edit and cancels the group, so that the layer is as before the call.
+// Inside a caller's group it undoes only its own rows, and the caller's group goes on.
 #pragma once
 
 #include "layerstore/layer.h"
@@ -31,6 +32,7 @@ private:
   TLayer& layer_;
   bool own_;
   bool done_ = false;
+  std::size_t undoDepth_;
   TTransaction transaction_;
 };
 
@@ -48,4 +50,18 @@ int RunOperation(TLayer& layer, GroupRule rule, int codeless, TPrimitive* pendin
   } catch (const Exception& e) {
     return scope.Fail(e.HelpContext(), codeless, pending);
   }
+}
+
+// One operation that changes two layers (a copy or move from source to target): a group and a
+// transaction on each, both applied or both cancelled. The target is committed first, so that a
+// source object is never gone while its copy is not stored. One layer given twice is one scope.
+template <class F>
+int RunOnTwoLayers(TLayer& source, TLayer& target, int codeless, F&& body) {
+  if (&source == &target) return RunOperation(source, GroupRule::Always, codeless, nullptr, body);
+  TOperationScope targetScope(target, GroupRule::Always);
+  return RunOperation(source, GroupRule::Always, codeless, nullptr, [&] {
+    const int result = body();
+    targetScope.Apply();
+    return result;
+  });
 }

@@ -14,6 +14,7 @@
 #include "shapecore/engine_errors.h"
 #include "shapecore/labels.h"
 #include "shapecore/operation_scope.h"
+#include "shapecore/polygon_queries.h"
 #include "shapecore/pulse_scope.h"
 #include "shapecore/ring_tracer.h"
 #include "shapecore/row_edit.h"
@@ -90,8 +91,7 @@ std::vector<TRunPolygon> PolygonsIn(TPrimitivePG* pg, const TUWindow& window, in
   std::vector<TRunPolygon> found;
   TFind find;
   for (bool hit = find.FindFirst(pg, window, mode, nullptr); hit; hit = find.FindNext()) {
-    const int ui = pg->Get_UserIndex();
-    if (filter && (ui < 0 || ui >= static_cast<int>(filter->size()) || !(*filter)[ui])) continue;
+    if (!FilterAdmits(filter, pg->Get_UserIndex())) continue;
     found.push_back({pg->Get_Info(), pg->Get_PGType(), pg->Get_Pos(), pg->Get_Window(),
                      pg->Get_IsFormed(),
                      TPrimitive::ModifyRefusal(*pg->Layer, pg->Get_RID(),

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine_fixture.h"
+#include "polygon_fixture.h"
 #include "layerstore/find.h"
 #include "layerstore/pulse.h"
 #include "shapecore/engine_errors.h"
@@ -16,23 +16,9 @@
 
 using namespace engine_test;
 
-class FormingTest : public EngineFixture {
+class FormingTest : public PolygonFixture {
 protected:
-  int Marker(double x, double y, int type = 0) {
-    TPrimitivePG* pg = layer_->Get_PG();
-    pg->InsertRecord();
-    pg->Set_Pos({X0 + x, Y0 + y});
-    pg->Set_PGType(type);
-    pg->Set_Window({X0 + x, Y0 + y, X0 + x, Y0 + y});
-    const int info = pg->Get_Info();
-    pg->PostRecord(true, true);
-    return info;
-  }
   int Form(int info) { return PG_Forming(layer_->Get_PG(), info); }
-  TPrimitivePG* Polygon(int info) {
-    EXPECT_TRUE(layer_->Get_PG()->FindRecord(info));
-    return layer_->Get_PG();
-  }
   // Chains whose side of class 0 holds the polygon.
   int ChainsHolding(int polygon) {
     int n = 0;
@@ -43,19 +29,6 @@ protected:
     }
     return n;
   }
-  void Square(double x, double y, double side, int type = 1) {
-    ASSERT_EQ(0, Gen({P(x, y), P(x + side, y), P(x + side, y + side), P(x, y + side), P(x, y)},
-                     type, true, true));
-  }
-
-  // Two by two parcels of 10 m, drawn as long lines that cut each other.
-  void Block() {
-    for (double v : {0.0, 10.0, 20.0}) {
-      ASSERT_EQ(0, Gen({P(0, v), P(20, v)}));
-      ASSERT_EQ(0, Gen({P(v, 0), P(v, 20)}));
-    }
-  }
-
   static constexpr TUWindow kRun{X0 - 900, Y0 - 900, X0 + 900, Y0 + 900};
   TUWindow run_ = kRun;  // of the window runs
 

@@ -11,7 +11,7 @@
 #include "shapecore/engine_errors.h"
 #include "shapecore/polygon_forming.h"
 #include "shapecore/polygon_nesting.h"
-#include "shapecore/tests/engine_fixture.h"
+#include "shapecore/tests/polygon_fixture.h"
 #include "utils/exception.h"
 
 namespace {
@@ -25,34 +25,8 @@ struct TNesting {
   friend bool operator==(const TNesting&, const TNesting&) = default;
 };
 
-class NestingTest : public EngineFixture {
+class NestingTest : public PolygonFixture {
 protected:
-  // A closed chain around the square.
-  void Square(double x, double y, double side) {
-    EXPECT_EQ(0, Gen({P(x, y), P(x + side, y), P(x + side, y + side), P(x, y + side), P(x, y)}, 1,
-                     true, true));
-  }
-  // The formed polygon of the type around the point; formed after all chains are made, because
-  // a chain that cuts a ring frees its polygon.
-  int FormedAt(double x, double y, int polygonType = 0) {
-    const int info = Marker(x, y, polygonType);
-    EXPECT_EQ(0, PG_Form(Polygon(info)));
-    return info;
-  }
-  int Marker(double x, double y, int polygonType) {
-    TPrimitivePG* pg = layer_->Get_PG();
-    pg->InsertRecord();
-    pg->Set_Pos({X0 + x, Y0 + y});
-    pg->Set_PGType(polygonType);
-    pg->Set_Window({X0 + x, Y0 + y, X0 + x, Y0 + y});
-    const int info = pg->Get_Info();
-    pg->PostRecord(true, true);
-    return info;
-  }
-  TPrimitivePG* Polygon(int info) {
-    EXPECT_TRUE(layer_->Get_PG()->FindRecord(info));
-    return layer_->Get_PG();
-  }
   TNesting Nesting(int info) {
     TPrimitivePG* pg = Polygon(info);
     TNesting n{pg->Get_SurroundPG(), {}, pg->Get_Area(), pg->Get_FullArea()};
@@ -76,11 +50,11 @@ protected:
     Square(30, 30, 10);
     ASSERT_EQ(0, Gen({P(0, 50), P(15, 45), P(15, 55), P(0, 50)}, 1, true, true));
     Square(80, 5, 10);
-    a_ = FormedAt(1, 1);
-    b_ = FormedAt(21, 21);
-    c_ = FormedAt(31, 31);
-    d_ = FormedAt(10, 50);
-    e_ = FormedAt(81, 6, 1);
+    a_ = Formed(1, 1);
+    b_ = Formed(21, 21);
+    c_ = Formed(31, 31);
+    d_ = Formed(10, 50);
+    e_ = Formed(81, 6, 1);
     f_ = Marker(95, 95, 0);
   }
 
@@ -145,7 +119,7 @@ TEST_F(NestingTest, AnIslandKeepsASmallerSurroundingPolygonAndDropsAMissingOne) 
     SetUp();
     MakeIslands();
     Square(300, 300, 5);
-    const int s = FormedAt(301, 301);
+    const int s = Formed(301, 301);
     // As the main program's own former may have left it.
     PG_SetSurrPG(layer_->Get_PG(), c_, Nesting(c_).FullArea, 0, smaller ? s : missing);
     ASSERT_EQ(0, Nest());
@@ -180,7 +154,7 @@ TEST_F(NestingTest, MovingAPolygonBetweenSurroundingPolygonsMovesItsArea) {
   Square(0, 0, 100);
   Square(200, 0, 100);
   Square(300, 300, 10);
-  const int o = FormedAt(1, 1), n = FormedAt(201, 1), i = FormedAt(301, 301);
+  const int o = Formed(1, 1), n = Formed(201, 1), i = Formed(301, 301);
   const double a = Nesting(i).FullArea, full = Nesting(o).FullArea;
   PG_SetSurrPG(layer_->Get_PG(), i, a, 0, o);
   EXPECT_DOUBLE_EQ(full - a, Nesting(o).Area);

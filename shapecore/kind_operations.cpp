@@ -1,0 +1,190 @@
+// The operations over all kinds, dispatched on the kind cursor's table.
+#include "shapecore/kind_operations.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "layerstore/layer.h"
+#include "layerstore/layer_search.h"
+#include "layerstore/map.h"
+#include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_pg.h"
+#include "layerstore/primitive_rs.h"
+#include "layerstore/primitive_tx.h"
+#include "shapecore/chain_edit.h"
+#include "shapecore/chain_generate.h"
+#include "shapecore/chain_row.h"
+#include "shapecore/engine_errors.h"
+#include "shapecore/labels.h"
+#include "shapecore/operation_scope.h"
+#include "shapecore/polygon_edit.h"
+#include "shapecore/polygon_forming.h"
+#include "shapecore/pulse_scope.h"
+#include "shapecore/row_edit.h"
+#include "utils/exception.h"
+
+namespace {
+
+enum TableKind { kChains = 1, kNodes = 2, kPolygons = 3, kSymbols = 4, kTexts = 5, kPoints = 6,
+                 kRasters = 7, kImages = 8 };
+constexpr int kLabelKind = 0;
+
+// Symbols, texts, geodetic points and images: the row goes with the labels it lists.
+int DeleteWithLabels(TPrimitive& prim) {
+  return RunOperation(*prim.Layer, GroupRule::Own, 0, &prim, [&] {
+    if (prim.Get_PrimitiveType() == kLabelKind)
+      DeleteLB(static_cast<TPrimitiveTX&>(prim));
+    else {
+      DeleteLBs(prim, false);
+      prim.DeleteRecord();
+    }
+    return 0;
+  });
+}
+
+// Symbols, texts and geodetic points: the user index of the row.
+int ChangeUserIndex(TPrimitive& prim, int userIndex) {
+  return RunOperation(*prim.Layer, GroupRule::Always, 0, &prim, [&] {
+    EditRow(prim, [&] { prim.Set_UserIndex(static_cast<std::int16_t>(userIndex)); });
+    return 0;
+  });
+}
+
+// A record found by the window search, taken before anything is deleted.
+struct TFound {
+  int Type;
+  int Info;
+  TUWindow Window;
+};
+
+// A cursor of its own on the kind, so that the layer's cursors stay where the callers left them.
+std::unique_ptr<TPrimitive> KindCursor(TLayer& layer, int type) {
+  return std::unique_ptr<TPrimitive>(layer.Get_Prim(type));
+}
+
+// Copies one listed record into the target inside the run's group; the new Info, 0 when there is
+// no copy. A copy that cannot be stored leaves nothing.
+int CopyOne(TPrimitive& from, int kind, TLayer& target, bool split,
+            std::vector<int>& polygons) {
+  int made = 0;
+  RunOperation(target, GroupRule::Own, 0, nullptr, [&] {
+    if (kind == kChains) {
+      auto& ch = static_cast<TPrimitiveCH&>(from);
+      TChainRow row = ReadChainRow(ch);
+      std::vector<std::uint32_t> infos;
+      GenerateChain(*target.Get_CH(), row.UserIndex, row.Type, {std::move(row.Points), {}}, split,
+                    true, from.Layer->Get_DistanceEps(), infos);
+    } else {
+      auto& pg = static_cast<TPrimitivePG&>(from);
+      made = GenerateMarker(*target.Get_PG(), pg.Get_UserIndex(), pg.Get_Pos(), pg.Get_PGType());
+      polygons.push_back(made);
+    }
+    return 0;
+  });
+  return made;
+}
+
+}  // namespace
+
+int MP_ChangeUserInd(TPrimitive* prim, int userIndex, int flag) {
+  const auto index = static_cast<std::int16_t>(userIndex);
+  switch (prim->Get_PrimitiveType()) {
+    case kChains:
+      return CH_ChangeInd(static_cast<TPrimitiveCH*>(prim), 0, index, flag);
+    case kPolygons:
+      return PG_ChangeInd(static_cast<TPrimitivePG*>(prim), 0, index, static_cast<char>(flag));
+    case kSymbols:
+    case kTexts:
+    case kPoints:
+      return ChangeUserIndex(*prim, index);
+    default:
+      return 0;
+  }
+}
+
+int DeletePrimitive(TPrimitive* prim, const TBeforeDelete& before) {
+  if (before) before(prim);
+  switch (prim->Get_PrimitiveTable()) {
+    case kChains:
+      return CH_Delete(static_cast<TPrimitiveCH*>(prim));
+    case kNodes:
+      return 0;
+    case kPolygons:
+      return PG_Delete(static_cast<TPrimitivePG*>(prim));
+    case kRasters:
+      return RS_Delete(static_cast<TPrimitiveRS*>(prim));
+    case kSymbols:
+    case kTexts:
+    case kPoints:
+    case kImages:
+      return DeleteWithLabels(*prim);
+    default:
+      return engine_error::kFailed;
+  }
+}
+
+int RS_Delete(TPrimitiveRS* rs) {
+  return RunOperation(*rs->Layer, GroupRule::Own, 0, rs, [&] {
+    rs->DeleteRecord();
+    return 0;
+  });
+}
+
+int QuadDeletePrimitive(TLayer* layer, const TUWindow* window, const TBeforeDelete& before) {
+  TLayerSearch search;
+  if (!search.Init(layer, *window, 1, 3)) return engine_error::kNotApplicable;
+  std::vector<TFound> found;
+  do {
+    TPrimitive* p = search.Get_Primitive();
+    found.push_back({p->Get_PrimitiveType(), p->Get_Info(), p->Get_Window()});
+  } while (search.Next());
+  TPulseScope pulses(*layer, static_cast<unsigned>(-1), *window, 1);
+  return RunOperation(*layer, GroupRule::Always, 0, nullptr, [&] {
+    int result = 0;
+    std::vector<int> labels;
+    for (const TFound& f : found) {
+      layer->PulseFunc(f.Window);
+      if (f.Type == kLabelKind) {
+        labels.push_back(f.Info);
+        continue;
+      }
+      const std::unique_ptr<TPrimitive> cursor = KindCursor(*layer, f.Type);
+      if (!cursor || !cursor->FindRecord(f.Info)) continue;
+      if (const int code = DeletePrimitive(cursor.get(), before)) {
+        if (code == Errors::kUserBreakCode) engine_error::Throw(code);
+        result = code;
+      }
+    }
+    if (!labels.empty()) {
+      const std::unique_ptr<TPrimitive> label = KindCursor(*layer, kLabelKind);
+      for (int info : labels)
+        if (label->FindRecord(info))
+          if (const int code = DeletePrimitive(label.get(), before)) result = code;
+    }
+    layer->PulseFunc(100);
+    return result;
+  });
+}
+
+int CopyPrimitives(TLayer* source, const TLocalArray<TPrimInfo, 0>* list, TLayer* target,
+                   bool notify, const TCopyNotify& callback, bool split, int /*reserved*/) {
+  const int code = RunOperation(*target, GroupRule::Always, 0, nullptr, [&] {
+    std::vector<int> polygons;
+    for (int32_t i = 0; i < list->Count(); ++i) {
+      const TPrimInfo item = (*list)[i];
+      if (item.Kind != kChains && item.Kind != kPolygons) continue;
+      const std::unique_ptr<TPrimitive> from = KindCursor(*source, item.Kind);
+      if (!from->FindRecord(item.Info)) continue;
+      const int made = CopyOne(*from, item.Kind, *target, split, polygons);
+      if (made != 0 && notify && callback) callback(item.Kind, source->LID, item.Info, target->LID, made);
+    }
+    // Formed after every chain is in, whatever the order of the list.
+    TPrimitivePG& pg = *target->Get_PG();
+    for (int info : polygons)
+      if (pg.FindRecord(info) && !pg.Get_IsFormed()) PG_Form(&pg);
+    return 0;
+  });
+  if (target->Map) target->Map->ClearCache(target);
+  return code;
+}
