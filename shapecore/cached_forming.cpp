@@ -18,6 +18,7 @@
 #include "planemath/plane_box.h"
 #include "planemath/polygon.h"
 #include "shapecore/chain_edit.h"
+#include "shapecore/chain_graph.h"
 #include "shapecore/chain_row.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/operation_scope.h"
@@ -35,6 +36,8 @@ constexpr double kEndShift = 1e-6;
 // Below this the difference of two directions at a node is no turn.
 constexpr float kSameAngle = 1e-4f;
 constexpr int kFreeLine = 255, kNodesOnly = 254;
+// The type a chain that bounds no polygon is kept under: below every polygon type.
+constexpr int kNoPolygonType = -1;
 
 struct TCachedChain {
   int Type;
@@ -152,6 +155,8 @@ private:
     ForEachChainInside(*layer_.Get_CH(), window_, [&](int info, const TQuadWindow&, int,
                                                       TCachedChain c) {
       if (c.Type == kFreeLine) return;
+      // As in the first forming, types above the highest bounding type bound no polygon.
+      if (c.Type > kHighestBoundingType && c.Type != kNodesOnly) c.Type = kNoPolygonType;
       bool firstNew = false, lastNew = false;
       if (!ReadNode(nd, c.First, firstNew) || !ReadNode(nd, c.Last, lastNew)) return;
       const auto alone = [&](int node) {

@@ -9,6 +9,7 @@
 #include "polygon_fixture.h"
 #include "layerstore/find.h"
 #include "layerstore/pulse.h"
+#include "shapecore/cached_forming.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/polygon_forming.h"
 #include "shapecore/ring_tracer.h"
@@ -367,3 +368,76 @@ TEST_F(RingLimitTest, ARingOfMoreThanTheLimitIsAnError) {
 }
 
 TEST_F(RingLimitTest, ARingOfTheLimitForms) { ExpectLimit(kRingLimit, 0); }
+
+TEST_F(RingLimitTest, TheSecondFormingReportsTheLimitAndKeepsTheOtherMarkers) {
+  Ring(kRingLimit + 1);
+  Square(600, 0, 10);
+  const int far = Marker(0, 0), near = Marker(605, 5);
+  EXPECT_EQ(engine_error::kRingTooLong, PG_QuadFormingNEW(layer_->Get_PG(), &run_));
+  EXPECT_FALSE(Polygon(far)->Get_IsFormed());
+  EXPECT_TRUE(Polygon(near)->Get_IsFormed());
+}
+
+// The second forming on the fixtures of the window runs: the same polygons as the first, except
+// where it sees only the chains inside the window, and where it walks a bridge: it keeps the bridge
+// and the loop behind it in the ring (walked twice, so the ring's area leaves the loop out) where
+// the first cuts them out.
+struct TFormedPolygon {
+  int Info;
+  double Area;
+  std::vector<int> Chains;
+  bool operator==(const TFormedPolygon&) const = default;
+};
+void PrintTo(const TFormedPolygon& p, std::ostream* os) {
+  *os << p.Info << ": " << p.Area << " m2, " << p.Chains.size() << " chains";
+}
+
+TEST_P(WindowRunTest, TheSecondFormingFormsThePolygonsOfTheFirst) {
+  GetParam().Build(*this);
+  if (HasFatalFailure()) return;
+  const auto formed = [&] {
+    std::vector<TFormedPolygon> all;
+    for (int info : FormedPolygons(PolygonsOfRun())) {
+      TPrimitivePG* pg = Polygon(info);
+      std::vector<int> chains(pg->Get_ChainsPtr(), pg->Get_ChainsPtr() + pg->Get_ChainsCount());
+      std::ranges::sort(chains);
+      all.push_back({info, std::round(pg->Get_Area() * 1e6) / 1e6, chains});
+    }
+    return all;
+  };
+  const std::string name = GetParam().Name;
+  const std::vector<TFormedPolygon> already = formed();
+  const TStored before = Stored();
+  PG_QuadForming(layer_->Get_PG(), run_, nullptr, {});
+  std::vector<TFormedPolygon> first = formed();
+  layer_->UndoUpdate();
+  ASSERT_EQ(before, Stored());
+  if (name == "ARingReachingPastTheWindow") {
+    // Every chain of its ring reaches past the window: nothing to walk on.
+    EXPECT_EQ(1, PG_QuadFormingNEW(layer_->Get_PG(), &run_));
+    EXPECT_EQ(before, Stored());
+    return;
+  }
+  EXPECT_EQ(0, PG_QuadFormingNEW(layer_->Get_PG(), &run_));
+  ExpectTopology(*layer_);
+  std::vector<TFormedPolygon> second = formed();
+  if (name == "IslandDanglingChainAndBridge") {
+    // The parcel at (8, 11): its bridge and the 4 m square behind it stay in the ring.
+    int parcel = 0;
+    for (int info : PolygonsOfRun())
+      if (SamePoint(Polygon(info)->Get_Pos(), {X0 + 8, Y0 + 11}, 1e-9)) parcel = info;
+    const auto of = [&](std::vector<TFormedPolygon>& v) {
+      return std::ranges::find(v, parcel, &TFormedPolygon::Info);
+    };
+    ASSERT_NE(first.end(), of(first));
+    ASSERT_NE(second.end(), of(second));
+    EXPECT_DOUBLE_EQ(100, of(first)->Area);
+    EXPECT_DOUBLE_EQ(100 - 16, of(second)->Area);
+    EXPECT_LT(of(first)->Chains.size(), of(second)->Chains.size());
+    first.erase(of(first));
+    second.erase(of(second));
+  }
+  EXPECT_EQ(first, second);
+  layer_->UndoUpdate();
+  EXPECT_EQ(before, Stored());
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layerstore/pulse.h"
+#include "shapecore/cached_forming.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/polygon_forming.h"
 #include "shapecore/polygon_nesting.h"
@@ -174,3 +175,30 @@ TEST_F(NestingTest, MovingAPolygonBetweenSurroundingPolygonsMovesItsArea) {
 }
 
 }  // namespace
+
+// The second nesting takes the smallest polygon whose outline holds the marker, moves the nested
+// polygon's net area, and gives the container the outer side of the nested polygon's chains.
+TEST_F(NestingTest, TheSecondNestingNestsByTheMarkerAndUndoTakesItBack) {
+  MakeIslands();
+  const TStored before = Stored();
+  ASSERT_EQ(0, PG_NestedNEW(layer_->Get_PG(), &kAll));
+  const TNesting a = Nesting(a_), b = Nesting(b_), c = Nesting(c_);
+  EXPECT_EQ(a_, b.Surround);
+  EXPECT_EQ(b_, c.Surround);
+  // D touches A's ring, but its marker lies inside A: it is nested too. E is of another type.
+  const TNesting d = Nesting(d_);
+  EXPECT_EQ(a_, d.Surround);
+  EXPECT_EQ((std::vector<int>{std::min(b_, d_), std::max(b_, d_)}), a.Nested);
+  EXPECT_EQ(std::vector<int>{c_}, b.Nested);
+  EXPECT_DOUBLE_EQ(a.FullArea - b.FullArea - d.Area, a.Area);
+  EXPECT_DOUBLE_EQ(2500 - 100, b.Area);
+  EXPECT_EQ(0, Nesting(e_).Surround);
+  TPrimitivePG* pg = Polygon(b_);
+  for (int i = 0; i < pg->Get_ChainsCount(); ++i) {
+    ASSERT_TRUE(ch_->FindRecord(pg->Get_Chains(i)));
+    const TNeighbourPGs s = ch_->Get_ChainPGneighbours(0);
+    EXPECT_TRUE((s.Left == b_ && s.Right == a_) || (s.Right == b_ && s.Left == a_));
+  }
+  layer_->UndoUpdate();
+  EXPECT_EQ(before, Stored());
+}
