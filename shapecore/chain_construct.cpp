@@ -87,15 +87,19 @@ int CH_LinearObjectGen(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t ty
   else if (side == 1) sides = {drLeft};
   else sides = {drRight};
   std::vector<std::uint32_t> made;
+  const auto generate = [&](const PlanePnt_stArr& line) {
+    std::vector<std::uint32_t> infos;
+    GenerateChain(*ch, userIndex, type, LineOf(line), cross, splitSelf, eps, infos);
+    made.insert(made.end(), infos.begin(), infos.end());
+  };
   const int code = RunOperation(*ch->Layer, GroupRule::Always, 0, ch, [&] {
     for (Direction_en s : sides)
       for (unsigned i = 1; i <= copies; ++i) {
         PlanePnt_stArr parallel;
         base.NXMU_Parallel(step * i, s, parallel);
-        GenerateChain(*ch, userIndex, type, LineOf(parallel), cross, splitSelf, eps, made);
+        generate(parallel);
       }
-    if (withBaseLine)
-      GenerateChain(*ch, userIndex, type, LineOf(base.DataRef()), cross, splitSelf, eps, made);
+    if (withBaseLine) generate(base.DataRef());
     return 0;
   });
   if (code == 0) Append(list, made);

@@ -8,7 +8,9 @@
 #include "layerstore/layer.h"
 #include "layerstore/layer_search.h"
 #include "layerstore/map.h"
+#include "platform/db/database.h"
 #include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_class.h"
 #include "layerstore/primitive_pg.h"
 #include "layerstore/primitive_rs.h"
 #include "layerstore/primitive_tx.h"
@@ -58,9 +60,11 @@ struct TFound {
   TUWindow Window;
 };
 
-// A cursor of its own on the kind, so that the layer's cursors stay where the callers left them.
+// A cursor of its own on the kind, so that the layer's cursors stay where the callers left them;
+// null when the layer has no table of the kind.
 std::unique_ptr<TPrimitive> KindCursor(TLayer& layer, int type) {
-  return std::unique_ptr<TPrimitive>(layer.Get_Prim(type));
+  if (type < 0 || type >= kPrimitiveTypes || !HasKindTable(layer, type)) return nullptr;
+  return std::unique_ptr<TPrimitive>(c_PrimitiveClass[type].New(&layer, true));
 }
 
 // Copies one listed record into the target inside the run's group; the new Info, 0 when there is
@@ -86,6 +90,12 @@ int CopyOne(TPrimitive& from, int kind, TLayer& target, bool split,
 }
 
 }  // namespace
+
+bool HasKindTable(TLayer& layer, int type) {
+  const int table = type == kLabelKind ? kTexts : type;
+  return table >= 1 && table <= kTableKinds && HasPrimitiveClass(table) &&
+         layer.Get_Database()->tableExists(c_PrimitiveClass[table].Get_PrimitiveTableName());
+}
 
 int MP_ChangeUserInd(TPrimitive* prim, int userIndex, int flag) {
   const auto index = static_cast<std::int16_t>(userIndex);
@@ -159,7 +169,7 @@ int QuadDeletePrimitive(TLayer* layer, const TUWindow* window, const TBeforeDele
     if (!labels.empty()) {
       const std::unique_ptr<TPrimitive> label = KindCursor(*layer, kLabelKind);
       for (int info : labels)
-        if (label->FindRecord(info))
+        if (label && label->FindRecord(info))
           if (const int code = DeletePrimitive(label.get(), before)) result = code;
     }
     layer->PulseFunc(100);
@@ -175,7 +185,7 @@ int CopyPrimitives(TLayer* source, const TLocalArray<TPrimInfo, 0>* list, TLayer
       const TPrimInfo item = (*list)[i];
       if (item.Kind != kChains && item.Kind != kPolygons) continue;
       const std::unique_ptr<TPrimitive> from = KindCursor(*source, item.Kind);
-      if (!from->FindRecord(item.Info)) continue;
+      if (!from || !from->FindRecord(item.Info)) continue;
       const int made = CopyOne(*from, item.Kind, *target, split, polygons);
       if (made != 0 && notify && callback) callback(item.Kind, source->LID, item.Info, target->LID, made);
     }

@@ -16,6 +16,9 @@ using TBeforeDelete = std::function<void(TPrimitive*)>;
 // (kind code, source layer id, source Info, target layer id, new Info) after a copy was stored.
 using TCopyNotify = std::function<void(int, int, int, int, int)>;
 
+// True when the layer has the table of the primitive type (labels: the text table).
+bool HasKindTable(TLayer& layer, int type);
+
 // The result of the kind's change of user index; 0 without change for labels, nodes, rasters and
 // images.
 int MP_ChangeUserInd(TPrimitive* prim, int userIndex, int flag);

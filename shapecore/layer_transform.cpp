@@ -2,7 +2,6 @@
 // directly (no undo records), so a failure or a stop rolls the transaction back instead.
 #include "shapecore/layer_transform.h"
 
-#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -191,10 +190,10 @@ int InWholeLayerRun(TLayer& layer, TProgressMngrBase* progress, F&& run) {
   }
 }
 
-TPrimitive& KindOf(TLayer& layer, int kind, std::unique_ptr<TPrimitive>& labels) {
-  if (kind != kLabel) return *layer.Get_Kind(kind);
-  if (!labels) labels.reset(layer.Get_Prim(kLabel));
-  return *labels;
+// The layer's own cursor of the kind (texts and labels share one, in their mode), or null when
+// the layer has no table of it.
+TPrimitive* KindOf(TLayer& layer, int kind) {
+  return HasKindTable(layer, kind) ? layer.Get_Prim(kind) : nullptr;
 }
 
 // A chain as it will be generated again at its new place.
@@ -209,12 +208,11 @@ struct TChainSnapshot {
 int TransfromLayer(TLayer* layer, const TrMatrix33_cl& matrix, TProgressMngrBase* progress) {
   if (!layer) return 1;
   return InWholeLayerRun(*layer, progress, [&](TProgress& shown) {
-    std::unique_ptr<TPrimitive> labels;
     bool first = true;
     for (const TKindStep& step : kLayerSteps) {
-      TPrimitive* present = step.Kind == kLabel ? layer->Get_Kind(kText) : layer->Get_Kind(step.Kind);
+      TPrimitive* present = KindOf(*layer, step.Kind);
       if (!present) continue;
-      TPrimitive& kind = KindOf(*layer, step.Kind, labels);
+      TPrimitive& kind = *present;
       const std::vector<int> infos = InfosOf(kind);
       shown.Begin(step.Message, static_cast<int>(infos.size()), first);
       first = false;
@@ -238,7 +236,6 @@ int TransfromSelected(TLayer* layer, const TLocalArray<TPrimInfo, 0>* selection,
   if (!layer) return 1;
   const int count = selection->Count();
   return InWholeLayerRun(*layer, progress, [&](TProgress& shown) {
-    std::unique_ptr<TPrimitive> labels;
     bool first = true;
     for (const TKindStep& step : kLayerSteps) {
       if (step.Kind == kChain || step.Kind == kNode) continue;
@@ -265,9 +262,9 @@ int TransfromSelected(TLayer* layer, const TLocalArray<TPrimInfo, 0>* selection,
           shown.Step(static_cast<int>(i));
         }
       }
-      TPrimitive* present = step.Kind == kLabel ? layer->Get_Kind(kText) : layer->Get_Kind(step.Kind);
+      TPrimitive* present = KindOf(*layer, step.Kind);
       if (!present) continue;
-      TPrimitive& kind = KindOf(*layer, step.Kind, labels);
+      TPrimitive& kind = *present;
       shown.Begin(step.Message, count, first);
       first = false;
       for (int i = 0; i < count; ++i) {

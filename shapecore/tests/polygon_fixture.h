@@ -25,12 +25,12 @@ inline constexpr TUWindow kGround{X0 - 1000, Y0 - 1000, X0 + 1000, Y0 + 1000};
 // type, and its outline is closed; every side a chain holds names a formed polygon that lists the
 // chain; every end of a chain with nodes is a node at the chain's end point that lists the chain,
 // and every chain a node lists ends there.
-inline void ExpectTopology(TLayer& layer) {
+inline void ExpectTopology(TLayer& layer, const TUWindow& ground = kGround) {
   TPrimitiveCH ch(&layer, true);
   TPrimitiveND nd(&layer, true);
   TPrimitivePG pg(&layer, true);
   TFind find;
-  for (bool hit = find.FindFirst(&pg, kGround, 0, nullptr); hit; hit = find.FindNext()) {
+  for (bool hit = find.FindFirst(&pg, ground, 0, nullptr); hit; hit = find.FindNext()) {
     if (!pg.Get_IsFormed()) continue;
     const int info = pg.Get_Info(), type = pg.Get_PGType();
     SCOPED_TRACE(testing::Message() << "polygon " << info);
@@ -43,7 +43,7 @@ inline void ExpectTopology(TLayer& layer) {
     ASSERT_GE(n, 4);
     EXPECT_TRUE(SamePoint(pg.Get_PolygonPoints(0), pg.Get_PolygonPoints(n - 1), 1e-9));
   }
-  for (bool hit = find.FindFirst(&ch, kGround, 0, nullptr); hit; hit = find.FindNext()) {
+  for (bool hit = find.FindFirst(&ch, ground, 0, nullptr); hit; hit = find.FindNext()) {
     const TChainRow row = ReadChainRow(ch);
     SCOPED_TRACE(testing::Message() << "chain " << row.Info);
     for (int t = 0; t < 6; ++t) {
@@ -65,7 +65,7 @@ inline void ExpectTopology(TLayer& layer) {
       EXPECT_TRUE(listed) << "node " << node;
     }
   }
-  for (bool hit = find.FindFirst(&nd, kGround, 0, nullptr); hit; hit = find.FindNext())
+  for (bool hit = find.FindFirst(&nd, ground, 0, nullptr); hit; hit = find.FindNext())
     for (int i = 0; i < nd.Get_ChainsCount(); ++i) {
       const TUPoint at = nd.Get_Pos();
       ASSERT_TRUE(ch.FindRecord(nd.Get_Chains(i).Chain));
@@ -141,11 +141,11 @@ protected:
   TStored OtherStored(std::size_t n = 0) { return StoredRows(Other(n), {"CH", "ND", "PG"}); }
 
   // The Infos of the polygons of a layer that are formed, and of all of them.
-  std::vector<int> PolygonsOf(TLayer& layer, bool formedOnly) {
+  std::vector<int> PolygonsOf(TLayer& layer, bool formedOnly, const TUWindow& ground = kGround) {
     std::vector<int> infos;
     TPrimitivePG* pg = layer.Get_PG();
     TFind find;
-    for (bool hit = find.FindFirst(pg, kGround, 0, nullptr); hit; hit = find.FindNext())
+    for (bool hit = find.FindFirst(pg, ground, 0, nullptr); hit; hit = find.FindNext())
       if (!formedOnly || pg->Get_IsFormed()) infos.push_back(pg->Get_Info());
     std::ranges::sort(infos);
     return infos;
