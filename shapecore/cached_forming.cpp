@@ -15,7 +15,6 @@
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_nd.h"
 #include "layerstore/primitive_pg.h"
-#include "planemath/plane_box.h"
 #include "planemath/polygon.h"
 #include "shapecore/chain_edit.h"
 #include "shapecore/chain_graph.h"
@@ -80,8 +79,7 @@ void ForEachChainInside(TPrimitiveCH& ch, const TUWindow& window, F&& visit) {
     const int n = ch.Get_PointsCount();
     const TUPoint* p = ch.Get_PointsPtr();
     TCachedChain c{ch.Get_ChainType(), ch.Get_FirstPointNode(), ch.Get_LastPointNode(), {}};
-    c.Points.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) c.Points.push_back({p[i].x, p[i].y});
+    c.Points.assign(p, p + n);
     visit(ch.Get_Info(), ch.Get_QuadWindow(), ch.Get_UserIndex(), std::move(c));
   }
 }
@@ -129,7 +127,7 @@ private:
     for (bool hit = find.FindFirst(&pg_, window_, kSearchInside, nullptr); hit; hit = find.FindNext())
       if (!pg_.Get_IsFormed()) {
         const TUPoint p = pg_.Get_Pos();
-        markers_.push_back({pg_.Get_Info(), pg_.Get_PGType(), {p.x, p.y}, {}});
+        markers_.push_back({pg_.Get_Info(), pg_.Get_PGType(), p, {}});
       }
   }
 
@@ -354,15 +352,13 @@ private:
         else
           outline.insert(outline.end(), p.rbegin(), p.rend());
       }
-      PlaneBox_cl box(1e-6);
-      box.NXMU_InitBox(outline.data(), static_cast<int32_t>(outline.size()));
+      const TUWindow window = Transformhelpers::UWindow_OfPoints(outline.data(), static_cast<int>(outline.size()));
       PlnPolygon_cl polygon = OutlinePolygon(outline);
       polygon.NXMU_ExclColinearPnts();
       if (!pg_.FindRecord(m.Info)) return 1;
       TLocalArray<unsigned int, 0> chains(static_cast<int32_t>(ring.Chains.size()));
       for (int c : ring.Chains) chains.Add(static_cast<unsigned int>(c));
-      PG_SetCHs(&pg_, &chains, polygon.NXMU_Area(),
-                {box.NXMU_GetXmin(), box.NXMU_GetYmin(), box.NXMU_GetXmax(), box.NXMU_GetYmax()});
+      PG_SetCHs(&pg_, &chains, polygon.NXMU_Area(), window);
       for (std::size_t i = 0; i < ring.Chains.size(); ++i) {
         const int r = ring.Flags[i] == 1 ? CH_SetRightPG(&ch, ring.Chains[i], m.Type, m.Info)
                                          : CH_SetLeftPG(&ch, ring.Chains[i], m.Type, m.Info);
@@ -404,7 +400,7 @@ int PG_NestedNEW(TPrimitivePG* pg, const TUWindow* window) {
   for (int info : PolygonsOfWindow(pg, *window, kSearchInside, nullptr))
     if (pg->FindRecord(info) && pg->Get_IsFormed()) {
       const TUPoint p = pg->Get_Pos();
-      data.push_back({{p.x, p.y}, 1e20, pg->Get_Area(), info, 0, pg->Get_PGType()});
+      data.push_back({p, 1e20, pg->Get_Area(), info, 0, pg->Get_PGType()});
     }
   for (TNestData& c : data) {
     if (!pg->FindRecord(c.Info)) continue;
@@ -418,7 +414,7 @@ int PG_NestedNEW(TPrimitivePG* pg, const TUWindow* window) {
       if (other.Marker.x < q.XMin || other.Marker.x > q.XMax || other.Marker.y < q.YMin ||
           other.Marker.y > q.YMax)
         continue;
-      if (PlnPolygon_cl::NXMU_PntInPolygon(n, reinterpret_cast<const PlanePnt_st*>(outline),
+      if (PlnPolygon_cl::NXMU_PntInPolygon(n, outline,
                                            other.Marker, pg->Layer->Get_DistanceEps()) == 0)
         continue;
       other.Container = c.Info;

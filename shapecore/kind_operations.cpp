@@ -28,14 +28,12 @@
 
 namespace {
 
-enum TableKind { kChains = 1, kNodes = 2, kPolygons = 3, kSymbols = 4, kTexts = 5, kPoints = 6,
-                 kRasters = 7, kImages = 8 };
-constexpr int kLabelKind = 0;
+using namespace prim_kind;
 
 // Symbols, texts, geodetic points and images: the row goes with the labels it lists.
 int DeleteWithLabels(TPrimitive& prim) {
   return RunOperation(*prim.Layer, GroupRule::Own, 0, &prim, [&] {
-    if (prim.Get_PrimitiveType() == kLabelKind)
+    if (prim.Get_PrimitiveType() == Label)
       DeleteLB(static_cast<TPrimitiveTX&>(prim));
     else {
       DeleteLBs(prim, false);
@@ -63,7 +61,7 @@ struct TFound {
 // A cursor of its own on the kind, so that the layer's cursors stay where the callers left them;
 // null when the layer has no table of the kind.
 std::unique_ptr<TPrimitive> KindCursor(TLayer& layer, int type) {
-  if (type < 0 || type >= kPrimitiveTypes || !HasKindTable(layer, type)) return nullptr;
+  if (type < 0 || type >= prim_kind::kCount || !HasKindTable(layer, type)) return nullptr;
   return std::unique_ptr<TPrimitive>(c_PrimitiveClass[type].New(&layer, true));
 }
 
@@ -73,7 +71,7 @@ int CopyOne(TPrimitive& from, int kind, TLayer& target, bool split,
             std::vector<int>& polygons) {
   int made = 0;
   RunOperation(target, GroupRule::Own, 0, nullptr, [&] {
-    if (kind == kChains) {
+    if (kind == Chain) {
       auto& ch = static_cast<TPrimitiveCH&>(from);
       TChainRow row = ReadChainRow(ch);
       std::vector<std::uint32_t> infos;
@@ -92,7 +90,7 @@ int CopyOne(TPrimitive& from, int kind, TLayer& target, bool split,
 }  // namespace
 
 bool HasKindTable(TLayer& layer, int type) {
-  const int table = type == kLabelKind ? kTexts : type;
+  const int table = type == Label ? Text : type;
   return table >= 1 && table <= kTableKinds && HasPrimitiveClass(table) &&
          layer.Get_Database()->tableExists(c_PrimitiveClass[table].Get_PrimitiveTableName());
 }
@@ -100,13 +98,13 @@ bool HasKindTable(TLayer& layer, int type) {
 int MP_ChangeUserInd(TPrimitive* prim, int userIndex, int flag) {
   const auto index = static_cast<std::int16_t>(userIndex);
   switch (prim->Get_PrimitiveType()) {
-    case kChains:
+    case Chain:
       return CH_ChangeInd(static_cast<TPrimitiveCH*>(prim), 0, index, flag);
-    case kPolygons:
+    case Polygon:
       return PG_ChangeInd(static_cast<TPrimitivePG*>(prim), 0, index, static_cast<char>(flag));
-    case kSymbols:
-    case kTexts:
-    case kPoints:
+    case Symbol:
+    case Text:
+    case GeoPoint:
       return ChangeUserIndex(*prim, index);
     default:
       return 0;
@@ -116,18 +114,18 @@ int MP_ChangeUserInd(TPrimitive* prim, int userIndex, int flag) {
 int DeletePrimitive(TPrimitive* prim, const TBeforeDelete& before) {
   if (before) before(prim);
   switch (prim->Get_PrimitiveTable()) {
-    case kChains:
+    case Chain:
       return CH_Delete(static_cast<TPrimitiveCH*>(prim));
-    case kNodes:
+    case Node:
       return 0;
-    case kPolygons:
+    case Polygon:
       return PG_Delete(static_cast<TPrimitivePG*>(prim));
-    case kRasters:
+    case Raster:
       return RS_Delete(static_cast<TPrimitiveRS*>(prim));
-    case kSymbols:
-    case kTexts:
-    case kPoints:
-    case kImages:
+    case Symbol:
+    case Text:
+    case GeoPoint:
+    case Image:
       return DeleteWithLabels(*prim);
     default:
       return engine_error::kFailed;
@@ -155,7 +153,7 @@ int QuadDeletePrimitive(TLayer* layer, const TUWindow* window, const TBeforeDele
     std::vector<int> labels;
     for (const TFound& f : found) {
       layer->PulseFunc(f.Window);
-      if (f.Type == kLabelKind) {
+      if (f.Type == Label) {
         labels.push_back(f.Info);
         continue;
       }
@@ -167,7 +165,7 @@ int QuadDeletePrimitive(TLayer* layer, const TUWindow* window, const TBeforeDele
       }
     }
     if (!labels.empty()) {
-      const std::unique_ptr<TPrimitive> label = KindCursor(*layer, kLabelKind);
+      const std::unique_ptr<TPrimitive> label = KindCursor(*layer, Label);
       for (int info : labels)
         if (label && label->FindRecord(info))
           if (const int code = DeletePrimitive(label.get(), before)) result = code;
@@ -183,7 +181,7 @@ int CopyPrimitives(TLayer* source, const TLocalArray<TPrimInfo, 0>* list, TLayer
     std::vector<int> polygons;
     for (int32_t i = 0; i < list->Count(); ++i) {
       const TPrimInfo item = (*list)[i];
-      if (item.Kind != kChains && item.Kind != kPolygons) continue;
+      if (item.Kind != Chain && item.Kind != Polygon) continue;
       const std::unique_ptr<TPrimitive> from = KindCursor(*source, item.Kind);
       if (!from || !from->FindRecord(item.Info)) continue;
       const int made = CopyOne(*from, item.Kind, *target, split, polygons);

@@ -16,7 +16,6 @@
 #include "layerstore/primitive_tx.h"
 #include "layerstore/pulse.h"
 #include "layerstore/transaction.h"
-#include "planemath/plane_box.h"
 #include "platform/db/table.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/chain_queries.h"
@@ -34,10 +33,8 @@ const char* const kCaption = "Векторна трансформация";
 // The largest quad: the redaction of a transformation takes the whole layer.
 constexpr int kLargestQuad = 2147483646;
 constexpr TQuadWindow kWholeLayer{-kLargestQuad, -kLargestQuad, kLargestQuad, kLargestQuad};
-// The precision of the windows of symbols, points and texts built from their extents.
-constexpr double kExtentPrecision = 1e-6;
 
-enum Kind { kLabel = 0, kChain = 1, kNode = 2, kPolygon = 3, kSymbol = 4, kText = 5, kPoint = 6 };
+using namespace prim_kind;
 
 struct TKindStep {
   int Kind;
@@ -45,14 +42,13 @@ struct TKindStep {
 };
 // The order in which a whole layer is moved.
 constexpr TKindStep kLayerSteps[] = {
-    {kSymbol, "Трансформация на условни знаци"}, {kPoint, "Трансформация на г. точки"},
-    {kText, "Трансформация на надписи"},        {kLabel, "Трансформация на етикети"},
-    {kChain, "Трансформация на вериги"},        {kNode, "Трансформация на възли"},
-    {kPolygon, "Трансформация на контури"}};
+    {Symbol, "Трансформация на условни знаци"}, {GeoPoint, "Трансформация на г. точки"},
+    {Text, "Трансформация на надписи"},        {Label, "Трансформация на етикети"},
+    {Chain, "Трансформация на вериги"},        {Node, "Трансформация на възли"},
+    {Polygon, "Трансформация на контури"}};
 
 TUPoint Moved(const TUPoint& p, const TrMatrix33_cl& m) {
-  const PlanePnt_st q = PlanePnt_st{p.x, p.y} * m;
-  return {q.x, q.y};
+  return p * m;
 }
 
 // The progress window when there is one, and the user's stop through it.
@@ -88,9 +84,7 @@ void SetExtentWindow(K& row) {
   TLocalArray<PlanePnt_st, 0> corners;
   row.GetExtent(corners);
   if (corners.Count() == 0) return;
-  PlaneBox_cl box(kExtentPrecision);
-  box.NXMU_InitBox(&corners[0], corners.Count());
-  row.Set_Window({box.NXMU_GetXmin(), box.NXMU_GetYmin(), box.NXMU_GetXmax(), box.NXMU_GetYmax()});
+  row.Set_Window(Transformhelpers::UWindow_OfPoints(&corners[0], corners.Count()));
 }
 
 // Moves the positioned row of a kind with a position. A row that cannot be changed keeps its old
@@ -122,7 +116,7 @@ void MoveChain(TPrimitiveCH& ch, const TrMatrix33_cl& m) {
     if (n > 0) ch.Set_Points(0, points[0]);
     std::copy(points.begin(), points.end(), ch.Get_PointsPtr());
     TUWindow window{};
-    CH_Rect(&window, n, reinterpret_cast<const PlanePnt_st*>(points.data()));
+    CH_Rect(&window, n, points.data());
     ch.Set_Window(window);
     ch.PostRecord(true, true);
   } catch (const EUserBreak&) {
@@ -135,11 +129,11 @@ void MoveChain(TPrimitiveCH& ch, const TrMatrix33_cl& m) {
 // Moves the positioned row of the kind.
 void MoveRow(TPrimitive& row, int kind, const TrMatrix33_cl& m) {
   switch (kind) {
-    case kChain: return MoveChain(static_cast<TPrimitiveCH&>(row), m);
-    case kNode: return MovePositioned(static_cast<TPrimitiveND&>(row), m);
-    case kPolygon: return MovePositioned(static_cast<TPrimitivePG&>(row), m);
-    case kSymbol: return MovePositioned(static_cast<TPrimitiveSB&>(row), m);
-    case kPoint: return MovePositioned(static_cast<TPrimitiveGS&>(row), m);
+    case Chain: return MoveChain(static_cast<TPrimitiveCH&>(row), m);
+    case Node: return MovePositioned(static_cast<TPrimitiveND&>(row), m);
+    case Polygon: return MovePositioned(static_cast<TPrimitivePG&>(row), m);
+    case Symbol: return MovePositioned(static_cast<TPrimitiveSB&>(row), m);
+    case GeoPoint: return MovePositioned(static_cast<TPrimitiveGS&>(row), m);
     default: return MovePositioned(static_cast<TPrimitiveTX&>(row), m);  // texts and labels
   }
 }
@@ -238,15 +232,15 @@ int TransfromSelected(TLayer* layer, const TLocalArray<TPrimInfo, 0>* selection,
   return InWholeLayerRun(*layer, progress, [&](TProgress& shown) {
     bool first = true;
     for (const TKindStep& step : kLayerSteps) {
-      if (step.Kind == kChain || step.Kind == kNode) continue;
-      const bool isPolygon = step.Kind == kPolygon;
+      if (step.Kind == Chain || step.Kind == Node) continue;
+      const bool isPolygon = step.Kind == Polygon;
       if (isPolygon) {
         // Chains between the points and the polygons: the polygons are freed from the moved rings.
         std::vector<TChainSnapshot> chains;
         TPrimitiveCH& ch = *layer->Get_CH();
         shown.Begin("Трансформация на вериги", count, false);
         for (int i = 0; i < count; ++i) {
-          if ((*selection)[i].Kind != kChain || !ch.FindRecord((*selection)[i].Info)) continue;
+          if ((*selection)[i].Kind != Chain || !ch.FindRecord((*selection)[i].Info)) continue;
           TChainRow row = ReadChainRow(ch);
           for (TUPoint& p : row.Points) p = Moved(p, matrix);
           chains.push_back({row.UserIndex, row.Type, {std::move(row.Points), std::move(row.Infos)}});

@@ -83,9 +83,8 @@ void Replace(TLocalArray<unsigned int, 0>* out, const std::vector<std::uint32_t>
 void GenerateRing(TPrimitiveCH& target, const PlnPolyline_cl& ring, int userIndex, int type,
                   bool cross) {
   RunOperation(*target.Layer, GroupRule::Own, 0, &target, [&] {
-    TPointList line;
-    for (int32_t i = 0; i < static_cast<int32_t>(ring.NXMU_GetNumPnts()); ++i)
-      line.Points.push_back({ring[i].x, ring[i].y});
+    const PlanePnt_stArr& points = ring.DataRef();
+    TPointList line{{&points[0], &points[0] + points.Count()}, {}};
     std::vector<std::uint32_t> made;
     GenerateChain(target, userIndex, type, std::move(line), cross, true, kGenerationEps, made);
     return 0;
@@ -210,8 +209,7 @@ int PG_Offset(TPrimitivePG* pg, double distance, double chord, TPrimitiveCH* tar
     PlanePnt_stArr offset;
     PlnPolyline_cl::NXMU_Offset(OutlinePolygon(outline).DataRef(), distance, chord, offset);
     if (offset.Count() == 0) return 0;
-    TPointList line;
-    for (int32_t i = 0; i < offset.Count(); ++i) line.Points.push_back({offset[i].x, offset[i].y});
+    TPointList line{{&offset[0], &offset[0] + offset.Count()}, {}};
     GenerateChain(*target, userIndex, static_cast<std::uint8_t>(chainType), std::move(line), cross,
                   true, kGenerationEps, made);
     return 0;

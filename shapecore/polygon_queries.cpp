@@ -11,7 +11,6 @@
 #include "layerstore/map.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
-#include "planemath/plane_box.h"
 #include "planemath/plane_pnt.h"
 #include "planemath/polygon.h"
 #include "utils/exception.h"
@@ -20,7 +19,6 @@ namespace {
 
 // An outline counts as closed when its ends agree this closely.
 constexpr double kClosure = 1e-9;
-constexpr double kBoxPrecision = 1e-6;
 
 PlnPolygon_cl AsPolygon(const std::vector<PlanePnt_st>& points, double e, double d, double c) {
   PlnPolygon_cl polygon(static_cast<uint32_t>(points.size()), 1, e, d, c);
@@ -32,7 +30,7 @@ PlnPolygon_cl AsPolygon(const std::vector<PlanePnt_st>& points, double e, double
 constexpr double kLibraryEps = 0.001;
 
 void AddHit(TLocalArray<TPrimInfo, 0>* hits, TPrimitivePG& pg) {
-  if (hits) hits->Add({pg.Layer->LID, 3, pg.Get_Info()});
+  if (hits) hits->Add({pg.Layer->LID, prim_kind::Polygon, pg.Get_Info()});
 }
 
 TUWindow ToleranceWindow(const TUPoint& p, double tolerance) {
@@ -63,12 +61,8 @@ std::vector<PlanePnt_st> PolygonOutline(TPrimitivePG& pg) {
       if (cache->GetPGPnts(pg.Get_Info(), cached) && cached.Count() > 0)
         return {&cached[0], &cached[0] + cached.Count()};
     }
-  const int n = pg.Get_PolygonPointsCount();
   const TUPoint* p = pg.Get_PolygonPointsPtr();
-  std::vector<PlanePnt_st> outline;
-  outline.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) outline.push_back({p[i].x, p[i].y});
-  return outline;
+  return {p, p + pg.Get_PolygonPointsCount()};
 }
 
 PlnPolygon_cl OutlinePolygon(const std::vector<PlanePnt_st>& outline) {
@@ -80,9 +74,7 @@ TUWindow PolygonWindow(TPrimitivePG& pg, const std::vector<PlanePnt_st>& outline
     const TUPoint at = pg.Get_Pos();
     return {at.x, at.y, at.x, at.y};
   }
-  PlaneBox_cl box(kBoxPrecision);
-  box.NXMU_InitBox(outline.data(), static_cast<int32_t>(outline.size()));
-  return {box.NXMU_GetXmin(), box.NXMU_GetYmin(), box.NXMU_GetXmax(), box.NXMU_GetYmax()};
+  return Transformhelpers::UWindow_OfPoints(outline.data(), static_cast<int>(outline.size()));
 }
 
 void PG_GetPnts(TPrimitivePG* pg, PlnPolygon_cl* out) {
@@ -104,17 +96,15 @@ void PG_WeightCentre(TPrimitivePG* pg, TUPoint* out) {
   const PlnPolygon_cl polygon = OutlinePolygon(PolygonOutline(*pg));
   PlanePnt_st centre{};
   polygon.NXMU_WeightCentre(centre);
-  *out = {centre.x, centre.y};
+  *out = centre;
 }
 
 int PG_SplitArea(TPrimitivePG* pg, int info, const PlanePnt_st& from, const PlanePnt_st& to,
                  const PlanePnt_st& reference, double area, unsigned mode,
                  TLocalArray<PlanePnt_st, 0>* cut, int* result) {
   if (info != 0 && !pg->FindRecord(info)) return 1;
-  const int n = pg->Get_PolygonPointsCount();
   const TUPoint* p = pg->Get_PolygonPointsPtr();
-  std::vector<PlanePnt_st> outline;
-  for (int i = 0; i < n; ++i) outline.push_back({p[i].x, p[i].y});
+  const std::vector<PlanePnt_st> outline(p, p + pg->Get_PolygonPointsCount());
   *result = AsPolygon(outline, 0.001, 0.01, 0.001).NXMU_SplitArea(from, to, reference, area, mode,
                                                                   *cut);
   return 0;
@@ -124,7 +114,7 @@ int PG_Find(TPrimitivePG* pg, const TUPoint* point, double tolerance, const TBit
             int* info, TLocalArray<TPrimInfo, 0>* hits) {
   *info = 0;
   try {
-    const PlanePnt_st at{point->x, point->y};
+    const PlanePnt_st at = *point;
     int marker = 0, best = 0;
     double smallest = std::numeric_limits<double>::max();
     std::vector<std::pair<double, int>> containing;  // full area, Info
@@ -148,7 +138,7 @@ int PG_Find(TPrimitivePG* pg, const TUPoint* point, double tolerance, const TBit
     // The largest first, so that a nested polygon comes after the one around it.
     std::ranges::stable_sort(containing, std::ranges::greater{}, &std::pair<double, int>::first);
     if (hits)
-      for (const auto& [area, c] : containing) hits->Add({pg->Layer->LID, 3, c});
+      for (const auto& [area, c] : containing) hits->Add({pg->Layer->LID, prim_kind::Polygon, c});
     const int answer = best != 0 ? best : marker;
     if (answer == 0 || !pg->FindRecord(answer)) return 1;
     *info = answer;
@@ -161,13 +151,12 @@ int PG_Find(TPrimitivePG* pg, const TUPoint* point, double tolerance, const TBit
 int PG_MKFind(TPrimitivePG* pg, const TUPoint* point, double tolerance, const TBits* filter,
               int* info, TLocalArray<TPrimInfo, 0>* hits) {
   *info = 0;
-  const PlanePnt_st at{point->x, point->y};
+  const PlanePnt_st& at = *point;
   for (int candidate :
        PolygonsOfWindow(pg, ToleranceWindow(*point, tolerance), kSearchInside, filter)) {
     if (!pg->FindRecord(candidate)) continue;
     AddHit(hits, *pg);
-    const TUPoint m = pg->Get_Pos();
-    if (PlanePnt_cl::IsEqual({m.x, m.y}, at, tolerance)) {
+    if (PlanePnt_cl::IsEqual(pg->Get_Pos(), at, tolerance)) {
       *info = candidate;
       return 0;
     }
