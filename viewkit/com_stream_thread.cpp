@@ -166,9 +166,10 @@ void TCOMStreamThread::DoOpen() {
       port_->clearError();
       try {
         opened_ = true;
+        // Stale bytes go before the init string is sent: purged after it, it could be lost.
+        port_->clear(QSerialPort::AllDirections);
         if (const std::size_t n = std::strlen(options_.InitString); n > 0)
           WriteComm(options_.InitString, static_cast<int>(n));
-        port_->clear(QSerialPort::AllDirections);
       } catch (const std::exception& e) {
         failure = e.what();
       }

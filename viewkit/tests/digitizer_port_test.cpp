@@ -1,0 +1,149 @@
+// The digitizer end to end: a pseudo-terminal pair stands in for the serial cable, the test writes
+// recorded tablet packets into one end and the driver reads the other on its own thread; good
+// packets become clicks of the running locator, broken ones and a port that will not open are
+// counted and reported.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "canvas_fixture.h"
+#include "error_code.h"
+#include "viewkit/device_driver.h"
+#include "viewkit/locator.h"
+
+namespace {
+
+using namespace canvas_test;
+
+constexpr TDeviceInfo kInfo{20000, 15000, 0, 0, 1, 5, 7, 5, 13, 1, 1, 2, 3};
+constexpr int kWaitMs = 3000;
+
+class DigitizerPort : public CanvasFixture {
+protected:
+  void SetUp() override {
+    CanvasFixture::SetUp();
+    const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
+    ASSERT_FALSE(socat.isEmpty()) << "socat is missing: scripts/install-deps.sh installs it";
+    ASSERT_TRUE(folder.isValid());
+    tabletEnd = folder.filePath(QStringLiteral("tablet")).toStdString();
+    portEnd = folder.filePath(QStringLiteral("COM2")).toStdString();
+    cable.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + QString::fromStdString(tabletEnd),
+                        QStringLiteral("pty,raw,echo=0,link=") + QString::fromStdString(portEnd)});
+    ASSERT_TRUE(cable.waitForStarted(kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(tabletEnd) && std::filesystem::exists(portEnd), kWaitMs);
+    tablet = ::open(tabletEnd.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(tablet, 0);
+
+    driver.OnError = [&](const std::string& message) { messages.push_back(message); };
+    driver.DevicePath = portEnd;
+    // A pseudo-terminal carries eight data bits only; the tablet's other defaults stand.
+    options.ByteSize = 8;
+    driver.InitDriver(options, kInfo);
+    const double m[3][3] = {{0.01, 0, 0}, {0, 0.01, 0}, {kX0, kY0, 1}};
+    driver.SetTransformation(m);
+  }
+  void TearDown() override {
+    canvas.SetFAInDevice(nullptr);
+    if (tablet >= 0) ::close(tablet);
+    cable.kill();
+    cable.waitForFinished(kWaitMs);
+    CanvasFixture::TearDown();
+  }
+  void Send(const std::string& bytes) {
+    ASSERT_EQ(::write(tablet, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // What the driver sent to the tablet when it opened the port: n bytes, or what came in time.
+  std::string ReadTablet(std::size_t n) {
+    std::string got;
+    const int flags = ::fcntl(tablet, F_GETFL);
+    ::fcntl(tablet, F_SETFL, flags | O_NONBLOCK);
+    for (int waited = 0; got.size() < n && waited < kWaitMs; waited += 10) {
+      char c[64];
+      const ssize_t r = ::read(tablet, c, sizeof c);
+      if (r > 0)
+        got.append(c, static_cast<std::size_t>(r));
+      else
+        QTest::qWait(10);
+    }
+    ::fcntl(tablet, F_SETFL, flags);
+    return got;
+  }
+
+  QTemporaryDir folder;
+  QProcess cable;
+  std::string tabletEnd, portEnd;
+  int tablet = -1;
+  TCOMoptions options = c_DefaultCOMoptions;
+  TDeviceDriver driver{&canvas};
+  std::vector<std::string> messages;
+};
+
+TEST_F(DigitizerPort, RecordedPacketsBecomeTheLocatorsPointsAndBrokenOnesAreReported) {
+  TLocator locator;
+  locator.SetFMedia(&canvas);
+  TUPoint points[3] = {};
+  locator.Count = 3;
+  locator.Start(nullptr, points);
+  canvas.SetFAInDevice(&driver);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(driver.Opened()) << (messages.empty() ? std::string() : messages[0]);
+  EXPECT_EQ(driver.Mode(), DM_NORMAL);
+  EXPECT_EQ(ReadTablet(1), "O");  // the init string
+
+  // A pen that moves, clicks, and clicks again; split across writes as a cable delivers them.
+  Send("01234,05678,0\n01234,0567");
+  Send("8,1\n01235,05678,0\n");  // released a unit further on: the click is where it is released
+  Send("05001,02503,0\n05001,02503,1\n05001,02503,0\n");
+  QTRY_COMPARE_WITH_TIMEOUT(locator.NCount(), 2u, kWaitMs);
+  EXPECT_NEAR(points[0].x, kX0 + 12.35, 1e-9);
+  EXPECT_NEAR(points[0].y, kY0 + 56.78, 1e-9);
+  EXPECT_NEAR(points[1].x, kX0 + 50.01, 1e-9);
+  EXPECT_NEAR(points[1].y, kY0 + 25.03, 1e-9);
+  EXPECT_EQ(driver.BadPackets(), 0);
+
+  // Broken packets: letters in a field, a cut line, noise without an end of line.
+  Send("01x34,05678,1\n0123\n");
+  Send(std::string(300, '#'));
+  QTRY_COMPARE_WITH_TIMEOUT(driver.BadPackets(), 3, kWaitMs);
+  Send("\n07000,03000,1\n07000,03000,0\n");  // the lone end of line is the fourth
+  QTRY_COMPARE_WITH_TIMEOUT(locator.NCount(), 0u, kWaitMs);  // the third click ended the input
+  EXPECT_FALSE(locator.Started);
+  EXPECT_NEAR(points[2].x, kX0 + 70, 1e-9);
+  QTRY_COMPARE_WITH_TIMEOUT(driver.BadPackets(), 4, kWaitMs);
+  QCoreApplication::processEvents();
+  std::string all;
+  for (const std::string& m : messages) all += m + "\n";
+  ASSERT_GE(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Невалиден пакет от дигитайзера"), std::string::npos);
+  EXPECT_NE(messages[0].find("01x34"), std::string::npos);
+  EXPECT_EQ(messages.size(), 4u) << all;
+  EXPECT_EQ(driver.PortErrors(), 0);
+}
+
+TEST_F(DigitizerPort, APortThatWillNotOpenIsReportedAndLeftClosed) {
+  driver.DevicePath = folder.filePath(QStringLiteral("COM9")).toStdString();
+  canvas.SetFAInDevice(&driver);
+  EXPECT_FALSE(driver.Opened());
+  EXPECT_EQ(driver.PortErrors(), 1);
+  QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1u, kWaitMs);
+  EXPECT_NE(messages[0].find("не може да бъде отворен"), std::string::npos);
+  EXPECT_NE(messages[0].find("COM2"), std::string::npos);
+}
+
+TEST_F(DigitizerPort, ConfigurationWaitsUntilThePortIsClosed) {
+  canvas.SetFAInDevice(&driver);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(driver.Opened()) << (messages.empty() ? std::string() : messages[0]);
+  EXPECT_EQ(viewkit_test::CodeOf([&] { driver.InitDriver(options, kInfo); }), 5 * 256 + 1);
+  canvas.SetFAInDevice(nullptr);
+  EXPECT_FALSE(driver.Opened());
+  EXPECT_NO_THROW(driver.InitDriver(options, kInfo));
+}
+
+}  // namespace
