@@ -30,7 +30,7 @@ struct Scene {
     std::filesystem::remove_all(root);
     const std::string folder = root.string() + "/map/";
     std::filesystem::create_directories(folder);
-    map.AddLayer(1, "Кадастър", MakeChainGridLayer("canvas-bench/map/layer", kChains, kColumns, 1));
+    map.AddLayer(1, "Кадастър", MakeChainGridLayer("canvas-bench/map/layer", kChains, kColumns, 0xFF));
     map.Save(folder);
     map.Open(folder, 0);
     map.Bundles = &bundles;
