@@ -3,7 +3,7 @@
 #pragma once
 
 #include "utils/local_array.h"
-#include "utils/transform_helpers.h"
+#include "utils/coordinates.h"
 
 // A point or a vector in metres of the map's coordinate system. It is the engine's world point
 // itself, so that point lists pass between the layer store, the engine and the geometry as they are.

@@ -12,7 +12,7 @@
 #include "rasterkit/log_palette.h"
 #include "rasterkit/nx_string.h"
 #include "utils/pulse.h"
-#include "utils/transform_helpers.h"
+#include "utils/coordinates.h"
 
 class DIBitmap_cl {
 public:

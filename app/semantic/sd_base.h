@@ -10,7 +10,7 @@
 
 #include "app/semantic/redaction_journal.h"
 #include "app/semantic/sd_transact_emulator.h"
-#include "utils/transform_helpers.h"
+#include "utils/coordinates.h"
 
 namespace db {
 class Database;
