@@ -17,8 +17,8 @@ inline std::string MakeChainGridLayer(const char* name, int chains, int columns,
   std::filesystem::remove_all(folder);
   const std::string p = folder.string() + "/";
   const double width = columns * 10.0, height = (chains + columns - 1) / columns * 10.0;
-  TLayer::CreateLayerDatabase(p.c_str(), {0, 0, width, height}, 1000, 0.001, 0.001, {300, 300}, 0,
-                              nullptr, 0, nullptr, kinds);
+  TLayer::CreateLayerDatabase(p.c_str(), {0, 0, width, height}, 1000, 0.001, 0.001, {300, 300}, 0, nullptr, 0, nullptr,
+                              kinds);
   TUserObjects::CreateTable(p.c_str(), 0, nullptr);
   TLayer layer(p.c_str(), 0);
   layer.BeginRedaction({-1, -1, static_cast<int>(width) + 1, static_cast<int>(height) + 1}, "");

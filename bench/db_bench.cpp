@@ -39,7 +39,8 @@ const std::vector<Primitive>& primitives() {
     std::vector<Primitive> v;
     for (int i = 0; i < kRows; ++i) {
       const double x = pos(rng), y = pos(rng);
-      v.push_back({x, y, x + size(rng), y + size(rng), i + 1, i % 50 == 0 ? -3 : 0, 100, i % 20 == 0 ? 200 : kAlive, i % 7});
+      v.push_back(
+          {x, y, x + size(rng), y + size(rng), i + 1, i % 50 == 0 ? -3 : 0, 100, i % 20 == 0 ? 200 : kAlive, i % 7});
     }
     return v;
   }();
@@ -47,10 +48,11 @@ const std::vector<Primitive>& primitives() {
 }
 
 const std::vector<db::FieldDef> kFields = {
-    {"XMin", db::FieldType::Float},    {"YMin", db::FieldType::Float},      {"XMax", db::FieldType::Float},
-    {"YMax", db::FieldType::Float},    {"Info", db::FieldType::Integer},    {"RID", db::FieldType::SmallInt},
-    {"BirthDate", db::FieldType::Integer}, {"DeathDate", db::FieldType::Integer}, {"UserIndex", db::FieldType::SmallInt},
-    {"Data", db::FieldType::Blob},
+    {"XMin", db::FieldType::Float},         {"YMin", db::FieldType::Float},
+    {"XMax", db::FieldType::Float},         {"YMax", db::FieldType::Float},
+    {"Info", db::FieldType::Integer},       {"RID", db::FieldType::SmallInt},
+    {"BirthDate", db::FieldType::Integer},  {"DeathDate", db::FieldType::Integer},
+    {"UserIndex", db::FieldType::SmallInt}, {"Data", db::FieldType::Blob},
 };
 const std::vector<db::IndexDef> kIndexes = {{"PrimaryKey", {"XMin", "YMin", "XMax", "YMax", "Info", "RID"}, true, true},
                                             {"SecondKey", {"Info", "RID"}, false, true}};
@@ -125,11 +127,12 @@ void insertRaw(const char* table) {
   database()->disconnect();
   sqlite3_stmt* s = nullptr;
   sqlite3_exec(raw(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  sqlite3_prepare_v2(raw(),
-                     ("INSERT INTO " + std::string(table) +
-                      " (XMin, YMin, XMax, YMax, Info, RID, BirthDate, DeathDate, UserIndex) VALUES (?,?,?,?,?,?,?,?,?)")
-                         .c_str(),
-                     -1, &s, nullptr);
+  sqlite3_prepare_v2(
+      raw(),
+      ("INSERT INTO " + std::string(table) +
+       " (XMin, YMin, XMax, YMax, Info, RID, BirthDate, DeathDate, UserIndex) VALUES (?,?,?,?,?,?,?,?,?)")
+          .c_str(),
+      -1, &s, nullptr);
   for (const Primitive& p : primitives()) {
     sqlite3_bind_double(s, 1, p.xmin), sqlite3_bind_double(s, 2, p.ymin), sqlite3_bind_double(s, 3, p.xmax);
     sqlite3_bind_double(s, 4, p.ymax), sqlite3_bind_int(s, 5, p.info), sqlite3_bind_int(s, 6, p.rid);
@@ -141,8 +144,12 @@ void insertRaw(const char* table) {
   sqlite3_exec(raw(), "COMMIT", nullptr, nullptr, nullptr);
 }
 
-void BM_InsertLayer(benchmark::State& state) { timed(state, "insert/layer", [] { insertLayer("CH_layer"); }); }
-void BM_InsertRaw(benchmark::State& state) { timed(state, "insert/raw", [] { insertRaw("CH_raw"); }); }
+void BM_InsertLayer(benchmark::State& state) {
+  timed(state, "insert/layer", [] { insertLayer("CH_layer"); });
+}
+void BM_InsertRaw(benchmark::State& state) {
+  timed(state, "insert/raw", [] { insertRaw("CH_raw"); });
+}
 
 double sink = 0;
 

@@ -79,11 +79,11 @@ const std::string& MapPath() {
 
 // Takes what an import takes, so that the values are really produced.
 class Import : public TZEMReader {
- public:
+public:
   using TZEMReader::TZEMReader;
   double sum = 0;
 
- protected:
+protected:
   void PutLINE(int a, int, int, double, const LinePoint* p, int count, const std::string&) override {
     sum += a + (count ? p[count - 1].x : 0);
   }
@@ -157,11 +157,11 @@ std::string Coordinates(int i) {
 }
 
 class Kor : public TBaseKORReader {
- public:
+public:
   using TBaseKORReader::TBaseKORReader;
   double sum = 0;
 
- protected:
+protected:
   void PreProcess() override {}
   void PostProcess() override {}
   void PreProcessPar() override {}
@@ -175,11 +175,11 @@ class Kor : public TBaseKORReader {
 };
 
 class Kpt : public TBaseKPTReader {
- public:
+public:
   using TBaseKPTReader::TBaseKPTReader;
   double sum = 0;
 
- protected:
+protected:
   void PreProcess() override {}
   void PostProcess() override {}
   void PreProcessPoints() override {}
@@ -190,11 +190,11 @@ class Kpt : public TBaseKPTReader {
 };
 
 class Rgo : public TBaseRGOReader {
- public:
+public:
   using TBaseRGOReader::TBaseRGOReader;
   double sum = 0;
 
- protected:
+protected:
   void PreProcess() override {}
   void PostProcess() override {}
   void PreProcessPoints() override {}
@@ -205,11 +205,11 @@ class Rgo : public TBaseRGOReader {
 };
 
 class Pad4 : public TPAD4Reader {
- public:
+public:
   using TPAD4Reader::TPAD4Reader;
   double sum = 0;
 
- protected:
+protected:
   void PutIMOTI(std::int64_t id, int vid, const std::string& nomer1, const std::string&, const std::string&, int, int,
                 double docarea, const std::string&, const std::string&, const TDateTime&, std::int64_t, std::int64_t,
                 const std::string& addrall, int) override {
@@ -218,11 +218,11 @@ class Pad4 : public TPAD4Reader {
 };
 
 class Q97 : public TBaseQ97Reader {
- public:
+public:
   using TBaseQ97Reader::TBaseQ97Reader;
   double sum = 0;
 
- protected:
+protected:
   void PreProcess() override {}
   void PostProcess() override {}
   void PreProcessHeader() override {}
@@ -230,8 +230,8 @@ class Q97 : public TBaseQ97Reader {
   void PreProcessLayer() override {}
   void PostProcessLayer() override {}
   void PutLINE(int, int, int, int, double, double, TDateTime, TDateTime, int, int, const Q97Point*) override {}
-  void PutTEXT(int, double, double, int, int, int, double, double, double, double, int, int, int, TDateTime,
-               TDateTime, int, const std::string&) override {}
+  void PutTEXT(int, double, double, int, int, int, double, double, double, double, int, int, int, TDateTime, TDateTime,
+               int, const std::string&) override {}
   void PutSIGN(int, int, double, double, double, TDateTime, TDateTime, int) override {}
   void PutMARKER(int, int, int, int, int, double, double, TDateTime, TDateTime, int) override {}
   void PutV(int number, int value2, double x, double y, TDateTime birth, TDateTime, int db) override {
@@ -299,13 +299,14 @@ int main(int argc, char** argv) {
   std::printf(
       "ZEM of %d contours, %.1f MB: getline %.1f ms, reader %.1f ms, writer %.1f ms; reader/getline speed "
       "ratio %.2f (must be at least 0.33)\n",
-      kContours, std::filesystem::file_size(MapPath()) / 1e6, getline * 1e3, read * 1e3, write * 1e3,
-      getline / read);
+      kContours, std::filesystem::file_size(MapPath()) / 1e6, getline * 1e3, read * 1e3, write * 1e3, getline / read);
   for (const FormatRun& f : FormatRuns()) {
-    const auto [lines, reader] = BestOfPairs(9, [&] { return GetlineOf(f.path); }, [&] { return f.read(f.path); });
-    std::printf("%s of %d points, %.1f MB: getline %.1f ms, reader %.1f ms; reader/getline speed ratio %.2f (must "
-                "be at least 0.33)\n",
-                f.name, kPoints, std::filesystem::file_size(f.path) / 1e6, lines * 1e3, reader * 1e3, lines / reader);
+    const auto [lines, reader] = BestOfPairs(
+        9, [&] { return GetlineOf(f.path); }, [&] { return f.read(f.path); });
+    std::printf(
+        "%s of %d points, %.1f MB: getline %.1f ms, reader %.1f ms; reader/getline speed ratio %.2f (must "
+        "be at least 0.33)\n",
+        f.name, kPoints, std::filesystem::file_size(f.path) / 1e6, lines * 1e3, reader * 1e3, lines / reader);
   }
   benchmark::Shutdown();
   return 0;

@@ -24,7 +24,7 @@ constexpr int kColumns = 12;
 
 // The texts of a register query: numbers, identifiers, names and areas, made once before timing.
 class BenchGrid : public TExportGrid {
- public:
+public:
   BenchGrid() {
     static const char* kinds[] = {"нива", "лозе", "ливада", "гора", "пасище", "овощна градина"};
     static const char* names[] = {"Иван Петров", "Мария Георгиева", "Стоян Иванов", "Община Батак"};
@@ -58,9 +58,11 @@ class BenchGrid : public TExportGrid {
   void Next() override { ++row_; }
   bool AtEnd() const override { return row_ >= kRows; }
   std::string Text(int column) const override { return cells_[static_cast<std::size_t>(row_) * kColumns + column]; }
-  const std::string& Cell(int row, int column) const { return cells_[static_cast<std::size_t>(row) * kColumns + column]; }
+  const std::string& Cell(int row, int column) const {
+    return cells_[static_cast<std::size_t>(row) * kColumns + column];
+  }
 
- private:
+private:
   std::vector<std::string> cells_;
   int row_ = 0;
 };
@@ -139,8 +141,8 @@ int XlsxDirectOnce() {
 
 void BM_TextFile(benchmark::State& state) {
   for (auto _ : state) TextOnce();
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() *
-                                                    std::filesystem::file_size(Out("grid_export_bench.txt"))));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(Out("grid_export_bench.txt"))));
 }
 BENCHMARK(BM_TextFile)->Unit(benchmark::kMillisecond);
 

@@ -27,9 +27,7 @@ void BM_WindowSearch(benchmark::State& state) {
   const double side = static_cast<double>(state.range(0));
   std::int64_t rows = 0;
   for (auto _ : state) {
-    for (bool hit = ch->FindFirst({4000, 400, 4000 + side, 400 + side}, 0, nullptr); hit;
-         hit = ch->FindNext())
-      ++rows;
+    for (bool hit = ch->FindFirst({4000, 400, 4000 + side, 400 + side}, 0, nullptr); hit; hit = ch->FindNext()) ++rows;
   }
   state.SetItemsProcessed(rows);
 }

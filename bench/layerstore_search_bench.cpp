@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "layerstore/cached_search.h"
 #include "bench/chain_grid_layer.h"
+#include "layerstore/cached_search.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/map_search.h"
@@ -80,9 +80,7 @@ void WindowAgainstScan(benchmark::State& state, const char* name) {
               ratio < 0.01 ? "under a hundredth" : "TOO SLOW");
 }
 
-void BM_MapSearchWindowAgainstScan(benchmark::State& state) {
-  WindowAgainstScan<TMapSearch>(state, "map search");
-}
+void BM_MapSearchWindowAgainstScan(benchmark::State& state) { WindowAgainstScan<TMapSearch>(state, "map search"); }
 BENCHMARK(BM_MapSearchWindowAgainstScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Cached searches over filled caches: windows and scans are answered from memory.

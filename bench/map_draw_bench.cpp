@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kColumns = 250, kRows = 200;  // 50 000 cells of 10 m, each a square ring and a diagonal
 constexpr double kCell = 10.0;
-constexpr TUWindow kWorld{0, 0, kColumns * kCell, kRows * kCell};
+constexpr TUWindow kWorld{0, 0, kColumns* kCell, kRows* kCell};
 
 void FillLayer(const std::string& path) {
   TLayer::CreateLayerDatabase(path.c_str(), kWorld, 1000, 0.001, 0.001, {300, 300}, 0, nullptr, 0, nullptr, 0xFF);
@@ -82,7 +82,8 @@ struct Scene {
     QPainter painter(&image);
     drawer.Activate(&painter);
     records = 0;
-    DrawMap(map, drawer, [this](std::int32_t) { ++records; }, bundles, nullptr, nullptr, nullptr, nullptr);
+    DrawMap(
+        map, drawer, [this](std::int32_t) { ++records; }, bundles, nullptr, nullptr, nullptr, nullptr);
     drawer.Deactivate();
   }
 

@@ -156,10 +156,8 @@ public:
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
-    const std::pair<const char*, const char*> pairs[] = {{"PointInPolygon", "_Geos"},
-                                                         {"PointInPolygon", "_GeosPrepared"},
-                                                         {"Area", "_Geos"},
-                                                         {"Intersection", "_Geos"}};
+    const std::pair<const char*, const char*> pairs[] = {
+        {"PointInPolygon", "_Geos"}, {"PointInPolygon", "_GeosPrepared"}, {"Area", "_Geos"}, {"Intersection", "_Geos"}};
     for (const auto& [op, geosName] : pairs) {
       const auto ours = seconds_.find(std::string(op) + "_Planemath");
       const auto geos = seconds_.find(std::string(op) + geosName);

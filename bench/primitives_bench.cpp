@@ -96,7 +96,8 @@ void BM_DrawerFills(benchmark::State& state) {
   for (auto _ : state) {
     QPainter dc(&image);
     drawer.Activate(&dc);
-    for (int c = 0; c < kChains / 2; ++c) drawer.Polygon(fill, kPointsPerChain, &points[c * kPointsPerChain], 1, nullptr);
+    for (int c = 0; c < kChains / 2; ++c)
+      drawer.Polygon(fill, kPointsPerChain, &points[c * kPointsPerChain], 1, nullptr);
     drawer.Deactivate();
   }
   state.SetItemsProcessed(state.iterations() * kChains / 2);

@@ -104,8 +104,8 @@ void BM_FindPropertyByNumberRawSqlite(benchmark::State& state) {
   sqlite3_open_v2((town() + "tables.sqlite").c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* statement = nullptr;
   sqlite3_prepare_v2(handle,
-                     "SELECT * FROM IMOTI WHERE EKNM=?1 AND IDENTM=?2 AND IDENTI=?3 AND IDENTN=?4 AND IDENTA=?5",
-                     -1, &statement, nullptr);
+                     "SELECT * FROM IMOTI WHERE EKNM=?1 AND IDENTM=?2 AND IDENTI=?3 AND IDENTN=?4 AND IDENTA=?5", -1,
+                     &statement, nullptr);
   std::mt19937 rng(11);
   for (auto _ : state) {
     const Number n = randomNumber(rng);

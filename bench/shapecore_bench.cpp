@@ -9,11 +9,11 @@
 #include <geos_c.h>
 #include <sys/resource.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "layerstore/layer.h"
@@ -31,9 +31,7 @@ namespace {
 constexpr double X0 = 8500000, Y0 = 4500000, kCell = 10;
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point from) {
-  return std::chrono::duration<double>(Clock::now() - from).count();
-}
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 // Every edge of the grid, horizontal rows first.
 std::vector<std::vector<PlanePnt_st>> GridLines(int side) {
@@ -69,8 +67,8 @@ double GeosPolygonize(const std::vector<std::vector<PlanePnt_st>>& lines, int& p
 
 // Milliseconds to load the graph of the window (`load`) and to trace every marker, taking the
 // sides in memory (`trace`).
-void WalkOnly(TLayer& layer, const std::vector<TUPoint>& markers, const TUWindow& window,
-              int& rings, double& load, double& trace) {
+void WalkOnly(TLayer& layer, const std::vector<TUPoint>& markers, const TUWindow& window, int& rings, double& load,
+              double& trace) {
   auto started = Clock::now();
   TChainGraph graph(layer);
   graph.Preload(window);
@@ -81,8 +79,7 @@ void WalkOnly(TLayer& layer, const std::vector<TUPoint>& markers, const TUWindow
     TRingTracer tracer(graph, 0);
     if (!tracer.Trace(at)) continue;
     ++rings;
-    for (std::size_t i = 0; i < tracer.Ring.size(); ++i)
-      graph.TakeSide(tracer.Ring[i], 0, tracer.Flags[i] == 1, 1);
+    for (std::size_t i = 0; i < tracer.Ring.size(); ++i) graph.TakeSide(tracer.Ring[i], 0, tracer.Flags[i] == 1, 1);
   }
   trace = Seconds(started) * 1e3;
 }
@@ -93,18 +90,17 @@ void BM_GenerateAndForm(benchmark::State& state) {
   const auto lines = GridLines(side);
   for (auto _ : state) {
     // Of this process alone: another run of the benchmark may be working beside it.
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("shapecore-bench-" + std::to_string(::getpid()));
+    const auto folder = std::filesystem::temp_directory_path() / ("shapecore-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     const std::string path = folder.string() + "/";
     const double extent = side * kCell;
-    TLayer::CreateLayerDatabase(path.c_str(), {X0, Y0, X0 + extent, Y0 + extent}, 1000, 0.001,
-                                0.001, {300, 300}, 0, nullptr, 0, nullptr, 0x07);
+    TLayer::CreateLayerDatabase(path.c_str(), {X0, Y0, X0 + extent, Y0 + extent}, 1000, 0.001, 0.001, {300, 300}, 0,
+                                nullptr, 0, nullptr, 0x07);
     TUserObjects::CreateTable(path.c_str(), 0, nullptr);
     {
       TLayer layer(path.c_str(), 0);
-      const TQuadWindow quad{static_cast<int>(X0) - 1, static_cast<int>(Y0) - 1,
-                             static_cast<int>(X0 + extent) + 1, static_cast<int>(Y0 + extent) + 1};
+      const TQuadWindow quad{static_cast<int>(X0) - 1, static_cast<int>(Y0) - 1, static_cast<int>(X0 + extent) + 1,
+                             static_cast<int>(Y0 + extent) + 1};
       layer.BeginRedaction(quad, "");
       // One transaction around the import, as an importer runs it.
       layer.Get_Database()->begin();
@@ -146,8 +142,7 @@ void BM_GenerateAndForm(benchmark::State& state) {
       layer.Get_Database()->commit();
       int polygons = 0;
       const double geos = GeosPolygonize(lines, polygons);
-      if (rings != side * side || polygons != side * side)
-        state.SkipWithError("not every parcel was found");
+      if (rings != side * side || polygons != side * side) state.SkipWithError("not every parcel was found");
       state.counters["chains"] = static_cast<double>(n);
       state.counters["us_per_chain"] = all * 1e6 / static_cast<double>(n);
       state.counters["us_per_chain_first_1000"] = first * 1e6 / static_cast<double>(probe);

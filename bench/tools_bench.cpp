@@ -35,12 +35,11 @@ std::vector<QPoint> Polylines(int count, int points) {
 }
 
 // One shape: ticks across the line every 10 units and a dash between, bending at the vertices.
-const std::uint8_t kShapes[55] = {
-    55, 0, 0, 0, 0x53, 0x46, 1, 0, 12, 0, 0, 0,   // file header, entry at 12
-    0, 1, 1, 0, 0, 0, 1, 10, 0, 0,                // pattern, 1 unit per mm, pen 1
-    22, 4, 12, 0, 0, 0,                           // commands at 22, 4 points, bend bits 2 and 3
-    0, 0, 0xFF, 0xFF, 0, 0, 1, 0, 5, 0, 0, 0, 10, 0, 0, 0,
-    1, 0, 0, 0, 1, 1, 0, 0, 2, 3, 0};
+const std::uint8_t kShapes[55] = {55, 0, 0,    0,    0x53, 0x46, 1, 0,  12, 0, 0, 0,  // file header, entry at 12
+                                  0,  1, 1,    0,    0,    0,    1, 10, 0,  0,        // pattern, 1 unit per mm, pen 1
+                                  22, 4, 12,   0,    0,    0,  // commands at 22, 4 points, bend bits 2 and 3
+                                  0,  0, 0xFF, 0xFF, 0,    0,    1, 0,  5,  0, 0, 0, 10, 0,
+                                  0,  0, 1,    0,    0,    0,    1, 1,  0,  0, 2, 3, 0};
 
 void BM_PlainPolylines(benchmark::State& state) {
   QImage image = Canvas();
@@ -83,8 +82,8 @@ void BM_HatchedPolygons(benchmark::State& state) {
   for (auto _ : state) {
     QPainter dc(&image);
     for (int k = 0; k < count; ++k)
-      brush->DrawHatched(&dc, 0x1000, 0xCCCCCC, 2, pens, colors, angles, offsets, spacings, 5, points.data() + 5 * k,
-                         1, nullptr);
+      brush->DrawHatched(&dc, 0x1000, 0xCCCCCC, 2, pens, colors, angles, offsets, spacings, 5, points.data() + 5 * k, 1,
+                         nullptr);
   }
   brush->Free();
   state.SetItemsProcessed(state.iterations() * count);
@@ -100,8 +99,7 @@ void BM_Texts(benchmark::State& state) {
   IText* text = Text_Create();
   for (auto _ : state) {
     QPainter dc(&image);
-    for (int k = 0; k < count; ++k)
-      text->Draw(&dc, 0x000000, 2.5, 0x01, 0x66, turn * k, &points[k], "Имот 1234");
+    for (int k = 0; k < count; ++k) text->Draw(&dc, 0x000000, 2.5, 0x01, 0x66, turn * k, &points[k], "Имот 1234");
   }
   text->Free();
   state.SetItemsProcessed(state.iterations() * count);

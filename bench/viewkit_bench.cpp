@@ -20,8 +20,7 @@ constexpr int kPoints = 100000;
 // A wavy line across the national grid, in and out of a window in its middle.
 std::vector<TUPoint> Line() {
   std::vector<TUPoint> points(kPoints);
-  for (int i = 0; i < kPoints; ++i)
-    points[i] = TUPoint{4700000.0 + i * 0.1, 8500000.0 + 500 * std::sin(i * 0.001)};
+  for (int i = 0; i < kPoints; ++i) points[i] = TUPoint{4700000.0 + i * 0.1, 8500000.0 + 500 * std::sin(i * 0.001)};
   return points;
 }
 

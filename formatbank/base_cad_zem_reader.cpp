@@ -16,9 +16,9 @@
 
 #include "formatbank/date_time.h"
 #include "formatbank/error_mngr_base.h"
-#include "formatbank/text_scan.h"
 #include "formatbank/reader_errors.h"
 #include "formatbank/reader_exceptions.h"
+#include "formatbank/text_scan.h"
 #include "formkit/progress_mngr_base.h"
 #include "utils/cp1251.h"
 
@@ -232,21 +232,11 @@ void TBaseCADZEMReader::ProcessLayer() {
     const bool bound = lineBound_;
     try {
       switch (symbol_) {
-        case symP:
-          CheckPOINT();
-          break;
-        case symL:
-          CheckLINE();
-          break;
-        case symS:
-          CheckSIGN();
-          break;
-        case symC:
-          CheckCONTUR();
-          break;
-        case symT:
-          CheckTEXT();
-          break;
+        case symP: CheckPOINT(); break;
+        case symL: CheckLINE(); break;
+        case symS: CheckSIGN(); break;
+        case symC: CheckCONTUR(); break;
+        case symT: CheckTEXT(); break;
         case symEND_LAYER:
           GetSymbol(true);
           resync_ = false;
@@ -358,7 +348,6 @@ bool TBaseCADZEMReader::TakeCommonFields(int& read, Fields&... fields) {
   read += f.count;
   return true;
 }
-
 
 [[gnu::always_inline]] inline const char* TBaseCADZEMReader::TakeCommonId(const char* p, const char* const end) {
   int id, digits;
@@ -645,41 +634,21 @@ void TBaseCADZEMReader::ProcessControl() {
   GetSymbol(true);
   while (controlSet_.Contains(symbol_)) {
     switch (symbol_) {
-      case symNUMBER_POINTS:
-        CheckNUMPOINTS();
-        break;
-      case symNUMBER_LINES:
-        CheckNUMLINES();
-        break;
-      case symNUMBER_SYMBOLS:
-        CheckNUMSYMBOLS();
-        break;
-      case symNUMBER_TEXTS:
-        CheckNUMTEXTS();
-        break;
-      case symNUMBER_CONTURS:
-        CheckNUMCONTURS();
-        break;
-      case symCONTUR_AREA:
-        CheckCONTURAREA();
-        break;
-      case symCONTUR_NESTED:
-        CheckCONTURNESTED();
-        break;
-      case symCONTUR_SURROUND:
-        CheckCONTURSURROUND();
-        break;
-      case symCONTUR_NEIGHBOURS:
-        CheckCONTURNEIGHBOURS();
-        break;
+      case symNUMBER_POINTS: CheckNUMPOINTS(); break;
+      case symNUMBER_LINES: CheckNUMLINES(); break;
+      case symNUMBER_SYMBOLS: CheckNUMSYMBOLS(); break;
+      case symNUMBER_TEXTS: CheckNUMTEXTS(); break;
+      case symNUMBER_CONTURS: CheckNUMCONTURS(); break;
+      case symCONTUR_AREA: CheckCONTURAREA(); break;
+      case symCONTUR_NESTED: CheckCONTURNESTED(); break;
+      case symCONTUR_SURROUND: CheckCONTURSURROUND(); break;
+      case symCONTUR_NEIGHBOURS: CheckCONTURNEIGHBOURS(); break;
       case symEND_CONTROL:
         GetSymbol(true);
         TestNextSym(blockSet_);
         PostProcessControl(name);
         return;
-      default:
-        ErrorFound(kUnexpectedSymbol, lineIndex_, column_, kCritical);
-        return;
+      default: ErrorFound(kUnexpectedSymbol, lineIndex_, column_, kCritical); return;
     }
     if (PollStop()) break;
   }

@@ -19,11 +19,11 @@ namespace formatbank {
 class TErrorMngrBase;
 
 class TBaseCADZEMReader : public TBaseReader {
- public:
+public:
   TBaseCADZEMReader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors);
   ~TBaseCADZEMReader() override;
 
- protected:
+protected:
   // line is a line index counted from 0.
   virtual void ErrorFound(int code, int line, int column, int severity);
   virtual void TestNextSym(const SymbolSet& set);
@@ -152,7 +152,8 @@ class TBaseCADZEMReader : public TBaseReader {
         TestNextSym(blockSet_);
         return PostProcessHeader();
       }
-      const auto item = std::find_if(std::begin(items), std::end(items), [&](const auto& i) { return i.symbol == symbol_; });
+      const auto item =
+          std::find_if(std::begin(items), std::end(items), [&](const auto& i) { return i.symbol == symbol_; });
       if (item == std::end(items)) {
         ErrorFound(reader_error::kUnexpectedSymbol, lineIndex_, column_, reader_error::kCritical);
         PostProcessHeader();
@@ -195,7 +196,7 @@ class TBaseCADZEMReader : public TBaseReader {
   // so that the two can be checked against each other.
   bool fastRecords_ = true;
 
- private:
+private:
   template <class Put>
   void CheckNumber(Put put);
   void CheckIdList(bool nested);

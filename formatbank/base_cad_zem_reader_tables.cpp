@@ -18,18 +18,13 @@ namespace {
 
 Variant EmptyValue(ValueKind kind) {
   switch (kind) {
-    case ValueKind::Integer:
-      return std::int64_t{kMissingInt};
-    case ValueKind::Real:
-      return kMissingReal;
+    case ValueKind::Integer: return std::int64_t{kMissingInt};
+    case ValueKind::Real: return kMissingReal;
     case ValueKind::Date:
-    case ValueKind::DateTime:
-      return kNullDate;
+    case ValueKind::DateTime: return kNullDate;
     case ValueKind::Text:
-    case ValueKind::RawText:
-      return std::string();
-    case ValueKind::Boolean:
-      return false;
+    case ValueKind::RawText: return std::string();
+    case ValueKind::Boolean: return false;
   }
   return {};
 }
@@ -82,9 +77,7 @@ void TBaseCADZEMReader::ProcessTables() {
         }
         break;
       }
-      case symD:
-        CheckTableRow();
-        break;
+      case symD: CheckTableRow(); break;
       case symEND_TABLE:
         GetSymbol(true);
         TestNextSym(blockSet_);
@@ -142,7 +135,8 @@ void TBaseCADZEMReader::CheckTableStructure() {
   TestNextSym(tableSet_);
 }
 
-[[gnu::always_inline]] inline bool TBaseCADZEMReader::StoreCommonValue(TableElement& el, Symbol s, std::string_view token, const TokenValue& v) {
+[[gnu::always_inline]] inline bool TBaseCADZEMReader::StoreCommonValue(TableElement& el, Symbol s,
+                                                                       std::string_view token, const TokenValue& v) {
   switch (el.kind) {
     case ValueKind::Integer:
       if (s == symEmpty) {
@@ -171,8 +165,7 @@ void TBaseCADZEMReader::CheckTableStructure() {
       scratch_.assign(token);
       SetText(el.value, TrimQuotes(scratch_));
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -192,8 +185,7 @@ void TBaseCADZEMReader::ConvertTableValue(TableElement& el, Symbol s, std::strin
   };
   switch (el.kind) {
     case ValueKind::Integer:
-      if (s != symInteger)
-        refuse(kBadFormat);
+      if (s != symInteger) refuse(kBadFormat);
       // The callbacks take 32-bit integers, unless the field is wide: a wider value is refused,
       // not cut.
       else if (!el.wide && !FitsInt(v.integer))
@@ -242,9 +234,7 @@ void TBaseCADZEMReader::ConvertTableValue(TableElement& el, Symbol s, std::strin
         el.value = kNullDate;
       }
       break;
-    case ValueKind::RawText:
-      SetText(el.value, token);
-      break;
+    case ValueKind::RawText: SetText(el.value, token); break;
     case ValueKind::Boolean: {
       bool b = false;
       if (s == symEmpty)

@@ -17,7 +17,7 @@ namespace formatbank {
 class TErrorMngrBase;
 
 class TBaseCadZemWriter {
- public:
+public:
   TBaseCadZemWriter(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors);
   // Completes and saves the file unless saved; a failed save throws unless already unwinding.
   virtual ~TBaseCadZemWriter() noexcept(false);
@@ -74,7 +74,7 @@ class TBaseCadZemWriter {
 
   const std::vector<std::string>& Lines() const { return lines_; }
 
- protected:
+protected:
   TProgressMngrBase* progress_;
   TErrorMngrBase* errors_;
   std::vector<std::string> templates_;

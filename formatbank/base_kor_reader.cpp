@@ -96,24 +96,15 @@ void TBaseKORReader::CheckPoint() {
   int token = 1;
   while (token < 10 && NextValue()) {
     switch (++token) {
-      case 2:
-        TakeInt(value2);
-        break;
+      case 2: TakeInt(value2); break;
       case 3:
         yColumn = column_;
         usable &= TakeNumber(y);
         break;
-      case 4:
-        usable &= TakeNumber(x);
-        break;
-      case 5:
-        TakeInt(value5);
-        break;
-      case 6:
-        usable &= TakeNumber(height);
-        break;
-      default:
-        TakeNumber(reals[token - 7]);
+      case 4: usable &= TakeNumber(x); break;
+      case 5: TakeInt(value5); break;
+      case 6: usable &= TakeNumber(height); break;
+      default: TakeNumber(reals[token - 7]);
     }
   }
   if (token < 6) return RecordCutShort();

@@ -10,7 +10,7 @@
 namespace formatbank {
 
 class TBaseKORReader : public TBaseRecordReader {
- public:
+public:
   TBaseKORReader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors);
 
   // Reads the whole file and drives the callbacks; called once.
@@ -22,7 +22,7 @@ class TBaseKORReader : public TBaseRecordReader {
   double ParYo = 0.0;
   std::string ParHsys;  // UTF-8
 
- protected:
+protected:
   virtual void PreProcess() = 0;
   virtual void PostProcess() = 0;
   virtual void PreProcessPar() = 0;
@@ -33,7 +33,7 @@ class TBaseKORReader : public TBaseRecordReader {
   virtual void PutPoint(int number, int type, int value2, double x, double y, int value5, double height, double real7,
                         double real8, double real9, double real10) = 0;
 
- private:
+private:
   void InitParWords();
   void ProcessPar();
   void CheckPoint();

@@ -28,11 +28,8 @@ void TBaseKPTReader::CheckPoint() {
         yColumn = column_;
         usable &= TakeNumber(y);
         break;
-      case 3:
-        usable &= TakeNumber(x);
-        break;
-      default:
-        TakeNumber(height);
+      case 3: usable &= TakeNumber(x); break;
+      default: TakeNumber(height);
     }
   }
   if (token < 3) return RecordCutShort();

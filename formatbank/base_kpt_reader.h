@@ -8,13 +8,13 @@
 namespace formatbank {
 
 class TBaseKPTReader : public TBaseRecordReader {
- public:
+public:
   using TBaseRecordReader::TBaseRecordReader;
 
   // Reads the whole file and drives the callbacks; called once.
   void Execute();
 
- protected:
+protected:
   virtual void PreProcess() = 0;
   virtual void PostProcess() = 0;
   virtual void PreProcessPoints() = 0;
@@ -22,7 +22,7 @@ class TBaseKPTReader : public TBaseRecordReader {
   // x and y are the file's third and second tokens; the height is kMissingReal when absent.
   virtual void PutPoint(int number, int type, double x, double y, double height) = 0;
 
- private:
+private:
   void CheckPoint();
 };
 

@@ -27,8 +27,8 @@ TBasePAD4Reader::~TBasePAD4Reader() = default;
 
 void TBasePAD4Reader::InitHeaderWords() {
   static const std::pair<const char*, Symbol> kWords[] = {
-      {"HEADER", symHEADER}, {"VERSION", symVERSION}, {"EKATTE", symEKATTE},         {"NAME", symNAME},
-      {"PROGRAM", symPROGRAM}, {"DATE", symDATE},     {"END_HEADER", symEND_HEADER}, {"TABLE", symTABLE}};
+      {"HEADER", symHEADER},   {"VERSION", symVERSION}, {"EKATTE", symEKATTE},         {"NAME", symNAME},
+      {"PROGRAM", symPROGRAM}, {"DATE", symDATE},       {"END_HEADER", symEND_HEADER}, {"TABLE", symTABLE}};
   SetWords(kWords);
 }
 
@@ -71,9 +71,11 @@ void TBasePAD4Reader::CheckHeaderElements(int* counts) {
   for (int i = 0; i < hiCount; ++i) total += counts[i];
   if (total > hiCount) ErrorFound(kRepeatedHeaderItem, lineIndex_, column_, kWarning);
   // A missing NAME is not reported.
-  static const std::pair<HeaderCounter, int> kMissing[] = {{hiVERSION, kNoVersion}, {hiEKATTE, kNoEKATTE},
-                                                        {hiPROGRAM, kNoPROGRAM}, {hiDATE, kNoDATE},
-                                                        {hiEND_HEADER, kNoEND_HEADER}};
+  static const std::pair<HeaderCounter, int> kMissing[] = {{hiVERSION, kNoVersion},
+                                                           {hiEKATTE, kNoEKATTE},
+                                                           {hiPROGRAM, kNoPROGRAM},
+                                                           {hiDATE, kNoDATE},
+                                                           {hiEND_HEADER, kNoEND_HEADER}};
   for (const auto& [item, code] : kMissing)
     if (counts[item] == 0) ErrorFound(code, lineIndex_, column_, kWarning);
 }
@@ -102,24 +104,15 @@ void TBasePAD4Reader::PutTableData(int line) {
   if (!GetTableData(values)) return;
   using table_row::Deliver;
   switch (tableNumber_) {
-    case padIZDATELI:
-      return Deliver(*this, &TBasePAD4Reader::PutIZDATELI, values, line);
-    case padULIC:
-      return Deliver(*this, &TBasePAD4Reader::PutULICI, values, line);
-    case padADDRESS:
-      return Deliver(*this, &TBasePAD4Reader::PutADRESS, values, line);
-    case padIMOTI:
-      return Deliver(*this, &TBasePAD4Reader::PutIMOTI, values, line);
-    case padSGRADI:
-      return Deliver(*this, &TBasePAD4Reader::PutSGRADI, values, line);
-    case padAPARTS:
-      return Deliver(*this, &TBasePAD4Reader::PutAPARTS, values, line);
-    case padPERSONS:
-      return Deliver(*this, &TBasePAD4Reader::PutPERSONS, values, line);
-    case padIM_OWN:
-      return Deliver(*this, &TBasePAD4Reader::PutIM_OWN, values, line);
-    case padAP_OWN:
-      return Deliver(*this, &TBasePAD4Reader::PutAP_OWN, values, line);
+    case padIZDATELI: return Deliver(*this, &TBasePAD4Reader::PutIZDATELI, values, line);
+    case padULIC: return Deliver(*this, &TBasePAD4Reader::PutULICI, values, line);
+    case padADDRESS: return Deliver(*this, &TBasePAD4Reader::PutADRESS, values, line);
+    case padIMOTI: return Deliver(*this, &TBasePAD4Reader::PutIMOTI, values, line);
+    case padSGRADI: return Deliver(*this, &TBasePAD4Reader::PutSGRADI, values, line);
+    case padAPARTS: return Deliver(*this, &TBasePAD4Reader::PutAPARTS, values, line);
+    case padPERSONS: return Deliver(*this, &TBasePAD4Reader::PutPERSONS, values, line);
+    case padIM_OWN: return Deliver(*this, &TBasePAD4Reader::PutIM_OWN, values, line);
+    case padAP_OWN: return Deliver(*this, &TBasePAD4Reader::PutAP_OWN, values, line);
   }
 }
 

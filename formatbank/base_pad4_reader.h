@@ -13,14 +13,14 @@
 namespace formatbank {
 
 class TBasePAD4Reader : public TBaseCADZEMReader {
- public:
+public:
   TBasePAD4Reader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors);
   ~TBasePAD4Reader() override;
 
   // Parses the whole file and drives the callbacks; called once.
   void Execute();
 
- protected:
+protected:
   void InitHeaderWords() override;
   void InitLayerWords() override;
   void InitControlWords() override;
@@ -65,8 +65,8 @@ class TBasePAD4Reader : public TBaseCADZEMReader {
                          const std::string& mahala, int line) = 0;
   virtual void PutIMOTI(std::int64_t id, int vid, const std::string& nomer1, const std::string& kvartal,
                         const std::string& parcel, int godcad, int godreg, double docarea, const std::string& doctype,
-                        const std::string& docno, const TDateTime& docdate, std::int64_t docizd,
-                        std::int64_t addrcode, const std::string& addrall, int line) = 0;
+                        const std::string& docno, const TDateTime& docdate, std::int64_t docizd, std::int64_t addrcode,
+                        const std::string& addrall, int line) = 0;
   virtual void PutSGRADI(std::int64_t id, std::int64_t imot, int nomer, int et, int et1, int line) = 0;
   virtual void PutAPARTS(std::int64_t id, std::int64_t sgrada, int nomer, const std::string& vid,
                          const std::string& predn, int constr, int godina, int vids, double docarea,

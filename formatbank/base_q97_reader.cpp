@@ -51,7 +51,7 @@ constexpr Slot D(int d) { return Slot{-1, -1, static_cast<signed char>(d), false
 constexpr Slot kLine[] = {I(0), I(1), IR(2, 0), IR(3, 1), IR(4, 0), R(1), ID(4, 0), D(1), I(4)};
 // I: number, textType, value5, value6, value11, value12, value13, dbNumber; y, x, real7, real8,
 // real9, angle.
-constexpr Slot kText[] = {I(0), R(0), R(1), I(1), I(2), I(3), R(2), R(3),
+constexpr Slot kText[] = {I(0), R(0), R(1), I(1), I(2), I(3),     R(2), R(3),
                           R(4), R(5), I(4), I(5), I(6), ID(7, 0), D(1), I(7)};
 // S: number, code, dbNumber; y, x, angle.
 constexpr Slot kSign[] = {I(0), I(1), R(0), R(1), R(2), ID(2, 0), D(1), I(2)};
@@ -66,8 +66,7 @@ constexpr Slot kGeodetic[] = {I(0), I(1), I(2), I(3), R(0), R(1), R(2), R(3), R(
 // M: value1 to value4, contourType, dbNumber; y, x. The short form, told by a real fifth token,
 // has no value1: its first four tokens are value2 to contourType.
 constexpr Slot kMarker[] = {I(0), I(1), I(2), I(3), I(4), R(0), R(1), ID(5, 0), D(1), I(5)};
-constexpr Slot kShortMarker[] = {I(1), I(2),     I(3),     I(4), R(0),
-                                 R(1), Slot{5, -1, 0, true}, ID(5, 1), ID(5, 1), I(5)};
+constexpr Slot kShortMarker[] = {I(1), I(2), I(3), I(4), R(0), R(1), Slot{5, -1, 0, true}, ID(5, 1), ID(5, 1), I(5)};
 
 }  // namespace
 
@@ -77,9 +76,7 @@ TBaseQ97Reader::TBaseQ97Reader(const std::string& fileName, TProgressMngrBase* p
   for (int s = symQ97REFERENCE; s <= symEND; ++s) recordSet_.Add(static_cast<Symbol>(s));
 }
 
-void TBaseQ97Reader::InitHeaderWords() {
-  SetWords(kQ97Words);
-}
+void TBaseQ97Reader::InitHeaderWords() { SetWords(kQ97Words); }
 
 void TBaseQ97Reader::ConvertDate(TDateTime& date) {
   static const TDateTime kNone[] = {*EncodeDate(1, 1, 1), *EncodeDate(6000, 1, 1), *EncodeDate(9999, 1, 1)};
@@ -134,9 +131,9 @@ void TBaseQ97Reader::ProcessHeader() {
   PreProcessHeader();
   GetSymbol(true);
   // The header items by their numbers 1 to 11.
-  static const Symbol kNumbered[] = {symQ97REFERENCE, symDIMENSION,   symNOMENCLATURE_LL, symNOMENCLATURE_UR,
-                                     symTOLERANCES,   symQ97EKNM,     symEKNM_NAME,       symEKNM_O,
-                                     symEKNM_O_NAME,  symEKNM_B,      symEKNM_B_NAME};
+  static const Symbol kNumbered[] = {symQ97REFERENCE, symDIMENSION, symNOMENCLATURE_LL, symNOMENCLATURE_UR,
+                                     symTOLERANCES,   symQ97EKNM,   symEKNM_NAME,       symEKNM_O,
+                                     symEKNM_O_NAME,  symEKNM_B,    symEKNM_B_NAME};
   while (recordSet_.Contains(symbol_) && !stopped_) {
     Symbol item = symbol_;
     if (item == symInteger)
@@ -200,9 +197,7 @@ void TBaseQ97Reader::ProcessHeader() {
         GetCurrentLine();
         GetSymbol(true);
         return PostProcessHeader();
-      default:
-        ErrorFound(kUnexpectedSymbol, lineIndex_, column_, kCritical);
-        return PostProcessHeader();
+      default: ErrorFound(kUnexpectedSymbol, lineIndex_, column_, kCritical); return PostProcessHeader();
     }
     PollStop();
   }
@@ -214,30 +209,14 @@ void TBaseQ97Reader::ProcessLayer() {
   PreProcessLayer();
   while (recordSet_.Contains(symbol_) && symbol_ != symEOF) {
     switch (symbol_) {
-      case symQ97L:
-        CheckLINE();
-        break;
-      case symQ97I:
-        CheckTEXT();
-        break;
-      case symQ97S:
-        CheckSIGN();
-        break;
-      case symQ97M:
-        CheckMARKER();
-        break;
-      case symQ97V:
-        CheckV();
-        break;
-      case symQ97G:
-        CheckGEO();
-        break;
-      case symQ97T:
-        CheckTERENT();
-        break;
-      case symQ97F:
-        CheckF();
-        break;
+      case symQ97L: CheckLINE(); break;
+      case symQ97I: CheckTEXT(); break;
+      case symQ97S: CheckSIGN(); break;
+      case symQ97M: CheckMARKER(); break;
+      case symQ97V: CheckV(); break;
+      case symQ97G: CheckGEO(); break;
+      case symQ97T: CheckTERENT(); break;
+      case symQ97F: CheckF(); break;
       default:
         // A header keyword among the records: reported and its line passed over, so that the
         // records after it are still read.
@@ -256,8 +235,7 @@ void TBaseQ97Reader::ReadRecordLine() {
   while (NextValue()) tokens_.push_back(Token{symbol_, value_.integer, value_.real, value_.date, column_});
 }
 
-bool TBaseQ97Reader::PlaceTokens(const q97::Slot* layout, std::size_t size, std::size_t required,
-                                 q97::Values& values) {
+bool TBaseQ97Reader::PlaceTokens(const q97::Slot* layout, std::size_t size, std::size_t required, q97::Values& values) {
   for (std::size_t k = 0; k < tokens_.size(); ++k) {
     const Token& t = tokens_[k];
     if (k >= size) {

@@ -21,7 +21,7 @@ struct Values;
 }  // namespace q97
 
 class TBaseQ97Reader : public TBaseRecordReader {
- public:
+public:
   TBaseQ97Reader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors);
 
   // Reads the whole file and drives the callbacks; called once.
@@ -34,7 +34,7 @@ class TBaseQ97Reader : public TBaseRecordReader {
   int Eknm = kMissingInt, EknmO = kMissingInt, EknmB = kMissingInt;
   std::string EknmName, EknmOName, EknmBName, Note1, Note2;
 
- protected:
+protected:
   virtual void PreProcess() = 0;
   virtual void PostProcess() = 0;
   virtual void PreProcessHeader() = 0;
@@ -44,11 +44,11 @@ class TBaseQ97Reader : public TBaseRecordReader {
   // The vertices are the reader's and valid during the call only.
   virtual void PutLINE(int number, int code, int lineClass, int value4, double real1, double real2, TDateTime birthDate,
                        TDateTime deathDate, int dbNumber, int count, const Q97Point* points) = 0;
-  virtual void PutTEXT(int number, double x, double y, int textType, int value5, int value6, double real7,
-                       double real8, double real9, double angle, int value11, int value12, int value13,
-                       TDateTime birthDate, TDateTime deathDate, int dbNumber, const std::string& text) = 0;
-  virtual void PutSIGN(int number, int code, double x, double y, double angle, TDateTime birthDate,
-                       TDateTime deathDate, int dbNumber) = 0;
+  virtual void PutTEXT(int number, double x, double y, int textType, int value5, int value6, double real7, double real8,
+                       double real9, double angle, int value11, int value12, int value13, TDateTime birthDate,
+                       TDateTime deathDate, int dbNumber, const std::string& text) = 0;
+  virtual void PutSIGN(int number, int code, double x, double y, double angle, TDateTime birthDate, TDateTime deathDate,
+                       int dbNumber) = 0;
   virtual void PutMARKER(int value1, int value2, int value3, int value4, int contourType, double x, double y,
                          TDateTime birthDate, TDateTime deathDate, int dbNumber) = 0;
   virtual void PutV(int number, int value2, double x, double y, TDateTime birthDate, TDateTime deathDate,
@@ -59,13 +59,13 @@ class TBaseQ97Reader : public TBaseRecordReader {
                       std::vector<int>& visiblePoints) = 0;
   virtual void PutTERENT(int number, double x, double y, double height, TDateTime birthDate, TDateTime deathDate,
                          int dbNumber) = 0;
-  virtual void PutF(int number, double x1, double y1, double z1, double x2, double y2, double z2, double x3,
-                    double y3, double z3, int dbNumber) = 0;
+  virtual void PutF(int number, double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+                    double z3, int dbNumber) = 0;
 
   // The dates that stand for none (1.1.1, 1.1.6000, 1.1.9999) become the null date.
   static void ConvertDate(TDateTime& date);
 
- private:
+private:
   // A token of the letter's line after the letter.
   struct Token {
     Symbol symbol;

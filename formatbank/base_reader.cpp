@@ -9,9 +9,9 @@
 
 #include "formatbank/block_feed.h"
 #include "formatbank/date_time.h"
-#include "formatbank/text_scan.h"
 #include "formatbank/reader_error_texts.h"
 #include "formatbank/reader_exceptions.h"
+#include "formatbank/text_scan.h"
 #include "formkit/progress_mngr_base.h"
 #include "utils/cp1251.h"
 

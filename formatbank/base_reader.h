@@ -57,9 +57,9 @@ struct RealShape {
   std::uint64_t decimalStop = 0;
   std::uint64_t stopMask = 0;
   std::uint64_t secondPoint = 0;
-  int integerShift = 0, decimalShift = 0;  // what leaves just the digits (DigitsValue)
-  std::uint64_t scale = 1;                 // ten to the decimals
-  double divisor = 1;                      // the same
+  int integerShift = 0, decimalShift = 0;    // what leaves just the digits (DigitsValue)
+  std::uint64_t scale = 1;                   // ten to the decimals
+  double divisor = 1;                        // the same
   int otherIntegers = 0, otherDecimals = 0;  // the shape of the last real that was not of this one
 
   // A real of this shape was read.
@@ -67,12 +67,12 @@ struct RealShape {
   // A real of another shape (1 to 7 digits on either side of the point) was read.
   void Missed(int integerCount, int decimalCount);
 
- private:
+private:
   void Learn(int integerCount, int decimalCount);
 };
 
 class TBaseReader {
- public:
+public:
   // Loads the file; throws Exception("Can't find CAD file") when it does not exist.
   TBaseReader(const std::string& fileName, TProgressMngrBase* progress);
   virtual ~TBaseReader();
@@ -103,7 +103,7 @@ class TBaseReader {
   // text after text.
   static void DecodeText(std::string& out, std::string_view bytes);
 
- protected:
+protected:
   // Keyword dictionary: letters compared without regard to case; a word added twice keeps its
   // first number.
   void AddWord(std::string_view word, Symbol symbol);
@@ -145,9 +145,9 @@ class TBaseReader {
   char* data_ = nullptr;
   std::unique_ptr<char[]> longLine_;
   std::size_t longLineSize_ = 0;
-  std::string_view buffer_;      // the bytes of data_
-  std::size_t blockStart_ = 0;   // the file position of data_[0]
-  std::size_t readPos_ = 0;      // in data_
+  std::string_view buffer_;     // the bytes of data_
+  std::size_t blockStart_ = 0;  // the file position of data_[0]
+  std::size_t readPos_ = 0;     // in data_
   bool fileEnd_ = false;
   // Where the lines of data_ end (their LF bytes), noted as each block is read; those before
   // nextLineEnd_ are handed out.
@@ -171,7 +171,7 @@ class TBaseReader {
   bool lineBound_ = false;  // a token from a new line raises EReaderNewLine
   bool stopped_ = false;
 
- private:
+private:
   void ReadQuoted();
   // Keeps the unread bytes and reads the next block after them; false at the file's end.
   bool ReadBlock();

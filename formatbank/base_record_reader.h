@@ -15,11 +15,11 @@ namespace formatbank {
 class TErrorMngrBase;
 
 class TBaseRecordReader : public TBaseReader {
- public:
+public:
   TBaseRecordReader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
       : TBaseReader(fileName, progress), errors_(errors) {}
 
- protected:
+protected:
   // line is a line index counted from 0; nothing is reported while quiet_ is set.
   virtual void ErrorFound(int code, int line, int column, int severity);
   // Reports a value of the wrong kind at the record line.

@@ -11,7 +11,7 @@
 namespace formatbank {
 
 class TBaseRGOReader : public TBaseRecordReader {
- public:
+public:
   using TBaseRecordReader::TBaseRecordReader;
 
   // Reads the whole file and drives the callbacks; called once.
@@ -19,7 +19,7 @@ class TBaseRGOReader : public TBaseRecordReader {
   // A point name with both a two-letter type code and an integer number.
   static bool GetGPoint(std::string_view name, int& number, int& type);
 
- protected:
+protected:
   virtual void PreProcess() = 0;
   virtual void PostProcess() = 0;
   virtual void PreProcessPoints() = 0;
@@ -27,7 +27,7 @@ class TBaseRGOReader : public TBaseRecordReader {
   // The list is the reader's and lives during the call only.
   virtual void PutPoint(int number, int type, std::vector<RGOVisPnt>& visible) = 0;
 
- private:
+private:
   void InitRGOWords();
   void CheckPoint();
   // Reads an N line into the list, when it is a well-formed one.

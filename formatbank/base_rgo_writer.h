@@ -16,7 +16,7 @@ namespace formatbank {
 class TErrorMngrBase;
 
 class TBaseRGOWriter {
- public:
+public:
   TBaseRGOWriter(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors);
   // Saves the lines unless saved; a failed save throws unless already unwinding.
   virtual ~TBaseRGOWriter() noexcept(false);
@@ -35,11 +35,11 @@ class TBaseRGOWriter {
   virtual void PreProcessPoints() {}
   virtual void PostProcessPoints() {}
 
- protected:
+protected:
   TProgressMngrBase* ProgressManager;
   TErrorMngrBase* ErrorManager;
 
- private:
+private:
   std::string fileName_;
   std::vector<std::string> lines_;  // the file's bytes, without line ends
   bool saved_ = false;

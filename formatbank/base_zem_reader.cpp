@@ -137,14 +137,19 @@ void TBaseZEMReader::Execute() {
 
 void TBaseZEMReader::ProcessHeader() {
   using R = TBaseZEMReader;
-  static const HeaderItem<R> kItems[] = {
-      {symVERSION, &R::CheckVERSION, hiVERSION},     {symNAME, &R::CheckNAME, kUncounted},
-      {symPROGRAM, &R::CheckPROGRAM, hiPROGRAM},     {symDATE, &R::CheckDATE, hiDATE},
-      {symFIRM, &R::CheckFIRM, hiFIRM},              {symREFERENCE, &R::CheckREFERENCE, hiREFERENCE},
-      {symWINDOW, &R::CheckWINDOW, hiWINDOW},        {symCOORDTYPE, &R::CheckCOORDTYPE, hiCOORDTYPE},
-      {symEKNM, &R::CheckEKNM, hiEKNM},              {symSCALE, &R::CheckSCALE, hiSCALE},
-      {symPLANDATA, &R::CheckPLANDATE, hiPLANDATA},  {symPLANNUMBER, &R::CheckPLANNOMER, hiPLANNUMBER},
-      {symPLANSIGN, &R::CheckPLANSIGN, hiPLANSIGN}};
+  static const HeaderItem<R> kItems[] = {{symVERSION, &R::CheckVERSION, hiVERSION},
+                                         {symNAME, &R::CheckNAME, kUncounted},
+                                         {symPROGRAM, &R::CheckPROGRAM, hiPROGRAM},
+                                         {symDATE, &R::CheckDATE, hiDATE},
+                                         {symFIRM, &R::CheckFIRM, hiFIRM},
+                                         {symREFERENCE, &R::CheckREFERENCE, hiREFERENCE},
+                                         {symWINDOW, &R::CheckWINDOW, hiWINDOW},
+                                         {symCOORDTYPE, &R::CheckCOORDTYPE, hiCOORDTYPE},
+                                         {symEKNM, &R::CheckEKNM, hiEKNM},
+                                         {symSCALE, &R::CheckSCALE, hiSCALE},
+                                         {symPLANDATA, &R::CheckPLANDATE, hiPLANDATA},
+                                         {symPLANNUMBER, &R::CheckPLANNOMER, hiPLANNUMBER},
+                                         {symPLANSIGN, &R::CheckPLANSIGN, hiPLANSIGN}};
   int counts[hiCount] = {};
   ReadHeaderItems(counts, hiEND_HEADER, kItems);
 }
@@ -214,90 +219,34 @@ void TBaseZEMReader::PutTableData(int line) {
   // Slots beyond the table's fields stay empty, whatever an earlier table left there.
   for (std::size_t i = tableElements_.size(); i < rowValues_.size(); ++i) values[i] = std::monostate();
   switch (tableNumber_) {
-    case zemIMOTI:
-      table_row::Deliver(*this, &TBaseZEMReader::PutIMOTI, values, line);
-      break;
-    case zemPERSONS:
-      table_row::Deliver(*this, &TBaseZEMReader::PutPERSONS, values, line);
-      break;
-    case zemSOBSTVENOST:
-      table_row::Deliver(*this, &TBaseZEMReader::PutSOBSTVENOST, values, line);
-      break;
-    case zemZEMIMOTI:
-      table_row::Deliver(*this, &TBaseZEMReader::PutZEMIMOTI, values, line);
-      break;
-    case zemDOCS:
-      table_row::Deliver(*this, &TBaseZEMReader::PutDOCS, values, line);
-      break;
-    case zemRESTRICTIONS:
-      table_row::Deliver(*this, &TBaseZEMReader::PutRESTRICTIONS, values, line);
-      break;
-    case zemDOGOVORI:
-      table_row::Deliver(*this, &TBaseZEMReader::PutDOGOVORI, values, line);
-      break;
-    case zemACTS:
-      table_row::Deliver(*this, &TBaseZEMReader::PutACTS, values, line);
-      break;
-    case zemSERV:
-      table_row::Deliver(*this, &TBaseZEMReader::PutSERV, values, line);
-      break;
-    case zemIPOTEKI:
-      table_row::Deliver(*this, &TBaseZEMReader::PutIPOTEKI, values, line);
-      break;
-    case zemTEJESTI:
-      table_row::Deliver(*this, &TBaseZEMReader::PutTEJESTI, values, line);
-      break;
-    case zemOGR:
-      table_row::Deliver(*this, &TBaseZEMReader::PutOGR, values, line);
-      break;
-    case zemHISTORY:
-      table_row::Deliver(*this, &TBaseZEMReader::PutHISTORY, values, line);
-      break;
-    case zemMESTNOSTI:
-      table_row::Deliver(*this, &TBaseZEMReader::PutMESTNOSTI, values, line);
-      break;
-    case zemNISKINIVA:
-      table_row::Deliver(*this, &TBaseZEMReader::PutNISKINIVA, values, line);
-      break;
-    case zemPROTOCOL:
-      table_row::Deliver(*this, &TBaseZEMReader::PutPROTOCOL, values, line);
-      break;
-    case zemREMARKS:
-      table_row::Deliver(*this, &TBaseZEMReader::PutREMARKS, values, line);
-      break;
-    case zemDOCS1:
-      table_row::Deliver(*this, &TBaseZEMReader::PutDOCS1, values, line);
-      break;
-    case zemIZDATELI:
-      table_row::Deliver(*this, &TBaseZEMReader::PutIZDATELI, values, line);
-      break;
-    case zemOPERATORI:
-      table_row::Deliver(*this, &TBaseZEMReader::PutOPERATORI, values, line);
-      break;
-    case zemPROTOCOL1:
-      table_row::Deliver(*this, &TBaseZEMReader::PutPROTOCOL1, values, line);
-      break;
-    case zemDOCTYPE:
-      table_row::Deliver(*this, &TBaseZEMReader::PutDOCTYPE, values, line);
-      break;
-    case zemSGRADI:
-      table_row::Deliver(*this, &TBaseZEMReader::PutSGRADI, values, line);
-      break;
-    case zemULIC:
-      table_row::Deliver(*this, &TBaseZEMReader::PutULIC, values, line);
-      break;
-    case zemSKICI:
-      table_row::Deliver(*this, &TBaseZEMReader::PutSKICI, values, line);
-      break;
-    case zemPROMENI:
-      table_row::Deliver(*this, &TBaseZEMReader::PutPROMENI, values, line);
-      break;
-    case zemGORIMOTI:
-      table_row::Deliver(*this, &TBaseZEMReader::PutGORIMOTI, values, line);
-      break;
-    case zemPODOTDELI:
-      table_row::Deliver(*this, &TBaseZEMReader::PutPODOTDELI, values, line);
-      break;
+    case zemIMOTI: table_row::Deliver(*this, &TBaseZEMReader::PutIMOTI, values, line); break;
+    case zemPERSONS: table_row::Deliver(*this, &TBaseZEMReader::PutPERSONS, values, line); break;
+    case zemSOBSTVENOST: table_row::Deliver(*this, &TBaseZEMReader::PutSOBSTVENOST, values, line); break;
+    case zemZEMIMOTI: table_row::Deliver(*this, &TBaseZEMReader::PutZEMIMOTI, values, line); break;
+    case zemDOCS: table_row::Deliver(*this, &TBaseZEMReader::PutDOCS, values, line); break;
+    case zemRESTRICTIONS: table_row::Deliver(*this, &TBaseZEMReader::PutRESTRICTIONS, values, line); break;
+    case zemDOGOVORI: table_row::Deliver(*this, &TBaseZEMReader::PutDOGOVORI, values, line); break;
+    case zemACTS: table_row::Deliver(*this, &TBaseZEMReader::PutACTS, values, line); break;
+    case zemSERV: table_row::Deliver(*this, &TBaseZEMReader::PutSERV, values, line); break;
+    case zemIPOTEKI: table_row::Deliver(*this, &TBaseZEMReader::PutIPOTEKI, values, line); break;
+    case zemTEJESTI: table_row::Deliver(*this, &TBaseZEMReader::PutTEJESTI, values, line); break;
+    case zemOGR: table_row::Deliver(*this, &TBaseZEMReader::PutOGR, values, line); break;
+    case zemHISTORY: table_row::Deliver(*this, &TBaseZEMReader::PutHISTORY, values, line); break;
+    case zemMESTNOSTI: table_row::Deliver(*this, &TBaseZEMReader::PutMESTNOSTI, values, line); break;
+    case zemNISKINIVA: table_row::Deliver(*this, &TBaseZEMReader::PutNISKINIVA, values, line); break;
+    case zemPROTOCOL: table_row::Deliver(*this, &TBaseZEMReader::PutPROTOCOL, values, line); break;
+    case zemREMARKS: table_row::Deliver(*this, &TBaseZEMReader::PutREMARKS, values, line); break;
+    case zemDOCS1: table_row::Deliver(*this, &TBaseZEMReader::PutDOCS1, values, line); break;
+    case zemIZDATELI: table_row::Deliver(*this, &TBaseZEMReader::PutIZDATELI, values, line); break;
+    case zemOPERATORI: table_row::Deliver(*this, &TBaseZEMReader::PutOPERATORI, values, line); break;
+    case zemPROTOCOL1: table_row::Deliver(*this, &TBaseZEMReader::PutPROTOCOL1, values, line); break;
+    case zemDOCTYPE: table_row::Deliver(*this, &TBaseZEMReader::PutDOCTYPE, values, line); break;
+    case zemSGRADI: table_row::Deliver(*this, &TBaseZEMReader::PutSGRADI, values, line); break;
+    case zemULIC: table_row::Deliver(*this, &TBaseZEMReader::PutULIC, values, line); break;
+    case zemSKICI: table_row::Deliver(*this, &TBaseZEMReader::PutSKICI, values, line); break;
+    case zemPROMENI: table_row::Deliver(*this, &TBaseZEMReader::PutPROMENI, values, line); break;
+    case zemGORIMOTI: table_row::Deliver(*this, &TBaseZEMReader::PutGORIMOTI, values, line); break;
+    case zemPODOTDELI: table_row::Deliver(*this, &TBaseZEMReader::PutPODOTDELI, values, line); break;
   }
 }
 

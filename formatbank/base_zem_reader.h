@@ -12,14 +12,14 @@
 namespace formatbank {
 
 class TBaseZEMReader : public TBaseCADZEMReader {
- public:
+public:
   TBaseZEMReader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors);
   ~TBaseZEMReader() override;
 
   // Parses the whole file and drives the callbacks; called once.
   void Execute();
 
- protected:
+protected:
   void InitHeaderWords() override;
   void InitLayerWords() override;
   void InitControlWords() override;

@@ -14,7 +14,7 @@
 namespace formatbank {
 
 class BlockFeed {
- public:
+public:
   // Room after the bytes of a block: the mark a reader puts after them and the words its number
   // scanners read there.
   static constexpr std::size_t kTail = 16;
@@ -44,7 +44,7 @@ class BlockFeed {
   // call. Not to be called after the last block.
   Block Next(std::string_view keep);
 
- private:
+private:
   struct Slot {
     // Not zero-filled: that would cost as much as reading into them.
     std::unique_ptr<char[]> bytes;  // room for what is kept, the block, the tail

@@ -66,8 +66,10 @@ std::size_t* ScanBytes(char* block, std::size_t from, std::size_t count, std::si
   std::uint64_t ends = 0;
   for (int k = 0; k < 2; ++k) {
     bytes[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * k));
-    blanks = _mm256_or_si256(blanks, _mm256_or_si256(_mm256_cmpeq_epi8(bytes[k], tab), _mm256_cmpeq_epi8(bytes[k], nul)));
-    ends |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes[k], lf)))} << (32 * k);
+    blanks =
+        _mm256_or_si256(blanks, _mm256_or_si256(_mm256_cmpeq_epi8(bytes[k], tab), _mm256_cmpeq_epi8(bytes[k], nul)));
+    ends |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes[k], lf)))}
+            << (32 * k);
   }
   if (!_mm256_testz_si256(blanks, blanks))
     for (int k = 0; k < 2; ++k) {
@@ -79,8 +81,7 @@ std::size_t* ScanBytes(char* block, std::size_t from, std::size_t count, std::si
 }
 
 template <std::uint64_t (*run)(char*)>
-[[gnu::always_inline]] inline std::size_t ScanRuns(char* block, std::size_t count,
-                                                   std::size_t* ends) {
+[[gnu::always_inline]] inline std::size_t ScanRuns(char* block, std::size_t count, std::size_t* ends) {
   std::size_t* out = ends;
   std::size_t i = 0;
   for (; i + 64 <= count; i += 64) out = NoteEnds(out, i, run(block + i));
@@ -111,13 +112,10 @@ bool HasScanForm(ScanForm form) {
 std::size_t ScanBlockAs(ScanForm form, char* block, std::size_t count, std::size_t* ends) {
   switch (form) {
 #if defined(__x86_64__)
-    case ScanForm::Avx2:
-      return ScanAvx2(block, count, ends);
-    case ScanForm::Sse2:
-      return ScanSse2(block, count, ends);
+    case ScanForm::Avx2: return ScanAvx2(block, count, ends);
+    case ScanForm::Sse2: return ScanSse2(block, count, ends);
 #endif
-    default:
-      return static_cast<std::size_t>(ScanBytes(block, 0, count, ends) - ends);
+    default: return static_cast<std::size_t>(ScanBytes(block, 0, count, ends) - ends);
   }
 }
 

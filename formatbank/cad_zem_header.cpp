@@ -186,26 +186,16 @@ void TCadZemHeader::ReadHeader() {
   // Numbered header lines of the Q97 format stand for these items.
   auto numbered = [](int n) {
     switch (n) {
-      case 1:
-        return symREFERENCE;
-      case 2:
-        return symDIMENSION;
-      case 5:
-        return symTOLERANCES;
-      case 6:
-        return symEKNM;
-      case 7:
-        return symEKNM_NAME;
-      case 8:
-        return symEKNM_O;
-      case 9:
-        return symEKNM_O_NAME;
-      case 10:
-        return symEKNM_B;
-      case 11:
-        return symEKNM_B_NAME;
-      default:
-        return symEmpty;
+      case 1: return symREFERENCE;
+      case 2: return symDIMENSION;
+      case 5: return symTOLERANCES;
+      case 6: return symEKNM;
+      case 7: return symEKNM_NAME;
+      case 8: return symEKNM_O;
+      case 9: return symEKNM_O_NAME;
+      case 10: return symEKNM_B;
+      case 11: return symEKNM_B_NAME;
+      default: return symEmpty;
     }
   };
   // Reads count numbers of one line into the fields; the token after them is read when they all
@@ -226,52 +216,26 @@ void TCadZemHeader::ReadHeader() {
   while (symbol_ != symEOF) {
     Symbol item = symbol_ == symInteger ? numbered(integer_) : symbol_;
     switch (item) {
-      case symVERSION:
-        numbers({&Version});
-        break;
+      case symVERSION: numbers({&Version}); break;
       case symEKNM:
-      case symEKATTE:
-        integer(Eknm);
-        break;
+      case symEKATTE: integer(Eknm); break;
       case symNAME:
-      case symEKNM_NAME:
-        Name = RestOfLine(), Next();
-        break;
-      case symPROGRAM:
-        Program = RestOfLine(), Next();
-        break;
-      case symFIRM:
-        Firm = RestOfLine(), Next();
-        break;
+      case symEKNM_NAME: Name = RestOfLine(), Next(); break;
+      case symPROGRAM: Program = RestOfLine(), Next(); break;
+      case symFIRM: Firm = RestOfLine(), Next(); break;
       case symDATE:
         if (!NextValue()) break;
         if (symbol_ == symDate) Date = date_;
         Next();
         break;
-      case symREFERENCE:
-        numbers({&ReferenceY, &ReferenceX});
-        break;
-      case symWINDOW:
-        numbers({&WindowY1, &WindowX1, &WindowY2, &WindowX2});
-        break;
-      case symDIMENSION:
-        numbers({&DimensionY, &DimensionX});
-        break;
-      case symTOLERANCES:
-        numbers({&Tolerance1, &Tolerance2, &Tolerance3});
-        break;
-      case symEKNM_O:
-        integer(EknmO);
-        break;
-      case symEKNM_B:
-        integer(EknmB);
-        break;
-      case symEKNM_O_NAME:
-        EknmOName = RestOfLine(), Next();
-        break;
-      case symEKNM_B_NAME:
-        EknmBName = RestOfLine(), Next();
-        break;
+      case symREFERENCE: numbers({&ReferenceY, &ReferenceX}); break;
+      case symWINDOW: numbers({&WindowY1, &WindowX1, &WindowY2, &WindowX2}); break;
+      case symDIMENSION: numbers({&DimensionY, &DimensionX}); break;
+      case symTOLERANCES: numbers({&Tolerance1, &Tolerance2, &Tolerance3}); break;
+      case symEKNM_O: integer(EknmO); break;
+      case symEKNM_B: integer(EknmB); break;
+      case symEKNM_O_NAME: EknmOName = RestOfLine(), Next(); break;
+      case symEKNM_B_NAME: EknmBName = RestOfLine(), Next(); break;
       case symEND_HEADER:
       case symLAYER:
       case symEND_LAYER:
@@ -288,11 +252,8 @@ void TCadZemHeader::ReadHeader() {
       case symQ97V:
       case symQ97G:
       case symQ97T:
-      case symQ97F:
-        return;
-      default:
-        Next();
-        break;
+      case symQ97F: return;
+      default: Next(); break;
     }
   }
 }

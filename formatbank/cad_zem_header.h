@@ -14,7 +14,7 @@
 namespace formatbank {
 
 class TCadZemHeader {
- public:
+public:
   // Throws Exception when the file cannot be opened or is empty.
   explicit TCadZemHeader(const std::string& fileName);
   ~TCadZemHeader();
@@ -36,7 +36,7 @@ class TCadZemHeader {
   std::string EknmOName;
   std::string EknmBName;
 
- private:
+private:
   bool ReadChunk();
   bool ReadLine(std::string& line);
   void Next();

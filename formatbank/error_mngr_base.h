@@ -4,11 +4,11 @@
 namespace formatbank {
 
 class TErrorMngrBase {
- public:
+public:
   // line counted from 1; column from 1 (0: an empty rest of line); code 100-143; severity 0-2.
   virtual void AddSynError(int line, int column, int code, int severity) = 0;
 
- protected:
+protected:
   ~TErrorMngrBase() = default;
 };
 

@@ -7,10 +7,10 @@
 namespace formatbank {
 
 class TPAD4Reader : public TBasePAD4Reader {
- public:
+public:
   using TBasePAD4Reader::TBasePAD4Reader;
 
- protected:
+protected:
   void PreProcess() override {}
   void PostProcess() override {}
   void PreProcessHeader() override {}
@@ -26,8 +26,8 @@ class TPAD4Reader : public TBasePAD4Reader {
   void PutIZDATELI(std::int64_t, const std::string&, int) override {}
   void PutULICI(std::int64_t, const std::string&, const std::string&, const std::string&, const std::string&,
                 int) override {}
-  void PutADRESS(std::int64_t, std::int64_t, const std::string&, const std::string&, const std::string&,
-                 int) override {}
+  void PutADRESS(std::int64_t, std::int64_t, const std::string&, const std::string&, const std::string&, int) override {
+  }
   void PutIMOTI(std::int64_t, int, const std::string&, const std::string&, const std::string&, int, int, double,
                 const std::string&, const std::string&, const TDateTime&, std::int64_t, std::int64_t,
                 const std::string&, int) override {}

@@ -17,10 +17,8 @@ const TableFieldDef kIzdateli[] = {
     {"IME", 'C', 15, 0, 0, nullptr, ValueKind::Text, false},
 };
 const TableFieldDef kUlic[] = {
-    {"ID", 'L', 10, 0, 1, nullptr, ValueKind::Integer, true},
-    {"TYPE", 'C', 4, 0, 0, nullptr, ValueKind::Text, false},
-    {"NAME", 'C', 45, 0, 0, nullptr, ValueKind::Text, false},
-    {"EKATTE", 'C', 5, 0, 0, nullptr, ValueKind::Text, false},
+    {"ID", 'L', 10, 0, 1, nullptr, ValueKind::Integer, true}, {"TYPE", 'C', 4, 0, 0, nullptr, ValueKind::Text, false},
+    {"NAME", 'C', 45, 0, 0, nullptr, ValueKind::Text, false}, {"EKATTE", 'C', 5, 0, 0, nullptr, ValueKind::Text, false},
     {"GRAO", 'C', 10, 0, 0, nullptr, ValueKind::Text, false},
 };
 const TableFieldDef kAddress[] = {

@@ -8,7 +8,7 @@
 namespace formatbank {
 
 class EReaderException : public Exception {
- public:
+public:
   EReaderException() : Exception(std::string()) {}
 };
 

@@ -105,26 +105,39 @@ enum Symbol : std::uint8_t {
 inline constexpr int kSymbolCount = 90;
 
 // The dictionary of a Q97 file.
-inline constexpr std::pair<const char*, Symbol> kQ97Words[] = {
-    {"BEGIN_MAP", symBEGIN_MAP}, {"MAP", symMAP},
-    {"REFERENCE", symQ97REFERENCE}, {"DIMENSION", symDIMENSION},
-    {"NOMENCLATURE_LL", symNOMENCLATURE_LL}, {"NOMENCLATURE_UR", symNOMENCLATURE_UR},
-    {"TOLERANCES", symTOLERANCES}, {"EKNM", symQ97EKNM},
-    {"EKNM_NAME", symEKNM_NAME}, {"EKNM_O", symEKNM_O},
-    {"EKNM_O_NAME", symEKNM_O_NAME}, {"EKNM_B", symEKNM_B},
-    {"EKNM_B_NAME", symEKNM_B_NAME}, {"NOTE_1", symNOTE_1},
-    {"NOTE_2", symNOTE_2}, {"DATABASES", symDATABASES},
-    {"QUADRANTS", symQUADRANTS}, {"SYSTEM", symSYSTEM},
-    {"END_MAP", symEND_MAP}, {"END", symEND},
-    {"L", symQ97L}, {"I", symQ97I},
-    {"S", symQ97S}, {"M", symQ97M},
-    {"V", symQ97V}, {"G", symQ97G},
-    {"E", symQ97E}, {"T", symQ97T},
-    {"F", symQ97F}};
+inline constexpr std::pair<const char*, Symbol> kQ97Words[] = {{"BEGIN_MAP", symBEGIN_MAP},
+                                                               {"MAP", symMAP},
+                                                               {"REFERENCE", symQ97REFERENCE},
+                                                               {"DIMENSION", symDIMENSION},
+                                                               {"NOMENCLATURE_LL", symNOMENCLATURE_LL},
+                                                               {"NOMENCLATURE_UR", symNOMENCLATURE_UR},
+                                                               {"TOLERANCES", symTOLERANCES},
+                                                               {"EKNM", symQ97EKNM},
+                                                               {"EKNM_NAME", symEKNM_NAME},
+                                                               {"EKNM_O", symEKNM_O},
+                                                               {"EKNM_O_NAME", symEKNM_O_NAME},
+                                                               {"EKNM_B", symEKNM_B},
+                                                               {"EKNM_B_NAME", symEKNM_B_NAME},
+                                                               {"NOTE_1", symNOTE_1},
+                                                               {"NOTE_2", symNOTE_2},
+                                                               {"DATABASES", symDATABASES},
+                                                               {"QUADRANTS", symQUADRANTS},
+                                                               {"SYSTEM", symSYSTEM},
+                                                               {"END_MAP", symEND_MAP},
+                                                               {"END", symEND},
+                                                               {"L", symQ97L},
+                                                               {"I", symQ97I},
+                                                               {"S", symQ97S},
+                                                               {"M", symQ97M},
+                                                               {"V", symQ97V},
+                                                               {"G", symQ97G},
+                                                               {"E", symQ97E},
+                                                               {"T", symQ97T},
+                                                               {"F", symQ97F}};
 
 // A set of symbols, as the grammars use them for what may follow.
 class SymbolSet {
- public:
+public:
   SymbolSet() = default;
   SymbolSet(std::initializer_list<Symbol> symbols) {
     for (Symbol s : symbols) bits_.set(s);
@@ -133,7 +146,7 @@ class SymbolSet {
   void Add(Symbol s) { bits_.set(s); }
   void Remove(Symbol s) { bits_.reset(s); }
 
- private:
+private:
   std::bitset<kSymbolCount> bits_;
 };
 

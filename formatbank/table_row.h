@@ -67,8 +67,8 @@ inline bool ValueAs<bool>(TBaseReader&, const Variant& v) {
 
 // The type a value is converted to for a parameter: const references kept, the rest by value.
 template <class P>
-using Arg = std::conditional_t<std::is_reference_v<P> && std::is_const_v<std::remove_reference_t<P>>, P,
-                               std::decay_t<P>>;
+using Arg =
+    std::conditional_t<std::is_reference_v<P> && std::is_const_v<std::remove_reference_t<P>>, P, std::decay_t<P>>;
 
 template <class Reader, class... Args, std::size_t... I>
 void DeliverRow(Reader& reader, void (Reader::*put)(Args...), const Variant* values, int line,

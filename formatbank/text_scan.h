@@ -153,7 +153,8 @@ template <bool kStopsAtEnd = false>
   if ((NonDigits(first) & shape.integerBits) == 0 && (first & shape.pointMask) == shape.point) {
     const std::uint64_t second = Load8(p + shape.integers + 1);
     // Exactly the decimals of the shape, and no second point after them.
-    if ((NonDigits(second) & shape.decimalBits) == shape.decimalStop && (second & shape.stopMask) != shape.secondPoint) {
+    if ((NonDigits(second) & shape.decimalBits) == shape.decimalStop &&
+        (second & shape.stopMask) != shape.secondPoint) {
       const std::uint64_t integer = DigitsValue(first, shape.integerShift);
       const std::uint64_t mantissa = integer * shape.scale + DigitsValue(second, shape.decimalShift);
       v = TokenValue{};

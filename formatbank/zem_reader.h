@@ -7,10 +7,10 @@
 namespace formatbank {
 
 class TZEMReader : public TBaseZEMReader {
- public:
+public:
   using TBaseZEMReader::TBaseZEMReader;
 
- protected:
+protected:
   void PreProcess() override {}
   void PostProcess() override {}
   void PreProcessHeader() override {}

@@ -8,7 +8,7 @@
 namespace formatbank {
 
 class TZemWriter : public TBaseCadZemWriter {
- public:
+public:
   TZemWriter(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors);
   ~TZemWriter() noexcept(false) override;
 
@@ -77,7 +77,7 @@ class TZemWriter : public TBaseCadZemWriter {
                             int VIDGORA, int VIDPOD, int PROIZHOD, int PREDNA, int DVID, int WASR, int WISO, int DIAM,
                             int ZAPAS, double DOCAREA);
 
- private:
+private:
   // Opens the block of the table unless its rows are being written, then appends the row.
   template <class... Values>
   void WriteRow(int table, const Values&... values);

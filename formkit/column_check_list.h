@@ -8,7 +8,7 @@
 #include <functional>
 
 class TColumnCheckList : public QListWidget {
- public:
+public:
   explicit TColumnCheckList(QWidget* parent);
 
   // Moves the current item to the item under the point of the list's viewport, or to the top.
@@ -16,6 +16,6 @@ class TColumnCheckList : public QListWidget {
 
   std::function<void(int from, int to)> onMoved;
 
- protected:
+protected:
   void dropEvent(QDropEvent* event) override;
 };

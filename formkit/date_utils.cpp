@@ -160,8 +160,8 @@ namespace {
 
 // The day capped at the last day of the month, so that 31 in a short month is no invalid date.
 TDateTime cappedDate(int y, int m, int d) {
-  const unsigned last = static_cast<unsigned>(
-      year_month_day_last(year{y}, month_day_last(month{static_cast<unsigned>(m)})).day());
+  const unsigned last =
+      static_cast<unsigned>(year_month_day_last(year{y}, month_day_last(month{static_cast<unsigned>(m)})).day());
   return EncodeDate(y, m, std::min(d, static_cast<int>(last)));
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 class TExportGrid {
- public:
+public:
   struct Column {
     std::string caption;
     bool visible = true;

@@ -33,7 +33,8 @@ std::string joined(const std::vector<std::string>& lines) {
 // The title lines, bold and merged across the columns in use.
 void writeTitle(xlsx::XlsxWriter& sheet, const TExportJob& job, int lastColumn, Format base) {
   base.bold = true;
-  for (std::size_t i = 0; i < job.title.size(); ++i) sheet.Merge(static_cast<int>(i), 0, lastColumn, job.title[i], base);
+  for (std::size_t i = 0; i < job.title.size(); ++i)
+    sheet.Merge(static_cast<int>(i), 0, lastColumn, job.title[i], base);
 }
 
 void finish(xlsx::XlsxWriter& sheet, const TExportJob& job) {

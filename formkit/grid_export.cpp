@@ -33,13 +33,13 @@ ReportsUnit& unit() {
 
 // One dialog per call, known as frmSaveRep while it is open.
 class OpenDialog {
- public:
+public:
   OpenDialog() : dialog_(unit().iniFileName, unit().userName) { frmSaveRep = &dialog_; }
   ~OpenDialog() { frmSaveRep = nullptr; }
   TfrmSaveRep& operator*() { return dialog_; }
   TfrmSaveRep* operator->() { return &dialog_; }
 
- private:
+private:
   TfrmSaveRep dialog_;
 };
 

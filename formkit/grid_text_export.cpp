@@ -21,7 +21,7 @@ void appendEncoded(std::string& out, std::string_view utf8) {
 }
 
 class LineBuilder {
- public:
+public:
   LineBuilder(std::string& out, const std::string& delimiter) : out_(out), delimiter_(cp1251::encode(delimiter)) {}
 
   void Field(std::string_view text, bool first) {
@@ -43,7 +43,7 @@ class LineBuilder {
   }
   void End() { out_ += "\r\n"; }
 
- private:
+private:
   std::string& out_;
   std::string delimiter_;
 };

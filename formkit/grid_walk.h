@@ -6,7 +6,7 @@
 #include "formkit/progress_mngr_base.h"
 
 class TGridWalk {
- public:
+public:
   TGridWalk(TExportGrid& grid, TProgressMngrBase* progress) : grid_(grid), progress_(progress) {}
 
   void First() {
@@ -22,7 +22,7 @@ class TGridWalk {
   }
   bool AtEnd() const { return grid_.AtEnd(); }
 
- private:
+private:
   TExportGrid& grid_;
   TProgressMngrBase* progress_;
 };

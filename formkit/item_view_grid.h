@@ -8,7 +8,7 @@
 #include "formkit/export_grid.h"
 
 class TItemViewGrid : public TExportGrid {
- public:
+public:
   // With followCurrent the walk moves the view's current row as well (the master of a master and
   // detail pair); otherwise the view is left alone.
   TItemViewGrid(QTableView* view, bool followCurrent);
@@ -24,7 +24,7 @@ class TItemViewGrid : public TExportGrid {
   bool AtEnd() const override;
   std::string Text(int column) const override;
 
- private:
+private:
   void moveCurrent();
 
   QPointer<QTableView> view_;

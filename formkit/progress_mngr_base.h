@@ -5,7 +5,7 @@
 #include <string>
 
 class TProgressMngrBase {
- public:
+public:
   virtual void Show() = 0;
   virtual void Hide() = 0;
   virtual void SetInterval(int minimum, int maximum) = 0;
@@ -17,7 +17,7 @@ class TProgressMngrBase {
   virtual bool IsStopped() = 0;
   virtual void Pulse() = 0;
 
- protected:
+protected:
   // Nobody deletes an implementation through this interface.
   ~TProgressMngrBase() = default;
 };

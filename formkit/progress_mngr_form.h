@@ -13,7 +13,7 @@ class QProgressBar;
 class QPushButton;
 
 class TMProgressMngr : public QDialog, public TProgressMngrBase {
- public:
+public:
   // The owner is disabled while the window shows; it is no parent, so that the window stays
   // usable while its owner is disabled. The code that makes the window frees it.
   TMProgressMngr(QWidget* owner, bool withStop);
@@ -33,11 +33,11 @@ class TMProgressMngr : public QDialog, public TProgressMngrBase {
   QLabel* lbTime = nullptr;
   QPushButton* bnStop = nullptr;
 
- protected:
+protected:
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
 
- private:
+private:
   void bnStopClick();
 
   QPointer<QWidget> owner_;

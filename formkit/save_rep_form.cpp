@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr int kSourceRole = Qt::UserRole;        // the grid column an item stands for
-constexpr int kNumberRole = Qt::UserRole;        // the number of a saved view in the combo box
+constexpr int kSourceRole = Qt::UserRole;  // the grid column an item stands for
+constexpr int kNumberRole = Qt::UserRole;  // the number of a saved view in the combo box
 constexpr const char* kNoView = "Няма";
 constexpr const char* kDefaultFont = "По подразбиране";
 constexpr const char* kLandscape = "Пейзаж";
@@ -80,7 +80,7 @@ void applyColumns(QListWidget* list, const TSaveRepView::Columns& columns) {
 
 // The dialog's gauge as a progress interface for the writers.
 class TfrmSaveRep::Gauge : public TProgressMngrBase {
- public:
+public:
   explicit Gauge(QProgressBar* bar) : bar_(bar) {}
   void Show() override {}
   void Hide() override {}
@@ -97,7 +97,7 @@ class TfrmSaveRep::Gauge : public TProgressMngrBase {
   bool IsStopped() override { return false; }
   void Pulse() override { QCoreApplication::processEvents(); }
 
- private:
+private:
   QProgressBar* bar_;
 };
 
@@ -256,7 +256,8 @@ void TfrmSaveRep::fillMasterList(const TExportGrid& grid) {
   }
 }
 
-void TfrmSaveRep::FillFromGrid(std::unique_ptr<TExportGrid> grid, const std::string& header, const std::string& totals) {
+void TfrmSaveRep::FillFromGrid(std::unique_ptr<TExportGrid> grid, const std::string& header,
+                               const std::string& totals) {
   masterDetail_ = false;
   Memo1->setPlainText(QString::fromStdString(header));
   grid_ = std::move(grid);
@@ -420,16 +421,17 @@ bool TfrmSaveRep::writeDocument(const std::string& fileName) {
 
 void TfrmSaveRep::save() {
   if (!grid_) return;
-  const bool noColumns = job().columns.empty() ||
-                         (masterDetail_ && checkedColumns(CLBD_LB, *detailGrid_, false).empty());
+  const bool noColumns =
+      job().columns.empty() || (masterDetail_ && checkedColumns(CLBD_LB, *detailGrid_, false).empty());
   if (noColumns) {
     QMessageBox::warning(this, "Внимание", "Няма избрани колони за извеждане !");
     return;
   }
   const bool text = rbTextFile->isChecked() && !masterDetail_;
   const bool excel = MSExcel_RB->isChecked();
-  const QString filter = text ? "Текстов файл|*.txt|Всички|*.*"
-                              : excel ? "Таблица(MSExcel)|*.xlsx|Всички|*.*" : "Документи(MSWord)|*.docx|Всички|*.*";
+  const QString filter = text    ? "Текстов файл|*.txt|Всички|*.*"
+                         : excel ? "Таблица(MSExcel)|*.xlsx|Всички|*.*"
+                                 : "Документи(MSWord)|*.docx|Всички|*.*";
   const QString extension = text ? "txt" : excel ? "xlsx" : "docx";
   const QString fileName = GridExportHooks::ChooseSaveFile(this, filter, extension);
   if (fileName.isEmpty()) return;

@@ -26,7 +26,7 @@ class QPushButton;
 class TColumnCheckList;
 
 class TfrmSaveRep : public QDialog {
- public:
+public:
   // The views come from the INI file and user of InitReportsUnit; without them the views are off.
   TfrmSaveRep(const std::string& iniFileName, const std::string& userName);
   ~TfrmSaveRep() override;
@@ -59,10 +59,10 @@ class TfrmSaveRep : public QDialog {
   QPushButton* Save_SB;
   QProgressBar* FillProgress;
 
- protected:
+protected:
   void showEvent(QShowEvent* event) override;
 
- private:
+private:
   class Gauge;
 
   void buildControls();

@@ -12,7 +12,7 @@
 #include "formkit/save_rep_view.h"
 
 class TSaveRepViewSettings {
- public:
+public:
   // "TRVView_<owner>_<parent>_<grid>_<detail>_<user>_<columns>_<detail columns>", the names cleaned.
   static std::string MakeKey(const std::string& owner, const std::string& parent, const std::string& grid,
                              const std::string& detail, const std::string& user, int columns, int detailColumns);
@@ -35,7 +35,7 @@ class TSaveRepViewSettings {
   int SectionCount() const { return sectionCount_; }
   const std::filesystem::path& IniFileName() const { return iniFileName_; }
 
- private:
+private:
   void writeView(const TSaveRepView& view);
 
   std::filesystem::path iniFileName_;

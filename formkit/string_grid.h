@@ -8,7 +8,7 @@
 #include "formkit/export_grid.h"
 
 class TStringGrid : public TExportGrid {
- public:
+public:
   explicit TStringGrid(QTableWidget* grid);
 
   std::string GridName() const override;
@@ -22,7 +22,7 @@ class TStringGrid : public TExportGrid {
   bool AtEnd() const override;
   std::string Text(int column) const override;
 
- private:
+private:
   QString cellText(int row, int column) const;
 
   QPointer<QTableWidget> grid_;

@@ -17,7 +17,7 @@ constexpr int kSide = 6;
 constexpr int kCells = kSide * kSide;
 constexpr std::size_t kMaxBlock = kCells - 1;  // the last cell holds the block's length
 constexpr char kNibbleBase = 'A';
-constexpr int kPairBase = 17 * kNibbleBase;   // the first letter plus 16 times the second, less this
+constexpr int kPairBase = 17 * kNibbleBase;  // the first letter plus 16 times the second, less this
 constexpr int kPairKeyOffset = 3;
 
 using Grid = std::array<unsigned char, kCells>;

@@ -95,9 +95,7 @@ bool starting(const std::string& s, const std::string& prefix) { return s.starts
 
 bool AStartStr(const std::string& s, const std::string& prefix) { return UpperCase(s).starts_with(prefix); }
 
-bool AContainStr(const std::string& s, const std::string& part) {
-  return UpperCase(s).find(part) != std::string::npos;
-}
+bool AContainStr(const std::string& s, const std::string& part) { return UpperCase(s).find(part) != std::string::npos; }
 
 int PosRL(const std::string& part, const std::string& s) {
   const QString hay = QString::fromStdString(s).toUpper();
@@ -175,8 +173,8 @@ std::string strtoCSS(const std::string& s) {
   std::string out;
   for (const std::string& line : splitLines(s)) {
     const bool quote = line.empty() || std::any_of(line.begin(), line.end(), [](char c) {
-      return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '"';
-    });
+                         return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '"';
+                       });
     if (!out.empty()) out += ',';
     out += quote ? "\"" + Parse_Quotes(line) + "\"" : line;
   }

@@ -14,18 +14,19 @@ class TWTReport;
 
 // The place of a bookmark, where the main program puts pictures.
 class TWordRange {
- public:
-  TWordRange(docx::DocxTemplate& document, std::string bookmark) : document_(document), bookmark_(std::move(bookmark)) {}
+public:
+  TWordRange(docx::DocxTemplate& document, std::string bookmark)
+      : document_(document), bookmark_(std::move(bookmark)) {}
   // A PNG picture in place of the bookmark's content; a size of 0 takes the picture's own.
   void InsertPicture(const std::string& png, long long widthEmu = 0, long long heightEmu = 0);
 
- private:
+private:
   docx::DocxTemplate& document_;
   std::string bookmark_;
 };
 
 class TWTBookmark {
- public:
+public:
   explicit TWTBookmark(TWTReport& report);
 
   // Ends the block employed before and employs the named one; an empty anchor is the append mode.
@@ -42,7 +43,7 @@ class TWTBookmark {
   // The bookmarks inside the employed block, as last measured.
   std::vector<std::string> InnerBookmarks() const;
 
- private:
+private:
   docx::DocxTemplate& document();
 
   TWTReport& report_;

@@ -14,14 +14,14 @@
 
 // The exception of the bookmark reports.
 class EWTError : public Exception {
- public:
+public:
   using Exception::Exception;
 };
 
 class TWTBookmark;
 
 class TWTReport {
- public:
+public:
   TWTReport();
   ~TWTReport();
   TWTReport(const TWTReport&) = delete;
@@ -48,7 +48,7 @@ class TWTReport {
   // When set, writing into a bookmark that does not exist is skipped silently.
   bool IgnoreMissing = false;
 
- private:
+private:
   std::optional<docx::DocxTemplate> document_;
   std::vector<std::unique_ptr<TWTBookmark>> bookmarks_;
 };

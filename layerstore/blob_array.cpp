@@ -31,9 +31,12 @@ void TBlobArrayBase::SetCount(int n) {
 
 void TBlobArrayBase::Save(bool write) {
   if (write && changed_ && items_) {
-    const auto size = static_cast<std::size_t>(items_->Count()) * static_cast<std::size_t>(itemSize_);
-    owner_.Table().field(blobField_).setBytes(
-        size ? std::string(static_cast<const char*>(items_->Memory()), size) : std::string());
+    const auto size =
+        static_cast<std::size_t>(items_->Count()) * static_cast<std::size_t>(itemSize_);
+    owner_.Table()
+        .field(blobField_)
+        .setBytes(size ? std::string(static_cast<const char*>(items_->Memory()), size)
+                       : std::string());
   }
   changed_ = false;
 }

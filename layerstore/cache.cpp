@@ -115,14 +115,15 @@ TCacheObjInfo TCache::HeaderOf(TPrimitive* p) {
   std::int32_t extra = 0;
   if (type == prim_kind::Chain) extra = static_cast<TPrimitiveCH*>(p)->Get_ChainType();
   if (type == prim_kind::Polygon) extra = static_cast<TPrimitivePG*>(p)->Get_PGType();
-  if (type == prim_kind::Label || type == prim_kind::Text) extra = static_cast<TPrimitiveTX*>(p)->Get_TextDecoration();
+  if (type == prim_kind::Label || type == prim_kind::Text)
+    extra = static_cast<TPrimitiveTX*>(p)->Get_TextDecoration();
   return {type, q.XMin, q.YMin, q.XMax, q.YMax, p->Get_Info(), p->Get_UserIndex(), extra};
 }
 
 TCacheObjInfo* TCache::FillScratch(TPrimitive* p) {
   const TQuadWindow q = p->Get_QuadWindow();
   scratch_ = {p->Get_PrimitiveType(), q.XMin, q.YMin, q.XMax, q.YMax, p->Get_Info(),
-              p->Get_UserIndex(), 0};
+              p->Get_UserIndex(),     0};
   return &scratch_;
 }
 
@@ -249,7 +250,8 @@ void TCache::UpdateObject(TPrimitive* p) {
     TCacheObjInfo h = *HeaderAt(at);
     h.UserIndex = p->Get_UserIndex();
     const int type = p->Get_PrimitiveType();
-    if (type == 1) h.Extra = (h.Extra & ~0xFF) | (static_cast<TPrimitiveCH*>(p)->Get_ChainType() & 0xFF);
+    if (type == 1)
+      h.Extra = (h.Extra & ~0xFF) | (static_cast<TPrimitiveCH*>(p)->Get_ChainType() & 0xFF);
     if (type == 3) h.Extra = static_cast<TPrimitivePG*>(p)->Get_PGType();
     // The block keeps its place, so new kind data must have the old length: anything else would
     // overwrite the next block.

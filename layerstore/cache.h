@@ -1,6 +1,6 @@
 // TCache: the drawing cache of one kind of one layer of a map, an in-memory stream of blocks (one
-// per primitive: quad, Info, class, type and geometry) appended in "XMin" order as the cached search
-// reads the table, so that drawing the same region again reads no table.
+// per primitive: quad, Info, class, type and geometry) appended in "XMin" order as the cached
+// search reads the table, so that drawing the same region again reads no table.
 #pragma once
 
 #include <cstdint>

@@ -51,7 +51,8 @@ std::unique_ptr<std::uint8_t[]> CopyOf(const void* data, unsigned long size) {
 }  // namespace
 
 CCacheManager::CCacheManager(Accept accept)
-    : byKey_(std::make_unique<CSkipList>()), byWindow_(std::make_unique<CSkipList>()),
+    : byKey_(std::make_unique<CSkipList>()),
+      byWindow_(std::make_unique<CSkipList>()),
       accept_(accept) {
   byKey_->Create(&CompareKeys);
   byWindow_->Create(&CompareWindows);
@@ -194,7 +195,8 @@ int CCacheManager::GetExtent(TQuadWindow* w) {
 bool CCacheManager::InWindow(TCacheItem* item, const TGeoKey& window, bool intersect) {
   const TCacheUnitInfo& u = item->Info;
   const TQuadWindow& w = window.Quad;
-  if (intersect) return u.XMin <= w.XMax && u.XMax >= w.XMin && u.YMin <= w.YMax && u.YMax >= w.YMin;
+  if (intersect)
+    return u.XMin <= w.XMax && u.XMax >= w.XMin && u.YMin <= w.YMax && u.YMax >= w.YMin;
   return u.XMin >= w.XMin && u.YMin >= w.YMin && u.XMax <= w.XMax && u.YMax <= w.YMax;
 }
 

@@ -1,6 +1,6 @@
 // CCacheManager: an in-memory store of small objects, each an integer quad, a 64-bit key and a data
-// block, found by key and walked by window; polygon forming keeps chains, nodes and rings of a region
-// in such stores. CCacheFind is an independent window cursor over one store.
+// block, found by key and walked by window; polygon forming keeps chains, nodes and rings of a
+// region in such stores. CCacheFind is an independent window cursor over one store.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// Dates of the layer database. Callers pass dates as TDateTime (days since 30.12.1899, the time of day
-// as the fraction, the table layer's form); the kind tables store day numbers, the day count since
-// 1 January of the year 1 plus one, so that whole days compare as integers.
+// Dates of the layer database. Callers pass dates as TDateTime (days since 30.12.1899, the time of
+// day as the fraction, the table layer's form); the kind tables store day numbers, the day count
+// since 1 January of the year 1 plus one, so that whole days compare as integers.
 #pragma once
 
 #include <cmath>

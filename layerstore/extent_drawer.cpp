@@ -11,9 +11,9 @@ namespace drawer_extent {
 
 void Square(const TUPoint& p, TLocalArray<PlanePnt_st, 0>& points) {
   points.SetCount(0);
-  for (const PlanePnt_st q : {PlanePnt_st{p.x - 1, p.y - 1}, PlanePnt_st{p.x + 1, p.y - 1},
-                              PlanePnt_st{p.x + 1, p.y + 1}, PlanePnt_st{p.x - 1, p.y + 1},
-                              PlanePnt_st{p.x - 1, p.y - 1}})
+  for (const PlanePnt_st q :
+       {PlanePnt_st{p.x - 1, p.y - 1}, PlanePnt_st{p.x + 1, p.y - 1}, PlanePnt_st{p.x + 1, p.y + 1},
+        PlanePnt_st{p.x - 1, p.y + 1}, PlanePnt_st{p.x - 1, p.y - 1}})
     points.Add(q);
 }
 

@@ -20,9 +20,8 @@ public:
   virtual void CalculateSymbolExtentPoints(TBundles* bundles, int bundleKind, int viewIndex,
                                            int align, double factor, const TUPoint& p, double rot,
                                            TLocalArray<PlanePnt_st, 0>& points) = 0;
-  virtual void CalculateTextExtentPoints(TBundles* bundles, int viewIndex, int align,
-                                         double factor, const TUPoint& p, double rot,
-                                         const std::string& text,
+  virtual void CalculateTextExtentPoints(TBundles* bundles, int viewIndex, int align, double factor,
+                                         const TUPoint& p, double rot, const std::string& text,
                                          TLocalArray<PlanePnt_st, 0>& points) = 0;
   virtual void CalculateImageXExtentPoints(int width, int height, const TUPoint& p, double rot,
                                            int align, double factor,
@@ -30,8 +29,8 @@ public:
 };
 
 // The extent of a drawn object through its layer's map: a 2 by 2 square around p when the layer has
-// no map or the map no drawer or bundles; otherwise compute() with the map's drawer, the bundles and
-// the scale factor (1 unless scaled), between activating and deactivating the drawer. With
+// no map or the map no drawer or bundles; otherwise compute() with the map's drawer, the bundles
+// and the scale factor (1 unless scaled), between activating and deactivating the drawer. With
 // dropErrors an error of compute() leaves the square.
 namespace drawer_extent {
 

@@ -11,15 +11,18 @@ std::vector<db::FieldDef> THistory::Fields() {
   using db::FieldType;
   // The counts are widened to 32 bits: a session may list more than 32767 objects, and a 16-bit
   // field could not hold that count.
-  return {{"Info", FieldType::Integer},           {"DateTime", FieldType::DateTime},
-          {"BornObjectsCount", FieldType::Integer}, {"BornObjects", FieldType::Blob},
-          {"DeadObjectsCount", FieldType::Integer}, {"DeadObjects", FieldType::Blob},
-          {"User", FieldType::String, 80},          {"Abstract", FieldType::String, 80}};
+  return {{"Info", FieldType::Integer},
+          {"DateTime", FieldType::DateTime},
+          {"BornObjectsCount", FieldType::Integer},
+          {"BornObjects", FieldType::Blob},
+          {"DeadObjectsCount", FieldType::Integer},
+          {"DeadObjects", FieldType::Blob},
+          {"User", FieldType::String, 80},
+          {"Abstract", FieldType::String, 80}};
 }
 
 void THistory::CreateTable(const char* path) {
-  db::Database::open(path)->createTable("HS", Fields(),
-                                        {{"PrimaryKey", {"Info"}, true, true}});
+  db::Database::open(path)->createTable("HS", Fields(), {{"PrimaryKey", {"Info"}, true, true}});
 }
 
 THistory::THistory(TLayer* layer)
@@ -55,12 +58,15 @@ bool THistory::Next() {
 int THistory::Get_Info() { return static_cast<int>(table_->field(hs_field::Info).asInt()); }
 TDateTime THistory::Get_DateTime() { return table_->field(hs_field::DateTime).asDate(); }
 std::string THistory::Get_User() { return table_->field(hs_field::User).asString(); }
-std::string THistory::Get_RedactionAbstract() { return table_->field(hs_field::Abstract).asString(); }
+std::string THistory::Get_RedactionAbstract() {
+  return table_->field(hs_field::Abstract).asString();
+}
 
 std::vector<THistoryObjectRecord> THistory::LoadList(int position) {
   const std::string bytes = table_->field(position).value().rawText();
   std::vector<THistoryObjectRecord> list(bytes.size() / sizeof(THistoryObjectRecord));
-  if (!list.empty()) std::memcpy(list.data(), bytes.data(), list.size() * sizeof(THistoryObjectRecord));
+  if (!list.empty())
+    std::memcpy(list.data(), bytes.data(), list.size() * sizeof(THistoryObjectRecord));
   return list;
 }
 

@@ -12,9 +12,9 @@
 #include "layerstore/primitive.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_class.h"
-#include "layerstore/undo_group_index.h"
 #include "layerstore/primitive_nd.h"
 #include "layerstore/primitive_pg.h"
+#include "layerstore/undo_group_index.h"
 #include "layerstore/user_objects.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
@@ -23,8 +23,19 @@
 namespace {
 
 // Positions of the fields of "LR.db".
-enum RecordField { rfXMin, rfYMin, rfXMax, rfYMax, rfScale, rfDistanceEps, rfColinearEps,
-                   rfScanXdpi, rfScanYdpi, rfColorBits, rfPalette };
+enum RecordField {
+  rfXMin,
+  rfYMin,
+  rfXMax,
+  rfYMax,
+  rfScale,
+  rfDistanceEps,
+  rfColinearEps,
+  rfScanXdpi,
+  rfScanYdpi,
+  rfColorBits,
+  rfPalette
+};
 
 constexpr TUWindow kEmptyExtent{0, 0, 10000, 10000};
 
@@ -229,9 +240,13 @@ std::size_t TLayer::ClassEntry(int type, int userIndex) {
   return static_cast<std::size_t>(type * kUserIndexes + userIndex);
 }
 
-int TLayer::Get_ViewIndex(int type, int userIndex) const { return viewIndex_[ClassEntry(type, userIndex)]; }
+int TLayer::Get_ViewIndex(int type, int userIndex) const {
+  return viewIndex_[ClassEntry(type, userIndex)];
+}
 
-int TLayer::Get_DefClass(int type, int userIndex) const { return defClass_[ClassEntry(type, userIndex)]; }
+int TLayer::Get_DefClass(int type, int userIndex) const {
+  return defClass_[ClassEntry(type, userIndex)];
+}
 
 void TLayer::UpdateRasterColorPalette() {
   const char* rasterTable = "RS";
@@ -325,13 +340,15 @@ TUserObjects* TLayer::Get_UO() {
 }
 
 TPrimitive* TLayer::Get_Prim(int type) {
-  if (type < 0 || type >= prim_kind::kCount || !c_PrimitiveClass[type].CreatePrimitive) return nullptr;
+  if (type < 0 || type >= prim_kind::kCount || !c_PrimitiveClass[type].CreatePrimitive)
+    return nullptr;
   return c_PrimitiveClass[type].CreatePrimitive(this, true);
 }
 
 void TLayer::ClosePrimTable(int type) {
   if (type < 0 || type > kTableKinds) return;
-  const int k = type == prim_kind::Label ? prim_kind::Text : type;  // labels are rows of the text table
+  const int k =
+      type == prim_kind::Label ? prim_kind::Text : type;  // labels are rows of the text table
   try {
     delete kinds_[k];
   } catch (...) {

@@ -1,7 +1,7 @@
-// TLayer: one open layer, a folder of tables plus "Layer.bin". It reads the layer record at open and
-// writes the extent back at close, keeps the per-class drawing tables, hands out one kind object per
-// table kind, creates layer folders, and carries the state of the editing session, of the update
-// groups with their undo store and of progress reporting.
+// TLayer: one open layer, a folder of tables plus "Layer.bin". It reads the layer record at open
+// and writes the extent back at close, keeps the per-class drawing tables, hands out one kind
+// object per table kind, creates layer folders, and carries the state of the editing session, of
+// the update groups with their undo store and of progress reporting.
 #pragma once
 
 #include <array>
@@ -44,8 +44,8 @@ class TUndoGroupIndex;
 
 class TLayer {
 public:
-  static constexpr int kTypes = 17;         // rows of the class tables (primitive types)
-  static constexpr int kUserIndexes = 1024; // columns of the class tables
+  static constexpr int kTypes = 17;          // rows of the class tables (primitive types)
+  static constexpr int kUserIndexes = 1024;  // columns of the class tables
 
   TLayer(const char* path, int history);
   ~TLayer();
@@ -213,8 +213,8 @@ private:
   std::string abstract_;
   int hsInfo_ = 0;
   int negativeInfo_ = 0;
-  std::array<int, 9> touched_{};        // by table kind
-  std::array<int, 9> sessionMaxDx_{};   // by table kind, -1 = none
+  std::array<int, 9> touched_{};       // by table kind
+  std::array<int, 9> sessionMaxDx_{};  // by table kind, -1 = none
   int activeDay_ = 0;
 
   bool inUpdate_ = false;

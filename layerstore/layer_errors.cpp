@@ -1,4 +1,5 @@
-// The string table of the layer database: string 0 names the module, string n is the text of code n.
+// The string table of the layer database: string 0 names the module, string n is the text of code
+// n.
 #include "layerstore/layer_errors.h"
 
 #include "utils/nx_errors.h"

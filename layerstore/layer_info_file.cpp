@@ -38,8 +38,8 @@ constexpr std::uint32_t kTaken = 1;
 constexpr int kDamagedCode = 12289;
 
 std::int32_t LoadLE32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                                   std::uint32_t(p[3]) << 24);
+  return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
+                                   std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
 }
 
 void StoreLE32(std::uint8_t* p, std::uint32_t v) {
@@ -74,7 +74,8 @@ bool IsConflict(int error) { return error == EAGAIN || error == EACCES; }
 // Waits between attempts: a few yields first (locks are held for microseconds), then short sleeps.
 class Backoff {
 public:
-  explicit Backoff(std::chrono::milliseconds timeout) : deadline_(std::chrono::steady_clock::now() + timeout) {}
+  explicit Backoff(std::chrono::milliseconds timeout)
+      : deadline_(std::chrono::steady_clock::now() + timeout) {}
   // False once the time is up.
   bool Wait() {
     if (std::chrono::steady_clock::now() >= deadline_) return false;
@@ -118,9 +119,11 @@ public:
     Backoff backoff(file.lockTimeout_);
     int error = 0;
     while (!TryLock(fd_, offset, length, exclusive, error)) {
-      if (!IsConflict(error)) file.Fail("байтовете " + Range() + " не могат да бъдат заключени: " + SystemText(error));
+      if (!IsConflict(error))
+        file.Fail("байтовете " + Range() + " не могат да бъдат заключени: " + SystemText(error));
       if (!backoff.Wait())
-        file.Fail("байтовете " + Range() + " остават заключени от друга работна станция повече от " +
+        file.Fail("байтовете " + Range() +
+                  " остават заключени от друга работна станция повече от " +
                   std::to_string(file.lockTimeout_.count()) + " ms");
     }
   }
@@ -129,7 +132,9 @@ public:
   RangeLock& operator=(const RangeLock&) = delete;
 
 private:
-  std::string Range() const { return std::to_string(offset_) + "-" + std::to_string(offset_ + length_ - 1); }
+  std::string Range() const {
+    return std::to_string(offset_) + "-" + std::to_string(offset_ + length_ - 1);
+  }
 
   int fd_, offset_, length_;
 };
@@ -142,7 +147,8 @@ TLayerInfoFile::TLayerInfoFile(const char* folder) : fileName_(std::string(folde
   }
   std::array<std::uint8_t, 4> magic{};
   const off_t size = lseek(handle_, 0, SEEK_END);
-  const bool isLayerFile = size >= kFileSize && pread(handle_, magic.data(), magic.size(), 0) == 4 &&
+  const bool isLayerFile = size >= kFileSize &&
+                           pread(handle_, magic.data(), magic.size(), 0) == 4 &&
                            std::memcmp(magic.data(), kMagic, sizeof kMagic) == 0;
   if (isLayerFile) return;
   close(handle_);
@@ -171,33 +177,39 @@ void TLayerInfoFile::CreateLayerInfoFile(const char* folder) {
   // still open on a replaced file keep the old one.
   const std::string scratch = fileName + ".new";
   const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  bool ok = fd >= 0 && write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()) && fsync(fd) == 0;
+  bool ok = fd >= 0 &&
+            write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()) &&
+            fsync(fd) == 0;
   const int error = errno;
   if (fd >= 0) ok = close(fd) == 0 && ok;
   ok = ok && rename(scratch.c_str(), fileName.c_str()) == 0;
   if (ok) return;
   unlink(scratch.c_str());
-  throw Exception("Грешка в информационния файл на слоя \"" + fileName + "\": файлът не може да бъде създаден: " +
-                      SystemText(error ? error : errno),
+  throw Exception("Грешка в информационния файл на слоя \"" + fileName +
+                      "\": файлът не може да бъде създаден: " + SystemText(error ? error : errno),
                   kDamagedCode);
 }
 
 int TLayerInfoFile::Handle() const {
-  if (handle_ < 0) Fail("файлът не може да бъде отворен: " + SystemText(openErrno_ ? openErrno_ : ENOENT));
+  if (handle_ < 0)
+    Fail("файлът не може да бъде отворен: " + SystemText(openErrno_ ? openErrno_ : ENOENT));
   return handle_;
 }
 
 void TLayerInfoFile::Fail(const std::string& reason) const {
-  throw Exception("Грешка в информационния файл на слоя \"" + fileName_ + "\": " + reason, kDamagedCode);
+  throw Exception("Грешка в информационния файл на слоя \"" + fileName_ + "\": " + reason,
+                  kDamagedCode);
 }
 
 void TLayerInfoFile::ReadAt(int offset, void* data, int length) const {
-  if (pread(Handle(), data, length, offset) != length) Fail("байтовете от " + std::to_string(offset) + " не могат да бъдат прочетени");
+  if (pread(Handle(), data, length, offset) != length)
+    Fail("байтовете от " + std::to_string(offset) + " не могат да бъдат прочетени");
 }
 
 void TLayerInfoFile::WriteAt(int offset, const void* data, int length) const {
   if (pwrite(Handle(), data, length, offset) != length)
-    Fail("байтовете от " + std::to_string(offset) + " не могат да бъдат записани: " + SystemText(errno));
+    Fail("байтовете от " + std::to_string(offset) +
+         " не могат да бъдат записани: " + SystemText(errno));
 }
 
 std::int32_t TLayerInfoFile::ReadCounter(int offset) const {
@@ -214,10 +226,12 @@ void TLayerInfoFile::CheckKind(int k) { NX_ASSERT(k >= 1 && k <= kTableKinds); }
 bool TLayerInfoFile::InterlockedIncrement(int offset, int& value) {
   const int fd = handle_;
   int error = 0;
-  if (fd < 0 || offset < 0 || offset > kFileSize - 4 || !TryLock(fd, offset, 4, true, error)) return false;
+  if (fd < 0 || offset < 0 || offset > kFileSize - 4 || !TryLock(fd, offset, 4, true, error))
+    return false;
   std::uint8_t bytes[4];
   bool ok = pread(fd, bytes, 4, offset) == 4;
-  const std::int32_t next = static_cast<std::int32_t>(static_cast<std::uint32_t>(LoadLE32(bytes)) + 1u);
+  const std::int32_t next =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(LoadLE32(bytes)) + 1u);
   if (ok) {
     StoreLE32(bytes, static_cast<std::uint32_t>(next));
     ok = pwrite(fd, bytes, 4, offset) == 4;
@@ -232,7 +246,8 @@ bool TLayerInfoFile::NextInfo(int k, int& info) {
   Handle();
   Backoff backoff(lockTimeout_);
   while (!InterlockedIncrement(InfoCounterOffset(k), info))
-    if (!backoff.Wait()) Fail("броячът на обектите от вид " + std::to_string(k) + " не може да бъде увеличен");
+    if (!backoff.Wait())
+      Fail("броячът на обектите от вид " + std::to_string(k) + " не може да бъде увеличен");
   return true;
 }
 
@@ -289,7 +304,8 @@ bool TLayerInfoFile::BeginRedaction(const TQuadWindow q, int& session) {
       freeSlot = i;  // the highest free slot is taken
       continue;
     }
-    const TQuadWindow taken{LoadLE32(slot + 4), LoadLE32(slot + 8), LoadLE32(slot + 12), LoadLE32(slot + 16)};
+    const TQuadWindow taken{LoadLE32(slot + 4), LoadLE32(slot + 8), LoadLE32(slot + 12),
+                            LoadLE32(slot + 16)};
     if (Transformhelpers::Quad_Intersect(taken, q, nullptr)) return false;
   }
   if (freeSlot < 0) return false;
@@ -330,6 +346,7 @@ void TLayerInfoFile::GetUsedQuads(const int session, TLocalArray<TQuadWindow, 0>
   for (int i = 0; i < kSessionCount; ++i) {
     const std::uint8_t* slot = slotBytes.data() + kSlotSize * i;
     if (i + 1 == session || !(LoadLE32(slot) & kTaken)) continue;
-    quads.Add(TQuadWindow{LoadLE32(slot + 4), LoadLE32(slot + 8), LoadLE32(slot + 12), LoadLE32(slot + 16)});
+    quads.Add(TQuadWindow{LoadLE32(slot + 4), LoadLE32(slot + 8), LoadLE32(slot + 12),
+                          LoadLE32(slot + 16)});
   }
 }

@@ -69,8 +69,9 @@ bool TLayerPlgSearch::CheckPrimitive() {
       polygon_->NXMU_Intersection(outline, parts);
       if (parts.Count() == 0) return false;
       if (plgFlags_ == 0) return true;
-      return parts.Count() == 1 && std::fabs(std::fabs(parts[0].NXMU_Area()) -
-                                             std::fabs(outline.NXMU_Area())) < p->Layer->Get_DistanceEps();
+      return parts.Count() == 1 &&
+             std::fabs(std::fabs(parts[0].NXMU_Area()) - std::fabs(outline.NXMU_Area())) <
+                 p->Layer->Get_DistanceEps();
     }
     default: return false;  // nodes, raster tiles, images
   }

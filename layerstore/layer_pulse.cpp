@@ -48,8 +48,8 @@ void TLayer::InitPulseFunc(unsigned kind, const TUWindow& w, int mode) {
 
 void TLayer::PulseFunc(const TUWindow& at) {
   if (!pulse_) return;
-  const double steps =
-      static_cast<double>(Trunc(at.XMin) - pulseStartX_) * pulseYSpan_ + Trunc(at.YMin) - pulseStartY_;
+  const double steps = static_cast<double>(Trunc(at.XMin) - pulseStartX_) * pulseYSpan_ +
+                       Trunc(at.YMin) - pulseStartY_;
   const double percent = steps / pulseTotal_ * 100;
   // A degenerate sweep window (no cells) reports 0 rather than an undefined number.
   PulseFunc(std::isfinite(percent) ? Trunc(std::clamp(percent, -2e9, 2e9)) : 0);

@@ -1,5 +1,5 @@
-// TLayerSearch: the primitives of one layer of a map that lie in a window, kind item after kind item
-// in drawing order, honouring the kind items' view flags and hidden-class masks.
+// TLayerSearch: the primitives of one layer of a map that lie in a window, kind item after kind
+// item in drawing order, honouring the kind items' view flags and hidden-class masks.
 #pragma once
 
 #include "utils/transform_helpers.h"

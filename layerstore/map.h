@@ -131,9 +131,9 @@ public:
   void Layers_Flush() { Layers->Clear(); }
 
   // --- host handlers --------------------------------------------------------------------------
-  void FireGenLBString(TPrimitive* owner, unsigned char labelType, TUPoint& anchor,
-                       unsigned& style, unsigned char& alignment, double& rotation,
-                       unsigned char& decoration, std::string& text);
+  void FireGenLBString(TPrimitive* owner, unsigned char labelType, TUPoint& anchor, unsigned& style,
+                       unsigned char& alignment, double& rotation, unsigned char& decoration,
+                       std::string& text);
   void FireGenPrimitive(TPrimitive* prim);
 
   // --- view filters ---------------------------------------------------------------------------

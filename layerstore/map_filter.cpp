@@ -133,16 +133,19 @@ void TMap::Filter_Read(TMemoryStream& s) {
       kind->Visible = kindFlags & 1;
       kind->Selectable = (kindFlags & 2) != 0;
       if (!mask && item->Layer()) mask = std::make_unique<TBits>();
-      if (mask) mask->resize(static_cast<std::size_t>(max[type >= 0 && type < 9 ? type : 0]) + 1, false);
+      if (mask)
+        mask->resize(static_cast<std::size_t>(max[type >= 0 && type < 9 ? type : 0]) + 1, false);
       kind->UOMask = std::move(mask);
       ++j;
     }
     if (item) {
-      for (int rest = j; rest < item->Count(); ++rest) item->Item(rest)->Visible = item->Item(rest)->Selectable = 0;
+      for (int rest = j; rest < item->Count(); ++rest)
+        item->Item(rest)->Visible = item->Item(rest)->Selectable = 0;
       ++i;
     }
   }
-  for (int rest = i; rest < Layers->Count(); ++rest) Layers->Item(rest)->Visible = Layers->Item(rest)->Selectable = 0;
+  for (int rest = i; rest < Layers->Count(); ++rest)
+    Layers->Item(rest)->Visible = Layers->Item(rest)->Selectable = 0;
 }
 
 void TMap::Set_FilterName(const std::string& name) {
@@ -205,7 +208,8 @@ bool TMap::RenameFilter(const std::string& oldName, const std::string& newName) 
 void TMap::Get_FiltersList(std::vector<std::string>& list) {
   list.clear();
   auto table = FilterTable(folder_);
-  for (bool more = table->first(); more; more = table->next()) list.push_back(table->field(0).asString());
+  for (bool more = table->first(); more; more = table->next())
+    list.push_back(table->field(0).asString());
 }
 
 void TMap::SaveFilterToFile(const std::string& name, std::ostream& file) {

@@ -94,10 +94,11 @@ bool TMapSearch::Next() {
   return false;
 }
 
-// --- one primitive type ---------------------------------------------------------------------------
+// --- one primitive type
+// ---------------------------------------------------------------------------
 
-bool TMapSearchPrim::Init(TLayers* layers, TUWindow window, unsigned type, int flags,
-                          unsigned mask, int forward) {
+bool TMapSearchPrim::Init(TLayers* layers, TUWindow window, unsigned type, int flags, unsigned mask,
+                          int forward) {
   layers_ = layers;
   window_ = window;
   type_ = type;

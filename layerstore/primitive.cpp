@@ -33,7 +33,8 @@ std::vector<db::Value> KeyValues(const TPrimaryKey& k) {
 }  // namespace
 
 TPrimitive::TPrimitive(TLayer* layer, bool spatial, const char* tableName, QuadSource quads)
-    : Layer(layer), spatial_(spatial),
+    : Layer(layer),
+      spatial_(spatial),
       table_(std::make_unique<db::Table>(layer->Get_Database(), tableName)) {
   if (!spatial_) table_->setIndexName("SecondKey");
   table_->beforeScroll = [this](db::DataSet&) { DoBeforeScroll(); };
@@ -56,22 +57,20 @@ void TPrimitive::EnsureBoxIndex() {
   }
 }
 
-TPrimitive::~TPrimitive() {
-  table_->beforeScroll = nullptr;
-}
+TPrimitive::~TPrimitive() { table_->beforeScroll = nullptr; }
 
 std::vector<db::FieldDef> TPrimitive::CommonFields() {
   using db::FieldType;
-  return {{"XMin", FieldType::Integer},        {"YMin", FieldType::Integer},
-          {"XMax", FieldType::Integer},        {"YMax", FieldType::Integer},
-          {"Info", FieldType::Integer},        {"RID", FieldType::SmallInt},
-          {"BirthDate", FieldType::Integer},   {"BirthHSinfo", FieldType::Integer},
-          {"DeathDate", FieldType::Integer},   {"DeathHSinfo", FieldType::Integer},
-          {"UserIndex", FieldType::SmallInt},  {"Labels", FieldType::Bytes, 32}};
+  return {{"XMin", FieldType::Integer},       {"YMin", FieldType::Integer},
+          {"XMax", FieldType::Integer},       {"YMax", FieldType::Integer},
+          {"Info", FieldType::Integer},       {"RID", FieldType::SmallInt},
+          {"BirthDate", FieldType::Integer},  {"BirthHSinfo", FieldType::Integer},
+          {"DeathDate", FieldType::Integer},  {"DeathHSinfo", FieldType::Integer},
+          {"UserIndex", FieldType::SmallInt}, {"Labels", FieldType::Bytes, 32}};
 }
 
-void TPrimitive::CreateKindTable(const char* folder, const char* table, const std::vector<db::FieldDef>& fields,
-                                 QuadSource quads) {
+void TPrimitive::CreateKindTable(const char* folder, const char* table,
+                                 const std::vector<db::FieldDef>& fields, QuadSource quads) {
   const auto database = db::Database::open(folder);
   database->createTable(table, fields, CommonIndexes());
   if (quads == QuadSource::Stored) database->addBoxIndex(table, kBoxFields);
@@ -82,12 +81,15 @@ std::vector<db::IndexDef> TPrimitive::CommonIndexes() {
           {"SecondKey", {"Info", "RID"}, false, true}};
 }
 
-// --- field access ---------------------------------------------------------------------------------
+// --- field access
+// ---------------------------------------------------------------------------------
 
 int TPrimitive::IntField(int position) { return static_cast<int>(table_->field(position).asInt()); }
 void TPrimitive::SetIntField(int position, int value) { table_->field(position).setInt(value); }
 double TPrimitive::FloatField(int position) { return table_->field(position).asFloat(); }
-void TPrimitive::SetFloatField(int position, double value) { table_->field(position).setFloat(value); }
+void TPrimitive::SetFloatField(int position, double value) {
+  table_->field(position).setFloat(value);
+}
 
 void TPrimitive::CheckCount(int n) {
   // Counts are 16-bit fields: a larger one could not be stored as it is.
@@ -120,8 +122,12 @@ void TPrimitive::Set_UserIndex(int userIndex) {
 
 TDateTime TPrimitive::Get_BirthDate() { return day_number::ToDate(IntField(BirthDate)); }
 TDateTime TPrimitive::Get_DeathDate() { return day_number::ToDate(IntField(DeathDate)); }
-void TPrimitive::Set_BirthDate(TDateTime date) { SetIntField(BirthDate, day_number::FromDate(date)); }
-void TPrimitive::Set_DeathDate(TDateTime date) { SetIntField(DeathDate, day_number::FromDate(date)); }
+void TPrimitive::Set_BirthDate(TDateTime date) {
+  SetIntField(BirthDate, day_number::FromDate(date));
+}
+void TPrimitive::Set_DeathDate(TDateTime date) {
+  SetIntField(DeathDate, day_number::FromDate(date));
+}
 int TPrimitive::Get_BirthHSinfo() { return IntField(BirthHSinfo); }
 int TPrimitive::Get_DeathHSinfo() { return IntField(DeathHSinfo); }
 
@@ -168,7 +174,8 @@ bool TPrimitive::IsAllowed(unsigned userIndex) const {
   return hidden == nullptr || userIndex >= hidden->size() || !(*hidden)[userIndex];
 }
 
-// --- versioned editing ----------------------------------------------------------------------------
+// --- versioned editing
+// ----------------------------------------------------------------------------
 
 void TPrimitive::RequireSession() const {
   // Outside a session a row would be written committed without history or undo.
@@ -292,7 +299,8 @@ void TPrimitive::EndFailedEdit() {
 
 void TPrimitive::DeleteRecord() {
   reposition_ = true;
-  if (Layer->OnDeletePrimitive) Layer->OnDeletePrimitive(Layer->LID, Get_PrimitiveType(), Get_Info());
+  if (Layer->OnDeletePrimitive)
+    Layer->OnDeletePrimitive(Layer->LID, Get_PrimitiveType(), Get_Info());
   TTransaction transaction(*Layer->Get_Database());
   try {
     ModifyRecord();
@@ -364,10 +372,12 @@ bool TPrimitive::InRedactionQuad(const TUWindow& w) const {
 }
 
 bool TPrimitive::InRedactionQuad(const TUPoint* points, unsigned count) const {
-  return count != 0 && InRedactionQuad(Transformhelpers::UWindow_OfPoints(points, static_cast<int>(count)));
+  return count != 0 &&
+         InRedactionQuad(Transformhelpers::UWindow_OfPoints(points, static_cast<int>(count)));
 }
 
-// --- positions ------------------------------------------------------------------------------------
+// --- positions
+// ------------------------------------------------------------------------------------
 
 db::Bookmark TPrimitive::GetBookmark() const { return table_->bookmark(); }
 
@@ -396,17 +406,24 @@ bool TPrimitive::FindRecord(int info) {
 
 bool TPrimitive::FindRecord(const TPrimaryKey& key) {
   reposition_ = true;
-  if (spatial_) DoBeforeScroll(); else SetIndex(true);
+  if (spatial_)
+    DoBeforeScroll();
+  else
+    SetIndex(true);
   return table_->findKey(KeyValues(key));
 }
 
 bool TPrimitive::FindNearestRecord(const TPrimaryKey& key) {
   reposition_ = true;
-  if (spatial_) DoBeforeScroll(); else SetIndex(true);
+  if (spatial_)
+    DoBeforeScroll();
+  else
+    SetIndex(true);
   return table_->findNearest(KeyValues(key));
 }
 
-// --- window search --------------------------------------------------------------------------------
+// --- window search
+// --------------------------------------------------------------------------------
 
 // Every row that passes the window test meets the search quad, so the box index may narrow the
 // strip to the window; the rows and their order stay those of the strip.
@@ -422,7 +439,10 @@ void TPrimitive::SetKeyRange() {
 }
 
 bool TPrimitive::FindFirst(const TUWindow& window, int flags, const TBits* hidden) {
-  if (spatial_) DoBeforeScroll(); else SetIndex(true);
+  if (spatial_)
+    DoBeforeScroll();
+  else
+    SetIndex(true);
   reposition_ = false;
   const TQuadWindow q = TLayer::WindToQuad(window);
   double lower = (flags & kSearchInside) ? q.XMin : static_cast<double>(q.XMin) - GetMaxDx();
@@ -448,7 +468,8 @@ bool TPrimitive::FindFirst(const TUWindow& window, int flags, const TBits* hidde
 
 bool TPrimitive::Passes(const TQuadWindow& r) const {
   const TQuadWindow& q = search_.Quad;
-  if (search_.Flags & kSearchInside) return r.YMin >= q.YMin && r.XMax <= q.XMax && r.YMax <= q.YMax;
+  if (search_.Flags & kSearchInside)
+    return r.YMin >= q.YMin && r.XMax <= q.XMax && r.YMax <= q.YMax;
   return r.YMin <= q.YMax && r.XMax >= q.XMin && r.YMax >= q.YMin;
 }
 
@@ -506,7 +527,8 @@ void TPrimitive::SetSearchPrms(const TSearchPrms& prms) {
   reposition_ = true;
 }
 
-// --- whole table ----------------------------------------------------------------------------------
+// --- whole table
+// ----------------------------------------------------------------------------------
 
 bool TPrimitive::Get_HasPrimitives() { return !table_->isEmpty(); }
 
@@ -522,9 +544,8 @@ bool TPrimitive::GetExtent(TUWindow& extent) {
   const std::vector<db::Value> v =
       view.aggregate({{A::Min, "XMin"}, {A::Min, "YMin"}, {A::Max, "XMax"}, {A::Max, "YMax"}});
   if (v.size() != 4 || v[0].isNull()) return false;
-  extent = TLayer::QuadToWind({static_cast<std::int32_t>(v[0].asInt()),
-                               static_cast<std::int32_t>(v[1].asInt()),
-                               static_cast<std::int32_t>(v[2].asInt()),
-                               static_cast<std::int32_t>(v[3].asInt())});
+  extent = TLayer::QuadToWind(
+      {static_cast<std::int32_t>(v[0].asInt()), static_cast<std::int32_t>(v[1].asInt()),
+       static_cast<std::int32_t>(v[2].asInt()), static_cast<std::int32_t>(v[3].asInt())});
   return true;
 }

@@ -1,7 +1,7 @@
 // TPrimitive: the base of the eight kind classes, an open cursor over one kind table of a layer. It
-// gives every kind table the twelve leading fields and the two indexes, keeps the rows of concurrent
-// editing sessions apart through a row filter, turns inserts, changes and deletions into versioned
-// rows (working copies, dead rows, undo images) and runs the spatial window search.
+// gives every kind table the twelve leading fields and the two indexes, keeps the rows of
+// concurrent editing sessions apart through a row filter, turns inserts, changes and deletions into
+// versioned rows (working copies, dead rows, undo images) and runs the spatial window search.
 #pragma once
 
 #include <array>
@@ -40,9 +40,8 @@ struct TSearchPrms {
   std::int32_t Flags = 0;
   friend bool operator==(const TSearchPrms& a, const TSearchPrms& b) {
     return a.Last == b.Last && a.Hidden == b.Hidden && a.Quad.XMin == b.Quad.XMin &&
-           a.Quad.YMin == b.Quad.YMin && a.Quad.XMax == b.Quad.XMax &&
-           a.Quad.YMax == b.Quad.YMax && a.Lower == b.Lower && a.Upper == b.Upper &&
-           a.Flags == b.Flags;
+           a.Quad.YMin == b.Quad.YMin && a.Quad.XMax == b.Quad.XMax && a.Quad.YMax == b.Quad.YMax &&
+           a.Lower == b.Lower && a.Upper == b.Upper && a.Flags == b.Flags;
   }
 };
 
@@ -59,8 +58,8 @@ inline constexpr int kCount = 12;
 // The primitive types: what kind of object a row is, as callers, the class tables and the map's
 // kind items name it. Types 1 to 8 are also the table kinds; labels are rows of the text table.
 namespace prim_kind {
-inline constexpr int Label = 0, Chain = 1, Node = 2, Polygon = 3, Symbol = 4, Text = 5, GeoPoint = 6,
-                     Raster = 7, Image = 8;
+inline constexpr int Label = 0, Chain = 1, Node = 2, Polygon = 3, Symbol = 4, Text = 5,
+                     GeoPoint = 6, Raster = 7, Image = 8;
 inline constexpr int kCount = 9;
 }  // namespace prim_kind
 
@@ -69,7 +68,8 @@ public:
   // Where Get_QuadWindow takes the quad from: fields 0 to 3, or the kind's computation. Window
   // searches over stored quads read the rows in the window through the table's box index.
   enum class QuadSource { Stored, Computed };
-  TPrimitive(TLayer* layer, bool spatial, const char* tableName, QuadSource quads = QuadSource::Stored);
+  TPrimitive(TLayer* layer, bool spatial, const char* tableName,
+             QuadSource quads = QuadSource::Stored);
   virtual ~TPrimitive();
   TPrimitive(const TPrimitive&) = delete;
   TPrimitive& operator=(const TPrimitive&) = delete;
@@ -143,8 +143,8 @@ public:
   static std::vector<db::IndexDef> CommonIndexes();
   // Creates a kind table of these fields (the common ones first) with the common indexes, and the
   // box index for kinds whose quads are stored.
-  static void CreateKindTable(const char* folder, const char* table, const std::vector<db::FieldDef>& fields,
-                              QuadSource quads);
+  static void CreateKindTable(const char* folder, const char* table,
+                              const std::vector<db::FieldDef>& fields, QuadSource quads);
 
   db::Table& Table() { return *table_; }
   TLayer* Layer;

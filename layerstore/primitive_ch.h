@@ -1,5 +1,6 @@
 // TPrimitiveCH: the chain table "CH.db" (table kind 1): polylines with a type, the nodes at their
-// ends, their points with one value per point, and the polygons on their two sides per polygon type.
+// ends, their points with one value per point, and the polygons on their two sides per polygon
+// type.
 #pragma once
 
 #include <array>

@@ -21,7 +21,8 @@ TPrimitive* NewKind(TLayer* layer, bool spatial) {
 
 template <class Kind>
 constexpr TPrimitiveClass RowOf() {
-  return {&Kind::CreateTable, &Kind::Get_PrimitiveTableName, &Kind::CreatePrimitive, &NewKind<Kind>};
+  return {&Kind::CreateTable, &Kind::Get_PrimitiveTableName, &Kind::CreatePrimitive,
+          &NewKind<Kind>};
 }
 
 }  // namespace
@@ -52,8 +53,9 @@ TPrimitive* CreatePrimitive(unsigned type, TLayer* layer) {
 std::string Get_PrimitiveName(unsigned type) {
   if (type > kTableKinds) return {};
   std::string name;
-  Nxerrors::LoadResStrEx(
-      type == prim_kind::Label ? layer_error::kLabelName : layer_error::kKindNameFirst + static_cast<int>(type) - 1,
-      name);
+  Nxerrors::LoadResStrEx(type == prim_kind::Label
+                             ? layer_error::kLabelName
+                             : layer_error::kKindNameFirst + static_cast<int>(type) - 1,
+                         name);
   return name;
 }

@@ -1,6 +1,6 @@
-// The table of primitive kinds: for each primitive type 0 to 8 the functions that create its table in
-// a layer folder, name that table and give a kind object. The layer creates, commits, rolls back and
-// measures its kind tables through it, so a kind joins all of that by filling its row.
+// The table of primitive kinds: for each primitive type 0 to 8 the functions that create its table
+// in a layer folder, name that table and give a kind object. The layer creates, commits, rolls back
+// and measures its kind tables through it, so a kind joins all of that by filling its row.
 #pragma once
 
 #include <string>

@@ -36,7 +36,9 @@ void TPrimitiveGS::CreateTable(const char* folder) {
   CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Stored);
 }
 
-TPrimitive* TPrimitiveGS::CreatePrimitive(TLayer* layer, bool) { return layer->Get_Kind(prim_kind::GeoPoint); }
+TPrimitive* TPrimitiveGS::CreatePrimitive(TLayer* layer, bool) {
+  return layer->Get_Kind(prim_kind::GeoPoint);
+}
 
 void TPrimitiveGS::PostRecord(bool post, bool popUndo) {
   points_.Save(post && Get_Editing());
@@ -73,7 +75,8 @@ void TPrimitiveGS::GetExtent(unsigned cls, const TUPoint& p, TLocalArray<PlanePn
       Layer, p, scaled, true,
       [](void* c, TExtentDrawer& d, TBundles* b, double f, TLocalArray<PlanePnt_st, 0>& out) {
         const auto& a = *static_cast<Args*>(c);
-        d.CalculateSymbolExtentPoints(b, 3, a.layer->Get_ViewIndex(prim_kind::GeoPoint, a.cls), 102, f, a.p, 0, out);
+        d.CalculateSymbolExtentPoints(b, 3, a.layer->Get_ViewIndex(prim_kind::GeoPoint, a.cls), 102,
+                                      f, a.p, 0, out);
       },
       &args, points);
 }

@@ -15,7 +15,8 @@ inline constexpr int IXx = 12, IXy = 13, IXrot = 14, IXalign = 15, IXwitdh = 16,
 
 class TPrimitiveIX : public TPrimitive {
 public:
-  TPrimitiveIX(TLayer* layer, bool spatial) : TPrimitive(layer, spatial, Get_PrimitiveTableName(), QuadSource::Computed) {}
+  TPrimitiveIX(TLayer* layer, bool spatial)
+      : TPrimitive(layer, spatial, Get_PrimitiveTableName(), QuadSource::Computed) {}
 
   static TPrimitiveIX* New(TLayer* layer, bool spatial) { return new TPrimitiveIX(layer, spatial); }
   static void Delete(TPrimitiveIX*& p);

@@ -65,7 +65,8 @@ void TPrimitivePG::Set_Area(double area) {
   if (Layer->OnPGAreaChanged) Layer->OnPGAreaChanged(Layer->LID, Get_Info(), area);
 }
 
-// --- blobs ----------------------------------------------------------------------------------------
+// --- blobs
+// ----------------------------------------------------------------------------------------
 
 void TPrimitivePG::Set_NestedPGsCount(int n) { nested_.SetCount(n); }
 int TPrimitivePG::Get_NestedPGs(int i) { return nested_.Get(i); }
@@ -76,7 +77,8 @@ int TPrimitivePG::Get_Chains(int i) { return chains_.Get(i); }
 void TPrimitivePG::Set_Chains(int i, int info) { chains_.Set(i, info); }
 std::int32_t* TPrimitivePG::Get_ChainsPtr() { return chains_.Ptr(); }
 
-// --- outlines -------------------------------------------------------------------------------------
+// --- outlines
+// -------------------------------------------------------------------------------------
 
 TPrimitiveCH& TPrimitivePG::ChainCursor() {
   if (!chainCursor_) chainCursor_ = std::make_unique<TPrimitiveCH>(Layer, false);

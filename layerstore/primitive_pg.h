@@ -1,6 +1,6 @@
-// TPrimitivePG: the polygon table "PG.db" (table kind 3). A polygon stores no points: its outline is
-// built from the ring of chains that bound it, and it refers to its surrounding polygon and to the
-// polygons nested directly in it.
+// TPrimitivePG: the polygon table "PG.db" (table kind 3). A polygon stores no points: its outline
+// is built from the ring of chains that bound it, and it refers to its surrounding polygon and to
+// the polygons nested directly in it.
 #pragma once
 
 #include <cstdint>

@@ -54,7 +54,9 @@ void TPrimitiveRS::CreateTable(const char* folder) {
   CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Stored);
 }
 
-TPrimitive* TPrimitiveRS::CreatePrimitive(TLayer* layer, bool) { return layer->Get_Kind(prim_kind::Raster); }
+TPrimitive* TPrimitiveRS::CreatePrimitive(TLayer* layer, bool) {
+  return layer->Get_Kind(prim_kind::Raster);
+}
 
 void TPrimitiveRS::Set_Pos(TUPoint p) {
   SetFloatField(RSx, p.x);

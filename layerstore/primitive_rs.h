@@ -1,5 +1,5 @@
-// TPrimitiveRS: the raster-tile table "RS.db" (table kind 7): the pieces of a raster image stored in
-// a layer. A tile keeps only its pixel bits, compressed when that makes them smaller; its colour
+// TPrimitiveRS: the raster-tile table "RS.db" (table kind 7): the pieces of a raster image stored
+// in a layer. A tile keeps only its pixel bits, compressed when that makes them smaller; its colour
 // depth and palette are the layer's.
 #pragma once
 

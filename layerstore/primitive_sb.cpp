@@ -46,8 +46,8 @@ void TPrimitiveSB::GetExtent(unsigned cls, const TUPoint& p, double rot, unsigne
       Layer, p, scaled, true,
       [](void* c, TExtentDrawer& d, TBundles* b, double f, TLocalArray<PlanePnt_st, 0>& out) {
         const auto& a = *static_cast<Args*>(c);
-        d.CalculateSymbolExtentPoints(b, 3, a.layer->Get_ViewIndex(4, a.cls), a.align, f, a.p, a.rot,
-                                      out);
+        d.CalculateSymbolExtentPoints(b, 3, a.layer->Get_ViewIndex(4, a.cls), a.align, f, a.p,
+                                      a.rot, out);
       },
       &args, points);
 }

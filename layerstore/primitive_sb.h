@@ -12,7 +12,8 @@ inline constexpr int SBx = 12, SBy = 13, SBrot = 14, SBalign = 15;
 
 class TPrimitiveSB : public TPrimitive {
 public:
-  TPrimitiveSB(TLayer* layer, bool spatial) : TPrimitive(layer, spatial, Get_PrimitiveTableName(), QuadSource::Computed) {}
+  TPrimitiveSB(TLayer* layer, bool spatial)
+      : TPrimitive(layer, spatial, Get_PrimitiveTableName(), QuadSource::Computed) {}
 
   static TPrimitiveSB* New(TLayer* layer, bool spatial) { return new TPrimitiveSB(layer, spatial); }
   static void Delete(TPrimitiveSB*& p);

@@ -82,7 +82,9 @@ void TPrimitiveTX::Set_Pos(TUPoint p) {
   SetFloatField(TXy, p.y);
 }
 
-std::string TPrimitiveTX::Get_Text() { return cp1251::decode(Table().field(TXtext).value().rawText()); }
+std::string TPrimitiveTX::Get_Text() {
+  return cp1251::decode(Table().field(TXtext).value().rawText());
+}
 
 void TPrimitiveTX::Set_Text(const std::string& text) {
   const std::string bytes = cp1251::encode(text);

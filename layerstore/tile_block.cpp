@@ -10,9 +10,9 @@ namespace tile_block {
 int Compress(const void* source, int size, void* destination, int capacity) {
   if (size < 0 || capacity < 0) return -1;
   uLongf length = static_cast<uLongf>(capacity);
-  const int rc = compress2(static_cast<Bytef*>(destination), &length,
-                           static_cast<const Bytef*>(source), static_cast<uLong>(size),
-                           Z_BEST_SPEED);
+  const int rc =
+      compress2(static_cast<Bytef*>(destination), &length, static_cast<const Bytef*>(source),
+                static_cast<uLong>(size), Z_BEST_SPEED);
   return rc == Z_OK ? static_cast<int>(length) : -1;
 }
 

@@ -1,6 +1,6 @@
-// One transaction on a layer's database, rolled back unless committed: every multi-row change of the
-// layer database (commit, rollback, undo of a group, versioning of one row) happens whole or not at
-// all. Inside an open transaction it is a savepoint of the table layer.
+// One transaction on a layer's database, rolled back unless committed: every multi-row change of
+// the layer database (commit, rollback, undo of a group, versioning of one row) happens whole or
+// not at all. Inside an open transaction it is a savepoint of the table layer.
 #pragma once
 
 #include "platform/db/database.h"

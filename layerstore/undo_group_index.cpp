@@ -10,7 +10,8 @@ bool IsMark(const TUndoRecord& r) { return r.Kind == 0 && r.A == 0 && r.B == 0; 
 }  // namespace
 
 std::uint64_t TUndoGroupIndex::Key(int k, int info) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k)) << 32) | static_cast<std::uint32_t>(info);
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k)) << 32) |
+         static_cast<std::uint32_t>(info);
 }
 
 void TUndoGroupIndex::Pushed(const TUndoRecord& r) {
@@ -38,4 +39,6 @@ void TUndoGroupIndex::Rebuild(const std::vector<TUndoRecord>& store) {
   for (std::size_t i = top; i < store.size(); ++i) ++counts_[Key(store[i].Kind, store[i].A)];
 }
 
-bool TUndoGroupIndex::Holds(int k, int info) const { return marked_ && counts_.count(Key(k, info)) != 0; }
+bool TUndoGroupIndex::Holds(int k, int info) const {
+  return marked_ && counts_.count(Key(k, info)) != 0;
+}

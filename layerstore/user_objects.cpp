@@ -19,7 +19,8 @@ const std::string& FittingCode(const std::string& code) {
   const auto characters = std::count_if(code.begin(), code.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // not a UTF-8 continuation byte
   });
-  if (static_cast<std::size_t>(characters) > kCodeSize) layer_error::Throw(layer_error::kCodeTooLong);
+  if (static_cast<std::size_t>(characters) > kCodeSize)
+    layer_error::Throw(layer_error::kCodeTooLong);
   return code;
 }
 
@@ -47,9 +48,12 @@ int DefaultClassOfCode(const std::string& code) {
 
 std::vector<db::FieldDef> TUserObjects::Fields() {
   using db::FieldType;
-  return {{"PrimitiveType", FieldType::SmallInt}, {"UserIndex", FieldType::SmallInt},
-          {"ViewIndex", FieldType::SmallInt},     {"Code", FieldType::String, static_cast<int>(kCodeSize)},
-          {"Group", FieldType::SmallInt},         {"LabelsMask", FieldType::SmallInt},
+  return {{"PrimitiveType", FieldType::SmallInt},
+          {"UserIndex", FieldType::SmallInt},
+          {"ViewIndex", FieldType::SmallInt},
+          {"Code", FieldType::String, static_cast<int>(kCodeSize)},
+          {"Group", FieldType::SmallInt},
+          {"LabelsMask", FieldType::SmallInt},
           {"Name", FieldType::String, 80}};
 }
 
@@ -123,7 +127,9 @@ int TUserObjects::Get_ViewIndex() { return IntField(uo_field::ViewIndex); }
 int TUserObjects::Get_Group() { return IntField(uo_field::Group); }
 int TUserObjects::Get_LabelsMask() { return IntField(uo_field::LabelsMask); }
 std::string TUserObjects::Get_Name() { return table_->field(uo_field::Name).asString(); }
-std::string TUserObjects::Get_Code() { return CodeProper(table_->field(uo_field::Code).asString()); }
+std::string TUserObjects::Get_Code() {
+  return CodeProper(table_->field(uo_field::Code).asString());
+}
 int TUserObjects::Get_GroupNum() { return CodeGroupNum(table_->field(uo_field::Code).asString()); }
 
 void TUserObjects::Insert() { table_->append(); }
@@ -142,21 +148,31 @@ void TUserObjects::Post(bool cancel) {
   table_->post();
 }
 
-void TUserObjects::Set_PrimitiveType(int type) { table_->field(uo_field::PrimitiveType).setInt(type); }
-void TUserObjects::Set_UserIndex(int userIndex) { table_->field(uo_field::UserIndex).setInt(userIndex); }
-void TUserObjects::Set_ViewIndex(int viewIndex) { table_->field(uo_field::ViewIndex).setInt(viewIndex); }
+void TUserObjects::Set_PrimitiveType(int type) {
+  table_->field(uo_field::PrimitiveType).setInt(type);
+}
+void TUserObjects::Set_UserIndex(int userIndex) {
+  table_->field(uo_field::UserIndex).setInt(userIndex);
+}
+void TUserObjects::Set_ViewIndex(int viewIndex) {
+  table_->field(uo_field::ViewIndex).setInt(viewIndex);
+}
 void TUserObjects::Set_Group(int group) { table_->field(uo_field::Group).setInt(group); }
 void TUserObjects::Set_LabelsMask(int mask) { table_->field(uo_field::LabelsMask).setInt(mask); }
-void TUserObjects::Set_Name(const std::string& name) { table_->field(uo_field::Name).setString(name); }
+void TUserObjects::Set_Name(const std::string& name) {
+  table_->field(uo_field::Name).setString(name);
+}
 
 void TUserObjects::Set_Code(const std::string& code) {
   const std::string current = table_->field(uo_field::Code).asString();
   const auto semicolon = current.find(';');
   table_->field(uo_field::Code)
-      .setString(FittingCode(semicolon == std::string::npos ? code : code + current.substr(semicolon)));
+      .setString(
+          FittingCode(semicolon == std::string::npos ? code : code + current.substr(semicolon)));
 }
 
 void TUserObjects::Set_GroupNum(int n) {
   const std::string current = table_->field(uo_field::Code).asString();
-  table_->field(uo_field::Code).setString(FittingCode(CodeProper(current) + ";" + std::to_string(n)));
+  table_->field(uo_field::Code)
+      .setString(FittingCode(CodeProper(current) + ";" + std::to_string(n)));
 }

@@ -62,7 +62,8 @@ void PlnArc_cl::NXMU_CalcArcPoints(const PlanePnt_st& centre, double startAngle,
   while (h > radius) h /= 2;
   const double theta = 2 * std::asin(h / radius);
   const double q = sweep / theta;
-  if (q > kMaxArcSteps) RaiseError(kErrBadInput, "Дъгата е с твърде много точки за зададената хорда");
+  if (q > kMaxArcSteps)
+    RaiseError(kErrBadInput, "Дъгата е с твърде много точки за зададената хорда");
   int32_t n = static_cast<int32_t>(q);
   double step = theta;
   if (n < q) {

@@ -14,7 +14,8 @@ inline constexpr double kOwnPrecision = 0.001;
 inline constexpr double kIntersectionDistPrec = 0.01;
 // Precision of a point buffer's circle; distance tolerance of buffer arcs; floor of the area split.
 inline constexpr double kFineTolerance = 0.0001;
-// Box precision of point batches, vertical test of slopes, full-circle sweep, smallest doubled area.
+// Box precision of point batches, vertical test of slopes, full-circle sweep, smallest doubled
+// area.
 inline constexpr double kMicroTolerance = 1e-6;
 // Relative tolerance of the area split (times the target area).
 inline constexpr double kAreaSplitRelTolerance = 1e-7;

@@ -13,14 +13,17 @@ class MatrixNM_cl {
 public:
   // With a fill value every element is set to it; without one the elements are left as zero.
   MatrixNM_cl(uint32_t rows, uint32_t columns, const T* fill = nullptr)
-      : rows_(rows), columns_(columns), elements_(std::size_t(rows) * columns, fill ? *fill : T()) {}
+      : rows_(rows),
+        columns_(columns),
+        elements_(std::size_t(rows) * columns, fill ? *fill : T()) {}
 
   // The block of `source` starting at (firstRow, firstColumn); 0 rows or columns take the source's
   // count. A block that does not fit inside the source raises kErrBadInput.
   MatrixNM_cl(const MatrixNM_cl& source, uint32_t firstRow, uint32_t firstColumn, uint32_t rows,
               uint32_t columns)
       : MatrixNM_cl(rows ? rows : source.rows_, columns ? columns : source.columns_) {
-    if (uint64_t(firstRow) + rows_ > source.rows_ || uint64_t(firstColumn) + columns_ > source.columns_)
+    if (uint64_t(firstRow) + rows_ > source.rows_ ||
+        uint64_t(firstColumn) + columns_ > source.columns_)
       planemath::RaiseError(planemath::kErrBadInput);
     for (uint32_t r = 0; r < rows_; ++r)
       for (uint32_t c = 0; c < columns_; ++c) (*this)(r, c) = source(firstRow + r, firstColumn + c);
@@ -33,7 +36,9 @@ public:
   uint32_t Columns() const { return columns_; }
 
   T& operator()(uint32_t r, uint32_t c) { return elements_[std::size_t(r) * columns_ + c]; }
-  const T& operator()(uint32_t r, uint32_t c) const { return elements_[std::size_t(r) * columns_ + c]; }
+  const T& operator()(uint32_t r, uint32_t c) const {
+    return elements_[std::size_t(r) * columns_ + c];
+  }
 
   // The product this x other; factors whose inner sizes differ raise kErrBadInput.
   MatrixNM_cl operator*(const MatrixNM_cl& other) const {

@@ -10,7 +10,8 @@
 
 void NXMU_Round(double value, int16_t& out) {
   const double rounded = std::trunc(value + 0.5);
-  if (!(rounded >= std::numeric_limits<int16_t>::min() && rounded <= std::numeric_limits<int16_t>::max())) {
+  if (!(rounded >= std::numeric_limits<int16_t>::min() &&
+        rounded <= std::numeric_limits<int16_t>::max())) {
     char message[128];
     std::snprintf(message, sizeof message, "MATH: %g не се побира в 16-битово цяло число", value);
     planemath::RaiseError(planemath::kErrUndocumented, message);

@@ -1,5 +1,5 @@
-// The small numeric helpers of the geometry library: rounding, signs with a tolerance, digit counts,
-// a floating-point remainder and the degree/radian conversions.
+// The small numeric helpers of the geometry library: rounding, signs with a tolerance, digit
+// counts, a floating-point remainder and the degree/radian conversions.
 #pragma once
 
 #include <cstdint>

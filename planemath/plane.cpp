@@ -7,7 +7,9 @@
 #include "planemath/space_sgm.h"
 
 namespace {
-double Dot(const SpaceVct_cl& v, const SpacePnt_cl& p) { return v.Dx() * p.X() + v.Dy() * p.Y() + v.Dz() * p.Z(); }
+double Dot(const SpaceVct_cl& v, const SpacePnt_cl& p) {
+  return v.Dx() * p.X() + v.Dy() * p.Y() + v.Dz() * p.Z();
+}
 }  // namespace
 
 Plane_cl::Plane_cl(const SpaceVct_cl& normal, const SpacePnt_cl& point)
@@ -34,7 +36,8 @@ void Plane_cl::NXMU_LineInters(const SpacePnt_cl& p0, const SpaceVct_cl& u, Spac
     return;
   }
   t = std::fabs(a) < e ? 0 : -a / m;
-  point = SpacePnt_cl(p0.X() + t * u.Dx(), p0.Y() + t * u.Dy(), p0.Z() + t * u.Dz(), p0.Precision());
+  point =
+      SpacePnt_cl(p0.X() + t * u.Dx(), p0.Y() + t * u.Dy(), p0.Z() + t * u.Dz(), p0.Precision());
   flag = 0;
 }
 

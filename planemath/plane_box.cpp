@@ -29,7 +29,9 @@ PlaneBox_cl::PlaneBox_cl(const PlanePnt_st& point, double precision)
     : min_(point), max_(point), precision_(precision) {}
 
 PlaneBox_cl::PlaneBox_cl(const Rectangle_st& rectangle, double precision)
-    : min_{rectangle.xmin, rectangle.ymin}, max_{rectangle.xmax, rectangle.ymax}, precision_(precision) {}
+    : min_{rectangle.xmin, rectangle.ymin},
+      max_{rectangle.xmax, rectangle.ymax},
+      precision_(precision) {}
 
 PlaneBox_cl::PlaneBox_cl(double x, double y, double width, double height, double precision)
     : min_{x, y}, max_{x + width, y + height}, precision_(precision) {}
@@ -37,7 +39,8 @@ PlaneBox_cl::PlaneBox_cl(double x, double y, double width, double height, double
 PlaneBox_cl::PlaneBox_cl(const PlanePnt_st& min, const PlanePnt_st& max, double precision)
     : min_(min), max_(max), precision_(precision) {}
 
-PlaneBox_cl::PlaneBox_cl(const PlaneSgm_cl& segment) : PlaneBox_cl(segment.Start(), segment.Precision()) {
+PlaneBox_cl::PlaneBox_cl(const PlaneSgm_cl& segment)
+    : PlaneBox_cl(segment.Start(), segment.Precision()) {
   NXMU_Update(segment.End());
 }
 
@@ -59,10 +62,14 @@ void PlaneBox_cl::NXMU_InitBox(const PlanePnt_st* points, int32_t count) {
 }
 
 void PlaneBox_cl::NXMU_Update(const PlanePnt_st& point) {
-  if (point.x < min_.x) min_.x = point.x;
-  else if (point.x > max_.x) max_.x = point.x;
-  if (point.y < min_.y) min_.y = point.y;
-  else if (point.y > max_.y) max_.y = point.y;
+  if (point.x < min_.x)
+    min_.x = point.x;
+  else if (point.x > max_.x)
+    max_.x = point.x;
+  if (point.y < min_.y)
+    min_.y = point.y;
+  else if (point.y > max_.y)
+    max_.y = point.y;
 }
 
 bool PlaneBox_cl::operator==(const PlaneBox_cl& other) const {
@@ -113,8 +120,8 @@ int PlaneBox_cl::RegionCode(const PlanePnt_st& point) const {
   return code;
 }
 
-bool PlaneBox_cl::NXMU_CSClip(const PlanePnt_st& start, const PlanePnt_st& end, PlanePnt_st& outStart,
-                              PlanePnt_st& outEnd) const {
+bool PlaneBox_cl::NXMU_CSClip(const PlanePnt_st& start, const PlanePnt_st& end,
+                              PlanePnt_st& outStart, PlanePnt_st& outEnd) const {
   PlanePnt_st p = start, q = end;
   int codeP = RegionCode(p), codeQ = RegionCode(q);
   bool exchanged = false;
@@ -126,10 +133,14 @@ bool PlaneBox_cl::NXMU_CSClip(const PlanePnt_st& start, const PlanePnt_st& end, 
       exchanged = !exchanged;
     }
     // Move the outside end onto the boundary of its highest region bit, along the segment.
-    if (codeP & kAbove) p = {p.x + (q.x - p.x) * (max_.y - p.y) / (q.y - p.y), max_.y};
-    else if (codeP & kBelow) p = {p.x + (q.x - p.x) * (min_.y - p.y) / (q.y - p.y), min_.y};
-    else if (codeP & kRight) p = {max_.x, p.y + (q.y - p.y) * (max_.x - p.x) / (q.x - p.x)};
-    else p = {min_.x, p.y + (q.y - p.y) * (min_.x - p.x) / (q.x - p.x)};
+    if (codeP & kAbove)
+      p = {p.x + (q.x - p.x) * (max_.y - p.y) / (q.y - p.y), max_.y};
+    else if (codeP & kBelow)
+      p = {p.x + (q.x - p.x) * (min_.y - p.y) / (q.y - p.y), min_.y};
+    else if (codeP & kRight)
+      p = {max_.x, p.y + (q.y - p.y) * (max_.x - p.x) / (q.x - p.x)};
+    else
+      p = {min_.x, p.y + (q.y - p.y) * (min_.x - p.x) / (q.x - p.x)};
     codeP = RegionCode(p);
   }
   if (exchanged) std::swap(p, q);
@@ -175,8 +186,10 @@ bool PlaneBox_cl::NXMU_Clip(const PlaneSgm_cl& segment, PlaneSgm_cl& out) const 
   };
   if (!axis(start.x, d.x, min_.x, max_.x) || !axis(start.y, d.y, min_.y, max_.y)) return false;
 
-  const PlanePnt_st clippedStart = codeStart != 0 ? PlanePnt_st{start.x + tmin * d.x, start.y + tmin * d.y} : start;
-  const PlanePnt_st clippedEnd = codeEnd != 0 ? PlanePnt_st{start.x + tmax * d.x, start.y + tmax * d.y} : end;
+  const PlanePnt_st clippedStart =
+      codeStart != 0 ? PlanePnt_st{start.x + tmin * d.x, start.y + tmin * d.y} : start;
+  const PlanePnt_st clippedEnd =
+      codeEnd != 0 ? PlanePnt_st{start.x + tmax * d.x, start.y + tmax * d.y} : end;
   out.SetEnds(clippedStart, clippedEnd);
   return true;
 }

@@ -9,7 +9,8 @@
 #include "planemath/constants.h"
 #include "planemath/tr_matrix33.h"
 
-PlanePnt_cl::PlanePnt_cl(double x, double y, double precision) : pnt_{x, y}, precision_(precision) {}
+PlanePnt_cl::PlanePnt_cl(double x, double y, double precision)
+    : pnt_{x, y}, precision_(precision) {}
 
 PlanePnt_cl::PlanePnt_cl(const PlanePnt_st& point, double precision)
     : pnt_(point), precision_(precision) {}

@@ -50,7 +50,9 @@ void PlaneSgm_cl::NXMU_Swap() {
   direction_ *= -1;
 }
 
-double PlaneSgm_cl::NXMU_SqrLength() const { return PlanePnt_cl::NXMU_SqrDist(sgm_.start, sgm_.end); }
+double PlaneSgm_cl::NXMU_SqrLength() const {
+  return PlanePnt_cl::NXMU_SqrDist(sgm_.start, sgm_.end);
+}
 
 double PlaneSgm_cl::NXMU_Length() const { return PlanePnt_cl::NXMU_Dist(sgm_.start, sgm_.end); }
 
@@ -75,7 +77,8 @@ PlaneSgm_cl& PlaneSgm_cl::operator*=(const TrMatrix33_cl& matrix) {
 
 int PlaneSgm_cl::NXMU_PntPos(const PlanePnt_st& point) const {
   // A distance from the line in the units of the coordinates.
-  const double v = (point.x - sgm_.start.x) * direction_.Dy() - (point.y - sgm_.start.y) * direction_.Dx();
+  const double v =
+      (point.x - sgm_.start.x) * direction_.Dy() - (point.y - sgm_.start.y) * direction_.Dx();
   if (v > precision_) return 2;
   if (v < -precision_) return 1;
   return 0;
@@ -97,17 +100,23 @@ int PlaneSgm_cl::NXMU_PntDistInner(const PlanePnt_st& point, bool inner, PlanePn
                                    double& distance, double& t, double tolerance) const {
   const double dx = sgm_.end.x - sgm_.start.x, dy = sgm_.end.y - sgm_.start.y;
   const double sqrLength = dx * dx + dy * dy;
-  if (sqrLength <= planemath::kMinSqrSegmentLength) planemath::RaiseError(planemath::kErrDegenerate);
+  if (sqrLength <= planemath::kMinSqrSegmentLength)
+    planemath::RaiseError(planemath::kErrDegenerate);
   t = ((point.x - sgm_.start.x) * dx + (point.y - sgm_.start.y) * dy) / sqrLength;
   int result = 0;
   if (inner) {
     const double band = tolerance / std::sqrt(sqrLength);
-    if (t < 0 || std::fabs(t) < band) result = 1;
-    else if (t > 1 || std::fabs(1 - t) < band) result = 2;
+    if (t < 0 || std::fabs(t) < band)
+      result = 1;
+    else if (t > 1 || std::fabs(1 - t) < band)
+      result = 2;
   }
-  if (result == 1) foot = sgm_.start;
-  else if (result == 2) foot = sgm_.end;
-  else foot = {sgm_.start.x + t * dx, sgm_.start.y + t * dy};
+  if (result == 1)
+    foot = sgm_.start;
+  else if (result == 2)
+    foot = sgm_.end;
+  else
+    foot = {sgm_.start.x + t * dx, sgm_.start.y + t * dy};
   distance = PlanePnt_cl::NXMU_Dist(foot, point);
   return result;
 }
@@ -128,7 +137,8 @@ bool PlaneSgm_cl::NXMU_Intersection(const PlaneSgm_cl& other, double tolerance,
 bool PlaneSgm_cl::NXMU_Intersection(const PlaneSgm_cl& other, double, PlanePnt_st& point,
                                     double& t) const {
   const double d1x = sgm_.end.x - sgm_.start.x, d1y = sgm_.end.y - sgm_.start.y;
-  const double d2x = other.sgm_.end.x - other.sgm_.start.x, d2y = other.sgm_.end.y - other.sgm_.start.y;
+  const double d2x = other.sgm_.end.x - other.sgm_.start.x,
+               d2y = other.sgm_.end.y - other.sgm_.start.y;
   const double det = d1y * d2x - d1x * d2y;
   if (std::fabs(det) < planemath::kMinLineDeterminant) return false;
   t = (d2x * (other.sgm_.start.y - sgm_.start.y) + d2y * (sgm_.start.x - other.sgm_.start.x)) / det;
@@ -141,7 +151,8 @@ bool PlaneSgm_cl::NXMU_Intersection(const PlaneSgm_cl& other, double tolerance, 
   if (!NXMU_Intersection(other, tolerance, point, t)) return false;
   const PlanePnt_st& a = other.sgm_.start;
   const PlanePnt_st& b = other.sgm_.end;
-  s = std::fabs(b.x - a.x) >= tolerance ? (point.x - a.x) / (b.x - a.x) : (point.y - a.y) / (b.y - a.y);
+  s = std::fabs(b.x - a.x) >= tolerance ? (point.x - a.x) / (b.x - a.x)
+                                        : (point.y - a.y) / (b.y - a.y);
   return true;
 }
 

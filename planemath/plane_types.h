@@ -2,11 +2,12 @@
 // reference, so they stay aggregates of doubles with no behaviour of their own.
 #pragma once
 
-#include "utils/local_array.h"
 #include "utils/coordinates.h"
+#include "utils/local_array.h"
 
 // A point or a vector in metres of the map's coordinate system. It is the engine's world point
-// itself, so that point lists pass between the layer store, the engine and the geometry as they are.
+// itself, so that point lists pass between the layer store, the engine and the geometry as they
+// are.
 using PlanePnt_st = TUPoint;
 
 struct PlaneSgm_st {

@@ -42,9 +42,13 @@ PlaneVct_cl& PlaneVct_cl::operator/=(double divisor) {
   return *this;
 }
 
-PlaneVct_cl PlaneVct_cl::operator+(const PlaneVct_cl& other) const { return PlaneVct_cl(*this) += other; }
+PlaneVct_cl PlaneVct_cl::operator+(const PlaneVct_cl& other) const {
+  return PlaneVct_cl(*this) += other;
+}
 
-PlaneVct_cl PlaneVct_cl::operator-(const PlaneVct_cl& other) const { return PlaneVct_cl(*this) -= other; }
+PlaneVct_cl PlaneVct_cl::operator-(const PlaneVct_cl& other) const {
+  return PlaneVct_cl(*this) -= other;
+}
 
 PlaneVct_cl PlaneVct_cl::operator*(double factor) const { return PlaneVct_cl(*this) *= factor; }
 

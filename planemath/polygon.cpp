@@ -11,7 +11,9 @@
 
 using namespace planemath;
 
-PlnPolygon_cl::PlnPolygon_cl(const PlnPolyline_cl& polyline) : PlnPolyline_cl(polyline) { NXMU_Cls(); }
+PlnPolygon_cl::PlnPolygon_cl(const PlnPolyline_cl& polyline) : PlnPolyline_cl(polyline) {
+  NXMU_Cls();
+}
 
 void PlnPolygon_cl::NXMU_Cls() {
   if (pts_.Count() > 0 && !PlanePnt_cl::IsEqual(*pts_.Last(), pts_[0], e())) pts_.Add(pts_[0]);

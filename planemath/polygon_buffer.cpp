@@ -10,7 +10,8 @@
 
 using namespace planemath;
 
-PlnPolygon_cl::PlnPolygon_cl(const PlanePnt_cl& point, double distance, double e, double d, double c)
+PlnPolygon_cl::PlnPolygon_cl(const PlanePnt_cl& point, double distance, double e, double d,
+                             double c)
     : PlnPolyline_cl(0, 1, e, d, c) {
   point.NXMU_Offset(distance, d, pts_);
   NXMU_ExclColinearPnts();

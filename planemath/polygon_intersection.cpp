@@ -24,7 +24,8 @@ struct Contour {
   bool hole;
 };
 
-void AddRing(GEOSContextHandle_t ctx, const GEOSGeometry* ring, bool hole, std::vector<Contour>& out) {
+void AddRing(GEOSContextHandle_t ctx, const GEOSGeometry* ring, bool hole,
+             std::vector<Contour>& out) {
   Contour contour{geos::ReadVertices(ctx, ring), hole};
   if (contour.points.size() > 2) out.push_back(std::move(contour));
 }
@@ -106,7 +107,8 @@ void PlnPolygon_cl::NXMU_Intersection(const PlnPolygon_cl& other, PlnPolyline_cl
   for (int32_t k = 0; k < contours; ++k) {
     const int32_t n = counts[k];
     if (n > 2) {
-      PlnPolygon_cl work(static_cast<uint32_t>(n + 1), 1, kWorkPrecision, kWorkDistPrec, kWorkColinear);
+      PlnPolygon_cl work(static_cast<uint32_t>(n + 1), 1, kWorkPrecision, kWorkDistPrec,
+                         kWorkColinear);
       work.DataRef().AddItems(n, points + offset);
       work.NXMU_Cls();
       out.Add(static_cast<const PlnPolyline_cl&>(work));

@@ -12,7 +12,9 @@ namespace {
 struct Along {
   int segment;
   double offset;
-  bool operator<(const Along& o) const { return segment != o.segment ? segment < o.segment : offset < o.offset; }
+  bool operator<(const Along& o) const {
+    return segment != o.segment ? segment < o.segment : offset < o.offset;
+  }
 };
 
 // The vertices of a ring without its closing repeat.
@@ -50,7 +52,9 @@ void PlnPolygon_cl::NXMU_SortSgmIntersPnts(const PlanePnt_st& start, PlanePnt_st
   for (int32_t i = 0; i + 1 < n; ++i) {
     int32_t best = i;
     for (int32_t j = i + 1; j < n; ++j)
-      if (PlanePnt_cl::NXMU_SqrDist(start, points[j]) < PlanePnt_cl::NXMU_SqrDist(start, points[best])) best = j;
+      if (PlanePnt_cl::NXMU_SqrDist(start, points[j]) <
+          PlanePnt_cl::NXMU_SqrDist(start, points[best]))
+        best = j;
     std::swap(points[i], points[best]);
     std::swap(a[i], a[best]);
     std::swap(b[i], b[best]);
@@ -95,7 +99,8 @@ int32_t PlnPolygon_cl::NXMU_NewIndex(const IntArr& list, int key) {
 
 void PlnPolygon_cl::NXMU_MakePlg(const PlnPolygon_cl& other, PlanePnt_stArr& crossings,
                                  IntArr& segmentsThis, IntArr& segmentsOther, IntArr& flags,
-                                 Direction_en direction, bool closed, PlnPolyline_clArr& out) const {
+                                 Direction_en direction, bool closed,
+                                 PlnPolyline_clArr& out) const {
   const int32_t n = crossings.Count();
   if (n < 2 || segmentsThis.Count() < n || segmentsOther.Count() < n || flags.Count() < n) return;
   NXMU_SortPlgIntersPnts(crossings, segmentsThis, segmentsOther, flags);
@@ -104,7 +109,8 @@ void PlnPolygon_cl::NXMU_MakePlg(const PlnPolygon_cl& other, PlanePnt_stArr& cro
   std::vector<Along> onThis(n), onOther(n);
   for (int32_t i = 0; i < n; ++i) {
     onThis[i] = {segmentsThis[i], PlanePnt_cl::NXMU_Dist(pts_[segmentsThis[i]], crossings[i])};
-    onOther[i] = {segmentsOther[i], PlanePnt_cl::NXMU_Dist(other.pts_[segmentsOther[i]], crossings[i])};
+    onOther[i] = {segmentsOther[i],
+                  PlanePnt_cl::NXMU_Dist(other.pts_[segmentsOther[i]], crossings[i])};
   }
   std::vector<int32_t> otherOrder(n), rankOnOther(n);
   for (int32_t i = 0; i < n; ++i) otherOrder[i] = i;

@@ -32,7 +32,8 @@ bool PlnPolygon_cl::Cross_pol(const PlanePnt_st& p1, const PlanePnt_st& p2, int3
                               PlanePnt_st* v, const PlanePnt_st& reference, double& area,
                               PlanePnt_st& cutStart, PlanePnt_st& cutEnd) {
   const double dx = p2.x - p1.x, dy = p2.y - p1.y;
-  if (std::fabs(dx) < kAreaSplitMinDirection && std::fabs(dy) < kAreaSplitMinDirection) return false;
+  if (std::fabs(dx) < kAreaSplitMinDirection && std::fabs(dy) < kAreaSplitMinDirection)
+    return false;
   const bool horizontal = std::fabs(dy) < std::fabs(dx);
   // Coordinates about p1, so that the line's constant term does not swallow the digits of large
   // map coordinates.
@@ -95,7 +96,9 @@ int PlnPolygon_cl::Parcel(int32_t count, PlanePnt_st* v, const PlanePnt_st& from
   }
   const double r = alongX ? reference.x : reference.y;
   if (r <= lo || r >= hi) return 0;
-  auto at = [&](double u) { return alongX ? PlanePnt_st{u, reference.y} : PlanePnt_st{reference.x, u}; };
+  auto at = [&](double u) {
+    return alongX ? PlanePnt_st{u, reference.y} : PlanePnt_st{reference.x, u};
+  };
   PlanePnt_st start, end;
   auto areaAt = [&](double u, double& area) {
     const PlanePnt_st p = at(u);

@@ -28,7 +28,9 @@ bool Equal(const PlanePnt_st& a, const PlanePnt_st& b, double tolerance) {
 }  // namespace
 
 PlnPolyline_cl::PlnPolyline_cl(uint32_t capacity, uint16_t delta, double e, double d, double c)
-    : Precision_cl(e), DistPrec_cl(d), Colinear_cl(c),
+    : Precision_cl(e),
+      DistPrec_cl(d),
+      Colinear_cl(c),
       pts_(static_cast<int32_t>(std::min<uint32_t>(capacity, INT32_MAX)), delta > 0 ? delta : 1) {}
 
 PlnPolyline_cl::PlnPolyline_cl(const PlanePnt_stArr& points, double e, double d, double c)
@@ -105,7 +107,8 @@ double PlnPolyline_cl::NXMU_Area(int32_t count, const PlanePnt_st* p) {
   // add up to zero), without the cancellation of national-grid coordinates.
   const double y0 = p[0].y;
   double sum = (p[0].x - p[count - 1].x) * (p[count - 1].y - y0);
-  for (int32_t i = 1; i < count; ++i) sum += (p[i].x - p[i - 1].x) * ((p[i].y - y0) + (p[i - 1].y - y0));
+  for (int32_t i = 1; i < count; ++i)
+    sum += (p[i].x - p[i - 1].x) * ((p[i].y - y0) + (p[i - 1].y - y0));
   return std::fabs(sum) / 2;
 }
 
@@ -221,8 +224,8 @@ int PlnPolyline_cl::NXMU_PntOnPlln(const PlanePnt_st& point, double tolerance, P
   return 1;
 }
 
-bool PlnPolyline_cl::NXMU_ClosestVertex(const PlanePnt_st& point, double tolerance,
-                                        uint32_t& index, double& distance) const {
+bool PlnPolyline_cl::NXMU_ClosestVertex(const PlanePnt_st& point, double tolerance, uint32_t& index,
+                                        double& distance) const {
   if (pts_.Count() == 0) return false;
   double best = std::numeric_limits<double>::infinity();
   for (int32_t i = 0; i < pts_.Count(); ++i) {
@@ -375,7 +378,8 @@ void PlnPolyline_cl::NXMU_Interpolate(double step) {
   const std::vector<hermite::Vec3> curve =
       hermite::Smooth(vertices, closed, static_cast<int32_t>(parts), e());
   pts_.SetCount(static_cast<int32_t>(curve.size()));
-  for (size_t i = 0; i < curve.size(); ++i) pts_[static_cast<int32_t>(i)] = {curve[i].x, curve[i].y};
+  for (size_t i = 0; i < curve.size(); ++i)
+    pts_[static_cast<int32_t>(i)] = {curve[i].x, curve[i].y};
 }
 
 void PlnPolyline_cl::NXMU_CalcDerivs(int32_t count, bool closed, PlanePnt_stArr& tangents) const {
@@ -410,5 +414,6 @@ void PlnPolyline_cl::NXMU_ErmiteEval(const PlanePnt_st& p0, const PlanePnt_st& p
   if (out.Count() > 0) points.push_back(ToVec(*out.Last()));
   hermite::AppendSegment(ToVec(p0), ToVec(p1), ToVec(t0), ToVec(t1), h00s.Items(), h01s.Items(),
                          h10s.Items(), h11s.Items(), parts - 2, points);
-  for (size_t i = out.Count() > 0 ? 1 : 0; i < points.size(); ++i) out.Add({points[i].x, points[i].y});
+  for (size_t i = out.Count() > 0 ? 1 : 0; i < points.size(); ++i)
+    out.Add({points[i].x, points[i].y});
 }

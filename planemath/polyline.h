@@ -1,7 +1,7 @@
 // PlnPolyline_cl: the polyline of the geometry library, an ordered vertex list with a precision, a
-// distance tolerance and a colinearity tolerance. It is the chain geometry of the GIS engine: clean,
-// measure, find nearest, intersect, clip, join, smooth, offset. A ring is a list whose last vertex
-// equals the first within the distance tolerance; the class keeps no flag of its own for it.
+// distance tolerance and a colinearity tolerance. It is the chain geometry of the GIS engine:
+// clean, measure, find nearest, intersect, clip, join, smooth, offset. A ring is a list whose last
+// vertex equals the first within the distance tolerance; the class keeps no flag of its own for it.
 #pragma once
 
 #include <cstdint>
@@ -61,8 +61,8 @@ public:
 
   // The nearest point of the polyline: foot, distance, segment index and parameter; the result is
   // that of the segment distance (0 inside, 1 at its start, 2 at its end).
-  int NXMU_PntDist(const PlanePnt_st& point, PlanePnt_st& foot, double& distance,
-                   uint32_t& segment, double& t, double tolerance) const;
+  int NXMU_PntDist(const PlanePnt_st& point, PlanePnt_st& foot, double& distance, uint32_t& segment,
+                   double& t, double tolerance) const;
   // Whether the point lies on the polyline within the tolerance; position 0 inside a segment,
   // 1 at its start vertex, 2 at its end vertex.
   int NXMU_PntOnPlln(const PlanePnt_st& point, double tolerance, PlanePnt_st& foot,

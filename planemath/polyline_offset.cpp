@@ -59,7 +59,8 @@ bool Crossing(const PlanePnt_st& a0, const PlanePnt_st& a1, const PlanePnt_st& b
     return false;
   bool onA = false, onB = false;
   const PlaneSgm_cl a(a0, a1, kNanoTolerance);
-  return a.NXMU_Intersection(PlaneSgm_cl(b0, b1, kNanoTolerance), kNanoTolerance, point, onA, onB) &&
+  return a.NXMU_Intersection(PlaneSgm_cl(b0, b1, kNanoTolerance), kNanoTolerance, point, onA,
+                             onB) &&
          onA && onB;
 }
 
@@ -163,7 +164,8 @@ PlanePnt_stArr WithoutStraightVertices(const PlanePnt_stArr& points) {
   PlanePnt_stArr result(points.Count());
   result.Add(points[0]);
   for (int32_t i = 1; i + 1 < points.Count(); ++i) {
-    const double turn = Normalized(Direction(points[i], points[i + 1]) - Direction(*result.Last(), points[i]));
+    const double turn =
+        Normalized(Direction(points[i], points[i + 1]) - Direction(*result.Last(), points[i]));
     if (turn > kNanoTolerance && kTwoPi - turn > kNanoTolerance) result.Add(points[i]);
   }
   result.Add(*points.Last());
@@ -172,14 +174,16 @@ PlanePnt_stArr WithoutStraightVertices(const PlanePnt_stArr& points) {
 
 // The outer boundary of the union of the discs along the line, turning as the traced outline
 // does (clockwise).
-bool UnionOutline(const PlanePnt_stArr& points, double distance, double chord, PlanePnt_stArr& out) {
+bool UnionOutline(const PlanePnt_stArr& points, double distance, double chord,
+                  PlanePnt_stArr& out) {
   geos::Context context;
   GEOSContextHandle_t ctx = context.get();
   const geos::GeomPtr line = geos::MakeLineString(ctx, points.Items(), points.Count());
   if (!line) return false;
   std::vector<PlanePnt_st> ring = geos::BufferOutline(ctx, line.get(), distance, chord);
   if (ring.size() < 3) return false;
-  if (geos::SignedArea(ring.data(), static_cast<int32_t>(ring.size())) > 0) std::reverse(ring.begin() + 1, ring.end());
+  if (geos::SignedArea(ring.data(), static_cast<int32_t>(ring.size())) > 0)
+    std::reverse(ring.begin() + 1, ring.end());
   out.SetCount(0);
   out.SetCapacity(static_cast<int32_t>(ring.size()) + 1);
   for (const PlanePnt_st& p : ring) out.Add(p);

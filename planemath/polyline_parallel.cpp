@@ -31,9 +31,11 @@ bool NotShort(const PlanePnt_st& a, const PlanePnt_st& b, double tolerance) {
 }
 
 // The crossing of the lines of two offset segments.
-bool LineCrossing(const PlaneSgm_st& a, const PlaneSgm_st& b, double tolerance, PlanePnt_st& point) {
+bool LineCrossing(const PlaneSgm_st& a, const PlaneSgm_st& b, double tolerance,
+                  PlanePnt_st& point) {
   double t, s;
-  return PlaneSgm_cl(a, tolerance).NXMU_Intersection(PlaneSgm_cl(b, tolerance), tolerance, point, t, s);
+  return PlaneSgm_cl(a, tolerance)
+      .NXMU_Intersection(PlaneSgm_cl(b, tolerance), tolerance, point, t, s);
 }
 
 class ParallelBuilder {
@@ -54,7 +56,8 @@ public:
         PlaneSgm_cl(par_[k], tol_).NXMU_Intersection(PlaneSgm_cl(par_[k + 1], tol_), tol_, touch);
         if (touch.Count() == 0) return false;
         point = touch[0];
-        if (touch.Count() == 2) point = {(touch[0].x + touch[1].x) / 2, (touch[0].y + touch[1].y) / 2};
+        if (touch.Count() == 2)
+          point = {(touch[0].x + touch[1].x) / 2, (touch[0].y + touch[1].y) / 2};
       }
       joined[k].end = point;
       joined[k + 1].start = point;
@@ -103,7 +106,8 @@ public:
   void TrimReversedEnds() {
     const int32_t n = src_.Count();
     const int32_t last = out_.Count() - 1;
-    if (last >= 2 && Opposite(out_[last - 1], out_[last], src_[n - 2], src_[n - 1])) out_.Delete(last);
+    if (last >= 2 && Opposite(out_[last - 1], out_[last], src_[n - 2], src_[n - 1]))
+      out_.Delete(last);
     if (out_.Count() > 2 && Opposite(out_[0], out_[1], src_[0], src_[1])) out_.Delete(0);
   }
 
@@ -112,11 +116,14 @@ private:
   // place. True when it was taken out.
   bool RepairSingle(int32_t e, int32_t k) {
     if (e < 1 || e + 2 >= out_.Count()) return false;
-    if (!NotShort(out_[e], out_[e + 1], tol_) || !Opposite(out_[e], out_[e + 1], src_[k], src_[k + 1]))
+    if (!NotShort(out_[e], out_[e + 1], tol_) ||
+        !Opposite(out_[e], out_[e + 1], src_[k], src_[k + 1]))
       return false;
-    if (!NotShort(out_[e - 1], out_[e], tol_) || !NotShort(out_[e + 1], out_[e + 2], tol_)) return false;
+    if (!NotShort(out_[e - 1], out_[e], tol_) || !NotShort(out_[e + 1], out_[e + 2], tol_))
+      return false;
     PlanePnt_st point;
-    if (!LineCrossing({out_[e - 1], out_[e]}, {out_[e + 1], out_[e + 2]}, tol_, point)) return false;
+    if (!LineCrossing({out_[e - 1], out_[e]}, {out_[e + 1], out_[e + 2]}, tol_, point))
+      return false;
     out_[e] = point;
     out_.Delete(e + 1);
     return true;
@@ -124,7 +131,8 @@ private:
 
   bool IsReversedPair(int32_t e, int32_t k) const {
     if (e >= out_.Count() - 2) return false;
-    return NotShort(out_[e], out_[e + 1], tol_) && Opposite(out_[e], out_[e + 1], src_[k], src_[k + 1]) &&
+    return NotShort(out_[e], out_[e + 1], tol_) &&
+           Opposite(out_[e], out_[e + 1], src_[k], src_[k + 1]) &&
            NotShort(out_[e + 1], out_[e + 2], tol_) &&
            Opposite(out_[e + 1], out_[e + 2], src_[k + 1], src_[k + 2]);
   }
@@ -170,8 +178,8 @@ void RemoveLoops(PlanePnt_stArr& out, double tolerance) {
 
 }  // namespace
 
-void PlnPolyline_cl::NXMU_Parallel(const PlanePnt_stArr& points, double distance,
-                                   Direction_en side, double tolerance, PlanePnt_stArr& out) {
+void PlnPolyline_cl::NXMU_Parallel(const PlanePnt_stArr& points, double distance, Direction_en side,
+                                   double tolerance, PlanePnt_stArr& out) {
   out.SetCount(0);
   if (points.Count() < 2) return;
   ParallelBuilder builder(points, tolerance, out);

@@ -12,7 +12,9 @@ double SpacePnt_cl::NXMU_SqrDist(const SpacePnt_cl& other) const {
   return dx * dx + dy * dy + dz * dz;
 }
 
-double SpacePnt_cl::NXMU_Dist(const SpacePnt_cl& other) const { return std::sqrt(NXMU_SqrDist(other)); }
+double SpacePnt_cl::NXMU_Dist(const SpacePnt_cl& other) const {
+  return std::sqrt(NXMU_SqrDist(other));
+}
 
 void SpacePnt_cl::NXMU_Swap(SpacePnt_cl& other) {
   PlanePnt_cl::NXMU_Swap(other);

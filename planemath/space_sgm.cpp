@@ -13,7 +13,8 @@ void SpaceSgm_cl::NXMU_PntDistInner(const SpacePnt_cl& p, bool inner, SpacePnt_c
   const double sqrLength = dx * dx + dy * dy + dz * dz;
   if (sqrLength <= precision_) RaiseError(kErrDegenerate);
   const double t =
-      ((p.X() - start_.X()) * dx + (p.Y() - start_.Y()) * dy + (p.Z() - start_.Z()) * dz) / sqrLength;
+      ((p.X() - start_.X()) * dx + (p.Y() - start_.Y()) * dy + (p.Z() - start_.Z()) * dz) /
+      sqrLength;
   const double e = precision_;
   if (inner && (t <= -e || t >= 1 + e)) {
     const double toStart = p.NXMU_Dist(start_), toEnd = p.NXMU_Dist(end_);

@@ -11,7 +11,9 @@
 
 using namespace planemath;
 
-double SpaceVct_cl::NXMU_Size() const { return std::sqrt(pnt_.x * pnt_.x + pnt_.y * pnt_.y + z_ * z_); }
+double SpaceVct_cl::NXMU_Size() const {
+  return std::sqrt(pnt_.x * pnt_.x + pnt_.y * pnt_.y + z_ * z_);
+}
 
 void SpaceVct_cl::NXMU_Norm() {
   const double size = NXMU_Size();

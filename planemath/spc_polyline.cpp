@@ -22,7 +22,8 @@ void CheckLimit(int64_t count) {
 hermite::Vec3 ToVec(const SpacePnt_cl& p) { return {p.X(), p.Y(), p.Z()}; }
 
 // The distance of p from the segment a-b; a degenerate segment (a spike) counts as far.
-bool WithinSegment(const SpacePnt_cl& p, const SpacePnt_cl& a, const SpacePnt_cl& b, double tolerance) {
+bool WithinSegment(const SpacePnt_cl& p, const SpacePnt_cl& a, const SpacePnt_cl& b,
+                   double tolerance) {
   if (a.NXMU_SqrDist(b) <= kOwnPrecision) return false;
   SpacePnt_cl foot;
   double distance = 0;
@@ -86,10 +87,12 @@ void SpcPolyline_cl::NXMU_ExclColinearPnts() {
   if (pts_.Count() < 3) return;
   const double p = Precision();
   for (int32_t i = 0; i + 2 < pts_.Count(); ++i)
-    while (i + 2 < pts_.Count() && WithinSegment(pts_[i + 1], pts_[i], pts_[i + 2], p)) pts_.Delete(i + 1);
+    while (i + 2 < pts_.Count() && WithinSegment(pts_[i + 1], pts_[i], pts_[i + 2], p))
+      pts_.Delete(i + 1);
   // A ring may start in the middle of a straight stretch: drop that first vertex and close again
   // on the next one, so that the ring stays closed.
-  while (IsClosed() && pts_.Count() > 4 && WithinSegment(pts_[0], pts_[pts_.Count() - 2], pts_[1], p)) {
+  while (IsClosed() && pts_.Count() > 4 &&
+         WithinSegment(pts_[0], pts_[pts_.Count() - 2], pts_[1], p)) {
     pts_.Delete(0);
     *pts_.Last() = pts_[0];
   }

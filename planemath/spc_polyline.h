@@ -22,7 +22,8 @@ struct SpcPolyline_st {
     return reinterpret_cast<SpacePnt_st*>(reinterpret_cast<char*>(this) + kPointsOffset);
   }
   const SpacePnt_st* Points() const {
-    return reinterpret_cast<const SpacePnt_st*>(reinterpret_cast<const char*>(this) + kPointsOffset);
+    return reinterpret_cast<const SpacePnt_st*>(reinterpret_cast<const char*>(this) +
+                                                kPointsOffset);
   }
 };
 

@@ -10,7 +10,8 @@
 using planemath::kOwnPrecision;
 using planemath::RaiseError;
 
-TrMatrix33_cl::TrMatrix33_cl(double precision) : MatrixNM_cl<double>(3, 3), Precision_cl(precision) {
+TrMatrix33_cl::TrMatrix33_cl(double precision)
+    : MatrixNM_cl<double>(3, 3), Precision_cl(precision) {
   NXMU_Init();
 }
 

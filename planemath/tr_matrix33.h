@@ -26,7 +26,8 @@ public:
   void NXMU_Scl(const PlanePnt_st& factors);
   void NXMU_Tran(const PlanePnt_st& offset);
   void NXMU_Tran(double dx, double dy);
-  // Counterclockwise about the origin; an angle within the precision of a full turn changes nothing.
+  // Counterclockwise about the origin; an angle within the precision of a full turn changes
+  // nothing.
   void NXMU_Rot(double angle);
 
   void NXMU_Scale(const PlanePnt_st& factors, bool set);
@@ -51,8 +52,8 @@ public:
   void NXMU_Aphine(const PlanePnt_stArr& source, const PlanePnt_stArr& target);
   void NXMU_Helmert(const PlanePnt_stArr& source, const PlanePnt_stArr& target);
   // The same similarity fit, also giving the sums S, P, Q of the fit and the translation.
-  void NXMU_Helmert(const PlanePnt_stArr& source, const PlanePnt_stArr& target, double& S, double& P,
-                    double& Q, double& ty, double& tx);
+  void NXMU_Helmert(const PlanePnt_stArr& source, const PlanePnt_stArr& target, double& S,
+                    double& P, double& Q, double& ty, double& tx);
 
   // The cofactor of element (r, c).
   double NXMU_DetAdCol(uint32_t r, uint32_t c) const;

@@ -10,7 +10,8 @@
 #include "planemath/space_sgm.h"
 #include "planemath/space_vct.h"
 
-TrMatrix44_cl::TrMatrix44_cl(double precision) : MatrixNM_cl<double>(4, 4), Precision_cl(precision) {
+TrMatrix44_cl::TrMatrix44_cl(double precision)
+    : MatrixNM_cl<double>(4, 4), Precision_cl(precision) {
   NXMU_Init();
 }
 
@@ -92,15 +93,18 @@ void TrMatrix44_cl::NXMU_Rot(const SpaceVct_cl& axis, double angle, TrMatrix44_c
   // Row vectors take the transpose of the column-vector rotation: the skew part changes sign.
   const double skew[3][3] = {{0, u[2], -u[1]}, {-u[2], 0, u[0]}, {u[1], -u[0], 0}};
   for (uint32_t r = 0; r < 3; ++r)
-    for (uint32_t k = 0; k < 3; ++k) target(r, k) = (r == k ? c : 0) + (1 - c) * u[r] * u[k] + s * skew[r][k];
+    for (uint32_t k = 0; k < 3; ++k)
+      target(r, k) = (r == k ? c : 0) + (1 - c) * u[r] * u[k] + s * skew[r][k];
 }
 
 namespace {
 
 // Replaces the matrix with the step or applies the step after it.
 void SetOrCompose(TrMatrix44_cl& m, const TrMatrix44_cl& step, bool set) {
-  if (set) m = step;
-  else m *= step;
+  if (set)
+    m = step;
+  else
+    m *= step;
 }
 
 }  // namespace
@@ -116,10 +120,12 @@ void TrMatrix44_cl::NXMU_PlaneMirror(const SpacePnt_cl& point, const Plane_cl& p
   const double length = unit.NXMU_Size();
   unit.NXMU_Norm();
   const double distance = plane.NXMU_PntDist(point) / length;
-  NXMU_Translate(-2 * distance * unit.Dx(), -2 * distance * unit.Dy(), -2 * distance * unit.Dz(), true);
+  NXMU_Translate(-2 * distance * unit.Dx(), -2 * distance * unit.Dy(), -2 * distance * unit.Dz(),
+                 true);
 }
 
-void TrMatrix44_cl::NXMU_PointMirror(const SpacePnt_cl& point, const SpacePnt_cl& centre, bool set) {
+void TrMatrix44_cl::NXMU_PointMirror(const SpacePnt_cl& point, const SpacePnt_cl& centre,
+                                     bool set) {
   NXMU_Translate(2 * (centre.X() - point.X()), 2 * (centre.Y() - point.Y()),
                  2 * (centre.Z() - point.Z()), set);
 }

@@ -1,6 +1,7 @@
 // TrMatrix44_cl: the homogeneous transformation of space, applied only to the space classes.
 // Points are row vectors (x, y, z, 1) times the matrix; row 3 is the translation. A trailing `set`
-// flag replaces the matrix when true and composes with it (this first, then the new step) when false.
+// flag replaces the matrix when true and composes with it (this first, then the new step) when
+// false.
 #pragma once
 
 #include "planemath/matrix_nm.h"

@@ -25,7 +25,8 @@ void DIBitmap_cl::CopyFrom(DIBitmap_cl& source, const std::uint16_t* relation, c
   const HPalette_cl palette(numColors_, palette_.data());
   CheckSizes(dx, dy, true, width, height);
   if (sx >= source.DIBwidth() || sy >= source.DIBheight()) throw NXRS_Err_cl(NXRS_CORNER_OUTSIDE, "CheckSizes");
-  const std::uint32_t uncoveredWidth = sx + std::uint64_t{width} > source.DIBwidth() ? sx + width - source.DIBwidth() : 0;
+  const std::uint32_t uncoveredWidth =
+      sx + std::uint64_t{width} > source.DIBwidth() ? sx + width - source.DIBwidth() : 0;
   const std::uint32_t uncoveredHeight =
       sy + std::uint64_t{height} > source.DIBheight() ? sy + height - source.DIBheight() : 0;
   width -= uncoveredWidth;

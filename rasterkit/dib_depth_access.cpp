@@ -33,10 +33,8 @@ struct DepthAccess {
 
   // The routines' names, as their errors carry them.
   static const char* Name(const char* const (&names)[4]) { return names[kIndex]; }
-  static constexpr const char* kGetFilePixel[4] = {"GetFilePixel1", "GetFilePixel4", "GetFilePixel8",
-                                                   "GetFilePixe24"};
-  static constexpr const char* kSetFilePixel[4] = {"SetFilePixel1", "SetFilePixel4", "SetFilePixel8",
-                                                   "SetFilePixel24"};
+  static constexpr const char* kGetFilePixel[4] = {"GetFilePixel1", "GetFilePixel4", "GetFilePixel8", "GetFilePixe24"};
+  static constexpr const char* kSetFilePixel[4] = {"SetFilePixel1", "SetFilePixel4", "SetFilePixel8", "SetFilePixel24"};
   static constexpr const char* kGetFileRow[4] = {"GetFileRow1", "GetFileRow4", "GetFileRow8", "GetFileRow24"};
   static constexpr const char* kPutFileRow[4] = {"PutFileRow1", "PutFileRow4", "PutFileRow8", "PutFileRow24"};
 
@@ -129,8 +127,7 @@ struct DepthAccess {
   }
   // Pixel i of the source through the operation onto pixel column + i of the target row.
   static void Combine(const DIBitmap_cl& b, const std::uint8_t* source, std::uint32_t count, std::uint8_t* target,
-                      std::uint32_t column, HPALETTE palette, std::uint8_t operation,
-                      const DIBitmap_cl* sourceBitmap) {
+                      std::uint32_t column, HPALETTE palette, std::uint8_t operation, const DIBitmap_cl* sourceBitmap) {
     for (std::uint32_t i = 0; i < count; ++i) {
       Pixel_un d = GetRowPixel(target, column + i);
       b.MakePixelOp(palette, static_cast<std::uint8_t>(operation - 1), sourceBitmap, GetRowPixel(source, i), d);
@@ -233,8 +230,8 @@ struct DepthAccess {
       throw NXRS_Err_cl(NXRS_SHORT_WRITE, Name(kPutFileRow));
   }
 
-  static constexpr DIBitmap_cl::Routines kMemory = {GetPixel,  SetPixel, GetPixelClr, ClosestClr,  GetRow,
-                                                    PutRow,    SetRow,   SetRowPixel, GetRowPixel};
+  static constexpr DIBitmap_cl::Routines kMemory = {GetPixel, SetPixel, GetPixelClr, ClosestClr, GetRow,
+                                                    PutRow,   SetRow,   SetRowPixel, GetRowPixel};
   static constexpr DIBitmap_cl::Routines kFile = {GetFilePixel, SetFilePixel, GetPixelClr, ClosestClr, GetFileRow,
                                                   PutFileRow,   SetRow,       SetRowPixel, GetRowPixel};
 };

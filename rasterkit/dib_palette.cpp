@@ -12,10 +12,10 @@ namespace {
 
 constexpr RGBQUAD Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) { return {blue, green, red, 0}; }
 
-constexpr RGBQUAD kPalette4[16] = {
-    Rgb(0, 0, 0),       Rgb(255, 0, 0),   Rgb(0, 255, 0),     Rgb(0, 0, 255),   Rgb(255, 0, 255),   Rgb(0, 255, 255),
-    Rgb(255, 255, 255), Rgb(128, 128, 128), Rgb(255, 255, 0), Rgb(64, 128, 128), Rgb(128, 0, 0),    Rgb(128, 0, 128),
-    Rgb(255, 128, 0),   Rgb(128, 128, 0), Rgb(128, 64, 64),   Rgb(0, 64, 128)};
+constexpr RGBQUAD kPalette4[16] = {Rgb(0, 0, 0),     Rgb(255, 0, 0),    Rgb(0, 255, 0),     Rgb(0, 0, 255),
+                                   Rgb(255, 0, 255), Rgb(0, 255, 255),  Rgb(255, 255, 255), Rgb(128, 128, 128),
+                                   Rgb(255, 255, 0), Rgb(64, 128, 128), Rgb(128, 0, 0),     Rgb(128, 0, 128),
+                                   Rgb(255, 128, 0), Rgb(128, 128, 0),  Rgb(128, 64, 64),   Rgb(0, 64, 128)};
 
 // 36 groups of seven shades of one level, black first and white last.
 std::vector<RGBQUAD> Palette8() {
@@ -105,8 +105,8 @@ void DIBitmap_cl::ReducePalette(std::uint16_t count, RGBQUAD* palette, std::uint
   }
 }
 
-void DIBitmap_cl::ColorMap(std::uint16_t targetCount, RGBQUAD* target, std::uint16_t sourceCount,
-                           const RGBQUAD* source, std::uint16_t weight, std::uint16_t* relation) {
+void DIBitmap_cl::ColorMap(std::uint16_t targetCount, RGBQUAD* target, std::uint16_t sourceCount, const RGBQUAD* source,
+                           std::uint16_t weight, std::uint16_t* relation) {
   const HPalette_cl handle(targetCount, target);
   if (weight == 0 || targetCount == 0) {
     for (std::uint16_t j = 0; j < sourceCount; ++j) relation[j] = ClosestRGBQUAD(handle, source[j]);
@@ -189,8 +189,8 @@ void DIBitmap_cl::OptimizePalette(std::unique_ptr<DIBitmap_cl>& result, const Nx
     used.push_back(palette_[c]);
   }
   if (used.size() == numColors_) {
-    result = std::make_unique<DIBitmap_cl>(*this, fileName, fileName.len() ? DIB_ON_FILE : DIB_LOADED, nullptr, 0,
-                                           0, 0, 0);
+    result =
+        std::make_unique<DIBitmap_cl>(*this, fileName, fileName.len() ? DIB_ON_FILE : DIB_LOADED, nullptr, 0, 0, 0, 0);
     return;
   }
   try {

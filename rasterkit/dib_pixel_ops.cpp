@@ -67,8 +67,7 @@ void DIBitmap_cl::GetPixel(double x, double y, Pixel_un& value, std::uint8_t& fo
   found = 1;
 }
 
-void DIBitmap_cl::UpdatePixCoords(double& x, double& y, const Pixel_un& value, float tolerance,
-                                  std::uint8_t& found) {
+void DIBitmap_cl::UpdatePixCoords(double& x, double& y, const Pixel_un& value, float tolerance, std::uint8_t& found) {
   found = 0;
   const double dx = x - originX_, dy = y - originY_;
   const std::int64_t width = DIBwidth(), height = DIBheight();

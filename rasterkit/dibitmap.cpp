@@ -105,8 +105,8 @@ std::uint16_t DIBitmap_cl::NumColors() const {
   return BasePalSize(BitCount());
 }
 
-void DIBitmap_cl::SetHeader(std::uint32_t width, std::uint32_t height, std::uint8_t bitCount,
-                            std::uint16_t colourCount, const RGBQUAD* palette) {
+void DIBitmap_cl::SetHeader(std::uint32_t width, std::uint32_t height, std::uint8_t bitCount, std::uint16_t colourCount,
+                            const RGBQUAD* palette) {
   // Rows of 3 x 2^31 bytes and images past 4 GiB have no BMP header to describe them.
   const std::uint64_t stride = (std::uint64_t{RowBytes(bitCount, width)} + 3) / 4 * 4;
   if (BasePalSize(bitCount) == 0 && bitCount != 24) throw NXRS_Err_cl(NXRS_BAD_ARGUMENT, "DIBitmap_cl");
@@ -135,9 +135,7 @@ void DIBitmap_cl::CopyPlacement(const DIBitmap_cl& source) {
   worldHeight_ = DIBheight() * pixelSizeY_;
 }
 
-void DIBitmap_cl::AllocatePixels() {
-  pixels_ = std::make_unique_for_overwrite<std::uint8_t[]>(header_.biSizeImage);
-}
+void DIBitmap_cl::AllocatePixels() { pixels_ = std::make_unique_for_overwrite<std::uint8_t[]>(header_.biSizeImage); }
 
 void DIBitmap_cl::RefuseSourceFile(const DIBitmap_cl& source, const NxString& name, const char* operation) {
   // Creating the result truncates its file: under the source's own name (however spelled) that
@@ -148,9 +146,8 @@ void DIBitmap_cl::RefuseSourceFile(const DIBitmap_cl& source, const NxString& na
     throw NXRS_Err_cl(NXRS_BAD_ARGUMENT, operation);
 }
 
-void DIBitmap_cl::LoadFromDIB(DIBitmap_cl& source, const NxString& fileName, DIB_create_en mode,
-                              const RGBQUAD* fill, std::uint32_t x, std::uint32_t y, std::uint32_t width,
-                              std::uint32_t height) {
+void DIBitmap_cl::LoadFromDIB(DIBitmap_cl& source, const NxString& fileName, DIB_create_en mode, const RGBQUAD* fill,
+                              std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height) {
   FreePrms();
   source.CheckSizes(x, y, false, width, height);
   if ((mode == DIB_ON_FILE || mode == DIB_LOADED) && !source.HasStorage())

@@ -11,8 +11,8 @@
 #include "rasterkit/dib_types.h"
 #include "rasterkit/log_palette.h"
 #include "rasterkit/nx_string.h"
-#include "utils/pulse.h"
 #include "utils/coordinates.h"
+#include "utils/pulse.h"
 
 class DIBitmap_cl {
 public:
@@ -26,8 +26,8 @@ public:
   // The pixel window (x, y, width, height) of the source; a width or height of 0 runs to the
   // source's edge and parts of the window outside the source become black. A non-empty name makes
   // the copy file-backed in a new BMP file (mode DIB_ON_FILE).
-  DIBitmap_cl(DIBitmap_cl& source, const NxString& fileName, DIB_create_en mode, const RGBQUAD* fill,
-              std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
+  DIBitmap_cl(DIBitmap_cl& source, const NxString& fileName, DIB_create_en mode, const RGBQUAD* fill, std::uint32_t x,
+              std::uint32_t y, std::uint32_t width, std::uint32_t height);
   // The same with the window in world units measured from the source's origin.
   DIBitmap_cl(DIBitmap_cl& source, std::uint8_t worldUnits, const NxString& fileName, DIB_create_en mode,
               const RGBQUAD* fill, double x, double y, double width, double height);
@@ -48,8 +48,8 @@ public:
   void InitNullPrms();
   // Writes back a band holding unwritten pixels, frees everything and closes the backing file.
   void FreePrms();
-  void LoadFromFile(const NxString& fileName, DIB_create_en mode, const RGBQUAD* fill, std::uint32_t x,
-                    std::uint32_t y, std::uint32_t width, std::uint32_t height);
+  void LoadFromFile(const NxString& fileName, DIB_create_en mode, const RGBQUAD* fill, std::uint32_t x, std::uint32_t y,
+                    std::uint32_t width, std::uint32_t height);
   void LoadFromDIB(DIBitmap_cl& source, const NxString& fileName, DIB_create_en mode, const RGBQUAD* fill,
                    std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
 
@@ -87,8 +87,8 @@ public:
   void CheckSizes(std::uint32_t x, std::uint32_t y, bool clip, std::uint32_t& width, std::uint32_t& height) const;
   // To the nearest integer, halves away from zero.
   static std::int64_t Round(double value);
-  void ConvertToPix(double dx, double dy, double dw, double dh, std::uint32_t& px, std::uint32_t& py,
-                    std::uint32_t& pw, std::uint32_t& ph) const;
+  void ConvertToPix(double dx, double dy, double dw, double dh, std::uint32_t& px, std::uint32_t& py, std::uint32_t& pw,
+                    std::uint32_t& ph) const;
 
   // --- files ----------------------------------------------------------------------------------
   // Creates or truncates the file (reason 2 on failure) and closes it.
@@ -197,10 +197,10 @@ public:
   static void CheckPalSize(std::uint8_t bits, std::uint16_t count);
 
   // --- filling --------------------------------------------------------------------------------
-  void SetDIBpixels(const RGBQUAD& colour, std::uint32_t x, std::uint32_t y, std::uint32_t width,
-                    std::uint32_t height, std::uint8_t operation);
-  void SetDIBpixels(const Pixel_un& value, std::uint32_t x, std::uint32_t y, std::uint32_t width,
-                    std::uint32_t height, std::uint8_t operation);
+  void SetDIBpixels(const RGBQUAD& colour, std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
+                    std::uint8_t operation);
+  void SetDIBpixels(const Pixel_un& value, std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
+                    std::uint8_t operation);
   void SetDIBpixelsIn(const Pixel_un& value, std::uint32_t x, std::uint32_t y, std::uint32_t width,
                       std::uint32_t height, std::uint8_t operation);
   // -1: corner outside; 0: the block runs past an edge or has two colours; 1: one colour, in value.

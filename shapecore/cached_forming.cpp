@@ -63,7 +63,8 @@ std::vector<std::uint8_t> EncodeChain(const TCachedChain& c) {
   std::vector<std::uint8_t> data(1 + 3 * sizeof(std::int32_t) + n * sizeof(PlanePnt_st));
   std::uint8_t* p = data.data();
   *p++ = static_cast<std::uint8_t>(c.Type);
-  for (std::int32_t v : {static_cast<std::int32_t>(c.First), static_cast<std::int32_t>(c.Last), n}) {
+  for (std::int32_t v :
+       {static_cast<std::int32_t>(c.First), static_cast<std::int32_t>(c.Last), n}) {
     std::memcpy(p, &v, sizeof v);
     p += sizeof v;
   }
@@ -124,7 +125,8 @@ private:
 
   void LoadMarkers() {
     TFind find;
-    for (bool hit = find.FindFirst(&pg_, window_, kSearchInside, nullptr); hit; hit = find.FindNext())
+    for (bool hit = find.FindFirst(&pg_, window_, kSearchInside, nullptr); hit;
+         hit = find.FindNext())
       if (!pg_.Get_IsFormed()) {
         const TUPoint p = pg_.Get_Pos();
         markers_.push_back({pg_.Get_Info(), pg_.Get_PGType(), p, {}});
@@ -150,28 +152,31 @@ private:
 
   void LoadChains() {
     TPrimitiveND& nd = *layer_.Get_ND();
-    ForEachChainInside(*layer_.Get_CH(), window_, [&](int info, const TQuadWindow&, int,
-                                                      TCachedChain c) {
-      if (c.Type == kFreeLine) return;
-      // As in the first forming, types above the highest bounding type bound no polygon.
-      if (c.Type > kHighestBoundingType && c.Type != kNodesOnly) c.Type = kNoPolygonType;
-      bool firstNew = false, lastNew = false;
-      if (!ReadNode(nd, c.First, firstNew) || !ReadNode(nd, c.Last, lastNew)) return;
-      const auto alone = [&](int node) {
-        const auto& items = nodes_[node];
-        return items.size() == 1 && items[0].Chain == info;
-      };
-      if (firstNew && lastNew && alone(c.First) && alone(c.Last)) return;
-      if (c.Type == kNodesOnly) {
-        for (int node : {c.First, c.Last}) {
-          RemoveItems(node, info);
-          if (nodes_[node].empty()) nodes_.erase(node);
-        }
-        return;
-      }
-      order_.push_back(info);
-      chains_.emplace(info, std::move(c));
-    });
+    ForEachChainInside(*layer_.Get_CH(), window_,
+                       [&](int info, const TQuadWindow&, int, TCachedChain c) {
+                         if (c.Type == kFreeLine) return;
+                         // As in the first forming, types above the highest bounding type bound no
+                         // polygon.
+                         if (c.Type > kHighestBoundingType && c.Type != kNodesOnly)
+                           c.Type = kNoPolygonType;
+                         bool firstNew = false, lastNew = false;
+                         if (!ReadNode(nd, c.First, firstNew) || !ReadNode(nd, c.Last, lastNew))
+                           return;
+                         const auto alone = [&](int node) {
+                           const auto& items = nodes_[node];
+                           return items.size() == 1 && items[0].Chain == info;
+                         };
+                         if (firstNew && lastNew && alone(c.First) && alone(c.Last)) return;
+                         if (c.Type == kNodesOnly) {
+                           for (int node : {c.First, c.Last}) {
+                             RemoveItems(node, info);
+                             if (nodes_[node].empty()) nodes_.erase(node);
+                           }
+                           return;
+                         }
+                         order_.push_back(info);
+                         chains_.emplace(info, std::move(c));
+                       });
   }
 
   // Cuts off chains that end at a node of no other chain, and what hangs on them in turn.
@@ -352,7 +357,8 @@ private:
         else
           outline.insert(outline.end(), p.rbegin(), p.rend());
       }
-      const TUWindow window = Transformhelpers::UWindow_OfPoints(outline.data(), static_cast<int>(outline.size()));
+      const TUWindow window =
+          Transformhelpers::UWindow_OfPoints(outline.data(), static_cast<int>(outline.size()));
       PlnPolygon_cl polygon = OutlinePolygon(outline);
       polygon.NXMU_ExclColinearPnts();
       if (!pg_.FindRecord(m.Info)) return 1;
@@ -414,8 +420,8 @@ int PG_NestedNEW(TPrimitivePG* pg, const TUWindow* window) {
       if (other.Marker.x < q.XMin || other.Marker.x > q.XMax || other.Marker.y < q.YMin ||
           other.Marker.y > q.YMax)
         continue;
-      if (PlnPolygon_cl::NXMU_PntInPolygon(n, outline,
-                                           other.Marker, pg->Layer->Get_DistanceEps()) == 0)
+      if (PlnPolygon_cl::NXMU_PntInPolygon(n, outline, other.Marker,
+                                           pg->Layer->Get_DistanceEps()) == 0)
         continue;
       other.Container = c.Info;
       other.Smallest = c.Area;
@@ -444,12 +450,12 @@ int PG_NestedNEW(TPrimitivePG* pg, const TUWindow* window) {
 }
 
 void LoadLNs_inCache(CCacheManager* cache, TPrimitiveCH* ch, const TUWindow* window) {
-  ForEachChainInside(*ch, *window, [&](int info, const TQuadWindow& q, int userIndex,
-                                       TCachedChain c) {
-    TCacheUnitInfo unit{q.XMin, q.YMin, q.XMax, q.YMax, static_cast<std::uint64_t>(info), {}};
-    const auto ui = static_cast<std::int32_t>(userIndex);
-    std::memcpy(unit.User, &ui, sizeof ui);
-    std::vector<std::uint8_t> data = EncodeChain(c);
-    CCacheManager::Throw(cache->Add(&unit, data.data(), data.size(), true));
-  });
+  ForEachChainInside(
+      *ch, *window, [&](int info, const TQuadWindow& q, int userIndex, TCachedChain c) {
+        TCacheUnitInfo unit{q.XMin, q.YMin, q.XMax, q.YMax, static_cast<std::uint64_t>(info), {}};
+        const auto ui = static_cast<std::int32_t>(userIndex);
+        std::memcpy(unit.User, &ui, sizeof ui);
+        std::vector<std::uint8_t> data = EncodeChain(c);
+        CCacheManager::Throw(cache->Add(&unit, data.data(), data.size(), true));
+      });
 }

@@ -70,7 +70,8 @@ bool Attracted(TPrimitiveCH& ch, TGSPositions& gs, double tolerance, std::vector
 void WritePoints(TPrimitiveCH& ch, const std::vector<TUPoint>& points) {
   EditRow(ch, [&] {
     for (std::size_t i = 0; i < points.size(); ++i) ch.Set_Points(static_cast<int>(i), points[i]);
-    ch.Set_Window(Transformhelpers::UWindow_OfPoints(points.data(), static_cast<int>(points.size())));
+    ch.Set_Window(
+        Transformhelpers::UWindow_OfPoints(points.data(), static_cast<int>(points.size())));
   });
 }
 

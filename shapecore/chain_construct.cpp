@@ -83,9 +83,12 @@ int CH_LinearObjectGen(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t ty
   const PlnPolyline_cl base(count, points, eps, 10 * eps, 100 * eps);
   list->SetCount(0);
   std::vector<Direction_en> sides;
-  if (side == 0) sides = {drLeft, drRight};
-  else if (side == 1) sides = {drLeft};
-  else sides = {drRight};
+  if (side == 0)
+    sides = {drLeft, drRight};
+  else if (side == 1)
+    sides = {drLeft};
+  else
+    sides = {drRight};
   std::vector<std::uint32_t> made;
   const auto generate = [&](const PlanePnt_stArr& line) {
     std::vector<std::uint32_t> infos;

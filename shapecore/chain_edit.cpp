@@ -61,7 +61,7 @@ void RegenerateChain(TPrimitiveCH& ch, TPointList points, TLocalArray<unsigned i
 }
 
 std::vector<std::uint32_t> ReinsertChain(TPrimitiveCH& ch, const TChainRow& old,
-                                        TPointList points) {
+                                         TPointList points) {
   std::vector<std::uint32_t> made;
   GenerateChain(ch, old.UserIndex, old.Type, std::move(points), true, true,
                 ch.Layer->Get_DistanceEps(), made);

@@ -35,8 +35,7 @@ int CH_SetRightPG(TPrimitiveCH* ch, int info, std::uint8_t polygonClass, std::in
 void RegenerateChain(TPrimitiveCH& ch, TPointList points, TLocalArray<unsigned int, 0>* out);
 // The second half of it, for a chain deleted already: inserts the new geometry with the old row's
 // class and tells the layer's split handler; the new Infos.
-std::vector<std::uint32_t> ReinsertChain(TPrimitiveCH& ch, const TChainRow& old,
-                                        TPointList points);
+std::vector<std::uint32_t> ReinsertChain(TPrimitiveCH& ch, const TChainRow& old, TPointList points);
 // Replaces chains a and b, which meet at the node point, by one chain; 0, 20520 or 12293.
 int JoinTwoChains(TPrimitiveCH& ch, int a, int b, const TUPoint& node, int* newInfo);
 

@@ -99,8 +99,8 @@ bool SegmentCrossing(const TUPoint& s, const TUPoint& e, const TUPoint& a, const
 // (as a distance along the segment) of one already listed on the same segment is dropped. The
 // distance, not the raw parameter, is compared: on a long segment a parameter difference of eps
 // would merge crossings metres apart and leave a chain uncut where the other is cut.
-void AddCrossing(std::vector<TCrossing>& list, const TCrossing& c, double segmentLength,
-                 double eps, bool dropNear) {
+void AddCrossing(std::vector<TCrossing>& list, const TCrossing& c, double segmentLength, double eps,
+                 bool dropNear) {
   auto it = list.begin();
   for (; it != list.end(); ++it) {
     if (it->Segment > c.Segment) break;
@@ -153,7 +153,6 @@ struct TCutChain {
   std::vector<TCrossing> Cuts;
 };
 
-
 void CutExisting(TPrimitiveCH& ch, std::vector<TCutChain>& met, double eps) {
   TLayer& layer = *ch.Layer;
   for (std::size_t k = 0; k < met.size(); ++k) {
@@ -199,8 +198,8 @@ void InsertCrossingChain(TPrimitiveCH& ch, int userIndex, int type, TPointList l
     bool recorded = false;
     for (int j = 1; j < m; ++j) {
       const TUPoint &s = q[j - 1], &e = q[j];
-      const TUWindow sb{std::min(s.x, e.x) - de, std::min(s.y, e.y) - de,
-                        std::max(s.x, e.x) + de, std::max(s.y, e.y) + de};
+      const TUWindow sb{std::min(s.x, e.x) - de, std::min(s.y, e.y) - de, std::max(s.x, e.x) + de,
+                        std::max(s.y, e.y) + de};
       const double sl = std::hypot(e.x - s.x, e.y - s.y);
       for (std::size_t i = 1; i < n; ++i) {
         const TUWindow& nb = segBox[i - 1];
@@ -289,7 +288,8 @@ int CH_Generate(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
                 bool splitSelf, double eps, std::uint32_t** newInfos, std::int32_t* newCount) {
   std::vector<std::uint32_t> made;
   const int code = RunOperation(*ch->Layer, GroupRule::Always, 0, ch, [&] {
-    GenerateChain(*ch, userIndex, type, PointListOf(points, infos, count), cross, splitSelf, eps, made);
+    GenerateChain(*ch, userIndex, type, PointListOf(points, infos, count), cross, splitSelf, eps,
+                  made);
     return 0;
   });
   if (code == 0 && newInfos && newCount) {
@@ -306,7 +306,8 @@ int CH_Generate2(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
   std::vector<std::uint32_t> made;
   list->SetCount(0);
   const int code = RunOperation(*ch->Layer, GroupRule::Own, 0, ch, [&] {
-    GenerateChain(*ch, userIndex, type, PointListOf(points, infos, count), cross, splitSelf, eps, made);
+    GenerateChain(*ch, userIndex, type, PointListOf(points, infos, count), cross, splitSelf, eps,
+                  made);
     return 0;
   });
   for (std::uint32_t info : made) list->Add(info);
@@ -316,9 +317,9 @@ int CH_Generate2(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
 int CH_Intersection(TPrimitiveCH* ch, const PlaneSgm_cl& first, const PlanePnt_st& a,
                     const PlanePnt_st& b, double eps, PlanePnt_st& x, double& t1, double& t2) {
   TUPoint at;
-  const bool met = SegmentCrossing({first.Start().x, first.Start().y},
-                                   {first.End().x, first.End().y}, {a.x, a.y}, {b.x, b.y},
-                                   ch->Layer->Get_DistanceEps(), eps, at, t1, t2);
+  const bool met =
+      SegmentCrossing({first.Start().x, first.Start().y}, {first.End().x, first.End().y},
+                      {a.x, a.y}, {b.x, b.y}, ch->Layer->Get_DistanceEps(), eps, at, t1, t2);
   if (met) x = {at.x, at.y};
   return met ? 1 : 0;
 }

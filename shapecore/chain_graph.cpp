@@ -43,7 +43,8 @@ public:
   TStripIndex(const TQuadWindow& quad, std::vector<const TGraphChain*> order)
       : quad_(quad), order_(std::move(order)) {
     const double span = static_cast<double>(quad_.XMax) - quad_.XMin + 1;
-    const double wanted = std::clamp(2 * std::sqrt(static_cast<double>(order_.size())), 1.0, 4096.0);
+    const double wanted =
+        std::clamp(2 * std::sqrt(static_cast<double>(order_.size())), 1.0, 4096.0);
     width_ = std::max(1.0, std::ceil(span / wanted));
     buckets_.resize(static_cast<std::size_t>(std::ceil(span / width_)));
     for (std::size_t i = 0; i < order_.size(); ++i) {
@@ -100,7 +101,8 @@ public:
 private:
   const TQuadWindow& Quad(int i) const { return order_[static_cast<std::size_t>(i)]->Quad; }
   bool Higher(int a, int b) const {
-    return HigherFirst(*order_[static_cast<std::size_t>(a)], a, *order_[static_cast<std::size_t>(b)], b);
+    return HigherFirst(*order_[static_cast<std::size_t>(a)], a,
+                       *order_[static_cast<std::size_t>(b)], b);
   }
   std::size_t Bucket(std::int32_t x) const {
     const double b = std::floor((static_cast<double>(x) - quad_.XMin) / width_);
@@ -183,7 +185,8 @@ void TChainGraph::StripChains(const TUWindow& window,
   std::vector<int> order(found.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
   std::ranges::sort(order, [&](int a, int b) {
-    return HigherFirst(*found[static_cast<std::size_t>(a)], a, *found[static_cast<std::size_t>(b)], b);
+    return HigherFirst(*found[static_cast<std::size_t>(a)], a, *found[static_cast<std::size_t>(b)],
+                       b);
   });
   for (int i : order)
     if (!visit(*found[static_cast<std::size_t>(i)], i)) return;

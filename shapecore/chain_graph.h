@@ -73,4 +73,3 @@ private:
   std::unique_ptr<TStripIndex> index_;
   std::vector<int> changed_;
 };
-

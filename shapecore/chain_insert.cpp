@@ -61,10 +61,10 @@ namespace {
 
 // How one end of the new chain meets the node table.
 struct TEndPlan {
-  int Node = 0;       // existing node, 0 for a new one
+  int Node = 0;         // existing node, 0 for a new one
   bool Shared = false;  // the last end uses the node planned for the first end
   double Angle = 0;
-  int Replace = 0;    // a chain that the new one replaces at the node
+  int Replace = 0;  // a chain that the new one replaces at the node
 };
 
 // Plans both ends; false when an end snapped onto a node and the list had to be cleaned again.

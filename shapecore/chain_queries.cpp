@@ -102,19 +102,13 @@ void CH_LBtypesInfo(std::uint8_t* count, const TLBtypeInfo** table) {
 void CH_GenLBString(TPrimitiveCH* ch, std::uint8_t type, std::string& text) {
   char buffer[64];
   switch (type) {
-    case 0:
-      std::snprintf(buffer, sizeof buffer, "%d", ch->Get_Info());
-      break;
+    case 0: std::snprintf(buffer, sizeof buffer, "%d", ch->Get_Info()); break;
     case 1:
       std::snprintf(buffer, sizeof buffer, "%lu",
                     static_cast<unsigned long>(static_cast<std::uint32_t>(ch->Get_Info())));
       break;
-    case 3:
-      std::snprintf(buffer, sizeof buffer, "%.2lf m", CH_GetLength(ch));
-      break;
-    case 4:
-      std::snprintf(buffer, sizeof buffer, "%.2lf cm", CH_GetLength(ch) * 100);
-      break;
+    case 3: std::snprintf(buffer, sizeof buffer, "%.2lf m", CH_GetLength(ch)); break;
+    case 4: std::snprintf(buffer, sizeof buffer, "%.2lf cm", CH_GetLength(ch) * 100); break;
     default:  // type 2 comes from the map's label-text handler
       buffer[0] = '\0';
   }
@@ -157,8 +151,9 @@ int CH_Find(TPrimitiveCH* ch, const PlanePnt_st* point, double eps, const TBits*
     ch->FindRecord(*info);
     return 0;
   }
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const TCandidate& a, const TCandidate& b) { return a.Distance < b.Distance; });
+  std::stable_sort(
+      candidates.begin(), candidates.end(),
+      [](const TCandidate& a, const TCandidate& b) { return a.Distance < b.Distance; });
   for (const TCandidate& c : candidates) hits->Add({ch->Layer->LID, 1, c.Info});
   return 0;
 }

@@ -50,26 +50,29 @@ bool IsFreeChain(TPrimitiveCH& chain) {
   return false;
 }
 
-int DrawFreeChains(TPrimitiveCH& chains, TPrimitives& drawer, const TDrawPulse& pulse, TBundles& bundles,
-                   std::int32_t color, int index) {
+int DrawFreeChains(TPrimitiveCH& chains, TPrimitives& drawer, const TDrawPulse& pulse,
+                   TBundles& bundles, std::int32_t color, int index) {
   TLineBundle line;
   bundles.GetBundleRepr(BundleKind::kLines, index, line);
   line.Colors[0] = line.Colors[1] = line.Colors[2] = static_cast<std::uint32_t>(color);
   return InCopyMode(drawer, [&] {
-    for (bool hit = chains.FindFirst(drawer.Get_WorldWind(), 0, nullptr); hit; hit = chains.FindNext()) {
-      if (IsFreeChain(chains)) drawer.Polyline(line, chains.Get_PointsCount(), chains.Get_PointsPtr());
+    for (bool hit = chains.FindFirst(drawer.Get_WorldWind(), 0, nullptr); hit;
+         hit = chains.FindNext()) {
+      if (IsFreeChain(chains))
+        drawer.Polyline(line, chains.Get_PointsCount(), chains.Get_PointsPtr());
       if (pulse) pulse(0);
     }
   });
 }
 
-int DrawFreePoligons(TPrimitivePG& polygons, TPrimitives& drawer, const TDrawPulse& pulse, TBundles& bundles,
-                     std::int32_t color, int index) {
+int DrawFreePoligons(TPrimitivePG& polygons, TPrimitives& drawer, const TDrawPulse& pulse,
+                     TBundles& bundles, std::int32_t color, int index) {
   TSymbolBundle marker;
   bundles.GetBundleRepr(BundleKind::kMarkers, index, marker);
   marker.Colors[0] = marker.Colors[1] = marker.Colors[2] = static_cast<std::uint32_t>(color);
   return InCopyMode(drawer, [&] {
-    for (bool hit = polygons.FindFirst(drawer.Get_WorldWind(), 0, nullptr); hit; hit = polygons.FindNext()) {
+    for (bool hit = polygons.FindFirst(drawer.Get_WorldWind(), 0, nullptr); hit;
+         hit = polygons.FindNext()) {
       if (!polygons.Get_IsFormed()) drawer.Symbol(marker, 102, 0.0, polygons.Get_Pos(), 2.0);
       if (pulse) pulse(0);
     }

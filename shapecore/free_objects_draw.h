@@ -17,8 +17,9 @@ bool IsFreeChain(TPrimitiveCH& chain);
 
 // Line bundle `index` in `color` for every free chain of the window. A user break ends quietly
 // with 0; other exceptions pass after the drawing mode is restored.
-int DrawFreeChains(TPrimitiveCH& chains, TPrimitives& drawer, const TDrawPulse& pulse, TBundles& bundles,
-                   std::int32_t color, int index);
-// Marker bundle `index` in `color`, twice its size, at every polygon of the window that is not formed.
-int DrawFreePoligons(TPrimitivePG& polygons, TPrimitives& drawer, const TDrawPulse& pulse, TBundles& bundles,
-                     std::int32_t color, int index);
+int DrawFreeChains(TPrimitiveCH& chains, TPrimitives& drawer, const TDrawPulse& pulse,
+                   TBundles& bundles, std::int32_t color, int index);
+// Marker bundle `index` in `color`, twice its size, at every polygon of the window that is not
+// formed.
+int DrawFreePoligons(TPrimitivePG& polygons, TPrimitives& drawer, const TDrawPulse& pulse,
+                     TBundles& bundles, std::int32_t color, int index);

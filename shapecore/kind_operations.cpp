@@ -8,12 +8,12 @@
 #include "layerstore/layer.h"
 #include "layerstore/layer_search.h"
 #include "layerstore/map.h"
-#include "platform/db/database.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_class.h"
 #include "layerstore/primitive_pg.h"
 #include "layerstore/primitive_rs.h"
 #include "layerstore/primitive_tx.h"
+#include "platform/db/database.h"
 #include "shapecore/chain_edit.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/chain_row.h"
@@ -67,8 +67,7 @@ std::unique_ptr<TPrimitive> KindCursor(TLayer& layer, int type) {
 
 // Copies one listed record into the target inside the run's group; the new Info, 0 when there is
 // no copy. A copy that cannot be stored leaves nothing.
-int CopyOne(TPrimitive& from, int kind, TLayer& target, bool split,
-            std::vector<int>& polygons) {
+int CopyOne(TPrimitive& from, int kind, TLayer& target, bool split, std::vector<int>& polygons) {
   int made = 0;
   RunOperation(target, GroupRule::Own, 0, nullptr, [&] {
     if (kind == Chain) {
@@ -98,37 +97,28 @@ bool HasKindTable(TLayer& layer, int type) {
 int MP_ChangeUserInd(TPrimitive* prim, int userIndex, int flag) {
   const auto index = static_cast<std::int16_t>(userIndex);
   switch (prim->Get_PrimitiveType()) {
-    case Chain:
-      return CH_ChangeInd(static_cast<TPrimitiveCH*>(prim), 0, index, flag);
+    case Chain: return CH_ChangeInd(static_cast<TPrimitiveCH*>(prim), 0, index, flag);
     case Polygon:
       return PG_ChangeInd(static_cast<TPrimitivePG*>(prim), 0, index, static_cast<char>(flag));
     case Symbol:
     case Text:
-    case GeoPoint:
-      return ChangeUserIndex(*prim, index);
-    default:
-      return 0;
+    case GeoPoint: return ChangeUserIndex(*prim, index);
+    default: return 0;
   }
 }
 
 int DeletePrimitive(TPrimitive* prim, const TBeforeDelete& before) {
   if (before) before(prim);
   switch (prim->Get_PrimitiveTable()) {
-    case Chain:
-      return CH_Delete(static_cast<TPrimitiveCH*>(prim));
-    case Node:
-      return 0;
-    case Polygon:
-      return PG_Delete(static_cast<TPrimitivePG*>(prim));
-    case Raster:
-      return RS_Delete(static_cast<TPrimitiveRS*>(prim));
+    case Chain: return CH_Delete(static_cast<TPrimitiveCH*>(prim));
+    case Node: return 0;
+    case Polygon: return PG_Delete(static_cast<TPrimitivePG*>(prim));
+    case Raster: return RS_Delete(static_cast<TPrimitiveRS*>(prim));
     case Symbol:
     case Text:
     case GeoPoint:
-    case Image:
-      return DeleteWithLabels(*prim);
-    default:
-      return engine_error::kFailed;
+    case Image: return DeleteWithLabels(*prim);
+    default: return engine_error::kFailed;
   }
 }
 
@@ -185,7 +175,8 @@ int CopyPrimitives(TLayer* source, const TLocalArray<TPrimInfo, 0>* list, TLayer
       const std::unique_ptr<TPrimitive> from = KindCursor(*source, item.Kind);
       if (!from || !from->FindRecord(item.Info)) continue;
       const int made = CopyOne(*from, item.Kind, *target, split, polygons);
-      if (made != 0 && notify && callback) callback(item.Kind, source->LID, item.Info, target->LID, made);
+      if (made != 0 && notify && callback)
+        callback(item.Kind, source->LID, item.Info, target->LID, made);
     }
     // Formed after every chain is in, whatever the order of the list.
     TPrimitivePG& pg = *target->Get_PG();

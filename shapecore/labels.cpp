@@ -73,7 +73,9 @@ TLabelClass ReadLabelClass(TLayer& layer, int userIndex) {
 }
 
 // The layer's text object in label mode.
-TPrimitiveTX& LabelTable(TLayer& layer) { return *static_cast<TPrimitiveTX*>(layer.Get_Prim(prim_kind::Label)); }
+TPrimitiveTX& LabelTable(TLayer& layer) {
+  return *static_cast<TPrimitiveTX*>(layer.Get_Prim(prim_kind::Label));
+}
 
 TWords ReadWords(TPrimitive& owner) {
   TWords words;
@@ -210,21 +212,14 @@ TUPoint LabelAnchor(TPrimitive& owner) {
       const TUPoint a = ch.Get_Points(0), b = ch.Get_Points(1);
       return {(a.x + b.x) / 2, (a.y + b.y) / 2};
     }
-    case prim_kind::Node:
-      return static_cast<TPrimitiveND&>(owner).Get_Pos();
-    case prim_kind::Polygon:
-      return static_cast<TPrimitivePG&>(owner).Get_Pos();
-    case prim_kind::Symbol:
-      return static_cast<TPrimitiveSB&>(owner).Get_Pos();
-    case prim_kind::GeoPoint:
-      return static_cast<TPrimitiveGS&>(owner).Get_Pos();
+    case prim_kind::Node: return static_cast<TPrimitiveND&>(owner).Get_Pos();
+    case prim_kind::Polygon: return static_cast<TPrimitivePG&>(owner).Get_Pos();
+    case prim_kind::Symbol: return static_cast<TPrimitiveSB&>(owner).Get_Pos();
+    case prim_kind::GeoPoint: return static_cast<TPrimitiveGS&>(owner).Get_Pos();
     // Tiles and images are placed at a point too; their labels sit there.
-    case prim_kind::Raster:
-      return static_cast<TPrimitiveRS&>(owner).Get_Pos();
-    case prim_kind::Image:
-      return static_cast<TPrimitiveIX&>(owner).Get_Pos();
-    default:
-      return static_cast<TPrimitiveTX&>(owner).Get_Pos();
+    case prim_kind::Raster: return static_cast<TPrimitiveRS&>(owner).Get_Pos();
+    case prim_kind::Image: return static_cast<TPrimitiveIX&>(owner).Get_Pos();
+    default: return static_cast<TPrimitiveTX&>(owner).Get_Pos();
   }
 }
 

@@ -8,12 +8,11 @@
 #include "layerstore/primitive_tx.h"
 #include "shapecore/labels.h"
 
-namespace {
+namespace {}  // namespace
 
-
-}  // namespace
-
-void* NX_malloc(int size) { return size < 0 ? nullptr : std::malloc(static_cast<std::size_t>(size)); }
+void* NX_malloc(int size) {
+  return size < 0 ? nullptr : std::malloc(static_cast<std::size_t>(size));
+}
 
 void NX_free(void** block) {
   if (block == nullptr) return;
@@ -29,7 +28,8 @@ double GetLayerScale(TPrimitive* prim) { return prim->Layer->Get_Scale(); }
 
 int GetViewIndex(TPrimitive* prim) {
   int kind = prim->Get_PrimitiveType();
-  if (kind == prim_kind::Label && static_cast<TPrimitiveTX*>(prim)->Get_LabelType() == kFreeLabelType)
+  if (kind == prim_kind::Label &&
+      static_cast<TPrimitiveTX*>(prim)->Get_LabelType() == kFreeLabelType)
     kind = prim_kind::Text;
   return prim->Layer->Get_ViewIndex(kind, prim->Get_UserIndex());
 }

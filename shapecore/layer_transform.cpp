@@ -43,13 +43,11 @@ struct TKindStep {
 // The order in which a whole layer is moved.
 constexpr TKindStep kLayerSteps[] = {
     {Symbol, "Трансформация на условни знаци"}, {GeoPoint, "Трансформация на г. точки"},
-    {Text, "Трансформация на надписи"},        {Label, "Трансформация на етикети"},
-    {Chain, "Трансформация на вериги"},        {Node, "Трансформация на възли"},
+    {Text, "Трансформация на надписи"},         {Label, "Трансформация на етикети"},
+    {Chain, "Трансформация на вериги"},         {Node, "Трансформация на възли"},
     {Polygon, "Трансформация на контури"}};
 
-TUPoint Moved(const TUPoint& p, const TrMatrix33_cl& m) {
-  return p * m;
-}
+TUPoint Moved(const TUPoint& p, const TrMatrix33_cl& m) { return p * m; }
 
 // The progress window when there is one, and the user's stop through it.
 class TProgress {
@@ -143,7 +141,8 @@ std::vector<int> InfosOf(TPrimitive& kind) {
   std::vector<int> infos;
   kind.Set_PrimaryKey(false);
   for (bool row = kind.Table().first(); row; row = kind.Table().next())
-    if (const int info = kind.Get_Info(); infos.empty() || infos.back() != info) infos.push_back(info);
+    if (const int info = kind.Get_Info(); infos.empty() || infos.back() != info)
+      infos.push_back(info);
   return infos;
 }
 
@@ -243,7 +242,8 @@ int TransfromSelected(TLayer* layer, const TLocalArray<TPrimInfo, 0>* selection,
           if ((*selection)[i].Kind != Chain || !ch.FindRecord((*selection)[i].Info)) continue;
           TChainRow row = ReadChainRow(ch);
           for (TUPoint& p : row.Points) p = Moved(p, matrix);
-          chains.push_back({row.UserIndex, row.Type, {std::move(row.Points), std::move(row.Infos)}});
+          chains.push_back(
+              {row.UserIndex, row.Type, {std::move(row.Points), std::move(row.Infos)}});
           if (const int code = DeletePrimitive(&ch, {})) engine_error::Throw(code);
           shown.Step(i);
         }

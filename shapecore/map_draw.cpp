@@ -23,7 +23,8 @@ constexpr int kGridBundle = 22;
 // Puts the painter's drawing mode back however the drawing ends.
 class TDrawingMode {
 public:
-  TDrawingMode(QPainter& dc, QPainter::CompositionMode mode) : dc_(dc), previous_(dc.compositionMode()) {
+  TDrawingMode(QPainter& dc, QPainter::CompositionMode mode)
+      : dc_(dc), previous_(dc.compositionMode()) {
     dc.setCompositionMode(mode);
   }
   ~TDrawingMode() { dc_.setCompositionMode(previous_); }
@@ -36,8 +37,9 @@ private:
 };
 
 // Walks the visible records of the window through the painter; the grid comes last.
-void DrawRecords(TMap& map, TMapPainter& painter, TPrimitives& drawer, const TDrawPulse& pulse, TBundles& bundles,
-                 const TUWindow& window, IThemeFilter* filter, const TLayer* only, bool sheets) {
+void DrawRecords(TMap& map, TMapPainter& painter, TPrimitives& drawer, const TDrawPulse& pulse,
+                 TBundles& bundles, const TUWindow& window, IThemeFilter* filter,
+                 const TLayer* only, bool sheets) {
   if (filter) filter->PaintHatches(window, drawer, pulse);
   TCachedSearch search(&map);
   if (!search.Init(map.Layers.get(), window, 0, kVisibleOnly, 1)) return;
@@ -52,8 +54,10 @@ void DrawRecords(TMap& map, TMapPainter& painter, TPrimitives& drawer, const TDr
 }
 
 // The emphasised polygon of a plot, filled before everything else.
-void FillOutlinePolygon(TMap& map, TPrimitives& drawer, TBundles& bundles, const TPlotMapFlags& flags) {
-  if (flags.OutlinePolygon == TPlotMapFlags::nNoOutlinePolygon || flags.FillViewIndex == TPlotMapFlags::nViewIndexNoFill)
+void FillOutlinePolygon(TMap& map, TPrimitives& drawer, TBundles& bundles,
+                        const TPlotMapFlags& flags) {
+  if (flags.OutlinePolygon == TPlotMapFlags::nNoOutlinePolygon ||
+      flags.FillViewIndex == TPlotMapFlags::nViewIndexNoFill)
     return;
   TLayer* layer = map.GetLayer(flags.OutlineLID);
   if (!layer) return;
@@ -74,14 +78,16 @@ void FillOutlinePolygon(TMap& map, TPrimitives& drawer, TBundles& bundles, const
 
 }  // namespace
 
-int DrawMap(TMap& map, TPrimitives& drawer, const TDrawPulse& pulse, TBundles& bundles, const TUWindow* window,
-            const TDrawMapFlags* flags, IThemeFilter* filter, const TLayer* layer) {
+int DrawMap(TMap& map, TPrimitives& drawer, const TDrawPulse& pulse, TBundles& bundles,
+            const TUWindow* window, const TDrawMapFlags* flags, IThemeFilter* filter,
+            const TLayer* layer) {
   const TUWindow area = window ? *window : drawer.Get_WorldWind();
   const TDrawMapFlags options = flags ? *flags : TDrawMapFlags{};
   QPainter& dc = *drawer.DC();
   dc.setBackgroundMode(Qt::TransparentMode);
   try {
-    TDrawingMode mode(dc, options.Contrast ? QPainter::RasterOp_NotDestination : QPainter::CompositionMode_SourceOver);
+    TDrawingMode mode(dc, options.Contrast ? QPainter::RasterOp_NotDestination
+                                           : QPainter::CompositionMode_SourceOver);
     TMapPainter painter(map, drawer, bundles, filter, options.Contrast != 0, options.Thick != 0);
     DrawRecords(map, painter, drawer, pulse, bundles, area, filter, layer, true);
   } catch (const EUserBreak&) {
@@ -97,8 +103,8 @@ const std::int32_t TPlotMapFlags::nOutlinePolyDefClr = -1;
 const double TPlotMapFlags::dTextScaleDef = 1.0;
 const double TPlotMapFlags::dSymbolScaleDef = 1.0;
 
-int PlotMap(TMap& map, TPrimitives& drawer, const TDrawPulse& pulse, TBundles& bundles, const TPlotMapFlags* flags,
-            IThemeFilter* filter) {
+int PlotMap(TMap& map, TPrimitives& drawer, const TDrawPulse& pulse, TBundles& bundles,
+            const TPlotMapFlags* flags, IThemeFilter* filter) {
   const TPlotMapFlags options = flags ? *flags : TPlotMapFlags{};
   QPainter& dc = *drawer.DC();
   dc.setBackgroundMode(Qt::TransparentMode);
@@ -106,7 +112,8 @@ int PlotMap(TMap& map, TPrimitives& drawer, const TDrawPulse& pulse, TBundles& b
     TDrawingMode mode(dc, QPainter::CompositionMode_SourceOver);
     FillOutlinePolygon(map, drawer, bundles, options);
     TMapPainter painter(map, drawer, bundles, filter, options);
-    DrawRecords(map, painter, drawer, pulse, bundles, drawer.Get_WorldWind(), filter, nullptr, false);
+    DrawRecords(map, painter, drawer, pulse, bundles, drawer.Get_WorldWind(), filter, nullptr,
+                false);
   } catch (const EUserBreak&) {
     return 0;
   }

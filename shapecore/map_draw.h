@@ -23,8 +23,9 @@ struct TDrawMapFlags {
 // The drawer must be active with its transformation set. `window` null: the drawer's world window;
 // `layer` not null: only that layer's records. A user break ends quietly with 0; every other
 // exception passes after the drawing mode is restored.
-int DrawMap(TMap& map, TPrimitives& drawer, const TDrawPulse& pulse, TBundles& bundles, const TUWindow* window,
-            const TDrawMapFlags* flags, IThemeFilter* filter, const TLayer* layer);
+int DrawMap(TMap& map, TPrimitives& drawer, const TDrawPulse& pulse, TBundles& bundles,
+            const TUWindow* window, const TDrawMapFlags* flags, IThemeFilter* filter,
+            const TLayer* layer);
 
 // The options of PlotMap: a polygon to emphasise and the size factors of texts and symbols.
 struct TPlotMapFlags {
@@ -46,5 +47,5 @@ struct TPlotMapFlags {
 
 // Draws the drawer's whole world window, all visible layers, in copy mode, at paper sizes, with
 // grid crosses and without the sheet grid. `flags` null: all defaults.
-int PlotMap(TMap& map, TPrimitives& drawer, const TDrawPulse& pulse, TBundles& bundles, const TPlotMapFlags* flags,
-            IThemeFilter* filter);
+int PlotMap(TMap& map, TPrimitives& drawer, const TDrawPulse& pulse, TBundles& bundles,
+            const TPlotMapFlags* flags, IThemeFilter* filter);

@@ -29,7 +29,8 @@ int Guarded(F&& draw) {
   }
 }
 
-// The first multiple of p above `from`, as integer remainders (which keep the dividend's sign) give it.
+// The first multiple of p above `from`, as integer remainders (which keep the dividend's sign) give
+// it.
 long long FirstLine(double from, long long p) {
   const long long start = static_cast<long long>(std::trunc(from + 0.1));
   long long offset = p - start % p;
@@ -37,23 +38,27 @@ long long FirstLine(double from, long long p) {
   return start + offset;
 }
 
-void Sheets(const TUWindow& window, TPrimitives& drawer, TBundles& bundles, int index, std::int32_t color) {
+void Sheets(const TUWindow& window, TPrimitives& drawer, TBundles& bundles, int index,
+            std::int32_t color) {
   const int scale = drawer.ViewScale();
   if (!IsSheetScale(scale)) return;
   const double size = scale >= 25000 ? scale * 0.4 : scale * 0.5;
   const long long p = static_cast<long long>(std::trunc(size + 0.1));
   TLineBundle line;
   bundles.GetBundleRepr(BundleKind::kLines, index, line);
-  if (color != -1) line.Colors[0] = line.Colors[1] = line.Colors[2] = static_cast<std::uint32_t>(color);
+  if (color != -1)
+    line.Colors[0] = line.Colors[1] = line.Colors[2] = static_cast<std::uint32_t>(color);
   const TUWindow view = drawer.Get_WorldWind();
   const double bottom = std::max(window.YMin, view.YMin), top = std::min(window.YMax, view.YMax);
   const double left = std::max(window.XMin, view.XMin), right = std::min(window.XMax, view.XMax);
-  for (double x = static_cast<double>(FirstLine(window.XMin, p)); x <= view.XMax && x <= window.XMax; x += size) {
+  for (double x = static_cast<double>(FirstLine(window.XMin, p));
+       x <= view.XMax && x <= window.XMax; x += size) {
     if (x < view.XMin) continue;
     const TUPoint ends[2] = {{x, bottom}, {x, top}};
     drawer.Polyline(line, 2, ends);
   }
-  for (double y = static_cast<double>(FirstLine(window.YMin, p)); y <= view.YMax && y <= window.YMax; y += size) {
+  for (double y = static_cast<double>(FirstLine(window.YMin, p));
+       y <= view.YMax && y <= window.YMax; y += size) {
     if (y < view.YMin) continue;
     const TUPoint ends[2] = {{left, y}, {right, y}};
     drawer.Polyline(line, 2, ends);
@@ -62,7 +67,8 @@ void Sheets(const TUWindow& window, TPrimitives& drawer, TBundles& bundles, int 
 
 }  // namespace
 
-int DrawSheets(TUWindow window, TPrimitives& drawer, TBundles& bundles, int index, std::int32_t color) {
+int DrawSheets(TUWindow window, TPrimitives& drawer, TBundles& bundles, int index,
+               std::int32_t color) {
   return Guarded([&] { Sheets(window, drawer, bundles, index, color); });
 }
 
@@ -89,7 +95,8 @@ int DrawCrosses(TPrimitives& drawer, TBundles& bundles, int index, std::int32_t 
     if (scale >= 25000) factor /= 2;
     TSymbolBundle cross;
     bundles.GetBundleRepr(BundleKind::kSymbols, index, cross);
-    if (color != -1) cross.Colors[0] = cross.Colors[1] = cross.Colors[2] = static_cast<std::uint32_t>(color);
+    if (color != -1)
+      cross.Colors[0] = cross.Colors[1] = cross.Colors[2] = static_cast<std::uint32_t>(color);
     drawer.DC()->setBackgroundMode(Qt::TransparentMode);
     const long long x0 = static_cast<long long>(std::trunc(view.XMin)) / spacing * spacing;
     const long long y0 = static_cast<long long>(std::trunc(view.YMin)) / spacing * spacing;

@@ -14,4 +14,5 @@ class TPrimitives;
 int DrawCrosses(TPrimitives& drawer, TBundles& bundles, int index, std::int32_t color);
 // The sheet lines of the view scale (1:1000 to 1:100000) inside `window` and the drawer's world
 // window, with line bundle `index`. 0, or 20520 on an error.
-int DrawSheets(TUWindow window, TPrimitives& drawer, TBundles& bundles, int index, std::int32_t color);
+int DrawSheets(TUWindow window, TPrimitives& drawer, TBundles& bundles, int index,
+               std::int32_t color);

@@ -3,8 +3,8 @@
 // tiles and embedded images.
 #include "shapecore/map_painter.h"
 
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 
 #include <cmath>
 #include <cstdio>
@@ -36,7 +36,9 @@ int BoundaryClass(int chainType) {
   return chainType == 255 ? 5 : 0;
 }
 
-int PolygonClass(int polygonType) { return polygonType >= 1 && polygonType <= 4 ? polygonType - 1 : 0; }
+int PolygonClass(int polygonType) {
+  return polygonType >= 1 && polygonType <= 4 ? polygonType - 1 : 0;
+}
 
 double QuadSize(const TCacheObjInfo& head) {
   return static_cast<double>(head.XMax - head.XMin) + static_cast<double>(head.YMax - head.YMin);
@@ -50,9 +52,14 @@ std::string Fixed2(double value) {
 
 }  // namespace
 
-TMapPainter::TMapPainter(TMap& map, TPrimitives& drawer, TBundles& bundles, IThemeFilter* filter, bool contrast,
-                         bool thick)
-    : map_(map), drawer_(drawer), bundles_(bundles), filter_(filter), contrast_(contrast), thick_(thick) {
+TMapPainter::TMapPainter(TMap& map, TPrimitives& drawer, TBundles& bundles, IThemeFilter* filter,
+                         bool contrast, bool thick)
+    : map_(map),
+      drawer_(drawer),
+      bundles_(bundles),
+      filter_(filter),
+      contrast_(contrast),
+      thick_(thick) {
   S_ = drawer.ViewScale();
   V_ = S_ / drawer.Get_Scale();
   F_ = 1.2 * V_;
@@ -112,19 +119,22 @@ bool TMapPainter::Draw(const TCacheObjInfo& head, TLayer& layer, TPrimitive* row
 
 bool TMapPainter::Chain(const TCacheObjInfo& head, TLayer& layer, TCacheRecord& data) {
   const int type = head.Extra;
-  if (!Option(map_option::kBoundaryClass0 + BoundaryClass(type)) || QuadSize(head) < Z_) return false;
+  if (!Option(map_option::kBoundaryClass0 + BoundaryClass(type)) || QuadSize(head) < Z_)
+    return false;
   const int viewIndex = layer.Get_ViewIndex(prim_kind::Chain, head.UserIndex);
   TLineBundle bundle;
   bundles_.GetBundleRepr(BundleKind::kLines, viewIndex, bundle);
   LineRules(type, viewIndex, head.UserIndex, layer, bundle);
   data.Points(data.Get<std::int32_t>(), points_);
-  if (filter_ && !filter_->ChainColor(layer.LID, head.Info, type, head.UserIndex, bundle)) return true;
+  if (filter_ && !filter_->ChainColor(layer.LID, head.Info, type, head.UserIndex, bundle))
+    return true;
   drawer_.Polyline(bundle, static_cast<int>(points_.size()), points_.data());
   ChainExtras(type, data);
   return true;
 }
 
-void TMapPainter::LineRules(int type, int viewIndex, int userIndex, TLayer& layer, TLineBundle& bundle) const {
+void TMapPainter::LineRules(int type, int viewIndex, int userIndex, TLayer& layer,
+                            TLineBundle& bundle) const {
   const bool boundary = type >= 2 && type <= 4;
   if (plot_) {
     for (std::uint32_t& c : bundle.Colors)
@@ -137,7 +147,8 @@ void TMapPainter::LineRules(int type, int viewIndex, int userIndex, TLayer& laye
   }
   if (plot_) return;
   if (viewIndex == 13 && boundary) bundle.Width *= 2.0;
-  if (W_ > D_ || A_ < 0.1) bundle = {0, 0.0, {bundle.Colors[0], bundle.Colors[1], bundle.Colors[2]}};
+  if (W_ > D_ || A_ < 0.1)
+    bundle = {0, 0.0, {bundle.Colors[0], bundle.Colors[1], bundle.Colors[2]}};
   if (thick_) bundle = {0, 3.0, {bundle.Colors[0], bundle.Colors[1], bundle.Colors[2]}};
 }
 
@@ -155,20 +166,21 @@ void TMapPainter::ChainExtras(int chainType, TCacheRecord& data) {
     TSymbolBundle marker;
     bundles_.GetBundleRepr(BundleKind::kMarkers, kDetailMarkerBundle, marker);
     marker.Colors[0] = marker.Colors[1] = marker.Colors[2] = kGreen;
-    for (std::size_t i = 1; i + 1 < points_.size(); ++i) drawer_.Symbol(marker, kMarkerAlign, 0.0, points_[i], 1.0);
+    for (std::size_t i = 1; i + 1 < points_.size(); ++i)
+      drawer_.Symbol(marker, kMarkerAlign, 0.0, points_[i], 1.0);
   }
   if (numbers && data.Get<std::int32_t>() != 0) {
     data.Array(static_cast<int>(points_.size()), infos_);
     TTextBundle text;
     bundles_.GetBundleRepr(BundleKind::kTexts, kDistanceTextBundle, text);
     for (std::size_t i = 0; i < points_.size(); ++i)
-      if (infos_[i] != 0) drawer_.Text(text, 6, 0.0, points_[i], numberF_, std::to_string(infos_[i]).c_str());
+      if (infos_[i] != 0)
+        drawer_.Text(text, 6, 0.0, points_[i], numberF_, std::to_string(infos_[i]).c_str());
   }
 }
 
 void TMapPainter::ControlDistances(bool endPoints) {
-  PlnPolyline_cl line(static_cast<std::uint32_t>(points_.size()), points_.data(),
-                      0.25, 0.25, 0.25);
+  PlnPolyline_cl line(static_cast<std::uint32_t>(points_.size()), points_.data(), 0.25, 0.25, 0.25);
   line.NXMU_ExclColinearPnts();
   const double minimum = 2.0 * (static_cast<int>(S_) / 1000);
   TTextBundle text;
@@ -185,7 +197,8 @@ void TMapPainter::ControlDistances(bool endPoints) {
     double angle = dx == 0 && dy == 0 ? 0.0 : std::atan2(dy, dx);
     if (angle < 0) angle += 2 * M_PI;
     if (angle > M_PI / 2 && angle < 3 * M_PI / 2) angle -= M_PI;  // keep the text upright
-    const TUPoint middle{(std::min(a.x, b.x) + std::max(a.x, b.x)) / 2, (std::min(a.y, b.y) + std::max(a.y, b.y)) / 2};
+    const TUPoint middle{(std::min(a.x, b.x) + std::max(a.x, b.x)) / 2,
+                         (std::min(a.y, b.y) + std::max(a.y, b.y)) / 2};
     drawer_.Text(text, 108, angle, middle, distanceF_, Fixed2(length).c_str());
     if (!endPoints) continue;
     drawer_.Symbol(point, kMarkerAlign, 0.0, {a.x, a.y}, 0.8);
@@ -196,7 +209,8 @@ void TMapPainter::ControlDistances(bool endPoints) {
 bool TMapPainter::Node(const TCacheObjInfo& head, TLayer& layer, TCacheRecord& data) {
   if (W_ > D_) return false;
   TSymbolBundle marker;
-  bundles_.GetBundleRepr(BundleKind::kMarkers, layer.Get_ViewIndex(prim_kind::Node, head.UserIndex), marker);
+  bundles_.GetBundleRepr(BundleKind::kMarkers, layer.Get_ViewIndex(prim_kind::Node, head.UserIndex),
+                         marker);
   drawer_.Symbol(marker, kMarkerAlign, 0.0, data.Point(), nodeF_);
   return true;
 }
@@ -220,14 +234,16 @@ bool TMapPainter::Polygon(const TCacheObjInfo& head, TLayer& layer, TCacheRecord
   const double area = data.Get<double>();
 
   TPolygonBundle fill;
-  bundles_.GetBundleRepr(BundleKind::kFills, layer.Get_ViewIndex(prim_kind::Polygon, head.UserIndex), fill);
+  bundles_.GetBundleRepr(BundleKind::kFills,
+                         layer.Get_ViewIndex(prim_kind::Polygon, head.UserIndex), fill);
   bool filled = false;
   std::int32_t outline = 0;
-  if (filter_ && !filter_->PolygonColor(layer.LID, head.Info, head.Extra, head.UserIndex, fill, filled, outline))
+  if (filter_ && !filter_->PolygonColor(layer.LID, head.Info, head.Extra, head.UserIndex, fill,
+                                        filled, outline))
     return true;
   if (filled)
-    drawer_.Polygon(fill, static_cast<int>(points_.size()), points_.data(), static_cast<int>(counts_.size()),
-                    counts_.data());
+    drawer_.Polygon(fill, static_cast<int>(points_.size()), points_.data(),
+                    static_cast<int>(counts_.size()), counts_.data());
   else if (!plot_)
     drawer_.Symbol(formedMarker_, kMarkerAlign, 0.0, marker, 1.0);
   if (Option(map_option::kPolygonAreas)) {
@@ -236,7 +252,8 @@ bool TMapPainter::Polygon(const TCacheObjInfo& head, TLayer& layer, TCacheRecord
     drawer_.Text(text, 12, 0.0, marker, areaF_, Fixed2(area).c_str());
   }
   if (plot_) {
-    if (plot_->DrawOutline && head.Info == plot_->OutlinePolygon && layer.LID == plot_->OutlineLID) {
+    if (plot_->DrawOutline && head.Info == plot_->OutlinePolygon &&
+        layer.LID == plot_->OutlineLID) {
       const TLineBundle black{0, 1.0, {0, 0, 0}};
       drawer_.Polyline(black, static_cast<int>(points_.size()), points_.data());
     }
@@ -255,8 +272,9 @@ void TMapPainter::PolygonOutline(std::uint32_t color) {
   }
   QPainter* dc = drawer_.DC();
   const QPaintDevice* device = dc->device();
-  const double perMm = device->heightMM() > 0 ? static_cast<double>(device->height()) / device->heightMM()
-                                              : device->logicalDpiY() / 25.4;
+  const double perMm = device->heightMM() > 0
+                           ? static_cast<double>(device->height()) / device->heightMM()
+                           : device->logicalDpiY() / 25.4;
   dc->save();
   dc->setPen(tools::PenOf(0, color, static_cast<int>(perMm * width)));
   std::vector<TDPoint> device_points(points_.size());
@@ -285,7 +303,8 @@ bool TMapPainter::Tile(TPrimitive* row) {
 
 bool TMapPainter::Image(TPrimitive* row) {
   auto* image = static_cast<TPrimitiveIX*>(row);
-  drawer_.ImageX(image->Get_Width(), image->Get_Height(), image->Get_Pos(), image->Get_Rot(), image->Get_Align(), imageF_,
-                 image->Get_IXtype(), image->Get_IXsize(), image->Get_IXdata(), 0, nullptr);
+  drawer_.ImageX(image->Get_Width(), image->Get_Height(), image->Get_Pos(), image->Get_Rot(),
+                 image->Get_Align(), imageF_, image->Get_IXtype(), image->Get_IXsize(),
+                 image->Get_IXdata(), 0, nullptr);
   return true;
 }

@@ -43,9 +43,11 @@ inline constexpr int kPolygonClass0 = 31;
 
 class TMapPainter {
 public:
-  TMapPainter(TMap& map, TPrimitives& drawer, TBundles& bundles, IThemeFilter* filter, bool contrast, bool thick);
+  TMapPainter(TMap& map, TPrimitives& drawer, TBundles& bundles, IThemeFilter* filter,
+              bool contrast, bool thick);
   // The plotting variant: fixed size factors, no size tests, printed colours.
-  TMapPainter(TMap& map, TPrimitives& drawer, TBundles& bundles, IThemeFilter* filter, const TPlotMapFlags& plot);
+  TMapPainter(TMap& map, TPrimitives& drawer, TBundles& bundles, IThemeFilter* filter,
+              const TPlotMapFlags& plot);
 
   // Draws one hit of the cached search; false when the record is skipped (no pulse for it).
   // `row` is the kind cursor the search positioned (rasters and images are drawn from it).
@@ -68,8 +70,8 @@ private:
 
   // The size tests shared by texts, labels, symbols and geodetic points.
   bool SmallThingsPass(const TCacheObjInfo& head);
-  void Label(const TTextBundle& bundle, int style, std::uint8_t align, double rot, const TUPoint& at,
-             int labelType, std::string text, int ownerKind, int ownerIndex);
+  void Label(const TTextBundle& bundle, int style, std::uint8_t align, double rot,
+             const TUPoint& at, int labelType, std::string text, int ownerKind, int ownerIndex);
   void FractionLabel(const TTextBundle& bundle, std::uint8_t align, double rot, TUPoint anchor,
                      const std::string& text);
   void StackedLabel(const TTextBundle& bundle, std::uint8_t align, double rot, const TUPoint& at,
@@ -98,7 +100,7 @@ private:
   const TPlotMapFlags* plot_ = nullptr;
   // Size factors by what they scale.
   double textF_, symbolF_, nodeF_, areaF_, imageF_, arrowF_, distanceF_, numberF_;
-  double circlePad_;   // added to half the width of a circled text's box
+  double circlePad_;        // added to half the width of a circled text's box
   double denominatorDrop_;  // of a fraction label below its anchor
   TSymbolBundle formedMarker_{};
   TSymbolBundle unformedMarker_{};

@@ -27,14 +27,16 @@ constexpr int kDirectionTextBundle = 24;
 constexpr int kNumberLabelType = 2;
 
 bool Hidden(const TBits* mask, int userIndex) {
-  return mask && userIndex >= 0 && static_cast<std::size_t>(userIndex) < mask->size() && (*mask)[userIndex];
+  return mask && userIndex >= 0 && static_cast<std::size_t>(userIndex) < mask->size() &&
+         (*mask)[userIndex];
 }
 
 }  // namespace
 
 bool TMapPainter::SmallThingsPass(const TCacheObjInfo& head) {
   if (!smallThings_ || W_ > D_) return false;
-  const double size = static_cast<double>(head.XMax - head.XMin) + static_cast<double>(head.YMax - head.YMin);
+  const double size =
+      static_cast<double>(head.XMax - head.XMin) + static_cast<double>(head.YMax - head.YMin);
   // The first thing under the minimum size means all that follow are as small: stop drawing them.
   if (size < Z_) smallThings_ = false;
   return smallThings_;
@@ -69,15 +71,17 @@ bool TMapPainter::Text(const TCacheObjInfo& head, TLayer& layer, TCacheRecord& d
   drawer_.Text(bundle, align, rot, at, textF_, text.c_str());
   if (viewIndex == kCircledTextIndex) {
     const TUWindow box = TextBox(bundle, align, rot, at, textF_, text);
-    Circle({(box.XMin + box.XMax) / 2, (box.YMin + box.YMax) / 2}, circlePad_ + (box.XMax - box.XMin) / 2,
-           bundle.Color);
+    Circle({(box.XMin + box.XMax) / 2, (box.YMin + box.YMax) / 2},
+           circlePad_ + (box.XMax - box.XMin) / 2, bundle.Color);
   }
   return true;
 }
 
-void TMapPainter::Label(const TTextBundle& bundle, int style, std::uint8_t align, double rot, const TUPoint& at,
-                        int labelType, std::string text, int ownerKind, int ownerIndex) {
-  if (style != 2 && Option(map_option::kShortNumbers) && ownerKind == prim_kind::Polygon && labelType == kNumberLabelType)
+void TMapPainter::Label(const TTextBundle& bundle, int style, std::uint8_t align, double rot,
+                        const TUPoint& at, int labelType, std::string text, int ownerKind,
+                        int ownerIndex) {
+  if (style != 2 && Option(map_option::kShortNumbers) && ownerKind == prim_kind::Polygon &&
+      labelType == kNumberLabelType)
     text = label_text::ShortNumber(text);
   switch (style) {
     case 2: {
@@ -98,8 +102,8 @@ void TMapPainter::Label(const TTextBundle& bundle, int style, std::uint8_t align
   }
 }
 
-void TMapPainter::FractionLabel(const TTextBundle& bundle, std::uint8_t align, double rot, TUPoint anchor,
-                                const std::string& text) {
+void TMapPainter::FractionLabel(const TTextBundle& bundle, std::uint8_t align, double rot,
+                                TUPoint anchor, const std::string& text) {
   const std::size_t split = text.find(';');
   if (split == std::string::npos) {
     drawer_.Text(bundle, align, rot, anchor, textF_, text.c_str());
@@ -116,11 +120,12 @@ void TMapPainter::FractionLabel(const TTextBundle& bundle, std::uint8_t align, d
   const TUPoint ends[2] = {anchor, {anchor.x + bar, anchor.y}};
   drawer_.Polyline(barBundle, 2, ends);
   drawer_.Text(bundle, 108, rot, {anchor.x + bar / 2, anchor.y}, textF_, numerator.c_str());
-  drawer_.Text(bundle, 96, rot, {anchor.x + bar / 2, anchor.y - denominatorDrop_}, textF_, denominator.c_str());
+  drawer_.Text(bundle, 96, rot, {anchor.x + bar / 2, anchor.y - denominatorDrop_}, textF_,
+               denominator.c_str());
 }
 
-void TMapPainter::StackedLabel(const TTextBundle& bundle, std::uint8_t align, double rot, const TUPoint& at,
-                               const std::string& text) {
+void TMapPainter::StackedLabel(const TTextBundle& bundle, std::uint8_t align, double rot,
+                               const TUPoint& at, const std::string& text) {
   std::size_t split = text.find(';');
   if (split == std::string::npos) {
     drawer_.Text(bundle, align, rot, at, textF_, text.c_str());
@@ -141,15 +146,16 @@ void TMapPainter::StackedLabel(const TTextBundle& bundle, std::uint8_t align, do
   }
 }
 
-TUWindow TMapPainter::TextBox(const TTextBundle& bundle, std::uint8_t align, double rot, const TUPoint& at,
-                              double factor, const std::string& text) {
+TUWindow TMapPainter::TextBox(const TTextBundle& bundle, std::uint8_t align, double rot,
+                              const TUPoint& at, double factor, const std::string& text) {
   TUPoint ring[5];
   drawer_.CalculateTextExtentPoints(bundle, align, rot, at, factor, text.c_str(), ring);
   return Transformhelpers::UWindow_OfPoints(ring, 5);
 }
 
 void TMapPainter::Circle(const TUPoint& centre, double radius, std::uint32_t color) {
-  const TUPoint corners[2] = {{centre.x - radius, centre.y + radius}, {centre.x + radius, centre.y - radius}};
+  const TUPoint corners[2] = {{centre.x - radius, centre.y + radius},
+                              {centre.x + radius, centre.y - radius}};
   TDPoint device[2];
   drawer_.WorldToDevicePnts(corners, 2, device);
   QPainter* dc = drawer_.DC();
@@ -166,7 +172,8 @@ bool TMapPainter::Symbol(const TCacheObjInfo& head, TLayer& layer, TCacheRecord&
   const double rot = data.Get<double>();
   const TUPoint at = data.Point();
   TSymbolBundle bundle;
-  bundles_.GetBundleRepr(BundleKind::kSymbols, layer.Get_ViewIndex(prim_kind::Symbol, head.UserIndex), bundle);
+  bundles_.GetBundleRepr(BundleKind::kSymbols,
+                         layer.Get_ViewIndex(prim_kind::Symbol, head.UserIndex), bundle);
   if (filter_ && !filter_->SymbolColor(layer.LID, head.Info, head.UserIndex, bundle)) return true;
   drawer_.Symbol(bundle, align, rot, at, symbolF_);
   return true;
@@ -178,7 +185,8 @@ bool TMapPainter::Geoset(const TCacheObjInfo& head, TLayer& layer, TCacheRecord&
   std::vector<double> visible;
   data.Array(data.Get<std::int32_t>(), visible);
   TSymbolBundle bundle;
-  bundles_.GetBundleRepr(BundleKind::kSymbols, layer.Get_ViewIndex(prim_kind::GeoPoint, head.UserIndex), bundle);
+  bundles_.GetBundleRepr(BundleKind::kSymbols,
+                         layer.Get_ViewIndex(prim_kind::GeoPoint, head.UserIndex), bundle);
   if (filter_ && !filter_->GeosetColor(layer.LID, head.Info, head.UserIndex, bundle)) return true;
   drawer_.Symbol(bundle, 102, 0.0, at, symbolF_);
   if (!Option(map_option::kDirections) || visible.empty()) return true;
@@ -193,7 +201,8 @@ bool TMapPainter::Geoset(const TCacheObjInfo& head, TLayer& layer, TCacheRecord&
     const double distance = std::trunc(v * 0.1);
     const double angle = v - 10 * distance;
     length = std::min(length, distance);
-    const TUPoint ends[2] = {at, {at.x + length * std::cos(angle), at.y + length * std::sin(angle)}};
+    const TUPoint ends[2] = {at,
+                             {at.x + length * std::cos(angle), at.y + length * std::sin(angle)}};
     drawer_.Polyline(line, 2, ends);
     drawer_.Text(arrow, 96, angle - M_PI / 2, ends[1], arrowF_, "^");
   }

@@ -11,7 +11,8 @@ class TPrimitiveCH;
 
 // 0 when a node lies at the point within the tolerance (the first met by the window search; the
 // table is positioned on it and *info is its Info), 1 when none.
-int ND_Find(TPrimitiveND* nd, const TUPoint* point, double tolerance, const TBits* hidden, int* info);
+int ND_Find(TPrimitiveND* nd, const TUPoint* point, double tolerance, const TBits* hidden,
+            int* info);
 TUWindow* ND_GetWindow(TUWindow* out, TPrimitiveND* nd);
 // Joins the two chains of the node (0: the current row) into one; 0, 20519 or the join's code.
 int ND_JoinCHs(TPrimitiveND* nd, int info, int* newInfo);

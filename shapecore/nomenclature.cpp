@@ -1,6 +1,6 @@
-// Map-sheet nomenclature of the 1970 system: zones, the sheet grids nested under the 1:100000 sheet,
-// the writer of sheet names and their reader with the neighbours. Names are handled as Windows-1251
-// bytes inside, so that one byte is one letter, and given out as UTF-8.
+// Map-sheet nomenclature of the 1970 system: zones, the sheet grids nested under the 1:100000
+// sheet, the writer of sheet names and their reader with the neighbours. Names are handled as
+// Windows-1251 bytes inside, so that one byte is one letter, and given out as UTF-8.
 #include "shapecore/nomenclature.h"
 
 #include <algorithm>
@@ -16,11 +16,11 @@
 namespace {
 
 // The Windows-1251 bytes of the letters of sheet names.
-constexpr unsigned char kKa = 0xCA;           // К, first letter of every name
-constexpr unsigned char kCapitalA = 0xC0;     // А Б В Г follow it
-constexpr unsigned char kSmallA = 0xE0;       // а б в г follow it
-constexpr char kCapitalLatin[] = "ABWG";      // look-alikes accepted for А Б В Г
-constexpr char kSmallLatin[] = "abwg";        // and for а б в г
+constexpr unsigned char kKa = 0xCA;        // К, first letter of every name
+constexpr unsigned char kCapitalA = 0xC0;  // А Б В Г follow it
+constexpr unsigned char kSmallA = 0xE0;    // а б в г follow it
+constexpr char kCapitalLatin[] = "ABWG";   // look-alikes accepted for А Б В Г
+constexpr char kSmallLatin[] = "abwg";     // and for а б в г
 
 constexpr double kSheet100 = 40000;  // side of a 1:100000 sheet, metres
 constexpr int kZoneRows = 6;
@@ -52,12 +52,9 @@ enum class Level { Capital, Small, Digit, Sheet5000, Roman };
 
 int GridOf(Level level) {
   switch (level) {
-    case Level::Sheet5000:
-      return 16;
-    case Level::Roman:
-      return 5;
-    default:
-      return 2;
+    case Level::Sheet5000: return 16;
+    case Level::Roman: return 5;
+    default: return 2;
   }
 }
 
@@ -65,8 +62,9 @@ std::string RomanNumeral(int n) {
   static const struct {
     int value;
     const char* text;
-  } kDigits[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
-                 {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
+  } kDigits[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"},
+                 {90, "XC"},  {50, "L"},   {40, "XL"}, {10, "X"},   {9, "IX"},
+                 {5, "V"},    {4, "IV"},   {1, "I"}};
   std::string out;
   for (const auto& d : kDigits)
     for (; n >= d.value; n -= d.value) out += d.text;
@@ -80,17 +78,10 @@ int ReadRoman(const std::string& text) {
   char previous = 0;
   for (char c : text) {
     switch (c) {
-      case 'I':
-        value += 1;
-        break;
-      case 'V':
-        value += previous == 'I' ? 3 : 5;
-        break;
-      case 'X':
-        value += previous == 'I' ? 8 : 10;
-        break;
-      default:
-        return 0;
+      case 'I': value += 1; break;
+      case 'V': value += previous == 'I' ? 3 : 5; break;
+      case 'X': value += previous == 'I' ? 8 : 10; break;
+      default: return 0;
     }
     if (value > kMaxRomanCell) return 0;
     previous = c;
@@ -194,7 +185,8 @@ std::vector<Step> ReadSteps(const Parts& p, double scale) {
   }
   if (IsDigit(rest[i])) {
     int n = 0;
-    for (; i < rest.size() && IsDigit(rest[i]) && n <= kMaxSheet5000; ++i) n = n * 10 + (rest[i] - '0');
+    for (; i < rest.size() && IsDigit(rest[i]) && n <= kMaxSheet5000; ++i)
+      n = n * 10 + (rest[i] - '0');
     if (n < 1 || n > kMaxSheet5000) Invalid();
     steps.push_back({Level::Sheet5000, (n - 1) / 16, (n - 1) % 16});
     const std::string tail = rest.substr(i);
@@ -268,12 +260,14 @@ int CellNumber(const Step& s) { return s.row * GridOf(s.level) + s.column + 1; }
 std::string HeadText(const Sheet& sheet) {
   std::string out;
   out += static_cast<char>(kKa);
-  out += '-' + std::to_string(sheet.zone->digit) + '-' + std::to_string(sheet.row) + std::to_string(sheet.column);
+  out += '-' + std::to_string(sheet.zone->digit) + '-' + std::to_string(sheet.row) +
+         std::to_string(sheet.column);
   return out;
 }
 
 // A neighbour's name with a hyphen before every part. In a 1:1000 name the 1:5000 number of a
-// neighbour still inside the sheet's own 1:5000 sheet is padded to width 3, as sheet frames print it.
+// neighbour still inside the sheet's own 1:5000 sheet is padded to width 3, as sheet frames print
+// it.
 std::string NeighbourName(const std::optional<Sheet>& neighbour, const Sheet& own) {
   if (!neighbour) return {};
   std::string out = HeadText(*neighbour);
@@ -282,15 +276,9 @@ std::string NeighbourName(const std::optional<Sheet>& neighbour, const Sheet& ow
     const int index = s.row * 2 + s.column;
     out += '-';
     switch (s.level) {
-      case Level::Capital:
-        out += static_cast<char>(kCapitalA + index);
-        break;
-      case Level::Small:
-        out += static_cast<char>(kSmallA + index);
-        break;
-      case Level::Digit:
-        out += static_cast<char>('1' + index);
-        break;
+      case Level::Capital: out += static_cast<char>(kCapitalA + index); break;
+      case Level::Small: out += static_cast<char>(kSmallA + index); break;
+      case Level::Digit: out += static_cast<char>('1' + index); break;
       case Level::Sheet5000: {
         const int n = CellNumber(s);
         const bool padded = i + 1 < neighbour->steps.size() && n == CellNumber(own.steps[i]);
@@ -299,9 +287,7 @@ std::string NeighbourName(const std::optional<Sheet>& neighbour, const Sheet& ow
         out += '(' + digits + ')';
         break;
       }
-      case Level::Roman:
-        out += RomanNumeral(CellNumber(s));
-        break;
+      case Level::Roman: out += RomanNumeral(CellNumber(s)); break;
     }
   }
   return cp1251::decode(out);
@@ -319,11 +305,13 @@ int Calc_Zona(double X, double Y, int* zone) {
 bool Calc_NomerKartenList(int scale, int zone, double X, double Y, std::string* name) {
   static constexpr int kScales[] = {100000, 50000, 25000, 20000, 10000, 5000, 2000, 1000};
   const Zone* z = FindZone(zone);
-  if (z == nullptr || std::find(std::begin(kScales), std::end(kScales), scale) == std::end(kScales)) return false;
+  if (z == nullptr || std::find(std::begin(kScales), std::end(kScales), scale) == std::end(kScales))
+    return false;
   double q = X - z->x0, r = Y - z->y0;
   if (q > 0 || r < 0) return false;
   const Cell sheet = EnterCell(q, r, kSheet100);
-  if (sheet.row < 1 || sheet.row > kZoneRows || sheet.column < 1 || sheet.column > kZoneColumns) return false;
+  if (sheet.row < 1 || sheet.row > kZoneRows || sheet.column < 1 || sheet.column > kZoneColumns)
+    return false;
   std::string out = HeadText({z, sheet.row, sheet.column, {}});
   if (scale != 100000) out += '-';
   if (scale == 5000 || scale == 1000) {
@@ -353,8 +341,8 @@ bool Calc_NomerKartenList(int scale, int zone, double X, double Y, std::string* 
   return true;
 }
 
-void EvalNomenklatur(const char* name, double scale, std::string* west, std::string* north, std::string* east,
-                     std::string* south, TUWindow* window) {
+void EvalNomenklatur(const char* name, double scale, std::string* west, std::string* north,
+                     std::string* east, std::string* south, TUWindow* window) {
   std::string bytes;
   try {
     bytes = cp1251::encode(name == nullptr ? "" : name);

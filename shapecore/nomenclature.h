@@ -20,5 +20,5 @@ bool Calc_NomerKartenList(int scale, int zone, double X, double Y, std::string* 
 // easting, y northing) and the four outputs the names of its neighbours, empty where the
 // neighbour would lie outside the zone's sheets. Raises the numbered error "Невалидна
 // номенклатура" for a name that cannot be read or does not fit the scale; nothing is written then.
-void EvalNomenklatur(const char* name, double scale, std::string* west, std::string* north, std::string* east,
-                     std::string* south, TUWindow* window);
+void EvalNomenklatur(const char* name, double scale, std::string* west, std::string* north,
+                     std::string* east, std::string* south, TUWindow* window);

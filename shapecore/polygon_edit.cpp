@@ -61,7 +61,8 @@ int PG_SetCoords(TPrimitivePG* pg, int info, const TUPoint* marker) {
   return RunOperation(*pg->Layer, GroupRule::Own, 0, pg, [&] {
     if (pg->Get_IsFormed()) Unform(*pg, 0);
     // Raised, not returned: the unforming before it must not stay.
-    if (!pg->InRedactionQuad(pg->Get_Window())) layer_error::Throw(layer_error::kOutsideRedactionQuad);
+    if (!pg->InRedactionQuad(pg->Get_Window()))
+      layer_error::Throw(layer_error::kOutsideRedactionQuad);
     EditRow(*pg, [&] {
       pg->Set_Pos(*marker);
       pg->Set_Window(PointWindow(*marker));

@@ -23,7 +23,6 @@ namespace {
 
 using engine_error::kSystem;
 
-
 // Toggles `nested` in the list of `surr`; the net area follows.
 void ToggleNested(TPrimitivePG& pg, int surr, int nested, double area) {
   if (!pg.FindRecord(surr)) return;
@@ -94,8 +93,8 @@ std::vector<TRunPolygon> PolygonsIn(TPrimitivePG* pg, const TUWindow& window, in
     if (!FilterAdmits(filter, pg->Get_UserIndex())) continue;
     found.push_back({pg->Get_Info(), pg->Get_PGType(), pg->Get_Pos(), pg->Get_Window(),
                      pg->Get_IsFormed(),
-                     TPrimitive::ModifyRefusal(*pg->Layer, pg->Get_RID(),
-                                               pg->Get_DeathHSinfo(), pg->Get_PrimKey())});
+                     TPrimitive::ModifyRefusal(*pg->Layer, pg->Get_RID(), pg->Get_DeathHSinfo(),
+                                               pg->Get_PrimKey())});
   }
   return found;
 }
@@ -213,7 +212,8 @@ private:
       if (!ch.FindRecord(info)) engine_error::Throw(engine_error::kMissingRecord);
       const TGraphChain& c = graph_.Chain(info);
       EditRow(ch, [&] {
-        for (int t = 0; t < 6; ++t) ch.Set_ChainPGneighbours(t, c.Sides[static_cast<std::size_t>(t)]);
+        for (int t = 0; t < 6; ++t)
+          ch.Set_ChainPGneighbours(t, c.Sides[static_cast<std::size_t>(t)]);
       });
     }
   }
@@ -259,9 +259,8 @@ int PG_QuadForming(TPrimitivePG* pg, const TUWindow& window, const TBits* filter
   if (polygons.empty()) return 0;
   TLayer& layer = *pg->Layer;
   TPulseScope pulses(layer, prim_kind::Polygon, window);
-  return RunOperation(layer, GroupRule::Always, kSystem, pg, [&] {
-    return TWindowForming(pg, std::move(polygons)).Run(window, notify);
-  });
+  return RunOperation(layer, GroupRule::Always, kSystem, pg,
+                      [&] { return TWindowForming(pg, std::move(polygons)).Run(window, notify); });
 }
 
 int PG_Free(TPrimitivePG* pg, int info, int keep) {
@@ -292,8 +291,7 @@ void PG_SetCHs(TPrimitivePG* pg, const TLocalArray<unsigned int, 0>* chains, dou
                const TUWindow& window) {
   EditRow(*pg, [&] {
     pg->Set_ChainsCount(chains->Count());
-    for (int32_t i = 0; i < chains->Count(); ++i)
-      pg->Set_Chains(i, static_cast<int>((*chains)[i]));
+    for (int32_t i = 0; i < chains->Count(); ++i) pg->Set_Chains(i, static_cast<int>((*chains)[i]));
     pg->Set_Area(area);
     pg->Set_FullArea(area);
     pg->Set_Window(window);

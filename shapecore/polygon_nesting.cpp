@@ -66,7 +66,8 @@ void FindNestedPolygons(TPrimitivePG* pg, TPrimitivePG* other) {
   const int info = pg->Get_Info(), type = pg->Get_PGType();
   const double fullArea = pg->Get_FullArea();
   const double tolerance = pg->Layer->Get_DistanceEps();
-  for (int q : PolygonsInside(other, Transformhelpers::UWindow_OfPoints(outline.data(), static_cast<int>(outline.size())))) {
+  for (int q : PolygonsInside(other, Transformhelpers::UWindow_OfPoints(
+                                         outline.data(), static_cast<int>(outline.size())))) {
     if (q == info || !other->FindRecord(q)) continue;
     if (other->Get_PGType() != type || !other->Get_IsFormed() || other->Get_SurroundPG() == info)
       continue;

@@ -92,9 +92,8 @@ void GenerateRing(TPrimitiveCH& target, const PlnPolyline_cl& ring, int userInde
 }
 
 // The chains along A's intersections with B's polygons, inside the caller's group of the target.
-void IntersectionChains(TPrimitivePG& a, TPrimitivePG& b, const TBits* filter,
-                        TPrimitiveCH& target, int userIndex, int type, bool cross,
-                        std::vector<std::uint32_t>& hit) {
+void IntersectionChains(TPrimitivePG& a, TPrimitivePG& b, const TBits* filter, TPrimitiveCH& target,
+                        int userIndex, int type, bool cross, std::vector<std::uint32_t>& hit) {
   const TOutline outline = PolygonOutline(a);
   if (outline.empty()) return;
   const PlnPolygon_cl polygon = OutlinePolygon(outline);
@@ -104,7 +103,8 @@ void IntersectionChains(TPrimitivePG& a, TPrimitivePG& b, const TBits* filter,
     PG_Intersection2(&b, &polygon, &rings);
     if (rings.Count() == 0) continue;
     hit.push_back(static_cast<std::uint32_t>(q));
-    for (int32_t r = 0; r < rings.Count(); ++r) GenerateRing(target, rings[r], userIndex, type, cross);
+    for (int32_t r = 0; r < rings.Count(); ++r)
+      GenerateRing(target, rings[r], userIndex, type, cross);
   }
 }
 

@@ -33,7 +33,8 @@ int PG_IntersectionInfo(TPrimitivePG* a, int info, TPrimitivePG* b, const TBits*
                         TLocalArray<PlgIntersPrms_st, 0>* out);
 // One row per polygon of A in the window that shares area with B.
 void PG_QuadIntersection(TPrimitivePG* a, const TUWindow* window, const TBits* filterA, int mode,
-                         TPrimitivePG* b, const TBits* filterB, TLocalArray<PlgIntersPrms_cl, 1>* out);
+                         TPrimitivePG* b, const TBits* filterB,
+                         TLocalArray<PlgIntersPrms_cl, 1>* out);
 // The rings of the intersection of the positioned polygon's outline with the polygon.
 void PG_Intersection2(TPrimitivePG* pg, const PlnPolygon_cl* polygon, PlnPolyline_clArr* out);
 int PG_Intersection2Info(TPrimitivePG* pg, int info, const PlnPolygon_cl* polygon,
@@ -42,7 +43,8 @@ int PG_Intersection2Info(TPrimitivePG* pg, int info, const PlnPolygon_cl* polygo
 // out lists those polygons. A ring whose chains cannot be stored (a line already there) is left
 // out whole. 0, or the code of the failure that undid the whole run.
 int PG_Intersection3(TPrimitivePG* a, TPrimitivePG* b, const TBits* filter, TPrimitiveCH* target,
-                     short userIndex, char chainType, bool cross, TLocalArray<unsigned int, 0>* out);
+                     short userIndex, char chainType, bool cross,
+                     TLocalArray<unsigned int, 0>* out);
 // The same for the polygon with the Info (0: the current row); 1 when it is not found.
 int PG_Intersection3Info(TPrimitivePG* a, int info, TPrimitivePG* b, const TBits* filter,
                          TPrimitiveCH* target, short userIndex, char chainType, bool cross,

@@ -83,8 +83,7 @@ void PG_GetPnts(TPrimitivePG* pg, PlnPolygon_cl* out) {
   out->SetPrecision(kClosure);
   out->SetDistPrec(pg->Layer->Get_DistanceEps());
   out->SetColinear(pg->Layer->Get_ColinearEps());
-  if (outline.size() < 4 ||
-      !PlanePnt_cl::IsEqual(outline.front(), outline.back(), kClosure))
+  if (outline.size() < 4 || !PlanePnt_cl::IsEqual(outline.front(), outline.back(), kClosure))
     return;
   out->DataRef().AddItems(static_cast<int32_t>(outline.size()), outline.data());
 }
@@ -105,8 +104,8 @@ int PG_SplitArea(TPrimitivePG* pg, int info, const PlanePnt_st& from, const Plan
   if (info != 0 && !pg->FindRecord(info)) return 1;
   const TUPoint* p = pg->Get_PolygonPointsPtr();
   const std::vector<PlanePnt_st> outline(p, p + pg->Get_PolygonPointsCount());
-  *result = AsPolygon(outline, 0.001, 0.01, 0.001).NXMU_SplitArea(from, to, reference, area, mode,
-                                                                  *cut);
+  *result =
+      AsPolygon(outline, 0.001, 0.01, 0.001).NXMU_SplitArea(from, to, reference, area, mode, *cut);
   return 0;
 }
 
@@ -126,8 +125,8 @@ int PG_Find(TPrimitivePG* pg, const TUPoint* point, double tolerance, const TBit
         continue;
       }
       const std::vector<PlanePnt_st> outline = PolygonOutline(*pg);
-      if (PlnPolygon_cl::NXMU_PntInPolygon(static_cast<int32_t>(outline.size()), outline.data(),
-                                           at, pg->Layer->Get_DistanceEps()) == 0)
+      if (PlnPolygon_cl::NXMU_PntInPolygon(static_cast<int32_t>(outline.size()), outline.data(), at,
+                                           pg->Layer->Get_DistanceEps()) == 0)
         continue;
       containing.emplace_back(pg->Get_FullArea(), candidate);
       if (pg->Get_FullArea() < smallest) {

@@ -17,10 +17,10 @@
 #include "layerstore/primitive_sb.h"
 #include "layerstore/primitive_tx.h"
 #include "shapecore/engine_errors.h"
-#include "viewkit/primitive_canvas.h"
 #include "tools/paint_style.h"
 #include "utils/exception.h"
 #include "viewkit/bundles.h"
+#include "viewkit/primitive_canvas.h"
 #include "viewkit/primitives.h"
 
 namespace {
@@ -107,8 +107,9 @@ void FillRings(TPrimitives& drawer, TPrimitivePG& pg, const TPolygonBundle& fill
 int DrawCH(TPrimitiveCH& chains, int info, TPrimitiveCanvas& canvas, std::int32_t color) {
   return Framed(chains, info, canvas, {.missing = 0}, [&](TPrimitives& drawer) {
     TLineBundle line;
-    BundlesOf(chains).GetBundleRepr(BundleKind::kLines,
-                                    chains.Layer->Get_ViewIndex(prim_kind::Chain, chains.Get_UserIndex()), line);
+    BundlesOf(chains).GetBundleRepr(
+        BundleKind::kLines, chains.Layer->Get_ViewIndex(prim_kind::Chain, chains.Get_UserIndex()),
+        line);
     Recolor(line.Colors, color);
     drawer.Polyline(line, chains.Get_PointsCount(), chains.Get_PointsPtr());
   });
@@ -116,11 +117,13 @@ int DrawCH(TPrimitiveCH& chains, int info, TPrimitiveCanvas& canvas, std::int32_
 
 int DrawND(TPrimitiveND& nodes, int info, TPrimitiveCanvas& canvas) {
   return Framed(nodes, info, canvas, {.missing = 0}, [&](TPrimitives& drawer) {
-    Marker(drawer, BundlesOf(nodes), nodes.Layer->Get_ViewIndex(prim_kind::Node, nodes.Get_UserIndex()), nodes.Get_Pos());
+    Marker(drawer, BundlesOf(nodes),
+           nodes.Layer->Get_ViewIndex(prim_kind::Node, nodes.Get_UserIndex()), nodes.Get_Pos());
   });
 }
 
-int DrawPG(TPrimitivePG& polygons, int info, TPrimitiveCanvas& canvas, std::int32_t color, int mode) {
+int DrawPG(TPrimitivePG& polygons, int info, TPrimitiveCanvas& canvas, std::int32_t color,
+           int mode) {
   return Framed(polygons, info, canvas, {}, [&](TPrimitives& drawer) {
     TBundles& bundles = BundlesOf(polygons);
     TLayer& layer = *polygons.Layer;
@@ -131,7 +134,8 @@ int DrawPG(TPrimitivePG& polygons, int info, TPrimitiveCanvas& canvas, std::int3
     }
     if (mode == polygon_draw_mode::kFill || mode == polygon_draw_mode::kColorFill) {
       TPolygonBundle fill = g_DefaultPolygonBundle;
-      if (mode == polygon_draw_mode::kFill) bundles.GetBundleRepr(BundleKind::kFills, viewIndex, fill);
+      if (mode == polygon_draw_mode::kFill)
+        bundles.GetBundleRepr(BundleKind::kFills, viewIndex, fill);
       if (color != -1) fill.Color = static_cast<std::uint32_t>(color);
       FillRings(drawer, polygons, fill);
     } else if (mode == polygon_draw_mode::kOutline) {
@@ -143,7 +147,8 @@ int DrawPG(TPrimitivePG& polygons, int info, TPrimitiveCanvas& canvas, std::int3
     }
     // The boundary chains over the fill, each in its own bundle.
     std::vector<int> chains(static_cast<std::size_t>(polygons.Get_ChainsCount()));
-    for (std::size_t i = 0; i < chains.size(); ++i) chains[i] = polygons.Get_Chains(static_cast<int>(i));
+    for (std::size_t i = 0; i < chains.size(); ++i)
+      chains[i] = polygons.Get_Chains(static_cast<int>(i));
     TPrimitiveCH& chainTable = *layer.Get_CH();
     for (const int chain : chains) DrawCH(chainTable, std::abs(chain), canvas, -1);
   });
@@ -152,34 +157,37 @@ int DrawPG(TPrimitivePG& polygons, int info, TPrimitiveCanvas& canvas, std::int3
 int DrawSB(TPrimitiveSB& symbols, int info, TPrimitiveCanvas& canvas, std::int32_t color) {
   return Framed(symbols, info, canvas, {}, [&](TPrimitives& drawer) {
     TSymbolBundle symbol;
-    BundlesOf(symbols).GetBundleRepr(BundleKind::kSymbols,
-                                     symbols.Layer->Get_ViewIndex(prim_kind::Symbol, symbols.Get_UserIndex()), symbol);
+    BundlesOf(symbols).GetBundleRepr(
+        BundleKind::kSymbols,
+        symbols.Layer->Get_ViewIndex(prim_kind::Symbol, symbols.Get_UserIndex()), symbol);
     Recolor(symbol.Colors, color);
     Transparent(drawer);
-    drawer.Symbol(symbol, static_cast<std::uint8_t>(symbols.Get_Align()), symbols.Get_Rot(), symbols.Get_Pos(),
-                  ZoomFactor(drawer));
+    drawer.Symbol(symbol, static_cast<std::uint8_t>(symbols.Get_Align()), symbols.Get_Rot(),
+                  symbols.Get_Pos(), ZoomFactor(drawer));
   });
 }
 
 int DrawTX(TPrimitiveTX& texts, int info, TPrimitiveCanvas& canvas, std::int32_t color) {
   return Framed(texts, info, canvas, {}, [&](TPrimitives& drawer) {
     // A free label is drawn like a text of its class.
-    const bool freeLabel = texts.Get_PrimitiveType() == prim_kind::Label && texts.Get_LabelType() == kFreeLabelType;
+    const bool freeLabel =
+        texts.Get_PrimitiveType() == prim_kind::Label && texts.Get_LabelType() == kFreeLabelType;
     const int kind = freeLabel ? prim_kind::Text : texts.Get_PrimitiveType();
     TTextBundle text;
-    BundlesOf(texts).GetBundleRepr(BundleKind::kTexts, texts.Layer->Get_ViewIndex(kind, texts.Get_UserIndex()),
-                                   text);
+    BundlesOf(texts).GetBundleRepr(BundleKind::kTexts,
+                                   texts.Layer->Get_ViewIndex(kind, texts.Get_UserIndex()), text);
     if (color != -1) text.Color = static_cast<std::uint32_t>(color);
-    drawer.Text(text, static_cast<std::uint8_t>(texts.Get_Align()), texts.Get_Rot(), texts.Get_Pos(),
-                ZoomFactor(drawer), texts.Get_Text().c_str());
+    drawer.Text(text, static_cast<std::uint8_t>(texts.Get_Align()), texts.Get_Rot(),
+                texts.Get_Pos(), ZoomFactor(drawer), texts.Get_Text().c_str());
   });
 }
 
 int DrawGS(TPrimitiveGS& points, int info, TPrimitiveCanvas& canvas, std::int32_t color) {
   return Framed(points, info, canvas, {}, [&](TPrimitives& drawer) {
     TSymbolBundle symbol;
-    BundlesOf(points).GetBundleRepr(BundleKind::kSymbols,
-                                    points.Layer->Get_ViewIndex(prim_kind::GeoPoint, points.Get_UserIndex()), symbol);
+    BundlesOf(points).GetBundleRepr(
+        BundleKind::kSymbols,
+        points.Layer->Get_ViewIndex(prim_kind::GeoPoint, points.Get_UserIndex()), symbol);
     Recolor(symbol.Colors, color);
     Transparent(drawer);
     drawer.Symbol(symbol, kMarkerAlign, 0.0, points.Get_Pos(), ZoomFactor(drawer));
@@ -187,42 +195,55 @@ int DrawGS(TPrimitiveGS& points, int info, TPrimitiveCanvas& canvas, std::int32_
 }
 
 int DrawIX(TPrimitiveIX& images, int info, TPrimitiveCanvas& canvas, std::int32_t color) {
-  return Framed(images, info, canvas, {.blit = false, .quietDrawError = true}, [&](TPrimitives& drawer) {
-    if (color == -1) {
-      drawer.ImageX(images.Get_Width(), images.Get_Height(), images.Get_Pos(), images.Get_Rot(), images.Get_Align(),
-                    ZoomFactor(drawer), images.Get_IXtype(), images.Get_IXsize(), images.Get_IXdata(), 0, nullptr);
-      return;
-    }
-    TLocalArray<PlanePnt_st, 0> extent;
-    images.GetExtent(extent);
-    if (extent.Count() == 0) return;
-    TUPoint corners[2] = {{extent[0].x, extent[0].y}, {extent[0].x, extent[0].y}};
-    for (int i = 1; i < extent.Count(); ++i) {
-      corners[0] = {std::min(corners[0].x, extent[i].x), std::max(corners[0].y, extent[i].y)};
-      corners[1] = {std::max(corners[1].x, extent[i].x), std::min(corners[1].y, extent[i].y)};
-    }
-    TDPoint device[2];
-    drawer.WorldToDevicePnts(corners, 2, device);
-    QPainter& dc = *drawer.DC();
-    dc.save();
-    dc.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    dc.setBrush(tools::ColorOf(static_cast<std::uint32_t>(color)));
-    dc.setPen(tools::PenOf(1, static_cast<std::uint32_t>(color), 1));
-    dc.drawRect(QRect(QPoint(device[0].X, device[0].Y), QPoint(device[1].X, device[1].Y)));
-    dc.restore();
-  });
+  return Framed(
+      images, info, canvas, {.blit = false, .quietDrawError = true}, [&](TPrimitives& drawer) {
+        if (color == -1) {
+          drawer.ImageX(images.Get_Width(), images.Get_Height(), images.Get_Pos(), images.Get_Rot(),
+                        images.Get_Align(), ZoomFactor(drawer), images.Get_IXtype(),
+                        images.Get_IXsize(), images.Get_IXdata(), 0, nullptr);
+          return;
+        }
+        TLocalArray<PlanePnt_st, 0> extent;
+        images.GetExtent(extent);
+        if (extent.Count() == 0) return;
+        TUPoint corners[2] = {{extent[0].x, extent[0].y}, {extent[0].x, extent[0].y}};
+        for (int i = 1; i < extent.Count(); ++i) {
+          corners[0] = {std::min(corners[0].x, extent[i].x), std::max(corners[0].y, extent[i].y)};
+          corners[1] = {std::max(corners[1].x, extent[i].x), std::min(corners[1].y, extent[i].y)};
+        }
+        TDPoint device[2];
+        drawer.WorldToDevicePnts(corners, 2, device);
+        QPainter& dc = *drawer.DC();
+        dc.save();
+        dc.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        dc.setBrush(tools::ColorOf(static_cast<std::uint32_t>(color)));
+        dc.setPen(tools::PenOf(1, static_cast<std::uint32_t>(color), 1));
+        dc.drawRect(QRect(QPoint(device[0].X, device[0].Y), QPoint(device[1].X, device[1].Y)));
+        dc.restore();
+      });
 }
 
-void DrawPrimitive(TPrimitive& primitive, int info, TPrimitiveCanvas& canvas, std::int32_t color, int mode) {
+void DrawPrimitive(TPrimitive& primitive, int info, TPrimitiveCanvas& canvas, std::int32_t color,
+                   int mode) {
   switch (primitive.Get_PrimitiveType()) {
     case prim_kind::Label:
     case prim_kind::Text: DrawTX(static_cast<TPrimitiveTX&>(primitive), info, canvas, color); break;
-    case prim_kind::Chain: DrawCH(static_cast<TPrimitiveCH&>(primitive), info, canvas, color); break;
+    case prim_kind::Chain:
+      DrawCH(static_cast<TPrimitiveCH&>(primitive), info, canvas, color);
+      break;
     case prim_kind::Node: DrawND(static_cast<TPrimitiveND&>(primitive), info, canvas); break;
-    case prim_kind::Polygon: DrawPG(static_cast<TPrimitivePG&>(primitive), info, canvas, color, mode); break;
-    case prim_kind::Symbol: DrawSB(static_cast<TPrimitiveSB&>(primitive), info, canvas, color); break;
-    case prim_kind::GeoPoint: DrawGS(static_cast<TPrimitiveGS&>(primitive), info, canvas, color); break;
-    case prim_kind::Image: DrawIX(static_cast<TPrimitiveIX&>(primitive), info, canvas, color); break;
+    case prim_kind::Polygon:
+      DrawPG(static_cast<TPrimitivePG&>(primitive), info, canvas, color, mode);
+      break;
+    case prim_kind::Symbol:
+      DrawSB(static_cast<TPrimitiveSB&>(primitive), info, canvas, color);
+      break;
+    case prim_kind::GeoPoint:
+      DrawGS(static_cast<TPrimitiveGS&>(primitive), info, canvas, color);
+      break;
+    case prim_kind::Image:
+      DrawIX(static_cast<TPrimitiveIX&>(primitive), info, canvas, color);
+      break;
     default: break;  // raster tiles are drawn with the map only
   }
 }

@@ -25,11 +25,13 @@ inline constexpr int kColorFill = 2;
 // Each returns 0 or 20520. A missing Info gives 0 for chains and nodes, 20520 for the rest.
 int DrawCH(TPrimitiveCH& chains, int info, TPrimitiveCanvas& canvas, std::int32_t color);
 int DrawND(TPrimitiveND& nodes, int info, TPrimitiveCanvas& canvas);
-int DrawPG(TPrimitivePG& polygons, int info, TPrimitiveCanvas& canvas, std::int32_t color, int mode);
+int DrawPG(TPrimitivePG& polygons, int info, TPrimitiveCanvas& canvas, std::int32_t color,
+           int mode);
 int DrawSB(TPrimitiveSB& symbols, int info, TPrimitiveCanvas& canvas, std::int32_t color);
 int DrawTX(TPrimitiveTX& texts, int info, TPrimitiveCanvas& canvas, std::int32_t color);
 int DrawGS(TPrimitiveGS& points, int info, TPrimitiveCanvas& canvas, std::int32_t color);
 // Draws without copying; a failure while drawing gives 0.
 int DrawIX(TPrimitiveIX& images, int info, TPrimitiveCanvas& canvas, std::int32_t color);
 // Dispatch by the cursor's kind; a raster tile draws nothing.
-void DrawPrimitive(TPrimitive& primitive, int info, TPrimitiveCanvas& canvas, std::int32_t color, int mode);
+void DrawPrimitive(TPrimitive& primitive, int info, TPrimitiveCanvas& canvas, std::int32_t color,
+                   int mode);

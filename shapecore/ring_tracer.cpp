@@ -34,8 +34,7 @@ bool DownCrossing(const std::vector<TUPoint>& q, const TUPoint& p, double& y, in
 
 }  // namespace
 
-TRingTracer::TRingTracer(TChainGraph& graph, int polygonType)
-    : graph_(graph), type_(polygonType) {}
+TRingTracer::TRingTracer(TChainGraph& graph, int polygonType) : graph_(graph), type_(polygonType) {}
 
 TUWindow TRingTracer::StartStrip(const TChainGraph& graph, const TUPoint& p) {
   return {p.x - kStrip, graph.StripBottom(), p.x + kStrip, p.y + kStrip};

@@ -15,7 +15,8 @@ struct TSymbolValues {
 };
 
 TSymbolValues Read(TPrimitiveSB& sb) {
-  return {sb.Get_UserIndex(), sb.Get_Pos(), sb.Get_Rot(), static_cast<std::uint8_t>(sb.Get_Align())};
+  return {sb.Get_UserIndex(), sb.Get_Pos(), sb.Get_Rot(),
+          static_cast<std::uint8_t>(sb.Get_Align())};
 }
 
 // The change pattern with the row's values, `change` putting the new ones in.
@@ -27,7 +28,8 @@ int ChangeSymbol(TPrimitiveSB* sb, int info, Change&& change) {
       [&](TExtent& extent) {
         v = Read(*sb);
         change(v);
-        sb->GetExtent(static_cast<unsigned>(v.userIndex), v.position, v.rotation, v.alignment, extent, true);
+        sb->GetExtent(static_cast<unsigned>(v.userIndex), v.position, v.rotation, v.alignment,
+                      extent, true);
       },
       [&] {
         sb->Set_UserIndex(v.userIndex);
@@ -39,8 +41,8 @@ int ChangeSymbol(TPrimitiveSB* sb, int info, Change&& change) {
 
 }  // namespace
 
-int SB_Generate(TPrimitiveSB* sb, int* newInfo, int userIndex, const TUPoint* position, double rotation,
-                std::uint8_t alignment) {
+int SB_Generate(TPrimitiveSB* sb, int* newInfo, int userIndex, const TUPoint* position,
+                double rotation, std::uint8_t alignment) {
   *newInfo = 0;
   return RunOperation(*sb->Layer, GroupRule::Always, 0, sb, [&] {
     sb->InsertRecord();
@@ -66,7 +68,8 @@ int SB_Delete(TPrimitiveSB* sb) {
   });
 }
 
-int SB_GetPrms(TPrimitiveSB* sb, int info, TUPoint* position, double* rotation, std::uint8_t* alignment) {
+int SB_GetPrms(TPrimitiveSB* sb, int info, TUPoint* position, double* rotation,
+               std::uint8_t* alignment) {
   if (!Position(sb, info)) return 1;
   const TSymbolValues v = Read(*sb);
   *position = v.position;
@@ -75,7 +78,8 @@ int SB_GetPrms(TPrimitiveSB* sb, int info, TUPoint* position, double* rotation, 
   return 0;
 }
 
-int SB_SetPrms(TPrimitiveSB* sb, int info, const TUPoint* position, double rotation, std::uint8_t alignment) {
+int SB_SetPrms(TPrimitiveSB* sb, int info, const TUPoint* position, double rotation,
+               std::uint8_t alignment) {
   return ChangeSymbol(sb, info, [&](TSymbolValues& v) {
     v.position = *position;
     v.rotation = rotation;
@@ -127,14 +131,15 @@ void SB_SetExtent(TPrimitiveSB* sb, const TLocalArray<PlanePnt_st, 0>* outline) 
   sb->Set_Window(ExtentWindow(*outline));
 }
 
-int SB_CopyQuad(TPrimitiveSB* source, const TUWindow* window, int flags, const TBits* hidden, TPrimitiveSB* target,
-                bool move) {
+int SB_CopyQuad(TPrimitiveSB* source, const TUWindow* window, int flags, const TBits* hidden,
+                TPrimitiveSB* target, bool move) {
   return CopyPlacedQuad(
       source, *window, flags, hidden, prim_kind::Symbol, move,
       [&](TPrimitiveSB& sb) {
         const TSymbolValues v = Read(sb);
         int made = 0;
-        const int code = SB_Generate(target, &made, v.userIndex, &v.position, v.rotation, v.alignment);
+        const int code =
+            SB_Generate(target, &made, v.userIndex, &v.position, v.rotation, v.alignment);
         if (code != 0) engine_error::Throw(code);
       },
       [](TPrimitiveSB& sb) { return SB_Delete(&sb); });

@@ -15,12 +15,14 @@ class TPrimitiveSB;
 // when the new extent leaves the redaction quad, or the code of the failure (nothing changed).
 
 // Inserts a symbol of the class; *newInfo gets its Info (0 on failure).
-int SB_Generate(TPrimitiveSB* sb, int* newInfo, int userIndex, const TUPoint* position, double rotation,
-                std::uint8_t alignment);
+int SB_Generate(TPrimitiveSB* sb, int* newInfo, int userIndex, const TUPoint* position,
+                double rotation, std::uint8_t alignment);
 // Deletes the positioned symbol with its labels.
 int SB_Delete(TPrimitiveSB* sb);
-int SB_GetPrms(TPrimitiveSB* sb, int info, TUPoint* position, double* rotation, std::uint8_t* alignment);
-int SB_SetPrms(TPrimitiveSB* sb, int info, const TUPoint* position, double rotation, std::uint8_t alignment);
+int SB_GetPrms(TPrimitiveSB* sb, int info, TUPoint* position, double* rotation,
+               std::uint8_t* alignment);
+int SB_SetPrms(TPrimitiveSB* sb, int info, const TUPoint* position, double rotation,
+               std::uint8_t alignment);
 // The new class takes the low 16 bits of userIndex.
 int SB_ChangeInd(TPrimitiveSB* sb, int info, int userIndex);
 int SB_GetCoords(TPrimitiveSB* sb, int info, TUPoint* position);
@@ -34,8 +36,8 @@ int SB_GetExtent(TPrimitiveSB* sb, int info, TLocalArray<PlanePnt_st, 0>* outlin
 // Sets the window of the row in edit or insert state to the outline's bounding box.
 void SB_SetExtent(TPrimitiveSB* sb, const TLocalArray<PlanePnt_st, 0>* outline);
 // Copies every symbol of the window into the target (with move, deletes it from the source).
-int SB_CopyQuad(TPrimitiveSB* source, const TUWindow* window, int flags, const TBits* hidden, TPrimitiveSB* target,
-                bool move);
+int SB_CopyQuad(TPrimitiveSB* source, const TUWindow* window, int flags, const TBits* hidden,
+                TPrimitiveSB* target, bool move);
 // Symbols are not transformed by quads: nothing happens.
 void SB_TransformQuad(int, int, int, int, int, int);
 int SB_IsHaveSameSubType();

@@ -56,8 +56,9 @@ std::string TextOf(const char* text) { return text == nullptr ? std::string() : 
 
 }  // namespace
 
-int TX_Generate(TPrimitiveTX* tx, int* newInfo, int userIndex, const TUPoint* position, const char* text,
-                double rotation, std::uint8_t alignment, std::uint8_t decoration) {
+int TX_Generate(TPrimitiveTX* tx, int* newInfo, int userIndex, const TUPoint* position,
+                const char* text, double rotation, std::uint8_t alignment,
+                std::uint8_t decoration) {
   *newInfo = 0;
   return RunOperation(*tx->Layer, GroupRule::Always, 0, tx, [&] {
     tx->InsertRecord();
@@ -73,14 +74,14 @@ int TX_Generate(TPrimitiveTX* tx, int* newInfo, int userIndex, const TUPoint* po
   });
 }
 
-void TX_SetPrms(TPrimitiveTX* tx, int userIndex, const TUPoint* position, double rotation, std::uint8_t alignment,
-                const char* text) {
+void TX_SetPrms(TPrimitiveTX* tx, int userIndex, const TUPoint* position, double rotation,
+                std::uint8_t alignment, const char* text) {
   Write(*tx, {userIndex, *position, rotation, alignment, TextOf(text)});
   tx->Set_Window({position->x, position->y, position->x, position->y});
 }
 
-int TX_SetPrmsInfo(TPrimitiveTX* tx, int info, const TUPoint* position, double rotation, std::uint8_t alignment,
-                   const char* text) {
+int TX_SetPrmsInfo(TPrimitiveTX* tx, int info, const TUPoint* position, double rotation,
+                   std::uint8_t alignment, const char* text) {
   return ChangeText(tx, info, GroupRule::Own, [&](TTextValues& v) {
     v.position = *position;
     v.rotation = rotation;
@@ -89,8 +90,8 @@ int TX_SetPrmsInfo(TPrimitiveTX* tx, int info, const TUPoint* position, double r
   });
 }
 
-int TX_GetPrms(TPrimitiveTX* tx, int info, TUPoint* position, double* rotation, std::uint8_t* alignment,
-               char** text) {
+int TX_GetPrms(TPrimitiveTX* tx, int info, TUPoint* position, double* rotation,
+               std::uint8_t* alignment, char** text) {
   if (!Position(tx, info)) return 1;
   const TTextValues v = Read(*tx);
   *position = v.position;
@@ -119,9 +120,10 @@ int TX_GetPrms2(TPrimitiveTX* tx, int* info, int* userIndex, TUPoint* position, 
 
 int TX_ChangeInd(TPrimitiveTX* tx, int info, int userIndex) {
   TOperationScope scope(*tx->Layer, GroupRule::Always);
-  const int code =
-      ChangeText(tx, info, GroupRule::Own, [&](TTextValues& v) { v.userIndex = userIndex & 0xFFFF; });
-  if (code == 0 || code == engine_error::kMissingRecord || code == layer_error::kOutsideRedactionQuad) {
+  const int code = ChangeText(tx, info, GroupRule::Own,
+                              [&](TTextValues& v) { v.userIndex = userIndex & 0xFFFF; });
+  if (code == 0 || code == engine_error::kMissingRecord ||
+      code == layer_error::kOutsideRedactionQuad) {
     scope.Apply();
     return code;
   }
@@ -215,15 +217,15 @@ int TX_Delete(TPrimitiveTX* tx) {
   });
 }
 
-int TX_CopyQuad(TPrimitiveTX* source, const TUWindow* window, int flags, const TBits* hidden, TPrimitiveTX* target,
-                bool move) {
+int TX_CopyQuad(TPrimitiveTX* source, const TUWindow* window, int flags, const TBits* hidden,
+                TPrimitiveTX* target, bool move) {
   return CopyPlacedQuad(
       source, *window, flags, hidden, prim_kind::Text, move,
       [&](TPrimitiveTX& tx) {
         const TTextValues v = Read(tx);
         int made = 0;
-        const int code =
-            TX_Generate(target, &made, v.userIndex, &v.position, v.text.c_str(), v.rotation, v.alignment, 0);
+        const int code = TX_Generate(target, &made, v.userIndex, &v.position, v.text.c_str(),
+                                     v.rotation, v.alignment, 0);
         if (code != 0) engine_error::Throw(code);
       },
       [](TPrimitiveTX& tx) { return TX_Delete(&tx); });

@@ -17,17 +17,17 @@ class TPrimitiveTX;
 // Texts are UTF-8.
 
 // Inserts a free text of the class; *newInfo gets its Info (0 on failure).
-int TX_Generate(TPrimitiveTX* tx, int* newInfo, int userIndex, const TUPoint* position, const char* text,
-                double rotation, std::uint8_t alignment, std::uint8_t decoration);
+int TX_Generate(TPrimitiveTX* tx, int* newInfo, int userIndex, const TUPoint* position,
+                const char* text, double rotation, std::uint8_t alignment, std::uint8_t decoration);
 // Writes the values into the row in insert or edit state with a window of the position alone; for
 // generators, which set the window and post themselves.
-void TX_SetPrms(TPrimitiveTX* tx, int userIndex, const TUPoint* position, double rotation, std::uint8_t alignment,
-                const char* text);
-int TX_SetPrmsInfo(TPrimitiveTX* tx, int info, const TUPoint* position, double rotation, std::uint8_t alignment,
-                   const char* text);
+void TX_SetPrms(TPrimitiveTX* tx, int userIndex, const TUPoint* position, double rotation,
+                std::uint8_t alignment, const char* text);
+int TX_SetPrmsInfo(TPrimitiveTX* tx, int info, const TUPoint* position, double rotation,
+                   std::uint8_t alignment, const char* text);
 // *text becomes a new block of NX_malloc, freed by the caller with NX_free.
-int TX_GetPrms(TPrimitiveTX* tx, int info, TUPoint* position, double* rotation, std::uint8_t* alignment,
-               char** text);
+int TX_GetPrms(TPrimitiveTX* tx, int info, TUPoint* position, double* rotation,
+               std::uint8_t* alignment, char** text);
 // Reads the positioned row; the text is copied into buffer only when it fits with its terminator
 // (else buffer gets the empty text). 0, or the capacity the text needs.
 int TX_GetPrms2(TPrimitiveTX* tx, int* info, int* userIndex, TUPoint* position, double* rotation,
@@ -53,5 +53,5 @@ int TX_IsText(TPrimitiveTX* tx, int info, std::uint8_t* isText);
 // Deletes the positioned row: a label is taken out of its owner's list as well.
 int TX_Delete(TPrimitiveTX* tx);
 // Copies every text of the window into the target (with move, deletes it from the source).
-int TX_CopyQuad(TPrimitiveTX* source, const TUWindow* window, int flags, const TBits* hidden, TPrimitiveTX* target,
-                bool move);
+int TX_CopyQuad(TPrimitiveTX* source, const TUWindow* window, int flags, const TBits* hidden,
+                TPrimitiveTX* target, bool move);

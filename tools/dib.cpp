@@ -17,8 +17,8 @@ std::uint32_t U32(const std::uint8_t* p) {
 }
 
 bool KnownFormat(const TBitmapInfoHeader& h) {
-  const bool depth = h.BitCount == 1 || h.BitCount == 4 || h.BitCount == 8 || h.BitCount == 16 ||
-                     h.BitCount == 24 || h.BitCount == 32;
+  const bool depth =
+      h.BitCount == 1 || h.BitCount == 4 || h.BitCount == 8 || h.BitCount == 16 || h.BitCount == 24 || h.BitCount == 32;
   return depth && h.Compression == 0 && h.Width > 0 && h.Width <= kMaxSide && h.Height != 0 &&
          std::abs(static_cast<long long>(h.Height)) <= kMaxSide;
 }

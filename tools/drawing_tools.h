@@ -103,10 +103,10 @@ public:
                       const std::uint8_t* image, std::size_t imageSize) = 0;
   virtual int DrawHPD(QPainter* dc, double width, double height, const QPoint* point, double angle, int flags,
                       int dataSize, const void* data, int count, const TPENDATA* penData) = 0;
-  virtual int CalculateImageXExtentPoints(QPainter* dc, double width, double height, const QPoint* point,
-                                          double angle, int alignment, QPoint* out) = 0;
-  virtual int DrawOLEObject(QPainter* dc, double width, double height, const QPoint* point, double angle,
-                            int alignment, int dataSize, const void* data) = 0;
+  virtual int CalculateImageXExtentPoints(QPainter* dc, double width, double height, const QPoint* point, double angle,
+                                          int alignment, QPoint* out) = 0;
+  virtual int DrawOLEObject(QPainter* dc, double width, double height, const QPoint* point, double angle, int alignment,
+                            int dataSize, const void* data) = 0;
 
 protected:
   ~IImageX() = default;

@@ -51,21 +51,22 @@ int NxImageX::DrawDIB(QPainter* dc, double width, double height, const QPoint* p
     const double bitmapRatio = static_cast<double>(bitmap.width()) / bitmap.height();
     const double boxRatio = static_cast<double>(box.width) / box.height;
     if (bitmapRatio != boxRatio) {
-      if (bitmapRatio >= boxRatio) box.height = MulDiv(bitmap.height(), box.width, bitmap.width());
-      else box.width = MulDiv(bitmap.width(), box.height, bitmap.height());
+      if (bitmapRatio >= boxRatio)
+        box.height = MulDiv(bitmap.height(), box.width, bitmap.width());
+      else
+        box.width = MulDiv(bitmap.width(), box.height, bitmap.height());
     }
   }
   StretchImage(*dc, QRect(*point + box.corner, QSize(box.width, box.height)), bitmap);
   return kOk;
 }
 
-int NxImageX::DrawHPD(QPainter*, double, double, const QPoint*, double, int, int, const void*, int,
-                      const TPENDATA*) {
+int NxImageX::DrawHPD(QPainter*, double, double, const QPoint*, double, int, int, const void*, int, const TPENDATA*) {
   return kOk;
 }
 
-int NxImageX::CalculateImageXExtentPoints(QPainter* dc, double width, double height, const QPoint* point,
-                                          double angle, int alignment, QPoint* out) {
+int NxImageX::CalculateImageXExtentPoints(QPainter* dc, double width, double height, const QPoint* point, double angle,
+                                          int alignment, QPoint* out) {
   if (dc == nullptr || point == nullptr || out == nullptr) return kBadArguments;
   if (width < 1 || height < 1) {
     for (int k = 0; k < 5; ++k) out[k] = *point;
@@ -76,8 +77,8 @@ int NxImageX::CalculateImageXExtentPoints(QPainter* dc, double width, double hei
   return kOk;
 }
 
-int NxImageX::DrawOLEObject(QPainter* dc, double width, double height, const QPoint* point, double angle,
-                            int alignment, int dataSize, const void* data) {
+int NxImageX::DrawOLEObject(QPainter* dc, double width, double height, const QPoint* point, double angle, int alignment,
+                            int dataSize, const void* data) {
   if (dc == nullptr || point == nullptr || data == nullptr || dataSize <= 0 || !(width > 0) || !(height > 0))
     return kBadArguments;
   if (angle != 0) return kNotSupported;

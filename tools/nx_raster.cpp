@@ -30,10 +30,11 @@ int NxRaster::DrawBits(QPainter* dc, const QRect& rect, const TBitmapInfoHeader*
   if (dc == nullptr || header == nullptr || bits == nullptr) return kBadArguments;
   if (header->Width == 0 || header->Height == 0) return kOk;
   const TRgbQuad* colours =
-      palette != nullptr ? palette
-                         : reinterpret_cast<const TRgbQuad*>(reinterpret_cast<const std::uint8_t*>(header) + header->Size);
-  const QImage image = DecodeDib(*header, colours, static_cast<const std::uint8_t*>(bits),
-                                 std::numeric_limits<std::size_t>::max());
+      palette != nullptr
+          ? palette
+          : reinterpret_cast<const TRgbQuad*>(reinterpret_cast<const std::uint8_t*>(header) + header->Size);
+  const QImage image =
+      DecodeDib(*header, colours, static_cast<const std::uint8_t*>(bits), std::numeric_limits<std::size_t>::max());
   if (image.isNull()) return kDeviceFailure;
   StretchImage(*dc, rect, image);
   return kOk;

@@ -22,12 +22,12 @@ QString SymbolFontName(const std::string& prefix, int font);
 class NxSymbol final : public ISymbol {
 public:
   void Free() override { delete this; }
-  int Draw(QPainter* dc, double size, int count, const int* codes, const std::uint32_t* colors,
-           std::uint8_t alignment, double angle, const QPoint* point) override;
+  int Draw(QPainter* dc, double size, int count, const int* codes, const std::uint32_t* colors, std::uint8_t alignment,
+           double angle, const QPoint* point) override;
   const char* Set_SymbolFace(const char* prefix) override;
   const char* Get_SymbolFace() override { return prefix_.c_str(); }
-  int CalculateSymbolExtentPoints(QPainter* dc, double size, std::uint8_t alignment, double angle,
-                                  const QPoint* point, int code, QPoint* out) override;
+  int CalculateSymbolExtentPoints(QPainter* dc, double size, std::uint8_t alignment, double angle, const QPoint* point,
+                                  int code, QPoint* out) override;
 
 private:
   std::string prefix_ = "NXSYMB";

@@ -21,8 +21,10 @@ ShapedLine::ShapedLine(QPainter& dc, const LineShape& shape, int width, const st
   sy_ = ppm.y / shape.unitsPerMm;
   for (int k = 0; k < 3; ++k) {
     colors_[k] = ColorOf(colors[k]);
-    if (shape.pens & (1 << k)) pens_[k] = PenOf(0, colors[k], Truncate(ppm.y * shape.penWidths[k] / 100.0 * width));
-    else pens_[k] = QPen(Qt::NoPen);
+    if (shape.pens & (1 << k))
+      pens_[k] = PenOf(0, colors[k], Truncate(ppm.y * shape.penWidths[k] / 100.0 * width));
+    else
+      pens_[k] = QPen(Qt::NoPen);
   }
   brush_ = (shape.pens & 4) ? QBrush(colors_[2]) : QBrush(Qt::NoBrush);
 }
@@ -272,8 +274,10 @@ void ShapedLine::Run(const ShapeElement& element, const Placement& p) {
             dc_.setBrush(c[4] != 0 ? brush_ : QBrush(Qt::NoBrush));
             const int hx = RoundEven(rx);
             const int hy = RoundEven(ry);
-            if (*c == 4) dc_.drawEllipse(at, hx, hy);
-            else dc_.drawRect(QRect(at.x() - hx, at.y() - hy, 2 * hx, 2 * hy));
+            if (*c == 4)
+              dc_.drawEllipse(at, hx, hy);
+            else
+              dc_.drawRect(QRect(at.x() - hx, at.y() - hy, 2 * hx, 2 * hy));
           }
         }
         c += 5;
@@ -296,9 +300,7 @@ void ShapedLine::Run(const ShapeElement& element, const Placement& p) {
         c += 3;
         break;
       }
-      default:
-        ++c;
-        break;
+      default: ++c; break;
     }
   }
 }

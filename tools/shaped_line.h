@@ -37,8 +37,8 @@ private:
     int piece[kMaxElementPoints] = {};
     int placed = 0;
     int bends = 0;
-    QPoint vertex[kMaxBends + 1];    // 1-based
-    QPointF across[kMaxBends + 1];   // per piece: one shape unit across the line, in pixels
+    QPoint vertex[kMaxBends + 1];   // 1-based
+    QPointF across[kMaxBends + 1];  // per piece: one shape unit across the line, in pixels
   };
 
   void BuildSegments(int count, const QPoint* points);

@@ -22,8 +22,7 @@ EAssertionFailed::EAssertionFailed(const char* condition, const char* file, int 
                     std::to_string(line) + ")",
                 Errors::kLibraryAssertCode) {}
 
-EAssertionFailed::EAssertionFailed(const std::string& message)
-    : Exception(message, Errors::kLibraryAssertCode) {}
+EAssertionFailed::EAssertionFailed(const std::string& message) : Exception(message, Errors::kLibraryAssertCode) {}
 
 void NxAssertFailed(const char* condition, const char* file, int line) {
   throw EAssertionFailed(condition, file, line);

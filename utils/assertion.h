@@ -16,5 +16,4 @@ public:
 
 [[noreturn]] void NxAssertFailed(const char* condition, const char* file, int line);
 
-#define NX_ASSERT(condition) \
-  ((condition) ? static_cast<void>(0) : NxAssertFailed(#condition, __FILE__, __LINE__))
+#define NX_ASSERT(condition) ((condition) ? static_cast<void>(0) : NxAssertFailed(#condition, __FILE__, __LINE__))

@@ -17,8 +17,7 @@ namespace cp1251 {
 // Raised when a text cannot be written in Windows-1251; what() names the text.
 class EncodeError : public std::runtime_error {
 public:
-  EncodeError(const std::string& message, std::string text)
-      : std::runtime_error(message), text_(std::move(text)) {}
+  EncodeError(const std::string& message, std::string text) : std::runtime_error(message), text_(std::move(text)) {}
   const std::string& text() const { return text_; }
 
 private:
@@ -114,9 +113,9 @@ inline std::string encode(std::string_view utf8) {
     if (byte < 0) {
       std::string ch;
       detail::appendUtf8(ch, cp);
-      throw EncodeError("Символът \"" + ch + "\" не може да се запише в кодова таблица Windows-1251: \"" +
-                            std::string(utf8) + "\"",
-                        std::string(utf8));
+      throw EncodeError(
+          "Символът \"" + ch + "\" не може да се запише в кодова таблица Windows-1251: \"" + std::string(utf8) + "\"",
+          std::string(utf8));
     }
     out += static_cast<char>(byte);
   }

@@ -65,8 +65,7 @@ bool NextFloat(const char*& cursor, double* value) {
   const char* first = run.data() + (run[0] == '+' && run.size() > 1 && run[1] != '-' ? 1 : 0);
   double number = 0;
   const auto [end, error] = std::from_chars(first, run.data() + run.size(), number, std::chars_format::fixed);
-  if (error != std::errc() || end != run.data() + run.size())
-    throw Exception("\"" + run + "\" не е валидно число");
+  if (error != std::errc() || end != run.data() + run.size()) throw Exception("\"" + run + "\" не е валидно число");
   if (value) *value = number;
   return true;
 }

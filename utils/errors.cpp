@@ -67,8 +67,9 @@ SystemError& SystemError::LoadMessage() {
 
 int SystemError::ShowMessage() const {
   const std::string text = SystemText(systemCode_);
-  return MessageBoxes::Show(text.empty() ? Format("Unknown system error: %d (0x%x)", systemCode_, systemCode_, 0) : text,
-                            "System Error", MessageBoxes::MB_OKCANCEL | MessageBoxes::MB_ICONWARNING);
+  return MessageBoxes::Show(
+      text.empty() ? Format("Unknown system error: %d (0x%x)", systemCode_, systemCode_, 0) : text, "System Error",
+      MessageBoxes::MB_OKCANCEL | MessageBoxes::MB_ICONWARNING);
 }
 
 void SystemError::Check(bool ok) {
@@ -87,8 +88,7 @@ void LoadMessage(int code, std::string& text) {
 void MessageHalt(int code) {
   std::string text;
   LoadMessage(code, text);
-  MessageBoxes::Show(text.empty() ? "Reason: unknown" : "Reason: " + text, "Abnormal termination",
-                     MessageBoxes::MB_OK);
+  MessageBoxes::Show(text.empty() ? "Reason: unknown" : "Reason: " + text, "Abnormal termination", MessageBoxes::MB_OK);
   if (QCoreApplication::instance()) QCoreApplication::quit();
   throw EAbort();
 }

@@ -28,9 +28,7 @@ int MulDiv(int a, int b, int c) {
 }
 
 // A '-' right before the first digit (or the point) of a number gives its sign.
-bool NegativeBefore(const char* start, const char* number) {
-  return number > start && number[-1] == '-';
-}
+bool NegativeBefore(const char* start, const char* number) { return number > start && number[-1] == '-'; }
 
 }  // namespace
 

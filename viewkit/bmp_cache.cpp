@@ -13,8 +13,8 @@ TBmpCache::~TBmpCache() {
 void TBmpCache::Resize() {
   if (useCount_ > 0) return;
   const int w = panel_->width(), h = panel_->height();
-  const bool keep = !image_.isNull() && w <= image_.width() && image_.width() / 2 <= w &&
-                    h <= image_.height() && image_.height() / 2 <= h;
+  const bool keep = !image_.isNull() && w <= image_.width() && image_.width() / 2 <= w && h <= image_.height() &&
+                    image_.height() / 2 <= h;
   if (keep) return;
   image_ = QImage(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
   Invalidate();

@@ -38,7 +38,7 @@ struct TTextBundle {
 };
 
 struct TSymbolBundle {
-  double Size;  // millimetres
+  double Size;         // millimetres
   std::int32_t Count;  // layers, 1 to 3
   std::int32_t Codes[3];
   std::uint32_t Colors[3];
@@ -52,8 +52,8 @@ struct TPolygonBundle {
   std::int32_t HatchCount;  // line-hatch families, 0 to 2
   std::int32_t HatchPenStyles[2];
   std::uint32_t HatchColors[2];
-  double HatchAngles[2];  // degrees
-  double HatchOffsets[2];  // millimetres
+  double HatchAngles[2];    // degrees
+  double HatchOffsets[2];   // millimetres
   double HatchSpacings[2];  // millimetres
 
   bool operator==(const TPolygonBundle&) const = default;

@@ -105,8 +105,7 @@ bool Take(const std::optional<V>& read, T& field) {
 }  // namespace
 
 std::string Format(const TLineBundle& b) {
-  return Hex(b.Style) + ' ' + Fixed(b.Width) + ' ' + Hex(b.Colors[0]) + ' ' + Hex(b.Colors[1]) + ' ' +
-         Hex(b.Colors[2]);
+  return Hex(b.Style) + ' ' + Fixed(b.Width) + ' ' + Hex(b.Colors[0]) + ' ' + Hex(b.Colors[1]) + ' ' + Hex(b.Colors[2]);
 }
 
 std::string Format(const TTextBundle& b) { return Fixed(b.Height) + ' ' + Hex(b.Color) + ' ' + Hex(b.Flags); }

@@ -208,9 +208,9 @@ void TBundles::LendToDrawer(TPrimitives& drawer) const {
   drawer.SymbolTool()->Set_SymbolFace(SymbolFont.empty() ? kDefaultSymbolFont : SymbolFont.c_str());
 }
 
-#define TRV_BUNDLE_RECORD(Record)                                                 \
-  template int TBundles::GetBundleRepr<Record>(int, int, Record&) const;         \
-  template int TBundles::SetBundleRepr<Record>(int, int, const Record&);         \
+#define TRV_BUNDLE_RECORD(Record)                                        \
+  template int TBundles::GetBundleRepr<Record>(int, int, Record&) const; \
+  template int TBundles::SetBundleRepr<Record>(int, int, const Record&); \
   template int TBundles::AddBundleRepr<Record>(int, const Record&, int&);
 TRV_BUNDLE_RECORD(TLineBundle)
 TRV_BUNDLE_RECORD(TTextBundle)

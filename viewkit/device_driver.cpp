@@ -115,9 +115,11 @@ bool TDeviceDriver::DoData(std::string_view packet) {
   lastButton_ = p.Button;
   if (mode_ == DM_EVENT) {
     // The reader waits until the owner has taken the point.
-    OnUserThread([this, p] {
-      if (OnDevicePoint) OnDevicePoint(p.X, p.Y, p.Button);
-    }, true);
+    OnUserThread(
+        [this, p] {
+          if (OnDevicePoint) OnDevicePoint(p.X, p.Y, p.Button);
+        },
+        true);
     return true;
   }
   const unsigned flags = FlagsFor(p.Button);
@@ -141,8 +143,8 @@ void TDeviceDriver::SendToCanvas(int x, int y, unsigned flags) {
   const TDPoint corners[2] = {{client.left(), client.bottom() + 1}, {client.right() + 1, client.top()}};
   TUPoint w[2] = {};
   target_->DeviceToWorldPnts(corners, 2, w);
-  if (world.x < std::min(w[0].x, w[1].x) || world.x > std::max(w[0].x, w[1].x) ||
-      world.y < std::min(w[0].y, w[1].y) || world.y > std::max(w[0].y, w[1].y))
+  if (world.x < std::min(w[0].x, w[1].x) || world.x > std::max(w[0].x, w[1].x) || world.y < std::min(w[0].y, w[1].y) ||
+      world.y > std::max(w[0].y, w[1].y))
     return;
   TDPoint device{};
   target_->WorldToDevicePnts(&world, 1, &device);

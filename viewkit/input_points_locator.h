@@ -6,8 +6,8 @@
 
 class TInputPointsLocator : public TInputLocator {
 public:
-  TInputPointsLocator(TLocatorPanel* panel, QMenu* menu, const QString& hint, TEchoType echo,
-                      const TUPoint* firstPoint, bool initFirst, const TNotifyEvent& onChange);
+  TInputPointsLocator(TLocatorPanel* panel, QMenu* menu, const QString& hint, TEchoType echo, const TUPoint* firstPoint,
+                      bool initFirst, const TNotifyEvent& onChange);
 
 private:
   void EvPointIndexChanged();

@@ -6,8 +6,8 @@
 
 class TInputWindowLocator : public TInputLocator {
 public:
-  TInputWindowLocator(TLocatorPanel* panel, QMenu* menu, const QString& hint, TEchoType echo,
-                      const TUPoint* firstPoint, bool initFirst, TUWindow& window);
+  TInputWindowLocator(TLocatorPanel* panel, QMenu* menu, const QString& hint, TEchoType echo, const TUPoint* firstPoint,
+                      bool initFirst, TUWindow& window);
 
   TUPoint Corners[2] = {};  // the world buffer
 

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kBoxGap = 5;      // the boxes and the hint stand this far from the cursor
-constexpr int kCrossArm = 5;    // the rubber band's cross: 11 pixels across
+constexpr int kBoxGap = 5;    // the boxes and the hint stand this far from the cursor
+constexpr int kCrossArm = 5;  // the rubber band's cross: 11 pixels across
 constexpr double kGradsToRadians = std::numbers::pi / 200;
 
 QLineEdit* MakeBox() {
@@ -107,8 +107,7 @@ void TLocator::SetFMedia(TLocatorPanel* panel) {
 
 void TLocator::SetFPopupMenu(QMenu* menu) {
   popupMenu_ = menu;
-  if (menu)
-    connect(reinterpret_cast<QObject*>(menu), &QObject::destroyed, this, [this] { popupMenu_ = nullptr; });
+  if (menu) connect(reinterpret_cast<QObject*>(menu), &QObject::destroyed, this, [this] { popupMenu_ = nullptr; });
 }
 
 bool TLocator::Get_CanClose() const { return CanClose && (!parent_ || parent_->Get_CanClose()); }
@@ -321,8 +320,7 @@ void TLocator::ShowCoordinates() {
     right->setText(QString::asprintf("%.3f", TypedUPoint.x));
     if ((left->text().size() != oldLength && left->text().size() > 1) || left->width() < 10) {
       for (QLineEdit* box : {left, right})
-        box->resize(box->fontMetrics().horizontalAdvance(box->text()) + 2 * kBoxGap,
-                    box->fontMetrics().height() + 2);
+        box->resize(box->fontMetrics().horizontalAdvance(box->text()) + 2 * kBoxGap, box->fontMetrics().height() + 2);
     }
   }
   left->move(CursorX + kBoxGap, CursorY + kBoxGap);
@@ -345,9 +343,7 @@ void TLocator::DrawEcho(const TDrawnEcho& e) {
       case enRubberBand:
         area += QRect(e.last, c).normalized().adjusted(-kCrossArm, -kCrossArm, kCrossArm, kCrossArm);
         break;
-      default:
-        area += QRect(e.last, c).normalized().adjusted(0, 0, 1, 1);
-        break;
+      default: area += QRect(e.last, c).normalized().adjusted(0, 0, 1, 1); break;
     }
     media_->PaintXor(area, [&](QPainter& p) {
       switch (e.echo) {
@@ -360,9 +356,7 @@ void TLocator::DrawEcho(const TDrawnEcho& e) {
           p.drawLine(c.x() - kCrossArm, c.y(), c.x() + kCrossArm, c.y());
           p.drawLine(c.x(), c.y() - kCrossArm, c.x(), c.y() + kCrossArm);
           break;
-        default:
-          p.drawRect(QRect(e.last, c).normalized());
-          break;
+        default: p.drawRect(QRect(e.last, c).normalized()); break;
       }
     });
   }
@@ -370,7 +364,8 @@ void TLocator::DrawEcho(const TDrawnEcho& e) {
   const QFontMetrics metrics(media_->font());
   const int width = metrics.horizontalAdvance(e.hint) + 1;
   const QRect box(e.cursor.x() - kBoxGap - width, e.cursor.y() + kBoxGap, width, metrics.height());
-  media_->PaintXor(box, [&](QPainter& p) { p.drawText(box, Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, e.hint); });
+  media_->PaintXor(box,
+                   [&](QPainter& p) { p.drawText(box, Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, e.hint); });
 }
 
 void TLocator::PaintXor(const std::function<void(QPainter&)>& draw) {
@@ -505,11 +500,11 @@ struct TCursorStep {
 
 // The arrows and the keys around them move the cursor by a pixel; so do the keypad's digits.
 constexpr TCursorStep kCursorSteps[] = {
-    {Qt::Key_Left, -1, 0}, {Qt::Key_Right, 1, 0},  {Qt::Key_Up, 0, -1},      {Qt::Key_Down, 0, 1},
+    {Qt::Key_Left, -1, 0},  {Qt::Key_Right, 1, 0},   {Qt::Key_Up, 0, -1},  {Qt::Key_Down, 0, 1},
     {Qt::Key_Home, -1, -1}, {Qt::Key_PageUp, 1, -1}, {Qt::Key_End, -1, 1}, {Qt::Key_PageDown, 1, 1},
 };
 constexpr TCursorStep kKeypadSteps[] = {
-    {Qt::Key_4, -1, 0}, {Qt::Key_6, 1, 0},  {Qt::Key_8, 0, -1}, {Qt::Key_2, 0, 1},
+    {Qt::Key_4, -1, 0},  {Qt::Key_6, 1, 0},  {Qt::Key_8, 0, -1}, {Qt::Key_2, 0, 1},
     {Qt::Key_7, -1, -1}, {Qt::Key_9, 1, -1}, {Qt::Key_1, -1, 1}, {Qt::Key_3, 1, 1},
 };
 
@@ -619,7 +614,7 @@ bool TLocator::eventFilter(QObject* watched, QEvent* event) {
   DoKeyDown(box, key, keyEvent->modifiers());
   QChar c = key == Qt::Key_Return || key == Qt::Key_Enter ? QLatin1Char('\r')
             : keyEvent->text().size() == 1                ? keyEvent->text()[0]
-                                                           : QChar();
+                                                          : QChar();
   if (c.isNull()) return false;
   DoKeyPress(box, c);
   return c.isNull() || c == QLatin1Char('\r');

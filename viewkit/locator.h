@@ -41,7 +41,7 @@ public:
   bool StopOnAction = true;
   bool InitFirst = false;  // the start position is the first point
   bool Notify = true;      // the panel's own handlers still get the events
-  bool CanClose = true;  // this locator's own consent; see Get_CanClose
+  bool CanClose = true;    // this locator's own consent; see Get_CanClose
   // True only when this locator and every one below it allow it.
   bool Get_CanClose() const;
   const QString& Hint() const { return hint_; }

@@ -6,24 +6,24 @@
 
 namespace Locatorinput {
 
-TLcResult InputPoint(TLocatorPanel* panel, QMenu* menu, const QString& hint, TEchoType echo,
-                     const TUPoint* firstPoint, TUPoint& point) {
+TLcResult InputPoint(TLocatorPanel* panel, QMenu* menu, const QString& hint, TEchoType echo, const TUPoint* firstPoint,
+                     TUPoint& point) {
   TInputLocator locator(panel, menu, hint, echo, firstPoint, false);
   locator.SetFHint(hint);
   locator.Count = 1;
   return locator.RunModal(&point);
 }
 
-TLcResult InputWindow(TLocatorPanel* panel, QMenu* menu, const QString& hint, TEchoType echo,
-                      const TUPoint* firstPoint, bool initFirst, TUWindow& window) {
+TLcResult InputWindow(TLocatorPanel* panel, QMenu* menu, const QString& hint, TEchoType echo, const TUPoint* firstPoint,
+                      bool initFirst, TUWindow& window) {
   TInputWindowLocator locator(panel, menu, hint, echo, firstPoint, initFirst, window);
   locator.SetFHint(hint);
   return locator.RunModal(locator.Corners);
 }
 
-TLcResult InputPoints(TLocatorPanel* panel, QMenu* menu, const QString& hint, TEchoType echo,
-                      const TUPoint* firstPoint, bool initFirst, const TLocator::TNotifyEvent& onChange,
-                      int& count, TUPoint* points, int highIndex) {
+TLcResult InputPoints(TLocatorPanel* panel, QMenu* menu, const QString& hint, TEchoType echo, const TUPoint* firstPoint,
+                      bool initFirst, const TLocator::TNotifyEvent& onChange, int& count, TUPoint* points,
+                      int highIndex) {
   TInputPointsLocator locator(panel, menu, hint, echo, firstPoint, initFirst, onChange);
   locator.SetFHint(hint);
   const int capacity = highIndex + 1;

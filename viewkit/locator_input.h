@@ -13,15 +13,15 @@ class TLocatorPanel;
 
 namespace Locatorinput {
 
-TLcResult InputPoint(TLocatorPanel* panel, QMenu* menu, const QString& hint, TEchoType echo,
-                     const TUPoint* firstPoint, TUPoint& point);
+TLcResult InputPoint(TLocatorPanel* panel, QMenu* menu, const QString& hint, TEchoType echo, const TUPoint* firstPoint,
+                     TUPoint& point);
 // The window comes back normalised: XMin <= XMax, YMin <= YMax.
-TLcResult InputWindow(TLocatorPanel* panel, QMenu* menu, const QString& hint, TEchoType echo,
-                      const TUPoint* firstPoint, bool initFirst, TUWindow& window);
+TLcResult InputWindow(TLocatorPanel* panel, QMenu* menu, const QString& hint, TEchoType echo, const TUPoint* firstPoint,
+                      bool initFirst, TUWindow& window);
 // Takes at most highIndex + 1 points into points, or count of them when count is 1 to that;
 // count returns the number entered.
-TLcResult InputPoints(TLocatorPanel* panel, QMenu* menu, const QString& hint, TEchoType echo,
-                      const TUPoint* firstPoint, bool initFirst, const TLocator::TNotifyEvent& onChange,
-                      int& count, TUPoint* points, int highIndex);
+TLcResult InputPoints(TLocatorPanel* panel, QMenu* menu, const QString& hint, TEchoType echo, const TUPoint* firstPoint,
+                      bool initFirst, const TLocator::TNotifyEvent& onChange, int& count, TUPoint* points,
+                      int highIndex);
 
 }  // namespace Locatorinput

@@ -16,15 +16,13 @@ public:
 
   using TNotifyEvent = std::function<void()>;
   using TMouseMoveEvent = std::function<void(Qt::KeyboardModifiers modifiers, int x, int y)>;
-  using TMouseButtonEvent =
-      std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y)>;
+  using TMouseButtonEvent = std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y)>;
   // The key may be set to 0 to swallow it.
   using TKeyEvent = std::function<void(int& key, Qt::KeyboardModifiers modifiers)>;
   using TKeyPressEvent = std::function<void(QChar& key)>;
   using TMouseWheelEvent =
       std::function<void(Qt::KeyboardModifiers modifiers, int delta, const QPoint& pos, bool& handled)>;
-  using TMouseWheelUpDownEvent =
-      std::function<void(Qt::KeyboardModifiers modifiers, const QPoint& pos, bool& handled)>;
+  using TMouseWheelUpDownEvent = std::function<void(Qt::KeyboardModifiers modifiers, const QPoint& pos, bool& handled)>;
 
   explicit TPaintPanel(QWidget* parent = nullptr);
 
@@ -46,7 +44,7 @@ public:
   TMouseWheelEvent OnMouseWheel;
   TMouseWheelUpDownEvent OnMouseWheelDown;
   TMouseWheelUpDownEvent OnMouseWheelUp;
-  TNotifyEvent OnPaint;  // fired last in Paint
+  TNotifyEvent OnPaint;        // fired last in Paint
   QMenu* PopupMenu = nullptr;  // shown by the right button
 
   // The ring entry of the digitizer's exact point while a tablet click is delivered; empty for an

@@ -21,10 +21,14 @@ constexpr int kMaxClipSteps = 16;
 
 int OutCode(const TUPoint& p, const TUWindow& w) {
   int code = 0;
-  if (p.y > w.YMax) code |= kAbove;
-  else if (p.y < w.YMin) code |= kBelow;
-  if (p.x > w.XMax) code |= kRight;
-  else if (p.x < w.XMin) code |= kLeft;
+  if (p.y > w.YMax)
+    code |= kAbove;
+  else if (p.y < w.YMin)
+    code |= kBelow;
+  if (p.x > w.XMax)
+    code |= kRight;
+  else if (p.x < w.XMin)
+    code |= kLeft;
   return code;
 }
 
@@ -59,8 +63,7 @@ bool ClipSegment(TUPoint& a, TUPoint& b, const TUWindow& w) {
 
 }  // namespace
 
-bool Polyline_Clip(int count, const TUPoint* points, const TUWindow& window, TDynArray& outPoints,
-                   TDynArray& starts) {
+bool Polyline_Clip(int count, const TUPoint* points, const TUWindow& window, TDynArray& outPoints, TDynArray& starts) {
   NX_ASSERT(count > 1);
   NX_ASSERT(outPoints.ItemSize() == sizeof(TUPoint) && starts.ItemSize() == sizeof(std::int32_t));
   outPoints.Set_Count(0);

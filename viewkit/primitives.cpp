@@ -100,8 +100,8 @@ int TPrimitives::Polyline(const TLineBundle& bundle, int count, const TUPoint* p
 int TPrimitives::DevPolyline(const TLineBundle& bundle, int count, const TDPoint* points) {
   CheckActive();
   if (bundle.Style & kShapedLineStyle)
-    return pen_->DrawShaped(dc_, static_cast<int>(bundle.Width), bundle.Colors, bundle.Style & ~kShapedLineStyle,
-                            count, AsQPoints(points));
+    return pen_->DrawShaped(dc_, static_cast<int>(bundle.Width), bundle.Colors, bundle.Style & ~kShapedLineStyle, count,
+                            AsQPoints(points));
   return pen_->DrawSimple(dc_, bundle.Style, bundle.Width, bundle.Colors[0], count, AsQPoints(points));
 }
 
@@ -125,8 +125,7 @@ void TPrimitives::CalculateTextExtentPoints(const TTextBundle& bundle, std::uint
 }
 
 int TPrimitives::DevCalculateTextExtentPoints(const TTextBundle& bundle, std::uint8_t alignment, double angle,
-                                              const TDPoint& point, double factor, const char* text,
-                                              TDPoint out[5]) {
+                                              const TDPoint& point, double factor, const char* text, TDPoint out[5]) {
   CheckActive();
   const QPoint p = AsQPoint(point);
   QPoint ring[5];
@@ -222,12 +221,9 @@ int TPrimitives::DevImageX(double width, double height, const TDPoint& point, do
       // A negative size reads as an empty image, never as a huge one.
       return imageX_->DrawDIB(dc_, width, height, &p, angle, flags, static_cast<const std::uint8_t*>(data),
                               static_cast<std::size_t>(std::max(dataSize, 0)));
-    case 3:
-      return imageX_->DrawHPD(dc_, width, height, &p, angle, flags, dataSize, data, hpdCount, hpdData);
-    case 5:
-      return imageX_->DrawOLEObject(dc_, width, height, &p, angle, flags, dataSize, data);
-    default:
-      return kind - 5;
+    case 3: return imageX_->DrawHPD(dc_, width, height, &p, angle, flags, dataSize, data, hpdCount, hpdData);
+    case 5: return imageX_->DrawOLEObject(dc_, width, height, &p, angle, flags, dataSize, data);
+    default: return kind - 5;
   }
 }
 

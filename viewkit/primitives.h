@@ -55,14 +55,13 @@ public:
   void DevText(const TTextBundle& bundle, std::uint8_t alignment, double angle, const TDPoint& point, double factor,
                const char* text);
   // The rotated extent as a closed ring of five points.
-  void CalculateTextExtentPoints(const TTextBundle& bundle, std::uint8_t alignment, double angle,
-                                 const TUPoint& point, double factor, const char* text, TUPoint out[5]);
+  void CalculateTextExtentPoints(const TTextBundle& bundle, std::uint8_t alignment, double angle, const TUPoint& point,
+                                 double factor, const char* text, TUPoint out[5]);
   int DevCalculateTextExtentPoints(const TTextBundle& bundle, std::uint8_t alignment, double angle,
                                    const TDPoint& point, double factor, const char* text, TDPoint out[5]);
 
   int Symbol(const TSymbolBundle& bundle, std::uint8_t alignment, double angle, const TUPoint& point, double factor);
-  int DevSymbol(const TSymbolBundle& bundle, std::uint8_t alignment, double angle, const TDPoint& point,
-                double factor);
+  int DevSymbol(const TSymbolBundle& bundle, std::uint8_t alignment, double angle, const TDPoint& point, double factor);
   // Only the first layer's character decides the extent.
   void CalculateSymbolExtentPoints(const TSymbolBundle& bundle, std::uint8_t alignment, double angle,
                                    const TUPoint& point, double factor, TUPoint out[5]);
@@ -70,8 +69,7 @@ public:
                                      const TDPoint& point, double factor, TDPoint out[5]);
 
   // `partSizes` gives the point count of each of `partCount` rings laid end to end in `points`.
-  int Polygon(const TPolygonBundle& bundle, int pointCount, const TUPoint* points, int partCount,
-              const int* partSizes);
+  int Polygon(const TPolygonBundle& bundle, int pointCount, const TUPoint* points, int partCount, const int* partSizes);
   int DevPolygon(const TPolygonBundle& bundle, int pointCount, const TDPoint* points, int partCount,
                  const int* partSizes);
 

@@ -25,15 +25,15 @@ void CalcScale(const QPaintDevice* device, int deviceWidth, int deviceHeight, do
   scale = height / (deviceHeight * MetresPerPixelY(*device));
 }
 
-void CalcDeviceSizes(const QPaintDevice* device, int& deviceWidth, int& deviceHeight, double scale,
-                     double worldWidth, double worldHeight) {
+void CalcDeviceSizes(const QPaintDevice* device, int& deviceWidth, int& deviceHeight, double scale, double worldWidth,
+                     double worldHeight) {
   NX_ASSERT(device != nullptr && scale != 0);
   deviceWidth = static_cast<int>(std::nearbyint(worldWidth / scale / MetresPerPixelX(*device)));
   deviceHeight = static_cast<int>(std::nearbyint(worldHeight / scale / MetresPerPixelY(*device)));
 }
 
-void CalcWorldSizes(const QPaintDevice* device, int deviceWidth, int deviceHeight, double scale,
-                    double& worldWidth, double& worldHeight) {
+void CalcWorldSizes(const QPaintDevice* device, int deviceWidth, int deviceHeight, double scale, double& worldWidth,
+                    double& worldHeight) {
   NX_ASSERT(device != nullptr && scale != 0);
   worldWidth = scale * deviceWidth * MetresPerPixelX(*device);
   worldHeight = scale * deviceHeight * MetresPerPixelY(*device);

@@ -41,12 +41,12 @@ bool IsShapeFile(const std::vector<std::uint8_t>& file) {
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in)
-    throw Exception("Файлът с типове линии \"" + fileName.string() + "\" не може да бъде отворен: " +
-                    std::strerror(errno));
+    throw Exception("Файлът с типове линии \"" + fileName.string() +
+                    "\" не може да бъде отворен: " + std::strerror(errno));
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad())
-    throw Exception("Файлът с типове линии \"" + fileName.string() + "\" не може да бъде прочетен: " +
-                    std::strerror(errno));
+    throw Exception("Файлът с типове линии \"" + fileName.string() +
+                    "\" не може да бъде прочетен: " + std::strerror(errno));
   return bytes;
 }
 

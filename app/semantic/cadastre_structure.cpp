@@ -1,8 +1,8 @@
 // The creation and upgrade of the cadastre tables.
 #include "app/semantic/cadastre_structure.h"
 
-#include <filesystem>
 #include <strings.h>
+#include <filesystem>
 
 #include "app/semantic/cadastre_tables.h"
 #include "app/semantic/semantic_error.h"

@@ -35,8 +35,8 @@ std::vector<std::vector<std::string>> readRows(const std::filesystem::path& file
       start = tab + 1;
     }
     if (row.size() != fields)
-      throw std::runtime_error(file.string() + ":" + std::to_string(number) + ": очакват се " +
-                               std::to_string(fields) + " полета, разделени с табулация");
+      throw std::runtime_error(file.string() + ":" + std::to_string(number) + ": очакват се " + std::to_string(fields) +
+                               " полета, разделени с табулация");
     rows.push_back(std::move(row));
   }
   return rows;
@@ -55,10 +55,10 @@ void fillClassifiers(CSDClf& clf, const std::filesystem::path& source) {
 }
 
 void createPostCodes(db::Database& database) {
-  database.createTable("PCODE",
-                       {{"POSTCODE", db::FieldType::Integer}, {"EKATTE", db::FieldType::Integer},
-                        {"NAME", db::FieldType::String, 60}},
-                       {{"PCODEINDEX", {"POSTCODE"}}, {"EKATTEINDEX", {"EKATTE"}}});
+  database.createTable(
+      "PCODE",
+      {{"POSTCODE", db::FieldType::Integer}, {"EKATTE", db::FieldType::Integer}, {"NAME", db::FieldType::String, 60}},
+      {{"PCODEINDEX", {"POSTCODE"}}, {"EKATTEINDEX", {"EKATTE"}}});
 }
 
 void fillPostCodes(const std::shared_ptr<db::Database>& database, const std::filesystem::path& source) {

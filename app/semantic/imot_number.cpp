@@ -22,8 +22,8 @@ std::int32_t readPart(std::string_view text, std::size_t& pos) {
   const std::size_t digits = pos - start;
   if (digits == 0) throw EConvertError("'' не е валидна цяла стойност");
   if (digits > kMaxPartDigits)
-    throw ERangeError(semantic::format("Частта '%.*s' на номера е твърде дълга", static_cast<int>(digits),
-                                       text.data() + start));
+    throw ERangeError(
+        semantic::format("Частта '%.*s' на номера е твърде дълга", static_cast<int>(digits), text.data() + start));
   std::int32_t value = 0;
   for (std::size_t i = start; i < pos; ++i) value = value * 10 + (text[i] - '0');
   return value;

@@ -98,8 +98,7 @@ void RedactionJournal::write(const std::string& line, bool durable) {
     left -= static_cast<std::size_t>(n);
   }
   if (durable && fdatasync(fd_) != 0)
-    throw ESemanticData::Fmt("Грешка при запис в дневника на редакцията '%s': %s", path_.c_str(),
-                             std::strerror(errno));
+    throw ESemanticData::Fmt("Грешка при запис в дневника на редакцията '%s': %s", path_.c_str(), std::strerror(errno));
 }
 
 void RedactionJournal::append(const JournalEntry& entry, bool durable) {

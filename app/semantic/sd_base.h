@@ -65,8 +65,8 @@ public:
   void RegisterEmulator(CSDTransactEmulator* emulator) { emulators_.push_back(emulator); }
   void UnregisterEmulator(CSDTransactEmulator* emulator) { std::erase(emulators_, emulator); }
 
-  std::string Folder;                       // ends in '/'
-  std::shared_ptr<db::Database> Database;   // the handle on the alias; null before the first open
+  std::string Folder;                      // ends in '/'
+  std::shared_ptr<db::Database> Database;  // the handle on the alias; null before the first open
   int Number = 0;
   const int Kind;
   bool ImportMode = false;

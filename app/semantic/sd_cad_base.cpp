@@ -34,8 +34,7 @@ void CSDCadBase::Open() {
     }
     if (!table_->isOpen()) table_->open();
   } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при отварянето на семантичната БД '%s': %s", owner_->Folder.c_str(),
-                             error.what());
+    throw ESemanticData::Fmt("Грешка при отварянето на семантичната БД '%s': %s", owner_->Folder.c_str(), error.what());
   }
 }
 

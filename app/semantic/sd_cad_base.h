@@ -12,7 +12,7 @@ namespace db {
 class Database;
 class Query;
 class Table;
-}
+}  // namespace db
 class CSDBase;
 
 class CSDCadBase {

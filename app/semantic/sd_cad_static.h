@@ -29,9 +29,10 @@ public:
 
 private:
   // In the order of loading.
-  TClfDataSet* const sets_[19] = {&cdsVidt, &cdsVidt_n14, &cdsNtp, &cdsNtp_n14, &cdsConstr, &cdsFunc, &cdsFunc_n14,
-                                  &cdsSubtype, &cdsDoctype, &cdsPravotype, &cdsVids, &cdsOgrtype, &cdsServtype,
-                                  &cdsNStabil, &cdsNSignal, &cdsPrednaz, &cdsZakon, &cdsWtype, &cdsPridobivane};
+  TClfDataSet* const sets_[19] = {&cdsVidt,    &cdsVidt_n14, &cdsNtp,      &cdsNtp_n14,    &cdsConstr,
+                                  &cdsFunc,    &cdsFunc_n14, &cdsSubtype,  &cdsDoctype,    &cdsPravotype,
+                                  &cdsVids,    &cdsOgrtype,  &cdsServtype, &cdsNStabil,    &cdsNSignal,
+                                  &cdsPrednaz, &cdsZakon,    &cdsWtype,    &cdsPridobivane};
   CSDClf& store_;
   ErrorSink onError_;
 };

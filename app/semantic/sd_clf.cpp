@@ -1,7 +1,6 @@
 // The cadastre classifier store.
 #include "app/semantic/sd_clf.h"
 
-
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"

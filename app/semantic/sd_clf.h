@@ -12,7 +12,7 @@
 namespace db {
 class Database;
 class Query;
-}
+}  // namespace db
 
 class ESDClfKeyViolation : public ESemanticData {
 public:

@@ -67,25 +67,35 @@ std::vector<std::int64_t> column(db::Database& database, const std::string& sql,
 }
 
 void setOptional(db::Field& f, const OptionalInt& v) {
-  if (v.IsEmpty()) f.clear();
-  else f.setInt(v.Get());
+  if (v.IsEmpty())
+    f.clear();
+  else
+    f.setInt(v.Get());
 }
 void setOptional(db::Field& f, const OptionalDate& v) {
-  if (v.IsEmpty()) f.clear();
-  else f.setDate(v.Get());
+  if (v.IsEmpty())
+    f.clear();
+  else
+    f.setDate(v.Get());
 }
 void readOptional(const db::Field& f, OptionalInt& v) {
-  if (f.isNull()) v.Clear();
-  else v.Set(toInt32(f));
+  if (f.isNull())
+    v.Clear();
+  else
+    v.Set(toInt32(f));
 }
 void readOptional(const db::Field& f, OptionalDate& v) {
-  if (f.isNull()) v.Clear();
-  else v.Set(f.asDate());
+  if (f.isNull())
+    v.Clear();
+  else
+    v.Set(f.asDate());
 }
 
 void setDictionaryRef(db::Field& f, std::int32_t id) {
-  if (id == kNoDictionaryEntry) f.clear();
-  else f.setInt(id);
+  if (id == kNoDictionaryEntry)
+    f.clear();
+  else
+    f.setInt(id);
 }
 
 // A LIKE pattern that finds the text anywhere, its own % and _ taken as plain characters.
@@ -300,10 +310,14 @@ std::uint8_t CSDImoti::GetCurrentImotKind() {
 std::optional<TSDImotBaseData> CSDImoti::GetParentNumber(const TSDImotBaseData& n) {
   TSDImotBaseData parent = n;
   parent.grarea = 0;
-  if (n.identa != 0) parent.identa = 0;
-  else if (n.identn != 0) parent.identn = 0;
-  else if (n.identi != 0) parent.identi = 0;
-  else return std::nullopt;
+  if (n.identa != 0)
+    parent.identa = 0;
+  else if (n.identn != 0)
+    parent.identn = 0;
+  else if (n.identi != 0)
+    parent.identi = 0;
+  else
+    return std::nullopt;
   return parent;
 }
 
@@ -405,18 +419,28 @@ void CSDImoti::ChangeImotNumber(std::int32_t id, const TSDImotBaseData& n, bool 
     atomically(database, [&] {
       switch (kind) {
         case ImotNumber::kLand:
-          exec(database,
-               "UPDATE IMOTI SET EKNM = :ne, IDENTM = :nm, IDENTI = :ni WHERE EKNM = :e AND IDENTM = :m AND IDENTI = :i",
-               {{"ne", n.eknm}, {"nm", n.identm}, {"ni", n.identi}, {"e", old.eknm}, {"m", old.identm},
-                {"i", old.identi}});
+          exec(
+              database,
+              "UPDATE IMOTI SET EKNM = :ne, IDENTM = :nm, IDENTI = :ni WHERE EKNM = :e AND IDENTM = :m AND IDENTI = :i",
+              {{"ne", n.eknm},
+               {"nm", n.identm},
+               {"ni", n.identi},
+               {"e", old.eknm},
+               {"m", old.identm},
+               {"i", old.identi}});
           break;
         case ImotNumber::kBuilding:
           if (n.eknm != old.eknm) throw ESemanticData("Сградата не може да си променя ЕКНМ.");
           exec(database,
                "UPDATE IMOTI SET IDENTM = :nm, IDENTI = :ni, IDENTN = :nn"
                " WHERE EKNM = :e AND IDENTM = :m AND IDENTI = :i AND IDENTN = :n",
-               {{"nm", n.identm}, {"ni", n.identi}, {"nn", n.identn}, {"e", old.eknm}, {"m", old.identm},
-                {"i", old.identi}, {"n", old.identn}});
+               {{"nm", n.identm},
+                {"ni", n.identi},
+                {"nn", n.identn},
+                {"e", old.eknm},
+                {"m", old.identm},
+                {"i", old.identi},
+                {"n", old.identn}});
           break;
         case ImotNumber::kSelfContained:
           if (n.eknm != old.eknm || n.identm != old.identm || n.identi != old.identi || n.identn != old.identn)
@@ -470,33 +494,33 @@ void CSDImoti::editKind(std::int32_t id, const TSDImotCommonData& d, std::uint8_
 
 void CSDImoti::EditImotPozemlen(std::int32_t id, const TSDImotPozemlenData& d, bool refreshLabel) {
   editKind(id, d, ImotNumber::kLand, refreshLabel, [&] {
-      db::Table& t = Table();
-      t.fieldByName("VIDT").setInt(d.vidt);
-      t.fieldByName("VidT_n14").setInt(d.vidt_n14);
-      t.fieldByName("NTP").setInt(d.ntp);
-      t.fieldByName("NTP_n14").setInt(d.ntp_n14);
-      t.fieldByName("KAT").setInt(d.kat);
-      t.fieldByName("WTYPE").setInt(d.wtype);
-      t.fieldByName("ZAKON").setInt(d.zakon);
-      t.fieldByName("VAVOD").setBool(d.vavod);
-      t.fieldByName("REGDOC").setInt(d.regdoc);
-      setOptional(t.fieldByName("KVARTAL"), d.kvartal);
-      setOptional(t.fieldByName("PARCEL"), d.parcel);
+    db::Table& t = Table();
+    t.fieldByName("VIDT").setInt(d.vidt);
+    t.fieldByName("VidT_n14").setInt(d.vidt_n14);
+    t.fieldByName("NTP").setInt(d.ntp);
+    t.fieldByName("NTP_n14").setInt(d.ntp_n14);
+    t.fieldByName("KAT").setInt(d.kat);
+    t.fieldByName("WTYPE").setInt(d.wtype);
+    t.fieldByName("ZAKON").setInt(d.zakon);
+    t.fieldByName("VAVOD").setBool(d.vavod);
+    t.fieldByName("REGDOC").setInt(d.regdoc);
+    setOptional(t.fieldByName("KVARTAL"), d.kvartal);
+    setOptional(t.fieldByName("PARCEL"), d.parcel);
   });
 }
 
 void CSDImoti::EditImotSgrada(std::int32_t id, const TSDImotSgradaData& d, bool refreshLabel) {
   editKind(id, d, ImotNumber::kBuilding, refreshLabel, [&] {
-      db::Table& t = Table();
-      t.fieldByName("CONSTR").setInt(d.constr);
-      t.fieldByName("FUNC").setInt(d.func);
-      t.fieldByName("FUNC_n14").setInt(d.func_n14);
-      t.fieldByName("GOD").setDate(d.god);
-      t.fieldByName("ET").setInt(d.et);
-      t.fieldByName("ET1").setInt(d.et1);
-      t.fieldByName("BRPOM").setInt(d.brpom);
-      t.fieldByName("LEGAL").setInt(d.legal);
-      t.fieldByName("LEGALZAP").setInt(d.legalzap);
+    db::Table& t = Table();
+    t.fieldByName("CONSTR").setInt(d.constr);
+    t.fieldByName("FUNC").setInt(d.func);
+    t.fieldByName("FUNC_n14").setInt(d.func_n14);
+    t.fieldByName("GOD").setDate(d.god);
+    t.fieldByName("ET").setInt(d.et);
+    t.fieldByName("ET1").setInt(d.et1);
+    t.fieldByName("BRPOM").setInt(d.brpom);
+    t.fieldByName("LEGAL").setInt(d.legal);
+    t.fieldByName("LEGALZAP").setInt(d.legalzap);
   });
 }
 
@@ -568,7 +592,8 @@ void CSDImoti::DeleteApartment(std::int32_t id) {
     if (!Table().findKey({id})) throw ESemanticData::Fmt("Изтриване на несъществуващ имот с ID = %d", id);
     TSDImotBaseData n;
     GetImotBase(id, n);
-    if (GetImotKind(n) != ImotNumber::kSelfContained) throw ESemanticData::Fmt("Не може да се изтрие имот с ID = %d", id);
+    if (GetImotKind(n) != ImotNumber::kSelfContained)
+      throw ESemanticData::Fmt("Не може да се изтрие имот с ID = %d", id);
     DeleteImot(id);
   } catch (const ESemanticData&) {
     throw;
@@ -589,18 +614,17 @@ void CSDImoti::deleteCascade(std::int32_t id) {
   std::vector<std::int64_t> documents;
   for (std::int64_t row : rows) {
     const std::vector<std::pair<std::string, db::Value>> p = {{"id", row}};
-    for (const char* select : {"SELECT REGDOC, ENDDOC FROM PRAVA WHERE IMOT_ID = :id",
-                               "SELECT REGDOC, ENDDOC FROM OGR WHERE IMOT_ID = :id",
-                               "SELECT REGDOC, ENDDOC FROM SERVITUTI WHERE IMOT_ID = :id OR IMOT_ID1 = :id"}) {
+    for (const char* select :
+         {"SELECT REGDOC, ENDDOC FROM PRAVA WHERE IMOT_ID = :id", "SELECT REGDOC, ENDDOC FROM OGR WHERE IMOT_ID = :id",
+          "SELECT REGDOC, ENDDOC FROM SERVITUTI WHERE IMOT_ID = :id OR IMOT_ID1 = :id"}) {
       const auto docs = column(database, select, p);
       documents.insert(documents.end(), docs.begin(), docs.end());
     }
     // Nothing is left that names the deleted row.
-    for (const char* remove : {"DELETE FROM PRAVA WHERE IMOT_ID = :id", "DELETE FROM OGR WHERE IMOT_ID = :id",
-                               "DELETE FROM SERVITUTI WHERE IMOT_ID = :id OR IMOT_ID1 = :id",
-                               "DELETE FROM Floors WHERE FL_ImotID = :id",
-                               "DELETE FROM HISTORY WHERE IMOT_ID1 = :id OR IMOT_ID2 = :id",
-                               "DELETE FROM IMOTI WHERE ID = :id"})
+    for (const char* remove :
+         {"DELETE FROM PRAVA WHERE IMOT_ID = :id", "DELETE FROM OGR WHERE IMOT_ID = :id",
+          "DELETE FROM SERVITUTI WHERE IMOT_ID = :id OR IMOT_ID1 = :id", "DELETE FROM Floors WHERE FL_ImotID = :id",
+          "DELETE FROM HISTORY WHERE IMOT_ID1 = :id OR IMOT_ID2 = :id", "DELETE FROM IMOTI WHERE ID = :id"})
       exec(database, remove, p);
   }
   for (std::int64_t doc : documents)
@@ -654,9 +678,10 @@ std::unique_ptr<db::Query> CSDImoti::search(std::string sql,
 }
 
 std::unique_ptr<db::Query> CSDImoti::QueryImotiWithoutPrava() {
-  return search("SELECT i.* FROM IMOTI i LEFT JOIN PRAVA p ON p.IMOT_ID = i.ID WHERE p.IMOT_ID IS NULL"
-                " ORDER BY i.EKNM, i.IDENTM, i.IDENTI, i.IDENTN, i.IDENTA",
-                {});
+  return search(
+      "SELECT i.* FROM IMOTI i LEFT JOIN PRAVA p ON p.IMOT_ID = i.ID WHERE p.IMOT_ID IS NULL"
+      " ORDER BY i.EKNM, i.IDENTM, i.IDENTI, i.IDENTN, i.IDENTA",
+      {});
 }
 
 std::unique_ptr<db::Query> CSDImoti::QueryImotiWithoutUlica() {
@@ -670,7 +695,8 @@ std::unique_ptr<db::Query> CSDImoti::QueryImotiWithoutMestnost() {
 std::unique_ptr<db::Query> CSDImoti::QueryImotiByNumber(const TSDImotBaseData& n) {
   std::string sql = "SELECT * FROM IMOTI WHERE EKNM = :e AND IDENTM = :m";
   std::vector<std::pair<std::string, db::Value>> params = {{"e", n.eknm}, {"m", n.identm}};
-  const std::pair<const char*, std::int32_t> parts[] = {{"IDENTI", n.identi}, {"IDENTN", n.identn}, {"IDENTA", n.identa}};
+  const std::pair<const char*, std::int32_t> parts[] = {
+      {"IDENTI", n.identi}, {"IDENTN", n.identn}, {"IDENTA", n.identa}};
   for (const auto& [column, value] : parts) {
     if (value == 0) continue;
     sql += std::string(" AND ") + column + " = :" + column;
@@ -679,7 +705,8 @@ std::unique_ptr<db::Query> CSDImoti::QueryImotiByNumber(const TSDImotBaseData& n
   return search(sql + kNumberOrder, params);
 }
 
-std::unique_ptr<db::Query> CSDImoti::QueryImotiByAddress(std::int32_t street, const std::optional<std::string>& addrnum) {
+std::unique_ptr<db::Query> CSDImoti::QueryImotiByAddress(std::int32_t street,
+                                                         const std::optional<std::string>& addrnum) {
   std::string sql = "SELECT * FROM IMOTI WHERE ULIC = :u";
   std::vector<std::pair<std::string, db::Value>> params = {{"u", street}};
   if (addrnum) {
@@ -690,9 +717,10 @@ std::unique_ptr<db::Query> CSDImoti::QueryImotiByAddress(std::int32_t street, co
 }
 
 std::unique_ptr<db::Query> CSDImoti::QueryImotiOfPerson(std::int32_t personId) {
-  return search("SELECT DISTINCT i.* FROM IMOTI i, PRAVA p WHERE p.IMOT_ID = i.ID AND p.PERSON_ID = :p"
-                " ORDER BY i.EKNM, i.IDENTM, i.IDENTI, i.IDENTN, i.IDENTA",
-                {{"p", personId}});
+  return search(
+      "SELECT DISTINCT i.* FROM IMOTI i, PRAVA p WHERE p.IMOT_ID = i.ID AND p.PERSON_ID = :p"
+      " ORDER BY i.EKNM, i.IDENTM, i.IDENTI, i.IDENTN, i.IDENTA",
+      {{"p", personId}});
 }
 
 std::unique_ptr<db::Query> CSDImoti::QueryImotiByOldIdent(const std::string& text) {
@@ -708,10 +736,11 @@ std::unique_ptr<db::Query> CSDImoti::QueryApartsOfSgrada(const TSDImotBaseData& 
 }
 
 std::unique_ptr<db::Query> CSDImoti::QueryApartsOfSgradaById(std::int32_t buildingId) {
-  return search("SELECT b.* FROM IMOTI a, IMOTI b WHERE a.ID = :id AND b.EKNM = a.EKNM AND b.IDENTM = a.IDENTM"
-                " AND b.IDENTI = a.IDENTI AND b.IDENTN = a.IDENTN AND b.IDENTA <> 0"
-                " ORDER BY b.EKNM, b.IDENTM, b.IDENTI, b.IDENTN, b.IDENTA",
-                {{"id", buildingId}});
+  return search(
+      "SELECT b.* FROM IMOTI a, IMOTI b WHERE a.ID = :id AND b.EKNM = a.EKNM AND b.IDENTM = a.IDENTM"
+      " AND b.IDENTI = a.IDENTI AND b.IDENTN = a.IDENTN AND b.IDENTA <> 0"
+      " ORDER BY b.EKNM, b.IDENTM, b.IDENTI, b.IDENTN, b.IDENTA",
+      {{"id", buildingId}});
 }
 
 std::unique_ptr<db::Query> CSDImoti::QueryImotiRange(bool validToday, const TSDImotBaseData* lower,
@@ -733,8 +762,9 @@ std::unique_ptr<db::Query> CSDImoti::QueryImotiRange(bool validToday, const TSDI
   std::vector<std::pair<std::string, db::Value>> params;
   if (validToday) {
     // A right without an end date, or without a start, is open on that side.
-    sql += " AND (p.ID IS NULL OR (COALESCE(p.PROJ, 0) = 0 AND (p.ENDDATE IS NULL OR p.ENDDATE >= :today)"
-           " AND (p.REGDATE IS NULL OR p.REGDATE <= :today)))";
+    sql +=
+        " AND (p.ID IS NULL OR (COALESCE(p.PROJ, 0) = 0 AND (p.ENDDATE IS NULL OR p.ENDDATE >= :today)"
+        " AND (p.REGDATE IS NULL OR p.REGDATE <= :today)))";
     params.emplace_back("today", today);
   }
   auto bound = [&](const char* op, const char* prefix, const TSDImotBaseData& n) {
@@ -748,10 +778,14 @@ std::unique_ptr<db::Query> CSDImoti::QueryImotiRange(bool validToday, const TSDI
   if (lower != nullptr) bound(">=", "lo", *lower);
   if (upper != nullptr) {
     // The first number past everything under the upper one.
-    if (upper->identi == 0) ++upper->identm;
-    else if (upper->identn == 0) ++upper->identi;
-    else if (upper->identa == 0) ++upper->identn;
-    else ++upper->identa;
+    if (upper->identi == 0)
+      ++upper->identm;
+    else if (upper->identn == 0)
+      ++upper->identi;
+    else if (upper->identa == 0)
+      ++upper->identn;
+    else
+      ++upper->identa;
     bound("<", "up", *upper);
   }
   return search(sql + " ORDER BY i.IDENTM, i.IDENTI, i.IDENTN, i.IDENTA", params);

@@ -97,7 +97,8 @@ private:
   void readCommon(TSDImotCommonData& data);
   void writeCommon(const TSDImotCommonData& data);
   template <class Write>
-  void editKind(std::int32_t id, const TSDImotCommonData& data, std::uint8_t kind, bool refreshLabel, Write&& writeKind);
+  void editKind(std::int32_t id, const TSDImotCommonData& data, std::uint8_t kind, bool refreshLabel,
+                Write&& writeKind);
   template <class Write>
   void editRow(std::int32_t id, const TSDImotBaseData& number, Write&& write);
   std::unique_ptr<db::Query> search(std::string sql, const std::vector<std::pair<std::string, db::Value>>& params);

@@ -1,8 +1,8 @@
 // The dictionaries of a cadastre database.
 #include "app/semantic/sd_rechnik.h"
 
-#include "app/semantic/sd_base.h"
 #include <span>
+#include "app/semantic/sd_base.h"
 
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -51,8 +51,7 @@ void CSDRechnik::GetRechnik(std::int32_t id, TSDRechnikData& data) {
     data.code = static_cast<std::int32_t>(t.fieldByName(codeColumn()).asInt());
     data.name = t.fieldByName("Name").asString();
   } catch (...) {
-    semantic::rethrowWrapped(
-        semantic::format("Грешка при извличане на данни от речник %d с ID = %d: ", kind_, id));
+    semantic::rethrowWrapped(semantic::format("Грешка при извличане на данни от речник %d с ID = %d: ", kind_, id));
   }
 }
 
@@ -78,9 +77,12 @@ std::int32_t CSDRechnik::GetUsageCount(std::uint32_t id) {
   Open();
   try {
     std::span<const Reference> refs;
-    if (kind_ == kLocalities) refs = kLocalityRefs;
-    else if (kind_ == kStreets) refs = kStreetRefs;
-    else refs = kIssuerRefs;
+    if (kind_ == kLocalities)
+      refs = kLocalityRefs;
+    else if (kind_ == kStreets)
+      refs = kStreetRefs;
+    else
+      refs = kIssuerRefs;
     std::int32_t count = 0;
     for (const Reference& ref : refs) {
       db::Query q(Owner()->Database,
@@ -96,8 +98,8 @@ std::int32_t CSDRechnik::GetUsageCount(std::uint32_t id) {
 }
 
 void CSDRechnik::OpenList() {
-  list_ = std::make_unique<db::Query>(Owner()->Database,
-                                      std::string("SELECT * FROM ") + TableName() + " ORDER BY Name");
+  list_ =
+      std::make_unique<db::Query>(Owner()->Database, std::string("SELECT * FROM ") + TableName() + " ORDER BY Name");
   list_->open();
 }
 

@@ -72,8 +72,9 @@ void CSDTransactEmulator::walk(std::vector<TSDTransactData>& log, semantic::LogK
   if (owner_ != nullptr) owner_->Journal().cleared(kind, table_);
 }
 
-void CSDTransactEmulator::WalkLogs(db::Table& table, const PrimitiveExists& exists,
-                                   const std::function<void(const TSDTransactData&, const std::exception&)>& onFailure) {
+void CSDTransactEmulator::WalkLogs(
+    db::Table& table, const PrimitiveExists& exists,
+    const std::function<void(const TSDTransactData&, const std::exception&)>& onFailure) {
   table.setIndexName("");
   walk(insertLog_, semantic::LogKind::Insert, table, exists, onFailure);
   walk(deleteLog_, semantic::LogKind::Delete, table, exists, onFailure);

@@ -12,12 +12,12 @@
 namespace db {
 class Database;
 class Table;
-}
+}  // namespace db
 
 namespace semantic {
 class RedactionJournal;
 enum class LogKind : char;
-}
+}  // namespace semantic
 class CSDBase;
 
 // One logged row: its ID, the Info of its primitive and a byte of sub-kind (the properties table
@@ -54,7 +54,9 @@ public:
   virtual bool SkipsEntry(const TSDTransactData& entry) const { return false; }
   // Deletes the row of an entry whose primitive is gone; the properties table deletes what hangs
   // on it too. True when a row went.
-  virtual bool DeleteLoggedEntry(db::Table& table, const TSDTransactData& entry) { return DeleteLoggedRow(table, entry); }
+  virtual bool DeleteLoggedEntry(db::Table& table, const TSDTransactData& entry) {
+    return DeleteLoggedRow(table, entry);
+  }
 
   const std::vector<TSDTransactData>& InsertLog() const { return insertLog_; }
   const std::vector<TSDTransactData>& DeleteLog() const { return deleteLog_; }
@@ -76,8 +78,8 @@ protected:
 
 private:
   int log(std::vector<TSDTransactData>& to, semantic::LogKind kind, const TSDTransactData& entry, bool durable);
-  void walk(std::vector<TSDTransactData>& log, semantic::LogKind kind, db::Table& table,
-            const PrimitiveExists& exists, const std::function<void(const TSDTransactData&, const std::exception&)>& onFailure);
+  void walk(std::vector<TSDTransactData>& log, semantic::LogKind kind, db::Table& table, const PrimitiveExists& exists,
+            const std::function<void(const TSDTransactData&, const std::exception&)>& onFailure);
 
   CSDBase* owner_;
   std::string table_;

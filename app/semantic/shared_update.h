@@ -15,9 +15,7 @@ using AskYesNo = std::function<bool(const std::string& caption, const std::strin
 // Share counts of the register tables.
 enum ShareCount : std::uint8_t { kUsedOnce = 0, kShared = 1, kUnused = 2 };
 
-inline ShareCount shareCountOf(long long uses) {
-  return uses >= 2 ? kShared : uses == 1 ? kUsedOnce : kUnused;
-}
+inline ShareCount shareCountOf(long long uses) { return uses >= 2 ? kShared : uses == 1 ? kUsedOnce : kUnused; }
 
 // The ID under which the record is stored: `id` after `edit` in place, or the ID `add` gives the copy.
 inline std::int32_t updateShared(ShareCount share, const AskYesNo& ask, const std::string& caption,

@@ -20,7 +20,7 @@ namespace {
 using namespace formatbank;
 
 class Errors : public TErrorMngrBase {
- public:
+public:
   void AddSynError(int line, int column, int code, int severity) override {
     if (code < 100 || code > 143 || severity < 0 || severity > 2 || line < 1 || column < 0) __builtin_trap();
   }
@@ -35,10 +35,10 @@ void Touch(const A&... a) {
 }
 
 class Kor : public TBaseKORReader {
- public:
+public:
   using TBaseKORReader::TBaseKORReader;
 
- protected:
+protected:
   void PreProcess() override {}
   void PostProcess() override {}
   void PreProcessPar() override {}
@@ -52,10 +52,10 @@ class Kor : public TBaseKORReader {
 };
 
 class Kpt : public TBaseKPTReader {
- public:
+public:
   using TBaseKPTReader::TBaseKPTReader;
 
- protected:
+protected:
   void PreProcess() override {}
   void PostProcess() override {}
   void PreProcessPoints() override {}
@@ -64,10 +64,10 @@ class Kpt : public TBaseKPTReader {
 };
 
 class Rgo : public TBaseRGOReader {
- public:
+public:
   using TBaseRGOReader::TBaseRGOReader;
 
- protected:
+protected:
   void PreProcess() override {}
   void PostProcess() override {}
   void PreProcessPoints() override {}
@@ -79,10 +79,10 @@ class Rgo : public TBaseRGOReader {
 };
 
 class Pad4 : public TPAD4Reader {
- public:
+public:
   using TPAD4Reader::TPAD4Reader;
 
- protected:
+protected:
   void PutIMOTI(std::int64_t id, int vid, const std::string& nomer1, const std::string&, const std::string&, int godcad,
                 int, double docarea, const std::string&, const std::string&, const TDateTime& docdate,
                 std::int64_t docizd, std::int64_t, const std::string& addrall, int line) override {
@@ -94,10 +94,10 @@ class Pad4 : public TPAD4Reader {
 };
 
 class Q97 : public TBaseQ97Reader {
- public:
+public:
   using TBaseQ97Reader::TBaseQ97Reader;
 
- protected:
+protected:
   void PreProcess() override {}
   void PostProcess() override {}
   void PreProcessHeader() override {}
@@ -119,7 +119,9 @@ class Q97 : public TBaseQ97Reader {
   void PutMARKER(int v1, int v2, int v3, int v4, int type, double x, double y, TDateTime, TDateTime, int db) override {
     Touch(v1, v2, v3, v4, type, x, y, db);
   }
-  void PutV(int number, int v2, double x, double y, TDateTime, TDateTime, int db) override { Touch(number, v2, x, y, db); }
+  void PutV(int number, int v2, double x, double y, TDateTime, TDateTime, int db) override {
+    Touch(number, v2, x, y, db);
+  }
   void PutGEO(int number, int, int, int, double x, double y, double, double, double, double, TDateTime, TDateTime,
               int db, std::vector<int>& visible) override {
     Touch(number, x, y, db);
@@ -151,20 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
   }
   switch (data[0] % 5) {
-    case 0:
-      Read<Kor>(path);
-      break;
-    case 1:
-      Read<Kpt>(path);
-      break;
-    case 2:
-      Read<Rgo>(path);
-      break;
-    case 3:
-      Read<Pad4>(path);
-      break;
-    default:
-      Read<Q97>(path);
+    case 0: Read<Kor>(path); break;
+    case 1: Read<Kpt>(path); break;
+    case 2: Read<Rgo>(path); break;
+    case 3: Read<Pad4>(path); break;
+    default: Read<Q97>(path);
   }
   return 0;
 }

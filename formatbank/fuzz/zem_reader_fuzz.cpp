@@ -18,7 +18,7 @@
 namespace {
 
 class Errors : public formatbank::TErrorMngrBase {
- public:
+public:
   void AddSynError(int line, int column, int code, int severity) override {
     // The messages of every reported code exist.
     if (code < 100 || code > 143 || severity < 0 || severity > 2 || line < 1 || column < 0) __builtin_trap();
@@ -28,14 +28,14 @@ class Errors : public formatbank::TErrorMngrBase {
 // Notes the records, the table rows and the errors, so that their arguments are touched and two
 // reads can be compared.
 class Reader : public formatbank::TZEMReader {
- public:
+public:
   Reader(const std::string& path, formatbank::TErrorMngrBase* errors, bool fastRecords)
       : TZEMReader(path, nullptr, errors) {
     fastRecords_ = fastRecords;
   }
   std::string log;
 
- protected:
+protected:
   template <class... A>
   void Note(const A&... a) {
     ((log += std::to_string(a), log += ' '), ...);
@@ -45,8 +45,11 @@ class Reader : public formatbank::TZEMReader {
   void PutPOINT(int a, int b, double x, double y, double z, int c, int d, const std::string&) override {
     Note(a, b, x, y, z, c, d);
   }
-  void PutSIGN(int a, int b, double x, double y, double z, int c, const std::string&) override { Note(a, b, x, y, z, c); }
-  void PutLINE(int a, int b, int c, double v, const formatbank::LinePoint* p, int count, const std::string& layer) override {
+  void PutSIGN(int a, int b, double x, double y, double z, int c, const std::string&) override {
+    Note(a, b, x, y, z, c);
+  }
+  void PutLINE(int a, int b, int c, double v, const formatbank::LinePoint* p, int count,
+               const std::string& layer) override {
     Note(a, b, c, v, count);
     for (int i = 0; i < count; ++i) Note(p[i].number, p[i].x, p[i].y, p[i].code);
     log += layer;

@@ -83,7 +83,7 @@ TEST(ClassifyTest, DateWithTime) {
 
 // Exposes the tokenizer of the shared reader.
 class Tokenizer : public TBaseReader {
- public:
+public:
   using TBaseReader::AddWord;
   using TBaseReader::column_;
   using TBaseReader::lineBound_;
@@ -153,15 +153,14 @@ TEST_P(LineTokensTest, SymbolsTextsAndColumns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, LineTokensTest,
-    testing::Values(
-        LineCase{"QuotedRuns", "\"ab cd\" \"\" x", " ", "4 \"ab cd\" 1\n4 \"\" 9\n7 x 12\n"},
-        LineCase{"EscapesTakeTheNextCharacter", "\"a\\\\b\\\"c\\d\"", " ", "4 \"a\\b\"cd\" 1\n"},
-        LineCase{"EscapeAtTheLineEnd", "\"ab\\", " ", "4 \"ab 1\n"},
-        LineCase{"TextAfterTheQuoteIsAToken", "\"a\"b", " ", "4 \"a\" 1\n7 b 4\n"},
-        LineCase{"QuotedFieldsAndTheSeparator", "\"a\" , \"b\",7", ",", "4 \"a\" 1\n4 \"b\" 7\n1 7 11\n"},
-        LineCase{"KeywordsWithoutRegardToCase", "layer l Lx end_layer END_LAYERS", " ",
-                 "26 layer 1\n28 l 7\n7 Lx 9\n34 end_layer 12\n7 END_LAYERS 22\n"},
-        LineCase{"SameLengthWordsByTheirLetters", "p c P x", " ", "27 p 1\n30 c 3\n27 P 5\n7 x 7\n"}));
+    testing::Values(LineCase{"QuotedRuns", "\"ab cd\" \"\" x", " ", "4 \"ab cd\" 1\n4 \"\" 9\n7 x 12\n"},
+                    LineCase{"EscapesTakeTheNextCharacter", "\"a\\\\b\\\"c\\d\"", " ", "4 \"a\\b\"cd\" 1\n"},
+                    LineCase{"EscapeAtTheLineEnd", "\"ab\\", " ", "4 \"ab 1\n"},
+                    LineCase{"TextAfterTheQuoteIsAToken", "\"a\"b", " ", "4 \"a\" 1\n7 b 4\n"},
+                    LineCase{"QuotedFieldsAndTheSeparator", "\"a\" , \"b\",7", ",", "4 \"a\" 1\n4 \"b\" 7\n1 7 11\n"},
+                    LineCase{"KeywordsWithoutRegardToCase", "layer l Lx end_layer END_LAYERS", " ",
+                             "26 layer 1\n28 l 7\n7 Lx 9\n34 end_layer 12\n7 END_LAYERS 22\n"},
+                    LineCase{"SameLengthWordsByTheirLetters", "p c P x", " ", "27 p 1\n30 c 3\n27 P 5\n7 x 7\n"}));
 
 TEST(DecodeTextTest, EveryByteAsTheCodecDecodesIt) {
   // Each byte alone, then all of them in one text, into a string that keeps its buffer: the

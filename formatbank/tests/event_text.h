@@ -41,11 +41,11 @@ std::string Event(const char* name, const A&... a) {
 // A reader that notes its callbacks as events.
 template <class Reader>
 class Recording : public Reader {
- public:
+public:
   using Reader::Reader;
   std::vector<std::string> events;
 
- protected:
+protected:
   template <class... A>
   void Record(const char* name, const A&... a) {
     events.push_back(Event(name, a...));

@@ -25,7 +25,8 @@ class KorPointTest : public testing::TestWithParam<KorCase> {};
 
 TEST_P(KorPointTest, CallbacksAndErrors) {
   const KorCase& c = GetParam();
-  const auto run = test::RunOn<KorRecorder>(test::WriteText("points.kor", std::string("title\nPAR\nNo Y X\n") + c.body));
+  const auto run =
+      test::RunOn<KorRecorder>(test::WriteText("points.kor", std::string("title\nPAR\nNo Y X\n") + c.body));
   EXPECT_EQ(run.events, Framed(c.points));
   EXPECT_EQ(run.errors, c.errors);
 }
@@ -34,10 +35,14 @@ const KorCase kPointCases[] = {
     {"LatinCode", "TT1234 1 4500000.12 8500000.34 3 120.5\n", {"P 1234 2 1 8500000.34 4500000.12 3 120.5 ? ? ? ?"}, {}},
     {"CyrillicCode", "тт1234 1 10 20 3 5\n", {"P 1234 2 1 20 10 3 5 ? ? ? ?"}, {}},
     {"CapitalCyrillicIsNoType", "ТТ1234 1 10 20 3 5\n", {"P 1234 23 1 20 10 3 5 ? ? ? ?"}, {}},
-    {"HyphenBeforeNumber", "ПТ-17 1 10 20 3 5\nОТ1 1 10 20 3 5\n",
-     {"P 17 12 1 20 10 3 5 ? ? ? ?", "P 1 15 1 20 10 3 5 ? ? ? ?"}, {}},
-    {"NoTypeCode", "T1234 1 10 20 3 5\n1234 1 10 20 3 5\n",
-     {"P 1234 23 1 20 10 3 5 ? ? ? ?", "P 1234 23 1 20 10 3 5 ? ? ? ?"}, {"103 4:1/2", "103 5:1/2"}},
+    {"HyphenBeforeNumber",
+     "ПТ-17 1 10 20 3 5\nОТ1 1 10 20 3 5\n",
+     {"P 17 12 1 20 10 3 5 ? ? ? ?", "P 1 15 1 20 10 3 5 ? ? ? ?"},
+     {}},
+    {"NoTypeCode",
+     "T1234 1 10 20 3 5\n1234 1 10 20 3 5\n",
+     {"P 1234 23 1 20 10 3 5 ? ? ? ?", "P 1234 23 1 20 10 3 5 ? ? ? ?"},
+     {"103 4:1/2", "103 5:1/2"}},
     {"TenTokensAndMore", "GZ5 1 10 20 3 5 6 7 8 9.5 11 12\n", {"P 5 24 1 20 10 3 5 6 7 8 9.5"}, {}},
     {"FiveTokensCutShort", "TT1 1 10 20 3\nTT2 1 10 20 3 5\n", {"P 2 2 1 20 10 3 5 ? ? ? ?"}, {"142 5:1/2"}},
     {"BadCoordinateDropsThePoint", "TT1 1 x 20 3 5\nTT2 1 10 20 3 h\n", {}, {"103 4:7/2", "103 5:15/2"}},
@@ -103,13 +108,15 @@ TEST(KorReaderTest, WithoutParameterLineTheSecondLineIsQuiet) {
 
 TEST(KorReaderTest, MikCodeAndStop) {
   // тт7 in MIK.
-  auto run = test::RunOn<KorRecorder>(test::WriteBytes("mik.kor", "t\r\nPAR\r\nh\r\n\xB2\xB2" "7 1 10 20 3 5\r\n"));
+  auto run = test::RunOn<KorRecorder>(test::WriteBytes("mik.kor",
+                                                       "t\r\nPAR\r\nh\r\n\xB2\xB2"
+                                                       "7 1 10 20 3 5\r\n"));
   EXPECT_EQ(run.events, Framed({"P 7 2 1 20 10 3 5 ? ? ? ?"}));
   // Asked to stop after the first point: PostProcess, no PostProcessPoints.
   test::ProgressLog progress;
   progress.stopAfter = 2;
-  run = test::RunOn<KorRecorder>(test::WriteText("stop.kor", "t\nPAR\nh\nTT1 1 10 20 3 5\nTT2 1 10 20 3 5\n"),
-                                 &progress);
+  run =
+      test::RunOn<KorRecorder>(test::WriteText("stop.kor", "t\nPAR\nh\nTT1 1 10 20 3 5\nTT2 1 10 20 3 5\n"), &progress);
   EXPECT_EQ(run.events, (Lines{"PreProcess", "PreProcessPar", "PostProcessPar", "PreProcessPoints",
                                "P 1 2 1 20 10 3 5 ? ? ? ?", "PostProcess"}));
 }

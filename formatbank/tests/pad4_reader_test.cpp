@@ -17,10 +17,10 @@ using test::At;
 using test::Event;
 
 class Pad4Recorder : public test::Recording<TPAD4Reader> {
- public:
+public:
   using Recording::Recording;
 
- protected:
+protected:
   void PreProcess() override { Record("PreProcess"); }
   void PostProcess() override { Record("PostProcess"); }
   void PreProcessHeader() override { Record("PreProcessHeader"); }
@@ -85,9 +85,8 @@ Pad4Run ReadPad4(const std::string& text, TProgressMngrBase* progress = nullptr)
 }
 
 // Lines 1 to 7.
-const char* kHeader =
-    "HEADER\nVERSION 4.00\nEKATTE 68134\nNAME Карта\nPROGRAM Test\nDATE 01.02.2003\nEND_HEADER\n";
-const Lines kHeaderEvents = {"PreProcess",      "PreProcessHeader", "VERSION 4",         "EKATTE 68134",
+const char* kHeader = "HEADER\nVERSION 4.00\nEKATTE 68134\nNAME Карта\nPROGRAM Test\nDATE 01.02.2003\nEND_HEADER\n";
+const Lines kHeaderEvents = {"PreProcess",     "PreProcessHeader", "VERSION 4",       "EKATTE 68134",
                              "NAME \"Карта\"", "PROGRAM \"Test\"", "DATE 01.02.2003", "PostProcessHeader"};
 
 // Every table with one row each; the rows stand on lines 11, 19, ... of the file.
@@ -116,7 +115,8 @@ const char* kTables =
     "END_TABLE\n";
 
 // A table of five lines.
-const char* kApOwn = "TABLE AP_OWN\nF APART L 10 0 3 3\nF PERSON L 10 0 3 3\nF DOCID1 S 3 0\nF DOCID2 N 8 3\nEND_TABLE\n";
+const char* kApOwn =
+    "TABLE AP_OWN\nF APART L 10 0 3 3\nF PERSON L 10 0 3 3\nF DOCID1 S 3 0\nF DOCID2 N 8 3\nEND_TABLE\n";
 
 TEST(Pad4ReaderTest, CompleteFileGivesEveryCallbackInOrder) {
   const Pad4Run run = ReadPad4(std::string(kHeader) + kTables);
@@ -196,13 +196,17 @@ const HeaderCase kHeaderCases[] = {
      "VERSION 7\nEKATTE 1\nPROGRAM p\nDATE 1.1.2000\nEND_HEADER\n",
      {"VERSION 4", "EKATTE 1", "PROGRAM \"p\"", "DATE 01.01.2000"},
      {"108 2:9/2"}},
-    {"NoEndHeader", "VERSION 4\nEKATTE 1\nPROGRAM p\nDATE 1.1.2000\n",
-     {"VERSION 4", "EKATTE 1", "PROGRAM \"p\"", "DATE 01.01.2000"}, {"105 6:1/2", "121 6:1/1"}},
+    {"NoEndHeader",
+     "VERSION 4\nEKATTE 1\nPROGRAM p\nDATE 1.1.2000\n",
+     {"VERSION 4", "EKATTE 1", "PROGRAM \"p\"", "DATE 01.01.2000"},
+     {"105 6:1/2", "121 6:1/1"}},
     // Two errors of a line at the most reach the error manager.
     {"EmptyHeader", "END_HEADER\n", {}, {"109 2:1/1", "138 2:1/1"}},
     // Words of the other formats are no keywords here.
-    {"FirmIsAWord", "VERSION 4\nEKATTE 1\nPROGRAM p\nDATE 1.1.2000\nFIRM f\nEND_HEADER\n",
-     {"VERSION 4", "EKATTE 1", "PROGRAM \"p\"", "DATE 01.01.2000"}, {"105 6:1/1", "105 6:6/1"}},
+    {"FirmIsAWord",
+     "VERSION 4\nEKATTE 1\nPROGRAM p\nDATE 1.1.2000\nFIRM f\nEND_HEADER\n",
+     {"VERSION 4", "EKATTE 1", "PROGRAM \"p\"", "DATE 01.01.2000"},
+     {"105 6:1/1", "105 6:6/1"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Header, Pad4HeaderTest, testing::ValuesIn(kHeaderCases),
@@ -235,8 +239,9 @@ TEST(Pad4ReaderTest, BlocksOutOfPlace) {
   EXPECT_EQ(run.events, expected);
   EXPECT_EQ(run.errors, (Lines{"131 8:1/2"}));
   // No header: the tables are still read.
-  run = ReadPad4("TABLE AP_OWN\nF APART L 10 0 3 3\nF PERSON L 10 0 3 3\nF DOCID1 S 3 0\nF DOCID2 N 8 3\nD 5,6,2,1\n"
-                 "END_TABLE\n");
+  run = ReadPad4(
+      "TABLE AP_OWN\nF APART L 10 0 3 3\nF PERSON L 10 0 3 3\nF DOCID1 S 3 0\nF DOCID2 N 8 3\nD 5,6,2,1\n"
+      "END_TABLE\n");
   EXPECT_EQ(run.errors, (Lines{"100 1:1/2"}));
   EXPECT_EQ(run.events, (Lines{"PreProcess", "PreProcessTable \"AP_OWN\"", "AP_OWN 5 6 2 1 @5",
                                "PostProcessTable \"AP_OWN\"", "PostProcess"}));

@@ -18,22 +18,33 @@ struct NameCase {
 
 TEST(PointNameTest, CodesAndNumbers) {
   const NameCase cases[] = {
-      {"TT1234", 2, 1234, true, true},     // Latin
-      {"тт1234", 2, 1234, true, true},     // Cyrillic small
-      {"ТТ1234", 23, 1234, true, true},    // Cyrillic capitals: not in the table
-      {"GP5", 2, 5, true, true},           {"ПП7", 9, 7, true, true},
-      {"pp7", 9, 7, true, true},           {"ПП-7", 9, 7, true, true},
-      {"ПТ-17", 12, 17, true, true},       {"PT3", 12, 3, true, true},
-      {"пт3", 10, 3, true, true},          // small пт is a type of its own
-      {"OT1", 15, 1, true, true},          {"ОТ1", 15, 1, true, true},
-      {"LT2", 21, 2, true, true},          {"ЛТ2", 21, 2, true, true},
-      {"GZ9", 24, 9, true, true},          {"ГЗ9", 24, 9, true, true},
-      {"CC4", 10, 4, true, true},          {"СС4", 10, 4, true, true},
-      {"HP8", 25, 8, true, true},          {"НР8", 25, 8, true, true},
-      {"Tt8", 23, 8, true, true},          // cases are compared exactly
-      {"XX12", 23, 12, true, true},        {"T1234", 23, 1234, false, true},
-      {"1234", 23, 1234, false, true},     {"TT", 23, kMissingInt, false, false},
-      {"TTx", 2, kMissingInt, true, false}, {"TT12a", 2, kMissingInt, true, false},
+      {"TT1234", 2, 1234, true, true},   // Latin
+      {"тт1234", 2, 1234, true, true},   // Cyrillic small
+      {"ТТ1234", 23, 1234, true, true},  // Cyrillic capitals: not in the table
+      {"GP5", 2, 5, true, true},
+      {"ПП7", 9, 7, true, true},
+      {"pp7", 9, 7, true, true},
+      {"ПП-7", 9, 7, true, true},
+      {"ПТ-17", 12, 17, true, true},
+      {"PT3", 12, 3, true, true},
+      {"пт3", 10, 3, true, true},  // small пт is a type of its own
+      {"OT1", 15, 1, true, true},
+      {"ОТ1", 15, 1, true, true},
+      {"LT2", 21, 2, true, true},
+      {"ЛТ2", 21, 2, true, true},
+      {"GZ9", 24, 9, true, true},
+      {"ГЗ9", 24, 9, true, true},
+      {"CC4", 10, 4, true, true},
+      {"СС4", 10, 4, true, true},
+      {"HP8", 25, 8, true, true},
+      {"НР8", 25, 8, true, true},
+      {"Tt8", 23, 8, true, true},  // cases are compared exactly
+      {"XX12", 23, 12, true, true},
+      {"T1234", 23, 1234, false, true},
+      {"1234", 23, 1234, false, true},
+      {"TT", 23, kMissingInt, false, false},
+      {"TTx", 2, kMissingInt, true, false},
+      {"TT12a", 2, kMissingInt, true, false},
       {"TT99999999999", 2, kMissingInt, true, false},  // no 32-bit number
       {"", 23, kMissingInt, false, false},
   };
@@ -53,15 +64,17 @@ TEST(PointNameTest, MikCodesReadAsTheirWindowsLetters) {
     EXPECT_NE(StringToType(win), kUnknownPointType) << code;
   }
   // тт1234 written in MIK.
-  const PointName name = ParsePointName("\xB2\xB2" "1234");
+  const PointName name = ParsePointName(
+      "\xB2\xB2"
+      "1234");
   EXPECT_EQ(name.type, 2);
   EXPECT_EQ(name.number, 1234);
 }
 
 TEST(PointNameTest, WriterCodesAreSmallLettersInMik) {
-  const std::pair<int, const char*> cases[] = {{2, "\xB2\xB2"}, {9, "\xAF\xAF"}, {10, "\xB1\xB1"}, {12, "\xAF\xB2"},
+  const std::pair<int, const char*> cases[] = {{2, "\xB2\xB2"},  {9, "\xAF\xAF"},  {10, "\xB1\xB1"}, {12, "\xAF\xB2"},
                                                {15, "\xAE\xB2"}, {21, "\xAB\xB2"}, {24, "\xA3\xA7"}, {25, "\xAD\xB0"},
-                                               {23, ""},           {1, ""}};
+                                               {23, ""},         {1, ""}};
   for (const auto& [type, mik] : cases) EXPECT_EQ(TypeToString(type), mik) << type;
 }
 

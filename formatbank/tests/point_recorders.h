@@ -17,11 +17,11 @@ namespace formatbank::test {
 // The hooks every point reader has, noted by name.
 template <class Reader>
 class PointRecorder : public Reader {
- public:
+public:
   using Reader::Reader;
   std::vector<std::string> events;
 
- protected:
+protected:
   void Note(std::string event) { events.push_back(std::move(event)); }
   void PreProcess() override { Note("PreProcess"); }
   void PostProcess() override { Note("PostProcess"); }
@@ -30,10 +30,10 @@ class PointRecorder : public Reader {
 };
 
 class KorRecorder : public PointRecorder<TBaseKORReader> {
- public:
+public:
   using PointRecorder::PointRecorder;
 
- protected:
+protected:
   void PreProcessPar() override { Note("PreProcessPar"); }
   void PostProcessPar() override { Note("PostProcessPar"); }
   void PutPoint(int number, int type, int value2, double x, double y, int value5, double height, double real7,
@@ -43,24 +43,25 @@ class KorRecorder : public PointRecorder<TBaseKORReader> {
 };
 
 class KptRecorder : public PointRecorder<TBaseKPTReader> {
- public:
+public:
   using PointRecorder::PointRecorder;
 
- protected:
+protected:
   void PutPoint(int number, int type, double x, double y, double height) override {
     Note(Event("P", number, type, x, y, height));
   }
 };
 
 class RgoRecorder : public PointRecorder<TBaseRGOReader> {
- public:
+public:
   using PointRecorder::PointRecorder;
 
- protected:
+protected:
   void PutPoint(int number, int type, std::vector<RGOVisPnt>& visible) override {
     std::string s = Event("S", number, type) + " [";
     for (std::size_t i = 0; i < visible.size(); ++i)
-      s += (i ? "; " : "") + Event("N", visible[i].number, visible[i].type, visible[i].first, visible[i].second).substr(2);
+      s += (i ? "; " : "") +
+           Event("N", visible[i].number, visible[i].type, visible[i].first, visible[i].second).substr(2);
     Note(s + ']');
   }
 };
@@ -90,7 +91,8 @@ PointRun RunAndCheck(const std::string& path, Check check, TProgressMngrBase* pr
 
 template <class Recorder>
 PointRun RunOn(const std::string& path, TProgressMngrBase* progress = nullptr) {
-  return RunAndCheck<Recorder>(path, [](Recorder&) {}, progress);
+  return RunAndCheck<Recorder>(
+      path, [](Recorder&) {}, progress);
 }
 
 }  // namespace formatbank::test

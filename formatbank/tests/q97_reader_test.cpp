@@ -16,10 +16,10 @@ using Lines = std::vector<std::string>;
 using test::Event;
 
 class Q97Recorder : public test::Recording<TBaseQ97Reader> {
- public:
+public:
   using Recording::Recording;
 
- protected:
+protected:
   void PreProcess() override { Record("PreProcess"); }
   void PostProcess() override { Record("PostProcess"); }
   void PreProcessHeader() override { Record("PreProcessHeader"); }
@@ -104,45 +104,67 @@ TEST_P(Q97RecordTest, CallbacksAndErrors) {
 }
 
 const RecordCase kRecords[] = {
-    {"LineWithVertices", "L 7 3 1 2 10 20 01.02.2003 04.05.2006 9\n100 200\n101.5 201.5 7\nV 1 2 3 4\n",
-     {"L 7 3 1 2 ? 20 01.02.2003 04.05.2006 9 [200 100; 201.5 101.5]", "V 1 2 4 3 null null ?"}, {}},
+    {"LineWithVertices",
+     "L 7 3 1 2 10 20 01.02.2003 04.05.2006 9\n100 200\n101.5 201.5 7\nV 1 2 3 4\n",
+     {"L 7 3 1 2 ? 20 01.02.2003 04.05.2006 9 [200 100; 201.5 101.5]", "V 1 2 4 3 null null ?"},
+     {}},
     // A real fourth token: the short form of L, complete after it.
     {"LineShortForm", "L 7 3 1.5 2.5\n1 2\n", {"L 7 3 ? ? 1.5 2.5 null null ? [2 1]"}, {}},
     {"LineWithoutVerticesCallsNothing", "L 7 3 1 2 10 20\nV 1 2 3 4\n", {"V 1 2 4 3 null null ?"}, {}},
     // Cut short after two tokens: reported at the next line, the vertices still taken.
     {"LineCutShort", "L 7 3\n1 2\n3\n4 5\n", {"L 7 3 ? ? ? ? null null ? [2 1; 5 4]"}, {"142 2:1/2", "142 4:1/2"}},
-    {"LineExtraTokens", "L 1 2 3 4 5 6 7 01.01.2000 9 10 11\n1 2\n",
-     {"L 1 2 3 4 ? 6 null 01.01.2000 9 [2 1]"}, {"105 1:30/1", "105 1:33/1"}},
+    {"LineExtraTokens",
+     "L 1 2 3 4 5 6 7 01.01.2000 9 10 11\n1 2\n",
+     {"L 1 2 3 4 ? 6 null 01.01.2000 9 [2 1]"},
+     {"105 1:30/1", "105 1:33/1"}},
     {"BadVertex", "L 1 2 3 4 5 6\nx 2\n", {"L 1 2 3 4 ? 6 null null 5 [2 ?]"}, {"103 2:1/2"}},
-    {"Text", "I 1 10 20 1 2 3 4.5 5.5 6.5 90 7 8 9 01.01.2000\n\"Текст с интервали\"\n",
-     {"I 1 20 10 1 2 3 4.5 5.5 6.5 90 7 8 9 01.01.2000 null ? \"Текст с интервали\""}, {}},
-    {"TextUnquotedWords", "I 1 10 20 1 2 3 4 5 6 7 8 9 10 5\nдве  думи и още\n",
-     {"I 1 20 10 1 2 3 4 5 6 7 8 9 10 null null 5 \"две думи и още\""}, {}},
+    {"Text",
+     "I 1 10 20 1 2 3 4.5 5.5 6.5 90 7 8 9 01.01.2000\n\"Текст с интервали\"\n",
+     {"I 1 20 10 1 2 3 4.5 5.5 6.5 90 7 8 9 01.01.2000 null ? \"Текст с интервали\""},
+     {}},
+    {"TextUnquotedWords",
+     "I 1 10 20 1 2 3 4 5 6 7 8 9 10 5\nдве  думи и още\n",
+     {"I 1 20 10 1 2 3 4 5 6 7 8 9 10 null null 5 \"две думи и още\""},
+     {}},
     {"TextOnlyQuotes", "I 1 10 20 1 2 3 4 5 6 7 8 9 10\n\"\"\nV 1 2 3 4\n", {"V 1 2 4 3 null null ?"}, {}},
     {"TextCutShort", "I 1 10 20 1 2\nтекст\n", {}, {"142 2:1/2", "105 2:1/1"}},
     {"Sign", "S 4 12 10 20 45.5 9\n", {"S 4 12 20 10 45.5 null null 9"}, {}},
-    {"SignWrongKinds", "S x 12 y 20 45.5 01.01.2000 02.01.2000 3\n",
-     {"S ? 12 20 ? 45.5 01.01.2000 02.01.2000 3"}, {"103 1:8/2"}},
+    {"SignWrongKinds",
+     "S x 12 y 20 45.5 01.01.2000 02.01.2000 3\n",
+     {"S ? 12 20 ? 45.5 01.01.2000 02.01.2000 3"},
+     {"103 1:8/2"}},
     {"MarkerLong", "M 1 2 3 4 5 10 20 01.01.2000\n", {"M 1 2 3 4 5 20 10 01.01.2000 null ?"}, {}},
     {"MarkerShort", "M 1 2 3 4 10.5 20.5 9\n", {"M ? 1 2 3 4 20.5 10.5 null null 9"}, {}},
-    {"MarkerShortRealDatabase", "M 1 2 3 4 10.5 20.5 9.7 02.01.2000\n", {"M ? 1 2 3 4 20.5 10.5 null 02.01.2000 9"},
+    {"MarkerShortRealDatabase",
+     "M 1 2 3 4 10.5 20.5 9.7 02.01.2000\n",
+     {"M ? 1 2 3 4 20.5 10.5 null 02.01.2000 9"},
      {}},
     {"MarkerShortCutShort", "M 1 2 3 4 10.5 20.5\n", {}, {"142 2:1/2"}},
     {"MarkerFifthTokenAWord", "M 1 2 3 4 x 10 20\n", {"M 1 2 3 4 ? 20 10 null null ?"}, {"103 1:11/2"}},
     {"Terrain", "T 5 10 20 101.25 01.01.2000 01.01.2001 3\n", {"T 5 20 10 101.25 01.01.2000 01.01.2001 3"}, {}},
     {"ThreePoints", "F 1 1 2 3 4 5 6 7 8 9 4\n", {"F 1 2 1 3 5 4 6 8 7 9 4"}, {}},
-    {"GeodeticWithVisiblePoints", "G 1 2 3 4 10 20 5 6 7 8\nE 12\nE 15 x\nE\nV 1 2 3 4\n",
-     {"G 1 2 3 4 20 10 5 6 7 8 null null ? [12 15]", "V 1 2 4 3 null null ?"}, {"103 3:6/2"}},
-    {"GeodeticWithoutE", "G 1 2 3 4 10 20 5 6 7 8 9\nV 1 2 3 4\n",
-     {"G 1 2 3 4 20 10 5 6 7 8 null null 9 []", "V 1 2 4 3 null null ?"}, {}},
-    {"DatesThatStandForNone", "V 1 2 3 4 01.01.9999 01.01.6000 5\nV 1 2 3 4 01.01.0001 02.01.9999\n",
-     {"V 1 2 4 3 null null 5", "V 1 2 4 3 null 02.01.9999 ?"}, {}},
-    {"GarbageBetweenRecords", "V 1 2 3 4\nwhat 5\nV 6 2 3 4\n", {"V 1 2 4 3 null null ?", "V 6 2 4 3 null null ?"},
+    {"GeodeticWithVisiblePoints",
+     "G 1 2 3 4 10 20 5 6 7 8\nE 12\nE 15 x\nE\nV 1 2 3 4\n",
+     {"G 1 2 3 4 20 10 5 6 7 8 null null ? [12 15]", "V 1 2 4 3 null null ?"},
+     {"103 3:6/2"}},
+    {"GeodeticWithoutE",
+     "G 1 2 3 4 10 20 5 6 7 8 9\nV 1 2 3 4\n",
+     {"G 1 2 3 4 20 10 5 6 7 8 null null 9 []", "V 1 2 4 3 null null ?"},
+     {}},
+    {"DatesThatStandForNone",
+     "V 1 2 3 4 01.01.9999 01.01.6000 5\nV 1 2 3 4 01.01.0001 02.01.9999\n",
+     {"V 1 2 4 3 null null 5", "V 1 2 4 3 null 02.01.9999 ?"},
+     {}},
+    {"GarbageBetweenRecords",
+     "V 1 2 3 4\nwhat 5\nV 6 2 3 4\n",
+     {"V 1 2 4 3 null null ?", "V 6 2 4 3 null null ?"},
      {"105 2:1/1", "105 2:6/1"}},
     // Mended: a header keyword among the records is reported and its line passed over; the
     // records after it are still read.
-    {"HeaderKeywordAmongRecords", "V 1 2 3 4\nREFERENCE 1 2\nV 6 2 3 4\n",
-     {"V 1 2 4 3 null null ?", "V 6 2 4 3 null null ?"}, {"105 2:1/2"}},
+    {"HeaderKeywordAmongRecords",
+     "V 1 2 3 4\nREFERENCE 1 2\nV 6 2 3 4\n",
+     {"V 1 2 4 3 null null ?", "V 6 2 4 3 null null ?"},
+     {"105 2:1/2"}},
     {"LastLineWithoutLineEnd", "V 1 2 3 4", {"V 1 2 4 3 null null ?"}, {}},
     {"LastLineCutShort", "V 1 2 3", {}, {"142 2:1/2"}},
 };
@@ -209,8 +231,8 @@ TEST(Q97ReaderTest, NoHeaderAndStop) {
   test::ProgressLog progress;
   progress.stopAfter = 1;
   run = ReadQ97("V 1 2 3 4\nV 5 2 3 4\n", &progress);
-  EXPECT_EQ(run.events, (Lines{"PreProcess", "PreProcessLayer", "V 1 2 4 3 null null ?", "PostProcessLayer",
-                               "PostProcess"}));
+  EXPECT_EQ(run.events,
+            (Lines{"PreProcess", "PreProcessLayer", "V 1 2 4 3 null null ?", "PostProcessLayer", "PostProcess"}));
 }
 
 }  // namespace

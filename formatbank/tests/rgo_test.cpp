@@ -47,10 +47,12 @@ INSTANTIATE_TEST_SUITE_P(Stations, RgoReaderTest, testing::ValuesIn(kCases),
 
 TEST(RgoReaderTest, MikCodesAndTheFirstLine) {
   // The first line is never a station; тт and нр in MIK.
-  const auto run =
-      test::RunOn<RgoRecorder>(test::WriteBytes("mik.rgo", "S TT9\r\nS\t\xB2\xB2" "15\r\nN\t\x8D\x90" "7\t1\t1\r\n"));
-  EXPECT_EQ(run.events, (Lines{"PreProcess", "PreProcessPoints", "S 15 2 [7 25 T T]", "PostProcessPoints",
-                               "PostProcess"}));
+  const auto run = test::RunOn<RgoRecorder>(test::WriteBytes("mik.rgo",
+                                                             "S TT9\r\nS\t\xB2\xB2"
+                                                             "15\r\nN\t\x8D\x90"
+                                                             "7\t1\t1\r\n"));
+  EXPECT_EQ(run.events,
+            (Lines{"PreProcess", "PreProcessPoints", "S 15 2 [7 25 T T]", "PostProcessPoints", "PostProcess"}));
 }
 
 // Writes the stations of the round trip: every type of the writer's table and one outside it.
@@ -72,7 +74,10 @@ TEST(RgoWriterTest, BytesMatchTheGoldenFile) {
   EXPECT_EQ(test::ReadBytes(path), test::ReadBytes(test::DataPath("stations.rgo")));
   // The two lines of the example: a station of type 2, number 15, and a point of type 25, number
   // 7, both flags set.
-  const std::string head = "\xC2\xE8\xE4\xE8\xEC\xEE\xF1\xF2\xE8\r\nS\t\xB2\xB2" "15\r\nN\t\xAD\xB0" "7\t1\t1\r\n";
+  const std::string head =
+      "\xC2\xE8\xE4\xE8\xEC\xEE\xF1\xF2\xE8\r\nS\t\xB2\xB2"
+      "15\r\nN\t\xAD\xB0"
+      "7\t1\t1\r\n";
   EXPECT_EQ(test::ReadBytes(path).substr(0, head.size()), head);
 }
 
@@ -106,7 +111,9 @@ TEST(RgoWriterTest, SavesOnceUnlessChangedAgain) {
     w.SaveFile();
     w.PutPOINT(1, 2, {});
   }
-  EXPECT_EQ(test::ReadBytes(path), "h\r\nS\t\xB2\xB2" "1\r\n");
+  EXPECT_EQ(test::ReadBytes(path),
+            "h\r\nS\t\xB2\xB2"
+            "1\r\n");
   // PutHEADER starts the file anew.
   {
     TBaseRGOWriter w(path, nullptr, nullptr);

@@ -11,7 +11,7 @@ namespace formatbank::test {
 
 // What reached the error manager: "code line:column/severity".
 class ErrorList : public TErrorMngrBase {
- public:
+public:
   void AddSynError(int line, int column, int code, int severity) override {
     items.push_back(std::to_string(code) + ' ' + std::to_string(line) + ':' + std::to_string(column) + '/' +
                     std::to_string(severity));
@@ -21,7 +21,7 @@ class ErrorList : public TErrorMngrBase {
 
 // A progress display that notes its calls and asks to stop after a number of questions.
 class ProgressLog : public TProgressMngrBase {
- public:
+public:
   void Show() override { calls.push_back("Show"); }
   void Hide() override { calls.push_back("Hide"); }
   void SetInterval(int a, int b) override {

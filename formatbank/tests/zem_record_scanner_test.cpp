@@ -19,7 +19,7 @@ using Lines = std::vector<std::string>;
 
 // The recorder with every record read the general way.
 class GeneralRecorder : public test::ZemRecorder {
- public:
+public:
   GeneralRecorder(const std::string& path, TProgressMngrBase* progress, TErrorMngrBase* errors)
       : ZemRecorder(path, progress, errors) {
     fastRecords_ = false;
@@ -114,8 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScannerCase{"RecordFieldsRunShort", "P 1 2 3.0 4.0 5.0\nS 1 2 3.0 4.0\nL 1 1\n1 1.0 2.0 1;\n", "142"},
         ScannerCase{"RecordFieldOverflows", "C 1 2147483648 1.0 2.0\n1\n", "103"},
         ScannerCase{"RecordFieldIsAWord", "L 1 x 0\n1 1.0 2.0 1;\n", "103"},
-        ScannerCase{"RecordFieldsFollowedByStrayToken", "C 1 33 1.0 2.0 extra\n1\nT 1 1 1.0 2.0 3.0 x\n\"t\"\n",
-                    "105"},
+        ScannerCase{"RecordFieldsFollowedByStrayToken", "C 1 33 1.0 2.0 extra\n1\nT 1 1 1.0 2.0 3.0 x\n\"t\"\n", "105"},
         ScannerCase{"RecordFieldWithComma", "T 1 1 1.0, 2.0 3.0\n\"t\"\n", "103"},
         ScannerCase{"ContourIdentifiersOnSeveralLines", "C 1 33 1.0 2.0\n1 2\n\n3 -4\nT 1 1 1.0 2.0\n\"t\"\n", ""},
         ScannerCase{"ContourIdentifierOverflows", "C 1 33 1.0 2.0\n1 4294967297 3\n", "103"},
@@ -167,36 +166,37 @@ TEST_P(RowScannerTest, SameAsGeneralPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RowScannerTest,
-    testing::Values(
-        ScannerCase{"CommonRow", "D 1,1,0,0,1,12,3, ,\"0\",\"\",400.250\nD 2,1,0,1,1,12,3,5,\"Ъ\",\"я\",-4\n", ""},
-        ScannerCase{"IntegerOverflows", "D 99999999999,1,0,0,1,12,3, ,\"0\",\"\",400.250\n", "106"},
-        ScannerCase{"IntegerTooLong", "D 123456789,1,0,0,1,12,3, ,\"0\",\"\",400.250\n", "106"},
-        ScannerCase{"RealWithTooManyDecimals", "D 1,1,0,0,1,12,3, ,\"0\",\"\",400.2501\n", "106"},
-        ScannerCase{"TextTooLong", "D 1,1,0,0,1,12,3, ,\"12345\",\"\",400.250\n", "106"},
-        ScannerCase{"StrayTokenAfterText", "D 1,1,0,0,1,12,3, ,\"0\" x,\"\",400.250\n", "123"},
-        ScannerCase{"UnquotedText", "D 1,1,0,0,1,12,3, ,abc,\"\",400.250\n", "123"},
-        ScannerCase{"NumberForText", "D 1,1,0,0,1,12,3, ,7,\"\",400.250\n", "123"},
-        ScannerCase{"WordForInteger", "D x,1,0,0,1,12,3, ,\"0\",\"\",400.250\n", "103"},
-        ScannerCase{"KeywordInsideRow", "D 1,D,0,0,1,12,3, ,\"0\",\"\",400.250\n", "139"},
-        ScannerCase{"MissingField", "D 1,1,0,0,1,12,3, ,\"0\",\"\"\n", "103"},
-        ScannerCase{"TrailingCommaForLastField", "D 1,1,0,0,1,12,3, ,\"0\",\"\",\n", ""},
-        ScannerCase{"TrailingCommaAfterLastField", "D 1,1,0,0,1,12,3, ,\"0\",\"\",400.250,\n", ""},
-        ScannerCase{"TrailingCommaForTwoFields", "D 1,1,0,0,1,12,3, ,\"0\",\n", "139"},
-        ScannerCase{"ExtraField", "D 1,1,0,0,1,12,3, ,\"0\",\"\",400.250,5\n", "105"},
-        ScannerCase{"EscapedQuote", "D 1,1,0,0,1,12,3, ,\"\\\"\",\"a\\\\b\",400.250\n", ""},
-        // The escaped comma belongs to the text, whose closing quote then opens the next one.
-        ScannerCase{"EscapedComma", "D 1,1,0,0,1,12,3, ,\"0\\,\"\",400.250\n", "103"},
-        ScannerCase{"UnclosedQuote", "D 1,1,0,0,1,12,3, ,\"0,\"\",400.250\n", "103"},
-        ScannerCase{"BlanksAndTabsAroundFields", "D 1 , 1,\t0 ,0,1,12,3,  ,  \"0\" , \"\" ,400.250\n", ""},
-        ScannerCase{"BlankInsideNumber", "D 1 2,1,0,0,1,12,3, ,\"0\",\"\",400.250\n", "103"},
-        ScannerCase{"DateForInteger", "D 1,1,0,0,1,12,3,01.02.2003,\"0\",\"\",400.250\n", "103"},
-        ScannerCase{"EmptyRow", "D\nD 1,1,0,0,1,12,3, ,\"0\",\"\",400.250\n", "103"},
-        ScannerCase{"Booleans", "D \"a\",\"b\",1,2,3,4,\"g\",\"h\",\"i\",\"j\",\"k\",T,\"4\",\"n\",\"o\"\n"
+    testing::Values(ScannerCase{"CommonRow",
+                                "D 1,1,0,0,1,12,3, ,\"0\",\"\",400.250\nD 2,1,0,1,1,12,3,5,\"Ъ\",\"я\",-4\n", ""},
+                    ScannerCase{"IntegerOverflows", "D 99999999999,1,0,0,1,12,3, ,\"0\",\"\",400.250\n", "106"},
+                    ScannerCase{"IntegerTooLong", "D 123456789,1,0,0,1,12,3, ,\"0\",\"\",400.250\n", "106"},
+                    ScannerCase{"RealWithTooManyDecimals", "D 1,1,0,0,1,12,3, ,\"0\",\"\",400.2501\n", "106"},
+                    ScannerCase{"TextTooLong", "D 1,1,0,0,1,12,3, ,\"12345\",\"\",400.250\n", "106"},
+                    ScannerCase{"StrayTokenAfterText", "D 1,1,0,0,1,12,3, ,\"0\" x,\"\",400.250\n", "123"},
+                    ScannerCase{"UnquotedText", "D 1,1,0,0,1,12,3, ,abc,\"\",400.250\n", "123"},
+                    ScannerCase{"NumberForText", "D 1,1,0,0,1,12,3, ,7,\"\",400.250\n", "123"},
+                    ScannerCase{"WordForInteger", "D x,1,0,0,1,12,3, ,\"0\",\"\",400.250\n", "103"},
+                    ScannerCase{"KeywordInsideRow", "D 1,D,0,0,1,12,3, ,\"0\",\"\",400.250\n", "139"},
+                    ScannerCase{"MissingField", "D 1,1,0,0,1,12,3, ,\"0\",\"\"\n", "103"},
+                    ScannerCase{"TrailingCommaForLastField", "D 1,1,0,0,1,12,3, ,\"0\",\"\",\n", ""},
+                    ScannerCase{"TrailingCommaAfterLastField", "D 1,1,0,0,1,12,3, ,\"0\",\"\",400.250,\n", ""},
+                    ScannerCase{"TrailingCommaForTwoFields", "D 1,1,0,0,1,12,3, ,\"0\",\n", "139"},
+                    ScannerCase{"ExtraField", "D 1,1,0,0,1,12,3, ,\"0\",\"\",400.250,5\n", "105"},
+                    ScannerCase{"EscapedQuote", "D 1,1,0,0,1,12,3, ,\"\\\"\",\"a\\\\b\",400.250\n", ""},
+                    // The escaped comma belongs to the text, whose closing quote then opens the next one.
+                    ScannerCase{"EscapedComma", "D 1,1,0,0,1,12,3, ,\"0\\,\"\",400.250\n", "103"},
+                    ScannerCase{"UnclosedQuote", "D 1,1,0,0,1,12,3, ,\"0,\"\",400.250\n", "103"},
+                    ScannerCase{"BlanksAndTabsAroundFields", "D 1 , 1,\t0 ,0,1,12,3,  ,  \"0\" , \"\" ,400.250\n", ""},
+                    ScannerCase{"BlankInsideNumber", "D 1 2,1,0,0,1,12,3, ,\"0\",\"\",400.250\n", "103"},
+                    ScannerCase{"DateForInteger", "D 1,1,0,0,1,12,3,01.02.2003,\"0\",\"\",400.250\n", "103"},
+                    ScannerCase{"EmptyRow", "D\nD 1,1,0,0,1,12,3, ,\"0\",\"\",400.250\n", "103"},
+                    ScannerCase{"Booleans",
+                                "D \"a\",\"b\",1,2,3,4,\"g\",\"h\",\"i\",\"j\",\"k\",T,\"4\",\"n\",\"o\"\n"
                                 "D \"b\",\"b\",1,2,3,4,\"g\",\"h\",\"i\",\"j\",\"k\",F,\"4\",\"n\",\"o\"\n"
                                 "D \"c\",\"b\",1,2,3,4,\"g\",\"h\",\"i\",\"j\",\"k\",,\"4\",\"n\",\"o\"\n",
-                    ""},
-        ScannerCase{"BooleanOfAnotherLetter",
-                    "D \"a\",\"b\",1,2,3,4,\"g\",\"h\",\"i\",\"j\",\"k\",t,\"4\",\"n\",\"o\"\n", "103"}),
+                                ""},
+                    ScannerCase{"BooleanOfAnotherLetter",
+                                "D \"a\",\"b\",1,2,3,4,\"g\",\"h\",\"i\",\"j\",\"k\",t,\"4\",\"n\",\"o\"\n", "103"}),
     [](const testing::TestParamInfo<ScannerCase>& info) { return std::string(info.param.name); });
 
 TEST(RecordScannerTest, FixtureFilesAndEveryTruncationAgree) {
@@ -205,8 +205,8 @@ TEST(RecordScannerTest, FixtureFilesAndEveryTruncationAgree) {
     ExpectSameBothWays(test::DataPath(name), name);
     // Cuts leave the last line without its end, inside any record.
     for (std::size_t cut = 0; cut < whole.size(); cut += 37)
-      ExpectSameBothWays(test::WriteBytes("cut.zem", whole.substr(0, cut)), name + std::string(" cut ") +
-                                                                                std::to_string(cut));
+      ExpectSameBothWays(test::WriteBytes("cut.zem", whole.substr(0, cut)),
+                         name + std::string(" cut ") + std::to_string(cut));
   }
 }
 
@@ -214,9 +214,9 @@ TEST(RecordScannerTest, LastLineWithoutEnd) {
   const std::string table = Join(HeaderLines()) +
                             "LAYER CADASTER\nEND_LAYER\nCONTROL CADASTER\nEND_CONTROL\nTABLE ULIC\nF NULIC L 5 0 1\n"
                             "F TYPE C 4 0\nF NAME C 45 0\n";
-  for (const std::string& text : {InLayer("") + "LAYER CADASTER\nL 1 1 0\n1 1.0 2.0 1; 2 3.0 4.0 1",
-                                  InLayer("") + "LAYER CADASTER\nC 1 33 1.0 2.0", table + "D 2,\"a\",\"b\"",
-                                  table + "D 2,\"a\","}) {
+  for (const std::string& text :
+       {InLayer("") + "LAYER CADASTER\nL 1 1 0\n1 1.0 2.0 1; 2 3.0 4.0 1",
+        InLayer("") + "LAYER CADASTER\nC 1 33 1.0 2.0", table + "D 2,\"a\",\"b\"", table + "D 2,\"a\","}) {
     const std::string path = test::WriteBytes("open.zem", cp1251::encode(text));
     ExpectSameBothWays(path, text);
   }
@@ -224,11 +224,11 @@ TEST(RecordScannerTest, LastLineWithoutEnd) {
 
 // Reads the points of the file's lines.
 class PointReader : public TZEMReader {
- public:
+public:
   using TZEMReader::TZEMReader;
   std::vector<LinePoint> points;
 
- protected:
+protected:
   void PutLINE(int, int, int, double, const LinePoint* p, int count, const std::string&) override {
     points.insert(points.end(), p, p + count);
   }

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "formatbank/zem_reader.h"
 #include "formatbank/tests/event_text.h"
 #include "formatbank/tests/sinks.h"
+#include "formatbank/zem_reader.h"
 
 namespace formatbank::test {
 
 class ZemRecorder : public Recording<TZEMReader> {
- public:
+public:
   using Recording::Recording;
   std::vector<std::string> errors;  // every PutError, as ErrorList writes them
 
- protected:
+protected:
   static std::string Ids(const int* ids, int count) {
     std::string s = "[";
     for (int i = 0; i < count; ++i) s += (i ? " " : "") + Text(ids[i]);

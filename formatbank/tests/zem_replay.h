@@ -10,14 +10,14 @@
 namespace formatbank::test {
 
 class ZemReplay : public TZEMReader {
- public:
+public:
   ZemReplay(const std::string& from, const std::string& to)
       : TZEMReader(from, nullptr, nullptr), writer_(std::make_unique<TZemWriter>(to, nullptr, nullptr)) {}
 
   // Destroys the writer, which completes and saves the file; its failure reaches the caller.
   void Finish() { delete writer_.release(); }
 
- protected:
+protected:
   int ToInt(const std::string& text) { return QStrToInt(text); }
 
   void PreProcessHeader() override { writer_->StartHEADER(); }
@@ -187,7 +187,7 @@ class ZemReplay : public TZEMReader {
                           wiso_, diam_, zapas_, docarea_);
   }
 
- private:
+private:
   // Held apart so that the reader's destructor stays noexcept while the writer's may throw.
   std::unique_ptr<TZemWriter> writer_;
 };

@@ -87,9 +87,19 @@ TEST(NumberUtils, RomanNumerals) {
     int n;
     std::string roman;
   };
-  for (const Case& c : std::vector<Case>{{0, ""}, {1, "I"}, {4, "IV"}, {8, "VIII"}, {9, "IX"}, {14, "XIV"},
-                                         {40, "XL"}, {90, "XC"}, {400, "CD"}, {1994, "MCMXCIV"},
-                                         {3999, "MMMCMXCIX"}, {4000, "toobig"}, {-5, ""}})
+  for (const Case& c : std::vector<Case>{{0, ""},
+                                         {1, "I"},
+                                         {4, "IV"},
+                                         {8, "VIII"},
+                                         {9, "IX"},
+                                         {14, "XIV"},
+                                         {40, "XL"},
+                                         {90, "XC"},
+                                         {400, "CD"},
+                                         {1994, "MCMXCIV"},
+                                         {3999, "MMMCMXCIX"},
+                                         {4000, "toobig"},
+                                         {-5, ""}})
     EXPECT_EQ(Roman(c.n), c.roman) << c.n;
 }
 
@@ -120,14 +130,14 @@ TEST(NumberUtils, CompanyNumbers) {
     std::string bulstat;
     bool valid;
   };
-  for (const Case& c : std::vector<Case>{{"121212121", true},        // weighted sum 56, r = 1
-                                         {"BG121212121", true},      // the letters drop out
+  for (const Case& c : std::vector<Case>{{"121212121", true},    // weighted sum 56, r = 1
+                                         {"BG121212121", true},  // the letters drop out
                                          {"121 212-121", true},
                                          {"121212125", false},
-                                         {"100000086", true},        // first weights give 10: retried
+                                         {"100000086", true},  // first weights give 10: retried
                                          {"100000080", false},
                                          {"12121212", false},
-                                         {"1212121211238", true},    // second check: r = 8
+                                         {"1212121211238", true},  // second check: r = 8
                                          {"1212121211230", false},
                                          {"1212121210062", true},    // second check retried
                                          {"1212151211238", false}})  // the first check fails

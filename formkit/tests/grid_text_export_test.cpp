@@ -41,10 +41,11 @@ TEST(GridTextExport, GoldenFileReadsBackIntoTheSameCells) {
   EXPECT_EQ(readFileBytes(folder / "out.txt"), readFileBytes(GOLDEN_DIR "/grid_export.txt"));
 
   // Python's csv reader with the same delimiter and quote gets the grid's cells back.
-  std::ofstream(folder / "read.py") << "import csv, sys\n"
-                                       "rows = list(csv.reader(open(sys.argv[1], encoding='cp1251', newline=''), "
-                                       "delimiter='|', quotechar='\"'))\n"
-                                       "for r in rows: print('ROW:' + '~'.join(c.replace('\\r\\n', '<CRLF>') for c in r))\n";
+  std::ofstream(folder / "read.py")
+      << "import csv, sys\n"
+         "rows = list(csv.reader(open(sys.argv[1], encoding='cp1251', newline=''), "
+         "delimiter='|', quotechar='\"'))\n"
+         "for r in rows: print('ROW:' + '~'.join(c.replace('\\r\\n', '<CRLF>') for c in r))\n";
   EXPECT_EQ(linesOf(runReader((folder / "read.py").string(), folder / "out.txt"), "ROW:"),
             (Lines{"Имот~Вид~Площ", "68134.501.12~нива~1520.50", "68134.501.13~лозе | овощна градина~12.00",
                    "68134.501.14~ред 1<CRLF>ред 2~\"7\"", "~~", "Общо~~1532.50"}));
@@ -54,8 +55,9 @@ TEST(GridTextExport, OnlyCheckedColumnsInTheirOrderAndAnyDelimiter) {
   MemoryGrid grid = parcels();
   TExportJob job = jobOf(grid, {2, 0});
   job.delimiter = "";
-  EXPECT_EQ(GridTextExport::TableText(grid, job, nullptr),
-            cp1251::encode("ПлощИмот\r\n1520.5068134.501.12\r\n12.0068134.501.13\r\n\"\"\"7\"\"\"68134.501.14\r\n\r\n"));
+  EXPECT_EQ(
+      GridTextExport::TableText(grid, job, nullptr),
+      cp1251::encode("ПлощИмот\r\n1520.5068134.501.12\r\n12.0068134.501.13\r\n\"\"\"7\"\"\"68134.501.14\r\n\r\n"));
   MemoryGrid empty({{"А"}, {"Б"}}, {});
   TExportJob two = jobOf(empty, {0, 1});
   two.delimiter = "|";

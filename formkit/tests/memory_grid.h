@@ -7,7 +7,7 @@
 #include "formkit/export_grid.h"
 
 class MemoryGrid : public TExportGrid {
- public:
+public:
   MemoryGrid(std::vector<Column> columns, std::vector<std::vector<std::string>> rows)
       : columns_(std::move(columns)), rows_(std::move(rows)) {}
 
@@ -22,7 +22,7 @@ class MemoryGrid : public TExportGrid {
   bool AtEnd() const override { return row_ >= rows_.size(); }
   std::string Text(int column) const override { return rows_[row_][column]; }
 
- private:
+private:
   std::vector<Column> columns_;
   std::vector<std::vector<std::string>> rows_;
   std::size_t row_ = 0;

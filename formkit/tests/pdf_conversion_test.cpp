@@ -22,8 +22,8 @@ TEST(PdfConversion, WordAndExcelExportsConvertWithLibreOffice) {
   GridExcelExport::ExcelFromGrid(folder / "sheet.xlsx", grid, job, nullptr);
   // A profile of its own beside the other temporary files, made once and reused by later runs.
   const std::string profile = (std::filesystem::temp_directory_path() / "trv_libreoffice_profile").string();
-  const std::string command = "cd '" + folder.path().string() + "' && soffice -env:UserInstallation=file://" +
-                              profile + " --headless --convert-to pdf words.docx sheet.xlsx > /dev/null 2>&1";
+  const std::string command = "cd '" + folder.path().string() + "' && soffice -env:UserInstallation=file://" + profile +
+                              " --headless --convert-to pdf words.docx sheet.xlsx > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   for (const char* pdf : {"words.pdf", "sheet.pdf"}) {
     ASSERT_TRUE(std::filesystem::exists(folder / pdf)) << pdf;

@@ -17,7 +17,7 @@
 namespace {
 
 class ProgressWindow : public QtAppTest {
- protected:
+protected:
   QWidget owner;
 };
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 class QtAppTest : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() {
     static int argc = 1;
     static char name[] = "formkit_tests";

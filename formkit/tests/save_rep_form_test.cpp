@@ -33,7 +33,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 class SaveRepDialog : public QtAppTest {
- protected:
+protected:
   void SetUp() override {
     previousChooser_ = GridExportHooks::SetSaveFileChooser([this](QWidget*, const QString& filter, const QString& ext) {
       filters.push_back(filter);
@@ -78,7 +78,7 @@ class SaveRepDialog : public QtAppTest {
   QString chosen;
   std::vector<QString> filters, extensions, opened;
 
- private:
+private:
   GridExportHooks::SaveFileChooser previousChooser_;
   GridExportHooks::DocumentOpener previousOpener_;
 };
@@ -121,13 +121,12 @@ TEST_F(SaveRepDialog, ExcelSheetWithTitleCaptionsTextCellsTotalsAndFooter) {
 
   const Lines lines = runReader(XLSX_DUMP_SCRIPT, folder / "parcels.xlsx");
   EXPECT_EQ(linesOf(lines, "CELL:"),
-            (Lines{"A1:Справка:bold,vtop,text", "A2:за имоти:bold,vtop,text",
-                   "A4:Имот:bold,left,vtop,border,text", "B4:Площ:bold,right,vtop,border,text",
-                   "A5:0068134.501.12:left,vtop,border,text", "B5:1520.50:right,vtop,border,text",
-                   "A6:68134.501.13:left,vtop,border,text", "B6:12.00:right,vtop,border,text",
-                   "A7:68134.501.14:left,vtop,border,text", "B7:0.75:right,vtop,border,text",
-                   "A8:68134.501.15:left,vtop,border,text", "B8:1.25:right,vtop,border,text",
-                   "A9:Общо:bold,left,vtop,text", "B9:1533.50:bold,right,vtop,text",
+            (Lines{"A1:Справка:bold,vtop,text", "A2:за имоти:bold,vtop,text", "A4:Имот:bold,left,vtop,border,text",
+                   "B4:Площ:bold,right,vtop,border,text", "A5:0068134.501.12:left,vtop,border,text",
+                   "B5:1520.50:right,vtop,border,text", "A6:68134.501.13:left,vtop,border,text",
+                   "B6:12.00:right,vtop,border,text", "A7:68134.501.14:left,vtop,border,text",
+                   "B7:0.75:right,vtop,border,text", "A8:68134.501.15:left,vtop,border,text",
+                   "B8:1.25:right,vtop,border,text", "A9:Общо:bold,left,vtop,text", "B9:1533.50:bold,right,vtop,text",
                    "A10:Изготвил: Иван:bold,vtop,text"}));
   EXPECT_EQ(linesOf(lines, "MERGE:"), (Lines{"A10:B10", "A1:B1", "A2:B2"}));
   EXPECT_EQ(linesOf(lines, "ORIENTATION:"), Lines{"landscape"});
@@ -136,7 +135,7 @@ TEST_F(SaveRepDialog, ExcelSheetWithTitleCaptionsTextCellsTotalsAndFooter) {
 TEST_F(SaveRepDialog, WordDocumentWithCentredTitleTableAndFooter) {
   auto d = dialogFor("Справка", "Общо;;");  // no entry for the area column: its total is empty
   d->SetFooter("Край");
-  d->Layout_CB->setCurrentIndex(0);                 // "Портрет"
+  d->Layout_CB->setCurrentIndex(0);  // "Портрет"
   d->Font_CB->setCurrentText("12");
   chosen = QString::fromStdString((folder / "parcels.docx").string());
   QTest::mouseClick(d->Save_SB, Qt::LeftButton);
@@ -145,8 +144,8 @@ TEST_F(SaveRepDialog, WordDocumentWithCentredTitleTableAndFooter) {
   const Lines lines = runReader(DOCX_DUMP_SCRIPT, folder / "parcels.docx");
   EXPECT_EQ(lines, (Lines{"PC:Справка", "PC:", "PL:", "TABLE", "ROW:Имот | Вид | Площ@R",
                           "ROW:0068134.501.12 | нива | 1520.50@R", "ROW:68134.501.13 | лозе | 12.00@R",
-                          "ROW:68134.501.14 | ливада | 0.75@R", "ROW:68134.501.15 | нива | 1.25@R",
-                          "ROW:Общо |  | @R", "PC:Край", "ORIENTATION:portrait", "FONTSIZE:12"}));
+                          "ROW:68134.501.14 | ливада | 0.75@R", "ROW:68134.501.15 | нива | 1.25@R", "ROW:Общо |  | @R",
+                          "PC:Край", "ORIENTATION:portrait", "FONTSIZE:12"}));
 }
 
 TEST_F(SaveRepDialog, TextFileWithTheTypedDelimiter) {
@@ -217,7 +216,8 @@ TEST_F(SaveRepDialog, ViewsAreSavedByteExactListedPerGridAndUserAndNeverRenumber
   }
   const std::string key = "TRVView_FRMPARCELS_PNLGRID_SGPARCELS_NONAME_ivan_3_0";
   EXPECT_EQ(readFileBytes(folder / "TrvReports.ini"),
-            cp1251::encode("[" + key + "_1]\r\nGridColCount=3\r\nCOL_NAME_0=Имот\r\nCOL_VIS_0=1\r\n"
+            cp1251::encode("[" + key +
+                           "_1]\r\nGridColCount=3\r\nCOL_NAME_0=Имот\r\nCOL_VIS_0=1\r\n"
                            "COL_NAME_1=Вид\r\nCOL_VIS_1=0\r\nCOL_NAME_2=Площ\r\nCOL_VIS_2=1\r\nUser=ivan\r\n"
                            "ViewName=Моят изглед\r\n[TRVViewMain]\r\nSectionCount=1\r\n"));
 
@@ -254,7 +254,7 @@ TEST_F(SaveRepDialog, ViewsAreSavedByteExactListedPerGridAndUserAndNeverRenumber
 
 TEST_F(SaveRepDialog, ASectionWithoutANumberReadsAsViewMinusOne) {
   std::ofstream(folder / "TrvReports.ini") << "[TRVViewMain]\r\nSectionCount=4\r\n[TRVViewABC]\r\nViewName=x\r\n"
-                                             "[Other_1]\r\n[TRVView_K_7]\r\nUser=u\r\n";
+                                              "[Other_1]\r\n[TRVView_K_7]\r\nUser=u\r\n";
   TSaveRepViewSettings views;
   views.Open(folder / "TrvReports.ini", "u");
   EXPECT_EQ(views.SectionCount(), 4);
@@ -284,7 +284,7 @@ TEST_F(SaveRepDialog, TheEntryPointRunsOneDialogAndWithoutInitHasNoViews) {
 
 // A master table of properties and a detail table of their owners that follows the master's row.
 class MasterDetail : public SaveRepDialog {
- protected:
+protected:
   void SetUp() override {
     SaveRepDialog::SetUp();
     masterModel.setHorizontalHeaderLabels({"Имот", "Площ", "Скрита"});
@@ -347,8 +347,8 @@ TEST_F(MasterDetail, ExcelHasADescriptionRowPerMasterRecordAndItsDetailRows) {
   // One title line: captions in row 3, the first description in row 5.
   EXPECT_EQ(linesOf(lines, "CELL:"),
             (Lines{"A1:Собственост:bold,vtop,border", "B1::", "A3:Собственик:bold,center,vtop,border",
-                   "B3:Дял:bold,center,vtop,border", "A5:Имот 501.12:italic,vtop,wrap,border", "B5::",
-                   "A6:Иван:vtop,border", "B6:1/2:vtop,border", "A7:Мария:vtop,border", "B7:1/2:vtop,border",
+                   "B3:Дял:bold,center,vtop,border", "A5:Имот 501.12:italic,vtop,wrap,border",
+                   "B5::", "A6:Иван:vtop,border", "B6:1/2:vtop,border", "A7:Мария:vtop,border", "B7:1/2:vtop,border",
                    "A9:Имот 501.13:italic,vtop,wrap,border", "B9::"}));
   EXPECT_EQ(linesOf(lines, "MERGE:"), (Lines{"A1:B1", "A5:B5", "A9:B9"}));
 }

@@ -10,7 +10,8 @@ using namespace formkit;
 namespace {
 
 TEST(StringScrambler, CodeAndDecodeAreInverse) {
-  for (const std::string& text : std::vector<std::string>{"a", "ab", "Парола 12", std::string(34, 'z'), std::string("\x01\x7f", 2)}) {
+  for (const std::string& text :
+       std::vector<std::string>{"a", "ab", "Парола 12", std::string(34, 'z'), std::string("\x01\x7f", 2)}) {
     const std::string coded = fCodeStr(text);
     EXPECT_EQ(coded.size(), 72u) << text;
     EXPECT_EQ(coded.find(text), std::string::npos) << text;

@@ -13,10 +13,8 @@ struct Case {
 };
 
 TEST(TextUtils, CleaningFunctions) {
-  for (const Case& c : std::vector<Case>{{"a-b.c", "ABC"},
-                                         {"Изглед на имоти 1", "ИЗГЛЕДНАИМОТИ1"},
-                                         {"x*y\"z!#'+,/:;?\\_", "XYZ"},
-                                         {"ё@Ab", "ё@AB"}})
+  for (const Case& c : std::vector<Case>{
+           {"a-b.c", "ABC"}, {"Изглед на имоти 1", "ИЗГЛЕДНАИМОТИ1"}, {"x*y\"z!#'+,/:;?\\_", "XYZ"}, {"ё@Ab", "ё@AB"}})
     EXPECT_EQ(AClearStr(c.in), c.out) << c.in;
   EXPECT_EQ(AClearStrCRLF("a*b\r\nc d"), "A*BCD");
   for (const Case& c : std::vector<Case>{{"", ""}, {"гр. София", "ГР.СОФИЯ"}, {"с. Бели-Искър", "С.БЕЛИИСКЪР"}})
@@ -107,7 +105,7 @@ TEST(TextUtils, DosCodePageShifts) {
   EXPECT_EQ(DosToWin("Ђa"), "Аa");
   EXPECT_EQ(WinToDos("Аяa"), "Ђїa");
   EXPECT_EQ(DosToWin(WinToDos("Карта 12")), "Карта 12");
-  EXPECT_EQ(DosToWin("€"), "И");   // 0x88 + 64 = 0xC8
+  EXPECT_EQ(DosToWin("€"), "И");  // 0x88 + 64 = 0xC8
   EXPECT_EQ(WinToDos("★"), "★");  // no Windows-1251 byte: left alone
 }
 

@@ -35,7 +35,7 @@ std::string ownersTemplate() {
 }
 
 class WordReportTest : public ::testing::Test {
- protected:
+protected:
   Lines fill(const std::string& anchor, const std::vector<Lines>& owners) {
     writeTemplate(folder / "t.docx", ownersTemplate());
     TWTReport report;

@@ -2,13 +2,13 @@
 // callback, and the cache file written, read back, and refused whole when short or damaged.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 #include "layerstore/cache_manager.h"
 #include "utils/exception.h"

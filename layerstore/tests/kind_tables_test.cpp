@@ -198,7 +198,9 @@ TEST_F(KindTablesTest, SetAreaTellsTheHandlerWithTheLayerId) {
   pg->Set_Window({1, 1, 1, 1});
   pg->Set_Area(5.5);  // no handler: only the field
   layer_->LID = 7;
-  layer_->OnPGAreaChanged = [&](int lid, int info, double area) { calls.emplace_back(lid, info, area); };
+  layer_->OnPGAreaChanged = [&](int lid, int info, double area) {
+    calls.emplace_back(lid, info, area);
+  };
   pg->Set_Area(6.5);
   const int p = pg->Get_Info();
   pg->PostRecord(true, true);

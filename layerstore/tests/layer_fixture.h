@@ -93,12 +93,14 @@ int ErrorCode(F&& f) {
 namespace layer_test {
 
 // Objects of the three kinds, made through the kind objects of a layer inside its open session.
-inline int AddChain(TLayer& layer, const std::vector<TUPoint>& points, int first = 0, int last = 0) {
+inline int AddChain(TLayer& layer, const std::vector<TUPoint>& points, int first = 0,
+                    int last = 0) {
   TPrimitiveCH* ch = layer.Get_CH();
   ch->InsertRecord();
   ch->Set_PointsCount(static_cast<int>(points.size()));
   for (std::size_t i = 0; i < points.size(); ++i) ch->Set_Points(static_cast<int>(i), points[i]);
-  ch->Set_Window(Transformhelpers::UWindow_OfPoints(points.data(), static_cast<int>(points.size())));
+  ch->Set_Window(
+      Transformhelpers::UWindow_OfPoints(points.data(), static_cast<int>(points.size())));
   ch->Set_FirstPointNode(first);
   ch->Set_LastPointNode(last);
   const int info = ch->Get_Info();

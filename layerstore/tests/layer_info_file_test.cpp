@@ -103,7 +103,8 @@ TEST_F(LayerInfoFile, NewFileIsByteExact) {
   EXPECT_EQ(static_cast<unsigned char>(bytes[11]) >> 4, 4);
   const TGUID guid = file.Get_Guid();
   EXPECT_EQ(guid.D1, static_cast<std::uint32_t>(LE32(bytes, 4)));
-  EXPECT_EQ(guid.D2, static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8);
+  EXPECT_EQ(guid.D2, static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9])
+                                                                << 8);
   EXPECT_EQ(std::memcmp(guid.D4, bytes.data() + 12, 8), 0);
 
   TLayerInfoFile::CreateLayerInfoFile(Folder().c_str());  // replaces: a new identity
@@ -220,12 +221,9 @@ TEST_F(LayerInfoFile, QuadsThatMeetATakenQuadAreRefused) {
     TQuadWindow q;
     bool reserved;
   } cases[] = {
-      {"overlap", {5, 5, 15, 15}, false},
-      {"inside", {2, 2, 3, 3}, false},
-      {"around", {-5, -5, 20, 20}, false},
-      {"shared edge", {10, 0, 20, 10}, false},
-      {"shared corner", {-10, -10, 0, 0}, false},
-      {"one unit away", {11, 0, 20, 10}, true},
+      {"overlap", {5, 5, 15, 15}, false},         {"inside", {2, 2, 3, 3}, false},
+      {"around", {-5, -5, 20, 20}, false},        {"shared edge", {10, 0, 20, 10}, false},
+      {"shared corner", {-10, -10, 0, 0}, false}, {"one unit away", {11, 0, 20, 10}, true},
       {"one unit below", {0, -10, 10, -1}, true},
   };
   for (const Case& c : cases) {
@@ -305,10 +303,14 @@ TEST_F(LayerInfoFile, MissingFileFailsEveryOperationAtOnce) {
   int value = 0;
   TLocalArray<TQuadWindow, 0> quads;
   const std::vector<std::function<void()>> operations = {
-      [&] { file.NextInfo(1, value); },          [&] { file.NextHSinfo(value); },
-      [&] { file.Get_Guid(); },                  [&] { file.Get_MaxInfo(1); },
-      [&] { file.Set_MaxDx(1, 5); },             [&] { file.BeginRedaction(TQuadWindow{0, 0, 1, 1}, value); },
-      [&] { file.EndRedaction(1); },             [&] { file.GetUsedQuads(0, quads); },
+      [&] { file.NextInfo(1, value); },
+      [&] { file.NextHSinfo(value); },
+      [&] { file.Get_Guid(); },
+      [&] { file.Get_MaxInfo(1); },
+      [&] { file.Set_MaxDx(1, 5); },
+      [&] { file.BeginRedaction(TQuadWindow{0, 0, 1, 1}, value); },
+      [&] { file.EndRedaction(1); },
+      [&] { file.GetUsedQuads(0, quads); },
   };
   const auto start = std::chrono::steady_clock::now();
   for (const auto& operation : operations) {
@@ -351,7 +353,7 @@ TEST_F(LayerInfoFile, LocksOfAnotherHandleExcludeAndWaitsAreBounded) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_NE(message.find(Path()), std::string::npos);
     EXPECT_EQ(CodeOf([&] { file.Get_MaxInfo(2); }), kDamaged);  // a read waits too
-    EXPECT_TRUE(file.NextInfo(1, value));                      // other bytes are free
+    EXPECT_TRUE(file.NextInfo(1, value));                       // other bytes are free
   }
   {
     ForeignLock held(Path(), 1000, 4);  // somewhere in the session area

@@ -24,7 +24,8 @@ struct FieldShape {
   int size;
 };
 
-void ExpectFields(db::Database& database, const char* table, const std::vector<FieldShape>& expected) {
+void ExpectFields(db::Database& database, const char* table,
+                  const std::vector<FieldShape>& expected) {
   const std::vector<db::FieldDef> defs = database.fieldDefs(table);
   ASSERT_EQ(expected.size(), defs.size()) << table;
   for (std::size_t i = 0; i < defs.size(); ++i) {
@@ -38,11 +39,11 @@ void ExpectFields(db::Database& database, const char* table, const std::vector<F
 }
 
 const std::vector<FieldShape> kCommon = {
-    {"XMin", FieldType::Integer, 0},      {"YMin", FieldType::Integer, 0},
-    {"XMax", FieldType::Integer, 0},      {"YMax", FieldType::Integer, 0},
-    {"Info", FieldType::Integer, 0},      {"RID", FieldType::SmallInt, 0},
-    {"BirthDate", FieldType::Integer, 0}, {"BirthHSinfo", FieldType::Integer, 0},
-    {"DeathDate", FieldType::Integer, 0}, {"DeathHSinfo", FieldType::Integer, 0},
+    {"XMin", FieldType::Integer, 0},       {"YMin", FieldType::Integer, 0},
+    {"XMax", FieldType::Integer, 0},       {"YMax", FieldType::Integer, 0},
+    {"Info", FieldType::Integer, 0},       {"RID", FieldType::SmallInt, 0},
+    {"BirthDate", FieldType::Integer, 0},  {"BirthHSinfo", FieldType::Integer, 0},
+    {"DeathDate", FieldType::Integer, 0},  {"DeathHSinfo", FieldType::Integer, 0},
     {"UserIndex", FieldType::SmallInt, 0}, {"Labels", FieldType::Bytes, 32}};
 
 std::vector<FieldShape> WithCommon(std::vector<FieldShape> kind) {
@@ -56,7 +57,8 @@ void ExpectCommonIndexes(db::Database& database, const char* table) {
   ASSERT_EQ(2u, indexes.size()) << table;
   EXPECT_EQ("PrimaryKey", indexes[0].name);
   EXPECT_TRUE(indexes[0].primary);
-  EXPECT_EQ((std::vector<std::string>{"XMin", "YMin", "XMax", "YMax", "Info", "RID"}), indexes[0].fields);
+  EXPECT_EQ((std::vector<std::string>{"XMin", "YMin", "XMax", "YMax", "Info", "RID"}),
+            indexes[0].fields);
   EXPECT_EQ("SecondKey", indexes[1].name);
   EXPECT_TRUE(indexes[1].unique);
   EXPECT_FALSE(indexes[1].primary);
@@ -71,32 +73,51 @@ TEST_F(LayerTest, CreatesTheFolderAndItsTablesExactly) {
   auto database = db::Database::open(path_);
   EXPECT_EQ(1880, std::filesystem::file_size(folder_ / "Layer.bin"));
   ExpectFields(*database, "LR",
-               {{"XMin", FieldType::Float, 0}, {"YMin", FieldType::Float, 0},
-                {"XMax", FieldType::Float, 0}, {"YMax", FieldType::Float, 0},
-                {"Scale", FieldType::Integer, 0}, {"DistanceEps", FieldType::Float, 0},
-                {"ColinearEps", FieldType::Float, 0}, {"ScanXdpi", FieldType::SmallInt, 0},
-                {"ScanYdpi", FieldType::SmallInt, 0}, {"ColorBits", FieldType::SmallInt, 0},
+               {{"XMin", FieldType::Float, 0},
+                {"YMin", FieldType::Float, 0},
+                {"XMax", FieldType::Float, 0},
+                {"YMax", FieldType::Float, 0},
+                {"Scale", FieldType::Integer, 0},
+                {"DistanceEps", FieldType::Float, 0},
+                {"ColinearEps", FieldType::Float, 0},
+                {"ScanXdpi", FieldType::SmallInt, 0},
+                {"ScanYdpi", FieldType::SmallInt, 0},
+                {"ColorBits", FieldType::SmallInt, 0},
                 {"Palette", FieldType::Blob, 0}});
   EXPECT_TRUE(database->indexDefs("LR").empty());
   ExpectFields(*database, "HS",
-               {{"Info", FieldType::Integer, 0}, {"DateTime", FieldType::DateTime, 0},
-                {"BornObjectsCount", FieldType::Integer, 0}, {"BornObjects", FieldType::Blob, 0},
-                {"DeadObjectsCount", FieldType::Integer, 0}, {"DeadObjects", FieldType::Blob, 0},
-                {"User", FieldType::String, 80}, {"Abstract", FieldType::String, 80}});
+               {{"Info", FieldType::Integer, 0},
+                {"DateTime", FieldType::DateTime, 0},
+                {"BornObjectsCount", FieldType::Integer, 0},
+                {"BornObjects", FieldType::Blob, 0},
+                {"DeadObjectsCount", FieldType::Integer, 0},
+                {"DeadObjects", FieldType::Blob, 0},
+                {"User", FieldType::String, 80},
+                {"Abstract", FieldType::String, 80}});
   ExpectFields(*database, "CH",
-               WithCommon({{"CHtype", FieldType::SmallInt, 0}, {"CHNDfirstInfo", FieldType::Integer, 0},
-                           {"CHNDlastInfo", FieldType::Integer, 0}, {"CHnumPnts", FieldType::SmallInt, 0},
-                           {"CHpoints", FieldType::Blob, 0}, {"CHpointsInfos", FieldType::Blob, 0},
+               WithCommon({{"CHtype", FieldType::SmallInt, 0},
+                           {"CHNDfirstInfo", FieldType::Integer, 0},
+                           {"CHNDlastInfo", FieldType::Integer, 0},
+                           {"CHnumPnts", FieldType::SmallInt, 0},
+                           {"CHpoints", FieldType::Blob, 0},
+                           {"CHpointsInfos", FieldType::Blob, 0},
                            {"CHPGinfo", FieldType::Bytes, 48}}));
   ExpectFields(*database, "ND",
-               WithCommon({{"NDx", FieldType::Float, 0}, {"NDy", FieldType::Float, 0},
-                           {"NDnumCH", FieldType::SmallInt, 0}, {"NDchains", FieldType::Blob, 0}}));
+               WithCommon({{"NDx", FieldType::Float, 0},
+                           {"NDy", FieldType::Float, 0},
+                           {"NDnumCH", FieldType::SmallInt, 0},
+                           {"NDchains", FieldType::Blob, 0}}));
   ExpectFields(*database, "PG",
-               WithCommon({{"PGx", FieldType::Float, 0}, {"PGy", FieldType::Float, 0},
-                           {"PGarea", FieldType::Float, 0}, {"PGfullArea", FieldType::Float, 0},
-                           {"PGtype", FieldType::SmallInt, 0}, {"PGsurrPGinfo", FieldType::Integer, 0},
-                           {"PGnumNested", FieldType::SmallInt, 0}, {"PGNested", FieldType::Blob, 0},
-                           {"PGnumChains", FieldType::SmallInt, 0}, {"PGChains", FieldType::Blob, 0}}));
+               WithCommon({{"PGx", FieldType::Float, 0},
+                           {"PGy", FieldType::Float, 0},
+                           {"PGarea", FieldType::Float, 0},
+                           {"PGfullArea", FieldType::Float, 0},
+                           {"PGtype", FieldType::SmallInt, 0},
+                           {"PGsurrPGinfo", FieldType::Integer, 0},
+                           {"PGnumNested", FieldType::SmallInt, 0},
+                           {"PGNested", FieldType::Blob, 0},
+                           {"PGnumChains", FieldType::SmallInt, 0},
+                           {"PGChains", FieldType::Blob, 0}}));
   for (const char* table : {"CH", "ND", "PG"}) ExpectCommonIndexes(*database, table);
   EXPECT_FALSE(database->tableExists("SB"));
 }
@@ -133,8 +154,8 @@ TEST_F(LayerTest, StoresTheRecordAndPaletteByColourCount) {
 TEST_F(LayerTest, RefusesAnUnsupportedColourCountBeforeCreatingAnything) {
   const std::string path = path_ + "bad/";
   EXPECT_EQ(layer_error::kUnsupportedColors, ErrorCode([&] {
-              TLayer::CreateLayerDatabase(path.c_str(), {0, 0, 1, 1}, 1, 0, 0, {1, 1}, 255,
-                                          nullptr, 0, nullptr, 0xFF);
+              TLayer::CreateLayerDatabase(path.c_str(), {0, 0, 1, 1}, 1, 0, 0, {1, 1}, 255, nullptr,
+                                          0, nullptr, 0xFF);
             }));
   EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -145,10 +166,8 @@ TEST_F(LayerTest, WindToQuadCoversTheWindow) {
     TQuadWindow q;
   };
   const Case cases[] = {
-      {{0.5, -0.5, 2.0, 3.5}, {0, -1, 3, 4}},
-      {{-3.0, 0.0, -1.5, 0.0}, {-4, -1, -1, 0}},
-      {{5.0, 5.0, 5.0, 5.0}, {5, 5, 6, 6}},
-      {{-0.25, -7.75, 0.25, -7.25}, {-1, -8, 1, -7}},
+      {{0.5, -0.5, 2.0, 3.5}, {0, -1, 3, 4}},       {{-3.0, 0.0, -1.5, 0.0}, {-4, -1, -1, 0}},
+      {{5.0, 5.0, 5.0, 5.0}, {5, 5, 6, 6}},         {{-0.25, -7.75, 0.25, -7.25}, {-1, -8, 1, -7}},
       {{10.5, 20.2, 10.5, 20.2}, {10, 20, 11, 21}},
   };
   for (const Case& c : cases) {

@@ -50,7 +50,8 @@ public:
     ch->Set_PointsCount(static_cast<int>(points.size()));
     for (std::size_t i = 0; i < points.size(); ++i) ch->Set_Points(static_cast<int>(i), points[i]);
     ch->Set_UserIndex(userIndex);
-    return Post(ch, Transformhelpers::UWindow_OfPoints(points.data(), static_cast<int>(points.size())));
+    return Post(ch,
+                Transformhelpers::UWindow_OfPoints(points.data(), static_cast<int>(points.size())));
   }
   Made Node(TUPoint p) {
     TPrimitiveND* nd = layer_.Get_ND();
@@ -131,9 +132,9 @@ protected:
   void SetUp() override {
     // A fixture made for a whole suite runs outside any test.
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = std::filesystem::temp_directory_path() /
-            ("layerstore-map-" + std::to_string(::getpid()) + "-" +
-             (test ? test->name() : "suite"));
+    root_ =
+        std::filesystem::temp_directory_path() /
+        ("layerstore-map-" + std::to_string(::getpid()) + "-" + (test ? test->name() : "suite"));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
     folder_ = root_.string() + "/map/";

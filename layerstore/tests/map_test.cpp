@@ -191,8 +191,8 @@ TEST_F(MapTest, HostHandlers) {
   map_->FireGenLBString(nullptr, 3, anchor, style, align, rot, decoration, text);
   EXPECT_EQ(text, "№3");
   EXPECT_EQ(style, 9u);
-  map_->OnGenLBString = [](TPrimitive*, unsigned char, TUPoint&, unsigned&, unsigned char&,
-                           double&, unsigned char&, std::string& t) {
+  map_->OnGenLBString = [](TPrimitive*, unsigned char, TUPoint&, unsigned&, unsigned char&, double&,
+                           unsigned char&, std::string& t) {
     t = "половин";
     throw Exception("отказ");
   };

@@ -1,5 +1,5 @@
-// Several processes on one layer: sessions in disjoint quads, and a commit cut short by the death of
-// its process, which must leave the last committed state.
+// Several processes on one layer: sessions in disjoint quads, and a commit cut short by the death
+// of its process, which must leave the last committed state.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -111,8 +111,9 @@ TEST_F(MultiProcessTest, TwoSessionsInDisjointQuadsFromTwoProcesses) {
   ASSERT_EQ('b', began.Receive());
   {
     TLayer layer(path_.c_str(), 0);
-    EXPECT_EQ(layer_error::kRedactionRefused,
-              ErrorCode([&] { layer.BeginRedaction({400, 50, 500, 60}, ""); }));
+    EXPECT_EQ(layer_error::kRedactionRefused, ErrorCode([&] {
+                layer.BeginRedaction({400, 50, 500, 60}, "");
+              }));
     layer.BeginRedaction({0, 0, 100, 100}, "parent");
     TLocalArray<TQuadWindow, 0> quads;
     layer.Get_UsedQuads(quads);
@@ -157,7 +158,8 @@ TEST_F(MultiProcessTest, AProcessKilledWhileCommittingLeavesTheCommittedState) {
   // A reader's lock keeps the commit from finishing: it has written its changes and waits.
   sqlite3* lock = nullptr;
   ASSERT_EQ(SQLITE_OK, sqlite3_open((path_ + "tables.sqlite").c_str(), &lock));
-  ASSERT_EQ(SQLITE_OK, sqlite3_exec(lock, "BEGIN; SELECT COUNT(*) FROM CH;", nullptr, nullptr, nullptr));
+  ASSERT_EQ(SQLITE_OK,
+            sqlite3_exec(lock, "BEGIN; SELECT COUNT(*) FROM CH;", nullptr, nullptr, nullptr));
   go.Send('g');
   const auto journal = folder_ / "tables.sqlite-journal";
   for (int i = 0; i < 500 && !std::filesystem::exists(journal); ++i)

@@ -28,12 +28,15 @@ TEST_F(PlgSearchTest, HitsAreJudgedAgainstThePolygon) {
     marker = m.Polygon({40.5, 80.5});
   });
   PlnPolygon_cl square(0, 1, 0.001, 0.01, 0.001);
-  for (PlanePnt_st p : {PlanePnt_st{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}) square.NXMU_Add(p);
+  for (PlanePnt_st p : {PlanePnt_st{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}})
+    square.NXMU_Add(p);
   auto found = [&](int flags) {
     std::vector<int> infos;
     TLayerPlgSearch s;
     EXPECT_TRUE(s.Init(layer, square, flags, 0));
-    while (s.Next()) infos.push_back(s.Get_Primitive()->Get_PrimitiveType() * 100000 + s.Get_Primitive()->Get_Info());
+    while (s.Next())
+      infos.push_back(s.Get_Primitive()->Get_PrimitiveType() * 100000 +
+                      s.Get_Primitive()->Get_Info());
     std::sort(infos.begin(), infos.end());
     return infos;
   };

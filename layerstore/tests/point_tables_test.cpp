@@ -26,14 +26,16 @@ public:
 
   double Get_ScaleFactor() override { return factor; }
   void CalculateSymbolExtentPoints(TBundles*, int bundleKind, int viewIndex, int, double f,
-                                   const TUPoint& p, double, TLocalArray<PlanePnt_st, 0>& out) override {
+                                   const TUPoint& p, double,
+                                   TLocalArray<PlanePnt_st, 0>& out) override {
     if (fail) throw std::runtime_error("no bundle");
     lastKind = bundleKind;
     lastView = viewIndex;
     Box(p, half * f, half * f, out);
   }
   void CalculateTextExtentPoints(TBundles*, int viewIndex, int, double f, const TUPoint& p, double,
-                                 const std::string& text, TLocalArray<PlanePnt_st, 0>& out) override {
+                                 const std::string& text,
+                                 TLocalArray<PlanePnt_st, 0>& out) override {
     if (fail) throw std::runtime_error("no font");
     lastKind = 2;
     lastView = viewIndex;
@@ -175,7 +177,8 @@ TEST_F(PointTablesTest, OneTextObjectServesLabelsAndTexts) {
   const TUWindow all{0, 0, 100, 100};
   auto infos = [&](TPrimitive* p, const TBits* hidden) {
     std::vector<int> v;
-    for (bool hit = p->FindFirst(all, 0, hidden); hit; hit = p->FindNext()) v.push_back(p->Get_Info());
+    for (bool hit = p->FindFirst(all, 0, hidden); hit; hit = p->FindNext())
+      v.push_back(p->Get_Info());
     return v;
   };
   auto* t = static_cast<TPrimitiveTX*>(layer_->Get_Prim(0));

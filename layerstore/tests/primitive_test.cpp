@@ -19,7 +19,8 @@ namespace {
 
 constexpr TQuadWindow kQuad{-2147483000, -1000, 1000, 1000};
 
-std::vector<int> Found(TPrimitive& prim, const TUWindow& w, int flags, const TBits* hidden = nullptr) {
+std::vector<int> Found(TPrimitive& prim, const TUWindow& w, int flags,
+                       const TBits* hidden = nullptr) {
   std::vector<int> infos;
   for (bool hit = prim.FindFirst(w, flags, hidden); hit; hit = prim.FindNext())
     infos.push_back(prim.Get_Info());
@@ -56,9 +57,9 @@ TEST_F(PrimitiveTest, AnEmptyTableHasNothingToFind) {
 }
 
 TEST_F(PrimitiveTest, WindowSearchMeetsOrContains) {
-  const int inside = Chain({2.5, 2.5, 3.5, 3.5});      // quad 2,2,4,4
-  const int border = Chain({-0.5, 4.5, 0.5, 6.5});     // quad -1,4,1,7: crosses the edge
-  const int wide = Chain({-300.5, 1.5, 9.5, 2.5});     // starts far left of the window
+  const int inside = Chain({2.5, 2.5, 3.5, 3.5});   // quad 2,2,4,4
+  const int border = Chain({-0.5, 4.5, 0.5, 6.5});  // quad -1,4,1,7: crosses the edge
+  const int wide = Chain({-300.5, 1.5, 9.5, 2.5});  // starts far left of the window
   const int away = Chain({50.5, 50.5, 51.5, 51.5});
   TPrimitiveCH* ch = layer_->Get_CH();
   const TUWindow window{0.5, 0.5, 9.5, 9.5};  // quad 0,0,10,10

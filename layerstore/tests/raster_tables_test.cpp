@@ -38,8 +38,10 @@ TEST(TileBlock, RawSizes) {
   } cases[] = {{10, 3, 24, 96}, {10, 3, 1, 12}, {10, 3, 4, 24}, {10, 3, 8, 36},
                {1, 1, 1, 4},    {33, 2, 1, 16}, {0, 5, 24, 0}};
   for (const Case& c : cases)
-    EXPECT_EQ(tile_block::RawSize(c.width, c.height, c.bits), c.size) << c.width << "x" << c.height << "@" << c.bits;
-  EXPECT_EQ(layer_test::ErrorCode([] { tile_block::RawSize(4, 4, 16); }), layer_error::kUnsupportedColors);
+    EXPECT_EQ(tile_block::RawSize(c.width, c.height, c.bits), c.size)
+        << c.width << "x" << c.height << "@" << c.bits;
+  EXPECT_EQ(layer_test::ErrorCode([] { tile_block::RawSize(4, 4, 16); }),
+            layer_error::kUnsupportedColors);
 }
 
 TEST(TileBlock, BoundedCompressAndExactExpand) {
@@ -53,11 +55,16 @@ TEST(TileBlock, BoundedCompressAndExactExpand) {
   tile_block::Expand(back.data(), 1000, out.data(), c);
   EXPECT_EQ(back, zeros);
   // Too short, too long, cut or garbage: never a silent wrong result.
-  EXPECT_EQ(layer_test::ErrorCode([&] { tile_block::Expand(back.data(), 999, out.data(), c); }), layer_error::kDatabaseDamaged);
+  EXPECT_EQ(layer_test::ErrorCode([&] { tile_block::Expand(back.data(), 999, out.data(), c); }),
+            layer_error::kDatabaseDamaged);
   std::string bigger(1001, '\0');
-  EXPECT_EQ(layer_test::ErrorCode([&] { tile_block::Expand(bigger.data(), 1001, out.data(), c); }), layer_error::kDatabaseDamaged);
-  EXPECT_EQ(layer_test::ErrorCode([&] { tile_block::Expand(back.data(), 1000, out.data(), c - 2); }), layer_error::kDatabaseDamaged);
-  EXPECT_EQ(layer_test::ErrorCode([&] { tile_block::Expand(back.data(), 1000, "garbage!", 8); }), layer_error::kDatabaseDamaged);
+  EXPECT_EQ(layer_test::ErrorCode([&] { tile_block::Expand(bigger.data(), 1001, out.data(), c); }),
+            layer_error::kDatabaseDamaged);
+  EXPECT_EQ(
+      layer_test::ErrorCode([&] { tile_block::Expand(back.data(), 1000, out.data(), c - 2); }),
+      layer_error::kDatabaseDamaged);
+  EXPECT_EQ(layer_test::ErrorCode([&] { tile_block::Expand(back.data(), 1000, "garbage!", 8); }),
+            layer_error::kDatabaseDamaged);
 }
 
 class RasterTablesTest : public MapFixture {};
@@ -65,12 +72,14 @@ class RasterTablesTest : public MapFixture {};
 TEST_F(RasterTablesTest, TilesRoundTripAtEveryDepth) {
   std::mt19937 random(3);
   for (int bits : {1, 4, 8, 24}) {
-    const std::string path = MakeLayer(folder_ + "d" + std::to_string(bits) + "/", 0, nullptr, bits);
+    const std::string path =
+        MakeLayer(folder_ + "d" + std::to_string(bits) + "/", 0, nullptr, bits);
     TLayer layer(path.c_str(), 0);
     ASSERT_EQ(layer.Get_RasterColorBits(), bits);
     const int w = 37, h = 11;
     const int raw = tile_block::RawSize(w, h, bits);
-    std::vector<std::uint8_t> noise(static_cast<std::size_t>(raw)), plain(static_cast<std::size_t>(raw), 0x11);
+    std::vector<std::uint8_t> noise(static_cast<std::size_t>(raw)),
+        plain(static_cast<std::size_t>(raw), 0x11);
     for (auto& b : noise) b = static_cast<std::uint8_t>(random());
     Made n{}, p{};
     Fill(layer, [&](Maker& m) {
@@ -78,8 +87,12 @@ TEST_F(RasterTablesTest, TilesRoundTripAtEveryDepth) {
       p = m.Tile({100, 0}, w, h, plain);
     });
     // Noise does not compress: stored raw. A plain tile is stored compressed.
-    EXPECT_EQ(StoredBlob(layer, "RS", rs_field::RSDIBdata, n.info).size(), static_cast<std::size_t>(raw)) << bits;
-    EXPECT_LT(StoredBlob(layer, "RS", rs_field::RSDIBdata, p.info).size(), static_cast<std::size_t>(raw)) << bits;
+    EXPECT_EQ(StoredBlob(layer, "RS", rs_field::RSDIBdata, n.info).size(),
+              static_cast<std::size_t>(raw))
+        << bits;
+    EXPECT_LT(StoredBlob(layer, "RS", rs_field::RSDIBdata, p.info).size(),
+              static_cast<std::size_t>(raw))
+        << bits;
     layer.ClosePrimTables();
     auto* rs = static_cast<TPrimitiveRS*>(layer.Get_Prim(7));
     for (const auto& [made, pixels] : {std::pair{n, &noise}, std::pair{p, &plain}}) {
@@ -118,7 +131,8 @@ TEST_F(RasterTablesTest, DamagedTilesAreErrors) {
     Overwrite(layer, "RS", rs_field::RSDIBdata, t.info, c.blob);
     auto* rs = static_cast<TPrimitiveRS*>(layer.Get_Prim(7));
     ASSERT_TRUE(rs->FindRecord(t.info));
-    EXPECT_EQ(layer_test::ErrorCode([&] { rs->Get_DIBits(); }), layer_error::kDatabaseDamaged) << c.name;
+    EXPECT_EQ(layer_test::ErrorCode([&] { rs->Get_DIBits(); }), layer_error::kDatabaseDamaged)
+        << c.name;
   }
   // A blob of the raw size (or more) is raw: read without expansion.
   Overwrite(layer, "RS", rs_field::RSDIBdata, t.info, std::string(plain.size() + 3, '\x07'));
@@ -148,7 +162,8 @@ TEST_F(RasterTablesTest, TileSearchFindsTheTileUnderTheWindowCorner) {
   // The lower-left corner inside the second tile, the window inside it too.
   const TUWindow w{d + d / 2, d / 4, d + d / 2 + 0.1, d / 4 + 0.1};
   std::vector<int> found;
-  for (bool hit = rs->FindFirst(w, kSearchInside, nullptr); hit; hit = rs->FindNext()) found.push_back(rs->Get_Info());
+  for (bool hit = rs->FindFirst(w, kSearchInside, nullptr); hit; hit = rs->FindNext())
+    found.push_back(rs->Get_Info());
   EXPECT_NE(std::find(found.begin(), found.end(), tiles[1].info), found.end());
   EXPECT_EQ(std::find(found.begin(), found.end(), tiles[2].info), found.end());
   // A window whose quad is the tile's quad.

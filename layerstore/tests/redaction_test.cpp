@@ -186,8 +186,8 @@ TEST_F(RedactionTest, TheActiveDateShowsTheLayerAsOfThatDay) {
     bool oldVisible, youngVisible;
   };
   TPrimitiveCH* ch = layer_->Get_CH();
-  for (const Case c : {Case{0, false, true}, Case{1, true, false}, Case{5, true, false},
-                       Case{6, false, false}}) {
+  for (const Case c :
+       {Case{0, false, true}, Case{1, true, false}, Case{5, true, false}, Case{6, false, false}}) {
     layer_->Set_ActiveDate(today - c.daysBack);
     ch->SetFilter();
     EXPECT_EQ(c.oldVisible, ch->FindRecord(old)) << c.daysBack;
@@ -233,10 +233,14 @@ TEST_F(RedactionTest, RefusesWhatWouldBreakTheSession) {
   CommitThree();
   EXPECT_EQ(layer_error::kNoSession, ErrorCode([&] { layer_->Get_CH()->InsertRecord(); }));
   layer_->BeginRedaction({0, 0, 10, 10}, "");
-  EXPECT_EQ(layer_error::kRedactionRefused, ErrorCode([&] { layer_->BeginRedaction({50, 50, 60, 60}, ""); }));
+  EXPECT_EQ(layer_error::kRedactionRefused, ErrorCode([&] {
+              layer_->BeginRedaction({50, 50, 60, 60}, "");
+            }));
   TLayer other(path_.c_str(), 0);
   // Quads that touch intersect.
-  EXPECT_EQ(layer_error::kRedactionRefused, ErrorCode([&] { other.BeginRedaction({10, 10, 20, 20}, ""); }));
+  EXPECT_EQ(layer_error::kRedactionRefused, ErrorCode([&] {
+              other.BeginRedaction({10, 10, 20, 20}, "");
+            }));
   other.BeginRedaction({11, 11, 20, 20}, "");
   TLocalArray<TQuadWindow, 0> quads;
   other.Get_UsedQuads(quads);
@@ -246,7 +250,9 @@ TEST_F(RedactionTest, RefusesWhatWouldBreakTheSession) {
 
   TPrimitiveCH* ch = layer_->Get_CH();
   ch->InsertRecord();
-  EXPECT_EQ(layer_error::kOutsideRedactionQuad, ErrorCode([&] { ch->Set_Window({5, 5, 10.5, 6}); }));
+  EXPECT_EQ(layer_error::kOutsideRedactionQuad, ErrorCode([&] {
+              ch->Set_Window({5, 5, 10.5, 6});
+            }));
   EXPECT_EQ(layer_error::kUserIndexRange, ErrorCode([&] { ch->Set_UserIndex(1024); }));
   EXPECT_EQ(layer_error::kCountRange, ErrorCode([&] { ch->Set_PointsCount(40000); }));
   ch->PostRecord(false, true);
@@ -266,8 +272,9 @@ TEST_F(RedactionTest, ARowIsTakenTogetherWithItsWorkingCopyOrNotAtAll) {
   layer_->BeginRedaction(kQuad, "");
   const int n = layer_->Get_Session();
   // A stray working row of the same object makes the copy collide with it.
-  db::Query stray(db::Database::open(path_),
-                  "INSERT INTO ND (XMin, YMin, XMax, YMax, Info, RID) VALUES (90, 90, 91, 91, :i, :r)");
+  db::Query stray(
+      db::Database::open(path_),
+      "INSERT INTO ND (XMin, YMin, XMax, YMax, Info, RID) VALUES (90, 90, 91, 91, :i, :r)");
   stray.param("i") = b_;
   stray.param("r") = -n;
   stray.exec();

@@ -33,14 +33,17 @@ bool Inside(const TQuadWindow& r, const TQuadWindow& q) {
 template <class Search>
 std::vector<Hit> Collect(Search& s, int lid) {
   std::vector<Hit> hits;
-  while (s.Next()) hits.emplace_back(lid, s.Get_Primitive()->Get_PrimitiveType(), s.Get_Primitive()->Get_Info());
+  while (s.Next())
+    hits.emplace_back(lid, s.Get_Primitive()->Get_PrimitiveType(), s.Get_Primitive()->Get_Info());
   std::sort(hits.begin(), hits.end());
   return hits;
 }
 
 std::vector<Hit> MapHits(TMapSearch& s) {
   std::vector<Hit> hits;
-  while (s.Next()) hits.emplace_back(s.Get_Primitive()->Layer->LID, s.Get_Primitive()->Get_PrimitiveType(), s.Get_Primitive()->Get_Info());
+  while (s.Next())
+    hits.emplace_back(s.Get_Primitive()->Layer->LID, s.Get_Primitive()->Get_PrimitiveType(),
+                      s.Get_Primitive()->Get_Info());
   std::sort(hits.begin(), hits.end());
   return hits;
 }
@@ -79,7 +82,8 @@ protected:
           case 0: {
             std::vector<TUPoint> pts{p};
             const int n = 1 + static_cast<int>(random() % 4);
-            for (int i = 0; i < n; ++i) pts.push_back({pts.back().x + step(random), pts.back().y + step(random)});
+            for (int i = 0; i < n; ++i)
+              pts.push_back({pts.back().x + step(random), pts.back().y + step(random)});
             bool inHole = false;
             for (const TUPoint& a : pts) inHole |= Meets(TLayer::WindToQuad(Square(a)), hole);
             if (inHole) continue;
@@ -133,10 +137,10 @@ protected:
       const double x = coord(random), y = coord(random);
       windows.push_back({x, y, x, y});  // a point
     }
-    windows.push_back({410, 410, 490, 490});         // empty region
-    windows.push_back({5000, 5000, 6000, 6000});     // right of everything
-    windows.push_back({-9000, -9000, -8000, -8000}); // left of everything
-    windows.push_back({-2000, -2000, 3000, 3000});   // everything
+    windows.push_back({410, 410, 490, 490});          // empty region
+    windows.push_back({5000, 5000, 6000, 6000});      // right of everything
+    windows.push_back({-9000, -9000, -8000, -8000});  // left of everything
+    windows.push_back({-2000, -2000, 3000, 3000});    // everything
     for (int i = 0; i < 8; ++i) {
       const TQuadWindow q = made_[static_cast<std::size_t>(i) * 997].second.quad;
       // Windows whose edges lie on an object's edges, on each side.

@@ -15,8 +15,8 @@ TEST(UserObjectCode, SplitsCodeAndGroup) {
     int group;
     int defaultClass;
   };
-  for (const Case c : {Case{"12;3", "12", 3, 12}, Case{"12", "12", 0, 12}, Case{"12;x", "12", 0, 12},
-                       Case{"ab", "ab", 0, 2}, Case{"", "", 0, 2}}) {
+  for (const Case c : {Case{"12;3", "12", 3, 12}, Case{"12", "12", 0, 12},
+                       Case{"12;x", "12", 0, 12}, Case{"ab", "ab", 0, 2}, Case{"", "", 0, 2}}) {
     EXPECT_EQ(c.proper, CodeProper(c.code)) << c.code;
     EXPECT_EQ(c.group, CodeGroupNum(c.code)) << c.code;
     EXPECT_EQ(c.defaultClass, DefaultClassOfCode(c.code)) << c.code;
@@ -63,7 +63,8 @@ TEST_F(UserObjectsTest, EditsCodeAndGroupParts) {
     const char* stored;
   };
   // Class 0 holds "12", class 2 holds "ab;3".
-  for (const Case c : {Case{0, true, "5", "12;5"}, Case{2, true, "5", "ab;5"}, Case{2, false, "7", "7;5"}}) {
+  for (const Case c :
+       {Case{0, true, "5", "12;5"}, Case{2, true, "5", "ab;5"}, Case{2, false, "7", "7;5"}}) {
     ASSERT_TRUE(uo_->FindRecord(1, c.userIndex));
     uo_->Edit();
     if (c.setGroup)
@@ -72,7 +73,8 @@ TEST_F(UserObjectsTest, EditsCodeAndGroupParts) {
       uo_->Set_Code(c.value);
     uo_->Post(false);
     ASSERT_TRUE(uo_->FindRecord(1, c.userIndex));
-    EXPECT_EQ(c.stored, uo_->Get_Code() + (uo_->Get_GroupNum() ? ";" + std::to_string(uo_->Get_GroupNum()) : ""));
+    EXPECT_EQ(c.stored, uo_->Get_Code() +
+                            (uo_->Get_GroupNum() ? ";" + std::to_string(uo_->Get_GroupNum()) : ""));
   }
 }
 

@@ -219,7 +219,9 @@ TEST_F(ViewFilterTest, NamedFiltersAndFilterFiles) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Не е намерен филтър Няма ");
   }
-  for (const std::string& bad : {std::string("\x01\x00", 2), std::string("\x09\x00\x00\x00" "abc", 7)}) {
+  for (const std::string& bad : {std::string("\x01\x00", 2), std::string("\x09\x00\x00\x00"
+                                                                         "abc",
+                                                                         7)}) {
     std::stringstream f(bad);
     try {
       map_->AddFilterFromFile(f);

@@ -27,10 +27,23 @@ TEST(ArcByChord, PointCountAndSpacing) {
       {"quarter, chord 5", 0, kPi / 2, 10, 5, 5, {10, 0}, {0, 10}},
       // h is halved from 25 to 6.25, theta = 2 asin(0.625) = 1.3507, q = 1.163: 2 steps.
       {"quarter, chord 50", 0, kPi / 2, 10, 50, 3, {10, 0}, {0, 10}},
-      {"start above 2 pi", 7, 7 + kPi / 2, 10, 5, 5, {10 * std::cos(7), 10 * std::sin(7)},
+      {"start above 2 pi",
+       7,
+       7 + kPi / 2,
+       10,
+       5,
+       5,
+       {10 * std::cos(7), 10 * std::sin(7)},
        {10 * std::cos(7 + kPi / 2), 10 * std::sin(7 + kPi / 2)}},
       {"through 0, not through pi", 3 * kPi / 2, kPi / 2, 10, 5, 8, {0, -10}, {0, 10}},
-      {"full circle", 1, 1, 10, 5, 14, {10 * std::cos(1), 10 * std::sin(1)}, {10 * std::cos(1), 10 * std::sin(1)}},
+      {"full circle",
+       1,
+       1,
+       10,
+       5,
+       14,
+       {10 * std::cos(1), 10 * std::sin(1)},
+       {10 * std::cos(1), 10 * std::sin(1)}},
   };
   for (const Case& c : cases) {
     const PlnArc_cl arc({0, 0}, c.start, c.end, c.radius, c.chord, 0.001, 0.001);
@@ -40,7 +53,8 @@ TEST(ArcByChord, PointCountAndSpacing) {
     const double step = PlanePnt_cl::NXMU_Dist(arc[0], arc[1]);
     for (int32_t i = 1; i < c.points; ++i) {
       EXPECT_NEAR(std::hypot(arc[i].x, arc[i].y), c.radius, 1e-9) << c.name;
-      EXPECT_NEAR(PlanePnt_cl::NXMU_Dist(arc[i - 1], arc[i]), step, 1e-9) << c.name << ": equal steps";
+      EXPECT_NEAR(PlanePnt_cl::NXMU_Dist(arc[i - 1], arc[i]), step, 1e-9)
+          << c.name << ": equal steps";
       EXPECT_LE(step, c.chord) << c.name;
     }
   }
@@ -70,7 +84,12 @@ TEST(ArcThroughThreePoints, CentreRadiusAndOrder) {
       {"upper half reversed", {-10, 0}, {0, 10}, {10, 0}, {0, 0}, 10},
       {"vertical first chord", {5, 0}, {5, 10}, {10, 5}, {5, 5}, 5},
       {"horizontal first chord", {0, 0}, {10, 0}, {5, 5}, {5, 0}, 5},
-      {"national grid", {4700010, 8500000}, {4700000, 8500010}, {4699990, 8500000}, {4700000, 8500000}, 10},
+      {"national grid",
+       {4700010, 8500000},
+       {4700000, 8500010},
+       {4699990, 8500000},
+       {4700000, 8500000},
+       10},
   };
   for (const Case& c : cases) {
     double radius = 0;
@@ -80,7 +99,8 @@ TEST(ArcThroughThreePoints, CentreRadiusAndOrder) {
     EXPECT_NEAR(radius, c.radius, 1e-6) << c.name;
   }
   // Both orders give the upper half circle from (10, 0) to (-10, 0).
-  for (const auto& [a, c] : {std::pair<PlanePnt_st, PlanePnt_st>{{10, 0}, {-10, 0}}, {{-10, 0}, {10, 0}}}) {
+  for (const auto& [a, c] :
+       {std::pair<PlanePnt_st, PlanePnt_st>{{10, 0}, {-10, 0}}, {{-10, 0}, {10, 0}}}) {
     const PlnArc_cl arc(a, {0, 10}, c, 2, 0.001, 0.001);
     ASSERT_GT(arc.DataRef().Count(), 2);
     EXPECT_PNT_NEAR(arc[0], 10, 0, 1e-9);

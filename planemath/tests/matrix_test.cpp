@@ -86,7 +86,7 @@ TEST(TrMatrix33, RotationWithinPrecisionOfAFullTurnLeavesTheIdentity) {
 TEST(TrMatrix33, ComposingAppliesThisMatrixFirst) {
   TrMatrix33_cl m;
   m.NXMU_Translate(10, 0, true);
-  m.NXMU_Rotate(kPi / 2, false);          // (1, 0) -> (11, 0) -> (0, 11)
+  m.NXMU_Rotate(kPi / 2, false);           // (1, 0) -> (11, 0) -> (0, 11)
   m.NXMU_Scale(PlanePnt_st{2, 3}, false);  // -> (0, 33)
   m.NXMU_Translate(PlanePnt_st{-1, 1}, false);
   EXPECT_PNT_NEAR((PlanePnt_st{1, 0} * m), -1, 34, 1e-9);
@@ -193,7 +193,8 @@ TEST(TrMatrix33, AffineResidualsSatisfyTheNormalEquations) {
 }
 
 TEST(TrMatrix33, HelmertFitOfAPureTranslation) {
-  const PlanePnt_stArr source = Points({{4700000, 8500000}, {4700500, 8500020}, {4700200, 8500700}});
+  const PlanePnt_stArr source =
+      Points({{4700000, 8500000}, {4700500, 8500020}, {4700200, 8500700}});
   PlanePnt_stArr target(source);
   for (PlanePnt_st& p : target) p = {p.x + 12.5, p.y - 3.25};
   TrMatrix33_cl fit;
@@ -213,7 +214,8 @@ TEST(TrMatrix33, HelmertFitRecoversScaleAndRotationAndBalancesItsResiduals) {
   struct Case {
     double scale, angle, noise;
   };
-  for (const Case k : {Case{1.0, 0.0, 0.0}, Case{0.9996, 0.02, 0.0}, Case{2.5, -2.0, 0.0}, Case{1.0001, 1.0, 0.04}}) {
+  for (const Case k : {Case{1.0, 0.0, 0.0}, Case{0.9996, 0.02, 0.0}, Case{2.5, -2.0, 0.0},
+                       Case{1.0001, 1.0, 0.04}}) {
     TrMatrix33_cl truth;
     truth.NXMU_Rotate(k.angle, true);
     truth.NXMU_Scale(PlanePnt_st{k.scale, k.scale}, false);
@@ -250,7 +252,8 @@ TEST(TrMatrix33, FailedFitsRaiseAndLeaveTheMatrixAsItWas) {
   const Fit affine = &TrMatrix33_cl::NXMU_Aphine;
   const Fit helmert = &TrMatrix33_cl::NXMU_Helmert;
   const PlanePnt_stArr three = Points({{0, 0}, {10, 0}, {0, 10}});
-  const PlanePnt_stArr collinear = Points({{4700000, 8500000}, {4700010, 8500010}, {4700030, 8500030}});
+  const PlanePnt_stArr collinear =
+      Points({{4700000, 8500000}, {4700010, 8500010}, {4700030, 8500030}});
   const PlanePnt_stArr same = Points({{5, 5}, {5, 5}, {5, 5}});
   const PlanePnt_stArr two = Points({{0, 0}, {10, 0}});
   const PlanePnt_stArr four = Points({{0, 0}, {10, 0}, {0, 10}, {10, 10}});
@@ -345,7 +348,8 @@ TEST(TrMatrix33, TransformsPointLists) {
 
 // Row-vector transformation of a space point, written out for the test.
 void Apply(const TrMatrix44_cl& m, const double in[3], double out[3]) {
-  for (uint32_t c = 0; c < 3; ++c) out[c] = m(0, c) * in[0] + m(1, c) * in[1] + m(2, c) * in[2] + m(3, c);
+  for (uint32_t c = 0; c < 3; ++c)
+    out[c] = m(0, c) * in[0] + m(1, c) * in[1] + m(2, c) * in[2] + m(3, c);
 }
 
 TEST(TrMatrix44, AxisRotationsScalesAndTranslations) {
@@ -369,7 +373,8 @@ TEST(TrMatrix44, AxisRotationsScalesAndTranslations) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], c.out[k], 1e-12);
     (m.*c.rotate)(kTwoPi + 0.0002, false);
     Apply(m, c.in, out);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], c.out[k], 1e-12) << "a full turn within precision";
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(out[k], c.out[k], 1e-12) << "a full turn within precision";
   }
   TrMatrix44_cl m;
   m.NXMU_Scale(2, 3, 4, true);
@@ -394,7 +399,8 @@ TEST(TrMatrix44, FastInverseUndoesARotationAndTranslation) {
   ExpectIdentity(MatrixNM_cl<double>(m) * inverse, 4, 1e-6);
 }
 
-void ExpectApplied(const TrMatrix44_cl& m, const SpacePnt_cl& p, double x, double y, double z, double tol = 1e-9) {
+void ExpectApplied(const TrMatrix44_cl& m, const SpacePnt_cl& p, double x, double y, double z,
+                   double tol = 1e-9) {
   const double in[3] = {p.X(), p.Y(), p.Z()};
   double out[3];
   Apply(m, in, out);
@@ -472,11 +478,14 @@ TEST(TrMatrix44, TurningOneDirectionIntoAnother) {
     f.NXMU_Norm();
     t.NXMU_Norm();
     ExpectApplied(m, f, t.Dx(), t.Dy(), t.Dz(), 1e-9);
-    ExpectIdentity(MatrixNM_cl<double>(m) * [&] {
-      TrMatrix44_cl inverse(m);
-      inverse.NXMU_FastReverse();
-      return inverse;
-    }(), 4, 1e-9);
+    ExpectIdentity(
+        MatrixNM_cl<double>(m) *
+            [&] {
+              TrMatrix44_cl inverse(m);
+              inverse.NXMU_FastReverse();
+              return inverse;
+            }(),
+        4, 1e-9);
   }
   // A point with a direction carried onto another point with another direction.
   TrMatrix44_cl m;
@@ -484,7 +493,9 @@ TEST(TrMatrix44, TurningOneDirectionIntoAnother) {
                     SpaceVct_cl(0, 0, 1), true);
   ExpectApplied(m, SpacePnt_cl(1, 2, 3), 4700000, 8500000, 600, 1e-6);
   ExpectApplied(m, SpacePnt_cl(3, 2, 3), 4700000, 8500000, 602, 1e-6);
-  ExpectCode(kErrDegenerate, [] { TrMatrix44_cl().NXMU_V_VTrans(SpaceVct_cl(0, 0, 0), SpaceVct_cl(1, 0, 0), true); });
+  ExpectCode(kErrDegenerate, [] {
+    TrMatrix44_cl().NXMU_V_VTrans(SpaceVct_cl(0, 0, 0), SpaceVct_cl(1, 0, 0), true);
+  });
 }
 
 }  // namespace

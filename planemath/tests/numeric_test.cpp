@@ -20,8 +20,9 @@ TEST(NumericRound, HalvesRoundUpAndNegativesTruncateAfterAddingAHalf) {
     double value;
     int16_t expected;
   };
-  const Case cases[] = {{2.5, 3},   {2.4999, 2},    {-2.7, -2},     {-2.5, -2}, {-0.4, 0},
-                        {0.0, 0},   {32766.5, 32767}, {-32768.2, -32767}, {-32768.6, -32768}};
+  const Case cases[] = {{2.5, 3},         {2.4999, 2},        {-2.7, -2},
+                        {-2.5, -2},       {-0.4, 0},          {0.0, 0},
+                        {32766.5, 32767}, {-32768.2, -32767}, {-32768.6, -32768}};
   for (const Case& c : cases) {
     int16_t out = 0;
     NXMU_Round(c.value, out);
@@ -49,8 +50,9 @@ TEST(NumericDoubleSign, ComparesAgainstTheTolerance) {
     float tolerance;
     int expected;
   };
-  const Case cases[] = {{0.001, 0.001f, 0}, {-0.001, 0.001f, 0}, {0.0011, 0.001f, 1},
-                        {-0.0011, 0.001f, -1}, {5, 0, 1}, {0, 0, 0}, {-1e-12, 0, -1}};
+  const Case cases[] = {{0.001, 0.001f, 0},    {-0.001, 0.001f, 0}, {0.0011, 0.001f, 1},
+                        {-0.0011, 0.001f, -1}, {5, 0, 1},           {0, 0, 0},
+                        {-1e-12, 0, -1}};
   for (const Case& c : cases)
     EXPECT_EQ(NXMU_DoubleSign(c.value, c.tolerance), c.expected) << c.value << " / " << c.tolerance;
 }
@@ -72,8 +74,12 @@ TEST(NumericDoubleMod, KeepsTheSignOfTheDividend) {
   struct Case {
     double a, b, expected;
   };
-  const Case cases[] = {{7 * kPi, kTwoPi, kPi}, {-kPi, kTwoPi, -kPi}, {-7 * kPi, kTwoPi, -kPi},
-                        {kTwoPi + 0.0005, kTwoPi, 0.0005}, {5.5, 2, 1.5}, {-5.5, 2, -1.5},
+  const Case cases[] = {{7 * kPi, kTwoPi, kPi},
+                        {-kPi, kTwoPi, -kPi},
+                        {-7 * kPi, kTwoPi, -kPi},
+                        {kTwoPi + 0.0005, kTwoPi, 0.0005},
+                        {5.5, 2, 1.5},
+                        {-5.5, 2, -1.5},
                         {1.0, 3.0, 1.0}};
   for (const Case& c : cases) EXPECT_NEAR(NXMU_DoubleMod(c.a, c.b), c.expected, 1e-9) << c.a;
 }
@@ -89,7 +95,8 @@ TEST(NumericAngles, ConvertBetweenDegreesAndRadians) {
   struct Case {
     double degrees, radians;
   };
-  const Case cases[] = {{0, 0}, {180, kPi}, {90, kPi / 2}, {-45, -kPi / 4}, {360, kTwoPi}, {400, 400 * kPi / 180}};
+  const Case cases[] = {{0, 0},          {180, kPi},    {90, kPi / 2},
+                        {-45, -kPi / 4}, {360, kTwoPi}, {400, 400 * kPi / 180}};
   for (const Case& c : cases) {
     EXPECT_NEAR(NXMU_DegToRad(c.degrees), c.radians, 1e-12) << c.degrees;
     EXPECT_NEAR(NXMU_RadToDeg(c.radians), c.degrees, 1e-9) << c.radians;
@@ -99,9 +106,10 @@ TEST(NumericAngles, ConvertBetweenDegreesAndRadians) {
 TEST(MathErrors, CarryTheCodeAndTheModuleText) {
   ASSERT_TRUE(stringtables::Find(planemath::kErrUndocumented).has_value());
   EXPECT_EQ(stringtables::Find(planemath::kErrUndocumented)->text, "MATH: недокументирана грешка");
-  EXPECT_EQ(stringtables::Find(planemath::kErrUndocumented)->moduleName, "MATH (Mathematics utilities)");
-  for (const int code : {planemath::kErrDegenerate, planemath::kErrBadInput, planemath::kErrTooManyPoints,
-                         planemath::kErrEqualEnds}) {
+  EXPECT_EQ(stringtables::Find(planemath::kErrUndocumented)->moduleName,
+            "MATH (Mathematics utilities)");
+  for (const int code : {planemath::kErrDegenerate, planemath::kErrBadInput,
+                         planemath::kErrTooManyPoints, planemath::kErrEqualEnds}) {
     try {
       planemath::RaiseError(code);
     } catch (const Exception& e) {

@@ -27,7 +27,8 @@ TEST(PlaneBox, Construction) {
   ExpectBox(PlaneBox_cl(4700000, 8500000, 20, 30, 0.001), 4700000, 8500000, 4700020, 8500030);
   ExpectBox(PlaneBox_cl(Rectangle_st{3, 4, 1, 2}, 0.001), 3, 4, 1, 2);
   ExpectBox(PlaneBox_cl(PlaneSgm_cl(PlanePnt_st{3, -1}, PlanePnt_st{-2, 7}, 0.01)), -2, -1, 3, 7);
-  EXPECT_EQ(PlaneBox_cl(PlaneSgm_cl(PlanePnt_st{3, -1}, PlanePnt_st{-2, 7}, 0.01)).Precision(), 0.01);
+  EXPECT_EQ(PlaneBox_cl(PlaneSgm_cl(PlanePnt_st{3, -1}, PlanePnt_st{-2, 7}, 0.01)).Precision(),
+            0.01);
   PlaneBox_cl box(PlanePnt_st{1, 1}, 0.001);
   box.NXMU_Update({-3, 2});
   box.NXMU_Update({0, -4});
@@ -95,7 +96,8 @@ TEST(PlaneBox, IntersectionOfBoxes) {
     Rectangle_st common;
     const bool strict = c.b.xmin <= 10 && c.b.ymin <= 10 && c.b.xmax >= 0 && c.b.ymax >= 0;
     EXPECT_EQ(PlaneBox_cl::NXMU_Inters(a.Rectangle(), c.b, common), strict) << c.what;
-    EXPECT_EQ(PlaneBox_cl::NXMU_IsBoxInters(a.Rectangle(), c.b, 0.02), c.meets || c.b.xmin == 10.01) << c.what;
+    EXPECT_EQ(PlaneBox_cl::NXMU_IsBoxInters(a.Rectangle(), c.b, 0.02), c.meets || c.b.xmin == 10.01)
+        << c.what;
   }
   Rectangle_st both;
   PlaneBox_cl::NXMU_Union({0, 0, 1, 1}, {4700000, -5, 4700001, 0.5}, both);
@@ -168,8 +170,8 @@ TEST(PlaneBox, ClipStep) {
     bool ok;
   };
   const Case cases[] = {
-      {1, 4, false, 0.25, 1, true},   {1, 4, true, 0, 0.25, true},   {5, 4, false, 0, 1, false},
-      {-1, 4, true, 0, 1, false},     {-1, 4, false, 0, 1, true},    {5, 4, true, 0, 1, true},
+      {1, 4, false, 0.25, 1, true}, {1, 4, true, 0, 0.25, true}, {5, 4, false, 0, 1, false},
+      {-1, 4, true, 0, 1, false},   {-1, 4, false, 0, 1, true},  {5, 4, true, 0, 1, true},
   };
   for (const Case& c : cases) {
     double tmin = 0, tmax = 1;

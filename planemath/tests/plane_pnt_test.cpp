@@ -57,8 +57,7 @@ TEST(PlanePnt, Colinearity) {
     bool colinear;
   };
   const Case cases[] = {
-      {{0, 0}, {1, 1}, {2, 2}, true},
-      {{0, 0}, {1, 1}, {2, 3}, false},
+      {{0, 0}, {1, 1}, {2, 2}, true},        {{0, 0}, {1, 1}, {2, 3}, false},
       {{5, 0}, {5, 7}, {5, -3}, true},        // one vertical
       {{5, 0}, {5, 7}, {6, -3}, false},       // only one pair vertical
       {{0, 0}, {10, 0.0001}, {20, 0}, true},  // slopes differ by less than the precision
@@ -87,7 +86,8 @@ TEST(PlanePnt, OffsetIsAClosedCircleWithinTheChord) {
     PlanePnt_st centre;
     double radius, chord;
   };
-  for (const Case c : {Case{{0, 0}, 10, 5}, Case{{4700000, 8500000}, 2.5, 0.5}, Case{{1, 1}, 1, 50}}) {
+  for (const Case c :
+       {Case{{0, 0}, 10, 5}, Case{{4700000, 8500000}, 2.5, 0.5}, Case{{1, 1}, 1, 50}}) {
     PlanePnt_stArr ring = Points({{99, 99}});
     PlanePnt_cl(c.centre, 0.001).NXMU_Offset(c.radius, c.chord, ring);
     ASSERT_GE(ring.Count(), 4);

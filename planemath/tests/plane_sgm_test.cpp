@@ -21,8 +21,8 @@ TEST(PlaneSgm, SideOfAPoint) {
     int side, onSegment;
   };
   const Case cases[] = {
-      {{5, 0.0005}, 0, 0}, {{5, 1}, 1, 1},  {{5, -1}, 2, 2},    {{12, 0}, 0, 3},
-      {{-3, 0}, 0, 3},     {{10.0005, 0}, 0, 0}, {{0, 0}, 0, 0}, {{5, -0.0011}, 2, 2},
+      {{5, 0.0005}, 0, 0}, {{5, 1}, 1, 1},       {{5, -1}, 2, 2}, {{12, 0}, 0, 3},
+      {{-3, 0}, 0, 3},     {{10.0005, 0}, 0, 0}, {{0, 0}, 0, 0},  {{5, -0.0011}, 2, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(kAxis.NXMU_PntPos(c.point), c.side) << c.point.x << "," << c.point.y;
@@ -56,7 +56,9 @@ TEST(PlaneSgm, CopiedSwappedAndTransformedSegmentsKeepAConsistentDirection) {
 }
 
 TEST(PlaneSgm, EqualEndsAreRefused) {
-  ExpectCode(planemath::kErrEqualEnds, [] { PlaneSgm_cl s(PlanePnt_st{1, 1}, PlanePnt_st{1.0005, 1}, 0.001); });
+  ExpectCode(planemath::kErrEqualEnds, [] {
+    PlaneSgm_cl s(PlanePnt_st{1, 1}, PlanePnt_st{1.0005, 1}, 0.001);
+  });
   PlaneSgm_cl s(kAxis);
   ExpectCode(planemath::kErrEqualEnds, [&] { s.NXMU_Set({4700000, 8500000}, {4700000, 8500000}); });
   EXPECT_PNT_NEAR(s.End(), 10, 0, 0) << "a refused set leaves the segment";
@@ -83,13 +85,19 @@ TEST(PlaneSgm, DistanceOfAPoint) {
       {{-1, 1}, false, 0, {-1, 0}, 1, -0.1},
       {{12, -2}, true, 2, {10, 0}, std::sqrt(8.0), 1.2},
       {{4, 3}, true, 0, {4, 0}, 3, 0.4},
-      {{0.0005, 2}, true, 1, {0, 0}, std::sqrt(2.0 * 2.0 + 0.0005 * 0.0005), 0.00005},  // within the tolerance of the start
+      {{0.0005, 2},
+       true,
+       1,
+       {0, 0},
+       std::sqrt(2.0 * 2.0 + 0.0005 * 0.0005),
+       0.00005},  // within the tolerance of the start
       {{9.9995, -1}, true, 2, {10, 0}, std::sqrt(1 + 0.0005 * 0.0005), 0.99995},
   };
   for (const Case& c : cases) {
     PlanePnt_st foot;
     double distance, t;
-    EXPECT_EQ(kAxis.NXMU_PntDistInner(c.point, c.inner, foot, distance, t, 0.001), c.result) << c.point.x;
+    EXPECT_EQ(kAxis.NXMU_PntDistInner(c.point, c.inner, foot, distance, t, 0.001), c.result)
+        << c.point.x;
     EXPECT_PNT_NEAR(foot, c.foot.x, c.foot.y, 1e-12);
     EXPECT_NEAR(distance, c.distance, 1e-12);
     EXPECT_NEAR(t, c.t, 1e-12);
@@ -133,7 +141,13 @@ TEST(PlaneSgm, FullSegmentIntersection) {
       {"crossing", {0, 0}, {2, 2}, {0, 2}, {2, 0}, true, {{1, 1}}},
       {"lines cross outside", {0, 0}, {2, 2}, {3, 0}, {4, -1}, false, {}},
       {"parallel apart", {0, 0}, {4, 0}, {0, 1}, {4, 1}, false, {}},
-      {"parallel within the box", {0, 0}, {4, 0}, {1, 0.0005}, {3, 0.0005}, true, {{1, 0.0005}, {3, 0.0005}}},
+      {"parallel within the box",
+       {0, 0},
+       {4, 0},
+       {1, 0.0005},
+       {3, 0.0005},
+       true,
+       {{1, 0.0005}, {3, 0.0005}}},
       {"parallel off the line", {0, 0}, {4, 0}, {1, 0.002}, {3, 0.002}, false, {}},
       {"colinear overlap", {0, 0}, {4, 0}, {2, 0}, {6, 0}, true, {{4, 0}, {2, 0}}},
       {"colinear overlap reversed", {0, 0}, {4, 0}, {6, 0}, {2, 0}, true, {{4, 0}, {2, 0}}},
@@ -244,7 +258,8 @@ TEST(PlaneLine, MeetingASegment) {
       EXPECT_PNT_NEAR(points[i], c.points[i].x, c.points[i].y, 1e-9) << c.what;
   }
   PlanePnt_st p;
-  EXPECT_TRUE(line.NXMU_Intersection(PlaneSgm_cl(PlanePnt_st{40, 1}, PlanePnt_st{41, 2}, 0.001), 0.001, p));
+  EXPECT_TRUE(
+      line.NXMU_Intersection(PlaneSgm_cl(PlanePnt_st{40, 1}, PlanePnt_st{41, 2}, 0.001), 0.001, p));
   EXPECT_PNT_NEAR(p, 39, 0, 1e-9);
 }
 

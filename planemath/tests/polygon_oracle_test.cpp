@@ -20,10 +20,13 @@ public:
 
   GEOSGeometry* Polygon(const PlanePnt_stArr& ring) const {
     GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx_, static_cast<unsigned>(ring.Count()), 2);
-    for (int32_t i = 0; i < ring.Count(); ++i) GEOSCoordSeq_setXY_r(ctx_, seq, i, ring[i].x, ring[i].y);
+    for (int32_t i = 0; i < ring.Count(); ++i)
+      GEOSCoordSeq_setXY_r(ctx_, seq, i, ring[i].x, ring[i].y);
     return GEOSGeom_createPolygon_r(ctx_, GEOSGeom_createLinearRing_r(ctx_, seq), nullptr, 0);
   }
-  GEOSGeometry* Point(const PlanePnt_st& p) const { return GEOSGeom_createPointFromXY_r(ctx_, p.x, p.y); }
+  GEOSGeometry* Point(const PlanePnt_st& p) const {
+    return GEOSGeom_createPointFromXY_r(ctx_, p.x, p.y);
+  }
 
 private:
   GEOSContextHandle_t ctx_;
@@ -50,7 +53,8 @@ PlnPolygon_cl RandomStar(std::mt19937& rng, PlanePnt_st centre, double size) {
 bool InsideAny(const PlnPolyline_clArr& rings, const PlanePnt_st& p) {
   int inside = 0;
   for (const PlnPolyline_cl& ring : rings)
-    inside += PlnPolygon_cl::NXMU_PntInPolygon(ring.DataRef().Count(), ring.DataRef().Items(), p, 0) == 1;
+    inside +=
+        PlnPolygon_cl::NXMU_PntInPolygon(ring.DataRef().Count(), ring.DataRef().Items(), p, 0) == 1;
   return inside % 2 == 1;
 }
 
@@ -84,7 +88,8 @@ TEST(PolygonOracle, AreaPointInPolygonAndIntersectionAgreeWithGeos) {
       GEOSGeom_destroy_r(ctx, boundary);
       if (toBoundary > 1e-6) {
         const int expected = GEOSContains_r(ctx, ga, gp) == 1 ? 1 : 0;
-        EXPECT_EQ(a.NXMU_PntInPolygon(p), expected) << "round " << round << " point " << p.x << "," << p.y;
+        EXPECT_EQ(a.NXMU_PntInPolygon(p), expected)
+            << "round " << round << " point " << p.x << "," << p.y;
         ++checkedPoints;
       }
       GEOSGeom_destroy_r(ctx, gp);
@@ -111,9 +116,11 @@ TEST(PolygonOracle, AreaPointInPolygonAndIntersectionAgreeWithGeos) {
       if (inA < 0 || inB < 0) continue;
       bool nearEdge = false;
       for (const PlnPolyline_cl& ring : out)
-        nearEdge |= PlnPolygon_cl::NXMU_PntInPolygon(ring.DataRef().Count(), ring.DataRef().Items(), p, 1e-6) < 0;
+        nearEdge |= PlnPolygon_cl::NXMU_PntInPolygon(ring.DataRef().Count(), ring.DataRef().Items(),
+                                                     p, 1e-6) < 0;
       if (nearEdge) continue;
-      EXPECT_EQ(InsideAny(out, p), inA == 1 && inB == 1) << "round " << round << " point " << p.x << "," << p.y;
+      EXPECT_EQ(InsideAny(out, p), inA == 1 && inB == 1)
+          << "round " << round << " point " << p.x << "," << p.y;
     }
     GEOSGeom_destroy_r(ctx, gi);
     GEOSGeom_destroy_r(ctx, ga);

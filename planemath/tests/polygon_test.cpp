@@ -63,7 +63,8 @@ TEST(PolygonPointIn, InsideOutsideAndOnTheBoundary) {
 }
 
 TEST(PolygonPointIn, FarFromTheOrigin) {
-  const PlnPolygon_cl parcel = Moved(Ring({{0, 0}, {20, 0}, {20, 5}, {10, 12}, {0, 5}}), 4700000, 8500000);
+  const PlnPolygon_cl parcel =
+      Moved(Ring({{0, 0}, {20, 0}, {20, 5}, {10, 12}, {0, 5}}), 4700000, 8500000);
   EXPECT_EQ(parcel.NXMU_PntInPolygon({4700010, 8500011}), 1);
   EXPECT_EQ(parcel.NXMU_PntInPolygon({4700010, 8500012.005}), -1);
   EXPECT_EQ(parcel.NXMU_PntInPolygon({4700019.99, 8500011}), 0);
@@ -154,11 +155,30 @@ TEST(PolygonSplit, CutsOffTheWantedArea) {
     PlanePnt_st from, to, reference;
     double area;
   } cases[] = {
-      {"vertical cut of a rectangle", Ring({{0, 0}, {100, 0}, {100, 50}, {0, 50}}), {0, 0}, {0, 10}, {10, 25}, 1500},
-      {"horizontal cut", Ring({{0, 0}, {100, 0}, {100, 50}, {0, 50}}), {0, 0}, {10, 0}, {50, 45}, 1000},
-      {"slanted cut of a trapezoid", Ring({{0, 0}, {120, 0}, {90, 60}, {10, 60}}), {0, 0}, {3, 10}, {100, 10}, 2000},
-      {"national grid", Moved(Ring({{0, 0}, {100, 0}, {100, 50}, {0, 50}}), 4700000, 8500000),
-       {0, 0}, {0, 10}, {4700090, 8500025}, 1234.5},
+      {"vertical cut of a rectangle",
+       Ring({{0, 0}, {100, 0}, {100, 50}, {0, 50}}),
+       {0, 0},
+       {0, 10},
+       {10, 25},
+       1500},
+      {"horizontal cut",
+       Ring({{0, 0}, {100, 0}, {100, 50}, {0, 50}}),
+       {0, 0},
+       {10, 0},
+       {50, 45},
+       1000},
+      {"slanted cut of a trapezoid",
+       Ring({{0, 0}, {120, 0}, {90, 60}, {10, 60}}),
+       {0, 0},
+       {3, 10},
+       {100, 10},
+       2000},
+      {"national grid",
+       Moved(Ring({{0, 0}, {100, 0}, {100, 50}, {0, 50}}), 4700000, 8500000),
+       {0, 0},
+       {0, 10},
+       {4700090, 8500025},
+       1234.5},
   };
   for (const Case& c : cases) {
     PlanePnt_stArr cut;
@@ -172,7 +192,8 @@ TEST(PolygonSplit, CutsOffTheWantedArea) {
                                          buffer.data(), c.reference, area, s, e));
     EXPECT_NEAR(area, c.area, c.area * 1e-6) << c.name;
     // The cut runs in the given direction and its ends lie on the boundary.
-    const double cross = (cut[1].x - cut[0].x) * (c.to.y - c.from.y) - (cut[1].y - cut[0].y) * (c.to.x - c.from.x);
+    const double cross =
+        (cut[1].x - cut[0].x) * (c.to.y - c.from.y) - (cut[1].y - cut[0].y) * (c.to.x - c.from.x);
     EXPECT_NEAR(cross, 0, 1e-6) << c.name;
     EXPECT_EQ(c.ring.NXMU_PntInPolygon(cut[0]), -1) << c.name;
     EXPECT_EQ(c.ring.NXMU_PntInPolygon(cut[1]), -1) << c.name;
@@ -183,7 +204,8 @@ TEST(PolygonSplit, RefusesWhatCannotBeCut) {
   const PlnPolygon_cl rect = Ring({{0, 0}, {100, 0}, {100, 50}, {0, 50}});
   PlanePnt_stArr cut = Points({{7, 7}});
   EXPECT_EQ(rect.NXMU_SplitArea({0, 0}, {0, 10}, {10, 25}, 1500, 0, cut), 0) << "mode 0";
-  EXPECT_EQ(rect.NXMU_SplitArea({0, 0}, {0, 10}, {10, 25}, 6000, 1, cut), 0) << "more than the parcel";
+  EXPECT_EQ(rect.NXMU_SplitArea({0, 0}, {0, 10}, {10, 25}, 6000, 1, cut), 0)
+      << "more than the parcel";
   EXPECT_EQ(rect.NXMU_SplitArea({0, 0}, {0, 10}, {150, 25}, 100, 1, cut), 0) << "reference outside";
   ASSERT_EQ(cut.Count(), 1);
   EXPECT_PNT_NEAR(cut[0], 7, 7, 0) << "failure leaves the out points alone";
@@ -191,8 +213,18 @@ TEST(PolygonSplit, RefusesWhatCannotBeCut) {
 
 TEST(PolygonSplit, CrossPolOnAConcaveRingCountsEveryPiece) {
   // A comb: the line y = 5 crosses it six times; below it lie three teeth of 2 x 5 plus the base.
-  PlnPolygon_cl comb = Ring({{0, -2}, {10, -2}, {10, 10}, {8, 10}, {8, 0}, {6, 0}, {6, 10}, {4, 10},
-                             {4, 0}, {2, 0}, {2, 10}, {0, 10}});
+  PlnPolygon_cl comb = Ring({{0, -2},
+                             {10, -2},
+                             {10, 10},
+                             {8, 10},
+                             {8, 0},
+                             {6, 0},
+                             {6, 10},
+                             {4, 10},
+                             {4, 0},
+                             {2, 0},
+                             {2, 10},
+                             {0, 10}});
   std::vector<PlanePnt_st> buffer(comb.DataRef().begin(), comb.DataRef().end());
   double area = 0;
   PlanePnt_st s, e;
@@ -223,7 +255,8 @@ TEST(PolygonIntersection, SquaresConcaveAndTouching) {
       {"touching at a corner", Square(0, 0, 10), Square(10, 10, 10), 0, 0},
       {"one inside the other", Square(0, 0, 10), Square(2, 2, 3), 1, 9},
       {"bar across a U gives two pieces", u, Ring({{-1, 6}, {10, 6}, {10, 7}, {-1, 7}}), 2, 6},
-      {"national grid", Moved(Square(0, 0, 10), 4700000, 8500000), Moved(Square(5, 5, 10), 4700000, 8500000), 1, 25},
+      {"national grid", Moved(Square(0, 0, 10), 4700000, 8500000),
+       Moved(Square(5, 5, 10), 4700000, 8500000), 1, 25},
   };
   for (const Case& c : cases) {
     PlnPolyline_clArr out;
@@ -235,8 +268,10 @@ TEST(PolygonIntersection, SquaresConcaveAndTouching) {
     for (const PlnPolyline_cl& ring : out) {
       const PlnPolygon_cl contour(ring);
       ASSERT_GE(ring.NXMU_GetNumPnts(), 4u) << c.name;
-      EXPECT_PNT_NEAR(ring[0], ring.DataRef().Last()->x, ring.DataRef().Last()->y, 0) << c.name << ": closed";
-      EXPECT_EQ(contour.NXMU_Direction(), c.a.NXMU_Direction()) << c.name << ": turns as the first polygon";
+      EXPECT_PNT_NEAR(ring[0], ring.DataRef().Last()->x, ring.DataRef().Last()->y, 0)
+          << c.name << ": closed";
+      EXPECT_EQ(contour.NXMU_Direction(), c.a.NXMU_Direction())
+          << c.name << ": turns as the first polygon";
       EXPECT_DOUBLE_EQ(ring.DistPrec(), 0.01);
     }
   }
@@ -264,8 +299,9 @@ TEST(PolygonIntersection, FlatFormRepeatsFirstVertices) {
   int32_t* counts = nullptr;
   int32_t contours = -1;
   EXPECT_EQ(PlnPolygon_cl::NXMU_pln_plgs_intersection(a.DataRef().Items(), a.DataRef().Count(),
-                                                      b.DataRef().Items(), b.DataRef().Count(), 0.01,
-                                                      points, counts, contours), 0);
+                                                      b.DataRef().Items(), b.DataRef().Count(),
+                                                      0.01, points, counts, contours),
+            0);
   ASSERT_EQ(contours, 1);
   ASSERT_EQ(counts[0], 4);
   EXPECT_PNT_NEAR(points[4], points[0].x, points[0].y, 0);
@@ -295,7 +331,8 @@ TEST(PolygonContainment, CheckInIntersAppendsOnlyAContainedPolygon) {
   EXPECT_DOUBLE_EQ(out[0].NXMU_Area(), 9);
   EXPECT_EQ(Square(2, 2, 3).NXMU_CheckInInters(Square(3, 3, 10), out), 0);
   EXPECT_EQ(out.Count(), 0);
-  EXPECT_EQ(Square(0, 0, 10).NXMU_CheckInInters(Square(0, 0, 10), out), 0) << "vertices on the boundary count";
+  EXPECT_EQ(Square(0, 0, 10).NXMU_CheckInInters(Square(0, 0, 10), out), 0)
+      << "vertices on the boundary count";
   EXPECT_EQ(out.Count(), 1);
 }
 
@@ -309,7 +346,8 @@ void Crossings(const PlnPolygon_cl& a, const PlnPolygon_cl& b, PlanePnt_stArr& p
   for (int32_t i = 0; i + 1 < a.DataRef().Count(); ++i)
     for (int32_t j = 0; j + 1 < b.DataRef().Count(); ++j) {
       PlanePnt_stArr found;
-      PlaneSgm_cl(a[i], a[i + 1], 0.001).NXMU_Intersection(PlaneSgm_cl(b[j], b[j + 1], 0.001), 0.001, found);
+      PlaneSgm_cl(a[i], a[i + 1], 0.001)
+          .NXMU_Intersection(PlaneSgm_cl(b[j], b[j + 1], 0.001), 0.001, found);
       for (const PlanePnt_st& p : found) {
         points.Add(p);
         onA.Add(i);
@@ -339,7 +377,8 @@ TEST(PolygonOverlay, MakePlgWalksTheStretchesInside) {
     ASSERT_EQ(out.Count(), static_cast<int32_t>(c.areas.size())) << c.name;
     for (int32_t k = 0; k < out.Count(); ++k) {
       EXPECT_NEAR(out[k].NXMU_Area(), c.areas[k], 1e-9) << c.name;
-      EXPECT_PNT_NEAR(out[k][0], out[k].DataRef().Last()->x, out[k].DataRef().Last()->y, 0) << c.name;
+      EXPECT_PNT_NEAR(out[k][0], out[k].DataRef().Last()->x, out[k].DataRef().Last()->y, 0)
+          << c.name;
     }
     // Sorted along the first polygon: segment indexes never decrease.
     for (int32_t i = 1; i < onA.Count(); ++i) EXPECT_LE(onA[i - 1], onA[i]) << c.name;

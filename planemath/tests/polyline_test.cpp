@@ -45,8 +45,12 @@ TEST(PolylineArea, SquareClosedOrOpenEitherOrientation) {
       {"triangle", Line({{0, 0}, {4, 0}, {0, 3}}), 6},
       {"two points", Line({{0, 0}, {4, 0}}), 0},
       // A 1 m square of the national grid: the digits of the coordinates must not swamp it.
-      {"national grid", Line({{4700000.25, 8500000.5}, {4700001.25, 8500000.5},
-                              {4700001.25, 8500001.5}, {4700000.25, 8500001.5}}), 1},
+      {"national grid",
+       Line({{4700000.25, 8500000.5},
+             {4700001.25, 8500000.5},
+             {4700001.25, 8500001.5},
+             {4700000.25, 8500001.5}}),
+       1},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(c.line.NXMU_Area(), c.area) << c.name;
 }
@@ -64,17 +68,22 @@ TEST(PolylineClean, CoincidentVertices) {
     std::vector<PlanePnt_st> out;
     int result;
   } cases[] = {
-      {"runs shrink", Points({{0, 0}, {0.001, 0}, {5, 0}, {5.002, 0}, {5, 0.003}, {9, 9}, {9.001, 9}, {20, 0}}),
-       {{0, 0}, {5, 0}, {9, 9}, {20, 0}}, 0},
+      {"runs shrink",
+       Points({{0, 0}, {0.001, 0}, {5, 0}, {5.002, 0}, {5, 0.003}, {9, 9}, {9.001, 9}, {20, 0}}),
+       {{0, 0}, {5, 0}, {9, 9}, {20, 0}},
+       0},
       {"all equal", Points({{1, 1}, {1.001, 1}, {1, 1.001}}), {{1.001, 1}}, 1},
-      {"ring end snaps to start", Points({{0, 0}, {10, 0}, {10, 10}, {0.004, 0}}),
-       {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, 0},
+      {"ring end snaps to start",
+       Points({{0, 0}, {10, 0}, {10, 10}, {0.004, 0}}),
+       {{0, 0}, {10, 0}, {10, 10}, {0, 0}},
+       0},
       {"single", Points({{1, 1}}), {{1, 1}}, 1},
   };
   for (Case& c : cases) {
     EXPECT_EQ(PlnPolyline_cl::NXMU_ExclCoincidePnts(c.in, t), c.result) << c.name;
     ASSERT_EQ(c.in.Count(), static_cast<int32_t>(c.out.size())) << c.name;
-    for (size_t i = 0; i < c.out.size(); ++i) EXPECT_PNT_NEAR(c.in[static_cast<int32_t>(i)], c.out[i].x, c.out[i].y, 1e-12);
+    for (size_t i = 0; i < c.out.size(); ++i)
+      EXPECT_PNT_NEAR(c.in[static_cast<int32_t>(i)], c.out[i].x, c.out[i].y, 1e-12);
   }
 }
 
@@ -86,7 +95,8 @@ TEST(PolylineClean, ColinearVertices) {
   } cases[] = {
       {"bump below tolerance", Points({{0, 0}, {1, 0.001}, {2, 0}}), {{0, 0}, {2, 0}}},
       {"real corner stays", Points({{0, 0}, {1, 0.5}, {2, 0}}), {{0, 0}, {1, 0.5}, {2, 0}}},
-      {"straight runs of a ring", Points({{0, 0}, {5, 0}, {10, 0}, {10, 5}, {10, 10}, {0, 10}, {0, 0}}),
+      {"straight runs of a ring",
+       Points({{0, 0}, {5, 0}, {10, 0}, {10, 5}, {10, 10}, {0, 10}, {0, 0}}),
        // a ring always keeps its second vertex: the split of a closed chain starts there
        {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}},
   };
@@ -159,7 +169,9 @@ TEST(PolylineNearest, CoincidentVerticesRaise) {
   PlanePnt_st foot;
   double distance, t;
   uint32_t segment;
-  ExpectCode(planemath::kErrEqualEnds, [&] { line.NXMU_PntDist({1, 1}, foot, distance, segment, t, 0.001); });
+  ExpectCode(planemath::kErrEqualEnds, [&] {
+    line.NXMU_PntDist({1, 1}, foot, distance, segment, t, 0.001);
+  });
 }
 
 TEST(PolylineRay, CrossingsBeyondTheLineEndSorted) {
@@ -227,10 +239,26 @@ TEST(PolylineJoin, AtEveryCommonEnd) {
     int result;
     std::vector<PlanePnt_st> out;
   } cases[] = {
-      {"last to first", Line({{0, 0}, {1, 0}}), Points({{1, 0}, {2, 0}}), 0, {{0, 0}, {1, 0}, {2, 0}}},
-      {"last to last", Line({{0, 0}, {1, 0}}), Points({{2, 0}, {1, 0}}), 0, {{0, 0}, {1, 0}, {2, 0}}},
-      {"other's last to first", Line({{1, 0}, {2, 0}}), Points({{0, 0}, {1, 0}}), 0, {{0, 0}, {1, 0}, {2, 0}}},
-      {"first to first", Line({{1, 0}, {2, 0}}), Points({{1, 0}, {0, 5}}), 0, {{2, 0}, {1, 0}, {0, 5}}},
+      {"last to first",
+       Line({{0, 0}, {1, 0}}),
+       Points({{1, 0}, {2, 0}}),
+       0,
+       {{0, 0}, {1, 0}, {2, 0}}},
+      {"last to last",
+       Line({{0, 0}, {1, 0}}),
+       Points({{2, 0}, {1, 0}}),
+       0,
+       {{0, 0}, {1, 0}, {2, 0}}},
+      {"other's last to first",
+       Line({{1, 0}, {2, 0}}),
+       Points({{0, 0}, {1, 0}}),
+       0,
+       {{0, 0}, {1, 0}, {2, 0}}},
+      {"first to first",
+       Line({{1, 0}, {2, 0}}),
+       Points({{1, 0}, {0, 5}}),
+       0,
+       {{2, 0}, {1, 0}, {0, 5}}},
       {"no common end", Line({{0, 0}, {1, 0}}), Points({{5, 5}, {6, 6}}), 1, {{0, 0}, {1, 0}}},
       {"empty takes the other", Line({}), Points({{5, 5}, {6, 6}}), 0, {{5, 5}, {6, 6}}},
   };
@@ -251,9 +279,17 @@ TEST(PolylineParallel, CornersMeetAtTheOffsetLines) {
     std::vector<PlanePnt_st> out;
   } cases[] = {
       {"inner corner", Points({{0, 0}, {10, 0}, {10, 10}}), 1, drLeft, {{0, 1}, {9, 1}, {9, 10}}},
-      {"right, outer corner", Points({{0, 0}, {10, 0}, {10, 10}}), 1, drRight, {{0, -1}, {11, -1}, {11, 10}}},
+      {"right, outer corner",
+       Points({{0, 0}, {10, 0}, {10, 10}}),
+       1,
+       drRight,
+       {{0, -1}, {11, -1}, {11, 10}}},
       {"single segment", Points({{0, 0}, {10, 0}}), 2, drLeft, {{0, 2}, {10, 2}}},
-      {"straight vertex", Points({{0, 0}, {5, 0}, {10, 0}}), 1, drRight, {{0, -1}, {5, -1}, {10, -1}}},
+      {"straight vertex",
+       Points({{0, 0}, {5, 0}, {10, 0}}),
+       1,
+       drRight,
+       {{0, -1}, {5, -1}, {10, -1}}},
       // End segments shorter than the distance on the inner side: their parallels would run back
       // toward the line.
       {"short last segment", Points({{0, 0}, {10, 0}, {10, -0.3}}), 1, drRight, {{0, -1}, {9, -1}}},
@@ -330,7 +366,8 @@ TEST(PolylineOffset, OutlineIsARingAtTheDistance) {
     open.SetCount(open.Count() - 1);
     int i, j;
     PlanePnt_stArr crossing;
-    EXPECT_EQ(PlnPolyline_cl::IsPllnSelfInters(open, 1e-9, i, j, crossing), 0) << c.name << ": a simple ring";
+    EXPECT_EQ(PlnPolyline_cl::IsPllnSelfInters(open, 1e-9, i, j, crossing), 0)
+        << c.name << ": a simple ring";
   }
 }
 
@@ -343,7 +380,8 @@ TEST(PolylineSmoothing, InterpolatedPointsKeepTheVertices) {
   EXPECT_PNT_NEAR(line[18], 10, 10, 0);
   // The corner is symmetric in the line x + y = 10, and so are the tangents: point i mirrors
   // point 18 - i.
-  for (int32_t i = 1; i < 9; ++i) EXPECT_PNT_NEAR(line[18 - i], 10 - line[i].y, 10 - line[i].x, 1e-9);
+  for (int32_t i = 1; i < 9; ++i)
+    EXPECT_PNT_NEAR(line[18 - i], 10 - line[i].y, 10 - line[i].x, 1e-9);
   EXPECT_GT(std::fabs(line[8].y), 1e-3) << "the inner points are not on the chords";
 
   struct Unchanged {

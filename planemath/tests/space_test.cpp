@@ -42,14 +42,17 @@ TEST(SpaceVector, ProductsNormsAndPerpendiculars) {
   struct Case {
     SpaceVct_cl v;
     double x, y, z;
-  } perpendiculars[] = {{SpaceVct_cl(0, 0, 5), 1, 0, 0}, {SpaceVct_cl(2, 4, 0), -2, 1, 0}, {SpaceVct_cl(0, 3, 6), 0, -2, 1}};
+  } perpendiculars[] = {{SpaceVct_cl(0, 0, 5), 1, 0, 0},
+                        {SpaceVct_cl(2, 4, 0), -2, 1, 0},
+                        {SpaceVct_cl(0, 3, 6), 0, -2, 1}};
   for (const Case& c : perpendiculars) {
     SpaceVct_cl p;
     p.NXMU_PerpendicularVct(c.v);
     ExpectVector(p, c.x, c.y, c.z);
     EXPECT_NEAR(p.NXMU_ScaleProduct(c.v), 0, 1e-12);
   }
-  ExpectCode(planemath::kErrBadInput, [] { SpaceVct_cl().NXMU_PerpendicularVct(SpaceVct_cl(0, 0, 0)); });
+  ExpectCode(planemath::kErrBadInput,
+             [] { SpaceVct_cl().NXMU_PerpendicularVct(SpaceVct_cl(0, 0, 0)); });
 }
 
 TEST(SpaceVector, DivisionAcceptsNegativeDivisors) {
@@ -119,7 +122,8 @@ TEST(SpaceSegment, FootOfThePerpendicular) {
   SpacePnt_cl foot;
   double distance;
   ExpectCode(planemath::kErrDegenerate, [&] {
-    SpaceSgm_cl(SpacePnt_cl(1, 1, 1), SpacePnt_cl(1, 1, 1)).NXMU_PntDist(SpacePnt_cl(), foot, distance);
+    SpaceSgm_cl(SpacePnt_cl(1, 1, 1), SpacePnt_cl(1, 1, 1))
+        .NXMU_PntDist(SpacePnt_cl(), foot, distance);
   });
 }
 
@@ -176,8 +180,10 @@ SpacePnt_clArr Line(int32_t count) {
 
 TEST(SpacePolyline, LimitIsWhatTheRecordCanCount) {
   EXPECT_EQ(SpcPolyline_cl(Line(2000)).NXMU_GetNumPnts(), 2000) << "no limit of 1999";
-  EXPECT_EQ(SpcPolyline_cl(Line(SpcPolyline_cl::kMaxPoints)).NXMU_GetNumPnts(), SpcPolyline_cl::kMaxPoints);
-  ExpectCode(planemath::kErrTooManyPoints, [] { SpcPolyline_cl line(Line(SpcPolyline_cl::kMaxPoints + 1)); });
+  EXPECT_EQ(SpcPolyline_cl(Line(SpcPolyline_cl::kMaxPoints)).NXMU_GetNumPnts(),
+            SpcPolyline_cl::kMaxPoints);
+  ExpectCode(planemath::kErrTooManyPoints,
+             [] { SpcPolyline_cl line(Line(SpcPolyline_cl::kMaxPoints + 1)); });
   ExpectCode(planemath::kErrTooManyPoints, [] { SpcPolyline_cl line(70000, 1, 0.001, 0.001); });
   ExpectCode(planemath::kErrBadInput, [] { SpcPolyline_cl line(Line(1)); });
   SpcPolyline_cl full(Line(SpcPolyline_cl::kMaxPoints));
@@ -186,8 +192,8 @@ TEST(SpacePolyline, LimitIsWhatTheRecordCanCount) {
 
 TEST(SpacePolyline, RecordRoundTripAndCleaning) {
   SpcPolyline_cl source(0, 1, 0.001, 0.001);
-  for (const SpacePnt_cl& p : {SpacePnt_cl(0, 0, 0), SpacePnt_cl(0.0005, 0, 0), SpacePnt_cl(1, 0, 0),
-                               SpacePnt_cl(2, 0, 0), SpacePnt_cl(2, 3, 4)})
+  for (const SpacePnt_cl& p : {SpacePnt_cl(0, 0, 0), SpacePnt_cl(0.0005, 0, 0),
+                               SpacePnt_cl(1, 0, 0), SpacePnt_cl(2, 0, 0), SpacePnt_cl(2, 3, 4)})
     source.NXMU_Add(p);
   SpcPolyline_st* record = nullptr;
   source.NXMU_InStruct(record);
@@ -226,12 +232,14 @@ TEST(SpacePolyline, OperatorsAndSmoothing) {
   EXPECT_EQ(a.NXMU_GetNumPnts(), 6) << "appended without exclusions";
 
   SpcPolyline_cl path(0, 1, 0.001, 0.001);
-  for (const SpacePnt_cl& p : {SpacePnt_cl(0, 0, 0), SpacePnt_cl(10, 0, 0), SpacePnt_cl(10, 0, 10)}) path.NXMU_Add(p);
+  for (const SpacePnt_cl& p : {SpacePnt_cl(0, 0, 0), SpacePnt_cl(10, 0, 0), SpacePnt_cl(10, 0, 10)})
+    path.NXMU_Add(p);
   path.NXMU_Interpolate(1);
   ASSERT_EQ(path.NXMU_GetNumPnts(), 19);
   ExpectVector(path[9], 10, 0, 0);
   ExpectVector(path[18], 10, 0, 10);
-  for (int32_t i = 0; i < 19; ++i) EXPECT_NEAR(path[i].Y(), 0, 1e-12) << "the curve stays in its plane";
+  for (int32_t i = 0; i < 19; ++i)
+    EXPECT_NEAR(path[i].Y(), 0, 1e-12) << "the curve stays in its plane";
   SpcPolyline_cl tooFine(path);
   ExpectCode(planemath::kErrTooManyPoints, [&] { tooFine.NXMU_Interpolate(1e-4); });
 

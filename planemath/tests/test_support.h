@@ -35,8 +35,9 @@ void ExpectCode(int code, F f) {
 // Both coordinates within the tolerance; a failure names the point.
 inline ::testing::AssertionResult PntNear(const PlanePnt_st& p, double x, double y, double tol) {
   if (std::fabs(p.x - x) <= tol && std::fabs(p.y - y) <= tol) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << std::setprecision(17) << "(" << p.x << ", " << p.y
-                                       << ") is not within " << tol << " of (" << x << ", " << y << ")";
+  return ::testing::AssertionFailure()
+         << std::setprecision(17) << "(" << p.x << ", " << p.y << ") is not within " << tol
+         << " of (" << x << ", " << y << ")";
 }
 
 #define EXPECT_PNT_NEAR(actual, ex, ey, tol) EXPECT_TRUE(PntNear((actual), (ex), (ey), (tol)))

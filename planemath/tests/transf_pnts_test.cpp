@@ -26,7 +26,8 @@ TEST(TransfPnts, FitTransformAndHandBackTheMatrixRowByRow) {
     std::vector<PlanePnt_st> out(source.size(), PlanePnt_st{0, 0});
     double m[9];
     ASSERT_EQ(batch(uint32_t(source.size()), source.data(), target.data(), out.data(), m), 0);
-    for (size_t i = 0; i < source.size(); ++i) EXPECT_PNT_NEAR(out[i], target[i].x, target[i].y, 1e-5);
+    for (size_t i = 0; i < source.size(); ++i)
+      EXPECT_PNT_NEAR(out[i], target[i].x, target[i].y, 1e-5);
     for (uint32_t r = 0; r < 3; ++r)
       for (uint32_t c = 0; c < 3; ++c) EXPECT_NEAR(m[r * 3 + c], truth(r, c), r == 2 ? 1e-3 : 1e-9);
   }

@@ -18,7 +18,8 @@ BlobStream::BlobStream(Field& field, BlobMode mode) : field_(field), mode_(mode)
   // Refused here rather than when the stream is freed, where a failure could not be reported.
   const DataSetState state = field_.dataSet().state();
   if (state != DataSetState::Edit && state != DataSetState::Insert)
-    throw DbError(DbErrorKind::WrongState, "Записът не се редактира: полето \"" + field_.name() + "\" не може да се промени");
+    throw DbError(DbErrorKind::WrongState,
+                  "Записът не се редактира: полето \"" + field_.name() + "\" не може да се промени");
   if (!field_.dataSet().canModify())
     throw DbError(DbErrorKind::ReadOnly, "Полето \"" + field_.name() + "\" не може да се променя");
 }

@@ -16,8 +16,8 @@ std::string quoted(std::string_view name) {
 
 // The low or high end of the rectangle on one axis (0 = x, 1 = y), from the fields of `row`
 // ("new." in a trigger, "" in a condition).
-std::string edgeSql(const std::vector<FieldDef>& fields, const std::array<int, 4>& positions, int axis,
-                    bool high, std::string_view row) {
+std::string edgeSql(const std::vector<FieldDef>& fields, const std::array<int, 4>& positions, int axis, bool high,
+                    std::string_view row) {
   const std::string a = std::string(row) + quoted(fields[static_cast<std::size_t>(positions[axis])].name);
   const std::string b = std::string(row) + quoted(fields[static_cast<std::size_t>(positions[axis + 2])].name);
   return std::string(high ? "max" : "min") + "(coalesce(" + a + ", 0), coalesce(" + b + ", 0))";
@@ -75,7 +75,8 @@ std::string meetsSql(const std::vector<FieldDef>& fields, const BoxIndexInfo& in
       return treeColumn(fields, index.positions, axis, high) + op;
     }
     auto field = [&](bool max) {
-      return "coalesce(" + quoted(fields[static_cast<std::size_t>(index.positions[axis + (max ? 2 : 0)])].name) + ", 0)";
+      return "coalesce(" + quoted(fields[static_cast<std::size_t>(index.positions[axis + (max ? 2 : 0)])].name) +
+             ", 0)";
     };
     params.insert(params.end(), {Value(v), Value(v)});
     return "(" + field(high) + op + " OR " + field(!high) + op + ")";

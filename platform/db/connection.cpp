@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 
 #include "platform/db/cyrillic_collation.h"
 #include "platform/db/db_error.h"
@@ -110,7 +110,8 @@ sqlite3* Connection::openFile(int flags) {
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     // A page cache of 32 MB holds the kind tables, indexes and box indexes of a 100 000-object
     // layer, so that a long import transaction does not spill changed pages to the file.
-    for (const char* pragma : {"PRAGMA synchronous=FULL", "PRAGMA case_sensitive_like=ON", "PRAGMA cache_size=-32768"}) {
+    for (const char* pragma :
+         {"PRAGMA synchronous=FULL", "PRAGMA case_sensitive_like=ON", "PRAGMA cache_size=-32768"}) {
       const int prc = sqlite3_exec(db, pragma, nullptr, nullptr, nullptr);
       if (prc != SQLITE_OK) throwSqliteError(db, prc, file().string());
     }
@@ -243,8 +244,10 @@ void Connection::acquireTable(const std::string& table, bool exclusive) {
 void Connection::releaseTable(const std::string& table, bool exclusive) {
   const auto it = locks_.find(lower(table));
   if (it == locks_.end()) return;
-  if (exclusive) it->second.exclusive = false;
-  else if (it->second.shared > 0) --it->second.shared;
+  if (exclusive)
+    it->second.exclusive = false;
+  else if (it->second.shared > 0)
+    --it->second.shared;
   if (!it->second.exclusive && it->second.shared == 0) {
     setLock(it->first, F_UNLCK);
     locks_.erase(it);

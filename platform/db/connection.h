@@ -35,8 +35,8 @@ public:
   std::filesystem::path file() const { return folder_ / "tables.sqlite"; }
   bool fileExists() const;
   bool isOpen() const { return db_ != nullptr; }
-  sqlite3* handle();        // opens the existing table file; kNoDatabase when it is missing
-  sqlite3* createHandle();  // creates the table file in an existing folder
+  sqlite3* handle();                     // opens the existing table file; kNoDatabase when it is missing
+  sqlite3* createHandle();               // creates the table file in an existing folder
   void execute(const std::string& sql);  // a statement without values
 
   // Bumped by every write of this process, so cursors drop rows read before it.

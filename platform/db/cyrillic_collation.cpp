@@ -15,11 +15,7 @@ namespace {
 // Decodes one UTF-8 character; a malformed byte stands for itself so that any text orders.
 char32_t nextChar(std::string_view s, std::size_t& i) {
   const auto b = static_cast<unsigned char>(s[i]);
-  const int extra = b < 0x80                ? 0
-                    : (b & 0xE0) == 0xC0 ? 1
-                    : (b & 0xF0) == 0xE0 ? 2
-                    : (b & 0xF8) == 0xF0 ? 3
-                                         : -1;
+  const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
   if (extra <= 0 || i + extra >= s.size()) {
     ++i;
     return b;
@@ -106,8 +102,7 @@ int textCollation(void*, int na, const void* a, int nb, const void* b) {
 }
 
 int noCaseCollation(void*, int na, const void* a, int nb, const void* b) {
-  return compareFolded({static_cast<const char*>(a), std::size_t(na)},
-                       {static_cast<const char*>(b), std::size_t(nb)});
+  return compareFolded({static_cast<const char*>(a), std::size_t(na)}, {static_cast<const char*>(b), std::size_t(nb)});
 }
 
 template <std::string (*Map)(std::string_view)>

@@ -67,19 +67,19 @@ public:
   bool eof() const { return eof_; }
   bool bof() const { return bof_; }
   bool isEmpty();
-  virtual int recordCount() = 0;             // rows of the view
-  int recNo() const { return recNo_; }       // 0-based ordinal of the current row, -1 when unknown
-  virtual bool moveTo(int ordinal) = 0;      // random row of the view, for grids
+  virtual int recordCount() = 0;         // rows of the view
+  int recNo() const { return recNo_; }   // 0-based ordinal of the current row, -1 when unknown
+  virtual bool moveTo(int ordinal) = 0;  // random row of the view, for grids
 
   int fieldCount() const { return static_cast<int>(defs_.size()); }
   const std::vector<FieldDef>& fieldDefs() const { return defs_; }
-  Field& field(int position);                // DbError UnknownField outside 0..fieldCount()-1
-  Field& fieldByName(std::string_view name); // case-insensitive; DbError UnknownField
-  Field* findField(std::string_view name);   // nullptr when missing
+  Field& field(int position);                 // DbError UnknownField outside 0..fieldCount()-1
+  Field& fieldByName(std::string_view name);  // case-insensitive; DbError UnknownField
+  Field* findField(std::string_view name);    // nullptr when missing
 
   // The filter grammar: field names, integer, float and quoted-string literals, = <> < > <= >=,
   // AND OR NOT and parentheses. A new text or switch re-evaluates and goes to the first row.
-  void setFilter(std::string text);           // DbError FilterSyntax on bad text
+  void setFilter(std::string text);  // DbError FilterSyntax on bad text
   const std::string& filter() const { return filterText_; }
   void setFiltered(bool on);
   bool filtered() const { return filtered_; }
@@ -102,15 +102,14 @@ public:
   // Events. beforeScroll comes before every change of the current row (moves, searches, inserts,
   // index, range and filter changes, refresh, close). beforePost and beforeDelete may abort by
   // raising.
-  std::function<void(DataSet&)> beforeScroll, afterScroll, beforePost, afterPost, beforeDelete,
-      afterDelete;
+  std::function<void(DataSet&)> beforeScroll, afterScroll, beforePost, afterPost, beforeDelete, afterDelete;
 
   // --- used by Field and BlobStream ----------------------------------------------------------------
   virtual Value fieldValue(int position) = 0;
   virtual void setFieldValue(int position, const Value& value);  // DbError ReadOnly here
 
 protected:
-  virtual void doOpen() = 0;   // sets the field definitions, then positions on the first row
+  virtual void doOpen() = 0;  // sets the field definitions, then positions on the first row
   virtual void doClose() = 0;
   virtual void filterChanged() = 0;  // re-evaluate and go to the first row
 

@@ -125,7 +125,9 @@ void Database::attach(DataSet* dataSet) {
   if (std::find(dataSets_.begin(), dataSets_.end(), dataSet) == dataSets_.end()) dataSets_.push_back(dataSet);
 }
 
-void Database::detach(DataSet* dataSet) { dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), dataSet), dataSets_.end()); }
+void Database::detach(DataSet* dataSet) {
+  dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), dataSet), dataSets_.end());
+}
 
 void Database::disconnect() {
   while (!dataSets_.empty()) {
@@ -152,8 +154,9 @@ std::vector<std::string> Database::tableNames() {
   std::vector<std::string> names;
   Connection& c = connection();
   if (!c.isOpen() && !c.fileExists()) return names;
-  Statement s(c.handle(), "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                         "AND instr(name, '$') = 0");  // box indexes and their tables
+  Statement s(c.handle(),
+              "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+              "AND instr(name, '$') = 0");  // box indexes and their tables
   while (s.step()) names.push_back(s.column(0).asString());
   std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return compareText(a, b) < 0; });
   return names;
@@ -201,8 +204,9 @@ bool Database::addField(std::string_view tableName, const FieldDef& field, const
     case FieldType::Date:
     case FieldType::DateTime: break;
     default:
-      throw DbError(DbErrorKind::BadArgument, std::string("Към съществуваща таблица не може да се добави поле от тип ") +
-                                                  fieldTypeName(field.type));
+      throw DbError(
+          DbErrorKind::BadArgument,
+          std::string("Към съществуваща таблица не може да се добави поле от тип ") + fieldTypeName(field.type));
   }
   FieldDef def = field;
   def.required = false;
@@ -247,10 +251,11 @@ void Database::addBoxIndex(std::string_view tableName, const std::array<std::str
   std::array<int, 4> positions{};
   for (std::size_t i = 0; i < fields.size(); ++i) {
     positions[i] = findFieldPosition(schema->fields, fields[i]);
-    const FieldType type = positions[i] < 0 ? FieldType::Blob : schema->fields[static_cast<std::size_t>(positions[i])].type;
+    const FieldType type =
+        positions[i] < 0 ? FieldType::Blob : schema->fields[static_cast<std::size_t>(positions[i])].type;
     if (type != FieldType::Integer && type != FieldType::SmallInt)
-      throwEngineError(engine_code::kSchema,
-                       "Индексът по правоъгълник сочи поле \"" + fields[i] + "\", което не е цяло число (" + schema->name + ")");
+      throwEngineError(engine_code::kSchema, "Индексът по правоъгълник сочи поле \"" + fields[i] +
+                                                 "\", което не е цяло число (" + schema->name + ")");
   }
   atomically(c, [&] { createBoxIn(c, schema->name, schema->fields, positions); });
   c.schemaChanged();
@@ -275,7 +280,8 @@ void Database::regenerateIndexes(std::string_view tableName) {
 
 void Database::pack() {
   Connection& c = connection();
-  if (c.transactionDepth() > 0) throw DbError(DbErrorKind::WrongState, "Базата данни не може да се уплътни по време на транзакция");
+  if (c.transactionDepth() > 0)
+    throw DbError(DbErrorKind::WrongState, "Базата данни не може да се уплътни по време на транзакция");
   c.execute("VACUUM");
   c.noteWrite();
 }

@@ -53,16 +53,16 @@ public:
   bool connected() const { return connection_ != nullptr; }
 
   // --- schema --------------------------------------------------------------------------------------
-  bool tableExists(std::string_view table);  // false also when the folder or its file is missing
-  std::vector<std::string> tableNames();     // sorted case-insensitively
+  bool tableExists(std::string_view table);                 // false also when the folder or its file is missing
+  std::vector<std::string> tableNames();                    // sorted case-insensitively
   std::vector<FieldDef> fieldDefs(std::string_view table);  // in creation order
   std::vector<IndexDef> indexDefs(std::string_view table);  // primary first, then by name
 
   enum class CreateMode { Replace, FailIfExists };
   // Creates a table (and the table file when needed; the folder must exist). Replace drops an
   // existing table first, which fails while a cursor of any process has it open.
-  void createTable(std::string_view table, const std::vector<FieldDef>& fields,
-                   const std::vector<IndexDef>& indexes, CreateMode mode = CreateMode::Replace);
+  void createTable(std::string_view table, const std::vector<FieldDef>& fields, const std::vector<IndexDef>& indexes,
+                   CreateMode mode = CreateMode::Replace);
   // Appends a field when no field of that name exists (returns false then, whatever its type) and
   // fills every old row with `fill`. Only String, SmallInt, Integer, Boolean, Float, Date and
   // DateTime fields, never required.

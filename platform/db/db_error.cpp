@@ -38,14 +38,14 @@ DbEngineError::DbEngineError(std::vector<EngineEntry> entries)
       entries_(std::move(entries)) {}
 
 DbKeyViolation::DbKeyViolation(std::string context)
-    : DbEngineError({EngineEntry{engine_code::kKeyViolation, kTable.at(engine_code::kKeyViolation),
-                                 std::move(context)}}) {}
+    : DbEngineError(
+          {EngineEntry{engine_code::kKeyViolation, kTable.at(engine_code::kKeyViolation), std::move(context)}}) {}
 
 void throwEngineError(int code, std::string context) {
   if (code == engine_code::kKeyViolation) throw DbKeyViolation(std::move(context));
   const auto it = kTable.find(code);
-  throw DbEngineError({EngineEntry{code, it == kTable.end() ? kTable.at(engine_code::kGeneral) : it->second,
-                                   std::move(context)}});
+  throw DbEngineError(
+      {EngineEntry{code, it == kTable.end() ? kTable.at(engine_code::kGeneral) : it->second, std::move(context)}});
 }
 
 }  // namespace db

@@ -18,10 +18,10 @@ inline constexpr int kTooManyOpenFiles = 11012;  // category 43, sub-code 4
 inline constexpr int kLocked = 10241;            // busy beyond the timeout, or open exclusively elsewhere
 inline constexpr int kNoDatabase = 8449;         // the folder or its table file is missing
 inline constexpr int kNoSuchTable = 8450;
-inline constexpr int kSchema = 8451;             // unknown field or index in a definition, bad definition
+inline constexpr int kSchema = 8451;  // unknown field or index in a definition, bad definition
 inline constexpr int kReadOnlyDatabase = 8452;
-inline constexpr int kIo = 8453;                 // disk full, corrupt file, other input/output failure
-inline constexpr int kGeneral = 8454;            // any other engine failure
+inline constexpr int kIo = 8453;       // disk full, corrupt file, other input/output failure
+inline constexpr int kGeneral = 8454;  // any other engine failure
 }  // namespace engine_code
 
 // Non-engine failures, so that callers can tell them apart without parsing texts.
@@ -30,12 +30,12 @@ enum class DbErrorKind {
   OutOfRange,     // a number outside its field type
   UnknownField,
   UnknownIndex,
-  WrongState,     // e.g. a setter outside edit/insert, navigation on a closed data set
+  WrongState,  // e.g. a setter outside edit/insert, navigation on a closed data set
   ReadOnly,
-  NotANumber,     // text that does not read as a number
+  NotANumber,  // text that does not read as a number
   FilterSyntax,
   BadArgument,
-  NoBookmark,     // goto a row that no longer exists
+  NoBookmark,  // goto a row that no longer exists
 };
 
 class DbError : public Exception {

@@ -16,8 +16,7 @@ class DataSet;
 
 class Field {
 public:
-  Field(DataSet& dataSet, const FieldDef& def, int position)
-      : dataSet_(&dataSet), def_(&def), position_(position) {}
+  Field(DataSet& dataSet, const FieldDef& def, int position) : dataSet_(&dataSet), def_(&def), position_(position) {}
 
   const std::string& name() const { return def_->name; }
   FieldType type() const { return def_->type; }
@@ -31,14 +30,14 @@ public:
   std::int64_t asInt() const;
   double asFloat() const;
   bool asBool() const;
-  double asDate() const;          // day number
-  std::string asString() const;   // numbers as decimal text; a Bytes field as its bytes
-  std::string asBytes() const;    // a Bytes field gives `size` bytes, null ones as zeros
+  double asDate() const;         // day number
+  std::string asString() const;  // numbers as decimal text; a Bytes field as its bytes
+  std::string asBytes() const;   // a Bytes field gives `size` bytes, null ones as zeros
   // The grids' default text: null -> ""; integers decimal; floats shortest round-trip with '.';
   // booleans "True"/"False"; dates "dd.mm.yyyy", date-times add " hh:nn:ss" unless midnight.
   std::string displayText() const;
 
-  void set(const Value& v);        // converted to the field type; text is parsed for number fields
+  void set(const Value& v);  // converted to the field type; text is parsed for number fields
   void setInt(std::int64_t v) { set(Value(v)); }
   void setFloat(double v) { set(Value(v)); }
   void setBool(bool v) { set(Value(v)); }

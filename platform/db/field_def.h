@@ -36,7 +36,7 @@ struct IndexDef {
   std::vector<std::string> fields;  // in key order
   bool primary = false;             // unique by nature; gives the table its order
   bool unique = false;
-  bool caseInsensitive = false;     // folds Latin and Cyrillic case of text fields, no effect on others
+  bool caseInsensitive = false;  // folds Latin and Cyrillic case of text fields, no effect on others
 };
 
 // "FL_ImotID; FL_Etaj" -> {"FL_ImotID", "FL_Etaj"}: fields separated by ';', blanks trimmed.

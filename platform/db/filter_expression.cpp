@@ -22,8 +22,8 @@ namespace {
 using Node = FilterExpression::Node;
 
 [[noreturn]] void syntaxError(std::string_view text, std::size_t at, const std::string& what) {
-  throw DbError(DbErrorKind::FilterSyntax, "Грешка във филтъра \"" + std::string(text) + "\" при позиция " +
-                                               std::to_string(at + 1) + ": " + what);
+  throw DbError(DbErrorKind::FilterSyntax,
+                "Грешка във филтъра \"" + std::string(text) + "\" при позиция " + std::to_string(at + 1) + ": " + what);
 }
 
 class Parser {

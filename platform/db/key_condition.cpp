@@ -62,9 +62,12 @@ void appendKeyCompare(std::string& sql, std::vector<Value>& params, const std::v
   const std::size_t n = std::min(values.size(), columns.size());
   const std::vector<Value> used(values.begin(), values.begin() + static_cast<long>(n));
   const bool anyNull = std::any_of(used.begin(), used.end(), [](const Value& v) { return v.isNull(); });
-  const bool columnsNotNull =
-      std::all_of(columns.begin(), columns.begin() + static_cast<long>(n), [](const KeyColumn& c) { return c.notNull; });
-  const char* symbol = op == KeyCompare::Less ? "<" : op == KeyCompare::LessEqual ? "<=" : op == KeyCompare::Greater ? ">" : ">=";
+  const bool columnsNotNull = std::all_of(columns.begin(), columns.begin() + static_cast<long>(n),
+                                          [](const KeyColumn& c) { return c.notNull; });
+  const char* symbol = op == KeyCompare::Less        ? "<"
+                       : op == KeyCompare::LessEqual ? "<="
+                       : op == KeyCompare::Greater   ? ">"
+                                                     : ">=";
   sql += " AND ";
   // A null column compares unknown in SQL; against non-null values that only excludes rows, which is
   // right for "after" (null comes first) and for columns that hold no nulls.

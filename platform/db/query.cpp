@@ -227,7 +227,8 @@ void Query::refresh() {
 
 Value Query::fieldValue(int position) {
   const Snapshot& s = *snapshot_;
-  const int row = s.candidate >= 0 ? s.candidate : (s.position >= 0 ? s.view[static_cast<std::size_t>(s.position)] : -1);
+  const int row =
+      s.candidate >= 0 ? s.candidate : (s.position >= 0 ? s.view[static_cast<std::size_t>(s.position)] : -1);
   if (row < 0 || position < 0 || position >= s.columns) return {};
   return s.cell(row, position);
 }

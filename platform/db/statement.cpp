@@ -28,9 +28,12 @@ void throwSqliteError(sqlite3* db, int rc, const std::string& context) {
     case SQLITE_IOERR:
     case SQLITE_CORRUPT:
     case SQLITE_FULL:
-    case SQLITE_NOTADB: code = (sysErr == EMFILE || sysErr == ENFILE) ? engine_code::kTooManyOpenFiles : engine_code::kIo; break;
+    case SQLITE_NOTADB:
+      code = (sysErr == EMFILE || sysErr == ENFILE) ? engine_code::kTooManyOpenFiles : engine_code::kIo;
+      break;
     case SQLITE_ERROR:
-      if (message.rfind("no such table", 0) == 0) code = engine_code::kNoSuchTable;
+      if (message.rfind("no such table", 0) == 0)
+        code = engine_code::kNoSuchTable;
       else if (message.rfind("no such column", 0) == 0 || message.find("already exists") != std::string::npos)
         code = engine_code::kSchema;
       break;
@@ -41,8 +44,8 @@ void throwSqliteError(sqlite3* db, int rc, const std::string& context) {
 
 Statement::Statement(sqlite3* db, const std::string& sql, std::string context) : db_(db), context_(std::move(context)) {
   const char* tail = nullptr;
-  const int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size() + 1), SQLITE_PREPARE_PERSISTENT,
-                                    &stmt_, &tail);
+  const int rc =
+      sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size() + 1), SQLITE_PREPARE_PERSISTENT, &stmt_, &tail);
   if (rc != SQLITE_OK) fail(rc);
   // One statement per text; a trailing ';' is allowed.
   while (tail && *tail && (*tail == ';' || std::strchr(" \t\r\n", *tail))) ++tail;
@@ -64,13 +67,13 @@ void Statement::bind(int index, const Value& v) {
     case Value::Kind::Double: rc = sqlite3_bind_double(stmt_, index, v.asDouble()); break;
     case Value::Kind::Text:
       rc = v.rawText().empty() ? sqlite3_bind_null(stmt_, index)
-                               : sqlite3_bind_text(stmt_, index, v.rawText().data(), static_cast<int>(v.rawText().size()),
-                                                   SQLITE_TRANSIENT);
+                               : sqlite3_bind_text(stmt_, index, v.rawText().data(),
+                                                   static_cast<int>(v.rawText().size()), SQLITE_TRANSIENT);
       break;
     case Value::Kind::Bytes:
-      rc = v.rawText().empty() ? sqlite3_bind_null(stmt_, index)
-                               : sqlite3_bind_blob64(stmt_, index, v.rawText().data(), v.rawText().size(),
-                                                     SQLITE_TRANSIENT);
+      rc = v.rawText().empty()
+               ? sqlite3_bind_null(stmt_, index)
+               : sqlite3_bind_blob64(stmt_, index, v.rawText().data(), v.rawText().size(), SQLITE_TRANSIENT);
       break;
   }
   if (rc != SQLITE_OK) fail(rc);

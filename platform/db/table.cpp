@@ -55,7 +55,8 @@ Value storedValue(const FieldDef& f, const Value& v) {
       return Value::bytes(std::move(bytes));
     }
     case FieldType::Blob: {
-      const std::string& bytes = v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Bytes ? v.rawText() : v.asString();
+      const std::string& bytes =
+          v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Bytes ? v.rawText() : v.asString();
       return bytes.empty() ? Value() : Value::bytes(bytes);
     }
     case FieldType::Memo: {
@@ -107,7 +108,8 @@ namespace {
 const IndexInfo* findIndex(const TableSchema& schema, const std::string& name, const std::string& fieldList) {
   if (!fieldList.empty()) {
     if (const IndexInfo* i = schema.indexByFields(splitFieldList(fieldList))) return i;
-    throw DbError(DbErrorKind::UnknownIndex, "Таблицата " + schema.name + " няма индекс по полетата \"" + fieldList + "\"");
+    throw DbError(DbErrorKind::UnknownIndex,
+                  "Таблицата " + schema.name + " няма индекс по полетата \"" + fieldList + "\"");
   }
   if (const IndexInfo* i = schema.indexByName(name)) return i;
   if (name.empty()) return nullptr;  // no primary index: insertion order
@@ -370,9 +372,12 @@ Value Table::fieldValue(int position) {
 
 void Table::setFieldValue(int position, const Value& value) {
   if (state() != DataSetState::Edit && state() != DataSetState::Insert)
-    throw DbError(DbErrorKind::WrongState, "Записът не се редактира: полето \"" + fieldDefs()[static_cast<std::size_t>(position)].name + "\" не може да се промени");
+    throw DbError(DbErrorKind::WrongState, "Записът не се редактира: полето \"" +
+                                               fieldDefs()[static_cast<std::size_t>(position)].name +
+                                               "\" не може да се промени");
   const FieldDef& f = fieldDefs()[static_cast<std::size_t>(position)];
-  if (f.type == FieldType::AutoInc) throw DbError(DbErrorKind::ReadOnly, "Полето \"" + f.name + "\" се номерира автоматично");
+  if (f.type == FieldType::AutoInc)
+    throw DbError(DbErrorKind::ReadOnly, "Полето \"" + f.name + "\" се номерира автоматично");
   pending_[static_cast<std::size_t>(position)] = storedValue(f, value);
   notify(DataSetEvent::DataChanged);
 }
@@ -414,7 +419,8 @@ void Table::post() {
   for (std::size_t i = 0; i < fieldDefs().size(); ++i) {
     const FieldDef& f = fieldDefs()[i];
     if (!f.required || f.type == FieldType::AutoInc) continue;
-    const bool empty = pending_[i] ? pending_[i]->isNull() : (inserting || cursor_->value(static_cast<int>(i)).isNull());
+    const bool empty =
+        pending_[i] ? pending_[i]->isNull() : (inserting || cursor_->value(static_cast<int>(i)).isNull());
     if (empty) throw DbError(DbErrorKind::RequiredField, "Полето \"" + f.name + "\" трябва да има стойност");
   }
   const std::int64_t before = cursor_->current().rowid;

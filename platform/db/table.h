@@ -34,7 +34,7 @@ public:
   const std::string& tableName() const { return tableName_; }
   Database& database() const { return *database_; }
 
-  void setReadOnly(bool readOnly);   // before open
+  void setReadOnly(bool readOnly);  // before open
   bool readOnly() const { return readOnly_; }
   // Before open: the open then fails while any cursor of this or another process has the table
   // open, and other opens fail while this one is open.
@@ -55,8 +55,7 @@ public:
   bool findNearest(const std::vector<Value>& values);
   // Limits the view to keys in [low, high] (prefix keys, whole-key order); high excluded when
   // highExclusive; an empty high has no upper end. The cursor goes to the first row of the range.
-  void setRange(const std::vector<Value>& low, const std::vector<Value>& high,
-                bool highExclusive = false);
+  void setRange(const std::vector<Value>& low, const std::vector<Value>& high, bool highExclusive = false);
   // The range further limited to rows whose rectangle meets `within` (box_index.h); the order stays
   // that of the active index. Moves, searches and counts see only those rows; the cursor's own
   // writes are placed by the range alone (a written row still in the range stays current, else its

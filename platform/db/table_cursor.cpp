@@ -119,7 +119,8 @@ void Table::Cursor::setRange(std::vector<Value> low, std::vector<Value> high, bo
   // may bound that field plainly and SQLite stops its index scan there.
   std::vector<KeyColumn> upper = orderColumns_;
   if (!low.empty() && !low[0].isNull()) upper[0].notNull = true;
-  appendKeyCompare(rangeHigh_.sql, rangeHigh_.params, upper, high, highExclusive ? KeyCompare::Less : KeyCompare::LessEqual);
+  appendKeyCompare(rangeHigh_.sql, rangeHigh_.params, upper, high,
+                   highExclusive ? KeyCompare::Less : KeyCompare::LessEqual);
   rangeBox_.reset();
   if (within) rangeBox_ = *within, boxThroughTree_ = fewRowsIn(*within);
   invalidate();
@@ -156,11 +157,13 @@ void Table::Cursor::appendView(std::string& sql, std::vector<Value>& params, con
 bool Table::Cursor::fewRowsIn(const Box& box) {
   std::uint32_t shape = 0;
   const bool numeric = rangeLow_.params.size() == 1 && rangeHigh_.params.size() == 1 &&
-                       rangeLow_.params[0].kind() == Value::Kind::Int && rangeHigh_.params[0].kind() == Value::Kind::Int;
+                       rangeLow_.params[0].kind() == Value::Kind::Int &&
+                       rangeHigh_.params[0].kind() == Value::Kind::Int;
   if (numeric) {
     auto size = [](std::int64_t low, std::int64_t high) {
       if (high <= low) return 0u;
-      return static_cast<std::uint32_t>(std::bit_width(static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low)));
+      return static_cast<std::uint32_t>(
+          std::bit_width(static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low)));
     };
     shape = size(box.xMin, box.xMax) | size(box.yMin, box.yMax) << 7 |
             size(rangeLow_.params[0].asInt(), rangeHigh_.params[0].asInt()) << 14;
@@ -180,9 +183,9 @@ bool Table::Cursor::fewRowsIn(const Box& box) {
   std::vector<Value> params;
   const std::string tree = boxTreeSql(schema_->fields, *schema_->box, box, params);
   const std::int64_t inBox = count(tree, params, kFewInBox + 1);
-  const bool throughTree = inBox <= kFewInBox &&
-                           count("SELECT 1 FROM " + tableSql_ + " WHERE 1" + rangeLow_.sql + rangeHigh_.sql, range,
-                                 static_cast<int>(kRangeOverBox * inBox + 1)) > kRangeOverBox * inBox;
+  const bool throughTree =
+      inBox <= kFewInBox && count("SELECT 1 FROM " + tableSql_ + " WHERE 1" + rangeLow_.sql + rangeHigh_.sql, range,
+                                  static_cast<int>(kRangeOverBox * inBox + 1)) > kRangeOverBox * inBox;
   if (numeric) boxPlans_[shape] = {throughTree, kPlanUses};
   return throughTree;
 }
@@ -231,7 +234,8 @@ void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Key* from, i
     row.rowid = s.columnInt(0);
     row.values.resize(fieldCount);
     row.unloaded = allBlobBits_;
-    for (std::size_t i = 0; i < selected_.size(); ++i) row.values[static_cast<std::size_t>(selected_[i])] = s.column(static_cast<int>(i + 1));
+    for (std::size_t i = 0; i < selected_.size(); ++i)
+      row.values[static_cast<std::size_t>(selected_[i])] = s.column(static_cast<int>(i + 1));
   }
 }
 
@@ -336,7 +340,8 @@ bool Table::Cursor::goToRow(std::int64_t rowid, bool inView) {
   row.rowid = rowid;
   row.values.resize(schema_->fields.size());
   row.unloaded = allBlobBits_;
-  for (std::size_t i = 0; i < selected_.size(); ++i) row.values[static_cast<std::size_t>(selected_[i])] = s.column(static_cast<int>(i + 1));
+  for (std::size_t i = 0; i < selected_.size(); ++i)
+    row.values[static_cast<std::size_t>(selected_[i])] = s.column(static_cast<int>(i + 1));
   current_ = std::move(row);
   onRow_ = true;
   batch_.clear();
@@ -344,7 +349,8 @@ bool Table::Cursor::goToRow(std::int64_t rowid, bool inView) {
 }
 
 Table::Cursor::Condition Table::Cursor::keyEquals(const std::vector<Value>& values) const {
-  if (values.size() > keyFields_) throw DbError(DbErrorKind::BadArgument, "Ключът има повече стойности от полетата на индекса");
+  if (values.size() > keyFields_)
+    throw DbError(DbErrorKind::BadArgument, "Ключът има повече стойности от полетата на индекса");
   Condition c;
   std::vector<Value> key;
   for (std::size_t i = 0; i < values.size(); ++i) key.push_back(keyValue(orderPositions_[i], values[i]));
@@ -354,7 +360,8 @@ Table::Cursor::Condition Table::Cursor::keyEquals(const std::vector<Value>& valu
 }
 
 Table::Cursor::Condition Table::Cursor::keyAtLeast(const std::vector<Value>& values) const {
-  if (values.size() > keyFields_) throw DbError(DbErrorKind::BadArgument, "Ключът има повече стойности от полетата на индекса");
+  if (values.size() > keyFields_)
+    throw DbError(DbErrorKind::BadArgument, "Ключът има повече стойности от полетата на индекса");
   Condition c;
   std::vector<Value> key;
   for (std::size_t i = 0; i < values.size(); ++i) key.push_back(keyValue(orderPositions_[i], values[i]));
@@ -362,7 +369,8 @@ Table::Cursor::Condition Table::Cursor::keyAtLeast(const std::vector<Value>& val
   return c;
 }
 
-Table::Cursor::Condition Table::Cursor::fieldsEqual(const std::vector<int>& positions, const std::vector<Value>& values) const {
+Table::Cursor::Condition Table::Cursor::fieldsEqual(const std::vector<int>& positions,
+                                                    const std::vector<Value>& values) const {
   Condition c;
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const Value v = keyValue(positions[i], values[i]);
@@ -500,7 +508,8 @@ bool Table::Cursor::inViewLocally(Row& row, bool& known) {
   known = rangeLow_.sql.empty() && rangeHigh_.sql.empty();
   if (!known) return false;
   if (const FilterExpression* filter = owner_.activeFilter())
-    if (!filter->accepts(schema_->fields, [&](int pos) { return row.values[static_cast<std::size_t>(pos)]; })) return false;
+    if (!filter->accepts(schema_->fields, [&](int pos) { return row.values[static_cast<std::size_t>(pos)]; }))
+      return false;
   return passesCallback(row);
 }
 

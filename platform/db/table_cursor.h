@@ -22,13 +22,13 @@ class Table::Cursor {
 public:
   struct Row {
     std::int64_t rowid = -1;
-    std::vector<Value> values;     // blob fields are loaded on first use
-    std::uint64_t unloaded = 0;    // blob bits (blobBits_) of fields not read yet
+    std::vector<Value> values;   // blob fields are loaded on first use
+    std::uint64_t unloaded = 0;  // blob bits (blobBits_) of fields not read yet
   };
   struct Condition {
     std::string sql;  // " AND ..." terms
     std::vector<Value> params;
-    bool pinsRow = false;   // holds for one row at most, found through an index
+    bool pinsRow = false;    // holds for one row at most, found through an index
     bool rangeOnly = false;  // the range's box does not apply: positioning after a write
   };
   static Condition rowIs(std::int64_t rowid, bool rangeOnly = false) {
@@ -114,15 +114,15 @@ private:
   std::shared_ptr<Connection> connection_;
   std::shared_ptr<const TableSchema> schema_;
   const IndexInfo* index_ = nullptr;
-  std::vector<int> orderPositions_;  // index fields, then tie-breaks; the row id follows
+  std::vector<int> orderPositions_;      // index fields, then tie-breaks; the row id follows
   std::vector<KeyColumn> orderColumns_;  // with the row id last
   std::size_t keyFields_ = 0;
   std::string orderAsc_, orderDesc_;
   std::string selectList_;
-  std::vector<int> selected_;  // field positions read with each row (all but blobs)
+  std::vector<int> selected_;            // field positions read with each row (all but blobs)
   std::vector<std::uint64_t> blobBits_;  // per field: its bit in Row::unloaded, 0 when read with the row
   std::uint64_t allBlobBits_ = 0;
-  std::string tableSql_;       // the quoted table name
+  std::string tableSql_;  // the quoted table name
 
   Condition rangeLow_, rangeHigh_;
   std::optional<Box> rangeBox_;

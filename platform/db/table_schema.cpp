@@ -31,19 +31,31 @@ int sizeIn(const std::string& decl) {
 FieldDef fieldFromDeclaration(std::string name, const std::string& declared, bool notNull) {
   const std::string d = upper(declared);
   FieldDef f{std::move(name), FieldType::Blob, 0, notNull};
-  if (d == "SMALLINT") f.type = FieldType::SmallInt;
-  else if (d == "INTEGER") f.type = FieldType::Integer;
-  else if (d == "FLOAT") f.type = FieldType::Float;
-  else if (d == "BOOLEAN") f.type = FieldType::Boolean;
-  else if (d == "DATE") f.type = FieldType::Date;
-  else if (d == "TIMESTAMP") f.type = FieldType::DateTime;
-  else if (d.rfind("VARCHAR", 0) == 0) f.type = FieldType::String, f.size = sizeIn(d);
-  else if (d.rfind("BLOB(", 0) == 0) f.type = FieldType::Bytes, f.size = sizeIn(d);
-  else if (d == "MEMO BLOB") f.type = FieldType::Memo;
+  if (d == "SMALLINT")
+    f.type = FieldType::SmallInt;
+  else if (d == "INTEGER")
+    f.type = FieldType::Integer;
+  else if (d == "FLOAT")
+    f.type = FieldType::Float;
+  else if (d == "BOOLEAN")
+    f.type = FieldType::Boolean;
+  else if (d == "DATE")
+    f.type = FieldType::Date;
+  else if (d == "TIMESTAMP")
+    f.type = FieldType::DateTime;
+  else if (d.rfind("VARCHAR", 0) == 0)
+    f.type = FieldType::String, f.size = sizeIn(d);
+  else if (d.rfind("BLOB(", 0) == 0)
+    f.type = FieldType::Bytes, f.size = sizeIn(d);
+  else if (d == "MEMO BLOB")
+    f.type = FieldType::Memo;
   // Tables made by other means: SQLite's affinity rules decide.
-  else if (d.find("INT") != std::string::npos) f.type = FieldType::Integer;
-  else if (d.find("CHAR") != std::string::npos || d.find("TEXT") != std::string::npos) f.type = FieldType::String;
-  else if (d.find("REAL") != std::string::npos || d.find("FLOA") != std::string::npos || d.find("DOUB") != std::string::npos)
+  else if (d.find("INT") != std::string::npos)
+    f.type = FieldType::Integer;
+  else if (d.find("CHAR") != std::string::npos || d.find("TEXT") != std::string::npos)
+    f.type = FieldType::String;
+  else if (d.find("REAL") != std::string::npos || d.find("FLOA") != std::string::npos ||
+           d.find("DOUB") != std::string::npos)
     f.type = FieldType::Float;
   return f;
 }
@@ -80,7 +92,8 @@ const IndexInfo* TableSchema::indexByName(std::string_view name) const {
 const IndexInfo* TableSchema::indexByFields(const std::vector<std::string>& names) const {
   for (const IndexInfo& i : indexes) {
     if (i.def.fields.size() != names.size()) continue;
-    if (std::equal(names.begin(), names.end(), i.def.fields.begin(), [](const auto& a, const auto& b) { return sameName(a, b); }))
+    if (std::equal(names.begin(), names.end(), i.def.fields.begin(),
+                   [](const auto& a, const auto& b) { return sameName(a, b); }))
       return &i;
   }
   return nullptr;
@@ -106,14 +119,16 @@ std::string columnSql(const FieldDef& f) {
   return sql;
 }
 
-void checkDefinition(std::string_view table, const std::vector<FieldDef>& fields, const std::vector<IndexDef>& indexes) {
+void checkDefinition(std::string_view table, const std::vector<FieldDef>& fields,
+                     const std::vector<IndexDef>& indexes) {
   if (table.empty() || table.find('$') != std::string_view::npos) badDefinition(table, "Невалидно име на таблица");
   if (fields.empty()) badDefinition(table, "Таблицата няма полета");
   int autoIncs = 0, primaries = 0;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldDef& f = fields[i];
     if (f.name.empty()) badDefinition(table, "Поле без име");
-    if (findFieldPosition(fields, f.name) != static_cast<int>(i)) badDefinition(table, "Повторено поле \"" + f.name + "\"");
+    if (findFieldPosition(fields, f.name) != static_cast<int>(i))
+      badDefinition(table, "Повторено поле \"" + f.name + "\"");
     if (f.type == FieldType::AutoInc) ++autoIncs;
     if ((f.type == FieldType::String || f.type == FieldType::Bytes) && f.size <= 0)
       badDefinition(table, "Полето \"" + f.name + "\" няма размер");
@@ -215,7 +230,8 @@ std::shared_ptr<const TableSchema> readTableSchema(sqlite3* db, std::string_view
       Statement cols(db, "SELECT name FROM pragma_table_info(?) WHERE cid > 0 ORDER BY cid", schema->name);
       cols.bind(1, Value(info.physicalName));
       static constexpr int kSlot[] = {0, 2, 1, 3};
-      for (int i = 0; cols.step() && i < 4; ++i) info.positions[kSlot[i]] = findFieldPosition(schema->fields, cols.column(0).asString());
+      for (int i = 0; cols.step() && i < 4; ++i)
+        info.positions[kSlot[i]] = findFieldPosition(schema->fields, cols.column(0).asString());
       if (std::none_of(info.positions.begin(), info.positions.end(), [](int p) { return p < 0; })) schema->box = info;
     }
   }

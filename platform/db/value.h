@@ -35,7 +35,7 @@ public:
   std::int64_t asInt() const;
   double asDouble() const;
   bool asBool() const;
-  std::string asString() const;  // numbers as decimal text, doubles shortest round-trip with '.'
+  std::string asString() const;        // numbers as decimal text, doubles shortest round-trip with '.'
   const std::string& rawText() const;  // the text or bytes held; "" for other kinds
 
   friend bool operator==(const Value&, const Value&) = default;

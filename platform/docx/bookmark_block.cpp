@@ -40,8 +40,9 @@ void keepOnlyMarkers(const std::vector<pugi::xml_node>& copies, const std::vecto
   for (pugi::xml_node top : copies)
     for (pugi::xml_node n = top; n; n = wordxml::nextInOrder(n, top))
       if (named(n, "w:bookmarkStart")) {
-        const bool kept = std::any_of(keep.begin(), keep.end(),
-                                      [&](const std::string& k) { return wordxml::sameName(k, n.attribute("w:name").value()); });
+        const bool kept = std::any_of(keep.begin(), keep.end(), [&](const std::string& k) {
+          return wordxml::sameName(k, n.attribute("w:name").value());
+        });
         if (kept) {
           keptIds.push_back(n.attribute("w:id").value());
         } else {
@@ -58,9 +59,7 @@ void keepOnlyMarkers(const std::vector<pugi::xml_node>& copies, const std::vecto
 
 }  // namespace
 
-BookmarkBlock::BookmarkBlock(pugi::xml_node root, std::string name) : root_(root), name_(std::move(name)) {
-  measure();
-}
+BookmarkBlock::BookmarkBlock(pugi::xml_node root, std::string name) : root_(root), name_(std::move(name)) { measure(); }
 
 BookmarkBlock::Span BookmarkBlock::span() const {
   const Bookmark b = wordxml::findBookmark(root_, name_);

@@ -11,7 +11,7 @@
 namespace docx {
 
 class BookmarkBlock {
- public:
+public:
   // Measures the bookmark's block in the document part; raises DocxError when it is missing.
   BookmarkBlock(pugi::xml_node root, std::string name);
 
@@ -26,7 +26,7 @@ class BookmarkBlock {
   // Deletes the block from the document (the pattern block of the anchor mode).
   void Remove();
 
- private:
+private:
   struct Span {
     pugi::xml_node parent;
     std::vector<pugi::xml_node> nodes;  // siblings, in order

@@ -6,7 +6,7 @@
 namespace docx {
 
 class DocxError : public Exception {
- public:
+public:
   using Exception::Exception;
 };
 

@@ -3,11 +3,11 @@
 
 #include <zip.h>
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <system_error>
-#include <unistd.h>
 
 #include "platform/docx/docx_error.h"
 

@@ -10,7 +10,7 @@
 namespace docx {
 
 class DocxPackage {
- public:
+public:
   // Raise DocxError when the file or the bytes are no ZIP archive.
   static DocxPackage Read(const std::filesystem::path& fileName);
   static DocxPackage FromBytes(std::string_view bytes);
@@ -26,7 +26,7 @@ class DocxPackage {
   // that a failure never leaves half a document; raises DocxError naming the file.
   void Save(const std::filesystem::path& fileName) const;
 
- private:
+private:
   struct Part {
     std::string name;
     std::string bytes;

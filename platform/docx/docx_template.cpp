@@ -69,7 +69,9 @@ DocxTemplate::DocxTemplate(DocxTemplate&&) noexcept = default;
 DocxTemplate& DocxTemplate::operator=(DocxTemplate&&) noexcept = default;
 DocxTemplate::~DocxTemplate() = default;
 
-DocxTemplate DocxTemplate::Open(const std::filesystem::path& fileName) { return DocxTemplate(DocxPackage::Read(fileName)); }
+DocxTemplate DocxTemplate::Open(const std::filesystem::path& fileName) {
+  return DocxTemplate(DocxPackage::Read(fileName));
+}
 
 DocxTemplate DocxTemplate::FromBytes(std::string_view bytes) { return DocxTemplate(DocxPackage::FromBytes(bytes)); }
 
@@ -101,7 +103,8 @@ void DocxTemplate::SetText(std::string_view name, std::string_view text, bool hi
   b.start.parent().insert_move_after(b.end, run);
 }
 
-void DocxTemplate::InsertPicture(std::string_view name, const std::string& png, long long widthEmu, long long heightEmu) {
+void DocxTemplate::InsertPicture(std::string_view name, const std::string& png, long long widthEmu,
+                                 long long heightEmu) {
   long long width = 0, height = 0;
   if (!pngSize(png, width, height)) throw DocxError("Картината не е във формат PNG");
   if (widthEmu <= 0) widthEmu = width * kEmuPerPixel;
@@ -161,13 +164,12 @@ void DocxTemplate::InsertPicture(std::string_view name, const std::string& png, 
   const std::string id = std::to_string(wordxml::unusedBookmarkId(parts_->body()) + 1000 + number);
   const std::string cx = std::to_string(widthEmu), cy = std::to_string(heightEmu);
   const std::string drawing =
-      "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"" + cx +
-      "\" cy=\"" + cy + "\"/><wp:docPr id=\"" + id + "\" name=\"Picture " + id +
+      "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"" + cx + "\" cy=\"" +
+      cy + "\"/><wp:docPr id=\"" + id + "\" name=\"Picture " + id +
       "\"/><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:graphicData "
       "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic "
       "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:nvPicPr><pic:cNvPr id=\"" +
-      id + "\" name=\"" + target +
-      "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" + relId +
+      id + "\" name=\"" + target + "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" + relId +
       "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" +
       cx + "\" cy=\"" + cy +
       "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>"

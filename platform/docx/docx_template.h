@@ -15,7 +15,7 @@
 namespace docx {
 
 class DocxTemplate {
- public:
+public:
   // Raise DocxError when the file is no DOCX document.
   static DocxTemplate Open(const std::filesystem::path& fileName);
   static DocxTemplate FromBytes(std::string_view bytes);
@@ -41,7 +41,7 @@ class DocxTemplate {
   // Writes the filled document to a new file (whole or not at all); raises DocxError.
   void Save(const std::filesystem::path& fileName);
 
- private:
+private:
   struct Parts;
   explicit DocxTemplate(DocxPackage package);
 

@@ -126,7 +126,8 @@ void DocxWriter::EndTable() {
   const int page = (options_.landscape ? kPageLong : kPageShort) - 2 * kMarginSide;
   std::vector<int> widths;
   for (std::size_t chars : widestText_)
-    widths.push_back(std::max(kMinColumn, static_cast<int>(std::min<std::size_t>(chars, 200)) * kTwipsPerChar + kCellPadding));
+    widths.push_back(
+        std::max(kMinColumn, static_cast<int>(std::min<std::size_t>(chars, 200)) * kTwipsPerChar + kCellPadding));
   const long long total = std::accumulate(widths.begin(), widths.end(), 0LL);
   if (total > page)
     for (int& w : widths) w = static_cast<int>(w * static_cast<long long>(page) / total);
@@ -150,12 +151,13 @@ void DocxWriter::Save(const std::filesystem::path& fileName) const {
   std::string document = body_;
   document += "<w:sectPr><w:pgSz w:w=\"" + std::to_string(w) + "\" w:h=\"" + std::to_string(h) + "\"";
   if (options_.landscape) document += " w:orient=\"landscape\"";
-  document += "/><w:pgMar w:top=\"" + std::to_string(kMarginTopBottom) + "\" w:right=\"" +
-              std::to_string(kMarginSide) + "\" w:bottom=\"" + std::to_string(kMarginTopBottom) + "\" w:left=\"" +
-              std::to_string(kMarginSide) + "\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
+  document += "/><w:pgMar w:top=\"" + std::to_string(kMarginTopBottom) + "\" w:right=\"" + std::to_string(kMarginSide) +
+              "\" w:bottom=\"" + std::to_string(kMarginTopBottom) + "\" w:left=\"" + std::to_string(kMarginSide) +
+              "\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
   document += "</w:body></w:document>";
 
-  std::string styles = std::string(kXmlHead) + "<w:styles xmlns:w=\"" + kMainNs + "\"><w:docDefaults><w:rPrDefault><w:rPr>";
+  std::string styles =
+      std::string(kXmlHead) + "<w:styles xmlns:w=\"" + kMainNs + "\"><w:docDefaults><w:rPrDefault><w:rPr>";
   if (options_.fontSizePoints > 0) {
     const std::string halfPoints = std::to_string(options_.fontSizePoints * 2);
     styles += "<w:sz w:val=\"" + halfPoints + "\"/><w:szCs w:val=\"" + halfPoints + "\"/>";
@@ -163,16 +165,17 @@ void DocxWriter::Save(const std::filesystem::path& fileName) const {
   styles += "</w:rPr></w:rPrDefault><w:pPrDefault/></w:docDefaults></w:styles>";
 
   DocxPackage package;
-  package.Set("[Content_Types].xml",
-              std::string(kXmlHead) +
-                  "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                  "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                  "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                  "<Override PartName=\"/word/document.xml\" "
-                  "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-                  "<Override PartName=\"/word/styles.xml\" "
-                  "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
-                  "</Types>");
+  package.Set(
+      "[Content_Types].xml",
+      std::string(kXmlHead) +
+          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+          "<Override PartName=\"/word/document.xml\" "
+          "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+          "<Override PartName=\"/word/styles.xml\" "
+          "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+          "</Types>");
   package.Set("_rels/.rels",
               std::string(kXmlHead) +
                   "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"

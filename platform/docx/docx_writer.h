@@ -11,7 +11,7 @@
 namespace docx {
 
 class DocxWriter {
- public:
+public:
   enum class Align { Left, Centre, Right };
   struct Options {
     bool landscape = false;
@@ -32,7 +32,7 @@ class DocxWriter {
   // Writes the document to the file, whole or not at all; raises DocxError naming the file.
   void Save(const std::filesystem::path& fileName) const;
 
- private:
+private:
   void appendRuns(std::string_view text, bool italic);
   void appendParagraphProperties(Align align);
 

@@ -84,8 +84,7 @@ pugi::xml_node findEnd(pugi::xml_node root, std::string_view id, const std::vect
 
 Bookmark findBookmark(pugi::xml_node root, std::string_view name, const std::vector<pugi::xml_node>& excluded) {
   for (pugi::xml_node n = root; n; n = nextInOrder(n, root)) {
-    if (!isElement(n, "w:bookmarkStart") || !sameName(n.attribute("w:name").value(), name) ||
-        excludedNode(n, excluded))
+    if (!isElement(n, "w:bookmarkStart") || !sameName(n.attribute("w:name").value(), name) || excludedNode(n, excluded))
       continue;
     // The end follows its start; a start without an end marks no range.
     const std::string id = n.attribute("w:id").value();
@@ -106,8 +105,7 @@ std::vector<std::string> bookmarkNames(pugi::xml_node root) {
 void removeBookmark(pugi::xml_node root, std::string_view name, const std::vector<pugi::xml_node>& excluded) {
   std::vector<pugi::xml_node> doomed;
   for (pugi::xml_node n = root; n; n = nextInOrder(n, root)) {
-    if (!isElement(n, "w:bookmarkStart") || !sameName(n.attribute("w:name").value(), name) ||
-        excludedNode(n, excluded))
+    if (!isElement(n, "w:bookmarkStart") || !sameName(n.attribute("w:name").value(), name) || excludedNode(n, excluded))
       continue;
     doomed.push_back(n);
     if (pugi::xml_node end = findEnd(root, n.attribute("w:id").value(), excluded)) doomed.push_back(end);

@@ -28,10 +28,14 @@ std::string Fold(std::string_view s) {
       i = start + 1;
       continue;
     }
-    if (cp >= U'A' && cp <= U'Z') cp += 0x20;
-    else if (cp >= 0x0410 && cp <= 0x042F) cp += 0x20;
-    else if (cp >= 0x0400 && cp <= 0x040F) cp += 0x50;
-    else if (cp == 0x0490) cp = 0x0491;
+    if (cp >= U'A' && cp <= U'Z')
+      cp += 0x20;
+    else if (cp >= 0x0410 && cp <= 0x042F)
+      cp += 0x20;
+    else if (cp >= 0x0400 && cp <= 0x040F)
+      cp += 0x50;
+    else if (cp == 0x0490)
+      cp = 0x0491;
     cp1251::detail::appendUtf8(out, cp);
   }
   return out;

@@ -124,9 +124,7 @@ bool TMemIniFile::ValueExists(std::string_view section, std::string_view key) co
 
 void TMemIniFile::EraseSection(std::string_view section) { Changed(text_.EraseSection(section)); }
 
-void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
-  Changed(text_.DeleteKey(section, key));
-}
+void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) { Changed(text_.DeleteKey(section, key)); }
 
 void TMemIniFile::Changed(bool changed) {
   if (!changed) return;

@@ -12,11 +12,11 @@ struct CellFormat {
   bool bold = false;
   bool italic = false;
   bool wrap = false;
-  bool border = false;    // thin continuous lines on all four sides
-  bool text = false;      // number format "@": the value stays the text it is
-  bool top = false;       // aligned to the top of the cell
+  bool border = false;  // thin continuous lines on all four sides
+  bool text = false;    // number format "@": the value stays the text it is
+  bool top = false;     // aligned to the top of the cell
   Align align = Align::General;
-  int fontSize = 0;       // points; 0 keeps the workbook's default
+  int fontSize = 0;  // points; 0 keeps the workbook's default
 
   // A number below kKeys that tells formats apart.
   static constexpr unsigned kFontSizes = 64;

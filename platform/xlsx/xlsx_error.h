@@ -6,7 +6,7 @@
 namespace xlsx {
 
 class XlsxError : public Exception {
- public:
+public:
   using Exception::Exception;
 };
 

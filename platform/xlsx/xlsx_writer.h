@@ -16,7 +16,7 @@ struct lxw_format;
 namespace xlsx {
 
 class XlsxWriter {
- public:
+public:
   // Raises XlsxError when the workbook cannot be made.
   explicit XlsxWriter(std::filesystem::path fileName);
   XlsxWriter(const XlsxWriter&) = delete;
@@ -35,7 +35,7 @@ class XlsxWriter {
   // Writes the file, whole or not at all; raises XlsxError naming the file.
   void Close();
 
- private:
+private:
   lxw_format* format(const CellFormat& format);
 
   std::filesystem::path fileName_, temporary_;

@@ -87,7 +87,8 @@ TEST(BandBufferTest, FileCutShortUnderABand) {
   TempFolder folder;
   const std::string name = folder.File("cut.bmp");
   auto b = OnFile(8, 8, 8, name);
-  for (std::uint32_t r = 0; r < 8; ++r) b->SetDIBpixels(Pixel_un::FromIndex(static_cast<std::uint8_t>(10 + r)), 0, r, 0, 1, 0);
+  for (std::uint32_t r = 0; r < 8; ++r)
+    b->SetDIBpixels(Pixel_un::FromIndex(static_cast<std::uint8_t>(10 + r)), 0, r, 0, 1, 0);
   // Cut in the middle of the last band (rows 4 to 7): rows 4 and 5 stay in the file.
   ASSERT_EQ(::truncate(name.c_str(), 1078 + 6 * 8), 0);
   std::uint32_t budget = 1368 + 4 * 8;

@@ -13,8 +13,8 @@ TEST(BitmapObjectTest, RowSizesAndHeader) {
     std::uint8_t bits;
     std::uint32_t width, rowBytes, stride;
   };
-  for (const Case& c : {Case{1, 9, 2, 4}, Case{4, 9, 5, 8}, Case{8, 9, 9, 12}, Case{24, 3, 9, 12},
-                        Case{24, 4, 12, 12}, Case{16, 4, 0, 0}}) {
+  for (const Case& c : {Case{1, 9, 2, 4}, Case{4, 9, 5, 8}, Case{8, 9, 9, 12}, Case{24, 3, 9, 12}, Case{24, 4, 12, 12},
+                        Case{16, 4, 0, 0}}) {
     EXPECT_EQ(DIBitmap_cl::RowBytes(c.bits, c.width), c.rowBytes) << int(c.bits);
     EXPECT_EQ(DIBitmap_cl::RowBytesAlignedLong(c.bits, c.width), c.stride) << int(c.bits);
   }
@@ -115,7 +115,7 @@ TEST(BitmapObjectTest, RoundHalvesAwayFromZeroAndConvertToPix) {
 TEST(BitmapObjectTest, WindowOfASourceCopiesWhatItCoversAndPaintsTheRestBlack) {
   auto source = InMemory(24, 12, 12);
   for (std::uint32_t r = 0; r < 12; ++r)
-    for (std::uint32_t c = 0; c < 12; ++c) source->SetPixel(r, c, Pattern(24, r, c) );
+    for (std::uint32_t c = 0; c < 12; ++c) source->SetPixel(r, c, Pattern(24, r, c));
   source->SetPixel(5, 5, Pixel_un{{0, 0, 1}});
   DIBitmap_cl window(*source, NxString(), DIB_LOADED, nullptr, 5, 5, 10, 10);
   ASSERT_EQ(window.DIBwidth(), 10u);

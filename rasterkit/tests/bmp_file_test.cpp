@@ -83,7 +83,12 @@ TEST(BmpFileTest, BrokenFilesAreRefused) {
       {"zero width", [](std::vector<char>& b) { Put<std::int32_t>(b, 18, 0); }, 5},
       {"colours past 256", [](std::vector<char>& b) { Put<std::uint32_t>(b, 46, 300); }, 5},
       {"pixels past the file", [](std::vector<char>& b) { Put<std::int32_t>(b, 22, 5); }, 5},
-      {"overflowing size", [](std::vector<char>& b) { Put<std::int32_t>(b, 18, 0x7FFFFFFF); Put<std::int32_t>(b, 22, 0x7FFFFFFF); }, 5},
+      {"overflowing size",
+       [](std::vector<char>& b) {
+         Put<std::int32_t>(b, 18, 0x7FFFFFFF);
+         Put<std::int32_t>(b, 22, 0x7FFFFFFF);
+       },
+       5},
       {"short header", [](std::vector<char>& b) { b.resize(40); }, 3},
       {"short file header", [](std::vector<char>& b) { b.resize(10); }, 3},
       {"short palette", [](std::vector<char>& b) { b.resize(54 + 500); }, 3},
@@ -106,7 +111,8 @@ TEST(BmpFileTest, BrokenFilesAreRefused) {
   const RGBQUAD few[17] = {};
   auto seventeen = std::make_unique<DIBitmap_cl>(*InMemory(8, 3, 3), NxString(), 8, 17, few);
   seventeen->SaveToFile(NxString(folder.File("17.bmp").c_str()), 1);
-  EXPECT_EQ(DIBitmap_cl(NxString(folder.File("17.bmp").c_str()), DIB_INFO_ONLY, nullptr, 0, 0, 0, 0).GetDIBnumColors(), 17);
+  EXPECT_EQ(DIBitmap_cl(NxString(folder.File("17.bmp").c_str()), DIB_INFO_ONLY, nullptr, 0, 0, 0, 0).GetDIBnumColors(),
+            17);
 }
 
 TEST(BmpFileTest, SideFileAndWindows) {
@@ -152,7 +158,8 @@ TEST(BmpFileTest, SideFileAndWindows) {
 
 TEST(BmpFileTest, CopyAndMoveToAnotherName) {
   TempFolder folder;
-  const std::string first = folder.File("first.bmp"), second = folder.File("second.bmp"), third = folder.File("third.bmp");
+  const std::string first = folder.File("first.bmp"), second = folder.File("second.bmp"),
+                    third = folder.File("third.bmp");
   DIBitmap_st d;
   d.originX = 7;
   d.width = 5;

@@ -57,7 +57,7 @@ TEST(CopyFromTest, GivenRelationTableMapsIndicesOfTheSamePalette) {
   auto plain = InMemory(4, 4, 2);
   plain->CopyFrom(*source, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0);
   EXPECT_EQ(plain->GetPixel(1, 2).Index(), 2);
-  plain->SetDIBpixels(Pixel_un::FromIndex(6), 0, 0, 0, 0, 0);  // white
+  plain->SetDIBpixels(Pixel_un::FromIndex(6), 0, 0, 0, 0, 0);       // white
   plain->CopyFrom(*source, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 2);  // AND with the source
   EXPECT_EQ(plain->GetPixel(1, 1).Index(), 1);
   EXPECT_EQ(plain->GetPixel(0, 1).Index(), 0);
@@ -80,7 +80,6 @@ TEST(CopyFromTest, BetweenMemoryAndFilesAlike) {
     ASSERT_EQ(std::memcmp(memory->GetDIBdataRef(), model->GetDIBdataRef(), model->GetDIBbmih().biSizeImage), 0)
         << bands;
     DIBitmap_cl loaded(*file, NxString(), DIB_LOADED, nullptr, 0, 0, 0, 0);
-    ASSERT_EQ(std::memcmp(loaded.GetDIBdataRef(), model->GetDIBdataRef(), model->GetDIBbmih().biSizeImage), 0)
-        << bands;
+    ASSERT_EQ(std::memcmp(loaded.GetDIBdataRef(), model->GetDIBdataRef(), model->GetDIBbmih().biSizeImage), 0) << bands;
   }
 }

@@ -64,14 +64,13 @@ TEST(PaletteTest, MaximalEntry) {
 }
 
 TEST(PaletteTest, ReducePalette) {
-  std::vector<RGBQUAD> p = {Rgb(255, 255, 255), Rgb(120, 120, 120), Rgb(10, 0, 0), Rgb(250, 250, 250),
-                            Rgb(0, 0, 200)};
+  std::vector<RGBQUAD> p = {Rgb(255, 255, 255), Rgb(120, 120, 120), Rgb(10, 0, 0), Rgb(250, 250, 250), Rgb(0, 0, 200)};
   const std::vector<RGBQUAD> original = p;
   DIBitmap_cl::ReducePalette(5, p.data(), 5);
   EXPECT_EQ(p, original);
   DIBitmap_cl::ReducePalette(5, p.data(), 1);
-  const std::vector<RGBQUAD> blackFirst = {Rgb(10, 0, 0), Rgb(120, 120, 120), Rgb(255, 255, 255),
-                                           Rgb(250, 250, 250), Rgb(0, 0, 200)};
+  const std::vector<RGBQUAD> blackFirst = {Rgb(10, 0, 0), Rgb(120, 120, 120), Rgb(255, 255, 255), Rgb(250, 250, 250),
+                                           Rgb(0, 0, 200)};
   EXPECT_EQ(p, blackFirst);
   p = original;
   DIBitmap_cl::ReducePalette(5, p.data(), 3);

@@ -106,10 +106,10 @@ TEST_P(PixelAccessTest, StoresPlainAndThroughOperationsMatchThePixelModel) {
     std::uint32_t row, column, count;
     std::uint8_t operation;
   };
-  for (const Store& s : {Store{0, 0, kWidth, 0}, Store{1, 8, 16, 0}, Store{2, 3, 5, 0}, Store{3, 1, 2, 0},
-                         Store{4, 36, 1, 0}, Store{5, 4, 9, 3}, Store{6, 0, kWidth, 1}, Store{7, 7, 13, 2},
-                         Store{8, 2, 30, 4}, Store{9, 5, 6, 5}, Store{10, 9, 10, 6}, Store{2, 11, 3, 7},
-                         Store{3, 13, 17, 8}}) {
+  for (const Store& s :
+       {Store{0, 0, kWidth, 0}, Store{1, 8, 16, 0}, Store{2, 3, 5, 0}, Store{3, 1, 2, 0}, Store{4, 36, 1, 0},
+        Store{5, 4, 9, 3}, Store{6, 0, kWidth, 1}, Store{7, 7, 13, 2}, Store{8, 2, 30, 4}, Store{9, 5, 6, 5},
+        Store{10, 9, 10, 6}, Store{2, 11, 3, 7}, Store{3, 13, 17, 8}}) {
     std::vector<std::uint8_t> source = b->InitRow(s.count);
     for (std::uint32_t i = 0; i < s.count; ++i) b->SetRowPixel(source.data(), Pattern(Bits(), s.row + 5, i * 5), i);
     b->PutRow(static_cast<std::uint32_t>(source.size()), source.data(), s.count, s.row, s.column, palette, s.operation,
@@ -176,14 +176,14 @@ TEST(PixelOpsTest, EightOperationsOnColours) {
     void (*op)(const RGBQUAD&, RGBQUAD&);
     RGBQUAD want;
   };
-  for (const Case& c : {Case{DIBitmap_cl::PixelOpOR, {0xFC, 0xCF, 0x55, 9}},
-                        Case{DIBitmap_cl::PixelOpAND, {0xC0, 0x0C, 0x00, 9}},
-                        Case{DIBitmap_cl::PixelOpXOR, {0x3C, 0xC3, 0x55, 9}},
-                        Case{DIBitmap_cl::PixelOpLight, {0xCC, 0xCC, 0x00, 9}},  // d is lighter: kept
-                        Case{DIBitmap_cl::PixelOpDark, {0xF0, 0x0F, 0x55, 7}},   // s is darker: whole quad
-                        Case{DIBitmap_cl::PixelOpNotSrcErase, {0x03, 0x30, 0xAA, 9}},
-                        Case{DIBitmap_cl::PixelOpMergePaint, {0xF3, 0x3F, 0xFF, 9}},
-                        Case{DIBitmap_cl::PixelOpSrcErase, {0x30, 0x03, 0x55, 9}}}) {
+  for (const Case& c :
+       {Case{DIBitmap_cl::PixelOpOR, {0xFC, 0xCF, 0x55, 9}}, Case{DIBitmap_cl::PixelOpAND, {0xC0, 0x0C, 0x00, 9}},
+        Case{DIBitmap_cl::PixelOpXOR, {0x3C, 0xC3, 0x55, 9}},
+        Case{DIBitmap_cl::PixelOpLight, {0xCC, 0xCC, 0x00, 9}},  // d is lighter: kept
+        Case{DIBitmap_cl::PixelOpDark, {0xF0, 0x0F, 0x55, 7}},   // s is darker: whole quad
+        Case{DIBitmap_cl::PixelOpNotSrcErase, {0x03, 0x30, 0xAA, 9}},
+        Case{DIBitmap_cl::PixelOpMergePaint, {0xF3, 0x3F, 0xFF, 9}},
+        Case{DIBitmap_cl::PixelOpSrcErase, {0x30, 0x03, 0x55, 9}}}) {
     RGBQUAD r = d;
     c.op(s, r);
     EXPECT_EQ(r, c.want);

@@ -105,8 +105,7 @@ TEST(ProgressTest, FillStoppedByTheHostKeepsItsRowsAndTheNextFillRunsAgain) {
   host.stopAtReport = 3;
   bitmap->SetSystemPrms(&host);
   EXPECT_THROW(bitmap->SetDIBpixels(Pixel_un::FromIndex(7), 0, 0, 0, 0, 0), EUserBreak);
-  for (std::uint32_t row = 0; row < 10; ++row)
-    EXPECT_EQ(bitmap->GetPixel(row, 2).Index(), row < 3 ? 7 : 0) << row;
+  for (std::uint32_t row = 0; row < 10; ++row) EXPECT_EQ(bitmap->GetPixel(row, 2).Index(), row < 3 ? 7 : 0) << row;
   EXPECT_EQ(host.messages.back().state, psEnd);
   host.messages.clear();
   EXPECT_NO_THROW(bitmap->SetDIBpixels(Pixel_un::FromIndex(9), 0, 0, 0, 0, 0));

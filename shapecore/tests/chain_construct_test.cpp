@@ -65,7 +65,7 @@ TEST_F(ConstructTest, CircleIsOneClosedChainCutByALineAcrossIt) {
   ASSERT_EQ(0, Gen({P(-20, 0), P(20, 0)}));
   TLocalArray<unsigned int, 0> list;
   ASSERT_EQ(0, CH_CircleGenerate(ch_, 1, 1, P(0, 0), 10, 1, kEps, true, &list));
-  EXPECT_EQ(2, list.Count());  // the circle's two halves
+  EXPECT_EQ(2, list.Count());      // the circle's two halves
   EXPECT_EQ(5u, Chains().size());  // and the line in three pieces
   ExpectTopology(*layer_);
   layer_->UndoUpdate();
@@ -118,8 +118,8 @@ TEST_F(ConstructTest, AMoveKeepsEveryChainWhoseCopyWasNotStored) {
   ASSERT_EQ(0, Gen({P(0, 0), P(10, 0)}));
   ASSERT_EQ(0, Gen({P(0, 50), P(10, 50)}));
   // The target already has the second line: its copy is a duplicate and is not stored.
-  ASSERT_EQ(0, CH_Generate(Other().Get_CH(), 1, 1, std::vector{P(0, 50), P(10, 50)}.data(),
-                           nullptr, 2, true, false, kEps, nullptr, nullptr));
+  ASSERT_EQ(0, CH_Generate(Other().Get_CH(), 1, 1, std::vector{P(0, 50), P(10, 50)}.data(), nullptr,
+                           2, true, false, kEps, nullptr, nullptr));
   const TUWindow window{X0 - 1, Y0 - 1, X0 + 21, Y0 + 51};
   ASSERT_EQ(0, CH_CopyQuad(ch_, &window, 1, nullptr, Other().Get_CH(), true));
   const std::vector<TChainRow> left = Chains();
@@ -142,7 +142,8 @@ TEST_F(ConstructTest, AMoveWithinTheLayerAndAFailedRunKeepNothingHalfDone) {
   // A target whose redaction does not hold the window: nothing is copied, nothing moves.
   Other().ApplyRedaction();
   Other().BeginRedaction({static_cast<int>(X0) + 500, static_cast<int>(Y0) + 500,
-                          static_cast<int>(X0) + 600, static_cast<int>(Y0) + 600}, "");
+                          static_cast<int>(X0) + 600, static_cast<int>(Y0) + 600},
+                         "");
   const TStored target = OtherStored();
   EXPECT_EQ(0, CH_CopyQuad(ch_, &window, 1, nullptr, Other().Get_CH(), true));
   EXPECT_EQ(before, Stored());

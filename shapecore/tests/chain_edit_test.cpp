@@ -41,7 +41,8 @@ TEST_F(EditTest, SplitRefusals) {
   const int c = Only();
   const auto before = Stored();
   std::int32_t out[3];
-  for (const PlanePnt_st at : {P(0, 0), P(10, 0), P(5, 1)}) EXPECT_EQ(engine_error::kFailed, Split(c, at, out));
+  for (const PlanePnt_st at : {P(0, 0), P(10, 0), P(5, 1)})
+    EXPECT_EQ(engine_error::kFailed, Split(c, at, out));
   EXPECT_EQ(before, Stored());
 }
 

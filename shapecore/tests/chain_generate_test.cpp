@@ -102,8 +102,11 @@ TEST_F(GenerateTest, DuplicateDirectionRule) {
   struct Case {
     int existing, added, code;
     std::size_t chains;
-  } cases[] = {{254, 1, 0, 1}, {1, 2, 0, 1}, {2, 2, engine_error::kDuplicateLine, 1},
-               {3, 2, engine_error::kDuplicateLine, 1}, {1, 254, engine_error::kDuplicateLine, 1}};
+  } cases[] = {{254, 1, 0, 1},
+               {1, 2, 0, 1},
+               {2, 2, engine_error::kDuplicateLine, 1},
+               {3, 2, engine_error::kDuplicateLine, 1},
+               {1, 254, engine_error::kDuplicateLine, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.existing << " then " << c.added);
     TearDown();
@@ -143,8 +146,8 @@ TEST_F(GenerateTest, ClosedLineIsOneChainWhoseEndsShareANode) {
 
 TEST_F(GenerateTest, TypesWithoutCuttingAndFreeLines) {
   ASSERT_EQ(0, Gen({P(0, 0), P(100, 0)}, 254));
-  ASSERT_EQ(0, Gen({P(50, -50), P(50, 50)}, 1));  // does not cut the 254
-  ASSERT_EQ(0, Gen({P(20, -50), P(20, 50)}, 255)); // neither cuts nor gets nodes
+  ASSERT_EQ(0, Gen({P(50, -50), P(50, 50)}, 1));    // does not cut the 254
+  ASSERT_EQ(0, Gen({P(20, -50), P(20, 50)}, 255));  // neither cuts nor gets nodes
   ASSERT_EQ(0, Gen({P(70, -50), P(70, 50)}, 1, false));
   const auto chains = Chains();
   EXPECT_EQ(4u, chains.size());

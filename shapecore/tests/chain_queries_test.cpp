@@ -35,7 +35,8 @@ protected:
   static std::vector<std::pair<double, double>> Local(const PlanePnt_st* p, int n) {
     std::vector<std::pair<double, double>> out;
     for (int i = 0; i < n; ++i)
-      out.emplace_back(std::round((p[i].x - X0) * 1e6) / 1e6, std::round((p[i].y - Y0) * 1e6) / 1e6);
+      out.emplace_back(std::round((p[i].x - X0) * 1e6) / 1e6,
+                       std::round((p[i].y - Y0) * 1e6) / 1e6);
     return out;
   }
   std::vector<std::pair<double, double>> Joined(const std::vector<std::string>& names) {
@@ -86,10 +87,9 @@ TEST_F(QueryTest, LinearObjectRunsThroughTwoChainNodesOfOneClass) {
   // A third chain at a node stops the object there; another class stops it too.
   ASSERT_EQ(0, Gen({P(0, 0), P(-10, 0)}, 1, false));
   ASSERT_EQ(0, Gen({P(-10, 0), P(-20, 0)}, 1, false, false, nullptr, nullptr, 5));
-  EXPECT_EQ((std::vector<unsigned>{static_cast<unsigned>(ring[0].Info),
-                                   static_cast<unsigned>(ring[1].Info),
-                                   static_cast<unsigned>(ring[2].Info),
-                                   static_cast<unsigned>(ring[3].Info)}),
+  EXPECT_EQ((std::vector<unsigned>{
+                static_cast<unsigned>(ring[0].Info), static_cast<unsigned>(ring[1].Info),
+                static_cast<unsigned>(ring[2].Info), static_cast<unsigned>(ring[3].Info)}),
             Linear(ring[1].Info));
   const auto spur = Chains()[4].Info;
   EXPECT_EQ(std::vector<unsigned>{static_cast<unsigned>(spur)}, Linear(spur));
@@ -268,8 +268,8 @@ TEST_F(QueryTest, ClosestVertexIsNotLimitedByEps) {
     std::uint32_t vertex = 9;
     PlanePnt_st at{};
     double distance = 0;
-    EXPECT_EQ(c.result, CH_ClosestVertex(ch_, c.window, &c.at, c.hidden, c.eps, &info, &vertex,
-                                         &at, &zero, &distance));
+    EXPECT_EQ(c.result, CH_ClosestVertex(ch_, c.window, &c.at, c.hidden, c.eps, &info, &vertex, &at,
+                                         &zero, &distance));
     if (c.result == 1) {
       EXPECT_EQ(std::numeric_limits<double>::max(), distance);
       continue;

@@ -244,9 +244,12 @@ TEST_P(PointEditTest, RefusalsChangeNothing) {
   struct {
     int Chain, Index, Mode, Code;
   } const cases[] = {
-      {987654, 1, 1, engine_error::kFailed},  {c, 3, 1, engine_error::kFailed},
-      {c, 2, 2, engine_error::kFailed},       {c, 2, 0, engine_error::kFailed},
-      {c, -1, 1, engine_error::kFailed},      {c, 1, 3, engine_error::kFailed},
+      {987654, 1, 1, engine_error::kFailed},
+      {c, 3, 1, engine_error::kFailed},
+      {c, 2, 2, engine_error::kFailed},
+      {c, 2, 0, engine_error::kFailed},
+      {c, -1, 1, engine_error::kFailed},
+      {c, 1, 3, engine_error::kFailed},
       {broken, 0, 1, engine_error::kMissingRecord},
   };
   for (const auto& k : cases) {

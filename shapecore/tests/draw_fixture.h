@@ -24,7 +24,9 @@ inline constexpr std::uint32_t kGreen = 0x00FF00;
 inline constexpr int kSide = 200;
 
 // The Qt colour of a window-system colour value.
-inline QRgb Rgb(std::uint32_t ref) { return qRgb(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
+inline QRgb Rgb(std::uint32_t ref) {
+  return qRgb(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF);
+}
 
 class DrawFixture : public map_test::MapFixture {
 protected:
@@ -59,7 +61,8 @@ protected:
     map_->Save(folder_);
     map_->Open(folder_, 0);
     map_->Bundles = &bundles_;
-    for (std::size_t i = 0; i < fills.size(); ++i) map_test::Fill(*map_->GetLayer(static_cast<int>(i) + 1), fills[i]);
+    for (std::size_t i = 0; i < fills.size(); ++i)
+      map_test::Fill(*map_->GetLayer(static_cast<int>(i) + 1), fills[i]);
   }
 
   // The drawer shows `window` on the whole image and is active on it.
@@ -91,7 +94,9 @@ protected:
         if ((image_.pixel(x, y) & 0xFFFFFF) == (Rgb(color) & 0xFFFFFF)) ++n;
     return n;
   }
-  int CountAll(std::uint32_t color) const { return CountNear({kSide / 2.0, kSide / 2.0}, kSide, color); }
+  int CountAll(std::uint32_t color) const {
+    return CountNear({kSide / 2.0, kSide / 2.0}, kSide, color);
+  }
 
   QImage image_;
   TBundles bundles_;

@@ -77,10 +77,10 @@ protected:
           const std::vector<std::int32_t>* infos = nullptr, int userIndex = 1) {
     std::uint32_t* out = nullptr;
     std::int32_t n = 0;
-    const int code = CH_Generate(ch_, static_cast<std::int16_t>(userIndex),
-                                 static_cast<std::uint8_t>(type), pts.data(),
-                                 infos ? infos->data() : nullptr, static_cast<int>(pts.size()),
-                                 cross, splitSelf, kEps, &out, &n);
+    const int code =
+        CH_Generate(ch_, static_cast<std::int16_t>(userIndex), static_cast<std::uint8_t>(type),
+                    pts.data(), infos ? infos->data() : nullptr, static_cast<int>(pts.size()),
+                    cross, splitSelf, kEps, &out, &n);
     if (made && out) made->assign(out, out + n);
     delete[] out;
     return code;

@@ -37,21 +37,14 @@ TEST_F(FreeObjectsTest, AChainIsFreeWhenItsTypeMissesAPolygon) {
     std::vector<Neighbours> pairs;
     bool free;
   } cases[] = {
-      {1, {}, true},
-      {1, {{1, 7, 0}}, false},  // a building on one side only
-      {1, {{4, 0, 3}}, false},
-      {1, {{0, 5, 5}}, true},   // type 0 polygons do not count
-      {2, {{2, 7, 0}}, true},   // a property on one side only
-      {2, {{2, 7, 8}}, false},
-      {2, {{3, 7, 0}, {2, 0, 8}}, false},
-      {2, {{1, 7, 8}}, true},
-      {3, {{3, 7, 8}}, false},
-      {3, {{4, 7, 0}}, true},
-      {4, {{4, 7, 8}}, false},
-      {4, {{3, 7, 8}}, true},
-      {0, {}, false},
-      {254, {}, false},
-      {255, {}, false},
+      {1, {}, true},           {1, {{1, 7, 0}}, false},  // a building on one side only
+      {1, {{4, 0, 3}}, false}, {1, {{0, 5, 5}}, true},   // type 0 polygons do not count
+      {2, {{2, 7, 0}}, true},                            // a property on one side only
+      {2, {{2, 7, 8}}, false}, {2, {{3, 7, 0}, {2, 0, 8}}, false},
+      {2, {{1, 7, 8}}, true},  {3, {{3, 7, 8}}, false},
+      {3, {{4, 7, 0}}, true},  {4, {{4, 7, 8}}, false},
+      {4, {{3, 7, 8}}, true},  {0, {}, false},
+      {254, {}, false},        {255, {}, false},
   };
   int info = 0;
   MakeMap({[&info](map_test::Maker& m) { info = m.Chain({{20, 100}, {180, 100}}).info; }});
@@ -64,8 +57,9 @@ TEST_F(FreeObjectsTest, AChainIsFreeWhenItsTypeMissesAPolygon) {
     image_.fill(Qt::white);
     BeginPaint();
     int pulses = 0;
-    EXPECT_EQ(DrawFreeChains(*ch, drawer_, [&](std::int32_t) { ++pulses; }, bundles_,
-                             static_cast<std::int32_t>(kBlue), 0),
+    EXPECT_EQ(DrawFreeChains(
+                  *ch, drawer_, [&](std::int32_t) { ++pulses; }, bundles_,
+                  static_cast<std::int32_t>(kBlue), 0),
               0);
     EndPaint();
     EXPECT_EQ(pulses, 1);
@@ -88,8 +82,9 @@ TEST_F(FreeObjectsTest, OnlyUnformedPolygonsGetAMarker) {
   TPrimitivePG* pg = map_->GetLayer(1)->Get_PG();
   BeginPaint();
   int pulses = 0;
-  EXPECT_EQ(DrawFreePoligons(*pg, drawer_, [&](std::int32_t) { ++pulses; }, bundles_,
-                             static_cast<std::int32_t>(kBlue), 0),
+  EXPECT_EQ(DrawFreePoligons(
+                *pg, drawer_, [&](std::int32_t) { ++pulses; }, bundles_,
+                static_cast<std::int32_t>(kBlue), 0),
             0);
   EndPaint();
   EXPECT_EQ(pulses, 2);

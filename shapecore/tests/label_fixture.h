@@ -32,7 +32,7 @@ inline constexpr double kStep = 2 * engine_test::kEps;
 
 // Text outlines one map unit high and one unit wide per byte of the text, times the factor.
 class TTextLengthDrawer : public TExtentDrawer {
- public:
+public:
   double Factor = 3;
   double Get_ScaleFactor() override { return Factor; }
   void CalculateSymbolExtentPoints(TBundles*, int, int, int, double, const TUPoint& p, double,
@@ -74,7 +74,7 @@ struct TOffer {
 };
 
 class LabelFixture : public map_test::MapFixture {
- protected:
+protected:
   void SetUp() override {
     MapFixture::SetUp();
     const TUserObjectPrms classes[] = {
@@ -178,7 +178,9 @@ class LabelFixture : public map_test::MapFixture {
   }
 
   // Every stored row of the tables that labels touch, for exact before/after comparisons.
-  engine_test::TStored Stored() { return engine_test::StoredRows(*layer_, {"CH", "ND", "PG", "TX"}); }
+  engine_test::TStored Stored() {
+    return engine_test::StoredRows(*layer_, {"CH", "ND", "PG", "TX"});
+  }
 
   // Rows stored for one Info of the text table (a rewritten row leaves its taken original).
   int TextRows(int info) {

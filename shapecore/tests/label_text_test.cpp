@@ -20,9 +20,9 @@ TEST(LabelTextTest, NumberAndHeightShowTheSwitchedOnParts) {
     bool number, height;
     const char* shown;
   } cases[] = {
-      {"15;432.10", true, false, "15"},    {"15;432.10", false, true, "432.10"},
-      {"15;432.10", false, false, ""},     {"15;432.10", true, true, "15;432.10"},
-      {"15", false, false, "15"},          {"15;432.10;x", false, true, "432.10;x"},
+      {"15;432.10", true, false, "15"}, {"15;432.10", false, true, "432.10"},
+      {"15;432.10", false, false, ""},  {"15;432.10", true, true, "15;432.10"},
+      {"15", false, false, "15"},       {"15;432.10;x", false, true, "432.10;x"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(label_text::NumberAndHeight(c.text, c.number, c.height), c.shown)
@@ -33,10 +33,11 @@ TEST(LabelTextTest, ThePointClassChoosesItsFlags) {
   const struct {
     int pointIndex;
     int option;
-  } cases[] = {{15, map_option::kAxisNumber},        {29, map_option::kAxisNumber},
-               {23, map_option::kTerrainNumber},     {28, map_option::kDetailPointNumber},
-               {0, map_option::kGeodeticNumber},     {16, map_option::kGeodeticNumber}};
-  for (const auto& c : cases) EXPECT_EQ(label_text::NumberOption(c.pointIndex), c.option) << c.pointIndex;
+  } cases[] = {{15, map_option::kAxisNumber},    {29, map_option::kAxisNumber},
+               {23, map_option::kTerrainNumber}, {28, map_option::kDetailPointNumber},
+               {0, map_option::kGeodeticNumber}, {16, map_option::kGeodeticNumber}};
+  for (const auto& c : cases)
+    EXPECT_EQ(label_text::NumberOption(c.pointIndex), c.option) << c.pointIndex;
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ TEST_F(TransformTest, EveryVertexMovesToWithinAMicrometreAndPolygonsFormAgain) {
   std::size_t found = 0;
   for (bool hit = nd->FindFirst(moved, 0, nullptr); hit; hit = nd->FindNext()) {
     bool matches = false;
-    for (const TNode& n : nodes) matches |= SamePoint(nd->Get_Pos(), {Expected(n.At).x, Expected(n.At).y}, 1e-6);
+    for (const TNode& n : nodes)
+      matches |= SamePoint(nd->Get_Pos(), {Expected(n.At).x, Expected(n.At).y}, 1e-6);
     EXPECT_TRUE(matches);
     ++found;
   }
@@ -119,7 +120,8 @@ TEST_F(TransformTest, EveryVertexMovesToWithinAMicrometreAndPolygonsFormAgain) {
   EXPECT_NEAR(m.x, Polygon(loose_)->Get_Pos().x, 1e-6);
   EXPECT_EQ("caption Векторна трансформация", progress.calls.front());
   EXPECT_EQ("Hide", progress.calls.back());
-  // Formed again at the moved markers, the same parcels with the area scaled by 1.0002^2 + 0.0157^2.
+  // Formed again at the moved markers, the same parcels with the area scaled by 1.0002^2 +
+  // 0.0157^2.
   layer_->BeginRedaction(TLayer::WindToQuad(moved), "");
   EXPECT_EQ(engine_error::kPartlyDone, PG_QuadForming(layer_->Get_PG(), moved, nullptr, {}));
   const double scale = 1.0002 * 1.0002 + 0.0157 * 0.0157;

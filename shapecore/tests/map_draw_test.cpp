@@ -32,7 +32,8 @@ public:
     b.Colors[0] = b.Colors[1] = b.Colors[2] = color;
     return accept;
   }
-  bool PolygonColor(int, int, int, int, TPolygonBundle&, bool& fill, std::int32_t& outline) override {
+  bool PolygonColor(int, int, int, int, TPolygonBundle&, bool& fill,
+                    std::int32_t& outline) override {
     fill = fillPolygons;
     outline = outlineColor;
     return accept;
@@ -81,8 +82,8 @@ protected:
     folders_.clear();
     map_ = std::make_unique<TMap>();
   }
-  int Draw(IThemeFilter* filter = nullptr, const TLayer* layer = nullptr, const TDrawMapFlags* flags = nullptr,
-           const TDrawPulse& pulse = {}) {
+  int Draw(IThemeFilter* filter = nullptr, const TLayer* layer = nullptr,
+           const TDrawMapFlags* flags = nullptr, const TDrawPulse& pulse = {}) {
     return DrawMap(*map_, drawer_, pulse, bundles_, nullptr, flags, filter, layer);
   }
 };
@@ -97,7 +98,8 @@ TEST_F(MapDrawTest, EachKindLandsOnThePixelsOfItsWorldPosition) {
   map_->GetLayerItem(1)->GetPrimitiveByType(2)->Visible = 1;  // nodes are hidden in a new view tree
   BeginPaint();
   EXPECT_EQ(Draw(), 0);
-  for (const double x : {20.0, 60.0, 100.0, 179.0}) EXPECT_EQ(At({x, 50}), Rgb(kRed) & 0xFFFFFF) << x;
+  for (const double x : {20.0, 60.0, 100.0, 179.0})
+    EXPECT_EQ(At({x, 50}), Rgb(kRed) & 0xFFFFFF) << x;
   EXPECT_EQ(At({100, 52}), 0xFFFFFFu);
   EXPECT_EQ(At({10, 50}), 0xFFFFFFu);  // before the chain's first point
   EXPECT_GT(CountNear({40, 150}, 12, kRed), 0);
@@ -148,11 +150,13 @@ TEST_F(MapDrawTest, BoundaryClassesSwitchChainsOff) {
       image_.fill(Qt::white);
       map_->TempObjFilter.Flags.fill(1);
       map_->TempObjFilter.Flags[map_option::kBoundaryClass0 + c.boundaryClass] = off ? 0 : 1;
-      map_->TempObjFilter.Flags[map_option::kSheetGrid] = map_->TempObjFilter.Flags[map_option::kCrosses] = 0;
+      map_->TempObjFilter.Flags[map_option::kSheetGrid] =
+          map_->TempObjFilter.Flags[map_option::kCrosses] = 0;
       BeginPaint();
       Draw();
       EndPaint();
-      EXPECT_EQ(At({100, 50}), off ? 0xFFFFFFu : Rgb(kRed) & 0xFFFFFF) << "type " << c.type << " off " << off;
+      EXPECT_EQ(At({100, 50}), off ? 0xFFFFFFu : Rgb(kRed) & 0xFFFFFF)
+          << "type " << c.type << " off " << off;
     }
   }
 }
@@ -206,14 +210,16 @@ TEST_F(MapDrawTest, ThePulseFollowsEveryDrawnRecordAndCanStopTheDrawing) {
   // A user break ends quietly after the first record; any other exception reaches the caller.
   painter_->setCompositionMode(QPainter::CompositionMode_Multiply);
   pulses = 0;
-  EXPECT_EQ(Draw(nullptr, nullptr, nullptr, [&](std::int32_t) {
-              ++pulses;
-              throw EUserBreak();
-            }),
+  EXPECT_EQ(Draw(nullptr, nullptr, nullptr,
+                 [&](std::int32_t) {
+                   ++pulses;
+                   throw EUserBreak();
+                 }),
             0);
   EXPECT_EQ(pulses, 1);
-  EXPECT_THROW(Draw(nullptr, nullptr, nullptr, [](std::int32_t) { throw std::runtime_error("стоп"); }),
-               std::runtime_error);
+  EXPECT_THROW(
+      Draw(nullptr, nullptr, nullptr, [](std::int32_t) { throw std::runtime_error("стоп"); }),
+      std::runtime_error);
   EXPECT_EQ(painter_->compositionMode(), QPainter::CompositionMode_Multiply);
 }
 
@@ -235,7 +241,8 @@ TEST_F(MapDrawTest, SheetLinesFollowTheViewScale) {
       EXPECT_EQ(drawn, 0) << c.scale;
       continue;
     }
-    for (int x = c.sheet; x < 5900; x += c.sheet) EXPECT_EQ(At({double(x), 3003}), Rgb(kBlue) & 0xFFFFFF) << x;
+    for (int x = c.sheet; x < 5900; x += c.sheet)
+      EXPECT_EQ(At({double(x), 3003}), Rgb(kBlue) & 0xFFFFFF) << x;
     EXPECT_EQ(At({c.sheet + 60.0, 3003 + 60.0}), 0xFFFFFFu) << c.scale;  // between the lines
     // Only whole lines across the image: n columns and n rows sharing n * n crossings.
     const int n = (5900 - 1) / c.sheet;
@@ -252,7 +259,8 @@ TEST_F(MapDrawTest, CrossesAreSpacedByTheViewScale) {
   for (const auto& c : cases) {
     image_.fill(Qt::white);
     const double side = c.spacing ? 4.0 * c.spacing : 1000;
-    BeginPaint({-c.spacing / 2.0, -c.spacing / 2.0, side - c.spacing / 2.0, side - c.spacing / 2.0});
+    BeginPaint(
+        {-c.spacing / 2.0, -c.spacing / 2.0, side - c.spacing / 2.0, side - c.spacing / 2.0});
     drawer_.Set_ViewScale(c.scale);
     EXPECT_EQ(DrawCrosses(drawer_, bundles_, 0, static_cast<std::int32_t>(kBlue)), 0);
     EndPaint();
@@ -262,7 +270,8 @@ TEST_F(MapDrawTest, CrossesAreSpacedByTheViewScale) {
     }
     for (int i = 0; i < 4; ++i)
       for (int j = 0; j < 4; ++j)
-        EXPECT_GT(CountNear({double(i * c.spacing), double(j * c.spacing)}, 4, kBlue), 0) << c.scale;
+        EXPECT_GT(CountNear({double(i * c.spacing), double(j * c.spacing)}, 4, kBlue), 0)
+            << c.scale;
     // Midway between crosses nothing is drawn.
     EXPECT_EQ(CountNear({c.spacing / 2.0, c.spacing / 2.0}, 4, kBlue), 0) << c.scale;
   }
@@ -354,12 +363,18 @@ TEST_F(MapDrawTest, ControlDistancesNeedASegmentOfTwoMillimetresOfPaper) {
     int scale;
     double length;
     bool written;
-  } cases[] = {{1000, 1.5, false}, {1000, 2.5, true}, {500, 1.5, true}, {2000, 3.5, false}, {2000, 4.5, true}};
+  } cases[] = {{1000, 1.5, false},
+               {1000, 2.5, true},
+               {500, 1.5, true},
+               {2000, 3.5, false},
+               {2000, 4.5, true}};
   for (const auto& c : cases) {
     map_ = std::make_unique<TMap>();
-    MakeMap({[&c](map_test::Maker& m) { m.Chain({{100 - c.length / 2, 100}, {100 + c.length / 2, 100}}); }});
+    MakeMap({[&c](map_test::Maker& m) {
+      m.Chain({{100 - c.length / 2, 100}, {100 + c.length / 2, 100}});
+    }});
     map_->TempObjFilter.Flags[map_option::kControlDistances] = 1;
-    FakeFilter filter;  // chains in blue, so that red is the distance text only
+    FakeFilter filter;          // chains in blue, so that red is the distance text only
     drawer_.MinObjectSize = 0;  // a short chain is still drawn
     image_.fill(Qt::white);
     BeginPaint();
@@ -447,7 +462,8 @@ TEST_F(PlotMapTest, TheEmphasisedPolygonIsFilledAndOutlined) {
     std::uint32_t inside;
     std::uint32_t nearEdge;
   } cases[] = {
-      {TPlotMapFlags::nViewIndexNoFill, static_cast<std::int32_t>(kGreen), false, 0xFFFFFF, 0xFFFFFF},
+      {TPlotMapFlags::nViewIndexNoFill, static_cast<std::int32_t>(kGreen), false, 0xFFFFFF,
+       0xFFFFFF},
       {TPlotMapFlags::nViewIndexDefFill, static_cast<std::int32_t>(kGreen), false, kGreen, kGreen},
       {0, TPlotMapFlags::nOutlinePolyDefClr, false, kRed, kRed},
       {TPlotMapFlags::nViewIndexDefFill, static_cast<std::int32_t>(kGreen), true, kGreen, 0x000000},

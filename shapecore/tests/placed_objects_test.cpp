@@ -30,7 +30,7 @@ void ExpectQuad(const TQuadWindow& want, const TQuadWindow& got) {
 }  // namespace
 
 class PlacedObjectsTest : public LabelFixture {
- protected:
+protected:
   TPrimitiveTX* Tx() { return static_cast<TPrimitiveTX*>(layer_->Get_Prim(prim_kind::Text)); }
   TPrimitiveSB* Sb() { return static_cast<TPrimitiveSB*>(layer_->Get_Prim(prim_kind::Symbol)); }
   engine_test::TStored Symbols() { return engine_test::StoredRows(*layer_, {"SB", "TX"}); }
@@ -170,7 +170,8 @@ TEST_F(PlacedObjectsTest, TextsCopyAndMoveByWindow) {
   EXPECT_FALSE(Tx()->FindRecord(inside));
   EXPECT_TRUE(Tx()->FindRecord(outside));
   std::vector<std::string> texts;
-  for (bool hit = Tx()->FindFirst(window, 0, nullptr); hit; hit = Tx()->FindNext()) texts.push_back(Tx()->Get_Text());
+  for (bool hit = Tx()->FindFirst(window, 0, nullptr); hit; hit = Tx()->FindNext())
+    texts.push_back(Tx()->Get_Text());
   EXPECT_EQ(std::vector<std::string>{"in"}, texts);
   // Undo of the sweep brings the moved source back; the copy is a step of its target.
   layer_->UndoUpdate();

@@ -44,7 +44,8 @@ TEST_F(PolygonEditTest, SetCoordsOutsideTheRedactionQuadChangesNothing) {
   const int a = Formed(5, 5);
   layer_->ApplyRedaction();
   layer_->BeginRedaction({static_cast<int>(X0) + 100, static_cast<int>(Y0) + 100,
-                          static_cast<int>(X0) + 200, static_cast<int>(Y0) + 200}, "");
+                          static_cast<int>(X0) + 200, static_cast<int>(Y0) + 200},
+                         "");
   const TStored before = Stored();
   const TUPoint to{X0 + 150, Y0 + 150};
   EXPECT_EQ(layer_error::kOutsideRedactionQuad, PG_SetCoords(layer_->Get_PG(), a, &to));
@@ -127,7 +128,8 @@ TEST_F(PolygonEditTest, AFailedMoveKeepsTheSourceWhole) {
   // The target's redaction does not hold the window: no copy can be stored.
   Other().ApplyRedaction();
   Other().BeginRedaction({static_cast<int>(X0) + 500, static_cast<int>(Y0) + 500,
-                          static_cast<int>(X0) + 600, static_cast<int>(Y0) + 600}, "");
+                          static_cast<int>(X0) + 600, static_cast<int>(Y0) + 600},
+                         "");
   const TStored source = Stored(), target = OtherStored();
   EXPECT_EQ(layer_error::kOutsideRedactionQuad,
             PG_CopyQuad(layer_->Get_PG(), &window, 0, nullptr, Other().Get_PG(), true));

@@ -57,7 +57,8 @@ inline void ExpectTopology(TLayer& layer, const TUWindow& ground = kGround) {
       }
     }
     if (!HasNodes(row.Type)) continue;
-    for (auto [node, at] : {std::pair{row.First, row.Points.front()}, {row.Last, row.Points.back()}}) {
+    for (auto [node, at] :
+         {std::pair{row.First, row.Points.front()}, {row.Last, row.Points.back()}}) {
       ASSERT_TRUE(nd.FindRecord(node)) << "node " << node;
       EXPECT_TRUE(SamePoint(nd.Get_Pos(), at, 1e-9));
       bool listed = false;
@@ -71,8 +72,8 @@ inline void ExpectTopology(TLayer& layer, const TUWindow& ground = kGround) {
       ASSERT_TRUE(ch.FindRecord(nd.Get_Chains(i).Chain));
       const TChainRow row = ReadChainRow(ch);
       EXPECT_TRUE(row.First == nd.Get_Info() || row.Last == nd.Get_Info());
-      EXPECT_TRUE(SamePoint(row.First == nd.Get_Info() ? row.Points.front() : row.Points.back(), at,
-                            1e-9));
+      EXPECT_TRUE(
+          SamePoint(row.First == nd.Get_Info() ? row.Points.front() : row.Points.back(), at, 1e-9));
     }
 }
 
@@ -112,8 +113,8 @@ protected:
                                        P(x, y + side), P(x, y)};
     std::uint32_t* out = nullptr;
     std::int32_t n = 0;
-    ASSERT_EQ(0, CH_Generate(ch ? ch : ch_, 1, static_cast<std::uint8_t>(type), pts.data(),
-                             nullptr, 5, true, true, kEps, &out, &n));
+    ASSERT_EQ(0, CH_Generate(ch ? ch : ch_, 1, static_cast<std::uint8_t>(type), pts.data(), nullptr,
+                             5, true, true, kEps, &out, &n));
     delete[] out;
   }
   // Two by two parcels of 10 m, drawn as long lines that cut each other.

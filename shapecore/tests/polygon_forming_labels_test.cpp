@@ -15,10 +15,11 @@ protected:
   void SetUp() override {
     LabelFixture::SetUp();
     // A polygon's label reads its area.
-    map_->OnGenLBString = [](TPrimitive* owner, unsigned char, TUPoint&, unsigned&,
-                             unsigned char&, double&, unsigned char&, std::string& text) {
+    map_->OnGenLBString = [](TPrimitive* owner, unsigned char, TUPoint&, unsigned&, unsigned char&,
+                             double&, unsigned char&, std::string& text) {
       if (owner->Get_PrimitiveType() == 3)
-        text = "S=" + std::to_string(static_cast<int>(static_cast<TPrimitivePG*>(owner)->Get_Area()));
+        text =
+            "S=" + std::to_string(static_cast<int>(static_cast<TPrimitivePG*>(owner)->Get_Area()));
     };
   }
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "polygon_fixture.h"
 #include "layerstore/find.h"
 #include "layerstore/pulse.h"
+#include "polygon_fixture.h"
 #include "shapecore/cached_forming.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/polygon_forming.h"
@@ -82,7 +82,8 @@ protected:
     EXPECT_EQ(before, Stored());
     const TStored live = Live();
     const std::vector<int> codes = FormOneByOne();
-    EXPECT_EQ(code, std::ranges::count(codes, 0) == std::ssize(codes) ? 0 : engine_error::kPartlyDone);
+    EXPECT_EQ(code,
+              std::ranges::count(codes, 0) == std::ssize(codes) ? 0 : engine_error::kPartlyDone);
     EXPECT_EQ(run, Live());
     layer_->UndoUpdate();
     // Only the objects: a polygon edit refused after its row was taken leaves the image behind.
@@ -93,20 +94,20 @@ protected:
 
 TEST_F(FormingTest, BlockWithIslandDanglingChainAndBridge) {
   Block();
-  Square(3, 3, 4);                                 // island in the lower left parcel
-  ASSERT_EQ(0, Gen({P(15, 0), P(15, 5)}));         // dangling into the lower right parcel
-  ASSERT_EQ(0, Gen({P(0, 15), P(3, 15)}));         // bridge from the upper left parcel's edge
-  Square(3, 13, 4);                                // to a square inside it
+  Square(3, 3, 4);                          // island in the lower left parcel
+  ASSERT_EQ(0, Gen({P(15, 0), P(15, 5)}));  // dangling into the lower right parcel
+  ASSERT_EQ(0, Gen({P(0, 15), P(3, 15)}));  // bridge from the upper left parcel's edge
+  Square(3, 13, 4);                         // to a square inside it
   struct Case {
     double x, y, area;
     int chains;
   } cases[] = {
-      {1, 1, 100, 4},        // around the island, which it does not touch
-      {5, 5, 16, 1},         // the island: a closed single chain
-      {12, 8, 100, 5},       // the dangling chain is cut out; the bottom edge is cut at its foot
-      {8, 11, 100, 5},       // bridge and square are cut out; the left edge is cut by the bridge
-      {5, 15, 16, 2},        // the square, a closed line cut at the bridge's node
-      {18, 18, 100, 4},      // a plain parcel
+      {1, 1, 100, 4},    // around the island, which it does not touch
+      {5, 5, 16, 1},     // the island: a closed single chain
+      {12, 8, 100, 5},   // the dangling chain is cut out; the bottom edge is cut at its foot
+      {8, 11, 100, 5},   // bridge and square are cut out; the left edge is cut by the bridge
+      {5, 15, 16, 2},    // the square, a closed line cut at the bridge's node
+      {18, 18, 100, 4},  // a plain parcel
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -214,8 +215,13 @@ const TRunCase kRunCases[] = {
        ASSERT_EQ(0, f.Gen({P(15, 0), P(15, 5)}));
        ASSERT_EQ(0, f.Gen({P(0, 15), P(3, 15)}));
        f.Square(3, 13, 4);
-       for (auto [x, y] : {std::pair{1.0, 1.0}, {5.0, 5.0}, {12.0, 8.0}, {8.0, 11.0}, {5.0, 15.0},
-                           {18.0, 18.0}, {2.0, 1.5}})
+       for (auto [x, y] : {std::pair{1.0, 1.0},
+                           {5.0, 5.0},
+                           {12.0, 8.0},
+                           {8.0, 11.0},
+                           {5.0, 15.0},
+                           {18.0, 18.0},
+                           {2.0, 1.5}})
          f.Marker(x, y);
      },
      engine_error::kPartlyDone, 6},  // (2, 1.5) finds the sides of its parcel taken by (1, 1)
@@ -246,15 +252,18 @@ const TRunCase kRunCases[] = {
        auto& f = static_cast<WindowRunTest&>(t);
        f.Square(0, 0, 30);
        f.Square(10, 10, 10);
-       f.Marker(15, 25);  // the island's top is the nearest start, its loop does not hold the marker
+       f.Marker(15,
+                25);  // the island's top is the nearest start, its loop does not hold the marker
      },
      0, 1},
     {"ARingReachingPastTheWindow",
      [](FormingTest& t) {
        auto& f = static_cast<WindowRunTest&>(t);
        // Three of the four sides and their corners lie outside what the run loads at once.
-       for (auto [a, b] : {std::pair{P(0, 0), P(100, 0)}, {P(100, 0), P(100, 100)},
-                           {P(100, 100), P(0, 100)}, {P(0, 100), P(0, 0)}})
+       for (auto [a, b] : {std::pair{P(0, 0), P(100, 0)},
+                           {P(100, 0), P(100, 100)},
+                           {P(100, 100), P(0, 100)},
+                           {P(0, 100), P(0, 0)}})
          ASSERT_EQ(0, f.Gen({a, b}));
        f.Marker(50, 50);
        f.Marker(45, 55);
@@ -344,8 +353,9 @@ protected:
     layer_->Get_Database()->begin();
     for (int i = 0; i < n; ++i) {
       const double a = 2 * std::numbers::pi * i / n, b = 2 * std::numbers::pi * (i + 1) / n;
-      ASSERT_EQ(0, Gen({P(500 * std::cos(a), 500 * std::sin(a)),
-                        P(500 * std::cos(b), 500 * std::sin(b))}, 1, false));
+      ASSERT_EQ(
+          0, Gen({P(500 * std::cos(a), 500 * std::sin(a)), P(500 * std::cos(b), 500 * std::sin(b))},
+                 1, false));
     }
     layer_->Get_Database()->commit();
   }

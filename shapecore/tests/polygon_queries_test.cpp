@@ -6,8 +6,8 @@
 #include <map>
 #include <numbers>
 
-#include "polygon_fixture.h"
 #include "planemath/polygon.h"
+#include "polygon_fixture.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/polygon_overlay.h"
 #include "shapecore/polygon_queries.h"
@@ -121,8 +121,8 @@ TEST_F(PolygonQueryTest, ChainsAlongIntersectionsFormTheSharedParcels) {
   TLayer& target = Other(1);  // empty: the rings run along chains of both other layers
   const TStored before = OtherStored(1);
   TLocalArray<unsigned int, 0> hit;
-  ASSERT_EQ(0, PG_Intersection3(Polygon(a), Other().Get_PG(), nullptr, target.Get_CH(), 3, 1,
-                                true, &hit));
+  ASSERT_EQ(0, PG_Intersection3(Polygon(a), Other().Get_PG(), nullptr, target.Get_CH(), 3, 1, true,
+                                &hit));
   ASSERT_EQ(1, hit.Count());
   EXPECT_EQ(q, static_cast<int>(hit[0]));
   ExpectTopology(target);

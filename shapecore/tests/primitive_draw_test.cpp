@@ -6,8 +6,8 @@
 
 #include "draw_fixture.h"
 #include "shapecore/engine_errors.h"
-#include "viewkit/primitive_canvas.h"
 #include "shapecore/primitive_draw.h"
+#include "viewkit/primitive_canvas.h"
 
 using namespace draw_test;
 
@@ -77,7 +77,8 @@ TEST_F(PrimitiveDrawTest, AChainLandsOnItsPixelsInItsBundleOrTheGivenColour) {
   for (const auto& c : cases) {
     image_.fill(Qt::white);
     EXPECT_EQ(DrawCH(*Layer().Get_CH(), chain_, canvas_, c.color), 0);
-    for (const double x : {20.0, 100.0, 179.0}) EXPECT_EQ(At({x, 70}), Rgb(c.expected) & 0xFFFFFF) << x;
+    for (const double x : {20.0, 100.0, 179.0})
+      EXPECT_EQ(At({x, 70}), Rgb(c.expected) & 0xFFFFFF) << x;
     EXPECT_EQ(At({100, 72}), 0xFFFFFFu);
   }
   // Bound for each call and unbound again, the bitmap copied each time.
@@ -113,7 +114,8 @@ TEST_F(PrimitiveDrawTest, AMissingInfoGivesTheResultOfItsKindAndDrawsNothing) {
   };
   const std::string failing = "polygon symbol text point image";
   for (const auto& c : cases)
-    EXPECT_EQ(c.result, failing.find(c.kind) != std::string::npos ? engine_error::kFailed : 0) << c.kind;
+    EXPECT_EQ(c.result, failing.find(c.kind) != std::string::npos ? engine_error::kFailed : 0)
+        << c.kind;
   EXPECT_EQ(canvas_.dcs, 0);
   EXPECT_EQ(canvas_.copies, 0);
   EXPECT_EQ(CountAll(kRed), 0);
@@ -123,7 +125,8 @@ TEST_F(PrimitiveDrawTest, ADrawerBoundByTheCallerStaysBound) {
   MakeMap({[this](map_test::Maker& m) { chain_ = m.Symbol({100, 100}).info; }});
   QPainter painter(&image_);
   drawer_.Activate(&painter);
-  EXPECT_EQ(DrawSB(*static_cast<TPrimitiveSB*>(Layer().Get_Prim(4)), chain_, canvas_, static_cast<std::int32_t>(kBlue)),
+  EXPECT_EQ(DrawSB(*static_cast<TPrimitiveSB*>(Layer().Get_Prim(4)), chain_, canvas_,
+                   static_cast<std::int32_t>(kBlue)),
             0);
   EXPECT_TRUE(drawer_.Active());
   EXPECT_EQ(drawer_.DC(), &painter);

@@ -68,7 +68,7 @@ TEST(LineHatch, LinesAreCutToTheRingsByTheAlternateRule) {
       {QLine(100, 100, 100, 0), {QLineF(100, 80, 100, 20)}},                              // starts in the hole
       {QLine(50, 50, 60, 60), {QLineF(50, 50, 60, 60)}},                                  // wholly inside
       {QLine(0, 0, 10, 200), {}},                                                         // outside
-      {QLine(0, 190, 200, -10), {QLineF(20, 170, 80, 110), QLineF(110, 80, 170, 20)}},  // y = 190 - x
+      {QLine(0, 190, 200, -10), {QLineF(20, 170, 80, 110), QLineF(110, 80, 170, 20)}},    // y = 190 - x
   };
   for (const Case& c : cases) {
     const std::vector<QLineF> parts = ClipToRings({c.line}, squareWithHole);

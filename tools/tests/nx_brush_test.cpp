@@ -130,7 +130,8 @@ QImage Hatch(int style, const std::vector<Family>& families, const std::vector<Q
   std::vector<int> pens(families.size(), 0);
   std::vector<std::uint32_t> colors(families.size(), test::Ref(kHatch));
   std::vector<double> angles, offsets, spacings;
-  for (const Family& f : families) angles.push_back(f.angle), offsets.push_back(f.offset), spacings.push_back(f.spacing);
+  for (const Family& f : families)
+    angles.push_back(f.angle), offsets.push_back(f.offset), spacings.push_back(f.spacing);
   QPainter dc(&image);
   EXPECT_EQ(NxBrush().DrawHatched(&dc, style, test::Ref(kFill), static_cast<int>(families.size()), pens.data(),
                                   colors.data(), angles.data(), offsets.data(), spacings.data(),
@@ -222,8 +223,8 @@ TEST(NxBrush, HatchKeepsToThePaintersClip) {
   {
     QPainter dc(&image);
     dc.setClipRect(QRect(50, 50, 40, 40));
-    NxBrush().DrawHatched(&dc, 0x1000, test::Ref(kFill), 1, &pen, &color, &angle, &offset, &spacing, 4,
-                          kSquare.data(), 1, nullptr);
+    NxBrush().DrawHatched(&dc, 0x1000, test::Ref(kFill), 1, &pen, &color, &angle, &offset, &spacing, 4, kSquare.data(),
+                          1, nullptr);
     EXPECT_EQ(dc.clipRegion(), QRegion(50, 50, 40, 40)) << "the clip is restored";
   }
   EXPECT_EQ(test::InkBounds(image), QRect(50, 50, 40, 40));

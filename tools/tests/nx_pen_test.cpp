@@ -136,8 +136,10 @@ TEST(NxPen, StatusTextsAreFoundThroughTheProcessWideTables) {
     int code;
     const char* text;
   };
-  for (const Case& c : {Case{kShapesNotInitialized, "Shapes not initialized"}, {kBadShapeIndex, "Shape index is invalid"},
-                        {kNotSupported, "Not supported feature"}, {kHpdUnknownCommand, "Bad HPD: Unknown command."}}) {
+  for (const Case& c : {Case{kShapesNotInitialized, "Shapes not initialized"},
+                        {kBadShapeIndex, "Shape index is invalid"},
+                        {kNotSupported, "Not supported feature"},
+                        {kHpdUnknownCommand, "Bad HPD: Unknown command."}}) {
     const auto found = stringtables::Find(c.code);
     ASSERT_TRUE(found.has_value()) << c.code;
     EXPECT_EQ(found->text, c.text);

@@ -25,7 +25,8 @@ TEST(NxSymbol, CodeSelectsFontAndCharacter) {
     int character;
     const char* face;
   };
-  const Case cases[] = {{0, 0, 33, "NXSYMB00"}, {450, 2, 37, "NXSYMB02"}, {222, 0, 255, "NXSYMB00"}, {223, 1, 33, "NXSYMB01"}};
+  const Case cases[] = {
+      {0, 0, 33, "NXSYMB00"}, {450, 2, 37, "NXSYMB02"}, {222, 0, 255, "NXSYMB00"}, {223, 1, 33, "NXSYMB01"}};
   for (const Case& c : cases) {
     const SymbolGlyph glyph = GlyphOfCode(c.code);
     EXPECT_EQ(glyph.font, c.font) << c.code;

@@ -43,8 +43,8 @@ TEST(NxText, RotatedInkLiesInsideTheRotatedExtent) {
     const QRect ink = InkBounds(d.image);
     const QRect box = d.extent.boundingRect();
     ASSERT_FALSE(ink.isEmpty()) << degrees;
-    EXPECT_TRUE(box.adjusted(-2, -2, 2, 2).contains(ink)) << degrees << "°: ink " << ink.x() << "," << ink.y()
-                                                           << " " << ink.width() << "x" << ink.height();
+    EXPECT_TRUE(box.adjusted(-2, -2, 2, 2).contains(ink))
+        << degrees << "°: ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
     for (int y = ink.top(); y <= ink.bottom(); ++y)
       for (int x = ink.left(); x <= ink.right(); ++x)
         if (test::IsInk(d.image, x, y)) {
@@ -71,9 +71,7 @@ TEST(NxText, AlignmentPutsTheAnchorWhereItSays) {
     const QRect ink = InkBounds(d.image);
     const QRect box = d.extent.boundingRect();
     switch (c.alignment) {
-      case 0x0F:
-        EXPECT_NEAR(ink.bottom(), at.y() - 1, 1) << "capitals stand on the baseline";
-        break;
+      case 0x0F: EXPECT_NEAR(ink.bottom(), at.y() - 1, 1) << "capitals stand on the baseline"; break;
       case 0x00:
         EXPECT_EQ(box.topLeft(), at);
         EXPECT_GE(ink.top(), at.y());
@@ -141,8 +139,10 @@ TEST(NxText, BackgroundModeIsSetOnlyByItsFlag) {
     const QRect box = extent.boundingRect();
     for (int y = box.top(); y <= box.bottom(); ++y)
       for (int x = box.left(); x <= box.right(); ++x) filled += test::IsColor(image, x, y, qRgb(0, 255, 0)) ? 1 : 0;
-    if (c.after == Qt::OpaqueMode) EXPECT_GT(filled, box.width() * box.height() / 2) << c.flags;
-    else EXPECT_EQ(filled, 0) << c.flags;
+    if (c.after == Qt::OpaqueMode)
+      EXPECT_GT(filled, box.width() * box.height() / 2) << c.flags;
+    else
+      EXPECT_EQ(filled, 0) << c.flags;
   }
 }
 

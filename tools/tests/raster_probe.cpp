@@ -13,9 +13,7 @@ QImage Canvas(int width, int height) {
 
 std::uint32_t Ref(QRgb rgb) { return qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16); }
 
-bool IsInk(const QImage& image, int x, int y) {
-  return image.rect().contains(x, y) && image.pixel(x, y) != kWhite;
-}
+bool IsInk(const QImage& image, int x, int y) { return image.rect().contains(x, y) && image.pixel(x, y) != kWhite; }
 
 bool IsColor(const QImage& image, int x, int y, QRgb rgb) {
   return image.rect().contains(x, y) && image.pixel(x, y) == (rgb | 0xFF000000);

@@ -18,7 +18,7 @@ QImage Canvas(int width, int height);
 // The window system's 0x00BBGGRR value of an opaque Qt colour, and back.
 std::uint32_t Ref(QRgb rgb);
 
-bool IsInk(const QImage& image, int x, int y);          // not white
+bool IsInk(const QImage& image, int x, int y);  // not white
 bool IsColor(const QImage& image, int x, int y, QRgb rgb);
 int InkCount(const QImage& image, const QRect& area);
 // The smallest rectangle holding every non-white pixel; empty when there is none.

@@ -34,7 +34,8 @@ Bytes ElementBytes(const Element& e, bool pattern) {
   if (pattern)
     for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(e.bendMask >> (8 * k)));
   for (const auto& [x, y] : e.points)
-    for (int v : {x, y}) b.push_back(static_cast<std::uint8_t>(v & 0xFF)), b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+    for (int v : {x, y})
+      b.push_back(static_cast<std::uint8_t>(v & 0xFF)), b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
   b.insert(b.end(), e.commands.begin(), e.commands.end());
   b.push_back(0);
   return b;
@@ -62,8 +63,10 @@ Bytes ShapeFile(const Shape& s) {
   auto append = [&](const std::optional<Element>& e, bool pattern, std::size_t table, std::size_t slot) {
     if (!e) return;
     const std::size_t at = entry.size();
-    if (pattern) entry[7] = static_cast<std::uint8_t>(at);
-    else entry[table + slot] = static_cast<std::uint8_t>(at - table);
+    if (pattern)
+      entry[7] = static_cast<std::uint8_t>(at);
+    else
+      entry[table + slot] = static_cast<std::uint8_t>(at - table);
     const Bytes bytes = ElementBytes(*e, pattern);
     entry.insert(entry.end(), bytes.begin(), bytes.end());
   };
@@ -74,8 +77,18 @@ Bytes ShapeFile(const Shape& s) {
   append(s.inner, false, 12, 1);
   append(s.last, false, 12, 2);
   const std::size_t size = kEntry + entry.size();
-  Bytes file{static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8), 0, 0, 0x53, 0x46, 1, 0,
-             static_cast<std::uint8_t>(kEntry), 0, 0, 0};
+  Bytes file{static_cast<std::uint8_t>(size),
+             static_cast<std::uint8_t>(size >> 8),
+             0,
+             0,
+             0x53,
+             0x46,
+             1,
+             0,
+             static_cast<std::uint8_t>(kEntry),
+             0,
+             0,
+             0};
   file.insert(file.end(), entry.begin(), entry.end());
   return file;
 }
@@ -128,7 +141,8 @@ TEST(ShapedLine, PatternRepeatsAndItsLastInstanceStopsAtTheFirstBendingPointBeyo
   };
   for (const Case& c : cases) {
     Shape shape;
-    shape.pattern = Element{{{0, -2}, {0, 2}, {6, -2}, {6, 2}, {10, 0}}, c.mask, Join({LineCmd(0, 0, 0, 1), LineCmd(0, 0, 2, 3)})};
+    shape.pattern =
+        Element{{{0, -2}, {0, 2}, {6, -2}, {6, 2}, {10, 0}}, c.mask, Join({LineCmd(0, 0, 0, 1), LineCmd(0, 0, 2, 3)})};
     const QImage image = DrawShape(shape, {{20, 50}, {370, 50}}, {400, 100});
     std::set<int> ticks = {20, 80, 120, 180, 220, 280, 320};
     if (c.tickBeyondEnd) ticks.insert(380);
@@ -223,8 +237,10 @@ TEST(ShapedLine, FigureCommandsDrawWhereTheirPointsLie) {
     Shape shape;
     shape.segmentStart = Element{square, 0, c.commands};
     const QImage image = DrawShape(shape, {{50, 50}, {150, 50}}, {160, 120});
-    for (const QPoint& p : c.ink) EXPECT_TRUE(test::IsColor(image, p.x(), p.y(), c.color)) << c.name << " at " << p.x() << "," << p.y();
-    for (const QPoint& p : c.blank) EXPECT_FALSE(IsInk(image, p.x(), p.y())) << c.name << " at " << p.x() << "," << p.y();
+    for (const QPoint& p : c.ink)
+      EXPECT_TRUE(test::IsColor(image, p.x(), p.y(), c.color)) << c.name << " at " << p.x() << "," << p.y();
+    for (const QPoint& p : c.blank)
+      EXPECT_FALSE(IsInk(image, p.x(), p.y())) << c.name << " at " << p.x() << "," << p.y();
   }
 }
 

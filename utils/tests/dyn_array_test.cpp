@@ -36,7 +36,7 @@ TEST(DynArray, SetItemBeyondTheEndGrowsCount) {
 
 TEST(DynArray, NegativeIndexesAreRefused) {
   TDynArray a(1, 0);
-    Fill(a, "abc");
+  Fill(a, "abc");
   char c = 'x';
   EXPECT_THROW(a.Get_Item(-1, &c), EAssertionFailed);
   EXPECT_THROW(a.Set_Item(-1, &c), EAssertionFailed);
@@ -52,9 +52,24 @@ TEST(DynArray, InsertDeleteAndMove) {
     void (*apply)(TDynArray&);
     const char* expected;
   } cases[] = {
-      {"insert at last index", [](TDynArray& a) { char c = 'X'; a.Insert(3, &c); }, "ABCXD"},
-      {"insert at 0", [](TDynArray& a) { char c = 'X'; a.Insert(0, &c); }, "XABCD"},
-      {"insert past end", [](TDynArray& a) { char c = 'X'; a.Insert(4, &c); }, "ABCDX"},
+      {"insert at last index",
+       [](TDynArray& a) {
+         char c = 'X';
+         a.Insert(3, &c);
+       },
+       "ABCXD"},
+      {"insert at 0",
+       [](TDynArray& a) {
+         char c = 'X';
+         a.Insert(0, &c);
+       },
+       "XABCD"},
+      {"insert past end",
+       [](TDynArray& a) {
+         char c = 'X';
+         a.Insert(4, &c);
+       },
+       "ABCDX"},
       {"delete last", [](TDynArray& a) { a.Delete(3); }, "ABC"},
       {"delete first", [](TDynArray& a) { a.Delete(0); }, "BCD"},
       {"move 2 3", [](TDynArray& a) { a.Move(2, 3); }, "ABDC"},
@@ -85,7 +100,7 @@ TEST(DynArray, ReverseOfShortAndOddLists) {
 
 TEST(DynArray, CopiesForwardAndReversed) {
   TDynArray a(1, 0);
-    Fill(a, "ABCDE");
+  Fill(a, "ABCDE");
   char buffer[4] = {};
   a.CopyToPtr(buffer, 1, 3);
   EXPECT_EQ(std::string(buffer, 3), "BCD");
@@ -101,7 +116,7 @@ TEST(DynArray, CopiesForwardAndReversed) {
 
 TEST(DynArray, CursorReachesTheEndAndStopsThere) {
   TDynArray a(1, 0);
-    Fill(a, "ABC");
+  Fill(a, "ABC");
   a.First();
   EXPECT_TRUE(a.BOL());
   EXPECT_EQ(*static_cast<char*>(a.Current()), 'A');

@@ -132,13 +132,11 @@ TEST(ModuleTables, EachCodeIsFoundInItsOwnLibrarysTable) {
     const char* moduleName;  // null: no library has a text for it
     const char* text;
   } cases[] = {
-      {4097, 16, "TOOLS", nullptr},            {4101, 16, "TOOLS", nullptr},
-      {12288, 48, "LAYERS", "слой 0"},         {12305, 48, "LAYERS", "слой 17"},
-      {16384, 64, "MATH", "геометрия 0"},      {16403, 64, "MATH", "геометрия 19"},
-      {20489, 80, "ENGINE", "ядро първа"},     {21180, 82, "ENGINE", "ядро последна"},
-      {8197, 32, "VIEWKIT", nullptr},          {1025, 4, "VIEWKIT", nullptr},
-      {1281, 5, "VIEWKIT", nullptr},           {2561, 10, nullptr, nullptr},
-      {40963, 160, nullptr, nullptr},          {12306, 48, nullptr, nullptr},
+      {4097, 16, "TOOLS", nullptr},        {4101, 16, "TOOLS", nullptr},           {12288, 48, "LAYERS", "слой 0"},
+      {12305, 48, "LAYERS", "слой 17"},    {16384, 64, "MATH", "геометрия 0"},     {16403, 64, "MATH", "геометрия 19"},
+      {20489, 80, "ENGINE", "ядро първа"}, {21180, 82, "ENGINE", "ядро последна"}, {8197, 32, "VIEWKIT", nullptr},
+      {1025, 4, "VIEWKIT", nullptr},       {1281, 5, "VIEWKIT", nullptr},          {2561, 10, nullptr, nullptr},
+      {40963, 160, nullptr, nullptr},      {12306, 48, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NxError(c.code).Module(), c.module) << c.code;
@@ -157,10 +155,10 @@ TEST(ModuleTables, EachCodeIsFoundInItsOwnLibrarysTable) {
 
 TEST(ViewkitTable, EveryViewkitCodeHasABulgarianText) {
   using namespace ViewkitErrors;
-  for (int code : {kBadBundleKind, kLocatorWithoutPanel, kCannotSaveDeviceState, kBadTransformationSize,
-                   kTransformationNotSet, kBadLineShapeFile, kLineShapesEmpty, kBadLineShapeIndex, kBadArguments,
-                   kSerialModule * 256 + kBadPacketSize, kSerialModule * 256 + kPortNotOpen,
-                   kDigitizerModule * 256 + kDriverOpen}) {
+  for (int code :
+       {kBadBundleKind, kLocatorWithoutPanel, kCannotSaveDeviceState, kBadTransformationSize, kTransformationNotSet,
+        kBadLineShapeFile, kLineShapesEmpty, kBadLineShapeIndex, kBadArguments, kSerialModule * 256 + kBadPacketSize,
+        kSerialModule * 256 + kPortNotOpen, kDigitizerModule * 256 + kDriverOpen}) {
     const auto found = stringtables::Find(code);
     ASSERT_TRUE(found) << code;
     EXPECT_EQ(found->moduleName.rfind("VIEWKIT", 0), 0u) << code;

@@ -82,12 +82,12 @@ TEST(LocalArray, DeleteCutsOrClosesTheGap) {
     std::vector<int> expected;
   };
   const Case cases[] = {
-      {1, 2, {0, 3, 4}},           // the gap closes
-      {3, 5, {0, 1, 2}},           // beyond the end: cut at ind
-      {5, 1, {0, 1, 2, 3, 4}},     // at count: nothing
-      {9, 1, {0, 1, 2, 3, 4}},     // beyond count: nothing
-      {0, 5, {}},                  // everything, exactly
-      {4, 1, {0, 1, 2, 3}},        // the last one
+      {1, 2, {0, 3, 4}},        // the gap closes
+      {3, 5, {0, 1, 2}},        // beyond the end: cut at ind
+      {5, 1, {0, 1, 2, 3, 4}},  // at count: nothing
+      {9, 1, {0, 1, 2, 3, 4}},  // beyond count: nothing
+      {0, 5, {}},               // everything, exactly
+      {4, 1, {0, 1, 2, 3}},     // the last one
   };
   for (const Case& c : cases) {
     IntArr a = Make({0, 1, 2, 3, 4});

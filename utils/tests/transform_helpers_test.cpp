@@ -74,11 +74,11 @@ TEST(QuadIntersect, TouchingQuadsIntersect) {
     TQuadWindow q;
     bool intersects;
   } cases[] = {
-      {{10, 0, 20, 10}, true},    // edge
-      {{10, 10, 20, 20}, true},   // corner
-      {{-5, -5, 0, 0}, true},     // corner at the minimum
-      {{2, 2, 3, 3}, true},       // inside
-      {{11, 0, 20, 10}, false},   // one unit away
+      {{10, 0, 20, 10}, true},   // edge
+      {{10, 10, 20, 20}, true},  // corner
+      {{-5, -5, 0, 0}, true},    // corner at the minimum
+      {{2, 2, 3, 3}, true},      // inside
+      {{11, 0, 20, 10}, false},  // one unit away
       {{0, -10, 10, -1}, false},
       {{INT_MIN, INT_MIN, -1, INT_MAX}, false},  // extreme values must not overflow
       {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, true},

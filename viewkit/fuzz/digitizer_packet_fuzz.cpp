@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < kLayoutBytes) return 0;
   const bool bySize = data[0] & 1;
   const int terminatorOrSize = bySize ? 1 + data[1] % TPacketCutter::kMaxPacket : data[1];
-  TDeviceInfo info{20000, 15000, 0, 0, data[2] % 20, data[3] % 12, data[4] % 20, data[5] % 12,
-                   data[6] % 20, data[7] % 3, 1, 2, 3};
+  TDeviceInfo info{20000,       15000, 0, 0, data[2] % 20, data[3] % 12, data[4] % 20, data[5] % 12, data[6] % 20,
+                   data[7] % 3, 1,     2, 3};
   const std::size_t chunk = 1 + data[8] % 64;
   const std::uint8_t* stream = data + kLayoutBytes;
   const std::size_t length = size - kLayoutBytes;

@@ -37,8 +37,8 @@ TEST(BundleText, LineValues) {
       {"1 .5 FF", 1, 0, {0, 0, 0}},             // a number needs a digit before its separator
       {"1 5. FF", 1, 5, {0, 0, 0}},             // and one after it
       {"", 0, 0, {0, 0, 0}},
-      {"1 0.5 00000000FFAB 1", 1, 0.5, {0xFF, 1, 0}},  // "$" and ten digits at most; the rest passed over
-      {"2 123456789.123 1", 2, 123456789.1, {1, 0, 0}},      // eleven characters of a number
+      {"1 0.5 00000000FFAB 1", 1, 0.5, {0xFF, 1, 0}},    // "$" and ten digits at most; the rest passed over
+      {"2 123456789.123 1", 2, 123456789.1, {1, 0, 0}},  // eleven characters of a number
   };
   for (const auto& c : cases) {
     const auto r = Parsed<TLineBundle>(c.text);

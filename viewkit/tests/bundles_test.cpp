@@ -6,16 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
+#include "error_code.h"
 #include "shape_file_fixture.h"
 #include "utils/assertion.h"
 #include "utils/exception.h"
 #include "viewkit/primitives.h"
 #include "viewkit/viewkit_errors.h"
-#include "error_code.h"
 
 namespace {
 

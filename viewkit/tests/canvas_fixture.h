@@ -34,9 +34,7 @@ protected:
 
   void Click(int x, int y) { QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(x, y)); }
   void Move(int x, int y) { QTest::mouseMove(&canvas, QPoint(x, y)); }
-  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(&canvas, key, modifiers);
-  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(&canvas, key, modifiers); }
   QImage Picture() { return canvas.BmpCache().Image().copy(0, 0, kWidth, kHeight); }
 
   TPanelWst canvas;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "canvas_fixture.h"
+#include "error_code.h"
 #include "viewkit/locator.h"
 #include "viewkit/viewkit_errors.h"
-#include "error_code.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ TEST(DigitizerPacket, FieldsAreReadAtTheirPositions) {
       {"01234,05678,1\n", kInfo, true, {1234, 5678, 1}},
       {" -123,   45,3\n", kInfo, true, {-123, 45, 3}},
       {"01234,05678,1", kInfo, true, {1234, 5678, 1}},
-      {"01234,05678,\n", kInfo, false, {}},     // the button field holds a line feed
-      {"01a34,05678,1\n", kInfo, false, {}},    // not a number
-      {"01234,05678", kInfo, false, {}},        // the button field lies past the end
+      {"01234,05678,\n", kInfo, false, {}},   // the button field holds a line feed
+      {"01a34,05678,1\n", kInfo, false, {}},  // not a number
+      {"01234,05678", kInfo, false, {}},      // the button field lies past the end
       {"99999999999,05678,1\n", {20000, 15000, 0, 0, 1, 11, 13, 5, 19, 1, 1, 2, 3}, false, {}},  // past 32 bits
       {"01234,05678,A\n", {20000, 15000, 0, 0, 1, 5, 7, 5, 13, 0, 65, 66, 67}, true, {1234, 5678, 65}},
       {"", kInfo, false, {}},
@@ -55,7 +55,7 @@ TEST(PacketCutter, PacketsAreCutAcrossReadsAndOverlongOnesDropped) {
     int drops;
   } cases[] = {
       {BY_EVENTCHAR, '\n', {"ab\ncd", "e\n\nf"}, {"ab\n", "cde\n", "\n"}, 0},
-      {BY_EVENTCHAR, '\n', {std::string(300, 'x') + "\nok\n"}, {"ok\n"}, 1},       // too long
+      {BY_EVENTCHAR, '\n', {std::string(300, 'x') + "\nok\n"}, {"ok\n"}, 1},                   // too long
       {BY_EVENTCHAR, '\n', {std::string(200, 'x'), std::string(60, 'y'), "z\n"}, {"z\n"}, 1},  // overflow
       {BY_EVENTCHAR, '\n', {std::string(255, 'x'), "\n"}, {}, 1},  // 256 with the end: too long
       {BY_EVENTCHAR, '\r', {std::string(254, 'x') + "\r"}, {std::string(254, 'x') + "\r"}, 0},
@@ -67,8 +67,9 @@ TEST(PacketCutter, PacketsAreCutAcrossReadsAndOverlongOnesDropped) {
     std::vector<std::string> packets;
     int drops = 0;
     for (const std::string& r : c.reads)
-      cutter.Add(r.data(), static_cast<int>(r.size()), [&](std::string_view p) { packets.emplace_back(p); },
-                 [&](TPacketCutter::TDrop, std::string_view) { ++drops; });
+      cutter.Add(
+          r.data(), static_cast<int>(r.size()), [&](std::string_view p) { packets.emplace_back(p); },
+          [&](TPacketCutter::TDrop, std::string_view) { ++drops; });
     EXPECT_EQ(packets, c.packets);
     EXPECT_EQ(drops, c.drops);
   }
@@ -84,8 +85,12 @@ protected:
     driver.SetTransformation(m);
     driver.SetTarget(&canvas);
     canvas.Digitizer = &driver;
-    canvas.OnMouseDown = [&](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) { events.push_back({'D', b, x, y}); };
-    canvas.OnMouseUp = [&](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) { events.push_back({'U', b, x, y}); };
+    canvas.OnMouseDown = [&](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+      events.push_back({'D', b, x, y});
+    };
+    canvas.OnMouseUp = [&](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+      events.push_back({'U', b, x, y});
+    };
     canvas.OnMouseMove = [&](Qt::KeyboardModifiers, int x, int y) { events.push_back({'M', Qt::NoButton, x, y}); };
   }
   void TearDown() override {

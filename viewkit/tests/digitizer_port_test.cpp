@@ -111,7 +111,7 @@ TEST_F(DigitizerPort, RecordedPacketsBecomeTheLocatorsPointsAndBrokenOnesAreRepo
   Send("01x34,05678,1\n0123\n");
   Send(std::string(300, '#'));
   QTRY_COMPARE_WITH_TIMEOUT(driver.BadPackets(), 3, kWaitMs);
-  Send("\n07000,03000,1\n07000,03000,0\n");  // the lone end of line is the fourth
+  Send("\n07000,03000,1\n07000,03000,0\n");                  // the lone end of line is the fourth
   QTRY_COMPARE_WITH_TIMEOUT(locator.NCount(), 0u, kWaitMs);  // the third click ended the input
   EXPECT_FALSE(locator.Started);
   EXPECT_NEAR(points[2].x, kX0 + 70, 1e-9);

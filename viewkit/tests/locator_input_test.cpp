@@ -49,9 +49,9 @@ TEST_F(LocatorInput, AWindowComesBackWithItsMinimaFirst) {
 
 TEST_F(LocatorInput, PointsStopAtTheCountOrTheArrayAndEscapeKeepsWhatWasEntered) {
   struct Case {
-    int count;         // asked for
-    int clicks;        // given
-    bool escape;       // then Escape
+    int count;    // asked for
+    int clicks;   // given
+    bool escape;  // then Escape
     TLcResult result;
     int entered;
   } cases[] = {
@@ -88,8 +88,9 @@ TEST_F(LocatorInput, TheHintCountsThePointsAndTheEventReportsEachOne) {
   });
   TUPoint points[5] = {};
   int count = 5;
-  InputPoints(&canvas, nullptr, QStringLiteral("Контур"), enCrossLines, nullptr, false,
-              [&](TLocator&) { ++changes; }, count, points, 4);
+  InputPoints(
+      &canvas, nullptr, QStringLiteral("Контур"), enCrossLines, nullptr, false, [&](TLocator&) { ++changes; }, count,
+      points, 4);
   EXPECT_EQ(hintAfterFirst, QStringLiteral("Контур Point 2 of 5"));
   EXPECT_EQ(echoAfterFirst, enRubberBand);
   EXPECT_GE(changes, 2);

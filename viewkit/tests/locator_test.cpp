@@ -136,11 +136,11 @@ TEST_F(Locator, KeysMoveTheCursorByAPixelAndEnterTheCancelItsInput) {
     Qt::KeyboardModifiers modifiers;
     int dx, dy;
   } cases[] = {
-      {Qt::Key_Left, Qt::NoModifier, -1, 0},   {Qt::Key_Right, Qt::NoModifier, 1, 0},
-      {Qt::Key_Up, Qt::NoModifier, 0, -1},     {Qt::Key_Down, Qt::NoModifier, 0, 1},
-      {Qt::Key_Home, Qt::NoModifier, -1, -1},  {Qt::Key_PageUp, Qt::NoModifier, 1, -1},
-      {Qt::Key_End, Qt::NoModifier, -1, 1},    {Qt::Key_PageDown, Qt::NoModifier, 1, 1},
-      {Qt::Key_4, Qt::KeypadModifier, -1, 0},  {Qt::Key_9, Qt::KeypadModifier, 1, -1},
+      {Qt::Key_Left, Qt::NoModifier, -1, 0},  {Qt::Key_Right, Qt::NoModifier, 1, 0},
+      {Qt::Key_Up, Qt::NoModifier, 0, -1},    {Qt::Key_Down, Qt::NoModifier, 0, 1},
+      {Qt::Key_Home, Qt::NoModifier, -1, -1}, {Qt::Key_PageUp, Qt::NoModifier, 1, -1},
+      {Qt::Key_End, Qt::NoModifier, -1, 1},   {Qt::Key_PageDown, Qt::NoModifier, 1, 1},
+      {Qt::Key_4, Qt::KeypadModifier, -1, 0}, {Qt::Key_9, Qt::KeypadModifier, 1, -1},
       {Qt::Key_4, Qt::NoModifier, 0, 0},  // a digit of the main keys moves nothing
   };
   for (const Case& c : cases) {
@@ -277,10 +277,10 @@ TEST_F(Locator, TheViewMayPanAndZoomUnderARunningLocator) {
   locator.SetFEcho(enRubberBand);
   Start(3);
   Click(40, 100);
-  QWheelEvent wheel(QPointF(40, 100), canvas.mapToGlobal(QPointF(40, 100)), QPoint(), QPoint(0, 120),
-                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(QPointF(40, 100), canvas.mapToGlobal(QPointF(40, 100)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(&canvas, &wheel);
-  EXPECT_EQ(locator.DPoints[0].X, 80);                 // twice the size from the left edge
+  EXPECT_EQ(locator.DPoints[0].X, 80);  // twice the size from the left edge
   EXPECT_EQ(locator.LastDPoint.X, 80);
   Key(Qt::Key_Right, Qt::ControlModifier);
   EXPECT_EQ(locator.DPoints[0].X, 60);

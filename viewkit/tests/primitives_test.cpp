@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "error_code.h"
 #include "shape_file_fixture.h"
 #include "tools/dib.h"
 #include "tools/status_codes.h"
@@ -20,7 +21,6 @@
 #include "utils/exception.h"
 #include "viewkit/bundles.h"
 #include "viewkit/viewkit_errors.h"
-#include "error_code.h"
 
 namespace {
 
@@ -159,9 +159,7 @@ TEST_F(Primitives, ShortListAfterALongOneDrawsOnlyItsOwnPoints) {
   for (int k = 0; k < 50; ++k) zigzag.push_back({1000.5 + 0.35 * k, k % 2 ? 2001.0 : 2014.0});
   const TLineBundle line{0, 0, {Ref(kRed), 0, 0}};
   const TUPoint shortLine[2] = {{1005, 2007.5}, {1009, 2007.5}};
-  Draw([&] {
-    drawer.Polyline(line, static_cast<int>(zigzag.size()), zigzag.data());
-  });
+  Draw([&] { drawer.Polyline(line, static_cast<int>(zigzag.size()), zigzag.data()); });
   image = tools::test::Canvas(200, 150);
   Draw([&] { drawer.Polyline(line, 2, shortLine); });
   const TDPoint a = Device(1005, 2007.5), b = Device(1009, 2007.5);
@@ -355,9 +353,8 @@ TEST_F(Primitives, ImageKindsAndTheScaledSize) {
   for (const auto& s : sizes) {
     image = tools::test::Canvas(200, 150);
     Draw([&] {
-      EXPECT_EQ(drawer.ImageX(3, 2, at, 0, s.flags, s.factor, 1, static_cast<int>(file.size()), file.data(), 0,
-                              nullptr),
-                0);
+      EXPECT_EQ(
+          drawer.ImageX(3, 2, at, 0, s.flags, s.factor, 1, static_cast<int>(file.size()), file.data(), 0, nullptr), 0);
     });
     EXPECT_EQ(InkBounds(image), QRect(d.X, d.Y, s.width, s.height)) << s.flags << " " << s.factor;
   }

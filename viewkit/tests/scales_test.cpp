@@ -39,9 +39,9 @@ TEST(Scales, ScaleAtWhichTheWorldJustFits) {
   struct Case {
     double worldWidth, worldHeight, scale;
   } cases[] = {
-      {100, 50, 1000},  // exact fit
-      {200, 50, 2000},  // too wide: the width decides
-      {100, 100, 2000}, // too high: the height decides
+      {100, 50, 1000},   // exact fit
+      {200, 50, 2000},   // too wide: the width decides
+      {100, 100, 2000},  // too high: the height decides
   };
   for (const Case& c : cases) {
     double scale = 0;

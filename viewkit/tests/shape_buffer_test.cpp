@@ -7,10 +7,10 @@
 #include <cstring>
 #include <functional>
 
+#include "error_code.h"
 #include "shape_file_fixture.h"
 #include "utils/exception.h"
 #include "viewkit/viewkit_errors.h"
-#include "error_code.h"
 
 namespace {
 
@@ -90,8 +90,8 @@ TEST_F(ShapeBuffer, EmptyBufferAndShapeNumbersOutsideTheCount) {
   const struct {
     int number;
     int code;
-  } cases[] = {{0, kBadLineShapeIndex}, {-1, kBadLineShapeIndex}, {1, 0},   {255, 0},
-               {256, kBadLineShapeIndex}, {300, kBadLineShapeIndex}, {301, kBadLineShapeIndex}};
+  } cases[] = {{0, kBadLineShapeIndex},   {-1, kBadLineShapeIndex}, {1, 0}, {255, 0}, {256, kBadLineShapeIndex},
+               {300, kBadLineShapeIndex}, {301, kBadLineShapeIndex}};
   for (const auto& c : cases) EXPECT_EQ(CodeOf([&] { buffer.GetLineInfoPtr(c.number); }), c.code) << c.number;
 }
 

@@ -7,10 +7,10 @@
 #include <QImage>
 #include <climits>
 
+#include "error_code.h"
 #include "utils/assertion.h"
 #include "utils/exception.h"
 #include "viewkit/viewkit_errors.h"
-#include "error_code.h"
 
 namespace {
 
@@ -91,9 +91,9 @@ TEST(Transformation, AspectFitGrowsRightOrUp) {
     double ratio;
     TUWindow shown;
   } cases[] = {
-      {{0, 0, 10, 10}, {0, 0, 200, 100}, 1.0, {0, 0, 20, 10}},    // square onto 2:1: twice as wide
-      {{0, 0, 40, 10}, {0, 0, 200, 100}, 1.0, {0, 0, 40, 20}},    // too wide: grows upwards
-      {{5, 5, 15, 15}, {10, 20, 110, 70}, 0.5, {5, 5, 15, 15}},   // 2:1 device × 0.5 = square
+      {{0, 0, 10, 10}, {0, 0, 200, 100}, 1.0, {0, 0, 20, 10}},   // square onto 2:1: twice as wide
+      {{0, 0, 40, 10}, {0, 0, 200, 100}, 1.0, {0, 0, 40, 20}},   // too wide: grows upwards
+      {{5, 5, 15, 15}, {10, 20, 110, 70}, 0.5, {5, 5, 15, 15}},  // 2:1 device × 0.5 = square
       {{0, 0, 10, 10}, {0, 0, 100, 100}, 2.0, {0, 0, 20, 10}},
   };
   for (const Case& c : cases) {
@@ -159,8 +159,7 @@ TEST(Transformation, ResizeWithoutWindowKeepsScaleAndPixels) {
   const TDPoint after = ToDevice(t, 150, 250);
   EXPECT_EQ(after.X, before.X);
   EXPECT_EQ(after.Y, before.Y);
-  EXPECT_EQ(CodeOf([&] { t.SetTransformation(nullptr, TDRect{0, 0, 0, 100}); }),
-            ViewkitErrors::kBadTransformationSize);
+  EXPECT_EQ(CodeOf([&] { t.SetTransformation(nullptr, TDRect{0, 0, 0, 100}); }), ViewkitErrors::kBadTransformationSize);
 }
 
 TEST(Transformation, ScaleOfADevice) {

@@ -43,7 +43,8 @@ const ExpectedTable kExpected[] = {
      "DOCTOM alpha 10; DOCDELO alpha 10; DOCREG alpha 10; DOCBOOK alpha 10; REGDATE date; IZDATEL long integer; "
      "COMMENT alpha 250; FLINE long integer",
      ""},
-    {"Izdateli", "ID autoincrement; Name alpha 80, required; Eknm long integer, required; CodIzd long integer, required",
+    {"Izdateli",
+     "ID autoincrement; Name alpha 80, required; Eknm long integer, required; CodIzd long integer, required",
      "IZDATELIUNIQUE on Eknm;CodIzd unique"},
     {"Mestnosti",
      "ID autoincrement; Name alpha 50, required; Prefix alpha 5; Eknm long integer, required; CodMest long integer, "
@@ -266,7 +267,8 @@ TEST_F(CadastreStructureTest, OldLayoutIsUpgradedInPlaceAndASecondRunChangesNoth
   proj.param("f") = false;
   proj.open();
   EXPECT_EQ(proj.recordCount(), 2);  // the old rights got false, not null
-  EXPECT_EQ(secondaryIndexesOf(*database, "Mestnosti"), std::vector<std::string>{"MESTNOSTIUNIQUE on Eknm;CodMest unique"});
+  EXPECT_EQ(secondaryIndexesOf(*database, "Mestnosti"),
+            std::vector<std::string>{"MESTNOSTIUNIQUE on Eknm;CodMest unique"});
   for (const char* created : {"Floors", "Zapovedi"}) {
     SCOPED_TRACE(created);
     ASSERT_TRUE(database->tableExists(created));
@@ -289,9 +291,9 @@ TEST_F(CadastreStructureTest, MissingRestrictionsTableStopsTheUpgradeAfterTheTab
   } catch (const db::DbEngineError& error) {
     EXPECT_EQ(error.firstCode(), db::engine_code::kNoSuchTable);
   }
-  EXPECT_EQ(database->fieldDefs("IMOTI").back().name, "COMMENT");        // before OGR: upgraded
-  EXPECT_FALSE(secondaryIndexesOf(*database, "Mestnosti").empty());      // before OGR: upgraded
-  EXPECT_NE(database->fieldDefs("PRAVA").back().name, "PROJ");           // after OGR: untouched
+  EXPECT_EQ(database->fieldDefs("IMOTI").back().name, "COMMENT");    // before OGR: upgraded
+  EXPECT_FALSE(secondaryIndexesOf(*database, "Mestnosti").empty());  // before OGR: upgraded
+  EXPECT_NE(database->fieldDefs("PRAVA").back().name, "PROJ");       // after OGR: untouched
   EXPECT_FALSE(database->tableExists("Floors"));
 }
 
@@ -332,10 +334,11 @@ TEST_F(CadastreStructureTest, OldDictionaryWithRepeatedPairsKeepsAPlainIndex) {
   }
   semantic::checkCadastreStructure(dir);
   auto database = db::Database::open(dir);
-  EXPECT_EQ(secondaryIndexesOf(*database, "Mestnosti"), std::vector<std::string>{"MESTNOSTIUNIQUE on Eknm;CodMest plain"});
+  EXPECT_EQ(secondaryIndexesOf(*database, "Mestnosti"),
+            std::vector<std::string>{"MESTNOSTIUNIQUE on Eknm;CodMest plain"});
   db::Query q(database, "SELECT COUNT(*) AS N FROM Mestnosti");
   q.open();
-  EXPECT_EQ(q.field(0).asInt(), 2);  // nothing dropped
+  EXPECT_EQ(q.field(0).asInt(), 2);                // nothing dropped
   EXPECT_TRUE(database->tableExists("Zapovedi"));  // and the upgrade went on
 }
 

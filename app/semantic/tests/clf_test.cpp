@@ -145,15 +145,15 @@ protected:
     ClfTest::SetUp();
     std::filesystem::create_directories(clfFolder());
     auto database = db::Database::open(clfFolder().string());
-    database->createTable("PCODE",
-                          {{"POSTCODE", db::FieldType::Integer}, {"EKATTE", db::FieldType::Integer},
-                           {"NAME", db::FieldType::String, 40}},
-                          {{"PCODEINDEX", {"POSTCODE"}}, {"EKATTEINDEX", {"EKATTE"}}});
+    database->createTable(
+        "PCODE",
+        {{"POSTCODE", db::FieldType::Integer}, {"EKATTE", db::FieldType::Integer}, {"NAME", db::FieldType::String, 40}},
+        {{"PCODEINDEX", {"POSTCODE"}}, {"EKATTEINDEX", {"EKATTE"}}});
     db::Table t(database, "PCODE");
     t.open();
-    const std::tuple<int, int, const char*> rows[] = {
-        {1000, 68134, "гр. София"}, {4000, 56784, "гр. Пловдив"}, {9000, 10135, "гр. Варна"},
-        {3700, 99999, "с. Второ"},  {3700, 11111, "с. Първо"},    {0, 0, "без код"}};
+    const std::tuple<int, int, const char*> rows[] = {{1000, 68134, "гр. София"}, {4000, 56784, "гр. Пловдив"},
+                                                      {9000, 10135, "гр. Варна"}, {3700, 99999, "с. Второ"},
+                                                      {3700, 11111, "с. Първо"},  {0, 0, "без код"}};
     for (const auto& [code, ekatte, name] : rows) {
       t.append();
       t.fieldByName("POSTCODE").setInt(code);

@@ -58,7 +58,7 @@ TEST(ImotNumberTest, ParsesTheTextOfANumberLeniently) {
       {"abc", false, 0, 0, 0, 0},
       {"", false, 0, 0, 0, 0},
       {"№ 7", true, 7, 0, 0, 0},
-      {"1.2.3.4.5", true, 1, 2, 3, 4},         // text after the fourth part is ignored
+      {"1.2.3.4.5", true, 1, 2, 3, 4},            // text after the fourth part is ignored
       {"999999999.1", true, 999999999, 1, 0, 0},  // nine digits fit
       {"12 .345", true, 12, 345, 0, 0},
   };

@@ -43,8 +43,16 @@ TEST_F(SearchTest, ByNumberListsEverythingUnderTheGivenParts) {
 }
 
 TEST_F(SearchTest, TextInputIsMatchedAsText) {
-  edit(0, [](auto& d) { d.ulic = 4; d.addrnum = "5'А"; d.oldident = "100%_стар"; });
-  edit(3, [](auto& d) { d.ulic = 4; d.addrnum = "5"; d.oldident = "100xyстар"; });
+  edit(0, [](auto& d) {
+    d.ulic = 4;
+    d.addrnum = "5'А";
+    d.oldident = "100%_стар";
+  });
+  edit(3, [](auto& d) {
+    d.ulic = 4;
+    d.addrnum = "5";
+    d.oldident = "100xyстар";
+  });
   auto q = imoti.QueryImotiByAddress(4, std::string("5'А"));
   EXPECT_EQ(numbersOf(*q), (Numbers{"12.345.0.0"}));
   q = imoti.QueryImotiByAddress(4, std::nullopt);
@@ -63,7 +71,10 @@ TEST_F(SearchTest, PropertiesWithoutRightsStreetOrLocality) {
   addRight(ids[0], addDoc("д"));
   addRight(ids[0], addDoc("д2"), 45000, std::nullopt, 2);
   addRight(ids[3], addDoc("д3"));
-  edit(1, [](auto& d) { d.ulic = 3; d.mestnost = 8; });
+  edit(1, [](auto& d) {
+    d.ulic = 3;
+    d.mestnost = 8;
+  });
   auto q = imoti.QueryImotiWithoutPrava();
   // By EKATTE first: the other settlement's 12.345 comes before those of this one.
   EXPECT_EQ(numbersOf(*q), (Numbers{"12.345.0.0", "12.345.3.0", "12.345.3.7", "13.1.0.0"}));

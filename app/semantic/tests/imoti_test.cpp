@@ -89,7 +89,7 @@ TEST_F(ImotiTest, AreaComesFromThePolygonOnlyWhenTheRecordHasNone) {
     double stored;
   };
   const Case cases[] = {
-      {10, 0, false, 450.25},  // taken from the polygon
+      {10, 0, false, 450.25},   // taken from the polygon
       {11, 99.5, false, 99.5},  // the record's area is kept
       {12, 0, false, 0},        // no such polygon
       {11, 0, true, 0},         // an import never asks the layer

@@ -139,8 +139,9 @@ TEST_F(RechnikTest, TableObjectOnAMissingFolderFailsWithTheOpenMessage) {
     localities.GetRechnik(1, read);
     FAIL();
   } catch (const ESemanticData& error) {
-    EXPECT_EQ(std::string(error.what()).rfind("Грешка при отварянето на семантичната БД '" + folder("Missing") + "': ", 0),
-              0u)
+    EXPECT_EQ(
+        std::string(error.what()).rfind("Грешка при отварянето на семантичната БД '" + folder("Missing") + "': ", 0),
+        0u)
         << error.what();
   }
 }
@@ -160,7 +161,7 @@ TEST_F(RechnikTest, AddressTextByKind) {
       {0, 0, quarter, street, "кв.Лозенец ул.Тих №5"},  // a land property shows no block or flat
       {0, 0, 0, street, " ул.Тих №5"},
       {0, 0, kNoDictionaryEntry, kNoDictionaryEntry, "  №5"},  // the blank between the two names stays
-      {0, 0, 999, street, ""},  // a missing dictionary row
+      {0, 0, 999, street, ""},                                 // a missing dictionary row
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);

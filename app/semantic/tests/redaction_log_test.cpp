@@ -27,7 +27,8 @@ constexpr int kPolygon = 3;
 // the cadastre build on.
 class LoggedProperties : public CSDCadBase, public CSDTransactEmulator {
 public:
-  explicit LoggedProperties(CSDBase* owner) : CSDCadBase(owner, "IMOTI"), CSDTransactEmulator(owner, "IMOTI", kPolygon) {}
+  explicit LoggedProperties(CSDBase* owner)
+      : CSDCadBase(owner, "IMOTI"), CSDTransactEmulator(owner, "IMOTI", kPolygon) {}
 
   int Add(int grId, std::uint8_t kind = 0) {
     Open();
@@ -87,9 +88,9 @@ TEST_F(RedactionLogTest, CancelledRedactionDropsAddedRowsAndKeepsRowsMarkedForDe
   const int kept = imoti.Add(20);
   imoti.EndTransaction(existing({20}));  // an earlier redaction, applied
 
-  imoti.Add(10);                     // a new polygon that the rollback removes
-  imoti.LogDelete({kept, 20, 0});    // deletion asked for with its polygon, which the rollback restores
-  imoti.Add(30, 2);                  // a self-contained object: no primitive of its own
+  imoti.Add(10);                   // a new polygon that the rollback removes
+  imoti.LogDelete({kept, 20, 0});  // deletion asked for with its polygon, which the rollback restores
+  imoti.Add(30, 2);                // a self-contained object: no primitive of its own
   imoti.EndTransaction(existing({20}));
 
   EXPECT_EQ(grIdsOf(dir), (std::set<int>{20, 30}));
@@ -234,8 +235,8 @@ TEST_F(RedactionLogTest, JournalNamesOnlyTablesOfTheDatabase) {
 
 TEST_F(RedactionLogTest, JournalLinesCutOffOrClearedLeaveNothingPending) {
   using semantic::RedactionJournal;
-  const auto entries = RedactionJournal::parse(
-      "I IMOTI 5 6 0\nD IMOTI 7 8 0\nI GEOSETS 1 2 0\nC I IMOTI\nI IMOTI 9 10 2\nD IMOTI 11");
+  const auto entries =
+      RedactionJournal::parse("I IMOTI 5 6 0\nD IMOTI 7 8 0\nI GEOSETS 1 2 0\nC I IMOTI\nI IMOTI 9 10 2\nD IMOTI 11");
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].log, semantic::LogKind::Delete);
   EXPECT_EQ(entries[0].id, 7);

@@ -91,7 +91,8 @@ TEST_F(SDBaseTest, FailureWrappingKeepsSemanticErrorsAndNamesTheStep) {
     return "не е хвърлено";
   };
   EXPECT_EQ(wrapped([] { throw ESemanticData("Не е намерен имот с ID = 3"); }), "Не е намерен имот с ID = 3");
-  EXPECT_EQ(wrapped([] { throw std::runtime_error("дискът е пълен"); }), "Грешка при четене на имот 12: дискът е пълен");
+  EXPECT_EQ(wrapped([] { throw std::runtime_error("дискът е пълен"); }),
+            "Грешка при четене на имот 12: дискът е пълен");
   EXPECT_TRUE(semantic::isKeyViolation(db::DbKeyViolation("IMOTI")));
   EXPECT_FALSE(semantic::isKeyViolation(std::runtime_error("x")));
   EXPECT_EQ(ESemanticData::Fmt("Грешка при отварянето на семантичната БД '%s': %s", "a/", "b").Message(),

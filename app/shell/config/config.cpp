@@ -4,8 +4,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/shell/document/map_document_error.h"
@@ -38,8 +38,10 @@ long long ParseInteger(std::string_view value, std::string_view key, long long m
   const bool negative = !s.empty() && s.front() == '-';
   if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
   int base = 10;
-  if (s.starts_with('$')) base = 16, s.remove_prefix(1);
-  else if (s.starts_with("0x") || s.starts_with("0X")) base = 16, s.remove_prefix(2);
+  if (s.starts_with('$'))
+    base = 16, s.remove_prefix(1);
+  else if (s.starts_with("0x") || s.starts_with("0X"))
+    base = 16, s.remove_prefix(2);
   unsigned long long n = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n, base);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size()) NotANumber(value, key);
@@ -168,14 +170,16 @@ bool CConfig::Load() {
       options.locatorHint = other.FindRecord("LocatorHint").GetIntValue() == 1;
       options.locatorCoords = other.FindRecord("LocatorCoords").GetIntValue() == 1;
       const CSIRecord& pixMin = other.FindRecord("PixMin");
-      options.pixMin = pixMin.IsInvalid() ? 0 : static_cast<int>(ParseInteger(pixMin.GetValue(), "PixMin", INT32_MIN, INT32_MAX));
+      options.pixMin =
+          pixMin.IsInvalid() ? 0 : static_cast<int>(ParseInteger(pixMin.GetValue(), "PixMin", INT32_MIN, INT32_MAX));
     }
     for (const auto& child : root.FindSection("LastSelectedPrimitives").Children()) {
       if (child->IsRecord()) continue;
       const auto& kind = static_cast<const CSISection&>(*child);
       const auto code = static_cast<short>(ParseInteger(kind.Name(), "LastSelectedPrimitives", INT16_MIN, INT16_MAX));
-      last[code] = {static_cast<short>(ParseInteger(kind.FindRecord("Group").GetValue(), "Group", INT16_MIN, INT16_MAX)),
-                    static_cast<int>(ParseInteger(kind.FindRecord("UserIndex").GetValue(), "UserIndex", INT32_MIN, INT32_MAX))};
+      last[code] = {
+          static_cast<short>(ParseInteger(kind.FindRecord("Group").GetValue(), "Group", INT16_MIN, INT16_MAX)),
+          static_cast<int>(ParseInteger(kind.FindRecord("UserIndex").GetValue(), "UserIndex", INT32_MIN, INT32_MAX))};
     }
   } catch (const EMapDocument& e) {
     error_ = "Файлът '" + file.string() + "': " + e.Message();

@@ -68,14 +68,14 @@ public:
   std::string WordTemplatesPath;
   std::string MapsRootPath;
   std::string ReportsPath;
-  std::string DisplayBundles;  // empty: "DisplayBundles.ini" beside the program
-  std::string PrintBundles;    // empty: "PrintBundles.ini" beside the program
+  std::string DisplayBundles;      // empty: "DisplayBundles.ini" beside the program
+  std::string PrintBundles;        // empty: "PrintBundles.ini" beside the program
   double MinIntersectionArea = 0;  // square metres
   int PanelColor = 0;
   bool LocatorHint = false;
   bool LocatorCoords = false;
-  int PixMin = 0;     // pixels
-  double MinDx = 0;   // metres
+  int PixMin = 0;    // pixels
+  double MinDx = 0;  // metres
   CPrimPropsLast LastSelected;
 
 private:

@@ -28,7 +28,9 @@ template <>
 struct _HashHelper<std::string> {
   std::uint32_t operator()(const std::string& key) const {
     std::int32_t sum = 0;
-    for (char c : key) sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(sum) + static_cast<std::uint32_t>(static_cast<signed char>(c)));
+    for (char c : key)
+      sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(sum) +
+                                      static_cast<std::uint32_t>(static_cast<signed char>(c)));
     return static_cast<std::uint32_t>(sum);
   }
 };
@@ -63,9 +65,7 @@ public:
     return &empty;
   }
 
-  std::uint32_t BucketOf(const Key& key) const {
-    return Hash{}(key) % static_cast<std::uint32_t>(buckets_.size());
-  }
+  std::uint32_t BucketOf(const Key& key) const { return Hash{}(key) % static_cast<std::uint32_t>(buckets_.size()); }
   std::uint32_t BucketCount() const { return static_cast<std::uint32_t>(buckets_.size()); }
   std::uint32_t Collisions() const { return collisions_; }
   std::uint32_t ItemCount() const { return itemCount_; }

@@ -15,7 +15,7 @@ public:
   std::string Path;  // the local map folder, with a trailing separator
   int Zona = 0;      // coordinate zone: 0, 3, 5, 7 or 9
   std::string Name;
-  int EKNM = 0;           // settlement code (EKATTE)
+  int EKNM = 0;            // settlement code (EKATTE)
   TDateTime Creation = 0;  // the date only is kept
   int InternalNumber = 0;
   std::string ProgVersion;  // of the program that last wrote the record

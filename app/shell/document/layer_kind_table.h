@@ -22,7 +22,8 @@ extern const std::array<TLayerKind, kLayerKindCount> LayerKindTable;
 int GetLayerKindIndex(int lid);
 
 // Scale denominators offered for a new layer.
-inline constexpr std::array<int, 12> kLayerScales = {0, 100, 200, 250, 500, 1000, 1500, 2000, 5000, 10000, 25000, 100000};
+inline constexpr std::array<int, 12> kLayerScales = {0,    100,  200,  250,   500,   1000,
+                                                     1500, 2000, 5000, 10000, 25000, 100000};
 // Scan resolutions in dots per inch.
 inline constexpr std::array<int, 8> kScanResolutions = {75, 120, 150, 200, 220, 300, 400, 600};
 // Raster colour counts; 0 stands for true colour.

@@ -20,7 +20,8 @@ void CMapDocAttributes::SaveAttributes(std::optional<int> activeLayer) {
   CSISection root;
   Write(root, false);
   CSISection& user = root.AddSection(kUserAttributesSection);
-  for (std::size_t i = 0; i < kUserAttributeNames.size(); ++i) user.SetRecord(kUserAttributeNames[i], UserAttributes[i]);
+  for (std::size_t i = 0; i < kUserAttributeNames.size(); ++i)
+    user.SetRecord(kUserAttributeNames[i], UserAttributes[i]);
   root.SetRecord("ActiveFilter", ActiveFilter);
   const bool known = activeLayer && GetLayerKindIndex(*activeLayer) >= 0;
   root.SetRecord("ActiveLayer", known ? std::to_string(*activeLayer) : "");
@@ -54,8 +55,9 @@ int CMapDocAttributes::LoadAttributes() {
   const CSIRecord& scale = root.FindRecord("ViewScale");
   if (!scale.IsInvalid()) {
     if (scale.GetIntValue() < 1)
-      throw EMapDocument::Format("Невалиден мащаб на изгледа '%s' в атрибутния файл на картата '%s', атрибут 'ViewScale'",
-                                 scale.GetValue().c_str(), file.c_str());
+      throw EMapDocument::Format(
+          "Невалиден мащаб на изгледа '%s' в атрибутния файл на картата '%s', атрибут 'ViewScale'",
+          scale.GetValue().c_str(), file.c_str());
     ViewScale = scale.GetIntValue();
   }
   ThemeFilters = root.FindSection(kThemeFiltersSection);

@@ -8,8 +8,8 @@
 
 #include "app/shell/document/base_map_attr.h"
 #include "app/shell/structured_text/si_text_parser.h"
-#include "utils/exception.h"
 #include "utils/cp1251.h"
+#include "utils/exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text = cp1251::decode(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -48,8 +48,8 @@ TDateTime CurrentDateTime() {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm local{};
   localtime_r(&seconds, &local);
-  return db::toDayNumber({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                          local.tm_sec}) +
+  return db::toDayNumber(
+             {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec}) +
          static_cast<double>(ms) / 86400000.0;
 }
 

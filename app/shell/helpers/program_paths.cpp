@@ -16,8 +16,8 @@ fs::path LocalPath(std::string_view stored, const fs::path& base) {
   if (stored.empty()) return {};
   std::string text(stored);
   std::replace(text.begin(), text.end(), '\\', '/');
-  const bool drive = text.size() >= 2 && text[1] == ':' &&
-                     ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
+  const bool drive =
+      text.size() >= 2 && text[1] == ':' && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
   if (drive) {
     text.erase(0, 2);
     if (text.empty() || text.front() != '/') text.insert(0, "/");

@@ -40,8 +40,8 @@ bool EnsureTableField(db::Table& table, const std::string& name, db::FieldType t
     } catch (const Exception&) {
       // The first failure is the one reported.
     }
-    throw Exception("Полето '" + name + "' не може да бъде добавено в таблица '" + table.tableName() + "': " +
-                    e.Message());
+    throw Exception("Полето '" + name + "' не може да бъде добавено в таблица '" + table.tableName() +
+                    "': " + e.Message());
   }
   return added;
 }

@@ -20,7 +20,9 @@ std::uint8_t StrToAlign(std::string_view text) {
   if (text.empty()) return 0;
   std::uint8_t a = text[0] == 'L' ? 0 : text[0] == 'C' ? kCentreH : kRight;
   if (text.size() == 1) return a;
-  if (text[1] == 'C') a += kCentreV;
-  else if (text[1] != 'T') a += kBottom;
+  if (text[1] == 'C')
+    a += kCentreV;
+  else if (text[1] != 'T')
+    a += kBottom;
   return a;
 }

@@ -10,9 +10,7 @@
 #include "utils/cp1251.h"
 #include "utils/exception.h"
 
-void CSIParser::Fail(int code, int line, std::string message) {
-  error_ = TSIError{code, line, std::move(message)};
-}
+void CSIParser::Fail(int code, int line, std::string message) { error_ = TSIError{code, line, std::move(message)}; }
 
 bool CSIParser::ReadFile(const std::filesystem::path& fileName, CSISection& section) {
   error_ = {};

@@ -14,11 +14,11 @@
 struct TSIError {
   enum Code {
     kNone = 0,
-    kCannotRead = 1,   // missing file, no access, read failure
-    kEmptyFile = 2,    // a file of 0 bytes holds no tree
-    kCutOff = 3,       // an item ends with the data
-    kCannotWrite = 4,  // the file could not be replaced
-    kNotEncodable = 5, // a text has a character Windows-1251 lacks
+    kCannotRead = 1,    // missing file, no access, read failure
+    kEmptyFile = 2,     // a file of 0 bytes holds no tree
+    kCutOff = 3,        // an item ends with the data
+    kCannotWrite = 4,   // the file could not be replaced
+    kNotEncodable = 5,  // a text has a character Windows-1251 lacks
   };
   int code = kNone;
   int line = 0;         // of the damaged item, counted from 1; 0 when no line applies

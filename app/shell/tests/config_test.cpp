@@ -27,7 +27,8 @@ std::string LastSelectedText(const std::string& first) {
 
 std::string Golden() {
   return "{ Paths;\r\n( MapsRootPath=\\\\srv\\\\TarvixMaps\\\\;\r\n( ReportsPath=.\\\\Reports\\\\;\r\n"
-         "( WordTemplatesPath=.\\\\Шаблони\\\\;\r\n( DisplayBundles=;\r\n( PrintBundles=\\\\srv\\\\b\\\\Print.ini;\r\n\r\n}\r\n"
+         "( WordTemplatesPath=.\\\\Шаблони\\\\;\r\n( DisplayBundles=;\r\n( "
+         "PrintBundles=\\\\srv\\\\b\\\\Print.ini;\r\n\r\n}\r\n"
          "{ Other;\r\n( MinIntersectionArea=0.1;\r\n( PanelColor=8000000F;\r\n( LocatorHint=1;\r\n"
          "( LocatorCoords=0;\r\n( PixMin=3;\r\n( MinDx=1000.00;\r\n\r\n}\r\n" +
          LastSelectedText("{ 1;\r\n( Group=2;\r\n( UserIndex=14;\r\n\r\n}\r\n") +
@@ -49,7 +50,9 @@ protected:
     MessageBoxes::SetPresenter(previous_);
     ScratchFolderTest::TearDown();
   }
-  void WriteFile(const std::string& text) { std::ofstream(dir_ / "Trv2004.cfg", std::ios::binary) << cp1251::encode(text); }
+  void WriteFile(const std::string& text) {
+    std::ofstream(dir_ / "Trv2004.cfg", std::ios::binary) << cp1251::encode(text);
+  }
   std::string ReadFile(const char* name = "Trv2004.cfg") const { return cp1251::decode(ReadBytes(dir_ / name)); }
   std::string Folder(const char* sub) const { return (dir_ / sub).string() + "/"; }
 
@@ -165,9 +168,10 @@ TEST_F(Config, LastSelectedPrimitivesOnlyForKindsThatHaveAnEntry) {
 
 TEST_F(Config, AKnownMapThatCannotBeReadIsShownSkippedAndKept) {
   const std::string bad = "{ 0;\r\n( Name=Стара;\r\n( EKNM=1;\r\n( Creation=1.1.2000;\r\n( Zona=4;\r\n\r\n}\r\n";
-  WriteFile("{ Maps;\r\n" + bad +
-            "{ 1;\r\n( Name=Нова;\r\n( EKNM=2;\r\n( Creation=1.1.2000;\r\n( Zona=0;\r\n( Path=.\\\\maps\\\\n;\r\n\r\n}\r\n"
-            "\r\n}\r\n");
+  WriteFile(
+      "{ Maps;\r\n" + bad +
+      "{ 1;\r\n( Name=Нова;\r\n( EKNM=2;\r\n( Creation=1.1.2000;\r\n( Zona=0;\r\n( Path=.\\\\maps\\\\n;\r\n\r\n}\r\n"
+      "\r\n}\r\n");
   {
     CConfig config(dir_);
     ASSERT_TRUE(config.Load());
@@ -187,7 +191,8 @@ TEST_F(Config, AFileThatCannotBeReadIsNeverReplacedBehindTheUsersBack) {
     const char* text;
     const char* words;
   };
-  for (const Case& c : {Case{"{ Maps;\r\n{ 0;\r\n( Name=x", "ред 3"}, {"{ Other;\r\n( MinDx=1,5;\r\n\r\n}\r\n", "'MinDx'"},
+  for (const Case& c : {Case{"{ Maps;\r\n{ 0;\r\n( Name=x", "ред 3"},
+                        {"{ Other;\r\n( MinDx=1,5;\r\n\r\n}\r\n", "'MinDx'"},
                         {"{ Other;\r\n( PixMin=;\r\n\r\n}\r\n", "'PixMin'"},
                         {"{ LastSelectedPrimitives;\r\n{ 1;\r\n( Group=99999;\r\n\r\n}\r\n\r\n}\r\n", "'Group'"},
                         {"{ LastSelectedPrimitives;\r\n{ x;\r\n\r\n}\r\n\r\n}\r\n", "'LastSelectedPrimitives'"}}) {

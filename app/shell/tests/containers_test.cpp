@@ -69,7 +69,7 @@ TEST(HashStorage, TextKeysHashToTheSignedSumOfTheirBytes) {
   const Case cases[] = {
       {"", 0},
       {"AB", 65 + 66},
-      {"\xC0", -64},           // a byte above 127 adds a negative value
+      {"\xC0", -64},                               // a byte above 127 adds a negative value
       {"\xD0\x90\xD0\x91", -48 - 112 - 48 - 111},  // "АБ" as UTF-8
   };
   for (const Case& c : cases) EXPECT_EQ(_HashHelper<std::string>{}(c.key), static_cast<std::uint32_t>(c.sum)) << c.key;

@@ -60,11 +60,31 @@ TEST(RomanNumerals, BothWays) {
     int n;
     const char* text;
   };
-  for (const Case& c : {Case{1, "I"}, {4, "IV"}, {9, "IX"}, {14, "XIV"}, {40, "XL"}, {90, "XC"}, {400, "CD"},
-                        {900, "CM"}, {1994, "MCMXCIV"}, {3999, "MMMCMXCIX"}, {0, " "}, {-3, " "}, {4000, " "}})
+  for (const Case& c : {Case{1, "I"},
+                        {4, "IV"},
+                        {9, "IX"},
+                        {14, "XIV"},
+                        {40, "XL"},
+                        {90, "XC"},
+                        {400, "CD"},
+                        {900, "CM"},
+                        {1994, "MCMXCIV"},
+                        {3999, "MMMCMXCIX"},
+                        {0, " "},
+                        {-3, " "},
+                        {4000, " "}})
     EXPECT_EQ(IntToRoman(c.n), c.text) << c.n;
-  for (const Case& c : {Case{4, "iv"}, {4, "IV"}, {9, "IX"}, {14, "XIV"}, {6, "VI"}, {3, "III"}, {39, "XXXIX"},
-                        {0, "XL"}, {0, ""}, {0, "X I"}, {0, "MM"}})
+  for (const Case& c : {Case{4, "iv"},
+                        {4, "IV"},
+                        {9, "IX"},
+                        {14, "XIV"},
+                        {6, "VI"},
+                        {3, "III"},
+                        {39, "XXXIX"},
+                        {0, "XL"},
+                        {0, ""},
+                        {0, "X I"},
+                        {0, "MM"}})
     EXPECT_EQ(RomanToInt(c.text), c.n) << c.text;
   EXPECT_EQ(RomanToInt(std::string(80, 'I') + "Q"), 80) << "only 80 characters are looked at";
 }
@@ -74,8 +94,15 @@ TEST(TextAlignment, BothWays) {
     std::uint8_t align;
     const char* text;
   };
-  for (const Case& c : {Case{0x66, "CC"}, {0xCC, "RD"}, {0x00, "LT"}, {0x60, "CT"}, {0xC0, "RT"}, {0x06, "LC"},
-                        {0x0C, "LD"}, {0x6C, "CD"}, {0xC6, "RC"}}) {
+  for (const Case& c : {Case{0x66, "CC"},
+                        {0xCC, "RD"},
+                        {0x00, "LT"},
+                        {0x60, "CT"},
+                        {0xC0, "RT"},
+                        {0x06, "LC"},
+                        {0x0C, "LD"},
+                        {0x6C, "CD"},
+                        {0xC6, "RC"}}) {
     EXPECT_EQ(AlignToStr(c.align), c.text) << int(c.align);
     EXPECT_EQ(StrToAlign(c.text), c.align) << c.text;
   }
@@ -97,8 +124,11 @@ TEST(ErrorBox, CaptionAndIconBySeverity) {
     const char* caption;
     int icon;
   };
-  for (const Case& c : {Case{0, "Внимание", MessageBoxes::MB_ICONWARNING}, {1, "Грешка", MessageBoxes::MB_ICONWARNING},
-                        {2, "Фатална грешка", MessageBoxes::MB_ICONERROR}, {3, "", 0}, {-1, "", 0}}) {
+  for (const Case& c : {Case{0, "Внимание", MessageBoxes::MB_ICONWARNING},
+                        {1, "Грешка", MessageBoxes::MB_ICONWARNING},
+                        {2, "Фатална грешка", MessageBoxes::MB_ICONERROR},
+                        {3, "", 0},
+                        {-1, "", 0}}) {
     ShowErrorBox(Exception("съобщение"), c.severity);
     EXPECT_EQ(shown.text, "съобщение");
     EXPECT_EQ(shown.caption, c.caption) << c.severity;

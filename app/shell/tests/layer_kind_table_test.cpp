@@ -24,7 +24,8 @@ TEST(LayerKindTable, IndexOfLid) {
   struct Case {
     int lid, index;
   };
-  for (const Case& c : {Case{0, 0}, {19, 19}, {20, -1}, {-1, -1}, {1000, -1}}) EXPECT_EQ(GetLayerKindIndex(c.lid), c.index) << c.lid;
+  for (const Case& c : {Case{0, 0}, {19, 19}, {20, -1}, {-1, -1}, {1000, -1}})
+    EXPECT_EQ(GetLayerKindIndex(c.lid), c.index) << c.lid;
 }
 
 TEST(LayerKindTable, DefaultsOfANewLayer) {

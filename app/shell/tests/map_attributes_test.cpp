@@ -56,7 +56,8 @@ TEST(BaseMapAttr, ChecksInOrderAndStopsAtTheFirstProblem) {
       {"( Zona=9;\r\n", "", "В атрибутите липсва зона на обекта, атрибут 'Zona'"},
       {"( Zona=9;", "( Zona=4;", "Невалидна зона на обекта, атрибут 'Zona'"},
       {"( Path=C:\\\\TarvixMaps\\\\Чепеларе\\\\;\r\n", "", "В атрибутите липсва път до карата, атрибут 'Path'"},
-      {"( Path=C:\\\\TarvixMaps\\\\Чепеларе\\\\;", "( Path=;", "Пътя до картата, атрибут 'Path', не може да бъде празен"},
+      {"( Path=C:\\\\TarvixMaps\\\\Чепеларе\\\\;", "( Path=;",
+       "Пътя до картата, атрибут 'Path', не може да бъде празен"},
   };
   for (const Case& c : cases) {
     std::string text = kRecord;
@@ -99,9 +100,10 @@ TEST(BaseMapAttr, WritesTheDateOnlyAndTheRunningVersion) {
   attr.Creation = db::toDayNumber({2003, 2, 1, 14, 30, 0});
   CSISection out;
   attr.Write(out, true);
-  const std::string expected = "( Name=Чепеларе;\r\n( EKNM=80371;\r\n( Creation=1.2.2003;\r\n"
-                               "( Path=\\\\TarvixMaps\\\\Чепеларе\\\\;\r\n( InternalNumber=5;\r\n( ProgVersion=" +
-                               GetProgramVersion() + ";\r\n( Zona=9;\r\n( PostCode=4850;\r\n";
+  const std::string expected =
+      "( Name=Чепеларе;\r\n( EKNM=80371;\r\n( Creation=1.2.2003;\r\n"
+      "( Path=\\\\TarvixMaps\\\\Чепеларе\\\\;\r\n( InternalNumber=5;\r\n( ProgVersion=" +
+      GetProgramVersion() + ";\r\n( Zona=9;\r\n( PostCode=4850;\r\n";
   EXPECT_EQ(CSITextParser().Write(out), expected);
   EXPECT_EQ(attr.ProgVersion, GetProgramVersion());
   CBaseMapAttr back;
@@ -115,9 +117,7 @@ protected:
     ScratchFolderTest::SetUp();
     attr_.Path = dir_.string() + "/";
   }
-  void WriteFile(const std::string& text) {
-    std::ofstream(dir_ / "Map.tvm", std::ios::binary) << cp1251::encode(text);
-  }
+  void WriteFile(const std::string& text) { std::ofstream(dir_ / "Map.tvm", std::ios::binary) << cp1251::encode(text); }
   std::string ReadFile() const { return cp1251::decode(ReadBytes(dir_ / "Map.tvm")); }
   std::string Header() const {
     return "( Name=Чепеларе;\r\n( EKNM=80371;\r\n( Creation=1.2.2003;\r\n( InternalNumber=5;\r\n( ProgVersion=" +
@@ -127,11 +127,12 @@ protected:
 };
 
 TEST_F(MapAttributeFile, WritesAndReadsTheWholeFileByteForByte) {
-  const std::string file = Header() +
-                           "{ UserAttributes;\r\n( Община=Смолян;\r\n( КодОбщина=SML;\r\n( Област=Смолян;\r\n"
-                           "( КодОбласт=21;\r\n( Коорд.Система=1970;\r\n( Описание=a\\;b;\r\n( Фирма=Геокад;\r\n"
-                           "( Рег.НомерФирма=17;\r\n\r\n}\r\n( ActiveFilter=Всички;\r\n( ActiveLayer=4;\r\n"
-                           "( ViewScale=2000;\r\n{ ThemeFilters;\r\n( Kind=1;\r\n{ Colors;\r\n( 0=FF;\r\n\r\n}\r\n\r\n}\r\n";
+  const std::string file =
+      Header() +
+      "{ UserAttributes;\r\n( Община=Смолян;\r\n( КодОбщина=SML;\r\n( Област=Смолян;\r\n"
+      "( КодОбласт=21;\r\n( Коорд.Система=1970;\r\n( Описание=a\\;b;\r\n( Фирма=Геокад;\r\n"
+      "( Рег.НомерФирма=17;\r\n\r\n}\r\n( ActiveFilter=Всички;\r\n( ActiveLayer=4;\r\n"
+      "( ViewScale=2000;\r\n{ ThemeFilters;\r\n( Kind=1;\r\n{ Colors;\r\n( 0=FF;\r\n\r\n}\r\n\r\n}\r\n";
   WriteFile(file);
   EXPECT_EQ(attr_.LoadAttributes(), 4);
   EXPECT_EQ(attr_.Name, "Чепеларе");
@@ -168,8 +169,10 @@ TEST_F(MapAttributeFile, ValuesOutOfRangeAreRefused) {
     const char* tail;
     const char* words;
   };
-  for (const Case& c : {Case{"( ActiveLayer=20;\r\n", "'ActiveLayer'"}, {"( ActiveLayer=-1;\r\n", "'ActiveLayer'"},
-                        {"( ViewScale=0;\r\n", "'ViewScale'"}, {"( ViewScale=abc;\r\n", "'ViewScale'"}}) {
+  for (const Case& c : {Case{"( ActiveLayer=20;\r\n", "'ActiveLayer'"},
+                        {"( ActiveLayer=-1;\r\n", "'ActiveLayer'"},
+                        {"( ViewScale=0;\r\n", "'ViewScale'"},
+                        {"( ViewScale=abc;\r\n", "'ViewScale'"}}) {
     WriteFile(base + c.tail);
     try {
       attr_.LoadAttributes();
@@ -186,7 +189,9 @@ TEST_F(MapAttributeFile, UnreadableFilesAreReportedWithTheLine) {
     attr_.LoadAttributes();
     FAIL();
   } catch (const EMapDocument& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Грешка при зареждане на атрибутен файл за каратата '" + attr_.Path + "Map.tvm'", 0), 0u)
+    EXPECT_EQ(std::string(e.what()).rfind(
+                  "Грешка при зареждане на атрибутен файл за каратата '" + attr_.Path + "Map.tvm'", 0),
+              0u)
         << e.what();
   }
   WriteFile("( Name=x;\r\n( EKNM=1;\r\n( Creation=1.1.2000");

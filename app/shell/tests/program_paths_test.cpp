@@ -39,11 +39,9 @@ TEST(ProgramPaths, ConfigurationFoldersRelativeToTheProgram) {
     const char* local;
   };
   const Case cases[] = {
-      {".\\Reports\\", "/opt/Prog/Reports/"},
-      {".\\", "/opt/Prog/"},
-      {".", "/opt/Prog/"},
-      {"..\\Shared\\", "/opt/Shared/"},     // a step up, not the text "Prog."
-      {".ram\\x", "/opt/Program/x"},        // written without a folder boundary by older versions
+      {".\\Reports\\", "/opt/Prog/Reports/"}, {".\\", "/opt/Prog/"}, {".", "/opt/Prog/"},
+      {"..\\Shared\\", "/opt/Shared/"},  // a step up, not the text "Prog."
+      {".ram\\x", "/opt/Program/x"},     // written without a folder boundary by older versions
       {"D:\\Reports\\", "/Reports/"},
   };
   for (const Case& c : cases) EXPECT_EQ(ExpandProgramPath(c.stored, kProgram), fs::path(c.local)) << c.stored;

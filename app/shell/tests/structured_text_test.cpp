@@ -54,7 +54,7 @@ TEST(StructuredText, NamesAndValuesRoundTrip) {
       "ред 1\r\nред 2\t",  // line breaks and tabs stand as they are
       "",
       "\\\\=",
-      longText,            // far beyond any token buffer
+      longText,  // far beyond any token buffer
   };
   for (const std::string& value : cases) {
     const std::string name = "n" + value;
@@ -118,7 +118,8 @@ TEST(StructuredText, ItemCutOffByTheEndIsANumberedErrorWithItsLine) {
     EXPECT_FALSE(parser.Parse(c.text, root)) << c.text;
     EXPECT_EQ(parser.Error().code, TSIError::kCutOff);
     EXPECT_EQ(parser.Error().line, c.line) << c.text;
-    EXPECT_NE(parser.Error().message.find("ред " + std::to_string(c.line)), std::string::npos) << parser.Error().message;
+    EXPECT_NE(parser.Error().message.find("ред " + std::to_string(c.line)), std::string::npos)
+        << parser.Error().message;
     EXPECT_EQ(WriteText(root), c.kept) << "items before the damage stay";
   }
 }
@@ -167,7 +168,12 @@ TEST(StructuredText, IntegerValuesReadAsAtolDoes) {
     const char* value;
     int expected;
   };
-  for (const Case& c : {Case{" 42x", 42}, {"abc", 0}, {"", 0}, {"-17", -17}, {"+5", 5}, {"99999999999", 2147483647},
+  for (const Case& c : {Case{" 42x", 42},
+                        {"abc", 0},
+                        {"", 0},
+                        {"-17", -17},
+                        {"+5", 5},
+                        {"99999999999", 2147483647},
                         {"-99999999999", -2147483647 - 1}}) {
     CSIRecord r("n", c.value);
     EXPECT_EQ(r.GetIntValue(), c.expected) << c.value;
@@ -189,7 +195,8 @@ TEST_F(StructuredTextFile, WritesWindows1251AndReadsItBack) {
   const fs::path file = dir_ / "Map.tvm";
   CSITextParser parser;
   ASSERT_TRUE(parser.WriteFile(file, root)) << parser.Error().message;
-  EXPECT_EQ(ReadBytes(file), "{ \xCA\xE0\xF0\xF2\xE0;\r\n( \xC8\xEC\xE5=\xD7\xE5\xEF\xE5\xEB\xE0\xF0\xE5;\r\n\r\n}\r\n");
+  EXPECT_EQ(ReadBytes(file),
+            "{ \xCA\xE0\xF0\xF2\xE0;\r\n( \xC8\xEC\xE5=\xD7\xE5\xEF\xE5\xEB\xE0\xF0\xE5;\r\n\r\n}\r\n");
   CSISection back;
   ASSERT_TRUE(CSITextParser().ReadFile(file, back));
   EXPECT_EQ(back.FindSection("Карта").FindRecord("Име").GetValue(), "Чепеларе");

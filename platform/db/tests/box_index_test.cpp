@@ -25,8 +25,12 @@ protected:
   void SetUp() override {
     DbTest::SetUp();
     db_->createTable("CH",
-                     {{"XMin", FieldType::Integer}, {"YMin", FieldType::Integer}, {"XMax", FieldType::Integer},
-                      {"YMax", FieldType::Integer}, {"Info", FieldType::Integer}, {"RID", FieldType::SmallInt},
+                     {{"XMin", FieldType::Integer},
+                      {"YMin", FieldType::Integer},
+                      {"XMax", FieldType::Integer},
+                      {"YMax", FieldType::Integer},
+                      {"Info", FieldType::Integer},
+                      {"RID", FieldType::SmallInt},
                       {"Name", FieldType::String, 20}},
                      {{"PrimaryKey", {"XMin", "YMin", "XMax", "YMax", "Info", "RID"}, true, true},
                       {"SecondKey", {"Info", "RID"}, false, true}});
@@ -81,11 +85,11 @@ TEST_F(BoxIndexTest, RangeWithBoxKeepsTheRowsMeetingItInIndexOrder) {
     int low, high;
     Box box;
   } cases[] = {
-      {40, 75, {45, 45, 75, 75}},           // a few cells, borders touching
-      {-100, 400, {-50, -50, 400, 400}},    // the whole grid: read along the index
-      {0, 290, {3, 100, 150, 290}},         // a box of several hundred rows
-      {100, 120, {200, 0, 300, 300}},       // the range and the box do not meet
-      {0, 0, {0, 0, 0, 0}},                 // one corner point
+      {40, 75, {45, 45, 75, 75}},         // a few cells, borders touching
+      {-100, 400, {-50, -50, 400, 400}},  // the whole grid: read along the index
+      {0, 290, {3, 100, 150, 290}},       // a box of several hundred rows
+      {100, 120, {200, 0, 300, 300}},     // the range and the box do not meet
+      {0, 0, {0, 0, 0, 0}},               // one corner point
   };
   for (const Case& c : cases) {
     const std::vector<std::string> want = expected(plain, c.low, c.high, c.box);

@@ -17,17 +17,21 @@ class FilterTest : public DbTest {
 protected:
   void SetUp() override {
     DbTest::SetUp();
-    db_->createTable("TX", {{"Info", FieldType::Integer}, {"RID", FieldType::SmallInt}, {"BirthDate", FieldType::Integer},
-                            {"DeathDate", FieldType::Integer}, {"TXconObjType", FieldType::SmallInt},
-                            {"Name", FieldType::String, 10}},
+    db_->createTable("TX",
+                     {{"Info", FieldType::Integer},
+                      {"RID", FieldType::SmallInt},
+                      {"BirthDate", FieldType::Integer},
+                      {"DeathDate", FieldType::Integer},
+                      {"TXconObjType", FieldType::SmallInt},
+                      {"Name", FieldType::String, 10}},
                      {{"SecondKey", {"Info", "RID"}, true, true}});
     Table t(db_, "TX");
     t.open();
     const int alive = 11274306;
     addRow(t, {1, 0, 100, alive, 0, "a"});
-    addRow(t, {2, 0, 100, 150, 1, "b"});   // dead at 150
+    addRow(t, {2, 0, 100, 150, 1, "b"});     // dead at 150
     addRow(t, {3, -5, 120, alive, 1, "c"});  // changed in session 5
-    addRow(t, {3, 0, 100, alive, 0, ""});   // its committed version
+    addRow(t, {3, 0, 100, alive, 0, ""});    // its committed version
     addRow(t, {4, 5, 100, alive, 2, "d'e"});
     addRow(t, {-1, 0, 0, 0, 0, "neg"});
   }
@@ -38,7 +42,8 @@ protected:
     t.setFilter(filter);
     t.setFiltered(true);
     std::vector<std::string> out;
-    for (t.first(); !t.eof(); t.next()) out.push_back(t.fieldByName("Info").asString() + "/" + t.fieldByName("RID").asString());
+    for (t.first(); !t.eof(); t.next())
+      out.push_back(t.fieldByName("Info").asString() + "/" + t.fieldByName("RID").asString());
     return out;
   }
 
@@ -48,7 +53,8 @@ protected:
     q.setFilter(filter);
     q.setFiltered(true);
     std::vector<std::string> out;
-    for (q.first(); !q.eof(); q.next()) out.push_back(q.fieldByName("Info").asString() + "/" + q.fieldByName("RID").asString());
+    for (q.first(); !q.eof(); q.next())
+      out.push_back(q.fieldByName("Info").asString() + "/" + q.fieldByName("RID").asString());
     return out;
   }
 };
@@ -77,8 +83,9 @@ TEST_F(FilterTest, TableAndQuerySelectTheSameRows) {
 }
 
 TEST_F(FilterTest, BadTextsAreRefusedAndChangeNothing) {
-  const char* bad[] = {"Info >", "Info = 'open", "(Info = 1", "Info = 1)", "Info 1", "= 1", "Info = 1 AND",
-                       "Info = 1; DROP TABLE TX", "Info == 1", "[Info = 1"};
+  const char* bad[] = {"Info >",    "Info = 'open", "(Info = 1",    "Info = 1)",
+                       "Info 1",    "= 1",          "Info = 1 AND", "Info = 1; DROP TABLE TX",
+                       "Info == 1", "[Info = 1"};
   Table t(db_, "TX");
   t.open();
   t.setFilter("RID=-5");

@@ -16,8 +16,12 @@ protected:
   void SetUp() override {
     DbTest::SetUp();
     db_->createTable("CH",
-                     {{"XMin", FieldType::Float}, {"YMin", FieldType::Float}, {"XMax", FieldType::Float},
-                      {"YMax", FieldType::Float}, {"Info", FieldType::Integer}, {"RID", FieldType::SmallInt},
+                     {{"XMin", FieldType::Float},
+                      {"YMin", FieldType::Float},
+                      {"XMax", FieldType::Float},
+                      {"YMax", FieldType::Float},
+                      {"Info", FieldType::Integer},
+                      {"RID", FieldType::SmallInt},
                       {"Name", FieldType::String, 20}},
                      {{"PrimaryKey", {"XMin", "YMin", "XMax", "YMax", "Info", "RID"}, true, true},
                       {"SecondKey", {"Info", "RID"}, false, true}});
@@ -77,8 +81,13 @@ TEST_F(NavigationTest, FindNearestTakesTheFirstKeyNotBelow) {
     std::vector<Value> key;
     const char* name;  // nullptr: eof
   } cases[] = {
-      {{25.0}, "n4"}, {{30.0}, "n4"}, {{10.0, 0.0, 12.0}, "n6v3"}, {{10.0, 0.0, 13.0}, "n6"},
-      {{10.0, 0.0, 16.0}, "n5"}, {{0.0}, "n6v3"}, {{61.0}, nullptr},
+      {{25.0}, "n4"},
+      {{30.0}, "n4"},
+      {{10.0, 0.0, 12.0}, "n6v3"},
+      {{10.0, 0.0, 13.0}, "n6"},
+      {{10.0, 0.0, 16.0}, "n5"},
+      {{0.0}, "n6v3"},
+      {{61.0}, nullptr},
   };
   for (const Case& c : cases) {
     const bool found = t.findNearest(c.key);
@@ -103,7 +112,7 @@ TEST_F(NavigationTest, RangesOnThePrefixOfACompositeIndex) {
       {{20.0}, {40.0}, false, {"n5", "n4", "n3"}},
       {{10.0}, {10.0}, false, {"n6v3", "n6"}},
       {{20.0}, {40.0}, true, {"n5", "n4"}},
-      {{45.0}, {}, false, {"n2", "n1"}},                      // no upper end
+      {{45.0}, {}, false, {"n2", "n1"}},                        // no upper end
       {{10.0, 0.0, 12.0}, {10.0, 0.0, 12.0}, false, {"n6v3"}},  // whole prefix equal
       {{41.0}, {49.0}, false, {}},
   };
@@ -300,8 +309,10 @@ TEST_F(NavigationTest, AggregatesOverTheView) {
   t.setFilter("RID = 0");
   t.setFiltered(true);
   t.setRange({20.0}, {});
-  const auto v = t.aggregate({{Table::Aggregate::Min, "XMin"}, {Table::Aggregate::Max, "XMax"},
-                              {Table::Aggregate::Count, ""}, {Table::Aggregate::Sum, "Info"}});
+  const auto v = t.aggregate({{Table::Aggregate::Min, "XMin"},
+                              {Table::Aggregate::Max, "XMax"},
+                              {Table::Aggregate::Count, ""},
+                              {Table::Aggregate::Sum, "Info"}});
   EXPECT_EQ(v[0].asDouble(), 20.0);
   EXPECT_EQ(v[1].asDouble(), 65.0);
   EXPECT_EQ(v[2].asInt(), 5);

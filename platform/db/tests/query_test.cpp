@@ -17,8 +17,12 @@ class QueryTest : public DbTest {
 protected:
   void SetUp() override {
     DbTest::SetUp();
-    db_->createTable("Imoti", {{"ID", FieldType::AutoInc}, {"EKNM", FieldType::Integer}, {"Name", FieldType::String, 30},
-                               {"RegDate", FieldType::Date}, {"Plan", FieldType::Blob}},
+    db_->createTable("Imoti",
+                     {{"ID", FieldType::AutoInc},
+                      {"EKNM", FieldType::Integer},
+                      {"Name", FieldType::String, 30},
+                      {"RegDate", FieldType::Date},
+                      {"Plan", FieldType::Blob}},
                      {{"", {"ID"}, true, true}, {"ImotiUnique", {"EKNM", "Name"}, false, true}});
     Table t(db_, "Imoti");
     t.open();
@@ -50,8 +54,9 @@ TEST_F(QueryTest, MissingParameterIsAnError) {
 }
 
 TEST_F(QueryTest, SnapshotWithColumnsByNameAndOriginTypes) {
-  Query q(db_, "SELECT i.ID, i.Name AS AddrEt, i.EKNM AS AddrEt, i.RegDate, i.Plan, MAX(i.EKNM) OVER () AS Top "
-               "FROM Imoti i ORDER BY i.ID");
+  Query q(db_,
+          "SELECT i.ID, i.Name AS AddrEt, i.EKNM AS AddrEt, i.RegDate, i.Plan, MAX(i.EKNM) OVER () AS Top "
+          "FROM Imoti i ORDER BY i.ID");
   q.open();
   ASSERT_EQ(q.fieldCount(), 6);
   EXPECT_EQ(q.fieldByName("addret").position(), 1);  // the first of duplicates

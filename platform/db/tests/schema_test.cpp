@@ -18,11 +18,12 @@ namespace {
 using SchemaTest = DbTest;
 
 const std::vector<FieldDef> kFields = {
-    {"ID", FieldType::AutoInc},       {"Small", FieldType::SmallInt}, {"Int", FieldType::Integer},
-    {"Real", FieldType::Float},       {"Flag", FieldType::Boolean},   {"Day", FieldType::Date},
-    {"Moment", FieldType::DateTime},  {"Text", FieldType::String, 40, true},
-    {"Raw", FieldType::Bytes, 48},    {"Data", FieldType::Blob},      {"Memo", FieldType::Memo},
-    {"Group", FieldType::Integer},  // a keyword as a name
+    {"ID", FieldType::AutoInc},      {"Small", FieldType::SmallInt},
+    {"Int", FieldType::Integer},     {"Real", FieldType::Float},
+    {"Flag", FieldType::Boolean},    {"Day", FieldType::Date},
+    {"Moment", FieldType::DateTime}, {"Text", FieldType::String, 40, true},
+    {"Raw", FieldType::Bytes, 48},   {"Data", FieldType::Blob},
+    {"Memo", FieldType::Memo},       {"Group", FieldType::Integer},  // a keyword as a name
 };
 
 int engineCode(const std::function<void()>& f) {
@@ -35,9 +36,8 @@ int engineCode(const std::function<void()>& f) {
 }
 
 TEST_F(SchemaTest, DefinitionsReadBackAsCreated) {
-  const std::vector<IndexDef> indexes = {{"", {"ID"}, true, true},
-                                         {"ByText", {"Text", "Int"}, false, true, true},
-                                         {"ByGroup", {"Group"}, false, false}};
+  const std::vector<IndexDef> indexes = {
+      {"", {"ID"}, true, true}, {"ByText", {"Text", "Int"}, false, true, true}, {"ByGroup", {"Group"}, false, false}};
   db_->createTable("Kinds.DB", kFields, indexes);
   EXPECT_TRUE(db_->tableExists("kinds"));
   EXPECT_TRUE(db_->tableExists("KINDS.db"));
@@ -77,7 +77,9 @@ TEST_F(SchemaTest, CreateReplacesOrRefuses) {
   t.close();
   db_->createTable("T", {{"B", FieldType::String, 3}}, {});
   EXPECT_EQ(db_->fieldDefs("T").front().name, "B");
-  EXPECT_EQ(engineCode([&] { db_->createTable("T", {{"C", FieldType::Integer}}, {}, db::Database::CreateMode::FailIfExists); }),
+  EXPECT_EQ(engineCode([&] {
+              db_->createTable("T", {{"C", FieldType::Integer}}, {}, db::Database::CreateMode::FailIfExists);
+            }),
             db::engine_code::kSchema);
   // Open by a cursor: not replaced.
   t.open();
@@ -125,7 +127,9 @@ TEST_F(SchemaTest, UniqueIndexOverDuplicatesRaises9729) {
   t.open();
   for (const char* n : {"А", "Б", "А"}) addRow(t, {n});
   t.close();
-  EXPECT_EQ(engineCode([&] { db_->addIndex("IZDATELI", {"IZDATELIUNIQUE", {"Name"}, false, true}); }),
+  EXPECT_EQ(engineCode([&] {
+              db_->addIndex("IZDATELI", {"IZDATELIUNIQUE", {"Name"}, false, true});
+            }),
             db::engine_code::kKeyViolation);
   EXPECT_TRUE(db_->indexDefs("IZDATELI").empty());
   db_->addIndex("IZDATELI", {"IZDATELIUNIQUE", {"Name"}, false, false});
@@ -160,7 +164,10 @@ TEST_F(SchemaTest, MissingFolderConnectsAndFailsAtFirstUse) {
   EXPECT_FALSE(missing->tableExists("T"));
   Table t(missing, "T");
   EXPECT_EQ(engineCode([&] { t.open(); }), db::engine_code::kNoDatabase);
-  EXPECT_EQ(engineCode([&] { missing->createTable("T", {{"A", FieldType::Integer}}, {}); }), db::engine_code::kNoDatabase);
+  EXPECT_EQ(engineCode([&] {
+              missing->createTable("T", {{"A", FieldType::Integer}}, {});
+            }),
+            db::engine_code::kNoDatabase);
   Table u(db_, "NoSuch");
   db_->createTable("Other", {{"A", FieldType::Integer}}, {});
   EXPECT_EQ(engineCode([&] { u.open(); }), db::engine_code::kNoSuchTable);
@@ -201,7 +208,8 @@ TEST_F(SchemaTest, StructureChangedByAnotherConnectionIsReadAgain) {
   EXPECT_EQ(db_->fieldDefs("Floors").size(), 1u);
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open((folder_ / "tables.sqlite").c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE Floors ADD COLUMN FL_Etaj SMALLINT", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE Floors ADD COLUMN FL_Etaj SMALLINT", nullptr, nullptr, nullptr),
+            SQLITE_OK);
   sqlite3_close(other);
   const auto fields = db_->fieldDefs("Floors");
   ASSERT_EQ(fields.size(), 2u);

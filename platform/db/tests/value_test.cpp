@@ -18,8 +18,12 @@ TEST(Value, TextAndNumbers) {
     std::string text;
     double number;
   } cases[] = {
-      {Value(), "", 0.0},         {Value(-12), "-12", -12.0},       {Value(0.1), "0.1", 0.1},
-      {Value(1e21), "1e+21", 1e21}, {Value("  42 "), "  42 ", 42.0}, {Value("-1.5"), "-1.5", -1.5},
+      {Value(), "", 0.0},
+      {Value(-12), "-12", -12.0},
+      {Value(0.1), "0.1", 0.1},
+      {Value(1e21), "1e+21", 1e21},
+      {Value("  42 "), "  42 ", 42.0},
+      {Value("-1.5"), "-1.5", -1.5},
       {Value("12.0"), "12.0", 12.0},
   };
   for (const Case& c : cases) {
@@ -50,15 +54,18 @@ TEST(DayNumber, CalendarDatesAndTimes) {
     double day;
     const char* text;
   } cases[] = {
-      {{1899, 12, 30}, 0.0, "30.12.1899"},         {{1900, 3, 1}, 61.0, "01.03.1900"},
-      {{2000, 2, 29, 18, 0, 0}, 36585.75, "29.02.2000 18:00:00"}, {{2023, 3, 15}, 45000.0, "15.03.2023"},
+      {{1899, 12, 30}, 0.0, "30.12.1899"},
+      {{1900, 3, 1}, 61.0, "01.03.1900"},
+      {{2000, 2, 29, 18, 0, 0}, 36585.75, "29.02.2000 18:00:00"},
+      {{2023, 3, 15}, 45000.0, "15.03.2023"},
       {{1800, 1, 1}, -36522.0, "01.01.1800"},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(db::toDayNumber(c.parts), c.day) << c.text;
     EXPECT_EQ(db::formatDayNumber(c.day, true), c.text);
     const db::DateParts back = db::fromDayNumber(c.day);
-    EXPECT_EQ(back.year * 10000 + back.month * 100 + back.day, c.parts.year * 10000 + c.parts.month * 100 + c.parts.day);
+    EXPECT_EQ(back.year * 10000 + back.month * 100 + back.day,
+              c.parts.year * 10000 + c.parts.month * 100 + c.parts.day);
   }
   // Just before midnight rounds to the next day's midnight, never to 24:00:00.
   EXPECT_EQ(db::formatDayNumber(45000.0 + 86399.6 / 86400.0, true), "16.03.2023");

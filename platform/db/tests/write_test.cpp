@@ -17,10 +17,17 @@ protected:
   void SetUp() override {
     DbTest::SetUp();
     db_->createTable("Persons",
-                     {{"ID", FieldType::AutoInc}, {"Person", FieldType::String, 6, true}, {"Name", FieldType::String, 5},
-                      {"Small", FieldType::SmallInt}, {"Big", FieldType::Integer}, {"Flag", FieldType::Boolean},
-                      {"Born", FieldType::Date}, {"Seen", FieldType::DateTime}, {"Labels", FieldType::Bytes, 4},
-                      {"Data", FieldType::Blob}, {"Notes", FieldType::Memo}},
+                     {{"ID", FieldType::AutoInc},
+                      {"Person", FieldType::String, 6, true},
+                      {"Name", FieldType::String, 5},
+                      {"Small", FieldType::SmallInt},
+                      {"Big", FieldType::Integer},
+                      {"Flag", FieldType::Boolean},
+                      {"Born", FieldType::Date},
+                      {"Seen", FieldType::DateTime},
+                      {"Labels", FieldType::Bytes, 4},
+                      {"Data", FieldType::Blob},
+                      {"Notes", FieldType::Memo}},
                      {{"", {"ID"}, true, true}, {"PersonUnique", {"Person"}, false, true}});
   }
 };
@@ -30,10 +37,10 @@ TEST_F(WriteTest, StoredFormOfEachType) {
   t.open();
   t.append();
   t.fieldByName("Person").setString("1");
-  t.fieldByName("Name").setString("Иванов");    // cut to 5 characters, not bytes
-  t.fieldByName("Small").setString(" 12 ");     // text to number
+  t.fieldByName("Name").setString("Иванов");  // cut to 5 characters, not bytes
+  t.fieldByName("Small").setString(" 12 ");   // text to number
   t.fieldByName("Flag").setBool(true);
-  t.fieldByName("Born").setDate(45000.75);      // the time is dropped
+  t.fieldByName("Born").setDate(45000.75);  // the time is dropped
   t.fieldByName("Seen").setDate(45000.5);
   t.fieldByName("Labels").setBytes(std::string("ab", 2));
   t.post();
@@ -41,8 +48,8 @@ TEST_F(WriteTest, StoredFormOfEachType) {
     const char* field;
     std::string text;
   } cases[] = {
-      {"ID", "1"},       {"Name", "Ивано"},           {"Small", "12"},        {"Flag", "1"},
-      {"Born", "45000"}, {"Seen", "45000.5"},          {"Big", ""},
+      {"ID", "1"},       {"Name", "Ивано"},   {"Small", "12"}, {"Flag", "1"},
+      {"Born", "45000"}, {"Seen", "45000.5"}, {"Big", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(t.fieldByName(c.field).asString(), c.text) << c.field;
   EXPECT_EQ(t.fieldByName("Labels").asBytes(), std::string("ab\0\0", 4));
@@ -168,7 +175,8 @@ TEST_F(WriteTest, BlobsOfZeroBytesAndOfTenMegabytes) {
     {
       db::BlobStream out(t.fieldByName("Data"), db::BlobMode::Replace);
       // In pieces, as a file copy writes them.
-      for (std::size_t at = 0; at < size; at += 65536) out.write(content.data() + at, std::min<std::size_t>(65536, size - at));
+      for (std::size_t at = 0; at < size; at += 65536)
+        out.write(content.data() + at, std::min<std::size_t>(65536, size - at));
     }
     t.post();
     t.first();

@@ -14,7 +14,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 class DocxTemplateTest : public ::testing::Test {
- protected:
+protected:
   docx::DocxTemplate open(const std::string& body) {
     writeTemplate(folder / "template.docx", body);
     return docx::DocxTemplate::Open(folder / "template.docx");
@@ -27,8 +27,8 @@ class DocxTemplateTest : public ::testing::Test {
 };
 
 TEST_F(DocxTemplateTest, TextGoesIntoTheBookmarkWithItsFormatAndTheBookmarkStays) {
-  auto doc = open(para(run("Име: ") + mark(1, "NAME") + "<w:r><w:rPr><w:b/></w:rPr><w:t>xxx</w:t></w:r>" + endMark(1) +
-                       run(".")));
+  auto doc = open(
+      para(run("Име: ") + mark(1, "NAME") + "<w:r><w:rPr><w:b/></w:rPr><w:t>xxx</w:t></w:r>" + endMark(1) + run(".")));
   EXPECT_TRUE(doc.HasBookmark("NAME"));
   EXPECT_TRUE(doc.HasBookmark("name"));  // Word's names ignore case
   doc.SetText("NAME", "Иван & <Петров>", false);
@@ -52,7 +52,8 @@ TEST_F(DocxTemplateTest, EmptyTextLeavesAHiddenBlankThatALaterWriteReplaces) {
 }
 
 TEST_F(DocxTemplateTest, ABookmarkOverTwoParagraphsJoinsThemAsReplacedTextDoes) {
-  auto doc = open(para(run("a ") + mark(3, "B") + run("one")) + para(run("two") + endMark(3) + run(" z")) + para(run("after")));
+  auto doc = open(para(run("a ") + mark(3, "B") + run("one")) + para(run("two") + endMark(3) + run(" z")) +
+                  para(run("after")));
   doc.SetText("B", "X", false);
   EXPECT_EQ(linesOf(saveAndRead(doc), "P:"), (Lines{"a X z", "after"}));
 }
@@ -71,8 +72,9 @@ TEST_F(DocxTemplateTest, MissingBookmarksAndBrokenFilesRaise) {
 
 // A table of a caption row and one row bookmarked as ROW, whose cells hold C1 and C2.
 std::string rowTable(const std::string& after) {
-  return tableOf("<w:tr>" + cell(run("Име")) + cell(run("Дял")) + "</w:tr>" + "<w:tr>" + cell(mark(1, "ROW") + mark(2, "C1") + run("?") + endMark(2)) +
-                 cell(mark(3, "C2") + run("?") + endMark(3) + endMark(1)) + "</w:tr>" + after) ;
+  return tableOf("<w:tr>" + cell(run("Име")) + cell(run("Дял")) + "</w:tr>" + "<w:tr>" +
+                 cell(mark(1, "ROW") + mark(2, "C1") + run("?") + endMark(2)) +
+                 cell(mark(3, "C2") + run("?") + endMark(3) + endMark(1)) + "</w:tr>" + after);
 }
 
 TEST_F(DocxTemplateTest, AppendModeFillsEveryCopyInTurn) {
@@ -131,8 +133,9 @@ TEST_F(DocxTemplateTest, ATableWhosePatternWasItsOnlyRowGoesWithIt) {
 
 TEST_F(DocxTemplateTest, ABookmarkReachingBeyondTheBlockIsNotCopied) {
   // OUT starts inside the block and ends after it.
-  auto doc = open(para(mark(1, "BLK") + mark(2, "IN") + run("in") + endMark(2) + mark(3, "OUT") + run("x") + endMark(1)) +
-                  para(run("y") + endMark(3)));
+  auto doc =
+      open(para(mark(1, "BLK") + mark(2, "IN") + run("in") + endMark(2) + mark(3, "OUT") + run("x") + endMark(1)) +
+           para(run("y") + endMark(3)));
   auto block = doc.Block("BLK");
   EXPECT_EQ(block->InnerBookmarks(), Lines{"IN"});
   block->Duplicate("");
@@ -143,7 +146,8 @@ TEST_F(DocxTemplateTest, ABookmarkReachingBeyondTheBlockIsNotCopied) {
 
 TEST_F(DocxTemplateTest, PicturesGoAtBookmarksInTheirSize) {
   // A PNG header of 20 x 10 pixels is all the reader needs for the size.
-  std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x14\0\0\0\x0a\x08\x02\0\0\0", 29) + std::string(4, '\0');
+  std::string png =
+      std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x14\0\0\0\x0a\x08\x02\0\0\0", 29) + std::string(4, '\0');
   auto doc = open(para(run("Скица: ") + mark(1, "PIC") + endMark(1)) + para(mark(2, "PIC2") + endMark(2)));
   doc.InsertPicture("PIC", png);
   doc.InsertPicture("PIC2", png, 914400, 457200);

@@ -37,9 +37,9 @@ TEST(DocxWriter, ParagraphsAndATableAsWritten) {
   writer.Save(folder / "t.docx");
 
   const Lines lines = runReader(DOCX_DUMP_SCRIPT, folder / "t.docx");
-  EXPECT_EQ(lines, (Lines{"PC:Справка\\nза имоти", "PL:", "TABLE", "ROW:Имот 1, собственик <А & Б>@I@S3",
-                          "ROW:№ | Площ@R | ", "ROW:12\t3 | 1520.50@R | ред 1\\nред 2", "PC:Край",
-                          "ORIENTATION:landscape", "FONTSIZE:9"}));
+  EXPECT_EQ(lines,
+            (Lines{"PC:Справка\\nза имоти", "PL:", "TABLE", "ROW:Имот 1, собственик <А & Б>@I@S3", "ROW:№ | Площ@R | ",
+                   "ROW:12\t3 | 1520.50@R | ред 1\\nред 2", "PC:Край", "ORIENTATION:landscape", "FONTSIZE:9"}));
 }
 
 TEST(DocxWriter, DefaultsAndAFailedSave) {

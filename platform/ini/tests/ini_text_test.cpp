@@ -38,8 +38,8 @@ TEST(IniText, LooksUpNamesWithoutCaseAndTakesTheFirstSection) {
   const Case cases[] = {
       {"LINES", "0", "1000 0.35 FF 0 0"},  // blanks around "=" and the value are not part of it
       {"lines", "1", "0 0.18 0 0 0"},
-      {"СИМВОЛИ", "шРИФТ", "NXSYMB"},      // Cyrillic names fold as well
-      {"LAST", "K", "v"},                   // last line without a line end
+      {"СИМВОЛИ", "шРИФТ", "NXSYMB"},  // Cyrillic names fold as well
+      {"LAST", "K", "v"},              // last line without a line end
       {"LINES", "2", std::nullopt},
       {"NONE", "0", std::nullopt},
   };
@@ -70,8 +70,7 @@ TEST(IniText, EditsTouchOnlyTheirLines) {
        "[A]\r\nx = 1\r\n\r\n; note\r\n[B]\r\ny=2\r\n[C]\r\nk=v\r\n"},
       {"erase section", [](IniText& t) { return t.EraseSection("a"); }, true, "[B]\r\ny=2"},
       {"erase missing section", [](IniText& t) { return t.EraseSection("Q"); }, false, base},
-      {"delete key", [](IniText& t) { return t.DeleteKey("B", "Y"); }, true,
-       "[A]\r\nx = 1\r\n\r\n; note\r\n[B]\r\n"},
+      {"delete key", [](IniText& t) { return t.DeleteKey("B", "Y"); }, true, "[A]\r\nx = 1\r\n\r\n; note\r\n[B]\r\n"},
       {"delete missing key", [](IniText& t) { return t.DeleteKey("A", "y"); }, false, base},
   };
   for (const Case& c : cases) {
@@ -94,10 +93,8 @@ TEST(IniText, LinesEndAtCrLfCrOrLf) {
     const char* text;
   };
   const Case cases[] = {
-      {"CR LF", "[S]\r\na=1\r\nb=22\r\n"},
-      {"bare CR", "[S]\ra=1\rb=22\r"},
-      {"LF", "[S]\na=1\nb=22\n"},
-      {"CR CR LF after a value", "[S]\r\na=1\r\r\nb=22\r\r\n"},
+      {"CR LF", "[S]\r\na=1\r\nb=22\r\n"}, {"bare CR", "[S]\ra=1\rb=22\r"},
+      {"LF", "[S]\na=1\nb=22\n"},          {"CR CR LF after a value", "[S]\r\na=1\r\r\nb=22\r\r\n"},
       {"mixed", "[S]\ra=1\nb=22"},
   };
   for (const Case& c : cases) {

@@ -78,15 +78,29 @@ TEST_F(IniFileTest, TypedReadsFallBackToTheDefault) {
     const char* key;
     int expected;
   };
-  for (const IntCase& c : {IntCase{"dec", 42}, {"neg", -17}, {"plus", 5}, {"hex", 31}, {"hex0x", 16}, {"hexneg", -1},
-                           {"big", 99}, {"small", -2147483647 - 1}, {"junk", 99}, {"empty", 99}, {"missing", 99}})
+  for (const IntCase& c : {IntCase{"dec", 42},
+                           {"neg", -17},
+                           {"plus", 5},
+                           {"hex", 31},
+                           {"hex0x", 16},
+                           {"hexneg", -1},
+                           {"big", 99},
+                           {"small", -2147483647 - 1},
+                           {"junk", 99},
+                           {"empty", 99},
+                           {"missing", 99}})
     EXPECT_EQ(ini.ReadInteger("N", c.key, 99), c.expected) << c.key;
   struct FloatCase {
     const char* key;
     double expected;
   };
-  for (const FloatCase& c : {FloatCase{"fl", 2.5}, {"flc", -0.75}, {"exp", 1000}, {"dec", 42}, {"flbad", 9.5},
-                             {"junk", 9.5}, {"missing", 9.5}})
+  for (const FloatCase& c : {FloatCase{"fl", 2.5},
+                             {"flc", -0.75},
+                             {"exp", 1000},
+                             {"dec", 42},
+                             {"flbad", 9.5},
+                             {"junk", 9.5},
+                             {"missing", 9.5}})
     EXPECT_DOUBLE_EQ(ini.ReadFloat("N", c.key, 9.5), c.expected) << c.key;
   EXPECT_TRUE(ini.ReadBool("N", "dec", false));
   EXPECT_FALSE(ini.ReadBool("N", "empty", false));
@@ -94,7 +108,8 @@ TEST_F(IniFileTest, TypedReadsFallBackToTheDefault) {
 }
 
 TEST_F(IniFileTest, NumbersReadFromFilesWithAnyLineEnd) {
-  for (const char* bytes : {"[N]\rcount=7\rsize=2.5\r", "[N]\r\ncount=7\r\r\nsize=2.5\r\r\n", "[N]\ncount=7\nsize=2.5"}) {
+  for (const char* bytes :
+       {"[N]\rcount=7\rsize=2.5\r", "[N]\r\ncount=7\r\r\nsize=2.5\r\r\n", "[N]\ncount=7\nsize=2.5"}) {
     const TMemIniFile ini(Write(bytes));
     EXPECT_EQ(ini.ReadInteger("N", "count", 0), 7) << bytes;
     EXPECT_DOUBLE_EQ(ini.ReadFloat("N", "size", 0), 2.5) << bytes;

@@ -31,9 +31,8 @@ TEST(XlsxWriter, CellsFormatsMergesAndWidths) {
   const Lines lines = runReader(XLSX_DUMP_SCRIPT, folder / "t.xlsx");
   EXPECT_EQ(linesOf(lines, "SHEETS:"), Lines{"1"});
   EXPECT_EQ(linesOf(lines, "CELL:"),
-            (Lines{"A1:Справка:bold", "A3:Имот:bold,center", "B3:Площ:bold,right",
-                   "A4:00123:left,vtop,border,text", "B4:12.50:right,border,text,size14", "C4::border",
-                   "A5:ред 1\\nдълъг ред 2:italic,wrap"}));
+            (Lines{"A1:Справка:bold", "A3:Имот:bold,center", "B3:Площ:bold,right", "A4:00123:left,vtop,border,text",
+                   "B4:12.50:right,border,text,size14", "C4::border", "A5:ред 1\\nдълъг ред 2:italic,wrap"}));
   EXPECT_EQ(linesOf(lines, "MERGE:"), Lines{"A1:C1"});
   EXPECT_EQ(linesOf(lines, "ORIENTATION:"), Lines{"landscape"});
   // The widest line of each column: 11 characters in A ("дълъг ред 2"), 5 in B; C is empty. The
