@@ -7,6 +7,7 @@
 #include "app/semantic/imot_number.h"
 #include "app/semantic/sd_base.h"
 #include "app/semantic/sd_docs.h"
+#include "app/semantic/semantic_sql.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -14,6 +15,7 @@
 namespace {
 
 using ImotNumber::GetImotKind;
+using semantic::atomically;
 
 constexpr double kAreaTolerance = 0.0001;
 constexpr const char* kNumberOrder = " ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
@@ -27,43 +29,6 @@ std::string numberText(const TSDImotBaseData& n) {
 bool sameParts(const TSDImotBaseData& a, const TSDImotBaseData& b) {
   return a.eknm == b.eknm && a.identm == b.identm && a.identi == b.identi && a.identn == b.identn &&
          a.identa == b.identa;
-}
-
-// Runs `work` in a transaction of `database` (a savepoint inside the caller's): all or nothing.
-template <class Work>
-auto atomically(db::Database& database, Work&& work) {
-  database.begin();
-  try {
-    if constexpr (std::is_void_v<decltype(work())>) {
-      work();
-      database.commit();
-    } else {
-      auto result = work();
-      database.commit();
-      return result;
-    }
-  } catch (...) {
-    database.rollback();
-    throw;
-  }
-}
-
-int exec(db::Database& database, const std::string& sql, const std::vector<std::pair<std::string, db::Value>>& params) {
-  db::Query q(database.shared_from_this(), sql);
-  for (const auto& [name, value] : params) q.param(name) = value;
-  return q.exec();
-}
-
-std::vector<std::int64_t> column(db::Database& database, const std::string& sql,
-                                 const std::vector<std::pair<std::string, db::Value>>& params) {
-  db::Query q(database.shared_from_this(), sql);
-  for (const auto& [name, value] : params) q.param(name) = value;
-  q.open();
-  std::vector<std::int64_t> out;
-  for (q.first(); !q.eof(); q.next())
-    for (int i = 0; i < q.fieldCount(); ++i)
-      if (!q.field(i).isNull()) out.push_back(q.field(i).asInt());
-  return out;
 }
 
 void setOptional(db::Field& f, const OptionalInt& v) {
@@ -286,10 +251,10 @@ void CSDImoti::GetSgradiOfImot(std::int32_t id, std::vector<std::int32_t>& build
   GetImotBase(id, n);
   if (GetImotKind(n) != ImotNumber::kLand) throw ESDImotInvalidNumber(n);
   try {
-    for (std::int64_t b : column(*Owner()->Database,
-                                 "SELECT ID FROM IMOTI WHERE EKNM = :e AND IDENTM = :m AND IDENTI = :i"
-                                 " AND IDENTN <> 0 AND IDENTA = 0 ORDER BY ID",
-                                 {{"e", n.eknm}, {"m", n.identm}, {"i", n.identi}}))
+    for (std::int64_t b : semantic::selectInts(*Owner()->Database,
+                                               "SELECT ID FROM IMOTI WHERE EKNM = :e AND IDENTM = :m AND IDENTI = :i"
+                                               " AND IDENTN <> 0 AND IDENTA = 0 ORDER BY ID",
+                                               {{"e", n.eknm}, {"m", n.identm}, {"i", n.identi}}))
       buildings.push_back(static_cast<std::int32_t>(b));
   } catch (const std::exception& error) {
     throw ESemanticData(std::string("Грешка при търсенето на сградите: ") + error.what());
@@ -419,7 +384,7 @@ void CSDImoti::ChangeImotNumber(std::int32_t id, const TSDImotBaseData& n, bool 
     atomically(database, [&] {
       switch (kind) {
         case ImotNumber::kLand:
-          exec(
+          semantic::execSql(
               database,
               "UPDATE IMOTI SET EKNM = :ne, IDENTM = :nm, IDENTI = :ni WHERE EKNM = :e AND IDENTM = :m AND IDENTI = :i",
               {{"ne", n.eknm},
@@ -431,25 +396,25 @@ void CSDImoti::ChangeImotNumber(std::int32_t id, const TSDImotBaseData& n, bool 
           break;
         case ImotNumber::kBuilding:
           if (n.eknm != old.eknm) throw ESemanticData("Сградата не може да си променя ЕКНМ.");
-          exec(database,
-               "UPDATE IMOTI SET IDENTM = :nm, IDENTI = :ni, IDENTN = :nn"
-               " WHERE EKNM = :e AND IDENTM = :m AND IDENTI = :i AND IDENTN = :n",
-               {{"nm", n.identm},
-                {"ni", n.identi},
-                {"nn", n.identn},
-                {"e", old.eknm},
-                {"m", old.identm},
-                {"i", old.identi},
-                {"n", old.identn}});
+          semantic::execSql(database,
+                            "UPDATE IMOTI SET IDENTM = :nm, IDENTI = :ni, IDENTN = :nn"
+                            " WHERE EKNM = :e AND IDENTM = :m AND IDENTI = :i AND IDENTN = :n",
+                            {{"nm", n.identm},
+                             {"ni", n.identi},
+                             {"nn", n.identn},
+                             {"e", old.eknm},
+                             {"m", old.identm},
+                             {"i", old.identi},
+                             {"n", old.identn}});
           break;
         case ImotNumber::kSelfContained:
           if (n.eknm != old.eknm || n.identm != old.identm || n.identi != old.identi || n.identn != old.identn)
             throw ESemanticData("Апартамента не може да си променя ЕКНМ, района, имота или сградата.");
-          exec(database, "UPDATE IMOTI SET IDENTA = :na WHERE ID = :id", {{"na", n.identa}, {"id", id}});
+          semantic::execSql(database, "UPDATE IMOTI SET IDENTA = :na WHERE ID = :id", {{"na", n.identa}, {"id", id}});
           break;
         default: break;  // a district or an EKATTE code alone keeps its parts
       }
-      exec(database, "UPDATE IMOTI SET GRAREA = :a WHERE ID = :id", {{"a", n.grarea}, {"id", id}});
+      semantic::execSql(database, "UPDATE IMOTI SET GRAREA = :a WHERE ID = :id", {{"a", n.grarea}, {"id", id}});
       if (refreshLabel) RefreshImotLabel(grId);
     });
   } catch (const std::exception& error) {
@@ -547,8 +512,8 @@ void CSDImoti::RenumberDistrict(std::uint32_t oldDistrict, std::uint32_t newDist
   Open();
   try {
     if (map_ == nullptr) throw ESemanticData("няма отворена карта");
-    exec(*Owner()->Database, "UPDATE IMOTI SET IDENTM = :n WHERE EKNM = :e AND IDENTM = :o",
-         {{"n", newDistrict}, {"e", map_->MapEkatte()}, {"o", oldDistrict}});
+    semantic::execSql(*Owner()->Database, "UPDATE IMOTI SET IDENTM = :n WHERE EKNM = :e AND IDENTM = :o",
+                      {{"n", newDistrict}, {"e", map_->MapEkatte()}, {"o", oldDistrict}});
   } catch (const std::exception& error) {
     if (semantic::isKeyViolation(error))
       throw ESemanticData::Fmt("Грешка при преномериране на район %u: Има застъпващи се номера на имоти.", oldDistrict);
@@ -609,15 +574,16 @@ void CSDImoti::deleteCascade(std::int32_t id) {
   // A building goes with its objects; a land property's buildings have polygons of their own.
   std::vector<std::int64_t> rows = {id};
   if (GetImotKind(n) == ImotNumber::kBuilding)
-    rows = column(database, "SELECT ID FROM IMOTI WHERE EKNM = :e AND IDENTM = :m AND IDENTI = :i AND IDENTN = :n",
-                  {{"e", n.eknm}, {"m", n.identm}, {"i", n.identi}, {"n", n.identn}});
+    rows = semantic::selectInts(database,
+                                "SELECT ID FROM IMOTI WHERE EKNM = :e AND IDENTM = :m AND IDENTI = :i AND IDENTN = :n",
+                                {{"e", n.eknm}, {"m", n.identm}, {"i", n.identi}, {"n", n.identn}});
   std::vector<std::int64_t> documents;
   for (std::int64_t row : rows) {
     const std::vector<std::pair<std::string, db::Value>> p = {{"id", row}};
     for (const char* select :
          {"SELECT REGDOC, ENDDOC FROM PRAVA WHERE IMOT_ID = :id", "SELECT REGDOC, ENDDOC FROM OGR WHERE IMOT_ID = :id",
           "SELECT REGDOC, ENDDOC FROM SERVITUTI WHERE IMOT_ID = :id OR IMOT_ID1 = :id"}) {
-      const auto docs = column(database, select, p);
+      const auto docs = semantic::selectInts(database, select, p);
       documents.insert(documents.end(), docs.begin(), docs.end());
     }
     // Nothing is left that names the deleted row.
@@ -625,11 +591,11 @@ void CSDImoti::deleteCascade(std::int32_t id) {
          {"DELETE FROM PRAVA WHERE IMOT_ID = :id", "DELETE FROM OGR WHERE IMOT_ID = :id",
           "DELETE FROM SERVITUTI WHERE IMOT_ID = :id OR IMOT_ID1 = :id", "DELETE FROM Floors WHERE FL_ImotID = :id",
           "DELETE FROM HISTORY WHERE IMOT_ID1 = :id OR IMOT_ID2 = :id", "DELETE FROM IMOTI WHERE ID = :id"})
-      exec(database, remove, p);
+      semantic::execSql(database, remove, p);
   }
   for (std::int64_t doc : documents)
     if (doc != 0 && CSDDocs::UseCount(database, static_cast<std::int32_t>(doc)) == 0)
-      exec(database, "DELETE FROM DOCS WHERE ID = :id", {{"id", doc}});
+      semantic::execSql(database, "DELETE FROM DOCS WHERE ID = :id", {{"id", doc}});
 }
 
 void CSDImoti::DeleteImot(std::int32_t id) {
