@@ -443,10 +443,11 @@ void TBaseCADZEMReader::CheckPOINT() {
                             ? read == 7
                             : FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read) &&
                                   FieldNumber(z, read) && FieldInt(c, read) && FieldInt(d, read);
-  if (!complete) ErrorWithoutResync(kUnexpectedEnd, recordLine_, column_, read >= 5 ? kWarning : kCritical);
-  if (read >= 5) PutPOINT(a, b, x, y, z, c, d, layerName_);
   ++numPoints_;
+  // A line that ended early is reported where the reading stands, at the symbol after it.
   GetSymbol(true);
+  if (!complete) ErrorWithoutResync(kUnexpectedEnd, lineIndex_, column_, read >= 5 ? kWarning : kCritical);
+  if (read >= 5) PutPOINT(a, b, x, y, z, c, d, layerName_);
   TestNextSym(layerSet_);
 }
 
@@ -459,11 +460,11 @@ void TBaseCADZEMReader::CheckSIGN() {
                             ? read == 6
                             : FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read) &&
                                   FieldNumber(z, read) && FieldNumber(d, read);
-  if (!complete) ErrorWithoutResync(kUnexpectedEnd, recordLine_, column_, read >= 5 ? kWarning : kCritical);
-  if (read < 6 || d == kMissingReal) d = kMissingIntAsReal;
-  if (read >= 5) PutSIGN(a, b, x, y, z, scan::TruncateToInt(d), layerName_);
   ++numSymbols_;
   GetSymbol(true);
+  if (!complete) ErrorWithoutResync(kUnexpectedEnd, lineIndex_, column_, read >= 5 ? kWarning : kCritical);
+  if (read < 6 || d == kMissingReal) d = kMissingIntAsReal;
+  if (read >= 5) PutSIGN(a, b, x, y, z, scan::TruncateToInt(d), layerName_);
   TestNextSym(layerSet_);
 }
 
@@ -475,12 +476,16 @@ void TBaseCADZEMReader::CheckLINE() {
   const bool complete = TakeCommonFields(read, a, b, c, v)
                             ? read == 4
                             : FieldInt(a, read) && FieldInt(b, read) && FieldInt(c, read) && FieldNumber(v, read);
-  if (!complete && read < 3) ErrorWithoutResync(kUnexpectedEnd, recordLine_, column_, kCritical);
   ++numLines_;
   SkipRestOfRecordLine();
   pointCount_ = 0;
-  TakeCommonRun<&TBaseCADZEMReader::TakeCommonPoint>();
-  GetSymbol(true);
+  if (!complete && read < 3) {
+    GetSymbol(true);
+    ErrorWithoutResync(kUnexpectedEnd, lineIndex_, column_, kCritical);
+  } else {
+    TakeCommonRun<&TBaseCADZEMReader::TakeCommonPoint>();
+    GetSymbol(true);
+  }
   while (!layerSet_.Contains(symbol_)) {
     if (symbol_ != symEmpty) {
       LinePoint p{kMissingInt, kMissingReal, kMissingReal, kMissingInt};
@@ -489,38 +494,7 @@ void TBaseCADZEMReader::CheckLINE() {
         ++valid;
       else
         ErrorFound(kBadFormat, lineIndex_, column_, kCritical);
-      const int bodyColumn = column_ + static_cast<int>(token_.size());
-      // The body runs to the next ";" of the line.
-      const std::size_t semicolon = rest_.find(';');
-      std::string_view body = rest_.substr(0, semicolon);
-      if (semicolon == std::string_view::npos)
-        rest_ = {};
-      else {
-        rest_.remove_prefix(semicolon + 1);
-        while (!rest_.empty() && static_cast<unsigned char>(rest_.front()) <= ' ') rest_.remove_prefix(1);
-      }
-      double* const reals[2] = {&p.y, &p.x};
-      for (int k = 0; k < 3; ++k) {
-        while (!body.empty() && body.front() == ' ') body.remove_prefix(1);
-        if (body.empty()) break;
-        const std::size_t blank = body.find(' ');
-        const std::string_view word = body.substr(0, blank);
-        body.remove_prefix(blank == std::string_view::npos ? body.size() : blank);
-        TokenValue tv;
-        const Symbol s = Classify(word, tv);
-        bool ok;
-        if (k < 2) {
-          ok = s == symInteger || s == symReal;
-          if (ok) *reals[k] = tv.real;
-        } else {
-          ok = s == symInteger && FitsInt(tv.integer);
-          if (ok) p.code = static_cast<int>(tv.integer);
-        }
-        if (ok)
-          ++valid;
-        else
-          ErrorFound(kBadFormat, lineIndex_, bodyColumn, kCritical);
-      }
+      valid += ReadVertexBody(p.y, p.x, &p.code, 1);
       if (valid >= 3)
         AddPoint(p.number, p.x, p.y, p.code);
       else
@@ -532,6 +506,43 @@ void TBaseCADZEMReader::CheckLINE() {
   PutLINE(a, b, c, v, points_.data(), static_cast<int>(pointCount_), layerName_);
 }
 
+int TBaseCADZEMReader::ReadVertexBody(double& y, double& x, int* ints, int intCount) {
+  const int bodyColumn = column_ + static_cast<int>(token_.size());
+  // The body runs to the next ";" of the line.
+  const std::size_t semicolon = rest_.find(';');
+  std::string_view body = rest_.substr(0, semicolon);
+  if (semicolon == std::string_view::npos)
+    rest_ = {};
+  else {
+    rest_.remove_prefix(semicolon + 1);
+    while (!rest_.empty() && static_cast<unsigned char>(rest_.front()) <= ' ') rest_.remove_prefix(1);
+  }
+  double* const reals[2] = {&y, &x};
+  int valid = 0;
+  for (int k = 0; k < 2 + intCount; ++k) {
+    while (!body.empty() && body.front() == ' ') body.remove_prefix(1);
+    if (body.empty()) break;
+    const std::size_t blank = body.find(' ');
+    const std::string_view word = body.substr(0, blank);
+    body.remove_prefix(blank == std::string_view::npos ? body.size() : blank);
+    TokenValue tv;
+    const Symbol s = Classify(word, tv);
+    bool ok;
+    if (k < 2) {
+      ok = s == symInteger || s == symReal;
+      if (ok) *reals[k] = tv.real;
+    } else {
+      ok = s == symInteger && FitsInt(tv.integer);
+      if (ok) ints[k - 2] = static_cast<int>(tv.integer);
+    }
+    if (ok)
+      ++valid;
+    else
+      ErrorFound(kBadFormat, lineIndex_, bodyColumn, kCritical);
+  }
+  return valid;
+}
+
 void TBaseCADZEMReader::CheckCONTUR() {
   recordLine_ = lineIndex_;
   int read = 0;
@@ -540,12 +551,16 @@ void TBaseCADZEMReader::CheckCONTUR() {
   const bool complete = TakeCommonFields(read, a, b, y, x)
                             ? read == 4
                             : FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read);
-  if (!complete) ErrorWithoutResync(kUnexpectedEnd, recordLine_, column_, kCritical);
   ++numConturs_;
   SkipRestOfRecordLine();
   ids_.clear();
-  TakeCommonRun<&TBaseCADZEMReader::TakeCommonId>();
-  GetSymbol(true);
+  if (!complete) {
+    GetSymbol(true);
+    ErrorWithoutResync(kUnexpectedEnd, lineIndex_, column_, kCritical);
+  } else {
+    TakeCommonRun<&TBaseCADZEMReader::TakeCommonId>();
+    GetSymbol(true);
+  }
   while (!layerSet_.Contains(symbol_)) {
     if (symbol_ != symEmpty) {
       ids_.push_back(IntOrMissing(true, lineIndex_));
@@ -566,16 +581,16 @@ void TBaseCADZEMReader::CheckTEXT() {
   const bool required =
       common ? read >= 4 : FieldInt(a, read) && FieldInt(b, read) && FieldNumber(y, read) && FieldNumber(x, read);
   const bool saved = resync_;
-  if (!required)
-    ErrorWithoutResync(kUnexpectedEnd, recordLine_, column_, kCritical);
-  else if (!common) {
-    FieldNumber(z, read);
-  }
+  if (required && !common) FieldNumber(z, read);
   ++numTexts_;
   SkipRestOfRecordLine();
-  // The usual text line is taken as its one token; any other line's first token is read here.
-  if (!TakeCommonTextLine()) {
+  if (!required) {
     GetSymbol(true);
+    ErrorWithoutResync(kUnexpectedEnd, lineIndex_, column_, kCritical);
+  }
+  // The usual text line is taken as its one token; any other line's first token is read here.
+  if (!required || !TakeCommonTextLine()) {
+    if (required) GetSymbol(true);
     // No text line: the next record, the layer's end or the file's end follows at once.
     if (symbol_ == symT || symbol_ == symLAYER || symbol_ == symEND_LAYER || symbol_ == symEOF) {
       ErrorWithoutResync(kUnexpectedEnd, lineIndex_, column_, kCritical);
@@ -643,6 +658,7 @@ void TBaseCADZEMReader::ProcessControl() {
       case symCONTUR_NESTED: CheckCONTURNESTED(); break;
       case symCONTUR_SURROUND: CheckCONTURSURROUND(); break;
       case symCONTUR_NEIGHBOURS: CheckCONTURNEIGHBOURS(); break;
+      case symCONTUR_CONFLICT: CheckCONTURCONFLICT(); break;
       case symEND_CONTROL:
         GetSymbol(true);
         TestNextSym(blockSet_);
@@ -703,6 +719,11 @@ void TBaseCADZEMReader::CheckIdList(bool nested) {
   else
     PutCONTURNEIGHBOURS(id, ids_.data(), count, layerName_);
   TestNextSym(controlSet_);
+}
+
+void TBaseCADZEMReader::CheckCONTURCONFLICT() {
+  ErrorFound(kUnexpectedSymbol, lineIndex_, column_, kWarning);
+  EndItem(controlSet_);
 }
 
 void TBaseCADZEMReader::CheckCONTURNESTED() { CheckIdList(true); }

@@ -57,6 +57,8 @@ protected:
   virtual void CheckCONTURNESTED();
   virtual void CheckCONTURSURROUND();
   virtual void CheckCONTURNEIGHBOURS();
+  // A format whose control words hold CONTUR_CONFLICT reads it; any other skips it as unknown.
+  virtual void CheckCONTURCONFLICT();
 
   virtual void ProcessTables();
   virtual void CheckTableStructure();
@@ -115,6 +117,10 @@ protected:
   void CheckNUMCONTURS();
   void CheckNUMTEXTS();
 
+  // The body of a line's vertex after its number token: the rest of the line up to the next
+  // ";", split at blanks into the y, the x and intCount integers in order. Each value of the
+  // wrong kind is reported (103) and left as it was; returns the number of good values.
+  int ReadVertexBody(double& y, double& x, int* ints, int intCount);
   // Ends a header or control item: the next symbol, tested against the block's set.
   void EndItem(const SymbolSet& set);
   // Reports an error that must not abandon the record being read, whatever symbol is current.

@@ -3,32 +3,15 @@
 #pragma once
 
 #include "formatbank/base_zem_reader.h"
+#include "formatbank/block_callbacks.h"
 
 namespace formatbank {
 
-class TZEMReader : public TBaseZEMReader {
+class TZEMReader : public TBlockCallbacks<TBaseZEMReader> {
 public:
-  using TBaseZEMReader::TBaseZEMReader;
+  using TBlockCallbacks::TBlockCallbacks;
 
 protected:
-  void PreProcess() override {}
-  void PostProcess() override {}
-  void PreProcessHeader() override {}
-  void PostProcessHeader() override {}
-  void PreProcessLayer(const std::string&) override {}
-  void PostProcessLayer(const std::string&) override {}
-  void PreProcessControl(const std::string&) override {}
-  void PostProcessControl(const std::string&) override {}
-  void PreProcessTable(const std::string&) override {}
-  void PostProcessTable(const std::string&) override {}
-  void PutError(int, int, int, int) override {}
-  void PutVERSION(double) override {}
-  void PutNAME(const std::string&) override {}
-  void PutPROGRAM(const std::string&) override {}
-  void PutDATE(TDateTime) override {}
-  void PutFIRM(const std::string&) override {}
-  void PutREFERENCE(double, double) override {}
-  void PutWINDOW(double, double, double, double) override {}
   void PutCOORDTYPE(int, const std::string&) override {}
   void PutPOINT(int, int, double, double, double, int, int, const std::string&) override {}
   void PutLINE(int, int, int, double, const LinePoint*, int, const std::string&) override {}
@@ -36,11 +19,6 @@ protected:
   void PutCONTUR(int, int, double, double, const int*, int, const std::string&) override {}
   void PutTEXT(int, int, double, double, double, const std::string&, const std::string&, const std::string&,
                const std::string&, int, const std::string&) override {}
-  void PutNUMPOINTS(int, const std::string&) override {}
-  void PutNUMLINES(int, const std::string&) override {}
-  void PutNUMSYMBOLS(int, const std::string&) override {}
-  void PutNUMCONTURS(int, const std::string&) override {}
-  void PutNUMTEXTS(int, const std::string&) override {}
   void PutCONTURAREA(int, double, const std::string&) override {}
   void PutCONTURNESTED(int, const int*, int, const std::string&) override {}
   void PutCONTURSURROUND(int, int, const std::string&) override {}

@@ -102,9 +102,9 @@ TEST_P(ZemRecordTest, CallbacksAndErrors) {
 INSTANTIATE_TEST_SUITE_P(
     Records, ZemRecordTest,
     testing::Values(
-        RecordCase{"PointWithSixFields", "P 1 2 3 4 5 6\n", {"P 1 2 4 3 5 6 ? \"CADASTER\""}, {"142 17:13/1"}},
+        RecordCase{"PointWithSixFields", "P 1 2 3 4 5 6\n", {"P 1 2 4 3 5 6 ? \"CADASTER\""}, {"142 18:1/1"}},
         RecordCase{
-            "PointWithFourFields", "P 1 2 3 4\nP 5 6 7 8 9 1 1\n", {"P 5 6 8 7 9 1 1 \"CADASTER\""}, {"142 17:9/2"}},
+            "PointWithFourFields", "P 1 2 3 4\nP 5 6 7 8 9 1 1\n", {"P 5 6 8 7 9 1 1 \"CADASTER\""}, {"142 18:1/2"}},
         // A keyword in a field abandons the record; the keyword starts the next one.
         RecordCase{"KeywordInPoint",
                    "P 1 2 L 1 2 3\n1 10 20 1;\n",
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"LineWithoutIntegersIsStillDelivered",
                    "L 1\n1 2 3 4\n",
                    {"L 1 ? ? ? [1 3 2 4] \"CADASTER\""},
-                   {"142 17:3/2"}},
+                   {"142 18:1/2"}},
         RecordCase{"ExtraTokensOnLineFirstLine",
                    "L 1 2 3 4 9\n1 1 1 1\n",
                    {"L 1 2 3 4 [1 1 1 1] \"CADASTER\""},
@@ -131,14 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"SignTruncatesItsAngle",
                    "S 1 2 3 4 5 6.9\nS 1 2 3 4 5\n",
                    {"S 1 2 4 3 5 6 \"CADASTER\"", "S 1 2 4 3 5 ? \"CADASTER\""},
-                   {"142 18:11/1"}},
+                   {"142 19:1/1"}},
         RecordCase{"SignAngleOutOfRangeIsMissingNotWrapped",
                    "S 1 2 3 4 5 1e99\nS 1 2 3 4 5 99999999999.5\n",
                    {"S 1 2 4 3 5 ? \"CADASTER\"", "S 1 2 4 3 5 ? \"CADASTER\""},
                    {"103 17:13/2"}},
         RecordCase{
             "ContourWithBadIdentifier", "C 1 2 3 4\n5 x 6\n7\n", {"C 1 2 4 3 [5 ? 6 7] \"CADASTER\""}, {"103 18:3/2"}},
-        RecordCase{"ContourWithoutItsCoordinates", "C 1 2 3\n5\n", {}, {"142 17:7/2"}},
+        RecordCase{"ContourWithoutItsCoordinates", "C 1 2 3\n5\n", {}, {"142 18:1/2"}},
         RecordCase{"IntegerBeyond32BitsIsWrongClass",
                    "P 4294967297 2 3 4 5 6 7\n",
                    {"P ? 2 4 3 5 6 7 \"CADASTER\""},

@@ -5,16 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "formatbank/tests/event_text.h"
+#include "formatbank/tests/block_recording.h"
 #include "formatbank/tests/sinks.h"
 #include "formatbank/zem_reader.h"
 
 namespace formatbank::test {
 
-class ZemRecorder : public Recording<TZEMReader> {
+class ZemRecorder : public BlockRecording<TZEMReader> {
 public:
-  using Recording::Recording;
-  std::vector<std::string> errors;  // every PutError, as ErrorList writes them
+  using BlockRecording::BlockRecording;
 
 protected:
   static std::string Ids(const int* ids, int count) {
@@ -23,27 +22,6 @@ protected:
     return s + ']';
   }
 
-  void PreProcess() override { Record("PreProcess"); }
-  void PostProcess() override { Record("PostProcess"); }
-  void PreProcessHeader() override { Record("PreProcessHeader"); }
-  void PostProcessHeader() override { Record("PostProcessHeader"); }
-  void PreProcessLayer(const std::string& n) override { Record("PreProcessLayer", n); }
-  void PostProcessLayer(const std::string& n) override { Record("PostProcessLayer", n); }
-  void PreProcessControl(const std::string& n) override { Record("PreProcessControl", n); }
-  void PostProcessControl(const std::string& n) override { Record("PostProcessControl", n); }
-  void PreProcessTable(const std::string& n) override { Record("PreProcessTable", n); }
-  void PostProcessTable(const std::string& n) override { Record("PostProcessTable", n); }
-  void PutError(int code, int line, int column, int severity) override {
-    errors.push_back(std::to_string(code) + ' ' + std::to_string(line) + ':' + std::to_string(column) + '/' +
-                     std::to_string(severity));
-  }
-  void PutVERSION(double v) override { Record("VERSION", v); }
-  void PutNAME(const std::string& v) override { Record("NAME", v); }
-  void PutPROGRAM(const std::string& v) override { Record("PROGRAM", v); }
-  void PutDATE(TDateTime v) override { Record("DATE", v); }
-  void PutFIRM(const std::string& v) override { Record("FIRM", v); }
-  void PutREFERENCE(double x, double y) override { Record("REFERENCE", x, y); }
-  void PutWINDOW(double x1, double y1, double x2, double y2) override { Record("WINDOW", x1, y1, x2, y2); }
   void PutCOORDTYPE(int code, const std::string& name) override { Record("COORDTYPE", code, name); }
   void PutPOINT(int a, int b, double x, double y, double z, int c, int d, const std::string& layer) override {
     Record("P", a, b, x, y, z, c, d, layer);
@@ -65,11 +43,6 @@ protected:
                const std::string& word, const std::string& tail, int number, const std::string& layer) override {
     Record("T", a, b, x, y, z, text, keyword, word, tail, number, layer);
   }
-  void PutNUMPOINTS(int n, const std::string& layer) override { Record("NUMBER_POINTS", n, layer); }
-  void PutNUMLINES(int n, const std::string& layer) override { Record("NUMBER_LINES", n, layer); }
-  void PutNUMSYMBOLS(int n, const std::string& layer) override { Record("NUMBER_SYMBOLS", n, layer); }
-  void PutNUMCONTURS(int n, const std::string& layer) override { Record("NUMBER_CONTURS", n, layer); }
-  void PutNUMTEXTS(int n, const std::string& layer) override { Record("NUMBER_TEXTS", n, layer); }
   void PutCONTURAREA(int id, double area, const std::string& layer) override { Record("CONTUR_AREA", id, area, layer); }
   void PutCONTURNESTED(int id, const int* ids, int count, const std::string& layer) override {
     events.push_back("CONTUR_NESTED " + Text(id) + ' ' + Ids(ids, count) + ' ' + Text(layer));

@@ -1,0 +1,287 @@
+// The CAD4 reader: word lists, block order, header items, records, floor lines and
+// CONTUR_CONFLICT. The tables are in base_cad4_reader_tables.cpp.
+#include "formatbank/base_cad4_reader.h"
+
+#include <utility>
+
+#include "formatbank/reader_errors.h"
+#include "formatbank/text_scan.h"
+#include "utils/cp1251.h"
+
+namespace formatbank {
+
+using namespace reader_error;
+
+namespace {
+
+// Header items in the order of their counts.
+enum HeaderCounter {
+  hiVERSION,
+  hiEKATTE,
+  hiNAME,
+  hiPROGRAM,
+  hiDATE,
+  hiFIRM,
+  hiREFERENCE,
+  hiWINDOW,
+  hiCOORDTYPE,
+  hiCONTENTS,
+  hiCOMMENT,
+  hiEND_HEADER,
+  hiCount
+};
+
+}  // namespace
+
+TBaseCAD4Reader::TBaseCAD4Reader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
+    : TBaseCADReader(fileName, progress, errors) {
+  for (Symbol s : {symCONTENTS, symCOMMENT}) headerSet_.Add(s);
+  defaultVersion_ = 4.0f;
+}
+
+TBaseCAD4Reader::~TBaseCAD4Reader() = default;
+
+void TBaseCAD4Reader::InitHeaderWords() {
+  static const std::pair<const char*, Symbol> kWords[] = {{"HEADER", symHEADER},
+                                                          {"VERSION", symVERSION},
+                                                          {"EKATTE", symEKATTE},
+                                                          {"NAME", symNAME},
+                                                          {"PROGRAM", symPROGRAM},
+                                                          {"DATE", symDATE},
+                                                          {"FIRM", symFIRM},
+                                                          {"REFERENCE", symREFERENCE},
+                                                          {"WINDOW", symWINDOW},
+                                                          {"COORDTYPE", symCOORDTYPE},
+                                                          {"CONTENTS", symCONTENTS},
+                                                          {"COMMENT", symCOMMENT},
+                                                          {"END_HEADER", symEND_HEADER},
+                                                          {"LAYER", symLAYER},
+                                                          {"CONTROL", symCONTROL},
+                                                          {"TABLE", symTABLE}};
+  SetWords(kWords);
+}
+
+void TBaseCAD4Reader::InitLayerWords() {
+  static const std::pair<const char*, Symbol> kWords[] = {{"LAYER", symLAYER},
+                                                          {"P", symP},
+                                                          {"L", symL},
+                                                          {"S", symS},
+                                                          {"C", symC},
+                                                          {"T", symT},
+                                                          {"ET", symET},
+                                                          {"END_ET", symEND_ET},
+                                                          {"END_LAYER", symEND_LAYER},
+                                                          {"CONTROL", symCONTROL},
+                                                          {"TABLE", symTABLE}};
+  SetWords(kWords);
+}
+
+void TBaseCAD4Reader::InitControlWords() {
+  static const std::pair<const char*, Symbol> kWords[] = {{"LAYER", symLAYER},
+                                                          {"CONTROL", symCONTROL},
+                                                          {"NUMBER_POINTS", symNUMBER_POINTS},
+                                                          {"NUMBER_LINES", symNUMBER_LINES},
+                                                          {"NUMBER_SYMBOLS", symNUMBER_SYMBOLS},
+                                                          {"NUMBER_TEXTS", symNUMBER_TEXTS},
+                                                          {"NUMBER_CONTURS", symNUMBER_CONTURS},
+                                                          {"CONTUR_AREA", symCONTUR_AREA},
+                                                          {"CONTUR_NESTED", symCONTUR_NESTED},
+                                                          {"CONTUR_SURROUND", symCONTUR_SURROUND},
+                                                          {"CONTUR_NEIGHBOURS", symCONTUR_NEIGHBOURS},
+                                                          {"CONTUR_CONFLICT", symCONTUR_CONFLICT},
+                                                          {"END_CONTROL", symEND_CONTROL},
+                                                          {"TABLE", symTABLE}};
+  SetWords(kWords);
+}
+
+void TBaseCAD4Reader::InitTableWords() {
+  static const std::pair<const char*, Symbol> kWords[] = {
+      {"TABLE", symTABLE}, {"F", symF}, {"D", symD}, {"END_TABLE", symEND_TABLE}, {"LAYER", symLAYER}};
+  SetWords(kWords);
+}
+
+void TBaseCAD4Reader::Execute() { ReadBlocks(); }
+
+// ---- Header ----
+
+void TBaseCAD4Reader::ProcessHeader() {
+  using R = TBaseCAD4Reader;
+  static const HeaderItem<R> kItems[] = {{symVERSION, &R::CheckVERSION, hiVERSION},
+                                         {symEKATTE, &R::CheckEKATTE, hiEKATTE},
+                                         {symNAME, &R::CheckNAME, hiNAME},
+                                         {symPROGRAM, &R::CheckPROGRAM, hiPROGRAM},
+                                         {symDATE, &R::CheckDATE, hiDATE},
+                                         {symFIRM, &R::CheckFIRM, hiFIRM},
+                                         {symREFERENCE, &R::CheckREFERENCE, hiREFERENCE},
+                                         {symWINDOW, &R::CheckWINDOW, hiWINDOW},
+                                         {symCOORDTYPE, &R::CheckCOORDTYPE, hiCOORDTYPE},
+                                         {symCONTENTS, &R::CheckCONTENTS, hiCONTENTS},
+                                         {symCOMMENT, &R::CheckCOMMENT, hiCOMMENT}};
+  int counts[hiCount] = {};
+  ReadHeaderItems(counts, hiEND_HEADER, kItems);
+}
+
+void TBaseCAD4Reader::CheckHeaderElements(int* counts) {
+  // The error of each missing item; NAME is optional.
+  static constexpr int kCodes[hiCount] = {kNoVersion, kNoEKATTE,    0,         kNoPROGRAM,   kNoDATE,
+                                          kNoFIRM,    kNoREFERENCE, kNoWINDOW, kNoCOORDTYPE, kNoCONTENTS,
+                                          kNoCOMMENT, kNoEND_HEADER};
+  CheckHeaderCounts(counts, kCodes, hiCount);
+}
+
+void TBaseCAD4Reader::CheckCOORDTYPE() {
+  recordLine_ = lineIndex_;
+  const std::string saved = std::exchange(separator_, std::string(1, ','));
+  const int code = IntOrMissing(NextValue(), recordLine_, kWarning);
+  std::string name;
+  if (NextValue()) name = TokenUtf8();
+  if (name.empty()) ErrorFound(kNoData, recordLine_, column_, kWarning);
+  const std::string rest = cp1251::decode(GetCurrentLine());
+  separator_ = saved;
+  PutCOORDTYPE(code, name, rest);
+  EndItem(headerSet_);
+}
+
+void TBaseCAD4Reader::CheckCONTENTS() {
+  recordLine_ = lineIndex_;
+  PutCONTENTS(cp1251::decode(GetCurrentLine()));
+  EndItem(headerSet_);
+}
+
+void TBaseCAD4Reader::CheckCOMMENT() {
+  recordLine_ = lineIndex_;
+  PutCOMMENT(cp1251::decode(GetCurrentLine()));
+  EndItem(headerSet_);
+}
+
+// ---- Layers and records ----
+
+void TBaseCAD4Reader::CheckLayerName(const std::string& name) {
+  static const char* const kNames[] = {"CADASTER", "LESO", "SHEMI", "REGPLAN", "POCHKATEG"};
+  layerKind_ = 5;
+  for (int i = 0; i < 5; ++i)
+    if (name == kNames[i]) layerKind_ = i;
+}
+
+void TBaseCAD4Reader::CheckPOINT() {
+  BeginRecord();
+  int index = kMissingInt, number = kMissingInt, int1 = kMissingInt, int2 = kMissingInt;
+  int ints[4] = {kMissingInt, kMissingInt, kMissingInt, kMissingInt};
+  double y = kMissingReal, x = kMissingReal, z = kMissingReal, real1 = kMissingReal, real2 = kMissingReal,
+         real3 = kMissingReal;
+  std::string text;
+  TDateTime birth = kNullDate, death = kNullDate;
+  (void)(LineInt(index) && LineInt(number) && LineNumber(y) && LineNumber(x) && LineNumber(z) && LineInt(int1) &&
+         LineNumber(real1) && LineNumber(real2) && LineInt(int2) && LineNumber(real3) && LineInt(ints[0]) &&
+         LineInt(ints[1]) && LineInt(ints[2]) && LineInt(ints[3]) && LineText(text) && LineDate(birth) &&
+         LineDate(death));
+  ++numPoints_;
+  if (EndRecordLine(4, 17, true, false))
+    PutPOINT(index, number, x, y, z, int1, real1, real2, int2, real3, ints[0], ints[1], ints[2], ints[3], text, birth,
+             death, layerName_);
+  TestNextSym(layerSet_);
+}
+
+void TBaseCAD4Reader::CheckSIGN() {
+  BeginRecord();
+  int index = kMissingInt, number = kMissingInt;
+  double y = kMissingReal, x = kMissingReal, angle = kMissingReal, scale = kMissingReal;
+  TDateTime birth = kNullDate, death = kNullDate;
+  (void)(LineInt(index) && LineInt(number) && LineNumber(y) && LineNumber(x) && LineNumber(angle) &&
+         LineNumber(scale) && LineDate(birth) && LineDate(death));
+  ++numSymbols_;
+  if (EndRecordLine(5, 8, true, false))
+    PutSIGN(index, number, x, y, angle, static_cast<float>(scale), birth, death, layerName_);
+  TestNextSym(layerSet_);
+}
+
+void TBaseCAD4Reader::CheckLINE() {
+  BeginRecord();
+  int index = kMissingInt, number = kMissingInt, kind = kMissingInt;
+  TDateTime birth = kNullDate, death = kNullDate;
+  double length = kMissingReal;
+  (void)(LineInt(index) && LineInt(number) && LineInt(kind) && LineDate(birth) && LineDate(death) &&
+         LineNumber(length));
+  ++numLines_;
+  // The length is optional; a line that ends earlier still gives its record.
+  EndRecordLine(5, 6, false, true);
+  ReadVertices();
+  PutLINE(index, number, kind, birth, death, length, vertices_.data(), static_cast<int>(vertices_.size()), layerName_);
+  TestNextSym(layerSet_);
+}
+
+void TBaseCAD4Reader::ReadVertices() {
+  vertices_.clear();
+  while (!layerSet_.Contains(symbol_)) {
+    if (symbol_ != symEmpty) {
+      CAD4LinePoint p{kMissingInt, kMissingReal, kMissingReal, kMissingInt, kMissingInt, kMissingInt};
+      int good = 0;
+      if (TokenInt(p.Number))
+        ++good;
+      else
+        ErrorFound(kBadFormat, lineIndex_, column_, kCritical);
+      int attrs[3] = {kMissingInt, kMissingInt, kMissingInt};
+      good += ReadVertexBody(p.Y, p.X, attrs, 3);
+      p.Attr1 = attrs[0];
+      p.Attr2 = attrs[1];
+      p.Attr3 = attrs[2];
+      if (good >= 3)
+        vertices_.push_back(p);
+      else
+        ErrorFound(kUnexpectedEnd, lineIndex_, column_, kCritical);
+    }
+    GetSymbol(true);
+  }
+}
+
+void TBaseCAD4Reader::CheckCONTUR() {
+  BeginRecord();
+  int kind = kMissingInt;
+  std::string id;
+  double y = kMissingReal, x = kMissingReal;
+  TDateTime birth = kNullDate, death = kNullDate;
+  (void)(LineInt(kind) && LineToken(id) && LineNumber(y) && LineNumber(x) && LineDate(birth) && LineDate(death));
+  ++numConturs_;
+  const bool complete = EndRecordLine(4, 6, true, true);
+  ReadLineNumbers();
+  if (complete)
+    PutCONTUR(kind, id, x, y, birth, death, lineNumbers_.data(), static_cast<int>(lineNumbers_.size()), layerName_);
+}
+
+void TBaseCAD4Reader::CheckTEXT() {
+  BeginRecord();
+  int index = kMissingInt, number = kMissingInt;
+  double y = kMissingReal, x = kMissingReal, real1 = kMissingReal, angle = kMissingReal;
+  TDateTime birth = kNullDate, death = kNullDate;
+  std::string alignment;
+  (void)(LineInt(index) && LineInt(number) && LineNumber(y) && LineNumber(x) && LineNumber(real1) && LineDate(birth) &&
+         LineDate(death) && LineNumber(angle) && LineToken(alignment));
+  ++numTexts_;
+  const bool complete = EndRecordLine(4, 9, true, true);
+  TextLine line;
+  if (!ReadTextLine(line)) return;
+  if (complete)
+    PutTEXT(index, number, x, y, static_cast<float>(real1), birth, death, angle, alignment, line.free, line.keyword,
+            line.third, line.fourth, line.second, layerName_);
+  GetSymbol(true);
+  TestNextSym(layerSet_);
+}
+
+void TBaseCAD4Reader::CheckET() {
+  std::string name;
+  int number;
+  const bool good = ReadFloorLine(name, number);
+  if (good) PutET(number, name);
+  floorSkip_ = !good;
+  TestNextSym(layerSet_);
+}
+
+void TBaseCAD4Reader::CheckCONTURCONFLICT() {
+  recordLine_ = lineIndex_;
+  const std::string id = ReadIdentifier();
+  const std::string other = ReadIdentifier();
+  PutCONTURCONFLICT(id, other);
+  EndControlItem();
+}
+
+}  // namespace formatbank

@@ -1,0 +1,354 @@
+// The shared core of the CAD dialects: block order, layer and floor blocks, record lines, text
+// lines and the control items on text identifiers.
+//
+// The values of a record's first line are read with GetSymbolOnLine, so a line that runs out is
+// noticed before the next line is touched; the symbol after the line is then read and a line
+// that ended early is reported at the line of that symbol, where the reading stands.
+#include "formatbank/base_cad_reader.h"
+
+#include "formatbank/reader_errors.h"
+#include "formatbank/reader_exceptions.h"
+#include "formkit/progress_mngr_base.h"
+#include "utils/cp1251.h"
+
+namespace formatbank {
+
+using namespace reader_error;
+
+namespace {
+
+bool IsQuoted(std::string_view text) { return text.size() >= 2 && text.front() == '"' && text.back() == '"'; }
+
+}  // namespace
+
+TBaseCADReader::TBaseCADReader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
+    : TBaseCADZEMReader(fileName, progress, errors) {
+  headerSet_.Add(symEKATTE);
+  textEndSet_ = layerSet_;
+  for (Symbol s : {symT, symLAYER, symEND_LAYER}) textEndSet_.Remove(s);
+}
+
+TBaseCADReader::~TBaseCADReader() = default;
+
+// ---- Blocks ----
+
+void TBaseCADReader::ReadBlocks() {
+  if (!ReadFileHeader()) return PostProcess();
+  bool firstLayer = true;
+  bool tablesSeen = false;
+  for (;;) {
+    if (symbol_ == symLAYER || firstLayer) {
+      if (symbol_ == symLAYER) {
+        numPoints_ = numLines_ = numSymbols_ = numTexts_ = numConturs_ = 0;
+        InitLayerWords();
+        ProcessLayer();
+      } else {
+        ErrorFound(kNoLayer, lineIndex_, column_, kCritical);
+      }
+      firstLayer = false;
+      if (stopped_) return PostProcess();
+      if (symbol_ == symCONTROL) {
+        InitControlWords();
+        ProcessControl();
+      } else {
+        ErrorFound(kNoControl, lineIndex_, column_, kCritical);
+      }
+    } else if (symbol_ == symTABLE) {
+      tablesSeen = true;
+      InitTableWords();
+      ProcessTables();
+    } else if (symbol_ == symEOF) {
+      break;
+    } else {
+      // A block keyword out of place, or anything else: the rest of the file is still read.
+      ErrorFound(kUnexpectedSymbol, lineIndex_, column_, kCritical);
+      while (symbol_ != symLAYER && symbol_ != symTABLE && symbol_ != symEOF) {
+        GetCurrentLine();
+        GetSymbol(true);
+      }
+    }
+    if (stopped_) return PostProcess();
+  }
+  if (!tablesSeen) ErrorFound(kNoTables, lineIndex_, column_, kCritical);
+  PostProcess();
+}
+
+void TBaseCADReader::CheckEKATTE() {
+  PutEKATTE(ReadCodeItem());
+  EndItem(headerSet_);
+}
+
+void TBaseCADReader::CheckHeaderCounts(const int* counts, const int* missingCodes, int count) {
+  int total = 0;
+  for (int i = 0; i < count; ++i) total += counts[i];
+  if (total > count) ErrorFound(kRepeatedHeaderItem, lineIndex_, column_, kWarning);
+  for (int i = 0; i < count; ++i)
+    if (counts[i] == 0 && missingCodes[i] != 0) ErrorFound(missingCodes[i], lineIndex_, column_, kWarning);
+}
+
+// ---- Layer block ----
+
+void TBaseCADReader::ProcessLayer() {
+  const std::string raw = GetCurrentLine();
+  if (raw.empty()) ErrorFound(kLayerWithoutName, lineIndex_, column_, kWarning);
+  layerName_ = cp1251::decode(raw);
+  if (progress_) progress_->SetMessage("Четене на слой " + layerName_);
+  PreProcessLayer(layerName_);
+  CheckLayerName(layerName_);
+  if (layerKind_ == 5) ErrorFound(kBadLayerName, lineIndex_, column_, kWarning);
+  GetSymbol(true);
+  resync_ = true;
+  followSet_ = layerSet_;
+  auto leave = [this] {
+    resync_ = false;
+    PostProcessLayer(layerName_);
+  };
+  while (layerSet_.Contains(symbol_)) {
+    try {
+      switch (symbol_) {
+        case symP: CheckPOINT(); break;
+        case symL: CheckLINE(); break;
+        case symS: CheckSIGN(); break;
+        case symC: CheckCONTUR(); break;
+        case symT: CheckTEXT(); break;
+        case symET:
+          CheckET();
+          if (floorSkip_) {
+            SkipFloorBlock();
+            if (symbol_ == symEOF) return leave();
+          }
+          break;
+        case symEND_ET:
+          PutENDET();
+          GetSymbol(true);
+          break;
+        case symEND_LAYER:
+          // What follows the layer's end belongs to no layer: it is skipped, never read into it.
+          GetSymbol(true);
+          resync_ = false;
+          TestNextSym(blockSet_);
+          return leave();
+        default:
+          resync_ = false;
+          ErrorFound(kUnexpectedSymbol, lineIndex_, column_, kCritical);
+          return leave();
+      }
+    } catch (const EReaderException&) {
+      // The record was abandoned; the symbol that stopped it starts the next one.
+      ErrorWithoutResync(kUnexpectedEnd, lineIndex_, column_, kCritical);
+      TestNextSym(followSet_);
+    }
+    if (PollStop()) break;
+  }
+  leave();
+}
+
+void TBaseCADReader::SkipFloorBlock() {
+  // Whole lines, so that the text line of a T record is never taken for a record.
+  while (symbol_ != symET && symbol_ != symEND_ET && symbol_ != symEND_LAYER && symbol_ != symLAYER &&
+         symbol_ != symCONTROL && symbol_ != symTABLE && symbol_ != symEOF) {
+    GetCurrentLine();
+    GetSymbol(true);
+  }
+  floorSkip_ = false;
+  // The END_ET of the skipped block closes it; the records after it are read again.
+  if (symbol_ == symEND_ET) GetSymbol(true);
+}
+
+// ---- Record lines ----
+
+void TBaseCADReader::BeginRecord() {
+  recordLine_ = lineIndex_;
+  fieldsRead_ = 0;
+}
+
+bool TBaseCADReader::LineInt(int& value) {
+  if (!NextValue()) return false;
+  ++fieldsRead_;
+  value = IntOrMissing(true, recordLine_);
+  return true;
+}
+
+bool TBaseCADReader::LineNumber(double& value) {
+  if (!NextValue()) return false;
+  ++fieldsRead_;
+  value = NumberOrMissing(true, recordLine_);
+  return true;
+}
+
+bool TBaseCADReader::LineDate(TDateTime& value) {
+  if (!NextValue()) return false;
+  ++fieldsRead_;
+  if (symbol_ == symDate)
+    value = value_.date;
+  else if (symbol_ == symInteger && value_.integer == 0)
+    value = kNullDate;
+  else {
+    value = kNullDate;
+    ErrorFound(kBadFormat, recordLine_, column_, kCritical);
+  }
+  return true;
+}
+
+bool TBaseCADReader::LineToken(std::string& value) {
+  if (!NextValue()) return false;
+  ++fieldsRead_;
+  value = TokenUtf8();
+  return true;
+}
+
+bool TBaseCADReader::LineText(std::string& value) {
+  if (!NextValue()) return false;
+  ++fieldsRead_;
+  if (symbol_ == symString) {
+    value = cp1251::decode(TrimQuotes(std::string(token_)));
+  } else {
+    value = TokenUtf8();
+    ErrorFound(kUnquotedText, recordLine_, column_, kCritical);
+  }
+  return true;
+}
+
+void TBaseCADReader::DropRestOfLine() {
+  while (GetSymbolOnLine()) ErrorFound(kUnexpectedSymbol, recordLine_, column_, kWarning);
+}
+
+bool TBaseCADReader::EndRecordLine(int complete, int total, bool warnShort, bool dropExtra) {
+  const int read = fieldsRead_;
+  if (dropExtra) DropRestOfLine();
+  GetSymbol(true);
+  if (read < complete)
+    ErrorWithoutResync(kUnexpectedEnd, lineIndex_, column_, kCritical);
+  else if (read < total && warnShort)
+    ErrorWithoutResync(kUnexpectedEnd, lineIndex_, column_, kWarning);
+  return read >= complete;
+}
+
+void TBaseCADReader::ReadLineNumbers() {
+  lineNumbers_.clear();
+  while (!layerSet_.Contains(symbol_)) {
+    if (symbol_ != symEmpty) lineNumbers_.push_back(IntOrMissing(true, lineIndex_));
+    GetSymbol(true);
+  }
+}
+
+bool TBaseCADReader::ReadTextLine(TextLine& line) {
+  line = TextLine{};
+  if (symbol_ == symT || symbol_ == symLAYER || symbol_ == symEND_LAYER || symbol_ == symEOF) {
+    ErrorWithoutResync(kUnexpectedEnd, lineIndex_, column_, kCritical);
+    return false;
+  }
+  const bool saved = resync_;
+  resync_ = false;
+  recordLine_ = lineIndex_;
+  std::string free;
+  // The text ends at the line's end or at a keyword of the records, which begins a bound text.
+  bool bound = false;
+  for (;;) {
+    if (textEndSet_.Contains(symbol_)) {
+      bound = true;
+      break;
+    }
+    free += token_;
+    if (rest_.empty()) break;
+    GetSymbol(true);
+  }
+  if (bound) {
+    if (!free.empty() && !IsQuoted(free)) ErrorFound(kUnquotedText, recordLine_, column_, kWarning);
+    line.keyword = TokenUtf8();
+    std::string* const parts[] = {&line.second, &line.third, &line.fourth};
+    for (std::string* part : parts) {
+      if (!GetSymbolOnLine()) break;
+      if (part == &line.fourth) {
+        if (symbol_ != symString) ErrorFound(kUnquotedText, recordLine_, column_, kWarning);
+        *part = cp1251::decode(TrimQuotes(std::string(token_)));
+      } else {
+        *part = TokenUtf8();
+      }
+    }
+  }
+  line.free = cp1251::decode(TrimQuotes(free));
+  resync_ = saved;
+  return true;
+}
+
+bool TBaseCADReader::ReadFloorLine(std::string& name, int& number) {
+  BeginRecord();
+  number = kMissingInt;
+  bool faulty = false;
+  if (LineToken(name)) {
+    if (name.empty()) {
+      faulty = true;
+      ErrorFound(kBadFormat, recordLine_, column_, kCritical);
+    }
+    if (NextValue()) {
+      ++fieldsRead_;
+      if (!TokenInt(number)) {
+        faulty = true;
+        ErrorFound(kBadFormat, recordLine_, column_, kCritical);
+      }
+    }
+  }
+  return EndRecordLine(2, 2, false, true) && !faulty;
+}
+
+// ---- Control items ----
+
+std::string TBaseCADReader::ReadIdentifier() {
+  GetSymbol(true);
+  return TokenUtf8();
+}
+
+void TBaseCADReader::ReadIdentifierList() {
+  identifiers_.clear();
+  GetSymbol(true);
+  while (!controlSet_.Contains(symbol_)) {
+    if (symbol_ != symEmpty) identifiers_.push_back(TokenUtf8());
+    GetSymbol(true);
+  }
+}
+
+void TBaseCADReader::EndControlItem() {
+  // A last value that began a new line is left to the test, which skips it.
+  if (!newLine_) GetSymbol(true);
+  TestNextSym(controlSet_);
+}
+
+void TBaseCADReader::CheckCONTURAREA() {
+  recordLine_ = lineIndex_;
+  const std::string id = ReadIdentifier();
+  GetSymbol(true);
+  double area;
+  if (!TokenNumber(area)) {
+    area = kMissingReal;
+    ErrorFound(kBadFormat, recordLine_, column_, kCritical);
+  }
+  PutCONTURAREA(id, area, layerName_);
+  EndControlItem();
+}
+
+void TBaseCADReader::CheckCONTURSURROUND() {
+  recordLine_ = lineIndex_;
+  const std::string id = ReadIdentifier();
+  const std::string surrounding = ReadIdentifier();
+  PutCONTURSURROUND(id, surrounding, layerName_);
+  EndControlItem();
+}
+
+void TBaseCADReader::CheckCONTURNESTED() {
+  recordLine_ = lineIndex_;
+  const std::string id = ReadIdentifier();
+  ReadIdentifierList();
+  PutCONTURNESTED(id, identifiers_.data(), static_cast<int>(identifiers_.size()), layerName_);
+  TestNextSym(controlSet_);
+}
+
+void TBaseCADReader::CheckCONTURNEIGHBOURS() {
+  recordLine_ = lineIndex_;
+  const std::string id = ReadIdentifier();
+  ReadIdentifierList();
+  PutCONTURNEIGHBOURS(id, identifiers_.data(), static_cast<int>(identifiers_.size()), layerName_);
+  TestNextSym(controlSet_);
+}
+
+}  // namespace formatbank

@@ -1,0 +1,66 @@
+// Feeds arbitrary bytes to the CAD4 reader: whatever the file holds, it must end without a crash,
+// a leak or an endless loop, report only known codes, and give the same errors and rows with and
+// without its scanner of the common table rows.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "formatbank/cad4_reader.h"
+#include "formatbank/error_mngr_base.h"
+
+namespace {
+
+class Errors : public formatbank::TErrorMngrBase {
+public:
+  void AddSynError(int line, int column, int code, int severity) override {
+    if (code < 100 || code > 143 || severity < 0 || severity > 2 || line < 1 || column < 0) __builtin_trap();
+  }
+};
+
+// Notes the errors and the rows, so that two reads can be compared.
+class Reader : public formatbank::TCAD4Reader {
+public:
+  Reader(const std::string& path, formatbank::TErrorMngrBase* errors, bool fastRecords)
+      : TCAD4Reader(path, nullptr, errors) {
+    fastRecords_ = fastRecords;
+  }
+  std::string log;
+
+protected:
+  void PutError(int code, int line, int column, int severity) override {
+    log += std::to_string(code) + ' ' + std::to_string(line) + ' ' + std::to_string(column) + ' ' +
+           std::to_string(severity) + '\n';
+  }
+  void PutLINE(int, int, int, formatbank::TDateTime, formatbank::TDateTime, double, const formatbank::CAD4LinePoint* p,
+               int count, const std::string&) override {
+    for (int i = 0; i < count; ++i) log += std::to_string(p[i].X + p[i].Y + p[i].Attr3) + ' ';
+  }
+  void PutTableData(int line) override {
+    log += "row " + std::to_string(line) + '\n';
+    TCAD4Reader::PutTableData(line);
+  }
+};
+
+const std::string& Path() {
+  static const std::string path = "/tmp/formatbank_cad4_fuzz_" + std::to_string(getpid()) + ".cad";
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  {
+    std::ofstream out(Path(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  Errors errors;
+  Reader reader(Path(), &errors, true);
+  reader.Execute();
+  Reader general(Path(), &errors, false);
+  general.Execute();
+  if (reader.log != general.log) __builtin_trap();
+  return 0;
+}
