@@ -6,12 +6,12 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/paired_runs.h"
 #include "formkit/export_grid.h"
 #include "formkit/grid_excel_export.h"
 #include "formkit/grid_text_export.h"
@@ -160,13 +160,6 @@ void BM_Docx(benchmark::State& state) {
   for (auto _ : state) DocxOnce();
 }
 BENCHMARK(BM_Docx)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-template <class F>
-double Seconds(F f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  benchmark::DoNotOptimize(f());
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 }  // namespace
 

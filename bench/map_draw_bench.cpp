@@ -1,16 +1,22 @@
 // Map drawing of a layer of 100 000 chains and 50 000 formed polygons into a 2000 x 1500 image:
 // the whole map and a window of a hundredth of its area. The view caches are filled by a first
 // drawing, as a map view's first paint fills them; the window's cost shows that the search prunes.
+// The last line times the whole map in pairs against Qt's painter drawing the same rings, fills and
+// diagonals straight from memory: the floor of drawing without the store, the search and the bundles.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/headless_app.h"
+#include "bench/paired_runs.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/primitive_ch.h"
@@ -87,6 +93,24 @@ struct Scene {
     drawer.Deactivate();
   }
 
+  // The same cells drawn from memory: each square filled and outlined, and its diagonal.
+  int DrawFromMemory() {
+    image.fill(Qt::white);
+    const double scale =
+        std::min(image.width() / (kWorld.XMax - kWorld.XMin), image.height() / (kWorld.YMax - kWorld.YMin));
+    const auto device = [&](double x, double y) { return QPointF(x * scale, image.height() - y * scale); };
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(QColor(0xC0, 0xC0, 0xC0));
+    for (int i = 0; i < kColumns * kRows; ++i) {
+      const double x = (i % kColumns) * kCell + 1, y = (i / kColumns) * kCell + 1;
+      const QPointF ring[4] = {device(x, y), device(x + 8, y), device(x + 8, y + 8), device(x, y + 8)};
+      painter.drawPolygon(ring, 4);
+      painter.drawLine(device(x + 1, y + 1), device(x + 7, y + 7));
+    }
+    return kColumns * kRows;
+  }
+
   QImage image;
   int records = 0;  // drawn by the last drawing
   TMap map;
@@ -120,12 +144,15 @@ BENCHMARK(BM_DrawHundredthWindow)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Fonts for the markers; no window is shown, so a machine without a display draws off screen.
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  UseOffscreenWithoutDisplay();  // the markers need fonts, hence an application
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  Scene& scene = TheScene();
+  const auto [memory, map] = BestOfPairs(
+      5, [&] { return scene.DrawFromMemory(); }, [&] { return (scene.Draw(kWorld), scene.records); });
+  std::printf("Whole map: from memory with Qt %.0f ms, map drawing %.0f ms, map/memory %.2f\n", memory * 1e3, map * 1e3,
+              map / memory);
   return 0;
 }

@@ -1,6 +1,7 @@
 // The primitive drawer on a map-sized load: 100 000 chains of ten points drawn into a 2000 × 1500
 // image through TPrimitives, beside the same lines converted by hand and given straight to the pen,
-// so that the drawer's own cost (conversion into its buffer, the bundle dispatch) shows.
+// so that the drawer's own cost (conversion into its buffer, the bundle dispatch) shows; the last line
+// gives the two in pairs as a ratio.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -9,8 +10,11 @@
 #include <QPoint>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
+#include "bench/headless_app.h"
+#include "bench/paired_runs.h"
 #include "viewkit/primitives.h"
 
 namespace {
@@ -18,14 +22,6 @@ namespace {
 constexpr int kChains = 100000;
 constexpr int kPointsPerChain = 10;
 constexpr TUWindow kWorld{0, 0, 20000, 15000};
-
-QGuiApplication& App() {
-  static int argc = 1;
-  static char name[] = "primitives_bench";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-  return app;
-}
 
 // Short wavy chains spread over the whole window.
 std::vector<TUPoint> Chains() {
@@ -47,47 +43,56 @@ QImage Canvas() {
   return image;
 }
 
-void BM_DrawerPolylines(benchmark::State& state) {
-  App();
-  const std::vector<TUPoint> points = Chains();
-  QImage image = Canvas();
-  TPrimitives drawer;
-  drawer.SetTransformation(&kWorld, TDRect{0, 0, 2000, 1500});
+int DrawerPolylines(QImage& image, TPrimitives& drawer, const std::vector<TUPoint>& points) {
   const TLineBundle line{0, 0, {0xFF, 0, 0}};
-  for (auto _ : state) {
-    QPainter dc(&image);
-    drawer.Activate(&dc);
-    for (int c = 0; c < kChains; ++c) drawer.Polyline(line, kPointsPerChain, &points[c * kPointsPerChain]);
-    drawer.Deactivate();
-  }
-  state.SetItemsProcessed(state.iterations() * kChains);
+  QPainter dc(&image);
+  drawer.Activate(&dc);
+  for (int c = 0; c < kChains; ++c) drawer.Polyline(line, kPointsPerChain, &points[c * kPointsPerChain]);
+  drawer.Deactivate();
+  return kChains;
 }
-BENCHMARK(BM_DrawerPolylines)->Unit(benchmark::kMillisecond);
 
-void BM_PenPolylinesDirect(benchmark::State& state) {
-  App();
-  const std::vector<TUPoint> points = Chains();
-  QImage image = Canvas();
-  TTransformation transformation;
-  transformation.SetTransformation(&kWorld, TDRect{0, 0, 2000, 1500});
-  IPen* pen = Pen_Create();
-  std::vector<TDPoint> device(kPointsPerChain);
-  std::vector<QPoint> qt(kPointsPerChain);
-  for (auto _ : state) {
+// The floor of the drawer: the same chains converted by hand and given straight to the pen.
+struct PenDirect {
+  PenDirect() : pen(Pen_Create()), device(kPointsPerChain), qt(kPointsPerChain) {
+    transformation.SetTransformation(&kWorld, TDRect{0, 0, 2000, 1500});
+  }
+  ~PenDirect() { pen->Free(); }
+  int Draw(QImage& image, const std::vector<TUPoint>& points) {
     QPainter dc(&image);
     for (int c = 0; c < kChains; ++c) {
       transformation.WorldToDevicePnts(&points[c * kPointsPerChain], kPointsPerChain, device.data());
       for (int k = 0; k < kPointsPerChain; ++k) qt[k] = QPoint(device[k].X, device[k].Y);
       pen->DrawSimple(&dc, 0, 0, 0xFF, kPointsPerChain, qt.data());
     }
+    return kChains;
   }
-  pen->Free();
+  TTransformation transformation;
+  IPen* pen;
+  std::vector<TDPoint> device;
+  std::vector<QPoint> qt;
+};
+
+void BM_DrawerPolylines(benchmark::State& state) {
+  const std::vector<TUPoint> points = Chains();
+  QImage image = Canvas();
+  TPrimitives drawer;
+  drawer.SetTransformation(&kWorld, TDRect{0, 0, 2000, 1500});
+  for (auto _ : state) DrawerPolylines(image, drawer, points);
+  state.SetItemsProcessed(state.iterations() * kChains);
+}
+BENCHMARK(BM_DrawerPolylines)->Unit(benchmark::kMillisecond);
+
+void BM_PenPolylinesDirect(benchmark::State& state) {
+  const std::vector<TUPoint> points = Chains();
+  QImage image = Canvas();
+  PenDirect direct;
+  for (auto _ : state) direct.Draw(image, points);
   state.SetItemsProcessed(state.iterations() * kChains);
 }
 BENCHMARK(BM_PenPolylinesDirect)->Unit(benchmark::kMillisecond);
 
 void BM_DrawerFills(benchmark::State& state) {
-  App();
   const std::vector<TUPoint> points = Chains();
   QImage image = Canvas();
   TPrimitives drawer;
@@ -105,4 +110,21 @@ void BM_DrawerFills(benchmark::State& state) {
 BENCHMARK(BM_DrawerFills)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  UseOffscreenWithoutDisplay();
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const std::vector<TUPoint> points = Chains();
+  QImage image = Canvas();
+  TPrimitives drawer;
+  drawer.SetTransformation(&kWorld, TDRect{0, 0, 2000, 1500});
+  PenDirect direct;
+  const auto [floor, drawn] = BestOfPairs(
+      5, [&] { return direct.Draw(image, points); }, [&] { return DrawerPolylines(image, drawer, points); });
+  std::printf("%d chains: converted by hand to the pen %.1f ms, through the drawer %.1f ms, drawer/by hand %.2f\n",
+              kChains, floor * 1e3, drawn * 1e3, drawn / floor);
+  return 0;
+}

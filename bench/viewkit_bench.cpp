@@ -1,13 +1,18 @@
 // Base services on the sizes of a large map: converting and clipping 100 000 points, growing an
-// item array point by point, and drawing object numbers from "Layer.bin".
+// item array point by point, and drawing object numbers from "Layer.bin". The last lines give the
+// conversion against the same affine map written as a plain loop, and the item array against a
+// std::vector, in pairs.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "bench/paired_runs.h"
 #include "layerstore/layer_info_file.h"
 #include "utils/dyn_array.h"
 #include "viewkit/polyline_clip.h"
@@ -24,12 +29,29 @@ std::vector<TUPoint> Line() {
   return points;
 }
 
+constexpr TUWindow kScreenWindow{4700000, 8499500, 4710000, 8500500};
+constexpr TDRect kScreen{0, 0, 1920, 1080};
+
+TTransformation ScreenTransformation() {
+  TTransformation t;
+  t.SetTransformation(&kScreenWindow, kScreen);
+  return t;
+}
+
+// The floor of the conversion: the window mapped onto the screen by one scale, rounded per point.
+const TDPoint* PlainWorldToDevice(const std::vector<TUPoint>& points, std::vector<TDPoint>& device) {
+  const double scale = std::min(kScreen.Right / (kScreenWindow.XMax - kScreenWindow.XMin),
+                                kScreen.Bottom / (kScreenWindow.YMax - kScreenWindow.YMin));
+  for (std::size_t i = 0; i < points.size(); ++i)
+    device[i] = TDPoint{static_cast<int>(std::lround((points[i].x - kScreenWindow.XMin) * scale)),
+                        static_cast<int>(std::lround((kScreenWindow.YMax - points[i].y) * scale))};
+  return device.data();
+}
+
 void BM_WorldToDevice(benchmark::State& state) {
   const std::vector<TUPoint> points = Line();
   std::vector<TDPoint> device(kPoints);
-  TTransformation t;
-  const TUWindow w{4700000, 8499500, 4710000, 8500500};
-  t.SetTransformation(&w, TDRect{0, 0, 1920, 1080});
+  TTransformation t = ScreenTransformation();
   for (auto _ : state) {
     t.WorldToDevicePnts(points.data(), kPoints, device.data());
     benchmark::DoNotOptimize(device.data());
@@ -48,13 +70,22 @@ void BM_PolylineClip(benchmark::State& state) {
 }
 BENCHMARK(BM_PolylineClip);
 
+constexpr TUPoint kSomePoint{4700000, 8500000};
+
+std::int32_t GrowItemArray() {
+  TDynArray a(sizeof(TUPoint), 0);
+  for (int i = 0; i < kPoints; ++i) a.Add(&kSomePoint);
+  return a.Count();
+}
+
+std::size_t GrowVector() {
+  std::vector<TUPoint> a;
+  for (int i = 0; i < kPoints; ++i) a.push_back(kSomePoint);
+  return a.size();
+}
+
 void BM_DynArrayAdd(benchmark::State& state) {
-  const TUPoint p{4700000, 8500000};
-  for (auto _ : state) {
-    TDynArray a(sizeof(TUPoint), 0);
-    for (int i = 0; i < kPoints; ++i) a.Add(&p);
-    benchmark::DoNotOptimize(a.Memory());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(GrowItemArray());
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_DynArrayAdd);
@@ -76,4 +107,20 @@ BENCHMARK(BM_LayerInfoNextInfo);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const std::vector<TUPoint> points = Line();
+  std::vector<TDPoint> device(kPoints);
+  TTransformation t = ScreenTransformation();
+  const auto [plain, converted] = BestOfPairs(
+      20, [&] { return PlainWorldToDevice(points, device); },
+      [&] { return (t.WorldToDevicePnts(points.data(), kPoints, device.data()), device.data()); });
+  std::printf("%d points to the screen: plain loop %.3f ms, transformation %.3f ms, ratio %.2f\n", kPoints, plain * 1e3,
+              converted * 1e3, converted / plain);
+  const auto [vector, items] = BestOfPairs(20, GrowVector, GrowItemArray);
+  std::printf("%d points appended: std::vector %.3f ms, item array %.3f ms, ratio %.2f\n", kPoints, vector * 1e3,
+              items * 1e3, items / vector);
+  return 0;
+}
