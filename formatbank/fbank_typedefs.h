@@ -12,8 +12,10 @@ inline constexpr double kMissingReal = 100000000.0;
 // The missing integer carried in a real: an unread version, a symbol's missing code.
 inline constexpr double kMissingIntAsReal = kMissingInt;
 
-// A date-time value: days since 30 December 1899 (0 is the null date), the time as the fraction.
-// A type of its own so that dates and reals never mix in overloads.
+// A date-time value of the program (::TDateTime of utils/calendar.h, the same day count) wrapped in a
+// type of its own: the table rows and the recorded events tell a date field from a real one by its
+// type, so dates and reals never mix in overloads; `value` is the program's TDateTime. 0 is the null
+// date.
 struct TDateTime {
   double value = 0.0;
   friend auto operator<=>(const TDateTime&, const TDateTime&) = default;

@@ -5,9 +5,9 @@
 
 #include <string>
 
-namespace formkit {
+#include "utils/calendar.h"
 
-using TDateTime = double;
+namespace formkit {
 
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second);

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-using TDateTime = double;
+#include "utils/calendar.h"
 
 namespace day_number {
 

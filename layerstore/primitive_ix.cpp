@@ -72,6 +72,8 @@ void TPrimitiveIX::Set_IXdata(unsigned info, const void* data, unsigned long siz
     PostRecord(true, true);
     if (ownGroup) Layer->ApplyUpdate();
   } catch (const std::exception&) {
+    // The one-step form never raises, as its callers expect: the edit and the group it opened are
+    // cancelled, so the image keeps the data it had.
     PostRecord(false, true);
     if (ownGroup) Layer->CancelUpdate();
   }

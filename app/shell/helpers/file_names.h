@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-using TDateTime = double;  // days since 30.12.1899, the time of day as the fraction
+#include "utils/calendar.h"
 
 // "ddmmyy_hhnnss" and the milliseconds, unpadded: 2.1.2026 08:05:09.042 gives "020126_08050942".
 std::string DateTimeFileName(TDateTime when);

@@ -3,6 +3,6 @@
 
 #include <string>
 
-using TDateTime = double;
+#include "utils/calendar.h"
 
 std::string DateToSQLString(TDateTime date);
