@@ -51,7 +51,11 @@ inline std::string ReadBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The folder of the fixture files kept with the tests.
-inline std::string DataPath(const std::string& name) { return std::string(FORMATBANK_TEST_DATA) + "/" + name; }
+// A fixture file kept with the tests, linked beside the test program by the build.
+inline std::string DataPath(const std::string& name) {
+  static const std::filesystem::path folder =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "formatbank_test_data";
+  return (folder / name).string();
+}
 
 }  // namespace formatbank::test
