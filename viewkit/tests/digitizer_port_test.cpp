@@ -36,7 +36,7 @@ protected:
     cable.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + QString::fromStdString(tabletEnd),
                         QStringLiteral("pty,raw,echo=0,link=") + QString::fromStdString(portEnd)});
     ASSERT_TRUE(cable.waitForStarted(kWaitMs));
-    QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(tabletEnd) && std::filesystem::exists(portEnd), kWaitMs);
+    ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(tabletEnd) && std::filesystem::exists(portEnd); }));
     tablet = ::open(tabletEnd.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(tablet, 0);
 
@@ -100,7 +100,7 @@ TEST_F(DigitizerPort, RecordedPacketsBecomeTheLocatorsPointsAndBrokenOnesAreRepo
   Send("01234,05678,0\n01234,0567");
   Send("8,1\n01235,05678,0\n");  // released a unit further on: the click is where it is released
   Send("05001,02503,0\n05001,02503,1\n05001,02503,0\n");
-  QTRY_COMPARE_WITH_TIMEOUT(locator.NCount(), 2u, kWaitMs);
+  ASSERT_TRUE(Eventually([&] { return locator.NCount() == 2u; })) << locator.NCount();
   EXPECT_NEAR(points[0].x, kX0 + 12.35, 1e-9);
   EXPECT_NEAR(points[0].y, kY0 + 56.78, 1e-9);
   EXPECT_NEAR(points[1].x, kX0 + 50.01, 1e-9);
@@ -110,12 +110,12 @@ TEST_F(DigitizerPort, RecordedPacketsBecomeTheLocatorsPointsAndBrokenOnesAreRepo
   // Broken packets: letters in a field, a cut line, noise without an end of line.
   Send("01x34,05678,1\n0123\n");
   Send(std::string(300, '#'));
-  QTRY_COMPARE_WITH_TIMEOUT(driver.BadPackets(), 3, kWaitMs);
-  Send("\n07000,03000,1\n07000,03000,0\n");                  // the lone end of line is the fourth
-  QTRY_COMPARE_WITH_TIMEOUT(locator.NCount(), 0u, kWaitMs);  // the third click ended the input
-  EXPECT_FALSE(locator.Started);
+  ASSERT_TRUE(Eventually([&] { return driver.BadPackets() == 3; })) << driver.BadPackets();
+  Send("\n07000,03000,1\n07000,03000,0\n");                                       // the lone end of line is the fourth
+  ASSERT_TRUE(Eventually([&] { return !locator.Started; })) << locator.NCount();  // the third click ended it
+  EXPECT_EQ(locator.NCount(), 3u);
   EXPECT_NEAR(points[2].x, kX0 + 70, 1e-9);
-  QTRY_COMPARE_WITH_TIMEOUT(driver.BadPackets(), 4, kWaitMs);
+  ASSERT_TRUE(Eventually([&] { return driver.BadPackets() == 4; })) << driver.BadPackets();
   QCoreApplication::processEvents();
   std::string all;
   for (const std::string& m : messages) all += m + "\n";
@@ -131,7 +131,7 @@ TEST_F(DigitizerPort, APortThatWillNotOpenIsReportedAndLeftClosed) {
   canvas.SetFAInDevice(&driver);
   EXPECT_FALSE(driver.Opened());
   EXPECT_EQ(driver.PortErrors(), 1);
-  QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1u, kWaitMs);
+  ASSERT_TRUE(Eventually([&] { return messages.size() == 1u; })) << messages.size();
   EXPECT_NE(messages[0].find("не може да бъде отворен"), std::string::npos);
   EXPECT_NE(messages[0].find("COM2"), std::string::npos);
 }

@@ -102,9 +102,9 @@ TEST_F(Canvas, AShownCanvasDrawsItsPictureFromTheEventLoopAndCopiesIt) {
   canvas.resize(kWidth + 100, kHeight);  // a larger picture, drawn on the next paint
   ASSERT_TRUE(canvas.BmpCache().Invalid());
   const int before = draws;
-  QTRY_VERIFY_WITH_TIMEOUT(draws > before && !canvas.BmpCache().Invalid(), 2000);
+  ASSERT_TRUE(Eventually([&] { return draws > before && !canvas.BmpCache().Invalid(); }));
   QImage shown;
-  QTRY_VERIFY_WITH_TIMEOUT((shown = canvas.grab().toImage(), At(shown, 10, 10) == kBlack), 2000);
+  ASSERT_TRUE(Eventually([&] { return (shown = canvas.grab().toImage(), At(shown, 10, 10) == kBlack); }));
   EXPECT_EQ(At(shown, 45, 110), 0x0000FF);
 }
 
