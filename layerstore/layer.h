@@ -162,7 +162,11 @@ public:
   int Get_HSinfo() const { return hsInfo_; }
   int Get_ActiveDay() const { return activeDay_; }
   int NextNegativeInfo() { return --negativeInfo_; }
-  void Touch(int k) { touched_.at(k) = 1; }
+  // Marks the kind table as changed in the session and tells OnKindChanged.
+  void Touch(int k) {
+    touched_.at(k) = 1;
+    KindChanged(k);
+  }
   int Get_SessionMaxDx(int k) const { return sessionMaxDx_.at(k); }
   void RaiseSessionMaxDx(int k, int dx);
 
@@ -176,8 +180,14 @@ public:
   std::function<void(int, int, int, const int*, int)> OnSplitPrimitive;
   // (layer id, polygon Info, new area): the map that holds the layer forwards it to its handler.
   std::function<void(int, int, double)> OnPGAreaChanged;
+  // (table kind) after rows of that table changed: edited, posted, deleted, undone, rolled back or
+  // committed. The map that holds the layer empties its view caches of the kind on it.
+  std::function<void(int)> OnKindChanged;
 
 private:
+  void KindChanged(int k) const {
+    if (OnKindChanged) OnKindChanged(k);
+  }
   void WriteExtent();
   void RefilterKinds();
   void EndSession();

@@ -132,6 +132,8 @@ void TLayer::DoCommitRedaction() {
   }
   transaction.Commit();
   ClearUndo();
+  for (int k = 1; k <= kTableKinds; ++k)
+    if (touched_[k]) KindChanged(k);
 }
 
 void TLayer::EndSession() {
@@ -163,6 +165,8 @@ void TLayer::CancelRedaction() {
     if (touched_[k]) Table_Rollback(k);
   transaction.Commit();
   ClearUndo();
+  for (int k = 1; k <= kTableKinds; ++k)
+    if (touched_[k]) KindChanged(k);
   EndSession();
 }
 

@@ -51,6 +51,7 @@ void TLayer::Undo_Revert(const TUndoRecord& record) {
     UndoRecord(*PrimitiveTable_Open(record.Kind), record);
     transaction.Commit();
   }
+  KindChanged(record.Kind);
   undo_.erase(std::next(at).base());
   undoGroup_->Rebuild(undo_);
 }
@@ -103,6 +104,7 @@ void TLayer::UndoDownTo(std::size_t floor, bool toMark, int* kind) {
   std::array<std::unique_ptr<db::Table>, 9> tables;
   std::size_t top = undo_.size();
   int lastKind = -1;
+  std::array<bool, 9> undone{};
   TTransaction transaction(*database_);
   while (top > floor) {
     const TUndoRecord r = undo_[--top];
@@ -116,9 +118,12 @@ void TLayer::UndoDownTo(std::size_t floor, bool toMark, int* kind) {
     if (!table) table = PrimitiveTable_Open(r.Kind);
     UndoRecord(*table, r);
     lastKind = r.Kind;
+    undone[static_cast<std::size_t>(r.Kind)] = true;
   }
   transaction.Commit();
   undo_.resize(top);
   undoGroup_->Rebuild(undo_);
+  for (int k = 1; k <= kTableKinds; ++k)
+    if (undone[static_cast<std::size_t>(k)]) KindChanged(k);
   if (kind && lastKind >= 0) *kind = lastKind;
 }

@@ -169,6 +169,7 @@ void TMap::OpenLayer(TLayerItem& item, const std::string& path, bool loadMasks) 
     layer->OnPGAreaChanged = [this](int lid, int info, double area) {
       if (OnPGAreaChanged) OnPGAreaChanged(lid, info, area);
     };
+    layer->OnKindChanged = [this, layer = layer.get()](int k) { KindChanged(layer, k); };
     item.LayerObject = std::move(layer);
     Primitives_Create(&item);
     if (loadMasks) item.LoadUOMasks();
@@ -396,6 +397,13 @@ void TMap::ClearCache(const TPrimitive* prim) {
 
 void TMap::ClearCache(const TLayer* layer, int kind) {
   if (TPrimitiveItem* item = GetPrim(layer, kind)) item->Cache->Init();
+}
+
+void TMap::KindChanged(TLayer* layer, int k) {
+  ClearCache(layer, k);
+  // Labels are rows of the text table.
+  if (k == prim_kind::Text) ClearCache(layer, prim_kind::Label);
+  if (OnLayerChanged) OnLayerChanged(layer, k);
 }
 
 void TMap::UpdateExtent(bool all) {

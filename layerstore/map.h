@@ -117,6 +117,8 @@ public:
   void ClearCache(const TLayer* layer);
   void ClearCache(const TPrimitive* prim);
   void ClearCache(const TLayer* layer, int kind);
+  // A kind table of a layer changed: its view caches are emptied, then OnLayerChanged is told.
+  void KindChanged(TLayer* layer, int k);
   void UpdateExtent(bool all);
   static void GetMaxUOIndexes(TLayer* layer, int* max);
   void LoadUserObjectsList(int layerIndex, int kindIndex);
@@ -167,6 +169,8 @@ public:
       OnGenLBString;
   std::function<void(TPrimitive*)> OnGenPrimitive;
   std::function<void(int, int, double)> OnPGAreaChanged;
+  // (layer, table kind) after the rows of a kind of a layer changed: the map views redraw.
+  std::function<void(TLayer*, int)> OnLayerChanged;
 
 private:
   // A layer path of the map's table: relative ones are joined to the map folder; a path that

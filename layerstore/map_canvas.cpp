@@ -1,0 +1,105 @@
+// The canvas as the map's extent drawer and as the view that its layers' changes redraw.
+#include "layerstore/map_canvas.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPainter>
+#include <QTimer>
+
+#include "layerstore/map.h"
+#include "viewkit/bundles.h"
+#include "viewkit/panel_wst.h"
+
+namespace {
+
+void Ring(const TUPoint (&outline)[5], TLocalArray<PlanePnt_st, 0>& points) {
+  points.SetCount(0);
+  for (const TUPoint& q : outline) points.Add(PlanePnt_st{q.x, q.y});
+}
+
+}  // namespace
+
+TMapCanvas::TMapCanvas(TPanelWst& canvas)
+    : canvas_(canvas), redrawContext_(std::make_unique<QObject>()) {}
+
+TMapCanvas::~TMapCanvas() {
+  if (painter_) Deactivate();
+}
+
+void TMapCanvas::Attach(TMap& map) {
+  map.Drawer = this;
+  map.OnDrawerActive = [this] { return canvas_.Primitives().Active(); };
+  map.OnActivateDrawer = [this] { Activate(); };
+  map.OnDeactivateDrawer = [this] { Deactivate(); };
+  map.OnLayerChanged = [this](TLayer*, int) { RedrawSoon(); };
+}
+
+void TMapCanvas::Detach(TMap& map) {
+  if (map.Drawer != this) return;
+  map.Drawer = nullptr;
+  map.OnDrawerActive = nullptr;
+  map.OnActivateDrawer = nullptr;
+  map.OnDeactivateDrawer = nullptr;
+  map.OnLayerChanged = nullptr;
+}
+
+// The scale of a drawing is read off its device's height in pixels and millimetres: the scratch
+// picture is one pixel wide and as high as the canvas's picture, so it gives the same scale.
+void TMapCanvas::Activate() {
+  const int height = std::max(canvas_.BmpCache().Height(), 1);
+  if (!scratch_ || scratch_->height() != height)
+    scratch_ = std::make_unique<QImage>(1, height, QImage::Format_RGB32);
+  painter_ = std::make_unique<QPainter>(scratch_.get());
+  canvas_.Primitives().Activate(painter_.get());
+}
+
+void TMapCanvas::Deactivate() {
+  canvas_.Primitives().Deactivate();
+  painter_.reset();
+}
+
+// An import posts thousands of rows: one drawing serves them all.
+void TMapCanvas::RedrawSoon() {
+  if (redrawPending_) return;
+  redrawPending_ = true;
+  QTimer::singleShot(0, redrawContext_.get(), [this] {
+    redrawPending_ = false;
+    canvas_.Redraw();
+  });
+}
+
+double TMapCanvas::Get_ScaleFactor() {
+  const TPrimitives& drawer = canvas_.Primitives();
+  return drawer.ViewScale() / drawer.Get_Scale();
+}
+
+void TMapCanvas::CalculateSymbolExtentPoints(TBundles* bundles, int bundleKind, int viewIndex,
+                                             int align, double factor, const TUPoint& p, double rot,
+                                             TLocalArray<PlanePnt_st, 0>& points) {
+  TSymbolBundle bundle{};
+  bundles->GetBundleRepr(bundleKind, viewIndex, bundle);
+  TUPoint outline[5];
+  canvas_.Primitives().CalculateSymbolExtentPoints(bundle, static_cast<std::uint8_t>(align), rot, p,
+                                                   factor, outline);
+  Ring(outline, points);
+}
+
+void TMapCanvas::CalculateTextExtentPoints(TBundles* bundles, int viewIndex, int align,
+                                           double factor, const TUPoint& p, double rot,
+                                           const std::string& text,
+                                           TLocalArray<PlanePnt_st, 0>& points) {
+  TTextBundle bundle{};
+  bundles->GetBundleRepr(BundleKind::kTexts, viewIndex, bundle);
+  TUPoint outline[5];
+  canvas_.Primitives().CalculateTextExtentPoints(bundle, static_cast<std::uint8_t>(align), rot, p,
+                                                 factor, text.c_str(), outline);
+  Ring(outline, points);
+}
+
+void TMapCanvas::CalculateImageXExtentPoints(int width, int height, const TUPoint& p, double rot,
+                                             int align, double factor,
+                                             TLocalArray<PlanePnt_st, 0>& points) {
+  TUPoint outline[5];
+  canvas_.Primitives().CalculateImageXExtentPoints(width, height, p, rot, align, factor, outline);
+  Ring(outline, points);
+}
