@@ -1,6 +1,6 @@
-// What the properties table asks of the map document it serves: the polygons of the current
-// layer, its redaction and labels, the map's EKATTE code and the regulation plan's links. The map
-// document implements it; tests give a small one.
+// What the properties and geodetic points tables ask of the map document they serve: the
+// polygons and points of the current layer, its redaction and labels, the map's EKATTE code and the regulation plan's
+// links. The map document implements it; tests give a small one.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,11 @@ public:
   virtual bool InRedaction() = 0;
   // Regenerates the labels of the polygon within an update group of the layer; raises on failure.
   virtual void RegenerateLabels(int info) = 0;
+  // Whether the current layer has a live geodetic point with that Info.
+  virtual bool PointExists(int info) { return false; }
+  // Regenerates the labels of the geodetic point within an update group of the layer; raises on
+  // failure.
+  virtual void RegeneratePointLabels(int info) {}
   // The EKATTE code of the map (its attributes).
   virtual std::int32_t MapEkatte() = 0;
   // Deletes the property's assignments to regulation contours and places to be added, when the

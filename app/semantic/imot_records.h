@@ -24,6 +24,7 @@ struct TSDImotBaseData {
 
 using OptionalDate = PartVals::StateVal<double>;  // a day number, empty = null column
 using OptionalInt = PartVals::StateVal<std::int32_t>;
+using OptionalDouble = PartVals::StateVal<double>;
 
 struct TSDImotCommonData : TSDImotBaseData {
   std::int32_t mestnost = 0;  // kNoDictionaryEntry: none

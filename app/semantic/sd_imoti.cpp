@@ -5,8 +5,10 @@
 
 #include "app/semantic/cadastre_map_link.h"
 #include "app/semantic/imot_number.h"
+#include "app/semantic/optional_field.h"
 #include "app/semantic/sd_base.h"
 #include "app/semantic/sd_docs.h"
+#include "app/semantic/sd_prava.h"
 #include "app/semantic/semantic_sql.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -16,6 +18,8 @@ namespace {
 
 using ImotNumber::GetImotKind;
 using semantic::atomically;
+using semantic::readOptional;
+using semantic::setOptional;
 
 constexpr double kAreaTolerance = 0.0001;
 constexpr const char* kNumberOrder = " ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
@@ -29,31 +33,6 @@ std::string numberText(const TSDImotBaseData& n) {
 bool sameParts(const TSDImotBaseData& a, const TSDImotBaseData& b) {
   return a.eknm == b.eknm && a.identm == b.identm && a.identi == b.identi && a.identn == b.identn &&
          a.identa == b.identa;
-}
-
-void setOptional(db::Field& f, const OptionalInt& v) {
-  if (v.IsEmpty())
-    f.clear();
-  else
-    f.setInt(v.Get());
-}
-void setOptional(db::Field& f, const OptionalDate& v) {
-  if (v.IsEmpty())
-    f.clear();
-  else
-    f.setDate(v.Get());
-}
-void readOptional(const db::Field& f, OptionalInt& v) {
-  if (f.isNull())
-    v.Clear();
-  else
-    v.Set(toInt32(f));
-}
-void readOptional(const db::Field& f, OptionalDate& v) {
-  if (f.isNull())
-    v.Clear();
-  else
-    v.Set(f.asDate());
 }
 
 void setDictionaryRef(db::Field& f, std::int32_t id) {
@@ -306,6 +285,29 @@ bool CSDImoti::InheritParentAddress(TSDImotCommonData& d) {
   } catch (const ESemanticData&) {
     return false;
   }
+}
+
+void CSDImoti::CopyPravaFromParent(std::int32_t id, CSDPrava& prava, CSDDocs& docs) {
+  TSDImotBaseData n;
+  GetImotBase(id, n);
+  const auto parentNumber = GetParentNumber(n);
+  std::int32_t parentId = 0;
+  if (!parentNumber || !FindImotByNumber(*parentNumber, parentId)) return;
+  atomically(*Owner()->Database, [&] {
+    const auto rights = prava.QueryPravaOfImot(static_cast<std::uint32_t>(parentId));
+    for (rights->first(); !rights->eof(); rights->next()) {
+      TSDPravoData right;
+      prava.GetPravo(toInt32(rights->fieldByName("id")), right);
+      right.imot_id = static_cast<std::uint32_t>(id);
+      right.docarea.Clear();
+      TSDDocData document;
+      docs.GetDoc(right.regdoc, document);
+      right.regdoc = docs.AddDoc(document);
+      // The end document stays the parent's: it ended the right there too. Co-owners of the parent
+      // are co-owners of the copy; a conflict or parts above one are refused.
+      prava.AddPravo(right, CSDPrava::Accept(CSDPrava::kCoOwnership));
+    }
+  });
 }
 
 // --- adding ------------------------------------------------------------------------------------

@@ -20,6 +20,8 @@
 #include "platform/db/value.h"
 
 class CadastreMapLink;
+class CSDDocs;
+class CSDPrava;
 
 class ESDImotInvalidNumber : public ESemanticData {
 public:
@@ -54,6 +56,11 @@ public:
   // none of the three is set.
   static std::optional<TSDImotBaseData> GetParentNumber(const TSDImotBaseData& number);
   bool InheritParentAddress(TSDImotCommonData& data);
+  // Gives a new property copies of its parent's rights, each with a copy of its registration
+  // document and no document area, in one transaction: a copy that conflicts with one copied
+  // before (other than as co-ownership), or any other failure, leaves the property without copied
+  // rights and reaches the caller.
+  void CopyPravaFromParent(std::int32_t id, CSDPrava& prava, CSDDocs& docs);
 
   // --- changing --------------------------------------------------------------------------------
   void ChangeImotNumber(std::int32_t id, const TSDImotBaseData& number, bool refreshLabel);

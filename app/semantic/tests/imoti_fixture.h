@@ -2,6 +2,8 @@
 // polygons exist, and helpers that add rights, restrictions and the rest straight into the tables.
 #pragma once
 
+#include <sqlite3.h>
+
 #include <map>
 #include <set>
 #include <string>
@@ -30,11 +32,15 @@ public:
   void RegenerateLabels(int info) override { relabelled.push_back(info); }
   std::int32_t MapEkatte() override { return kSofia; }
   void DeleteRegulationLinks(std::int32_t id) override { regulationCleaned.push_back(id); }
+  bool PointExists(int info) override { return points.count(info) > 0; }
+  void RegeneratePointLabels(int info) override { relabelledPoints.push_back(info); }
 
   std::map<int, double> polygons;
   bool inRedaction = true;
   std::vector<int> relabelled;
   std::vector<std::int32_t> regulationCleaned;
+  std::set<int> points;
+  std::vector<int> relabelledPoints;
 };
 
 inline TSDImotCommonData number(int m, int i, int n = 0, int a = 0, int eknm = kSofia) {
@@ -89,6 +95,16 @@ protected:
         {"IMOT_ID", imot}, {"PERSON_ID", person}, {"REGDOC", doc}, {"REGDATE", regdate}, {"PROJ", false}};
     if (enddate) c.emplace_back("ENDDATE", *enddate);
     return insert("PRAVA", c);
+  }
+
+  // A trigger made through a connection of its own (the table layer makes none): the way a test
+  // makes a write fail in the middle of an operation.
+  void addTrigger(const std::string& sql) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((cadaster.Folder + "tables.sqlite").c_str(), &raw), SQLITE_OK);
+    sqlite3_busy_timeout(raw, 5000);
+    ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
   }
 
   // Every table's rows, for "nothing changed" checks.

@@ -2,8 +2,6 @@
 // the cascades of a delete and the end of a redaction, each checked over every table afterwards.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include "imoti_fixture.h"
 
 namespace {
@@ -288,16 +286,8 @@ TEST_F(CascadeTest, DeletingALandPropertyLeavesItsBuildings) {
 
 TEST_F(CascadeTest, FailureInTheMiddleOfACascadeLeavesEveryTableAsBefore) {
   const std::string before = dump();
-  {
-    // The last step of the cascade, deleting the unused documents, fails.
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open((folder() + "tables.sqlite").c_str(), &raw), SQLITE_OK);
-    sqlite3_busy_timeout(raw, 5000);
-    ASSERT_EQ(sqlite3_exec(raw, "CREATE TRIGGER fail BEFORE DELETE ON DOCS BEGIN SELECT RAISE(ABORT, 'disk'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
-  }
+  // The last step of the cascade, deleting the unused documents, fails.
+  addTrigger("CREATE TRIGGER fail BEFORE DELETE ON DOCS BEGIN SELECT RAISE(ABORT, 'disk'); END");
   try {
     imoti.DeleteImot(buildingId);
     FAIL();

@@ -1,0 +1,194 @@
+// The owners table of a cadastre database.
+#include "app/semantic/sd_persons.h"
+
+#include <cstdlib>
+
+#include "app/semantic/post_code_clf.h"
+#include "app/semantic/sd_base.h"
+#include "app/semantic/sd_rechnik.h"
+#include "app/semantic/semantic_sql.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+namespace {
+
+constexpr const char* kWithoutPrava =
+    "SELECT p.* FROM Persons p LEFT JOIN PRAVA pr ON pr.PERSON_ID = p.ID WHERE pr.PERSON_ID IS NULL";
+
+std::int32_t toInt32(const db::Field& f) { return static_cast<std::int32_t>(f.asInt()); }
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// An address part is shown unless empty or the placeholder "0" of the exchange formats.
+bool shown(const std::string& part) { return !part.empty() && part != "0"; }
+
+}  // namespace
+
+void CSDPersons::writeColumns(const TSDPersonData& d) {
+  db::Table& t = Table();
+  t.fieldByName("Person").setString(d.person);
+  t.fieldByName("SubType").setInt(d.subtype);
+  t.fieldByName("Name").setString(d.name);
+  t.fieldByName("Country").setString(d.country);
+  t.fieldByName("Eknm").set(d.eknm.empty() ? db::Value() : db::Value(d.eknm));
+  t.fieldByName("Zip").setInt(d.zip);
+  t.fieldByName("Mestnost").setInt(d.mestnost);
+  t.fieldByName("Ulic").setInt(d.ulic);
+  t.fieldByName("AddrNum").setString(d.addrnum);
+  t.fieldByName("AddrBlok").setString(d.addrblok);
+  t.fieldByName("AddrVhod").setString(d.addrvhod);
+  t.fieldByName("AddrEt").setInt(d.addret);
+  t.fieldByName("AddrAp").setString(d.addrap);
+  t.fieldByName("FullAddr").setString(d.fulladdr);
+  t.fieldByName("Dead").setBool(d.dead);
+  t.fieldByName("Tel").setString(d.tel);
+  t.fieldByName("Email").setString(d.email);
+  t.fieldByName("Vnum").setString(d.vnum);
+  t.fieldByName("Proizhod").setInt(d.proizhod);
+  t.fieldByName("Comment").setString(d.comment);
+  t.fieldByName("Sperson").setInt(d.sperson);
+  t.fieldByName("Firmreg").setString(d.firmreg);
+}
+
+std::int32_t CSDPersons::AddPerson(const TSDPersonData& data) {
+  Open();
+  try {
+    return AppendRow([&](db::Table&) {
+      if (trimmed(data.person).empty()) throw ESemanticData("Празно ЕГН/БУЛСТАТ на собсвеник");
+      writeColumns(data);
+    });
+  } catch (const std::exception& error) {
+    if (semantic::isKeyViolation(error)) throw ESDPersonKeyViolation();
+    // The owner's number stays out of the message: it may be a personal number.
+    throw ESemanticData::Fmt("Грешка при добавяне на нов собственик: %s", error.what());
+  }
+}
+
+void CSDPersons::EditPerson(std::int32_t id, const TSDPersonData& data) {
+  Open();
+  db::Table& t = Table();
+  t.setIndexName("");
+  if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намерен собственик с ID = %d", id);
+  try {
+    t.edit();
+    writeColumns(data);
+    t.post();
+  } catch (const std::exception& error) {
+    t.cancel();
+    if (semantic::isKeyViolation(error)) throw ESDPersonKeyViolation();
+    throw ESemanticData::Fmt("Грешка при модифициране на собственик с ID = %d: %s", id, error.what());
+  }
+}
+
+void CSDPersons::GetPerson(std::int32_t id, TSDPersonData& d) {
+  Open();
+  db::Table& t = Table();
+  t.setIndexName("");
+  if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намерен собственик с ID = %d", id);
+  d.person = t.fieldByName("Person").asString();
+  d.subtype = toInt32(t.fieldByName("SubType"));
+  d.name = t.fieldByName("Name").asString();
+  d.country = t.fieldByName("Country").asString();
+  d.eknm = t.fieldByName("Eknm").isNull() ? std::string() : t.fieldByName("Eknm").asString();
+  d.zip = toInt32(t.fieldByName("Zip"));
+  d.mestnost = toInt32(t.fieldByName("Mestnost"));
+  d.ulic = toInt32(t.fieldByName("Ulic"));
+  d.addrnum = t.fieldByName("AddrNum").asString();
+  d.addrblok = t.fieldByName("AddrBlok").asString();
+  d.addrvhod = t.fieldByName("AddrVhod").asString();
+  d.addret = toInt32(t.fieldByName("AddrEt"));
+  d.addrap = t.fieldByName("AddrAp").asString();
+  d.fulladdr = t.fieldByName("FullAddr").asString();
+  d.tel = t.fieldByName("Tel").asString();
+  d.email = t.fieldByName("Email").asString();
+  d.dead = t.fieldByName("Dead").asBool();
+  d.vnum = t.fieldByName("Vnum").asString();
+  d.proizhod = toInt32(t.fieldByName("Proizhod"));
+  d.comment = t.fieldByName("Comment").asString();
+  d.sperson = toInt32(t.fieldByName("Sperson"));
+  d.firmreg = t.fieldByName("Firmreg").asString();
+}
+
+bool CSDPersons::FindPersonByNumber(const std::string& number, std::int32_t& id) {
+  Open();
+  // The bound value is compared as it stands: no letter case folding, no trimming.
+  const auto ids =
+      semantic::selectInts(*Owner()->Database, "SELECT ID FROM Persons WHERE Person = :n ORDER BY ID", {{"n", number}});
+  if (ids.empty()) return false;
+  id = static_cast<std::int32_t>(ids.front());
+  return true;
+}
+
+std::unique_ptr<db::Query> CSDPersons::list(const std::string& sql, const std::string& param,
+                                            const std::string& value) {
+  try {
+    Open();
+    auto query = std::make_unique<db::Query>(Owner()->Database, sql);
+    if (!param.empty()) query->param(param) = value;
+    query->open();
+    return query;
+  } catch (const std::exception& error) {
+    throw ESemanticData::Fmt("Грешка при търсене на собственици: %s", error.what());
+  }
+}
+
+std::unique_ptr<db::Query> CSDPersons::QueryPersonsWithoutPrava() { return list(kWithoutPrava, {}, {}); }
+
+std::unique_ptr<db::Query> CSDPersons::QueryPersonsByNumber(const std::string& number) {
+  return list("SELECT * FROM Persons WHERE Person = :n ORDER BY Person", "n", number);
+}
+
+std::unique_ptr<db::Query> CSDPersons::QueryPersonsByName(const std::string& text) {
+  return list("SELECT * FROM Persons WHERE UPPER(Name) LIKE UPPER(:p) ORDER BY Name", "p", "%" + text + "%");
+}
+
+std::unique_ptr<db::Query> CSDPersons::QueryPersonList() {
+  return list("SELECT ID, Person, Name FROM Persons ORDER BY Person, Name", {}, {});
+}
+
+int CSDPersons::DeletePersonsWithoutPrava() {
+  try {
+    Open();
+    // A company's owner stays while the company names him: Sperson would point at nothing.
+    const int deleted = semantic::execSql(
+        *Owner()->Database, std::string("DELETE FROM Persons WHERE ID IN (SELECT ID FROM (") + kWithoutPrava +
+                                ")) AND ID NOT IN (SELECT Sperson FROM Persons WHERE Sperson IS NOT NULL)");
+    Table().refresh();
+    return deleted;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+std::string CSDPersons::GetAddressText(const TSDPersonData& d, CSDRechnik& localities, CSDRechnik& streets,
+                                       CPostCodeClf* postCodes) {
+  TSDRechnikData locality, street;
+  try {
+    if (d.mestnost != 0) localities.GetRechnik(d.mestnost, locality);
+    if (d.ulic != 0) streets.GetRechnik(d.ulic, street);
+  } catch (const ESemanticData&) {
+    return {};
+  }
+  std::string place;
+  if (postCodes != nullptr) {
+    const int ekatte = std::atoi(d.eknm.c_str());
+    int other = 0;
+    if (ekatte != 0)
+      postCodes->FindByEkatte(ekatte, other, place);
+    else if (d.zip != 0)
+      postCodes->FindByPostCode(d.zip, other, place);
+  }
+  std::string text = place.empty() ? "" : place + " ";
+  text += locality.prefix + locality.name + " " + street.prefix + street.name + " ";
+  if (shown(d.addrnum)) text += " № " + d.addrnum;
+  if (shown(d.addrblok)) text += " бл. " + d.addrblok;
+  if (shown(d.addrvhod)) text += " вх. " + d.addrvhod;
+  if (d.addret != 0) text += " ет. " + std::to_string(d.addret);
+  if (shown(d.addrap)) text += " ап. " + d.addrap;
+  return text;
+}

@@ -1,0 +1,256 @@
+// The rights table of a cadastre database.
+#include "app/semantic/sd_prava.h"
+
+#include <cmath>
+#include <vector>
+
+#include "app/semantic/optional_field.h"
+#include "app/semantic/sd_base.h"
+#include "app/semantic/sd_docs.h"
+#include "app/semantic/semantic_sql.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+namespace {
+
+using semantic::readOptional;
+using semantic::setOptional;
+
+std::int32_t toInt32(const db::Field& f) { return static_cast<std::int32_t>(f.asInt()); }
+
+// Dates are compared by calendar day.
+double day(double date) { return std::floor(date); }
+constexpr const char* kStoredEnd = "CAST(ENDDATE AS INTEGER)";
+constexpr const char* kStoredStart = "CAST(REGDATE AS INTEGER)";
+
+void checkDates(const TSDPravoData& d) {
+  if (!d.enddate.IsEmpty() && day(d.enddate.Get()) < day(d.regdate))
+    throw ESemanticData("Невалидна дата за край на правото!");
+}
+
+constexpr const char* kPravaWithOwnerAndDoc =
+    "SELECT pr.ID AS id, pr.PERSON_ID AS person_id, pr.REGDOC AS regdoc, p.Name AS PersonName, p.SubType AS SubType,"
+    " pr.REGDATE AS RegDate, pr.ENDDATE AS EndDate, pr.SROK AS PravoSrok, pr.PRAVOTYPE AS PravoType,"
+    " pr.VIDS AS VidSobstvenost, pr.CHPART AS ChPart, pr.ZNPART AS ZnPart, d.DOCTYPE AS DocType,"
+    " d.DOCNUM AS DocNomer, d.DOCTOM AS DocTom, d.DOCDELO AS DocDelo, d.DOCREG AS DocReg, d.DOCBOOK AS DocBook,"
+    " d.DOCDATE AS DocDate, pr.ENDDATE AS DocEndDate, pr.REGDATE AS DocRegDate, d.IZDATEL AS izdatel_id"
+    " FROM PRAVA pr JOIN Persons p ON p.ID = pr.PERSON_ID JOIN DOCS d ON d.ID = pr.REGDOC"
+    " WHERE pr.IMOT_ID = :imot";
+constexpr const char* kRightsOrder = " ORDER BY pr.PRAVOTYPE, pr.REGDATE, pr.ID";
+
+}  // namespace
+
+// --- the test --------------------------------------------------------------------------------------
+
+std::uint8_t CSDPrava::check(const TSDPravoData& d, std::optional<std::int32_t> editedId) {
+  if (d.proj) return kNoOverlap;
+  Open();
+  // A stored right without an end date is open towards the future: it overlaps every right that
+  // does not end before it begins. A right ended on the day the tested one begins counts, except
+  // in the test of a changed right without end date.
+  std::string sql =
+      "SELECT ID, CHPART, ZNPART FROM PRAVA WHERE IMOT_ID = :imot AND PRAVOTYPE = :type AND COALESCE(PROJ, 0) = 0";
+  semantic::SqlParams params = {
+      {"imot", static_cast<std::int64_t>(d.imot_id)}, {"type", d.pravotype}, {"reg", day(d.regdate)}};
+  const char* endsAfterStart = editedId && d.enddate.IsEmpty() ? " > :reg" : " >= :reg";
+  sql += std::string(" AND (ENDDATE IS NULL OR ") + kStoredEnd + endsAfterStart + ")";
+  if (!d.enddate.IsEmpty()) {
+    sql += std::string(" AND ") + kStoredStart + " <= :end";
+    params.emplace_back("end", day(d.enddate.Get()));
+  }
+  if (editedId) {
+    sql += " AND ID <> :id";
+    params.emplace_back("id", *editedId);
+  }
+  db::Query& q = Query();
+  q.close();
+  q.setSql(sql + " ORDER BY ID");
+  for (const auto& [name, value] : params) q.param(name) = value;
+  q.open();
+  struct Closer {
+    db::Query& q;
+    ~Closer() { q.close(); }
+  } closer{q};
+
+  if (q.isEmpty()) return kNoOverlap;
+  if (d.chpart.IsEmpty() || d.znpart.IsEmpty()) return kConflict;
+  if (d.znpart.Get() == 0) {
+    if (!editedId) return kNoOverlap;
+    throw ESemanticData("Невалидна идеална част на правото: знаменателят е 0.");
+  }
+  const double part = d.chpart.Get() / d.znpart.Get();
+  if (!editedId && part == 1) return kConflict;
+  double sum = 0;
+  for (q.first(); !q.eof(); q.next()) {
+    if (q.fieldByName("CHPART").isNull() || q.fieldByName("ZNPART").isNull()) return kConflict;
+    const double denominator = q.fieldByName("ZNPART").asFloat();
+    if (denominator == 0)
+      throw ESemanticData::Fmt("Невалидна идеална част на право с ID = %d: знаменателят е 0.",
+                               toInt32(q.fieldByName("ID")));
+    sum += q.fieldByName("CHPART").asFloat() / denominator;
+  }
+  return sum + part - 1 > kPartTolerance ? kPartsExceed : kCoOwnership;
+}
+
+std::uint8_t CSDPrava::CheckNewPravo(const TSDPravoData& d) { return check(d, std::nullopt); }
+
+std::uint8_t CSDPrava::CheckEditedPravo(std::int32_t id, const TSDPravoData& d) { return check(d, id); }
+
+// --- writing and reading ---------------------------------------------------------------------------
+
+void CSDPrava::writeColumns(const TSDPravoData& d) {
+  db::Table& t = Table();
+  t.fieldByName("IMOT_ID").setInt(d.imot_id);
+  t.fieldByName("PERSON_ID").setInt(d.person_id);
+  t.fieldByName("REGDOC").setInt(d.regdoc);
+  t.fieldByName("REGDATE").setDate(d.regdate);
+  t.fieldByName("PRAVOTYPE").setInt(d.pravotype);
+  t.fieldByName("SROK").setDate(d.srok);
+  t.fieldByName("VIDS").setInt(d.vids);
+  t.fieldByName("VNUM").setString(d.vnum);
+  t.fieldByName("DATATYPE").setInt(d.datatype);
+  t.fieldByName("PROIZHOD").setInt(d.proizhod);
+  t.fieldByName("COMMENT").setString(d.comment);
+  t.fieldByName("DOP").setBool(d.dop);
+  t.fieldByName("PROJ").setBool(d.proj);
+  setOptional(t.fieldByName("ENDDOC"), d.enddoc);
+  setOptional(t.fieldByName("ENDDATE"), d.enddate);
+  setOptional(t.fieldByName("CHPART"), d.chpart);
+  setOptional(t.fieldByName("ZNPART"), d.znpart);
+  setOptional(t.fieldByName("DOCAREA"), d.docarea);
+  setOptional(t.fieldByName("PRIDOBIVANE"), d.pridobivane);
+}
+
+std::int32_t CSDPrava::AddPravo(const TSDPravoData& d, std::uint8_t accepted) {
+  checkDates(d);
+  const std::uint8_t result = CheckNewPravo(d);
+  if (result != kNoOverlap && (accepted & (1u << result)) == 0)
+    throw ESemanticData("Новото право е в конфликт с вече съществуващи.");
+  try {
+    return AppendRow([&](db::Table&) { writeColumns(d); });
+  } catch (const std::exception& error) {
+    if (semantic::isKeyViolation(error)) throw ESDPravoKeyViolation();
+    throw ESemanticData::Fmt("Грешка при добавяне на ново право: %s", error.what());
+  }
+}
+
+void CSDPrava::EditPravo(std::int32_t id, const TSDPravoData& d, std::uint8_t accepted) {
+  checkDates(d);
+  Open();
+  db::Table& t = Table();
+  t.setIndexName("");
+  if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намерено право с ID = %d", id);
+  const std::uint8_t result = CheckEditedPravo(id, d);
+  if (result != kNoOverlap && (accepted & (1u << result)) == 0)
+    throw ESemanticData("Редакцията е в конфликт с други права.");
+  try {
+    if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намерено право с ID = %d", id);
+    t.edit();
+    writeColumns(d);
+    t.post();
+  } catch (const std::exception& error) {
+    t.cancel();
+    if (semantic::isKeyViolation(error)) throw ESDPravoKeyViolation();
+    throw ESemanticData::Fmt("Грешка при модифициране на право с ID = %d: %s", id, error.what());
+  }
+}
+
+void CSDPrava::GetPravo(std::int32_t id, TSDPravoData& d) {
+  Open();
+  db::Table& t = Table();
+  t.setIndexName("");
+  if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намерено право с ID = %d", id);
+  d.imot_id = static_cast<std::uint32_t>(t.fieldByName("IMOT_ID").asInt());
+  d.person_id = toInt32(t.fieldByName("PERSON_ID"));
+  d.regdoc = toInt32(t.fieldByName("REGDOC"));
+  d.regdate = t.fieldByName("REGDATE").asDate();
+  readOptional(t.fieldByName("ENDDOC"), d.enddoc);
+  readOptional(t.fieldByName("ENDDATE"), d.enddate);
+  readOptional(t.fieldByName("CHPART"), d.chpart);
+  readOptional(t.fieldByName("ZNPART"), d.znpart);
+  readOptional(t.fieldByName("DOCAREA"), d.docarea);
+  d.pravotype = toInt32(t.fieldByName("PRAVOTYPE"));
+  d.vids = toInt32(t.fieldByName("VIDS"));
+  d.comment = t.fieldByName("COMMENT").asString();
+  d.srok = t.fieldByName("SROK").asDate();
+  d.vnum = t.fieldByName("VNUM").asString();
+  d.datatype = toInt32(t.fieldByName("DATATYPE"));
+  readOptional(t.fieldByName("PRIDOBIVANE"), d.pridobivane);
+  d.proizhod = toInt32(t.fieldByName("PROIZHOD"));
+  d.dop = t.fieldByName("DOP").asBool();
+  d.proj = t.fieldByName("PROJ").asBool();
+}
+
+// --- deleting ----------------------------------------------------------------------------------------
+
+void CSDPrava::DeletePravo(std::int32_t id) {
+  Open();
+  db::Database& database = *Owner()->Database;
+  try {
+    semantic::atomically(database, [&] {
+      const auto regdoc = semantic::selectInts(database, "SELECT REGDOC FROM PRAVA WHERE ID = :id", {{"id", id}});
+      if (semantic::execSql(database, "DELETE FROM PRAVA WHERE ID = :id", {{"id", id}}) == 0)
+        throw ESemanticData::Fmt("Не е намерено право с ID = %d", id);
+      // The end document stays: it may end other rights of the same deed.
+      for (std::int64_t doc : regdoc)
+        if (CSDDocs::UseCount(database, static_cast<std::int32_t>(doc)) == 0)
+          semantic::execSql(database, "DELETE FROM DOCS WHERE ID = :id", {{"id", doc}});
+    });
+  } catch (const std::exception& error) {
+    throw ESemanticData::Fmt("Грешка при изтриване на право с ID = %d: %s", id, error.what());
+  }
+  Table().refresh();
+}
+
+void CSDPrava::DeletePravaOfImot(std::uint32_t imotId) {
+  Open();
+  db::Database& database = *Owner()->Database;
+  const semantic::SqlParams imot = {{"imot", static_cast<std::int64_t>(imotId)}};
+  try {
+    semantic::atomically(database, [&] {
+      const auto regdocs =
+          semantic::selectInts(database, "SELECT DISTINCT REGDOC FROM PRAVA WHERE IMOT_ID = :imot", imot);
+      semantic::execSql(database, "DELETE FROM PRAVA WHERE IMOT_ID = :imot", imot);
+      // Counted after the rights went: a document of two rights of this property goes too.
+      for (std::int64_t doc : regdocs)
+        if (CSDDocs::UseCount(database, static_cast<std::int32_t>(doc)) == 0)
+          semantic::execSql(database, "DELETE FROM DOCS WHERE ID = :id", {{"id", doc}});
+    });
+  } catch (const std::exception& error) {
+    throw ESemanticData::Fmt("Грешка при изтриване на права за имот с ID = %u: %s", imotId, error.what());
+  }
+  Table().refresh();
+}
+
+// --- lists -----------------------------------------------------------------------------------------
+
+std::unique_ptr<db::Query> CSDPrava::listOfImot(std::string sql, std::uint32_t imotId,
+                                                std::optional<std::int32_t> pravotype) {
+  try {
+    Open();
+    auto query = std::make_unique<db::Query>(Owner()->Database, std::move(sql));
+    query->param("imot") = static_cast<std::int64_t>(imotId);
+    if (pravotype) query->param("type") = *pravotype;
+    query->open();
+    return query;
+  } catch (const std::exception& error) {
+    throw ESemanticData::Fmt("Грешка при търсене на правата на имот с ID = %u: %s", imotId, error.what());
+  }
+}
+
+std::unique_ptr<db::Query> CSDPrava::QueryPravaOfImot(std::uint32_t imotId) {
+  return listOfImot(std::string(kPravaWithOwnerAndDoc) + kRightsOrder, imotId, std::nullopt);
+}
+
+std::unique_ptr<db::Query> CSDPrava::QueryPravaOfImotByType(std::uint32_t imotId, std::int32_t pravotype) {
+  return listOfImot(std::string(kPravaWithOwnerAndDoc) + " AND pr.PRAVOTYPE = :type" + kRightsOrder, imotId, pravotype);
+}
+
+std::unique_ptr<db::Query> CSDPrava::QueryOwnersOfImot(std::uint32_t imotId) {
+  return listOfImot(std::string("SELECT pr.PERSON_ID AS person_id, pr.REGDATE AS RegDate, pr.PRAVOTYPE AS PravoType,"
+                                " p.Name AS PersonName FROM PRAVA pr JOIN Persons p ON p.ID = pr.PERSON_ID"
+                                " WHERE pr.IMOT_ID = :imot") +
+                        kRightsOrder,
+                    imotId, std::nullopt);
+}

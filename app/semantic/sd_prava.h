@@ -1,0 +1,90 @@
+// The rights of a cadastre database (table PRAVA): which owner holds which kind of right on which
+// property, on the strength of which registration document, from when to when and for which ideal
+// part. Before a right is added or changed it is tested against the other rights of the same
+// property and kind that overlap it in time: co-ownership, conflict, or ideal parts above one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/semantic/imot_records.h"
+#include "app/semantic/sd_cad_base.h"
+#include "app/semantic/semantic_error.h"
+
+namespace db {
+class Query;
+}
+
+// One right without its ID; dates are day numbers.
+struct TSDPravoData {
+  std::uint32_t imot_id = 0;
+  std::int32_t person_id = 0;
+  std::int32_t regdoc = 0;
+  double regdate = 0;
+  OptionalInt enddoc;
+  OptionalDate enddate;  // empty: the right has no end
+  OptionalInt chpart;
+  OptionalDouble znpart;
+  OptionalDouble docarea;
+  std::int32_t pravotype = 0;
+  std::int32_t vids = 0;
+  std::string comment;
+  double srok = 0;  // 0: none
+  std::string vnum;
+  std::int32_t datatype = 0;
+  OptionalInt pridobivane;
+  std::int32_t proizhod = 0;
+  bool dop = false;
+  bool proj = false;  // a project owner's right: neither tested nor counted
+  friend bool operator==(const TSDPravoData&, const TSDPravoData&) = default;
+};
+
+class ESDPravoKeyViolation : public ESemanticData {
+public:
+  ESDPravoKeyViolation() : ESemanticData("Вече съществува право на този собственик върху този имот с този документ.") {}
+};
+
+class CSDPrava : public CSDCadBase {
+public:
+  // Results of the test of a right.
+  enum TestResult : std::uint8_t {
+    kNoOverlap = 0,    // no other right of the kind overlaps (or a project right)
+    kCoOwnership = 1,  // the ideal parts add up to at most one and the tolerance
+    kConflict = 2,     // an overlapping right, or the tested one, has no ideal part
+    kPartsExceed = 3,  // the ideal parts add up to more than one and the tolerance
+  };
+  // A set of accepted results: bit n for result n.
+  static constexpr std::uint8_t Accept(TestResult r) { return static_cast<std::uint8_t>(1u << r); }
+  static constexpr std::uint8_t kAcceptAll = 0x0F;
+  // How far the ideal parts may exceed one and still be co-ownership.
+  static constexpr double kPartTolerance = 0.05;
+
+  explicit CSDPrava(CSDBase* owner) : CSDCadBase(owner, "PRAVA") {}
+
+  // A stored overlapping right, or an edited right, with the denominator 0 raises ESemanticData.
+  std::uint8_t CheckNewPravo(const TSDPravoData& data);
+  std::uint8_t CheckEditedPravo(std::int32_t id, const TSDPravoData& data);
+
+  std::int32_t AddPravo(const TSDPravoData& data, std::uint8_t accepted);
+  void EditPravo(std::int32_t id, const TSDPravoData& data, std::uint8_t accepted);
+  void GetPravo(std::int32_t id, TSDPravoData& data);
+  // The right and its registration document when nothing else uses it, in one transaction.
+  void DeletePravo(std::int32_t id);
+  // Every right of the property and their registration documents that nothing else uses
+  // afterwards, in one transaction.
+  void DeletePravaOfImot(std::uint32_t imotId);
+
+  // The property's rights with owner and registration document, by kind of right, then date;
+  // a failure raises ESemanticData.
+  std::unique_ptr<db::Query> QueryPravaOfImot(std::uint32_t imotId);
+  std::unique_ptr<db::Query> QueryPravaOfImotByType(std::uint32_t imotId, std::int32_t pravotype);
+  // person_id, RegDate, PravoType and PersonName of the property's rights, in the same order.
+  std::unique_ptr<db::Query> QueryOwnersOfImot(std::uint32_t imotId);
+
+private:
+  std::uint8_t check(const TSDPravoData& data, std::optional<std::int32_t> editedId);
+  void writeColumns(const TSDPravoData& data);
+  std::unique_ptr<db::Query> listOfImot(std::string sql, std::uint32_t imotId, std::optional<std::int32_t> pravotype);
+};
