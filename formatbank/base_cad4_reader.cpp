@@ -134,7 +134,8 @@ void TBaseCAD4Reader::CheckCOORDTYPE() {
   const std::string saved = std::exchange(separator_, std::string(1, ','));
   const int code = IntOrMissing(NextValue(), recordLine_, kWarning);
   std::string name;
-  if (NextValue()) name = TokenUtf8();
+  // The writer quotes the name; its quotes are no part of it.
+  if (NextValue()) name = symbol_ == symString ? cp1251::decode(TrimQuotes(std::string(token_))) : TokenUtf8();
   if (name.empty()) ErrorFound(kNoData, recordLine_, column_, kWarning);
   const std::string rest = cp1251::decode(GetCurrentLine());
   separator_ = saved;

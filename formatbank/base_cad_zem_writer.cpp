@@ -2,10 +2,13 @@
 // locale the program has set (printf would follow LC_NUMERIC, a comma under Bulgarian settings).
 #include "formatbank/base_cad_zem_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <exception>
 
 #include "formatbank/date_time.h"
+#include "formatbank/error_mngr_base.h"
 #include "formatbank/file_output.h"
 #include "utils/cp1251.h"
 #include "utils/exception.h"
@@ -225,17 +228,72 @@ void TBaseCadZemWriter::StartTable(const std::string& name) {
 }
 
 void TBaseCadZemWriter::WriteFile() {
-  std::string bytes;
-  for (const std::string& line : lines_) {
-    try {
-      bytes += cp1251::encode(line);
-    } catch (const cp1251::EncodeError& e) {
-      throw Exception(std::string(e.what()) + " (файл " + fileName_ + ")");
+  // Written a block at a time into a file beside the target, which then replaces it: a text the
+  // code page lacks or a full disk leaves the old file as it was, never a half-written one.
+  const std::string temp = fileName_ + ".tmp";
+  const auto fail = [&] {
+    std::remove(temp.c_str());
+    throw Exception("Файлът " + fileName_ + " не може да се запише");
+  };
+  std::FILE* file = std::fopen(temp.c_str(), "wb");
+  if (!file) fail();
+  constexpr std::size_t kBlock = 1 << 20;
+  std::string block;
+  block.reserve(kBlock + 4096);
+  const auto flush = [&] {
+    const bool written = std::fwrite(block.data(), 1, block.size(), file) == block.size();
+    block.clear();
+    return written;
+  };
+  bool written = true;
+  try {
+    for (const std::string& line : lines_) {
+      if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        block += line;
+      else
+        block += cp1251::encode(line);
+      block += "\r\n";
+      if (block.size() >= kBlock && !(written = flush())) break;
     }
-    bytes += "\r\n";
+  } catch (const cp1251::EncodeError& e) {
+    std::fclose(file);
+    std::remove(temp.c_str());
+    throw Exception(std::string(e.what()) + " (файл " + fileName_ + ")");
   }
-  WriteWholeFile(fileName_, bytes);
+  written = written && flush();
+  if (std::fclose(file) != 0 || !written) fail();
+  if (std::rename(temp.c_str(), fileName_.c_str()) != 0) fail();
   saved_ = true;
+  savedLines_ = lines_.size();
+}
+
+void TBaseCadZemWriter::OpenTable(const std::string& name) {
+  if (tableName_ == name) return;
+  tableName_ = name;
+  if (!tableClosed_) {
+    lines_.push_back("END_TABLE");
+    lines_.emplace_back();
+  }
+  tableClosed_ = false;
+  StartTable(tableName_);
+  lines_.emplace_back();
+}
+
+void TBaseCadZemWriter::SaveWhenDestroyed() noexcept {
+  if (!tableClosed_) {
+    lines_.push_back("END_TABLE");
+    tableClosed_ = true;
+  }
+  if (!saved_ || savedLines_ != lines_.size()) {
+    try {
+      WriteFile();
+    } catch (const std::exception& e) {
+      if (errors_) errors_->AddFileError(e.what());
+    }
+  }
+  // Nothing is left for the base destructor, whatever the outcome.
+  saved_ = true;
+  savedLines_ = lines_.size();
 }
 
 std::string TBaseCadZemWriter::TableWriteInt(std::int64_t value, bool quoted) {
@@ -266,6 +324,8 @@ std::string TBaseCadZemWriter::WriteDouble(double value) {
 std::string TBaseCadZemWriter::WriteString(const std::string& text) {
   return text.empty() ? std::string() : Quote(text);
 }
+
+std::string TBaseCadZemWriter::FixedReal(double value) { return Fixed3(value); }
 
 std::string TBaseCadZemWriter::WriteEKNM(int value) { return value == kMissingInt ? std::string() : Eknm(value); }
 

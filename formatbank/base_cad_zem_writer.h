@@ -71,10 +71,19 @@ public:
   static std::string WriteDouble(double value);
   static std::string WriteString(const std::string& text);
   static std::string WriteEKNM(int value);
+  // "%.3f" in the C locale, whatever the value.
+  static std::string FixedReal(double value);
 
   const std::vector<std::string>& Lines() const { return lines_; }
 
 protected:
+  // Opens the block of a table for its rows: nothing while the table's rows are being written,
+  // else the current block closed and "TABLE name" with the structure lines and an empty line.
+  void OpenTable(const std::string& name);
+  // What a destructor that must not throw saves: the open table closed, and unless the lines are
+  // saved as they stand, the file saved; a failure goes to the error manager.
+  void SaveWhenDestroyed() noexcept;
+
   TProgressMngrBase* progress_;
   TErrorMngrBase* errors_;
   std::vector<std::string> templates_;
@@ -83,6 +92,7 @@ protected:
   std::vector<std::string> lines_;
   std::string fileName_;
   bool saved_ = false;
+  std::size_t savedLines_ = 0;  // the lines the last save wrote
 };
 
 }  // namespace formatbank

@@ -1,12 +1,16 @@
 // The sink of the syntax errors a reader finds; the import engine's error list implements it.
 #pragma once
 
+#include <string>
+
 namespace formatbank {
 
 class TErrorMngrBase {
 public:
   // line counted from 1; column from 1 (0: an empty rest of line); code 100-143; severity 0-2.
   virtual void AddSynError(int line, int column, int code, int severity) = 0;
+  // A file that could not be written where no exception can tell it (a writer's destructor).
+  virtual void AddFileError(const std::string& message) = 0;
 
 protected:
   ~TErrorMngrBase() = default;

@@ -36,16 +36,7 @@ void TZemWriter::PutPLANSIGN(const std::string& text) { lines_.push_back("PLANSI
 template <class... Values>
 void TZemWriter::WriteRow(int table, const Values&... values) {
   const ZemTableDef& def = ZemTableDefinition(table);
-  if (tableName_ != def.name) {
-    tableName_ = def.name;
-    if (!tableClosed_) {
-      lines_.push_back("END_TABLE");
-      lines_.emplace_back();
-    }
-    tableClosed_ = false;
-    StartTable(tableName_);
-    lines_.emplace_back();
-  }
+  OpenTable(def.name);
   std::string row = "D ";
   std::size_t i = 0;
   ((row += (i ? "," : ""), row += Field(def.fields[i], values), ++i), ...);

@@ -18,6 +18,7 @@ public:
   void AddSynError(int line, int column, int code, int severity) override {
     if (code < 100 || code > 143 || severity < 0 || severity > 2 || line < 1 || column < 0) __builtin_trap();
   }
+  void AddFileError(const std::string&) override {}
 };
 
 // Notes the errors and the rows, so that two reads can be compared.

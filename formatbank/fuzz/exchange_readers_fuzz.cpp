@@ -24,6 +24,7 @@ public:
   void AddSynError(int line, int column, int code, int severity) override {
     if (code < 100 || code > 143 || severity < 0 || severity > 2 || line < 1 || column < 0) __builtin_trap();
   }
+  void AddFileError(const std::string&) override {}
 };
 
 // Every reader's values are summed, so that each argument is touched.

@@ -23,6 +23,7 @@ public:
     // The messages of every reported code exist.
     if (code < 100 || code > 143 || severity < 0 || severity > 2 || line < 1 || column < 0) __builtin_trap();
   }
+  void AddFileError(const std::string&) override {}
 };
 
 // Notes the records, the table rows and the errors, so that their arguments are touched and two

@@ -16,7 +16,9 @@ public:
     items.push_back(std::to_string(code) + ' ' + std::to_string(line) + ':' + std::to_string(column) + '/' +
                     std::to_string(severity));
   }
+  void AddFileError(const std::string& message) override { files.push_back(message); }
   std::vector<std::string> items;
+  std::vector<std::string> files;
 };
 
 // A progress display that notes its calls and asks to stop after a number of questions.

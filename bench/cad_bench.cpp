@@ -1,0 +1,166 @@
+// Reading and writing a CAD4 file of 100 000 contours (each with its boundary line, label text and
+// land property row) against merely reading its lines with std::getline and writing its bytes with
+// fwrite. Reading must reach at least a third of the getline speed and writing half of the fwrite
+// speed; main prints the ratios measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench/paired_runs.h"
+#include "formatbank/cad4_reader.h"
+#include "formatbank/cad4_writer.h"
+
+namespace {
+
+using namespace formatbank;
+
+constexpr int kContours = 100000;
+
+void WriteMap(const std::string& path) {
+  TCAD4Writer w(path, nullptr, nullptr);
+  w.StartHEADER();
+  w.PutVERSION(4);
+  w.PutEKATTE(68134);
+  w.PutNAME("Карта");
+  w.PutPROGRAM("bench");
+  w.PutDATE(TDateTime{45000});
+  w.PutFIRM("Фирма");
+  w.PutREFERENCE(8500000, 4500000);
+  w.PutWINDOW(8500000, 4500000, 8600000, 4600000);
+  w.PutCOORDTYPE(1, "BGS2005", "");
+  w.PutCONTENTS("ALLK");
+  w.PutCOMMENT("bench");
+  w.EndHEADER();
+  w.StartLAYER("CADASTER");
+  const TDateTime birth{40000};
+  for (int i = 0; i < kContours; ++i) {
+    const double x = 8500000 + (i % 300) * 20.125, y = 4500000 + (i / 300) * 20.375;
+    const CAD4LinePoint ring[] = {{4 * i + 1, x, y, 0, 0, 0},
+                                  {4 * i + 2, x + 20, y, 0, 0, 0},
+                                  {4 * i + 3, x + 20, y + 20, 0, 0, 0},
+                                  {4 * i + 4, x, y + 20, 0, 0, 0},
+                                  {4 * i + 1, x, y, 0, 0, 0}};
+    w.PutLINE(0, i + 1, 1, birth, kNullDate, 80, ring, 5);
+    const int line = i + 1;
+    const std::string id = "68134.1." + std::to_string(i + 1);
+    w.PutCONTUR(1, id, x + 10, y + 10, birth, kNullDate, &line, 1);
+    w.PutTEXT(0, i + 1, x + 10, y + 10, 2.5f, birth, kNullDate, 0, "LB", "", "C", std::to_string(i + 1), id, "1");
+  }
+  w.EndLAYER();
+  w.StartControl("CADASTER");
+  w.PutNUMLINES(kContours);
+  w.PutNUMCONTURS(kContours);
+  w.PutNUMTEXTS(kContours);
+  w.EndControl();
+  for (int i = 0; i < kContours; ++i)
+    w.PutPOZEMLIMOTI("68134.1." + std::to_string(i + 1), 1, 1, 10, 2100, 2100, 12, "", kMissingInt,
+                     std::to_string(i % 50), "", "", 2005, 2006, kMissingInt, 1, 3, 1, true, birth, kNullDate);
+  // The destructor closes the last table and saves.
+}
+
+const std::string& MapPath() {
+  static const std::string path = [] {
+    const std::string p = (std::filesystem::temp_directory_path() / "cad_bench.cad").string();
+    WriteMap(p);
+    return p;
+  }();
+  return path;
+}
+
+// Takes what an import takes, so that the values are really produced.
+class Import : public TCAD4Reader {
+public:
+  using TCAD4Reader::TCAD4Reader;
+  double sum = 0;
+
+protected:
+  void PutLINE(int, int number, int, TDateTime, TDateTime, double, const CAD4LinePoint* p, int count,
+               const std::string&) override {
+    sum += number + (count ? p[count - 1].X : 0);
+  }
+  void PutCONTUR(int kind, const std::string& id, double x, double, TDateTime, TDateTime, const int*, int,
+                 const std::string&) override {
+    sum += kind + x + static_cast<double>(id.size());
+  }
+  void PutTEXT(int, int, double x, double, float, TDateTime, TDateTime, double, const std::string&,
+               const std::string& text, const std::string& keyword, const std::string&, const std::string&,
+               const std::string&, const std::string&) override {
+    sum += x + static_cast<double>(text.size() + keyword.size());
+  }
+  void PutPOZEMLIMOTI(const std::string& ident, int, int, int, int ntp, int, int, const std::string&, int,
+                      const std::string&, const std::string&, const std::string&, int, int, int, int, int, int, bool,
+                      TDateTime, TDateTime, int) override {
+    sum += static_cast<double>(ident.size()) + ntp;
+  }
+};
+
+std::size_t GetlineOnce() {
+  std::ifstream in(MapPath(), std::ios::binary);
+  std::size_t chars = 0;
+  for (std::string line; std::getline(in, line);) chars += line.size();
+  return chars;
+}
+
+double ReadOnce() {
+  Import reader(MapPath(), nullptr, nullptr);
+  reader.Execute();
+  return reader.sum;
+}
+
+const std::string& OutPath() {
+  static const std::string path = (std::filesystem::temp_directory_path() / "cad_bench_out.cad").string();
+  return path;
+}
+
+int WriteOnce() {
+  WriteMap(OutPath());
+  return 0;
+}
+
+// The same bytes, already in memory, written with fwrite.
+int FwriteOnce() {
+  static const std::string bytes = [] {
+    std::ifstream in(MapPath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }();
+  std::FILE* f = std::fopen(OutPath().c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  return 0;
+}
+
+void BM_GetlineCad4(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(GetlineOnce());
+}
+BENCHMARK(BM_GetlineCad4)->Unit(benchmark::kMillisecond);
+
+void BM_ReadCad4(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ReadOnce());
+}
+BENCHMARK(BM_ReadCad4)->Unit(benchmark::kMillisecond);
+
+void BM_WriteCad4(benchmark::State& state) {
+  for (auto _ : state) WriteOnce();
+}
+BENCHMARK(BM_WriteCad4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  MapPath();  // generated before any timing
+  benchmark::RunSpecifiedBenchmarks();
+  const auto [getline, read] = BestOfPairs(9, GetlineOnce, ReadOnce);
+  const auto [fwrite, write] = BestOfPairs(5, FwriteOnce, WriteOnce);
+  std::printf(
+      "CAD4 of %d contours, %.1f MB: getline %.1f ms, reader %.1f ms, reader/getline speed ratio %.2f (must be at "
+      "least 0.33); fwrite %.1f ms, writer %.1f ms, writer/fwrite speed ratio %.2f (must be at least 0.5)\n",
+      kContours, std::filesystem::file_size(MapPath()) / 1e6, getline * 1e3, read * 1e3, getline / read, fwrite * 1e3,
+      write * 1e3, fwrite / write);
+  benchmark::Shutdown();
+  return 0;
+}

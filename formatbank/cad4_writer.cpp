@@ -1,0 +1,279 @@
+// The CAD4 writer: header items, records, floor lines, contour relations and table rows.
+#include "formatbank/cad4_writer.h"
+
+#include "formatbank/cad4_tables.h"
+#include "formatbank/date_time.h"
+
+namespace formatbank {
+
+namespace {
+
+using W = TBaseCadZemWriter;
+
+// A number of a record: a blank and the value, its marker when missing.
+std::string Int(std::int64_t value) { return ' ' + std::to_string(value); }
+std::string Real(double value) { return ' ' + W::FixedReal(value); }
+std::string Date(TDateTime date) { return ' ' + TCAD4Writer::WriteGraphDate(date); }
+
+// A row field by its argument type and its field's type letter.
+std::string Field(const TableFieldDef&, int value) { return W::TableWriteInt(value, false); }
+std::string Field(const TableFieldDef&, std::int64_t value) { return W::TableWriteInt(value, false); }
+std::string Field(const TableFieldDef&, double value) { return W::TableWriteDouble(value); }
+std::string Field(const TableFieldDef&, const std::string& value) { return W::TableWriteString(value); }
+std::string Field(const TableFieldDef& f, TDateTime value) {
+  return f.type == 'T' ? W::TableWriteDateTime(value) : W::TableWriteDate(value);
+}
+std::string Field(const TableFieldDef&, bool value) { return W::TableWriteBool(value); }
+std::string Field(const TableFieldDef&, std::optional<bool> value) { return TCAD4Writer::TableWriteStateBool(value); }
+
+std::string IdList(const char* keyword, const std::string& id, const std::string* ids, int count) {
+  std::string line = std::string(keyword) + ' ' + id;
+  for (int i = 0; i < count; ++i) line += ' ' + ids[i];
+  return line;
+}
+
+}  // namespace
+
+TCAD4Writer::TCAD4Writer(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
+    : TBaseCadZemWriter(fileName, progress, errors) {
+  templates_ = CadTemplateLines(Cad4Tables());
+}
+
+TCAD4Writer::~TCAD4Writer() noexcept { SaveWhenDestroyed(); }
+
+std::string TCAD4Writer::TableWriteStateBool(std::optional<bool> value) {
+  return value ? TableWriteBool(*value) : std::string();
+}
+
+std::string TCAD4Writer::WriteGraphDate(TDateTime date) { return date == kNullDate ? "0" : FormatDate(date); }
+
+void TCAD4Writer::PutCOORDTYPE(int code, const std::string& name, const std::string& rest) {
+  std::string line = "COORDTYPE " + Int(code) + ',' + WriteString(name);
+  if (!rest.empty()) line += ',' + rest;
+  lines_.push_back(std::move(line));
+}
+
+void TCAD4Writer::PutCONTENTS(const std::string& contents) { lines_.push_back("CONTENTS " + contents); }
+
+void TCAD4Writer::PutCOMMENT(const std::string& comment) { lines_.push_back("COMMENT " + WriteString(comment)); }
+
+void TCAD4Writer::PutPOINT(int index, int number, double x, double y, double z, int int1, double real1, double real2,
+                           int int2, double real3, int int3, int int4, int int5, int int6, const std::string& text,
+                           TDateTime birth, TDateTime death) {
+  lines_.push_back("P " + Int(index) + ' ' + Int(number) + ' ' + Real(y) + ' ' + Real(x) + ' ' + Real(z) + ' ' +
+                   Int(int1) + ' ' + Real(real1) + ' ' + Real(real2) + ' ' + Int(int2) + ' ' + Real(real3) + ' ' +
+                   Int(int3) + ' ' + Int(int4) + ' ' + Int(int5) + ' ' + Int(int6) + ' ' +
+                   (text.empty() ? "\"\"" : WriteString(text)) + Date(birth) + Date(death));
+}
+
+void TCAD4Writer::PutLINE(int index, int number, int kind, TDateTime birth, TDateTime death, double length,
+                          const CAD4LinePoint* points, int count) {
+  lines_.push_back("L" + Int(index) + ' ' + Int(number) + ' ' + Int(kind) + Date(birth) + Date(death) + ' ' +
+                   WriteDouble(length));
+  std::string vertices;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && i % 3 == 0) vertices += "\r\n";
+    const CAD4LinePoint& p = points[i];
+    vertices += std::to_string(p.Number) + ' ' + FixedReal(p.Y) + ' ' + FixedReal(p.X) + ' ' + std::to_string(p.Attr1) +
+                ' ' + std::to_string(p.Attr2) + ' ' + std::to_string(p.Attr3) + "; ";
+  }
+  lines_.push_back(std::move(vertices));
+}
+
+void TCAD4Writer::PutSIGN(int index, int number, double x, double y, double angle, float scale, TDateTime birth,
+                          TDateTime death) {
+  lines_.push_back("S " + Int(index) + ' ' + Int(number) + ' ' + Real(y) + ' ' + Real(x) + ' ' + Real(angle) + ' ' +
+                   Real(scale) + Date(birth) + Date(death));
+}
+
+void TCAD4Writer::PutCONTUR(int kind, const std::string& id, double x, double y, TDateTime birth, TDateTime death,
+                            const int* lines, int count) {
+  // An empty identifier is written as an empty quoted text: left out, the y would take its place.
+  lines_.push_back("C " + Int(kind) + ' ' + (id.empty() ? std::string("\"\"") : id) + ' ' + Real(y) + ' ' + Real(x) +
+                   Date(birth) + Date(death));
+  std::string list;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && i % 5 == 0) list += "\r\n";
+    list += std::to_string(lines[i]) + ' ';
+  }
+  lines_.push_back(std::move(list));
+}
+
+void TCAD4Writer::PutTEXT(int index, int number, double x, double y, float real1, TDateTime birth, TDateTime death,
+                          double angle, const std::string& alignment, const std::string& text, const std::string& part1,
+                          const std::string& part2, const std::string& part3, const std::string& part4) {
+  lines_.push_back("T " + Int(index) + ' ' + Int(number) + ' ' + Real(y) + ' ' + Real(x) + ' ' + Real(real1) +
+                   Date(birth) + Date(death) + ' ' + Real(angle) + ' ' + alignment);
+  std::string line;
+  if (!text.empty()) {
+    line = WriteString(text);
+  } else {
+    if (!part1.empty()) line += ' ' + part1;
+    // The second token is written even when it is "-10": left out, the third would take its place.
+    line += ' ' + part2;
+    if (!part3.empty()) line += ' ' + part3;
+    if (!part4.empty()) line += ' ' + WriteString(part4);
+  }
+  // A text line of blanks would be skipped on reading, and the next record taken for it.
+  if (line.find_first_not_of(' ') == std::string::npos) line = "\"\"";
+  lines_.push_back(std::move(line));
+}
+
+void TCAD4Writer::PutETAJ(const std::string& name, int number) {
+  lines_.push_back("ET " + name + ' ' + std::to_string(number));
+}
+
+void TCAD4Writer::PutENDET() { lines_.push_back("END_ET"); }
+
+void TCAD4Writer::PutCONTURAREA(const std::string& id, double area) {
+  lines_.push_back("CONTUR_AREA " + id + ' ' + Real(area));
+}
+
+void TCAD4Writer::PutCONTURNESTED(const std::string& id, const std::string* ids, int count) {
+  lines_.push_back(IdList("CONTUR_NESTED", id, ids, count));
+}
+
+void TCAD4Writer::PutCONTURSURROUND(const std::string& id, const std::string& surroundingId) {
+  lines_.push_back("CONTUR_SURROUND " + id + ' ' + surroundingId);
+}
+
+void TCAD4Writer::PutCONTURNEIGHBOURS(const std::string& id, const std::string* ids, int count) {
+  lines_.push_back(IdList("CONTUR_NEIGHBOURS", id, ids, count));
+}
+
+void TCAD4Writer::PutCONTURCONFLICT(const std::string& id, const std::string& otherId) {
+  lines_.push_back("CONTUR_CONFLICT " + id + ' ' + otherId);
+}
+
+template <class... Values>
+void TCAD4Writer::WriteRow(int table, const Values&... values) {
+  const CadTableDef& def = Cad4Tables()[static_cast<std::size_t>(table)];
+  OpenTable(def.name);
+  std::string row = "D ";
+  std::size_t i = 0;
+  ((row += (i ? "," : ""), row += Field(def.fields[i], values), ++i), ...);
+  lines_.push_back(std::move(row));
+}
+
+void TCAD4Writer::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD,
+                                 int MESTNOST, const std::string& PARTIDA, int ADDRCODE, const std::string& NOMER1,
+                                 const std::string& KVARTAL, const std::string& PARCEL, int GODCAD, int GODREG,
+                                 int CODZAP, int ZACON, int KAT, int NVAST, std::optional<bool> VAVOD,
+                                 TDateTime BEG_DATE, TDateTime END_DATE) {
+  WriteRow(cad4POZEMLIMOTI, IDENT, VIDT, VIDTOLD, VIDS, NTP, NTPOLD, MESTNOST, PARTIDA, ADDRCODE, NOMER1, KVARTAL,
+           PARCEL, GODCAD, GODREG, CODZAP, ZACON, KAT, NVAST, VAVOD, BEG_DATE, END_DATE);
+}
+
+void TCAD4Writer::PutPRAVA(const std::string& IDENT, int VIDS, const std::string& PERSON, int DOCCOD, int DOCID1,
+                           double DOCID2, double PLDOC, int PTYPE, int PRAVOVID, TDateTime SROK,
+                           const std::string& DOCIDENT, bool DOP, TDateTime BEG_DATE, TDateTime END_DATE,
+                           TDateTime END_TIME) {
+  WriteRow(cad4PRAVA, IDENT, VIDS, PERSON, DOCCOD, DOCID1, DOCID2, PLDOC, PTYPE, PRAVOVID, SROK, DOCIDENT, DOP,
+           BEG_DATE, END_DATE, END_TIME);
+}
+
+void TCAD4Writer::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, const std::string& NSTATE,
+                             int ADDRCODE, const std::string& ADDR, const std::string& ADDRET,
+                             const std::string& ADDRAP, bool FLAG, const std::string& SPERSON,
+                             const std::string& FIRMREG, TDateTime BEG_DATE, TDateTime END_DATE) {
+  WriteRow(cad4PERSONS, PERSON, SUBTYPE, NAME, NSTATE, ADDRCODE, ADDR, ADDRET, ADDRAP, FLAG, SPERSON, FIRMREG, BEG_DATE,
+           END_DATE);
+}
+
+void TCAD4Writer::PutSGRADI(const std::string& IDENT, int VIDS, int CONST, int VFUNC, int VFUNCOLD, int GOD,
+                            const std::string& PARTIDA, const std::string& NOMER1, int ET, int ET1, int BRPOM,
+                            int ADDRCODE, int LEGAL, const std::string& LEGALDOC, TDateTime BEG_DATE,
+                            TDateTime END_DATE) {
+  WriteRow(cad4SGRADI, IDENT, VIDS, CONST, VFUNC, VFUNCOLD, GOD, PARTIDA, NOMER1, ET, ET1, BRPOM, ADDRCODE, LEGAL,
+           LEGALDOC, BEG_DATE, END_DATE);
+}
+
+void TCAD4Writer::PutAPARTS(const std::string& IDENT, const std::string& REM, int PREDN, int VIDS,
+                            const std::string& PARTIDA, int ADDRCODE, const std::string& ADDRET,
+                            const std::string& ADDRAP, double PLDOC, int BRET, const std::string& DOPS,
+                            TDateTime BEG_DATE, TDateTime END_DATE) {
+  WriteRow(cad4APARTS, IDENT, REM, PREDN, VIDS, PARTIDA, ADDRCODE, ADDRET, ADDRAP, PLDOC, BRET, DOPS, BEG_DATE,
+           END_DATE);
+}
+
+void TCAD4Writer::PutULIC(int NULIC, const std::string& TYPE, const std::string& NAME, const std::string& EKATTE,
+                          const std::string& GRAO, TDateTime BEG_DATE, TDateTime END_DATE) {
+  WriteRow(cad4ULIC, NULIC, TYPE, NAME, EKATTE, GRAO, BEG_DATE, END_DATE);
+}
+
+void TCAD4Writer::PutADDRESS(int ADDRCODE, int PCOD, int NULIC, const std::string& ADDRNUM, const std::string& ADDRSUB,
+                             const std::string& ADDRBLK, const std::string& ADDRWH, TDateTime BEG_DATE,
+                             TDateTime END_DATE) {
+  WriteRow(cad4ADDRESS, ADDRCODE, PCOD, NULIC, ADDRNUM, ADDRSUB, ADDRBLK, ADDRWH, BEG_DATE, END_DATE);
+}
+
+void TCAD4Writer::PutMESTNOSTI(int MESTNOST, const std::string& NAME, TDateTime BEG_DATE, TDateTime END_DATE) {
+  WriteRow(cad4MESTNOSTI, MESTNOST, NAME, BEG_DATE, END_DATE);
+}
+
+void TCAD4Writer::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime DATAZAP, int IZDATEL, TDateTime BEG_DATE,
+                              TDateTime END_DATE) {
+  WriteRow(cad4ZAPOVEDI, CODZAP, NOMZAP, DATAZAP, IZDATEL, BEG_DATE, END_DATE);
+}
+
+void TCAD4Writer::PutIZDATELI(int DOCIZD, const std::string& IME, TDateTime BEG_DATE, TDateTime END_DATE) {
+  WriteRow(cad4IZDATELI, DOCIZD, IME, BEG_DATE, END_DATE);
+}
+
+void TCAD4Writer::PutHISTORY(const std::string& IDENT1, const std::string& IDENT2, int TYPE, TDateTime REGDATE) {
+  WriteRow(cad4HISTORY, IDENT1, IDENT2, TYPE, REGDATE);
+}
+
+void TCAD4Writer::PutSERVITUTI(const std::string& IDENT1, const std::string& IDENT2, int TYPE, double AREA,
+                               double WIDTH, int DOCCOD, TDateTime BEG_DATE, TDateTime END_DATE) {
+  WriteRow(cad4SERVITUTI, IDENT1, IDENT2, TYPE, AREA, WIDTH, DOCCOD, BEG_DATE, END_DATE);
+}
+
+void TCAD4Writer::PutOGRPIMO(const std::string& IDENT, int TYPE, int DOCCOD, int DOCCOD1, int STATUS,
+                             TDateTime BEG_DATE, TDateTime END_DATE) {
+  WriteRow(cad4OGRPIMO, IDENT, TYPE, DOCCOD, DOCCOD1, STATUS, BEG_DATE, END_DATE);
+}
+
+void TCAD4Writer::PutDOCS(int DOCCOD, int DOCVID, const std::string& DOCNOM, TDateTime DOCDATE,
+                          const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL, int DOCIZD,
+                          TDateTime BEG_DATE, TDateTime END_DATE) {
+  WriteRow(cad4DOCS, DOCCOD, DOCVID, DOCNOM, DOCDATE, DOCTOM, DOCREG, DOCDEL, DOCIZD, BEG_DATE, END_DATE);
+}
+
+void TCAD4Writer::PutGORIMOTI(const std::string& IDENT, const std::string& DL, int OTDEL, const std::string& PODOTDEL,
+                              int AREA, TDateTime BEG_DATE, TDateTime END_DATE) {
+  WriteRow(cad4GORIMOTI, IDENT, DL, OTDEL, PODOTDEL, AREA, BEG_DATE, END_DATE);
+}
+
+void TCAD4Writer::PutPODOTDELI(const std::string& IDENT, const std::string& DL, int OTDEL, const std::string& PODOTDEL,
+                               int VT, int VIDGORA, int VIDPOD, int PROIZHOD, int PREDNA, int DVID, int WASR, int WISO,
+                               int DIAM, int ZAPAS, double DOCAREA, TDateTime BEG_DATE, TDateTime END_DATE) {
+  WriteRow(cad4PODOTDELI, IDENT, DL, OTDEL, PODOTDEL, VT, VIDGORA, VIDPOD, PROIZHOD, PREDNA, DVID, WASR, WISO, DIAM,
+           ZAPAS, DOCAREA, BEG_DATE, END_DATE);
+}
+
+void TCAD4Writer::PutREGCONTURI(const std::string& PIDENT, int OTR, int NZASTR, int HZASTR, int CODZAP,
+                                TDateTime BEG_DATE, TDateTime END_DATE) {
+  WriteRow(cad4REGCONTURI, PIDENT, OTR, NZASTR, HZASTR, CODZAP, BEG_DATE, END_DATE);
+}
+
+void TCAD4Writer::PutPRIMESTA(std::int64_t PRIDENT, const std::string& PIDENT, const std::string& IIDENT, int STATUS,
+                              int DOCCOD, TDateTime BEG_DATE, TDateTime END_DATE) {
+  WriteRow(cad4PRIMESTA, PRIDENT, PIDENT, IIDENT, STATUS, DOCCOD, BEG_DATE, END_DATE);
+}
+
+void TCAD4Writer::PutOTREGDANE(const std::string& PIDENT, const std::string& IDENT, TDateTime BEG_DATE,
+                               TDateTime END_DATE) {
+  WriteRow(cad4OTREGDANE, PIDENT, IDENT, BEG_DATE, END_DATE);
+}
+
+void TCAD4Writer::PutKATEGORIA(int POCHID, int KATEG, TDateTime BEG_DATE, TDateTime END_DATE) {
+  WriteRow(cad4KATEGORIA, POCHID, KATEG, BEG_DATE, END_DATE);
+}
+
+void TCAD4Writer::PutIMOTKATEG(const std::string& IDENT, int POCHID, int KATEG, double PLOSHT, TDateTime BEG_DATE,
+                               TDateTime END_DATE) {
+  WriteRow(cad4IMOTKATEG, IDENT, POCHID, KATEG, PLOSHT, BEG_DATE, END_DATE);
+}
+
+}  // namespace formatbank

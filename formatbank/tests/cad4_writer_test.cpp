@@ -1,0 +1,164 @@
+// The CAD4 writer: a small map byte for byte against its golden file, the line forms of the
+// records and rows, the table blocks, the save, and the copy of a written file through the reader
+// and the writer again, which must give the same bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formatbank/cad4_writer.h"
+#include "formatbank/tests/cad4_copier.h"
+#include "formatbank/tests/sinks.h"
+#include "formatbank/tests/test_files.h"
+#include "utils/exception.h"
+
+namespace formatbank {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Every kind of line of the format once: header, records in a floor block, relations, tables.
+void WriteSmallMap(TCAD4Writer& w) {
+  w.StartHEADER();
+  w.PutVERSION(4);
+  w.PutEKATTE(68134);
+  w.PutNAME("Малка карта");
+  w.PutPROGRAM("trv2004");
+  w.PutDATE(TDateTime{36892});  // 1.1.2001
+  w.PutFIRM("Фирма");
+  w.PutREFERENCE(8500000, 4500000);
+  w.PutWINDOW(8500000, 4500000, 8500100, 4500100);
+  w.PutCOORDTYPE(1, "BGS2005", "K3");
+  w.PutCONTENTS("ALLK");
+  w.PutCOMMENT("с \"кавички\" и \\");
+  w.EndHEADER();
+  w.StartLAYER("SHEMI");
+  w.PutETAJ("А1", 2);
+  w.PutPOINT(12, 51, 45.12, 89.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "", kNullDate, kNullDate);
+  w.PutPOINT(1, kMissingInt, 1.5, 2.5, kMissingReal, 3, 4.25, 5, 6, 7, 8, 9, 10, 11, "т\\", TDateTime{36892},
+             kNullDate);
+  const CAD4LinePoint ring[] = {{1, 10, 20, 0, 0, 0}, {2, 11, 21, 1, 2, 3}, {3, 12, 22, 0, 0, 0}, {1, 10, 20, 0, 0, 0}};
+  w.PutLINE(0, 7, 1, TDateTime{36892}, kNullDate, 42.5, ring, 4);
+  w.PutLINE(0, 8, 1, kNullDate, kNullDate, kMissingReal, nullptr, 0);
+  w.PutSIGN(3, 4, 100.25, 200.75, 50, 1.5f, kNullDate, kNullDate);
+  const int lines[] = {7, 8, 9, 10, 11, 12};
+  w.PutCONTUR(1, "68134.1.1", 11, 21, TDateTime{36892}, kNullDate, lines, 6);
+  w.PutCONTUR(2, "", 11, 21, kNullDate, kNullDate, lines, 1);
+  w.PutTEXT(0, 5, 11, 21, 2.5f, kNullDate, kNullDate, 100, "LB", "Текст", "", "", "", "");
+  w.PutTEXT(0, 6, 11, 21, 2.5f, kNullDate, kNullDate, 100, "LB", "", "C", "-10", "A1", "12");
+  w.PutENDET();
+  w.EndLAYER();
+  w.StartControl("SHEMI");
+  w.PutNUMPOINTS(2);
+  w.PutNUMLINES(2);
+  w.PutCONTURAREA("68134.1.1", 12.5);
+  const std::string inner[] = {"A2", "A3"};
+  w.PutCONTURNESTED("68134.1.1", inner, 2);
+  w.PutCONTURSURROUND("A2", "68134.1.1");
+  w.PutCONTURNEIGHBOURS("68134.1.1", inner, 2);
+  w.PutCONTURCONFLICT("A2", "A3");
+  w.EndControl();
+  w.PutPOZEMLIMOTI("68134.1.1", 1, 1, 10, 2100, 2100, 12, "", kMissingInt, "12", "", "", 2005, 2006, 3, 1, 3, 1, true,
+                   TDateTime{36892}, kNullDate);
+  w.PutPRAVA("68134.1.1", 1, "7001011234", 5, 1, 1, 500.5, 2, 3, kNullDate, "", true, TDateTime{36892}, kNullDate,
+             TDateTime{36892.5});
+  w.PutPOZEMLIMOTI("68134.1.2", 1, 1, 10, 2100, 2100, 12, "", 4, "13", "", "", 2005, 2006, 3, 1, 3, 1, false,
+                   TDateTime{36892}, kNullDate);
+  w.PutPODOTDELI("68134.1.1", "А", 1, "б", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12.25, kNullDate, kNullDate);
+  w.PutPRIMESTA(98765432101, "П1", "68134.1.1", 1, 2, kNullDate, kNullDate);
+  w.PutIMOTKATEG("68134.1.1", 1, 2, 100.5, kNullDate, kNullDate);
+}
+
+std::string WrittenSmallMap(const std::string& name) {
+  const std::string path = test::TempPath(name);
+  {
+    TCAD4Writer w(path, nullptr, nullptr);
+    WriteSmallMap(w);
+  }
+  return test::ReadBytes(path);
+}
+
+TEST(Cad4WriterTest, SmallMapIsWrittenByteForByte) {
+  EXPECT_EQ(WrittenSmallMap("small.cad"), test::ReadBytes(test::DataPath("cad4_small.cad")));
+}
+
+TEST(Cad4WriterTest, CopyThroughTheReaderGivesTheSameBytes) {
+  const std::string written = WrittenSmallMap("original.cad");
+  const std::string copy = test::TempPath("copy.cad");
+  {
+    test::Cad4Copier copier(test::TempPath("original.cad"), copy);
+    copier.Execute();
+    // The two warnings of a written file: the three decimals of DOCAREA where one is declared, and
+    // the table named after the key kind of IMOTKATEG's IDENT.
+    EXPECT_EQ(copier.errors, (Lines{"106 138/1", "105 154/1"}));
+  }
+  EXPECT_EQ(test::ReadBytes(copy), written);
+}
+
+TEST(Cad4WriterTest, LineForms) {
+  TCAD4Writer w(test::TempPath("forms.cad"), nullptr, nullptr);
+  w.PutPOINT(12, 51, 45.12, 89.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "", kNullDate, kNullDate);
+  w.PutCOMMENT("");
+  w.PutCONTUR(1, "", 1, 2, kNullDate, kNullDate, nullptr, 0);
+  w.PutTEXT(1, 2, 3, 4, 5, kNullDate, kNullDate, 6, "LB", "", "", "", "", "");
+  w.PutSIGN(kMissingInt, 2, 3, 4, kMissingReal, 1, kNullDate, TDateTime{36892});
+  EXPECT_EQ(w.Lines(),
+            (Lines{"P  12  51  89.500  45.120  0.000  0  0.000  0.000  0  0.000  0  0  0  0 \"\" 0 0", "COMMENT ",
+                   "C  1 \"\"  2.000  1.000 0 0", "", "T  1  2  4.000  3.000  5.000 0 0  6.000 LB", "\"\"",
+                   "S  2147483647  2  4.000  3.000  100000000.000  1.000 0 01.01.2001"}));
+}
+
+TEST(Cad4WriterTest, TablesShareABlockUntilAnotherTableComes) {
+  const std::string path = test::TempPath("blocks.cad");
+  {
+    TCAD4Writer w(path, nullptr, nullptr);
+    w.PutMESTNOSTI(1, "A", kNullDate, kNullDate);
+    w.PutMESTNOSTI(2, "", kNullDate, kNullDate);
+    w.PutIZDATELI(kMissingInt, "B", TDateTime{36892}, kNullDate);
+    w.PutMESTNOSTI(3, "C", kNullDate, kNullDate);
+  }
+  // An empty optional boolean leaves its field empty.
+  EXPECT_EQ(TCAD4Writer::TableWriteStateBool(std::nullopt), "");
+  const std::string expected =
+      "TABLE MESTNOSTI\r\n"
+      "F MESTNOST      S   4   0   1   \r\nF NAME          C   20  0       \r\n"
+      "F BEG_DATE      D   10  0       \r\nF END_DATE      D   10  0       \r\n\r\n"
+      "D 1,\"A\", , \r\nD 2,\"\", , \r\nEND_TABLE\r\n\r\n"
+      "TABLE IZDATELI\r\n"
+      "F DOCIZD        S   4   0   1   \r\nF IME           C   30  0       \r\n"
+      "F BEG_DATE      D   10  0       \r\nF END_DATE      D   10  0       \r\n\r\n"
+      "D  ,\"B\",01.01.2001, \r\nEND_TABLE\r\n\r\n"
+      "TABLE MESTNOSTI\r\n"
+      "F MESTNOST      S   4   0   1   \r\nF NAME          C   20  0       \r\n"
+      "F BEG_DATE      D   10  0       \r\nF END_DATE      D   10  0       \r\n\r\n"
+      "D 3,\"C\", , \r\nEND_TABLE\r\n";
+  EXPECT_EQ(test::ReadBytes(path), expected);
+}
+
+TEST(Cad4WriterTest, DestructorReportsAFailedSave) {
+  test::ErrorList errors;
+  const std::string path = test::TempPath("no/such/folder/map.cad");
+  {
+    TCAD4Writer w(path, nullptr, &errors);
+    w.PutCONTENTS("ALLK");
+  }
+  ASSERT_EQ(errors.files.size(), 1u);
+  EXPECT_NE(errors.files[0].find(path), std::string::npos);
+  // An explicit save reports by throwing.
+  TCAD4Writer w(path, nullptr, &errors);
+  EXPECT_THROW(w.WriteFile(), Exception);
+}
+
+TEST(Cad4WriterTest, LinesAfterASaveAreSavedByTheDestructor) {
+  const std::string path = test::TempPath("late.cad");
+  {
+    TCAD4Writer w(path, nullptr, nullptr);
+    w.PutCONTENTS("ALLK");
+    w.WriteFile();
+    w.PutCONTENTS("PART");
+  }
+  EXPECT_EQ(test::ReadBytes(path), "CONTENTS ALLK\r\nCONTENTS PART\r\n");
+}
+
+}  // namespace
+}  // namespace formatbank
