@@ -205,14 +205,70 @@ void TBaseCAD4Reader::CheckLINE() {
          LineNumber(length));
   ++numLines_;
   // The length is optional; a line that ends earlier still gives its record.
-  EndRecordLine(5, 6, false, true);
+  vertices_.clear();
+  if (fieldsRead_ >= 5) {
+    DropRestOfLine();
+    TakeCommonVertices();
+    GetSymbol(true);
+  } else {
+    EndRecordLine(5, 6, false, true);
+  }
   ReadVertices();
   PutLINE(index, number, kind, birth, death, length, vertices_.data(), static_cast<int>(vertices_.size()), layerName_);
   TestNextSym(layerSet_);
 }
 
+[[gnu::always_inline]] inline const char* TBaseCAD4Reader::TakeCommonVertex(const char* p, const char* const end) {
+  // The general path cuts the number at the separator and trims what follows; it then takes the
+  // body up to ";" and splits it at blanks only.
+  int number, digits;
+  p = scan::ScanBlockInt(p, number, digits);
+  if (p == nullptr || p == end || *p != ' ') return nullptr;
+  while (p < end && scan::IsBlank(*p)) ++p;
+  auto ends = [&] { return p == end || *p == ' ' || *p == ';'; };
+  auto skip = [&] {
+    while (p < end && *p == ' ') ++p;
+    return p != end;
+  };
+  TokenValue v;
+  Symbol s;
+  double coordinates[2];
+  for (double& c : coordinates) {
+    if (!skip() || !(p = scan::ScanBlockReal(p, end, v, s, realShape_)) || !ends()) return nullptr;
+    c = v.real;
+  }
+  int attrs[3];
+  for (int& a : attrs)
+    if (!skip() || !(p = scan::ScanBlockInt(p, a, digits)) || !ends()) return nullptr;
+  while (p < end && *p == ' ') ++p;
+  if (p < end) {
+    if (*p != ';') return nullptr;
+    ++p;
+    while (p < end && scan::IsBlank(*p)) ++p;
+  }
+  vertices_.push_back({number, coordinates[1], coordinates[0], attrs[0], attrs[1], attrs[2]});
+  return p;
+}
+
+void TBaseCAD4Reader::TakeCommonVertices() {
+  // Fetching the lines here instead of in GetSymbol differs only in the new-line mark.
+  if (!fastRecords_ || separator_ != " ") return;
+  for (;;) {
+    while (rest_.empty())
+      if (!GetNextLine()) return;
+    const char* p = rest_.data();
+    const char* const end = p + rest_.size();
+    while (p != end) {
+      const char* const next = TakeCommonVertex(p, end);
+      if (!next) break;
+      p = next;
+    }
+    rest_ = std::string_view(p, static_cast<std::size_t>(end - p));
+    if (p != end) return;
+  }
+}
+
 void TBaseCAD4Reader::ReadVertices() {
-  vertices_.clear();
   while (!layerSet_.Contains(symbol_)) {
     if (symbol_ != symEmpty) {
       CAD4LinePoint p{kMissingInt, kMissingReal, kMissingReal, kMissingInt, kMissingInt, kMissingInt};
@@ -231,6 +287,7 @@ void TBaseCAD4Reader::ReadVertices() {
       else
         ErrorFound(kUnexpectedEnd, lineIndex_, column_, kCritical);
     }
+    TakeCommonVertices();
     GetSymbol(true);
   }
 }

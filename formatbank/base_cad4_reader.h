@@ -131,8 +131,12 @@ protected:
                             TDateTime END_DATE, int line) = 0;
 
 private:
-  // Reads the vertices of an L record up to the next record.
+  // Reads the vertices of an L record up to the next record, after those already taken.
   void ReadVertices();
+  // Takes the common vertices "number y x a1 a2 a3;" from the current line and the lines after
+  // it, up to the first that is not one, exactly as ReadVertices would.
+  void TakeCommonVertices();
+  const char* TakeCommonVertex(const char* p, const char* end);
 
   int tableNumber_ = -1;
   std::vector<CAD4LinePoint> vertices_;
