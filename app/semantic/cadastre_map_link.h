@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "utils/coordinates.h"
+
 class CadastreMapLink {
 public:
   virtual ~CadastreMapLink() = default;
@@ -24,4 +26,7 @@ public:
   // Deletes the property's assignments to regulation contours and places to be added, when the
   // map has a regulation plan; failures are the map's to ignore.
   virtual void DeleteRegulationLinks(std::int32_t imotId) {}
+  // The object class and position of the geodetic point with that Info in the current layer;
+  // false when there is none.
+  virtual bool FindGeoPoint(int info, int& userIndex, TUPoint& position) { return false; }
 };

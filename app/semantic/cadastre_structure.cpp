@@ -58,7 +58,9 @@ void upgradeTable(db::Database& database, db::Table& lock, const TableDef& table
   }
 }
 
-void checkOrCreate(db::Database& database, const TableDef& table, bool createMissing) {
+}  // namespace
+
+void checkTable(db::Database& database, const TableDef& table, bool createMissing) {
   db::Table lock(database.shared_from_this(), table.name);
   lock.setExclusive(true);
   if (createMissing && !database.tableExists(table.name)) {
@@ -79,8 +81,6 @@ void checkOrCreate(db::Database& database, const TableDef& table, bool createMis
   lock.close();
 }
 
-}  // namespace
-
 void createCadastreTables(const std::string& folder) {
   try {
     std::filesystem::create_directories(folder);
@@ -88,10 +88,10 @@ void createCadastreTables(const std::string& folder) {
     const auto& tables = cadastreTables();
     // The first table makes the table file, which a transaction needs; the others are made in one
     // transaction: one sync of the disk instead of one per table.
-    checkOrCreate(*database, tables.front(), true);
+    checkTable(*database, tables.front(), true);
     database->begin();
     try {
-      for (std::size_t i = 1; i < tables.size(); ++i) checkOrCreate(*database, tables[i], true);
+      for (std::size_t i = 1; i < tables.size(); ++i) checkTable(*database, tables[i], true);
       database->commit();
     } catch (...) {
       database->rollback();
@@ -106,11 +106,11 @@ void checkCadastreStructure(const std::string& folder) {
   auto database = db::Database::open(folder);
   for (const TableDef& table : cadastreTables()) {
     if (!table.createdByUpgrade) {
-      checkOrCreate(*database, table, false);
+      checkTable(*database, table, false);
       continue;
     }
     try {
-      checkOrCreate(*database, table, true);
+      checkTable(*database, table, true);
     } catch (...) {
       rethrowWrapped(format("Грешка при създаване на таблица %s. БД '%s': ", table.name.c_str(), folder.c_str()));
     }

@@ -4,7 +4,18 @@
 
 #include <string>
 
+namespace db {
+class Database;
+}
+
 namespace semantic {
+
+struct TableDef;
+
+// Brings one table to its definition while holding it exclusively, in one transaction: missing
+// columns and secondary indexes are added. A missing table is made when `createMissing`, else the
+// open fails with the engine's error.
+void checkTable(db::Database& database, const TableDef& table, bool createMissing);
 
 // Creates every missing table in the folder (made when missing). An existing table is never
 // replaced: it keeps its rows and gets what it lacks, as in the upgrade. Failure: ESemanticData

@@ -18,15 +18,18 @@ std::string CSDBase::AliasOf(int number) { return kAliasPrefix + std::to_string(
 
 void CSDBase::Open(const std::string& folder, int number) {
   Number = number;
+  Connect(folder, AliasOf(number));
+  journal_.setFolder(Folder);
+  recoverUnfinishedRedactions();
+}
+
+void CSDBase::Connect(const std::string& folder, const std::string& alias) {
   Close();
   if (Database) Database->disconnect();
   Folder = folder;
   if (Folder.empty() || Folder.back() != '/') Folder += '/';
-  const std::string alias = AliasOf(number);
   db::Database::defineAlias(alias, Folder);
   Database = db::Database::open(alias);
-  journal_.setFolder(Folder);
-  recoverUnfinishedRedactions();
 }
 
 void CSDBase::Close() {

@@ -74,6 +74,10 @@ public:
   bool InternalOnly = false;
   CSDReportServicesImp* const ReportServices;
 
+protected:
+  // Closes, then binds `alias` to the folder (a trailing '/' added) and takes a handle on it.
+  void Connect(const std::string& folder, const std::string& alias);
+
 private:
   void recoverUnfinishedRedactions();
 

@@ -1,0 +1,269 @@
+// The cadastre database: its tables, its PAD side database and the hooks of the map document.
+#include "app/semantic/sd_cadaster.h"
+
+#include "app/semantic/cadastre_map_link.h"
+#include "app/semantic/cadastre_structure.h"
+#include "app/semantic/cadastre_windows.h"
+#include "app/semantic/imot_number.h"
+#include "app/semantic/pad/sd_pad.h"
+#include "app/semantic/semantic_error.h"
+#include "layerstore/primitive.h"
+#include "platform/db/connection.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+namespace {
+
+constexpr unsigned kBuildingNumberView = 69, kLandNumberView = 8, kDistrictNumberView = 60, kWithoutNumberView = 13;
+constexpr unsigned kTriangulationView = 67, kSurveyPointView = 3;
+constexpr unsigned char kDistrictDecoration = 1, kPointDecoration = 2;
+
+}  // namespace
+
+CSDCadaster::CSDCadaster(CSDReportServicesImp* reportServices, CadastreMapLink* map)
+    : CSDBase(kCadastre, reportServices),
+      map_(map),
+      imoti_(this, map),
+      docs_(this),
+      mestnosti_(this, 0),
+      ulici_(this, 1),
+      izdateli_(this, 2),
+      history_(this),
+      zapovedi_(this) {}
+
+CSDCadaster::~CSDCadaster() { Close(); }
+
+// --- open, close, create, upgrade ----------------------------------------------------------------
+
+void CSDCadaster::Open(const std::string& folder, int number) {
+  CSDBase::Open(folder, number);
+  lastLabelled_.reset();
+  pad_.reset();
+  if (number != kActualCadastre) return;
+  pad_ = std::make_unique<CSDPad>(ReportServices);
+  pad_->Open(Folder + kPadFolderName, 0);
+}
+
+void CSDCadaster::closeTables() {
+  for (CSDCadBase* table :
+       std::initializer_list<CSDCadBase*>{&imoti_, &docs_, &mestnosti_, &ulici_, &izdateli_, &history_, &zapovedi_})
+    table->Close();
+}
+
+void CSDCadaster::Close() {
+  closeTables();
+  lastLabelled_.reset();
+  CSDBase::Close();
+}
+
+void CSDCadaster::CreateNew() {
+  semantic::createCadastreTables(Folder);
+  CreatePadDatabase();
+}
+
+void CSDCadaster::CreatePadDatabase() {
+  if (Number != kActualCadastre) return;
+  if (!pad_) throw ESemanticData("Грешка при създаване на нова PAD семантична БД");
+  pad_->CreateNew();
+}
+
+void CSDCadaster::CheckStructure(const std::string& folder) {
+  // The check holds each table exclusively: this object's own cursors must not hold them.
+  closeTables();
+  semantic::checkCadastreStructure(folder);
+  if (CSDPad* pad = GetPad()) {
+    std::string padFolder = folder;
+    if (padFolder.empty() || padFolder.back() != '/') padFolder += '/';
+    pad->CheckStructure(padFolder + kPadFolderName);
+  }
+}
+
+CSDPad* CSDCadaster::GetPad() { return pad_ && pad_->Available() ? pad_.get() : nullptr; }
+
+// --- hooks of the map document -------------------------------------------------------------------
+
+void CSDCadaster::GetLabelText(TPrimitive* primitive, unsigned char labelType, TUPoint& position, unsigned& viewIndex,
+                               unsigned char& alignment, double& rotation, unsigned char& decoration,
+                               std::string& text) {
+  CSDBase::GetLabelText(primitive, labelType, position, viewIndex, alignment, rotation, decoration, text);
+  if (ImportMode) return;
+  LabelText(CadastrePrimitive::Of(primitive), labelType, viewIndex, decoration, text);
+}
+
+void CSDCadaster::LabelText(const CadastrePrimitive& p, unsigned char labelType, unsigned& viewIndex,
+                            unsigned char& decoration, std::string& text) {
+  text.clear();
+  if (ImportMode) return;
+  if (p.kind == prim_kind::Polygon && labelType == kNumberLabel) {
+    switch (p.polygonType) {
+      case CadastrePrimitive::kBuilding: viewIndex = kBuildingNumberView; break;
+      case CadastrePrimitive::kLand: viewIndex = kLandNumberView; break;
+      case CadastrePrimitive::kDistrict:
+        viewIndex = kDistrictNumberView;
+        decoration = kDistrictDecoration;
+        break;
+      case CadastrePrimitive::kWithoutNumber: viewIndex = kWithoutNumberView; break;
+      default: break;
+    }
+    const auto id = imotOfPolygon(p.info, false);
+    text = id ? numberText(*id) : "x.x.x.x";
+  } else if (p.kind == prim_kind::Polygon && labelType == kOwnerLabel) {
+    if (p.polygonType != CadastrePrimitive::kLand || NoOwnerLabels) return;
+    if (const auto id = imotOfPolygon(p.info, true)) text = ownerName(*id);
+  } else if (p.kind == prim_kind::GeoPoint && labelType == kNumberLabel) {
+    if (p.userIndex == 15 || p.userIndex == 29)
+      viewIndex = kTriangulationView;
+    else if (p.userIndex == 23)
+      viewIndex = kSurveyPointView;
+    decoration = kPointDecoration;
+    const auto number = geosetNumber(p.info);
+    text = number ? *number + ";" + semantic::format("%.2f", p.height) : "x;x";
+  }
+}
+
+void CSDCadaster::UpdateArea(int info, double area) {
+  std::int32_t id = 0;
+  if (imoti_.FindImotByGrId(info, id)) imoti_.SetImotArea(id, area);
+}
+
+void CSDCadaster::OnPrimitiveCreated(TPrimitive* primitive) { PrimitiveCreated(CadastrePrimitive::Of(primitive)); }
+
+void CSDCadaster::PrimitiveCreated(const CadastrePrimitive& p) {
+  // A new geodetic point gets its empty register row through the geodetic points table, which
+  // logs it for the end of the redaction; that table joins this database with the owners and
+  // rights tables.
+}
+
+bool CSDCadaster::CreateDataForPrimitive(TPrimitive* primitive) { return CreateData(CadastrePrimitive::Of(primitive)); }
+
+bool CSDCadaster::CreateData(const CadastrePrimitive& p) {
+  if (p.kind == prim_kind::Polygon && p.polygonType == CadastrePrimitive::kWithoutNumber) {
+    try {
+      if (map_ == nullptr) throw ESemanticData("Грешка при добавяне на имот: няма отворена карта.");
+      TSDImotCommonData data;
+      data.eknm = map_->MapEkatte();
+      imoti_.AddImot(data, p.info);
+    } catch (const ESemanticData& error) {
+      if (windows_ == nullptr) throw;
+      windows_->ShowError(error.what());
+    }
+    return true;
+  }
+  if (windows_ == nullptr) return true;
+  if (p.kind == prim_kind::Polygon) return windows_->EnterImot(*this, p);
+  if (p.kind == prim_kind::GeoPoint) return windows_->EnterGeoset(*this, p, Number);
+  return true;
+}
+
+bool CSDCadaster::FindPointByNumber(int userIndex, const std::string& number, TUPoint* position) {
+  if (map_ == nullptr) return false;
+  std::unique_ptr<db::Query> rows;
+  try {
+    rows = std::make_unique<db::Query>(Database, "SELECT GR_ID FROM GEOSETS WHERE NOMER = :nomer ORDER BY ID");
+    rows->param("nomer") = number;
+    rows->open();
+  } catch (const std::exception&) {
+    return false;
+  }
+  for (bool row = rows->first(); row; row = rows->next()) {
+    int pointClass = 0;
+    TUPoint at{};
+    if (map_->FindGeoPoint(static_cast<int>(rows->field(0).asInt()), pointClass, at) && pointClass == userIndex) {
+      if (position != nullptr) *position = at;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string CSDCadaster::GetPrimitiveName(int primitiveKind, int info) {
+  if (primitiveKind == prim_kind::Polygon) {
+    std::int32_t id = 0;
+    return imoti_.FindImotByGrId(info, id) ? numberText(id) : std::string();
+  }
+  if (primitiveKind == prim_kind::GeoPoint) return geosetNumber(info).value_or("");
+  return {};
+}
+
+bool CSDCadaster::ShowData(TPrimitive* primitive) { return Show(CadastrePrimitive::Of(primitive)); }
+
+bool CSDCadaster::Show(const CadastrePrimitive& p) {
+  if (p.kind != prim_kind::Polygon || windows_ == nullptr) return false;
+  std::int32_t id = 0;
+  if (!imoti_.FindImotByGrId(p.info, id)) return false;
+  windows_->ShowImot(*this, id);
+  return true;
+}
+
+QWidget* CSDCadaster::GetEditorForm(TPrimitive* primitive, QWidget* current) {
+  return EditorForm(CadastrePrimitive::Of(primitive), current);
+}
+
+QWidget* CSDCadaster::EditorForm(const CadastrePrimitive& p, QWidget* current) {
+  if (p.kind != prim_kind::GeoPoint || windows_ == nullptr) return nullptr;
+  return windows_->GeosetEditor(*this, p, Number, current);
+}
+
+QToolBar* CSDCadaster::GetToolbar() { return windows_ != nullptr ? windows_->CadastreToolbar(*this) : nullptr; }
+
+void CSDCadaster::OpenSgrada() {
+  if (windows_ == nullptr) return;
+  const auto result = windows_->ShowFloorsSheet(*this);
+  if (result && *result == CadastreWindows::kFloorsNewBuilding) windows_->RunNewSgradaWizard(*this);
+}
+
+void CSDCadaster::NewSgrada() {
+  if (windows_ != nullptr) windows_->RunNewSgradaWizard(*this);
+}
+
+void CSDCadaster::EndTransaction(const PrimitiveExists& exists) { imoti_.EndTransaction(exists); }
+
+// --- lookups -------------------------------------------------------------------------------------
+
+std::uint64_t CSDCadaster::writeStamp() { return Database ? Database->connection().writeStamp() : 0; }
+
+std::optional<std::int32_t> CSDCadaster::imotOfPolygon(int info, bool reuseLast) {
+  if (reuseLast && lastLabelled_ && lastLabelled_->layer == Number && lastLabelled_->info == info &&
+      lastLabelled_->stamp == writeStamp())
+    return lastLabelled_->imotId;
+  std::int32_t id = 0;
+  const bool found = imoti_.FindImotByGrId(info, id);
+  if (!reuseLast) {
+    if (found)
+      lastLabelled_ = LastLabelled{Number, info, id, writeStamp()};
+    else
+      lastLabelled_.reset();
+  }
+  return found ? std::optional(id) : std::nullopt;
+}
+
+std::string CSDCadaster::numberText(std::int32_t imotId) {
+  TSDImotBaseData number;
+  imoti_.GetImotBase(imotId, number);
+  return ImotNumber::ImotNumberToStr(number);
+}
+
+std::string CSDCadaster::ownerName(std::int32_t imotId) {
+  try {
+    db::Query owners(Database,
+                     "SELECT o.Name AS PersonName FROM PRAVA r JOIN Persons o ON o.ID = r.PERSON_ID "
+                     "WHERE r.IMOT_ID = :imot ORDER BY r.PRAVOTYPE, r.REGDATE, r.ID");
+    owners.param("imot") = imotId;
+    owners.open();
+    return owners.first() ? owners.fieldByName("PersonName").asString() : std::string();
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format("Грешка при четене на собствениците на имот с ID = %d: ", imotId));
+  }
+}
+
+std::optional<std::string> CSDCadaster::geosetNumber(int grId) {
+  try {
+    db::Query point(Database, "SELECT NOMER FROM GEOSETS WHERE GR_ID = :grid");
+    point.param("grid") = grId;
+    point.open();
+    if (!point.first()) return std::nullopt;
+    return point.field(0).asString();
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format("Грешка при четене на геод. точка с примитив %d: ", grId));
+  }
+}
