@@ -31,6 +31,8 @@ void CSDPad::Close() {
 }
 
 void CSDPad::CreateNew() {
+  // Existing tables are checked exclusively: this object's own cursors must not hold them.
+  closeTables();
   try {
     std::error_code ec;
     if (!std::filesystem::is_directory(Folder, ec) && !std::filesystem::create_directory(Folder, ec))
@@ -53,6 +55,7 @@ void CSDPad::CreateNew() {
 }
 
 void CSDPad::CheckStructure(const std::string& folder) {
+  closeTables();
   auto database = db::Database::open(folder);
   for (const semantic::TableDef& table : semantic::padTables()) semantic::checkTable(*database, table, false);
 }
