@@ -56,4 +56,20 @@ void TBmpCache::PaintOver(const std::function<void(QPainter&)>& draw) {
   draw(p);
 }
 
+void TBmpCache::Invert(const QRegion& area) {
+  if (image_.isNull()) return;
+  if (useCount_ > 0) {
+    PaintOver([&](QPainter& p) {
+      p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      for (const QRect& r : area) p.fillRect(r, Qt::white);
+    });
+    return;
+  }
+  for (const QRect& r : area& image_.rect())
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+      for (int x = r.left(); x <= r.right(); ++x) row[x] ^= 0x00FFFFFF;
+    }
+}
+
 void TBmpCache::BitBlt() { panel_->UpdateArea(panel_->Get_ClientRect()); }

@@ -32,6 +32,10 @@ public:
   void BitBlt();
   // Draws over the picture without marking it as drawn: the echo of the locators.
   void PaintOver(const std::function<void(QPainter&)>& draw);
+  // Inverts the colours of an area without marking the picture as drawn: the same pixels as white
+  // drawn over it in XOR, without the painter, which hands a tall thin figure to threads row by
+  // row.
+  void Invert(const QRegion& area);
 
   bool Invalid() const { return invalid_; }
   int Width() const { return image_.width(); }

@@ -330,35 +330,23 @@ void TLocator::ShowCoordinates() {
 }
 
 void TLocator::DrawEcho(const TDrawnEcho& e) {
+  const QPoint c = e.cursor;
   if (e.echo == enUser) {
     if (OnEcho) OnEcho(*this);
-  } else {
-    QRegion area;
-    const QPoint c = e.cursor;
-    switch (e.echo) {
-      case enCrossLines:
-        area += QRect(c.x(), e.client.top(), 1, e.client.height());
-        area += QRect(e.client.left(), c.y(), e.client.width(), 1);
-        break;
-      case enRubberBand:
-        area += QRect(e.last, c).normalized().adjusted(-kCrossArm, -kCrossArm, kCrossArm, kCrossArm);
-        break;
-      default: area += QRect(e.last, c).normalized().adjusted(0, 0, 1, 1); break;
-    }
+  } else if (e.echo == enCrossLines) {
+    // Each line inverted as a whole, the crossing twice: what two lines drawn in XOR give.
+    media_->InvertArea(QRegion(c.x(), e.client.top(), 1, e.client.height()));
+    media_->InvertArea(QRegion(e.client.left(), c.y(), e.client.width(), 1));
+  } else if (e.echo == enRubberBand) {
+    const QRect area = QRect(e.last, c).normalized().adjusted(-kCrossArm, -kCrossArm, kCrossArm, kCrossArm);
     media_->PaintXor(area, [&](QPainter& p) {
-      switch (e.echo) {
-        case enCrossLines:
-          p.drawLine(c.x(), e.client.top(), c.x(), e.client.bottom());
-          p.drawLine(e.client.left(), c.y(), e.client.right(), c.y());
-          break;
-        case enRubberBand:
-          p.drawLine(e.last, c);
-          p.drawLine(c.x() - kCrossArm, c.y(), c.x() + kCrossArm, c.y());
-          p.drawLine(c.x(), c.y() - kCrossArm, c.x(), c.y() + kCrossArm);
-          break;
-        default: p.drawRect(QRect(e.last, c).normalized()); break;
-      }
+      p.drawLine(e.last, c);
+      p.drawLine(c.x() - kCrossArm, c.y(), c.x() + kCrossArm, c.y());
+      p.drawLine(c.x(), c.y() - kCrossArm, c.x(), c.y() + kCrossArm);
     });
+  } else {
+    const QRect box = QRect(e.last, c).normalized();
+    media_->PaintXor(box.adjusted(0, 0, 1, 1), [&](QPainter& p) { p.drawRect(box); });
   }
   if (e.hint.isEmpty()) return;
   const QFontMetrics metrics(media_->font());

@@ -17,6 +17,8 @@ void TLocatorPanel::DoDraw() {}
 
 void TLocatorPanel::PaintXor(const QRegion& area, const std::function<void(QPainter&)>& draw) {}
 
+void TLocatorPanel::InvertArea(const QRegion& area) {}
+
 void TLocatorPanel::Paint() {
   TLocatorHidden hidden(*this);
   TPaintPanel::Paint();

@@ -33,6 +33,8 @@ public:
   // Draws a figure in XOR over the picture, so that drawing it twice erases it, and asks for the
   // area to be copied to the window. The base has no picture and draws nothing.
   virtual void PaintXor(const QRegion& area, const std::function<void(QPainter&)>& draw);
+  // Inverts the colours of the area, as white rectangles drawn in XOR would: the cross lines.
+  virtual void InvertArea(const QRegion& area);
 
   void HideLocator(TEchoType& echo, TLocator*& locator);
   void ShowLocator(TEchoType echo, TLocator* locator);

@@ -129,6 +129,11 @@ void TPanelWst::PaintXor(const QRegion& area, const std::function<void(QPainter&
   UpdateArea(area);
 }
 
+void TPanelWst::InvertArea(const QRegion& area) {
+  bmpCache_.Invert(area);
+  UpdateArea(area);
+}
+
 QPainter* TPanelWst::GetDC() {
   if (dcHolds_++ == 0) HideLocator(heldEcho_, heldLocator_);
   return bmpCache_.GetDC();
@@ -141,8 +146,6 @@ void TPanelWst::ReleaseDC() {
 
 void TPanelWst::PaintWindow(QPainter& window, const QRegion& area) {
   if (!OnDraw || !bmpCache_.HasBitmap()) return;
-  const QRegion shown = area & QRegion(Get_ClientRect());
-  window.setClipRegion(shown);
-  const QRect r = shown.boundingRect();
-  window.drawImage(r.topLeft(), bmpCache_.Image(), r);
+  // Rectangle by rectangle: the echo's lines leave thin strips whose bounding box is the window.
+  for (const QRect& r : area& QRegion(Get_ClientRect())) window.drawImage(r.topLeft(), bmpCache_.Image(), r);
 }

@@ -36,6 +36,7 @@ public:
   void DeviceToWorldPnts(const TDPoint* points, int count, TUPoint* out) override;
   void DoDraw() override;
   void PaintXor(const QRegion& area, const std::function<void(QPainter&)>& draw) override;
+  void InvertArea(const QRegion& area) override;
 
   // TPrimitiveCanvas: the locator's echo is off the picture while another drawer holds it.
   TPrimitives& Drawer() override { return primitives_; }
