@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "utils/exception.h"
@@ -19,3 +20,22 @@ public:
     return EMapDocument(std::move(text));
   }
 };
+
+// The text of a failure that is not the document's own: the numbered error's text when it carries
+// a code (with its own words when they say more), else `format` ("...: %s") around its message.
+std::string MapFailureText(const std::exception& e, const char* format);
+
+// Runs `step`; on any failure runs `undo`, then passes the document's own exception on and turns
+// any other into an EMapDocument with MapFailureText.
+template <class Step, class Undo>
+void UndoingOnFailure(const char* format, Step&& step, Undo&& undo) {
+  try {
+    step();
+  } catch (const EMapDocument&) {
+    undo();
+    throw;
+  } catch (const std::exception& e) {
+    undo();
+    throw EMapDocument(MapFailureText(e, format));
+  }
+}

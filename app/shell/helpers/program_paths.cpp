@@ -55,3 +55,9 @@ std::string MakeProgramRelativePath(const fs::path& local, const fs::path& progr
   for (; step != path.end(); ++step) relative += '\\', relative += step->string();
   return relative;
 }
+
+std::filesystem::path ExecutableFolder() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::current_path() : program.parent_path();
+}

@@ -25,3 +25,6 @@ std::filesystem::path ExpandProgramPath(std::string_view stored, const std::file
 // ".\" and the rest of the path when it lies inside the program's folder (whole folder names
 // only), else the stored form of the path.
 std::string MakeProgramRelativePath(const std::filesystem::path& local, const std::filesystem::path& programFolder);
+
+// The folder of the running program file.
+std::filesystem::path ExecutableFolder();

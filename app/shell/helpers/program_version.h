@@ -5,3 +5,8 @@
 #include <string>
 
 std::string GetProgramVersion();
+
+// Orders two version texts part by part as numbers (missing parts are 0): below 0 when `stored`
+// is older than `running`, 0 when equal, above 0 when newer. A text that is no version (empty, or
+// with other characters) counts as older than every version.
+int CompareProgramVersions(const std::string& stored, const std::string& running);

@@ -143,4 +143,21 @@ TEST(ProgramVersion, FourNumbers) {
   EXPECT_TRUE(std::regex_match(GetProgramVersion(), std::regex(R"(\d+\.\d+\.\d+\.\d+)"))) << GetProgramVersion();
 }
 
+TEST(ProgramVersion, ComparedPartByPartAsNumbers) {
+  const struct {
+    const char* stored;
+    const char* running;
+    int order;
+  } cases[] = {
+      {"2004.0.0.0", "2004.0.0.0", 0}, {"2003.9.9.9", "2004.0.0.0", -1},   {"2004.0.0.10", "2004.0.0.9", 1},
+      {"2004.1", "2004.1.0.0", 0},     {"2004.0.1.0", "2004.1", -1},       {"", "2004.0.0.0", -1},
+      {"2004.x", "2004.0.0.0", -1},    {"2004.0.0.0.1", "2004.0.0.0", -1}, {"2004.", "2004.0.0.0", -1},
+      {"3000.0.0.0", "2004.0.0.0", 1},
+  };
+  for (const auto& c : cases) {
+    const int order = CompareProgramVersions(c.stored, c.running);
+    EXPECT_EQ((order > 0) - (order < 0), c.order) << c.stored << " / " << c.running;
+  }
+}
+
 }  // namespace

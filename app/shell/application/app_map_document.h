@@ -1,0 +1,16 @@
+// _CAppMapDocument: the map document of this program: which layer kinds have which semantic
+// database, the default layers of a new map and the clean-up of a layer's registers after a
+// redaction.
+#pragma once
+
+#include "app/shell/document/map_document.h"
+
+class _CAppMapDocument : public CMapDocument {
+public:
+  using CMapDocument::CMapDocument;
+
+  void CreateServices() override;
+  void CreateSDObjects() override;
+  void CreateDefaultLayers(const TLayerCreatePrms* prms) override;
+  void SyncCurrentSD() override;
+};

@@ -1,0 +1,25 @@
+// The process-wide objects, made in their order and released in the other.
+#include "app/shell/application/app_presets.h"
+
+#include "app/shell/application/app_doc_manager.h"
+#include "app/shell/config/config.h"
+#include "app/shell/document/map_document.h"
+
+CDocManager* AppDocManager = nullptr;
+CConfig* AppConfig = nullptr;
+
+TAppPresets::TAppPresets(const std::filesystem::path& programFolder)
+    : config_(std::make_unique<CConfig>(programFolder)) {
+  docManager_ = std::make_unique<_CAppDocManager>(*config_);
+  AppDocManager = docManager_.get();
+  AppConfig = config_.get();
+}
+
+TAppPresets::~TAppPresets() {
+  // The open map is closed while the configuration it was opened with still exists.
+  docManager_->Document.reset();
+  AppConfig = nullptr;
+  config_.reset();
+  AppDocManager = nullptr;
+  docManager_.reset();
+}

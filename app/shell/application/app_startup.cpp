@@ -1,0 +1,27 @@
+// The start-up checks of the program.
+#include "app/shell/application/app_startup.h"
+
+#include <cstdio>
+
+#include "app/shell/config/config.h"
+#include "utils/message_box.h"
+
+bool PrepareStartUp(CConfig& config, const std::filesystem::path& scratchFolder) {
+  using namespace MessageBoxes;
+  if (!config.Load()) {
+    if (Show("Грешка при зареждане на конфигурационните данни. Желаете ли да приемете конфигурация по "
+             "подразбиране? (Ако не я приемете програмата няма да старитира.)",
+             "Внимание", MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return false;
+    config.SetDefaults();
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(scratchFolder, ec) && !std::filesystem::create_directories(scratchFolder, ec)) {
+    char text[1024];
+    std::snprintf(text, sizeof text, "Грешка при създаване на директория за временни файлове: %s",
+                  scratchFolder.c_str());
+    Show(text, "Грешка", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  return true;
+}

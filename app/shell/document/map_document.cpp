@@ -1,0 +1,322 @@
+// The map document's life: initialisation, bundles, creating a map folder whole or not at all,
+// opening a map (with the version check and the upgrade), closing it, and the map's callbacks.
+#include "app/shell/document/map_document.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/semantic/sd_base.h"
+#include "app/shell/config/config.h"
+#include "app/shell/document/map_common_db.h"
+#include "app/shell/document/map_document_error.h"
+#include "app/shell/document/update_map_dlg.h"
+#include "app/shell/framework/doc_manager.h"
+#include "app/shell/helpers/error_box.h"
+#include "app/shell/helpers/file_names.h"
+#include "app/shell/helpers/folders.h"
+#include "app/shell/helpers/program_paths.h"
+#include "app/shell/helpers/program_version.h"
+#include "layerstore/layer.h"
+#include "layerstore/primitive.h"
+#include "utils/message_box.h"
+#include "viewkit/bundles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFolderNameRetries = 5;
+
+void LoadBundleFile(TBundles& bundles, const std::string& file, const char* missing, const char* broken) {
+  if (!fs::is_regular_file(file)) throw EMapDocument::Format(missing, file.c_str());
+  try {
+    bundles.LoadBundlesRepr(file);
+  } catch (const std::exception& e) {
+    throw EMapDocument::Format(broken, file.c_str(), e.what());
+  }
+}
+
+}  // namespace
+
+CMapDocument::CMapDocument(CConfig& config, CDocManager* manager)
+    : SDObjects(kLayerKindCount),
+      DisplayBundles(std::make_unique<TBundles>()),
+      PrintBundles(std::make_unique<TBundles>()),
+      Config(config),
+      Manager(manager) {
+  BindMapCallbacks();
+}
+
+CMapDocument::~CMapDocument() {
+  try {
+    Close();
+  } catch (...) {
+    // A destructor must not raise; the layers closed with the map whatever failed.
+  }
+}
+
+void CMapDocument::BindMapCallbacks() {
+  Map.OnGenLBString = [this](TPrimitive* owner, unsigned char labelType, TUPoint& position, unsigned& viewIndex,
+                             unsigned char& alignment, double& rotation, unsigned char& decoration, std::string& text) {
+    if (CSDBase* sd = owner && owner->Layer ? SDOf(owner->Layer->LID) : nullptr)
+      sd->GetLabelText(owner, labelType, position, viewIndex, alignment, rotation, decoration, text);
+    else
+      text.clear();
+  };
+  Map.OnGenPrimitive = [this](TPrimitive* primitive) {
+    if (CSDBase* sd = primitive && primitive->Layer ? SDOf(primitive->Layer->LID) : nullptr)
+      sd->OnPrimitiveCreated(primitive);
+  };
+  Map.OnPGAreaChanged = [this](int lid, int info, double area) {
+    if (CSDBase* sd = SDOf(lid)) sd->UpdateArea(info, area);
+  };
+}
+
+CSDBase* CMapDocument::SDOf(int lid) const {
+  return lid >= 0 && static_cast<std::size_t>(lid) < SDObjects.size() ? SDObjects[lid].get() : nullptr;
+}
+
+const fs::path& CMapDocument::ProgramFolder() const { return Config.ProgramFolder(); }
+
+int CMapDocument::CurrentLID() const { return CurrentLayer ? CurrentLayer->LID : -1; }
+
+void CMapDocument::Init() {
+  LoadBundles();
+  CreateServices();
+  CreateSDObjects();
+  CommonTables = std::make_unique<TMapCommonDB>();
+}
+
+void CMapDocument::LoadBundles() {
+  const fs::path program = Config.ProgramFolder();
+  LoadBundleFile(*DisplayBundles,
+                 Config.DisplayBundles.empty() ? (program / "DisplayBundles.ini").string() : Config.DisplayBundles,
+                 "Файлът с визуализационни характеристики %s не е намерен.",
+                 "Грешка при зареждане на визуализационните харатеристики. Проверете файла %s. Описание на "
+                 "грешката: %s");
+  LoadBundleFile(*PrintBundles,
+                 Config.PrintBundles.empty() ? (program / "PrintBundles.ini").string() : Config.PrintBundles,
+                 "Файлът с характеристики за отпечатване %s не е намерен.",
+                 "Грешка при зареждане на харатеристики за отпечатване. Проверете файла %s. Описание на грешката: %s");
+}
+
+// --- creating a map ---------------------------------------------------------------------------
+
+std::string CMapDocument::NewMapFolder() {
+  std::string root = Config.MapsRootPath;
+  AddTrailingSeparator(root);
+  for (int attempt = 0;; ++attempt) {
+    const std::string folder = root + std::to_string(EKNM) + "_" + DateTimeFileName(Creation);
+    if (!fs::exists(folder)) return folder;
+    if (attempt == kFolderNameRetries)
+      throw EMapDocument("Грешка при генериране на име на поддиректория за новата карта.");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Creation = CurrentDateTime();
+  }
+}
+
+void CMapDocument::Create(const TLayerCreatePrms* prms) {
+  if (Name.empty() || EKNM == 0)
+    throw EMapDocument("Не са е зададен някой от основните атрибути на карата - име на обекта или ЕКАТТЕ.");
+  Map.New();
+  Creation = CurrentDateTime();
+  std::string folder = NewMapFolder();
+  AddTrailingSeparator(folder);
+  std::error_code ec;
+  if (!fs::create_directories(folder, ec))
+    throw EMapDocument::Format("Грешка при създаването на директория '%s' за новата карта.", folder.c_str());
+
+  // From here a failure leaves nothing: no folder, no known map.
+  CBaseMapAttr* known = nullptr;
+  const std::string name = Name;
+  const int eknm = EKNM;
+  const TDateTime creation = Creation;
+  const int zone = Zona;
+  auto undo = [&] {
+    if (known) {
+      Config.RemoveMap(known);
+      Config.Save();
+    }
+    Close();
+    DeleteFolder(folder);
+  };
+  UndoingOnFailure(
+      "Грешка при създаването на картата: %s",
+      [&] {
+        Path = folder;
+        CreateDefaultLayers(prms);
+        CommonTables->CreateTables(folder);
+        Map.Save(folder);
+        Map.UpdateFilter(kDefaultFilterName);
+        Map.Close();
+        Map.Open(folder, 0);
+        Map.Bundles = DisplayBundles.get();
+        CheckLayersOpened();
+        OpenSemanticDatabases();
+        CommonTables->OpenTables(folder);
+        if (!SetCurrentLayer(0, true)) throw EMapDocument("Грешка при създаване на слой с LID = 0");
+        opened_ = true;
+        SaveAttributes();
+        known = &Config.AddMap(name, eknm, creation, 0, zone, folder);
+        if (!Config.Save()) throw EMapDocument("Грешка при запис на конфигурацията.\n" + Config.ErrorText());
+      },
+      undo);
+}
+
+// --- opening a map ----------------------------------------------------------------------------
+
+void CMapDocument::Open(const std::string& folder) {
+  Close();
+  Path = folder;
+  AddTrailingSeparator(Path);
+  const int activeLayer = LoadAttributes();
+
+  const std::string running = GetProgramVersion();
+  const int age = CompareProgramVersions(ProgVersion, running);
+  if (age > 0) {
+    const std::string stored = ProgVersion;
+    Close();
+    throw EMapDocument::Format(
+        "Картата е записана с по-нова версия на програмата (%s). Тази версия (%s) не може да я отвори, без да "
+        "я повреди.",
+        stored.c_str(), running.c_str());
+  }
+  std::unique_ptr<TUpdateMapDlg> upgrade;
+  if (age < 0 && MessageBoxes::Show("Обектът е създаден с по-стара версия на програмата. Желаете ли да го обновите?",
+                                    "Потвърждение",
+                                    MessageBoxes::MB_YESNO | MessageBoxes::MB_ICONQUESTION) == MessageBoxes::IDYES) {
+    upgrade = std::make_unique<TUpdateMapDlg>();
+    RunUpgrade(*upgrade, activeLayer);
+  } else {
+    OpenMapAndDatabases(activeLayer, nullptr);
+  }
+  opened_ = true;
+}
+
+void CMapDocument::RunUpgrade(TUpdateMapDlg& dialog, int activeLayer) {
+  // A map whose first phase failed stays as it was and is not opened: every change of that phase
+  // is rolled back, and the question comes again at the next open.
+  try {
+    dialog.UpdateMap(Path, this);
+  } catch (const std::exception& e) {
+    const std::string reason = e.what();
+    dialog.Log(reason);
+    Close();
+    dialog.Finish(false);
+    throw EMapDocument("Обновлението не завърши успешно: " + reason);
+  }
+  OpenMapAndDatabases(activeLayer, &dialog);
+}
+
+void CMapDocument::OpenMapAndDatabases(int activeLayer, TUpdateMapDlg* upgrade) {
+  UndoingOnFailure(
+      "Грешка при отваряне на картата: %s",
+      [&] {
+        Map.Open(Path, 0);
+        Map.Bundles = DisplayBundles.get();
+        CheckLayersOpened();
+        OpenSemanticDatabases();
+        CommonTables->OpenTables(Path);
+        SetCurrentLayer(activeLayer, false);
+        if (!upgrade) return;
+        bool succeeded = true;
+        try {
+          for (std::size_t lid = 0; lid < kLayerKindCount; ++lid)
+            if (SDObjects[lid]) upgrade->RegenerateLabels(Map.GetLayer(static_cast<int>(lid)));
+        } catch (const std::exception& e) {
+          ShowErrorBox(e, kSeverityError);
+          upgrade->Log(e.what());
+          succeeded = false;
+        }
+        upgrade->Finish(succeeded);
+      },
+      [&] { Close(); });
+}
+
+void CMapDocument::CheckLayersOpened() {
+  for (int i = 0; i < Map.Layers->Count(); ++i) {
+    TLayerItem* item = Map.Layers->Item(i);
+    if (item->Layer()) continue;
+    std::error_code ec;
+    const bool hasData =
+        fs::exists(fs::path(item->Path) / "Layer.bin", ec) || fs::exists(fs::path(item->Path) / "tables.sqlite", ec);
+    if (!hasData) continue;  // a layer of the list not used so far
+    std::string reason = "липсва файлът Layer.bin";
+    try {
+      TLayer probe(item->Path.c_str(), 0);
+    } catch (const std::exception& e) {
+      reason = e.what();
+    }
+    throw EMapDocument::Format("Слоят '%s' (%s) не може да бъде отворен: %s", Map.Layers->Name(i).c_str(),
+                               item->Path.c_str(), reason.c_str());
+  }
+}
+
+void CMapDocument::OpenSemanticDatabases() {
+  for (std::size_t lid = 0; lid < kLayerKindCount; ++lid) {
+    CSDBase* sd = SDObjects[lid].get();
+    if (!sd) continue;
+    const int id = static_cast<int>(lid);
+    sd->SetPrimitiveLookup([this, id](int kind, int info) {
+      TLayer* layer = Map.GetLayer(id);
+      TPrimitive* table = layer ? layer->Get_Prim(kind) : nullptr;
+      // Without the layer the rows cannot be judged: they are kept.
+      return table == nullptr || table->FindRecord(info);
+    });
+    sd->Open(Path + LayerKindTable[lid].folder + kSemanticFolder, id);
+  }
+}
+
+// --- closing ----------------------------------------------------------------------------------
+
+bool CMapDocument::CanClose() {
+  if (TempLayers.empty()) return true;
+  for (const int temporary : std::vector<int>(TempLayers)) {
+    if (CurrentLID() != temporary) continue;
+    for (int lid = 0; lid < kLayerKindCount && CurrentLID() == temporary; ++lid)
+      if (Map.GetLayer(lid) && !CurrentLayer->Get_InRedaction()) SetCurrentLayer(lid, true);
+    if (CurrentLID() == temporary) {
+      MessageBoxes::Show("За да излезете трябва текущият слой да не е временен", "", MessageBoxes::MB_OK);
+      return false;
+    }
+  }
+  return true;
+}
+
+void CMapDocument::Close() {
+  if (CurrentLayer) CurrentLayer->SetActive(false);
+  CurrentLayer = nullptr;
+  for (const int lid : std::vector<int>(TempLayers)) {
+    try {
+      ClearLayer(lid);
+    } catch (const std::exception& e) {
+      ShowErrorBox(e, kSeverityError);
+    }
+  }
+  TempLayers.clear();
+  for (auto& sd : SDObjects)
+    if (sd) sd->Close();
+  if (CommonTables) CommonTables->Close();
+  Map.Close();
+  Path.clear();
+  Name.clear();
+  EKNM = 0;
+  Creation = 0;
+  Zona = 0;
+  for (std::string& attribute : UserAttributes) attribute.clear();
+  opened_ = false;
+}
+
+void CMapDocument::SaveAttributes() {
+  CMapDocAttributes::SaveAttributes(CurrentLayer ? std::optional<int>(CurrentLayer->LID) : std::nullopt);
+}
+
+CSDBase* CMapDocument::GetCurrentSD() {
+  if (!CurrentLayer) throw EMapDocument("Няма зададен текущ слой!");
+  const int lid = CurrentLayer->LID;
+  if (lid < 0 || static_cast<std::size_t>(lid) >= SDObjects.size())
+    throw EMapDocument("Невалиден код на текущия слой!");
+  if (!SDObjects[lid]) throw EMapDocument("Липсва семантичен обект за текущия слой!");
+  return SDObjects[lid].get();
+}

@@ -1,0 +1,109 @@
+// CMapDocument: the open map. One map folder with its attribute file, its layer database (TMap),
+// the current layer, one semantic database per layer, the display and print bundles and the
+// map-wide intersections table. It creates new maps and layers, opens (and upgrades) existing
+// maps, drives the redactions of the current layer and keeps the semantic databases in step with
+// them. The program's class supplies the semantic databases and the default layers.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell/document/layer_create_prms.h"
+#include "app/shell/document/map_doc_attributes.h"
+#include "layerstore/map.h"
+
+class CConfig;
+class CDocManager;
+class CSDBase;
+class TBundles;
+class TMapCommonDB;
+class TLayer;
+class TUpdateMapDlg;
+
+class CMapDocument : public CMapDocAttributes {
+public:
+  static constexpr const char* kSemanticFolder = "SemanticData/";
+  static constexpr const char* kDefaultFilterName = "Филтър";
+
+  // The configuration gives the program's folder, the maps root and the bundle files; the manager
+  // hears of redactions and of the current layer (none in tests of the document alone).
+  CMapDocument(CConfig& config, CDocManager* manager);
+  virtual ~CMapDocument();
+  CMapDocument(const CMapDocument&) = delete;
+  CMapDocument& operator=(const CMapDocument&) = delete;
+
+  // --- what the program's class supplies --------------------------------------------------------
+  virtual void CreateServices() = 0;
+  // Fills SDObjects, indexed by layer id; a null entry is a layer kind this program does not support.
+  virtual void CreateSDObjects() = 0;
+  virtual void CreateDefaultLayers(const TLayerCreatePrms* prms) = 0;
+  // Ends the redaction of the current layer's primitive-linked tables.
+  virtual void SyncCurrentSD() = 0;
+  virtual TLayer* GetFloorsLayer(int floorId) { return nullptr; }
+
+  // --- life -------------------------------------------------------------------------------------
+  void Init();
+  void LoadBundles();
+  // Makes the whole map folder from the attributes set, or on failure nothing.
+  void Create(const TLayerCreatePrms* prms);
+  void Open(const std::string& folder);
+  bool CanClose();
+  void Close();
+  bool Opened() const { return opened_; }
+  void SaveAttributes();
+  // Never null: EMapDocument when there is no current layer or it has no semantic database.
+  CSDBase* GetCurrentSD();
+
+  // --- layers -----------------------------------------------------------------------------------
+  void CreateKindLayer(int lid, const TLayerCreatePrms* prms);
+  TLayer* CreateLayer(const std::string& name, const std::string& folder, int lid, int uoTemplate,
+                      std::unique_ptr<CSDBase> sd, const TLayerCreatePrms* prms, bool temporary, bool replace);
+  void CopyUOTemplates(int kindRow, const std::string& mapFolder, std::string destination,
+                       const std::string& subFolder);
+  // Null when the user refuses to create a layer not used so far.
+  TLayer* GetLayer(int lid, bool quiet);
+  // LID -1: no current layer. False when the layer could not be had (the old one stays, released).
+  bool SetCurrentLayer(int lid, bool quiet);
+  void ClearLayer(int lid);
+  int CurrentLID() const;
+  // The program's folder, where the templates and bundles lie.
+  const std::filesystem::path& ProgramFolder() const;
+
+  // --- redactions of the current layer: failures are shown, the result says whether it worked ----
+  bool BeginRedaction(const TUWindow& window);
+  bool CancelRedaction();
+  bool ApplyRedaction();
+  bool ApplyAndContinueRedaction();
+  // Before the document is left: asks whether to save an open redaction. False when the user
+  // cancelled or the redaction could not be saved (it stays open, the reason was shown).
+  bool EndRedactionBeforeClose();
+
+  TMap Map;
+  TLayer* CurrentLayer = nullptr;
+  std::vector<std::unique_ptr<CSDBase>> SDObjects;
+  std::vector<int> TempLayers;
+  std::unique_ptr<TMapCommonDB> CommonTables;
+  std::unique_ptr<TBundles> DisplayBundles;
+  std::unique_ptr<TBundles> PrintBundles;
+
+protected:
+  CConfig& Config;
+  CDocManager* const Manager;
+
+private:
+  void BindMapCallbacks();
+  CSDBase* SDOf(int lid) const;
+  void OpenSemanticDatabases();
+  void CheckLayersOpened();
+  // Steps of Open between the version check and the opened state; `upgrade` runs its second phase.
+  void OpenMapAndDatabases(int activeLayer, TUpdateMapDlg* upgrade);
+  std::string NewMapFolder();
+  TLayerCreatePrms ParamsOrDefaults(const TLayerCreatePrms* prms);
+  void CreateLayerDatabase(const std::string& folder, const TLayerCreatePrms& prms);
+  void CreateSemanticDatabase(CSDBase& sd, const std::string& layerFolder, int lid, const std::string& name);
+  void RunUpgrade(TUpdateMapDlg& dialog, int activeLayer);
+
+  bool opened_ = false;
+};

@@ -1,0 +1,12 @@
+// Texts of failures reaching the map document.
+#include "app/shell/document/map_document_error.h"
+
+#include "utils/nx_errors.h"
+
+std::string MapFailureText(const std::exception& e, const char* format) {
+  if (const auto* numbered = dynamic_cast<const Exception*>(&e); numbered && numbered->HelpContext() != 0) {
+    const std::string text = Nxerrors::NxErrorMsg(numbered->HelpContext());
+    return numbered->Message().empty() || numbered->Message() == text ? text : text + ": " + numbered->Message();
+  }
+  return EMapDocument::Format(format, e.what()).Message();
+}

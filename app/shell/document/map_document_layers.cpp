@@ -1,0 +1,211 @@
+// The layer operations of the map document: the database of a standard layer kind made on first
+// use, any other layer (the temporary ones), the user-object templates copied into a new layer,
+// fetching a layer with the user's consent, the current layer, and emptying a layer.
+#include <filesystem>
+
+#include "app/semantic/sd_base.h"
+#include "app/shell/config/config.h"
+#include "app/shell/document/map_document.h"
+#include "app/shell/document/map_document_error.h"
+#include "app/shell/framework/doc_frame_base.h"
+#include "app/shell/framework/doc_manager.h"
+#include "app/shell/helpers/error_box.h"
+#include "app/shell/helpers/folders.h"
+#include "app/shell/helpers/program_paths.h"
+#include "layerstore/layer.h"
+#include "platform/db/database.h"
+#include "utils/message_box.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr TUWindow kNewLayerWindow{0, 0, 20000, 20000};
+constexpr int kAllKindTables = 0xFFFF;
+constexpr const char* kUOTable = "UO";
+constexpr const char* kTemplateMask = "*.layerstore";
+
+bool HoldsUOTable(const fs::path& folder) {
+  std::error_code ec;
+  return fs::is_directory(folder, ec) && db::Database::open(folder.string() + "/")->tableExists(kUOTable);
+}
+
+// A folder that already holds a layer's files is never made anew over them.
+bool HoldsLayerData(const std::string& folder) {
+  std::error_code ec;
+  return fs::exists(fs::path(folder) / "Layer.bin", ec) || fs::exists(fs::path(folder) / "tables.sqlite", ec);
+}
+
+void MakeFolder(const std::string& folder, const std::string& layerName) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec) && !fs::create_directories(folder, ec))
+    throw EMapDocument::Format("Грешка при създаване на директория '%s' за слой '%s' на новата карта.", folder.c_str(),
+                               layerName.c_str());
+}
+
+}  // namespace
+
+TLayerCreatePrms CMapDocument::ParamsOrDefaults(const TLayerCreatePrms* prms) {
+  if (prms) return *prms;
+  TLayerCreatePrms result;
+  for (int i = 0; i < Map.Layers->Count(); ++i) {
+    TLayer* first = Map.Layers->Item(i)->Layer();
+    if (!first) continue;
+    result.Scale = first->Get_Scale();
+    result.DistanceEps = first->Get_DistanceEps();
+    result.ColinearEps = first->Get_ColinearEps();
+    result.ScanDPI = first->Get_RasterScanDPI().x;
+    result.ColorsCount = first->Get_RasterColorsCount();
+    break;
+  }
+  return result;
+}
+
+void CMapDocument::CreateLayerDatabase(const std::string& folder, const TLayerCreatePrms& p) {
+  TLayer::CreateLayerDatabase(folder.c_str(), kNewLayerWindow, p.Scale, p.DistanceEps, p.ColinearEps,
+                              {p.ScanDPI, p.ScanDPI}, p.ColorsCount, nullptr, 0, nullptr, kAllKindTables);
+}
+
+void CMapDocument::CreateSemanticDatabase(CSDBase& sd, const std::string& layerFolder, int lid,
+                                          const std::string& name) {
+  const std::string folder = layerFolder + kSemanticFolder;
+  MakeFolder(folder, name);
+  sd.Open(folder, lid);
+  sd.CreateNew();
+}
+
+void CMapDocument::CopyUOTemplates(int kindRow, const std::string& mapFolder, std::string destination,
+                                   const std::string& subFolder) {
+  const fs::path templates = Config.ProgramFolder() / "UO";
+  if (destination.empty()) destination = mapFolder + LayerKindTable[kindRow].folder;
+  AddTrailingSeparator(destination);
+  if (CopyFolder(templates, destination, kTemplateMask) < 0)
+    throw EMapDocument::Format("Грешка при копиране на шаблоните от '%s' в '%s'", templates.c_str(),
+                               destination.c_str());
+  fs::path source = templates;
+  std::string kindFolder = LayerKindTable[kindRow].folder;
+  kindFolder.pop_back();
+  if (!subFolder.empty() && HoldsUOTable(templates / subFolder))
+    source = templates / subFolder;
+  else if (HoldsUOTable(templates / kindFolder))
+    source = templates / kindFolder;
+  try {
+    MakeFolder(destination, LayerKindTable[kindRow].name);
+    auto from = db::Database::open(source.string() + "/");
+    auto to = db::Database::open(destination);
+    db::Database::copyTable(*from, kUOTable, *to);
+  } catch (const std::exception&) {
+    throw EMapDocument::Format("Грешка при копиране на таблицата UO от '%s' в '%s'", source.c_str(),
+                               destination.c_str());
+  }
+}
+
+void CMapDocument::CreateKindLayer(int lid, const TLayerCreatePrms* prms) {
+  const int row = GetLayerKindIndex(lid);
+  if (row < 0) throw EMapDocument::Format("Грешка при създаване на слой с LID = %d", lid);
+  const TLayerKind& kind = LayerKindTable[row];
+  const TLayerCreatePrms params = ParamsOrDefaults(prms);
+  const std::string folder = Path + kind.folder;
+  if (HoldsLayerData(folder))
+    throw EMapDocument::Format("В папката '%s' вече има данни на слой '%s'; слоят не се създава наново.",
+                               folder.c_str(), kind.name);
+  MakeFolder(folder, kind.name);
+  UndoingOnFailure(
+      "Грешка при отваряне на картата: %s",
+      [&] {
+        CopyUOTemplates(row, Path, "", "");
+        CreateLayerDatabase(folder, params);
+        if (CSDBase* sd = SDOf(lid)) CreateSemanticDatabase(*sd, folder, lid, kind.name);
+        Map.UpdateLayer(lid, kind.name, folder);
+      },
+      [&] { DeleteFolder(folder); });
+}
+
+TLayer* CMapDocument::CreateLayer(const std::string& name, const std::string& folder, int lid, int uoTemplate,
+                                  std::unique_ptr<CSDBase> sd, const TLayerCreatePrms* prms, bool temporary,
+                                  bool replace) {
+  if (lid == -1) {
+    lid = static_cast<int>(SDObjects.size());
+    SDObjects.push_back(nullptr);
+  }
+  Map.AddLayer(lid, name, Path + folder);
+  if (TLayerItem* item = Map.GetLayerItem(lid)) item->Selectable = 1;
+  const TLayerCreatePrms params = ParamsOrDefaults(prms);
+  std::string full = Path + folder;
+  AddTrailingSeparator(full);
+  std::error_code ec;
+  if (fs::exists(full, ec) && replace) DeleteFolder(full);
+  if (HoldsLayerData(full))
+    throw EMapDocument::Format("В папката '%s' вече има данни на слой '%s'; слоят не се създава наново.", full.c_str(),
+                               name.c_str());
+  MakeFolder(full, name);
+  UndoingOnFailure(
+      "Грешка при отваряне на картата: %s",
+      [&] {
+        CreateLayerDatabase(full, params);
+        CopyUOTemplates(0, Path, full, uoTemplate == -1 ? std::string() : "0" + std::to_string(uoTemplate));
+        if (SDObjects.size() < static_cast<std::size_t>(lid) + 1) SDObjects.resize(static_cast<std::size_t>(lid) + 1);
+        if (sd) {
+          SDObjects[lid] = std::move(sd);
+          CreateSemanticDatabase(*SDObjects[lid], full, lid, name);
+        }
+        Map.UpdateLayer(lid, name, full);
+      },
+      [&] { DeleteFolder(full); });
+  if (TLayerItem* item = Map.GetLayerItem(lid)) item->Visible = item->Selectable = 1;
+  if (temporary) TempLayers.push_back(lid);
+  return Map.GetLayer(lid);
+}
+
+TLayer* CMapDocument::GetLayer(int lid, bool quiet) {
+  CSDBase* sd = SDOf(lid);
+  if (!sd) throw EMapDocument("Този тип слой не се поддържа от тази версия на програмата.");
+  TLayer* layer = Map.GetLayer(lid);
+  if (!layer) {
+    if (sd->InternalOnly && !quiet) {
+      MessageBoxes::Show("Този слой е само за вътрешно ползване от програмата", "", MessageBoxes::MB_OK);
+      return nullptr;
+    }
+    if (!quiet && MessageBoxes::Show("Досега не сте използвали този слой. Потвърдете създаването му.", "Внимание",
+                                     MessageBoxes::MB_YESNO | MessageBoxes::MB_ICONQUESTION) != MessageBoxes::IDYES)
+      return nullptr;
+    CreateKindLayer(lid, nullptr);
+    layer = Map.GetLayer(lid);
+    if (!layer) throw EMapDocument::Format("Грешка при създаване на слой с LID = %d", lid);
+  }
+  if (TLayerItem* item = Map.GetLayerItem(lid)) item->Visible = item->Selectable = 1;
+  return layer;
+}
+
+bool CMapDocument::SetCurrentLayer(int lid, bool quiet) {
+  if (CurrentLayer && CurrentLayer->LID == lid) return true;
+  if (CurrentLayer) CurrentLayer->SetActive(false);
+  TLayer* layer = nullptr;
+  if (lid != -1) {
+    try {
+      layer = GetLayer(lid, quiet);
+    } catch (const EMapDocument& e) {
+      ShowErrorBox(e, kSeverityError);
+    }
+    if (!layer) return false;
+  }
+  CurrentLayer = layer;
+  if (CurrentLayer) CurrentLayer->SetActive(true);
+  if (Manager) Manager->NotifyCurrentLayerChanged();
+  return true;
+}
+
+void CMapDocument::ClearLayer(int lid) {
+  if (CurrentLayer && CurrentLayer->LID == lid) throw EMapDocument("Не може да изчистите текущият слой.");
+  TLayerItem* item = Map.GetLayerItem(lid);
+  if (!item) return;
+  const std::string folder = item->Path;
+  if (CSDBase* sd = SDOf(lid)) sd->Close();
+  DeleteFolder(fs::path(folder) / kSemanticFolder);
+  if (item->Layer()) item->Layer()->ClosePrimTables();
+  item->Kinds.clear();
+  item->LayerObject.reset();
+  item->Visible = item->Selectable = 0;
+  DeleteFolder(folder);
+  if (Manager && Manager->Frame) Manager->Frame->SelectActiveFilter(true);
+}

@@ -1,0 +1,61 @@
+// CDocFrameBase: what the document manager and the views ask of the main window: to take a new
+// document (or none), to merge view menus, to choose the display filter and the current layer, to
+// show coordinates, counts, progress and status texts, and to keep the views menu. The bases do
+// nothing; the main window implements them.
+#pragma once
+
+#include <string>
+
+class CDocViewBase;
+class CMapDocument;
+class TProgressMngrBase;
+
+class CDocFrameBase {
+public:
+  CDocFrameBase() = default;
+  virtual ~CDocFrameBase() = default;
+  CDocFrameBase(const CDocFrameBase&) = delete;
+  CDocFrameBase& operator=(const CDocFrameBase&) = delete;
+
+  // False when the frame refuses the change (the user cancelled the question of an open redaction).
+  virtual bool SetDocument(CMapDocument* document, bool force) {
+    Document = document;
+    return true;
+  }
+  virtual void SelectActiveFilter(bool notify) {}
+  virtual bool SelectLayer(int lid) { return false; }
+  virtual void ShowWorldCoords(double x, double y, bool clear) {}
+  virtual void ShowDeviceCoords(int x, int y, bool clear) {}
+  virtual void ShowSelectedCount(int count) {}
+  virtual void SetProgress(int position) {}
+  virtual void StepProgress() {}
+  virtual void ShowStatusText(const std::string& text) {}
+  virtual TProgressMngrBase* GetProgress() { return nullptr; }
+  virtual void EnableFrameActions(bool enable) {}
+  virtual void EnableControls(bool enable) {}
+  virtual void AddViewMenuItem(CDocViewBase* view, int number) {}
+  virtual void RemoveViewMenuItem(CDocViewBase* view, int index) {}
+  virtual void CheckViewMenuItem(CDocViewBase* view) {}
+
+  CMapDocument* Document = nullptr;
+};
+
+// Disables the frame's controls for its lifetime; a failure to enable them again is swallowed.
+class RAII_EnableAllControls {
+public:
+  explicit RAII_EnableAllControls(CDocFrameBase* frame) : frame_(frame) {
+    if (frame_) frame_->EnableControls(false);
+  }
+  ~RAII_EnableAllControls() {
+    try {
+      if (frame_) frame_->EnableControls(true);
+    } catch (...) {
+      // A destructor must not raise; the controls stay as the frame left them.
+    }
+  }
+  RAII_EnableAllControls(const RAII_EnableAllControls&) = delete;
+  RAII_EnableAllControls& operator=(const RAII_EnableAllControls&) = delete;
+
+private:
+  CDocFrameBase* frame_;
+};

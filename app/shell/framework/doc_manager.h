@@ -1,0 +1,53 @@
+// CDocManager: the switchboard between the open map document, its views and the main frame. It
+// owns the current document and the list of views (which it does not own), knows the frame, and
+// turns document events into the hooks of the views and of the frame. The program has one.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+class CDocFrameBase;
+class CDocViewBase;
+class CMapDocument;
+class CPostCodeClf;
+
+class CDocManager {
+public:
+  CDocManager();
+  virtual ~CDocManager();
+  CDocManager(const CDocManager&) = delete;
+  CDocManager& operator=(const CDocManager&) = delete;
+
+  // A new, empty document of the program's class.
+  virtual std::unique_ptr<CMapDocument> CreateDocument() = 0;
+
+  void SetFrame(CDocFrameBase* frame) { Frame = frame; }
+  bool IsDocumentOpen() const;
+  // Closes the current document by force, makes a new one current and initialises it; a failed
+  // initialisation leaves no document and passes its EMapDocument on. The new document is not open.
+  CMapDocument* NewDocument();
+  bool SetFrameDocument(CMapDocument* document, bool force);
+  // False when a view or the document refuses (without force) or the frame refuses.
+  bool CloseDocument(bool force);
+
+  void AddView(CDocViewBase* view) { Views.push_back(view); }
+  // Takes the view out of the list and tells the frame; a view not in the list changes nothing.
+  void RemoveView(CDocViewBase* view);
+  void NotifyCurrentLayerChanged();
+  void UpdateViews();
+  void UpdateMapViews();
+  void NotifyRedaction(int state);
+  void NotifyDataChanged(int code);
+  // The application was activated or deactivated.
+  void AppActivate(bool activated);
+  // The active map view; when none is active the last one registered is activated; null when
+  // there is no map view.
+  CDocViewBase* GetActiveMapView();
+  bool IsCommandActive() const;
+  void StopLocators();
+
+  std::unique_ptr<CMapDocument> Document;
+  std::vector<CDocViewBase*> Views;
+  CDocFrameBase* Frame = nullptr;
+  std::unique_ptr<CPostCodeClf> PostCodes;
+};

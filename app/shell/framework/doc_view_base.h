@@ -1,0 +1,57 @@
+// CDocViewBase: what the document manager knows of a child window (a map view, a semantic-data
+// view, a raster or intersection view): its document, its kind and the hooks through which it
+// hears of document events. The windows themselves derive from it beside their widget class.
+#pragma once
+
+class CMapDocument;
+
+class CDocViewBase {
+public:
+  // View kinds.
+  static constexpr int kMapView = 0;
+  static constexpr int kCadastreView = 1;
+  static constexpr int kRasterView = 2;
+  static constexpr int kRegulationView = 3;
+  static constexpr int kIntersectionView = 5;
+  static constexpr int kForestryView = 7;
+
+  // Redaction states of RedactionChanged.
+  static constexpr int kRedactionBegun = 0;
+  static constexpr int kRedactionApplied = 1;
+  static constexpr int kRedactionCancelled = 2;
+
+  // Codes of DataChanged.
+  static constexpr int kNomenclatureChanged = 100;
+  static constexpr int kOwnersChanged = 101;
+  static constexpr int kPadDataChanged = 102;
+
+  CDocViewBase(CMapDocument* document, int viewKind) : Document(document), ViewKind(viewKind) {}
+  virtual ~CDocViewBase() = default;
+  CDocViewBase(const CDocViewBase&) = delete;
+  CDocViewBase& operator=(const CDocViewBase&) = delete;
+
+  // Called once by the creator after registering the view and before showing it.
+  virtual void InitView() { Initialised = true; }
+  virtual void CurrentLayerChanged() {}
+  virtual void UpdateView() {}
+  virtual void RedactionChanged(int state) {}
+  virtual void ViewScaleChanged() {}
+  virtual void DataChanged(int code) {}
+  virtual void AppActivate(bool activated) {}
+  virtual void DisableControls() {}
+  virtual void EnableControls() {}
+
+  // The window's close: a view that agrees removes itself from the document manager (and is
+  // freed by its window); false when it refuses.
+  virtual bool Close() = 0;
+  // Whether the view is the active child window of the frame, and making it so.
+  virtual bool IsActive() const { return false; }
+  virtual void Activate() {}
+  // Whether an interactive command runs in the view, and stopping its locators (map views).
+  virtual bool IsCommandActive() const { return false; }
+  virtual void StopLocators() {}
+
+  CMapDocument* Document;
+  const int ViewKind;
+  bool Initialised = false;
+};

@@ -1,0 +1,81 @@
+// The document manager: the order in which views hear of events, views that refuse to close, the
+// active map view, and the document's life through it.
+#include <gtest/gtest.h>
+
+#include "app/shell/document/map_document_error.h"
+#include "map_document_fixture.h"
+
+using namespace shell_test;
+
+class DocManagerTest : public MapDocumentTest {
+protected:
+  void AddViews() {
+    NewMap();
+    map1_ = std::make_unique<RecordingView>(*manager_, CDocViewBase::kMapView, "map1", journal_);
+    sd_ = std::make_unique<RecordingView>(*manager_, CDocViewBase::kCadastreView, "sd", journal_);
+    map2_ = std::make_unique<RecordingView>(*manager_, CDocViewBase::kMapView, "map2", journal_);
+    for (CDocViewBase* view : {map1_.get(), sd_.get(), map2_.get()}) manager_->AddView(view);
+    journal_.clear();
+  }
+  std::unique_ptr<RecordingView> map1_, sd_, map2_;
+};
+
+TEST_F(DocManagerTest, ClosingWithoutADocumentCallsNothing) {
+  EXPECT_TRUE(manager_->CloseDocument(false));
+  EXPECT_TRUE(journal_.empty());
+  EXPECT_FALSE(manager_->IsDocumentOpen());
+}
+
+TEST_F(DocManagerTest, BroadcastsReachTheirViewsInTheirOrder) {
+  AddViews();
+  manager_->NotifyCurrentLayerChanged();
+  manager_->UpdateMapViews();
+  manager_->NotifyDataChanged(CDocViewBase::kOwnersChanged);
+  manager_->AppActivate(false);
+  EXPECT_EQ(journal_, (std::vector<std::string>{"map2 layer", "sd layer", "map1 layer", "frame disable", "map1 update",
+                                                "map2 update", "frame enable", "map1 data 101", "sd data 101",
+                                                "map2 data 101", "map1 inactive", "sd inactive", "map2 inactive"}));
+  // A change of the current layer reaches the views too.
+  journal_.clear();
+  answers_ = {MessageBoxes::IDYES};
+  ASSERT_TRUE(manager_->Document->SetCurrentLayer(2, false));
+  EXPECT_EQ(journal_, (std::vector<std::string>{"map2 layer", "sd layer", "map1 layer"}));
+  manager_->Views.clear();
+}
+
+TEST_F(DocManagerTest, ActiveMapViewIsTheActiveOneElseTheLastMapView) {
+  AddViews();
+  EXPECT_EQ(manager_->GetActiveMapView(), map2_.get());
+  EXPECT_EQ(journal_, std::vector<std::string>{"map2 activated"});
+  map2_->active = false;
+  map1_->active = true;
+  EXPECT_EQ(manager_->GetActiveMapView(), map1_.get());
+  manager_->RemoveView(map1_.get());
+  manager_->RemoveView(map2_.get());
+  EXPECT_EQ(manager_->GetActiveMapView(), nullptr);
+  manager_->Views.clear();
+}
+
+TEST_F(DocManagerTest, AViewThatRefusesKeepsTheDocumentUnlessForced) {
+  AddViews();
+  sd_->refuseClose = true;
+  EXPECT_FALSE(manager_->CloseDocument(false));
+  EXPECT_TRUE(manager_->IsDocumentOpen());
+  EXPECT_EQ(journal_,
+            (std::vector<std::string>{"map2 close", "frame remove 2", "sd close", "map1 close", "frame remove 0"}));
+  EXPECT_EQ(manager_->Views, std::vector<CDocViewBase*>{sd_.get()});
+  EXPECT_TRUE(manager_->CloseDocument(true));
+  EXPECT_FALSE(manager_->Document);
+  EXPECT_TRUE(manager_->Views.empty());
+}
+
+TEST_F(DocManagerTest, AFailedInitialisationLeavesNoDocument) {
+  std::filesystem::remove(program_ / "DisplayBundles.ini");
+  try {
+    manager_->NewDocument();
+    ADD_FAILURE() << "initialised";
+  } catch (const EMapDocument& e) {
+    EXPECT_NE(e.Message().find("Файлът с визуализационни характеристики"), std::string::npos);
+  }
+  EXPECT_FALSE(manager_->Document);
+}

@@ -1,0 +1,155 @@
+// A program folder of its own (the user-object templates and bundles of the build copied into a
+// scratch folder), its configuration with the maps root inside the scratch folder, a document
+// manager with recording views and frame, and message boxes answered from a script and recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell/application/app_doc_manager.h"
+#include "app/shell/application/app_map_document.h"
+#include "app/shell/config/config.h"
+#include "app/shell/document/map_document.h"
+#include "app/shell/framework/doc_frame_base.h"
+#include "app/shell/framework/doc_view_base.h"
+#include "app/shell/helpers/folders.h"
+#include "app/shell/helpers/program_paths.h"
+#include "layerstore/layer.h"
+#include "scratch_folder.h"
+#include "utils/message_box.h"
+
+namespace shell_test {
+
+// A view that records the hooks it hears, in one shared journal.
+class RecordingView : public CDocViewBase {
+public:
+  RecordingView(CDocManager& manager, int kind, std::string name, std::vector<std::string>& journal)
+      : CDocViewBase(manager.Document.get(), kind), manager_(manager), name_(std::move(name)), journal_(journal) {}
+  void CurrentLayerChanged() override { journal_.push_back(name_ + " layer"); }
+  void UpdateView() override { journal_.push_back(name_ + " update"); }
+  void RedactionChanged(int state) override { journal_.push_back(name_ + " redaction " + std::to_string(state)); }
+  void DataChanged(int code) override { journal_.push_back(name_ + " data " + std::to_string(code)); }
+  void AppActivate(bool on) override { journal_.push_back(name_ + (on ? " active" : " inactive")); }
+  bool Close() override {
+    journal_.push_back(name_ + " close");
+    if (refuseClose) return false;
+    manager_.RemoveView(this);
+    return true;
+  }
+  bool IsActive() const override { return active; }
+  void Activate() override {
+    active = true;
+    journal_.push_back(name_ + " activated");
+  }
+
+  bool refuseClose = false;
+  bool active = false;
+
+private:
+  CDocManager& manager_;
+  std::string name_;
+  std::vector<std::string>& journal_;
+};
+
+// The main window's part in leaving a document: the question about an open redaction.
+class RecordingFrame : public CDocFrameBase {
+public:
+  explicit RecordingFrame(std::vector<std::string>& journal) : journal_(journal) {}
+  bool SetDocument(CMapDocument* document, bool force) override {
+    journal_.push_back(document ? "frame document" : "frame none");
+    if (!force && Document && !Document->EndRedactionBeforeClose()) return false;
+    return CDocFrameBase::SetDocument(document, force);
+  }
+  void EnableControls(bool enable) override { journal_.push_back(enable ? "frame enable" : "frame disable"); }
+  void RemoveViewMenuItem(CDocViewBase*, int index) override {
+    journal_.push_back("frame remove " + std::to_string(index));
+  }
+  void SelectActiveFilter(bool) override { journal_.push_back("frame filter"); }
+
+private:
+  std::vector<std::string>& journal_;
+};
+
+class MapDocumentTest : public ScratchFolderTest {
+protected:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "trvshell_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    ScratchFolderTest::SetUp();
+    program_ = dir_ / "program";
+    const std::filesystem::path build = ExecutableFolder();
+    ASSERT_GT(CopyFolder(build / "UO", program_ / "UO", "*"), 0) << "the templates are built beside the tests";
+    for (const char* file : {"DisplayBundles.ini", "PrintBundles.ini"})
+      std::filesystem::copy_file(build / file, program_ / file);
+    config_ = std::make_unique<CConfig>(program_);
+    config_->SetDefaults();
+    config_->MapsRootPath = (dir_ / "maps").string() + "/";
+    manager_ = std::make_unique<_CAppDocManager>(*config_);
+    frame_ = std::make_unique<RecordingFrame>(journal_);
+    manager_->SetFrame(frame_.get());
+    previous_ = MessageBoxes::SetPresenter([this](const std::string& text, const std::string& caption, int flags) {
+      messages_.push_back(text);
+      if (onMessage_) onMessage_(text);
+      if (answers_.empty()) return (flags & 0xF) == MessageBoxes::MB_OK ? MessageBoxes::IDOK : MessageBoxes::IDNO;
+      const int answer = answers_.front();
+      answers_.pop_front();
+      return answer;
+    });
+  }
+  void TearDown() override {
+    manager_->Document.reset();
+    manager_.reset();
+    config_.reset();
+    MessageBoxes::SetPresenter(previous_);
+    ScratchFolderTest::TearDown();
+  }
+
+  // A new map made through the manager, with the attributes a user gives.
+  CMapDocument& NewMap(const std::string& name = "Тестова карта", int eknm = 68134) {
+    CMapDocument* document = manager_->NewDocument();
+    document->Name = name;
+    document->EKNM = eknm;
+    document->Create(nullptr);
+    manager_->SetFrameDocument(document, true);
+    return *document;
+  }
+  CMapDocument& OpenMap(const std::string& folder) {
+    CMapDocument* document = manager_->NewDocument();
+    document->Open(folder);
+    manager_->SetFrameDocument(document, true);
+    return *document;
+  }
+  bool Said(const std::string& part) const {
+    for (const std::string& m : messages_)
+      if (m.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::filesystem::path> MapFolders() const {
+    std::vector<std::filesystem::path> folders;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "maps", ec)) folders.push_back(entry.path());
+    return folders;
+  }
+
+  std::filesystem::path program_;
+  std::unique_ptr<CConfig> config_;
+  std::unique_ptr<_CAppDocManager> manager_;
+  std::vector<std::string> journal_;
+  std::unique_ptr<RecordingFrame> frame_;
+  std::deque<int> answers_;
+  std::vector<std::string> messages_;
+  std::function<void(const std::string&)> onMessage_;
+  MessageBoxes::Presenter previous_;
+};
+
+}  // namespace shell_test

@@ -1,0 +1,293 @@
+// The map document on real map folders: a new map is made whole or not at all, an open map is
+// checked before it is used, layers are made on first use with the user's consent, temporary
+// layers go with the document, and redactions are reported to the views, also when leaving the
+// map with an open one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/semantic/sd_base_cap.h"
+#include "app/shell/document/map_document_error.h"
+#include "layerstore/primitive_ch.h"
+#include "layerstore/user_objects.h"
+#include "map_document_fixture.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+using namespace shell_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+int RowCount(const std::string& folder, const char* table) {
+  db::Table t(db::Database::open(folder), table);
+  t.open();
+  return t.recordCount();
+}
+
+std::vector<int> LayerListLids(const std::string& folder) {
+  std::vector<int> lids;
+  db::Table t(db::Database::open(folder), TMap::kLayerTable);
+  t.open();
+  for (bool more = t.first(); more; more = t.next()) lids.push_back(static_cast<int>(t.field(0).asInt()));
+  return lids;
+}
+
+}  // namespace
+
+TEST_F(MapDocumentTest, NewMapHasTheWholeFolderAndIsKnown) {
+  CMapDocument& map = NewMap();
+  const std::string folder = map.Path;
+  EXPECT_TRUE(map.Opened());
+  EXPECT_EQ(map.CurrentLID(), 0);
+  EXPECT_TRUE(fs::exists(folder + "Map.tvm"));
+  EXPECT_EQ(LayerListLids(folder), (std::vector<int>{0, 1, 2, 4, 5, 7, 16, 18, 19}));
+  EXPECT_EQ(RowCount(folder, "FT"), 1);
+  EXPECT_EQ(RowCount(folder, "Intersections"), 0);
+  // Only layer 0 is made now, with the cadastre templates and its semantic database.
+  EXPECT_TRUE(fs::exists(folder + "000/Layer.bin"));
+  EXPECT_FALSE(fs::exists(folder + "001"));
+  EXPECT_EQ(RowCount(folder + "000/", "UO"), RowCount((program_ / "UO/000/").string(), "UO"));
+  EXPECT_TRUE(db::Database::open(folder + "000/SemanticData/")->tableExists("IMOTI"));
+  ASSERT_EQ(config_->Maps.size(), 1u);
+  EXPECT_EQ(config_->Maps[0]->Path, folder);
+  EXPECT_TRUE(fs::exists(config_->FileName()));
+
+  // Closed and opened again: the same map, its current layer, no question asked.
+  ASSERT_TRUE(manager_->CloseDocument(false));
+  messages_.clear();
+  CMapDocument& again = OpenMap(folder);
+  EXPECT_TRUE(again.Opened());
+  EXPECT_EQ(again.Name, "Тестова карта");
+  EXPECT_EQ(again.CurrentLID(), 0);
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(MapDocumentTest, MissingAttributesAreRefusedBeforeAnythingIsMade) {
+  CMapDocument* document = manager_->NewDocument();
+  document->EKNM = 68134;
+  EXPECT_THROW(document->Create(nullptr), EMapDocument);
+  EXPECT_TRUE(MapFolders().empty());
+}
+
+// A map document whose default layers fail at a chosen step, after layer 0 exists.
+class FailingDocument : public _CAppMapDocument {
+public:
+  using _CAppMapDocument::_CAppMapDocument;
+  void CreateDefaultLayers(const TLayerCreatePrms* prms) override {
+    _CAppMapDocument::CreateDefaultLayers(prms);
+    throw Exception("диск пълен");
+  }
+};
+
+TEST_F(MapDocumentTest, FailedCreationLeavesNoFolderAndNoKnownMap) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::function<std::unique_ptr<CMapDocument>()> make;
+    const char* message;
+  };
+  auto plain = [this] { return std::make_unique<_CAppMapDocument>(*config_, manager_.get()); };
+  const Case cases[] = {
+      {"maps root is a file", [this] { std::ofstream(dir_ / "maps") << "x"; }, plain,
+       "Грешка при създаването на директория"},
+      {"no templates", [this] { fs::remove_all(program_ / "UO"); }, plain, "Грешка при копиране на таблицата UO"},
+      {"failure after layer 0", [] {}, [this] { return std::make_unique<FailingDocument>(*config_, manager_.get()); },
+       "диск пълен"},
+      {"configuration cannot be written", [this] { fs::create_directories(config_->FileName()); }, plain,
+       "Грешка при запис на конфигурацията."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "maps");
+    fs::remove_all(config_->FileName());
+    c.arrange();
+    auto document = c.make();
+    document->Init();
+    document->Name = "Карта";
+    document->EKNM = 100;
+    try {
+      document->Create(nullptr);
+      ADD_FAILURE() << "created";
+    } catch (const EMapDocument& e) {
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+    }
+    EXPECT_FALSE(document->Opened());
+    std::error_code ec;
+    if (fs::is_directory(dir_ / "maps")) EXPECT_TRUE(MapFolders().empty());
+    EXPECT_TRUE(config_->Maps.empty());
+    if (!fs::exists(program_ / "UO")) ASSERT_GT(CopyFolder(ExecutableFolder() / "UO", program_ / "UO", "*"), 0);
+  }
+}
+
+TEST_F(MapDocumentTest, DamagedMapIsRefusedAndNotOpenedHalf) {
+  const std::string folder = NewMap().Path;
+  ASSERT_TRUE(manager_->CloseDocument(true));
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    std::function<void()> repair;
+    const char* message;
+  };
+  const std::string tvm = ReadBytes(folder + "Map.tvm");
+  const std::string layerBin = ReadBytes(folder + "000/Layer.bin");
+  const Case cases[] = {
+      {"attribute file cut off", [&] { std::ofstream(folder + "Map.tvm") << tvm.substr(0, tvm.size() / 2); },
+       [&] { std::ofstream(folder + "Map.tvm", std::ios::binary) << tvm; }, "Map.tvm"},
+      {"layer file of layer 0 damaged", [&] { std::ofstream(folder + "000/Layer.bin") << "x"; },
+       [&] { std::ofstream(folder + "000/Layer.bin", std::ios::binary) << layerBin; }, "Кадастър действителен"},
+      {"layer record table gone", [&] { db::Query(db::Database::open(folder + "000/"), "DROP TABLE LR").exec(); },
+       [] {}, "Кадастър действителен"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.damage();
+    CMapDocument* document = manager_->NewDocument();
+    try {
+      document->Open(folder);
+      ADD_FAILURE() << "opened";
+    } catch (const EMapDocument& e) {
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+    }
+    EXPECT_FALSE(document->Opened());
+    EXPECT_EQ(document->Map.Layers->Count(), 0);
+    EXPECT_EQ(document->CurrentLayer, nullptr);
+    ASSERT_TRUE(manager_->CloseDocument(true));
+    c.repair();
+  }
+}
+
+TEST_F(MapDocumentTest, LayersAreMadeOnFirstUseWithTheUsersConsent) {
+  CMapDocument& map = NewMap();
+  // Kinds without a semantic database are not supported.
+  EXPECT_THROW(map.GetLayer(3, true), EMapDocument);
+  EXPECT_FALSE(map.SetCurrentLayer(3, false));
+  EXPECT_TRUE(Said("Този тип слой не се поддържа"));
+
+  // The drawings are internal: asked by the user, refused; asked quietly, made.
+  EXPECT_EQ(map.GetLayer(16, false), nullptr);
+  EXPECT_TRUE(Said("Този слой е само за вътрешно ползване от програмата"));
+  EXPECT_NE(map.GetLayer(16, true), nullptr);
+
+  // No to the question keeps no current layer held and gives false; yes makes the layer.
+  answers_ = {MessageBoxes::IDNO};
+  EXPECT_FALSE(map.SetCurrentLayer(1, false));
+  EXPECT_FALSE(fs::exists(map.Path + "001"));
+  answers_ = {MessageBoxes::IDYES};
+  EXPECT_TRUE(map.SetCurrentLayer(1, false));
+  EXPECT_EQ(map.CurrentLID(), 1);
+  EXPECT_TRUE(fs::exists(map.Path + "001/SemanticData"));
+  EXPECT_EQ(RowCount(map.Path + "001/", "UO"), RowCount((program_ / "UO/001/").string(), "UO"));
+
+  // The current layer cannot be cleared; an unknown one clears nothing.
+  EXPECT_THROW(map.ClearLayer(1), EMapDocument);
+  EXPECT_NO_THROW(map.ClearLayer(12));
+}
+
+TEST_F(MapDocumentTest, ALayerFolderHoldingDataIsNeverMadeAnew) {
+  CMapDocument& map = NewMap();
+  // A layer 2 whose folder holds a layer the map list did not open (copied in by hand).
+  fs::copy(map.Path + "000", map.Path + "002", fs::copy_options::recursive);
+  try {
+    map.CreateKindLayer(2, nullptr);
+    ADD_FAILURE() << "made anew";
+  } catch (const EMapDocument& e) {
+    EXPECT_NE(e.Message().find("вече има данни"), std::string::npos);
+  }
+  EXPECT_TRUE(fs::exists(map.Path + "002/Layer.bin"));
+}
+
+TEST_F(MapDocumentTest, TemporaryLayersTakeTheNextIdsAndGoWithTheDocument) {
+  CMapDocument& map = NewMap();
+  TLayer* first = map.CreateLayer("Етаж 1", "000/1_1", -1, 20, nullptr, nullptr, true, true);
+  TLayer* second = map.CreateLayer("Етаж 2", "000/1_2", -1, 20, std::make_unique<CSDBase_Cap>(), nullptr, true, true);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->LID, 20);
+  EXPECT_EQ(second->LID, 21);
+  EXPECT_EQ(map.TempLayers, (std::vector<int>{20, 21}));
+  EXPECT_TRUE(fs::exists(map.Path + "000/1_2/SemanticData"));
+  // The floor-scheme template: its classes, not the cadastre's.
+  EXPECT_EQ(RowCount(map.Path + "000/1_1/", "UO"), RowCount((program_ / "UO/020/").string(), "UO"));
+
+  // A folder left over from an earlier session is replaced; an explicit id past the array grows it.
+  fs::create_directories(map.Path + "000/1_3");
+  std::ofstream(map.Path + "000/1_3/stale") << "x";
+  TLayer* third = map.CreateLayer("Етаж 3", "000/1_3", 24, 20, nullptr, nullptr, true, true);
+  ASSERT_NE(third, nullptr);
+  EXPECT_FALSE(fs::exists(map.Path + "000/1_3/stale"));
+  EXPECT_EQ(map.SDObjects.size(), 25u);
+
+  // Leaving the map from a temporary layer first goes back to a standard layer.
+  ASSERT_TRUE(map.SetCurrentLayer(21, true));
+  EXPECT_TRUE(map.CanClose());
+  EXPECT_EQ(map.CurrentLID(), 0);
+  const std::string folder = map.Path;
+  ASSERT_TRUE(manager_->CloseDocument(false));
+  EXPECT_FALSE(fs::exists(folder + "000/1_1"));
+  EXPECT_FALSE(fs::exists(folder + "000/1_2"));
+  EXPECT_FALSE(fs::exists(folder + "000/1_3"));
+  EXPECT_TRUE(fs::exists(folder + "000/Layer.bin"));
+}
+
+TEST_F(MapDocumentTest, RedactionsAreReportedToEveryView) {
+  CMapDocument& map = NewMap();
+  RecordingView a(*manager_, CDocViewBase::kMapView, "a", journal_);
+  RecordingView b(*manager_, CDocViewBase::kCadastreView, "b", journal_);
+  manager_->AddView(&a);
+  manager_->AddView(&b);
+  journal_.clear();
+  ASSERT_TRUE(map.BeginRedaction({0, 0, 100, 100}));
+  EXPECT_TRUE(map.ApplyRedaction());
+  ASSERT_TRUE(map.BeginRedaction({0, 0, 100, 100}));
+  EXPECT_TRUE(map.CancelRedaction());
+  EXPECT_EQ(journal_, (std::vector<std::string>{"frame disable", "a redaction 0", "b redaction 0", "frame enable",
+                                                "frame disable", "a redaction 1", "b redaction 1", "frame enable",
+                                                "frame disable", "a redaction 0", "b redaction 0", "frame enable",
+                                                "frame disable", "a redaction 2", "b redaction 2", "frame enable"}));
+  // A redaction that cannot begin is shown and not reported.
+  ASSERT_TRUE(map.BeginRedaction({0, 0, 100, 100}));
+  journal_.clear();
+  EXPECT_FALSE(map.BeginRedaction({0, 0, 100, 100}));
+  EXPECT_TRUE(Said("Грешка при започване на редакция в слоя: "));
+  EXPECT_TRUE(journal_.empty());
+  manager_->Views.clear();
+}
+
+TEST_F(MapDocumentTest, LeavingWithAnEditThatCannotBeSavedKeepsTheMapOpen) {
+  CMapDocument& map = NewMap();
+  ASSERT_TRUE(map.BeginRedaction({0, 0, 1000, 1000}));
+  TPrimitiveCH* ch = map.CurrentLayer->Get_CH();
+  ch->InsertRecord();
+  ch->Set_PointsCount(2);
+  ch->Set_Points(0, {10, 10});
+  ch->Set_Points(1, {500, 500});
+  ch->Set_Window({10, 10, 500, 500});
+  ch->PostRecord(true, true);
+  // The commit of the redaction fails in the database, as on a full disk.
+  db::Query(map.CurrentLayer->Get_Database(),
+            "CREATE TRIGGER full BEFORE UPDATE ON CH BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
+      .exec();
+
+  answers_ = {MessageBoxes::IDYES};
+  EXPECT_FALSE(manager_->CloseDocument(false));
+  EXPECT_TRUE(Said("В момента се намирате в режим на редакция"));
+  EXPECT_TRUE(Said("Грешка при запис на редакция в слоя: "));
+  EXPECT_TRUE(Said("disk is full"));
+  ASSERT_TRUE(manager_->Document);
+  EXPECT_TRUE(map.Opened());
+  EXPECT_TRUE(map.CurrentLayer->Get_InRedaction());
+  EXPECT_EQ(map.CurrentLayer->Get_CH()->GetPrimitivesCount(), 1) << "the edit is still there";
+
+  // Cancel keeps it too; with the disk free again Yes saves it and the map closes.
+  answers_ = {MessageBoxes::IDCANCEL};
+  EXPECT_FALSE(manager_->CloseDocument(false));
+  db::Query(map.CurrentLayer->Get_Database(), "DROP TRIGGER full").exec();
+  const std::string folder = map.Path;
+  answers_ = {MessageBoxes::IDYES};
+  EXPECT_TRUE(manager_->CloseDocument(false));
+  CMapDocument& again = OpenMap(folder);
+  EXPECT_EQ(again.CurrentLayer->Get_CH()->GetPrimitivesCount(), 1);
+}

@@ -1,0 +1,198 @@
+// A new map draws legibly at once: one object of every class of the cadastre templates, drawn with
+// the display bundles the program ships, fills its polygons in light colours or hatches, writes
+// texts a reader can read and draws every symbol, node and geodetic point. The same map drawn with
+// empty bundles fails the same checks, as it did before the bundles were authored.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cstdlib>
+#include <vector>
+
+#include "layerstore/primitive_gs.h"
+#include "layerstore/primitive_pg.h"
+#include "layerstore/primitive_sb.h"
+#include "layerstore/primitive_tx.h"
+#include "layerstore/transaction.h"
+#include "layerstore/user_objects.h"
+#include "map_document_fixture.h"
+#include "shapecore/chain_generate.h"
+#include "shapecore/map_draw.h"
+#include "shapecore/polygon_forming.h"
+#include "shapecore/theme_filter.h"
+#include "viewkit/bundles.h"
+#include "viewkit/primitives.h"
+
+using namespace shell_test;
+
+namespace {
+
+constexpr int kWidth = 1000, kHeight = 600;
+// One pixel of a 96-dpi screen at 1:1000, as a surveyor views a town map.
+constexpr TUWindow kShown{0, 0, 264.6, 158.75};
+constexpr double kSide = 20, kStep = 28;
+
+// What the display filter does for every polygon of a cadastre layer: fill it with its bundle.
+class FillingFilter : public IThemeFilter {
+public:
+  bool ChainColor(int, int, int, int, TLineBundle&) override { return true; }
+  bool PolygonColor(int, int, int, int, TPolygonBundle&, bool& fill, std::int32_t&) override {
+    fill = true;
+    return true;
+  }
+  bool TextColor(int, int, int, TTextBundle&) override { return true; }
+  bool LabelColor(int, int, int, TTextBundle&) override { return true; }
+  bool SymbolColor(int, int, int, TSymbolBundle&) override { return true; }
+  bool GeosetColor(int, int, int, TSymbolBundle&) override { return true; }
+  void PaintHatches(const TUWindow&, TPrimitives&, const TDrawPulse&) override {}
+};
+
+// The classes of a primitive type in the layer's table, in index order.
+std::vector<int> ClassesOf(TLayer& layer, int type) {
+  std::vector<int> classes;
+  TUserObjects* uo = layer.Get_UO();
+  for (bool more = uo->First(); more; more = uo->Next())
+    if (uo->Get_PrimitiveType() == type) classes.push_back(uo->Get_UserIndex());
+  return classes;
+}
+
+struct Placed {
+  int type;
+  int userIndex;
+  TUPoint at;
+};
+
+bool IsWhite(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }
+bool IsBlack(QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40; }
+
+}  // namespace
+
+class MapDrawingTest : public MapDocumentTest {
+protected:
+  // One object of each class: polygons in a row of squares, chains, symbols, texts and geodetic
+  // points in rows above them.
+  void FillLayer(CMapDocument& map) {
+    TLayer& layer = *map.CurrentLayer;
+    layer.BeginRedaction(TLayer::WindToQuad({-10, -10, 400, 400}), "");
+    TPrimitiveCH* ch = layer.Get_CH();
+    const std::vector<int> polygons = ClassesOf(layer, prim_kind::Polygon);
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+      const double x = 5 + kStep * static_cast<double>(i), y = 5;
+      const std::vector<PlanePnt_st> ring{{x, y}, {x + kSide, y}, {x + kSide, y + kSide}, {x, y + kSide}, {x, y}};
+      ASSERT_EQ(0, CH_Generate(ch, 1, 1, ring.data(), nullptr, 5, true, true, 0.001, nullptr, nullptr));
+      TPrimitivePG* pg = layer.Get_PG();
+      pg->InsertRecord();
+      const TUPoint centre{x + kSide / 2, y + kSide / 2};
+      pg->Set_Pos(centre);
+      pg->Set_PGType(1);
+      pg->Set_UserIndex(polygons[i]);
+      pg->Set_Window({centre.x, centre.y, centre.x, centre.y});
+      const int info = pg->Get_Info();
+      pg->PostRecord(true, true);
+      ASSERT_EQ(0, PG_Forming(pg, info));
+      placed_.push_back({prim_kind::Polygon, polygons[i], centre});
+    }
+    for (const int c : ClassesOf(layer, prim_kind::Chain)) {
+      const double x = 5 + 24 * c;
+      const std::vector<PlanePnt_st> line{{x, 40}, {x + 18, 55}};
+      ASSERT_EQ(0, CH_Generate(ch, static_cast<std::int16_t>(c), 1, line.data(), nullptr, 2, true, true, 0.001, nullptr,
+                               nullptr));
+    }
+    auto* sb = static_cast<TPrimitiveSB*>(layer.Get_Prim(prim_kind::Symbol));
+    for (const int c : ClassesOf(layer, prim_kind::Symbol)) Place(*sb, prim_kind::Symbol, c, {15.0 + 30 * c, 75});
+    auto* tx = static_cast<TPrimitiveTX*>(layer.Get_Prim(prim_kind::Text));
+    for (const int c : ClassesOf(layer, prim_kind::Text)) {
+      tx->InsertRecord();
+      tx->Set_Text("Имот " + std::to_string(120 + c));
+      Place(*tx, prim_kind::Text, c, {10.0 + 42 * c, 100});
+    }
+    auto* gs = static_cast<TPrimitiveGS*>(layer.Get_Prim(prim_kind::GeoPoint));
+    for (const int c : ClassesOf(layer, prim_kind::GeoPoint)) Place(*gs, prim_kind::GeoPoint, c, {15.0 + 40 * c, 125});
+    layer.ApplyRedaction();
+  }
+  template <class Kind>
+  void Place(Kind& kind, int type, int userIndex, TUPoint at) {
+    if (!kind.Get_Editing()) kind.InsertRecord();
+    kind.Set_Pos(at);
+    kind.Set_UserIndex(userIndex);
+    kind.Set_Window({at.x - 1, at.y - 1, at.x + 1, at.y + 1});
+    kind.PostRecord(true, true);
+    placed_.push_back({type, userIndex, at});
+  }
+
+  QImage Draw(CMapDocument& map, TBundles& bundles) {
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TPrimitives& drawer = drawer_;
+    TUWindow shown = kShown;
+    drawer.SetTransformation(&shown, {0, 0, kWidth, kHeight});
+    drawer.Set_ViewScale(1000);
+    QPainter painter(&image);
+    drawer.Activate(&painter);
+    FillingFilter filter;
+    map.Map.Bundles = &bundles;
+    map.Map.ClearCache();
+    DrawMap(map.Map, drawer, {}, bundles, nullptr, nullptr, &filter, nullptr);
+    drawer.Deactivate();
+    if (const char* folder = std::getenv("TRV_PICTURE_DIR"))
+      image.save(QString(folder) + "/" + QString::number(pictures_++) + ".png");
+    return image;
+  }
+  // Pixels around a world point, within `r` pixels, that pass the test.
+  template <class Test>
+  int Count(const QImage& image, TUPoint at, int r, Test&& test) const {
+    TDPoint d;
+    drawer_.WorldToDevicePnts(&at, 1, &d);
+    int n = 0;
+    for (int y = std::max(0, d.Y - r); y <= std::min(kHeight - 1, d.Y + r); ++y)
+      for (int x = std::max(0, d.X - r); x <= std::min(kWidth - 1, d.X + r); ++x) n += test(image.pixel(x, y));
+    return n;
+  }
+  // The failures of legibility, one text per object that cannot be read.
+  std::vector<std::string> Illegible(const QImage& image) const {
+    std::vector<std::string> faults;
+    for (const Placed& p : placed_) {
+      const std::string what = std::to_string(p.type) + "/" + std::to_string(p.userIndex);
+      const int inked = Count(image, p.at, 12, [](QRgb c) { return !IsWhite(c); });
+      switch (p.type) {
+        case prim_kind::Polygon: {
+          // The inside of a 20 m square: filled or hatched, never a black block.
+          const int area = 25 * 25;
+          const int black = Count(image, p.at, 12, IsBlack);
+          if (black > area / 2) faults.push_back(what + " filled black");
+          if (inked < area / 20) faults.push_back(what + " not filled");
+          break;
+        }
+        case prim_kind::Text:
+          // Texts start at their point and run right: the ink of a line of letters a reader can read.
+          if (Count(image, {p.at.x + 6, p.at.y}, 14, [](QRgb c) { return !IsWhite(c); }) < 40)
+            faults.push_back(what + " text too small");
+          break;
+        default:
+          if (inked < 12) faults.push_back(what + " not drawn");
+      }
+    }
+    return faults;
+  }
+
+  std::vector<Placed> placed_;
+  TPrimitives drawer_;
+  int pictures_ = 0;
+};
+
+TEST_F(MapDrawingTest, NewMapDrawsLegiblyWithTheShippedBundles) {
+  CMapDocument& map = NewMap();
+  FillLayer(map);
+  ASSERT_FALSE(placed_.empty());
+  const QImage shipped = Draw(map, *map.DisplayBundles);
+  EXPECT_EQ(Illegible(shipped), std::vector<std::string>{});
+  const QImage printed = Draw(map, *map.PrintBundles);
+  EXPECT_EQ(Illegible(printed), std::vector<std::string>{});
+
+  TBundles empty;
+  const QImage bare = Draw(map, empty);
+  const std::vector<std::string> faults = Illegible(bare);
+  EXPECT_GE(faults.size(), placed_.size() / 2) << "the check sees what empty bundles draw";
+  map.Map.Bundles = map.DisplayBundles.get();
+}
