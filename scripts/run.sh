@@ -9,12 +9,8 @@ build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja
 cmake --build "$build" --parallel "$(nproc)"
 
+# Until the main window is built the program runs its start-up checks and says so.
 program="$build/bin/trv2004"
-if [ ! -x "$program" ]; then
-  echo "The program trv2004 is not built yet: so far the repository holds its libraries and their tests."
-  echo "Run scripts/test.sh to build and test them."
-  exit 0
-fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display is set. Start the program under a virtual display:"
   echo "  xvfb-run -a $program"
