@@ -61,44 +61,7 @@ void TBaseCAD4Reader::InitHeaderWords() {
   SetWords(kWords);
 }
 
-void TBaseCAD4Reader::InitLayerWords() {
-  static const std::pair<const char*, Symbol> kWords[] = {{"LAYER", symLAYER},
-                                                          {"P", symP},
-                                                          {"L", symL},
-                                                          {"S", symS},
-                                                          {"C", symC},
-                                                          {"T", symT},
-                                                          {"ET", symET},
-                                                          {"END_ET", symEND_ET},
-                                                          {"END_LAYER", symEND_LAYER},
-                                                          {"CONTROL", symCONTROL},
-                                                          {"TABLE", symTABLE}};
-  SetWords(kWords);
-}
-
-void TBaseCAD4Reader::InitControlWords() {
-  static const std::pair<const char*, Symbol> kWords[] = {{"LAYER", symLAYER},
-                                                          {"CONTROL", symCONTROL},
-                                                          {"NUMBER_POINTS", symNUMBER_POINTS},
-                                                          {"NUMBER_LINES", symNUMBER_LINES},
-                                                          {"NUMBER_SYMBOLS", symNUMBER_SYMBOLS},
-                                                          {"NUMBER_TEXTS", symNUMBER_TEXTS},
-                                                          {"NUMBER_CONTURS", symNUMBER_CONTURS},
-                                                          {"CONTUR_AREA", symCONTUR_AREA},
-                                                          {"CONTUR_NESTED", symCONTUR_NESTED},
-                                                          {"CONTUR_SURROUND", symCONTUR_SURROUND},
-                                                          {"CONTUR_NEIGHBOURS", symCONTUR_NEIGHBOURS},
-                                                          {"CONTUR_CONFLICT", symCONTUR_CONFLICT},
-                                                          {"END_CONTROL", symEND_CONTROL},
-                                                          {"TABLE", symTABLE}};
-  SetWords(kWords);
-}
-
-void TBaseCAD4Reader::InitTableWords() {
-  static const std::pair<const char*, Symbol> kWords[] = {
-      {"TABLE", symTABLE}, {"F", symF}, {"D", symD}, {"END_TABLE", symEND_TABLE}, {"LAYER", symLAYER}};
-  SetWords(kWords);
-}
+void TBaseCAD4Reader::InitControlWords() { SetControlWords(true); }
 
 void TBaseCAD4Reader::Execute() { ReadBlocks(); }
 
@@ -317,7 +280,7 @@ void TBaseCAD4Reader::CheckTEXT() {
   ++numTexts_;
   const bool complete = EndRecordLine(4, 9, true, true);
   TextLine line;
-  if (!ReadTextLine(line)) return;
+  if (!ReadTextLine(line, BoundTail::Token)) return;
   if (complete)
     PutTEXT(index, number, x, y, static_cast<float>(real1), birth, death, angle, alignment, line.free, line.keyword,
             line.third, line.fourth, line.second, layerName_);

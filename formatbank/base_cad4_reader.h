@@ -22,9 +22,7 @@ public:
 
 protected:
   void InitHeaderWords() override;
-  void InitLayerWords() override;
   void InitControlWords() override;
-  void InitTableWords() override;
   void ProcessHeader() override;
   void CheckHeaderElements(int* counts) override;
   void CheckCOORDTYPE() override;
@@ -138,9 +136,7 @@ private:
   void TakeCommonVertices();
   const char* TakeCommonVertex(const char* p, const char* end);
 
-  int tableNumber_ = -1;
   std::vector<CAD4LinePoint> vertices_;
-  std::vector<Variant> rowValues_;
 };
 
 }  // namespace formatbank

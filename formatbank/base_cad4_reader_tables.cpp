@@ -9,22 +9,11 @@ namespace formatbank {
 
 using namespace reader_error;
 
-bool TBaseCAD4Reader::InitTableStructure(const std::string& table) {
-  const int index = CadTableIndex(Cad4Tables(), table);
-  if (index < 0) {
-    ErrorFound(kBadTableName, lineIndex_, column_, kCritical);
-    return false;
-  }
-  ClearTableElements();
-  tableNumber_ = index;
-  tableElements_ = CadTableStructure(Cad4Tables()[static_cast<std::size_t>(index)]);
-  return true;
-}
+bool TBaseCAD4Reader::InitTableStructure(const std::string& table) { return SelectTable(Cad4Tables(), table); }
 
 void TBaseCAD4Reader::PutTableData(int line) {
-  rowValues_.resize(tableElements_.size());
-  Variant* const values = rowValues_.data();
-  if (!GetTableData(values)) return;
+  const Variant* const values = RowValues();
+  if (!values) return;
   switch (tableNumber_) {
     case cad4POZEMLIMOTI: table_row::Deliver(*this, &TBaseCAD4Reader::PutPOZEMLIMOTI, values, line); break;
     case cad4PRAVA: table_row::Deliver(*this, &TBaseCAD4Reader::PutPRAVA, values, line); break;

@@ -30,6 +30,64 @@ TBaseCADReader::TBaseCADReader(const std::string& fileName, TProgressMngrBase* p
 
 TBaseCADReader::~TBaseCADReader() = default;
 
+// ---- Words and tables ----
+
+void TBaseCADReader::InitLayerWords() {
+  static const std::pair<const char*, Symbol> kWords[] = {{"LAYER", symLAYER},
+                                                          {"P", symP},
+                                                          {"L", symL},
+                                                          {"S", symS},
+                                                          {"C", symC},
+                                                          {"T", symT},
+                                                          {"ET", symET},
+                                                          {"END_ET", symEND_ET},
+                                                          {"END_LAYER", symEND_LAYER},
+                                                          {"CONTROL", symCONTROL},
+                                                          {"TABLE", symTABLE}};
+  SetWords(kWords);
+}
+
+void TBaseCADReader::InitTableWords() {
+  static const std::pair<const char*, Symbol> kWords[] = {
+      {"TABLE", symTABLE}, {"F", symF}, {"D", symD}, {"END_TABLE", symEND_TABLE}, {"LAYER", symLAYER}};
+  SetWords(kWords);
+}
+
+void TBaseCADReader::SetControlWords(bool withConflict) {
+  static const std::pair<const char*, Symbol> kWords[] = {{"LAYER", symLAYER},
+                                                          {"CONTROL", symCONTROL},
+                                                          {"NUMBER_POINTS", symNUMBER_POINTS},
+                                                          {"NUMBER_LINES", symNUMBER_LINES},
+                                                          {"NUMBER_SYMBOLS", symNUMBER_SYMBOLS},
+                                                          {"NUMBER_TEXTS", symNUMBER_TEXTS},
+                                                          {"NUMBER_CONTURS", symNUMBER_CONTURS},
+                                                          {"CONTUR_AREA", symCONTUR_AREA},
+                                                          {"CONTUR_NESTED", symCONTUR_NESTED},
+                                                          {"CONTUR_SURROUND", symCONTUR_SURROUND},
+                                                          {"CONTUR_NEIGHBOURS", symCONTUR_NEIGHBOURS},
+                                                          {"END_CONTROL", symEND_CONTROL},
+                                                          {"TABLE", symTABLE}};
+  SetWords(kWords);
+  if (withConflict) AddWord("CONTUR_CONFLICT", symCONTUR_CONFLICT);
+}
+
+bool TBaseCADReader::SelectTable(std::span<const CadTableDef> tables, const std::string& name) {
+  const int index = CadTableIndex(tables, name);
+  if (index < 0) {
+    ErrorFound(kBadTableName, lineIndex_, column_, kCritical);
+    return false;
+  }
+  ClearTableElements();
+  tableNumber_ = index;
+  tableElements_ = CadTableStructure(tables[static_cast<std::size_t>(index)]);
+  return true;
+}
+
+const Variant* TBaseCADReader::RowValues() {
+  rowValues_.resize(tableElements_.size());
+  return GetTableData(rowValues_.data()) ? rowValues_.data() : nullptr;
+}
+
 // ---- Blocks ----
 
 void TBaseCADReader::ReadBlocks() {
@@ -232,7 +290,7 @@ void TBaseCADReader::ReadLineNumbers() {
   }
 }
 
-bool TBaseCADReader::ReadTextLine(TextLine& line) {
+bool TBaseCADReader::ReadTextLine(TextLine& line, BoundTail tail) {
   line = TextLine{};
   if (symbol_ == symT || symbol_ == symLAYER || symbol_ == symEND_LAYER || symbol_ == symEOF) {
     ErrorWithoutResync(kUnexpectedEnd, lineIndex_, column_, kCritical);
@@ -258,6 +316,12 @@ bool TBaseCADReader::ReadTextLine(TextLine& line) {
     line.keyword = TokenUtf8();
     std::string* const parts[] = {&line.second, &line.third, &line.fourth};
     for (std::string* part : parts) {
+      if (part == &line.fourth && tail == BoundTail::RestOfLine) {
+        const std::string rest = GetCurrentLine();
+        if (!rest.empty() && !IsQuoted(rest)) ErrorFound(kUnquotedText, recordLine_, column_, kWarning);
+        *part = cp1251::decode(TrimQuotes(rest));
+        break;
+      }
       if (!GetSymbolOnLine()) break;
       if (part == &line.fourth) {
         if (symbol_ != symString) ErrorFound(kUnquotedText, recordLine_, column_, kWarning);

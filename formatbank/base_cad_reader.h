@@ -5,10 +5,12 @@
 // identifiers. A dialect supplies its records, callbacks and tables and picks these pieces.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "formatbank/base_cad_zem_reader.h"
+#include "formatbank/cad_tables.h"
 
 namespace formatbank {
 
@@ -22,6 +24,15 @@ protected:
   // to END_LAYER. After a faulty ET line (floorSkip_) the floor block is skipped.
   void ProcessLayer() override;
   virtual void CheckET() = 0;
+  // The layer and table words are the same in every dialect; the control words differ in
+  // CONTUR_CONFLICT alone.
+  void InitLayerWords() override;
+  void InitTableWords() override;
+  void SetControlWords(bool withConflict);
+  // Makes the named one of tables current (134 and false for a name none of them has).
+  bool SelectTable(std::span<const CadTableDef> tables, const std::string& name);
+  // The values of the row just read, one per field; nullptr when no table is current.
+  const Variant* RowValues();
 
   virtual void PutEKATTE(int code) = 0;
   virtual void PutET(int number, const std::string& name) = 0;
@@ -57,14 +68,16 @@ protected:
   // The line numbers after a C record's first line, up to the next record.
   void ReadLineNumbers();
 
-  // The text line of a T record: a free text or a bound text of a keyword and three tokens.
+  // The text line of a T record: a free text or a bound text of a keyword and three parts.
   struct TextLine {
     std::string free;                            // without its quotes
     std::string keyword, second, third, fourth;  // the fourth without its quotes
   };
+  // How a bound text ends: CAD4 gives a quoted fourth token, CAD3 the quoted rest of the line.
+  enum class BoundTail { Token, RestOfLine };
   // False, reporting 142 and reading nothing more, when the text line is missing (the next
   // record, the layer's end or the file's end follows the first line).
-  bool ReadTextLine(TextLine& line);
+  bool ReadTextLine(TextLine& line, BoundTail tail);
 
   // The ET line: its name and number; false when faulty (reported).
   bool ReadFloorLine(std::string& name, int& number);
@@ -98,11 +111,13 @@ protected:
   // The layer set without T, LAYER and END_LAYER: the keywords that begin a bound text.
   SymbolSet textEndSet_;
   int fieldsRead_ = 0;
+  int tableNumber_ = -1;  // of the current table in its dialect's list
   bool floorSkip_ = false;
   std::vector<int> lineNumbers_;          // of the current C record
   std::vector<std::string> identifiers_;  // of the current control list
 
 private:
+  std::vector<Variant> rowValues_;
   // Skips the lines of a floor block after a faulty ET line, up to its END_ET (taken), the next
   // ET or the end of the layer block.
   void SkipFloorBlock();

@@ -1,0 +1,155 @@
+// The CAD3 reader: word lists, header, layer names, the C and T records on text identifiers,
+// the ET line and the delivery of table rows.
+#include "formatbank/base_cad3_reader.h"
+
+#include <utility>
+
+#include "formatbank/cad3_tables.h"
+#include "formatbank/reader_errors.h"
+#include "formatbank/table_row.h"
+#include "formatbank/text_scan.h"
+
+namespace formatbank {
+
+using namespace reader_error;
+
+namespace {
+
+enum HeaderCounter {
+  hiVERSION,
+  hiEKATTE,
+  hiNAME,
+  hiPROGRAM,
+  hiDATE,
+  hiFIRM,
+  hiREFERENCE,
+  hiWINDOW,
+  hiCOORDTYPE,
+  hiEND_HEADER,
+  hiCount
+};
+
+}  // namespace
+
+TBaseCAD3Reader::TBaseCAD3Reader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
+    : TBaseCADReader(fileName, progress, errors) {
+  defaultVersion_ = 3.0f;
+}
+
+TBaseCAD3Reader::~TBaseCAD3Reader() = default;
+
+void TBaseCAD3Reader::InitHeaderWords() {
+  static const std::pair<const char*, Symbol> kWords[] = {{"HEADER", symHEADER},
+                                                          {"VERSION", symVERSION},
+                                                          {"EKATTE", symEKATTE},
+                                                          {"NAME", symNAME},
+                                                          {"PROGRAM", symPROGRAM},
+                                                          {"DATE", symDATE},
+                                                          {"FIRM", symFIRM},
+                                                          {"REFERENCE", symREFERENCE},
+                                                          {"WINDOW", symWINDOW},
+                                                          {"COORDTYPE", symCOORDTYPE},
+                                                          {"END_HEADER", symEND_HEADER},
+                                                          {"LAYER", symLAYER},
+                                                          {"CONTROL", symCONTROL},
+                                                          {"TABLE", symTABLE}};
+  SetWords(kWords);
+}
+
+void TBaseCAD3Reader::InitControlWords() { SetControlWords(false); }
+
+void TBaseCAD3Reader::Execute() { ReadBlocks(); }
+
+void TBaseCAD3Reader::ProcessHeader() {
+  using R = TBaseCAD3Reader;
+  static const HeaderItem<R> kItems[] = {{symVERSION, &R::CheckVERSION, hiVERSION},
+                                         {symEKATTE, &R::CheckEKATTE, hiEKATTE},
+                                         {symNAME, &R::CheckNAME, hiNAME},
+                                         {symPROGRAM, &R::CheckPROGRAM, hiPROGRAM},
+                                         {symDATE, &R::CheckDATE, hiDATE},
+                                         {symFIRM, &R::CheckFIRM, hiFIRM},
+                                         {symREFERENCE, &R::CheckREFERENCE, hiREFERENCE},
+                                         {symWINDOW, &R::CheckWINDOW, hiWINDOW},
+                                         {symCOORDTYPE, &R::CheckCOORDTYPE, hiCOORDTYPE}};
+  int counts[hiCount] = {};
+  ReadHeaderItems(counts, hiEND_HEADER, kItems);
+}
+
+void TBaseCAD3Reader::CheckHeaderElements(int* counts) {
+  // The error of each missing item; NAME is optional.
+  static constexpr int kCodes[hiCount] = {kNoVersion, kNoEKATTE,    0,         kNoPROGRAM,   kNoDATE,
+                                          kNoFIRM,    kNoREFERENCE, kNoWINDOW, kNoCOORDTYPE, kNoEND_HEADER};
+  CheckHeaderCounts(counts, kCodes, hiCount);
+}
+
+void TBaseCAD3Reader::CheckLayerName(const std::string& name) {
+  layerKind_ = name == "CADASTER" ? 0 : name == "SHEMI" ? 2 : 5;
+}
+
+void TBaseCAD3Reader::CheckCONTUR() {
+  BeginRecord();
+  int kind = kMissingInt;
+  std::string id;
+  double y = kMissingReal, x = kMissingReal;
+  (void)(LineInt(kind) && LineToken(id) && LineNumber(y) && LineNumber(x));
+  ++numConturs_;
+  const bool complete = EndRecordLine(4, 4, false, true);
+  ReadLineNumbers();
+  if (complete) PutCONTUR(kind, id, x, y, lineNumbers_.data(), static_cast<int>(lineNumbers_.size()), layerName_);
+}
+
+void TBaseCAD3Reader::CheckTEXT() {
+  BeginRecord();
+  int index = kMissingInt, number = kMissingInt;
+  double y = kMissingReal, x = kMissingReal, direction = kMissingIntAsReal;
+  (void)(LineInt(index) && LineInt(number) && LineNumber(y) && LineNumber(x));
+  // The direction is optional; a wrong one is reported and missing, never cut.
+  if (fieldsRead_ == 4 && NextValue()) {
+    double d;
+    if (TokenNumber(d)) {
+      direction = scan::TruncateToInt(d);
+    } else {
+      ErrorFound(kBadFormat, recordLine_, column_, kCritical);
+    }
+  }
+  ++numTexts_;
+  const bool complete = EndRecordLine(4, 4, false, true);
+  TextLine line;
+  if (!ReadTextLine(line, BoundTail::RestOfLine)) return;
+  if (complete)
+    PutTEXT(index, number, x, y, direction, line.free, line.keyword, line.third, line.fourth, line.second, layerName_);
+  GetSymbol(true);
+  TestNextSym(layerSet_);
+}
+
+void TBaseCAD3Reader::CheckET() {
+  std::string name;
+  int number;
+  ReadFloorLine(name, number);
+  // The floor block is read whatever its line held.
+  PutET(number, name);
+  TestNextSym(layerSet_);
+}
+
+bool TBaseCAD3Reader::InitTableStructure(const std::string& table) { return SelectTable(Cad3Tables(), table); }
+
+void TBaseCAD3Reader::PutTableData(int line) {
+  const Variant* const values = RowValues();
+  if (!values) return;
+  switch (tableNumber_) {
+    case cad3POZEMLIMOTI: table_row::Deliver(*this, &TBaseCAD3Reader::PutPOZEMLIMOTI, values, line); break;
+    case cad3PRAVA: table_row::Deliver(*this, &TBaseCAD3Reader::PutPRAVA, values, line); break;
+    case cad3PERSONS: table_row::Deliver(*this, &TBaseCAD3Reader::PutPERSONS, values, line); break;
+    case cad3SGRADI: table_row::Deliver(*this, &TBaseCAD3Reader::PutSGRADI, values, line); break;
+    case cad3ULIC: table_row::Deliver(*this, &TBaseCAD3Reader::PutULIC, values, line); break;
+    case cad3MESTNOSTI: table_row::Deliver(*this, &TBaseCAD3Reader::PutMESTNOSTI, values, line); break;
+    case cad3ZAPODOBR: table_row::Deliver(*this, &TBaseCAD3Reader::PutZAPODOBR, values, line); break;
+    case cad3IZDATELI: table_row::Deliver(*this, &TBaseCAD3Reader::PutIZDATELI, values, line); break;
+    case cad3OGRPIMO: table_row::Deliver(*this, &TBaseCAD3Reader::PutOGRPIMO, values, line); break;
+    case cad3SERVITUTI: table_row::Deliver(*this, &TBaseCAD3Reader::PutSERVITUTI, values, line); break;
+    case cad3CADRAJON: table_row::Deliver(*this, &TBaseCAD3Reader::PutCADRAJON, values, line); break;
+    case cad3APARTS: table_row::Deliver(*this, &TBaseCAD3Reader::PutAPARTS, values, line); break;
+  }
+}
+
+}  // namespace formatbank
