@@ -48,15 +48,15 @@ int ChangePlaced(Row* row, int info, GroupRule rule, ExtentOf&& extentOf, Write&
 // as one group on the source layer; `copy` makes one into the target, `remove` deletes the
 // positioned source row. 0 or the code of the failure, after which nothing was copied.
 template <class Row, class Copy, class Remove>
-int CopyPlacedQuad(Row* source, const TUWindow& window, int flags, const TBits* hidden, int kind,
-                   bool move, Copy&& copy, Remove&& remove) {
+int CopyPlacedQuad(Row* source, const TUWindow& window, int flags, int pulseMode,
+                   const TBits* hidden, int kind, bool move, Copy&& copy, Remove&& remove) {
   std::vector<int> infos;
   for (bool hit = source->FindFirst(window, flags, hidden); hit; hit = source->FindNext())
     infos.push_back(source->Get_Info());
   source->FindClose();
   if (infos.empty()) return 0;
   TLayer& layer = *source->Layer;
-  TPulseScope pulses(layer, kind, window, flags);
+  TPulseScope pulses(layer, kind, window, pulseMode);
   return RunOperation(layer, GroupRule::Always, 0, source, [&] {
     for (int info : infos) {
       if (!source->FindRecord(info)) continue;

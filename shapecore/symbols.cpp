@@ -2,6 +2,7 @@
 #include "shapecore/symbols.h"
 
 #include "layerstore/primitive_sb.h"
+#include "shapecore/extent_pick.h"
 #include "shapecore/labels.h"
 #include "shapecore/placed_object_edit.h"
 
@@ -66,6 +67,11 @@ int SB_Delete(TPrimitiveSB* sb) {
     sb->DeleteRecord();
     return 0;
   });
+}
+
+int SB_Find(TPrimitiveSB* sb, const TUPoint* point, double tolerance, const TBits* hidden,
+            int* info, TLocalArray<TPrimInfo, 0>* hits) {
+  return PickByExtent(sb, point, tolerance, hidden, info, hits);
 }
 
 int SB_GetPrms(TPrimitiveSB* sb, int info, TUPoint* position, double* rotation,
@@ -134,7 +140,7 @@ void SB_SetExtent(TPrimitiveSB* sb, const TLocalArray<PlanePnt_st, 0>* outline) 
 int SB_CopyQuad(TPrimitiveSB* source, const TUWindow* window, int flags, const TBits* hidden,
                 TPrimitiveSB* target, bool move) {
   return CopyPlacedQuad(
-      source, *window, flags, hidden, prim_kind::Symbol, move,
+      source, *window, flags, flags, hidden, prim_kind::Symbol, move,
       [&](TPrimitiveSB& sb) {
         const TSymbolValues v = Read(sb);
         int made = 0;

@@ -7,6 +7,8 @@
 
 #include "layerstore/primitive.h"
 #include "planemath/plane_types.h"
+#include "shapecore/prim_info.h"
+#include "utils/local_array.h"
 
 class TPrimitiveSB;
 
@@ -19,6 +21,10 @@ int SB_Generate(TPrimitiveSB* sb, int* newInfo, int userIndex, const TUPoint* po
                 double rotation, std::uint8_t alignment);
 // Deletes the positioned symbol with its labels.
 int SB_Delete(TPrimitiveSB* sb);
+// Picks the symbol whose extent holds the point (nearest position first); 0 found, 1 not. Without a
+// hit list the table is left on the answer; with one, every hit is appended nearest first.
+int SB_Find(TPrimitiveSB* sb, const TUPoint* point, double tolerance, const TBits* hidden,
+            int* info, TLocalArray<TPrimInfo, 0>* hits);
 int SB_GetPrms(TPrimitiveSB* sb, int info, TUPoint* position, double* rotation,
                std::uint8_t* alignment);
 int SB_SetPrms(TPrimitiveSB* sb, int info, const TUPoint* position, double rotation,

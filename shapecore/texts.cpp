@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "layerstore/primitive_tx.h"
+#include "shapecore/extent_pick.h"
 #include "shapecore/labels.h"
 #include "shapecore/layer_queries.h"
 #include "shapecore/placed_object_edit.h"
@@ -217,10 +218,46 @@ int TX_Delete(TPrimitiveTX* tx) {
   });
 }
 
+int TX_Find(TPrimitiveTX* tx, const TUPoint* point, double tolerance, const TBits* hidden,
+            int* info, TLocalArray<TPrimInfo, 0>* hits) {
+  const bool labels = tx->Get_LBMode();
+  return PickByExtent(tx, point, tolerance, hidden, info, hits,
+                      [labels](TPrimitiveTX& row) { return row.Get_IsLabel() == labels; });
+}
+
+namespace {
+
+// The first row of the table's mode whose extent holds the point, positioned; 0 when none.
+int FirstHolding(TPrimitiveTX& tx, const TUPoint& at, double tolerance, const TBits* hidden) {
+  const bool labels = tx.Get_LBMode();
+  TLocalArray<PlanePnt_st, 0> outline;
+  for (bool hit = tx.FindFirst(PickWindow(at, tolerance), 0, hidden); hit; hit = tx.FindNext()) {
+    if (tx.Get_IsLabel() != labels) continue;
+    outline.SetCount(0);
+    tx.GetExtent(outline);
+    if (OutlineHolds(outline, at)) return tx.Get_Info();
+  }
+  return 0;
+}
+
+}  // namespace
+
+int TXLB_Find(TPrimitiveTX* tx, const TUPoint* point, double tolerance, const TBits* hiddenTexts,
+              const TBits* hiddenLabels, int* info) {
+  const bool labels = tx->Get_LBMode();
+  *info = FirstHolding(*tx, *point, tolerance, labels ? hiddenLabels : hiddenTexts);
+  if (*info != 0) return 0;
+  tx->SetLBMode(labels ? 0 : 1);
+  *info = FirstHolding(*tx, *point, tolerance, labels ? hiddenTexts : hiddenLabels);
+  if (*info != 0) return 0;
+  tx->SetLBMode(labels ? 1 : 0);
+  return 1;
+}
+
 int TX_CopyQuad(TPrimitiveTX* source, const TUWindow* window, int flags, const TBits* hidden,
                 TPrimitiveTX* target, bool move) {
   return CopyPlacedQuad(
-      source, *window, flags, hidden, prim_kind::Text, move,
+      source, *window, flags, flags, hidden, prim_kind::Text, move,
       [&](TPrimitiveTX& tx) {
         const TTextValues v = Read(tx);
         int made = 0;

@@ -8,6 +8,8 @@
 
 #include "layerstore/primitive.h"
 #include "planemath/plane_types.h"
+#include "shapecore/prim_info.h"
+#include "utils/local_array.h"
 
 class TPrimitiveTX;
 
@@ -52,6 +54,14 @@ TUWindow* TX_GetWindow(TUWindow* out, TPrimitiveTX* tx);
 int TX_IsText(TPrimitiveTX* tx, int info, std::uint8_t* isText);
 // Deletes the positioned row: a label is taken out of its owner's list as well.
 int TX_Delete(TPrimitiveTX* tx);
+// Picks among the rows of the table's mode (labels in label mode, free texts otherwise) the one
+// whose extent holds the point, nearest position first; 0 found, 1 not, as SB_Find.
+int TX_Find(TPrimitiveTX* tx, const TUPoint* point, double tolerance, const TBits* hidden,
+            int* info, TLocalArray<TPrimInfo, 0>* hits);
+// The first row of the table's mode whose extent holds the point, else the first of the other
+// mode, in which the table then stays positioned; no hit restores the mode. 0 found, 1 not.
+int TXLB_Find(TPrimitiveTX* tx, const TUPoint* point, double tolerance, const TBits* hiddenTexts,
+              const TBits* hiddenLabels, int* info);
 // Copies every text of the window into the target (with move, deletes it from the source).
 int TX_CopyQuad(TPrimitiveTX* source, const TUWindow* window, int flags, const TBits* hidden,
                 TPrimitiveTX* target, bool move);

@@ -22,7 +22,8 @@ using engine_test::P;
 using engine_test::X0;
 using engine_test::Y0;
 
-// Chain classes: labels 1 and 3; none; a class missing from the layer. Polygon class 1: label 1.
+// Chain classes: labels 1 and 3; none; a class missing from the layer. Polygon class 1 and
+// geodetic-point class 1: label 1.
 inline constexpr int kLabelled = 1, kPlain = 2, kUnknown = 9;
 // Label types and the fields of the label classes of chain labels 1 and 3.
 inline constexpr int kType1 = 10, kType3 = 11;
@@ -84,6 +85,8 @@ protected:
         {0, LB_InternalInd(1, 1), kStyle1, "3", 0, kGroup1, kType1, "етикет 1"},
         {0, LB_InternalInd(1, 3), kStyle3, "3x", 0, 0, kType3, "етикет 3"},
         {0, LB_InternalInd(3, 1), kStyle1, "", 0, 0, kType1, "номер"},
+        {6, 1, 0, "1", 0, 0, 0b1, "точка"},
+        {0, LB_InternalInd(6, 1), kStyle1, "", 0, 0, kType1, "номер на точка"},
     };
     const std::string path =
         MakeLayer(folder_ + "layer/", static_cast<int>(std::size(classes)), classes);

@@ -1,0 +1,62 @@
+// Geodetic points: the surveyed points of a layer with a height, a symbol and a height class and a
+// list of the points seen from them. A new point on an existing point of the same class updates
+// that point instead of doubling it, and a deleted point leaves the lists of the points it saw.
+#pragma once
+
+#include <cstdint>
+
+#include "layerstore/primitive.h"
+#include "layerstore/primitive_gs.h"
+#include "planemath/plane_types.h"
+#include "shapecore/prim_info.h"
+#include "utils/local_array.h"
+
+// A point as the callers pass it: the position and the height.
+struct TGeoPoint {
+  double x, y, h;
+};
+
+using TVisiblePointInfoArr = TLocalArray<TVisiblePointInfo, 0>;
+
+// An `info` argument positions the table on that record first; 0 works on the current row.
+// Changes answer 0, 20489 for a missing record, 12293 when the point would leave the redaction
+// quad, or the code of the failure (nothing changed).
+
+// Inserts the point, or updates the point of the same class that coincides with it in space
+// within the layer's distance tolerance; *newInfo names the point written (0 on failure). The
+// visible points are listed with the value 0.
+int GS_Generate(TPrimitiveGS* gs, int* newInfo, int userIndex, const TGeoPoint* point,
+                std::uint8_t symbolClass, std::uint8_t heightClass,
+                const TLocalArray<unsigned int, 0>* visible);
+// Deletes the positioned point with its labels and takes it out of the lists of the points it
+// lists.
+int GS_Delete(TPrimitiveGS* gs);
+// Picks the point whose extent holds the point (nearest position first); 0 found, 1 not.
+int GS_Find(TPrimitiveGS* gs, const TUPoint* point, double tolerance, const TBits* hidden,
+            int* info, TLocalArray<TPrimInfo, 0>* hits);
+// Reads the current row; the list gets the Info of each visible point.
+void GS_GetPrms(TPrimitiveGS* gs, int* info, int* userIndex, TGeoPoint* point,
+                std::uint8_t* symbolClass, std::uint8_t* heightClass,
+                TLocalArray<unsigned int, 0>* visible);
+int GS_SetPrms(TPrimitiveGS* gs, int info, int userIndex, const TGeoPoint* point,
+               std::uint8_t symbolClass, std::uint8_t heightClass);
+// 0 with the whole list; 1 when the record is missing (the list is left as it was).
+int GS_GetVisPnts(TPrimitiveGS* gs, int info, TVisiblePointInfoArr* list);
+// Writes the list into the row in edit or insert state; the caller posts. Returns the count.
+int GS_SetVisPnts(TPrimitiveGS* gs, int unused, const TVisiblePointInfoArr* list);
+// The new class takes the low 16 bits of userIndex.
+int GS_ChangeInd(TPrimitiveGS* gs, int info, int userIndex);
+// The row's extent at the scale of the current view; 1 when the record is missing.
+int GS_GetExtent(TPrimitiveGS* gs, int info, TLocalArray<PlanePnt_st, 0>* outline);
+// Sets the window of the row in edit or insert state to the outline's bounding box.
+void GS_SetExtent(TPrimitiveGS* gs, const TLocalArray<PlanePnt_st, 0>* outline);
+// Copies every point lying inside the window into the target (coinciding target points are
+// updated); with move, deletes it from the source. The copies list the same Infos with value 0.
+int GS_CopyQuad(TPrimitiveGS* source, const TUWindow* window, int pulseMode, const TBits* hidden,
+                TPrimitiveGS* target, bool move);
+// Moves the chain vertices tied to the point (0: the current one) onto it.
+int GS_AttractCHs(TPrimitiveGS* gs, int info, double tolerance);
+// GS_AttractCHs for every point of the window; a point that fails keeps its chains as they were
+// and the sweep goes on.
+int GS_QuadAttractCHs(TPrimitiveGS* gs, const TUWindow* window, const TBits* hidden, int flags,
+                      double tolerance);

@@ -1,0 +1,204 @@
+// Geodetic points: generation onto coinciding points, the visible-point lists kept two-way on
+// delete, changes refused outside the redaction quad, copies of a window and the snapping of the
+// chain vertices tied to a point.
+#include <gtest/gtest.h>
+
+#include "label_fixture.h"
+#include "layerstore/primitive_gs.h"
+#include "shapecore/engine_errors.h"
+#include "shapecore/geodetic_points.h"
+
+using namespace label_test;
+using engine_test::kEps;
+
+namespace {
+
+constexpr int kPointClass = 5, kOtherClass = 6;
+
+TLocalArray<unsigned int, 0> Infos(std::initializer_list<unsigned> infos) {
+  TLocalArray<unsigned int, 0> list;
+  for (unsigned i : infos) list.Add(i);
+  return list;
+}
+
+}  // namespace
+
+class GeodeticPointsTest : public LabelFixture {
+protected:
+  TPrimitiveGS* Gs() { return static_cast<TPrimitiveGS*>(layer_->Get_Prim(prim_kind::GeoPoint)); }
+
+  int Point(double x, double y, double h, std::initializer_list<unsigned> visible = {},
+            int userIndex = kPointClass) {
+    const TGeoPoint p{X0 + x, Y0 + y, h};
+    const auto list = Infos(visible);
+    int info = 0;
+    EXPECT_EQ(0, GS_Generate(Gs(), &info, userIndex, &p, 2, 3, &list));
+    EXPECT_NE(0, info);
+    return info;
+  }
+
+  std::vector<int> Visible(int info) {
+    TVisiblePointInfoArr list;
+    EXPECT_EQ(0, GS_GetVisPnts(Gs(), info, &list));
+    std::vector<int> infos;
+    for (const TVisiblePointInfo& v : list) infos.push_back(v.Info);
+    return infos;
+  }
+
+  int Count() {
+    int n = 0;
+    for (bool hit = Gs()->FindFirst(kWorld, 0, nullptr); hit; hit = Gs()->FindNext()) ++n;
+    return n;
+  }
+
+  engine_test::TStored Rows() { return engine_test::StoredRows(*layer_, {"GS", "TX", "CH"}); }
+};
+
+TEST_F(GeodeticPointsTest, GenerationUpdatesOnlyAPointOfTheClassCoincidingInSpace) {
+  const int a = Point(0, 0, 100, {7, 8});
+  struct Case {
+    const char* what;
+    double dx, dh;
+    int userIndex;
+    bool same;
+  } cases[] = {
+      {"the same place", 0, 0, kPointClass, true},
+      {"half the tolerance away", kEps / 2, 0, kPointClass, true},
+      {"half the tolerance away and a height apart", kEps / 2, kEps, kPointClass, false},
+      {"the same place, another class", 0, 0, kOtherClass, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = Count();
+    const TGeoPoint p{X0 + c.dx, Y0, 100 + c.dh};
+    const auto list = Infos({9});
+    int info = 0;
+    ASSERT_EQ(0, GS_Generate(Gs(), &info, c.userIndex, &p, 4, 5, &list));
+    EXPECT_EQ(c.same, info == a);
+    EXPECT_EQ(before + (c.same ? 0 : 1), Count());
+    int got = 0, user = 0;
+    TGeoPoint q{};
+    std::uint8_t symbolClass = 0, heightClass = 0;
+    TLocalArray<unsigned int, 0> visible;
+    ASSERT_TRUE(Gs()->FindRecord(info));
+    GS_GetPrms(Gs(), &got, &user, &q, &symbolClass, &heightClass, &visible);
+    EXPECT_EQ(info, got);
+    EXPECT_EQ(c.userIndex, user);
+    EXPECT_DOUBLE_EQ(p.x, q.x);
+    EXPECT_DOUBLE_EQ(p.h, q.h);
+    EXPECT_EQ(4, symbolClass);
+    EXPECT_EQ(5, heightClass);
+    ASSERT_EQ(1u, visible.Count());  // the list is replaced, not merged
+    EXPECT_EQ(9u, visible[0]);
+  }
+}
+
+// Points of class 1 ask for label 1 of points.
+TEST_F(GeodeticPointsTest, NewPointsOfALabelledClassGetTheirLabelsOnceOnly) {
+  const int a = Point(0, 0, 1, {}, 1);
+  const std::vector<int> words = Words(Gs(), a);
+  ASSERT_NE(0, words[0]);
+  EXPECT_EQ(0, words[1]);
+  EXPECT_EQ(a, Label(words[0]).OwnerInfo);
+  EXPECT_EQ(a, Point(0, 0, 1, {}, 1));
+  EXPECT_EQ(words, Words(Gs(), a));
+  EXPECT_EQ(1u, Labels().size());
+}
+
+TEST_F(GeodeticPointsTest, DeleteTakesThePointOutOfTheListsOfThePointsItLists) {
+  const int b = Point(10, 0, 0), c = Point(20, 0, 0);
+  const int a = Point(0, 0, 0, {static_cast<unsigned>(b), static_cast<unsigned>(c)});
+  const int d = Point(30, 0, 0, {static_cast<unsigned>(a), static_cast<unsigned>(b)});
+  ASSERT_TRUE(Gs()->FindRecord(b));
+  TVisiblePointInfoArr list;
+  list.Add({a, 12.5});
+  list.Add({c, 3.0});
+  Gs()->ModifyRecord();
+  EXPECT_EQ(2, GS_SetVisPnts(Gs(), 0, &list));
+  Gs()->PostRecord(true, true);
+
+  ASSERT_TRUE(Gs()->FindRecord(a));
+  ASSERT_EQ(0, GS_Delete(Gs()));
+  EXPECT_FALSE(Gs()->FindRecord(a));
+  EXPECT_EQ((std::vector<int>{c}), Visible(b));
+  TVisiblePointInfoArr kept;
+  ASSERT_EQ(0, GS_GetVisPnts(Gs(), b, &kept));
+  EXPECT_DOUBLE_EQ(3.0, kept[0].Value);             // the values of the other entries stay
+  EXPECT_EQ((std::vector<int>{a, b}), Visible(d));  // D was not listed by A
+
+  // An empty list leaves no visible points; a missing point answers 1 and leaves the list.
+  ASSERT_TRUE(Gs()->FindRecord(b));
+  Gs()->ModifyRecord();
+  TVisiblePointInfoArr none;
+  EXPECT_EQ(0, GS_SetVisPnts(Gs(), 0, &none));
+  Gs()->PostRecord(true, true);
+  EXPECT_TRUE(Visible(b).empty());
+  EXPECT_EQ(1, GS_GetVisPnts(Gs(), 99999, &kept));
+  EXPECT_EQ(1u, kept.Count());
+}
+
+TEST_F(GeodeticPointsTest, ChangesOutsideTheQuadOrOfMissingPointsWriteNothing) {
+  const int a = Point(0, 0, 5);
+  const auto before = Rows();
+  const TGeoPoint outside{X0 + 2000, Y0, 5};
+  EXPECT_EQ(12293, GS_SetPrms(Gs(), a, kPointClass, &outside, 1, 1));
+  EXPECT_EQ(engine_error::kMissingRecord, GS_SetPrms(Gs(), 99999, kPointClass, &outside, 1, 1));
+  EXPECT_EQ(engine_error::kMissingRecord, GS_ChangeInd(Gs(), 99999, 3));
+  EXPECT_EQ(before, Rows());
+
+  const TGeoPoint moved{X0 + 50, Y0 + 60, 7};
+  ASSERT_EQ(0, GS_SetPrms(Gs(), a, kOtherClass, &moved, 8, 9));
+  ASSERT_EQ(0, GS_ChangeInd(Gs(), a, 0x10003));
+  ASSERT_TRUE(Gs()->FindRecord(a));
+  EXPECT_EQ(3, Gs()->Get_UserIndex());
+  EXPECT_DOUBLE_EQ(moved.y, Gs()->Get_Pos().y);
+  EXPECT_DOUBLE_EQ(7, Gs()->Get_Height());
+  EXPECT_EQ(TLayer::WindToQuad({moved.x - 1, moved.y - 1, moved.x + 1, moved.y + 1}).XMin,
+            Gs()->Get_PrimKey().XMin);
+}
+
+TEST_F(GeodeticPointsTest, CopyAndMoveOfAWindowAndUndo) {
+  const int a = Point(0, 0, 1, {77});
+  Point(500, 500, 1);
+  const auto before = Rows();
+  const std::size_t depth = layer_->Undo_Depth();
+  const TUWindow window{X0 - 10, Y0 - 10, X0 + 10, Y0 + 10};
+  ASSERT_EQ(0, GS_CopyQuad(Gs(), &window, 0, nullptr, Gs(), false));
+  // The copy coincides with its source and updates it instead of doubling it.
+  EXPECT_EQ(2, Count());
+  ASSERT_EQ(0, GS_CopyQuad(Gs(), &window, 0, nullptr, Gs(), true));
+  EXPECT_EQ(1, Count());
+  EXPECT_FALSE(Gs()->FindRecord(a));
+  // With one layer as source and target each copy is an undo step of its own.
+  while (layer_->Undo_Depth() > depth) layer_->UndoUpdate();
+  EXPECT_EQ(before, Rows());
+}
+
+TEST_F(GeodeticPointsTest, AttractionMovesOnlyTheVerticesTiedToThePoint) {
+  const int g = Point(10, 5, 0), other = Point(20, 5, 0);
+  // Both vertices lie within the layer's tolerance of g; the second is tied to the other point.
+  const std::vector<PlanePnt_st> pts{P(0, 0), P(10.0006, 5), P(10.0004, 15)};
+  const std::vector<PlanePnt_st> pts2{P(0, 30), P(10.0006, 5.0002), P(0, 40)};
+  const std::vector<std::int32_t> tied{0, g, 0}, wrong{0, other, 0};
+  std::uint32_t* out = nullptr;
+  std::int32_t n = 0;
+  ASSERT_EQ(0, CH_Generate(Ch(), 2, 255, pts.data(), tied.data(), 3, false, false, kEps, &out, &n));
+  const int c1 = static_cast<int>(out[0]);
+  delete[] out;
+  ASSERT_EQ(0,
+            CH_Generate(Ch(), 2, 255, pts2.data(), wrong.data(), 3, false, false, kEps, &out, &n));
+  delete[] out;
+  ASSERT_EQ(0, GS_AttractCHs(Gs(), g, 1e-5));
+  bool movedTied = false;
+  for (bool hit = Ch()->FindFirst(kWorld, 0, nullptr); hit; hit = Ch()->FindNext()) {
+    const TUPoint v = Ch()->Get_Points(1);
+    if (Ch()->Get_Points(0).y == P(0, 0).y) {
+      movedTied = v.x == P(10, 5).x && v.y == P(10, 5).y;
+    } else {
+      EXPECT_DOUBLE_EQ(P(10.0006, 0).x, v.x);  // tied to the other point: stays
+    }
+  }
+  EXPECT_TRUE(movedTied) << c1;
+  const TUWindow window{X0 - 100, Y0 - 100, X0 + 100, Y0 + 100};
+  EXPECT_EQ(0, GS_QuadAttractCHs(Gs(), &window, nullptr, 0, 1e-5));
+}
