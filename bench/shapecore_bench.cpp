@@ -6,7 +6,6 @@
 // run, GEOS, the ratios of the walk and of the run to GEOS (at most 1: not slower than GEOS) and
 // the peak resident memory.
 #include <benchmark/benchmark.h>
-#include <geos_c.h>
 #include <sys/resource.h>
 
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/parcel_grid.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
@@ -28,42 +28,10 @@
 
 namespace {
 
-constexpr double X0 = 8500000, Y0 = 4500000, kCell = 10;
+using namespace parcel_grid;
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-// Every edge of the grid, horizontal rows first.
-std::vector<std::vector<PlanePnt_st>> GridLines(int side) {
-  std::vector<std::vector<PlanePnt_st>> lines;
-  for (int r = 0; r <= side; ++r)
-    for (int c = 0; c < side; ++c)
-      lines.push_back({{X0 + c * kCell, Y0 + r * kCell}, {X0 + (c + 1) * kCell, Y0 + r * kCell}});
-  for (int c = 0; c <= side; ++c)
-    for (int r = 0; r < side; ++r)
-      lines.push_back({{X0 + c * kCell, Y0 + r * kCell}, {X0 + c * kCell, Y0 + (r + 1) * kCell}});
-  return lines;
-}
-
-// Milliseconds GEOS takes to polygonize the lines; the polygon count in `polygons`.
-double GeosPolygonize(const std::vector<std::vector<PlanePnt_st>>& lines, int& polygons) {
-  GEOSContextHandle_t ctx = GEOS_init_r();
-  std::vector<GEOSGeometry*> geoms;
-  geoms.reserve(lines.size());
-  for (const auto& l : lines) {
-    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, static_cast<unsigned>(l.size()), 2);
-    for (unsigned i = 0; i < l.size(); ++i) GEOSCoordSeq_setXY_r(ctx, seq, i, l[i].x, l[i].y);
-    geoms.push_back(GEOSGeom_createLineString_r(ctx, seq));
-  }
-  const auto started = Clock::now();
-  GEOSGeometry* result = GEOSPolygonize_r(ctx, geoms.data(), static_cast<unsigned>(geoms.size()));
-  const double ms = Seconds(started) * 1e3;
-  polygons = GEOSGetNumGeometries_r(ctx, result);
-  GEOSGeom_destroy_r(ctx, result);
-  for (GEOSGeometry* g : geoms) GEOSGeom_destroy_r(ctx, g);
-  GEOS_finish_r(ctx);
-  return ms;
-}
 
 // Milliseconds to load the graph of the window (`load`) and to trace every marker, taking the
 // sides in memory (`trace`).

@@ -2,10 +2,14 @@
 // data block is copied as it is stored.
 #include "shapecore/images.h"
 
+#include <memory>
+
 #include "layerstore/primitive_ix.h"
 #include "shapecore/extent_pick.h"
 #include "shapecore/labels.h"
 #include "shapecore/placed_object_edit.h"
+#include "tools/nx_embedded_obj.h"
+#include "utils/message_box.h"
 
 namespace {
 
@@ -133,4 +137,60 @@ int IX_CopyQuad(TPrimitiveIX* source, const TUWindow* window, int flags, const T
         if (code != 0) engine_error::Throw(code);
       },
       [](TPrimitiveIX& ix) { return IX_Delete(&ix); });
+}
+
+namespace {
+
+// Stores an edited document's blob into the image row it came from, as one step of undo; false
+// when it cannot be stored (the row is gone, the redaction is closed or refuses it).
+bool StoreEditedData(TLayer& layer, int info, const void* blob, int size) {
+  auto* ix = static_cast<TPrimitiveIX*>(layer.Get_Kind(prim_kind::Image));
+  return RunOperation(layer, GroupRule::Own, 0, ix, [&] {
+           if (!ix->FindRecord(info)) engine_error::Throw(engine_error::kMissingRecord);
+           EditRow(*ix, [&] { ix->Set_IXdata(blob, size); });
+           return 0;
+         }) == 0;
+}
+
+}  // namespace
+
+int IX_EditOleObj(TPrimitiveIX* ix, int action, tools::NxEmbeddedObj** object) {
+  switch (action) {
+    case 0: {
+      auto opened = std::make_unique<tools::NxEmbeddedObj>();
+      if (!opened->CreateFromData(ix->Get_IXsize(), ix->Get_IXdata())) {
+        *object = nullptr;
+        return engine_error::kFailed;
+      }
+      TLayer* layer = ix->Layer;
+      opened->Owner = ix->Get_Info();
+      opened->OnSaveData = [layer](std::int32_t owner, const void* blob, int size) {
+        return StoreEditedData(*layer, owner, blob, size);
+      };
+      opened->Ask = [](const std::string& text) {
+        return MessageBoxes::Show(text, "Потвърждение",
+                                  MessageBoxes::MB_YESNO | MessageBoxes::MB_ICONQUESTION) ==
+               MessageBoxes::IDYES;
+      };
+      opened->Tell = [](const std::string& text) {
+        MessageBoxes::Show(text, "Грешка", MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
+      };
+      if (opened->DoVerb(tools::NxEmbeddedObj::kOpenVerb) != 0) {
+        *object = nullptr;
+        return engine_error::kFailed;
+      }
+      *object = opened.release();
+      return 0;
+    }
+    case 1:
+      if (!*object) return engine_error::kFailed;
+      (*object)->Close();
+      delete *object;
+      *object = nullptr;
+      return 0;
+    case 2:
+      if (!*object) return engine_error::kFailed;
+      return (*object)->DoVerb(tools::NxEmbeddedObj::kOpenVerb) == 0 ? 0 : engine_error::kFailed;
+    default: return 0;
+  }
 }

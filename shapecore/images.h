@@ -9,7 +9,9 @@
 #include "planemath/plane_types.h"
 
 class TPrimitiveIX;
+namespace tools {
 class NxEmbeddedObj;
+}
 
 namespace image_type {
 inline constexpr int kBitmap = 1, kHpd = 3, kEmbedded = 5;
@@ -42,3 +44,8 @@ int IX_GetIXType(TPrimitiveIX* ix, int* type);
 // Copies every image of the window into the target (with move, deletes it from the source).
 int IX_CopyQuad(TPrimitiveIX* source, const TUWindow* window, int flags, const TBits* hidden,
                 TPrimitiveIX* target, bool move);
+// Opens (action 0), closes (1) or shows again (2) the positioned row's embedded document; the
+// caller keeps the object between the calls. An edit the user keeps on closing is stored into the
+// row as a step of undo, or left on disk with the user told where. 0; 20520 when the row holds no
+// embedded document or cannot be opened, or there is nothing to close or show.
+int IX_EditOleObj(TPrimitiveIX* ix, int action, tools::NxEmbeddedObj** object);

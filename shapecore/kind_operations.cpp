@@ -10,46 +10,32 @@
 #include "layerstore/map.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_class.h"
+#include "layerstore/primitive_gs.h"
+#include "layerstore/primitive_ix.h"
 #include "layerstore/primitive_pg.h"
 #include "layerstore/primitive_rs.h"
+#include "layerstore/primitive_sb.h"
 #include "layerstore/primitive_tx.h"
 #include "platform/db/database.h"
 #include "shapecore/chain_edit.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/chain_row.h"
 #include "shapecore/engine_errors.h"
+#include "shapecore/geodetic_points.h"
+#include "shapecore/images.h"
 #include "shapecore/labels.h"
 #include "shapecore/operation_scope.h"
 #include "shapecore/polygon_edit.h"
 #include "shapecore/polygon_forming.h"
 #include "shapecore/pulse_scope.h"
 #include "shapecore/row_edit.h"
+#include "shapecore/symbols.h"
+#include "shapecore/texts.h"
 #include "utils/exception.h"
 
 namespace {
 
 using namespace prim_kind;
-
-// Symbols, texts, geodetic points and images: the row goes with the labels it lists.
-int DeleteWithLabels(TPrimitive& prim) {
-  return RunOperation(*prim.Layer, GroupRule::Own, 0, &prim, [&] {
-    if (prim.Get_PrimitiveType() == Label)
-      DeleteLB(static_cast<TPrimitiveTX&>(prim));
-    else {
-      DeleteLBs(prim, false);
-      prim.DeleteRecord();
-    }
-    return 0;
-  });
-}
-
-// Symbols, texts and geodetic points: the user index of the row.
-int ChangeUserIndex(TPrimitive& prim, int userIndex) {
-  return RunOperation(*prim.Layer, GroupRule::Always, 0, &prim, [&] {
-    EditRow(prim, [&] { prim.Set_UserIndex(static_cast<std::int16_t>(userIndex)); });
-    return 0;
-  });
-}
 
 // A record found by the window search, taken before anything is deleted.
 struct TFound {
@@ -65,10 +51,45 @@ std::unique_ptr<TPrimitive> KindCursor(TLayer& layer, int type) {
   return std::unique_ptr<TPrimitive>(c_PrimitiveClass[type].New(&layer, true));
 }
 
-// Copies one listed record into the target inside the run's group; the new Info, 0 when there is
-// no copy. A copy that cannot be stored leaves nothing.
+// Copies one listed record into the target inside the run's group; the new Info of a polygon or
+// geodetic point (the kinds whose copies are announced), else 0. A copy that cannot be stored
+// leaves nothing.
 int CopyOne(TPrimitive& from, int kind, TLayer& target, bool split, std::vector<int>& polygons) {
   int made = 0;
+  switch (kind) {
+    case Symbol: {
+      auto& sb = static_cast<TPrimitiveSB&>(from);
+      const TUPoint at = sb.Get_Pos();
+      int info = 0;
+      SB_Generate(static_cast<TPrimitiveSB*>(target.Get_Kind(Symbol)), &info, sb.Get_UserIndex(),
+                  &at, sb.Get_Rot(), static_cast<std::uint8_t>(sb.Get_Align()));
+      return 0;
+    }
+    case Text: {
+      auto& tx = static_cast<TPrimitiveTX&>(from);
+      auto* to = static_cast<TPrimitiveTX*>(target.Get_Kind(Text));
+      to->SetLBMode(0);
+      const TUPoint at = tx.Get_Pos();
+      const std::string text = tx.Get_Text();
+      int info = 0;
+      TX_Generate(to, &info, tx.Get_UserIndex(), &at, text.c_str(), tx.Get_Rot(),
+                  static_cast<std::uint8_t>(tx.Get_Align()), 0);
+      return 0;
+    }
+    case GeoPoint: {
+      auto& gs = static_cast<TPrimitiveGS&>(from);
+      int info = 0, user = 0;
+      TGeoPoint point{};
+      std::uint8_t symbolClass = 0, heightClass = 0;
+      TLocalArray<unsigned int, 0> visible;
+      GS_GetPrms(&gs, &info, &user, &point, &symbolClass, &heightClass, &visible);
+      return GS_Generate(static_cast<TPrimitiveGS*>(target.Get_Kind(GeoPoint)), &made, user, &point,
+                         symbolClass, heightClass, &visible) == 0
+                 ? made
+                 : 0;
+    }
+    default: break;
+  }
   RunOperation(target, GroupRule::Own, 0, nullptr, [&] {
     if (kind == Chain) {
       auto& ch = static_cast<TPrimitiveCH&>(from);
@@ -86,6 +107,10 @@ int CopyOne(TPrimitive& from, int kind, TLayer& target, bool split, std::vector<
   return made;
 }
 
+bool Copied(int kind) {
+  return kind == Chain || kind == Polygon || kind == Symbol || kind == Text || kind == GeoPoint;
+}
+
 }  // namespace
 
 bool HasKindTable(TLayer& layer, int type) {
@@ -100,9 +125,9 @@ int MP_ChangeUserInd(TPrimitive* prim, int userIndex, int flag) {
     case Chain: return CH_ChangeInd(static_cast<TPrimitiveCH*>(prim), 0, index, flag);
     case Polygon:
       return PG_ChangeInd(static_cast<TPrimitivePG*>(prim), 0, index, static_cast<char>(flag));
-    case Symbol:
-    case Text:
-    case GeoPoint: return ChangeUserIndex(*prim, index);
+    case Symbol: return SB_ChangeInd(static_cast<TPrimitiveSB*>(prim), 0, index);
+    case Text: return TX_ChangeInd(static_cast<TPrimitiveTX*>(prim), 0, index);
+    case GeoPoint: return GS_ChangeInd(static_cast<TPrimitiveGS*>(prim), 0, index);
     default: return 0;
   }
 }
@@ -114,10 +139,10 @@ int DeletePrimitive(TPrimitive* prim, const TBeforeDelete& before) {
     case Node: return 0;
     case Polygon: return PG_Delete(static_cast<TPrimitivePG*>(prim));
     case Raster: return RS_Delete(static_cast<TPrimitiveRS*>(prim));
-    case Symbol:
-    case Text:
-    case GeoPoint:
-    case Image: return DeleteWithLabels(*prim);
+    case Symbol: return SB_Delete(static_cast<TPrimitiveSB*>(prim));
+    case Text: return TX_Delete(static_cast<TPrimitiveTX*>(prim));
+    case GeoPoint: return GS_Delete(static_cast<TPrimitiveGS*>(prim));
+    case Image: return IX_Delete(static_cast<TPrimitiveIX*>(prim));
     default: return engine_error::kFailed;
   }
 }
@@ -171,7 +196,7 @@ int CopyPrimitives(TLayer* source, const TLocalArray<TPrimInfo, 0>* list, TLayer
     std::vector<int> polygons;
     for (int32_t i = 0; i < list->Count(); ++i) {
       const TPrimInfo item = (*list)[i];
-      if (item.Kind != Chain && item.Kind != Polygon) continue;
+      if (!Copied(item.Kind)) continue;
       const std::unique_ptr<TPrimitive> from = KindCursor(*source, item.Kind);
       if (!from || !from->FindRecord(item.Info)) continue;
       const int made = CopyOne(*from, item.Kind, *target, split, polygons);

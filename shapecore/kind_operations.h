@@ -30,8 +30,8 @@ int RS_Delete(TPrimitiveRS* rs);
 // that cannot be deleted is kept whole and the run goes on; 0, the last such failure's code, the
 // code that ended the run (nothing deleted then), or 20519 when the layer cannot be searched.
 int QuadDeletePrimitive(TLayer* layer, const TUWindow* window, const TBeforeDelete& before);
-// Copies the listed chains and polygons of the source into the target's open redaction in one
-// update group, forming the copied polygons at the end; 0 or the code of the failure that undid
-// the copy.
+// Copies the listed chains, polygons, symbols, texts and geodetic points of the source into the
+// target's open redaction in one update group, forming the copied polygons at the end; 0 or the
+// code of the failure that undid the copy.
 int CopyPrimitives(TLayer* source, const TLocalArray<TPrimInfo, 0>* list, TLayer* target,
                    bool notify, const TCopyNotify& callback, bool split, int reserved);

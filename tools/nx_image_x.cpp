@@ -8,6 +8,7 @@
 #include "tools/device_metrics.h"
 #include "tools/dib.h"
 #include "tools/extent.h"
+#include "tools/nx_embedded_obj.h"
 #include "tools/nx_raster.h"
 #include "tools/status_codes.h"
 
@@ -82,7 +83,13 @@ int NxImageX::DrawOLEObject(QPainter* dc, double width, double height, const QPo
   if (dc == nullptr || point == nullptr || data == nullptr || dataSize <= 0 || !(width > 0) || !(height > 0))
     return kBadArguments;
   if (angle != 0) return kNotSupported;
-  return kDeviceFailure;
+  NxEmbeddedObj object;
+  if (!object.CreateFromData(dataSize, data)) return kBadArguments;
+  const ImageBox box = BoxOf(*dc, width, height, alignment & 0xFF);
+  const QPoint corner = *point + box.corner;
+  object.SetDestinationRect(corner.x(), corner.y(), corner.x() + box.width, corner.y() + box.height);
+  object.Draw(*dc);
+  return kOk;
 }
 
 }  // namespace tools

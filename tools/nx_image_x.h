@@ -15,8 +15,8 @@ public:
               const void* data, int count, const TPENDATA* penData) override;
   int CalculateImageXExtentPoints(QPainter* dc, double width, double height, const QPoint* point, double angle,
                                   int alignment, QPoint* out) override;
-  // Embedded documents need the object container, which this library does not have: after the
-  // argument checks the answer is that the object cannot be made.
+  // An embedded document's blob is drawn as its preview picture, or a framed placeholder with its
+  // file name; data that is not a blob is refused.
   int DrawOLEObject(QPainter* dc, double width, double height, const QPoint* point, double angle, int alignment,
                     int dataSize, const void* data) override;
 };
