@@ -67,6 +67,7 @@ void DataSet::changeFilter(Change&& change) {
     filterChanged();
     throw;
   }
+  notify(DataSetEvent::DataChanged);  // other rows are in the view: bound grids re-read
 }
 
 void DataSet::setFilter(std::string text) {

@@ -86,6 +86,7 @@ public:
   // Called for each candidate row while filtered; fields read the candidate. It must not move the
   // cursor. nullptr removes it.
   void setFilterCallback(std::function<bool(DataSet&)> accept);
+  const std::function<bool(DataSet&)>& filterCallback() const { return callback_; }
 
   Bookmark bookmark() const;
   virtual bool gotoBookmark(const Bookmark& mark) = 0;  // false, without moving, for a vanished row

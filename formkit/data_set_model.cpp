@@ -1,0 +1,179 @@
+// The lazy rows of a grid: a block is read by walking the data set's own cursor with its handlers
+// detached and its row put back, from its first row, from its last row or from a random row, so
+// that a grid opened at the top or moved to the end reads only the rows it shows.
+#include "formkit/data_set_model.h"
+
+#include <algorithm>
+
+#include "formkit/quiet_cursor.h"
+#include "platform/db/db_error.h"
+
+TDataSetModel::TDataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+TDataSetModel::~TDataSetModel() {
+  if (dataSet_) dataSet_->removeObserver(this);
+}
+
+void TDataSetModel::SetDataSet(db::DataSet* dataSet) {
+  if (dataSet == dataSet_) return;
+  if (dataSet_) dataSet_->removeObserver(this);
+  dataSet_ = dataSet;
+  if (dataSet_) dataSet_->addObserver(this);
+  if (OnActiveChanged) OnActiveChanged(Active());
+  reset();
+}
+
+void TDataSetModel::reset() {
+  beginResetModel();
+  rowCount_ = -1;
+  blocks_.clear();
+  endResetModel();
+  if (OnCurrentChanged) OnCurrentChanged();
+}
+
+void TDataSetModel::dataSetEvent(db::DataSet&, db::DataSetEvent event) {
+  if (reading_) return;
+  switch (event) {
+    case db::DataSetEvent::Scrolled:
+      if (OnCurrentChanged) OnCurrentChanged();
+      break;
+    case db::DataSetEvent::StateChanged: {
+      const int row = CurrentRow();
+      if (row >= 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+      break;
+    }
+    case db::DataSetEvent::Opened:
+    case db::DataSetEvent::Closed:
+      if (OnActiveChanged) OnActiveChanged(event == db::DataSetEvent::Opened);
+      reset();
+      break;
+    case db::DataSetEvent::DataChanged: reset(); break;
+  }
+}
+
+int TDataSetModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() || !Active()) return 0;
+  if (rowCount_ < 0) rowCount_ = dataSet_->recordCount();
+  return rowCount_;
+}
+
+int TDataSetModel::columnCount(const QModelIndex& parent) const {
+  if (parent.isValid() || !Active()) return 0;
+  return dataSet_->fieldCount();
+}
+
+int TDataSetModel::CurrentRow() {
+  if (!Active() || !dataSet_->bookmark().valid()) return -1;
+  if (dataSet_->recNo() >= 0) return dataSet_->recNo();
+  const db::Bookmark mark = dataSet_->bookmark();
+  for (auto b = blocks_.cbegin(); b != blocks_.cend(); ++b) {
+    const auto at = b->marks.indexOf(mark);
+    if (at >= 0) return b.key() * kBlockRows + static_cast<int>(at);
+  }
+  if (dataSet_->state() != db::DataSetState::Browse) return -1;
+  // The rows after the current one tell its place: none after a move to the last row.
+  int after = 0;
+  reading_ = true;
+  {
+    QuietCursor quiet(*dataSet_);
+    while (dataSet_->next()) ++after;
+  }
+  reading_ = false;
+  return std::max(rowCount() - 1 - after, 0);
+}
+
+const TDataSetModel::Block& TDataSetModel::block(int number) const {
+  auto it = blocks_.find(number);
+  if (it == blocks_.end()) {
+    if (blocks_.size() >= kCachedBlocks) {
+      auto oldest = std::min_element(blocks_.begin(), blocks_.end(),
+                                     [](const Block& a, const Block& b) { return a.used < b.used; });
+      blocks_.erase(oldest);
+    }
+    it = blocks_.insert(number, Block{});
+    readBlock(number, *it);
+  }
+  it->used = ++useClock_;
+  return *it;
+}
+
+void TDataSetModel::readBlock(int number, Block& out) const {
+  const int start = number * kBlockRows;
+  const int end = std::min(start + kBlockRows, rowCount());
+  out.rows.resize(std::max(end - start, 0));
+  out.marks.resize(out.rows.size());
+  if (end <= start || dataSet_->state() != db::DataSetState::Browse) return;
+  const int fields = dataSet_->fieldCount();
+  const auto take = [&](int row) {
+    QStringList& texts = out.rows[row - start];
+    texts.reserve(fields);
+    for (int c = 0; c < fields; ++c) texts << QString::fromStdString(dataSet_->field(c).displayText());
+    out.marks[row - start] = dataSet_->bookmark();
+  };
+  reading_ = true;
+  try {
+    QuietCursor quiet(*dataSet_);
+    if (end == rowCount() && start > 0) {
+      for (int row = end - 1, on = dataSet_->last(); on && row >= start; --row, on = dataSet_->prior()) take(row);
+    } else {
+      bool on = start == 0 ? dataSet_->first() : dataSet_->moveTo(start);
+      for (int row = start; on && row < end; ++row, on = dataSet_->next()) take(row);
+    }
+  } catch (const db::DbError&) {
+    // A row that cannot be read (a damaged value) shows empty; the grid stays usable.
+  }
+  reading_ = false;
+}
+
+QString TDataSetModel::liveText(int column) const {
+  try {
+    return QString::fromStdString(dataSet_->field(column).displayText());
+  } catch (const db::DbError&) {
+    return {};
+  }
+}
+
+QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || !Active() || index.row() >= rowCount()) return {};
+  if (role == Qt::BackgroundRole) {
+    const auto color = colors_.find(index.column());
+    return color == colors_.end() ? QVariant() : QVariant(*color);
+  }
+  if (role != Qt::DisplayRole) return {};
+  if (dataSet_->state() != db::DataSetState::Browse) {
+    // The row being edited shows its pending values; other rows what was read before.
+    if (const_cast<TDataSetModel*>(this)->CurrentRow() == index.row()) return liveText(index.column());
+    const auto cached = blocks_.find(index.row() / kBlockRows);
+    if (cached == blocks_.end()) return {};
+    return cached->rows.value(index.row() % kBlockRows).value(index.column());
+  }
+  return block(index.row() / kBlockRows).rows.value(index.row() % kBlockRows).value(index.column());
+}
+
+QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount()) return {};
+  return TitleCaption(section);
+}
+
+QString TDataSetModel::TitleCaption(int column) const {
+  const auto caption = captions_.find(column);
+  if (caption != captions_.end()) return *caption;
+  if (!Active() || column < 0 || column >= dataSet_->fieldCount()) return {};
+  return QString::fromStdString(dataSet_->fieldDefs()[column].name);
+}
+
+void TDataSetModel::SetTitleCaption(int column, const QString& caption) {
+  captions_[column] = caption;
+  emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+QColor TDataSetModel::ColumnColor(int column) const { return colors_.value(column); }
+
+void TDataSetModel::SetColumnColor(int column, const QColor& color) {
+  if (color.isValid()) {
+    colors_[column] = color;
+  } else {
+    colors_.remove(column);
+  }
+  if (rowCount() > 0) emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::BackgroundRole});
+}

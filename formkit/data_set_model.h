@@ -1,0 +1,67 @@
+// TDataSetModel: the rows of a data set (a table or a query, with its order, range and filter) as a
+// Qt table model, read lazily in blocks as a view asks for them, so that a grid over a large table
+// opens at once. Column titles and colours are the grid columns' own and live here too.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+#include "platform/db/data_set.h"
+
+class TDataSetModel : public QAbstractTableModel, public db::DataSetObserver {
+public:
+  static constexpr int kBlockRows = 64;
+  static constexpr int kCachedBlocks = 32;
+
+  explicit TDataSetModel(QObject* parent = nullptr);
+  ~TDataSetModel() override;
+
+  void SetDataSet(db::DataSet* dataSet);
+  db::DataSet* DataSet() const { return dataSet_; }
+  bool Active() const { return dataSet_ && dataSet_->isOpen(); }
+
+  // The view row of the data set's current row, -1 when it has none; found by walking when the
+  // data set does not know its row number.
+  int CurrentRow();
+
+  // Title caption (the field name unless set) and background colour (none unless set) per column.
+  QString TitleCaption(int column) const;
+  void SetTitleCaption(int column, const QString& caption);
+  QColor ColumnColor(int column) const;
+  void SetColumnColor(int column, const QColor& color);
+
+  // The grid follows the data set's current row, and its opening and closing, through these.
+  std::function<void()> OnCurrentChanged;
+  std::function<void(bool active)> OnActiveChanged;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+  void dataSetEvent(db::DataSet& dataSet, db::DataSetEvent event) override;
+
+private:
+  struct Block {
+    QVector<QStringList> rows;
+    QVector<db::Bookmark> marks;
+    quint64 used = 0;
+  };
+  void reset();
+  const Block& block(int number) const;
+  void readBlock(int number, Block& out) const;
+  QString liveText(int column) const;
+
+  db::DataSet* dataSet_ = nullptr;
+  mutable int rowCount_ = -1;
+  mutable QHash<int, Block> blocks_;
+  mutable quint64 useClock_ = 0;
+  mutable bool reading_ = false;
+  QHash<int, QString> captions_;
+  QHash<int, QColor> colors_;
+};
