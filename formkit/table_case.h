@@ -7,3 +7,5 @@
 #include "platform/db/cyrillic_collation.h"
 
 inline QString tableUpper(const QString& text) { return QString::fromStdString(db::upperText(text.toStdString())); }
+
+inline QString tableLower(const QString& text) { return QString::fromStdString(db::lowerText(text.toStdString())); }

@@ -17,7 +17,7 @@ void whenModal(std::function<void(Box*)> answer) {
   auto* timer = new QTimer;
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-    auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+    auto* box = dynamic_cast<Box*>(QApplication::activeModalWidget());
     if (!box) return;
     timer->stop();
     timer->deleteLater();

@@ -1,0 +1,66 @@
+// TClfSelector: the classifier field of the record and search sheets: a number box, the entry's
+// text and a lookup button that opens the search window. The user types a number and Enter, or
+// picks from the window; the program reads the choice with GetSelectedClfData.
+#pragma once
+
+#include <QLineEdit>
+#include <QToolButton>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "formkit/clf_data.h"
+
+class TClfDataSet;
+class TClfSelectorWnd;
+
+class TClfSelector : public QWidget {
+public:
+  static constexpr double kDefaultRatio = 0.3;
+
+  explicit TClfSelector(QWidget* parent = nullptr);
+  ~TClfSelector() override;
+
+  TClfData* GetSelectedClfData() const { return selected_; }
+  void SelectClf(const TClfData& key);
+  void UnselectClf();
+  void UpdateData();
+  void ShowSelectedClf();
+  void AlignInnerControls();
+
+  double NumberTextRatio() const { return ratio_; }
+  void SetNumberTextRatio(double ratio);
+  TClfDataSet* ClfDataSet() const { return dataSet_; }
+  void SetClfDataSet(TClfDataSet* dataSet);
+  // The entries are being freed: the copy stays, to find the entry again.
+  void ForgetEntry() { selected_ = nullptr; }
+
+  std::function<void()> OnClfChanged;
+
+  QLineEdit* NumberBox() const { return number_; }
+  QLineEdit* TextBox() const { return text_; }
+  QToolButton* LookupButton() const { return button_; }
+  TClfSelectorWnd* LookupWindow() const { return window_.get(); }
+
+  void OnChangeClfClick();
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void OnClfNumberKeyDown();
+  void choose(TClfData* entry);
+  bool hasSelection() const { return selected_ || haveCopy_; }
+
+  QLineEdit* number_;
+  QLineEdit* text_;
+  QToolButton* button_;
+  std::unique_ptr<TClfSelectorWnd> window_;
+  double ratio_ = kDefaultRatio;
+  TClfDataSet* dataSet_ = nullptr;
+  TClfData* selected_ = nullptr;
+  TClfData copy_;
+  bool haveCopy_ = false;
+};

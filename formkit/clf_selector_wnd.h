@@ -1,0 +1,40 @@
+// TClfSelectorWnd: the search window of a classifier selector: a search box over the list of the
+// classifier's entries, narrowed by number and name as the user types.
+#pragma once
+
+#include <QAction>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "formkit/hint_list_box.h"
+
+class TClfSelector;
+
+class TClfSelectorWnd : public QDialog {
+public:
+  explicit TClfSelectorWnd(TClfSelector* selector);
+
+  QFrame* Panel1;
+  QLabel* Label1;
+  QLineEdit* edSearch;
+  THintListBox* lbClf;
+  QPushButton* OKBtn;
+  QPushButton* CancelBtn;
+  QMenu* mnuClf;
+  QAction* acClear;
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void fillList();
+  void edSearchChange();
+  bool lbClfKeyDown(int key);
+
+  TClfSelector* selector_;
+};
