@@ -1,6 +1,7 @@
 // The cadastre database on the two figures a surveyor notices: making the database of a new layer
 // (aim: under 1 s) and finding a property by its cadastral number in a town of 200 000 properties
-// (aim: under 0.2 ms), with the register report and the renumbering of a district on that town.
+// (aim: under 0.2 ms), with the register report (paired with its statement in raw SQLite) and the
+// renumbering of a district on that town.
 // The lookup through the table layer runs paired with the same lookup in raw SQLite on the same
 // file, a prepared statement on the same unique index, as its anchor.
 #include <benchmark/benchmark.h>
@@ -10,11 +11,13 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/semantic/cadastre_map_link.h"
 #include "app/semantic/cadastre_structure.h"
 #include "app/semantic/sd_base.h"
 #include "app/semantic/sd_imoti.h"
+#include "bench/paired_runs.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -156,6 +159,66 @@ void BM_RegisterReportOfTenThousand(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RegisterReportOfTenThousand)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same report paired with its statement stepped through raw SQLite on the same file, every
+// value of every row copied out, as its anchor; best of five pairs, the ratio as a counter.
+void BM_RegisterReportPaired(benchmark::State& state) {
+  TownCadaster cadaster;
+  TownMap map;
+  CSDImoti imoti(&cadaster, &map);
+  std::string sql;
+  auto report = [&] {
+    TSDImotBaseData lower, upper;
+    lower.identm = 10;
+    upper.identm = 14;
+    auto q = imoti.QueryImotiRange(false, &lower, &upper, 45000);
+    sql = q->sql();
+    return q->recordCount();
+  };
+  report();
+  sqlite3* handle = nullptr;
+  sqlite3_open_v2((town() + "tables.sqlite").c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr);
+  for (const auto& [name, value] : {std::pair{":lom", 10},
+                                    {":loi", 0},
+                                    {":lon", 0},
+                                    {":loa", 0},
+                                    {":upm", 15},
+                                    {":upi", 0},
+                                    {":upn", 0},
+                                    {":upa", 0}})
+    sqlite3_bind_int(statement, sqlite3_bind_parameter_index(statement, name), value);
+  auto raw = [&] {
+    std::vector<db::Value> values;
+    int rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+        switch (sqlite3_column_type(statement, c)) {
+          case SQLITE_INTEGER: values.emplace_back(sqlite3_column_int64(statement, c)); break;
+          case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(statement, c)); break;
+          case SQLITE_TEXT:
+            values.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, c))));
+            break;
+          default: values.emplace_back(); break;
+        }
+      }
+      ++rows;
+    }
+    sqlite3_reset(statement);
+    return rows;
+  };
+  if (raw() != 5 * kPerDistrict) state.SkipWithError("wrong row count of the anchor");
+  for (auto _ : state) {
+    const auto [anchor, layer] = BestOfPairs(5, raw, report);
+    state.counters["layer_ms"] = layer * 1e3;
+    state.counters["sqlite_ms"] = anchor * 1e3;
+    state.counters["ratio"] = layer / anchor;
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(handle);
+}
+BENCHMARK(BM_RegisterReportPaired)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Moving a district of 2 000 properties to another number and back (aim: a block of 1 000 under 1 s).
 void BM_RenumberDistrict(benchmark::State& state) {

@@ -88,7 +88,9 @@ std::vector<TableDef> makeTables() {
                      integer("BRET"),
                      integer("FLINE")},
                     {primary(), index("IMOTIUNIQUE", "EKNM;IDENTM;IDENTI;IDENTN;IDENTA", true),
-                     index("GR_IMOT", "GR_ID", false, true)},
+                     index("GR_IMOT", "GR_ID", false, true),
+                     // The register report and the district moves select by number without EKATTE.
+                     index("IMOTINOMER", "IDENTM;IDENTI;IDENTN;IDENTA", false)},
                     {{"COMMENT", 40, {}}}));
   t.push_back(table("DOCS",
                     {id(), integer("EKNM"), integer("DOCCOD"), integer("DOCTYPE"), alpha("DOCNUM", 20), date("DOCDATE"),

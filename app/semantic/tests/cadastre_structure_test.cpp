@@ -37,7 +37,8 @@ const ExpectedTable kExpected[] = {
      "logical; KVARTAL long integer; PARCEL long integer; CONSTR long integer; FUNC long integer; FUNC_n14 long "
      "integer; GOD date; ET long integer; ET1 long integer; BRPOM long integer; LEGAL long integer; LEGALZAP long "
      "integer; PREDNAZ long integer; BRET long integer; FLINE long integer",
-     "IMOTIUNIQUE on EKNM;IDENTM;IDENTI;IDENTN;IDENTA unique | GR_IMOT on GR_ID ci"},
+     "IMOTIUNIQUE on EKNM;IDENTM;IDENTI;IDENTN;IDENTA unique | GR_IMOT on GR_ID ci | IMOTINOMER on "
+     "IDENTM;IDENTI;IDENTN;IDENTA plain"},
     {"DOCS",
      "ID autoincrement; EKNM long integer; DOCCOD long integer; DOCTYPE long integer; DOCNUM alpha 20; DOCDATE date; "
      "DOCTOM alpha 10; DOCDELO alpha 10; DOCREG alpha 10; DOCBOOK alpha 10; REGDATE date; IZDATEL long integer; "

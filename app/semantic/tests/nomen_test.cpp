@@ -8,6 +8,9 @@
 
 #include "app/semantic/dm_nomen.h"
 #include "app/semantic/dm_persons.h"
+#include "app/semantic/dmc_cadaster.h"
+#include "app/semantic/dmh_cadaster.h"
+#include "app/semantic/sd_clf.h"
 #include "app/semantic/semantic_sql.h"
 #include "imoti_fixture.h"
 
@@ -179,6 +182,38 @@ TEST_F(NomenTest, ModulesRefuseADatabaseOfAnotherKind) {
   }
   TdmPersons persons(&cadaster);
   EXPECT_TRUE(persons.tblPersons.isOpen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NomenTest, OneSetOfWindowModulesAtATimeAndPrivateOnesBeside) {
+  CSDClf classifiers(root_ / "Clf");  // a missing table: the classifiers stay empty and are reported
+  std::vector<std::string> reported;
+  auto sink = [&](const std::string& message) { reported.push_back(message); };
+  {
+    DMC_Cadaster windows(&cadaster, &map, classifiers, sink);
+    ASSERT_NE(dmNomen, nullptr);
+    ASSERT_NE(dmPersons, nullptr);
+    ASSERT_NE(SDCadStatic, nullptr);
+    try {
+      DMC_Cadaster second(&cadaster, &map, classifiers, sink);
+      FAIL();
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "Unexpected call to DMC_Cadaster!");
+    }
+    TdmNomen* const before = dmNomen;
+    DMH_Cadaster importer(&cadaster, nullptr);
+    importer.Nomen().AddUlica(kSofia);
+    EXPECT_EQ(dmNomen, before);
+    EXPECT_EQ(codeOf("Ulici", "CodUlic", dmNomen->AddUlica(kSofia)), 2);  // one counter for both
+  }
+  EXPECT_EQ(dmNomen, nullptr);
+  EXPECT_EQ(SDCadStatic, nullptr);
+  DMC_Cadaster again(&cadaster, &map, classifiers, sink);
+  EXPECT_NE(dmPersons, nullptr);
+  EXPECT_FALSE(reported.empty());
 }
 
 }  // namespace
