@@ -286,12 +286,19 @@ const std::vector<FormatRun>& FormatRuns() {
   return runs;
 }
 
+void BM_ReadFormat(benchmark::State& state, const FormatRun* f) {
+  for (auto _ : state) benchmark::DoNotOptimize(f->read(f->path));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(f->path)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   MapPath();  // generated before any timing
-  FormatRuns();
+  for (const FormatRun& f : FormatRuns())
+    benchmark::RegisterBenchmark((std::string("BM_Read/") + f.name).c_str(), BM_ReadFormat, &f)
+        ->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   const auto [getline, read] = BestOfPairs(15, GetlineOnce, ReadOnce);
   double write = 1e9;

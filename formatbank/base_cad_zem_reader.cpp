@@ -11,9 +11,9 @@
 #include "formatbank/base_cad_zem_reader.h"
 
 #include <cmath>
-#include <type_traits>
 #include <utility>
 
+#include "formatbank/common_fields.h"
 #include "formatbank/date_time.h"
 #include "formatbank/error_mngr_base.h"
 #include "formatbank/reader_errors.h"
@@ -280,72 +280,6 @@ bool TBaseCADZEMReader::FieldNumber(double& value, int& read) {
   if (!NextValue()) return false;
   ++read;
   value = NumberOrMissing(true, recordLine_);
-  return true;
-}
-
-namespace {
-
-// Where the scan of a record's first line stands.
-struct FieldScan {
-  const char* p;
-  const char* end;
-  const char* last;  // the last field read
-  const char* stop;  // its end
-  TokenValue v;      // its value, for a real; an integer's is made at the end
-  Symbol s = symEmpty;
-  int integer = 0;
-  int digitCount = 0;
-  int count = 0;
-};
-
-// Reads one field as GetSymbol cuts a plain number: it ends at the separator, and what follows
-// is trimmed. True also when the line has run out: the fields left stay unread.
-template <class T>
-[[gnu::always_inline]] inline bool TakeField(FieldScan& f, RealShape& shape, T& field) {
-  if (f.p == f.end) return true;
-  f.last = f.p;
-  if constexpr (std::is_same_v<T, int>) {
-    f.stop = scan::ScanBlockInt(f.p, f.integer, f.digitCount);
-    f.s = symInteger;
-  } else {
-    f.stop = scan::ScanBlockReal(f.p, f.end, f.v, f.s, shape);
-  }
-  if (f.stop == nullptr || (f.stop != f.end && *f.stop != ' ')) return false;
-  if constexpr (std::is_same_v<T, int>)
-    field = f.integer;
-  else
-    field = f.v.real;
-  ++f.count;
-  f.p = f.stop == f.end ? f.end : f.stop + 1;
-  while (f.p < f.end && IsBlank(*f.p)) ++f.p;
-  return true;
-}
-
-}  // namespace
-
-template <class... Fields>
-bool TBaseCADZEMReader::TakeCommonFields(int& read, Fields&... fields) {
-  // Fields are set as they are read: when the general path reads the line after all, it sets
-  // each of them again up to where this stopped.
-  if (!fastRecords_ || separator_ != " ") return false;
-  FieldScan f{rest_.data(), rest_.data() + rest_.size(), nullptr, nullptr, {}};
-  if (!(TakeField(f, realShape_, fields) && ...)) return false;
-  if (f.count > 0) {
-    token_ = std::string_view(f.last, static_cast<std::size_t>(f.stop - f.last));
-    symbol_ = f.s;
-    if (f.s == symInteger) {
-      value_ = TokenValue{};
-      value_.integer = f.integer;
-      value_.real = f.integer;
-      value_.digitCount = f.digitCount;
-    } else {
-      value_ = f.v;
-    }
-    column_ = static_cast<int>(f.last - line_.data()) + 1;
-    newLine_ = false;
-  }
-  rest_ = std::string_view(f.p, static_cast<std::size_t>(f.end - f.p));
-  read += f.count;
   return true;
 }
 

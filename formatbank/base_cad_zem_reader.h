@@ -197,10 +197,6 @@ protected:
   std::string tableName_;  // UTF-8
   bool tableClosed_ = true;
   int numPoints_ = 0, numLines_ = 0, numSymbols_ = 0, numTexts_ = 0, numConturs_ = 0;
-  // The common records (the points of a line, the rows of a table) are read by scanners of their
-  // own that hand anything unusual to the general path; false reads every record the general way,
-  // so that the two can be checked against each other.
-  bool fastRecords_ = true;
 
 private:
   template <class Put>
@@ -229,11 +225,6 @@ private:
   // ConvertTableValue does; false, storing nothing, for any other.
   bool StoreCommonValue(TableElement& element, Symbol s, std::string_view token, const TokenValue& v);
   void ReadTableValue(TableElement& element, int& bad, bool& failed, int& failColumn);
-  // Reads the fields (int or double) in place as FieldInt and FieldNumber would, up to the end of
-  // the line, when each is a common number of its kind; read then grows by the count read. False,
-  // taking nothing, at anything else.
-  template <class... Fields>
-  bool TakeCommonFields(int& read, Fields&... fields);
   // Takes common items from the current line and the lines after it, up to the first that is not
   // one: the points "number y x code;" of a line, the identifiers of a contour.
   template <const char* (TBaseCADZEMReader::*take)(const char*, const char*)>
@@ -266,7 +257,7 @@ private:
   std::vector<LinePoint> points_;
   std::size_t pointCount_ = 0;
   std::vector<int> ids_;
-  std::string scratch_;   // a text handed to TrimQuotes: a quoted row value, a T record's text
+  std::string scratch_;   // a T record's text, handed to TrimQuotes
   std::string texts_[4];  // the decoded texts of a T record
 };
 

@@ -1,6 +1,8 @@
 // The table blocks of the CAD and ZEM family: structure lines compared with the structure the
 // format expects, data rows converted field by field and handed to the format. A row whose every
 // value is accepted without a remark is read in place; any other goes the general way.
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 #include "formatbank/base_cad_zem_reader.h"
@@ -44,10 +46,36 @@ void Store(Variant& field, T value) {
     field = value;
 }
 
+// A token without its first character when that is a double quote and without its last when
+// that is one.
+std::string_view WithoutQuotes(std::string_view t) {
+  if (!t.empty() && t.front() == '"') t.remove_prefix(1);
+  if (!t.empty() && t.back() == '"') t.remove_suffix(1);
+  return t;
+}
+
 // A text value, decoded into the string the field already holds.
 void SetText(Variant& value, std::string_view bytes) {
   std::string* text = std::get_if<std::string>(&value);
   TBaseReader::DecodeText(text ? *text : value.emplace<std::string>(), bytes);
+}
+
+// Reads a date of the common form, day.month.year with one or two digits for the day and the
+// month and four for the year, that ends at a comma or the line's end, as Classify would; nullptr
+// for any other text, or a date that does not exist.
+const char* ScanCommonDate(const char* p, const char* const end, TDateTime& date) {
+  int parts[3] = {};
+  for (int k = 0; k < 3; ++k) {
+    const char* const start = p;
+    while (p < end && IsDigit(*p)) parts[k] = parts[k] * 10 + (*p++ - '0');
+    const auto digits = p - start;
+    if (k < 2 ? digits < 1 || digits > 2 || p == end || *p++ != '.' : digits != 4) return nullptr;
+  }
+  if (p != end && *p != ',') return nullptr;
+  const auto encoded = EncodeDate(parts[2], parts[1], parts[0]);
+  if (!encoded) return nullptr;
+  date = *encoded;
+  return p;
 }
 
 }  // namespace
@@ -162,8 +190,11 @@ void TBaseCADZEMReader::CheckTableStructure() {
         return true;
       }
       if (s != symString || v.digitCount > el.length) return false;
-      scratch_.assign(token);
-      SetText(el.value, TrimQuotes(scratch_));
+      SetText(el.value, WithoutQuotes(token));
+      return true;
+    case ValueKind::Date:
+      if (s != symEmpty && s != symDate) return false;
+      Store(el.value, s == symEmpty ? kNullDate : v.date);
       return true;
     default: return false;
   }
@@ -207,8 +238,7 @@ void TBaseCADZEMReader::ConvertTableValue(TableElement& el, Symbol s, std::strin
     case ValueKind::Text:
       if (s == symString) {
         tooLong(v.digitCount);
-        scratch_.assign(token);
-        SetText(el.value, TrimQuotes(scratch_));
+        SetText(el.value, WithoutQuotes(token));
       } else {
         remark(kUnquotedText);
         r.faulty = true;
@@ -217,11 +247,7 @@ void TBaseCADZEMReader::ConvertTableValue(TableElement& el, Symbol s, std::strin
       }
       break;
     case ValueKind::Date:
-      if (s == symEmpty)
-        el.value = kNullDate;
-      else if (s == symDate)
-        el.value = v.date;
-      else if (s == symInteger && v.integer >= 1900 && v.integer <= 2049)
+      if (s == symInteger && v.integer >= 1900 && v.integer <= 2049)
         el.value = *EncodeDate(static_cast<int>(v.integer), 12, 30);
       else
         refuse(kBadFormat);
@@ -282,15 +308,24 @@ bool TBaseCADZEMReader::TakeCommonRow() {
     Symbol s = symEmpty;
     TokenValue v;
     if (*p == '"') {
+      // The closing quote or an escape, eight bytes at a time: the block has room after its data.
       const char* q = p + 1;
-      while (q < end && *q != '"' && *q != '\\') ++q;
-      if (q == end || *q != '"') return false;
+      for (std::uint64_t found; q < end; q += 8)
+        if ((found = scan::QuotesOrEscapes(scan::Load8(q))) != 0) {
+          q += std::countr_zero(found) / 8;
+          break;
+        }
+      if (q >= end || *q != '"') return false;
       token = std::string_view(p, static_cast<std::size_t>(q + 1 - p));
       s = symString;
       v.digitCount = static_cast<int>(q - p - 1);
       p = q + 1;
       skipBlanks();
       if (p < end && *p != ',') return false;
+    } else if (const char* date = el.kind == ValueKind::Date ? ScanCommonDate(p, end, v.date) : nullptr) {
+      token = std::string_view(p, static_cast<std::size_t>(date - p));
+      s = symDate;
+      p = date;
     } else if (const char* stop = el.kind == ValueKind::Real ? scan::ScanBlockReal(p, end, v, s, realShape_)
                                                              : scan::ScanNumber<true>(p, end, v, s);
                stop && (stop == end || *stop == ',')) {
@@ -398,12 +433,7 @@ bool TBaseCADZEMReader::ConvertStrToBool(std::string_view text, bool& value) {
   return true;
 }
 
-std::string TBaseCADZEMReader::TrimQuotes(const std::string& text) {
-  std::string_view t(text);
-  if (!t.empty() && t.front() == '"') t.remove_prefix(1);
-  if (!t.empty() && t.back() == '"') t.remove_suffix(1);
-  return std::string(t);
-}
+std::string TBaseCADZEMReader::TrimQuotes(const std::string& text) { return std::string(WithoutQuotes(text)); }
 
 bool TBaseCADZEMReader::GetTableData(Variant* values) {
   if (tableElements_.empty()) return false;

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "formatbank/common_fields.h"
 #include "formkit/progress_mngr_base.h"
 
 namespace formatbank {
@@ -83,9 +84,25 @@ void TBaseKORReader::ProcessPar() {
   PostProcessPar();
 }
 
+bool TBaseKORReader::TakeCommonPoint(const PointName& name) {
+  // Anything the general path would report, a point at the origin included, is left to it.
+  const std::string_view line = rest_;
+  int read = 0, value2, value5;
+  double y, x, height;
+  double reals[4] = {kMissingReal, kMissingReal, kMissingReal, kMissingReal};
+  if (!TakeCommonFields(read, value2, y, x, value5, height, reals[0], reals[1], reals[2], reals[3])) return false;
+  if (read < 5 || (x == 0.0 && y == 0.0)) {
+    rest_ = line;
+    return false;
+  }
+  PutPoint(name.number, name.type, value2, x, y, value5, height, reals[0], reals[1], reals[2], reals[3]);
+  return true;
+}
+
 void TBaseKORReader::CheckPoint() {
   recordLine_ = lineIndex_;
   const PointName name = TakePointName();
+  if (TakeCommonPoint(name)) return NextLine();
   int value2 = kMissingInt, value5 = kMissingInt;
   double y = kMissingReal, x = kMissingReal, height = kMissingReal;
   double reals[4] = {kMissingReal, kMissingReal, kMissingReal, kMissingReal};

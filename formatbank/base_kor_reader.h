@@ -37,6 +37,9 @@ private:
   void InitParWords();
   void ProcessPar();
   void CheckPoint();
+  // Reads and delivers the point when the values after its name are all common numbers; false,
+  // taking nothing, otherwise.
+  bool TakeCommonPoint(const PointName& name);
 };
 
 }  // namespace formatbank

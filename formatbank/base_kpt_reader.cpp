@@ -1,6 +1,8 @@
 // The KPT reader: one point a line after the title.
 #include "formatbank/base_kpt_reader.h"
 
+#include "formatbank/common_fields.h"
+
 namespace formatbank {
 
 void TBaseKPTReader::Execute() {
@@ -14,9 +16,24 @@ void TBaseKPTReader::Execute() {
   PostProcess();
 }
 
+bool TBaseKPTReader::TakeCommonPoint(const PointName& name) {
+  // Anything the general path would report, a point at the origin included, is left to it.
+  const std::string_view line = rest_;
+  int read = 0;
+  double y, x, height = kMissingReal;
+  if (!TakeCommonFields(read, y, x, height)) return false;
+  if (read < 2 || (x == 0.0 && y == 0.0)) {
+    rest_ = line;
+    return false;
+  }
+  PutPoint(name.number, name.type, x, y, height);
+  return true;
+}
+
 void TBaseKPTReader::CheckPoint() {
   recordLine_ = lineIndex_;
   const PointName name = TakePointName();
+  if (TakeCommonPoint(name)) return NextLine();
   double y = kMissingReal, x = kMissingReal, height = kMissingReal;
   bool usable = true;
   int yColumn = column_;

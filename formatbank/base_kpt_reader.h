@@ -24,6 +24,9 @@ protected:
 
 private:
   void CheckPoint();
+  // Reads and delivers the point when the values after its name are all common numbers; false,
+  // taking nothing, otherwise.
+  bool TakeCommonPoint(const PointName& name);
 };
 
 }  // namespace formatbank

@@ -100,8 +100,10 @@ bool TBasePAD4Reader::InitTableStructure(const std::string& table) {
 }
 
 void TBasePAD4Reader::PutTableData(int line) {
-  Variant* const values = rowValues_.data();
-  if (!GetTableData(values)) return;
+  // Every PAD4 structure has one field per parameter of its callback: the values are handed on
+  // from where they were read, without a copy of the row.
+  if (tableElements_.empty()) return;
+  const TableElement* const values = tableElements_.data();
   using table_row::Deliver;
   switch (tableNumber_) {
     case padIZDATELI: return Deliver(*this, &TBasePAD4Reader::PutIZDATELI, values, line);

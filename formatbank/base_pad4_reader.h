@@ -4,7 +4,6 @@
 // delivery of their rows; the callbacks stay abstract (TPAD4Reader gives them empty bodies).
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "formatbank/base_cad_zem_reader.h"
@@ -81,9 +80,6 @@ protected:
   void CheckEKATTE();
 
   int tableNumber_ = -1;
-  // The values of the row being delivered, kept from row to row so that their texts keep their
-  // buffers.
-  std::array<Variant, kPad4MaxFields> rowValues_;
 };
 
 }  // namespace formatbank

@@ -492,8 +492,16 @@ bool TBaseReader::PollStop() {
 }
 
 void TBaseReader::DecodeText(std::string& out, std::string_view bytes) {
-  if (bytes.empty()) {
-    out.clear();  // most texts of a record are absent
+  // Most texts of a record are absent or plain ASCII, which stays as it is: looked for eight bytes
+  // at a time.
+  std::size_t ascii = 0;
+  for (std::uint64_t word; ascii + 8 <= bytes.size(); ascii += 8) {
+    std::memcpy(&word, bytes.data() + ascii, sizeof word);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+  if (ascii == bytes.size()) {
+    out.assign(bytes);
     return;
   }
   // Room for three bytes each, the longest a Windows-1251 character becomes; the string keeps its

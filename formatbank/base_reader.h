@@ -127,17 +127,24 @@ protected:
   bool TokenNumber(double& value) const;
   // Asks the progress interface whether to stop; true when the reader is to stop.
   bool PollStop();
+  // Reads the fields (int or double) of the line's rest in place, as NextValue with TokenInt or
+  // TokenNumber would, when each is a common number of its kind, up to the end of the line: read
+  // then grows by the count read and the last of them is the current token. False, taking
+  // nothing, at anything else. Defined in common_fields.h.
+  template <class... Fields>
+  bool TakeCommonFields(int& read, Fields&... fields);
 
   TProgressMngrBase* progress_;
   std::string fileName_;
   // The file is read a block at a time, ahead of the parsing: the block stays in the cache while
-  // it is parsed. The views of the current line and token hold until the next line is fetched.
+  // it is parsed, and the feed's few slots, their pages touched once, serve the
+  // whole file. The views of the current line and token hold until the next line is fetched.
   struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   std::unique_ptr<std::FILE, FileCloser> file_;
   // After file_, so that it stops before the file closes.
-  static constexpr std::size_t kBlockSize = 1024 * 1024;
+  static constexpr std::size_t kBlockSize = 256 * 1024;
   std::unique_ptr<BlockFeed> feed_;
   // The current block with what was kept of the one before, and after it room for the mark
   // after the bytes and the two words a number scanner reads from a number's start. It lies in
@@ -168,6 +175,10 @@ protected:
   RealShape realShape_;
 
   bool newLine_ = false;
+  // The common records (the points of a line, the rows of a table) are read by scanners of their
+  // own that hand anything unusual to the general path; false reads every record the general way,
+  // so that the two can be checked against each other.
+  bool fastRecords_ = true;
   bool lineBound_ = false;  // a token from a new line raises EReaderNewLine
   bool stopped_ = false;
 

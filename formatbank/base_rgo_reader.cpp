@@ -1,6 +1,8 @@
 // The RGO reader: stations and the points visible from them.
 #include "formatbank/base_rgo_reader.h"
 
+#include "formatbank/common_fields.h"
+
 namespace formatbank {
 
 using namespace reader_error;
@@ -67,7 +69,10 @@ void TBaseRGOReader::CheckVisiblePoint() {
     } else {
       bool flags[2];
       int count = 0;
-      while (count < 2 && NextValue()) flags[count++] = symbol_ == symInteger && value_.integer != 0;
+      if (int values[2] = {}; TakeCommonFields(count, values[0], values[1]))
+        flags[0] = values[0] != 0, flags[1] = values[1] != 0;
+      else
+        while (count < 2 && NextValue()) flags[count++] = symbol_ == symInteger && value_.integer != 0;
       // The second flag is written first.
       if (count == 2) visible_.push_back(RGOVisPnt{number, type, flags[1], flags[0]});
     }

@@ -1,4 +1,4 @@
-// Two slots: the thread fills one while the reader parses the other.
+// A ring of slots: the thread fills those ahead while the reader parses the one it holds.
 #include "formatbank/block_feed.h"
 
 #include <cstring>
@@ -40,7 +40,7 @@ void BlockFeed::Fill(Slot& slot) {
 }
 
 void BlockFeed::Run() {
-  for (int i = 0;; i ^= 1) {
+  for (int i = 0;; i = (i + 1) % kSlots) {
     Slot& slot = slots_[i];
     {
       std::unique_lock lock(mutex_);
@@ -69,7 +69,7 @@ BlockFeed::Block BlockFeed::Next(std::string_view keep) {
   if (!keep.empty()) std::memcpy(data, keep.data(), keep.size());
   if (held_ >= 0) slots_[held_].full = false;
   held_ = next_;
-  next_ ^= 1;
+  next_ = (next_ + 1) % kSlots;
   lock.unlock();
   changed_.notify_all();
   return {data, keep.size() + slot.size, slot.ends.get(), slot.endCount, slot.last};

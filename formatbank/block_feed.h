@@ -60,7 +60,10 @@ private:
 
   std::FILE* const file_;
   const std::size_t blockSize_;
-  Slot slots_[2];
+  // The thread may run a few blocks ahead, so that a pause of either thread on a busy machine does
+  // not stall the other at once.
+  static constexpr int kSlots = 4;
+  Slot slots_[kSlots];
   int held_ = -1;  // the slot the reader holds
   int next_ = 0;   // the slot it takes next
   bool stop_ = false;

@@ -12,8 +12,6 @@ namespace formatbank {
 enum Pad4Table { padIZDATELI, padULIC, padADDRESS, padIMOTI, padSGRADI, padAPARTS, padPERSONS, padIM_OWN, padAP_OWN };
 
 inline constexpr int kPad4TableCount = 9;
-// The largest row, IMOTI.
-inline constexpr int kPad4MaxFields = 14;
 
 // The table number of a name (compared exactly), -1 for none.
 int Pad4TableIndex(std::string_view name);

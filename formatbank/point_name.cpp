@@ -1,9 +1,10 @@
 // The point-type codes and the point-name rule of the point formats.
 #include "formatbank/point_name.h"
 
-#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
 #include <utility>
-#include <vector>
 
 #include "formatbank/base_reader.h"
 #include "formatbank/text_scan.h"
@@ -20,29 +21,39 @@ constexpr std::pair<std::string_view, int> kTypeCodes[] = {
     {"TT", 2},  {"тт", 2},  {"GP", 2},  {"ПП", 9},  {"pp", 9},  {"ПТ", 12}, {"PT", 12}, {"OT", 15}, {"ОТ", 15},
     {"ЛТ", 21}, {"LT", 21}, {"ГЗ", 24}, {"GZ", 24}, {"СС", 10}, {"CC", 10}, {"пт", 10}, {"НР", 25}, {"HP", 25}};
 
+// A code of two bytes as one number.
+std::uint16_t CodeKey(std::string_view code) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]));
+}
+
 }  // namespace
 
 int StringToType(std::string_view code) {
+  // Every code is two characters, one byte each in either code page.
+  if (code.size() != 2) return kUnknownPointType;
+  static const auto kKeys = [] {
+    std::array<std::pair<std::uint16_t, int>, std::size(kTypeCodes)> keys{};
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      keys[i] = {CodeKey(cp1251::encode(kTypeCodes[i].first)), kTypeCodes[i].second};
+    return keys;
+  }();
   // A code in MIK reads as its Windows-1251 letters; one in Windows-1251 stays as it is. Most
   // codes hold no MIK letter and are compared as they stand.
-  static const std::vector<std::pair<std::string, int>> kBytes = [] {
-    std::vector<std::pair<std::string, int>> table;
-    for (const auto& [known, type] : kTypeCodes) table.emplace_back(cp1251::encode(known), type);
-    return table;
-  }();
-  const bool mik = std::any_of(code.begin(), code.end(), [](char c) {
+  const auto mikLetter = [](char c) {
     const auto b = static_cast<unsigned char>(c);
     return b >= 0x80 && b < 0xC0;
-  });
+  };
   std::string text;
-  if (mik) {
+  if (mikLetter(code[0]) || mikLetter(code[1])) {
     text = cp1251::decode(code);
     MikToWin(text);
     text = cp1251::encode(text);
+    if (text.size() != 2) return kUnknownPointType;
     code = text;
   }
-  for (const auto& [known, type] : kBytes)
-    if (known == code) return type;
+  const std::uint16_t key = CodeKey(code);
+  for (const auto& [known, type] : kKeys)
+    if (known == key) return type;
   return kUnknownPointType;
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "formatbank/base_reader.h"
+#include "formatbank/table_element.h"
 #include "formatbank/variant.h"
 
 namespace formatbank::table_row {
@@ -70,16 +71,21 @@ template <class P>
 using Arg =
     std::conditional_t<std::is_reference_v<P> && std::is_const_v<std::remove_reference_t<P>>, P, std::decay_t<P>>;
 
-template <class Reader, class... Args, std::size_t... I>
-void DeliverRow(Reader& reader, void (Reader::*put)(Args...), const Variant* values, int line,
+// A row value: a copy of it, or where it was read, in its element of the structure.
+inline const Variant& RowValue(const Variant& v) { return v; }
+inline const Variant& RowValue(const TableElement& e) { return e.value; }
+
+template <class Reader, class Value, class... Args, std::size_t... I>
+void DeliverRow(Reader& reader, void (Reader::*put)(Args...), const Value* values, int line,
                 std::index_sequence<I...>) {
   using Params = std::tuple<Args...>;
-  (reader.*put)(ValueAs<Arg<std::tuple_element_t<I, Params>>>(reader, values[I])..., line);
+  (reader.*put)(ValueAs<Arg<std::tuple_element_t<I, Params>>>(reader, RowValue(values[I]))..., line);
 }
 
-// Calls a table callback with one converted value per field and the line last.
-template <class Reader, class... Args>
-void Deliver(Reader& reader, void (Reader::*put)(Args...), const Variant* values, int line) {
+// Calls a table callback with one converted value per field and the line last; values holds
+// one per parameter before the line.
+template <class Reader, class Value, class... Args>
+void Deliver(Reader& reader, void (Reader::*put)(Args...), const Value* values, int line) {
   DeliverRow(reader, put, values, line, std::make_index_sequence<sizeof...(Args) - 1>());
 }
 

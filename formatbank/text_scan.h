@@ -51,6 +51,13 @@ inline int TruncateToInt(double value) {
   return (((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
 }
 
+// The high bit of each byte of word that is a double quote or a backslash, and of those above the
+// first such byte maybe more: the lowest one is exact.
+[[gnu::always_inline]] inline std::uint64_t QuotesOrEscapes(std::uint64_t word) {
+  auto zeros = [](std::uint64_t x) { return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL; };
+  return zeros(word ^ 0x2222222222222222ULL) | zeros(word ^ 0x5C5C5C5C5C5C5C5CULL);
+}
+
 // The value of the first bytes of word, all digits, as many as the shift (64 less eight for each,
 // 0 to 56) leaves. Shifted up, they are the last digits of an eight-digit number with leading
 // zeros, which three steps sum.

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the readers of PAD4, Q97 and the point formats, the first byte naming
 // the format: whatever the file holds, they must end without a crash, a leak or an endless loop,
-// and every error they report must be a numbered one of theirs.
+// every error they report must be a numbered one of theirs, and a reader gives the same values
+// and errors with and without its scanners of the common records.
 #include <unistd.h>
 
 #include <cstddef>
@@ -23,8 +24,11 @@ class Errors : public TErrorMngrBase {
 public:
   void AddSynError(int line, int column, int code, int severity) override {
     if (code < 100 || code > 143 || severity < 0 || severity > 2 || line < 1 || column < 0) __builtin_trap();
+    log += std::to_string(code) + ' ' + std::to_string(line) + ':' + std::to_string(column) + '/' +
+           std::to_string(severity) + '\n';
   }
   void AddFileError(const std::string&) override {}
+  std::string log;
 };
 
 // Every reader's values are summed, so that each argument is touched.
@@ -138,10 +142,28 @@ protected:
 };
 
 template <class Reader>
+class Run : public Reader {
+public:
+  Run(const std::string& path, TErrorMngrBase* errors, bool fastRecords) : Reader(path, nullptr, errors) {
+    this->fastRecords_ = fastRecords;
+  }
+};
+
+// What one read gave: the sum of its values, bit for bit, and its errors.
+std::string Outcome(double values, const Errors& errors) {
+  return std::string(reinterpret_cast<const char*>(&values), sizeof values) + errors.log;
+}
+
+template <class Reader>
 void Read(const std::string& path) {
-  Errors errors;
-  Reader reader(path, nullptr, &errors);
-  reader.Execute();
+  std::string outcomes[2];
+  for (const bool fast : {true, false}) {
+    Errors errors;
+    sum = 0;
+    Run<Reader>(path, &errors, fast).Execute();
+    outcomes[fast] = Outcome(sum, errors);
+  }
+  if (outcomes[0] != outcomes[1]) __builtin_trap();
 }
 
 }  // namespace

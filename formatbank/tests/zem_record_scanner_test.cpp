@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "formatbank/tests/general_path.h"
+#include "formatbank/tests/scanner_case.h"
 #include "formatbank/tests/zem_run.h"
 
 namespace formatbank {
@@ -17,14 +19,7 @@ using test::InLayer;
 using test::Join;
 using Lines = std::vector<std::string>;
 
-// The recorder with every record read the general way.
-class GeneralRecorder : public test::ZemRecorder {
-public:
-  GeneralRecorder(const std::string& path, TProgressMngrBase* progress, TErrorMngrBase* errors)
-      : ZemRecorder(path, progress, errors) {
-    fastRecords_ = false;
-  }
-};
+using GeneralRecorder = test::GeneralPath<test::ZemRecorder>;
 
 struct Outcome {
   Lines events, errors, reported;
@@ -51,32 +46,10 @@ Lines ExpectSameBothWays(const std::string& path, const std::string& label) {
   return fast.errors;
 }
 
-bool HasCode(const Lines& errors, const std::string& code) {
-  for (const std::string& e : errors)
-    if (e.compare(0, code.size() + 1, code + ' ') == 0) return true;
-  return false;
-}
+using test::ScannerCase;
 
-struct ScannerCase {
-  const char* name;
-  const char* text;  // layer records, or table rows (see Table)
-  const char* code;  // an error the general path must report; "" for a file without errors
-};
-
-void PrintTo(const ScannerCase& c, std::ostream* os) { *os << c.name; }
-
-// Checks a case with CR LF and with LF line ends.
 void Check(const ScannerCase& c, const std::string& utf8) {
-  const std::string bytes = cp1251::encode(utf8);
-  std::string crlf;
-  for (char ch : bytes) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-  for (const auto& [ending, content] : {std::pair{"LF", bytes}, std::pair{"CRLF", crlf}}) {
-    const Lines errors = ExpectSameBothWays(test::WriteBytes("scanner.zem", content), ending);
-    if (*c.code == '\0')
-      EXPECT_EQ(errors, Lines{}) << ending;
-    else
-      EXPECT_TRUE(HasCode(errors, c.code)) << ending << ": no " << c.code << " in " << testing::PrintToString(errors);
-  }
+  test::CheckCase(c, utf8, "scanner.zem", ExpectSameBothWays);
 }
 
 class LayerScannerTest : public testing::TestWithParam<ScannerCase> {};
@@ -141,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScannerCase{"TextWithKeywordAndUnquotedTail", "T 1 1 1.0 2.0\n\"Имот\" C 5 w tail\n", "123"},
         ScannerCase{"TextWithoutHeight", "T 1 1 1.0 2.0\n\"t\"\n", ""},
         ScannerCase{"TextWithoutCoordinates", "T 1 1 1.0\n\"t\"\n", "142"}),
-    [](const testing::TestParamInfo<ScannerCase>& info) { return std::string(info.param.name); });
+    test::CaseName);
 
 // A file whose table block holds the given IMOTI and PERSONS rows.
 std::string Table(const std::string& imotiRows, const std::string& personRows) {
@@ -197,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 ""},
                     ScannerCase{"BooleanOfAnotherLetter",
                                 "D \"a\",\"b\",1,2,3,4,\"g\",\"h\",\"i\",\"j\",\"k\",t,\"4\",\"n\",\"o\"\n", "103"}),
-    [](const testing::TestParamInfo<ScannerCase>& info) { return std::string(info.param.name); });
+    test::CaseName);
 
 TEST(RecordScannerTest, FixtureFilesAndEveryTruncationAgree) {
   for (const char* name : {"export.zem", "all_tables.zem"}) {
