@@ -161,6 +161,12 @@ void TBaseCADReader::ProcessLayer() {
     resync_ = false;
     PostProcessLayer(layerName_);
   };
+  // A block keyword where a record belongs ends the block.
+  auto outOfPlace = [&] {
+    resync_ = false;
+    ErrorFound(kUnexpectedSymbol, lineIndex_, column_, kCritical);
+    leave();
+  };
   while (layerSet_.Contains(symbol_)) {
     try {
       switch (symbol_) {
@@ -170,6 +176,7 @@ void TBaseCADReader::ProcessLayer() {
         case symC: CheckCONTUR(); break;
         case symT: CheckTEXT(); break;
         case symET:
+          if (!floorBlocks_) return outOfPlace();
           CheckET();
           if (floorSkip_) {
             SkipFloorBlock();
@@ -177,6 +184,7 @@ void TBaseCADReader::ProcessLayer() {
           }
           break;
         case symEND_ET:
+          if (!floorBlocks_) return outOfPlace();
           PutENDET();
           GetSymbol(true);
           break;
@@ -186,10 +194,7 @@ void TBaseCADReader::ProcessLayer() {
           resync_ = false;
           TestNextSym(blockSet_);
           return leave();
-        default:
-          resync_ = false;
-          ErrorFound(kUnexpectedSymbol, lineIndex_, column_, kCritical);
-          return leave();
+        default: return outOfPlace();
       }
     } catch (const EReaderException&) {
       // The record was abandoned; the symbol that stopped it starts the next one.

@@ -112,6 +112,9 @@ protected:
   SymbolSet textEndSet_;
   int fieldsRead_ = 0;
   int tableNumber_ = -1;  // of the current table in its dialect's list
+  // Whether the dialect has floor blocks; without them ET and END_ET end a layer block as symbols
+  // out of place.
+  bool floorBlocks_ = true;
   bool floorSkip_ = false;
   std::vector<int> lineNumbers_;          // of the current C record
   std::vector<std::string> identifiers_;  // of the current control list

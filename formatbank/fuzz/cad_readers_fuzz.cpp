@@ -1,7 +1,7 @@
-// Feeds arbitrary bytes to the CAD readers, the first byte naming the dialect (even CAD4, odd
-// CAD3): whatever the file holds, a reader must end without a crash, a leak or an endless loop,
-// report only known codes, and give the same errors and rows with and without its scanners of
-// the common vertices and table rows.
+// Feeds arbitrary bytes to the CAD readers, the first byte naming the dialect (CAD4, CAD3 or
+// CAD2 by its remainder of three): whatever the file holds, a reader must end without a crash, a leak or an endless
+// loop, report only known codes, and give the same errors and rows with and without its scanners of the common vertices
+// and table rows.
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "formatbank/cad2_reader.h"
 #include "formatbank/cad3_reader.h"
 #include "formatbank/cad4_reader.h"
 #include "formatbank/error_mngr_base.h"
@@ -62,6 +63,23 @@ protected:
 
 using Cad3 = Noting<formatbank::TCAD3Reader>;
 
+class Cad2 : public Noting<formatbank::TCAD2Reader> {
+public:
+  using Noting::Noting;
+
+protected:
+  using Noting::PutCONTUR;
+  using Noting::PutLINE;
+  void PutLINE(int, int, int, double, const formatbank::LinePoint* p, int count, const std::string&) override {
+    for (int i = 0; i < count; ++i) log += std::to_string(p[i].x + p[i].y + p[i].code) + ' ';
+  }
+  void PutCONTUR(int, std::int64_t number, double x, double y, const int* lines, int count,
+                 const std::string&) override {
+    log += std::to_string(number) + ' ' + std::to_string(x + y) + ' ' + std::to_string(count) + '\n';
+    for (int i = 0; i < count; ++i) log += std::to_string(lines[i]) + ' ';
+  }
+};
+
 template <class Reader>
 void ReadBoth(formatbank::TErrorMngrBase& errors) {
   Reader reader(Path(), &errors, true);
@@ -80,9 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data) + 1, static_cast<std::streamsize>(size - 1));
   }
   Errors errors;
-  if (data[0] % 2 == 0)
-    ReadBoth<Cad4>(errors);
-  else
-    ReadBoth<Cad3>(errors);
+  switch (data[0] % 3) {
+    case 0: ReadBoth<Cad4>(errors); break;
+    case 1: ReadBoth<Cad3>(errors); break;
+    default: ReadBoth<Cad2>(errors);
+  }
   return 0;
 }
