@@ -1,7 +1,8 @@
 // Reading and writing a ZEM file of 100 000 contours (each with its boundary line, label text and
-// property row), and reading KOR, KPT, RGO, PAD4 and Q97 files of 200 000 points (rows, records),
-// against merely reading the file's lines with std::getline. Reading must reach at least a third
-// of the getline speed; main prints the ratios measured in the same run.
+// property row), reading KOR, KPT, RGO, PAD4 and Q97 files of 200 000 points (rows, records) and a
+// CAD2 file of 100 000 contours, against merely reading the file's lines with std::getline.
+// Reading must reach at least a third of the getline speed; main prints the ratios measured in the
+// same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "formatbank/base_kpt_reader.h"
 #include "formatbank/base_q97_reader.h"
 #include "formatbank/base_rgo_reader.h"
+#include "formatbank/cad2_reader.h"
 #include "formatbank/pad4_reader.h"
 #include "formatbank/zem_reader.h"
 #include "formatbank/zem_writer.h"
@@ -243,9 +245,31 @@ protected:
   void PutF(int, double, double, double, double, double, double, double, double, double, int) override {}
 };
 
+class Cad2 : public TCAD2Reader {
+public:
+  using TCAD2Reader::TCAD2Reader;
+  double sum = 0;
+
+protected:
+  void PutLINE(int a, int, int, double, const LinePoint* p, int count, const std::string&) override {
+    sum += a + (count ? p[count - 1].x : 0);
+  }
+  void PutCONTUR(int, std::int64_t number, double x, double, const int*, int, const std::string&) override {
+    sum += static_cast<double>(number) + x;
+  }
+  void PutTEXT(int, int, double, double, double, const std::string& text, const std::string&, const std::string&,
+               const std::string&, std::int64_t, const std::string&) override {
+    sum += static_cast<double>(text.size());
+  }
+  void PutIMOTI(int ident, int, int, int, int, const std::string&, const std::string& nomer, int) override {
+    sum += ident + static_cast<double>(nomer.size());
+  }
+};
+
 // One format of the comparison: its generated file and a read of it.
 struct FormatRun {
   const char* name;
+  const char* what;  // what the file holds
   std::string path;
   double (*read)(const std::string& path);
 };
@@ -275,13 +299,43 @@ const char* kPadHead =
     "F GODCAD S 4 0\r\nF GODREG S 4 0\r\nF DOCAREA N 11 3\r\nF DOCTYPE C 20 0\r\nF DOCNO C 20 0\r\n"
     "F DOCDATE D 10 0\r\nF DOCIZD L 10 0 3 3\r\nF ADDRCODE L 10 0 3 3\r\nF ADDRALL C 255 0\r\n";
 
+// A CAD2 file: the first half of the parts are contours (a boundary line, its contour and its
+// label), the second half the rows of their properties.
+const char* kCad2Head =
+    "HEADER\r\nVERSION 2\r\nEKATTE 68134\r\nNAME n\r\nPROGRAM p\r\nDATE 01.02.2003\r\nFIRM f\r\n"
+    "REFERENCE 4500000 8500000\r\nWINDOW 1 2 3 4\r\nCOORDTYPE 1, S\r\nEND_HEADER\r\nLAYER CADASTER\r\n";
+std::string Cad2Part(int i) {
+  constexpr int kContourParts = kPoints / 2;
+  if (i < kContourParts) {
+    const std::string n = std::to_string(i + 1);
+    char ring[160];
+    const double x = 8500000 + (i % 300) * 20.125, y = 4500000 + (i / 300) * 20.375;
+    std::snprintf(ring, sizeof ring, "1 %.3f %.3f 1; 2 %.3f %.3f 1; 3 %.3f %.3f 1; 4 %.3f %.3f 1; 5 %.3f %.3f 1;", y, x,
+                  y, x + 20, y + 20, x + 20, y + 20, x, y, x);
+    return "L " + n + " 1 0\r\n" + ring + "\r\nC 33 " + n + ' ' + Coordinates(i) + "\r\n" + n + "\r\nT " + n + " 1 " +
+           Coordinates(i) + "\r\n\"Имот " + n + '"';
+  }
+  std::string part = "D " + std::to_string(i + 1) + ",1,12,3,5,\"7\",\"" + std::to_string(i % 1000) + '"';
+  if (i == kContourParts)
+    part =
+        "END_LAYER\r\nCONTROL CADASTER\r\nEND_CONTROL\r\nTABLE IMOTI\r\nF IDENT N 9 0 1\r\nF VIDT S 1 0 2\r\n"
+        "F NTP S 4 0 2\r\nF MESTNOST S 4 0 3 MESTNOSTI\r\nF NULIC L 5 0 3 ULIC\r\nF ADDRNUM C 4 0\r\n"
+        "F NOMER1 C 10 0\r\n" +
+        part;
+  if (i + 1 == kPoints) part += "\r\nEND_TABLE";
+  return part;
+}
+
 const std::vector<FormatRun>& FormatRuns() {
   static const std::vector<FormatRun> runs = {
-      {"KOR", WriteFile("formatbank_bench.kor", "title\r\nPAR KORSYS 2 NZON 9\r\nNo Y X\r\n", KorLine), ReadWith<Kor>},
-      {"KPT", WriteFile("formatbank_bench.kpt", "title\r\n", KptLine), ReadWith<Kpt>},
-      {"RGO", WriteFile("formatbank_bench.rgo", "header\r\n", RgoLine), ReadWith<Rgo>},
-      {"PAD4", WriteFile("formatbank_bench.pad", kPadHead, PadLine), ReadWith<Pad4>},
-      {"Q97", WriteFile("formatbank_bench.q97", "BEGIN_MAP\r\n1 0 0\r\nEND_MAP\r\n", Q97Line), ReadWith<Q97>},
+      {"KOR", "200000 points", WriteFile("formatbank_bench.kor", "title\r\nPAR KORSYS 2 NZON 9\r\nNo Y X\r\n", KorLine),
+       ReadWith<Kor>},
+      {"KPT", "200000 points", WriteFile("formatbank_bench.kpt", "title\r\n", KptLine), ReadWith<Kpt>},
+      {"RGO", "200000 points", WriteFile("formatbank_bench.rgo", "header\r\n", RgoLine), ReadWith<Rgo>},
+      {"PAD4", "200000 rows", WriteFile("formatbank_bench.pad", kPadHead, PadLine), ReadWith<Pad4>},
+      {"Q97", "200000 points", WriteFile("formatbank_bench.q97", "BEGIN_MAP\r\n1 0 0\r\nEND_MAP\r\n", Q97Line),
+       ReadWith<Q97>},
+      {"CAD2", "100000 contours", WriteFile("formatbank_bench.cad2", kCad2Head, Cad2Part), ReadWith<Cad2>},
   };
   return runs;
 }
@@ -311,9 +365,9 @@ int main(int argc, char** argv) {
     const auto [lines, reader] = BestOfPairs(
         9, [&] { return GetlineOf(f.path); }, [&] { return f.read(f.path); });
     std::printf(
-        "%s of %d points, %.1f MB: getline %.1f ms, reader %.1f ms; reader/getline speed ratio %.2f (must "
+        "%s of %s, %.1f MB: getline %.1f ms, reader %.1f ms; reader/getline speed ratio %.2f (must "
         "be at least 0.33)\n",
-        f.name, kPoints, std::filesystem::file_size(f.path) / 1e6, lines * 1e3, reader * 1e3, lines / reader);
+        f.name, f.what, std::filesystem::file_size(f.path) / 1e6, lines * 1e3, reader * 1e3, lines / reader);
   }
   benchmark::Shutdown();
   return 0;
