@@ -12,7 +12,7 @@ TDBNavigator2::TDBNavigator2(QWidget* parent) : TDataNavigator(parent) {
     Button(static_cast<TNavigateBtn>(i))->installEventFilter(this);
   }
   SetShowCaptions(true);
-  resize(241, 25);
+  resize(241, kDefaultHeight);
   SetSize();
 }
 
@@ -21,6 +21,10 @@ void TDBNavigator2::SetShowCaptions(bool show) {
   QStringList captions;
   for (const TNavButtonText& t : kNavButtonTexts) captions << t.caption;
   applyCaptions(show, captions);
+}
+
+QSize TDBNavigator2::sizeHint() const {
+  return QSize(std::max(static_cast<int>(visible_.size()), 1) * kMinButtonWidth, kDefaultHeight);
 }
 
 void TDBNavigator2::SetVisible(const std::set<TNavigateBtn>& buttons) {

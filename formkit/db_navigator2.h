@@ -9,7 +9,7 @@
 
 class TDBNavigator2 : public TDataNavigator {
 public:
-  static constexpr int kMinButtonWidth = 20, kMinButtonHeight = 18;
+  static constexpr int kMinButtonWidth = 20, kMinButtonHeight = 18, kDefaultHeight = 25;
 
   explicit TDBNavigator2(QWidget* parent = nullptr);
 
@@ -21,6 +21,9 @@ public:
   // trims its width to whole buttons.
   void SetAligned(bool aligned);
   TNavigateBtn FocusedButton() const { return focused_; }
+  // In a layout: room for every visible button at its least size, at the panel's own height.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
   void resizeEvent(QResizeEvent* event) override;

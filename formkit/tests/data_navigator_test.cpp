@@ -1,6 +1,8 @@
 // The data navigators over a small table: button states at the ends and while editing, edits posted
 // and cancelled, the delete question, captions, and the panel navigator's sizing and keys.
 #include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
 
 #include "formkit/better_navigator.h"
 #include "formkit/db_navigator2.h"
@@ -125,6 +127,16 @@ TEST_F(Navigator, PanelSharesItsWidthToThePixel) {
   EXPECT_EQ(nav.width(), 99);  // whole buttons only
   EXPECT_EQ(nav.Button(nbNext)->geometry(), QRect(66, 0, 33, 25));
   EXPECT_TRUE(nav.Button(nbLast)->isHidden());
+  // In a layout it keeps the room of its buttons.
+  QWidget form;
+  auto* layout = new QVBoxLayout(&form);
+  auto* inLayout = new TDBNavigator2;
+  layout->addWidget(inLayout);
+  layout->addWidget(new QTextEdit);
+  form.resize(300, 300);
+  form.show();
+  EXPECT_GE(inLayout->height(), 25);
+  EXPECT_GE(inLayout->width(), 200);
 }
 
 TEST_F(Navigator, ArrowsMoveTheFocusMarkAndSpacePressesIt) {
