@@ -2,7 +2,7 @@
 #include "app/shell/application/app_map_document.h"
 
 #include "app/semantic/sd_base_cap.h"
-#include "app/shell/application/cadastre_tables_database.h"
+#include "app/semantic/sd_cadaster.h"
 
 namespace {
 
@@ -18,7 +18,9 @@ void _CAppMapDocument::CreateServices() {
 }
 
 void _CAppMapDocument::CreateSDObjects() {
-  for (const int lid : kCadastreLids) SDObjects[lid] = std::make_unique<CadastreTablesDatabase>(nullptr);
+  // The cadastre databases are given no map link yet: no areas, labels or point positions from the
+  // polygons until the document answers for its layers.
+  for (const int lid : kCadastreLids) SDObjects[lid] = std::make_unique<CSDCadaster>(nullptr);
   for (const int lid : kPlainLids) SDObjects[lid] = std::make_unique<CSDBase_Cap>();
   SDObjects[kDrawingsLid]->InternalOnly = true;
 }
@@ -30,7 +32,9 @@ void _CAppMapDocument::CreateDefaultLayers(const TLayerCreatePrms* prms) {
 }
 
 void _CAppMapDocument::SyncCurrentSD() {
-  // Raises for a current layer without a database, as the callers expect; the tables whose logged
-  // rows end with the redaction come with the cadastre, regulation and forestry databases.
-  GetCurrentSD();
+  // Raises for a current layer without a database, as the callers expect. The regulation and
+  // forestry databases end their redactions here when they arrive.
+  CSDBase* sd = GetCurrentSD();
+  if (sd->Kind != CSDBase::kCadastre) return;
+  static_cast<CSDCadaster*>(sd)->EndTransaction(LayerPrimitiveLookup(CurrentLID()));
 }

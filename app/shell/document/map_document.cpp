@@ -258,14 +258,17 @@ void CMapDocument::OpenSemanticDatabases() {
     CSDBase* sd = SDObjects[lid].get();
     if (!sd) continue;
     const int id = static_cast<int>(lid);
-    sd->SetPrimitiveLookup([this, id](int kind, int info) {
-      TLayer* layer = Map.GetLayer(id);
-      TPrimitive* table = layer ? layer->Get_Prim(kind) : nullptr;
-      // Without the layer the rows cannot be judged: they are kept.
-      return table == nullptr || table->FindRecord(info);
-    });
+    sd->SetPrimitiveLookup(LayerPrimitiveLookup(id));
     sd->Open(Path + LayerKindTable[lid].folder + kSemanticFolder, id);
   }
+}
+
+std::function<bool(int, int)> CMapDocument::LayerPrimitiveLookup(int lid) {
+  return [this, lid](int kind, int info) {
+    TLayer* layer = Map.GetLayer(lid);
+    TPrimitive* table = layer ? layer->Get_Prim(kind) : nullptr;
+    return table == nullptr || table->FindRecord(info);
+  };
 }
 
 // --- closing ----------------------------------------------------------------------------------

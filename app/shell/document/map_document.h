@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,10 @@ public:
   std::unique_ptr<TBundles> PrintBundles;
 
 protected:
+  // Whether a primitive of that kind and Info still exists in the layer; rows of a layer the map
+  // does not have cannot be judged and count as existing.
+  std::function<bool(int kind, int info)> LayerPrimitiveLookup(int lid);
+
   CConfig& Config;
   CDocManager* const Manager;
 

@@ -14,6 +14,7 @@
 #include "app/shell/document/update_map_dlg.h"
 #include "app/shell/structured_text/si_section.h"
 #include "app/shell/structured_text/si_text_parser.h"
+#include "layerstore/primitive_sb.h"
 #include "map_document_fixture.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -174,6 +175,35 @@ TEST_F(UpdateMapTest, NewerMapIsRefusedAndNeverDowngraded) {
   EXPECT_FALSE(Said("по-стара версия"));
   ASSERT_TRUE(manager_->CloseDocument(false));
   EXPECT_EQ(ReadBytes(folder_ + "Map.tvm"), tvm);
+}
+
+TEST_F(UpdateMapTest, UpgradeGivesSymbolsTheWindowsOfTheirOutlines) {
+  // A symbol whose stored window an older version left far too wide.
+  {
+    TLayer layer((folder_ + "000/").c_str(), 0);
+    layer.BeginRedaction(TLayer::WindToQuad({0, 0, 1000, 1000}), "");
+    auto* sb = static_cast<TPrimitiveSB*>(layer.Get_Prim(prim_kind::Symbol));
+    sb->InsertRecord();
+    sb->Set_Pos({500, 500});
+    sb->Set_UserIndex(1);
+    sb->Set_Window({400, 400, 600, 600});
+    sb->PostRecord(true, true);
+    layer.ApplyRedaction();
+  }
+  answers_ = {MessageBoxes::IDYES};
+  CMapDocument& map = OpenMap(folder_);
+  ASSERT_TRUE(map.Opened());
+  EXPECT_TRUE(Said("Обновлението завърши успешно"));
+  auto* sb = static_cast<TPrimitiveSB*>(map.Map.GetLayer(0)->Get_Prim(prim_kind::Symbol));
+  sb->Set_PrimaryKey(false);
+  ASSERT_TRUE(sb->Table().first());
+  // Without a map view's drawer the outline is the layer database's square of 2 around the point,
+  // stored as its integer quad.
+  const TUWindow w = sb->Get_Window();
+  const TUWindow square = TLayer::QuadToWind(TLayer::WindToQuad({499, 499, 501, 501}));
+  EXPECT_EQ(std::vector<double>({w.XMin, w.YMin, w.XMax, w.YMax}),
+            std::vector<double>({square.XMin, square.YMin, square.XMax, square.YMax}));
+  EXPECT_FALSE(map.Map.GetLayer(0)->Get_InRedaction());
 }
 
 TEST(UpdateMapDlgTest, LayerKindsByFolder) {
