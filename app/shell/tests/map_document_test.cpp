@@ -115,10 +115,13 @@ TEST_F(MapDocumentTest, FailedCreationLeavesNoFolderAndNoKnownMap) {
       EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
     }
     EXPECT_FALSE(document->Opened());
-    std::error_code ec;
-    if (fs::is_directory(dir_ / "maps")) EXPECT_TRUE(MapFolders().empty());
+    if (fs::is_directory(dir_ / "maps")) {
+      EXPECT_TRUE(MapFolders().empty());
+    }
     EXPECT_TRUE(config_->Maps.empty());
-    if (!fs::exists(program_ / "UO")) ASSERT_GT(CopyFolder(ExecutableFolder() / "UO", program_ / "UO", "*"), 0);
+    if (!fs::exists(program_ / "UO")) {
+      ASSERT_GT(CopyFolder(ExecutableFolder() / "UO", program_ / "UO", "*"), 0);
+    }
   }
 }
 
