@@ -1,6 +1,8 @@
 // The cadastre database: its tables, its PAD side database and the hooks of the map document.
 #include "app/semantic/sd_cadaster.h"
 
+#include <filesystem>
+
 #include "app/semantic/cadastre_map_link.h"
 #include "app/semantic/cadastre_structure.h"
 #include "app/semantic/cadastre_windows.h"
@@ -24,10 +26,15 @@ CSDCadaster::CSDCadaster(CSDReportServicesImp* reportServices, CadastreMapLink* 
     : CSDBase(kCadastre, reportServices),
       map_(map),
       imoti_(this, map),
+      geosets_(this, map),
+      prava_(this),
+      persons_(this),
       docs_(this),
       mestnosti_(this, 0),
       ulici_(this, 1),
       izdateli_(this, 2),
+      ogr_(this),
+      servituti_(this),
       history_(this),
       zapovedi_(this) {}
 
@@ -71,10 +78,17 @@ void CSDCadaster::CheckStructure(const std::string& folder) {
   // The check holds each table exclusively: this object's own cursors must not hold them.
   closeTables();
   semantic::checkCadastreStructure(folder);
-  if (CSDPad* pad = GetPad()) {
-    std::string padFolder = folder;
-    if (padFolder.empty() || padFolder.back() != '/') padFolder += '/';
-    pad->CheckStructure(padFolder + kPadFolderName);
+  // The PAD tables of an older map are checked whenever its folder has them, also before the map
+  // is open (the map upgrade runs then): they would otherwise never get their new columns.
+  std::string padFolder = folder;
+  if (padFolder.empty() || padFolder.back() != '/') padFolder += '/';
+  padFolder += kPadFolderName;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(padFolder, ec)) return;
+  if (pad_) {
+    pad_->CheckStructure(padFolder);
+  } else {
+    CSDPad(ReportServices).CheckStructure(padFolder);
   }
 }
 
@@ -129,9 +143,14 @@ void CSDCadaster::UpdateArea(int info, double area) {
 void CSDCadaster::OnPrimitiveCreated(TPrimitive* primitive) { PrimitiveCreated(CadastrePrimitive::Of(primitive)); }
 
 void CSDCadaster::PrimitiveCreated(const CadastrePrimitive& p) {
-  // A new geodetic point gets its empty register row through the geodetic points table, which
-  // logs it for the end of the redaction; that table joins this database with the owners and
-  // rights tables.
+  if (p.kind != prim_kind::GeoPoint) return;
+  std::int32_t id = 0;
+  try {
+    // An empty row, logged for the end of the redaction; the point's dialog fills it.
+    if (!geosets_.FindGeosetByGrId(p.info, id)) geosets_.AddGeoset({}, p.info);
+  } catch (const ESemanticData&) {
+    // The point stands without its row; the dialog of the point adds it.
+  }
 }
 
 bool CSDCadaster::CreateDataForPrimitive(TPrimitive* primitive) { return CreateData(CadastrePrimitive::Of(primitive)); }
@@ -159,16 +178,15 @@ bool CSDCadaster::FindPointByNumber(int userIndex, const std::string& number, TU
   if (map_ == nullptr) return false;
   std::unique_ptr<db::Query> rows;
   try {
-    rows = std::make_unique<db::Query>(Database, "SELECT GR_ID FROM GEOSETS WHERE NOMER = :nomer ORDER BY ID");
-    rows->param("nomer") = number;
-    rows->open();
+    rows = geosets_.QueryGeosetsByNomer(number);
   } catch (const std::exception&) {
     return false;
   }
   for (bool row = rows->first(); row; row = rows->next()) {
     int pointClass = 0;
     TUPoint at{};
-    if (map_->FindGeoPoint(static_cast<int>(rows->field(0).asInt()), pointClass, at) && pointClass == userIndex) {
+    if (map_->FindGeoPoint(static_cast<int>(rows->fieldByName("GR_ID").asInt()), pointClass, at) &&
+        pointClass == userIndex) {
       if (position != nullptr) *position = at;
       return true;
     }
@@ -216,7 +234,10 @@ void CSDCadaster::NewSgrada() {
   if (windows_ != nullptr) windows_->RunNewSgradaWizard(*this);
 }
 
-void CSDCadaster::EndTransaction(const PrimitiveExists& exists) { imoti_.EndTransaction(exists); }
+void CSDCadaster::EndTransaction(const PrimitiveExists& exists) {
+  geosets_.EndTransaction(exists);
+  imoti_.EndTransaction(exists);
+}
 
 // --- lookups -------------------------------------------------------------------------------------
 
@@ -244,26 +265,13 @@ std::string CSDCadaster::numberText(std::int32_t imotId) {
 }
 
 std::string CSDCadaster::ownerName(std::int32_t imotId) {
-  try {
-    db::Query owners(Database,
-                     "SELECT o.Name AS PersonName FROM PRAVA r JOIN Persons o ON o.ID = r.PERSON_ID "
-                     "WHERE r.IMOT_ID = :imot ORDER BY r.PRAVOTYPE, r.REGDATE, r.ID");
-    owners.param("imot") = imotId;
-    owners.open();
-    return owners.first() ? owners.fieldByName("PersonName").asString() : std::string();
-  } catch (...) {
-    semantic::rethrowWrapped(semantic::format("Грешка при четене на собствениците на имот с ID = %d: ", imotId));
-  }
+  const auto owners = prava_.QueryOwnersOfImot(static_cast<std::uint32_t>(imotId));
+  return owners && owners->first() ? owners->fieldByName("PersonName").asString() : std::string();
 }
 
 std::optional<std::string> CSDCadaster::geosetNumber(int grId) {
-  try {
-    db::Query point(Database, "SELECT NOMER FROM GEOSETS WHERE GR_ID = :grid");
-    point.param("grid") = grId;
-    point.open();
-    if (!point.first()) return std::nullopt;
-    return point.field(0).asString();
-  } catch (...) {
-    semantic::rethrowWrapped(semantic::format("Грешка при четене на геод. точка с примитив %d: ", grId));
-  }
+  std::int32_t id = 0;
+  TSDGeosetData point;
+  if (!geosets_.FindGeosetByGrId(grId, id) || !geosets_.GetGeoset(id, point)) return std::nullopt;
+  return point.nomer;
 }

@@ -16,9 +16,14 @@
 #include "app/semantic/cadastre_primitive.h"
 #include "app/semantic/sd_base.h"
 #include "app/semantic/sd_docs.h"
+#include "app/semantic/sd_geosets.h"
 #include "app/semantic/sd_history.h"
 #include "app/semantic/sd_imoti.h"
+#include "app/semantic/sd_ogr.h"
+#include "app/semantic/sd_persons.h"
+#include "app/semantic/sd_prava.h"
 #include "app/semantic/sd_rechnik.h"
+#include "app/semantic/sd_servituti.h"
 #include "app/semantic/sd_zapovedi.h"
 
 class CadastreMapLink;
@@ -42,8 +47,7 @@ public:
   void Close() override;
   // Every cadastre table (none replaced), then, for layer 0, the PAD database.
   void CreateNew() override;
-  // The cadastre tables of `folder`, then the PAD tables of its "PAD/" when the PAD database is
-  // available.
+  // The cadastre tables of `folder`, then the PAD tables of its "PAD/" when that folder exists.
   void CheckStructure(const std::string& folder) override;
 
   void GetLabelText(TPrimitive* primitive, unsigned char labelType, TUPoint& position, unsigned& viewIndex,
@@ -65,8 +69,8 @@ public:
   bool Show(const CadastrePrimitive& p);
   QWidget* EditorForm(const CadastrePrimitive& p, QWidget* current);
 
-  // The end of a redaction of the layer: rows added for primitives that did not survive, and
-  // rows whose deletion was asked for, go.
+  // The end of a redaction of the layer, geodetic points first, then properties: rows added for
+  // primitives that did not survive, and rows whose deletion was asked for, go.
   void EndTransaction(const PrimitiveExists& exists);
 
   // The PAD database while it is available; null for the other layers and before it exists.
@@ -81,7 +85,12 @@ public:
   void SetWindows(CadastreWindows* windows) { windows_ = windows; }
 
   CSDImoti& Imoti() { return imoti_; }
+  CSDGeosets& Geosets() { return geosets_; }
+  CSDPrava& Prava() { return prava_; }
+  CSDPersons& Persons() { return persons_; }
   CSDDocs& Docs() { return docs_; }
+  CSDOgr& Ogr() { return ogr_; }
+  CSDServituti& Servituti() { return servituti_; }
   CSDRechnik& Mestnosti() { return mestnosti_; }
   CSDRechnik& Ulici() { return ulici_; }
   CSDRechnik& Izdateli() { return izdateli_; }
@@ -100,10 +109,15 @@ private:
   CadastreMapLink* map_;
   CadastreWindows* windows_ = nullptr;
   CSDImoti imoti_;
+  CSDGeosets geosets_;
+  CSDPrava prava_;
+  CSDPersons persons_;
   CSDDocs docs_;
   CSDRechnik mestnosti_;
   CSDRechnik ulici_;
   CSDRechnik izdateli_;
+  CSDOgr ogr_;
+  CSDServituti servituti_;
   CSDHistory history_;
   CSDZapovedi zapovedi_;
   std::unique_ptr<CSDPad> pad_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/semantic/cadastre_windows.h"
+#include "app/semantic/pad/pad_tables.h"
 #include "app/semantic/pad/sd_pad.h"
 #include "app/semantic/sd_cadaster.h"
 #include "imoti_fixture.h"
@@ -231,6 +232,21 @@ TEST_F(CadasterTest, GeodeticPointLabels) {
   EXPECT_EQ(cadaster.GetPrimitiveName(kPoint, 22), "");
 }
 
+TEST_F(CadasterTest, NewPointGetsItsEmptyRowOnceLoggedForTheRedaction) {
+  cadaster.PrimitiveCreated(point(50, 23, 0));
+  cadaster.PrimitiveCreated(point(50, 23, 0));
+  cadaster.PrimitiveCreated(polygon(51, 2));
+  db::Query q(cadaster.Database, "SELECT GR_ID FROM GEOSETS");
+  q.open();
+  ASSERT_EQ(q.recordCount(), 1);
+  EXPECT_EQ(q.field(0).asInt(), 50);
+  ASSERT_EQ(cadaster.Geosets().InsertLog().size(), 1u);
+  EXPECT_EQ(cadaster.Geosets().InsertLog()[0].GrId, 50);
+  // The redaction was cancelled: the point is gone and so is its row.
+  cadaster.EndTransaction([](int, int) { return false; });
+  EXPECT_EQ(label(cadaster, point(50, 23, 1), CSDCadaster::kNumberLabel).text, "x;x");
+}
+
 TEST_F(CadasterTest, AreaChangeIsWrittenToThePropertyOfThePolygon) {
   const std::int32_t id = cadaster.Imoti().AddImot(number(1, 23), 10);
   cadaster.UpdateArea(10, 1234.56);
@@ -343,6 +359,20 @@ TEST_F(CadasterTest, PadDatabaseBelongsToTheActualCadastreOnly) {
   ASSERT_NE(fresh.GetPad(), nullptr);
   EXPECT_TRUE(fresh.GetPad()->Database->tableExists("AP_OWN"));
   EXPECT_NO_THROW(fresh.CheckStructure(fresh.Folder));
+}
+
+TEST_F(CadasterTest, UpgradeBeforeTheMapIsOpenChecksThePadTablesToo) {
+  const std::string old = newCadastre("Old");
+  std::filesystem::create_directories(old + "PAD");
+  auto pad = db::Database::open(old + "PAD/");
+  for (const semantic::TableDef& table : semantic::padTables()) {
+    auto fields = table.fields;
+    if (table.name == "IMOTI") std::erase_if(fields, [](const db::FieldDef& f) { return f.name == "VID"; });
+    pad->createTable(table.name, fields, table.indexes);
+  }
+  CSDCadaster upgrade{nullptr};
+  upgrade.CheckStructure(old);
+  EXPECT_EQ(pad->fieldDefs("IMOTI").back().name, "VID");
 }
 
 }  // namespace
