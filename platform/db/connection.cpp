@@ -109,9 +109,10 @@ sqlite3* Connection::openFile(int flags) {
     // A read-only folder keeps its journal mode; the default is the rollback journal anyway.
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     // A page cache of 32 MB holds the kind tables, indexes and box indexes of a 100 000-object
-    // layer, so that a long import transaction does not spill changed pages to the file.
-    for (const char* pragma :
-         {"PRAGMA synchronous=FULL", "PRAGMA case_sensitive_like=ON", "PRAGMA cache_size=-32768"}) {
+    // layer, so that a long import transaction does not spill changed pages to the file. The
+    // statement journals of the savepoints stay in memory: they are never needed after a crash.
+    for (const char* pragma : {"PRAGMA synchronous=FULL", "PRAGMA case_sensitive_like=ON",
+                               "PRAGMA cache_size=-32768", "PRAGMA temp_store=MEMORY"}) {
       const int prc = sqlite3_exec(db, pragma, nullptr, nullptr, nullptr);
       if (prc != SQLITE_OK) throwSqliteError(db, prc, file().string());
     }
