@@ -108,6 +108,7 @@ TEST_F(Navigator, AFailedPostIsShownAndTheEditStays) {
   EXPECT_EQ(req.state(), db::DataSetState::Insert);
   nav.Button(nbCancel)->click();
   EXPECT_EQ(req.recordCount(), 0);
+  nav.SetDataSet(nullptr);  // req goes before the fixture's navigator, which would unlink from it
 }
 
 TEST_F(Navigator, PanelSharesItsWidthToThePixel) {
