@@ -46,4 +46,16 @@ protected:
   void PutNUMTEXTS(int n, const std::string& layer) override { Record("NUMBER_TEXTS", n, layer); }
 };
 
+// The recorded events between a layer's PreProcessLayer and its PostProcessLayer.
+inline std::vector<std::string> LayerEvents(const std::vector<std::string>& events) {
+  std::vector<std::string> out;
+  bool in = false;
+  for (const std::string& e : events) {
+    if (e.rfind("PostProcessLayer", 0) == 0) in = false;
+    if (in) out.push_back(e);
+    if (e.rfind("PreProcessLayer", 0) == 0) in = true;
+  }
+  return out;
+}
+
 }  // namespace formatbank::test

@@ -25,18 +25,6 @@ std::string InLayer(const std::string& body, const std::string& layer = "CADASTE
   return kHeader + "LAYER " + layer + "\n" + body + "END_LAYER\nCONTROL " + layer + "\nEND_CONTROL\n" + kTable;
 }
 
-// The events between PreProcessLayer and PostProcessLayer.
-Lines LayerEvents(const test::Cad2Run& run) {
-  Lines out;
-  bool in = false;
-  for (const std::string& e : run.events) {
-    if (e.rfind("PostProcessLayer", 0) == 0) in = false;
-    if (in) out.push_back(e);
-    if (e.rfind("PreProcessLayer", 0) == 0) in = true;
-  }
-  return out;
-}
-
 TEST(Cad2ReaderTest, CompleteFileGivesEveryCallbackInOrder) {
   const std::string text = kHeader +
                            "LAYER CADASTER\n"
@@ -172,7 +160,7 @@ class Cad2RecordTest : public testing::TestWithParam<RecordCase> {};
 TEST_P(Cad2RecordTest, CallbacksAndErrors) {
   const RecordCase& c = GetParam();
   const test::Cad2Run run = ReadCad2(InLayer(c.body));
-  EXPECT_EQ(LayerEvents(run), c.events);
+  EXPECT_EQ(test::LayerEvents(run.events), c.events);
   EXPECT_EQ(run.errors, c.errors);
 }
 
@@ -221,14 +209,14 @@ TEST(Cad2ReaderTest, LayerNamesAreComparedExactly) {
     EXPECT_EQ(ReadCad2(InLayer("P 1 2 3 4 5 6 7\n", name)).errors, Lines{}) << name;
   const test::Cad2Run run = ReadCad2(InLayer("P 1 2 3 4 5 6 7\n", "cadaster"));
   EXPECT_EQ(run.errors, Lines{"135 12:7/1"});
-  EXPECT_EQ(LayerEvents(run), Lines{"P 1 2 4 3 5 6 7 \"cadaster\""});
+  EXPECT_EQ(test::LayerEvents(run.events), Lines{"P 1 2 4 3 5 6 7 \"cadaster\""});
 }
 
 TEST(Cad2ReaderTest, BlockOrder) {
   // A file that begins with its layer still reads it; one without tables says so at the end.
   const test::Cad2Run noHeader =
       ReadCad2("LAYER CADASTER\nP 1 2 3 4 5 6 7\nEND_LAYER\nCONTROL CADASTER\nEND_CONTROL\n");
-  EXPECT_EQ(LayerEvents(noHeader), Lines{"P 1 2 4 3 5 6 7 \"CADASTER\""});
+  EXPECT_EQ(test::LayerEvents(noHeader.events), Lines{"P 1 2 4 3 5 6 7 \"CADASTER\""});
   EXPECT_EQ(noHeader.errors, (Lines{"100 1:1/2", "131 6:1/2"}));
 }
 

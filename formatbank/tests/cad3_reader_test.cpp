@@ -22,18 +22,6 @@ std::string InLayer(const std::string& body) {
   return kHeader + "LAYER CADASTER\n" + body + "END_LAYER\nCONTROL CADASTER\nEND_CONTROL\n" + kTable;
 }
 
-// The events between PreProcessLayer and PostProcessLayer.
-Lines LayerEvents(const test::Cad3Run& run) {
-  Lines out;
-  bool in = false;
-  for (const std::string& e : run.events) {
-    if (e.rfind("PostProcessLayer", 0) == 0) in = false;
-    if (in) out.push_back(e);
-    if (e.rfind("PreProcessLayer", 0) == 0) in = true;
-  }
-  return out;
-}
-
 TEST(Cad3ReaderTest, CompleteFileGivesEveryCallbackInOrder) {
   const std::string text = kHeader +
                            "LAYER SHEMI\n"
@@ -113,7 +101,7 @@ TEST(Cad3ReaderTest, RecordsAndTheirFaults) {
   };
   for (const Case& c : cases) {
     const test::Cad3Run run = ReadCad3(InLayer(c.body));
-    EXPECT_EQ(LayerEvents(run), c.events) << c.body;
+    EXPECT_EQ(test::LayerEvents(run.events), c.events) << c.body;
     EXPECT_EQ(run.errors, c.errors) << c.body;
   }
 }

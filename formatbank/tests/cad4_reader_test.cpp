@@ -25,18 +25,6 @@ std::string InLayer(const std::string& body) {
   return kHeader + "LAYER CADASTER\n" + body + "END_LAYER\nCONTROL CADASTER\nEND_CONTROL\n" + kTable;
 }
 
-// The events between PreProcessLayer and PostProcessLayer.
-Lines LayerEvents(const test::Cad4Run& run) {
-  Lines out;
-  bool in = false;
-  for (const std::string& e : run.events) {
-    if (e.rfind("PostProcessLayer", 0) == 0) in = false;
-    if (in) out.push_back(e);
-    if (e.rfind("PreProcessLayer", 0) == 0) in = true;
-  }
-  return out;
-}
-
 TEST(Cad4ReaderTest, CompleteFileGivesEveryCallbackInOrder) {
   const std::string text =
       kHeader +
@@ -147,7 +135,7 @@ TEST(Cad4ReaderTest, RecordsAndTheirFaults) {
   };
   for (const RecordCase& c : cases) {
     const test::Cad4Run run = ReadCad4(InLayer(c.body));
-    EXPECT_EQ(LayerEvents(run), c.events) << c.body;
+    EXPECT_EQ(test::LayerEvents(run.events), c.events) << c.body;
     EXPECT_EQ(run.errors, c.errors) << c.body;
   }
 }
@@ -157,8 +145,9 @@ TEST(Cad4ReaderTest, FaultyFloorLineSkipsItsFloorBlockOnly) {
       ReadCad4(InLayer("ET A 1\nP 1 1 1 1 1 1 1 1 1 1 1 1 1 1 \"\" 0 0\nEND_ET\n"
                        "ET B x\nP 2 2 2 2 2 2 2 2 2 2 2 2 2 2 \"\" 0 0\nT 1 2 3 4 5 0 0 7 LB\nC 7 A 1\nEND_ET\n"
                        "P 3 3 3 3 3 3 3 3 3 3 3 3 3 3 \"\" 0 0\nET\nP 4 4 4 4 4 4 4 4 4 4 4 4 4 4 \"\" 0 0\nEND_ET\n"));
-  EXPECT_EQ(LayerEvents(run), (Lines{"ET 1 \"A\"", "P 1 1 1 1 1 1 1 1 1 1 1 1 1 1 \"\" null null \"CADASTER\"",
-                                     "END_ET", "P 3 3 3 3 3 3 3 3 3 3 3 3 3 3 \"\" null null \"CADASTER\""}));
+  EXPECT_EQ(test::LayerEvents(run.events),
+            (Lines{"ET 1 \"A\"", "P 1 1 1 1 1 1 1 1 1 1 1 1 1 1 \"\" null null \"CADASTER\"", "END_ET",
+                   "P 3 3 3 3 3 3 3 3 3 3 3 3 3 3 \"\" null null \"CADASTER\""}));
   EXPECT_EQ(run.errors, (Lines{"103 18:6/2", "142 25:1/2"}));
 }
 
