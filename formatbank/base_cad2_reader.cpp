@@ -37,24 +37,6 @@ TBaseCAD2Reader::TBaseCAD2Reader(const std::string& fileName, TProgressMngrBase*
 
 TBaseCAD2Reader::~TBaseCAD2Reader() = default;
 
-void TBaseCAD2Reader::InitHeaderWords() {
-  static const std::pair<const char*, Symbol> kWords[] = {{"HEADER", symHEADER},
-                                                          {"VERSION", symVERSION},
-                                                          {"EKATTE", symEKATTE},
-                                                          {"NAME", symNAME},
-                                                          {"PROGRAM", symPROGRAM},
-                                                          {"DATE", symDATE},
-                                                          {"FIRM", symFIRM},
-                                                          {"REFERENCE", symREFERENCE},
-                                                          {"WINDOW", symWINDOW},
-                                                          {"COORDTYPE", symCOORDTYPE},
-                                                          {"END_HEADER", symEND_HEADER},
-                                                          {"LAYER", symLAYER},
-                                                          {"CONTROL", symCONTROL},
-                                                          {"TABLE", symTABLE}};
-  SetWords(kWords);
-}
-
 void TBaseCAD2Reader::InitControlWords() { SetControlWords(false); }
 
 void TBaseCAD2Reader::Execute() { ReadBlocks(); }

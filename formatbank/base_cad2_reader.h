@@ -22,7 +22,6 @@ public:
   void Execute();
 
 protected:
-  void InitHeaderWords() override;
   void InitControlWords() override;
   void ProcessHeader() override;
   void CheckHeaderElements(int* counts) override;

@@ -38,24 +38,6 @@ TBaseCAD3Reader::TBaseCAD3Reader(const std::string& fileName, TProgressMngrBase*
 
 TBaseCAD3Reader::~TBaseCAD3Reader() = default;
 
-void TBaseCAD3Reader::InitHeaderWords() {
-  static const std::pair<const char*, Symbol> kWords[] = {{"HEADER", symHEADER},
-                                                          {"VERSION", symVERSION},
-                                                          {"EKATTE", symEKATTE},
-                                                          {"NAME", symNAME},
-                                                          {"PROGRAM", symPROGRAM},
-                                                          {"DATE", symDATE},
-                                                          {"FIRM", symFIRM},
-                                                          {"REFERENCE", symREFERENCE},
-                                                          {"WINDOW", symWINDOW},
-                                                          {"COORDTYPE", symCOORDTYPE},
-                                                          {"END_HEADER", symEND_HEADER},
-                                                          {"LAYER", symLAYER},
-                                                          {"CONTROL", symCONTROL},
-                                                          {"TABLE", symTABLE}};
-  SetWords(kWords);
-}
-
 void TBaseCAD3Reader::InitControlWords() { SetControlWords(false); }
 
 void TBaseCAD3Reader::Execute() { ReadBlocks(); }

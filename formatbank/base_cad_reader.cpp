@@ -32,6 +32,24 @@ TBaseCADReader::~TBaseCADReader() = default;
 
 // ---- Words and tables ----
 
+void TBaseCADReader::InitHeaderWords() {
+  static const std::pair<const char*, Symbol> kWords[] = {{"HEADER", symHEADER},
+                                                          {"VERSION", symVERSION},
+                                                          {"EKATTE", symEKATTE},
+                                                          {"NAME", symNAME},
+                                                          {"PROGRAM", symPROGRAM},
+                                                          {"DATE", symDATE},
+                                                          {"FIRM", symFIRM},
+                                                          {"REFERENCE", symREFERENCE},
+                                                          {"WINDOW", symWINDOW},
+                                                          {"COORDTYPE", symCOORDTYPE},
+                                                          {"END_HEADER", symEND_HEADER},
+                                                          {"LAYER", symLAYER},
+                                                          {"CONTROL", symCONTROL},
+                                                          {"TABLE", symTABLE}};
+  SetWords(kWords);
+}
+
 void TBaseCADReader::InitLayerWords() {
   static const std::pair<const char*, Symbol> kWords[] = {{"LAYER", symLAYER},
                                                           {"P", symP},

@@ -25,7 +25,8 @@ protected:
   void ProcessLayer() override;
   virtual void CheckET() = 0;
   // The layer and table words are the same in every dialect; the control words differ in
-  // CONTUR_CONFLICT alone.
+  // CONTUR_CONFLICT alone. The header words are CAD2's and CAD3's; CAD4 adds its own two.
+  void InitHeaderWords() override;
   void InitLayerWords() override;
   void InitTableWords() override;
   void SetControlWords(bool withConflict);
