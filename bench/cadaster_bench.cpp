@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/semantic/cadastre_map_link.h"
 #include "app/semantic/cadastre_structure.h"
 #include "app/semantic/sd_cadaster.h"
 #include "bench/paired_runs.h"
+#include "bench/town_map.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 
@@ -20,15 +20,6 @@ namespace {
 
 constexpr int kProperties = 20000;
 constexpr int kScreen = 2000;  // polygons labelled in one redraw
-constexpr int kEkatte = 68134;
-
-class TownMap : public CadastreMapLink {
-public:
-  std::optional<double> PolygonArea(int) override { return std::nullopt; }
-  bool InRedaction() override { return false; }
-  void RegenerateLabels(int) override {}
-  std::int32_t MapEkatte() override { return kEkatte; }
-};
 
 // Properties 1..20 000 of district 1 on the polygons of the same Info, one owner and right each.
 std::string town() {
@@ -44,7 +35,7 @@ std::string town() {
   for (int k = 1; k <= kProperties; ++k) {
     imoti.append();
     for (const auto& [name, value] :
-         {std::pair{"EKNM", kEkatte}, {"IDENTM", 1}, {"IDENTI", k}, {"IDENTN", 0}, {"IDENTA", 0}, {"GR_ID", k}})
+         {std::pair{"EKNM", kTownEkatte}, {"IDENTM", 1}, {"IDENTI", k}, {"IDENTN", 0}, {"IDENTA", 0}, {"GR_ID", k}})
       imoti.fieldByName(name).setInt(value);
     imoti.post();
     persons.append();

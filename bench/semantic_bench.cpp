@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/cadastre_map_link.h"
 #include "app/semantic/cadastre_structure.h"
 #include "app/semantic/sd_base.h"
 #include "app/semantic/sd_imoti.h"
 #include "bench/paired_runs.h"
+#include "bench/town_map.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int kProperties = 200000;
-constexpr int kEkatte = 68134;
 constexpr int kPerDistrict = 2000;  // properties per district: 100 districts
 
 std::filesystem::path scratch() {
@@ -48,7 +47,7 @@ const std::string& town() {
     for (int k = 0; k < kProperties; ++k) {
       const int district = k / kPerDistrict + 1, property = k % kPerDistrict + 1;
       imoti.append();
-      imoti.fieldByName("EKNM").setInt(kEkatte);
+      imoti.fieldByName("EKNM").setInt(kTownEkatte);
       imoti.fieldByName("IDENTM").setInt(district);
       imoti.fieldByName("IDENTI").setInt(property);
       imoti.fieldByName("IDENTN").setInt(property % 10 == 0 ? 1 : 0);
@@ -97,7 +96,7 @@ void BM_FindPropertyByNumber(benchmark::State& state) {
   std::mt19937 rng(11);
   for (auto _ : state) {
     const Number n = randomNumber(rng);
-    if (!imoti.findKey({kEkatte, n.district, n.property, n.building, 0})) state.SkipWithError("property not found");
+    if (!imoti.findKey({kTownEkatte, n.district, n.property, n.building, 0})) state.SkipWithError("property not found");
     benchmark::DoNotOptimize(imoti.fieldByName("ID").asInt());
   }
 }
@@ -112,7 +111,7 @@ void BM_FindPropertyByNumberRawSqlite(benchmark::State& state) {
   std::mt19937 rng(11);
   for (auto _ : state) {
     const Number n = randomNumber(rng);
-    sqlite3_bind_int(statement, 1, kEkatte);
+    sqlite3_bind_int(statement, 1, kTownEkatte);
     sqlite3_bind_int(statement, 2, n.district);
     sqlite3_bind_int(statement, 3, n.property);
     sqlite3_bind_int(statement, 4, n.building);
@@ -128,15 +127,6 @@ void BM_FindPropertyByNumberRawSqlite(benchmark::State& state) {
 // Paired: the layer and its anchor in turn, three times each.
 BENCHMARK(BM_FindPropertyByNumber)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_FindPropertyByNumberRawSqlite)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-
-// The map of the town, for the statements that name its EKATTE code.
-class TownMap : public CadastreMapLink {
-public:
-  std::optional<double> PolygonArea(int) override { return std::nullopt; }
-  bool InRedaction() override { return false; }
-  void RegenerateLabels(int) override {}
-  std::int32_t MapEkatte() override { return kEkatte; }
-};
 
 class TownCadaster : public CSDBase {
 public:
