@@ -92,3 +92,13 @@ void DIBitmap_cl::CopyFrom(DIBitmap_cl& source, const std::uint16_t* relation, c
   if (uncoveredWidth) SetDIBpixels(background, dx + width, dy, uncoveredWidth, height, 0);
   if (uncoveredHeight) SetDIBpixels(background, dx, dy + height, width + uncoveredWidth, uncoveredHeight, 0);
 }
+
+void DIBitmap_cl::CopyFrom(DIBitmap_cl& source, const std::uint16_t* relation, std::uint8_t, const RGBQUAD* fill,
+                           double x, double y, double width, double height, double destinationX, double destinationY,
+                           std::uint8_t) {
+  std::uint32_t sx, sy, sw, sh;
+  source.ConvertToPix(x - source.originX_, y - source.originY_, width, height, sx, sy, sw, sh);
+  const auto dx = static_cast<std::uint32_t>(Round(destinationX / pixelSizeX_));
+  const auto dy = static_cast<std::uint32_t>(Round(destinationY / pixelSizeY_));
+  CopyFrom(source, relation, fill, sx, sy, sw, sh, dx, dy, 0);
+}

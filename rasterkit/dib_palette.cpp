@@ -1,7 +1,6 @@
 // DIBitmap_cl: default palettes, nearest colours, palette reduction and the mapping of one palette
 // onto another through a relation table (one target index per source colour).
 #include <cstring>
-#include <filesystem>
 
 #include "rasterkit/dibitmap.h"
 #include "rasterkit/hpalette.h"
@@ -208,13 +207,7 @@ void DIBitmap_cl::OptimizePalette(std::unique_ptr<DIBitmap_cl>& result, const Nx
       progress(RAII_SystemFunc::Percent(y + 1, step));
     }
   } catch (...) {
-    result.reset();
-    if (fileName.len()) {
-      // No half-written result is left under the name.
-      std::error_code ignored;
-      std::filesystem::remove(static_cast<const char*>(fileName), ignored);
-      std::filesystem::remove(static_cast<const char*>(AuxFileName(fileName)), ignored);
-    }
+    DropResult(result, fileName);
     throw;
   }
 }

@@ -5,14 +5,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "planemath/plane_types.h"
 #include "rasterkit/dib_types.h"
 #include "rasterkit/log_palette.h"
 #include "rasterkit/nx_string.h"
 #include "utils/coordinates.h"
 #include "utils/pulse.h"
+
+class QImage;
+class QPainter;
+class TrMatrix33_cl;
 
 class DIBitmap_cl {
 public:
@@ -213,6 +219,32 @@ public:
                 std::uint32_t sy, std::uint32_t width, std::uint32_t height, std::uint32_t dx, std::uint32_t dy,
                 std::uint8_t operation);
 
+  // The same with the window in world units of the source; the destination position is a world
+  // distance from this bitmap's origin.
+  void CopyFrom(DIBitmap_cl& source, const std::uint16_t* relation, std::uint8_t, const RGBQUAD* fill, double x,
+                double y, double width, double height, double destinationX, double destinationY, std::uint8_t);
+
+  // --- depth conversion (an empty name keeps the result in memory) ----------------------------
+  void Convert(std::uint8_t bitCount, std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName);
+  // A non-zero weight pulls the target palette's entries toward the colours mapped onto them.
+  void Convert(std::uint8_t bitCount, std::uint16_t colourCount, RGBQUAD* palette, std::uint16_t weight,
+               std::uint8_t optimise, std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName);
+  void ConvertTo24(std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName);
+  void ConvertFrom24(std::uint8_t bitCount, std::uint16_t colourCount, const RGBQUAD* palette,
+                     std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName);
+
+  // --- drawing on a device --------------------------------------------------------------------
+  // Stretches the part of the bitmap inside the world window onto the device rectangle.
+  void DIBdraw(QPainter* dc, const TUWindow& window, int dstX, int dstY, int dstWidth, int dstHeight);
+  // The pixel window (corner counted from the left and the bottom row, may lie off the image)
+  // onto the device rectangle; only the part that covers the image is drawn.
+  void DIBdraw(QPainter* dc, std::int64_t srcX, std::int64_t srcY, std::uint32_t srcWidth, std::uint32_t srcHeight,
+               int dstX, int dstY, int dstWidth, int dstHeight);
+  // An image in the screen's format made from the pixels in memory; null for a file-backed bitmap.
+  QImage CreateDIBhandle() const;
+  // A copy of the header followed by the palette.
+  std::vector<std::uint8_t> GetDIBbmi() const;
+
 private:
   struct Routines;
   template <unsigned Bits>
@@ -239,6 +271,13 @@ private:
   void MoveToFile(const NxString& fileName);
   bool IsOwnFile(const NxString& fileName) const;
   void ReleaseBandBuffer();
+  // Frees a result that failed half-way and deletes its file and side file, so none is left.
+  static void DropResult(std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName);
+  // Makes result of this bitmap's size and placement at another depth and fills it row by row:
+  // convertRow turns one whole row of this bitmap into one of the result.
+  void ConvertRows(std::uint8_t bitCount, std::uint16_t colourCount, const RGBQUAD* palette,
+                   std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName,
+                   const std::function<void(const std::uint8_t*, std::uint8_t*)>& convertRow);
 
   std::uint16_t numColors_ = 0;
   std::uint32_t rowStride_ = 0;

@@ -17,11 +17,15 @@
 
 namespace raster_test {
 
-// Every pixel 0.
-inline std::unique_ptr<DIBitmap_cl> InMemory(std::uint8_t bits, std::uint32_t width, std::uint32_t height) {
+// Every pixel 0, the default palette, placed at the origin with square pixels of the size.
+inline std::unique_ptr<DIBitmap_cl> Placed(std::uint8_t bits, std::uint32_t width, std::uint32_t height, double originX,
+                                           double originY, double pixelSize) {
   const std::vector<RGBQUAD> palette = DIBitmap_cl::BasePalette(bits);
   const std::vector<std::uint8_t> zeros(std::size_t{DIBitmap_cl::RowBytesAlignedLong(bits, width)} * height);
   DIBitmap_st d;
+  d.originX = originX;
+  d.originY = originY;
+  d.pixelSizeX = d.pixelSizeY = pixelSize;
   d.width = width;
   d.height = height;
   d.bitCount = bits;
@@ -29,6 +33,10 @@ inline std::unique_ptr<DIBitmap_cl> InMemory(std::uint8_t bits, std::uint32_t wi
   d.palette = palette.data();
   d.pixels = zeros.data();
   return std::make_unique<DIBitmap_cl>(d);
+}
+
+inline std::unique_ptr<DIBitmap_cl> InMemory(std::uint8_t bits, std::uint32_t width, std::uint32_t height) {
+  return Placed(bits, width, height, 0, 0, 1);
 }
 
 // Header, palette and placement of the size, without pixels: the window of a 1 x 1 bitmap may
