@@ -118,11 +118,13 @@ struct Cad3Run {
   std::vector<std::string> errors;
 };
 
-inline Cad3Run ReadCad3(const std::string& text) {
+inline Cad3Run ReadCad3File(const std::string& path) {
   ErrorList list;
-  Cad3Recorder reader(WriteText("run.cad3", text), nullptr, &list);
+  Cad3Recorder reader(path, nullptr, &list);
   reader.Execute();
   return {reader.events, reader.errors};
 }
+
+inline Cad3Run ReadCad3(const std::string& text) { return ReadCad3File(WriteText("run.cad3", text)); }
 
 }  // namespace formatbank::test

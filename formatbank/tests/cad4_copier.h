@@ -1,23 +1,19 @@
-// A CAD4 reader that writes every callback it receives to a CAD4 writer: reading a file through it
-// copies the file, so that what the writer wrote must come back byte for byte.
+// The copier of CAD4 files: the records, header items and tables of CAD4 beside the shared part.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "formatbank/cad4_reader.h"
 #include "formatbank/cad4_writer.h"
+#include "formatbank/tests/cad_copier.h"
 
 namespace formatbank::test {
 
-class Cad4Copier : public TCAD4Reader {
+class Cad4Copier : public CadCopier<TCAD4Reader, TCAD4Writer> {
 public:
-  Cad4Copier(const std::string& from, const std::string& to)
-      : TCAD4Reader(from, nullptr, nullptr), out(to, nullptr, nullptr) {}
-  TCAD4Writer out;
-  std::vector<std::string> errors;  // "code line/severity"
+  using CadCopier::CadCopier;
 
 protected:
   // A comment reaches the reader as written, quoted and escaped; the writer quotes its text.
@@ -29,23 +25,6 @@ protected:
     }
     return out;
   }
-  void PutError(int code, int line, int, int severity) override {
-    errors.push_back(std::to_string(code) + ' ' + std::to_string(line) + '/' + std::to_string(severity));
-  }
-  void PreProcessHeader() override { out.StartHEADER(); }
-  void PostProcessHeader() override { out.EndHEADER(); }
-  void PreProcessLayer(const std::string& n) override { out.StartLAYER(n); }
-  void PostProcessLayer(const std::string&) override { out.EndLAYER(); }
-  void PreProcessControl(const std::string& n) override { out.StartControl(n); }
-  void PostProcessControl(const std::string&) override { out.EndControl(); }
-  void PutVERSION(double v) override { out.PutVERSION(v); }
-  void PutNAME(const std::string& v) override { out.PutNAME(v); }
-  void PutPROGRAM(const std::string& v) override { out.PutPROGRAM(v); }
-  void PutDATE(TDateTime v) override { out.PutDATE(v); }
-  void PutFIRM(const std::string& v) override { out.PutFIRM(v); }
-  void PutREFERENCE(double x, double y) override { out.PutREFERENCE(x, y); }
-  void PutWINDOW(double a, double b, double c, double d) override { out.PutWINDOW(a, b, c, d); }
-  void PutEKATTE(int v) override { out.PutEKATTE(v); }
   void PutCOORDTYPE(int code, const std::string& name, const std::string& rest) override {
     out.PutCOORDTYPE(code, name, rest);
   }
@@ -73,23 +52,6 @@ protected:
                const std::string& third, const std::string& fourth, const std::string& second,
                const std::string&) override {
     out.PutTEXT(a, b, x, y, r1, d1, d2, angle, alignment, text, keyword, second, third, fourth);
-  }
-  void PutET(int number, const std::string& name) override { out.PutETAJ(name, number); }
-  void PutENDET() override { out.PutENDET(); }
-  void PutNUMPOINTS(int n, const std::string&) override { out.PutNUMPOINTS(n); }
-  void PutNUMLINES(int n, const std::string&) override { out.PutNUMLINES(n); }
-  void PutNUMSYMBOLS(int n, const std::string&) override { out.PutNUMSYMBOLS(n); }
-  void PutNUMCONTURS(int n, const std::string&) override { out.PutNUMCONTURS(n); }
-  void PutNUMTEXTS(int n, const std::string&) override { out.PutNUMTEXTS(n); }
-  void PutCONTURAREA(const std::string& id, double area, const std::string&) override { out.PutCONTURAREA(id, area); }
-  void PutCONTURNESTED(const std::string& id, const std::string* ids, int count, const std::string&) override {
-    out.PutCONTURNESTED(id, ids, count);
-  }
-  void PutCONTURSURROUND(const std::string& id, const std::string& other, const std::string&) override {
-    out.PutCONTURSURROUND(id, other);
-  }
-  void PutCONTURNEIGHBOURS(const std::string& id, const std::string* ids, int count, const std::string&) override {
-    out.PutCONTURNEIGHBOURS(id, ids, count);
   }
   void PutCONTURCONFLICT(const std::string& id, const std::string& other) override { out.PutCONTURCONFLICT(id, other); }
   void PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD, int MESTNOST,

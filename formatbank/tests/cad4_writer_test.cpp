@@ -19,15 +19,7 @@ using Lines = std::vector<std::string>;
 
 // Every kind of line of the format once: header, records in a floor block, relations, tables.
 void WriteSmallMap(TCAD4Writer& w) {
-  w.StartHEADER();
-  w.PutVERSION(4);
-  w.PutEKATTE(68134);
-  w.PutNAME("Малка карта");
-  w.PutPROGRAM("trv2004");
-  w.PutDATE(TDateTime{36892});  // 1.1.2001
-  w.PutFIRM("Фирма");
-  w.PutREFERENCE(8500000, 4500000);
-  w.PutWINDOW(8500000, 4500000, 8500100, 4500100);
+  test::WriteHeaderItems(w, 4);
   w.PutCOORDTYPE(1, "BGS2005", "K3");
   w.PutCONTENTS("ALLK");
   w.PutCOMMENT("с \"кавички\" и \\");
