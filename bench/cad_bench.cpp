@@ -1,7 +1,8 @@
 // Reading and writing a CAD4 file of 100 000 contours (each with its boundary line, label text and
 // land property row) against merely reading its lines with std::getline and writing its bytes with
-// fwrite. Reading must reach at least a third of the getline speed and writing half of the fwrite
-// speed; main prints the ratios measured in the same run.
+// fwrite, and reading a CAD3 file of the same map against getline. Reading must reach at least a
+// third of the getline speed and writing half of the fwrite speed; main prints the ratios measured
+// in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <string>
 
 #include "bench/paired_runs.h"
+#include "formatbank/cad3_reader.h"
+#include "formatbank/cad3_writer.h"
 #include "formatbank/cad4_reader.h"
 #include "formatbank/cad4_writer.h"
 
@@ -20,10 +23,11 @@ using namespace formatbank;
 
 constexpr int kContours = 100000;
 
-void WriteMap(const std::string& path) {
-  TCAD4Writer w(path, nullptr, nullptr);
+// The header items and the control block that the maps of both dialects hold alike.
+template <class Writer>
+void StartHeader(Writer& w, double version) {
   w.StartHEADER();
-  w.PutVERSION(4);
+  w.PutVERSION(version);
   w.PutEKATTE(68134);
   w.PutNAME("Карта");
   w.PutPROGRAM("bench");
@@ -31,6 +35,27 @@ void WriteMap(const std::string& path) {
   w.PutFIRM("Фирма");
   w.PutREFERENCE(8500000, 4500000);
   w.PutWINDOW(8500000, 4500000, 8600000, 4600000);
+}
+
+template <class Writer>
+void WriteCounts(Writer& w) {
+  w.StartControl("CADASTER");
+  w.PutNUMLINES(kContours);
+  w.PutNUMCONTURS(kContours);
+  w.PutNUMTEXTS(kContours);
+  w.EndControl();
+}
+
+// A map in the temporary folder, written once.
+std::string WrittenMap(const char* name, void (*write)(const std::string&)) {
+  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  write(path);
+  return path;
+}
+
+void WriteMap(const std::string& path) {
+  TCAD4Writer w(path, nullptr, nullptr);
+  StartHeader(w, 4);
   w.PutCOORDTYPE(1, "BGS2005", "");
   w.PutCONTENTS("ALLK");
   w.PutCOMMENT("bench");
@@ -51,11 +76,7 @@ void WriteMap(const std::string& path) {
     w.PutTEXT(0, i + 1, x + 10, y + 10, 2.5f, birth, kNullDate, 0, "LB", "", "C", std::to_string(i + 1), id, "1");
   }
   w.EndLAYER();
-  w.StartControl("CADASTER");
-  w.PutNUMLINES(kContours);
-  w.PutNUMCONTURS(kContours);
-  w.PutNUMTEXTS(kContours);
-  w.EndControl();
+  WriteCounts(w);
   for (int i = 0; i < kContours; ++i)
     w.PutPOZEMLIMOTI("68134.1." + std::to_string(i + 1), 1, 1, 10, 2100, 2100, 12, "", kMissingInt,
                      std::to_string(i % 50), "", "", 2005, 2006, kMissingInt, 1, 3, 1, true, birth, kNullDate);
@@ -63,11 +84,7 @@ void WriteMap(const std::string& path) {
 }
 
 const std::string& MapPath() {
-  static const std::string path = [] {
-    const std::string p = (std::filesystem::temp_directory_path() / "cad_bench.cad").string();
-    WriteMap(p);
-    return p;
-  }();
+  static const std::string path = WrittenMap("cad_bench.cad", WriteMap);
   return path;
 }
 
@@ -98,12 +115,14 @@ protected:
   }
 };
 
-std::size_t GetlineOnce() {
-  std::ifstream in(MapPath(), std::ios::binary);
+std::size_t GetlineFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::size_t chars = 0;
   for (std::string line; std::getline(in, line);) chars += line.size();
   return chars;
 }
+
+std::size_t GetlineOnce() { return GetlineFile(MapPath()); }
 
 double ReadOnce() {
   Import reader(MapPath(), nullptr, nullptr);
@@ -133,6 +152,67 @@ int FwriteOnce() {
   return 0;
 }
 
+// The same map in CAD3: its records have no dates, its texts are bound by keyword and identifier.
+void WriteCad3Map(const std::string& path) {
+  TCAD3Writer w(path, nullptr, nullptr);
+  StartHeader(w, 3);
+  w.PutCOORDTYPE(1, "BGS2005");
+  w.EndHEADER();
+  w.StartLAYER("CADASTER");
+  for (int i = 0; i < kContours; ++i) {
+    const double x = 8500000 + (i % 300) * 20.125, y = 4500000 + (i / 300) * 20.375;
+    const LinePoint ring[] = {{4 * i + 1, x, y, 0},
+                              {4 * i + 2, x + 20, y, 0},
+                              {4 * i + 3, x + 20, y + 20, 0},
+                              {4 * i + 4, x, y + 20, 0},
+                              {4 * i + 1, x, y, 0}};
+    w.PutLINE(0, i + 1, 1, 80, ring, 5);
+    const int line = i + 1;
+    const std::string id = "68134.1." + std::to_string(i + 1);
+    w.PutCONTUR(1, id, x + 10, y + 10, &line, 1);
+    w.PutTEXT(0, i + 1, x + 10, y + 10, 0, "", "C", "NOMER", std::to_string(i + 1), id);
+  }
+  w.EndLAYER();
+  WriteCounts(w);
+  for (int i = 0; i < kContours; ++i)
+    w.PutPOZEMLIMOTI("68134.1." + std::to_string(i + 1), 1, 2100, 12, 15, "", std::to_string(i % 50), kMissingInt, 1);
+}
+
+const std::string& Cad3MapPath() {
+  static const std::string path = WrittenMap("cad_bench.cad3", WriteCad3Map);
+  return path;
+}
+
+class Cad3Import : public TCAD3Reader {
+public:
+  using TCAD3Reader::TCAD3Reader;
+  double sum = 0;
+
+protected:
+  void PutLINE(int, int number, int, double, const LinePoint* p, int count, const std::string&) override {
+    sum += number + (count ? p[count - 1].x : 0);
+  }
+  void PutCONTUR(int kind, const std::string& id, double x, double, const int*, int, const std::string&) override {
+    sum += kind + x + static_cast<double>(id.size());
+  }
+  void PutTEXT(int, int, double x, double, double, const std::string& text, const std::string& keyword,
+               const std::string&, const std::string& bound, const std::string&, const std::string&) override {
+    sum += x + static_cast<double>(text.size() + keyword.size() + bound.size());
+  }
+  void PutPOZEMLIMOTI(const std::string& ident, int, int ntp, int, int, const std::string&, const std::string&, int,
+                      int, int) override {
+    sum += static_cast<double>(ident.size()) + ntp;
+  }
+};
+
+std::size_t GetlineCad3Once() { return GetlineFile(Cad3MapPath()); }
+
+double ReadCad3Once() {
+  Cad3Import reader(Cad3MapPath(), nullptr, nullptr);
+  reader.Execute();
+  return reader.sum;
+}
+
 void BM_GetlineCad4(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(GetlineOnce());
 }
@@ -142,6 +222,11 @@ void BM_ReadCad4(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadOnce());
 }
 BENCHMARK(BM_ReadCad4)->Unit(benchmark::kMillisecond);
+
+void BM_ReadCad3(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ReadCad3Once());
+}
+BENCHMARK(BM_ReadCad3)->Unit(benchmark::kMillisecond);
 
 void BM_WriteCad4(benchmark::State& state) {
   for (auto _ : state) WriteOnce();
@@ -153,6 +238,7 @@ BENCHMARK(BM_WriteCad4)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   MapPath();  // generated before any timing
+  Cad3MapPath();
   benchmark::RunSpecifiedBenchmarks();
   const auto [getline, read] = BestOfPairs(9, GetlineOnce, ReadOnce);
   const auto [fwrite, write] = BestOfPairs(5, FwriteOnce, WriteOnce);
@@ -161,6 +247,11 @@ int main(int argc, char** argv) {
       "least 0.33); fwrite %.1f ms, writer %.1f ms, writer/fwrite speed ratio %.2f (must be at least 0.5)\n",
       kContours, std::filesystem::file_size(MapPath()) / 1e6, getline * 1e3, read * 1e3, getline / read, fwrite * 1e3,
       write * 1e3, fwrite / write);
+  const auto [getline3, read3] = BestOfPairs(9, GetlineCad3Once, ReadCad3Once);
+  std::printf(
+      "CAD3 of %d contours, %.1f MB: getline %.1f ms, reader %.1f ms, reader/getline speed ratio %.2f (must be at "
+      "least 0.33)\n",
+      kContours, std::filesystem::file_size(Cad3MapPath()) / 1e6, getline3 * 1e3, read3 * 1e3, getline3 / read3);
   benchmark::Shutdown();
   return 0;
 }
