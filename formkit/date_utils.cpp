@@ -1,8 +1,9 @@
-// The date functions of date_utils.h, on the civil calendar of std::chrono.
+// The date functions of date_utils.h, on the program's civil calendar (utils/calendar.h).
 #include "formkit/date_utils.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -12,13 +13,16 @@ namespace formkit {
 
 namespace {
 
-using namespace std::chrono;
+using calendar::CivilDate;
 
-constexpr sys_days kEpoch = sys_days(year{1899} / December / 30);
+TDateTime fromCivil(const CivilDate& date) { return static_cast<double>(calendar::DayOfDate(date)); }
 
-TDateTime fromCivil(const year_month_day& ymd) { return static_cast<double>((sys_days(ymd) - kEpoch).count()); }
+CivilDate toCivil(TDateTime d) { return calendar::DateOfDay(static_cast<std::int64_t>(std::floor(d))); }
 
-year_month_day toCivil(TDateTime d) { return year_month_day(kEpoch + days(static_cast<int>(std::floor(d)))); }
+bool isValid(const CivilDate& date) {
+  return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+         date.day <= calendar::DaysInMonth(date.year, date.month);
+}
 
 template <typename... Args>
 std::string format(const char* pattern, Args... args) {
@@ -28,7 +32,7 @@ std::string format(const char* pattern, Args... args) {
 }
 
 // Day, month and year as numbers separated by "."; two-digit years fall into the current century.
-std::optional<year_month_day> parseDate(const std::string& text, bool monthFirst) {
+std::optional<CivilDate> parseDate(const std::string& text, bool monthFirst) {
   std::vector<int> parts;
   int value = -1, digits = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
@@ -57,34 +61,32 @@ std::optional<year_month_day> parseDate(const std::string& text, bool monthFirst
   }
   const int m = monthFirst ? parts[0] : parts[1];
   const int dd = monthFirst ? parts[1] : parts[0];
-  const year_month_day ymd{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(dd)}};
-  if (!ymd.ok()) return std::nullopt;
-  return ymd;
+  const CivilDate date{y, m, dd};
+  if (!isValid(date)) return std::nullopt;
+  return date;
 }
 
 }  // namespace
 
-TDateTime EncodeDate(int y, int m, int d) {
-  return fromCivil(year_month_day{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}});
-}
+TDateTime EncodeDate(int y, int m, int d) { return fromCivil({y, m, d}); }
 
 TDateTime EncodeDateTime(int y, int m, int d, int hour, int minute, int second) {
   return EncodeDate(y, m, d) + (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
 void DecodeDate(TDateTime d, int& y, int& m, int& dd) {
-  const year_month_day ymd = toCivil(d);
-  y = static_cast<int>(ymd.year());
-  m = static_cast<int>(static_cast<unsigned>(ymd.month()));
-  dd = static_cast<int>(static_cast<unsigned>(ymd.day()));
+  const CivilDate date = toCivil(d);
+  y = date.year, m = date.month, dd = date.day;
 }
 
 TDateTime IncMonth(TDateTime d, int months) {
-  year_month_day ymd = toCivil(d);
-  const year_month moved = year_month(ymd.year(), ymd.month()) + std::chrono::months(months);
-  const day last = year_month_day_last(moved.year(), month_day_last(moved.month())).day();
-  const day capped = ymd.day() > last ? last : ymd.day();
-  return fromCivil(year_month_day(moved.year(), moved.month(), capped)) + (d - std::floor(d));
+  const CivilDate date = toCivil(d);
+  // Month arithmetic on months since year 0, floored so that moving back across January works.
+  const std::int64_t monthIndex = static_cast<std::int64_t>(date.year) * 12 + (date.month - 1) + months;
+  const std::int64_t year = monthIndex >= 0 ? monthIndex / 12 : (monthIndex - 11) / 12;
+  const int month = static_cast<int>(monthIndex - year * 12) + 1;
+  const int day = std::min(date.day, calendar::DaysInMonth(year, month));
+  return fromCivil({static_cast<int>(year), month, day}) + (d - std::floor(d));
 }
 
 std::string strdt(TDateTime d) {
@@ -126,7 +128,7 @@ bool AStrToDate(const std::string& s, TDateTime& d) {
   if (american)
     for (char& c : text)
       if (c == '/') c = '.';
-  const std::optional<year_month_day> date = parseDate(text, american);
+  const std::optional<CivilDate> date = parseDate(text, american);
   if (!date) return false;
   d = fromCivil(*date);
   return true;
@@ -159,11 +161,7 @@ void DecodeMonthDay(short code, short& day, short& month) {
 namespace {
 
 // The day capped at the last day of the month, so that 31 in a short month is no invalid date.
-TDateTime cappedDate(int y, int m, int d) {
-  const unsigned last =
-      static_cast<unsigned>(year_month_day_last(year{y}, month_day_last(month{static_cast<unsigned>(m)})).day());
-  return EncodeDate(y, m, std::min(d, static_cast<int>(last)));
-}
+TDateTime cappedDate(int y, int m, int d) { return EncodeDate(y, m, std::min(d, calendar::DaysInMonth(y, m))); }
 
 }  // namespace
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 using namespace formkit;
 
 namespace {
@@ -45,6 +48,27 @@ TEST(DateUtils, ParsingDates) {
     } else {
       EXPECT_EQ(d, -7) << c.text;  // unchanged on failure
     }
+  }
+}
+
+TEST(DateUtils, MovingByMonths) {
+  struct Case {
+    int y, m, d, months, wantY, wantM, wantD;
+  };
+  for (const Case& c : std::vector<Case>{{2004, 1, 31, 1, 2004, 2, 29},
+                                         {2005, 1, 31, 1, 2005, 2, 28},
+                                         {2004, 11, 15, 3, 2005, 2, 15},
+                                         {2004, 2, 29, 12, 2005, 2, 28},
+                                         {2004, 3, 31, -1, 2004, 2, 29},
+                                         {2004, 1, 10, -1, 2003, 12, 10},
+                                         {2004, 1, 10, -25, 2001, 12, 10},
+                                         {1899, 12, 30, -1, 1899, 11, 30}}) {
+    const TDateTime moved = IncMonth(EncodeDateTime(c.y, c.m, c.d, 6, 0, 0), c.months);
+    int y, m, d;
+    DecodeDate(moved, y, m, d);
+    EXPECT_EQ(std::vector<int>({y, m, d}), std::vector<int>({c.wantY, c.wantM, c.wantD}))
+        << c.y << "-" << c.m << "-" << c.d << " by " << c.months;
+    EXPECT_DOUBLE_EQ(moved - std::floor(moved), 0.25);  // the time of day stays
   }
 }
 
