@@ -1,49 +1,40 @@
-// The shared block writer. Reals are formatted by std::to_chars, which writes a point whatever
+// The shared block writer. Numbers are formatted by the output buffer, which writes a point whatever
 // locale the program has set (printf would follow LC_NUMERIC, a comma under Bulgarian settings).
 #include "formatbank/base_cad_zem_writer.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <exception>
 
 #include "formatbank/date_time.h"
 #include "formatbank/error_mngr_base.h"
 #include "formatbank/file_output.h"
-#include "utils/cp1251.h"
 #include "utils/exception.h"
 
 namespace formatbank {
 
 namespace {
 
-// As "%.<decimals>f" in the C locale.
-std::string Fixed(double value, int decimals) {
-  char text[400];  // the largest double has 309 digits before the point
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  return std::string(text, result.ptr);
-}
-
-std::string Fixed3(double value) { return Fixed(value, 3); }
-
-std::string Eknm(int value) {
-  char text[32];
-  std::snprintf(text, sizeof text, " %.5d", value);
-  return text;
+// " %.5d": a blank and at least five digits.
+void Eknm(TWriterOutput& out, int value) {
+  out.Char(' ');
+  if (value < 0) out.Char('-');
+  const std::int64_t magnitude = value < 0 ? -static_cast<std::int64_t>(value) : value;
+  for (std::int64_t limit = 10000; limit > 1 && magnitude < limit; limit /= 10) out.Char('0');
+  out.Int(magnitude);
 }
 
 // The backslash escapes itself: the reader takes a backslash as an escape, so an unescaped one
 // would not come back.
-std::string Quote(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '"';
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
+void Quote(TWriterOutput& out, std::string_view text) {
+  out.Char('"');
+  for (std::size_t from = 0;;) {
+    const std::size_t special = text.find_first_of("\\\"", from);
+    out.Text(text.substr(from, special - from));
+    if (special == std::string_view::npos) break;
+    out.Char('\\').Char(text[special]);
+    from = special + 1;
   }
-  out += '"';
-  return out;
+  out.Char('"');
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -55,10 +46,18 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// What a formatter appends, as a text.
+template <class Format>
+std::string AsText(Format format) {
+  TWriterOutput out;
+  format(out);
+  return std::string(out.Pending());
+}
+
 }  // namespace
 
 TBaseCadZemWriter::TBaseCadZemWriter(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
-    : progress_(progress), errors_(errors), fileName_(fileName) {}
+    : progress_(progress), errors_(errors), lines_(fileName), fileName_(fileName) {}
 
 TBaseCadZemWriter::~TBaseCadZemWriter() noexcept(false) {
   if (!tableClosed_) {
@@ -72,30 +71,38 @@ TBaseCadZemWriter::~TBaseCadZemWriter() noexcept(false) {
 void TBaseCadZemWriter::StartHEADER() { lines_.push_back("HEADER"); }
 
 void TBaseCadZemWriter::PutEKATTE(int code) {
-  lines_.push_back(code == kMissingInt ? "EKATTE" : "EKATTE" + Eknm(code));
+  lines_.Text("EKATTE");
+  if (code != kMissingInt) Eknm(lines_, code);
+  lines_.EndLine();
 }
 
-void TBaseCadZemWriter::PutEKNM(int code) { lines_.push_back("EKNM" + Eknm(code)); }
+void TBaseCadZemWriter::PutEKNM(int code) {
+  lines_.Text("EKNM");
+  Eknm(lines_, code);
+  lines_.EndLine();
+}
 
 void TBaseCadZemWriter::PutVERSION(double version) {
-  lines_.push_back(version == kMissingReal ? "VERSION" : "VERSION " + Fixed(version, 2));
+  lines_.Text("VERSION");
+  if (version != kMissingReal) lines_.Char(' ').Fixed(version, 2);
+  lines_.EndLine();
 }
 
-void TBaseCadZemWriter::PutNAME(const std::string& name) { lines_.push_back("NAME " + name); }
-void TBaseCadZemWriter::PutPROGRAM(const std::string& program) { lines_.push_back("PROGRAM " + program); }
-void TBaseCadZemWriter::PutFIRM(const std::string& firm) { lines_.push_back("FIRM " + firm); }
-void TBaseCadZemWriter::PutDATE(TDateTime date) { lines_.push_back("DATE " + FormatDate(date)); }
+void TBaseCadZemWriter::PutNAME(const std::string& name) { lines_.Text("NAME ").Text(name).EndLine(); }
+void TBaseCadZemWriter::PutPROGRAM(const std::string& program) { lines_.Text("PROGRAM ").Text(program).EndLine(); }
+void TBaseCadZemWriter::PutFIRM(const std::string& firm) { lines_.Text("FIRM ").Text(firm).EndLine(); }
+void TBaseCadZemWriter::PutDATE(TDateTime date) { lines_.Text("DATE ").Date(date).EndLine(); }
 
 void TBaseCadZemWriter::PutREFERENCE(double x, double y) {
-  lines_.push_back("REFERENCE " + Fixed3(y) + ' ' + Fixed3(x));
+  lines_.Text("REFERENCE ").Fixed(y, 3).Char(' ').Fixed(x, 3).EndLine();
 }
 
 void TBaseCadZemWriter::PutWINDOW(double x1, double y1, double x2, double y2) {
-  lines_.push_back("WINDOW " + Fixed3(y1) + ' ' + Fixed3(x1) + ' ' + Fixed3(y2) + ' ' + Fixed3(x2));
+  lines_.Text("WINDOW ").Fixed(y1, 3).Char(' ').Fixed(x1, 3).Char(' ').Fixed(y2, 3).Char(' ').Fixed(x2, 3).EndLine();
 }
 
 void TBaseCadZemWriter::PutCOORDTYPE(int code, const std::string& name) {
-  lines_.push_back("COORDTYPE " + std::to_string(code) + ", " + name);
+  lines_.Text("COORDTYPE ").Int(code).Text(", ").Text(name).EndLine();
 }
 
 void TBaseCadZemWriter::EndHEADER() {
@@ -103,65 +110,78 @@ void TBaseCadZemWriter::EndHEADER() {
   lines_.emplace_back();
 }
 
-void TBaseCadZemWriter::StartLAYER(const std::string& name) { lines_.push_back("LAYER " + name); }
+void TBaseCadZemWriter::StartLAYER(const std::string& name) { lines_.Text("LAYER ").Text(name).EndLine(); }
 
 void TBaseCadZemWriter::PutPOINT(int a, int b, double x, double y, double z, int c, int d) {
-  lines_.push_back("P " + std::to_string(a) + ' ' + std::to_string(b) + ' ' + Fixed3(y) + ' ' + Fixed3(x) + ' ' +
-                   Fixed3(z) + ' ' + std::to_string(c) + ' ' + std::to_string(d));
+  lines_.Text("P ").Int(a).Char(' ').Int(b).Char(' ').Fixed(y, 3).Char(' ').Fixed(x, 3).Char(' ').Fixed(z, 3);
+  lines_.Char(' ').Int(c).Char(' ').Int(d).EndLine();
 }
 
 void TBaseCadZemWriter::PutLINE(int a, int b, int c, double value, const LinePoint* points, int count) {
-  lines_.push_back("L " + std::to_string(a) + ' ' + std::to_string(b) + ' ' + std::to_string(c) + ' ' +
-                   WriteDouble(value));
-  std::string vertices;
+  lines_.Text("L ").Int(a).Char(' ').Int(b).Char(' ').Int(c).Char(' ');
+  WriteDouble(lines_, value);
+  lines_.EndLine();
   for (int i = 0; i < count; ++i) {
-    if (i > 0 && i % 3 == 0) vertices += "\r\n";
+    if (i > 0 && i % 3 == 0) lines_.Text("\r\n");
     const LinePoint& p = points[i];
-    vertices += std::to_string(p.number) + ' ' + Fixed3(p.y) + ' ' + Fixed3(p.x) + WriteInt(p.code) + "; ";
+    lines_.Int(p.number).Char(' ').Fixed(p.y, 3).Char(' ').Fixed(p.x, 3);
+    WriteInt(lines_, p.code);
+    lines_.Text("; ");
   }
-  lines_.push_back(std::move(vertices));
+  lines_.EndLine();
 }
 
 void TBaseCadZemWriter::PutSIGN(int a, int b, double x, double y, double z, int c) {
-  lines_.push_back("S " + std::to_string(a) + ' ' + std::to_string(b) + ' ' + Fixed3(y) + ' ' + Fixed3(x) + ' ' +
-                   Fixed3(z) + ' ' + std::to_string(c));
+  lines_.Text("S ").Int(a).Char(' ').Int(b).Char(' ').Fixed(y, 3).Char(' ').Fixed(x, 3).Char(' ').Fixed(z, 3);
+  lines_.Char(' ').Int(c).EndLine();
 }
 
 void TBaseCadZemWriter::PutCONTUR(int a, int b, double x, double y, const int* ids, int count) {
   // A missing value is written as its number: written as nothing, the reader would take the next
   // value in its place.
-  auto integer = [](int v) { return v == kMissingInt ? ' ' + std::to_string(v) : WriteInt(v); };
-  auto real = [](double v) { return v == kMissingReal ? ' ' + Fixed3(v) : WriteDouble(v); };
-  lines_.push_back("C " + integer(a) + "  " + integer(b) + "  " + real(y) + "  " + real(x) + ' ');
-  std::string list;
+  auto integer = [this](int v) { lines_.Char(' ').Int(v); };
+  auto real = [this](double v) { lines_.Char(' ').Fixed(v, 3); };
+  lines_.Text("C ");
+  integer(a);
+  lines_.Text("  ");
+  integer(b);
+  lines_.Text("  ");
+  real(y);
+  lines_.Text("  ");
+  real(x);
+  lines_.Char(' ').EndLine();
   for (int i = 0; i < count; ++i) {
-    if (i > 0 && i % 5 == 0) list += "\r\n";
-    list += std::to_string(ids[i]) + ' ';
+    if (i > 0 && i % 5 == 0) lines_.Text("\r\n");
+    lines_.Int(ids[i]).Char(' ');
   }
-  lines_.push_back(std::move(list));
+  lines_.EndLine();
 }
 
 void TBaseCadZemWriter::PutTEXT(int a, int b, double x, double y, double z, const std::string& text,
                                 const std::string& keyword, const std::string& word, const std::string& tail,
                                 int number) {
-  lines_.push_back("T " + std::to_string(a) + ' ' + std::to_string(b) + ' ' + Fixed3(y) + ' ' + Fixed3(x) +
-                   WriteDouble(z));
-  std::string line;
-  if (!text.empty()) {
-    line = WriteString(text);
-  } else {
-    if (!keyword.empty()) line += ' ' + keyword;
-    // A missing number before a word or tail is written as its number: left out, the reader
-    // would take the word for the number.
-    if (number != kMissingInt || (!keyword.empty() && (!word.empty() || !tail.empty())))
-      line += ' ' + std::to_string(number);
-    if (!word.empty()) line += ' ' + word;
-    if (!tail.empty()) line += ' ' + WriteString(tail);
-  }
+  lines_.Text("T ").Int(a).Char(' ').Int(b).Char(' ').Fixed(y, 3).Char(' ').Fixed(x, 3);
+  WriteDouble(lines_, z);
+  lines_.EndLine();
   // An empty line would be skipped by the reader, which would then take the next record for the
   // text line: an empty text is written as two quotes.
-  if (line.empty()) line = "\"\"";
-  lines_.push_back(std::move(line));
+  const bool numbered = number != kMissingInt || (!keyword.empty() && (!word.empty() || !tail.empty()));
+  if (!text.empty()) {
+    WriteString(lines_, text);
+  } else if (keyword.empty() && !numbered && word.empty() && tail.empty()) {
+    lines_.Text("\"\"");
+  } else {
+    if (!keyword.empty()) lines_.Char(' ').Text(keyword);
+    // A missing number before a word or tail is written as its number: left out, the reader
+    // would take the word for the number.
+    if (numbered) lines_.Char(' ').Int(number);
+    if (!word.empty()) lines_.Char(' ').Text(word);
+    if (!tail.empty()) {
+      lines_.Char(' ');
+      WriteString(lines_, tail);
+    }
+  }
+  lines_.EndLine();
 }
 
 void TBaseCadZemWriter::EndLAYER() {
@@ -169,40 +189,42 @@ void TBaseCadZemWriter::EndLAYER() {
   lines_.emplace_back();
 }
 
-void TBaseCadZemWriter::StartControl(const std::string& name) { lines_.push_back("CONTROL " + name); }
-void TBaseCadZemWriter::PutNUMPOINTS(int n) { lines_.push_back("NUMBER_POINTS " + std::to_string(n)); }
-void TBaseCadZemWriter::PutNUMLINES(int n) { lines_.push_back("NUMBER_LINES " + std::to_string(n)); }
-void TBaseCadZemWriter::PutNUMSYMBOLS(int n) { lines_.push_back("NUMBER_SYMBOLS " + std::to_string(n)); }
-void TBaseCadZemWriter::PutNUMCONTURS(int n) { lines_.push_back("NUMBER_CONTURS " + std::to_string(n)); }
-void TBaseCadZemWriter::PutNUMTEXTS(int n) { lines_.push_back("NUMBER_TEXTS " + std::to_string(n)); }
+void TBaseCadZemWriter::StartControl(const std::string& name) { lines_.Text("CONTROL ").Text(name).EndLine(); }
+void TBaseCadZemWriter::PutNUMPOINTS(int n) { lines_.Text("NUMBER_POINTS ").Int(n).EndLine(); }
+void TBaseCadZemWriter::PutNUMLINES(int n) { lines_.Text("NUMBER_LINES ").Int(n).EndLine(); }
+void TBaseCadZemWriter::PutNUMSYMBOLS(int n) { lines_.Text("NUMBER_SYMBOLS ").Int(n).EndLine(); }
+void TBaseCadZemWriter::PutNUMCONTURS(int n) { lines_.Text("NUMBER_CONTURS ").Int(n).EndLine(); }
+void TBaseCadZemWriter::PutNUMTEXTS(int n) { lines_.Text("NUMBER_TEXTS ").Int(n).EndLine(); }
 
 void TBaseCadZemWriter::PutCONTURAREA(int id, double area) {
-  lines_.push_back("CONTUR_AREA " + std::to_string(id) + ' ' + WriteDouble(area));
+  lines_.Text("CONTUR_AREA ").Int(id).Char(' ');
+  WriteDouble(lines_, area);
+  lines_.EndLine();
 }
 
 namespace {
 
-std::string IdList(const char* keyword, int id, const int* ids, int count) {
-  std::string line = std::string(keyword) + ' ' + std::to_string(id) + ' ';
+void IdList(TWriterOutput& out, const char* keyword, int id, const int* ids, int count) {
+  out.Text(keyword).Char(' ').Int(id).Char(' ');
   for (int i = 0; i < count; ++i) {
-    if (i > 0) line += ' ';
-    line += std::to_string(ids[i]);
+    if (i > 0) out.Char(' ');
+    out.Int(ids[i]);
   }
-  return line;
+  out.EndLine();
 }
 
 }  // namespace
 
 void TBaseCadZemWriter::PutCONTURNESTED(int id, const int* ids, int count) {
-  lines_.push_back(IdList("CONTUR_NESTED", id, ids, count));
+  IdList(lines_, "CONTUR_NESTED", id, ids, count);
 }
 
 void TBaseCadZemWriter::PutCONTURNEIGHBOURS(int id, const int* ids, int count) {
-  lines_.push_back(IdList("CONTUR_NEIGHBOURS", id, ids, count));
+  IdList(lines_, "CONTUR_NEIGHBOURS", id, ids, count);
 }
 
 void TBaseCadZemWriter::PutCONTURSURROUND(int id, int surroundingId) {
-  lines_.push_back("CONTUR_SURROUND " + std::to_string(id) + ' ' + std::to_string(surroundingId));
+  lines_.Text("CONTUR_SURROUND ").Int(id).Char(' ').Int(surroundingId).EndLine();
 }
 
 void TBaseCadZemWriter::EndControl() {
@@ -219,50 +241,15 @@ void TBaseCadZemWriter::StartTable(const std::string& name) {
     if (eq == std::string::npos || !EqualsIgnoringCase(std::string_view(t).substr(0, eq), name)) continue;
     const std::size_t count = std::stoul(t.substr(eq + 1));
     if (i + count >= templates_.size()) break;
-    lines_.push_back("TABLE " + name);
-    lines_.insert(lines_.end(), templates_.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                  templates_.begin() + static_cast<std::ptrdiff_t>(i + 1 + count));
+    lines_.Text("TABLE ").Text(name).EndLine();
+    for (std::size_t k = i + 1; k <= i + count; ++k) lines_.push_back(templates_[k]);
     return;
   }
   throw Exception("Няма описание на таблица \"" + name + "\" за файла " + fileName_);
 }
 
 void TBaseCadZemWriter::WriteFile() {
-  // Written a block at a time into a file beside the target, which then replaces it: a text the
-  // code page lacks or a full disk leaves the old file as it was, never a half-written one.
-  const std::string temp = fileName_ + ".tmp";
-  const auto fail = [&] {
-    std::remove(temp.c_str());
-    throw Exception("Файлът " + fileName_ + " не може да се запише");
-  };
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) fail();
-  constexpr std::size_t kBlock = 1 << 20;
-  std::string block;
-  block.reserve(kBlock + 4096);
-  const auto flush = [&] {
-    const bool written = std::fwrite(block.data(), 1, block.size(), file) == block.size();
-    block.clear();
-    return written;
-  };
-  bool written = true;
-  try {
-    for (const std::string& line : lines_) {
-      if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        block += line;
-      else
-        block += cp1251::encode(line);
-      block += "\r\n";
-      if (block.size() >= kBlock && !(written = flush())) break;
-    }
-  } catch (const cp1251::EncodeError& e) {
-    std::fclose(file);
-    std::remove(temp.c_str());
-    throw Exception(std::string(e.what()) + " (файл " + fileName_ + ")");
-  }
-  written = written && flush();
-  if (std::fclose(file) != 0 || !written) fail();
-  if (std::rename(temp.c_str(), fileName_.c_str()) != 0) fail();
+  lines_.Save();
   saved_ = true;
   savedLines_ = lines_.size();
 }
@@ -296,37 +283,97 @@ void TBaseCadZemWriter::SaveWhenDestroyed() noexcept {
   savedLines_ = lines_.size();
 }
 
-std::string TBaseCadZemWriter::TableWriteInt(std::int64_t value, bool quoted) {
-  if (value == kMissingInt) return " ";
-  return quoted ? '"' + std::to_string(value) + '"' : std::to_string(value);
+void TBaseCadZemWriter::TableWriteInt(TWriterOutput& out, std::int64_t value, bool quoted) {
+  if (value == kMissingInt) {
+    out.Char(' ');
+  } else if (quoted) {
+    out.Char('"').Int(value).Char('"');
+  } else {
+    out.Int(value);
+  }
 }
 
-std::string TBaseCadZemWriter::TableWriteString(const std::string& text) { return Quote(text); }
+void TBaseCadZemWriter::TableWriteString(TWriterOutput& out, std::string_view text) { Quote(out, text); }
 
-std::string TBaseCadZemWriter::TableWriteDate(TDateTime date) { return date == kNullDate ? " " : FormatDate(date); }
+void TBaseCadZemWriter::TableWriteDate(TWriterOutput& out, TDateTime date) {
+  if (date == kNullDate)
+    out.Char(' ');
+  else
+    out.Date(date);
+}
+
+void TBaseCadZemWriter::TableWriteDateTime(TWriterOutput& out, TDateTime date) {
+  if (date == kNullDate)
+    out.Char(' ');
+  else
+    out.Text(FormatDateTime(date));
+}
+
+void TBaseCadZemWriter::TableWriteBool(TWriterOutput& out, bool value) { out.Char(value ? 'T' : 'F'); }
+
+void TBaseCadZemWriter::TableWriteDouble(TWriterOutput& out, double value) {
+  if (value == kMissingReal)
+    out.Char(' ');
+  else
+    out.Fixed(value, 3);
+}
+
+void TBaseCadZemWriter::WriteInt(TWriterOutput& out, std::int64_t value) {
+  if (value != kMissingInt) out.Char(' ').Int(value);
+}
+
+void TBaseCadZemWriter::WriteDouble(TWriterOutput& out, double value) {
+  if (value != kMissingReal) out.Char(' ').Fixed(value, 3);
+}
+
+void TBaseCadZemWriter::WriteString(TWriterOutput& out, std::string_view text) {
+  if (!text.empty()) Quote(out, text);
+}
+
+void TBaseCadZemWriter::WriteEKNM(TWriterOutput& out, int value) {
+  if (value != kMissingInt) Eknm(out, value);
+}
+
+std::string TBaseCadZemWriter::TableWriteInt(std::int64_t value, bool quoted) {
+  return AsText([&](TWriterOutput& out) { TableWriteInt(out, value, quoted); });
+}
+
+std::string TBaseCadZemWriter::TableWriteString(const std::string& text) {
+  return AsText([&](TWriterOutput& out) { TableWriteString(out, text); });
+}
+
+std::string TBaseCadZemWriter::TableWriteDate(TDateTime date) {
+  return AsText([&](TWriterOutput& out) { TableWriteDate(out, date); });
+}
 
 std::string TBaseCadZemWriter::TableWriteDateTime(TDateTime date) {
-  return date == kNullDate ? " " : FormatDateTime(date);
+  return AsText([&](TWriterOutput& out) { TableWriteDateTime(out, date); });
 }
 
 std::string TBaseCadZemWriter::TableWriteBool(bool value) { return value ? "T" : "F"; }
 
-std::string TBaseCadZemWriter::TableWriteDouble(double value) { return value == kMissingReal ? " " : Fixed3(value); }
+std::string TBaseCadZemWriter::TableWriteDouble(double value) {
+  return AsText([&](TWriterOutput& out) { TableWriteDouble(out, value); });
+}
 
 std::string TBaseCadZemWriter::WriteInt(std::int64_t value) {
-  return value == kMissingInt ? std::string() : ' ' + std::to_string(value);
+  return AsText([&](TWriterOutput& out) { WriteInt(out, value); });
 }
 
 std::string TBaseCadZemWriter::WriteDouble(double value) {
-  return value == kMissingReal ? std::string() : ' ' + Fixed3(value);
+  return AsText([&](TWriterOutput& out) { WriteDouble(out, value); });
 }
 
 std::string TBaseCadZemWriter::WriteString(const std::string& text) {
-  return text.empty() ? std::string() : Quote(text);
+  return AsText([&](TWriterOutput& out) { WriteString(out, text); });
 }
 
-std::string TBaseCadZemWriter::FixedReal(double value) { return Fixed3(value); }
+std::string TBaseCadZemWriter::FixedReal(double value) {
+  return AsText([&](TWriterOutput& out) { out.Fixed(value, 3); });
+}
 
-std::string TBaseCadZemWriter::WriteEKNM(int value) { return value == kMissingInt ? std::string() : Eknm(value); }
+std::string TBaseCadZemWriter::WriteEKNM(int value) {
+  return AsText([&](TWriterOutput& out) { WriteEKNM(out, value); });
+}
 
 }  // namespace formatbank

@@ -1,7 +1,7 @@
-// TBaseCadZemWriter: the base of the CAD and ZEM writers. It collects the file as lines in memory
-// (UTF-8; an entry may hold CR LF pairs) and writes it in Windows-1251 with CR LF line ends when
-// asked or, at the latest, when destroyed. It writes the header, layer and control blocks and the
-// opening of table blocks, and offers the field formatters of table rows.
+// TBaseCadZemWriter: the base of the CAD and ZEM writers. It collects the file in its output (an
+// entry may hold CR LF pairs), in Windows-1251 with CR LF line ends, and puts it in place of the
+// target when asked or, at the latest, when destroyed. It writes the header, layer and control blocks and the opening
+// of table blocks, and offers the field formatters of table rows, as texts and appended to the output.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formatbank/fbank_typedefs.h"
+#include "formatbank/writer_output.h"
 
 class TProgressMngrBase;
 
@@ -60,7 +61,18 @@ public:
   virtual void StartTable(const std::string& name);
   virtual void WriteFile();
 
-  // Field formatters.
+  // Field formatters, appending to the entry being written.
+  static void TableWriteInt(TWriterOutput& out, std::int64_t value, bool quoted);
+  static void TableWriteString(TWriterOutput& out, std::string_view text);
+  static void TableWriteDate(TWriterOutput& out, TDateTime date);
+  static void TableWriteDateTime(TWriterOutput& out, TDateTime date);
+  static void TableWriteBool(TWriterOutput& out, bool value);
+  static void TableWriteDouble(TWriterOutput& out, double value);
+  static void WriteInt(TWriterOutput& out, std::int64_t value);
+  static void WriteDouble(TWriterOutput& out, double value);
+  static void WriteString(TWriterOutput& out, std::string_view text);
+  static void WriteEKNM(TWriterOutput& out, int value);
+  // The same as texts.
   static std::string TableWriteInt(std::int64_t value, bool quoted);
   static std::string TableWriteString(const std::string& text);
   static std::string TableWriteDate(TDateTime date);
@@ -74,7 +86,8 @@ public:
   // "%.3f" in the C locale, whatever the value.
   static std::string FixedReal(double value);
 
-  const std::vector<std::string>& Lines() const { return lines_; }
+  // The lines written so far, in UTF-8.
+  std::vector<std::string> Lines() const { return lines_.Lines(); }
 
 protected:
   // Opens the block of a table for its rows: nothing while the table's rows are being written,
@@ -89,7 +102,7 @@ protected:
   std::vector<std::string> templates_;
   std::string tableName_;
   bool tableClosed_ = true;
-  std::vector<std::string> lines_;
+  TWriterOutput lines_;
   std::string fileName_;
   bool saved_ = false;
   std::size_t savedLines_ = 0;  // the lines the last save wrote

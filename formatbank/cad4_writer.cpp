@@ -10,26 +10,44 @@ namespace {
 
 using W = TBaseCadZemWriter;
 
-// A number of a record: a blank and the value, its marker when missing.
-std::string Int(std::int64_t value) { return ' ' + std::to_string(value); }
-std::string Real(double value) { return ' ' + W::FixedReal(value); }
-std::string Date(TDateTime date) { return ' ' + TCAD4Writer::WriteGraphDate(date); }
-
 // A row field by its argument type and its field's type letter.
-std::string Field(const TableFieldDef&, int value) { return W::TableWriteInt(value, false); }
-std::string Field(const TableFieldDef&, std::int64_t value) { return W::TableWriteInt(value, false); }
-std::string Field(const TableFieldDef&, double value) { return W::TableWriteDouble(value); }
-std::string Field(const TableFieldDef&, const std::string& value) { return W::TableWriteString(value); }
-std::string Field(const TableFieldDef& f, TDateTime value) {
-  return f.type == 'T' ? W::TableWriteDateTime(value) : W::TableWriteDate(value);
+void Field(TWriterOutput& out, const TableFieldDef&, int value) { W::TableWriteInt(out, value, false); }
+void Field(TWriterOutput& out, const TableFieldDef&, std::int64_t value) { W::TableWriteInt(out, value, false); }
+void Field(TWriterOutput& out, const TableFieldDef&, double value) { W::TableWriteDouble(out, value); }
+void Field(TWriterOutput& out, const TableFieldDef&, const std::string& value) { W::TableWriteString(out, value); }
+void Field(TWriterOutput& out, const TableFieldDef& f, TDateTime value) {
+  if (f.type == 'T')
+    W::TableWriteDateTime(out, value);
+  else
+    W::TableWriteDate(out, value);
 }
-std::string Field(const TableFieldDef&, bool value) { return W::TableWriteBool(value); }
-std::string Field(const TableFieldDef&, std::optional<bool> value) { return TCAD4Writer::TableWriteStateBool(value); }
+void Field(TWriterOutput& out, const TableFieldDef&, bool value) { W::TableWriteBool(out, value); }
+void Field(TWriterOutput& out, const TableFieldDef&, std::optional<bool> value) {
+  if (value) W::TableWriteBool(out, *value);
+}
 
-std::string IdList(const char* keyword, const std::string& id, const std::string* ids, int count) {
-  std::string line = std::string(keyword) + ' ' + id;
-  for (int i = 0; i < count; ++i) line += ' ' + ids[i];
-  return line;
+// The values of a record, each after the gap; a missing number is written as its marker.
+void Value(TWriterOutput& out, int value) { out.Int(value); }
+void Value(TWriterOutput& out, double value) { out.Fixed(value, 3); }
+void Value(TWriterOutput& out, float value) { out.Fixed(value, 3); }
+void Value(TWriterOutput& out, TDateTime date) {
+  if (date == kNullDate)
+    out.Char('0');
+  else
+    out.Date(date);
+}
+
+template <class... Values>
+void Spaced(TWriterOutput& out, std::string_view gap, const Values&... values) {
+  ((out.Text(gap), Value(out, values)), ...);
+}
+
+bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+void IdList(TWriterOutput& out, const char* keyword, const std::string& id, const std::string* ids, int count) {
+  out.Text(keyword).Char(' ').Text(id);
+  for (int i = 0; i < count; ++i) out.Char(' ').Text(ids[i]);
+  out.EndLine();
 }
 
 }  // namespace
@@ -48,111 +66,140 @@ std::string TCAD4Writer::TableWriteStateBool(std::optional<bool> value) {
 std::string TCAD4Writer::WriteGraphDate(TDateTime date) { return date == kNullDate ? "0" : FormatDate(date); }
 
 void TCAD4Writer::PutCOORDTYPE(int code, const std::string& name, const std::string& rest) {
-  std::string line = "COORDTYPE " + Int(code) + ',' + WriteString(name);
-  if (!rest.empty()) line += ',' + rest;
-  lines_.push_back(std::move(line));
+  lines_.Text("COORDTYPE ");
+  Spaced(lines_, " ", code);
+  lines_.Char(',');
+  WriteString(lines_, name);
+  if (!rest.empty()) lines_.Char(',').Text(rest);
+  lines_.EndLine();
 }
 
-void TCAD4Writer::PutCONTENTS(const std::string& contents) { lines_.push_back("CONTENTS " + contents); }
+void TCAD4Writer::PutCONTENTS(const std::string& contents) { lines_.Text("CONTENTS ").Text(contents).EndLine(); }
 
-void TCAD4Writer::PutCOMMENT(const std::string& comment) { lines_.push_back("COMMENT " + WriteString(comment)); }
+void TCAD4Writer::PutCOMMENT(const std::string& comment) {
+  lines_.Text("COMMENT ");
+  WriteString(lines_, comment);
+  lines_.EndLine();
+}
 
 void TCAD4Writer::PutPOINT(int index, int number, double x, double y, double z, int int1, double real1, double real2,
                            int int2, double real3, int int3, int int4, int int5, int int6, const std::string& text,
                            TDateTime birth, TDateTime death) {
-  lines_.push_back("P " + Int(index) + ' ' + Int(number) + ' ' + Real(y) + ' ' + Real(x) + ' ' + Real(z) + ' ' +
-                   Int(int1) + ' ' + Real(real1) + ' ' + Real(real2) + ' ' + Int(int2) + ' ' + Real(real3) + ' ' +
-                   Int(int3) + ' ' + Int(int4) + ' ' + Int(int5) + ' ' + Int(int6) + ' ' +
-                   (text.empty() ? "\"\"" : WriteString(text)) + Date(birth) + Date(death));
+  lines_.Char('P');
+  Spaced(lines_, "  ", index, number, y, x, z, int1, real1, real2, int2, real3, int3, int4, int5, int6);
+  lines_.Char(' ');
+  if (text.empty())
+    lines_.Text("\"\"");
+  else
+    WriteString(lines_, text);
+  Spaced(lines_, " ", birth, death);
+  lines_.EndLine();
 }
 
 void TCAD4Writer::PutLINE(int index, int number, int kind, TDateTime birth, TDateTime death, double length,
                           const CAD4LinePoint* points, int count) {
-  lines_.push_back("L" + Int(index) + ' ' + Int(number) + ' ' + Int(kind) + Date(birth) + Date(death) + ' ' +
-                   WriteDouble(length));
-  std::string vertices;
+  lines_.Char('L');
+  Spaced(lines_, " ", index);
+  Spaced(lines_, "  ", number, kind);
+  Spaced(lines_, " ", birth, death);
+  lines_.Char(' ');
+  WriteDouble(lines_, length);
+  lines_.EndLine();
   for (int i = 0; i < count; ++i) {
-    if (i > 0 && i % 3 == 0) vertices += "\r\n";
+    if (i > 0 && i % 3 == 0) lines_.Text("\r\n");
     const CAD4LinePoint& p = points[i];
-    vertices += std::to_string(p.Number) + ' ' + FixedReal(p.Y) + ' ' + FixedReal(p.X) + ' ' + std::to_string(p.Attr1) +
-                ' ' + std::to_string(p.Attr2) + ' ' + std::to_string(p.Attr3) + "; ";
+    lines_.Int(p.Number).Char(' ').Fixed(p.Y, 3).Char(' ').Fixed(p.X, 3);
+    lines_.Char(' ').Int(p.Attr1).Char(' ').Int(p.Attr2).Char(' ').Int(p.Attr3).Text("; ");
   }
-  lines_.push_back(std::move(vertices));
+  lines_.EndLine();
 }
 
 void TCAD4Writer::PutSIGN(int index, int number, double x, double y, double angle, float scale, TDateTime birth,
                           TDateTime death) {
-  lines_.push_back("S " + Int(index) + ' ' + Int(number) + ' ' + Real(y) + ' ' + Real(x) + ' ' + Real(angle) + ' ' +
-                   Real(scale) + Date(birth) + Date(death));
+  lines_.Char('S');
+  Spaced(lines_, "  ", index, number, y, x, angle, scale);
+  Spaced(lines_, " ", birth, death);
+  lines_.EndLine();
 }
 
 void TCAD4Writer::PutCONTUR(int kind, const std::string& id, double x, double y, TDateTime birth, TDateTime death,
                             const int* lines, int count) {
+  lines_.Char('C');
+  Spaced(lines_, "  ", kind);
   // An empty identifier is written as an empty quoted text: left out, the y would take its place.
-  lines_.push_back("C " + Int(kind) + ' ' + (id.empty() ? std::string("\"\"") : id) + ' ' + Real(y) + ' ' + Real(x) +
-                   Date(birth) + Date(death));
-  std::string list;
+  lines_.Char(' ').Text(id.empty() ? std::string_view("\"\"") : std::string_view(id));
+  Spaced(lines_, "  ", y, x);
+  Spaced(lines_, " ", birth, death);
+  lines_.EndLine();
   for (int i = 0; i < count; ++i) {
-    if (i > 0 && i % 5 == 0) list += "\r\n";
-    list += std::to_string(lines[i]) + ' ';
+    if (i > 0 && i % 5 == 0) lines_.Text("\r\n");
+    lines_.Int(lines[i]).Char(' ');
   }
-  lines_.push_back(std::move(list));
+  lines_.EndLine();
 }
 
 void TCAD4Writer::PutTEXT(int index, int number, double x, double y, float real1, TDateTime birth, TDateTime death,
                           double angle, const std::string& alignment, const std::string& text, const std::string& part1,
                           const std::string& part2, const std::string& part3, const std::string& part4) {
-  lines_.push_back("T " + Int(index) + ' ' + Int(number) + ' ' + Real(y) + ' ' + Real(x) + ' ' + Real(real1) +
-                   Date(birth) + Date(death) + ' ' + Real(angle) + ' ' + alignment);
-  std::string line;
+  lines_.Char('T');
+  Spaced(lines_, "  ", index, number, y, x, real1);
+  Spaced(lines_, " ", birth, death);
+  Spaced(lines_, "  ", angle);
+  lines_.Char(' ').Text(alignment).EndLine();
   if (!text.empty()) {
-    line = WriteString(text);
+    WriteString(lines_, text);
+  } else if (Blank(part1) && Blank(part2) && Blank(part3) && part4.empty()) {
+    // A text line of blanks would be skipped on reading, and the next record taken for it.
+    lines_.Text("\"\"");
   } else {
-    if (!part1.empty()) line += ' ' + part1;
+    if (!part1.empty()) lines_.Char(' ').Text(part1);
     // The second token is written even when it is "-10": left out, the third would take its place.
-    line += ' ' + part2;
-    if (!part3.empty()) line += ' ' + part3;
-    if (!part4.empty()) line += ' ' + WriteString(part4);
+    lines_.Char(' ').Text(part2);
+    if (!part3.empty()) lines_.Char(' ').Text(part3);
+    if (!part4.empty()) {
+      lines_.Char(' ');
+      WriteString(lines_, part4);
+    }
   }
-  // A text line of blanks would be skipped on reading, and the next record taken for it.
-  if (line.find_first_not_of(' ') == std::string::npos) line = "\"\"";
-  lines_.push_back(std::move(line));
+  lines_.EndLine();
 }
 
 void TCAD4Writer::PutETAJ(const std::string& name, int number) {
-  lines_.push_back("ET " + name + ' ' + std::to_string(number));
+  lines_.Text("ET ").Text(name).Char(' ').Int(number).EndLine();
 }
 
 void TCAD4Writer::PutENDET() { lines_.push_back("END_ET"); }
 
 void TCAD4Writer::PutCONTURAREA(const std::string& id, double area) {
-  lines_.push_back("CONTUR_AREA " + id + ' ' + Real(area));
+  lines_.Text("CONTUR_AREA ").Text(id);
+  Spaced(lines_, "  ", area);
+  lines_.EndLine();
 }
 
 void TCAD4Writer::PutCONTURNESTED(const std::string& id, const std::string* ids, int count) {
-  lines_.push_back(IdList("CONTUR_NESTED", id, ids, count));
+  IdList(lines_, "CONTUR_NESTED", id, ids, count);
 }
 
 void TCAD4Writer::PutCONTURSURROUND(const std::string& id, const std::string& surroundingId) {
-  lines_.push_back("CONTUR_SURROUND " + id + ' ' + surroundingId);
+  lines_.Text("CONTUR_SURROUND ").Text(id).Char(' ').Text(surroundingId).EndLine();
 }
 
 void TCAD4Writer::PutCONTURNEIGHBOURS(const std::string& id, const std::string* ids, int count) {
-  lines_.push_back(IdList("CONTUR_NEIGHBOURS", id, ids, count));
+  IdList(lines_, "CONTUR_NEIGHBOURS", id, ids, count);
 }
 
 void TCAD4Writer::PutCONTURCONFLICT(const std::string& id, const std::string& otherId) {
-  lines_.push_back("CONTUR_CONFLICT " + id + ' ' + otherId);
+  lines_.Text("CONTUR_CONFLICT ").Text(id).Char(' ').Text(otherId).EndLine();
 }
 
 template <class... Values>
 void TCAD4Writer::WriteRow(int table, const Values&... values) {
   const CadTableDef& def = Cad4Tables()[static_cast<std::size_t>(table)];
   OpenTable(def.name);
-  std::string row = "D ";
+  lines_.Text("D ");
   std::size_t i = 0;
-  ((row += (i ? "," : ""), row += Field(def.fields[i], values), ++i), ...);
-  lines_.push_back(std::move(row));
+  ((i ? lines_.Char(',') : lines_, Field(lines_, def.fields[i], values), ++i), ...);
+  lines_.EndLine();
 }
 
 void TCAD4Writer::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD,

@@ -1,23 +1,26 @@
 // The ZEM writer: header items of its own, table blocks and rows.
 #include "formatbank/zem_writer.h"
 
-#include "formatbank/date_time.h"
 #include "formatbank/zem_tables.h"
 
 namespace formatbank {
 
 namespace {
 
+using W = TBaseCadZemWriter;
+
 // A row field by its argument type; an integer that fills a text field is written in quotes.
-std::string Field(const TableFieldDef& f, int value) {
+void Field(TWriterOutput& out, const TableFieldDef& f, int value) {
   // The land unit of a person's address keeps its five digits.
-  if (std::string_view(f.name) == "ADDEKNM") return TBaseCadZemWriter::WriteEKNM(value);
-  return TBaseCadZemWriter::TableWriteInt(value, f.kind == ValueKind::Text);
+  if (std::string_view(f.name) == "ADDEKNM")
+    W::WriteEKNM(out, value);
+  else
+    W::TableWriteInt(out, value, f.kind == ValueKind::Text);
 }
-std::string Field(const TableFieldDef&, double value) { return TBaseCadZemWriter::TableWriteDouble(value); }
-std::string Field(const TableFieldDef&, const std::string& value) { return TBaseCadZemWriter::TableWriteString(value); }
-std::string Field(const TableFieldDef&, TDateTime value) { return TBaseCadZemWriter::TableWriteDate(value); }
-std::string Field(const TableFieldDef&, bool value) { return TBaseCadZemWriter::TableWriteBool(value); }
+void Field(TWriterOutput& out, const TableFieldDef&, double value) { W::TableWriteDouble(out, value); }
+void Field(TWriterOutput& out, const TableFieldDef&, const std::string& value) { W::TableWriteString(out, value); }
+void Field(TWriterOutput& out, const TableFieldDef&, TDateTime value) { W::TableWriteDate(out, value); }
+void Field(TWriterOutput& out, const TableFieldDef&, bool value) { W::TableWriteBool(out, value); }
 
 }  // namespace
 
@@ -28,19 +31,19 @@ TZemWriter::TZemWriter(const std::string& fileName, TProgressMngrBase* progress,
 
 TZemWriter::~TZemWriter() noexcept(false) = default;
 
-void TZemWriter::PutSCALE(int denominator) { lines_.push_back("SCALE 1:" + std::to_string(denominator)); }
-void TZemWriter::PutPLANDATE(TDateTime date) { lines_.push_back("PLANDATA " + FormatDate(date)); }
-void TZemWriter::PutPLANNOMER(const std::string& text) { lines_.push_back("PLANNUMBER " + text); }
-void TZemWriter::PutPLANSIGN(const std::string& text) { lines_.push_back("PLANSIGN " + text); }
+void TZemWriter::PutSCALE(int denominator) { lines_.Text("SCALE 1:").Int(denominator).EndLine(); }
+void TZemWriter::PutPLANDATE(TDateTime date) { lines_.Text("PLANDATA ").Date(date).EndLine(); }
+void TZemWriter::PutPLANNOMER(const std::string& text) { lines_.Text("PLANNUMBER ").Text(text).EndLine(); }
+void TZemWriter::PutPLANSIGN(const std::string& text) { lines_.Text("PLANSIGN ").Text(text).EndLine(); }
 
 template <class... Values>
 void TZemWriter::WriteRow(int table, const Values&... values) {
   const ZemTableDef& def = ZemTableDefinition(table);
   OpenTable(def.name);
-  std::string row = "D ";
+  lines_.Text("D ");
   std::size_t i = 0;
-  ((row += (i ? "," : ""), row += Field(def.fields[i], values), ++i), ...);
-  lines_.push_back(std::move(row));
+  ((i ? lines_.Char(',') : lines_, Field(lines_, def.fields[i], values), ++i), ...);
+  lines_.EndLine();
 }
 
 void TZemWriter::PutIMOTI(int IDENT, int IDENTM, int IDENTI, int IDENTN, int VIDT, int NTP, int VIDS, int NULIC,

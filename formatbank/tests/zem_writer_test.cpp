@@ -116,15 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"P 1 2 4.000 3.000 5.000 6 2147483647", "S 1 2 4.000 3.000 5.000 6"}},
         LinesCase{"SevenVertices",
                   [](TZemWriter& w) { w.PutLINE(1, 2, 3, 4.5, kSeven, 7); },
-                  {"L 1 2 3  4.500",
-                   "1 20.000 10.000 1; 2 21.000 11.000 2; 3 22.000 12.000 3; \r\n"
-                   "4 23.000 13.000 4; 5 24.000 14.000 5; 6 25.000 15.000 6; \r\n7 26.000 16.000; "}},
+                  {"L 1 2 3  4.500", "1 20.000 10.000 1; 2 21.000 11.000 2; 3 22.000 12.000 3; ",
+                   "4 23.000 13.000 4; 5 24.000 14.000 5; 6 25.000 15.000 6; ", "7 26.000 16.000; "}},
         LinesCase{"LineWithoutValueOrVertices",
                   [](TZemWriter& w) { w.PutLINE(1, 2, 3, kMissingReal, nullptr, 0); },
                   {"L 1 2 3 ", ""}},
         LinesCase{"TwelveIdentifiers",
                   [](TZemWriter& w) { w.PutCONTUR(1, 2, 3.5, 4.5, kTwelve, 12); },
-                  {"C  1   2   4.500   3.500 ", "1 2 3 4 5 \r\n6 7 8 9 10 \r\n11 12 "}},
+                  {"C  1   2   4.500   3.500 ", "1 2 3 4 5 ", "6 7 8 9 10 ", "11 12 "}},
         // Written as nothing, a missing value would let the reader take the next one in its place.
         LinesCase{"ContourMissingValuesAsNumbers",
                   [](TZemWriter& w) { w.PutCONTUR(M, 2, kMissingReal, 4, kTwelve, 1); },
