@@ -2,6 +2,7 @@
 // BMP file. Pixels are converted one to one, row by row through the band buffers of file-backed
 // bitmaps; palettes are related once per call, never per pixel. A failed conversion leaves neither
 // a result nor its file.
+#include "rasterkit/band_lease.h"
 #include "rasterkit/dibitmap.h"
 #include "rasterkit/hpalette.h"
 #include "rasterkit/raii_system_func.h"
@@ -11,36 +12,26 @@ void DIBitmap_cl::DropResult(std::unique_ptr<DIBitmap_cl>& result, const NxStrin
   if (fileName.len()) DeleteDIB(fileName);
 }
 
-void DIBitmap_cl::ConvertRows(std::uint8_t bitCount, std::uint16_t colourCount, const RGBQUAD* palette,
-                              std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName,
-                              const std::function<void(const std::uint8_t*, std::uint8_t*)>& convertRow) {
+void DIBitmap_cl::ConvertRows(
+    std::uint8_t bitCount, std::uint16_t colourCount, const RGBQUAD* palette, std::unique_ptr<DIBitmap_cl>& result,
+    const NxString& fileName,
+    const std::function<void(std::uint32_t, const std::uint8_t*, std::uint8_t*)>& convertRow) {
   result.reset();
-  // A band buffer of this bitmap made here is released here; the caller's own stays.
-  struct OwnBand {
-    DIBitmap_cl* bitmap = nullptr;
-    ~OwnBand() {
-      if (bitmap) bitmap->ReleaseBandBuffer();
-    }
-  } ownBand;
   try {
     result = std::make_unique<DIBitmap_cl>(*this, fileName, bitCount, colourCount, palette);
-    std::uint32_t budget = 0;
-    if (IsFileBacked() && !HasBandBuffer()) {
-      InitBuffer(budget);
-      ownBand.bitmap = this;
-    }
-    result->InitBuffer(budget);
+    const BandLease sourceBand(*this);
+    BandLease resultBand(*result);
     RAII_SystemFunc progress(hostWindow_);
     const float step = RAII_SystemFunc::Step(DIBheight());
     std::vector<std::uint8_t> in = InitRow(DIBwidth()), out = result->InitRow(DIBwidth());
     const auto inBytes = static_cast<std::uint32_t>(in.size()), outBytes = static_cast<std::uint32_t>(out.size());
     for (std::uint32_t y = 0; y < DIBheight(); ++y) {
       GetRow(y, 0, DIBwidth(), inBytes, in.data());
-      convertRow(in.data(), out.data());
+      convertRow(y, in.data(), out.data());
       result->PutRow(outBytes, out.data(), DIBwidth(), y, 0, nullptr, 0, this);
       progress(RAII_SystemFunc::Percent(y + 1, step));
     }
-    result->ClearBuffer();  // the last band reaches the file, or the failure is reported
+    resultBand.Release();  // the last band reaches the file, or the failure is reported
   } catch (...) {
     DropResult(result, fileName);
     throw;
@@ -91,10 +82,11 @@ void DIBitmap_cl::Convert(std::uint8_t bitCount, std::uint16_t colourCount, RGBQ
   std::uint8_t table[256] = {};
   for (std::uint16_t i = 0; i < numColors_; ++i) table[i] = static_cast<std::uint8_t>(relation[i]);
   const std::uint32_t width = DIBwidth();
-  ConvertRows(bitCount, colourCount, palette, result, fileName, [&](const std::uint8_t* in, std::uint8_t* out) {
-    for (std::uint32_t c = 0; c < width; ++c)
-      result->SetRowPixel(out, Pixel_un::FromIndex(table[GetRowPixel(in, c).Index()]), c);
-  });
+  ConvertRows(bitCount, colourCount, palette, result, fileName,
+              [&](std::uint32_t, const std::uint8_t* in, std::uint8_t* out) {
+                for (std::uint32_t c = 0; c < width; ++c)
+                  result->SetRowPixel(out, Pixel_un::FromIndex(table[GetRowPixel(in, c).Index()]), c);
+              });
 }
 
 void DIBitmap_cl::ConvertTo24(std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName) {
@@ -103,7 +95,7 @@ void DIBitmap_cl::ConvertTo24(std::unique_ptr<DIBitmap_cl>& result, const NxStri
     return;
   }
   const std::uint32_t width = DIBwidth();
-  ConvertRows(24, 0, nullptr, result, fileName, [&](const std::uint8_t* in, std::uint8_t* out) {
+  ConvertRows(24, 0, nullptr, result, fileName, [&](std::uint32_t, const std::uint8_t* in, std::uint8_t* out) {
     for (std::uint32_t c = 0; c < width; ++c)
       result->SetRowPixel(out, Pixel_un::FromColour(GetPixelClr(GetRowPixel(in, c))), c);
   });
@@ -113,8 +105,9 @@ void DIBitmap_cl::ConvertFrom24(std::uint8_t bitCount, std::uint16_t colourCount
                                 std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName) {
   const HPalette_cl target(colourCount, palette);
   const std::uint32_t width = DIBwidth();
-  ConvertRows(bitCount, colourCount, palette, result, fileName, [&](const std::uint8_t* in, std::uint8_t* out) {
-    for (std::uint32_t c = 0; c < width; ++c)
-      result->SetRowPixel(out, result->ClosestClr(target, GetPixelClr(GetRowPixel(in, c))), c);
-  });
+  ConvertRows(bitCount, colourCount, palette, result, fileName,
+              [&](std::uint32_t, const std::uint8_t* in, std::uint8_t* out) {
+                for (std::uint32_t c = 0; c < width; ++c)
+                  result->SetRowPixel(out, result->ClosestClr(target, GetPixelClr(GetRowPixel(in, c))), c);
+              });
 }

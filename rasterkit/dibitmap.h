@@ -233,6 +233,27 @@ public:
   void ConvertFrom24(std::uint8_t bitCount, std::uint16_t colourCount, const RGBQUAD* palette,
                      std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName);
 
+  // --- tone operations and filters: a new bitmap, this one unchanged ---------------------------
+  // A function that rewrites one colour channel in the given number of steps.
+  using ChannelFunction = void (*)(std::uint8_t& channel, unsigned steps);
+  // A failure leaves neither a result nor its file, and is passed on.
+  void Invert(std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName);
+  // Above 0 raises by amount steps, otherwise lowers by -amount steps.
+  void ChangeContrast(int amount, std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName);
+  void ChangeBrightness(int amount, std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName);
+  // Applies the function to every palette entry, or to every pixel of a bitmap without palette.
+  void ChangePalette(ChannelFunction function, int parameter);
+  static void InvertColor(std::uint8_t& channel, unsigned steps);
+  static void IncContrastColor(std::uint8_t& channel, unsigned steps);
+  static void DecContrastColor(std::uint8_t& channel, unsigned steps);
+  static void IncBrightnessColor(std::uint8_t& channel, unsigned steps);
+  static void DecBrightnessColor(std::uint8_t& channel, unsigned steps);
+  // kernel[i][j] weighs the pixel i - 2 rows above and j - 2 columns right of the output pixel;
+  // cells outside the image drop out of the weights' sum, by which the sums are divided unless it
+  // is 0 or 1. The bias is added to every channel.
+  void FilterDIB(const std::int16_t kernel[][5], std::uint8_t bias, std::unique_ptr<DIBitmap_cl>& result,
+                 const NxString& fileName);
+
   // --- drawing on a device --------------------------------------------------------------------
   // Stretches the part of the bitmap inside the world window onto the device rectangle.
   void DIBdraw(QPainter* dc, const TUWindow& window, int dstX, int dstY, int dstWidth, int dstHeight);
@@ -274,10 +295,12 @@ private:
   // Frees a result that failed half-way and deletes its file and side file, so none is left.
   static void DropResult(std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName);
   // Makes result of this bitmap's size and placement at another depth and fills it row by row:
-  // convertRow turns one whole row of this bitmap into one of the result.
+  // convertRow turns whole row y of this bitmap into row y of the result.
   void ConvertRows(std::uint8_t bitCount, std::uint16_t colourCount, const RGBQUAD* palette,
                    std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName,
-                   const std::function<void(const std::uint8_t*, std::uint8_t*)>& convertRow);
+                   const std::function<void(std::uint32_t y, const std::uint8_t*, std::uint8_t*)>& convertRow);
+  // A recoloured copy of this bitmap through ChangePalette.
+  void Retone(ChannelFunction function, int parameter, std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName);
 
   std::uint16_t numColors_ = 0;
   std::uint32_t rowStride_ = 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -95,5 +96,28 @@ inline bool SamePixel(const Pixel_un& a, const Pixel_un& b, std::uint8_t bits) {
   return bits == 24 ? a.bytes[0] == b.bytes[0] && a.bytes[1] == b.bytes[1] && a.bytes[2] == b.bytes[2]
                     : a.bytes[0] == b.bytes[0];
 }
+
+// The squared distance of two colours in red, green and blue.
+inline std::uint32_t Distance(const RGBQUAD& a, const RGBQUAD& b) {
+  const auto sq = [](int x, int y) { return static_cast<std::uint32_t>((x - y) * (x - y)); };
+  return sq(a.rgbRed, b.rgbRed) + sq(a.rgbGreen, b.rgbGreen) + sq(a.rgbBlue, b.rgbBlue);
+}
+
+// The smallest distance from the colour to any palette entry; 0 without a palette, where every
+// colour is its own.
+inline std::uint32_t NearestDistance(const RGBQUAD& colour, const RGBQUAD* palette, std::uint16_t count) {
+  std::uint32_t best = count ? UINT32_MAX : 0;
+  for (std::uint16_t i = 0; i < count; ++i) best = std::min(best, Distance(colour, palette[i]));
+  return best;
+}
+
+// A host that asks to stop at the first report.
+class StopHost : public TPulseReceiver {
+public:
+  std::intptr_t Pulse(TPulseInfo* info, int) override {
+    if (info) info->Stop = 1;
+    return 0;
+  }
+};
 
 }  // namespace raster_test

@@ -11,18 +11,6 @@ using namespace raster_test;
 
 namespace {
 
-std::uint32_t Distance(const RGBQUAD& a, const RGBQUAD& b) {
-  const auto sq = [](int x, int y) { return std::uint32_t((x - y) * (x - y)); };
-  return sq(a.rgbRed, b.rgbRed) + sq(a.rgbGreen, b.rgbGreen) + sq(a.rgbBlue, b.rgbBlue);
-}
-
-// The smallest distance from the colour to any palette entry.
-std::uint32_t NearestDistance(const RGBQUAD& colour, const RGBQUAD* palette, std::uint16_t count) {
-  std::uint32_t best = UINT32_MAX;
-  for (std::uint16_t i = 0; i < count; ++i) best = std::min(best, Distance(colour, palette[i]));
-  return best;
-}
-
 // A bitmap whose pixels use `colours` entries of a palette of distinct colours.
 std::unique_ptr<DIBitmap_cl> Coloured(std::uint8_t bits, std::uint16_t colours, std::uint32_t width,
                                       std::uint32_t height) {
@@ -59,14 +47,6 @@ void ExpectNearestColours(DIBitmap_cl& source, DIBitmap_cl& result) {
             << r << "," << c;
     }
 }
-
-class StopHost : public TPulseReceiver {
-public:
-  std::intptr_t Pulse(TPulseInfo* info, int) override {
-    if (info) info->Stop = 1;
-    return 0;
-  }
-};
 
 }  // namespace
 
