@@ -119,6 +119,8 @@ public:
   void DoCommitRedaction();
   bool Get_InRedaction() const { return inRedaction_; }
   TQuadWindow Get_RedactionQuad() const { return quad_; }
+  // The descriptive text the redaction began with.
+  const std::string& Get_RedactionAbstract() const { return abstract_; }
   void Get_UsedQuads(TLocalArray<TQuadWindow, 0>& quads);
   TDateTime Get_ActiveDate() const { return day_number::ToDate(activeDay_); }
   void Set_ActiveDate(TDateTime date) { activeDay_ = day_number::FromDate(date); }

@@ -18,11 +18,15 @@ void _CAppMapDocument::CreateServices() {
 }
 
 void _CAppMapDocument::CreateSDObjects() {
-  // The cadastre databases are given no map link yet: no areas, labels or point positions from the
-  // polygons until the document answers for its layers.
-  for (const int lid : kCadastreLids) SDObjects[lid] = std::make_unique<CSDCadaster>(nullptr);
+  // Each cadastre database reads and labels the polygons and points of its own layer.
+  for (const int lid : kCadastreLids) SDObjects[lid] = std::make_unique<CSDCadaster>(nullptr, CadastreLink(lid));
   for (const int lid : kPlainLids) SDObjects[lid] = std::make_unique<CSDBase_Cap>();
   SDObjects[kDrawingsLid]->InternalOnly = true;
+}
+
+void _CAppMapDocument::SetCadastreWindows(CadastreWindows* windows) {
+  for (const int lid : kCadastreLids)
+    if (auto* cadastre = static_cast<CSDCadaster*>(SDObjects[lid].get())) cadastre->SetWindows(windows);
 }
 
 void _CAppMapDocument::CreateDefaultLayers(const TLayerCreatePrms* prms) {

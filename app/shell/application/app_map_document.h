@@ -5,6 +5,8 @@
 
 #include "app/shell/document/map_document.h"
 
+class CadastreWindows;
+
 class _CAppMapDocument : public CMapDocument {
 public:
   using CMapDocument::CMapDocument;
@@ -13,4 +15,8 @@ public:
   void CreateSDObjects() override;
   void CreateDefaultLayers(const TLayerCreatePrms* prms) override;
   void SyncCurrentSD() override;
+
+  // The cadastre's windows, given by the main window, for every cadastre database; null takes them
+  // away.
+  void SetCadastreWindows(CadastreWindows* windows);
 };

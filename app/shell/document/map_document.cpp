@@ -8,6 +8,7 @@
 
 #include "app/semantic/sd_base.h"
 #include "app/shell/config/config.h"
+#include "app/shell/document/map_cadastre_link.h"
 #include "app/shell/document/map_common_db.h"
 #include "app/shell/document/map_document_error.h"
 #include "app/shell/document/update_map_dlg.h"
@@ -54,6 +55,14 @@ CMapDocument::~CMapDocument() {
   } catch (...) {
     // A destructor must not raise; the layers closed with the map whatever failed.
   }
+  // The databases hold the document's links: they go first.
+  SDObjects.clear();
+}
+
+CadastreMapLink* CMapDocument::CadastreLink(int lid) {
+  auto& link = cadastreLinks_[lid];
+  if (!link) link = std::make_unique<CMapCadastreLink>(*this, lid);
+  return link.get();
 }
 
 void CMapDocument::BindMapCallbacks() {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +16,10 @@
 #include "app/shell/document/map_doc_attributes.h"
 #include "layerstore/map.h"
 
+class CadastreMapLink;
 class CConfig;
 class CDocManager;
+class CMapCadastreLink;
 class CSDBase;
 class TBundles;
 class TMapCommonDB;
@@ -93,6 +96,8 @@ protected:
   // Whether a primitive of that kind and Info still exists in the layer; rows of a layer the map
   // does not have cannot be judged and count as existing.
   std::function<bool(int kind, int info)> LayerPrimitiveLookup(int lid);
+  // The document's answers to the cadastre database of that layer, kept as long as the document.
+  CadastreMapLink* CadastreLink(int lid);
 
   CConfig& Config;
   CDocManager* const Manager;
@@ -111,4 +116,5 @@ private:
   void RunUpgrade(TUpdateMapDlg& dialog, int activeLayer);
 
   bool opened_ = false;
+  std::map<int, std::unique_ptr<CMapCadastreLink>> cadastreLinks_;
 };

@@ -60,11 +60,11 @@ bool CMapDocument::ApplyAndContinueRedaction() {
   return Shown("Грешка при запис на редакция в слоя: ", [&] {
     if (!CurrentLayer) throw EMapDocument("Няма зададен текущ слой!");
     const TQuadWindow quad = CurrentLayer->Get_RedactionQuad();
+    const std::string abstract = CurrentLayer->Get_RedactionAbstract();
     CurrentLayer->ApplyRedaction();
     SyncCurrentSD();
     if (Manager) Manager->NotifyRedaction(CDocViewBase::kRedactionApplied);
-    // The document begins every redaction with an empty session text.
-    CurrentLayer->BeginRedaction(quad, "");
+    CurrentLayer->BeginRedaction(quad, abstract.c_str());
     if (Manager) Manager->NotifyRedaction(CDocViewBase::kRedactionBegun);
   });
 }

@@ -23,10 +23,34 @@
 #include "app/shell/helpers/folders.h"
 #include "app/shell/helpers/program_paths.h"
 #include "layerstore/layer.h"
+#include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_pg.h"
 #include "scratch_folder.h"
+#include "shapecore/chain_generate.h"
 #include "utils/message_box.h"
 
 namespace shell_test {
+
+// A polygon of the class and polygon type on a rectangle of new chains (of that type, so that they
+// bound it), with its marker in the middle, not yet formed, inside the layer's redaction: its Info,
+// 0 when the chains failed.
+inline int PlacePolygon(TLayer& layer, TUPoint corner, double width, double height, int userIndex, int pgType) {
+  const double x = corner.x, y = corner.y;
+  const std::vector<PlanePnt_st> ring{{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}, {x, y}};
+  if (CH_Generate(layer.Get_CH(), 1, static_cast<std::uint8_t>(pgType), ring.data(), nullptr, 5, true, true, 0.001,
+                  nullptr, nullptr) != 0)
+    return 0;
+  TPrimitivePG* pg = layer.Get_PG();
+  pg->InsertRecord();
+  const TUPoint centre{x + width / 2, y + height / 2};
+  pg->Set_Pos(centre);
+  pg->Set_PGType(pgType);
+  pg->Set_UserIndex(userIndex);
+  pg->Set_Window({centre.x, centre.y, centre.x, centre.y});
+  const int info = pg->Get_Info();
+  pg->PostRecord(true, true);
+  return info;
+}
 
 // A view that records the hooks it hears, in one shared journal.
 class RecordingView : public CDocViewBase {

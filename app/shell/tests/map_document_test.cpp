@@ -4,8 +4,10 @@
 // map with an open one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "app/semantic/sd_base_cap.h"
 #include "app/shell/document/map_document_error.h"
@@ -20,6 +22,17 @@ using namespace shell_test;
 namespace fs = std::filesystem;
 
 namespace {
+
+// A chain of two points posted as it is, without the engine.
+void PlaceLine(TLayer& layer, TUPoint from, TUPoint to) {
+  TPrimitiveCH* ch = layer.Get_CH();
+  ch->InsertRecord();
+  ch->Set_PointsCount(2);
+  ch->Set_Points(0, from);
+  ch->Set_Points(1, to);
+  ch->Set_Window({std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y)});
+  ch->PostRecord(true, true);
+}
 
 int RowCount(const std::string& folder, const char* table) {
   db::Table t(db::Database::open(folder), table);
@@ -259,16 +272,35 @@ TEST_F(MapDocumentTest, RedactionsAreReportedToEveryView) {
   manager_->Views.clear();
 }
 
+TEST_F(MapDocumentTest, SavingAndGoingOnKeepsTheAreaAndTextOfTheRedaction) {
+  CMapDocument& map = NewMap();
+  TLayer& layer = *map.CurrentLayer;
+  // A redaction begun with a text of its own, as the upgrade's.
+  const TQuadWindow quad = TLayer::WindToQuad({0, 0, 100, 100});
+  layer.BeginRedaction(quad, "Обновяване на обект");
+  PlaceLine(layer, {10, 10}, {50, 50});
+  RecordingView view(*manager_, CDocViewBase::kMapView, "v", journal_);
+  manager_->AddView(&view);
+  journal_.clear();
+
+  ASSERT_TRUE(map.ApplyAndContinueRedaction());
+  EXPECT_EQ(journal_, (std::vector<std::string>{"frame disable", "v redaction 1", "frame enable", "frame disable",
+                                                "v redaction 0", "frame enable"}));
+  ASSERT_TRUE(layer.Get_InRedaction());
+  EXPECT_EQ(layer.Get_RedactionAbstract(), "Обновяване на обект");
+  const TQuadWindow again = layer.Get_RedactionQuad();
+  EXPECT_EQ(std::tie(again.XMin, again.YMin, again.XMax, again.YMax),
+            std::tie(quad.XMin, quad.YMin, quad.XMax, quad.YMax));
+  // The edit was saved: cancelling the redaction that follows keeps it.
+  ASSERT_TRUE(map.CancelRedaction());
+  EXPECT_EQ(layer.Get_CH()->GetPrimitivesCount(), 1);
+  manager_->Views.clear();
+}
+
 TEST_F(MapDocumentTest, LeavingWithAnEditThatCannotBeSavedKeepsTheMapOpen) {
   CMapDocument& map = NewMap();
   ASSERT_TRUE(map.BeginRedaction({0, 0, 1000, 1000}));
-  TPrimitiveCH* ch = map.CurrentLayer->Get_CH();
-  ch->InsertRecord();
-  ch->Set_PointsCount(2);
-  ch->Set_Points(0, {10, 10});
-  ch->Set_Points(1, {500, 500});
-  ch->Set_Window({10, 10, 500, 500});
-  ch->PostRecord(true, true);
+  PlaceLine(*map.CurrentLayer, {10, 10}, {500, 500});
   // The commit of the redaction fails in the database, as on a full disk.
   db::Query(map.CurrentLayer->Get_Database(),
             "CREATE TRIGGER full BEFORE UPDATE ON CH BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")

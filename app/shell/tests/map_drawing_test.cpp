@@ -79,19 +79,10 @@ protected:
     const std::vector<int> polygons = ClassesOf(layer, prim_kind::Polygon);
     for (std::size_t i = 0; i < polygons.size(); ++i) {
       const double x = 5 + kStep * static_cast<double>(i), y = 5;
-      const std::vector<PlanePnt_st> ring{{x, y}, {x + kSide, y}, {x + kSide, y + kSide}, {x, y + kSide}, {x, y}};
-      ASSERT_EQ(0, CH_Generate(ch, 1, 1, ring.data(), nullptr, 5, true, true, 0.001, nullptr, nullptr));
-      TPrimitivePG* pg = layer.Get_PG();
-      pg->InsertRecord();
-      const TUPoint centre{x + kSide / 2, y + kSide / 2};
-      pg->Set_Pos(centre);
-      pg->Set_PGType(1);
-      pg->Set_UserIndex(polygons[i]);
-      pg->Set_Window({centre.x, centre.y, centre.x, centre.y});
-      const int info = pg->Get_Info();
-      pg->PostRecord(true, true);
-      ASSERT_EQ(0, PG_Forming(pg, info));
-      placed_.push_back({prim_kind::Polygon, polygons[i], centre});
+      const int info = PlacePolygon(layer, {x, y}, kSide, kSide, polygons[i], 1);
+      ASSERT_NE(0, info);
+      ASSERT_EQ(0, PG_Forming(layer.Get_PG(), info));
+      placed_.push_back({prim_kind::Polygon, polygons[i], {x + kSide / 2, y + kSide / 2}});
     }
     for (const int c : ClassesOf(layer, prim_kind::Chain)) {
       const double x = 5 + 24 * c;

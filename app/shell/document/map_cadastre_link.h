@@ -1,0 +1,33 @@
+// CMapCadastreLink: what the map document answers to the cadastre database of one layer: the area
+// of a polygon, whether and where a geodetic point stands, the layer's redaction, the refresh of
+// the labels of a polygon or a point, and the map's EKATTE code. Each cadastre database has the
+// link of its own layer, so that a register never reads the polygons of another layer that happens
+// to be current.
+#pragma once
+
+#include "app/semantic/cadastre_map_link.h"
+
+class CMapDocument;
+class TLayer;
+
+class CMapCadastreLink : public CadastreMapLink {
+public:
+  CMapCadastreLink(CMapDocument& document, int lid) : document_(document), lid_(lid) {}
+
+  std::optional<double> PolygonArea(int info) override;
+  bool InRedaction() override;
+  // Raises EMapDocument when the polygon is missing; a failure of the refresh leaves none of it.
+  void RegenerateLabels(int info) override;
+  bool PointExists(int info) override;
+  void RegeneratePointLabels(int info) override;
+  std::int32_t MapEkatte() override;
+  bool FindGeoPoint(int info, int& userIndex, TUPoint& position) override;
+
+private:
+  // The layer while the map has it open and it has the table of that kind; null otherwise.
+  TLayer* LayerWith(const char* table) const;
+  void RefreshLabelsOf(int kind, int info);
+
+  CMapDocument& document_;
+  const int lid_;
+};
