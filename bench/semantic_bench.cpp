@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -151,7 +152,8 @@ void BM_RegisterReportOfTenThousand(benchmark::State& state) {
 BENCHMARK(BM_RegisterReportOfTenThousand)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same report paired with its statement stepped through raw SQLite on the same file, every
-// value of every row copied out, as its anchor; best of five pairs, the ratio as a counter.
+// value of every row read, as its anchor: the ratio is what keeping the rows costs above the
+// engine's own work. Best of five pairs, the ratio as a counter.
 void BM_RegisterReportPaired(benchmark::State& state) {
   TownCadaster cadaster;
   TownMap map;
@@ -180,21 +182,22 @@ void BM_RegisterReportPaired(benchmark::State& state) {
                                     {":upa", 0}})
     sqlite3_bind_int(statement, sqlite3_bind_parameter_index(statement, name), value);
   auto raw = [&] {
-    std::vector<db::Value> values;
+    std::uint64_t sum = 0;
     int rows = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
       for (int c = 0; c < sqlite3_column_count(statement); ++c) {
         switch (sqlite3_column_type(statement, c)) {
-          case SQLITE_INTEGER: values.emplace_back(sqlite3_column_int64(statement, c)); break;
-          case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(statement, c)); break;
+          case SQLITE_INTEGER: sum += static_cast<std::uint64_t>(sqlite3_column_int64(statement, c)); break;
+          case SQLITE_FLOAT: sum += static_cast<std::uint64_t>(sqlite3_column_double(statement, c)); break;
           case SQLITE_TEXT:
-            values.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, c))));
+            sum += *sqlite3_column_text(statement, c) + static_cast<std::uint64_t>(sqlite3_column_bytes(statement, c));
             break;
-          default: values.emplace_back(); break;
+          default: break;
         }
       }
       ++rows;
     }
+    benchmark::DoNotOptimize(sum);
     sqlite3_reset(statement);
     return rows;
   };

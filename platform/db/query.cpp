@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/filter_expression.h"
+#include "platform/db/result_rows.h"
 #include "platform/db/statement.h"
 #include "platform/db/table_schema.h"
 
@@ -17,16 +18,10 @@ struct Query::Snapshot {
   std::weak_ptr<Connection> preparedOn;
   std::string preparedSql;
 
-  int columns = 0;
-  std::vector<Value> cells;  // row-major
-  std::vector<int> view;     // rows passing the filter, in result order
-  int position = -1;         // index into view
-  int candidate = -1;        // row read by the filter callback
-
-  int rows() const { return columns ? static_cast<int>(cells.size() / static_cast<std::size_t>(columns)) : 0; }
-  const Value& cell(int row, int column) const {
-    return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)];
-  }
+  ResultRows rows;
+  std::vector<int> view;  // rows passing the filter, in result order
+  int position = -1;      // index into view
+  int candidate = -1;     // row read by the filter callback
 };
 
 namespace {
@@ -36,8 +31,8 @@ std::string_view bareName(std::string_view name) {
   return name;
 }
 
-FieldType typeOfValue(const Value& v) {
-  switch (v.kind()) {
+FieldType typeOfKind(Value::Kind kind) {
+  switch (kind) {
     case Value::Kind::Int: return FieldType::Integer;
     case Value::Kind::Double: return FieldType::Float;
     case Value::Kind::Text: return FieldType::String;
@@ -95,10 +90,8 @@ int Query::exec() {
   }
   if (sqlite3_stmt_readonly(st.raw())) {
     // A SELECT: keep every row.
-    s.columns = st.columnCount();
-    s.cells.clear();
-    while (st.step())
-      for (int col = 0; col < s.columns; ++col) s.cells.push_back(st.column(col));
+    s.rows.reset(st.columnCount());
+    while (st.step()) s.rows.append(st.raw());
     return 0;
   }
   const int changed = st.run();
@@ -112,7 +105,7 @@ void Query::doOpen() {
   if (!sqlite3_stmt_readonly(s.statement->raw()))
     throw DbError(DbErrorKind::BadArgument, "Заявката не връща записи: " + sql_);
   std::vector<FieldDef> defs;
-  for (int col = 0; col < s.columns; ++col) {
+  for (int col = 0; col < s.rows.columns(); ++col) {
     const char* name = sqlite3_column_name(s.statement->raw(), col);
     const char* declared = sqlite3_column_decltype(s.statement->raw(), col);
     FieldDef def;
@@ -121,9 +114,9 @@ void Query::doOpen() {
     } else {
       def.name = name ? name : "";
       def.type = FieldType::Integer;
-      for (int row = 0; row < s.rows(); ++row)
-        if (!s.cell(row, col).isNull()) {
-          def.type = typeOfValue(s.cell(row, col));
+      for (int row = 0; row < s.rows.rows(); ++row)
+        if (s.rows.kind(row, col) != Value::Kind::Null) {
+          def.type = typeOfKind(s.rows.kind(row, col));
           break;
         }
     }
@@ -136,7 +129,7 @@ void Query::doOpen() {
 }
 
 void Query::doClose() {
-  snapshot_->cells.clear();
+  snapshot_->rows.reset(0);
   snapshot_->view.clear();
   snapshot_->position = -1;
   if (database_) database_->detach(this);
@@ -145,9 +138,10 @@ void Query::doClose() {
 void Query::filterChanged() {
   Snapshot& s = *snapshot_;
   s.view.clear();
+  s.view.reserve(static_cast<std::size_t>(s.rows.rows()));
   const FilterExpression* filter = activeFilter();
-  for (int row = 0; row < s.rows(); ++row) {
-    if (filter && !filter->accepts(fieldDefs(), [&](int col) { return s.cell(row, col); })) continue;
+  for (int row = 0; row < s.rows.rows(); ++row) {
+    if (filter && !filter->accepts(fieldDefs(), [&](int col) { return s.rows.value(row, col); })) continue;
     if (hasCallback()) {
       s.candidate = row;
       struct Reset {
@@ -229,8 +223,8 @@ Value Query::fieldValue(int position) {
   const Snapshot& s = *snapshot_;
   const int row =
       s.candidate >= 0 ? s.candidate : (s.position >= 0 ? s.view[static_cast<std::size_t>(s.position)] : -1);
-  if (row < 0 || position < 0 || position >= s.columns) return {};
-  return s.cell(row, position);
+  if (row < 0 || position < 0 || position >= s.rows.columns()) return {};
+  return s.rows.value(row, position);
 }
 
 }  // namespace db

@@ -2,6 +2,10 @@
 // and transactions that span cursors and statements.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <string>
+
 #include "db_fixture.h"
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"
@@ -76,6 +80,48 @@ TEST_F(QueryTest, SnapshotWithColumnsByNameAndOriginTypes) {
   EXPECT_EQ(q.recordCount(), 1);
   EXPECT_FALSE(q.canModify());
   EXPECT_THROW(q.field(0).setInt(1), db::DbError);
+}
+
+TEST_F(QueryTest, SnapshotGivesBackEveryValueExactly) {
+  // One row per value, a text after it, read from the last row back and the later column first,
+  // so that a wrong length of any value shows in its neighbours.
+  struct Case {
+    const char* sql;
+    Value value;
+  } cases[] = {
+      {"NULL", Value()},
+      {"''", Value("")},  // an empty text is not null
+      {"x''", Value::bytes("")},
+      {"x'00ff0041'", Value::bytes(std::string("\0\xff\0A", 4))},
+      {"CAST(x'610062' AS TEXT)", Value(std::string("a\0b", 3))},
+      {"'Петров'", Value("Петров")},
+      {"'д''Артанян, улица \"Цар Симеон\" № 12'", Value("д'Артанян, улица \"Цар Симеон\" № 12")},
+      {"0", Value(0)},
+      {"-128", Value(-128)},
+      {"-129", Value(-129)},
+      {"32768", Value(32768)},
+      {"-2147483649", Value(std::int64_t{-2147483649})},
+      {"9223372036854775807", Value(std::numeric_limits<std::int64_t>::max())},
+      {"-9223372036854775807 - 1", Value(std::numeric_limits<std::int64_t>::min())},
+      {"0.1", Value(0.1)},
+      {"2.0", Value(2.0)},  // stays a double
+      {"-1.7976931348623157e308", Value(-1.7976931348623157e308)},
+  };
+  std::string sql;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    sql += (i ? " UNION ALL " : "") + std::string("SELECT ") + cases[i].sql + " AS V, " + std::to_string(i) +
+           " AS N, 'след' AS T";
+  Query q(db_, sql + " ORDER BY N");
+  q.open();
+  ASSERT_EQ(q.recordCount(), static_cast<int>(std::size(cases)));
+  int i = static_cast<int>(std::size(cases));
+  for (q.last(); !q.bof(); q.prior()) {
+    const Case& c = cases[--i];
+    EXPECT_EQ(q.fieldValue(2), Value("след")) << c.sql;
+    EXPECT_EQ(q.fieldValue(0), c.value) << c.sql;
+    EXPECT_EQ(q.fieldValue(1), Value(i)) << c.sql;
+  }
+  EXPECT_EQ(i, 0);
 }
 
 TEST_F(QueryTest, NavigationOfTheSnapshotMatchesTables) {

@@ -1,0 +1,45 @@
+// The rows of a query result, packed into one buffer: per row a type byte for each column, then
+// the values that are not null (integers in as few bytes as hold them, texts and bytes with their
+// length). A report of ten thousand rows by forty columns, most of them null, takes a tenth of the
+// memory a value per cell would, and memory the system has to hand out page by page is the cost of
+// a large result. Values are made when a cell is read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/db/value.h"
+
+struct sqlite3_stmt;
+
+namespace db {
+
+class ResultRows {
+public:
+  void reset(int columns);               // drops every row
+  void append(sqlite3_stmt* statement);  // the statement's current row, every column
+
+  int columns() const { return columns_; }
+  int rows() const { return static_cast<int>(rowStart_.size()); }
+  Value::Kind kind(int row, int column) const;
+  Value value(int row, int column) const;
+
+private:
+  enum Tag : std::uint8_t { Null, Int8, Int16, Int32, Int64, Double, Text, Bytes };
+  template <class T>
+  void put(T v);
+  void putText(const void* data, int size);
+  const char* rowData(int row) const { return bytes_.data() + rowStart_[static_cast<std::size_t>(row)]; }
+  void decode(int row) const;
+
+  int columns_ = 0;
+  std::string bytes_;
+  std::vector<std::size_t> rowStart_;
+  // Where each value of the last row read begins, so that reading a whole row stays linear.
+  mutable int decodedRow_ = -1;
+  mutable std::vector<std::size_t> decoded_;
+};
+
+}  // namespace db
