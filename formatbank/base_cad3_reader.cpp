@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "formatbank/cad3_tables.h"
+#include "formatbank/common_fields.h"
 #include "formatbank/reader_errors.h"
 #include "formatbank/table_row.h"
 #include "formatbank/text_scan.h"
@@ -73,7 +74,9 @@ void TBaseCAD3Reader::CheckCONTUR() {
   int kind = kMissingInt;
   std::string id;
   double y = kMissingReal, x = kMissingReal;
-  (void)(LineInt(kind) && LineToken(id) && LineNumber(y) && LineNumber(x));
+  // The numbers are taken in place where they are common ones, else read and checked one by one.
+  (void)((TakeCommonFields(fieldsRead_, kind) ? fieldsRead_ == 1 : LineInt(kind)) && LineToken(id) &&
+         (TakeCommonFields(fieldsRead_, y, x) || (LineNumber(y) && LineNumber(x))));
   ++numConturs_;
   const bool complete = EndRecordLine(4, 4, false, true);
   ReadLineNumbers();
@@ -83,11 +86,11 @@ void TBaseCAD3Reader::CheckCONTUR() {
 void TBaseCAD3Reader::CheckTEXT() {
   BeginRecord();
   int index = kMissingInt, number = kMissingInt;
-  double y = kMissingReal, x = kMissingReal, direction = kMissingIntAsReal;
-  (void)(LineInt(index) && LineInt(number) && LineNumber(y) && LineNumber(x));
-  // The direction is optional; a wrong one is reported and missing, never cut.
-  if (fieldsRead_ == 4 && NextValue()) {
-    double d;
+  double y = kMissingReal, x = kMissingReal, direction = kMissingIntAsReal, d;
+  if (TakeCommonFields(fieldsRead_, index, number, y, x, d)) {
+    if (fieldsRead_ == 5) direction = scan::TruncateToInt(d);
+  } else if (LineInt(index) && LineInt(number) && LineNumber(y) && LineNumber(x) && NextValue()) {
+    // The direction is optional; a wrong one is reported and missing, never cut.
     if (TokenNumber(d)) {
       direction = scan::TruncateToInt(d);
     } else {

@@ -272,7 +272,9 @@ bool TBaseCADReader::LineDate(TDateTime& value) {
 }
 
 bool TBaseCADReader::LineToken(std::string& value) {
-  if (!NextValue()) return false;
+  // Only its text is taken: the token is cut, not classified. The next token read, or the end
+  // of the record line, sets the class again before any error is reported.
+  if (!GetSymbolOnLine(false)) return false;
   ++fieldsRead_;
   value = TokenUtf8();
   return true;
@@ -338,6 +340,8 @@ bool TBaseCADReader::ReadTextLine(TextLine& line, BoundTail tail) {
     if (!free.empty() && !IsQuoted(free)) ErrorFound(kUnquotedText, recordLine_, column_, kWarning);
     line.keyword = TokenUtf8();
     std::string* const parts[] = {&line.second, &line.third, &line.fourth};
+    // The parts read as tokens; a rest-of-line tail is the line's rest after them.
+    const std::string* const lastToken = tail == BoundTail::Token ? &line.fourth : &line.third;
     for (std::string* part : parts) {
       if (part == &line.fourth && tail == BoundTail::RestOfLine) {
         const std::string rest = GetCurrentLine();
@@ -345,7 +349,14 @@ bool TBaseCADReader::ReadTextLine(TextLine& line, BoundTail tail) {
         *part = cp1251::decode(TrimQuotes(rest));
         break;
       }
-      if (!GetSymbolOnLine()) break;
+      // A part that another token follows is only cut, not classified: the class of the last
+      // token read is the one that stays, for the errors the caller reports after.
+      const std::string_view before = rest_;
+      if (!GetSymbolOnLine(part == lastToken)) break;
+      if (part != lastToken && rest_.empty()) {
+        rest_ = before;
+        GetSymbolOnLine();
+      }
       if (part == &line.fourth) {
         if (symbol_ != symString) ErrorFound(kUnquotedText, recordLine_, column_, kWarning);
         *part = cp1251::decode(TrimQuotes(std::string(token_)));
