@@ -3,7 +3,7 @@
 
 #include "formatbank/cad3_tables.h"
 #include "formatbank/cad_record_text.h"
-#include "formatbank/cad_row_text.h"
+#include "formatbank/cad_table_row.h"
 
 namespace formatbank {
 
@@ -24,64 +24,60 @@ TCAD3Writer::TCAD3Writer(const std::string& fileName, TProgressMngrBase* progres
 TCAD3Writer::~TCAD3Writer() noexcept { SaveWhenDestroyed(); }
 
 void TCAD3Writer::PutCONTUR(int kind, const std::string& id, double x, double y, const int* lines, int count) {
-  lines_.push_back("C " + std::to_string(kind) + ' ' + Token(id) + ' ' + FixedReal(y) + ' ' + FixedReal(x) + ' ');
-  lines_.push_back(cad_text::LineNumbers(lines, count));
+  lines_.Text("C ").Int(kind).Char(' ');
+  Token(lines_, id);
+  lines_.Char(' ').Fixed(y, 3).Char(' ').Fixed(x, 3).Char(' ').EndLine();
+  cad_text::LineNumbers(lines_, lines, count);
 }
 
 void TCAD3Writer::PutTEXT(int index, int number, double x, double y, double direction, const std::string& text,
                           const std::string& kind, const std::string& field, const std::string& boundText,
                           const std::string& id) {
-  lines_.push_back("T " + std::to_string(index) + ' ' + std::to_string(number) + ' ' + FixedReal(y) + ' ' +
-                   FixedReal(x) + (MissingDirection(direction) ? std::string() : ' ' + FixedReal(direction)));
-  std::string line;
+  lines_.Text("T ").Int(index).Char(' ').Int(number).Char(' ').Fixed(y, 3).Char(' ').Fixed(x, 3);
+  if (!MissingDirection(direction)) lines_.Char(' ').Fixed(direction, 3);
+  lines_.EndLine();
   if (!text.empty()) {
-    line = WriteString(text);
-  } else {
-    if (!kind.empty()) line += ' ' + kind;
-    // The reader takes the bound text's tokens by place: before a field or a text the identifier
-    // stands, "-10" too, and an empty one or an empty field as two quotes.
-    if (!field.empty() || !boundText.empty()) {
-      line += ' ' + Token(id);
-      if (!boundText.empty())
-        line += ' ' + Token(field) + ' ' + WriteString(boundText);
-      else
-        line += ' ' + field;
-    } else if (!id.empty() && id != "-10") {
-      line += ' ' + id;
-    }
+    WriteString(lines_, text);
+    lines_.EndLine();
+    return;
   }
+  std::string line;
+  if (!kind.empty()) line += ' ' + kind;
+  // The reader takes the bound text's tokens by place: before a field or a text the identifier
+  // stands, "-10" too, and an empty one or an empty field as two quotes.
+  if (!boundText.empty())
+    line += ' ' + Token(id) + ' ' + Token(field) + ' ' + WriteString(boundText);
+  else if (!field.empty())
+    line += ' ' + Token(id) + ' ' + field;
+  else if (!id.empty() && id != "-10")
+    line += ' ' + id;
   // A text line of blanks would be skipped on reading, and the next record taken for it.
-  if (line.find_first_not_of(' ') == std::string::npos) line = "\"\"";
-  lines_.push_back(std::move(line));
+  lines_.Text(cad_text::Blank(line) ? std::string_view("\"\"") : std::string_view(line)).EndLine();
 }
 
-void TCAD3Writer::PutETAJ(const std::string& building, int floor) {
-  lines_.push_back(cad_text::Floor(building, floor));
-}
+void TCAD3Writer::PutETAJ(const std::string& building, int floor) { cad_text::Floor(lines_, building, floor); }
 
 void TCAD3Writer::PutENDET() { lines_.push_back("END_ET"); }
 
-void TCAD3Writer::PutCONTURAREA(const std::string& id, double area) {
-  lines_.push_back(cad_text::ConturArea(id, area));
-}
+void TCAD3Writer::PutCONTURAREA(const std::string& id, double area) { cad_text::ConturArea(lines_, id, area); }
 
 void TCAD3Writer::PutCONTURNESTED(const std::string& id, const std::string* ids, int count) {
-  lines_.push_back(cad_text::IdList("CONTUR_NESTED", id, ids, count));
+  cad_text::IdList(lines_, "CONTUR_NESTED", id, ids, count);
 }
 
 void TCAD3Writer::PutCONTURSURROUND(const std::string& id, const std::string& surroundingId) {
-  lines_.push_back(cad_text::ConturSurround(id, surroundingId));
+  cad_text::IdPair(lines_, "CONTUR_SURROUND", id, surroundingId);
 }
 
 void TCAD3Writer::PutCONTURNEIGHBOURS(const std::string& id, const std::string* ids, int count) {
-  lines_.push_back(cad_text::IdList("CONTUR_NEIGHBOURS", id, ids, count));
+  cad_text::IdList(lines_, "CONTUR_NEIGHBOURS", id, ids, count);
 }
 
 template <class... Values>
 void TCAD3Writer::WriteRow(int table, const Values&... values) {
   const CadTableDef& def = Cad3Tables()[static_cast<std::size_t>(table)];
   OpenTable(def.name);
-  lines_.push_back(cad_row::Row(def, values...));
+  cad_row::Row(lines_, def, values...);
 }
 
 void TCAD3Writer::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int NTP, int MESTNOST, int NULIC,
@@ -103,8 +99,8 @@ void TCAD3Writer::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
                              const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
                              const std::string& SPERSON, int FIRMS, int FIRMREG, const std::string& FIRMPART,
                              const std::string& FIRMTOM, int FIRMASTR) {
-  WriteRow(cad3PERSONS, PERSON, SUBTYPE, NAME, NSTATE, cad_row::FieldText{WriteEKNM(ADDEKNM)}, PCOD, NULIC, ADDRNUM,
-           ADDRBLK, ADDRWH, ADDRET, ADDRAP, FLAG, SPERSON, FIRMS, FIRMREG, FIRMPART, FIRMTOM, FIRMASTR);
+  WriteRow(cad3PERSONS, PERSON, SUBTYPE, NAME, NSTATE, cad_row::Eknm{ADDEKNM}, PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH,
+           ADDRET, ADDRAP, FLAG, SPERSON, FIRMS, FIRMREG, FIRMPART, FIRMTOM, FIRMASTR);
 }
 
 void TCAD3Writer::PutSGRADI(const std::string& IDENT, int CONST, int VFUNC, TDateTime GOD, int ET, int ET1, int BRPOM,

@@ -2,6 +2,8 @@
 #include "formatbank/cad4_writer.h"
 
 #include "formatbank/cad4_tables.h"
+#include "formatbank/cad_record_text.h"
+#include "formatbank/cad_table_row.h"
 #include "formatbank/date_time.h"
 
 namespace formatbank {
@@ -9,22 +11,6 @@ namespace formatbank {
 namespace {
 
 using W = TBaseCadZemWriter;
-
-// A row field by its argument type and its field's type letter.
-void Field(TWriterOutput& out, const TableFieldDef&, int value) { W::TableWriteInt(out, value, false); }
-void Field(TWriterOutput& out, const TableFieldDef&, std::int64_t value) { W::TableWriteInt(out, value, false); }
-void Field(TWriterOutput& out, const TableFieldDef&, double value) { W::TableWriteDouble(out, value); }
-void Field(TWriterOutput& out, const TableFieldDef&, const std::string& value) { W::TableWriteString(out, value); }
-void Field(TWriterOutput& out, const TableFieldDef& f, TDateTime value) {
-  if (f.type == 'T')
-    W::TableWriteDateTime(out, value);
-  else
-    W::TableWriteDate(out, value);
-}
-void Field(TWriterOutput& out, const TableFieldDef&, bool value) { W::TableWriteBool(out, value); }
-void Field(TWriterOutput& out, const TableFieldDef&, std::optional<bool> value) {
-  if (value) W::TableWriteBool(out, *value);
-}
 
 // The values of a record, each after the gap; a missing number is written as its marker.
 void Value(TWriterOutput& out, int value) { out.Int(value); }
@@ -40,14 +26,6 @@ void Value(TWriterOutput& out, TDateTime date) {
 template <class... Values>
 void Spaced(TWriterOutput& out, std::string_view gap, const Values&... values) {
   ((out.Text(gap), Value(out, values)), ...);
-}
-
-bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
-void IdList(TWriterOutput& out, const char* keyword, const std::string& id, const std::string* ids, int count) {
-  out.Text(keyword).Char(' ').Text(id);
-  for (int i = 0; i < count; ++i) out.Char(' ').Text(ids[i]);
-  out.EndLine();
 }
 
 }  // namespace
@@ -126,16 +104,12 @@ void TCAD4Writer::PutCONTUR(int kind, const std::string& id, double x, double y,
                             const int* lines, int count) {
   lines_.Char('C');
   Spaced(lines_, "  ", kind);
-  // An empty identifier is written as an empty quoted text: left out, the y would take its place.
-  lines_.Char(' ').Text(id.empty() ? std::string_view("\"\"") : std::string_view(id));
+  lines_.Char(' ');
+  cad_text::Token(lines_, id);
   Spaced(lines_, "  ", y, x);
   Spaced(lines_, " ", birth, death);
   lines_.EndLine();
-  for (int i = 0; i < count; ++i) {
-    if (i > 0 && i % 5 == 0) lines_.Text("\r\n");
-    lines_.Int(lines[i]).Char(' ');
-  }
-  lines_.EndLine();
+  cad_text::LineNumbers(lines_, lines, count);
 }
 
 void TCAD4Writer::PutTEXT(int index, int number, double x, double y, float real1, TDateTime birth, TDateTime death,
@@ -148,7 +122,7 @@ void TCAD4Writer::PutTEXT(int index, int number, double x, double y, float real1
   lines_.Char(' ').Text(alignment).EndLine();
   if (!text.empty()) {
     WriteString(lines_, text);
-  } else if (Blank(part1) && Blank(part2) && Blank(part3) && part4.empty()) {
+  } else if (cad_text::Blank(part1) && cad_text::Blank(part2) && cad_text::Blank(part3) && part4.empty()) {
     // A text line of blanks would be skipped on reading, and the next record taken for it.
     lines_.Text("\"\"");
   } else {
@@ -164,42 +138,33 @@ void TCAD4Writer::PutTEXT(int index, int number, double x, double y, float real1
   lines_.EndLine();
 }
 
-void TCAD4Writer::PutETAJ(const std::string& name, int number) {
-  lines_.Text("ET ").Text(name).Char(' ').Int(number).EndLine();
-}
+void TCAD4Writer::PutETAJ(const std::string& name, int number) { cad_text::Floor(lines_, name, number); }
 
 void TCAD4Writer::PutENDET() { lines_.push_back("END_ET"); }
 
-void TCAD4Writer::PutCONTURAREA(const std::string& id, double area) {
-  lines_.Text("CONTUR_AREA ").Text(id);
-  Spaced(lines_, "  ", area);
-  lines_.EndLine();
-}
+void TCAD4Writer::PutCONTURAREA(const std::string& id, double area) { cad_text::ConturArea(lines_, id, area); }
 
 void TCAD4Writer::PutCONTURNESTED(const std::string& id, const std::string* ids, int count) {
-  IdList(lines_, "CONTUR_NESTED", id, ids, count);
+  cad_text::IdList(lines_, "CONTUR_NESTED", id, ids, count);
 }
 
 void TCAD4Writer::PutCONTURSURROUND(const std::string& id, const std::string& surroundingId) {
-  lines_.Text("CONTUR_SURROUND ").Text(id).Char(' ').Text(surroundingId).EndLine();
+  cad_text::IdPair(lines_, "CONTUR_SURROUND", id, surroundingId);
 }
 
 void TCAD4Writer::PutCONTURNEIGHBOURS(const std::string& id, const std::string* ids, int count) {
-  IdList(lines_, "CONTUR_NEIGHBOURS", id, ids, count);
+  cad_text::IdList(lines_, "CONTUR_NEIGHBOURS", id, ids, count);
 }
 
 void TCAD4Writer::PutCONTURCONFLICT(const std::string& id, const std::string& otherId) {
-  lines_.Text("CONTUR_CONFLICT ").Text(id).Char(' ').Text(otherId).EndLine();
+  cad_text::IdPair(lines_, "CONTUR_CONFLICT", id, otherId);
 }
 
 template <class... Values>
 void TCAD4Writer::WriteRow(int table, const Values&... values) {
   const CadTableDef& def = Cad4Tables()[static_cast<std::size_t>(table)];
   OpenTable(def.name);
-  lines_.Text("D ");
-  std::size_t i = 0;
-  ((i ? lines_.Char(',') : lines_, Field(lines_, def.fields[i], values), ++i), ...);
-  lines_.EndLine();
+  cad_row::Row(lines_, def, values...);
 }
 
 void TCAD4Writer::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD,

@@ -1,38 +1,56 @@
 // Floor lines, contour line numbers and CONTUR_ items of the CAD3 and CAD4 writers.
 #include "formatbank/cad_record_text.h"
 
-#include "formatbank/base_cad_zem_writer.h"
-
 namespace formatbank::cad_text {
+
+void Token(TWriterOutput& out, const std::string& text) {
+  if (text.empty())
+    out.Text("\"\"");
+  else
+    out.Text(text);
+}
 
 std::string Token(const std::string& text) { return text.empty() ? std::string("\"\"") : text; }
 
-std::string LineNumbers(const int* numbers, int count) {
-  std::string list;
+bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+void LineNumbers(TWriterOutput& out, const int* numbers, int count) {
   for (int i = 0; i < count; ++i) {
-    if (i > 0 && i % 5 == 0) list += "\r\n";
-    list += std::to_string(numbers[i]) + ' ';
+    if (i > 0 && i % 5 == 0) out.Text("\r\n");
+    out.Int(numbers[i]).Char(' ');
   }
-  return list;
+  out.EndLine();
 }
 
-std::string Floor(const std::string& building, int floor) {
-  return "ET " + Token(building) + ' ' + std::to_string(floor);
+void Floor(TWriterOutput& out, const std::string& building, int floor) {
+  out.Text("ET ");
+  Token(out, building);
+  out.Char(' ').Int(floor).EndLine();
 }
 
-std::string ConturArea(const std::string& id, double area) {
+void ConturArea(TWriterOutput& out, const std::string& id, double area) {
+  out.Text("CONTUR_AREA ");
+  Token(out, id);
   // A missing area is written as its marker: left out, the reader would take the next keyword for it.
-  return "CONTUR_AREA " + Token(id) + "  " + TBaseCadZemWriter::FixedReal(area);
+  out.Text("  ").Fixed(area, 3).EndLine();
 }
 
-std::string ConturSurround(const std::string& id, const std::string& surroundingId) {
-  return "CONTUR_SURROUND " + Token(id) + ' ' + Token(surroundingId);
+void IdPair(TWriterOutput& out, const char* keyword, const std::string& id, const std::string& otherId) {
+  out.Text(keyword).Char(' ');
+  Token(out, id);
+  out.Char(' ');
+  Token(out, otherId);
+  out.EndLine();
 }
 
-std::string IdList(const char* keyword, const std::string& id, const std::string* ids, int count) {
-  std::string line = std::string(keyword) + ' ' + Token(id);
-  for (int i = 0; i < count; ++i) line += ' ' + Token(ids[i]);
-  return line;
+void IdList(TWriterOutput& out, const char* keyword, const std::string& id, const std::string* ids, int count) {
+  out.Text(keyword).Char(' ');
+  Token(out, id);
+  for (int i = 0; i < count; ++i) {
+    out.Char(' ');
+    Token(out, ids[i]);
+  }
+  out.EndLine();
 }
 
 }  // namespace formatbank::cad_text

@@ -6,16 +6,23 @@
 
 #include <string>
 
+#include "formatbank/writer_output.h"
+
 namespace formatbank::cad_text {
 
-// An identifier or name of a record: two quotes when empty.
+// An identifier or name of a record: two quotes when empty; appended, or as a text.
+void Token(TWriterOutput& out, const std::string& text);
 std::string Token(const std::string& text);
+// True for a text of blanks only (the empty one too).
+bool Blank(const std::string& text);
+
+// Whole entries.
 // Each number followed by a blank, five on a line.
-std::string LineNumbers(const int* numbers, int count);
-std::string Floor(const std::string& building, int floor);
-std::string ConturArea(const std::string& id, double area);
-std::string ConturSurround(const std::string& id, const std::string& surroundingId);
-// The keyword, the identifier and the list, separated by single blanks.
-std::string IdList(const char* keyword, const std::string& id, const std::string* ids, int count);
+void LineNumbers(TWriterOutput& out, const int* numbers, int count);
+void Floor(TWriterOutput& out, const std::string& building, int floor);
+void ConturArea(TWriterOutput& out, const std::string& id, double area);
+// The keyword and the identifiers, separated by single blanks.
+void IdPair(TWriterOutput& out, const char* keyword, const std::string& id, const std::string& otherId);
+void IdList(TWriterOutput& out, const char* keyword, const std::string& id, const std::string* ids, int count);
 
 }  // namespace formatbank::cad_text

@@ -94,10 +94,15 @@ TEST(Cad4WriterTest, LineForms) {
   w.PutCONTUR(1, "", 1, 2, kNullDate, kNullDate, nullptr, 0);
   w.PutTEXT(1, 2, 3, 4, 5, kNullDate, kNullDate, 6, "LB", "", "", "", "", "");
   w.PutSIGN(kMissingInt, 2, 3, 4, kMissingReal, 1, kNullDate, TDateTime{36892});
+  // Empty identifiers and a missing area keep the places of what follows them.
+  w.PutETAJ("", 1);
+  w.PutCONTURAREA("", kMissingReal);
+  w.PutCONTURSURROUND("A2", "");
   EXPECT_EQ(w.Lines(),
             (Lines{"P  12  51  89.500  45.120  0.000  0  0.000  0.000  0  0.000  0  0  0  0 \"\" 0 0", "COMMENT ",
                    "C  1 \"\"  2.000  1.000 0 0", "", "T  1  2  4.000  3.000  5.000 0 0  6.000 LB", "\"\"",
-                   "S  2147483647  2  4.000  3.000  100000000.000  1.000 0 01.01.2001"}));
+                   "S  2147483647  2  4.000  3.000  100000000.000  1.000 0 01.01.2001", "ET \"\" 1",
+                   "CONTUR_AREA \"\"  100000000.000", "CONTUR_SURROUND A2 \"\""}));
 }
 
 TEST(Cad4WriterTest, TablesShareABlockUntilAnotherTableComes) {

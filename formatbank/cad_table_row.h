@@ -1,0 +1,57 @@
+// The row line of a table as the CAD writers write it: "D ", then the fields joined by commas with
+// no blanks around them, each in the form of its argument's type (a date-time for a field of type
+// T). Two forms that a type alone does not give: an optional boolean, nothing when it is empty,
+// and an EKNM code, a blank and five digits.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "formatbank/base_cad_zem_writer.h"
+#include "formatbank/cad_tables.h"
+
+namespace formatbank::cad_row {
+
+struct Eknm {
+  int code;
+};
+
+inline void Field(TWriterOutput& out, const TableFieldDef&, int value) {
+  TBaseCadZemWriter::TableWriteInt(out, value, false);
+}
+inline void Field(TWriterOutput& out, const TableFieldDef&, std::int64_t value) {
+  TBaseCadZemWriter::TableWriteInt(out, value, false);
+}
+inline void Field(TWriterOutput& out, const TableFieldDef&, double value) {
+  TBaseCadZemWriter::TableWriteDouble(out, value);
+}
+inline void Field(TWriterOutput& out, const TableFieldDef&, const std::string& value) {
+  TBaseCadZemWriter::TableWriteString(out, value);
+}
+inline void Field(TWriterOutput& out, const TableFieldDef& f, TDateTime value) {
+  if (f.type == 'T')
+    TBaseCadZemWriter::TableWriteDateTime(out, value);
+  else
+    TBaseCadZemWriter::TableWriteDate(out, value);
+}
+inline void Field(TWriterOutput& out, const TableFieldDef&, bool value) {
+  TBaseCadZemWriter::TableWriteBool(out, value);
+}
+inline void Field(TWriterOutput& out, const TableFieldDef&, std::optional<bool> value) {
+  if (value) TBaseCadZemWriter::TableWriteBool(out, *value);
+}
+inline void Field(TWriterOutput& out, const TableFieldDef&, Eknm value) {
+  TBaseCadZemWriter::WriteEKNM(out, value.code);
+}
+
+template <class... Values>
+void Row(TWriterOutput& out, const CadTableDef& table, const Values&... values) {
+  out.Text("D ");
+  std::size_t i = 0;
+  ((i ? out.Char(',') : out, Field(out, table.fields[i], values), ++i), ...);
+  out.EndLine();
+}
+
+}  // namespace formatbank::cad_row
