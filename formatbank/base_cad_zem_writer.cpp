@@ -137,14 +137,18 @@ void TBaseCadZemWriter::PutSIGN(int a, int b, double x, double y, double z, int 
 }
 
 void TBaseCadZemWriter::PutCONTUR(int a, int b, double x, double y, const int* ids, int count) {
+  AddContour(a, b, x, y, ids, count);
+}
+
+void TBaseCadZemWriter::AddContour(int type, std::int64_t number, double x, double y, const int* ids, int count) {
   // A missing value is written as its number: written as nothing, the reader would take the next
   // value in its place.
-  auto integer = [this](int v) { lines_.Char(' ').Int(v); };
+  auto integer = [this](std::int64_t v) { lines_.Char(' ').Int(v); };
   auto real = [this](double v) { lines_.Char(' ').Fixed(v, 3); };
   lines_.Text("C ");
-  integer(a);
+  integer(type);
   lines_.Text("  ");
-  integer(b);
+  integer(number);
   lines_.Text("  ");
   real(y);
   lines_.Text("  ");
@@ -160,6 +164,12 @@ void TBaseCadZemWriter::PutCONTUR(int a, int b, double x, double y, const int* i
 void TBaseCadZemWriter::PutTEXT(int a, int b, double x, double y, double z, const std::string& text,
                                 const std::string& keyword, const std::string& word, const std::string& tail,
                                 int number) {
+  AddText(a, b, x, y, z, text, keyword, word, tail, number);
+}
+
+void TBaseCadZemWriter::AddText(int a, int b, double x, double y, double z, const std::string& text,
+                                const std::string& keyword, const std::string& word, const std::string& tail,
+                                std::int64_t number) {
   lines_.Text("T ").Int(a).Char(' ').Int(b).Char(' ').Fixed(y, 3).Char(' ').Fixed(x, 3);
   WriteDouble(lines_, z);
   lines_.EndLine();
@@ -202,25 +212,12 @@ void TBaseCadZemWriter::PutCONTURAREA(int id, double area) {
   lines_.EndLine();
 }
 
-namespace {
-
-void IdList(TWriterOutput& out, const char* keyword, int id, const int* ids, int count) {
-  out.Text(keyword).Char(' ').Int(id).Char(' ');
-  for (int i = 0; i < count; ++i) {
-    if (i > 0) out.Char(' ');
-    out.Int(ids[i]);
-  }
-  out.EndLine();
-}
-
-}  // namespace
-
 void TBaseCadZemWriter::PutCONTURNESTED(int id, const int* ids, int count) {
-  IdList(lines_, "CONTUR_NESTED", id, ids, count);
+  NumberList(lines_, "CONTUR_NESTED", id, ids, count);
 }
 
 void TBaseCadZemWriter::PutCONTURNEIGHBOURS(int id, const int* ids, int count) {
-  IdList(lines_, "CONTUR_NEIGHBOURS", id, ids, count);
+  NumberList(lines_, "CONTUR_NEIGHBOURS", id, ids, count);
 }
 
 void TBaseCadZemWriter::PutCONTURSURROUND(int id, int surroundingId) {

@@ -90,6 +90,21 @@ public:
   std::vector<std::string> Lines() const { return lines_.Lines(); }
 
 protected:
+  // The lines of a C and of a T record, with the contour number in 64 bits.
+  void AddContour(int type, std::int64_t number, double x, double y, const int* ids, int count);
+  void AddText(int a, int b, double x, double y, double z, const std::string& text, const std::string& keyword,
+               const std::string& word, const std::string& tail, std::int64_t number);
+  // A control item of a contour and a list of contours: the keyword, the number and the list.
+  template <class Number>
+  static void NumberList(TWriterOutput& out, const char* keyword, std::int64_t number, const Number* numbers,
+                         int count) {
+    out.Text(keyword).Char(' ').Int(number).Char(' ');
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) out.Char(' ');
+      out.Int(numbers[i]);
+    }
+    out.EndLine();
+  }
   // Opens the block of a table for its rows: nothing while the table's rows are being written,
   // else the current block closed and "TABLE name" with the structure lines and an empty line.
   void OpenTable(const std::string& name);

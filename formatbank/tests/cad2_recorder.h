@@ -129,11 +129,15 @@ struct Cad2Run {
   std::vector<std::string> reported;  // what reached the error manager
 };
 
-inline Cad2Run ReadCad2(const std::string& text, TProgressMngrBase* progress = nullptr) {
+inline Cad2Run ReadCad2File(const std::string& path, TProgressMngrBase* progress = nullptr) {
   ErrorList list;
-  Cad2Recorder reader(WriteText("run.cad2", text), progress, &list);
+  Cad2Recorder reader(path, progress, &list);
   reader.Execute();
   return {reader.events, reader.errors, list.items};
+}
+
+inline Cad2Run ReadCad2(const std::string& text, TProgressMngrBase* progress = nullptr) {
+  return ReadCad2File(WriteText("run.cad2", text), progress);
 }
 
 }  // namespace formatbank::test

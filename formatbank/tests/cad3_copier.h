@@ -15,16 +15,6 @@ public:
   using CadCopier::CadCopier;
 
 protected:
-  void PutCOORDTYPE(int code, const std::string& name) override { out.PutCOORDTYPE(code, name); }
-  void PutPOINT(int a, int b, double x, double y, double z, int c, int d, const std::string&) override {
-    out.PutPOINT(a, b, x, y, z, c, d);
-  }
-  void PutLINE(int a, int b, int c, double v, const LinePoint* p, int count, const std::string&) override {
-    out.PutLINE(a, b, c, v, p, count);
-  }
-  void PutSIGN(int a, int b, double x, double y, double z, int c, const std::string&) override {
-    out.PutSIGN(a, b, x, y, z, c);
-  }
   void PutCONTUR(int kind, const std::string& id, double x, double y, const int* lines, int count,
                  const std::string&) override {
     out.PutCONTUR(kind, id, x, y, lines, count);
