@@ -168,9 +168,10 @@ void TBaseCADReader::ProcessLayer() {
   const std::string raw = GetCurrentLine();
   if (raw.empty()) ErrorFound(kLayerWithoutName, lineIndex_, column_, kWarning);
   layerName_ = cp1251::decode(raw);
+  // Classified first: a dialect may rename the layer, and its callbacks see the new name.
+  CheckLayerName(std::string(layerName_));
   if (progress_) progress_->SetMessage("Четене на слой " + layerName_);
   PreProcessLayer(layerName_);
-  CheckLayerName(layerName_);
   if (layerKind_ == 5) ErrorFound(kBadLayerName, lineIndex_, column_, kWarning);
   GetSymbol(true);
   resync_ = true;

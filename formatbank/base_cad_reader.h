@@ -20,8 +20,8 @@ public:
   ~TBaseCADReader() override;
 
 protected:
-  // The layer block: PreProcessLayer before the name is classified, records and floor blocks up
-  // to END_LAYER. After a faulty ET line (floorSkip_) the floor block is skipped.
+  // The layer block: the name classified (and maybe renamed) before PreProcessLayer, records and
+  // floor blocks up to END_LAYER. After a faulty ET line (floorSkip_) the floor block is skipped.
   void ProcessLayer() override;
   virtual void CheckET() = 0;
   // The layer and table words are the same in every dialect; the control words differ in

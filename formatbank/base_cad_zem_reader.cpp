@@ -135,6 +135,36 @@ int TBaseCADZEMReader::ReadCodeItem() {
   return code;
 }
 
+void TBaseCADZEMReader::SetPlanHeaderWords() {
+  static const std::pair<const char*, Symbol> kWords[] = {
+      {"HEADER", symHEADER},     {"VERSION", symVERSION},     {"EKNM", symEKNM},
+      {"NAME", symNAME},         {"PROGRAM", symPROGRAM},     {"DATE", symDATE},
+      {"SCALE", symSCALE},       {"FIRM", symFIRM},           {"REFERENCE", symREFERENCE},
+      {"WINDOW", symWINDOW},     {"PLANDATA", symPLANDATA},   {"PLANNUMBER", symPLANNUMBER},
+      {"PLANSIGN", symPLANSIGN}, {"COORDTYPE", symCOORDTYPE}, {"END_HEADER", symEND_HEADER},
+      {"LAYER", symLAYER},       {"CONTROL", symCONTROL},     {"TABLE", symTABLE}};
+  SetWords(kWords);
+}
+
+int TBaseCADZEMReader::ReadScaleItem() {
+  recordLine_ = lineIndex_;
+  const std::string saved = std::exchange(separator_, std::string(1, ':'));
+  int parts[2];
+  for (int& p : parts) p = IntOrMissing(NextValue(), recordLine_, kWarning);
+  separator_ = saved;
+  if (parts[0] != 1) ErrorFound(kTooLarge, recordLine_, column_, kWarning);
+  if (parts[1] > 9999) ErrorFound(kTooLarge, recordLine_, column_, kWarning);
+  return parts[1];
+}
+
+TDateTime TBaseCADZEMReader::ReadPlanDateItem() {
+  recordLine_ = lineIndex_;
+  const bool isDate = NextValue() && symbol_ == symDate;
+  if (!isDate) ErrorFound(kBadFormat, recordLine_, column_, kWarning);
+  // Not the date the tokenizer read last, which may be another item's.
+  return isDate ? value_.date : kNullDate;
+}
+
 bool TBaseCADZEMReader::TakeItemText(std::string& text, int severity) {
   recordLine_ = lineIndex_;
   const std::string raw = GetCurrentLine();
@@ -577,7 +607,8 @@ void TBaseCADZEMReader::ProcessControl() {
   const std::string raw = GetCurrentLine();
   const std::string name = cp1251::decode(raw);
   if (raw.empty()) ErrorFound(kControlWithoutName, lineIndex_, column_, kWarning);
-  if (name != layerName_) ErrorFound(kControlNameDiffers, lineIndex_, column_, kWarning);
+  if (name != layerName_ && (layerAlias_.empty() || name != layerAlias_))
+    ErrorFound(kControlNameDiffers, lineIndex_, column_, kWarning);
   if (progress_) progress_->SetMessage("Четене на контролен блок " + name);
   PreProcessControl(name);
   GetSymbol(true);

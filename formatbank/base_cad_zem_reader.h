@@ -135,6 +135,13 @@ protected:
   // The code of an EKNM or EKATTE item: an integer of at most five digits; a missing one is also
   // reported as too large, as the marker that stands for it is.
   int ReadCodeItem();
+  // The header words of the formats with the plan data of a cadastral map (ZEM and CAD1).
+  void SetPlanHeaderWords();
+  // The denominator N of a SCALE item "1:N"; a first number other than 1 or an N above 9999 is
+  // reported as too large.
+  int ReadScaleItem();
+  // The date of a PLANDATA item; the empty date when the value is no date.
+  TDateTime ReadPlanDateItem();
   // A header item of a format: its symbol, how it is read and the counter it adds to
   // (kUncounted for none).
   template <class Reader>
@@ -194,6 +201,9 @@ protected:
   int lineErrorLimit_ = 2;
   TErrorMngrBase* errors_;
   std::string layerName_;  // UTF-8
+  // The layer's name as the file gives it, where the reader renamed the layer; a control block
+  // may give either.
+  std::string layerAlias_;
   std::string tableName_;  // UTF-8
   bool tableClosed_ = true;
   int numPoints_ = 0, numLines_ = 0, numSymbols_ = 0, numTexts_ = 0, numConturs_ = 0;

@@ -35,23 +35,9 @@ enum HeaderCounter {
 }  // namespace
 
 TBaseZEMReader::TBaseZEMReader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
-    : TBaseCADZEMReader(fileName, progress, errors) {
-  for (Symbol s : {symEKNM, symSCALE, symPLANDATA, symPLANNUMBER, symPLANSIGN}) headerSet_.Add(s);
-  defaultVersion_ = 1.0f;
-}
+    : TPlanHeaderItems(fileName, progress, errors) {}
 
 TBaseZEMReader::~TBaseZEMReader() = default;
-
-void TBaseZEMReader::InitHeaderWords() {
-  static const std::pair<const char*, Symbol> kWords[] = {
-      {"HEADER", symHEADER},     {"VERSION", symVERSION},     {"EKNM", symEKNM},
-      {"NAME", symNAME},         {"PROGRAM", symPROGRAM},     {"DATE", symDATE},
-      {"SCALE", symSCALE},       {"FIRM", symFIRM},           {"REFERENCE", symREFERENCE},
-      {"WINDOW", symWINDOW},     {"PLANDATA", symPLANDATA},   {"PLANNUMBER", symPLANNUMBER},
-      {"PLANSIGN", symPLANSIGN}, {"COORDTYPE", symCOORDTYPE}, {"END_HEADER", symEND_HEADER},
-      {"LAYER", symLAYER},       {"CONTROL", symCONTROL},     {"TABLE", symTABLE}};
-  SetWords(kWords);
-}
 
 void TBaseZEMReader::InitLayerWords() {
   static const std::pair<const char*, Symbol> kWords[] = {{"LAYER", symLAYER},
@@ -160,38 +146,6 @@ void TBaseZEMReader::CheckHeaderElements(int* counts) {
   if (total > hiCount) ErrorFound(kRepeatedHeaderItem, lineIndex_, column_, kWarning);
   for (int i = 0; i < hiCount; ++i)
     if (counts[i] == 0) ErrorFound(kNoVersion + i, lineIndex_, column_, kWarning);
-}
-
-void TBaseZEMReader::CheckEKNM() {
-  PutEKNM(ReadCodeItem());
-  EndItem(headerSet_);
-}
-
-void TBaseZEMReader::CheckSCALE() {
-  recordLine_ = lineIndex_;
-  const std::string saved = std::exchange(separator_, std::string(1, ':'));
-  int parts[2];
-  for (int& p : parts) p = IntOrMissing(NextValue(), recordLine_, kWarning);
-  separator_ = saved;
-  if (parts[0] != 1) ErrorFound(kTooLarge, recordLine_, column_, kWarning);
-  if (parts[1] > 9999) ErrorFound(kTooLarge, recordLine_, column_, kWarning);
-  PutSCALE(parts[1]);
-  EndItem(headerSet_);
-}
-
-void TBaseZEMReader::CheckPLANDATE() {
-  recordLine_ = lineIndex_;
-  const bool isDate = NextValue() && symbol_ == symDate;
-  if (!isDate) ErrorFound(kBadFormat, recordLine_, column_, kWarning);
-  PutPLANDATE(isDate ? value_.date : kNullDate);
-  EndItem(headerSet_);
-}
-
-void TBaseZEMReader::CheckPLANNOMER() {
-  CheckTextItem(kWarning, [this](const std::string& text) { PutPLANNOMER(text); });
-}
-void TBaseZEMReader::CheckPLANSIGN() {
-  CheckTextItem(kWarning, [this](const std::string& text) { PutPLANSIGN(text); });
 }
 
 void TBaseZEMReader::CheckLayerName(const std::string& name) {

@@ -7,11 +7,12 @@
 #include <array>
 
 #include "formatbank/base_cad_zem_reader.h"
+#include "formatbank/plan_header_items.h"
 #include "formatbank/zem_tables.h"
 
 namespace formatbank {
 
-class TBaseZEMReader : public TBaseCADZEMReader {
+class TBaseZEMReader : public TPlanHeaderItems<TBaseCADZEMReader> {
 public:
   TBaseZEMReader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors);
   ~TBaseZEMReader() override;
@@ -20,7 +21,6 @@ public:
   void Execute();
 
 protected:
-  void InitHeaderWords() override;
   void InitLayerWords() override;
   void InitControlWords() override;
   void InitTableWords() override;
@@ -31,12 +31,6 @@ protected:
   bool InitTableStructure(const std::string& table) override;
   // Not a ZEM keyword: never called.
   void PutCONTURNEIGHBOURS(int id, const int* ids, int count, const std::string& layer) override;
-
-  virtual void PutEKNM(int eknm) = 0;
-  virtual void PutSCALE(int denominator) = 0;
-  virtual void PutPLANDATE(TDateTime date) = 0;
-  virtual void PutPLANNOMER(const std::string& number) = 0;
-  virtual void PutPLANSIGN(const std::string& sign) = 0;
 
   virtual void PutIMOTI(int IDENT, int IDENTM, int IDENTI, int IDENTN, int VIDT, int NTP, int VIDS, int NULIC,
                         const std::string& ADDRNUM, const std::string& NOMER1, double DOCAREA, int line) = 0;
@@ -99,12 +93,6 @@ protected:
   virtual void PutPODOTDELI(int IDENT, const std::string& DL, int OTDEL, const std::string& PODOTDEL, int VT,
                             int VIDGORA, int VIDPOD, int PROIZHOD, int PREDNA, int DVID, int WASR, int WISO, int DIAM,
                             int ZAPAS, double DOCAREA, int line) = 0;
-
-  void CheckEKNM();
-  void CheckSCALE();
-  void CheckPLANDATE();
-  void CheckPLANNOMER();
-  void CheckPLANSIGN();
 
   int tableNumber_ = -1;
   // The values of the row being delivered, kept from row to row so that their texts keep their

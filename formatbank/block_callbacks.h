@@ -39,6 +39,19 @@ protected:
   void PutNUMSYMBOLS(int, const std::string&) override {}
   void PutNUMCONTURS(int, const std::string&) override {}
   void PutNUMTEXTS(int, const std::string&) override {}
+  // The records and control items of the shared grammar; a dialect with forms of its own leaves
+  // these uncalled.
+  void PutCOORDTYPE(int, const std::string&) override {}
+  void PutPOINT(int, int, double, double, double, int, int, const std::string&) override {}
+  void PutLINE(int, int, int, double, const LinePoint*, int, const std::string&) override {}
+  void PutSIGN(int, int, double, double, double, int, const std::string&) override {}
+  void PutCONTUR(int, int, double, double, const int*, int, const std::string&) override {}
+  void PutTEXT(int, int, double, double, double, const std::string&, const std::string&, const std::string&,
+               const std::string&, int, const std::string&) override {}
+  void PutCONTURAREA(int, double, const std::string&) override {}
+  void PutCONTURNESTED(int, const int*, int, const std::string&) override {}
+  void PutCONTURSURROUND(int, int, const std::string&) override {}
+  void PutCONTURNEIGHBOURS(int, const int*, int, const std::string&) override {}
 };
 
 }  // namespace formatbank

@@ -13,10 +13,6 @@ public:
 
 protected:
   void PutEKATTE(int) override {}
-  void PutCOORDTYPE(int, const std::string&) override {}
-  void PutPOINT(int, int, double, double, double, int, int, const std::string&) override {}
-  void PutLINE(int, int, int, double, const LinePoint*, int, const std::string&) override {}
-  void PutSIGN(int, int, double, double, double, int, const std::string&) override {}
   void PutCONTUR(int, std::int64_t, double, double, const int*, int, const std::string&) override {}
   void PutTEXT(int, int, double, double, double, const std::string&, const std::string&, const std::string&,
                const std::string&, std::int64_t, const std::string&) override {}

@@ -12,10 +12,6 @@ public:
   using TBlockCallbacks::TBlockCallbacks;
 
 protected:
-  void PutCOORDTYPE(int, const std::string&) override {}
-  void PutPOINT(int, int, double, double, double, int, int, const std::string&) override {}
-  void PutLINE(int, int, int, double, const LinePoint*, int, const std::string&) override {}
-  void PutSIGN(int, int, double, double, double, int, const std::string&) override {}
   void PutEKATTE(int) override {}
   void PutCONTUR(int, const std::string&, double, double, const int*, int, const std::string&) override {}
   void PutTEXT(int, int, double, double, double, const std::string&, const std::string&, const std::string&,

@@ -12,16 +12,6 @@ public:
   using TBlockCallbacks::TBlockCallbacks;
 
 protected:
-  void PutCOORDTYPE(int, const std::string&) override {}
-  void PutPOINT(int, int, double, double, double, int, int, const std::string&) override {}
-  void PutLINE(int, int, int, double, const LinePoint*, int, const std::string&) override {}
-  void PutSIGN(int, int, double, double, double, int, const std::string&) override {}
-  void PutCONTUR(int, int, double, double, const int*, int, const std::string&) override {}
-  void PutTEXT(int, int, double, double, double, const std::string&, const std::string&, const std::string&,
-               const std::string&, int, const std::string&) override {}
-  void PutCONTURAREA(int, double, const std::string&) override {}
-  void PutCONTURNESTED(int, const int*, int, const std::string&) override {}
-  void PutCONTURSURROUND(int, int, const std::string&) override {}
   void PutEKNM(int) override {}
   void PutSCALE(int) override {}
   void PutPLANDATE(TDateTime) override {}

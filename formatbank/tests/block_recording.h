@@ -46,6 +46,16 @@ protected:
   void PutNUMTEXTS(int n, const std::string& layer) override { Record("NUMBER_TEXTS", n, layer); }
 };
 
+// The recorded events of the header items, between PreProcessHeader and PostProcessHeader.
+inline std::vector<std::string> HeaderEvents(const std::vector<std::string>& events) {
+  std::vector<std::string> out;
+  for (const std::string& e : events) {
+    if (e == "PostProcessHeader") break;
+    if (e != "PreProcess" && e != "PreProcessHeader") out.push_back(e);
+  }
+  return out;
+}
+
 // The recorded events between a layer's PreProcessLayer and its PostProcessLayer.
 inline std::vector<std::string> LayerEvents(const std::vector<std::string>& events) {
   std::vector<std::string> out;

@@ -97,12 +97,7 @@ TEST_P(Cad2HeaderTest, ItemsAndErrors) {
   const HeaderCase& c = GetParam();
   const test::Cad2Run run = ReadCad2("HEADER\n" + c.header +
                                      "END_HEADER\nLAYER CADASTER\nEND_LAYER\nCONTROL CADASTER\nEND_CONTROL\n" + kTable);
-  Lines header;
-  for (const std::string& e : run.events) {
-    if (e == "PostProcessHeader") break;
-    if (e != "PreProcess" && e != "PreProcessHeader") header.push_back(e);
-  }
-  EXPECT_EQ(header, c.events);
+  EXPECT_EQ(test::HeaderEvents(run.events), c.events);
   EXPECT_EQ(run.errors, c.errors);
 }
 

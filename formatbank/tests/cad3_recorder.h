@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "formatbank/cad3_reader.h"
-#include "formatbank/tests/block_recording.h"
+#include "formatbank/tests/record_recording.h"
 #include "formatbank/tests/sinks.h"
 #include "formatbank/tests/test_files.h"
 
 namespace formatbank::test {
 
-class Cad3Recorder : public BlockRecording<TCAD3Reader> {
+class Cad3Recorder : public RecordRecording<TCAD3Reader> {
 public:
-  using BlockRecording::BlockRecording;
+  using RecordRecording::RecordRecording;
 
 protected:
   static std::string Texts(const std::string* ids, int count) {
@@ -24,19 +24,12 @@ protected:
     return s + ']';
   }
   void PutEKATTE(int v) override { Record("EKATTE", v); }
-  void PutCOORDTYPE(int code, const std::string& name) override { Record("COORDTYPE", code, name); }
-  void PutPOINT(int a, int b, double x, double y, double z, int c, int d, const std::string& layer) override {
-    Record("P", a, b, x, y, z, c, d, layer);
-  }
-  void PutLINE(int a, int b, int c, double v, const LinePoint* p, int count, const std::string& layer) override {
-    std::string s = "[";
-    for (int i = 0; i < count; ++i)
-      s += (i ? "; " : "") + Text(p[i].number) + ' ' + Text(p[i].x) + ' ' + Text(p[i].y) + ' ' + Text(p[i].code);
-    events.push_back(Event("L", a, b, c, v) + ' ' + s + "] " + Text(layer));
-  }
-  void PutSIGN(int a, int b, double x, double y, double z, int c, const std::string& layer) override {
-    Record("S", a, b, x, y, z, c, layer);
-  }
+  using RecordRecording::PutCONTUR;
+  using RecordRecording::PutCONTURAREA;
+  using RecordRecording::PutCONTURNEIGHBOURS;
+  using RecordRecording::PutCONTURNESTED;
+  using RecordRecording::PutCONTURSURROUND;
+  using RecordRecording::PutTEXT;
   void PutCONTUR(int kind, const std::string& id, double x, double y, const int* lines, int count,
                  const std::string& layer) override {
     std::string s = "[";

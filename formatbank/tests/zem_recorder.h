@@ -5,56 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "formatbank/tests/block_recording.h"
+#include "formatbank/tests/record_recording.h"
 #include "formatbank/tests/sinks.h"
 #include "formatbank/zem_reader.h"
 
 namespace formatbank::test {
 
-class ZemRecorder : public BlockRecording<TZEMReader> {
+class ZemRecorder : public PlanHeaderRecording<TZEMReader> {
 public:
-  using BlockRecording::BlockRecording;
+  using PlanHeaderRecording::PlanHeaderRecording;
 
 protected:
-  static std::string Ids(const int* ids, int count) {
-    std::string s = "[";
-    for (int i = 0; i < count; ++i) s += (i ? " " : "") + Text(ids[i]);
-    return s + ']';
-  }
-
-  void PutCOORDTYPE(int code, const std::string& name) override { Record("COORDTYPE", code, name); }
-  void PutPOINT(int a, int b, double x, double y, double z, int c, int d, const std::string& layer) override {
-    Record("P", a, b, x, y, z, c, d, layer);
-  }
-  void PutLINE(int a, int b, int c, double v, const LinePoint* p, int count, const std::string& layer) override {
-    std::string s = "[";
-    for (int i = 0; i < count; ++i)
-      s += (i ? "; " : "") + Text(p[i].number) + ' ' + Text(p[i].x) + ' ' + Text(p[i].y) + ' ' + Text(p[i].code);
-    events.push_back("L " + Text(a) + ' ' + Text(b) + ' ' + Text(c) + ' ' + Text(v) + ' ' + s + "] " + Text(layer));
-  }
-  void PutSIGN(int a, int b, double x, double y, double z, int c, const std::string& layer) override {
-    Record("S", a, b, x, y, z, c, layer);
-  }
-  void PutCONTUR(int a, int b, double x, double y, const int* ids, int count, const std::string& layer) override {
-    events.push_back("C " + Text(a) + ' ' + Text(b) + ' ' + Text(x) + ' ' + Text(y) + ' ' + Ids(ids, count) + ' ' +
-                     Text(layer));
-  }
-  void PutTEXT(int a, int b, double x, double y, double z, const std::string& text, const std::string& keyword,
-               const std::string& word, const std::string& tail, int number, const std::string& layer) override {
-    Record("T", a, b, x, y, z, text, keyword, word, tail, number, layer);
-  }
-  void PutCONTURAREA(int id, double area, const std::string& layer) override { Record("CONTUR_AREA", id, area, layer); }
-  void PutCONTURNESTED(int id, const int* ids, int count, const std::string& layer) override {
-    events.push_back("CONTUR_NESTED " + Text(id) + ' ' + Ids(ids, count) + ' ' + Text(layer));
-  }
-  void PutCONTURSURROUND(int id, int other, const std::string& layer) override {
-    Record("CONTUR_SURROUND", id, other, layer);
-  }
-  void PutEKNM(int v) override { Record("EKNM", v); }
-  void PutSCALE(int v) override { Record("SCALE", v); }
-  void PutPLANDATE(TDateTime v) override { Record("PLANDATE", v); }
-  void PutPLANNOMER(const std::string& v) override { Record("PLANNOMER", v); }
-  void PutPLANSIGN(const std::string& v) override { Record("PLANSIGN", v); }
   void PutIMOTI(int ident_, int identm_, int identi_, int identn_, int vidt_, int ntp_, int vids_, int nulic_,
                 const std::string& addrnum_, const std::string& nomer1_, double docarea_, int line) override {
     Record("IMOTI", ident_, identm_, identi_, identn_, vidt_, ntp_, vids_, nulic_, addrnum_, nomer1_, docarea_,
