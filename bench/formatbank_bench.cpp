@@ -1,6 +1,6 @@
 // Reading and writing a ZEM file of 100 000 contours (each with its boundary line, label text and
-// property row), reading KOR, KPT, RGO, PAD4 and Q97 files of 200 000 points (rows, records) and a
-// CAD2 file of 100 000 contours, against merely reading the file's lines with std::getline.
+// property row), reading KOR, KPT, RGO, PAD4 and Q97 files of 200 000 points (rows, records) and
+// CAD2 and CAD1 files of 100 000 contours, against merely reading the file's lines with std::getline.
 // Reading must reach at least a third of the getline speed; main prints the ratios measured in the
 // same run.
 #include <benchmark/benchmark.h>
@@ -19,6 +19,7 @@
 #include "formatbank/base_kpt_reader.h"
 #include "formatbank/base_q97_reader.h"
 #include "formatbank/base_rgo_reader.h"
+#include "formatbank/cad1_reader.h"
 #include "formatbank/cad2_reader.h"
 #include "formatbank/pad4_reader.h"
 #include "formatbank/zem_reader.h"
@@ -266,6 +267,25 @@ protected:
   }
 };
 
+class Cad1 : public TCAD1Reader {
+public:
+  using TCAD1Reader::TCAD1Reader;
+  double sum = 0;
+
+protected:
+  void PutLINE(int a, int, int, double, const LinePoint* p, int count, const std::string&) override {
+    sum += a + (count ? p[count - 1].x : 0);
+  }
+  void PutCONTUR(int, int number, double x, double, const int*, int, const std::string&) override { sum += number + x; }
+  void PutTEXT(int, int, double, double, double, const std::string& text, const std::string&, const std::string&,
+               const std::string&, int, const std::string&) override {
+    sum += static_cast<double>(text.size());
+  }
+  void PutIMOTI(int ident, int, int, int, int, const std::string&, const std::string& nomer, int) override {
+    sum += ident + static_cast<double>(nomer.size());
+  }
+};
+
 // One format of the comparison: its generated file and a read of it.
 struct FormatRun {
   const char* name;
@@ -299,12 +319,18 @@ const char* kPadHead =
     "F GODCAD S 4 0\r\nF GODREG S 4 0\r\nF DOCAREA N 11 3\r\nF DOCTYPE C 20 0\r\nF DOCNO C 20 0\r\n"
     "F DOCDATE D 10 0\r\nF DOCIZD L 10 0 3 3\r\nF ADDRCODE L 10 0 3 3\r\nF ADDRALL C 255 0\r\n";
 
-// A CAD2 file: the first half of the parts are contours (a boundary line, its contour and its
-// label), the second half the rows of their properties.
-const char* kCad2Head =
-    "HEADER\r\nVERSION 2\r\nEKATTE 68134\r\nNAME n\r\nPROGRAM p\r\nDATE 01.02.2003\r\nFIRM f\r\n"
-    "REFERENCE 4500000 8500000\r\nWINDOW 1 2 3 4\r\nCOORDTYPE 1, S\r\nEND_HEADER\r\nLAYER CADASTER\r\n";
-std::string Cad2Part(int i) {
+// A CAD file: the first half of the parts are contours (a boundary line, its contour and its
+// label), the second half the rows of their properties, in a table of seven fields whose fourth
+// the dialect declares.
+const char* const kCadHeadItems =
+    "NAME n\r\nPROGRAM p\r\nDATE 01.02.2003\r\nFIRM f\r\nREFERENCE 4500000 8500000\r\nWINDOW 1 2 3 4\r\n"
+    "COORDTYPE 1, S\r\n";
+const std::string kCad2Head =
+    std::string("HEADER\r\nVERSION 2\r\nEKATTE 68134\r\n") + kCadHeadItems + "END_HEADER\r\nLAYER CADASTER\r\n";
+const std::string kCad1Head = std::string("HEADER\r\nVERSION 1\r\nEKNM 68134\r\n") + kCadHeadItems +
+                              "SCALE 1:1000\r\nPLANDATA 1.2.2003\r\nPLANNUMBER 1\r\nPLANSIGN 2\r\n"
+                              "END_HEADER\r\nLAYER CADASTER\r\n";
+std::string CadPart(int i, const char* fourthField) {
   constexpr int kContourParts = kPoints / 2;
   if (i < kContourParts) {
     const std::string n = std::to_string(i + 1);
@@ -319,12 +345,13 @@ std::string Cad2Part(int i) {
   if (i == kContourParts)
     part =
         "END_LAYER\r\nCONTROL CADASTER\r\nEND_CONTROL\r\nTABLE IMOTI\r\nF IDENT N 9 0 1\r\nF VIDT S 1 0 2\r\n"
-        "F NTP S 4 0 2\r\nF MESTNOST S 4 0 3 MESTNOSTI\r\nF NULIC L 5 0 3 ULIC\r\nF ADDRNUM C 4 0\r\n"
-        "F NOMER1 C 10 0\r\n" +
-        part;
+        "F NTP S 4 0 2\r\n" +
+        std::string(fourthField) + "\r\nF NULIC L 5 0 3 ULIC\r\nF ADDRNUM C 4 0\r\nF NOMER1 C 10 0\r\n" + part;
   if (i + 1 == kPoints) part += "\r\nEND_TABLE";
   return part;
 }
+std::string Cad2Part(int i) { return CadPart(i, "F MESTNOST S 4 0 3 MESTNOSTI"); }
+std::string Cad1Part(int i) { return CadPart(i, "F VIDS S 2 0 2"); }
 
 const std::vector<FormatRun>& FormatRuns() {
   static const std::vector<FormatRun> runs = {
@@ -336,6 +363,7 @@ const std::vector<FormatRun>& FormatRuns() {
       {"Q97", "200000 points", WriteFile("formatbank_bench.q97", "BEGIN_MAP\r\n1 0 0\r\nEND_MAP\r\n", Q97Line),
        ReadWith<Q97>},
       {"CAD2", "100000 contours", WriteFile("formatbank_bench.cad2", kCad2Head, Cad2Part), ReadWith<Cad2>},
+      {"CAD1", "100000 contours", WriteFile("formatbank_bench.cad1", kCad1Head, Cad1Part), ReadWith<Cad1>},
   };
   return runs;
 }

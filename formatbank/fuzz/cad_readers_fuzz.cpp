@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the CAD readers, the first byte naming the dialect (CAD4, CAD3 or
-// CAD2 by its remainder of three): whatever the file holds, a reader must end without a crash, a leak or an endless
+// Feeds arbitrary bytes to the CAD readers, the first byte naming the dialect (CAD4, CAD3, CAD2
+// or CAD1 by its remainder of four): whatever the file holds, a reader must end without a crash, a leak or an endless
 // loop, report only known codes, and give the same errors and rows with and without its scanners of the common vertices
 // and table rows.
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "formatbank/cad1_reader.h"
 #include "formatbank/cad2_reader.h"
 #include "formatbank/cad3_reader.h"
 #include "formatbank/cad4_reader.h"
@@ -80,6 +81,18 @@ protected:
   }
 };
 
+class Cad1 : public Noting<formatbank::TCAD1Reader> {
+public:
+  using Noting::Noting;
+
+protected:
+  using Noting::PutCONTUR;
+  void PutCONTUR(int, int number, double x, double y, const int* lines, int count, const std::string&) override {
+    log += std::to_string(number) + ' ' + std::to_string(x + y) + ' ' + std::to_string(count) + '\n';
+    for (int i = 0; i < count; ++i) log += std::to_string(lines[i]) + ' ';
+  }
+};
+
 template <class Reader>
 void ReadBoth(formatbank::TErrorMngrBase& errors) {
   Reader reader(Path(), &errors, true);
@@ -98,10 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data) + 1, static_cast<std::streamsize>(size - 1));
   }
   Errors errors;
-  switch (data[0] % 3) {
+  switch (data[0] % 4) {
     case 0: ReadBoth<Cad4>(errors); break;
     case 1: ReadBoth<Cad3>(errors); break;
-    default: ReadBoth<Cad2>(errors);
+    case 2: ReadBoth<Cad2>(errors); break;
+    default: ReadBoth<Cad1>(errors);
   }
   return 0;
 }

@@ -1,0 +1,55 @@
+// The CAD1 writer: the header items with the plan data and the table rows.
+#include "formatbank/cad1_writer.h"
+
+#include "formatbank/cad1_tables.h"
+#include "formatbank/row_text.h"
+
+namespace formatbank {
+
+TCAD1Writer::TCAD1Writer(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
+    : TBaseCadZemWriter(fileName, progress, errors) {
+  templates_ = CadTemplateLines(Cad1Tables());
+}
+
+TCAD1Writer::~TCAD1Writer() noexcept { SaveWhenDestroyed(); }
+
+void TCAD1Writer::PutSCALE(int denominator) { lines_.Text("SCALE 1:").Int(denominator).EndLine(); }
+void TCAD1Writer::PutPLANDATE(TDateTime date) { lines_.Text("PLANDATA ").Date(date).EndLine(); }
+void TCAD1Writer::PutPLANNOMER(const std::string& text) { lines_.Text("PLANNUMBER ").Text(text).EndLine(); }
+void TCAD1Writer::PutPLANSIGN(const std::string& text) { lines_.Text("PLANSIGN ").Text(text).EndLine(); }
+
+template <class... Values>
+void TCAD1Writer::WriteRow(int table, const Values&... values) {
+  OpenTable(Cad1Tables()[static_cast<std::size_t>(table)].name);
+  row_text::Row(lines_, values...);
+}
+
+void TCAD1Writer::PutIMOTI(int IDENT, int VIDT, int NTP, int VIDS, int NULIC, const std::string& ADDRNUM,
+                           const std::string& NOMER1) {
+  WriteRow(cad1IMOTI, IDENT, VIDT, NTP, VIDS, NULIC, ADDRNUM, NOMER1);
+}
+
+void TCAD1Writer::PutSOBSTVENOST(int IDENT, int NOBEKT, const std::string& PERSON, int NVIDD, const std::string& DOCNOM,
+                                 TDateTime DOCDATE, int DOCID1, int DOCID2, const std::string& DOCTOM,
+                                 const std::string& DOCREG, const std::string& DOCDEL, const std::string& NOMAP) {
+  WriteRow(cad1SOBSTVENOST, IDENT, NOBEKT, row_text::Raw{PERSON}, NVIDD, DOCNOM, DOCDATE, DOCID1, DOCID2, DOCTOM,
+           DOCREG, DOCDEL, NOMAP);
+}
+
+void TCAD1Writer::PutPERSONS(const std::string& PERSON, const std::string& NAME, int NSTATE, int ADDEKNM, int PCOD,
+                             int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
+                             const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP,
+                             bool FLAG) {
+  WriteRow(cad1PERSONS, row_text::Raw{PERSON}, NAME, NSTATE, row_text::Eknm{ADDEKNM}, PCOD, NULIC, ADDRNUM, ADDRBLK,
+           ADDRWH, ADDRET, ADDRAP, FLAG);
+}
+
+void TCAD1Writer::PutSGRADI(int IDENT, int CONST, int VFUNC, TDateTime GOD, int ET, int ET1) {
+  WriteRow(cad1SGRADI, IDENT, CONST, VFUNC, GOD, ET, ET1);
+}
+
+void TCAD1Writer::PutULIC(int NULIC, const std::string& TYPE, const std::string& NAME) {
+  WriteRow(cad1ULIC, NULIC, TYPE, NAME);
+}
+
+}  // namespace formatbank
