@@ -17,6 +17,8 @@ void DIBitmap_cl::ConvertRows(
     const NxString& fileName,
     const std::function<void(std::uint32_t, const std::uint8_t*, std::uint8_t*)>& convertRow) {
   result.reset();
+  // Refused before anything is made: a failure deletes the named file.
+  RefuseSourceFile(*this, fileName, "DIBitmap_cl");
   try {
     result = std::make_unique<DIBitmap_cl>(*this, fileName, bitCount, colourCount, palette);
     const BandLease sourceBand(*this);

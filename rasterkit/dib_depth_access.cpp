@@ -1,14 +1,12 @@
 // DIBitmap_cl: the per-depth routine table and the public operations that call through it. Each
 // depth's routines are one template over the BMP row layout; the table is chosen once per bitmap,
 // for its depth and storage, so a pixel costs one indirect call and no depth test.
-//
-// Row layout: column c lies in byte c / 8 at bit 7 - c mod 8 (1 bit, leftmost pixel in the most
-// significant bit), in byte c / 2 in the high nibble for even c (4 bits), in byte c (8 bits), in
-// bytes 3c..3c + 2 as blue, green, red (24 bits).
+// The row layout is RowPixels'.
 #include <cstring>
 
 #include "rasterkit/dibitmap.h"
 #include "rasterkit/nxrs_err.h"
+#include "rasterkit/row_pixels.h"
 
 struct DIBitmap_cl::Routines {
   Pixel_un (*getPixel)(DIBitmap_cl&, std::uint32_t row, std::uint32_t column);
@@ -26,9 +24,9 @@ struct DIBitmap_cl::Routines {
 
 template <unsigned Bits>
 struct DepthAccess {
-  static constexpr unsigned kPerByte = Bits < 8 ? 8 / Bits : 1;  // pixels sharing a byte
-  static constexpr unsigned kBytes = Bits == 24 ? 3 : 1;         // bytes holding one pixel
-  static constexpr std::uint8_t kMask = Bits < 8 ? (1u << Bits) - 1 : 0xFF;
+  static constexpr unsigned kPerByte = RowPixels<Bits>::kPerByte;
+  static constexpr unsigned kBytes = Bits == 24 ? 3 : 1;  // bytes holding one pixel
+  static constexpr std::uint8_t kMask = RowPixels<Bits>::kMask;
   static constexpr unsigned kIndex = Bits == 1 ? 0 : Bits == 4 ? 1 : Bits == 8 ? 2 : 3;
 
   // The routines' names, as their errors carry them.
@@ -42,28 +40,8 @@ struct DepthAccess {
   static bool Aligned(std::uint32_t column) { return column % kPerByte == 0; }
 
   // --- one row buffer ---
-  static Pixel_un GetRowPixel(const std::uint8_t* row, std::uint32_t c) {
-    if constexpr (Bits == 24) {
-      const std::uint8_t* p = row + 3 * std::size_t{c};
-      return {{p[0], p[1], p[2]}};
-    } else if constexpr (Bits == 8) {
-      return Pixel_un::FromIndex(row[c]);
-    } else {
-      const unsigned shift = (kPerByte - 1 - c % kPerByte) * Bits;
-      return Pixel_un::FromIndex(static_cast<std::uint8_t>((row[c / kPerByte] >> shift) & kMask));
-    }
-  }
-  static void SetRowPixel(std::uint8_t* row, const Pixel_un& v, std::uint32_t c) {
-    if constexpr (Bits == 24) {
-      std::memcpy(row + 3 * std::size_t{c}, v.bytes, 3);
-    } else if constexpr (Bits == 8) {
-      row[c] = v.bytes[0];
-    } else {
-      const unsigned shift = (kPerByte - 1 - c % kPerByte) * Bits;
-      std::uint8_t& byte = row[c / kPerByte];
-      byte = static_cast<std::uint8_t>((byte & ~(kMask << shift)) | ((v.bytes[0] & kMask) << shift));
-    }
-  }
+  static Pixel_un GetRowPixel(const std::uint8_t* row, std::uint32_t c) { return RowPixels<Bits>::Get(row, c); }
+  static void SetRowPixel(std::uint8_t* row, const Pixel_un& v, std::uint32_t c) { RowPixels<Bits>::Set(row, v, c); }
   static void SetRow(std::uint32_t count, std::uint8_t* row, Pixel_un& v) {
     v.bytes[0] &= kMask;
     if constexpr (Bits == 8) {

@@ -192,6 +192,8 @@ void DIBitmap_cl::OptimizePalette(std::unique_ptr<DIBitmap_cl>& result, const Nx
         std::make_unique<DIBitmap_cl>(*this, fileName, fileName.len() ? DIB_ON_FILE : DIB_LOADED, nullptr, 0, 0, 0, 0);
     return;
   }
+  // Refused before anything is made: a failure deletes the named file.
+  RefuseSourceFile(*this, fileName, "DIBitmap_cl");
   try {
     result = std::make_unique<DIBitmap_cl>(*this, fileName, BitCount(), static_cast<std::uint16_t>(used.size()),
                                            used.data());

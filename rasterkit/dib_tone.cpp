@@ -83,6 +83,8 @@ void DIBitmap_cl::ChangePalette(ChannelFunction function, int parameter) {
 void DIBitmap_cl::Retone(ChannelFunction function, int parameter, std::unique_ptr<DIBitmap_cl>& result,
                          const NxString& fileName) {
   result.reset();
+  // Refused before anything is made: a failure deletes the named file.
+  RefuseSourceFile(*this, fileName, "DIBitmap_cl");
   try {
     result =
         std::make_unique<DIBitmap_cl>(*this, fileName, fileName.len() ? DIB_ON_FILE : DIB_LOADED, nullptr, 0, 0, 0, 0);

@@ -254,6 +254,42 @@ public:
   void FilterDIB(const std::int16_t kernel[][5], std::uint8_t bias, std::unique_ptr<DIBitmap_cl>& result,
                  const NxString& fileName);
 
+  // --- resampling through plane transformations -----------------------------------------------
+  // The new bitmap covers the bounding box of the transformed area, has this bitmap's depth and
+  // palette and pixels of this one's size times the scale; points that fall outside this bitmap
+  // take the value nearest to the background (black when null). Smoothing takes a mean over
+  // neighbours.
+  // The part inside the window (this bitmap's coordinates); the new pixel size in world units.
+  void TransfDIB(const TrMatrix33_cl& matrix, const TUWindow& window, std::unique_ptr<DIBitmap_cl>& result,
+                 std::uint8_t smooth, double pixelSizeX, double pixelSizeY, const NxString& fileName,
+                 const RGBQUAD* background);
+  // The whole bitmap; the matrix becomes the sampling matrix.
+  void TransfDIB(TrMatrix33_cl& matrix, std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName,
+                 const RGBQUAD* background, std::uint8_t smooth, double scaleX, double scaleY);
+  // Fitted from the control points (at least three, as many targets as sources); a window whose x
+  // limits are both 0 means the area the source points span.
+  void TransfAphineDIB(const PlanePnt_stArr& sourcePoints, const PlanePnt_stArr& targetPoints, const TUWindow& window,
+                       std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName, const RGBQUAD* background,
+                       std::uint8_t smooth, double pixelSizeX, double pixelSizeY);
+  void TransfHelmertDIB(const PlanePnt_stArr& sourcePoints, const PlanePnt_stArr& targetPoints, const TUWindow& window,
+                        std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName, const RGBQUAD* background,
+                        std::uint8_t smooth, double pixelSizeX, double pixelSizeY);
+  // Counter-clockwise about the world point (0, 0), in radians.
+  void RotateDIB(double angle, std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName,
+                 const RGBQUAD* background, std::uint8_t smooth, double scaleX, double scaleY);
+  void StretchDIB(std::uint32_t width, std::uint32_t height, std::unique_ptr<DIBitmap_cl>& result,
+                  const NxString& fileName, std::uint8_t smooth);
+  // The engine: the corners bound the area, in this bitmap's world coordinates.
+  void MakeTransf(TrMatrix33_cl& matrix, const PlanePnt_stArr& corners, std::unique_ptr<DIBitmap_cl>& result,
+                  const NxString& fileName, const RGBQUAD* background, std::uint8_t smooth, double scaleX,
+                  double scaleY);
+  // The value at fractional pixel coordinates: of the pixel the point falls in, or smoothed.
+  Pixel_un GetPixelDC(HPALETTE palette, double row, double column, const Pixel_un& background,
+                      const RGBQUAD& backgroundColour, std::uint8_t smooth);
+  // A pixel alone in the outer thirds of both axes, else the mean of two or four pixels.
+  Pixel_un AproxPixel(HPALETTE palette, double row, double column, const Pixel_un& background,
+                      const RGBQUAD& backgroundColour);
+
   // --- drawing on a device --------------------------------------------------------------------
   // Stretches the part of the bitmap inside the world window onto the device rectangle.
   void DIBdraw(QPainter* dc, const TUWindow& window, int dstX, int dstY, int dstWidth, int dstHeight);
@@ -299,6 +335,9 @@ private:
   void ConvertRows(std::uint8_t bitCount, std::uint16_t colourCount, const RGBQUAD* palette,
                    std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName,
                    const std::function<void(std::uint32_t y, const std::uint8_t*, std::uint8_t*)>& convertRow);
+  void TransfFitted(bool helmert, const PlanePnt_stArr& sourcePoints, const PlanePnt_stArr& targetPoints,
+                    const TUWindow& window, std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName,
+                    const RGBQUAD* background, std::uint8_t smooth, double pixelSizeX, double pixelSizeY);
   // A recoloured copy of this bitmap through ChangePalette.
   void Retone(ChannelFunction function, int parameter, std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName);
 

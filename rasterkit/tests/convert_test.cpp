@@ -176,3 +176,28 @@ TEST(ConvertTest, CopyFromWorldWindowAndPosition) {
   // A window left of the source has its corner outside.
   EXPECT_EQ(Failure([&] { target->CopyFrom(*source, nullptr, 0, nullptr, 99.0, 201.0, 1.0, 1.0, 0, 0, 0); }).first, 8);
 }
+
+TEST(ConvertTest, ResultUnderTheSourcesOwnNameIsRefusedAndTheSourceKept) {
+  TempFolder folder;
+  const std::string name = folder.File("own.bmp");
+  auto memory = Coloured(8, 20, 9, 7);
+  DIBitmap_cl file(*memory, NxString(name.c_str()), DIB_ON_FILE, nullptr, 0, 0, 0, 0);
+  const std::int16_t mean[5][5] = {{0}, {0, 1, 1, 1, 0}, {0, 1, 1, 1, 0}, {0, 1, 1, 1, 0}, {0}};
+  const NxString own(name.c_str());
+  const std::function<void(std::unique_ptr<DIBitmap_cl>&)> operations[] = {
+      [&](auto& result) { file.Convert(4, result, own); },
+      [&](auto& result) { file.ConvertTo24(result, own); },
+      [&](auto& result) { file.Invert(result, own); },
+      [&](auto& result) { file.FilterDIB(mean, 0, result, own); },
+      [&](auto& result) { file.OptimizePalette(result, own); },
+      [&](auto& result) { file.RotateDIB(0.3, result, own, nullptr, 0, 1, 1); },
+  };
+  for (const auto& operation : operations) {
+    std::unique_ptr<DIBitmap_cl> result;
+    EXPECT_EQ(Failure([&] { operation(result); }).first, 5);
+    EXPECT_FALSE(result);
+    ASSERT_TRUE(std::filesystem::exists(name));
+  }
+  DIBitmap_cl reread(own, DIB_LOADED, nullptr, 0, 0, 0, 0);
+  ExpectNearestColours(*memory, reread);
+}
