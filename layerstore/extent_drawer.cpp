@@ -17,22 +17,45 @@ void Square(const TUPoint& p, TLocalArray<PlanePnt_st, 0>& points) {
     points.Add(q);
 }
 
+namespace {
+
+bool Draws(const TMap* map) { return map && map->Drawer && map->Bundles; }
+
+// The map's drawer bound for a measurement, and released after it, unless it is bound already.
+class TBoundDrawer {
+public:
+  explicit TBoundDrawer(TMap* map)
+      : map_(map), bound_(!map->OnDrawerActive || !map->OnDrawerActive()) {
+    if (bound_ && map_->OnActivateDrawer) map_->OnActivateDrawer();
+  }
+  ~TBoundDrawer() {
+    if (bound_ && map_->OnDeactivateDrawer) map_->OnDeactivateDrawer();
+  }
+  TBoundDrawer(const TBoundDrawer&) = delete;
+  TBoundDrawer& operator=(const TBoundDrawer&) = delete;
+
+private:
+  TMap* map_;
+  bool bound_;
+};
+
+}  // namespace
+
+double ScaleFactor(TLayer* layer) {
+  TMap* map = layer->Map;
+  if (!Draws(map)) return 1.0;
+  TBoundDrawer bound(map);
+  return map->Drawer->Get_ScaleFactor();
+}
+
 void Get(TLayer* layer, const TUPoint& p, bool scaled, bool dropErrors, Compute compute,
          void* context, TLocalArray<PlanePnt_st, 0>& points) {
   TMap* map = layer->Map;
-  if (!map || !map->Drawer || !map->Bundles) {
+  if (!Draws(map)) {
     Square(p, points);
     return;
   }
-  const bool activated = !map->OnDrawerActive || !map->OnDrawerActive();
-  if (activated && map->OnActivateDrawer) map->OnActivateDrawer();
-  struct Deactivate {
-    TMap* map;
-    bool on;
-    ~Deactivate() {
-      if (on && map->OnDeactivateDrawer) map->OnDeactivateDrawer();
-    }
-  } deactivate{map, activated};
+  TBoundDrawer bound(map);
   try {
     const double factor = scaled ? map->Drawer->Get_ScaleFactor() : 1.0;
     compute(context, *map->Drawer, map->Bundles, factor, points);

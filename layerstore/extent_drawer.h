@@ -38,6 +38,8 @@ using Compute = void (*)(void* context, TExtentDrawer& drawer, TBundles* bundles
                          TLocalArray<PlanePnt_st, 0>& points);
 
 void Square(const TUPoint& p, TLocalArray<PlanePnt_st, 0>& points);
+// The scale factor scaled extents are drawn at: the drawer's, 1 where they are the square.
+double ScaleFactor(TLayer* layer);
 void Get(TLayer* layer, const TUPoint& p, bool scaled, bool dropErrors, Compute compute,
          void* context, TLocalArray<PlanePnt_st, 0>& points);
 // The quad of an outline's bounding box.

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
+#include <climits>
 #include <cstring>
 #include <string>
 
+#include "layerstore/extent_drawer.h"
 #include "layerstore/layer.h"
 #include "layerstore/layer_errors.h"
 #include "layerstore/transaction.h"
@@ -35,13 +36,14 @@ std::vector<db::Value> KeyValues(const TPrimaryKey& k) {
 TPrimitive::TPrimitive(TLayer* layer, bool spatial, const char* tableName, QuadSource quads)
     : Layer(layer),
       spatial_(spatial),
+      quads_(quads),
       table_(std::make_unique<db::Table>(layer->Get_Database(), tableName)) {
   if (!spatial_) table_->setIndexName("SecondKey");
   table_->beforeScroll = [this](db::DataSet&) { DoBeforeScroll(); };
-  if (quads == QuadSource::Stored) EnsureBoxIndex();
+  EnsureBoxIndex();
   SetFilter();
   table_->open();
-  boxSearch_ = quads == QuadSource::Stored && table_->hasBoxIndex();
+  boxSearch_ = table_->hasBoxIndex();
 }
 
 // Kind tables made before the box index get it on first use. It only makes searches faster: where
@@ -70,10 +72,10 @@ std::vector<db::FieldDef> TPrimitive::CommonFields() {
 }
 
 void TPrimitive::CreateKindTable(const char* folder, const char* table,
-                                 const std::vector<db::FieldDef>& fields, QuadSource quads) {
+                                 const std::vector<db::FieldDef>& fields) {
   const auto database = db::Database::open(folder);
   database->createTable(table, fields, CommonIndexes());
-  if (quads == QuadSource::Stored) database->addBoxIndex(table, kBoxFields);
+  database->addBoxIndex(table, kBoxFields);
 }
 
 std::vector<db::IndexDef> TPrimitive::CommonIndexes() {
@@ -366,6 +368,15 @@ int TPrimitive::GetMaxDx() {
   return std::max(Layer->Get_SessionMaxDx(k), Layer->Get_InfoFile().Get_MaxDx(k));
 }
 
+// How far left of the window a row's stored XMin may lie: the widest stored quad. A computed quad
+// is drawn at the view's scale, and a new object stores its unscaled extent: drawn larger, it
+// reaches as far as the widest one grown by the scale factor.
+double TPrimitive::SearchSlack() {
+  const double widest = GetMaxDx();
+  if (quads_ == QuadSource::Stored) return widest;
+  return widest * std::max(1.0, drawer_extent::ScaleFactor(Layer));
+}
+
 bool TPrimitive::InRedactionQuad(const TUWindow& w) const {
   const TQuadWindow q = Layer->Get_RedactionQuad();
   return q.XMin < w.XMin && q.XMax > w.XMax && q.YMin < w.YMin && q.YMax > w.YMax;
@@ -425,13 +436,26 @@ bool TPrimitive::FindNearestRecord(const TPrimaryKey& key) {
 // --- window search
 // --------------------------------------------------------------------------------
 
-// Every row that passes the window test meets the search quad, so the box index may narrow the
-// strip to the window; the rows and their order stay those of the strip.
+// A row with a stored quad passes the window test only when that quad meets the search quad. A
+// computed quad may reach past the stored one: the box gives it on every side the slack the strip
+// gives it to the left.
+db::Box TPrimitive::SearchBox() const {
+  const TQuadWindow& q = search_.Quad;
+  const std::int64_t slack =
+      quads_ == QuadSource::Stored ? 0 : std::int64_t{q.XMin} - std::int64_t{search_.Lower};
+  const auto bound = [](std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  return {bound(q.XMin - slack), bound(q.YMin - slack), bound(q.XMax + slack),
+          bound(q.YMax + slack)};
+}
+
+// The box index narrows the strip to the rows whose stored quads meet the search box; the rows
+// that pass and their order stay those of the strip.
 void TPrimitive::SetKeyRange() {
   rangeSet_ = false;
   if (boxSearch_) {
-    const TQuadWindow& q = search_.Quad;
-    table_->setRange({search_.Lower}, {search_.Upper}, db::Box{q.XMin, q.YMin, q.XMax, q.YMax});
+    table_->setRange({search_.Lower}, {search_.Upper}, SearchBox());
   } else {
     table_->setRange({search_.Lower}, {search_.Upper});
   }
@@ -445,8 +469,9 @@ bool TPrimitive::FindFirst(const TUWindow& window, int flags, const TBits* hidde
     SetIndex(true);
   reposition_ = false;
   const TQuadWindow q = TLayer::WindToQuad(window);
-  double lower = (flags & kSearchInside) ? q.XMin : static_cast<double>(q.XMin) - GetMaxDx();
-  if (std::fabs(lower) > kBoundMagnitude) lower = q.XMin < 0 ? -kBoundMagnitude : kBoundMagnitude;
+  const double lower =
+      std::clamp((flags & kSearchInside) ? q.XMin : static_cast<double>(q.XMin) - SearchSlack(),
+                 -kBoundMagnitude, kBoundMagnitude);
   search_ = TSearchPrms{};
   search_.Hidden = hidden;
   search_.Quad = q;

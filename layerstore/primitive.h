@@ -17,7 +17,8 @@
 
 namespace db {
 class Table;
-}
+struct Box;
+}  // namespace db
 
 class TLayer;
 
@@ -66,7 +67,7 @@ inline constexpr int kCount = 9;
 class TPrimitive {
 public:
   // Where Get_QuadWindow takes the quad from: fields 0 to 3, or the kind's computation. Window
-  // searches over stored quads read the rows in the window through the table's box index.
+  // searches read the rows near the window through the table's box index over fields 0 to 3.
   enum class QuadSource { Stored, Computed };
   TPrimitive(TLayer* layer, bool spatial, const char* tableName,
              QuadSource quads = QuadSource::Stored);
@@ -141,10 +142,10 @@ public:
   // The twelve common fields and the two indexes, to which a kind appends its own fields.
   static std::vector<db::FieldDef> CommonFields();
   static std::vector<db::IndexDef> CommonIndexes();
-  // Creates a kind table of these fields (the common ones first) with the common indexes, and the
-  // box index for kinds whose quads are stored.
+  // Creates a kind table of these fields (the common ones first) with the common indexes and the
+  // box index.
   static void CreateKindTable(const char* folder, const char* table,
-                              const std::vector<db::FieldDef>& fields, QuadSource quads);
+                              const std::vector<db::FieldDef>& fields);
 
   db::Table& Table() { return *table_; }
   TLayer* Layer;
@@ -170,10 +171,13 @@ private:
   void SetIndex(bool spatial);
   void SetKeyRange();
   void EnsureBoxIndex();
+  double SearchSlack();
+  db::Box SearchBox() const;
   void DropRange();
   bool Passes(const TQuadWindow& r) const;
 
   bool spatial_ = true;
+  QuadSource quads_;
   bool boxSearch_ = false;  // the table has a box index over the stored quads
   bool editing_ = false;
   bool inserting_ = false;   // the current edit is a new row

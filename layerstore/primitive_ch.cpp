@@ -42,7 +42,7 @@ void TPrimitiveCH::CreateTable(const char* folder) {
                                {"CHpoints", FieldType::Blob, 32},
                                {"CHpointsInfos", FieldType::Blob, 0},
                                {"CHPGinfo", FieldType::Bytes, 48}});
-  CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Stored);
+  CreateKindTable(folder, Get_PrimitiveTableName(), fields);
 }
 
 TPrimitive* TPrimitiveCH::CreatePrimitive(TLayer* layer, bool) { return layer->Get_CH(); }

@@ -33,7 +33,7 @@ void TPrimitiveGS::CreateTable(const char* folder) {
                                {"GShclass", FieldType::SmallInt},
                                {"GSnumVisPnts", FieldType::SmallInt},
                                {"GSvisPoints", FieldType::Blob, 0}});
-  CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Stored);
+  CreateKindTable(folder, Get_PrimitiveTableName(), fields);
 }
 
 TPrimitive* TPrimitiveGS::CreatePrimitive(TLayer* layer, bool) {

@@ -26,7 +26,7 @@ void TPrimitiveIX::CreateTable(const char* folder) {
                                {"IXtype", FieldType::SmallInt},
                                {"IXsize", FieldType::Integer},
                                {"IXdata", FieldType::Blob, 0}});
-  CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Computed);
+  CreateKindTable(folder, Get_PrimitiveTableName(), fields);
 }
 
 TPrimitive* TPrimitiveIX::CreatePrimitive(TLayer* layer, bool) { return layer->Get_Kind(8); }

@@ -23,7 +23,7 @@ void TPrimitiveND::CreateTable(const char* folder) {
                                {"NDy", FieldType::Float},
                                {"NDnumCH", FieldType::SmallInt},
                                {"NDchains", FieldType::Blob, 72}});
-  CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Stored);
+  CreateKindTable(folder, Get_PrimitiveTableName(), fields);
 }
 
 TPrimitive* TPrimitiveND::CreatePrimitive(TLayer* layer, bool) { return layer->Get_ND(); }

@@ -34,7 +34,7 @@ void TPrimitivePG::CreateTable(const char* folder) {
                                {"PGNested", FieldType::Blob, 0},
                                {"PGnumChains", FieldType::SmallInt},
                                {"PGChains", FieldType::Blob, 16}});
-  CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Stored);
+  CreateKindTable(folder, Get_PrimitiveTableName(), fields);
 }
 
 TPrimitive* TPrimitivePG::CreatePrimitive(TLayer* layer, bool) { return layer->Get_PG(); }

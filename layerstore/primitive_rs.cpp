@@ -51,7 +51,7 @@ void TPrimitiveRS::CreateTable(const char* folder) {
                                {"RSwidth", FieldType::SmallInt},
                                {"RSheight", FieldType::SmallInt},
                                {"RSDIBdata", FieldType::Blob, 0}});
-  CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Stored);
+  CreateKindTable(folder, Get_PrimitiveTableName(), fields);
 }
 
 TPrimitive* TPrimitiveRS::CreatePrimitive(TLayer* layer, bool) {

@@ -18,7 +18,7 @@ void TPrimitiveSB::CreateTable(const char* folder) {
                                {"SBy", FieldType::Float},
                                {"SBrot", FieldType::Float},
                                {"SBalign", FieldType::SmallInt}});
-  CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Computed);
+  CreateKindTable(folder, Get_PrimitiveTableName(), fields);
 }
 
 TPrimitive* TPrimitiveSB::CreatePrimitive(TLayer* layer, bool) { return layer->Get_Kind(4); }

@@ -32,7 +32,7 @@ void TPrimitiveTX::CreateTable(const char* folder) {
                                {"TXLBtype", FieldType::SmallInt},
                                {"TXlength", FieldType::SmallInt},
                                {"TXtext", FieldType::Blob, 20}});
-  CreateKindTable(folder, Get_PrimitiveTableName(), fields, QuadSource::Computed);
+  CreateKindTable(folder, Get_PrimitiveTableName(), fields);
 }
 
 TPrimitive* TPrimitiveTX::CreatePrimitive(TLayer* layer, bool) {

@@ -3,10 +3,15 @@
 // draws a box whose size follows the scale factor) or, without one, the 2 by 2 square.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
+#include "box_index_checks.h"
 #include "layerstore/extent_drawer.h"
 #include "layerstore/layer_search.h"
+#include "layerstore/primitive_class.h"
 #include "map_fixture.h"
 #include "platform/db/table.h"
 #include "utils/assertion.h"
@@ -54,6 +59,27 @@ public:
       out.Add(q);
   }
 };
+
+std::vector<int> Found(TPrimitive& row, const TUWindow& window) {
+  std::vector<int> infos;
+  for (bool hit = row.FindFirst(window, 0, nullptr); hit; hit = row.FindNext())
+    infos.push_back(row.Get_Info());
+  std::sort(infos.begin(), infos.end());
+  return infos;
+}
+
+// Moves the current object of a point kind to p, its stored quad the square around p.
+void MoveTo(TPrimitive& row, TUPoint p) {
+  row.ModifyRecord();
+  if (auto* sb = dynamic_cast<TPrimitiveSB*>(&row))
+    sb->Set_Pos(p);
+  else if (auto* tx = dynamic_cast<TPrimitiveTX*>(&row))
+    tx->Set_Pos(p);
+  else
+    dynamic_cast<TPrimitiveIX&>(row).Set_Pos(p);
+  row.Set_Window(Square(p));
+  row.PostRecord(true, true);
+}
 
 TUWindow BoxOf(const TLocalArray<PlanePnt_st, 0>& points) {
   return {points[0].x, points[0].y, points[2].x, points[2].y};
@@ -223,4 +249,105 @@ TEST_F(PointTablesTest, TextsAndVisiblePointsAreStoredWhole) {
   EXPECT_EQ(tx->Get_Text(), "Пловдив №2");
   // Windows-1251 in the table: one byte a character.
   EXPECT_EQ(tx->Table().field(tx_field::TXlength).asInt(), 10);
+}
+
+// The box index of the point kinds follows every write: the search finds each object where its
+// row puts it and nowhere else, after a session's moves, their undo, a cancel, a commit, and a
+// transaction rolled back, which leaves the index as it was.
+TEST_F(PointTablesTest, TheBoxIndexFollowsEveryWriteAndRollback) {
+  std::vector<Made> made;
+  Fill(*layer_, [&](Maker& m) {
+    made = {m.Symbol({10.5, 10.5}, 1), m.Text({20.5, 10.5}, "надпис", 2),
+            m.Image({30.5, 10.5}, "BM"), m.Label({40.5, 10.5}, 77, 3)};
+  });
+  const TUWindow near{0, 0, 50, 20}, far{0, 500, 50, 520};
+  const auto check = [&](const char* step, bool up) {
+    SCOPED_TRACE(step);
+    for (const char* table : {"SB", "TX", "IX"})
+      EXPECT_EQ(0, layer_test::BoxIndexMismatches(folder_ + "l/", table)) << table;
+    for (const Made& m : made) {
+      TPrimitive* row = layer_->Get_Prim(m.type);
+      const std::vector<int> it{m.info}, none;
+      EXPECT_EQ(up ? none : it, Found(*row, near)) << m.type;
+      EXPECT_EQ(up ? it : none, Found(*row, far)) << m.type;
+    }
+  };
+  const auto moveAllUp = [&] {
+    for (const Made& m : made) {
+      TPrimitive* row = layer_->Get_Prim(m.type);
+      ASSERT_TRUE(row->FindRecord(m.info));
+      const TUWindow w = TLayer::QuadToWind(m.quad);
+      MoveTo(*row, {(w.XMin + w.XMax) / 2, (w.YMin + w.YMax) / 2 + 500});
+    }
+  };
+  check("made", false);
+
+  layer_->BeginRedaction(kWholeQuad, "");
+  layer_->DirectWrite = 1;
+  {
+    TTransaction transaction(*layer_->Get_Database());
+    moveAllUp();
+    check("moved in the transaction", true);
+  }
+  check("rolled back", false);
+  layer_->DirectWrite = 0;
+
+  moveAllUp();
+  check("moved in the session", true);
+  while (layer_->HaveUndoRec()) layer_->UndoUpdate();
+  check("undone", false);
+  moveAllUp();
+  layer_->CancelRedaction();
+  check("cancelled", false);
+
+  layer_->BeginRedaction(kWholeQuad, "");
+  moveAllUp();
+  layer_->ApplyRedaction();
+  check("committed", true);
+}
+
+// A folder whose point kinds have no box index yet gets it from the first kind object opened
+// outside a transaction; inside one the search reads the strip. Both find the same, also beside
+// objects far up in the same strip.
+TEST_F(PointTablesTest, PointKindsWithoutBoxIndexGetItAndFindTheSame) {
+  std::vector<Made> near;
+  Fill(*layer_, [&](Maker& m) {
+    for (int i = 0; i < 3; ++i) {
+      const double x = 10.5 + 20 * i;
+      near.insert(near.end(), {m.Symbol({x, 10.5}), m.Text({x + 5, 10.5}, "близо"),
+                               m.Image({x + 10, 10.5}, "BM")});
+      m.Symbol({x, 300.5});
+      m.Text({x + 5, 300.5}, "далеч");
+      m.Image({x + 10, 300.5}, "BM");
+    }
+  });
+  const std::string path = folder_ + "l/";
+  map_.reset();
+  db::Database::open(path)->disconnect();
+  for (const char* table : {"SB", "TX", "IX"})
+    layer_test::DropBoxIndex(path + "tables.sqlite", table);
+
+  TLayer alone(path.c_str(), 0);
+  const TUWindow window{0, 0, 100, 20};
+  const auto expected = [&](int kind) {
+    std::vector<int> infos;
+    for (const Made& m : near)
+      if (m.type == kind) infos.push_back(m.info);
+    return infos;
+  };
+  for (const int kind : {prim_kind::Symbol, prim_kind::Text, prim_kind::Image}) {
+    SCOPED_TRACE(kind);
+    alone.Get_Database()->begin();
+    {
+      std::unique_ptr<TPrimitive> inside(CreatePrimitive(kind, &alone));
+      EXPECT_FALSE(inside->Table().hasBoxIndex());
+      EXPECT_EQ(expected(kind), Found(*inside, window));
+    }
+    alone.Get_Database()->commit();
+    std::unique_ptr<TPrimitive> after(CreatePrimitive(kind, &alone));
+    EXPECT_TRUE(after->Table().hasBoxIndex());
+    EXPECT_EQ(expected(kind), Found(*after, window));
+  }
+  for (const char* table : {"SB", "TX", "IX"})
+    EXPECT_EQ(0, layer_test::BoxIndexMismatches(path, table)) << table;
 }

@@ -1,12 +1,12 @@
 // The primitive table base: the window search over the spatial index and the box index, search
 // states shared by one cursor, undo images of repeated changes and the labels words.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <climits>
 #include <memory>
 
+#include "box_index_checks.h"
 #include "layer_fixture.h"
 #include "layerstore/find.h"
 #include "layerstore/primitive_class.h"
@@ -201,12 +201,7 @@ TEST_F(PrimitiveTest, AFolderWithoutBoxIndexGetsOneAndFindsTheSame) {
   layer_->ApplyRedaction();
   layer_.reset();
   db::Database::open(path_)->disconnect();
-  sqlite3* file = nullptr;
-  ASSERT_EQ(SQLITE_OK, sqlite3_open((folder_ / "tables.sqlite").c_str(), &file));
-  for (const char* sql : {"DROP TRIGGER \"CH$s$Box$i\"", "DROP TRIGGER \"CH$s$Box$u\"",
-                          "DROP TRIGGER \"CH$s$Box$d\"", "DROP TABLE \"CH$s$Box\""})
-    EXPECT_EQ(SQLITE_OK, sqlite3_exec(file, sql, nullptr, nullptr, nullptr)) << sql;
-  sqlite3_close(file);
+  DropBoxIndex(folder_ / "tables.sqlite", "CH");
 
   Reopen(0);
   const TUWindow window{0, 0, 25, 5};

@@ -118,6 +118,38 @@ TEST_F(PickingTest, TextFindsKeepToTheTableModeAndTheSecondPassSwitchesIt) {
   EXPECT_TRUE(Tx()->Get_LBMode());  // no hit restores the mode
 }
 
+// A new text stores its unscaled extent and is drawn three times as large: a pick anywhere on
+// the drawn box hits it, however far from its anchor, and nowhere beside it. Texts above and
+// below in the same strip are not hit.
+TEST_F(PickingTest, ATextIsPickedAnywhereOnItsDrawnBox) {
+  UseDrawer();  // one unit per byte times 3, from the anchor to the right and up
+  int info = 0;
+  const TUPoint anchor = P(0, 0);
+  ASSERT_EQ(0, TX_Generate(Tx(), &info, 3, &anchor, "дълъг надпис", 0, 0, 0));  // 23 bytes
+  const int above = Text(30, 40), below = Text(30, -40);
+  const struct {
+    double x, y;
+    int expected;
+  } cases[] = {
+      {1, 1, info}, {60, 1.5, info}, {68.8, 2.8, info}, {30, 1.5, info},  {70.6, 1.5, 0},
+      {60, 3.6, 0}, {60, -0.6, 0},   {31, 42, above},   {31, -39, below},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    const TUPoint at = P(c.x, c.y);
+    int found = -1;
+    Tx()->SetLBMode(0);  // the layer pick below leaves it in label mode
+    EXPECT_EQ(c.expected ? 0 : 1, TX_Find(Tx(), &at, 0.5, nullptr, &found, nullptr));
+    EXPECT_EQ(c.expected, found);
+    TPrimitive* prim = nullptr;
+    TPrimInfoArr hits;
+    EXPECT_EQ(c.expected ? 0 : 1, Pick(c.x, c.y, &prim, &hits));
+    std::vector<std::pair<int, int>> listed;
+    if (c.expected) listed.emplace_back(prim_kind::Text, c.expected);
+    EXPECT_EQ(listed, KindsAndInfos(hits));
+  }
+}
+
 TEST_F(PickingTest, LayerPickVisitsTheKindsInDrawingOrder) {
   const int sb = Symbol(0.3, 0), tx = Text(0.1, 0), gs = Point(-0.2, 0);
   TPrimitive* prim = nullptr;
