@@ -1,7 +1,8 @@
 // The table layer against raw SQLite on the work that decides map speed: appending 100 000
 // primitive rows in one transaction, walking them in index order, and window searches (a range on
 // XMin of the 6-field index plus the session filter). Each pair runs in the same process on the same
-// file; the ratios layer/raw are printed at the end (the aim is at most 1.5).
+// file, the walk and the windows as paired runs; the ratios layer/raw are printed at the end (the aim
+// is at most 1.5 for the insert, 1.3 for the walk and the windows).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "bench/paired_runs.h"
 #include "platform/db/cyrillic_collation.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -26,6 +28,7 @@ constexpr int kAlive = 11274306;
 constexpr int kToday = 45000;
 constexpr double kMaxDx = 50;
 constexpr int kWindows = 200;
+constexpr int kPairs = 7;
 
 struct Primitive {
   double xmin, ymin, xmax, ymax;
@@ -151,8 +154,6 @@ void BM_InsertRaw(benchmark::State& state) {
   timed(state, "insert/raw", [] { insertRaw("CH_raw"); });
 }
 
-double sink = 0;
-
 // Both sides read every field a primitive test looks at (XMin ... UserIndex), as a cursor offers
 // the whole row.
 double layerRow(db::Table& t) {
@@ -168,29 +169,18 @@ double rawRow(sqlite3_stmt* s) {
   return sum;
 }
 
-void BM_WalkLayer(benchmark::State& state) {
-  db::Table t(database(), "CH_layer");
-  t.open();
-  timed(state, "walk/layer", [&] {
-    double sum = 0;
-    for (t.first(); !t.eof(); t.next()) sum += layerRow(t);
-    sink += sum;
-  });
+// One walk of the whole table in index order.
+double walkLayer(db::Table& t) {
+  double sum = 0;
+  for (t.first(); !t.eof(); t.next()) sum += layerRow(t);
+  return sum;
 }
 
-void BM_WalkRaw(benchmark::State& state) {
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(raw(),
-                     "SELECT rowid, XMin, YMin, XMax, YMax, Info, RID, BirthDate, DeathDate, UserIndex FROM CH_layer "
-                     "ORDER BY XMin, YMin, XMax, YMax, Info, RID, rowid",
-                     -1, &s, nullptr);
-  timed(state, "walk/raw", [&] {
-    double sum = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) sum += rawRow(s);
-    sqlite3_reset(s);
-    sink += sum;
-  });
-  sqlite3_finalize(s);
+double walkRaw(sqlite3_stmt* s) {
+  double sum = 0;
+  while (sqlite3_step(s) == SQLITE_ROW) sum += rawRow(s);
+  sqlite3_reset(s);
+  return sum;
 }
 
 // Windows of 100 x 100 m across the map; candidates from the XMin range, tested in C++.
@@ -204,63 +194,74 @@ bool hits(double xmin, double ymin, double xmax, double ymax, double qx, double 
   return xmin <= qx + 100 && xmax >= qx && ymin <= qy + 100 && ymax >= qy;
 }
 
-void BM_WindowLayer(benchmark::State& state) {
-  db::Table t(database(), "CH_layer");
-  t.setFilter(kFilter);
-  t.setFiltered(true);
-  t.open();
-  const auto ws = windows();
-  timed(state, "window/layer", [&] {
-    long found = 0;
-    for (const auto& [qx, qy] : ws) {
-      t.setRange({qx - kMaxDx}, {qx + 100});
-      for (; !t.eof(); t.next()) {
-        found += hits(t.field(0).asFloat(), t.field(1).asFloat(), t.field(2).asFloat(), t.field(3).asFloat(), qx, qy);
-        sink += layerRow(t);
-      }
+double windowsLayer(db::Table& t, const std::vector<std::pair<double, double>>& ws) {
+  long found = 0;
+  double sum = 0;
+  for (const auto& [qx, qy] : ws) {
+    t.setRange({qx - kMaxDx}, {qx + 100});
+    for (; !t.eof(); t.next()) {
+      found += hits(t.field(0).asFloat(), t.field(1).asFloat(), t.field(2).asFloat(), t.field(3).asFloat(), qx, qy);
+      sum += layerRow(t);
     }
-    sink += static_cast<double>(found);
-  });
+  }
+  return sum + static_cast<double>(found);
 }
 
-void BM_WindowRaw(benchmark::State& state) {
-  sqlite3_stmt* s = nullptr;
+double windowsRaw(sqlite3_stmt* s, const std::vector<std::pair<double, double>>& ws) {
+  long found = 0;
+  double sum = 0;
+  for (const auto& [qx, qy] : ws) {
+    sqlite3_bind_double(s, 1, qx - kMaxDx);
+    sqlite3_bind_double(s, 2, qx + 100);
+    sqlite3_bind_int(s, 3, kToday);
+    sqlite3_bind_int(s, 4, kToday);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      found += hits(sqlite3_column_double(s, 1), sqlite3_column_double(s, 2), sqlite3_column_double(s, 3),
+                    sqlite3_column_double(s, 4), qx, qy);
+      sum += rawRow(s);
+    }
+    sqlite3_reset(s);
+  }
+  return sum + static_cast<double>(found);
+}
+
+// The index-order walk and the window searches, each as paired runs (raw SQLite, then the table
+// layer, best of several pairs), so that both sides meet the same state of the shared machine.
+void BM_WalkAndWindowPaired(benchmark::State& state) {
+  db::Table walk(database(), "CH_layer");
+  walk.open();
+  db::Table window(database(), "CH_layer");
+  window.setFilter(kFilter);
+  window.setFiltered(true);
+  window.open();
+  sqlite3_stmt *walkStmt = nullptr, *windowStmt = nullptr;
+  sqlite3_prepare_v2(raw(),
+                     "SELECT rowid, XMin, YMin, XMax, YMax, Info, RID, BirthDate, DeathDate, UserIndex FROM CH_layer "
+                     "ORDER BY XMin, YMin, XMax, YMax, Info, RID, rowid",
+                     -1, &walkStmt, nullptr);
   sqlite3_prepare_v2(raw(),
                      "SELECT rowid, XMin, YMin, XMax, YMax, Info, RID, BirthDate, DeathDate, UserIndex FROM CH_layer "
                      "WHERE XMin >= ? AND XMin <= ? AND Info > 0 AND RID >= 0 AND BirthDate <= ? AND DeathDate > ? "
                      "ORDER BY XMin, YMin, XMax, YMax, Info, RID, rowid",
-                     -1, &s, nullptr);
+                     -1, &windowStmt, nullptr);
   const auto ws = windows();
-  timed(state, "window/raw", [&] {
-    long found = 0;
-    for (const auto& [qx, qy] : ws) {
-      sqlite3_bind_double(s, 1, qx - kMaxDx);
-      sqlite3_bind_double(s, 2, qx + 100);
-      sqlite3_bind_int(s, 3, kToday);
-      sqlite3_bind_int(s, 4, kToday);
-      while (sqlite3_step(s) == SQLITE_ROW) {
-        found += hits(sqlite3_column_double(s, 1), sqlite3_column_double(s, 2), sqlite3_column_double(s, 3),
-                      sqlite3_column_double(s, 4), qx, qy);
-        sink += rawRow(s);
-      }
-      sqlite3_reset(s);
-    }
-    sink += static_cast<double>(found);
-  });
-  sqlite3_finalize(s);
+  for (auto _ : state) {
+    const auto [walkRawTime, walkLayerTime] = BestOfPairs(
+        kPairs, [&] { return walkRaw(walkStmt); }, [&] { return walkLayer(walk); });
+    const auto [windowRawTime, windowLayerTime] = BestOfPairs(
+        kPairs, [&] { return windowsRaw(windowStmt, ws); }, [&] { return windowsLayer(window, ws); });
+    timings()["walk/raw"] = walkRawTime, timings()["walk/layer"] = walkLayerTime;
+    timings()["window/raw"] = windowRawTime, timings()["window/layer"] = windowLayerTime;
+    state.counters["walk_over_raw"] = walkLayerTime / walkRawTime;
+    state.counters["window_over_raw"] = windowLayerTime / windowRawTime;
+  }
+  sqlite3_finalize(walkStmt);
+  sqlite3_finalize(windowStmt);
 }
 
 BENCHMARK(BM_InsertLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InsertRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
-// Layer and raw alternate, so that a slow moment of the machine does not fall on one side only.
-BENCHMARK(BM_WalkLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WalkRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WindowLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WindowRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WalkLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WalkRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WindowLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WindowRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WalkAndWindowPaired)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
@@ -268,7 +269,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\nlayer / raw SQLite (aim <= 1.5):\n");
+  std::printf("\nlayer / raw SQLite (aim: insert <= 1.5, walk and window <= 1.3):\n");
   for (const char* work : {"insert", "walk", "window"}) {
     const auto& t = timings();
     const auto layer = t.find(std::string(work) + "/layer"), rawTime = t.find(std::string(work) + "/raw");

@@ -141,9 +141,9 @@ public:
   void UndoUpdate(int& kind);
   void Undo_Push(int k, int a, int b);
   void Undo_Pop(int& k, int& a, int& b);
-  // Restores the rows of the latest record equal to `record` at once and takes it out of the
-  // store; nothing when there is none.
-  void Undo_Revert(const TUndoRecord& record);
+  // Takes the latest record equal to `record` out of the store, rows untouched: the record of an
+  // edit dropped before its post, which wrote nothing. Nothing when there is none.
+  void Undo_Forget(const TUndoRecord& record);
   // True inside an update group that already recorded object `info` of table kind k.
   bool Undo_InGroup(int k, int info) const;
   // A table object of kind k ordered by "Info;RID", without row filter.

@@ -41,17 +41,11 @@ void TLayer::Undo_Pop(int& k, int& a, int& b) {
   b = r.B;
 }
 
-void TLayer::Undo_Revert(const TUndoRecord& record) {
+void TLayer::Undo_Forget(const TUndoRecord& record) {
   const auto at = std::find_if(undo_.rbegin(), undo_.rend(), [&](const TUndoRecord& r) {
     return r.Kind == record.Kind && r.A == record.A && r.B == record.B;
   });
   if (at == undo_.rend()) return;
-  {
-    TTransaction transaction(*database_);
-    UndoRecord(*PrimitiveTable_Open(record.Kind), record);
-    transaction.Commit();
-  }
-  KindChanged(record.Kind);
   undo_.erase(std::next(at).base());
   undoGroup_->Rebuild(undo_);
 }

@@ -11,7 +11,6 @@
 #include "layerstore/extent_drawer.h"
 #include "layerstore/layer.h"
 #include "layerstore/layer_errors.h"
-#include "layerstore/transaction.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/table.h"
@@ -251,36 +250,18 @@ void TPrimitive::ModifyRecord() {
 }
 
 // Keeps the version before the change restorable: a committed row is marked taken (+n), a working
-// row becomes an undo image (negative Info), and a working copy of it becomes the current row. Both
-// writes happen in one transaction, so a failure never leaves a row taken without its copy.
+// row becomes an undo image (negative Info), and the edit goes to a working copy of it. Nothing is
+// written before the post, which writes the mark and the copy holding its new values together.
 void TPrimitive::TakeForChange(int rid) {
   const int k = Get_PrimitiveTable();
   const int n = Layer->Get_Session();
-  std::vector<db::Value> saved(table_->fieldCount());
-  for (int i = 0; i < table_->fieldCount(); ++i) saved[i] = table_->field(i).value();
-  const int info = static_cast<int>(saved[Info].asInt());
+  const int info = Get_Info();
   const int mark = rid == 0 ? info : Layer->NextNegativeInfo();
-
-  TTransaction transaction(*Layer->Get_Database());
-  try {
-    table_->edit();
-    if (rid == 0)
-      SetIntField(RID, n);
-    else
-      SetIntField(Info, mark);
-    table_->post();
-    table_->append();
-    for (int i = 0; i < table_->fieldCount(); ++i)
-      if (!saved[i].isNull()) table_->field(i).set(saved[i]);
-    SetIntField(RID, -n);
-    table_->post();
-  } catch (...) {
-    CancelPending();
-    throw;
-  }
-  transaction.Commit();
-  // The kind holds session rows now, even when the edit that follows is cancelled.
-  Layer->Touch(k);
+  if (rid == 0)
+    table_->editCopy({{RID, n}});
+  else
+    table_->editCopy({{Info, mark}});
+  SetIntField(RID, -n);
   Layer->Undo_Push(k, info, mark);
   pushed_ = {k, info, mark};
 }
@@ -290,12 +271,10 @@ void TPrimitive::CancelPending() {
     table_->cancel();
 }
 
+// A post that failed wrote nothing: the edit and the record of the version it set aside go.
 void TPrimitive::EndFailedEdit() {
   CancelPending();
-  if (editing_ && pushedUndo_ && Layer->HaveUndoRec()) {
-    int k, a, b;
-    Layer->Undo_Pop(k, a, b);
-  }
+  if (editing_ && pushedUndo_) Layer->Undo_Forget(pushed_);
   editing_ = false;
 }
 
@@ -303,23 +282,20 @@ void TPrimitive::DeleteRecord() {
   reposition_ = true;
   if (Layer->OnDeletePrimitive)
     Layer->OnDeletePrimitive(Layer->LID, Get_PrimitiveType(), Get_Info());
-  TTransaction transaction(*Layer->Get_Database());
   try {
     ModifyRecord();
     SetIntField(DeathDate, Layer->Get_ActiveDay());
     SetIntField(DeathHSinfo, Layer->Get_HSinfo());
+    Layer->Touch(Get_PrimitiveTable());
     table_->post();
   } catch (...) {
-    // The transaction takes back the working copy, so its undo record goes too.
     EndFailedEdit();
     throw;
   }
-  transaction.Commit();
-  Layer->Touch(Get_PrimitiveTable());
   editing_ = false;
 }
 
-void TPrimitive::PostRecord(bool post, bool popUndo) {
+void TPrimitive::PostRecord(bool post, bool /*popUndo*/) {
   if (!editing_) return;
   struct ClearFlags {
     bool& editing;
@@ -335,20 +311,21 @@ void TPrimitive::PostRecord(bool post, bool popUndo) {
     const int k = Get_PrimitiveTable();
     const int info = IntField(Info);
     Layer->Touch(k);
-    table_->post();
+    try {
+      table_->post();
+    } catch (...) {
+      EndFailedEdit();
+      throw;
+    }
     labelsChanged_ = false;
     if (inserting_) Layer->Undo_Push(k, info, 0);
   } else {
     table_->cancel();
     // What the kind loaded and changed for this edit is not the row's any more.
     DoBeforeScroll();
-    // The version this edit set aside is put back with its record (none under DirectWrite), so
-    // that no undo image outlives a dropped edit.
-    if (popUndo && pushedUndo_) {
-      Layer->Undo_Revert(pushed_);
-      // The working copy the cursor stood on is gone: stand on the version put back.
-      FindRecord(pushed_.A);
-    }
+    // A dropped edit wrote nothing, so the record of the version it would have set aside goes
+    // whatever popUndo asks: kept, its undo would restore rows that were never set aside.
+    if (pushedUndo_) Layer->Undo_Forget(pushed_);
   }
 }
 

@@ -280,9 +280,62 @@ TEST_F(RedactionTest, ARowIsTakenTogetherWithItsWorkingCopyOrNotAtAll) {
   stray.exec();
   TPrimitiveND* nd = layer_->Get_ND();
   ASSERT_TRUE(nd->FindRecord(TPrimaryKey{5, 5, 6, 6, b_, 0}));
-  EXPECT_EQ(db::engine_code::kKeyViolation, ErrorCode([&] { nd->ModifyRecord(); }));
+  EXPECT_EQ(db::engine_code::kKeyViolation, ErrorCode([&] {
+              nd->ModifyRecord();
+              nd->Set_Pos({6, 6});
+              nd->PostRecord(true, true);
+            }));
   EXPECT_EQ((std::vector<StoredRow>{{b_, -n, 0}, {b_, 0, 0}}), Stored("ND"));
   EXPECT_FALSE(layer_->HaveUndoRec());
+  EXPECT_FALSE(nd->Get_Editing());
+}
+
+// A copy that cannot be stored takes its mark back, also inside a caller's transaction (where the
+// two writes share no transaction of their own), for a committed row as for a working row; the
+// edit and its undo record go, and the same change goes through once the fault is gone.
+TEST_F(RedactionTest, AChangeWhoseCopyFailsLeavesTheRowsAsTheyWere) {
+  struct Case {
+    const char* name;
+    bool working;      // the node has a working row of the session already
+    bool callersTran;  // the change runs inside a transaction of the caller
+  };
+  for (const Case& c :
+       {Case{"committed", false, false}, Case{"committed in a transaction", false, true},
+        Case{"working", true, false}, Case{"working in a transaction", true, true}}) {
+    SCOPED_TRACE(c.name);
+    CommitThree();
+    layer_->BeginRedaction(kQuad, "");
+    TPrimitiveND* nd = layer_->Get_ND();
+    auto move = [&](TUPoint to) {
+      ASSERT_TRUE(nd->FindRecord(b_));
+      nd->ModifyRecord();
+      nd->Set_Pos(to);
+      nd->PostRecord(true, true);
+    };
+    if (c.working) move({6, 6});
+    const std::vector<StoredRow> before = Stored("ND");
+    const bool hadUndo = layer_->HaveUndoRec();
+    auto sql = [&](const char* text) { db::Query(db::Database::open(path_), text).exec(); };
+    sql("CREATE TRIGGER Refused BEFORE INSERT ON ND BEGIN SELECT RAISE(ABORT, 'full'); END");
+    db::Database& database = *layer_->Get_Database();
+    if (c.callersTran) database.begin();
+    EXPECT_NE(0, ErrorCode([&] { move({7, 7}); }));
+    if (c.callersTran) database.commit();
+    EXPECT_EQ(before, Stored("ND"));
+    EXPECT_EQ(hadUndo, layer_->HaveUndoRec());
+    EXPECT_FALSE(nd->Get_Editing());
+    ASSERT_TRUE(nd->FindRecord(b_));
+    EXPECT_EQ(c.working ? 6 : 5, nd->Get_Pos().x);
+
+    sql("DROP TRIGGER Refused");
+    move({7, 7});
+    ASSERT_TRUE(nd->FindRecord(b_));
+    EXPECT_EQ(7, nd->Get_Pos().x);
+    layer_->CancelRedaction();
+    EXPECT_EQ((std::vector<StoredRow>{{b_, 0, 0}}), Stored("ND"));
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(RedactionTest, ACancelledChangeIsStillCommittedAway) {

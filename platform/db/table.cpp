@@ -396,6 +396,7 @@ void Table::append() {
   requireWritable(*this);
   fireBeforeScroll();
   pending_.assign(fieldDefs().size(), std::nullopt);
+  copyMark_.clear();
   setState(DataSetState::Insert);
 }
 
@@ -408,7 +409,16 @@ void Table::edit() {
   if (!cursor_->goToRow(cursor_->current().rowid, false))
     throw DbError(DbErrorKind::NoBookmark, "Записът е изтрит от друг потребител");
   pending_.assign(fieldDefs().size(), std::nullopt);
+  copyMark_.clear();
   setState(DataSetState::Edit);
+}
+
+void Table::editCopy(std::vector<std::pair<int, Value>> mark) {
+  if (state() == DataSetState::Edit || state() == DataSetState::Insert)
+    throw DbError(DbErrorKind::WrongState, "Записът вече се редактира");
+  edit();
+  for (auto& [position, value] : mark) value = storedValue(fieldDefs()[static_cast<std::size_t>(position)], value);
+  copyMark_ = std::move(mark);
 }
 
 void Table::post() {
@@ -426,9 +436,12 @@ void Table::post() {
   const std::int64_t before = cursor_->current().rowid;
   if (inserting)
     cursor_->insert(pending_);
+  else if (!copyMark_.empty())
+    cursor_->insertCopy(pending_, copyMark_);
   else
     cursor_->update(pending_);
   pending_.clear();
+  copyMark_.clear();
   setState(DataSetState::Browse);
   if (cursor_->onRow())
     setPosition(false, false, -1, cursor_->current().rowid);
@@ -442,6 +455,7 @@ void Table::post() {
 void Table::cancel() {
   if (state() != DataSetState::Edit && state() != DataSetState::Insert) return;
   pending_.clear();
+  copyMark_.clear();
   setState(DataSetState::Browse);
   notify(DataSetEvent::DataChanged);
 }

@@ -76,6 +76,11 @@ public:
   // current row; post writes only the fields set since edit/append.
   void append();
   void edit();
+  // Edits a new version of the current row: post inserts it as a row of its own (the fields set
+  // since, the others as the row has them, the fields of `mark` as they were) and writes `mark`
+  // to the row itself, both or neither; the new row is then current. Versioned tables keep the
+  // version before a change so in two writes.
+  void editCopy(std::vector<std::pair<int, Value>> mark);
   void post();
   void cancel();
   void deleteRow();
@@ -109,7 +114,8 @@ private:
   bool readOnly_ = false;
   bool exclusive_ = false;
   std::unique_ptr<Cursor> cursor_;
-  std::vector<std::optional<Value>> pending_;  // fields set since edit or append
+  std::vector<std::optional<Value>> pending_;    // fields set since edit or append
+  std::vector<std::pair<int, Value>> copyMark_;  // of editCopy: the post inserts a copy
 };
 
 }  // namespace db

@@ -524,7 +524,15 @@ Statement& Table::Cursor::writeStatement(char kind, const std::vector<std::optio
   auto& slot = writes_[key];
   if (slot) return *slot;
   std::string sql;
-  if (kind == 'i') {
+  if (kind == 'c') {
+    std::string columns, picks;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (static_cast<int>(i) == schema_->autoIncPosition) continue;
+      columns += (columns.empty() ? "" : ", ") + sqlName(schema_->fields[i].name);
+      picks += (picks.empty() ? "" : ", ") + (values[i] ? std::string("?") : sqlName(schema_->fields[i].name));
+    }
+    sql = "INSERT INTO " + tableSql_ + " (" + columns + ") SELECT " + picks + " FROM " + tableSql_ + " WHERE rowid = ?";
+  } else if (kind == 'i') {
     std::string columns, marks;
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (!values[i]) continue;
@@ -590,6 +598,64 @@ void Table::Cursor::update(const std::vector<std::optional<Value>>& values) {
   for (std::size_t i = 0; i < values.size(); ++i)
     if (values[i]) row.values[i] = *values[i], row.unloaded &= ~blobBits_[i];
   adoptWritten(std::move(row), oldKey, -1);
+}
+
+void Table::Cursor::insertCopy(const std::vector<std::optional<Value>>& values,
+                               const std::vector<std::pair<int, Value>>& mark) {
+  const std::int64_t source = current_.rowid;
+  const std::vector<Value> oldKey = keyOf(current_);
+  std::vector<std::optional<Value>> copy = values, marked(values.size()), unmarked(values.size());
+  for (const auto& [position, value] : mark) {
+    const auto at = static_cast<std::size_t>(position);
+    if (current_.unloaded & blobBits_[at]) loadBlob(current_, position);
+    if (!copy[at]) copy[at] = current_.values[at];
+    marked[at] = value;
+    unmarked[at] = current_.values[at];
+  }
+  auto write = [&](char kind, const std::vector<std::optional<Value>>& set) {
+    std::vector<Value> params;
+    Statement& s = writeStatement(kind, set, params);
+    StatementUse use(s);
+    params.emplace_back(source);
+    s.bindAll(params);
+    s.run();
+  };
+  // The mark goes first: it may free the key the copy takes. Outside a transaction both writes get
+  // one; inside one a failed copy takes its mark back, which costs far less than a savepoint
+  // around every versioned row. SQLite may have rolled the whole transaction back already.
+  const bool own = connection_->transactionDepth() == 0;
+  if (own) connection_->begin();
+  try {
+    write('u', marked);
+    try {
+      write('c', copy);
+    } catch (...) {
+      if (!own && !sqlite3_get_autocommit(connection_->handle())) {
+        try {
+          write('u', unmarked);
+        } catch (...) {
+          // The failure of the copy is the one to report.
+        }
+      }
+      throw;
+    }
+    if (own) connection_->commit();
+  } catch (...) {
+    connection_->noteWrite();
+    if (own) {
+      try {
+        connection_->rollback();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+  Row row = current_;
+  row.rowid = sqlite3_last_insert_rowid(connection_->handle());
+  for (std::size_t i = 0; i < copy.size(); ++i)
+    if (copy[i]) row.values[i] = *copy[i], row.unloaded &= ~blobBits_[i];
+  if (schema_->autoIncPosition >= 0) row.values[static_cast<std::size_t>(schema_->autoIncPosition)] = Value(row.rowid);
+  adoptWritten(std::move(row), oldKey, source);
 }
 
 void Table::Cursor::remove() {

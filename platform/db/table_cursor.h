@@ -77,6 +77,8 @@ public:
   // Writes; positions the cursor as the class comment of Table says.
   void insert(const std::vector<std::optional<Value>>& values);
   void update(const std::vector<std::optional<Value>>& values);
+  // Table::editCopy's post: `mark` on the current row, and a copy of it with `values` inserted.
+  void insertCopy(const std::vector<std::optional<Value>>& values, const std::vector<std::pair<int, Value>>& mark);
   void remove();
 
   bool onRow() const { return onRow_; }
@@ -106,7 +108,8 @@ private:
   // Whether a written row is in the view, decided without the engine; `known` false when only
   // the engine can tell (a range is set).
   bool inViewLocally(Row& row, bool& known);
-  // The INSERT ('i') or UPDATE ('u') of the fields set, prepared once per set of fields.
+  // The INSERT ('i'), UPDATE ('u') or copy of the current row ('c': INSERT ... SELECT) of the
+  // fields set, prepared once per set of fields.
   Statement& writeStatement(char kind, const std::vector<std::optional<Value>>& values, std::vector<Value>& params);
   void adoptWritten(Row&& row, const std::vector<Value>& oldKey, std::int64_t fallbackRowid);
 

@@ -162,6 +162,46 @@ TEST_F(WriteTest, PostWritesOnlyTheFieldsSetDuringTheEdit) {
   EXPECT_EQ(a.fieldByName("Small").asInt(), 5);
 }
 
+// A new version of a row: the copy gets the edited fields and the row's own (a blob unread by
+// the cursor too) with the marked fields as they were; the row keeps its values but the mark. A
+// copy that cannot be stored leaves both rows as they were, in a transaction of the caller or not.
+TEST_F(WriteTest, EditCopyInsertsTheEditedVersionAndMarksTheRowBothOrNeither) {
+  const std::string blob(100000, 'b');
+  {
+    Table t(db_, "Persons");
+    t.open();
+    addRow(t, {Value(), "1", "Ann", 3, Value(), Value(), Value(), Value(), Value(), Value::bytes(blob)});
+    addRow(t, {Value(), "2", "Eve"});
+  }
+  Table t(db_, "Persons");
+  t.open();
+  ASSERT_TRUE(t.locate({"Person"}, {"1"}));
+  t.editCopy({{t.fieldByName("Person").position(), Value("1old")}});
+  EXPECT_EQ(t.fieldByName("Person").asString(), "1");
+  t.fieldByName("Name").setString("Bob");
+  t.post();
+  EXPECT_EQ(t.fieldByName("ID").asInt(), 3);  // the copy is current
+  EXPECT_EQ(t.fieldByName("Person").asString(), "1");
+  EXPECT_EQ(t.fieldByName("Data").asBytes(), blob);
+  EXPECT_EQ(column(t, "Person"), (std::vector<std::string>{"1old", "2", "1"}));
+  EXPECT_EQ(column(t, "Name"), (std::vector<std::string>{"Ann", "Eve", "Bob"}));
+  EXPECT_EQ(column(t, "Small"), (std::vector<std::string>{"3", "", "3"}));
+
+  for (const bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "in a transaction" : "alone");
+    if (inTransaction) db_->begin();
+    ASSERT_TRUE(t.locate({"Person"}, {"1"}));
+    t.editCopy({{t.fieldByName("Person").position(), Value("1new")}});
+    t.fieldByName("Person").setString("2");  // the copy would take a key that is in use
+    EXPECT_THROW(t.post(), db::DbKeyViolation);
+    EXPECT_EQ(t.state(), db::DataSetState::Edit);
+    t.cancel();
+    if (inTransaction) db_->commit();
+    EXPECT_EQ(column(t, "Person"), (std::vector<std::string>{"1old", "2", "1"}));
+    EXPECT_EQ(t.recordCount(), 3);
+  }
+}
+
 TEST_F(WriteTest, BlobsOfZeroBytesAndOfTenMegabytes) {
   Table t(db_, "Persons");
   t.open();
