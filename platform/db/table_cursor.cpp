@@ -525,13 +525,20 @@ Statement& Table::Cursor::writeStatement(char kind, const std::vector<std::optio
   if (slot) return *slot;
   std::string sql;
   if (kind == 'c') {
+    // Values as bound; a blob the cursor has not read comes from the row itself, read inside the
+    // statement (an INSERT ... SELECT from its own table would go through a temporary table).
+    const std::string source = "?" + std::to_string(params.size() + 1);
     std::string columns, picks;
+    int bound = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (static_cast<int>(i) == schema_->autoIncPosition) continue;
-      columns += (columns.empty() ? "" : ", ") + sqlName(schema_->fields[i].name);
-      picks += (picks.empty() ? "" : ", ") + (values[i] ? std::string("?") : sqlName(schema_->fields[i].name));
+      const std::string column = sqlName(schema_->fields[i].name);
+      columns += (columns.empty() ? "" : ", ") + column;
+      picks += (picks.empty() ? "" : ", ") +
+               (values[i] ? "?" + std::to_string(++bound)
+                          : "(SELECT " + column + " FROM " + tableSql_ + " WHERE rowid = " + source + ")");
     }
-    sql = "INSERT INTO " + tableSql_ + " (" + columns + ") SELECT " + picks + " FROM " + tableSql_ + " WHERE rowid = ?";
+    sql = "INSERT INTO " + tableSql_ + " (" + columns + ") VALUES (" + picks + ")";
   } else if (kind == 'i') {
     std::string columns, marks;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -608,15 +615,23 @@ void Table::Cursor::insertCopy(const std::vector<std::optional<Value>>& values,
   for (const auto& [position, value] : mark) {
     const auto at = static_cast<std::size_t>(position);
     if (current_.unloaded & blobBits_[at]) loadBlob(current_, position);
-    if (!copy[at]) copy[at] = current_.values[at];
     marked[at] = value;
     unmarked[at] = current_.values[at];
+  }
+  // The blobs the cursor has not read go over unread; the statement then names the row.
+  std::uint64_t unread = 0;
+  for (std::size_t i = 0; i < copy.size(); ++i) {
+    if (copy[i] || static_cast<int>(i) == schema_->autoIncPosition) continue;
+    if (current_.unloaded & blobBits_[i])
+      unread |= blobBits_[i];
+    else
+      copy[i] = current_.values[i];
   }
   auto write = [&](char kind, const std::vector<std::optional<Value>>& set) {
     std::vector<Value> params;
     Statement& s = writeStatement(kind, set, params);
     StatementUse use(s);
-    params.emplace_back(source);
+    if (kind == 'u' || unread != 0) params.emplace_back(source);
     s.bindAll(params);
     s.run();
   };
