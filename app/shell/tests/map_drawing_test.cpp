@@ -1,7 +1,8 @@
 // A new map draws legibly at once: one object of every class of the cadastre templates, drawn with
 // the display bundles the program ships, fills its polygons in light colours or hatches, writes
-// texts a reader can read and draws every symbol, node and geodetic point. The same map drawn with
-// empty bundles fails the same checks, as it did before the bundles were authored.
+// texts and the number labels of properties a reader can read and draws every symbol, node and
+// geodetic point. The same map drawn with empty bundles fails the same checks, as it did before
+// the bundles were authored.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/semantic/sd_cadaster.h"
 #include "layerstore/primitive_gs.h"
 #include "layerstore/primitive_pg.h"
 #include "layerstore/primitive_sb.h"
@@ -18,6 +20,7 @@
 #include "layerstore/user_objects.h"
 #include "map_document_fixture.h"
 #include "shapecore/chain_generate.h"
+#include "shapecore/labels.h"
 #include "shapecore/map_draw.h"
 #include "shapecore/polygon_forming.h"
 #include "shapecore/theme_filter.h"
@@ -83,6 +86,13 @@ protected:
       ASSERT_NE(0, info);
       ASSERT_EQ(0, PG_Forming(layer.Get_PG(), info));
       placed_.push_back({prim_kind::Polygon, polygons[i], {x + kSide / 2, y + kSide / 2}});
+      // Each a registered property, whose number its label shows.
+      TSDImotCommonData number;
+      number.eknm = map.EKNM;
+      number.identm = 1;
+      number.identi = 120 + static_cast<int>(i);
+      static_cast<CSDCadaster&>(*map.GetCurrentSD()).Imoti().AddImot(number, info);
+      PlaceLabels(layer, prim_kind::Polygon, info);
     }
     for (const int c : ClassesOf(layer, prim_kind::Chain)) {
       const double x = 5 + 24 * c;
@@ -101,6 +111,18 @@ protected:
     auto* gs = static_cast<TPrimitiveGS*>(layer.Get_Prim(prim_kind::GeoPoint));
     for (const int c : ClassesOf(layer, prim_kind::GeoPoint)) Place(*gs, prim_kind::GeoPoint, c, {15.0 + 40 * c, 125});
     layer.ApplyRedaction();
+  }
+  // The labels the class of the primitive asks for, as a new primitive gets them.
+  void PlaceLabels(TLayer& layer, int type, int info) {
+    TPrimitive* owner = layer.Get_Prim(type);
+    ASSERT_TRUE(owner->FindRecord(info));
+    ASSERT_EQ(0, GenerateLBs(owner));
+    TLocalArray<unsigned int, 0> labels;
+    ASSERT_EQ(0, GetLBs(owner, info, &labels));
+    auto* tx = static_cast<TPrimitiveTX*>(layer.Get_Prim(prim_kind::Label));
+    for (int i = 0; i < labels.Count(); ++i)
+      if (labels[i] != 0 && tx->FindRecord(static_cast<int>(labels[i])))
+        placed_.push_back({prim_kind::Label, tx->Get_UserIndex(), tx->Get_Pos()});
   }
   template <class Kind>
   void Place(Kind& kind, int type, int userIndex, TUPoint at) {
@@ -159,6 +181,10 @@ protected:
           // Texts start at their point and run right: the ink of a line of letters a reader can read.
           if (Count(image, {p.at.x + 6, p.at.y}, 14, [](QRgb c) { return !IsWhite(c); }) < 40)
             faults.push_back(what + " text too small");
+          break;
+        case prim_kind::Label:
+          // Dark letters on the light fill of their polygon.
+          if (Count(image, p.at, 14, IsBlack) < 20) faults.push_back(what + " label not readable");
           break;
         default:
           if (inked < 12) faults.push_back(what + " not drawn");
