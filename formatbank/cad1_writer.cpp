@@ -2,7 +2,7 @@
 #include "formatbank/cad1_writer.h"
 
 #include "formatbank/cad1_tables.h"
-#include "formatbank/row_text.h"
+#include "formatbank/cad_table_row.h"
 
 namespace formatbank {
 
@@ -20,8 +20,9 @@ void TCAD1Writer::PutPLANSIGN(const std::string& text) { lines_.Text("PLANSIGN "
 
 template <class... Values>
 void TCAD1Writer::WriteRow(int table, const Values&... values) {
-  OpenTable(Cad1Tables()[static_cast<std::size_t>(table)].name);
-  row_text::Row(lines_, values...);
+  const CadTableDef& def = Cad1Tables()[static_cast<std::size_t>(table)];
+  OpenTable(def.name);
+  cad_row::Row(lines_, def, values...);
 }
 
 void TCAD1Writer::PutIMOTI(int IDENT, int VIDT, int NTP, int VIDS, int NULIC, const std::string& ADDRNUM,
@@ -32,15 +33,15 @@ void TCAD1Writer::PutIMOTI(int IDENT, int VIDT, int NTP, int VIDS, int NULIC, co
 void TCAD1Writer::PutSOBSTVENOST(int IDENT, int NOBEKT, const std::string& PERSON, int NVIDD, const std::string& DOCNOM,
                                  TDateTime DOCDATE, int DOCID1, int DOCID2, const std::string& DOCTOM,
                                  const std::string& DOCREG, const std::string& DOCDEL, const std::string& NOMAP) {
-  WriteRow(cad1SOBSTVENOST, IDENT, NOBEKT, row_text::Raw{PERSON}, NVIDD, DOCNOM, DOCDATE, DOCID1, DOCID2, DOCTOM,
-           DOCREG, DOCDEL, NOMAP);
+  WriteRow(cad1SOBSTVENOST, IDENT, NOBEKT, cad_row::Raw{PERSON}, NVIDD, DOCNOM, DOCDATE, DOCID1, DOCID2, DOCTOM, DOCREG,
+           DOCDEL, NOMAP);
 }
 
 void TCAD1Writer::PutPERSONS(const std::string& PERSON, const std::string& NAME, int NSTATE, int ADDEKNM, int PCOD,
                              int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
                              const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP,
                              bool FLAG) {
-  WriteRow(cad1PERSONS, row_text::Raw{PERSON}, NAME, NSTATE, row_text::Eknm{ADDEKNM}, PCOD, NULIC, ADDRNUM, ADDRBLK,
+  WriteRow(cad1PERSONS, cad_row::Raw{PERSON}, NAME, NSTATE, cad_row::Eknm{ADDEKNM}, PCOD, NULIC, ADDRNUM, ADDRBLK,
            ADDRWH, ADDRET, ADDRAP, FLAG);
 }
 

@@ -2,7 +2,7 @@
 #include "formatbank/cad2_writer.h"
 
 #include "formatbank/cad2_tables.h"
-#include "formatbank/row_text.h"
+#include "formatbank/cad_table_row.h"
 
 namespace formatbank {
 
@@ -43,8 +43,9 @@ void TCAD2Writer::PutCONTURNEIGHBOURS(std::int64_t number, const std::int64_t* n
 
 template <class... Values>
 void TCAD2Writer::WriteRow(int table, const Values&... values) {
-  OpenTable(Cad2Tables()[static_cast<std::size_t>(table)].name);
-  row_text::Row(lines_, values...);
+  const CadTableDef& def = Cad2Tables()[static_cast<std::size_t>(table)];
+  OpenTable(def.name);
+  cad_row::Row(lines_, def, values...);
 }
 
 void TCAD2Writer::PutIMOTI(int IDENT, int VIDT, int NTP, int MESTNOST, int NULIC, const std::string& ADDRNUM,
@@ -64,7 +65,7 @@ void TCAD2Writer::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
                              int PCOD, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
                              const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP,
                              bool FLAG) {
-  WriteRow(cad2PERSONS, PERSON, SUBTYPE, NAME, NSTATE, row_text::Eknm{ADDEKNM}, PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH,
+  WriteRow(cad2PERSONS, PERSON, SUBTYPE, NAME, NSTATE, cad_row::Eknm{ADDEKNM}, PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH,
            ADDRET, ADDRAP, FLAG);
 }
 

@@ -1,7 +1,7 @@
 // The row line of a table as the CAD writers write it: "D ", then the fields joined by commas with
 // no blanks around them, each in the form of its argument's type (a date-time for a field of type
-// T). Two forms that a type alone does not give: an optional boolean, nothing when it is empty,
-// and an EKNM code, a blank and five digits.
+// T). Forms that a type alone does not give: an optional boolean, nothing when it is empty, an
+// EKNM code, a blank and five digits, and a text written as it stands, without quotes.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,9 @@ namespace formatbank::cad_row {
 
 struct Eknm {
   int code;
+};
+struct Raw {
+  const std::string& text;
 };
 
 inline void Field(TWriterOutput& out, const TableFieldDef&, int value) {
@@ -45,6 +48,8 @@ inline void Field(TWriterOutput& out, const TableFieldDef&, std::optional<bool> 
 inline void Field(TWriterOutput& out, const TableFieldDef&, Eknm value) {
   TBaseCadZemWriter::WriteEKNM(out, value.code);
 }
+
+inline void Field(TWriterOutput& out, const TableFieldDef&, Raw value) { out.Text(value.text); }
 
 template <class... Values>
 void Row(TWriterOutput& out, const CadTableDef& table, const Values&... values) {
