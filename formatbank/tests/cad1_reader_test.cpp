@@ -201,6 +201,20 @@ TEST(Cad1ReaderTest, Records) {
   }
 }
 
+// A value missing at the end of a control item is reported; the item after it is read whole.
+TEST(Cad1ReaderTest, ControlItemWithoutItsValueLeavesTheNextWhole) {
+  const test::Cad1Run run = ReadCad1(kHeader +
+                                     "LAYER CADASTER\nEND_LAYER\nCONTROL CADASTER\nCONTUR_AREA 2 \nNUMBER_POINTS 1\n"
+                                     "CONTUR_SURROUND 3\nNUMBER_LINES 2\nEND_CONTROL\n" +
+                                     kTable);
+  Lines control;
+  for (const std::string& e : run.events)
+    if (e.rfind("CONTUR", 0) == 0 || e.rfind("NUMBER", 0) == 0) control.push_back(e);
+  EXPECT_EQ(control, (Lines{"CONTUR_AREA 2 ? \"CADASTER\"", "NUMBER_POINTS 1 \"CADASTER\"",
+                            "CONTUR_SURROUND 3 ? \"CADASTER\"", "NUMBER_LINES 2 \"CADASTER\""}));
+  EXPECT_EQ(run.errors, (Lines{"103 19:13/2", "103 21:17/2"}));
+}
+
 TEST(Cad1ReaderTest, BlockOrder) {
   // No HEADER: reported, and the layer read on.
   test::Cad1Run run = ReadCad1("LAYER CADASTER\nP 1 2 3 4 5 6 7\nEND_LAYER\nCONTROL CADASTER\nEND_CONTROL\n" + kTable);
