@@ -36,15 +36,26 @@ std::filesystem::path scratch() {
   return root;
 }
 
+// The districts of the register report, whose properties each have an owner and a right
+// registered by a deed of their own.
+constexpr int kFirstReported = 10, kLastReported = 14;
+constexpr int kReportedRows = (kLastReported - kFirstReported + 1) * kPerDistrict;
+
 // The town: land properties 1..2000 of every district, every tenth with a building on it.
 const std::string& town() {
   static const std::string folder = [] {
     const std::string dir = (scratch() / "Town").string() + "/";
     semantic::createCadastreTables(dir);
     auto database = db::Database::open(dir);
-    db::Table imoti(database, "IMOTI");
-    imoti.open();
+    db::Table imoti(database, "IMOTI"), persons(database, "Persons"), docs(database, "DOCS"), prava(database, "PRAVA"),
+        izdateli(database, "Izdateli");
+    for (db::Table* t : {&imoti, &persons, &docs, &prava, &izdateli}) t->open();
     database->begin();
+    izdateli.append();
+    izdateli.fieldByName("Name").setString("Служба по вписванията");
+    izdateli.fieldByName("Eknm").setInt(kTownEkatte);
+    izdateli.fieldByName("CodIzd").setInt(1);
+    izdateli.post();
     for (int k = 0; k < kProperties; ++k) {
       const int district = k / kPerDistrict + 1, property = k % kPerDistrict + 1;
       imoti.append();
@@ -56,6 +67,24 @@ const std::string& town() {
       imoti.fieldByName("GR_ID").setInt(k + 1);
       imoti.fieldByName("GRAREA").setFloat(500.0 + k % 700);
       imoti.post();
+      if (district >= kFirstReported && district <= kLastReported) {
+        persons.append();
+        persons.fieldByName("Person").setString(std::to_string(7000000000LL + k));
+        persons.fieldByName("Name").setString("Собственик Номер " + std::to_string(k));
+        persons.post();
+        docs.append();
+        docs.fieldByName("DOCTYPE").setInt(1);
+        docs.fieldByName("DOCNUM").setString(std::to_string(k) + "/2023");
+        docs.fieldByName("DOCDATE").setDate(45000);
+        docs.fieldByName("IZDATEL").setInt(izdateli.fieldByName("ID").asInt());
+        docs.post();
+        prava.append();
+        prava.fieldByName("IMOT_ID").setInt(imoti.fieldByName("ID").asInt());
+        prava.fieldByName("PERSON_ID").setInt(persons.fieldByName("ID").asInt());
+        prava.fieldByName("REGDOC").setInt(docs.fieldByName("ID").asInt());
+        prava.fieldByName("REGDATE").setDate(45000);
+        prava.post();
+      }
       if (k % 20000 == 19999) {
         database->commit();
         database->begin();
@@ -143,17 +172,17 @@ void BM_RegisterReportOfTenThousand(benchmark::State& state) {
   CSDImoti imoti(&cadaster, &map);
   for (auto _ : state) {
     TSDImotBaseData lower, upper;
-    lower.identm = 10;
-    upper.identm = 14;
+    lower.identm = kFirstReported;
+    upper.identm = kLastReported;
     auto q = imoti.QueryImotiRange(false, &lower, &upper, 45000);
-    if (q->recordCount() != 5 * kPerDistrict) state.SkipWithError("wrong row count");
+    if (q->recordCount() != kReportedRows) state.SkipWithError("wrong row count");
   }
 }
 BENCHMARK(BM_RegisterReportOfTenThousand)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same report paired with its statement stepped through raw SQLite on the same file, every
 // value of every row read, as its anchor: the ratio is what keeping the rows costs above the
-// engine's own work. Best of five pairs, the ratio as a counter.
+// engine's own work. Best of nine pairs, the ratio as a counter.
 void BM_RegisterReportPaired(benchmark::State& state) {
   TownCadaster cadaster;
   TownMap map;
@@ -161,8 +190,8 @@ void BM_RegisterReportPaired(benchmark::State& state) {
   std::string sql;
   auto report = [&] {
     TSDImotBaseData lower, upper;
-    lower.identm = 10;
-    upper.identm = 14;
+    lower.identm = kFirstReported;
+    upper.identm = kLastReported;
     auto q = imoti.QueryImotiRange(false, &lower, &upper, 45000);
     sql = q->sql();
     return q->recordCount();
@@ -172,11 +201,11 @@ void BM_RegisterReportPaired(benchmark::State& state) {
   sqlite3_open_v2((town() + "tables.sqlite").c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* statement = nullptr;
   sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr);
-  for (const auto& [name, value] : {std::pair{":lom", 10},
+  for (const auto& [name, value] : {std::pair{":lom", kFirstReported},
                                     {":loi", 0},
                                     {":lon", 0},
                                     {":loa", 0},
-                                    {":upm", 15},
+                                    {":upm", kLastReported + 1},
                                     {":upi", 0},
                                     {":upn", 0},
                                     {":upa", 0}})
@@ -201,9 +230,9 @@ void BM_RegisterReportPaired(benchmark::State& state) {
     sqlite3_reset(statement);
     return rows;
   };
-  if (raw() != 5 * kPerDistrict) state.SkipWithError("wrong row count of the anchor");
+  if (raw() != kReportedRows) state.SkipWithError("wrong row count of the anchor");
   for (auto _ : state) {
-    const auto [anchor, layer] = BestOfPairs(5, raw, report);
+    const auto [anchor, layer] = BestOfPairs(9, raw, report);
     state.counters["layer_ms"] = layer * 1e3;
     state.counters["sqlite_ms"] = anchor * 1e3;
     state.counters["ratio"] = layer / anchor;
@@ -213,17 +242,18 @@ void BM_RegisterReportPaired(benchmark::State& state) {
 }
 BENCHMARK(BM_RegisterReportPaired)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Moving a district of 2 000 properties to another number and back (aim: a block of 1 000 under 1 s).
+// Moving a district of 2 000 properties with their rights and deeds to another number and back (aim:
+// a block of 1 000 under 1 s).
 void BM_RenumberDistrict(benchmark::State& state) {
   TownCadaster cadaster;
   TownMap map;
   CSDImoti imoti(&cadaster, &map);
   bool moved = false;
   for (auto _ : state) {
-    imoti.RenumberDistrict(moved ? 1000 : 50, moved ? 50 : 1000);
+    imoti.RenumberDistrict(moved ? 1000 : kFirstReported, moved ? kFirstReported : 1000);
     moved = !moved;
   }
-  if (moved) imoti.RenumberDistrict(1000, 50);
+  if (moved) imoti.RenumberDistrict(1000, kFirstReported);
 }
 BENCHMARK(BM_RenumberDistrict)->Unit(benchmark::kMillisecond)->Iterations(4);
 

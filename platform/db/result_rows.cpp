@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -17,6 +18,8 @@ T read(const char* p) {
   return v;
 }
 
+constexpr std::size_t kBlockSize = 64 * 1024;
+
 template <class T>
 bool fits(std::int64_t v) {
   return v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max();
@@ -26,7 +29,9 @@ bool fits(std::int64_t v) {
 
 void ResultRows::reset(int columns) {
   columns_ = columns;
-  bytes_.clear();
+  blocks_.clear();
+  next_ = nullptr;
+  blockFree_ = 0;
   rowStart_.clear();
   decodedRow_ = -1;
 }
@@ -35,18 +40,16 @@ template <class T>
 void ResultRows::put(T v) {
   char raw[sizeof v];
   std::memcpy(raw, &v, sizeof v);
-  bytes_.append(raw, sizeof v);
+  row_.append(raw, sizeof v);
 }
 
 void ResultRows::putText(const void* data, int size) {
   put(static_cast<std::uint32_t>(size));
-  if (size > 0) bytes_.append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+  if (size > 0) row_.append(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
 void ResultRows::append(sqlite3_stmt* statement) {
-  const std::size_t start = bytes_.size();
-  rowStart_.push_back(start);
-  bytes_.append(static_cast<std::size_t>(columns_), static_cast<char>(Null));
+  row_.assign(static_cast<std::size_t>(columns_), static_cast<char>(Null));
   for (int col = 0; col < columns_; ++col) {
     Tag tag = Null;
     switch (sqlite3_column_type(statement, col)) {
@@ -81,13 +84,22 @@ void ResultRows::append(sqlite3_stmt* statement) {
         break;
       default: break;
     }
-    bytes_[start + static_cast<std::size_t>(col)] = static_cast<char>(tag);
+    row_[static_cast<std::size_t>(col)] = static_cast<char>(tag);
   }
+  if (row_.size() > blockFree_) {
+    blockFree_ = std::max(kBlockSize, row_.size());
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockFree_));
+    next_ = blocks_.back().get();
+  }
+  if (!row_.empty()) std::memcpy(next_, row_.data(), row_.size());
+  rowStart_.push_back(next_);
+  next_ += row_.size();
+  blockFree_ -= row_.size();
 }
 
 void ResultRows::decode(int row) const {
   if (decodedRow_ == row) return;
-  const char* base = rowData(row);
+  const char* base = rowStart_[static_cast<std::size_t>(row)];
   decoded_.resize(static_cast<std::size_t>(columns_));
   std::size_t at = static_cast<std::size_t>(columns_);
   for (std::size_t col = 0; col < decoded_.size(); ++col) {
@@ -107,7 +119,7 @@ void ResultRows::decode(int row) const {
 }
 
 Value::Kind ResultRows::kind(int row, int column) const {
-  switch (static_cast<Tag>(rowData(row)[column])) {
+  switch (static_cast<Tag>(rowStart_[static_cast<std::size_t>(row)][column])) {
     case Null: break;
     case Int8:
     case Int16:
@@ -122,7 +134,7 @@ Value::Kind ResultRows::kind(int row, int column) const {
 
 Value ResultRows::value(int row, int column) const {
   decode(row);
-  const char* base = rowData(row);
+  const char* base = rowStart_[static_cast<std::size_t>(row)];
   const char* p = base + decoded_[static_cast<std::size_t>(column)];
   const auto text = [p] { return std::string(p + sizeof(std::uint32_t), read<std::uint32_t>(p)); };
   switch (static_cast<Tag>(base[column])) {

@@ -1,4 +1,4 @@
-// The rows of a query result, packed into one buffer: per row a type byte for each column, then
+// The rows of a query result, packed one after another: per row a type byte for each column, then
 // the values that are not null (integers in as few bytes as hold them, texts and bytes with their
 // length). A report of ten thousand rows by forty columns, most of them null, takes a tenth of the
 // memory a value per cell would, and memory the system has to hand out page by page is the cost of
@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,16 @@ private:
   template <class T>
   void put(T v);
   void putText(const void* data, int size);
-  const char* rowData(int row) const { return bytes_.data() + rowStart_[static_cast<std::size_t>(row)]; }
   void decode(int row) const;
 
   int columns_ = 0;
-  std::string bytes_;
-  std::vector<std::size_t> rowStart_;
+  // Rows are packed into blocks that never move once written, so that a growing result is not
+  // copied over and over; a row larger than a block gets one of its own.
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;       // where the next row goes in the last block
+  std::size_t blockFree_ = 0;  // bytes left there
+  std::vector<const char*> rowStart_;
+  std::string row_;  // the row being packed
   // Where each value of the last row read begins, so that reading a whole row stays linear.
   mutable int decodedRow_ = -1;
   mutable std::vector<std::size_t> decoded_;

@@ -124,6 +124,25 @@ TEST_F(QueryTest, SnapshotGivesBackEveryValueExactly) {
   EXPECT_EQ(i, 0);
 }
 
+TEST_F(QueryTest, ManyRowsOfEveryLengthComeBackWhole) {
+  // Texts of 0..299 characters, one of 100 000 among them, the row number before and after.
+  Query q(db_,
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000),"
+          " l(i, len) AS (SELECT i, CASE WHEN i = 1500 THEN 100000 ELSE i % 300 END FROM n)"
+          " SELECT i AS A, substr(hex(zeroblob(len)), 1, len) AS T, -i AS B FROM l ORDER BY i");
+  q.open();
+  ASSERT_EQ(q.recordCount(), 3000);
+  int i = 0;
+  for (q.first(); !q.eof(); q.next()) {
+    ++i;
+    const std::size_t length = i == 1500 ? 100000 : static_cast<std::size_t>(i % 300);
+    ASSERT_EQ(q.fieldValue(2), Value(-i));
+    ASSERT_EQ(q.fieldValue(1), length ? Value(std::string(length, '0')) : Value("")) << i;
+    ASSERT_EQ(q.fieldValue(0), Value(i));
+  }
+  EXPECT_EQ(i, 3000);
+}
+
 TEST_F(QueryTest, NavigationOfTheSnapshotMatchesTables) {
   Query q(db_, "SELECT ID FROM Imoti ORDER BY ID DESC");
   q.open();
