@@ -472,7 +472,12 @@ Symbol TBaseReader::Lookup(std::string_view word) const {
   return symEmpty;
 }
 
-std::string TBaseReader::TokenUtf8() const { return cp1251::decode(token_); }
+std::string TBaseReader::TokenUtf8() const {
+  // A plain ASCII token, the usual one, stays as it is, in a string short enough for no allocation.
+  std::string text;
+  DecodeText(text, token_);
+  return text;
+}
 
 bool TBaseReader::TokenInt(int& value) const {
   if (symbol_ != symInteger || !FitsInt(value_.integer)) return false;
