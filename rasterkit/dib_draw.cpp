@@ -123,10 +123,9 @@ void DIBitmap_cl::DIBdraw(QPainter* dc, std::int64_t srcX, std::int64_t srcY, st
     const DIBpartsSizes_st& band = bands[i];
     // The last band takes exactly what is left of the rectangle.
     position = i + 1 == bands.size() ? top : position - perBand;
-    DIBitmap_cl part(*this, NxString(), DIB_LOADED, nullptr, column, band.firstRow, width,
-                     band.lastRow - band.firstRow + 1);
+    const auto part = QuietWindow(column, band.firstRow, width, band.lastRow - band.firstRow + 1);
     const int bandTop = DeviceRound(position);
-    Stretch(*dc, RowsImage(part, 0, part.DIBheight()), 0, width, left, right, bandTop, deviceBottom);
+    Stretch(*dc, RowsImage(*part, 0, part->DIBheight()), 0, width, left, right, bandTop, deviceBottom);
     deviceBottom = bandTop;
     progress(RAII_SystemFunc::Percent(static_cast<unsigned>(i + 1), step));
   }

@@ -43,9 +43,9 @@ void SampleRow(const std::uint8_t* pixels, std::uint32_t stride, double width, d
 using RowSampler = void (*)(const std::uint8_t*, std::uint32_t, double, double, double, double, double, double,
                             std::uint32_t, std::uint32_t, const Pixel_un&, std::uint8_t*);
 
-// New pixels sampled from a file-backed source in tiles of this side: the source window under a
-// tile is read once, where pixel by pixel through a band buffer a turned image would reload bands
-// all along every row.
+// New pixels are sampled in tiles of this side. From a file-backed source the window under a tile
+// is read once, where pixel by pixel through a band buffer a turned image would reload bands all
+// along every row.
 constexpr std::uint32_t kTile = 64;
 
 RowSampler SamplerOf(std::uint8_t bits) {
@@ -150,14 +150,15 @@ void DIBitmap_cl::MakeTransf(TrMatrix33_cl& matrix, const PlanePnt_stArr& corner
     shape.pixelSizeX_ = psx;
     shape.pixelSizeY_ = psy;
     result = std::make_unique<DIBitmap_cl>(shape, fileName, BitCount(), numColors_, palette_.data());
-    // A file-backed source is read window by window; other sources pixel by pixel.
-    const bool tiled = IsFileBacked() && !HasBandBuffer();
+    // New pixels are made tile by tile, so that the source pixels under a tile stay at hand in the
+    // cache; a file-backed source is read window by window for them.
+    const bool windows = IsFileBacked() && !HasBandBuffer();
     BandLease resultBand(*result);
     const Pixel_un backgroundValue = ClosestClr(palette, backgroundColour);
     RAII_SystemFunc progress(hostWindow_);
     const float step = RAII_SystemFunc::Step(result->DIBheight());
     const std::uint32_t width = result->DIBwidth(), height = result->DIBheight();
-    std::vector<std::vector<std::uint8_t>> rows(tiled ? kTile : 1, result->InitRow(width));
+    std::vector<std::vector<std::uint8_t>> rows(std::min(kTile, height), result->InitRow(width));
     const auto byteCount = static_cast<std::uint32_t>(rows.front().size());
     const double dx = matrix(0, 0), dy = matrix(0, 1);
     // New pixels (r, first..first + count - 1) from `from`, whose pixel (0, 0) is source pixel (x0, y0).
@@ -175,8 +176,12 @@ void DIBitmap_cl::MakeTransf(TrMatrix33_cl& matrix, const PlanePnt_stArr& corner
     };
     for (std::uint32_t r0 = 0; r0 < height; r0 += static_cast<std::uint32_t>(rows.size())) {
       const auto strip = std::min(static_cast<std::uint32_t>(rows.size()), height - r0);
-      for (std::uint32_t c0 = 0; c0 < width && tiled; c0 += kTile) {
+      for (std::uint32_t c0 = 0; c0 < width; c0 += kTile) {
         const std::uint32_t columns = std::min(kTile, width - c0);
+        if (!windows) {
+          for (std::uint32_t i = 0; i < strip; ++i) sample(*this, 0, 0, r0 + i, c0, columns, rows[i].data());
+          continue;
+        }
         // The source pixels under the tile's corners, two more around for the smoothing's neighbours.
         double xMin = HUGE_VAL, xMax = -HUGE_VAL, yMin = HUGE_VAL, yMax = -HUGE_VAL;
         for (const double rr : {double(r0), double(r0 + strip - 1)})
@@ -193,13 +198,12 @@ void DIBitmap_cl::MakeTransf(TrMatrix33_cl& matrix, const PlanePnt_stArr& corner
             for (std::uint32_t c = c0; c < c0 + columns; ++c) result->SetRowPixel(rows[i].data(), backgroundValue, c);
           continue;
         }
-        DIBitmap_cl window(*this, NxString(), DIB_LOADED, nullptr, static_cast<std::uint32_t>(left),
-                           static_cast<std::uint32_t>(bottom), static_cast<std::uint32_t>(right - left),
-                           static_cast<std::uint32_t>(top - bottom));
-        for (std::uint32_t i = 0; i < strip; ++i) sample(window, left, bottom, r0 + i, c0, columns, rows[i].data());
+        const auto window =
+            QuietWindow(static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(bottom),
+                        static_cast<std::uint32_t>(right - left), static_cast<std::uint32_t>(top - bottom));
+        for (std::uint32_t i = 0; i < strip; ++i) sample(*window, left, bottom, r0 + i, c0, columns, rows[i].data());
       }
       for (std::uint32_t i = 0; i < strip; ++i) {
-        if (!tiled) sample(*this, 0, 0, r0 + i, 0, width, rows[i].data());
         result->PutRow(byteCount, rows[i].data(), width, r0 + i, 0, nullptr, 0, this);
         progress(RAII_SystemFunc::Percent(r0 + i + 1, step));
       }

@@ -249,3 +249,13 @@ void DIBitmap_cl::ConvertToPix(double dx, double dy, double dw, double dh, std::
   pw = static_cast<std::uint32_t>(Round(dw / pixelSizeX_));
   ph = static_cast<std::uint32_t>(Round(dh / pixelSizeY_));
 }
+
+std::unique_ptr<DIBitmap_cl> DIBitmap_cl::QuietWindow(std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                                                      std::uint32_t height) {
+  auto window = std::make_unique<DIBitmap_cl>(*this, NxString(), DIB_INFO_ONLY, nullptr, x, y, width, height);
+  window->hostWindow_ = nullptr;
+  window->AllocatePixels();
+  window->InitFunctionPntrs(true);
+  window->CopyFrom(*this, nullptr, nullptr, x, y, width, height, 0, 0, 0);
+  return window;
+}

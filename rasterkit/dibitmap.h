@@ -328,6 +328,9 @@ private:
   void MoveToFile(const NxString& fileName);
   bool IsOwnFile(const NxString& fileName) const;
   void ReleaseBandBuffer();
+  // The pixel window in memory, loaded without progress reports of its own: the operation that
+  // reads its windows reports for all of them.
+  std::unique_ptr<DIBitmap_cl> QuietWindow(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
   // Frees a result that failed half-way and deletes its file and side file, so none is left.
   static void DropResult(std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName);
   // Makes result of this bitmap's size and placement at another depth and fills it row by row:

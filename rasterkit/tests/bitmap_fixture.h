@@ -111,6 +111,19 @@ inline std::uint32_t NearestDistance(const RGBQUAD& colour, const RGBQUAD* palet
   return best;
 }
 
+// A host that keeps what it is told: the starts and ends, and the percentages reported.
+class ProgressLog : public TPulseReceiver {
+public:
+  std::intptr_t Pulse(TPulseInfo* info, int state) override {
+    starts += state == psStart;
+    ends += state == psEnd;
+    if (info && state == psProgress) percents.push_back(info->Percent);
+    return 0;
+  }
+  int starts = 0, ends = 0;
+  std::vector<int> percents;
+};
+
 // A host that asks to stop at the first report.
 class StopHost : public TPulseReceiver {
 public:

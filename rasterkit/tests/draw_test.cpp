@@ -48,15 +48,6 @@ void ExpectMagnified(const QImage& device, DIBitmap_cl& bitmap, int srcX, int sr
     }
 }
 
-class Host : public TPulseReceiver {
-public:
-  std::intptr_t Pulse(TPulseInfo* info, int state) override {
-    if (info && state == psProgress) percents.push_back(info->Percent);
-    return 0;
-  }
-  std::vector<int> percents;
-};
-
 }  // namespace
 
 TEST(DrawTest, EveryDepthPixelForPixelAndMagnified) {
@@ -129,7 +120,7 @@ TEST(DrawTest, FileBackedBitmapInBandsMatchesOneStretchAndReportsEachBand) {
   TempFolder folder;
   auto memory = Patterned(8, 1000, 1000);
   DIBitmap_cl file(*memory, NxString(folder.File("big.bmp").c_str()), DIB_ON_FILE, nullptr, 0, 0, 0, 0);
-  Host host;
+  ProgressLog host;
   file.SetSystemPrms(&host);
   QImage banded = Device(300, 500), whole = Device(300, 500);
   {
@@ -145,10 +136,22 @@ TEST(DrawTest, FileBackedBitmapInBandsMatchesOneStretchAndReportsEachBand) {
   for (int i = 1; i <= 16; ++i) expected.push_back(int(i * (100.0f / 16)));
   expected.push_back(100);
   EXPECT_EQ(host.percents, expected);
+  EXPECT_EQ(host.starts, 1);
   for (int y = 0; y < 500; ++y)
     for (int x = 0; x < 300; ++x) ASSERT_EQ(banded.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
   EXPECT_NE(whole.pixel(0, 0), kUntouched);
   EXPECT_NE(whole.pixel(299, 499), kUntouched);
+  // A narrower window: each band is read row by row, and still reports nothing of its own.
+  {
+    QPainter dc(&banded);
+    file.DIBdraw(&dc, 100, 0, 800, 1000, 0, 0, 300, 500);
+  }
+  {
+    QPainter dc(&whole);
+    memory->DIBdraw(&dc, 100, 0, 800, 1000, 0, 0, 300, 500);
+  }
+  EXPECT_EQ(host.starts, 2);
+  EXPECT_EQ(banded, whole);
 }
 
 TEST(DrawTest, DeviceBitmapOfThePixelsAndTheHeaderBlock) {

@@ -185,6 +185,8 @@ TEST(TransformTest, FileBackedSourceAndResultMatchTheInMemoryOnes) {
   TempFolder folder;
   auto memory = Patterned(8, 300, 120);  // rows of 300 bytes: bands of about 200 rows
   DIBitmap_cl file(*memory, NxString(folder.File("src.bmp").c_str()), DIB_ON_FILE, nullptr, 0, 0, 0, 0);
+  ProgressLog log;
+  file.SetSystemPrms(&log);
   for (const std::uint8_t smooth : {std::uint8_t(0), std::uint8_t(1)}) {
     SCOPED_TRACE(smooth ? "smoothed" : "nearest");
     std::unique_ptr<DIBitmap_cl> fromMemory, fromFile;
@@ -193,6 +195,11 @@ TEST(TransformTest, FileBackedSourceAndResultMatchTheInMemoryOnes) {
     file.RotateDIB(0.5, fromFile, NxString(name.c_str()), nullptr, smooth, 1, 1);
     ASSERT_TRUE(fromFile && fromFile->IsFileBacked());
     EXPECT_FALSE(file.HasBandBuffer());
+    // One channel for the whole operation, not one for each window read.
+    EXPECT_EQ(log.starts, smooth + 1);
+    ASSERT_FALSE(log.percents.empty());
+    EXPECT_TRUE(std::is_sorted(log.percents.begin(), log.percents.end()));
+    log.percents.clear();
     fromFile.reset();
     DIBitmap_cl reread(NxString(name.c_str()), DIB_LOADED, nullptr, 0, 0, 0, 0);
     ASSERT_EQ(reread.DIBwidth(), fromMemory->DIBwidth());
