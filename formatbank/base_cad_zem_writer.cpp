@@ -27,14 +27,13 @@ void Eknm(TWriterOutput& out, int value) {
 // would not come back.
 void Quote(TWriterOutput& out, std::string_view text) {
   out.Char('"');
-  for (std::size_t from = 0;;) {
-    const std::size_t special = text.find_first_of("\\\"", from);
-    out.Text(text.substr(from, special - from));
-    if (special == std::string_view::npos) break;
-    out.Char('\\').Char(text[special]);
-    from = special + 1;
+  std::size_t from = 0;  // the text from here on is still to be written
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '"' && text[i] != '\\') continue;
+    out.Text(text.substr(from, i - from)).Char('\\');
+    from = i;
   }
-  out.Char('"');
+  out.Text(text.substr(from)).Char('"');
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {

@@ -23,8 +23,8 @@ void Value(TWriterOutput& out, TDateTime date) {
     out.Date(date);
 }
 
-template <class... Values>
-void Spaced(TWriterOutput& out, std::string_view gap, const Values&... values) {
+template <std::size_t N, class... Values>
+void Spaced(TWriterOutput& out, const char (&gap)[N], const Values&... values) {
   ((out.Text(gap), Value(out, values)), ...);
 }
 

@@ -3,6 +3,7 @@
 // it gives the same digits as printf; std::to_chars alone made the writer slower than the disk.
 #include "formatbank/writer_output.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -23,44 +24,105 @@ namespace {
 // The buffer is moved on to the file when it holds this much.
 constexpr std::size_t kSpillSize = 1 << 18;
 
-constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+constexpr char kPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
 
-// The digits of value rounded to decimals places as a whole number, when the product of the scaling
-// rounds as the exact value would: rounding is monotonic and a tie is representable below 2^52, so
-// the product lies on the same side of a tie as the exact value, unless it is the tie itself.
-bool ScaledDigits(double magnitude, int decimals, std::uint64_t& digits) {
-  if (decimals < 0 || decimals > 6) return false;
-  const double scaled = magnitude * kPowers[decimals];
-  if (!(scaled < 0x1p52)) return false;  // also NaN and infinity
-  const double whole = std::floor(scaled);
-  const double fraction = scaled - whole;  // exact below 2^52
-  if (fraction == 0.5) return false;
-  digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-  return true;
+constexpr std::uint32_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+// The eight digits of value below 10^8, leading zeros included, as the bytes of a little-endian
+// word in writing order: halves, quarters and digits split in all lanes at once.
+std::uint64_t EightDigits(std::uint32_t value) {
+  std::uint64_t lanes = (value / 10000) | (static_cast<std::uint64_t>(value % 10000) << 32);
+  const std::uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007F0000007FULL;  // x / 100 below 10^4
+  lanes = hundreds | ((lanes - 100 * hundreds) << 16);
+  const std::uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000FULL;  // x / 10 below 100
+  lanes = tens | ((lanes - 10 * tens) << 8);
+  return lanes + 0x3030303030303030ULL;
+}
+
+// The digits of value; writes eight bytes at least, of which those past the end are of no meaning.
+char* Digits(char* out, std::uint64_t value) {
+  if (value < 10) {  // the most common
+    *out = static_cast<char>('0' + value);
+    return out + 1;
+  }
+  if (value >= 100000000) return std::to_chars(out, out + 24, value).ptr;
+  const auto v = static_cast<std::uint32_t>(value);
+  // 1233 / 4096 is just above log10(2): the count from the bit length, at most one too small.
+  const int tens = ((32 - __builtin_clz(v)) * 1233) >> 12;
+  const int count = tens + (v >= kTens[tens] ? 1 : 0);
+  const std::uint64_t digits = EightDigits(v) >> (8 * (8 - count));  // the leading zeros dropped
+  std::memcpy(out, &digits, 8);
+  return out + count;
+}
+
+// "000" to "999", for the three places of most reals.
+constexpr auto kThousand = [] {
+  std::array<char, 3000> digits{};
+  for (int i = 0; i < 1000; ++i) {
+    digits[3 * i] = static_cast<char>('0' + i / 100);
+    digits[3 * i + 1] = static_cast<char>('0' + i / 10 % 10);
+    digits[3 * i + 2] = static_cast<char>('0' + i % 10);
+  }
+  return digits;
+}();
+
+char* ToChars(char* out, double value, int decimals) {
+  return std::to_chars(out, out + 400, value, std::chars_format::fixed, decimals).ptr;
+}
+
+// The places are a constant, so that the divisions by powers of ten become multiplications.
+template <int Decimals>
+char* FixedOf(char* out, double value) {
+  constexpr std::uint64_t kUnit = [] {
+    std::uint64_t unit = 1;
+    for (int i = 0; i < Decimals; ++i) unit *= 10;
+    return unit;
+  }();
+  // The value scaled to whole units of the last place, rounded as the exact value would round:
+  // rounding is monotonic and a tie is representable below 2^52, so the product lies on the same
+  // side of a tie as the exact value, unless it is the tie itself.
+  const double scaled = std::fabs(value) * static_cast<double>(kUnit);
+  if (!(scaled < 0x1p52)) return ToChars(out, value, Decimals);  // also NaN and infinity
+  std::uint64_t units = static_cast<std::uint64_t>(scaled);
+  const double fraction = scaled - static_cast<double>(units);  // exact below 2^52
+  if (fraction == 0.5) return ToChars(out, value, Decimals);
+  units += fraction > 0.5 ? 1 : 0;
+  if (std::signbit(value)) *out++ = '-';
+  out = Digits(out, units / kUnit);
+  if constexpr (Decimals > 0) {
+    std::uint64_t part = units % kUnit;
+    *out = '.';
+    char* const end = out + 1 + Decimals;
+    if constexpr (Decimals == 3) {
+      std::memcpy(out + 1, kThousand.data() + 3 * part, 3);
+    } else {
+      char* p = end;
+      for (int left = Decimals; left > 1; left -= 2, part /= 100) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * (part % 100), 2);
+      }
+      if constexpr (Decimals % 2 == 1) *--p = static_cast<char>('0' + part);
+    }
+    return end;
+  }
+  return out;
 }
 
 }  // namespace
 
 char* FormatFixed(char* out, double value, int decimals) {
-  std::uint64_t digits = 0;
-  if (!ScaledDigits(std::fabs(value), decimals, digits))
-    return std::to_chars(out, out + 400, value, std::chars_format::fixed, decimals).ptr;
-  if (std::signbit(value)) *out++ = '-';
-  char text[24];
-  const int count = static_cast<int>(std::to_chars(text, text + sizeof text, digits).ptr - text);
-  const int whole = count - decimals;
-  if (whole > 0) {
-    std::memcpy(out, text, static_cast<std::size_t>(whole));
-    out += whole;
-  } else {
-    *out++ = '0';
+  switch (decimals) {
+    case 0: return FixedOf<0>(out, value);
+    case 1: return FixedOf<1>(out, value);
+    case 2: return FixedOf<2>(out, value);
+    case 3: return FixedOf<3>(out, value);
+    case 4: return FixedOf<4>(out, value);
+    case 5: return FixedOf<5>(out, value);
+    case 6: return FixedOf<6>(out, value);
+    default: return ToChars(out, value, decimals);
   }
-  if (decimals == 0) return out;
-  *out++ = '.';
-  for (int i = whole; i < 0; ++i) *out++ = '0';
-  const int fractionStart = whole > 0 ? whole : 0;
-  std::memcpy(out, text + fractionStart, static_cast<std::size_t>(count - fractionStart));
-  return out + (count - fractionStart);
 }
 
 TWriterOutput::TWriterOutput(std::string fileName) : fileName_(std::move(fileName)) {}
@@ -83,9 +145,24 @@ void TWriterOutput::Grow(std::size_t n) {
   capacity_ = capacity;
 }
 
+TWriterOutput& TWriterOutput::Text(std::string_view utf8) {
+  if (utf8.empty()) return *this;  // the buffer may not exist yet
+  std::memcpy(Room(utf8.size()), utf8.data(), utf8.size());
+  size_ += utf8.size();
+  unsigned char bits = 0;
+  for (char c : utf8) bits |= static_cast<unsigned char>(c);
+  nonAscii_ |= bits >= 0x80;
+  return *this;
+}
+
 TWriterOutput& TWriterOutput::Int(std::int64_t value) {
   char* p = Room(24);
-  size_ = static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - data_);
+  std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+  if (value < 0) {
+    *p++ = '-';
+    magnitude = 0 - magnitude;
+  }
+  size_ = static_cast<std::size_t>(Digits(p, magnitude) - data_);
   return *this;
 }
 
@@ -137,28 +214,31 @@ void TWriterOutput::Fail(std::string message) {
 
 void TWriterOutput::Spill() {
   // What follows a failure is of no use: it is dropped, and the save reports the failure.
-  const std::size_t size = std::exchange(size_, 0);
   entryStart_ = 0;
-  if (!error_.empty()) return;
-  const std::string cannotWrite = "Файлът " + fileName_ + " не може да се запише";
+  if (!error_.empty()) {
+    size_ = 0;
+    return;
+  }
   if (!spill_) {
     const std::string temp = TempName();
     // After a save the text so far is in the target: the next one starts from a copy of it.
     std::error_code failure;
     if (saved_) std::filesystem::copy_file(fileName_, temp, std::filesystem::copy_options::overwrite_existing, failure);
     spill_ = failure ? nullptr : std::fopen(temp.c_str(), saved_ ? "ab" : "wb");
-    if (!spill_) return Fail(cannotWrite);
+    if (!spill_) {
+      size_ = 0;
+      return Fail(CannotWrite());
+    }
   }
-  if (std::fwrite(data_, 1, size, spill_) != size) Fail(cannotWrite);
+  const std::size_t size = std::exchange(size_, 0);
+  if (std::fwrite(data_, 1, size, spill_) != size) Fail(CannotWrite());
 }
 
 void TWriterOutput::Save() {
   Spill();
   const std::string temp = TempName();
-  if (std::FILE* file = std::exchange(spill_, nullptr); file && std::fclose(file) != 0)
-    Fail("Файлът " + fileName_ + " не може да се запише");
-  if (error_.empty() && std::rename(temp.c_str(), fileName_.c_str()) != 0)
-    Fail("Файлът " + fileName_ + " не може да се запише");
+  if (std::FILE* file = std::exchange(spill_, nullptr); file && std::fclose(file) != 0) Fail(CannotWrite());
+  if (error_.empty() && std::rename(temp.c_str(), fileName_.c_str()) != 0) Fail(CannotWrite());
   if (!error_.empty()) {
     std::remove(temp.c_str());
     throw Exception(error_);

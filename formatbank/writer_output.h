@@ -1,8 +1,8 @@
 // TWriterOutput: the text of an exchange file being written, and its save. The text goes into one
 // buffer, already in Windows-1251 with its CR LF, with the numbers formatted straight into it. A
-// full buffer is moved on into a file beside the target, so that a large map is never held twice
-// in memory; the target itself is replaced only by `Save`, whole. An entry is what one call
-// appended as a line; it may hold CR LF pairs of its own.
+// full buffer is moved on into a file beside the target, so that a large map is never held in
+// memory; the target itself is replaced only by `Save`, whole. An entry is what one call appended as a line; it may
+// hold CR LF pairs of its own.
 #pragma once
 
 #include <cstddef>
@@ -34,13 +34,16 @@ public:
   void emplace_back() { EndLine(); }
 
   // Pieces of the entry being written (texts in UTF-8), then its end.
-  TWriterOutput& Text(std::string_view utf8) {
-    if (utf8.empty()) return *this;
-    std::memcpy(Room(utf8.size()), utf8.data(), utf8.size());
-    size_ += utf8.size();
+  TWriterOutput& Text(std::string_view utf8);
+  // A literal: its length is known, and so is whether it needs encoding.
+  template <std::size_t N>
+  TWriterOutput& Text(const char (&literal)[N]) {
+    constexpr std::size_t kSize = N - 1;
     unsigned char bits = 0;
-    for (char c : utf8) bits |= static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < kSize; ++i) bits |= static_cast<unsigned char>(literal[i]);
     nonAscii_ |= bits >= 0x80;
+    std::memcpy(Room(kSize), literal, kSize);
+    size_ += kSize;
     return *this;
   }
   TWriterOutput& Char(char c) {
@@ -78,6 +81,7 @@ private:
   void Spill();
   void Fail(std::string message);
   std::string TempName() const { return fileName_ + ".tmp"; }
+  std::string CannotWrite() const { return "Файлът " + fileName_ + " не може да се запише"; }
 
   std::string fileName_;
   char* data_ = nullptr;

@@ -72,6 +72,22 @@ TEST(WriterOutputTest, RealsOfEveryMagnitudeMatchTheReference) {
   }
 }
 
+TEST(WriterOutputTest, IntegersOfEveryLength) {
+  std::vector<std::int64_t> values = {std::numeric_limits<std::int64_t>::min(),
+                                      std::numeric_limits<std::int64_t>::max(), -1, 4294967295, 4294967296};
+  for (std::int64_t ten = 1;; ten *= 10) {
+    values.insert(values.end(), {ten - 1, ten, ten + 1, -ten, 2 * ten + 7});
+    if (ten == 1000000000000000000) break;  // the last power below the largest value
+  }
+  TWriterOutput out;
+  std::string expected;
+  for (std::int64_t v : values) {
+    out.Int(v).Char(' ');
+    expected += std::to_string(v) + ' ';
+  }
+  EXPECT_EQ(out.Pending(), expected);
+}
+
 // A text of several buffers, with Cyrillic, one entry holding a CR LF of its own.
 std::string FillLarge(TWriterOutput& out, int lines) {
   std::string expected;
