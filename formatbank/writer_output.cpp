@@ -112,6 +112,15 @@ char* FixedOf(char* out, double value) {
 
 }  // namespace
 
+char* FormatInt(char* out, std::int64_t value) {
+  std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+  if (value < 0) {
+    *out++ = '-';
+    magnitude = 0 - magnitude;
+  }
+  return Digits(out, magnitude);
+}
+
 char* FormatFixed(char* out, double value, int decimals) {
   switch (decimals) {
     case 0: return FixedOf<0>(out, value);
@@ -146,29 +155,30 @@ void TWriterOutput::Grow(std::size_t n) {
 }
 
 TWriterOutput& TWriterOutput::Text(std::string_view utf8) {
-  if (utf8.empty()) return *this;  // the buffer may not exist yet
-  std::memcpy(Room(utf8.size()), utf8.data(), utf8.size());
-  size_ += utf8.size();
-  unsigned char bits = 0;
-  for (char c : utf8) bits |= static_cast<unsigned char>(c);
-  nonAscii_ |= bits >= 0x80;
-  return *this;
-}
-
-TWriterOutput& TWriterOutput::Int(std::int64_t value) {
-  char* p = Room(24);
-  std::uint64_t magnitude = static_cast<std::uint64_t>(value);
-  if (value < 0) {
-    *p++ = '-';
-    magnitude = 0 - magnitude;
+  const std::size_t n = utf8.size();
+  if (n == 0) return *this;  // the buffer may not exist yet
+  char* const to = Room(n);
+  const char* const from = utf8.data();
+  std::uint64_t bits = 0;
+  if (n >= 8 && n <= 16) {
+    // Most texts are short identifiers: two words that overlap, copied and checked at once.
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+    bits = head | tail;
+  } else {
+    std::memcpy(to, from, n);
+    std::size_t i = 0;
+    for (std::uint64_t word; i + 8 <= n; i += 8) {
+      std::memcpy(&word, from + i, 8);
+      bits |= word;
+    }
+    for (; i < n; ++i) bits |= static_cast<unsigned char>(from[i]);
   }
-  size_ = static_cast<std::size_t>(Digits(p, magnitude) - data_);
-  return *this;
-}
-
-TWriterOutput& TWriterOutput::Fixed(double value, int decimals) {
-  char* p = Room(400);
-  size_ = static_cast<std::size_t>(FormatFixed(p, value, decimals) - data_);
+  nonAscii_ |= (bits & 0x8080808080808080ULL) != 0;
+  size_ += n;
   return *this;
 }
 

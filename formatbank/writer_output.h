@@ -17,6 +17,12 @@
 
 namespace formatbank {
 
+// Writes value at out (room for 24 characters, of which some past the end may be overwritten);
+// returns its end.
+char* FormatInt(char* out, std::int64_t value);
+// Writes "%.<decimals>f" of value in the C locale at out (room for 400 characters); returns its end.
+char* FormatFixed(char* out, double value, int decimals);
+
 class TWriterOutput {
 public:
   // Without a file name the text stays in memory and cannot be saved.
@@ -51,9 +57,15 @@ public:
     ++size_;
     return *this;
   }
-  TWriterOutput& Int(std::int64_t value);
+  TWriterOutput& Int(std::int64_t value) {
+    size_ = static_cast<std::size_t>(FormatInt(Room(24), value) - data_);
+    return *this;
+  }
   // As "%.<decimals>f" in the C locale.
-  TWriterOutput& Fixed(double value, int decimals);
+  TWriterOutput& Fixed(double value, int decimals) {
+    size_ = static_cast<std::size_t>(FormatFixed(Room(400), value, decimals) - data_);
+    return *this;
+  }
   // dd.mm.yyyy
   TWriterOutput& Date(TDateTime date);
   // Ends the entry with CR LF. An entry with a character the code page lacks makes the save fail.
@@ -97,8 +109,5 @@ private:
   char lastDateText_[16] = {};
   std::size_t lastDateSize_ = 0;
 };
-
-// Writes "%.<decimals>f" of value in the C locale at out (room for 400 characters); returns its end.
-char* FormatFixed(char* out, double value, int decimals);
 
 }  // namespace formatbank
