@@ -12,7 +12,8 @@ using namespace tx_field;
 TPrimitiveTX::TPrimitiveTX(TLayer* layer, bool spatial, unsigned type)
     : TPrimitive(layer, spatial, Get_PrimitiveTableName(), QuadSource::Computed) {
   baseFilter_ = Table().filter();
-  SetLBMode(type == prim_kind::Label);
+  lbMode_ = type == prim_kind::Label;
+  ApplyMode();
 }
 
 void TPrimitiveTX::Delete(TPrimitiveTX*& p) {
@@ -37,13 +38,13 @@ void TPrimitiveTX::CreateTable(const char* folder) {
 
 TPrimitive* TPrimitiveTX::CreatePrimitive(TLayer* layer, bool) {
   auto* tx = static_cast<TPrimitiveTX*>(layer->Get_Kind(prim_kind::Text));
-  if (tx->Get_LBMode()) tx->SetLBMode(0);
+  tx->SetLBMode(0);
   return tx;
 }
 
 TPrimitive* TPrimitiveTX::CreatePrimitiveLB(TLayer* layer, bool) {
   auto* tx = static_cast<TPrimitiveTX*>(layer->Get_Kind(prim_kind::Text));
-  if (!tx->Get_LBMode()) tx->SetLBMode(1);
+  tx->SetLBMode(1);
   return tx;
 }
 
@@ -53,7 +54,10 @@ void TPrimitiveTX::ApplyMode() {
   Table().setFiltered(true);
 }
 
+// A new filter puts the cursor on its first row of the mode, which is a walk of the whole table
+// where the mode has few rows: only a change of mode pays it.
 void TPrimitiveTX::SetLBMode(int mode) {
+  if (lbMode_ == (mode != 0)) return;
   lbMode_ = mode != 0;
   ApplyMode();
 }
