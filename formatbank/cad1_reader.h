@@ -4,21 +4,14 @@
 #pragma once
 
 #include "formatbank/base_cad1_reader.h"
-#include "formatbank/block_callbacks.h"
 
 namespace formatbank {
 
-class TCAD1Reader : public TBlockCallbacks<TBaseCAD1Reader> {
+class TCAD1Reader : public TPlanHeaderCallbacks<TBaseCAD1Reader> {
 public:
-  using TBlockCallbacks::TBlockCallbacks;
+  using TPlanHeaderCallbacks::TPlanHeaderCallbacks;
 
 protected:
-  void PutEKNM(int) override {}
-  void PutSCALE(int) override {}
-  void PutPLANDATE(TDateTime) override {}
-  void PutPLANNOMER(const std::string&) override {}
-  void PutPLANSIGN(const std::string&) override {}
-
   void PutIMOTI(int, int, int, int, int, const std::string&, const std::string&, int) override {}
   void PutSOBSTVENOST(int, int, const std::string&, int, const std::string&, TDateTime, int, int, const std::string&,
                       const std::string&, const std::string&, const std::string&, int) override {}

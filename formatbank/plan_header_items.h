@@ -1,10 +1,12 @@
 // TPlanHeaderItems: the header items with the plan data of a cadastral map, which ZEM and CAD1
 // share over their different grammars: EKNM, SCALE, PLANDATA, PLANNUMBER and PLANSIGN, their
-// words, their checks and their callbacks.
+// words, their checks and their callbacks; TPlanHeaderCallbacks gives the callbacks empty bodies
+// for the readers whose callbacks do nothing.
 #pragma once
 
 #include <string>
 
+#include "formatbank/block_callbacks.h"
 #include "formatbank/reader_errors.h"
 
 namespace formatbank {
@@ -45,6 +47,19 @@ protected:
   void CheckPLANSIGN() {
     this->CheckTextItem(reader_error::kWarning, [this](const std::string& text) { PutPLANSIGN(text); });
   }
+};
+
+template <class VersionReader>
+class TPlanHeaderCallbacks : public TBlockCallbacks<VersionReader> {
+public:
+  using TBlockCallbacks<VersionReader>::TBlockCallbacks;
+
+protected:
+  void PutEKNM(int) override {}
+  void PutSCALE(int) override {}
+  void PutPLANDATE(TDateTime) override {}
+  void PutPLANNOMER(const std::string&) override {}
+  void PutPLANSIGN(const std::string&) override {}
 };
 
 }  // namespace formatbank

@@ -3,20 +3,14 @@
 #pragma once
 
 #include "formatbank/base_zem_reader.h"
-#include "formatbank/block_callbacks.h"
 
 namespace formatbank {
 
-class TZEMReader : public TBlockCallbacks<TBaseZEMReader> {
+class TZEMReader : public TPlanHeaderCallbacks<TBaseZEMReader> {
 public:
-  using TBlockCallbacks::TBlockCallbacks;
+  using TPlanHeaderCallbacks::TPlanHeaderCallbacks;
 
 protected:
-  void PutEKNM(int) override {}
-  void PutSCALE(int) override {}
-  void PutPLANDATE(TDateTime) override {}
-  void PutPLANNOMER(const std::string&) override {}
-  void PutPLANSIGN(const std::string&) override {}
   void PutIMOTI(int, int, int, int, int, int, int, int, const std::string&, const std::string&, double, int) override {}
   void PutPERSONS(const std::string&, const std::string&, int, int, int, int, const std::string&, const std::string&,
                   const std::string&, const std::string&, const std::string&, bool, int, const std::string&,
