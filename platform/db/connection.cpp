@@ -111,8 +111,8 @@ sqlite3* Connection::openFile(int flags) {
     // A page cache of 32 MB holds the kind tables, indexes and box indexes of a 100 000-object
     // layer, so that a long import transaction does not spill changed pages to the file. The
     // statement journals of the savepoints stay in memory: they are never needed after a crash.
-    for (const char* pragma : {"PRAGMA synchronous=FULL", "PRAGMA case_sensitive_like=ON",
-                               "PRAGMA cache_size=-32768", "PRAGMA temp_store=MEMORY"}) {
+    for (const char* pragma : {"PRAGMA synchronous=FULL", "PRAGMA case_sensitive_like=ON", "PRAGMA cache_size=-32768",
+                               "PRAGMA temp_store=MEMORY"}) {
       const int prc = sqlite3_exec(db, pragma, nullptr, nullptr, nullptr);
       if (prc != SQLITE_OK) throwSqliteError(db, prc, file().string());
     }
@@ -176,6 +176,8 @@ void Connection::runControl(const std::string& sql) {
 }
 
 void Connection::begin() {
+  // Rows read before the transaction may have been changed by another workstation since.
+  if (depth_ == 0) noteWrite();
   runControl(depth_ == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT trv_" + std::to_string(depth_));
   ++depth_;
 }

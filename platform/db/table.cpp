@@ -406,7 +406,7 @@ void Table::edit() {
   requireWritable(*this);
   if (eof() && bof()) throw DbError(DbErrorKind::WrongState, "Няма текущ запис за редактиране");
   // Edit the row as it is now, not as it was read.
-  if (!cursor_->goToRow(cursor_->current().rowid, false))
+  if (!cursor_->currentUnchanged() && !cursor_->goToRow(cursor_->current().rowid, false))
     throw DbError(DbErrorKind::NoBookmark, "Записът е изтрит от друг потребител");
   pending_.assign(fieldDefs().size(), std::nullopt);
   copyMark_.clear();

@@ -288,6 +288,7 @@ bool Table::Cursor::probe(Dir dir, const Condition& fixed, const Key* from, int 
 void Table::Cursor::adopt() {
   recycle(std::move(current_));
   current_ = std::move(probed_);
+  currentStamp_ = connection_->writeStamp();
   onRow_ = true;
   for (Row& r : batch_) recycle(std::move(r));
   batch_ = std::move(probedBatch_);
@@ -313,6 +314,9 @@ bool Table::Cursor::nextInBatch(Dir dir) {
     if (passesCallback(row)) {
       recycle(std::move(current_));
       current_ = std::move(row);
+      currentStamp_ = connection_->writeStamp();
+      currentStamp_ = connection_->writeStamp();
+      currentStamp_ = connection_->writeStamp();
       onRow_ = true;
       return true;
     }
@@ -326,6 +330,10 @@ bool Table::Cursor::step(Dir dir) {
   if (!onRow_) return false;
   const Key from = keyOf(current_);
   return seek(dir, {}, &from, std::min(batchLimit_ * 4, kMaxBatch));
+}
+
+bool Table::Cursor::currentUnchanged() const {
+  return onRow_ && connection_->transactionDepth() > 0 && currentStamp_ == connection_->writeStamp();
 }
 
 bool Table::Cursor::goToRow(std::int64_t rowid, bool inView) {
@@ -343,6 +351,7 @@ bool Table::Cursor::goToRow(std::int64_t rowid, bool inView) {
   for (std::size_t i = 0; i < selected_.size(); ++i)
     row.values[static_cast<std::size_t>(selected_[i])] = s.column(static_cast<int>(i + 1));
   current_ = std::move(row);
+  currentStamp_ = connection_->writeStamp();
   onRow_ = true;
   batch_.clear();
   return true;
@@ -563,6 +572,8 @@ void Table::Cursor::adoptWritten(Row&& row, const std::vector<Value>& oldKey, st
   bool known = false;
   if (inViewLocally(row, known)) {
     current_ = std::move(row);
+    currentStamp_ = connection_->writeStamp();
+    currentStamp_ = connection_->writeStamp();
     onRow_ = true;
     batch_.clear();
     return;

@@ -82,6 +82,9 @@ public:
   void remove();
 
   bool onRow() const { return onRow_; }
+  // The current row as the file holds it: read inside the transaction, which keeps other
+  // workstations' writes out, and nothing of this process written since.
+  bool currentUnchanged() const;
   Row& current() { return current_; }
   void setOffRow() { onRow_ = false; }
   std::size_t keyFieldCount() const { return keyFields_; }
@@ -138,6 +141,7 @@ private:
   Condition filter_;
 
   Row current_;
+  std::uint64_t currentStamp_ = ~0ull;  // the write stamp when current_ was read or written
   bool onRow_ = false;
   Row* candidate_ = nullptr;
   Row probed_;

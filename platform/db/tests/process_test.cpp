@@ -1,9 +1,11 @@
 // Several processes on one folder: a transaction killed half-way leaves the previous state, writers
 // serialise without losing rows, a writer that waits too long fails clearly, readers never see a
-// half-written change, and exclusive opens hold across processes.
+// half-written change, exclusive opens hold across processes, and an edit starts from the row as
+// another workstation left it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -250,6 +252,35 @@ TEST_F(ProcessTest, ExclusiveOpenHoldsAcrossProcesses) {
   t.close();
   other.open();
   EXPECT_TRUE(other.isOpen());
+}
+
+// A row read before another workstation changed it is read again when the edit begins, also when
+// the edit runs in a transaction begun after the change (the version of a row kept by editCopy is
+// then the new one too). Rows read inside the transaction need no new read: nobody else writes.
+TEST_F(ProcessTest, AnEditStartsFromTheRowAsAnotherWorkstationLeftIt) {
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((folder_ / "tables.sqlite").c_str(), &other), SQLITE_OK);
+  sqlite3_busy_timeout(other, 5000);
+  Table t(db_, "HS");
+  t.open();
+  for (const bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "in a transaction" : "alone");
+    ASSERT_TRUE(t.locate({"Info"}, {1}));
+    ASSERT_EQ(sqlite3_exec(other, "UPDATE HS SET Info = 5 WHERE Info = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    if (inTransaction) db_->begin();
+    t.editCopy({{t.fieldByName("Data").position(), Value::bytes("kept")}});
+    EXPECT_EQ(t.fieldByName("Info").asInt(), 5);
+    t.fieldByName("Info").setInt(6);
+    t.post();
+    if (inTransaction) db_->commit();
+    EXPECT_EQ(infos(), (std::vector<std::int64_t>{2, 3, 5, 6}));
+    // Back to the start for the next case.
+    ASSERT_EQ(sqlite3_exec(other, "DELETE FROM HS WHERE Info = 6; UPDATE HS SET Info = 1, Data = NULL WHERE Info = 5",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    t.refresh();
+  }
+  sqlite3_close(other);
 }
 
 }  // namespace
