@@ -5,6 +5,7 @@
 #include "rasterkit/band_lease.h"
 #include "rasterkit/dibitmap.h"
 #include "rasterkit/hpalette.h"
+#include "rasterkit/nxrs_err.h"
 #include "rasterkit/raii_system_func.h"
 
 void DIBitmap_cl::DropResult(std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName) {
@@ -17,6 +18,7 @@ void DIBitmap_cl::ConvertRows(
     const NxString& fileName,
     const std::function<void(std::uint32_t, const std::uint8_t*, std::uint8_t*)>& convertRow) {
   result.reset();
+  if (!HasStorage()) throw NXRS_Err_cl(NXRS_NO_STORAGE, "DIBitmap_cl");
   // Refused before anything is made: a failure deletes the named file.
   RefuseSourceFile(*this, fileName, "DIBitmap_cl");
   try {

@@ -8,6 +8,7 @@
 
 #include "rasterkit/band_lease.h"
 #include "rasterkit/dibitmap.h"
+#include "rasterkit/nxrs_err.h"
 #include "rasterkit/raii_system_func.h"
 
 namespace {
@@ -65,6 +66,7 @@ void DIBitmap_cl::ChangePalette(ChannelFunction function, int parameter) {
     }
     return;
   }
+  if (!HasStorage()) throw NXRS_Err_cl(NXRS_NO_STORAGE, "ChangePalette");
   BandLease band(*this);
   RAII_SystemFunc progress(hostWindow_);
   const float step = RAII_SystemFunc::Step(DIBheight());

@@ -117,6 +117,7 @@ void DIBitmap_cl::MakeTransf(TrMatrix33_cl& matrix, const PlanePnt_stArr& corner
                              const NxString& fileName, const RGBQUAD* background, std::uint8_t smooth, double scaleX,
                              double scaleY) {
   result.reset();
+  if (!HasStorage()) throw NXRS_Err_cl(NXRS_NO_STORAGE, "MakeTransf");
   const HPalette_cl palette(numColors_, palette_.data());
   const RGBQUAD backgroundColour = background ? *background : RGBQUAD{0, 0, 0, 0};
   if (!(scaleX > 0)) scaleX = 1;

@@ -201,3 +201,18 @@ TEST(ConvertTest, ResultUnderTheSourcesOwnNameIsRefusedAndTheSourceKept) {
   DIBitmap_cl reread(own, DIB_LOADED, nullptr, 0, 0, 0, 0);
   ExpectNearestColours(*memory, reread);
 }
+
+TEST(ConvertTest, BitmapWithoutPixelsIsRefused) {
+  const std::int16_t mean[5][5] = {{0}, {0, 1, 1, 1, 0}, {0, 1, 1, 1, 0}, {0, 1, 1, 1, 0}, {0}};
+  for (const std::uint8_t bits : {std::uint8_t(8), std::uint8_t(24)}) {
+    auto described = Described(bits, 40, 30);
+    std::unique_ptr<DIBitmap_cl> result;
+    EXPECT_EQ(Failure([&] { described->Convert(4, result, NxString()); }).first, 6);
+    EXPECT_EQ(Failure([&] { described->ConvertTo24(result, NxString()); }).first, 6);
+    EXPECT_EQ(Failure([&] { described->FilterDIB(mean, 0, result, NxString()); }).first, 6);
+    EXPECT_EQ(Failure([&] { described->Invert(result, NxString()); }).first, 6);
+    EXPECT_EQ(Failure([&] { described->RotateDIB(0.2, result, NxString(), nullptr, 1, 1, 1); }).first, 6);
+    EXPECT_FALSE(result);
+  }
+  EXPECT_EQ(Failure([] { Described(24, 5, 5)->ChangePalette(DIBitmap_cl::InvertColor, 1); }).first, 6);
+}

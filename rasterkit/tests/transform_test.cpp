@@ -174,6 +174,14 @@ TEST(TransformTest, FittedTransformationsAndTheirErrors) {
     EXPECT_THROW(run(point, Points({{0, 0}, {1, 0}, {1, 1}}), TUWindow{}), Exception);
     EXPECT_FALSE(fitted);
   }
+  // An area thinner than half a pixel, and a stretch to no size, make no bitmap.
+  std::unique_ptr<DIBitmap_cl> thin;
+  EXPECT_EQ(Failure([&] {
+              source->TransfDIB(TrMatrix33_cl(), TUWindow{0, 0, 0.2, 5}, thin, 0, 1, 1, NxString(), nullptr);
+            }),
+            std::make_pair(5, std::string("MakeTransf")));
+  EXPECT_EQ(Failure([&] { source->StretchDIB(0, 5, thin, NxString(), 0); }).first, 5);
+  EXPECT_FALSE(thin);
   // A singular matrix cannot be inverted.
   std::unique_ptr<DIBitmap_cl> result;
   EXPECT_THROW(source->TransfDIB(Matrix(1, 1, 2, 2, 0, 0), source->GetDIBwind(), result, 0, 1, 1, NxString(), nullptr),
