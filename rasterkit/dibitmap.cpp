@@ -2,6 +2,8 @@
 // operations share.
 #include "rasterkit/dibitmap.h"
 
+#include <sys/mman.h>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -135,7 +137,16 @@ void DIBitmap_cl::CopyPlacement(const DIBitmap_cl& source) {
   worldHeight_ = DIBheight() * pixelSizeY_;
 }
 
-void DIBitmap_cl::AllocatePixels() { pixels_ = std::make_unique_for_overwrite<std::uint8_t[]>(header_.biSizeImage); }
+void DIBitmap_cl::AllocatePixels() {
+  pixels_ = std::make_unique_for_overwrite<std::uint8_t[]>(header_.biSizeImage);
+  // Large images ask for huge pages: their first touch then faults once per 2 MB instead of once per
+  // 4 KB, and reading them at scattered rows misses the address cache less. Only advice.
+  constexpr std::uintptr_t kPage = 4096, kLarge = 8u << 20;
+  if (header_.biSizeImage < kLarge) return;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(pixels_.get()) + kPage - 1) & ~(kPage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(pixels_.get()) + header_.biSizeImage) & ~(kPage - 1);
+  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 void DIBitmap_cl::RefuseSourceFile(const DIBitmap_cl& source, const NxString& name, const char* operation) {
   // Creating the result truncates its file: under the source's own name (however spelled) that
