@@ -3,6 +3,7 @@
 #include "shapecore/geodetic_points.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "layerstore/primitive_ch.h"
@@ -78,14 +79,6 @@ void RemoveVisible(TPrimitiveGS& gs, int gone) {
     for (int i = 0; i < static_cast<int>(kept.size()); ++i) gs.Set_VisiblePoints(i, kept[i]);
   });
 }
-
-struct TChainCursor {
-  explicit TChainCursor(TLayer* layer) : ch(TPrimitiveCH::New(layer, true)) {}
-  ~TChainCursor() { TPrimitiveCH::Delete(ch); }
-  TChainCursor(const TChainCursor&) = delete;
-  TChainCursor& operator=(const TChainCursor&) = delete;
-  TPrimitiveCH* ch;
-};
 
 }  // namespace
 
@@ -226,8 +219,8 @@ int GS_AttractCHs(TPrimitiveGS* gs, int info, double tolerance) {
   const int point = gs->Get_Info();
   const TUPoint at = gs->Get_Pos();
   return RunOperation(*gs->Layer, GroupRule::Own, 0, nullptr, [&] {
-    TChainCursor chains(gs->Layer);
-    AttractChainsToGS(*chains.ch, point, at, gs->Layer->Get_DistanceEps(), tolerance);
+    const std::unique_ptr<TPrimitiveCH> chains(TPrimitiveCH::New(gs->Layer, true));
+    AttractChainsToGS(*chains, point, at, gs->Layer->Get_DistanceEps(), tolerance);
     return 0;
   });
 }
