@@ -13,10 +13,10 @@ void DIBitmap_cl::DropResult(std::unique_ptr<DIBitmap_cl>& result, const NxStrin
   if (fileName.len()) DeleteDIB(fileName);
 }
 
-void DIBitmap_cl::ConvertRows(
-    std::uint8_t bitCount, std::uint16_t colourCount, const RGBQUAD* palette, std::unique_ptr<DIBitmap_cl>& result,
-    const NxString& fileName,
-    const std::function<void(std::uint32_t, const std::uint8_t*, std::uint8_t*)>& convertRow) {
+void DIBitmap_cl::ConvertRows(std::uint8_t bitCount, std::uint16_t colourCount, const RGBQUAD* palette,
+                              std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName,
+                              const std::function<void(std::uint32_t, const std::uint8_t*, std::uint8_t*)>& convertRow,
+                              bool readRows) {
   result.reset();
   if (!HasStorage()) throw NXRS_Err_cl(NXRS_NO_STORAGE, "DIBitmap_cl");
   // Refused before anything is made: a failure deletes the named file.
@@ -27,11 +27,12 @@ void DIBitmap_cl::ConvertRows(
     BandLease resultBand(*result);
     RAII_SystemFunc progress(hostWindow_);
     const float step = RAII_SystemFunc::Step(DIBheight());
-    std::vector<std::uint8_t> in = InitRow(DIBwidth()), out = result->InitRow(DIBwidth());
+    std::vector<std::uint8_t> in = readRows ? InitRow(DIBwidth()) : std::vector<std::uint8_t>(),
+                              out = result->InitRow(DIBwidth());
     const auto inBytes = static_cast<std::uint32_t>(in.size()), outBytes = static_cast<std::uint32_t>(out.size());
     for (std::uint32_t y = 0; y < DIBheight(); ++y) {
-      GetRow(y, 0, DIBwidth(), inBytes, in.data());
-      convertRow(y, in.data(), out.data());
+      if (readRows) GetRow(y, 0, DIBwidth(), inBytes, in.data());
+      convertRow(y, readRows ? in.data() : nullptr, out.data());
       result->PutRow(outBytes, out.data(), DIBwidth(), y, 0, nullptr, 0, this);
       progress(RAII_SystemFunc::Percent(y + 1, step));
     }

@@ -29,35 +29,36 @@ void DIBitmap_cl::FilterDIB(const std::int16_t kernel[][5], std::uint8_t bias, s
   std::vector<std::vector<RGBQUAD>> ring(5, std::vector<RGBQUAD>(DIBwidth()));
   std::vector<std::uint8_t> raw = InitRow(DIBwidth());
   int loaded = 0;  // rows below this one are in the ring
-  ConvertRows(BitCount(), numColors_, palette_.data(), result, fileName,
-              [&](std::uint32_t y, const std::uint8_t*, std::uint8_t* out) {
-                const int r = static_cast<int>(y);
-                for (; loaded <= std::min(r + 2, height - 1); ++loaded) {
-                  GetRow(static_cast<std::uint32_t>(loaded), 0, DIBwidth(), static_cast<std::uint32_t>(raw.size()),
-                         raw.data());
-                  std::vector<RGBQUAD>& colours = ring[static_cast<std::size_t>(loaded % 5)];
-                  for (int c = 0; c < width; ++c) colours[c] = GetPixelClr(GetRowPixel(raw.data(), c));
-                }
-                for (int c = 0; c < width; ++c) {
-                  int w = 0, red = 0, green = 0, blue = 0;
-                  for (const Cell& cell : cells) {
-                    const int rr = r + cell.row, cc = c + cell.column;
-                    if (rr < 0 || rr >= height || cc < 0 || cc >= width) continue;
-                    const RGBQUAD& p = ring[static_cast<std::size_t>(rr % 5)][static_cast<std::size_t>(cc)];
-                    w += cell.weight;
-                    red += cell.weight * p.rgbRed;
-                    green += cell.weight * p.rgbGreen;
-                    blue += cell.weight * p.rgbBlue;
-                  }
-                  if (w != 0 && w != 1) {
-                    red /= w;
-                    green /= w;
-                    blue /= w;
-                  }
-                  const RGBQUAD colour{static_cast<std::uint8_t>(Clamp(blue + bias)),
-                                       static_cast<std::uint8_t>(Clamp(green + bias)),
-                                       static_cast<std::uint8_t>(Clamp(red + bias)), 0};
-                  result->SetRowPixel(out, ClosestClr(palette, colour), static_cast<std::uint32_t>(c));
-                }
-              });
+  ConvertRows(
+      BitCount(), numColors_, palette_.data(), result, fileName,
+      [&](std::uint32_t y, const std::uint8_t*, std::uint8_t* out) {
+        const int r = static_cast<int>(y);
+        for (; loaded <= std::min(r + 2, height - 1); ++loaded) {
+          GetRow(static_cast<std::uint32_t>(loaded), 0, DIBwidth(), static_cast<std::uint32_t>(raw.size()), raw.data());
+          std::vector<RGBQUAD>& colours = ring[static_cast<std::size_t>(loaded % 5)];
+          for (int c = 0; c < width; ++c) colours[c] = GetPixelClr(GetRowPixel(raw.data(), c));
+        }
+        for (int c = 0; c < width; ++c) {
+          int w = 0, red = 0, green = 0, blue = 0;
+          for (const Cell& cell : cells) {
+            const int rr = r + cell.row, cc = c + cell.column;
+            if (rr < 0 || rr >= height || cc < 0 || cc >= width) continue;
+            const RGBQUAD& p = ring[static_cast<std::size_t>(rr % 5)][static_cast<std::size_t>(cc)];
+            w += cell.weight;
+            red += cell.weight * p.rgbRed;
+            green += cell.weight * p.rgbGreen;
+            blue += cell.weight * p.rgbBlue;
+          }
+          if (w != 0 && w != 1) {
+            red /= w;
+            green /= w;
+            blue /= w;
+          }
+          const RGBQUAD colour{static_cast<std::uint8_t>(Clamp(blue + bias)),
+                               static_cast<std::uint8_t>(Clamp(green + bias)),
+                               static_cast<std::uint8_t>(Clamp(red + bias)), 0};
+          result->SetRowPixel(out, ClosestClr(palette, colour), static_cast<std::uint32_t>(c));
+        }
+      },
+      false);
 }

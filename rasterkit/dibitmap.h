@@ -334,10 +334,12 @@ private:
   // Frees a result that failed half-way and deletes its file and side file, so none is left.
   static void DropResult(std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName);
   // Makes result of this bitmap's size and placement at another depth and fills it row by row:
-  // convertRow turns whole row y of this bitmap into row y of the result.
+  // convertRow turns whole row y of this bitmap into row y of the result. Without readRows it gets
+  // no row (null) and reads the rows it needs itself.
   void ConvertRows(std::uint8_t bitCount, std::uint16_t colourCount, const RGBQUAD* palette,
                    std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName,
-                   const std::function<void(std::uint32_t y, const std::uint8_t*, std::uint8_t*)>& convertRow);
+                   const std::function<void(std::uint32_t y, const std::uint8_t*, std::uint8_t*)>& convertRow,
+                   bool readRows = true);
   void TransfFitted(bool helmert, const PlanePnt_stArr& sourcePoints, const PlanePnt_stArr& targetPoints,
                     const TUWindow& window, std::unique_ptr<DIBitmap_cl>& result, const NxString& fileName,
                     const RGBQUAD* background, std::uint8_t smooth, double pixelSizeX, double pixelSizeY);
