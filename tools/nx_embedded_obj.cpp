@@ -48,6 +48,22 @@ std::vector<std::uint8_t> PreviewOf(const std::vector<std::uint8_t>& bytes) {
   return {png.begin(), png.end()};
 }
 
+// The picture of a document's preview: a null image when it has none or it cannot be read.
+QImage PreviewImage(const TEmbeddedDocument& document) {
+  QImage preview;
+  if (!document.Preview.empty())
+    preview.loadFromData(document.Preview.data(), static_cast<int>(document.Preview.size()));
+  return preview;
+}
+
+// The document of the blob on the clipboard, when a whole one is there.
+std::optional<TEmbeddedDocument> ClipboardDocument() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (!data || !data->hasFormat(NxEmbeddedObj::kMimeType)) return std::nullopt;
+  const QByteArray blob = data->data(NxEmbeddedObj::kMimeType);
+  return DecodeEmbeddedDocument(blob.constData(), static_cast<std::size_t>(blob.size()));
+}
+
 }  // namespace
 
 NxEmbeddedObj::Opener NxEmbeddedObj::SetOpener(Opener opener) {
@@ -81,18 +97,10 @@ bool NxEmbeddedObj::CreateFromData(int size, const void* bytes) {
   return document_.has_value();
 }
 
-bool NxEmbeddedObj::IsEmbeddedObjInClp() {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  if (!data || !data->hasFormat(kMimeType)) return false;
-  const QByteArray blob = data->data(kMimeType);
-  return DecodeEmbeddedDocument(blob.constData(), static_cast<std::size_t>(blob.size())).has_value();
-}
+bool NxEmbeddedObj::IsEmbeddedObjInClp() { return ClipboardDocument().has_value(); }
 
 bool NxEmbeddedObj::CreateFromClipboard() {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  if (!data || !data->hasFormat(kMimeType)) return false;
-  const QByteArray blob = data->data(kMimeType);
-  auto decoded = DecodeEmbeddedDocument(blob.constData(), static_cast<std::size_t>(blob.size()));
+  auto decoded = ClipboardDocument();
   if (!decoded) return false;
   DestroyObject();
   document_ = std::move(decoded);
@@ -114,19 +122,16 @@ bool NxEmbeddedObj::SendToClipboard() const {
   const std::vector<std::uint8_t> blob = GetObjectData();
   auto* data = new QMimeData;
   data->setData(kMimeType, QByteArray(reinterpret_cast<const char*>(blob.data()), static_cast<int>(blob.size())));
-  QImage preview;
-  if (!document_->Preview.empty() &&
-      preview.loadFromData(document_->Preview.data(), static_cast<int>(document_->Preview.size())))
-    data->setImageData(preview);
+  const QImage preview = PreviewImage(*document_);
+  if (!preview.isNull()) data->setImageData(preview);
   QGuiApplication::clipboard()->setMimeData(data);
   return true;
 }
 
 void NxEmbeddedObj::Draw(QPainter& dc) const {
   if (!document_) return;
-  QImage preview;
-  if (!document_->Preview.empty() &&
-      preview.loadFromData(document_->Preview.data(), static_cast<int>(document_->Preview.size()))) {
+  const QImage preview = PreviewImage(*document_);
+  if (!preview.isNull()) {
     dc.drawImage(destination_, preview);
     return;
   }
