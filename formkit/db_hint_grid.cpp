@@ -262,7 +262,7 @@ bool TDBHintGrid::FindText(const QString& text, int column, bool exact, bool sta
   if (!Active() || column < 0 || column >= model_->columnCount()) return false;
   QString wanted = text.trimmed();
   if (wanted.isEmpty()) return false;
-  if (!exact) wanted = tableUpper(wanted);
+  wanted = tableUpper(wanted);
   db::DataSet& ds = *DataSet();
   const auto afterScroll = ds.afterScroll;
   bool found = false;
@@ -279,13 +279,8 @@ bool TDBHintGrid::FindText(const QString& text, int column, bool exact, bool sta
       on = ds.eof() ? ds.first() : ds.next();
     }
     while (on && !found) {
-      const QString value = cellText(ds, column).trimmed();
-      if (exact) {
-        found = tableUpper(value) == tableUpper(wanted);
-      } else {
-        const QString upper = tableUpper(value);
-        found = starting ? upper.startsWith(wanted) : upper.contains(wanted);
-      }
+      const QString upper = tableUpper(cellText(ds, column).trimmed());
+      found = exact ? upper == wanted : starting ? upper.startsWith(wanted) : upper.contains(wanted);
       if (found) break;
       QApplication::processEvents();
       if (!searching_) break;
