@@ -76,8 +76,7 @@ void TClfSelector::AlignInnerControls() {
 void TClfSelector::SelectClf(const TClfData& key) {
   if (!dataSet_) return;
   const TClfOptions o = dataSet_->Options();
-  selected_ = nullptr;
-  haveCopy_ = false;
+  choose(nullptr);
   int row = -1;
   for (int i = 0; i < dataSet_->Count(); ++i) {
     const TClfData& e = *dataSet_->Entry(i);
@@ -85,9 +84,7 @@ void TClfSelector::SelectClf(const TClfData& key) {
                        : o.testFlag(coUseTextNumber) ? e.TextNumber == key.TextNumber
                                                      : e.Number == key.Number;
     if (match) {
-      selected_ = dataSet_->Entry(i);
-      copy_ = e;
-      haveCopy_ = true;
+      choose(dataSet_->Entry(i));
       row = i;
       break;
     }
@@ -97,8 +94,7 @@ void TClfSelector::SelectClf(const TClfData& key) {
 }
 
 void TClfSelector::UnselectClf() {
-  selected_ = nullptr;
-  haveCopy_ = false;
+  choose(nullptr);
   window_->lbClf->setCurrentRow(-1);
   ShowSelectedClf();
   if (OnClfChanged) OnClfChanged();
