@@ -34,8 +34,12 @@ void TDBClfSelectorEx::SetDataSource(db::DataSet* dataSet) {
 
 void TDBClfSelectorEx::dataSetEvent(db::DataSet&, db::DataSetEvent) { KeyValueChanged(); }
 
+db::Field* TDBClfSelectorEx::dataField() const {
+  return dataSource_ && dataSource_->isOpen() ? dataSource_->findField(DataField.toStdString()) : nullptr;
+}
+
 void TDBClfSelectorEx::KeyValueChanged() {
-  db::Field* field = dataSource_ && dataSource_->isOpen() ? dataSource_->findField(DataField.toStdString()) : nullptr;
+  db::Field* field = dataField();
   right_->setText(field && dataSource_->bookmark().valid() ? QString::fromStdString(field->displayText()) : QString());
 }
 
@@ -72,7 +76,7 @@ void TDBClfSelectorEx::OnChangeClick() {
   window.setGeometry(placeUnderOrAbove(*this, window.height()));
   window.grid->SetDataSet(ListSource);
   try {
-    db::Field* field = dataSource_ && dataSource_->isOpen() ? dataSource_->findField(DataField.toStdString()) : nullptr;
+    db::Field* field = dataField();
     if (field && ListSource && ListSource->isOpen()) selectKey(field->value());
   } catch (const db::DbError&) {
     // A classifier that cannot be read opens on its first row.

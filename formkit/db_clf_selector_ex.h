@@ -40,6 +40,8 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  // The shown field of the data source, when it is open and has one.
+  db::Field* dataField() const;
   void selectKey(const db::Value& key);
 
   QLineEdit* left_;
