@@ -315,8 +315,6 @@ bool Table::Cursor::nextInBatch(Dir dir) {
       recycle(std::move(current_));
       current_ = std::move(row);
       currentStamp_ = connection_->writeStamp();
-      currentStamp_ = connection_->writeStamp();
-      currentStamp_ = connection_->writeStamp();
       onRow_ = true;
       return true;
     }
@@ -572,7 +570,6 @@ void Table::Cursor::adoptWritten(Row&& row, const std::vector<Value>& oldKey, st
   bool known = false;
   if (inViewLocally(row, known)) {
     current_ = std::move(row);
-    currentStamp_ = connection_->writeStamp();
     currentStamp_ = connection_->writeStamp();
     onRow_ = true;
     batch_.clear();
