@@ -3,6 +3,7 @@
 
 #include "app/semantic/sd_base.h"
 #include "app/semantic/semantic_error.h"
+#include "app/semantic/semantic_sql.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -104,6 +105,12 @@ long long CSDDocs::UseCount(db::Database& database, std::int32_t id) {
   q.param("id") = id;
   q.open();
   return q.field(0).asInt();
+}
+
+void CSDDocs::DeleteUnused(db::Database& database, const std::vector<std::int64_t>& ids) {
+  for (std::int64_t doc : ids)
+    if (doc != 0 && UseCount(database, static_cast<std::int32_t>(doc)) == 0)
+      semantic::execSql(database, "DELETE FROM DOCS WHERE ID = :id", {{"id", doc}});
 }
 
 std::uint8_t CSDDocs::IsDocShared(std::uint32_t id) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/semantic/sd_cad_base.h"
 #include "app/semantic/shared_update.h"
@@ -48,6 +49,8 @@ public:
 
   // The uses of a document, in one statement of `database`.
   static long long UseCount(db::Database& database, std::int32_t id);
+  // Deletes the documents of `ids` that nothing uses any more (0 is no document), in `database`.
+  static void DeleteUnused(db::Database& database, const std::vector<std::int64_t>& ids);
 
 private:
   void findDoc(std::int32_t id);

@@ -50,9 +50,7 @@ void CSDEncumbrance::deleteWithDocuments(std::int32_t id) {
   if (semantic::execSql(database, "DELETE FROM " + TableName() + " WHERE ID = :id", row) == 0)
     throw ESemanticData::Fmt(texts_.notFoundOnEdit, id);
   // Counted after the row went: what it alone used goes with it.
-  for (std::int64_t doc : documents)
-    if (doc != 0 && CSDDocs::UseCount(database, static_cast<std::int32_t>(doc)) == 0)
-      semantic::execSql(database, "DELETE FROM DOCS WHERE ID = :id", {{"id", doc}});
+  CSDDocs::DeleteUnused(database, documents);
 }
 
 void CSDEncumbrance::deleteRow(std::int32_t id) {

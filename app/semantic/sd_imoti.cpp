@@ -595,9 +595,7 @@ void CSDImoti::deleteCascade(std::int32_t id) {
           "DELETE FROM HISTORY WHERE IMOT_ID1 = :id OR IMOT_ID2 = :id", "DELETE FROM IMOTI WHERE ID = :id"})
       semantic::execSql(database, remove, p);
   }
-  for (std::int64_t doc : documents)
-    if (doc != 0 && CSDDocs::UseCount(database, static_cast<std::int32_t>(doc)) == 0)
-      semantic::execSql(database, "DELETE FROM DOCS WHERE ID = :id", {{"id", doc}});
+  CSDDocs::DeleteUnused(database, documents);
 }
 
 void CSDImoti::DeleteImot(std::int32_t id) {

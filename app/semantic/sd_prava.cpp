@@ -193,9 +193,7 @@ void CSDPrava::DeletePravo(std::int32_t id) {
       if (semantic::execSql(database, "DELETE FROM PRAVA WHERE ID = :id", {{"id", id}}) == 0)
         throw ESemanticData::Fmt("Не е намерено право с ID = %d", id);
       // The end document stays: it may end other rights of the same deed.
-      for (std::int64_t doc : regdoc)
-        if (CSDDocs::UseCount(database, static_cast<std::int32_t>(doc)) == 0)
-          semantic::execSql(database, "DELETE FROM DOCS WHERE ID = :id", {{"id", doc}});
+      CSDDocs::DeleteUnused(database, regdoc);
     });
   } catch (const std::exception& error) {
     throw ESemanticData::Fmt("Грешка при изтриване на право с ID = %d: %s", id, error.what());
@@ -213,9 +211,7 @@ void CSDPrava::DeletePravaOfImot(std::uint32_t imotId) {
           semantic::selectInts(database, "SELECT DISTINCT REGDOC FROM PRAVA WHERE IMOT_ID = :imot", imot);
       semantic::execSql(database, "DELETE FROM PRAVA WHERE IMOT_ID = :imot", imot);
       // Counted after the rights went: a document of two rights of this property goes too.
-      for (std::int64_t doc : regdocs)
-        if (CSDDocs::UseCount(database, static_cast<std::int32_t>(doc)) == 0)
-          semantic::execSql(database, "DELETE FROM DOCS WHERE ID = :id", {{"id", doc}});
+      CSDDocs::DeleteUnused(database, regdocs);
     });
   } catch (const std::exception& error) {
     throw ESemanticData::Fmt("Грешка при изтриване на права за имот с ID = %u: %s", imotId, error.what());
