@@ -1,6 +1,7 @@
 // Writing and querying the PAD tables.
 #include "app/semantic/pad/sd_pad_base.h"
 
+#include "app/semantic/optional_field.h"
 #include "app/semantic/pad/sd_pad.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
@@ -79,10 +80,7 @@ void CSDPadBase::SetText(db::Table& table, const char* column, const std::string
 
 template <class T>
 void CSDPadBase::SetOptional(db::Table& table, const char* column, const PartVals::StateVal<T>& value) {
-  if (value.IsEmpty())
-    table.fieldByName(column).clear();
-  else
-    table.fieldByName(column).set(db::Value(value.Get()));
+  semantic::setOptional(table.fieldByName(column), value);
 }
 
 template void CSDPadBase::SetOptional(db::Table&, const char*, const PartVals::StateVal<std::int32_t>&);
