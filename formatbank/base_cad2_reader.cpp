@@ -10,25 +10,6 @@ namespace formatbank {
 
 using namespace reader_error;
 
-namespace {
-
-// Header items in the order of their counts.
-enum HeaderCounter {
-  hiVERSION,
-  hiEKATTE,
-  hiNAME,
-  hiPROGRAM,
-  hiDATE,
-  hiFIRM,
-  hiREFERENCE,
-  hiWINDOW,
-  hiCOORDTYPE,
-  hiEND_HEADER,
-  hiCount
-};
-
-}  // namespace
-
 TBaseCAD2Reader::TBaseCAD2Reader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
     : TBaseCADReader(fileName, progress, errors) {
   defaultVersion_ = 2.0f;
@@ -40,30 +21,6 @@ TBaseCAD2Reader::~TBaseCAD2Reader() = default;
 void TBaseCAD2Reader::InitControlWords() { SetControlWords(false); }
 
 void TBaseCAD2Reader::Execute() { ReadBlocks(); }
-
-// ---- Header ----
-
-void TBaseCAD2Reader::ProcessHeader() {
-  using R = TBaseCAD2Reader;
-  static const HeaderItem<R> kItems[] = {{symVERSION, &R::CheckVERSION, hiVERSION},
-                                         {symEKATTE, &R::CheckEKATTE, hiEKATTE},
-                                         {symNAME, &R::CheckNAME, hiNAME},
-                                         {symPROGRAM, &R::CheckPROGRAM, hiPROGRAM},
-                                         {symDATE, &R::CheckDATE, hiDATE},
-                                         {symFIRM, &R::CheckFIRM, hiFIRM},
-                                         {symREFERENCE, &R::CheckREFERENCE, hiREFERENCE},
-                                         {symWINDOW, &R::CheckWINDOW, hiWINDOW},
-                                         {symCOORDTYPE, &R::CheckCOORDTYPE, hiCOORDTYPE}};
-  int counts[hiCount] = {};
-  ReadHeaderItems(counts, hiEND_HEADER, kItems);
-}
-
-void TBaseCAD2Reader::CheckHeaderElements(int* counts) {
-  // The error of each missing item; NAME is optional.
-  static constexpr int kCodes[hiCount] = {kNoVersion, kNoEKATTE,    0,         kNoPROGRAM,   kNoDATE,
-                                          kNoFIRM,    kNoREFERENCE, kNoWINDOW, kNoCOORDTYPE, kNoEND_HEADER};
-  CheckHeaderCounts(counts, kCodes, hiCount);
-}
 
 // ---- Layers and records ----
 

@@ -14,24 +14,6 @@ namespace formatbank {
 
 using namespace reader_error;
 
-namespace {
-
-enum HeaderCounter {
-  hiVERSION,
-  hiEKATTE,
-  hiNAME,
-  hiPROGRAM,
-  hiDATE,
-  hiFIRM,
-  hiREFERENCE,
-  hiWINDOW,
-  hiCOORDTYPE,
-  hiEND_HEADER,
-  hiCount
-};
-
-}  // namespace
-
 TBaseCAD3Reader::TBaseCAD3Reader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
     : TBaseCADReader(fileName, progress, errors) {
   defaultVersion_ = 3.0f;
@@ -42,28 +24,6 @@ TBaseCAD3Reader::~TBaseCAD3Reader() = default;
 void TBaseCAD3Reader::InitControlWords() { SetControlWords(false); }
 
 void TBaseCAD3Reader::Execute() { ReadBlocks(); }
-
-void TBaseCAD3Reader::ProcessHeader() {
-  using R = TBaseCAD3Reader;
-  static const HeaderItem<R> kItems[] = {{symVERSION, &R::CheckVERSION, hiVERSION},
-                                         {symEKATTE, &R::CheckEKATTE, hiEKATTE},
-                                         {symNAME, &R::CheckNAME, hiNAME},
-                                         {symPROGRAM, &R::CheckPROGRAM, hiPROGRAM},
-                                         {symDATE, &R::CheckDATE, hiDATE},
-                                         {symFIRM, &R::CheckFIRM, hiFIRM},
-                                         {symREFERENCE, &R::CheckREFERENCE, hiREFERENCE},
-                                         {symWINDOW, &R::CheckWINDOW, hiWINDOW},
-                                         {symCOORDTYPE, &R::CheckCOORDTYPE, hiCOORDTYPE}};
-  int counts[hiCount] = {};
-  ReadHeaderItems(counts, hiEND_HEADER, kItems);
-}
-
-void TBaseCAD3Reader::CheckHeaderElements(int* counts) {
-  // The error of each missing item; NAME is optional.
-  static constexpr int kCodes[hiCount] = {kNoVersion, kNoEKATTE,    0,         kNoPROGRAM,   kNoDATE,
-                                          kNoFIRM,    kNoREFERENCE, kNoWINDOW, kNoCOORDTYPE, kNoEND_HEADER};
-  CheckHeaderCounts(counts, kCodes, hiCount);
-}
 
 void TBaseCAD3Reader::CheckLayerName(const std::string& name) {
   layerKind_ = name == "CADASTER" ? 0 : name == "SHEMI" ? 2 : 5;

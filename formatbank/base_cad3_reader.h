@@ -22,8 +22,6 @@ public:
 
 protected:
   void InitControlWords() override;
-  void ProcessHeader() override;
-  void CheckHeaderElements(int* counts) override;
   void CheckLayerName(const std::string& name) override;
   void CheckCONTUR() override;
   void CheckTEXT() override;

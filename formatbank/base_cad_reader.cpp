@@ -19,6 +19,21 @@ namespace {
 
 bool IsQuoted(std::string_view text) { return text.size() >= 2 && text.front() == '"' && text.back() == '"'; }
 
+// The header items of CAD2 and CAD3 in the order of their counts.
+enum HeaderCounter {
+  hiVERSION,
+  hiEKATTE,
+  hiNAME,
+  hiPROGRAM,
+  hiDATE,
+  hiFIRM,
+  hiREFERENCE,
+  hiWINDOW,
+  hiCOORDTYPE,
+  hiEND_HEADER,
+  hiCount
+};
+
 }  // namespace
 
 TBaseCADReader::TBaseCADReader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
@@ -147,6 +162,28 @@ void TBaseCADReader::ReadBlocks() {
   }
   if (!tablesSeen) ErrorFound(kNoTables, lineIndex_, column_, kCritical);
   PostProcess();
+}
+
+void TBaseCADReader::ProcessHeader() {
+  using R = TBaseCADReader;
+  static const HeaderItem<R> kItems[] = {{symVERSION, &R::CheckVERSION, hiVERSION},
+                                         {symEKATTE, &R::CheckEKATTE, hiEKATTE},
+                                         {symNAME, &R::CheckNAME, hiNAME},
+                                         {symPROGRAM, &R::CheckPROGRAM, hiPROGRAM},
+                                         {symDATE, &R::CheckDATE, hiDATE},
+                                         {symFIRM, &R::CheckFIRM, hiFIRM},
+                                         {symREFERENCE, &R::CheckREFERENCE, hiREFERENCE},
+                                         {symWINDOW, &R::CheckWINDOW, hiWINDOW},
+                                         {symCOORDTYPE, &R::CheckCOORDTYPE, hiCOORDTYPE}};
+  int counts[hiCount] = {};
+  ReadHeaderItems(counts, hiEND_HEADER, kItems);
+}
+
+void TBaseCADReader::CheckHeaderElements(int* counts) {
+  // The error of each missing item; NAME is optional.
+  static constexpr int kCodes[hiCount] = {kNoVersion, kNoEKATTE,    0,         kNoPROGRAM,   kNoDATE,
+                                          kNoFIRM,    kNoREFERENCE, kNoWINDOW, kNoCOORDTYPE, kNoEND_HEADER};
+  CheckHeaderCounts(counts, kCodes, hiCount);
 }
 
 void TBaseCADReader::CheckEKATTE() {

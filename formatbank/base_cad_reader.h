@@ -25,8 +25,11 @@ protected:
   void ProcessLayer() override;
   virtual void CheckET() = 0;
   // The layer and table words are the same in every dialect; the control words differ in
-  // CONTUR_CONFLICT alone. The header words are CAD2's and CAD3's; CAD4 adds its own two.
+  // CONTUR_CONFLICT alone. The header words and items are CAD2's and CAD3's; CAD4 adds its own
+  // two, CAD1 has the plan items instead of EKATTE.
   void InitHeaderWords() override;
+  void ProcessHeader() override;
+  void CheckHeaderElements(int* counts) override;
   void InitLayerWords() override;
   void InitTableWords() override;
   void SetControlWords(bool withConflict);
