@@ -10,8 +10,7 @@
 namespace formatbank {
 
 std::optional<TDateTime> EncodeDate(int year, int month, int day) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > calendar::DaysInMonth(year, month))
-    return std::nullopt;
+  if (year < 1 || year > 9999 || !calendar::IsValidDate(year, month, day)) return std::nullopt;
   return TDateTime{static_cast<double>(calendar::DayOfDate({year, month, day}))};
 }
 

@@ -19,11 +19,6 @@ TDateTime fromCivil(const CivilDate& date) { return static_cast<double>(calendar
 
 CivilDate toCivil(TDateTime d) { return calendar::DateOfDay(static_cast<std::int64_t>(std::floor(d))); }
 
-bool isValid(const CivilDate& date) {
-  return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
-         date.day <= calendar::DaysInMonth(date.year, date.month);
-}
-
 template <typename... Args>
 std::string format(const char* pattern, Args... args) {
   char buffer[32];
@@ -62,7 +57,7 @@ std::optional<CivilDate> parseDate(const std::string& text, bool monthFirst) {
   const int m = monthFirst ? parts[0] : parts[1];
   const int dd = monthFirst ? parts[1] : parts[0];
   const CivilDate date{y, m, dd};
-  if (!isValid(date)) return std::nullopt;
+  if (!calendar::IsValidDate(date.year, date.month, date.day)) return std::nullopt;
   return date;
 }
 

@@ -26,6 +26,11 @@ constexpr int DaysInMonth(std::int64_t year, int month) {
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
+// Whether the month and the day exist in that year.
+constexpr bool IsValidDate(std::int64_t year, int month, int day) {
+  return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+}
+
 // Days from 1 January 1970 to a date; month and day must be valid (the callers check them).
 constexpr std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
   year -= month <= 2;

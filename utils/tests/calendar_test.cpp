@@ -47,4 +47,15 @@ TEST(Calendar, LeapYearsAtTheCenturies) {
   EXPECT_EQ(calendar::DaysInMonth(2024, 2), 29);
 }
 
+TEST(Calendar, ValidDates) {
+  struct Case {
+    int year, month, day;
+    bool valid;
+  };
+  for (const Case& c :
+       {Case{2024, 2, 29, true}, Case{1900, 2, 29, false}, Case{2023, 12, 31, true}, Case{2023, 4, 31, false},
+        Case{2023, 0, 1, false}, Case{2023, 13, 1, false}, Case{2023, 1, 0, false}})
+    EXPECT_EQ(calendar::IsValidDate(c.year, c.month, c.day), c.valid) << c.year << "-" << c.month << "-" << c.day;
+}
+
 }  // namespace
