@@ -247,10 +247,7 @@ void CMapDocument::CheckLayersOpened() {
   for (int i = 0; i < Map.Layers->Count(); ++i) {
     TLayerItem* item = Map.Layers->Item(i);
     if (item->Layer()) continue;
-    std::error_code ec;
-    const bool hasData =
-        fs::exists(fs::path(item->Path) / "Layer.bin", ec) || fs::exists(fs::path(item->Path) / "tables.sqlite", ec);
-    if (!hasData) continue;  // a layer of the list not used so far
+    if (!HoldsLayerData(item->Path)) continue;  // a layer of the list not used so far
     std::string reason = "липсва файлът Layer.bin";
     try {
       TLayer probe(item->Path.c_str(), 0);

@@ -107,6 +107,8 @@ private:
   CSDBase* SDOf(int lid) const;
   void OpenSemanticDatabases();
   void CheckLayersOpened();
+  // Whether the folder already holds a layer's files.
+  static bool HoldsLayerData(const std::string& folder);
   // Steps of Open between the version check and the opened state; `upgrade` runs its second phase.
   void OpenMapAndDatabases(int activeLayer, TUpdateMapDlg* upgrade);
   std::string NewMapFolder();

@@ -30,12 +30,6 @@ bool HoldsUOTable(const fs::path& folder) {
   return fs::is_directory(folder, ec) && db::Database::open(folder.string() + "/")->tableExists(kUOTable);
 }
 
-// A folder that already holds a layer's files is never made anew over them.
-bool HoldsLayerData(const std::string& folder) {
-  std::error_code ec;
-  return fs::exists(fs::path(folder) / "Layer.bin", ec) || fs::exists(fs::path(folder) / "tables.sqlite", ec);
-}
-
 void MakeFolder(const std::string& folder, const std::string& layerName) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec) && !fs::create_directories(folder, ec))
@@ -44,6 +38,12 @@ void MakeFolder(const std::string& folder, const std::string& layerName) {
 }
 
 }  // namespace
+
+// A folder that already holds a layer's files is never made anew over them.
+bool CMapDocument::HoldsLayerData(const std::string& folder) {
+  std::error_code ec;
+  return fs::exists(fs::path(folder) / "Layer.bin", ec) || fs::exists(fs::path(folder) / "tables.sqlite", ec);
+}
 
 TLayerCreatePrms CMapDocument::ParamsOrDefaults(const TLayerCreatePrms* prms) {
   if (prms) return *prms;
