@@ -109,6 +109,8 @@ private:
   void CheckLayersOpened();
   // Whether the folder already holds a layer's files.
   static bool HoldsLayerData(const std::string& folder);
+  // Makes the folder of a new layer; EMapDocument when it already holds a layer's files.
+  static void MakeNewLayerFolder(const std::string& folder, const std::string& layerName);
   // Steps of Open between the version check and the opened state; `upgrade` runs its second phase.
   void OpenMapAndDatabases(int activeLayer, TUpdateMapDlg* upgrade);
   std::string NewMapFolder();

@@ -45,6 +45,13 @@ bool CMapDocument::HoldsLayerData(const std::string& folder) {
   return fs::exists(fs::path(folder) / "Layer.bin", ec) || fs::exists(fs::path(folder) / "tables.sqlite", ec);
 }
 
+void CMapDocument::MakeNewLayerFolder(const std::string& folder, const std::string& layerName) {
+  if (HoldsLayerData(folder))
+    throw EMapDocument::Format("В папката '%s' вече има данни на слой '%s'; слоят не се създава наново.",
+                               folder.c_str(), layerName.c_str());
+  MakeFolder(folder, layerName);
+}
+
 TLayerCreatePrms CMapDocument::ParamsOrDefaults(const TLayerCreatePrms* prms) {
   if (prms) return *prms;
   TLayerCreatePrms result;
@@ -106,10 +113,7 @@ void CMapDocument::CreateKindLayer(int lid, const TLayerCreatePrms* prms) {
   const TLayerKind& kind = LayerKindTable[row];
   const TLayerCreatePrms params = ParamsOrDefaults(prms);
   const std::string folder = Path + kind.folder;
-  if (HoldsLayerData(folder))
-    throw EMapDocument::Format("В папката '%s' вече има данни на слой '%s'; слоят не се създава наново.",
-                               folder.c_str(), kind.name);
-  MakeFolder(folder, kind.name);
+  MakeNewLayerFolder(folder, kind.name);
   UndoingOnFailure(
       "Грешка при отваряне на картата: %s",
       [&] {
@@ -135,10 +139,7 @@ TLayer* CMapDocument::CreateLayer(const std::string& name, const std::string& fo
   AddTrailingSeparator(full);
   std::error_code ec;
   if (fs::exists(full, ec) && replace) DeleteFolder(full);
-  if (HoldsLayerData(full))
-    throw EMapDocument::Format("В папката '%s' вече има данни на слой '%s'; слоят не се създава наново.", full.c_str(),
-                               name.c_str());
-  MakeFolder(full, name);
+  MakeNewLayerFolder(full, name);
   UndoingOnFailure(
       "Грешка при отваряне на картата: %s",
       [&] {
