@@ -10,6 +10,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "utils/trimmed.h"
 
 namespace {
 
@@ -17,12 +18,6 @@ constexpr const char* kWithoutPrava =
     "SELECT p.* FROM Persons p LEFT JOIN PRAVA pr ON pr.PERSON_ID = p.ID WHERE pr.PERSON_ID IS NULL";
 
 std::int32_t toInt32(const db::Field& f) { return static_cast<std::int32_t>(f.asInt()); }
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // An address part is shown unless empty or the placeholder "0" of the exchange formats.
 bool shown(const std::string& part) { return !part.empty() && part != "0"; }

@@ -3,18 +3,10 @@
 
 #include "utils/cp1251.h"
 #include "utils/exception.h"
+#include "utils/trimmed.h"
 
 namespace ini {
 namespace {
-
-constexpr std::string_view kBlanks = " \t";
-
-std::string_view Trim(std::string_view s) {
-  const auto first = s.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(kBlanks);
-  return s.substr(first, last - first + 1);
-}
 
 // Lower case of Latin and Cyrillic letters, enough for the names the system writes.
 std::string Fold(std::string_view s) {
@@ -45,17 +37,17 @@ std::string Fold(std::string_view s) {
 
 IniText::Line IniText::Parse(std::string text, std::string end) {
   Line line{std::move(text), std::move(end), Kind::Other, {}};
-  const std::string_view body = Trim(line.text);
+  const std::string_view body = trimmed(line.text);
   if (body.empty() || body.front() == ';') return line;
   if (body.front() == '[') {
     const auto close = body.find(']');
     line.kind = Kind::Section;
-    line.name = Fold(Trim(body.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+    line.name = Fold(trimmed(body.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
     return line;
   }
   const auto eq = body.find('=');
   if (eq == std::string_view::npos) return line;
-  const std::string_view key = Trim(body.substr(0, eq));
+  const std::string_view key = trimmed(body.substr(0, eq));
   if (key.empty()) return line;
   line.kind = Kind::Key;
   line.name = Fold(key);
@@ -87,7 +79,7 @@ std::string IniText::Text() const {
 }
 
 std::optional<std::pair<std::size_t, std::size_t>> IniText::Body(std::string_view section) const {
-  const std::string name = Fold(Trim(section));
+  const std::string name = Fold(trimmed(section));
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].kind != Kind::Section || lines_[i].name != name) continue;
     std::size_t last = i + 1;
@@ -100,7 +92,7 @@ std::optional<std::pair<std::size_t, std::size_t>> IniText::Body(std::string_vie
 std::optional<std::size_t> IniText::FindKey(std::string_view section, std::string_view key) const {
   const auto body = Body(section);
   if (!body) return std::nullopt;
-  const std::string name = Fold(Trim(key));
+  const std::string name = Fold(trimmed(key));
   for (std::size_t i = body->first; i < body->second; ++i)
     if (lines_[i].kind == Kind::Key && lines_[i].name == name) return i;
   return std::nullopt;
@@ -110,7 +102,7 @@ std::optional<std::string> IniText::Value(std::string_view section, std::string_
   const auto at = FindKey(section, key);
   if (!at) return std::nullopt;
   const std::string& text = lines_[*at].text;
-  return std::string(Trim(std::string_view(text).substr(text.find('=') + 1)));
+  return std::string(trimmed(std::string_view(text).substr(text.find('=') + 1)));
 }
 
 std::vector<std::string> IniText::Sections() const {
@@ -122,9 +114,9 @@ std::vector<std::string> IniText::Sections() const {
     for (const auto& f : folded) seen = seen || f == line.name;
     if (seen) continue;
     folded.push_back(line.name);
-    const std::string_view body = Trim(line.text);
+    const std::string_view body = trimmed(line.text);
     const auto close = body.find(']');
-    names.emplace_back(Trim(body.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+    names.emplace_back(trimmed(body.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
   }
   return names;
 }
@@ -136,7 +128,7 @@ std::vector<std::string> IniText::Keys(std::string_view section) const {
   for (std::size_t i = body->first; i < body->second; ++i) {
     if (lines_[i].kind != Kind::Key) continue;
     const std::string_view text = lines_[i].text;
-    keys.emplace_back(Trim(text.substr(0, text.find('='))));
+    keys.emplace_back(trimmed(text.substr(0, text.find('='))));
   }
   return keys;
 }
@@ -151,13 +143,13 @@ void IniText::Insert(std::size_t at, std::string text) {
 
 bool IniText::SetValue(std::string_view section, std::string_view key, std::string_view value) {
   if (const auto at = FindKey(section, key)) {
-    if (Value(section, key) == Trim(value)) return false;
+    if (Value(section, key) == trimmed(value)) return false;
     Line& line = lines_[*at];
     const std::string_view text = line.text;
-    line.text = std::string(Trim(text.substr(0, text.find('=')))) + "=" + std::string(value);
+    line.text = std::string(trimmed(text.substr(0, text.find('=')))) + "=" + std::string(value);
     return true;
   }
-  const std::string entry = std::string(Trim(key)) + "=" + std::string(value);
+  const std::string entry = std::string(trimmed(key)) + "=" + std::string(value);
   if (const auto body = Body(section)) {
     // After the last key of the section, so that blank lines and comments before the next
     // section stay where they are.
@@ -167,7 +159,7 @@ bool IniText::SetValue(std::string_view section, std::string_view key, std::stri
     Insert(at, entry);
     return true;
   }
-  Insert(lines_.size(), "[" + std::string(Trim(section)) + "]");
+  Insert(lines_.size(), "[" + std::string(trimmed(section)) + "]");
   Insert(lines_.size(), entry);
   return true;
 }
@@ -201,13 +193,13 @@ void CheckLine(std::string_view text, std::string_view what) {
 
 void CheckSectionName(std::string_view section) {
   CheckLine(section, "Името на раздела");
-  if (Trim(section).empty() || section.find(']') != std::string_view::npos)
+  if (trimmed(section).empty() || section.find(']') != std::string_view::npos)
     throw Exception("Невалидно име на раздел: \"" + std::string(section) + "\".");
 }
 
 void CheckKeyName(std::string_view key) {
   CheckLine(key, "Името на ключа");
-  const std::string_view name = Trim(key);
+  const std::string_view name = trimmed(key);
   if (name.empty() || key.find('=') != std::string_view::npos || name.front() == '[' || name.front() == ';')
     throw Exception("Невалидно име на ключ: \"" + std::string(key) + "\".");
 }

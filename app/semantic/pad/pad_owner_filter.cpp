@@ -1,16 +1,9 @@
 // The shared columns and filters of the PAD queries.
 #include "app/semantic/pad/pad_owner_filter.h"
 
+#include "utils/trimmed.h"
+
 namespace pad {
-namespace {
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-}  // namespace
 
 const char* const kOwnerColumns =
     "addr.mahala AS Mahala, u.type AS UlicaPrefix, u.name AS UlicaName, addr.addrnum AS AddrNum, "
@@ -24,8 +17,8 @@ const char* const kDocumentColumns =
 std::vector<std::string> addressConditions(const OptionalInt& person, const OptionalInt& street, std::string number,
                                            std::string entrance, bool trim, const char* address, Params& params) {
   if (trim) {
-    number = trimmed(number);
-    entrance = trimmed(entrance);
+    number = std::string(trimmed(number));
+    entrance = std::string(trimmed(entrance));
   }
   const std::string a = address;
   std::vector<std::string> conditions;
