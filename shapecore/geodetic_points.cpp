@@ -80,6 +80,18 @@ void RemoveVisible(TPrimitiveGS& gs, int gone) {
   });
 }
 
+// Moves the chain vertices tied to the positioned point onto it, as an operation of its own. The
+// chain cursor opens on first use and serves the next points of a sweep.
+int AttractChains(TPrimitiveGS& gs, std::unique_ptr<TPrimitiveCH>& chains, double tolerance) {
+  const int point = gs.Get_Info();
+  const TUPoint at = gs.Get_Pos();
+  return RunOperation(*gs.Layer, GroupRule::Own, 0, nullptr, [&] {
+    if (!chains) chains.reset(TPrimitiveCH::New(gs.Layer, true));
+    AttractChainsToGS(*chains, point, at, gs.Layer->Get_DistanceEps(), tolerance);
+    return 0;
+  });
+}
+
 }  // namespace
 
 int GS_Generate(TPrimitiveGS* gs, int* newInfo, int userIndex, const TGeoPoint* point,
@@ -216,13 +228,8 @@ int GS_CopyQuad(TPrimitiveGS* source, const TUWindow* window, int pulseMode, con
 
 int GS_AttractCHs(TPrimitiveGS* gs, int info, double tolerance) {
   if (!Position(gs, info)) return engine_error::kMissingRecord;
-  const int point = gs->Get_Info();
-  const TUPoint at = gs->Get_Pos();
-  return RunOperation(*gs->Layer, GroupRule::Own, 0, nullptr, [&] {
-    const std::unique_ptr<TPrimitiveCH> chains(TPrimitiveCH::New(gs->Layer, true));
-    AttractChainsToGS(*chains, point, at, gs->Layer->Get_DistanceEps(), tolerance);
-    return 0;
-  });
+  std::unique_ptr<TPrimitiveCH> chains;
+  return AttractChains(*gs, chains, tolerance);
 }
 
 int GS_QuadAttractCHs(TPrimitiveGS* gs, const TUWindow* window, const TBits* hidden, int flags,
@@ -235,10 +242,11 @@ int GS_QuadAttractCHs(TPrimitiveGS* gs, const TUWindow* window, const TBits* hid
   TLayer& layer = *gs->Layer;
   TPulseScope pulses(layer, prim_kind::GeoPoint, *window);
   return RunOperation(layer, GroupRule::Always, 0, nullptr, [&] {
+    std::unique_ptr<TPrimitiveCH> chains;
     for (int point : points) {
       if (!gs->FindRecord(point)) continue;
       layer.PulseFunc(gs->Get_Window());
-      GS_AttractCHs(gs, 0, tolerance);  // a failed point keeps its chains; the sweep goes on
+      AttractChains(*gs, chains, tolerance);  // a failed point keeps its chains; the sweep goes on
     }
     layer.PulseFunc(100);
     return 0;

@@ -3,6 +3,8 @@
 // chain vertices tied to a point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "label_fixture.h"
 #include "layerstore/primitive_gs.h"
 #include "shapecore/engine_errors.h"
@@ -201,4 +203,57 @@ TEST_F(GeodeticPointsTest, AttractionMovesOnlyTheVerticesTiedToThePoint) {
   EXPECT_TRUE(movedTied) << c1;
   const TUWindow window{X0 - 100, Y0 - 100, X0 + 100, Y0 + 100};
   EXPECT_EQ(0, GS_QuadAttractCHs(Gs(), &window, nullptr, 0, 1e-5));
+}
+
+// Several points in one sweep, two of them tied to one chain: each re-insertion of that chain must
+// be seen by the next point, and the sweep must end where the points attracted one by one end.
+TEST_F(GeodeticPointsTest, SweepOverSeveralPointsEndsAsThePointsOneByOne) {
+  const int g1 = Point(10, 5, 0), g2 = Point(20, 5, 0), g3 = Point(30, 5, 0),
+            far = Point(200, 5, 0);
+  const auto chain = [&](std::vector<PlanePnt_st> pts, std::vector<std::int32_t> infos) {
+    std::uint32_t* out = nullptr;
+    std::int32_t n = 0;
+    ASSERT_EQ(0, CH_Generate(Ch(), 2, 255, pts.data(), infos.data(), static_cast<int>(pts.size()),
+                             false, false, kEps, &out, &n));
+    delete[] out;
+  };
+  chain({P(0, 0), P(10.0006, 5), P(20.0004, 5.0003), P(25, 20)}, {0, g1, g2, 0});
+  chain({P(30, -10), P(30.0005, 5.0002), P(40, 0)}, {0, g3, 0});
+  chain({P(190, 0), P(200.0006, 5), P(210, 0)}, {0, far, 0});
+  // Every chain's points, in a stable order.
+  const auto chains = [&] {
+    std::vector<std::vector<std::pair<double, double>>> all;
+    for (bool hit = Ch()->FindFirst(kWorld, 0, nullptr); hit; hit = Ch()->FindNext()) {
+      std::vector<std::pair<double, double>> points;
+      for (int i = 0; i < Ch()->Get_PointsCount(); ++i)
+        points.emplace_back(Ch()->Get_Points(i).x, Ch()->Get_Points(i).y);
+      all.push_back(points);
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  const auto before = Rows();
+  const std::size_t depth = layer_->Undo_Depth();
+  for (int g : {g1, g2, g3}) ASSERT_EQ(0, GS_AttractCHs(Gs(), g, 1e-5));
+  const auto oneByOne = chains();
+  while (layer_->Undo_Depth() > depth) layer_->UndoUpdate();
+  ASSERT_EQ(before, Rows());
+
+  const TUWindow window{X0 - 5, Y0 - 5, X0 + 100, Y0 + 100};  // not the far point
+  ASSERT_EQ(0, GS_QuadAttractCHs(Gs(), &window, nullptr, 0, 1e-5));
+  const auto swept = chains();
+  EXPECT_EQ(oneByOne, swept);
+  const auto at = [](double x, double y) { return std::pair{P(x, y).x, P(x, y).y}; };
+  const std::vector<std::vector<std::pair<double, double>>> expected = [&] {
+    std::vector<std::vector<std::pair<double, double>>> e{
+        {at(0, 0), at(10, 5), at(20, 5), at(25, 20)},
+        {at(30, -10), at(30, 5), at(40, 0)},
+        {at(190, 0), at(200.0006, 5), at(210, 0)},  // outside the window: stays
+    };
+    std::sort(e.begin(), e.end());
+    return e;
+  }();
+  EXPECT_EQ(expected, swept);
+  layer_->UndoUpdate();  // the sweep is one step of undo
+  EXPECT_EQ(before, Rows());
 }
