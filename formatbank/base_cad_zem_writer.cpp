@@ -92,6 +92,11 @@ void TBaseCadZemWriter::PutPROGRAM(const std::string& program) { lines_.Text("PR
 void TBaseCadZemWriter::PutFIRM(const std::string& firm) { lines_.Text("FIRM ").Text(firm).EndLine(); }
 void TBaseCadZemWriter::PutDATE(TDateTime date) { lines_.Text("DATE ").Date(date).EndLine(); }
 
+void TBaseCadZemWriter::PutSCALE(int denominator) { lines_.Text("SCALE 1:").Int(denominator).EndLine(); }
+void TBaseCadZemWriter::PutPLANDATE(TDateTime date) { lines_.Text("PLANDATA ").Date(date).EndLine(); }
+void TBaseCadZemWriter::PutPLANNOMER(const std::string& text) { lines_.Text("PLANNUMBER ").Text(text).EndLine(); }
+void TBaseCadZemWriter::PutPLANSIGN(const std::string& text) { lines_.Text("PLANSIGN ").Text(text).EndLine(); }
+
 void TBaseCadZemWriter::PutREFERENCE(double x, double y) {
   lines_.Text("REFERENCE ").Fixed(y, 3).Char(' ').Fixed(x, 3).EndLine();
 }
@@ -248,6 +253,11 @@ void TBaseCadZemWriter::WriteFile() {
   lines_.Save();
   saved_ = true;
   savedLines_ = lines_.size();
+}
+
+void TBaseCadZemWriter::UseCadTables(std::span<const CadTableDef> tables) {
+  cadTables_ = tables;
+  templates_ = CadTemplateLines(tables);
 }
 
 void TBaseCadZemWriter::OpenTable(const std::string& name) {

@@ -2,12 +2,15 @@
 // entry may hold CR LF pairs), in Windows-1251 with CR LF line ends, and puts it in place of the
 // target when asked or, at the latest, when destroyed. It writes the header, layer and control blocks and the opening
 // of table blocks, and offers the field formatters of table rows, as texts and appended to the output.
+// It also holds what several formats share beyond the grammar: the plan items of the header, which
+// the CAD1 and ZEM writers make public, and the row writer of the CAD dialects over their tables.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "formatbank/cad_tables.h"
 #include "formatbank/fbank_typedefs.h"
 #include "formatbank/writer_output.h"
 
@@ -90,6 +93,20 @@ public:
   std::vector<std::string> Lines() const { return lines_.Lines(); }
 
 protected:
+  // The header items with the plan data of a map, which only some formats carry. No value is
+  // taken for missing: a missing scale is written as its number, an empty text after its keyword.
+  virtual void PutSCALE(int denominator);
+  virtual void PutPLANDATE(TDateTime date);
+  virtual void PutPLANNOMER(const std::string& text);
+  virtual void PutPLANSIGN(const std::string& text);
+
+  // The tables of a CAD dialect: its template, and the tables its row writers name by index.
+  void UseCadTables(std::span<const CadTableDef> tables);
+  // Opens the block of a CAD dialect's table unless its rows are being written, then appends the
+  // row. Defined with the row form in cad_table_row.h.
+  template <class... Values>
+  void WriteRow(int table, const Values&... values);
+
   // The lines of a C and of a T record, with the contour number in 64 bits.
   void AddContour(int type, std::int64_t number, double x, double y, const int* ids, int count);
   void AddText(int a, int b, double x, double y, double z, const std::string& text, const std::string& keyword,
@@ -115,6 +132,7 @@ protected:
   TProgressMngrBase* progress_;
   TErrorMngrBase* errors_;
   std::vector<std::string> templates_;
+  std::span<const CadTableDef> cadTables_;
   std::string tableName_;
   bool tableClosed_ = true;
   TWriterOutput lines_;

@@ -1,4 +1,4 @@
-// The CAD1 writer: the header items with the plan data and the table rows.
+// The CAD1 writer: the table rows.
 #include "formatbank/cad1_writer.h"
 
 #include "formatbank/cad1_tables.h"
@@ -8,22 +8,10 @@ namespace formatbank {
 
 TCAD1Writer::TCAD1Writer(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
     : TBaseCadZemWriter(fileName, progress, errors) {
-  templates_ = CadTemplateLines(Cad1Tables());
+  UseCadTables(Cad1Tables());
 }
 
 TCAD1Writer::~TCAD1Writer() noexcept { SaveWhenDestroyed(); }
-
-void TCAD1Writer::PutSCALE(int denominator) { lines_.Text("SCALE 1:").Int(denominator).EndLine(); }
-void TCAD1Writer::PutPLANDATE(TDateTime date) { lines_.Text("PLANDATA ").Date(date).EndLine(); }
-void TCAD1Writer::PutPLANNOMER(const std::string& text) { lines_.Text("PLANNUMBER ").Text(text).EndLine(); }
-void TCAD1Writer::PutPLANSIGN(const std::string& text) { lines_.Text("PLANSIGN ").Text(text).EndLine(); }
-
-template <class... Values>
-void TCAD1Writer::WriteRow(int table, const Values&... values) {
-  const CadTableDef& def = Cad1Tables()[static_cast<std::size_t>(table)];
-  OpenTable(def.name);
-  cad_row::Row(lines_, def, values...);
-}
 
 void TCAD1Writer::PutIMOTI(int IDENT, int VIDT, int NTP, int VIDS, int NULIC, const std::string& ADDRNUM,
                            const std::string& NOMER1) {

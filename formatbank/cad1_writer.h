@@ -1,7 +1,7 @@
-// TCAD1Writer: writes a CAD1 file. To the shared block writer it adds the CAD1 table template,
-// the header items with the plan data of the map (SCALE, PLANDATA, PLANNUMBER, PLANSIGN) and one
-// row writer per table; records and control items are the shared writer's. Rows of one table
-// that follow each other share one table block.
+// TCAD1Writer: writes a CAD1 file. To the shared block writer it adds the CAD1 table template and
+// one row writer per table, and it makes public the shared writer's header items with the plan
+// data of the map (SCALE, PLANDATA, PLANNUMBER, PLANSIGN); records and control items are the shared
+// writer's. Rows of one table that follow each other share one table block.
 #pragma once
 
 #include "formatbank/base_cad_zem_writer.h"
@@ -14,10 +14,10 @@ public:
   // Saves what is not saved yet; a failure goes to the error manager, nothing is thrown.
   ~TCAD1Writer() noexcept override;
 
-  virtual void PutSCALE(int denominator);
-  virtual void PutPLANDATE(TDateTime date);
-  virtual void PutPLANNOMER(const std::string& text);
-  virtual void PutPLANSIGN(const std::string& text);
+  using TBaseCadZemWriter::PutPLANDATE;
+  using TBaseCadZemWriter::PutPLANNOMER;
+  using TBaseCadZemWriter::PutPLANSIGN;
+  using TBaseCadZemWriter::PutSCALE;
 
   void PutIMOTI(int IDENT, int VIDT, int NTP, int VIDS, int NULIC, const std::string& ADDRNUM,
                 const std::string& NOMER1);
@@ -30,11 +30,6 @@ public:
                   const std::string& ADDRET, const std::string& ADDRAP, bool FLAG);
   void PutSGRADI(int IDENT, int CONST, int VFUNC, TDateTime GOD, int ET, int ET1);
   void PutULIC(int NULIC, const std::string& TYPE, const std::string& NAME);
-
-private:
-  // Opens the block of the table unless its rows are being written, then appends the row.
-  template <class... Values>
-  void WriteRow(int table, const Values&... values);
 };
 
 }  // namespace formatbank

@@ -8,7 +8,7 @@ namespace formatbank {
 
 TCAD2Writer::TCAD2Writer(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
     : TBaseCadZemWriter(fileName, progress, errors) {
-  templates_ = CadTemplateLines(Cad2Tables());
+  UseCadTables(Cad2Tables());
 }
 
 TCAD2Writer::~TCAD2Writer() noexcept { SaveWhenDestroyed(); }
@@ -39,13 +39,6 @@ void TCAD2Writer::PutCONTURSURROUND(std::int64_t number, std::int64_t surroundin
 
 void TCAD2Writer::PutCONTURNEIGHBOURS(std::int64_t number, const std::int64_t* neighbours, int count) {
   NumberList(lines_, "CONTUR_NEIGHBOURS", number, neighbours, count);
-}
-
-template <class... Values>
-void TCAD2Writer::WriteRow(int table, const Values&... values) {
-  const CadTableDef& def = Cad2Tables()[static_cast<std::size_t>(table)];
-  OpenTable(def.name);
-  cad_row::Row(lines_, def, values...);
 }
 
 void TCAD2Writer::PutIMOTI(int IDENT, int VIDT, int NTP, int MESTNOST, int NULIC, const std::string& ADDRNUM,

@@ -62,11 +62,6 @@ public:
   void PutSECHENIA(std::int64_t PIDENT, int IDENT, double PLOSHT);
   void PutKATEGORIA(int POCHID, int KATEG);
   void PutIMOTKATEG(int IDENT, int POCHID, int KATEG, double PLOSHT);
-
-private:
-  // Opens the block of the table unless its rows are being written, then appends the row.
-  template <class... Values>
-  void WriteRow(int table, const Values&... values);
 };
 
 }  // namespace formatbank

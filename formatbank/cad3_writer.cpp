@@ -18,7 +18,7 @@ bool MissingDirection(double direction) { return direction == kMissingReal || di
 
 TCAD3Writer::TCAD3Writer(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
     : TBaseCadZemWriter(fileName, progress, errors) {
-  templates_ = CadTemplateLines(Cad3Tables());
+  UseCadTables(Cad3Tables());
 }
 
 TCAD3Writer::~TCAD3Writer() noexcept { SaveWhenDestroyed(); }
@@ -71,13 +71,6 @@ void TCAD3Writer::PutCONTURSURROUND(const std::string& id, const std::string& su
 
 void TCAD3Writer::PutCONTURNEIGHBOURS(const std::string& id, const std::string* ids, int count) {
   cad_text::IdList(lines_, "CONTUR_NEIGHBOURS", id, ids, count);
-}
-
-template <class... Values>
-void TCAD3Writer::WriteRow(int table, const Values&... values) {
-  const CadTableDef& def = Cad3Tables()[static_cast<std::size_t>(table)];
-  OpenTable(def.name);
-  cad_row::Row(lines_, def, values...);
 }
 
 void TCAD3Writer::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int NTP, int MESTNOST, int NULIC,

@@ -64,11 +64,6 @@ public:
   virtual void PutAPARTS(const std::string& IDENT, int PREDN, int NULIC, const std::string& ADDRNUM,
                          const std::string& ADDRBLK, const std::string& ADDRWH, const std::string& ADDRET,
                          const std::string& ADDRAP, double PLDOC, int BRET, const std::string& DOPS, int CODZAP);
-
-private:
-  // Opens the block of the table unless its rows are being written, then appends the row.
-  template <class... Values>
-  void WriteRow(int table, const Values&... values);
 };
 
 }  // namespace formatbank

@@ -32,7 +32,7 @@ void Spaced(TWriterOutput& out, const char (&gap)[N], const Values&... values) {
 
 TCAD4Writer::TCAD4Writer(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
     : TBaseCadZemWriter(fileName, progress, errors) {
-  templates_ = CadTemplateLines(Cad4Tables());
+  UseCadTables(Cad4Tables());
 }
 
 TCAD4Writer::~TCAD4Writer() noexcept { SaveWhenDestroyed(); }
@@ -158,13 +158,6 @@ void TCAD4Writer::PutCONTURNEIGHBOURS(const std::string& id, const std::string* 
 
 void TCAD4Writer::PutCONTURCONFLICT(const std::string& id, const std::string& otherId) {
   cad_text::IdPair(lines_, "CONTUR_CONFLICT", id, otherId);
-}
-
-template <class... Values>
-void TCAD4Writer::WriteRow(int table, const Values&... values) {
-  const CadTableDef& def = Cad4Tables()[static_cast<std::size_t>(table)];
-  OpenTable(def.name);
-  cad_row::Row(lines_, def, values...);
 }
 
 void TCAD4Writer::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD,

@@ -110,11 +110,6 @@ public:
   static std::string TableWriteStateBool(std::optional<bool> value);
   // A date of a record: dd.mm.yyyy, or 0 for the empty date.
   static std::string WriteGraphDate(TDateTime date);
-
-private:
-  // Opens the block of the table unless its rows are being written, then appends the row.
-  template <class... Values>
-  void WriteRow(int table, const Values&... values);
 };
 
 }  // namespace formatbank

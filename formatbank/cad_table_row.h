@@ -1,7 +1,8 @@
 // The row line of a table as the CAD writers write it: "D ", then the fields joined by commas with
 // no blanks around them, each in the form of its argument's type (a date-time for a field of type
 // T). Forms that a type alone does not give: an optional boolean, nothing when it is empty, an
-// EKNM code, a blank and five digits, and a text written as it stands, without quotes.
+// EKNM code, a blank and five digits, and a text written as it stands, without quotes. The row
+// writer of the CAD writers' base is defined here, with the form it writes.
 #pragma once
 
 #include <cstddef>
@@ -60,3 +61,14 @@ void Row(TWriterOutput& out, const CadTableDef& table, const Values&... values) 
 }
 
 }  // namespace formatbank::cad_row
+
+namespace formatbank {
+
+template <class... Values>
+void TBaseCadZemWriter::WriteRow(int table, const Values&... values) {
+  const CadTableDef& def = cadTables_[static_cast<std::size_t>(table)];
+  OpenTable(def.name);
+  cad_row::Row(lines_, def, values...);
+}
+
+}  // namespace formatbank

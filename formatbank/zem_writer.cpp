@@ -1,4 +1,4 @@
-// The ZEM writer: header items of its own, table blocks and rows.
+// The ZEM writer: table blocks and rows.
 #include "formatbank/zem_writer.h"
 
 #include "formatbank/zem_tables.h"
@@ -30,11 +30,6 @@ TZemWriter::TZemWriter(const std::string& fileName, TProgressMngrBase* progress,
 }
 
 TZemWriter::~TZemWriter() noexcept(false) = default;
-
-void TZemWriter::PutSCALE(int denominator) { lines_.Text("SCALE 1:").Int(denominator).EndLine(); }
-void TZemWriter::PutPLANDATE(TDateTime date) { lines_.Text("PLANDATA ").Date(date).EndLine(); }
-void TZemWriter::PutPLANNOMER(const std::string& text) { lines_.Text("PLANNUMBER ").Text(text).EndLine(); }
-void TZemWriter::PutPLANSIGN(const std::string& text) { lines_.Text("PLANSIGN ").Text(text).EndLine(); }
 
 template <class... Values>
 void TZemWriter::WriteRow(int table, const Values&... values) {

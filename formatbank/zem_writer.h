@@ -1,6 +1,6 @@
-// TZemWriter: writes a ZEM file. To the shared block writer it adds the ZEM table template, the
-// header items SCALE, PLANDATA, PLANNUMBER and PLANSIGN, and one row writer per table; rows of one
-// table that follow each other share one table block.
+// TZemWriter: writes a ZEM file. To the shared block writer it adds the ZEM table template and one
+// row writer per table, and it makes public the shared writer's header items SCALE, PLANDATA,
+// PLANNUMBER and PLANSIGN; rows of one table that follow each other share one table block.
 #pragma once
 
 #include "formatbank/base_cad_zem_writer.h"
@@ -12,10 +12,10 @@ public:
   TZemWriter(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors);
   ~TZemWriter() noexcept(false) override;
 
-  virtual void PutSCALE(int denominator);
-  virtual void PutPLANDATE(TDateTime date);
-  virtual void PutPLANNOMER(const std::string& text);
-  virtual void PutPLANSIGN(const std::string& text);
+  using TBaseCadZemWriter::PutPLANDATE;
+  using TBaseCadZemWriter::PutPLANNOMER;
+  using TBaseCadZemWriter::PutPLANSIGN;
+  using TBaseCadZemWriter::PutSCALE;
 
   virtual void PutIMOTI(int IDENT, int IDENTM, int IDENTI, int IDENTN, int VIDT, int NTP, int VIDS, int NULIC,
                         const std::string& ADDRNUM, const std::string& NOMER1, double DOCAREA);
