@@ -13,6 +13,7 @@ TClfDataSet::~TClfDataSet() {
 
 int TClfDataSet::Add(const TClfData& entry) {
   entries_.push_back(std::make_unique<TClfData>(entry));
+  folded_.push_back({tableLower(entry.TextNumber), tableLower(entry.Name)});
   return Count() - 1;
 }
 
@@ -21,6 +22,7 @@ void TClfDataSet::Clear() {
   // entry again at UpdateControls.
   for (TClfSelector* s : selectors_) s->ForgetEntry();
   entries_.clear();
+  folded_.clear();
   filtered_.clear();
   filterActive_ = false;
   filterText_.clear();
@@ -69,15 +71,16 @@ void TClfDataSet::SetFilter(const QString& text) {
   bool isNumber = false;
   const int number = text.toInt(&isNumber);
   const QString lowered = tableLower(text);
-  for (const auto& e : entries_) {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    TClfData* e = entries_[i].get();
     if (options_.testFlag(coUseNumber)) {
-      if (options_.testFlag(coUseTextNumber) && tableLower(e->TextNumber).contains(lowered)) {
-        filtered_.push_back(e.get());
+      if (options_.testFlag(coUseTextNumber) && folded_[i].textNumber.contains(lowered)) {
+        filtered_.push_back(e);
       } else if (isNumber && number == e->Number) {
-        filtered_.push_back(e.get());
+        filtered_.push_back(e);
       }
     }
-    if (tableLower(e->Name).contains(lowered)) filtered_.push_back(e.get());
+    if (folded_[i].name.contains(lowered)) filtered_.push_back(e);
   }
 }
 

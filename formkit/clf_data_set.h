@@ -44,8 +44,15 @@ public:
   void Unbind(TClfSelector* selector);
 
 private:
+  // An entry's keys in the table's lower case, folded once when it is added rather than at every
+  // keystroke of the search.
+  struct FoldedKeys {
+    QString textNumber, name;
+  };
+
   TClfOptions options_;
   std::vector<std::unique_ptr<TClfData>> entries_;
+  std::vector<FoldedKeys> folded_;  // one per entry, in the same order
   std::vector<TClfSelector*> selectors_;
   bool filterActive_ = false;
   QString filterText_;

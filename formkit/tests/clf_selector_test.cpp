@@ -63,6 +63,37 @@ TEST_F(ClfSelector, FilterListsByNumberAndNameAndAnEntryTwiceWhenBothMatch) {
   EXPECT_EQ(list.ListCount(), 4);
 }
 
+// Names and text numbers are folded when the list is filled: any case of a Latin or Cyrillic letter
+// typed finds them, and a refilled list is searched in its new entries only.
+TEST_F(ClfSelector, FilterIgnoresTheCaseOfLatinAndCyrillicLettersAndFollowsARefill) {
+  fill({{1, 12, "12А", "", "Нива"}, {2, 3, "3b", "", "ЛИВАДА Горна"}, {3, 7, "7", "", "гора"}});
+  list.SetOptions(coUseNumber | coUseTextNumber);
+  list.SetFilterActive(true);
+  const struct {
+    const char* typed;
+    QStringList listed;
+  } cases[] = {
+      {"НИВ", {"(12А) Нива"}},
+      {"нИв", {"(12А) Нива"}},
+      {"ливада", {"(3b) ЛИВАДА Горна"}},
+      {"ГОР", {"(3b) ЛИВАДА Горна", "(7) гора"}},
+      {"12а", {"(12А) Нива"}},  // the text number, in the other case
+      {"3B", {"(3b) ЛИВАДА Горна"}},
+      {"a", {}},  // a Latin letter is not the Cyrillic one that looks like it
+      {"лозе", {}},
+  };
+  for (const auto& c : cases) {
+    list.SetFilter(QString::fromUtf8(c.typed));
+    EXPECT_EQ(listed(list), c.listed) << c.typed;
+  }
+  fill({{5, 9, "9", "", "ЛОЗЕ"}});
+  list.SetFilter("ниВ");
+  list.SetFilterActive(true);
+  EXPECT_EQ(listed(list), QStringList());
+  list.SetFilter("лоз");
+  EXPECT_EQ(listed(list), QStringList({"(9) ЛОЗЕ"}));
+}
+
 TEST_F(ClfSelector, SelectComparesOneKeyWhileATypedNumberMatchesAny) {
   list.SetOptions(coUseID | coUseNumber);
   TClfData key;
