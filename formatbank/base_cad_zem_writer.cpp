@@ -210,10 +210,12 @@ void TBaseCadZemWriter::PutNUMSYMBOLS(int n) { lines_.Text("NUMBER_SYMBOLS ").In
 void TBaseCadZemWriter::PutNUMCONTURS(int n) { lines_.Text("NUMBER_CONTURS ").Int(n).EndLine(); }
 void TBaseCadZemWriter::PutNUMTEXTS(int n) { lines_.Text("NUMBER_TEXTS ").Int(n).EndLine(); }
 
-void TBaseCadZemWriter::PutCONTURAREA(int id, double area) {
-  lines_.Text("CONTUR_AREA ").Int(id).Char(' ');
-  WriteDouble(lines_, area);
-  lines_.EndLine();
+void TBaseCadZemWriter::PutCONTURAREA(int id, double area) { AddConturArea(id, area); }
+
+void TBaseCadZemWriter::AddConturArea(std::int64_t number, double area) {
+  // A missing area is written as its marker: left out, the reader would report the next line's
+  // keyword in its place.
+  lines_.Text("CONTUR_AREA ").Int(number).Text("  ").Fixed(area, 3).EndLine();
 }
 
 void TBaseCadZemWriter::PutCONTURNESTED(int id, const int* ids, int count) {

@@ -111,6 +111,8 @@ protected:
   void AddContour(int type, std::int64_t number, double x, double y, const int* ids, int count);
   void AddText(int a, int b, double x, double y, double z, const std::string& text, const std::string& keyword,
                const std::string& word, const std::string& tail, std::int64_t number);
+  // The CONTUR_AREA item, with the contour number in 64 bits.
+  void AddConturArea(std::int64_t number, double area);
   // A control item of a contour and a list of contours: the keyword, the number and the list.
   template <class Number>
   static void NumberList(TWriterOutput& out, const char* keyword, std::int64_t number, const Number* numbers,

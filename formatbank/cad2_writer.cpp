@@ -23,11 +23,7 @@ void TCAD2Writer::PutTEXT(int index, int second, double x, double y, double angl
   AddText(index, second, x, y, angle, freeText, keyword, word, boundText, number);
 }
 
-void TCAD2Writer::PutCONTURAREA(std::int64_t number, double area) {
-  // A missing area is written as its marker: left out, the reader would report the next line's
-  // keyword in its place.
-  lines_.Text("CONTUR_AREA ").Int(number).Text("  ").Fixed(area, 3).EndLine();
-}
+void TCAD2Writer::PutCONTURAREA(std::int64_t number, double area) { AddConturArea(number, area); }
 
 void TCAD2Writer::PutCONTURNESTED(std::int64_t number, const std::int64_t* nested, int count) {
   NumberList(lines_, "CONTUR_NESTED", number, nested, count);

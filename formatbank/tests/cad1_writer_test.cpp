@@ -1,13 +1,16 @@
 // The CAD1 writer: a small map byte for byte against its golden file, the copy of a written file
-// through the reader and the writer again, which must give the same bytes, and the forms of the
-// plan items and rows.
+// through the reader and the writer again, which must give the same bytes, a contour without area
+// read back, and the forms of the plan items and rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "formatbank/cad1_writer.h"
 #include "formatbank/tests/cad1_copier.h"
+#include "formatbank/tests/cad1_recorder.h"
 #include "formatbank/tests/test_files.h"
 
 namespace formatbank {
@@ -15,8 +18,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Every kind of line of the format once, with missing values and an unquoted person's number.
-void WriteSmallMap(TCAD1Writer& w) {
+// Every kind of line of the format once, with missing values and an unquoted person's number;
+// the area of its contour as given.
+void WriteMapWithArea(TCAD1Writer& w, double area) {
   w.StartHEADER();
   w.PutVERSION(1);
   w.PutEKNM(68134);
@@ -40,7 +44,7 @@ void WriteSmallMap(TCAD1Writer& w) {
   w.StartControl("CADASTER");
   w.PutNUMPOINTS(1);
   w.PutNUMCONTURS(1);
-  w.PutCONTURAREA(45, 12.5);
+  w.PutCONTURAREA(45, area);
   const int nested[] = {46, 47};
   w.PutCONTURNESTED(45, nested, 2);
   w.PutCONTURSURROUND(46, 45);
@@ -57,6 +61,8 @@ void WriteSmallMap(TCAD1Writer& w) {
   w.PutULIC(4, "ул", "Витоша");
 }
 
+void WriteSmallMap(TCAD1Writer& w) { WriteMapWithArea(w, 12.5); }
+
 TEST(Cad1WriterTest, SmallMapIsWrittenByteForByte) {
   EXPECT_EQ(test::WrittenBytes<TCAD1Writer>("small.cad1", WriteSmallMap),
             test::ReadBytes(test::DataPath("cad1_small.cad")));
@@ -67,6 +73,20 @@ TEST(Cad1WriterTest, CopyThroughTheReaderGivesTheSameBytes) {
   const test::Copy copy = test::CopiedBytes<test::Cad1Copier>(test::TempPath("original.cad1"), "copy.cad1");
   EXPECT_EQ(copy.errors, Lines{});
   EXPECT_EQ(copy.bytes, written);
+}
+
+// A contour without area reads back as missing, the items after it in their places, without an
+// error, and copies to the same bytes.
+TEST(Cad1WriterTest, ContourWithoutAreaReadsBackAsMissing) {
+  const std::string path = test::TempPath("no_area.cad1");
+  const std::string written =
+      test::WrittenBytes<TCAD1Writer>("no_area.cad1", [](TCAD1Writer& w) { WriteMapWithArea(w, kMissingReal); });
+  const test::Cad1Run run = test::ReadCad1File(path);
+  EXPECT_EQ(run.errors, Lines{});
+  const auto area = std::find(run.events.begin(), run.events.end(), "CONTUR_AREA 45 ? \"CADASTER\"");
+  ASSERT_NE(area, run.events.end());
+  EXPECT_EQ(*std::next(area), "CONTUR_NESTED 45 [46 47] \"CADASTER\"");
+  EXPECT_EQ(test::CopiedBytes<test::Cad1Copier>(path, "no_area_copy.cad1").bytes, written);
 }
 
 TEST(Cad1WriterTest, PlanItemsAndRows) {

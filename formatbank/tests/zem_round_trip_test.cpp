@@ -88,9 +88,12 @@ TEST(ZemRoundTripTest, ExportMatchesTheGoldenFile) {
 
 TEST(ZemRoundTripTest, GoldenFileReadsWithoutErrors) {
   const test::ZemRun run = test::ReadZemFile(test::DataPath("export.zem"));
-  // A missing contour area is written as nothing, which the reader reports; and a real is
-  // written with more decimals than ZEMIMOTI declares.
-  EXPECT_EQ(run.errors, (std::vector<std::string>{"103 46:13/2", "106 142:45/1"}));
+  // A missing contour area comes back as missing; only a real written with more decimals than
+  // ZEMIMOTI declares is reported.
+  EXPECT_EQ(run.errors, (std::vector<std::string>{"106 142:45/1"}));
+  EXPECT_EQ(test::Only(run.events, {"CONTUR_AREA", "CONTUR_NESTED"}),
+            (std::vector<std::string>{"CONTUR_AREA 1 1234.5 \"CADASTER\"", "CONTUR_AREA 2 ? \"CADASTER\"",
+                                      "CONTUR_NESTED 1 [7 8 9] \"CADASTER\""}));
 }
 
 class ZemRewriteTest : public testing::TestWithParam<const char*> {};

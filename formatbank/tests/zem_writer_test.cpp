@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                     w.EndControl();
                   },
                   {"CONTROL LESO", "NUMBER_POINTS 3", "NUMBER_LINES 4", "NUMBER_SYMBOLS 5", "NUMBER_CONTURS 6",
-                   "NUMBER_TEXTS 7", "CONTUR_AREA 5 ", "CONTUR_AREA 5  2.250", "CONTUR_NESTED 5 ",
+                   "NUMBER_TEXTS 7", "CONTUR_AREA 5  100000000.000", "CONTUR_AREA 5  2.250", "CONTUR_NESTED 5 ",
                    "CONTUR_NESTED 5 1 2 3", "CONTUR_SURROUND 5 9", "END_CONTROL", ""}},
         LinesCase{"ImotiRowAllMissing", [](TZemWriter& w) { w.PutIMOTI(M, M, M, M, M, M, M, M, "", "", kMissingReal); },
                   ImotiBlock({"D  , , , , , , , ,\"\",\"\", "})},
