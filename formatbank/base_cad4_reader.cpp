@@ -279,7 +279,7 @@ void TBaseCAD4Reader::CheckTEXT() {
          LineDate(death) && LineNumber(angle) && LineToken(alignment));
   ++numTexts_;
   const bool complete = EndRecordLine(4, 9, true, true);
-  TextLine line;
+  TextLine& line = textLine_;
   if (!ReadTextLine(line, BoundTail::Token)) return;
   if (complete)
     PutTEXT(index, number, x, y, static_cast<float>(real1), birth, death, angle, alignment, line.free, line.keyword,

@@ -8,6 +8,7 @@
 
 #include "formatbank/reader_errors.h"
 #include "formatbank/reader_exceptions.h"
+#include "formatbank/text_scan.h"
 #include "formkit/progress_mngr_base.h"
 #include "utils/cp1251.h"
 
@@ -281,23 +282,74 @@ void TBaseCADReader::BeginRecord() {
   fieldsRead_ = 0;
 }
 
+// The common values, a plain number or a date up to a blank or the line's end, are read where
+// they stand by the scanner of the value's kind; any other goes through GetSymbol, which cuts and
+// classifies them the same way.
+[[gnu::always_inline]] inline bool TBaseCADReader::TakeValue(const char* stop, Symbol symbol) {
+  const char* const begin = rest_.data();
+  const char* const end = begin + rest_.size();
+  if (stop == nullptr || (stop != end && *stop != ' ') || separator_.size() != 1 || separator_[0] != ' ') return false;
+  token_ = std::string_view(begin, static_cast<std::size_t>(stop - begin));
+  symbol_ = symbol;
+  column_ = static_cast<int>(begin - line_.data()) + 1;
+  newLine_ = false;
+  // The rest of a line ends before a blank already.
+  const char* p = stop;
+  while (p != end && scan::IsBlank(*p)) ++p;
+  rest_ = std::string_view(p, static_cast<std::size_t>(end - p));
+  return true;
+}
+
 bool TBaseCADReader::LineInt(int& value) {
-  if (!NextValue()) return false;
+  if (rest_.empty()) return false;
   ++fieldsRead_;
+  int digits;
+  if (TakeValue(scan::ScanBlockInt(rest_.data(), value, digits), symInteger)) {
+    value_ = TokenValue{};
+    value_.integer = value;
+    value_.real = value;
+    value_.digitCount = digits;
+    return true;
+  }
+  GetSymbol(true);
   value = IntOrMissing(true, recordLine_);
   return true;
 }
 
 bool TBaseCADReader::LineNumber(double& value) {
-  if (!NextValue()) return false;
+  if (rest_.empty()) return false;
   ++fieldsRead_;
+  TokenValue v;
+  Symbol s = symEmpty;
+  if (TakeValue(scan::ScanBlockReal<false>(rest_.data(), rest_.data() + rest_.size(), v, s, realShape_), s)) {
+    value_ = v;
+    value = v.real;
+    return true;
+  }
+  GetSymbol(true);
   value = NumberOrMissing(true, recordLine_);
   return true;
 }
 
 bool TBaseCADReader::LineDate(TDateTime& value) {
-  if (!NextValue()) return false;
+  if (rest_.empty()) return false;
   ++fieldsRead_;
+  const char* const p = rest_.data();
+  TDateTime date;
+  int zero, digits;
+  if (TakeValue(scan::ScanCommonDate(p, p + rest_.size(), date, dateMemo_), symDate)) {
+    value_ = TokenValue{};
+    value_.date = date;
+    value = date;
+    return true;
+  }
+  if (TakeValue(scan::ScanBlockInt(p, zero, digits), symInteger)) {
+    value_ = TokenValue{};
+    value_.integer = value_.real = zero;
+    value_.digitCount = digits;
+  } else {
+    GetSymbol(true);
+  }
   if (symbol_ == symDate)
     value = value_.date;
   else if (symbol_ == symInteger && value_.integer == 0)
@@ -314,7 +366,7 @@ bool TBaseCADReader::LineToken(std::string& value) {
   // of the record line, sets the class again before any error is reported.
   if (!GetSymbolOnLine(false)) return false;
   ++fieldsRead_;
-  value = TokenUtf8();
+  DecodeText(value, token_);
   return true;
 }
 
@@ -322,7 +374,7 @@ bool TBaseCADReader::LineText(std::string& value) {
   if (!NextValue()) return false;
   ++fieldsRead_;
   if (symbol_ == symString) {
-    value = cp1251::decode(TrimQuotes(std::string(token_)));
+    DecodeText(value, scan::WithoutQuotes(token_));
   } else {
     value = TokenUtf8();
     ErrorFound(kUnquotedText, recordLine_, column_, kCritical);
@@ -354,7 +406,7 @@ void TBaseCADReader::ReadLineNumbers() {
 }
 
 bool TBaseCADReader::ReadTextLine(TextLine& line, BoundTail tail) {
-  line = TextLine{};
+  for (std::string* text : {&line.free, &line.keyword, &line.second, &line.third, &line.fourth}) text->clear();
   if (symbol_ == symT || symbol_ == symLAYER || symbol_ == symEND_LAYER || symbol_ == symEOF) {
     ErrorWithoutResync(kUnexpectedEnd, lineIndex_, column_, kCritical);
     return false;
@@ -362,7 +414,8 @@ bool TBaseCADReader::ReadTextLine(TextLine& line, BoundTail tail) {
   const bool saved = resync_;
   resync_ = false;
   recordLine_ = lineIndex_;
-  std::string free;
+  std::string& free = freeText_;
+  free.clear();
   // The text ends at the line's end or at a keyword of the records, which begins a bound text.
   bool bound = false;
   for (;;) {
@@ -376,7 +429,7 @@ bool TBaseCADReader::ReadTextLine(TextLine& line, BoundTail tail) {
   }
   if (bound) {
     if (!free.empty() && !IsQuoted(free)) ErrorFound(kUnquotedText, recordLine_, column_, kWarning);
-    line.keyword = TokenUtf8();
+    DecodeText(line.keyword, token_);
     std::string* const parts[] = {&line.second, &line.third, &line.fourth};
     // The parts read as tokens; a rest-of-line tail is the line's rest after them.
     const std::string* const lastToken = tail == BoundTail::Token ? &line.fourth : &line.third;
@@ -384,7 +437,7 @@ bool TBaseCADReader::ReadTextLine(TextLine& line, BoundTail tail) {
       if (part == &line.fourth && tail == BoundTail::RestOfLine) {
         const std::string rest = GetCurrentLine();
         if (!rest.empty() && !IsQuoted(rest)) ErrorFound(kUnquotedText, recordLine_, column_, kWarning);
-        *part = cp1251::decode(TrimQuotes(rest));
+        DecodeText(*part, scan::WithoutQuotes(rest));
         break;
       }
       // A part that another token follows is only cut, not classified: the class of the last
@@ -397,13 +450,13 @@ bool TBaseCADReader::ReadTextLine(TextLine& line, BoundTail tail) {
       }
       if (part == &line.fourth) {
         if (symbol_ != symString) ErrorFound(kUnquotedText, recordLine_, column_, kWarning);
-        *part = cp1251::decode(TrimQuotes(std::string(token_)));
+        DecodeText(*part, scan::WithoutQuotes(token_));
       } else {
-        *part = TokenUtf8();
+        DecodeText(*part, token_);
       }
     }
   }
-  line.free = cp1251::decode(TrimQuotes(free));
+  DecodeText(line.free, scan::WithoutQuotes(free));
   resync_ = saved;
   return true;
 }

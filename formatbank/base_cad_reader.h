@@ -82,6 +82,8 @@ protected:
   // False, reporting 142 and reading nothing more, when the text line is missing (the next
   // record, the layer's end or the file's end follows the first line).
   bool ReadTextLine(TextLine& line, BoundTail tail);
+  // The text line of the current T record: its strings keep their room from record to record.
+  TextLine textLine_;
 
   // The ET line: its name and number; false when faulty (reported).
   bool ReadFloorLine(std::string& name, int& number);
@@ -124,7 +126,13 @@ protected:
   std::vector<std::string> identifiers_;  // of the current control list
 
 private:
+  // Takes the value a scanner read from the start of the line's rest up to stop, as GetSymbol
+  // would cut it; false, taking nothing, when there is none (stop is nullptr) or it does not end
+  // at a blank or the line's end.
+  bool TakeValue(const char* stop, Symbol symbol);
+
   std::vector<Variant> rowValues_;
+  std::string freeText_;  // the tokens of a free text as they are gathered
   // Skips the lines of a floor block after a faulty ET line, up to its END_ET (taken), the next
   // ET or the end of the layer block.
   void SkipFloorBlock();

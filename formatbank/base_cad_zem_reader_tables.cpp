@@ -35,6 +35,7 @@ using scan::FitsInt;
 using scan::IsBlank;
 using scan::IsDigit;
 using scan::Trim;
+using scan::WithoutQuotes;
 
 // A value stored into the alternative the field already holds, which is the common case: the
 // fields of one table keep their kinds from row to row.
@@ -46,36 +47,10 @@ void Store(Variant& field, T value) {
     field = value;
 }
 
-// A token without its first character when that is a double quote and without its last when
-// that is one.
-std::string_view WithoutQuotes(std::string_view t) {
-  if (!t.empty() && t.front() == '"') t.remove_prefix(1);
-  if (!t.empty() && t.back() == '"') t.remove_suffix(1);
-  return t;
-}
-
 // A text value, decoded into the string the field already holds.
 void SetText(Variant& value, std::string_view bytes) {
   std::string* text = std::get_if<std::string>(&value);
   TBaseReader::DecodeText(text ? *text : value.emplace<std::string>(), bytes);
-}
-
-// Reads a date of the common form, day.month.year with one or two digits for the day and the
-// month and four for the year, that ends at a comma or the line's end, as Classify would; nullptr
-// for any other text, or a date that does not exist.
-const char* ScanCommonDate(const char* p, const char* const end, TDateTime& date) {
-  int parts[3] = {};
-  for (int k = 0; k < 3; ++k) {
-    const char* const start = p;
-    while (p < end && IsDigit(*p)) parts[k] = parts[k] * 10 + (*p++ - '0');
-    const auto digits = p - start;
-    if (k < 2 ? digits < 1 || digits > 2 || p == end || *p++ != '.' : digits != 4) return nullptr;
-  }
-  if (p != end && *p != ',') return nullptr;
-  const auto encoded = EncodeDate(parts[2], parts[1], parts[0]);
-  if (!encoded) return nullptr;
-  date = *encoded;
-  return p;
 }
 
 }  // namespace
@@ -322,7 +297,9 @@ bool TBaseCADZEMReader::TakeCommonRow() {
       p = q + 1;
       skipBlanks();
       if (p < end && *p != ',') return false;
-    } else if (const char* date = el.kind == ValueKind::Date ? ScanCommonDate(p, end, v.date) : nullptr) {
+    } else if (const char* date =
+                   el.kind == ValueKind::Date ? scan::ScanCommonDate(p, end, v.date, dateMemo_) : nullptr;
+               date && (date == end || *date == ',')) {
       token = std::string_view(p, static_cast<std::size_t>(date - p));
       s = symDate;
       p = date;

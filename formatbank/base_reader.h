@@ -71,6 +71,14 @@ private:
   void Learn(int integerCount, int decimalCount);
 };
 
+// The last common date a scanner read, with its text: the dates of a file are mostly a few, and
+// a text compared costs less than a date encoded.
+struct DateMemo {
+  char text[10];
+  int length = 0;  // none yet
+  TDateTime date;
+};
+
 class TBaseReader {
 public:
   // Loads the file; throws Exception("Can't find CAD file") when it does not exist.
@@ -173,6 +181,7 @@ protected:
   TokenValue value_;
   int column_ = 1;
   RealShape realShape_;
+  DateMemo dateMemo_;
 
   bool newLine_ = false;
   // The common records (the points of a line, the rows of a table) are read by scanners of their

@@ -1,7 +1,7 @@
 // The small scanning helpers shared by the tokenizer, the block grammar and the header sniffer:
 // blanks, digits, trimming, the 32-bit range, and the scanner of the common number forms,
-// [-]digits and [-]digits.digits with at most fifteen digits and nine decimals. Internal to the
-// library.
+// [-]digits and [-]digits.digits with at most fifteen digits and nine decimals, and of the common
+// dates. Internal to the library.
 #pragma once
 
 #include <bit>
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "formatbank/base_reader.h"
+#include "formatbank/date_time.h"
 
 namespace formatbank::scan {
 
@@ -35,6 +36,14 @@ inline bool FitsInt(std::int64_t v) {
 inline int TruncateToInt(double value) {
   if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())) return kMissingInt;
   return static_cast<int>(value);
+}
+
+// A text without its first character when that is a double quote and without its last when that
+// is one.
+inline std::string_view WithoutQuotes(std::string_view t) {
+  if (!t.empty() && t.front() == '"') t.remove_prefix(1);
+  if (!t.empty() && t.back() == '"') t.remove_suffix(1);
+  return t;
 }
 
 // The eight bytes from p, the first in the lowest byte.
@@ -153,7 +162,10 @@ template <bool kStopsAtEnd = false>
 
 // ScanNumber<true> over the reader's block, which has room for two words after its data, where
 // a real number is expected: one of the file's common shape is read in one step, any other
-// number by ScanNumber, and an unsigned real that could have a shape counts towards replacing it.
+// number by ScanNumber, and with kLearns an unsigned real that could have a shape counts towards
+// replacing it (the few reals of a record's first line, of mixed shapes, must not replace the
+// shape of the many vertices).
+template <bool kLearns = true>
 [[gnu::always_inline]] inline const char* ScanBlockReal(const char* p, const char* const end, TokenValue& v,
                                                         Symbol& symbol, RealShape& shape) {
   const std::uint64_t first = Load8(p);
@@ -175,9 +187,38 @@ template <bool kStopsAtEnd = false>
     }
   }
   const char* const stop = ScanNumber<true>(p, end, v, symbol);
-  if (stop && symbol == symReal && *p != '-' && v.digitCount <= 7 && v.decimalCount <= 7)
+  if (kLearns && stop && symbol == symReal && *p != '-' && v.digitCount <= 7 && v.decimalCount <= 7)
     shape.Missed(v.digitCount, v.decimalCount);
   return stop;
+}
+
+// Reads a date of the common form, day.month.year with one or two digits for the day and the
+// month and four for the year, as Classify would; returns where it stops (the caller checks what
+// follows), or nullptr for any other text or a date that does not exist. The date read is noted
+// in memo.
+inline const char* ScanCommonDate(const char* p, const char* const end, TDateTime& date, DateMemo& memo) {
+  // The text of the last date again, up to a byte that ends the year's digits, is the same date.
+  const auto length = static_cast<std::size_t>(memo.length);
+  if (length != 0 && static_cast<std::size_t>(end - p) >= length && std::memcmp(p, memo.text, length) == 0 &&
+      !IsDigit(p[length])) {
+    date = memo.date;
+    return p + length;
+  }
+  const char* const start = p;
+  int parts[3] = {};
+  for (int k = 0; k < 3; ++k) {
+    const char* const start = p;
+    while (p < end && IsDigit(*p)) parts[k] = parts[k] * 10 + (*p++ - '0');
+    const auto digits = p - start;
+    if (k < 2 ? digits < 1 || digits > 2 || p == end || *p++ != '.' : digits != 4) return nullptr;
+  }
+  const auto encoded = EncodeDate(parts[2], parts[1], parts[0]);
+  if (!encoded) return nullptr;
+  date = *encoded;
+  memo.length = static_cast<int>(p - start);
+  std::memcpy(memo.text, start, static_cast<std::size_t>(memo.length));
+  memo.date = date;
+  return p;
 }
 
 }  // namespace formatbank::scan

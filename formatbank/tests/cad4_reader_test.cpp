@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "formatbank/tests/cad4_recorder.h"
+#include "formatbank/tests/test_files.h"
+#include "utils/cp1251.h"
 
 namespace formatbank {
 namespace {
@@ -137,6 +139,85 @@ TEST(Cad4ReaderTest, RecordsAndTheirFaults) {
     const test::Cad4Run run = ReadCad4(InLayer(c.body));
     EXPECT_EQ(test::LayerEvents(run.events), c.events) << c.body;
     EXPECT_EQ(run.errors, c.errors) << c.body;
+  }
+}
+
+// The values of a record's first line are read where they stand when they are plain numbers or
+// dates up to a blank or the line's end; whatever else stands there must still be cut and judged
+// as before, with either line end and at the end of the file.
+TEST(Cad4ReaderTest, RecordValuesOfEveryForm) {
+  const RecordCase cases[] = {
+      {"S  1   2 3.5 4.25\t5 6 1.1.2000 31.12.2001   \n",
+       {"S 1 2 4.25 3.5 5 6 01.01.2000 31.12.2001 \"CADASTER\""},
+       {}},
+      // A year of five digits is the last year; the same date text before it must not stand for it.
+      {"S 1 2 3 4 5 6 1.1.2000 1.1.20001\nS 1 2 3 4 5 6 01.02.2000 1.1.2000\n",
+       {"S 1 2 4 3 5 6 01.01.2000 01.01.9999 \"CADASTER\"", "S 1 2 4 3 5 6 01.02.2000 01.01.2000 \"CADASTER\""},
+       {}},
+      // A day that does not exist, text after a date or a number, and an integer for a date.
+      {"S 1 2 3 4 5 6 31.02.2000 1.1.2000x\nS 1 2x 3y 4 5 6 2000 0\n",
+       {"S 1 2 4 3 5 6 null null \"CADASTER\"", "S 1 ? 4 ? 5 6 null null \"CADASTER\""},
+       {"103 15:15/2", "103 15:26/2", "103 16:5/2", "103 16:8/2", "103 16:17/2"}},
+      // Signs, a point without digits on one side, exponents and integers too long for 32 bits.
+      {"S -1 +2 3. .5 1e5 -6 0 0\nS 1234567890 12345678901 1 2 3 4 0 0\n",
+       {"S -1 2 0.5 ? ? -6 null null \"CADASTER\"", "S 1234567890 ? 2 1 3 4 null null \"CADASTER\""},
+       {"103 15:9/2", "103 15:15/2", "103 16:14/2"}},
+      // A byte below the blank ends a value as a blank would, but does not part two values.
+      {"S 1\x01 2 3\x01\x02 4 5 6 0 0\nS 1 2\x01\x33 4 5 6 0 0\n",
+       {"S 1 2 4 3 5 6 null null \"CADASTER\"", "S 1 ? 5 4 6 0 null null \"CADASTER\""},
+       {"103 16:5/2", "142 17:1/1"}},
+      // Quoted texts with commas and escapes, on the text line and as the fourth part of a bound text.
+      {"T 1 2 3 4 5 0 0 7 LB\n\"a, b \\\"c\\\" \\\\\"\nT 1 2 3 4 5 0 0 7 LB\nC 1 A \"x, \\\"y\\\"\"\n",
+       {"T 1 2 4 3 5 null null 7 \"LB\" \"a, b \"c\" \\\" \"\" \"\" \"\" \"\" \"CADASTER\"",
+        "T 1 2 4 3 5 null null 7 \"LB\" \"\" \"C\" \"A\" \"x, \"y\"\" \"1\" \"CADASTER\""},
+       {}},
+      // A bound text that runs out of parts, and one whose parts run on past the line's end.
+      {"T 1 2 3 4 5 0 0 7 LB\nC 1\nT 1 2 3 4 5 0 0 7 LB\nC\n5 A \"b\"\n",
+       {"T 1 2 4 3 5 null null 7 \"LB\" \"\" \"C\" \"\" \"\" \"1\" \"CADASTER\"",
+        "T 1 2 4 3 5 null null 7 \"LB\" \"\" \"C\" \"\" \"\" \"\" \"CADASTER\""},
+       {"105 19:1/1", "105 19:3/1", "105 19:5/1"}},
+  };
+  for (const RecordCase& c : cases) {
+    const std::string text = InLayer(c.body);
+    std::string lf = text;
+    std::erase(lf, '\r');
+    for (const test::Cad4Run& run :
+         {ReadCad4(text), test::ReadCad4File(test::WriteBytes("lf.cad4", cp1251::encode(lf)))}) {
+      EXPECT_EQ(test::LayerEvents(run.events), c.events) << c.body;
+      EXPECT_EQ(run.errors, c.errors) << c.body;
+    }
+  }
+}
+
+// A file that ends inside a record: what was read of it counts, and the layer, the control
+// block and the tables it lacks are reported at the line after the last.
+TEST(Cad4ReaderTest, RecordCutByTheEndOfTheFile) {
+  const struct {
+    const char* tail;
+    Lines events;
+    const char* errors;  // before the missing layer end, control block and tables
+    int end;             // the line after the last
+  } cases[] = {
+      {"S 1 2 3 4 5 6 1.1.2000 2.2.2002", {"S 1 2 4 3 5 6 01.01.2000 02.02.2002 \"CADASTER\""}, "", 16},
+      {"S 1 2 3 4", {}, "142 16:1/2", 16},
+      {"L 1 2 3 1.1.2000 0 5\n1 10 20 0 0 0; 2 11 21",
+       {"L 1 2 3 01.01.2000 null 5 [1 20 10 0 0 0; 2 21 11 ? ? ?] \"CADASTER\""},
+       "",
+       17},
+      {"T 1 2 3 4 5 0 0 7 LB", {}, "142 16:1/2", 16},
+      {"T 1 2 3 4 5 0 0 7 LB\n\"текст",
+       {"T 1 2 4 3 5 null null 7 \"LB\" \"текст\" \"\" \"\" \"\" \"\" \"CADASTER\""},
+       "",
+       17},
+  };
+  for (const auto& c : cases) {
+    const test::Cad4Run run =
+        test::ReadCad4File(test::WriteBytes("cut.cad4", cp1251::encode(kHeader + "LAYER CADASTER\n" + c.tail)));
+    Lines errors;
+    if (*c.errors) errors.push_back(c.errors);
+    for (const char* code : {"105", "102", "131"}) errors.push_back(code + (" " + std::to_string(c.end) + ":1/2"));
+    EXPECT_EQ(test::LayerEvents(run.events), c.events) << c.tail;
+    EXPECT_EQ(run.errors, errors) << c.tail;
   }
 }
 
