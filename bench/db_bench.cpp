@@ -75,16 +75,17 @@ std::shared_ptr<db::Database> database() {
   return d;
 }
 
-// A raw connection on the same file, with our collations so that it can read our tables.
+// A raw connection on the same file, with our collations so that it can read our tables, opened
+// and set up as the layer's connections are: the anchor gets the same page cache and no mutex.
 sqlite3* raw() {
   static sqlite3* c = [] {
     sqlite3* h = nullptr;
-    sqlite3_open((folder() / "tables.sqlite").c_str(), &h);
+    sqlite3_open_v2((folder() / "tables.sqlite").c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     db::registerTextFunctions(h);
     sqlite3_busy_timeout(h, 10000);
-    // The same settings as the layer's connections.
-    sqlite3_exec(h, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    sqlite3_exec(h, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+    for (const char* pragma : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", "PRAGMA case_sensitive_like=ON",
+                               "PRAGMA cache_size=-32768", "PRAGMA temp_store=MEMORY"})
+      sqlite3_exec(h, pragma, nullptr, nullptr, nullptr);
     return h;
   }();
   return c;

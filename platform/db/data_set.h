@@ -106,7 +106,9 @@ public:
   std::function<void(DataSet&)> beforeScroll, afterScroll, beforePost, afterPost, beforeDelete, afterDelete;
 
   // --- used by Field and BlobStream ----------------------------------------------------------------
-  virtual Value fieldValue(int position) = 0;
+  // The value stays valid until the cursor moves or the field is set; a walk reads every field of
+  // every row, so no copy is made.
+  virtual const Value& fieldValue(int position) = 0;
   virtual void setFieldValue(int position, const Value& value);  // DbError ReadOnly here
 
 protected:

@@ -7,25 +7,25 @@
 namespace db {
 
 Value Field::value() const { return dataSet_->fieldValue(position_); }
-bool Field::isNull() const { return value().isNull(); }
-std::int64_t Field::asInt() const { return value().asInt(); }
-double Field::asFloat() const { return value().asDouble(); }
-bool Field::asBool() const { return value().asBool(); }
-double Field::asDate() const { return value().asDouble(); }
+bool Field::isNull() const { return dataSet_->fieldValue(position_).isNull(); }
+std::int64_t Field::asInt() const { return dataSet_->fieldValue(position_).asInt(); }
+double Field::asFloat() const { return dataSet_->fieldValue(position_).asDouble(); }
+bool Field::asBool() const { return dataSet_->fieldValue(position_).asBool(); }
+double Field::asDate() const { return dataSet_->fieldValue(position_).asDouble(); }
 
 std::string Field::asString() const {
   if (type() == FieldType::Bytes) return asBytes();
-  return value().asString();
+  return dataSet_->fieldValue(position_).asString();
 }
 
 std::string Field::asBytes() const {
-  std::string bytes = value().rawText();
+  std::string bytes = dataSet_->fieldValue(position_).rawText();
   if (type() == FieldType::Bytes) bytes.resize(static_cast<std::size_t>(size()), '\0');
   return bytes;
 }
 
 std::string Field::displayText() const {
-  const Value v = value();
+  const Value& v = dataSet_->fieldValue(position_);
   if (v.isNull()) return {};
   switch (type()) {
     case FieldType::Boolean: return v.asBool() ? "True" : "False";

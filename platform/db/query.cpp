@@ -19,9 +19,10 @@ struct Query::Snapshot {
   std::string preparedSql;
 
   ResultRows rows;
-  std::vector<int> view;  // rows passing the filter, in result order
-  int position = -1;      // index into view
-  int candidate = -1;     // row read by the filter callback
+  std::vector<int> view;     // rows passing the filter, in result order
+  int position = -1;         // index into view
+  int candidate = -1;        // row read by the filter callback
+  std::vector<Value> cells;  // the values read last, one per column, so that reads give references
 };
 
 namespace {
@@ -219,12 +220,16 @@ void Query::refresh() {
   notify(DataSetEvent::DataChanged);
 }
 
-Value Query::fieldValue(int position) {
-  const Snapshot& s = *snapshot_;
+const Value& Query::fieldValue(int position) {
+  static const Value null;
+  Snapshot& s = *snapshot_;
   const int row =
       s.candidate >= 0 ? s.candidate : (s.position >= 0 ? s.view[static_cast<std::size_t>(s.position)] : -1);
-  if (row < 0 || position < 0 || position >= s.rows.columns()) return {};
-  return s.rows.value(row, position);
+  if (row < 0 || position < 0 || position >= s.rows.columns()) return null;
+  s.cells.resize(static_cast<std::size_t>(s.rows.columns()));
+  Value& cell = s.cells[static_cast<std::size_t>(position)];
+  s.rows.readInto(row, position, cell);
+  return cell;
 }
 
 }  // namespace db

@@ -42,7 +42,7 @@ public:
   bool moveTo(int ordinal) override;
   bool gotoBookmark(const Bookmark& mark) override;
   void refresh() override;
-  Value fieldValue(int position) override;
+  const Value& fieldValue(int position) override;
 
 private:
   struct Snapshot;

@@ -133,21 +133,26 @@ Value::Kind ResultRows::kind(int row, int column) const {
 }
 
 Value ResultRows::value(int row, int column) const {
+  Value v;
+  readInto(row, column, v);
+  return v;
+}
+
+void ResultRows::readInto(int row, int column, Value& into) const {
   decode(row);
   const char* base = rowStart_[static_cast<std::size_t>(row)];
   const char* p = base + decoded_[static_cast<std::size_t>(column)];
-  const auto text = [p] { return std::string(p + sizeof(std::uint32_t), read<std::uint32_t>(p)); };
+  const auto text = [p] { return std::string_view(p + sizeof(std::uint32_t), read<std::uint32_t>(p)); };
   switch (static_cast<Tag>(base[column])) {
-    case Null: break;
-    case Int8: return Value(read<std::int8_t>(p));
-    case Int16: return Value(read<std::int16_t>(p));
-    case Int32: return Value(read<std::int32_t>(p));
-    case Int64: return Value(read<std::int64_t>(p));
-    case Double: return Value(read<double>(p));
-    case Text: return Value(text());
-    case Bytes: return Value::bytes(text());
+    case Null: into.assignNull(); break;
+    case Int8: into.assignInt(read<std::int8_t>(p)); break;
+    case Int16: into.assignInt(read<std::int16_t>(p)); break;
+    case Int32: into.assignInt(read<std::int32_t>(p)); break;
+    case Int64: into.assignInt(read<std::int64_t>(p)); break;
+    case Double: into.assignDouble(read<double>(p)); break;
+    case Text: into.assignText(text()); break;
+    case Bytes: into.assignBytes(text()); break;
   }
-  return {};
 }
 
 }  // namespace db

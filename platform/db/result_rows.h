@@ -26,6 +26,7 @@ public:
   int rows() const { return static_cast<int>(rowStart_.size()); }
   Value::Kind kind(int row, int column) const;
   Value value(int row, int column) const;
+  void readInto(int row, int column, Value& into) const;  // the same, reusing the storage of `into`
 
 private:
   enum Tag : std::uint8_t { Null, Int8, Int16, Int32, Int64, Double, Text, Bytes };

@@ -106,19 +106,27 @@ int Statement::run() {
 int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
 
 Value Statement::column(int i) const {
+  Value v;
+  readColumn(i, v);
+  return v;
+}
+
+void Statement::readColumn(int i, Value& into) const {
   switch (sqlite3_column_type(stmt_, i)) {
-    case SQLITE_INTEGER: return Value(static_cast<std::int64_t>(sqlite3_column_int64(stmt_, i)));
-    case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt_, i));
+    case SQLITE_INTEGER: into.assignInt(sqlite3_column_int64(stmt_, i)); break;
+    case SQLITE_FLOAT: into.assignDouble(sqlite3_column_double(stmt_, i)); break;
     case SQLITE_TEXT: {
       const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-      return Value(std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))));
+      into.assignText({p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))});
+      break;
     }
     case SQLITE_BLOB: {
       const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
       const auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i));
-      return Value::bytes(n ? std::string(p, n) : std::string());
+      into.assignBytes(n ? std::string_view(p, n) : std::string_view());
+      break;
     }
-    default: return Value();
+    default: into.assignNull();
   }
 }
 

@@ -28,7 +28,8 @@ public:
   int run();     // steps to the end and returns the rows changed
 
   int columnCount() const;
-  Value column(int index) const;  // 0-based
+  Value column(int index) const;                  // 0-based
+  void readColumn(int index, Value& into) const;  // the same, reusing the storage of `into`
   std::int64_t columnInt(int index) const;
   bool columnIsNull(int index) const;
   sqlite3_stmt* raw() const { return stmt_; }

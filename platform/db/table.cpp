@@ -360,12 +360,13 @@ std::vector<Value> Table::aggregate(const std::vector<std::pair<Aggregate, std::
 
 bool Table::canModify() const { return isOpen() && !readOnly_; }
 
-Value Table::fieldValue(int position) {
-  if (!cursor_) return {};
+const Value& Table::fieldValue(int position) {
+  static const Value null;
+  if (!cursor_) return null;
   if ((state() == DataSetState::Edit || state() == DataSetState::Insert) && !cursor_->readingCandidate()) {
     const auto& pending = pending_[static_cast<std::size_t>(position)];
     if (pending) return *pending;
-    if (state() == DataSetState::Insert) return {};
+    if (state() == DataSetState::Insert) return null;
   }
   return cursor_->value(position);
 }

@@ -95,7 +95,7 @@ public:
   bool gotoBookmark(const Bookmark& mark) override;
   void refresh() override;
   bool canModify() const override;
-  Value fieldValue(int position) override;
+  const Value& fieldValue(int position) override;
   void setFieldValue(int position, const Value& value) override;
 
 public:

@@ -221,7 +221,6 @@ void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Key* from, i
   Statement& s = statement(sql);
   StatementUse use(s);
   s.bindAll(params);
-  const std::size_t fieldCount = schema_->fields.size();
   out.reserve(out.size() + static_cast<std::size_t>(limit));
   while (s.step()) {
     if (spare_.empty()) {
@@ -230,13 +229,16 @@ void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Key* from, i
       out.push_back(std::move(spare_.back()));
       spare_.pop_back();
     }
-    Row& row = out.back();
-    row.rowid = s.columnInt(0);
-    row.values.resize(fieldCount);
-    row.unloaded = allBlobBits_;
-    for (std::size_t i = 0; i < selected_.size(); ++i)
-      row.values[static_cast<std::size_t>(selected_[i])] = s.column(static_cast<int>(i + 1));
+    readRow(s, out.back());
   }
+}
+
+void Table::Cursor::readRow(const Statement& s, Row& row) const {
+  row.rowid = s.columnInt(0);
+  row.values.resize(schema_->fields.size());
+  row.unloaded = allBlobBits_;
+  for (std::size_t i = 0; i < selected_.size(); ++i)
+    s.readColumn(static_cast<int>(i + 1), row.values[static_cast<std::size_t>(selected_[i])]);
 }
 
 bool Table::Cursor::passesCallback(Row& row) {
@@ -342,13 +344,7 @@ bool Table::Cursor::goToRow(std::int64_t rowid, bool inView) {
   StatementUse use(s);
   s.bind(1, Value(rowid));
   if (!s.step()) return false;
-  Row row;
-  row.rowid = rowid;
-  row.values.resize(schema_->fields.size());
-  row.unloaded = allBlobBits_;
-  for (std::size_t i = 0; i < selected_.size(); ++i)
-    row.values[static_cast<std::size_t>(selected_[i])] = s.column(static_cast<int>(i + 1));
-  current_ = std::move(row);
+  readRow(s, current_);
   currentStamp_ = connection_->writeStamp();
   onRow_ = true;
   batch_.clear();
@@ -476,9 +472,10 @@ void Table::Cursor::loadBlob(Row& row, int position) {
   row.unloaded &= ~blobBits_[static_cast<std::size_t>(position)];
 }
 
-Value Table::Cursor::value(int position) {
+const Value& Table::Cursor::value(int position) {
+  static const Value null;
   Row* row = candidate_ ? candidate_ : (onRow_ ? &current_ : nullptr);
-  if (!row) return {};
+  if (!row) return null;
   if (row->unloaded & blobBits_[static_cast<std::size_t>(position)]) loadBlob(*row, position);
   return row->values[static_cast<std::size_t>(position)];
 }

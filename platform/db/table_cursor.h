@@ -71,7 +71,7 @@ public:
   std::vector<Value> aggregate(const std::vector<std::pair<Aggregate, std::string>>& terms);
 
   // Reads a field of the current row (or of the candidate inside the filter callback).
-  Value value(int position);
+  const Value& value(int position);
   Value keyValue(int position, const Value& v) const;  // a search value in the field's stored form
 
   // Writes; positions the cursor as the class comment of Table says.
@@ -94,6 +94,7 @@ public:
 private:
   Statement& statement(const std::string& sql);
   void readRows(Dir dir, const Condition& fixed, const Key* from, int limit, std::vector<Row>& out);
+  void readRow(const Statement& s, Row& row) const;  // the statement's row, into the storage of `row`
   // Rows no longer needed keep their storage for the next read, so a walk allocates nothing.
   void recycle(Row&& row);
   bool fewRowsIn(const Box& box);

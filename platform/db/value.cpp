@@ -51,7 +51,21 @@ Value Value::bytes(std::string content) {
   return v;
 }
 
-std::int64_t Value::asInt() const {
+void Value::assignText(std::string_view text) {
+  if (auto* held = std::get_if<std::string>(&data_))
+    held->assign(text);
+  else
+    data_.emplace<std::string>(text);
+}
+
+void Value::assignBytes(std::string_view bytes) {
+  if (auto* held = std::get_if<ByteString>(&data_))
+    held->data.assign(bytes);
+  else
+    data_.emplace<ByteString>(ByteString{std::string(bytes)});
+}
+
+std::int64_t Value::convertToInt() const {
   switch (kind()) {
     case Kind::Null: return 0;
     case Kind::Int: return std::get<std::int64_t>(data_);
@@ -62,7 +76,7 @@ std::int64_t Value::asInt() const {
   return 0;
 }
 
-double Value::asDouble() const {
+double Value::convertToDouble() const {
   switch (kind()) {
     case Kind::Null: return 0.0;
     case Kind::Int: return static_cast<double>(std::get<std::int64_t>(data_));

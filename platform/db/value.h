@@ -32,15 +32,42 @@ public:
   bool isNumber() const { return kind() == Kind::Int || kind() == Kind::Double; }
 
   // Conversions; null gives 0, 0.0, false and "". Text that is not a number raises DbError.
-  std::int64_t asInt() const;
-  double asDouble() const;
+  std::int64_t asInt() const {
+    if (const auto* v = std::get_if<std::int64_t>(&data_)) return *v;
+    return convertToInt();
+  }
+  double asDouble() const {
+    if (const auto* v = std::get_if<double>(&data_)) return *v;
+    return convertToDouble();
+  }
   bool asBool() const;
   std::string asString() const;        // numbers as decimal text, doubles shortest round-trip with '.'
   const std::string& rawText() const;  // the text or bytes held; "" for other kinds
 
+  // In place, keeping the storage of a text or bytes value: a cursor refills the same row values
+  // for every row it reads.
+  void assignInt(std::int64_t v) {
+    if (auto* held = std::get_if<std::int64_t>(&data_))
+      *held = v;
+    else
+      data_.emplace<std::int64_t>(v);
+  }
+  void assignDouble(double v) {
+    if (auto* held = std::get_if<double>(&data_))
+      *held = v;
+    else
+      data_.emplace<double>(v);
+  }
+  void assignText(std::string_view text);
+  void assignBytes(std::string_view bytes);
+  void assignNull() { data_.emplace<std::monostate>(); }
+
   friend bool operator==(const Value&, const Value&) = default;
 
 private:
+  std::int64_t convertToInt() const;
+  double convertToDouble() const;
+
   struct ByteString {
     std::string data;
     friend bool operator==(const ByteString&, const ByteString&) = default;
