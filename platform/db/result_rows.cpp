@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace db {
 
@@ -18,6 +19,17 @@ T read(const char* p) {
   return v;
 }
 
+template <class T>
+const char* readNumber(const char* p, Value* into) {
+  if (into) {
+    if constexpr (std::is_floating_point_v<T>)
+      into->assignDouble(read<T>(p));
+    else
+      into->assignInt(read<T>(p));
+  }
+  return p + sizeof(T);
+}
+
 constexpr std::size_t kBlockSize = 64 * 1024;
 
 template <class T>
@@ -28,92 +40,130 @@ bool fits(std::int64_t v) {
 }  // namespace
 
 void ResultRows::reset(int columns) {
-  columns_ = columns;
   blocks_.clear();
+  blockSizes_.clear();
+  clear(columns);
+}
+
+void ResultRows::clear(int columns) {
+  columns_ = columns;
+  blocksUsed_ = 0;
   next_ = nullptr;
   blockFree_ = 0;
   rowStart_.clear();
   decodedRow_ = -1;
 }
 
-template <class T>
-void ResultRows::put(T v) {
-  char raw[sizeof v];
-  std::memcpy(raw, &v, sizeof v);
-  row_.append(raw, sizeof v);
-}
-
-void ResultRows::putText(const void* data, int size) {
-  put(static_cast<std::uint32_t>(size));
-  if (size > 0) row_.append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-}
-
+// Two passes over the columns: their types and sizes, then the values written straight into the
+// block. The column values are read through sqlite3_value, one call into the statement a column.
 void ResultRows::append(sqlite3_stmt* statement) {
-  row_.assign(static_cast<std::size_t>(columns_), static_cast<char>(Null));
+  columnValues_.resize(static_cast<std::size_t>(columns_));
+  std::size_t size = static_cast<std::size_t>(columns_);
   for (int col = 0; col < columns_; ++col) {
+    sqlite3_value* v = sqlite3_column_value(statement, col);
+    columnValues_[static_cast<std::size_t>(col)] = v;
+    switch (sqlite3_value_type(v)) {
+      case SQLITE_INTEGER:
+      case SQLITE_FLOAT: size += 8; break;
+      case SQLITE_TEXT:
+      case SQLITE_BLOB: size += sizeof(std::uint32_t) + static_cast<std::size_t>(sqlite3_value_bytes(v)); break;
+      default: break;
+    }
+  }
+  if (size > blockFree_) {
+    // A kept block, else a new one. Reused memory spares the page faults of fresh memory, which
+    // cost a reader of batch after batch more than the packing.
+    if (blocksUsed_ == blocks_.size() || blockSizes_[blocksUsed_] < size) {
+      const std::size_t bytes = std::max(kBlockSize, size);
+      const auto at = static_cast<long>(blocksUsed_);
+      blocks_.insert(blocks_.begin() + at, std::make_unique_for_overwrite<char[]>(bytes));
+      blockSizes_.insert(blockSizes_.begin() + at, bytes);
+    }
+    next_ = blocks_[blocksUsed_].get();
+    blockFree_ = blockSizes_[blocksUsed_++];
+  }
+  char* const start = next_;
+  char* p = start + columns_;
+  const auto put = [&p](auto v) {
+    std::memcpy(p, &v, sizeof v);
+    p += sizeof v;
+  };
+  for (int col = 0; col < columns_; ++col) {
+    sqlite3_value* v = columnValues_[static_cast<std::size_t>(col)];
     Tag tag = Null;
-    switch (sqlite3_column_type(statement, col)) {
+    switch (sqlite3_value_type(v)) {
       case SQLITE_INTEGER: {
-        const std::int64_t v = sqlite3_column_int64(statement, col);
-        if (fits<std::int8_t>(v)) {
+        const std::int64_t i = sqlite3_value_int64(v);
+        if (fits<std::int8_t>(i)) {
           tag = Int8;
-          put(static_cast<std::int8_t>(v));
-        } else if (fits<std::int16_t>(v)) {
+          put(static_cast<std::int8_t>(i));
+        } else if (fits<std::int16_t>(i)) {
           tag = Int16;
-          put(static_cast<std::int16_t>(v));
-        } else if (fits<std::int32_t>(v)) {
+          put(static_cast<std::int16_t>(i));
+        } else if (fits<std::int32_t>(i)) {
           tag = Int32;
-          put(static_cast<std::int32_t>(v));
+          put(static_cast<std::int32_t>(i));
         } else {
           tag = Int64;
-          put(v);
+          put(i);
         }
         break;
       }
       case SQLITE_FLOAT:
         tag = Double;
-        put(sqlite3_column_double(statement, col));
+        put(sqlite3_value_double(v));
         break;
       case SQLITE_TEXT:
-        tag = Text;
-        putText(sqlite3_column_text(statement, col), sqlite3_column_bytes(statement, col));
+      case SQLITE_BLOB: {
+        const bool text = sqlite3_value_type(v) == SQLITE_TEXT;
+        tag = text ? Text : Bytes;
+        const void* data = text ? static_cast<const void*>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
+        const auto bytes = static_cast<std::uint32_t>(sqlite3_value_bytes(v));
+        put(bytes);
+        if (bytes > 0) std::memcpy(p, data, bytes);
+        p += bytes;
         break;
-      case SQLITE_BLOB:
-        tag = Bytes;
-        putText(sqlite3_column_blob(statement, col), sqlite3_column_bytes(statement, col));
-        break;
+      }
       default: break;
     }
-    row_[static_cast<std::size_t>(col)] = static_cast<char>(tag);
+    start[col] = static_cast<char>(tag);
   }
-  if (row_.size() > blockFree_) {
-    blockFree_ = std::max(kBlockSize, row_.size());
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockFree_));
-    next_ = blocks_.back().get();
+  const auto used = static_cast<std::size_t>(p - start);
+  rowStart_.push_back(start);
+  next_ += used;
+  blockFree_ -= used;
+}
+
+const char* ResultRows::readValue(char tag, const char* p, Value* into) {
+  switch (static_cast<Tag>(tag)) {
+    case Null:
+      if (into) into->assignNull();
+      return p;
+    case Int8: return readNumber<std::int8_t>(p, into);
+    case Int16: return readNumber<std::int16_t>(p, into);
+    case Int32: return readNumber<std::int32_t>(p, into);
+    case Int64: return readNumber<std::int64_t>(p, into);
+    case Double: return readNumber<double>(p, into);
+    case Text:
+    case Bytes: {
+      const auto size = read<std::uint32_t>(p);
+      const std::string_view content(p + sizeof size, size);
+      if (into && tag == Text) into->assignText(content);
+      if (into && tag == Bytes) into->assignBytes(content);
+      return p + sizeof size + size;
+    }
   }
-  if (!row_.empty()) std::memcpy(next_, row_.data(), row_.size());
-  rowStart_.push_back(next_);
-  next_ += row_.size();
-  blockFree_ -= row_.size();
+  return p;
 }
 
 void ResultRows::decode(int row) const {
   if (decodedRow_ == row) return;
   const char* base = rowStart_[static_cast<std::size_t>(row)];
   decoded_.resize(static_cast<std::size_t>(columns_));
-  std::size_t at = static_cast<std::size_t>(columns_);
+  const char* p = base + columns_;
   for (std::size_t col = 0; col < decoded_.size(); ++col) {
-    decoded_[col] = at;
-    switch (static_cast<Tag>(base[col])) {
-      case Null: break;
-      case Int8: at += 1; break;
-      case Int16: at += 2; break;
-      case Int32: at += 4; break;
-      case Int64:
-      case Double: at += 8; break;
-      case Text:
-      case Bytes: at += sizeof(std::uint32_t) + read<std::uint32_t>(base + at); break;
-    }
+    decoded_[col] = static_cast<std::size_t>(p - base);
+    p = readValue(base[col], p, nullptr);
   }
   decodedRow_ = row;
 }
@@ -132,6 +182,12 @@ Value::Kind ResultRows::kind(int row, int column) const {
   return Value::Kind::Null;
 }
 
+void ResultRows::readRow(int row, std::span<Value* const> into) const {
+  const char* base = rowStart_[static_cast<std::size_t>(row)];
+  const char* p = base + columns_;
+  for (std::size_t col = 0; col < into.size(); ++col) p = readValue(base[col], p, into[col]);
+}
+
 Value ResultRows::value(int row, int column) const {
   Value v;
   readInto(row, column, v);
@@ -141,18 +197,7 @@ Value ResultRows::value(int row, int column) const {
 void ResultRows::readInto(int row, int column, Value& into) const {
   decode(row);
   const char* base = rowStart_[static_cast<std::size_t>(row)];
-  const char* p = base + decoded_[static_cast<std::size_t>(column)];
-  const auto text = [p] { return std::string_view(p + sizeof(std::uint32_t), read<std::uint32_t>(p)); };
-  switch (static_cast<Tag>(base[column])) {
-    case Null: into.assignNull(); break;
-    case Int8: into.assignInt(read<std::int8_t>(p)); break;
-    case Int16: into.assignInt(read<std::int16_t>(p)); break;
-    case Int32: into.assignInt(read<std::int32_t>(p)); break;
-    case Int64: into.assignInt(read<std::int64_t>(p)); break;
-    case Double: into.assignDouble(read<double>(p)); break;
-    case Text: into.assignText(text()); break;
-    case Bytes: into.assignBytes(text()); break;
-  }
+  readValue(base[column], base + decoded_[static_cast<std::size_t>(column)], &into);
 }
 
 }  // namespace db

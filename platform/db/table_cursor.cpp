@@ -198,12 +198,7 @@ Table::Cursor::Key Table::Cursor::keyOf(const Row& row) const {
   return key;
 }
 
-void Table::Cursor::recycle(Row&& row) {
-  if (spare_.size() < static_cast<std::size_t>(kMaxBatch) && row.values.size() == schema_->fields.size())
-    spare_.push_back(std::move(row));
-}
-
-void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Key* from, int limit, std::vector<Row>& out) {
+void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Key* from, int limit, ResultRows& out) {
   std::string sql = "SELECT " + selectList_ + " FROM " + tableSql_ + " WHERE 1";
   std::vector<Value> params;
   params.reserve(rangeLow_.params.size() + rangeHigh_.params.size() + filter_.params.size() + fixed.params.size() +
@@ -221,16 +216,19 @@ void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Key* from, i
   Statement& s = statement(sql);
   StatementUse use(s);
   s.bindAll(params);
-  out.reserve(out.size() + static_cast<std::size_t>(limit));
-  while (s.step()) {
-    if (spare_.empty()) {
-      out.emplace_back();
-    } else {
-      out.push_back(std::move(spare_.back()));
-      spare_.pop_back();
-    }
-    readRow(s, out.back());
-  }
+  out.clear(static_cast<int>(selected_.size()) + 1);
+  while (s.step()) out.append(s.raw());
+}
+
+void Table::Cursor::takeRow(const ResultRows& rows, int index, Row& row) {
+  row.values.resize(schema_->fields.size());
+  row.unloaded = allBlobBits_;
+  rowTargets_.resize(selected_.size() + 1);
+  rowTargets_[0] = &rowid_;
+  for (std::size_t i = 0; i < selected_.size(); ++i)
+    rowTargets_[i + 1] = &row.values[static_cast<std::size_t>(selected_[i])];
+  rows.readRow(index, rowTargets_);
+  row.rowid = rowid_.asInt();
 }
 
 void Table::Cursor::readRow(const Statement& s, Row& row) const {
@@ -252,49 +250,36 @@ bool Table::Cursor::passesCallback(Row& row) {
 }
 
 bool Table::Cursor::probe(Dir dir, const Condition& fixed, const Key* from, int limit) {
-  std::vector<Row> rows;
   std::optional<Key> after;
   if (from) after = *from;
   batchLimit_ = limit;
   if (owner_.hasCallback()) limit = std::max(limit, 32);
   for (;;) {
-    rows.clear();
-    readRows(dir, fixed, after ? &*after : nullptr, limit, rows);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (!passesCallback(rows[i])) continue;
-      for (std::size_t k = 0; k < i; ++k) recycle(std::move(rows[k]));
-      recycle(std::move(probed_));
-      probed_ = std::move(rows[i]);
+    readRows(dir, fixed, after ? &*after : nullptr, limit, reading_);
+    const int read = reading_.rows();
+    for (int i = 0; i < read; ++i) {
+      takeRow(reading_, i, scratch_);
+      if (!passesCallback(scratch_)) continue;
+      std::swap(probed_, scratch_);
       probedDir_ = dir;
-      // The rest is read ahead for a walk, nearest last; not after a search, whose condition
-      // does not hold for the rows that follow, nor after a read that left the range's box out.
-      for (Row& r : probedBatch_) recycle(std::move(r));
-      probedBatch_.clear();
-      if (fixed.sql.empty() && !fixed.rangeOnly)
-        probedBatch_.assign(std::make_move_iterator(rows.rbegin()),
-                            std::make_move_iterator(rows.rend() - static_cast<long>(i) - 1));
-      else
-        for (std::size_t k = i + 1; k < rows.size(); ++k) recycle(std::move(rows[k]));
+      // The rest is read ahead for a walk; not after a search, whose condition does not hold for
+      // the rows that follow, nor after a read that left the range's box out.
+      std::swap(probedBatch_, reading_);
+      probedNext_ = fixed.sql.empty() && !fixed.rangeOnly ? i + 1 : read;
       return true;
     }
-    if (static_cast<int>(rows.size()) < limit) {
-      for (Row& r : rows) recycle(std::move(r));
-      return false;
-    }
-    after = keyOf(rows.back());
-    for (Row& r : rows) recycle(std::move(r));
+    if (read < limit) return false;
+    after = keyOf(scratch_);  // the last row read
     limit = std::min(limit * 2, kMaxBatch);
   }
 }
 
 void Table::Cursor::adopt() {
-  recycle(std::move(current_));
-  current_ = std::move(probed_);
+  std::swap(current_, probed_);
   currentStamp_ = connection_->writeStamp();
   onRow_ = true;
-  for (Row& r : batch_) recycle(std::move(r));
-  batch_ = std::move(probedBatch_);
-  probedBatch_.clear();
+  std::swap(batch_, probedBatch_);
+  batchNext_ = probedNext_;
   batchDir_ = probedDir_;
   batchStamp_ = connection_->writeStamp();
 }
@@ -306,21 +291,15 @@ bool Table::Cursor::seek(Dir dir, const Condition& fixed, const Key* from, int l
 }
 
 bool Table::Cursor::nextInBatch(Dir dir) {
-  if (batchDir_ != dir || batchStamp_ != connection_->writeStamp()) {
-    for (Row& r : batch_) recycle(std::move(r));
-    batch_.clear();
-  }
-  while (!batch_.empty()) {
-    Row row = std::move(batch_.back());
-    batch_.pop_back();
-    if (passesCallback(row)) {
-      recycle(std::move(current_));
-      current_ = std::move(row);
+  if (batchDir_ != dir || batchStamp_ != connection_->writeStamp()) dropBatch();
+  while (batchNext_ < batch_.rows()) {
+    takeRow(batch_, batchNext_++, scratch_);
+    if (passesCallback(scratch_)) {
+      std::swap(current_, scratch_);
       currentStamp_ = connection_->writeStamp();
       onRow_ = true;
       return true;
     }
-    recycle(std::move(row));
   }
   return false;
 }
@@ -347,7 +326,7 @@ bool Table::Cursor::goToRow(std::int64_t rowid, bool inView) {
   readRow(s, current_);
   currentStamp_ = connection_->writeStamp();
   onRow_ = true;
-  batch_.clear();
+  dropBatch();
   return true;
 }
 
@@ -411,17 +390,15 @@ std::vector<std::int64_t>& Table::Cursor::keyset() {
   if (keysetStamp_ == connection_->writeStamp()) return keyset_;
   keyset_.clear();
   if (owner_.hasCallback()) {
-    std::vector<Row> rows;
     std::optional<Key> after;
     for (;;) {
-      rows.clear();
-      readRows(Dir::Forward, {}, after ? &*after : nullptr, kMaxBatch, rows);
-      for (Row& r : rows)
-        if (passesCallback(r)) keyset_.push_back(r.rowid);
-      const bool more = rows.size() == static_cast<std::size_t>(kMaxBatch);
-      if (more) after = keyOf(rows.back());
-      for (Row& r : rows) recycle(std::move(r));
-      if (!more) break;
+      readRows(Dir::Forward, {}, after ? &*after : nullptr, kMaxBatch, reading_);
+      for (int i = 0; i < reading_.rows(); ++i) {
+        takeRow(reading_, i, scratch_);
+        if (passesCallback(scratch_)) keyset_.push_back(scratch_.rowid);
+      }
+      if (reading_.rows() < kMaxBatch) break;
+      after = keyOf(scratch_);  // the last row read
     }
   } else {
     std::string sql = "SELECT rowid FROM " + tableSql_ + " WHERE 1";
@@ -569,7 +546,7 @@ void Table::Cursor::adoptWritten(Row&& row, const std::vector<Value>& oldKey, st
     current_ = std::move(row);
     currentStamp_ = connection_->writeStamp();
     onRow_ = true;
-    batch_.clear();
+    dropBatch();
     return;
   }
   if (!known && seek(Dir::Forward, rowIs(row.rowid, true), nullptr, 1)) return;

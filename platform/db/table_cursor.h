@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/db/key_condition.h"
+#include "platform/db/result_rows.h"
 #include "platform/db/statement.h"
 #include "platform/db/table.h"
 #include "platform/db/table_schema.h"
@@ -60,7 +61,7 @@ public:
   // re-read from the current key in batches that grow while the walk goes on.
   bool step(Dir dir);
   bool goToRow(std::int64_t rowid, bool inView);
-  void invalidate() { batch_.clear(); }
+  void invalidate() { dropBatch(); }
 
   Condition keyEquals(const std::vector<Value>& values) const;
   Condition keyAtLeast(const std::vector<Value>& values) const;
@@ -93,10 +94,12 @@ public:
 
 private:
   Statement& statement(const std::string& sql);
-  void readRows(Dir dir, const Condition& fixed, const Key* from, int limit, std::vector<Row>& out);
+  // Rows are read packed (the row id, then the selected fields) and made a Row one at a time, into
+  // storage a walk keeps: a batch of thousands of rows then stays in the processor's cache.
+  void readRows(Dir dir, const Condition& fixed, const Key* from, int limit, ResultRows& out);
+  void takeRow(const ResultRows& rows, int index, Row& row);
   void readRow(const Statement& s, Row& row) const;  // the statement's row, into the storage of `row`
-  // Rows no longer needed keep their storage for the next read, so a walk allocates nothing.
-  void recycle(Row&& row);
+  void dropBatch() { batchNext_ = batch_.rows(); }
   bool fewRowsIn(const Box& box);
   // The range and the filter text. A walk that goes on from a row of the view leaves out the range
   // end behind it: the key bound implies it, and without it SQLite seeks from the key, not from
@@ -146,11 +149,16 @@ private:
   bool onRow_ = false;
   Row* candidate_ = nullptr;
   Row probed_;
-  std::vector<Row> probedBatch_;
+  ResultRows probedBatch_;
+  int probedNext_ = 0;
   Dir probedDir_ = Dir::Forward;
 
-  std::vector<Row> batch_;  // rows after (or before) the current one, nearest last
-  std::vector<Row> spare_;
+  ResultRows batch_;  // rows after (or before) the current one, from batchNext_ on
+  int batchNext_ = 0;
+  ResultRows reading_;
+  Row scratch_;                     // the row being tested, swapped with current_ when it passes
+  Value rowid_;                     // read into, for the row id of a packed row
+  std::vector<Value*> rowTargets_;  // where the columns of a packed row go
   Dir batchDir_ = Dir::Forward;
   std::uint64_t batchStamp_ = 0;
   int batchLimit_ = 16;
