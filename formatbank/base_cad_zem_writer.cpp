@@ -8,33 +8,12 @@
 #include "formatbank/date_time.h"
 #include "formatbank/error_mngr_base.h"
 #include "formatbank/file_output.h"
+#include "formatbank/table_field_text.h"
 #include "utils/exception.h"
 
 namespace formatbank {
 
 namespace {
-
-// " %.5d": a blank and at least five digits.
-void Eknm(TWriterOutput& out, int value) {
-  out.Char(' ');
-  if (value < 0) out.Char('-');
-  const std::int64_t magnitude = value < 0 ? -static_cast<std::int64_t>(value) : value;
-  for (std::int64_t limit = 10000; limit > 1 && magnitude < limit; limit /= 10) out.Char('0');
-  out.Int(magnitude);
-}
-
-// The backslash escapes itself: the reader takes a backslash as an escape, so an unescaped one
-// would not come back.
-void Quote(TWriterOutput& out, std::string_view text) {
-  out.Char('"');
-  std::size_t from = 0;  // the text from here on is still to be written
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '"' && text[i] != '\\') continue;
-    out.Text(text.substr(from, i - from)).Char('\\');
-    from = i;
-  }
-  out.Text(text.substr(from)).Char('"');
-}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -71,14 +50,15 @@ void TBaseCadZemWriter::StartHEADER() { lines_.push_back("HEADER"); }
 
 void TBaseCadZemWriter::PutEKATTE(int code) {
   lines_.Text("EKATTE");
-  if (code != kMissingInt) Eknm(lines_, code);
+  WriteEKNM(lines_, code);
   lines_.EndLine();
 }
 
 void TBaseCadZemWriter::PutEKNM(int code) {
-  lines_.Text("EKNM");
-  Eknm(lines_, code);
-  lines_.EndLine();
+  TWriterOutput::Entry entry(lines_);
+  entry.Text("EKNM");
+  table_field::Eknm(entry, code);
+  entry.EndLine();
 }
 
 void TBaseCadZemWriter::PutVERSION(double version) {
@@ -292,38 +272,32 @@ void TBaseCadZemWriter::SaveWhenDestroyed() noexcept {
 }
 
 void TBaseCadZemWriter::TableWriteInt(TWriterOutput& out, std::int64_t value, bool quoted) {
-  if (value == kMissingInt) {
-    out.Char(' ');
-  } else if (quoted) {
-    out.Char('"').Int(value).Char('"');
-  } else {
-    out.Int(value);
-  }
+  TWriterOutput::Entry entry(out);
+  table_field::Int(entry, value, quoted);
 }
 
-void TBaseCadZemWriter::TableWriteString(TWriterOutput& out, std::string_view text) { Quote(out, text); }
+void TBaseCadZemWriter::TableWriteString(TWriterOutput& out, std::string_view text) {
+  TWriterOutput::Entry(out).Quoted(text);
+}
 
 void TBaseCadZemWriter::TableWriteDate(TWriterOutput& out, TDateTime date) {
-  if (date == kNullDate)
-    out.Char(' ');
-  else
-    out.Date(date);
+  TWriterOutput::Entry entry(out);
+  table_field::Date(entry, date);
 }
 
 void TBaseCadZemWriter::TableWriteDateTime(TWriterOutput& out, TDateTime date) {
-  if (date == kNullDate)
-    out.Char(' ');
-  else
-    out.Text(FormatDateTime(date));
+  TWriterOutput::Entry entry(out);
+  table_field::DateTime(entry, date);
 }
 
-void TBaseCadZemWriter::TableWriteBool(TWriterOutput& out, bool value) { out.Char(value ? 'T' : 'F'); }
+void TBaseCadZemWriter::TableWriteBool(TWriterOutput& out, bool value) {
+  TWriterOutput::Entry entry(out);
+  table_field::Bool(entry, value);
+}
 
 void TBaseCadZemWriter::TableWriteDouble(TWriterOutput& out, double value) {
-  if (value == kMissingReal)
-    out.Char(' ');
-  else
-    out.Fixed(value, 3);
+  TWriterOutput::Entry entry(out);
+  table_field::Real(entry, value);
 }
 
 void TBaseCadZemWriter::WriteInt(TWriterOutput& out, std::int64_t value) {
@@ -335,11 +309,12 @@ void TBaseCadZemWriter::WriteDouble(TWriterOutput& out, double value) {
 }
 
 void TBaseCadZemWriter::WriteString(TWriterOutput& out, std::string_view text) {
-  if (!text.empty()) Quote(out, text);
+  if (!text.empty()) TWriterOutput::Entry(out).Quoted(text);
 }
 
 void TBaseCadZemWriter::WriteEKNM(TWriterOutput& out, int value) {
-  if (value != kMissingInt) Eknm(out, value);
+  TWriterOutput::Entry entry(out);
+  if (value != kMissingInt) table_field::Eknm(entry, value);
 }
 
 std::string TBaseCadZemWriter::TableWriteInt(std::int64_t value, bool quoted) {

@@ -10,13 +10,13 @@ namespace formatbank {
 
 namespace {
 
-using W = TBaseCadZemWriter;
+using Entry = TWriterOutput::Entry;
 
 // The values of a record, each after the gap; a missing number is written as its marker.
-void Value(TWriterOutput& out, int value) { out.Int(value); }
-void Value(TWriterOutput& out, double value) { out.Fixed(value, 3); }
-void Value(TWriterOutput& out, float value) { out.Fixed(value, 3); }
-void Value(TWriterOutput& out, TDateTime date) {
+[[gnu::always_inline]] inline void Value(Entry& out, int value) { out.Int(value); }
+[[gnu::always_inline]] inline void Value(Entry& out, double value) { out.Fixed(value, 3); }
+[[gnu::always_inline]] inline void Value(Entry& out, float value) { out.Fixed(value, 3); }
+[[gnu::always_inline]] inline void Value(Entry& out, TDateTime date) {
   if (date == kNullDate)
     out.Char('0');
   else
@@ -24,8 +24,13 @@ void Value(TWriterOutput& out, TDateTime date) {
 }
 
 template <std::size_t N, class... Values>
-void Spaced(TWriterOutput& out, const char (&gap)[N], const Values&... values) {
+[[gnu::always_inline]] inline void Spaced(Entry& out, const char (&gap)[N], const Values&... values) {
   ((out.Text(gap), Value(out, values)), ...);
+}
+
+// A text of a record in quotes, nothing when it is empty.
+[[gnu::always_inline]] inline void QuotedUnlessEmpty(Entry& out, const std::string& text) {
+  if (!text.empty()) out.Quoted(text);
 }
 
 }  // namespace
@@ -44,98 +49,104 @@ std::string TCAD4Writer::TableWriteStateBool(std::optional<bool> value) {
 std::string TCAD4Writer::WriteGraphDate(TDateTime date) { return date == kNullDate ? "0" : FormatDate(date); }
 
 void TCAD4Writer::PutCOORDTYPE(int code, const std::string& name, const std::string& rest) {
-  lines_.Text("COORDTYPE ");
-  Spaced(lines_, " ", code);
-  lines_.Char(',');
-  WriteString(lines_, name);
-  if (!rest.empty()) lines_.Char(',').Text(rest);
-  lines_.EndLine();
+  Entry out(lines_);
+  out.Text("COORDTYPE ");
+  Spaced(out, " ", code);
+  out.Char(',');
+  QuotedUnlessEmpty(out, name);
+  if (!rest.empty()) out.Char(',').Text(rest);
+  out.EndLine();
 }
 
 void TCAD4Writer::PutCONTENTS(const std::string& contents) { lines_.Text("CONTENTS ").Text(contents).EndLine(); }
 
 void TCAD4Writer::PutCOMMENT(const std::string& comment) {
-  lines_.Text("COMMENT ");
-  WriteString(lines_, comment);
-  lines_.EndLine();
+  Entry out(lines_);
+  out.Text("COMMENT ");
+  QuotedUnlessEmpty(out, comment);
+  out.EndLine();
 }
 
 void TCAD4Writer::PutPOINT(int index, int number, double x, double y, double z, int int1, double real1, double real2,
                            int int2, double real3, int int3, int int4, int int5, int int6, const std::string& text,
                            TDateTime birth, TDateTime death) {
-  lines_.Char('P');
-  Spaced(lines_, "  ", index, number, y, x, z, int1, real1, real2, int2, real3, int3, int4, int5, int6);
-  lines_.Char(' ');
+  Entry out(lines_);
+  out.Char('P');
+  Spaced(out, "  ", index, number, y, x, z, int1, real1, real2, int2, real3, int3, int4, int5, int6);
+  out.Char(' ');
   if (text.empty())
-    lines_.Text("\"\"");
+    out.Text("\"\"");
   else
-    WriteString(lines_, text);
-  Spaced(lines_, " ", birth, death);
-  lines_.EndLine();
+    out.Quoted(text);
+  Spaced(out, " ", birth, death);
+  out.EndLine();
 }
 
 void TCAD4Writer::PutLINE(int index, int number, int kind, TDateTime birth, TDateTime death, double length,
                           const CAD4LinePoint* points, int count) {
-  lines_.Char('L');
-  Spaced(lines_, " ", index);
-  Spaced(lines_, "  ", number, kind);
-  Spaced(lines_, " ", birth, death);
-  lines_.Char(' ');
-  WriteDouble(lines_, length);
-  lines_.EndLine();
+  Entry out(lines_);
+  out.Char('L');
+  Spaced(out, " ", index);
+  Spaced(out, "  ", number, kind);
+  Spaced(out, " ", birth, death);
+  out.Char(' ');
+  if (length != kMissingReal) out.Char(' ').Fixed(length, 3);
+  out.EndLine();
   for (int i = 0; i < count; ++i) {
-    if (i > 0 && i % 3 == 0) lines_.Text("\r\n");
+    if (i > 0 && i % 3 == 0) out.Text("\r\n");
     const CAD4LinePoint& p = points[i];
-    lines_.Int(p.Number).Char(' ').Fixed(p.Y, 3).Char(' ').Fixed(p.X, 3);
-    lines_.Char(' ').Int(p.Attr1).Char(' ').Int(p.Attr2).Char(' ').Int(p.Attr3).Text("; ");
+    out.Int(p.Number).Char(' ').Fixed(p.Y, 3).Char(' ').Fixed(p.X, 3);
+    out.Char(' ').Int(p.Attr1).Char(' ').Int(p.Attr2).Char(' ').Int(p.Attr3).Text("; ");
   }
-  lines_.EndLine();
+  out.EndLine();
 }
 
 void TCAD4Writer::PutSIGN(int index, int number, double x, double y, double angle, float scale, TDateTime birth,
                           TDateTime death) {
-  lines_.Char('S');
-  Spaced(lines_, "  ", index, number, y, x, angle, scale);
-  Spaced(lines_, " ", birth, death);
-  lines_.EndLine();
+  Entry out(lines_);
+  out.Char('S');
+  Spaced(out, "  ", index, number, y, x, angle, scale);
+  Spaced(out, " ", birth, death);
+  out.EndLine();
 }
 
 void TCAD4Writer::PutCONTUR(int kind, const std::string& id, double x, double y, TDateTime birth, TDateTime death,
                             const int* lines, int count) {
-  lines_.Char('C');
-  Spaced(lines_, "  ", kind);
-  lines_.Char(' ');
-  cad_text::Token(lines_, id);
-  Spaced(lines_, "  ", y, x);
-  Spaced(lines_, " ", birth, death);
-  lines_.EndLine();
+  {
+    Entry out(lines_);
+    out.Char('C');
+    Spaced(out, "  ", kind);
+    out.Char(' ');
+    cad_text::Token(out, id);
+    Spaced(out, "  ", y, x);
+    Spaced(out, " ", birth, death);
+    out.EndLine();
+  }
   cad_text::LineNumbers(lines_, lines, count);
 }
 
 void TCAD4Writer::PutTEXT(int index, int number, double x, double y, float real1, TDateTime birth, TDateTime death,
                           double angle, const std::string& alignment, const std::string& text, const std::string& part1,
                           const std::string& part2, const std::string& part3, const std::string& part4) {
-  lines_.Char('T');
-  Spaced(lines_, "  ", index, number, y, x, real1);
-  Spaced(lines_, " ", birth, death);
-  Spaced(lines_, "  ", angle);
-  lines_.Char(' ').Text(alignment).EndLine();
+  Entry out(lines_);
+  out.Char('T');
+  Spaced(out, "  ", index, number, y, x, real1);
+  Spaced(out, " ", birth, death);
+  Spaced(out, "  ", angle);
+  out.Char(' ').Text(alignment).EndLine();
   if (!text.empty()) {
-    WriteString(lines_, text);
+    out.Quoted(text);
   } else if (cad_text::Blank(part1) && cad_text::Blank(part2) && cad_text::Blank(part3) && part4.empty()) {
     // A text line of blanks would be skipped on reading, and the next record taken for it.
-    lines_.Text("\"\"");
+    out.Text("\"\"");
   } else {
-    if (!part1.empty()) lines_.Char(' ').Text(part1);
+    if (!part1.empty()) out.Char(' ').Text(part1);
     // The second token is written even when it is "-10": left out, the third would take its place.
-    lines_.Char(' ').Text(part2);
-    if (!part3.empty()) lines_.Char(' ').Text(part3);
-    if (!part4.empty()) {
-      lines_.Char(' ');
-      WriteString(lines_, part4);
-    }
+    out.Char(' ').Text(part2);
+    if (!part3.empty()) out.Char(' ').Text(part3);
+    if (!part4.empty()) out.Char(' ').Quoted(part4);
   }
-  lines_.EndLine();
+  out.EndLine();
 }
 
 void TCAD4Writer::PutETAJ(const std::string& name, int number) { cad_text::Floor(lines_, name, number); }

@@ -3,13 +3,6 @@
 
 namespace formatbank::cad_text {
 
-void Token(TWriterOutput& out, const std::string& text) {
-  if (text.empty())
-    out.Text("\"\"");
-  else
-    out.Text(text);
-}
-
 std::string Token(const std::string& text) { return text.empty() ? std::string("\"\"") : text; }
 
 bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }

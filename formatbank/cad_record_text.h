@@ -11,7 +11,13 @@
 namespace formatbank::cad_text {
 
 // An identifier or name of a record: two quotes when empty; appended, or as a text.
-void Token(TWriterOutput& out, const std::string& text);
+template <class Output>
+void Token(Output& out, const std::string& text) {
+  if (text.empty())
+    out.Text("\"\"");
+  else
+    out.Text(text);
+}
 std::string Token(const std::string& text);
 // True for a text of blanks only (the empty one too).
 bool Blank(const std::string& text);

@@ -10,8 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "formatbank/base_cad_zem_writer.h"
 #include "formatbank/cad_tables.h"
+#include "formatbank/table_field_text.h"
+#include "formatbank/writer_output.h"
 
 namespace formatbank::cad_row {
 
@@ -22,38 +23,40 @@ struct Raw {
   const std::string& text;
 };
 
-inline void Field(TWriterOutput& out, const TableFieldDef&, int value) {
-  TBaseCadZemWriter::TableWriteInt(out, value, false);
-}
-inline void Field(TWriterOutput& out, const TableFieldDef&, std::int64_t value) {
-  TBaseCadZemWriter::TableWriteInt(out, value, false);
-}
-inline void Field(TWriterOutput& out, const TableFieldDef&, double value) {
-  TBaseCadZemWriter::TableWriteDouble(out, value);
-}
-inline void Field(TWriterOutput& out, const TableFieldDef&, const std::string& value) {
-  TBaseCadZemWriter::TableWriteString(out, value);
-}
-inline void Field(TWriterOutput& out, const TableFieldDef& f, TDateTime value) {
-  if (f.type == 'T')
-    TBaseCadZemWriter::TableWriteDateTime(out, value);
-  else
-    TBaseCadZemWriter::TableWriteDate(out, value);
-}
-inline void Field(TWriterOutput& out, const TableFieldDef&, bool value) {
-  TBaseCadZemWriter::TableWriteBool(out, value);
-}
-inline void Field(TWriterOutput& out, const TableFieldDef&, std::optional<bool> value) {
-  if (value) TBaseCadZemWriter::TableWriteBool(out, *value);
-}
-inline void Field(TWriterOutput& out, const TableFieldDef&, Eknm value) {
-  TBaseCadZemWriter::WriteEKNM(out, value.code);
-}
+using Entry = TWriterOutput::Entry;
 
-inline void Field(TWriterOutput& out, const TableFieldDef&, Raw value) { out.Text(value.text); }
+[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, int value) {
+  table_field::Int(out, value, false);
+}
+[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, std::int64_t value) {
+  table_field::Int(out, value, false);
+}
+[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, double value) {
+  table_field::Real(out, value);
+}
+[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, const std::string& value) {
+  table_field::Text(out, value);
+}
+[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef& f, TDateTime value) {
+  if (f.type == 'T')
+    table_field::DateTime(out, value);
+  else
+    table_field::Date(out, value);
+}
+[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, bool value) {
+  table_field::Bool(out, value);
+}
+[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, std::optional<bool> value) {
+  if (value) table_field::Bool(out, *value);
+}
+[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, Eknm value) {
+  if (value.code != kMissingInt) table_field::Eknm(out, value.code);
+}
+[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, Raw value) { out.Text(value.text); }
 
 template <class... Values>
-void Row(TWriterOutput& out, const CadTableDef& table, const Values&... values) {
+void Row(TWriterOutput& output, const CadTableDef& table, const Values&... values) {
+  Entry out(output);
   out.Text("D ");
   std::size_t i = 0;
   ((i ? out.Char(',') : out, Field(out, table.fields[i], values), ++i), ...);

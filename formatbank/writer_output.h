@@ -1,10 +1,16 @@
 // TWriterOutput: the text of an exchange file being written, and its save. The text goes into one
 // buffer, already in Windows-1251 with its CR LF, with the numbers formatted straight into it. A
 // full buffer is moved on into a file beside the target, so that a large map is never held in
-// memory; the target itself is replaced only by `Save`, whole. An entry is what one call appended as a line; it may
-// hold CR LF pairs of its own.
+// memory; the target itself is replaced only by `Save`, whole. An entry is what one call appended
+// as a line; it may hold CR LF pairs of its own.
+//
+// The record writers write through a `TWriterOutput::Entry`, whose write position stays in a
+// register: written through the output's members, every byte stored could alias them, and each
+// field would wait for the reload of the position the last one stored.
 #pragma once
 
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,14 +23,106 @@
 
 namespace formatbank {
 
+namespace number_text {
+
+// The most a number takes: an integer, and a real of any magnitude and places.
+inline constexpr std::size_t kIntRoom = 24;
+inline constexpr std::size_t kRealRoom = 400;
+
+extern const std::array<char, 200> kPairs;             // "00" to "99"
+extern const std::array<std::uint32_t, 1000> kPoint3;  // ".000" to ".999" as the bytes of a word
+
+char* LongDigits(char* out, std::uint64_t value);
+char* FixedByToChars(char* out, double value, int decimals);
+char* FixedOfOtherPlaces(char* out, double value, int decimals);
+
+// The eight digits of value below 10^8 as the bytes of a little-endian word in writing order,
+// each as its number, so that leading zeros are zero bytes: halves, quarters and digits split in
+// all lanes at once.
+[[gnu::always_inline]] inline std::uint64_t DigitLanes(std::uint32_t value) {
+  std::uint64_t lanes = (value / 10000) | (static_cast<std::uint64_t>(value % 10000) << 32);
+  const std::uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007F0000007FULL;  // x / 100 below 10^4
+  lanes = hundreds | ((lanes - 100 * hundreds) << 16);
+  const std::uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000FULL;  // x / 10 below 100
+  return tens | ((lanes - 10 * tens) << 8);
+}
+
+// The digits of value; writes eight bytes at least, of which those past the end are of no meaning.
+[[gnu::always_inline]] inline char* Digits(char* out, std::uint64_t value) {
+  if (value < 10) {  // the most common
+    *out = static_cast<char>('0' + value);
+    return out + 1;
+  }
+  if (value >= 100000000) return LongDigits(out, value);
+  const std::uint64_t lanes = DigitLanes(static_cast<std::uint32_t>(value));
+  const int zeros = __builtin_ctzll(lanes) >> 3;  // the leading zeros, in the low bytes
+  const std::uint64_t digits = (lanes + 0x3030303030303030ULL) >> (8 * zeros);
+  std::memcpy(out, &digits, 8);
+  return out + 8 - zeros;
+}
+
+// "%.<Decimals>f": the value scaled to whole units of the last place, rounded as the exact value
+// would round. Rounding is monotonic and a tie is representable below 2^52, so the product lies
+// on the same side of a tie as the exact value, unless it is the tie itself, which is left to
+// std::to_chars. The places are a constant, so that the divisions by powers of ten become
+// multiplications.
+template <int Decimals>
+[[gnu::always_inline]] inline char* FixedOf(char* out, double value) {
+  constexpr std::uint64_t kUnit = [] {
+    std::uint64_t unit = 1;
+    for (int i = 0; i < Decimals; ++i) unit *= 10;
+    return unit;
+  }();
+  const double scaled = std::fabs(value) * static_cast<double>(kUnit);
+  if (!(scaled < 0x1p52)) return FixedByToChars(out, value, Decimals);  // also NaN and infinity
+  const auto truncated = static_cast<std::int64_t>(scaled);
+  const double fraction = scaled - static_cast<double>(truncated);  // exact below 2^52
+  if (fraction == 0.5) return FixedByToChars(out, value, Decimals);
+  const std::uint64_t units = static_cast<std::uint64_t>(truncated) + (fraction > 0.5 ? 1 : 0);
+  const std::uint64_t whole = units / kUnit;
+  std::uint64_t part = units - kUnit * whole;
+  *out = '-';
+  out += std::signbit(value) ? 1 : 0;
+  out = Digits(out, whole);
+  if constexpr (Decimals == 3) {
+    std::memcpy(out, &kPoint3[part], 4);
+    return out + 4;
+  } else if constexpr (Decimals > 0) {
+    *out = '.';
+    char* const end = out + 1 + Decimals;
+    char* p = end;
+    for (int left = Decimals; left > 1; left -= 2, part /= 100) {
+      p -= 2;
+      std::memcpy(p, &kPairs[2 * (part % 100)], 2);
+    }
+    if constexpr (Decimals % 2 == 1) *--p = static_cast<char>('0' + part);
+    return end;
+  }
+  return out;
+}
+
+}  // namespace number_text
+
 // Writes value at out (room for 24 characters, of which some past the end may be overwritten);
 // returns its end.
-char* FormatInt(char* out, std::int64_t value);
+[[gnu::always_inline]] inline char* FormatInt(char* out, std::int64_t value) {
+  std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+  if (value < 0) {
+    *out++ = '-';
+    magnitude = 0 - magnitude;
+  }
+  return number_text::Digits(out, magnitude);
+}
+
 // Writes "%.<decimals>f" of value in the C locale at out (room for 400 characters); returns its end.
-char* FormatFixed(char* out, double value, int decimals);
+[[gnu::always_inline]] inline char* FormatFixed(char* out, double value, int decimals) {
+  return decimals == 3 ? number_text::FixedOf<3>(out, value) : number_text::FixedOfOtherPlaces(out, value, decimals);
+}
 
 class TWriterOutput {
 public:
+  class Entry;
+
   // Without a file name the text stays in memory and cannot be saved.
   explicit TWriterOutput(std::string fileName = {});
   // A text never saved leaves nothing behind.
@@ -41,35 +139,16 @@ public:
 
   // Pieces of the entry being written (texts in UTF-8), then its end.
   TWriterOutput& Text(std::string_view utf8);
-  // A literal: its length is known, and so is whether it needs encoding.
   template <std::size_t N>
-  TWriterOutput& Text(const char (&literal)[N]) {
-    constexpr std::size_t kSize = N - 1;
-    unsigned char bits = 0;
-    for (std::size_t i = 0; i < kSize; ++i) bits |= static_cast<unsigned char>(literal[i]);
-    nonAscii_ |= bits >= 0x80;
-    std::memcpy(Room(kSize), literal, kSize);
-    size_ += kSize;
-    return *this;
-  }
-  TWriterOutput& Char(char c) {
-    *Room(1) = c;
-    ++size_;
-    return *this;
-  }
-  TWriterOutput& Int(std::int64_t value) {
-    size_ = static_cast<std::size_t>(FormatInt(Room(24), value) - data_);
-    return *this;
-  }
+  TWriterOutput& Text(const char (&literal)[N]);
+  TWriterOutput& Char(char c);
+  TWriterOutput& Int(std::int64_t value);
   // As "%.<decimals>f" in the C locale.
-  TWriterOutput& Fixed(double value, int decimals) {
-    size_ = static_cast<std::size_t>(FormatFixed(Room(400), value, decimals) - data_);
-    return *this;
-  }
+  TWriterOutput& Fixed(double value, int decimals);
   // dd.mm.yyyy
   TWriterOutput& Date(TDateTime date);
   // Ends the entry with CR LF. An entry with a character the code page lacks makes the save fail.
-  void EndLine();
+  inline void EndLine();
 
   // The entries so far.
   std::size_t size() const { return entries_; }
@@ -83,12 +162,14 @@ public:
   void Save();
 
 private:
-  // Room for n more bytes at the end.
-  char* Room(std::size_t n) {
-    if (capacity_ - size_ < n) Grow(n);
-    return data_ + size_;
-  }
+  // The buffer is moved on to the file when it holds this much.
+  static constexpr std::size_t kSpillSize = 1 << 18;
+
+  // Room for n more bytes.
   void Grow(std::size_t n);
+  // The entry being written, in Windows-1251.
+  void Encode();
+  void CacheDate(TDateTime date);
   // Moves the buffer on into the file beside the target.
   void Spill();
   void Fail(std::string message);
@@ -101,13 +182,205 @@ private:
   std::size_t capacity_ = 0;
   std::size_t entryStart_ = 0;
   std::size_t entries_ = 0;
+  std::size_t spillSize_;  // never reached without a file
   bool nonAscii_ = false;  // the entry being written has bytes to encode
   std::FILE* spill_ = nullptr;
   bool saved_ = false;          // the text before the buffer is in the target, not in the spill file
   std::string error_;           // the first failure, which every save reports
   TDateTime lastDate_{-1e300};  // dates repeat: the text of the last one is kept
-  char lastDateText_[16] = {};
+  char lastDateText_[32] = {};  // never longer than FormatDate gives
   std::size_t lastDateSize_ = 0;
 };
+
+// Pieces of the output's entry being written, through a position of its own. While an entry is
+// open nothing else may write to the output; the output has the position back when it closes.
+class TWriterOutput::Entry {
+public:
+  explicit Entry(TWriterOutput& out) : out_(out) { Load(); }
+  ~Entry() { Store(); }
+  Entry(const Entry&) = delete;
+  Entry& operator=(const Entry&) = delete;
+
+  [[gnu::always_inline]] Entry& Char(char c) {
+    Need(1);
+    *at_++ = c;
+    return *this;
+  }
+  // A literal: its length is known, and so is whether it needs encoding.
+  template <std::size_t N>
+  [[gnu::always_inline]] Entry& Text(const char (&literal)[N]) {
+    constexpr std::size_t kSize = N - 1;
+    unsigned char bits = 0;
+    for (std::size_t i = 0; i < kSize; ++i) bits |= static_cast<unsigned char>(literal[i]);
+    bits_ |= bits;
+    Need(kSize);
+    std::memcpy(at_, literal, kSize);
+    at_ += kSize;
+    return *this;
+  }
+  // A text in UTF-8.
+  [[gnu::always_inline]] Entry& Text(std::string_view utf8) {
+    Need(utf8.size());
+    bits_ |= Copy(at_, utf8.data(), utf8.size());
+    at_ += utf8.size();
+    return *this;
+  }
+  // In quotes, a quote or a backslash escaped by a backslash: the reader takes a backslash as an
+  // escape, so an unescaped one would not come back.
+  [[gnu::always_inline]] Entry& Quoted(std::string_view utf8) {
+    const std::size_t n = utf8.size();
+    Need(2 * n + 2);
+    bits_ |= Copy(at_ + 1, utf8.data(), n);
+    if (HasEscape(utf8.data(), n)) [[unlikely]] {
+      at_ = QuoteEscaped(at_, utf8);
+    } else {
+      at_[0] = '"';
+      at_[n + 1] = '"';
+      at_ += n + 2;
+    }
+    return *this;
+  }
+  [[gnu::always_inline]] Entry& Int(std::int64_t value) {
+    Need(number_text::kIntRoom);
+    at_ = FormatInt(at_, value);
+    return *this;
+  }
+  [[gnu::always_inline]] Entry& Fixed(double value, int decimals) {
+    Need(number_text::kRealRoom);
+    at_ = FormatFixed(at_, value, decimals);
+    return *this;
+  }
+  [[gnu::always_inline]] Entry& Date(TDateTime date) {
+    if (date != out_.lastDate_) out_.CacheDate(date);
+    Need(sizeof out_.lastDateText_);
+    std::memcpy(at_, out_.lastDateText_, sizeof out_.lastDateText_);
+    at_ += out_.lastDateSize_;
+    return *this;
+  }
+  // As TWriterOutput::EndLine; the entry goes on with the next line.
+  [[gnu::always_inline]] void EndLine() {
+    if ((bits_ & kHighBits) != 0 || out_.nonAscii_) [[unlikely]] {
+      Store();
+      out_.Encode();
+      Load();
+    }
+    Need(2);
+    at_[0] = '\r';
+    at_[1] = '\n';
+    at_ += 2;
+    const auto size = static_cast<std::size_t>(at_ - begin_);
+    out_.entryStart_ = size;
+    ++out_.entries_;
+    if (size >= out_.spillSize_) [[unlikely]] {
+      Store();
+      out_.Spill();
+      Load();
+    }
+  }
+
+private:
+  static constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+  [[gnu::always_inline]] void Load() {
+    begin_ = out_.data_;
+    at_ = begin_ + out_.size_;
+    end_ = begin_ + out_.capacity_;
+    bits_ = 0;
+  }
+  [[gnu::always_inline]] void Store() {
+    out_.size_ = static_cast<std::size_t>(at_ - begin_);
+    out_.nonAscii_ |= (bits_ & kHighBits) != 0;
+    bits_ = 0;
+  }
+  [[gnu::always_inline]] void Need(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - at_) < n) [[unlikely]] {
+      Store();
+      out_.Grow(n);
+      Load();
+    }
+  }
+  // Copies n bytes; returns them ored together, word by word.
+  [[gnu::always_inline]] static std::uint64_t Copy(char* to, const char* from, std::size_t n) {
+    std::uint64_t head, tail;
+    if (n >= 8 && n <= 16) {
+      // Most texts are short identifiers: two words that overlap, copied and checked at once.
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+      return head | tail;
+    }
+    if (n > 16) return CopyLong(to, from, n);
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      to[i] = from[i];
+      bits |= static_cast<unsigned char>(from[i]);
+    }
+    return bits;
+  }
+  static std::uint64_t CopyLong(char* to, const char* from, std::size_t n);
+  // True when a quote or a backslash is among the n bytes.
+  [[gnu::always_inline]] static bool HasEscape(const char* text, std::size_t n) {
+    if (n < 8) {
+      for (std::size_t i = 0; i < n; ++i)
+        if (text[i] == '"' || text[i] == '\\') return true;
+      return false;
+    }
+    // A word of a zero byte where either is; the last word overlaps the one before.
+    const auto escapes = [](std::uint64_t word) {
+      const std::uint64_t quote = word ^ 0x2222222222222222ULL, slash = word ^ 0x5C5C5C5C5C5C5C5CULL;
+      constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+      return (((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash)) & kHighs;
+    };
+    std::uint64_t word, found = 0;
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+      std::memcpy(&word, text + i, 8);
+      found |= escapes(word);
+    }
+    std::memcpy(&word, text + n - 8, 8);
+    return (found | escapes(word)) != 0;
+  }
+  // The quoted form, from its opening quote; returns its end.
+  static char* QuoteEscaped(char* to, std::string_view utf8);
+
+  TWriterOutput& out_;
+  char* begin_;  // the output's buffer
+  char* at_;
+  char* end_;
+  std::uint64_t bits_;  // the bytes of the texts ored together: the high bits tell one to encode
+};
+
+template <std::size_t N>
+TWriterOutput& TWriterOutput::Text(const char (&literal)[N]) {
+  Entry(*this).Text(literal);
+  return *this;
+}
+
+inline TWriterOutput& TWriterOutput::Text(std::string_view utf8) {
+  Entry(*this).Text(utf8);
+  return *this;
+}
+
+inline TWriterOutput& TWriterOutput::Char(char c) {
+  Entry(*this).Char(c);
+  return *this;
+}
+
+inline TWriterOutput& TWriterOutput::Int(std::int64_t value) {
+  Entry(*this).Int(value);
+  return *this;
+}
+
+inline TWriterOutput& TWriterOutput::Fixed(double value, int decimals) {
+  Entry(*this).Fixed(value, decimals);
+  return *this;
+}
+
+inline TWriterOutput& TWriterOutput::Date(TDateTime date) {
+  Entry(*this).Date(date);
+  return *this;
+}
+
+inline void TWriterOutput::EndLine() { Entry(*this).EndLine(); }
 
 }  // namespace formatbank

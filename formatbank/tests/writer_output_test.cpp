@@ -88,6 +88,31 @@ TEST(WriterOutputTest, IntegersOfEveryLength) {
   EXPECT_EQ(out.Pending(), expected);
 }
 
+// Quotes and backslashes at every place of texts of every length around the word sizes the
+// scan of the quoted form goes by, and with Cyrillic before them.
+TEST(WriterOutputTest, QuotedTextsEscapeEveryQuoteAndBackslash) {
+  TWriterOutput out;
+  std::string expected;
+  for (const std::string prefix : {"", "щ"}) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        for (const char special : {'"', '\\', 'x'}) {
+          std::string text = prefix + std::string(length, 'a');
+          if (at < length) text[prefix.size() + at] = special;
+          std::string quoted = "\"";
+          for (const char c : text) quoted += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+          {
+            TWriterOutput::Entry entry(out);
+            entry.Quoted(text).EndLine();
+          }
+          expected += cp1251::encode(quoted + "\"") + "\r\n";
+        }
+      }
+    }
+  }
+  EXPECT_EQ(out.Pending(), expected);
+}
+
 // A text of several buffers, with Cyrillic, one entry holding a CR LF of its own.
 std::string FillLarge(TWriterOutput& out, int lines) {
   std::string expected;
