@@ -31,6 +31,7 @@ struct TGraphChain {
   TQuadWindow Quad{};
   int Rid = 0;
   int DeathHS = 0;
+  db::Bookmark Row;
   bool Changed = false;  // given a side in memory
 };
 

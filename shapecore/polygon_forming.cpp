@@ -83,6 +83,7 @@ struct TRunPolygon {
   TUWindow Window;
   bool Formed;
   int Refusal;  // what a change of its row would raise, 0 for none
+  db::Bookmark Row;
 };
 
 std::vector<TRunPolygon> PolygonsIn(TPrimitivePG* pg, const TUWindow& window, int mode,
@@ -94,13 +95,25 @@ std::vector<TRunPolygon> PolygonsIn(TPrimitivePG* pg, const TUWindow& window, in
     found.push_back({pg->Get_Info(), pg->Get_PGType(), pg->Get_Pos(), pg->Get_Window(),
                      pg->Get_IsFormed(),
                      TPrimitive::ModifyRefusal(*pg->Layer, pg->Get_RID(), pg->Get_DeathHSinfo(),
-                                               pg->Get_PrimKey())});
+                                               pg->Get_PrimKey()),
+                     pg->GetBookmark()});
   }
   return found;
 }
 
 // The code a polygon step gives for an exception; one without a code ends a window run.
 int CodeOf(const Exception& e) { return e.HelpContext() != 0 ? e.HelpContext() : kSystem; }
+
+// Goes to the row a search met, else to the row of the Info.
+bool GoToRow(TPrimitive& row, db::Bookmark at, int info) {
+  return row.GotoBookmark(at, true) || row.FindRecord(info);
+}
+
+bool HasLabels(TPrimitive& row) {
+  for (int i = 0; i < kLabelWords; ++i)
+    if (row.Get_Labels(i) != 0) return true;
+  return false;
+}
 
 void StoreRing(TPrimitivePG* pg, const std::vector<int>& chains, double area,
                const TUWindow& window) {
@@ -131,7 +144,7 @@ public:
     Write();
     // Label texts may read the polygon's rows, so they follow the writes.
     for (const TFormed& f : formed_)
-      if (codes[f.Index] == 0) codes[f.Index] = Refresh(f.Polygon);
+      if (codes[f.Index] == 0 && f.Labelled) codes[f.Index] = Refresh(f.Polygon);
     if (std::ranges::count(codes, kSystem) > 0) engine_error::Throw(kSystem);
     if (notify)
       for (std::size_t i = 0; i < polygons_.size(); ++i)
@@ -149,6 +162,7 @@ private:
     std::vector<int> Ring;
     double Area;
     TUWindow Window;
+    bool Labelled = false;  // lists labels whose texts may change
   };
 
   // The start strips of every marker to form and the run's window within the layer's extent, where
@@ -203,14 +217,16 @@ private:
   }
 
   void Write() {
-    for (const TFormed& f : formed_) {
-      if (!pg_->FindRecord(f.Polygon)) engine_error::Throw(engine_error::kMissingRecord);
+    for (TFormed& f : formed_) {
+      if (!GoToRow(*pg_, polygons_[f.Index].Row, f.Polygon))
+        engine_error::Throw(engine_error::kMissingRecord);
       StoreRing(pg_, f.Ring, f.Area, f.Window);
+      f.Labelled = HasLabels(*pg_);
     }
     TPrimitiveCH& ch = *layer_.Get_CH();
     for (int info : graph_.Changed()) {
-      if (!ch.FindRecord(info)) engine_error::Throw(engine_error::kMissingRecord);
       const TGraphChain& c = graph_.Chain(info);
+      if (!GoToRow(ch, c.Row, info)) engine_error::Throw(engine_error::kMissingRecord);
       EditRow(ch, [&] {
         for (int t = 0; t < 6; ++t)
           ch.Set_ChainPGneighbours(t, c.Sides[static_cast<std::size_t>(t)]);

@@ -647,10 +647,11 @@ void Table::Cursor::insertCopy(const std::vector<std::optional<Value>>& values,
     }
     throw;
   }
-  Row row = current_;
+  // The copy is the current row with the fields set; the source is read again where it is wanted.
+  Row row = std::move(current_);
   row.rowid = sqlite3_last_insert_rowid(connection_->handle());
   for (std::size_t i = 0; i < copy.size(); ++i)
-    if (copy[i]) row.values[i] = *copy[i], row.unloaded &= ~blobBits_[i];
+    if (values[i]) row.values[i] = std::move(*copy[i]), row.unloaded &= ~blobBits_[i];
   if (schema_->autoIncPosition >= 0) row.values[static_cast<std::size_t>(schema_->autoIncPosition)] = Value(row.rowid);
   adoptWritten(std::move(row), oldKey, source);
 }

@@ -13,6 +13,7 @@
 #include "shapecore/engine_errors.h"
 #include "shapecore/polygon_forming.h"
 #include "shapecore/ring_tracer.h"
+#include "shapecore/row_edit.h"
 #include "utils/errors.h"
 
 using namespace engine_test;
@@ -344,6 +345,58 @@ TEST_F(FormingTest, AUserBreakInAWindowRunKeepsNothing) {
   EXPECT_EQ(before, Stored());
   EXPECT_EQ(0, PG_QuadForming(layer_->Get_PG(), kRun, nullptr, {}));
   EXPECT_EQ(4u, FormedPolygons(PolygonsOfRun()).size());
+}
+
+namespace {
+// Changes the class of a chain and of a marker at the first progress report, while the run goes
+// on: their rows then are other rows than the ones the run's searches met.
+class ChangeRowsAtFirstProgress : public TPulseReceiver {
+public:
+  ChangeRowsAtFirstProgress(TLayer& layer, int chain, int polygon)
+      : layer_(layer), chain_(chain), polygon_(polygon) {}
+  std::intptr_t Pulse(TPulseInfo* info, int state) override {
+    if (!info || state != psProgress || done_) return 0;
+    done_ = true;
+    TPrimitiveCH ch(&layer_, true);
+    if (ch.FindRecord(chain_)) EditRow(ch, [&] { ch.Set_UserIndex(7); });
+    TPolygonCursor pg(&layer_);
+    if (pg.pg->FindRecord(polygon_)) EditRow(*pg.pg, [&] { pg.pg->Set_UserIndex(3); });
+    return 0;
+  }
+
+private:
+  TLayer& layer_;
+  int chain_, polygon_;
+  bool done_ = false;
+};
+}  // namespace
+
+TEST_F(FormingTest, AWindowRunWritesTheRowsAsAChangeDuringTheRunLeftThem) {
+  Block();
+  std::vector<int> markers;
+  for (double x : {5.0, 15.0})
+    for (double y : {5.0, 15.0}) markers.push_back(Marker(x, y));
+  // The edge between the two lower parcels.
+  TFind find;
+  ASSERT_TRUE(find.FindFirst(ch_, {X0 + 9.9, Y0 + 4, X0 + 10.1, Y0 + 6}, 0, nullptr));
+  const int edge = ch_->Get_Info();
+  const TStored before = Stored();
+  ChangeRowsAtFirstProgress change(*layer_, edge, markers[0]);
+  layer_->SetPulseHandle(&change);
+  EXPECT_EQ(0, PG_QuadForming(layer_->Get_PG(), kRun, nullptr, {}));
+  layer_->SetPulseHandle(nullptr);
+  ASSERT_TRUE(ch_->FindRecord(edge));
+  EXPECT_EQ(7, ch_->Get_UserIndex());
+  const TNeighbourPGs sides = ch_->Get_ChainPGneighbours(0);
+  EXPECT_NE(0, sides.Left);
+  EXPECT_NE(0, sides.Right);
+  TPrimitivePG* pg = Polygon(markers[0]);
+  EXPECT_EQ(3, pg->Get_UserIndex());
+  EXPECT_TRUE(pg->Get_IsFormed());
+  EXPECT_EQ(4u, FormedPolygons(PolygonsOfRun()).size());
+  ExpectTopology(*layer_);
+  layer_->UndoUpdate();
+  EXPECT_EQ(before, Stored());
 }
 
 // A ring of n chains around the centre, each a two-point chain between nodes on a circle.
