@@ -318,10 +318,11 @@ bool TBaseCADReader::LineInt(int& value) {
 
 bool TBaseCADReader::LineNumber(double& value) {
   if (rest_.empty()) return false;
+  RealShape& shape = fieldsRead_ < kLineShapes ? lineShapes_[fieldsRead_] : realShape_;
   ++fieldsRead_;
   TokenValue v;
   Symbol s = symEmpty;
-  if (TakeValue(scan::ScanBlockReal<false>(rest_.data(), rest_.data() + rest_.size(), v, s, realShape_), s)) {
+  if (TakeValue(scan::ScanBlockReal(rest_.data(), rest_.data() + rest_.size(), v, s, shape), s)) {
     value_ = v;
     value = v.real;
     return true;

@@ -131,6 +131,10 @@ private:
   // at a blank or the line's end.
   bool TakeValue(const char* stop, Symbol symbol);
 
+  // The reals of a record's first line have a shape for each place on the line: the records of
+  // a file write a place alike, but the places differ (coordinates, heights, lengths).
+  static constexpr int kLineShapes = 20;
+  RealShape lineShapes_[kLineShapes];
   std::vector<Variant> rowValues_;
   std::string freeText_;  // the tokens of a free text as they are gathered
   // Skips the lines of a floor block after a faulty ET line, up to its END_ET (taken), the next

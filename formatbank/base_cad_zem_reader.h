@@ -252,6 +252,8 @@ private:
   // Reads a common row, all of whose values are accepted without a remark, in place; false,
   // taking nothing of the line, for any other.
   bool TakeCommonRow();
+  // A number from p as ScanNumber<true> reads it, by the scanner that suits a field of kind.
+  const char* ScanNumberOfKind(ValueKind kind, const char* p, const char* end, TokenValue& v, Symbol& s);
 
   // The points of the current line record: the first pointCount_ of points_, which only grows,
   // so that adding one stays a store. Stored field by field: a point built aside and copied

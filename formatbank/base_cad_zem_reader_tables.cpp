@@ -260,6 +260,23 @@ void TBaseCADZEMReader::ReadTableValue(TableElement& el, int& bad, bool& failed,
   }
 }
 
+[[gnu::always_inline]] inline const char* TBaseCADZEMReader::ScanNumberOfKind(ValueKind kind, const char* p,
+                                                                              const char* end, TokenValue& v,
+                                                                              Symbol& s) {
+  if (kind == ValueKind::Real) return scan::ScanBlockReal(p, end, v, s, realShape_);
+  // Most integers are short: read without the search for a point that ScanNumber makes.
+  int value, digits;
+  if (const char* stop = kind == ValueKind::Integer ? scan::ScanBlockInt(p, value, digits) : nullptr) {
+    v = TokenValue{};
+    v.integer = value;
+    v.real = value;
+    v.digitCount = digits;
+    s = symInteger;
+    return stop;
+  }
+  return scan::ScanNumber<true>(p, end, v, s);
+}
+
 bool TBaseCADZEMReader::TakeCommonRow() {
   // The general path with the comma as separator: a quoted text runs to its closing quote, any
   // other token to the next comma, trimmed; words that begin like numbers are classified, other
@@ -303,9 +320,7 @@ bool TBaseCADZEMReader::TakeCommonRow() {
       token = std::string_view(p, static_cast<std::size_t>(date - p));
       s = symDate;
       p = date;
-    } else if (const char* stop = el.kind == ValueKind::Real ? scan::ScanBlockReal(p, end, v, s, realShape_)
-                                                             : scan::ScanNumber<true>(p, end, v, s);
-               stop && (stop == end || *stop == ',')) {
+    } else if (const char* stop = ScanNumberOfKind(el.kind, p, end, v, s); stop && (stop == end || *stop == ',')) {
       token = std::string_view(p, static_cast<std::size_t>(stop - p));
       p = stop;
     } else {

@@ -144,15 +144,14 @@ protected:
 
   TProgressMngrBase* progress_;
   std::string fileName_;
-  // The file is read a block at a time, ahead of the parsing: the block stays in the cache while
-  // it is parsed, and the feed's few slots, their pages touched once, serve the
-  // whole file. The views of the current line and token hold until the next line is fetched.
+  // The file is read a block at a time, small enough to stay in the core's cache while it is
+  // scanned and parsed; the feed's two slots, their pages touched once, serve the whole file. The
+  // views of the current line and token hold until the next line is fetched.
   struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   std::unique_ptr<std::FILE, FileCloser> file_;
-  // After file_, so that it stops before the file closes.
-  static constexpr std::size_t kBlockSize = 256 * 1024;
+  static constexpr std::size_t kBlockSize = 64 * 1024;
   std::unique_ptr<BlockFeed> feed_;
   // The current block with what was kept of the one before, and after it room for the mark
   // after the bytes and the two words a number scanner reads from a number's start. It lies in

@@ -162,10 +162,7 @@ template <bool kStopsAtEnd = false>
 
 // ScanNumber<true> over the reader's block, which has room for two words after its data, where
 // a real number is expected: one of the file's common shape is read in one step, any other
-// number by ScanNumber, and with kLearns an unsigned real that could have a shape counts towards
-// replacing it (the few reals of a record's first line, of mixed shapes, must not replace the
-// shape of the many vertices).
-template <bool kLearns = true>
+// number by ScanNumber, and an unsigned real that could have a shape counts towards replacing it.
 [[gnu::always_inline]] inline const char* ScanBlockReal(const char* p, const char* const end, TokenValue& v,
                                                         Symbol& symbol, RealShape& shape) {
   const std::uint64_t first = Load8(p);
@@ -187,7 +184,7 @@ template <bool kLearns = true>
     }
   }
   const char* const stop = ScanNumber<true>(p, end, v, symbol);
-  if (kLearns && stop && symbol == symReal && *p != '-' && v.digitCount <= 7 && v.decimalCount <= 7)
+  if (stop && symbol == symReal && *p != '-' && v.digitCount <= 7 && v.decimalCount <= 7)
     shape.Missed(v.digitCount, v.decimalCount);
   return stop;
 }
@@ -198,9 +195,10 @@ template <bool kLearns = true>
 // in memo.
 inline const char* ScanCommonDate(const char* p, const char* const end, TDateTime& date, DateMemo& memo) {
   // The text of the last date again, up to a byte that ends the year's digits, is the same date.
+  // A date has eight characters at least: one word and what is left of the year.
   const auto length = static_cast<std::size_t>(memo.length);
-  if (length != 0 && static_cast<std::size_t>(end - p) >= length && std::memcmp(p, memo.text, length) == 0 &&
-      !IsDigit(p[length])) {
+  if (length != 0 && static_cast<std::size_t>(end - p) >= length && Load8(p) == Load8(memo.text) &&
+      (length < 9 || p[8] == memo.text[8]) && (length < 10 || p[9] == memo.text[9]) && !IsDigit(p[length])) {
     date = memo.date;
     return p + length;
   }

@@ -1,5 +1,5 @@
-// The block feed: read ahead or not, its blocks and what is kept of each make up the file, scanned,
-// with every line end in its place.
+// The block feed: its blocks and what is kept of each make up the file, scanned, with every line
+// end in its place.
 #include "formatbank/block_feed.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +19,11 @@ struct Fed {
 };
 
 // Takes every block, keeping each time the bytes after the last line end, as the reader does.
-Fed Feed(const std::string& path, std::size_t blockSize, bool readAhead) {
+Fed Feed(const std::string& path, std::size_t blockSize) {
   std::FILE* const file = std::fopen(path.c_str(), "rb");
   Fed fed;
   {
-    BlockFeed feed(file, blockSize, readAhead);
+    BlockFeed feed(file, blockSize);
     std::string kept;
     for (bool last = false; !last;) {
       const BlockFeed::Block block = feed.Next(kept);
@@ -58,27 +58,26 @@ TEST(BlockFeedTest, BlocksMakeUpTheScannedFile) {
   bytes += "no end";
   scanned += "no end";
   const std::string path = test::WriteBytes("feed.txt", bytes);
-  for (const bool readAhead : {true, false})
-    for (const std::size_t blockSize : {std::size_t{4096}, std::size_t{65536}, std::size_t{1} << 20}) {
-      const Fed fed = Feed(path, blockSize, readAhead);
-      EXPECT_EQ(fed.bytes, scanned) << blockSize << (readAhead ? " ahead" : " in turn");
-      EXPECT_EQ(fed.ends, ends) << blockSize << (readAhead ? " ahead" : " in turn");
-      EXPECT_EQ(fed.blocks, bytes.size() / blockSize + 1) << blockSize;
-    }
+  for (const std::size_t blockSize : {std::size_t{4096}, std::size_t{65536}, std::size_t{1} << 20}) {
+    const Fed fed = Feed(path, blockSize);
+    EXPECT_EQ(fed.bytes, scanned) << blockSize;
+    EXPECT_EQ(fed.ends, ends) << blockSize;
+    EXPECT_EQ(fed.blocks, bytes.size() / blockSize + 1) << blockSize;
+  }
 }
 
 TEST(BlockFeedTest, EmptyFileIsOneEmptyLastBlock) {
-  const Fed fed = Feed(test::WriteBytes("empty.txt", ""), 4096, true);
+  const Fed fed = Feed(test::WriteBytes("empty.txt", ""), 4096);
   EXPECT_EQ(fed.bytes, "");
   EXPECT_EQ(fed.blocks, 1u);
 }
 
 TEST(BlockFeedTest, StopsWithBlocksNotTaken) {
-  // The reader may be destroyed with the file half read: the thread must stop, not wait.
+  // The reader may be destroyed with the file half read.
   const std::string path = test::WriteBytes("untaken.txt", std::string(100000, 'a'));
   std::FILE* const file = std::fopen(path.c_str(), "rb");
   {
-    BlockFeed feed(file, 4096, true);
+    BlockFeed feed(file, 4096);
     EXPECT_EQ(feed.Next({}).size, 4096u);
   }
   std::fclose(file);

@@ -151,8 +151,9 @@ TEST(Cad4ReaderTest, RecordValuesOfEveryForm) {
        {"S 1 2 4.25 3.5 5 6 01.01.2000 31.12.2001 \"CADASTER\""},
        {}},
       // A year of five digits is the last year; the same date text before it must not stand for it.
-      {"S 1 2 3 4 5 6 1.1.2000 1.1.20001\nS 1 2 3 4 5 6 01.02.2000 1.1.2000\n",
-       {"S 1 2 4 3 5 6 01.01.2000 01.01.9999 \"CADASTER\"", "S 1 2 4 3 5 6 01.02.2000 01.01.2000 \"CADASTER\""},
+      {"S 1 2 3 4 5 6 1.1.2000 1.1.20001\nS 1 2 3 4 5 6 01.02.2000 1.1.2000\nS 1 2 3 4 5 6 01.01.2000 01.01.2001\n",
+       {"S 1 2 4 3 5 6 01.01.2000 01.01.9999 \"CADASTER\"", "S 1 2 4 3 5 6 01.02.2000 01.01.2000 \"CADASTER\"",
+        "S 1 2 4 3 5 6 01.01.2000 01.01.2001 \"CADASTER\""},
        {}},
       // A day that does not exist, text after a date or a number, and an integer for a date.
       {"S 1 2 3 4 5 6 31.02.2000 1.1.2000x\nS 1 2x 3y 4 5 6 2000 0\n",
