@@ -205,9 +205,10 @@ inline const char* ScanCommonDate(const char* p, const char* const end, TDateTim
   const char* const start = p;
   int parts[3] = {};
   for (int k = 0; k < 3; ++k) {
-    const char* const start = p;
-    while (p < end && IsDigit(*p)) parts[k] = parts[k] * 10 + (*p++ - '0');
-    const auto digits = p - start;
+    // One digit more than a part may have is enough to refuse it, and keeps the value small.
+    const int most = k < 2 ? 2 : 4;
+    int digits = 0;
+    for (; p < end && IsDigit(*p) && digits <= most; ++digits) parts[k] = parts[k] * 10 + (*p++ - '0');
     if (k < 2 ? digits < 1 || digits > 2 || p == end || *p++ != '.' : digits != 4) return nullptr;
   }
   const auto encoded = EncodeDate(parts[2], parts[1], parts[0]);

@@ -159,6 +159,10 @@ TEST(Cad4ReaderTest, RecordValuesOfEveryForm) {
       {"S 1 2 3 4 5 6 31.02.2000 1.1.2000x\nS 1 2x 3y 4 5 6 2000 0\n",
        {"S 1 2 4 3 5 6 null null \"CADASTER\"", "S 1 ? 4 ? 5 6 null null \"CADASTER\""},
        {"103 15:15/2", "103 15:26/2", "103 16:5/2", "103 16:8/2", "103 16:17/2"}},
+      // Long runs of digits in a date: a day is refused, a year becomes the last year.
+      {"S 1 2 3 4 5 6 123456789012.1.2000 1.1.123456789012\n",
+       {"S 1 2 4 3 5 6 null 01.01.9999 \"CADASTER\""},
+       {"103 15:15/2"}},
       // Signs, a point without digits on one side, exponents and integers too long for 32 bits.
       {"S -1 +2 3. .5 1e5 -6 0 0\nS 1234567890 12345678901 1 2 3 4 0 0\n",
        {"S -1 2 0.5 ? ? -6 null null \"CADASTER\"", "S 1234567890 ? 2 1 3 4 null null \"CADASTER\""},

@@ -63,10 +63,13 @@ TEST(Cad4TablesTest, RowsAndTheirValues) {
         "PostProcessTable \"MESTNOSTI\""},
        {}},
       // A year of five digits is the last year, though the date before it has the same first text.
-      {Block("MESTNOSTI", "D 1,\"A\",1.1.2000,1.1.20001\nD 2,\"B\",01.01.2000,1.1.2000\n"),
+      {Block("MESTNOSTI", "D 1,\"A\",1.1.2000,1.1.20001\nD 2,\"B\",01.01.2000,1.1.123456789012\n"),
        {"PreProcessTable \"MESTNOSTI\"", "MESTNOSTI 1 \"A\" 01.01.2000 01.01.9999 @22",
-        "MESTNOSTI 2 \"B\" 01.01.2000 01.01.2000 @23", "PostProcessTable \"MESTNOSTI\""},
+        "MESTNOSTI 2 \"B\" 01.01.2000 01.01.9999 @23", "PostProcessTable \"MESTNOSTI\""},
        {}},
+      {Block("MESTNOSTI", "D 3,\"C\",123456789012.1.2000,\n"),
+       {"PreProcessTable \"MESTNOSTI\"", "MESTNOSTI 3 \"C\" null null @22", "PostProcessTable \"MESTNOSTI\""},
+       {"103 23:9/1"}},
       // A year is 30 December of that year.
       {Block("MESTNOSTI", "D 1,\"A\",1998,0.0.0\n"),
        {"PreProcessTable \"MESTNOSTI\"", "MESTNOSTI 1 \"A\" 30.12.1998 null @22", "PostProcessTable \"MESTNOSTI\""},
