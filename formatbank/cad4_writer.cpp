@@ -6,16 +6,18 @@
 #include "formatbank/cad_table_row.h"
 #include "formatbank/date_time.h"
 
+#include <type_traits>
+
 namespace formatbank {
 
 namespace {
 
 using Entry = TWriterOutput::Entry;
 
+// The most a vertex of a line takes: four integers, two reals and their gaps.
+constexpr std::size_t kPointRoom = 4 * number_text::kIntRoom + 2 * number_text::kRealRoom + 7;
+
 // The values of a record, each after the gap; a missing number is written as its marker.
-[[gnu::always_inline]] inline void Value(Entry& out, int value) { out.Int(value); }
-[[gnu::always_inline]] inline void Value(Entry& out, double value) { out.Fixed(value, 3); }
-[[gnu::always_inline]] inline void Value(Entry& out, float value) { out.Fixed(value, 3); }
 [[gnu::always_inline]] inline void Value(Entry& out, TDateTime date) {
   if (date == kNullDate)
     out.Char('0');
@@ -23,9 +25,35 @@ using Entry = TWriterOutput::Entry;
     out.Date(date);
 }
 
+template <class Piece>
+[[gnu::always_inline]] inline auto Number(Piece piece, int value) {
+  return piece.Int(value);
+}
+template <class Piece>
+[[gnu::always_inline]] inline auto Number(Piece piece, double value) {
+  return piece.Fixed(value, 3);
+}
+
+template <class Piece, std::size_t N>
+[[gnu::always_inline]] inline Piece SpacedInto(Piece piece, const char (&)[N]) {
+  return piece;
+}
+template <class Piece, std::size_t N, class First, class... Rest>
+[[gnu::always_inline]] inline auto SpacedInto(Piece piece, const char (&gap)[N], First first, Rest... rest) {
+  return SpacedInto(Number(piece.Text(gap), first), gap, rest...);
+}
+
+template <class T>
+constexpr std::size_t kRoomOf = std::is_same_v<T, int> ? number_text::kIntRoom : number_text::kRealRoom;
+
+// Numbers are written as one piece, with room checked once.
 template <std::size_t N, class... Values>
 [[gnu::always_inline]] inline void Spaced(Entry& out, const char (&gap)[N], const Values&... values) {
-  ((out.Text(gap), Value(out, values)), ...);
+  if constexpr ((std::is_arithmetic_v<Values> && ...)) {
+    out.Put<((N - 1 + kRoomOf<Values>)+...)>([&](auto piece) { return SpacedInto(piece, gap, values...).End(); });
+  } else {
+    ((out.Text(gap), Value(out, values)), ...);
+  }
 }
 
 // A text of a record in quotes, nothing when it is empty.
@@ -95,8 +123,15 @@ void TCAD4Writer::PutLINE(int index, int number, int kind, TDateTime birth, TDat
   for (int i = 0; i < count; ++i) {
     if (i > 0 && i % 3 == 0) out.Text("\r\n");
     const CAD4LinePoint& p = points[i];
-    out.Int(p.Number).Char(' ').Fixed(p.Y, 3).Char(' ').Fixed(p.X, 3);
-    out.Char(' ').Int(p.Attr1).Char(' ').Int(p.Attr2).Char(' ').Int(p.Attr3).Text("; ");
+    out.Put<kPointRoom>([&p](auto piece) {
+      const auto place = piece.Int(p.Number).Char(' ').Fixed(p.Y, 3).Char(' ').Fixed(p.X, 3);
+      // Attributes are mostly single digits: " a b c; " as one word.
+      const auto a = static_cast<unsigned>(p.Attr1), b = static_cast<unsigned>(p.Attr2),
+                 c = static_cast<unsigned>(p.Attr3);
+      if ((a | b | c) < 10)
+        return place.Word(0x203B'3020'3020'3020ULL | a << 8 | b << 24 | std::uint64_t{c} << 40).End();
+      return place.Char(' ').Int(p.Attr1).Char(' ').Int(p.Attr2).Char(' ').Int(p.Attr3).Text("; ").End();
+    });
   }
   out.EndLine();
 }

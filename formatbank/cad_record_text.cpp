@@ -5,12 +5,11 @@ namespace formatbank::cad_text {
 
 std::string Token(const std::string& text) { return text.empty() ? std::string("\"\"") : text; }
 
-bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
-void LineNumbers(TWriterOutput& out, const int* numbers, int count) {
+void LineNumbers(TWriterOutput& output, const int* numbers, int count) {
+  TWriterOutput::Entry out(output);
   for (int i = 0; i < count; ++i) {
     if (i > 0 && i % 5 == 0) out.Text("\r\n");
-    out.Int(numbers[i]).Char(' ');
+    out.Put<number_text::kIntRoom + 1>([n = numbers[i]](auto piece) { return piece.Int(n).Char(' ').End(); });
   }
   out.EndLine();
 }

@@ -20,7 +20,11 @@ void Token(Output& out, const std::string& text) {
 }
 std::string Token(const std::string& text);
 // True for a text of blanks only (the empty one too).
-bool Blank(const std::string& text);
+inline bool Blank(const std::string& text) {
+  for (const char c : text)
+    if (c != ' ') return false;
+  return true;
+}
 
 // Whole entries.
 // Each number followed by a blank, five on a line.

@@ -53,6 +53,21 @@ char* FixedOfOtherPlaces(char* out, double value, int decimals);
     *out = static_cast<char>('0' + value);
     return out + 1;
   }
+  if (value < 100) {
+    std::memcpy(out, &kPairs[2 * value], 2);
+    return out + 2;
+  }
+  if (value < 10000) {  // codes and years: two pairs, the leading zero dropped
+    const auto v = static_cast<std::uint32_t>(value);
+    const std::uint32_t high = v / 100, low = v - 100 * high;
+    std::uint16_t first, second;
+    std::memcpy(&first, &kPairs[2 * high], 2);
+    std::memcpy(&second, &kPairs[2 * low], 2);
+    const int zero = high < 10 ? 1 : 0;
+    const std::uint32_t digits = (first | static_cast<std::uint32_t>(second) << 16) >> (8 * zero);
+    std::memcpy(out, &digits, 4);
+    return out + 4 - zero;
+  }
   if (value >= 100000000) return LongDigits(out, value);
   const std::uint64_t lanes = DigitLanes(static_cast<std::uint32_t>(value));
   const int zeros = __builtin_ctzll(lanes) >> 3;  // the leading zeros, in the low bytes
@@ -122,6 +137,8 @@ template <int Decimals>
 class TWriterOutput {
 public:
   class Entry;
+  template <std::size_t Room>
+  class Piece;
 
   // Without a file name the text stays in memory and cannot be saved.
   explicit TWriterOutput(std::string fileName = {});
@@ -192,6 +209,43 @@ private:
   std::size_t lastDateSize_ = 0;
 };
 
+// Numbers and ASCII marks written at a place with room for Room bytes, each taking its most off
+// the room at compile time, so that no check is needed and a piece that could overflow does not
+// compile.
+template <std::size_t Room>
+class TWriterOutput::Piece {
+public:
+  explicit Piece(char* at) : at_(at) {}
+  char* End() const { return at_; }
+
+  [[gnu::always_inline]] Piece<Room - 1> Char(char c) const requires(Room >= 1) {
+    *at_ = c;
+    return Piece<Room - 1>(at_ + 1);
+  }
+  // ASCII only: nothing here is encoded.
+  template <std::size_t N>
+  [[gnu::always_inline]] Piece<Room - (N - 1)> Text(const char (&ascii)[N]) const requires(N - 1 <= Room) {
+    std::memcpy(at_, ascii, N - 1);
+    return Piece<Room - (N - 1)>(at_ + N - 1);
+  }
+  // Eight ASCII bytes, the first in the low byte of the word.
+  [[gnu::always_inline]] Piece<Room - 8> Word(std::uint64_t bytes) const requires(Room >= 8) {
+    std::memcpy(at_, &bytes, 8);
+    return Piece<Room - 8>(at_ + 8);
+  }
+  [[gnu::always_inline]] Piece<Room - number_text::kIntRoom> Int(std::int64_t value) const
+      requires(Room >= number_text::kIntRoom) {
+    return Piece<Room - number_text::kIntRoom>(FormatInt(at_, value));
+  }
+  [[gnu::always_inline]] Piece<Room - number_text::kRealRoom> Fixed(double value, int decimals) const
+      requires(Room >= number_text::kRealRoom) {
+    return Piece<Room - number_text::kRealRoom>(FormatFixed(at_, value, decimals));
+  }
+
+private:
+  char* at_;
+};
+
 // Pieces of the output's entry being written, through a position of its own. While an entry is
 // open nothing else may write to the output; the output has the position back when it closes.
 class TWriterOutput::Entry {
@@ -255,6 +309,14 @@ public:
     Need(sizeof out_.lastDateText_);
     std::memcpy(at_, out_.lastDateText_, sizeof out_.lastDateText_);
     at_ += out_.lastDateSize_;
+    return *this;
+  }
+  // A piece of at most Room bytes, written by write from a Piece<Room>, which returns where the
+  // piece ends: the room is checked once for all of it.
+  template <std::size_t Room, class Write>
+  [[gnu::always_inline]] Entry& Put(Write write) {
+    Need(Room);
+    at_ = write(Piece<Room>(at_));
     return *this;
   }
   // As TWriterOutput::EndLine; the entry goes on with the next line.

@@ -105,6 +105,22 @@ TEST(Cad4WriterTest, LineForms) {
                    "CONTUR_AREA \"\"  100000000.000", "CONTUR_SURROUND A2 \"\""}));
 }
 
+// Single-digit attributes of a vertex take a shorter way than the others; both give the same form.
+TEST(Cad4WriterTest, VertexAttributesOfEveryKind) {
+  const int attributes[][3] = {{0, 0, 0},  {9, 9, 9},  {1, 2, 3},           {10, 0, 0},     {0, 0, 10},
+                               {-1, 2, 3}, {0, -5, 0}, {kMissingInt, 0, 0}, {123456, 7, 99}};
+  TCAD4Writer w(test::TempPath("attributes.cad"), nullptr, nullptr);
+  Lines expected;
+  for (const auto& a : attributes) {
+    const CAD4LinePoint points[] = {{7, 1.5, -2.25, a[0], a[1], a[2]}};
+    w.PutLINE(0, 1, 1, kNullDate, kNullDate, 80, points, 1);
+    expected.push_back("L 0  1  1 0 0  80.000");
+    expected.push_back("7 -2.250 1.500 " + std::to_string(a[0]) + ' ' + std::to_string(a[1]) + ' ' +
+                       std::to_string(a[2]) + "; ");
+  }
+  EXPECT_EQ(w.Lines(), expected);
+}
+
 TEST(Cad4WriterTest, TablesShareABlockUntilAnotherTableComes) {
   const std::string path = test::TempPath("blocks.cad");
   {
