@@ -116,6 +116,7 @@ void DataSet::setFieldValue(int, const Value&) {
 void DataSet::setFieldDefs(std::vector<FieldDef> defs) {
   defs_ = std::move(defs);
   fields_.clear();
+  fields_.reserve(defs_.size());
   for (std::size_t i = 0; i < defs_.size(); ++i) fields_.emplace_back(*this, defs_[i], static_cast<int>(i));
 }
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -134,7 +133,7 @@ private:
   void changeFilter(Change&& change);
 
   std::vector<FieldDef> defs_;
-  std::deque<Field> fields_;
+  std::vector<Field> fields_;  // made whole by setFieldDefs, so that the fields never move
   DataSetState state_ = DataSetState::Inactive;
   bool bof_ = true, eof_ = true;
   int recNo_ = -1;

@@ -61,8 +61,9 @@ void ResultRows::append(sqlite3_stmt* statement) {
   std::size_t size = static_cast<std::size_t>(columns_);
   for (int col = 0; col < columns_; ++col) {
     sqlite3_value* v = sqlite3_column_value(statement, col);
-    columnValues_[static_cast<std::size_t>(col)] = v;
-    switch (sqlite3_value_type(v)) {
+    const int type = sqlite3_value_type(v);
+    columnValues_[static_cast<std::size_t>(col)] = {v, type};
+    switch (type) {
       case SQLITE_INTEGER:
       case SQLITE_FLOAT: size += 8; break;
       case SQLITE_TEXT:
@@ -89,9 +90,9 @@ void ResultRows::append(sqlite3_stmt* statement) {
     p += sizeof v;
   };
   for (int col = 0; col < columns_; ++col) {
-    sqlite3_value* v = columnValues_[static_cast<std::size_t>(col)];
+    const auto [v, type] = columnValues_[static_cast<std::size_t>(col)];
     Tag tag = Null;
-    switch (sqlite3_value_type(v)) {
+    switch (type) {
       case SQLITE_INTEGER: {
         const std::int64_t i = sqlite3_value_int64(v);
         if (fits<std::int8_t>(i)) {
@@ -115,7 +116,7 @@ void ResultRows::append(sqlite3_stmt* statement) {
         break;
       case SQLITE_TEXT:
       case SQLITE_BLOB: {
-        const bool text = sqlite3_value_type(v) == SQLITE_TEXT;
+        const bool text = type == SQLITE_TEXT;
         tag = text ? Text : Bytes;
         const void* data = text ? static_cast<const void*>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
         const auto bytes = static_cast<std::uint32_t>(sqlite3_value_bytes(v));

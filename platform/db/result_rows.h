@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/value.h"
@@ -48,7 +49,7 @@ private:
   char* next_ = nullptr;        // where the next row goes in the last block
   std::size_t blockFree_ = 0;   // bytes left there
   std::vector<const char*> rowStart_;
-  std::vector<sqlite3_value*> columnValues_;  // of the row being packed
+  std::vector<std::pair<sqlite3_value*, int>> columnValues_;  // with their types, of the row being packed
   // Where each value of the last row read begins, so that reading a whole row stays linear.
   mutable int decodedRow_ = -1;
   mutable std::vector<std::size_t> decoded_;

@@ -308,7 +308,7 @@ bool Table::Cursor::step(Dir dir) {
   if (nextInBatch(dir)) return true;
   if (!onRow_) return false;
   const Key from = keyOf(current_);
-  return seek(dir, {}, &from, std::min(batchLimit_ * 4, kMaxBatch));
+  return seek(dir, {}, &from, std::min(batchLimit_ * 8, kMaxBatch));
 }
 
 bool Table::Cursor::currentUnchanged() const {
@@ -447,14 +447,6 @@ void Table::Cursor::loadBlob(Row& row, int position) {
     v = Value(v.rawText());
   row.values[static_cast<std::size_t>(position)] = std::move(v);
   row.unloaded &= ~blobBits_[static_cast<std::size_t>(position)];
-}
-
-const Value& Table::Cursor::value(int position) {
-  static const Value null;
-  Row* row = candidate_ ? candidate_ : (onRow_ ? &current_ : nullptr);
-  if (!row) return null;
-  if (row->unloaded & blobBits_[static_cast<std::size_t>(position)]) loadBlob(*row, position);
-  return row->values[static_cast<std::size_t>(position)];
 }
 
 Value Table::Cursor::keyValue(int position, const Value& v) const {

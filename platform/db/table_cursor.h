@@ -72,7 +72,14 @@ public:
   std::vector<Value> aggregate(const std::vector<std::pair<Aggregate, std::string>>& terms);
 
   // Reads a field of the current row (or of the candidate inside the filter callback).
-  const Value& value(int position);
+  const Value& value(int position) {
+    static const Value null;
+    Row* row = candidate_ ? candidate_ : (onRow_ ? &current_ : nullptr);
+    if (!row) return null;
+    const auto at = static_cast<std::size_t>(position);
+    if (row->unloaded & blobBits_[at]) loadBlob(*row, position);
+    return row->values[at];
+  }
   Value keyValue(int position, const Value& v) const;  // a search value in the field's stored form
 
   // Writes; positions the cursor as the class comment of Table says.
