@@ -255,16 +255,15 @@ bool Table::Cursor::probe(Dir dir, const Condition& fixed, const Key* from, int 
   batchLimit_ = limit;
   if (owner_.hasCallback()) limit = std::max(limit, 32);
   for (;;) {
-    readRows(dir, fixed, after ? &*after : nullptr, limit, reading_);
-    const int read = reading_.rows();
+    readRows(dir, fixed, after ? &*after : nullptr, limit, probedBatch_);
+    const int read = probedBatch_.rows();
     for (int i = 0; i < read; ++i) {
-      takeRow(reading_, i, scratch_);
+      takeRow(probedBatch_, i, scratch_);
       if (!passesCallback(scratch_)) continue;
       std::swap(probed_, scratch_);
       probedDir_ = dir;
       // The rest is read ahead for a walk; not after a search, whose condition does not hold for
       // the rows that follow, nor after a read that left the range's box out.
-      std::swap(probedBatch_, reading_);
       probedNext_ = fixed.sql.empty() && !fixed.rangeOnly ? i + 1 : read;
       return true;
     }
@@ -392,12 +391,12 @@ std::vector<std::int64_t>& Table::Cursor::keyset() {
   if (owner_.hasCallback()) {
     std::optional<Key> after;
     for (;;) {
-      readRows(Dir::Forward, {}, after ? &*after : nullptr, kMaxBatch, reading_);
-      for (int i = 0; i < reading_.rows(); ++i) {
-        takeRow(reading_, i, scratch_);
+      readRows(Dir::Forward, {}, after ? &*after : nullptr, kMaxBatch, keysetRows_);
+      for (int i = 0; i < keysetRows_.rows(); ++i) {
+        takeRow(keysetRows_, i, scratch_);
         if (passesCallback(scratch_)) keyset_.push_back(scratch_.rowid);
       }
-      if (reading_.rows() < kMaxBatch) break;
+      if (keysetRows_.rows() < kMaxBatch) break;
       after = keyOf(scratch_);  // the last row read
     }
   } else {

@@ -156,13 +156,12 @@ private:
   bool onRow_ = false;
   Row* candidate_ = nullptr;
   Row probed_;
-  ResultRows probedBatch_;
+  ResultRows probedBatch_;  // the rows read by the last probe
   int probedNext_ = 0;
   Dir probedDir_ = Dir::Forward;
 
   ResultRows batch_;  // rows after (or before) the current one, from batchNext_ on
   int batchNext_ = 0;
-  ResultRows reading_;
   Row scratch_;                     // the row being tested, swapped with current_ when it passes
   Value rowid_;                     // read into, for the row id of a packed row
   std::vector<Value*> rowTargets_;  // where the columns of a packed row go
@@ -171,6 +170,7 @@ private:
   int batchLimit_ = 16;
 
   std::vector<std::int64_t> keyset_;
+  ResultRows keysetRows_;  // read for the callback: a handler may count the rows while a probe waits
   std::uint64_t keysetStamp_ = ~0ull;
   int count_ = -1;
   std::uint64_t countStamp_ = ~0ull;
