@@ -36,6 +36,7 @@ public:
   const QStringList& Hints() const { return hints_; }
 
   void dataSetEvent(db::DataSet& dataSet, db::DataSetEvent event) override;
+  void dataSetDestroyed(db::DataSet&) override { SetDataSet(nullptr); }
 
 protected:
   // Puts the captions (from the list, in button order) under the glyphs, or takes them away.

@@ -45,6 +45,7 @@ public:
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
   void dataSetEvent(db::DataSet& dataSet, db::DataSetEvent event) override;
+  void dataSetDestroyed(db::DataSet&) override { SetDataSet(nullptr); }
 
 private:
   struct Block {

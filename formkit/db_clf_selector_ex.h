@@ -35,6 +35,7 @@ public:
   TDBClfSelectorExWnd* OpenWindow() const { return window_; }
 
   void dataSetEvent(db::DataSet& dataSet, db::DataSetEvent event) override;
+  void dataSetDestroyed(db::DataSet&) override { SetDataSource(nullptr); }
 
 protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -111,6 +111,12 @@ TEST_F(Navigator, AFailedPostIsShownAndTheEditStays) {
   nav.SetDataSet(nullptr);  // req goes before the fixture's navigator, which would unlink from it
 }
 
+TEST_F(Navigator, ATableThatGoesFirstLeavesTheNavigatorWithoutData) {
+  table.reset();  // as the table of a dialog goes before the dialog's widgets
+  EXPECT_EQ(nav.DataSet(), nullptr);
+  EXPECT_EQ(states(nav), kNone);
+}
+
 TEST_F(Navigator, PanelSharesItsWidthToThePixel) {
   nav.show();
   nav.SetAligned(true);

@@ -9,7 +9,14 @@
 namespace db {
 
 DataSet::DataSet() = default;
-DataSet::~DataSet() = default;
+DataSet::~DataSet() {
+  // One by one, each taken off first: an observer told may remove or destroy another one.
+  while (!observers_.empty()) {
+    DataSetObserver* o = observers_.back();
+    observers_.pop_back();
+    o->dataSetDestroyed(*this);
+  }
+}
 
 void DataSet::open() {
   if (isOpen()) return;

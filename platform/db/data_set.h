@@ -42,6 +42,10 @@ class DataSetObserver {
 public:
   virtual ~DataSetObserver() = default;
   virtual void dataSetEvent(DataSet& dataSet, DataSetEvent event) = 0;
+  // The data set is going: forget it. It no longer lists this observer, and only removeObserver
+  // may still be called on it. A widget may well outlive the data set it shows (the members of a
+  // dialog go before its child widgets).
+  virtual void dataSetDestroyed(DataSet& dataSet) = 0;
 };
 
 class DataSet {

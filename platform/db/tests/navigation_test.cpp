@@ -1,9 +1,13 @@
 // Navigation of table cursors: order, composite-index ranges and searches, index switches,
-// bookmarks, filters, and rows that leave the view while a walk goes on.
+// bookmarks, filters, rows that leave the view while a walk goes on, and the observers of a cursor.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 #include "db_fixture.h"
 #include "platform/db/db_error.h"
+#include "platform/db/query.h"
 
 using db::FieldType;
 using db::Table;
@@ -323,8 +327,37 @@ TEST_F(NavigationTest, AggregatesOverTheView) {
 class Recorder : public db::DataSetObserver {
 public:
   void dataSetEvent(db::DataSet&, db::DataSetEvent e) override { events.push_back(e); }
+  void dataSetDestroyed(db::DataSet& d) override {
+    ++destroyed;
+    if (onDestroyed) onDestroyed(d);
+  }
   std::vector<db::DataSetEvent> events;
+  int destroyed = 0;
+  std::function<void(db::DataSet&)> onDestroyed;
 };
+
+// Widgets often outlive the data set they show; the data set tells those still bound to it when
+// it goes, each once, also when one of them unbinds another on the way.
+TEST_F(NavigationTest, ObserversStillBoundAreToldWhenTheDataSetGoes) {
+  for (const bool query : {false, true}) {
+    Recorder bound, unbound, unboundOnTheWay, first;
+    {
+      std::unique_ptr<db::DataSet> d;
+      if (query)
+        d = std::make_unique<db::Query>(db_, "SELECT * FROM CH");
+      else
+        d = std::make_unique<Table>(db_, "CH");
+      d->open();
+      for (Recorder* r : {&unboundOnTheWay, &bound, &unbound, &first}) d->addObserver(r);
+      d->removeObserver(&unbound);
+      first.onDestroyed = [&](db::DataSet& going) { going.removeObserver(&unboundOnTheWay); };
+    }
+    EXPECT_EQ(bound.destroyed, 1) << query;
+    EXPECT_EQ(first.destroyed, 1) << query;
+    EXPECT_EQ(unbound.destroyed, 0) << query;
+    EXPECT_EQ(unboundOnTheWay.destroyed, 0) << query;
+  }
+}
 
 TEST_F(NavigationTest, DisabledControlsGetOneChangeAtTheOutermostEnable) {
   Table t(db_, "CH");
