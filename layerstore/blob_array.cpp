@@ -29,6 +29,15 @@ void TBlobArrayBase::SetCount(int n) {
   changed_ = true;
 }
 
+void TBlobArrayBase::Assign(const void* items, int n) {
+  TPrimitive::CheckCount(n);
+  owner_.Table().field(countField_).setInt(n);
+  items_ = std::make_unique<TDynArray>(itemSize_, 0);
+  items_->LoadFromBuffer(items, static_cast<std::int64_t>(n) * itemSize_);
+  items_->Set_Count(n);
+  changed_ = true;
+}
+
 void TBlobArrayBase::Save(bool write) {
   if (write && changed_ && items_) {
     const auto size =

@@ -28,6 +28,8 @@ public:
   }
   // Checks that n fits the 16-bit count field, stores it there and sizes the items.
   void SetCount(int n);
+  // The n items replace the row's, which are not read: a whole new list costs no read of the old.
+  void Assign(const void* items, int n);
   // Writes the blob when `write` and an item changed since the load; the change is settled either
   // way.
   void Save(bool write);
@@ -65,6 +67,7 @@ public:
     Items().Set_Item(i, &item);
     MarkChanged();
   }
+  void Assign(const T* items, int n) { TBlobArrayBase::Assign(items, n); }
   // Valid until the items grow or the cursor moves.
   T* Ptr() { return static_cast<T*>(Items().Memory()); }
 };

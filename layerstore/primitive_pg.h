@@ -54,6 +54,7 @@ public:
   void Set_ChainsCount(int n);
   int Get_Chains(int i);
   void Set_Chains(int i, int info);
+  void Set_ChainsList(const std::int32_t* chains, int n) { chains_.Assign(chains, n); }
   std::int32_t* Get_ChainsPtr();
   bool Get_IsFormed() { return Get_ChainsCount() > 0; }
   bool Get_IsSimple() { return Get_NestedPGsCount() == 0; }

@@ -305,9 +305,11 @@ int PG_QuadFree(TPrimitivePG* pg, const TUWindow& window, int mode, const TBits*
 
 void PG_SetCHs(TPrimitivePG* pg, const TLocalArray<unsigned int, 0>* chains, double area,
                const TUWindow& window) {
+  std::vector<std::int32_t> list(static_cast<std::size_t>(chains->Count()));
+  for (int32_t i = 0; i < chains->Count(); ++i)
+    list[static_cast<std::size_t>(i)] = static_cast<std::int32_t>((*chains)[i]);
   EditRow(*pg, [&] {
-    pg->Set_ChainsCount(chains->Count());
-    for (int32_t i = 0; i < chains->Count(); ++i) pg->Set_Chains(i, static_cast<int>((*chains)[i]));
+    pg->Set_ChainsList(list.data(), chains->Count());
     pg->Set_Area(area);
     pg->Set_FullArea(area);
     pg->Set_Window(window);

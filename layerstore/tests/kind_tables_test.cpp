@@ -181,6 +181,24 @@ TEST_F(KindTablesTest, NestedPolygonsJoinThePolyPolygon) {
   EXPECT_EQ(10, pg->Get_SurroundPolygonPoints(1).x);
 }
 
+TEST_F(KindTablesTest, ANewChainListReplacesTheWholeOldOne) {
+  const int a = AddChain(*layer_, {{0, 0}, {1, 0}}), b = AddChain(*layer_, {{1, 0}, {1, 1}}),
+            c = AddChain(*layer_, {{1, 1}, {0, 0}});
+  const int info = AddPolygon(*layer_, {0.6, 0.3}, {a, b, c});
+  TPrimitivePG* pg = layer_->Get_PG();
+  for (const std::vector<std::int32_t>& list :
+       {std::vector<std::int32_t>{c, a}, {b, c, a}, std::vector<std::int32_t>{}}) {
+    ASSERT_TRUE(pg->FindRecord(info));
+    pg->ModifyRecord();
+    pg->Set_ChainsList(list.data(), static_cast<int>(list.size()));
+    pg->PostRecord(true, true);
+    ASSERT_TRUE(pg->FindRecord(info));
+    ASSERT_EQ(static_cast<int>(list.size()), pg->Get_ChainsCount());
+    EXPECT_EQ(list,
+              std::vector<std::int32_t>(pg->Get_ChainsPtr(), pg->Get_ChainsPtr() + list.size()));
+  }
+}
+
 TEST_F(KindTablesTest, AMissingChainMeansADamagedDatabase) {
   const int a = AddChain(*layer_, {{0, 0}, {1, 1}});
   const int p = AddPolygon(*layer_, {1, 1}, {a});
