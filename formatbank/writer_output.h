@@ -6,7 +6,8 @@
 //
 // The record writers write through a `TWriterOutput::Entry`, whose write position stays in a
 // register: written through the output's members, every byte stored could alias them, and each
-// field would wait for the reload of the position the last one stored.
+// field would wait for the reload of the position the last one stored. Runs of numbers go in as
+// a `Piece`, whose room is checked once and counted off at compile time.
 #pragma once
 
 #include <array>
@@ -373,27 +374,43 @@ private:
       return head | tail;
     }
     if (n > 16) return CopyLong(to, from, n);
-    std::uint64_t bits = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      to[i] = from[i];
-      bits |= static_cast<unsigned char>(from[i]);
+    if (n >= 4) {  // two halves that overlap
+      std::uint32_t first, last;
+      std::memcpy(&first, from, 4);
+      std::memcpy(&last, from + n - 4, 4);
+      std::memcpy(to, &first, 4);
+      std::memcpy(to + n - 4, &last, 4);
+      return first | last;
     }
-    return bits;
+    if (n == 0) return 0;
+    // The first, middle and last bytes cover one to three.
+    const char a = from[0], b = from[n / 2], c = from[n - 1];
+    to[0] = a;
+    to[n / 2] = b;
+    to[n - 1] = c;
+    return static_cast<unsigned char>(a | b | c);
   }
   static std::uint64_t CopyLong(char* to, const char* from, std::size_t n);
   // True when a quote or a backslash is among the n bytes.
   [[gnu::always_inline]] static bool HasEscape(const char* text, std::size_t n) {
-    if (n < 8) {
-      for (std::size_t i = 0; i < n; ++i)
-        if (text[i] == '"' || text[i] == '\\') return true;
-      return false;
-    }
-    // A word of a zero byte where either is; the last word overlaps the one before.
+    // A word of a zero byte where either is.
     const auto escapes = [](std::uint64_t word) {
       const std::uint64_t quote = word ^ 0x2222222222222222ULL, slash = word ^ 0x5C5C5C5C5C5C5C5CULL;
       constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
       return (((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash)) & kHighs;
     };
+    if (n < 8) {
+      if (n >= 4) {  // two halves that overlap, as one word
+        std::uint32_t first, last;
+        std::memcpy(&first, text, 4);
+        std::memcpy(&last, text + n - 4, 4);
+        return escapes(first | std::uint64_t{last} << 32) != 0;
+      }
+      if (n == 0) return false;
+      const auto is = [](char c) { return c == '"' || c == '\\'; };
+      return is(text[0]) || is(text[n / 2]) || is(text[n - 1]);
+    }
+    // The last word overlaps the one before.
     std::uint64_t word, found = 0;
     for (std::size_t i = 0; i + 8 < n; i += 8) {
       std::memcpy(&word, text + i, 8);
