@@ -336,18 +336,15 @@ bool TBaseCADReader::LineDate(TDateTime& value) {
   if (rest_.empty()) return false;
   ++fieldsRead_;
   const char* const p = rest_.data();
-  TDateTime date;
   int zero, digits;
-  if (TakeValue(scan::ScanCommonDate(p, p + rest_.size(), date, dateMemo_), symDate)) {
-    value_ = TokenValue{};
-    value_.date = date;
-    value = date;
-    return true;
-  }
+  // The empty date, 0, is as common as a date.
   if (TakeValue(scan::ScanBlockInt(p, zero, digits), symInteger)) {
     value_ = TokenValue{};
     value_.integer = value_.real = zero;
     value_.digitCount = digits;
+  } else if (TDateTime date; TakeValue(scan::ScanCommonDate(p, p + rest_.size(), date, dateMemo_), symDate)) {
+    value_ = TokenValue{};
+    value_.date = date;
   } else {
     GetSymbol(true);
   }

@@ -497,15 +497,11 @@ bool TBaseReader::PollStop() {
 }
 
 void TBaseReader::DecodeText(std::string& out, std::string_view bytes) {
-  // Most texts of a record are absent or plain ASCII, which stays as it is: looked for eight bytes
-  // at a time.
-  std::size_t ascii = 0;
-  for (std::uint64_t word; ascii + 8 <= bytes.size(); ascii += 8) {
-    std::memcpy(&word, bytes.data() + ascii, sizeof word);
-    if (word & 0x8080808080808080ULL) break;
-  }
-  while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
-  if (ascii == bytes.size()) {
+  // Most texts of a record are absent or short plain ASCII, which stays as it is: the high bits of
+  // all bytes gathered without a test for each.
+  unsigned char high = 0;
+  for (const char c : bytes) high |= static_cast<unsigned char>(c);
+  if (high < 0x80) {
     out.assign(bytes);
     return;
   }
