@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "formatbank/base_cad_reader_values.h"
 #include "formatbank/reader_errors.h"
 #include "formatbank/text_scan.h"
 #include "utils/cp1251.h"
@@ -135,10 +136,8 @@ void TBaseCAD4Reader::CheckPOINT() {
          real3 = kMissingReal;
   std::string text;
   TDateTime birth = kNullDate, death = kNullDate;
-  (void)(LineInt(index) && LineInt(number) && LineNumber(y) && LineNumber(x) && LineNumber(z) && LineInt(int1) &&
-         LineNumber(real1) && LineNumber(real2) && LineInt(int2) && LineNumber(real3) && LineInt(ints[0]) &&
-         LineInt(ints[1]) && LineInt(ints[2]) && LineInt(ints[3]) && LineText(text) && LineDate(birth) &&
-         LineDate(death));
+  (void)(LineValues(index, number, y, x, z, int1, real1, real2, int2, real3, ints[0], ints[1], ints[2], ints[3]) &&
+         LineText(text) && LineValues(birth, death));
   ++numPoints_;
   if (EndRecordLine(4, 17, true, false))
     PutPOINT(index, number, x, y, z, int1, real1, real2, int2, real3, ints[0], ints[1], ints[2], ints[3], text, birth,
@@ -151,8 +150,7 @@ void TBaseCAD4Reader::CheckSIGN() {
   int index = kMissingInt, number = kMissingInt;
   double y = kMissingReal, x = kMissingReal, angle = kMissingReal, scale = kMissingReal;
   TDateTime birth = kNullDate, death = kNullDate;
-  (void)(LineInt(index) && LineInt(number) && LineNumber(y) && LineNumber(x) && LineNumber(angle) &&
-         LineNumber(scale) && LineDate(birth) && LineDate(death));
+  (void)LineValues(index, number, y, x, angle, scale, birth, death);
   ++numSymbols_;
   if (EndRecordLine(5, 8, true, false))
     PutSIGN(index, number, x, y, angle, static_cast<float>(scale), birth, death, layerName_);
@@ -164,8 +162,7 @@ void TBaseCAD4Reader::CheckLINE() {
   int index = kMissingInt, number = kMissingInt, kind = kMissingInt;
   TDateTime birth = kNullDate, death = kNullDate;
   double length = kMissingReal;
-  (void)(LineInt(index) && LineInt(number) && LineInt(kind) && LineDate(birth) && LineDate(death) &&
-         LineNumber(length));
+  (void)LineValues(index, number, kind, birth, death, length);
   ++numLines_;
   // The length is optional; a line that ends earlier still gives its record.
   vertices_.clear();
@@ -261,7 +258,7 @@ void TBaseCAD4Reader::CheckCONTUR() {
   std::string id;
   double y = kMissingReal, x = kMissingReal;
   TDateTime birth = kNullDate, death = kNullDate;
-  (void)(LineInt(kind) && LineToken(id) && LineNumber(y) && LineNumber(x) && LineDate(birth) && LineDate(death));
+  (void)LineValues(kind, id, y, x, birth, death);
   ++numConturs_;
   const bool complete = EndRecordLine(4, 6, true, true);
   ReadLineNumbers();
@@ -275,8 +272,7 @@ void TBaseCAD4Reader::CheckTEXT() {
   double y = kMissingReal, x = kMissingReal, real1 = kMissingReal, angle = kMissingReal;
   TDateTime birth = kNullDate, death = kNullDate;
   std::string alignment;
-  (void)(LineInt(index) && LineInt(number) && LineNumber(y) && LineNumber(x) && LineNumber(real1) && LineDate(birth) &&
-         LineDate(death) && LineNumber(angle) && LineToken(alignment));
+  (void)LineValues(index, number, y, x, real1, birth, death, angle, alignment);
   ++numTexts_;
   const bool complete = EndRecordLine(4, 9, true, true);
   TextLine& line = textLine_;

@@ -6,6 +6,8 @@
 // that ended early is reported at the line of that symbol, where the reading stands.
 #include "formatbank/base_cad_reader.h"
 
+#include "formatbank/base_cad_reader_values.h"
+
 #include "formatbank/reader_errors.h"
 #include "formatbank/reader_exceptions.h"
 #include "formatbank/text_scan.h"
@@ -282,72 +284,22 @@ void TBaseCADReader::BeginRecord() {
   fieldsRead_ = 0;
 }
 
-// The common values, a plain number or a date up to a blank or the line's end, are read where
-// they stand by the scanner of the value's kind; any other goes through GetSymbol, which cuts and
-// classifies them the same way.
-[[gnu::always_inline]] inline bool TBaseCADReader::TakeValue(const char* stop, Symbol symbol) {
-  const char* const begin = rest_.data();
-  const char* const end = begin + rest_.size();
-  if (stop == nullptr || (stop != end && *stop != ' ') || separator_.size() != 1 || separator_[0] != ' ') return false;
-  token_ = std::string_view(begin, static_cast<std::size_t>(stop - begin));
-  symbol_ = symbol;
-  column_ = static_cast<int>(begin - line_.data()) + 1;
-  newLine_ = false;
-  // The rest of a line ends before a blank already.
-  const char* p = stop;
-  while (p != end && scan::IsBlank(*p)) ++p;
-  rest_ = std::string_view(p, static_cast<std::size_t>(end - p));
-  return true;
-}
+bool TBaseCADReader::LineInt(int& value) { return LineValues(value); }
+bool TBaseCADReader::LineNumber(double& value) { return LineValues(value); }
+bool TBaseCADReader::LineDate(TDateTime& value) { return LineValues(value); }
 
-bool TBaseCADReader::LineInt(int& value) {
-  if (rest_.empty()) return false;
-  ++fieldsRead_;
-  int digits;
-  if (TakeValue(scan::ScanBlockInt(rest_.data(), value, digits), symInteger)) {
-    value_ = TokenValue{};
-    value_.integer = value;
-    value_.real = value;
-    value_.digitCount = digits;
-    return true;
-  }
+void TBaseCADReader::ReadInt(int& value) {
   GetSymbol(true);
   value = IntOrMissing(true, recordLine_);
-  return true;
 }
 
-bool TBaseCADReader::LineNumber(double& value) {
-  if (rest_.empty()) return false;
-  RealShape& shape = fieldsRead_ < kLineShapes ? lineShapes_[fieldsRead_] : realShape_;
-  ++fieldsRead_;
-  TokenValue v;
-  Symbol s = symEmpty;
-  if (TakeValue(scan::ScanBlockReal(rest_.data(), rest_.data() + rest_.size(), v, s, shape), s)) {
-    value_ = v;
-    value = v.real;
-    return true;
-  }
+void TBaseCADReader::ReadNumber(double& value) {
   GetSymbol(true);
   value = NumberOrMissing(true, recordLine_);
-  return true;
 }
 
-bool TBaseCADReader::LineDate(TDateTime& value) {
-  if (rest_.empty()) return false;
-  ++fieldsRead_;
-  const char* const p = rest_.data();
-  int zero, digits;
-  // The empty date, 0, is as common as a date.
-  if (TakeValue(scan::ScanBlockInt(p, zero, digits), symInteger)) {
-    value_ = TokenValue{};
-    value_.integer = value_.real = zero;
-    value_.digitCount = digits;
-  } else if (TDateTime date; TakeValue(scan::ScanCommonDate(p, p + rest_.size(), date, dateMemo_), symDate)) {
-    value_ = TokenValue{};
-    value_.date = date;
-  } else {
-    GetSymbol(true);
-  }
+void TBaseCADReader::ReadDate(TDateTime& value, bool taken) {
+  if (!taken) GetSymbol(true);
   if (symbol_ == symDate)
     value = value_.date;
   else if (symbol_ == symInteger && value_.integer == 0)
@@ -356,7 +308,6 @@ bool TBaseCADReader::LineDate(TDateTime& value) {
     value = kNullDate;
     ErrorFound(kBadFormat, recordLine_, column_, kCritical);
   }
-  return true;
 }
 
 bool TBaseCADReader::LineToken(std::string& value) {

@@ -60,6 +60,11 @@ protected:
   bool LineDate(TDateTime& value);
   // Any token as written.
   bool LineToken(std::string& value);
+  // The values of fields in order, each as the Line* call of its type (int, double, TDateTime,
+  // std::string for a token) reads it; false once the line has run out. Defined in
+  // base_cad_reader_values.h, where the common values are read in place without a call each.
+  template <class... Fields>
+  bool LineValues(Fields&... fields);
   // A quoted text without its quotes; an unquoted one is reported (123) and taken as written.
   bool LineText(std::string& value);
   // Ends the first line: skips its extra values with 105 when dropExtra, reads the symbol after
@@ -130,6 +135,16 @@ private:
   // would cut it; false, taking nothing, when there is none (stop is nullptr) or it does not end
   // at a blank or the line's end.
   bool TakeValue(const char* stop, Symbol symbol);
+  // One value of the line's rest, which is not empty, counted in fieldsRead_.
+  bool LineValue(int& value);
+  bool LineValue(double& value);
+  bool LineValue(TDateTime& value);
+  bool LineValue(std::string& value) { return LineToken(value); }
+  // The value, of another than the common form, read by GetSymbol and judged; a date that was
+  // taken already is only judged.
+  void ReadInt(int& value);
+  void ReadNumber(double& value);
+  void ReadDate(TDateTime& value, bool taken);
 
   // The reals of a record's first line have a shape for each place on the line: the records of
   // a file write a place alike, but the places differ (coordinates, heights, lengths).

@@ -193,7 +193,8 @@ template <bool kStopsAtEnd = false>
 // month and four for the year, as Classify would; returns where it stops (the caller checks what
 // follows), or nullptr for any other text or a date that does not exist. The date read is noted
 // in memo.
-inline const char* ScanCommonDate(const char* p, const char* const end, TDateTime& date, DateMemo& memo) {
+[[gnu::always_inline]] inline const char* ScanCommonDate(const char* p, const char* const end, TDateTime& date,
+                                                         DateMemo& memo) {
   // The text of the last date again, up to a byte that ends the year's digits, is the same date.
   // A date has eight characters at least: one word and what is left of the year.
   const auto length = static_cast<std::size_t>(memo.length);
