@@ -1,8 +1,8 @@
 // The table layer against raw SQLite on the work that decides map speed: appending 100 000
 // primitive rows in one transaction, walking them in index order, and window searches (a range on
 // XMin of the 6-field index plus the session filter). Each pair runs in the same process on the same
-// file, the walk and the windows as paired runs; the ratios layer/raw are printed at the end (the aim
-// is at most 1.5 for the insert, 1.3 for the walk and the windows).
+// file, the walk and the windows as paired runs on the same connection; the ratios layer/raw are
+// printed at the end (the aim is at most 1.5 for the insert, 1.3 for the walk and the windows).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "bench/paired_runs.h"
+#include "platform/db/connection.h"
 #include "platform/db/cyrillic_collation.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -28,7 +29,7 @@ constexpr int kAlive = 11274306;
 constexpr int kToday = 45000;
 constexpr double kMaxDx = 50;
 constexpr int kWindows = 200;
-constexpr int kPairs = 7;
+constexpr int kPairs = 11;
 
 struct Primitive {
   double xmin, ymin, xmax, ymax;
@@ -235,12 +236,15 @@ void BM_WalkAndWindowPaired(benchmark::State& state) {
   window.setFilter(kFilter);
   window.setFiltered(true);
   window.open();
+  // The raw side runs on the layer's own connection: both read the same page cache, whose pages the
+  // inserts above placed in memory for the layer's connection only.
+  sqlite3* same = database()->connection().handle();
   sqlite3_stmt *walkStmt = nullptr, *windowStmt = nullptr;
-  sqlite3_prepare_v2(raw(),
+  sqlite3_prepare_v2(same,
                      "SELECT rowid, XMin, YMin, XMax, YMax, Info, RID, BirthDate, DeathDate, UserIndex FROM CH_layer "
                      "ORDER BY XMin, YMin, XMax, YMax, Info, RID, rowid",
                      -1, &walkStmt, nullptr);
-  sqlite3_prepare_v2(raw(),
+  sqlite3_prepare_v2(same,
                      "SELECT rowid, XMin, YMin, XMax, YMax, Info, RID, BirthDate, DeathDate, UserIndex FROM CH_layer "
                      "WHERE XMin >= ? AND XMin <= ? AND Info > 0 AND RID >= 0 AND BirthDate <= ? AND DeathDate > ? "
                      "ORDER BY XMin, YMin, XMax, YMax, Info, RID, rowid",

@@ -19,6 +19,8 @@ using Dir = Table::Cursor::Dir;
 // Rows read by first() and last(): enough for a window search to need few re-reads, few enough for
 // a cursor that only looks at its first row.
 constexpr int kFirstBatch = 64;
+// Rows read when a range is set: a range is mostly a window search, walked to its end.
+constexpr int kRangeBatch = 512;
 
 // The value a field stores: numbers range-checked, texts cut to the field size, "" as null.
 Value storedValue(const FieldDef& f, const Value& v) {
@@ -315,14 +317,14 @@ void Table::setRange(const std::vector<Value>& low, const std::vector<Value>& hi
   requireOpen();
   checkBrowse(*this);
   cursor_->setRange(low, high, highExclusive, nullptr);
-  first();
+  seekEnd(true, kRangeBatch);
 }
 
 void Table::setRange(const std::vector<Value>& low, const std::vector<Value>& high, const Box& within) {
   requireOpen();
   checkBrowse(*this);
   cursor_->setRange(low, high, false, &within);
-  first();
+  seekEnd(true, kRangeBatch);
 }
 
 bool Table::hasRange() const { return cursor_ && cursor_->hasRange(); }
