@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
   MapPath();  // generated before any timing
   Cad3MapPath();
   benchmark::RunSpecifiedBenchmarks();
-  const auto [getline, read] = BestOfPairs(9, GetlineOnce, ReadOnce);
+  const auto [getline, read] = BestOfPairs(15, GetlineOnce, ReadOnce);
   const auto [fwrite, write] = BestOfPairs(5, FwriteOnce, WriteOnce);
   std::printf(
       "CAD4 of %d contours, %.1f MB: getline %.1f ms, reader %.1f ms, reader/getline speed ratio %.2f (must be at "
