@@ -242,7 +242,7 @@ void TBaseCadZemWriter::UseCadTables(std::span<const CadTableDef> tables) {
   templates_ = CadTemplateLines(tables);
 }
 
-void TBaseCadZemWriter::OpenTable(const std::string& name) {
+void TBaseCadZemWriter::OpenTable(std::string_view name) {
   if (tableName_ == name) return;
   tableName_ = name;
   if (!tableClosed_) {

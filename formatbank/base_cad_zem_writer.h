@@ -126,7 +126,7 @@ protected:
   }
   // Opens the block of a table for its rows: nothing while the table's rows are being written,
   // else the current block closed and "TABLE name" with the structure lines and an empty line.
-  void OpenTable(const std::string& name);
+  void OpenTable(std::string_view name);
   // What a destructor that must not throw saves: the open table closed, and unless the lines are
   // saved as they stand, the file saved; a failure goes to the error manager.
   void SaveWhenDestroyed() noexcept;
