@@ -40,10 +40,8 @@ bool DataSet::isEmpty() {
   return recordCount() == 0;
 }
 
-Field& DataSet::field(int position) {
-  if (position < 0 || position >= fieldCount())
-    throw DbError(DbErrorKind::UnknownField, "Няма поле с пореден номер " + std::to_string(position));
-  return fields_[static_cast<std::size_t>(position)];
+void DataSet::unknownField(int position) {
+  throw DbError(DbErrorKind::UnknownField, "Няма поле с пореден номер " + std::to_string(position));
 }
 
 Field& DataSet::fieldByName(std::string_view name) {

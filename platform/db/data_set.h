@@ -76,7 +76,11 @@ public:
 
   int fieldCount() const { return static_cast<int>(defs_.size()); }
   const std::vector<FieldDef>& fieldDefs() const { return defs_; }
-  Field& field(int position);                 // DbError UnknownField outside 0..fieldCount()-1
+  // DbError UnknownField outside 0..fieldCount()-1. Inline: a walk reads every field of every row.
+  Field& field(int position) {
+    if (position < 0 || position >= fieldCount()) unknownField(position);
+    return fields_[static_cast<std::size_t>(position)];
+  }
   Field& fieldByName(std::string_view name);  // case-insensitive; DbError UnknownField
   Field* findField(std::string_view name);    // nullptr when missing
 
@@ -135,6 +139,7 @@ protected:
 private:
   template <class Change>
   void changeFilter(Change&& change);
+  [[noreturn]] static void unknownField(int position);
 
   std::vector<FieldDef> defs_;
   std::vector<Field> fields_;  // made whole by setFieldDefs, so that the fields never move
