@@ -15,7 +15,9 @@ namespace formatbank {
 [[gnu::always_inline]] inline bool TBaseCADReader::TakeValue(const char* stop, Symbol symbol) {
   const char* const begin = rest_.data();
   const char* const end = begin + rest_.size();
-  if (stop == nullptr || (stop != end && *stop != ' ') || separator_.size() != 1 || separator_[0] != ' ') return false;
+  if (!fastRecords_ || stop == nullptr || (stop != end && *stop != ' ') || separator_.size() != 1 ||
+      separator_[0] != ' ')
+    return false;
   token_ = std::string_view(begin, static_cast<std::size_t>(stop - begin));
   symbol_ = symbol;
   column_ = static_cast<int>(begin - line_.data()) + 1;

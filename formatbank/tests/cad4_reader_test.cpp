@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formatbank/tests/cad4_recorder.h"
+#include "formatbank/tests/general_path.h"
 #include "formatbank/tests/test_files.h"
 #include "utils/cp1251.h"
 
@@ -142,9 +143,17 @@ TEST(Cad4ReaderTest, RecordsAndTheirFaults) {
   }
 }
 
+// A file read with every record the general way.
+test::Cad4Run ReadCad4General(const std::string& path) {
+  test::ErrorList list;
+  test::GeneralPath<test::Cad4Recorder> reader(path, nullptr, &list);
+  reader.Execute();
+  return {reader.events, reader.errors, list.items};
+}
+
 // The values of a record's first line are read where they stand when they are plain numbers or
 // dates up to a blank or the line's end; whatever else stands there must still be cut and judged
-// as before, with either line end and at the end of the file.
+// as before, with either line end, at the end of the file and by the general path.
 TEST(Cad4ReaderTest, RecordValuesOfEveryForm) {
   const RecordCase cases[] = {
       {"S  1   2 3.5 4.25\t5 6 1.1.2000 31.12.2001   \n",
@@ -186,8 +195,8 @@ TEST(Cad4ReaderTest, RecordValuesOfEveryForm) {
     const std::string text = InLayer(c.body);
     std::string lf = text;
     std::erase(lf, '\r');
-    for (const test::Cad4Run& run :
-         {ReadCad4(text), test::ReadCad4File(test::WriteBytes("lf.cad4", cp1251::encode(lf)))}) {
+    const std::string lfPath = test::WriteBytes("lf.cad4", cp1251::encode(lf));
+    for (const test::Cad4Run& run : {ReadCad4(text), test::ReadCad4File(lfPath), ReadCad4General(lfPath)}) {
       EXPECT_EQ(test::LayerEvents(run.events), c.events) << c.body;
       EXPECT_EQ(run.errors, c.errors) << c.body;
     }
