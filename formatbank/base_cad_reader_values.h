@@ -35,10 +35,7 @@ namespace formatbank {
     ReadInt(value);
     return true;
   }
-  value_ = TokenValue{};
-  value_.integer = value;
-  value_.real = value;
-  value_.digitCount = digits;
+  value_ = scan::IntegerValue(value, digits);
   return true;
 }
 
@@ -60,9 +57,7 @@ namespace formatbank {
   int zero, digits;
   // The empty date, 0, is as common as a date.
   if (TakeValue(scan::ScanBlockInt(p, zero, digits), symInteger)) {
-    value_ = TokenValue{};
-    value_.integer = value_.real = zero;
-    value_.digitCount = digits;
+    value_ = scan::IntegerValue(zero, digits);
     ReadDate(value, true);
   } else if (TDateTime date; TakeValue(scan::ScanCommonDate(p, p + rest_.size(), date, dateMemo_), symDate)) {
     value_ = TokenValue{};

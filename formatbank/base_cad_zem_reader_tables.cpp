@@ -267,10 +267,7 @@ void TBaseCADZEMReader::ReadTableValue(TableElement& el, int& bad, bool& failed,
   // Most integers are short: read without the search for a point that ScanNumber makes.
   int value, digits;
   if (const char* stop = kind == ValueKind::Integer ? scan::ScanBlockInt(p, value, digits) : nullptr) {
-    v = TokenValue{};
-    v.integer = value;
-    v.real = value;
-    v.digitCount = digits;
+    v = scan::IntegerValue(value, digits);
     s = symInteger;
     return stop;
   }

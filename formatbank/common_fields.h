@@ -61,14 +61,7 @@ bool TBaseReader::TakeCommonFields(int& read, Fields&... fields) {
   if (f.count > 0) {
     token_ = std::string_view(f.last, static_cast<std::size_t>(f.stop - f.last));
     symbol_ = f.s;
-    if (f.s == symInteger) {
-      value_ = TokenValue{};
-      value_.integer = f.integer;
-      value_.real = f.integer;
-      value_.digitCount = f.digitCount;
-    } else {
-      value_ = f.v;
-    }
+    value_ = f.s == symInteger ? scan::IntegerValue(f.integer, f.digitCount) : f.v;
     column_ = static_cast<int>(f.last - line_.data()) + 1;
     newLine_ = false;
   }

@@ -160,6 +160,15 @@ template <bool kStopsAtEnd = false>
   return q;
 }
 
+// The token value of an integer ScanBlockInt read.
+[[gnu::always_inline]] inline TokenValue IntegerValue(int value, int digitCount) {
+  TokenValue v;
+  v.integer = value;
+  v.real = value;
+  v.digitCount = digitCount;
+  return v;
+}
+
 // ScanNumber<true> over the reader's block, which has room for two words after its data, where
 // a real number is expected: one of the file's common shape is read in one step, any other
 // number by ScanNumber, and an unsigned real that could have a shape counts towards replacing it.
