@@ -12,6 +12,7 @@
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/program_paths.h"
 #include "app/shell/structured_text/si_text_parser.h"
+#include "utils/trimmed.h"
 
 namespace fs = std::filesystem;
 
@@ -23,18 +24,12 @@ constexpr short kRememberedKinds[] = {1, 3, 4, 5, 6, 8};
 constexpr double kDefaultMinIntersectionArea = 0.1;
 constexpr double kDefaultMinDx = 1000.0;
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 [[noreturn]] void NotANumber(std::string_view value, std::string_view key) {
   throw EMapDocument("'" + std::string(value) + "' не е валидно число, атрибут '" + std::string(key) + "'");
 }
 
 long long ParseInteger(std::string_view value, std::string_view key, long long min, long long max) {
-  std::string_view s = Trim(value);
+  std::string_view s = trimmed(value);
   const bool negative = !s.empty() && s.front() == '-';
   if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
   int base = 10;
@@ -52,7 +47,7 @@ long long ParseInteger(std::string_view value, std::string_view key, long long m
 }
 
 double ParseFloat(std::string_view value, std::string_view key) {
-  std::string_view s = Trim(value);
+  std::string_view s = trimmed(value);
   if (s.starts_with('+')) s.remove_prefix(1);
   double d = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
