@@ -2,6 +2,7 @@
 #include "shapecore/polygon_forming.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "layerstore/find.h"
@@ -115,11 +116,15 @@ bool HasLabels(TPrimitive& row) {
   return false;
 }
 
-void StoreRing(TPrimitivePG* pg, const std::vector<int>& chains, double area,
+// Stores a traced ring on the positioned polygon, its chain list as one whole list.
+void StoreRing(TPrimitivePG* pg, std::span<const std::int32_t> chains, double area,
                const TUWindow& window) {
-  TLocalArray<unsigned int, 0> ring(static_cast<int32_t>(chains.size()));
-  for (int c : chains) ring.Add(static_cast<unsigned int>(c));
-  PG_SetCHs(pg, &ring, area, window);
+  EditRow(*pg, [&] {
+    pg->Set_ChainsList(chains.data(), static_cast<int>(chains.size()));
+    pg->Set_Area(area);
+    pg->Set_FullArea(area);
+    pg->Set_Window(window);
+  });
 }
 
 // Forming every marker of a window over one preloaded graph. The walks run first, each taking its
@@ -305,15 +310,11 @@ int PG_QuadFree(TPrimitivePG* pg, const TUWindow& window, int mode, const TBits*
 
 void PG_SetCHs(TPrimitivePG* pg, const TLocalArray<unsigned int, 0>* chains, double area,
                const TUWindow& window) {
-  std::vector<std::int32_t> list(static_cast<std::size_t>(chains->Count()));
-  for (int32_t i = 0; i < chains->Count(); ++i)
-    list[static_cast<std::size_t>(i)] = static_cast<std::int32_t>((*chains)[i]);
-  EditRow(*pg, [&] {
-    pg->Set_ChainsList(list.data(), chains->Count());
-    pg->Set_Area(area);
-    pg->Set_FullArea(area);
-    pg->Set_Window(window);
-  });
+  // The list is stored as its bytes, and an unsigned chain number has the bytes of the signed one.
+  StoreRing(pg,
+            {reinterpret_cast<const std::int32_t*>(chains->Items()),
+             static_cast<std::size_t>(chains->Count())},
+            area, window);
 }
 
 void PG_SetSurrPG(TPrimitivePG* pg, int nested, double fullArea, int oldSurr, int newSurr) {
