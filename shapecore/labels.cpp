@@ -291,6 +291,8 @@ int GenerateMaskLBs(TPrimitive& owner, const TUPoint& anchor, int ownerInfo, int
   return 0;
 }
 
+bool HasLabels(TPrimitive& owner) { return ReadWords(owner) != TWords{}; }
+
 void DeleteLBs(TPrimitive& owner, bool clear) {
   if (!HasLabelList(owner.Get_PrimitiveType())) return;
   const TWords words = ReadWords(owner);

@@ -54,6 +54,8 @@ int GenFreeLB(TPrimitive* owner, const char* text, int labelClass, int* newInfo)
 
 // --- for the generators and delete operations of the other kinds --------------------------------
 
+// Whether the positioned owner lists any label in its words.
+bool HasLabels(TPrimitive& owner);
 // Deletes every label row that the positioned owner lists; with clear, also empties its words.
 void DeleteLBs(TPrimitive& owner, bool clear);
 // Takes the first entry equal to labelInfo out of the owner's list (0: the current row).

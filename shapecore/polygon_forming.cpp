@@ -110,12 +110,6 @@ bool GoToRow(TPrimitive& row, db::Bookmark at, int info) {
   return row.GotoBookmark(at, true) || row.FindRecord(info);
 }
 
-bool HasLabels(TPrimitive& row) {
-  for (int i = 0; i < kLabelWords; ++i)
-    if (row.Get_Labels(i) != 0) return true;
-  return false;
-}
-
 // Stores a traced ring on the positioned polygon, its chain list as one whole list.
 void StoreRing(TPrimitivePG* pg, std::span<const std::int32_t> chains, double area,
                const TUWindow& window) {
