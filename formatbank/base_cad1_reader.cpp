@@ -99,7 +99,7 @@ void TBaseCAD1Reader::CheckLayerName(const std::string& name) {
 bool TBaseCAD1Reader::InitTableStructure(const std::string& table) { return SelectTable(Cad1Tables(), table); }
 
 void TBaseCAD1Reader::PutTableData(int line) {
-  const Variant* const values = RowValues();
+  const TableElement* const values = RowValues();
   if (!values) return;
   using R = TBaseCAD1Reader;
   using table_row::Deliver;

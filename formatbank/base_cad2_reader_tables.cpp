@@ -9,7 +9,7 @@ namespace formatbank {
 bool TBaseCAD2Reader::InitTableStructure(const std::string& table) { return SelectTable(Cad2Tables(), table); }
 
 void TBaseCAD2Reader::PutTableData(int line) {
-  const Variant* const values = RowValues();
+  const TableElement* const values = RowValues();
   if (!values) return;
   using R = TBaseCAD2Reader;
   using table_row::Deliver;

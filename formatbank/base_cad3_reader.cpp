@@ -79,7 +79,7 @@ void TBaseCAD3Reader::CheckET() {
 bool TBaseCAD3Reader::InitTableStructure(const std::string& table) { return SelectTable(Cad3Tables(), table); }
 
 void TBaseCAD3Reader::PutTableData(int line) {
-  const Variant* const values = RowValues();
+  const TableElement* const values = RowValues();
   if (!values) return;
   switch (tableNumber_) {
     case cad3POZEMLIMOTI: table_row::Deliver(*this, &TBaseCAD3Reader::PutPOZEMLIMOTI, values, line); break;

@@ -12,9 +12,8 @@ using namespace reader_error;
 bool TBaseCAD4Reader::InitTableStructure(const std::string& table) { return SelectTable(Cad4Tables(), table); }
 
 void TBaseCAD4Reader::PutTableData(int line) {
-  // The values are lent to the callback where they were read, not copied out first.
-  if (tableElements_.empty()) return;
-  const TableElement* const values = tableElements_.data();
+  const TableElement* const values = RowValues();
+  if (!values) return;
   switch (tableNumber_) {
     case cad4POZEMLIMOTI: table_row::Deliver(*this, &TBaseCAD4Reader::PutPOZEMLIMOTI, values, line); break;
     case cad4PRAVA: table_row::Deliver(*this, &TBaseCAD4Reader::PutPRAVA, values, line); break;

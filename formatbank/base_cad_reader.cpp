@@ -119,11 +119,6 @@ bool TBaseCADReader::SelectTable(std::span<const CadTableDef> tables, const std:
   return true;
 }
 
-const Variant* TBaseCADReader::RowValues() {
-  rowValues_.resize(tableElements_.size());
-  return GetTableData(rowValues_.data()) ? rowValues_.data() : nullptr;
-}
-
 // ---- Blocks ----
 
 void TBaseCADReader::ReadBlocks() {

@@ -35,8 +35,9 @@ protected:
   void SetControlWords(bool withConflict);
   // Makes the named one of tables current (134 and false for a name none of them has).
   bool SelectTable(std::span<const CadTableDef> tables, const std::string& name);
-  // The values of the row just read, one per field; nullptr when no table is current.
-  const Variant* RowValues();
+  // The values of the row just read, one per field, lent where they were read; nullptr when no
+  // table is current.
+  const TableElement* RowValues() const { return tableElements_.empty() ? nullptr : tableElements_.data(); }
 
   virtual void PutEKATTE(int code) = 0;
   virtual void PutET(int number, const std::string& name) = 0;
@@ -150,7 +151,6 @@ private:
   // a file write a place alike, but the places differ (coordinates, heights, lengths).
   static constexpr int kLineShapes = 20;
   RealShape lineShapes_[kLineShapes];
-  std::vector<Variant> rowValues_;
   std::string freeText_;  // the tokens of a free text as they are gathered
   // Skips the lines of a floor block after a faulty ET line, up to its END_ET (taken), the next
   // ET or the end of the layer block.
