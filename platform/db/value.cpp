@@ -6,16 +6,11 @@
 #include <limits>
 
 #include "platform/db/db_error.h"
+#include "utils/trimmed.h"
 
 namespace db {
 
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 [[noreturn]] void notANumber(std::string_view text) {
   throw DbError(DbErrorKind::NotANumber, "\"" + std::string(text) + "\" не е число");
