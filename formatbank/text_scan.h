@@ -4,13 +4,13 @@
 // dates. Internal to the library.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
 
 #include "formatbank/base_reader.h"
+#include "formatbank/byte_words.h"
 #include "formatbank/date_time.h"
 
 namespace formatbank::scan {
@@ -46,25 +46,13 @@ inline std::string_view WithoutQuotes(std::string_view t) {
   return t;
 }
 
-// The eight bytes from p, the first in the lowest byte.
-[[gnu::always_inline]] inline std::uint64_t Load8(const char* p) {
-  static_assert(std::endian::native == std::endian::little);
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
+using byte_words::Load8;
+using byte_words::QuotesOrEscapes;
 
 // The high bit of each byte of word that is no digit.
 [[gnu::always_inline]] inline std::uint64_t NonDigits(std::uint64_t word) {
   const std::uint64_t x = word ^ 0x3030303030303030ULL;
   return (((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
-}
-
-// The high bit of each byte of word that is a double quote or a backslash, and of those above the
-// first such byte maybe more: the lowest one is exact.
-[[gnu::always_inline]] inline std::uint64_t QuotesOrEscapes(std::uint64_t word) {
-  auto zeros = [](std::uint64_t x) { return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL; };
-  return zeros(word ^ 0x2222222222222222ULL) | zeros(word ^ 0x5C5C5C5C5C5C5C5CULL);
 }
 
 // The value of the first bytes of word, all digits, as many as the shift (64 less eight for each,

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formatbank/byte_words.h"
 #include "formatbank/fbank_typedefs.h"
 
 namespace formatbank {
@@ -393,18 +394,13 @@ private:
   static std::uint64_t CopyLong(char* to, const char* from, std::size_t n);
   // True when a quote or a backslash is among the n bytes.
   [[gnu::always_inline]] static bool HasEscape(const char* text, std::size_t n) {
-    // A word of a zero byte where either is.
-    const auto escapes = [](std::uint64_t word) {
-      const std::uint64_t quote = word ^ 0x2222222222222222ULL, slash = word ^ 0x5C5C5C5C5C5C5C5CULL;
-      constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-      return (((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash)) & kHighs;
-    };
+    using byte_words::QuotesOrEscapes;
     if (n < 8) {
       if (n >= 4) {  // two halves that overlap, as one word
         std::uint32_t first, last;
         std::memcpy(&first, text, 4);
         std::memcpy(&last, text + n - 4, 4);
-        return escapes(first | std::uint64_t{last} << 32) != 0;
+        return QuotesOrEscapes(first | std::uint64_t{last} << 32) != 0;
       }
       if (n == 0) return false;
       const auto is = [](char c) { return c == '"' || c == '\\'; };
@@ -414,10 +410,10 @@ private:
     std::uint64_t word, found = 0;
     for (std::size_t i = 0; i + 8 < n; i += 8) {
       std::memcpy(&word, text + i, 8);
-      found |= escapes(word);
+      found |= QuotesOrEscapes(word);
     }
     std::memcpy(&word, text + n - 8, 8);
-    return (found | escapes(word)) != 0;
+    return (found | QuotesOrEscapes(word)) != 0;
   }
   // The quoted form, from its opening quote; returns its end.
   static char* QuoteEscaped(char* to, std::string_view utf8);
