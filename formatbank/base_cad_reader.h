@@ -133,8 +133,8 @@ protected:
 
 private:
   // Takes the value a scanner read from the start of the line's rest up to stop, as GetSymbol
-  // would cut it; false, taking nothing, when there is none (stop is nullptr), it does not end
-  // at a blank or the line's end, or every record is read the general way.
+  // would cut it; false, taking nothing, when there is none (stop is nullptr) or it does not end
+  // at a blank or the line's end.
   bool TakeValue(const char* stop, Symbol symbol);
   // One value of the line's rest, which is not empty, counted in fieldsRead_.
   bool LineValue(int& value);

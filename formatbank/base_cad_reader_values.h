@@ -15,9 +15,7 @@ namespace formatbank {
 [[gnu::always_inline]] inline bool TBaseCADReader::TakeValue(const char* stop, Symbol symbol) {
   const char* const begin = rest_.data();
   const char* const end = begin + rest_.size();
-  if (!fastRecords_ || stop == nullptr || (stop != end && *stop != ' ') || separator_.size() != 1 ||
-      separator_[0] != ' ')
-    return false;
+  if (stop == nullptr || (stop != end && *stop != ' ') || separator_.size() != 1 || separator_[0] != ' ') return false;
   token_ = std::string_view(begin, static_cast<std::size_t>(stop - begin));
   symbol_ = symbol;
   column_ = static_cast<int>(begin - line_.data()) + 1;
@@ -71,6 +69,27 @@ namespace formatbank {
 
 template <class... Fields>
 bool TBaseCADReader::LineValues(Fields&... fields) {
+  // Every record read the general way: each value cut and classified by GetSymbol. Chosen once
+  // for the line: a test for each value slowed the scanners down.
+  if (!fastRecords_) [[unlikely]] {
+    auto general = [this](auto& field) {
+      using Field = std::remove_reference_t<decltype(field)>;
+      if (rest_.empty()) return false;
+      if constexpr (std::is_same_v<Field, std::string>) {
+        return LineToken(field);
+      } else {
+        ++fieldsRead_;
+        if constexpr (std::is_same_v<Field, int>)
+          ReadInt(field);
+        else if constexpr (std::is_same_v<Field, double>)
+          ReadNumber(field);
+        else
+          ReadDate(field, false);
+        return true;
+      }
+    };
+    return (general(fields) && ...);
+  }
   // Inlined too, so that the values of a line are read in one piece of code.
   auto one = [this](auto& field) __attribute__((always_inline)) {
     if (rest_.empty()) return false;
