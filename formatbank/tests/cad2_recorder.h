@@ -18,13 +18,6 @@ public:
   using RecordRecording::RecordRecording;
 
 protected:
-  template <class T>
-  static std::string List(const T* items, int count) {
-    std::string s = "[";
-    for (int i = 0; i < count; ++i) s += (i ? " " : "") + Text(items[i]);
-    return s + ']';
-  }
-
   void PutEKATTE(int v) override { Record("EKATTE", v); }
   using RecordRecording::PutCONTUR;
   using RecordRecording::PutCONTURAREA;

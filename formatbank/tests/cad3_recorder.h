@@ -18,11 +18,6 @@ public:
   using RecordRecording::RecordRecording;
 
 protected:
-  static std::string Texts(const std::string* ids, int count) {
-    std::string s = "[";
-    for (int i = 0; i < count; ++i) s += (i ? " " : "") + ids[i];
-    return s + ']';
-  }
   void PutEKATTE(int v) override { Record("EKATTE", v); }
   using RecordRecording::PutCONTUR;
   using RecordRecording::PutCONTURAREA;
@@ -32,9 +27,7 @@ protected:
   using RecordRecording::PutTEXT;
   void PutCONTUR(int kind, const std::string& id, double x, double y, const int* lines, int count,
                  const std::string& layer) override {
-    std::string s = "[";
-    for (int i = 0; i < count; ++i) s += (i ? " " : "") + Text(lines[i]);
-    events.push_back(Event("C", kind, id, x, y) + ' ' + s + "] " + Text(layer));
+    events.push_back(Event("C", kind, id, x, y) + ' ' + List(lines, count) + ' ' + Text(layer));
   }
   void PutTEXT(int a, int b, double x, double y, double direction, const std::string& text, const std::string& keyword,
                const std::string& word, const std::string& bound, const std::string& id,
@@ -47,13 +40,13 @@ protected:
     Record("CONTUR_AREA", id, area, l);
   }
   void PutCONTURNESTED(const std::string& id, const std::string* ids, int count, const std::string& l) override {
-    events.push_back(Event("CONTUR_NESTED", id) + ' ' + Texts(ids, count) + ' ' + Text(l));
+    events.push_back(Event("CONTUR_NESTED", id) + ' ' + List(ids, count) + ' ' + Text(l));
   }
   void PutCONTURSURROUND(const std::string& id, const std::string& other, const std::string& l) override {
     Record("CONTUR_SURROUND", id, other, l);
   }
   void PutCONTURNEIGHBOURS(const std::string& id, const std::string* ids, int count, const std::string& l) override {
-    events.push_back(Event("CONTUR_NEIGHBOURS", id) + ' ' + Texts(ids, count) + ' ' + Text(l));
+    events.push_back(Event("CONTUR_NEIGHBOURS", id) + ' ' + List(ids, count) + ' ' + Text(l));
   }
   void PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int NTP, int MESTNOST, int NULIC, const std::string& ADDRNUM,
                       const std::string& NOMER1, int CODZAP, int ZACON, int line) override {

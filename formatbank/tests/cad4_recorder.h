@@ -18,12 +18,6 @@ public:
   using BlockRecording::BlockRecording;
 
 protected:
-  static std::string Texts(const std::string* ids, int count) {
-    std::string s = "[";
-    for (int i = 0; i < count; ++i) s += (i ? " " : "") + ids[i];
-    return s + ']';
-  }
-
   void PutEKATTE(int v) override { Record("EKATTE", v); }
   void PutCOORDTYPE(int code, const std::string& name, const std::string& rest) override {
     Record("COORDTYPE", code, name, rest);
@@ -49,9 +43,7 @@ protected:
   }
   void PutCONTUR(int kind, const std::string& id, double x, double y, TDateTime d1, TDateTime d2, const int* lines,
                  int count, const std::string& layer) override {
-    std::string s = "[";
-    for (int i = 0; i < count; ++i) s += (i ? " " : "") + Text(lines[i]);
-    events.push_back(Event("C", kind, id, x, y, d1, d2) + ' ' + s + "] " + Text(layer));
+    events.push_back(Event("C", kind, id, x, y, d1, d2) + ' ' + List(lines, count) + ' ' + Text(layer));
   }
   void PutTEXT(int a, int b, double x, double y, float r1, TDateTime d1, TDateTime d2, double angle,
                const std::string& alignment, const std::string& text, const std::string& keyword,
@@ -66,13 +58,13 @@ protected:
     Record("CONTUR_AREA", id, area, l);
   }
   void PutCONTURNESTED(const std::string& id, const std::string* ids, int count, const std::string& l) override {
-    events.push_back(Event("CONTUR_NESTED", id) + ' ' + Texts(ids, count) + ' ' + Text(l));
+    events.push_back(Event("CONTUR_NESTED", id) + ' ' + List(ids, count) + ' ' + Text(l));
   }
   void PutCONTURSURROUND(const std::string& id, const std::string& other, const std::string& l) override {
     Record("CONTUR_SURROUND", id, other, l);
   }
   void PutCONTURNEIGHBOURS(const std::string& id, const std::string* ids, int count, const std::string& l) override {
-    events.push_back(Event("CONTUR_NEIGHBOURS", id) + ' ' + Texts(ids, count) + ' ' + Text(l));
+    events.push_back(Event("CONTUR_NEIGHBOURS", id) + ' ' + List(ids, count) + ' ' + Text(l));
   }
   void PutCONTURCONFLICT(const std::string& id, const std::string& other) override {
     Record("CONTUR_CONFLICT", id, other);

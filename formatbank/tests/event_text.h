@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,20 @@ inline std::string Text(bool v) { return v ? "T" : "F"; }
 inline std::string Text(const std::string& v) { return '"' + v + '"'; }
 inline std::string Text(TDateTime v) { return v == kNullDate ? "null" : FormatDate(v); }
 inline std::string Text(At at) { return '@' + std::to_string(at.line); }
+
+// "[a b c]": a list of numbers in their text form, or of identifiers as they stand.
+template <class T>
+std::string List(const T* items, int count) {
+  std::string s = "[";
+  for (int i = 0; i < count; ++i) {
+    if (i) s += ' ';
+    if constexpr (std::is_same_v<T, std::string>)
+      s += items[i];
+    else
+      s += Text(items[i]);
+  }
+  return s + ']';
+}
 
 template <class... A>
 std::string Event(const char* name, const A&... a) {

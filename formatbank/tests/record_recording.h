@@ -16,11 +16,6 @@ public:
 
 protected:
   using BlockRecording<Reader>::Record;
-  static std::string Ids(const int* ids, int count) {
-    std::string s = "[";
-    for (int i = 0; i < count; ++i) s += (i ? " " : "") + Text(ids[i]);
-    return s + ']';
-  }
 
   void PutCOORDTYPE(int code, const std::string& name) override { Record("COORDTYPE", code, name); }
   void PutPOINT(int a, int b, double x, double y, double z, int c, int d, const std::string& layer) override {
@@ -36,7 +31,7 @@ protected:
     Record("S", a, b, x, y, z, c, layer);
   }
   void PutCONTUR(int a, int b, double x, double y, const int* ids, int count, const std::string& layer) override {
-    this->events.push_back(Event("C", a, b, x, y) + ' ' + Ids(ids, count) + ' ' + Text(layer));
+    this->events.push_back(Event("C", a, b, x, y) + ' ' + List(ids, count) + ' ' + Text(layer));
   }
   void PutTEXT(int a, int b, double x, double y, double z, const std::string& text, const std::string& keyword,
                const std::string& word, const std::string& tail, int number, const std::string& layer) override {
@@ -44,13 +39,13 @@ protected:
   }
   void PutCONTURAREA(int id, double area, const std::string& layer) override { Record("CONTUR_AREA", id, area, layer); }
   void PutCONTURNESTED(int id, const int* ids, int count, const std::string& layer) override {
-    this->events.push_back(Event("CONTUR_NESTED", id) + ' ' + Ids(ids, count) + ' ' + Text(layer));
+    this->events.push_back(Event("CONTUR_NESTED", id) + ' ' + List(ids, count) + ' ' + Text(layer));
   }
   void PutCONTURSURROUND(int id, int other, const std::string& layer) override {
     Record("CONTUR_SURROUND", id, other, layer);
   }
   void PutCONTURNEIGHBOURS(int id, const int* ids, int count, const std::string& layer) override {
-    this->events.push_back(Event("CONTUR_NEIGHBOURS", id) + ' ' + Ids(ids, count) + ' ' + Text(layer));
+    this->events.push_back(Event("CONTUR_NEIGHBOURS", id) + ' ' + List(ids, count) + ' ' + Text(layer));
   }
 };
 
