@@ -305,11 +305,13 @@ void TBaseCadZemWriter::WriteInt(TWriterOutput& out, std::int64_t value) {
 }
 
 void TBaseCadZemWriter::WriteDouble(TWriterOutput& out, double value) {
-  if (value != kMissingReal) out.Char(' ').Fixed(value, 3);
+  TWriterOutput::Entry entry(out);
+  WriteDouble(entry, value);
 }
 
 void TBaseCadZemWriter::WriteString(TWriterOutput& out, std::string_view text) {
-  if (!text.empty()) TWriterOutput::Entry(out).Quoted(text);
+  TWriterOutput::Entry entry(out);
+  WriteString(entry, text);
 }
 
 void TBaseCadZemWriter::WriteEKNM(TWriterOutput& out, int value) {

@@ -74,6 +74,13 @@ public:
   static void WriteInt(TWriterOutput& out, std::int64_t value);
   static void WriteDouble(TWriterOutput& out, double value);
   static void WriteString(TWriterOutput& out, std::string_view text);
+  // The same on an entry being written: a missing real and an empty text are left out.
+  static void WriteDouble(TWriterOutput::Entry& out, double value) {
+    if (value != kMissingReal) out.Char(' ').Fixed(value, 3);
+  }
+  static void WriteString(TWriterOutput::Entry& out, std::string_view text) {
+    if (!text.empty()) out.Quoted(text);
+  }
   static void WriteEKNM(TWriterOutput& out, int value);
   // The same as texts.
   static std::string TableWriteInt(std::int64_t value, bool quoted);

@@ -56,11 +56,6 @@ template <std::size_t N, class... Values>
   }
 }
 
-// A text of a record in quotes, nothing when it is empty.
-[[gnu::always_inline]] inline void QuotedUnlessEmpty(Entry& out, const std::string& text) {
-  if (!text.empty()) out.Quoted(text);
-}
-
 }  // namespace
 
 TCAD4Writer::TCAD4Writer(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
@@ -81,7 +76,7 @@ void TCAD4Writer::PutCOORDTYPE(int code, const std::string& name, const std::str
   out.Text("COORDTYPE ");
   Spaced(out, " ", code);
   out.Char(',');
-  QuotedUnlessEmpty(out, name);
+  WriteString(out, name);
   if (!rest.empty()) out.Char(',').Text(rest);
   out.EndLine();
 }
@@ -91,7 +86,7 @@ void TCAD4Writer::PutCONTENTS(const std::string& contents) { lines_.Text("CONTEN
 void TCAD4Writer::PutCOMMENT(const std::string& comment) {
   Entry out(lines_);
   out.Text("COMMENT ");
-  QuotedUnlessEmpty(out, comment);
+  WriteString(out, comment);
   out.EndLine();
 }
 
@@ -118,7 +113,7 @@ void TCAD4Writer::PutLINE(int index, int number, int kind, TDateTime birth, TDat
   Spaced(out, "  ", number, kind);
   Spaced(out, " ", birth, death);
   out.Char(' ');
-  if (length != kMissingReal) out.Char(' ').Fixed(length, 3);
+  WriteDouble(out, length);
   out.EndLine();
   for (int i = 0; i < count; ++i) {
     if (i > 0 && i % 3 == 0) out.Text("\r\n");
