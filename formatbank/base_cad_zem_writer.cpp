@@ -238,7 +238,7 @@ void TBaseCadZemWriter::WriteFile() {
 }
 
 void TBaseCadZemWriter::UseCadTables(std::span<const CadTableDef> tables) {
-  cadTables_ = tables;
+  tables_ = tables;
   templates_ = CadTemplateLines(tables);
 }
 

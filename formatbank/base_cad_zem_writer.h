@@ -3,7 +3,7 @@
 // target when asked or, at the latest, when destroyed. It writes the header, layer and control blocks and the opening
 // of table blocks, and offers the field formatters of table rows, as texts and appended to the output.
 // It also holds what several formats share beyond the grammar: the plan items of the header, which
-// the CAD1 and ZEM writers make public, and the row writer of the CAD dialects over their tables.
+// the CAD1 and ZEM writers make public, and the row writer over the format's tables.
 #pragma once
 
 #include <cstdint>
@@ -109,8 +109,8 @@ protected:
 
   // The tables of a CAD dialect: its template, and the tables its row writers name by index.
   void UseCadTables(std::span<const CadTableDef> tables);
-  // Opens the block of a CAD dialect's table unless its rows are being written, then appends the
-  // row. Defined with the row form in cad_table_row.h.
+  // Opens the block of one of the writer's tables unless its rows are being written, then
+  // appends the row. Defined with the row form in cad_table_row.h.
   template <class... Values>
   void WriteRow(int table, const Values&... values);
 
@@ -141,7 +141,7 @@ protected:
   TProgressMngrBase* progress_;
   TErrorMngrBase* errors_;
   std::vector<std::string> templates_;
-  std::span<const CadTableDef> cadTables_;
+  std::span<const CadTableDef> tables_;  // the tables the row writers name by index
   std::string tableName_;
   bool tableClosed_ = true;
   TWriterOutput lines_;

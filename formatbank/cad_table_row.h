@@ -1,8 +1,9 @@
-// The row line of a table as the CAD writers write it: "D ", then the fields joined by commas with
-// no blanks around them, each in the form of its argument's type (a date-time for a field of type
-// T). Forms that a type alone does not give: an optional boolean, nothing when it is empty, an
-// EKNM code, a blank and five digits, and a text written as it stands, without quotes. The row
-// writer of the CAD writers' base is defined here, with the form it writes.
+// The row line of a table as the CAD and ZEM writers write it: "D ", then the fields joined by
+// commas with no blanks around them, each in the form of its argument's type (a date-time for a
+// field of type T). Forms that a type alone does not give: an optional boolean, nothing when it is
+// empty, an EKNM code, a blank and five digits, nothing when it is missing, an integer code of a
+// text field, in quotes, and a text written as it stands, without quotes. The row writer of the
+// writers' base is defined here, with the form it writes.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,9 @@
 namespace formatbank::cad_row {
 
 struct Eknm {
+  int code;
+};
+struct Quoted {
   int code;
 };
 struct Raw {
@@ -52,6 +56,9 @@ using Entry = TWriterOutput::Entry;
 [[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, Eknm value) {
   if (value.code != kMissingInt) table_field::Eknm(out, value.code);
 }
+[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, Quoted value) {
+  table_field::Int(out, value.code, true);
+}
 [[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, Raw value) { out.Text(value.text); }
 
 template <class... Values>
@@ -69,7 +76,7 @@ namespace formatbank {
 
 template <class... Values>
 void TBaseCadZemWriter::WriteRow(int table, const Values&... values) {
-  const CadTableDef& def = cadTables_[static_cast<std::size_t>(table)];
+  const CadTableDef& def = tables_[static_cast<std::size_t>(table)];
   OpenTable(def.name);
   cad_row::Row(lines_, def, values...);
 }

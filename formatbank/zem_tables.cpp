@@ -312,7 +312,7 @@ const TableFieldDef kPodotdeli[] = {
     {"DOCAREA", 'N', 8, 1, 0, nullptr, ValueKind::Real, false},
 };
 
-const ZemTableDef kTables[kZemTableCount] = {
+const CadTableDef kTables[kZemTableCount] = {
     {"IMOTI", kImoti, std::size(kImoti)},
     {"PERSONS", kPersons, std::size(kPersons)},
     {"SOBSTVENOST", kSobstvenost, std::size(kSobstvenost)},
@@ -374,16 +374,12 @@ std::string StructureLine(const TableFieldDef& f) {
 
 }  // namespace
 
-const ZemTableDef& ZemTableDefinition(int table) { return kTables[table]; }
+std::span<const CadTableDef> ZemTables() { return kTables; }
 
-int ZemTableIndex(std::string_view name) {
-  for (int i = 0; i < kZemTableCount; ++i)
-    if (name == kTables[i].name) return i;
-  return -1;
-}
+int ZemTableIndex(std::string_view name) { return CadTableIndex(kTables, name); }
 
 std::vector<TableElement> ZemTableStructure(int table, bool version2) {
-  const ZemTableDef& def = kTables[table];
+  const CadTableDef& def = kTables[table];
   std::vector<TableElement> elements;
   elements.reserve(def.count);
   for (std::size_t i = 0; i < def.count; ++i) {
@@ -404,7 +400,7 @@ std::vector<TableElement> ZemTableStructure(int table, bool version2) {
 
 std::vector<std::string> ZemTemplateLines() {
   std::vector<std::string> lines;
-  for (const ZemTableDef& def : kTables) {
+  for (const CadTableDef& def : kTables) {
     lines.push_back(std::string(def.name) + '=' + std::to_string(def.count));
     for (std::size_t i = 0; i < def.count; ++i) lines.push_back(StructureLine(def.fields[i]));
   }

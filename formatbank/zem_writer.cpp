@@ -1,45 +1,18 @@
 // The ZEM writer: table blocks and rows.
 #include "formatbank/zem_writer.h"
 
+#include "formatbank/cad_table_row.h"
 #include "formatbank/zem_tables.h"
 
 namespace formatbank {
 
-namespace {
-
-using W = TBaseCadZemWriter;
-
-// A row field by its argument type; an integer that fills a text field is written in quotes.
-void Field(TWriterOutput& out, const TableFieldDef& f, int value) {
-  // The land unit of a person's address keeps its five digits.
-  if (std::string_view(f.name) == "ADDEKNM")
-    W::WriteEKNM(out, value);
-  else
-    W::TableWriteInt(out, value, f.kind == ValueKind::Text);
-}
-void Field(TWriterOutput& out, const TableFieldDef&, double value) { W::TableWriteDouble(out, value); }
-void Field(TWriterOutput& out, const TableFieldDef&, const std::string& value) { W::TableWriteString(out, value); }
-void Field(TWriterOutput& out, const TableFieldDef&, TDateTime value) { W::TableWriteDate(out, value); }
-void Field(TWriterOutput& out, const TableFieldDef&, bool value) { W::TableWriteBool(out, value); }
-
-}  // namespace
-
 TZemWriter::TZemWriter(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors)
     : TBaseCadZemWriter(fileName, progress, errors) {
+  tables_ = ZemTables();
   templates_ = ZemTemplateLines();
 }
 
 TZemWriter::~TZemWriter() noexcept(false) = default;
-
-template <class... Values>
-void TZemWriter::WriteRow(int table, const Values&... values) {
-  const ZemTableDef& def = ZemTableDefinition(table);
-  OpenTable(def.name);
-  lines_.Text("D ");
-  std::size_t i = 0;
-  ((i ? lines_.Char(',') : lines_, Field(lines_, def.fields[i], values), ++i), ...);
-  lines_.EndLine();
-}
 
 void TZemWriter::PutIMOTI(int IDENT, int IDENTM, int IDENTI, int IDENTN, int VIDT, int NTP, int VIDS, int NULIC,
                           const std::string& ADDRNUM, const std::string& NOMER1, double DOCAREA) {
@@ -50,8 +23,8 @@ void TZemWriter::PutPERSONS(const std::string& PERSON, const std::string& NAME, 
                             int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
                             const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
                             int SUBTYPE, const std::string& WNOMER, const std::string& ADDR) {
-  WriteRow(zemPERSONS, PERSON, NAME, NSTATE, ADDEKNM, PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH, ADDRET, ADDRAP, FLAG,
-           SUBTYPE, WNOMER, ADDR);
+  WriteRow(zemPERSONS, PERSON, NAME, NSTATE, cad_row::Eknm{ADDEKNM}, PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH, ADDRET,
+           ADDRAP, FLAG, cad_row::Quoted{SUBTYPE}, WNOMER, ADDR);
 }
 
 void TZemWriter::PutSOBSTVENOST(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
@@ -66,19 +39,19 @@ void TZemWriter::PutZEMIMOTI(int IDENTM, int IDENTI, int IDENTN, int KAT, int WT
                              const std::string& DATATYPE, bool VAVOD, TDateTime REGDATE, TDateTime ENDDATE,
                              double STOJNOST, double DANOCENKA, const std::string& PREMAH, const std::string& PROM,
                              int TYPRAZP, const std::string& ZAKON) {
-  WriteRow(zemZEMIMOTI, IDENTM, IDENTI, IDENTN, KAT, WTYPE, MESTNOST, DATATYPE, VAVOD, REGDATE, ENDDATE, STOJNOST,
-           DANOCENKA, PREMAH, PROM, TYPRAZP, ZAKON);
+  WriteRow(zemZEMIMOTI, IDENTM, IDENTI, IDENTN, cad_row::Quoted{KAT}, cad_row::Quoted{WTYPE}, MESTNOST, DATATYPE, VAVOD,
+           REGDATE, ENDDATE, STOJNOST, DANOCENKA, PREMAH, PROM, cad_row::Quoted{TYPRAZP}, ZAKON);
 }
 
 void TZemWriter::PutDOCS(int DOCCOD, const std::string& DOCVID, const std::string& DOCNOM, TDateTime DOCDATE,
                          const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL, int DOCIZD,
                          TDateTime REGDATE) {
-  WriteRow(zemDOCS, DOCCOD, DOCVID, DOCNOM, DOCDATE, DOCTOM, DOCREG, DOCDEL, DOCIZD, REGDATE);
+  WriteRow(zemDOCS, DOCCOD, DOCVID, DOCNOM, DOCDATE, DOCTOM, DOCREG, DOCDEL, cad_row::Quoted{DOCIZD}, REGDATE);
 }
 
 void TZemWriter::PutRESTRICTIONS(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
                                  int TYPE, const std::string& SROK, double AREA, TDateTime REGDATE) {
-  WriteRow(zemRESTRICTIONS, IDENTM, IDENTI, IDENTN, NOBEKT, PERSON, DOCCOD, TYPE, SROK, AREA, REGDATE);
+  WriteRow(zemRESTRICTIONS, IDENTM, IDENTI, IDENTN, NOBEKT, PERSON, DOCCOD, cad_row::Quoted{TYPE}, SROK, AREA, REGDATE);
 }
 
 void TZemWriter::PutDOGOVORI(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
@@ -93,15 +66,16 @@ void TZemWriter::PutACTS(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, int DOC
 
 void TZemWriter::PutSERV(int IDENTM1, int IDENTI1, int IDENTN1, int IDENTM2, int IDENTI2, int IDENTN2, int TYPE,
                          double AREA, double WIDTH, int DOCCOD, TDateTime REGDATE) {
-  WriteRow(zemSERV, IDENTM1, IDENTI1, IDENTN1, IDENTM2, IDENTI2, IDENTN2, TYPE, AREA, WIDTH, DOCCOD, REGDATE);
+  WriteRow(zemSERV, IDENTM1, IDENTI1, IDENTN1, IDENTM2, IDENTI2, IDENTN2, cad_row::Quoted{TYPE}, AREA, WIDTH, DOCCOD,
+           REGDATE);
 }
 
 void TZemWriter::PutIPOTEKI(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, int TYPE, int DOCCOD, double SUMA,
                             int LIHVA, double TAKSA, TDateTime PADEJ, const std::string& PERSONK,
                             const std::string& PERSOND, const std::string& NOTNOMER, TDateTime NOTDATE,
                             TDateTime REGDATE) {
-  WriteRow(zemIPOTEKI, IDENTM, IDENTI, IDENTN, NOBEKT, TYPE, DOCCOD, SUMA, LIHVA, TAKSA, PADEJ, PERSONK, PERSOND,
-           NOTNOMER, NOTDATE, REGDATE);
+  WriteRow(zemIPOTEKI, IDENTM, IDENTI, IDENTN, NOBEKT, cad_row::Quoted{TYPE}, DOCCOD, SUMA, LIHVA, TAKSA, PADEJ,
+           PERSONK, PERSOND, NOTNOMER, NOTDATE, REGDATE);
 }
 
 void TZemWriter::PutTEJESTI(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, int DOCCOD, double SUMA,
@@ -111,7 +85,7 @@ void TZemWriter::PutTEJESTI(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, int 
 
 void TZemWriter::PutOGR(int IDENTM, int IDENTI, int IDENTN, int TYPE, int DOCCOD, int DOCCOD1,
                         const std::string& STATUS, TDateTime REGDATE, TDateTime REGDATE1) {
-  WriteRow(zemOGR, IDENTM, IDENTI, IDENTN, TYPE, DOCCOD, DOCCOD1, STATUS, REGDATE, REGDATE1);
+  WriteRow(zemOGR, IDENTM, IDENTI, IDENTN, cad_row::Quoted{TYPE}, DOCCOD, DOCCOD1, STATUS, REGDATE, REGDATE1);
 }
 
 void TZemWriter::PutHISTORY(int IDENTM1, int IDENTI1, int IDENTN1, int IDENTM2, int IDENTI2, int IDENTN2, int TYPE,
@@ -126,16 +100,17 @@ void TZemWriter::PutMESTNOSTI(const std::string& MESTNOST, const std::string& IM
 void TZemWriter::PutNISKINIVA(int IDENTM, int IDENTI, int IDENTN, int TYPE, const std::string& MESTNOST, int NTP,
                               int KAT, double AREA, double STOJNOST, double DANOCENKA, double DOCAREA,
                               TDateTime REGDATE) {
-  WriteRow(zemNISKINIVA, IDENTM, IDENTI, IDENTN, TYPE, MESTNOST, NTP, KAT, AREA, STOJNOST, DANOCENKA, DOCAREA, REGDATE);
+  WriteRow(zemNISKINIVA, IDENTM, IDENTI, IDENTN, cad_row::Quoted{TYPE}, MESTNOST, cad_row::Quoted{NTP},
+           cad_row::Quoted{KAT}, AREA, STOJNOST, DANOCENKA, DOCAREA, REGDATE);
 }
 
 void TZemWriter::PutPROTOCOL(int IDENTM, int IDENTI, int IDENTN, int TYPE, int COD, TDateTime DATE) {
-  WriteRow(zemPROTOCOL, IDENTM, IDENTI, IDENTN, TYPE, COD, DATE);
+  WriteRow(zemPROTOCOL, IDENTM, IDENTI, IDENTN, cad_row::Quoted{TYPE}, cad_row::Quoted{COD}, DATE);
 }
 
 void TZemWriter::PutREMARKS(int IDENTM, int IDENTI, int IDENTN, const std::string& TYPE, int TYPE1,
                             const std::string& TEXT) {
-  WriteRow(zemREMARKS, IDENTM, IDENTI, IDENTN, TYPE, TYPE1, TEXT);
+  WriteRow(zemREMARKS, IDENTM, IDENTI, IDENTN, TYPE, cad_row::Quoted{TYPE1}, TEXT);
 }
 
 void TZemWriter::PutDOCS1(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
@@ -145,13 +120,16 @@ void TZemWriter::PutDOCS1(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const 
            ENDDATE, REGDATE);
 }
 
-void TZemWriter::PutIZDATELI(int DOCIZD, const std::string& IME) { WriteRow(zemIZDATELI, DOCIZD, IME); }
+void TZemWriter::PutIZDATELI(int DOCIZD, const std::string& IME) {
+  WriteRow(zemIZDATELI, cad_row::Quoted{DOCIZD}, IME);
+}
 
-void TZemWriter::PutOPERATORI(int COD, const std::string& IME) { WriteRow(zemOPERATORI, COD, IME); }
+void TZemWriter::PutOPERATORI(int COD, const std::string& IME) { WriteRow(zemOPERATORI, cad_row::Quoted{COD}, IME); }
 
 void TZemWriter::PutPROTOCOL1(int IDENTM, int IDENTI, int IDENTN, const std::string& PERSON, int TYPE, int COD,
                               TDateTime DATE, const std::string& TIME, int TNOMER) {
-  WriteRow(zemPROTOCOL1, IDENTM, IDENTI, IDENTN, PERSON, TYPE, COD, DATE, TIME, TNOMER);
+  WriteRow(zemPROTOCOL1, IDENTM, IDENTI, IDENTN, PERSON, cad_row::Quoted{TYPE}, cad_row::Quoted{COD}, DATE, TIME,
+           cad_row::Quoted{TNOMER});
 }
 
 void TZemWriter::PutDOCTYPE(const std::string& COD, const std::string& IME) { WriteRow(zemDOCTYPE, COD, IME); }
@@ -166,12 +144,12 @@ void TZemWriter::PutULIC(int NULIC, const std::string& TYPE, const std::string& 
 
 void TZemWriter::PutSKICI(int IDENTM, int IDENTI, int IZGOTVIL, int NOMER, TDateTime DATE, int BROJ, int COD,
                           const std::string& DATATYPE) {
-  WriteRow(zemSKICI, IDENTM, IDENTI, IZGOTVIL, NOMER, DATE, BROJ, COD, DATATYPE);
+  WriteRow(zemSKICI, IDENTM, IDENTI, IZGOTVIL, cad_row::Quoted{NOMER}, DATE, BROJ, cad_row::Quoted{COD}, DATATYPE);
 }
 
 void TZemWriter::PutPROMENI(int IDENTM, int IDENTI, int IDENTN, int TYPE, int DOCCOD, const std::string& NEWCOD,
                             TDateTime REGDATE) {
-  WriteRow(zemPROMENI, IDENTM, IDENTI, IDENTN, TYPE, DOCCOD, NEWCOD, REGDATE);
+  WriteRow(zemPROMENI, IDENTM, IDENTI, IDENTN, cad_row::Quoted{TYPE}, DOCCOD, NEWCOD, REGDATE);
 }
 
 void TZemWriter::PutGORIMOTI(int IDENTM, int IDENTI, int IDENTN, const std::string& DL, int OTDEL,

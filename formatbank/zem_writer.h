@@ -76,11 +76,6 @@ public:
   virtual void PutPODOTDELI(int IDENT, const std::string& DL, int OTDEL, const std::string& PODOTDEL, int VT,
                             int VIDGORA, int VIDPOD, int PROIZHOD, int PREDNA, int DVID, int WASR, int WISO, int DIAM,
                             int ZAPAS, double DOCAREA);
-
-private:
-  // Opens the block of the table unless its rows are being written, then appends the row.
-  template <class... Values>
-  void WriteRow(int table, const Values&... values);
 };
 
 }  // namespace formatbank

@@ -111,6 +111,16 @@ TEST_P(ZemRewriteTest, WriteReadWriteGivesTheSameBytes) {
 // The golden export comes back byte for byte; the file of all tables after one rewrite.
 INSTANTIATE_TEST_SUITE_P(Files, ZemRewriteTest, testing::Values("export.zem", "all_tables.zem"));
 
+// Each integer code of a text field must be written in quotes, or the reader rejects the value;
+// reals written with more decimals than their field declares are the only warning.
+TEST(ZemRoundTripTest, RewrittenTablesReadBackWithOnlyTheDecimalsWarning) {
+  const std::string path = test::TempPath("rewritten_all_tables.zem");
+  test::Replay(test::DataPath("all_tables.zem"), path);
+  const test::ZemRun run = test::ReadZemFile(path);
+  EXPECT_FALSE(run.events.empty());
+  for (const std::string& error : run.errors) EXPECT_EQ(error.substr(0, 4), "106 ") << error;
+}
+
 TEST(ZemRoundTripTest, GoldenExportIsReadBackUnchanged) {
   const std::string path = test::TempPath("replayed.zem");
   test::Replay(test::DataPath("export.zem"), path);
