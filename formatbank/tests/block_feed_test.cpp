@@ -72,8 +72,8 @@ TEST(BlockFeedTest, EmptyFileIsOneEmptyLastBlock) {
   EXPECT_EQ(fed.blocks, 1u);
 }
 
-TEST(BlockFeedTest, StopsWithBlocksNotTaken) {
-  // The reader may be destroyed with the file half read.
+TEST(BlockFeedTest, EndsWithTheFileHalfRead) {
+  // A reader that stops at an error drops its feed after one block; the file stays its caller's.
   const std::string path = test::WriteBytes("untaken.txt", std::string(100000, 'a'));
   std::FILE* const file = std::fopen(path.c_str(), "rb");
   {
