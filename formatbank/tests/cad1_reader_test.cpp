@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "formatbank/tests/cad1_recorder.h"
+#include "formatbank/tests/cad_header_case.h"
 #include "utils/mik.h"
 
 namespace formatbank {
 namespace {
 
+using test::HeaderCase;
 using test::ReadCad1;
 using Lines = std::vector<std::string>;
 
@@ -75,22 +77,9 @@ TEST(Cad1ReaderTest, CompleteFileGivesEveryCallbackInOrder) {
   EXPECT_EQ(run.events, expected);
 }
 
-struct HeaderCase {
-  const char* name;
-  std::string header;  // the items between HEADER and END_HEADER
-  Lines events;        // the header callbacks
-  Lines errors;
-};
+class Cad1HeaderTest : public test::HeaderCaseTest {};
 
-class Cad1HeaderTest : public testing::TestWithParam<HeaderCase> {};
-
-TEST_P(Cad1HeaderTest, ItemsAndErrors) {
-  const HeaderCase& c = GetParam();
-  const test::Cad1Run run = ReadCad1("HEADER\n" + c.header +
-                                     "END_HEADER\nLAYER CADASTER\nEND_LAYER\nCONTROL CADASTER\nEND_CONTROL\n" + kTable);
-  EXPECT_EQ(test::HeaderEvents(run.events), c.events);
-  EXPECT_EQ(run.errors, c.errors);
-}
+TEST_P(Cad1HeaderTest, ItemsAndErrors) { ExpectCase(ReadCad1(FileWith(kTable))); }
 
 // The items with the one at index replaced by item (nothing when empty), and their events with
 // the event at index replaced by events.
@@ -133,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"NAME \"n\""},
                    {"109 3:1/1", "110 3:1/1", "111 3:1/1", "112 3:1/1", "113 3:1/1", "114 3:1/1", "115 3:1/1",
                     "116 3:1/1", "117 3:1/1", "118 3:1/1", "119 3:1/1", "120 3:1/1"}}),
-    [](const testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+    test::HeaderCaseName);
 
 struct LayerCase {
   const char* name;

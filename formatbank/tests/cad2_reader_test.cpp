@@ -8,10 +8,12 @@
 
 #include "formatbank/cad2_tables.h"
 #include "formatbank/tests/cad2_recorder.h"
+#include "formatbank/tests/cad_header_case.h"
 
 namespace formatbank {
 namespace {
 
+using test::HeaderCase;
 using test::ReadCad2;
 using Lines = std::vector<std::string>;
 
@@ -84,22 +86,9 @@ TEST(Cad2ReaderTest, CompleteFileGivesEveryCallbackInOrder) {
   EXPECT_EQ(run.events, expected);
 }
 
-struct HeaderCase {
-  const char* name;
-  std::string header;  // the items between HEADER and END_HEADER
-  Lines events;        // the header callbacks
-  Lines errors;
-};
+class Cad2HeaderTest : public test::HeaderCaseTest {};
 
-class Cad2HeaderTest : public testing::TestWithParam<HeaderCase> {};
-
-TEST_P(Cad2HeaderTest, ItemsAndErrors) {
-  const HeaderCase& c = GetParam();
-  const test::Cad2Run run = ReadCad2("HEADER\n" + c.header +
-                                     "END_HEADER\nLAYER CADASTER\nEND_LAYER\nCONTROL CADASTER\nEND_CONTROL\n" + kTable);
-  EXPECT_EQ(test::HeaderEvents(run.events), c.events);
-  EXPECT_EQ(run.errors, c.errors);
-}
+TEST_P(Cad2HeaderTest, ItemsAndErrors) { ExpectCase(ReadCad2(FileWith(kTable))); }
 
 const std::string kItems =
     "EKATTE 1\nNAME n\nPROGRAM p\nDATE 1.1.2000\nFIRM f\nREFERENCE 1 2\nWINDOW 1 2 3 4\nCOORDTYPE 1,S\n";
@@ -141,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
             "NAME n\n",
             {"NAME \"n\""},
             {"109 3:1/1", "138 3:1/1", "111 3:1/1", "112 3:1/1", "114 3:1/1", "115 3:1/1", "116 3:1/1", "120 3:1/1"}}),
-    [](const testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+    test::HeaderCaseName);
 
 struct RecordCase {
   const char* name;
