@@ -14,6 +14,7 @@ struct FilterExpression::Node {
   // Compare: each side is a field name or a literal.
   std::string op;
   std::string leftField, rightField;  // empty for a literal side
+  int leftSlot = -1, rightSlot = -1;  // of a field side, in the expression's field list
   Value leftValue, rightValue;
 };
 
@@ -36,6 +37,8 @@ public:
     if (i_ < s_.size()) syntaxError(s_, i_, "излишен текст");
     return node;
   }
+
+  std::vector<std::string> fields;  // the field sides met, by slot
 
 private:
   struct Operand {
@@ -108,9 +111,16 @@ private:
     }
     if (n->op.empty()) syntaxError(s_, i_, "очаква се сравнение");
     Operand r = parseOperand();
+    n->leftSlot = slotOf(l.field), n->rightSlot = slotOf(r.field);
     n->leftField = std::move(l.field), n->leftValue = std::move(l.value);
     n->rightField = std::move(r.field), n->rightValue = std::move(r.value);
     return n;
+  }
+
+  int slotOf(const std::string& field) {
+    if (field.empty()) return -1;
+    fields.push_back(field);
+    return static_cast<int>(fields.size()) - 1;
   }
 
   Operand parseOperand() {
@@ -259,30 +269,30 @@ int compareValues(const Value& a, const Value& b, const std::string& op) {
   return c >= 0;
 }
 
-int evaluate(const Node& n, const std::vector<FieldDef>& fields, const std::function<Value(int)>& valueAt) {
+int evaluate(const Node& n, const std::vector<int>& positions, const std::function<Value(int)>& valueAt) {
   switch (n.kind) {
     case Node::Kind::And: {
-      const int l = evaluate(*n.left, fields, valueAt);
+      const int l = evaluate(*n.left, positions, valueAt);
       if (l == 0) return 0;
-      const int r = evaluate(*n.right, fields, valueAt);
+      const int r = evaluate(*n.right, positions, valueAt);
       return r == 0 ? 0 : (l == 1 && r == 1 ? 1 : -1);
     }
     case Node::Kind::Or: {
-      const int l = evaluate(*n.left, fields, valueAt);
+      const int l = evaluate(*n.left, positions, valueAt);
       if (l == 1) return 1;
-      const int r = evaluate(*n.right, fields, valueAt);
+      const int r = evaluate(*n.right, positions, valueAt);
       return r == 1 ? 1 : (l == 0 && r == 0 ? 0 : -1);
     }
     case Node::Kind::Not: {
-      const int v = evaluate(*n.left, fields, valueAt);
+      const int v = evaluate(*n.left, positions, valueAt);
       return v < 0 ? -1 : 1 - v;
     }
     case Node::Kind::Compare: break;
   }
-  auto operand = [&](const std::string& field, const Value& v) {
-    return field.empty() ? v : valueAt(fieldAt(fields, field));
+  auto operand = [&](int slot, const Value& v) {
+    return slot < 0 ? v : valueAt(positions[static_cast<std::size_t>(slot)]);
   };
-  const Value l = operand(n.leftField, n.leftValue), r = operand(n.rightField, n.rightValue);
+  const Value l = operand(n.leftSlot, n.leftValue), r = operand(n.rightSlot, n.rightValue);
   const bool blankRight = isBlankLiteral(n.rightField, n.rightValue);
   const bool blankLeft = isBlankLiteral(n.leftField, n.leftValue);
   if ((blankLeft || blankRight) && (n.op == "=" || n.op == "<>")) {
@@ -295,12 +305,15 @@ int evaluate(const Node& n, const std::vector<FieldDef>& fields, const std::func
 
 }  // namespace
 
-FilterExpression::FilterExpression(std::unique_ptr<Node> root) : root_(std::move(root)) {}
+FilterExpression::FilterExpression(std::unique_ptr<Node> root, std::vector<std::string> fields)
+    : root_(std::move(root)), fields_(std::move(fields)) {}
 FilterExpression::~FilterExpression() = default;
 
 std::shared_ptr<const FilterExpression> FilterExpression::parse(std::string_view text) {
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return nullptr;
-  return std::shared_ptr<const FilterExpression>(new FilterExpression(Parser(text).parseAll()));
+  Parser parser(text);
+  auto root = parser.parseAll();
+  return std::shared_ptr<const FilterExpression>(new FilterExpression(std::move(root), std::move(parser.fields)));
 }
 
 void FilterExpression::appendSql(const std::vector<FieldDef>& fields, std::string& sql,
@@ -308,8 +321,19 @@ void FilterExpression::appendSql(const std::vector<FieldDef>& fields, std::strin
   appendNodeSql(*root_, fields, sql, params);
 }
 
+std::vector<int> FilterExpression::fieldPositions(const std::vector<FieldDef>& fields) const {
+  std::vector<int> positions;
+  positions.reserve(fields_.size());
+  for (const std::string& name : fields_) positions.push_back(fieldAt(fields, name));
+  return positions;
+}
+
+bool FilterExpression::accepts(const std::vector<int>& positions, const std::function<Value(int)>& valueAt) const {
+  return evaluate(*root_, positions, valueAt) == 1;
+}
+
 bool FilterExpression::accepts(const std::vector<FieldDef>& fields, const std::function<Value(int)>& valueAt) const {
-  return evaluate(*root_, fields, valueAt) == 1;
+  return accepts(fieldPositions(fields), valueAt);
 }
 
 void appendIdentifier(std::string& sql, std::string_view name) {

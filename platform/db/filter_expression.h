@@ -27,12 +27,17 @@ public:
   void appendSql(const std::vector<FieldDef>& fields, std::string& sql, std::vector<Value>& params) const;
   // Three-valued result over a row (a field position gives its value); only true passes.
   bool accepts(const std::vector<FieldDef>& fields, const std::function<Value(int)>& valueAt) const;
+  // The same with the positions of the fields it names found once (fieldPositions), for a caller
+  // that tests many rows. DbError UnknownField for a name that is not a field.
+  std::vector<int> fieldPositions(const std::vector<FieldDef>& fields) const;
+  bool accepts(const std::vector<int>& positions, const std::function<Value(int)>& valueAt) const;
 
   struct Node;
 
 private:
-  explicit FilterExpression(std::unique_ptr<Node> root);
+  FilterExpression(std::unique_ptr<Node> root, std::vector<std::string> fields);
   std::unique_ptr<Node> root_;
+  std::vector<std::string> fields_;  // the field sides, by slot
 };
 
 // Appends a double-quoted SQL identifier.

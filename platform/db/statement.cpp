@@ -59,21 +59,25 @@ Statement::~Statement() { sqlite3_finalize(stmt_); }
 
 void Statement::fail(int rc) const { throwSqliteError(db_, rc, context_); }
 
-void Statement::bind(int index, const Value& v) {
+void Statement::bind(int index, const Value& v) { bind(index, v, true); }
+
+void Statement::bindInPlace(int index, const Value& v) { bind(index, v, false); }
+
+void Statement::bind(int index, const Value& v, bool copy) {
+  const sqlite3_destructor_type keep = copy ? SQLITE_TRANSIENT : SQLITE_STATIC;
   int rc = SQLITE_OK;
   switch (v.kind()) {
     case Value::Kind::Null: rc = sqlite3_bind_null(stmt_, index); break;
     case Value::Kind::Int: rc = sqlite3_bind_int64(stmt_, index, v.asInt()); break;
     case Value::Kind::Double: rc = sqlite3_bind_double(stmt_, index, v.asDouble()); break;
     case Value::Kind::Text:
-      rc = v.rawText().empty() ? sqlite3_bind_null(stmt_, index)
-                               : sqlite3_bind_text(stmt_, index, v.rawText().data(),
-                                                   static_cast<int>(v.rawText().size()), SQLITE_TRANSIENT);
-      break;
-    case Value::Kind::Bytes:
       rc = v.rawText().empty()
                ? sqlite3_bind_null(stmt_, index)
-               : sqlite3_bind_blob64(stmt_, index, v.rawText().data(), v.rawText().size(), SQLITE_TRANSIENT);
+               : sqlite3_bind_text(stmt_, index, v.rawText().data(), static_cast<int>(v.rawText().size()), keep);
+      break;
+    case Value::Kind::Bytes:
+      rc = v.rawText().empty() ? sqlite3_bind_null(stmt_, index)
+                               : sqlite3_bind_blob64(stmt_, index, v.rawText().data(), v.rawText().size(), keep);
       break;
   }
   if (rc != SQLITE_OK) fail(rc);

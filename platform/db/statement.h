@@ -22,6 +22,8 @@ public:
   Statement& operator=(const Statement&) = delete;
 
   void bind(int index, const Value& value);  // 1-based; "" binds as null
+  // The same without copying texts and bytes, for a value that stays until the statement is reset.
+  void bindInPlace(int index, const Value& value);
   void bindAll(const std::vector<Value>& values, int first = 1);
   bool step();   // true while a row is there
   void reset();  // also clears the bindings
@@ -37,6 +39,7 @@ public:
 
 private:
   [[noreturn]] void fail(int rc) const;
+  void bind(int index, const Value& value, bool copy);
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
   std::string context_;

@@ -98,9 +98,11 @@ void Table::Cursor::setIndex(const IndexInfo* index) {
 
 void Table::Cursor::setFilterSql(const FilterExpression* filter) {
   filter_ = {};
+  filterPositions_.clear();
   if (filter) {
     filter_.sql = " AND ";
     filter->appendSql(schema_->fields, filter_.sql, filter_.params);
+    filterPositions_ = filter->fieldPositions(schema_->fields);
   }
   invalidate();
   count_ = -1, keysetStamp_ = ~0ull;
@@ -480,26 +482,25 @@ bool Table::Cursor::inViewLocally(Row& row, bool& known) {
   known = rangeLow_.sql.empty() && rangeHigh_.sql.empty();
   if (!known) return false;
   if (const FilterExpression* filter = owner_.activeFilter())
-    if (!filter->accepts(schema_->fields, [&](int pos) { return row.values[static_cast<std::size_t>(pos)]; }))
+    if (!filter->accepts(filterPositions_, [&](int pos) { return row.values[static_cast<std::size_t>(pos)]; }))
       return false;
   return passesCallback(row);
 }
 
-Statement& Table::Cursor::writeStatement(char kind, const std::vector<std::optional<Value>>& values,
-                                         std::vector<Value>& params) {
-  std::string key(1, kind);
-  params.reserve(values.size() + 1);
-  for (const auto& v : values) {
-    key += v ? '1' : '0';
-    if (v) params.push_back(*v);
+Statement& Table::Cursor::writeStatement(char kind, const std::vector<const Value*>& values) {
+  writeKey_.assign(1, kind);
+  int set = 0;
+  for (const Value* v : values) {
+    writeKey_ += v ? '1' : '0';
+    set += v ? 1 : 0;
   }
-  auto& slot = writes_[key];
-  if (slot) return *slot;
+  const auto known = writes_.find(writeKey_);
+  if (known != writes_.end()) return *known->second;
   std::string sql;
   if (kind == 'c') {
     // Values as bound; a blob the cursor has not read comes from the row itself, read inside the
     // statement (an INSERT ... SELECT from its own table would go through a temporary table).
-    const std::string source = "?" + std::to_string(params.size() + 1);
+    const std::string source = "?" + std::to_string(set + 1);
     std::string columns, picks;
     int bound = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -526,9 +527,32 @@ Statement& Table::Cursor::writeStatement(char kind, const std::vector<std::optio
       if (values[i]) sets += (sets.empty() ? "" : ", ") + sqlName(schema_->fields[i].name) + " = ?";
     sql = "UPDATE " + tableSql_ + " SET " + sets + " WHERE rowid = ?";
   }
+  auto& slot = writes_[writeKey_];
   slot = std::make_unique<Statement>(connection_->handle(), sql, schema_->name);
   return *slot;
 }
+
+void Table::Cursor::runWrite(char kind, const std::vector<const Value*>& values, std::int64_t rowid) {
+  Statement& s = writeStatement(kind, values);
+  StatementUse use(s);
+  int at = 0;
+  for (const Value* v : values)
+    if (v) s.bindInPlace(++at, *v);
+  if (rowid >= 0) s.bind(at + 1, Value(rowid));
+  s.run();
+}
+
+namespace {
+
+// The values set, by position; null for a field not set.
+std::vector<const Value*> setValues(const std::vector<std::optional<Value>>& values) {
+  std::vector<const Value*> set(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (values[i]) set[i] = &*values[i];
+  return set;
+}
+
+}  // namespace
 
 void Table::Cursor::adoptWritten(Row&& row, const std::vector<Value>& oldKey, std::int64_t fallbackRowid) {
   connection_->noteWrite();
@@ -545,13 +569,7 @@ void Table::Cursor::adoptWritten(Row&& row, const std::vector<Value>& oldKey, st
 }
 
 void Table::Cursor::insert(const std::vector<std::optional<Value>>& values) {
-  std::vector<Value> params;
-  Statement& s = writeStatement('i', values, params);
-  {
-    StatementUse use(s);
-    s.bindAll(params);
-    s.run();
-  }
+  runWrite('i', setValues(values));
   // No column has a default: the new row is what was set, the autoinc field being the row id.
   Row row;
   row.rowid = sqlite3_last_insert_rowid(connection_->handle());
@@ -566,30 +584,24 @@ void Table::Cursor::insert(const std::vector<std::optional<Value>>& values) {
 
 void Table::Cursor::update(const std::vector<std::optional<Value>>& values) {
   const std::vector<Value> oldKey = keyOf(current_);
-  std::vector<Value> params;
-  if (std::any_of(values.begin(), values.end(), [](const auto& v) { return v.has_value(); })) {
-    Statement& s = writeStatement('u', values, params);
-    StatementUse use(s);
-    params.emplace_back(current_.rowid);
-    s.bindAll(params);
-    s.run();
-  }
+  if (std::any_of(values.begin(), values.end(), [](const auto& v) { return v.has_value(); }))
+    runWrite('u', setValues(values), current_.rowid);
   Row row = current_;
   for (std::size_t i = 0; i < values.size(); ++i)
     if (values[i]) row.values[i] = *values[i], row.unloaded &= ~blobBits_[i];
   adoptWritten(std::move(row), oldKey, -1);
 }
 
-void Table::Cursor::insertCopy(const std::vector<std::optional<Value>>& values,
+void Table::Cursor::insertCopy(std::vector<std::optional<Value>>& values,
                                const std::vector<std::pair<int, Value>>& mark) {
   const std::int64_t source = current_.rowid;
   const std::vector<Value> oldKey = keyOf(current_);
-  std::vector<std::optional<Value>> copy = values, marked(values.size()), unmarked(values.size());
+  std::vector<const Value*> copy = setValues(values), marked(values.size()), unmarked(values.size());
   for (const auto& [position, value] : mark) {
     const auto at = static_cast<std::size_t>(position);
     if (current_.unloaded & blobBits_[at]) loadBlob(current_, position);
-    marked[at] = value;
-    unmarked[at] = current_.values[at];
+    marked[at] = &value;
+    unmarked[at] = &current_.values[at];
   }
   // The blobs the cursor has not read go over unread; the statement then names the row.
   std::uint64_t unread = 0;
@@ -598,29 +610,21 @@ void Table::Cursor::insertCopy(const std::vector<std::optional<Value>>& values,
     if (current_.unloaded & blobBits_[i])
       unread |= blobBits_[i];
     else
-      copy[i] = current_.values[i];
+      copy[i] = &current_.values[i];
   }
-  auto write = [&](char kind, const std::vector<std::optional<Value>>& set) {
-    std::vector<Value> params;
-    Statement& s = writeStatement(kind, set, params);
-    StatementUse use(s);
-    if (kind == 'u' || unread != 0) params.emplace_back(source);
-    s.bindAll(params);
-    s.run();
-  };
   // The mark goes first: it may free the key the copy takes. Outside a transaction both writes get
   // one; inside one a failed copy takes its mark back, which costs far less than a savepoint
   // around every versioned row. SQLite may have rolled the whole transaction back already.
   const bool own = connection_->transactionDepth() == 0;
   if (own) connection_->begin();
   try {
-    write('u', marked);
+    runWrite('u', marked, source);
     try {
-      write('c', copy);
+      runWrite('c', copy, unread != 0 ? source : -1);
     } catch (...) {
       if (!own && !sqlite3_get_autocommit(connection_->handle())) {
         try {
-          write('u', unmarked);
+          runWrite('u', unmarked, source);
         } catch (...) {
           // The failure of the copy is the one to report.
         }
@@ -641,8 +645,8 @@ void Table::Cursor::insertCopy(const std::vector<std::optional<Value>>& values,
   // The copy is the current row with the fields set; the source is read again where it is wanted.
   Row row = std::move(current_);
   row.rowid = sqlite3_last_insert_rowid(connection_->handle());
-  for (std::size_t i = 0; i < copy.size(); ++i)
-    if (values[i]) row.values[i] = std::move(*copy[i]), row.unloaded &= ~blobBits_[i];
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (values[i]) row.values[i] = std::move(*values[i]), row.unloaded &= ~blobBits_[i];
   if (schema_->autoIncPosition >= 0) row.values[static_cast<std::size_t>(schema_->autoIncPosition)] = Value(row.rowid);
   adoptWritten(std::move(row), oldKey, source);
 }

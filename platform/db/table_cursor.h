@@ -86,7 +86,8 @@ public:
   void insert(const std::vector<std::optional<Value>>& values);
   void update(const std::vector<std::optional<Value>>& values);
   // Table::editCopy's post: `mark` on the current row, and a copy of it with `values` inserted.
-  void insertCopy(const std::vector<std::optional<Value>>& values, const std::vector<std::pair<int, Value>>& mark);
+  // The values go into the copy the cursor keeps once both are written; a failed write leaves them.
+  void insertCopy(std::vector<std::optional<Value>>& values, const std::vector<std::pair<int, Value>>& mark);
   void remove();
 
   bool onRow() const { return onRow_; }
@@ -123,8 +124,11 @@ private:
   // the engine can tell (a range is set).
   bool inViewLocally(Row& row, bool& known);
   // The INSERT ('i'), UPDATE ('u') or copy of the current row ('c': INSERT ... SELECT) of the
-  // fields set, prepared once per set of fields.
-  Statement& writeStatement(char kind, const std::vector<std::optional<Value>>& values, std::vector<Value>& params);
+  // fields set (not null), prepared once per set of fields.
+  Statement& writeStatement(char kind, const std::vector<const Value*>& values);
+  // Runs it with the values bound in place and, for an update or a copy that reads the row, the
+  // row id last.
+  void runWrite(char kind, const std::vector<const Value*>& values, std::int64_t rowid = -1);
   void adoptWritten(Row&& row, const std::vector<Value>& oldKey, std::int64_t fallbackRowid);
 
   Table& owner_;
@@ -150,6 +154,7 @@ private:
   };
   std::unordered_map<std::uint32_t, BoxPlan> boxPlans_;  // by the shape of box and range
   Condition filter_;
+  std::vector<int> filterPositions_;  // of the fields the filter names, for rows tested here
 
   Row current_;
   std::uint64_t currentStamp_ = ~0ull;  // the write stamp when current_ was read or written
@@ -177,6 +182,7 @@ private:
 
   std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
   std::unordered_map<std::string, std::unique_ptr<Statement>> writes_;
+  std::string writeKey_;  // of writes_, kept for its storage
 };
 
 }  // namespace db

@@ -207,6 +207,44 @@ TEST_F(NavigationTest, PostedRowThatLeavesTheRangeGivesWayToItsSuccessor) {
   EXPECT_EQ(t.recordCount(), 0);
 }
 
+// A posted row is tested against the filter where it lands, without the engine when no range is
+// set: the filter names its fields in another case and order than the table has them. Each case
+// edits its own row; its successor in the index is the next Info.
+TEST_F(NavigationTest, PostedRowsAreTestedAgainstTheFilterWhereTheyLand) {
+  struct Case {
+    const char* what;
+    int info;
+    bool copy;         // a new version: the row keeps its values, marked RID 3
+    const char* name;  // set on the edited row or the copy
+    int rid;
+    const char* current;
+    int currentRid;
+  };
+  const Case cases[] = {
+      {"edit that stays", 1, false, "kept", 0, "kept", 0},     {"edit whose name leaves", 2, false, "gone", 0, "n3", 0},
+      {"edit whose mark leaves", 3, false, "n3", -3, "n4", 0}, {"copy that stays", 4, true, "copy", 0, "copy", 0},
+      {"copy that leaves", 5, true, "n5", -3, "n5", 3},
+  };
+  Table t(db_, "CH");
+  t.setIndexName("SecondKey");
+  t.open();
+  t.setFilter("rid >= 0 AND name <> 'gone'");
+  t.setFiltered(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(t.findKey({c.info, 0}));
+    if (c.copy)
+      t.editCopy({{t.fieldByName("RID").position(), Value(3)}});
+    else
+      t.edit();
+    t.fieldByName("Name").setString(c.name);
+    t.fieldByName("RID").setInt(c.rid);
+    t.post();
+    EXPECT_EQ(t.fieldByName("Name").asString(), c.current);
+    EXPECT_EQ(t.fieldByName("RID").asInt(), c.currentRid);
+  }
+}
+
 TEST_F(NavigationTest, PostedRowStaysCurrentAtItsNewPlace) {
   Table t(db_, "CH");
   t.open();
