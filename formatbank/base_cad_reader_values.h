@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "formatbank/base_cad_reader.h"
+#include "formatbank/common_fields.h"
 #include "formatbank/text_scan.h"
 
 namespace formatbank {
@@ -16,10 +17,7 @@ namespace formatbank {
   const char* const begin = rest_.data();
   const char* const end = begin + rest_.size();
   if (stop == nullptr || (stop != end && *stop != ' ') || separator_.size() != 1 || separator_[0] != ' ') return false;
-  token_ = std::string_view(begin, static_cast<std::size_t>(stop - begin));
-  symbol_ = symbol;
-  column_ = static_cast<int>(begin - line_.data()) + 1;
-  newLine_ = false;
+  SetScannedToken(begin, stop, symbol);
   // The rest of a line ends before a blank already.
   const char* p = stop;
   while (p != end && scan::IsBlank(*p)) ++p;

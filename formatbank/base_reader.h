@@ -141,6 +141,9 @@ protected:
   // nothing, at anything else. Defined in common_fields.h.
   template <class... Fields>
   bool TakeCommonFields(int& read, Fields&... fields);
+  // Makes the value a scanner read in place from begin up to stop the current token, as GetSymbol
+  // would have cut it; the caller moves the line's rest past it. Defined in common_fields.h.
+  inline void SetScannedToken(const char* begin, const char* stop, Symbol symbol);
 
   TProgressMngrBase* progress_;
   std::string fileName_;

@@ -1,6 +1,6 @@
 // The scanner of a record's fields on its first line, shared by the readers of every format:
-// the definition of TBaseReader::TakeCommonFields, included where it is used. Internal to the
-// library.
+// the definitions of TBaseReader::TakeCommonFields and of the taking of a scanned value as the
+// current token, included where they are used. Internal to the library.
 #pragma once
 
 #include <string_view>
@@ -51,6 +51,13 @@ template <class T>
 
 }  // namespace scan
 
+[[gnu::always_inline]] inline void TBaseReader::SetScannedToken(const char* begin, const char* stop, Symbol symbol) {
+  token_ = std::string_view(begin, static_cast<std::size_t>(stop - begin));
+  symbol_ = symbol;
+  column_ = static_cast<int>(begin - line_.data()) + 1;
+  newLine_ = false;
+}
+
 template <class... Fields>
 bool TBaseReader::TakeCommonFields(int& read, Fields&... fields) {
   // Fields are set as they are read: when the general path reads the line after all, it sets
@@ -59,11 +66,8 @@ bool TBaseReader::TakeCommonFields(int& read, Fields&... fields) {
   scan::FieldScan f{rest_.data(), rest_.data() + rest_.size(), nullptr, nullptr, {}};
   if (!(scan::TakeField(f, realShape_, fields) && ...)) return false;
   if (f.count > 0) {
-    token_ = std::string_view(f.last, static_cast<std::size_t>(f.stop - f.last));
-    symbol_ = f.s;
+    SetScannedToken(f.last, f.stop, f.s);
     value_ = f.s == symInteger ? scan::IntegerValue(f.integer, f.digitCount) : f.v;
-    column_ = static_cast<int>(f.last - line_.data()) + 1;
-    newLine_ = false;
   }
   rest_ = std::string_view(f.p, static_cast<std::size_t>(f.end - f.p));
   read += f.count;
