@@ -19,6 +19,8 @@ namespace db {
 namespace {
 
 constexpr int kMaxBatch = 2048;
+// Reads of at least this many rows from a key are split at the key's first field (see readRows).
+constexpr int kSplitFrom = 256;
 // A box that holds at most this many rows is read through the R*Tree.
 constexpr int kFewInBox = 512;
 // ... and when its range holds more than this many times as many: a row found through the tree costs
@@ -87,6 +89,7 @@ void Table::Cursor::setIndex(const IndexInfo* index) {
     keyFields_ = 0;
   }
   orderColumns_.push_back({"rowid", true});
+  tailColumns_.assign(orderColumns_.begin() + 1, orderColumns_.end());
   orderAsc_ = " ORDER BY ";
   orderDesc_ = " ORDER BY ";
   for (std::size_t i = 0; i < orderColumns_.size(); ++i) {
@@ -201,14 +204,38 @@ Table::Cursor::Key Table::Cursor::keyOf(const Row& row) const {
 }
 
 void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Key* from, int limit, ResultRows& out) {
+  out.clear(static_cast<int>(selected_.size()) + 1);
+  const KeyCompare past = dir == Dir::Forward ? KeyCompare::Greater : KeyCompare::Less;
+  if (!from || from->size() < 2 || limit < kSplitFrom) {
+    readPart(dir, fixed, from, limit, out, [&](std::string& sql, std::vector<Value>& params) {
+      if (from) appendKeyCompare(sql, params, orderColumns_, *from, past);
+    });
+    return;
+  }
+  // A long read from a key goes in two parts: the rows that tie with the key on the first order
+  // column, then the rows past that value. SQLite's seek consumes a bound on the first column
+  // alone, where a row value over the whole key would be compared again at every row read.
+  const Key head(from->begin(), from->begin() + 1), tail(from->begin() + 1, from->end());
+  readPart(dir, fixed, from, limit, out, [&](std::string& sql, std::vector<Value>& params) {
+    appendKeyEquals(sql, params, orderColumns_, head);
+    appendKeyCompare(sql, params, tailColumns_, tail, past);
+  });
+  if (out.rows() < limit)
+    readPart(dir, fixed, from, limit - out.rows(), out, [&](std::string& sql, std::vector<Value>& params) {
+      appendKeyCompare(sql, params, orderColumns_, head, past);
+    });
+}
+
+template <class KeyBound>
+void Table::Cursor::readPart(Dir dir, const Condition& fixed, const Key* from, int limit, ResultRows& out,
+                             KeyBound&& keyBound) {
   std::string sql = "SELECT " + selectList_ + " FROM " + tableSql_ + " WHERE 1";
   std::vector<Value> params;
   params.reserve(rangeLow_.params.size() + rangeHigh_.params.size() + filter_.params.size() + fixed.params.size() +
                  orderColumns_.size() + 1);
   // The key bound and the search come first: of two bounds on the index's first field SQLite seeks
   // by the first written, and the filter's ("Info>0") would make every step scan from the start.
-  if (from)
-    appendKeyCompare(sql, params, orderColumns_, *from, dir == Dir::Forward ? KeyCompare::Greater : KeyCompare::Less);
+  keyBound(sql, params);
   sql += fixed.sql;
   params.insert(params.end(), fixed.params.begin(), fixed.params.end());
   appendView(sql, params, from, dir, &fixed);
@@ -218,7 +245,6 @@ void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Key* from, i
   Statement& s = statement(sql);
   StatementUse use(s);
   s.bindAll(params);
-  out.clear(static_cast<int>(selected_.size()) + 1);
   while (s.step()) out.append(s.raw());
 }
 

@@ -105,6 +105,9 @@ private:
   // Rows are read packed (the row id, then the selected fields) and made a Row one at a time, into
   // storage a walk keeps: a batch of thousands of rows then stays in the processor's cache.
   void readRows(Dir dir, const Condition& fixed, const Key* from, int limit, ResultRows& out);
+  // One statement of a read: `keyBound` writes the condition on the key, the view follows.
+  template <class KeyBound>
+  void readPart(Dir dir, const Condition& fixed, const Key* from, int limit, ResultRows& out, KeyBound&& keyBound);
   void takeRow(const ResultRows& rows, int index, Row& row);
   void readRow(const Statement& s, Row& row) const;  // the statement's row, into the storage of `row`
   void dropBatch() { batchNext_ = batch_.rows(); }
@@ -137,6 +140,7 @@ private:
   const IndexInfo* index_ = nullptr;
   std::vector<int> orderPositions_;      // index fields, then tie-breaks; the row id follows
   std::vector<KeyColumn> orderColumns_;  // with the row id last
+  std::vector<KeyColumn> tailColumns_;   // the same but the first
   std::size_t keyFields_ = 0;
   std::string orderAsc_, orderDesc_;
   std::string selectList_;

@@ -2,8 +2,11 @@
 // bookmarks, filters, rows that leave the view while a walk goes on, and the observers of a cursor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <tuple>
 
 #include "db_fixture.h"
 #include "platform/db/db_error.h"
@@ -441,6 +444,116 @@ TEST_F(NavigationTest, TablesWithoutIndexKeepInsertionOrder) {
   t.open();
   for (const char* n : {"c", "a", "b"}) addRow(t, {n});
   EXPECT_EQ(column(t, "Name"), (std::vector<std::string>{"c", "a", "b"}));
+}
+
+// Walks long enough to go through several read-ahead batches, over keys whose first field ties
+// across the batch ends and whose fields are often blank; the rows are kept here too, in the order
+// the index gives: blanks first, ties by insertion.
+class LongWalkTest : public DbTest {
+protected:
+  struct Row {
+    std::optional<int> a, b;
+    int n = 0;  // also the insertion order
+  };
+  static constexpr int kRows = 3000;
+
+  void SetUp() override {
+    DbTest::SetUp();
+    db_->createTable("Grid", {{"A", FieldType::Integer}, {"B", FieldType::Integer}, {"N", FieldType::Integer}},
+                     {{"AB", {"A", "B"}, false, false}});
+    Table t(db_, "Grid");
+    t.open();
+    db_->begin();
+    for (int n = 0; n < kRows; ++n)
+      add(t,
+          {n % 7 == 0 ? std::nullopt : std::optional(n * 37 % 5), n % 3 == 0 ? std::nullopt : std::optional(n % 11)});
+    db_->commit();
+  }
+
+  void add(Table& t, Row row) {
+    row.n = static_cast<int>(rows_.size());
+    addRow(t, {row.a ? Value(*row.a) : Value(), row.b ? Value(*row.b) : Value(), row.n});
+    rows_.push_back(row);
+  }
+  static bool before(const Row& x, const Row& y) {
+    auto rank = [](const Row& r) {
+      return std::tuple(r.a.has_value(), r.a.value_or(0), r.b.has_value(), r.b.value_or(0), r.n);
+    };
+    return rank(x) < rank(y);
+  }
+  std::vector<int> expected(const std::function<bool(const Row&)>& inView) const {
+    std::vector<Row> sorted;
+    for (const Row& r : rows_)
+      if (r.n >= 0 && inView(r)) sorted.push_back(r);
+    std::sort(sorted.begin(), sorted.end(), before);
+    std::vector<int> out;
+    for (const Row& r : sorted) out.push_back(r.n);
+    return out;
+  }
+  // Bounded, so that a walk that goes round in circles fails instead of running on.
+  std::vector<int> walk(Table& t, bool forward) const {
+    std::vector<int> out;
+    for (forward ? t.first() : t.last(); !(forward ? t.eof() : t.bof()) && out.size() <= rows_.size();
+         forward ? t.next() : t.prior())
+      out.push_back(static_cast<int>(t.fieldByName("N").asInt()));
+    return out;
+  }
+
+  std::vector<Row> rows_;  // n < 0: deleted
+};
+
+TEST_F(LongWalkTest, WalksMatchTheIndexOrderBothWaysAndInARange) {
+  Table t(db_, "Grid");
+  t.setIndexName("AB");
+  t.open();
+  const auto all = [](const Row&) { return true; };
+  EXPECT_EQ(walk(t, true), expected(all));
+  std::vector<int> back = expected(all);
+  std::reverse(back.begin(), back.end());
+  EXPECT_EQ(walk(t, false), back);
+  // The ends of a range and a filter on the second field, both ways.
+  t.setRange({1}, {3});
+  t.setFilter("B>2");
+  t.setFiltered(true);
+  const auto inRange = [](const Row& r) { return r.a && *r.a >= 1 && *r.a <= 3 && r.b && *r.b > 2; };
+  EXPECT_EQ(walk(t, true), expected(inRange));
+  back = expected(inRange);
+  std::reverse(back.begin(), back.end());
+  EXPECT_EQ(walk(t, false), back);
+}
+
+TEST_F(LongWalkTest, WritesBetweenBatchesShowInTheRestOfTheWalk) {
+  Table walker(db_, "Grid"), writer(db_, "Grid");
+  walker.setIndexName("AB");
+  walker.open();
+  writer.open();
+  const auto all = [](const Row&) { return true; };
+  const auto current = [&] { return static_cast<int>(walker.fieldByName("N").asInt()); };
+  std::vector<int> order = expected(all);
+  std::size_t here = 0;  // the current row's place in `order`
+  int walked = 0;
+  // Another cursor writes when the walk stands on the last row of the first batch, the first of
+  // the second, the last of the second and inside the third: the row two places on goes, a tie of
+  // the current row on both fields comes ahead and a row before every key behind.
+  walker.first();
+  for (int stop : {63, 64, 575, 600, 2700}) {
+    for (; walked < stop; ++walked, ++here) {
+      ASSERT_EQ(current(), order[here]);
+      ASSERT_TRUE(walker.next());
+    }
+    ASSERT_EQ(current(), order[here]);
+    const Row row = rows_[static_cast<std::size_t>(current())];
+    ASSERT_TRUE(writer.locate({"N"}, {order[here + 2]}));
+    writer.deleteRow();
+    rows_[static_cast<std::size_t>(order[here + 2])].n = -1;
+    add(writer, {row.a, row.b, 0});
+    add(writer, {std::nullopt, std::nullopt, 0});
+    order = expected(all);
+    here = static_cast<std::size_t>(std::find(order.begin(), order.end(), row.n) - order.begin());
+  }
+  for (; !walker.eof() && here < order.size(); walker.next(), ++here) ASSERT_EQ(current(), order[here]);
+  EXPECT_TRUE(walker.eof());
+  EXPECT_EQ(here, order.size());
 }
 
 }  // namespace
