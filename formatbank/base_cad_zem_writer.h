@@ -75,10 +75,10 @@ public:
   static void WriteDouble(TWriterOutput& out, double value);
   static void WriteString(TWriterOutput& out, std::string_view text);
   // The same on an entry being written: a missing real and an empty text are left out.
-  static void WriteDouble(TWriterOutput::Entry& out, double value) {
+  [[gnu::always_inline]] static void WriteDouble(TWriterOutput::Entry& out, double value) {
     if (value != kMissingReal) out.Char(' ').Fixed(value, 3);
   }
-  static void WriteString(TWriterOutput::Entry& out, std::string_view text) {
+  [[gnu::always_inline]] static void WriteString(TWriterOutput::Entry& out, std::string_view text) {
     if (!text.empty()) out.Quoted(text);
   }
   static void WriteEKNM(TWriterOutput& out, int value);

@@ -49,6 +49,15 @@ char* FixedOfOtherPlaces(char* out, double value, int decimals);
   return tens | ((lanes - 10 * tens) << 8);
 }
 
+// The digits of value from 10^4 to 10^8; writes eight bytes.
+[[gnu::always_inline]] inline char* FiveToEightDigits(char* out, std::uint32_t value) {
+  const std::uint64_t lanes = DigitLanes(value);
+  const int zeros = __builtin_ctzll(lanes) >> 3;  // the leading zeros, in the low bytes
+  const std::uint64_t digits = (lanes + 0x3030303030303030ULL) >> (8 * zeros);
+  std::memcpy(out, &digits, 8);
+  return out + 8 - zeros;
+}
+
 // The digits of value; writes eight bytes at least, of which those past the end are of no meaning.
 [[gnu::always_inline]] inline char* Digits(char* out, std::uint64_t value) {
   if (value < 10) {  // the most common
@@ -71,11 +80,7 @@ char* FixedOfOtherPlaces(char* out, double value, int decimals);
     return out + 4 - zero;
   }
   if (value >= 100000000) return LongDigits(out, value);
-  const std::uint64_t lanes = DigitLanes(static_cast<std::uint32_t>(value));
-  const int zeros = __builtin_ctzll(lanes) >> 3;  // the leading zeros, in the low bytes
-  const std::uint64_t digits = (lanes + 0x3030303030303030ULL) >> (8 * zeros);
-  std::memcpy(out, &digits, 8);
-  return out + 8 - zeros;
+  return FiveToEightDigits(out, static_cast<std::uint32_t>(value));
 }
 
 // "%.<Decimals>f": the value scaled to whole units of the last place, rounded as the exact value
@@ -100,7 +105,11 @@ template <int Decimals>
   std::uint64_t part = units - kUnit * whole;
   *out = '-';
   out += std::signbit(value) ? 1 : 0;
-  out = Digits(out, whole);
+  // Coordinates have six or seven places before the point: their test comes first.
+  if (whole - 10000 < 100000000 - 10000)
+    out = FiveToEightDigits(out, static_cast<std::uint32_t>(whole));
+  else
+    out = Digits(out, whole);
   if constexpr (Decimals == 3) {
     std::memcpy(out, &kPoint3[part], 4);
     return out + 4;

@@ -72,6 +72,17 @@ TEST(WriterOutputTest, RealsOfEveryMagnitudeMatchTheReference) {
   }
 }
 
+// Each count of places before the point takes its own path: both sides of every power of ten, and
+// fractions that round across it.
+TEST(WriterOutputTest, RealsOfEveryWholeLengthMatchTheReference) {
+  std::vector<double> values = {0.0, -0.0, kMissingReal, -kMissingReal};
+  for (double ten = 1; ten < 1e15; ten *= 10)
+    for (const double whole : {ten - 1, ten})
+      for (const double fraction : {0.0, 0.0004, 0.0005, 0.0006, 0.001, 0.125, 0.9994, 0.9995, 0.9996})
+        values.insert(values.end(), {whole + fraction, -(whole + fraction)});
+  for (const double v : values) EXPECT_EQ(Fixed(v, 3), Reference(v, 3)) << v;
+}
+
 TEST(WriterOutputTest, IntegersOfEveryLength) {
   std::vector<std::int64_t> values = {std::numeric_limits<std::int64_t>::min(),
                                       std::numeric_limits<std::int64_t>::max(), -1, 4294967295, 4294967296};
