@@ -25,6 +25,9 @@ constexpr std::int32_t kLowestLowerBound = -2147483547;
 constexpr double kBoundMagnitude = 2147483547.0;
 
 const std::array<std::string, 4> kBoxFields{"XMin", "YMin", "XMax", "YMax"};
+// The versions of an object share one rectangle of the box index: a new version or the removal of
+// one mostly leaves it as it was, and then costs no R*Tree write.
+const std::string kBoxKey = "Info";
 
 std::vector<db::Value> KeyValues(const TPrimaryKey& k) {
   return {k.XMin, k.YMin, k.XMax, k.YMax, k.Info, k.RID};
@@ -53,7 +56,7 @@ void TPrimitive::EnsureBoxIndex() {
   db::Database& database = *Layer->Get_Database();
   if (database.inTransaction()) return;
   try {
-    database.addBoxIndex(table_->tableName(), kBoxFields);
+    database.addBoxIndex(table_->tableName(), kBoxFields, kBoxKey);
   } catch (const db::DbError&) {
   }
 }
@@ -74,7 +77,7 @@ void TPrimitive::CreateKindTable(const char* folder, const char* table,
                                  const std::vector<db::FieldDef>& fields) {
   const auto database = db::Database::open(folder);
   database->createTable(table, fields, CommonIndexes());
-  database->addBoxIndex(table, kBoxFields);
+  database->addBoxIndex(table, kBoxFields, kBoxKey);
 }
 
 std::vector<db::IndexDef> TPrimitive::CommonIndexes() {

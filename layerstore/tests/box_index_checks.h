@@ -8,29 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/tests/box_index_checks.h"
 
 namespace layer_test {
 
-// Rows of the table whose rectangle the box index lacks or holds wrong, plus entries of the index
-// without their row; 0 when the index is the table's.
-inline int BoxIndexMismatches(const std::string& folder, const std::string& table) {
-  const std::string box = "\"" + table + "$s$Box\"";
-  auto edge = [](const char* f, const char* g, const char* m) {
-    return std::string(m) + "(coalesce(t." + f + ", 0), coalesce(t." + g + ", 0))";
-  };
-  const std::string sql =
-      "SELECT (SELECT COUNT(*) FROM " + table + " t WHERE NOT EXISTS (SELECT 1 FROM " + box +
-      " b WHERE b.\"$row\" = t.rowid AND b.XMin = " + edge("XMin", "XMax", "min") +
-      " AND b.XMax = " + edge("XMin", "XMax", "max") +
-      " AND b.YMin = " + edge("YMin", "YMax", "min") +
-      " AND b.YMax = " + edge("YMin", "YMax", "max") + ")) + (SELECT COUNT(*) FROM " + box +
-      " b WHERE NOT EXISTS (SELECT 1 FROM " + table + " t WHERE t.rowid = b.\"$row\"))";
-  db::Query q(db::Database::open(folder), sql);
-  q.open();
-  return static_cast<int>(q.field(0).asInt());
-}
+using db_test::BoxIndexMismatches;
 
 // Drops the box index of the table, its triggers too, through a connection of its own: the
 // folder's connections must be closed.

@@ -4,6 +4,8 @@
 #include "platform/db/field_def.h"
 #include "platform/db/filter_expression.h"
 
+#include <functional>
+
 namespace db {
 
 namespace {
@@ -34,24 +36,22 @@ constexpr const char* kRowColumn = "\"$row\"";
 
 std::string boxIndexName(std::string_view table) { return std::string(table) + "$s$Box"; }
 
-std::vector<std::string> createBoxIndexSql(std::string_view table, const std::vector<FieldDef>& fields,
-                                           const std::array<int, 4>& p) {
-  const std::string tree = quoted(boxIndexName(table));
-  const std::string source = quoted(table);
-  auto columns = [&] {
-    return std::string(kRowColumn) + ", " + treeColumn(fields, p, 0, false) + ", " + treeColumn(fields, p, 0, true) +
-           ", " + treeColumn(fields, p, 1, false) + ", " + treeColumn(fields, p, 1, true);
-  };
+namespace {
+
+// The tree's first column: "$row" for one rectangle per row, else the key field's name.
+std::string idColumn(const std::vector<FieldDef>& fields, int keyPosition) {
+  return keyPosition < 0 ? kRowColumn : quoted(fields[static_cast<std::size_t>(keyPosition)].name);
+}
+
+// One rectangle per row, kept by rowid.
+std::vector<std::string> rowTreeSql(const std::string& tree, const std::string& source,
+                                    const std::vector<FieldDef>& fields, const std::array<int, 4>& p,
+                                    const std::string& watched, const std::function<std::string(char)>& trigger) {
   auto values = [&](std::string_view row) {
     return edgeSql(fields, p, 0, false, row) + ", " + edgeSql(fields, p, 0, true, row) + ", " +
            edgeSql(fields, p, 1, false, row) + ", " + edgeSql(fields, p, 1, true, row);
   };
-  auto trigger = [&](char kind) { return quoted(boxIndexName(table) + "$" + kind); };
-  std::string watched;
-  for (int pos : p) watched += (watched.empty() ? "" : ", ") + quoted(fields[static_cast<std::size_t>(pos)].name);
   return {
-      // rtree_i32 keeps the 32-bit integers exactly.
-      "CREATE VIRTUAL TABLE IF NOT EXISTS " + tree + " USING rtree_i32(" + columns() + ")",
       "CREATE TRIGGER IF NOT EXISTS " + trigger('i') + " AFTER INSERT ON " + source + " BEGIN INSERT INTO " + tree +
           " VALUES (new.rowid, " + values("new.") + "); END",
       "CREATE TRIGGER IF NOT EXISTS " + trigger('u') + " AFTER UPDATE OF " + watched + " ON " + source +
@@ -60,6 +60,75 @@ std::vector<std::string> createBoxIndexSql(std::string_view table, const std::ve
           " WHERE " + kRowColumn + " = old.rowid; END",
       "INSERT OR REPLACE INTO " + tree + " SELECT rowid, " + values("") + " FROM " + source,
   };
+}
+
+// One rectangle per key, the union of its rows' rectangles. The versions of an object share their
+// key and mostly their rectangle, so a new version, or the removal of one, leaves the union as it
+// was: the triggers then touch no R*Tree, whose every write costs far more than the test. The test
+// is whether another row of the key holds the row's rectangle; only where none does is the key's
+// union counted again. Rows without a key are not in the tree, and a search through it misses them.
+std::vector<std::string> keyTreeSql(const std::string& tree, const std::string& source,
+                                    const std::vector<FieldDef>& fields, const std::array<int, 4>& p, int keyPosition,
+                                    const std::string& watched, const std::function<std::string(char)>& trigger) {
+  const std::string key = quoted(fields[static_cast<std::size_t>(keyPosition)].name);
+  auto edge = [&](int slot, std::string_view row) { return edgeSql(fields, p, slot / 2, slot % 2 == 1, row); };
+  // The unions of the keys of the rows passing `where`, as rows of the tree; none for no rows.
+  auto unions = [&](const std::string& where) {
+    std::string sql = "SELECT " + key;
+    for (int slot = 0; slot < 4; ++slot) sql += std::string(slot % 2 ? ", max(" : ", min(") + edge(slot, "") + ")";
+    return sql + " FROM " + source + " WHERE " + where + " GROUP BY " + key;
+  };
+  auto unionOf = [&](const std::string& k) { return unions(key + " = " + k); };
+  // A key has an entry only while it has rows: the first row of a key looks for none.
+  auto recount = [&](const std::string& k, std::string_view row) {
+    std::string sql = "DELETE FROM " + tree + " WHERE " + key + " = " + k;
+    if (!row.empty())
+      sql += " AND EXISTS (SELECT 1 FROM " + source + " WHERE " + key + " = " + k + " AND rowid <> " +
+             std::string(row) + "rowid)";
+    return sql + "; INSERT INTO " + tree + " " + unionOf(k) + ";";
+  };
+  auto covered = [&](std::string_view row) {
+    std::string sql = "EXISTS (SELECT 1 FROM " + source + " o WHERE o." + key + " = " + std::string(row) + key +
+                      " AND o.rowid <> " + std::string(row) + "rowid";
+    for (int slot = 0; slot < 4; ++slot)
+      sql += " AND " + edge(slot, "o.") + (slot % 2 ? " >= " : " <= ") + edge(slot, row);
+    return sql + ")";
+  };
+  std::string changed = "new." + key + " IS NOT old." + key;
+  for (int slot = 0; slot < 4; ++slot) changed += " OR " + edge(slot, "new.") + " <> " + edge(slot, "old.");
+  const std::string newKey = "new." + key, oldKey = "old." + key;
+  return {
+      "CREATE TRIGGER IF NOT EXISTS " + trigger('i') + " AFTER INSERT ON " + source + " WHEN " + newKey +
+          " IS NOT NULL AND NOT " + covered("new.") + " BEGIN " + recount(newKey, "new.") + " END",
+      // A row that leaves its key recounts the old key too.
+      "CREATE TRIGGER IF NOT EXISTS " + trigger('u') + " AFTER UPDATE OF " + watched + ", " + key + " ON " + source +
+          " WHEN (" + changed + ") AND NOT (" + covered("new.") + " AND " + covered("old.") + ") BEGIN DELETE FROM " +
+          tree + " WHERE " + key + " = " + oldKey + " AND " + oldKey + " IS NOT " + newKey + "; INSERT INTO " + tree +
+          " " + unionOf(oldKey) + " HAVING " + oldKey + " IS NOT " + newKey + "; " + recount(newKey, {}) + " END",
+      "CREATE TRIGGER IF NOT EXISTS " + trigger('d') + " AFTER DELETE ON " + source + " WHEN NOT " + covered("old.") +
+          " BEGIN " + recount(oldKey, {}) + " END",
+      "INSERT OR REPLACE INTO " + tree + " " + unions(key + " IS NOT NULL"),
+  };
+}
+
+}  // namespace
+
+std::vector<std::string> createBoxIndexSql(std::string_view table, const std::vector<FieldDef>& fields,
+                                           const std::array<int, 4>& p, int keyPosition) {
+  const std::string tree = quoted(boxIndexName(table));
+  const std::string source = quoted(table);
+  auto trigger = [&](char kind) { return quoted(boxIndexName(table) + "$" + kind); };
+  std::string watched;
+  for (int pos : p) watched += (watched.empty() ? "" : ", ") + quoted(fields[static_cast<std::size_t>(pos)].name);
+  // rtree_i32 keeps the 32-bit integers exactly.
+  std::vector<std::string> sql{"CREATE VIRTUAL TABLE IF NOT EXISTS " + tree + " USING rtree_i32(" +
+                               idColumn(fields, keyPosition) + ", " + treeColumn(fields, p, 0, false) + ", " +
+                               treeColumn(fields, p, 0, true) + ", " + treeColumn(fields, p, 1, false) + ", " +
+                               treeColumn(fields, p, 1, true) + ")"};
+  for (std::string& s : keyPosition < 0 ? rowTreeSql(tree, source, fields, p, watched, trigger)
+                                        : keyTreeSql(tree, source, fields, p, keyPosition, watched, trigger))
+    sql.push_back(std::move(s));
+  return sql;
 }
 
 namespace {
@@ -93,16 +162,20 @@ std::string meetsSql(const std::vector<FieldDef>& fields, const BoxIndexInfo& in
 
 std::string boxTreeSql(const std::vector<FieldDef>& fields, const BoxIndexInfo& index, const Box& box,
                        std::vector<Value>& params) {
-  return "SELECT " + std::string(kRowColumn) + " FROM " + quoted(index.physicalName) + " WHERE " +
+  return "SELECT " + idColumn(fields, index.keyPosition) + " FROM " + quoted(index.physicalName) + " WHERE " +
          meetsSql(fields, index, box, false, params);
 }
 
 void appendBoxCondition(std::string& sql, std::vector<Value>& params, const std::vector<FieldDef>& fields,
                         const BoxIndexInfo& index, const Box& box, bool fromFields) {
-  if (fromFields)
-    sql += " AND " + meetsSql(fields, index, box, true, params);
-  else
+  if (!fromFields && index.keyPosition < 0) {
     sql += " AND rowid IN (" + boxTreeSql(fields, index, box, params) + ")";
+    return;
+  }
+  // A key's rectangle holds its rows' rectangles, each row is tested on its own.
+  if (!fromFields)
+    sql += " AND " + idColumn(fields, index.keyPosition) + " IN (" + boxTreeSql(fields, index, box, params) + ")";
+  sql += " AND " + meetsSql(fields, index, box, true, params);
 }
 
 }  // namespace db

@@ -2,6 +2,8 @@
 // fields, so that a window search reads the rows in the window and not a whole strip of the table.
 // Triggers keep it, so statements and other processes' writes keep it too. It orders nothing and is
 // not one of the table's indexes. A row's rectangle has its corners in either order and null as 0.
+// With a key field the tree holds one rectangle per key, the union of its rows' (the versions of
+// one object), and a search tests each row of a key found; tables made before keep one per row.
 #pragma once
 
 #include <array>
@@ -25,15 +27,17 @@ struct Box {
 struct BoxIndexInfo {
   std::array<int, 4> positions;  // of xMin, yMin, xMax, yMax
   std::string physicalName;
+  int keyPosition = -1;  // of the key field, -1 for a rectangle per row
 };
 
 // "<table>$s$Box": '$' never occurs in a table name.
 std::string boxIndexName(std::string_view table);
 
 // Statements that create the box index of `table` over the named fields (xMin, yMin, xMax, yMax),
-// its triggers, and fill it from the rows already there; safe to repeat.
+// keyed by the field at `keyPosition` (-1: by row), its triggers, and fill it from the rows already
+// there; safe to repeat.
 std::vector<std::string> createBoxIndexSql(std::string_view table, const std::vector<FieldDef>& fields,
-                                           const std::array<int, 4>& positions);
+                                           const std::array<int, 4>& positions, int keyPosition);
 
 // "SELECT <row id> FROM <tree> WHERE ..." of the rows whose rectangle meets `box`.
 std::string boxTreeSql(const std::vector<FieldDef>& fields, const BoxIndexInfo& index, const Box& box,

@@ -63,8 +63,8 @@ void dropTable(Connection& c, const std::string& table) {
 }
 
 void createBoxIn(Connection& c, const std::string& table, const std::vector<FieldDef>& fields,
-                 const std::array<int, 4>& positions) {
-  for (const std::string& sql : createBoxIndexSql(table, fields, positions)) c.execute(sql);
+                 const std::array<int, 4>& positions, int keyPosition) {
+  for (const std::string& sql : createBoxIndexSql(table, fields, positions, keyPosition)) c.execute(sql);
 }
 
 void createIn(Connection& c, const std::string& table, const std::vector<FieldDef>& fields,
@@ -243,21 +243,24 @@ void Database::addIndex(std::string_view tableName, const IndexDef& index) {
   c.schemaChanged();
 }
 
-void Database::addBoxIndex(std::string_view tableName, const std::array<std::string, 4>& fields) {
+void Database::addBoxIndex(std::string_view tableName, const std::array<std::string, 4>& fields,
+                           const std::string& key) {
   const std::string table = tableNameOf(tableName);
   Connection& c = connection();
   const auto schema = requireSchema(c, table);
   if (schema->box) return;
-  std::array<int, 4> positions{};
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    positions[i] = findFieldPosition(schema->fields, fields[i]);
-    const FieldType type =
-        positions[i] < 0 ? FieldType::Blob : schema->fields[static_cast<std::size_t>(positions[i])].type;
+  auto integerField = [&](const std::string& name) {
+    const int position = findFieldPosition(schema->fields, name);
+    const FieldType type = position < 0 ? FieldType::Blob : schema->fields[static_cast<std::size_t>(position)].type;
     if (type != FieldType::Integer && type != FieldType::SmallInt)
-      throwEngineError(engine_code::kSchema, "Индексът по правоъгълник сочи поле \"" + fields[i] +
+      throwEngineError(engine_code::kSchema, "Индексът по правоъгълник сочи поле \"" + name +
                                                  "\", което не е цяло число (" + schema->name + ")");
-  }
-  atomically(c, [&] { createBoxIn(c, schema->name, schema->fields, positions); });
+    return position;
+  };
+  std::array<int, 4> positions{};
+  for (std::size_t i = 0; i < fields.size(); ++i) positions[i] = integerField(fields[i]);
+  const int keyPosition = key.empty() ? -1 : integerField(key);
+  atomically(c, [&] { createBoxIn(c, schema->name, schema->fields, positions, keyPosition); });
   c.schemaChanged();
 }
 
@@ -300,7 +303,7 @@ void Database::copyTable(Database& src, std::string_view tableName, Database& ds
       dropTable(to, existing->name);
     }
     createIn(to, schema->name, schema->fields, indexes);
-    if (schema->box) createBoxIn(to, schema->name, schema->fields, schema->box->positions);
+    if (schema->box) createBoxIn(to, schema->name, schema->fields, schema->box->positions, schema->box->keyPosition);
     std::string select = "SELECT ", insert = "INSERT INTO ";
     appendIdentifier(insert, schema->name);
     insert += " VALUES (";

@@ -70,8 +70,9 @@ public:
   // Adds an index to a table that may hold rows; duplicates under a unique index raise 9729.
   void addIndex(std::string_view table, const IndexDef& index);
   // The box index of box_index.h over four integer fields (xMin, yMin, xMax, yMax), filled from the
-  // rows there; nothing when the table has one already.
-  void addBoxIndex(std::string_view table, const std::array<std::string, 4>& fields);
+  // rows there; nothing when the table has one already. With an integer `key`, one rectangle per
+  // key value (the union of its rows'); without, one per row.
+  void addBoxIndex(std::string_view table, const std::array<std::string, 4>& fields, const std::string& key = {});
   void emptyTable(std::string_view table);         // autoinc counters keep running
   void regenerateIndexes(std::string_view table);  // rebuilds every index of the table
   void pack();                                     // compacts the whole table file

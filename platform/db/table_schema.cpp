@@ -226,13 +226,19 @@ std::shared_ptr<const TableSchema> readTableSchema(sqlite3* db, std::string_view
     box.bind(1, Value(boxIndexName(schema->name)));
     if (box.step()) {
       BoxIndexInfo info{{-1, -1, -1, -1}, box.column(0).asString()};
-      // Its columns after the row id: xMin, xMax, yMin, yMax.
-      Statement cols(db, "SELECT name FROM pragma_table_info(?) WHERE cid > 0 ORDER BY cid", schema->name);
+      // Its columns: the row id ("$row") or the key field, then xMin, xMax, yMin, yMax.
+      Statement cols(db, "SELECT name FROM pragma_table_info(?) ORDER BY cid", schema->name);
       cols.bind(1, Value(info.physicalName));
+      bool known = cols.step();
+      if (known && cols.column(0).asString() != "$row") {
+        info.keyPosition = findFieldPosition(schema->fields, cols.column(0).asString());
+        known = info.keyPosition >= 0;
+      }
       static constexpr int kSlot[] = {0, 2, 1, 3};
       for (int i = 0; cols.step() && i < 4; ++i)
         info.positions[kSlot[i]] = findFieldPosition(schema->fields, cols.column(0).asString());
-      if (std::none_of(info.positions.begin(), info.positions.end(), [](int p) { return p < 0; })) schema->box = info;
+      if (known && std::none_of(info.positions.begin(), info.positions.end(), [](int p) { return p < 0; }))
+        schema->box = info;
     }
   }
   if (schema->autoIncPosition >= 0 && !schema->primary()) {

@@ -8,6 +8,7 @@
 
 #include "layerstore/find.h"
 #include "layerstore/pulse.h"
+#include "layerstore/tests/box_index_checks.h"
 #include "polygon_fixture.h"
 #include "shapecore/cached_forming.h"
 #include "shapecore/engine_errors.h"
@@ -180,6 +181,53 @@ TEST_F(FormingTest, QuadFormingFormsEveryMarkerOfTheWindowAndUndoTakesItBack) {
   EXPECT_FALSE(Polygon(outside)->Get_IsFormed());
   layer_->UndoUpdate();
   EXPECT_EQ(before, Stored());
+}
+
+// Forming and its undo keep the box index the table's in both of its forms, one rectangle per
+// object (new layers) and one per row (layers made before), and the search finds each polygon by
+// the box it has at the time: its outline once formed, its marker again after undo.
+TEST_F(FormingTest, FormingAndUndoKeepTheBoxIndexInEitherForm) {
+  Block();
+  for (double x : {5.0, 15.0})
+    for (double y : {5.0, 15.0}) Marker(x, y);
+  auto expectIndexes = [&] {
+    for (const char* table : {"CH", "ND", "PG"})
+      EXPECT_EQ(0, layer_test::BoxIndexMismatches(path_, table)) << table;
+  };
+  auto meeting = [&](const TUWindow& window) {
+    std::vector<int> infos;
+    TFind find;
+    TPrimitivePG* pg = layer_->Get_PG();
+    for (bool hit = find.FindFirst(pg, window, 0, nullptr); hit; hit = find.FindNext())
+      infos.push_back(pg->Get_Info());
+    return infos;
+  };
+  // Inside the parcel of the marker at (5, 5), away from the marker.
+  const TUWindow inParcel{X0 + 1, Y0 + 1, X0 + 2, Y0 + 2};
+  for (const bool perRow : {false, true}) {
+    SCOPED_TRACE(perRow ? "per row" : "per object");
+    // Stored objects, so that forming writes versions of them.
+    layer_->ApplyRedaction();
+    layer_.reset();
+    db::Database::open(path_)->disconnect();
+    if (perRow)
+      for (const char* table : {"CH", "ND", "PG"}) {  // the box index of a layer made before
+        layer_test::DropBoxIndex(folder_ / "tables.sqlite", table);
+        db::Database::open(path_)->addBoxIndex(table, {"XMin", "YMin", "XMax", "YMax"});
+      }
+    layer_ = std::make_unique<TLayer>(path_.c_str(), 0);
+    layer_->BeginRedaction(kQuad, "");
+    const std::vector<int> corner = meeting({X0 + 4, Y0 + 4, X0 + 6, Y0 + 6});
+    ASSERT_EQ(corner.size(), 1u);
+    const TStored before = Stored();
+    EXPECT_EQ(0, PG_QuadForming(layer_->Get_PG(), {X0 - 1, Y0 - 1, X0 + 40, Y0 + 40}, nullptr, {}));
+    expectIndexes();
+    EXPECT_EQ(meeting(inParcel), corner);
+    layer_->UndoUpdate();
+    EXPECT_EQ(before, Stored());
+    expectIndexes();
+    EXPECT_EQ(meeting(inParcel), std::vector<int>{});
+  }
 }
 
 struct TRunCase {

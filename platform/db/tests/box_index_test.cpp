@@ -1,12 +1,15 @@
 // Box indexes: a range narrowed to a box keeps exactly the rows of the range whose rectangle meets the
 // box, in the order of the active index, whichever way the cursor reads it, and the R*Tree follows
-// every write: the cursor's, a statement's and another connection's.
+// every write: the cursor's, a statement's and another connection's. Every case runs on both forms
+// of the index, a rectangle per row (as tables made before keys have it) and one per key.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
+#include "box_index_checks.h"
 #include "db_fixture.h"
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"
@@ -20,7 +23,7 @@ namespace {
 
 constexpr int kSide = 30;  // a grid of 30 x 30 cells of 10 units: more rows than a box reads by tree
 
-class BoxIndexTest : public DbTest {
+class BoxIndexTest : public DbTest, public ::testing::WithParamInterface<std::string> {
 protected:
   void SetUp() override {
     DbTest::SetUp();
@@ -34,7 +37,7 @@ protected:
                       {"Name", FieldType::String, 20}},
                      {{"PrimaryKey", {"XMin", "YMin", "XMax", "YMax", "Info", "RID"}, true, true},
                       {"SecondKey", {"Info", "RID"}, false, true}});
-    db_->addBoxIndex("CH", {"XMin", "YMin", "XMax", "YMax"});
+    db_->addBoxIndex("CH", {"XMin", "YMin", "XMax", "YMax"}, GetParam());
   }
 
   // A grid of 7 x 7 squares, every third one a second version (RID 1).
@@ -71,7 +74,7 @@ protected:
   }
 };
 
-TEST_F(BoxIndexTest, RangeWithBoxKeepsTheRowsMeetingItInIndexOrder) {
+TEST_P(BoxIndexTest, RangeWithBoxKeepsTheRowsMeetingItInIndexOrder) {
   fillGrid();
   Table t(db_, "CH");
   t.setFilter("RID = 0");
@@ -120,7 +123,7 @@ TEST_F(BoxIndexTest, RangeWithBoxKeepsTheRowsMeetingItInIndexOrder) {
   }
 }
 
-TEST_F(BoxIndexTest, TheRectangleTakesCornersInEitherOrderAndNullAsZero) {
+TEST_P(BoxIndexTest, TheRectangleTakesCornersInEitherOrderAndNullAsZero) {
   Table t(db_, "CH");
   t.open();
   addRow(t, {50, 0, 40, 5, 1, 0, "swapped"});
@@ -144,7 +147,7 @@ TEST_F(BoxIndexTest, TheRectangleTakesCornersInEitherOrderAndNullAsZero) {
       EXPECT_EQ(inBox(low, high, c.box), c.names) << c.box.xMin << "," << c.box.yMin << " in " << low << ".." << high;
 }
 
-TEST_F(BoxIndexTest, EveryWriteKeepsTheBoxIndex) {
+TEST_P(BoxIndexTest, EveryWriteKeepsTheBoxIndex) {
   const Box left{0, 0, 10, 10}, right{100, 0, 110, 10};
   Table t(db_, "CH");
   t.open();
@@ -179,10 +182,72 @@ TEST_F(BoxIndexTest, EveryWriteKeepsTheBoxIndex) {
   EXPECT_EQ(count.field(0).asInt(), 0);
 }
 
-TEST_F(BoxIndexTest, TheBoxIndexIsNoTableNorIndexOfItsOwn) {
+// Versions of one object share a key. Each is found by its own rectangle, never by its key's union,
+// and the index stays the table's through writes that grow, keep, shrink and move the union.
+TEST_P(BoxIndexTest, VersionsOfAKeyAreFoundEachByItsOwnRectangle) {
+  Table t(db_, "CH");
+  t.open();
+  // Far away in the same strip: the searches below read by tree.
+  for (int i = 0; i < 20; ++i) addRow(t, {500 + i, 500, 501 + i, 501, 100 + i, 0, "far"});
+  auto write = [&](const std::string& sql) { EXPECT_EQ(db::Query(db_, sql).exec(), 1) << sql; };
+  auto set = [&](const std::string& name, const std::vector<std::pair<const char*, Value>>& values) {
+    ASSERT_TRUE(t.locate({"Name"}, {name}));
+    t.edit();
+    for (const auto& [field, value] : values) t.fieldByName(field).set(value);
+    t.post();
+  };
+  const struct Step {
+    const char* what;
+    std::function<void()> write;
+  } steps[] = {
+      {"first version",
+       [&] {
+         addRow(t, {10, 10, 20, 20, 1, 0, "a0"});
+       }},
+      {"a version in the same place",
+       [&] {
+         addRow(t, {10, 10, 20, 20, 1, 1, "a1"});
+       }},
+      {"a larger one",
+       [&] {
+         addRow(t, {0, 0, 40, 40, 1, 2, "a2"});
+       }},
+      {"one far off",
+       [&] {
+         addRow(t, {100, 100, 110, 110, 1, 3, "a3"});
+       }},
+      {"the far one comes back",
+       [&] {
+         set("a3", {{"XMin", 30}, {"YMin", 30}, {"XMax", 35}, {"YMax", 35}});
+       }},
+      {"the larger one leaves its key",
+       [&] {
+         set("a2", {{"Info", 2}});
+       }},
+      {"a write that keeps the rectangle",
+       [&] {
+         set("a1", {{"XMin", 10}, {"Name", "a1"}});
+       }},
+      {"a held version goes", [&] { write("DELETE FROM CH WHERE Name = 'a0'"); }},
+      {"the one holding the union goes", [&] { write("DELETE FROM CH WHERE Name = 'a3'"); }},
+      {"a statement moves the last", [&] { write("UPDATE CH SET XMin = 60, XMax = 70 WHERE Name = 'a1'"); }},
+      {"the key's last row goes", [&] { write("DELETE FROM CH WHERE Info = 2"); }},
+  };
+  const Box boxes[] = {{0, 0, 40, 40}, {25, 25, 28, 28}, {45, 45, 90, 90}, {100, 100, 200, 200}, {5, 5, 12, 12}};
+  Table plain(db_, "CH");
+  plain.open();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.write();
+    EXPECT_EQ(0, db_test::BoxIndexMismatches(folder_.string(), "CH"));
+    for (const Box& b : boxes) EXPECT_EQ(inBox(-1000, 1000, b), expected(plain, -1000, 1000, b)) << b.xMin;
+  }
+}
+
+TEST_P(BoxIndexTest, TheBoxIndexIsNoTableNorIndexOfItsOwn) {
   EXPECT_EQ(db_->tableNames(), (std::vector<std::string>{"CH"}));
   EXPECT_EQ(db_->indexDefs("CH").size(), 2u);
-  db_->addBoxIndex("CH", {"XMin", "YMin", "XMax", "YMax"});  // there already: nothing happens
+  db_->addBoxIndex("CH", {"XMin", "YMin", "XMax", "YMax"}, "Info");  // there already: nothing happens
   Table t(db_, "CH");
   t.open();
   EXPECT_TRUE(t.hasBoxIndex());
@@ -220,5 +285,10 @@ TEST_F(BoxIndexTest, TheBoxIndexIsNoTableNorIndexOfItsOwn) {
     EXPECT_EQ(e.firstCode(), db::engine_code::kSchema);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(PerRowAndPerKey, BoxIndexTest, ::testing::Values("", "Info"),
+                         [](const ::testing::TestParamInfo<std::string>& p) {
+                           return p.param.empty() ? "PerRow" : "PerKey";
+                         });
 
 }  // namespace
