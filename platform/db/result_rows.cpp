@@ -41,13 +41,7 @@ bool fits(std::int64_t v) {
 
 void ResultRows::reset(int columns) {
   blocks_.clear();
-  blockSizes_.clear();
-  clear(columns);
-}
-
-void ResultRows::clear(int columns) {
   columns_ = columns;
-  blocksUsed_ = 0;
   next_ = nullptr;
   blockFree_ = 0;
   rowStart_.clear();
@@ -72,16 +66,10 @@ void ResultRows::append(sqlite3_stmt* statement) {
     }
   }
   if (size > blockFree_) {
-    // A kept block, else a new one. Reused memory spares the page faults of fresh memory, which
-    // cost a reader of batch after batch more than the packing.
-    if (blocksUsed_ == blocks_.size() || blockSizes_[blocksUsed_] < size) {
-      const std::size_t bytes = std::max(kBlockSize, size);
-      const auto at = static_cast<long>(blocksUsed_);
-      blocks_.insert(blocks_.begin() + at, std::make_unique_for_overwrite<char[]>(bytes));
-      blockSizes_.insert(blockSizes_.begin() + at, bytes);
-    }
-    next_ = blocks_[blocksUsed_].get();
-    blockFree_ = blockSizes_[blocksUsed_++];
+    const std::size_t bytes = std::max(kBlockSize, size);
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(bytes));
+    next_ = blocks_.back().get();
+    blockFree_ = bytes;
   }
   char* const start = next_;
   char* p = start + columns_;
@@ -181,12 +169,6 @@ Value::Kind ResultRows::kind(int row, int column) const {
     case Bytes: return Value::Kind::Bytes;
   }
   return Value::Kind::Null;
-}
-
-void ResultRows::readRow(int row, std::span<Value* const> into) const {
-  const char* base = rowStart_[static_cast<std::size_t>(row)];
-  const char* p = base + columns_;
-  for (std::size_t col = 0; col < into.size(); ++col) p = readValue(base[col], p, into[col]);
 }
 
 Value ResultRows::value(int row, int column) const {

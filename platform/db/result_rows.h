@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +22,6 @@ namespace db {
 class ResultRows {
 public:
   void reset(int columns);               // drops every row and its memory
-  void clear(int columns);               // drops every row, keeping the memory for the next ones
   void append(sqlite3_stmt* statement);  // the statement's current row, every column
 
   int columns() const { return columns_; }
@@ -31,8 +29,6 @@ public:
   Value::Kind kind(int row, int column) const;
   Value value(int row, int column) const;
   void readInto(int row, int column, Value& into) const;  // the same, reusing the storage of `into`
-  // Every value of a row in one pass: column c into *into[c], left out where into[c] is null.
-  void readRow(int row, std::span<Value* const> into) const;
 
 private:
   enum Tag : std::uint8_t { Null, Int8, Int16, Int32, Int64, Double, Text, Bytes };
@@ -44,10 +40,8 @@ private:
   // Rows are packed into blocks that never move once written, so that a growing result is not
   // copied over and over; a row larger than a block gets one of its own.
   std::vector<std::unique_ptr<char[]>> blocks_;
-  std::vector<std::size_t> blockSizes_;
-  std::size_t blocksUsed_ = 0;  // the blocks after these are kept for reuse
-  char* next_ = nullptr;        // where the next row goes in the last block
-  std::size_t blockFree_ = 0;   // bytes left there
+  char* next_ = nullptr;       // where the next row goes in the last block
+  std::size_t blockFree_ = 0;  // bytes left there
   std::vector<const char*> rowStart_;
   std::vector<std::pair<sqlite3_value*, int>> columnValues_;  // with their types, of the row being packed
   // Where each value of the last row read begins, so that reading a whole row stays linear.

@@ -115,18 +115,21 @@ Value Statement::column(int i) const {
   return v;
 }
 
+// Through the column's sqlite3_value: one call into the statement, where the type and then the
+// value asked of the statement would be two.
 void Statement::readColumn(int i, Value& into) const {
-  switch (sqlite3_column_type(stmt_, i)) {
-    case SQLITE_INTEGER: into.assignInt(sqlite3_column_int64(stmt_, i)); break;
-    case SQLITE_FLOAT: into.assignDouble(sqlite3_column_double(stmt_, i)); break;
+  sqlite3_value* v = sqlite3_column_value(stmt_, i);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: into.assignInt(sqlite3_value_int64(v)); break;
+    case SQLITE_FLOAT: into.assignDouble(sqlite3_value_double(v)); break;
     case SQLITE_TEXT: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-      into.assignText({p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))});
+      const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      into.assignText({p, static_cast<std::size_t>(sqlite3_value_bytes(v))});
       break;
     }
     case SQLITE_BLOB: {
-      const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
-      const auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i));
+      const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+      const auto n = static_cast<std::size_t>(sqlite3_value_bytes(v));
       into.assignBytes(n ? std::string_view(p, n) : std::string_view());
       break;
     }

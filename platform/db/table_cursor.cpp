@@ -203,8 +203,8 @@ Table::Cursor::Key Table::Cursor::keyOf(const Row& row) const {
   return key;
 }
 
-void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Key* from, int limit, ResultRows& out) {
-  out.clear(static_cast<int>(selected_.size()) + 1);
+void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Key* from, int limit, RowBatch& out) {
+  out.clear();
   const KeyCompare past = dir == Dir::Forward ? KeyCompare::Greater : KeyCompare::Less;
   if (!from || from->size() < 2 || limit < kSplitFrom) {
     readPart(dir, fixed, from, limit, out, [&](std::string& sql, std::vector<Value>& params) {
@@ -227,7 +227,7 @@ void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Key* from, i
 }
 
 template <class KeyBound>
-void Table::Cursor::readPart(Dir dir, const Condition& fixed, const Key* from, int limit, ResultRows& out,
+void Table::Cursor::readPart(Dir dir, const Condition& fixed, const Key* from, int limit, RowBatch& out,
                              KeyBound&& keyBound) {
   std::string sql = "SELECT " + selectList_ + " FROM " + tableSql_ + " WHERE 1";
   std::vector<Value> params;
@@ -245,18 +245,13 @@ void Table::Cursor::readPart(Dir dir, const Condition& fixed, const Key* from, i
   Statement& s = statement(sql);
   StatementUse use(s);
   s.bindAll(params);
-  while (s.step()) out.append(s.raw());
+  while (s.step()) out.append(s.raw(), static_cast<int>(selected_.size()));
 }
 
-void Table::Cursor::takeRow(const ResultRows& rows, int index, Row& row) {
+void Table::Cursor::takeRow(const RowBatch& rows, int index, Row& row) {
   row.values.resize(schema_->fields.size());
   row.unloaded = allBlobBits_;
-  rowTargets_.resize(selected_.size() + 1);
-  rowTargets_[0] = &rowid_;
-  for (std::size_t i = 0; i < selected_.size(); ++i)
-    rowTargets_[i + 1] = &row.values[static_cast<std::size_t>(selected_[i])];
-  rows.readRow(index, rowTargets_);
-  row.rowid = rowid_.asInt();
+  row.rowid = rows.read(index, selected_, row.values.data());
 }
 
 void Table::Cursor::readRow(const Statement& s, Row& row) const {

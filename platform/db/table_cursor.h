@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/db/key_condition.h"
-#include "platform/db/result_rows.h"
+#include "platform/db/row_batch.h"
 #include "platform/db/statement.h"
 #include "platform/db/table.h"
 #include "platform/db/table_schema.h"
@@ -102,13 +102,12 @@ public:
 
 private:
   Statement& statement(const std::string& sql);
-  // Rows are read packed (the row id, then the selected fields) and made a Row one at a time, into
-  // storage a walk keeps: a batch of thousands of rows then stays in the processor's cache.
-  void readRows(Dir dir, const Condition& fixed, const Key* from, int limit, ResultRows& out);
+  // Rows are read packed and made a Row one at a time, into storage a walk keeps.
+  void readRows(Dir dir, const Condition& fixed, const Key* from, int limit, RowBatch& out);
   // One statement of a read: `keyBound` writes the condition on the key, the view follows.
   template <class KeyBound>
-  void readPart(Dir dir, const Condition& fixed, const Key* from, int limit, ResultRows& out, KeyBound&& keyBound);
-  void takeRow(const ResultRows& rows, int index, Row& row);
+  void readPart(Dir dir, const Condition& fixed, const Key* from, int limit, RowBatch& out, KeyBound&& keyBound);
+  void takeRow(const RowBatch& rows, int index, Row& row);
   void readRow(const Statement& s, Row& row) const;  // the statement's row, into the storage of `row`
   void dropBatch() { batchNext_ = batch_.rows(); }
   bool fewRowsIn(const Box& box);
@@ -165,21 +164,19 @@ private:
   bool onRow_ = false;
   Row* candidate_ = nullptr;
   Row probed_;
-  ResultRows probedBatch_;  // the rows read by the last probe
+  RowBatch probedBatch_;  // the rows read by the last probe
   int probedNext_ = 0;
   Dir probedDir_ = Dir::Forward;
 
-  ResultRows batch_;  // rows after (or before) the current one, from batchNext_ on
+  RowBatch batch_;  // rows after (or before) the current one, from batchNext_ on
   int batchNext_ = 0;
-  Row scratch_;                     // the row being tested, swapped with current_ when it passes
-  Value rowid_;                     // read into, for the row id of a packed row
-  std::vector<Value*> rowTargets_;  // where the columns of a packed row go
+  Row scratch_;  // the row being tested, swapped with current_ when it passes
   Dir batchDir_ = Dir::Forward;
   std::uint64_t batchStamp_ = 0;
   int batchLimit_ = 16;
 
   std::vector<std::int64_t> keyset_;
-  ResultRows keysetRows_;  // read for the callback: a handler may count the rows while a probe waits
+  RowBatch keysetRows_;  // read for the callback: a handler may count the rows while a probe waits
   std::uint64_t keysetStamp_ = ~0ull;
   int count_ = -1;
   std::uint64_t countStamp_ = ~0ull;

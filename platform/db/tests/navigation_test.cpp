@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -554,6 +555,58 @@ TEST_F(LongWalkTest, WritesBetweenBatchesShowInTheRestOfTheWalk) {
   for (; !walker.eof() && here < order.size(); walker.next(), ++here) ASSERT_EQ(current(), order[here]);
   EXPECT_TRUE(walker.eof());
   EXPECT_EQ(here, order.size());
+}
+
+TEST_F(LongWalkTest, ValuesOfEveryKindAndLengthComeBackWholeFromTheReadAhead) {
+  db_->createTable("Mixed",
+                   {{"N", FieldType::Integer},
+                    {"S", FieldType::String, 200000},
+                    {"I", FieldType::Integer},
+                    {"F", FieldType::Float},
+                    {"B", FieldType::Bytes, 6}},
+                   {{"", {"N"}, true, true}});
+  // Integers of every width, texts longer than twice the first buffer of a batch, blanks.
+  const std::int64_t ints[] = {0,          -128,          127,          128,          -32769,
+                               2147483647, -2147483648LL, 2147483648LL, 5000000000LL, INT64_MIN};
+  auto intOf = [&](int n) { return n % 11 == 10 ? Value() : Value(ints[n % 10]); };
+  auto textOf = [](int n) { return std::string(n % 50 == 7 ? 150000 + n : n % 13, static_cast<char>('a' + n % 26)); };
+  auto bytesOf = [](int n) { return std::string("\0x\0", 3) + std::to_string(n % 100); };
+  constexpr int kMixed = 700;
+  Table t(db_, "Mixed");
+  t.open();
+  db_->begin();
+  for (int n = 0; n < kMixed; ++n)
+    addRow(t, {n, textOf(n), n % 10 < 7 ? intOf(n) : Value(), n % 4 == 3 ? Value() : Value(n * 0.1), Value()});
+  // Wider than the field allows through a row, but SQL stores them.
+  db::Query wide(db_, "UPDATE Mixed SET I = :i WHERE N % 10 = :k AND N % 11 <> 10");
+  for (int k : {7, 8, 9}) {
+    wide.param("i") = ints[k];
+    wide.param("k") = k;
+    wide.exec();
+  }
+  db::Query bytes(db_, "UPDATE Mixed SET B = :b WHERE N = :n");
+  for (int n = 0; n < kMixed; n += 3) {
+    bytes.param("b") = Value::bytes(bytesOf(n));
+    bytes.param("n") = n;
+    bytes.exec();
+  }
+  db_->commit();
+  t.refresh();
+  for (bool forward : {true, false}) {
+    int seen = 0;
+    for (forward ? t.first() : t.last(); !(forward ? t.eof() : t.bof()) && seen <= kMixed;
+         forward ? t.next() : t.prior(), ++seen) {
+      const int n = static_cast<int>(t.fieldByName("N").asInt());
+      ASSERT_EQ(n, forward ? seen : kMixed - 1 - seen);
+      EXPECT_EQ(t.fieldByName("I").value(), intOf(n)) << n;
+      EXPECT_EQ(t.fieldByName("F").value(), n % 4 == 3 ? Value() : Value(n * 0.1)) << n;
+      EXPECT_EQ(t.fieldByName("S").asString(), textOf(n)) << n;
+      EXPECT_EQ(t.fieldByName("B").asBytes(),
+                n % 3 ? std::string(6, '\0') : bytesOf(n) + std::string(6 - bytesOf(n).size(), '\0'))
+          << n;
+    }
+    EXPECT_EQ(seen, kMixed);
+  }
 }
 
 }  // namespace
