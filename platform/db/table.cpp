@@ -363,6 +363,9 @@ std::vector<Value> Table::aggregate(const std::vector<std::pair<Aggregate, std::
 bool Table::canModify() const { return isOpen() && !readOnly_; }
 
 const Value& Table::fieldValue(int position) {
+  // A walk reads every field of every row: browsing goes straight to the cursor.
+  if (state() == DataSetState::Browse && cursor_) [[likely]]
+    return cursor_->value(position);
   static const Value null;
   if (!cursor_) return null;
   if ((state() == DataSetState::Edit || state() == DataSetState::Insert) && !cursor_->readingCandidate()) {

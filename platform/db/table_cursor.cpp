@@ -40,6 +40,8 @@ std::string sqlName(std::string_view name) {
 
 }  // namespace
 
+const Value Table::Cursor::kNoValue;
+
 Table::Cursor::Cursor(Table& owner, std::shared_ptr<Connection> connection, std::shared_ptr<const TableSchema> schema)
     : owner_(owner), connection_(std::move(connection)), schema_(std::move(schema)) {
   tableSql_ = sqlName(schema_->name);

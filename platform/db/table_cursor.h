@@ -73,12 +73,9 @@ public:
 
   // Reads a field of the current row (or of the candidate inside the filter callback).
   const Value& value(int position) {
-    static const Value null;
-    Row* row = candidate_ ? candidate_ : (onRow_ ? &current_ : nullptr);
-    if (!row) return null;
-    const auto at = static_cast<std::size_t>(position);
-    if (row->unloaded & blobBits_[at]) loadBlob(*row, position);
-    return row->values[at];
+    if (candidate_) [[unlikely]]
+      return valueOf(*candidate_, position);
+    return onRow_ ? valueOf(current_, position) : kNoValue;
   }
   Value keyValue(int position, const Value& v) const;  // a search value in the field's stored form
 
@@ -118,6 +115,12 @@ private:
   void appendView(std::string& sql, std::vector<Value>& params, const Key* from = nullptr, Dir dir = Dir::Forward,
                   const Condition* fixed = nullptr) const;
   bool nextInBatch(Dir dir);
+  const Value& valueOf(Row& row, int position) {
+    const auto at = static_cast<std::size_t>(position);
+    if (row.unloaded & blobBits_[at]) loadBlob(row, position);
+    return row.values[at];
+  }
+  static const Value kNoValue;  // what fields read off the rows
   bool passesCallback(Row& row);
   Key keyOf(const Row& row) const;
   void loadBlob(Row& row, int position);
