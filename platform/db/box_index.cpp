@@ -87,12 +87,19 @@ std::vector<std::string> keyTreeSql(const std::string& tree, const std::string& 
              std::string(row) + "rowid)";
     return sql + "; INSERT INTO " + tree + " " + unionOf(k) + ";";
   };
+  // Another row of the key with the same four fields, as versions mostly have, is found first: an
+  // index that starts with them, as the kind tables' primary one, holds the answer.
   auto covered = [&](std::string_view row) {
-    std::string sql = "EXISTS (SELECT 1 FROM " + source + " o WHERE o." + key + " = " + std::string(row) + key +
-                      " AND o.rowid <> " + std::string(row) + "rowid";
+    const std::string other = "EXISTS (SELECT 1 FROM " + source + " o WHERE o." + key + " = " + std::string(row) + key +
+                              " AND o.rowid <> " + std::string(row) + "rowid";
+    std::string same = other, holds = other;
+    for (int pos : p) {
+      const std::string field = quoted(fields[static_cast<std::size_t>(pos)].name);
+      same += " AND o." + field + " = " + std::string(row) + field;
+    }
     for (int slot = 0; slot < 4; ++slot)
-      sql += " AND " + edge(slot, "o.") + (slot % 2 ? " >= " : " <= ") + edge(slot, row);
-    return sql + ")";
+      holds += " AND " + edge(slot, "o.") + (slot % 2 ? " >= " : " <= ") + edge(slot, row);
+    return "(" + same + ") OR " + holds + "))";
   };
   std::string changed = "new." + key + " IS NOT old." + key;
   for (int slot = 0; slot < 4; ++slot) changed += " OR " + edge(slot, "new.") + " <> " + edge(slot, "old.");

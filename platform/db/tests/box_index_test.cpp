@@ -208,6 +208,10 @@ TEST_P(BoxIndexTest, VersionsOfAKeyAreFoundEachByItsOwnRectangle) {
        [&] {
          addRow(t, {10, 10, 20, 20, 1, 1, "a1"});
        }},
+      {"one only taller",
+       [&] {
+         addRow(t, {10, 10, 20, 30, 1, 4, "a4"});
+       }},
       {"a larger one",
        [&] {
          addRow(t, {0, 0, 40, 40, 1, 2, "a2"});
@@ -233,7 +237,8 @@ TEST_P(BoxIndexTest, VersionsOfAKeyAreFoundEachByItsOwnRectangle) {
       {"a statement moves the last", [&] { write("UPDATE CH SET XMin = 60, XMax = 70 WHERE Name = 'a1'"); }},
       {"the key's last row goes", [&] { write("DELETE FROM CH WHERE Info = 2"); }},
   };
-  const Box boxes[] = {{0, 0, 40, 40}, {25, 25, 28, 28}, {45, 45, 90, 90}, {100, 100, 200, 200}, {5, 5, 12, 12}};
+  const Box boxes[] = {{0, 0, 40, 40},       {25, 25, 28, 28}, {45, 45, 90, 90},
+                       {100, 100, 200, 200}, {5, 5, 12, 12},   {12, 25, 14, 27}};
   Table plain(db_, "CH");
   plain.open();
   for (const Step& step : steps) {
