@@ -245,18 +245,33 @@ void TPrimitive::ModifyRecord() {
     pushedUndo_ = false;
   } else {
     TakeForChange(rid);
-    pushedUndo_ = true;
   }
   labelsChanged_ = false;
   editing_ = true;  // from here the caller's PostRecord(false, true) takes the record back
   table_->edit();
 }
 
+bool TPrimitive::ModifyKept(const db::KeptRow& row) {
+  if (Layer->DirectWrite || !Layer->Get_InRedaction() || row.field(RID).asInt() != 0) return false;
+  if (!table_->editCopyOf(row, {{RID, Layer->Get_Session()}})) return false;
+  reposition_ = true;
+  if (const int refused = ModifyRefusal(*Layer, 0, Get_DeathHSinfo(), Get_QuadWindow())) {
+    table_->cancel();
+    layer_error::Throw(refused);
+  }
+  const int info = Get_Info();
+  Taken(info, info);
+  labelsChanged_ = false;
+  editing_ = true;
+  return true;
+}
+
+db::KeptRow TPrimitive::Keep() { return table_->keep(); }
+
 // Keeps the version before the change restorable: a committed row is marked taken (+n), a working
 // row becomes an undo image (negative Info), and the edit goes to a working copy of it. Nothing is
 // written before the post, which writes the mark and the copy holding its new values together.
 void TPrimitive::TakeForChange(int rid) {
-  const int k = Get_PrimitiveTable();
   const int n = Layer->Get_Session();
   const int info = Get_Info();
   const int mark = rid == 0 ? info : Layer->NextNegativeInfo();
@@ -264,9 +279,16 @@ void TPrimitive::TakeForChange(int rid) {
     table_->editCopy({{RID, n}});
   else
     table_->editCopy({{Info, mark}});
-  SetIntField(RID, -n);
+  Taken(info, mark);
+}
+
+// The edit is the session's working copy of the row; undo restores the version under `mark`.
+void TPrimitive::Taken(int info, int mark) {
+  const int k = Get_PrimitiveTable();
+  SetIntField(RID, -Layer->Get_Session());
   Layer->Undo_Push(k, info, mark);
   pushed_ = {k, info, mark};
+  pushedUndo_ = true;
 }
 
 void TPrimitive::CancelPending() {

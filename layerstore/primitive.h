@@ -13,6 +13,7 @@
 #include "layerstore/undo_record.h"
 #include "platform/db/data_set.h"
 #include "platform/db/field_def.h"
+#include "platform/db/kept_row.h"
 #include "utils/transform_helpers.h"
 
 namespace db {
@@ -89,6 +90,11 @@ public:
 
   // --- versioned editing ----------------------------------------------------------------------
   void ModifyRecord();
+  // ModifyRecord of a row kept by Keep, without reading it again: a committed row still as kept
+  // is taken by its mark at once and becomes current. False, with nothing changed, where the row
+  // must be read first (changed or gone since, a working row, direct writing).
+  bool ModifyKept(const db::KeptRow& row);
+  db::KeptRow Keep();
   void DeleteRecord();
   bool Get_Editing() const { return editing_; }
 
@@ -165,6 +171,7 @@ private:
   TPrimaryKey CurrentKey();
   void RequireSession() const;
   void TakeForChange(int rid);
+  void Taken(int info, int mark);
   void CancelPending();
   void EndFailedEdit();
   void LoadLabels();

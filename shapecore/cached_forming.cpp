@@ -362,9 +362,7 @@ private:
       PlnPolygon_cl polygon = OutlinePolygon(outline);
       polygon.NXMU_ExclColinearPnts();
       if (!pg_.FindRecord(m.Info)) return 1;
-      TLocalArray<unsigned int, 0> chains(static_cast<int32_t>(ring.Chains.size()));
-      for (int c : ring.Chains) chains.Add(static_cast<unsigned int>(c));
-      PG_SetCHs(&pg_, &chains, polygon.NXMU_Area(), window);
+      PG_SetCHs(&pg_, ring.Chains, polygon.NXMU_Area(), window);
       for (std::size_t i = 0; i < ring.Chains.size(); ++i) {
         const int r = ring.Flags[i] == 1 ? CH_SetRightPG(&ch, ring.Chains[i], m.Type, m.Info)
                                          : CH_SetLeftPG(&ch, ring.Chains[i], m.Type, m.Info);

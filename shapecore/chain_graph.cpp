@@ -130,7 +130,7 @@ TGraphChain& TChainGraph::Store(TPrimitiveCH& ch) {
   c.First = ch.Get_FirstPointNode();
   c.Last = ch.Get_LastPointNode();
   c.Quad = ch.Get_PrimKey();
-  c.Row = ch.GetBookmark();
+  c.Row = ch.Keep();
   // A chain of another type never bounds a polygon: a walk reads no more of it than its type.
   if (c.Type > kHighestBoundingType) return c;
   for (int t = 0; t < 6; ++t) c.Sides[static_cast<std::size_t>(t)] = ch.Get_ChainPGneighbours(t);

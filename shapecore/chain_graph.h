@@ -31,7 +31,7 @@ struct TGraphChain {
   TQuadWindow Quad{};
   int Rid = 0;
   int DeathHS = 0;
-  db::Bookmark Row;
+  db::KeptRow Row;       // as the graph read it
   bool Changed = false;  // given a side in memory
 };
 

@@ -69,7 +69,7 @@ int UnformPolygon(TPrimitivePG* pg, int keep) {
     EditRow(*pg, [&] {
       pg->Set_NestedPGsCount(0);
       pg->Set_Window({at.x, at.y, at.x, at.y});
-      pg->Set_ChainsCount(0);
+      pg->Set_ChainsList(nullptr, 0);  // without reading the old list
       pg->Set_Area(0);
       pg->Set_FullArea(0);
     });
@@ -84,7 +84,7 @@ struct TRunPolygon {
   TUWindow Window;
   bool Formed;
   int Refusal;  // what a change of its row would raise, 0 for none
-  db::Bookmark Row;
+  db::KeptRow Row;
 };
 
 std::vector<TRunPolygon> PolygonsIn(TPrimitivePG* pg, const TUWindow& window, int mode,
@@ -97,7 +97,7 @@ std::vector<TRunPolygon> PolygonsIn(TPrimitivePG* pg, const TUWindow& window, in
                      pg->Get_IsFormed(),
                      TPrimitive::ModifyRefusal(*pg->Layer, pg->Get_RID(), pg->Get_DeathHSinfo(),
                                                pg->Get_PrimKey()),
-                     pg->GetBookmark()});
+                     pg->Keep()});
   }
   return found;
 }
@@ -105,20 +105,34 @@ std::vector<TRunPolygon> PolygonsIn(TPrimitivePG* pg, const TUWindow& window, in
 // The code a polygon step gives for an exception; one without a code ends a window run.
 int CodeOf(const Exception& e) { return e.HelpContext() != 0 ? e.HelpContext() : kSystem; }
 
-// Goes to the row a search met, else to the row of the Info.
-bool GoToRow(TPrimitive& row, db::Bookmark at, int info) {
-  return row.GotoBookmark(at, true) || row.FindRecord(info);
+// Edits a row a search met and kept: without reading it while it is as kept, else read again by
+// its row id or, when it has left the view, by its Info.
+template <class F>
+void EditKeptRow(TPrimitive& row, const db::KeptRow& kept, int info, F&& f) {
+  if (!row.ModifyKept(kept)) {
+    db::Bookmark at{kept.rowid()};
+    if (!row.GotoBookmark(at, true) && !row.FindRecord(info))
+      engine_error::Throw(engine_error::kMissingRecord);
+    row.ModifyRecord();
+  }
+  PostEdit(row, f);
 }
 
-// Stores a traced ring on the positioned polygon, its chain list as one whole list.
-void StoreRing(TPrimitivePG* pg, std::span<const std::int32_t> chains, double area,
+// What stores a traced ring on a polygon in edit, its chain list as one whole list.
+auto RingStore(TPrimitivePG* pg, std::span<const std::int32_t> chains, double area,
                const TUWindow& window) {
-  EditRow(*pg, [&] {
+  return [=] {
     pg->Set_ChainsList(chains.data(), static_cast<int>(chains.size()));
     pg->Set_Area(area);
     pg->Set_FullArea(area);
     pg->Set_Window(window);
-  });
+  };
+}
+
+// Stores a traced ring on the positioned polygon.
+void StoreRing(TPrimitivePG* pg, std::span<const std::int32_t> chains, double area,
+               const TUWindow& window) {
+  EditRow(*pg, RingStore(pg, chains, area, window));
 }
 
 // Forming every marker of a window over one preloaded graph. The walks run first, each taking its
@@ -217,16 +231,14 @@ private:
 
   void Write() {
     for (TFormed& f : formed_) {
-      if (!GoToRow(*pg_, polygons_[f.Index].Row, f.Polygon))
-        engine_error::Throw(engine_error::kMissingRecord);
-      StoreRing(pg_, f.Ring, f.Area, f.Window);
+      EditKeptRow(*pg_, polygons_[f.Index].Row, f.Polygon,
+                  RingStore(pg_, f.Ring, f.Area, f.Window));
       f.Labelled = HasLabels(*pg_);
     }
     TPrimitiveCH& ch = *layer_.Get_CH();
     for (int info : graph_.Changed()) {
       const TGraphChain& c = graph_.Chain(info);
-      if (!GoToRow(ch, c.Row, info)) engine_error::Throw(engine_error::kMissingRecord);
-      EditRow(ch, [&] {
+      EditKeptRow(ch, c.Row, info, [&] {
         for (int t = 0; t < 6; ++t)
           ch.Set_ChainPGneighbours(t, c.Sides[static_cast<std::size_t>(t)]);
       });
@@ -305,10 +317,15 @@ int PG_QuadFree(TPrimitivePG* pg, const TUWindow& window, int mode, const TBits*
 void PG_SetCHs(TPrimitivePG* pg, const TLocalArray<unsigned int, 0>* chains, double area,
                const TUWindow& window) {
   // The list is stored as its bytes, and an unsigned chain number has the bytes of the signed one.
-  StoreRing(pg,
+  PG_SetCHs(pg,
             {reinterpret_cast<const std::int32_t*>(chains->Items()),
              static_cast<std::size_t>(chains->Count())},
             area, window);
+}
+
+void PG_SetCHs(TPrimitivePG* pg, std::span<const std::int32_t> chains, double area,
+               const TUWindow& window) {
+  StoreRing(pg, chains, area, window);
 }
 
 void PG_SetSurrPG(TPrimitivePG* pg, int nested, double fullArea, int oldSurr, int newSurr) {

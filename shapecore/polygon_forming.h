@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "layerstore/primitive.h"
 #include "utils/local_array.h"
@@ -24,6 +25,8 @@ int PG_Free(TPrimitivePG* pg, int info, int keep);
 int PG_QuadFree(TPrimitivePG* pg, const TUWindow& window, int mode, const TBits* filter);
 // Stores a traced ring on the positioned polygon; raises on failure after dropping the edit.
 void PG_SetCHs(TPrimitivePG* pg, const TLocalArray<unsigned int, 0>* chains, double area,
+               const TUWindow& window);
+void PG_SetCHs(TPrimitivePG* pg, std::span<const std::int32_t> chains, double area,
                const TUWindow& window);
 // Moves polygon `nested` from surrounding polygon `oldSurr` to `newSurr` (0: none) and adjusts the
 // net areas of both.

@@ -5,11 +5,10 @@
 #include "layerstore/primitive.h"
 #include "layerstore/primitive_pg.h"
 
-// Edits the positioned row, lets f change it and posts it; a failure drops the edit (with the
-// version it set aside) and passes on.
+// Lets f change the row in edit and posts it; a failure drops the edit (with the version it set
+// aside) and passes on.
 template <class F>
-void EditRow(TPrimitive& row, F&& f) {
-  row.ModifyRecord();
+void PostEdit(TPrimitive& row, F&& f) {
   try {
     f();
     row.PostRecord(true, true);
@@ -17,6 +16,13 @@ void EditRow(TPrimitive& row, F&& f) {
     row.PostRecord(false, true);
     throw;
   }
+}
+
+// Edits the positioned row, lets f change it and posts it.
+template <class F>
+void EditRow(TPrimitive& row, F&& f) {
+  row.ModifyRecord();
+  PostEdit(row, f);
 }
 
 struct TPolygonCursor {

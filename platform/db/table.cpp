@@ -427,6 +427,32 @@ void Table::editCopy(std::vector<std::pair<int, Value>> mark) {
   copyMark_ = std::move(mark);
 }
 
+KeptRow Table::keep() {
+  requireOpen();
+  return cursor_->keep();
+}
+
+bool Table::editCopyOf(const KeptRow& row, std::vector<std::pair<int, Value>> mark) {
+  requireOpen();
+  if (state() == DataSetState::Edit || state() == DataSetState::Insert)
+    throw DbError(DbErrorKind::WrongState, "Записът вече се редактира");
+  requireWritable(*this);
+  // The mark and the copy are written apart: only a transaction keeps them both or neither.
+  if (cursor_->connection().transactionDepth() == 0 || hasRange()) return false;
+  for (auto& [position, value] : mark) value = storedValue(fieldDefs()[static_cast<std::size_t>(position)], value);
+  // Before the mark: a handler that fails then leaves nothing written.
+  fireBeforeScroll();
+  if (!cursor_->markKept(row, mark)) return false;
+  cursor_->adoptKept();
+  setPosition(false, false, -1, row.rowid());
+  fireAfterScroll();
+  pending_.assign(fieldDefs().size(), std::nullopt);
+  copyMark_ = std::move(mark);
+  markWritten_ = true;
+  setState(DataSetState::Edit);
+  return true;
+}
+
 void Table::post() {
   requireOpen();
   if (state() != DataSetState::Edit && state() != DataSetState::Insert) return;
@@ -442,9 +468,15 @@ void Table::post() {
   const std::int64_t before = cursor_->current().rowid;
   if (inserting)
     cursor_->insert(pending_);
-  else if (!copyMark_.empty())
-    cursor_->insertCopy(pending_, copyMark_);
-  else
+  else if (!copyMark_.empty()) {
+    try {
+      cursor_->insertCopy(pending_, copyMark_, markWritten_);
+    } catch (...) {
+      markWritten_ = false;  // written back
+      throw;
+    }
+    markWritten_ = false;
+  } else
     cursor_->update(pending_);
   pending_.clear();
   copyMark_.clear();
@@ -460,6 +492,15 @@ void Table::post() {
 
 void Table::cancel() {
   if (state() != DataSetState::Edit && state() != DataSetState::Insert) return;
+  if (markWritten_) {
+    markWritten_ = false;
+    try {
+      cursor_->unmark(copyMark_);
+    } catch (...) {
+      // Cancel runs where a failure is being handled: the engine failing here fails the caller's
+      // transaction too, whose rollback takes the mark back.
+    }
+  }
   pending_.clear();
   copyMark_.clear();
   setState(DataSetState::Browse);

@@ -18,6 +18,7 @@
 
 #include "platform/db/box_index.h"
 #include "platform/db/data_set.h"
+#include "platform/db/kept_row.h"
 
 namespace db {
 
@@ -81,6 +82,14 @@ public:
   // to the row itself, both or neither; the new row is then current. Versioned tables keep the
   // version before a change so in two writes.
   void editCopy(std::vector<std::pair<int, Value>> mark);
+  // The current row's fields, blobs left out, for editCopyOf later.
+  KeptRow keep();
+  // editCopy of a kept row without reading it again, inside a transaction: the mark is written at
+  // once where the row's fields are all still as kept, and the row becomes current as kept. False,
+  // with nothing written and the cursor where it was, outside a transaction, with a range set,
+  // for a row that is not in the view or not as kept any more. The post then inserts the copy;
+  // cancel, or a copy that cannot be stored, writes the mark back.
+  bool editCopyOf(const KeptRow& row, std::vector<std::pair<int, Value>> mark);
   void post();
   void cancel();
   void deleteRow();
@@ -116,6 +125,7 @@ private:
   std::unique_ptr<Cursor> cursor_;
   std::vector<std::optional<Value>> pending_;    // fields set since edit or append
   std::vector<std::pair<int, Value>> copyMark_;  // of editCopy: the post inserts a copy
+  bool markWritten_ = false;                     // by editCopyOf
 };
 
 }  // namespace db

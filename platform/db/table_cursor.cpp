@@ -549,6 +549,11 @@ Statement& Table::Cursor::writeStatement(char kind, const std::vector<const Valu
     for (std::size_t i = 0; i < values.size(); ++i)
       if (values[i]) sets += (sets.empty() ? "" : ", ") + sqlName(schema_->fields[i].name) + " = ?";
     sql = "UPDATE " + tableSql_ + " SET " + sets + " WHERE rowid = ?";
+    // The unary + keeps the guard's terms out of index use: an index over the fields set, found
+    // through them, would make SQLite collect the rows first in a temporary table.
+    if (kind == 'g')
+      for (int pos : selected_)
+        sql += " AND +" + sqlName(schema_->fields[static_cast<std::size_t>(pos)].name) + " IS ?";
   }
   auto& slot = writes_[writeKey_];
   slot = std::make_unique<Statement>(connection_->handle(), sql, schema_->name);
@@ -615,8 +620,48 @@ void Table::Cursor::update(const std::vector<std::optional<Value>>& values) {
   adoptWritten(std::move(row), oldKey, -1);
 }
 
+bool Table::Cursor::markKept(const KeptRow& kept, const std::vector<std::pair<int, Value>>& mark) {
+  if (kept.empty() || kept.fieldCount() != static_cast<int>(schema_->fields.size())) return false;
+  probed_.rowid = kept.rowid();
+  kept.readInto(probed_.values);
+  probed_.unloaded = allBlobBits_;
+  bool known = false;
+  if (!inViewLocally(probed_, known)) return false;
+  std::vector<const Value*> marked(schema_->fields.size());
+  for (const auto& [position, value] : mark) marked[static_cast<std::size_t>(position)] = &value;
+  Statement& s = writeStatement('g', marked);
+  int changed = 0;
+  {
+    StatementUse use(s);
+    int at = 0;
+    for (const Value* v : marked)
+      if (v) s.bindInPlace(++at, *v);
+    s.bind(++at, Value(probed_.rowid));
+    for (int pos : selected_) s.bindInPlace(++at, probed_.values[static_cast<std::size_t>(pos)]);
+    changed = s.run();
+  }
+  if (changed == 0) return false;
+  connection_->noteWrite();
+  return true;
+}
+
+void Table::Cursor::adoptKept() {
+  std::swap(current_, probed_);
+  currentStamp_ = connection_->writeStamp();
+  onRow_ = true;
+  dropBatch();
+}
+
+void Table::Cursor::unmark(const std::vector<std::pair<int, Value>>& mark) {
+  std::vector<const Value*> unmarked(schema_->fields.size());
+  for (const auto& [position, value] : mark)
+    unmarked[static_cast<std::size_t>(position)] = &current_.values[static_cast<std::size_t>(position)];
+  connection_->noteWrite();
+  runWrite('u', unmarked, current_.rowid);
+}
+
 void Table::Cursor::insertCopy(std::vector<std::optional<Value>>& values,
-                               const std::vector<std::pair<int, Value>>& mark) {
+                               const std::vector<std::pair<int, Value>>& mark, bool markWritten) {
   const std::int64_t source = current_.rowid;
   const std::vector<Value> oldKey = keyOf(current_);
   std::vector<const Value*> copy = setValues(values), marked(values.size()), unmarked(values.size());
@@ -638,10 +683,10 @@ void Table::Cursor::insertCopy(std::vector<std::optional<Value>>& values,
   // The mark goes first: it may free the key the copy takes. Outside a transaction both writes get
   // one; inside one a failed copy takes its mark back, which costs far less than a savepoint
   // around every versioned row. SQLite may have rolled the whole transaction back already.
-  const bool own = connection_->transactionDepth() == 0;
+  const bool own = !markWritten && connection_->transactionDepth() == 0;
   if (own) connection_->begin();
   try {
-    runWrite('u', marked, source);
+    if (!markWritten) runWrite('u', marked, source);
     try {
       runWrite('c', copy, unread != 0 ? source : -1);
     } catch (...) {

@@ -84,7 +84,17 @@ public:
   void update(const std::vector<std::optional<Value>>& values);
   // Table::editCopy's post: `mark` on the current row, and a copy of it with `values` inserted.
   // The values go into the copy the cursor keeps once both are written; a failed write leaves them.
-  void insertCopy(std::vector<std::optional<Value>>& values, const std::vector<std::pair<int, Value>>& mark);
+  // With the mark written already (markKept), a copy that cannot be stored writes it back.
+  void insertCopy(std::vector<std::optional<Value>>& values, const std::vector<std::pair<int, Value>>& mark,
+                  bool markWritten = false);
+  KeptRow keep() const { return onRow_ ? KeptRow(current_.rowid, current_.values, blobBits_) : KeptRow(); }
+  // Table::editCopyOf: writes `mark` on the kept row where its fields are all still as kept,
+  // false when it is not, or not in the view as far as the cursor tells without the engine; then
+  // adoptKept makes it current.
+  bool markKept(const KeptRow& kept, const std::vector<std::pair<int, Value>>& mark);
+  void adoptKept();
+  // The fields of `mark` written back as the current row has them.
+  void unmark(const std::vector<std::pair<int, Value>>& mark);
   void remove();
 
   bool onRow() const { return onRow_; }
@@ -128,8 +138,9 @@ private:
   // Whether a written row is in the view, decided without the engine; `known` false when only
   // the engine can tell (a range is set).
   bool inViewLocally(Row& row, bool& known);
-  // The INSERT ('i'), UPDATE ('u') or copy of the current row ('c': INSERT ... SELECT) of the
-  // fields set (not null), prepared once per set of fields.
+  // The INSERT ('i'), UPDATE ('u'), UPDATE where every field read with a row is as bound after
+  // the row id ('g'), or copy of the current row ('c': INSERT ... SELECT) of the fields set (not
+  // null), prepared once per set of fields.
   Statement& writeStatement(char kind, const std::vector<const Value*>& values);
   // Runs it with the values bound in place and, for an update or a copy that reads the row, the
   // row id last.

@@ -33,6 +33,15 @@ protected:
     return n;
   }
   static constexpr TUWindow kRun{X0 - 900, Y0 - 900, X0 + 900, Y0 + 900};
+  // Commits the session's rows and opens a new session over the same quad: a run then takes
+  // committed rows, kept from its searches, instead of the session's working rows.
+  void Commit() {
+    const TQuadWindow quad = layer_->Get_RedactionQuad();
+    layer_->ApplyRedaction();
+    layer_->BeginRedaction(quad, "");
+  }
+  // A block of four markers run while a chain and a marker change at its first progress report.
+  void ExpectAChangeDuringTheRunKept(bool committed);
   TUWindow run_ = kRun;  // of the window runs
 
   std::vector<int> PolygonsOfRun() {
@@ -359,6 +368,13 @@ TEST_P(WindowRunTest, LeavesTheRowsOfFormingOneByOne) {
   EXPECT_EQ(GetParam().Formed, std::ssize(ExpectRunMatchesOneByOne(GetParam().Code)));
 }
 
+TEST_P(WindowRunTest, LeavesTheRowsOfFormingOneByOneOverCommittedRows) {
+  GetParam().Build(*this);
+  if (HasFatalFailure()) return;
+  Commit();
+  EXPECT_EQ(GetParam().Formed, std::ssize(ExpectRunMatchesOneByOne(GetParam().Code)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, WindowRunTest, testing::ValuesIn(kRunCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
@@ -419,11 +435,14 @@ private:
 };
 }  // namespace
 
-TEST_F(FormingTest, AWindowRunWritesTheRowsAsAChangeDuringTheRunLeftThem) {
+// A chain and a marker changed at the first progress report keep the change and get their sides;
+// over committed rows the run's kept rows are then not as the tables hold them.
+void FormingTest::ExpectAChangeDuringTheRunKept(bool committed) {
   Block();
   std::vector<int> markers;
   for (double x : {5.0, 15.0})
     for (double y : {5.0, 15.0}) markers.push_back(Marker(x, y));
+  if (committed) Commit();
   // The edge between the two lower parcels.
   TFind find;
   ASSERT_TRUE(find.FindFirst(ch_, {X0 + 9.9, Y0 + 4, X0 + 10.1, Y0 + 6}, 0, nullptr));
@@ -441,6 +460,38 @@ TEST_F(FormingTest, AWindowRunWritesTheRowsAsAChangeDuringTheRunLeftThem) {
   TPrimitivePG* pg = Polygon(markers[0]);
   EXPECT_EQ(3, pg->Get_UserIndex());
   EXPECT_TRUE(pg->Get_IsFormed());
+  EXPECT_EQ(4u, FormedPolygons(PolygonsOfRun()).size());
+  ExpectTopology(*layer_);
+  layer_->UndoUpdate();
+  EXPECT_EQ(before, Stored());
+}
+
+TEST_F(FormingTest, AWindowRunWritesTheRowsAsAChangeDuringTheRunLeftThem) {
+  ExpectAChangeDuringTheRunKept(false);
+}
+
+TEST_F(FormingTest, AWindowRunOverCommittedRowsWritesTheRowsAsAChangeDuringTheRunLeftThem) {
+  ExpectAChangeDuringTheRunKept(true);
+}
+
+// A failure while the rows are written, over committed rows taken without reading them again:
+// the run reports it and leaves the layer as it was, also the row whose mark was written already.
+TEST_F(FormingTest, AFailureWhileARunWritesLeavesTheCommittedRowsAsTheyWere) {
+  Block();
+  for (double x : {5.0, 15.0})
+    for (double y : {5.0, 15.0}) Marker(x, y);
+  Commit();
+  const TStored before = Stored();
+  int areas = 0;
+  layer_->OnPGAreaChanged = [&](int, int, double) {
+    if (++areas == 3) engine_error::Throw(engine_error::kMissingRecord);
+  };
+  EXPECT_EQ(engine_error::kMissingRecord, PG_QuadForming(layer_->Get_PG(), kRun, nullptr, {}));
+  layer_->OnPGAreaChanged = nullptr;
+  EXPECT_EQ(3, areas);
+  EXPECT_FALSE(layer_->Get_InUpdate());
+  EXPECT_EQ(before, Stored());
+  EXPECT_EQ(0, PG_QuadForming(layer_->Get_PG(), kRun, nullptr, {}));
   EXPECT_EQ(4u, FormedPolygons(PolygonsOfRun()).size());
   ExpectTopology(*layer_);
   layer_->UndoUpdate();

@@ -2,6 +2,8 @@
 // key violations, autoinc, blobs and the pending row after a failed post.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "db_fixture.h"
 #include "platform/db/blob_stream.h"
 #include "platform/db/db_error.h"
@@ -199,6 +201,107 @@ TEST_F(WriteTest, EditCopyInsertsTheEditedVersionAndMarksTheRowBothOrNeither) {
     if (inTransaction) db_->commit();
     EXPECT_EQ(column(t, "Person"), (std::vector<std::string>{"1old", "2", "1"}));
     EXPECT_EQ(t.recordCount(), 3);
+  }
+}
+
+// A new version of a row kept from an earlier read, without reading it again: the mark is written
+// at once where the row is still as kept (its blobs are not compared: the copy reads them from the
+// row), the copy at the post; a row changed or gone since, or no transaction, gives false with
+// nothing written; cancel and a copy that cannot be stored write the mark back.
+TEST_F(WriteTest, EditCopyOfAKeptRowWritesTheMarkAtOnceWhileTheRowIsAsKept) {
+  enum class Then { Post, Cancel, PostTakenKey };
+  struct Case {
+    const char* what;
+    std::function<void(Table&)> meddle;  // by another cursor between keep and editCopyOf
+    bool inTransaction;
+    bool taken;
+    Then then;
+    std::vector<std::string> persons, names, data;  // of the rows afterwards
+  };
+  const std::string blob(100000, 'b');
+  auto change = [](const char* field, Value v) {
+    return [=](Table& o) {
+      ASSERT_TRUE(o.locate({"Person"}, {"1"}));
+      o.edit();
+      o.fieldByName(field).set(v);
+      o.post();
+    };
+  };
+  const std::vector<std::string> before{"1", "2"}, beforeNames{"Ann", "Eve"}, beforeData{blob, ""};
+  const Case cases[] = {
+      {"as kept", nullptr, true, true, Then::Post, {"1old", "2", "1"}, {"Ann", "Eve", "Bob"}, {blob, "", blob}},
+      {"a blob changed",
+       change("Data", Value::bytes("new")),
+       true,
+       true,
+       Then::Post,
+       {"1old", "2", "1"},
+       {"Ann", "Eve", "Bob"},
+       {"new", "", "new"}},
+      {"a field changed", change("Small", Value(9)), true, false, Then::Post, before, beforeNames, beforeData},
+      {"a text changed", change("Name", Value("Zoe")), true, false, Then::Post, before, {"Zoe", "Eve"}, beforeData},
+      {"gone",
+       [](Table& o) {
+         ASSERT_TRUE(o.locate({"Person"}, {"1"}));
+         o.deleteRow();
+       },
+       true,
+       false,
+       Then::Post,
+       {"2"},
+       {"Eve"},
+       {""}},
+      {"outside a transaction", nullptr, false, false, Then::Post, before, beforeNames, beforeData},
+      {"cancelled", nullptr, true, true, Then::Cancel, before, beforeNames, beforeData},
+      {"copy not stored", nullptr, true, true, Then::PostTakenKey, before, beforeNames, beforeData},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "Kept" + std::to_string(++n);
+    db_->createTable(name,
+                     {{"ID", FieldType::AutoInc},
+                      {"Person", FieldType::String, 6, true},
+                      {"Name", FieldType::String, 5},
+                      {"Small", FieldType::SmallInt},
+                      {"Data", FieldType::Blob}},
+                     {{"", {"ID"}, true, true}, {"PersonUnique", {"Person"}, false, true}});
+    Table t(db_, name), other(db_, name);
+    t.open();
+    other.open();
+    addRow(t, {Value(), "1", "Ann", 3, Value::bytes(blob)});
+    addRow(t, {Value(), "2", "Eve"});
+    ASSERT_TRUE(t.locate({"Person"}, {"1"}));
+    const db::KeptRow kept = t.keep();
+    t.last();
+    if (c.meddle) c.meddle(other);
+    if (c.inTransaction) db_->begin();
+    const int person = t.fieldByName("Person").position();
+    ASSERT_EQ(t.editCopyOf(kept, {{person, Value("1old")}}), c.taken);
+    if (c.taken) {
+      EXPECT_EQ(t.state(), db::DataSetState::Edit);
+      EXPECT_EQ(t.fieldByName("Person").asString(), "1");  // the copy's, as kept
+      EXPECT_EQ(other.recordCount(), 2);
+      t.fieldByName("Name").setString("Bob");
+      if (c.then == Then::PostTakenKey) {
+        t.fieldByName("Person").setString("2");
+        EXPECT_THROW(t.post(), db::DbKeyViolation);
+        EXPECT_EQ(t.state(), db::DataSetState::Edit);
+      }
+      if (c.then == Then::Post) {
+        t.post();
+        EXPECT_EQ(t.fieldByName("Name").asString(), "Bob");  // the copy is current
+      } else {
+        t.cancel();
+      }
+    } else {
+      EXPECT_EQ(t.state(), db::DataSetState::Browse);
+      EXPECT_EQ(t.fieldByName("Person").asString(), "2");  // where it was
+    }
+    if (c.inTransaction) db_->commit();
+    EXPECT_EQ(column(other, "Person"), c.persons);
+    EXPECT_EQ(column(other, "Name"), c.names);
+    EXPECT_EQ(column(other, "Data"), c.data);
   }
 }
 

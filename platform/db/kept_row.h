@@ -1,0 +1,36 @@
+// KeptRow: the fields of a table row as a cursor read them, packed into one string, so that a
+// caller that reads many rows first and changes them later keeps little memory per row and need
+// not read them again (Table::keep, Table::editCopyOf). Blobs are never kept: they are read from
+// the row when wanted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/db/value.h"
+
+namespace db {
+
+class KeptRow {
+public:
+  KeptRow() = default;
+  // The values by field position, but those of fields with a blob bit (a cursor's per-field bits
+  // of the blobs it reads on first use).
+  KeptRow(std::int64_t rowid, const std::vector<Value>& values, const std::vector<std::uint64_t>& blobBits);
+
+  std::int64_t rowid() const { return rowid_; }
+  bool empty() const { return rowid_ < 0; }
+  int fieldCount() const { return fields_; }
+  // A kept field; null for a blob or a position past the fields.
+  Value field(int position) const;
+  // Every field into `into` (sized to the field count), blobs null.
+  void readInto(std::vector<Value>& into) const;
+
+private:
+  std::int64_t rowid_ = -1;
+  int fields_ = 0;
+  std::string packed_;  // per field a tag, then its value
+};
+
+}  // namespace db
