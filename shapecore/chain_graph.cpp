@@ -197,7 +197,7 @@ void TChainGraph::TakeSide(int chain, int type, bool right, int polygon) {
   TGraphChain& c = chains_.at(chain);
   TNeighbourPGs& s = c.Sides.at(static_cast<std::size_t>(type));
   (right ? s.Right : s.Left) = polygon;
-  if (!c.Changed) changed_.push_back(chain);
+  if (!c.Changed) changed_.push_back(&c);
   c.Changed = true;
 }
 

@@ -58,7 +58,7 @@ public:
   // Records a polygon on a side of a chain (right: the side for a walk from first to last point).
   void TakeSide(int chain, int type, bool right, int polygon);
   // The chains given sides by TakeSide, in the order first given.
-  const std::vector<int>& Changed() const { return changed_; }
+  const std::vector<const TGraphChain*>& Changed() const { return changed_; }
 
   // The lower edge of start strips: the redaction quad's, else the layer's window's.
   double StripBottom() const;
@@ -72,5 +72,5 @@ private:
   std::unordered_map<int, TGraphChain> chains_;
   std::unordered_map<int, std::vector<TChainInfo>> nodes_;
   std::unique_ptr<TStripIndex> index_;
-  std::vector<int> changed_;
+  std::vector<const TGraphChain*> changed_;  // into chains_, whose elements stay where they are
 };

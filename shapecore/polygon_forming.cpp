@@ -236,9 +236,9 @@ private:
       f.Labelled = HasLabels(*pg_);
     }
     TPrimitiveCH& ch = *layer_.Get_CH();
-    for (int info : graph_.Changed()) {
-      const TGraphChain& c = graph_.Chain(info);
-      EditKeptRow(ch, c.Row, info, [&] {
+    for (const TGraphChain* changed : graph_.Changed()) {
+      const TGraphChain& c = *changed;
+      EditKeptRow(ch, c.Row, c.Info, [&] {
         for (int t = 0; t < 6; ++t)
           ch.Set_ChainPGneighbours(t, c.Sides[static_cast<std::size_t>(t)]);
       });

@@ -62,6 +62,9 @@ const char* read(const char* p, Value* into) {
 
 KeptRow::KeptRow(std::int64_t rowid, const std::vector<Value>& values, const std::vector<std::uint64_t>& blobBits)
     : rowid_(rowid), fields_(static_cast<int>(values.size())) {
+  std::size_t size = values.size() * (1 + sizeof(std::int64_t));
+  for (const Value& v : values) size += v.rawText().size();
+  packed_.reserve(size);
   for (std::size_t i = 0; i < values.size(); ++i) {
     const Value& v = values[i];
     if (i < blobBits.size() && blobBits[i] != 0) {
