@@ -36,8 +36,8 @@ void appendEqual(std::string& sql, std::vector<Value>& params, const KeyColumn& 
   }
 }
 
-void appendLexicographic(std::string& sql, std::vector<Value>& params, const std::vector<KeyColumn>& columns,
-                         const std::vector<Value>& values, std::size_t i, KeyCompare op) {
+void appendLexicographic(std::string& sql, std::vector<Value>& params, std::span<const KeyColumn> columns,
+                         std::span<const Value> values, std::size_t i, KeyCompare op) {
   const bool after = greater(op);
   const bool last = i + 1 == values.size();
   sql += '(';
@@ -56,11 +56,11 @@ void appendLexicographic(std::string& sql, std::vector<Value>& params, const std
 
 }  // namespace
 
-void appendKeyCompare(std::string& sql, std::vector<Value>& params, const std::vector<KeyColumn>& columns,
-                      const std::vector<Value>& values, KeyCompare op) {
+void appendKeyCompare(std::string& sql, std::vector<Value>& params, std::span<const KeyColumn> columns,
+                      std::span<const Value> values, KeyCompare op) {
   if (values.empty()) return;
   const std::size_t n = std::min(values.size(), columns.size());
-  const std::vector<Value> used(values.begin(), values.begin() + static_cast<long>(n));
+  const std::span<const Value> used = values.first(n);
   const bool anyNull = std::any_of(used.begin(), used.end(), [](const Value& v) { return v.isNull(); });
   const bool columnsNotNull = std::all_of(columns.begin(), columns.begin() + static_cast<long>(n),
                                           [](const KeyColumn& c) { return c.notNull; });
@@ -94,8 +94,8 @@ void appendKeyCompare(std::string& sql, std::vector<Value>& params, const std::v
   appendLexicographic(sql, params, columns, used, 0, op);
 }
 
-void appendKeyEquals(std::string& sql, std::vector<Value>& params, const std::vector<KeyColumn>& columns,
-                     const std::vector<Value>& values) {
+void appendKeyEquals(std::string& sql, std::vector<Value>& params, std::span<const KeyColumn> columns,
+                     std::span<const Value> values) {
   const std::size_t n = std::min(values.size(), columns.size());
   for (std::size_t i = 0; i < n; ++i) {
     sql += " AND ";

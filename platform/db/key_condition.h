@@ -3,6 +3,7 @@
 // index (a plain bound on the first column, row values where nulls cannot interfere).
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,10 @@ struct KeyColumn {
 enum class KeyCompare { Less, LessEqual, Greater, GreaterEqual };
 
 // Appends " AND (...)" comparing the first values.size() columns with the values.
-void appendKeyCompare(std::string& sql, std::vector<Value>& params, const std::vector<KeyColumn>& columns,
-                      const std::vector<Value>& values, KeyCompare op);
+void appendKeyCompare(std::string& sql, std::vector<Value>& params, std::span<const KeyColumn> columns,
+                      std::span<const Value> values, KeyCompare op);
 // Appends " AND col = ?" (or IS NULL) for each value.
-void appendKeyEquals(std::string& sql, std::vector<Value>& params, const std::vector<KeyColumn>& columns,
-                     const std::vector<Value>& values);
+void appendKeyEquals(std::string& sql, std::vector<Value>& params, std::span<const KeyColumn> columns,
+                     std::span<const Value> values);
 
 }  // namespace db

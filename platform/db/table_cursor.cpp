@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <span>
 
 #include "platform/db/connection.h"
 #include "platform/db/cyrillic_collation.h"
@@ -91,7 +92,6 @@ void Table::Cursor::setIndex(const IndexInfo* index) {
     keyFields_ = 0;
   }
   orderColumns_.push_back({"rowid", true});
-  tailColumns_.assign(orderColumns_.begin() + 1, orderColumns_.end());
   orderAsc_ = " ORDER BY ";
   orderDesc_ = " ORDER BY ";
   for (std::size_t i = 0; i < orderColumns_.size(); ++i) {
@@ -217,10 +217,10 @@ void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Key* from, i
   // A long read from a key goes in two parts: the rows that tie with the key on the first order
   // column, then the rows past that value. SQLite's seek consumes a bound on the first column
   // alone, where a row value over the whole key would be compared again at every row read.
-  const Key head(from->begin(), from->begin() + 1), tail(from->begin() + 1, from->end());
+  const std::span<const Value> key(*from), head = key.first(1);
   readPart(dir, fixed, from, limit, out, [&](std::string& sql, std::vector<Value>& params) {
     appendKeyEquals(sql, params, orderColumns_, head);
-    appendKeyCompare(sql, params, tailColumns_, tail, past);
+    appendKeyCompare(sql, params, std::span(orderColumns_).subspan(1), key.subspan(1), past);
   });
   if (out.rows() < limit)
     readPart(dir, fixed, from, limit - out.rows(), out, [&](std::string& sql, std::vector<Value>& params) {

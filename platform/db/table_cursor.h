@@ -153,7 +153,6 @@ private:
   const IndexInfo* index_ = nullptr;
   std::vector<int> orderPositions_;      // index fields, then tie-breaks; the row id follows
   std::vector<KeyColumn> orderColumns_;  // with the row id last
-  std::vector<KeyColumn> tailColumns_;   // the same but the first
   std::size_t keyFields_ = 0;
   std::string orderAsc_, orderDesc_;
   std::string selectList_;
