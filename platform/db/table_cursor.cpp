@@ -560,14 +560,16 @@ Statement& Table::Cursor::writeStatement(char kind, const std::vector<const Valu
   return *slot;
 }
 
-void Table::Cursor::runWrite(char kind, const std::vector<const Value*>& values, std::int64_t rowid) {
+int Table::Cursor::runWrite(char kind, const std::vector<const Value*>& values, std::int64_t rowid, const Row* asRead) {
   Statement& s = writeStatement(kind, values);
   StatementUse use(s);
   int at = 0;
   for (const Value* v : values)
     if (v) s.bindInPlace(++at, *v);
-  if (rowid >= 0) s.bind(at + 1, Value(rowid));
-  s.run();
+  if (rowid >= 0) s.bind(++at, Value(rowid));
+  if (asRead)
+    for (int pos : selected_) s.bindInPlace(++at, asRead->values[static_cast<std::size_t>(pos)]);
+  return s.run();
 }
 
 namespace {
@@ -629,18 +631,7 @@ bool Table::Cursor::markKept(const KeptRow& kept, const std::vector<std::pair<in
   if (!inViewLocally(probed_, known)) return false;
   std::vector<const Value*> marked(schema_->fields.size());
   for (const auto& [position, value] : mark) marked[static_cast<std::size_t>(position)] = &value;
-  Statement& s = writeStatement('g', marked);
-  int changed = 0;
-  {
-    StatementUse use(s);
-    int at = 0;
-    for (const Value* v : marked)
-      if (v) s.bindInPlace(++at, *v);
-    s.bind(++at, Value(probed_.rowid));
-    for (int pos : selected_) s.bindInPlace(++at, probed_.values[static_cast<std::size_t>(pos)]);
-    changed = s.run();
-  }
-  if (changed == 0) return false;
+  if (runWrite('g', marked, probed_.rowid, &probed_) == 0) return false;
   connection_->noteWrite();
   return true;
 }

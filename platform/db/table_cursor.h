@@ -143,8 +143,10 @@ private:
   // null), prepared once per set of fields.
   Statement& writeStatement(char kind, const std::vector<const Value*>& values);
   // Runs it with the values bound in place and, for an update or a copy that reads the row, the
-  // row id last.
-  void runWrite(char kind, const std::vector<const Value*>& values, std::int64_t rowid = -1);
+  // row id after them; a guarded update ('g') binds the fields of `asRead` last. Returns the rows
+  // changed.
+  int runWrite(char kind, const std::vector<const Value*>& values, std::int64_t rowid = -1,
+               const Row* asRead = nullptr);
   void adoptWritten(Row&& row, const std::vector<Value>& oldKey, std::int64_t fallbackRowid);
 
   Table& owner_;
