@@ -130,9 +130,10 @@ TGraphChain& TChainGraph::Store(TPrimitiveCH& ch) {
   c.First = ch.Get_FirstPointNode();
   c.Last = ch.Get_LastPointNode();
   c.Quad = ch.Get_PrimKey();
-  c.Row = ch.Keep();
-  // A chain of another type never bounds a polygon: a walk reads no more of it than its type.
+  // A chain of another type never bounds a polygon nor gets a side: a walk reads no more of it
+  // than its type, and its row is not kept for writing.
   if (c.Type > kHighestBoundingType) return c;
+  c.Row = ch.Keep();
   for (int t = 0; t < 6; ++t) c.Sides[static_cast<std::size_t>(t)] = ch.Get_ChainPGneighbours(t);
   const int n = ch.Get_PointsCount();
   if (n > 0) c.Points.assign(ch.Get_PointsPtr(), ch.Get_PointsPtr() + n);

@@ -31,7 +31,7 @@ struct TGraphChain {
   TQuadWindow Quad{};
   int Rid = 0;
   int DeathHS = 0;
-  db::KeptRow Row;       // as the graph read it
+  db::KeptRow Row;       // as the graph read it; empty for a type that bounds no polygon
   bool Changed = false;  // given a side in memory
 };
 

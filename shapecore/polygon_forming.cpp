@@ -83,8 +83,8 @@ struct TRunPolygon {
   TUPoint Pos;
   TUWindow Window;
   bool Formed;
-  int Refusal;  // what a change of its row would raise, 0 for none
-  db::KeptRow Row;
+  int Refusal;      // what a change of its row would raise, 0 for none
+  db::KeptRow Row;  // as the search read it, for forming; empty for a formed polygon
 };
 
 std::vector<TRunPolygon> PolygonsIn(TPrimitivePG* pg, const TUWindow& window, int mode,
@@ -93,11 +93,11 @@ std::vector<TRunPolygon> PolygonsIn(TPrimitivePG* pg, const TUWindow& window, in
   TFind find;
   for (bool hit = find.FindFirst(pg, window, mode, nullptr); hit; hit = find.FindNext()) {
     if (!FilterAdmits(filter, pg->Get_UserIndex())) continue;
-    found.push_back({pg->Get_Info(), pg->Get_PGType(), pg->Get_Pos(), pg->Get_Window(),
-                     pg->Get_IsFormed(),
+    const bool formed = pg->Get_IsFormed();
+    found.push_back({pg->Get_Info(), pg->Get_PGType(), pg->Get_Pos(), pg->Get_Window(), formed,
                      TPrimitive::ModifyRefusal(*pg->Layer, pg->Get_RID(), pg->Get_DeathHSinfo(),
                                                pg->Get_PrimKey()),
-                     pg->Keep()});
+                     formed ? db::KeptRow() : pg->Keep()});
   }
   return found;
 }
