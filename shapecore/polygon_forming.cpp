@@ -129,12 +129,6 @@ auto RingStore(TPrimitivePG* pg, std::span<const std::int32_t> chains, double ar
   };
 }
 
-// Stores a traced ring on the positioned polygon.
-void StoreRing(TPrimitivePG* pg, std::span<const std::int32_t> chains, double area,
-               const TUWindow& window) {
-  EditRow(*pg, RingStore(pg, chains, area, window));
-}
-
 // Forming every marker of a window over one preloaded graph. The walks run first, each taking its
 // sides in memory so that later walks see them; the rows are written afterwards, every polygon
 // once and every chain once with all the sides it got. A row the layer would refuse to change is
@@ -263,7 +257,7 @@ int PG_Form(TPrimitivePG* pg) {
     TChainGraph graph(layer);
     TRingTracer tracer(graph, type);
     if (!tracer.Trace(marker)) return engine_error::kFailed;
-    StoreRing(pg, tracer.Ring, tracer.Area, tracer.Window);
+    PG_SetCHs(pg, tracer.Ring, tracer.Area, tracer.Window);
     TPrimitiveCH* ch = layer.Get_CH();
     for (std::size_t i = 0; i < tracer.Ring.size(); ++i) {
       const int r = tracer.Flags[i] == 1 ? CH_SetRightPG(ch, tracer.Ring[i], type, info)
@@ -325,7 +319,7 @@ void PG_SetCHs(TPrimitivePG* pg, const TLocalArray<unsigned int, 0>* chains, dou
 
 void PG_SetCHs(TPrimitivePG* pg, std::span<const std::int32_t> chains, double area,
                const TUWindow& window) {
-  StoreRing(pg, chains, area, window);
+  EditRow(*pg, RingStore(pg, chains, area, window));
 }
 
 void PG_SetSurrPG(TPrimitivePG* pg, int nested, double fullArea, int oldSurr, int newSurr) {
