@@ -31,10 +31,7 @@ public:
   void readInto(int row, int column, Value& into) const;  // the same, reusing the storage of `into`
 
 private:
-  enum Tag : std::uint8_t { Null, Int8, Int16, Int32, Int64, Double, Text, Bytes };
   void decode(int row) const;
-  // The value a tag stands for at p, read into `into` unless null; returns where the next begins.
-  static const char* readValue(char tag, const char* p, Value* into);
 
   int columns_ = 0;
   // Rows are packed into blocks that never move once written, so that a growing result is not
