@@ -2,7 +2,7 @@
 // bytes of a text.
 #include "platform/db/kept_row.h"
 
-#include <cstring>
+#include "platform/db/packed_value.h"
 
 namespace db {
 
@@ -15,20 +15,12 @@ void put(std::string& out, T v) {
   out.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
-template <class T>
-T take(const char*& p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  p += sizeof v;
-  return v;
-}
+using packed_value::take;
 
-// The value at p into `into` (left alone for a blob); returns where the next one begins.
+// The value at p into `into` (null for a blob, which is not kept); returns where the next one begins.
 const char* read(const char* p, Value* into) {
   switch (static_cast<Tag>(*p++)) {
     case Null:
-      if (into) into->assignNull();
-      return p;
     case Blob:
       if (into) into->assignNull();
       return p;
