@@ -4,8 +4,9 @@
 // fewest statements the versioning allows (the taken mark of each row and one insert of its working
 // copy with its new values, in one transaction), and GEOS's polygonize of the same lines. Every run
 // starts from a copy of one committed, unformed layer; paired runs, best of several pairs.
-// Counters: forming, floor and GEOS in milliseconds, forming over floor (goal at most 1.3) and
-// forming over GEOS (goal at most 12).
+// Counters: forming, floor and GEOS in milliseconds, forming over floor (goal at most 1.3),
+// forming over GEOS (goal at most 12), and floor over GEOS: how far the durable, indexed floor
+// itself lies from GEOS's figure.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -214,6 +215,7 @@ void BM_FormingAgainstFloorAndGeos(benchmark::State& state) {
   state.counters["geos_ms"] = geos * 1e3;
   state.counters["forming_over_floor"] = forming / floor;
   state.counters["forming_over_geos"] = forming / geos;
+  state.counters["floor_over_geos"] = floor / geos;
   fs::remove_all(Root());
 }
 BENCHMARK(BM_FormingAgainstFloorAndGeos)->Iterations(1)->Unit(benchmark::kSecond);
