@@ -17,7 +17,7 @@ void put(std::string& out, T v) {
 
 using packed_value::take;
 
-// The value at p into `into` (null for a blob, which is not kept); returns where the next one begins.
+// The value at p into `into` (null for a blob left out); returns where the next one begins.
 const char* read(const char* p, Value* into) {
   switch (static_cast<Tag>(*p++)) {
     case Null:
@@ -52,14 +52,16 @@ const char* read(const char* p, Value* into) {
 
 }  // namespace
 
-KeptRow::KeptRow(std::int64_t rowid, const std::vector<Value>& values, const std::vector<std::uint64_t>& blobBits)
+KeptRow::KeptRow(std::int64_t rowid, const std::vector<Value>& values, const std::vector<std::uint64_t>& blobBits,
+                 std::uint64_t unread)
     : rowid_(rowid), fields_(static_cast<int>(values.size())) {
   std::size_t size = values.size() * (1 + sizeof(std::int64_t));
   for (const Value& v : values) size += v.rawText().size();
   packed_.reserve(size);
   for (std::size_t i = 0; i < values.size(); ++i) {
     const Value& v = values[i];
-    if (i < blobBits.size() && blobBits[i] != 0) {
+    if (i < blobBits.size() && (blobBits[i] & unread) != 0) {
+      unread_ |= blobBits[i];
       packed_ += Blob;
       continue;
     }

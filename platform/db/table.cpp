@@ -439,13 +439,23 @@ bool Table::editCopyOf(const KeptRow& row, std::vector<std::pair<int, Value>> ma
   requireWritable(*this);
   // The mark and the copy are written apart: only a transaction keeps them both or neither.
   if (cursor_->connection().transactionDepth() == 0 || hasRange()) return false;
-  for (auto& [position, value] : mark) value = storedValue(fieldDefs()[static_cast<std::size_t>(position)], value);
-  // Before the mark: a handler that fails then leaves nothing written.
+  for (auto& [position, value] : mark) {
+    const FieldDef& f = fieldDefs()[static_cast<std::size_t>(position)];
+    // Cancel writes the mark back from the row as kept, which may not hold a blob.
+    if (f.type == FieldType::Blob || f.type == FieldType::Memo)
+      throw DbError(DbErrorKind::BadArgument, "Полето \"" + f.name + "\" е двоично и не може да отбележи копие");
+    value = storedValue(f, value);
+  }
+  // Before the mark: a handler that fails then leaves nothing written. A row not as kept leaves
+  // the cursor where it was, and the events pair as around any move.
   fireBeforeScroll();
-  if (!cursor_->markKept(row, mark)) return false;
-  cursor_->adoptKept();
-  setPosition(false, false, -1, row.rowid());
+  const bool marked = cursor_->markKept(row, mark);
+  if (marked) {
+    cursor_->adoptKept();
+    setPosition(false, false, -1, row.rowid());
+  }
   fireAfterScroll();
+  if (!marked) return false;
   pending_.assign(fieldDefs().size(), std::nullopt);
   copyMark_ = std::move(mark);
   markWritten_ = true;

@@ -82,13 +82,14 @@ public:
   // to the row itself, both or neither; the new row is then current. Versioned tables keep the
   // version before a change so in two writes.
   void editCopy(std::vector<std::pair<int, Value>> mark);
-  // The current row's fields, blobs left out, for editCopyOf later.
+  // The current row's fields for editCopyOf later, the blobs not read yet left out.
   KeptRow keep();
   // editCopy of a kept row without reading it again, inside a transaction: the mark is written at
-  // once where the row's fields are all still as kept, and the row becomes current as kept. False,
-  // with nothing written and the cursor where it was, outside a transaction, with a range set,
-  // for a row that is not in the view or not as kept any more. The post then inserts the copy;
-  // cancel, or a copy that cannot be stored, writes the mark back.
+  // once where the row's fields (and the blobs kept) are all still as kept, and the row becomes
+  // current as kept. False, with nothing written and the cursor where it was, outside a
+  // transaction, with a range set, for a row that is not in the view or not as kept any more. The
+  // post then inserts the copy; cancel, or a copy that cannot be stored, writes the mark back.
+  // DbError BadArgument for a mark on a blob.
   bool editCopyOf(const KeptRow& row, std::vector<std::pair<int, Value>> mark);
   void post();
   void cancel();

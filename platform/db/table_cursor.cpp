@@ -510,12 +510,13 @@ bool Table::Cursor::inViewLocally(Row& row, bool& known) {
   return passesCallback(row);
 }
 
-Statement& Table::Cursor::writeStatement(char kind, const std::vector<const Value*>& values) {
+Statement& Table::Cursor::writeStatement(char kind, const std::vector<const Value*>& values,
+                                         std::uint64_t guardedBlobs) {
   writeKey_.assign(1, kind);
   int set = 0;
-  for (const Value* v : values) {
-    writeKey_ += v ? '1' : '0';
-    set += v ? 1 : 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    writeKey_ += values[i] ? '1' : (blobBits_[i] & guardedBlobs) ? 'g' : '0';
+    set += values[i] ? 1 : 0;
   }
   const auto known = writes_.find(writeKey_);
   if (known != writes_.end()) return *known->second;
@@ -552,8 +553,8 @@ Statement& Table::Cursor::writeStatement(char kind, const std::vector<const Valu
     // The unary + keeps the guard's terms out of index use: an index over the fields set, found
     // through them, would make SQLite collect the rows first in a temporary table.
     if (kind == 'g')
-      for (int pos : selected_)
-        sql += " AND +" + sqlName(schema_->fields[static_cast<std::size_t>(pos)].name) + " IS ?";
+      forGuarded(guardedBlobs,
+                 [&](std::size_t pos) { sql += " AND +" + sqlName(schema_->fields[pos].name) + " IS ?"; });
   }
   auto& slot = writes_[writeKey_];
   slot = std::make_unique<Statement>(connection_->handle(), sql, schema_->name);
@@ -561,14 +562,14 @@ Statement& Table::Cursor::writeStatement(char kind, const std::vector<const Valu
 }
 
 int Table::Cursor::runWrite(char kind, const std::vector<const Value*>& values, std::int64_t rowid, const Row* asRead) {
-  Statement& s = writeStatement(kind, values);
+  const std::uint64_t guardedBlobs = asRead ? allBlobBits_ & ~asRead->unloaded : 0;
+  Statement& s = writeStatement(kind, values, guardedBlobs);
   StatementUse use(s);
   int at = 0;
   for (const Value* v : values)
     if (v) s.bindInPlace(++at, *v);
   if (rowid >= 0) s.bind(++at, Value(rowid));
-  if (asRead)
-    for (int pos : selected_) s.bindInPlace(++at, asRead->values[static_cast<std::size_t>(pos)]);
+  if (asRead) forGuarded(guardedBlobs, [&](std::size_t pos) { s.bindInPlace(++at, asRead->values[pos]); });
   return s.run();
 }
 
@@ -626,7 +627,7 @@ bool Table::Cursor::markKept(const KeptRow& kept, const std::vector<std::pair<in
   if (kept.empty() || kept.fieldCount() != static_cast<int>(schema_->fields.size())) return false;
   probed_.rowid = kept.rowid();
   kept.readInto(probed_.values);
-  probed_.unloaded = allBlobBits_;
+  probed_.unloaded = kept.unreadBlobs();
   bool known = false;
   if (!inViewLocally(probed_, known)) return false;
   std::vector<const Value*> marked(schema_->fields.size());

@@ -87,7 +87,9 @@ public:
   // With the mark written already (markKept), a copy that cannot be stored writes it back.
   void insertCopy(std::vector<std::optional<Value>>& values, const std::vector<std::pair<int, Value>>& mark,
                   bool markWritten = false);
-  KeptRow keep() const { return onRow_ ? KeptRow(current_.rowid, current_.values, blobBits_) : KeptRow(); }
+  KeptRow keep() const {
+    return onRow_ ? KeptRow(current_.rowid, current_.values, blobBits_, current_.unloaded) : KeptRow();
+  }
   // Table::editCopyOf: writes `mark` on the kept row where its fields are all still as kept,
   // false when it is not, or not in the view as far as the cursor tells without the engine; then
   // adoptKept makes it current.
@@ -138,13 +140,22 @@ private:
   // Whether a written row is in the view, decided without the engine; `known` false when only
   // the engine can tell (a range is set).
   bool inViewLocally(Row& row, bool& known);
-  // The INSERT ('i'), UPDATE ('u'), UPDATE where every field read with a row is as bound after
-  // the row id ('g'), or copy of the current row ('c': INSERT ... SELECT) of the fields set (not
-  // null), prepared once per set of fields.
-  Statement& writeStatement(char kind, const std::vector<const Value*>& values);
+  // The INSERT ('i'), UPDATE ('u'), UPDATE where every field read with a row and the blobs of
+  // `guardedBlobs` are as bound after the row id ('g'), or copy of the current row ('c': INSERT
+  // ... SELECT) of the fields set (not null), prepared once per set of fields.
+  Statement& writeStatement(char kind, const std::vector<const Value*>& values, std::uint64_t guardedBlobs);
   // Runs it with the values bound in place and, for an update or a copy that reads the row, the
-  // row id after them; a guarded update ('g') binds the fields of `asRead` last. Returns the rows
-  // changed.
+  // row id after them; a guarded update ('g') binds the fields of `asRead` last, with the blobs it
+  // holds. Returns the rows changed.
+  // The fields a guarded update compares, in their binding order: every field read with a row, then
+  // the blobs of `guardedBlobs`.
+  template <class F>
+  void forGuarded(std::uint64_t guardedBlobs, F&& f) const {
+    for (int pos : selected_) f(static_cast<std::size_t>(pos));
+    if (guardedBlobs != 0)
+      for (std::size_t i = 0; i < blobBits_.size(); ++i)
+        if (blobBits_[i] & guardedBlobs) f(i);
+  }
   int runWrite(char kind, const std::vector<const Value*>& values, std::int64_t rowid = -1,
                const Row* asRead = nullptr);
   void adoptWritten(Row&& row, const std::vector<Value>& oldKey, std::int64_t fallbackRowid);

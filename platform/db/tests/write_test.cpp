@@ -205,9 +205,10 @@ TEST_F(WriteTest, EditCopyInsertsTheEditedVersionAndMarksTheRowBothOrNeither) {
 }
 
 // A new version of a row kept from an earlier read, without reading it again: the mark is written
-// at once where the row is still as kept (its blobs are not compared: the copy reads them from the
-// row), the copy at the post; a row changed or gone since, or no transaction, gives false with
-// nothing written; cancel and a copy that cannot be stored write the mark back.
+// at once where the row is still as kept (a blob the cursor had not read is not compared: the copy
+// reads it from the row; one it had read is kept, compared and copied), the copy at the post; a
+// row changed or gone since, or no transaction, gives false with nothing written and the scroll
+// events paired; cancel and a copy that cannot be stored write the mark back.
 TEST_F(WriteTest, EditCopyOfAKeptRowWritesTheMarkAtOnceWhileTheRowIsAsKept) {
   enum class Then { Post, Cancel, PostTakenKey };
   struct Case {
@@ -217,6 +218,7 @@ TEST_F(WriteTest, EditCopyOfAKeptRowWritesTheMarkAtOnceWhileTheRowIsAsKept) {
     bool taken;
     Then then;
     std::vector<std::string> persons, names, data;  // of the rows afterwards
+    bool blobRead = false;                          // before the row was kept
   };
   const std::string blob(100000, 'b');
   auto change = [](const char* field, Value v) {
@@ -238,6 +240,24 @@ TEST_F(WriteTest, EditCopyOfAKeptRowWritesTheMarkAtOnceWhileTheRowIsAsKept) {
        {"1old", "2", "1"},
        {"Ann", "Eve", "Bob"},
        {"new", "", "new"}},
+      {"a blob read and kept",
+       nullptr,
+       true,
+       true,
+       Then::Post,
+       {"1old", "2", "1"},
+       {"Ann", "Eve", "Bob"},
+       {blob, "", blob},
+       true},
+      {"a blob read and kept changed",
+       change("Data", Value::bytes("new")),
+       true,
+       false,
+       Then::Post,
+       before,
+       beforeNames,
+       {"new", ""},
+       true},
       {"a field changed", change("Small", Value(9)), true, false, Then::Post, before, beforeNames, beforeData},
       {"a text changed", change("Name", Value("Zoe")), true, false, Then::Post, before, {"Zoe", "Eve"}, beforeData},
       {"gone",
@@ -272,12 +292,20 @@ TEST_F(WriteTest, EditCopyOfAKeptRowWritesTheMarkAtOnceWhileTheRowIsAsKept) {
     addRow(t, {Value(), "1", "Ann", 3, Value::bytes(blob)});
     addRow(t, {Value(), "2", "Eve"});
     ASSERT_TRUE(t.locate({"Person"}, {"1"}));
+    if (c.blobRead) {
+      EXPECT_EQ(t.fieldByName("Data").asBytes(), blob);
+    }
     const db::KeptRow kept = t.keep();
     t.last();
     if (c.meddle) c.meddle(other);
     if (c.inTransaction) db_->begin();
     const int person = t.fieldByName("Person").position();
+    int befores = 0, afters = 0;
+    t.beforeScroll = [&](db::DataSet&) { ++befores; };
+    t.afterScroll = [&](db::DataSet&) { ++afters; };
     ASSERT_EQ(t.editCopyOf(kept, {{person, Value("1old")}}), c.taken);
+    EXPECT_EQ(befores, afters);
+    t.beforeScroll = t.afterScroll = nullptr;
     if (c.taken) {
       EXPECT_EQ(t.state(), db::DataSetState::Edit);
       EXPECT_EQ(t.fieldByName("Person").asString(), "1");  // the copy's, as kept
@@ -303,6 +331,26 @@ TEST_F(WriteTest, EditCopyOfAKeptRowWritesTheMarkAtOnceWhileTheRowIsAsKept) {
     EXPECT_EQ(column(other, "Name"), c.names);
     EXPECT_EQ(column(other, "Data"), c.data);
   }
+}
+
+// A mark on a blob could not be written back as kept: it is refused before anything is written.
+TEST_F(WriteTest, EditCopyOfAKeptRowRefusesAMarkOnABlob) {
+  Table t(db_, "Persons");
+  t.open();
+  addRow(t, {Value(), "1", "Ann", 3, Value(), Value(), Value(), Value(), Value(), Value::bytes("data"), "notes"});
+  ASSERT_TRUE(t.locate({"Person"}, {"1"}));
+  EXPECT_EQ(t.fieldByName("Data").asBytes(), "data");
+  const db::KeptRow kept = t.keep();
+  db_->begin();
+  for (const char* field : {"Data", "Notes"}) {
+    SCOPED_TRACE(field);
+    EXPECT_THROW(t.editCopyOf(kept, {{t.fieldByName(field).position(), Value::bytes("x")}}), db::DbError);
+    EXPECT_EQ(t.state(), db::DataSetState::Browse);
+  }
+  db_->commit();
+  EXPECT_EQ(t.recordCount(), 1);
+  EXPECT_EQ(column(t, "Data"), std::vector<std::string>{"data"});
+  EXPECT_EQ(column(t, "Notes"), std::vector<std::string>{"notes"});
 }
 
 TEST_F(WriteTest, BlobsOfZeroBytesAndOfTenMegabytes) {
