@@ -96,11 +96,7 @@ void TCAD4Writer::PutPOINT(int index, int number, double x, double y, double z, 
   Entry out(lines_);
   out.Char('P');
   Spaced(out, "  ", index, number, y, x, z, int1, real1, real2, int2, real3, int3, int4, int5, int6);
-  out.Char(' ');
-  if (text.empty())
-    out.Text("\"\"");
-  else
-    out.Quoted(text);
+  out.Char(' ').Quoted(text);
   Spaced(out, " ", birth, death);
   out.EndLine();
 }

@@ -113,9 +113,9 @@ void TWriterOutput::Encode() {
   nonAscii_ = false;
   try {
     // Never longer than the UTF-8 it comes from.
-    const std::string bytes = cp1251::encode(std::string_view(data_ + entryStart_, size_ - entryStart_));
-    std::memcpy(data_ + entryStart_, bytes.data(), bytes.size());
-    size_ = entryStart_ + bytes.size();
+    cp1251::encode(std::string_view(data_ + entryStart_, size_ - entryStart_), encoded_);
+    std::memcpy(data_ + entryStart_, encoded_.data(), encoded_.size());
+    size_ = entryStart_ + encoded_.size();
   } catch (const cp1251::EncodeError& e) {
     if (error_.empty()) error_ = std::string(e.what()) + " (файл " + fileName_ + ")";
   }

@@ -218,6 +218,7 @@ private:
   TDateTime lastDate_{-1e300};  // dates repeat: the text of the last one is kept
   char lastDateText_[32] = {};  // never longer than FormatDate gives
   std::size_t lastDateSize_ = 0;
+  std::string encoded_;  // the last entry encoded, kept for its storage
 };
 
 // Numbers and ASCII marks written at a place with room for Room bytes, each taking its most off

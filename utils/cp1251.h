@@ -101,10 +101,10 @@ inline std::string decode(std::string_view bytes) {
   return out;
 }
 
-// UTF-8 to Windows-1251; throws EncodeError on a character the code page lacks or malformed UTF-8.
-inline std::string encode(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
+// UTF-8 to Windows-1251 into out, whose storage is reused; throws EncodeError on a character the
+// code page lacks or malformed UTF-8.
+inline void encode(std::string_view utf8, std::string& out) {
+  out.clear();
   for (std::size_t i = 0; i < utf8.size();) {
     char32_t cp = 0;
     if (!detail::nextCodePoint(utf8, i, cp))
@@ -119,6 +119,13 @@ inline std::string encode(std::string_view utf8) {
     }
     out += static_cast<char>(byte);
   }
+}
+
+// The same as a new text.
+inline std::string encode(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  encode(utf8, out);
   return out;
 }
 
