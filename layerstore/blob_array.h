@@ -4,8 +4,11 @@
 // geodetic-point tables keep their point, chain and visible-point lists in it.
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "utils/dyn_array.h"
 
@@ -40,6 +43,9 @@ protected:
   TBlobArrayBase(TPrimitive& owner, int blobField, int countField, int itemSize);
   ~TBlobArrayBase();
   void MarkChanged() { changed_ = true; }
+  // The bytes of the whole items the count field takes: of the loaded items, else of the row's blob
+  // where the cursor holds it. A damaged row's count may promise more than its blob holds.
+  std::string_view CountedBytes();
 
 private:
   void Load();
@@ -70,4 +76,11 @@ public:
   void Assign(const T* items, int n) { TBlobArrayBase::Assign(items, n); }
   // Valid until the items grow or the cursor moves.
   T* Ptr() { return static_cast<T*>(Items().Memory()); }
+  // The counted items, taken without loading them first: a reader that keeps every row's list
+  // copies each once.
+  void CopyTo(std::vector<T>& into) {
+    const std::string_view bytes = CountedBytes();
+    into.resize(bytes.size() / sizeof(T));
+    if (!into.empty()) std::memcpy(into.data(), bytes.data(), into.size() * sizeof(T));
+  }
 };

@@ -50,6 +50,8 @@ public:
   TUPoint Get_Points(int i);
   void Set_Points(int i, TUPoint point);
   TUPoint* Get_PointsPtr();
+  // The points as far as the blob holds them, copied once.
+  void CopyPoints(std::vector<TUPoint>& into) { points_.CopyTo(into); }
   int Get_PointsInfos(int i);
   void Set_PointsInfos(int i, int value);
   std::int32_t* Get_PointsInfosPtr();

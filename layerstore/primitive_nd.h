@@ -46,6 +46,8 @@ public:
   TChainInfo Get_Chains(int i);
   void Set_Chains(int i, const TChainInfo& chain);
   TChainInfo* Get_ChainsPtr();
+  // The chains as far as the blob holds them, copied once.
+  void CopyChains(std::vector<TChainInfo>& into) { chains_.CopyTo(into); }
 
 private:
   TBlobArray<TChainInfo> chains_{*this, nd_field::NDchains, nd_field::NDnumCH};

@@ -8,6 +8,7 @@
 #include "layerstore/find.h"
 #include "layerstore/layer.h"
 #include "layerstore/layer_errors.h"
+#include "platform/db/table.h"
 #include "shapecore/engine_errors.h"
 
 namespace {
@@ -33,6 +34,20 @@ bool Meets(const TQuadWindow& r, const TQuadWindow& q) {
 bool HigherFirst(const TGraphChain& a, int ia, const TGraphChain& b, int ib) {
   return a.Quad.YMax != b.Quad.YMax ? a.Quad.YMax > b.Quad.YMax : ia < ib;
 }
+
+// A walk over a kind reads its list blob with each row, not by a statement each, while this lives.
+class TBlobsWithRows {
+public:
+  TBlobsWithRows(TPrimitive& kind, int blob) : table_(kind.Table()) {
+    table_.readBlobsWithRows({blob});
+  }
+  ~TBlobsWithRows() { table_.readBlobsWithRows({}); }
+  TBlobsWithRows(const TBlobsWithRows&) = delete;
+  TBlobsWithRows& operator=(const TBlobsWithRows&) = delete;
+
+private:
+  db::Table& table_;
+};
 
 }  // namespace
 
@@ -135,8 +150,7 @@ TGraphChain& TChainGraph::Store(TPrimitiveCH& ch) {
   if (c.Type > kHighestBoundingType) return c;
   c.Row = ch.Keep();
   for (int t = 0; t < 6; ++t) c.Sides[static_cast<std::size_t>(t)] = ch.Get_ChainPGneighbours(t);
-  const int n = ch.Get_PointsCount();
-  if (n > 0) c.Points.assign(ch.Get_PointsPtr(), ch.Get_PointsPtr() + n);
+  ch.CopyPoints(c.Points);
   c.CounterClockwise = SignedArea(c.Points) > 0;
   c.Rid = ch.Get_RID();
   c.DeathHS = ch.Get_DeathHSinfo();
@@ -147,12 +161,16 @@ void TChainGraph::Preload(const TUWindow& window) {
   TPrimitiveCH& ch = *layer_.Get_CH();
   std::vector<const TGraphChain*> order;
   TFind find;
-  for (bool hit = find.FindFirst(&ch, window, 0, nullptr); hit; hit = find.FindNext())
-    order.push_back(&Store(ch));
+  {
+    const TBlobsWithRows points(ch, ch_field::CHpoints);
+    for (bool hit = find.FindFirst(&ch, window, 0, nullptr); hit; hit = find.FindNext())
+      order.push_back(&Store(ch));
+  }
   TPrimitiveND& nd = *layer_.Get_ND();
+  const TBlobsWithRows chains(nd, nd_field::NDchains);
   for (bool hit = find.FindFirst(&nd, window, 0, nullptr); hit; hit = find.FindNext()) {
     const auto [at, fresh] = nodes_.try_emplace(nd.Get_Info());
-    if (fresh) at->second.assign(nd.Get_ChainsPtr(), nd.Get_ChainsPtr() + nd.Get_ChainsCount());
+    if (fresh) nd.CopyChains(at->second);
   }
   index_ = std::make_unique<TStripIndex>(TLayer::WindToQuad(window), std::move(order));
 }
@@ -171,7 +189,7 @@ const std::vector<TChainInfo>& TChainGraph::NodeChains(int node) {
   TPrimitiveND& nd = *layer_.Get_ND();
   if (!nd.FindRecord(node)) engine_error::Throw(engine_error::kMissingRecord);
   std::vector<TChainInfo>& items = nodes_[node];
-  items.assign(nd.Get_ChainsPtr(), nd.Get_ChainsPtr() + nd.Get_ChainsCount());
+  nd.CopyChains(items);
   return items;
 }
 

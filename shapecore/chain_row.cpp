@@ -16,11 +16,8 @@ TChainRow ReadChainRow(TPrimitiveCH& ch) {
   row.Type = ch.Get_ChainType();
   row.First = ch.Get_FirstPointNode();
   row.Last = ch.Get_LastPointNode();
-  const int n = ch.Get_PointsCount();
-  if (n > 0) {
-    const TUPoint* p = ch.Get_PointsPtr();
-    row.Points.assign(p, p + n);
-  }
+  ch.CopyPoints(row.Points);
+  const auto n = static_cast<int>(row.Points.size());
   // The stored infos are read as bytes: a chain without infos has an empty blob.
   const std::string bytes = ch.Table().field(ch_field::CHpointsInfos).value().rawText();
   if (bytes.size() >= static_cast<std::size_t>(n) * sizeof(std::int32_t) && n > 0) {

@@ -427,6 +427,17 @@ void Table::editCopy(std::vector<std::pair<int, Value>> mark) {
   copyMark_ = std::move(mark);
 }
 
+void Table::readBlobsWithRows(const std::vector<int>& positions) {
+  requireOpen();
+  std::uint64_t bits = 0;
+  for (int position : positions) {
+    const std::uint64_t bit = position >= 0 && position < fieldCount() ? cursor_->blobBit(position) : 0;
+    if (!bit) throw DbError(DbErrorKind::BadArgument, "Полето не е двоично");
+    bits |= bit;
+  }
+  cursor_->setBlobsWithRows(bits);
+}
+
 KeptRow Table::keep() {
   requireOpen();
   return cursor_->keep();

@@ -4,7 +4,7 @@
 // workstation. Writes of this process (any cursor or statement) drop the rows read ahead, so they
 // show at the next move; another process's commit shows at the next search, first/last, range,
 // refresh, or when a walk reads its next batch. Blob fields are loaded on first use, never when the
-// cursor moves.
+// cursor moves, unless they are read with the rows (readBlobsWithRows).
 //
 // Rows leaving the view: after a post the posted row is current at its place when it is still in the
 // view, else the row that followed it at its old place (or eof); after deleteRow the successor is
@@ -66,6 +66,11 @@ public:
   bool hasBoxIndex() const;  // once open
   bool hasRange() const;
   void cancelRange();
+  // The blob fields at `positions` (none by default) come with each row read, in its statement:
+  // for a walk that wants them from every row, where a statement each would cost more than the row.
+  // Rows read ahead are read again. DbError BadArgument for a position that is not a blob read on
+  // first use.
+  void readBlobsWithRows(const std::vector<int>& positions);
   // First row of the view, in the current order, whose fields equal the values exactly.
   bool locate(const std::vector<std::string>& fields, const std::vector<Value>& values);
 

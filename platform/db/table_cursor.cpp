@@ -57,9 +57,19 @@ Table::Cursor::Cursor(Table& owner, std::shared_ptr<Connection> connection, std:
       continue;
     }
     selected_.push_back(static_cast<int>(i));
-    selectList_ += ", " + sqlName(schema_->fields[i].name);
   }
+  setBlobsWithRows(0);
   setIndex(schema_->primary());
+}
+
+void Table::Cursor::setBlobsWithRows(std::uint64_t bits) {
+  blobsWithRows_ = bits & allBlobBits_;
+  read_ = selected_;
+  for (std::size_t i = 0; i < blobBits_.size(); ++i)
+    if (blobBits_[i] & blobsWithRows_) read_.push_back(static_cast<int>(i));
+  selectList_ = "rowid";
+  for (int pos : read_) selectList_ += ", " + sqlName(schema_->fields[static_cast<std::size_t>(pos)].name);
+  invalidate();
 }
 
 Statement& Table::Cursor::statement(const std::string& sql) {
@@ -247,21 +257,21 @@ void Table::Cursor::readPart(Dir dir, const Condition& fixed, const Key* from, i
   Statement& s = statement(sql);
   StatementUse use(s);
   s.bindAll(params);
-  while (s.step()) out.append(s.raw(), static_cast<int>(selected_.size()));
+  while (s.step()) out.append(s.raw(), static_cast<int>(read_.size()));
 }
 
 void Table::Cursor::takeRow(const RowBatch& rows, int index, Row& row) {
   row.values.resize(schema_->fields.size());
-  row.unloaded = allBlobBits_;
-  row.rowid = rows.read(index, selected_, row.values.data());
+  row.unloaded = allBlobBits_ & ~blobsWithRows_;
+  row.rowid = rows.read(index, read_, row.values.data());
 }
 
 void Table::Cursor::readRow(const Statement& s, Row& row) const {
   row.rowid = s.columnInt(0);
   row.values.resize(schema_->fields.size());
-  row.unloaded = allBlobBits_;
-  for (std::size_t i = 0; i < selected_.size(); ++i)
-    s.readColumn(static_cast<int>(i + 1), row.values[static_cast<std::size_t>(selected_[i])]);
+  row.unloaded = allBlobBits_ & ~blobsWithRows_;
+  for (std::size_t i = 0; i < read_.size(); ++i)
+    s.readColumn(static_cast<int>(i + 1), row.values[static_cast<std::size_t>(read_[i])]);
 }
 
 bool Table::Cursor::passesCallback(Row& row) {

@@ -62,6 +62,9 @@ public:
   bool step(Dir dir);
   bool goToRow(std::int64_t rowid, bool inView);
   void invalidate() { dropBatch(); }
+  // The blobs (by their bits in Row::unloaded) read with every row instead of on first use.
+  void setBlobsWithRows(std::uint64_t bits);
+  std::uint64_t blobBit(int position) const { return blobBits_[static_cast<std::size_t>(position)]; }
 
   Condition keyEquals(const std::vector<Value>& values) const;
   Condition keyAtLeast(const std::vector<Value>& values) const;
@@ -169,10 +172,12 @@ private:
   std::size_t keyFields_ = 0;
   std::string orderAsc_, orderDesc_;
   std::string selectList_;
-  std::vector<int> selected_;            // field positions read with each row (all but blobs)
+  std::vector<int> selected_;            // every field but the blobs: what a guarded update compares
   std::vector<std::uint64_t> blobBits_;  // per field: its bit in Row::unloaded, 0 when read with the row
   std::uint64_t allBlobBits_ = 0;
-  std::string tableSql_;  // the quoted table name
+  std::uint64_t blobsWithRows_ = 0;  // blobs read with the rows all the same
+  std::vector<int> read_;            // field positions read with each row: selected_, then those blobs
+  std::string tableSql_;             // the quoted table name
 
   Condition rangeLow_, rangeHigh_;
   std::optional<Box> rangeBox_;

@@ -1,6 +1,7 @@
 // Navigation of table cursors: order, composite-index ranges and searches, index switches,
 // bookmarks, filters, rows that leave the view while a walk goes on, and the observers of a cursor.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -607,6 +608,132 @@ TEST_F(LongWalkTest, ValuesOfEveryKindAndLengthComeBackWholeFromTheReadAhead) {
     }
     EXPECT_EQ(seen, kMixed);
   }
+}
+
+// Blobs read with the rows of a walk instead of by a statement each: rows of null, empty, small and
+// big blobs (past the first room of a batch), a field after them, and walks in both directions.
+class BlobWalkTest : public DbTest {
+protected:
+  static constexpr int kRows = 40;
+  static constexpr int kPoints = 2, kChains = 3;
+
+  static std::string pointsOf(int id) {
+    switch (id % 5) {
+      case 0: return {};
+      case 1: return std::string();
+      case 2: return "p" + std::to_string(id);
+      case 3: return std::string(200000 + id, static_cast<char>('a' + id % 26));
+      default: return std::string(3000, static_cast<char>(id));
+    }
+  }
+  static std::string chainsOf(int id) {
+    std::string c;
+    for (int i = 0; i < id; ++i) c += "c" + std::to_string(id);
+    return c;
+  }
+
+  void SetUp() override {
+    DbTest::SetUp();
+    db_->createTable("PT",
+                     {{"ID", FieldType::AutoInc},
+                      {"Name", FieldType::String, 20},
+                      {"Points", FieldType::Blob},
+                      {"Chains", FieldType::Blob},
+                      {"Tail", FieldType::Integer}},
+                     {{"", {"ID"}, true, true}});
+    Table t(db_, "PT");
+    t.open();
+    for (int id = 1; id <= kRows; ++id)
+      addRow(t, {Value(), "n" + std::to_string(id), id % 5 == 0 ? Value() : Value::bytes(pointsOf(id)),
+                 Value::bytes(chainsOf(id)), id * 7});
+  }
+
+  // Every field of the current row as text, the blobs as their bytes.
+  static std::vector<std::string> fields(Table& t) {
+    std::vector<std::string> out;
+    for (int f = 0; f < t.fieldCount(); ++f)
+      out.push_back((t.field(f).isNull() ? "null:" : "") + t.field(f).asString());
+    return out;
+  }
+};
+
+TEST_F(BlobWalkTest, BlobsReadWithTheRowsAreThoseReadAlone) {
+  const std::vector<std::vector<int>> withRows{{kPoints}, {kChains}, {kPoints, kChains}};
+  for (const auto& blobs : withRows)
+    for (bool forward : {true, false}) {
+      SCOPED_TRACE(testing::Message() << blobs.size() << " blobs " << (forward ? "forward" : "backward"));
+      Table walk(db_, "PT"), alone(db_, "PT");
+      walk.open();
+      alone.open();
+      walk.readBlobsWithRows(blobs);
+      int seen = 0;
+      for (forward ? walk.first() : walk.last(); !(forward ? walk.eof() : walk.bof());
+           forward ? walk.next() : walk.prior(), ++seen) {
+        const std::int64_t id = walk.fieldByName("ID").asInt();
+        ASSERT_EQ(id, forward ? seen + 1 : kRows - seen);
+        ASSERT_TRUE(alone.findKey({id}));
+        EXPECT_EQ(fields(walk), fields(alone)) << id;
+      }
+      EXPECT_EQ(seen, kRows);
+    }
+}
+
+// A write of this process drops the rows read ahead with their blobs: the walk goes on with the
+// rows as written, and a row deleted ahead of it is not visited.
+TEST_F(BlobWalkTest, AWriteInsideTheWalkIsSeenByTheRowsAfterIt) {
+  Table walk(db_, "PT"), other(db_, "PT");
+  walk.open();
+  other.open();
+  walk.readBlobsWithRows({kPoints, kChains});
+  ASSERT_TRUE(walk.first());
+  std::vector<std::int64_t> ids;
+  for (; !walk.eof(); walk.next()) {
+    const std::int64_t id = walk.fieldByName("ID").asInt();
+    ids.push_back(id);
+    if (id == 10) {
+      for (std::int64_t changed : {12, 30}) {
+        ASSERT_TRUE(other.findKey({changed}));
+        other.edit();
+        other.fieldByName("Points").setBytes("new" + std::to_string(changed));
+        other.post();
+      }
+      ASSERT_TRUE(other.findKey({13}));
+      other.deleteRow();
+    }
+    const bool changed = id == 12 || id == 30;
+    EXPECT_EQ(walk.fieldByName("Points").asString(), changed ? "new" + std::to_string(id) : pointsOf(id)) << id;
+    EXPECT_EQ(walk.fieldByName("Chains").asString(), chainsOf(id)) << id;
+  }
+  EXPECT_EQ(ids.size(), kRows - 1u);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 13), 0);
+}
+
+// Another workstation's commit between the read of the rows ahead and the walk's visit does not
+// mix into a row: its blob is the one read with its fields.
+TEST_F(BlobWalkTest, ARowsBlobIsReadWithItsFields) {
+  Table walk(db_, "PT");
+  walk.open();
+  walk.readBlobsWithRows({kPoints});
+  ASSERT_TRUE(walk.first());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((folder_ / "tables.sqlite").c_str(), &other), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(other, "UPDATE PT SET Name = 'moved', Points = x'00' WHERE ID = 8", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(other);
+  while (walk.fieldByName("ID").asInt() != 8) ASSERT_TRUE(walk.next());
+  EXPECT_EQ(walk.fieldByName("Name").asString(), "n8");
+  EXPECT_EQ(walk.fieldByName("Points").asString(), pointsOf(8));
+  // A fresh read sees the commit, field and blob together.
+  walk.refresh();
+  ASSERT_TRUE(walk.findKey({8}));
+  EXPECT_EQ(walk.fieldByName("Name").asString(), "moved");
+  EXPECT_EQ(walk.fieldByName("Points").asString(), std::string(1, '\0'));
+}
+
+TEST_F(BlobWalkTest, OnlyBlobsReadOnFirstUseMayComeWithTheRows) {
+  Table t(db_, "PT");
+  t.open();
+  for (int position : {-1, 0, 1, 4, 5}) EXPECT_THROW(t.readBlobsWithRows({position}), db::DbError) << position;
 }
 
 }  // namespace
