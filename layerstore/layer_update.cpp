@@ -28,7 +28,7 @@ void TLayer::CancelUpdate() {
 void TLayer::Undo_Push(int k, int a, int b) {
   if (DirectWrite) return;
   undo_.push_back({k, a, b});
-  undoGroup_->Pushed(undo_.back());
+  undoGroup_->Pushed(undo_);
 }
 
 void TLayer::Undo_Pop(int& k, int& a, int& b) {
@@ -57,7 +57,9 @@ std::unique_ptr<db::Table> TLayer::PrimitiveTable_Open(int k) {
   return table;
 }
 
-bool TLayer::Undo_InGroup(int k, int info) const { return inUpdate_ && undoGroup_->Holds(k, info); }
+bool TLayer::Undo_InGroup(int k, int info) const {
+  return inUpdate_ && undoGroup_->Holds(k, info, undo_);
+}
 
 void TLayer::ClearUndo() {
   undo_.clear();

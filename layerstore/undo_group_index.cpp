@@ -1,4 +1,4 @@
-// The record counts per object of the open update group.
+// The record counts per object of the open update group, brought up to the store when asked.
 #include "layerstore/undo_group_index.h"
 
 #include "layerstore/layer.h"
@@ -14,31 +14,32 @@ std::uint64_t TUndoGroupIndex::Key(int k, int info) {
          static_cast<std::uint32_t>(info);
 }
 
-void TUndoGroupIndex::Pushed(const TUndoRecord& r) {
-  if (IsMark(r)) {
-    counts_.clear();
-    marked_ = true;
-  } else {
-    ++counts_[Key(r.Kind, r.A)];
-  }
+void TUndoGroupIndex::Pushed(const std::vector<TUndoRecord>& store) {
+  if (!IsMark(store.back())) return;  // counted when asked
+  counts_.clear();
+  counted_ = store.size();
+  marked_ = true;
 }
 
 void TUndoGroupIndex::Popped(const TUndoRecord& r, const std::vector<TUndoRecord>& store) {
   if (IsMark(r)) return Rebuild(store);  // the group before it is the open one again
+  if (store.size() >= counted_) return;  // not counted yet
+  counted_ = store.size();
   const auto it = counts_.find(Key(r.Kind, r.A));
   if (it != counts_.end() && --it->second == 0) counts_.erase(it);
 }
 
 void TUndoGroupIndex::Rebuild(const std::vector<TUndoRecord>& store) {
   counts_.clear();
-  marked_ = false;
   std::size_t top = store.size();
   while (top > 0 && !IsMark(store[top - 1])) --top;
-  if (top == 0) return;
-  marked_ = true;
-  for (std::size_t i = top; i < store.size(); ++i) ++counts_[Key(store[i].Kind, store[i].A)];
+  marked_ = top > 0;
+  counted_ = top;
 }
 
-bool TUndoGroupIndex::Holds(int k, int info) const {
-  return marked_ && counts_.count(Key(k, info)) != 0;
+bool TUndoGroupIndex::Holds(int k, int info, const std::vector<TUndoRecord>& store) {
+  if (!marked_) return false;
+  for (; counted_ < store.size(); ++counted_)
+    ++counts_[Key(store[counted_].Kind, store[counted_].A)];
+  return counts_.count(Key(k, info)) != 0;
 }

@@ -1,8 +1,12 @@
 // Update groups and undo: each group is restored exactly, one group at a time, or not at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "layer_fixture.h"
 #include "layerstore/layer_errors.h"
+#include "layerstore/undo_group_index.h"
+#include "layerstore/undo_record.h"
 #include "platform/db/query.h"
 
 using namespace layer_test;
@@ -233,4 +237,51 @@ TEST_F(UndoTest, EditsDroppedUnderLaterRecordsLeaveTheGroupUndoable) {
   layer_->UndoUpdate();
   EXPECT_EQ(before, Take());
   EXPECT_FALSE(layer_->HaveUndoRec());
+}
+
+// The group index against the records since the last mark, read off the store itself, through a
+// long mixed run of pushes, marks, pops and records forgotten, asked at some steps only so that
+// records counted and records not counted yet are both popped and forgotten.
+TEST(UndoGroupIndexTest, AnswersAsTheRecordsSinceTheLastMark) {
+  std::vector<TUndoRecord> store;
+  TUndoGroupIndex index;
+  index.Rebuild(store);
+  auto isMark = [](const TUndoRecord& r) { return r.Kind == 0 && r.A == 0 && r.B == 0; };
+  // False without a mark, as the index answers outside any group.
+  auto expected = [&](int k, int info) {
+    for (std::size_t i = store.size(); i-- > 0;) {
+      if (isMark(store[i])) return false;
+      if (store[i].Kind == k && store[i].A == info)
+        return std::any_of(store.begin(), store.begin() + i, isMark);
+    }
+    return false;
+  };
+  std::uint32_t seed = 12345;
+  auto next = [&](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const std::uint32_t op = next(10);
+    if (op < 5 || store.empty()) {
+      store.push_back(
+          {static_cast<std::int32_t>(1 + next(2)), static_cast<std::int32_t>(1 + next(4)), 0});
+      index.Pushed(store);
+    } else if (op == 5) {
+      store.push_back({0, 0, 0});
+      index.Pushed(store);
+    } else if (op < 9) {
+      const TUndoRecord r = store.back();
+      store.pop_back();
+      index.Popped(r, store);
+    } else {
+      store.erase(store.begin() + next(static_cast<std::uint32_t>(store.size())));
+      index.Rebuild(store);
+    }
+    if (next(4) != 0) continue;
+    for (int k = 1; k <= 2; ++k)
+      for (int info = 1; info <= 4; ++info)
+        ASSERT_EQ(index.Holds(k, info, store), expected(k, info))
+            << "step " << step << ", kind " << k << ", object " << info;
+  }
 }
