@@ -8,7 +8,7 @@
 #include "layerstore/find.h"
 #include "layerstore/layer.h"
 #include "layerstore/layer_errors.h"
-#include "platform/db/table.h"
+#include "shapecore/blobs_with_rows.h"
 #include "shapecore/engine_errors.h"
 
 namespace {
@@ -34,20 +34,6 @@ bool Meets(const TQuadWindow& r, const TQuadWindow& q) {
 bool HigherFirst(const TGraphChain& a, int ia, const TGraphChain& b, int ib) {
   return a.Quad.YMax != b.Quad.YMax ? a.Quad.YMax > b.Quad.YMax : ia < ib;
 }
-
-// A walk over a kind reads its list blob with each row, not by a statement each, while this lives.
-class TBlobsWithRows {
-public:
-  TBlobsWithRows(TPrimitive& kind, int blob) : table_(kind.Table()) {
-    table_.readBlobsWithRows({blob});
-  }
-  ~TBlobsWithRows() { table_.readBlobsWithRows({}); }
-  TBlobsWithRows(const TBlobsWithRows&) = delete;
-  TBlobsWithRows& operator=(const TBlobsWithRows&) = delete;
-
-private:
-  db::Table& table_;
-};
 
 }  // namespace
 
@@ -162,12 +148,13 @@ void TChainGraph::Preload(const TUWindow& window) {
   std::vector<const TGraphChain*> order;
   TFind find;
   {
-    const TBlobsWithRows points(ch, ch_field::CHpoints);
+    // The point infos too: a chain's row is kept for its new version, which then binds them.
+    const TBlobsWithRows points(ch, {ch_field::CHpoints, ch_field::CHpointsInfos});
     for (bool hit = find.FindFirst(&ch, window, 0, nullptr); hit; hit = find.FindNext())
       order.push_back(&Store(ch));
   }
   TPrimitiveND& nd = *layer_.Get_ND();
-  const TBlobsWithRows chains(nd, nd_field::NDchains);
+  const TBlobsWithRows chains(nd, {nd_field::NDchains});
   for (bool hit = find.FindFirst(&nd, window, 0, nullptr); hit; hit = find.FindNext()) {
     const auto [at, fresh] = nodes_.try_emplace(nd.Get_Info());
     if (fresh) nd.CopyChains(at->second);

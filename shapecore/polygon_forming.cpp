@@ -9,6 +9,7 @@
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
+#include "shapecore/blobs_with_rows.h"
 #include "shapecore/chain_delete.h"
 #include "shapecore/chain_edit.h"
 #include "shapecore/chain_graph.h"
@@ -90,6 +91,8 @@ struct TRunPolygon {
 std::vector<TRunPolygon> PolygonsIn(TPrimitivePG* pg, const TUWindow& window, int mode,
                                     const TBits* filter) {
   std::vector<TRunPolygon> found;
+  // The nested list is kept with each row, so that a polygon's new version binds it.
+  const TBlobsWithRows nested(*pg, {pg_field::PGNested});
   TFind find;
   for (bool hit = find.FindFirst(pg, window, mode, nullptr); hit; hit = find.FindNext()) {
     if (!FilterAdmits(filter, pg->Get_UserIndex())) continue;
