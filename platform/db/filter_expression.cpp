@@ -269,7 +269,9 @@ int compareValues(const Value& a, const Value& b, const std::string& op) {
   return c >= 0;
 }
 
-int evaluate(const Node& n, const std::vector<int>& positions, const std::function<Value(int)>& valueAt) {
+// valueAt gives a field's value, or a reference to it where the caller holds the row's values.
+template <class ValueAt>
+int evaluate(const Node& n, const std::vector<int>& positions, const ValueAt& valueAt) {
   switch (n.kind) {
     case Node::Kind::And: {
       const int l = evaluate(*n.left, positions, valueAt);
@@ -289,10 +291,8 @@ int evaluate(const Node& n, const std::vector<int>& positions, const std::functi
     }
     case Node::Kind::Compare: break;
   }
-  auto operand = [&](int slot, const Value& v) {
-    return slot < 0 ? v : valueAt(positions[static_cast<std::size_t>(slot)]);
-  };
-  const Value l = operand(n.leftSlot, n.leftValue), r = operand(n.rightSlot, n.rightValue);
+  const Value& l = n.leftSlot < 0 ? n.leftValue : valueAt(positions[static_cast<std::size_t>(n.leftSlot)]);
+  const Value& r = n.rightSlot < 0 ? n.rightValue : valueAt(positions[static_cast<std::size_t>(n.rightSlot)]);
   const bool blankRight = isBlankLiteral(n.rightField, n.rightValue);
   const bool blankLeft = isBlankLiteral(n.leftField, n.leftValue);
   if ((blankLeft || blankRight) && (n.op == "=" || n.op == "<>")) {
@@ -330,6 +330,11 @@ std::vector<int> FilterExpression::fieldPositions(const std::vector<FieldDef>& f
 
 bool FilterExpression::accepts(const std::vector<int>& positions, const std::function<Value(int)>& valueAt) const {
   return evaluate(*root_, positions, valueAt) == 1;
+}
+
+bool FilterExpression::accepts(const std::vector<int>& positions, const std::vector<Value>& values) const {
+  return evaluate(*root_, positions, [&](int pos) -> const Value& { return values[static_cast<std::size_t>(pos)]; }) ==
+         1;
 }
 
 bool FilterExpression::accepts(const std::vector<FieldDef>& fields, const std::function<Value(int)>& valueAt) const {

@@ -31,6 +31,8 @@ public:
   // that tests many rows. DbError UnknownField for a name that is not a field.
   std::vector<int> fieldPositions(const std::vector<FieldDef>& fields) const;
   bool accepts(const std::vector<int>& positions, const std::function<Value(int)>& valueAt) const;
+  // Over a row's values by field position, read in place.
+  bool accepts(const std::vector<int>& positions, const std::vector<Value>& values) const;
 
   struct Node;
 

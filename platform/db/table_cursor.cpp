@@ -515,8 +515,7 @@ bool Table::Cursor::inViewLocally(Row& row, bool& known) {
   known = rangeLow_.sql.empty() && rangeHigh_.sql.empty();
   if (!known) return false;
   if (const FilterExpression* filter = owner_.activeFilter())
-    if (!filter->accepts(filterPositions_, [&](int pos) { return row.values[static_cast<std::size_t>(pos)]; }))
-      return false;
+    if (!filter->accepts(filterPositions_, row.values)) return false;
   return passesCallback(row);
 }
 
