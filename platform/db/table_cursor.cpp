@@ -584,11 +584,16 @@ int Table::Cursor::runWrite(char kind, const std::vector<const Value*>& values, 
 
 namespace {
 
-// The values set, by position; null for a field not set.
-std::vector<const Value*> setValues(const std::vector<std::optional<Value>>& values) {
-  std::vector<const Value*> set(values.size());
+// The values set, by position, into `set`; null for a field not set.
+void setValuesInto(const std::vector<std::optional<Value>>& values, std::vector<const Value*>& set) {
+  set.assign(values.size(), nullptr);
   for (std::size_t i = 0; i < values.size(); ++i)
     if (values[i]) set[i] = &*values[i];
+}
+
+std::vector<const Value*> setValues(const std::vector<std::optional<Value>>& values) {
+  std::vector<const Value*> set;
+  setValuesInto(values, set);
   return set;
 }
 
@@ -639,7 +644,8 @@ bool Table::Cursor::markKept(const KeptRow& kept, const std::vector<std::pair<in
   probed_.unloaded = kept.unreadBlobs();
   bool known = false;
   if (!inViewLocally(probed_, known)) return false;
-  std::vector<const Value*> marked(schema_->fields.size());
+  std::vector<const Value*>& marked = writeScratch_[0];
+  marked.assign(schema_->fields.size(), nullptr);
   for (const auto& [position, value] : mark) marked[static_cast<std::size_t>(position)] = &value;
   if (runWrite('g', marked, probed_.rowid, &probed_) == 0) return false;
   connection_->noteWrite();
@@ -665,7 +671,10 @@ void Table::Cursor::insertCopy(std::vector<std::optional<Value>>& values,
                                const std::vector<std::pair<int, Value>>& mark, bool markWritten) {
   const std::int64_t source = current_.rowid;
   const std::vector<Value> oldKey = keyOf(current_);
-  std::vector<const Value*> copy = setValues(values), marked(values.size()), unmarked(values.size());
+  auto& [copy, marked, unmarked] = writeScratch_;
+  setValuesInto(values, copy);
+  marked.assign(values.size(), nullptr);
+  unmarked.assign(values.size(), nullptr);
   for (const auto& [position, value] : mark) {
     const auto at = static_cast<std::size_t>(position);
     if (current_.unloaded & blobBits_[at]) loadBlob(current_, position);

@@ -2,6 +2,7 @@
 // keyset batches from the current row's key, so that every positioning sees the table as it is now.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -214,7 +215,8 @@ private:
 
   std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
   std::unordered_map<std::string, std::unique_ptr<Statement>> writes_;
-  std::string writeKey_;  // of writes_, kept for its storage
+  std::string writeKey_;                                   // of writes_, kept for its storage
+  std::array<std::vector<const Value*>, 3> writeScratch_;  // the values of a write, kept for their storage
 };
 
 }  // namespace db
