@@ -253,8 +253,17 @@ void TPrimitive::ModifyRecord() {
 
 bool TPrimitive::ModifyKept(const db::KeptRow& row) {
   if (Layer->DirectWrite || !Layer->Get_InRedaction() || row.field(RID).asInt() != 0) return false;
+  // A row refused by its stored quad is left to the caller's read, which refuses it too unless it
+  // changed since: the mark is not written only to be written back.
+  const auto kept = [&](int position) {
+    return static_cast<std::int32_t>(row.field(position).asInt());
+  };
+  if (ModifyRefusal(*Layer, 0, kept(DeathHSinfo),
+                    {kept(XMin), kept(YMin), kept(XMax), kept(YMax)}) != 0)
+    return false;
   if (!table_->editCopyOf(row, {{RID, Layer->Get_Session()}})) return false;
   reposition_ = true;
+  // A kind whose quad is drawn may reach past the stored one.
   if (const int refused = ModifyRefusal(*Layer, 0, Get_DeathHSinfo(), Get_QuadWindow())) {
     table_->cancel();
     layer_error::Throw(refused);

@@ -1,10 +1,12 @@
 // Editing sessions: working rows, commit into committed rows with history, rollback, the session
 // filter, and the refusals that keep the versions apart.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "layer_fixture.h"
 #include "layerstore/history.h"
 #include "layerstore/layer_errors.h"
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -358,4 +360,39 @@ TEST_F(RedactionTest, DirectWriteWritesCommittedRowsWithoutUndo) {
   EXPECT_EQ((std::vector<StoredRow>{{e, 0, 0}}), Stored("CH"));
   layer_->CancelRedaction();
   EXPECT_EQ((std::vector<StoredRow>{{e, 0, 0}}), Stored("CH"));
+}
+
+// A kept row the session may not change (outside its quad, or deleted by another session) is
+// refused before its mark is written: the caller reads it again, whose edit fails with the code,
+// and nothing of the table is written on the way.
+TEST_F(RedactionTest, AKeptRowThatWouldBeRefusedIsNotMarkedFirst) {
+  CommitThree();
+  TPrimitiveCH* ch = layer_->Get_CH();
+  struct Case {
+    const char* what;
+    TQuadWindow quad;
+    int deathHS;
+    int code;
+  } cases[] = {
+      {"outside the quad", {50, 50, 60, 60}, 0, layer_error::kOutsideRedactionQuad},
+      {"deleted", kQuad, 7, layer_error::kRecordTaken},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.deathHS != 0)
+      db::Query(layer_->Get_Database(), "UPDATE CH SET DeathHSinfo = " + std::to_string(c.deathHS))
+          .exec();
+    layer_->BeginRedaction(c.quad, "");
+    ASSERT_TRUE(ch->FindRecord(a_));
+    const db::KeptRow kept = ch->Keep();
+    sqlite3* handle = layer_->Get_Database()->connection().handle();
+    const int changes = sqlite3_total_changes(handle);
+    layer_->Get_Database()->begin();
+    EXPECT_FALSE(ch->ModifyKept(kept));
+    EXPECT_EQ(sqlite3_total_changes(handle), changes);
+    EXPECT_EQ(c.code, ErrorCode([&] { ch->ModifyRecord(); }));
+    layer_->Get_Database()->commit();
+    EXPECT_EQ(sqlite3_total_changes(handle), changes);
+    layer_->CancelRedaction();
+  }
 }
