@@ -33,7 +33,9 @@ using namespace parcel_grid;
 namespace {
 
 constexpr int kSide = 100;
-constexpr int kPairs = 3;
+// The machines it runs on swing between a fast and a slow state for seconds at a time: enough pairs
+// that both sides meet the fast one.
+constexpr int kPairs = 7;
 constexpr double kExtent = kSide * kCell;
 constexpr TQuadWindow kQuad{static_cast<int>(X0) - 1, static_cast<int>(Y0) - 1, static_cast<int>(X0 + kExtent) + 1,
                             static_cast<int>(Y0 + kExtent) + 1};
