@@ -95,8 +95,8 @@ TEST_F(SchemaTest, BadDefinitionsAreRefused) {
       {{{"A", FieldType::Integer}}, {{"X", {"B"}, false, false}}},
       {{{"A", FieldType::AutoInc}, {"B", FieldType::AutoInc}}, {}},
   };
-  for (const auto& [fields, indexes] : cases)
-    EXPECT_EQ(engineCode([&] { db_->createTable("Bad", fields, indexes); }), db::engine_code::kSchema);
+  for (const auto& c : cases)
+    EXPECT_EQ(engineCode([&] { db_->createTable("Bad", c.first, c.second); }), db::engine_code::kSchema);
   EXPECT_FALSE(db_->tableExists("Bad"));
 }
 
