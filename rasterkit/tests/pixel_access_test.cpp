@@ -75,8 +75,8 @@ TEST_P(PixelAccessTest, PixelsWrittenOneByOneReadBackAndMatchTheMemoryImage) {
 
 TEST_P(PixelAccessTest, SetPixelOutsideIsReason15) {
   auto b = Make(std::get<1>(GetParam()));
-  for (auto [row, column] : {std::pair{kHeight, 0u}, std::pair{0u, kWidth}})
-    EXPECT_EQ(Failure([&] { b->SetPixel(row, column, Pixel_un::FromIndex(1)); }),
+  for (const auto& at : {std::pair{kHeight, 0u}, std::pair{0u, kWidth}})
+    EXPECT_EQ(Failure([&] { b->SetPixel(at.first, at.second, Pixel_un::FromIndex(1)); }),
               std::make_pair(15, std::string("SetPixel")));
 }
 
