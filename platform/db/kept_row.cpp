@@ -1,5 +1,5 @@
-// Packing of kept rows: a tag byte per field, then 8 bytes of a number or a 4-byte length and the
-// bytes of a text.
+// Packing of kept rows in the packed values' format: per field its tag, then 8 bytes of a number
+// or a 4-byte length and the bytes of a text.
 #include "platform/db/kept_row.h"
 
 #include "platform/db/packed_value.h"
@@ -8,47 +8,15 @@ namespace db {
 
 namespace {
 
-enum Tag : char { Null, Int, Double, Text, Bytes, Blob };
+using namespace packed_value;
 
-template <class T>
-void put(std::string& out, T v) {
-  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+void append(std::string& out, Tag tag, const void* bytes, std::size_t size) {
+  out += tag;
+  out.append(static_cast<const char*>(bytes), size);
 }
 
-using packed_value::take;
-
-// The value at p into `into` (null for a blob left out); returns where the next one begins.
-const char* read(const char* p, Value* into) {
-  switch (static_cast<Tag>(*p++)) {
-    case Null:
-    case Blob:
-      if (into) into->assignNull();
-      return p;
-    case Int: {
-      const auto v = take<std::int64_t>(p);
-      if (into) *into = Value(v);
-      return p;
-    }
-    case Double: {
-      const auto v = take<double>(p);
-      if (into) *into = Value(v);
-      return p;
-    }
-    case Text:
-    case Bytes: {
-      const bool text = p[-1] == Text;
-      const auto n = take<std::uint32_t>(p);
-      if (into) {
-        if (text)
-          into->assignText({p, n});
-        else
-          into->assignBytes({p, n});
-      }
-      return p + n;
-    }
-  }
-  return p;
-}
+// The value at p into `into`, unless that is null; returns where the next one begins.
+const char* next(const char* p, Value* into) { return read(*p, p + 1, into); }
 
 }  // namespace
 
@@ -62,25 +30,28 @@ KeptRow::KeptRow(std::int64_t rowid, const std::vector<Value>& values, const std
     const Value& v = values[i];
     if (i < blobBits.size() && (blobBits[i] & unread) != 0) {
       unread_ |= blobBits[i];
-      packed_ += Blob;
+      packed_ += Null;  // unreadBlobs() tells it from a null
       continue;
     }
     switch (v.kind()) {
       case Value::Kind::Null: packed_ += Null; break;
-      case Value::Kind::Int:
-        packed_ += Int;
-        put(packed_, v.asInt());
+      case Value::Kind::Int: {
+        const std::int64_t n = v.asInt();
+        append(packed_, Int64, &n, sizeof n);
         break;
-      case Value::Kind::Double:
-        packed_ += Double;
-        put(packed_, v.asDouble());
+      }
+      case Value::Kind::Double: {
+        const double d = v.asDouble();
+        append(packed_, Double, &d, sizeof d);
         break;
+      }
       case Value::Kind::Text:
-      case Value::Kind::Bytes:
-        packed_ += v.kind() == Value::Kind::Text ? Text : Bytes;
-        put(packed_, static_cast<std::uint32_t>(v.rawText().size()));
+      case Value::Kind::Bytes: {
+        const auto size = static_cast<std::uint32_t>(v.rawText().size());
+        append(packed_, v.kind() == Value::Kind::Text ? Text : Bytes, &size, sizeof size);
         packed_ += v.rawText();
         break;
+      }
     }
   }
 }
@@ -89,15 +60,15 @@ Value KeptRow::field(int position) const {
   Value v;
   if (position < 0 || position >= fields_) return v;
   const char* p = packed_.data();
-  for (int i = 0; i < position; ++i) p = read(p, nullptr);
-  read(p, &v);
+  for (int i = 0; i < position; ++i) p = next(p, nullptr);
+  next(p, &v);
   return v;
 }
 
 void KeptRow::readInto(std::vector<Value>& into) const {
   into.resize(static_cast<std::size_t>(fields_));
   const char* p = packed_.data();
-  for (Value& v : into) p = read(p, &v);
+  for (Value& v : into) p = next(p, &v);
 }
 
 }  // namespace db

@@ -1,7 +1,7 @@
 // KeptRow: the fields of a table row as a cursor read them, packed into one string, so that a
 // caller that reads many rows first and changes them later keeps little memory per row and need
-// not read them again (Table::keep, Table::editCopyOf). Blobs are never kept: they are read from
-// the row when wanted.
+// not read them again (Table::keep, Table::editCopyOf). Blobs the cursor has not read are left
+// out: they are read from the row when wanted.
 #pragma once
 
 #include <cstdint>
