@@ -591,12 +591,6 @@ void setValuesInto(const std::vector<std::optional<Value>>& values, std::vector<
     if (values[i]) set[i] = &*values[i];
 }
 
-std::vector<const Value*> setValues(const std::vector<std::optional<Value>>& values) {
-  std::vector<const Value*> set;
-  setValuesInto(values, set);
-  return set;
-}
-
 }  // namespace
 
 void Table::Cursor::adoptWritten(Row&& row, const std::vector<Value>& oldKey, std::int64_t fallbackRowid) {
@@ -614,7 +608,8 @@ void Table::Cursor::adoptWritten(Row&& row, const std::vector<Value>& oldKey, st
 }
 
 void Table::Cursor::insert(const std::vector<std::optional<Value>>& values) {
-  runWrite('i', setValues(values));
+  setValuesInto(values, writeScratch_[0]);
+  runWrite('i', writeScratch_[0]);
   // No column has a default: the new row is what was set, the autoinc field being the row id.
   Row row;
   row.rowid = sqlite3_last_insert_rowid(connection_->handle());
@@ -629,8 +624,10 @@ void Table::Cursor::insert(const std::vector<std::optional<Value>>& values) {
 
 void Table::Cursor::update(const std::vector<std::optional<Value>>& values) {
   const std::vector<Value> oldKey = keyOf(current_);
-  if (std::any_of(values.begin(), values.end(), [](const auto& v) { return v.has_value(); }))
-    runWrite('u', setValues(values), current_.rowid);
+  if (std::any_of(values.begin(), values.end(), [](const auto& v) { return v.has_value(); })) {
+    setValuesInto(values, writeScratch_[0]);
+    runWrite('u', writeScratch_[0], current_.rowid);
+  }
   Row row = current_;
   for (std::size_t i = 0; i < values.size(); ++i)
     if (values[i]) row.values[i] = *values[i], row.unloaded &= ~blobBits_[i];
@@ -660,7 +657,8 @@ void Table::Cursor::adoptKept() {
 }
 
 void Table::Cursor::unmark(const std::vector<std::pair<int, Value>>& mark) {
-  std::vector<const Value*> unmarked(schema_->fields.size());
+  std::vector<const Value*>& unmarked = writeScratch_[0];
+  unmarked.assign(schema_->fields.size(), nullptr);
   for (const auto& [position, value] : mark)
     unmarked[static_cast<std::size_t>(position)] = &current_.values[static_cast<std::size_t>(position)];
   connection_->noteWrite();

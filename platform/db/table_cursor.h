@@ -148,9 +148,6 @@ private:
   // `guardedBlobs` are as bound after the row id ('g'), or copy of the current row ('c': INSERT
   // ... SELECT) of the fields set (not null), prepared once per set of fields.
   Statement& writeStatement(char kind, const std::vector<const Value*>& values, std::uint64_t guardedBlobs);
-  // Runs it with the values bound in place and, for an update or a copy that reads the row, the
-  // row id after them; a guarded update ('g') binds the fields of `asRead` last, with the blobs it
-  // holds. Returns the rows changed.
   // The fields a guarded update compares, in their binding order: every field read with a row, then
   // the blobs of `guardedBlobs`.
   template <class F>
@@ -160,6 +157,9 @@ private:
       for (std::size_t i = 0; i < blobBits_.size(); ++i)
         if (blobBits_[i] & guardedBlobs) f(i);
   }
+  // Runs it with the values bound in place and, for an update or a copy that reads the row, the
+  // row id after them; a guarded update ('g') binds the fields of `asRead` last, with the blobs it
+  // holds. Returns the rows changed.
   int runWrite(char kind, const std::vector<const Value*>& values, std::int64_t rowid = -1,
                const Row* asRead = nullptr);
   void adoptWritten(Row&& row, const std::vector<Value>& oldKey, std::int64_t fallbackRowid);
@@ -216,7 +216,7 @@ private:
   std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
   std::unordered_map<std::string, std::unique_ptr<Statement>> writes_;
   std::string writeKey_;                                   // of writes_, kept for its storage
-  std::array<std::vector<const Value*>, 3> writeScratch_;  // the values of a write, kept for their storage
+  std::array<std::vector<const Value*>, 3> writeScratch_;  // the value lists of a write, kept for their storage
 };
 
 }  // namespace db
