@@ -28,11 +28,11 @@ struct KindRow {
   bool visible;
 };
 constexpr KindRow kKindRows[] = {
-    {prim_kind::Raster, "Растер", false}, {prim_kind::Polygon, "Полигони", true},
-    {prim_kind::Chain, "Вериги", true},   {prim_kind::Node, "Възли", false},
-    {prim_kind::Symbol, "Символи", true}, {prim_kind::Label, "Етикети", true},
-    {prim_kind::Text, "Текстове", true},  {prim_kind::GeoPoint, "Гео мрежа", true},
-    {prim_kind::Image, "ImageX", false},
+    {prim_kind::Raster, "Растер", false},  {prim_kind::Polygon, "Полигони", true},
+    {prim_kind::Chain, "Вериги", true},    {prim_kind::Node, "Възли", false},
+    {prim_kind::Symbol, "Символи", true},  {prim_kind::Label, "Етикети", true},
+    {prim_kind::Text, "Текстове", true},   {prim_kind::GeoPoint, "Гео мрежа", true},
+    {prim_kind::Image, "Картинки", false},
 };
 
 std::string WithSeparator(std::string folder) {

@@ -238,6 +238,7 @@ TEST_F(LayerTest, HandsOutOneObjectPerKind) {
   EXPECT_EQ(nullptr, layer_->Get_Prim(-1));
   EXPECT_EQ("Верига", Get_PrimitiveName(1));
   EXPECT_EQ("Етикет", Get_PrimitiveName(0));
+  EXPECT_EQ("Картинка", Get_PrimitiveName(8));
   EXPECT_EQ("", Get_PrimitiveName(9));
 }
 

@@ -2,6 +2,9 @@
 // missing folders, paths that leave the map folder, layer ids, the extent and the host handlers.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "layerstore/cache.h"
 #include "layerstore/layer_errors.h"
 #include "map_fixture.h"
@@ -77,6 +80,10 @@ TEST_F(MapTest, SaveStoresSubFolderLayersRelativeAndOpenFindsThemAgain) {
     EXPECT_EQ(item->Item(i)->Cache->NoData, order[i] == 7 || order[i] == 8);
   }
   EXPECT_EQ(item->Name(2), "Вериги");
+  // The names a user reads in the kind list: Bulgarian, the embedded images too.
+  const std::vector<std::string> names = {"Растер",  "Полигони", "Вериги",    "Възли",   "Символи",
+                                          "Етикети", "Текстове", "Гео мрежа", "Картинки"};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(item->Name(i), names[i]) << i;
   EXPECT_EQ(item->GetPrimitiveByType(2)->Visible, 0);
   EXPECT_EQ(item->GetPrimitiveByType(1)->Visible, 1);
 
