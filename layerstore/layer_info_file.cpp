@@ -21,6 +21,7 @@
 #include "utils/assertion.h"
 #include "utils/cp1251.h"
 #include "utils/exception.h"
+#include "utils/system_reason.h"
 
 namespace {
 
@@ -45,8 +46,6 @@ std::int32_t LoadLE32(const std::uint8_t* p) {
 void StoreLE32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
-
-std::string SystemText(int code) { return std::strerror(code); }
 
 // One attempt at an exclusive or shared lock on [offset, offset + length).
 bool TryLock(int fd, int offset, int length, bool exclusive, int& error) {
@@ -120,7 +119,8 @@ public:
     int error = 0;
     while (!TryLock(fd_, offset, length, exclusive, error)) {
       if (!IsConflict(error))
-        file.Fail("байтовете " + Range() + " не могат да бъдат заключени: " + SystemText(error));
+        file.Fail("байтовете " + Range() +
+                  " не могат да бъдат заключени: " + system_reason::Text(error));
       if (!backoff.Wait())
         file.Fail("байтовете " + Range() +
                   " остават заключени от друга работна станция повече от " +
@@ -185,14 +185,16 @@ void TLayerInfoFile::CreateLayerInfoFile(const char* folder) {
   ok = ok && rename(scratch.c_str(), fileName.c_str()) == 0;
   if (ok) return;
   unlink(scratch.c_str());
-  throw Exception("Грешка в информационния файл на слоя \"" + fileName +
-                      "\": файлът не може да бъде създаден: " + SystemText(error ? error : errno),
-                  kDamagedCode);
+  throw Exception(
+      "Грешка в информационния файл на слоя \"" + fileName +
+          "\": файлът не може да бъде създаден: " + system_reason::Text(error ? error : errno),
+      kDamagedCode);
 }
 
 int TLayerInfoFile::Handle() const {
   if (handle_ < 0)
-    Fail("файлът не може да бъде отворен: " + SystemText(openErrno_ ? openErrno_ : ENOENT));
+    Fail("файлът не може да бъде отворен: " +
+         system_reason::Text(openErrno_ ? openErrno_ : ENOENT));
   return handle_;
 }
 
@@ -209,7 +211,7 @@ void TLayerInfoFile::ReadAt(int offset, void* data, int length) const {
 void TLayerInfoFile::WriteAt(int offset, const void* data, int length) const {
   if (pwrite(Handle(), data, length, offset) != length)
     Fail("байтовете от " + std::to_string(offset) +
-         " не могат да бъдат записани: " + SystemText(errno));
+         " не могат да бъдат записани: " + system_reason::Text(errno));
 }
 
 std::int32_t TLayerInfoFile::ReadCounter(int offset) const {

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
+#include <string>
+
+#include "utils/system_reason.h"
 
 namespace Debug {
 
@@ -26,8 +28,8 @@ void TRACE(int kind, const char* format, ...) {
 
 void Win32ErrorMessage(std::string& text) {
   const int code = errno;
-  const char* system = strerrordesc_np(code);
-  text = "Win32 error: " + std::string(system ? system : "Unknown error " + std::to_string(code));
+  const std::string system = system_reason::Text(code);
+  text = "Win32 error: " + (system.empty() ? "Unknown error " + std::to_string(code) : system);
 }
 
 void TRACE_Win32Error() {

@@ -14,6 +14,7 @@
 
 #include "utils/assertion.h"
 #include "utils/message_box.h"
+#include "utils/system_reason.h"
 
 namespace {
 
@@ -23,11 +24,8 @@ std::string Format(const char* format, int a, int b, int c) {
   return buffer;
 }
 
-// The system's text of an errno value; empty when the system has none.
-std::string SystemText(int code) {
-  const char* text = strerrordesc_np(code);
-  return text ? std::string(text).substr(0, 255) : std::string();
-}
+// The system's text of an errno value, at most 255 bytes; empty when the system has none.
+std::string SystemText(int code) { return system_reason::Text(code).substr(0, 255); }
 
 }  // namespace
 

@@ -3,13 +3,13 @@
 #include "viewkit/shape_buffer.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "utils/exception.h"
 #include "utils/nx_errors.h"
+#include "utils/system_reason.h"
 #include "viewkit/viewkit_errors.h"
 
 namespace {
@@ -42,11 +42,11 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in)
     throw Exception("Файлът с типове линии \"" + fileName.string() +
-                    "\" не може да бъде отворен: " + std::strerror(errno));
+                    "\" не може да бъде отворен: " + system_reason::Text(errno));
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad())
     throw Exception("Файлът с типове линии \"" + fileName.string() +
-                    "\" не може да бъде прочетен: " + std::strerror(errno));
+                    "\" не може да бъде прочетен: " + system_reason::Text(errno));
   return bytes;
 }
 

@@ -7,12 +7,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
 
 #include "app/semantic/semantic_error.h"
+#include "utils/system_reason.h"
 
 namespace semantic {
 namespace {
@@ -73,13 +73,13 @@ void RedactionJournal::openFile() {
   fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd_ < 0)
     throw ESemanticData::Fmt("Грешка при създаване на дневника на редакцията '%s': %s", path_.c_str(),
-                             std::strerror(errno));
+                             system_reason::Text(errno).c_str());
   if (!lockWhole(fd_)) {
     const int error = errno;
     ::close(fd_);
     fd_ = -1;
     throw ESemanticData::Fmt("Грешка при заключване на дневника на редакцията '%s': %s", path_.c_str(),
-                             std::strerror(error));
+                             system_reason::Text(error).c_str());
   }
 }
 
@@ -92,13 +92,14 @@ void RedactionJournal::write(const std::string& line, bool durable) {
     if (n < 0) {
       if (errno == EINTR) continue;
       throw ESemanticData::Fmt("Грешка при запис в дневника на редакцията '%s': %s", path_.c_str(),
-                               std::strerror(errno));
+                               system_reason::Text(errno).c_str());
     }
     data += n;
     left -= static_cast<std::size_t>(n);
   }
   if (durable && fdatasync(fd_) != 0)
-    throw ESemanticData::Fmt("Грешка при запис в дневника на редакцията '%s': %s", path_.c_str(), std::strerror(errno));
+    throw ESemanticData::Fmt("Грешка при запис в дневника на редакцията '%s': %s", path_.c_str(),
+                             system_reason::Text(errno).c_str());
 }
 
 void RedactionJournal::append(const JournalEntry& entry, bool durable) {

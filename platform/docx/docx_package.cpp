@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/docx/docx_error.h"
+#include "utils/system_reason.h"
 
 namespace docx {
 
@@ -134,7 +135,7 @@ void DocxPackage::Save(const std::filesystem::path& fileName) const {
   if (renamed) {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
-    throw DocxError(failed + ": " + renamed.message());
+    throw DocxError(failed + ": " + system_reason::Text(renamed));
   }
 }
 

@@ -6,16 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "utils/exception.h"
+#include "utils/system_reason.h"
 
 namespace ini {
 namespace {
 
 [[noreturn]] void Fail(const std::filesystem::path& fileName, int error) {
-  throw Exception("Файлът \"" + fileName.string() + "\" не може да бъде записан: " + std::strerror(error));
+  throw Exception("Файлът \"" + fileName.string() + "\" не може да бъде записан: " + system_reason::Text(error));
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -11,6 +10,7 @@
 #include "platform/ini/atomic_file.h"
 #include "utils/cp1251.h"
 #include "utils/exception.h"
+#include "utils/system_reason.h"
 
 namespace ini {
 namespace {
@@ -22,7 +22,7 @@ std::string ReadBytes(const std::filesystem::path& fileName) {
   std::ostringstream bytes;
   if (in) bytes << in.rdbuf();
   if (!in || in.bad())
-    throw Exception("Файлът \"" + fileName.string() + "\" не може да бъде прочетен: " + std::strerror(errno));
+    throw Exception("Файлът \"" + fileName.string() + "\" не може да бъде прочетен: " + system_reason::Text(errno));
   return bytes.str();
 }
 

@@ -228,7 +228,7 @@ TEST(MessageHalt, ShowsTheReasonAndAbortsSilently) {
 
 TEST(SystemErrors, TextOfTheSystemOrTheUnknownText) {
   SystemError known(ENOENT);
-  EXPECT_EQ(known.LoadMessage().Message(), "System error:\r\nNo such file or directory");
+  EXPECT_EQ(known.LoadMessage().Message(), "System error:\r\nНяма такъв файл или директория");
   EXPECT_EQ(known.RetVal(), ENOENT);
   SystemError unknown(99999);
   EXPECT_EQ(unknown.LoadMessage().Message(), "Unknown system error: 99999 (0x1869f)");
@@ -274,7 +274,7 @@ TEST(Tracing, ReachesOnlyARegisteredReceiver) {
   ASSERT_EQ(receiver.got.size(), 3u);
   EXPECT_EQ(receiver.got[0], std::make_pair(3, std::string("12:00: Application \"trv2004\" enters")));
   EXPECT_EQ(receiver.got[1].second.size(), static_cast<std::size_t>(Debug::kMaxTraceBytes));
-  EXPECT_EQ(receiver.got[2].second, "Win32 error: No such file or directory");
+  EXPECT_EQ(receiver.got[2].second, "Win32 error: Няма такъв файл или директория");
 }
 
 TEST(Vemra50, LoadsFromTheProgramsFolderOnly) {

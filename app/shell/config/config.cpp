@@ -12,6 +12,7 @@
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/program_paths.h"
 #include "app/shell/structured_text/si_text_parser.h"
+#include "utils/system_reason.h"
 #include "utils/trimmed.h"
 
 namespace fs = std::filesystem;
@@ -257,7 +258,7 @@ bool CConfig::Save() {
     backup += ".bak";
     if (fs::exists(file, ec) && !fs::copy_file(file, backup, fs::copy_options::overwrite_existing, ec)) {
       error_ = "Файлът '" + file.string() + "' не може да бъде прочетен, а копието му '" + backup.string() +
-               "' не може да бъде записано: " + ec.message();
+               "' не може да бъде записано: " + system_reason::Text(ec);
       return false;
     }
   }

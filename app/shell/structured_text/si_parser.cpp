@@ -2,13 +2,13 @@
 #include "app/shell/structured_text/si_parser.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "platform/ini/atomic_file.h"
 #include "utils/cp1251.h"
 #include "utils/exception.h"
+#include "utils/system_reason.h"
 
 void CSIParser::Fail(int code, int line, std::string message) { error_ = TSIError{code, line, std::move(message)}; }
 
@@ -24,7 +24,7 @@ bool CSIParser::ReadFile(const std::filesystem::path& fileName, CSISection& sect
   std::ostringstream bytes;
   if (in) bytes << in.rdbuf();
   if (!in || in.bad() || std::filesystem::is_directory(fileName, ec)) {
-    Fail(TSIError::kCannotRead, 0, "Файлът '" + name + "' не може да бъде прочетен: " + std::strerror(errno));
+    Fail(TSIError::kCannotRead, 0, "Файлът '" + name + "' не може да бъде прочетен: " + system_reason::Text(errno));
     return false;
   }
   const std::string data = bytes.str();

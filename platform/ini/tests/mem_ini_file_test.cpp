@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <string>
 
 #include "platform/ini/ini_file.h"
 #include "utils/exception.h"
@@ -169,12 +173,22 @@ TEST_F(IniFileTest, IniFileWritesEveryChangeThrough) {
 TEST_F(IniFileTest, FailedWriteIsAnErrorAndLeavesNoFile) {
   TMemIniFile ini(dir_ / "no_such_folder" / "a.ini");
   ini.WriteString("A", "b", "c");
-  EXPECT_THROW(ini.UpdateFile(), Exception);
+  // The system's reason closes the message: a common one in Bulgarian, another as the system says it.
+  auto reasonOf = [](const std::function<void()>& write) {
+    try {
+      write();
+    } catch (const Exception& e) {
+      const std::string message = e.what();
+      return message.substr(message.rfind(": ") + 2);
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(reasonOf([&] { ini.UpdateFile(); }), "Няма такъв файл или директория");
   EXPECT_TRUE(ini.Modified()) << "a failed write does not count as saved";
 
   fs::create_directory(dir_ / "folder.ini");
   TIniFile overFolder(dir_ / "folder.ini");
-  EXPECT_THROW(overFolder.WriteString("A", "b", "c"), Exception);
+  EXPECT_EQ(reasonOf([&] { overFolder.WriteString("A", "b", "c"); }), strerrordesc_np(EISDIR));
   EXPECT_EQ(FilesInDir(), 1u) << "the temporary file is removed after a failed rename";
 }
 
