@@ -2,6 +2,7 @@
 // locale the program has set (printf would follow LC_NUMERIC, a comma under Bulgarian settings).
 #include "formatbank/base_cad_zem_writer.h"
 
+#include <charconv>
 #include <cstdio>
 #include <exception>
 
@@ -235,6 +236,17 @@ void TBaseCadZemWriter::WriteFile() {
   lines_.Save();
   saved_ = true;
   savedLines_ = lines_.size();
+}
+
+int TBaseCadZemWriter::ColumnInt(int table, std::string_view column, std::string_view text) const {
+  if (text.empty()) return kMissingInt;
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  // The missing value's own number would be written as a blank: it is no value the column holds.
+  if (error == std::errc() && end == text.data() + text.size() && value != kMissingInt) return value;
+  throw Exception("Таблица " + std::string(tables_[static_cast<std::size_t>(table)].name) + ", поле " +
+                  std::string(column) + ": стойността \"" + std::string(text) +
+                  "\" не е цяло число и не може да бъде записана във файла " + fileName_);
 }
 
 void TBaseCadZemWriter::UseCadTables(std::span<const CadTableDef> tables) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formatbank/cad_tables.h"
@@ -106,6 +107,11 @@ protected:
   virtual void PutPLANDATE(TDateTime date);
   virtual void PutPLANNOMER(const std::string& text);
   virtual void PutPLANSIGN(const std::string& text);
+
+  // The integer that a text given for an integer column stands for: the whole text one integer
+  // the column can hold, or an empty text for a missing value. Any other text is refused, naming
+  // the table and the column, before anything of the row is written.
+  int ColumnInt(int table, std::string_view column, std::string_view text) const;
 
   // The tables of a CAD dialect: its template, and the tables its row writers name by index.
   void UseCadTables(std::span<const CadTableDef> tables);

@@ -49,6 +49,12 @@ void TZemWriter::PutDOCS(int DOCCOD, const std::string& DOCVID, const std::strin
   WriteRow(zemDOCS, DOCCOD, DOCVID, DOCNOM, DOCDATE, DOCTOM, DOCREG, DOCDEL, cad_row::Quoted{DOCIZD}, REGDATE);
 }
 
+void TZemWriter::PutDOCS(int DOCCOD, const std::string& DOCVID, const std::string& DOCNOM, TDateTime DOCDATE,
+                         const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL,
+                         const std::string& DOCIZD, TDateTime REGDATE) {
+  PutDOCS(DOCCOD, DOCVID, DOCNOM, DOCDATE, DOCTOM, DOCREG, DOCDEL, ColumnInt(zemDOCS, "DOCIZD", DOCIZD), REGDATE);
+}
+
 void TZemWriter::PutRESTRICTIONS(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
                                  int TYPE, const std::string& SROK, double AREA, TDateTime REGDATE) {
   WriteRow(zemRESTRICTIONS, IDENTM, IDENTI, IDENTN, NOBEKT, PERSON, DOCCOD, cad_row::Quoted{TYPE}, SROK, AREA, REGDATE);
@@ -122,6 +128,10 @@ void TZemWriter::PutDOCS1(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const 
 
 void TZemWriter::PutIZDATELI(int DOCIZD, const std::string& IME) {
   WriteRow(zemIZDATELI, cad_row::Quoted{DOCIZD}, IME);
+}
+
+void TZemWriter::PutIZDATELI(const std::string& DOCIZD, const std::string& IME) {
+  PutIZDATELI(ColumnInt(zemIZDATELI, "DOCIZD", DOCIZD), IME);
 }
 
 void TZemWriter::PutOPERATORI(int COD, const std::string& IME) { WriteRow(zemOPERATORI, cad_row::Quoted{COD}, IME); }

@@ -34,6 +34,11 @@ public:
   virtual void PutDOCS(int DOCCOD, const std::string& DOCVID, const std::string& DOCNOM, TDateTime DOCDATE,
                        const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL, int DOCIZD,
                        TDateTime REGDATE);
+  // DOCIZD as the reader gives it, a text: it must hold one integer (an empty text is a missing
+  // value); any other text is refused with an error naming the table and the column.
+  void PutDOCS(int DOCCOD, const std::string& DOCVID, const std::string& DOCNOM, TDateTime DOCDATE,
+               const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL,
+               const std::string& DOCIZD, TDateTime REGDATE);
   virtual void PutRESTRICTIONS(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
                                int TYPE, const std::string& SROK, double AREA, TDateTime REGDATE);
   virtual void PutDOGOVORI(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
@@ -61,6 +66,8 @@ public:
                         int DOCI1, double DOCI2, double DOCAREA, const std::string& DATATYPE, const std::string& WNOMER,
                         const std::string& PTYPE, TDateTime ENDDATE, TDateTime REGDATE);
   virtual void PutIZDATELI(int DOCIZD, const std::string& IME);
+  // DOCIZD as the reader gives it, under the rule of PutDOCS.
+  void PutIZDATELI(const std::string& DOCIZD, const std::string& IME);
   virtual void PutOPERATORI(int COD, const std::string& IME);
   virtual void PutPROTOCOL1(int IDENTM, int IDENTI, int IDENTN, const std::string& PERSON, int TYPE, int COD,
                             TDateTime DATE, const std::string& TIME, int TNOMER);

@@ -18,8 +18,6 @@ public:
   void Finish() { delete writer_.release(); }
 
 protected:
-  int ToInt(const std::string& text) { return QStrToInt(text); }
-
   void PreProcessHeader() override { writer_->StartHEADER(); }
   void PostProcessHeader() override { writer_->EndHEADER(); }
   void PreProcessLayer(const std::string& n) override { writer_->StartLAYER(n); }
@@ -93,7 +91,7 @@ protected:
   void PutDOCS(int doccod_, const std::string& docvid_, const std::string& docnom_, TDateTime docdate_,
                const std::string& doctom_, const std::string& docreg_, const std::string& docdel_,
                const std::string& docizd_, TDateTime regdate_, int) override {
-    writer_->PutDOCS(doccod_, docvid_, docnom_, docdate_, doctom_, docreg_, docdel_, ToInt(docizd_), regdate_);
+    writer_->PutDOCS(doccod_, docvid_, docnom_, docdate_, doctom_, docreg_, docdel_, docizd_, regdate_);
   }
   void PutRESTRICTIONS(int identm_, int identi_, int identn_, int nobekt_, const std::string& person_, int doccod_,
                        int type_, const std::string& srok_, double area_, TDateTime regdate_, int) override {
@@ -153,7 +151,7 @@ protected:
                       wnomer_, ptype_, enddate_, regdate_);
   }
   void PutIZDATELI(const std::string& docizd_, const std::string& ime_, int) override {
-    writer_->PutIZDATELI(ToInt(docizd_), ime_);
+    writer_->PutIZDATELI(docizd_, ime_);
   }
   void PutOPERATORI(int cod_, const std::string& ime_, int) override { writer_->PutOPERATORI(cod_, ime_); }
   void PutPROTOCOL1(int identm_, int identi_, int identn_, const std::string& person_, int type_, int cod_,

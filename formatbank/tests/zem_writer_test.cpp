@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "formatbank/date_time.h"
@@ -275,6 +276,53 @@ TEST(ZemWriterFileTest, TableWithoutTemplateIsAnError) {
   EXPECT_EQ(w.Lines().front(), "TABLE imoti");
   EXPECT_EQ(w.Lines().size(), 12u);
   w.WriteFile();
+}
+
+// DOCIZD of DOCS and IZDATELI is an integer for the writer and a text for the reader: a text that
+// holds one integer is written as that code, an empty one as missing, and any other is refused
+// naming the table and the column, with nothing of the row written.
+TEST(ZemWriterTextCodes, TextsThatAreNoIntegerAreRefusedNamingTableAndColumn) {
+  struct Case {
+    const char* text;
+    const char* docs;  // the row written, or null for a refusal
+  };
+  const Case cases[] = {
+      {"8", "D 22,\"b\",\"c\", ,\"e\",\"f\",\"g\",\"8\", "},
+      {"-3", "D 22,\"b\",\"c\", ,\"e\",\"f\",\"g\",\"-3\", "},
+      {"", "D 22,\"b\",\"c\", ,\"e\",\"f\",\"g\", , "},
+      {"h", nullptr},
+      {"12x", nullptr},
+      {" 7", nullptr},
+      {"7.5", nullptr},
+      {"2147483647", nullptr},  // the missing value's number
+      {"99999999999", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TZemWriter w(test::TempPath("codes.zem"), nullptr, nullptr);
+    auto refusal = [&](const std::function<void()>& put) -> std::string {
+      try {
+        put();
+      } catch (const Exception& e) {
+        return e.what();
+      }
+      return "";
+    };
+    const std::string docs = refusal([&] { w.PutDOCS(22, "b", "c", kNullDate, "e", "f", "g", c.text, kNullDate); });
+    const std::string izdateli = refusal([&] { w.PutIZDATELI(c.text, "Нотариус"); });
+    if (c.docs) {
+      EXPECT_EQ(docs, "");
+      EXPECT_EQ(izdateli, "");
+      const Lines lines = w.Lines();
+      EXPECT_NE(std::find(lines.begin(), lines.end(), c.docs), lines.end());
+    } else {
+      const std::string value = std::string(": стойността \"") + c.text + "\" не е цяло число";
+      EXPECT_EQ(docs.rfind("Таблица DOCS, поле DOCIZD" + value, 0), 0u) << docs;
+      EXPECT_EQ(izdateli.rfind("Таблица IZDATELI, поле DOCIZD" + value, 0), 0u) << izdateli;
+      EXPECT_NE(docs.find("codes.zem"), std::string::npos) << docs;
+      for (const std::string& line : w.Lines()) EXPECT_NE(line.rfind("D ", 0), 0u) << line;
+    }
+  }
 }
 
 }  // namespace
