@@ -8,6 +8,7 @@
 
 #include "app/shell/application/app_presets.h"
 #include "app/shell/application/app_startup.h"
+#include "app/shell/application/qt_translations.h"
 #include "app/shell/config/config.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/file_names.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  LoadQtTranslations(application);
   // Numbers in files and on screen use the decimal point, whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");
   TAppPresets presets(ExecutableFolder());

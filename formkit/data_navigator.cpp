@@ -9,6 +9,7 @@
 #include "formkit/quiet_cursor.h"
 #include "platform/db/db_error.h"
 #include "platform/db/table.h"
+#include "utils/message_box_qt.h"
 
 TDataNavigator::TDataNavigator(QWidget* parent) : QWidget(parent) {
   for (int i = 0; i < kNavButtonCount; ++i) {
@@ -119,7 +120,7 @@ void TDataNavigator::BtnClick(TNavigateBtn button) {
     try {
       act(button);
     } catch (const db::DbError& e) {
-      QMessageBox::warning(this, "Внимание", QString::fromStdString(e.what()));
+      MessageBoxes::Exec(this, QMessageBox::Warning, "Внимание", QString::fromStdString(e.what()));
     }
   }
   if (OnClick) OnClick(button);
@@ -140,8 +141,8 @@ void TDataNavigator::act(TNavigateBtn button) {
   switch (button) {
     case nbInsert: table->append(); break;
     case nbDelete:
-      if (ConfirmDelete && QMessageBox::question(this, "Потвърждение", kDeleteQuestion,
-                                                 QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+      if (ConfirmDelete && MessageBoxes::Exec(this, QMessageBox::Question, "Потвърждение", kDeleteQuestion,
+                                              QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
       table->deleteRow();
       break;

@@ -17,6 +17,7 @@
 #include "formkit/table_case.h"
 #include "platform/db/db_error.h"
 #include "platform/db/table.h"
+#include "utils/message_box_qt.h"
 
 namespace {
 constexpr int kHintOffset = 10;
@@ -78,7 +79,7 @@ void TDBHintGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
     if (auto* table = dynamic_cast<db::Table*>(&ds); table && ds.state() != db::DataSetState::Browse) table->post();
     ds.moveTo(current.row());
   } catch (const db::DbError& e) {
-    QMessageBox::warning(this, "Внимание", QString::fromStdString(e.what()));
+    MessageBoxes::Exec(this, QMessageBox::Warning, "Внимание", QString::fromStdString(e.what()));
     followDataSet();
   }
 }

@@ -14,6 +14,7 @@
 #include "formkit/item_view_grid.h"
 #include "formkit/save_rep_form.h"
 #include "formkit/string_grid.h"
+#include "utils/message_box_qt.h"
 
 TfrmSaveRep* frmSaveRep = nullptr;
 
@@ -50,8 +51,8 @@ void restoreApplicationWindow() {
 }
 
 void showCreationError(const std::exception& e) {
-  QMessageBox::critical(nullptr, "Грешка",
-                        QString("Грешка при създаване на справка: \n") + QString::fromUtf8(e.what()));
+  MessageBoxes::Exec(nullptr, QMessageBox::Critical, "Грешка",
+                     QString("Грешка при създаване на справка: \n") + QString::fromUtf8(e.what()));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QTime>
 
+#include "utils/message_box_qt.h"
+
 namespace {
 
 constexpr int kClientWidth = 425;
@@ -109,8 +111,9 @@ void TMProgressMngr::Pulse() {
 
 void TMProgressMngr::bnStopClick() {
   if (!withStop_ || stopped_) return;
-  const auto answer = QMessageBox::question(this, "Внимание", "Сигурни ли сте, че искате да прекъснете?",
-                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  const auto answer =
+      MessageBoxes::Exec(this, QMessageBox::Question, "Внимание", "Сигурни ли сте, че искате да прекъснете?",
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
   if (answer != QMessageBox::Yes) return;
   stopped_ = true;
   bnStop->setEnabled(false);

@@ -22,6 +22,7 @@
 #include "formkit/grid_text_export.h"
 #include "formkit/grid_word_export.h"
 #include "formkit/progress_mngr_base.h"
+#include "utils/message_box_qt.h"
 
 namespace {
 
@@ -361,8 +362,9 @@ void TfrmSaveRep::saveView() {
 
 void TfrmSaveRep::eraseView() {
   if (cbSavedViews->currentIndex() <= 0) return;
-  if (QMessageBox::question(this, "Потвърждение", "Сигурнили сте, че изкате да изтриете избрания поглед?",
-                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+  if (MessageBoxes::Exec(this, QMessageBox::Question, "Потвърждение",
+                         "Сигурнили сте, че изкате да изтриете избрания поглед?",
+                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
   views_->EraseView(cbSavedViews->currentData(kNumberRole).toInt());
   refillViewNames();
@@ -424,7 +426,7 @@ void TfrmSaveRep::save() {
   const bool noColumns =
       job().columns.empty() || (masterDetail_ && checkedColumns(CLBD_LB, *detailGrid_, false).empty());
   if (noColumns) {
-    QMessageBox::warning(this, "Внимание", "Няма избрани колони за извеждане !");
+    MessageBoxes::Exec(this, QMessageBox::Warning, "Внимание", "Няма избрани колони за извеждане !");
     return;
   }
   const bool text = rbTextFile->isChecked() && !masterDetail_;
@@ -441,11 +443,12 @@ void TfrmSaveRep::save() {
     closes = writeDocument(fileName.toStdString());
   } catch (const std::exception& e) {
     // The dialog stays open, so that the user may choose another file.
-    QMessageBox::critical(this, "Грешка", QString("Грешка при запис на файл!\n") + QString::fromUtf8(e.what()));
+    MessageBoxes::Exec(this, QMessageBox::Critical, "Грешка",
+                       QString("Грешка при запис на файл!\n") + QString::fromUtf8(e.what()));
     return;
   }
   if (text) {
-    QMessageBox::information(this, "Информация", "Файлът е записан успешно.");
+    MessageBoxes::Exec(this, QMessageBox::Information, "Информация", "Файлът е записан успешно.");
   } else {
     GridExportHooks::OpenDocument(fileName);
   }

@@ -8,6 +8,8 @@
 #include <iostream>
 #include <utility>
 
+#include "utils/message_box_qt.h"
+
 namespace MessageBoxes {
 
 namespace {
@@ -58,10 +60,8 @@ int ShowWithQt(const std::string& text, const std::string& caption, int flags) {
     std::cerr << caption << ": " << text << std::endl;
     return ResultOf(set.defaultButton);
   }
-  QMessageBox box(IconOf(flags), QString::fromStdString(caption), QString::fromStdString(text), set.buttons,
-                  QApplication::activeWindow());
-  box.setDefaultButton(set.defaultButton);
-  return ResultOf(box.exec());
+  return ResultOf(Exec(QApplication::activeWindow(), IconOf(flags), QString::fromStdString(caption),
+                       QString::fromStdString(text), set.buttons, set.defaultButton));
 }
 
 Presenter& Current() {
