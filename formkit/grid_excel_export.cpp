@@ -2,7 +2,10 @@
 // row N stays empty.
 #include "formkit/grid_excel_export.h"
 
+#include <charconv>
+#include <cmath>
 #include <string>
+#include <system_error>
 
 #include "formkit/grid_walk.h"
 #include "formkit/master_line.h"
@@ -22,6 +25,19 @@ Format sheetFormat(const TExportJob& job, bool asText) {
   f.fontSize = job.fontSize;
   f.text = asText;
   return f;
+}
+
+// A numeric column's text as a number cell when the whole text is one finite number, so that the
+// sheet program sums it; any other text as it stands, leading zeros and all.
+void writeValue(xlsx::XlsxWriter& sheet, int row, int column, const std::string& text, bool numeric,
+                const Format& format) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto parsed = std::from_chars(text.data(), end, value);
+  if (numeric && !text.empty() && parsed.ec == std::errc() && parsed.ptr == end && std::isfinite(value))
+    sheet.WriteNumber(row, column, value, format);
+  else
+    sheet.Write(row, column, text, format);
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -104,14 +120,15 @@ void ExcelMasterDetail(const std::filesystem::path& fileName, TExportGrid& maste
   for (walk.First(); !walk.AtEnd(); walk.Next()) {
     sheet.Merge(row++, 0, last, MasterLine(master, masterJob.columns), description);
     for (detail.First(); !detail.AtEnd(); detail.Next(), ++row)
-      for (int c = 0; c <= last; ++c) sheet.Write(row, c, detail.Text(detailColumns[c].source), base);
+      for (int c = 0; c <= last; ++c)
+        writeValue(sheet, row, c, detail.Text(detailColumns[c].source), detailColumns[c].numeric, base);
     ++row;
   }
   if (masterJob.hasTotals) {
     Format total = base;
     total.bold = true;
     for (std::size_t c = 0; c < masterJob.columns.size(); ++c)
-      sheet.Write(row, static_cast<int>(c), masterJob.columns[c].total, total);
+      writeValue(sheet, row, static_cast<int>(c), masterJob.columns[c].total, masterJob.columns[c].numeric, total);
   }
   const std::string footer = joined(masterJob.footer);
   if (!footer.empty()) {

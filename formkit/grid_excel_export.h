@@ -13,7 +13,9 @@
 namespace GridExcelExport {
 
 // Both write the file whole or not at all and raise xlsx::XlsxError when it cannot be written.
-// Every cell of the one grid's sheet is text, so that leading zeros and long numbers survive.
+// Every cell of the one grid's sheet is text, so that leading zeros and long numbers survive. The
+// master and detail sheet writes a numeric column's numbers as number cells and the texts of the
+// other columns as text cells, so that its numbers add up and its texts keep their zeros.
 void ExcelFromGrid(const std::filesystem::path& fileName, TExportGrid& grid, const TExportJob& job,
                    TProgressMngrBase* progress);
 void ExcelMasterDetail(const std::filesystem::path& fileName, TExportGrid& master, const TExportJob& masterJob,

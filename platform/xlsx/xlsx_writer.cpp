@@ -5,6 +5,8 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <string>
 #include <system_error>
 
@@ -15,7 +17,8 @@ namespace xlsx {
 namespace {
 
 constexpr int kDefaultFontSize = 11;
-constexpr double kMaxColumnWidth = 255;  // the widest column a sheet may have, in characters
+constexpr double kMaxColumnWidth = 255;     // the widest column a sheet may have, in characters
+constexpr std::size_t kLongestNumber = 32;  // characters of the shortest form of any double
 
 std::size_t characters(std::string_view text) {
   // The longest line of the text counts, in characters rather than bytes.
@@ -78,8 +81,19 @@ void XlsxWriter::Write(int row, int column, std::string_view text, const CellFor
     const std::string value(text);
     worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(column), value.c_str(), f);
   }
+  widen(column, text);
+}
+
+void XlsxWriter::WriteNumber(int row, int column, double value, const CellFormat& cellFormat) {
+  worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(column), value, format(cellFormat));
+  std::array<char, kLongestNumber> shown;
+  const auto written = std::to_chars(shown.data(), shown.data() + shown.size(), value);
+  widen(column, std::string_view(shown.data(), static_cast<std::size_t>(written.ptr - shown.data())));
+}
+
+void XlsxWriter::widen(int column, std::string_view shown) {
   if (widest_.size() <= static_cast<std::size_t>(column)) widest_.resize(column + 1, 0);
-  widest_[column] = std::max(widest_[column], characters(text));
+  widest_[column] = std::max(widest_[column], characters(shown));
 }
 
 void XlsxWriter::Merge(int row, int firstColumn, int lastColumn, std::string_view text, const CellFormat& cellFormat) {

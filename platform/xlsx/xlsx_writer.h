@@ -26,6 +26,8 @@ public:
 
   // Rows and columns count from 0; a row must not come before one written already.
   void Write(int row, int column, std::string_view text, const CellFormat& format);
+  // A number cell, which the sheet program sums and sorts as a number.
+  void WriteNumber(int row, int column, double value, const CellFormat& format);
   // One cell over the columns first to last of the row.
   void Merge(int row, int firstColumn, int lastColumn, std::string_view text, const CellFormat& format);
   void SetLandscape();
@@ -37,6 +39,8 @@ public:
 
 private:
   lxw_format* format(const CellFormat& format);
+  // Widens the column's record of its widest text to the text shown in a cell.
+  void widen(int column, std::string_view shown);
 
   std::filesystem::path fileName_, temporary_;
   lxw_workbook* workbook_ = nullptr;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # Prints what an independent reader (openpyxl) finds in an XLSX file: every written cell with its
-# look, the merged ranges, the orientation and the column widths, one line each.
+# look and whether it is a number cell, the merged ranges, the orientation and the column widths,
+# one line each.
 import sys
 import openpyxl
 
@@ -19,6 +20,7 @@ for row in sheet.iter_rows():
         if c.alignment.wrap_text: marks.append('wrap')
         if c.border.left.style: marks.append('border')
         if c.number_format == '@': marks.append('text')
+        if c.data_type == 'n' and c.value is not None: marks.append('number')
         if c.font.sz and float(c.font.sz) != 11: marks.append('size%d' % float(c.font.sz))
         value = '' if c.value is None else str(c.value).replace('\n', '\\n')
         print('CELL:%s:%s:%s' % (c.coordinate, value, ','.join(marks)))
