@@ -6,6 +6,7 @@
 #include "formatbank/cad_table_row.h"
 #include "formatbank/date_time.h"
 
+#include <cstdint>
 #include <type_traits>
 
 namespace formatbank {
@@ -13,9 +14,6 @@ namespace formatbank {
 namespace {
 
 using Entry = TWriterOutput::Entry;
-
-// The most a vertex of a line takes: four integers, two reals and their gaps.
-constexpr std::size_t kPointRoom = 4 * number_text::kIntRoom + 2 * number_text::kRealRoom + 7;
 
 // The values of a record, each after the gap; a missing number is written as its marker.
 [[gnu::always_inline]] inline void Value(Entry& out, TDateTime date) {
@@ -42,6 +40,13 @@ template <class Piece, std::size_t N, class First, class... Rest>
 [[gnu::always_inline]] inline auto SpacedInto(Piece piece, const char (&gap)[N], First first, Rest... rest) {
   return SpacedInto(Number(piece.Text(gap), first), gap, rest...);
 }
+
+// The blanks and marks of a vertex, " N  Y  X  a  b  c; ", and the most a vertex takes.
+constexpr std::size_t kVertexMarks = 13;
+constexpr std::size_t kPointRoom = 4 * number_text::kIntRoom + 2 * number_text::kRealRoom + kVertexMarks;
+// "  a  b  " with the digits of single-digit attributes or-ed in.
+constexpr std::uint64_t kTwoDigitGaps = 0x2020'3020'2030'2020ULL;
+constexpr int kFirstDigitBit = 16, kSecondDigitBit = 40;
 
 template <class T>
 constexpr std::size_t kRoomOf = std::is_same_v<T, int> ? number_text::kIntRoom : number_text::kRealRoom;
@@ -114,14 +119,18 @@ void TCAD4Writer::PutLINE(int index, int number, int kind, TDateTime birth, TDat
   for (int i = 0; i < count; ++i) {
     if (i > 0 && i % 3 == 0) out.Text("\r\n");
     const CAD4LinePoint& p = points[i];
+    // Each number in the form of a record's numbers, a blank and the value, after the blank that joins it.
     out.Put<kPointRoom>([&p](auto piece) {
-      const auto place = piece.Int(p.Number).Char(' ').Fixed(p.Y, 3).Char(' ').Fixed(p.X, 3);
-      // Attributes are mostly single digits: " a b c; " as one word.
+      const auto place = SpacedInto(piece.Char(' ').Int(p.Number), "  ", p.Y, p.X);
+      // Attributes are mostly single digits: the gaps and the first two as one word.
       const auto a = static_cast<unsigned>(p.Attr1), b = static_cast<unsigned>(p.Attr2),
                  c = static_cast<unsigned>(p.Attr3);
       if ((a | b | c) < 10)
-        return place.Word(0x203B'3020'3020'3020ULL | a << 8 | b << 24 | std::uint64_t{c} << 40).End();
-      return place.Char(' ').Int(p.Attr1).Char(' ').Int(p.Attr2).Char(' ').Int(p.Attr3).Text("; ").End();
+        return place.Word(kTwoDigitGaps | std::uint64_t{a} << kFirstDigitBit | std::uint64_t{b} << kSecondDigitBit)
+            .Char(static_cast<char>('0' + c))
+            .Text("; ")
+            .End();
+      return SpacedInto(place, "  ", p.Attr1, p.Attr2, p.Attr3).Text("; ").End();
     });
   }
   out.EndLine();

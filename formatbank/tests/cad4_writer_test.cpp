@@ -3,9 +3,13 @@
 // and the writer again, which must give the same bytes.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "formatbank/cad4_reader.h"
 #include "formatbank/cad4_writer.h"
 #include "formatbank/tests/cad4_copier.h"
 #include "formatbank/tests/sinks.h"
@@ -17,13 +21,18 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Every kind of line of the format once: header, records in a floor block, relations, tables.
-void WriteSmallMap(TCAD4Writer& w) {
+// The header with every item that the reader asks for.
+void WriteHeader(TCAD4Writer& w, const std::string& comment) {
   test::WriteHeaderItems(w, 4);
   w.PutCOORDTYPE(1, "BGS2005", "K3");
   w.PutCONTENTS("ALLK");
-  w.PutCOMMENT("с \"кавички\" и \\");
+  w.PutCOMMENT(comment);
   w.EndHEADER();
+}
+
+// Every kind of line of the format once: header, records in a floor block, relations, tables.
+void WriteSmallMap(TCAD4Writer& w) {
+  WriteHeader(w, "с \"кавички\" и \\");
   w.StartLAYER("SHEMI");
   w.PutETAJ("А1", 2);
   w.PutPOINT(12, 51, 45.12, 89.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "", kNullDate, kNullDate);
@@ -105,6 +114,82 @@ TEST(Cad4WriterTest, LineForms) {
                    "CONTUR_AREA \"\"  100000000.000", "CONTUR_SURROUND A2 \"\""}));
 }
 
+// Vertices and their bytes: each number after a blank in the form of a record's numbers, y before x,
+// reals as "%.3f" (ties to even, a carry into the whole part), a missing number as its marker.
+struct VertexCase {
+  CAD4LinePoint point;
+  const char* text;
+};
+const VertexCase kVertexCases[] = {
+    {{1, 10, 20, 0, 0, 0}, " 1  20.000  10.000  0  0  0; "},
+    {{-5, -0.5, -1234.5678, 1, 2, 3}, " -5  -1234.568  -0.500  1  2  3; "},
+    {{123456789, 8512345.678, 12345678901.5, 10, 0, 123}, " 123456789  12345678901.500  8512345.678  10  0  123; "},
+    {{6, 1e15, -8512345.6785, -1, 20, -300}, " 6  -8512345.679  1000000000000000.000  -1  20  -300; "},
+    {{0, 0, -0.0004, 0, 0, 0}, " 0  -0.000  0.000  0  0  0; "},
+    {{2, 0.0005, 1.0005, 9, 9, 9}, " 2  1.000  0.001  9  9  9; "},
+    {{3, 0.1875, 2.0625, 0, 0, 0}, " 3  2.062  0.188  0  0  0; "},
+    {{4, 999.9995, 4500000.0015, 0, 0, 0}, " 4  4500000.002  1000.000  0  0  0; "},
+    {{kMissingInt, 1.5, 2.5, kMissingInt, 0, 0}, " 2147483647  2.500  1.500  2147483647  0  0; "},
+};
+
+TEST(Cad4WriterTest, VertexBytes) {
+  TCAD4Writer w(test::TempPath("vertices.cad"), nullptr, nullptr);
+  Lines expected;
+  for (const VertexCase& c : kVertexCases) {
+    w.PutLINE(0, 1, 1, kNullDate, kNullDate, 80, &c.point, 1);
+    expected.push_back("L 0  1  1 0 0  80.000");
+    expected.push_back(c.text);
+  }
+  EXPECT_EQ(w.Lines(), expected);
+}
+
+// The reader gives back the values that the written bytes say.
+TEST(Cad4WriterTest, VerticesReadBackAsWritten) {
+  class VertexReader : public TCAD4Reader {
+  public:
+    using TCAD4Reader::TCAD4Reader;
+    std::vector<CAD4LinePoint> points;
+
+  protected:
+    void PutLINE(int, int, int, TDateTime, TDateTime, double, const CAD4LinePoint* p, int count,
+                 const std::string&) override {
+      points.insert(points.end(), p, p + count);
+    }
+  };
+  const std::string path = test::TempPath("vertices_back.cad");
+  std::vector<CAD4LinePoint> written;
+  for (const VertexCase& c : kVertexCases) written.push_back(c.point);
+  {
+    TCAD4Writer w(path, nullptr, nullptr);
+    // A whole file, so that the reader has nothing to report.
+    WriteHeader(w, "");
+    w.StartLAYER("CADASTER");
+    w.PutLINE(0, 1, 1, kNullDate, kNullDate, 80, written.data(), static_cast<int>(written.size()));
+    w.EndLAYER();
+    w.StartControl("CADASTER");
+    w.PutNUMLINES(1);
+    w.EndControl();
+    w.PutMESTNOSTI(1, "A", kNullDate, kNullDate);
+  }
+  test::ErrorList errors;
+  VertexReader reader(path, nullptr, &errors);
+  reader.Execute();
+  EXPECT_EQ(errors.items, Lines{});
+  ASSERT_EQ(reader.points.size(), std::size(kVertexCases));
+  for (std::size_t i = 0; i < reader.points.size(); ++i) {
+    const CAD4LinePoint& p = reader.points[i];
+    std::istringstream text(kVertexCases[i].text);
+    int number, a, b, c;
+    double y, x;
+    text >> number >> y >> x >> a >> b >> c;
+    SCOPED_TRACE(kVertexCases[i].text);
+    EXPECT_EQ(p.Number, number);
+    EXPECT_EQ(p.Y, y);
+    EXPECT_EQ(p.X, x);
+    EXPECT_EQ((std::array{p.Attr1, p.Attr2, p.Attr3}), (std::array{a, b, c}));
+  }
+}
+
 // Single-digit attributes of a vertex take a shorter way than the others; both give the same form.
 TEST(Cad4WriterTest, VertexAttributesOfEveryKind) {
   const int attributes[][3] = {{0, 0, 0},  {9, 9, 9},  {1, 2, 3},           {10, 0, 0},     {0, 0, 10},
@@ -115,7 +200,7 @@ TEST(Cad4WriterTest, VertexAttributesOfEveryKind) {
     const CAD4LinePoint points[] = {{7, 1.5, -2.25, a[0], a[1], a[2]}};
     w.PutLINE(0, 1, 1, kNullDate, kNullDate, 80, points, 1);
     expected.push_back("L 0  1  1 0 0  80.000");
-    expected.push_back("7 -2.250 1.500 " + std::to_string(a[0]) + ' ' + std::to_string(a[1]) + ' ' +
+    expected.push_back(" 7  -2.250  1.500  " + std::to_string(a[0]) + "  " + std::to_string(a[1]) + "  " +
                        std::to_string(a[2]) + "; ");
   }
   EXPECT_EQ(w.Lines(), expected);
