@@ -78,9 +78,9 @@ void TBaseCAD1Reader::CheckHeaderElements(int* counts) {
 
 void TBaseCAD1Reader::CheckLayerName(const std::string& name) {
   layerAlias_.clear();
-  layerKind_ = 5;
+  layerKind_ = kUnknownLayer;
   if (name == "CADASTER") {
-    layerKind_ = 0;
+    layerKind_ = kCadasterLayer;
     return;
   }
   // Letters of the DOS code page lie 0x40 below their Windows-1251 bytes; a name already in
@@ -88,7 +88,7 @@ void TBaseCAD1Reader::CheckLayerName(const std::string& name) {
   std::string windows = name;
   MikToWin(windows);
   if (windows == "КАДАСТЪР") {
-    layerKind_ = 0;
+    layerKind_ = kCadasterLayer;
     layerAlias_ = name;
     layerName_ = "CADASTER";
   }

@@ -25,8 +25,9 @@ void TBaseCAD2Reader::Execute() { ReadBlocks(); }
 // ---- Layers and records ----
 
 void TBaseCAD2Reader::CheckLayerName(const std::string& name) {
-  static const std::pair<const char*, int> kNames[] = {{"CADASTER", 0}, {"REGPLAN", 3}, {"POCHKATEG", 4}};
-  layerKind_ = 5;
+  static const std::pair<const char*, int> kNames[] = {
+      {"CADASTER", kCadasterLayer}, {"REGPLAN", kRegPlanLayer}, {"POCHKATEG", kSoilLayer}};
+  layerKind_ = kUnknownLayer;
   for (const auto& [known, kind] : kNames)
     if (name == known) layerKind_ = kind;
 }

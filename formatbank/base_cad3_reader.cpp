@@ -26,7 +26,7 @@ void TBaseCAD3Reader::InitControlWords() { SetControlWords(false); }
 void TBaseCAD3Reader::Execute() { ReadBlocks(); }
 
 void TBaseCAD3Reader::CheckLayerName(const std::string& name) {
-  layerKind_ = name == "CADASTER" ? 0 : name == "SHEMI" ? 2 : 5;
+  layerKind_ = name == "CADASTER" ? kCadasterLayer : name == "SHEMI" ? kSchemesLayer : kUnknownLayer;
 }
 
 void TBaseCAD3Reader::CheckCONTUR() {

@@ -2,6 +2,7 @@
 // CONTUR_CONFLICT. The tables are in base_cad4_reader_tables.cpp.
 #include "formatbank/base_cad4_reader.h"
 
+#include <iterator>
 #include <utility>
 
 #include "formatbank/base_cad_reader_values.h"
@@ -122,9 +123,11 @@ void TBaseCAD4Reader::CheckCOMMENT() {
 // ---- Layers and records ----
 
 void TBaseCAD4Reader::CheckLayerName(const std::string& name) {
+  // In the order of the kinds: a name's position is its kind.
   static const char* const kNames[] = {"CADASTER", "LESO", "SHEMI", "REGPLAN", "POCHKATEG"};
-  layerKind_ = 5;
-  for (int i = 0; i < 5; ++i)
+  static_assert(std::size(kNames) == kUnknownLayer);
+  layerKind_ = kUnknownLayer;
+  for (int i = 0; i < kUnknownLayer; ++i)
     if (name == kNames[i]) layerKind_ = i;
 }
 

@@ -207,7 +207,7 @@ void TBaseCADReader::ProcessLayer() {
   CheckLayerName(std::string(layerName_));
   if (progress_) progress_->SetMessage("Четене на слой " + layerName_);
   PreProcessLayer(layerName_);
-  if (layerKind_ == 5) ErrorFound(kBadLayerName, lineIndex_, column_, kWarning);
+  if (layerKind_ == kUnknownLayer) ErrorFound(kBadLayerName, lineIndex_, column_, kWarning);
   GetSymbol(true);
   resync_ = true;
   followSet_ = layerSet_;

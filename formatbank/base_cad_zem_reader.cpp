@@ -254,7 +254,7 @@ void TBaseCADZEMReader::ProcessLayer() {
   CheckLayerName(layerName_);
   if (progress_) progress_->SetMessage("Четене на слой " + layerName_);
   PreProcessLayer(layerName_);
-  if (layerKind_ == 5) ErrorFound(kBadLayerName, lineIndex_, column_, kWarning);
+  if (layerKind_ == kUnknownLayer) ErrorFound(kBadLayerName, lineIndex_, column_, kWarning);
   GetSymbol(true);
   resync_ = true;
   followSet_ = layerSet_;

@@ -192,7 +192,10 @@ protected:
   SymbolSet headerSet_, layerSet_, controlSet_, tableSet_, blockSet_;
   SymbolSet followSet_;
   bool resync_ = false;
-  int layerKind_ = 0;
+  // The kind of the current layer by its name; a name no dialect knows is kUnknownLayer.
+  static constexpr int kCadasterLayer = 0, kForestLayer = 1, kSchemesLayer = 2, kRegPlanLayer = 3, kSoilLayer = 4,
+                       kUnknownLayer = 5;
+  int layerKind_ = kCadasterLayer;
   std::vector<TableElement> tableElements_;
   int badFieldLimit_ = 8;
   int errorCount_ = 0;

@@ -149,7 +149,7 @@ void TBaseZEMReader::CheckHeaderElements(int* counts) {
 }
 
 void TBaseZEMReader::CheckLayerName(const std::string& name) {
-  layerKind_ = name == "CADASTER" ? 0 : name == "LESO" ? 1 : 5;
+  layerKind_ = name == "CADASTER" ? kCadasterLayer : name == "LESO" ? kForestLayer : kUnknownLayer;
 }
 
 bool TBaseZEMReader::InitTableStructure(const std::string& table) {

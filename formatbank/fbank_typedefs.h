@@ -4,11 +4,13 @@
 
 #include <compare>
 
+#include "utils/missing_values.h"
+
 namespace formatbank {
 
 // Missing values: an absent integer, real or date travels as one of these.
-inline constexpr int kMissingInt = 2147483647;
-inline constexpr double kMissingReal = 100000000.0;
+using ::kMissingInt;
+using ::kMissingReal;
 // The missing integer carried in a real: an unread version, a symbol's missing code.
 inline constexpr double kMissingIntAsReal = kMissingInt;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "layerstore/day_number.h"
+#include "layerstore/prim_kind.h"
 #include "layerstore/undo_record.h"
 #include "platform/db/data_set.h"
 #include "platform/db/field_def.h"
@@ -56,14 +57,6 @@ inline constexpr int XMin = 0, YMin = 1, XMax = 2, YMax = 3, Info = 4, RID = 5, 
                      BirthHSinfo = 7, DeathDate = 8, DeathHSinfo = 9, UserIndex = 10, Labels = 11;
 inline constexpr int kCount = 12;
 }  // namespace common_field
-
-// The primitive types: what kind of object a row is, as callers, the class tables and the map's
-// kind items name it. Types 1 to 8 are also the table kinds; labels are rows of the text table.
-namespace prim_kind {
-inline constexpr int Label = 0, Chain = 1, Node = 2, Polygon = 3, Symbol = 4, Text = 5,
-                     GeoPoint = 6, Raster = 7, Image = 8;
-inline constexpr int kCount = 9;
-}  // namespace prim_kind
 
 class TPrimitive {
 public:

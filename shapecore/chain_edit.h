@@ -36,7 +36,8 @@ void RegenerateChain(TPrimitiveCH& ch, TPointList points, TLocalArray<unsigned i
 // The second half of it, for a chain deleted already: inserts the new geometry with the old row's
 // class and tells the layer's split handler; the new Infos.
 std::vector<std::uint32_t> ReinsertChain(TPrimitiveCH& ch, const TChainRow& old, TPointList points);
-// Replaces chains a and b, which meet at the node point, by one chain; 0, 20520 or 12293.
+// Replaces chains a and b, which meet at the node point, by one chain; 0, engine_error::kFailed or
+// layer_error::kOutsideRedactionQuad.
 int JoinTwoChains(TPrimitiveCH& ch, int a, int b, const TUPoint& node, int* newInfo);
 
 // Runs the writes of an operation without a group of its own in one transaction. Its rows belong to

@@ -46,9 +46,9 @@ public:
   // memory, anything else is still read from the tables.
   void Preload(const TUWindow& window);
 
-  // The chain; raises 20489 when its row is missing. The reference stays valid.
+  // The chain; raises engine_error::kMissingRecord when its row is missing. The reference stays valid.
   const TGraphChain& Chain(int info);
-  // The chain ends at the node; raises 20489 when its row is missing.
+  // The chain ends at the node; raises engine_error::kMissingRecord when its row is missing.
   const std::vector<TChainInfo>& NodeChains(int node);
   // Visits the chains whose quad meets the quad of the window, highest quad top first, those of one
   // top in the order of the layer's window search, with their place in that search; stops when

@@ -49,7 +49,7 @@ int CH_ClosestPnt(TPrimitiveCH* ch, const TUWindow* window, const PlanePnt_st* p
                   const TBits* hidden, double unused, std::int32_t* info, std::uint32_t* segment,
                   PlanePnt_st* foot, std::int32_t* zero, double* distance, std::uint8_t* mode);
 // The crossing nearest to b of the line from a through b, met at or beyond b, with the chains of
-// the window but the excluded one; 0 when found, 20520 when none.
+// the window but the excluded one; 0 when found, engine_error::kFailed when none.
 int CH_StraightPnt(TPrimitiveCH* ch, const TUWindow* window, std::int32_t excluded,
                    const PlanePnt_st* a, const PlanePnt_st* b, const TBits* hidden, double eps,
                    std::int32_t* info, std::uint32_t* segment, PlanePnt_st* crossing,
@@ -59,12 +59,12 @@ int CH_StraightPnt(TPrimitiveCH* ch, const TUWindow* window, std::int32_t exclud
 // picked, else 0 with the result of CH_FindConectedCHsInt in `code`.
 int CH_FindConectedCHs(TPrimitiveCH* ch, const PlanePnt_st* point, double eps, const TBits* hidden,
                        TLocalArray<unsigned int, 0>* list, int* code);
-// The linear object of the chain in path order; 0, or 20520 on a failure.
+// The linear object of the chain in path order; 0, or engine_error::kFailed on a failure.
 int CH_FindConectedCHsInt(TPrimitiveCH* ch, int info, TLocalArray<unsigned int, 0>* list);
 // The joined polyline of the listed chains, each oriented to go on from where the previous one
 // ended; the join stops at a chain that does not go on. The point-info list is emptied. Raises
-// 20489 for a missing chain.
+// engine_error::kMissingRecord for a missing chain.
 void CH_ConectedCHsPnts(TPrimitiveCH* ch, const TLocalArray<unsigned int, 0>* list,
                         TLocalArray<PlanePnt_st, 0>* points, TLocalArray<unsigned int, 0>* infos);
-// The point count of the joined polyline of the listed chains; raises 20489 for a missing chain.
+// The point count of the joined polyline of the listed chains; raises engine_error::kMissingRecord for a missing chain.
 int CH_ConectedCHsNumPnts(TPrimitiveCH* ch, const TLocalArray<unsigned int, 0>* list);

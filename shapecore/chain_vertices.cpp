@@ -57,7 +57,7 @@ bool EndNode(const TChainRow& row, int index, int mode, int& node) {
   return true;
 }
 
-// A copy of the node's chain list; raises 20489 when the node is missing.
+// A copy of the node's chain list; raises engine_error::kMissingRecord when the node is missing.
 std::vector<int> NodeChains(TPrimitiveCH& ch, int node) {
   TPrimitiveND& nd = *ch.Layer->Get_ND();
   if (node == 0 || !nd.FindRecord(node)) engine_error::Throw(kMissingRecord);
@@ -85,7 +85,7 @@ int Outcome(int code, TLocalArray<unsigned int, 0>* list) {
   return code;
 }
 
-// An operation without a group of its own returns the code of a failure, 20520 for one without a
+// An operation without a group of its own returns the code of a failure, engine_error::kFailed for one without a
 // code, so that it never reads as success.
 template <class F>
 int RunInCallersGroup(TPrimitiveCH& ch, F&& body) {

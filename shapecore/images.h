@@ -18,8 +18,8 @@ inline constexpr int kBitmap = 1, kHpd = 3, kEmbedded = 5;
 }
 
 // An `info` argument positions the table on that record first; 0 works on the current row.
-// Changes answer 0, 20489 for a missing record, 12293 when the new extent leaves the redaction
-// quad, or the code of the failure (nothing changed).
+// Changes answer 0, engine_error::kMissingRecord for a missing record, layer_error::kOutsideRedactionQuad when the new
+// extent leaves the redaction quad, or the code of the failure (nothing changed).
 
 // Inserts an image with a copy of the data block; *newInfo gets its Info (0 on failure).
 int IX_Generate(TPrimitiveIX* ix, int* newInfo, int type, const TUPoint* position, int width,
@@ -32,13 +32,13 @@ int IX_Find(TPrimitiveIX* ix, const TUPoint* point, double tolerance, const TBit
             int* info);
 int IX_FindWind(TPrimitiveIX* ix, const TUWindow* window, const TUPoint* point, const TBits* hidden,
                 int* info);
-// 0; 20520 when the record is missing.
+// 0; engine_error::kFailed when the record is missing.
 int IX_GetPrms(TPrimitiveIX* ix, int info, int* width, int* height, TUPoint* position,
                double* rotation, int* alignment);
 int IX_SetPrms(TPrimitiveIX* ix, int info, int width, int height, const TUPoint* position,
                double rotation, int alignment);
 // *canRotate: 1 for an HPD picture, 0 for a bitmap or an embedded document, unchanged for other
-// types; 20520 with 0 when the record is missing.
+// types; engine_error::kFailed with 0 when the record is missing.
 int IX_CanRotate(TPrimitiveIX* ix, int info, int* canRotate);
 int IX_GetIXType(TPrimitiveIX* ix, int* type);
 // Copies every image of the window into the target (with move, deletes it from the source).
@@ -46,6 +46,6 @@ int IX_CopyQuad(TPrimitiveIX* source, const TUWindow* window, int flags, const T
                 TPrimitiveIX* target, bool move);
 // Opens (action 0), closes (1) or shows again (2) the positioned row's embedded document; the
 // caller keeps the object between the calls. An edit the user keeps on closing is stored into the
-// row as a step of undo, or left on disk with the user told where. 0; 20520 when the row holds no
+// row as a step of undo, or left on disk with the user told where. 0; engine_error::kFailed when the row holds no
 // embedded document or cannot be opened, or there is nothing to close or show.
 int IX_EditOleObj(TPrimitiveIX* ix, int action, tools::NxEmbeddedObj** object);

@@ -23,7 +23,7 @@ bool HasKindTable(TLayer& layer, int type);
 // images.
 int MP_ChangeUserInd(TPrimitive* prim, int userIndex, int flag);
 // Deletes the positioned record by its table; a node succeeds without change (nodes go with their
-// chains); 20520 for a table outside the kinds.
+// chains); engine_error::kFailed for a table outside the kinds.
 int DeletePrimitive(TPrimitive* prim, const TBeforeDelete& before);
 int RS_Delete(TPrimitiveRS* rs);
 // Deletes every visible and selectable record of the layer in the window, labels last. A record

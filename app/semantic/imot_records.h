@@ -7,9 +7,10 @@
 #include <string>
 
 #include "app/semantic/state_val.h"
+#include "utils/missing_values.h"
 
 // Stands for "no locality" / "no street" in a record; written as an empty column, read back as 0.
-inline constexpr std::int32_t kNoDictionaryEntry = 2147483647;
+inline constexpr std::int32_t kNoDictionaryEntry = kMissingInt;
 
 // The number (EKATTE, district, property, building, self-contained object) with the polygon's area.
 struct TSDImotBaseData {

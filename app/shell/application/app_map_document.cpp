@@ -3,13 +3,14 @@
 
 #include "app/semantic/sd_base_cap.h"
 #include "app/semantic/sd_cadaster.h"
+#include "app/shell/document/layer_kind_table.h"
 
 namespace {
 
-constexpr int kCadastreLids[] = {0, 1, 2, 18};
-// Layers without registers of their own. The regulation plan (4) and the forestry plan (7) are
-// here until their databases arrive, so that their layers can be made and listed already.
-constexpr int kPlainLids[] = {19, 5, 16, 4, 7};
+constexpr int kCadastreLids[] = {kCadastreLid, kOldCadastreLid, kProjectCadastreLid, kAuxiliaryCadastreLid};
+// Layers without registers of their own. The regulation plan and the forestry plan are here until
+// their databases arrive, so that their layers can be made and listed already.
+constexpr int kPlainLids[] = {kConduitsLid, kBuildingPlanLid, kDrawingsLid, kRegulationLid, kForestryLid};
 
 }  // namespace
 
@@ -30,7 +31,7 @@ void _CAppMapDocument::SetCadastreWindows(CadastreWindows* windows) {
 }
 
 void _CAppMapDocument::CreateDefaultLayers(const TLayerCreatePrms* prms) {
-  CreateKindLayer(0, prms);
+  CreateKindLayer(kCadastreLid, prms);
   for (const TLayerKind& kind : LayerKindTable)
     if (SDObjects[kind.lid]) Map.AddLayer(kind.lid, kind.name, Path + kind.folder);
 }

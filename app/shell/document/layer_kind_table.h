@@ -13,8 +13,17 @@ struct TLayerKind {
 };
 
 inline constexpr int kLayerKindCount = 20;
+// The LIDs the program names.
+inline constexpr int kCadastreLid = 0;
+inline constexpr int kOldCadastreLid = 1;
+inline constexpr int kProjectCadastreLid = 2;
+inline constexpr int kRegulationLid = 4;
+inline constexpr int kBuildingPlanLid = 5;
+inline constexpr int kForestryLid = 7;
 // The layer of drawings, which serves the benchmark card and is never created by hand.
 inline constexpr int kDrawingsLid = 16;
+inline constexpr int kAuxiliaryCadastreLid = 18;
+inline constexpr int kConduitsLid = 19;
 
 extern const std::array<TLayerKind, kLayerKindCount> LayerKindTable;
 
