@@ -33,8 +33,10 @@ void CSDCadBase::Open() {
       bound_ = owner_->Database.get();
     }
     if (!table_->isOpen()) table_->open();
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при отварянето на семантичната БД '%s': %s", owner_->Folder.c_str(), error.what());
+  } catch (...) {
+    semantic::rethrowWrapped(
+        semantic::format("Грешка при отварянето на семантичната БД '%s': ", owner_->Folder.c_str()),
+        semantic::SemanticFailure::Wrapped);
   }
 }
 

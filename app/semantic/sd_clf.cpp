@@ -46,8 +46,9 @@ void CSDClf::BeginEnum(int type) {
     query_->setSql("SELECT nomer, clf_text FROM CadSD_Clf WHERE clf_type = :t ORDER BY nomer");
     query_->param("t") = type;
     query_->open();
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при BeginEnum за класификатор %d: %s", type, error.what());
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format("Грешка при BeginEnum за класификатор %d: ", type),
+                             semantic::SemanticFailure::Wrapped);
   }
 }
 
@@ -75,10 +76,8 @@ std::string CSDClf::GetDescr(int type, int code, bool data) {
       throw ESemanticData::Fmt("Невалиден код %d за класификатор от тип %d", code, type);
     }
     return q.field(data ? 1 : 0).asString();
-  } catch (const ESemanticData&) {
-    throw;
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при GetDescr за класификатор %d: %s", type, error.what());
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format("Грешка при GetDescr за класификатор %d: ", type));
   }
 }
 
@@ -94,7 +93,8 @@ void CSDClf::Add(int type, int code, const std::string& text, bool data) {
   } catch (const std::exception& error) {
     if (table.state() == db::DataSetState::Insert) table.cancel();
     if (semantic::isKeyViolation(error)) throw ESDClfKeyViolation();
-    throw ESemanticData::Fmt("Грешка при добавяне на класификатор тип %d с код %d: %s", type, code, error.what());
+    semantic::rethrowWrapped(semantic::format("Грешка при добавяне на класификатор тип %d с код %d: ", type, code),
+                             semantic::SemanticFailure::Wrapped);
   }
 }
 
@@ -107,8 +107,9 @@ void CSDClf::CreateTable() {
                             {"clf_text", db::FieldType::String, 255},
                             {"clf_data", db::FieldType::Memo}},
                            {{"", {"clf_type", "nomer"}, true, true}}, db::Database::CreateMode::FailIfExists);
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при създаването на таблицата с класификаторите: %s", error.what());
+  } catch (...) {
+    semantic::rethrowWrapped("Грешка при създаването на таблицата с класификаторите: ",
+                             semantic::SemanticFailure::Wrapped);
   }
 }
 

@@ -1,6 +1,7 @@
 // The documents table of a cadastre database.
 #include "app/semantic/sd_docs.h"
 
+#include "app/semantic/cadastre_columns.h"
 #include "app/semantic/sd_base.h"
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/semantic_sql.h"
@@ -26,28 +27,12 @@ void CSDDocs::findDoc(std::int32_t id) {
   if (!Table().findKey({id})) throw ESemanticData(notFound(id));
 }
 
-void CSDDocs::writeColumns(const TSDDocData& d) {
-  db::Table& t = Table();
-  t.fieldByName("EKNM").setInt(d.eknm);
-  t.fieldByName("DOCCOD").setInt(d.doccod);
-  t.fieldByName("DOCTYPE").setInt(d.doctype);
-  t.fieldByName("DOCNUM").setString(d.docnum);
-  t.fieldByName("DOCDATE").setDate(d.docdate);
-  t.fieldByName("DOCTOM").setString(d.doctom);
-  t.fieldByName("DOCDELO").setString(d.docdelo);
-  t.fieldByName("DOCREG").setString(d.docreg);
-  t.fieldByName("DOCBOOK").setString(d.docbook);
-  t.fieldByName("REGDATE").setDate(d.regdate);
-  t.fieldByName("IZDATEL").setInt(d.izdatel);
-  t.fieldByName("COMMENT").setString(d.comment);
-}
-
 std::int32_t CSDDocs::AddDoc(const TSDDocData& data) {
   Open();
   try {
-    return AppendRow([&](db::Table&) { writeColumns(data); });
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при добавяне на нов документ: %s", error.what());
+    return AppendRow([&](db::Table& t) { semantic::writeRow(t, semantic::docColumns(), data); });
+  } catch (...) {
+    semantic::rethrowWrapped("Грешка при добавяне на нов документ: ", semantic::SemanticFailure::Wrapped);
   }
 }
 
@@ -57,11 +42,12 @@ void CSDDocs::EditDoc(std::int32_t id, const TSDDocData& data) {
   db::Table& t = Table();
   try {
     t.edit();
-    writeColumns(data);
+    semantic::writeRow(t, semantic::docColumns(), data);
     t.post();
-  } catch (const std::exception& error) {
+  } catch (...) {
     if (t.state() == db::DataSetState::Edit) t.cancel();
-    throw ESemanticData::Fmt("Грешка при редактиране на документ с id = %d: %s", id, error.what());
+    semantic::rethrowWrapped(semantic::format("Грешка при редактиране на документ с id = %d: ", id),
+                             semantic::SemanticFailure::Wrapped);
   }
 }
 
@@ -69,19 +55,7 @@ void CSDDocs::GetDoc(std::int32_t id, TSDDocData& d) {
   Open();
   try {
     findDoc(id);
-    db::Table& t = Table();
-    d.eknm = static_cast<std::int32_t>(t.fieldByName("EKNM").asInt());
-    d.doccod = static_cast<std::int32_t>(t.fieldByName("DOCCOD").asInt());
-    d.doctype = static_cast<std::int32_t>(t.fieldByName("DOCTYPE").asInt());
-    d.docnum = t.fieldByName("DOCNUM").asString();
-    d.docdate = t.fieldByName("DOCDATE").asDate();
-    d.doctom = t.fieldByName("DOCTOM").asString();
-    d.docdelo = t.fieldByName("DOCDELO").asString();
-    d.docreg = t.fieldByName("DOCREG").asString();
-    d.docbook = t.fieldByName("DOCBOOK").asString();
-    d.regdate = t.fieldByName("REGDATE").asDate();
-    d.izdatel = static_cast<std::int32_t>(t.fieldByName("IZDATEL").asInt());
-    d.comment = t.fieldByName("COMMENT").asString();
+    semantic::readRow(Table(), semantic::docColumns(), d);
   } catch (...) {
     semantic::rethrowWrapped(semantic::format("Грешка при извличане на данните за документ с id = %d: ", id));
   }
@@ -117,8 +91,8 @@ std::uint8_t CSDDocs::IsDocShared(std::uint32_t id) {
   Open();
   try {
     return semantic::shareCountOf(UseCount(*Owner()->Database, static_cast<std::int32_t>(id)));
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при проверка на използването на документ: %s", error.what());
+  } catch (...) {
+    semantic::rethrowWrapped("Грешка при проверка на използването на документ: ", semantic::SemanticFailure::Wrapped);
   }
 }
 

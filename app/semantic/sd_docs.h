@@ -8,25 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/semantic/cadastre_records.h"
 #include "app/semantic/sd_cad_base.h"
 #include "app/semantic/shared_update.h"
-
-// One document without its ID; dates are day numbers, an unset one 0.
-struct TSDDocData {
-  std::int32_t eknm = 0;
-  std::int32_t doccod = 0;
-  std::int32_t doctype = 0;
-  std::string docnum;
-  double docdate = 0;
-  std::string doctom;
-  std::string docdelo;
-  std::string docreg;
-  std::string docbook;
-  double regdate = 0;
-  std::int32_t izdatel = 0;
-  std::string comment;
-  friend bool operator==(const TSDDocData&, const TSDDocData&) = default;
-};
 
 class CSDDocs : public CSDCadBase {
 public:
@@ -54,7 +38,6 @@ public:
 
 private:
   void findDoc(std::int32_t id);
-  void writeColumns(const TSDDocData& data);
 
   semantic::AskYesNo ask_;
 };

@@ -14,7 +14,7 @@ std::int32_t CSDEncumbrance::addRow(const std::function<void(db::Table&)>& write
     return AppendRow(write);
   } catch (const std::exception& error) {
     if (semantic::isKeyViolation(error)) throwKeyViolation();
-    throw ESemanticData::Fmt(texts_.addFailed, error.what());
+    semantic::rethrowWrapped(texts_.addFailed, semantic::SemanticFailure::Wrapped);
   }
 }
 
@@ -30,7 +30,7 @@ void CSDEncumbrance::editRow(std::int32_t id, const std::function<void(db::Table
   } catch (const std::exception& error) {
     t.cancel();
     if (semantic::isKeyViolation(error)) throwKeyViolation();
-    throw ESemanticData::Fmt(texts_.editFailed, id, error.what());
+    semantic::rethrowWrapped(semantic::format(texts_.editFailed, id), semantic::SemanticFailure::Wrapped);
   }
 }
 
@@ -57,8 +57,8 @@ void CSDEncumbrance::deleteRow(std::int32_t id) {
   Open();
   try {
     semantic::atomically(*Owner()->Database, [&] { deleteWithDocuments(id); });
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt(texts_.deleteFailed, id, error.what());
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format(texts_.deleteFailed, id), semantic::SemanticFailure::Wrapped);
   }
   Table().refresh();
 }
@@ -76,8 +76,8 @@ void CSDEncumbrance::deleteRowsOf(const char* column, std::int32_t imotId) {
         deleteWithDocuments(current);
       }
     });
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt(texts_.deleteFailed, current, error.what());
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format(texts_.deleteFailed, current), semantic::SemanticFailure::Wrapped);
   }
   Table().refresh();
 }
@@ -91,7 +91,8 @@ std::unique_ptr<db::Query> CSDEncumbrance::listOf(const char* columns, std::int3
     query->param("imot") = imotId;
     query->open();
     return query;
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при търсене на данните на имот с ID = %d: %s", imotId, error.what());
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format("Грешка при търсене на данните на имот с ID = %d: ", imotId),
+                             semantic::SemanticFailure::Wrapped);
   }
 }

@@ -18,13 +18,14 @@ class Query;
 
 class CSDEncumbrance : public CSDCadBase {
 protected:
-  // The messages of one table, printf formats with the row's ID (%d) and the inner message (%s).
+  // The messages of one table, printf formats with the row's ID (%d); those of a failure are the
+  // context before the inner message.
   struct Texts {
     const char* notFoundOnRead;
     const char* notFoundOnEdit;
-    const char* addFailed;     // "%s"
-    const char* editFailed;    // "%d", "%s"
-    const char* deleteFailed;  // "%d", "%s"
+    const char* addFailed;
+    const char* editFailed;    // "%d"
+    const char* deleteFailed;  // "%d"
   };
 
   CSDEncumbrance(CSDBase* owner, std::string table, const Texts& texts)

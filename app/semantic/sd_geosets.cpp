@@ -1,45 +1,15 @@
 // The geodetic points table of a cadastre database.
 #include "app/semantic/sd_geosets.h"
 
+#include "app/semantic/cadastre_columns.h"
 #include "app/semantic/cadastre_map_link.h"
-#include "app/semantic/optional_field.h"
 #include "app/semantic/sd_base.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
-namespace {
-
-template <class T>
-void readUnlessMarker(const db::Field& f, PartVals::StateVal<T>& v, T marker) {
-  semantic::readOptional(f, v);
-  if (!v.IsEmpty() && v.Get() == marker) v.Clear();
-}
-
-}  // namespace
-
 CSDGeosets::CSDGeosets(CSDBase* owner, CadastreMapLink* map)
     : CSDCadBase(owner, "GEOSETS"), CSDTransactEmulator(owner, "GEOSETS", kPointKind), map_(map) {}
-
-void CSDGeosets::writeColumns(const TSDGeosetData& d) {
-  using semantic::setOptional;
-  db::Table& t = Table();
-  t.fieldByName("NOMER").setString(d.nomer);
-  t.fieldByName("DESCR").setString(d.descr);
-  if (d.postr != 0)
-    t.fieldByName("POSTR").setDate(d.postr);
-  else
-    t.fieldByName("POSTR").clear();
-  t.fieldByName("IZRAVNENA").setBool(d.izravnena);
-  setOptional(t.fieldByName("MX"), d.mx);
-  setOptional(t.fieldByName("MY"), d.my);
-  setOptional(t.fieldByName("MH"), d.mh);
-  setOptional(t.fieldByName("MST"), d.mst);
-  setOptional(t.fieldByName("MSG"), d.msg);
-  setOptional(t.fieldByName("SGN"), d.sgn);
-  t.fieldByName("CEN").setBool(d.cen);
-  t.fieldByName("ONO").setString(d.ono);
-}
 
 std::int32_t CSDGeosets::AddGeoset(const TSDGeosetData& d, std::int32_t grId) {
   Open();
@@ -51,7 +21,7 @@ std::int32_t CSDGeosets::AddGeoset(const TSDGeosetData& d, std::int32_t grId) {
         *Owner()->Database,
         [&] {
           id = AppendRow([&](db::Table& t) {
-            writeColumns(d);
+            semantic::writeRow(t, semantic::geosetColumns(), d);
             t.fieldByName("GR_ID").setInt(grId);
           });
           return TSDTransactData{id, grId, 0};
@@ -59,8 +29,9 @@ std::int32_t CSDGeosets::AddGeoset(const TSDGeosetData& d, std::int32_t grId) {
         durable);
   } catch (const std::exception& error) {
     if (semantic::isKeyViolation(error)) throw ESDGeosetKeyViolation();
-    throw ESemanticData::Fmt("Грешка при добавяне на геод. точка на лист %s номер %s: %s", d.mapsheet.c_str(),
-                             d.nomer.c_str(), error.what());
+    semantic::rethrowWrapped(semantic::format("Грешка при добавяне на геод. точка на лист %s номер %s: ",
+                                              d.mapsheet.c_str(), d.nomer.c_str()),
+                             semantic::SemanticFailure::Wrapped);
   }
   refreshQuietly(grId);
   return id;
@@ -73,13 +44,14 @@ void CSDGeosets::EditGeoset(std::int32_t id, const TSDGeosetData& d) {
   if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намерен геод. точка с id = %d", id);
   try {
     t.edit();
-    writeColumns(d);
+    semantic::writeRow(t, semantic::geosetColumns(), d);
     t.post();
   } catch (const std::exception& error) {
     t.cancel();
     if (semantic::isKeyViolation(error)) throw ESDGeosetKeyViolation();
-    throw ESemanticData::Fmt("Грешка при редактиране на геод. точка на лист %s номер %s: %s", d.mapsheet.c_str(),
-                             d.nomer.c_str(), error.what());
+    semantic::rethrowWrapped(semantic::format("Грешка при редактиране на геод. точка на лист %s номер %s: ",
+                                              d.mapsheet.c_str(), d.nomer.c_str()),
+                             semantic::SemanticFailure::Wrapped);
   }
   refreshQuietly(static_cast<std::int32_t>(t.fieldByName("GR_ID").asInt()));
 }
@@ -89,18 +61,7 @@ bool CSDGeosets::GetGeoset(std::int32_t id, TSDGeosetData& d) {
   db::Table& t = Table();
   t.setIndexName("");
   if (!t.findKey({id})) return false;
-  d.nomer = t.fieldByName("NOMER").asString();
-  d.descr = t.fieldByName("DESCR").asString();
-  d.ono = t.fieldByName("ONO").asString();
-  d.postr = t.fieldByName("POSTR").asDate();
-  d.izravnena = t.fieldByName("IZRAVNENA").asBool();
-  d.cen = t.fieldByName("CEN").asBool();
-  readUnlessMarker(t.fieldByName("MX"), d.mx, kNoAccuracy);
-  readUnlessMarker(t.fieldByName("MY"), d.my, kNoAccuracy);
-  readUnlessMarker(t.fieldByName("MH"), d.mh, kNoAccuracy);
-  readUnlessMarker(t.fieldByName("MST"), d.mst, kNoCode);
-  readUnlessMarker(t.fieldByName("MSG"), d.msg, kNoCode);
-  readUnlessMarker(t.fieldByName("SGN"), d.sgn, kNoCode);
+  semantic::readRow(t, semantic::geosetColumns(), d);
   return true;
 }
 
@@ -121,8 +82,8 @@ std::unique_ptr<db::Query> CSDGeosets::QueryGeosetsByNomer(const std::string& no
     query->param("n") = nomer;
     query->open();
     return query;
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при търсене на геод. точки: %s", error.what());
+  } catch (...) {
+    semantic::rethrowWrapped("Грешка при търсене на геод. точки: ", semantic::SemanticFailure::Wrapped);
   }
 }
 
@@ -136,8 +97,10 @@ bool CSDGeosets::RequestDeleteGeoset(std::int32_t grId) {
 void CSDGeosets::EndTransaction(const PrimitiveExists& exists) {
   Open();
   WalkLogs(Table(), exists, [](const TSDTransactData& entry, const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при изтриване на семантичните данни за геод. точка %d с примитив %d: %s", entry.ID,
-                             entry.GrId, error.what());
+    semantic::rethrowWrapped(
+        semantic::format("Грешка при изтриване на семантичните данни за геод. точка %d с примитив %d: ", entry.ID,
+                         entry.GrId),
+        semantic::SemanticFailure::Wrapped);
   });
 }
 

@@ -7,28 +7,16 @@
 #include <memory>
 #include <string>
 
-#include "app/semantic/imot_records.h"
+#include "app/semantic/cadastre_records.h"
 #include "app/semantic/sd_cad_base.h"
 #include "app/semantic/sd_transact_emulator.h"
 #include "app/semantic/semantic_error.h"
+#include "layerstore/prim_kind.h"
 
 class CadastreMapLink;
 namespace db {
 class Query;
 }
-
-struct TSDGeosetData {
-  std::string mapsheet;        // for messages only, not stored
-  std::int32_t userindex = 0;  // object class of the point, not stored
-  std::string nomer;
-  std::string descr;
-  double postr = 0;  // year of construction as 1 January of it; 0: none
-  bool izravnena = false;
-  OptionalDouble mx, my, mh;
-  OptionalInt mst, msg, sgn;
-  bool cen = false;
-  std::string ono;
-};
 
 class ESDGeosetKeyViolation : public ESemanticData {
 public:
@@ -37,10 +25,7 @@ public:
 
 class CSDGeosets : public CSDCadBase, public CSDTransactEmulator {
 public:
-  static constexpr int kPointKind = 6;  // geodetic points in the layer database
-  // Stored values that stand for "none", whatever wrote them.
-  static constexpr double kNoAccuracy = 100000000;
-  static constexpr std::int32_t kNoCode = 2147483647;
+  static constexpr int kPointKind = prim_kind::GeoPoint;
 
   // `map` may be null: no point is known then and labels cannot be refreshed.
   CSDGeosets(CSDBase* owner, CadastreMapLink* map);
@@ -57,7 +42,6 @@ public:
   void RefreshGeosetLabel(std::int32_t grId);
 
 private:
-  void writeColumns(const TSDGeosetData& data);
   void refreshQuietly(std::int32_t grId);
 
   CadastreMapLink* map_;

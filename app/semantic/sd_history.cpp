@@ -1,6 +1,7 @@
 // The property history table of a cadastre database.
 #include "app/semantic/sd_history.h"
 
+#include "app/semantic/cadastre_columns.h"
 #include "app/semantic/sd_base.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -17,9 +18,7 @@ std::int32_t CSDHistory::AddHistory(const TSDHistoryData& data) {
     drop.param("b") = data.imot_id2;
     drop.exec();
     t.append();
-    t.fieldByName("IMOT_ID1").setInt(data.imot_id1);
-    t.fieldByName("IMOT_ID2").setInt(data.imot_id2);
-    t.fieldByName("HISTYPE").setInt(data.histype);
+    semantic::writeRow(t, semantic::historyColumns(), data);
     t.post();
     const auto id = static_cast<std::int32_t>(t.fieldByName("ID").asInt());
     database.commit();
@@ -28,6 +27,6 @@ std::int32_t CSDHistory::AddHistory(const TSDHistoryData& data) {
     if (t.state() == db::DataSetState::Insert) t.cancel();
     database.rollback();
     if (semantic::isKeyViolation(error)) throw ESDHistoryKeyViolation();
-    throw ESemanticData::Fmt("Грешка при добавяне на нов исторически запис: %s", error.what());
+    semantic::rethrowWrapped("Грешка при добавяне на нов исторически запис: ", semantic::SemanticFailure::Wrapped);
   }
 }

@@ -4,16 +4,9 @@
 
 #include <cstdint>
 
+#include "app/semantic/cadastre_records.h"
 #include "app/semantic/sd_cad_base.h"
 #include "app/semantic/semantic_error.h"
-
-struct TSDHistoryData {
-  std::int32_t imot_id2 = 0;
-  std::int32_t imot_id1 = 0;
-  // Not stored: the number by which the caller looks up one of the two properties.
-  std::int32_t eknm = 0, identm = 0, identi = 0;
-  std::int32_t histype = 0;
-};
 
 class ESDHistoryKeyViolation : public ESemanticData {
 public:

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
+#include "app/semantic/cadastre_columns.h"
 #include "app/semantic/cadastre_map_link.h"
 #include "app/semantic/imot_number.h"
-#include "app/semantic/optional_field.h"
 #include "app/semantic/sd_base.h"
 #include "app/semantic/sd_docs.h"
 #include "app/semantic/sd_prava.h"
@@ -18,8 +18,8 @@ namespace {
 
 using ImotNumber::GetImotKind;
 using semantic::atomically;
-using semantic::readOptional;
-using semantic::setOptional;
+using semantic::readRow;
+using semantic::writeRow;
 
 constexpr double kAreaTolerance = 0.0001;
 constexpr const char* kNumberOrder = " ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
@@ -35,11 +35,23 @@ bool sameParts(const TSDImotBaseData& a, const TSDImotBaseData& b) {
          a.identa == b.identa;
 }
 
-void setDictionaryRef(db::Field& f, std::int32_t id) {
-  if (id == kNoDictionaryEntry)
-    f.clear();
-  else
-    f.setInt(id);
+// The number with the polygon's area.
+void readNumber(db::DataSet& row, TSDImotBaseData& n) {
+  readRow(row, semantic::imotNumberColumns(), n);
+  readRow(row, semantic::imotAreaColumns(), n);
+}
+
+// The common part, then the columns of the kind; a number of another kind is refused.
+template <class Record>
+void readKind(CSDImoti& imoti, std::int32_t id, Record& d, const semantic::Columns<Record>& columns,
+              std::uint8_t kind) {
+  imoti.GetImotCommon(id, d);
+  try {
+    readRow(imoti.Table(), columns, d);
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format("Грешка при извличане на данните за имот с ID = %d: ", id));
+  }
+  if (GetImotKind(d) != kind) throw ESDImotInvalidNumber(d);
 }
 
 // A LIKE pattern that finds the text anywhere, its own % and _ taken as plain characters.
@@ -69,62 +81,24 @@ void CSDImoti::positionOn(std::int32_t id) {
 }
 
 void CSDImoti::readCommon(TSDImotCommonData& d) {
-  db::Table& t = Table();
-  d.eknm = toInt32(t.fieldByName("EKNM"));
-  d.identm = toInt32(t.fieldByName("IDENTM"));
-  d.identi = toInt32(t.fieldByName("IDENTI"));
-  d.identn = toInt32(t.fieldByName("IDENTN"));
-  d.identa = toInt32(t.fieldByName("IDENTA"));
-  d.grarea = t.fieldByName("GRAREA").asFloat();
-  d.mestnost = toInt32(t.fieldByName("MESTNOST"));
-  d.ulic = toInt32(t.fieldByName("ULIC"));
-  d.addrnum = t.fieldByName("ADDRNUM").asString();
-  d.addrblok = t.fieldByName("ADDRBLOK").asString();
-  d.addrvhod = t.fieldByName("ADDRVHOD").asString();
-  d.addret = toInt32(t.fieldByName("ADDRET"));
-  d.addrap = t.fieldByName("ADDRAP").asString();
-  d.vids = toInt32(t.fieldByName("VIDS"));
-  d.docarea = t.fieldByName("DOCAREA").asFloat();
-  d.comment = t.fieldByName("COMMENT").asString();
-  d.oldident = t.fieldByName("OLDIDENT").asString();
-  readOptional(t.fieldByName("REGDATE"), d.regdate);
-  readOptional(t.fieldByName("ENDDATE"), d.enddate);
+  readNumber(Table(), d);
+  readRow(Table(), semantic::imotCommonColumns(), d);
 }
 
 void CSDImoti::writeCommon(const TSDImotCommonData& d) {
-  db::Table& t = Table();
-  setDictionaryRef(t.fieldByName("MESTNOST"), d.mestnost);
-  setDictionaryRef(t.fieldByName("ULIC"), d.ulic);
-  t.fieldByName("ADDRNUM").setString(d.addrnum);
-  t.fieldByName("ADDRBLOK").setString(d.addrblok);
-  t.fieldByName("ADDRVHOD").setString(d.addrvhod);
-  t.fieldByName("ADDRET").setInt(d.addret);
-  t.fieldByName("ADDRAP").setString(d.addrap);
-  t.fieldByName("VIDS").setInt(d.vids);
-  setOptional(t.fieldByName("REGDATE"), d.regdate);
-  setOptional(t.fieldByName("ENDDATE"), d.enddate);
-  if (d.grarea != 0) t.fieldByName("GRAREA").setFloat(d.grarea);
-  t.fieldByName("DOCAREA").setFloat(d.docarea);
-  t.fieldByName("COMMENT").setString(d.comment);
-  t.fieldByName("OLDIDENT").setString(d.oldident);
+  // The number changes through ChangeImotNumber only: it moves the rows under it too.
+  writeRow(Table(), semantic::imotAreaColumns(), d);
+  writeRow(Table(), semantic::imotCommonColumns(), d);
 }
 
 void CSDImoti::GetImotBase(std::int32_t id, TSDImotBaseData& d, std::int32_t* grId) {
   Open();
   try {
     positionOn(id);
-    db::Table& t = Table();
-    d.eknm = toInt32(t.fieldByName("EKNM"));
-    d.identm = toInt32(t.fieldByName("IDENTM"));
-    d.identi = toInt32(t.fieldByName("IDENTI"));
-    d.identn = toInt32(t.fieldByName("IDENTN"));
-    d.identa = toInt32(t.fieldByName("IDENTA"));
-    d.grarea = t.fieldByName("GRAREA").asFloat();
-    if (grId != nullptr) *grId = toInt32(t.fieldByName("GR_ID"));
-  } catch (const ESemanticData&) {
-    throw;
-  } catch (const std::exception&) {
-    throw ESemanticData::Fmt("Грешка при извличане на данните за имот с ID = %d", id);
+    readNumber(Table(), d);
+    if (grId != nullptr) *grId = toInt32(Table().fieldByName("GR_ID"));
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format("Грешка при извличане на данните за имот с ID = %d: ", id));
   }
 }
 
@@ -139,88 +113,46 @@ void CSDImoti::GetImotCommon(std::int32_t id, TSDImotCommonData& d) {
 }
 
 void CSDImoti::GetImotPozemlen(std::int32_t id, TSDImotPozemlenData& d) {
-  GetImotCommon(id, d);
-  try {
-    db::Table& t = Table();
-    d.vidt = toInt32(t.fieldByName("VIDT"));
-    d.vidt_n14 = toInt32(t.fieldByName("VidT_n14"));
-    d.ntp = toInt32(t.fieldByName("NTP"));
-    d.ntp_n14 = toInt32(t.fieldByName("NTP_n14"));
-    d.kat = toInt32(t.fieldByName("KAT"));
-    d.wtype = toInt32(t.fieldByName("WTYPE"));
-    d.zakon = toInt32(t.fieldByName("ZAKON"));
-    d.vavod = t.fieldByName("VAVOD").asBool();
-    d.regdoc = toInt32(t.fieldByName("REGDOC"));
-    readOptional(t.fieldByName("KVARTAL"), d.kvartal);
-    readOptional(t.fieldByName("PARCEL"), d.parcel);
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при извличане на данните за имот с ID = %d: %s", id, error.what());
-  }
-  if (GetImotKind(d) != ImotNumber::kLand) throw ESDImotInvalidNumber(d);
+  readKind(*this, id, d, semantic::imotLandColumns(), ImotNumber::kLand);
 }
 
 void CSDImoti::GetImotSgrada(std::int32_t id, TSDImotSgradaData& d) {
-  GetImotCommon(id, d);
-  try {
-    db::Table& t = Table();
-    d.constr = toInt32(t.fieldByName("CONSTR"));
-    d.func = toInt32(t.fieldByName("FUNC"));
-    d.func_n14 = toInt32(t.fieldByName("FUNC_n14"));
-    d.god = t.fieldByName("GOD").asDate();
-    d.et = toInt32(t.fieldByName("ET"));
-    d.et1 = toInt32(t.fieldByName("ET1"));
-    d.brpom = toInt32(t.fieldByName("BRPOM"));
-    d.legal = toInt32(t.fieldByName("LEGAL"));
-    d.legalzap = toInt32(t.fieldByName("LEGALZAP"));
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при извличане на данните за имот с ID = %d: %s", id, error.what());
-  }
-  if (GetImotKind(d) != ImotNumber::kBuilding) throw ESDImotInvalidNumber(d);
+  readKind(*this, id, d, semantic::imotBuildingColumns(), ImotNumber::kBuilding);
 }
 
 void CSDImoti::GetImotAp(std::int32_t id, TSDImotApData& d) {
-  GetImotCommon(id, d);
-  try {
-    d.prednaz = toInt32(Table().fieldByName("PREDNAZ"));
-    d.bret = toInt32(Table().fieldByName("BRET"));
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при извличане на данните за имот с ID = %d: %s", id, error.what());
-  }
-  if (GetImotKind(d) != ImotNumber::kSelfContained) throw ESDImotInvalidNumber(d);
+  readKind(*this, id, d, semantic::imotObjectColumns(), ImotNumber::kSelfContained);
 }
 
 bool CSDImoti::FindImotByGrId(std::int32_t grId, std::int32_t& id) {
+  Open();
   try {
-    Open();
     db::Table& t = Table();
     t.setIndexName("GR_IMOT");
     const bool found = t.findKey({grId});
     TSDImotBaseData n;
     if (found) {
-      n.identm = toInt32(t.fieldByName("IDENTM"));
-      n.identi = toInt32(t.fieldByName("IDENTI"));
-      n.identn = toInt32(t.fieldByName("IDENTN"));
-      n.identa = toInt32(t.fieldByName("IDENTA"));
+      readRow(t, semantic::imotNumberColumns(), n);
       id = toInt32(t.fieldByName("ID"));
     }
     t.setIndexName("");
     return found && GetImotKind(n) != ImotNumber::kSelfContained;
-  } catch (const std::exception&) {
-    return false;
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format("Грешка при търсене на имот за полигон %d: ", grId));
   }
 }
 
 bool CSDImoti::FindImotByNumber(const TSDImotBaseData& n, std::int32_t& id) {
+  Open();
   try {
-    Open();
     db::Table& t = Table();
     t.setIndexName("IMOTIUNIQUE");
     const bool found = t.findKey({n.eknm, n.identm, n.identi, n.identn, n.identa});
     if (found) id = toInt32(t.fieldByName("ID"));
     t.setIndexName("");
     return found;
-  } catch (const std::exception&) {
-    return false;
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format("Грешка при търсене на имот номер %s: ", numberText(n).c_str()));
   }
 }
 
@@ -235,8 +167,8 @@ void CSDImoti::GetSgradiOfImot(std::int32_t id, std::vector<std::int32_t>& build
                                                " AND IDENTN <> 0 AND IDENTA = 0 ORDER BY ID",
                                                {{"e", n.eknm}, {"m", n.identm}, {"i", n.identi}}))
       buildings.push_back(static_cast<std::int32_t>(b));
-  } catch (const std::exception& error) {
-    throw ESemanticData(std::string("Грешка при търсенето на сградите: ") + error.what());
+  } catch (...) {
+    semantic::rethrowWrapped("Грешка при търсенето на сградите: ", semantic::SemanticFailure::Wrapped);
   }
 }
 
@@ -244,10 +176,7 @@ std::uint8_t CSDImoti::GetCurrentImotKind() {
   db::Table& t = Table();
   if (!t.isOpen() || t.eof() || t.isEmpty()) throw ESemanticData("Няма текущ запис");
   TSDImotBaseData n;
-  n.identm = toInt32(t.fieldByName("IDENTM"));
-  n.identi = toInt32(t.fieldByName("IDENTI"));
-  n.identn = toInt32(t.fieldByName("IDENTN"));
-  n.identa = toInt32(t.fieldByName("IDENTA"));
+  readRow(t, semantic::imotNumberColumns(), n);
   return GetImotKind(n);
 }
 
@@ -315,16 +244,11 @@ void CSDImoti::CopyPravaFromParent(std::int32_t id, CSDPrava& prava, CSDDocs& do
 std::int32_t CSDImoti::insertRow(const TSDImotCommonData& d, std::int32_t grId, std::uint8_t kind) {
   db::Table& t = Table();
   t.append();
-  t.fieldByName("EKNM").setInt(d.eknm);
-  t.fieldByName("IDENTM").setInt(d.identm);
-  t.fieldByName("IDENTI").setInt(d.identi);
-  t.fieldByName("IDENTN").setInt(d.identn);
-  t.fieldByName("IDENTA").setInt(d.identa);
+  writeRow(t, semantic::imotNumberColumns(), d);
+  writeRow(t, semantic::imotAreaColumns(), d);
   t.fieldByName("GR_ID").setInt(grId);
   // The area the record brings is kept; only a record without one takes its polygon's.
-  if (d.grarea != 0) {
-    t.fieldByName("GRAREA").setFloat(d.grarea);
-  } else if (!Owner()->ImportMode && map_ != nullptr && kind != ImotNumber::kSelfContained) {
+  if (d.grarea == 0 && !Owner()->ImportMode && map_ != nullptr && kind != ImotNumber::kSelfContained) {
     if (const auto area = map_->PolygonArea(grId)) t.fieldByName("GRAREA").setFloat(*area);
   }
   t.post();
@@ -360,9 +284,8 @@ std::int32_t CSDImoti::AddImot(const TSDImotCommonData& data, std::int32_t grId)
     const auto state = Table().state();
     if (state == db::DataSetState::Insert || state == db::DataSetState::Edit) Table().cancel();
     if (semantic::isKeyViolation(error)) throw ESDImotKeyViolation();
-    if (dynamic_cast<const ESemanticData*>(&error) != nullptr) throw;
-    throw ESemanticData::Fmt("Грешка при добавяне на нов имот номер %d.%d.%d.%d за полигон %d: %s", data.identm,
-                             data.identi, data.identn, data.identa, grId, error.what());
+    semantic::rethrowWrapped(semantic::format("Грешка при добавяне на нов имот номер %d.%d.%d.%d за полигон %d: ",
+                                              data.identm, data.identi, data.identn, data.identa, grId));
   }
   try {
     RefreshImotLabel(grId);
@@ -421,8 +344,7 @@ void CSDImoti::ChangeImotNumber(std::int32_t id, const TSDImotBaseData& n, bool 
     });
   } catch (const std::exception& error) {
     if (semantic::isKeyViolation(error)) throw ESDImotKeyViolation();
-    if (dynamic_cast<const ESemanticData*>(&error) != nullptr) throw;
-    throw ESemanticData::Fmt("Грешка при редактиране на имот номер %s: %s", numberText(n).c_str(), error.what());
+    semantic::rethrowWrapped(semantic::format("Грешка при редактиране на имот номер %s: ", numberText(n).c_str()));
   }
 }
 
@@ -434,9 +356,10 @@ void CSDImoti::editRow(std::int32_t id, const TSDImotBaseData& number, Write&& w
     t.edit();
     write();
     t.post();
-  } catch (const std::exception& error) {
+  } catch (...) {
     if (t.state() == db::DataSetState::Edit) t.cancel();
-    throw ESemanticData::Fmt("Грешка при редактиране на имот номер %s: %s", numberText(number).c_str(), error.what());
+    semantic::rethrowWrapped(semantic::format("Грешка при редактиране на имот номер %s: ", numberText(number).c_str()),
+                             semantic::SemanticFailure::Wrapped);
   }
 }
 
@@ -460,42 +383,16 @@ void CSDImoti::editKind(std::int32_t id, const TSDImotCommonData& d, std::uint8_
 }
 
 void CSDImoti::EditImotPozemlen(std::int32_t id, const TSDImotPozemlenData& d, bool refreshLabel) {
-  editKind(id, d, ImotNumber::kLand, refreshLabel, [&] {
-    db::Table& t = Table();
-    t.fieldByName("VIDT").setInt(d.vidt);
-    t.fieldByName("VidT_n14").setInt(d.vidt_n14);
-    t.fieldByName("NTP").setInt(d.ntp);
-    t.fieldByName("NTP_n14").setInt(d.ntp_n14);
-    t.fieldByName("KAT").setInt(d.kat);
-    t.fieldByName("WTYPE").setInt(d.wtype);
-    t.fieldByName("ZAKON").setInt(d.zakon);
-    t.fieldByName("VAVOD").setBool(d.vavod);
-    t.fieldByName("REGDOC").setInt(d.regdoc);
-    setOptional(t.fieldByName("KVARTAL"), d.kvartal);
-    setOptional(t.fieldByName("PARCEL"), d.parcel);
-  });
+  editKind(id, d, ImotNumber::kLand, refreshLabel, [&] { writeRow(Table(), semantic::imotLandColumns(), d); });
 }
 
 void CSDImoti::EditImotSgrada(std::int32_t id, const TSDImotSgradaData& d, bool refreshLabel) {
-  editKind(id, d, ImotNumber::kBuilding, refreshLabel, [&] {
-    db::Table& t = Table();
-    t.fieldByName("CONSTR").setInt(d.constr);
-    t.fieldByName("FUNC").setInt(d.func);
-    t.fieldByName("FUNC_n14").setInt(d.func_n14);
-    t.fieldByName("GOD").setDate(d.god);
-    t.fieldByName("ET").setInt(d.et);
-    t.fieldByName("ET1").setInt(d.et1);
-    t.fieldByName("BRPOM").setInt(d.brpom);
-    t.fieldByName("LEGAL").setInt(d.legal);
-    t.fieldByName("LEGALZAP").setInt(d.legalzap);
-  });
+  editKind(id, d, ImotNumber::kBuilding, refreshLabel, [&] { writeRow(Table(), semantic::imotBuildingColumns(), d); });
 }
 
 void CSDImoti::EditImotAp(std::int32_t id, const TSDImotApData& d, bool refreshLabel) {
-  editKind(id, d, ImotNumber::kSelfContained, refreshLabel, [&] {
-    Table().fieldByName("PREDNAZ").setInt(d.prednaz);
-    Table().fieldByName("BRET").setInt(d.bret);
-  });
+  editKind(id, d, ImotNumber::kSelfContained, refreshLabel,
+           [&] { writeRow(Table(), semantic::imotObjectColumns(), d); });
 }
 
 void CSDImoti::SetImotArea(std::int32_t id, double area) {
@@ -504,8 +401,9 @@ void CSDImoti::SetImotArea(std::int32_t id, double area) {
     GetImotBase(id, n);
     n.grarea = area;
     ChangeImotNumber(id, n, false);
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при актуализиране на площ в текстовата база данни: %s", error.what());
+  } catch (...) {
+    semantic::rethrowWrapped("Грешка при актуализиране на площ в текстовата база данни: ",
+                             semantic::SemanticFailure::Wrapped);
   }
 }
 
@@ -519,7 +417,8 @@ void CSDImoti::RenumberDistrict(std::uint32_t oldDistrict, std::uint32_t newDist
   } catch (const std::exception& error) {
     if (semantic::isKeyViolation(error))
       throw ESemanticData::Fmt("Грешка при преномериране на район %u: Има застъпващи се номера на имоти.", oldDistrict);
-    throw ESemanticData::Fmt("Грешка при преномериране на район %u: %s", oldDistrict, error.what());
+    semantic::rethrowWrapped(semantic::format("Грешка при преномериране на район %u: ", oldDistrict),
+                             semantic::SemanticFailure::Wrapped);
   }
 }
 
@@ -545,10 +444,8 @@ void CSDImoti::RequestDeleteImot(std::int32_t id) {
     std::int32_t grId = 0;
     GetImotBase(id, n, &grId);
     LogDelete({id, grId, GetImotKind(n)}, !Owner()->ImportMode);
-  } catch (const ESemanticData&) {
-    throw;
-  } catch (const std::exception&) {
-    throw ESemanticData::Fmt("Грешка при заявка за изтриване на имот с ID = %d", id);
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format("Грешка при заявка за изтриване на имот с ID = %d: ", id));
   }
 }
 
@@ -562,10 +459,8 @@ void CSDImoti::DeleteApartment(std::int32_t id) {
     if (GetImotKind(n) != ImotNumber::kSelfContained)
       throw ESemanticData::Fmt("Не може да се изтрие имот с ID = %d", id);
     DeleteImot(id);
-  } catch (const ESemanticData&) {
-    throw;
-  } catch (const std::exception&) {
-    throw ESemanticData::Fmt("Грешка при заявка за изтриване на имот с ID = %d", id);
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format("Грешка при заявка за изтриване на имот с ID = %d: ", id));
   }
 }
 
@@ -638,8 +533,8 @@ std::unique_ptr<db::Query> CSDImoti::search(std::string sql,
     for (const auto& [name, value] : params) query->param(name) = value;
     query->open();
     return query;
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при търсене на имоти: %s", error.what());
+  } catch (...) {
+    semantic::rethrowWrapped("Грешка при търсене на имоти: ", semantic::SemanticFailure::Wrapped);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "app/semantic/sd_cad_base.h"
 #include "app/semantic/sd_transact_emulator.h"
 #include "app/semantic/semantic_error.h"
+#include "layerstore/prim_kind.h"
 #include "platform/db/value.h"
 
 class CadastreMapLink;
@@ -35,7 +36,7 @@ public:
 
 class CSDImoti : public CSDCadBase, public CSDTransactEmulator {
 public:
-  static constexpr int kPolygonKind = 3;
+  static constexpr int kPolygonKind = prim_kind::Polygon;
 
   // `map` may be null: no polygon is known then (no area is taken, labels cannot be refreshed).
   CSDImoti(CSDBase* owner, CadastreMapLink* map);

@@ -4,19 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/semantic/imot_records.h"
+#include "app/semantic/cadastre_records.h"
 #include "app/semantic/sd_encumbrance.h"
-
-struct TSDOgrData {
-  std::int32_t imot_id = 0;
-  OptionalInt ogrtype;
-  OptionalDate regdate;
-  std::int32_t regdoc = 0;
-  OptionalDate enddate;
-  std::int32_t enddoc = 0;  // 0: none
-  OptionalInt status;
-  friend bool operator==(const TSDOgrData&, const TSDOgrData&) = default;
-};
 
 class ESDOgrKeyViolation : public ESemanticData {
 public:
@@ -37,5 +26,4 @@ public:
 
 private:
   [[noreturn]] void throwKeyViolation() const override { throw ESDOgrKeyViolation(); }
-  static void writeColumns(db::Table& t, const TSDOgrData& data);
 };

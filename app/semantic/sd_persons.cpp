@@ -2,6 +2,7 @@
 #include "app/semantic/sd_persons.h"
 
 #include <cstdlib>
+#include "app/semantic/cadastre_columns.h"
 
 #include "app/semantic/post_code_clf.h"
 #include "app/semantic/sd_base.h"
@@ -17,50 +18,22 @@ namespace {
 constexpr const char* kWithoutPrava =
     "SELECT p.* FROM Persons p LEFT JOIN PRAVA pr ON pr.PERSON_ID = p.ID WHERE pr.PERSON_ID IS NULL";
 
-std::int32_t toInt32(const db::Field& f) { return static_cast<std::int32_t>(f.asInt()); }
-
 // An address part is shown unless empty or the placeholder "0" of the exchange formats.
 bool shown(const std::string& part) { return !part.empty() && part != "0"; }
 
 }  // namespace
 
-void CSDPersons::writeColumns(const TSDPersonData& d) {
-  db::Table& t = Table();
-  t.fieldByName("Person").setString(d.person);
-  t.fieldByName("SubType").setInt(d.subtype);
-  t.fieldByName("Name").setString(d.name);
-  t.fieldByName("Country").setString(d.country);
-  t.fieldByName("Eknm").set(d.eknm.empty() ? db::Value() : db::Value(d.eknm));
-  t.fieldByName("Zip").setInt(d.zip);
-  t.fieldByName("Mestnost").setInt(d.mestnost);
-  t.fieldByName("Ulic").setInt(d.ulic);
-  t.fieldByName("AddrNum").setString(d.addrnum);
-  t.fieldByName("AddrBlok").setString(d.addrblok);
-  t.fieldByName("AddrVhod").setString(d.addrvhod);
-  t.fieldByName("AddrEt").setInt(d.addret);
-  t.fieldByName("AddrAp").setString(d.addrap);
-  t.fieldByName("FullAddr").setString(d.fulladdr);
-  t.fieldByName("Dead").setBool(d.dead);
-  t.fieldByName("Tel").setString(d.tel);
-  t.fieldByName("Email").setString(d.email);
-  t.fieldByName("Vnum").setString(d.vnum);
-  t.fieldByName("Proizhod").setInt(d.proizhod);
-  t.fieldByName("Comment").setString(d.comment);
-  t.fieldByName("Sperson").setInt(d.sperson);
-  t.fieldByName("Firmreg").setString(d.firmreg);
-}
-
 std::int32_t CSDPersons::AddPerson(const TSDPersonData& data) {
   Open();
   try {
-    return AppendRow([&](db::Table&) {
+    return AppendRow([&](db::Table& t) {
       if (trimmed(data.person).empty()) throw ESemanticData("Празно ЕГН/БУЛСТАТ на собсвеник");
-      writeColumns(data);
+      semantic::writeRow(t, semantic::personColumns(), data);
     });
   } catch (const std::exception& error) {
     if (semantic::isKeyViolation(error)) throw ESDPersonKeyViolation();
     // The owner's number stays out of the message: it may be a personal number.
-    throw ESemanticData::Fmt("Грешка при добавяне на нов собственик: %s", error.what());
+    semantic::rethrowWrapped("Грешка при добавяне на нов собственик: ", semantic::SemanticFailure::Wrapped);
   }
 }
 
@@ -71,12 +44,13 @@ void CSDPersons::EditPerson(std::int32_t id, const TSDPersonData& data) {
   if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намерен собственик с ID = %d", id);
   try {
     t.edit();
-    writeColumns(data);
+    semantic::writeRow(t, semantic::personColumns(), data);
     t.post();
   } catch (const std::exception& error) {
     t.cancel();
     if (semantic::isKeyViolation(error)) throw ESDPersonKeyViolation();
-    throw ESemanticData::Fmt("Грешка при модифициране на собственик с ID = %d: %s", id, error.what());
+    semantic::rethrowWrapped(semantic::format("Грешка при модифициране на собственик с ID = %d: ", id),
+                             semantic::SemanticFailure::Wrapped);
   }
 }
 
@@ -85,28 +59,7 @@ void CSDPersons::GetPerson(std::int32_t id, TSDPersonData& d) {
   db::Table& t = Table();
   t.setIndexName("");
   if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намерен собственик с ID = %d", id);
-  d.person = t.fieldByName("Person").asString();
-  d.subtype = toInt32(t.fieldByName("SubType"));
-  d.name = t.fieldByName("Name").asString();
-  d.country = t.fieldByName("Country").asString();
-  d.eknm = t.fieldByName("Eknm").isNull() ? std::string() : t.fieldByName("Eknm").asString();
-  d.zip = toInt32(t.fieldByName("Zip"));
-  d.mestnost = toInt32(t.fieldByName("Mestnost"));
-  d.ulic = toInt32(t.fieldByName("Ulic"));
-  d.addrnum = t.fieldByName("AddrNum").asString();
-  d.addrblok = t.fieldByName("AddrBlok").asString();
-  d.addrvhod = t.fieldByName("AddrVhod").asString();
-  d.addret = toInt32(t.fieldByName("AddrEt"));
-  d.addrap = t.fieldByName("AddrAp").asString();
-  d.fulladdr = t.fieldByName("FullAddr").asString();
-  d.tel = t.fieldByName("Tel").asString();
-  d.email = t.fieldByName("Email").asString();
-  d.dead = t.fieldByName("Dead").asBool();
-  d.vnum = t.fieldByName("Vnum").asString();
-  d.proizhod = toInt32(t.fieldByName("Proizhod"));
-  d.comment = t.fieldByName("Comment").asString();
-  d.sperson = toInt32(t.fieldByName("Sperson"));
-  d.firmreg = t.fieldByName("Firmreg").asString();
+  semantic::readRow(t, semantic::personColumns(), d);
 }
 
 bool CSDPersons::FindPersonByNumber(const std::string& number, std::int32_t& id) {
@@ -127,8 +80,8 @@ std::unique_ptr<db::Query> CSDPersons::list(const std::string& sql, const std::s
     if (!param.empty()) query->param(param) = value;
     query->open();
     return query;
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при търсене на собственици: %s", error.what());
+  } catch (...) {
+    semantic::rethrowWrapped("Грешка при търсене на собственици: ", semantic::SemanticFailure::Wrapped);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/semantic/cadastre_records.h"
 #include "app/semantic/sd_cad_base.h"
 #include "app/semantic/semantic_error.h"
 
@@ -19,33 +20,6 @@ class CSDRechnik;
 namespace db {
 class Query;
 }
-
-// One owner without its ID; every field is written as it stands.
-struct TSDPersonData {
-  std::string person;
-  std::int32_t subtype = 0;
-  std::string name;
-  std::string country;
-  std::string eknm;  // the EKATTE code as decimal text
-  std::int32_t zip = 0;
-  std::int32_t mestnost = 0;
-  std::int32_t ulic = 0;
-  std::string addrnum;
-  std::string addrblok;
-  std::string addrvhod;
-  std::int32_t addret = 0;
-  std::string addrap;
-  std::string fulladdr;
-  std::string tel;
-  std::string email;
-  bool dead = false;
-  std::string vnum;
-  std::int32_t proizhod = 0;
-  std::string comment;
-  std::int32_t sperson = 0;
-  std::string firmreg;
-  friend bool operator==(const TSDPersonData&, const TSDPersonData&) = default;
-};
 
 class ESDPersonKeyViolation : public ESemanticData {
 public:
@@ -80,6 +54,5 @@ public:
                                     CPostCodeClf* postCodes);
 
 private:
-  void writeColumns(const TSDPersonData& data);
   std::unique_ptr<db::Query> list(const std::string& sql, const std::string& param, const std::string& value);
 };

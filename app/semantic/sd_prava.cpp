@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/semantic/optional_field.h"
+#include "app/semantic/cadastre_columns.h"
 #include "app/semantic/sd_base.h"
 #include "app/semantic/sd_docs.h"
 #include "app/semantic/semantic_sql.h"
@@ -13,9 +13,6 @@
 #include "platform/db/table.h"
 
 namespace {
-
-using semantic::readOptional;
-using semantic::setOptional;
 
 std::int32_t toInt32(const db::Field& f) { return static_cast<std::int32_t>(f.asInt()); }
 
@@ -99,39 +96,16 @@ std::uint8_t CSDPrava::CheckEditedPravo(std::int32_t id, const TSDPravoData& d) 
 
 // --- writing and reading ---------------------------------------------------------------------------
 
-void CSDPrava::writeColumns(const TSDPravoData& d) {
-  db::Table& t = Table();
-  t.fieldByName("IMOT_ID").setInt(d.imot_id);
-  t.fieldByName("PERSON_ID").setInt(d.person_id);
-  t.fieldByName("REGDOC").setInt(d.regdoc);
-  t.fieldByName("REGDATE").setDate(d.regdate);
-  t.fieldByName("PRAVOTYPE").setInt(d.pravotype);
-  t.fieldByName("SROK").setDate(d.srok);
-  t.fieldByName("VIDS").setInt(d.vids);
-  t.fieldByName("VNUM").setString(d.vnum);
-  t.fieldByName("DATATYPE").setInt(d.datatype);
-  t.fieldByName("PROIZHOD").setInt(d.proizhod);
-  t.fieldByName("COMMENT").setString(d.comment);
-  t.fieldByName("DOP").setBool(d.dop);
-  t.fieldByName("PROJ").setBool(d.proj);
-  setOptional(t.fieldByName("ENDDOC"), d.enddoc);
-  setOptional(t.fieldByName("ENDDATE"), d.enddate);
-  setOptional(t.fieldByName("CHPART"), d.chpart);
-  setOptional(t.fieldByName("ZNPART"), d.znpart);
-  setOptional(t.fieldByName("DOCAREA"), d.docarea);
-  setOptional(t.fieldByName("PRIDOBIVANE"), d.pridobivane);
-}
-
 std::int32_t CSDPrava::AddPravo(const TSDPravoData& d, std::uint8_t accepted) {
   checkDates(d);
   const std::uint8_t result = CheckNewPravo(d);
   if (result != kNoOverlap && (accepted & (1u << result)) == 0)
     throw ESemanticData("Новото право е в конфликт с вече съществуващи.");
   try {
-    return AppendRow([&](db::Table&) { writeColumns(d); });
+    return AppendRow([&](db::Table& t) { semantic::writeRow(t, semantic::pravoColumns(), d); });
   } catch (const std::exception& error) {
     if (semantic::isKeyViolation(error)) throw ESDPravoKeyViolation();
-    throw ESemanticData::Fmt("Грешка при добавяне на ново право: %s", error.what());
+    semantic::rethrowWrapped("Грешка при добавяне на ново право: ", semantic::SemanticFailure::Wrapped);
   }
 }
 
@@ -147,12 +121,13 @@ void CSDPrava::EditPravo(std::int32_t id, const TSDPravoData& d, std::uint8_t ac
   try {
     if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намерено право с ID = %d", id);
     t.edit();
-    writeColumns(d);
+    semantic::writeRow(t, semantic::pravoColumns(), d);
     t.post();
   } catch (const std::exception& error) {
     t.cancel();
     if (semantic::isKeyViolation(error)) throw ESDPravoKeyViolation();
-    throw ESemanticData::Fmt("Грешка при модифициране на право с ID = %d: %s", id, error.what());
+    semantic::rethrowWrapped(semantic::format("Грешка при модифициране на право с ID = %d: ", id),
+                             semantic::SemanticFailure::Wrapped);
   }
 }
 
@@ -161,25 +136,7 @@ void CSDPrava::GetPravo(std::int32_t id, TSDPravoData& d) {
   db::Table& t = Table();
   t.setIndexName("");
   if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намерено право с ID = %d", id);
-  d.imot_id = static_cast<std::uint32_t>(t.fieldByName("IMOT_ID").asInt());
-  d.person_id = toInt32(t.fieldByName("PERSON_ID"));
-  d.regdoc = toInt32(t.fieldByName("REGDOC"));
-  d.regdate = t.fieldByName("REGDATE").asDate();
-  readOptional(t.fieldByName("ENDDOC"), d.enddoc);
-  readOptional(t.fieldByName("ENDDATE"), d.enddate);
-  readOptional(t.fieldByName("CHPART"), d.chpart);
-  readOptional(t.fieldByName("ZNPART"), d.znpart);
-  readOptional(t.fieldByName("DOCAREA"), d.docarea);
-  d.pravotype = toInt32(t.fieldByName("PRAVOTYPE"));
-  d.vids = toInt32(t.fieldByName("VIDS"));
-  d.comment = t.fieldByName("COMMENT").asString();
-  d.srok = t.fieldByName("SROK").asDate();
-  d.vnum = t.fieldByName("VNUM").asString();
-  d.datatype = toInt32(t.fieldByName("DATATYPE"));
-  readOptional(t.fieldByName("PRIDOBIVANE"), d.pridobivane);
-  d.proizhod = toInt32(t.fieldByName("PROIZHOD"));
-  d.dop = t.fieldByName("DOP").asBool();
-  d.proj = t.fieldByName("PROJ").asBool();
+  semantic::readRow(t, semantic::pravoColumns(), d);
 }
 
 // --- deleting ----------------------------------------------------------------------------------------
@@ -195,8 +152,9 @@ void CSDPrava::DeletePravo(std::int32_t id) {
       // The end document stays: it may end other rights of the same deed.
       CSDDocs::DeleteUnused(database, regdoc);
     });
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при изтриване на право с ID = %d: %s", id, error.what());
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format("Грешка при изтриване на право с ID = %d: ", id),
+                             semantic::SemanticFailure::Wrapped);
   }
   Table().refresh();
 }
@@ -213,8 +171,9 @@ void CSDPrava::DeletePravaOfImot(std::uint32_t imotId) {
       // Counted after the rights went: a document of two rights of this property goes too.
       CSDDocs::DeleteUnused(database, regdocs);
     });
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при изтриване на права за имот с ID = %u: %s", imotId, error.what());
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format("Грешка при изтриване на права за имот с ID = %u: ", imotId),
+                             semantic::SemanticFailure::Wrapped);
   }
   Table().refresh();
 }
@@ -230,8 +189,9 @@ std::unique_ptr<db::Query> CSDPrava::listOfImot(std::string sql, std::uint32_t i
     if (pravotype) query->param("type") = *pravotype;
     query->open();
     return query;
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при търсене на правата на имот с ID = %u: %s", imotId, error.what());
+  } catch (...) {
+    semantic::rethrowWrapped(semantic::format("Грешка при търсене на правата на имот с ID = %u: ", imotId),
+                             semantic::SemanticFailure::Wrapped);
   }
 }
 

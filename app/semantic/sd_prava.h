@@ -9,37 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "app/semantic/imot_records.h"
+#include "app/semantic/cadastre_records.h"
 #include "app/semantic/sd_cad_base.h"
 #include "app/semantic/semantic_error.h"
 
 namespace db {
 class Query;
 }
-
-// One right without its ID; dates are day numbers.
-struct TSDPravoData {
-  std::uint32_t imot_id = 0;
-  std::int32_t person_id = 0;
-  std::int32_t regdoc = 0;
-  double regdate = 0;
-  OptionalInt enddoc;
-  OptionalDate enddate;  // empty: the right has no end
-  OptionalInt chpart;
-  OptionalDouble znpart;
-  OptionalDouble docarea;
-  std::int32_t pravotype = 0;
-  std::int32_t vids = 0;
-  std::string comment;
-  double srok = 0;  // 0: none
-  std::string vnum;
-  std::int32_t datatype = 0;
-  OptionalInt pridobivane;
-  std::int32_t proizhod = 0;
-  bool dop = false;
-  bool proj = false;  // a project owner's right: neither tested nor counted
-  friend bool operator==(const TSDPravoData&, const TSDPravoData&) = default;
-};
 
 class ESDPravoKeyViolation : public ESemanticData {
 public:
@@ -85,6 +61,5 @@ public:
 
 private:
   std::uint8_t check(const TSDPravoData& data, std::optional<std::int32_t> editedId);
-  void writeColumns(const TSDPravoData& data);
   std::unique_ptr<db::Query> listOfImot(std::string sql, std::uint32_t imotId, std::optional<std::int32_t> pravotype);
 };

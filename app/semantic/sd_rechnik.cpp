@@ -2,8 +2,9 @@
 #include "app/semantic/sd_rechnik.h"
 
 #include <span>
-#include "app/semantic/sd_base.h"
 
+#include "app/semantic/cadastre_columns.h"
+#include "app/semantic/sd_base.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
@@ -15,6 +16,14 @@ const char* tableOfKind(std::uint8_t kind) {
     case CSDRechnik::kStreets: return "Ulici";
     case CSDRechnik::kIssuers: return "Izdateli";
     default: return "";
+  }
+}
+
+const semantic::Columns<TSDRechnikData>& columnsOfKind(std::uint8_t kind) {
+  switch (kind) {
+    case CSDRechnik::kLocalities: return semantic::localityColumns();
+    case CSDRechnik::kStreets: return semantic::streetColumns();
+    default: return semantic::issuerColumns();
   }
 }
 
@@ -33,23 +42,12 @@ CSDRechnik::CSDRechnik(CSDBase* owner, std::uint8_t kind) : CSDCadBase(owner, ta
 
 CSDRechnik::~CSDRechnik() = default;
 
-const char* CSDRechnik::codeColumn() const {
-  switch (kind_) {
-    case kLocalities: return "CodMest";
-    case kStreets: return "CodUlic";
-    default: return "CodIzd";
-  }
-}
-
 void CSDRechnik::GetRechnik(std::int32_t id, TSDRechnikData& data) {
   Open();
   try {
     db::Table& t = Table();
     if (!t.findKey({id})) throw ESDRechnikMissing();
-    data.eknm = static_cast<std::int32_t>(t.fieldByName("Eknm").asInt());
-    if (hasPrefix()) data.prefix = t.fieldByName("Prefix").asString();
-    data.code = static_cast<std::int32_t>(t.fieldByName(codeColumn()).asInt());
-    data.name = t.fieldByName("Name").asString();
+    semantic::readRow(t, columnsOfKind(kind_), data);
   } catch (...) {
     semantic::rethrowWrapped(semantic::format("Грешка при извличане на данни от речник %d с ID = %d: ", kind_, id));
   }
@@ -60,16 +58,14 @@ std::int32_t CSDRechnik::AddRechnik(const TSDRechnikData& data) {
   db::Table& t = Table();
   try {
     t.append();
-    t.fieldByName("Eknm").setInt(data.eknm);
-    if (hasPrefix()) t.fieldByName("Prefix").setString(data.prefix);
-    t.fieldByName(codeColumn()).setInt(data.code);
-    t.fieldByName("Name").setString(data.name);
+    semantic::writeRow(t, columnsOfKind(kind_), data);
     t.post();
     return static_cast<std::int32_t>(t.fieldByName("ID").asInt());
   } catch (const std::exception& error) {
     if (t.state() == db::DataSetState::Insert) t.cancel();
     if (semantic::isKeyViolation(error)) throw ESDRechnikViolation();
-    throw ESemanticData::Fmt("Грешка при добавяне в речник %d: %s", kind_, error.what());
+    semantic::rethrowWrapped(semantic::format("Грешка при добавяне в речник %d: ", kind_),
+                             semantic::SemanticFailure::Wrapped);
   }
 }
 
@@ -92,8 +88,9 @@ std::int32_t CSDRechnik::GetUsageCount(std::uint32_t id) {
       count += static_cast<std::int32_t>(q.fieldByName("N").asInt());
     }
     return count;
-  } catch (const std::exception&) {
-    throw ESemanticData::Fmt("Грешка при преброяване на елементи от речник %d с ID = %u", kind_, id);
+  } catch (...) {
+    semantic::rethrowWrapped(
+        semantic::format("Грешка при преброяване на елементи от речник %d с ID = %u: ", kind_, id));
   }
 }
 
@@ -107,10 +104,7 @@ bool CSDRechnik::NextInList(std::int32_t& id, TSDRechnikData& data) {
   if (!list_ || !list_->isOpen() || list_->isEmpty() || list_->eof()) return false;
   try {
     id = static_cast<std::int32_t>(list_->fieldByName("ID").asInt());
-    data.eknm = static_cast<std::int32_t>(list_->fieldByName("Eknm").asInt());
-    if (hasPrefix()) data.prefix = list_->fieldByName("Prefix").asString();
-    data.code = static_cast<std::int32_t>(list_->fieldByName(codeColumn()).asInt());
-    data.name = list_->fieldByName("Name").asString();
+    semantic::readRow(*list_, columnsOfKind(kind_), data);
     list_->next();
     return true;
   } catch (const std::exception&) {

@@ -7,20 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "app/semantic/cadastre_records.h"
 #include "app/semantic/sd_cad_base.h"
 #include "app/semantic/semantic_error.h"
 
 namespace db {
 class Query;
 }
-
-// One dictionary row without its ID.
-struct TSDRechnikData {
-  std::int32_t eknm = 0;
-  std::int32_t code = 0;
-  std::string prefix;  // localities and streets only; left alone for issuers
-  std::string name;
-};
 
 class ESDRechnikMissing : public ESemanticData {
 public:
@@ -50,9 +43,6 @@ public:
   std::uint8_t Kind() const { return kind_; }
 
 private:
-  bool hasPrefix() const { return kind_ != kIssuers; }
-  const char* codeColumn() const;
-
   std::uint8_t kind_;
   std::unique_ptr<db::Query> list_;
 };

@@ -5,21 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/semantic/imot_records.h"
+#include "app/semantic/cadastre_records.h"
 #include "app/semantic/sd_encumbrance.h"
-
-struct TSDServData {
-  std::int32_t imot_id = 0;
-  std::int32_t imot_id1 = 0;
-  OptionalInt servtype;
-  OptionalDate regdate;
-  std::int32_t regdoc = 0;
-  OptionalDate enddate;
-  std::int32_t enddoc = 0;  // 0: none
-  OptionalDouble width;
-  OptionalDouble area;
-  friend bool operator==(const TSDServData&, const TSDServData&) = default;
-};
 
 class ESDServKeyViolation : public ESemanticData {
 public:
@@ -42,5 +29,4 @@ public:
 
 private:
   [[noreturn]] void throwKeyViolation() const override { throw ESDServKeyViolation(); }
-  static void writeColumns(db::Table& t, const TSDServData& data);
 };

@@ -1,46 +1,26 @@
 // The orders table of a cadastre database.
 #include "app/semantic/sd_zapovedi.h"
 
+#include "app/semantic/cadastre_columns.h"
 #include "app/semantic/sd_base.h"
 #include "app/semantic/semantic_error.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
-void CSDZapovedi::writeColumns(const TSDCadZapovedData& d) {
-  db::Table& t = Table();
-  t.fieldByName("EKNM").setInt(d.eknm);
-  t.fieldByName("ZAPCODE").setInt(d.zapcode);
-  t.fieldByName("ZAPNUM").setString(d.zapnum);
-  t.fieldByName("ZAPDATE").setDate(d.zapdate);
-  t.fieldByName("IZDATEL").setInt(d.izdatel);
-  if (d.enddate.IsEmpty())
-    t.fieldByName("ENDDATE").clear();
-  else
-    t.fieldByName("ENDDATE").setDate(d.enddate.Get());
-}
-
 std::int32_t CSDZapovedi::AddZapoved(const TSDCadZapovedData& data) {
   Open();
   try {
-    return AppendRow([&](db::Table&) { writeColumns(data); });
+    return AppendRow([&](db::Table& t) { semantic::writeRow(t, semantic::zapovedColumns(), data); });
   } catch (const std::exception& error) {
     if (semantic::isKeyViolation(error)) throw ESDCadZapovedKeyViolation();
-    throw ESemanticData::Fmt("Грешка при добавяне на новa заповед %s: %s", data.zapnum.c_str(), error.what());
+    semantic::rethrowWrapped(semantic::format("Грешка при добавяне на новa заповед %s: ", data.zapnum.c_str()),
+                             semantic::SemanticFailure::Wrapped);
   }
 }
 
 void CSDZapovedi::ReadCurrentZapoved(TSDCadZapovedData& d) {
-  db::Table& t = Table();
-  d.eknm = static_cast<std::int32_t>(t.fieldByName("EKNM").asInt());
-  d.zapcode = static_cast<std::int32_t>(t.fieldByName("ZAPCODE").asInt());
-  d.zapnum = t.fieldByName("ZAPNUM").asString();
-  d.zapdate = t.fieldByName("ZAPDATE").asDate();
-  d.izdatel = static_cast<std::int32_t>(t.fieldByName("IZDATEL").asInt());
-  if (t.fieldByName("ENDDATE").isNull())
-    d.enddate.Clear();
-  else
-    d.enddate.Set(t.fieldByName("ENDDATE").asDate());
+  semantic::readRow(Table(), semantic::zapovedColumns(), d);
 }
 
 void CSDZapovedi::GetZapoved(std::int32_t id, TSDCadZapovedData& data) {
@@ -59,11 +39,12 @@ void CSDZapovedi::EditZapoved(std::int32_t id, const TSDCadZapovedData& data) {
   try {
     if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намеренa заповед с ID = %d", id);
     t.edit();
-    writeColumns(data);
+    semantic::writeRow(t, semantic::zapovedColumns(), data);
     t.post();
-  } catch (const std::exception& error) {
+  } catch (...) {
     if (t.state() == db::DataSetState::Edit) t.cancel();
-    throw ESemanticData::Fmt("Грешка при редактиране на заповед номер %d: %s", id, error.what());
+    semantic::rethrowWrapped(semantic::format("Грешка при редактиране на заповед номер %d: ", id),
+                             semantic::SemanticFailure::Wrapped);
   }
 }
 
@@ -74,8 +55,8 @@ std::uint8_t CSDZapovedi::IsZapovedShared(std::uint32_t id) {
     q.param("id") = static_cast<std::int64_t>(id);
     q.open();
     return semantic::shareCountOf(q.field(0).asInt());
-  } catch (const std::exception& error) {
-    throw ESemanticData::Fmt("Грешка при проверка на използването на заповед: %s", error.what());
+  } catch (...) {
+    semantic::rethrowWrapped("Грешка при проверка на използването на заповед: ", semantic::SemanticFailure::Wrapped);
   }
 }
 

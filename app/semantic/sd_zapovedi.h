@@ -6,21 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "app/semantic/imot_records.h"
+#include "app/semantic/cadastre_records.h"
 #include "app/semantic/sd_cad_base.h"
 #include "app/semantic/sd_transact_emulator.h"
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/shared_update.h"
-
-struct TSDCadZapovedData {
-  std::int32_t eknm = 0;
-  std::int32_t zapcode = 0;
-  std::string zapnum;
-  double zapdate = 0;
-  std::int32_t izdatel = 0;
-  OptionalDate enddate;
-  friend bool operator==(const TSDCadZapovedData&, const TSDCadZapovedData&) = default;
-};
 
 class ESDCadZapovedKeyViolation : public ESemanticData {
 public:
@@ -45,7 +35,5 @@ public:
   void SetQuestion(semantic::AskYesNo ask) { ask_ = std::move(ask); }
 
 private:
-  void writeColumns(const TSDCadZapovedData& data);
-
   semantic::AskYesNo ask_;
 };

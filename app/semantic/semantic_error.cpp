@@ -45,11 +45,12 @@ bool isKeyViolation(const std::exception& error) {
   return engine != nullptr && engine->firstCode() == db::engine_code::kKeyViolation;
 }
 
-void rethrowWrapped(const std::string& prefix) {
+void rethrowWrapped(const std::string& prefix, SemanticFailure semantic) {
   try {
     throw;
-  } catch (const ESemanticData&) {
-    throw;
+  } catch (const ESemanticData& error) {
+    if (semantic == SemanticFailure::Passes) throw;
+    throw ESemanticData(prefix + error.what());
   } catch (const std::exception& error) {
     throw ESemanticData(prefix + error.what());
   }

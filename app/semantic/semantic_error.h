@@ -1,6 +1,7 @@
-// The exception of every semantic-data operation, and the one rule by which the register tables
+// The exception of every semantic-data operation, and the one way by which the register tables
 // turn a failure of the table layer into it: a key violation of the engine becomes the table's own
-// exception, an ESemanticData passes unchanged, anything else becomes "Грешка при ...: <inner>".
+// exception, an ESemanticData passes unchanged (or takes the context too, where the operation's
+// message says what the inner one does not), anything else becomes "Грешка при ...: <inner>".
 #pragma once
 
 #include <exception>
@@ -23,8 +24,11 @@ std::string format(const char* format, ...) __attribute__((format(printf, 1, 2))
 // True when the failure is the engine's key violation (first engine code 9729).
 bool isKeyViolation(const std::exception& error);
 
-// Inside a catch block: rethrows an ESemanticData unchanged; otherwise throws ESemanticData with
-// `prefix` (which ends in ": ") followed by the inner message.
-[[noreturn]] void rethrowWrapped(const std::string& prefix);
+// What rethrowWrapped does with a failure that is an ESemanticData already.
+enum class SemanticFailure { Passes, Wrapped };
+
+// Inside a catch block: throws ESemanticData with `prefix` (which ends in ": ") followed by the inner
+// message; an ESemanticData passes unchanged unless `semantic` is Wrapped.
+[[noreturn]] void rethrowWrapped(const std::string& prefix, SemanticFailure semantic = SemanticFailure::Passes);
 
 }  // namespace semantic

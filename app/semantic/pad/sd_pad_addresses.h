@@ -14,7 +14,4 @@ public:
   // The ID of the new row.
   std::int32_t AddAddress(const TSDPadAddressData& data);
   void EditAddress(std::int32_t id, const TSDPadAddressData& data);
-
-private:
-  static void write(db::Table& t, const TSDPadAddressData& data);
 };

@@ -1,27 +1,13 @@
 // Adding and rewriting the rows of APARTS.
 #include "app/semantic/pad/sd_pad_aparts.h"
 
+#include "app/semantic/pad/pad_columns.h"
 #include "app/semantic/pad/pad_owner_filter.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
-void CSDPadAparts::write(db::Table& t, const TSDPadApartData& data) {
-  t.fieldByName("CODE").setInt(data.CODE);
-  t.fieldByName("SGRADA_ID").setInt(data.SGRADA_ID);
-  SetOptional(t, "NOMER", data.NOMER);
-  SetText(t, "VID", data.VID);
-  SetText(t, "PREDN", data.PREDN);
-  SetOptional(t, "CONSTR", data.CONSTR);
-  SetOptional(t, "GODINA", data.GODINA);
-  SetOptional(t, "VIDS", data.VIDS);
-  SetOptional(t, "DOCAREA", data.DOCAREA);
-  SetText(t, "DOPS", data.DOPS);
-  SetText(t, "ADDRET", data.ADDRET);
-  SetText(t, "ADDRAP", data.ADDRAP);
-}
-
 std::int32_t CSDPadAparts::AddApart(const TSDPadApartData& data) {
-  return AddRow([&](db::Table& t) { write(t, data); },
+  return AddRow([&](db::Table& t) { semantic::writeRow(t, semantic::padApartColumns(), data); },
                 [&](const char* inner) {
                   return semantic::format("Грешка при добавяне на нов апартамент с код %d: %s", data.CODE, inner);
                 },
@@ -30,7 +16,8 @@ std::int32_t CSDPadAparts::AddApart(const TSDPadApartData& data) {
 
 void CSDPadAparts::EditApart(std::int32_t id, const TSDPadApartData& data) {
   EditRow(
-      id, [&](db::Table& t) { write(t, data); }, semantic::format("Не е намерен апартамент с ID = %d", id),
+      id, [&](db::Table& t) { semantic::writeRow(t, semantic::padApartColumns(), data); },
+      semantic::format("Не е намерен апартамент с ID = %d", id),
       [&](const char* inner) {
         return semantic::format("Грешка при редактиране на апартамент с id = %d: %s", id, inner);
       },

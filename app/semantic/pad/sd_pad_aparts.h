@@ -32,7 +32,4 @@ public:
   // The same list filtered as CSDPadImoti::QueryOwners.
   std::unique_ptr<db::Query> QueryApartOwners(const pad::OptionalInt& person, const pad::OptionalInt& street,
                                               const std::string& number, const std::string& entrance);
-
-private:
-  static void write(db::Table& t, const TSDPadApartData& data);
 };

@@ -1,7 +1,6 @@
 // Writing and querying the PAD tables.
 #include "app/semantic/pad/sd_pad_base.h"
 
-#include "app/semantic/optional_field.h"
 #include "app/semantic/pad/sd_pad.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
@@ -73,15 +72,3 @@ std::unique_ptr<db::Query> CSDPadBase::OpenQuery(const std::string& sql, const P
     return nullptr;
   }
 }
-
-void CSDPadBase::SetText(db::Table& table, const char* column, const std::string& text) {
-  table.fieldByName(column).setString(text);
-}
-
-template <class T>
-void CSDPadBase::SetOptional(db::Table& table, const char* column, const PartVals::StateVal<T>& value) {
-  semantic::setOptional(table.fieldByName(column), value);
-}
-
-template void CSDPadBase::SetOptional(db::Table&, const char*, const PartVals::StateVal<std::int32_t>&);
-template void CSDPadBase::SetOptional(db::Table&, const char*, const PartVals::StateVal<double>&);

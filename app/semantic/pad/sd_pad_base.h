@@ -12,7 +12,6 @@
 
 #include "app/semantic/sd_cad_base.h"
 #include "app/semantic/semantic_error.h"
-#include "app/semantic/state_val.h"
 #include "platform/db/value.h"
 
 class CSDPad;
@@ -46,10 +45,6 @@ protected:
   // reason stays with the statement: callers show an empty list). ESemanticData when the table
   // cannot be opened.
   std::unique_ptr<db::Query> OpenQuery(const std::string& sql, const Params& params);
-
-  static void SetText(db::Table& table, const char* column, const std::string& text);
-  template <class T>
-  static void SetOptional(db::Table& table, const char* column, const PartVals::StateVal<T>& value);
 
 private:
   template <class Body>

@@ -1,29 +1,13 @@
 // Adding and rewriting the rows of IMOTI.
 #include "app/semantic/pad/sd_pad_imoti.h"
 
+#include "app/semantic/pad/pad_columns.h"
 #include "app/semantic/pad/pad_owner_filter.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
-void CSDPadImoti::write(db::Table& t, const TSDPadImotData& data) {
-  t.fieldByName("CODE").setInt(data.CODE);
-  SetOptional(t, "VID", data.VID);
-  SetText(t, "NOMER1", data.NOMER1);
-  SetText(t, "KVARTAL", data.KVARTAL);
-  SetText(t, "PARCEL", data.PARCEL);
-  SetOptional(t, "GODCAD", data.GODCAD);
-  SetOptional(t, "GODREG", data.GODREG);
-  SetOptional(t, "DOCAREA", data.DOCAREA);
-  SetText(t, "DOCTYPE", data.DOCTYPE);
-  SetText(t, "DOCNO", data.DOCNO);
-  SetOptional(t, "DOCDATE", data.DOCDATE);
-  SetOptional(t, "DOCIZD_ID", data.DOCIZD_ID);
-  t.fieldByName("ADDRESS_ID").setInt(data.ADDRESS_ID);
-  SetText(t, "ADDRALL", data.ADDRALL);
-}
-
 std::int32_t CSDPadImoti::AddImot(const TSDPadImotData& data) {
-  return AddRow([&](db::Table& t) { write(t, data); },
+  return AddRow([&](db::Table& t) { semantic::writeRow(t, semantic::padImotColumns(), data); },
                 [&](const char* inner) {
                   return semantic::format("Грешка при добавяне на нов имот с код %d: %s", data.CODE, inner);
                 },
@@ -32,7 +16,8 @@ std::int32_t CSDPadImoti::AddImot(const TSDPadImotData& data) {
 
 void CSDPadImoti::EditImot(std::int32_t id, const TSDPadImotData& data) {
   EditRow(
-      id, [&](db::Table& t) { write(t, data); }, semantic::format("Не е намерен имот с id = %d", id),
+      id, [&](db::Table& t) { semantic::writeRow(t, semantic::padImotColumns(), data); },
+      semantic::format("Не е намерен имот с id = %d", id),
       [&](const char* inner) { return semantic::format("Грешка при редактиране на имот с id = %d: %s", id, inner); },
       &Raise<ESDPadImotKeyViolation>, true);
 }

@@ -32,7 +32,4 @@ public:
   // entrance, each only when given; blanks around number and entrance do not count.
   std::unique_ptr<db::Query> QueryOwners(const pad::OptionalInt& person, const pad::OptionalInt& street,
                                          const std::string& number, const std::string& entrance);
-
-private:
-  static void write(db::Table& t, const TSDPadImotData& data);
 };

@@ -18,7 +18,4 @@ public:
   // The ID of the new row.
   std::int32_t AddIzdatel(const TSDPadIzdatelData& data);
   void EditIzdatel(std::int32_t id, const TSDPadIzdatelData& data);
-
-private:
-  static void write(db::Table& t, const TSDPadIzdatelData& data);
 };

@@ -1,24 +1,13 @@
 // Adding and rewriting the rows of PERSONS.
 #include "app/semantic/pad/sd_pad_persons.h"
 
+#include "app/semantic/pad/pad_columns.h"
 #include "app/semantic/pad/pad_owner_filter.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
-void CSDPadPersons::write(db::Table& t, const TSDPadPersonData& data) {
-  t.fieldByName("CODE").setInt(data.CODE);
-  SetText(t, "EGNBSTAT", data.EGNBSTAT);
-  SetOptional(t, "SUBTYPE", data.SUBTYPE);
-  SetText(t, "NAME", data.NAME);
-  SetText(t, "NSTATE", data.NSTATE);
-  SetOptional(t, "ADDR_ID", data.ADDR_ID);
-  SetText(t, "ADDRET", data.ADDRET);
-  SetText(t, "ADDRAP", data.ADDRAP);
-  SetText(t, "ADDRALL", data.ADDRALL);
-}
-
 std::int32_t CSDPadPersons::AddPerson(const TSDPadPersonData& data) {
-  return AddRow([&](db::Table& t) { write(t, data); },
+  return AddRow([&](db::Table& t) { semantic::writeRow(t, semantic::padPersonColumns(), data); },
                 [&](const char* inner) {
                   return semantic::format("Грешка при добавяне на нов собственик с код %d и ЕГН/БУЛСТАТ %s: %s",
                                           data.CODE, data.EGNBSTAT.c_str(), inner);
@@ -28,7 +17,8 @@ std::int32_t CSDPadPersons::AddPerson(const TSDPadPersonData& data) {
 
 void CSDPadPersons::EditPerson(std::int32_t id, const TSDPadPersonData& data) {
   EditRow(
-      id, [&](db::Table& t) { write(t, data); }, semantic::format("Не е намерен собственик с ID = %d", id),
+      id, [&](db::Table& t) { semantic::writeRow(t, semantic::padPersonColumns(), data); },
+      semantic::format("Не е намерен собственик с ID = %d", id),
       [&](const char* inner) {
         return semantic::format("Грешка при редактиране на собственик с id = %d и ЕГН/БУЛСТАТ %s: %s", id,
                                 data.EGNBSTAT.c_str(), inner);

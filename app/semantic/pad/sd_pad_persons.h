@@ -32,7 +32,4 @@ public:
   // are taken as they stand, blanks included. Null when the statement fails.
   std::unique_ptr<db::Query> QueryPersonsByAddress(const pad::OptionalInt& person, const pad::OptionalInt& street,
                                                    const std::string& number, const std::string& entrance);
-
-private:
-  static void write(db::Table& t, const TSDPadPersonData& data);
 };

@@ -18,7 +18,4 @@ public:
   // The ID of the new row.
   std::int32_t AddSgrada(const TSDPadSgradaData& data);
   void EditSgrada(std::int32_t id, const TSDPadSgradaData& data);
-
-private:
-  static void write(db::Table& t, const TSDPadSgradaData& data);
 };

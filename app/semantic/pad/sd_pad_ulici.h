@@ -27,7 +27,4 @@ public:
 
   // Every street: id, code, type, name. Null when the statement fails.
   std::unique_ptr<db::Query> QueryUlici();
-
-private:
-  static void write(db::Table& t, const TSDPadUlicaData& data);
 };

@@ -2,6 +2,8 @@
 // the cascades of a delete and the end of a redaction, each checked over every table afterwards.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "imoti_fixture.h"
 
 namespace {
@@ -347,6 +349,30 @@ TEST_F(ImotiTest, LookupsByPolygonAndNumber) {
   imoti.GetSgradiOfImot(land, buildings);
   EXPECT_EQ(buildings.size(), 1u);
   EXPECT_THROW(imoti.GetSgradiOfImot(buildings[0], buildings), ESDImotInvalidNumber);
+}
+
+TEST_F(ImotiTest, ABrokenTableIsReportedAsSuchNotAsAMissingProperty) {
+  imoti.AddImot(number(1, 2, 3), 55);
+  // The table goes from under the open register: every look-up fails in the table layer.
+  addTrigger("DROP TABLE IMOTI");
+  std::int32_t id = 0;
+  const std::pair<const char*, std::function<void()>> calls[] = {
+      {"FindImotByGrId", [&] { imoti.FindImotByGrId(55, id); }},
+      {"FindImotByNumber", [&] { imoti.FindImotByNumber(number(1, 2, 3), id); }},
+      // An object whose building cannot be looked up does not have an invalid number.
+      {"AddImot", [&] { imoti.AddImot(number(1, 2, 3, 4), 0); }},
+  };
+  for (const auto& [name, call] : calls) {
+    SCOPED_TRACE(name);
+    try {
+      call();
+      ADD_FAILURE() << "no failure";
+    } catch (const ESDImotInvalidNumber& error) {
+      ADD_FAILURE() << error.what();
+    } catch (const ESemanticData& error) {
+      EXPECT_EQ(std::string(error.what()).rfind("Грешка при търсене на имот ", 0), 0u) << error.what();
+    }
+  }
 }
 
 TEST_F(ImotiTest, LabelsAreRefreshedOnlyInARedactionAndNeverDuringAnImport) {
