@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs; does nothing when all are present.
+# Installs the Debian packages the build, the program and the tests need; does nothing when all
+# are present, at the cost of one package query.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang
-  qt6-base-dev qt6-svg-dev qt6-serialport-dev libgl-dev
+  qt6-base-dev qt6-svg-dev qt6-serialport-dev libgl-dev qt6-translations-l10n
   libsqlite3-dev libgeos-dev libtiff-dev libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev python3-docx python3-openpyxl
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # Programs and modules the tests start, and the fonts they measure text with (cmake/test-fonts.conf).
+  python3-docx python3-openpyxl socat fonts-dejavu-core
+  # The virtual display that scripts/run.sh names for machines without one.
+  xvfb xauth
 )
 
+# One query for all: an installed package prints "ii", one never installed prints nothing.
+installed=$'\n'$(dpkg-query -W -f='${db:Status-Abbrev}${Package}\n' "${packages[@]}" 2>/dev/null || true)$'\n'
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [[ $installed == *$'\n'"ii $p"$'\n'* ]] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
