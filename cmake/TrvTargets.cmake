@@ -10,7 +10,8 @@ function(trv_add_library name)
 endfunction()
 
 # trv_add_test(<name> SOURCES ... [LIBS ...])
-# A GoogleTest program registered with CTest; widget tests run on the offscreen platform.
+# A GoogleTest program registered with CTest; widget tests run on the offscreen platform, and every
+# test measures text with the pinned fonts of test-fonts.conf, whatever fonts the machine has.
 function(trv_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -23,6 +24,7 @@ function(trv_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "FONTCONFIG_FILE=set:${CMAKE_SOURCE_DIR}/cmake/test-fonts.conf"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()
 
