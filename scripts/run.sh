@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds the program and starts it.
+# Installs what the build needs, builds the program with what it needs at run time and starts it.
+#   BUILD_DIR=<dir>   build folder (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/install-deps.sh
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja
-cmake --build "$build" --parallel "$(nproc)"
+# Configured once: later builds configure again by themselves when a CMakeLists.txt changed.
+if [ ! -f "$build/CMakeCache.txt" ] || [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" -G Ninja
+fi
+# The program, its libraries, the Vemra50 library it loads by name and the files beside it; the
+# tests and benchmarks are scripts/test.sh's.
+cmake --build "$build" --parallel "$(nproc)" --target trv2004
 
 # Until the main window is built the program runs its start-up checks and says so.
 program="$build/bin/trv2004"
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display is set. Start the program under a virtual display:"
-  echo "  xvfb-run -a $program"
+  echo "  xvfb-run -a scripts/run.sh"
   exit 1
 fi
 exec "$program" "$@"
