@@ -1,9 +1,11 @@
 // trv2004: the program entry. It makes the application and the program's process-wide objects,
-// runs the start-up checks and then, until the main window exists, says so and ends.
+// runs the start-up checks and then, until the main window exists, says so and ends; a start that
+// fails ends with a failure code.
 #include <QApplication>
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "app/shell/application/app_presets.h"
@@ -21,10 +23,11 @@ int main(int argc, char* argv[]) {
   std::setlocale(LC_NUMERIC, "C");
   TAppPresets presets(ExecutableFolder());
   try {
-    if (!PrepareStartUp(*AppConfig, ScratchFolder())) return 0;
+    if (!PrepareStartUp(*AppConfig, ScratchFolder())) return EXIT_FAILURE;
     std::puts("trv2004: главният прозорец на програмата още не е изграден.");
   } catch (const std::exception& e) {
     ShowErrorBox(e, kSeverityError);
+    return EXIT_FAILURE;
   }
-  return 0;
+  return EXIT_SUCCESS;
 }

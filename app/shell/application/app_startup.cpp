@@ -15,8 +15,10 @@ bool PrepareStartUp(CConfig& config, const std::filesystem::path& scratchFolder)
       return false;
     config.SetDefaults();
   }
+  // Only the scratch folder itself is made: a temporary folder that is missing or no folder is
+  // reported, never made.
   std::error_code ec;
-  if (!std::filesystem::is_directory(scratchFolder, ec) && !std::filesystem::create_directories(scratchFolder, ec)) {
+  if (!std::filesystem::is_directory(scratchFolder, ec) && !std::filesystem::create_directory(scratchFolder, ec)) {
     char text[1024];
     std::snprintf(text, sizeof text, "Грешка при създаване на директория за временни файлове: %s",
                   scratchFolder.c_str());

@@ -7,5 +7,5 @@
 class CConfig;
 
 // False when the program must end: the user refused the default configuration, or the scratch
-// folder could not be made (the user was told).
+// folder could not be made in the temporary folder, which must exist (the user was told).
 bool PrepareStartUp(CConfig& config, const std::filesystem::path& scratchFolder);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/db/date_time.h"
@@ -22,6 +23,15 @@ Stamp StampOf(TDateTime when) {
   long long seconds = ms / 1000, rest = ms % 1000;
   if (rest < 0) rest += 1000, --seconds;
   return {db::fromDayNumber(static_cast<double>(seconds) / 86400.0), static_cast<int>(rest)};
+}
+
+// The system's temporary folder as the environment names it, whether or not it exists.
+fs::path SystemTempFolder() {
+  // The variables the C++ library reads, in its order, but unchecked: the start-up check reports a
+  // folder that is missing or no folder, where temp_directory_path would throw an English text.
+  for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
+    if (const char* value = std::getenv(name); value && *value) return value;
+  return "/tmp";
 }
 
 }  // namespace
@@ -53,7 +63,7 @@ TDateTime CurrentDateTime() {
          static_cast<double>(ms) / 86400000.0;
 }
 
-fs::path ScratchFolder() { return fs::temp_directory_path() / "Trv2003"; }
+fs::path ScratchFolder() { return SystemTempFolder() / "Trv2003"; }
 
 fs::path MakeTempFileName(std::string_view extension) {
   return UnusedFileName(ScratchFolder(), DateTimeFileName(CurrentDateTime()), extension);

@@ -1,11 +1,13 @@
 // The program's start: the checks before the main window, in process with scripted answers, and
-// the program itself started on a configuration that reads.
+// the program itself started on a configuration that reads and on prepared folders that do not.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <QProcess>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "app/shell/application/app_startup.h"
@@ -108,4 +110,83 @@ TEST_F(StartUpTest, TheProgramStartsAndEndsWritingItsConfiguration) {
     std::ofstream(file, std::ios::binary) << kept;
   else
     fs::remove(file);
+}
+
+// The program's own process, copied into a program folder of the test so that its configuration
+// there is the test's, with a temporary folder as each case prepares it. The user is the scripted
+// one of libscripted_answers.so, which writes every box to the output.
+using ProgramStartTest = ScratchFolderTest;
+
+TEST_F(ProgramStartTest, EachEndHasItsExitCodeAndMessage) {
+  constexpr int kTimeoutMs = 120000;
+  enum class Temp { Usable, HoldsScratchFile, Missing, IsFile };
+  struct Case {
+    const char* what;
+    bool goodConfig;
+    const char* answer;
+    Temp temp;
+    int exitCode;
+    const char* message;
+    bool namesScratchFolder;
+  };
+  const char* const notBuilt = "главният прозорец на програмата още не е изграден";
+  const char* const question = "Грешка при зареждане на конфигурационните данни.";
+  const char* const noScratch = "Грешка при създаване на директория за временни файлове: ";
+  const Case cases[] = {
+      {"normal", true, "yes", Temp::Usable, EXIT_SUCCESS, notBuilt, false},
+      {"defaults taken", false, "yes", Temp::Usable, EXIT_SUCCESS, question, false},
+      {"defaults refused", false, "no", Temp::Usable, EXIT_FAILURE, question, false},
+      {"scratch folder cannot be made", true, "yes", Temp::HoldsScratchFile, EXIT_FAILURE, noScratch, true},
+      {"temporary folder missing", true, "yes", Temp::Missing, EXIT_FAILURE, noScratch, true},
+      {"temporary folder is a file", true, "yes", Temp::IsFile, EXIT_FAILURE, noScratch, true},
+  };
+  const fs::path programFolder = dir_ / "program";
+  fs::create_directories(programFolder);
+  fs::copy_file(ExecutableFolder() / "trv2004", programFolder / "trv2004");
+  const fs::path temp = dir_ / "tmp";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(programFolder / CConfig::kFileName);
+    if (c.goodConfig) {
+      CConfig written(programFolder);
+      written.SetDefaults();
+      ASSERT_TRUE(written.Save());
+    } else {
+      std::ofstream(programFolder / CConfig::kFileName) << "Paths { MinDx = ";
+    }
+    fs::remove_all(temp);
+    if (c.temp == Temp::Usable || c.temp == Temp::HoldsScratchFile) fs::create_directories(temp);
+    if (c.temp == Temp::HoldsScratchFile) std::ofstream(temp / "Trv2003") << "x";
+    if (c.temp == Temp::IsFile) std::ofstream(temp) << "x";
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("HOME", QString::fromStdString(dir_.string()));
+    environment.insert("TMPDIR", QString::fromStdString(temp.string()));
+    environment.insert("TRV_TEST_ANSWER", c.answer);
+    // The copy finds the libraries, Vemra50 among them, where the build put them.
+    environment.insert("LD_LIBRARY_PATH", QString::fromStdString(ExecutableFolder().string()));
+    environment.insert("LD_PRELOAD", QString::fromStdString((ExecutableFolder() / "libscripted_answers.so").string()));
+    // A sanitizer build wants its runtime first of all libraries; the scripted user comes before it.
+    const QString asan = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QString::fromStdString((programFolder / "trv2004").string()), {});
+    ASSERT_TRUE(program.waitForStarted(kTimeoutMs));
+    if (!program.waitForFinished(kTimeoutMs)) {
+      program.kill();
+      program.waitForFinished();
+      FAIL() << "the program did not end";
+    }
+    const std::string output = program.readAll().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(program.exitCode(), c.exitCode) << output;
+    const std::string message =
+        std::string(c.message) + (c.namesScratchFolder ? (temp / "Trv2003").string() : std::string());
+    EXPECT_NE(output.find(message), std::string::npos) << output;
+    EXPECT_EQ(output.find(notBuilt) != std::string::npos, c.exitCode == EXIT_SUCCESS) << output;
+    if (c.temp == Temp::Missing) EXPECT_FALSE(fs::exists(temp)) << "the temporary folder itself is never made";
+  }
 }
