@@ -66,7 +66,10 @@ TEST_F(StartUpTest, ExitPathsOfTheChecks) {
     if (!c.goodConfig) std::ofstream(dir_ / "program" / CConfig::kFileName) << "Paths { MinDx = ";
     const fs::path scratch = dir_ / "tmp" / "Trv2003";
     fs::remove_all(dir_ / "tmp");
-    if (c.scratchIsFile) std::ofstream(dir_ / "tmp") << "x";
+    if (c.scratchIsFile)
+      std::ofstream(dir_ / "tmp") << "x";
+    else
+      fs::create_directories(dir_ / "tmp");  // the temporary folder exists; the scratch folder is made in it
     CConfig config(dir_ / "program");
     EXPECT_EQ(PrepareStartUp(config, scratch), c.runs);
     if (c.message) {
