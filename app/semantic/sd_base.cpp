@@ -4,7 +4,10 @@
 
 #include <strings.h>
 
+#include <filesystem>
+
 #include "app/semantic/semantic_error.h"
+#include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 
@@ -32,6 +35,25 @@ void CSDBase::Connect(const std::string& folder, const std::string& alias) {
   Database = db::Database::open(alias);
 }
 
+void CSDBase::CheckDatabase(const std::string& folder) const {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) throw ESemanticData::Fmt("липсва папката '%s'", folder.c_str());
+  const std::vector<std::string> tables = RequiredTables();
+  if (tables.empty()) return;
+  const auto database = db::Database::open(folder);
+  const std::string file = database->connection().file().string();
+  if (!database->connection().fileExists()) throw ESemanticData::Fmt("липсва файлът '%s'", file.c_str());
+  for (const std::string& table : tables) {
+    bool exists = false;
+    try {
+      exists = database->tableExists(table);
+    } catch (const std::exception& error) {
+      throw ESemanticData::Fmt("файлът '%s' не може да бъде прочетен като база данни: %s", file.c_str(), error.what());
+    }
+    if (!exists) throw ESemanticData::Fmt("във файла '%s' липсва таблицата %s", file.c_str(), table.c_str());
+  }
+}
+
 void CSDBase::Close() {
   journal_.close();
   if (Database) Database->disconnect();
@@ -53,7 +75,7 @@ void CSDBase::recoverUnfinishedRedactions() {
         if (strcasecmp(e->TableName().c_str(), entry.table.c_str()) == 0) owner = e;
       if (owner == nullptr) continue;
       const TSDTransactData data{entry.id, entry.grId, entry.kind};
-      if (owner->SkipsEntry(data) || primitiveExists_(owner->PrimitiveKind(), data.GrId)) continue;
+      if (owner->SkipsEntry(data) || owner->Survives(data, primitiveExists_)) continue;
       db::Table table(Database, owner->TableName());
       table.open();
       owner->DeleteLoggedEntry(table, data);

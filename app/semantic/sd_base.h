@@ -42,6 +42,11 @@ public:
   virtual void Close();
   virtual void CreateNew() = 0;
   virtual void CheckStructure(const std::string& folder) = 0;
+  // The tables a database of this kind holds from its creation on; none without registers.
+  virtual std::vector<std::string> RequiredTables() const { return {}; }
+  // Refuses a database folder that is missing, whose table file cannot be read or lacks one of
+  // RequiredTables, with ESemanticData saying which; reads only, makes nothing.
+  void CheckDatabase(const std::string& folder) const;
   virtual void GetLabelText(TPrimitive* primitive, unsigned char labelType, TUPoint& position, unsigned& viewIndex,
                             unsigned char& alignment, double& rotation, unsigned char& decoration, std::string& text);
   virtual void UpdateArea(int info, double area) {}

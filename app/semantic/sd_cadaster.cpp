@@ -5,6 +5,7 @@
 
 #include "app/semantic/cadastre_map_link.h"
 #include "app/semantic/cadastre_structure.h"
+#include "app/semantic/cadastre_tables.h"
 #include "app/semantic/cadastre_windows.h"
 #include "app/semantic/imot_number.h"
 #include "app/semantic/pad/sd_pad.h"
@@ -90,6 +91,13 @@ void CSDCadaster::CheckStructure(const std::string& folder) {
   } else {
     CSDPad(ReportServices).CheckStructure(padFolder);
   }
+}
+
+std::vector<std::string> CSDCadaster::RequiredTables() const {
+  std::vector<std::string> names;
+  for (const semantic::TableDef& table : semantic::cadastreTables())
+    if (!table.createdByUpgrade) names.push_back(table.name);
+  return names;
 }
 
 CSDPad* CSDCadaster::GetPad() { return pad_ && pad_->Available() ? pad_.get() : nullptr; }
@@ -237,6 +245,8 @@ void CSDCadaster::NewSgrada() {
 void CSDCadaster::EndTransaction(const PrimitiveExists& exists) {
   geosets_.EndTransaction(exists);
   imoti_.EndTransaction(exists);
+  // Last: the properties that went took the documents only they used with them.
+  docs_.EndTransaction(exists);
 }
 
 // --- lookups -------------------------------------------------------------------------------------

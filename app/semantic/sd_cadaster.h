@@ -49,6 +49,8 @@ public:
   void CreateNew() override;
   // The cadastre tables of `folder`, then the PAD tables of its "PAD/" when that folder exists.
   void CheckStructure(const std::string& folder) override;
+  // The cadastre tables but those an upgrade adds to a database of an older version.
+  std::vector<std::string> RequiredTables() const override;
 
   void GetLabelText(TPrimitive* primitive, unsigned char labelType, TUPoint& position, unsigned& viewIndex,
                     unsigned char& alignment, double& rotation, unsigned char& decoration, std::string& text) override;
@@ -69,8 +71,9 @@ public:
   bool Show(const CadastrePrimitive& p);
   QWidget* EditorForm(const CadastrePrimitive& p, QWidget* current);
 
-  // The end of a redaction of the layer, geodetic points first, then properties: rows added for
-  // primitives that did not survive, and rows whose deletion was asked for, go.
+  // The end of a redaction of the layer, geodetic points first, then properties, then documents:
+  // rows added for primitives that did not survive, rows whose deletion was asked for, and added
+  // documents that nothing uses, go.
   void EndTransaction(const PrimitiveExists& exists);
 
   // The PAD database while it is available; null for the other layers and before it exists.

@@ -30,7 +30,15 @@ void CSDDocs::findDoc(std::int32_t id) {
 std::int32_t CSDDocs::AddDoc(const TSDDocData& data) {
   Open();
   try {
-    return AppendRow([&](db::Table& t) { semantic::writeRow(t, semantic::docColumns(), data); });
+    std::int32_t id = 0;
+    InsertLogged(
+        *Owner()->Database,
+        [&] {
+          id = AppendRow([&](db::Table& t) { semantic::writeRow(t, semantic::docColumns(), data); });
+          return TSDTransactData{id, 0, 0};
+        },
+        !Owner()->ImportMode);
+    return id;
   } catch (...) {
     semantic::rethrowWrapped("Грешка при добавяне на нов документ: ", semantic::SemanticFailure::Wrapped);
   }
@@ -124,4 +132,21 @@ int CSDDocs::DeleteUnusedDocs() {
   } catch (const std::exception&) {
     return 0;
   }
+}
+
+// --- end of a redaction ----------------------------------------------------------------------------
+
+void CSDDocs::EndTransaction(const PrimitiveExists& exists) {
+  Open();
+  WalkLogs(Table(), exists, [](const TSDTransactData&, const std::exception&) { throw; });
+}
+
+bool CSDDocs::Survives(const TSDTransactData& entry, const PrimitiveExists&) {
+  return UseCount(*Owner()->Database, entry.ID) > 0;
+}
+
+bool CSDDocs::DeleteLoggedEntry(db::Table& table, const TSDTransactData& entry) {
+  if (!table.findKey({entry.ID})) return false;
+  table.deleteRow();
+  return true;
 }

@@ -1,6 +1,8 @@
 // The documents of a cadastre database (table DOCS), by which rights, restrictions and easements
 // are registered or ended; one document may serve several rows. Adds, reads, changes and deletes
 // documents, counts their uses, saves a shared one in place or as a copy, removes unused ones.
+// Every added document is logged for the redaction like a row of a primitive: one that nothing
+// uses when the redaction ends, or when an abandoned one is cleaned up, goes.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +12,17 @@
 
 #include "app/semantic/cadastre_records.h"
 #include "app/semantic/sd_cad_base.h"
+#include "app/semantic/sd_transact_emulator.h"
 #include "app/semantic/shared_update.h"
 
-class CSDDocs : public CSDCadBase {
+class CSDDocs : public CSDCadBase, public CSDTransactEmulator {
 public:
-  explicit CSDDocs(CSDBase* owner) : CSDCadBase(owner, "DOCS") {}
+  // A document rests on the rows that name it, never on a primitive.
+  static constexpr int kNoPrimitive = 0;
 
+  explicit CSDDocs(CSDBase* owner) : CSDCadBase(owner, "DOCS"), CSDTransactEmulator(owner, "DOCS", kNoPrimitive) {}
+
+  // The row and its log entry in one transaction (CSDTransactEmulator::InsertLogged).
   std::int32_t AddDoc(const TSDDocData& data);
   void EditDoc(std::int32_t id, const TSDDocData& data);
   void GetDoc(std::int32_t id, TSDDocData& data);
@@ -30,6 +37,11 @@ public:
   int DeleteUnusedDocs();
 
   void SetQuestion(semantic::AskYesNo ask) { ask_ = std::move(ask); }
+
+  // The documents added since the last end that nothing uses go.
+  void EndTransaction(const PrimitiveExists& exists) override;
+  bool Survives(const TSDTransactData& entry, const PrimitiveExists& exists) override;
+  bool DeleteLoggedEntry(db::Table& table, const TSDTransactData& entry) override;
 
   // The uses of a document, in one statement of `database`.
   static long long UseCount(db::Database& database, std::int32_t id);

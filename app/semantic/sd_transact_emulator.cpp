@@ -61,7 +61,7 @@ void CSDTransactEmulator::walk(std::vector<TSDTransactData>& log, semantic::LogK
   for (const TSDTransactData& entry : log) {
     if (SkipsEntry(entry)) continue;
     try {
-      if (!exists(primitiveKind_, entry.GrId)) DeleteLoggedEntry(table, entry);
+      if (!Survives(entry, exists)) DeleteLoggedEntry(table, entry);
     } catch (const std::exception& error) {
       if (table.state() != db::DataSetState::Browse && table.isOpen()) table.cancel();
       onFailure(entry, error);

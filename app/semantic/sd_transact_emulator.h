@@ -52,6 +52,10 @@ public:
   virtual void EndTransaction(const PrimitiveExists& exists) = 0;
   // Entries the end of a redaction passes over (the properties table: self-contained objects).
   virtual bool SkipsEntry(const TSDTransactData& entry) const { return false; }
+  // Whether the row of an entry still has what it rests on: by default its primitive.
+  virtual bool Survives(const TSDTransactData& entry, const PrimitiveExists& exists) {
+    return exists(primitiveKind_, entry.GrId);
+  }
   // Deletes the row of an entry whose primitive is gone; the properties table deletes what hangs
   // on it too. True when a row went.
   virtual bool DeleteLoggedEntry(db::Table& table, const TSDTransactData& entry) {
@@ -70,7 +74,7 @@ public:
 
 protected:
   // The end-of-redaction walk over the insert log, then the delete log, on `table` in primary
-  // order: rows of entries not skipped (SkipsEntry) whose primitive is gone are deleted.
+  // order: rows of entries not skipped (SkipsEntry) that did not survive (Survives) are deleted.
   // A failure goes to `onFailure`; when that raises, the walk stops there and the log being walked
   // (and the delete log after it) keeps its entries. A log walked to its end is emptied.
   void WalkLogs(db::Table& table, const PrimitiveExists& exists,

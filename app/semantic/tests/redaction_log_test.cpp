@@ -12,6 +12,7 @@
 
 #include "app/semantic/redaction_journal.h"
 #include "app/semantic/sd_cad_base.h"
+#include "app/semantic/sd_docs.h"
 #include "app/semantic/sd_transact_emulator.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -69,6 +70,33 @@ std::set<int> grIdsOf(const std::string& folder) {
   std::set<int> out;
   for (q.first(); !q.eof(); q.next()) out.insert(static_cast<int>(q.field(0).asInt()));
   return out;
+}
+
+std::set<std::string> docNumbersOf(const std::string& folder) {
+  db::Query q(db::Database::open(folder), "SELECT DOCNUM FROM DOCS");
+  q.open();
+  std::set<std::string> out;
+  for (q.first(); !q.eof(); q.next()) out.insert(q.field(0).asString());
+  return out;
+}
+
+int addDoc(CSDDocs& docs, const char* number) {
+  TSDDocData d;
+  d.docnum = number;
+  return docs.AddDoc(d);
+}
+
+// A right of property 1 registered by the document, written straight into the table.
+void addRight(const std::string& folder, int doc) {
+  db::Table prava(db::Database::open(folder), "PRAVA");
+  prava.open();
+  prava.append();
+  prava.fieldByName("IMOT_ID").setInt(1);
+  prava.fieldByName("PERSON_ID").setInt(1);
+  prava.fieldByName("REGDOC").setInt(doc);
+  prava.fieldByName("REGDATE").setDate(45000);
+  prava.fieldByName("PROJ").setBool(false);
+  prava.post();
 }
 
 std::vector<std::filesystem::path> journals(const std::string& folder) {
@@ -176,6 +204,42 @@ TEST_F(RedactionLogTest, ProgramKilledInARedactionLeavesOrphansTheNextOpenCleans
   cadaster.SetPrimitiveLookup(existing({2}));
   cadaster.Open(dir, 0);
   EXPECT_EQ(grIdsOf(dir), (std::set<int>{2, 3}));  // 3 is a self-contained object
+  EXPECT_TRUE(journals(dir).empty());
+}
+
+TEST_F(RedactionLogTest, DocumentsThatNothingUsesGoWithTheRedaction) {
+  const std::string dir = newCadastre();
+  {
+    TestCadaster cadaster;
+    CSDDocs docs(&cadaster);
+    cadaster.Open(dir, 0);
+    addRight(dir, addDoc(docs, "earlier"));
+    addDoc(docs, "left alone");  // added, then the sheet failed before its right
+    docs.EndTransaction(existing({}));
+    EXPECT_EQ(docNumbersOf(dir), (std::set<std::string>{"earlier"}));
+    EXPECT_EQ(cadaster.Journal().pending(), 0u);
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TestCadaster cadaster;
+    CSDDocs docs(&cadaster);
+    cadaster.Open(dir, 0);
+    addRight(dir, addDoc(docs, "named"));
+    addDoc(docs, "orphan");
+    kill(getpid(), SIGKILL);  // dies between adding a document and the right that names it
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(docNumbersOf(dir), (std::set<std::string>{"earlier", "named", "orphan"}));
+
+  TestCadaster cadaster;
+  CSDDocs docs(&cadaster);
+  cadaster.SetPrimitiveLookup(existing({}));
+  cadaster.Open(dir, 0);
+  EXPECT_EQ(docNumbersOf(dir), (std::set<std::string>{"earlier", "named"}));
   EXPECT_TRUE(journals(dir).empty());
 }
 
