@@ -1,6 +1,9 @@
 // The attribute file of a map folder.
 #include "app/shell/document/map_doc_attributes.h"
 
+#include <charconv>
+#include <sstream>
+
 #include "app/shell/document/map_document_error.h"
 #include "app/shell/structured_text/si_text_parser.h"
 
@@ -8,6 +11,7 @@ namespace {
 
 constexpr const char* kUserAttributesSection = "UserAttributes";
 constexpr const char* kThemeFiltersSection = "ThemeFilters";
+constexpr const char* kUsedLayersRecord = "UsedLayers";
 
 // The program's message of the failure, then the reader's or writer's own on the next line.
 [[noreturn]] void FileFailure(const char* format, const std::string& file, const TSIError& error) {
@@ -25,6 +29,10 @@ void CMapDocAttributes::SaveAttributes(std::optional<int> activeLayer) {
   root.SetRecord("ActiveFilter", ActiveFilter);
   const bool known = activeLayer && GetLayerKindIndex(*activeLayer) >= 0;
   root.SetRecord("ActiveLayer", known ? std::to_string(*activeLayer) : "");
+  // Without made layers the file stays as older versions wrote it.
+  std::string used;
+  for (const int lid : UsedLayers) used += (used.empty() ? "" : " ") + std::to_string(lid);
+  if (!used.empty()) root.SetRecord(kUsedLayersRecord, used);
   root.SetRecord("ViewScale", std::to_string(ViewScale));
   CSISection& filters = root.AddSection(kThemeFiltersSection);
   for (const auto& child : ThemeFilters.Children()) filters.AddChild(*child);
@@ -52,6 +60,18 @@ int CMapDocAttributes::LoadAttributes() {
   if (GetLayerKindIndex(activeLayer) < 0)
     throw EMapDocument::Format("Невалиден текущ слой %d в атрибутния файл на картата '%s', атрибут 'ActiveLayer'",
                                activeLayer, file.c_str());
+  UsedLayers.clear();
+  const std::string used = root.FindRecord(kUsedLayersRecord).GetValue();
+  std::istringstream lids(used);
+  for (std::string lid; lids >> lid;) {
+    int value = -1;
+    const char* end = lid.data() + lid.size();
+    const auto read = std::from_chars(lid.data(), end, value);
+    if (read.ec != std::errc() || read.ptr != end || GetLayerKindIndex(value) < 0)
+      throw EMapDocument::Format("Невалиден списък на слоевете '%s' в атрибутния файл на картата '%s', атрибут '%s'",
+                                 used.c_str(), file.c_str(), kUsedLayersRecord);
+    UsedLayers.push_back(value);
+  }
   const CSIRecord& scale = root.FindRecord("ViewScale");
   if (!scale.IsInvalid()) {
     if (scale.GetIntValue() < 1)

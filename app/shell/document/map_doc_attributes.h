@@ -1,12 +1,13 @@
 // CMapDocAttributes: the whole attribute file "Map.tvm" of a map folder: the map's identifying
-// record, the user attributes, the active view filter, the current layer, the view scale and the
-// section of the display filter. A value the program cannot use (a current layer no layer kind
+// record, the user attributes, the active view filter, the current layer, the layers made so far,
+// the view scale and the section of the display filter. A value the program cannot use (a current layer no layer kind
 // has, a view scale below 1) refuses the file with a message instead of being taken.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/shell/document/base_map_attr.h"
 #include "app/shell/document/layer_kind_table.h"
@@ -20,6 +21,8 @@ public:
 
   std::array<std::string, 8> UserAttributes;
   std::string ActiveFilter;
+  // The layers the map has made, whose folders must be there; a file of an older version names none.
+  std::vector<int> UsedLayers;
   int ViewScale = kDefaultViewScale;
   // The display filter's own section, kept as read so that saving gives it back unchanged.
   CSISection ThemeFilters;

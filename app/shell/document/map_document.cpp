@@ -2,8 +2,10 @@
 // opening a map (with the version check and the upgrade), closing it, and the map's callbacks.
 #include "app/shell/document/map_document.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "app/semantic/sd_base.h"
@@ -117,12 +119,26 @@ std::string CMapDocument::NewMapFolder() {
   AddTrailingSeparator(root);
   for (int attempt = 0;; ++attempt) {
     const std::string folder = root + std::to_string(EKNM) + "_" + DateTimeFileName(Creation);
-    if (!fs::exists(folder)) return folder;
+    if (!fs::exists(folder) && !fs::exists(folder + kBuildFolderSuffix)) return folder;
     if (attempt == kFolderNameRetries)
       throw EMapDocument("Грешка при генериране на име на поддиректория за новата карта.");
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     Creation = CurrentDateTime();
   }
+}
+
+void CMapDocument::BuildMap(const std::string& folder, const TLayerCreatePrms* prms) {
+  const std::string marker = folder + kIncompleteMarker;
+  if (!std::ofstream(marker))
+    throw EMapDocument::Format("Грешка при създаването на файла '%s' за новата карта.", marker.c_str());
+  Path = folder;
+  CreateDefaultLayers(prms);
+  CreationStepReached(CreationStep::LayerMade);
+  CommonTables->CreateTables(folder);
+  Map.Save(folder);
+  Map.UpdateFilter(kDefaultFilterName);
+  SaveAttributes();
+  CloseLayersAndDatabases();
 }
 
 void CMapDocument::Create(const TLayerCreatePrms* prms) {
@@ -131,13 +147,17 @@ void CMapDocument::Create(const TLayerCreatePrms* prms) {
   Map.New();
   Creation = CurrentDateTime();
   std::string folder = NewMapFolder();
+  // The map is made beside its folder and moved there whole: a program that dies meanwhile leaves
+  // only the folder being built, which opening refuses by its marker.
+  const std::string building = folder + kBuildFolderSuffix + "/";
   AddTrailingSeparator(folder);
   std::error_code ec;
-  if (!fs::create_directories(folder, ec))
-    throw EMapDocument::Format("Грешка при създаването на директория '%s' за новата карта.", folder.c_str());
+  if (!fs::create_directories(building, ec))
+    throw EMapDocument::Format("Грешка при създаването на директория '%s' за новата карта.", building.c_str());
 
   // From here a failure leaves nothing: no folder, no known map.
   CBaseMapAttr* known = nullptr;
+  bool placed = false;
   const std::string name = Name;
   const int eknm = EKNM;
   const TDateTime creation = Creation;
@@ -148,25 +168,26 @@ void CMapDocument::Create(const TLayerCreatePrms* prms) {
       Config.Save();
     }
     Close();
-    DeleteFolder(folder);
+    DeleteFolder(building);
+    if (placed) DeleteFolder(folder);
   };
   UndoingOnFailure(
       "Грешка при създаването на картата: %s",
       [&] {
+        BuildMap(building, prms);
+        CreationStepReached(CreationStep::Built);
+        std::error_code error;
+        fs::remove(building + kIncompleteMarker, error);
+        if (!error) fs::rename(fs::path(building).parent_path(), fs::path(folder).parent_path(), error);
+        if (error)
+          throw EMapDocument::Format("Грешка при преместване на новата карта в директория '%s': %s", folder.c_str(),
+                                     error.message().c_str());
+        placed = true;
+        CreationStepReached(CreationStep::Placed);
         Path = folder;
-        CreateDefaultLayers(prms);
-        CommonTables->CreateTables(folder);
-        Map.Save(folder);
-        Map.UpdateFilter(kDefaultFilterName);
-        Map.Close();
-        Map.Open(folder, 0);
-        Map.Bundles = DisplayBundles.get();
-        CheckLayersOpened();
-        OpenSemanticDatabases();
-        CommonTables->OpenTables(folder);
+        OpenLayersAndDatabases(0);
         if (!SetCurrentLayer(0, true)) throw EMapDocument("Грешка при създаване на слой с LID = 0");
         opened_ = true;
-        SaveAttributes();
         known = &Config.AddMap(name, eknm, creation, 0, zone, folder);
         if (!Config.Save()) throw EMapDocument("Грешка при запис на конфигурацията.\n" + Config.ErrorText());
       },
@@ -179,6 +200,13 @@ void CMapDocument::Open(const std::string& folder) {
   Close();
   Path = folder;
   AddTrailingSeparator(Path);
+  std::error_code ec;
+  if (fs::exists(Path + kIncompleteMarker, ec)) {
+    const std::string path = Path;
+    Close();
+    throw EMapDocument::Format("Създаването на картата в '%s' не е завършило. Картата не може да бъде отворена.",
+                               path.c_str());
+  }
   const int activeLayer = LoadAttributes();
 
   const std::string running = GetProgramVersion();
@@ -222,11 +250,7 @@ void CMapDocument::OpenMapAndDatabases(int activeLayer, TUpdateMapDlg* upgrade) 
   UndoingOnFailure(
       "Грешка при отваряне на картата: %s",
       [&] {
-        Map.Open(Path, 0);
-        Map.Bundles = DisplayBundles.get();
-        CheckLayersOpened();
-        OpenSemanticDatabases();
-        CommonTables->OpenTables(Path);
+        OpenLayersAndDatabases(activeLayer);
         SetCurrentLayer(activeLayer, false);
         if (!upgrade) return;
         bool succeeded = true;
@@ -243,16 +267,29 @@ void CMapDocument::OpenMapAndDatabases(int activeLayer, TUpdateMapDlg* upgrade) 
       [&] { Close(); });
 }
 
-void CMapDocument::CheckLayersOpened() {
+void CMapDocument::OpenLayersAndDatabases(int activeLayer) {
+  Map.Open(Path, 0);
+  Map.Bundles = DisplayBundles.get();
+  CheckLayersOpened(activeLayer);
+  OpenSemanticDatabases();
+  CommonTables->OpenTables(Path);
+}
+
+void CMapDocument::CheckLayersOpened(int activeLayer) {
   for (int i = 0; i < Map.Layers->Count(); ++i) {
     TLayerItem* item = Map.Layers->Item(i);
     if (item->Layer()) continue;
-    if (!HoldsLayerData(item->Path)) continue;  // a layer of the list not used so far
-    std::string reason = "липсва файлът Layer.bin";
-    try {
-      TLayer probe(item->Path.c_str(), 0);
-    } catch (const std::exception& e) {
-      reason = e.what();
+    const bool made = item->LID == activeLayer || std::ranges::find(UsedLayers, item->LID) != UsedLayers.end();
+    const bool holdsData = HoldsLayerData(item->Path);
+    if (!made && !holdsData) continue;  // a layer of the list not used so far
+    std::error_code ec;
+    std::string reason = fs::is_directory(item->Path, ec) ? "липсва файлът Layer.bin" : "липсва папката на слоя";
+    if (holdsData) {
+      try {
+        TLayer probe(item->Path.c_str(), 0);
+      } catch (const std::exception& e) {
+        reason = e.what();
+      }
     }
     throw EMapDocument::Format("Слоят '%s' (%s) не може да бъде отворен: %s", Map.Layers->Name(i).c_str(),
                                item->Path.c_str(), reason.c_str());
@@ -264,8 +301,18 @@ void CMapDocument::OpenSemanticDatabases() {
     CSDBase* sd = SDObjects[lid].get();
     if (!sd) continue;
     const int id = static_cast<int>(lid);
+    const std::string folder = Path + LayerKindTable[lid].folder + kSemanticFolder;
+    // The database of a layer the map has is checked now, not at its first use.
+    if (TLayer* layer = Map.GetLayer(id)) {
+      try {
+        sd->CheckDatabase(folder);
+      } catch (const std::exception& e) {
+        throw EMapDocument::Format("Семантичната БД на слоя '%s' (%s) не може да бъде отворена: %s",
+                                   Map.GetLayerName(layer).c_str(), folder.c_str(), e.what());
+      }
+    }
     sd->SetPrimitiveLookup(LayerPrimitiveLookup(id));
-    sd->Open(Path + LayerKindTable[lid].folder + kSemanticFolder, id);
+    sd->Open(folder, id);
   }
 }
 
@@ -304,20 +351,33 @@ void CMapDocument::Close() {
     }
   }
   TempLayers.clear();
-  for (auto& sd : SDObjects)
-    if (sd) sd->Close();
-  if (CommonTables) CommonTables->Close();
-  Map.Close();
+  CloseLayersAndDatabases();
   Path.clear();
   Name.clear();
   EKNM = 0;
   Creation = 0;
   Zona = 0;
   for (std::string& attribute : UserAttributes) attribute.clear();
+  UsedLayers.clear();
   opened_ = false;
 }
 
+void CMapDocument::CloseLayersAndDatabases() {
+  for (auto& sd : SDObjects)
+    if (sd) sd->Close();
+  if (CommonTables) CommonTables->Close();
+  Map.Close();
+}
+
 void CMapDocument::SaveAttributes() {
+  UsedLayers.clear();
+  for (int i = 0; i < Map.Layers->Count(); ++i) {
+    const TLayerItem* item = Map.Layers->Item(i);
+    // Temporary layers go with the document; layers without a kind are not in the map's list.
+    if (item->Layer() && GetLayerKindIndex(item->LID) >= 0 &&
+        std::ranges::find(TempLayers, item->LID) == TempLayers.end())
+      UsedLayers.push_back(item->LID);
+  }
   CMapDocAttributes::SaveAttributes(CurrentLayer ? std::optional<int>(CurrentLayer->LID) : std::nullopt);
 }
 

@@ -30,6 +30,10 @@ class CMapDocument : public CMapDocAttributes {
 public:
   static constexpr const char* kSemanticFolder = "SemanticData/";
   static constexpr const char* kDefaultFilterName = "Филтър";
+  // A new map is made in the folder of its name with this ending, beside its own, and moved there
+  // whole; while it is made, the file of that name says so.
+  static constexpr const char* kBuildFolderSuffix = ".new";
+  static constexpr const char* kIncompleteMarker = "Map.incomplete";
 
   // The configuration gives the program's folder, the maps root and the bundle files; the manager
   // hears of redactions and of the current layer (none in tests of the document alone).
@@ -50,12 +54,14 @@ public:
   // --- life -------------------------------------------------------------------------------------
   void Init();
   void LoadBundles();
-  // Makes the whole map folder from the attributes set, or on failure nothing.
+  // Makes the whole map folder from the attributes set, or on failure nothing; a program killed
+  // meanwhile leaves no map under the new map's name and no known map.
   void Create(const TLayerCreatePrms* prms);
   void Open(const std::string& folder);
   bool CanClose();
   void Close();
   bool Opened() const { return opened_; }
+  // Writes the attribute file with the current layer and the layers made so far.
   void SaveAttributes();
   // Never null: EMapDocument when there is no current layer or it has no semantic database.
   CSDBase* GetCurrentSD();
@@ -93,6 +99,11 @@ public:
   std::unique_ptr<TBundles> PrintBundles;
 
 protected:
+  // The points of making a new map after which a program that dies must leave it whole or not at
+  // all, in order; a test ends the program there.
+  enum class CreationStep { LayerMade, Built, Placed };
+  virtual void CreationStepReached(CreationStep) {}
+
   // Whether a primitive of that kind and Info still exists in the layer; rows of a layer the map
   // does not have cannot be judged and count as existing.
   std::function<bool(int kind, int info)> LayerPrimitiveLookup(int lid);
@@ -106,13 +117,19 @@ private:
   void BindMapCallbacks();
   CSDBase* SDOf(int lid) const;
   void OpenSemanticDatabases();
-  void CheckLayersOpened();
+  // Every layer of the list that the map made (by the attribute file, or its folder's files) opened.
+  void CheckLayersOpened(int activeLayer);
   // Whether the folder already holds a layer's files.
   static bool HoldsLayerData(const std::string& folder);
   // Makes the folder of a new layer; EMapDocument when it already holds a layer's files.
   static void MakeNewLayerFolder(const std::string& folder, const std::string& layerName);
   // Steps of Open between the version check and the opened state; `upgrade` runs its second phase.
   void OpenMapAndDatabases(int activeLayer, TUpdateMapDlg* upgrade);
+  // The layers, semantic databases and common tables of the folder at Path, each checked.
+  void OpenLayersAndDatabases(int activeLayer);
+  void CloseLayersAndDatabases();
+  // Makes the whole map in `folder`, then closes it.
+  void BuildMap(const std::string& folder, const TLayerCreatePrms* prms);
   std::string NewMapFolder();
   TLayerCreatePrms ParamsOrDefaults(const TLayerCreatePrms* prms);
   void CreateLayerDatabase(const std::string& folder, const TLayerCreatePrms& prms);

@@ -1,6 +1,7 @@
 // The layer operations of the map document: the database of a standard layer kind made on first
 // use, any other layer (the temporary ones), the user-object templates copied into a new layer,
 // fetching a layer with the user's consent, the current layer, and emptying a layer.
+#include <algorithm>
 #include <filesystem>
 
 #include "app/semantic/sd_base.h"
@@ -123,6 +124,8 @@ void CMapDocument::CreateKindLayer(int lid, const TLayerCreatePrms* prms) {
         Map.UpdateLayer(lid, kind.name, folder);
       },
       [&] { DeleteFolder(folder); });
+  // The attribute file names the layer from now on: its folder is never again taken for unused.
+  if (opened_) SaveAttributes();
 }
 
 TLayer* CMapDocument::CreateLayer(const std::string& name, const std::string& folder, int lid, int uoTemplate,
@@ -154,7 +157,10 @@ TLayer* CMapDocument::CreateLayer(const std::string& name, const std::string& fo
       },
       [&] { DeleteFolder(full); });
   if (TLayerItem* item = Map.GetLayerItem(lid)) item->Visible = item->Selectable = 1;
-  if (temporary) TempLayers.push_back(lid);
+  if (temporary)
+    TempLayers.push_back(lid);
+  else if (opened_)
+    SaveAttributes();
   return Map.GetLayer(lid);
 }
 
@@ -208,5 +214,7 @@ void CMapDocument::ClearLayer(int lid) {
   item->LayerObject.reset();
   item->Visible = item->Selectable = 0;
   DeleteFolder(folder);
+  // A cleared layer is one not used so far again.
+  if (opened_ && std::ranges::find(TempLayers, lid) == TempLayers.end()) SaveAttributes();
   if (Manager && Manager->Frame) Manager->Frame->SelectActiveFilter(true);
 }

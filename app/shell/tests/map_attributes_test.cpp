@@ -131,7 +131,7 @@ TEST_F(MapAttributeFile, WritesAndReadsTheWholeFileByteForByte) {
       Header() +
       "{ UserAttributes;\r\n( Община=Смолян;\r\n( КодОбщина=SML;\r\n( Област=Смолян;\r\n"
       "( КодОбласт=21;\r\n( Коорд.Система=1970;\r\n( Описание=a\\;b;\r\n( Фирма=Геокад;\r\n"
-      "( Рег.НомерФирма=17;\r\n\r\n}\r\n( ActiveFilter=Всички;\r\n( ActiveLayer=4;\r\n"
+      "( Рег.НомерФирма=17;\r\n\r\n}\r\n( ActiveFilter=Всички;\r\n( ActiveLayer=4;\r\n( UsedLayers=0 4 18;\r\n"
       "( ViewScale=2000;\r\n{ ThemeFilters;\r\n( Kind=1;\r\n{ Colors;\r\n( 0=FF;\r\n\r\n}\r\n\r\n}\r\n";
   WriteFile(file);
   EXPECT_EQ(attr_.LoadAttributes(), 4);
@@ -140,6 +140,7 @@ TEST_F(MapAttributeFile, WritesAndReadsTheWholeFileByteForByte) {
   EXPECT_EQ(attr_.UserAttributes[5], "a;b");
   EXPECT_EQ(attr_.ActiveFilter, "Всички");
   EXPECT_EQ(attr_.ViewScale, 2000);
+  EXPECT_EQ(attr_.UsedLayers, (std::vector<int>{0, 4, 18}));
   EXPECT_EQ(attr_.ThemeFilters.FindSection("Colors").FindRecord("0").GetValue(), "FF");
   fs::remove(dir_ / "Map.tvm");
   attr_.SaveAttributes(4);
@@ -149,8 +150,10 @@ TEST_F(MapAttributeFile, WritesAndReadsTheWholeFileByteForByte) {
 TEST_F(MapAttributeFile, MissingPartsTakeTheirDefaults) {
   WriteFile("( Name=x;\r\n( EKNM=1;\r\n( Creation=1.1.2000;\r\n( Zona=0;\r\n");
   attr_.ActiveFilter = "old";
+  attr_.UsedLayers = {1};
   EXPECT_EQ(attr_.LoadAttributes(), 0);
   EXPECT_EQ(attr_.ViewScale, 1000);
+  EXPECT_TRUE(attr_.UsedLayers.empty()) << "a file of an older version names no made layers";
   EXPECT_EQ(attr_.ActiveFilter, "");
   for (const std::string& value : attr_.UserAttributes) EXPECT_EQ(value, "");
   EXPECT_EQ(attr_.ThemeFilters.Count(), 0u);
@@ -172,7 +175,9 @@ TEST_F(MapAttributeFile, ValuesOutOfRangeAreRefused) {
   for (const Case& c : {Case{"( ActiveLayer=20;\r\n", "'ActiveLayer'"},
                         {"( ActiveLayer=-1;\r\n", "'ActiveLayer'"},
                         {"( ViewScale=0;\r\n", "'ViewScale'"},
-                        {"( ViewScale=abc;\r\n", "'ViewScale'"}}) {
+                        {"( ViewScale=abc;\r\n", "'ViewScale'"},
+                        {"( UsedLayers=0 20;\r\n", "'UsedLayers'"},
+                        {"( UsedLayers=0,1;\r\n", "'UsedLayers'"}}) {
     WriteFile(base + c.tail);
     try {
       attr_.LoadAttributes();

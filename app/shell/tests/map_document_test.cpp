@@ -1,8 +1,13 @@
-// The map document on real map folders: a new map is made whole or not at all, an open map is
-// checked before it is used, layers are made on first use with the user's consent, temporary
+// The map document on real map folders: a new map is made whole or not at all, also when the
+// program is killed meanwhile, an open map is checked before it is used (its used layers and their
+// semantic databases too), layers are made on first use with the user's consent, temporary
 // layers go with the document, and redactions are reported to the views, also when leaving the
 // map with an open one.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -172,6 +177,142 @@ TEST_F(MapDocumentTest, DamagedMapIsRefusedAndNotOpenedHalf) {
     EXPECT_EQ(document->CurrentLayer, nullptr);
     ASSERT_TRUE(manager_->CloseDocument(true));
     c.repair();
+  }
+}
+
+// A map document that kills its own program at one step of making a map.
+class KilledDocument : public _CAppMapDocument {
+public:
+  KilledDocument(CConfig& config, CreationStep at) : _CAppMapDocument(config, nullptr), at_(at) {}
+  static constexpr CreationStep kSteps[] = {CreationStep::LayerMade, CreationStep::Built, CreationStep::Placed};
+
+protected:
+  void CreationStepReached(CreationStep step) override {
+    if (step == at_) kill(getpid(), SIGKILL);
+  }
+
+private:
+  CreationStep at_;
+};
+
+TEST_F(MapDocumentTest, CreationKilledAtAnyStepLeavesNoHalfMap) {
+  for (std::size_t step = 0; step < std::size(KilledDocument::kSteps); ++step) {
+    SCOPED_TRACE(step);
+    fs::remove_all(dir_ / "maps");
+    fs::remove_all(config_->FileName());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      KilledDocument document(*config_, KilledDocument::kSteps[step]);
+      document.Init();
+      document.Name = "Карта";
+      document.EKNM = 100;
+      document.Create(nullptr);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed at the step";
+
+    // Whatever is left under the maps root: a folder being built is refused, any other opens
+    // whole; the configuration knows no map.
+    const std::vector<fs::path> folders = MapFolders();
+    ASSERT_EQ(folders.size(), 1u);
+    const bool building = folders[0].extension() == CMapDocument::kBuildFolderSuffix;
+    EXPECT_EQ(building, KilledDocument::kSteps[step] != KilledDocument::kSteps[2]);
+    CMapDocument* document = manager_->NewDocument();
+    try {
+      document->Open(folders[0].string());
+      EXPECT_FALSE(building) << "a folder being built opened";
+      EXPECT_NE(document->Map.GetLayer(0), nullptr);
+    } catch (const EMapDocument& e) {
+      EXPECT_TRUE(building) << e.Message();
+      EXPECT_NE(e.Message().find("не е завършило"), std::string::npos) << e.Message();
+    }
+    ASSERT_TRUE(manager_->CloseDocument(true));
+    CConfig written(program_);
+    written.Load();
+    EXPECT_TRUE(written.Maps.empty());
+  }
+}
+
+TEST_F(MapDocumentTest, DamagedLayerFoldersAreRefusedNamingTheLayer) {
+  std::string folder;
+  {
+    CMapDocument& map = NewMap();
+    folder = map.Path;
+    answers_ = {MessageBoxes::IDYES};
+    ASSERT_TRUE(map.SetCurrentLayer(1, false));
+    ASSERT_TRUE(map.BeginRedaction({0, 0, 1000, 1000}));
+    PlaceLine(*map.CurrentLayer, {10, 10}, {500, 500});
+    ASSERT_TRUE(map.ApplyRedaction());
+    ASSERT_TRUE(map.SetCurrentLayer(0, true));
+    ASSERT_TRUE(manager_->CloseDocument(true));
+  }
+  const fs::path pristine = dir_ / "pristine";
+  fs::copy(folder, pristine, fs::copy_options::recursive);
+  const std::string first = "000/SemanticData/tables.sqlite", history = "001/SemanticData/tables.sqlite";
+  const std::string semantic = "Семантичната БД на слоя 'Кадастър действителен'";
+  const std::string historySemantic = "Семантичната БД на слоя 'Кадастър стар (история)'";
+  const std::string historyLayer = "Слоят 'Кадастър стар (история)'";
+  auto olderAttributes = [&] {
+    // The attribute file of an older version: no list of made layers, layer 1 current.
+    CMapDocAttributes attributes;
+    attributes.Path = folder;
+    attributes.LoadAttributes();
+    attributes.UsedLayers.clear();
+    attributes.SaveAttributes(1);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    std::vector<std::string> parts;  // of the refusal; none: the map opens whole
+  };
+  const Case cases[] = {
+      {"healthy", [] {}, {}},
+      {"garbage table file",
+       [&] { std::ofstream(folder + first) << "това не е база данни"; },
+       {semantic, "не може да бъде прочетен"}},
+      {"zeroed table file",
+       [&] { std::ofstream(folder + history, std::ios::binary) << std::string(fs::file_size(folder + history), '\0'); },
+       {historySemantic, "липсва таблицата"}},  // the engine reads a zeroed file as an empty one
+      {"table file gone", [&] { fs::remove(folder + history); }, {historySemantic, "липсва файлът"}},
+      {"register table gone",
+       [&] { db::Query(db::Database::open(folder + "001/SemanticData/"), "DROP TABLE IMOTI").exec(); },
+       {historySemantic, "липсва таблицата IMOTI"}},
+      {"semantic folder gone",
+       [&] { fs::remove_all(folder + "001/SemanticData"); },
+       {historySemantic, "липсва папката"}},
+      {"garbage layer table file",
+       [&] { std::ofstream(folder + "001/tables.sqlite") << "това не е база данни"; },
+       {historyLayer}},
+      {"used layer folder gone", [&] { fs::remove_all(folder + "001"); }, {historyLayer, "липсва папката на слоя"}},
+      {"older attribute file, current layer folder gone",
+       [&] {
+         olderAttributes();
+         fs::remove_all(folder + "001");
+       },
+       {historyLayer, "липсва папката на слоя"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::copy(pristine, folder, fs::copy_options::recursive);
+    c.damage();
+    CMapDocument* document = manager_->NewDocument();
+    try {
+      document->Open(folder);
+      EXPECT_TRUE(c.parts.empty()) << "opened";
+      TLayer* history = document->Map.GetLayer(1);
+      EXPECT_TRUE(history && history->Get_CH()->GetPrimitivesCount() == 1) << "layer 1 and its chain";
+      EXPECT_EQ(document->Map.GetLayer(2), nullptr) << "a layer not used so far";
+    } catch (const EMapDocument& e) {
+      EXPECT_FALSE(c.parts.empty()) << e.Message();
+      for (const std::string& part : c.parts) EXPECT_NE(e.Message().find(part), std::string::npos) << e.Message();
+      EXPECT_FALSE(document->Opened());
+      EXPECT_EQ(document->Map.Layers->Count(), 0);
+    }
+    ASSERT_TRUE(manager_->CloseDocument(true));
   }
 }
 

@@ -154,12 +154,20 @@ TEST_F(UpdateMapTest, FailedUpgradeLeavesTheMapAsItWas) {
   EXPECT_FALSE(document->Opened());
   EXPECT_EQ(LayerList(folder_), list);
   EXPECT_EQ(Classes(folder_ + "000/"), classes);
-  // The question comes again next time.
+  // The question comes again next time; declined, the map is refused at open all the same, since
+  // its layer's database lacks a table.
   ASSERT_TRUE(manager_->CloseDocument(true));
   messages_.clear();
   answers_ = {MessageBoxes::IDNO};
-  EXPECT_TRUE(OpenMap(folder_).Opened());
+  document = manager_->NewDocument();
+  try {
+    document->Open(folder_);
+    ADD_FAILURE() << "opened";
+  } catch (const EMapDocument& e) {
+    EXPECT_NE(e.Message().find("липсва таблицата PRAVA"), std::string::npos) << e.Message();
+  }
   EXPECT_TRUE(Said("по-стара версия"));
+  EXPECT_FALSE(document->Opened());
 }
 
 TEST_F(UpdateMapTest, NewerMapIsRefusedAndNeverDowngraded) {
