@@ -11,6 +11,7 @@
 
 #include "platform/db/cyrillic_collation.h"
 #include "platform/db/db_error.h"
+#include "platform/db/memory_temp_files.h"
 #include "platform/db/statement.h"
 #include "platform/db/table_schema.h"
 
@@ -48,6 +49,9 @@ off_t lockOffset(const std::string& lowerName) {
 }
 
 [[noreturn]] void locked(const std::string& table) { throwEngineError(engine_code::kLocked, table); }
+
+constexpr const char* kTempInMemory = "PRAGMA temp_store=MEMORY";
+constexpr const char* kTempInFiles = "PRAGMA temp_store=FILE";
 
 }  // namespace
 
@@ -93,7 +97,7 @@ bool Connection::fileExists() const {
 
 sqlite3* Connection::openFile(int flags) {
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(file().c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(file().c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, memoryTempVfs());
   if (rc != SQLITE_OK) {
     const std::string context = file().string();
     struct Closer {
@@ -110,9 +114,9 @@ sqlite3* Connection::openFile(int flags) {
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     // A page cache of 32 MB holds the kind tables, indexes and box indexes of a 100 000-object
     // layer, so that a long import transaction does not spill changed pages to the file. The
-    // statement journals of the savepoints stay in memory: they are never needed after a crash.
-    for (const char* pragma : {"PRAGMA synchronous=FULL", "PRAGMA case_sensitive_like=ON", "PRAGMA cache_size=-32768",
-                               "PRAGMA temp_store=MEMORY"}) {
+    // temporary tables of a statement stay in memory (begin() says where statement journals go).
+    for (const char* pragma :
+         {"PRAGMA synchronous=FULL", "PRAGMA case_sensitive_like=ON", "PRAGMA cache_size=-32768", kTempInMemory}) {
       const int prc = sqlite3_exec(db, pragma, nullptr, nullptr, nullptr);
       if (prc != SQLITE_OK) throwSqliteError(db, prc, file().string());
     }
@@ -176,9 +180,26 @@ void Connection::runControl(const std::string& sql) {
 }
 
 void Connection::begin() {
+  if (depth_ > 0) {
+    runControl("SAVEPOINT trv_" + std::to_string(depth_));
+    ++depth_;
+    return;
+  }
   // Rows read before the transaction may have been changed by another workstation since.
-  if (depth_ == 0) noteWrite();
-  runControl(depth_ == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT trv_" + std::to_string(depth_));
+  noteWrite();
+  // A write transaction takes the kind of its statement journal from temp_store at its start.
+  // SQLite's in-memory kind is walked from its start whenever a statement inside a savepoint ends,
+  // so that in a long savepoint every write would cost in proportion to all the pages it changed;
+  // the file kind spills into the memory files of the VFS, which cost nothing of the kind.
+  // Temporary tables stay in memory: on files each statement that sorts would set up a page cache.
+  runControl(kTempInFiles);
+  try {
+    runControl("BEGIN IMMEDIATE");
+  } catch (...) {
+    runControl(kTempInMemory);
+    throw;
+  }
+  runControl(kTempInMemory);
   ++depth_;
 }
 

@@ -353,6 +353,55 @@ TEST_F(WriteTest, EditCopyOfAKeptRowRefusesAMarkOnABlob) {
   EXPECT_EQ(column(t, "Notes"), std::vector<std::string>{"notes"});
 }
 
+// A savepoint that changes far more pages than SQLite keeps of a statement journal before it spills
+// (64 KB), and a failed post at its end: the post undoes itself only, and the savepoint undoes
+// every one of its writes but nothing written before it.
+TEST_F(WriteTest, ALongSavepointAndAFailedPostInsideItUndoTheirOwnWritesOnly) {
+  constexpr int kRows = 400;
+  constexpr std::size_t kBlobBytes = 2048;  // 400 rows: some 200 pages of the table
+  const auto blob = [](int row, char version) { return std::string(kBlobBytes, version) + std::to_string(row); };
+  const auto versions = [&](Table& t) {
+    std::string seen;
+    for (t.first(); !t.eof(); t.next()) {
+      const std::string data = t.fieldByName("Data").asBytes();
+      const int row = std::stoi(t.fieldByName("Person").asString());
+      seen += data == blob(row, 'a') ? 'a' : data == blob(row, 'b') ? 'b' : '?';
+    }
+    return seen;
+  };
+  for (const bool keepSavepoint : {false, true}) {
+    SCOPED_TRACE(keepSavepoint ? "savepoint committed" : "savepoint rolled back");
+    db_->emptyTable("Persons");
+    Table t(db_, "Persons");
+    t.open();
+    db_->begin();
+    for (int i = 0; i < kRows; ++i) {
+      t.append();
+      t.fieldByName("Person").setString(std::to_string(i));
+      t.fieldByName("Data").setBytes(blob(i, 'a'));
+      t.post();
+    }
+    db_->begin();
+    for (t.first(); !t.eof(); t.next()) {
+      t.edit();
+      t.fieldByName("Data").setBytes(blob(std::stoi(t.fieldByName("Person").asString()), 'b'));
+      t.post();
+    }
+    t.append();
+    t.fieldByName("Person").setString("7");
+    t.fieldByName("Data").setBytes(blob(7, 'c'));
+    EXPECT_THROW(t.post(), db::DbKeyViolation);
+    t.cancel();
+    EXPECT_EQ(versions(t), std::string(kRows, 'b'));
+    if (keepSavepoint)
+      db_->commit();
+    else
+      db_->rollback();
+    db_->commit();
+    EXPECT_EQ(versions(t), std::string(kRows, keepSavepoint ? 'b' : 'a'));
+  }
+}
+
 TEST_F(WriteTest, BlobsOfZeroBytesAndOfTenMegabytes) {
   Table t(db_, "Persons");
   t.open();
