@@ -114,6 +114,7 @@ Import RunImport(int side, bool committedForming, benchmark::State& state) {
       layer.Get_Database()->commit();
       layer.ApplyRedaction();
       layer.BeginRedaction(quad, "");
+      pg = layer.Get_PG();  // the kinds are opened again for the new redaction
     }
     const TUWindow window{X0 - 1, Y0 - 1, X0 + extent + 1, Y0 + extent + 1};
     WalkOnly(layer, markers, window, run.rings, run.load, run.trace);
