@@ -3,13 +3,18 @@
 // should follow what lies in the window, not the size of the layer.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "bench/chain_grid_layer.h"
+#include "bench/paired_runs.h"
+#include "bench/recorded_statements.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
+#include "platform/db/connection.h"
+#include "platform/db/read_scope.h"
 
 namespace {
 
@@ -52,13 +57,50 @@ void BM_WindowOnLayerSize(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowOnLayerSize)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 
+// Counters: the look-up in microseconds and its ratio to raw SQLite running each look-up's own
+// statements in a read transaction of its own on the same connection (the goal is at most 2), over
+// the same random Infos, best of several pairs for each; and the same look-ups all in one read
+// scope of the caller against all their statements in one read transaction, which leaves the
+// file's locks out and shows what the layer costs per statement.
 void BM_FindRecordByInfo(benchmark::State& state) {
+  constexpr int kLookups = 200;
+  constexpr int kPairs = 21;
   TLayer layer(LayerPath().c_str(), 0);
   TPrimitiveCH* ch = layer.Get_CH();
   std::mt19937 random(7);
   std::uniform_int_distribution<int> info(1, kChains);
   for (auto _ : state) benchmark::DoNotOptimize(ch->FindRecord(info(random)));
   state.SetItemsProcessed(state.iterations());
+
+  std::vector<int> infos(kLookups);
+  for (int& i : infos) i = info(random);
+  sqlite3* connection = layer.Get_Database()->connection().handle();
+  std::vector<std::unique_ptr<RecordedStatements>> raw;
+  for (int i : infos) raw.push_back(std::make_unique<RecordedStatements>(connection, [&] { ch->FindRecord(i); }));
+  // A pair for each look-up: a short run is seldom cut by the neighbours on a shared machine.
+  double rawTime = 0, layerTime = 0;
+  for (std::size_t i = 0; i < infos.size(); ++i) {
+    const auto [rawBest, layerBest] = BestOfPairs(
+        kPairs, [&] { return raw[i]->run(); }, [&] { return ch->FindRecord(infos[i]); });
+    rawTime += rawBest, layerTime += layerBest;
+  }
+  const RecordedStatements all(connection, [&] {
+    for (int i : infos) ch->FindRecord(i);
+  });
+  const auto [allRaw, allLayer] = BestOfPairs(
+      kPairs, [&] { return all.run(); },
+      [&] {
+        const db::ReadScope read(*layer.Get_Database());
+        int found = 0;
+        for (int i : infos) found += ch->FindRecord(i) ? 1 : 0;
+        return found;
+      });
+  state.counters["in_one_us"] = allLayer / kLookups * 1e6;
+  state.counters["in_one_over_raw"] = allLayer / allRaw;
+  state.counters["lookup_us"] = layerTime / kLookups * 1e6;
+  state.counters["raw_us"] = rawTime / kLookups * 1e6;
+  state.counters["statements"] = static_cast<double>(raw.front()->count());
+  state.counters["lookup_over_raw"] = layerTime / rawTime;
 }
 BENCHMARK(BM_FindRecordByInfo);
 

@@ -1,10 +1,12 @@
 // Picking on a layer of 100 000 objects (a grid of 50 000 symbols and 50 000 free texts, 2 m
 // apart): LR_FindBackward at one point with and without a hit list, against its anchor, a whole
 // scan of the same layer that applies the same hit test to every symbol and text. Paired runs, best
-// of several pairs; counters: the pick in microseconds (the goal is under 1000) and the ratio of
-// the pick to the scan.
+// of several pairs; counters: the pick in microseconds (the goal is under 1000), the ratio of the
+// pick to the scan, and the ratio of the pick to raw SQLite running the pick's own statements in one
+// read transaction on the same connection (the goal is at most 2).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -15,7 +17,9 @@
 #include "layerstore/primitive_tx.h"
 #include "layerstore/user_objects.h"
 #include "paired_runs.h"
+#include "platform/db/connection.h"
 #include "platform/db/database.h"
+#include "recorded_statements.h"
 #include "shapecore/extent_pick.h"
 #include "shapecore/picking.h"
 
@@ -24,6 +28,8 @@ namespace {
 constexpr int kSide = 224;  // 224 x 224 places, a symbol and a text at each: 100 352 objects
 constexpr double kStep = 2.0;
 constexpr TUWindow kWorld{0, 0, kSide* kStep + 2, kSide* kStep + 2};
+constexpr int kScanPairs = 5;
+constexpr int kRawPairs = 51;  // a pick costs a millisecond at most: many pairs are cheap
 
 // Each object's window is the 2 by 2 square its extent has without a drawer.
 void Place(TPrimitive& row, const TUPoint& p) {
@@ -106,8 +112,14 @@ void Pick(benchmark::State& state, bool withList) {
   if (pick() != 0) state.SkipWithError("nothing picked");
   for (auto _ : state) benchmark::DoNotOptimize(pick());
   const auto [scan, picked] = BestOfPairs(
-      5, [&] { return scene.Scan(at); }, pick);
-  state.counters["pick_us"] = picked * 1e6;
+      kScanPairs, [&] { return scene.Scan(at); }, pick);
+  const RecordedStatements raw(scene.layer->Get_Database()->connection().handle(), pick);
+  const auto [rawTime, pickedAgain] = BestOfPairs(
+      kRawPairs, [&] { return raw.run(); }, pick);
+  state.counters["pick_us"] = std::min(picked, pickedAgain) * 1e6;
+  state.counters["raw_us"] = rawTime * 1e6;
+  state.counters["statements"] = raw.count();
+  state.counters["pick_over_raw"] = pickedAgain / rawTime;
   state.counters["scan_ms"] = scan * 1e3;
   state.counters["pick_to_scan"] = picked / scan;
   state.counters["hits"] = static_cast<double>(hits.Count());

@@ -13,6 +13,7 @@
 #include "layerstore/layer_errors.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/db/read_scope.h"
 #include "platform/db/table.h"
 
 using namespace common_field;
@@ -421,6 +422,8 @@ void TPrimitive::SetIndex(bool spatial) {
 void TPrimitive::Set_PrimaryKey(bool spatial) { SetIndex(spatial); }
 
 bool TPrimitive::FindRecord(int info) {
+  // The index switch and the search read in one transaction.
+  const db::ReadScope read(table_->database());
   reposition_ = true;
   SetIndex(false);
   return table_->findKey({info});

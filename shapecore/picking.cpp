@@ -17,6 +17,7 @@
 #include "layerstore/primitive_sb.h"
 #include "layerstore/primitive_tx.h"
 #include "platform/db/db_error.h"
+#include "platform/db/read_scope.h"
 #include "shapecore/chain_queries.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/extent_pick.h"
@@ -115,7 +116,37 @@ int FailureCode(const Exception& e) {
 
 bool AnyHits(const TPrimInfoArr* hits) { return hits && hits->Count() > 0; }
 
-// 0 found, 1 not, or the code of the search that failed.
+// The layer's kinds in drawing order: 0 found, 1 not, or the code of the search that failed.
+int PickKinds(TLayer& layer, TLayerItem& item, const TUPoint& at, double tolerance,
+              TPrimitive** prim, bool forward, TPrimInfoArr* hits) {
+  const int n = item.Count();
+  for (int k = 0; k < n; ++k) {
+    TPrimitiveItem* kind = item.Item(forward ? k : n - 1 - k);
+    if (!kind->Visible || !kind->Selectable) continue;
+    for (int retries = 0;; ++retries) {
+      try {
+        const KindHit hit =
+            FindKind(layer, kind->Kind, at, tolerance, kind->UOMask.get(), prim, hits);
+        if (hit == KindHit::Positioned) return 0;
+        break;
+      } catch (const db::DbEngineError& e) {
+        if (!TooManyOpenFiles(e) || retries >= kOpenFilesRetries) {
+          *prim = nullptr;
+          return FailureCode(e);
+        }
+        layer.Map->ClosePrimTables(false);
+      } catch (const Exception& e) {
+        *prim = nullptr;
+        return FailureCode(e);
+      }
+    }
+  }
+  *prim = nullptr;
+  return AnyHits(hits) ? 0 : 1;
+}
+
+// 0 found, 1 not, or the code of the search that failed. The kinds are searched in one read
+// transaction of the layer's database, which ends with the pick.
 int PickInLayer(TLayer* layer, const TUPoint& at, double tolerance, TPrimitive** prim, bool forward,
                 TPrimInfoArr* hits, bool warn) {
   *prim = nullptr;
@@ -128,30 +159,13 @@ int PickInLayer(TLayer* layer, const TUPoint& at, double tolerance, TPrimitive**
                          MessageBoxes::MB_ICONINFORMATION);
     return 1;
   }
-  const int n = item->Count();
-  for (int k = 0; k < n; ++k) {
-    TPrimitiveItem* kind = item->Item(forward ? k : n - 1 - k);
-    if (!kind->Visible || !kind->Selectable) continue;
-    for (int retries = 0;; ++retries) {
-      try {
-        const KindHit hit =
-            FindKind(*layer, kind->Kind, at, tolerance, kind->UOMask.get(), prim, hits);
-        if (hit == KindHit::Positioned) return 0;
-        break;
-      } catch (const db::DbEngineError& e) {
-        if (!TooManyOpenFiles(e) || retries >= kOpenFilesRetries) {
-          *prim = nullptr;
-          return FailureCode(e);
-        }
-        map->ClosePrimTables(false);
-      } catch (const Exception& e) {
-        *prim = nullptr;
-        return FailureCode(e);
-      }
-    }
+  try {
+    const db::ReadScope read(*layer->Get_Database());
+    return PickKinds(*layer, *item, at, tolerance, prim, forward, hits);
+  } catch (const Exception& e) {
+    *prim = nullptr;
+    return FailureCode(e);
   }
-  *prim = nullptr;
-  return AnyHits(hits) ? 0 : 1;
 }
 
 // Walks one kind over the layers of the map that pass the mask; `visit` gets each layer's table

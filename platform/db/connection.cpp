@@ -145,6 +145,7 @@ sqlite3* Connection::createHandle() {
 }
 
 void Connection::execute(const std::string& sql) {
+  endRead();
   const int rc = sqlite3_exec(handle(), sql.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) throwSqliteError(db_, sqlite3_extended_errcode(db_), folder_.string());
 }
@@ -185,8 +186,9 @@ void Connection::begin() {
     ++depth_;
     return;
   }
-  // Rows read before the transaction may have been changed by another workstation since.
-  noteWrite();
+  // Rows read before the transaction may have been changed by another workstation since; a read
+  // transaction cannot become a write one that waits for other workstations' locks.
+  endRead(), noteWrite();
   // A write transaction takes the kind of its statement journal from temp_store at its start.
   // SQLite's in-memory kind is walked from its start whenever a statement inside a savepoint ends,
   // so that in a long savepoint every write would cost in proportion to all the pages it changed;
@@ -223,6 +225,32 @@ void Connection::rollback() {
     const std::string sp = "trv_" + std::to_string(depth_ - 1);
     --depth_;
     execute("ROLLBACK TO " + sp + "; RELEASE " + sp);
+  }
+}
+
+bool Connection::beginRead() {
+  if (depth_ > 0 || reading_ || (!db_ && !fileExists())) return false;
+  runControl("BEGIN DEFERRED");
+  reading_ = true;
+  try {
+    runControl("PRAGMA schema_version");
+  } catch (...) {
+    endRead();
+    throw;
+  }
+  return true;
+}
+
+void Connection::endRead() noexcept {
+  if (!reading_) return;
+  reading_ = false;
+  // A write inside the scope may have ended the transaction already (Statement::run).
+  if (sqlite3_get_autocommit(db_)) return;
+  try {
+    runControl("COMMIT");
+  } catch (...) {
+    // Nothing was written: only the shared lock is left to drop.
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
 }
 

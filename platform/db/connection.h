@@ -52,6 +52,11 @@ public:
   void commit();
   void rollback();
   int transactionDepth() const { return depth_; }
+  // The read transaction of a read scope (read_scope.h): BEGIN DEFERRED and a first read, which
+  // takes the file's shared lock, only when no transaction is open; true when this call began it.
+  // endRead ends it, and nothing when a write ended it already.
+  bool beginRead();
+  void endRead() noexcept;
 
   // Shared locks for opens, exclusive ones for exclusive opens, held across processes by
   // open-file-description locks on a side file, one byte per table. kLocked when refused.
@@ -76,6 +81,7 @@ private:
   std::map<std::string, std::shared_ptr<const TableSchema>> schemas_;
   std::map<std::string, std::unique_ptr<Statement>> control_;
   int depth_ = 0;
+  bool reading_ = false;  // a read scope's transaction was begun and not ended through endRead
   int lockFd_ = -1;
   struct TableLock {
     int shared = 0;

@@ -102,6 +102,15 @@ void Statement::reset() {
 }
 
 int Statement::run() {
+  // A write inside a read scope's transaction (read_scope.h) ends that transaction first: a write
+  // that upgrades a read transaction fails at once while another workstation writes, where a write
+  // of its own waits for the busy timeout. Only a read scope leaves a deferred transaction that has
+  // read and not written.
+  if (!sqlite3_stmt_readonly(stmt_) && !sqlite3_get_autocommit(db_) &&
+      sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_READ) {
+    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+  }
   while (step()) {
   }
   return sqlite3_changes(db_);
