@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/shell/document/map_document_error.h"
+#include "app/shell/helpers/map_document_error.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/program_paths.h"
 #include "app/shell/structured_text/si_text_parser.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shell/document/base_map_attr.h"
+#include "app/shell/config/base_map_attr.h"
 #include "app/shell/structured_text/si_section.h"
 
 class CConfig {

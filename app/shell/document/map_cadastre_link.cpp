@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/shell/document/map_document.h"
-#include "app/shell/document/map_document_error.h"
+#include "app/shell/helpers/map_document_error.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_gs.h"
 #include "layerstore/primitive_pg.h"

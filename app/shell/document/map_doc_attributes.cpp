@@ -4,7 +4,7 @@
 #include <charconv>
 #include <sstream>
 
-#include "app/shell/document/map_document_error.h"
+#include "app/shell/helpers/map_document_error.h"
 #include "app/shell/structured_text/si_text_parser.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/document/base_map_attr.h"
+#include "app/shell/config/base_map_attr.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/structured_text/si_section.h"
 

@@ -7,7 +7,7 @@
 #include "app/semantic/sd_base.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/map_document.h"
-#include "app/shell/document/map_document_error.h"
+#include "app/shell/helpers/map_document_error.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"

@@ -2,7 +2,7 @@
 // prefix and reported to the caller; the views hear of every redaction that began or ended, and
 // the semantic database of the layer cleans up after every applied or cancelled one.
 #include "app/shell/document/map_document.h"
-#include "app/shell/document/map_document_error.h"
+#include "app/shell/helpers/map_document_error.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"

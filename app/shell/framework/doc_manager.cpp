@@ -6,7 +6,7 @@
 #include "app/semantic/post_code_clf.h"
 #include "app/semantic/sd_clf.h"
 #include "app/shell/document/map_document.h"
-#include "app/shell/document/map_document_error.h"
+#include "app/shell/helpers/map_document_error.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"

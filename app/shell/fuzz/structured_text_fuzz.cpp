@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/shell/document/base_map_attr.h"
+#include "app/shell/config/base_map_attr.h"
 #include "app/shell/structured_text/si_text_parser.h"
 #include "utils/cp1251.h"
 #include "utils/exception.h"

@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "app/shell/document/map_document_error.h"
+#include "app/shell/helpers/map_document_error.h"
 #include "app/shell/helpers/program_version.h"
 #include "app/shell/tests/scratch_folder.h"
 #include "platform/db/date_time.h"

@@ -2,7 +2,7 @@
 // active map view, and the document's life through it.
 #include <gtest/gtest.h>
 
-#include "app/shell/document/map_document_error.h"
+#include "app/shell/helpers/map_document_error.h"
 #include "map_document_fixture.h"
 
 using namespace shell_test;

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "app/shell/document/map_doc_attributes.h"
-#include "app/shell/document/map_document_error.h"
+#include "app/shell/helpers/map_document_error.h"
 #include "app/shell/helpers/program_version.h"
 #include "app/shell/structured_text/si_text_parser.h"
 #include "app/shell/tests/scratch_folder.h"

@@ -15,7 +15,7 @@
 #include <tuple>
 
 #include "app/semantic/sd_base_cap.h"
-#include "app/shell/document/map_document_error.h"
+#include "app/shell/helpers/map_document_error.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/user_objects.h"
 #include "map_document_fixture.h"

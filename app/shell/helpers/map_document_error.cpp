@@ -1,5 +1,5 @@
 // Texts of failures reaching the map document.
-#include "app/shell/document/map_document_error.h"
+#include "app/shell/helpers/map_document_error.h"
 
 #include "utils/nx_errors.h"
 

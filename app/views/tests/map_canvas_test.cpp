@@ -7,7 +7,7 @@
 #include <QImage>
 
 #include "layerstore/layer_search.h"
-#include "layerstore/map_canvas.h"
+#include "app/views/map_canvas.h"
 #include "layerstore/tests/map_fixture.h"
 #include "shapecore/map_draw.h"
 #include "shapecore/texts.h"

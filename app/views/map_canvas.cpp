@@ -1,5 +1,5 @@
 // The canvas as the map's extent drawer and as the view that its layers' changes redraw.
-#include "layerstore/map_canvas.h"
+#include "app/views/map_canvas.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,10 +1,10 @@
 // Reading and writing the map attribute record of the structured text.
-#include "app/shell/document/base_map_attr.h"
+#include "app/shell/config/base_map_attr.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "app/shell/document/map_document_error.h"
+#include "app/shell/helpers/map_document_error.h"
 #include "app/shell/helpers/program_paths.h"
 #include "app/shell/helpers/program_version.h"
 #include "app/shell/structured_text/si_section.h"

@@ -1,7 +1,7 @@
 // The map upgrade. Layer list and user-object classes are changed inside transactions that are
 // committed only after every layer folder went through, so that a failed upgrade leaves them as
 // they were; the semantic databases' own upgrade adds what is missing and is safe to repeat.
-#include "app/shell/document/update_map_dlg.h"
+#include "app/shell/document/map_upgrade.h"
 
 #include <QPlainTextEdit>
 #include <QProgressBar>
