@@ -20,7 +20,7 @@ class QWidget;
 class QToolBar;
 class CSDReportServicesImp;
 
-class CSDBase {
+class CSDBase : public TransactLogOwner {
 public:
   // Semantic kinds.
   static constexpr int kCadastre = 1;
@@ -66,9 +66,9 @@ public:
   void SetPrimitiveLookup(PrimitiveExists exists) { primitiveExists_ = std::move(exists); }
   const PrimitiveExists& PrimitiveLookup() const { return primitiveExists_; }
 
-  semantic::RedactionJournal& Journal() { return journal_; }
-  void RegisterEmulator(CSDTransactEmulator* emulator) { emulators_.push_back(emulator); }
-  void UnregisterEmulator(CSDTransactEmulator* emulator) { std::erase(emulators_, emulator); }
+  semantic::RedactionJournal& Journal() override { return journal_; }
+  void RegisterEmulator(CSDTransactEmulator* emulator) override { emulators_.push_back(emulator); }
+  void UnregisterEmulator(CSDTransactEmulator* emulator) override { std::erase(emulators_, emulator); }
 
   std::string Folder;                      // ends in '/'
   std::shared_ptr<db::Database> Database;  // the handle on the alias; null before the first open

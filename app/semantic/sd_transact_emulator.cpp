@@ -2,11 +2,10 @@
 #include "app/semantic/sd_transact_emulator.h"
 
 #include "app/semantic/redaction_journal.h"
-#include "app/semantic/sd_base.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 
-CSDTransactEmulator::CSDTransactEmulator(CSDBase* owner, std::string table, int primitiveKind)
+CSDTransactEmulator::CSDTransactEmulator(TransactLogOwner* owner, std::string table, int primitiveKind)
     : owner_(owner), table_(std::move(table)), primitiveKind_(primitiveKind) {
   if (owner_ != nullptr) owner_->RegisterEmulator(this);
 }

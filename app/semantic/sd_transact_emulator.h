@@ -18,7 +18,7 @@ namespace semantic {
 class RedactionJournal;
 enum class LogKind : char;
 }  // namespace semantic
-class CSDBase;
+class CSDTransactEmulator;
 
 // One logged row: its ID, the Info of its primitive and a byte of sub-kind (the properties table
 // keeps the kind of the cadastral number there; 2, a self-contained object, has no primitive).
@@ -31,11 +31,23 @@ struct TSDTransactData {
 // Whether the primitive of a kind (code of the layer database) with that Info exists in the layer.
 using PrimitiveExists = std::function<bool(int primitiveKind, int info)>;
 
+// What an emulator registers with: the semantic database whose redaction journal it writes and
+// whose end of redaction walks its logs.
+class TransactLogOwner {
+public:
+  virtual semantic::RedactionJournal& Journal() = 0;
+  virtual void RegisterEmulator(CSDTransactEmulator* emulator) = 0;
+  virtual void UnregisterEmulator(CSDTransactEmulator* emulator) = 0;
+
+protected:
+  ~TransactLogOwner() = default;
+};
+
 class CSDTransactEmulator {
 public:
   // Registers with the owner's redaction journal (none when owner is null: memory only). The
   // owner must outlive the emulator.
-  CSDTransactEmulator(CSDBase* owner, std::string table, int primitiveKind);
+  CSDTransactEmulator(TransactLogOwner* owner, std::string table, int primitiveKind);
   virtual ~CSDTransactEmulator();
   CSDTransactEmulator(const CSDTransactEmulator&) = delete;
   CSDTransactEmulator& operator=(const CSDTransactEmulator&) = delete;
@@ -85,7 +97,7 @@ private:
   void walk(std::vector<TSDTransactData>& log, semantic::LogKind kind, db::Table& table, const PrimitiveExists& exists,
             const std::function<void(const TSDTransactData&, const std::exception&)>& onFailure);
 
-  CSDBase* owner_;
+  TransactLogOwner* owner_;
   std::string table_;
   int primitiveKind_;
   std::vector<TSDTransactData> insertLog_;

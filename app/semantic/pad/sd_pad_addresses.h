@@ -9,7 +9,7 @@
 
 class CSDPadAddresses : public CSDPadBase {
 public:
-  explicit CSDPadAddresses(CSDPad* owner) : CSDPadBase(owner, "ADDRESS") {}
+  explicit CSDPadAddresses(CSDBase* owner) : CSDPadBase(owner, "ADDRESS") {}
 
   // The ID of the new row.
   std::int32_t AddAddress(const TSDPadAddressData& data);

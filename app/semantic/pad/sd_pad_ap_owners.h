@@ -8,7 +8,7 @@
 
 class CSDPadApOwners : public CSDPadBase {
 public:
-  explicit CSDPadApOwners(CSDPad* owner) : CSDPadBase(owner, "AP_OWN") {}
+  explicit CSDPadApOwners(CSDBase* owner) : CSDPadBase(owner, "AP_OWN") {}
 
   void AddOwner(const TSDPadApOwnerData& data);
 };

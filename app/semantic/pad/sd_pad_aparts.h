@@ -19,7 +19,7 @@ public:
 
 class CSDPadAparts : public CSDPadBase {
 public:
-  explicit CSDPadAparts(CSDPad* owner) : CSDPadBase(owner, "APARTS") {}
+  explicit CSDPadAparts(CSDBase* owner) : CSDPadBase(owner, "APARTS") {}
 
   // The ID of the new row.
   std::int32_t AddApart(const TSDPadApartData& data);

@@ -1,13 +1,13 @@
 // Writing and querying the PAD tables.
 #include "app/semantic/pad/sd_pad_base.h"
 
-#include "app/semantic/pad/sd_pad.h"
+#include "app/semantic/sd_base.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
-CSDPadBase::CSDPadBase(CSDPad* owner, std::string tableName) : CSDCadBase(owner, std::move(tableName)) {}
+CSDPadBase::CSDPadBase(CSDBase* owner, std::string tableName) : CSDCadBase(owner, std::move(tableName)) {}
 
 template <class Body>
 auto CSDPadBase::guarded(Body&& body, const Failure& failure, KeyViolation keyViolation) {

@@ -14,11 +14,10 @@
 #include "app/semantic/semantic_error.h"
 #include "platform/db/value.h"
 
-class CSDPad;
-
 class CSDPadBase : public CSDCadBase {
 public:
-  CSDPadBase(CSDPad* owner, std::string tableName);
+  // The owner is the PAD database (CSDPad).
+  CSDPadBase(CSDBase* owner, std::string tableName);
 
 protected:
   using Writer = std::function<void(db::Table&)>;

@@ -13,7 +13,7 @@ public:
 
 class CSDPadImOwners : public CSDPadBase {
 public:
-  explicit CSDPadImOwners(CSDPad* owner) : CSDPadBase(owner, "IM_OWN") {}
+  explicit CSDPadImOwners(CSDBase* owner) : CSDPadBase(owner, "IM_OWN") {}
 
   void AddOwner(const TSDPadImOwnerData& data);
 };

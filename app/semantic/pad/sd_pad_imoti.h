@@ -19,7 +19,7 @@ public:
 
 class CSDPadImoti : public CSDPadBase {
 public:
-  explicit CSDPadImoti(CSDPad* owner) : CSDPadBase(owner, "IMOTI") {}
+  explicit CSDPadImoti(CSDBase* owner) : CSDPadBase(owner, "IMOTI") {}
 
   // The ID of the new row.
   std::int32_t AddImot(const TSDPadImotData& data);

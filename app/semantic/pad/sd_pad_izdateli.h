@@ -13,7 +13,7 @@ public:
 
 class CSDPadIzdateli : public CSDPadBase {
 public:
-  explicit CSDPadIzdateli(CSDPad* owner) : CSDPadBase(owner, "IZDATELI") {}
+  explicit CSDPadIzdateli(CSDBase* owner) : CSDPadBase(owner, "IZDATELI") {}
 
   // The ID of the new row.
   std::int32_t AddIzdatel(const TSDPadIzdatelData& data);

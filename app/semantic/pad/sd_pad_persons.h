@@ -19,7 +19,7 @@ public:
 
 class CSDPadPersons : public CSDPadBase {
 public:
-  explicit CSDPadPersons(CSDPad* owner) : CSDPadBase(owner, "PERSONS") {}
+  explicit CSDPadPersons(CSDBase* owner) : CSDPadBase(owner, "PERSONS") {}
 
   // The ID of the new row.
   std::int32_t AddPerson(const TSDPadPersonData& data);

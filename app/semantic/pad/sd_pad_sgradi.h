@@ -13,7 +13,7 @@ public:
 
 class CSDPadSgradi : public CSDPadBase {
 public:
-  explicit CSDPadSgradi(CSDPad* owner) : CSDPadBase(owner, "SGRADI") {}
+  explicit CSDPadSgradi(CSDBase* owner) : CSDPadBase(owner, "SGRADI") {}
 
   // The ID of the new row.
   std::int32_t AddSgrada(const TSDPadSgradaData& data);

@@ -19,7 +19,7 @@ public:
 
 class CSDPadUlici : public CSDPadBase {
 public:
-  explicit CSDPadUlici(CSDPad* owner) : CSDPadBase(owner, "ULIC") {}
+  explicit CSDPadUlici(CSDBase* owner) : CSDPadBase(owner, "ULIC") {}
 
   // The ID of the new row.
   std::int32_t AddUlica(const TSDPadUlicaData& data);
