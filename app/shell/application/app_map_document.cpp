@@ -3,6 +3,7 @@
 
 #include "app/semantic/sd_base_cap.h"
 #include "app/semantic/sd_cadaster.h"
+#include "app/shell/application/app_document_prompts.h"
 #include "app/shell/document/layer_kind_table.h"
 
 namespace {
@@ -12,7 +13,16 @@ constexpr int kCadastreLids[] = {kCadastreLid, kOldCadastreLid, kProjectCadastre
 // their databases arrive, so that their layers can be made and listed already.
 constexpr int kPlainLids[] = {kConduitsLid, kBuildingPlanLid, kDrawingsLid, kRegulationLid, kForestryLid};
 
+// The program's prompts hold no state: one serves every document, and outlives each.
+DocumentPrompts& ProgramPrompts() {
+  static AppDocumentPrompts prompts;
+  return prompts;
+}
+
 }  // namespace
+
+_CAppMapDocument::_CAppMapDocument(CConfig& config, DocumentListener* listener)
+    : CMapDocument(config, listener, ProgramPrompts()) {}
 
 void _CAppMapDocument::CreateServices() {
   // The report services come with the Word reports; until then the databases are given none.

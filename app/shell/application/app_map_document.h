@@ -9,7 +9,8 @@ class CadastreWindows;
 
 class _CAppMapDocument : public CMapDocument {
 public:
-  using CMapDocument::CMapDocument;
+  // The program's prompts ask the user.
+  _CAppMapDocument(CConfig& config, DocumentListener* listener);
 
   void CreateServices() override;
   void CreateSDObjects() override;

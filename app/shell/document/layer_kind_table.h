@@ -27,6 +27,9 @@ inline constexpr int kConduitsLid = 19;
 
 extern const std::array<TLayerKind, kLayerKindCount> LayerKindTable;
 
+// The folder of a layer's semantic database, inside the layer's folder.
+inline constexpr const char* kSemanticFolder = "SemanticData/";
+
 // The row of the LID, or -1 (floor-scheme layers have LIDs from 20 on and no row).
 int GetLayerKindIndex(int lid);
 

@@ -3,9 +3,10 @@
 
 #include <memory>
 
-#include "app/shell/document/map_document.h"
+#include "app/shell/document/map_doc_attributes.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "layerstore/layer.h"
+#include "layerstore/map.h"
 #include "layerstore/primitive_gs.h"
 #include "layerstore/primitive_pg.h"
 #include "platform/db/database.h"
@@ -23,7 +24,7 @@ std::unique_ptr<Kind> OwnCursor(TLayer& layer) {
 }  // namespace
 
 TLayer* CMapCadastreLink::LayerWith(const char* table) const {
-  TLayer* layer = document_.Map.GetLayer(lid_);
+  TLayer* layer = map_.GetLayer(lid_);
   return layer && layer->Get_Database()->tableExists(table) ? layer : nullptr;
 }
 
@@ -36,7 +37,7 @@ std::optional<double> CMapCadastreLink::PolygonArea(int info) {
 }
 
 bool CMapCadastreLink::InRedaction() {
-  TLayer* layer = document_.Map.GetLayer(lid_);
+  TLayer* layer = map_.GetLayer(lid_);
   return layer && layer->Get_InRedaction();
 }
 
@@ -75,4 +76,4 @@ void CMapCadastreLink::RefreshLabelsOf(int kind, int info) {
     throw EMapDocument::Format("Липсва примитив с Info = %d в слоя с LID = %d.", info, lid_);
 }
 
-std::int32_t CMapCadastreLink::MapEkatte() { return document_.EKNM; }
+std::int32_t CMapCadastreLink::MapEkatte() { return attributes_.EKNM; }

@@ -7,12 +7,15 @@
 
 #include "app/semantic/cadastre_map_link.h"
 
-class CMapDocument;
+class CMapDocAttributes;
 class TLayer;
+class TMap;
 
 class CMapCadastreLink : public CadastreMapLink {
 public:
-  CMapCadastreLink(CMapDocument& document, int lid) : document_(document), lid_(lid) {}
+  // The document's map and attributes, which outlive the link.
+  CMapCadastreLink(TMap& map, const CMapDocAttributes& attributes, int lid)
+      : map_(map), attributes_(attributes), lid_(lid) {}
 
   std::optional<double> PolygonArea(int info) override;
   bool InRedaction() override;
@@ -28,6 +31,7 @@ private:
   TLayer* LayerWith(const char* table) const;
   void RefreshLabelsOf(int kind, int info);
 
-  CMapDocument& document_;
+  TMap& map_;
+  const CMapDocAttributes& attributes_;
   const int lid_;
 };

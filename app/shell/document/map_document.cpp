@@ -10,19 +10,17 @@
 
 #include "app/semantic/sd_base.h"
 #include "app/shell/config/config.h"
+#include "app/shell/document/document_prompts.h"
 #include "app/shell/document/map_cadastre_link.h"
 #include "app/shell/document/map_common_db.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/document/map_upgrade.h"
-#include "app/shell/framework/doc_manager.h"
-#include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/file_names.h"
 #include "app/shell/helpers/folders.h"
 #include "app/shell/helpers/program_paths.h"
 #include "app/shell/helpers/program_version.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive.h"
-#include "utils/message_box.h"
 #include "viewkit/bundles.h"
 
 namespace fs = std::filesystem;
@@ -42,12 +40,13 @@ void LoadBundleFile(TBundles& bundles, const std::string& file, const char* miss
 
 }  // namespace
 
-CMapDocument::CMapDocument(CConfig& config, CDocManager* manager)
+CMapDocument::CMapDocument(CConfig& config, DocumentListener* listener, DocumentPrompts& prompts)
     : SDObjects(kLayerKindCount),
       DisplayBundles(std::make_unique<TBundles>()),
       PrintBundles(std::make_unique<TBundles>()),
       Config(config),
-      Manager(manager) {
+      Listener(listener),
+      Prompts(prompts) {
   BindMapCallbacks();
 }
 
@@ -63,7 +62,7 @@ CMapDocument::~CMapDocument() {
 
 CadastreMapLink* CMapDocument::CadastreLink(int lid) {
   auto& link = cadastreLinks_[lid];
-  if (!link) link = std::make_unique<CMapCadastreLink>(*this, lid);
+  if (!link) link = std::make_unique<CMapCadastreLink>(Map, *this, lid);
   return link.get();
 }
 
@@ -219,34 +218,30 @@ void CMapDocument::Open(const std::string& folder) {
         "я повреди.",
         stored.c_str(), running.c_str());
   }
-  std::unique_ptr<TUpdateMapDlg> upgrade;
-  if (age < 0 && MessageBoxes::Show("Обектът е създаден с по-стара версия на програмата. Желаете ли да го обновите?",
-                                    "Потвърждение",
-                                    MessageBoxes::MB_YESNO | MessageBoxes::MB_ICONQUESTION) == MessageBoxes::IDYES) {
-    upgrade = std::make_unique<TUpdateMapDlg>();
-    RunUpgrade(*upgrade, activeLayer);
+  if (age < 0 && Prompts.ConfirmUpgrade()) {
+    RunUpgrade(*Prompts.NewUpgrade(), activeLayer);
   } else {
     OpenMapAndDatabases(activeLayer, nullptr);
   }
   opened_ = true;
 }
 
-void CMapDocument::RunUpgrade(TUpdateMapDlg& dialog, int activeLayer) {
+void CMapDocument::RunUpgrade(TMapUpgrade& upgrade, int activeLayer) {
   // A map whose first phase failed stays as it was and is not opened: every change of that phase
   // is rolled back, and the question comes again at the next open.
   try {
-    dialog.UpdateMap(Path, this);
+    upgrade.UpdateMap(Path, Config.ProgramFolder(), SDObjects);
   } catch (const std::exception& e) {
     const std::string reason = e.what();
-    dialog.Log(reason);
+    upgrade.Log(reason);
     Close();
-    dialog.Finish(false);
+    upgrade.Finish(false);
     throw EMapDocument("Обновлението не завърши успешно: " + reason);
   }
-  OpenMapAndDatabases(activeLayer, &dialog);
+  OpenMapAndDatabases(activeLayer, &upgrade);
 }
 
-void CMapDocument::OpenMapAndDatabases(int activeLayer, TUpdateMapDlg* upgrade) {
+void CMapDocument::OpenMapAndDatabases(int activeLayer, TMapUpgrade* upgrade) {
   UndoingOnFailure(
       "Грешка при отваряне на картата: %s",
       [&] {
@@ -258,7 +253,7 @@ void CMapDocument::OpenMapAndDatabases(int activeLayer, TUpdateMapDlg* upgrade) 
           for (std::size_t lid = 0; lid < kLayerKindCount; ++lid)
             if (SDObjects[lid]) upgrade->RegenerateLabels(Map.GetLayer(static_cast<int>(lid)));
         } catch (const std::exception& e) {
-          ShowErrorBox(e, kSeverityError);
+          Prompts.ShowError(e);
           upgrade->Log(e.what());
           succeeded = false;
         }
@@ -333,7 +328,7 @@ bool CMapDocument::CanClose() {
     for (int lid = 0; lid < kLayerKindCount && CurrentLID() == temporary; ++lid)
       if (Map.GetLayer(lid) && !CurrentLayer->Get_InRedaction()) SetCurrentLayer(lid, true);
     if (CurrentLID() == temporary) {
-      MessageBoxes::Show("За да излезете трябва текущият слой да не е временен", "", MessageBoxes::MB_OK);
+      Prompts.TellTemporaryLayerCurrent();
       return false;
     }
   }
@@ -347,7 +342,7 @@ void CMapDocument::Close() {
     try {
       ClearLayer(lid);
     } catch (const std::exception& e) {
-      ShowErrorBox(e, kSeverityError);
+      Prompts.ShowError(e);
     }
   }
   TempLayers.clear();

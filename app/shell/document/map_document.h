@@ -2,7 +2,8 @@
 // the current layer, one semantic database per layer, the display and print bundles and the
 // map-wide intersections table. It creates new maps and layers, opens (and upgrades) existing
 // maps, drives the redactions of the current layer and keeps the semantic databases in step with
-// them. The program's class supplies the semantic databases and the default layers.
+// them. It asks the user through its prompts and tells its listener of its changes. The program's
+// class supplies the semantic databases, the default layers and the prompts.
 #pragma once
 
 #include <filesystem>
@@ -18,26 +19,27 @@
 
 class CadastreMapLink;
 class CConfig;
-class CDocManager;
 class CMapCadastreLink;
 class CSDBase;
+class DocumentListener;
+class DocumentPrompts;
 class TBundles;
 class TMapCommonDB;
 class TLayer;
-class TUpdateMapDlg;
+class TMapUpgrade;
 
 class CMapDocument : public CMapDocAttributes {
 public:
-  static constexpr const char* kSemanticFolder = "SemanticData/";
   static constexpr const char* kDefaultFilterName = "Филтър";
   // A new map is made in the folder of its name with this ending, beside its own, and moved there
   // whole; while it is made, the file of that name says so.
   static constexpr const char* kBuildFolderSuffix = ".new";
   static constexpr const char* kIncompleteMarker = "Map.incomplete";
 
-  // The configuration gives the program's folder, the maps root and the bundle files; the manager
-  // hears of redactions and of the current layer (none in tests of the document alone).
-  CMapDocument(CConfig& config, CDocManager* manager);
+  // The configuration gives the program's folder, the maps root and the bundle files; the listener
+  // (the document manager) hears of redactions, of the current layer and of emptied layers (none
+  // for a document alone); the prompts ask the user.
+  CMapDocument(CConfig& config, DocumentListener* listener, DocumentPrompts& prompts);
   virtual ~CMapDocument();
   CMapDocument(const CMapDocument&) = delete;
   CMapDocument& operator=(const CMapDocument&) = delete;
@@ -111,7 +113,8 @@ protected:
   CadastreMapLink* CadastreLink(int lid);
 
   CConfig& Config;
-  CDocManager* const Manager;
+  DocumentListener* const Listener;
+  DocumentPrompts& Prompts;
 
 private:
   void BindMapCallbacks();
@@ -124,7 +127,7 @@ private:
   // Makes the folder of a new layer; EMapDocument when it already holds a layer's files.
   static void MakeNewLayerFolder(const std::string& folder, const std::string& layerName);
   // Steps of Open between the version check and the opened state; `upgrade` runs its second phase.
-  void OpenMapAndDatabases(int activeLayer, TUpdateMapDlg* upgrade);
+  void OpenMapAndDatabases(int activeLayer, TMapUpgrade* upgrade);
   // The layers, semantic databases and common tables of the folder at Path, each checked.
   void OpenLayersAndDatabases(int activeLayer);
   void CloseLayersAndDatabases();
@@ -134,7 +137,7 @@ private:
   TLayerCreatePrms ParamsOrDefaults(const TLayerCreatePrms* prms);
   void CreateLayerDatabase(const std::string& folder, const TLayerCreatePrms& prms);
   void CreateSemanticDatabase(CSDBase& sd, const std::string& layerFolder, int lid, const std::string& name);
-  void RunUpgrade(TUpdateMapDlg& dialog, int activeLayer);
+  void RunUpgrade(TMapUpgrade& upgrade, int activeLayer);
 
   bool opened_ = false;
   std::map<int, std::unique_ptr<CMapCadastreLink>> cadastreLinks_;

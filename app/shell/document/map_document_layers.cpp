@@ -6,16 +6,14 @@
 
 #include "app/semantic/sd_base.h"
 #include "app/shell/config/config.h"
+#include "app/shell/document/document_listener.h"
+#include "app/shell/document/document_prompts.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/map_document_error.h"
-#include "app/shell/framework/doc_frame_base.h"
-#include "app/shell/framework/doc_manager.h"
-#include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/folders.h"
 #include "app/shell/helpers/program_paths.h"
 #include "layerstore/layer.h"
 #include "platform/db/database.h"
-#include "utils/message_box.h"
 
 namespace fs = std::filesystem;
 
@@ -170,12 +168,10 @@ TLayer* CMapDocument::GetLayer(int lid, bool quiet) {
   TLayer* layer = Map.GetLayer(lid);
   if (!layer) {
     if (sd->InternalOnly && !quiet) {
-      MessageBoxes::Show("Този слой е само за вътрешно ползване от програмата", "", MessageBoxes::MB_OK);
+      Prompts.TellLayerInternal();
       return nullptr;
     }
-    if (!quiet && MessageBoxes::Show("Досега не сте използвали този слой. Потвърдете създаването му.", "Внимание",
-                                     MessageBoxes::MB_YESNO | MessageBoxes::MB_ICONQUESTION) != MessageBoxes::IDYES)
-      return nullptr;
+    if (!quiet && !Prompts.ConfirmNewLayer()) return nullptr;
     CreateKindLayer(lid, nullptr);
     layer = Map.GetLayer(lid);
     if (!layer) throw EMapDocument::Format("Грешка при създаване на слой с LID = %d", lid);
@@ -192,13 +188,13 @@ bool CMapDocument::SetCurrentLayer(int lid, bool quiet) {
     try {
       layer = GetLayer(lid, quiet);
     } catch (const EMapDocument& e) {
-      ShowErrorBox(e, kSeverityError);
+      Prompts.ShowError(e);
     }
     if (!layer) return false;
   }
   CurrentLayer = layer;
   if (CurrentLayer) CurrentLayer->SetActive(true);
-  if (Manager) Manager->NotifyCurrentLayerChanged();
+  if (Listener) Listener->NotifyCurrentLayerChanged();
   return true;
 }
 
@@ -216,5 +212,5 @@ void CMapDocument::ClearLayer(int lid) {
   DeleteFolder(folder);
   // A cleared layer is one not used so far again.
   if (opened_ && std::ranges::find(TempLayers, lid) == TempLayers.end()) SaveAttributes();
-  if (Manager && Manager->Frame) Manager->Frame->SelectActiveFilter(true);
+  if (Listener) Listener->NotifyLayerCleared();
 }

@@ -3,20 +3,14 @@
 // they were; the semantic databases' own upgrade adds what is missing and is safe to repeat.
 #include "app/shell/document/map_upgrade.h"
 
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "app/semantic/sd_base.h"
-#include "app/shell/config/config.h"
+#include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_common_db.h"
-#include "app/shell/document/map_document.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/primitive_gs.h"
@@ -26,7 +20,6 @@
 #include "layerstore/user_objects.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
-#include "utils/message_box.h"
 #include "utils/transform_helpers.h"
 
 namespace fs = std::filesystem;
@@ -122,55 +115,23 @@ void RegenerateWindows(TPrimitive& kind, Outline&& outline) {
 
 }  // namespace
 
-TUpdateMapDlg::TUpdateMapDlg(QWidget* owner)
-    : QDialog(owner),
-      mProgress(new QPlainTextEdit(this)),
-      cgProgress(new QProgressBar(this)),
-      btnOK(new QPushButton("OK", this)) {
-  setWindowTitle("Обновяване на обект");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setFixedSize(356, 192);
-  mProgress->setObjectName("mProgress");
-  mProgress->setReadOnly(true);
-  mProgress->setFrameShape(QFrame::NoFrame);
-  mProgress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  cgProgress->setObjectName("cgProgress");
-  btnOK->setObjectName("btnOK");
-  btnOK->setEnabled(false);
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(mProgress, 1);
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(cgProgress, 1);
-  bottom->addWidget(btnOK);
-  layout->addLayout(bottom);
-}
-
-void TUpdateMapDlg::Log(const std::string& line) { mProgress->appendPlainText(QString::fromStdString(line)); }
-
-std::string TUpdateMapDlg::LogText() const { return mProgress->toPlainText().toStdString(); }
-
-int TUpdateMapDlg::GetLayerKindByFolder(std::string folderName) {
+int TMapUpgrade::GetLayerKindByFolder(std::string folderName) {
   if (folderName.empty() || folderName.back() != '/') folderName += '/';
   for (int row = 0; row < kLayerKindCount; ++row)
     if (folderName == LayerKindTable[row].folder) return row;
   return -1;
 }
 
-std::string TUpdateMapDlg::GetLayerNameByFolder(const std::string& folderName) {
+std::string TMapUpgrade::GetLayerNameByFolder(const std::string& folderName) {
   const int row = GetLayerKindByFolder(folderName);
   return row < 0 ? std::string() : LayerKindTable[row].name;
 }
 
-void TUpdateMapDlg::UpdateMap(const std::string&, CMapDocument* document) {
-  MapDocument = document;
-  if (!document) return;
-  show();
-  const std::string& map = document->Path;
-
+void TMapUpgrade::UpdateMap(const std::string& map, const fs::path& programFolder,
+                            const std::vector<std::unique_ptr<CSDBase>>& databases) {
+  Begin();
   Log("Обновяване на карта");
-  cgProgress->setRange(0, 2);
-  cgProgress->setValue(0);
+  ShowProgress(0, 2);
   std::vector<std::unique_ptr<HeldTransaction>> held;
   held.push_back(std::make_unique<HeldTransaction>(map));
   db::Database& mapDatabase = *held.back()->database;
@@ -178,7 +139,7 @@ void TUpdateMapDlg::UpdateMap(const std::string&, CMapDocument* document) {
   const std::vector<LayerListRow> old = ReadLayerList(mapDatabase);
   std::vector<LayerListRow> rows;
   for (int row = 0; row < kLayerKindCount; ++row)
-    if (document->SDObjects[row])
+    if (databases[row])
       rows.push_back(
           {LayerKindTable[row].lid, LayerKindTable[row].name, std::string(".") + "/" + LayerKindTable[row].folder});
   for (const LayerListRow& row : old)
@@ -196,11 +157,11 @@ void TUpdateMapDlg::UpdateMap(const std::string&, CMapDocument* document) {
       table.post();
     }
   }
-  cgProgress->setValue(1);
+  ShowProgress(1, 2);
   TMapCommonDB::CreateTable(mapDatabase);
-  cgProgress->setValue(2);
+  ShowProgress(2, 2);
 
-  const fs::path templates = document->ProgramFolder() / "UO";
+  const fs::path templates = programFolder / "UO";
   std::vector<std::string> folders;
   for (const fs::directory_entry& entry : fs::directory_iterator(map))
     if (entry.is_directory() && !entry.is_symlink() &&
@@ -215,20 +176,19 @@ void TUpdateMapDlg::UpdateMap(const std::string&, CMapDocument* document) {
     held.push_back(std::make_unique<HeldTransaction>(map + folder + "/"));
     MergeUserObjects(*db::Database::open(source.string() + "/"), *held.back()->database);
     const int row = GetLayerKindByFolder(folder);
-    if (row >= 0 && document->SDObjects[row]) {
+    if (row >= 0 && databases[row]) {
       Log("   Обновяване на текстовата база данни");
-      document->SDObjects[row]->CheckStructure(map + folder + "/" + CMapDocument::kSemanticFolder);
+      databases[row]->CheckStructure(map + folder + "/" + kSemanticFolder);
     }
   }
   for (auto& h : held) h->transaction->Commit();
 }
 
-void TUpdateMapDlg::RegenerateLabels(TLayer* layer) {
+void TMapUpgrade::RegenerateLabels(TLayer* layer) {
   if (!layer) return;
   const int row = GetLayerKindIndex(layer->LID);
   Log("Регенериране на етикети на слой " + std::string(row >= 0 ? LayerKindTable[row].name : ""));
-  cgProgress->setRange(0, 4);
-  cgProgress->setValue(0);
+  ShowProgress(0, 4);
   struct DirectWrite {
     TLayer& layer;
     std::int32_t was;
@@ -247,14 +207,14 @@ void TUpdateMapDlg::RegenerateLabels(TLayer* layer) {
                      false);
       });
     }
-    cgProgress->setValue(1);
+    ShowProgress(1, 4);
     if (database->tableExists("GS")) {
       auto& gs = *static_cast<TPrimitiveGS*>(layer->Get_Prim(prim_kind::GeoPoint));
       RegenerateWindows(gs, [&](TLocalArray<PlanePnt_st, 0>& points) {
         gs.GetExtent(gs.Get_UserIndex(), gs.Get_Pos(), points, false);
       });
     }
-    cgProgress->setValue(2);
+    ShowProgress(2, 4);
     if (database->tableExists("TX")) {
       auto& tx = *static_cast<TPrimitiveTX*>(layer->Get_Prim(prim_kind::Text));
       tx.SetLBMode(0);
@@ -264,21 +224,12 @@ void TUpdateMapDlg::RegenerateLabels(TLayer* layer) {
       });
     }
     layer->ApplyUpdate();
-    cgProgress->setValue(3);
+    ShowProgress(3, 4);
     layer->ApplyRedaction();
   } catch (...) {
     layer->CancelRedaction();
     throw;
   }
   transaction.Commit();
-  cgProgress->setValue(4);
-}
-
-void TUpdateMapDlg::Finish(bool succeeded) {
-  hide();
-  btnOK->setEnabled(true);
-  MessageBoxes::Show(succeeded ? "Обновлението завърши успешно" : "Обновлението не завърши успешно", "",
-                     MessageBoxes::MB_OK);
-  exec();
-  btnOK->setEnabled(false);
+  ShowProgress(4, 4);
 }

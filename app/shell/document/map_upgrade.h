@@ -1,43 +1,42 @@
-// TUpdateMapDlg: brings a map folder written by an older version of the program up to this
-// version's structure, showing each step in its log. The first phase runs on the closed folder:
+// TMapUpgrade: brings a map folder written by an older version of the program up to this
+// version's structure, telling each step to its log. The first phase runs on the closed folder:
 // the layer list, the intersections table, and for every layer folder its user-object classes and
 // the structure of its semantic database; it is all or nothing for the map's own tables (held in
 // one transaction per folder until every step went through). The second phase runs on the open
 // map: the stored windows of symbols, geodetic points and texts of a layer, in one redaction.
+// The program's dialog derives from it and shows the log and the progress.
 #pragma once
 
-#include <QDialog>
-
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
-class CMapDocument;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
+class CSDBase;
 class TLayer;
 
-class TUpdateMapDlg : public QDialog {
+class TMapUpgrade {
 public:
-  explicit TUpdateMapDlg(QWidget* owner = nullptr);
+  virtual ~TMapUpgrade() = default;
 
-  // The first phase; nothing for a null document. A failure leaves the layer list and the classes
-  // as they were and passes on.
-  void UpdateMap(const std::string& folder, CMapDocument* document);
+  // The first phase on the map folder `map`, with the templates of the program's folder and the
+  // semantic databases of the map's layer kinds (a null entry is a kind this program lacks). A
+  // failure leaves the layer list and the classes as they were and passes on.
+  void UpdateMap(const std::string& map, const std::filesystem::path& programFolder,
+                 const std::vector<std::unique_ptr<CSDBase>>& databases);
   // The second phase for one layer; nothing for a null one. A failure leaves the layer as it was.
   void RegenerateLabels(TLayer* layer);
-  // The end: the result in a message, then the log shown modally until the user confirms it.
-  void Finish(bool succeeded);
 
-  void Log(const std::string& line);
-  std::string LogText() const;
+  // The log and the end: the result told, then the log kept in front of the user until confirmed.
+  virtual void Log(const std::string& line) = 0;
+  virtual void Finish(bool succeeded) = 0;
 
   static int GetLayerKindByFolder(std::string folderName);
   static std::string GetLayerNameByFolder(const std::string& folderName);
 
-  CMapDocument* MapDocument = nullptr;
-
-private:
-  QPlainTextEdit* mProgress;
-  QProgressBar* cgProgress;
-  QPushButton* btnOK;
+protected:
+  // The first phase begins.
+  virtual void Begin() = 0;
+  // `done` of `steps` steps of the running phase.
+  virtual void ShowProgress(int done, int steps) = 0;
 };

@@ -65,6 +65,10 @@ void CDocManager::NotifyCurrentLayerChanged() {
   for (auto it = views.rbegin(); it != views.rend(); ++it) (*it)->CurrentLayerChanged();
 }
 
+void CDocManager::NotifyLayerCleared() {
+  if (Frame) Frame->SelectActiveFilter(true);
+}
+
 void CDocManager::UpdateViews() {
   RAII_EnableAllControls guard(Frame);
   for (CDocViewBase* view : std::vector<CDocViewBase*>(Views)) view->UpdateView();

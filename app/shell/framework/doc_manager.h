@@ -1,20 +1,23 @@
 // CDocManager: the switchboard between the open map document, its views and the main frame. It
 // owns the current document and the list of views (which it does not own), knows the frame, and
-// turns document events into the hooks of the views and of the frame. The program has one.
+// turns the events its documents tell it into the hooks of the views and of the frame. The program
+// has one.
 #pragma once
 
 #include <memory>
 #include <vector>
+
+#include "app/shell/document/document_listener.h"
 
 class CDocFrameBase;
 class CDocViewBase;
 class CMapDocument;
 class CPostCodeClf;
 
-class CDocManager {
+class CDocManager : public DocumentListener {
 public:
   CDocManager();
-  virtual ~CDocManager();
+  ~CDocManager() override;
   CDocManager(const CDocManager&) = delete;
   CDocManager& operator=(const CDocManager&) = delete;
 
@@ -33,10 +36,11 @@ public:
   void AddView(CDocViewBase* view) { Views.push_back(view); }
   // Takes the view out of the list and tells the frame; a view not in the list changes nothing.
   void RemoveView(CDocViewBase* view);
-  void NotifyCurrentLayerChanged();
+  void NotifyCurrentLayerChanged() override;
   void UpdateViews();
   void UpdateMapViews();
-  void NotifyRedaction(int state);
+  void NotifyRedaction(int state) override;
+  void NotifyLayerCleared() override;
   void NotifyDataChanged(int code);
   // The application was activated or deactivated.
   void AppActivate(bool activated);

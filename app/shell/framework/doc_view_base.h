@@ -15,11 +15,6 @@ public:
   static constexpr int kIntersectionView = 5;
   static constexpr int kForestryView = 7;
 
-  // Redaction states of RedactionChanged.
-  static constexpr int kRedactionBegun = 0;
-  static constexpr int kRedactionApplied = 1;
-  static constexpr int kRedactionCancelled = 2;
-
   // Codes of DataChanged.
   static constexpr int kNomenclatureChanged = 100;
   static constexpr int kOwnersChanged = 101;
@@ -34,6 +29,7 @@ public:
   virtual void InitView() { Initialised = true; }
   virtual void CurrentLayerChanged() {}
   virtual void UpdateView() {}
+  // A state of DocumentListener's redactions.
   virtual void RedactionChanged(int state) {}
   virtual void ViewScaleChanged() {}
   virtual void DataChanged(int code) {}

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "app/shell/helpers/map_document_error.h"
-#include "app/shell/document/map_upgrade.h"
+#include "app/shell/application/update_map_dlg.h"
 #include "app/shell/structured_text/si_section.h"
 #include "app/shell/structured_text/si_text_parser.h"
 #include "layerstore/primitive_sb.h"
