@@ -2,17 +2,23 @@
 """Checks the layering of the libraries: a library may include a header of another library only
 when its CMake target links that library, directly or through the public links of what it links.
 Otherwise the include compiles only while some other target happens to bring the library in, and
-breaks the day that one changes.
+breaks the day that one changes. A link does not make every include right: the libraries stand on
+floors (FLOORS, lowest first), a library includes nothing of a floor above its own, and a library
+of a floor without widgets includes no widget header (one that includes a Qt Widgets header,
+directly or through the project's headers): the data never shows a window.
 
 Reads the CMakeLists.txt files (trv_add_library, add_library ... INTERFACE, target_link_libraries)
-and the #include "folder/header.h" lines of each library's own sources and headers (not its tests,
-fuzz targets or benchmarks). Where a folder holds an interface target beside a compiled one (utils
-and utils_units, formkit_headers and formkit), a header with a unit of the same name belongs to the
-compiled library and the other headers to the interface target.
+and the #include lines of each library's own sources and headers (not its tests, fuzz targets or
+benchmarks). A compiled library owns the folders of its SOURCES (a folder of headers only is named
+by listing its headers there); an interface target owns the folder of its CMakeLists.txt. Where a
+folder holds an interface target beside a compiled one (utils and utils_units, formkit_headers and
+formkit), a header with a unit of the same name belongs to the compiled library and the other
+headers to the interface target.
 
-Usage: check_includes.py [source root]    Prints each offending include; exits 1 when there is one.
-It first runs itself on a small tree of its own whose one fault it must find, so that a change that
-blinds it fails too.
+Usage: check_includes.py [source root] [folder of the Qt Widgets headers]
+Prints each offending include; exits 1 when there is one. Without the Qt folder no header counts as
+a widget header. It first runs itself on a small tree of its own whose faults it must find, so that
+a change that blinds it fails too.
 """
 import os
 import re
@@ -20,6 +26,24 @@ import sys
 import tempfile
 
 SKIP_DIRS = {"tests", "fuzz", "build"}
+
+# The floors, lowest first: each a list of (name, whether widgets are allowed, targets). The root
+# libraries of the data and of the drawing share a floor, where their links set the order (the map
+# is drawn by the drawing library's primitives); the program's libraries stand each on its own.
+FLOORS = [
+    [("units", True, ["utils", "utils_units"])],
+    [("platform", False, ["platformdb", "platformini", "vemra50", "platformdocx", "platformxlsx"])],
+    [("data", False, ["planemath", "formatbank", "layerstore", "shapecore", "rasterkit"]),
+     ("drawing", True, ["tools", "viewkit", "formkit_headers", "formkit", "edkit", "drawlink"])],
+    [("shell base", True, ["trvshell_base"])],
+    [("semantic", False, ["trvsemantic"])],
+    [("document", False, ["trvdocument"])],
+    [("views", True, ["trvviews"])],
+    [("program", True, ["trvapp"])],
+]
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+(?:/[a-z0-9_]+)*/[A-Za-z0-9_.]+)"', re.M)
+SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<(?:QtWidgets/)?([A-Za-z0-9_]+)>", re.M)
 
 
 def cmake_files(root):
@@ -37,24 +61,29 @@ def calls(text, name):
 
 
 def read_targets(root):
-    """Target name -> (folder, public links, private links, whether it compiles sources)."""
+    """Target name -> (folders, public links, private links, whether it compiles sources); the
+    folders relative to the root."""
     targets = {}
     for folder, path in cmake_files(root):
         text = open(path, encoding="utf-8").read()
+        here = os.path.relpath(folder, root)
         for args in calls(text, "trv_add_library"):
             name, section = args[0], None
-            public, private = [], []
+            sources, public, private = [], [], []
             for a in args[1:]:
                 if a in ("SOURCES", "PUBLIC_LIBS", "PRIVATE_LIBS"):
                     section = a
+                elif section == "SOURCES":
+                    sources.append(a)
                 elif section == "PUBLIC_LIBS":
                     public.append(a)
                 elif section == "PRIVATE_LIBS":
                     private.append(a)
-            targets[name] = (folder, public, private, True)
+            folders = {os.path.normpath(os.path.join(here, os.path.dirname(s))) for s in sources} or {here}
+            targets[name] = (folders, public, private, True)
         for args in calls(text, "add_library"):
             if len(args) >= 2 and args[1] == "INTERFACE":
-                targets.setdefault(args[0], (folder, [], [], False))
+                targets.setdefault(args[0], ({here}, [], [], False))
         for args in calls(text, "target_link_libraries"):
             if args[0] not in targets:
                 continue
@@ -88,46 +117,98 @@ def reachable(targets, name):
 def owners_in(root, targets, folder, entry):
     """The targets a file of that folder (relative to the root) may belong to: the compiled one for
     a file with a unit of its name, any of the folder's targets for a header without one."""
-    here = [(n, t[3]) for n, t in targets.items() if os.path.relpath(t[0], root) == folder]
+    here = [(n, t[3]) for n, t in targets.items() if folder in t[0]]
     unit = os.path.exists(os.path.join(root, folder, os.path.splitext(entry)[0] + ".cpp"))
     compiled = [n for n, c in here if c]
     return compiled[:1] if unit and compiled else [n for n, _ in here]
 
 
-def check(root):
+def floor_table(floors):
+    """Target -> (rank of its floor, floor name, whether widgets are allowed)."""
+    return {t: (rank, name, widgets)
+            for rank, level in enumerate(floors) for name, widgets, names in level for t in names}
+
+
+class WidgetHeaders:
+    """Whether a project file includes a Qt Widgets header, directly or through the project's
+    headers (paths relative to the root)."""
+
+    def __init__(self, root, qt_widgets):
+        self.root, self.qt_widgets, self.known = root, qt_widgets, {}
+
+    def includes_widgets(self, path):
+        if path in self.known:
+            return self.known[path]
+        self.known[path] = False  # a cycle of headers adds nothing
+        full = os.path.join(self.root, path)
+        text = open(full, encoding="utf-8").read() if os.path.isfile(full) else ""
+        found = any(n in self.qt_widgets for n in SYSTEM_INCLUDE.findall(text)) or \
+            any(self.includes_widgets(h) for h in INCLUDE.findall(text))
+        self.known[path] = found
+        return found
+
+
+def check(root, floors=FLOORS, qt_widgets=frozenset()):
     """The offending includes of the tree at root, one text each."""
     targets = read_targets(root)
-    include = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+(?:/[a-z0-9_]+)*/[A-Za-z0-9_.]+)"', re.M)
-    faults = []
-    folders = sorted({os.path.relpath(t[0], root) for t in targets.values()})
+    ranks = floor_table(floors)
+    widgets = WidgetHeaders(root, qt_widgets)
+    faults = [f"{name}: a library that no floor names" for name in sorted(targets) if name not in ranks]
+    folders = sorted(set().union(*(t[0] for t in targets.values())))
     for folder in folders:
         for entry in sorted(os.listdir(os.path.join(root, folder))):
             if not entry.endswith((".h", ".cpp")):
                 continue
             names = owners_in(root, targets, folder, entry)
             allowed = set().union(*(reachable(targets, n) for n in names))
-            path = os.path.join(root, folder, entry)
-            for header in include.findall(open(path, encoding="utf-8").read()):
+            own = [ranks[n] for n in names if n in ranks]
+            where = f"{folder}/{entry}"
+            text = open(os.path.join(root, folder, entry), encoding="utf-8").read()
+            bare = own and not any(w for _, _, w in own)
+            if bare:
+                faults.extend(f"{where}: includes the Qt widget <{name}> on the floor {own[0][1]}, which has no widgets"
+                              for name in SYSTEM_INCLUDE.findall(text) if name in qt_widgets)
+            for header in INCLUDE.findall(text):
                 owners = owners_in(root, targets, os.path.dirname(header), os.path.basename(header))
                 if owners and not allowed.intersection(owners):
-                    faults.append(f"{folder}/{entry}: includes \"{header}\" of {' or '.join(owners)}, "
+                    faults.append(f"{where}: includes \"{header}\" of {' or '.join(owners)}, "
                                   f"which target {' or '.join(names)} does not link")
+                    continue
+                above = [o for o in owners if o in ranks and own and ranks[o][0] > max(r for r, _, _ in own)]
+                if above:
+                    faults.append(f"{where}: includes \"{header}\" of {' or '.join(above)}, "
+                                  f"which stands on the floor {ranks[above[0]][1]} above {own[0][1]}")
+                    continue
+                if bare and widgets.includes_widgets(header):
+                    faults.append(f"{where}: includes the widget header \"{header}\" on the floor "
+                                  f"{own[0][1]}, which has no widgets")
     return targets, faults
 
 
-# A tree of three libraries: low is linked publicly by mid, top links mid; side is linked by nobody.
-# top may include low (through mid's public link) but not side.
+# A tree of five libraries on three floors. low is linked publicly by mid, top links mid; side is
+# linked by nobody, so top may include low (through mid's public link) but not side. low links
+# top and includes it, which runs up a floor. panel is a widget library whose panel.h includes a
+# Qt widget through its frame.h; mid links it but stands on a floor without widgets, where it
+# may include panel's pen.h but neither panel.h nor a Qt widget of its own.
 SAMPLE = {
-    "low/CMakeLists.txt": "trv_add_library(low SOURCES low.cpp)\n",
+    "low/CMakeLists.txt": "trv_add_library(low SOURCES low.cpp PRIVATE_LIBS top)\n",
     "low/low.h": "",
-    "low/low.cpp": '#include "low/low.h"\n',
-    "mid/CMakeLists.txt": "trv_add_library(mid SOURCES mid.cpp PUBLIC_LIBS low)\n",
-    "mid/mid.cpp": '#include "low/low.h"\n',
+    "low/low.cpp": '#include "low/low.h"\n#include "top/top.h"\n',
+    "mid/CMakeLists.txt": "trv_add_library(mid SOURCES mid.cpp PUBLIC_LIBS low PRIVATE_LIBS panel)\n",
+    "mid/mid.cpp": '#include <QLabel>\n#include "low/low.h"\n#include "panel/pen.h"\n#include "panel/panel.h"\n',
+    "panel/CMakeLists.txt": "trv_add_library(panel SOURCES frame.h pen.h panel.cpp)\n",
+    "panel/frame.h": "#include <QWidget>\n",
+    "panel/pen.h": "#include <QPen>\n",
+    "panel/panel.h": '#include "panel/frame.h"\n',
+    "panel/panel.cpp": '#include "panel/panel.h"\n',
     "side/CMakeLists.txt": "add_library(side INTERFACE)\n",
     "side/side.h": "",
     "top/CMakeLists.txt": "trv_add_library(top SOURCES top.cpp PRIVATE_LIBS mid)  # not side\n",
+    "top/top.h": "",
     "top/top.cpp": '#include "low/low.h"\n#include "side/side.h"\n',
 }
+SAMPLE_FLOORS = [[("bottom", True, ["low"])], [("middle", False, ["mid"]), ("beside", True, ["panel"])],
+                 [("top", True, ["top", "side"])]]
 
 
 def self_test():
@@ -136,10 +217,13 @@ def self_test():
             os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
             with open(os.path.join(root, path), "w", encoding="utf-8") as f:
                 f.write(text)
-        _, faults = check(root)
-    expected = ['top/top.cpp: includes "side/side.h" of side, which target top does not link']
+        _, faults = check(root, SAMPLE_FLOORS, frozenset({"QLabel", "QWidget"}))
+    expected = ['low/low.cpp: includes "top/top.h" of top, which stands on the floor top above bottom',
+                'mid/mid.cpp: includes the Qt widget <QLabel> on the floor middle, which has no widgets',
+                'mid/mid.cpp: includes the widget header "panel/panel.h" on the floor middle, which has no widgets',
+                'top/top.cpp: includes "side/side.h" of side, which target top does not link']
     if faults != expected:
-        print("include check does not see the fault of its own sample tree:", faults)
+        print("include check does not see the faults of its own sample tree:", faults)
         return False
     return True
 
@@ -148,10 +232,11 @@ def main():
     if not self_test():
         return 2
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
-    targets, faults = check(root)
+    qt_widgets = frozenset(os.listdir(sys.argv[2])) if len(sys.argv) > 2 else frozenset()
+    targets, faults = check(root, FLOORS, qt_widgets)
     for f in faults:
         print(f)
-    print(f"include check: {len(targets)} targets, {len(faults)} includes outside their links")
+    print(f"include check: {len(targets)} targets, {len(faults)} includes outside their links or floors")
     return 1 if faults else 0
 
 
