@@ -6,6 +6,7 @@
 
 #include "app/semantic/cadastre_tables.h"
 #include "app/semantic/semantic_error.h"
+#include "app/shell/helpers/table_fields.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 
@@ -14,18 +15,12 @@ namespace {
 
 bool sameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
-// The column as the upgrade adds it: never required, with the upgrade's size and fill.
-std::pair<db::FieldDef, db::Value> upgradeColumn(const TableDef& table, db::FieldDef field) {
-  field.required = false;
-  for (const UpgradeRule& rule : table.upgrade) {
-    if (!sameName(rule.field, field.name)) continue;
-    if (rule.size != 0) field.size = rule.size;
-    return {field, rule.fill};
-  }
-  return {field, {}};
+// The upgrade's own rule for the field, or null.
+const UpgradeRule* upgradeRule(const TableDef& table, const std::string& field) {
+  for (const UpgradeRule& rule : table.upgrade)
+    if (sameName(rule.field, field)) return &rule;
+  return nullptr;
 }
-
-bool addableColumn(db::FieldType type) { return type != db::FieldType::AutoInc && type != db::FieldType::Blob; }
 
 void addMissingIndex(db::Database& database, const TableDef& table, const db::IndexDef& index) {
   try {
@@ -42,12 +37,15 @@ void addMissingIndex(db::Database& database, const TableDef& table, const db::In
   }
 }
 
-// Brings one existing table to its definition while holding it exclusively.
+// Brings one existing table to its definition while holding it exclusively. A missing column
+// comes with the upgrade's size and fill; the counter and the blobs are never added.
 void upgradeTable(db::Database& database, db::Table& lock, const TableDef& table) {
+  // Closed: the lock holds the table open.
+  db::Table columns(database.shared_from_this(), table.name);
   for (const db::FieldDef& field : table.fields) {
-    if (!addableColumn(field.type)) continue;
-    auto [column, fill] = upgradeColumn(table, field);
-    database.addField(table.name, column, fill);
+    const UpgradeRule* rule = upgradeRule(table, field.name);
+    const int size = rule && rule->size != 0 ? rule->size : field.size;
+    EnsureTableField(columns, field.name, field.type, size, false, rule ? rule->fill : db::Value());
   }
   const auto existing = database.indexDefs(table.name);
   for (const db::IndexDef& index : table.indexes) {
