@@ -23,6 +23,8 @@ std::string notFound(std::int32_t id) { return semantic::format("Не е нам�
 
 }  // namespace
 
+CSDDocs::CSDDocs(CSDBase* owner) : CSDCadBase(owner, "DOCS"), CSDTransactEmulator(owner, "DOCS", kNoPrimitive) {}
+
 void CSDDocs::findDoc(std::int32_t id) {
   if (!Table().findKey({id})) throw ESemanticData(notFound(id));
 }

@@ -20,7 +20,7 @@ public:
   // A document rests on the rows that name it, never on a primitive.
   static constexpr int kNoPrimitive = 0;
 
-  explicit CSDDocs(CSDBase* owner) : CSDCadBase(owner, "DOCS"), CSDTransactEmulator(owner, "DOCS", kNoPrimitive) {}
+  explicit CSDDocs(CSDBase* owner);
 
   // The row and its log entry in one transaction (CSDTransactEmulator::InsertLogged).
   std::int32_t AddDoc(const TSDDocData& data);
