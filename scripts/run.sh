@@ -5,15 +5,21 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-bash scripts/install-deps.sh
 build=${BUILD_DIR:-build}
+# The packages are asked after only when the package database or the list changed since the last start.
+deps_checked="$build/.deps-checked"
+if [ ! "$deps_checked" -nt /var/lib/dpkg/status ] || [ ! "$deps_checked" -nt scripts/install-deps.sh ]; then
+  bash scripts/install-deps.sh
+  mkdir -p "$build"
+  touch "$deps_checked"
+fi
 # Configured once: later builds configure again by themselves when a CMakeLists.txt changed.
 if [ ! -f "$build/CMakeCache.txt" ] || [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja
 fi
 # The program, its libraries, the Vemra50 library it loads by name and the files beside it; the
 # tests and benchmarks are scripts/test.sh's.
-cmake --build "$build" --parallel "$(nproc)" --target trv2004
+ninja -C "$build" --quiet trv2004
 
 # Until the main window is built the program runs its start-up checks and says so.
 program="$build/bin/trv2004"

@@ -1,5 +1,5 @@
-// A document and a workbook of the grid export converted to PDF by LibreOffice, where it is
-// installed: a word processor and a spreadsheet program of their own accept what we write.
+// A document and a workbook of the grid export converted to PDF by LibreOffice (installed by
+// scripts/install-deps.sh): a word processor and a spreadsheet program of their own accept what we write.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,7 +12,8 @@
 namespace {
 
 TEST(PdfConversion, WordAndExcelExportsConvertWithLibreOffice) {
-  if (std::system("command -v soffice > /dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  ASSERT_EQ(std::system("command -v soffice > /dev/null 2>&1"), 0)
+      << "soffice is missing: scripts/install-deps.sh installs LibreOffice";
   ScratchFolder folder;
   MemoryGrid grid({{"Имот"}, {"Площ", true, true, true}}, {{"501.12", "1520.50"}, {"501.13", "12.00"}});
   TExportJob job;
