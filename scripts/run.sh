@@ -2,8 +2,11 @@
 # Installs what the build needs, builds the program with what it needs at run time and starts it.
 #   BUILD_DIR=<dir>   build folder (default: build)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
+# The repository's root without a subshell or dirname: each costs a start of a process.
+case $0 in
+  */*) cd "${0%/*}/.." ;;
+  *) cd .. ;;
+esac
 
 build=${BUILD_DIR:-build}
 # The packages are asked after only when the package database or the list changed since the last start.
@@ -18,8 +21,15 @@ if [ ! -f "$build/CMakeCache.txt" ] || [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja
 fi
 # The program, its libraries, the Vemra50 library it loads by name and the files beside it; the
-# tests and benchmarks are scripts/test.sh's.
-ninja -C "$build" --quiet trv2004
+# tests and benchmarks are scripts/test.sh's. ninja's own look at an unchanged tree costs about as
+# much as starting the program, so it runs only when a file of the tree is newer than the last build
+# of this script; the mark is taken before the build, so that a file saved meanwhile counts as newer.
+built="$build/.program-built"
+if [ ! -f "$built" ] || [ -n "$(find . \( -path './build*' -o -path ./.git \) -prune -o -newer "$built" -print -quit)" ]; then
+  touch "$built.next"
+  ninja -C "$build" --quiet trv2004
+  mv "$built.next" "$built"
+fi
 
 # Until the main window is built the program runs its start-up checks and says so.
 program="$build/bin/trv2004"
