@@ -91,6 +91,8 @@ public:
   // Before the document is left: asks whether to save an open redaction. False when the user
   // cancelled or the redaction could not be saved (it stays open, the reason was shown).
   bool EndRedactionBeforeClose();
+  // How the document asks and tells the user; its manager reports its own failures through them too.
+  DocumentPrompts& UserPrompts() const { return Prompts; }
 
   TMap Map;
   TLayer* CurrentLayer = nullptr;

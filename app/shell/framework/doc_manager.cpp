@@ -5,11 +5,11 @@
 
 #include "app/semantic/post_code_clf.h"
 #include "app/semantic/sd_clf.h"
+#include "app/shell/document/document_prompts.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_view_base.h"
-#include "app/shell/helpers/error_box.h"
 
 CDocManager::CDocManager() : PostCodes(std::make_unique<CPostCodeClf>(CSDClf::ProgramClfFolder())) {}
 
@@ -45,7 +45,7 @@ bool CDocManager::CloseDocument(bool force) {
     try {
       Document->SaveAttributes();
     } catch (const EMapDocument& e) {
-      ShowErrorBoxFmt(e, kSeverityError, "Грешка при запис на атрибутите на кртата: ");
+      Document->UserPrompts().ShowError(e, "Грешка при запис на атрибутите на кртата: ");
     }
   }
   Document.reset();

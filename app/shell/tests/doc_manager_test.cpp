@@ -79,3 +79,15 @@ TEST_F(DocManagerTest, AFailedInitialisationLeavesNoDocument) {
   }
   EXPECT_FALSE(manager_->Document);
 }
+
+TEST_F(DocManagerTest, AnAttributeFileThatCannotBeWrittenAtCloseIsShownAndTheDocumentStillCloses) {
+  CMapDocument& map = NewMap();
+  const std::filesystem::path attributes = std::filesystem::path(map.Path) / CMapDocAttributes::kFileName;
+  ASSERT_TRUE(std::filesystem::exists(attributes));
+  // A folder where the attribute file was: nothing can be written or renamed over it.
+  std::filesystem::remove(attributes);
+  std::filesystem::create_directories(attributes / "in the way");
+  EXPECT_TRUE(manager_->CloseDocument(true));
+  EXPECT_FALSE(manager_->Document);
+  EXPECT_TRUE(Said("Грешка при запис на атрибутите на кртата: "));
+}
