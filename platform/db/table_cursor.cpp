@@ -33,6 +33,10 @@ constexpr int kPlanUses = 64;
 bool isBlob(FieldType t) { return t == FieldType::Blob || t == FieldType::Memo; }
 bool isText(FieldType t) { return t == FieldType::String || t == FieldType::Memo; }
 
+// " AND ..." terms that only test the rows found another way: the unary plus keeps every column in
+// them from choosing an index, and SQLite from splitting their ORs into index reads.
+std::string testOnly(const std::string& terms) { return terms.empty() ? terms : " AND +(1" + terms + ")"; }
+
 std::string sqlName(std::string_view name) {
   std::string s;
   appendIdentifier(s, name);
@@ -159,10 +163,16 @@ void Table::Cursor::appendView(std::string& sql, std::vector<Value>& params, con
     params.insert(params.end(), c->params.begin(), c->params.end());
   }
   if (rangeBox_ && !(fixed && fixed->rangeOnly))
-    appendBoxCondition(sql, params, schema_->fields, *schema_->box, *rangeBox_,
-                       (fixed && fixed->pinsRow) || !boxThroughTree_);
-  sql += filter_.sql;
+    appendBoxCondition(sql, params, schema_->fields, *schema_->box, *rangeBox_, !readsByTree(fixed));
+  sql += readsByTree(fixed) ? testOnly(filter_.sql) : filter_.sql;
   params.insert(params.end(), filter_.params.begin(), filter_.params.end());
+}
+
+// Where the tree finds the rows, the key bound of a walk and the filter only test them: SQLite
+// would otherwise seek by their bounds ("Info>0", "XMin = ?" of the key) and read the rest of the
+// range, which grows with the layer, where the box holds a few rows.
+bool Table::Cursor::readsByTree(const Condition* fixed) const {
+  return rangeBox_ && boxThroughTree_ && !(fixed && (fixed->rangeOnly || fixed->pinsRow));
 }
 
 // The R*Tree pays where the box holds few rows and the range many more: the box's rows are then
@@ -247,7 +257,9 @@ void Table::Cursor::readPart(Dir dir, const Condition& fixed, const Key* from, i
                  orderColumns_.size() + 1);
   // The key bound and the search come first: of two bounds on the index's first field SQLite seeks
   // by the first written, and the filter's ("Info>0") would make every step scan from the start.
-  keyBound(sql, params);
+  std::string bound;
+  keyBound(bound, params);
+  sql += readsByTree(&fixed) ? testOnly(bound) : bound;
   sql += fixed.sql;
   params.insert(params.end(), fixed.params.begin(), fixed.params.end());
   appendView(sql, params, from, dir, &fixed);

@@ -124,6 +124,7 @@ private:
   void readRow(const Statement& s, Row& row) const;  // the statement's row, into the storage of `row`
   void dropBatch() { batchNext_ = batch_.rows(); }
   bool fewRowsIn(const Box& box);
+  bool readsByTree(const Condition* fixed) const;
   // The range and the filter text. A walk that goes on from a row of the view leaves out the range
   // end behind it: the key bound implies it, and without it SQLite seeks from the key, not from
   // the range start again.

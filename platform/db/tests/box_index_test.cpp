@@ -11,6 +11,7 @@
 
 #include "box_index_checks.h"
 #include "db_fixture.h"
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"
 
@@ -145,6 +146,49 @@ TEST_P(BoxIndexTest, TheRectangleTakesCornersInEitherOrderAndNullAsZero) {
   for (const Case& c : cases)
     for (const auto& [low, high] : {std::pair{-1000, 1000}, std::pair{-10, 100}})
       EXPECT_EQ(inBox(low, high, c.box), c.names) << c.box.xMin << "," << c.box.yMin << " in " << low << ".." << high;
+}
+
+// A box read by tree costs the same however many rows its range holds, also under a filter with
+// bounds of its own (as a layer's on Info and RID, whose ORs SQLite could split into index reads
+// of the whole range). Counted in pages a search for one row fetches in a column of rows that all
+// share its XMin, as the column grows fortyfold.
+TEST_P(BoxIndexTest, ABoxReadByTreeCostsTheSameInALongerRange) {
+  Table t(db_, "CH");
+  t.setFilter("Info > 0 AND (RID = 0 OR (RID >= 1 AND RID <> 5))");
+  t.setFiltered(true);
+  t.open();
+  sqlite3* handle = db_->connection().handle();
+  // Pages fetched, from the cache or the file, since the last call.
+  auto pagesFetched = [&] {
+    int total = 0;
+    for (int op : {SQLITE_DBSTATUS_CACHE_HIT, SQLITE_DBSTATUS_CACHE_MISS}) {
+      int current = 0, highest = 0;
+      sqlite3_db_status(handle, op, &current, &highest, 1);
+      total += current;
+    }
+    return total;
+  };
+  auto searchFirst = [&] {
+    pagesFetched();
+    t.setRange({0}, {0}, Box{0, 0, 7, 7});
+    EXPECT_EQ(column(t, "Name"), std::vector<std::string>{"c1"});
+    return pagesFetched();
+  };
+  int made = 0;
+  auto growTo = [&](int rows) {
+    db_->begin();
+    for (; made < rows; ++made)
+      addRow(t, {0, made * 10, 7, made * 10 + 7, made + 1, 0, "c" + std::to_string(made + 1)});
+    db_->commit();
+  };
+  constexpr int kShort = 200, kLong = 40 * kShort;
+  growTo(kShort);
+  const int shortRange = searchFirst();
+  growTo(kLong);
+  const int longRange = searchFirst();
+  // A read of the whole range would fetch many times the pages.
+  EXPECT_GT(shortRange, 0);
+  EXPECT_LE(longRange, 2 * shortRange) << shortRange;
 }
 
 TEST_P(BoxIndexTest, EveryWriteKeepsTheBoxIndex) {
