@@ -21,6 +21,7 @@
 #include "app/shell/helpers/program_version.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive.h"
+#include "utils/system_reason.h"
 #include "viewkit/bundles.h"
 
 namespace fs = std::filesystem;
@@ -180,7 +181,7 @@ void CMapDocument::Create(const TLayerCreatePrms* prms) {
         if (!error) fs::rename(fs::path(building).parent_path(), fs::path(folder).parent_path(), error);
         if (error)
           throw EMapDocument::Format("Грешка при преместване на новата карта в директория '%s': %s", folder.c_str(),
-                                     error.message().c_str());
+                                     system_reason::Text(error).c_str());
         placed = true;
         CreationStepReached(CreationStep::Placed);
         Path = folder;
