@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "app/semantic/redaction_journal.h"
@@ -106,6 +107,20 @@ std::vector<std::filesystem::path> journals(const std::string& folder) {
   return out;
 }
 
+// Runs `work` in a child process that then dies by SIGKILL, as a program killed in a redaction.
+void RunAndKill(const std::function<void()>& work) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    work();
+    kill(getpid(), SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+}
+
 class RedactionLogTest : public SemanticTest {};
 
 TEST_F(RedactionLogTest, CancelledRedactionDropsAddedRowsAndKeepsRowsMarkedForDeletion) {
@@ -179,9 +194,8 @@ TEST_F(RedactionLogTest, ProgramKilledInARedactionLeavesOrphansTheNextOpenCleans
     imoti.Add(4);  // committed before the redaction
     imoti.EndTransaction(existing({4}));
   }
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  // Dies in the middle of the redaction.
+  ASSERT_NO_FATAL_FAILURE(RunAndKill([&] {
     TestCadaster cadaster;
     LoggedProperties imoti(&cadaster);
     cadaster.Open(dir, 0);
@@ -189,12 +203,7 @@ TEST_F(RedactionLogTest, ProgramKilledInARedactionLeavesOrphansTheNextOpenCleans
     imoti.Add(2);
     imoti.Add(3, 2);
     imoti.LogDelete({1, 4, 0});
-    kill(getpid(), SIGKILL);  // dies in the middle of the redaction
-    _exit(1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  }));
   EXPECT_EQ(grIdsOf(dir), (std::set<int>{1, 2, 3, 4}));
   ASSERT_EQ(journals(dir).size(), 1u);
 
@@ -219,20 +228,14 @@ TEST_F(RedactionLogTest, DocumentsThatNothingUsesGoWithTheRedaction) {
     EXPECT_EQ(docNumbersOf(dir), (std::set<std::string>{"earlier"}));
     EXPECT_EQ(cadaster.Journal().pending(), 0u);
   }
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  // Dies between adding a document and the right that names it.
+  ASSERT_NO_FATAL_FAILURE(RunAndKill([&] {
     TestCadaster cadaster;
     CSDDocs docs(&cadaster);
     cadaster.Open(dir, 0);
     addRight(dir, addDoc(docs, "named"));
     addDoc(docs, "orphan");
-    kill(getpid(), SIGKILL);  // dies between adding a document and the right that names it
-    _exit(1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  }));
   EXPECT_EQ(docNumbersOf(dir), (std::set<std::string>{"earlier", "named", "orphan"}));
 
   TestCadaster cadaster;
