@@ -38,6 +38,7 @@ FLOORS = [
     [("shell base", True, ["trvshell_base"])],
     [("semantic", False, ["trvsemantic"])],
     [("document", False, ["trvdocument"])],
+    [("windows", True, ["trvwindows"])],
     [("views", True, ["trvviews"])],
     [("program", True, ["trvapp"])],
 ]

@@ -1,0 +1,13 @@
+// The notice of a window that is not built yet.
+#include "app/shell/windows/shell_windows.h"
+
+#include "utils/message_box.h"
+
+std::string ShellWindows::MissingText(const std::string& name) {
+  return "Прозорецът „" + name + "“ още не е включен в тази версия на програмата.";
+}
+
+void ShellWindows::TellMissing(const std::string& name) {
+  using namespace MessageBoxes;
+  Show(MissingText(name), "Внимание", MB_OK | MB_ICONINFORMATION);
+}

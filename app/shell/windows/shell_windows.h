@@ -1,0 +1,120 @@
+// ShellWindows: the windows that the shell opens but other libraries build (map and data views,
+// import and export, reports, printing, the editing tools' dialogs, the layer chooser, the theme
+// filter, the configuration, About). Each library registers its windows at the start; a command
+// whose window has not been registered tells the user so instead of doing nothing.
+//
+// A window is named by a slot, which fixes how it is called; the registry keeps one opener per slot.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+class CDocManager;
+class CDocViewBase;
+class CMapDocument;
+class QWidget;
+class TBundles;
+class TLayer;
+class TMap;
+
+template <typename Signature>
+struct WindowSlot {
+  const char* name;  // how the user knows the window, in the message that it is missing
+};
+
+// A layer folder of a map offered to the repair of the layer databases.
+struct RepairLayer {
+  std::string name;            // the layer kind's name
+  std::string folder;          // the layer's folder, ending in the separator
+  std::string semanticFolder;  // its semantic-data folder, which need not exist
+};
+
+class ShellWindows {
+public:
+  template <typename R, typename... A>
+  void Register(const WindowSlot<R(A...)>& slot, std::function<R(A...)> open) {
+    openers_[slot.name] = std::move(open);
+  }
+  template <typename R, typename... A>
+  bool Has(const WindowSlot<R(A...)>& slot) const {
+    return openers_.count(slot.name) != 0;
+  }
+
+  // Opens the window and gives its answer; none when the window is missing (the user was told).
+  // A window that answers nothing gives whether it was there.
+  template <typename R, typename... A, typename... Args>
+  auto Open(const WindowSlot<R(A...)>& slot, Args&&... args) {
+    using Answer = std::conditional_t<std::is_void_v<R>, bool, std::optional<R>>;
+    const auto found = openers_.find(slot.name);
+    if (found == openers_.end()) {
+      TellMissing(slot.name);
+      return Answer{};
+    }
+    const auto& open = std::any_cast<const std::function<R(A...)>&>(found->second);
+    if constexpr (std::is_void_v<R>) {
+      open(std::forward<Args>(args)...);
+      return true;
+    } else {
+      return Answer{open(std::forward<Args>(args)...)};
+    }
+  }
+
+  // "The window is not built yet", naming it, in a notice box.
+  static void TellMissing(const std::string& name);
+  static std::string MissingText(const std::string& name);
+
+private:
+  std::map<std::string, std::any> openers_;
+};
+
+// The program's windows. A view opener makes the child window (also its CDocViewBase) of the
+// document; the main window places it.
+namespace Windows {
+inline constexpr WindowSlot<QWidget*(CMapDocument&)> kMapView{"Картен изглед"};
+inline constexpr WindowSlot<QWidget*(CMapDocument&)> kSemanticView{"Изглед с текстови данни"};
+inline constexpr WindowSlot<QWidget*(CMapDocument&)> kRasterView{"Изглед за растерно изображение"};
+inline constexpr WindowSlot<QWidget*(CMapDocument&)> kIntersectionView{"Изглед за сечения"};
+
+// The layer chosen for deletion (its LID), or -1.
+inline constexpr WindowSlot<int(QWidget* owner, const std::string& prompt)> kLayerChooser{"Избор на слой"};
+// Whether the user confirmed the filter editor / the list of named filters.
+inline constexpr WindowSlot<bool(QWidget* owner, TMap& map, const std::string& initialLayer)> kFilterEditor{
+    "Настройки на филтри"};
+inline constexpr WindowSlot<void(QWidget* owner, TMap& map)> kFilterList{"Филтри"};
+// Mode 0 the display filter, 1 the marking filter; whether the user confirmed.
+inline constexpr WindowSlot<bool(QWidget* owner, int mode, CMapDocument& document)> kThemeFilter{
+    "Тематични филтри"};
+// The groups dialog's result; kGroupsMadeDefault when the user made the grouping the default.
+inline constexpr int kGroupsMadeDefault = 1234;
+inline constexpr WindowSlot<int(QWidget* owner, TLayer& layer)> kUserObjectGroups{
+    "Групиране на графични примитиви"};
+inline constexpr WindowSlot<void(QWidget* owner, TBundles& bundles, TLayer& layer)> kBundleEditor{
+    "Настройки на визуализацията"};
+// Undoes the layer's last group of edits in the map view.
+inline constexpr WindowSlot<void(CDocViewBase& view, TLayer& layer)> kUndo{"Undo"};
+inline constexpr WindowSlot<void(QWidget* owner, const std::vector<RepairLayer>& layers)> kLayerRepair{
+    "Поправка на БД"};
+inline constexpr WindowSlot<void(QWidget* owner)> kConfiguration{"Конфигурация"};
+
+// The commands of the exchange, report and print windows, run on the open document.
+using CommandSlot = WindowSlot<void(QWidget* owner, CDocManager& documents)>;
+inline constexpr CommandSlot kImportNewMap{"Нова карта от файл"};
+inline constexpr CommandSlot kArchiveNewMap{"Нова карта от архив"};
+inline constexpr CommandSlot kImport{"Импорт"};
+inline constexpr CommandSlot kDxfImport{"Импорт DXF"};
+inline constexpr CommandSlot kBatchImport{"Пакетен импорт"};
+inline constexpr CommandSlot kExport{"Експорт"};
+inline constexpr CommandSlot kDxfExport{"Експорт DXF"};
+inline constexpr CommandSlot kArchive{"Архивиране на карта"};
+inline constexpr CommandSlot kParcelSketch{"Скица на поземлен имот"};
+inline constexpr CommandSlot kBuildingSketch{"Скица на сграда"};
+inline constexpr CommandSlot kBenchmarkCard{"Реперен карнет"};
+inline constexpr CommandSlot kMapPrint{"Печат на карта"};
+inline constexpr CommandSlot kRegisterQueries{"Справки"};
+inline constexpr CommandSlot kAbout{"За програмата"};
+}  // namespace Windows
