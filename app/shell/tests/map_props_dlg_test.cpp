@@ -3,6 +3,7 @@
 // record filled, and OK refused, with the user told, wherever a check or a write fails.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -252,10 +253,37 @@ TEST_F(MapPropsDlgTest, FailedCreationKeepsTheDialogOpenWithTheError) {
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_NE(boxes_[0].text.find("Грешка при създаването на директория"), std::string::npos) << boxes_[0].text;
   EXPECT_EQ(boxes_[0].caption, "Грешка");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   // The second OK, with the cause gone, makes the map.
   EXPECT_EQ(result, QDialog::Accepted);
   EXPECT_TRUE(document->Opened());
   EXPECT_EQ(MapFolders().size(), 1u);
+}
+
+TEST_F(MapPropsDlgTest, UnwritableAttributeFileKeepsTheDialogOpenAndTheKnownName) {
+  CMapDocument& map = OpenMapWith({});
+  const std::string file = map.Path + "Map.tvm";
+  fs::remove(file);
+  fs::create_directory(file);
+  TMapPropsDlg dlg(nullptr, nullptr, &map, *config_);
+  bool openAfterFailure = false;
+  std::string knownAfterFailure;
+  const int result = Run(dlg, [&](TMapPropsDlg& shown) {
+    Type(shown, "edMapName", "Ново име");
+    ClickOK(shown);
+    openAfterFailure = shown.isVisible();
+    knownAfterFailure = config_->Maps[0]->Name;
+    fs::remove(file);
+    ClickOK(shown);
+  });
+  EXPECT_TRUE(openAfterFailure);
+  EXPECT_EQ(knownAfterFailure, "Старо село");
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text.rfind("Грешка при създаване на атрибутен файл", 0), 0u) << boxes_[0].text;
+  EXPECT_EQ(boxes_[0].caption, "Грешка");
+  EXPECT_EQ(result, QDialog::Accepted);
+  EXPECT_EQ(ReadAttributeFile(map.Path).Name, "Ново име");
+  EXPECT_EQ(config_->Maps[0]->Name, "Ново име");
 }
 
 TEST_F(MapPropsDlgTest, OpenMapShowsItsLayerWhichCannotBeChanged) {
