@@ -1,0 +1,110 @@
+// The map information dialog: the path it shows and the layer folders it hands to the repair of
+// the layer databases, or why it hands none.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+
+#include "app/shell/document/layer_kind_table.h"
+#include "app/shell/windows/map_info_dlg.h"
+#include "maps_dialog_fixture.h"
+
+using namespace shell_test;
+
+class MapInfoDlgTest : public MapsDialogTest {
+protected:
+  // The repair as the editing tools will register it: it records the list it was given.
+  void RegisterRepair() {
+    windows_.Register(Windows::kLayerRepair,
+                      std::function<void(QWidget*, const std::vector<RepairLayer>&)>(
+                          [this](QWidget*, const std::vector<RepairLayer>& layers) {
+                            ++repairs_;
+                            offered_ = layers;
+                          }));
+  }
+  // Presses "Поправка на БД..." in the dialog of the map folder.
+  void Repair(const std::string& path) {
+    TMapInfoDlg dialog(nullptr, path, *manager_, windows_);
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton*>("bnRepairDB"), Qt::LeftButton);
+  }
+
+  int repairs_ = 0;
+  std::vector<RepairLayer> offered_;
+};
+
+TEST_F(MapInfoDlgTest, ShowsThePathExactlyAndEscapeCloses) {
+  const std::string path = Folder("maps/Лозен");
+  TMapInfoDlg dialog(nullptr, path, *manager_, windows_);
+  dialog.show();
+  auto* edPath = dialog.findChild<QLineEdit*>("edPath");
+  ASSERT_NE(edPath, nullptr);
+  EXPECT_EQ(edPath->text().toStdString(), path);
+  EXPECT_TRUE(edPath->isReadOnly());
+  EXPECT_EQ(dialog.windowTitle(), "За тази карта");
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(MapInfoDlgTest, OffersTheLayerFoldersInTheOrderOfTheLayerKinds) {
+  const std::filesystem::path map = dir_ / "maps/Лозен";
+  for (const char* folder : {"004", "000", "abc", "020", "0000", "000/SemanticData"})
+    std::filesystem::create_directories(map / folder);
+  std::ofstream(map / "005") << "a file named like a layer kind";
+  RegisterRepair();
+  const std::string path = Folder("maps/Лозен");
+  Repair(path);
+  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+  ASSERT_EQ(repairs_, 1);
+  ASSERT_EQ(offered_.size(), 2u);
+  EXPECT_EQ(offered_[0].name, LayerKindTable[0].name);
+  EXPECT_EQ(offered_[0].folder, path + "000/");
+  EXPECT_EQ(offered_[0].semanticFolder, path + "000/SemanticData/");
+  EXPECT_EQ(offered_[1].name, LayerKindTable[4].name);
+  EXPECT_EQ(offered_[1].folder, path + "004/");
+  EXPECT_EQ(offered_[1].semanticFolder, path + "004/SemanticData/") << "named even when it is not there";
+}
+
+TEST_F(MapInfoDlgTest, RepairIsRefusedWithAReason) {
+  std::filesystem::create_directories(dir_ / "maps/empty/abc");
+  RegisterRepair();
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {Folder("maps/gone"), "Картата не може да бъде намерена."},
+      {Folder("maps/empty"), "Празен списък със слоеве."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    messages_.clear();
+    Repair(c.path);
+    EXPECT_EQ(messages_, (std::vector<std::string>{c.message}));
+  }
+  EXPECT_EQ(repairs_, 0);
+}
+
+TEST_F(MapInfoDlgTest, TheOpenMapIsNotRepaired) {
+  const CMapDocument& open = NewMap("Лозен", 44238);
+  RegisterRepair();
+  Repair(open.Path);
+  EXPECT_EQ(repairs_, 0);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("Картата е отворена"), std::string::npos) << messages_[0];
+
+  // Another folder holding a copy of the same object is offered.
+  std::filesystem::create_directories(dir_ / "maps/copy/000");
+  Repair(Folder("maps/copy"));
+  EXPECT_EQ(repairs_, 1);
+}
+
+TEST_F(MapInfoDlgTest, WithoutTheRepairWindowTheRegistryTellsTheUser) {
+  std::filesystem::create_directories(dir_ / "maps/one/000");
+  Repair(Folder("maps/one"));
+  EXPECT_EQ(messages_, (std::vector<std::string>{ShellWindows::MissingText(Windows::kLayerRepair.name)}));
+}

@@ -1,0 +1,424 @@
+// The maps dialog: the form, the grid of the known maps and the commands that change the list.
+#include "app/shell/windows/maps_manage_dlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdint>
+#include <system_error>
+
+#include "app/shell/config/config.h"
+#include "app/shell/document/map_doc_attributes.h"
+#include "app/shell/helpers/error_box.h"
+#include "app/shell/helpers/folders.h"
+#include "app/shell/helpers/map_document_error.h"
+#include "app/shell/windows/map_info_dlg.h"
+#include "utils/calendar.h"
+#include "utils/message_box.h"
+
+namespace fs = std::filesystem;
+using namespace MessageBoxes;
+
+MapsViewSettings TMapsManageDlg::View;
+
+namespace {
+
+constexpr int kMinWidth = 568;
+constexpr int kMinHeight = 205;
+constexpr int kColumnWidths[] = {64, 225, 82};
+constexpr int kRowHeight = 18;
+constexpr int kDirListWidth = 160;
+constexpr int kFullNamesScrollWidth = 250;
+constexpr int kAdvancedGap = 5;  // the form grows by the group's height and this
+// The sort column's cells: silver, the text 3 pixels right of and 2 below the cell's corner.
+const QColor kSortColumnColor(192, 192, 192);
+constexpr int kSortTextLeft = 3;
+constexpr int kSortTextTop = 2;
+
+constexpr const char* kConfigWriteFailed = "Грешка при запис на конфигурацията.";
+
+class SortColumnDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (index.column() != TMapsManageDlg::View.SortColumn) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    painter->save();
+    painter->fillRect(option.rect, kSortColumnColor);
+    painter->setFont(option.font);
+    painter->setPen(option.palette.color(QPalette::Text));
+    painter->drawText(option.rect.adjusted(kSortTextLeft, kSortTextTop, 0, 0),
+                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data().toString());
+    painter->restore();
+  }
+};
+
+// The hourglass for the scope.
+class WaitCursor {
+public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// A button that runs the action and is enabled with it.
+void BindButton(QPushButton* button, QAction* action) {
+  QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+  QObject::connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+  button->setEnabled(action->isEnabled());
+}
+
+QString ShortDateText(TDateTime when) {
+  const calendar::CivilDate date = calendar::DateOfDay(static_cast<std::int64_t>(std::floor(when)));
+  return QLocale().toString(QDate(date.year, date.month, date.day), QLocale::ShortFormat);
+}
+
+void Notice(const std::string& text) { Show(text, "", MB_OK); }
+
+// The chosen path of a file dialog of Qt's own, which a test can drive; empty when cancelled.
+std::string ChooseWith(QFileDialog& dialog) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first().toStdString();
+}
+
+}  // namespace
+
+TMapsManageDlg::TMapsManageDlg(QWidget* owner, CConfig& config, const CDocManager& documents, ShellWindows& windows)
+    : QDialog(owner), config_(config), documents_(documents), windows_(windows) {
+  BuildForm();
+  cbDirList->setChecked(View.ByFolders);
+  cbFullNames->setChecked(View.FullNames);
+  lbDirList->setEnabled(View.ByFolders);
+  cbFullNames->setEnabled(View.ByFolders);
+  lbDirList->setHorizontalScrollBarPolicy(View.FullNames ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  UpdateActions();
+}
+
+void TMapsManageDlg::BuildForm() {
+  setObjectName("TMapsManageDlg");
+  setWindowTitle("Карти");
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setMinimumSize(kMinWidth, kMinHeight);
+
+  const auto named = [](auto* widget, const char* name) {
+    widget->setObjectName(name);
+    return widget;
+  };
+  Label2 = named(new QLabel("Директории: ", this), "Label2");
+  lbDirList = named(new QListWidget(this), "lbDirList");
+  lbDirList->setFixedWidth(kDirListWidth);
+  Label1 = named(new QLabel("Достъпни карти:", this), "Label1");
+
+  MapsGrid = named(new QTableWidget(0, static_cast<int>(std::size(kColumnWidths)), this), "MapsGrid");
+  MapsGrid->setHorizontalHeaderLabels({"ЕКАТТЕ", "Име на обекта", "Създаден"});
+  for (int column = 0; column < MapsGrid->columnCount(); ++column)
+    MapsGrid->setColumnWidth(column, kColumnWidths[column]);
+  MapsGrid->verticalHeader()->hide();
+  MapsGrid->verticalHeader()->setMinimumSectionSize(kRowHeight);
+  MapsGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  MapsGrid->horizontalHeader()->setHighlightSections(false);
+  MapsGrid->horizontalHeader()->setSectionsClickable(true);
+  MapsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  MapsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  MapsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  MapsGrid->setItemDelegate(new SortColumnDelegate(MapsGrid));
+  MapsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+
+  const auto action = [this](const char* text, const char* name, void (TMapsManageDlg::*run)()) {
+    auto* a = new QAction(text, this);
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, run);
+    addAction(a);
+    return a;
+  };
+  acOpenMap = action("Отвори", "acOpenMap", &TMapsManageDlg::OpenMap);
+  acDelMap = action("Изтриване", "acDelMap", &TMapsManageDlg::DelMap);
+  acAddMap = action("Добавяне на карта...", "acAddMap", &TMapsManageDlg::AddMap);
+  acBatchAddMap = action("Пакетно добяване на карти...", "acBatchAddMap", &TMapsManageDlg::BatchAddMap);
+  acRemoveMap = action("Премахване на карта...", "acRemoveMap", &TMapsManageDlg::RemoveMap);
+  acMapInfo = action("За избраната карта...", "acMapInfo", &TMapsManageDlg::MapInfo);
+  mnuMaps = named(new QMenu(this), "mnuMaps");
+  mnuMaps->addActions({acAddMap, acBatchAddMap, acRemoveMap});
+  mnuMaps->addSeparator();
+  mnuMaps->addAction(acMapInfo);
+
+  OpenBtn = named(new QPushButton(acOpenMap->text(), this), "OpenBtn");
+  OpenBtn->setDefault(true);
+  BindButton(OpenBtn, acOpenMap);
+  CloseBtn = named(new QPushButton("Затвори", this), "CloseBtn");
+  CloseBtn->setAutoDefault(false);
+  AdvFeatBtn = named(new QToolButton(this), "AdvFeatBtn");
+  AdvFeatBtn->setText(">>");
+  grpAdvanced = named(new QGroupBox("Допълнителни операции над обектите:", this), "grpAdvanced");
+  DelMapBtn = named(new QPushButton(acDelMap->text(), grpAdvanced), "DelMapBtn");
+  DelMapBtn->setAutoDefault(false);
+  BindButton(DelMapBtn, acDelMap);
+  cbDirList = named(new QCheckBox("По директории", this), "cbDirList");
+  cbDirList->setToolTip("Показване на картите само в посочената директория");
+  cbFullNames = named(new QCheckBox("Пълни имена", this), "cbFullNames");
+  for (QWidget* advanced : std::initializer_list<QWidget*>{grpAdvanced, cbDirList, cbFullNames}) advanced->hide();
+
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(Label2, 0, 0);
+  layout->addWidget(Label1, 0, 1);
+  layout->addWidget(lbDirList, 1, 0);
+  layout->addWidget(MapsGrid, 1, 1);
+  layout->setRowStretch(1, 1);
+  layout->setColumnStretch(1, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(OpenBtn);
+  buttons->addWidget(CloseBtn);
+  buttons->addWidget(AdvFeatBtn);
+  layout->addLayout(buttons, 2, 0, 1, 2);
+  auto* group = new QVBoxLayout(grpAdvanced);
+  group->addWidget(DelMapBtn, 0, Qt::AlignLeft);
+  auto* advanced = new QHBoxLayout;
+  advanced->addWidget(grpAdvanced, 1);
+  advanced->addWidget(cbDirList);
+  advanced->addWidget(cbFullNames);
+  layout->addLayout(advanced, 3, 0, 1, 2);
+  resize(minimumSizeHint().expandedTo(minimumSize()));
+
+  connect(CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
+  connect(AdvFeatBtn, &QToolButton::clicked, this, &TMapsManageDlg::ToggleAdvanced);
+  connect(lbDirList, &QListWidget::currentRowChanged, this, &TMapsManageDlg::FillMapsGrid);
+  connect(cbDirList, &QCheckBox::clicked, this, [this](bool checked) {
+    View.ByFolders = checked;
+    lbDirList->setEnabled(checked);
+    cbFullNames->setEnabled(checked);
+    FillMapsGrid();
+  });
+  connect(cbFullNames, &QCheckBox::clicked, this, [this](bool checked) {
+    View.FullNames = checked;
+    lbDirList->setHorizontalScrollBarPolicy(checked ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    FillDirList();
+    FillMapsGrid();
+  });
+  connect(MapsGrid->horizontalHeader(), &QHeaderView::sectionPressed, this, &TMapsManageDlg::SortByColumn);
+  connect(MapsGrid, &QTableWidget::currentCellChanged, this, &TMapsManageDlg::UpdateActions);
+  connect(MapsGrid, &QTableWidget::cellDoubleClicked, this, [this] {
+    if (!mapList_.empty()) acOpenMap->trigger();
+  });
+  connect(MapsGrid, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { mnuMaps->popup(MapsGrid->viewport()->mapToGlobal(at)); });
+}
+
+void TMapsManageDlg::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) {
+    FillDirList();
+    FillMapsGrid();
+  }
+  QDialog::showEvent(event);
+}
+
+void TMapsManageDlg::FillDirList() {
+  const QSignalBlocker quiet(lbDirList);
+  lbDirList->clear();
+  for (const std::string& label : FolderLabels(config_.Maps, View.FullNames))
+    lbDirList->addItem(QString::fromStdString(label));
+  if (lbDirList->count() > 0) lbDirList->setCurrentRow(0);
+}
+
+void TMapsManageDlg::FillMapsGrid() {
+  std::optional<std::string> folder;
+  if (lbDirList->currentRow() >= 0) folder = lbDirList->currentItem()->text().toStdString();
+  mapList_ = BuildMapList(config_.Maps, folder, View);
+  MapsGrid->clearContents();
+  MapsGrid->setRowCount(static_cast<int>(mapList_.size()));
+  for (int row = 0; row < MapsGrid->rowCount(); ++row) {
+    const TMapListElem& map = mapList_[static_cast<std::size_t>(row)];
+    MapsGrid->setItem(row, MapsViewSettings::kEkatteColumn, new QTableWidgetItem(QString::number(map.EKATTE)));
+    MapsGrid->setItem(row, MapsViewSettings::kNameColumn, new QTableWidgetItem(QString::fromStdString(map.Name)));
+    MapsGrid->setItem(row, MapsViewSettings::kCreationColumn, new QTableWidgetItem(ShortDateText(map.Creation)));
+  }
+  // As a string grid, the grid keeps a current row while it has rows.
+  if (MapsGrid->rowCount() > 0 && MapsGrid->currentRow() < 0) MapsGrid->setCurrentCell(0, 0);
+  MapsGrid->viewport()->update();
+  UpdateActions();
+}
+
+bool TMapsManageDlg::HasSelectedRow() const {
+  const int row = MapsGrid->currentRow();
+  return row >= 0 && row < static_cast<int>(mapList_.size());
+}
+
+void TMapsManageDlg::UpdateActions() {
+  const bool row = !config_.Maps.empty() && HasSelectedRow();
+  for (QAction* a : {acOpenMap, acDelMap, acRemoveMap, acMapInfo}) a->setEnabled(row);
+}
+
+CBaseMapAttr* TMapsManageDlg::GetSelectedMap() const {
+  if (!HasSelectedRow()) return nullptr;
+  return FindKnownMap(config_.Maps, mapList_[static_cast<std::size_t>(MapsGrid->currentRow())].Path);
+}
+
+void TMapsManageDlg::SortByColumn(int column) {
+  View.SetMapsSortColumn(column);
+  FillMapsGrid();
+}
+
+void TMapsManageDlg::ToggleAdvanced() {
+  const bool show = grpAdvanced->isHidden();
+  for (QWidget* advanced : std::initializer_list<QWidget*>{grpAdvanced, cbDirList, cbFullNames})
+    advanced->setVisible(show);
+  AdvFeatBtn->setText(show ? "<<" : ">>");
+  layout()->activate();
+  const int change = grpAdvanced->sizeHint().height() + kAdvancedGap;
+  resize(width(), height() + (show ? change : -change));
+}
+
+void TMapsManageDlg::SaveConfig() {
+  if (!config_.Save()) Notice(kConfigWriteFailed);
+}
+
+void TMapsManageDlg::ListChanged() {
+  FillDirList();
+  FillMapsGrid();
+  SaveConfig();
+}
+
+void TMapsManageDlg::Register(const CBaseMapAttr& map, const std::string& folder) {
+  config_.AddMap(map.Name, map.EKNM, map.Creation, map.InternalNumber, map.Zona, folder);
+}
+
+void TMapsManageDlg::OpenMap() {
+  if (!HasSelectedRow()) return;
+  selectedPath_ = mapList_[static_cast<std::size_t>(MapsGrid->currentRow())].Path;
+  accept();
+}
+
+void TMapsManageDlg::AddMap() {
+  QFileDialog dialog(this, "Избор на карта");
+  dialog.setObjectName("OpenDlg");
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter("Тарвик карти (*.tvm)");
+  dialog.setDefaultSuffix("tvm");
+  const std::string file = ChooseWith(dialog);
+  if (file.empty()) return;
+  try {
+    CBaseMapAttr map;
+    if (!ReadMapAttributeFile(file, map)) {
+      Notice("Файлът с атрибути на картата '" + file + "' е невалиден или недостъпен");
+      return;
+    }
+    const std::string folder = MapFolderOfFile(file);
+    if (FindKnownMap(config_.Maps, folder)) {
+      Notice("Картата в директория '" + folder + "' вече е в списъка.");
+      return;
+    }
+    Register(map, folder);
+    View.SetMapsSortColumn(MapsViewSettings::kNoSortColumn);
+    ListChanged();
+  } catch (const EMapDocument& e) {
+    ShowErrorBox(e, kSeverityError);
+  }
+}
+
+bool TMapsManageDlg::AddMapFromFile(const std::string& file) {
+  std::error_code ec;
+  const std::string folder = MapFolderOfFile(file);
+  if (!fs::is_regular_file(file, ec) || FindKnownMap(config_.Maps, folder)) return false;
+  try {
+    CBaseMapAttr map;
+    if (!ReadMapAttributeFile(file, map)) return false;
+    Register(map, folder);
+    return true;
+  } catch (const EMapDocument&) {
+    return false;  // a folder of the batch that holds no valid map is passed over without a word
+  }
+}
+
+void TMapsManageDlg::BatchAddMap() {
+  QFileDialog dialog(this, "Посочете директория за търсене на карти.");
+  dialog.setObjectName("FolderDlg");
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  std::string folder = ChooseWith(dialog);
+  if (folder.empty()) return;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    Notice("Зададеният път не е намерен.");
+    return;
+  }
+  if (folder.back() != '/') folder += '/';
+  try {
+    const std::vector<std::string> candidates = MapFolderCandidates(folder);
+    if (candidates.empty()) Notice("Не са намерени карти в посочената директория.");
+    unsigned added = 0;
+    for (const std::string& candidate : candidates)
+      if (AddMapFromFile(candidate + CMapDocAttributes::kFileName)) ++added;
+    Notice(std::to_string(added) + " карти добавени успешно!");
+    ListChanged();
+  } catch (const std::exception& e) {
+    ShowErrorBox(e, kSeverityError);
+  }
+}
+
+void TMapsManageDlg::RemoveMap() {
+  const CBaseMapAttr* map = GetSelectedMap();
+  if (!map) return;
+  if (Show("Тази комонда премахва избраната карта от списъка. Физически обекта остава на вашия компютър и по-късно "
+           "може отново да бъде добавен в списъка. Потвърдете.",
+           "Внимание", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  config_.RemoveMap(map);
+  ListChanged();
+}
+
+void TMapsManageDlg::DelMap() {
+  const CBaseMapAttr* map = GetSelectedMap();
+  if (!map) return;
+  if (IsOpenMap(documents_, map->Path)) {
+    Notice("Не може да изтриете текущо отвореният обект. Затворете го и опитайте отново.");
+    return;
+  }
+  if (Show("Тази команда ще унищожи безвъзвратно обекта '" + map->Name + "', който се намира в директория '" +
+               map->Path + "'. Потвърдете изтриването.",
+           "Внимание", MB_YESNO | MB_ICONWARNING) != IDYES)
+    return;
+  bool deleted = false;
+  {
+    const WaitCursor wait;
+    deleted = DeleteFolder(map->Path);
+  }
+  // A folder that stays on the disk stays in the list, so that the user can still find it.
+  if (!deleted) {
+    Notice("Грешка при изтриване директорията на обекта.");
+    return;
+  }
+  config_.RemoveMap(map);
+  ListChanged();
+}
+
+void TMapsManageDlg::MapInfo() {
+  const CBaseMapAttr* map = GetSelectedMap();
+  if (!map) return;
+  TMapInfoDlg info(this, map->Path, documents_, windows_);
+  info.exec();
+}
