@@ -136,6 +136,24 @@ TEST(MapsListTest, RowsOfTheSelectedFolderInTheChosenOrder) {
   }
 }
 
+TEST(MapsListTest, EqualKeysKeepTheConfigurationsOrderInALongList) {
+  // Long enough that a sort which is not stable moves equal keys.
+  constexpr int kMaps = 64;
+  KnownMaps maps;
+  for (int i = 0; i < kMaps; ++i)
+    maps.push_back(std::make_unique<CBaseMapAttr>(Map(std::to_string(i), i % 2 ? 7 : 3, 0, "/m/A/" + std::to_string(i) + "/")));
+  for (const bool descending : {false, true}) {
+    MapsViewSettings view;
+    view.SortColumn = MapsViewSettings::kEkatteColumn;
+    view.SortDescending = descending;
+    std::vector<std::string> expected;
+    for (const int code : descending ? std::vector{7, 3} : std::vector{3, 7})
+      for (int i = 0; i < kMaps; ++i)
+        if ((i % 2 ? 7 : 3) == code) expected.push_back(std::to_string(i));
+    EXPECT_EQ(Names(BuildMapList(maps, std::string("A"), view)), expected) << "descending " << descending;
+  }
+}
+
 TEST(MapsListTest, RowsCarryTheKnownMapsValuesAndFullNamesFilterByWholePath) {
   const KnownMaps maps = Maps({Map("x", 1, 0, "/m/A/1/"), Map("y", 68134, Day(2003, 2, 1), "/n/A/2/")});
   MapsViewSettings view;

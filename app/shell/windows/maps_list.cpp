@@ -47,7 +47,7 @@ std::string GetMapFolderLabel(std::string_view path, bool fullNames) {
   if (mapFolder == std::string_view::npos) return {};
   const std::string_view above = path.substr(0, mapFolder);
   const std::size_t last = above.rfind(kSeparator);
-  if (above.empty() || last == std::string_view::npos) return {};
+  if (last == std::string_view::npos) return {};
   return std::string(fullNames ? above : above.substr(last + 1));
 }
 
