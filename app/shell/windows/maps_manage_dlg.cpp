@@ -47,7 +47,6 @@ constexpr int kMinHeight = 205;
 constexpr int kColumnWidths[] = {64, 225, 82};
 constexpr int kRowHeight = 18;
 constexpr int kDirListWidth = 160;
-constexpr int kFullNamesScrollWidth = 250;
 constexpr int kAdvancedGap = 5;  // the form grows by the group's height and this
 // The sort column's cells: silver, the text 3 pixels right of and 2 below the cell's corner.
 const QColor kSortColumnColor(192, 192, 192);
