@@ -31,7 +31,6 @@ if [ ! -f "$built" ] || [ -n "$(find . \( -path './build*' -o -path ./.git \) -p
   mv "$built.next" "$built"
 fi
 
-# Until the main window is built the program runs its start-up checks and says so.
 program="$build/bin/trv2004"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display is set. Start the program under a virtual display:"

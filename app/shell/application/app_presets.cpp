@@ -4,18 +4,22 @@
 #include "app/shell/application/app_doc_manager.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/map_document.h"
+#include "app/shell/windows/shell_windows.h"
 
 CDocManager* AppDocManager = nullptr;
 CConfig* AppConfig = nullptr;
+ShellWindows* AppWindows = nullptr;
 
 TAppPresets::TAppPresets(const std::filesystem::path& programFolder)
-    : config_(std::make_unique<CConfig>(programFolder)) {
+    : config_(std::make_unique<CConfig>(programFolder)), windows_(std::make_unique<ShellWindows>()) {
   docManager_ = std::make_unique<_CAppDocManager>(*config_);
   AppDocManager = docManager_.get();
   AppConfig = config_.get();
+  AppWindows = windows_.get();
 }
 
 TAppPresets::~TAppPresets() {
+  AppWindows = nullptr;
   // The open map is closed while the configuration it was opened with still exists.
   docManager_->Document.reset();
   AppConfig = nullptr;

@@ -1,5 +1,6 @@
-// The program's process-wide objects: the document manager and the configuration, reachable from
-// every unit through AppDocManager and AppConfig while a TAppPresets lives. The configuration goes
+// The program's process-wide objects: the document manager, the configuration and the registry of
+// the windows other libraries build, reachable from every unit through AppDocManager, AppConfig and
+// AppWindows while a TAppPresets lives. The configuration goes
 // first at the end: its destructor writes the configuration file.
 #pragma once
 
@@ -8,9 +9,11 @@
 
 class CConfig;
 class CDocManager;
+class ShellWindows;
 
 extern CDocManager* AppDocManager;
 extern CConfig* AppConfig;
+extern ShellWindows* AppWindows;
 
 class TAppPresets {
 public:
@@ -22,4 +25,5 @@ public:
 private:
   std::unique_ptr<CDocManager> docManager_;
   std::unique_ptr<CConfig> config_;
+  std::unique_ptr<ShellWindows> windows_;
 };

@@ -74,6 +74,9 @@ public:
                       std::unique_ptr<CSDBase> sd, const TLayerCreatePrms* prms, bool temporary, bool replace);
   void CopyUOTemplates(int kindRow, const std::string& mapFolder, std::string destination,
                        const std::string& subFolder);
+  // The current layer's user-object classes become the templates of new layers of its kind (the
+  // kind's template folder when the program has one, else the common one); EMapDocument on failure.
+  void SaveUOTemplateOfCurrentLayer();
   // Null when the user refuses to create a layer not used so far.
   TLayer* GetLayer(int lid, bool quiet);
   // LID -1: no current layer. False when the layer could not be had (the old one stays, released).
@@ -85,6 +88,8 @@ public:
 
   // --- redactions of the current layer: failures are shown, the result says whether it worked ----
   bool BeginRedaction(const TUWindow& window);
+  // A redaction of the current layer's whole window, widened so that objects on its edge are inside.
+  bool BeginWholeLayerRedaction();
   bool CancelRedaction();
   bool ApplyRedaction();
   bool ApplyAndContinueRedaction();

@@ -106,6 +106,24 @@ void CMapDocument::CopyUOTemplates(int kindRow, const std::string& mapFolder, st
   }
 }
 
+void CMapDocument::SaveUOTemplateOfCurrentLayer() {
+  if (!CurrentLayer) throw EMapDocument("Няма зададен текущ слой!");
+  const fs::path source = CurrentLayer->Get_Path();
+  fs::path target = Config.ProgramFolder() / "UO";
+  const int row = GetLayerKindIndex(CurrentLayer->LID);
+  std::error_code ec;
+  if (row >= 0 && fs::is_directory(target / LayerKindTable[row].folder, ec)) target /= LayerKindTable[row].folder;
+  try {
+    fs::create_directories(target);
+    auto from = db::Database::open(source.string());
+    auto to = db::Database::open((target / "").string());
+    db::Database::copyTable(*from, kUOTable, *to);
+  } catch (const std::exception&) {
+    throw EMapDocument::Format("Грешка при копиране на таблицата UO от '%s' в '%s'", source.c_str(),
+                               (target / "").c_str());
+  }
+}
+
 void CMapDocument::CreateKindLayer(int lid, const TLayerCreatePrms* prms) {
   const int row = GetLayerKindIndex(lid);
   if (row < 0) throw EMapDocument::Format("Грешка при създаване на слой с LID = %d", lid);

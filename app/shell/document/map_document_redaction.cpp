@@ -32,6 +32,14 @@ bool CMapDocument::BeginRedaction(const TUWindow& window) {
   return begun;
 }
 
+bool CMapDocument::BeginWholeLayerRedaction() {
+  // Objects that touch the layer's window lie inside the redaction too.
+  constexpr double kMargin = 10;
+  if (!CurrentLayer) return BeginRedaction({});
+  const TUWindow layer = CurrentLayer->Get_Window();
+  return BeginRedaction({layer.XMin - kMargin, layer.YMin - kMargin, layer.XMax + kMargin, layer.YMax + kMargin});
+}
+
 bool CMapDocument::CancelRedaction() {
   const bool cancelled = Shown(Prompts, "Грешка при отказ на редакция в слоя: ", [&] {
     if (!CurrentLayer) throw EMapDocument("Няма зададен текущ слой!");

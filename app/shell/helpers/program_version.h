@@ -4,6 +4,8 @@
 
 #include <string>
 
+inline constexpr const char* kProductName = "Тарвик 2004";
+
 std::string GetProgramVersion();
 
 // Orders two version texts part by part as numbers (missing parts are 0): below 0 when `stored`

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -30,6 +31,17 @@
 #include "utils/message_box.h"
 
 namespace shell_test {
+
+// A chain of two points posted as it is, without the engine.
+inline void PlaceLine(TLayer& layer, TUPoint from, TUPoint to) {
+  TPrimitiveCH* ch = layer.Get_CH();
+  ch->InsertRecord();
+  ch->Set_PointsCount(2);
+  ch->Set_Points(0, from);
+  ch->Set_Points(1, to);
+  ch->Set_Window({std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y)});
+  ch->PostRecord(true, true);
+}
 
 // A polygon of the class and polygon type on a rectangle of new chains (of that type, so that they
 // bound it), with its marker in the middle, not yet formed, inside the layer's redaction: its Info,

@@ -28,17 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A chain of two points posted as it is, without the engine.
-void PlaceLine(TLayer& layer, TUPoint from, TUPoint to) {
-  TPrimitiveCH* ch = layer.Get_CH();
-  ch->InsertRecord();
-  ch->Set_PointsCount(2);
-  ch->Set_Points(0, from);
-  ch->Set_Points(1, to);
-  ch->Set_Window({std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y)});
-  ch->PostRecord(true, true);
-}
-
 int RowCount(const std::string& folder, const char* table) {
   db::Table t(db::Database::open(folder), table);
   t.open();

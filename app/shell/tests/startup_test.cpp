@@ -97,7 +97,9 @@ TEST_F(StartUpTest, TheProgramStartsAndEndsWritingItsConfiguration) {
   }
   const auto before = fs::last_write_time(file) - std::chrono::hours(1);
   fs::last_write_time(file, before);
-  const std::string command = "TMPDIR=" + dir_.string() + " QT_QPA_PLATFORM=offscreen " + program.string() + " 2>&1";
+  const std::string command = "TMPDIR=" + dir_.string() + " QT_QPA_PLATFORM=offscreen LD_PRELOAD=" +
+                              (ExecutableFolder() / "libscripted_answers.so").string() + " ASAN_OPTIONS=verify_asan_link_order=0 " +
+                              program.string() + " 2>&1";
   FILE* out = ::popen(command.c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string output;
@@ -106,8 +108,9 @@ TEST_F(StartUpTest, TheProgramStartsAndEndsWritingItsConfiguration) {
   const int status = ::pclose(out);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_NE(output.find("главният прозорец на програмата още не е изграден"), std::string::npos) << output;
-  EXPECT_TRUE(fs::is_directory(dir_ / "Trv2003"));
+  EXPECT_NE(output.find("main window: Тарвик 2004"), std::string::npos) << output;
+  EXPECT_TRUE(fs::is_directory(dir_)) << "the temporary folder stays";
+  EXPECT_FALSE(fs::exists(dir_ / "Trv2003")) << "the scratch folder goes with the main window";
   EXPECT_GT(fs::last_write_time(file), before) << "written at the end although nothing changed";
   if (existed)
     std::ofstream(file, std::ios::binary) << kept;
@@ -132,11 +135,11 @@ TEST_F(ProgramStartTest, EachEndHasItsExitCodeAndMessage) {
     const char* message;
     bool namesScratchFolder;
   };
-  const char* const notBuilt = "главният прозорец на програмата още не е изграден";
+  const char* const windowUp = "main window: Тарвик 2004";
   const char* const question = "Грешка при зареждане на конфигурационните данни.";
   const char* const noScratch = "Грешка при създаване на директория за временни файлове: ";
   const Case cases[] = {
-      {"normal", true, "yes", Temp::Usable, EXIT_SUCCESS, notBuilt, false},
+      {"normal", true, "yes", Temp::Usable, EXIT_SUCCESS, windowUp, false},
       {"defaults taken", false, "yes", Temp::Usable, EXIT_SUCCESS, question, false},
       {"defaults refused", false, "no", Temp::Usable, EXIT_FAILURE, question, false},
       {"scratch folder cannot be made", true, "yes", Temp::HoldsScratchFile, EXIT_FAILURE, noScratch, true},
@@ -189,7 +192,8 @@ TEST_F(ProgramStartTest, EachEndHasItsExitCodeAndMessage) {
     const std::string message =
         std::string(c.message) + (c.namesScratchFolder ? (temp / "Trv2003").string() : std::string());
     EXPECT_NE(output.find(message), std::string::npos) << output;
-    EXPECT_EQ(output.find(notBuilt) != std::string::npos, c.exitCode == EXIT_SUCCESS) << output;
+    EXPECT_EQ(output.find(windowUp) != std::string::npos, c.exitCode == EXIT_SUCCESS) << output;
     if (c.temp == Temp::Missing) EXPECT_FALSE(fs::exists(temp)) << "the temporary folder itself is never made";
+    if (c.temp == Temp::HoldsScratchFile) EXPECT_TRUE(fs::is_regular_file(temp / "Trv2003")) << "another's file stays";
   }
 }

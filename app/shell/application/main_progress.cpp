@@ -1,0 +1,30 @@
+// The status-bar gauge as the progress of long operations.
+#include "app/shell/application/main_progress.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+
+#include "app/shell/application/main_wnd.h"
+
+void CMainFormProgressImpl::Show() { window_.EnableControls(false); }
+
+void CMainFormProgressImpl::Hide() { window_.EnableControls(true); }
+
+void CMainFormProgressImpl::SetInterval(int minimum, int maximum) {
+  if (auto* gauge = window_.findChild<QProgressBar*>("ProgressBar")) gauge->setRange(minimum, maximum);
+}
+
+int CMainFormProgressImpl::SetProgress(int position) {
+  window_.SetProgress(position);
+  QCoreApplication::processEvents();
+  return position;
+}
+
+bool CMainFormProgressImpl::IsStopped() {
+  if (!window_.StopRequested) return false;
+  window_.StopRequested = false;
+  window_.ShowStatusText({});
+  return true;
+}
+
+void CMainFormProgressImpl::Pulse() { QCoreApplication::processEvents(); }

@@ -1,0 +1,690 @@
+// The main window: its actions, menus, toolbars and status bar, the frame hooks, the combos of the
+// current layer and the display filter, progress and closing. The commands are in main_commands.cpp.
+#include "app/shell/application/main_wnd.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/semantic/sd_base.h"
+#include "app/shell/application/app_startup.h"
+#include "app/shell/config/config.h"
+#include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/map_document.h"
+#include "app/shell/framework/doc_manager.h"
+#include "app/shell/framework/doc_view_base.h"
+#include "app/shell/helpers/error_box.h"
+#include "app/shell/helpers/folders.h"
+#include "app/shell/helpers/program_version.h"
+#include "app/shell/windows/shell_windows.h"
+#include "layerstore/layer.h"
+#include "utils/message_box.h"
+
+namespace {
+
+constexpr int kCoordsPanelWidth = 200;
+constexpr int kGaugeWidth = 80;
+constexpr int kStopButtonWidth = 20;
+constexpr int kSelectedPanelWidth = 80;
+constexpr int kStatusPanelWidth = 300;
+constexpr int kLayersComboWidth = 180;
+constexpr int kFiltersComboWidth = 150;
+constexpr int kGaugeStep = 10;
+constexpr int kGaugeMaximum = 100;
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+void SetGroupIndex(QAction* item, int groupIndex) { item->setProperty("groupIndex", groupIndex); }
+
+// The views toolbar item of a view: "n. caption".
+QString ViewItemText(int number, const QWidget* window) {
+  return QString::number(number) + ". " + (window ? window->windowTitle() : QString());
+}
+
+}  // namespace
+
+TMainWnd::TMainWnd(CDocManager& documents, CConfig& config, ShellWindows& windows, std::filesystem::path scratchFolder)
+    : documents_(documents), config_(config), windows_(windows), scratchFolder_(std::move(scratchFolder)) {
+  setObjectName("MainWnd");
+  mdiArea_ = new QMdiArea(this);
+  mdiArea_->setObjectName("MdiArea");
+  setCentralWidget(mdiArea_);
+  BuildActions();
+  BuildMenus();
+  BuildToolbars();
+  BuildStatusBar();
+  ConnectCommands();
+  documents_.SetFrame(this);
+  // The enabling runs whenever the application has nothing left to do.
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TMainWnd::UpdateActions);
+}
+
+TMainWnd::~TMainWnd() {
+  documents_.CloseDocument(true);
+  documents_.SetFrame(nullptr);
+  DeleteFolder(scratchFolder_);
+}
+
+bool TMainWnd::Start() {
+  SetDocument(nullptr, true);
+  if (!PrepareStartUp(config_, scratchFolder_)) return false;
+  VersionText = GetProgramVersion();
+  ProductName = kProductName;
+  QApplication::setApplicationDisplayName(Text(ProductName));
+  UpdateCaption();
+  return true;
+}
+
+// --- building -----------------------------------------------------------------------------------
+
+void TMainWnd::BuildActions() {
+  for (const MainActionInfo& info : MainActions()) {
+    auto* action = new QAction(Text(info.caption), this);
+    action->setObjectName(Text(info.name));
+    const QString tip = Text(HintShortPart(info.hint));
+    action->setToolTip(tip.isEmpty() ? action->text() : tip);
+    action->setStatusTip(Text(HintLongPart(info.hint)));
+    if (info.caption.empty()) action->setIconText(tip);
+    if (!info.shortcut.empty()) action->setShortcut(QKeySequence(Text(info.shortcut)));
+    actions_.emplace(std::string(info.name), action);
+    addAction(action);  // shortcuts work whatever menu or toolbar shows the action
+  }
+}
+
+QAction* TMainWnd::AddMenuAction(QMenu* menu, std::string_view name, int groupIndex) {
+  QAction* action = Action(name);
+  menu->addAction(action);
+  SetGroupIndex(action, groupIndex);
+  return action;
+}
+
+void TMainWnd::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName("MainMnu");
+  auto addMenu = [bar](const char* title, const char* name, int groupIndex) {
+    QMenu* menu = bar->addMenu(QString::fromUtf8(title));
+    menu->setObjectName(name);
+    SetGroupIndex(menu->menuAction(), groupIndex);
+    return menu;
+  };
+  constexpr int kMapItems = 50;
+  QMenu* map = addMenu("Карта", "mnuMap", 10);
+  AddMenuAction(map, "acNewMap", 0);
+  for (const char* name : {"acImportNewMap", "acArchiveNewMap", "acOpenMap", "acCloseMap"})
+    AddMenuAction(map, name, kMapItems);
+  map->addSeparator();
+  AddMenuAction(map, "acClearLayer", kMapItems);
+  map->addSeparator();
+  AddMenuAction(map, "acMapAttr", kMapItems);
+  map->addSeparator();
+  for (const char* name : {"acImport", "acDXFImport", "acBatchImport", "acExport", "acDXFExport", "acArchive"})
+    AddMenuAction(map, name, kMapItems);
+  map->addSeparator();
+  AddMenuAction(map, "acExitApp", kMapItems);
+
+  QMenu* show = addMenu("Визуализация", "mnuView", 20);
+  AddMenuAction(show, "acFiltersManage", 30);
+  AddMenuAction(show, "acThemeFilter", 31);
+  AddMenuAction(show, "acSelectThemeFilter", 32);
+  SetGroupIndex(show->addSeparator(), 33);
+  QMenu* toolbars = show->addMenu("Инструменти");
+  toolbars->setObjectName("ViewToolbarsMnu");
+  SetGroupIndex(toolbars->menuAction(), 40);
+  const std::pair<const char*, const char*> toolbarItems[] = {
+      {"miTBVStandard", "Стандартни"}, {"miTBVCurrentLayer", "Текущ слой"}, {"miTBVFilters", "Филтри"}};
+  int tag = 1;
+  for (const auto& [name, caption] : toolbarItems) {
+    QAction* item = toolbars->addAction(QString::fromUtf8(caption));
+    item->setObjectName(name);
+    item->setCheckable(true);
+    item->setChecked(true);
+    item->setProperty("tag", tag++);
+  }
+
+  QMenu* redaction = addMenu("Редакция", "mnuRedaction", 30);
+  for (const char* name :
+       {"acBeginRedaction", "acWorldRedaction", "acWorldRedactNoUndo", "acEndRedaction", "acCancelRedaction"})
+    AddMenuAction(redaction, name, 0);
+  redaction->addSeparator();
+  AddMenuAction(redaction, "acUndo", 0);
+
+  reportsMenu_ = addMenu("Документи", "mnuReports", 40);
+  QMenu* generic = reportsMenu_->addMenu("Вътрешно генерирани");
+  generic->setObjectName("miRepsGeneric");
+  SetGroupIndex(generic->menuAction(), 2);
+  generic->menuAction()->setVisible(false);
+  AddMenuAction(generic, "acRepSkicaImot", 0);
+  AddMenuAction(generic, "acRepSkicaSgrada", 1);
+  AddMenuAction(generic, "acRepRepKarnet", 2);
+  QMenu* word = reportsMenu_->addMenu("Генерирани в MS Word");
+  word->setObjectName("miRepsWord");
+  SetGroupIndex(word->menuAction(), 2);
+  AddMenuAction(reportsMenu_, "acPrintMap", 3);
+  AddMenuAction(reportsMenu_, "acSpravki", 4);
+
+  QMenu* settings = addMenu("Настройки", "mnuSettings", 50);
+  AddMenuAction(settings, "acConfig", 0);
+  settings->addSeparator();
+  for (const char* name : {"acGroupUO", "acDBundles", "acPBundles"}) AddMenuAction(settings, name, 0);
+
+  windowMenu_ = addMenu("Изгледи", "miWindow", 60);
+  for (const char* name : {"acNewMapView", "acNewSDView", "acNewRasterView", "acNewIntersectView"})
+    AddMenuAction(windowMenu_, name, 0);
+  windowMenu_->addSeparator();
+  for (const char* name : {"acWindowCascade", "acWindowTileHorizontal", "acWindowTileVertical"})
+    AddMenuAction(windowMenu_, name, 0);
+  windowListSeparator_ = windowMenu_->addSeparator();
+  connect(windowMenu_, &QMenu::aboutToShow, this, &TMainWnd::RefillWindowMenu);
+
+  QMenu* help = addMenu("Помощ", "NHelp", 70);
+  AddMenuAction(help, "acAbout", 0);
+}
+
+void TMainWnd::BuildToolbars() {
+  auto addToolbar = [this](const char* name, const char* title, int tag) {
+    QToolBar* bar = addToolBar(QString::fromUtf8(title));
+    bar->setObjectName(name);
+    bar->setProperty("tag", tag);
+    return bar;
+  };
+  QToolBar* standard = addToolbar("TBStandard", "Карта", 1);
+  for (const char* name : {"acNewMap", "acOpenMap", "acMapAttr"}) standard->addAction(Action(name));
+
+  QToolBar* layer = addToolbar("TBCurrentLayer", "Текущ слой", 2);
+  for (const char* name : {"acBeginRedaction", "acWorldRedaction", "acEndRedaction", "acSaveRedaction", "acCancelRedaction"})
+    layer->addAction(Action(name));
+  layersList_ = new QComboBox(layer);
+  layersList_->setObjectName("cbLayersList");
+  layersList_->setToolTip("Активен слой");
+  layersList_->setMinimumWidth(kLayersComboWidth);
+  layersList_->setEnabled(false);
+  layer->addWidget(layersList_);
+  layer->addSeparator();
+  layer->addAction(Action("acUndo"));
+
+  QToolBar* filters = addToolbar("TBFilters", "Филтри", 3);
+  filtersList_ = new QComboBox(filters);
+  filtersList_->setObjectName("cbFiltersList");
+  filtersList_->setToolTip("Активен филтър");
+  filtersList_->setMinimumWidth(kFiltersComboWidth);
+  filtersList_->setEnabled(false);
+  filters->addWidget(filtersList_);
+  Action("acFilterSettings")->setToolTip("Редактиране на текущия филтър");
+  filters->addAction(Action("acFilterSettings"));
+
+  // The toolbars' menu items follow them, and show or hide them.
+  for (QToolBar* bar : {standard, layer, filters}) {
+    const int tag = bar->property("tag").toInt();
+    for (QAction* item : findChild<QMenu*>("ViewToolbarsMnu")->actions()) {
+      if (item->property("tag").toInt() != tag) continue;
+      connect(item, &QAction::toggled, bar, &QToolBar::setVisible);
+      connect(bar, &QToolBar::visibilityChanged, item, [this, item, bar](bool visible) {
+        // A window being hidden hides its toolbars too; only a toolbar closed by itself unchecks.
+        if (isVisible() && !visible) item->setChecked(bar->isVisible());
+      });
+    }
+  }
+
+  addToolBarBreak();
+  for (const char* name : {"TBToolWindow1", "TBToolWindow2"}) {
+    QToolBar* empty = addToolbar(name, "", 0);
+    empty->setFloatable(false);
+    empty->setMovable(false);
+    addToolBarBreak();
+  }
+  viewsToolbar_ = addToolbar("TBViews", "Изгледи", 0);
+  viewsToolbar_->setFloatable(false);
+  viewItems_ = new QActionGroup(this);
+  viewItems_->setExclusive(true);
+}
+
+void TMainWnd::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName("StatusBar");
+  auto panel = [bar](const char* name, const char* text, int width) {
+    auto* label = new QLabel(QString::fromUtf8(text), bar);
+    label->setObjectName(name);
+    label->setFixedWidth(width);
+    return label;
+  };
+  coordsPanel_ = panel("StatusPanel0", "Координати:", kCoordsPanelWidth);
+  bar->addWidget(coordsPanel_);
+  progressBar_ = new QProgressBar(bar);
+  progressBar_->setObjectName("ProgressBar");
+  progressBar_->setFixedWidth(kGaugeWidth);
+  progressBar_->setRange(0, kGaugeMaximum);
+  progressBar_->setValue(0);
+  progressBar_->setTextVisible(false);
+  bar->addWidget(progressBar_);
+  stopButton_ = new QToolButton(bar);
+  stopButton_->setObjectName("btnStop");
+  stopButton_->setToolTip("Спиране на текущия процес");
+  stopButton_->setText("■");
+  stopButton_->setFixedWidth(kStopButtonWidth);
+  connect(stopButton_, &QToolButton::clicked, this, [this] { StopRequested = true; });
+  bar->addWidget(stopButton_);
+  selectedPanel_ = panel("StatusPanel3", "Избрани:", kSelectedPanelWidth);
+  selectedPanel_->setVisible(false);
+  bar->addWidget(selectedPanel_);
+  statusPanel_ = new QLabel(bar);
+  statusPanel_->setObjectName("StatusPanel4");
+  statusPanel_->setMinimumWidth(kStatusPanelWidth);
+  bar->addWidget(statusPanel_, 1);
+}
+
+void TMainWnd::RefillWindowMenu() {
+  const QList<QAction*> items = windowMenu_->actions();
+  for (qsizetype i = items.indexOf(windowListSeparator_) + 1; i < items.size(); ++i) delete items[i];
+  const QList<QMdiSubWindow*> children = mdiArea_->subWindowList();
+  windowListSeparator_->setVisible(!children.isEmpty());
+  int number = 0;
+  for (QMdiSubWindow* child : children) {
+    QAction* item = windowMenu_->addAction(QString::number(++number) + " " + child->windowTitle());
+    item->setCheckable(true);
+    item->setChecked(child == mdiArea_->activeSubWindow());
+    connect(item, &QAction::triggered, mdiArea_, [this, child] { mdiArea_->setActiveSubWindow(child); });
+  }
+}
+
+void TMainWnd::ArrangeChildWindows(Qt::Orientation orientation) {
+  QList<QMdiSubWindow*> children;
+  for (QMdiSubWindow* child : mdiArea_->subWindowList())
+    if (!child->isMinimized()) children.append(child);
+  if (children.isEmpty()) return;
+  const QRect area = mdiArea_->viewport()->rect();
+  const int count = static_cast<int>(children.size());
+  for (int i = 0; i < count; ++i) {
+    children[i]->showNormal();
+    if (orientation == Qt::Horizontal) {
+      const int h = area.height() / count;
+      children[i]->setGeometry(0, i * h, area.width(), h);
+    } else {
+      const int w = area.width() / count;
+      children[i]->setGeometry(i * w, 0, w, area.height());
+    }
+  }
+}
+
+QAction* TMainWnd::Action(std::string_view name) const {
+  const auto found = actions_.find(name);
+  return found == actions_.end() ? nullptr : found->second;
+}
+
+// --- enabling ---------------------------------------------------------------------------------
+
+MainWindowState TMainWnd::CurrentState() const {
+  MainWindowState state;
+  state.suspended = suspended_;
+  state.hasChildWindows = !mdiArea_->subWindowList().isEmpty();
+  CMapDocument* document = Document;
+  state.mapOpen = document && document->Opened();
+  if (!state.mapOpen || !document->CurrentLayer) return state;
+  state.hasCurrentLayer = true;
+  state.inRedaction = document->CurrentLayer->Get_InRedaction();
+  try {
+    state.cadastreLayer = document->GetCurrentSD()->Kind == CSDBase::kCadastre;
+  } catch (const std::exception&) {
+    state.cadastreLayer = false;  // a current layer without a semantic database is no cadastre
+  }
+  return state;
+}
+
+void TMainWnd::UpdateActions() {
+  const MainWindowState state = CurrentState();
+  for (const MainActionInfo& info : MainActions()) {
+    QAction* action = Action(info.name);
+    const bool enabled = IsEnabled(info.rule, state);
+    if (action->isEnabled() != enabled) action->setEnabled(enabled);
+  }
+  reportsMenu_->menuAction()->setEnabled(IsEnabled(EnableRule::kMapWithLayer, state));
+}
+
+void TMainWnd::UpdateCaption() {
+  QString caption = Text(ProductName);
+  if (Document && Document->Opened()) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%s - %s (%d)", ProductName.c_str(), Document->Name.c_str(), Document->EKNM);
+    caption = QString::fromUtf8(text);
+  }
+  setWindowTitle(caption);
+}
+
+// --- frame hooks ----------------------------------------------------------------------------------
+
+bool TMainWnd::SetDocument(CMapDocument* document, bool force) {
+  if (Document && !force && !Document->EndRedactionBeforeClose()) return false;
+  if (Document) Document->Map.SetPulseHandle(nullptr);
+  CDocFrameBase::SetDocument(document, force);
+  if (document) {
+    document->Map.SetPulseHandle(this);
+    FillFiltersList();
+    SelectActiveFilter(true);
+  } else {
+    ClearCombo(layersList_);
+    ClearCombo(filtersList_);
+  }
+  UpdateActions();
+  UpdateCaption();
+  ShowWorldCoords(0, 0, true);
+  return true;
+}
+
+void TMainWnd::ShowWorldCoords(double x, double y, bool clear) {
+  char text[96] = "";
+  if (!clear) std::snprintf(text, sizeof text, "x: %9.3f  y: %9.3f", x, y);
+  coordsPanel_->setText(QString::fromUtf8(text));
+}
+
+void TMainWnd::ShowDeviceCoords(int x, int y, bool clear) {
+  char text[64] = "";
+  if (!clear) std::snprintf(text, sizeof text, "x: %d  y: %d", x, y);
+  coordsPanel_->setText(QString::fromUtf8(text));
+}
+
+void TMainWnd::ShowSelectedCount(int count) {
+  selectedPanel_->setText(QString("Избрани: %1").arg(count));
+  selectedPanel_->setVisible(count != 0);
+}
+
+void TMainWnd::SetProgress(int position) {
+  progressBar_->setValue(position);
+  if (position != progressBar_->maximum()) return;
+  QCoreApplication::processEvents();
+  progressBar_->setValue(progressBar_->minimum());
+}
+
+void TMainWnd::StepProgress() {
+  const int maximum = std::max(progressBar_->maximum(), 1);
+  progressBar_->setValue((progressBar_->value() + kGaugeStep) % maximum);
+  QCoreApplication::processEvents();
+}
+
+void TMainWnd::ShowStatusText(const std::string& text) {
+  statusPanel_->setText(Text(text));
+  QCoreApplication::processEvents();
+}
+
+void TMainWnd::EnableFrameActions(bool enable) {
+  suspended_ = !enable;
+  UpdateActions();
+  layersList_->setEnabled(enable && layersList_->count() > 0);
+  filtersList_->setEnabled(enable && filtersList_->count() > 0);
+}
+
+void TMainWnd::EnableControls(bool enable) {
+  for (CDocViewBase* view : std::vector<CDocViewBase*>(documents_.Views)) {
+    if (enable) {
+      view->EnableControls();
+    } else {
+      view->DisableControls();
+    }
+  }
+  EnableFrameActions(enable);
+}
+
+void TMainWnd::AddViewMenuItem(CDocViewBase* view, int) {
+  auto* item = new QAction(ViewItemText(static_cast<int>(documents_.Views.size()), dynamic_cast<QWidget*>(view)), this);
+  item->setCheckable(true);
+  SetGroupIndex(item, 1);
+  item->setData(QVariant::fromValue(static_cast<void*>(view)));
+  viewItems_->addAction(item);
+  viewsToolbar_->addAction(item);
+  item->setChecked(true);
+  connect(item, &QAction::triggered, this, [this, item] {
+    auto* shown = static_cast<CDocViewBase*>(item->data().value<void*>());
+    QString text = item->text();
+    const qsizetype dot = text.indexOf('.');
+    if (dot >= 0) item->setText(text.left(dot) + ". " + (dynamic_cast<QWidget*>(shown) ? dynamic_cast<QWidget*>(shown)->windowTitle() : QString()));
+    item->setChecked(true);
+    shown->Activate();
+  });
+}
+
+void TMainWnd::RemoveViewMenuItem(CDocViewBase*, int index) {
+  const QList<QAction*> items = viewsToolbar_->actions();
+  if (index < 0 || index >= items.size()) return;
+  delete items[index];
+}
+
+void TMainWnd::CheckViewMenuItem(CDocViewBase* view) {
+  const auto& views = documents_.Views;
+  const auto found = std::find(views.begin(), views.end(), view);
+  const QList<QAction*> items = viewsToolbar_->actions();
+  const auto index = found - views.begin();
+  if (found != views.end() && index < items.size()) items[index]->setChecked(true);
+}
+
+std::intptr_t TMainWnd::Pulse(TPulseInfo* info, int state) {
+  QCoreApplication::processEvents();
+  if (info) {
+    SetProgress(info->Percent);
+    if (StopRequested) {
+      StopRequested = false;
+      SetProgress(0);
+      info->Stop = 1;
+    }
+  }
+  if (state == psStart) EnableControls(false);
+  if (state == psEnd) {
+    SetProgress(kGaugeMaximum);
+    EnableControls(true);
+  }
+  if (!info && state == psProgress) StepProgress();
+  return 0;
+}
+
+// --- the combos of the current layer and the display filter ---------------------------------------
+
+void TMainWnd::ClearCombo(QComboBox* combo) {
+  combo->clear();
+  combo->setCurrentIndex(-1);
+  combo->setEnabled(false);
+}
+
+void TMainWnd::FillFiltersList() {
+  filtersList_->clear();
+  std::vector<std::string> names;
+  Document->Map.Get_FiltersList(names);
+  for (const std::string& name : names) filtersList_->addItem(Text(name));
+  if (filtersList_->count() == 0) {
+    ClearCombo(filtersList_);
+  } else {
+    filtersList_->setEnabled(!suspended_);
+  }
+}
+
+void TMainWnd::FillLayersList() {
+  layersList_->clear();
+  const TLayers& layers = *Document->Map.Layers;
+  for (int i = 0; i < layers.Count(); ++i) {
+    const TLayerItem* item = layers.Item(i);
+    if (item->Visible && item->Selectable) layersList_->addItem(Text(layers.Name(i)), item->LID);
+  }
+  if (layersList_->count() == 0) {
+    ClearCombo(layersList_);
+  } else {
+    layersList_->setEnabled(!suspended_);
+  }
+}
+
+int TMainWnd::LayerEntryOf(int lid) const { return layersList_->findData(lid); }
+
+bool TMainWnd::InRedaction() const {
+  return Document && Document->CurrentLayer && Document->CurrentLayer->Get_InRedaction();
+}
+
+bool TMainWnd::SelectLayerAt(int index, bool quiet) {
+  int lid = 0;
+  if (index < 0) {
+    quiet = true;
+  } else {
+    lid = layersList_->itemData(index).toInt();
+  }
+  return Document->SetCurrentLayer(lid, quiet);
+}
+
+bool TMainWnd::SelectLayer(int lid) {
+  if (InRedaction()) return false;
+  const int index = LayerEntryOf(lid);
+  if (index < 0) return false;
+  layersList_->setCurrentIndex(index);
+  return SelectLayerAt(index, false);
+}
+
+void TMainWnd::ApplyFilter(int index, bool notify) {
+  try {
+    Document->Map.Set_FilterName(filtersList_->itemText(index).toStdString());
+  } catch (const std::exception& e) {
+    ShowErrorBox(e, kSeverityWarning);
+  }
+  const int lid = Document->CurrentLID();
+  FillLayersList();
+  if (layersList_->count() > 0) {
+    const int entry = LayerEntryOf(lid);
+    layersList_->setCurrentIndex(entry < 0 ? 0 : entry);
+    SelectLayerAt(entry < 0 ? 0 : entry, entry < 0);
+  } else {
+    SelectLayerAt(-1, false);
+  }
+  Document->ActiveFilter = filtersList_->currentText().toStdString();
+  if (notify) documents_.UpdateViews();
+}
+
+void TMainWnd::SelectActiveFilter(bool notify) {
+  if (!Document) return;
+  const int entry = Document->ActiveFilter.empty() ? -1 : filtersList_->findText(Text(Document->ActiveFilter));
+  if (entry >= 0) {
+    filtersList_->setCurrentIndex(entry);
+    ApplyFilter(entry, notify);
+  } else if (filtersList_->count() > 0) {
+    filtersList_->setCurrentIndex(0);
+    ApplyFilter(0, notify);
+  } else {
+    SelectFirstListedLayer();
+  }
+}
+
+void TMainWnd::SelectFirstListedLayer() {
+  FillLayersList();
+  if (layersList_->count() > 0) {
+    layersList_->setCurrentIndex(0);
+    SelectLayerAt(0, true);
+  } else {
+    SelectLayerAt(-1, false);
+  }
+}
+
+void TMainWnd::LayerChosen(int index) {
+  using namespace MessageBoxes;
+  if (InRedaction()) {
+    Show("Трябва да завършите текущата редакция преди да промените текущия слой", "Внимание", MB_OK | MB_ICONWARNING);
+    layersList_->setCurrentIndex(LayerEntryOf(Document->CurrentLID()));
+    return;
+  }
+  if (SelectLayerAt(index, false)) {
+    lastLayerIndex_ = index;
+  } else {
+    layersList_->setCurrentIndex(lastLayerIndex_);
+  }
+  UpdateActions();
+}
+
+void TMainWnd::FilterChosen(int index) {
+  using namespace MessageBoxes;
+  if (InRedaction()) {
+    Show("Трябва да завършите текущата редакция преди да промените активния филтър", "Внимание", MB_OK | MB_ICONWARNING);
+    filtersList_->setCurrentIndex(filtersList_->findText(Text(Document->ActiveFilter)));
+    return;
+  }
+  ApplyFilter(index, true);
+  UpdateActions();
+}
+
+// --- views ------------------------------------------------------------------------------------------
+
+CDocViewBase* TMainWnd::PlaceView(QWidget* window) {
+  auto* view = dynamic_cast<CDocViewBase*>(window);
+  if (!view) {
+    delete window;
+    return nullptr;
+  }
+  QMdiSubWindow* child = mdiArea_->addSubWindow(window);
+  child->setAttribute(Qt::WA_DeleteOnClose);
+  documents_.AddView(view);
+  AddViewMenuItem(view, static_cast<int>(documents_.Views.size()));
+  view->InitView();
+  child->show();
+  return view;
+}
+
+CDocViewBase* TMainWnd::OpenNewMapView() {
+  if (!Document) return nullptr;
+  if (!windows_.Has(Windows::kMapView)) {
+    ShowStatusText(ShellWindows::MissingText(Windows::kMapView.name));
+    return nullptr;
+  }
+  return PlaceView(*windows_.Open(Windows::kMapView, *Document));
+}
+
+CDocViewBase* TMainWnd::ActiveOrNewMapView() {
+  if (CDocViewBase* view = documents_.GetActiveMapView()) return view;
+  return OpenNewMapView();
+}
+
+// --- closing ------------------------------------------------------------------------------------------
+
+bool TMainWnd::BenchmarkCardOpen() const {
+  if (!RepKarnetWordDlg) return false;
+  MessageBoxes::Show("Първо трябва да затворите реперния карнет", "", MessageBoxes::MB_OK);
+  return true;
+}
+
+void TMainWnd::ClearDrawingsLayer() {
+  if (!documents_.IsDocumentOpen()) return;
+  TLayerItem* item = Document->Map.GetLayerItem(kDrawingsLid);
+  if (!item || !item->Layer()) return;
+  try {
+    Document->ClearLayer(kDrawingsLid);
+  } catch (const std::exception& e) {
+    ShowErrorBox(e, kSeverityError);
+  }
+}
+
+void TMainWnd::closeEvent(QCloseEvent* event) {
+  if (BenchmarkCardOpen()) {
+    event->ignore();
+    return;
+  }
+  ClearDrawingsLayer();
+  if (!documents_.CloseDocument(false)) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+bool TMainWnd::event(QEvent* event) {
+  // Hints of the actions: their long part in the status text.
+  if (event->type() == QEvent::StatusTip) {
+    statusPanel_->setText(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}

@@ -1,0 +1,38 @@
+// The commands on the map as a whole: a new map through its attributes, a known map opened from the
+// maps dialog, the attributes of the open map.
+#include <QApplication>
+
+#include "app/shell/application/main_wnd.h"
+#include "app/shell/document/map_document.h"
+#include "app/shell/framework/doc_manager.h"
+#include "app/shell/helpers/error_box.h"
+#include "app/shell/windows/map_props_dlg.h"
+#include "app/shell/windows/maps_manage_dlg.h"
+
+void TMainWnd::NewMap() {
+  if (!documents_.CloseDocument(false)) return;
+  CMapDocument* document = nullptr;
+  try {
+    document = documents_.NewDocument();
+  } catch (const std::exception& e) {
+    ShowErrorBox(e, kSeverityError);
+    return;
+  }
+  TMapPropsDlg dialog(this, nullptr, document, config_);
+  if (dialog.exec() == QDialog::Accepted && document->Opened()) {
+    SetDocument(document, true);
+    OpenNewMapView();
+  } else {
+    documents_.CloseDocument(true);
+  }
+}
+
+void TMainWnd::OpenMapFromList() {
+  TMapsManageDlg dialog(this, config_, documents_, windows_);
+  if (dialog.exec() == QDialog::Accepted) OpenMap(dialog.SelectedPath());
+}
+
+void TMainWnd::EditMapAttributes() {
+  TMapPropsDlg dialog(this, nullptr, Document, config_);
+  if (dialog.exec() == QDialog::Accepted) UpdateCaption();
+}

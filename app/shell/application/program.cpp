@@ -1,0 +1,31 @@
+// The program's run.
+#include "app/shell/application/program.h"
+
+#include <QApplication>
+
+#include <clocale>
+#include <cstdlib>
+#include <exception>
+
+#include "app/shell/application/app_presets.h"
+#include "app/shell/application/main_wnd.h"
+#include "app/shell/application/qt_translations.h"
+#include "app/shell/helpers/error_box.h"
+#include "app/shell/helpers/file_names.h"
+
+int RunProgram(QApplication& application, const std::filesystem::path& programFolder) {
+  LoadQtTranslations(application);
+  // Numbers in files and on screen use the decimal point, whatever the user's locale.
+  std::setlocale(LC_NUMERIC, "C");
+  TAppPresets presets(programFolder);
+  try {
+    TMainWnd window(*AppDocManager, *AppConfig, *AppWindows, ScratchFolder());
+    if (!window.Start()) return EXIT_FAILURE;
+    window.showMaximized();
+    application.exec();
+  } catch (const std::exception& e) {
+    ShowErrorBox(e, kSeverityError);
+    return EXIT_FAILURE;
+  }
+  return EXIT_SUCCESS;
+}

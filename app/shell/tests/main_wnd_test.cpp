@@ -1,0 +1,616 @@
+// The main window over real maps in a scratch folder: the enabling of its commands, its status
+// panels, progress with the stop button, the combos of the current layer and the filter, the
+// question about an open redaction, and every command with no window of other libraries registered.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusTipEvent>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <set>
+
+#include "app/shell/application/main_wnd.h"
+#include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/map_document.h"
+#include "app/shell/windows/map_view_commands.h"
+#include "app/shell/windows/shell_windows.h"
+#include "layerstore/layer.h"
+#include "map_document_fixture.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using shell_test::MapDocumentTest;
+
+// Cancels every dialog that comes up while it lives, counting them.
+class DialogCanceller {
+public:
+  DialogCanceller() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        ++count;
+        box->reject();
+      }
+    });
+    timer_.start(5);
+  }
+  int count = 0;
+
+private:
+  QTimer timer_;
+};
+
+TEST(MainActionsTest, EachRuleFollowsTheStateOfTheMap) {
+  using R = EnableRule;
+  struct Case {
+    const char* what;
+    MainWindowState state;
+    std::set<R> enabled;
+  };
+  const MainWindowState none{};
+  MainWindowState noLayer = none;
+  noLayer.mapOpen = true;
+  MainWindowState idle = noLayer;
+  idle.hasCurrentLayer = true;
+  MainWindowState redaction = idle;
+  redaction.inRedaction = true;
+  MainWindowState cadastre = idle;
+  cadastre.cadastreLayer = true;
+  MainWindowState views = none;
+  views.hasChildWindows = true;
+  MainWindowState suspended = cadastre;
+  suspended.hasChildWindows = true;
+  suspended.suspended = true;
+  const Case cases[] = {
+      {"no map", none, {R::kAlways}},
+      {"a map without a current layer", noLayer, {R::kAlways, R::kMapOpen, R::kMapNotIdle}},
+      {"a current layer out of redaction", idle, {R::kAlways, R::kMapOpen, R::kMapIdle, R::kMapWithLayer}},
+      {"a current layer in redaction", redaction,
+       {R::kAlways, R::kMapOpen, R::kMapNotIdle, R::kRedaction, R::kMapWithLayer}},
+      {"a cadastre layer", cadastre, {R::kAlways, R::kMapOpen, R::kMapIdle, R::kMapWithLayer, R::kCadastreLayer}},
+      {"child windows", views, {R::kAlways, R::kChildWindows}},
+      {"a long operation runs", suspended, {}},
+  };
+  const R rules[] = {R::kAlways,       R::kMapOpen,   R::kMapIdle,      R::kMapNotIdle,
+                     R::kRedaction,    R::kMapWithLayer, R::kCadastreLayer, R::kChildWindows};
+  for (const Case& c : cases)
+    for (const R rule : rules)
+      EXPECT_EQ(IsEnabled(rule, c.state), c.enabled.count(rule) == 1) << c.what << ", rule " << static_cast<int>(rule);
+}
+
+TEST(MainActionsTest, HintsSplitIntoTipAndStatusText) {
+  EXPECT_EQ(HintShortPart("Нова карта|Създаване на нова карта."), "Нова карта");
+  EXPECT_EQ(HintLongPart("Нова карта|Създаване на нова карта."), "Създаване на нова карта.");
+  EXPECT_EQ(HintShortPart("Импорт DXF"), "Импорт DXF");
+  EXPECT_EQ(HintLongPart("Импорт DXF"), "Импорт DXF");
+}
+
+TEST(ShellWindowsTest, ARegisteredWindowAnswersAMissingOneIsNamed) {
+  std::vector<std::string> shown;
+  const auto previous = MessageBoxes::SetPresenter([&](const std::string& text, const std::string&, int) {
+    shown.push_back(text);
+    return MessageBoxes::IDOK;
+  });
+  ShellWindows windows;
+  EXPECT_FALSE(windows.Open(Windows::kLayerChooser, nullptr, std::string("?")).has_value());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], ShellWindows::MissingText("Избор на слой"));
+  windows.Register(Windows::kLayerChooser, std::function<int(QWidget*, const std::string&)>(
+                                               [](QWidget*, const std::string& prompt) { return int(prompt.size()); }));
+  EXPECT_EQ(windows.Open(Windows::kLayerChooser, nullptr, std::string("abc")), 3);
+  EXPECT_EQ(shown.size(), 1u);
+  MessageBoxes::SetPresenter(previous);
+}
+
+class MainWindowTest : public MapDocumentTest {
+protected:
+  void SetUp() override {
+    MapDocumentTest::SetUp();
+    fs::create_directories(dir_ / "tmp");
+    window_ = std::make_unique<TMainWnd>(*manager_, *config_, windows_, dir_ / "tmp" / "Trv2003");
+    window_->ProductName = "Тарвик 2004";
+  }
+  void TearDown() override {
+    window_.reset();
+    MapDocumentTest::TearDown();
+  }
+  QAction* Act(const char* name) const {
+    QAction* action = window_->Action(name);
+    EXPECT_NE(action, nullptr) << name;
+    return action;
+  }
+  template <typename W>
+  W* Child(const char* name) const {
+    W* child = window_->findChild<W*>(name);
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  QString Panel(const char* name) const { return Child<QLabel>(name)->text(); }
+
+  ShellWindows windows_;
+  std::unique_ptr<TMainWnd> window_;
+};
+
+TEST_F(MainWindowTest, ActionsFollowTheOpenMapAndItsRedaction) {
+  window_->UpdateActions();
+  EXPECT_TRUE(Act("acNewMap")->isEnabled());
+  EXPECT_FALSE(Act("acCloseMap")->isEnabled());
+  EXPECT_FALSE(Act("acWorldRedactNoUndo")->isEnabled()) << "without a map there is nothing to edit";
+  EXPECT_FALSE(Child<QMenu>("mnuReports")->menuAction()->isEnabled());
+
+  CMapDocument& map = NewMap();
+  window_->UpdateActions();
+  for (const char* name : {"acCloseMap", "acBeginRedaction", "acWorldRedactNoUndo", "acRepSkicaImot", "acExport"})
+    EXPECT_TRUE(Act(name)->isEnabled()) << name;
+  for (const char* name : {"acEndRedaction", "acUndo", "acWindowCascade"}) EXPECT_FALSE(Act(name)->isEnabled()) << name;
+  EXPECT_EQ(window_->windowTitle(), "Тарвик 2004 - Тестова карта (68134)");
+
+  ASSERT_TRUE(map.BeginRedaction({0, 0, 1000, 1000}));
+  window_->UpdateActions();
+  for (const char* name : {"acEndRedaction", "acSaveRedaction", "acCancelRedaction", "acUndo"})
+    EXPECT_TRUE(Act(name)->isEnabled()) << name;
+  for (const char* name : {"acBeginRedaction", "acWorldRedaction", "acWorldRedactNoUndo", "acImport"})
+    EXPECT_FALSE(Act(name)->isEnabled()) << name;
+  ASSERT_TRUE(map.CancelRedaction());
+}
+
+TEST_F(MainWindowTest, AMapOpensWithoutAViewUntilMapViewsAreBuiltAndSaysSo) {
+  const std::string folder = NewMap().Path;
+  ASSERT_TRUE(manager_->CloseDocument(true));
+  messages_.clear();
+  ASSERT_TRUE(window_->OpenMap(folder));
+  EXPECT_TRUE(manager_->IsDocumentOpen());
+  EXPECT_TRUE(manager_->Views.empty());
+  EXPECT_TRUE(messages_.empty()) << "no box at every opening";
+  EXPECT_EQ(Panel("StatusPanel4").toStdString(), ShellWindows::MissingText(Windows::kMapView.name));
+
+  // A folder that holds no map: the failure is shown and no map stays open.
+  EXPECT_FALSE(window_->OpenMap((dir_ / "no map").string() + "/"));
+  EXPECT_FALSE(messages_.empty());
+  EXPECT_FALSE(manager_->IsDocumentOpen());
+  EXPECT_EQ(window_->Document, nullptr);
+}
+
+TEST_F(MainWindowTest, StatusPanelsShowCoordinatesCountsAndHints) {
+  window_->ShowWorldCoords(4567.125, -12.5, false);
+  EXPECT_EQ(Panel("StatusPanel0"), "x:  4567.125  y:   -12.500");
+  window_->ShowDeviceCoords(120, 45, false);
+  EXPECT_EQ(Panel("StatusPanel0"), "x: 120  y: 45");
+  window_->ShowWorldCoords(1, 2, true);
+  EXPECT_EQ(Panel("StatusPanel0"), "");
+
+  auto* selected = Child<QLabel>("StatusPanel3");
+  window_->show();
+  window_->ShowSelectedCount(3);
+  EXPECT_EQ(selected->text(), "Избрани: 3");
+  EXPECT_TRUE(selected->isVisible());
+  window_->ShowSelectedCount(0);
+  EXPECT_FALSE(selected->isVisible());
+
+  QStatusTipEvent tip(Act("acOpenMap")->statusTip());
+  QApplication::sendEvent(window_.get(), &tip);
+  EXPECT_EQ(Panel("StatusPanel4"), "Отваря нова карта.");
+  EXPECT_EQ(Act("acOpenMap")->toolTip(), "Отваряне на карта");
+  EXPECT_EQ(Act("acOpenMap")->shortcut(), QKeySequence("Ctrl+O"));
+}
+
+TEST_F(MainWindowTest, AStopPressedDuringASweepStopsItOnceWhileCommandsWait) {
+  NewMap();
+  window_->show();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  auto* gauge = Child<QProgressBar>("ProgressBar");
+  auto* stop = Child<QToolButton>("btnStop");
+  DialogCanceller dialogs;
+  auto sweep = [&](int stopAt) {
+    window_->Pulse(nullptr, psStart);
+    int stoppedAt = -1;
+    for (int step = 1; step <= 10; ++step) {
+      if (step == stopAt) QTest::mouseClick(stop, Qt::LeftButton);
+      if (step == 2) {
+        // The user tries to open another map meanwhile: the command waits for the sweep.
+        QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+        EXPECT_FALSE(Act("acOpenMap")->isEnabled());
+        EXPECT_FALSE(Child<QComboBox>("cbLayersList")->isEnabled());
+      }
+      TPulseInfo info;
+      info.Percent = step * 10;
+      window_->Pulse(&info, psProgress);
+      if (info.Stop) {
+        stoppedAt = step;
+        EXPECT_EQ(gauge->value(), 0) << "a stopped sweep drops the gauge";
+        break;
+      }
+      EXPECT_EQ(gauge->value(), step == 10 ? 0 : step * 10) << "the gauge returns to its minimum at the maximum";
+    }
+    window_->Pulse(nullptr, psEnd);
+    return stoppedAt;
+  };
+  EXPECT_EQ(sweep(6), 6);
+  EXPECT_FALSE(window_->StopRequested);
+  EXPECT_EQ(sweep(-1), -1) << "the next sweep starts unstopped";
+  QTest::qWait(50);
+  EXPECT_EQ(dialogs.count, 0) << "no command started inside the sweep";
+  EXPECT_TRUE(Act("acOpenMap")->isEnabled());
+  QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(dialogs.count, 1) << "after the sweep the same keys open the maps dialog";
+  EXPECT_TRUE(Child<QComboBox>("cbLayersList")->isEnabled());
+
+  // The gauge as the progress of an operation.
+  TProgressMngrBase& progress = *window_->GetProgress();
+  progress.Show();
+  EXPECT_FALSE(Act("acNewMap")->isEnabled());
+  EXPECT_FALSE(progress.IsStopped());
+  QTest::mouseClick(stop, Qt::LeftButton);
+  EXPECT_TRUE(progress.IsStopped());
+  EXPECT_FALSE(progress.IsStopped()) << "a stop is answered once";
+  progress.Hide();
+  EXPECT_TRUE(Act("acNewMap")->isEnabled());
+}
+
+TEST_F(MainWindowTest, TheLayersComboListsVisibleSelectableLayersAndRefusesChangesInRedaction) {
+  CMapDocument& map = NewMap();
+  auto* layers = Child<QComboBox>("cbLayersList");
+  auto* filters = Child<QComboBox>("cbFiltersList");
+  ASSERT_GT(layers->count(), 0);
+  EXPECT_TRUE(layers->isEnabled());
+  EXPECT_EQ(layers->itemData(layers->currentIndex()).toInt(), map.CurrentLID());
+  EXPECT_EQ(filters->currentText().toStdString(), map.ActiveFilter);
+
+  // A filter that is not among the map's: the first one is applied.
+  map.ActiveFilter = "няма такъв";
+  window_->SelectActiveFilter(false);
+  EXPECT_EQ(map.ActiveFilter, filters->itemText(0).toStdString());
+
+  // No layer both visible and selectable: the combo is empty and disabled, layer 0 is current.
+  for (int i = 0; i < map.Map.Layers->Count(); ++i) map.Map.Layers->Item(i)->Selectable = 0;
+  window_->SelectActiveFilter(true);
+  EXPECT_EQ(layers->count(), 0);
+  EXPECT_FALSE(layers->isEnabled());
+  EXPECT_EQ(map.CurrentLID(), 0);
+  for (int i = 0; i < map.Map.Layers->Count(); ++i) map.Map.Layers->Item(i)->Selectable = 1;
+  window_->SelectActiveFilter(true);
+  // A second layer the user may pick.
+  TLayerItem* regulation = map.Map.GetLayerItem(kRegulationLid);
+  ASSERT_NE(regulation, nullptr);
+  regulation->Visible = regulation->Selectable = 1;
+  window_->SelectActiveFilter(true);
+  ASSERT_EQ(layers->count(), 2);
+
+  // In redaction the current layer stays, whatever the user picks.
+  ASSERT_TRUE(map.BeginRedaction({0, 0, 1000, 1000}));
+  window_->show();
+  layers->setFocus();
+  QTest::keyClick(layers, Qt::Key_Down);
+  EXPECT_TRUE(Said("Трябва да завършите текущата редакция преди да промените текущия слой"));
+  EXPECT_EQ(map.CurrentLID(), 0);
+  EXPECT_EQ(layers->itemData(layers->currentIndex()).toInt(), 0);
+  ASSERT_TRUE(map.CancelRedaction());
+}
+
+TEST_F(MainWindowTest, ClosingWithAnOpenRedactionKeepsTheMapWhenTheUserCancelsOrItsSaveFails) {
+  CMapDocument& map = NewMap();
+  const std::string folder = map.Path;
+  ASSERT_TRUE(map.BeginRedaction({0, 0, 1000, 1000}));
+  db::Query(map.CurrentLayer->Get_Database(),
+            "CREATE TRIGGER full BEFORE UPDATE ON CH BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
+      .exec();
+  shell_test::PlaceLine(*map.CurrentLayer, {10, 10}, {500, 500});
+  window_->UpdateActions();
+
+  struct Step {
+    const char* what;
+    int answer;
+    bool mapStays;
+    const char* reason;  // what the user is told besides the question
+  };
+  const Step steps[] = {
+      {"cancel", MessageBoxes::IDCANCEL, true, nullptr},
+      {"yes, but the save fails", MessageBoxes::IDYES, true, "disk is full"},
+      {"no: the edit is dropped", MessageBoxes::IDNO, false, nullptr},
+  };
+  // Ending the program asks the same question; Cancel keeps it running with the redaction intact.
+  window_->show();
+  answers_ = {MessageBoxes::IDCANCEL};
+  EXPECT_FALSE(window_->close());
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_TRUE(map.CurrentLayer->Get_InRedaction());
+
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    messages_.clear();
+    answers_ = {s.answer};
+    Act("acCloseMap")->trigger();
+    EXPECT_TRUE(Said("В момента се намирате в режим на редакция. Желаете ли да запишете направените промени?"));
+    if (s.reason) EXPECT_TRUE(Said(s.reason));
+    EXPECT_EQ(manager_->IsDocumentOpen(), s.mapStays);
+    if (!s.mapStays) break;
+    EXPECT_EQ(window_->Document, &map);
+    EXPECT_TRUE(map.CurrentLayer->Get_InRedaction());
+  }
+  EXPECT_EQ(window_->Document, nullptr);
+  EXPECT_EQ(window_->windowTitle(), "Тарвик 2004");
+}
+
+TEST_F(MainWindowTest, AnOpenBenchmarkCardHoldsTheMapAndTheProgram) {
+  NewMap();
+  window_->show();
+  auto card = std::make_unique<QWidget>();
+  window_->RepKarnetWordDlg = card.get();
+  for (const char* how : {"close map", "end program"}) {
+    SCOPED_TRACE(how);
+    messages_.clear();
+    if (how == std::string_view("close map")) {
+      Act("acCloseMap")->trigger();
+    } else {
+      EXPECT_FALSE(window_->close());
+    }
+    EXPECT_TRUE(Said("Първо трябва да затворите реперния карнет"));
+    EXPECT_TRUE(manager_->IsDocumentOpen());
+  }
+  card.reset();
+  EXPECT_TRUE(window_->close()) << "the card closed, the program may end";
+  EXPECT_FALSE(manager_->IsDocumentOpen());
+}
+
+TEST_F(MainWindowTest, EveryCommandWorksOrSaysWhichWindowIsMissing) {
+  CMapDocument& map = NewMap();
+  window_->show();
+  struct Step {
+    const char* action;
+    const char* missing;  // the window named as missing, or none
+    std::function<void()> check;
+  };
+  const char* mapView = Windows::kMapView.name;
+  auto inRedaction = [&](bool expected) { return [&, expected] { EXPECT_EQ(map.CurrentLayer->Get_InRedaction(), expected); }; };
+  const std::vector<Step> steps = {
+      {"acBeginRedaction", mapView, inRedaction(false)},
+      {"acWorldRedaction", nullptr, inRedaction(true)},
+      {"acUndo", mapView, inRedaction(true)},
+      {"acSaveRedaction", nullptr, inRedaction(true)},
+      {"acCancelRedaction", nullptr, inRedaction(false)},
+      {"acWorldRedactNoUndo", nullptr, [&] {
+         EXPECT_TRUE(map.CurrentLayer->Get_InRedaction());
+         EXPECT_EQ(map.CurrentLayer->DirectWrite, 1);
+       }},
+      {"acEndRedaction", nullptr, [&] {
+         EXPECT_FALSE(map.CurrentLayer->Get_InRedaction());
+         EXPECT_EQ(map.CurrentLayer->DirectWrite, 0) << "the next redaction keeps undo records again";
+       }},
+      {"acImportNewMap", Windows::kImportNewMap.name, {}},
+      {"acArchiveNewMap", Windows::kArchiveNewMap.name, {}},
+      {"acImport", Windows::kImport.name, {}},
+      {"acDXFImport", Windows::kDxfImport.name, {}},
+      {"acBatchImport", Windows::kBatchImport.name, {}},
+      {"acExport", Windows::kExport.name, {}},
+      {"acDXFExport", Windows::kDxfExport.name, {}},
+      {"acArchive", Windows::kArchive.name, {}},
+      {"acRepSkicaImot", Windows::kParcelSketch.name, {}},
+      {"acRepSkicaSgrada", Windows::kBuildingSketch.name, {}},
+      {"acRepRepKarnet", Windows::kBenchmarkCard.name, {}},
+      {"acPrintMap", Windows::kMapPrint.name, {}},
+      {"acSpravki", Windows::kRegisterQueries.name, {}},
+      {"acAbout", Windows::kAbout.name, {}},
+      {"acConfig", Windows::kConfiguration.name, {}},
+      {"acNewMapView", Windows::kMapView.name, {}},
+      {"acNewSDView", Windows::kSemanticView.name, {}},
+      {"acNewRasterView", Windows::kRasterView.name, {}},
+      {"acNewIntersectView", Windows::kIntersectionView.name, {}},
+      {"acClearLayer", Windows::kLayerChooser.name, {}},
+      {"acFilterSettings", Windows::kFilterEditor.name, {}},
+      {"acFiltersManage", Windows::kFilterList.name, {}},
+      {"acThemeFilter", Windows::kThemeFilter.name, {}},
+      {"acSelectThemeFilter", Windows::kThemeFilter.name, {}},
+      {"acGroupUO", Windows::kUserObjectGroups.name, {}},
+      {"acDBundles", Windows::kBundleEditor.name, {}},
+      {"acPBundles", Windows::kBundleEditor.name, {}},
+      {"acMapAttr", nullptr, [&] { EXPECT_EQ(window_->Document, &map); }},
+      {"acOpenMap", nullptr, [&] { EXPECT_EQ(window_->Document, &map); }},
+      {"acCloseMap", nullptr, [&] { EXPECT_FALSE(manager_->IsDocumentOpen()); }},
+      {"acNewMap", nullptr, [&] { EXPECT_FALSE(manager_->IsDocumentOpen()) << "a cancelled new map is dropped"; }},
+      {"acWindowCascade", nullptr, {}},
+      {"acWindowTileHorizontal", nullptr, {}},
+      {"acWindowTileVertical", nullptr, {}},
+      {"acExitApp", nullptr, [&] { EXPECT_FALSE(window_->isVisible()); }},
+  };
+  DialogCanceller dialogs;
+  std::set<std::string> triggered;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.action);
+    messages_.clear();
+    answers_ = {MessageBoxes::IDYES};
+    window_->UpdateActions();
+    const int dialogsBefore = dialogs.count;
+    QAction* action = Act(s.action);
+    if (std::string_view(s.action).starts_with("acWindow")) {
+      EXPECT_FALSE(action->isEnabled()) << "no child window to arrange";
+    } else {
+      EXPECT_TRUE(action->isEnabled());
+    }
+    action->trigger();
+    if (s.missing) {
+      EXPECT_TRUE(Said(ShellWindows::MissingText(s.missing))) << (messages_.empty() ? "" : messages_[0]);
+    } else {
+      for (const std::string& m : messages_) EXPECT_EQ(m.find("още не е включен"), std::string::npos) << m;
+    }
+    const bool opensDialog = s.action == std::string_view("acMapAttr") || s.action == std::string_view("acOpenMap") ||
+                             s.action == std::string_view("acNewMap");
+    QTest::qWait(opensDialog ? 0 : 10);
+    EXPECT_EQ(dialogs.count > dialogsBefore, opensDialog);
+    if (s.check) s.check();
+    triggered.insert(s.action);
+  }
+  for (const MainActionInfo& info : MainActions())
+    EXPECT_TRUE(triggered.count(std::string(info.name))) << info.name << " was not tried";
+}
+
+}  // namespace
+
+namespace {
+
+// A map view as the views library will give one: a child window that counts what it is asked.
+class FakeMapView : public QWidget, public CDocViewBase, public MapViewCommands {
+public:
+  FakeMapView(CMapDocument& document, CDocManager& manager)
+      : CDocViewBase(&document, kMapView), manager_(manager) {
+    setWindowTitle("Карта");
+  }
+  void BeginRedactionInWindow() override {
+    ++redactionsAsked;
+    Document->BeginRedaction({0, 0, 100, 100});
+  }
+  bool IsCommandActive() const override { return commandRunning; }
+  bool Close() override {
+    manager_.RemoveView(this);
+    return true;
+  }
+  int redactionsAsked = 0;
+  bool commandRunning = false;
+
+private:
+  CDocManager& manager_;
+};
+
+class MainWindowCommandsTest : public MainWindowTest {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    windows_.Register(Windows::kMapView, std::function<QWidget*(CMapDocument&)>([this](CMapDocument& document) {
+                        lastView_ = new FakeMapView(document, *manager_);
+                        return static_cast<QWidget*>(lastView_);
+                      }));
+  }
+  FakeMapView* lastView_ = nullptr;
+};
+
+TEST_F(MainWindowCommandsTest, AnOpenedMapGetsANumberedViewAndRedactionsWaitForItsCommands) {
+  const std::string folder = NewMap().Path;
+  ASSERT_TRUE(manager_->CloseDocument(true));
+  ASSERT_TRUE(window_->OpenMap(folder));
+  ASSERT_NE(lastView_, nullptr);
+  ASSERT_EQ(manager_->Views.size(), 1u);
+  EXPECT_TRUE(lastView_->Initialised);
+  const QList<QAction*> items = Child<QToolBar>("TBViews")->actions();
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_EQ(items[0]->text(), "1. Карта");
+  EXPECT_TRUE(items[0]->isChecked());
+
+  CMapDocument& map = *manager_->Document;
+  Act("acBeginRedaction")->trigger();
+  EXPECT_EQ(lastView_->redactionsAsked, 1) << "the view asks the user for the window";
+  ASSERT_TRUE(map.CurrentLayer->Get_InRedaction());
+
+  lastView_->commandRunning = true;
+  window_->UpdateActions();
+  for (const char* name : {"acEndRedaction", "acSaveRedaction", "acCancelRedaction"}) {
+    messages_.clear();
+    Act(name)->trigger();
+    EXPECT_TRUE(Said("Моля първо завършете всички активни команди.")) << name;
+    EXPECT_TRUE(map.CurrentLayer->Get_InRedaction()) << name;
+  }
+  lastView_->commandRunning = false;
+  Act("acCancelRedaction")->trigger();
+  EXPECT_FALSE(map.CurrentLayer->Get_InRedaction());
+
+  // A second view takes the next number; a closed one leaves the toolbar.
+  Act("acNewMapView")->trigger();
+  ASSERT_EQ(manager_->Views.size(), 2u);
+  EXPECT_EQ(Child<QToolBar>("TBViews")->actions().last()->text(), "2. Карта");
+  // The menu "Изгледи" lists the child windows after its commands.
+  QMenu* windowMenu = Child<QMenu>("miWindow");
+  emit windowMenu->aboutToShow();
+  const QList<QAction*> entries = windowMenu->actions();
+  ASSERT_GE(entries.size(), 2);
+  EXPECT_EQ(entries[entries.size() - 2]->text(), "1 Карта");
+  EXPECT_EQ(entries.last()->text(), "2 Карта");
+  emit windowMenu->aboutToShow();
+  EXPECT_EQ(windowMenu->actions().size(), entries.size()) << "refilled, not appended";
+  manager_->Views.front()->Close();
+  EXPECT_EQ(Child<QToolBar>("TBViews")->actions().size(), 1);
+}
+
+TEST_F(MainWindowCommandsTest, ClearingALayerAsksAndRefusesTheCurrentOne) {
+  CMapDocument& map = NewMap();
+  int chosen = kCadastreLid;
+  std::string prompt;
+  windows_.Register(Windows::kLayerChooser,
+                    std::function<int(QWidget*, const std::string&)>([&](QWidget*, const std::string& text) {
+                      prompt = text;
+                      return chosen;
+                    }));
+  answers_ = {MessageBoxes::IDYES};
+  Act("acClearLayer")->trigger();
+  EXPECT_EQ(prompt, "Внимание! Тази команда унищожава безвъзвратно всички данни от слоя! Изберете слой за изтриване:");
+  EXPECT_TRUE(Said(std::string("Потвърдете изтриването на целият слой ") + LayerKindTable[0].name));
+  EXPECT_TRUE(Said("Не може да изчистите текущият слой.")) << "the current layer stays";
+
+  // Another layer that exists goes, after the question.
+  ASSERT_NE(map.GetLayer(kRegulationLid, true), nullptr);
+  const std::string regulation = map.Map.GetLayerItem(kRegulationLid)->Path;
+  ASSERT_TRUE(fs::exists(regulation));
+  chosen = kRegulationLid;
+  answers_ = {MessageBoxes::IDNO};
+  Act("acClearLayer")->trigger();
+  EXPECT_TRUE(fs::exists(regulation)) << "No keeps the layer";
+  answers_ = {MessageBoxes::IDYES};
+  Act("acClearLayer")->trigger();
+  EXPECT_FALSE(fs::exists(regulation));
+}
+
+TEST_F(MainWindowCommandsTest, FilterCommandsKeepTheCurrentLayerVisibleAndSurviveTheLastFilter) {
+  CMapDocument& map = NewMap();
+  ASSERT_TRUE(map.BeginRedaction({0, 0, 100, 100}));
+  windows_.Register(Windows::kFilterEditor,
+                    std::function<bool(QWidget*, TMap&, const std::string&)>([&](QWidget*, TMap& m, const std::string&) {
+                      m.GetLayer(map.CurrentLayer)->Visible = 0;  // the user hides the current layer
+                      return true;
+                    }));
+  window_->UpdateActions();
+  Act("acFilterSettings")->trigger();
+  EXPECT_TRUE(Said("Текущият слой не може да се скрива, докато има редакция."));
+  EXPECT_EQ(map.Map.GetLayer(map.CurrentLayer)->Visible, 1);
+  ASSERT_TRUE(map.CancelRedaction());
+
+  windows_.Register(Windows::kFilterList, std::function<void(QWidget*, TMap&)>([](QWidget*, TMap& m) {
+                      std::vector<std::string> names;
+                      m.Get_FiltersList(names);
+                      for (const std::string& name : names) m.RemoveFilter(name);
+                    }));
+  window_->UpdateActions();
+  Act("acFiltersManage")->trigger();
+  EXPECT_EQ(map.ActiveFilter, "");
+  EXPECT_FALSE(Child<QComboBox>("cbFiltersList")->isEnabled());
+  EXPECT_EQ(map.CurrentLID(), Child<QComboBox>("cbLayersList")->itemData(0).toInt());
+}
+
+TEST_F(MainWindowCommandsTest, TheGroupingMadeDefaultBecomesTheTemplateOfItsKind) {
+  CMapDocument& map = NewMap();
+  int answer = 0;
+  windows_.Register(Windows::kUserObjectGroups,
+                    std::function<int(QWidget*, TLayer&)>([&](QWidget*, TLayer&) { return answer; }));
+  const fs::path kindTemplate = program_ / "UO" / LayerKindTable[0].folder / "tables.sqlite";
+  ASSERT_TRUE(fs::exists(kindTemplate));
+  // The user renames a class of the layer, then makes the grouping the default.
+  db::Query(map.CurrentLayer->Get_Database(), "UPDATE UO SET Name = 'Нов клас' WHERE rowid = (SELECT MIN(rowid) FROM UO)").exec();
+  const auto before = fs::last_write_time(kindTemplate);
+  Act("acGroupUO")->trigger();
+  EXPECT_EQ(fs::last_write_time(kindTemplate), before) << "another answer copies nothing";
+  answer = Windows::kGroupsMadeDefault;
+  Act("acGroupUO")->trigger();
+  auto templates = db::Database::open((program_ / "UO" / LayerKindTable[0].folder).string());
+  db::Query names(templates, "SELECT Name FROM UO WHERE Name = 'Нов клас'");
+  names.open();
+  EXPECT_EQ(names.recordCount(), 1);
+}
+
+}  // namespace
