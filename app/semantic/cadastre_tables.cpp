@@ -2,38 +2,19 @@
 // layer compares them without regard to case.
 #include "app/semantic/cadastre_tables.h"
 
+#include "app/semantic/sd_geosets.h"
+
 #include <strings.h>
 #include <stdexcept>
 
 namespace semantic {
 namespace {
 
-using db::FieldDef;
-using db::FieldType;
-using db::IndexDef;
-
-FieldDef id() { return {"ID", FieldType::AutoInc}; }
-FieldDef integer(std::string name, bool required = false) { return {std::move(name), FieldType::Integer, 0, required}; }
-FieldDef alpha(std::string name, int size, bool required = false) {
-  return {std::move(name), FieldType::String, size, required};
-}
-FieldDef date(std::string name, bool required = false) { return {std::move(name), FieldType::Date, 0, required}; }
-FieldDef number(std::string name) { return {std::move(name), FieldType::Float}; }
-FieldDef logical(std::string name) { return {std::move(name), FieldType::Boolean}; }
-
-IndexDef primary() { return {"", {"ID"}, true, true, false}; }
-IndexDef index(std::string name, std::string_view fields, bool unique, bool caseInsensitive = false) {
-  return {std::move(name), db::splitFieldList(fields), false, unique, caseInsensitive};
-}
+using namespace def;
 
 // The dictionaries' indexes on (EKATTE, code) refuse a repeated pair, as their names say: codes
 // are handed out as "largest + 1" by every workstation, and two of them must not both get one.
 constexpr bool kDictionaryPairUnique = true;
-
-TableDef table(std::string name, std::vector<FieldDef> fields, std::vector<IndexDef> indexes,
-               std::vector<UpgradeRule> upgrade = {}, bool createdByUpgrade = false) {
-  return {std::move(name), std::move(fields), std::move(indexes), std::move(upgrade), createdByUpgrade};
-}
 
 std::vector<TableDef> makeTables() {
   std::vector<TableDef> t;
@@ -176,11 +157,7 @@ std::vector<TableDef> makeTables() {
                     {id(), integer("IMOT_ID"), integer("KATEGORIA_ID"), integer("POCHIDENT"), integer("KAT"),
                      number("AREA"), integer("FLINE")},
                     {primary(), index("IMOTKATEGUNIQUE", "IMOT_ID;KATEGORIA_ID", true)}));
-  t.push_back(table("GEOSETS",
-                    {id(), alpha("NOMER", 10), date("POSTR"), logical("IZRAVNENA"), integer("GR_ID", true),
-                     number("MX"), number("MY"), number("MH"), integer("MST"), integer("MSG"), integer("SGN"),
-                     logical("CEN"), alpha("ONO", 30), alpha("DESCR", 80)},
-                    {primary(), index("GR_GEOSET", "GR_ID", true)}));
+  t.push_back(geosetsTable());
   t.push_back(table("Floors",
                     {id(),
                      integer("FL_ImotID"),
@@ -188,7 +165,7 @@ std::vector<TableDef> makeTables() {
                      alpha("FL_Name", 50),
                      date("FL_BegDate"),
                      date("FL_EndDate"),
-                     {"FL_Graph", FieldType::Blob}},
+                     {"FL_Graph", db::FieldType::Blob}},
                     {primary(), index("FL_IMOT", "FL_ImotID; FL_Etaj", true)}, {}, true));
   t.push_back(table("Zapovedi",
                     {id(), integer("EKNM"), integer("ZAPCODE"), alpha("ZAPNUM", 20), date("ZAPDATE"),
