@@ -4,9 +4,6 @@
 
 #include "app/semantic/sd_geosets.h"
 
-#include <strings.h>
-#include <stdexcept>
-
 namespace semantic {
 namespace {
 
@@ -78,15 +75,15 @@ std::vector<TableDef> makeTables() {
                      alpha("DOCTOM", 10), alpha("DOCDELO", 10), alpha("DOCREG", 10), alpha("DOCBOOK", 10),
                      date("REGDATE"), integer("IZDATEL"), alpha("COMMENT", 250), integer("FLINE")},
                     {primary()}));
-  t.push_back(table("Izdateli", {id(), alpha("Name", 80, true), integer("Eknm", true), integer("CodIzd", true)},
-                    {primary(), index("IZDATELIUNIQUE", "Eknm;CodIzd", kDictionaryPairUnique)}));
-  t.push_back(table(
+  t.push_back(dictionary(table("Izdateli", {id(), alpha("Name", 80, true), integer("Eknm", true), integer("CodIzd", true)},
+                               {primary(), index("IZDATELIUNIQUE", "Eknm;CodIzd", kDictionaryPairUnique)})));
+  t.push_back(dictionary(table(
       "Mestnosti", {id(), alpha("Name", 50, true), alpha("Prefix", 5), integer("Eknm", true), integer("CodMest", true)},
-      {primary(), index("MESTNOSTIUNIQUE", "Eknm;CodMest", kDictionaryPairUnique)}));
-  t.push_back(table("Ulici",
-                    {id(), alpha("Name", 100, true), alpha("Prefix", 10), integer("Eknm", true),
-                     integer("CodUlic", true), alpha("Grao", 50)},
-                    {primary(), index("ULICIUNIQUE", "Eknm;CodUlic", kDictionaryPairUnique)}));
+      {primary(), index("MESTNOSTIUNIQUE", "Eknm;CodMest", kDictionaryPairUnique)})));
+  t.push_back(dictionary(table("Ulici",
+                               {id(), alpha("Name", 100, true), alpha("Prefix", 10), integer("Eknm", true),
+                                integer("CodUlic", true), alpha("Grao", 50)},
+                               {primary(), index("ULICIUNIQUE", "Eknm;CodUlic", kDictionaryPairUnique)})));
   t.push_back(table("OGR",
                     {id(), integer("IMOT_ID"), integer("OGRTYPE"), date("REGDATE"), integer("REGDOC"), date("ENDDATE"),
                      integer("ENDDOC"), integer("STATUS"), integer("FLINE")},
@@ -181,10 +178,6 @@ const std::vector<TableDef>& cadastreTables() {
   return tables;
 }
 
-const TableDef& cadastreTable(std::string_view name) {
-  for (const TableDef& t : cadastreTables())
-    if (t.name.size() == name.size() && strncasecmp(t.name.data(), name.data(), name.size()) == 0) return t;
-  throw std::out_of_range("no cadastre table " + std::string(name));
-}
+const TableDef& cadastreTable(std::string_view name) { return tableNamed(cadastreTables(), name); }
 
 }  // namespace semantic

@@ -93,10 +93,7 @@ void CSDCadaster::CheckStructure(const std::string& folder) {
 }
 
 std::vector<std::string> CSDCadaster::RequiredTables() const {
-  std::vector<std::string> names;
-  for (const semantic::TableDef& table : semantic::cadastreTables())
-    if (!table.createdByUpgrade) names.push_back(table.name);
-  return names;
+  return semantic::requiredTableNames(semantic::cadastreTables());
 }
 
 CSDPad* CSDCadaster::GetPad() { return pad_ && pad_->Available() ? pad_.get() : nullptr; }

@@ -3,6 +3,7 @@
 
 #include "app/semantic/cadastre_columns.h"
 #include "app/semantic/cadastre_map_link.h"
+#include "app/semantic/label_refresh.h"
 #include "app/semantic/sd_base.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -57,7 +58,7 @@ std::int32_t CSDGeosets::AddGeoset(const TSDGeosetData& d, std::int32_t grId) {
                                               d.mapsheet.c_str(), d.nomer.c_str()),
                              semantic::SemanticFailure::Wrapped);
   }
-  refreshQuietly(grId);
+  semantic::refreshLabelsQuietly(*Owner(), map_, kPointKind, grId);
   return id;
 }
 
@@ -77,7 +78,7 @@ void CSDGeosets::EditGeoset(std::int32_t id, const TSDGeosetData& d) {
                                               d.mapsheet.c_str(), d.nomer.c_str()),
                              semantic::SemanticFailure::Wrapped);
   }
-  refreshQuietly(static_cast<std::int32_t>(t.fieldByName("GR_ID").asInt()));
+  semantic::refreshLabelsQuietly(*Owner(), map_, kPointKind, static_cast<std::int32_t>(t.fieldByName("GR_ID").asInt()));
 }
 
 bool CSDGeosets::GetGeoset(std::int32_t id, TSDGeosetData& d) {
@@ -129,22 +130,7 @@ void CSDGeosets::EndTransaction(const PrimitiveExists& exists) {
 }
 
 void CSDGeosets::RefreshGeosetLabel(std::int32_t grId) {
-  if (Owner()->ImportMode) return;
-  if (map_ == nullptr || !map_->PointExists(grId)) throw ESemanticData("Грешка при опресняване на етикети.");
-  if (!map_->InRedaction()) throw ESemanticData("Етикетът за тази геод. точка не може да бъде обновен автоматично.");
-  try {
-    map_->RegeneratePointLabels(grId);
-  } catch (const std::exception&) {
-    throw ESemanticData("Грешка при опресняване на етикети.");
-  }
-}
-
-void CSDGeosets::refreshQuietly(std::int32_t grId) {
-  try {
-    RefreshGeosetLabel(grId);
-  } catch (const ESemanticData&) {
-    // Outside a redaction no label can change: the row stands all the same.
-  }
+  semantic::refreshLabels(*Owner(), map_, kPointKind, grId);
 }
 
 void CSDGeosets::PointLabel(const CadastrePrimitive& point, unsigned& viewIndex, unsigned char& decoration,

@@ -69,7 +69,5 @@ public:
   void AddRowForNewPoint(std::int32_t grId);
 
 private:
-  void refreshQuietly(std::int32_t grId);
-
   CadastreMapLink* map_;
 };

@@ -47,9 +47,12 @@ int CSDTransactEmulator::InsertLogged(db::Database& database, const std::functio
   }
 }
 
+bool CSDTransactEmulator::FindLoggedRow(db::Table& table, const TSDTransactData& entry) {
+  return table.findKey({entry.ID}) && table.fieldByName("GR_ID").asInt() == entry.GrId;
+}
+
 bool CSDTransactEmulator::DeleteLoggedRow(db::Table& table, const TSDTransactData& entry) {
-  if (!table.findKey({entry.ID})) return false;
-  if (table.fieldByName("GR_ID").asInt() != entry.GrId) return false;
+  if (!FindLoggedRow(table, entry)) return false;
   table.deleteRow();
   return true;
 }

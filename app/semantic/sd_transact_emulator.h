@@ -83,6 +83,9 @@ public:
   // (field GR_ID); true when a row went. An ID freed by a rolled-back insert may be handed out
   // again, so a logged ID alone does not name the row.
   static bool DeleteLoggedRow(db::Table& table, const TSDTransactData& entry);
+  // Puts `table` on the row of the entry; false when there is none or it belongs to another
+  // primitive now.
+  static bool FindLoggedRow(db::Table& table, const TSDTransactData& entry);
 
 protected:
   // The end-of-redaction walk over the insert log, then the delete log, on `table` in primary

@@ -26,7 +26,15 @@ struct TableDef {
   std::vector<db::IndexDef> indexes;  // the unnamed primary index on ID first
   std::vector<UpgradeRule> upgrade;
   bool createdByUpgrade = false;  // a missing table is made by the upgrade, not refused
+  // A unique index that the upgrade adds over rows an older version let repeat its key is made
+  // plain instead of failing the upgrade: the rows stay as they are.
+  bool repeatsKeepPlainIndex = false;
 };
+
+// The table of that name in `tables`, in any case; std::out_of_range when there is none.
+const TableDef& tableNamed(const std::vector<TableDef>& tables, std::string_view name);
+// The names of the tables a database holds from its creation on: all but those the upgrade makes.
+std::vector<std::string> requiredTableNames(const std::vector<TableDef>& tables);
 
 namespace def {
 
@@ -50,7 +58,19 @@ inline db::IndexDef index(std::string name, std::string_view fields, bool unique
 
 inline TableDef table(std::string name, std::vector<db::FieldDef> fields, std::vector<db::IndexDef> indexes,
                       std::vector<UpgradeRule> upgrade = {}, bool createdByUpgrade = false) {
-  return {std::move(name), std::move(fields), std::move(indexes), std::move(upgrade), createdByUpgrade};
+  return {std::move(name), std::move(fields), std::move(indexes), std::move(upgrade), createdByUpgrade, false};
+}
+
+// A table that an older database may lack, made by the upgrade.
+inline TableDef madeByUpgrade(TableDef table) {
+  table.createdByUpgrade = true;
+  return table;
+}
+
+// A dictionary whose unique (settlement, code) index an older version did not have.
+inline TableDef dictionary(TableDef table) {
+  table.repeatsKeepPlainIndex = true;
+  return table;
 }
 
 }  // namespace def
