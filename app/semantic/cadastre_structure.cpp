@@ -1,4 +1,4 @@
-// The creation and upgrade of the cadastre tables.
+// The creation and upgrade of the tables of a semantic database.
 #include "app/semantic/cadastre_structure.h"
 
 #include <strings.h>
@@ -6,7 +6,9 @@
 
 #include "app/semantic/cadastre_tables.h"
 #include "app/semantic/semantic_error.h"
+#include "app/semantic/semantic_sql.h"
 #include "app/shell/helpers/table_fields.h"
+#include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 
@@ -26,11 +28,7 @@ void addMissingIndex(db::Database& database, const TableDef& table, const db::In
   try {
     database.addIndex(table.name, index);
   } catch (const std::exception& error) {
-    // An older database may hold repeated (EKATTE, code) pairs in a dictionary, which it was free
-    // to: it keeps the index as it was made then rather than fail the whole upgrade.
-    const bool dictionary =
-        sameName(table.name, "Izdateli") || sameName(table.name, "Mestnosti") || sameName(table.name, "Ulici");
-    if (!dictionary || !index.unique || !isKeyViolation(error)) throw;
+    if (!table.repeatsKeepPlainIndex || !index.unique || !isKeyViolation(error)) throw;
     db::IndexDef plain = index;
     plain.unique = false;
     database.addIndex(table.name, plain);
@@ -79,31 +77,25 @@ void checkTable(db::Database& database, const TableDef& table, bool createMissin
   lock.close();
 }
 
-void createCadastreTables(const std::string& folder) {
+void createTables(const std::string& folder, const std::vector<TableDef>& tables) {
   try {
     std::filesystem::create_directories(folder);
     auto database = db::Database::open(folder);
-    const auto& tables = cadastreTables();
-    // The first table makes the table file, which a transaction needs; the others are made in one
-    // transaction: one sync of the disk instead of one per table.
-    checkTable(*database, tables.front(), true);
-    database->begin();
-    try {
-      for (std::size_t i = 1; i < tables.size(); ++i) checkTable(*database, tables[i], true);
-      database->commit();
-    } catch (...) {
-      database->rollback();
-      throw;
-    }
+    // The table file first, empty, so that every table is made in one transaction: all of them or
+    // none, with one sync of the disk.
+    database->connection().createHandle();
+    atomically(*database, [&] {
+      for (const TableDef& table : tables) checkTable(*database, table, true);
+    });
   } catch (...) {
     rethrowWrapped(format("Грешка при създаване на нова семантична БД '%s': ", folder.c_str()));
   }
 }
 
-void checkCadastreStructure(const std::string& folder) {
+void checkStructure(const std::string& folder, const std::vector<TableDef>& tables) {
   auto database = db::Database::open(folder);
-  for (const TableDef& table : cadastreTables()) {
-    if (!table.createdByUpgrade) {
+  for (const TableDef& table : tables) {
+    if (!table.createdByUpgrade || database->tableExists(table.name)) {
       checkTable(*database, table, false);
       continue;
     }
@@ -114,5 +106,9 @@ void checkCadastreStructure(const std::string& folder) {
     }
   }
 }
+
+void createCadastreTables(const std::string& folder) { createTables(folder, cadastreTables()); }
+
+void checkCadastreStructure(const std::string& folder) { checkStructure(folder, cadastreTables()); }
 
 }  // namespace semantic

@@ -1,8 +1,10 @@
-// Creating the tables of a new cadastre database and bringing those of a database made by an
-// older version to the current structure, from the definitions of cadastre_tables.h.
+// Creating the tables of a new semantic database and bringing those of a database made by an
+// older version to the current structure, from the table definitions of each database (the
+// cadastre's in cadastre_tables.h).
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace db {
 class Database;
@@ -17,14 +19,21 @@ struct TableDef;
 // open fails with the engine's error.
 void checkTable(db::Database& database, const TableDef& table, bool createMissing);
 
-// Creates every missing table in the folder (made when missing). An existing table is never
-// replaced: it keeps its rows and gets what it lacks, as in the upgrade. Failure: ESemanticData
-// "Грешка при създаване на нова семантична БД '<folder>': ..."; of the tables after the first none is made then.
-void createCadastreTables(const std::string& folder);
+// Creates every missing table of `tables` in the folder (made when missing), all in one transaction:
+// every table and index, or none. An existing table is never replaced: it keeps its rows and gets
+// what it lacks, as in the upgrade. Failure: ESemanticData "Грешка при създаване на нова семантична
+// БД '<folder>': ...".
+void createTables(const std::string& folder, const std::vector<TableDef>& tables);
 
-// Adds the missing columns and indexes, in place; nothing is dropped and a second run changes
-// nothing. Each table is held exclusively while it is checked. A missing table fails the upgrade
-// there, except Floors and Zapovedi, which are made.
+// Adds the missing columns and indexes of `tables`, in place; nothing is dropped and a second run
+// changes nothing. Each table is held exclusively while it is checked, and upgraded whole or not at
+// all; a table held elsewhere fails the check and is never made again. A missing table fails the
+// upgrade there, except those made by the upgrade (TableDef::createdByUpgrade); their failure reads
+// "Грешка при създаване на таблица <name>. БД '<folder>': ...".
+void checkStructure(const std::string& folder, const std::vector<TableDef>& tables);
+
+// The two above on the cadastre tables.
+void createCadastreTables(const std::string& folder);
 void checkCadastreStructure(const std::string& folder);
 
 }  // namespace semantic

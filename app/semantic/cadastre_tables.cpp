@@ -2,38 +2,16 @@
 // layer compares them without regard to case.
 #include "app/semantic/cadastre_tables.h"
 
-#include <strings.h>
-#include <stdexcept>
+#include "app/semantic/sd_geosets.h"
 
 namespace semantic {
 namespace {
 
-using db::FieldDef;
-using db::FieldType;
-using db::IndexDef;
-
-FieldDef id() { return {"ID", FieldType::AutoInc}; }
-FieldDef integer(std::string name, bool required = false) { return {std::move(name), FieldType::Integer, 0, required}; }
-FieldDef alpha(std::string name, int size, bool required = false) {
-  return {std::move(name), FieldType::String, size, required};
-}
-FieldDef date(std::string name, bool required = false) { return {std::move(name), FieldType::Date, 0, required}; }
-FieldDef number(std::string name) { return {std::move(name), FieldType::Float}; }
-FieldDef logical(std::string name) { return {std::move(name), FieldType::Boolean}; }
-
-IndexDef primary() { return {"", {"ID"}, true, true, false}; }
-IndexDef index(std::string name, std::string_view fields, bool unique, bool caseInsensitive = false) {
-  return {std::move(name), db::splitFieldList(fields), false, unique, caseInsensitive};
-}
+using namespace def;
 
 // The dictionaries' indexes on (EKATTE, code) refuse a repeated pair, as their names say: codes
 // are handed out as "largest + 1" by every workstation, and two of them must not both get one.
 constexpr bool kDictionaryPairUnique = true;
-
-TableDef table(std::string name, std::vector<FieldDef> fields, std::vector<IndexDef> indexes,
-               std::vector<UpgradeRule> upgrade = {}, bool createdByUpgrade = false) {
-  return {std::move(name), std::move(fields), std::move(indexes), std::move(upgrade), createdByUpgrade};
-}
 
 std::vector<TableDef> makeTables() {
   std::vector<TableDef> t;
@@ -97,15 +75,15 @@ std::vector<TableDef> makeTables() {
                      alpha("DOCTOM", 10), alpha("DOCDELO", 10), alpha("DOCREG", 10), alpha("DOCBOOK", 10),
                      date("REGDATE"), integer("IZDATEL"), alpha("COMMENT", 250), integer("FLINE")},
                     {primary()}));
-  t.push_back(table("Izdateli", {id(), alpha("Name", 80, true), integer("Eknm", true), integer("CodIzd", true)},
-                    {primary(), index("IZDATELIUNIQUE", "Eknm;CodIzd", kDictionaryPairUnique)}));
-  t.push_back(table(
+  t.push_back(dictionary(table("Izdateli", {id(), alpha("Name", 80, true), integer("Eknm", true), integer("CodIzd", true)},
+                               {primary(), index("IZDATELIUNIQUE", "Eknm;CodIzd", kDictionaryPairUnique)})));
+  t.push_back(dictionary(table(
       "Mestnosti", {id(), alpha("Name", 50, true), alpha("Prefix", 5), integer("Eknm", true), integer("CodMest", true)},
-      {primary(), index("MESTNOSTIUNIQUE", "Eknm;CodMest", kDictionaryPairUnique)}));
-  t.push_back(table("Ulici",
-                    {id(), alpha("Name", 100, true), alpha("Prefix", 10), integer("Eknm", true),
-                     integer("CodUlic", true), alpha("Grao", 50)},
-                    {primary(), index("ULICIUNIQUE", "Eknm;CodUlic", kDictionaryPairUnique)}));
+      {primary(), index("MESTNOSTIUNIQUE", "Eknm;CodMest", kDictionaryPairUnique)})));
+  t.push_back(dictionary(table("Ulici",
+                               {id(), alpha("Name", 100, true), alpha("Prefix", 10), integer("Eknm", true),
+                                integer("CodUlic", true), alpha("Grao", 50)},
+                               {primary(), index("ULICIUNIQUE", "Eknm;CodUlic", kDictionaryPairUnique)})));
   t.push_back(table("OGR",
                     {id(), integer("IMOT_ID"), integer("OGRTYPE"), date("REGDATE"), integer("REGDOC"), date("ENDDATE"),
                      integer("ENDDOC"), integer("STATUS"), integer("FLINE")},
@@ -176,11 +154,7 @@ std::vector<TableDef> makeTables() {
                     {id(), integer("IMOT_ID"), integer("KATEGORIA_ID"), integer("POCHIDENT"), integer("KAT"),
                      number("AREA"), integer("FLINE")},
                     {primary(), index("IMOTKATEGUNIQUE", "IMOT_ID;KATEGORIA_ID", true)}));
-  t.push_back(table("GEOSETS",
-                    {id(), alpha("NOMER", 10), date("POSTR"), logical("IZRAVNENA"), integer("GR_ID", true),
-                     number("MX"), number("MY"), number("MH"), integer("MST"), integer("MSG"), integer("SGN"),
-                     logical("CEN"), alpha("ONO", 30), alpha("DESCR", 80)},
-                    {primary(), index("GR_GEOSET", "GR_ID", true)}));
+  t.push_back(geosetsTable());
   t.push_back(table("Floors",
                     {id(),
                      integer("FL_ImotID"),
@@ -188,7 +162,7 @@ std::vector<TableDef> makeTables() {
                      alpha("FL_Name", 50),
                      date("FL_BegDate"),
                      date("FL_EndDate"),
-                     {"FL_Graph", FieldType::Blob}},
+                     {"FL_Graph", db::FieldType::Blob}},
                     {primary(), index("FL_IMOT", "FL_ImotID; FL_Etaj", true)}, {}, true));
   t.push_back(table("Zapovedi",
                     {id(), integer("EKNM"), integer("ZAPCODE"), alpha("ZAPNUM", 20), date("ZAPDATE"),
@@ -204,10 +178,6 @@ const std::vector<TableDef>& cadastreTables() {
   return tables;
 }
 
-const TableDef& cadastreTable(std::string_view name) {
-  for (const TableDef& t : cadastreTables())
-    if (t.name.size() == name.size() && strncasecmp(t.name.data(), name.data(), name.size()) == 0) return t;
-  throw std::out_of_range("no cadastre table " + std::string(name));
-}
+const TableDef& cadastreTable(std::string_view name) { return tableNamed(cadastreTables(), name); }
 
 }  // namespace semantic

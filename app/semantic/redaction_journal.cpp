@@ -57,6 +57,12 @@ void RedactionJournal::setFolder(std::filesystem::path folder) {
 }
 
 void RedactionJournal::close() {
+  try {
+    flush();
+  } catch (const ESemanticData&) {
+    // The file keeps what was written; closing must not fail.
+  }
+  heldBack_.clear();
   if (fd_ >= 0) {
     if (pending_.empty()) {
       std::error_code ignored;
@@ -102,14 +108,38 @@ void RedactionJournal::write(const std::string& line, bool durable) {
                              system_reason::Text(errno).c_str());
 }
 
+namespace {
+
+std::string lineOf(const JournalEntry& entry) {
+  return format("%c %s %d %d %u\n", static_cast<char>(entry.log), entry.table.c_str(), entry.id, entry.grId,
+                static_cast<unsigned>(entry.kind));
+}
+
+// Lines held back are written once they fill this much, commit or not.
+constexpr std::size_t kHeldBackLimit = 64 * 1024;
+
+}  // namespace
+
 void RedactionJournal::append(const JournalEntry& entry, bool durable) {
-  write(format("%c %s %d %d %u\n", static_cast<char>(entry.log), entry.table.c_str(), entry.id, entry.grId,
-               static_cast<unsigned>(entry.kind)),
-        durable);
+  flush();  // in order
+  write(lineOf(entry), durable);
   pending_.push_back(entry);
 }
 
+void RedactionJournal::appendBeforeCommit(const JournalEntry& entry) {
+  heldBack_ += lineOf(entry);
+  pending_.push_back(entry);
+  if (heldBack_.size() >= kHeldBackLimit) flush();
+}
+
+void RedactionJournal::flush() {
+  if (heldBack_.empty()) return;
+  write(heldBack_, false);
+  heldBack_.clear();
+}
+
 void RedactionJournal::cleared(LogKind log, const std::string& table) {
+  flush();
   if (fd_ < 0) return;
   erase(pending_, log, table);
   if (pending_.empty()) {

@@ -42,6 +42,12 @@ public:
   // The file is made on the first entry. `durable` waits until the line is on the disk; without
   // it the line survives the death of the process but not of the machine (used by bulk imports).
   void append(const JournalEntry& entry, bool durable);
+  // The same, the line held back in memory until flush: for a row that a transaction adds, whose
+  // commit flushes first (bulk imports, where a write of the file per row would cost more than the
+  // row). A line whose row is rolled back names no row and is harmless.
+  void appendBeforeCommit(const JournalEntry& entry);
+  // Writes the lines held back; they then survive the death of the process.
+  void flush();
   void cleared(LogKind log, const std::string& table);
   std::size_t pending() const { return pending_.size(); }
 
@@ -62,6 +68,7 @@ private:
   std::filesystem::path path_;
   int fd_ = -1;
   std::vector<JournalEntry> pending_;
+  std::string heldBack_;
 };
 
 }  // namespace semantic

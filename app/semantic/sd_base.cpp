@@ -13,8 +13,12 @@
 
 CSDBase::CSDBase(int kind, CSDReportServicesImp* reportServices) : Kind(kind), ReportServices(reportServices) {}
 
-CSDBase::~CSDBase() {
-  if (Database) Database->disconnect();
+CSDBase::~CSDBase() { disconnect(); }
+
+void CSDBase::disconnect() {
+  if (!Database) return;
+  if (Database->connected()) Database->connection().setBeforeCommit(this, nullptr);
+  Database->disconnect();
 }
 
 std::string CSDBase::AliasOf(int number) { return kAliasPrefix + std::to_string(number); }
@@ -28,11 +32,13 @@ void CSDBase::Open(const std::string& folder, int number) {
 
 void CSDBase::Connect(const std::string& folder, const std::string& alias) {
   Close();
-  if (Database) Database->disconnect();
+  disconnect();
   Folder = folder;
   if (Folder.empty() || Folder.back() != '/') Folder += '/';
   db::Database::defineAlias(alias, Folder);
   Database = db::Database::open(alias);
+  // The lines the redaction log holds back reach its file before the rows they name are committed.
+  Database->connection().setBeforeCommit(this, [this] { journal_.flush(); });
 }
 
 void CSDBase::CheckDatabase(const std::string& folder) const {
@@ -56,7 +62,7 @@ void CSDBase::CheckDatabase(const std::string& folder) const {
 
 void CSDBase::Close() {
   journal_.close();
-  if (Database) Database->disconnect();
+  disconnect();
 }
 
 void CSDBase::GetLabelText(TPrimitive*, unsigned char, TUPoint&, unsigned&, unsigned char&, double&, unsigned char&,

@@ -85,6 +85,8 @@ protected:
 
 private:
   void recoverUnfinishedRedactions();
+  // Leaves the folder's connection, and the commits of others on it.
+  void disconnect();
 
   semantic::RedactionJournal journal_;
   std::vector<CSDTransactEmulator*> emulators_;

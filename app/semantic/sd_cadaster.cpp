@@ -18,8 +18,7 @@
 namespace {
 
 constexpr unsigned kBuildingNumberView = 69, kLandNumberView = 8, kDistrictNumberView = 60, kWithoutNumberView = 13;
-constexpr unsigned kTriangulationView = 67, kSurveyPointView = 3;
-constexpr unsigned char kDistrictDecoration = 1, kPointDecoration = 2;
+constexpr unsigned char kDistrictDecoration = 1;
 
 }  // namespace
 
@@ -94,10 +93,7 @@ void CSDCadaster::CheckStructure(const std::string& folder) {
 }
 
 std::vector<std::string> CSDCadaster::RequiredTables() const {
-  std::vector<std::string> names;
-  for (const semantic::TableDef& table : semantic::cadastreTables())
-    if (!table.createdByUpgrade) names.push_back(table.name);
-  return names;
+  return semantic::requiredTableNames(semantic::cadastreTables());
 }
 
 CSDPad* CSDCadaster::GetPad() { return pad_ && pad_->Available() ? pad_.get() : nullptr; }
@@ -133,13 +129,7 @@ void CSDCadaster::LabelText(const CadastrePrimitive& p, unsigned char labelType,
     if (p.polygonType != CadastrePrimitive::kLand || NoOwnerLabels) return;
     if (const auto id = imotOfPolygon(p.info, true)) text = ownerName(*id);
   } else if (p.kind == prim_kind::GeoPoint && labelType == kNumberLabel) {
-    if (p.userIndex == 15 || p.userIndex == 29)
-      viewIndex = kTriangulationView;
-    else if (p.userIndex == 23)
-      viewIndex = kSurveyPointView;
-    decoration = kPointDecoration;
-    const auto number = geosetNumber(p.info);
-    text = number ? *number + ";" + semantic::format("%.2f", p.height) : "x;x";
+    geosets_.PointLabel(p, viewIndex, decoration, text);
   }
 }
 
@@ -151,14 +141,7 @@ void CSDCadaster::UpdateArea(int info, double area) {
 void CSDCadaster::OnPrimitiveCreated(TPrimitive* primitive) { PrimitiveCreated(CadastrePrimitive::Of(primitive)); }
 
 void CSDCadaster::PrimitiveCreated(const CadastrePrimitive& p) {
-  if (p.kind != prim_kind::GeoPoint) return;
-  std::int32_t id = 0;
-  try {
-    // An empty row, logged for the end of the redaction; the point's dialog fills it.
-    if (!geosets_.FindGeosetByGrId(p.info, id)) geosets_.AddGeoset({}, p.info);
-  } catch (const ESemanticData&) {
-    // The point stands without its row; the dialog of the point adds it.
-  }
+  if (p.kind == prim_kind::GeoPoint) geosets_.AddRowForNewPoint(p.info);
 }
 
 bool CSDCadaster::CreateDataForPrimitive(TPrimitive* primitive) { return CreateData(CadastrePrimitive::Of(primitive)); }
@@ -183,23 +166,7 @@ bool CSDCadaster::CreateData(const CadastrePrimitive& p) {
 }
 
 bool CSDCadaster::FindPointByNumber(int userIndex, const std::string& number, TUPoint* position) {
-  if (map_ == nullptr) return false;
-  std::unique_ptr<db::Query> rows;
-  try {
-    rows = geosets_.QueryGeosetsByNomer(number);
-  } catch (const std::exception&) {
-    return false;
-  }
-  for (bool row = rows->first(); row; row = rows->next()) {
-    int pointClass = 0;
-    TUPoint at{};
-    if (map_->FindGeoPoint(static_cast<int>(rows->fieldByName("GR_ID").asInt()), pointClass, at) &&
-        pointClass == userIndex) {
-      if (position != nullptr) *position = at;
-      return true;
-    }
-  }
-  return false;
+  return geosets_.FindPointByNumber(userIndex, number, position);
 }
 
 std::string CSDCadaster::GetPrimitiveName(int primitiveKind, int info) {
@@ -207,7 +174,7 @@ std::string CSDCadaster::GetPrimitiveName(int primitiveKind, int info) {
     std::int32_t id = 0;
     return imoti_.FindImotByGrId(info, id) ? numberText(id) : std::string();
   }
-  if (primitiveKind == prim_kind::GeoPoint) return geosetNumber(info).value_or("");
+  if (primitiveKind == prim_kind::GeoPoint) return geosets_.PointNumber(info).value_or("");
   return {};
 }
 
@@ -277,11 +244,4 @@ std::string CSDCadaster::numberText(std::int32_t imotId) {
 std::string CSDCadaster::ownerName(std::int32_t imotId) {
   const auto owners = prava_.QueryOwnersOfImot(static_cast<std::uint32_t>(imotId));
   return owners && owners->first() ? owners->fieldByName("PersonName").asString() : std::string();
-}
-
-std::optional<std::string> CSDCadaster::geosetNumber(int grId) {
-  std::int32_t id = 0;
-  TSDGeosetData point;
-  if (!geosets_.FindGeosetByGrId(grId, id) || !geosets_.GetGeoset(id, point)) return std::nullopt;
-  return point.nomer;
 }

@@ -106,7 +106,6 @@ private:
   std::optional<std::int32_t> imotOfPolygon(int info, bool reuseLast);
   std::string numberText(std::int32_t imotId);
   std::string ownerName(std::int32_t imotId);
-  std::optional<std::string> geosetNumber(int grId);
   std::uint64_t writeStamp();
 
   CadastreMapLink* map_;

@@ -1,12 +1,37 @@
-// The geodetic points table of a cadastre database.
+// The geodetic points table of a semantic database.
 #include "app/semantic/sd_geosets.h"
 
 #include "app/semantic/cadastre_columns.h"
 #include "app/semantic/cadastre_map_link.h"
+#include "app/semantic/label_refresh.h"
 #include "app/semantic/sd_base.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+
+namespace {
+
+// View indexes of the number label by the point's object class.
+constexpr int kTriangulationClass = 15, kTriangulationClass2 = 29, kSurveyPointClass = 23;
+constexpr unsigned kTriangulationView = 67, kSurveyPointView = 3;
+constexpr unsigned char kPointDecoration = 2;
+
+}  // namespace
+
+namespace semantic {
+
+const TableDef& geosetsTable() {
+  using namespace def;
+  static const TableDef table =
+      def::table("GEOSETS",
+                 {id(), alpha("NOMER", 10), date("POSTR"), logical("IZRAVNENA"), integer("GR_ID", true), number("MX"),
+                  number("MY"), number("MH"), integer("MST"), integer("MSG"), integer("SGN"), logical("CEN"),
+                  alpha("ONO", 30), alpha("DESCR", 80)},
+                 {primary(), index("GR_GEOSET", "GR_ID", true)});
+  return table;
+}
+
+}  // namespace semantic
 
 CSDGeosets::CSDGeosets(CSDBase* owner, CadastreMapLink* map)
     : CSDCadBase(owner, "GEOSETS"), CSDTransactEmulator(owner, "GEOSETS", kPointKind), map_(map) {}
@@ -33,7 +58,7 @@ std::int32_t CSDGeosets::AddGeoset(const TSDGeosetData& d, std::int32_t grId) {
                                               d.mapsheet.c_str(), d.nomer.c_str()),
                              semantic::SemanticFailure::Wrapped);
   }
-  refreshQuietly(grId);
+  semantic::refreshLabelsQuietly(*Owner(), map_, kPointKind, grId);
   return id;
 }
 
@@ -53,7 +78,7 @@ void CSDGeosets::EditGeoset(std::int32_t id, const TSDGeosetData& d) {
                                               d.mapsheet.c_str(), d.nomer.c_str()),
                              semantic::SemanticFailure::Wrapped);
   }
-  refreshQuietly(static_cast<std::int32_t>(t.fieldByName("GR_ID").asInt()));
+  semantic::refreshLabelsQuietly(*Owner(), map_, kPointKind, static_cast<std::int32_t>(t.fieldByName("GR_ID").asInt()));
 }
 
 bool CSDGeosets::GetGeoset(std::int32_t id, TSDGeosetData& d) {
@@ -105,20 +130,52 @@ void CSDGeosets::EndTransaction(const PrimitiveExists& exists) {
 }
 
 void CSDGeosets::RefreshGeosetLabel(std::int32_t grId) {
-  if (Owner()->ImportMode) return;
-  if (map_ == nullptr || !map_->PointExists(grId)) throw ESemanticData("Грешка при опресняване на етикети.");
-  if (!map_->InRedaction()) throw ESemanticData("Етикетът за тази геод. точка не може да бъде обновен автоматично.");
-  try {
-    map_->RegeneratePointLabels(grId);
-  } catch (const std::exception&) {
-    throw ESemanticData("Грешка при опресняване на етикети.");
-  }
+  semantic::refreshLabels(*Owner(), map_, kPointKind, grId);
 }
 
-void CSDGeosets::refreshQuietly(std::int32_t grId) {
+void CSDGeosets::PointLabel(const CadastrePrimitive& point, unsigned& viewIndex, unsigned char& decoration,
+                            std::string& text) {
+  if (point.userIndex == kTriangulationClass || point.userIndex == kTriangulationClass2)
+    viewIndex = kTriangulationView;
+  else if (point.userIndex == kSurveyPointClass)
+    viewIndex = kSurveyPointView;
+  decoration = kPointDecoration;
+  const auto number = PointNumber(point.info);
+  text = number ? *number + ";" + semantic::format("%.2f", point.height) : "x;x";
+}
+
+std::optional<std::string> CSDGeosets::PointNumber(std::int32_t grId) {
+  std::int32_t id = 0;
+  TSDGeosetData point;
+  if (!FindGeosetByGrId(grId, id) || !GetGeoset(id, point)) return std::nullopt;
+  return point.nomer;
+}
+
+bool CSDGeosets::FindPointByNumber(int userIndex, const std::string& number, TUPoint* position) {
+  if (map_ == nullptr) return false;
+  std::unique_ptr<db::Query> rows;
   try {
-    RefreshGeosetLabel(grId);
+    rows = QueryGeosetsByNomer(number);
+  } catch (const std::exception&) {
+    return false;
+  }
+  for (bool row = rows->first(); row; row = rows->next()) {
+    int pointClass = 0;
+    TUPoint at{};
+    if (map_->FindGeoPoint(static_cast<int>(rows->fieldByName("GR_ID").asInt()), pointClass, at) &&
+        pointClass == userIndex) {
+      if (position != nullptr) *position = at;
+      return true;
+    }
+  }
+  return false;
+}
+
+void CSDGeosets::AddRowForNewPoint(std::int32_t grId) {
+  std::int32_t id = 0;
+  try {
+    if (!FindGeosetByGrId(grId, id)) AddGeoset({}, grId);
   } catch (const ESemanticData&) {
-    // Outside a redaction no label can change: the row stands all the same.
+    // The point stands without its row; the dialog of the point adds it.
   }
 }

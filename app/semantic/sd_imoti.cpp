@@ -6,6 +6,7 @@
 #include "app/semantic/cadastre_columns.h"
 #include "app/semantic/cadastre_map_link.h"
 #include "app/semantic/imot_number.h"
+#include "app/semantic/label_refresh.h"
 #include "app/semantic/sd_base.h"
 #include "app/semantic/sd_docs.h"
 #include "app/semantic/sd_prava.h"
@@ -422,16 +423,7 @@ void CSDImoti::RenumberDistrict(std::uint32_t oldDistrict, std::uint32_t newDist
   }
 }
 
-void CSDImoti::RefreshImotLabel(std::int32_t grId) {
-  if (Owner()->ImportMode) return;
-  if (map_ == nullptr || !map_->PolygonArea(grId)) throw ESemanticData("Грешка при опресняване на етикети.");
-  if (!map_->InRedaction()) throw ESemanticData("Етикетът за този контур не може да бъде обновен автоматично.");
-  try {
-    map_->RegenerateLabels(grId);
-  } catch (const std::exception&) {
-    throw ESemanticData("Грешка при опресняване на етикети.");
-  }
-}
+void CSDImoti::RefreshImotLabel(std::int32_t grId) { semantic::refreshLabels(*Owner(), map_, prim_kind::Polygon, grId); }
 
 // --- deleting ----------------------------------------------------------------------------------
 
@@ -513,7 +505,7 @@ void CSDImoti::DeleteImot(std::int32_t id) {
 bool CSDImoti::SkipsEntry(const TSDTransactData& entry) const { return entry.Kind == ImotNumber::kSelfContained; }
 
 bool CSDImoti::DeleteLoggedEntry(db::Table& table, const TSDTransactData& entry) {
-  if (!table.findKey({entry.ID}) || table.fieldByName("GR_ID").asInt() != entry.GrId) return false;
+  if (!FindLoggedRow(table, entry)) return false;
   DeleteImot(entry.ID);
   return true;
 }

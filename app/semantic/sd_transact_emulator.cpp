@@ -15,19 +15,25 @@ CSDTransactEmulator::~CSDTransactEmulator() {
 }
 
 int CSDTransactEmulator::log(std::vector<TSDTransactData>& to, semantic::LogKind kind, const TSDTransactData& entry,
-                             bool durable) {
+                             LogWrite write) {
   // On disk first: an entry that only memory knows is lost with the process.
-  if (owner_ != nullptr) owner_->Journal().append({kind, table_, entry.ID, entry.GrId, entry.Kind}, durable);
+  if (owner_ != nullptr) {
+    const semantic::JournalEntry line{kind, table_, entry.ID, entry.GrId, entry.Kind};
+    if (write == LogWrite::BeforeCommit)
+      owner_->Journal().appendBeforeCommit(line);
+    else
+      owner_->Journal().append(line, write == LogWrite::Durable);
+  }
   to.push_back(entry);
   return static_cast<int>(to.size()) - 1;
 }
 
 int CSDTransactEmulator::LogInsert(const TSDTransactData& entry, bool durable) {
-  return log(insertLog_, semantic::LogKind::Insert, entry, durable);
+  return log(insertLog_, semantic::LogKind::Insert, entry, durable ? LogWrite::Durable : LogWrite::Now);
 }
 
 int CSDTransactEmulator::LogDelete(const TSDTransactData& entry, bool durable) {
-  return log(deleteLog_, semantic::LogKind::Delete, entry, durable);
+  return log(deleteLog_, semantic::LogKind::Delete, entry, durable ? LogWrite::Durable : LogWrite::Now);
 }
 
 int CSDTransactEmulator::InsertLogged(db::Database& database, const std::function<TSDTransactData()>& post,
@@ -36,7 +42,8 @@ int CSDTransactEmulator::InsertLogged(db::Database& database, const std::functio
   int index = -1;
   try {
     const TSDTransactData entry = post();
-    index = LogInsert(entry, durable);
+    // Without a disk sync the line may wait for the commit of the row, which writes it first.
+    index = log(insertLog_, semantic::LogKind::Insert, entry, durable ? LogWrite::Durable : LogWrite::BeforeCommit);
     database.commit();
     return index;
   } catch (...) {
@@ -47,9 +54,12 @@ int CSDTransactEmulator::InsertLogged(db::Database& database, const std::functio
   }
 }
 
+bool CSDTransactEmulator::FindLoggedRow(db::Table& table, const TSDTransactData& entry) {
+  return table.findKey({entry.ID}) && table.fieldByName("GR_ID").asInt() == entry.GrId;
+}
+
 bool CSDTransactEmulator::DeleteLoggedRow(db::Table& table, const TSDTransactData& entry) {
-  if (!table.findKey({entry.ID})) return false;
-  if (table.fieldByName("GR_ID").asInt() != entry.GrId) return false;
+  if (!FindLoggedRow(table, entry)) return false;
   table.deleteRow();
   return true;
 }

@@ -57,7 +57,8 @@ public:
   int LogDelete(const TSDTransactData& entry, bool durable = true);
 
   // Adds a row and logs it in one transaction of `database`, the log line on disk before the
-  // commit, so that no committed row escapes the log. `post` writes the row and gives its entry.
+  // commit (without `durable`, written by the commit itself: that of an import's own transaction
+  // around many rows), so that no committed row escapes the log. `post` writes the row and gives its entry.
   // On failure everything is rolled back and the failure passes on.
   int InsertLogged(db::Database& database, const std::function<TSDTransactData()>& post, bool durable = true);
 
@@ -83,6 +84,9 @@ public:
   // (field GR_ID); true when a row went. An ID freed by a rolled-back insert may be handed out
   // again, so a logged ID alone does not name the row.
   static bool DeleteLoggedRow(db::Table& table, const TSDTransactData& entry);
+  // Puts `table` on the row of the entry; false when there is none or it belongs to another
+  // primitive now.
+  static bool FindLoggedRow(db::Table& table, const TSDTransactData& entry);
 
 protected:
   // The end-of-redaction walk over the insert log, then the delete log, on `table` in primary
@@ -93,7 +97,9 @@ protected:
                 const std::function<void(const TSDTransactData&, const std::exception&)>& onFailure);
 
 private:
-  int log(std::vector<TSDTransactData>& to, semantic::LogKind kind, const TSDTransactData& entry, bool durable);
+  // How a log line goes to the journal: synced, written, or held back until the next commit.
+  enum class LogWrite { Durable, Now, BeforeCommit };
+  int log(std::vector<TSDTransactData>& to, semantic::LogKind kind, const TSDTransactData& entry, LogWrite write);
   void walk(std::vector<TSDTransactData>& log, semantic::LogKind kind, db::Table& table, const PrimitiveExists& exists,
             const std::function<void(const TSDTransactData&, const std::exception&)>& onFailure);
 

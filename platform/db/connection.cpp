@@ -205,8 +205,17 @@ void Connection::begin() {
   ++depth_;
 }
 
+void Connection::setBeforeCommit(const void* owner, std::function<void()> work) {
+  if (work)
+    beforeCommit_[owner] = std::move(work);
+  else
+    beforeCommit_.erase(owner);
+}
+
 void Connection::commit() {
   if (depth_ == 0) throw DbError(DbErrorKind::WrongState, "Няма започната транзакция");
+  if (depth_ == 1)
+    for (const auto& [owner, work] : beforeCommit_) work();
   runControl(depth_ == 1 ? "COMMIT" : "RELEASE trv_" + std::to_string(depth_ - 1));
   --depth_;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +53,10 @@ public:
   void commit();
   void rollback();
   int transactionDepth() const { return depth_; }
+  // Work to finish before the outermost commit makes this connection's writes durable (the lines
+  // a redaction log holds back), one per owner; null work removes the owner's. A failure of the
+  // work fails the commit, whose transaction stays open for the caller's rollback.
+  void setBeforeCommit(const void* owner, std::function<void()> work);
   // The read transaction of a read scope (read_scope.h): BEGIN DEFERRED and a first read, which
   // takes the file's shared lock, only when no transaction is open; true when this call began it.
   // endRead ends it, and nothing when a write ended it already.
@@ -88,6 +93,7 @@ private:
     bool exclusive = false;
   };
   std::map<std::string, TableLock> locks_;
+  std::map<const void*, std::function<void()>> beforeCommit_;
 };
 
 }  // namespace db

@@ -16,14 +16,11 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "semantic_fixture.h"
+#include "structure_listing.h"
 
 namespace {
 
-struct ExpectedTable {
-  const char* name;
-  const char* columns;  // "NAME type [n][, required]; ..."
-  const char* indexes;  // "NAME on FIELDS unique|ci|plain | ..."
-};
+using namespace structure_listing;
 
 // The structure of the cadastre tables in their creation order.
 const ExpectedTable kExpected[] = {
@@ -102,65 +99,6 @@ const ExpectedTable kExpected[] = {
      ""},
 };
 
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  for (std::string part; std::getline(in, part, separator);) {
-    const auto begin = part.find_first_not_of(' ');
-    if (begin != std::string::npos) parts.push_back(part.substr(begin, part.find_last_not_of(' ') - begin + 1));
-  }
-  return parts;
-}
-
-// One column as "NAME type size required", in the words of the listing.
-std::string describe(const db::FieldDef& f) {
-  static const std::map<db::FieldType, std::string> words = {
-      {db::FieldType::AutoInc, "autoincrement"}, {db::FieldType::Integer, "long integer"},
-      {db::FieldType::String, "alpha"},          {db::FieldType::Date, "date"},
-      {db::FieldType::Float, "number"},          {db::FieldType::Boolean, "logical"},
-      {db::FieldType::Blob, "binary blob"}};
-  std::string text = f.name + " " + words.at(f.type);
-  if (f.type == db::FieldType::String) text += " " + std::to_string(f.size);
-  if (f.required) text += ", required";
-  return text;
-}
-
-std::string describe(const db::IndexDef& index) {
-  std::string fields;
-  for (const auto& f : index.fields) fields += (fields.empty() ? "" : ";") + f;
-  return index.name + " on " + fields + (index.unique ? " unique" : index.caseInsensitive ? " ci" : " plain");
-}
-
-std::vector<std::string> columnsOf(db::Database& database, const std::string& table) {
-  std::vector<std::string> out;
-  for (const auto& f : database.fieldDefs(table)) out.push_back(describe(f));
-  return out;
-}
-
-std::vector<std::string> secondaryIndexesOf(db::Database& database, const std::string& table) {
-  std::vector<std::string> out;
-  for (const auto& index : database.indexDefs(table))
-    if (!index.primary) out.push_back(describe(index));
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-// Everything a second upgrade could change: structure and rows of every table.
-std::string snapshot(db::Database& database) {
-  std::string text;
-  for (const auto& table : database.tableNames()) {
-    text += table + "|";
-    for (const auto& c : columnsOf(database, table)) text += c + ",";
-    for (const auto& i : database.indexDefs(table)) text += describe(i) + ",";
-    db::Query rows(database.shared_from_this(), "SELECT * FROM " + table);
-    rows.open();
-    for (rows.first(); !rows.eof(); rows.next())
-      for (int i = 0; i < rows.fieldCount(); ++i) text += rows.field(i).asString() + ";";
-    text += "\n";
-  }
-  return text;
-}
-
 class CadastreStructureTest : public SemanticTest {
 protected:
   // A database of an older layout: IMOTI without COMMENT, PRAVA without PROJ but with two rights,
@@ -193,25 +131,7 @@ protected:
   }
 
   static std::vector<db::FieldDef> oldFields(const char* table) { return semantic::cadastreTable(table).fields; }
-
-  // Tables cannot be dropped through the table layer; the old layout is made in a fresh folder
-  // and copied table by table instead.
-  void dropTables(db::Database& database, const std::set<std::string>& tables);
 };
-
-void CadastreStructureTest::dropTables(db::Database& database, const std::set<std::string>& tables) {
-  const std::string dir = database.folder().string() + "/../Dropped/";
-  std::filesystem::create_directories(dir);
-  auto target = db::Database::open(dir);
-  for (const auto& name : database.tableNames())
-    if (!tables.count(name)) db::Database::copyTable(database, name, *target);
-  target->disconnect();
-  const std::filesystem::path from = database.folder();
-  database.disconnect();
-  std::filesystem::remove(from / "tables.sqlite");
-  std::filesystem::rename(std::filesystem::path(dir) / "tables.sqlite", from / "tables.sqlite");
-  std::filesystem::remove_all(dir);
-}
 
 TEST_F(CadastreStructureTest, NewDatabaseHasExactlyTheListedTablesColumnsAndIndexes) {
   auto database = db::Database::open(newCadastre());
@@ -224,17 +144,7 @@ TEST_F(CadastreStructureTest, NewDatabaseHasExactlyTheListedTablesColumnsAndInde
     return v;
   };
   EXPECT_EQ(lower(names), lower(expectedNames));
-  for (const auto& t : kExpected) {
-    SCOPED_TRACE(t.name);
-    EXPECT_EQ(columnsOf(*database, t.name), split(t.columns, ';'));
-    auto indexes = split(t.indexes, '|');
-    std::sort(indexes.begin(), indexes.end());
-    EXPECT_EQ(secondaryIndexesOf(*database, t.name), indexes);
-    const auto all = database->indexDefs(t.name);
-    ASSERT_FALSE(all.empty());
-    EXPECT_TRUE(all.front().primary);
-    EXPECT_EQ(all.front().fields, std::vector<std::string>{"ID"});
-  }
+  for (const auto& t : kExpected) expectListed(*database, t);
   EXPECT_EQ(columnsOf(*database, "IMOTI").size(), 49u);
 }
 

@@ -108,18 +108,7 @@ protected:
   }
 
   // Every table's rows, for "nothing changed" checks.
-  std::string dump() {
-    std::string text;
-    for (const auto& table : database().tableNames()) {
-      db::Query q(cadaster.Database, "SELECT * FROM " + table + " ORDER BY ID");
-      q.open();
-      text += table + ":";
-      for (q.first(); !q.eof(); q.next())
-        for (int i = 0; i < q.fieldCount(); ++i) text += q.field(i).asString() + ",";
-      text += "\n";
-    }
-    return text;
-  }
+  std::string dump() { return dumpRows(cadaster.Database); }
 
   TestCadaster cadaster;
   FakeMap map;

@@ -216,6 +216,30 @@ TEST_F(RedactionLogTest, ProgramKilledInARedactionLeavesOrphansTheNextOpenCleans
   EXPECT_TRUE(journals(dir).empty());
 }
 
+TEST_F(RedactionLogTest, ImportKilledRightAfterItsCommitLeavesItsRowsToTheNextOpen) {
+  const std::string dir = newCadastre();
+  // An import adds its rows in one transaction; the log lines wait in memory until its commit.
+  ASSERT_NO_FATAL_FAILURE(RunAndKill([&] {
+    TestCadaster cadaster;
+    LoggedProperties imoti(&cadaster);
+    cadaster.Open(dir, 0);
+    cadaster.ImportMode = true;
+    cadaster.Database->begin();
+    for (int grId = 1; grId <= 3; ++grId) imoti.Add(grId);
+    cadaster.Database->commit();
+    kill(getpid(), SIGKILL);  // before the objects close their files
+  }));
+  EXPECT_EQ(grIdsOf(dir), (std::set<int>{1, 2, 3}));
+  ASSERT_EQ(journals(dir).size(), 1u);
+  // The import was cancelled in the layer: none of its polygons is left.
+  TestCadaster cadaster;
+  LoggedProperties imoti(&cadaster);
+  cadaster.SetPrimitiveLookup(existing({}));
+  cadaster.Open(dir, 0);
+  EXPECT_TRUE(grIdsOf(dir).empty());
+  EXPECT_TRUE(journals(dir).empty());
+}
+
 TEST_F(RedactionLogTest, DocumentsThatNothingUsesGoWithTheRedaction) {
   const std::string dir = newCadastre();
   {

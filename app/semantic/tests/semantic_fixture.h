@@ -5,9 +5,26 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/semantic/cadastre_structure.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+// Every row of every table, to show that a refused change left nothing behind.
+inline std::string dumpRows(const std::shared_ptr<db::Database>& database) {
+  std::string text;
+  for (const auto& table : database->tableNames()) {
+    db::Query q(database, "SELECT * FROM " + table + " ORDER BY ID");
+    q.open();
+    text += table + ":";
+    for (q.first(); !q.eof(); q.next())
+      for (int i = 0; i < q.fieldCount(); ++i) text += q.field(i).asString() + ",";
+    text += "\n";
+  }
+  return text;
+}
 
 class SemanticTest : public ::testing::Test {
 protected:

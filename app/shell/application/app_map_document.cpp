@@ -3,15 +3,16 @@
 
 #include "app/semantic/sd_base_cap.h"
 #include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_regulacia.h"
 #include "app/shell/application/app_document_prompts.h"
 #include "app/shell/document/layer_kind_table.h"
 
 namespace {
 
 constexpr int kCadastreLids[] = {kCadastreLid, kOldCadastreLid, kProjectCadastreLid, kAuxiliaryCadastreLid};
-// Layers without registers of their own. The regulation plan and the forestry plan are here until
-// their databases arrive, so that their layers can be made and listed already.
-constexpr int kPlainLids[] = {kConduitsLid, kBuildingPlanLid, kDrawingsLid, kRegulationLid, kForestryLid};
+// Layers without registers of their own. The forestry plan is here until its database arrives, so
+// that its layer can be made and listed already.
+constexpr int kPlainLids[] = {kConduitsLid, kBuildingPlanLid, kDrawingsLid, kForestryLid};
 
 // The program's prompts hold no state: one serves every document, and outlives each.
 DocumentPrompts& ProgramPrompts() {
@@ -31,6 +32,7 @@ void _CAppMapDocument::CreateServices() {
 void _CAppMapDocument::CreateSDObjects() {
   // Each cadastre database reads and labels the polygons and points of its own layer.
   for (const int lid : kCadastreLids) SDObjects[lid] = std::make_unique<CSDCadaster>(nullptr, CadastreLink(lid));
+  SDObjects[kRegulationLid] = std::make_unique<CSDRegulacia>(nullptr, CadastreLink(kRegulationLid));
   for (const int lid : kPlainLids) SDObjects[lid] = std::make_unique<CSDBase_Cap>();
   SDObjects[kDrawingsLid]->InternalOnly = true;
 }
@@ -40,6 +42,10 @@ void _CAppMapDocument::SetCadastreWindows(CadastreWindows* windows) {
     if (auto* cadastre = static_cast<CSDCadaster*>(SDObjects[lid].get())) cadastre->SetWindows(windows);
 }
 
+void _CAppMapDocument::SetRegulationWindows(RegulationWindows* windows) {
+  if (auto* regulation = static_cast<CSDRegulacia*>(SDObjects[kRegulationLid].get())) regulation->SetWindows(windows);
+}
+
 void _CAppMapDocument::CreateDefaultLayers(const TLayerCreatePrms* prms) {
   CreateKindLayer(kCadastreLid, prms);
   for (const TLayerKind& kind : LayerKindTable)
@@ -47,9 +53,12 @@ void _CAppMapDocument::CreateDefaultLayers(const TLayerCreatePrms* prms) {
 }
 
 void _CAppMapDocument::SyncCurrentSD() {
-  // Raises for a current layer without a database, as the callers expect. The regulation and
-  // forestry databases end their redactions here when they arrive.
+  // Raises for a current layer without a database, as the callers expect. The forestry database
+  // ends its redactions here when it arrives.
   CSDBase* sd = GetCurrentSD();
+  // Contours first: a point keeps its row whatever became of the polygons.
+  if (sd->Kind == CSDBase::kRegulation)
+    return static_cast<CSDRegulacia*>(sd)->EndTransaction(LayerPrimitiveLookup(sd->Number));
   if (sd->Kind != CSDBase::kCadastre) return;
   static_cast<CSDCadaster*>(sd)->EndTransaction(LayerPrimitiveLookup(CurrentLID()));
 }

@@ -6,6 +6,7 @@
 #include "app/shell/document/map_document.h"
 
 class CadastreWindows;
+class RegulationWindows;
 
 class _CAppMapDocument : public CMapDocument {
 public:
@@ -20,4 +21,6 @@ public:
   // The cadastre's windows, given by the main window, for every cadastre database; null takes them
   // away.
   void SetCadastreWindows(CadastreWindows* windows);
+  // The regulation plan's windows for its database; null takes them away.
+  void SetRegulationWindows(RegulationWindows* windows);
 };

@@ -42,19 +42,6 @@ TSDGeosetData PointRow(const std::string& sheet, const std::string& number) {
   return row;
 }
 
-int PlacePoint(TLayer& layer, TUPoint at, int userIndex, double height) {
-  auto& gs = *layer.Get_Prim(prim_kind::GeoPoint);
-  auto& point = static_cast<TPrimitiveGS&>(gs);
-  point.InsertRecord();
-  point.Set_Pos(at);
-  point.Set_Height(height);
-  point.Set_UserIndex(userIndex);
-  point.Set_Window({at.x - 1, at.y - 1, at.x + 1, at.y + 1});
-  const int info = point.Get_Info();
-  point.PostRecord(true, true);
-  return info;
-}
-
 // The texts of the labels that the primitive lists, in its order.
 std::vector<std::string> Labels(TLayer& layer, int kind, int info) {
   TLocalArray<unsigned int, 0> list;

@@ -25,6 +25,7 @@
 #include "app/shell/helpers/program_paths.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_gs.h"
 #include "layerstore/primitive_pg.h"
 #include "scratch_folder.h"
 #include "shapecore/chain_generate.h"
@@ -61,6 +62,19 @@ inline int PlacePolygon(TLayer& layer, TUPoint corner, double width, double heig
   pg->Set_Window({centre.x, centre.y, centre.x, centre.y});
   const int info = pg->Get_Info();
   pg->PostRecord(true, true);
+  return info;
+}
+
+// A geodetic point of the class at the height, inside the layer's redaction: its Info.
+inline int PlacePoint(TLayer& layer, TUPoint at, int userIndex, double height) {
+  auto& point = static_cast<TPrimitiveGS&>(*layer.Get_Prim(prim_kind::GeoPoint));
+  point.InsertRecord();
+  point.Set_Pos(at);
+  point.Set_Height(height);
+  point.Set_UserIndex(userIndex);
+  point.Set_Window({at.x - 1, at.y - 1, at.x + 1, at.y + 1});
+  const int info = point.Get_Info();
+  point.PostRecord(true, true);
   return info;
 }
 

@@ -9,9 +9,11 @@
 #include <QPainter>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_regulacia.h"
 #include "layerstore/primitive_gs.h"
 #include "layerstore/primitive_pg.h"
 #include "layerstore/primitive_sb.h"
@@ -73,25 +75,40 @@ bool IsBlack(QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40; }
 
 class MapDrawingTest : public MapDocumentTest {
 protected:
+  // What a layer's database keeps of the objects of FillLayer, and the polygon type of each.
+  struct Registers {
+    std::function<int(std::size_t)> polygonType;
+    std::function<void(int info, std::size_t i)> polygon;
+    std::function<void(int info, std::size_t i)> point;  // null: points unregistered, unlabelled
+  };
+  // Each polygon a registered property, whose number its label shows.
+  static Registers Cadastre(CMapDocument& map) {
+    return {[](std::size_t) { return 1; },
+            [&map](int info, std::size_t i) {
+              TSDImotCommonData number;
+              number.eknm = map.EKNM;
+              number.identm = 1;
+              number.identi = 120 + static_cast<int>(i);
+              static_cast<CSDCadaster&>(*map.GetCurrentSD()).Imoti().AddImot(number, info);
+            },
+            nullptr};
+  }
+
   // One object of each class: polygons in a row of squares, chains, symbols, texts and geodetic
   // points in rows above them.
-  void FillLayer(CMapDocument& map) {
+  void FillLayer(CMapDocument& map) { FillLayer(map, Cadastre(map)); }
+  void FillLayer(CMapDocument& map, const Registers& registers) {
     TLayer& layer = *map.CurrentLayer;
     layer.BeginRedaction(TLayer::WindToQuad({-10, -10, 400, 400}), "");
     TPrimitiveCH* ch = layer.Get_CH();
     const std::vector<int> polygons = ClassesOf(layer, prim_kind::Polygon);
     for (std::size_t i = 0; i < polygons.size(); ++i) {
       const double x = 5 + kStep * static_cast<double>(i), y = 5;
-      const int info = PlacePolygon(layer, {x, y}, kSide, kSide, polygons[i], 1);
+      const int info = PlacePolygon(layer, {x, y}, kSide, kSide, polygons[i], registers.polygonType(i));
       ASSERT_NE(0, info);
       ASSERT_EQ(0, PG_Forming(layer.Get_PG(), info));
       placed_.push_back({prim_kind::Polygon, polygons[i], {x + kSide / 2, y + kSide / 2}});
-      // Each a registered property, whose number its label shows.
-      TSDImotCommonData number;
-      number.eknm = map.EKNM;
-      number.identm = 1;
-      number.identi = 120 + static_cast<int>(i);
-      static_cast<CSDCadaster&>(*map.GetCurrentSD()).Imoti().AddImot(number, info);
+      registers.polygon(info, i);
       PlaceLabels(layer, prim_kind::Polygon, info);
     }
     for (const int c : ClassesOf(layer, prim_kind::Chain)) {
@@ -103,13 +120,21 @@ protected:
     auto* sb = static_cast<TPrimitiveSB*>(layer.Get_Prim(prim_kind::Symbol));
     for (const int c : ClassesOf(layer, prim_kind::Symbol)) Place(*sb, prim_kind::Symbol, c, {15.0 + 30 * c, 75});
     auto* tx = static_cast<TPrimitiveTX*>(layer.Get_Prim(prim_kind::Text));
-    for (const int c : ClassesOf(layer, prim_kind::Text)) {
+    // Six texts in a row, the rows one above the other.
+    const std::vector<int> texts = ClassesOf(layer, prim_kind::Text);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
       tx->InsertRecord();
-      tx->Set_Text("Имот " + std::to_string(120 + c));
-      Place(*tx, prim_kind::Text, c, {10.0 + 42 * c, 100});
+      tx->Set_Text("Имот " + std::to_string(120 + texts[i]));
+      Place(*tx, prim_kind::Text, texts[i], {10.0 + 42 * static_cast<double>(i % 6), 100.0 + 10 * static_cast<double>(i / 6)});
     }
     auto* gs = static_cast<TPrimitiveGS*>(layer.Get_Prim(prim_kind::GeoPoint));
-    for (const int c : ClassesOf(layer, prim_kind::GeoPoint)) Place(*gs, prim_kind::GeoPoint, c, {15.0 + 40 * c, 125});
+    const std::vector<int> points = ClassesOf(layer, prim_kind::GeoPoint);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const int info = Place(*gs, prim_kind::GeoPoint, points[i], {15.0 + 40 * points[i], 125});
+      if (!registers.point) continue;
+      registers.point(info, i);
+      PlaceLabels(layer, prim_kind::GeoPoint, info);
+    }
     layer.ApplyRedaction();
   }
   // The labels the class of the primitive asks for, as a new primitive gets them.
@@ -124,14 +149,17 @@ protected:
       if (labels[i] != 0 && tx->FindRecord(static_cast<int>(labels[i])))
         placed_.push_back({prim_kind::Label, tx->Get_UserIndex(), tx->Get_Pos()});
   }
+  // Its Info.
   template <class Kind>
-  void Place(Kind& kind, int type, int userIndex, TUPoint at) {
+  int Place(Kind& kind, int type, int userIndex, TUPoint at) {
     if (!kind.Get_Editing()) kind.InsertRecord();
     kind.Set_Pos(at);
     kind.Set_UserIndex(userIndex);
     kind.Set_Window({at.x - 1, at.y - 1, at.x + 1, at.y + 1});
+    const int info = kind.Get_Info();
     kind.PostRecord(true, true);
     placed_.push_back({type, userIndex, at});
+    return info;
   }
 
   QImage Draw(CMapDocument& map, TBundles& bundles) {
@@ -211,5 +239,37 @@ TEST_F(MapDrawingTest, NewMapDrawsLegiblyWithTheShippedBundles) {
   const QImage bare = Draw(map, empty);
   const std::vector<std::string> faults = Illegible(bare);
   EXPECT_GE(faults.size(), placed_.size() / 2) << "the check sees what empty bundles draw";
+  map.Map.Bundles = map.DisplayBundles.get();
+}
+
+TEST_F(MapDrawingTest, NewRegulationLayerLabelsItsContoursAndPointsLegibly) {
+  CMapDocument& map = NewMap();
+  map.CreateKindLayer(kRegulationLid, nullptr);
+  ASSERT_TRUE(map.SetCurrentLayer(kRegulationLid, true));
+  auto& regulation = static_cast<CSDRegulacia&>(*map.GetCurrentSD());
+  // Building plots, plots and blocks in turn, each a contour; every point numbered.
+  const int kTypes[] = {CSDRegulacia::kBuildingPlot, CSDRegulacia::kPlot, CSDRegulacia::kBlock};
+  FillLayer(map, {[&](std::size_t i) { return kTypes[i % std::size(kTypes)]; },
+                  [&](int info, std::size_t i) {
+                    TSDRegConturiData contur;
+                    contur.eknm = map.EKNM;
+                    contur.regkv = 10 + static_cast<int>(i);
+                    contur.regpar = 1 + static_cast<int>(i);
+                    regulation.Conturi().AddContur(contur, info);
+                  },
+                  [&](int info, std::size_t i) {
+                    TSDGeosetData row;
+                    row.nomer = std::to_string(501 + i);
+                    regulation.Geosets().AddGeoset(row, info);
+                  }});
+  int labels = 0;
+  for (const Placed& p : placed_) labels += p.type == prim_kind::Label;
+  // A number label for every point and every contour polygon but the unclassed one.
+  EXPECT_EQ(labels, static_cast<int>(ClassesOf(*map.CurrentLayer, prim_kind::Polygon).size() - 1 +
+                                     ClassesOf(*map.CurrentLayer, prim_kind::GeoPoint).size()));
+  EXPECT_EQ(Illegible(Draw(map, *map.DisplayBundles)), std::vector<std::string>{});
+  EXPECT_EQ(Illegible(Draw(map, *map.PrintBundles)), std::vector<std::string>{});
+  TBundles empty;
+  EXPECT_GE(Illegible(Draw(map, empty)).size(), placed_.size() / 2) << "the check sees what empty bundles draw";
   map.Map.Bundles = map.DisplayBundles.get();
 }

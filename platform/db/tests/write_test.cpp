@@ -6,6 +6,7 @@
 
 #include "db_fixture.h"
 #include "platform/db/blob_stream.h"
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 
 using db::FieldType;
@@ -478,3 +479,43 @@ TEST_F(WriteTest, SettersOutsideEditAreRefused) {
 }
 
 }  // namespace
+
+// Work bound to the commit runs before the outermost commit only, sees the transaction's rows, and
+// when it fails the commit fails with it and the rows stay undone.
+TEST_F(WriteTest, WorkBeforeCommitRunsAtTheOutermostCommitAndCanRefuseIt) {
+  Table t(db_, "Persons");
+  t.open();
+  std::vector<int> seen;  // rows the work saw, one entry per run
+  bool refuse = false;
+  db::Connection& connection = db_->connection();
+  const int owner = 0;
+  connection.setBeforeCommit(&owner, [&] {
+    seen.push_back(t.recordCount());
+    if (refuse) throw std::runtime_error("refused");
+  });
+  db_->begin();
+  t.append();
+  t.fieldByName("Person").setString("1");
+  t.post();
+  db_->begin();  // a savepoint: its end is no commit
+  db_->commit();
+  EXPECT_TRUE(seen.empty());
+  db_->commit();
+  EXPECT_EQ(seen, std::vector<int>{1});
+
+  refuse = true;
+  db_->begin();
+  t.append();
+  t.fieldByName("Person").setString("2");
+  t.post();
+  EXPECT_THROW(db_->commit(), std::runtime_error);
+  EXPECT_TRUE(db_->inTransaction());
+  db_->rollback();
+  EXPECT_EQ(t.recordCount(), 1);
+
+  // Removed, it runs no more.
+  connection.setBeforeCommit(&owner, nullptr);
+  db_->begin();
+  db_->commit();
+  EXPECT_EQ(seen.size(), 2u);
+}

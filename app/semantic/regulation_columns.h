@@ -1,0 +1,15 @@
+// The columns of the regulation registers as data: for each register, which member of its record
+// each column of its table holds. The columns a register writes by its own rule are apart.
+#pragma once
+
+#include "app/semantic/register_columns.h"
+#include "app/semantic/regulation_records.h"
+
+namespace semantic {
+
+// RegConturi: the number and the contour's data, without its area and its polygon.
+const Columns<TSDRegConturiData>& regConturColumns();
+// grarea and gr_id, which an addition writes by its own rule and a rewrite as they come.
+const Columns<TSDRegConturiData>& regConturLinkColumns();
+
+}  // namespace semantic
