@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # Programs and modules the tests start, and the fonts they measure text with (cmake/test-fonts.conf).
   python3-docx python3-openpyxl socat fonts-dejavu-core
+  # Two DXF readers of their own, which open every drawing the DXF writer's tests write.
+  python3-ezdxf gdal-bin
   # A word processor and a spreadsheet program of their own, which open what the exports write.
   libreoffice-writer-nogui libreoffice-calc-nogui
   # The virtual display that scripts/run.sh names for machines without one.

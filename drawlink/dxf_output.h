@@ -1,0 +1,55 @@
+// The text of a DXF file being written: groups of two lines, the code and the value, each ended by
+// CR LF. The text goes to a file beside the target, which replaces the target only when the whole
+// drawing is written, so that a failed write leaves no partial file behind.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace drawlink {
+
+class DXF_Output {
+public:
+  // Raises Exception naming the file when it cannot be created.
+  explicit DXF_Output(std::string fileName);
+  // An output never committed removes what it wrote.
+  ~DXF_Output();
+  DXF_Output(const DXF_Output&) = delete;
+  DXF_Output& operator=(const DXF_Output&) = delete;
+
+  void int_group(int code, long long value);
+  // The value as float_out gives it.
+  void real_group(int code, double value);
+  // A text in UTF-8, written in Windows-1251; a character the code page lacks is an error naming
+  // the file and the text.
+  void text_group(int code, std::string_view utf8);
+  // A value already formatted, ASCII.
+  void number_group(int code, std::string_view ascii);
+
+  // Writes out the rest and puts the file in the target's place; raises Exception naming the file
+  // when it cannot.
+  void commit();
+
+  const std::string& file_name() const { return fileName_; }
+
+private:
+  static constexpr std::size_t kBufferSize = 1 << 18;
+  // The most one group takes besides its text: the code, a number and two line ends.
+  static constexpr std::size_t kGroupRoom = 512;
+
+  char* begin_group(int code, std::size_t valueRoom);
+  void end_group(char* at);
+  void flush();
+  [[noreturn]] void fail(const std::string& reason);
+  std::string temp_name() const { return fileName_ + ".tmp"; }
+
+  std::string fileName_;
+  std::FILE* file_ = nullptr;
+  std::vector<char> buffer_;
+  std::size_t size_ = 0;
+  std::string encoded_;  // the last text encoded, kept for its storage
+};
+
+}  // namespace drawlink

@@ -1,0 +1,143 @@
+// The frame of a release 12 DXF file around the groups each entity writes. Texts are in
+// Windows-1251, which the header names ($DWGCODEPAGE), so that readers decode Cyrillic names.
+#include "drawlink/dxf_writer.h"
+
+#include <charconv>
+
+namespace drawlink {
+
+namespace {
+
+// An empty drawing has extents of nothing: both corners are written at the origin.
+constexpr double kUnsetExtent = 1e10;
+constexpr int kHeaderDigits = 15;
+constexpr int kVportDecimals = 6, kVportWidth = 10;
+// The count group of the STYLE table, whatever the number of styles; flags of the table entries.
+constexpr int kStyleTableCount = 6, kLayerFlags = 2;
+// The number from which a symbol font's name has no leading zero.
+constexpr int kTwoDigitFont = 10;
+
+std::string HeaderNumber(double d) {
+  char text[64];
+  return std::string(text, std::to_chars(text, text + sizeof text, d, std::chars_format::general, kHeaderDigits).ptr);
+}
+
+std::string VportNumber(double d) {
+  char text[kFloatOutRoom];
+  const std::string number(text, std::to_chars(text, text + sizeof text, d, std::chars_format::fixed, kVportDecimals).ptr);
+  return number.size() < kVportWidth ? std::string(kVportWidth - number.size(), ' ') + number : number;
+}
+
+}  // namespace
+
+DXF_Writer::DXF_Writer(const std::string& filename, const DXF_Object& drawing) : file_(filename), drawing_(drawing) {}
+
+void DXF_Writer::write_file() {
+  write_header();
+  write_tables();
+  write_blocks();
+  write_entities();
+  file_.text_group(0, "EOF");
+  file_.commit();
+}
+
+void DXF_Writer::write_header() {
+  extmin = {kUnsetExtent, kUnsetExtent, kUnsetExtent};
+  extmax = {-kUnsetExtent, -kUnsetExtent, -kUnsetExtent};
+  drawing_.max_min_extents(extmax, extmin);
+  if (extmin.x > extmax.x) extmin = extmax = origin3D;
+  file_.text_group(999, "DXF created from Tarvix for Windows");
+  file_.text_group(0, "SECTION");
+  file_.text_group(2, "HEADER");
+  file_.text_group(9, "$ACADVER");
+  file_.text_group(1, "AC1009");
+  file_.text_group(9, "$DWGCODEPAGE");
+  file_.text_group(3, "ANSI_1251");
+  const auto corner = [this](const char* name, const Point3D& p) {
+    file_.text_group(9, name);
+    file_.number_group(10, HeaderNumber(p.x));
+    file_.number_group(20, HeaderNumber(p.y));
+    file_.number_group(30, HeaderNumber(p.z));
+  };
+  corner("$EXTMIN", extmin);
+  corner("$EXTMAX", extmax);
+  file_.text_group(0, "ENDSEC");
+}
+
+void DXF_Writer::write_tables() {
+  file_.text_group(0, "SECTION");
+  file_.text_group(2, "TABLES");
+  write_vport_information();
+  if (drawing_.Max_font != DXF_Object::kNoFont) write_style_information();
+  write_layer_information();
+  file_.text_group(0, "ENDSEC");
+}
+
+void DXF_Writer::write_vport_information() {
+  file_.text_group(0, "TABLE");
+  file_.text_group(2, "VPORT");
+  file_.text_group(0, "VPORT");
+  file_.text_group(2, "*ACTIVE");
+  file_.int_group(70, 0);
+  const TVPORT& v = drawing_.ViewPort1;
+  for (std::size_t i = 0; i < v.reals.size(); ++i) file_.number_group(TVPORT::kRealGroups[i], VportNumber(v.reals[i]));
+  for (std::size_t i = 0; i < v.ints.size(); ++i) file_.int_group(TVPORT::kIntGroups[i], v.ints[i]);
+  file_.text_group(0, "ENDTAB");
+}
+
+void DXF_Writer::write_style_information() {
+  file_.text_group(0, "TABLE");
+  file_.text_group(2, "STYLE");
+  file_.int_group(70, kStyleTableCount);
+  for (int i = 0; i <= drawing_.Max_font; ++i) {
+    file_.text_group(0, "STYLE");
+    file_.text_group(2, "Tarvix" + std::to_string(i));
+    file_.int_group(70, 0);
+    file_.number_group(40, default_real_text(0.0));  // no fixed height
+    file_.number_group(41, default_real_text(1.0));  // width factor
+    file_.number_group(50, default_real_text(0.0));  // oblique angle
+    file_.int_group(71, 0);
+    file_.number_group(42, default_real_text(0.2));  // the last height used
+    // The system's symbol fonts are Nxsymb00 to Nxsymb09, then Nxsymb10 on.
+    file_.text_group(3, (i < kTwoDigitFont ? "Nxsymb0" : "Nxsymb") + std::to_string(i));
+  }
+  file_.text_group(0, "ENDTAB");
+}
+
+void DXF_Writer::write_layer_information() {
+  file_.text_group(0, "TABLE");
+  file_.text_group(2, "LAYER");
+  for (auto l = drawing_.layer_lists.rbegin(); l != drawing_.layer_lists.rend(); ++l) {
+    file_.text_group(0, "LAYER");
+    file_.text_group(2, (*l)->layer_name);
+    file_.int_group(70, kLayerFlags);
+    file_.int_group(62, (*l)->layer_colour);
+    file_.text_group(6, "CONTINUOUS");
+  }
+  file_.text_group(0, "ENDTAB");
+}
+
+void DXF_Writer::write_blocks() {
+  file_.text_group(0, "SECTION");
+  file_.text_group(2, "BLOCKS");
+  const DXF_Layer* blocks_layer = nullptr;
+  for (const auto& l : drawing_.layer_lists)
+    if (l->layer_name == DXF_Object::kBlockLayer) blocks_layer = l.get();
+  if (blocks_layer)
+    for (const Entity_List* list : blocks_layer->entity_lists)
+      if (list->name == DXF_Object::kBlockList)
+        for (const auto& e : list->entities) e->write_to_DXF(file_, DXF_Object::kBlockLayer);
+  file_.text_group(0, "ENDSEC");
+}
+
+void DXF_Writer::write_entities() {
+  file_.text_group(0, "SECTION");
+  file_.text_group(2, "ENTITIES");
+  for (const auto& l : drawing_.layer_lists)
+    for (const Entity_List* list : l->entity_lists)
+      if (list->name != DXF_Object::kBlockList)
+        for (const auto& e : list->entities) e->write_to_DXF(file_, l->layer_name);
+  file_.text_group(0, "ENDSEC");
+}
+
+}  // namespace drawlink
