@@ -52,6 +52,8 @@ DXF_Layer& DXF_Object::create_or_find_layer(const std::string& name) {
 
 void DXF_Object::merge_files(DXF_Object& other) {
   Entity_List& blocks = create_or_find_layer(kBlockLayer).create_or_find_list_type(kBlockList);
+  // The inserts are linked once everything has moved: a layer before "0" may refer to its blocks.
+  std::vector<Insert_*> moved_inserts;
   for (const auto& source_layer : other.layer_lists) {
     DXF_Layer& target_layer = create_or_find_layer(source_layer->layer_name);
     for (Entity_List* source : source_layer->entity_lists) {
@@ -59,10 +61,11 @@ void DXF_Object::merge_files(DXF_Object& other) {
       while (!source->entities.empty()) {
         DXF_Entity& moved = target.add_entity_to_list(std::move(source->entities.back()));
         source->entities.pop_back();
-        if (auto* insert = dynamic_cast<Insert_*>(&moved)) insert->update_block_links(&blocks);
+        if (auto* insert = dynamic_cast<Insert_*>(&moved)) moved_inserts.push_back(insert);
       }
     }
   }
+  for (Insert_* insert : moved_inserts) insert->update_block_links(&blocks);
 }
 
 void DXF_Object::remove_empty_layers_and_lists() {

@@ -17,9 +17,12 @@ constexpr int kStyleTableCount = 6, kLayerFlags = 2;
 // The number from which a symbol font's name has no leading zero.
 constexpr int kTwoDigitFont = 10;
 
+// Up to 15 significant digits without trailing zeros, and a decimal point all the same.
 std::string HeaderNumber(double d) {
   char text[64];
-  return std::string(text, std::to_chars(text, text + sizeof text, d, std::chars_format::general, kHeaderDigits).ptr);
+  std::string number(text, std::to_chars(text, text + sizeof text, d, std::chars_format::general, kHeaderDigits).ptr);
+  if (number.find_first_of(".en") == std::string::npos) number += ".0";
+  return number;
 }
 
 std::string VportNumber(double d) {

@@ -2,7 +2,8 @@
 """Reads a DXF file with ezdxf, audits it and prints what it found, one line each:
 AUDIT <message> for every error or repair of the audit, LAYER|name|colour for each layer of the
 table, then each entity of the model space as TYPE|layer|colour|points|text, points in world
-coordinates with three decimals. An insert is followed by its attributes (  ATTRIB|tag|value) and
+coordinates with three decimals. Before them the code page and extents of the header and the
+text styles (STYLE|name|font). An insert is followed by its attributes (  ATTRIB|tag|value) and
 by the entities of its block as placed in the world (  TYPE|layer|colour|points|text)."""
 import sys
 
@@ -25,7 +26,7 @@ def points(e):
     if kind in ("3DFACE", "SOLID"):
         return [e.dxf.get("vtx%d" % i) for i in range(4)]
     if kind == "POLYLINE":
-        return [v.dxf.location for v in e.vertices]
+        return [v.dxf.location for v in e.vertices if not v.is_face_record]
     return []
 
 
@@ -41,7 +42,8 @@ def extra(e):
     if kind == "INSERT":
         return e.dxf.name
     if kind == "POLYLINE":
-        return "closed" if e.is_closed else "open"
+        faces = ["face=" + ",".join(str(v.dxf.get("vtx%d" % i, 0)) for i in range(4)) for v in e.vertices if v.is_face_record]
+        return "|".join(["closed" if e.is_closed else "open"] + faces)
     return ""
 
 
@@ -54,6 +56,11 @@ def main():
     auditor = doc.audit()
     for item in auditor.errors + auditor.fixes:
         print("AUDIT %s" % item.message)
+    print("CODEPAGE|%s" % doc.header.get("$DWGCODEPAGE", ""))
+    print("EXTMIN|%s" % xyz(doc.header.get("$EXTMIN", (0, 0, 0))))
+    print("EXTMAX|%s" % xyz(doc.header.get("$EXTMAX", (0, 0, 0))))
+    for style in doc.styles:
+        print("STYLE|%s|%s" % (style.dxf.name, style.dxf.font))
     for layer in doc.layers:
         print("LAYER|%s|%d" % (layer.dxf.name, layer.dxf.color))
     for e in doc.modelspace():
