@@ -32,6 +32,12 @@ void DXF_Entity::arbitrary_axes(const Point3D& N, Point3D& Ax, Point3D& Ay) {
   Ay = normalize(cross(N, Ax));
 }
 
+void DXF_Entity::quantize_point(Point3D& p, double q, int mask) {
+  if (mask & kQuantizeX) p.x = quantize(p.x, q);
+  if (mask & kQuantizeY) p.y = quantize(p.y, q);
+  if (mask & kQuantizeZ) p.z = quantize(p.z, q);
+}
+
 void DXF_Entity::init_OCS_WCS_matrix(const Point3D& OCS) {
   OCS_axis = OCS;
   if (p1_eq_p2_3D(OCS, WCS_Z)) return;

@@ -101,6 +101,8 @@ protected:
   std::string details_head() const { return class_name() + "\r\n" + axis_line(); }
   // The object axes x and y of the arbitrary-axis rule for the extrusion N.
   static void arbitrary_axes(const Point3D& N, Point3D& Ax, Point3D& Ay);
+  // The coordinates of p that the mask selects, to multiples of 1/q.
+  static void quantize_point(Point3D& p, double q, int mask);
   void set_OCS_WCS(const Matrix& m) { OCS_WCS_ = std::make_unique<Matrix>(m); }
   // The error of an operation the class does not have.
   [[noreturn]] void abstract_call(const std::string& operation) const;

@@ -68,10 +68,14 @@ void DXF_Output::number_group(int code, std::string_view ascii) {
 
 void DXF_Output::text_group(int code, std::string_view utf8) {
   if (IsAscii(utf8)) return number_group(code, utf8);
-  try {
-    cp1251::encode(utf8, encoded_);
-  } catch (const cp1251::EncodeError& e) {
-    fail(e.what());
+  // The layer name recurs in every vertex: its last encoding is kept.
+  if (utf8 != encodedFrom_) {
+    try {
+      cp1251::encode(utf8, encoded_);
+    } catch (const cp1251::EncodeError& e) {
+      fail(e.what());
+    }
+    encodedFrom_.assign(utf8);
   }
   number_group(code, encoded_);
 }

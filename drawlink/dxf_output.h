@@ -49,7 +49,7 @@ private:
   std::FILE* file_ = nullptr;
   std::vector<char> buffer_;
   std::size_t size_ = 0;
-  std::string encoded_;  // the last text encoded, kept for its storage
+  std::string encodedFrom_, encoded_;  // the last text encoded, and its encoding
 };
 
 }  // namespace drawlink

@@ -32,12 +32,6 @@ bool MoveIfAt(Point3D& p, const Point3D& old_point, const Point3D& new_point) {
   return true;
 }
 
-void QuantizePoint(Point3D& p, double q, int mask) {
-  if (mask & DXF_Entity::kQuantizeX) p.x = quantize(p.x, q);
-  if (mask & DXF_Entity::kQuantizeY) p.y = quantize(p.y, q);
-  if (mask & DXF_Entity::kQuantizeZ) p.z = quantize(p.z, q);
-}
-
 }  // namespace
 
 double degrees_to_radians(double degrees) { return degrees * std::numbers::pi / 180; }
@@ -60,7 +54,7 @@ void Point_::DrawVertices(QPainter& canvas, const coord_convert& map_fn, pMatrix
 
 void Point_::translate(const Point3D& t) { p1 = p1_plus_p2(p1, t); }
 
-void Point_::quantize_coords(double q, int mask) { QuantizePoint(p1, q, mask); }
+void Point_::quantize_coords(double q, int mask) { quantize_point(p1, q, mask); }
 
 void Point_::write_point(DXF_Output& file, const std::string& layer_name) const {
   write_head(file, layer_name);
@@ -117,7 +111,7 @@ void Line_::translate(const Point3D& t) {
 
 void Line_::quantize_coords(double q, int mask) {
   Point_::quantize_coords(q, mask);
-  QuantizePoint(p2, q, mask);
+  quantize_point(p2, q, mask);
 }
 
 void Line_::write_to_DXF(DXF_Output& file, const std::string& layer_name) const {

@@ -86,11 +86,7 @@ void Polyline_::translate(const Point3D& t) {
 }
 
 void Polyline_::quantize_coords(double q, int mask) {
-  for (Point3D& v : vertex_block) {
-    if (mask & kQuantizeX) v.x = quantize(v.x, q);
-    if (mask & kQuantizeY) v.y = quantize(v.y, q);
-    if (mask & kQuantizeZ) v.z = quantize(v.z, q);
-  }
+  for (Point3D& v : vertex_block) quantize_point(v, q, mask);
 }
 
 void Polyline_::write_to_DXF(DXF_Output& file, const std::string& layer_name) const {
