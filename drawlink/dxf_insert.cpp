@@ -114,10 +114,10 @@ void Insert_::update_block_links(Entity_List* blocks) {
 }
 
 void Insert_::Draw(QPainter& canvas, const coord_convert& map_fn, pMatrix OCS) const {
+  // The attributes stand where the file puts them, in the insert's context, not in the block's.
+  for (int i = 0; i < num_attribs; ++i) attribs[i]->Draw(canvas, map_fn, OCS);
   Matrix buffer;
-  const pMatrix M = update_transformations(OCS_WCS(), OCS, buffer);
-  for (int i = 0; i < num_attribs; ++i) attribs[i]->Draw(canvas, map_fn, M);
-  block().Draw(canvas, map_fn, M);
+  block().Draw(canvas, map_fn, update_transformations(OCS_WCS(), OCS, buffer));
 }
 
 void Insert_::write_to_DXF(DXF_Output& file, const std::string& layer_name) const {

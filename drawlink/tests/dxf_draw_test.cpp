@@ -206,6 +206,26 @@ TEST(DxfDraw, InsertPlacesItsBlockTurnedAndMoved) {
   EXPECT_EQ(c.inked()->center(), Map({5, 6, 0}, nullptr));
 }
 
+TEST(DxfDraw, AttributesOfAnInsertStandWhereTheyAre) {
+  OneBlock blocks("B", std::make_unique<Point_>(WCS_Z, Point3D{0, 0, 0}, kRedIndex));
+  std::vector<std::unique_ptr<Attrib_>> attribs;
+  attribs.push_back(std::make_unique<Attrib_>(WCS_Z, Point3D{5, 1, 0}, origin3D, "W", "T", 0, 0, 1, kGreenIndex, 0));
+  Insert_ insert(WCS_Z, {2, 6, 0}, {2, 2, 1}, 90, kBlueIndex, std::move(attribs), "B");
+  insert.update_block_links(&blocks.list);
+  Canvas c;
+  c.draw(insert);
+  // The value starts at (5, 1) on the image, however the block is turned, scaled and moved.
+  const QPoint at = Map({5, 1, 0}, nullptr);
+  bool green = false;
+  for (int x = at.x(); x < at.x() + 10; ++x)
+    for (int y = at.y() - 10; y <= at.y(); ++y) {
+      const QRgb p = c.at(x, y);  // text is smoothed: green is what is greener than it is red or blue
+      green = green || (qGreen(p) > qRed(p) + 32 && qGreen(p) > qBlue(p) + 32);
+    }
+  EXPECT_TRUE(green);
+  EXPECT_EQ(c.at(Map({2, 6, 0}, nullptr)), kRed);
+}
+
 TEST(DxfDraw, NestedInsertsCombineEveryLevel) {
   // INNER holds a point at (1, 0); OUTER holds INNER placed at (1, 0); the top insert turns OUTER
   // a quarter at (2, 2): the point lands at (2, 2) + turn(2, 0) = (2, 4).
