@@ -11,7 +11,10 @@ CadastrePrimitive CadastrePrimitive::Of(TPrimitive* primitive) {
   p.kind = primitive->Get_PrimitiveType();
   p.info = primitive->Get_Info();
   p.userIndex = primitive->Get_UserIndex();
-  if (auto* polygon = dynamic_cast<TPrimitivePG*>(primitive)) p.polygonType = polygon->Get_PGType();
+  if (auto* polygon = dynamic_cast<TPrimitivePG*>(primitive)) {
+    p.polygonType = polygon->Get_PGType();
+    p.area = polygon->Get_Area();
+  }
   if (auto* point = dynamic_cast<TPrimitiveGS*>(primitive)) p.height = point->Get_Height();
   return p;
 }

@@ -1,5 +1,6 @@
-// What the cadastre database's hooks read of a primitive of the map: its kind, Info, polygon type,
-// object class and height, together with the primitive itself for the windows that bind to it.
+// What the semantic databases' hooks read of a primitive of the map: its kind, Info, polygon type,
+// object class, a point's height and a polygon's area, together with the primitive itself for the
+// windows that bind to it.
 #pragma once
 
 class TPrimitive;
@@ -13,6 +14,7 @@ struct CadastrePrimitive {
   int polygonType = 0;  // polygons only
   int userIndex = 0;
   double height = 0;  // geodetic points only
+  double area = 0;    // polygons only, as the layer measures it
   TPrimitive* primitive = nullptr;
 
   // Read from the current row of a layer's primitive cursor.

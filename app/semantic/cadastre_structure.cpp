@@ -102,7 +102,8 @@ void checkStructure(const std::string& folder, const std::vector<TableDef>& tabl
     try {
       checkTable(*database, table, true);
     } catch (...) {
-      rethrowWrapped(format("Грешка при създаване на таблица %s. БД '%s': ", table.name.c_str(), folder.c_str()));
+      const std::string& caption = table.caption.empty() ? table.name : table.caption;
+      rethrowWrapped(format("Грешка при създаване на таблица %s. БД '%s': ", caption.c_str(), folder.c_str()));
     }
   }
 }

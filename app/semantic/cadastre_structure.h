@@ -29,7 +29,7 @@ void createTables(const std::string& folder, const std::vector<TableDef>& tables
 // changes nothing. Each table is held exclusively while it is checked, and upgraded whole or not at
 // all; a table held elsewhere fails the check and is never made again. A missing table fails the
 // upgrade there, except those made by the upgrade (TableDef::createdByUpgrade); their failure reads
-// "Грешка при създаване на таблица <name>. БД '<folder>': ...".
+// "Грешка при създаване на таблица <caption or name>. БД '<folder>': ...".
 void checkStructure(const std::string& folder, const std::vector<TableDef>& tables);
 
 // The two above on the cadastre tables.

@@ -2,8 +2,12 @@
 // one classifier type, filled from the classifier store.
 #pragma once
 
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
+
+class CSDClf;
 
 // One entry: the code is its number, the code's text its name.
 struct TClfData {
@@ -29,3 +33,11 @@ struct TClfDataSet {
     return nullptr;
   }
 };
+
+// Told the message of the first classifier that failed to load.
+using ClfErrorSink = std::function<void(const std::string& message)>;
+
+// Binds `store` to its folder again and fills each data set from it, in order. A classifier that
+// cannot be loaded is reported to `onError` (the first failure only) and left empty; the others
+// are loaded all the same. False when one failed.
+bool LoadClfDataSets(CSDClf& store, std::span<TClfDataSet* const> sets, const ClfErrorSink& onError);

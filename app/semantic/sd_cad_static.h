@@ -3,17 +3,13 @@
 // goes on (the windows then offer no codes of that type).
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "app/semantic/clf_data_set.h"
 
 class CSDClf;
 
 class TSDCadStatic {
 public:
-  // Told the message of the first classifier that failed to load.
-  using ErrorSink = std::function<void(const std::string& message)>;
+  using ErrorSink = ClfErrorSink;
 
   // Loads every data set from `store`.
   TSDCadStatic(CSDClf& store, ErrorSink onError);

@@ -29,6 +29,7 @@ struct TableDef {
   // A unique index that the upgrade adds over rows an older version let repeat its key is made
   // plain instead of failing the upgrade: the rows stay as they are.
   bool repeatsKeepPlainIndex = false;
+  std::string caption;  // the table in the messages of the upgrade; its name when empty
 };
 
 // The table of that name in `tables`, in any case; std::out_of_range when there is none.
@@ -64,6 +65,12 @@ inline TableDef table(std::string name, std::vector<db::FieldDef> fields, std::v
 // A table that an older database may lack, made by the upgrade.
 inline TableDef madeByUpgrade(TableDef table) {
   table.createdByUpgrade = true;
+  return table;
+}
+
+// A table that the messages of the upgrade call by another name.
+inline TableDef captioned(TableDef table, std::string caption) {
+  table.caption = std::move(caption);
   return table;
 }
 

@@ -17,19 +17,6 @@ namespace {
 
 constexpr int kPolygon = 3, kPoint = 6, kChain = 1;
 
-// The map of the hooks: polygons with areas and geodetic points with their class and place.
-class PointsMap : public FakeMap {
-public:
-  bool FindGeoPoint(int info, int& userIndex, TUPoint& position) override {
-    const auto it = points.find(info);
-    if (it == points.end()) return false;
-    userIndex = it->second.first;
-    position = it->second.second;
-    return true;
-  }
-  std::map<int, std::pair<int, TUPoint>> points;
-};
-
 // What the windows were asked, and their answers.
 class FakeWindows : public CadastreWindows {
 public:

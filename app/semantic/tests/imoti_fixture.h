@@ -2,8 +2,6 @@
 // polygons exist, and helpers that add rights, restrictions and the rest straight into the tables.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <map>
 #include <set>
 #include <string>
@@ -41,6 +39,19 @@ public:
   std::vector<std::int32_t> regulationCleaned;
   std::set<int> points;
   std::vector<int> relabelledPoints;
+};
+
+// A map that also places geodetic points: their class and position by Info.
+class PointsMap : public FakeMap {
+public:
+  bool FindGeoPoint(int info, int& userIndex, TUPoint& position) override {
+    const auto it = points.find(info);
+    if (it == points.end()) return false;
+    userIndex = it->second.first;
+    position = it->second.second;
+    return true;
+  }
+  std::map<int, std::pair<int, TUPoint>> points;
 };
 
 inline TSDImotCommonData number(int m, int i, int n = 0, int a = 0, int eknm = kSofia) {
@@ -97,15 +108,8 @@ protected:
     return insert("PRAVA", c);
   }
 
-  // A trigger made through a connection of its own (the table layer makes none): the way a test
-  // makes a write fail in the middle of an operation.
-  void addTrigger(const std::string& sql) {
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open((cadaster.Folder + "tables.sqlite").c_str(), &raw), SQLITE_OK);
-    sqlite3_busy_timeout(raw, 5000);
-    ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
-    sqlite3_close(raw);
-  }
+  // A trigger on the cadastre's tables.
+  void addTrigger(const std::string& sql) { runOwnConnection(cadaster.Folder, sql); }
 
   // Every table's rows, for "nothing changed" checks.
   std::string dump() { return dumpRows(cadaster.Database); }

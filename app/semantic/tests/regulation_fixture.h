@@ -2,8 +2,6 @@
 // the regulation layer exist, and helpers that read its tables straight.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,18 +45,8 @@ protected:
     return semantic::selectInts(database(), sql, params);
   }
   std::string dump() { return dumpRows(regulation.Database); }
-  // Runs a statement on the folder's table file with the engine itself, beside the table layer:
-  // what another program, or a fault of the disk, might do.
-  void rawSql(const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((folder("Reg") + "tables.sqlite").c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-    const std::string error = message ? message : "";
-    sqlite3_free(message);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << error;
-  }
+  // Runs a statement on the folder's table file with the engine itself, beside the table layer.
+  void rawSql(const std::string& sql) { runOwnConnection(folder("Reg"), sql); }
   PrimitiveExists polygonsLeft(std::set<int> left) {
     return [left](int kind, int info) { return kind == prim_kind::Polygon && left.count(info) > 0; };
   }

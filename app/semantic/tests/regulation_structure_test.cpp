@@ -2,8 +2,6 @@
 // text, and the upgrade of folders of older versions: columns, indexes and tables added with the
 // rows kept, a folder without contours refused, a table in use elsewhere never made again.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 
@@ -190,31 +188,8 @@ TEST_F(RegulationStructureTest, FolderWithoutContoursIsRefusedAndLeftAsItWas) {
 
 TEST_F(RegulationStructureTest, TableHeldByAnotherProgramFailsTheCheckAndIsNeverMadeAgain) {
   const std::string dir = oldLayout(false);
-  // The other program holds IZDATELI open until told to go.
-  int ready[2], go[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(go), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    db::Table issuers(db::Database::open(dir), "IZDATELI");
-    issuers.open();
-    char byte = 1;
-    if (write(ready[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 1) _exit(2);
-    _exit(0);
-  }
-  char byte = 0;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
-  try {
-    semantic::checkStructure(dir, semantic::regulationTables());
-    ADD_FAILURE() << "a table in use was upgraded";
-  } catch (const db::DbEngineError& error) {
-    EXPECT_EQ(error.firstCode(), db::engine_code::kLocked);
-  }
-  ASSERT_EQ(write(go[1], &byte, 1), 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expectRefusedWhileHeldElsewhere(dir, "IZDATELI",
+                                  [&] { semantic::checkStructure(dir, semantic::regulationTables()); });
   auto database = db::Database::open(dir);
   // The issuers are where they were, without the index the check could not add, and the tables
   // after them were not looked at.
@@ -222,7 +197,6 @@ TEST_F(RegulationStructureTest, TableHeldByAnotherProgramFailsTheCheckAndIsNever
             (std::vector<std::int64_t>{1, 2}));
   EXPECT_TRUE(secondaryIndexesOf(*database, "IZDATELI").empty());
   EXPECT_FALSE(database->tableExists("GEOSETS"));
-  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +26,30 @@ inline std::string dumpRows(const std::shared_ptr<db::Database>& database) {
     text += "\n";
   }
   return text;
+}
+
+// The message of what the step threw, "(nothing thrown)" when it threw nothing.
+inline std::string thrownText(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(nothing thrown)";
+}
+
+// Runs a statement on the table file of `folder` with the engine itself, beside the table layer
+// (which makes no triggers): what another program, or a fault of the disk, might do.
+inline void runOwnConnection(const std::string& folder, const std::string& sql) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open((folder + "tables.sqlite").c_str(), &raw), SQLITE_OK);
+  sqlite3_busy_timeout(raw, 5000);
+  char* message = nullptr;
+  const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &message);
+  const std::string error = message ? message : "";
+  sqlite3_free(message);
+  sqlite3_close(raw);
+  ASSERT_EQ(rc, SQLITE_OK) << error;
 }
 
 class SemanticTest : public ::testing::Test {

@@ -1,11 +1,16 @@
 // The structure of a semantic database written out as text, in the words of a table listing, for
-// the tests that compare a database with its definition or with itself before an upgrade.
+// the tests that compare a database with its definition or with itself before an upgrade, and the
+// upgrade refused while another program holds a table.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -13,7 +18,9 @@
 #include <vector>
 
 #include "platform/db/database.h"
+#include "platform/db/db_error.h"
 #include "platform/db/query.h"
+#include "platform/db/table.h"
 
 namespace structure_listing {
 
@@ -116,6 +123,37 @@ inline void expectListed(db::Database& database, const ExpectedTable& table) {
   ASSERT_FALSE(all.empty());
   EXPECT_TRUE(all.front().primary);
   EXPECT_EQ(all.front().fields, std::vector<std::string>{"ID"});
+}
+
+// Runs the upgrade `check` while another program holds `table` of the folder open until the check
+// is over: the check must fail as locked.
+inline void expectRefusedWhileHeldElsewhere(const std::string& dir, const std::string& table,
+                                            const std::function<void()>& check) {
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    db::Table held(db::Database::open(dir), table);
+    held.open();
+    char byte = 1;
+    if (write(ready[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 1) _exit(2);
+    _exit(0);
+  }
+  char byte = 0;
+  EXPECT_EQ(read(ready[0], &byte, 1), 1);
+  try {
+    check();
+    ADD_FAILURE() << "a table in use was upgraded";
+  } catch (const db::DbEngineError& error) {
+    EXPECT_EQ(error.firstCode(), db::engine_code::kLocked);
+  }
+  EXPECT_EQ(write(go[1], &byte, 1), 1);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
 }
 
 }  // namespace structure_listing

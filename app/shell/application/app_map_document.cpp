@@ -3,6 +3,7 @@
 
 #include "app/semantic/sd_base_cap.h"
 #include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_leso.h"
 #include "app/semantic/sd_regulacia.h"
 #include "app/shell/application/app_document_prompts.h"
 #include "app/shell/document/layer_kind_table.h"
@@ -10,9 +11,8 @@
 namespace {
 
 constexpr int kCadastreLids[] = {kCadastreLid, kOldCadastreLid, kProjectCadastreLid, kAuxiliaryCadastreLid};
-// Layers without registers of their own. The forestry plan is here until its database arrives, so
-// that its layer can be made and listed already.
-constexpr int kPlainLids[] = {kConduitsLid, kBuildingPlanLid, kDrawingsLid, kForestryLid};
+// Layers without registers of their own.
+constexpr int kPlainLids[] = {kConduitsLid, kBuildingPlanLid, kDrawingsLid};
 
 // The program's prompts hold no state: one serves every document, and outlives each.
 DocumentPrompts& ProgramPrompts() {
@@ -33,6 +33,7 @@ void _CAppMapDocument::CreateSDObjects() {
   // Each cadastre database reads and labels the polygons and points of its own layer.
   for (const int lid : kCadastreLids) SDObjects[lid] = std::make_unique<CSDCadaster>(nullptr, CadastreLink(lid));
   SDObjects[kRegulationLid] = std::make_unique<CSDRegulacia>(nullptr, CadastreLink(kRegulationLid));
+  SDObjects[kForestryLid] = std::make_unique<CSDLeso>(nullptr, CadastreLink(kForestryLid));
   for (const int lid : kPlainLids) SDObjects[lid] = std::make_unique<CSDBase_Cap>();
   SDObjects[kDrawingsLid]->InternalOnly = true;
 }
@@ -46,6 +47,10 @@ void _CAppMapDocument::SetRegulationWindows(RegulationWindows* windows) {
   if (auto* regulation = static_cast<CSDRegulacia*>(SDObjects[kRegulationLid].get())) regulation->SetWindows(windows);
 }
 
+void _CAppMapDocument::SetLesoWindows(LesoWindows* windows) {
+  if (auto* leso = static_cast<CSDLeso*>(SDObjects[kForestryLid].get())) leso->SetWindows(windows);
+}
+
 void _CAppMapDocument::CreateDefaultLayers(const TLayerCreatePrms* prms) {
   CreateKindLayer(kCadastreLid, prms);
   for (const TLayerKind& kind : LayerKindTable)
@@ -53,12 +58,14 @@ void _CAppMapDocument::CreateDefaultLayers(const TLayerCreatePrms* prms) {
 }
 
 void _CAppMapDocument::SyncCurrentSD() {
-  // Raises for a current layer without a database, as the callers expect. The forestry database
-  // ends its redactions here when it arrives.
+  // Raises for a current layer without a database, as the callers expect.
   CSDBase* sd = GetCurrentSD();
   // Contours first: a point keeps its row whatever became of the polygons.
   if (sd->Kind == CSDBase::kRegulation)
     return static_cast<CSDRegulacia*>(sd)->EndTransaction(LayerPrimitiveLookup(sd->Number));
+  // Sub-compartments, then the forestry layer's points.
+  if (sd->Kind == CSDBase::kForestry)
+    return static_cast<CSDLeso*>(sd)->EndTransaction(LayerPrimitiveLookup(sd->Number));
   if (sd->Kind != CSDBase::kCadastre) return;
   static_cast<CSDCadaster*>(sd)->EndTransaction(LayerPrimitiveLookup(CurrentLID()));
 }

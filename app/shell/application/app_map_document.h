@@ -6,6 +6,7 @@
 #include "app/shell/document/map_document.h"
 
 class CadastreWindows;
+class LesoWindows;
 class RegulationWindows;
 
 class _CAppMapDocument : public CMapDocument {
@@ -23,4 +24,6 @@ public:
   void SetCadastreWindows(CadastreWindows* windows);
   // The regulation plan's windows for its database; null takes them away.
   void SetRegulationWindows(RegulationWindows* windows);
+  // The forestry layer's windows for its database; null takes them away.
+  void SetLesoWindows(LesoWindows* windows);
 };

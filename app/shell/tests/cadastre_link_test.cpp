@@ -11,10 +11,7 @@
 #include "app/semantic/cadastre_windows.h"
 #include "app/semantic/imot_number.h"
 #include "app/semantic/sd_cadaster.h"
-#include "layerstore/primitive_gs.h"
-#include "layerstore/primitive_tx.h"
 #include "map_document_fixture.h"
-#include "shapecore/labels.h"
 #include "shapecore/polygon_forming.h"
 
 using namespace shell_test;
@@ -40,33 +37,6 @@ TSDGeosetData PointRow(const std::string& sheet, const std::string& number) {
   row.mapsheet = sheet;
   row.nomer = number;
   return row;
-}
-
-// The texts of the labels that the primitive lists, in its order.
-std::vector<std::string> Labels(TLayer& layer, int kind, int info) {
-  TLocalArray<unsigned int, 0> list;
-  EXPECT_EQ(0, GetLBs(layer.Get_Prim(kind), info, &list));
-  auto& tx = *static_cast<TPrimitiveTX*>(layer.Get_Prim(prim_kind::Label));
-  std::vector<std::string> texts;
-  for (int i = 0; i < list.Count(); ++i)
-    if (list[i] != 0 && tx.FindRecord(static_cast<int>(list[i]))) texts.push_back(tx.Get_Text());
-  return texts;
-}
-
-// Generates the labels of a primitive from its class, as the engine does for a new one.
-void GenerateLabels(TLayer& layer, int kind, int info) {
-  TPrimitive* owner = layer.Get_Prim(kind);
-  ASSERT_TRUE(owner->FindRecord(info));
-  ASSERT_EQ(0, GenerateLBs(owner));
-}
-
-std::string ThrownText(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(nothing thrown)";
 }
 
 // The cadastre's windows as the main window gives them, recording what reached them.

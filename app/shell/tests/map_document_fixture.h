@@ -27,8 +27,10 @@
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_gs.h"
 #include "layerstore/primitive_pg.h"
+#include "layerstore/primitive_tx.h"
 #include "scratch_folder.h"
 #include "shapecore/chain_generate.h"
+#include "shapecore/labels.h"
 #include "utils/message_box.h"
 
 namespace shell_test {
@@ -76,6 +78,34 @@ inline int PlacePoint(TLayer& layer, TUPoint at, int userIndex, double height) {
   const int info = point.Get_Info();
   point.PostRecord(true, true);
   return info;
+}
+
+// The texts of the labels that the primitive lists, in its order.
+inline std::vector<std::string> Labels(TLayer& layer, int kind, int info) {
+  TLocalArray<unsigned int, 0> list;
+  EXPECT_EQ(0, GetLBs(layer.Get_Prim(kind), info, &list));
+  auto& tx = *static_cast<TPrimitiveTX*>(layer.Get_Prim(prim_kind::Label));
+  std::vector<std::string> texts;
+  for (int i = 0; i < list.Count(); ++i)
+    if (list[i] != 0 && tx.FindRecord(static_cast<int>(list[i]))) texts.push_back(tx.Get_Text());
+  return texts;
+}
+
+// Generates the labels of a primitive from its class, as the engine does for a new one.
+inline void GenerateLabels(TLayer& layer, int kind, int info) {
+  TPrimitive* owner = layer.Get_Prim(kind);
+  ASSERT_TRUE(owner->FindRecord(info));
+  ASSERT_EQ(0, GenerateLBs(owner));
+}
+
+// The message of what the step threw, "(nothing thrown)" when it threw nothing.
+inline std::string ThrownText(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(nothing thrown)";
 }
 
 // A view that records the hooks it hears, in one shared journal.

@@ -1,0 +1,31 @@
+// Filling the classifiers' data sets from the classifier store.
+#include "app/semantic/clf_data_set.h"
+
+#include "app/semantic/sd_clf.h"
+
+bool LoadClfDataSets(CSDClf& store, std::span<TClfDataSet* const> sets, const ClfErrorSink& onError) {
+  bool reported = false;
+  auto report = [&](const std::exception& error) {
+    if (!reported && onError) onError(error.what());
+    reported = true;
+  };
+  try {
+    store.Reconnect();
+  } catch (const std::exception& error) {
+    report(error);
+  }
+  bool allLoaded = !reported;
+  for (TClfDataSet* set : sets) {
+    set->Clear();
+    try {
+      store.BeginEnum(set->type);
+    } catch (const ESemanticData& error) {
+      allLoaded = false;
+      report(error);
+      continue;
+    }
+    TClfData entry;
+    while (store.Next(entry.number, entry.name)) set->Add(entry);
+  }
+  return allLoaded;
+}

@@ -1,0 +1,194 @@
+// The sub-compartments table of a forestry database.
+#include "app/semantic/sd_podotdeli.h"
+
+#include "app/semantic/cadastre_map_link.h"
+#include "app/semantic/label_refresh.h"
+#include "app/semantic/sd_base.h"
+#include "app/semantic/semantic_sql.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+namespace {
+
+constexpr const char* kByPolygon = "GR_PODOTDEL";
+
+std::string numberText(const TSDPodotdelData& d) {
+  return semantic::format("%s.%d.%s", d.DL.c_str(), d.OTDEL, d.PODOTDEL.c_str());
+}
+
+}  // namespace
+
+std::string FormatPodotdelNumber(const TSDPodotdelData& d) {
+  return d.DL + " " + std::to_string(d.OTDEL) + " " + d.PODOTDEL;
+}
+
+namespace semantic {
+
+const Columns<TSDPodotdelData>& podotdelColumns() {
+  using D = TSDPodotdelData;
+  static const Columns<D> columns = {column("DL", &D::DL),
+                                     column("OTDEL", &D::OTDEL),
+                                     column("PODOTDEL", &D::PODOTDEL),
+                                     column("VT", &D::VT),
+                                     column("VIDGORA", &D::VIDGORA),
+                                     column("VIDPOD", &D::VIDPOD),
+                                     column("PROIZHOD", &D::PROIZHOD),
+                                     column("PREDNA", &D::PREDNA),
+                                     column("DVID", &D::DVID),
+                                     column("WASR", &D::WASR),
+                                     column("WISO", &D::WISO),
+                                     column("DIAM", &D::DIAM),
+                                     column("ZAPAS", &D::ZAPAS),
+                                     column("DOCAREA", &D::DOCAREA),
+                                     column("grarea", &D::grarea),
+                                     column("REGDATE", &D::REGDATE),
+                                     column("ENDDATE", &D::ENDDATE)};
+  return columns;
+}
+
+}  // namespace semantic
+
+CSDPodotdeli::CSDPodotdeli(CSDBase* owner, CadastreMapLink* map)
+    : CSDLesoBase(owner, "PODOTDELI"), CSDTransactEmulator(owner, "PODOTDELI", kPolygonKind), map_(map) {}
+
+void CSDPodotdeli::positionOn(std::int32_t id) {
+  Table().setIndexName("");
+  if (!Table().findKey({id})) throw ESemanticData::Fmt("Не е намерен подотдел с ID = %d", id);
+}
+
+std::int32_t CSDPodotdeli::AddPodotdel(const TSDPodotdelData& d, std::int32_t grId) {
+  Open();
+  const bool importing = Owner()->ImportMode;
+  std::int32_t id = 0;
+  try {
+    // Imports log too, without a disk sync: a row of a cancelled import must not stay behind.
+    InsertLogged(
+        *Owner()->Database,
+        [&] {
+          id = AppendRow([&](db::Table& t) {
+            semantic::writeRow(t, semantic::podotdelColumns(), d);
+            t.fieldByName("GR_ID").setInt(grId);
+            if (d.grarea != 0) return;
+            const auto area = importing || map_ == nullptr ? std::nullopt : map_->PolygonArea(grId);
+            if (area)
+              t.fieldByName("grarea").setFloat(*area);
+            else
+              t.fieldByName("grarea").clear();
+          });
+          return TSDTransactData{id, grId, 0};
+        },
+        !importing);
+  } catch (const std::exception& error) {
+    if (semantic::isKeyViolation(error)) throw ESDPodotdelKeyViolation();
+    semantic::rethrowWrapped(
+        semantic::format("Грешка при добавяне на нов подотдел номер %s за полигон %d: ", numberText(d).c_str(), grId));
+  }
+  semantic::refreshLabelsQuietly(*Owner(), map_, kPolygonKind, grId);
+  return id;
+}
+
+void CSDPodotdeli::GetPodotdel(std::int32_t id, TSDPodotdelData& d, std::int32_t* grId) {
+  Open();
+  try {
+    positionOn(id);
+    semantic::readRow(Table(), semantic::podotdelColumns(), d);
+    if (grId != nullptr) *grId = static_cast<std::int32_t>(Table().fieldByName("GR_ID").asInt());
+  } catch (const ESemanticData&) {
+    throw;
+  } catch (const std::exception&) {
+    throw ESemanticData::Fmt("Грешка при извличане на данните за подотдел с ID = %d", id);
+  }
+}
+
+void CSDPodotdeli::EditPodotdel(std::int32_t id, const TSDPodotdelData& d, bool refreshLabel) {
+  Open();
+  db::Table& t = Table();
+  positionOn(id);
+  try {
+    t.edit();
+    semantic::writeRow(t, semantic::podotdelColumns(), d);
+    t.post();
+  } catch (const std::exception& error) {
+    if (t.state() == db::DataSetState::Edit) t.cancel();
+    if (semantic::isKeyViolation(error)) throw ESDPodotdelKeyViolation();
+    semantic::rethrowWrapped(semantic::format("Грешка при редактиране на пототдел номер %s: ", numberText(d).c_str()),
+                             semantic::SemanticFailure::Wrapped);
+  }
+  if (refreshLabel)
+    semantic::refreshLabelsQuietly(*Owner(), map_, kPolygonKind,
+                                   static_cast<std::int32_t>(t.fieldByName("GR_ID").asInt()));
+}
+
+bool CSDPodotdeli::FindPodotdelByGrId(std::int32_t grId, std::int32_t& id, TSDPodotdelData* d) {
+  try {
+    Open();
+    db::Table& t = Table();
+    t.setIndexName(kByPolygon);
+    const bool found = t.findKey({grId});
+    if (found) {
+      id = static_cast<std::int32_t>(t.fieldByName("ID").asInt());
+      if (d != nullptr) semantic::readRow(t, semantic::podotdelColumns(), *d);
+    }
+    t.setIndexName("");
+    return found;
+  } catch (const std::exception&) {
+    // Answered as "none": a label, a name or a window then shows the polygon without its row.
+    return false;
+  }
+}
+
+void CSDPodotdeli::UpdatePodotdelArea(std::int32_t id, double area) {
+  try {
+    TSDPodotdelData d;
+    GetPodotdel(id, d);
+    d.grarea = area;
+    EditPodotdel(id, d, false);
+  } catch (...) {
+    semantic::rethrowWrapped("Грешка при актуализиране на площ в текстовата база данни: ",
+                             semantic::SemanticFailure::Wrapped);
+  }
+}
+
+void CSDPodotdeli::DeletePodotdel(std::int32_t id) {
+  try {
+    Open();
+    db::Database& database = *Owner()->Database;
+    semantic::atomically(database, [&] {
+      semantic::execSql(database, "DELETE FROM PODOTDELI WHERE ID = :id", {{"id", id}});
+    });
+    Table().refresh();
+  } catch (const std::exception&) {
+    throw ESemanticData::Fmt("Грешка при изтриване на подотдел с ID = %d", id);
+  }
+}
+
+std::unique_ptr<db::Query> CSDPodotdeli::QueryPodotdeli(const TSDPodotdelData& criteria) {
+  try {
+    Open();
+    // IS: an empty DL is a blank column, which "=" never matches.
+    std::string sql = "SELECT * FROM PODOTDELI WHERE DL IS :dl";
+    if (criteria.OTDEL != 0) sql += " AND OTDEL = :otdel";
+    if (!criteria.PODOTDEL.empty()) sql += " AND PODOTDEL = :podotdel";
+    auto query = std::make_unique<db::Query>(Owner()->Database, sql + " ORDER BY DL, OTDEL, PODOTDEL");
+    query->param("dl") = criteria.DL;
+    if (criteria.OTDEL != 0) query->param("otdel") = criteria.OTDEL;
+    if (!criteria.PODOTDEL.empty()) query->param("podotdel") = criteria.PODOTDEL;
+    query->open();
+    return query;
+  } catch (const std::exception&) {
+    // The caller's list stays empty.
+    return nullptr;
+  }
+}
+
+void CSDPodotdeli::EndTransaction(const PrimitiveExists& exists) {
+  Open();
+  WalkLogs(Table(), exists, [](const TSDTransactData& entry, const std::exception&) {
+    throw ESemanticData::Fmt("Грешка при изтриване на подотдел с ID = %d", entry.ID);
+  });
+}
+
+void CSDPodotdeli::RefreshPodotdelLabel(std::int32_t grId) {
+  semantic::refreshLabels(*Owner(), map_, kPolygonKind, grId);
+}
