@@ -3,6 +3,7 @@
 
 #include "app/semantic/cadastre_map_link.h"
 #include "app/semantic/label_refresh.h"
+#include "app/semantic/polygon_rows.h"
 #include "app/semantic/sd_base.h"
 #include "app/semantic/semantic_sql.h"
 #include "platform/db/database.h"
@@ -58,34 +59,14 @@ void CSDPodotdeli::positionOn(std::int32_t id) {
 }
 
 std::int32_t CSDPodotdeli::AddPodotdel(const TSDPodotdelData& d, std::int32_t grId) {
-  Open();
-  const bool importing = Owner()->ImportMode;
-  std::int32_t id = 0;
-  try {
-    // Imports log too, without a disk sync: a row of a cancelled import must not stay behind.
-    InsertLogged(
-        *Owner()->Database,
-        [&] {
-          id = AppendRow([&](db::Table& t) {
-            semantic::writeRow(t, semantic::podotdelColumns(), d);
-            t.fieldByName("GR_ID").setInt(grId);
-            if (d.grarea != 0) return;
-            const auto area = importing || map_ == nullptr ? std::nullopt : map_->PolygonArea(grId);
-            if (area)
-              t.fieldByName("grarea").setFloat(*area);
-            else
-              t.fieldByName("grarea").clear();
-          });
-          return TSDTransactData{id, grId, 0};
-        },
-        !importing);
-  } catch (const std::exception& error) {
-    if (semantic::isKeyViolation(error)) throw ESDPodotdelKeyViolation();
-    semantic::rethrowWrapped(
-        semantic::format("Грешка при добавяне на нов подотдел номер %s за полигон %d: ", numberText(d).c_str(), grId));
-  }
-  semantic::refreshLabelsQuietly(*Owner(), map_, kPolygonKind, grId);
-  return id;
+  return semantic::addPolygonRow(
+      *this, *this, map_, {"GR_ID", "grarea", d.grarea, grId},
+      [&](db::Table& t) { semantic::writeRow(t, semantic::podotdelColumns(), d); },
+      [] { throw ESDPodotdelKeyViolation(); },
+      [&] {
+        return semantic::format("Грешка при добавяне на нов подотдел номер %s за полигон %d: ", numberText(d).c_str(),
+                                grId);
+      });
 }
 
 void CSDPodotdeli::GetPodotdel(std::int32_t id, TSDPodotdelData& d, std::int32_t* grId) {

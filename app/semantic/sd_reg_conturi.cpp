@@ -3,6 +3,7 @@
 
 #include "app/semantic/cadastre_map_link.h"
 #include "app/semantic/label_refresh.h"
+#include "app/semantic/polygon_rows.h"
 #include "app/semantic/regulation_columns.h"
 #include "app/semantic/sd_base.h"
 #include "app/semantic/semantic_sql.h"
@@ -26,33 +27,14 @@ void CSDRegConturi::seek(std::int32_t id) {
 }
 
 std::int32_t CSDRegConturi::AddContur(const TSDRegConturiData& d, std::int32_t grId) {
-  Open();
-  const bool importing = Owner()->ImportMode;
-  std::int32_t id = 0;
-  try {
-    // Imports log too, without a disk sync: a contour of a cancelled import must not stay behind.
-    InsertLogged(
-        *Owner()->Database,
-        [&] {
-          id = AppendRow([&](db::Table& t) {
-            semantic::writeRow(t, semantic::regConturColumns(), d);
-            t.fieldByName("gr_id").setInt(grId);
-            if (d.grarea != 0) {
-              t.fieldByName("grarea").setFloat(d.grarea);
-            } else if (!importing && map_ != nullptr) {
-              if (const auto area = map_->PolygonArea(grId)) t.fieldByName("grarea").setFloat(*area);
-            }
-          });
-          return TSDTransactData{id, grId, 0};
-        },
-        !importing);
-  } catch (const std::exception& error) {
-    if (semantic::isKeyViolation(error)) throw ESDRegconturiKeyViolation();
-    semantic::rethrowWrapped(semantic::format("Грешка при добавяне на нов регулационнен контур %d.%d.%d.%d за полигон %d: ",
-                                              d.regnum, d.regkv, d.regpar, d.regnn, grId));
-  }
-  semantic::refreshLabelsQuietly(*Owner(), map_, kPolygonKind, grId);
-  return id;
+  return semantic::addPolygonRow(
+      *this, *this, map_, {"gr_id", "grarea", d.grarea, grId},
+      [&](db::Table& t) { semantic::writeRow(t, semantic::regConturColumns(), d); },
+      [] { throw ESDRegconturiKeyViolation(); },
+      [&] {
+        return semantic::format("Грешка при добавяне на нов регулационнен контур %d.%d.%d.%d за полигон %d: ", d.regnum,
+                                d.regkv, d.regpar, d.regnn, grId);
+      });
 }
 
 void CSDRegConturi::GetContur(std::int32_t id, TSDRegConturiData& d) {
