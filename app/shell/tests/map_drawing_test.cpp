@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_leso.h"
 #include "app/semantic/sd_regulacia.h"
 #include "layerstore/primitive_gs.h"
 #include "layerstore/primitive_pg.h"
@@ -221,6 +222,20 @@ protected:
     return faults;
   }
 
+  // The layer drawn under both shipped bundles reads; drawn under empty ones it does not.
+  void ExpectLegible(CMapDocument& map) {
+    EXPECT_EQ(Illegible(Draw(map, *map.DisplayBundles)), std::vector<std::string>{});
+    EXPECT_EQ(Illegible(Draw(map, *map.PrintBundles)), std::vector<std::string>{});
+    TBundles empty;
+    EXPECT_GE(Illegible(Draw(map, empty)).size(), placed_.size() / 2) << "the check sees what empty bundles draw";
+    map.Map.Bundles = map.DisplayBundles.get();
+  }
+  int PlacedLabels() const {
+    int labels = 0;
+    for (const Placed& p : placed_) labels += p.type == prim_kind::Label;
+    return labels;
+  }
+
   std::vector<Placed> placed_;
   TPrimitives drawer_;
   int pictures_ = 0;
@@ -262,14 +277,36 @@ TEST_F(MapDrawingTest, NewRegulationLayerLabelsItsContoursAndPointsLegibly) {
                     row.nomer = std::to_string(501 + i);
                     regulation.Geosets().AddGeoset(row, info);
                   }});
-  int labels = 0;
-  for (const Placed& p : placed_) labels += p.type == prim_kind::Label;
+  const int labels = PlacedLabels();
   // A number label for every point and every contour polygon but the unclassed one.
   EXPECT_EQ(labels, static_cast<int>(ClassesOf(*map.CurrentLayer, prim_kind::Polygon).size() - 1 +
                                      ClassesOf(*map.CurrentLayer, prim_kind::GeoPoint).size()));
-  EXPECT_EQ(Illegible(Draw(map, *map.DisplayBundles)), std::vector<std::string>{});
-  EXPECT_EQ(Illegible(Draw(map, *map.PrintBundles)), std::vector<std::string>{});
-  TBundles empty;
-  EXPECT_GE(Illegible(Draw(map, empty)).size(), placed_.size() / 2) << "the check sees what empty bundles draw";
-  map.Map.Bundles = map.DisplayBundles.get();
+  ExpectLegible(map);
+}
+
+TEST_F(MapDrawingTest, NewForestryLayerLabelsItsSubCompartmentsAndPointsLegibly) {
+  CMapDocument& map = NewMap();
+  map.CreateKindLayer(kForestryLid, nullptr);
+  ASSERT_TRUE(map.SetCurrentLayer(kForestryLid, true));
+  auto& leso = static_cast<CSDLeso&>(*map.GetCurrentSD());
+  // The polygon classes of the template (none, sub-compartment, compartment, without data) with the
+  // polygon type each stands for; each polygon a sub-compartment of its own, every point numbered.
+  const int kTypes[] = {CSDLeso::kSubCompartment, CSDLeso::kSubCompartment, CSDLeso::kCompartment,
+                        CSDLeso::kWithoutData};
+  FillLayer(map, {[&](std::size_t i) { return kTypes[i % std::size(kTypes)]; },
+                  [&](int info, std::size_t i) {
+                    TSDPodotdelData row;
+                    row.DL = "1";
+                    row.OTDEL = 10 + static_cast<int>(i);
+                    row.PODOTDEL = "а";
+                    leso.Podotdeli().AddPodotdel(row, info);
+                  },
+                  [&](int info, std::size_t i) {
+                    TSDGeosetData row;
+                    row.nomer = std::to_string(701 + i);
+                    leso.Geosets().AddGeoset(row, info);
+                  }});
+  const int labels = PlacedLabels();
+  EXPECT_GT(labels, 0);
+  ExpectLegible(map);
 }
