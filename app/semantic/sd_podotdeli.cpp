@@ -61,7 +61,10 @@ void CSDPodotdeli::positionOn(std::int32_t id) {
 std::int32_t CSDPodotdeli::AddPodotdel(const TSDPodotdelData& d, std::int32_t grId) {
   return semantic::addPolygonRow(
       *this, *this, map_, {"GR_ID", "grarea", d.grarea, grId},
-      [&](db::Table& t) { semantic::writeRow(t, semantic::podotdelColumns(), d); },
+      [&](db::Table& t) {
+        refuseTakenNumber(d, 0);
+        semantic::writeRow(t, semantic::podotdelColumns(), d);
+      },
       [] { throw ESDPodotdelKeyViolation(); },
       [&] {
         return semantic::format("Грешка при добавяне на нов подотдел номер %s за полигон %d: ", numberText(d).c_str(),
@@ -87,18 +90,34 @@ void CSDPodotdeli::EditPodotdel(std::int32_t id, const TSDPodotdelData& d, bool 
   db::Table& t = Table();
   positionOn(id);
   try {
-    t.edit();
-    semantic::writeRow(t, semantic::podotdelColumns(), d);
-    t.post();
+    semantic::atomically(*Owner()->Database, [&] {
+      refuseTakenNumber(d, id);
+      t.edit();
+      semantic::writeRow(t, semantic::podotdelColumns(), d);
+      t.post();
+    });
   } catch (const std::exception& error) {
     if (t.state() == db::DataSetState::Edit) t.cancel();
-    if (semantic::isKeyViolation(error)) throw ESDPodotdelKeyViolation();
+    if (semantic::isKeyViolation(error) || dynamic_cast<const ESDPodotdelKeyViolation*>(&error) != nullptr)
+      throw ESDPodotdelKeyViolation();
     semantic::rethrowWrapped(semantic::format("Грешка при редактиране на пототдел номер %s: ", numberText(d).c_str()),
                              semantic::SemanticFailure::Wrapped);
   }
   if (refreshLabel)
     semantic::refreshLabelsQuietly(*Owner(), map_, kPolygonKind,
                                    static_cast<std::int32_t>(t.fieldByName("GR_ID").asInt()));
+}
+
+void CSDPodotdeli::refuseTakenNumber(const TSDPodotdelData& d, std::int32_t ownId) {
+  // The unique index passes over numbers with a blank part: a blank text is stored as an empty
+  // column, which the engine never takes for equal to another. Such a number is looked for within
+  // the write's transaction, which keeps other workstations' writes out until it ends.
+  if (!d.DL.empty() && !d.PODOTDEL.empty()) return;
+  const auto taken = semantic::selectInts(
+      *Owner()->Database,
+      "SELECT ID FROM PODOTDELI WHERE DL IS :dl AND OTDEL = :otdel AND PODOTDEL IS :podotdel AND ID <> :id",
+      {{"dl", d.DL}, {"otdel", d.OTDEL}, {"podotdel", d.PODOTDEL}, {"id", ownId}});
+  if (!taken.empty()) throw ESDPodotdelKeyViolation();
 }
 
 bool CSDPodotdeli::FindPodotdelByGrId(std::int32_t grId, std::int32_t& id, TSDPodotdelData* d) {

@@ -76,6 +76,8 @@ public:
 
 private:
   void positionOn(std::int32_t id);
+  // ESDPodotdelKeyViolation when a row other than `ownId` has the number.
+  void refuseTakenNumber(const TSDPodotdelData& d, std::int32_t ownId);
 
   CadastreMapLink* map_;
 };

@@ -78,24 +78,35 @@ TEST_F(PodotdeliTest, TheAreaOfANewRowIsTheCallersOrElseThePolygonsOutsideAnImpo
 }
 
 TEST_F(PodotdeliTest, ARepeatedNumberIsRefusedOnAddAndOnEditAndChangesNothing) {
-  const std::int32_t first = podotdeli.AddPodotdel(number("12", 5, "а"), 1);
-  const std::int32_t second = podotdeli.AddPodotdel(number("12", 5, "б"), 2);
-  const std::size_t logged = podotdeli.InsertLog().size();
-  const std::vector<std::int64_t> before =
-      semantic::selectInts(*leso.Database, "SELECT ID, OTDEL, GR_ID FROM PODOTDELI ORDER BY ID");
-  EXPECT_EQ(thrownText([&] { podotdeli.AddPodotdel(number("12", 5, "а"), 3); }), "Вече съществува такъв подотдел.");
-  EXPECT_EQ(podotdeli.InsertLog().size(), logged);
-  TSDPodotdelData moved = number("12", 5, "а");
-  moved.VT.Set(1);
-  EXPECT_THROW(podotdeli.EditPodotdel(second, moved, true), ESDPodotdelKeyViolation);
-  EXPECT_EQ(semantic::selectInts(*leso.Database, "SELECT ID, OTDEL, GR_ID FROM PODOTDELI ORDER BY ID"), before);
-  TSDPodotdelData back;
-  podotdeli.GetPodotdel(second, back);
-  EXPECT_EQ(back, number("12", 5, "б"));
-  // The table goes on: the refused rewrite left no pending edit behind.
-  podotdeli.EditPodotdel(first, number("12", 5, "в"), false);
-  podotdeli.GetPodotdel(first, back);
-  EXPECT_EQ(back.PODOTDEL, "в");
+  // Numbers with blank parts too: a compartment's row has no sub-compartment designation.
+  const struct {
+    const char* dl;
+    const char* podotdel;
+  } cases[] = {{"12", "а"}, {"12", ""}, {"", "а"}, {"", ""}};
+  int polygon = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.dl) + "." + c.podotdel);
+    const std::int32_t first = podotdeli.AddPodotdel(number(c.dl, 5, c.podotdel), ++polygon);
+    const std::int32_t second = podotdeli.AddPodotdel(number(c.dl, 6, c.podotdel), ++polygon);
+    const std::size_t logged = podotdeli.InsertLog().size();
+    const std::string before = dumpRows(leso.Database);
+    EXPECT_EQ(thrownText([&] { podotdeli.AddPodotdel(number(c.dl, 5, c.podotdel), ++polygon); }),
+              "Вече съществува такъв подотдел.");
+    EXPECT_EQ(podotdeli.InsertLog().size(), logged);
+    TSDPodotdelData moved = number(c.dl, 5, c.podotdel);
+    moved.VT.Set(1);
+    EXPECT_THROW(podotdeli.EditPodotdel(second, moved, true), ESDPodotdelKeyViolation);
+    EXPECT_EQ(dumpRows(leso.Database), before);
+    // The table goes on: the refused rewrite left no pending edit behind, and a row keeps its own
+    // number when rewritten.
+    TSDPodotdelData back;
+    moved.OTDEL = 6;
+    podotdeli.EditPodotdel(second, moved, false);
+    podotdeli.GetPodotdel(second, back);
+    EXPECT_EQ(back, moved);
+    podotdeli.DeletePodotdel(first);
+    podotdeli.DeletePodotdel(second);
+  }
 }
 
 TEST_F(PodotdeliTest, OutsideARedactionRowsAreWrittenAndTheirLabelsLeftAlone) {
