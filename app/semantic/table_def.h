@@ -59,7 +59,7 @@ inline db::IndexDef index(std::string name, std::string_view fields, bool unique
 
 inline TableDef table(std::string name, std::vector<db::FieldDef> fields, std::vector<db::IndexDef> indexes,
                       std::vector<UpgradeRule> upgrade = {}, bool createdByUpgrade = false) {
-  return {std::move(name), std::move(fields), std::move(indexes), std::move(upgrade), createdByUpgrade, false};
+  return {std::move(name), std::move(fields), std::move(indexes), std::move(upgrade), createdByUpgrade, false, {}};
 }
 
 // A table that an older database may lack, made by the upgrade.

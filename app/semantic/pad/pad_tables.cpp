@@ -15,7 +15,7 @@ constexpr FieldType kDate = FieldType::Date;
 constexpr bool kRequired = true;
 
 TableDef table(std::string name, std::vector<db::FieldDef> fields, std::string_view key = "ID") {
-  return {std::move(name), std::move(fields), {{"", db::splitFieldList(key), true, true, false}}, {}, false};
+  return {std::move(name), std::move(fields), {{"", db::splitFieldList(key), true, true, false}}, {}, false, false, {}};
 }
 
 std::vector<TableDef> makeTables() {

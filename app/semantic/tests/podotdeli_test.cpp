@@ -68,7 +68,9 @@ TEST_F(PodotdeliTest, TheAreaOfANewRowIsTheCallersOrElseThePolygonsOutsideAnImpo
     const std::int32_t id = podotdeli.AddPodotdel(d, c.grId);
     const db::Value stored = column(id, "grarea");
     ASSERT_EQ(!stored.isNull(), c.stored.has_value());
-    if (c.stored) EXPECT_DOUBLE_EQ(stored.asDouble(), *c.stored);
+    if (c.stored) {
+      EXPECT_DOUBLE_EQ(stored.asDouble(), *c.stored);
+    }
     // Every added row is logged, imports too.
     ASSERT_EQ(podotdeli.InsertLog().size(), logged + 1);
     EXPECT_EQ(podotdeli.InsertLog().back().ID, id);

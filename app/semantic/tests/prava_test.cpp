@@ -42,7 +42,7 @@ protected:
   int person_ = 0;
 };
 
-Right part(int ch, double zn) { return {std::make_pair(ch, zn)}; }
+Right part(int ch, double zn) { return {std::make_pair(ch, zn), {}, {}}; }
 Right tested(std::optional<std::pair<int, double>> p, std::optional<double> end = std::nullopt) {
   return {p, kDay, end};
 }

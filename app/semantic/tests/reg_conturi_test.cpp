@@ -123,7 +123,9 @@ TEST_F(RegConturiTest, AGivenAreaIsKeptAndOnlyAMissingOneIsTakenFromThePolygon) 
     q.param("id") = id;
     q.open();
     ASSERT_EQ(q.field(0).isNull(), !c.stored.has_value());
-    if (c.stored) EXPECT_EQ(q.field(0).asFloat(), *c.stored);
+    if (c.stored) {
+      EXPECT_EQ(q.field(0).asFloat(), *c.stored);
+    }
   }
 }
 

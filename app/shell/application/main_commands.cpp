@@ -15,6 +15,7 @@
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/map_view_commands.h"
 #include "app/shell/windows/shell_windows.h"
+#include "app/shell/windows/wait_cursor.h"
 #include "layerstore/layer.h"
 #include "utils/message_box.h"
 
@@ -51,7 +52,6 @@ void TMainWnd::ConnectCommands() {
       try {
         command();
       } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
         ShowErrorBox(e, kSeverityError);
       }
       UpdateActions();
@@ -109,19 +109,17 @@ void TMainWnd::ConnectCommands() {
 bool TMainWnd::OpenMap(const std::string& folder) {
   if (!documents_.CloseDocument(false)) return false;
   QCoreApplication::processEvents();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
+    WaitCursor hourglass;
     CMapDocument* document = documents_.NewDocument();
     document->Open(folder);
     SetDocument(document, true);
     OpenNewMapView();
   } catch (const std::exception& e) {
-    QApplication::restoreOverrideCursor();
     documents_.CloseDocument(true);
     ShowErrorBox(e, kSeverityError);
     return false;
   }
-  QApplication::restoreOverrideCursor();
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/windows/map_props_checks.h"
+#include "app/shell/windows/wait_cursor.h"
 #include "layerstore/layer.h"
 #include "utils/message_box.h"
 
@@ -31,15 +32,6 @@ constexpr int kDescriptionLength = 100;
 constexpr int kTolerancePrecision = 15;  // significant digits of a layer's tolerance
 constexpr int kNameWidth = 200;
 constexpr int kCodeWidth = 70;
-
-// The hourglass while a map is made; restored also when making it fails.
-class WaitCursor {
-public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString Qs(const std::string& text) { return QString::fromStdString(text); }
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }

@@ -32,6 +32,7 @@
 #include "app/shell/helpers/folders.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/windows/map_info_dlg.h"
+#include "app/shell/windows/wait_cursor.h"
 #include "utils/calendar.h"
 #include "utils/message_box.h"
 
@@ -71,15 +72,6 @@ public:
                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data().toString());
     painter->restore();
   }
-};
-
-// The hourglass for the scope.
-class WaitCursor {
-public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 // A button that runs the action and is enabled with it.
