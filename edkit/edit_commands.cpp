@@ -117,26 +117,25 @@ void E_Delete(TPanelWst* panel, TLayer* layer, QMenu* menu, const TBeforeDelete&
 }
 
 void E_QuadDelete(TPanelWst* panel, TLayer* layer, QMenu* menu, const TBeforeDelete& beforeDelete) {
-  Guarded(
-      [&] {
-        TUWindow window{};
-        if (!AskWindow(*panel, menu, edkit_string::Text(edkit_string::kQuadDelete), *layer, window)) return 0;
-        int code = 0;
-        {
-          TDrawerScope drawer(*panel);
-          code = QuadDeletePrimitive(layer, &window, beforeDelete);
-        }
-        ShowCode(code);
-        ClearAndRedraw(*panel, *layer);
-        return 0;
+  WindowCommand(
+      *panel, *layer, menu, edkit_string::kQuadDelete,
+      [&](TUWindow& window) {
+        TDrawerScope drawer(*panel);
+        return QuadDeletePrimitive(layer, &window, beforeDelete);
       },
-      kFailedResult);
+      {prim_kind::Label, prim_kind::Chain, prim_kind::Node, prim_kind::Polygon, prim_kind::Symbol, prim_kind::Text,
+       prim_kind::GeoPoint, prim_kind::Raster, prim_kind::Image});
 }
 
 void E_Undo(TPanelWst* panel, TLayer* layer) {
   if (!layer->HaveUndoRec()) return;
-  layer->UndoUpdate();
-  ClearAndRedraw(*panel, *layer);
+  Guarded(
+      [&] {
+        layer->UndoUpdate();
+        ClearAndRedraw(*panel, *layer);
+        return 0;
+      },
+      kFailedResult);
 }
 
 void E_PrimitiveInfo(TPanelWst* panel, TLayer* layer, QMenu* menu) {

@@ -150,8 +150,8 @@ void ClearCache(TLayer& layer) {
   if (layer.Map) layer.Map->ClearCache(&layer);
 }
 
-void ClearAndRedraw(TPanelWst& panel, TLayer& layer, int kind) {
-  ClearCache(layer, kind);
+void ClearAndRedraw(TPanelWst& panel, TLayer& layer, std::initializer_list<int> kinds) {
+  for (int kind : kinds) ClearCache(layer, kind);
   panel.Redraw();
 }
 
@@ -186,6 +186,34 @@ int OneUndoStep(TLayer& layer, const std::function<int()>& body) {
     ~Join() { layer.Undo_JoinGroupsAbove(depth); }
   } join{layer, depth};
   return body();
+}
+
+}  // namespace edit_frame
+
+namespace edit_frame {
+
+void WindowCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, int prompt, const std::function<int(TUWindow&)>& run,
+                   std::initializer_list<int> kinds) {
+  Guarded(
+      [&] {
+        TUWindow window{};
+        if (!AskWindow(panel, menu, edkit_string::Text(prompt), layer, window)) return 0;
+        int code = 0;
+        try {
+          code = run(window);
+        } catch (...) {
+          ClearAndRedraw(panel, layer, kinds);
+          throw;
+        }
+        ClearAndRedraw(panel, layer, kinds);
+        ShowCode(code);
+        return code;
+      },
+      kFailedResult);
+}
+
+TBits* KindFilter(TLayer& layer, TPrimitive& table) {
+  return layer.Map ? layer.Map->GetPrimitiveFilter(&table) : nullptr;
 }
 
 }  // namespace edit_frame

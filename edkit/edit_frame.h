@@ -85,7 +85,7 @@ private:
 void ClearCache(TLayer& layer, int kind);
 void ClearCache(TLayer& layer);
 // The whole canvas drawn anew from the emptied caches of the layer.
-void ClearAndRedraw(TPanelWst& panel, TLayer& layer, int kind);
+void ClearAndRedraw(TPanelWst& panel, TLayer& layer, std::initializer_list<int> kinds);
 void ClearAndRedraw(TPanelWst& panel, TLayer& layer);
 
 }  // namespace edit_frame
@@ -112,5 +112,18 @@ private:
 // Runs body so that everything it changed in the layer is one undo step, however many groups the
 // engine calls inside it open.
 int OneUndoStep(TLayer& layer, const std::function<int()>& body);
+
+}  // namespace edit_frame
+
+namespace edit_frame {
+
+// The shape of a window command: the window asked and clipped, the operation run once and its
+// code shown, then the canvas drawn anew from the emptied caches of the kinds, whatever the code
+// (a window operation may have changed part of the window before it failed).
+void WindowCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, int prompt, const std::function<int(TUWindow&)>& run,
+                   std::initializer_list<int> kinds);
+
+// The hidden classes of a kind in the map's view filter; none outside a map.
+TBits* KindFilter(TLayer& layer, TPrimitive& table);
 
 }  // namespace edit_frame

@@ -105,19 +105,22 @@ void EditFixture::Poll() {
   static bool running = false;
   if (running) return;
   running = true;
-  if (steps_.empty()) {
+  if (!steps_.empty() && steps_.front()()) {
+    steps_.pop_front();
+    idleTicks_ = 0;
+  } else if (++idleTicks_ > kStallTicks) {
+    // The command waits for what the script no longer gives, or a step waits for what the
+    // command does not show: the script is given up and the command cancelled.
     QWidget* modal = QApplication::activeModalWidget();
-    if ((canvas.Locator || modal) && ++idleTicks_ > kStallTicks) {
+    if (modal || canvas.Locator) {
       stalled = true;
-      idleTicks_ = 0;
+      steps_.clear();
       if (modal)
         modal->close();
       else
         QTest::keyClick(&canvas, Qt::Key_Escape);
     }
-  } else {
     idleTicks_ = 0;
-    if (steps_.front()()) steps_.pop_front();
   }
   running = false;
 }
@@ -128,7 +131,11 @@ void EditFixture::ClickAt(double x, double y) {
     TUPoint world{x, y};
     TDPoint device{};
     canvas.Primitives().WorldToDevicePnts(&world, 1, &device);
-    QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(device.X, device.Y));
+    // The locator takes the point the cursor moved to: a move first, also to where it stands.
+    const QPoint at(device.X, device.Y);
+    QTest::mouseMove(&canvas, at + QPoint(1, 1));
+    QTest::mouseMove(&canvas, at);
+    QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, at);
     return true;
   });
 }

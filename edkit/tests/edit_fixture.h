@@ -50,6 +50,7 @@ protected:
   } made;
   static constexpr TUPoint kSymbolAt{110, 100}, kTextAt{140, 100}, kPointAt{110, 80}, kMarker{40, 100};
 
+public:
   // --- the script -----------------------------------------------------------------------------
   // A step returns false while it cannot act yet (no locator waiting, no dialog open).
   using TStep = std::function<bool()>;
