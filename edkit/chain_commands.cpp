@@ -74,7 +74,7 @@ int ChainPickCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, int prompt, c
       ShowCode(code);
       return code;
     }
-    area.Refresh(panel, layer, {prim_kind::Chain, prim_kind::Node});
+    area.Refresh(panel, layer, {prim_kind::Chain, prim_kind::Node, prim_kind::Polygon});
     return code;
   });
 }
@@ -258,7 +258,7 @@ int ECH_Lenghten(TPanelWst* panel, TLayer* layer, QMenu* menu) {
     }
     TChangedArea area;
     area.AddRow(ch, changed);
-    area.Refresh(*panel, *layer, {prim_kind::Chain, prim_kind::Node});
+    area.Refresh(*panel, *layer, {prim_kind::Chain, prim_kind::Node, prim_kind::Polygon});
     return code;
   });
 }

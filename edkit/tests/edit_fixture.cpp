@@ -24,11 +24,11 @@ constexpr double kEps = 0.001;
 // Polls of the script with nothing left to do while a locator waits before it is cancelled.
 constexpr int kStallTicks = 400;
 
-int Chain(TPrimitiveCH* ch, std::vector<PlanePnt_st> points, int userIndex = 1) {
+int Chain(TPrimitiveCH* ch, std::vector<PlanePnt_st> points, int type = kChainType, bool cross = true) {
   std::uint32_t* out = nullptr;
   std::int32_t n = 0;
-  const int code = CH_Generate(ch, static_cast<std::int16_t>(userIndex), kChainType, points.data(), nullptr,
-                               static_cast<int>(points.size()), true, false, kEps, &out, &n);
+  const int code = CH_Generate(ch, 1, static_cast<std::uint8_t>(type), points.data(), nullptr,
+                               static_cast<int>(points.size()), cross, false, kEps, &out, &n);
   EXPECT_EQ(code, 0);
   const int info = n > 0 ? static_cast<int>(out[0]) : 0;
   delete[] out;
@@ -148,6 +148,25 @@ void EditFixture::EscapeKey() {
   });
 }
 
+void EditFixture::Committed(const std::function<void()>& make) {
+  layer->ApplyRedaction();
+  layer->BeginRedaction(map_test::kWholeQuad, "");
+  make();
+  layer->ApplyRedaction();
+  layer->BeginRedaction(kEditQuad, "");
+  FreshPicture();
+}
+
+int EditFixture::Line(std::vector<PlanePnt_st> points, int type) {
+  const int info = Chain(layer->Get_CH(), std::move(points), type, false);
+  FreshPicture();
+  return info;
+}
+
+void EditFixture::HideKind(int kind, bool hidden) {
+  map_->GetLayerItem(kLid)->GetPrimitiveByType(kind)->Selectable = hidden ? 0 : 1;
+}
+
 engine_test::TStored EditFixture::Stored() {
   return engine_test::StoredRows(*layer, {"CH", "ND", "PG", "SB", "TX", "GS"});
 }
@@ -162,7 +181,12 @@ QImage EditFixture::FreshPicture() {
 
 int EditFixture::StaleCount() {
   const QImage shown = Picture();
-  return canvas_test::DiffCount(shown, FreshPicture());
+  const QImage fresh = FreshPicture();
+  if (getenv("EDK_DUMP") && canvas_test::DiffCount(shown, fresh) > 0) {
+    shown.save("/tmp/edk_shown.png");
+    fresh.save("/tmp/edk_fresh.png");
+  }
+  return canvas_test::DiffCount(shown, fresh);
 }
 
 }  // namespace edit_test

@@ -34,7 +34,7 @@ struct TShownBox {
 };
 
 class EditFixture : public draw_test::DrawFixture {
-protected:
+public:
   static void SetUpTestSuite();
   void SetUp() override;
   void TearDown() override;
@@ -79,6 +79,14 @@ public:
   QImage FreshPicture();
   // Pixels of the canvas that differ from the layer as it is now.
   int StaleCount();
+
+  // Runs make in a redaction over the whole layer, committed, then opens the redaction for the
+  // commands again: objects that reach outside the commands' redaction.
+  void Committed(const std::function<void()>& make);
+  // A chain written as given, crossing what it crosses (0 and a failure when refused).
+  int Line(std::vector<PlanePnt_st> points, int type = 1);
+  // Hides (or makes unselectable) the layer or one of its kinds in the map's view.
+  void HideKind(int kind, bool hidden);
 
   static QPoint Pixel(double x, double y) {
     return QPoint(static_cast<int>(x), kHeight - 1 - static_cast<int>(y));
