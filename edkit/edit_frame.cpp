@@ -9,6 +9,7 @@
 #include "layerstore/primitive.h"
 #include "planemath/plane_box.h"
 #include "shapecore/picking.h"
+#include "shapecore/polygon_queries.h"
 #include "utils/errors.h"
 #include "utils/exception.h"
 #include "utils/nx_errors.h"
@@ -215,5 +216,7 @@ void WindowCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, int prompt, con
 TBits* KindFilter(TLayer& layer, TPrimitive& table) {
   return layer.Map ? layer.Map->GetPrimitiveFilter(&table) : nullptr;
 }
+
+TBits PolygonFilter(TLayer& layer, TPrimitive& polygons) { return AdmittedClasses(KindFilter(layer, polygons)); }
 
 }  // namespace edit_frame

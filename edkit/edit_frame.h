@@ -125,5 +125,7 @@ void WindowCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, int prompt, con
 
 // The hidden classes of a kind in the map's view filter; none outside a map.
 TBits* KindFilter(TLayer& layer, TPrimitive& table);
+// The classes the polygon finds may take: those the view filter does not hide.
+TBits PolygonFilter(TLayer& layer, TPrimitive& polygons);
 
 }  // namespace edit_frame

@@ -145,7 +145,8 @@ void TPGMoving::PointHandler(TUPoint& point, bool& reject) {
   if (NCount() != 0) return;
   Info = -1;
   int info = 0;
-  if (PG_Find(&polygons_, &point, PickTolerance(panel_), KindFilter(*Layer, polygons_), &info, nullptr) != 0) {
+  const TBits admitted = PolygonFilter(*Layer, polygons_);
+  if (PG_Find(&polygons_, &point, PickTolerance(panel_), &admitted, &info, nullptr) != 0) {
     reject = true;
     return;
   }

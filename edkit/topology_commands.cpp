@@ -104,7 +104,8 @@ int EPG_Form(TPanelWst* panel, TLayer* layer, QMenu* menu, const std::function<v
   int info = 0;
   return PickedCommand(*panel, *layer, menu, edkit_string::Text(edkit_string::kForm),
                        {[&](const TUPoint& point, double tolerance) {
-                          return PG_MKFind(&pg, &point, tolerance, KindFilter(*layer, pg), &info, nullptr) == 0;
+                          const TBits admitted = PolygonFilter(*layer, pg);
+                          return PG_MKFind(&pg, &point, tolerance, &admitted, &info, nullptr) == 0;
                         },
                         [&] {
                           const int code = PG_Form(&pg);
@@ -131,7 +132,8 @@ int EPG_Free(TPanelWst* panel, TLayer* layer, QMenu* menu) {
   return PickedCommand(*panel, *layer, menu, edkit_string::Text(edkit_string::kFree),
                        {[&](const TUPoint& point, double tolerance) {
                           int info = 0;
-                          return PG_Find(&pg, &point, tolerance, KindFilter(*layer, pg), &info, nullptr) == 0;
+                          const TBits admitted = PolygonFilter(*layer, pg);
+                          return PG_Find(&pg, &point, tolerance, &admitted, &info, nullptr) == 0;
                         },
                         [&] { return PG_Free(&pg, 0, 0); },
                         {prim_kind::Polygon}});
