@@ -2,7 +2,7 @@
 #include "edkit/chain_commands.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cmath>
 
 #include "edkit/edit_frame.h"
 #include "edkit/edkit_strings.h"
@@ -124,6 +124,7 @@ std::vector<ChainInfo> CrossCandidates(TPrimitiveCH& ch, const TUWindow& window)
 }
 
 TUWindow BoxOf(const ChainInfo& chain, double grow) {
+  if (chain.PointsCount == 0) return {};
   TUWindow box = Transformhelpers::UWindow_OfPoints(chain.Points.get(), chain.PointsCount);
   return {box.XMin - grow, box.YMin - grow, box.XMax + grow, box.YMax + grow};
 }
@@ -152,29 +153,67 @@ bool ChainsCross(TPrimitiveCH& ch, const ChainInfo& earlier, const ChainInfo& la
   return false;
 }
 
-// For each chain, the later chains whose boxes meet its box: a sweep over the boxes sorted by
-// their left edge, so that far chains are never compared.
-std::vector<std::vector<int>> LaterNeighbours(const std::vector<ChainInfo>& list, double grow) {
-  const int n = static_cast<int>(list.size());
-  std::vector<TUWindow> boxes;
-  boxes.reserve(list.size());
-  for (const ChainInfo& c : list) boxes.push_back(BoxOf(c, grow));
-  std::vector<int> order(n);
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return boxes[a].XMin < boxes[b].XMin; });
-  std::vector<std::vector<int>> later(n);
-  for (int p = 0; p < n; ++p) {
-    const TUWindow& a = boxes[order[p]];
-    for (int q = p + 1; q < n && boxes[order[q]].XMin <= a.XMax; ++q) {
-      const TUWindow& b = boxes[order[q]];
-      if (b.YMin > a.YMax || b.YMax < a.YMin) continue;
-      const auto [first, second] = std::minmax(order[p], order[q]);
-      later[first].push_back(second);
+// The buckets of a uniform grid over the boxes: a box is listed in every cell it covers, so that
+// boxes that meet share a cell, and a chain is compared only with the chains of its cells.
+class TBoxGrid {
+public:
+  explicit TBoxGrid(const std::vector<TUWindow>& boxes) : boxes_(boxes) {
+    TUWindow all = boxes.front();
+    double widths = 0, heights = 0;
+    for (const TUWindow& b : boxes) {
+      Transformhelpers::UWindow_Union(all, b, &all);
+      widths += b.XMax - b.XMin;
+      heights += b.YMax - b.YMin;
     }
+    origin_ = {all.XMin, all.YMin};
+    const double n = static_cast<double>(boxes.size());
+    // Cells about as large as the boxes, and not many more cells than boxes.
+    cell_ = std::max({widths / n, heights / n, kSmallestCell});
+    const auto count = [&](double extent) { return std::max(1.0, std::ceil(extent / cell_)); };
+    const double cells = count(all.XMax - all.XMin) * count(all.YMax - all.YMin);
+    if (cells > kCellsPerBox * n) cell_ *= std::sqrt(cells / (kCellsPerBox * n));
+    columns_ = static_cast<int>(count(all.XMax - all.XMin));
+    rows_ = static_cast<int>(count(all.YMax - all.YMin));
+    buckets_.resize(static_cast<std::size_t>(columns_) * rows_);
+    for (int i = 0; i < static_cast<int>(boxes.size()); ++i)
+      ForCells(boxes[i], [&](std::vector<int>& bucket) { bucket.push_back(i); });
   }
-  for (auto& l : later) std::sort(l.begin(), l.end());
-  return later;
-}
+
+  // The later boxes that meet box i, in list order.
+  std::vector<int> LaterMeeting(int i, std::vector<int>& seenBy) {
+    std::vector<int> later;
+    const TUWindow& a = boxes_[i];
+    ForCells(a, [&](std::vector<int>& bucket) {
+      for (int j : bucket) {
+        if (j <= i || seenBy[j] == i) continue;
+        seenBy[j] = i;
+        const TUWindow& b = boxes_[j];
+        if (b.XMin <= a.XMax && b.XMax >= a.XMin && b.YMin <= a.YMax && b.YMax >= a.YMin) later.push_back(j);
+      }
+    });
+    std::sort(later.begin(), later.end());
+    return later;
+  }
+
+private:
+  static constexpr double kSmallestCell = 1e-6;
+  static constexpr double kCellsPerBox = 4;
+
+  int Column(double x) const { return std::clamp(static_cast<int>((x - origin_.x) / cell_), 0, columns_ - 1); }
+  int Row(double y) const { return std::clamp(static_cast<int>((y - origin_.y) / cell_), 0, rows_ - 1); }
+  template <class F>
+  void ForCells(const TUWindow& box, F&& visit) {
+    for (int r = Row(box.YMin); r <= Row(box.YMax); ++r)
+      for (int c = Column(box.XMin); c <= Column(box.XMax); ++c)
+        visit(buckets_[static_cast<std::size_t>(r) * columns_ + c]);
+  }
+
+  const std::vector<TUWindow>& boxes_;
+  TUPoint origin_{};
+  double cell_ = 1;
+  int columns_ = 1, rows_ = 1;
+  std::vector<std::vector<int>> buckets_;
+};
 
 // Restores the layer's progress receiver however the crossing ends.
 struct TPulseOff {
@@ -301,12 +340,18 @@ int ECH_DetailQuad(TPanelWst* panel, TLayer* layer, QMenu* menu) {
 }
 
 std::set<int> CrossingChains(TPrimitiveCH& ch, const std::vector<ChainInfo>& list) {
-  const double eps = ch.Layer->Get_DistanceEps();
-  const std::vector<std::vector<int>> later = LaterNeighbours(list, 2 * eps);
   std::set<int> crossing;
+  if (list.size() < 2) return crossing;
+  const double eps = ch.Layer->Get_DistanceEps();
+  // Grown by the tolerance: the engine's test takes an end within it of a segment for a crossing.
+  std::vector<TUWindow> boxes;
+  boxes.reserve(list.size());
+  for (const ChainInfo& c : list) boxes.push_back(BoxOf(c, 2 * eps));
+  TBoxGrid grid(boxes);
+  std::vector<int> seenBy(list.size(), -1);
   for (int i = 0; i + 1 < static_cast<int>(list.size()); ++i) {
     if (list[i].PointsCount == 0) continue;
-    for (int j : later[i])
+    for (int j : grid.LaterMeeting(i, seenBy))
       if (ChainsCross(ch, list[i], list[j], eps)) {
         crossing.insert(i);
         break;

@@ -297,6 +297,38 @@ TEST_F(CrossChains, OfThreeMutuallyCrossingChainsOnlyThoseStillPresentAreRegener
   (void)p, (void)q, (void)s;
 }
 
+TEST_F(CrossChains, TheBoxGridFindsTheSetThatEveryPairTestedFinds) {
+  // Chains of two to four points scattered over the view, long and short, many crossing.
+  ASSERT_TRUE(layer->Get_CH()->FindRecord(made.a));
+  const ChainInfo model(layer->Get_CH());
+  std::vector<ChainInfo> list;
+  unsigned seed = 12345;
+  const auto next = [&seed](double range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % 10000 / 10000.0 * range;
+  };
+  for (int k = 0; k < 80; ++k) {
+    ChainInfo c = model;
+    c.PointsCount = 2 + k % 3;
+    c.Points = std::make_unique<TUPoint[]>(c.PointsCount);
+    const double reach = k % 5 == 0 ? 150 : 15;
+    const TUPoint start{next(150), next(150)};
+    for (int i = 0; i < c.PointsCount; ++i) c.Points[i] = {start.x + next(reach), start.y + next(reach)};
+    list.push_back(std::move(c));
+  }
+  std::set<int> allPairs;
+  TPrimitiveCH* ch = layer->Get_CH();
+  for (int i = 0; i < static_cast<int>(list.size()); ++i)
+    for (int j = i + 1; j < static_cast<int>(list.size()); ++j)
+      if (CrossingChains(*ch, {list[i], list[j]}).count(0)) {
+        allPairs.insert(i);
+        break;
+      }
+  EXPECT_GT(allPairs.size(), 10u);
+  EXPECT_LT(allPairs.size(), list.size() - 1);
+  EXPECT_EQ(CrossingChains(*ch, list), allPairs);
+}
+
 TEST_F(CrossChains, AStopAndAFailedRegenerationLeaveTheLayerAsItWas) {
   Line({{90, 30}, {150, 50}});
   Line({{90, 50}, {150, 30}});
