@@ -4,6 +4,7 @@
 #include "edkit/point_moving.h"
 
 #include "edit_fixture.h"
+#include "viewkit/tests/canvas_fixture.h"
 #include "edkit/edit_commands.h"
 #include "layerstore/find.h"
 #include "layerstore/primitive_ch.h"
@@ -79,8 +80,20 @@ TEST_F(PointMoving, AChainEndMovesItsNodeWithEveryChainThere) {
   ASSERT_EQ(ChainsThrough({80, 20}), 3);
   ClickAt(80, 21);
   ClickAt(85, 28);
+  // The canvas as the next move starts, its echo taken off: every chain of the node is drawn anew
+  // at once, not only when the command ends.
+  QImage afterMove;
+  Then([&] {
+    if (!canvas.Locator || canvas.Locator->NCount() != 0) return false;
+    TLocator* running = canvas.Locator;
+    const TEchoType echo = running->Hide();
+    afterMove = Picture();
+    running->Show(echo);
+    return true;
+  });
   EscapeKey();
   ECH_MovePoint(&canvas, layer, nullptr);
+  EXPECT_EQ(canvas_test::DiffCount(afterMove, FreshPicture()), 0);
   EXPECT_FALSE(stalled);
   EXPECT_EQ(ChainsThrough({80, 20}), 0);
   EXPECT_EQ(ChainsThrough({85, 28}), 3);
