@@ -15,6 +15,7 @@
 #include "layerstore/primitive_ch.h"
 #include "shapecore/chain_row.h"
 #include "utils/nx_errors.h"
+#include "utils/pulse.h"
 #include "viewkit/panel_wst.h"
 
 namespace {
@@ -202,6 +203,32 @@ TEST_F(ChainCommands, DetailingCutsAtEveryInnerVertexAsOneUndoStep) {
     EXPECT_EQ(Stored(), before);
     EXPECT_FALSE(layer->HaveUndoRec());
   }
+}
+
+// The layer's progress receiver asking to stop at the first progress message.
+class TStopAtOnce : public TPulseReceiver {
+public:
+  std::intptr_t Pulse(TPulseInfo* info, int state) override {
+    if (info && state == psProgress) info->Stop = 1;
+    return 0;
+  }
+};
+
+TEST_F(ChainCommands, AStopWhileDetailingEndsTheCommandQuietlyAndTheCutsMadeAreOneUndoStep) {
+  const auto before = Stored();
+  TStopAtOnce stop;
+  TPulseReceiver* previous = layer->SetPulseHandle(&stop);
+  ClickAt(60, 100);
+  const int result = ECH_Detail(&canvas, layer, nullptr);
+  layer->SetPulseHandle(previous);
+  EXPECT_EQ(result, 3);
+  EXPECT_FALSE(stalled);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_NE(Stored(), before);  // the cut before the stop stays
+  EXPECT_EQ(StaleCount(), 0);
+  E_Undo(&canvas, layer);
+  EXPECT_EQ(Stored(), before);
+  EXPECT_FALSE(layer->HaveUndoRec());
 }
 
 // A progress window that asks to stop after the given number of steps.

@@ -14,6 +14,8 @@
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
 #include "shapecore/chain_generate.h"
+#include "utils/exception.h"
+#include "utils/pulse.h"
 
 namespace {
 
@@ -155,6 +157,29 @@ TEST_F(EditCommands, DeleteAllTakesEveryEntryStillListedAndPassesOverOneAlreadyG
   EXPECT_FALSE(Exists(kind::Polygon, made.polygon));
   EXPECT_FALSE(Exists(kind::Chain, made.ring));
   EXPECT_EQ(StaleCount(), 0);
+}
+
+TEST_F(EditCommands, AnExceptionIsShownAndEndsTheCommandWithTheDrawerGivenBack) {
+  const auto before = Stored();
+  ClickAt(50, 20);
+  InDialog<TDeletePrimsDlg>([](TDeletePrimsDlg& d) { d.btnDelete->click(); });
+  Delete([](TPrimitive*) { throw Exception("Обектът е зает"); });
+  EXPECT_FALSE(stalled);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Обектът е зает");
+  EXPECT_EQ(boxes[0].caption, "Внимание");
+  EXPECT_EQ(boxes[0].flags, MessageBoxes::MB_ICONWARNING);
+  EXPECT_EQ(Stored(), before);
+  EXPECT_FALSE(canvas.Primitives().Active());
+  EXPECT_EQ(canvas.Locator, nullptr);
+  // A stop asked for by the user ends the command without a message.
+  boxes.clear();
+  ClickAt(50, 20);
+  InDialog<TDeletePrimsDlg>([](TDeletePrimsDlg& d) { d.btnDelete->click(); });
+  Delete([](TPrimitive*) { throw EUserBreak(); });
+  EXPECT_FALSE(stalled);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_FALSE(canvas.Primitives().Active());
 }
 
 TEST_F(EditCommands, AWindowIsClippedToTheRedactionAndOneWhollyOutsideDeletesNothing) {
