@@ -182,10 +182,6 @@ QImage EditFixture::FreshPicture() {
 int EditFixture::StaleCount() {
   const QImage shown = Picture();
   const QImage fresh = FreshPicture();
-  if (getenv("EDK_DUMP") && canvas_test::DiffCount(shown, fresh) > 0) {
-    shown.save("/tmp/edk_shown.png");
-    fresh.save("/tmp/edk_fresh.png");
-  }
   return canvas_test::DiffCount(shown, fresh);
 }
 

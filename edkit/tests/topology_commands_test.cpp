@@ -12,6 +12,7 @@
 #include "shapecore/chain_generate.h"
 #include "shapecore/chain_row.h"
 #include "shapecore/polygon_forming.h"
+#include "layerstore/primitive_pg.h"
 
 namespace {
 
@@ -128,6 +129,28 @@ TEST_F(TopologyCommands, APolygonIsDissolvedAndFormedAgainFromItsMarker) {
   EXPECT_EQ(Stored(), before);
 }
 
+TEST_F(TopologyCommands, PolygonsOfAWindowAreFormedWithEachOneReported) {
+  TPrimitivePG* pg = layer->Get_PG();
+  ASSERT_EQ(PG_Free(pg, made.polygon, 0), 0);
+  FreshPicture();
+  const auto before = Stored();
+  std::vector<int> formed;
+  ClickAt(10, 70);
+  ClickAt(70, 130);
+  EPG_QuadForm(&canvas, layer, nullptr, [&](TPrimitive* p) { formed.push_back(p->Get_Info()); });
+  EXPECT_FALSE(stalled);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(formed, std::vector<int>{made.polygon});
+  EXPECT_TRUE(Formed());
+  EXPECT_EQ(StaleCount(), 0);
+  E_Undo(&canvas, layer);
+  EXPECT_EQ(Stored(), before);
+  // Nesting in the redaction window asks nothing and finds nothing to report here.
+  EPG_Nested(layer);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_FALSE(stalled);
+}
+
 TEST_F(TopologyCommands, ChainEndsNearAGeodeticPointAreAttractedAndDrawnAtOnce) {
   // The engine moves a tied vertex that lies off the point but within the layer's tolerance.
   constexpr double kSnap = 1e-5;
@@ -139,13 +162,36 @@ TEST_F(TopologyCommands, ChainEndsNearAGeodeticPointAreAttractedAndDrawnAtOnce) 
   ASSERT_EQ(CH_Generate(layer->Get_CH(), 1, 1, points, tied, 2, true, false, 0.001, &out, &n), 0);
   delete[] out;
   FreshPicture();
-  ClickAt(kPointAt.x, kPointAt.y);
-  EscapeKey();
-  EGS_AttractCHs(&canvas, layer, nullptr, kSnap);
-  EXPECT_FALSE(stalled);
-  EXPECT_TRUE(boxes.empty());
-  EXPECT_TRUE(HasChain({kPointAt, {130, 80}}));
-  EXPECT_EQ(StaleCount(), 0);
+  const auto before = Stored();
+  struct Case {
+    const char* what;
+    std::function<void(TopologyCommands&)> script;
+    std::function<void(TopologyCommands&)> command;
+  } cases[] = {
+      {"the picked point",
+       [](TopologyCommands& t) {
+         t.ClickAt(kPointAt.x, kPointAt.y);
+         t.EscapeKey();
+       },
+       [&](TopologyCommands& t) { EGS_AttractCHs(&t.canvas, t.layer, nullptr, kSnap); }},
+      {"the points of a window",
+       [](TopologyCommands& t) {
+         t.ClickAt(100, 70);
+         t.ClickAt(120, 90);
+       },
+       [&](TopologyCommands& t) { EGS_QuadAttractCHs(&t.canvas, t.layer, nullptr, kSnap); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.script(*this);
+    c.command(*this);
+    EXPECT_FALSE(stalled);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(HasChain({kPointAt, {130, 80}}));
+    EXPECT_EQ(StaleCount(), 0);
+    E_Undo(&canvas, layer);
+    EXPECT_EQ(Stored(), before);
+  }
 }
 
 }  // namespace
