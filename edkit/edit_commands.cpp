@@ -1,6 +1,7 @@
 // Delete, delete in a window, undo and information.
 #include "edkit/edit_commands.h"
 
+#include <QLabel>
 #include <memory>
 
 #include "edkit/delete_prims_dlg.h"
@@ -16,8 +17,6 @@
 #include "layerstore/user_objects.h"
 #include "shapecore/picking.h"
 #include "viewkit/panel_wst.h"
-
-#include <QLabel>
 
 using namespace edit_frame;
 

@@ -161,9 +161,6 @@ void ClearAndRedraw(TPanelWst& panel, TLayer& layer) {
   panel.Redraw();
 }
 
-}  // namespace edit_frame
-
-namespace edit_frame {
 
 void TChangedArea::Add(const TUWindow& window) { windows_.push_back(window); }
 
@@ -189,9 +186,6 @@ int OneUndoStep(TLayer& layer, const std::function<int()>& body) {
   return body();
 }
 
-}  // namespace edit_frame
-
-namespace edit_frame {
 
 void WindowCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, int prompt, const std::function<int(TUWindow&)>& run,
                    std::initializer_list<int> kinds) {

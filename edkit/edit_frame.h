@@ -88,9 +88,6 @@ void ClearCache(TLayer& layer);
 void ClearAndRedraw(TPanelWst& panel, TLayer& layer, std::initializer_list<int> kinds);
 void ClearAndRedraw(TPanelWst& panel, TLayer& layer);
 
-}  // namespace edit_frame
-
-namespace edit_frame {
 
 // The windows a change touched, drawn anew from the emptied caches of the touched kinds, so that
 // the canvas shows the layer as it is now, also where other primitives cross the changed ones.
@@ -113,9 +110,6 @@ private:
 // engine calls inside it open.
 int OneUndoStep(TLayer& layer, const std::function<int()>& body);
 
-}  // namespace edit_frame
-
-namespace edit_frame {
 
 // The shape of a window command: the window asked and clipped, the operation run once and its
 // code shown, then the canvas drawn anew from the emptied caches of the kinds, whatever the code
