@@ -137,6 +137,9 @@ public:
   // group that its caller goes on with leaves nothing behind.
   std::size_t Undo_Depth() const { return undo_.size(); }
   void Undo_RollBackTo(std::size_t depth);
+  // Makes the groups begun above the depth one group, so that one undo takes all of them back:
+  // an edit made of several engine operations is one step for the user.
+  void Undo_JoinGroupsAbove(std::size_t depth);
   void UndoUpdate();
   void UndoUpdate(int& kind);
   void Undo_Push(int k, int a, int b);

@@ -40,15 +40,6 @@ constexpr unsigned kVisible = 1, kVisibleSelectable = 3;
 
 enum class KindHit { None, Listed, Positioned };
 
-// The polygon finds admit the classes whose bit is set; the view tree hides them.
-TBits Admitted(const TBits* hidden) {
-  TBits admitted(1u << 16, true);
-  if (hidden)
-    for (std::size_t i = 0; i < hidden->size() && i < admitted.size(); ++i)
-      admitted[i] = !(*hidden)[i];
-  return admitted;
-}
-
 // One kind's find on the layer; *prim is the table searched.
 KindHit FindKind(TLayer& layer, int kind, const TUPoint& at, double tolerance, const TBits* hidden,
                  TPrimitive** prim, TPrimInfoArr* hits) {
@@ -79,7 +70,7 @@ KindHit FindKind(TLayer& layer, int kind, const TUPoint& at, double tolerance, c
     case prim_kind::Polygon: {
       TPrimitivePG* pg = layer.Get_PG();
       *prim = pg;
-      const TBits admitted = Admitted(hidden);
+      const TBits admitted = AdmittedClasses(hidden);
       if (PG_Find(pg, &at, tolerance, &admitted, &info, hits) == 0) return answer(0, true);
       return answer(PG_MKFind(pg, &at, tolerance, &admitted, &info, hits), true);
     }
@@ -369,7 +360,7 @@ int MP_PGFind(TMap* map, TUPoint point, double tolerance, TPrimitive** prim) {
   int info = 0;
   const int code = EachLayer(map, prim_kind::Polygon, PickWindow(point, tolerance), kVisible, false,
                              [&](TPrimitive& table, const TBits* hidden, bool& taken) {
-                               const TBits admitted = Admitted(hidden);
+                               const TBits admitted = AdmittedClasses(hidden);
                                taken = PG_Find(static_cast<TPrimitivePG*>(&table), &point,
                                                tolerance, &admitted, &info, nullptr) == 0;
                                layer = table.Layer;

@@ -44,6 +44,14 @@ bool FilterAdmits(const TBits* filter, int userIndex) {
          (userIndex >= 0 && userIndex < static_cast<int>(filter->size()) && (*filter)[userIndex]);
 }
 
+TBits AdmittedClasses(const TBits* hidden) {
+  TBits admitted(1u << 16, true);
+  if (hidden)
+    for (std::size_t i = 0; i < hidden->size() && i < admitted.size(); ++i)
+      admitted[i] = !(*hidden)[i];
+  return admitted;
+}
+
 std::vector<int> PolygonsOfWindow(TPrimitivePG* pg, const TUWindow& window, int mode,
                                   const TBits* filter) {
   std::vector<int> found;

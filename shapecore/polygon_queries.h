@@ -18,6 +18,9 @@ class TPrimitivePG;
 
 // True when the user-index filter (null: none) admits the index.
 bool FilterAdmits(const TBits* filter, int userIndex);
+// The polygon finds admit the classes whose bit is set, while the view tree's mask hides them:
+// the filter that admits what the mask (null: none) does not hide.
+TBits AdmittedClasses(const TBits* hidden);
 // The Infos of the polygons of the window (mode 1: lying inside, 0: meeting it) that the filter
 // admits, in search order. Taken before a change, so that the change does not disturb the walk.
 std::vector<int> PolygonsOfWindow(TPrimitivePG* pg, const TUWindow& window, int mode,

@@ -91,6 +91,31 @@ TEST_F(UndoTest, UndoTakesOneGroupAtATime) {
   EXPECT_EQ((std::vector<StoredRow>{{b_, 0, 0}}), Stored("ND"));
 }
 
+TEST_F(UndoTest, GroupsJoinedAboveADepthUndoAsOneAndThoseBelowStay) {
+  layer_->BeginUpdate();
+  MoveNode(b_, {6, 6});
+  layer_->ApplyUpdate();
+  const Snapshot afterFirst = Take();
+  const std::size_t depth = layer_->Undo_Depth();
+  for (double x : {7.0, 8.0, 9.0}) {
+    layer_->BeginUpdate();
+    MoveNode(b_, {x, x});
+    layer_->ApplyUpdate();
+  }
+  layer_->Undo_JoinGroupsAbove(depth);
+
+  layer_->UndoUpdate();
+  EXPECT_EQ(afterFirst, Take());
+  ASSERT_TRUE(layer_->HaveUndoRec());
+  layer_->UndoUpdate();
+  ASSERT_TRUE(layer_->Get_ND()->FindRecord(b_));
+  EXPECT_EQ(5, layer_->Get_ND()->Get_Pos().x);
+  EXPECT_FALSE(layer_->HaveUndoRec());
+  // Nothing above the depth: nothing to join.
+  layer_->Undo_JoinGroupsAbove(layer_->Undo_Depth());
+  EXPECT_FALSE(layer_->HaveUndoRec());
+}
+
 TEST_F(UndoTest, CancelUpdateUndoesTheOpenGroup) {
   const Snapshot before = Take();
   layer_->BeginUpdate();

@@ -1,0 +1,197 @@
+// The node, polygon and geodetic-point commands: joins at a node and in a window, forming and
+// dissolving polygons one by one and in a window, and chain ends attracted to a geodetic point,
+// each drawn at once and each pick one undo step.
+#include "edkit/topology_commands.h"
+
+#include "edit_fixture.h"
+#include "edkit/edit_commands.h"
+#include "layerstore/find.h"
+#include "layerstore/prim_kind.h"
+#include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_pg.h"
+#include "shapecore/chain_generate.h"
+#include "shapecore/chain_row.h"
+#include "shapecore/polygon_forming.h"
+#include "layerstore/primitive_pg.h"
+
+namespace {
+
+using namespace edit_test;
+namespace kind = prim_kind;
+
+const std::string kOutsideText = "Зададеният прозорец се намира изцяло\nизвън квадранта за редакция !";
+
+class TopologyCommands : public EditFixture {
+public:
+  std::vector<TChainRow> Chains() {
+    std::vector<TChainRow> rows;
+    TPrimitiveCH* ch = layer->Get_CH();
+    TFind find;
+    for (bool hit = find.FindFirst(ch, {-1000, -1000, 1000, 1000}, 0, nullptr); hit; hit = find.FindNext())
+      rows.push_back(ReadChainRow(*ch));
+    return rows;
+  }
+  bool HasChain(const std::vector<TUPoint>& points) {
+    for (const TChainRow& r : Chains()) {
+      if (r.Points.size() != points.size()) continue;
+      const bool forward = std::equal(points.begin(), points.end(), r.Points.begin(),
+                                      [](TUPoint a, TUPoint b) { return a.x == b.x && a.y == b.y; });
+      const bool backward = std::equal(points.rbegin(), points.rend(), r.Points.begin(),
+                                       [](TUPoint a, TUPoint b) { return a.x == b.x && a.y == b.y; });
+      if (forward || backward) return true;
+    }
+    return false;
+  }
+  bool Formed() {
+    TPrimitivePG* pg = layer->Get_PG();
+    EXPECT_TRUE(pg->FindRecord(made.polygon));
+    return pg->Get_IsFormed();
+  }
+  std::vector<std::string> Texts() {
+    std::vector<std::string> t;
+    for (const TShownBox& b : boxes) t.push_back(b.text);
+    return t;
+  }
+};
+
+TEST_F(TopologyCommands, TheTwoChainsOfANodeAreJoinedAndANodeOfThreeIsRefused) {
+  const auto before = Stored();
+  ClickAt(80, 20);  // three chains meet there
+  ClickAt(81, 61);  // b and d
+  EscapeKey();
+  EXPECT_EQ(END_Join(&canvas, layer, nullptr), 0);
+  EXPECT_FALSE(stalled);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Недопустима операция !"}));
+  EXPECT_TRUE(HasChain({{80, 20}, {80, 60}, {120, 60}}));
+  EXPECT_EQ(StaleCount(), 0);
+  E_Undo(&canvas, layer);
+  EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(TopologyCommands, WindowCommandsWorkInsideTheRedactionOnlyAndDrawTheirResult) {
+  struct Case {
+    const char* what;
+    std::function<void(TopologyCommands&)> command;
+    TUPoint a, b;
+    std::vector<std::string> messages;
+    std::function<bool(TopologyCommands&)> done;
+  } cases[] = {
+      {"joins in a window", [](TopologyCommands& t) { END_QuadJoin(&t.canvas, t.layer, nullptr); }, {70, 50},
+       {90, 70}, {}, [](TopologyCommands& t) { return t.HasChain({{80, 20}, {80, 60}, {120, 60}}); }},
+      {"joins outside", [](TopologyCommands& t) { END_QuadJoin(&t.canvas, t.layer, nullptr); }, {165, 50},
+       {190, 70}, {kOutsideText}, nullptr},
+      {"polygons dissolved", [](TopologyCommands& t) { EPG_QuadFree(&t.canvas, t.layer, nullptr); }, {10, 70},
+       {70, 130}, {}, [](TopologyCommands& t) { return !t.Formed(); }},
+      {"polygons dissolved outside", [](TopologyCommands& t) { EPG_QuadFree(&t.canvas, t.layer, nullptr); },
+       {165, 70}, {199, 130}, {kOutsideText}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = Stored();
+    boxes.clear();
+    ClickAt(c.a.x, c.a.y);
+    ClickAt(c.b.x, c.b.y);
+    c.command(*this);
+    EXPECT_FALSE(stalled);
+    EXPECT_EQ(Texts(), c.messages);
+    if (!c.done) {
+      EXPECT_EQ(Stored(), before);
+      continue;
+    }
+    EXPECT_TRUE(c.done(*this));
+    EXPECT_EQ(StaleCount(), 0);
+    E_Undo(&canvas, layer);
+  }
+}
+
+TEST_F(TopologyCommands, APolygonIsDissolvedAndFormedAgainFromItsMarker) {
+  const auto before = Stored();
+  ClickAt(30, 110);  // anywhere inside
+  EscapeKey();
+  EXPECT_EQ(EPG_Free(&canvas, layer, nullptr), 0);
+  EXPECT_FALSE(stalled);
+  EXPECT_FALSE(Formed());
+  EXPECT_EQ(StaleCount(), 0);
+
+  int formed = 0;
+  ClickAt(30, 110);  // not the marker: asked again
+  ClickAt(41, 101);
+  EscapeKey();
+  EXPECT_EQ(EPG_Form(&canvas, layer, nullptr, [&](TPrimitive* p) { formed = p->Get_Info(); }), 0);
+  EXPECT_FALSE(stalled);
+  EXPECT_EQ(formed, made.polygon);
+  EXPECT_TRUE(Formed());
+  EXPECT_EQ(StaleCount(), 0);
+  EXPECT_TRUE(boxes.empty());
+  E_Undo(&canvas, layer);
+  EXPECT_FALSE(Formed());
+  E_Undo(&canvas, layer);
+  EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(TopologyCommands, PolygonsOfAWindowAreFormedWithEachOneReported) {
+  TPrimitivePG* pg = layer->Get_PG();
+  ASSERT_EQ(PG_Free(pg, made.polygon, 0), 0);
+  FreshPicture();
+  const auto before = Stored();
+  std::vector<int> formed;
+  ClickAt(10, 70);
+  ClickAt(70, 130);
+  EPG_QuadForm(&canvas, layer, nullptr, [&](TPrimitive* p) { formed.push_back(p->Get_Info()); });
+  EXPECT_FALSE(stalled);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(formed, std::vector<int>{made.polygon});
+  EXPECT_TRUE(Formed());
+  EXPECT_EQ(StaleCount(), 0);
+  E_Undo(&canvas, layer);
+  EXPECT_EQ(Stored(), before);
+  // Nesting in the redaction window asks nothing and finds nothing to report here.
+  EPG_Nested(layer);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_FALSE(stalled);
+}
+
+TEST_F(TopologyCommands, ChainEndsNearAGeodeticPointAreAttractedAndDrawnAtOnce) {
+  // The engine moves a tied vertex that lies off the point but within the layer's tolerance.
+  constexpr double kSnap = 1e-5;
+  // The chain's first vertex is tied to the geodetic point by its point info.
+  const PlanePnt_st points[] = {{kPointAt.x + 0.0006, kPointAt.y}, {130, 80}};
+  const std::int32_t tied[] = {made.point, 0};
+  std::uint32_t* out = nullptr;
+  std::int32_t n = 0;
+  ASSERT_EQ(CH_Generate(layer->Get_CH(), 1, 1, points, tied, 2, true, false, 0.001, &out, &n), 0);
+  delete[] out;
+  FreshPicture();
+  const auto before = Stored();
+  struct Case {
+    const char* what;
+    std::function<void(TopologyCommands&)> script;
+    std::function<void(TopologyCommands&)> command;
+  } cases[] = {
+      {"the picked point",
+       [](TopologyCommands& t) {
+         t.ClickAt(kPointAt.x, kPointAt.y);
+         t.EscapeKey();
+       },
+       [&](TopologyCommands& t) { EGS_AttractCHs(&t.canvas, t.layer, nullptr, kSnap); }},
+      {"the points of a window",
+       [](TopologyCommands& t) {
+         t.ClickAt(100, 70);
+         t.ClickAt(120, 90);
+       },
+       [&](TopologyCommands& t) { EGS_QuadAttractCHs(&t.canvas, t.layer, nullptr, kSnap); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.script(*this);
+    c.command(*this);
+    EXPECT_FALSE(stalled);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(HasChain({kPointAt, {130, 80}}));
+    EXPECT_EQ(StaleCount(), 0);
+    E_Undo(&canvas, layer);
+    EXPECT_EQ(Stored(), before);
+  }
+}
+
+}  // namespace
