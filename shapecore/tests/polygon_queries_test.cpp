@@ -47,10 +47,14 @@ TEST_F(PolygonQueryTest, FindAnswersTheSmallestPolygonHoldingThePoint) {
     const TUPoint at{X0 + c.x, Y0 + c.y};
     EXPECT_EQ(c.answer == 0 ? 1 : 0, PG_Find(layer_->Get_PG(), &at, 0.01, nullptr, &info, &hits));
     EXPECT_EQ(c.answer, info);
-    if (c.answer != 0) EXPECT_EQ(c.answer, layer_->Get_PG()->Get_Info());
+    if (c.answer != 0) {
+      EXPECT_EQ(c.answer, layer_->Get_PG()->Get_Info());
+    }
     std::vector<int> got;
     for (int i = 0; i < hits.Count(); ++i) got.push_back(hits[i].Info);
-    if (!got.empty()) EXPECT_EQ(c.answer, got.back());
+    if (!got.empty()) {
+      EXPECT_EQ(c.answer, got.back());
+    }
     std::ranges::sort(got);
     EXPECT_EQ(c.hits, got);
   }

@@ -332,7 +332,9 @@ TEST_F(MainWindowTest, ClosingWithAnOpenRedactionKeepsTheMapWhenTheUserCancelsOr
     answers_ = {s.answer};
     Act("acCloseMap")->trigger();
     EXPECT_TRUE(Said("В момента се намирате в режим на редакция. Желаете ли да запишете направените промени?"));
-    if (s.reason) EXPECT_TRUE(Said(s.reason));
+    if (s.reason) {
+      EXPECT_TRUE(Said(s.reason));
+    }
     EXPECT_EQ(manager_->IsDocumentOpen(), s.mapStays);
     if (!s.mapStays) break;
     EXPECT_EQ(window_->Document, &map);
