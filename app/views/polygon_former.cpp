@@ -7,10 +7,12 @@
 #include "app/views/polygon_former.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "formatbank/error_mngr_base.h"
@@ -33,6 +35,8 @@ namespace {
 // Chain types that never bound a polygon: 254 keeps its nodes, 255 has none.
 constexpr std::uint8_t kFreeWithNodes = 254, kFreeWithoutNodes = 255;
 constexpr int kHeldCrossings = 19;
+// The polygon types a chain keeps a pair of sides for.
+constexpr std::size_t kSideTypes = 6;
 // A marker's x moves this much off a chain end point; also the near-vertical segment and the
 // precision of the outline's window.
 constexpr double kShift = 1e-6;
@@ -240,16 +244,20 @@ public:
               formatbank::TErrorMngrBase2* errors, const CPolygonFormer::PolygonFormed& hook)
       : pg_(pg), layer_(*pg->Layer), window_(window), progress_(progress), errors_(errors), hook_(hook) {}
 
+  // The reads of the loading share the run's transaction too: outside one, every row read would
+  // take and drop the database file's lock.
   int Run() {
-    LoadMarkers();
-    if (progress_.Stopped()) return CPolygonFormer::kStopped;
-    LoadChains();
-    if (progress_.Stopped()) return CPolygonFormer::kStopped;
-    PruneDanglingChains();
-    if (progress_.Stopped()) return CPolygonFormer::kStopped;
-    FindChainsUnderMarkers();
-    if (progress_.Stopped()) return CPolygonFormer::kStopped;
-    return FormMarkers();
+    return InRunTransaction(*layer_.Get_Database(), [&] {
+      LoadMarkers();
+      if (progress_.Stopped()) return CPolygonFormer::kStopped;
+      LoadChains();
+      if (progress_.Stopped()) return CPolygonFormer::kStopped;
+      PruneDanglingChains();
+      if (progress_.Stopped()) return CPolygonFormer::kStopped;
+      FindChainsUnderMarkers();
+      if (progress_.Stopped()) return CPolygonFormer::kStopped;
+      return FormMarkers();
+    });
   }
 
 private:
@@ -282,6 +290,8 @@ private:
         continue;
       }
       ch->CopyPoints(points);
+      TSides& sides = sides_[info];
+      for (std::size_t t = 0; t < sides.size(); ++t) sides[t] = ch->Get_ChainPGneighbours(static_cast<int>(t));
       const CH_CacheData head{static_cast<std::uint8_t>(type), first, last,
                               static_cast<std::int32_t>(points.size())};
       chains_.Add(info, ch->Get_QuadWindow(), ch->Get_UserIndex(), Block(head, points.data(), points.size()));
@@ -437,16 +447,14 @@ private:
 
   // --- forming ---------------------------------------------------------------------------------
   int FormMarkers() {
-    return InRunTransaction(*layer_.Get_Database(), [&] {
-      const std::size_t n = under_.size();
-      for (std::size_t i = 0; i < n; ++i) {
-        FormMarker(under_[i]);
-        if (i % kProgressCadence != 0) continue;
-        progress_.Set(Percent(static_cast<double>(i), static_cast<double>(n)));
-        if (progress_.Stopped()) return CPolygonFormer::kStopped;
-      }
-      return CPolygonFormer::kDone;
-    });
+    const std::size_t n = under_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      FormMarker(under_[i]);
+      if (i % kProgressCadence != 0) continue;
+      progress_.Set(Percent(static_cast<double>(i), static_cast<double>(n)));
+      if (progress_.Stopped()) return CPolygonFormer::kStopped;
+    }
+    return CPolygonFormer::kDone;
   }
 
   void FormMarker(const PGUnderChains& u) {
@@ -470,6 +478,7 @@ private:
       hook_(pg_);
     }
     write.Apply();
+    TakeSides(u.Polygon, type);
   }
 
   void Report() {
@@ -582,15 +591,22 @@ private:
 
   // --- writing ---------------------------------------------------------------------------------
   // Every chain of the ring must have the side the polygon takes free for its type; a marker is
-  // formed whole or not at all.
+  // formed whole or not at all. The sides are the ones read with the chains and those the run gave.
   bool SidesFree(std::uint8_t type) {
-    TPrimitiveCH* ch = layer_.Get_CH();
     for (const TRingStep& step : ring_) {
-      if (!ch->FindRecord(step.Chain)) return false;
-      const TNeighbourPGs pair = ch->Get_ChainPGneighbours(type);
+      const auto at = sides_.find(step.Chain);
+      if (at == sides_.end()) return false;
+      const TNeighbourPGs pair = at->second.at(type);
       if ((step.Side == 1 ? pair.Right : pair.Left) != 0) return false;
     }
     return true;
+  }
+
+  void TakeSides(int polygon, std::uint8_t type) {
+    for (const TRingStep& step : ring_) {
+      TNeighbourPGs& pair = sides_[step.Chain].at(type);
+      (step.Side == 1 ? pair.Right : pair.Left) = polygon;
+    }
   }
 
   bool StoreRing(int polygon) {
@@ -641,6 +657,8 @@ private:
   std::vector<int> byX_;
   std::vector<std::size_t> shifted_;
   std::vector<TRingStep> ring_;
+  using TSides = std::array<TNeighbourPGs, kSideTypes>;
+  std::unordered_map<int, TSides> sides_;
 };
 
 // A formed polygon of the surrounding pass.
@@ -662,9 +680,12 @@ public:
         range_(3.0 * layer_.Get_CH()->GetPrimitivesCount()) {}
 
   void Run() {
-    ListFormed();
-    FindSurrounding();
-    Write();
+    InRunTransaction(*layer_.Get_Database(), [&] {
+      ListFormed();
+      FindSurrounding();
+      Write();
+      return CPolygonFormer::kDone;
+    });
   }
 
 private:
@@ -722,13 +743,10 @@ private:
   }
 
   void Write() {
-    InRunTransaction(*layer_.Get_Database(), [&] {
-      for (const PG_CalcData& e : list_) {
-        if (e.Best < kSurroundingFound && e.Best > e.Area) WriteSurrounding(e);
-        Step();
-      }
-      return CPolygonFormer::kDone;
-    });
+    for (const PG_CalcData& e : list_) {
+      if (e.Best < kSurroundingFound && e.Best > e.Area) WriteSurrounding(e);
+      Step();
+    }
   }
 
   // The inner polygon's chains that have it on one side and nothing on the other get the
