@@ -330,6 +330,21 @@ TEST_F(PolygonFormerTest, TurnsBelowTheSmallestAngleAreIgnored) {
   }
 }
 
+// A closed chain hanging inside the square's corner is listed twice at the corner node: the walk
+// passes over both entries and goes on along the square.
+TEST_F(PolygonFormerTest, ClosedChainAtANodeIsPassedOver) {
+  Square(0, 0, 20);
+  ASSERT_EQ(0, Gen({P(20, 20), P(15, 18), P(18, 15), P(20, 20)}, 1, true, true));
+  const int loop = ChainAlong({P(20, 20), P(15, 18), P(18, 15), P(20, 20)});
+  const int marker = Marker(5, 5);
+  ASSERT_EQ(CPolygonFormer::kDone, Form());
+  EXPECT_TRUE(sink_.Calls.empty());
+  EXPECT_NEAR(400, AreaOf(marker), 1e-6);
+  const std::vector<int> ring = RingOf(marker);
+  EXPECT_EQ(ring.end(), std::find(ring.begin(), ring.end(), loop));
+  ExpectFormedRings();
+}
+
 // A marker is formed whole or not at all: a side already held on any ring chain refuses it.
 TEST_F(PolygonFormerTest, OccupiedSideOnAnyRingChainChangesNothing) {
   for (bool first : {true, false}) {
