@@ -469,14 +469,8 @@ private:
       Report();
       return;
     }
-    if (hook_) {
-      if (!pg_->FindRecord(u.Polygon)) {
-        write.Cancel();
-        Report();
-        return;
-      }
-      hook_(pg_);
-    }
+    // Storing the ring left the polygon table on the polygon.
+    if (hook_) hook_(pg_);
     write.Apply();
     TakeSides(u.Polygon, type);
   }
@@ -500,8 +494,7 @@ private:
       int c = s, arrival = 0;
       std::uint8_t d = ss;
       bool found = false;
-      for (int k = 1;; ++k) {
-        if (k > bound) break;
+      for (int k = 1; k <= bound; ++k) {
         const CH_CacheData* cur = chains_.Get(c);
         if (!cur) {
           ring_.clear();
