@@ -18,13 +18,10 @@
 #include <variant>
 #include <vector>
 
-#include "bench/parcel_grid.h"
+#include "bench/parcel_grid_layer.h"
 #include "layerstore/layer.h"
-#include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
-#include "layerstore/user_objects.h"
 #include "platform/db/database.h"
-#include "shapecore/chain_generate.h"
 #include "shapecore/polygon_forming.h"
 
 namespace fs = std::filesystem;
@@ -36,10 +33,8 @@ constexpr int kSide = 100;
 // The machines it runs on swing between a fast and a slow state for seconds at a time: enough pairs
 // that both sides meet the fast one.
 constexpr int kPairs = 7;
-constexpr double kExtent = kSide * kCell;
-constexpr TQuadWindow kQuad{static_cast<int>(X0) - 1, static_cast<int>(Y0) - 1, static_cast<int>(X0 + kExtent) + 1,
-                            static_cast<int>(Y0 + kExtent) + 1};
-constexpr TUWindow kWindow{X0 - 1, Y0 - 1, X0 + kExtent + 1, Y0 + kExtent + 1};
+const TQuadWindow kQuad = GridQuad(kSide);
+const TUWindow kWindow = GridWindow(kSide);
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
@@ -49,41 +44,13 @@ fs::path Root() { return fs::temp_directory_path() / ("forming-floor-" + std::to
 // The committed layer of grid lines and one marker a parcel, nothing formed.
 fs::path MakeBase(const std::vector<std::vector<PlanePnt_st>>& lines) {
   const fs::path base = Root() / "base";
-  fs::create_directories(base);
-  const std::string path = base.string() + "/";
-  TLayer::CreateLayerDatabase(path.c_str(), {X0, Y0, X0 + kExtent, Y0 + kExtent}, 1000, 0.001, 0.001, {300, 300}, 0,
-                              nullptr, 0, nullptr, 0x07);
-  TUserObjects::CreateTable(path.c_str(), 0, nullptr);
-  {
-    TLayer layer(path.c_str(), 0);
-    layer.BeginRedaction(kQuad, "");
-    layer.Get_Database()->begin();
-    for (const auto& line : lines) {
-      std::uint32_t* made = nullptr;
-      std::int32_t count = 0;
-      CH_Generate(layer.Get_CH(), 1, 1, line.data(), nullptr, 2, true, false, 0.001, &made, &count);
-      delete[] made;
-    }
-    TPrimitivePG* pg = layer.Get_PG();
-    for (int r = 0; r < kSide; ++r)
-      for (int c = 0; c < kSide; ++c) {
-        pg->InsertRecord();
-        const TUPoint at{X0 + (c + 0.5) * kCell, Y0 + (r + 0.5) * kCell};
-        pg->Set_Pos(at);
-        pg->Set_Window({at.x, at.y, at.x, at.y});
-        pg->PostRecord(true, true);
-      }
-    layer.Get_Database()->commit();
-    layer.ApplyRedaction();
-  }
-  db::Database::open(path)->disconnect();
+  MakeGridLayer(base, kSide, lines);
   return base;
 }
 
 fs::path FreshCopy(const fs::path& base, const char* name) {
   const fs::path to = Root() / name;
-  fs::remove_all(to);
-  fs::copy(base, to, fs::copy_options::recursive);
+  CopyLayer(base, to);
   return to;
 }
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/parcel_grid.h"
+#include "bench/parcel_grid_layer.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
@@ -99,16 +99,7 @@ Import RunImport(int side, bool committedForming, benchmark::State& state) {
     }
     run.last = Seconds(started);
     TPrimitivePG* pg = layer.Get_PG();
-    std::vector<TUPoint> markers;
-    for (int r = 0; r < side; ++r)
-      for (int c = 0; c < side; ++c) {
-        pg->InsertRecord();
-        const TUPoint at{X0 + (c + 0.5) * kCell, Y0 + (r + 0.5) * kCell};
-        pg->Set_Pos(at);
-        pg->Set_Window({at.x, at.y, at.x, at.y});
-        pg->PostRecord(true, true);
-        markers.push_back(at);
-      }
+    const std::vector<TUPoint> markers = AddMarkers(pg, side);
     run.generate = Seconds(began);
     if (committedForming) {
       layer.Get_Database()->commit();

@@ -16,4 +16,16 @@ protected:
   ~TErrorMngrBase() = default;
 };
 
+// The sink of an import run: the engine and the mappings add the problems of the graphic and of the
+// semantic data they find while writing a map. `layer` is the layer id (-1: a layer the import does
+// not know), `table` the number the caller gives a register.
+class TErrorMngrBase2 : public TErrorMngrBase {
+public:
+  virtual void AddGraphError(int line, int column, int layer, const std::string& text, int severity) = 0;
+  virtual void AddSemError(int line, int column, int table, const std::string& text, int severity) = 0;
+
+protected:
+  ~TErrorMngrBase2() = default;
+};
+
 }  // namespace formatbank

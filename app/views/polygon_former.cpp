@@ -1,0 +1,796 @@
+// The polygon former. Forming runs on three in-memory object indexes of the window (chains,
+// nodes, markers); the walk around a marker keeps the marker's face on its right by taking the
+// sharpest right turn at every node, starting on the nearest chain below the marker. Every marker
+// is written in an update group and a savepoint of its own inside one transaction of the run:
+// under DirectWrite an update group undoes nothing, and the savepoint makes a failed marker leave
+// no row changed.
+#include "app/views/polygon_former.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "formatbank/error_mngr_base.h"
+#include "formkit/progress_mngr_base.h"
+#include "layerstore/cache_manager.h"
+#include "layerstore/find.h"
+#include "layerstore/layer.h"
+#include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_nd.h"
+#include "layerstore/primitive_pg.h"
+#include "layerstore/transaction.h"
+#include "planemath/plane_box.h"
+#include "planemath/polygon.h"
+#include "platform/db/database.h"
+#include "shapecore/chain_edit.h"
+#include "shapecore/polygon_forming.h"
+
+namespace {
+
+// Chain types that never bound a polygon: 254 keeps its nodes, 255 has none.
+constexpr std::uint8_t kFreeWithNodes = 254, kFreeWithoutNodes = 255;
+constexpr int kHeldCrossings = 19;
+// The polygon types a chain keeps a pair of sides for.
+constexpr std::size_t kSideTypes = 6;
+// A marker's x moves this much off a chain end point; also the near-vertical segment and the
+// precision of the outline's window.
+constexpr double kShift = 1e-6;
+constexpr float kSmallestTurn = 0.0001f;
+constexpr float kFullTurn = 6.283185307179586f;
+// The marker-in-ring test takes a segment as horizontal below this rise (a single-precision value).
+constexpr float kFlatRise = 0.001f;
+constexpr double kOutlinePrecision = 0.001, kOutlineDistance = 0.01, kOutlineColinear = 0.001;
+constexpr int kOutlineGrowth = 100;
+constexpr double kNoSurrounding = 1e20, kSurroundingFound = 1e19;
+constexpr int kProgressCadence = 10, kPercent = 100;
+constexpr int kCritical = 2;
+constexpr const char* kFormingError = "Грешка при формиране на контур";
+
+// The records of the indexes, byte-packed as the index stores them, each followed by its array.
+#pragma pack(push, 1)
+struct CH_CacheData {
+  std::uint8_t Type;
+  std::int32_t First, Last, Count;
+};
+struct TPackedPoint {
+  double x, y;
+};
+struct ND_CacheData {
+  double X, Y;
+  std::int32_t Count;
+};
+struct PG_MarkerData {
+  std::uint8_t Type;
+  double X, Y;
+};
+#pragma pack(pop)
+
+TPackedPoint* PointsOf(CH_CacheData* c) { return reinterpret_cast<TPackedPoint*>(c + 1); }
+TChainInfo* EntriesOf(ND_CacheData* n) { return reinterpret_cast<TChainInfo*>(n + 1); }
+
+// One object index: records filed by Info.
+template <class Record>
+class TIndex {
+public:
+  void Add(int info, const TQuadWindow& quad, int userIndex, const std::vector<std::uint8_t>& block) {
+    TCacheUnitInfo unit{quad.XMin, quad.YMin, quad.XMax, quad.YMax, Key(info), {}};
+    std::memcpy(unit.User, &userIndex, sizeof userIndex);
+    CCacheManager::Throw(cache_.Add(&unit, const_cast<std::uint8_t*>(block.data()),
+                                    static_cast<unsigned long>(block.size()), false));
+  }
+  Record* Get(int info) {
+    TCacheUnitInfo* unit = nullptr;
+    void* data = nullptr;
+    unsigned long size = 0;
+    return cache_.Get(Key(info), &unit, &data, &size) == cache_result::Ok ? static_cast<Record*>(data)
+                                                                         : nullptr;
+  }
+  void Delete(int info) { cache_.PhysDelete(Key(info)); }
+  int Count() const { return cache_.GetCount(); }
+  // Every entry once, with its Info.
+  template <class F>
+  void ForEach(F&& f) {
+    TQuadWindow extent{};
+    if (cache_.GetExtent(&extent) != cache_result::Ok) return;
+    CCacheFind find(&cache_);
+    TCacheUnitInfo* unit = nullptr;
+    void* data = nullptr;
+    unsigned long size = 0;
+    for (int r = find.GetFirstObject(&extent, true, &unit, &data, &size); r == cache_result::Ok;
+         r = find.GetNextObject(&unit, &data, &size))
+      f(static_cast<int>(static_cast<std::int64_t>(unit->Key)), static_cast<Record*>(data));
+  }
+
+private:
+  static std::uint64_t Key(int info) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(info)); }
+  CCacheManager cache_;
+};
+
+template <class Head, class Item>
+std::vector<std::uint8_t> Block(const Head& head, const Item* items, std::size_t count) {
+  std::vector<std::uint8_t> block(sizeof head + sizeof(Item) * count);
+  std::memcpy(block.data(), &head, sizeof head);
+  if (count > 0) std::memcpy(block.data() + sizeof head, items, sizeof(Item) * count);
+  return block;
+}
+
+int Percent(double part, double whole) {
+  return whole > 0 ? static_cast<int>(part / whole * kPercent) : kPercent;
+}
+
+// The progress of one operation: shown at its start, set to the end and hidden at every exit.
+class TProgressRun {
+public:
+  TProgressRun(TProgressMngrBase* progress, bool interval) : progress_(progress) {
+    if (!progress_) return;
+    if (interval) progress_->SetInterval(0, kPercent);
+    progress_->SetProgress(0);
+    progress_->Show();
+  }
+  ~TProgressRun() {
+    if (!progress_) return;
+    try {
+      progress_->SetProgress(kPercent);
+      progress_->Hide();
+    } catch (...) {
+      // Closing the progress must not hide how the run ended.
+    }
+  }
+  TProgressRun(const TProgressRun&) = delete;
+  TProgressRun& operator=(const TProgressRun&) = delete;
+
+  void Pulse() {
+    if (progress_) progress_->Pulse();
+  }
+  bool Stopped() { return progress_ && progress_->IsStopped(); }
+  void Set(int percent) {
+    if (progress_) progress_->SetProgress(percent);
+  }
+
+private:
+  TProgressMngrBase* progress_;
+};
+
+class TDirectWrite {
+public:
+  explicit TDirectWrite(TLayer& layer) : layer_(layer), saved_(layer.DirectWrite) { layer_.DirectWrite = 1; }
+  ~TDirectWrite() { layer_.DirectWrite = saved_; }
+  TDirectWrite(const TDirectWrite&) = delete;
+  TDirectWrite& operator=(const TDirectWrite&) = delete;
+
+private:
+  TLayer& layer_;
+  std::int32_t saved_;
+};
+
+// Runs the writes of a run in one transaction. The savepoint of each polygon decided what it left,
+// so the transaction is committed however the run ends.
+template <class F>
+auto InRunTransaction(db::Database& database, F&& f) {
+  TTransaction run(database);
+  try {
+    auto result = f();
+    run.Commit();
+    return result;
+  } catch (...) {
+    run.Commit();
+    throw;
+  }
+}
+
+// The writes of one polygon: an update group and a savepoint. Unless applied, the group is
+// cancelled and the savepoint rolled back, so that no group stays open and no row is left changed.
+class TPolygonWrite {
+public:
+  explicit TPolygonWrite(TLayer& layer) : layer_(layer), database_(*layer.Get_Database()) {
+    database_.begin();
+    layer_.BeginUpdate();
+  }
+  ~TPolygonWrite() {
+    if (done_) return;
+    try {
+      Cancel();
+    } catch (...) {
+      // The failure that is passing is the one to report; the run's transaction ends it.
+    }
+  }
+  TPolygonWrite(const TPolygonWrite&) = delete;
+  TPolygonWrite& operator=(const TPolygonWrite&) = delete;
+
+  void Apply() {
+    done_ = true;
+    layer_.ApplyUpdate();
+    database_.commit();
+  }
+  void Cancel() {
+    done_ = true;
+    try {
+      layer_.CancelUpdate();
+    } catch (...) {
+      database_.rollback();
+      throw;
+    }
+    database_.rollback();
+  }
+
+private:
+  TLayer& layer_;
+  db::Database& database_;
+  bool done_ = false;
+};
+
+struct PGUnderChains {
+  std::int32_t Polygon;
+  PG_MarkerData* Marker;
+  std::uint8_t Count;
+  std::int32_t Chains[kHeldCrossings + 1];
+  std::uint8_t Sides[kHeldCrossings + 1];
+};
+
+// One step of a ring: a chain and whether the ring runs along it as stored (1) or against it (0).
+struct TRingStep {
+  std::int32_t Chain;
+  std::uint8_t Side;
+};
+
+class TFormingRun {
+public:
+  TFormingRun(TPrimitivePG* pg, const TUWindow& window, TProgressRun& progress,
+              formatbank::TErrorMngrBase2* errors, const CPolygonFormer::PolygonFormed& hook)
+      : pg_(pg), layer_(*pg->Layer), window_(window), progress_(progress), errors_(errors), hook_(hook) {}
+
+  // The reads of the loading share the run's transaction too: outside one, every row read would
+  // take and drop the database file's lock.
+  int Run() {
+    return InRunTransaction(*layer_.Get_Database(), [&] {
+      LoadMarkers();
+      if (progress_.Stopped()) return CPolygonFormer::kStopped;
+      LoadChains();
+      if (progress_.Stopped()) return CPolygonFormer::kStopped;
+      PruneDanglingChains();
+      if (progress_.Stopped()) return CPolygonFormer::kStopped;
+      FindChainsUnderMarkers();
+      if (progress_.Stopped()) return CPolygonFormer::kStopped;
+      return FormMarkers();
+    });
+  }
+
+private:
+  // --- loading ----------------------------------------------------------------------------------
+  void LoadMarkers() {
+    TFind find;
+    for (bool hit = find.FindFirst(pg_, window_, kSearchInside, nullptr); hit; hit = find.FindNext()) {
+      if (pg_->Get_IsFormed()) continue;
+      progress_.Pulse();
+      if (progress_.Stopped()) return;
+      const TUPoint at = pg_->Get_Pos();
+      const PG_MarkerData marker{static_cast<std::uint8_t>(pg_->Get_PGType()), at.x, at.y};
+      markers_.Add(pg_->Get_Info(), pg_->Get_QuadWindow(), pg_->Get_UserIndex(),
+                   Block(marker, static_cast<const std::uint8_t*>(nullptr), 0));
+    }
+  }
+
+  void LoadChains() {
+    TPrimitiveCH* ch = layer_.Get_CH();
+    TFind find;
+    std::vector<TUPoint> points;
+    for (bool hit = find.FindFirst(ch, window_, kSearchInside, nullptr); hit; hit = find.FindNext()) {
+      const int type = ch->Get_ChainType();
+      if (type == kFreeWithoutNodes) continue;
+      const int info = ch->Get_Info(), first = ch->Get_FirstPointNode(), last = ch->Get_LastPointNode();
+      if (!LoadEndNodes(first, last)) continue;
+      if (type == kFreeWithNodes) {
+        RemoveFromNode(first, info);
+        RemoveFromNode(last, info);
+        continue;
+      }
+      ch->CopyPoints(points);
+      TSides& sides = sides_[info];
+      for (std::size_t t = 0; t < sides.size(); ++t) sides[t] = ch->Get_ChainPGneighbours(static_cast<int>(t));
+      const CH_CacheData head{static_cast<std::uint8_t>(type), first, last,
+                              static_cast<std::int32_t>(points.size())};
+      chains_.Add(info, ch->Get_QuadWindow(), ch->Get_UserIndex(), Block(head, points.data(), points.size()));
+      progress_.Pulse();
+      if (progress_.Stopped()) return;
+    }
+  }
+
+  // False refuses the chain: an end node row is missing, or the chain is an isolated open one.
+  bool LoadEndNodes(int a, int b) {
+    const bool newA = nodes_.Get(a) == nullptr, newB = a != b && nodes_.Get(b) == nullptr;
+    if (!newA && !newB) return true;
+    TPrimitiveND* nd = layer_.Get_ND();
+    struct TNew {
+      int Info;
+      TQuadWindow Quad;
+      int UserIndex;
+      std::vector<std::uint8_t> Block;
+      int Chains;
+    };
+    std::vector<TNew> made;
+    std::vector<TChainInfo> entries;
+    for (auto [info, isNew] : {std::pair{a, newA}, std::pair{b, newB}}) {
+      if (!isNew) continue;
+      if (!nd->FindRecord(info)) return false;
+      nd->CopyChains(entries);
+      const TUPoint at = nd->Get_Pos();
+      const ND_CacheData head{at.x, at.y, static_cast<std::int32_t>(entries.size())};
+      made.push_back({info, nd->Get_QuadWindow(), nd->Get_UserIndex(), Block(head, entries.data(), entries.size()),
+                      head.Count});
+    }
+    if (made.size() == 2 && made[0].Chains == 1 && made[1].Chains == 1) return false;
+    for (const TNew& n : made) nodes_.Add(n.Info, n.Quad, n.UserIndex, n.Block);
+    return true;
+  }
+
+  void RemoveFromNode(int node, int chain) {
+    ND_CacheData* n = nodes_.Get(node);
+    if (!n) return;
+    TChainInfo* e = EntriesOf(n);
+    const int count = n->Count;
+    const int at = static_cast<int>(std::find_if(e, e + count, [&](const TChainInfo& c) { return c.Chain == chain; }) - e);
+    if (at == count) return;
+    if (count == 1) {
+      nodes_.Delete(node);
+      return;
+    }
+    std::memmove(e + at, e + at + 1, sizeof(TChainInfo) * static_cast<std::size_t>(count - at - 1));
+    n->Count = count - 1;
+  }
+
+  void RemoveChain(int chain) {
+    const CH_CacheData* c = chains_.Get(chain);
+    if (!c) return;
+    const int first = c->First, last = c->Last;
+    RemoveFromNode(first, chain);
+    RemoveFromNode(last, chain);
+    chains_.Delete(chain);
+  }
+
+  // A path of chains that ends in a free node bounds nothing: it goes, node by node.
+  void PruneDanglingChains() {
+    std::vector<int> nodes;
+    nodes.reserve(static_cast<std::size_t>(nodes_.Count()));
+    nodes_.ForEach([&](int info, ND_CacheData*) { nodes.push_back(info); });
+    for (int node : nodes) {
+      const ND_CacheData* n = nodes_.Get(node);
+      if (!n || n->Count != 1) continue;
+      int chain = EntriesOf(const_cast<ND_CacheData*>(n))[0].Chain;
+      while (const CH_CacheData* c = chains_.Get(chain)) {
+        const int other = c->First == node ? c->Last : c->First;
+        RemoveChain(chain);
+        node = other;
+        ND_CacheData* next = nodes_.Get(node);
+        if (!next || next->Count != 1) break;
+        chain = EntriesOf(next)[0].Chain;
+        progress_.Pulse();
+        if (progress_.Stopped()) return;
+      }
+    }
+  }
+
+  // --- the crossings below every marker --------------------------------------------------------
+  void FindChainsUnderMarkers() {
+    markers_.ForEach([&](int info, PG_MarkerData* m) {
+      PGUnderChains u{};
+      u.Polygon = info;
+      u.Marker = m;
+      under_.push_back(u);
+    });
+    crossingY_.assign(under_.size() * (kHeldCrossings + 1), 0.0);
+    // The markers in the order of their x, so that a segment visits only the markers over it.
+    byX_.resize(under_.size());
+    for (std::size_t i = 0; i < byX_.size(); ++i) byX_[i] = static_cast<int>(i);
+    std::sort(byX_.begin(), byX_.end(), [&](int a, int b) { return X(a) < X(b); });
+    chains_.ForEach([&](int info, CH_CacheData* c) {
+      progress_.Pulse();
+      const TPackedPoint* p = PointsOf(c);
+      for (int j = 1; j < c->Count; ++j)
+        if (p[j - 1].x != p[j].x) CrossSegment(info, *c, j);
+    });
+  }
+
+  double X(int marker) const { return under_[static_cast<std::size_t>(marker)].Marker->X; }
+
+  void CrossSegment(int chain, CH_CacheData& c, int j) {
+    const TPackedPoint* p = PointsOf(&c);
+    const TPackedPoint a = p[j - 1], b = p[j];
+    const bool rising = a.x < b.x;
+    const int hiAt = rising ? j : j - 1;
+    const double loX = rising ? a.x : b.x, hiX = rising ? b.x : a.x;
+    const bool hiIsEnd = hiAt == 0 || hiAt == c.Count - 1;
+    const std::uint8_t side = a.x >= b.x ? 1 : 0;
+    auto from = std::upper_bound(byX_.begin(), byX_.end(), loX, [&](double x, int m) { return x < X(m); });
+    std::vector<std::size_t>& shifted = shifted_;
+    shifted.clear();
+    for (auto it = from; it != byX_.end() && X(*it) <= hiX; ++it) {
+      PGUnderChains& u = under_[static_cast<std::size_t>(*it)];
+      PG_MarkerData& m = *u.Marker;
+      if (c.Type < m.Type) continue;
+      if (m.Y < a.y && m.Y < b.y) continue;
+      if (m.X == hiX && hiIsEnd) {
+        m.X -= kShift;
+        shifted.push_back(static_cast<std::size_t>(it - byX_.begin()));
+      }
+      const double yc = std::fabs(b.x - a.x) >= kShift ? b.y - (b.y - a.y) * (b.x - m.X) / (b.x - a.x)
+                                                       : std::min(std::max(b.y, a.y), m.Y);
+      if (m.Y < yc) continue;
+      Insert(static_cast<std::size_t>(*it), yc, chain, side);
+    }
+    // A moved marker goes back to its place in the x order.
+    for (std::size_t at : shifted)
+      for (; at > 0 && X(byX_[at - 1]) > X(byX_[at]); --at) std::swap(byX_[at - 1], byX_[at]);
+  }
+
+  // Nearest below the marker first; a crossing that would come after the last one held is dropped.
+  void Insert(std::size_t marker, double yc, int chain, std::uint8_t side) {
+    PGUnderChains& u = under_[marker];
+    double* ys = &crossingY_[marker * (kHeldCrossings + 1)];
+    int at = 0;
+    while (at < u.Count && ys[at] >= yc) ++at;
+    if (at >= kHeldCrossings) return;
+    for (int k = u.Count; k > at; --k) {
+      ys[k] = ys[k - 1];
+      u.Chains[k] = u.Chains[k - 1];
+      u.Sides[k] = u.Sides[k - 1];
+    }
+    ys[at] = yc;
+    u.Chains[at] = chain;
+    u.Sides[at] = side;
+    if (u.Count < kHeldCrossings) ++u.Count;
+  }
+
+  // --- forming ---------------------------------------------------------------------------------
+  int FormMarkers() {
+    const std::size_t n = under_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      FormMarker(under_[i]);
+      if (i % kProgressCadence != 0) continue;
+      progress_.Set(Percent(static_cast<double>(i), static_cast<double>(n)));
+      if (progress_.Stopped()) return CPolygonFormer::kStopped;
+    }
+    return CPolygonFormer::kDone;
+  }
+
+  void FormMarker(const PGUnderChains& u) {
+    if (!TraceRing(u)) {
+      Report();
+      return;
+    }
+    const std::uint8_t type = u.Marker->Type;
+    TPolygonWrite write(layer_);
+    if (!SidesFree(type) || !StoreRing(u.Polygon) || !SetNeighbours(u.Polygon, type)) {
+      write.Cancel();
+      Report();
+      return;
+    }
+    // Storing the ring left the polygon table on the polygon.
+    if (hook_) hook_(pg_);
+    write.Apply();
+    TakeSides(u.Polygon, type);
+  }
+
+  void Report() {
+    if (errors_) errors_->AddGraphError(0, 0, layer_.LID, kFormingError, kCritical);
+  }
+
+  // --- the walk ----------------------------------------------------------------------------------
+  bool TraceRing(const PGUnderChains& u) {
+    const std::uint8_t t = u.Marker->Type;
+    const int bound = 2 * chains_.Count();
+    for (int h = 0; h < u.Count; ++h) {
+      ring_.clear();
+      const int s = u.Chains[h];
+      const std::uint8_t ss = u.Sides[h];
+      const CH_CacheData* start = chains_.Get(s);
+      if (!start) break;
+      if (start->Type < t) continue;
+      const int startExit = ss == 1 ? start->Last : start->First;
+      int c = s, arrival = 0;
+      std::uint8_t d = ss;
+      bool found = false;
+      for (int k = 1; k <= bound; ++k) {
+        const CH_CacheData* cur = chains_.Get(c);
+        if (!cur) {
+          ring_.clear();
+          return false;
+        }
+        std::optional<int> next;
+        if (cur->First == cur->Last) {
+          if (c != s) break;
+          ring_.push_back({c, d});
+          next = c;
+        } else {
+          if (k > 1) d = arrival == cur->Last ? 0 : 1;
+          ring_.push_back({c, d});
+          arrival = d == 1 ? cur->Last : cur->First;
+          next = NextChain(c, arrival, t);
+          if (!next) break;
+        }
+        if (*next == s) {
+          if (k > 1 && startExit == arrival) break;
+          found = MarkerInside(*u.Marker);
+          break;
+        }
+        c = *next;
+      }
+      if (found) return true;
+    }
+    ring_.clear();
+    return false;
+  }
+
+  // The chain leaving node n with the smallest turn from the arriving chain c; angles in single
+  // precision.
+  std::optional<int> NextChain(int c, int node, std::uint8_t t) {
+    ND_CacheData* n = nodes_.Get(node);
+    if (!n) return std::nullopt;
+    const TChainInfo* e = EntriesOf(n);
+    const int count = n->Count;
+    int i = 0;
+    while (i < count && e[i].Chain != c) ++i;
+    if (i == count) return std::nullopt;
+    auto angle = [](double radians) {
+      const float a = static_cast<float>(radians);
+      return a < 0 ? a + kFullTurn : a;
+    };
+    const float a = angle(e[i].Angle);
+    float best = kFullTurn;
+    int candidate = -1;
+    for (int j = 0; j < count; ++j) {
+      if (j == i) continue;
+      const CH_CacheData* other = chains_.Get(e[j].Chain);
+      if (!other) return std::nullopt;
+      if (other->Type < t) continue;
+      float diff = angle(e[j].Angle) - a;
+      if (std::fabs(diff) < kSmallestTurn) continue;
+      if (diff < 0) diff += kFullTurn;
+      if (!(diff < best)) continue;
+      if (j + 1 < count && e[j + 1].Chain == e[j].Chain) {
+        ++j;
+        continue;
+      }
+      best = diff;
+      candidate = j;
+    }
+    if (candidate < 0) return std::nullopt;
+    return e[candidate].Chain;
+  }
+
+  // Crossings of the ray from the marker towards larger x with the ring's segments: odd is inside.
+  // A ring chain gone from the index leaves the marker outside.
+  bool MarkerInside(const PG_MarkerData& m) {
+    int crossings = 0;
+    for (const TRingStep& step : ring_) {
+      CH_CacheData* c = chains_.Get(step.Chain);
+      if (!c) return false;
+      const TPackedPoint* p = PointsOf(c);
+      for (int j = 1; j < c->Count; ++j) {
+        const TPackedPoint a = p[j - 1], b = p[j];
+        const double minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
+        const double minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
+        if (!(minY <= m.Y && m.Y < maxY && m.X < maxX)) continue;
+        if (m.X <= minX || (std::fabs(b.y - a.y) > kFlatRise && b.x - (b.x - a.x) * (b.y - m.Y) / (b.y - a.y) > m.X))
+          ++crossings;
+      }
+    }
+    return crossings % 2 == 1;
+  }
+
+  // --- writing ---------------------------------------------------------------------------------
+  // Every chain of the ring must have the side the polygon takes free for its type; a marker is
+  // formed whole or not at all. The sides are the ones read with the chains and those the run gave.
+  bool SidesFree(std::uint8_t type) {
+    for (const TRingStep& step : ring_) {
+      const auto at = sides_.find(step.Chain);
+      if (at == sides_.end()) return false;
+      const TNeighbourPGs pair = at->second.at(type);
+      if ((step.Side == 1 ? pair.Right : pair.Left) != 0) return false;
+    }
+    return true;
+  }
+
+  void TakeSides(int polygon, std::uint8_t type) {
+    for (const TRingStep& step : ring_) {
+      TNeighbourPGs& pair = sides_[step.Chain].at(type);
+      (step.Side == 1 ? pair.Right : pair.Left) = polygon;
+    }
+  }
+
+  bool StoreRing(int polygon) {
+    PlnPolygon_cl outline(0, 1, kOutlinePrecision, kOutlineDistance, kOutlineColinear);
+    PlanePnt_stArr& points = outline.DataRef();
+    points.SetGrowth(kOutlineGrowth);
+    std::vector<std::int32_t> list;
+    list.reserve(ring_.size());
+    for (const TRingStep& step : ring_) {
+      CH_CacheData* c = chains_.Get(step.Chain);
+      if (!c) return false;
+      const TPackedPoint* p = PointsOf(c);
+      for (int j = 0; j < c->Count; ++j) {
+        const TPackedPoint q = p[step.Side == 1 ? j : c->Count - 1 - j];
+        points.Add({q.x, q.y});
+      }
+      list.push_back(step.Chain);
+    }
+    const PlaneBox_cl box(points, kShift);
+    const TUWindow window{box.NXMU_GetXmin(), box.NXMU_GetYmin(), box.NXMU_GetXmax(), box.NXMU_GetYmax()};
+    outline.NXMU_ExclColinearPnts();
+    if (!pg_->FindRecord(polygon)) return false;
+    PG_SetCHs(pg_, list, outline.NXMU_Area(), window);
+    return true;
+  }
+
+  bool SetNeighbours(int polygon, std::uint8_t type) {
+    TPrimitiveCH* ch = layer_.Get_CH();
+    for (const TRingStep& step : ring_) {
+      const int code = step.Side == 1 ? CH_SetRightPG(ch, step.Chain, type, polygon)
+                                      : CH_SetLeftPG(ch, step.Chain, type, polygon);
+      if (code != 0) return false;
+    }
+    return true;
+  }
+
+  TPrimitivePG* pg_;
+  TLayer& layer_;
+  const TUWindow& window_;
+  TProgressRun& progress_;
+  formatbank::TErrorMngrBase2* errors_;
+  const CPolygonFormer::PolygonFormed& hook_;
+  TIndex<CH_CacheData> chains_;
+  TIndex<ND_CacheData> nodes_;
+  TIndex<PG_MarkerData> markers_;
+  std::vector<PGUnderChains> under_;
+  std::vector<double> crossingY_;
+  std::vector<int> byX_;
+  std::vector<std::size_t> shifted_;
+  std::vector<TRingStep> ring_;
+  using TSides = std::array<TNeighbourPGs, kSideTypes>;
+  std::unordered_map<int, TSides> sides_;
+};
+
+// A formed polygon of the surrounding pass.
+struct PG_CalcData {
+  double X, Y;
+  double Best;
+  double Area;
+  std::int32_t Polygon;
+  std::int32_t Surrounding;
+  std::uint8_t Type;
+};
+
+// The surrounding pass over the formed polygons of a window: each polygon P offers itself to the
+// polygons whose marker lies in its quad, the smallest containing one winning.
+class TSurroundingRun {
+public:
+  TSurroundingRun(TPrimitivePG* pg, const TUWindow& window, TProgressRun& progress)
+      : pg_(pg), layer_(*pg->Layer), window_(window), progress_(progress),
+        range_(3.0 * layer_.Get_CH()->GetPrimitivesCount()) {}
+
+  void Run() {
+    InRunTransaction(*layer_.Get_Database(), [&] {
+      ListFormed();
+      FindSurrounding();
+      Write();
+      return CPolygonFormer::kDone;
+    });
+  }
+
+private:
+  void Step() {
+    if (++steps_ % kProgressCadence == 0) progress_.Set(Percent(steps_, range_));
+  }
+
+  template <class F>
+  void ForEachFormed(F&& f) {
+    TFind find;
+    for (bool hit = find.FindFirst(pg_, window_, kSearchInside, nullptr); hit; hit = find.FindNext())
+      if (pg_->Get_IsFormed()) {
+        f();
+        Step();
+      }
+  }
+
+  void ListFormed() {
+    ForEachFormed([&] {
+      const TUPoint at = pg_->Get_Pos();
+      list_.push_back({at.x, at.y, kNoSurrounding, pg_->Get_Area(), pg_->Get_Info(), 0,
+                       static_cast<std::uint8_t>(pg_->Get_PGType())});
+    });
+    byX_.resize(list_.size());
+    for (std::size_t i = 0; i < byX_.size(); ++i) byX_[i] = i;
+    std::sort(byX_.begin(), byX_.end(), [&](std::size_t a, std::size_t b) { return list_[a].X < list_[b].X; });
+  }
+
+  void FindSurrounding() {
+    ForEachFormed([&] {
+      const int info = pg_->Get_Info();
+      const std::uint8_t type = static_cast<std::uint8_t>(pg_->Get_PGType());
+      const TQuadWindow quad = pg_->Get_QuadWindow();
+      const double area = pg_->Get_Area();
+      std::optional<PlnPolygon_cl> outline;
+      auto from = std::lower_bound(byX_.begin(), byX_.end(), static_cast<double>(quad.XMin),
+                                   [&](std::size_t e, double x) { return list_[e].X < x; });
+      for (auto it = from; it != byX_.end() && list_[*it].X <= quad.XMax; ++it) {
+        PG_CalcData& e = list_[*it];
+        if (e.Type != type || e.Polygon == info || e.Y < quad.YMin || e.Y > quad.YMax) continue;
+        if (e.Area >= area || e.Best <= area) continue;
+        if (!outline) outline = Outline();
+        if (outline->NXMU_PntInPolygon({e.X, e.Y}) != 1) continue;
+        e.Surrounding = info;
+        e.Best = area;
+      }
+    });
+  }
+
+  PlnPolygon_cl Outline() {
+    PlnPolygon_cl outline(0, 1, kOutlinePrecision, kOutlineDistance, kOutlineColinear);
+    const TUPoint* points = pg_->Get_PolygonPointsPtr();
+    for (int i = 0; i < pg_->Get_PolygonPointsCount(); ++i) outline.NXMU_Add({points[i].x, points[i].y});
+    return outline;
+  }
+
+  void Write() {
+    for (const PG_CalcData& e : list_) {
+      if (e.Best < kSurroundingFound && e.Best > e.Area) WriteSurrounding(e);
+      Step();
+    }
+  }
+
+  // The inner polygon's chains that have it on one side and nothing on the other get the
+  // surrounding polygon there.
+  void WriteSurrounding(const PG_CalcData& e) {
+    if (!pg_->FindRecord(e.Polygon)) return;
+    const int old = pg_->Get_SurroundPG();
+    const std::vector<std::int32_t> chains(pg_->Get_ChainsPtr(), pg_->Get_ChainsPtr() + pg_->Get_ChainsCount());
+    TPolygonWrite write(layer_);
+    PG_SetSurrPG(pg_, e.Polygon, e.Area, old, e.Surrounding);
+    TPrimitiveCH* ch = layer_.Get_CH();
+    for (std::int32_t chain : chains) {
+      if (!ch->FindRecord(chain)) continue;
+      const TNeighbourPGs pair = ch->Get_ChainPGneighbours(e.Type);
+      if (pair.Left == e.Polygon && pair.Right == 0)
+        CH_SetRightPG(ch, chain, e.Type, e.Surrounding);
+      else if (pair.Right == e.Polygon && pair.Left == 0)
+        CH_SetLeftPG(ch, chain, e.Type, e.Surrounding);
+    }
+    write.Apply();
+  }
+
+  TPrimitivePG* pg_;
+  TLayer& layer_;
+  const TUWindow& window_;
+  TProgressRun& progress_;
+  const double range_;
+  int steps_ = 0;
+  std::vector<PG_CalcData> list_;
+  std::vector<std::size_t> byX_;
+};
+
+}  // namespace
+
+int CPolygonFormer::FormPolygons(TPrimitivePG* polygons, const TUWindow& window) {
+  if (polygons->GetPrimitivesCount() == 0) return kDone;
+  TLayer& layer = *polygons->Layer;
+  if (layer.Get_CH()->GetPrimitivesCount() == 0) return kFailed;
+  try {
+    TProgressRun progress(progress_, true);
+    TDirectWrite direct(layer);
+    TFormingRun run(polygons, window, progress, errors_, polygonFormed_);
+    return run.Run();
+  } catch (...) {
+    return kFailed;
+  }
+}
+
+int CPolygonFormer::SetSurroundingPolygons(TPrimitivePG* polygons, const TUWindow& window) {
+  TProgressRun progress(progress_, false);
+  TSurroundingRun(polygons, window, progress).Run();
+  progress.Set(kPercent);
+  return kDone;
+}
