@@ -5,13 +5,14 @@
 // (CadastrePrimitive); the windows it opens come through LesoWindows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/semantic/cadastre_primitive.h"
-#include "app/semantic/sd_base.h"
 #include "app/semantic/sd_geosets.h"
 #include "app/semantic/sd_podotdeli.h"
+#include "app/semantic/sd_polygon_plan.h"
 
 class CadastreMapLink;
 class LesoWindows;
@@ -20,53 +21,18 @@ class LesoWindows;
 // forestry database and its layer.
 using CSDLesoGeosets = CSDGeosets;
 
-class CSDLeso : public CSDBase {
+class CSDLeso : public CSDPolygonPlan<CSDLeso, CSDPodotdeli, LesoWindows> {
 public:
-  static constexpr unsigned char kNumberLabel = 2;
   // Polygon types of the forestry layer.
   static constexpr int kSubCompartment = 2, kCompartment = 3, kWithoutData = 4;
 
-  // `map` answers for the forestry layer; it may be null (no polygons known: no areas, no labels
-  // refreshed, no point positions).
   explicit CSDLeso(CSDReportServicesImp* reportServices, CadastreMapLink* map = nullptr);
-  ~CSDLeso() override;
 
-  void Close() override;
   void CreateNew() override;
   // The tables are closed first: the check holds each exclusively.
   void CheckStructure(const std::string& folder) override;
   // The sub-compartments; an older folder may lack the points, which the upgrade makes.
   std::vector<std::string> RequiredTables() const override;
 
-  void GetLabelText(TPrimitive* primitive, unsigned char labelType, TUPoint& position, unsigned& viewIndex,
-                    unsigned char& alignment, double& rotation, unsigned char& decoration, std::string& text) override;
-  void UpdateArea(int info, double area) override;
-  bool CreateDataForPrimitive(TPrimitive* primitive) override;
-  bool FindPointByNumber(int userIndex, const std::string& number, TUPoint* position) override;
-  std::string GetPrimitiveName(int primitiveKind, int info) override;
-  bool ShowData(TPrimitive* primitive) override;
-  QWidget* GetEditorForm(TPrimitive* primitive, QWidget* current) override;
-
-  // The hooks on what they read of a primitive.
-  void LabelText(const CadastrePrimitive& p, unsigned char labelType, unsigned& viewIndex, unsigned char& decoration,
-                 std::string& text);
-  bool CreateData(const CadastrePrimitive& p);
-  bool Show(const CadastrePrimitive& p);
-  QWidget* EditorForm(const CadastrePrimitive& p, QWidget* current);
-
-  // The end of a redaction of the layer, sub-compartments first, then points: rows added for
-  // primitives that did not survive go.
-  void EndTransaction(const PrimitiveExists& exists);
-
-  void SetWindows(LesoWindows* windows) { windows_ = windows; }
-
-  CSDPodotdeli& Podotdeli() { return podotdeli_; }
-  CSDLesoGeosets& Geosets() { return geosets_; }
-
-private:
-  void closeTables();
-
-  LesoWindows* windows_ = nullptr;
-  CSDPodotdeli podotdeli_;
-  CSDLesoGeosets geosets_;
+  CSDPodotdeli& Podotdeli() { return polygons_; }
 };

@@ -5,12 +5,13 @@
 // opens come through RegulationWindows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/semantic/cadastre_primitive.h"
-#include "app/semantic/sd_base.h"
 #include "app/semantic/sd_geosets.h"
+#include "app/semantic/sd_polygon_plan.h"
 #include "app/semantic/sd_reg_conturi.h"
 
 class CadastreMapLink;
@@ -19,53 +20,20 @@ class RegulationWindows;
 // The regulation plan's points behave as the cadastre's, on its own database and layer.
 using CSDRegGeosets = CSDGeosets;
 
-class CSDRegulacia : public CSDBase {
+class CSDRegulacia : public CSDPolygonPlan<CSDRegulacia, CSDRegConturi, RegulationWindows> {
 public:
-  static constexpr unsigned char kNumberLabel = 2;
   // Polygon types of the regulation layer; a polygon of kNoContur needs no contour.
   static constexpr int kBuildingPlot = 1, kPlot = 2, kBlock = 3, kNoContur = 4;
 
-  // `map` answers for the regulation layer; it may be null (no polygons known: no areas, no labels
-  // refreshed, no point positions).
   explicit CSDRegulacia(CSDReportServicesImp* reportServices, CadastreMapLink* map = nullptr);
-  ~CSDRegulacia() override;
 
-  void Close() override;
   void CreateNew() override;
   void CheckStructure(const std::string& folder) override;
   std::vector<std::string> RequiredTables() const override;
 
-  void GetLabelText(TPrimitive* primitive, unsigned char labelType, TUPoint& position, unsigned& viewIndex,
-                    unsigned char& alignment, double& rotation, unsigned char& decoration, std::string& text) override;
-  void UpdateArea(int info, double area) override;
+  // A new point gets its empty row at once.
   void OnPrimitiveCreated(TPrimitive* primitive) override;
-  bool CreateDataForPrimitive(TPrimitive* primitive) override;
-  bool FindPointByNumber(int userIndex, const std::string& number, TUPoint* position) override;
-  std::string GetPrimitiveName(int primitiveKind, int info) override;
-  bool ShowData(TPrimitive* primitive) override;
-  QWidget* GetEditorForm(TPrimitive* primitive, QWidget* current) override;
-
-  // The hooks on what they read of a primitive.
-  void LabelText(const CadastrePrimitive& p, unsigned char labelType, unsigned& viewIndex, unsigned char& decoration,
-                 std::string& text);
   void PrimitiveCreated(const CadastrePrimitive& p);
-  bool CreateData(const CadastrePrimitive& p);
-  bool Show(const CadastrePrimitive& p);
-  QWidget* EditorForm(const CadastrePrimitive& p, QWidget* current);
 
-  // The end of a redaction of the layer, contours first, then points: rows added for primitives
-  // that did not survive, and rows whose deletion was asked for, go.
-  void EndTransaction(const PrimitiveExists& exists);
-
-  void SetWindows(RegulationWindows* windows) { windows_ = windows; }
-
-  CSDRegConturi& Conturi() { return conturi_; }
-  CSDRegGeosets& Geosets() { return geosets_; }
-
-private:
-  void closeTables();
-
-  RegulationWindows* windows_ = nullptr;
-  CSDRegConturi conturi_;
-  CSDRegGeosets geosets_;
+  CSDRegConturi& Conturi() { return polygons_; }
 };
