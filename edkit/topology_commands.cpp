@@ -38,6 +38,9 @@ struct TPickedEdit {
   std::function<bool(const TUPoint& point, double tolerance)> find;
   std::function<int()> change;
   std::vector<int> kinds;  // whose caches the change empties
+  // The change may have written before it gave its code (labels made anew lose the old ones
+  // before they get a text): drawn then too.
+  bool writesBeforeCode = false;
 };
 
 // Every change is drawn from the emptied caches at once, the object itself before others.
@@ -46,10 +49,11 @@ int PickedCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, const QString& p
   return PickLoop(panel, menu, prompt, [&](const TUPoint& point) {
     if (!edit.find(point, tolerance)) return kNoCall;
     const int code = edit.change();
+    if (code == 0 || edit.writesBeforeCode) {
+      for (int kind : edit.kinds) ClearCache(layer, kind);
+      panel.Redraw();
+    }
     ShowCode(code);
-    if (code != 0) return code;
-    for (int kind : edit.kinds) ClearCache(layer, kind);
-    panel.Redraw();
     return code;
   });
 }
@@ -179,7 +183,7 @@ void EGS_QuadAttractCHs(TPanelWst* panel, TLayer* layer, QMenu* menu, double tol
 void E_GenLBs(TPanelWst* panel, TLayer* layer, QMenu* menu) {
   TPrimitive* prim = nullptr;
   PickedCommand(*panel, *layer, menu, QStringLiteral("[Регенериране на етикети] Посочете примитив"),
-                {AnyPrimitive(*layer, prim), [&] { return GenerateLBs(prim); }, {prim_kind::Label}});
+                {AnyPrimitive(*layer, prim), [&] { return GenerateLBs(prim); }, {prim_kind::Label}, true});
 }
 
 void E_UpdateLBs(TPanelWst* panel, TLayer* layer, QMenu* menu) {
