@@ -269,7 +269,9 @@ TEST_F(LabelCommands, WindowCommandsLabelWhatLiesInsideTheClippedWindowAsOneUndo
         if (std::find(w.changed.begin(), w.changed.end(), l.owner) == w.changed.end()) expected.push_back(l);
       SortByOwner(expected);
       EXPECT_EQ(Labels(), expected);
-      if (!generating) EXPECT_EQ(Infos(Labels()), Infos(old));
+      if (!generating) {
+        EXPECT_EQ(Infos(Labels()), Infos(old));
+      }
       EXPECT_EQ(StaleCount(), 0);
       if (w.changed.empty()) {
         EXPECT_EQ(Stored(), before);
