@@ -23,21 +23,10 @@ namespace {
 using namespace edit_test;
 namespace kind = prim_kind;
 
-const std::string kOutsideText = "Зададеният прозорец се намира изцяло\nизвън квадранта за редакция !";
 const std::string kRefused = "Недопустима операция !";
 
 class ChainCommands : public EditFixture {
 public:
-  // The live chains, in Info order.
-  std::vector<TChainRow> Chains() {
-    std::vector<TChainRow> rows;
-    TPrimitiveCH* ch = layer->Get_CH();
-    TFind find;
-    for (bool hit = find.FindFirst(ch, {-1000, -1000, 1000, 1000}, 0, nullptr); hit; hit = find.FindNext())
-      rows.push_back(ReadChainRow(*ch));
-    std::sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.Info < b.Info; });
-    return rows;
-  }
   // The live chain with these two end points, either way round; null when none.
   const TChainRow* Between(const std::vector<TChainRow>& rows, TUPoint a, TUPoint b) {
     const auto same = [](TUPoint p, TUPoint q) { return std::abs(p.x - q.x) < 1e-6 && std::abs(p.y - q.y) < 1e-6; };

@@ -22,7 +22,6 @@ namespace {
 using namespace edit_test;
 namespace kind = prim_kind;
 
-const std::string kOutsideText = "Зададеният прозорец се намира изцяло\nизвън квадранта за редакция !";
 
 class EditCommands : public EditFixture {
 protected:

@@ -1,7 +1,11 @@
 // The edit commands' map, canvas and script.
 #include "edit_fixture.h"
 
+#include <algorithm>
+
+#include "layerstore/find.h"
 #include "layerstore/map.h"
+#include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_gs.h"
 #include "layerstore/primitive_pg.h"
 #include "layerstore/primitive_sb.h"
@@ -183,6 +187,16 @@ int EditFixture::StaleCount() {
   const QImage shown = Picture();
   const QImage fresh = FreshPicture();
   return canvas_test::DiffCount(shown, fresh);
+}
+
+std::vector<TChainRow> EditFixture::Chains() {
+  std::vector<TChainRow> rows;
+  TPrimitiveCH* ch = layer->Get_CH();
+  TFind find;
+  for (bool hit = find.FindFirst(ch, {-1000, -1000, 1000, 1000}, 0, nullptr); hit; hit = find.FindNext())
+    rows.push_back(ReadChainRow(*ch));
+  std::sort(rows.begin(), rows.end(), [](const TChainRow& a, const TChainRow& b) { return a.Info < b.Info; });
+  return rows;
 }
 
 }  // namespace edit_test

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "shapecore/chain_row.h"
 #include "shapecore/tests/draw_fixture.h"
 #include "shapecore/tests/engine_fixture.h"
 #include "utils/message_box.h"
@@ -22,6 +23,9 @@
 #include "viewkit/panel_wst.h"
 
 namespace edit_test {
+
+// The message of a window that lies wholly outside the redaction.
+inline const std::string kOutsideText = "Зададеният прозорец се намира изцяло\nизвън квадранта за редакция !";
 
 inline constexpr int kWidth = 200, kHeight = 150;
 // The redaction covers the left part of the view: windows right of it are outside.
@@ -71,6 +75,8 @@ public:
   bool stalled = false;
 
   // --- what the commands did ------------------------------------------------------------------
+  // The live chains of the layer, in Info order.
+  std::vector<TChainRow> Chains();
   std::vector<TShownBox> boxes;
   int boxAnswer = MessageBoxes::IDYES;
   engine_test::TStored Stored();

@@ -20,7 +20,6 @@ namespace {
 
 using namespace edit_test;
 
-const std::string kOutsideText = "Зададеният прозорец се намира изцяло\nизвън квадранта за редакция !";
 const std::string kFailedText = "Операцията не може да се изпълни !";
 
 // The chains of class 1 have label 1 of this type; the other kinds have no class at all.

@@ -19,18 +19,9 @@ namespace {
 using namespace edit_test;
 namespace kind = prim_kind;
 
-const std::string kOutsideText = "Зададеният прозорец се намира изцяло\nизвън квадранта за редакция !";
 
 class TopologyCommands : public EditFixture {
 public:
-  std::vector<TChainRow> Chains() {
-    std::vector<TChainRow> rows;
-    TPrimitiveCH* ch = layer->Get_CH();
-    TFind find;
-    for (bool hit = find.FindFirst(ch, {-1000, -1000, 1000, 1000}, 0, nullptr); hit; hit = find.FindNext())
-      rows.push_back(ReadChainRow(*ch));
-    return rows;
-  }
   bool HasChain(const std::vector<TUPoint>& points) {
     for (const TChainRow& r : Chains()) {
       if (r.Points.size() != points.size()) continue;
