@@ -36,6 +36,20 @@ void MakeFolder(const std::string& folder, const std::string& layerName) {
                                layerName.c_str());
 }
 
+// Copies the user-object table from one database folder to another, made when missing; any failure
+// is the one message that names both folders.
+void CopyUOTable(const std::string& source, const std::string& target) {
+  try {
+    std::error_code ec;
+    fs::create_directories(target, ec);  // a folder that cannot be made fails the opening below
+    auto from = db::Database::open(source);
+    auto to = db::Database::open(target);
+    db::Database::copyTable(*from, kUOTable, *to);
+  } catch (const std::exception&) {
+    throw EMapDocument::Format("Грешка при копиране на таблицата UO от '%s' в '%s'", source.c_str(), target.c_str());
+  }
+}
+
 }  // namespace
 
 // A folder that already holds a layer's files is never made anew over them.
@@ -95,15 +109,7 @@ void CMapDocument::CopyUOTemplates(int kindRow, const std::string& mapFolder, st
     source = templates / subFolder;
   else if (HoldsUOTable(templates / kindFolder))
     source = templates / kindFolder;
-  try {
-    MakeFolder(destination, LayerKindTable[kindRow].name);
-    auto from = db::Database::open(source.string() + "/");
-    auto to = db::Database::open(destination);
-    db::Database::copyTable(*from, kUOTable, *to);
-  } catch (const std::exception&) {
-    throw EMapDocument::Format("Грешка при копиране на таблицата UO от '%s' в '%s'", source.c_str(),
-                               destination.c_str());
-  }
+  CopyUOTable(source.string() + "/", destination);
 }
 
 void CMapDocument::SaveUOTemplateOfCurrentLayer() {
@@ -113,15 +119,7 @@ void CMapDocument::SaveUOTemplateOfCurrentLayer() {
   const int row = GetLayerKindIndex(CurrentLayer->LID);
   std::error_code ec;
   if (row >= 0 && fs::is_directory(target / LayerKindTable[row].folder, ec)) target /= LayerKindTable[row].folder;
-  try {
-    fs::create_directories(target);
-    auto from = db::Database::open(source.string());
-    auto to = db::Database::open((target / "").string());
-    db::Database::copyTable(*from, kUOTable, *to);
-  } catch (const std::exception&) {
-    throw EMapDocument::Format("Грешка при копиране на таблицата UO от '%s' в '%s'", source.c_str(),
-                               (target / "").c_str());
-  }
+  CopyUOTable(source.string(), (target / "").string());
 }
 
 void CMapDocument::CreateKindLayer(int lid, const TLayerCreatePrms* prms) {
