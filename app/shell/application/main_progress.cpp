@@ -2,7 +2,6 @@
 #include "app/shell/application/main_progress.h"
 
 #include <QCoreApplication>
-#include <QProgressBar>
 
 #include "app/shell/application/main_wnd.h"
 
@@ -10,9 +9,7 @@ void CMainFormProgressImpl::Show() { window_.EnableControls(false); }
 
 void CMainFormProgressImpl::Hide() { window_.EnableControls(true); }
 
-void CMainFormProgressImpl::SetInterval(int minimum, int maximum) {
-  if (auto* gauge = window_.findChild<QProgressBar*>("ProgressBar")) gauge->setRange(minimum, maximum);
-}
+void CMainFormProgressImpl::SetInterval(int minimum, int maximum) { window_.SetProgressRange(minimum, maximum); }
 
 int CMainFormProgressImpl::SetProgress(int position) {
   window_.SetProgress(position);

@@ -53,8 +53,9 @@ QString Text(std::string_view text) { return QString::fromUtf8(text.data(), stat
 void SetGroupIndex(QAction* item, int groupIndex) { item->setProperty("groupIndex", groupIndex); }
 
 // The views toolbar item of a view: "n. caption".
-QString ViewItemText(int number, const QWidget* window) {
-  return QString::number(number) + ". " + (window ? window->windowTitle() : QString());
+QString ViewItemText(const QString& number, const CDocViewBase* view) {
+  const auto* window = dynamic_cast<const QWidget*>(view);
+  return number + ". " + (window ? window->windowTitle() : QString());
 }
 
 }  // namespace
@@ -410,6 +411,8 @@ void TMainWnd::SetProgress(int position) {
   progressBar_->setValue(progressBar_->minimum());
 }
 
+void TMainWnd::SetProgressRange(int minimum, int maximum) { progressBar_->setRange(minimum, maximum); }
+
 void TMainWnd::StepProgress() {
   const int maximum = std::max(progressBar_->maximum(), 1);
   progressBar_->setValue((progressBar_->value() + kGaugeStep) % maximum);
@@ -424,8 +427,8 @@ void TMainWnd::ShowStatusText(const std::string& text) {
 void TMainWnd::EnableFrameActions(bool enable) {
   suspended_ = !enable;
   UpdateActions();
-  layersList_->setEnabled(enable && layersList_->count() > 0);
-  filtersList_->setEnabled(enable && filtersList_->count() > 0);
+  SettleCombo(layersList_);
+  SettleCombo(filtersList_);
 }
 
 void TMainWnd::EnableControls(bool enable) {
@@ -440,20 +443,19 @@ void TMainWnd::EnableControls(bool enable) {
 }
 
 void TMainWnd::AddViewMenuItem(CDocViewBase* view, int) {
-  auto* item = new QAction(ViewItemText(static_cast<int>(documents_.Views.size()), dynamic_cast<QWidget*>(view)), this);
+  auto* item = new QAction(ViewItemText(QString::number(documents_.Views.size()), view), this);
   item->setCheckable(true);
   SetGroupIndex(item, 1);
-  item->setData(QVariant::fromValue(static_cast<void*>(view)));
   viewItems_->addAction(item);
   viewsToolbar_->addAction(item);
   item->setChecked(true);
-  connect(item, &QAction::triggered, this, [this, item] {
-    auto* shown = static_cast<CDocViewBase*>(item->data().value<void*>());
-    QString text = item->text();
-    const qsizetype dot = text.indexOf('.');
-    if (dot >= 0) item->setText(text.left(dot) + ". " + (dynamic_cast<QWidget*>(shown) ? dynamic_cast<QWidget*>(shown)->windowTitle() : QString()));
+  // The item goes with its view, so the view outlives every click on it.
+  connect(item, &QAction::triggered, this, [item, view] {
+    // The number stays; the caption follows the view's.
+    const qsizetype dot = item->text().indexOf('.');
+    if (dot >= 0) item->setText(ViewItemText(item->text().left(dot), view));
     item->setChecked(true);
-    shown->Activate();
+    view->Activate();
   });
 }
 
@@ -494,8 +496,12 @@ std::intptr_t TMainWnd::Pulse(TPulseInfo* info, int state) {
 
 void TMainWnd::ClearCombo(QComboBox* combo) {
   combo->clear();
-  combo->setCurrentIndex(-1);
-  combo->setEnabled(false);
+  SettleCombo(combo);
+}
+
+void TMainWnd::SettleCombo(QComboBox* combo) {
+  if (combo->count() == 0) combo->setCurrentIndex(-1);
+  combo->setEnabled(!suspended_ && combo->count() > 0);
 }
 
 void TMainWnd::FillFiltersList() {
@@ -503,11 +509,7 @@ void TMainWnd::FillFiltersList() {
   std::vector<std::string> names;
   Document->Map.Get_FiltersList(names);
   for (const std::string& name : names) filtersList_->addItem(Text(name));
-  if (filtersList_->count() == 0) {
-    ClearCombo(filtersList_);
-  } else {
-    filtersList_->setEnabled(!suspended_);
-  }
+  SettleCombo(filtersList_);
 }
 
 void TMainWnd::FillLayersList() {
@@ -517,11 +519,7 @@ void TMainWnd::FillLayersList() {
     const TLayerItem* item = layers.Item(i);
     if (item->Visible && item->Selectable) layersList_->addItem(Text(layers.Name(i)), item->LID);
   }
-  if (layersList_->count() == 0) {
-    ClearCombo(layersList_);
-  } else {
-    layersList_->setEnabled(!suspended_);
-  }
+  SettleCombo(layersList_);
 }
 
 int TMainWnd::LayerEntryOf(int lid) const { return layersList_->findData(lid); }

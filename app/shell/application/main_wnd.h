@@ -52,6 +52,7 @@ public:
   void ShowDeviceCoords(int x, int y, bool clear) override;
   void ShowSelectedCount(int count) override;
   void SetProgress(int position) override;
+  void SetProgressRange(int minimum, int maximum);
   void StepProgress() override;
   void ShowStatusText(const std::string& text) override;
   TProgressMngrBase* GetProgress() override { return &ProgressImpl; }
@@ -110,6 +111,8 @@ private:
   void LayerChosen(int index);
   void FilterChosen(int index);
   void ClearCombo(QComboBox* combo);
+  // Enabled while it lists something and no long operation runs; an empty one selects nothing.
+  void SettleCombo(QComboBox* combo);
   int LayerEntryOf(int lid) const;
   bool InRedaction() const;
   // Places a child window the registry made; null when it is not a view.
