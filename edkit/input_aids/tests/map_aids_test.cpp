@@ -20,6 +20,8 @@
 #include "layerstore/primitive_gs.h"
 #include "layerstore/primitive_sb.h"
 #include "layerstore/user_objects.h"
+#include "shapecore/polygon_edit.h"
+#include "shapecore/polygon_forming.h"
 
 namespace {
 
@@ -262,8 +264,26 @@ protected:
 };
 
 TEST_F(AreaCut, TheDividingChainCutsOffTheAreaOnTheInnerSide) {
+  // A quarter's polygon: the dividing chain takes its type, not the first type of chains.
+  constexpr int kPolygonType = 3;
+  const TUPoint marker{110, 125};
+  Line({{90, 110}, {130, 110}, {130, 140}, {90, 140}, {90, 110}}, kPolygonType);
+  int quarter = 0;
+  ASSERT_EQ(PG_Generate(layer->Get_PG(), &quarter, 1, &marker, kPolygonType), 0);
+  ASSERT_TRUE(layer->Get_PG()->FindRecord(quarter));
+  ASSERT_EQ(PG_Form(layer->Get_PG()), 0);
+  FreshPicture();
+  InDialog<TIA_MakeAreaPolygonDlg>([&](TIA_MakeAreaPolygonDlg& d) { Area(d, "600"); });
+  EXPECT_TRUE(Dlg().Execute(layer, quarter));
+  {
+    const std::vector<TChainRow> cut = Dividing();
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].Type, kPolygonType);
+    EXPECT_NEAR(cut[0].Points[0].x, 110, 1e-3);
+  }
+  const std::size_t before = Dividing().size();
   InDialog<TIA_MakeAreaPolygonDlg>([&](TIA_MakeAreaPolygonDlg& d) {
-    // North through the marker, the inner point east of it.
+    // North through this polygon's marker, the inner point east of it.
     EXPECT_EQ(d.DirectionFrom().x, kMarker.x);
     EXPECT_EQ(d.DirectionFrom().y, kMarker.y);
     EXPECT_EQ(d.DirectionTo().y, kMarker.y + 10);
@@ -271,7 +291,7 @@ TEST_F(AreaCut, TheDividingChainCutsOffTheAreaOnTheInnerSide) {
     EXPECT_GT(ColourAround(d.InnerPoint(), TPointMarks::kFirstColor, 3), 0);
     Area(d, "2000");  // larger than the polygon
     EXPECT_TRUE(d.isVisible());
-    EXPECT_TRUE(Dividing().empty());
+    EXPECT_EQ(Dividing().size(), before);
     Area(d, "500");  // the part holding the inner point cannot be that small
     EXPECT_TRUE(d.isVisible());
     Area(d, "800");
@@ -280,9 +300,10 @@ TEST_F(AreaCut, TheDividingChainCutsOffTheAreaOnTheInnerSide) {
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, "Посоченият контур не може да бъде разделен при тези параметри.");
   EXPECT_EQ(boxes[1].text, boxes[0].text);
-  const std::vector<TChainRow> cut = Dividing();
+  std::vector<TChainRow> cut = Dividing();
+  cut.erase(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(before));
   ASSERT_EQ(cut.size(), 1u);
-  EXPECT_EQ(cut[0].Type, 1);  // the polygon's type
+  EXPECT_EQ(cut[0].Type, 1);
   ASSERT_EQ(cut[0].Points.size(), 2u);
   // The part east of the line, 40 m high, holds the area.
   const double x = cut[0].Points[0].x;
