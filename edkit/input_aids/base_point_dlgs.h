@@ -8,7 +8,6 @@
 
 #include "edkit/input_aids/aid_dialog.h"
 
-class QGroupBox;
 class QRadioButton;
 
 class TIA_BasePointDlg : public TIA_AidDlg {

@@ -97,9 +97,9 @@ TIA_MakeAreaPolygonDlg::TIA_MakeAreaPolygonDlg(QWidget* owner, TBundles* bundles
 
   MakeButtons(bnOK, bnCancel, {edArea});
   connect(acOK, &QAction::triggered, this, [this] { acOKExecute(); });
-  connect(bnDirection, &QPushButton::clicked, this, [this] { Pick(kPickDirection); });
-  connect(btnLineAngle, &QPushButton::clicked, this, [this] { Pick(kPickSegment); });
-  connect(bnPoint, &QPushButton::clicked, this, [this] { Pick(kPickInner); });
+  connect(bnDirection, &QPushButton::clicked, this, [this] { LeaveFor(kPickDirection); });
+  connect(btnLineAngle, &QPushButton::clicked, this, [this] { LeaveFor(kPickSegment); });
+  connect(bnPoint, &QPushButton::clicked, this, [this] { LeaveFor(kPickInner); });
   // A mode changes only when another radio button is checked: clicking the checked one again
   // keeps the direction.
   connect(rbDirPoints, &QRadioButton::toggled, this, [this](bool on) {
@@ -114,8 +114,6 @@ TIA_MakeAreaPolygonDlg::TIA_MakeAreaPolygonDlg(QWidget* owner, TBundles* bundles
   connect(ebAngle, &QLineEdit::textEdited, this, [this] { ebAngleChange(); });
   PlaceAtRight();
 }
-
-void TIA_MakeAreaPolygonDlg::Pick(std::uint8_t state) { LeaveFor(state); }
 
 void TIA_MakeAreaPolygonDlg::rbDirPointsClick() {
   btnLineAngle->setEnabled(false);

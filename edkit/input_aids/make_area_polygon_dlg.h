@@ -50,7 +50,6 @@ protected:
 
 private:
   void acOKExecute();
-  void Pick(std::uint8_t state);
   void rbDirPointsClick();
   void rbDirLineAngleClick();
   void rbLastDirClick();
