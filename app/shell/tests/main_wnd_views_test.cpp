@@ -11,6 +11,7 @@
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/windows/menu_merge.h"
+#include "formkit/tests/qt_app_fixture.h"
 #include "layerstore/layer.h"
 #include "main_wnd_fixture.h"
 
@@ -89,7 +90,9 @@ void BuildFrom(QWidget* menu, const std::string& text) {
   Build(menu, Parse(text, at));
 }
 
-TEST(MenuMergeTest, ItemsGoByGroupIndexAndComeOutExactly) {
+class MenuMergeTest : public QtAppTest {};
+
+TEST_F(MenuMergeTest, ItemsGoByGroupIndexAndComeOutExactly) {
   struct Case {
     const char* what;
     const char* target;
@@ -130,7 +133,7 @@ TEST(MenuMergeTest, ItemsGoByGroupIndexAndComeOutExactly) {
   }
 }
 
-TEST(MenuMergeTest, AMergedItemIsTheViewsOwnAction) {
+TEST_F(MenuMergeTest, AMergedItemIsTheViewsOwnAction) {
   QMenuBar target;
   QMenu source;
   BuildFrom(&target, "Карта:10{Нова:0}");
