@@ -171,14 +171,13 @@ void TMainWnd::PrepareMapForBenchmarkCard() {
   const bool firstRequest = SavedLID == -1;
   const std::vector<bool> flagsBefore = LayerViewFlags(map);
   const int lidBefore = Document->CurrentLID();
-  bool filterStored = false;
-  // Undone on a failure: a half-prepared card would leave the user's layers hidden.
+  // Undone on a failure: a half-prepared card would leave the user's layers hidden. The filter is
+  // stored last, so that a failure never leaves it stored with the card's flags.
   auto undo = [&] {
     if (InRedaction() && Document->CurrentLID() == kDrawingsLid) Document->CancelRedaction();
     SetLayerViewFlags(map, flagsBefore);
     map.UpdateExtent(true);
     Document->SetCurrentLayer(lidBefore, true);
-    if (filterStored) map.UpdateFilter(map.Get_FilterName());
     if (firstRequest) {
       SavedLID = -1;
       SavedLayerFlags.clear();
@@ -195,10 +194,8 @@ void TMainWnd::PrepareMapForBenchmarkCard() {
       if (TPrimitiveItem* labels = card->GetPrimitiveByType(prim_kind::Label)) labels->Visible = labels->Selectable = 1;
     map.UpdateExtent(true);
     // A layer that cannot be made current or edited was reported by the document.
-    if (!Document->SetCurrentLayer(kDrawingsLid, true)) return undo();
+    if (!Document->SetCurrentLayer(kDrawingsLid, true) || !Document->BeginWholeLayerRedaction()) return undo();
     map.UpdateFilter(map.Get_FilterName());
-    filterStored = true;
-    if (!Document->BeginWholeLayerRedaction()) return undo();
     SelectActiveFilter(true);
   } catch (const std::exception& e) {
     undo();

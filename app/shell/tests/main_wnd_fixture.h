@@ -140,34 +140,42 @@ private:
   TToolbarDock bottom_{this, Qt::BottomToolBarArea};
 };
 
-// A report dialog whose runs give the scripted results (0 when they are used up); what each run
-// found is taken down by the hook.
+// What a report dialog was given and how often it ran; it outlives the dialog.
+struct DialogJournal {
+  int runs = 0;
+  std::vector<int> primitives;
+  std::vector<std::optional<TUWindow>> windows;
+};
+
+// A report dialog whose runs give the scripted results (0 when they are used up), each run calling
+// the hook first; `alive` counts the dialogs that exist.
 class ScriptedDialog : public ReportDialog {
 public:
-  ScriptedDialog(std::deque<int> results, std::shared_ptr<int> alive)
-      : results_(std::move(results)), alive_(std::move(alive)) {
+  ScriptedDialog(std::deque<int> results, std::shared_ptr<int> alive, std::shared_ptr<DialogJournal> journal)
+      : results_(std::move(results)), alive_(std::move(alive)), journal_(std::move(journal)) {
     ++*alive_;
   }
   ~ScriptedDialog() override { --*alive_; }
   int Execute(int) override {
-    ++runs;
+    ++journal_->runs;
     if (onRun) onRun();
     if (results_.empty()) return 0;
     const int result = results_.front();
     results_.pop_front();
     return result;
   }
-  void SetLastPrimitive(int info) override { primitives.push_back(info); }
-  void SetLastWindow(const TUWindow* window) override { windows.push_back(window ? std::optional(*window) : std::nullopt); }
+  void Push(int result) { results_.push_back(result); }
+  void SetLastPrimitive(int info) override { journal_->primitives.push_back(info); }
+  void SetLastWindow(const TUWindow* window) override {
+    journal_->windows.push_back(window ? std::optional(*window) : std::nullopt);
+  }
 
-  int runs = 0;
   std::function<void()> onRun;
-  std::vector<int> primitives;
-  std::vector<std::optional<TUWindow>> windows;
 
 private:
   std::deque<int> results_;
   std::shared_ptr<int> alive_;
+  std::shared_ptr<DialogJournal> journal_;
 };
 
 class MainWindowTest : public MapDocumentTest {

@@ -318,7 +318,8 @@ TEST_F(MainWindowTest, ClosingWithAnOpenRedactionKeepsTheMapWhenTheUserCancelsOr
 TEST_F(MainWindowTest, AnOpenBenchmarkCardHoldsTheMapAndTheProgram) {
   NewMap();
   window_->show();
-  window_->RepKarnetWordDlg = std::make_unique<shell_test::ScriptedDialog>(std::deque<int>{}, std::make_shared<int>(0));
+  window_->RepKarnetWordDlg = std::make_unique<shell_test::ScriptedDialog>(
+      std::deque<int>{}, std::make_shared<int>(0), std::make_shared<shell_test::DialogJournal>());
   for (const char* how : {"close map", "end program"}) {
     SCOPED_TRACE(how);
     messages_.clear();
