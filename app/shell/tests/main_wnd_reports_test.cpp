@@ -142,13 +142,20 @@ TEST_F(MainWindowReportsTest, ASketchRunsAgainOnlyAfterThePickHasEndedAndNeverFo
   const std::function<void()> stale = view.picked;
   Act("acRepSkicaImot")->trigger();
   EXPECT_EQ(*alive_, 0);
-  scripts_["property"] = {5};
-  view.picked = nullptr;
-  Act("acRepSkicaImot")->trigger();
   stale();
   QTest::qWait(10);
-  EXPECT_EQ(made_, 3);
+  EXPECT_EQ(made_, 2);
   EXPECT_EQ(*alive_, 0) << "the stale pick made and ran nothing";
+  scripts_["property"] = {1, 9};
+  Act("acRepSkicaImot")->trigger();
+  const auto waiting = last_;
+  stale();
+  QTest::qWait(10);
+  EXPECT_EQ(waiting->runs, 1) << "the new dialog waits for its own pick";
+  view.picked();
+  QTest::qWait(10);
+  EXPECT_EQ(waiting->runs, 2);
+  EXPECT_EQ(*alive_, 0);
 
   // The building sketch asks for the map with 2 only; 1 closes it.
   const auto asked = view.asked.size();
