@@ -86,7 +86,8 @@ void TMainWnd::FillWordMenu() {
 }
 
 void TMainWnd::RunWordReport(std::size_t templateIndex) {
-  const WordTemplate wordTemplate = wordTemplates_.at(templateIndex);
+  // The item was made from this list, which is refilled only when the menu opens again.
+  const WordTemplate wordTemplate = wordTemplates_[templateIndex];
   const WordDialog kind = WordDialogOf(wordTemplate.dialogType);
   if (kind == WordDialog::kRepK) return RunBenchmarkCard(templateIndex);
   auto made = windows_.Open(Windows::kWordReport, static_cast<QWidget*>(this), kind, static_cast<int>(templateIndex),

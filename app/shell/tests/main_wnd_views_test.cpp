@@ -306,4 +306,63 @@ TEST_F(MainWindowViewsTest, TheCurrentLayersToolbarFollowsTheLayerAndGoesHomeWit
   EXPECT_EQ(cadastre.form.findChildren<QToolBar*>().size(), 1);
 }
 
+TEST_F(MainWindowViewsTest, TheViewsToolbarNumbersTheViewsAndFollowsTheirCaptions) {
+  NewMap();
+  window_->OpenNewMapView();
+  window_->OpenNewMapView();
+  const QList<QAction*> items = Child<QToolBar>("TBViews")->actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), "1. Изглед 1");
+  EXPECT_EQ(items[1]->text(), "2. Изглед 2");
+  EXPECT_TRUE(items[1]->isChecked());
+  views_[0]->setWindowTitle("Кадастрална карта");
+  items[0]->trigger();
+  EXPECT_EQ(items[0]->text(), "1. Кадастрална карта") << "the number stays, the caption follows";
+  EXPECT_TRUE(items[0]->isChecked());
+  EXPECT_FALSE(items[1]->isChecked());
+  EXPECT_TRUE(views_[0]->IsActive());
+  EXPECT_EQ(Place(views_[0]->toolbars[0], window_.get()), "frame top") << "the chosen view's toolbars came in";
+}
+
+// The cadastre's data window: one for the whole program.
+class FakeDataView : public QWidget, public CDocViewBase {
+public:
+  FakeDataView(CMapDocument& document, CDocManager& manager) : CDocViewBase(&document, kCadastreView), manager_(manager) {
+    setWindowTitle("Кадастър");
+  }
+  bool Close() override {
+    manager_.RemoveView(this);
+    if (QWidget* child = parentWidget()) child->close();
+    return true;
+  }
+
+private:
+  CDocManager& manager_;
+};
+
+TEST_F(MainWindowViewsTest, TheSemanticViewOpensOnceAndNotForALayerWithoutOne) {
+  CMapDocument& map = NewMap();
+  QPointer<FakeDataView> data;
+  int asked = 0;
+  windows_.Register(Windows::kSemanticView, std::function<QWidget*(CMapDocument&)>([&](CMapDocument& document) {
+                      ++asked;
+                      if (!data) data = new FakeDataView(document, *manager_);
+                      return static_cast<QWidget*>(data.data());
+                    }));
+  Act("acNewSDView")->trigger();
+  Act("acNewSDView")->trigger();
+  EXPECT_EQ(asked, 2);
+  ASSERT_EQ(manager_->Views.size(), 1u) << "the one window is not placed twice";
+  EXPECT_TRUE(data->Initialised);
+  EXPECT_EQ(Child<QToolBar>("TBViews")->actions().size(), 1);
+
+  // The drawings layer has no semantic data: nothing opens, and nobody is told anything.
+  ASSERT_TRUE(map.SetCurrentLayer(kDrawingsLid, true));
+  messages_.clear();
+  window_->UpdateActions();
+  Act("acNewSDView")->trigger();
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(messages_.empty());
+}
+
 }  // namespace
