@@ -57,6 +57,12 @@ QString Text(std::string_view text) { return QString::fromUtf8(text.data(), stat
 constexpr std::array<Qt::ToolBarArea, 4> kDockAreas = {Qt::TopToolBarArea, Qt::LeftToolBarArea, Qt::RightToolBarArea,
                                                        Qt::BottomToolBarArea};
 
+std::array<const TToolbarDock*, 4> DocksOf(ViewMenus& view) {
+  std::array<const TToolbarDock*, 4> docks{};
+  for (std::size_t i = 0; i < docks.size(); ++i) docks[i] = view.ViewDock(kDockAreas[i]);
+  return docks;
+}
+
 // The views toolbar item of a view: "n. caption".
 QString ViewItemText(const QString& number, const CDocViewBase* view) {
   const auto* window = dynamic_cast<const QWidget*>(view);
@@ -398,6 +404,8 @@ bool TMainWnd::SetDocument(CMapDocument* document, bool force) {
     ReturnSDToolbar();
     SDToolbar = nullptr;
     SDToolbarHomeDock = {};
+    // A dialog waiting for a pick works on the document it was made for.
+    ReportDialogs = {};
   }
   CDocFrameBase::SetDocument(document, force);
   if (auto* program = dynamic_cast<_CAppMapDocument*>(document))
@@ -705,26 +713,16 @@ void TMainWnd::DockViewToolbars(Qt::ToolBarArea frameArea, const TToolbarDock& v
 }
 
 void TMainWnd::UndockViewToolbars(const TToolbarDock& viewDock) {
-  for (auto it = BorrowedToolbars.size(); it-- > 0;) {
-    BorrowedToolbar& borrowed = BorrowedToolbars[it];
+  for (std::size_t i = BorrowedToolbars.size(); i-- > 0;) {
+    BorrowedToolbar& borrowed = BorrowedToolbars[i];
     if (!(borrowed.home == viewDock)) continue;
     if (borrowed.toolbar) {
       borrowed.toolbar->hide();
       viewDock.Take(borrowed.toolbar);
     }
-    BorrowedToolbars.erase(BorrowedToolbars.begin() + static_cast<std::ptrdiff_t>(it));
+    BorrowedToolbars.erase(BorrowedToolbars.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
-
-namespace {
-
-std::array<const TToolbarDock*, 4> DocksOf(ViewMenus& view) {
-  std::array<const TToolbarDock*, 4> docks{};
-  for (std::size_t i = 0; i < docks.size(); ++i) docks[i] = view.ViewDock(kDockAreas[i]);
-  return docks;
-}
-
-}  // namespace
 
 void TMainWnd::ViewActivated(CDocViewBase* view) {
   if (view == mergedView_) return;

@@ -172,6 +172,8 @@ TEST_F(MainWindowReportsTest, ASketchRunsAgainOnlyAfterThePickHasEndedAndNeverFo
   EXPECT_EQ(view.asked.back(), std::pair(prim_kind::GeoPoint, 0));
   EXPECT_EQ(view.prompts.back(), "[Реперен карнет]Посочете геодезична точка");
   EXPECT_EQ(*alive_, 2) << "both wait for their picks";
+  Act("acCloseMap")->trigger();
+  EXPECT_EQ(*alive_, 0) << "they go with the map they were made for";
 }
 
 TEST_F(MainWindowReportsTest, ExportAndPrintPickTheirWindowsOnTheMapView) {
