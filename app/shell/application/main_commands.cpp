@@ -46,28 +46,17 @@ void TMainWnd::ConnectCommands() {
       {"acFiltersManage", &TMainWnd::ManageFilters},
       {"acGroupUO", &TMainWnd::GroupUserObjects},
   };
-  // A command's failure is shown; nothing escapes into the event loop.
   auto run = [this](std::function<void()> command) {
-    return [this, command] {
-      try {
-        command();
-      } catch (const std::exception& e) {
-        ShowErrorBox(e, kSeverityError);
-      }
-      UpdateActions();
-    };
+    return [this, command] { RunCommand(command); };
   };
   for (const auto& [name, command] : commands)
     connect(Action(name), &QAction::triggered, this, run([this, command] { (this->*command)(); }));
 
   const std::pair<const char*, const Windows::CommandSlot*> windowCommands[] = {
-      {"acImportNewMap", &Windows::kImportNewMap},   {"acArchiveNewMap", &Windows::kArchiveNewMap},
-      {"acImport", &Windows::kImport},               {"acDXFImport", &Windows::kDxfImport},
-      {"acBatchImport", &Windows::kBatchImport},     {"acExport", &Windows::kExport},
-      {"acDXFExport", &Windows::kDxfExport},         {"acArchive", &Windows::kArchive},
-      {"acRepSkicaImot", &Windows::kParcelSketch},   {"acRepSkicaSgrada", &Windows::kBuildingSketch},
-      {"acRepRepKarnet", &Windows::kBenchmarkCard}, {"acPrintMap", &Windows::kMapPrint},
-      {"acSpravki", &Windows::kRegisterQueries},     {"acAbout", &Windows::kAbout},
+      {"acArchiveNewMap", &Windows::kArchiveNewMap}, {"acDXFImport", &Windows::kDxfImport},
+      {"acBatchImport", &Windows::kBatchImport},     {"acDXFExport", &Windows::kDxfExport},
+      {"acArchive", &Windows::kArchive},             {"acSpravki", &Windows::kRegisterQueries},
+      {"acAbout", &Windows::kAbout},
   };
   for (const auto& [name, slot] : windowCommands)
     connect(Action(name), &QAction::triggered, this,
@@ -75,8 +64,6 @@ void TMainWnd::ConnectCommands() {
 
   using ViewSlot = WindowSlot<QWidget*(CMapDocument&)>;
   const std::pair<const char*, const ViewSlot*> viewCommands[] = {
-      {"acNewMapView", &Windows::kMapView},
-      {"acNewSDView", &Windows::kSemanticView},
       {"acNewRasterView", &Windows::kRasterView},
       {"acNewIntersectView", &Windows::kIntersectionView},
   };
@@ -90,6 +77,18 @@ void TMainWnd::ConnectCommands() {
                 if (dynamic_cast<QWidget*>(open) == *window) return open->Activate();
               PlaceView(*window);
             }));
+  connect(Action("acNewMapView"), &QAction::triggered, this, run([this] {
+            if (!windows_.Has(Windows::kMapView)) return ShellWindows::TellMissing(Windows::kMapView.name);
+            OpenNewMapView();
+          }));
+  connect(Action("acNewSDView"), &QAction::triggered, this, run([this] { NewSDView(); }));
+  connect(Action("acImport"), &QAction::triggered, this, run([this] { Import(Windows::kImportIntoMap); }));
+  connect(Action("acImportNewMap"), &QAction::triggered, this, run([this] { Import(Windows::kImportNewMap); }));
+  connect(Action("acExport"), &QAction::triggered, this, run([this] { Export(); }));
+  connect(Action("acPrintMap"), &QAction::triggered, this, run([this] { PrintMap(); }));
+  const char* reports[] = {"acRepSkicaImot", "acRepSkicaSgrada", "acRepRepKarnet"};
+  for (std::size_t i = 0; i < std::size(reports); ++i)
+    connect(Action(reports[i]), &QAction::triggered, this, run([this, i] { RunReport(i); }));
 
   connect(Action("acThemeFilter"), &QAction::triggered, this, run([this] { ThemeFilter(0); }));
   connect(Action("acSelectThemeFilter"), &QAction::triggered, this, run([this] { ThemeFilter(1); }));
@@ -104,6 +103,15 @@ void TMainWnd::ConnectCommands() {
 
   connect(layersList_, &QComboBox::activated, this, run([this] { LayerChosen(layersList_->currentIndex()); }));
   connect(filtersList_, &QComboBox::activated, this, run([this] { FilterChosen(filtersList_->currentIndex()); }));
+}
+
+void TMainWnd::RunCommand(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const std::exception& e) {
+    ShowErrorBox(e, kSeverityError);
+  }
+  UpdateActions();
 }
 
 bool TMainWnd::OpenMap(const std::string& folder) {
@@ -179,7 +187,7 @@ void TMainWnd::BeginWorldRedactionWithoutUndo() {
 void TMainWnd::EndRedaction() {
   if (!NoCommandRunning()) return;
   Document->ApplyRedaction();
-  if (Document->CurrentLayer) Document->CurrentLayer->DirectWrite = 0;
+  WriteWithUndoAfterRedaction();
 }
 
 void TMainWnd::SaveRedaction() {
@@ -189,8 +197,19 @@ void TMainWnd::SaveRedaction() {
 
 void TMainWnd::CancelRedaction() {
   if (!NoCommandRunning()) return;
-  Document->CancelRedaction();
-  if (Document->CurrentLayer) Document->CurrentLayer->DirectWrite = 0;
+  const bool direct = Document->CurrentLayer && Document->CurrentLayer->DirectWrite != 0;
+  if (!Document->CancelRedaction()) return;
+  WriteWithUndoAfterRedaction();
+  // Nothing of a redaction without undo can be taken back: its changes are in the database.
+  if (direct)
+    Show("Редакцията беше без Undo: промените, записани директно в базата данни, остават.", kAttention,
+         MB_OK | MB_ICONINFORMATION);
+}
+
+void TMainWnd::WriteWithUndoAfterRedaction() {
+  // A redaction that failed to end stays open as it was: its changes go on being written the same way.
+  TLayer* layer = Document->CurrentLayer;
+  if (layer && !layer->Get_InRedaction()) layer->DirectWrite = 0;
 }
 
 void TMainWnd::Undo() {

@@ -23,6 +23,7 @@
 #include <cstdio>
 
 #include "app/semantic/sd_base.h"
+#include "app/shell/application/app_map_document.h"
 #include "app/shell/application/app_startup.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/layer_kind_table.h"
@@ -32,7 +33,9 @@
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/folders.h"
 #include "app/shell/helpers/program_version.h"
+#include "app/shell/windows/menu_merge.h"
 #include "app/shell/windows/shell_windows.h"
+#include "app/shell/windows/view_menus.h"
 #include "layerstore/layer.h"
 #include "utils/message_box.h"
 
@@ -50,7 +53,15 @@ constexpr int kGaugeMaximum = 100;
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-void SetGroupIndex(QAction* item, int groupIndex) { item->setProperty("groupIndex", groupIndex); }
+// The four docks of a view, in the order of the frame hooks' arguments.
+constexpr std::array<Qt::ToolBarArea, 4> kDockAreas = {Qt::TopToolBarArea, Qt::LeftToolBarArea, Qt::RightToolBarArea,
+                                                       Qt::BottomToolBarArea};
+
+std::array<const TToolbarDock*, 4> DocksOf(ViewMenus& view) {
+  std::array<const TToolbarDock*, 4> docks{};
+  for (std::size_t i = 0; i < docks.size(); ++i) docks[i] = view.ViewDock(kDockAreas[i]);
+  return docks;
+}
 
 // The views toolbar item of a view: "n. caption".
 QString ViewItemText(const QString& number, const CDocViewBase* view) {
@@ -61,7 +72,11 @@ QString ViewItemText(const QString& number, const CDocViewBase* view) {
 }  // namespace
 
 TMainWnd::TMainWnd(CDocManager& documents, CConfig& config, ShellWindows& windows, std::filesystem::path scratchFolder)
-    : documents_(documents), config_(config), windows_(windows), scratchFolder_(std::move(scratchFolder)) {
+    : documents_(documents),
+      config_(config),
+      windows_(windows),
+      viewCreator_(documents, windows, [this](QWidget* window) { return PlaceView(window); }),
+      scratchFolder_(std::move(scratchFolder)) {
   setObjectName("MainWnd");
   mdiArea_ = new QMdiArea(this);
   mdiArea_->setObjectName("MdiArea");
@@ -72,6 +87,10 @@ TMainWnd::TMainWnd(CDocManager& documents, CConfig& config, ShellWindows& window
   BuildStatusBar();
   ConnectCommands();
   documents_.SetFrame(this);
+  connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
+    // A frame that loses the focus to a dialog keeps the view's menus and toolbars.
+    if (child) ViewActivated(dynamic_cast<CDocViewBase*>(child->widget()));
+  });
   // The enabling runs whenever the application has nothing left to do.
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TMainWnd::UpdateActions);
@@ -80,6 +99,12 @@ TMainWnd::TMainWnd(CDocManager& documents, CConfig& config, ShellWindows& window
 TMainWnd::~TMainWnd() {
   documents_.CloseDocument(true);
   documents_.SetFrame(nullptr);
+  // Toolbars of others go home: the frame must not delete them with itself.
+  ReturnSDToolbar();
+  LeaveMergedView();
+  for (auto it = BorrowedToolbars.rbegin(); it != BorrowedToolbars.rend(); ++it)
+    if (it->toolbar) it->home.Take(it->toolbar);
+  BorrowedToolbars.clear();
   DeleteFolder(scratchFolder_);
 }
 
@@ -177,6 +202,8 @@ void TMainWnd::BuildMenus() {
   QMenu* word = reportsMenu_->addMenu("Генерирани в MS Word");
   word->setObjectName("miRepsWord");
   SetGroupIndex(word->menuAction(), 2);
+  wordMenu_ = word;
+  connect(reportsMenu_, &QMenu::aboutToShow, this, [this] { RunCommand([this] { FillWordMenu(); }); });
   AddMenuAction(reportsMenu_, "acPrintMap", 3);
   AddMenuAction(reportsMenu_, "acSpravki", 4);
 
@@ -221,6 +248,7 @@ void TMainWnd::BuildToolbars() {
   layer->addAction(Action("acUndo"));
 
   QToolBar* filters = addToolbar("TBFilters", "Филтри", 3);
+  filtersToolbar_ = filters;
   filtersList_ = new QComboBox(filters);
   filtersList_->setObjectName("cbFiltersList");
   filtersList_->setToolTip("Активен филтър");
@@ -372,7 +400,17 @@ void TMainWnd::UpdateCaption() {
 bool TMainWnd::SetDocument(CMapDocument* document, bool force) {
   if (Document && !force && !Document->EndRedactionBeforeClose()) return false;
   if (Document) Document->Map.SetPulseHandle(nullptr);
+  if (document != Document) {
+    ReturnSDToolbar();
+    SDToolbar = nullptr;
+    SDToolbarHomeDock = {};
+    // A dialog waiting for a pick works on the document it was made for.
+    ReportDialogs = {};
+  }
   CDocFrameBase::SetDocument(document, force);
+  if (auto* program = dynamic_cast<_CAppMapDocument*>(document))
+    program->SetCadastreWindows(windows_.Has(Windows::kCadastreWindows) ? *windows_.Open(Windows::kCadastreWindows)
+                                                                         : nullptr);
   if (document) {
     document->Map.SetPulseHandle(this);
     FillFiltersList();
@@ -429,6 +467,7 @@ void TMainWnd::EnableFrameActions(bool enable) {
   UpdateActions();
   SettleCombo(layersList_);
   SettleCombo(filtersList_);
+  if (SDToolbar) SDToolbar->setEnabled(enable);
 }
 
 void TMainWnd::EnableControls(bool enable) {
@@ -459,7 +498,8 @@ void TMainWnd::AddViewMenuItem(CDocViewBase* view, int) {
   });
 }
 
-void TMainWnd::RemoveViewMenuItem(CDocViewBase*, int index) {
+void TMainWnd::RemoveViewMenuItem(CDocViewBase* view, int index) {
+  if (view == mergedView_) LeaveMergedView();
   const QList<QAction*> items = viewsToolbar_->actions();
   if (index < 0 || index >= items.size()) return;
   delete items[index];
@@ -535,7 +575,30 @@ bool TMainWnd::SelectLayerAt(int index, bool quiet) {
   } else {
     lid = layersList_->itemData(index).toInt();
   }
-  return Document->SetCurrentLayer(lid, quiet);
+  if (!Document->SetCurrentLayer(lid, quiet)) return false;
+  TakeSDToolbarOfCurrentLayer();
+  return true;
+}
+
+void TMainWnd::ReturnSDToolbar() {
+  if (SDToolbar && SDToolbarHomeDock.IsSet()) SDToolbarHomeDock.Take(SDToolbar);
+}
+
+void TMainWnd::TakeSDToolbarOfCurrentLayer() {
+  ReturnSDToolbar();
+  SDToolbar = nullptr;
+  SDToolbarHomeDock = {};
+  QToolBar* toolbar = nullptr;
+  try {
+    toolbar = Document->GetCurrentSD()->GetToolbar();
+  } catch (const std::exception&) {
+    return;  // a layer without a semantic database has no toolbar of its own
+  }
+  if (!toolbar) return;
+  SDToolbar = toolbar;
+  SDToolbarHomeDock = TToolbarDock::Of(toolbar);
+  TToolbarDock(this, Qt::TopToolBarArea).Take(toolbar, filtersToolbar_);
+  toolbar->setEnabled(!suspended_);
 }
 
 bool TMainWnd::SelectLayer(int lid) {
@@ -615,6 +678,70 @@ void TMainWnd::FilterChosen(int index) {
   UpdateActions();
 }
 
+// --- the menus and toolbars of the active view ------------------------------------------------------
+
+void TMainWnd::MergeViewMenus(QWidget* menu, const TToolbarDock* top, const TToolbarDock* left,
+                              const TToolbarDock* right, const TToolbarDock* bottom) {
+  if (menu && menu != mergedMenu_) {
+    MergeMenuItems(menuBar(), menu);
+    mergedMenu_ = menu;
+  }
+  const std::array<const TToolbarDock*, 4> docks = {top, left, right, bottom};
+  for (std::size_t i = 0; i < docks.size(); ++i) {
+    if (!docks[i] || *docks[i] == mergedDocks_[i]) continue;
+    DockViewToolbars(kDockAreas[i], *docks[i]);
+    mergedDocks_[i] = *docks[i];
+  }
+}
+
+void TMainWnd::UnmergeViewMenus(QWidget* menu, const TToolbarDock* top, const TToolbarDock* left,
+                                const TToolbarDock* right, const TToolbarDock* bottom) {
+  if (menu) UnmergeMenuItems(menuBar(), menu);
+  for (const TToolbarDock* dock : {top, left, right, bottom})
+    if (dock) UndockViewToolbars(*dock);
+  mergedMenu_ = nullptr;
+  mergedDocks_ = {};
+}
+
+void TMainWnd::DockViewToolbars(Qt::ToolBarArea frameArea, const TToolbarDock& viewDock) {
+  const QList<QToolBar*> toolbars = viewDock.Toolbars();
+  const TToolbarDock frameDock(this, frameArea);
+  for (auto it = toolbars.rbegin(); it != toolbars.rend(); ++it) {
+    frameDock.Take(*it);
+    BorrowedToolbars.push_back({*it, viewDock});
+  }
+}
+
+void TMainWnd::UndockViewToolbars(const TToolbarDock& viewDock) {
+  for (std::size_t i = BorrowedToolbars.size(); i-- > 0;) {
+    BorrowedToolbar& borrowed = BorrowedToolbars[i];
+    if (!(borrowed.home == viewDock)) continue;
+    if (borrowed.toolbar) {
+      borrowed.toolbar->hide();
+      viewDock.Take(borrowed.toolbar);
+    }
+    BorrowedToolbars.erase(BorrowedToolbars.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+void TMainWnd::ViewActivated(CDocViewBase* view) {
+  if (view == mergedView_) return;
+  LeaveMergedView();
+  auto* menus = dynamic_cast<ViewMenus*>(view);
+  if (!menus) return;
+  mergedView_ = view;
+  const auto docks = DocksOf(*menus);
+  MergeViewMenus(menus->ViewMenu(), docks[0], docks[1], docks[2], docks[3]);
+}
+
+void TMainWnd::LeaveMergedView() {
+  auto* menus = dynamic_cast<ViewMenus*>(mergedView_);
+  mergedView_ = nullptr;
+  if (!menus) return;
+  const auto docks = DocksOf(*menus);
+  UnmergeViewMenus(menus->ViewMenu(), docks[0], docks[1], docks[2], docks[3]);
+}
+
 // --- views ------------------------------------------------------------------------------------------
 
 CDocViewBase* TMainWnd::PlaceView(QWidget* window) {
@@ -632,14 +759,7 @@ CDocViewBase* TMainWnd::PlaceView(QWidget* window) {
   return view;
 }
 
-CDocViewBase* TMainWnd::OpenNewMapView() {
-  if (!Document) return nullptr;
-  if (!windows_.Has(Windows::kMapView)) {
-    ShowStatusText(ShellWindows::MissingText(Windows::kMapView.name));
-    return nullptr;
-  }
-  return PlaceView(*windows_.Open(Windows::kMapView, *Document));
-}
+CDocViewBase* TMainWnd::OpenNewMapView() { return viewCreator_.CreateMapView(); }
 
 CDocViewBase* TMainWnd::ActiveOrNewMapView() {
   if (CDocViewBase* view = documents_.GetActiveMapView()) return view;

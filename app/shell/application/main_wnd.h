@@ -9,18 +9,26 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/shell/application/app_view_creator.h"
 #include "app/shell/application/main_actions.h"
 #include "app/shell/application/main_progress.h"
 #include "app/shell/framework/doc_frame_base.h"
+#include "app/shell/windows/report_dialogs.h"
+#include "app/shell/windows/toolbar_dock.h"
 #include "utils/pulse.h"
 
 class CConfig;
 class CDocManager;
+class MapViewCommands;
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -46,6 +54,10 @@ public:
   // Without force, an open redaction is saved, dropped or kept as the user answers; false when it
   // stays open (the user cancelled or its save failed).
   bool SetDocument(CMapDocument* document, bool force) override;
+  void MergeViewMenus(QWidget* menu, const TToolbarDock* top, const TToolbarDock* left, const TToolbarDock* right,
+                      const TToolbarDock* bottom) override;
+  void UnmergeViewMenus(QWidget* menu, const TToolbarDock* top, const TToolbarDock* left, const TToolbarDock* right,
+                        const TToolbarDock* bottom) override;
   void SelectActiveFilter(bool notify) override;
   bool SelectLayer(int lid) override;
   void ShowWorldCoords(double x, double y, bool clear) override;
@@ -74,16 +86,44 @@ public:
   CDocViewBase* OpenNewMapView();
   CDocViewBase* ActiveOrNewMapView();
 
+  // --- call-backs lent to dialogs: the user gives a window on the active (or a new) map view -----
+  bool PickExportWindow(TUWindow& window);
+  bool PickPrintWindow(TUWindow& window);
+  // The window comes with the wanted width and height in its second corner and goes back placed.
+  bool PickPrintOrigin(TUWindow& window);
+
   // The state the enabling reads, and the enabling itself (run when the application goes idle).
   MainWindowState CurrentState() const;
   void UpdateActions();
   void UpdateCaption();
   QAction* Action(std::string_view name) const;
 
+  // A view's toolbar shown in the frame, with the view's dock it goes back to.
+  struct BorrowedToolbar {
+    QPointer<QToolBar> toolbar;
+    TToolbarDock home;
+  };
+
   CMainFormProgressImpl ProgressImpl{*this};
+  std::vector<BorrowedToolbar> BorrowedToolbars;
+  // The current layer's semantic-database toolbar, shown after the current layer's toolbar while
+  // its layer is current; the window does not own it.
+  QPointer<QToolBar> SDToolbar;
+  TToolbarDock SDToolbarHomeDock;
   bool StopRequested = false;
-  // The Word benchmark card while it is open: the map cannot be closed meanwhile.
-  QPointer<QWidget> RepKarnetWordDlg;
+  // A report dialog kept while the user picks on the map for it; the pick names it by its token.
+  struct KeptReport {
+    std::unique_ptr<ReportDialog> dialog;
+    int token = 0;
+  };
+  // The sketch of a land property, of a building and the benchmark card, in this order.
+  std::array<KeptReport, 3> ReportDialogs;
+  // The Word benchmark card while it is open: the map cannot be closed meanwhile. While it works
+  // on the map, the layers' Visible and Selectable flags (two per layer, in list order) and the
+  // layer that was current before it are kept for its close.
+  std::unique_ptr<ReportDialog> RepKarnetWordDlg;
+  std::vector<bool> SavedLayerFlags;
+  int SavedLID = -1;
   std::string VersionText;
   std::string ProductName;
 
@@ -97,8 +137,19 @@ private:
   void BuildToolbars();
   void BuildStatusBar();
   void ConnectCommands();
+  // Runs a command; its failure is shown, nothing escapes into the event loop.
+  void RunCommand(const std::function<void()>& command);
   QAction* AddMenuAction(QMenu* menu, std::string_view name, int groupIndex);
   void RefillWindowMenu();
+  // A view became the active child window: the menus and toolbars of the one left go home, its own
+  // come in.
+  void ViewActivated(CDocViewBase* view);
+  void LeaveMergedView();
+  void DockViewToolbars(Qt::ToolBarArea frameArea, const TToolbarDock& viewDock);
+  void UndockViewToolbars(const TToolbarDock& viewDock);
+  // The semantic-database toolbar back where it came from.
+  void ReturnSDToolbar();
+  void TakeSDToolbarOfCurrentLayer();
   void ArrangeChildWindows(Qt::Orientation orientation);
 
   // The combos of the current layer and the display filter.
@@ -136,16 +187,39 @@ private:
   void EndRedaction();
   void SaveRedaction();
   void CancelRedaction();
+  // A redaction without undo that ended: the layer's next redaction keeps undo records again.
+  void WriteWithUndoAfterRedaction();
   void Undo();
   void EditFilterSettings();
   void ManageFilters();
   void ThemeFilter(int mode);
   void GroupUserObjects();
   void EditBundles(bool print);
+  void NewSDView();
+  void Import(int mode);
+  void Export();
+  void PrintMap();
+  // The map view's commands of the view; null when it has none (the user was told).
+  MapViewCommands* MapCommands(CDocViewBase* view);
+  MapViewCommands* ActiveOrNewMapCommands();
+  void RedrawActiveMapView();
+  // The report of ReportDialogs[report]; run again when the user has picked its object.
+  void RunReport(std::size_t report);
+  void ReportPicked(std::size_t report, int token);
+  // The Word reports: the submenu of the templates that fit the current layer, and one's run.
+  void FillWordMenu();
+  void RunWordReport(std::size_t templateIndex);
+  void RunPolygonReport(ReportDialog& dialog, const WordTemplate& wordTemplate);
+  void RunWindowReport(ReportDialog& dialog, const WordTemplate& wordTemplate);
+  void RunBenchmarkCard(std::size_t templateIndex);
+  void CloseBenchmarkCard();
+  // The card's layer alone shown, current and in redaction; an error undoes what was done.
+  void PrepareMapForBenchmarkCard();
 
   CDocManager& documents_;
   CConfig& config_;
   ShellWindows& windows_;
+  _CAppViewCreator viewCreator_;
   std::filesystem::path scratchFolder_;
 
   std::map<std::string, QAction*, std::less<>> actions_;
@@ -153,7 +227,15 @@ private:
   QMenu* windowMenu_ = nullptr;
   QAction* windowListSeparator_ = nullptr;
   QMenu* reportsMenu_ = nullptr;
+  QMenu* wordMenu_ = nullptr;
+  std::vector<WordTemplate> wordTemplates_;
+  int reportToken_ = 0;
   QToolBar* viewsToolbar_ = nullptr;
+  QToolBar* filtersToolbar_ = nullptr;
+  // What was merged last, and the view it came from.
+  QPointer<QWidget> mergedMenu_;
+  std::array<TToolbarDock, 4> mergedDocks_;
+  CDocViewBase* mergedView_ = nullptr;
   QActionGroup* viewItems_ = nullptr;
   QComboBox* layersList_ = nullptr;
   QComboBox* filtersList_ = nullptr;

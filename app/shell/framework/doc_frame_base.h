@@ -8,7 +8,9 @@
 
 class CDocViewBase;
 class CMapDocument;
+class QWidget;
 class TProgressMngrBase;
+class TToolbarDock;
 
 class CDocFrameBase {
 public:
@@ -22,6 +24,12 @@ public:
     Document = document;
     return true;
   }
+  // A view's menu and the toolbars of its docks (each may be null) go into the frame while the view
+  // is active, and back when it is left.
+  virtual void MergeViewMenus(QWidget* menu, const TToolbarDock* top, const TToolbarDock* left,
+                              const TToolbarDock* right, const TToolbarDock* bottom) {}
+  virtual void UnmergeViewMenus(QWidget* menu, const TToolbarDock* top, const TToolbarDock* left,
+                                const TToolbarDock* right, const TToolbarDock* bottom) {}
   virtual void SelectActiveFilter(bool notify) {}
   virtual bool SelectLayer(int lid) { return false; }
   virtual void ShowWorldCoords(double x, double y, bool clear) {}

@@ -17,20 +17,22 @@
 
 #include <set>
 
+#include <sqlite3.h>
+
 #include "app/shell/application/main_wnd.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/windows/map_view_commands.h"
 #include "app/shell/windows/shell_windows.h"
 #include "layerstore/layer.h"
-#include "map_document_fixture.h"
+#include "main_wnd_fixture.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using shell_test::MapDocumentTest;
+using shell_test::MainWindowTest;
 
 // Cancels every dialog that comes up while it lives, counting them.
 class DialogCanceller {
@@ -111,35 +113,6 @@ TEST(ShellWindowsTest, ARegisteredWindowAnswersAMissingOneIsNamed) {
   EXPECT_EQ(shown.size(), 1u);
   MessageBoxes::SetPresenter(previous);
 }
-
-class MainWindowTest : public MapDocumentTest {
-protected:
-  void SetUp() override {
-    MapDocumentTest::SetUp();
-    fs::create_directories(dir_ / "tmp");
-    window_ = std::make_unique<TMainWnd>(*manager_, *config_, windows_, dir_ / "tmp" / "Trv2003");
-    window_->ProductName = "Тарвик 2004";
-  }
-  void TearDown() override {
-    window_.reset();
-    MapDocumentTest::TearDown();
-  }
-  QAction* Act(const char* name) const {
-    QAction* action = window_->Action(name);
-    EXPECT_NE(action, nullptr) << name;
-    return action;
-  }
-  template <typename W>
-  W* Child(const char* name) const {
-    W* child = window_->findChild<W*>(name);
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-  }
-  QString Panel(const char* name) const { return Child<QLabel>(name)->text(); }
-
-  ShellWindows windows_;
-  std::unique_ptr<TMainWnd> window_;
-};
 
 TEST_F(MainWindowTest, ActionsFollowTheOpenMapAndItsRedaction) {
   window_->UpdateActions();
@@ -347,8 +320,8 @@ TEST_F(MainWindowTest, ClosingWithAnOpenRedactionKeepsTheMapWhenTheUserCancelsOr
 TEST_F(MainWindowTest, AnOpenBenchmarkCardHoldsTheMapAndTheProgram) {
   NewMap();
   window_->show();
-  auto card = std::make_unique<QWidget>();
-  window_->RepKarnetWordDlg = card.get();
+  window_->RepKarnetWordDlg = std::make_unique<shell_test::ScriptedDialog>(
+      std::deque<int>{}, std::make_shared<int>(0), std::make_shared<shell_test::DialogJournal>());
   for (const char* how : {"close map", "end program"}) {
     SCOPED_TRACE(how);
     messages_.clear();
@@ -360,7 +333,7 @@ TEST_F(MainWindowTest, AnOpenBenchmarkCardHoldsTheMapAndTheProgram) {
     EXPECT_TRUE(Said("Първо трябва да затворите реперния карнет"));
     EXPECT_TRUE(manager_->IsDocumentOpen());
   }
-  card.reset();
+  window_->RepKarnetWordDlg.reset();
   EXPECT_TRUE(window_->close()) << "the card closed, the program may end";
   EXPECT_FALSE(manager_->IsDocumentOpen());
 }
@@ -389,17 +362,17 @@ TEST_F(MainWindowTest, EveryCommandWorksOrSaysWhichWindowIsMissing) {
          EXPECT_FALSE(map.CurrentLayer->Get_InRedaction());
          EXPECT_EQ(map.CurrentLayer->DirectWrite, 0) << "the next redaction keeps undo records again";
        }},
-      {"acImportNewMap", Windows::kImportNewMap.name, {}},
+      {"acImportNewMap", Windows::kImport.name, {}},
       {"acArchiveNewMap", Windows::kArchiveNewMap.name, {}},
       {"acImport", Windows::kImport.name, {}},
       {"acDXFImport", Windows::kDxfImport.name, {}},
       {"acBatchImport", Windows::kBatchImport.name, {}},
-      {"acExport", Windows::kExport.name, {}},
+      {"acExport", mapView, {}},
       {"acDXFExport", Windows::kDxfExport.name, {}},
       {"acArchive", Windows::kArchive.name, {}},
-      {"acRepSkicaImot", Windows::kParcelSketch.name, {}},
-      {"acRepSkicaSgrada", Windows::kBuildingSketch.name, {}},
-      {"acRepRepKarnet", Windows::kBenchmarkCard.name, {}},
+      {"acRepSkicaImot", Windows::kSketchReport.name, {}},
+      {"acRepSkicaSgrada", Windows::kSketchReport.name, {}},
+      {"acRepRepKarnet", Windows::kCardReport.name, {}},
       {"acPrintMap", Windows::kMapPrint.name, {}},
       {"acSpravki", Windows::kRegisterQueries.name, {}},
       {"acAbout", Windows::kAbout.name, {}},
@@ -460,59 +433,33 @@ TEST_F(MainWindowTest, EveryCommandWorksOrSaysWhichWindowIsMissing) {
 
 namespace {
 
-// A map view as the views library will give one: a child window that counts what it is asked.
-class FakeMapView : public QWidget, public CDocViewBase, public MapViewCommands {
-public:
-  FakeMapView(CMapDocument& document, CDocManager& manager)
-      : CDocViewBase(&document, kMapView), manager_(manager) {
-    setWindowTitle("Карта");
-  }
-  void BeginRedactionInWindow() override {
-    ++redactionsAsked;
-    Document->BeginRedaction({0, 0, 100, 100});
-  }
-  bool IsCommandActive() const override { return commandRunning; }
-  bool Close() override {
-    manager_.RemoveView(this);
-    return true;
-  }
-  int redactionsAsked = 0;
-  bool commandRunning = false;
-
-private:
-  CDocManager& manager_;
-};
-
 class MainWindowCommandsTest : public MainWindowTest {
 protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    windows_.Register(Windows::kMapView, std::function<QWidget*(CMapDocument&)>([this](CMapDocument& document) {
-                        lastView_ = new FakeMapView(document, *manager_);
-                        return static_cast<QWidget*>(lastView_);
-                      }));
+    RegisterMapViews();
   }
-  FakeMapView* lastView_ = nullptr;
+  shell_test::FakeMapView* LastView() const { return views_.empty() ? nullptr : views_.back(); }
 };
 
 TEST_F(MainWindowCommandsTest, AnOpenedMapGetsANumberedViewAndRedactionsWaitForItsCommands) {
   const std::string folder = NewMap().Path;
   ASSERT_TRUE(manager_->CloseDocument(true));
   ASSERT_TRUE(window_->OpenMap(folder));
-  ASSERT_NE(lastView_, nullptr);
+  ASSERT_NE(LastView(), nullptr);
   ASSERT_EQ(manager_->Views.size(), 1u);
-  EXPECT_TRUE(lastView_->Initialised);
+  EXPECT_TRUE(LastView()->Initialised);
   const QList<QAction*> items = Child<QToolBar>("TBViews")->actions();
   ASSERT_EQ(items.size(), 1);
-  EXPECT_EQ(items[0]->text(), "1. Карта");
+  EXPECT_EQ(items[0]->text(), "1. Изглед 1");
   EXPECT_TRUE(items[0]->isChecked());
 
   CMapDocument& map = *manager_->Document;
   Act("acBeginRedaction")->trigger();
-  EXPECT_EQ(lastView_->redactionsAsked, 1) << "the view asks the user for the window";
+  EXPECT_EQ(LastView()->redactionsAsked, 1) << "the view asks the user for the window";
   ASSERT_TRUE(map.CurrentLayer->Get_InRedaction());
 
-  lastView_->commandRunning = true;
+  LastView()->commandRunning = true;
   window_->UpdateActions();
   for (const char* name : {"acEndRedaction", "acSaveRedaction", "acCancelRedaction"}) {
     messages_.clear();
@@ -520,21 +467,21 @@ TEST_F(MainWindowCommandsTest, AnOpenedMapGetsANumberedViewAndRedactionsWaitForI
     EXPECT_TRUE(Said("Моля първо завършете всички активни команди.")) << name;
     EXPECT_TRUE(map.CurrentLayer->Get_InRedaction()) << name;
   }
-  lastView_->commandRunning = false;
+  LastView()->commandRunning = false;
   Act("acCancelRedaction")->trigger();
   EXPECT_FALSE(map.CurrentLayer->Get_InRedaction());
 
   // A second view takes the next number; a closed one leaves the toolbar.
   Act("acNewMapView")->trigger();
   ASSERT_EQ(manager_->Views.size(), 2u);
-  EXPECT_EQ(Child<QToolBar>("TBViews")->actions().last()->text(), "2. Карта");
+  EXPECT_EQ(Child<QToolBar>("TBViews")->actions().last()->text(), "2. Изглед 2");
   // The menu "Изгледи" lists the child windows after its commands.
   QMenu* windowMenu = Child<QMenu>("miWindow");
   emit windowMenu->aboutToShow();
   const QList<QAction*> entries = windowMenu->actions();
   ASSERT_GE(entries.size(), 2);
-  EXPECT_EQ(entries[entries.size() - 2]->text(), "1 Карта");
-  EXPECT_EQ(entries.last()->text(), "2 Карта");
+  EXPECT_EQ(entries[entries.size() - 2]->text(), "1 Изглед 1");
+  EXPECT_EQ(entries.last()->text(), "2 Изглед 2");
   emit windowMenu->aboutToShow();
   EXPECT_EQ(windowMenu->actions().size(), entries.size()) << "refilled, not appended";
   manager_->Views.front()->Close();
@@ -613,6 +560,37 @@ TEST_F(MainWindowCommandsTest, TheGroupingMadeDefaultBecomesTheTemplateOfItsKind
   db::Query names(templates, "SELECT Name FROM UO WHERE Name = 'Нов клас'");
   names.open();
   EXPECT_EQ(names.recordCount(), 1);
+}
+
+TEST_F(MainWindowCommandsTest, AGroupingThatCannotBeWrittenLeavesTheTemplatesAsTheyWere) {
+  CMapDocument& map = NewMap();
+  windows_.Register(Windows::kUserObjectGroups, std::function<int(QWidget*, TLayer&)>(
+                                                    [](QWidget*, TLayer&) { return Windows::kGroupsMadeDefault; }));
+  db::Query(map.CurrentLayer->Get_Database(), "UPDATE UO SET Name = 'Нов клас' WHERE rowid = (SELECT MIN(rowid) FROM UO)").exec();
+  const fs::path kindFolder = program_ / "UO" / LayerKindTable[0].folder;
+  auto newClasses = [&] {
+    db::Query names(db::Database::open(kindFolder.string()), "SELECT Name FROM UO WHERE Name = 'Нов клас'");
+    names.open();
+    return names.recordCount();
+  };
+  // Another workstation holds the templates: the copy cannot be written and nothing of it stays.
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open((kindFolder / "tables.sqlite").c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  db::Database::setBusyTimeout(50);
+  Act("acGroupUO")->trigger();
+  db::Database::setBusyTimeout(10000);
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_TRUE(Said("Грешка при копиране на таблицата UO от '" + std::string(map.CurrentLayer->Get_Path()) + "' в '" +
+                   (kindFolder / "").string() + "'"))
+      << (messages_.empty() ? "" : messages_.back());
+  EXPECT_EQ(newClasses(), 0);
+
+  messages_.clear();
+  Act("acGroupUO")->trigger();
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(newClasses(), 1);
 }
 
 }  // namespace

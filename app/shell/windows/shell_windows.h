@@ -9,14 +9,20 @@
 #include <any>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "app/shell/windows/report_dialogs.h"
+#include "utils/coordinates.h"
+
+class CadastreWindows;
 class CDocManager;
 class CDocViewBase;
 class CMapDocument;
+class CSelectedPrims;
 class QWidget;
 class TBundles;
 class TLayer;
@@ -79,6 +85,8 @@ inline constexpr WindowSlot<QWidget*(CMapDocument&)> kMapView{"Картен из
 inline constexpr WindowSlot<QWidget*(CMapDocument&)> kSemanticView{"Изглед с текстови данни"};
 inline constexpr WindowSlot<QWidget*(CMapDocument&)> kRasterView{"Изглед за растерно изображение"};
 inline constexpr WindowSlot<QWidget*(CMapDocument&)> kIntersectionView{"Изглед за сечения"};
+// The windows that the cadastre's databases open (its forms, its toolbar), given to every document.
+inline constexpr WindowSlot<CadastreWindows*()> kCadastreWindows{"Кадастър"};
 
 // The layer chosen for deletion (its LID), or -1.
 inline constexpr WindowSlot<int(QWidget* owner, const std::string& prompt)> kLayerChooser{"Избор на слой"};
@@ -103,18 +111,40 @@ inline constexpr WindowSlot<void(QWidget* owner)> kConfiguration{"Конфигу
 
 // The commands of the exchange, report and print windows, run on the open document.
 using CommandSlot = WindowSlot<void(QWidget* owner, CDocManager& documents)>;
-inline constexpr CommandSlot kImportNewMap{"Нова карта от файл"};
 inline constexpr CommandSlot kArchiveNewMap{"Нова карта от архив"};
-inline constexpr CommandSlot kImport{"Импорт"};
 inline constexpr CommandSlot kDxfImport{"Импорт DXF"};
 inline constexpr CommandSlot kBatchImport{"Пакетен импорт"};
-inline constexpr CommandSlot kExport{"Експорт"};
 inline constexpr CommandSlot kDxfExport{"Експорт DXF"};
 inline constexpr CommandSlot kArchive{"Архивиране на карта"};
-inline constexpr CommandSlot kParcelSketch{"Скица на поземлен имот"};
-inline constexpr CommandSlot kBuildingSketch{"Скица на сграда"};
-inline constexpr CommandSlot kBenchmarkCard{"Реперен карнет"};
-inline constexpr CommandSlot kMapPrint{"Печат на карта"};
 inline constexpr CommandSlot kRegisterQueries{"Справки"};
 inline constexpr CommandSlot kAbout{"За програмата"};
+
+// Import into the open map (mode 0) or into a new map that it makes (mode 1); whether it ended with OK.
+inline constexpr int kImportIntoMap = 0;
+inline constexpr int kImportNewMap = 1;
+inline constexpr WindowSlot<bool(QWidget* owner, int mode)> kImport{"Импорт"};
+
+// A call-back lent to a dialog: the user gives a window on the map; false when none was given.
+using PickWindow = std::function<bool(TUWindow& window)>;
+inline constexpr WindowSlot<void(QWidget* owner, CSelectedPrims& selection, const PickWindow& pick)> kExport{
+    "Експорт"};
+// The second call-back gets the wanted width and height in the window's second corner.
+inline constexpr WindowSlot<void(QWidget* owner, CMapDocument& document, const PickWindow& pickWindow,
+                                 const PickWindow& pickOrigin)>
+    kMapPrint{"Печат на карта"};
+
+// The sketch of a land property (mode 0) or of a building (mode 1), and the benchmark card, made
+// from report forms.
+inline constexpr int kSketchOfProperty = 0;
+inline constexpr int kSketchOfBuilding = 1;
+inline constexpr WindowSlot<std::unique_ptr<ReportDialog>(QWidget* owner, int mode, CMapDocument& document)>
+    kSketchReport{"Скица"};
+inline constexpr WindowSlot<std::unique_ptr<ReportDialog>(QWidget* owner, CMapDocument& document)> kCardReport{
+    "Реперен карнет"};
+// The Word templates of the document's catalogue, and the dialog of one of them (by its index).
+inline constexpr WindowSlot<std::vector<WordTemplate>(CMapDocument& document)> kWordTemplates{
+    "Шаблони на MS Word"};
+inline constexpr WindowSlot<std::unique_ptr<ReportDialog>(QWidget* owner, WordDialog dialog, int templateIndex,
+                                                          CMapDocument& document)>
+    kWordReport{"Документ на MS Word"};
 }  // namespace Windows

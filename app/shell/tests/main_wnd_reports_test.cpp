@@ -1,0 +1,508 @@
+// The commands that lend the map to dialogs, over real maps with fake views and scripted dialogs:
+// the report-form sketches and card run again after a pick, the export and print call-backs, the
+// import, the Word reports by DialogType with their pick loops and the benchmark card's states, and
+// the redaction commands with and without undo.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QTest>
+
+#include <climits>
+#include <map>
+
+#include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/map_document.h"
+#include "layerstore/layer.h"
+#include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_pg.h"
+#include "main_wnd_fixture.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+namespace {
+
+using shell_test::FakeMapView;
+using shell_test::MainWindowTest;
+using shell_test::ScriptedDialog;
+
+TEST(WordDialogTest, EachDialogTypeHasItsDialog) {
+  const std::pair<int, WordDialog> cases[] = {
+      {0, WordDialog::kSkica},   {1, WordDialog::kSkica}, {2, WordDialog::kTrgo},  {3, WordDialog::kImotReg},
+      {4, WordDialog::kTrasK},   {5, WordDialog::kRepK},  {6, WordDialog::kApart}, {7, WordDialog::kSkica},
+      {-1, WordDialog::kSkica},
+  };
+  for (const auto& [type, dialog] : cases) EXPECT_EQ(WordDialogOf(type), dialog) << "DialogType " << type;
+}
+
+// The Visible and Selectable flags of every layer, two per layer in list order.
+std::vector<bool> Flags(const TMap& map) {
+  std::vector<bool> flags;
+  for (int i = 0; i < map.Layers->Count(); ++i) {
+    flags.push_back(map.Layers->Item(i)->Visible != 0);
+    flags.push_back(map.Layers->Item(i)->Selectable != 0);
+  }
+  return flags;
+}
+
+// Only the layer of that LID shown and selectable.
+std::vector<bool> OnlyLayer(const TMap& map, int lid) {
+  std::vector<bool> flags;
+  for (int i = 0; i < map.Layers->Count(); ++i) flags.insert(flags.end(), 2, map.Layers->Item(i)->LID == lid);
+  return flags;
+}
+
+// The stored form of the map's current named filter.
+std::string StoredFilter(const CMapDocument& map) {
+  db::Table table(db::Database::open(map.Path), TMap::kFilterTable);
+  table.open();
+  if (!table.locate({"Name"}, {db::Value(map.Map.Get_FilterName())})) return "";
+  return table.field(1).value().rawText();
+}
+
+class MainWindowReportsTest : public MainWindowTest {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    RegisterMapViews();
+    windows_.Register(Windows::kSketchReport,
+                      std::function<std::unique_ptr<ReportDialog>(QWidget*, int, CMapDocument&)>(
+                          [this](QWidget*, int mode, CMapDocument&) { return Make(mode == Windows::kSketchOfBuilding ? "building" : "property"); }));
+    windows_.Register(Windows::kCardReport, std::function<std::unique_ptr<ReportDialog>(QWidget*, CMapDocument&)>(
+                                                [this](QWidget*, CMapDocument&) { return Make("card"); }));
+    windows_.Register(Windows::kWordTemplates, std::function<std::vector<WordTemplate>(CMapDocument&)>(
+                                                   [this](CMapDocument&) { return templates_; }));
+    windows_.Register(Windows::kWordReport,
+                      std::function<std::unique_ptr<ReportDialog>(QWidget*, WordDialog, int, CMapDocument&)>(
+                          [this](QWidget*, WordDialog dialog, int index, CMapDocument&) {
+                            wordDialogs_.push_back(dialog);
+                            return Make(templates_.at(index).name);
+                          }));
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+  std::unique_ptr<ReportDialog> Make(const std::string& name) {
+    ++made_;
+    last_ = std::make_shared<shell_test::DialogJournal>();
+    auto dialog = std::make_unique<ScriptedDialog>(scripts_[name], alive_, last_);
+    scripts_[name].clear();
+    dialog->onRun = [this, name] {
+      if (onRun_[name]) onRun_[name]();
+    };
+    return dialog;
+  }
+  // The view the map opened with.
+  FakeMapView& View() {
+    if (views_.empty()) window_->OpenNewMapView();
+    return *views_.front();
+  }
+  // Chooses the Word template of that name from the submenu, as the user does after opening "Документи".
+  void ChooseTemplate(const std::string& name) {
+    emit Child<QMenu>("mnuReports")->aboutToShow();
+    for (QAction* item : Child<QMenu>("miRepsWord")->actions())
+      if (item->text().toStdString() == name) return item->trigger();
+    ADD_FAILURE() << name << " is not listed";
+  }
+
+  std::map<std::string, std::deque<int>> scripts_;
+  std::map<std::string, std::function<void()>> onRun_;
+  std::vector<WordTemplate> templates_;
+  std::vector<WordDialog> wordDialogs_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  std::shared_ptr<shell_test::DialogJournal> last_;  // of the dialog made last
+  int made_ = 0;
+};
+
+TEST_F(MainWindowReportsTest, ASketchRunsAgainOnlyAfterThePickHasEndedAndNeverForAReleasedDialog) {
+  NewMap();
+  FakeMapView& view = View();
+
+  // Two picks, then the dialog closes: it is kept between them and released at the end.
+  scripts_["property"] = {1, 1, 0};
+  Act("acRepSkicaImot")->trigger();
+  const auto dialog = last_;
+  ASSERT_EQ(dialog->runs, 1);
+  EXPECT_EQ(view.asked.back(), std::pair(prim_kind::Polygon, 2));
+  EXPECT_EQ(view.prompts.back(), "[Скица на поземлен имот]Посочете имот");
+  ASSERT_TRUE(view.picked);
+  view.picked();
+  EXPECT_EQ(dialog->runs, 1) << "not inside the tool's input";
+  QTest::qWait(10);
+  EXPECT_EQ(dialog->runs, 2);
+  view.picked();
+  QTest::qWait(10);
+  EXPECT_EQ(*alive_, 0) << "the third run closed it";
+  EXPECT_EQ(made_, 1) << "one dialog for every run";
+
+  // The user runs the action again while a pick is pending and the dialog closes: the late pick
+  // of the released dialog does nothing, also when a new one has been made meanwhile.
+  scripts_["property"] = {1, 7};
+  Act("acRepSkicaImot")->trigger();
+  const std::function<void()> stale = view.picked;
+  Act("acRepSkicaImot")->trigger();
+  EXPECT_EQ(*alive_, 0);
+  stale();
+  QTest::qWait(10);
+  EXPECT_EQ(made_, 2);
+  EXPECT_EQ(*alive_, 0) << "the stale pick made and ran nothing";
+  scripts_["property"] = {1, 9};
+  Act("acRepSkicaImot")->trigger();
+  const auto waiting = last_;
+  stale();
+  QTest::qWait(10);
+  EXPECT_EQ(waiting->runs, 1) << "the new dialog waits for its own pick";
+  view.picked();
+  QTest::qWait(10);
+  EXPECT_EQ(waiting->runs, 2);
+  EXPECT_EQ(*alive_, 0);
+
+  // The building sketch asks for the map with 2 only; 1 closes it.
+  const auto asked = view.asked.size();
+  scripts_["building"] = {1};
+  Act("acRepSkicaSgrada")->trigger();
+  EXPECT_EQ(view.asked.size(), asked);
+  EXPECT_EQ(*alive_, 0);
+  scripts_["building"] = {2};
+  Act("acRepSkicaSgrada")->trigger();
+  EXPECT_EQ(view.asked.back(), std::pair(prim_kind::Polygon, 1));
+  EXPECT_EQ(view.prompts.back(), "[Скица на сграда]Посочете сграда");
+  scripts_["card"] = {3};
+  Act("acRepRepKarnet")->trigger();
+  EXPECT_EQ(view.asked.back(), std::pair(prim_kind::GeoPoint, 0));
+  EXPECT_EQ(view.prompts.back(), "[Реперен карнет]Посочете геодезична точка");
+  EXPECT_EQ(*alive_, 2) << "both wait for their picks";
+  Act("acCloseMap")->trigger();
+  EXPECT_EQ(*alive_, 0) << "they go with the map they were made for";
+}
+
+TEST_F(MainWindowReportsTest, ExportAndPrintPickTheirWindowsOnTheMapView) {
+  NewMap();
+  CSelectedPrims* exported = nullptr;
+  bool given = false;
+  TUWindow exportWindow{};
+  windows_.Register(Windows::kExport, std::function<void(QWidget*, CSelectedPrims&, const Windows::PickWindow&)>(
+                                          [&](QWidget*, CSelectedPrims& selection, const Windows::PickWindow& pick) {
+                                            exported = &selection;
+                                            given = pick(exportWindow);
+                                          }));
+  // No view open: one is made for the export; an empty selection gets no chains.
+  ASSERT_TRUE(views_.empty());
+  Act("acExport")->trigger();
+  ASSERT_EQ(views_.size(), 1u);
+  FakeMapView& view = *views_[0];
+  EXPECT_EQ(exported, &view.selection);
+  EXPECT_EQ(view.chainsAdded, 0);
+  EXPECT_FALSE(given) << "the user gave no window";
+  EXPECT_EQ(view.prompts.back(), "[Експорт]Посочете прозорец за експорт");
+  view.selection.Add(THilightPrimInfo(kCadastreLid, prim_kind::Polygon, 5), selection_color::kHighlight, true);
+  view.windows = {TUWindow{1, 2, 3, 4}};
+  Act("acExport")->trigger();
+  EXPECT_EQ(view.chainsAdded, 1) << "the selection's polygons carry their chains";
+  EXPECT_TRUE(given);
+  EXPECT_EQ(exportWindow.XMax, 3);
+  EXPECT_EQ(views_.size(), 1u) << "the open view serves";
+
+  TUWindow printWindow{}, origin{0, 0, 200, 100};
+  bool windowGiven = false, originGiven = false;
+  windows_.Register(Windows::kMapPrint,
+                    std::function<void(QWidget*, CMapDocument&, const Windows::PickWindow&, const Windows::PickWindow&)>(
+                        [&](QWidget*, CMapDocument&, const Windows::PickWindow& pickWindow,
+                            const Windows::PickWindow& pickOrigin) {
+                          windowGiven = pickWindow(printWindow);
+                          originGiven = pickOrigin(origin);
+                        }));
+  view.windows = {TUWindow{10, 20, 30, 40}};
+  view.origin = TUPoint{1000, 2000};
+  Act("acPrintMap")->trigger();
+  EXPECT_TRUE(windowGiven);
+  EXPECT_EQ(printWindow.YMin, 20);
+  ASSERT_TRUE(originGiven);
+  EXPECT_EQ(view.fixedSize, std::pair(200.0, 100.0)) << "the size the dialog asked for";
+  EXPECT_EQ(std::vector<double>({origin.XMin, origin.YMin, origin.XMax, origin.YMax}),
+            std::vector<double>({1000, 2000, 1200, 2100}));
+  const std::vector<std::string> prompts(view.prompts.end() - 2, view.prompts.end());
+  EXPECT_EQ(prompts, std::vector<std::string>({"[Печат на карта]Посочете прозорец за печат",
+                                                "[Печат на карта]Посочете начална точка на прозорец"}));
+  view.origin.reset();
+  Act("acPrintMap")->trigger();
+  EXPECT_FALSE(originGiven) << "a window not placed";
+}
+
+TEST_F(MainWindowReportsTest, AnImportShowsTheWholeMapInANewViewWhenNoneIsOpen) {
+  NewMap();
+  bool confirmed = false;
+  std::vector<int> modes;
+  windows_.Register(Windows::kImport, std::function<bool(QWidget*, int)>([&](QWidget*, int mode) {
+                      modes.push_back(mode);
+                      return confirmed;
+                    }));
+  Act("acImport")->trigger();
+  EXPECT_TRUE(views_.empty()) << "a cancelled import changes nothing";
+  confirmed = true;
+  Act("acImport")->trigger();
+  ASSERT_EQ(views_.size(), 1u);
+  EXPECT_EQ(views_[0]->wholeMapShown, 1);
+  Act("acImport")->trigger();
+  EXPECT_EQ(views_.size(), 1u);
+  EXPECT_EQ(views_[0]->wholeMapShown, 2);
+  Act("acImportNewMap")->trigger();
+  EXPECT_EQ(modes, std::vector<int>({Windows::kImportIntoMap, Windows::kImportIntoMap, Windows::kImportIntoMap,
+                                     Windows::kImportNewMap}));
+}
+
+TEST_F(MainWindowReportsTest, WordReportsPickUntilTheDialogIsDoneAndListOnlyTheirLayersTemplates) {
+  CMapDocument& map = NewMap();
+  const int pgType = 2;
+  templates_ = {{"Скица", "[Скица]Посочете имот", 0, pgType, {kCadastreLid}},
+                {"ТРГО", "[ТРГО]Посочете прозорец", 2, 0, {kCadastreLid}},
+                {"Друг слой", "", 3, 0, {kRegulationLid}},
+                {"Седми вид", "", 7, 0, {kCadastreLid}},
+                {"Трасиране", "", 4, 0, {kCadastreLid}}};
+  emit Child<QMenu>("mnuReports")->aboutToShow();
+  std::vector<std::string> listed;
+  for (QAction* item : Child<QMenu>("miRepsWord")->actions()) listed.push_back(item->text().toStdString());
+  EXPECT_EQ(listed, std::vector<std::string>({"Скица", "ТРГО", "Седми вид", "Трасиране"}));
+  emit Child<QMenu>("mnuReports")->aboutToShow();
+  EXPECT_EQ(Child<QMenu>("miRepsWord")->actions().size(), 4) << "refilled, not appended";
+
+  // A formed polygon and one without chains.
+  ASSERT_TRUE(map.BeginRedaction({-100, -100, 1000, 1000}));
+  const int unformed = shell_test::PlacePolygon(*map.CurrentLayer, {0, 0}, 10, 10, 1, pgType);
+  const int formed = shell_test::PlacePolygon(*map.CurrentLayer, {50, 50}, 10, 10, 1, pgType);
+  TPrimitivePG* pg = map.CurrentLayer->Get_PG();
+  ASSERT_TRUE(pg->FindRecord(formed));
+  pg->ModifyRecord();
+  pg->Set_ChainsCount(1);
+  pg->Set_Chains(0, 1);
+  pg->PostRecord(true, true);
+  ASSERT_TRUE(map.ApplyRedaction());
+
+  FakeMapView& view = View();
+  scripts_["Скица"] = {4, 4, 4, 0};
+  view.primitives = {std::nullopt, unformed, formed};
+  messages_.clear();
+  ChooseTemplate("Скица");
+  ASSERT_EQ(last_->runs, 4);
+  EXPECT_EQ(last_->primitives, std::vector<int>({formed}));
+  EXPECT_EQ(std::count(messages_.begin(), messages_.end(), "Избраният имот е неформиран контур."), 1);
+  EXPECT_EQ(messages_.size(), 1u) << "an empty spot shows the dialog again without a message";
+  EXPECT_EQ(view.asked.back(), std::pair(prim_kind::Polygon, pgType));
+  EXPECT_EQ(view.prompts.back(), "[Скица]Посочете имот");
+  EXPECT_EQ(*alive_, 0) << "released after its loop";
+
+  scripts_["ТРГО"] = {4, 4, 0};
+  view.windows = {TUWindow{1, 2, 3, 4}, std::nullopt};
+  ChooseTemplate("ТРГО");
+  ASSERT_EQ(last_->windows.size(), 2u);
+  EXPECT_EQ(last_->windows[0]->XMax, 3);
+  EXPECT_FALSE(last_->windows[1]) << "no window given: the last one is forgotten";
+
+  const int redrawn = view.redrawn;
+  ChooseTemplate("Трасиране");
+  EXPECT_EQ(last_->runs, 1);
+  EXPECT_EQ(view.redrawn, redrawn + (view.IsActive() ? 1 : 0));
+  ChooseTemplate("Седми вид");
+  EXPECT_EQ(wordDialogs_, std::vector<WordDialog>({WordDialog::kSkica, WordDialog::kTrgo, WordDialog::kTrasK,
+                                                   WordDialog::kSkica}));
+}
+
+TEST_F(MainWindowReportsTest, TheApartmentSketchShowsOnlyTheCurrentLayerAlsoWhenItFails) {
+  CMapDocument& map = NewMap();
+  ASSERT_NE(map.GetLayer(kRegulationLid, true), nullptr);
+  map.Map.GetLayerItem(kRegulationLid)->Visible = map.Map.GetLayerItem(kRegulationLid)->Selectable = 1;
+  map.Map.GetLayerItem(kCadastreLid)->Visible = 0;  // the filter hides the current layer
+  const std::vector<bool> before = Flags(map.Map);
+  templates_ = {{"Апартамент", "", 6, 0, {kCadastreLid}}};
+  std::vector<bool> during;
+  bool fail = false;
+  onRun_["Апартамент"] = [&] {
+    during = Flags(map.Map);
+    if (fail) throw std::runtime_error("Шаблонът липсва");
+  };
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "the dialog fails" : "the dialog ends");
+    fail = failing;
+    messages_.clear();
+    ChooseTemplate("Апартамент");
+    EXPECT_EQ(during, OnlyLayer(map.Map, kCadastreLid));
+    EXPECT_EQ(Flags(map.Map), before);
+    EXPECT_EQ(Said("Шаблонът липсва"), failing);
+  }
+}
+
+class BenchmarkCardTest : public MainWindowReportsTest {
+protected:
+  void SetUp() override {
+    MainWindowReportsTest::SetUp();
+    map_ = &NewMap();
+    View();
+    // The card's own layer lists it too, while the card works there.
+    templates_ = {{"Карнет", "", 5, 0, {kCadastreLid, kDrawingsLid}}};
+    stored_ = StoredFilter(*map_);
+  }
+  void Card(int result) {
+    if (window_->RepKarnetWordDlg) {
+      static_cast<ScriptedDialog*>(window_->RepKarnetWordDlg.get())->Push(result);
+    } else {
+      scripts_["Карнет"] = {result};
+    }
+    ChooseTemplate("Карнет");
+  }
+  TLayer* CardLayer() const {
+    TLayerItem* item = map_->Map.GetLayerItem(kDrawingsLid);
+    return item ? item->Layer() : nullptr;
+  }
+  // The map as the user left it: flags, current layer, no redaction, the stored filter.
+  void ExpectUsersMap(const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(map_->CurrentLID(), kCadastreLid);
+    EXPECT_FALSE(map_->CurrentLayer->Get_InRedaction());
+    EXPECT_EQ(window_->SavedLID, -1);
+  }
+
+  CMapDocument* map_ = nullptr;
+  std::vector<bool> before_;
+  std::string stored_;
+};
+
+TEST_F(BenchmarkCardTest, TheCardKeepsWhatItFoundAtItsFirstRequestAndRestoresItAtItsClose) {
+  // Open, not asking for the map: nothing changes but the card's layer being there.
+  const std::vector<bool> flags = Flags(map_->Map);
+  Card(7);
+  ASSERT_TRUE(window_->RepKarnetWordDlg);
+  EXPECT_NE(CardLayer(), nullptr) << "fetched without asking";
+  ExpectUsersMap("open");
+  before_ = Flags(map_->Map);
+  std::vector<bool> fetched = flags;
+  for (int i = 0; i < map_->Map.Layers->Count(); ++i)
+    if (map_->Map.Layers->Item(i)->LID == kDrawingsLid) fetched[2 * i] = fetched[2 * i + 1] = true;
+  EXPECT_EQ(before_, fetched) << "only the card's layer, made, is shown";
+  EXPECT_EQ(StoredFilter(*map_), stored_);
+
+  // The first request: the card's layer alone, current and in redaction.
+  Card(ReportDialog::kWantsMap);
+  EXPECT_EQ(map_->CurrentLID(), kDrawingsLid);
+  EXPECT_TRUE(map_->CurrentLayer->Get_InRedaction());
+  EXPECT_EQ(Flags(map_->Map), OnlyLayer(map_->Map, kDrawingsLid));
+  EXPECT_EQ(map_->Map.GetLayerItem(kDrawingsLid)->GetPrimitiveByType(prim_kind::Label)->Visible, 1);
+  EXPECT_EQ(window_->SavedLID, kCadastreLid);
+  EXPECT_EQ(window_->SavedLayerFlags, before_);
+  const std::string cardFilter = StoredFilter(*map_);
+  EXPECT_NE(cardFilter, stored_) << "the filter is stored with the card's flags";
+  shell_test::PlaceLine(*map_->CurrentLayer, {10, 10}, {20, 20});
+  messages_.clear();
+  EXPECT_FALSE(window_->close()) << "the card holds the program";
+  EXPECT_TRUE(Said("Първо трябва да затворите реперния карнет"));
+
+  // The second request keeps what the first one saved.
+  Card(ReportDialog::kWantsMap);
+  EXPECT_EQ(window_->SavedLID, kCadastreLid);
+  EXPECT_EQ(window_->SavedLayerFlags, before_);
+
+  // Closed: the user's map again, the card's layer cleared and the filter stored anew.
+  Card(0);
+  EXPECT_FALSE(window_->RepKarnetWordDlg);
+  ExpectUsersMap("closed");
+  std::vector<bool> restored = before_;
+  for (int i = 0; i < map_->Map.Layers->Count(); ++i)
+    if (map_->Map.Layers->Item(i)->LID == kDrawingsLid) restored[2 * i] = restored[2 * i + 1] = false;
+  EXPECT_EQ(Flags(map_->Map), restored) << "the card's layer cleared, hidden";
+  EXPECT_EQ(CardLayer(), nullptr);
+  EXPECT_NE(StoredFilter(*map_), cardFilter);
+  EXPECT_TRUE(window_->SavedLayerFlags.empty());
+  EXPECT_EQ(*alive_, 0);
+}
+
+TEST_F(BenchmarkCardTest, AnErrorWhileTheMapIsPreparedUndoesWhatWasDone) {
+  messages_.clear();
+  // During a redaction the card does not start.
+  ASSERT_TRUE(map_->BeginRedaction({0, 0, 100, 100}));
+  Card(ReportDialog::kWantsMap);
+  EXPECT_TRUE(Said("Моля първо завършете текущите редакции"));
+  EXPECT_FALSE(window_->RepKarnetWordDlg);
+  ASSERT_TRUE(map_->CancelRedaction());
+
+  // Another workstation edits the card's layer: its redaction cannot begin after the filter was stored.
+  Card(7);
+  ASSERT_NE(CardLayer(), nullptr);
+  before_ = Flags(map_->Map);
+  {
+    TLayer other(CardLayer()->Get_Path(), 0);
+    other.BeginRedaction({INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2}, "");
+    messages_.clear();
+    Card(ReportDialog::kWantsMap);
+    other.CancelRedaction();
+  }
+  EXPECT_TRUE(Said("Грешка при започване на редакция в слоя"));
+  ExpectUsersMap("begin refused");
+  EXPECT_EQ(Flags(map_->Map), before_);
+  EXPECT_EQ(StoredFilter(*map_), stored_) << "the filter as it was stored";
+  EXPECT_TRUE(window_->RepKarnetWordDlg) << "the card stays open";
+
+  // The filter cannot be stored: an error box, and the map as before.
+  db::Query(db::Database::open(map_->Path),
+            "CREATE TRIGGER locked BEFORE UPDATE ON FT BEGIN SELECT RAISE(ABORT, 'FT е заключена'); END")
+      .exec();
+  messages_.clear();
+  Card(ReportDialog::kWantsMap);
+  EXPECT_TRUE(Said("FT е заключена"));
+  ExpectUsersMap("filter not stored");
+  EXPECT_EQ(Flags(map_->Map), before_);
+
+  // Closed after the errors: nothing to restore.
+  Card(0);
+  EXPECT_FALSE(window_->RepKarnetWordDlg);
+  ExpectUsersMap("closed");
+}
+
+TEST_F(MainWindowReportsTest, RedactionsWithoutUndoBeginOnlyWhenTheyCanAndEndWritingWithUndoAgain) {
+  CMapDocument& map = NewMap();
+  View();
+  TLayer& layer = *map.CurrentLayer;
+  struct Step {
+    const char* what;
+    const char* action;
+    bool inRedaction;
+    int directWrite;
+    const char* said;  // a part of what the user is told, or none
+  };
+  const char* kept = "промените, записани директно в базата данни, остават";
+  const Step steps[] = {
+      {"no undo, the begin refused", "acWorldRedactNoUndo", false, 0, "Грешка при започване на редакция в слоя"},
+      {"no undo", "acWorldRedactNoUndo", true, 1, nullptr},
+      {"saved: it goes on without undo", "acSaveRedaction", true, 1, nullptr},
+      {"cancelled: what was written stays", "acCancelRedaction", false, 0, kept},
+      {"an ordinary redaction", "acWorldRedaction", true, 0, nullptr},
+      {"cancelled with undo", "acCancelRedaction", false, 0, nullptr},
+      {"no undo again", "acWorldRedactNoUndo", true, 1, nullptr},
+      {"ended", "acEndRedaction", false, 0, nullptr},
+  };
+  std::unique_ptr<TLayer> other = std::make_unique<TLayer>(layer.Get_Path(), 0);
+  other->BeginRedaction({INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2}, "");
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    messages_.clear();
+    answers_ = {MessageBoxes::IDYES};
+    window_->UpdateActions();
+    Act(s.action)->trigger();
+    if (other) {
+      other->CancelRedaction();
+      other.reset();
+    }
+    EXPECT_EQ(layer.Get_InRedaction(), s.inRedaction);
+    EXPECT_EQ(layer.DirectWrite, s.directWrite);
+    if (s.said) {
+      EXPECT_TRUE(Said(s.said));
+    } else {
+      EXPECT_FALSE(Said(kept));
+    }
+  }
+  // The user answers No: nothing begins.
+  answers_ = {MessageBoxes::IDNO};
+  Act("acWorldRedactNoUndo")->trigger();
+  EXPECT_FALSE(layer.Get_InRedaction());
+  EXPECT_EQ(layer.DirectWrite, 0);
+}
+
+}  // namespace
