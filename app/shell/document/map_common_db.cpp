@@ -10,7 +10,6 @@
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
-#include "layerstore/primitive_pg.h"
 #include "layerstore/transaction.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -74,7 +73,7 @@ void TMapCommonDB::StoreOverlay(int firstLid, int secondLid, const TLocalArray<P
     transaction.Commit();
   } catch (const std::exception& e) {
     if (table_->state() == db::DataSetState::Insert) table_->cancel();
-    throw EMapDocument(MapFailureText(e, "Грешка при запис на сеченията: %s"));
+    throw EMapDocument(std::string("Грешка при запис на сеченията: ") + e.what());
   }
 }
 
