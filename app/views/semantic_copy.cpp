@@ -6,6 +6,7 @@
 #include "app/semantic/imot_number.h"
 #include "app/semantic/sd_cadaster.h"
 #include "layerstore/prim_kind.h"
+#include "layerstore/transaction.h"
 #include "platform/db/query.h"
 
 namespace {
@@ -141,19 +142,30 @@ void TSemanticDataCopy::CopyPolygon(int newInfo, int sourceInfo) {
   imotText_.clear();
   try {
     if (!source_.Imoti().FindImotByGrId(sourceInfo, id)) return;
+    // A property comes whole, with the rights that could be copied, or not at all.
+    TTransaction transaction(*target_.Database);
     source_.Imoti().GetImotBase(id, number);
     imotText_ = ImotNumber::ImotNumberToStr(number);
     switch (ImotNumber::GetImotKind(number)) {
       case ImotNumber::kLand:
-        return CopyImot<TSDImotPozemlenData>(id, newInfo, &CSDImoti::GetImotPozemlen, &CSDImoti::EditImotPozemlen);
+        CopyImot<TSDImotPozemlenData>(id, newInfo, &CSDImoti::GetImotPozemlen, &CSDImoti::EditImotPozemlen);
+        break;
       case ImotNumber::kBuilding:
-        return CopyImot<TSDImotSgradaData>(id, newInfo, &CSDImoti::GetImotSgrada, &CSDImoti::EditImotSgrada);
+        CopyImot<TSDImotSgradaData>(id, newInfo, &CSDImoti::GetImotSgrada, &CSDImoti::EditImotSgrada);
+        break;
       case ImotNumber::kSelfContained:
-        return CopyImot<TSDImotApData>(id, newInfo, &CSDImoti::GetImotAp, &CSDImoti::EditImotAp);
+        CopyImot<TSDImotApData>(id, newInfo, &CSDImoti::GetImotAp, &CSDImoti::EditImotAp);
+        break;
       default:
         return;  // a district alone or an invalid number has no record to copy
     }
+    transaction.Commit();
   } catch (const ESemanticData& e) {
+    // Entries added for this property went with its transaction.
+    for (Dictionary* dictionary : {&streets_, &localities_, &issuers_}) {
+      dictionary->names.clear();
+      dictionary->loaded = false;
+    }
     Problem(semantic::format("Имот %s (полигон %d): семантичните данни не са копирани: %s",
                              imotText_.empty() ? "?" : imotText_.c_str(), sourceInfo, e.what()));
   }

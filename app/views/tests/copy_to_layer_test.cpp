@@ -239,3 +239,15 @@ TEST_F(CopyTest, LayersWithoutTheCadastreCopyNoRegistersAndSaySo) {
     ++polygons;
   EXPECT_EQ(polygons, 2);
 }
+
+// The target refuses to write the record over the property just added for it: the property does
+// not stay behind half-copied, and the user is told.
+TEST_F(CopyTest, APropertyThatCannotBeWrittenWholeIsNotCopied) {
+  TwoParcels();
+  SelectBoth();
+  runOwnConnection(Target().Folder, "CREATE TRIGGER refuse BEFORE UPDATE ON IMOTI WHEN OLD.IDENTI = 51"
+                                    " BEGIN SELECT RAISE(ABORT, 'injected'); END;");
+  CopyToLayer(*manager_, selection_, kCadastreLid, kWithRegisters);
+  EXPECT_EQ(Register(kCadastreLid), std::multiset<std::string>{"1.52"});
+  EXPECT_TRUE(Said("1.51"));
+}
