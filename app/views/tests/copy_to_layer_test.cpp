@@ -251,3 +251,19 @@ TEST_F(CopyTest, APropertyThatCannotBeWrittenWholeIsNotCopied) {
   EXPECT_EQ(Register(kCadastreLid), std::multiset<std::string>{"1.52"});
   EXPECT_TRUE(Said("1.51"));
 }
+
+TEST_F(CopyTest, AGeodeticPointTakesItsRecordAlong) {
+  project_->BeginRedaction(TLayer::WindToQuad(kArea), "");
+  const int point = shell_test::PlacePoint(*project_, {300, 300}, 2, 10);
+  project_->ApplyRedaction();
+  TSDGeosetData row;
+  row.nomer = "77";
+  Source().Geosets().AddGeoset(row, point);
+  Select(*project_, prim_kind::GeoPoint, point);
+  CopyToLayer(*manager_, selection_, kCadastreLid, kWithRegisters);
+  db::Query q(Target().Database, "SELECT NOMER FROM GEOSETS");
+  q.open();
+  std::vector<std::string> numbers;
+  for (bool r = q.first(); r; r = q.next()) numbers.push_back(q.field(0).asString());
+  EXPECT_EQ(numbers, std::vector<std::string>{"77"});
+}
