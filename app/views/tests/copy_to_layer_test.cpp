@@ -15,6 +15,7 @@ namespace {
 constexpr TCopyToLayerOptions kWithRegisters{true, false, true};
 constexpr const char* kProblems = "Част от семантичните данни не бяха копирани:";
 constexpr int kRightKind = 1;
+constexpr int kNetworkPoint = 2;
 
 TSDRechnikData Entry(int code, const std::string& name) { return {kEkatte, code, "ул.", name}; }
 
@@ -33,6 +34,16 @@ protected:
     Select(*project_, prim_kind::Polygon, PolygonAt(*project_, {75, 50}));
   }
   CSDCadaster& Source() { return Cadastre(kProjectCadastreLid); }
+  // A selected geodetic point of the project numbered 77 in its register.
+  void SelectedPoint() {
+    project_->BeginRedaction(TLayer::WindToQuad(kArea), "");
+    const int point = shell_test::PlacePoint(*project_, {300, 300}, kNetworkPoint, 10);
+    project_->ApplyRedaction();
+    TSDGeosetData row;
+    row.nomer = "77";
+    Source().Geosets().AddGeoset(row, point);
+    Select(*project_, prim_kind::GeoPoint, point);
+  }
   CSDCadaster& Target() { return Cadastre(kCadastreLid); }
   void SetStreet(int property, std::int32_t street) {
     TSDImotPozemlenData land;
@@ -126,13 +137,7 @@ TEST_F(CopyTest, TheCurrentLayerAndATargetInARedactionAreRefused) {
 // layer stays.
 TEST_F(CopyTest, AFailedCopyCancelsItsRedactionAndLeavesNoRegisterRows) {
   TwoParcels();
-  project_->BeginRedaction(TLayer::WindToQuad(kArea), "");
-  const int point = shell_test::PlacePoint(*project_, {300, 300}, 2, 10);
-  project_->ApplyRedaction();
-  TSDGeosetData row;
-  row.nomer = "77";
-  Source().Geosets().AddGeoset(row, point);
-  Select(*project_, prim_kind::GeoPoint, point);
+  SelectedPoint();
   SelectBoth();
   runOwnConnection(target_->Get_Path(),
                    "CREATE TRIGGER refuse BEFORE UPDATE OF RID ON CH WHEN OLD.RID < 0 AND NEW.RID = 0"
@@ -253,13 +258,7 @@ TEST_F(CopyTest, APropertyThatCannotBeWrittenWholeIsNotCopied) {
 }
 
 TEST_F(CopyTest, AGeodeticPointTakesItsRecordAlong) {
-  project_->BeginRedaction(TLayer::WindToQuad(kArea), "");
-  const int point = shell_test::PlacePoint(*project_, {300, 300}, 2, 10);
-  project_->ApplyRedaction();
-  TSDGeosetData row;
-  row.nomer = "77";
-  Source().Geosets().AddGeoset(row, point);
-  Select(*project_, prim_kind::GeoPoint, point);
+  SelectedPoint();
   CopyToLayer(*manager_, selection_, kCadastreLid, kWithRegisters);
   db::Query q(Target().Database, "SELECT NOMER FROM GEOSETS");
   q.open();
