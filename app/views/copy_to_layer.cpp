@@ -118,5 +118,7 @@ void CopyToLayer(CDocManager& manager, CSelectedPrims& selection, int targetLid,
     return static_cast<void>(CopySelectedToLayer(manager, selection, target, options.copySemanticData, options.crossLines));
   TProjectReflection reflection(manager, selection, *target);
   if (!reflection.ReflectProject()) return;
-  if (CopySelectedToLayer(manager, selection, target, true, options.crossLines)) reflection.LinkSuccession();
+  CopySelectedToLayer(manager, selection, target, true, options.crossLines);
+  // The dissolved neighbours are formed again whatever became of the copy.
+  reflection.LinkSuccession();
 }

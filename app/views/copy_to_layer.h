@@ -23,5 +23,5 @@ bool CopySelectedToLayer(CDocManager& manager, CSelectedPrims& selection, TLayer
 
 // The command behind the layer choice: nothing for the current layer or a layer that cannot be
 // had; with the project reflection, the copy follows only a reflection that succeeded, and the
-// succession of the properties is written after it.
+// neighbours and the succession of the properties come after it.
 void CopyToLayer(CDocManager& manager, CSelectedPrims& selection, int targetLid, const TCopyToLayerOptions& options);

@@ -98,6 +98,8 @@ TEST_F(ReflectionTest, APartialOverlapIsAPlainCopy) {
   EXPECT_EQ(Register(kCadastreLid), (std::multiset<std::string>{"1.1", "1.31"}));
   EXPECT_TRUE(History(kCadastreLid).empty());
   EXPECT_EQ(HistoryRows(*target_, "Отразяване на проект"), 1);  // an empty clearing
+  EXPECT_EQ(Topology(*project_), std::multiset<std::string>{"1.31 7000"});
+  EXPECT_EQ(Register(kProjectCadastreLid), std::multiset<std::string>{"1.31"});
 }
 
 TEST_F(ReflectionTest, ATargetParcelWithoutPropertyGoesWithoutSuccession) {
@@ -115,6 +117,7 @@ TEST_F(ReflectionTest, ATargetParcelWithoutPropertyGoesWithoutSuccession) {
   EXPECT_EQ(Topology(*target_), (std::multiset<std::string>{"1.41 5000", "1.42 5000", "1.5 10000"}));
   EXPECT_EQ(Register(kCadastreLid), (std::multiset<std::string>{"1.41", "1.42", "1.5"}));
   EXPECT_TRUE(History(kCadastreLid).empty());
+  EXPECT_EQ(Register(kProjectCadastreLid), (std::multiset<std::string>{"1.41", "1.42"}));
 }
 
 TEST_F(ReflectionTest, ATargetInARedactionIsRefusedBeforeAnythingGoes) {
