@@ -177,6 +177,9 @@ public:
 
   // Public state of the original layout.
   std::int32_t DirectWrite = 0;
+  // Set: the next commit writes its history row and keeps the dead rows, as a layer opened with
+  // history recording does for every commit.
+  std::int32_t KeepHistory = 0;
   TMap* Map = nullptr;
   std::int32_t LID = 0;
   // (layer id, primitive type, Info), before a primitive is deleted.

@@ -93,7 +93,7 @@ void TLayer::Table_Commit(int k, std::vector<THistoryObjectRecord>& born,
   Exec(database_, "DELETE FROM " + t + " WHERE RID=:n OR (RID=:m AND Info<0)", n);
   // Objects created and deleted under the same history number leave nothing.
   Exec(database_, "DELETE FROM " + t + " WHERE RID=:m AND BirthHSinfo=:h AND DeathHSinfo=:h", n, h);
-  if (history_) {
+  if (history_ || KeepHistory) {
     db::Query rows(database_, "SELECT Info, BirthHSinfo, DeathHSinfo FROM " + t +
                                   " WHERE RID=:m ORDER BY XMin, YMin, XMax, YMax, Info, RID");
     rows.param("m") = -n;
@@ -116,7 +116,7 @@ void TLayer::DoCommitRedaction() {
   TTransaction transaction(*database_);
   for (int k = 1; k <= kTableKinds; ++k)
     if (touched_[k]) Table_Commit(k, born, dead);
-  if (history_) {
+  if (history_ || KeepHistory) {
     db::Table hs(database_, "HS");
     hs.open();
     hs.append();

@@ -228,6 +228,8 @@ void TProjectReflection::SyncTarget() {
 }
 
 bool TProjectReflection::RemoveReplacedPolygons() {
+  const std::int32_t keptHistory = target_.KeepHistory;
+  target_.KeepHistory = 1;
   try {
     target_.BeginRedaction(kWholePlane, kReflectionRedaction);
     try {
@@ -246,10 +248,12 @@ bool TProjectReflection::RemoveReplacedPolygons() {
       throw;
     }
   } catch (const std::exception& e) {
+    target_.KeepHistory = keptHistory;
     ShowErrorBox(e, kSeverityError);
     SyncTarget();
     return false;
   }
+  target_.KeepHistory = keptHistory;
   SyncTarget();
   return true;
 }

@@ -36,8 +36,8 @@ public:
   // The boundary chains of the parcels to remove, and for each chain its first neighbour that
   // stays.
   void CollectReplacedBoundaries();
-  // Takes the parcels and their boundaries out of the target in one redaction; a failure is shown
-  // and leaves the target as it was. True when done.
+  // Takes the parcels and their boundaries out of the target in one redaction with its history
+  // row; a failure is shown and leaves the target as it was. True when done.
   bool RemoveReplacedPolygons();
   // After the copy: forms the dissolved neighbours again and links each replaced property to the
   // property of the same number in the target.

@@ -34,6 +34,12 @@ protected:
     Select(*project_, prim_kind::Polygon, PolygonAt(*project_, {50, 50}));
   }
   std::string Old(int district, int property) { return "#" + std::to_string(ImotId(kCadastreLid, district, property)); }
+  int HistoryRows(TLayer& layer, const std::string& abstract) {
+    db::Query q(layer.Get_Database(), "SELECT COUNT(*) FROM HS WHERE Abstract = :a");
+    q.param("a") = abstract;
+    q.open();
+    return static_cast<int>(q.field(0).asInt());
+  }
 };
 
 TEST_F(ReflectionTest, AProjectParcelOverWholeTargetParcelsReplacesThem) {
@@ -49,6 +55,9 @@ TEST_F(ReflectionTest, AProjectParcelOverWholeTargetParcelsReplacesThem) {
   EXPECT_EQ(Register(kProjectCadastreLid), std::multiset<std::string>{"1.10"});
   EXPECT_EQ(doc_->CurrentLID(), kProjectCadastreLid);
   EXPECT_EQ(selection_.Count(), 1);
+  // The clearing was committed with its history row, and the layer's flag is as before.
+  EXPECT_EQ(HistoryRows(*target_, "Отразяване на проект"), 1);
+  EXPECT_EQ(target_->KeepHistory, 0);
   EXPECT_FALSE(target_->Get_InRedaction());
   EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
@@ -88,6 +97,7 @@ TEST_F(ReflectionTest, APartialOverlapIsAPlainCopy) {
   EXPECT_TRUE(Cadastre(kCadastreLid).Imoti().FindImotByGrId(kept, id));
   EXPECT_EQ(Register(kCadastreLid), (std::multiset<std::string>{"1.1", "1.31"}));
   EXPECT_TRUE(History(kCadastreLid).empty());
+  EXPECT_EQ(HistoryRows(*target_, "Отразяване на проект"), 1);  // an empty clearing
   EXPECT_EQ(Topology(*project_), std::multiset<std::string>{"1.31 7000"});
   EXPECT_EQ(Register(kProjectCadastreLid), std::multiset<std::string>{"1.31"});
 }
@@ -134,7 +144,7 @@ TEST_F(ReflectionTest, ALayerWithoutTheCadastreIsRefused) {
 }
 
 // A failure at any step of the clearing leaves the target as it was: polygons, registers, no
-// HISTORY, no open redaction.
+// HISTORY, no open redaction, its flag as before.
 TEST_F(ReflectionTest, AFailureWhileClearingLeavesTheTargetAsItWas) {
   enum Step { kPolygons, kNeighbours, kChains };
   class Failing : public TProjectReflection {
@@ -174,9 +184,11 @@ TEST_F(ReflectionTest, AFailureWhileClearingLeavesTheTargetAsItWas) {
     EXPECT_TRUE(Said(c.message));
     EXPECT_EQ(reflection.RemovedPolygons().size(), 2u);
     EXPECT_FALSE(target_->Get_InRedaction());
+    EXPECT_EQ(target_->KeepHistory, 0);
     EXPECT_EQ(Topology(*target_), topology);
     EXPECT_EQ(Register(kCadastreLid), (std::multiset<std::string>{"1.1", "1.2", "1.3"}));
     EXPECT_TRUE(History(kCadastreLid).empty());
+    EXPECT_EQ(HistoryRows(*target_, "Отразяване на проект"), 0);
     EXPECT_EQ(doc_->CurrentLID(), kProjectCadastreLid);
   }
 }
