@@ -8,6 +8,8 @@
 namespace control_points {
 namespace {
 
+constexpr double kMatrixPrecision = 0.001;
+
 struct TUsedPairs {
   std::vector<TUPoint> sources, targets;
 };
@@ -65,6 +67,13 @@ TMatrix9 FitMatrix(const std::vector<TUPoint>& sources, const std::vector<TUPoin
   TMatrix9 matrix = kIdentity;
   FitPairs(UsedPairs(sources, targets, used), kind, matrix);
   return matrix;
+}
+
+TrMatrix33_cl Matrix33(const TMatrix9& elements) {
+  TrMatrix33_cl m(kMatrixPrecision);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) m(r, c) = elements[3 * r + c];
+  return m;
 }
 
 TEnabling Enabling(bool hasPoints, bool fitted, bool matrixLoaded) {

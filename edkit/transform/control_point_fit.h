@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "planemath/tr_matrix33.h"
 #include "utils/coordinates.h"
 
 namespace control_points {
@@ -13,6 +14,9 @@ namespace control_points {
 // Nine doubles of a 3x3 matrix on row vectors, row by row; the third row holds the translation.
 using TMatrix9 = std::array<double, 9>;
 inline constexpr TMatrix9 kIdentity{1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+// The plane matrix of the nine elements, with the precision the transformations run at.
+TrMatrix33_cl Matrix33(const TMatrix9& elements);
 
 // The kinds in the order of the dialog's radio buttons.
 enum TFitKind { kAphine = 0, kHelmert = 1 };

@@ -10,14 +10,12 @@
 #include "edkit/transform/rt_params_dlg.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
-#include "planemath/tr_matrix33.h"
 #include "rasterkit/dibitmap.h"
 #include "utils/nx_errors.h"
 #include "utils/transform_helpers.h"
 
 namespace {
 
-constexpr double kMatrixPrecision = 0.001;
 constexpr std::uint8_t kSmooth = 1;
 
 }  // namespace
@@ -93,10 +91,10 @@ bool CRasterTransform::TransferToLayer(const TUWindow& window, TTransformType ty
     source.SetSystemPrms(progressWindow_);
     std::unique_ptr<DIBitmap_cl> resampled;
     if (type == ttMatrix) {
-      TrMatrix33_cl m(kMatrixPrecision);
+      control_points::TMatrix9 elements{};
       for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) m(r, c) = matrix[r][c];
-      source.TransfDIB(m, window, resampled, kSmooth, px, py, NxString(), nullptr);
+        for (int c = 0; c < 3; ++c) elements[3 * r + c] = matrix[r][c];
+      source.TransfDIB(control_points::Matrix33(elements), window, resampled, kSmooth, px, py, NxString(), nullptr);
     } else {
       const auto fit = type == ttHelmert ? &DIBitmap_cl::TransfHelmertDIB : &DIBitmap_cl::TransfAphineDIB;
       (source.*fit)(UsedRasterPoints, UsedGeoPoints, window, resampled, NxString(), nullptr, kSmooth, px, py);

@@ -6,21 +6,7 @@
 #include "edkit/edit_frame.h"
 #include "edkit/transform/fix_coord_dlg.h"
 #include "edkit/transform/rt_params_dlg.h"
-#include "planemath/tr_matrix33.h"
 #include "shapecore/layer_transform.h"
-
-namespace {
-
-constexpr double kMatrixPrecision = 0.001;
-
-TrMatrix33_cl Matrix(const control_points::TMatrix9& elements) {
-  TrMatrix33_cl m(kMatrixPrecision);
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) m(r, c) = elements[3 * r + c];
-  return m;
-}
-
-}  // namespace
 
 CVectorTransform::CVectorTransform(TProgressMngrBase* progress) : progress_(progress) {}
 
@@ -67,9 +53,9 @@ bool CVectorTransform::Transform(TLayer* layer, const TPolygonClosure& closure,
 }
 
 int CVectorTransform::TransferLayer(TRTParamsDlg* dialog) {
-  return TransfromLayer(layer_, Matrix(dialog->ActiveMatrix), progress_);
+  return TransfromLayer(layer_, control_points::Matrix33(dialog->ActiveMatrix), progress_);
 }
 
 int CVectorTransform::TransferSelected(TRTParamsDlg* dialog) {
-  return TransfromSelected(layer_, &Selection, Matrix(dialog->ActiveMatrix), progress_);
+  return TransfromSelected(layer_, &Selection, control_points::Matrix33(dialog->ActiveMatrix), progress_);
 }
