@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "edkit/named_widget.h"
 #include "edkit/transform/transform_files.h"
 
 namespace {
@@ -22,8 +23,7 @@ QString Metres(double value) {
 }
 
 QLineEdit* AddEdit(QGroupBox* group, QFormLayout* form, const char* name, const char* label, bool readOnly) {
-  auto* edit = new QLineEdit(group);
-  edit->setObjectName(name);
+  auto* edit = Named(new QLineEdit(group), name);
   edit->setReadOnly(readOnly);
   form->addRow(label, edit);
   return edit;
@@ -31,8 +31,7 @@ QLineEdit* AddEdit(QGroupBox* group, QFormLayout* form, const char* name, const 
 
 QGroupBox* CoordGroup(QWidget* owner, const char* name, const QString& caption, QLineEdit*& x, QLineEdit*& y,
                       bool readOnly, const char* xName, const char* yName) {
-  auto* group = new QGroupBox(caption, owner);
-  group->setObjectName(name);
+  auto* group = Named(new QGroupBox(caption, owner), name);
   auto* form = new QFormLayout(group);
   x = AddEdit(group, form, xName, "X:", readOnly);
   y = AddEdit(group, form, yName, "Y:", readOnly);
@@ -47,12 +46,6 @@ bool ReadNumber(const QString& text, double& value) {
   return ok;
 }
 
-QPushButton* Button(QWidget* owner, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, owner);
-  button->setObjectName(name);
-  return button;
-}
-
 }  // namespace
 
 TFixCoordDlg::TFixCoordDlg(QWidget* owner, const TUPoint& given) : QDialog(owner), given_(given) {
@@ -62,10 +55,10 @@ TFixCoordDlg::TFixCoordDlg(QWidget* owner, const TUPoint& given) : QDialog(owner
                            "edRasterY");
   gbGeoCoords =
       CoordGroup(this, "gbGeoCoords", "Геодезични координати:", edGeoX, edGeoY, false, "edGeoX", "edGeoY");
-  bnOK = Button(this, "bnOK", "OK");
+  bnOK = Named(new QPushButton("OK", this), "bnOK");
   bnOK->setDefault(true);
-  bnCancel = Button(this, "bnCancel", "Отказ");
-  btnSelectPoint = Button(this, "btnSelectPoint", "Посочване");
+  bnCancel = Named(new QPushButton("Отказ", this), "bnCancel");
+  btnSelectPoint = Named(new QPushButton("Посочване", this), "btnSelectPoint");
   btnSelectPoint->setVisible(false);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(btnSelectPoint);

@@ -19,6 +19,7 @@
 
 #include "edkit/edit_frame.h"
 #include "edkit/edkit_strings.h"
+#include "edkit/named_widget.h"
 #include "edkit/transform/fix_coord_dlg.h"
 #include "edkit/transform/transform_files.h"
 #include "utils/message_box.h"
@@ -35,12 +36,6 @@ const char* const kTitles[kColumns - 1] = {"№",           "Растер X",   
                                            "Геодезични X", "Геодезични Y",     "Трансформирани X",
                                            "Трансформирани Y", "Грешка dX", "Грешка dY"};
 const char kFewPoints[] = "Изберете поне три точки";
-
-template <class W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(name);
-  return widget;
-}
 
 QLineEdit* ErrorEdit(QWidget* owner, QFormLayout* form, const char* name, const char* label) {
   auto* edit = Named(new QLineEdit(owner), name);
