@@ -311,6 +311,9 @@ bool TLayerInfoFile::BeginRedaction(const TQuadWindow q, int& session) {
     if (Transformhelpers::Quad_Intersect(taken, q, nullptr)) return false;
   }
   if (freeSlot < 0) return false;
+  int error = 0;
+  if (!TryLock(Handle(), LiveLockOffset(freeSlot), 1, true, error))
+    Fail("сесия " + std::to_string(freeSlot + 1) + " е отворена, а слотът ѝ е отбелязан като свободен");
 
   std::uint8_t slot[kSlotSize];
   StoreLE32(slot, kTaken);
@@ -330,6 +333,9 @@ bool TLayerInfoFile::BeginRedaction(const TQuadWindow q, int& session) {
 void TLayerInfoFile::EndRedaction(int session) {
   // Session 0 would clear the bytes before the first slot.
   NX_ASSERT(session >= 1 && session <= kSessionCount);
+  // The session is over whether or not its slot can be cleared: a slot left behind shows as one
+  // that the repair may free.
+  if (handle_ >= 0) Unlock(handle_, LiveLockOffset(session - 1), 1);
   const std::uint8_t zeros[kClientSize] = {};
   const int slotOffset = kSlotsOffset + kSlotSize * (session - 1);
   {

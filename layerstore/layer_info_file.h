@@ -29,6 +29,11 @@ public:
   static constexpr int kHistoryCounterOffset = 20;
   // Offset of the Info counter of table kind k (1..8); its largest width follows it.
   static constexpr int InfoCounterOffset(int k) { return 16 + 8 * k; }
+  // An open session holds a lock of its own on one byte past the file's end for its slot (0..31),
+  // where no other operation locks: a slot whose byte nobody holds belongs to a workstation that
+  // stopped without ending its session. The lock goes with the handle, also when a process dies.
+  static constexpr int LiveLockOffset(int slot) { return kFileSize + slot; }
+  static constexpr std::chrono::milliseconds kDefaultLockTimeout{5000};
 
   // Opens "<folder>Layer.bin" (folder ends with a separator) for shared reading and writing. An
   // absent file is not reported here (every later operation fails with 12289); a file that is not
@@ -57,7 +62,8 @@ public:
   void Set_MaxDx(int k, int dx);
 
   // Reserves the highest free slot for q unless a taken quad intersects or touches q; session is
-  // then the slot index plus one. False when refused (nothing written).
+  // then the slot index plus one, and the slot's live lock is held until EndRedaction. False when
+  // refused (nothing written).
   bool BeginRedaction(const TQuadWindow q, int& session);
   // Frees the slot and client record of session 1..32.
   void EndRedaction(int session);
@@ -81,5 +87,5 @@ private:
   int handle_ = -1;
   int openErrno_ = 0;
   std::string fileName_;
-  std::chrono::milliseconds lockTimeout_{5000};
+  std::chrono::milliseconds lockTimeout_{kDefaultLockTimeout};
 };

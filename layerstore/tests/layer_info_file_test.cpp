@@ -365,3 +365,34 @@ TEST_F(LayerInfoFile, LocksOfAnotherHandleExcludeAndWaitsAreBounded) {
 }
 
 }  // namespace
+
+// Whether another handle holds the live byte of the slot.
+static bool LiveHeld(const std::string& path, int slot) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  struct flock range {};
+  range.l_type = F_RDLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = TLayerInfoFile::LiveLockOffset(slot);
+  range.l_len = 1;
+  EXPECT_EQ(fcntl(fd, F_OFD_GETLK, &range), 0);
+  close(fd);
+  return range.l_type != F_UNLCK;
+}
+
+TEST_F(LayerInfoFile, AnOpenSessionHoldsTheLiveByteOfItsSlotUntilItEnds) {
+  TLayerInfoFile& file = Created();
+  int a = 0, b = 0;
+  ASSERT_TRUE(file.BeginRedaction(TQuadWindow{0, 0, 1, 1}, a));
+  ASSERT_TRUE(file.BeginRedaction(TQuadWindow{5, 5, 6, 6}, b));
+  EXPECT_TRUE(LiveHeld(file.FileName(), a - 1));
+  EXPECT_TRUE(LiveHeld(file.FileName(), b - 1));
+  EXPECT_FALSE(LiveHeld(file.FileName(), b - 2));
+  file.EndRedaction(a);
+  EXPECT_FALSE(LiveHeld(file.FileName(), a - 1));
+  EXPECT_TRUE(LiveHeld(file.FileName(), b - 1));
+  // A foreign holder of a free slot's byte makes that slot unusable, never shared.
+  ForeignLock foreign(file.FileName(), TLayerInfoFile::LiveLockOffset(a - 1), 1);
+  int c = 0;
+  EXPECT_EQ(CodeOf([&] { file.BeginRedaction(TQuadWindow{20, 20, 21, 21}, c); }), kDamaged);
+  EXPECT_EQ(c, 0);
+}
