@@ -1,0 +1,42 @@
+// The scope of a bulk fill of a layer.
+#include "app/semantic/bulk_generation.h"
+
+#include "layerstore/layer.h"
+
+TUWindow BulkGeneration::WholePlaneWindow() { return TLayer::QuadToWind(kWholePlane); }
+
+BulkGeneration::BulkGeneration(TLayer& layer, const char* title) : layer_(layer) {
+  layer_.DirectWrite = 1;
+  try {
+    layer_.BeginRedaction(kWholePlane, title);
+  } catch (...) {
+    layer_.DirectWrite = 0;
+    throw;
+  }
+  rows_.emplace(*layer_.Get_Database());
+}
+
+void BulkGeneration::Apply() {
+  rows_->Commit();
+  rows_.reset();
+  if (layer_.Get_InRedaction()) layer_.ApplyRedaction();
+  applied_ = true;
+}
+
+BulkGeneration::~BulkGeneration() {
+  // Direct writing commits each row at once: only the transaction takes them back.
+  rows_.reset();
+  if (!applied_ && layer_.Get_InRedaction()) {
+    try {
+      layer_.CancelRedaction();
+    } catch (...) {
+      // The failure that left the scope is the one to report.
+    }
+  }
+  try {
+    layer_.ClosePrimTables();
+  } catch (...) {
+    // As above: closing is tidying, never the news.
+  }
+  layer_.DirectWrite = 0;
+}
