@@ -348,10 +348,15 @@ bool CLayerStreamer::ReadNext() {
   return true;
 }
 
-bool CLayerStreamer::CheckRest() {
-  while (!stream_->AtEnd())
-    if (!ReadNext()) return false;
-  return true;
+bool CLayerStreamer::CheckStream(PrimitiveStream* stream) {
+  if (!stream) return false;
+  const std::size_t start = stream->Position();
+  stream_ = stream;
+  bool whole = true;
+  while (whole && !stream->AtEnd()) whole = ReadNext();
+  stream->Seek(start);
+  current_ = nullptr;
+  return whole;
 }
 
 void CLayerStreamer::InsertCurrent(TLayer& layer) {
@@ -399,11 +404,7 @@ void CLayerStreamer::Generate(TLayer& layer) {
 
 bool CLayerStreamer::ReadLayer(PrimitiveStream* stream, TLayer* layer) {
   if (!stream || !layer || stream->AtEnd()) return false;
-  const std::size_t start = stream->Position();
-  stream_ = stream;
-  const bool whole = CheckRest();
-  stream->Seek(start);
-  if (!whole) return false;
+  if (!CheckStream(stream)) return false;
   Generate(*layer);
   return true;
 }

@@ -169,6 +169,10 @@ public:
   // out of direct writing.
   bool ReadLayer(PrimitiveStream* stream, TLayer* layer);
 
+  // Whether the stream holds whole records of known kinds from its position to its end; the
+  // position is kept.
+  bool CheckStream(PrimitiveStream* stream);
+
   // The cursor: ReadFirst remembers the stream and reads from its position; each true result
   // leaves the header and the record of its kind (Current) filled. A truncated record, a failing
   // header or an unknown kind ends the walk with false.
@@ -188,7 +192,6 @@ private:
   CBasePrimitiveData* RecordOf(std::int32_t kind);
   bool FillRecord(TLayer& layer, int kind);
   void InsertCurrent(TLayer& layer);
-  bool CheckRest();
   void Generate(TLayer& layer);
 
   GetApartment getApartment_;

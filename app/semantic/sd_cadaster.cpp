@@ -36,7 +36,8 @@ CSDCadaster::CSDCadaster(CSDReportServicesImp* reportServices, CadastreMapLink* 
       ogr_(this),
       servituti_(this),
       history_(this),
-      zapovedi_(this) {}
+      zapovedi_(this),
+      floors_(this, map, imoti_) {}
 
 CSDCadaster::~CSDCadaster() { Close(); }
 
@@ -53,7 +54,7 @@ void CSDCadaster::Open(const std::string& folder, int number) {
 
 void CSDCadaster::closeTables() {
   for (CSDCadBase* table :
-       std::initializer_list<CSDCadBase*>{&imoti_, &docs_, &mestnosti_, &ulici_, &izdateli_, &history_, &zapovedi_})
+       std::initializer_list<CSDCadBase*>{&imoti_, &docs_, &mestnosti_, &ulici_, &izdateli_, &history_, &zapovedi_, &floors_})
     table->Close();
 }
 

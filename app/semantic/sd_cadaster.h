@@ -16,6 +16,7 @@
 #include "app/semantic/cadastre_primitive.h"
 #include "app/semantic/sd_base.h"
 #include "app/semantic/sd_docs.h"
+#include "app/semantic/sd_floors.h"
 #include "app/semantic/sd_geosets.h"
 #include "app/semantic/sd_history.h"
 #include "app/semantic/sd_imoti.h"
@@ -99,6 +100,7 @@ public:
   CSDRechnik& Izdateli() { return izdateli_; }
   CSDHistory& History() { return history_; }
   CSDZapovedi& Zapovedi() { return zapovedi_; }
+  CSDFloors& Floors() { return floors_; }
 
 private:
   void closeTables();
@@ -122,6 +124,7 @@ private:
   CSDServituti servituti_;
   CSDHistory history_;
   CSDZapovedi zapovedi_;
+  CSDFloors floors_;
   std::unique_ptr<CSDPad> pad_;
 
   // The last polygon whose number label found its property: the owner label of the same polygon
