@@ -184,8 +184,12 @@ bool CSDCadaster::ShowData(TPrimitive* primitive) { return Show(CadastrePrimitiv
 bool CSDCadaster::Show(const CadastrePrimitive& p) {
   if (p.kind != prim_kind::Polygon || windows_ == nullptr) return false;
   std::int32_t id = 0;
-  if (!imoti_.FindImotByGrId(p.info, id)) return false;
-  windows_->ShowImot(*this, id);
+  return imoti_.FindImotByGrId(p.info, id) && ShowImot(id);
+}
+
+bool CSDCadaster::ShowImot(std::int32_t imotId) {
+  if (!windows_) return false;
+  windows_->ShowImot(*this, imotId);
   return true;
 }
 

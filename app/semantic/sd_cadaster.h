@@ -87,6 +87,12 @@ public:
   void NewSgrada();
 
   void SetWindows(CadastreWindows* windows) { windows_ = windows; }
+  // The property in the cadastre's semantic-data window; false without windows.
+  bool ShowImot(std::int32_t imotId);
+  // The number text of a property (without the EKATTE code); raises when it cannot be read.
+  std::string numberText(std::int32_t imotId);
+  // The name of the first owner of the property's rights, empty when none.
+  std::string ownerName(std::int32_t imotId);
 
   CSDImoti& Imoti() { return imoti_; }
   CSDGeosets& Geosets() { return geosets_; }
@@ -106,8 +112,6 @@ private:
   void closeTables();
   // The property of a polygon, remembered from its number label for its owner label.
   std::optional<std::int32_t> imotOfPolygon(int info, bool reuseLast);
-  std::string numberText(std::int32_t imotId);
-  std::string ownerName(std::int32_t imotId);
   std::uint64_t writeStamp();
 
   CadastreMapLink* map_;
