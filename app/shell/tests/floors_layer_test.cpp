@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/semantic/bulk_generation.h"
+#include "app/semantic/floors_prompts.h"
 #include "app/semantic/imot_number.h"
 #include "app/semantic/layer_streamer.h"
 #include "app/semantic/primitive_stream.h"
@@ -333,4 +334,138 @@ TEST_F(FloorsLayerTest, ASchemeWhoseRowIsGoneIsNeitherLoadedNorSaved) {
   TLayer& other = EmptyLayer("gone");
   CSDFloorsObject scheme(other.LID, building_, floorId, map_->Map, Cadastre(), nullptr, nullptr);
   EXPECT_FALSE(scheme.LoadScheme());
+}
+
+namespace {
+
+// The user at the floor scheme's questions: the cadastral-number dialog's result and the answers
+// to the questions, with what was asked.
+class ScriptedFloorsPrompts : public FloorsPrompts {
+public:
+  bool AskYesNo(const std::string& text, const std::string& caption) override {
+    asked.push_back(caption + ": " + text);
+    return yes;
+  }
+  ApartmentEntry EnterApartment(int) override {
+    ++dialogs;
+    return entry;
+  }
+  std::optional<FloorSkicaParams> AskSkicaParams(const std::vector<std::string>&) override { return std::nullopt; }
+  void ShowMessage(const std::string& text) override { shown.push_back(text); }
+  void ShowWarning(const std::string& text) override { shown.push_back(text); }
+  void ShowError(const std::string& text) override { shown.push_back(text); }
+
+  ApartmentEntry entry;
+  bool yes = true;
+  int dialogs = 0;
+  std::vector<std::string> asked, shown;
+};
+
+}  // namespace
+
+TEST_F(FloorsLayerTest, AnApartmentMarkerIsKeptOnlyWithAUnitTheUserNames) {
+  using Result = FloorsPrompts::ApartmentEntry::Result;
+  const std::int32_t floorId = NewFloor(5, false);
+  TLayer& layer = EmptyLayer("markers");
+  const TSDImotBaseData existing = Number(1, 2, 3, 4), unknown = Number(1, 2, 3, 99);
+  struct Case {
+    const char* what;
+    int polygonType;
+    Result result;
+    TSDImotBaseData number;
+    bool yes;
+    bool kept;
+    bool linked;
+    bool dialog;
+  };
+  const Case cases[] = {
+      {"a courtyard needs no unit", 3, Result::Cancelled, {}, true, true, false, false},
+      {"a unit created in the dialog", 2, Result::Created, {}, true, true, true, true},
+      {"an existing unit, linked", 2, Result::Exists, existing, true, true, true, true},
+      {"an existing unit, declined", 2, Result::Exists, existing, false, false, false, true},
+      {"an existing number without a unit", 2, Result::Exists, unknown, true, false, false, true},
+      {"the dialog cancelled", 2, Result::Cancelled, {}, true, false, false, true},
+  };
+  double x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedFloorsPrompts prompts;
+    prompts.entry.result = c.result;
+    prompts.entry.createdId = unit_;
+    prompts.entry.number = c.number;
+    prompts.yes = c.yes;
+    CSDFloorsObject scheme(layer.LID, building_, floorId, map_->Map, Cadastre(), &prompts, nullptr);
+    BulkGeneration fill(layer, "marker");
+    int info = 0;
+    const TUPoint at{x += 10, 0};
+    ASSERT_EQ(0, PG_Generate(layer.Get_PG(), &info, kApartmentClass, &at, static_cast<char>(c.polygonType)));
+    ASSERT_TRUE(layer.Get_PG()->FindRecord(info));
+    EXPECT_EQ(c.kept, scheme.CreateDataForPrimitive(layer.Get_PG()));
+    EXPECT_EQ(c.linked ? unit_ : 0, scheme.GetApartment(info));
+    EXPECT_EQ(c.dialog ? 1 : 0, prompts.dialogs);
+    if (c.result == Result::Exists)
+      EXPECT_EQ((std::vector<std::string>{"Въвеждане на апартамент: Вече съсществува самостоятелен обект с номер " +
+                                          ImotNumber::ImotNumberToStr(c.number) +
+                                          ". Желаете ли да свържете въведения маркер с този самостоятелен обект?"}),
+                prompts.asked);
+    fill.Apply();
+  }
+}
+
+TEST_F(FloorsLayerTest, SchemePolygonsAreLabelledByTypeAndUnit) {
+  const std::int32_t floorId = NewFloor(6, false);
+  TLayer& layer = EmptyLayer("labels");
+  CSDFloorsObject scheme(layer.LID, building_, floorId, map_->Map, Cadastre(), nullptr, nullptr);
+  struct Case {
+    int polygonType;
+    bool linked;
+    unsigned viewIndex;
+    unsigned char decoration;
+    std::string number, owner;
+  };
+  const std::string unitNumber = ImotNumber::ImotNumberToStr(Number(1, 2, 3, 4));
+  const Case cases[] = {
+      {1, false, 69, 0, "x.x.x.x", ""}, {2, false, 8, 0, "x.x.x.x", ""}, {2, true, 8, 0, unitNumber, ""},
+      {3, false, 60, 1, "x.x.x.x", ""}, {4, false, 13, 0, "x.x.x.x", ""}, {5, false, 999, 0, "x.x.x.x", ""},
+  };
+  BulkGeneration fill(layer, "labels");
+  double x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.polygonType);
+    int info = 0;
+    const TUPoint at{x += 10, 0};
+    ASSERT_EQ(0, PG_Generate(layer.Get_PG(), &info, 0, &at, static_cast<char>(c.polygonType)));
+    if (c.linked) scheme.SetApartment(info, unit_);
+    ASSERT_TRUE(layer.Get_PG()->FindRecord(info));
+    TUPoint position{1, 2};
+    unsigned viewIndex = 999;
+    unsigned char alignment = 5, decoration = 0;
+    double rotation = 0.25;
+    std::string text;
+    scheme.GetLabelText(layer.Get_PG(), CSDCadaster::kNumberLabel, position, viewIndex, alignment, rotation,
+                        decoration, text);
+    EXPECT_EQ(c.number, text);
+    EXPECT_EQ(c.viewIndex, viewIndex);
+    EXPECT_EQ(c.decoration, decoration);
+    EXPECT_EQ(1.0, position.x);
+    EXPECT_EQ(5, alignment);
+    text = "?";
+    scheme.GetLabelText(layer.Get_PG(), CSDCadaster::kOwnerLabel, position, viewIndex, alignment, rotation, decoration,
+                        text);
+    EXPECT_EQ(c.owner, text);
+    // While an import fills the scheme its labels stay empty.
+    scheme.ImportMode = true;
+    scheme.GetLabelText(layer.Get_PG(), CSDCadaster::kNumberLabel, position, viewIndex, alignment, rotation,
+                        decoration, text);
+    EXPECT_EQ("", text);
+    scheme.ImportMode = false;
+  }
+  // A link to no unit is no link, and the first link of a polygon stays.
+  scheme.SetApartment(4242, 0);
+  std::int32_t none = 0;
+  EXPECT_FALSE(scheme.FindApartment(4242, none));
+  scheme.SetApartment(4242, unit_);
+  scheme.SetApartment(4242, building_);
+  EXPECT_EQ(unit_, scheme.GetApartment(4242));
+  fill.Apply();
 }
