@@ -2,8 +2,16 @@
 #include "app/semantic/bulk_generation.h"
 
 #include "layerstore/layer.h"
+#include "layerstore/prim_kind.h"
+#include "layerstore/primitive.h"
 
 TUWindow BulkGeneration::WholePlaneWindow() { return TLayer::QuadToWind(kWholePlane); }
+
+bool BulkGeneration::HoldsPrimitives(TLayer& layer) {
+  for (int kind = prim_kind::Chain; kind <= prim_kind::Image; ++kind)
+    if (TPrimitive* p = layer.Get_Prim(kind); p && p->Get_HasPrimitives()) return true;
+  return false;
+}
 
 BulkGeneration::BulkGeneration(TLayer& layer, const char* title) : layer_(layer) {
   layer_.DirectWrite = 1;

@@ -18,6 +18,8 @@ public:
   static constexpr int kPlaneLimit = 2147483646;
   static constexpr TQuadWindow kWholePlane{-kPlaneLimit, -kPlaneLimit, kPlaneLimit, kPlaneLimit};
   static TUWindow WholePlaneWindow();
+  // Whether the layer holds any primitive at all.
+  static bool HoldsPrimitives(TLayer& layer);
 
   // Raises when the redaction cannot begin; direct writing is off again then.
   BulkGeneration(TLayer& layer, const char* title);

@@ -15,6 +15,7 @@
 class CadastreMapLink;
 class CSDImoti;
 class FloorsPrompts;
+class FloorsSketchSite;
 namespace db {
 class BlobStream;
 class DataSet;
@@ -81,6 +82,10 @@ public:
   // every target, all or none. False, with no target changed, when the source holds nothing but
   // polygons; a failure raises and changes no target.
   bool CopyFloorGraph(std::int32_t sourceId, const std::vector<std::int32_t>& targetIds);
+
+  // The sketch of the building's schemes in the drawings layer, with its dialog and messages
+  // through the prompts (FloorsSketch).
+  void SkicaSgrada(std::int32_t imotId, FloorsSketchSite& site);
 
 private:
   void OpenUnfiltered();

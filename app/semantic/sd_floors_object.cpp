@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "app/semantic/bulk_generation.h"
 #include "app/semantic/cadastre_primitive.h"
 #include "app/semantic/floors_prompts.h"
 #include "app/semantic/imot_number.h"
@@ -28,12 +29,6 @@ struct NumberLabelClass {
 };
 constexpr NumberLabelClass kNumberLabelClasses[] = {{1, 69, false}, {2, 8, false}, {3, 60, true}, {4, 13, false}};
 constexpr unsigned char kDecorated = 1;
-
-bool LayerHoldsPrimitives(TLayer& layer) {
-  for (int kind = prim_kind::Chain; kind <= prim_kind::Image; ++kind)
-    if (TPrimitive* p = layer.Get_Prim(kind); p && p->Get_HasPrimitives()) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -81,7 +76,7 @@ bool CSDFloorsObject::LoadScheme() {
   try {
     TLayer& layer = SchemeLayer();
     // A second load would double every primitive.
-    if (LayerHoldsPrimitives(layer))
+    if (BulkGeneration::HoldsPrimitives(layer))
       throw ESemanticData::Fmt("Етажната схема с ID = %d вече е заредена в слоя.", floorId_);
     const auto blob = cadaster_.Floors().GetFloorGraph(floorId_);
     if (blob->size() == 0) return true;  // a scheme without graphics is an empty layer
