@@ -91,22 +91,27 @@ void _CAppMapDocument::SyncCurrentSD() {
 }
 
 TLayer* _CAppMapDocument::GetFloorsLayer(int floorId) {
-  auto& cadastre = static_cast<CSDCadaster&>(*GetCurrentSD());
+  // Asked from the cadastre or from one of its open schemes.
+  CSDBase* current = GetCurrentSD();
+  auto* scheme = dynamic_cast<CSDFloorsObject*>(current);
+  auto* owner = scheme ? &scheme->Cadaster() : dynamic_cast<CSDCadaster*>(current);
+  if (!owner) return nullptr;
+  CSDCadaster& cadastre = *owner;
   for (const int lid : TempLayers) {
-    const auto* scheme = dynamic_cast<const CSDFloorsObject*>(SDObjects[lid].get());
-    if (scheme && scheme->FloorId() == floorId) return SetCurrentLayer(lid, true) ? Map.GetLayer(lid) : nullptr;
+    const auto* open = dynamic_cast<const CSDFloorsObject*>(SDObjects[lid].get());
+    if (open && open->FloorId() == floorId) return SetCurrentLayer(lid, true) ? Map.GetLayer(lid) : nullptr;
   }
   TSDFloorData floor;
   cadastre.Floors().GetFloor(floorId, floor);
   const std::string number = cadastre.numberText(floor.ImotID);
   const std::string folder =
-      std::string(LayerKindTable[CurrentLID()].folder) + number + "_" + std::to_string(floor.Etaj);
+      std::string(LayerKindTable[cadastre.Number].folder) + number + "_" + std::to_string(floor.Etaj);
   TLayer* layer = CreateLayer(number + " " + floor.Name, folder, -1, kFloorSchemeTemplate, nullptr, nullptr, true, true);
   if (!layer) return nullptr;
-  auto scheme = std::make_unique<CSDFloorsObject>(layer->LID, floor.ImotID, floorId, Map, cadastre,
-                                                  &ProgramFloorsPrompts(), nullptr);
-  CSDFloorsObject& loaded = *scheme;
-  SDObjects[layer->LID] = std::move(scheme);
+  auto made = std::make_unique<CSDFloorsObject>(layer->LID, floor.ImotID, floorId, Map, cadastre,
+                                                &ProgramFloorsPrompts(), nullptr);
+  CSDFloorsObject& loaded = *made;
+  SDObjects[layer->LID] = std::move(made);
   loaded.LoadScheme();
   return SetCurrentLayer(layer->LID, true) ? layer : nullptr;
 }

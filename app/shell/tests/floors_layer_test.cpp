@@ -19,6 +19,12 @@ TEST_F(FloorsLayerTest, ASchemeOpensAsOneTemporaryLayerWithTheBuildingsOutline) 
   EXPECT_FALSE(scheme->Get_InRedaction());
   EXPECT_EQ(0, scheme->DirectWrite);
 
+  // From the open scheme another floor of the building opens in a layer of its own.
+  TLayer* second = map_->GetFloorsLayer(NewFloor(3, false));
+  ASSERT_TRUE(second);
+  EXPECT_NE(scheme, second);
+  EXPECT_EQ(second->LID, map_->CurrentLID());
+
   // Asked again, from the cadastre: the same layer, nothing loaded twice.
   const std::size_t temporary = map_->TempLayers.size();
   ASSERT_TRUE(map_->SetCurrentLayer(0, true));

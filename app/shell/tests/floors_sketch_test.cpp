@@ -2,7 +2,11 @@
 // turned sketch turning symbols and not texts, the units' own numbers and the floors' names, the
 // title frame and the sheet it must fit, and the drawings layer replaced only with the user's
 // consent and left as it was by a refusal or a failure.
+#include <QImage>
+#include <QPainter>
+
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "app/semantic/floors_sketch.h"
@@ -10,9 +14,14 @@
 #include "app/semantic/sketch_drawing.h"
 #include "app/shell/application/app_floors_sketch_site.h"
 #include "app/shell/document/layer_kind_table.h"
+#include "fill_filter.h"
 #include "floors_fixture.h"
 #include "layerstore/map.h"
 #include "shapecore/kind_operations.h"
+#include "shapecore/map_draw.h"
+#include "shapecore/theme_filter.h"
+#include "viewkit/bundles.h"
+#include "viewkit/primitives.h"
 
 using namespace floors_test;
 
@@ -333,4 +342,59 @@ TEST_F(FloorsSketchTest, ADrawingMustFitTheSheet) {
   }
   CShemiFrameMaker maker(drawings);
   EXPECT_EQ("Невалиден размер на хартията!", ThrownText([&] { maker.SetPaper(2, 0, 250); }));
+}
+
+namespace {
+
+bool Inked(QRgb c) { return qRed(c) < 160 || qGreen(c) < 160 || qBlue(c) < 160; }
+
+}  // namespace
+
+// The sketch with its frame printed at its scale on a 96-dpi page: every title line, floor name
+// and unit number has ink at its place, as has the frame's corner.
+TEST_F(FloorsSketchTest, ASketchWithItsFramePrintsLegibly) {
+  FloorSkicaParams params = Grid(2, 2, true);
+  params.Frame = true;
+  Sketch(params);
+  TLayer& drawings = Drawings();
+  drawings.RecalcWindow();
+  const TUWindow extent = drawings.Get_Window();
+  // 96 dots to the inch at 1:250.
+  const double metresPerPixel = 25.4 / 96 * params.Scale / 1000;
+  constexpr int kWidth = 800, kHeight = 1100;
+  const double cx = (extent.XMin + extent.XMax) / 2, cy = (extent.YMin + extent.YMax) / 2;
+  TUWindow shown{cx - kWidth / 2 * metresPerPixel, cy - kHeight / 2 * metresPerPixel, cx + kWidth / 2 * metresPerPixel,
+                 cy + kHeight / 2 * metresPerPixel};
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TPrimitives drawer;
+  drawer.SetTransformation(&shown, {0, 0, kWidth, kHeight});
+  drawer.Set_ViewScale(params.Scale);
+  {
+    QPainter painter(&image);
+    drawer.Activate(&painter);
+    FixedFillFilter filter(false);  // the drawings are lines and texts
+    map_->Map.Bundles = map_->PrintBundles.get();
+    map_->Map.ClearCache();
+    DrawMap(map_->Map, drawer, {}, *map_->PrintBundles, nullptr, nullptr, &filter, nullptr);
+    drawer.Deactivate();
+  }
+  if (const char* folder = std::getenv("TRV_PICTURE_DIR")) image.save(QString(folder) + "/sketch.png");
+
+  auto inkAround = [&](TUPoint at) {
+    TDPoint d;
+    drawer.WorldToDevicePnts(&at, 1, &d);
+    int n = 0;
+    for (int y = std::max(0, d.Y - 12); y <= std::min(kHeight - 1, d.Y + 12); ++y)
+      for (int x = std::max(0, d.X - 30); x <= std::min(kWidth - 1, d.X + 30); ++x) n += Inked(image.pixel(x, y));
+    return n;
+  };
+  std::vector<Placed> texts = TextsOf(drawings, CShemiFrameMaker::kTitleClass);
+  for (int userIndex : {FloorsSketch::kFloorNameClass, FloorsSketch::kUnitNumberClass})
+    for (const Placed& p : TextsOf(drawings, userIndex)) texts.push_back(p);
+  ASSERT_GE(texts.size(), 16u);
+  for (const Placed& t : texts) EXPECT_GT(inkAround(t.at), 10) << t.text;
+  const std::vector<std::pair<double, double>> frame = CornersOf(drawings, CShemiFrameMaker::kFrameClass);
+  ASSERT_EQ(1u, frame.size());
+  EXPECT_GT(inkAround({frame[0].first, frame[0].second}), 5) << "the frame's corner";
 }
