@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "utils/coordinates.h"
 
@@ -21,6 +22,9 @@ public:
   // Regenerates the labels of the geodetic point within an update group of the layer; raises on
   // failure.
   virtual void RegeneratePointLabels(int info) {}
+  // The outline points of the formed polygon with that Info in the database's layer; empty when it
+  // is missing or not formed.
+  virtual std::vector<TUPoint> FormedPolygonOutline(int info) { return {}; }
   // The EKATTE code of the map (its attributes).
   virtual std::int32_t MapEkatte() = 0;
   // Deletes the property's assignments to regulation contours and places to be added, when the

@@ -36,7 +36,8 @@ CSDCadaster::CSDCadaster(CSDReportServicesImp* reportServices, CadastreMapLink* 
       ogr_(this),
       servituti_(this),
       history_(this),
-      zapovedi_(this) {}
+      zapovedi_(this),
+      floors_(this, map, imoti_) {}
 
 CSDCadaster::~CSDCadaster() { Close(); }
 
@@ -53,7 +54,7 @@ void CSDCadaster::Open(const std::string& folder, int number) {
 
 void CSDCadaster::closeTables() {
   for (CSDCadBase* table :
-       std::initializer_list<CSDCadBase*>{&imoti_, &docs_, &mestnosti_, &ulici_, &izdateli_, &history_, &zapovedi_})
+       std::initializer_list<CSDCadBase*>{&imoti_, &docs_, &mestnosti_, &ulici_, &izdateli_, &history_, &zapovedi_, &floors_})
     table->Close();
 }
 
@@ -183,8 +184,12 @@ bool CSDCadaster::ShowData(TPrimitive* primitive) { return Show(CadastrePrimitiv
 bool CSDCadaster::Show(const CadastrePrimitive& p) {
   if (p.kind != prim_kind::Polygon || windows_ == nullptr) return false;
   std::int32_t id = 0;
-  if (!imoti_.FindImotByGrId(p.info, id)) return false;
-  windows_->ShowImot(*this, id);
+  return imoti_.FindImotByGrId(p.info, id) && ShowImot(id);
+}
+
+bool CSDCadaster::ShowImot(std::int32_t imotId) {
+  if (!windows_) return false;
+  windows_->ShowImot(*this, imotId);
   return true;
 }
 

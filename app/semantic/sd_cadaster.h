@@ -16,6 +16,7 @@
 #include "app/semantic/cadastre_primitive.h"
 #include "app/semantic/sd_base.h"
 #include "app/semantic/sd_docs.h"
+#include "app/semantic/sd_floors.h"
 #include "app/semantic/sd_geosets.h"
 #include "app/semantic/sd_history.h"
 #include "app/semantic/sd_imoti.h"
@@ -86,6 +87,12 @@ public:
   void NewSgrada();
 
   void SetWindows(CadastreWindows* windows) { windows_ = windows; }
+  // The property in the cadastre's semantic-data window; false without windows.
+  bool ShowImot(std::int32_t imotId);
+  // The number text of a property (without the EKATTE code); raises when it cannot be read.
+  std::string numberText(std::int32_t imotId);
+  // The name of the first owner of the property's rights, empty when none.
+  std::string ownerName(std::int32_t imotId);
 
   CSDImoti& Imoti() { return imoti_; }
   CSDGeosets& Geosets() { return geosets_; }
@@ -99,13 +106,12 @@ public:
   CSDRechnik& Izdateli() { return izdateli_; }
   CSDHistory& History() { return history_; }
   CSDZapovedi& Zapovedi() { return zapovedi_; }
+  CSDFloors& Floors() { return floors_; }
 
 private:
   void closeTables();
   // The property of a polygon, remembered from its number label for its owner label.
   std::optional<std::int32_t> imotOfPolygon(int info, bool reuseLast);
-  std::string numberText(std::int32_t imotId);
-  std::string ownerName(std::int32_t imotId);
   std::uint64_t writeStamp();
 
   CadastreMapLink* map_;
@@ -122,6 +128,7 @@ private:
   CSDServituti servituti_;
   CSDHistory history_;
   CSDZapovedi zapovedi_;
+  CSDFloors floors_;
   std::unique_ptr<CSDPad> pad_;
 
   // The last polygon whose number label found its property: the owner label of the same polygon

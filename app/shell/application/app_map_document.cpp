@@ -2,11 +2,15 @@
 #include "app/shell/application/app_map_document.h"
 
 #include "app/semantic/sd_base_cap.h"
+#include "app/semantic/imot_number.h"
 #include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_floors_object.h"
 #include "app/semantic/sd_leso.h"
 #include "app/semantic/sd_regulacia.h"
 #include "app/shell/application/app_document_prompts.h"
+#include "app/shell/application/app_floors_prompts.h"
 #include "app/shell/document/layer_kind_table.h"
+#include "layerstore/layer.h"
 
 namespace {
 
@@ -20,6 +24,14 @@ DocumentPrompts& ProgramPrompts() {
   return prompts;
 }
 
+FloorsPrompts& ProgramFloorsPrompts() {
+  static AppFloorsPrompts prompts;
+  return prompts;
+}
+
+// The user-object templates of a floor-scheme layer.
+constexpr int kFloorSchemeTemplate = 20;
+
 }  // namespace
 
 _CAppMapDocument::_CAppMapDocument(CConfig& config, DocumentListener* listener)
@@ -31,7 +43,11 @@ void _CAppMapDocument::CreateServices() {
 
 void _CAppMapDocument::CreateSDObjects() {
   // Each cadastre database reads and labels the polygons and points of its own layer.
-  for (const int lid : kCadastreLids) SDObjects[lid] = std::make_unique<CSDCadaster>(nullptr, CadastreLink(lid));
+  for (const int lid : kCadastreLids) {
+    auto cadastre = std::make_unique<CSDCadaster>(nullptr, CadastreLink(lid));
+    cadastre->Floors().SetPrompts(&ProgramFloorsPrompts());
+    SDObjects[lid] = std::move(cadastre);
+  }
   SDObjects[kRegulationLid] = std::make_unique<CSDRegulacia>(nullptr, CadastreLink(kRegulationLid));
   SDObjects[kForestryLid] = std::make_unique<CSDLeso>(nullptr, CadastreLink(kForestryLid));
   for (const int lid : kPlainLids) SDObjects[lid] = std::make_unique<CSDBase_Cap>();
@@ -66,6 +82,36 @@ void _CAppMapDocument::SyncCurrentSD() {
   // Sub-compartments, then the forestry layer's points.
   if (sd->Kind == CSDBase::kForestry)
     return static_cast<CSDLeso*>(sd)->EndTransaction(LayerPrimitiveLookup(sd->Number));
+  if (sd->Kind == CSDBase::kFloorScheme) {
+    static_cast<CSDFloorsObject*>(sd)->SaveScheme();
+    return;
+  }
   if (sd->Kind != CSDBase::kCadastre) return;
   static_cast<CSDCadaster*>(sd)->EndTransaction(LayerPrimitiveLookup(CurrentLID()));
+}
+
+TLayer* _CAppMapDocument::GetFloorsLayer(int floorId) {
+  // Asked from the cadastre or from one of its open schemes.
+  CSDBase* current = GetCurrentSD();
+  auto* scheme = dynamic_cast<CSDFloorsObject*>(current);
+  auto* owner = scheme ? &scheme->Cadaster() : dynamic_cast<CSDCadaster*>(current);
+  if (!owner) return nullptr;
+  CSDCadaster& cadastre = *owner;
+  for (const int lid : TempLayers) {
+    const auto* open = dynamic_cast<const CSDFloorsObject*>(SDObjects[lid].get());
+    if (open && open->FloorId() == floorId) return SetCurrentLayer(lid, true) ? Map.GetLayer(lid) : nullptr;
+  }
+  TSDFloorData floor;
+  cadastre.Floors().GetFloor(floorId, floor);
+  const std::string number = cadastre.numberText(floor.ImotID);
+  const std::string folder =
+      std::string(LayerKindTable[cadastre.Number].folder) + number + "_" + std::to_string(floor.Etaj);
+  TLayer* layer = CreateLayer(number + " " + floor.Name, folder, -1, kFloorSchemeTemplate, nullptr, nullptr, true, true);
+  if (!layer) return nullptr;
+  auto made = std::make_unique<CSDFloorsObject>(layer->LID, floor.ImotID, floorId, Map, cadastre,
+                                                &ProgramFloorsPrompts(), nullptr);
+  CSDFloorsObject& loaded = *made;
+  SDObjects[layer->LID] = std::move(made);
+  loaded.LoadScheme();
+  return SetCurrentLayer(layer->LID, true) ? layer : nullptr;
 }

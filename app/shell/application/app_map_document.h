@@ -18,6 +18,9 @@ public:
   void CreateSDObjects() override;
   void CreateDefaultLayers(const TLayerCreatePrms* prms) override;
   void SyncCurrentSD() override;
+  // The temporary layer that shows the floor scheme (one layer however often it is asked for), made
+  // current; null when it could not be made.
+  TLayer* GetFloorsLayer(int floorId) override;
 
   // The cadastre's windows, given by the main window, for every cadastre database; null takes them
   // away.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "app/shell/application/app_polygon_forming.h"
 #include "app/shell/application/app_presets.h"
 #include "app/shell/application/main_wnd.h"
 #include "app/shell/application/qt_translations.h"
@@ -17,6 +18,7 @@ int RunProgram(QApplication& application, const std::filesystem::path& programFo
   LoadQtTranslations(application);
   // Numbers in files and on screen use the decimal point, whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");
+  InstallPolygonForming();
   TAppPresets presets(programFolder);
   try {
     TMainWnd window(*AppDocManager, *AppConfig, *AppWindows, ScratchFolder());

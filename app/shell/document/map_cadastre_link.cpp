@@ -36,6 +36,15 @@ std::optional<double> CMapCadastreLink::PolygonArea(int info) {
   return pg->Get_Area();
 }
 
+std::vector<TUPoint> CMapCadastreLink::FormedPolygonOutline(int info) {
+  TLayer* layer = LayerWith("PG");
+  if (!layer) return {};
+  const auto pg = OwnCursor<TPrimitivePG>(*layer);
+  if (!pg->FindRecord(info) || !pg->Get_IsFormed()) return {};
+  const TUPoint* points = pg->Get_PolygonPointsPtr();
+  return {points, points + pg->Get_PolygonPointsCount()};
+}
+
 bool CMapCadastreLink::InRedaction() {
   TLayer* layer = map_.GetLayer(lid_);
   return layer && layer->Get_InRedaction();

@@ -18,6 +18,7 @@ public:
       : map_(map), attributes_(attributes), lid_(lid) {}
 
   std::optional<double> PolygonArea(int info) override;
+  std::vector<TUPoint> FormedPolygonOutline(int info) override;
   bool InRedaction() override;
   // Raises EMapDocument when the polygon is missing; a failure of the refresh leaves none of it.
   void RegenerateLabels(int info) override;

@@ -21,6 +21,7 @@
 #include "layerstore/primitive_tx.h"
 #include "layerstore/transaction.h"
 #include "layerstore/user_objects.h"
+#include "fill_filter.h"
 #include "map_document_fixture.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/labels.h"
@@ -39,20 +40,6 @@ constexpr int kWidth = 1000, kHeight = 600;
 constexpr TUWindow kShown{0, 0, 264.6, 158.75};
 constexpr double kSide = 20, kStep = 28;
 
-// What the display filter does for every polygon of a cadastre layer: fill it with its bundle.
-class FillingFilter : public IThemeFilter {
-public:
-  bool ChainColor(int, int, int, int, TLineBundle&) override { return true; }
-  bool PolygonColor(int, int, int, int, TPolygonBundle&, bool& fill, std::int32_t&) override {
-    fill = true;
-    return true;
-  }
-  bool TextColor(int, int, int, TTextBundle&) override { return true; }
-  bool LabelColor(int, int, int, TTextBundle&) override { return true; }
-  bool SymbolColor(int, int, int, TSymbolBundle&) override { return true; }
-  bool GeosetColor(int, int, int, TSymbolBundle&) override { return true; }
-  void PaintHatches(const TUWindow&, TPrimitives&, const TDrawPulse&) override {}
-};
 
 // The classes of a primitive type in the layer's table, in index order.
 std::vector<int> ClassesOf(TLayer& layer, int type) {
@@ -172,7 +159,8 @@ protected:
     drawer.Set_ViewScale(1000);
     QPainter painter(&image);
     drawer.Activate(&painter);
-    FillingFilter filter;
+    // What the display filter does for every polygon of a cadastre layer: fill it with its bundle.
+    FixedFillFilter filter(true);
     map.Map.Bundles = &bundles;
     map.Map.ClearCache();
     DrawMap(map.Map, drawer, {}, bundles, nullptr, nullptr, &filter, nullptr);

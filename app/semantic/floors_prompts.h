@@ -1,0 +1,37 @@
+// What the floor schemes ask of the user and show: the program's windows implement it, tests
+// script it. The data never opens a box of its own.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/semantic/floor_skica_params.h"
+#include "app/semantic/imot_records.h"
+
+
+class FloorsPrompts {
+public:
+  virtual ~FloorsPrompts() = default;
+
+  // A Yes/No question with the question icon; true for Yes.
+  virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
+
+  // What the cadastral-number dialog for a new apartment polygon gave.
+  struct ApartmentEntry {
+    enum class Result { Cancelled, Created, Exists };
+    Result result = Result::Cancelled;
+    std::int32_t createdId = 0;  // Created: the new unit
+    TSDImotBaseData number;      // Exists: the number entered
+  };
+  // The cadastral-number dialog for the polygon, in the mode where an existing number ends it.
+  virtual ApartmentEntry EnterApartment(int polygonInfo) = 0;
+  // The sketch's parameters from its dialog, with the floor names to choose from; empty when the
+  // user cancelled.
+  virtual std::optional<FloorSkicaParams> AskSkicaParams(const std::vector<std::string>& floorNames) = 0;
+  // A plain message box, a warning and the error box (severity "Грешка").
+  virtual void ShowMessage(const std::string& text) = 0;
+  virtual void ShowWarning(const std::string& text) = 0;
+  virtual void ShowError(const std::string& text) = 0;
+};

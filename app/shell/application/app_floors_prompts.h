@@ -1,0 +1,16 @@
+// AppFloorsPrompts: the program's answers to the floor schemes: their questions and failures in
+// the program's message boxes. The cadastral-number dialog and the sketch's dialog come with the
+// floor-scheme windows; until then a new apartment polygon gets no unit and no sketch is drawn.
+#pragma once
+
+#include "app/semantic/floors_prompts.h"
+
+class AppFloorsPrompts : public FloorsPrompts {
+public:
+  bool AskYesNo(const std::string& text, const std::string& caption) override;
+  ApartmentEntry EnterApartment(int polygonInfo) override;
+  std::optional<FloorSkicaParams> AskSkicaParams(const std::vector<std::string>& floorNames) override;
+  void ShowMessage(const std::string& text) override;
+  void ShowWarning(const std::string& text) override;
+  void ShowError(const std::string& text) override;
+};
