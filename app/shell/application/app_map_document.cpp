@@ -32,7 +32,8 @@ void _CAppMapDocument::CreateServices() {
 void _CAppMapDocument::CreateSDObjects() {
   // Each cadastre database reads and labels the polygons and points of its own layer.
   for (const int lid : kCadastreLids) SDObjects[lid] = std::make_unique<CSDCadaster>(nullptr, CadastreLink(lid));
-  SDObjects[kRegulationLid] = std::make_unique<CSDRegulacia>(nullptr, CadastreLink(kRegulationLid));
+  SDObjects[kRegulationLid] =
+      std::make_unique<CSDRegulacia>(nullptr, CadastreLink(kRegulationLid), &regulationLink_);
   SDObjects[kForestryLid] = std::make_unique<CSDLeso>(nullptr, CadastreLink(kForestryLid));
   for (const int lid : kPlainLids) SDObjects[lid] = std::make_unique<CSDBase_Cap>();
   SDObjects[kDrawingsLid]->InternalOnly = true;
