@@ -38,9 +38,11 @@ inline std::vector<TUPoint> AddMarkers(TPrimitivePG* pg, int side) {
   return markers;
 }
 
-// Writes the layer of the lines and of one marker a parcel into `folder`, nothing formed.
-inline void MakeGridLayer(const std::filesystem::path& folder, int side,
-                          const std::vector<std::vector<PlanePnt_st>>& lines) {
+// Writes the layer of the lines and of the markers `addMarkers` posts, over the grid's extent,
+// nothing formed.
+template <class AddMarkers>
+inline void MakeLineLayer(const std::filesystem::path& folder, int side,
+                          const std::vector<std::vector<PlanePnt_st>>& lines, AddMarkers addMarkers) {
   std::filesystem::create_directories(folder);
   const std::string path = folder.string() + "/";
   const double extent = side * kCell;
@@ -54,14 +56,21 @@ inline void MakeGridLayer(const std::filesystem::path& folder, int side,
     for (const auto& line : lines) {
       std::uint32_t* made = nullptr;
       std::int32_t count = 0;
-      CH_Generate(layer.Get_CH(), 1, 1, line.data(), nullptr, 2, true, false, 0.001, &made, &count);
+      CH_Generate(layer.Get_CH(), 1, 1, line.data(), nullptr, static_cast<int>(line.size()), true, false, 0.001,
+                  &made, &count);
       delete[] made;
     }
-    AddMarkers(layer.Get_PG(), side);
+    addMarkers(layer.Get_PG());
     layer.Get_Database()->commit();
     layer.ApplyRedaction();
   }
   db::Database::open(path)->disconnect();
+}
+
+// Writes the layer of the lines and of one marker a parcel into `folder`, nothing formed.
+inline void MakeGridLayer(const std::filesystem::path& folder, int side,
+                          const std::vector<std::vector<PlanePnt_st>>& lines) {
+  MakeLineLayer(folder, side, lines, [side](TPrimitivePG* pg) { AddMarkers(pg, side); });
 }
 
 // A fresh copy of the layer in `to`.

@@ -1,9 +1,10 @@
 // Filling the classifiers' data sets from the classifier store.
 #include "app/semantic/clf_data_set.h"
 
-#include "app/semantic/sd_clf.h"
+#include "app/semantic/clf_reader.h"
+#include "app/semantic/semantic_error.h"
 
-bool LoadClfDataSets(CSDClf& store, std::span<TClfDataSet* const> sets, const ClfErrorSink& onError) {
+bool LoadClfDataSets(CClfReader& store, std::span<TClfDataSet* const> sets, const ClfErrorSink& onError) {
   bool reported = false;
   auto report = [&](const std::exception& error) {
     if (!reported && onError) onError(error.what());

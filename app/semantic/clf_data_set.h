@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class CSDClf;
+class CClfReader;
 
 // One entry: the code is its number, the code's text its name.
 struct TClfData {
@@ -40,4 +40,4 @@ using ClfErrorSink = std::function<void(const std::string& message)>;
 // Binds `store` to its folder again and fills each data set from it, in order. A classifier that
 // cannot be loaded is reported to `onError` (the first failure only) and left empty; the others
 // are loaded all the same. False when one failed.
-bool LoadClfDataSets(CSDClf& store, std::span<TClfDataSet* const> sets, const ClfErrorSink& onError);
+bool LoadClfDataSets(CClfReader& store, std::span<TClfDataSet* const> sets, const ClfErrorSink& onError);

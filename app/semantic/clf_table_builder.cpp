@@ -1,6 +1,6 @@
-// The build step that makes the program's classifier folder: the tables CadSD_Clf and PCODE in
-// "Clf/tables.sqlite" beside the program, from the text files of resources/Clf (one row a line,
-// fields separated by tabs, '#' starts a comment line).
+// The build step that makes the program's classifier folder: the tables CadSD_Clf, RegSD_Clf and
+// PCODE in "Clf/tables.sqlite" beside the program, from the text files of resources/Clf (one row a
+// line, fields separated by tabs, '#' starts a comment line).
 //
 //   clf_table_builder <folder of the text files> <Clf folder to make>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/semantic/sd_clf.h"
+#include "app/semantic/sd_reg_clf.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 
@@ -49,8 +50,9 @@ int toInt(const std::string& text, const std::filesystem::path& file) {
   return value;
 }
 
+// The table of `clf` from its text file, named after it.
 void fillClassifiers(CSDClf& clf, const std::filesystem::path& source) {
-  const auto file = source / "CadSD_Clf.txt";
+  const auto file = source / (clf.TableName() + ".txt");
   for (const auto& row : readRows(file, 3)) clf.Add(toInt(row[0], file), toInt(row[1], file), row[2]);
 }
 
@@ -86,11 +88,13 @@ int main(int argc, char** argv) {
     std::filesystem::remove(target / "tables.sqlite");
     std::filesystem::create_directories(target);
     auto database = db::Database::open(target.string());
-    CSDClf clf(target);
+    CSDClf clf(target), regulation(target, CSDRegClf::kTable);
     clf.CreateTable();
+    regulation.CreateTable();
     createPostCodes(*database);
     database->begin();  // the rows in one transaction: one sync of the disk
     fillClassifiers(clf, source);
+    fillClassifiers(regulation, source);
     fillPostCodes(database, source);
     database->commit();
   } catch (const std::exception& error) {

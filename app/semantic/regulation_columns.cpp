@@ -20,4 +20,36 @@ const Columns<Contur>& regConturLinkColumns() {
   return columns;
 }
 
+const Columns<TSDOtrejdaneData>& otrejdaneColumns() {
+  using D = TSDOtrejdaneData;
+  static const Columns<D> columns = {column("eknm", &D::eknm),     column("reg_id", &D::reg_id),
+                                     column("cad_id", &D::cad_id), column("masiv", &D::masiv),
+                                     column("parcel", &D::parcel), column("area", &D::area)};
+  return columns;
+}
+
+const Columns<TSDPriMestoData>& priMestoColumns() {
+  using D = TSDPriMestoData;
+  static const Columns<D> columns = {column("eknm", &D::eknm),     column("pri_num", &D::pri_num),
+                                     column("reg_id", &D::reg_id), column("cad_id", &D::cad_id),
+                                     column("status", &D::status), column("doc_id", &D::doc_id),
+                                     column("area", &D::area)};
+  return columns;
+}
+
+const Columns<TSDZapovedData>& regZapovedColumns() {
+  using D = TSDZapovedData;
+  static const Columns<D> columns = {column("EKNM", &D::eknm), column("DOCCOD", &D::doccod),
+                                     column("DOCNUM", &D::docnum), column("REGDATE", &D::regdate),
+                                     column("IZDATEL", &D::izdatel)};
+  return columns;
+}
+
+const Columns<TSDRechnikData>& regIssuerColumns() {
+  using D = TSDRechnikData;
+  static const Columns<D> columns = {column("Eknm", &D::eknm), nullFor("CodIzd", &D::code, 0),
+                                     column("Name", &D::name)};
+  return columns;
+}
+
 }  // namespace semantic

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/semantic/register_columns.h"
+#include "app/semantic/cadastre_records.h"
 #include "app/semantic/regulation_records.h"
 
 namespace semantic {
@@ -11,5 +12,12 @@ namespace semantic {
 const Columns<TSDRegConturiData>& regConturColumns();
 // grarea and gr_id, which an addition writes by its own rule and a rewrite as they come.
 const Columns<TSDRegConturiData>& regConturLinkColumns();
+
+// RegOtrejdania, RegPriMesta and the orders' columns of DOCS.
+const Columns<TSDOtrejdaneData>& otrejdaneColumns();
+const Columns<TSDPriMestoData>& priMestoColumns();
+const Columns<TSDZapovedData>& regZapovedColumns();
+// IZDATELI of a regulation database: code 0 is stored as none.
+const Columns<TSDRechnikData>& regIssuerColumns();
 
 }  // namespace semantic

@@ -24,3 +24,35 @@ struct TSDRegConturiData {
   std::string comment;
   std::int32_t gr_id = 0;
 };
+
+// One assignment of a cadastral land property to a contour (table RegOtrejdania) without its ID.
+struct TSDOtrejdaneData {
+  std::int32_t eknm = 0;
+  std::int32_t reg_id = 0;  // the contour's ID
+  std::int32_t cad_id = 0;  // the property's ID in the cadastre database
+  std::int32_t masiv = 0;   // district of the property's number
+  std::int32_t parcel = 0;  // property of its number
+  double area = 0;          // of the property inside the contour, square metres; imports write 0
+};
+
+// One place to be added (table RegPriMesta) without its ID: a piece of a property too small to be
+// assigned to the contour it falls into.
+struct TSDPriMestoData {
+  std::int32_t eknm = 0;
+  std::int32_t pri_num = 0;
+  std::int32_t reg_id = 0;
+  std::int32_t cad_id = 0;
+  std::int32_t status = 0;  // settled-accounts code of the classifier; 0: none
+  std::int32_t doc_id = 0;  // the order that settles it (DOCS); 0: none
+  double area = 0;
+};
+
+// One order of the regulation plan (table DOCS) without its ID. The issuer is the ID of its row
+// in IZDATELI, as everywhere in the registers.
+struct TSDZapovedData {
+  std::int32_t eknm = 0;
+  std::int32_t doccod = 0;
+  std::string docnum;
+  double regdate = 0;  // day number; 0: none
+  std::int32_t izdatel = 0;
+};

@@ -29,7 +29,9 @@ std::vector<TableDef> makeTables() {
   t.push_back(madeByUpgrade(table("RegPriMesta",
                                   {id(), integer("eknm"), integer("pri_num"), integer("reg_id"), integer("cad_id"),
                                    integer("status"), integer("doc_id"), number("area")},
-                                  {primary(), index("IX_PriMesta", "reg_id;cad_id", kRepeatable)})));
+                                  // A new place is numbered on from the largest number.
+                                  {primary(), index("IX_PriMesta", "reg_id;cad_id", kRepeatable),
+                                   index("IX_PriNum", "pri_num", kRepeatable)})));
   t.push_back(madeByUpgrade(cadastreTable("DOCS")));
   // Issuer codes are handed out as "largest + 1" by every workstation: two must not both get one.
   t.push_back(madeByUpgrade(dictionary(table("IZDATELI", {id(), alpha("Name", 30), integer("Eknm"), integer("CodIzd")},

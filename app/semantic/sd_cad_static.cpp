@@ -1,6 +1,8 @@
 // Loading the classifiers of the cadastre windows.
 #include "app/semantic/sd_cad_static.h"
 
+#include "app/semantic/sd_clf.h"
+
 TSDCadStatic::TSDCadStatic(CSDClf& store, ErrorSink onError) : store_(store), onError_(std::move(onError)) {
   LoadClassifiers();
 }

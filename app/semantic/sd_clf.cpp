@@ -2,7 +2,6 @@
 #include "app/semantic/sd_clf.h"
 
 #include "platform/db/database.h"
-#include "platform/db/query.h"
 #include "platform/db/table.h"
 
 namespace {
@@ -29,65 +28,8 @@ constexpr TypeName kTypeNames[] = {
 
 }  // namespace
 
-std::filesystem::path CSDClf::ProgramClfFolder() {
-  std::error_code error;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return (error ? std::filesystem::current_path() : program.parent_path()) / "Clf";
-}
-
-CSDClf::CSDClf(std::filesystem::path clfFolder) : folder_(std::move(clfFolder)) { Reconnect(); }
-
-CSDClf::~CSDClf() = default;
-
-void CSDClf::Reconnect() {
-  query_.reset();
-  if (database_) database_->disconnect();
-  database_ = db::Database::open(folder_.string());
-  query_ = std::make_unique<db::Query>(database_);
-}
-
-void CSDClf::BeginEnum(int type) {
-  try {
-    query_->setSql("SELECT nomer, clf_text FROM CadSD_Clf WHERE clf_type = :t ORDER BY nomer");
-    query_->param("t") = type;
-    query_->open();
-  } catch (...) {
-    semantic::rethrowWrapped(semantic::format("Грешка при BeginEnum за класификатор %d: ", type),
-                             semantic::SemanticFailure::Wrapped);
-  }
-}
-
-bool CSDClf::Next(int& code, std::string& text) {
-  try {
-    if (!query_->isOpen() || query_->eof()) return false;
-    code = static_cast<int>(query_->field(0).asInt());
-    text = query_->field(1).asString();
-    query_->next();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-std::string CSDClf::GetDescr(int type, int code, bool data) {
-  try {
-    // A query of its own, so that a lookup in the middle of an enumeration leaves it in place.
-    db::Query q(database_, "SELECT clf_text, clf_data FROM CadSD_Clf WHERE clf_type = :t AND nomer = :n");
-    q.param("t") = type;
-    q.param("n") = code;
-    q.open();
-    if (q.isEmpty()) {
-      if (code == 0) return {};
-      throw ESemanticData::Fmt("Невалиден код %d за класификатор от тип %d", code, type);
-    }
-    return q.field(data ? 1 : 0).asString();
-  } catch (...) {
-    semantic::rethrowWrapped(semantic::format("Грешка при GetDescr за класификатор %d: ", type));
-  }
-}
-
 void CSDClf::Add(int type, int code, const std::string& text, bool data) {
-  db::Table table(database_, kTable);
+  db::Table table(Database().shared_from_this(), TableName());
   try {
     table.open();
     table.append();
@@ -105,8 +47,8 @@ void CSDClf::Add(int type, int code, const std::string& text, bool data) {
 
 void CSDClf::CreateTable() {
   try {
-    std::filesystem::create_directories(folder_);
-    database_->createTable(kTable,
+    std::filesystem::create_directories(Folder());
+    Database().createTable(TableName(),
                            {{"clf_type", db::FieldType::Integer, 0, true},
                             {"nomer", db::FieldType::Integer, 0, true},
                             {"clf_text", db::FieldType::String, 255},

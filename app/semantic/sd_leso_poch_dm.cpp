@@ -1,6 +1,8 @@
 // Loading the classifiers of the forestry window.
 #include "app/semantic/sd_leso_poch_dm.h"
 
+#include "app/semantic/sd_clf.h"
+
 TSDLesoPochDM::TSDLesoPochDM(CSDClf& store, ClfErrorSink onError) : store_(store), onError_(std::move(onError)) {
   LoadClassifiers();
 }

@@ -42,12 +42,14 @@ CSDRechnik::CSDRechnik(CSDBase* owner, std::uint8_t kind) : CSDCadBase(owner, ta
 
 CSDRechnik::~CSDRechnik() = default;
 
+const semantic::Columns<TSDRechnikData>& CSDRechnik::RowColumns() const { return columnsOfKind(kind_); }
+
 void CSDRechnik::GetRechnik(std::int32_t id, TSDRechnikData& data) {
   Open();
   try {
     db::Table& t = Table();
     if (!t.findKey({id})) throw ESDRechnikMissing();
-    semantic::readRow(t, columnsOfKind(kind_), data);
+    semantic::readRow(t, RowColumns(), data);
   } catch (...) {
     semantic::rethrowWrapped(semantic::format("Грешка при извличане на данни от речник %d с ID = %d: ", kind_, id));
   }
@@ -58,7 +60,7 @@ std::int32_t CSDRechnik::AddRechnik(const TSDRechnikData& data) {
   db::Table& t = Table();
   try {
     t.append();
-    semantic::writeRow(t, columnsOfKind(kind_), data);
+    semantic::writeRow(t, RowColumns(), data);
     t.post();
     return static_cast<std::int32_t>(t.fieldByName("ID").asInt());
   } catch (const std::exception& error) {
@@ -104,7 +106,7 @@ bool CSDRechnik::NextInList(std::int32_t& id, TSDRechnikData& data) {
   if (!list_ || !list_->isOpen() || list_->isEmpty() || list_->eof()) return false;
   try {
     id = static_cast<std::int32_t>(list_->fieldByName("ID").asInt());
-    semantic::readRow(*list_, columnsOfKind(kind_), data);
+    semantic::readRow(*list_, RowColumns(), data);
     list_->next();
     return true;
   } catch (const std::exception&) {

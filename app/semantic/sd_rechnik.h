@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/semantic/cadastre_records.h"
+#include "app/semantic/register_columns.h"
 #include "app/semantic/sd_cad_base.h"
 #include "app/semantic/semantic_error.h"
 
@@ -41,6 +42,10 @@ public:
   virtual bool NextInList(std::int32_t& id, TSDRechnikData& data);
 
   std::uint8_t Kind() const { return kind_; }
+
+protected:
+  // The columns of the kind's table that a row is read from and written to.
+  virtual const semantic::Columns<TSDRechnikData>& RowColumns() const;
 
 private:
   std::uint8_t kind_;

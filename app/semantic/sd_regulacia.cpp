@@ -3,9 +3,13 @@
 
 #include "app/semantic/cadastre_structure.h"
 #include "app/semantic/regulation_number.h"
+#include "app/semantic/regulation_overlay.h"
 #include "app/semantic/regulation_tables.h"
 #include "app/semantic/regulation_windows.h"
+#include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_polygon_plan_impl.h"
+#include "app/semantic/semantic_sql.h"
+#include "platform/db/query.h"
 
 namespace {
 
@@ -23,6 +27,28 @@ constexpr ConturLook kConturLooks[] = {{CSDRegulacia::kBuildingPlot, 69, kKeepDe
                                        {CSDRegulacia::kBlock, 62, kBlockDecoration},
                                        {CSDRegulacia::kNoContur, 13, kKeepDecoration}};
 constexpr const char* kNoConturText = "?.?.?.?";
+
+// ";<building>" or ";<property>" for each property assigned to the contour, in the order of its
+// assignments; a property that cannot be read ends the list there.
+std::string assignedNumbers(CSDRegulacia& regulation, std::int32_t conturId) {
+  CSDCadaster* cadastre = semantic::cadastreOf(regulation.MapLink());
+  if (!cadastre) return {};
+  std::string numbers;
+  try {
+    const auto assignments = regulation.Otrejdania().QueryOtrejdaniaOfContur(conturId);
+    for (; !assignments->eof(); assignments->next()) {
+      TSDImotBaseData n;
+      cadastre->Imoti().GetImotBase(static_cast<std::int32_t>(assignments->fieldByName("cad_id").asInt()), n);
+      if (n.identn != 0)
+        numbers += ";" + std::to_string(n.identn);
+      else if (n.identi != 0)
+        numbers += ";" + std::to_string(n.identi);
+    }
+  } catch (const std::exception&) {
+    // A label shows what could be read; the contour's number stands in any case.
+  }
+  return numbers;
+}
 
 }  // namespace
 
@@ -56,7 +82,12 @@ void Plan::polygonLabel(const CadastrePrimitive& p, unsigned& viewIndex, unsigne
   }
   std::int32_t id = 0;
   TSDRegConturiData contur;
-  text = polygons_.GetConturByGrId(p.info, id, contur) ? FormatRegKvPar(contur) : kNoConturText;
+  if (!polygons_.GetConturByGrId(p.info, id, contur)) {
+    text = kNoConturText;
+    return;
+  }
+  text = FormatRegKvPar(contur);
+  if (decoration == kWithProperties) text += assignedNumbers(self(), id);
 }
 
 template <>
@@ -73,12 +104,41 @@ template class CSDPolygonPlan<CSDRegulacia, CSDRegConturi, RegulationWindows>;
 
 // --- the database -----------------------------------------------------------------------------
 
-CSDRegulacia::CSDRegulacia(CSDReportServicesImp* reportServices, CadastreMapLink* map)
-    : CSDPolygonPlan(kRegulation, reportServices, map) {}
+CSDRegulacia::CSDRegulacia(CSDReportServicesImp* reportServices, CadastreMapLink* map, RegulationMapLink* overlays)
+    : CSDPolygonPlan(kRegulation, reportServices, map),
+      overlays_(overlays),
+      otrejdania_(this),
+      priMesta_(this),
+      zapovedi_(this),
+      mestnosti_(this, CSDRechnik::kLocalities),
+      ulici_(this, CSDRechnik::kStreets),
+      izdateli_(this, CSDRechnik::kIssuers) {}
+
+CSDRegulacia::~CSDRegulacia() { closeRegisters(); }
+
+void CSDRegulacia::closeRegisters() {
+  for (CSDRegBase* table :
+       std::initializer_list<CSDRegBase*>{&otrejdania_, &priMesta_, &zapovedi_, &mestnosti_, &ulici_, &izdateli_})
+    table->Close();
+}
+
+void CSDRegulacia::Close() {
+  closeRegisters();
+  CSDPolygonPlan::Close();
+}
+
+void CSDRegulacia::DeleteImotLinks(std::int32_t imotId) {
+  otrejdania_.Open();
+  semantic::atomically(*Database, [&] {
+    otrejdania_.DeleteOtrejdaniaOfImot(imotId);
+    priMesta_.DeletePriMestaOfImot(imotId);
+  });
+}
 
 void CSDRegulacia::CreateNew() { semantic::createTables(Folder, semantic::regulationTables()); }
 
 void CSDRegulacia::CheckStructure(const std::string& folder) {
+  closeRegisters();
   closeTables();
   semantic::checkStructure(folder, semantic::regulationTables());
 }

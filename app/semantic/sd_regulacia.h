@@ -11,10 +11,16 @@
 
 #include "app/semantic/cadastre_primitive.h"
 #include "app/semantic/sd_geosets.h"
+#include "app/semantic/sd_otrejdania.h"
 #include "app/semantic/sd_polygon_plan.h"
+#include "app/semantic/sd_pri_mesta.h"
+#include "app/semantic/sd_reg_clf.h"
 #include "app/semantic/sd_reg_conturi.h"
+#include "app/semantic/sd_reg_rechnik.h"
+#include "app/semantic/sd_reg_zapovedi.h"
 
 class CadastreMapLink;
+class RegulationMapLink;
 class RegulationWindows;
 
 // The regulation plan's points behave as the cadastre's, on its own database and layer.
@@ -25,8 +31,13 @@ public:
   // Polygon types of the regulation layer; a polygon of kNoContur needs no contour.
   static constexpr int kBuildingPlot = 1, kPlot = 2, kBlock = 3, kNoContur = 4;
 
-  explicit CSDRegulacia(CSDReportServicesImp* reportServices, CadastreMapLink* map = nullptr);
+  // `map` answers for the regulation layer, `overlays` for the layers the assignments are derived
+  // from; either may be null (no polygons known).
+  explicit CSDRegulacia(CSDReportServicesImp* reportServices, CadastreMapLink* map = nullptr,
+                        RegulationMapLink* overlays = nullptr);
+  ~CSDRegulacia() override;
 
+  void Close() override;
   void CreateNew() override;
   void CheckStructure(const std::string& folder) override;
   std::vector<std::string> RequiredTables() const override;
@@ -35,5 +46,28 @@ public:
   void OnPrimitiveCreated(TPrimitive* primitive) override;
   void PrimitiveCreated(const CadastrePrimitive& p);
 
+  // The cadastral property's assignments and places to be added go, in one transaction.
+  void DeleteImotLinks(std::int32_t imotId);
+
   CSDRegConturi& Conturi() { return polygons_; }
+  CSDOtrejdania& Otrejdania() { return otrejdania_; }
+  CSDPriMesta& PriMesta() { return priMesta_; }
+  CSDRegZapovedi& Zapovedi() { return zapovedi_; }
+  CSDRegRechnik& Mestnosti() { return mestnosti_; }
+  CSDRegRechnik& Ulici() { return ulici_; }
+  CSDRegRechnik& Izdateli() { return izdateli_; }
+  CSDRegClf& Clf() { return clf_; }
+  RegulationMapLink* MapLink() const { return overlays_; }
+
+private:
+  void closeRegisters();
+
+  RegulationMapLink* overlays_;
+  CSDOtrejdania otrejdania_;
+  CSDPriMesta priMesta_;
+  CSDRegZapovedi zapovedi_;
+  CSDRegRechnik mestnosti_;
+  CSDRegRechnik ulici_;
+  CSDRegRechnik izdateli_;
+  CSDRegClf clf_;
 };

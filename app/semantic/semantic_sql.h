@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -11,6 +12,10 @@
 
 #include "platform/db/database.h"
 #include "platform/db/value.h"
+
+namespace db {
+class Query;
+}
 
 namespace semantic {
 
@@ -37,6 +42,12 @@ auto atomically(db::Database& database, Work&& work) {
 
 // Runs a statement that returns no rows; gives the number of rows it changed.
 int execSql(db::Database& database, const std::string& sql, const SqlParams& params = {});
+
+// execSql in a transaction of its own (a savepoint inside the caller's).
+int execAtomically(db::Database& database, const std::string& sql, const SqlParams& params = {});
+
+// Opens a selection; its failure passes on.
+std::unique_ptr<db::Query> openSelect(db::Database& database, const std::string& sql, const SqlParams& params = {});
 
 // The non-null values of every column of every row of a selection, row by row.
 std::vector<std::int64_t> selectInts(db::Database& database, const std::string& sql, const SqlParams& params = {});

@@ -34,7 +34,7 @@ const ExpectedTable kExpected[] = {
     {"RegPriMesta",
      "ID autoincrement; eknm long integer; pri_num long integer; reg_id long integer; cad_id long integer; status long "
      "integer; doc_id long integer; area number",
-     "IX_PriMesta on reg_id;cad_id plain"},
+     "IX_PriMesta on reg_id;cad_id plain | IX_PriNum on pri_num plain"},
     {"DOCS",
      "ID autoincrement; EKNM long integer; DOCCOD long integer; DOCTYPE long integer; DOCNUM alpha 20; DOCDATE date; "
      "DOCTOM alpha 10; DOCDELO alpha 10; DOCREG alpha 10; DOCBOOK alpha 10; REGDATE date; IZDATEL long integer; "

@@ -48,7 +48,8 @@ void _CAppMapDocument::CreateSDObjects() {
     cadastre->Floors().SetPrompts(&ProgramFloorsPrompts());
     SDObjects[lid] = std::move(cadastre);
   }
-  SDObjects[kRegulationLid] = std::make_unique<CSDRegulacia>(nullptr, CadastreLink(kRegulationLid));
+  SDObjects[kRegulationLid] =
+      std::make_unique<CSDRegulacia>(nullptr, CadastreLink(kRegulationLid), &regulationLink_);
   SDObjects[kForestryLid] = std::make_unique<CSDLeso>(nullptr, CadastreLink(kForestryLid));
   for (const int lid : kPlainLids) SDObjects[lid] = std::make_unique<CSDBase_Cap>();
   SDObjects[kDrawingsLid]->InternalOnly = true;

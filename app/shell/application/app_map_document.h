@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/shell/document/map_document.h"
+#include "app/shell/document/map_regulation_link.h"
 
 class CadastreWindows;
 class LesoWindows;
@@ -29,4 +30,8 @@ public:
   void SetRegulationWindows(RegulationWindows* windows);
   // The forestry layer's windows for its database; null takes them away.
   void SetLesoWindows(LesoWindows* windows);
+
+private:
+  // The regulation plan's overlays of its layer with the cadastre's.
+  CMapRegulationLink regulationLink_{*this, Config};
 };

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "app/semantic/sd_regulacia.h"
+#include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_doc_attributes.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "layerstore/layer.h"
@@ -86,3 +88,11 @@ void CMapCadastreLink::RefreshLabelsOf(int kind, int info) {
 }
 
 std::int32_t CMapCadastreLink::MapEkatte() { return attributes_.EKNM; }
+
+void CMapCadastreLink::DeleteRegulationLinks(std::int32_t imotId) {
+  if (lid_ != kCadastreLid || !semanticOf_) return;
+  CSDBase* sd = semanticOf_(kRegulationLid);
+  // A map without a regulation layer has no plan to clean.
+  if (!sd || sd->Kind != CSDBase::kRegulation || !sd->Database) return;
+  static_cast<CSDRegulacia*>(sd)->DeleteImotLinks(imotId);
+}

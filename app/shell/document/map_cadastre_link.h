@@ -5,17 +5,22 @@
 // to be current.
 #pragma once
 
+#include <functional>
+
 #include "app/semantic/cadastre_map_link.h"
 
 class CMapDocAttributes;
+class CSDBase;
 class TLayer;
 class TMap;
 
 class CMapCadastreLink : public CadastreMapLink {
 public:
-  // The document's map and attributes, which outlive the link.
-  CMapCadastreLink(TMap& map, const CMapDocAttributes& attributes, int lid)
-      : map_(map), attributes_(attributes), lid_(lid) {}
+  // The document's map and attributes, which outlive the link; `semanticOf` gives the document's
+  // semantic database of a layer (null when it has none).
+  CMapCadastreLink(TMap& map, const CMapDocAttributes& attributes, int lid,
+                   std::function<CSDBase*(int lid)> semanticOf = {})
+      : map_(map), attributes_(attributes), lid_(lid), semanticOf_(std::move(semanticOf)) {}
 
   std::optional<double> PolygonArea(int info) override;
   std::vector<TUPoint> FormedPolygonOutline(int info) override;
@@ -26,6 +31,8 @@ public:
   void RegeneratePointLabels(int info) override;
   std::int32_t MapEkatte() override;
   bool FindGeoPoint(int info, int& userIndex, TUPoint& position) override;
+  // For the actual cadastre, when the map's regulation plan is open; its failure passes on.
+  void DeleteRegulationLinks(std::int32_t imotId) override;
 
 private:
   // The layer while the map has it open and it has the table of that kind; null otherwise.
@@ -35,4 +42,5 @@ private:
   TMap& map_;
   const CMapDocAttributes& attributes_;
   const int lid_;
+  std::function<CSDBase*(int lid)> semanticOf_;
 };

@@ -63,7 +63,7 @@ CMapDocument::~CMapDocument() {
 
 CadastreMapLink* CMapDocument::CadastreLink(int lid) {
   auto& link = cadastreLinks_[lid];
-  if (!link) link = std::make_unique<CMapCadastreLink>(Map, *this, lid);
+  if (!link) link = std::make_unique<CMapCadastreLink>(Map, *this, lid, [this](int layer) { return SDOf(layer); });
   return link.get();
 }
 
