@@ -122,21 +122,21 @@ std::unique_ptr<DIBitmap_cl> LoadTiff(const std::string& fileName) {
   const std::unique_ptr<TIFF, TiffCloser> tiff(TIFFOpen(fileName.c_str(), "r"));
   if (!tiff) Refuse(fileName, "файлът не може да бъде отворен");
   std::uint32_t width = 0, height = 0, rowsPerStrip = 0;
-  std::uint16_t bitsPerSample = 1, samples = 1, photometric = 0, planar = PLANARCONFIG_CONTIG;
+  std::uint16_t bitsPerSample = 1, samples = 1, photometric = 0;
   TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
   TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
   TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
   TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-  TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_PLANARCONFIG, &planar);
   TIFFGetField(tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric);
   if (width == 0 || height == 0) Refuse(fileName, "празно изображение");
   // Only whole bytes per pixel fit the rows: one (palette, grey) or three (RGB) of 8 bits, in
-  // strips; anything else would be read past the rows it fills.
+  // strips; anything else would be read past the rows it fills. Samples in planes of their own
+  // give a scan line of one sample a pixel, which the sample count then refuses.
   if (TIFFIsTiled(tiff.get())) Refuse(fileName, "изображението е на плочки");
   const auto scanline = static_cast<std::uint64_t>(TIFFScanlineSize64(tiff.get()));
   const std::uint64_t bytesPerPixel = scanline / width;
-  if (bitsPerSample != kIndexedBits || planar != PLANARCONFIG_CONTIG || bytesPerPixel * width != scanline ||
+  if (bitsPerSample != kIndexedBits || bytesPerPixel * width != scanline ||
       bytesPerPixel != samples || (bytesPerPixel != kIndexedBytes && bytesPerPixel != kTrueColourBytes))
     Refuse(fileName, "неподдържан формат на пикселите");
   const bool trueColour = bytesPerPixel == kTrueColourBytes;
