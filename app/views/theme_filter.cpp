@@ -73,21 +73,28 @@ const COLORREF* CThemeFilter::LayerColour(int layerId) const {
   return &layerColors_[layerId].colour;
 }
 
+// A colour of the filter replaces the highlight whole, so the selection is looked up only when
+// none applies: most records of a recoloured map cost no lookup.
 bool CThemeFilter::ChainColor(int layerId, int info, int, int, TLineBundle& bundle) {
-  if (const std::int32_t* colour = Highlight(layerId, prim_kind::Chain, info))
-    Paint(bundle, static_cast<COLORREF>(*colour));
-  if (!FiltersEnabled) return true;
-  bool matched = false;
-  if (Flags & LineColorsOn) {
-    // No stop at a match: the last item holding the chain decides.
-    for (const TLineColor& item : LineColors) {
-      if (item.LID != layerId || !std::binary_search(item.Infos.begin(), item.Infos.end(), info)) continue;
-      Paint(bundle, item.Color);
-      bundle.Width = item.Thickness;
-      matched = true;
+  if (FiltersEnabled) {
+    bool matched = false;
+    if (Flags & LineColorsOn) {
+      // No stop at a match: the last item holding the chain decides.
+      for (const TLineColor& item : LineColors) {
+        if (item.LID != layerId || !std::binary_search(item.Infos.begin(), item.Infos.end(), info)) continue;
+        Paint(bundle, item.Color);
+        bundle.Width = item.Thickness;
+        matched = true;
+      }
+    }
+    if (matched) return true;
+    if (const COLORREF* colour = LayerColour(layerId)) {
+      Paint(bundle, *colour);
+      return true;
     }
   }
-  if (const COLORREF* colour = LayerColour(layerId); colour && !matched) Paint(bundle, *colour);
+  if (const std::int32_t* colour = Highlight(layerId, prim_kind::Chain, info))
+    Paint(bundle, static_cast<COLORREF>(*colour));
   return true;
 }
 
@@ -101,9 +108,11 @@ bool CThemeFilter::PolygonColor(int layerId, int info, int, int, TPolygonBundle&
 
 template <class Bundle>
 bool CThemeFilter::PlainColor(int layerId, int kind, int info, Bundle& bundle) const {
+  if (const COLORREF* colour = FiltersEnabled ? LayerColour(layerId) : nullptr) {
+    Paint(bundle, *colour);
+    return true;
+  }
   if (const std::int32_t* colour = Highlight(layerId, kind, info)) Paint(bundle, static_cast<COLORREF>(*colour));
-  if (!FiltersEnabled) return true;
-  if (const COLORREF* colour = LayerColour(layerId)) Paint(bundle, *colour);
   return true;
 }
 
