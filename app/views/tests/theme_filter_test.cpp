@@ -16,6 +16,7 @@
 #include "app/shell/structured_text/si_text_parser.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "app/views/selected_prims.h"
+#include "formkit/progress_mngr_base.h"
 #include "app/views/theme_filter.h"
 #include "layerstore/primitive_pg.h"
 #include "layerstore/user_objects.h"
@@ -629,6 +630,58 @@ TEST_F(ThemeDrawTest, PaintingEndsOnceEveryHatchIsDrawn) {
   drawer_.Activate(&painter);
   EXPECT_THROW(filter.PaintHatches(shown, drawer_, [](std::int32_t) { throw Stop{}; }), Stop);
   drawer_.Deactivate();
+}
+
+// A progress that records its ranges and may be stopped.
+class RecordingProgress : public TProgressMngrBase {
+public:
+  explicit RecordingProgress(std::vector<std::string>& journal) : journal_(journal) {}
+  void Show() override {}
+  void Hide() override {}
+  void SetInterval(int low, int high) override {
+    journal_.push_back("interval " + std::to_string(low) + ".." + std::to_string(high));
+  }
+  void SetMessage(const std::string&) override {}
+  int SetProgress(int position) override {
+    last = position;
+    return 0;
+  }
+  int IncProgress(int) override { return 0; }
+  void SetCaption(const std::string&) override {}
+  bool IsStopped() override { return stopped; }
+  void Pulse() override {}
+  int last = -1;
+  bool stopped = false;
+
+private:
+  std::vector<std::string>& journal_;
+};
+
+// A frame that records its status texts beside its progress.
+class StatusFrame : public CDocFrameBase {
+public:
+  void ShowStatusText(const std::string& text) override { journal.push_back("status '" + text + "'"); }
+  TProgressMngrBase* GetProgress() override { return &progress; }
+  std::vector<std::string> journal;
+  RecordingProgress progress{journal};
+};
+
+TEST_F(ThemeDrawTest, PaintingAndRebuildingTellTheFrame) {
+  Squares({{{"NTP", 12}}, {{"NTP", 12}}, {{"NTP", 30}}});
+  StatusFrame frame;
+  manager_->SetFrame(&frame);
+  CThemeFilter& filter = Rebuilt({Item(CThemeFilter::kCriterionNtp, 10, 19, static_cast<std::int32_t>(kBlue))});
+  EXPECT_EQ(frame.journal, (std::vector<std::string>{"status 'Инициализация на тематични щриховки'", "status ''"}));
+  frame.journal.clear();
+  filter.FiltersEnabled = true;
+  const QImage painted = Draw();
+  EXPECT_EQ(frame.journal, (std::vector<std::string>{"status 'Рисуване на тематични щриховки'", "interval 0..2",
+                                                     "status ''", "interval 0..100"}));
+  EXPECT_EQ(frame.progress.last, 0);
+  EXPECT_EQ(Count(painted, 0, kBlue), kQuarter);
+  frame.progress.stopped = true;
+  EXPECT_EQ(Count(Draw(), 0, kBlue), 0) << "a stop of the progress ends the hatching quietly";
+  manager_->SetFrame(frame_.get());
 }
 
 TEST_F(ThemeDrawTest, ExportWritesTheBuiltHatchesWithTheirOutlines) {
