@@ -507,6 +507,15 @@ TEST_F(ThemeMapTest, ARebuildEmptiesEveryTableAndNothingHappensWithoutHatches) {
   EXPECT_EQ(Hatch(42, kOldCadastreLid), 4) << "no hatches: the tables stay";
 }
 
+TEST_F(ThemeMapTest, ASearchOfRegistersThatCannotAnswerFindsNothing) {
+  // The old cadastre is not made in a new map: its database is there, its tables are not.
+  ASSERT_NE(Cadastre(kOldCadastreLid).Database, nullptr);
+  CThemeFilter& filter = Rebuilt({Numbers("1.1", 6, kOldCadastreLid),
+                                  Item(CThemeFilter::kCriterionOwner, 5, 0, 7, kOldCadastreLid)});
+  EXPECT_EQ(filter.HatchCount(), 0);
+  EXPECT_TRUE(filter.Hatches[0].Found.empty());
+}
+
 TEST_F(ThemeMapTest, MarkingSelectsInTheActiveMapViewWithOneRepaint) {
   Row(0, 1, 1, 0, 0, 51, {{"NTP", 3}});
   Row(0, 1, 2, 0, 0, 52, {{"NTP", 3}});
