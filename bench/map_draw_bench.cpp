@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/cell_grid_layer.h"
 #include "bench/headless_app.h"
 #include "bench/paired_runs.h"
 #include "layerstore/layer.h"
@@ -29,111 +30,22 @@
 
 namespace {
 
-constexpr int kColumns = 250, kRows = 200;  // 50 000 cells of 10 m, each a square ring and a diagonal
-constexpr double kCell = 10.0;
-constexpr TUWindow kWorld{0, 0, kColumns* kCell, kRows* kCell};
-
-void FillLayer(const std::string& path) {
-  TLayer::CreateLayerDatabase(path.c_str(), kWorld, 1000, 0.001, 0.001, {300, 300}, 0, nullptr, 0, nullptr, 0xFF);
-  TUserObjects::CreateTable(path.c_str(), 0, nullptr);
-  TLayer layer(path.c_str(), 0);
-  layer.BeginRedaction({-1, -1, kColumns * 10 + 1, kRows * 10 + 1}, "");
-  layer.DirectWrite = 1;
-  layer.Get_Database()->begin();
-  TPrimitiveCH* ch = layer.Get_CH();
-  TPrimitivePG* pg = layer.Get_PG();
-  for (int i = 0; i < kColumns * kRows; ++i) {
-    const double x = (i % kColumns) * kCell + 1, y = (i / kColumns) * kCell + 1;
-    const TUPoint ring[5] = {{x, y}, {x + 8, y}, {x + 8, y + 8}, {x, y + 8}, {x, y}};
-    ch->InsertRecord();
-    ch->Set_PointsCount(5);
-    for (int k = 0; k < 5; ++k) ch->Set_Points(k, ring[k]);
-    ch->Set_Window({x, y, x + 8, y + 8});
-    const int boundary = ch->Get_Info();
-    ch->PostRecord(true, true);
-    ch->InsertRecord();
-    ch->Set_PointsCount(2);
-    ch->Set_Points(0, {x + 1, y + 1});
-    ch->Set_Points(1, {x + 7, y + 7});
-    ch->Set_Window({x + 1, y + 1, x + 7, y + 7});
-    ch->PostRecord(true, true);
-    pg->InsertRecord();
-    pg->Set_Pos({x + 4, y + 4});
-    pg->Set_ChainsCount(1);
-    pg->Set_Chains(0, boundary);
-    pg->Set_Window({x, y, x + 8, y + 8});
-    pg->PostRecord(true, true);
-  }
-  layer.Get_Database()->commit();
-  layer.ApplyRedaction();
-}
-
-struct Scene {
-  Scene() : image(2000, 1500, QImage::Format_RGB32) {
-    const auto root = std::filesystem::temp_directory_path() / "map-draw-bench";
-    std::filesystem::remove_all(root);
-    const std::string folder = root.string() + "/map/";
-    std::filesystem::create_directories(folder);
-    FillLayer(folder + "layer/");
-    map.AddLayer(1, "Кадастър", folder + "layer/");
-    map.Save(folder);
-    map.Open(folder, 0);
-    map.Bundles = &bundles;
-  }
-
-  // One drawing of `window` filling the image.
-  void Draw(const TUWindow& window) {
-    image.fill(Qt::white);
-    drawer.SetTransformation(&window, {0, 0, image.width(), image.height()});
-    QPainter painter(&image);
-    drawer.Activate(&painter);
-    records = 0;
-    DrawMap(
-        map, drawer, [this](std::int32_t) { ++records; }, bundles, nullptr, nullptr, nullptr, nullptr);
-    drawer.Deactivate();
-  }
-
-  // The same cells drawn from memory: each square filled and outlined, and its diagonal.
-  int DrawFromMemory() {
-    image.fill(Qt::white);
-    const double scale =
-        std::min(image.width() / (kWorld.XMax - kWorld.XMin), image.height() / (kWorld.YMax - kWorld.YMin));
-    const auto device = [&](double x, double y) { return QPointF(x * scale, image.height() - y * scale); };
-    QPainter painter(&image);
-    painter.setPen(QPen(Qt::black, 0));
-    painter.setBrush(QColor(0xC0, 0xC0, 0xC0));
-    for (int i = 0; i < kColumns * kRows; ++i) {
-      const double x = (i % kColumns) * kCell + 1, y = (i / kColumns) * kCell + 1;
-      const QPointF ring[4] = {device(x, y), device(x + 8, y), device(x + 8, y + 8), device(x, y + 8)};
-      painter.drawPolygon(ring, 4);
-      painter.drawLine(device(x + 1, y + 1), device(x + 7, y + 7));
-    }
-    return kColumns * kRows;
-  }
-
-  QImage image;
-  int records = 0;  // drawn by the last drawing
-  TMap map;
-  TBundles bundles;
-  TPrimitives drawer;
-};
-
-Scene& TheScene() {
-  static Scene scene;
+CellMapScene& TheScene() {
+  static CellMapScene scene;
   static const bool warm = (scene.Draw(kWorld), true);  // fills the view caches
   (void)warm;
   return scene;
 }
 
 void BM_DrawWholeMap(benchmark::State& state) {
-  Scene& scene = TheScene();
+  CellMapScene& scene = TheScene();
   for (auto _ : state) scene.Draw(kWorld);
   state.counters["records"] = scene.records;
 }
 BENCHMARK(BM_DrawWholeMap)->Unit(benchmark::kMillisecond);
 
 void BM_DrawHundredthWindow(benchmark::State& state) {
-  Scene& scene = TheScene();
+  CellMapScene& scene = TheScene();
   const double w = (kWorld.XMax - kWorld.XMin) / 10, h = (kWorld.YMax - kWorld.YMin) / 10;
   const TUWindow window{1000, 800, 1000 + w, 800 + h};
   for (auto _ : state) scene.Draw(window);
@@ -149,7 +61,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  Scene& scene = TheScene();
+  CellMapScene& scene = TheScene();
   const auto [memory, map] = BestOfPairs(
       5, [&] { return scene.DrawFromMemory(); }, [&] { return (scene.Draw(kWorld), scene.records); });
   std::printf("Whole map: from memory with Qt %.0f ms, map drawing %.0f ms, map/memory %.2f\n", memory * 1e3, map * 1e3,

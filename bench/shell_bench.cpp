@@ -21,6 +21,7 @@
 #include "layerstore/primitive_sb.h"
 #include "layerstore/transaction.h"
 #include "paired_runs.h"
+#include "program_folder.h"
 #include "platform/db/database.h"
 #include "utils/message_box.h"
 
@@ -31,20 +32,9 @@ namespace {
 constexpr int kObjects = 100000;
 
 // A map of the 20 layer kinds in a scratch folder, made once.
-struct Scene {
-  Scene()
-      : root(fs::temp_directory_path() / ("shell_bench_" + std::to_string(::getpid()))),
-        config((fs::create_directories(root / "program"), root / "program")),
-        manager(config) {
-    CopyFolder(ExecutableFolder() / "UO", root / "program" / "UO", "*");
-    for (const char* file : {"DisplayBundles.ini", "PrintBundles.ini"})
-      fs::copy_file(ExecutableFolder() / file, root / "program" / file);
-    config.SetDefaults();
-    config.MapsRootPath = (root / "maps").string() + "/";
-    CMapDocument& map = *manager.NewDocument();
-    map.Name = "Град";
-    map.EKNM = 68134;
-    map.Create(nullptr);
+struct Scene : BenchProgram {
+  Scene() : BenchProgram("shell_bench") {
+    CMapDocument& map = NewMap();
     folder = map.Path;
     for (const TLayerKind& kind : LayerKindTable) {
       if (map.SDObjects[kind.lid]) {
@@ -62,12 +52,6 @@ struct Scene {
     Fill(*map.Map.GetLayer(0));
     manager.CloseDocument(true);
   }
-  ~Scene() {
-    manager.CloseDocument(true);
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-
   // Half chains, half symbols over a town of 2 km by 2 km, in one redaction.
   static void Fill(TLayer& layer) {
     layer.DirectWrite = 1;
@@ -113,9 +97,6 @@ struct Scene {
     return map.Layers->Count();
   }
 
-  fs::path root;
-  CConfig config;
-  _CAppDocManager manager;
   std::string folder;
 };
 

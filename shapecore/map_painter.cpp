@@ -223,13 +223,7 @@ bool TMapPainter::Polygon(const TCacheObjInfo& head, TLayer& layer, TCacheRecord
     return true;
   }
   if (QuadSize(head) < Z_) return false;
-  data.Points(data.Get<std::int32_t>(), points_);
-  const std::int32_t rings = data.Get<std::int32_t>();
-  // Ring counts follow whenever the block has room for them before the marker and the area.
-  if (data.Left() == 4 * static_cast<std::int64_t>(rings) + 24)
-    data.Array(rings, counts_);
-  else
-    counts_.assign(1, static_cast<std::int32_t>(points_.size()));
+  ReadPolygonRings(data, points_, counts_);
   const TUPoint marker = data.Point();
   const double area = data.Get<double>();
 

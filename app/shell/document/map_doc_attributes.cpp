@@ -4,13 +4,13 @@
 #include <charconv>
 #include <sstream>
 
+#include "app/shell/document/map_theme_filter.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/structured_text/si_text_parser.h"
 
 namespace {
 
 constexpr const char* kUserAttributesSection = "UserAttributes";
-constexpr const char* kThemeFiltersSection = "ThemeFilters";
 constexpr const char* kUsedLayersRecord = "UsedLayers";
 
 // The program's message of the failure, then the reader's or writer's own on the next line.
@@ -34,8 +34,7 @@ void CMapDocAttributes::SaveAttributes(std::optional<int> activeLayer) {
   for (const int lid : UsedLayers) used += (used.empty() ? "" : " ") + std::to_string(lid);
   if (!used.empty()) root.SetRecord(kUsedLayersRecord, used);
   root.SetRecord("ViewScale", std::to_string(ViewScale));
-  CSISection& filters = root.AddSection(kThemeFiltersSection);
-  for (const auto& child : ThemeFilters.Children()) filters.AddChild(*child);
+  if (DisplayFilter) DisplayFilter->Save(root);
 
   const std::string file = Path + kFileName;
   CSITextParser parser;
@@ -80,6 +79,6 @@ int CMapDocAttributes::LoadAttributes() {
           scale.GetValue().c_str(), file.c_str());
     ViewScale = scale.GetIntValue();
   }
-  ThemeFilters = root.FindSection(kThemeFiltersSection);
+  if (DisplayFilter) DisplayFilter->Load(root);
   return activeLayer;
 }

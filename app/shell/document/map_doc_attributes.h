@@ -1,6 +1,6 @@
 // CMapDocAttributes: the whole attribute file "Map.tvm" of a map folder: the map's identifying
 // record, the user attributes, the active view filter, the current layer, the layers made so far,
-// the view scale and the section of the display filter. A value the program cannot use (a current layer no layer kind
+// the view scale and the section of the display filter, which that filter reads and writes. A value the program cannot use (a current layer no layer kind
 // has, a view scale below 1) refuses the file with a message instead of being taken.
 #pragma once
 
@@ -13,6 +13,8 @@
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/structured_text/si_section.h"
 
+class IMapThemeFilter;
+
 class CMapDocAttributes : public CBaseMapAttr {
 public:
   static constexpr const char* kFileName = "Map.tvm";
@@ -24,8 +26,8 @@ public:
   // The layers the map has made, whose folders must be there; a file of an older version names none.
   std::vector<int> UsedLayers;
   int ViewScale = kDefaultViewScale;
-  // The display filter's own section, kept as read so that saving gives it back unchanged.
-  CSISection ThemeFilters;
+  // Reads and writes its own section after the view scale; none: the file gets no such section.
+  IMapThemeFilter* DisplayFilter = nullptr;
 
   // Writes Path + "Map.tvm"; a current layer without a layer kind is written as none.
   void SaveAttributes(std::optional<int> activeLayer);

@@ -13,6 +13,7 @@
 #include "app/shell/document/document_prompts.h"
 #include "app/shell/document/map_cadastre_link.h"
 #include "app/shell/document/map_common_db.h"
+#include "app/shell/document/map_theme_filter.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/document/map_upgrade.h"
 #include "app/shell/helpers/file_names.h"
@@ -49,6 +50,11 @@ CMapDocument::CMapDocument(CConfig& config, DocumentListener* listener, Document
       Listener(listener),
       Prompts(prompts) {
   BindMapCallbacks();
+  if (const ThemeFilterMaker& make = GetThemeFilterMaker()) {
+    DisplayThemeFilter = make(*this, false);
+    MarkingThemeFilter = make(*this, true);
+    DisplayFilter = DisplayThemeFilter.get();
+  }
 }
 
 CMapDocument::~CMapDocument() {
@@ -187,6 +193,7 @@ void CMapDocument::Create(const TLayerCreatePrms* prms) {
         Path = folder;
         OpenLayersAndDatabases(0);
         if (!SetCurrentLayer(0, true)) throw EMapDocument("Грешка при създаване на слой с LID = 0");
+        RebuildDisplayFilter();
         opened_ = true;
         known = &Config.AddMap(name, eknm, creation, 0, zone, folder);
         if (!Config.Save()) throw EMapDocument("Грешка при запис на конфигурацията.\n" + Config.ErrorText());
@@ -248,6 +255,7 @@ void CMapDocument::OpenMapAndDatabases(int activeLayer, TMapUpgrade* upgrade) {
       [&] {
         OpenLayersAndDatabases(activeLayer);
         SetCurrentLayer(activeLayer, false);
+        RebuildDisplayFilter();
         if (!upgrade) return;
         bool succeeded = true;
         try {
@@ -261,6 +269,10 @@ void CMapDocument::OpenMapAndDatabases(int activeLayer, TMapUpgrade* upgrade) {
         upgrade->Finish(succeeded);
       },
       [&] { Close(); });
+}
+
+void CMapDocument::RebuildDisplayFilter() {
+  if (DisplayThemeFilter) DisplayThemeFilter->Rebuild();
 }
 
 void CMapDocument::OpenLayersAndDatabases(int activeLayer) {

@@ -23,6 +23,7 @@ class CMapCadastreLink;
 class CSDBase;
 class DocumentListener;
 class DocumentPrompts;
+class IMapThemeFilter;
 class TBundles;
 class TMapCommonDB;
 class TLayer;
@@ -106,6 +107,10 @@ public:
   std::unique_ptr<TMapCommonDB> CommonTables;
   std::unique_ptr<TBundles> DisplayBundles;
   std::unique_ptr<TBundles> PrintBundles;
+  // Made by the installed maker with the document, none without one. The display filter is drawn
+  // and kept in the attribute file; the marking one lives in memory only.
+  std::unique_ptr<IMapThemeFilter> DisplayThemeFilter;
+  std::unique_ptr<IMapThemeFilter> MarkingThemeFilter;
 
 protected:
   // The points of making a new map after which a program that dies must leave it whole or not at
@@ -145,6 +150,8 @@ private:
   void CreateLayerDatabase(const std::string& folder, const TLayerCreatePrms& prms);
   void CreateSemanticDatabase(CSDBase& sd, const std::string& layerFolder, int lid, const std::string& name);
   void RunUpgrade(TMapUpgrade& upgrade, int activeLayer);
+  // Once the map and its registers are open.
+  void RebuildDisplayFilter();
 
   bool opened_ = false;
   std::map<int, std::unique_ptr<CMapCadastreLink>> cadastreLinks_;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <stdexcept>
 
 #include "app/shell/document/map_doc_attributes.h"
+#include "app/shell/document/map_theme_filter.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/helpers/program_version.h"
 #include "app/shell/structured_text/si_text_parser.h"
@@ -111,6 +113,20 @@ TEST(BaseMapAttr, WritesTheDateOnlyAndTheRunningVersion) {
   EXPECT_EQ(back.Creation, db::toDayNumber({2003, 2, 1})) << "the time of creation is not kept";
 }
 
+// A display filter that keeps its section as it was read, and counts the reads.
+class KeptSection : public IMapThemeFilter {
+public:
+  void Load(const CSISection& root) override {
+    section = root.FindSection("ThemeFilters");
+    ++loads;
+  }
+  void Save(CSISection& root) const override { root.AddChild(section); }
+  void Rebuild() override {}
+  IThemeFilter& Drawing() override { throw std::logic_error("not drawn here"); }
+  CSISection section;
+  int loads = 0;
+};
+
 class MapAttributeFile : public ScratchFolderTest {
 protected:
   void SetUp() override {
@@ -134,14 +150,17 @@ TEST_F(MapAttributeFile, WritesAndReadsTheWholeFileByteForByte) {
       "( Рег.НомерФирма=17;\r\n\r\n}\r\n( ActiveFilter=Всички;\r\n( ActiveLayer=4;\r\n( UsedLayers=0 4 18;\r\n"
       "( ViewScale=2000;\r\n{ ThemeFilters;\r\n( Kind=1;\r\n{ Colors;\r\n( 0=FF;\r\n\r\n}\r\n\r\n}\r\n";
   WriteFile(file);
+  KeptSection filter;
+  attr_.DisplayFilter = &filter;
   EXPECT_EQ(attr_.LoadAttributes(), 4);
+  EXPECT_EQ(filter.loads, 1);
   EXPECT_EQ(attr_.Name, "Чепеларе");
   EXPECT_EQ(attr_.UserAttributes[0], "Смолян");
   EXPECT_EQ(attr_.UserAttributes[5], "a;b");
   EXPECT_EQ(attr_.ActiveFilter, "Всички");
   EXPECT_EQ(attr_.ViewScale, 2000);
   EXPECT_EQ(attr_.UsedLayers, (std::vector<int>{0, 4, 18}));
-  EXPECT_EQ(attr_.ThemeFilters.FindSection("Colors").FindRecord("0").GetValue(), "FF");
+  EXPECT_EQ(filter.section.FindSection("Colors").FindRecord("0").GetValue(), "FF");
   fs::remove(dir_ / "Map.tvm");
   attr_.SaveAttributes(4);
   EXPECT_EQ(ReadFile(), file);
@@ -156,8 +175,8 @@ TEST_F(MapAttributeFile, MissingPartsTakeTheirDefaults) {
   EXPECT_TRUE(attr_.UsedLayers.empty()) << "a file of an older version names no made layers";
   EXPECT_EQ(attr_.ActiveFilter, "");
   for (const std::string& value : attr_.UserAttributes) EXPECT_EQ(value, "");
-  EXPECT_EQ(attr_.ThemeFilters.Count(), 0u);
   attr_.SaveAttributes(std::nullopt);
+  EXPECT_EQ(ReadFile().find("ThemeFilters"), std::string::npos) << "no display filter, no section";
   CMapDocAttributes back;
   back.Path = attr_.Path;
   EXPECT_EQ(back.LoadAttributes(), 0) << "no current layer reads as 0";
