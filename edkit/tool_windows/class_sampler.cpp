@@ -32,10 +32,6 @@ TRange RangeOf(const TUPoint (&points)[kExtentPoints]) {
   return {maxX->x - minX->x, maxY->y - minY->y};
 }
 
-// The factor that makes a range fill `share` of the room; 1 for a range of nothing, which no
-// factor could stretch.
-double FillFactor(double room, double range, double share) { return range > 0 ? share * room / range : 1.0; }
-
 TUPoint Centre(const TUWindow& w) { return {(w.XMin + w.XMax) / 2, (w.YMin + w.YMax) / 2}; }
 double Width(const TUWindow& w) { return w.XMax - w.XMin; }
 double Height(const TUWindow& w) { return w.YMax - w.YMin; }
@@ -52,6 +48,8 @@ private:
 };
 
 }  // namespace
+
+double SampleFillFactor(double room, double range, double share) { return range > 0 ? share * room / range : 1.0; }
 
 void TClassSampler::TakeBundles(const TBundles& bundles) { bundles.LendToDrawer(drawer_); }
 
@@ -102,7 +100,7 @@ void TClassSampler::DrawSymbol(const TBundles& bundles, int viewIndex, const TUW
   const TUPoint centre = Centre(w);
   TUPoint extent[kExtentPoints];
   drawer_.CalculateSymbolExtentPoints(bundle, kCentredAlign, 0, centre, 1.0, extent);
-  const double factor = FillFactor(Height(w), RangeOf(extent).y, kSymbolFill);
+  const double factor = SampleFillFactor(Height(w), RangeOf(extent).y, kSymbolFill);
   drawer_.Symbol(bundle, kCentredAlign, 0, centre, factor);
 }
 
@@ -115,6 +113,6 @@ void TClassSampler::DrawText(const TBundles& bundles, int viewIndex, const TUWin
   drawer_.CalculateTextExtentPoints(bundle, kCentredAlign, 0, centre, 1.0, utf8.constData(), extent);
   const TRange range = RangeOf(extent);
   const double factor =
-      std::min(FillFactor(Width(w), range.x, kTextFill), FillFactor(Height(w), range.y, kTextFill));
+      std::min(SampleFillFactor(Width(w), range.x, kTextFill), SampleFillFactor(Height(w), range.y, kTextFill));
   drawer_.Text(bundle, kCentredAlign, 0, centre, factor, utf8.constData());
 }

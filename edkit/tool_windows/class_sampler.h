@@ -13,6 +13,10 @@ class QPainter;
 class TBundles;
 class TLayer;
 
+// The size factor that makes an extent of `range` fill `share` of `room`; 1 for an extent of no
+// size, which no factor could stretch.
+double SampleFillFactor(double room, double range, double share);
+
 class TClassSampler {
 public:
   // What the sampler borrows from a bundle set each time it is loaded: its line shapes and
