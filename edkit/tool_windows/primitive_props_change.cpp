@@ -47,6 +47,8 @@ constexpr int kSecondButtonDefault = 0x100;
 // A preview is drawn in yellow (0x00BBGGRR).
 constexpr std::uint32_t kPreviewColor = 0x00FFFF;
 constexpr int kExtentPoints = 5;
+// A failure that raised: its message is already shown.
+constexpr int kShownFailure = -1;
 
 void Tell(const char* text) { mb::Show(text, "", mb::MB_OK); }
 
@@ -172,17 +174,18 @@ void TPrimitivePropsDlg::ChangeEdited(int classValue) {
           }
         });
       },
-      edit_frame::kFailedResult);
+      kShownFailure);
   if (code != 0) {
-    edit_frame::ShowCode(code);
+    if (code != kShownFailure) edit_frame::ShowCode(code);
     View->UpdateInvalidUWindows();
     return;
   }
-  if (OnPrimChanged && row->FindRecord(EditInfo)) OnPrimChanged(this, row);
-  if (row->FindRecord(EditInfo)) View->InvalidateUWindow(row->Get_Window());
+  // Drawing the map closes the layer's kind tables: the row is looked up again after each.
+  if (OnPrimChanged && (row = EditedRow())) OnPrimChanged(this, row);
+  if ((row = EditedRow())) View->InvalidateUWindow(row->Get_Window());
   edit_frame::ClearCache(*Layer, Kind);
   View->UpdateInvalidUWindows();
-  if (OnSelectPrim && row->FindRecord(EditInfo)) OnSelectPrim(this, row, true);
+  if (OnSelectPrim && (row = EditedRow())) OnSelectPrim(this, row, true);
 }
 
 void TPrimitivePropsDlg::chTypeInWin(int classValue) {

@@ -738,6 +738,8 @@ void TPrimitivePropsDlg::SetEditPrim(TPrimitive* prim) {
     if (!IsSupportedPrim(kind)) return;
   }
   if (EditInfo != 0 && OnSelectPrim) Highlight(false);
+  // Released once: the kind switch below has nothing left to release.
+  EditInfo = 0;
   if (prim) {
     SetPrimType(static_cast<short>(kind));
     EditInfo = info;
