@@ -41,8 +41,12 @@ void TAToolForm::resizeEvent(QResizeEvent* event) {
 }
 
 bool TAToolForm::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) return true;
-  return QWidget::event(event);
+  switch (event->type()) {
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::ActivationChange: return true;
+    default: return QWidget::event(event);
+  }
 }
 
 void TAToolForm::placeRollupButton() { bnRollup->move(Header->width() - bnRollup->width() - 1, 1); }

@@ -75,3 +75,30 @@ TEST_F(ToolFormTest, TwoWindowsKeepTheirOwnHeights) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tool window that counts the activation changes its own handling would see.
+class CountingForm : public TAToolForm {
+public:
+  int activationChanges = 0;
+
+protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::ActivationChange) ++activationChanges;
+    TAToolForm::changeEvent(event);
+  }
+};
+
+TEST_F(ToolFormTest, ActivationDoesNotReachTheWindowsOwnHandling) {
+  CountingForm form;
+  form.resize(200, 100);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  EXPECT_EQ(form.activationChanges, 0);
+  // The caption bar still follows it.
+  EXPECT_TRUE(form.Header->GetActive());
+}
+
+}  // namespace

@@ -275,4 +275,37 @@ TEST_F(EditTest, ChangesOfManyPrimitivesSayHowManyFailedAndWhy) {
   EXPECT_EQ(static_cast<TPrimitiveCH*>(Row(1, made.b))->Get_ChainType(), 1);
 }
 
+// Pixels of the canvas in the highlight and preview colour.
+int Yellow(const QImage& picture) {
+  int n = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if ((picture.pixel(x, y) & 0xFFFFFF) == 0xFFFF00) ++n;
+  return n;
+}
+
+TEST_F(EditTest, TheEditedPrimitiveIsDrawnHighlightedOnTheViewUntilReleased) {
+  EditMode(4, made.symbol);
+  EXPECT_GT(Yellow(Picture()), 0);
+  dlg->hide();
+  EXPECT_EQ(Yellow(Picture()), 0);
+  EXPECT_EQ(StaleCount(), 0);
+}
+
+TEST_F(EditTest, TheUpDownPreviewsARotationWithoutStoringIt) {
+  dlg->OnSelectPrim = nullptr;
+  EditMode(4, made.symbol);
+  const engine_test::TStored before = Stored();
+  ASSERT_EQ(Yellow(Picture()), 0);
+  dlg->udSBRot->setValue(50);
+  EXPECT_EQ(dlg->edSBRot->text(), "50");
+  EXPECT_NEAR(dlg->PreviewAngle, GradToRad(50), 1e-12);
+  EXPECT_GT(Yellow(Picture()), 0);
+  EXPECT_EQ(Stored(), before);
+  // A text that is no number previews nothing.
+  dlg->edSBRot->setText("?");
+  dlg->udSBRotClick();
+  EXPECT_NEAR(dlg->PreviewAngle, GradToRad(50), 1e-12);
+}
+
 }  // namespace
