@@ -141,10 +141,12 @@ void TUserObjects::Post(bool cancel) {
     table_->cancel();
     return;
   }
-  // The layer's class tables hold types 0 to 16 and user indexes 0 to 1023 only.
+  // The layer's class tables hold types 0 to 16 and user indexes 0 to 1023 only; a group row is
+  // no class and numbers its group from 1.
   const int type = Get_PrimitiveType(), userIndex = Get_UserIndex();
-  if (type < 0 || type >= TLayer::kTypes || userIndex < 0 || userIndex >= TLayer::kUserIndexes)
-    layer_error::Throw(layer_error::kUserIndexRange);
+  const bool group = IsGroupKind(type) && userIndex > 0;
+  const bool inClassTables = type >= 0 && type < TLayer::kTypes && userIndex >= 0 && userIndex < TLayer::kUserIndexes;
+  if (!group && !inClassTables) layer_error::Throw(layer_error::kUserIndexRange);
   table_->post();
 }
 

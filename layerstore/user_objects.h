@@ -33,6 +33,11 @@ inline constexpr int PrimitiveType = 0, UserIndex = 1, ViewIndex = 2, Code = 3, 
                      LabelsMask = 5, Name = 6;
 }
 
+// Rows of these kinds are the groups of classes (one kind per primitive kind that has groups), their
+// user index the group number; the layer's class tables do not hold them.
+inline constexpr int kFirstGroupKind = 201, kLastGroupKind = 206;
+inline bool IsGroupKind(int type) { return type >= kFirstGroupKind && type <= kLastGroupKind; }
+
 // The code proper: the text up to the first ";" (all of it when there is none).
 std::string CodeProper(const std::string& code);
 // The group number after the first ";", 0 when there is none or it is not a number.

@@ -112,3 +112,30 @@ TEST_F(UserObjectsTest, RefusesDuplicateCodesAndIndexesBeyondTheClassTables) {
   EXPECT_EQ(layer_error::kUndocumented,
             ErrorCode([&] { TUserObjects::CreateTable(path_.c_str(), 1, nullptr); }));
 }
+
+TEST_F(UserObjectsTest, StoresGroupRowsBesideTheClassesAndKeepsThemOutOfTheClassTables) {
+  struct Case {
+    int type;
+    int userIndex;
+    bool stored;
+  };
+  for (const Case c : {Case{201, 1, true}, Case{206, 1500, true}, Case{203, 0, false}, Case{207, 1, false},
+                       Case{200, 1, false}}) {
+    uo_->Insert();
+    uo_->Set_PrimitiveType(c.type);
+    uo_->Set_UserIndex(c.userIndex);
+    uo_->Set_Code(std::to_string(c.userIndex));
+    uo_->Set_Name("Група");
+    if (c.stored) {
+      uo_->Post(false);
+      EXPECT_TRUE(uo_->FindRecord(c.type, c.userIndex)) << c.type;
+    } else {
+      EXPECT_EQ(layer_error::kUserIndexRange, ErrorCode([&] { uo_->Post(false); })) << c.type << " " << c.userIndex;
+      uo_->Post(true);
+    }
+  }
+  // The layer reads its class tables past the group rows.
+  layer_->ReadUserObjects();
+  EXPECT_EQ(4, layer_->Get_ViewIndex(1, 2));
+  EXPECT_EQ(5, layer_->Get_ViewIndex(3, 1));
+}
