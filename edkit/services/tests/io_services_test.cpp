@@ -69,6 +69,23 @@ protected:
 
   TLayers* Layers() { return map_->Layers.get(); }
 
+  // The paints of the canvas that follow the action once the events are processed.
+  int PaintsAfter(const std::function<void()>& action) {
+    QApplication::processEvents();
+    struct TPaintCounter : QObject {
+      int paints = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        paints += e->type() == QEvent::Paint;
+        return false;
+      }
+    } counter;
+    canvas.installEventFilter(&counter);
+    action();
+    QApplication::processEvents();
+    canvas.removeEventFilter(&counter);
+    return counter.paints;
+  }
+
   TestServices services;
   std::vector<QString> hints;
   std::vector<QMenu*> menus;
@@ -238,11 +255,13 @@ TEST_F(ServicesTest, FireOnPaintBindsThePictureOnlyWhenNoDrawingHoldsIt) {
   EXPECT_FALSE(canvas.Primitives().Active());
   EXPECT_EQ(Picture().pixelColor(151, 6), QColor(Qt::blue));
 
+  // Copied to the window only when bound here: the window repaints after the call.
+  EXPECT_GT(PaintsAfter([&] { services.FireOnPaint(); }), 0);
   {
-    // Inside a drawing: drawn into it and left active.
+    // Inside a drawing: drawn into it and left active, the copy left to the drawing.
     const edit_frame::TDrawerScope drawing(canvas);
     activeInside = false;
-    services.FireOnPaint();
+    EXPECT_EQ(PaintsAfter([&] { services.FireOnPaint(); }), 0);
     EXPECT_TRUE(activeInside);
     EXPECT_TRUE(canvas.Primitives().Active());
   }
