@@ -91,7 +91,6 @@ TEST(SelectedAreaFrame, SlantedEdgeFailsAnAssertion) {
 class SelectedAreaOnControl : public ::testing::Test {
 protected:
   void SetUp() override {
-    App();
     control.resize(kWidth, kHeight);
     QPalette palette = control.palette();
     palette.setColor(QPalette::Window, kControlColor);
@@ -105,6 +104,8 @@ protected:
     return control.grab().toImage();
   }
 
+  // The application comes before the control: a test may run alone in its process.
+  QApplication& app = App();
   QWidget control;
 };
 
