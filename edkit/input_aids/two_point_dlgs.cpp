@@ -13,6 +13,7 @@
 
 #include "edkit/input_aids/aid_geometry.h"
 #include "edkit/input_aids/point_marks.h"
+#include "edkit/named_widget.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ QGroupBox* PointGroup(QWidget* parent, const char* caption, const TCoordFields& 
   seed->setChecked(true);
   pickButton->setAutoDefault(false);
   return group;
-}
-
-template <class W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
 }
 
 }  // namespace

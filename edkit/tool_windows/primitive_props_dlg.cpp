@@ -23,6 +23,7 @@
 #include <cmath>
 
 #include "edkit/edit_frame.h"
+#include "edkit/named_widget.h"
 #include "edkit/tool_windows/last_selected_primitive.h"
 #include "edkit/tool_windows/sample_grid.h"
 #include "edkit/tool_windows/user_object_groups.h"
@@ -73,12 +74,6 @@ protected:
     OnPaint(painter);
   }
 };
-
-template <class W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(name);
-  return widget;
-}
 
 QLabel* Label(QWidget* parent, const QString& text, int x, int y) {
   auto* label = new QLabel(text, parent);
