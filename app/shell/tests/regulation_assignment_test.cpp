@@ -4,7 +4,6 @@
 // a window is one transaction with a savepoint per contour, which a stop ends and a failing contour
 // leaves named; a plot's label lists its properties and a deleted property takes its links along.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <map>
 #include <string>
@@ -17,6 +16,7 @@
 #include "app/semantic/semantic_sql.h"
 #include "formkit/progress_mngr_base.h"
 #include "map_document_fixture.h"
+#include "raw_table_sql.h"
 #include "platform/db/query.h"
 #include "shapecore/polygon_forming.h"
 
@@ -121,13 +121,7 @@ protected:
   std::map<std::int64_t, double> Assigned(std::int32_t conturId) { return Areas("RegOtrejdania", conturId); }
   std::map<std::int64_t, double> Places(std::int32_t conturId) { return Areas("RegPriMesta", conturId); }
   std::vector<std::int64_t> Ints(const std::string& sql) { return semantic::selectInts(*regulation_->Database, sql); }
-  void RawSql(const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((regulation_->Folder + "tables.sqlite").c_str(), &db), SQLITE_OK);
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK);
-  }
+  void RawSql(const std::string& sql) { shell_test::RawSql(regulation_->Folder + "tables.sqlite", sql); }
 
   CMapDocument* map_ = nullptr;
   CSDCadaster* cadastre_ = nullptr;

@@ -3,7 +3,6 @@
 // takes the contours and points of the primitives deleted in it, keeps the others, and keeps its
 // log when a deletion fails.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "app/semantic/sd_regulacia.h"
 #include "app/semantic/semantic_sql.h"
 #include "map_document_fixture.h"
+#include "raw_table_sql.h"
 #include "shapecore/polygon_forming.h"
 
 using namespace shell_test;
@@ -57,14 +57,7 @@ protected:
   std::vector<std::int64_t> Ints(const std::string& sql) {
     return semantic::selectInts(*regulation_->Database, sql);
   }
-  // A statement on the regulation's table file run by the engine itself, beside the program.
-  void RawSql(const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((regulation_->Folder + "tables.sqlite").c_str(), &db), SQLITE_OK);
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK);
-  }
+  void RawSql(const std::string& sql) { shell_test::RawSql(regulation_->Folder + "tables.sqlite", sql); }
 
   CMapDocument* map_ = nullptr;
   TLayer* layer_ = nullptr;

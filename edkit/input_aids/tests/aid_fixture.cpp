@@ -1,6 +1,8 @@
 // The input aids' fixture.
 #include "aid_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <QTest>
 #include <algorithm>
 
@@ -51,6 +53,13 @@ int AidFixture::ColourAround(const TUPoint& at, std::uint32_t colour, int half) 
     for (int x = std::max(0, centre.x() - half); x <= std::min(picture.width() - 1, centre.x() + half); ++x)
       n += (picture.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF);
   return n;
+}
+
+void AidFixture::ExpectLast(const TUPoint& want, std::size_t count) const {
+  const std::vector<TUPoint> given = Given();
+  ASSERT_EQ(given.size(), count);
+  EXPECT_NEAR(given.back().x, want.x, kShown);
+  EXPECT_NEAR(given.back().y, want.y, kShown);
 }
 
 }  // namespace aid_test

@@ -15,6 +15,8 @@ namespace aid_test {
 
 // The marker bundle of the marks in a colour nothing else of the map is drawn in.
 inline constexpr std::uint32_t kMarkerColour = draw_test::kGreen;
+// What the aids' fields show of a coordinate: three decimals.
+inline constexpr double kShown = 5e-4;
 
 class AidFixture : public edit_test::EditFixture {
 public:
@@ -26,6 +28,8 @@ public:
   // Starts the locator with these points given as clicks and the cursor at k.
   void Start(const std::vector<TUPoint>& given, TUPoint k = {100, 100});
   std::vector<TUPoint> Given() const { return {points, points + locator.NCount()}; }
+  // The locator holds `count` points and the last is `want`, as far as the fields show it.
+  void ExpectLast(const TUPoint& want, std::size_t count) const;
   // Types the text into the field as a user does, replacing what it held.
   static void Type(QLineEdit* field, const QString& text);
   // Pixels of the colour (0x00BBGGRR) in the square of half-size `half` around the world point.

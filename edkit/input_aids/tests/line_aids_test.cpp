@@ -14,7 +14,6 @@ namespace {
 
 using namespace aid_test;
 
-constexpr double kShown = 5e-4;
 const std::string kSamePoints = "Първата и втората точка съвпадат";
 const std::string kParallel = "Посочените ъгли са неподходящи за засичане на точка.";
 const std::string kNoTriangle = "Двете точки и зададените разстояния не могат да формират триъгълник.";
@@ -22,12 +21,6 @@ const std::string kTooClose = "Първата и втората точка са 
 
 class LineAids : public AidFixture {
 protected:
-  void ExpectLast(const TUPoint& want, std::size_t count) {
-    const std::vector<TUPoint> given = Given();
-    ASSERT_EQ(given.size(), count);
-    EXPECT_NEAR(given.back().x, want.x, kShown);
-    EXPECT_NEAR(given.back().y, want.y, kShown);
-  }
   static void Points(TIA_PointPairDlg& d, const TUPoint& first, const TUPoint& second) {
     Type(d.edFirstX, input_aid::Coordinate(first.y));
     Type(d.edFirstY, input_aid::Coordinate(first.x));

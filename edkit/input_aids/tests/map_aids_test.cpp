@@ -27,7 +27,6 @@ namespace {
 
 using namespace aid_test;
 
-constexpr double kShown = 5e-4;
 // A view scale at which the snaps reach a few metres on the test canvas.
 constexpr int kWideSnapScale = 4000;
 const std::string kGeoPointsHidden = "Трябва да направите гео-точките видими!";
@@ -35,12 +34,6 @@ const std::string kSymbolsHidden = "Трябва да направите усл.
 
 class MapAids : public AidFixture {
 protected:
-  void ExpectLast(const TUPoint& want, std::size_t count) {
-    const std::vector<TUPoint> given = Given();
-    ASSERT_EQ(given.size(), count);
-    EXPECT_NEAR(given.back().x, want.x, kShown);
-    EXPECT_NEAR(given.back().y, want.y, kShown);
-  }
   void ShowKind(int kind, bool shown) { layer->Map->GetLayer(layer)->GetPrimitiveByType(kind)->Visible = shown ? 1 : 0; }
   TPrimitiveGS* GeoPoints() { return static_cast<TPrimitiveGS*>(layer->Get_Prim(prim_kind::GeoPoint)); }
   TPrimitiveSB* Symbols() { return static_cast<TPrimitiveSB*>(layer->Get_Prim(prim_kind::Symbol)); }

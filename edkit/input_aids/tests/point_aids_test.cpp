@@ -17,16 +17,8 @@ namespace {
 using namespace aid_test;
 using input_aid::Coordinate;
 
-constexpr double kShown = 5e-4;
-
 class PointAids : public AidFixture {
 protected:
-  void ExpectLast(const TUPoint& want, std::size_t count) {
-    const std::vector<TUPoint> given = Given();
-    ASSERT_EQ(given.size(), count);
-    EXPECT_NEAR(given.back().x, want.x, kShown);
-    EXPECT_NEAR(given.back().y, want.y, kShown);
-  }
   static void Ok(TIA_BasePointDlg& d) { QTest::mouseClick(d.OKBtn, Qt::LeftButton); }
 };
 
