@@ -157,11 +157,12 @@ int RS_Delete(TPrimitiveRS* rs) {
 int QuadDeletePrimitive(TLayer* layer, const TUWindow* window, const TBeforeDelete& before) {
   TLayerSearch search;
   if (!search.Init(layer, *window, 1, 3)) return engine_error::kNotApplicable;
+  // Init only opens the first kind table; its rows come from Next().
   std::vector<TFound> found;
-  do {
+  while (search.Next()) {
     TPrimitive* p = search.Get_Primitive();
     found.push_back({p->Get_PrimitiveType(), p->Get_Info(), p->Get_Window()});
-  } while (search.Next());
+  }
   TPulseScope pulses(*layer, static_cast<unsigned>(-1), *window, 1);
   return RunOperation(*layer, GroupRule::Always, 0, nullptr, [&] {
     int result = 0;

@@ -157,6 +157,33 @@ TEST_F(KindOperationsTest, WindowDeleteGoesOnPastAFailedRecord) {
   EXPECT_EQ(depth, layer_->Undo_Depth());
 }
 
+// The kind tables stand on rows outside the window when the search starts: only what the search
+// finds goes, so a window over empty ground deletes nothing.
+TEST_F(KindOperationsTest, WindowDeleteTouchesOnlyWhatLiesInTheWindow) {
+  Gen({P(0, 50), P(20, 50)});
+  const int sb = Symbol(P(0, 0)), tx = Text(P(10, 0), "т"), gs = Point(P(20, 0));
+  const int pg = Polygon(P(10, 20))->Get_Info();
+  layer_->ApplyRedaction();
+  const auto before = Rows();
+  TLayerItem* item = map_->GetLayer(layer_);
+  for (int k = 0; k < item->Count(); ++k) {
+    TPrimitive* table = layer_->Get_Prim(item->Item(k)->Kind);
+    if (table) table->FindFirst(kWorld, 0, nullptr);
+  }
+  ASSERT_TRUE(Sb()->FindRecord(sb));
+  layer_->BeginRedaction({static_cast<int>(X0) - 500, static_cast<int>(Y0) - 500, static_cast<int>(X0) + 500,
+                          static_cast<int>(Y0) + 500},
+                         "");
+  const TUWindow empty{X0 + 300, Y0 + 300, X0 + 310, Y0 + 310};
+  EXPECT_EQ(0, QuadDeletePrimitive(layer_, &empty, {}));
+  EXPECT_EQ(before, Rows());
+  EXPECT_TRUE(Sb()->FindRecord(sb));
+  Tx()->SetLBMode(0);
+  EXPECT_TRUE(Tx()->FindRecord(tx));
+  EXPECT_TRUE(Gs()->FindRecord(gs));
+  EXPECT_TRUE(layer_->Get_PG()->FindRecord(pg));
+}
+
 TEST_F(KindOperationsTest, CopiesEveryCopiedKindAndFormsPolygonsAfterTheirChains) {
   const std::string path = MakeLayer(folder_ + "target/");
   TLayer target(path.c_str(), 0);
