@@ -242,6 +242,8 @@ TEST(TransformFiles, BadMatrixFilesAreRefusedAndChangeNothing) {
       {"an empty row", "A:\r\n\r\n0 1 0\r\n0 0 1\r\nH:\r\n1 0 0\r\n0 1 0\r\n0 0 1\r\n"},
       {"a singular affine matrix", "A:\r\n1 2 0\r\n2 4 0\r\n5 5 1\r\nH:\r\n1 0 0\r\n0 1 0\r\n0 0 1\r\n"},
       {"a singular helmert matrix", "A:\r\n1 0 0\r\n0 1 0\r\n0 0 1\r\nH:\r\n0 0 0\r\n0 0 0\r\n0 0 1\r\n"},
+      {"a singular matrix too large for its determinant",
+       "A:\r\n1 0 0\r\n0 1 0\r\n0 0 1\r\nH:\r\n1e200 1e200 0\r\n1e200 1e200 0\r\n0 0 1\r\n"},
   };
   const TMatrix9 kept{3, 0, 0, 0, 3, 0, 9, 9, 1};
   for (const Case& c : cases) {

@@ -66,32 +66,6 @@ std::vector<PlanePnt_st> PlanePoints(const TLocalArray<TUPoint, 0>& points) {
   return plane;
 }
 
-// The picture's bytes when the file is a bitmap this program can store; otherwise the user is told
-// why, before the file is read whole.
-std::optional<QByteArray> PictureBytes(const QString& path) {
-  const QFileInfo file(path);
-  if (!file.isFile() || !file.isReadable()) {
-    Warn(QString("Файлът \"%1\" не може да бъде прочетен.").arg(path));
-    return std::nullopt;
-  }
-  if (file.size() > TPrimitivePropsDlg::kMaxPictureBytes) {
-    Warn(QString("Файлът \"%1\" е по-голям от %2 MB.").arg(path).arg(TPrimitivePropsDlg::kMaxPictureBytes >> 20));
-    return std::nullopt;
-  }
-  // Only the header is read to tell a bitmap.
-  QImageReader reader(path, "bmp");
-  if (!reader.canRead()) {
-    Warn(QString("Файлът \"%1\" не е картинка във формат BMP.").arg(path));
-    return std::nullopt;
-  }
-  QFile data(path);
-  if (!data.open(QIODevice::ReadOnly)) {
-    Warn(QString("Файлът \"%1\" не може да бъде прочетен.").arg(path));
-    return std::nullopt;
-  }
-  return data.readAll();
-}
-
 }  // namespace
 
 void TPrimitivePropsDlg::CreateObject(const TLocalArray<TUPoint, 0>& points) {
@@ -204,6 +178,30 @@ int TPrimitivePropsDlg::CreateMarked(TPrimitive& table, const TUPoint& at) {
   else
     DrawGS(static_cast<TPrimitiveGS&>(table), info, *View, -1);
   return 0;
+}
+
+std::optional<QByteArray> TPrimitivePropsDlg::PictureBytes(const QString& path) {
+  const QFileInfo file(path);
+  if (!file.isFile() || !file.isReadable()) {
+    Warn(QString("Файлът \"%1\" не може да бъде прочетен.").arg(path));
+    return std::nullopt;
+  }
+  if (file.size() > TPrimitivePropsDlg::kMaxPictureBytes) {
+    Warn(QString("Файлът \"%1\" е по-голям от %2 MB.").arg(path).arg(TPrimitivePropsDlg::kMaxPictureBytes >> 20));
+    return std::nullopt;
+  }
+  // Only the header is read to tell a bitmap.
+  QImageReader reader(path, "bmp");
+  if (!reader.canRead()) {
+    Warn(QString("Файлът \"%1\" не е картинка във формат BMP.").arg(path));
+    return std::nullopt;
+  }
+  QFile data(path);
+  if (!data.open(QIODevice::ReadOnly)) {
+    Warn(QString("Файлът \"%1\" не може да бъде прочетен.").arg(path));
+    return std::nullopt;
+  }
+  return data.readAll();
 }
 
 int TPrimitivePropsDlg::CreatePicture(TPrimitive& table, const TUPoint& at) {

@@ -6,6 +6,7 @@
 // for the view's selection.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 #include <filesystem>
@@ -45,6 +46,9 @@ public:
   static constexpr const char* kBundlesFileName = "DisplayBundles.ini";
   // The largest picture file a new picture primitive takes, read whole into its row.
   static constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
+  // The picture's bytes when the file is a bitmap this program can store; otherwise the user is
+  // told why, before the file is read whole.
+  static std::optional<QByteArray> PictureBytes(const QString& path);
 
   using TSelectPrimEvent = std::function<void(TPrimitivePropsDlg* sender, TPrimitive* prim, bool select)>;
   using TNewPrimitiveEvent = std::function<void(TPrimitivePropsDlg* sender, short kind, TPrimitive* prim, bool& accept)>;

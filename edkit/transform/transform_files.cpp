@@ -67,7 +67,8 @@ void ReadRow(const std::string& line, TMatrix9& m, int row) {
 TMatrix9 ReadMatrix(const std::vector<std::string>& lines, int first) {
   TMatrix9 m{};
   for (int row = 0; row < 3; ++row) ReadRow(lines[first + row], m, row);
-  if (std::fabs(Determinant(m)) < kSingular) BadFile();
+  // Elements whose products overflow give no number at all, which says nothing of an inverse.
+  if (!(std::fabs(Determinant(m)) >= kSingular)) BadFile();
   return m;
 }
 
