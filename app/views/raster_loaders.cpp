@@ -142,6 +142,11 @@ std::unique_ptr<DIBitmap_cl> LoadTiff(const std::string& fileName) {
   const bool trueColour = bytesPerPixel == kTrueColourBytes;
   if (trueColour && photometric != PHOTOMETRIC_RGB) Refuse(fileName, "неподдържан цветови модел");
 
+  // A strip the file holds no bytes of leaves its rows unread: such a file is refused before a
+  // height it does not hold sizes the image.
+  for (std::uint32_t strip = 0, strips = TIFFNumberOfStrips(tiff.get()); strip < strips; ++strip)
+    if (TIFFGetStrileByteCount(tiff.get(), strip) == 0) Refuse(fileName, "липсват ивици");
+
   std::vector<RGBQUAD> palette;
   if (photometric == PHOTOMETRIC_PALETTE)
     palette = TiffPalette(tiff.get(), bitsPerSample, fileName);

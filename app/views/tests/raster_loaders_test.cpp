@@ -183,6 +183,27 @@ TEST_F(RasterLoadersTest, LayoutsTheRowsCannotHoldAreRefused) {
       {"tiles", {.width = 20, .height = 20, .tiled = true}},
   };
   for (const auto& l : layouts) EXPECT_TRUE(refused(l.layout)) << l.what;
+
+  // A large image whose file holds its first row only: refused before the image is sized.
+  const std::string cut = (dir_ / "cut.tif").string();
+  TIFF* tiff = TIFFOpen(cut.c_str(), "w");
+  ASSERT_NE(tiff, nullptr);
+  const std::uint32_t width = 15621, height = 65534;
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1);
+  std::vector<std::uint8_t> row(std::size_t{width} * 3, 0x5A);
+  ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), 0, 0), 1);
+  TIFFClose(tiff);
+  try {
+    LoadTiff(cut);
+    ADD_FAILURE() << "accepted";
+  } catch (const Exception& e) {
+    EXPECT_NE(std::string(e.what()).find("липсват ивици"), std::string::npos) << e.what();
+  }
   EXPECT_THROW(LoadTiff((dir_ / "missing.tif").string()), Exception);
 }
 
