@@ -46,9 +46,11 @@ QTableWidgetItem* Cell(const QString& text, Qt::ItemFlags flags) {
   return item;
 }
 
-// The wait cursor and the gauge for the length of a save, given back on every way out.
+// The wait cursor and the gauge for the length of a save, given back on every way out. The grid
+// and the buttons are off meanwhile: the save lets the window's events run between the rows.
 struct TSaveProgress {
-  TSaveProgress(QProgressBar& gauge, int count) : gauge_(gauge) {
+  TSaveProgress(QProgressBar& gauge, int count, std::initializer_list<QWidget*> held) : gauge_(gauge), held_(held) {
+    for (QWidget* w : held_) w->setEnabled(false);
     gauge_.setRange(0, count);
     gauge_.setValue(0);
     gauge_.show();
@@ -57,8 +59,10 @@ struct TSaveProgress {
   ~TSaveProgress() {
     QApplication::restoreOverrideCursor();
     gauge_.hide();
+    for (QWidget* w : held_) w->setEnabled(true);
   }
   QProgressBar& gauge_;
+  std::vector<QWidget*> held_;
 };
 
 }  // namespace
@@ -114,12 +118,13 @@ TLinePointsDlg::TLinePointsDlg(QWidget* owner, IIOServicesBase& services) : QDia
 
   previousPaint_ = services_.OnPaint;
   services_.OnPaint = [this](TPanelWst* panel, TBundles* bundles) { PaintEvent(panel, bundles); };
+  painting_ = true;
   FormCreate();
 }
 
 TLinePointsDlg::~TLinePointsDlg() {
   // The services outlive the window: they must not keep a painter of a window that is gone.
-  if (services_.OnPaint) services_.OnPaint = previousPaint_;
+  if (painting_) services_.OnPaint = previousPaint_;
 }
 
 void TLinePointsDlg::FormCreate() {
@@ -181,7 +186,8 @@ void TLinePointsDlg::ShowLabels(const QString& line, const QString& type) {
 }
 
 void TLinePointsDlg::HideNumbers() {
-  services_.OnPaint = previousPaint_;
+  if (painting_) services_.OnPaint = previousPaint_;
+  painting_ = false;
   RedrawView();
 }
 
@@ -222,7 +228,8 @@ void TLinePointsDlg::SaveButtonClick() {
   unsaved_.clear();
   QStringList refused;
   {
-    const TSaveProgress progress(*cgProgress, static_cast<int>(points_.size()));
+    const TSaveProgress progress(*cgProgress, static_cast<int>(points_.size()),
+                                 {PointsListEditor, SaveButton, AutoNumberButton, StartFromEdit});
     for (std::size_t n = 0; n < points_.size(); ++n) {
       cgProgress->setValue(static_cast<int>(n));
       QApplication::processEvents();

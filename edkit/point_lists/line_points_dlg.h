@@ -89,6 +89,8 @@ private:
 
   IIOServicesBase& services_;
   IIOServicesBase::TPaintEvent previousPaint_;
+  // Whether the services still hold this window's painter.
+  bool painting_ = false;
   TLayer* layer_ = nullptr;
   std::vector<ChainPoint> points_;
   std::vector<ChainPoint> unsaved_;

@@ -3,6 +3,7 @@
 // holds listed again, and the numbers and XOR selection circles drawn through the services'
 // overlay painter as the view paints.
 #include <QLabel>
+#include <QMainWindow>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include "edit_fixture.h"
+#include "edkit/point_lists/geoset_vis_points_dlg.h"
 #include "edkit/point_lists/line_points_dlg.h"
 #include "edkit/services/tests/test_services.h"
 #include "layerstore/layer.h"
@@ -231,6 +233,15 @@ TEST_F(LinePointsWindow, ThePainterItReplacedStillRunsAndComesBackWhenTheWindowG
   dlg.reset();
   services.FireOnPaint();
   EXPECT_EQ(earlier, before + 1);
+
+  // Once the numbers are hidden, a painter installed later outlives the window.
+  dlg = std::make_unique<TLinePointsDlg>(nullptr, services);
+  dlg->HideNumbers();
+  int later = 0;
+  services.OnPaint = [&](TPanelWst*, TBundles*) { ++later; };
+  dlg.reset();
+  services.FireOnPaint();
+  EXPECT_EQ(later, 1);
 }
 
 TEST_F(LinePointsWindow, TheCloseButtonCallsTheExitClosure) {
@@ -239,6 +250,17 @@ TEST_F(LinePointsWindow, TheCloseButtonCallsTheExitClosure) {
   EXPECT_EQ(dlg->btnClose->toolTip(), "Изход");
   QTest::mouseClick(dlg->btnClose, Qt::LeftButton);
   EXPECT_EQ(sender, dlg.get());
+}
+
+TEST_F(LinePointsWindow, BothWindowsStandFifteenPixelsInsideTheMainWindowsRightEdge) {
+  QMainWindow main;
+  main.setGeometry(40, 30, 700, 500);
+  main.show();
+  const int rightEdge = main.mapToGlobal(QPoint(main.width(), 0)).x();
+  TLinePointsDlg numbering(nullptr, services);
+  EXPECT_EQ(numbering.x() + numbering.width(), rightEdge - 15);
+  TGeosetVisPointsDlg visible(nullptr, &canvas, nullptr, &bundles_);
+  EXPECT_EQ(visible.x() + visible.width(), rightEdge - 15);
 }
 
 }  // namespace
