@@ -5,6 +5,8 @@
 #include "edkit/point_lists/chain_points.h"
 #include "layerstore/primitive_ch.h"
 
+#include <algorithm>
+
 namespace {
 
 using edit_test::EditFixture;
@@ -85,6 +87,39 @@ TEST_F(ChainPoints, AVertexThatCannotBeWrittenIsReportedAndLeftAsItWas) {
   // The layer goes on taking numbers afterwards.
   EXPECT_TRUE(chain_points::SaveNumber(*layer, {made.d, 1, {120, 60}}, 3));
   EXPECT_EQ(NumberAt(made.d, 1), 3);
+}
+
+TEST_F(ChainPoints, EndsWithinAThousandthAreOneEndAcrossACellBorder) {
+  // Rows written as given: the engine would join such ends at one node.
+  const auto raw = [this](TUPoint a, TUPoint b) {
+    TPrimitiveCH* ch = layer->Get_CH();
+    ch->InsertRecord();
+    ch->Set_ChainType(1);
+    ch->Set_PointsCount(2);
+    ch->Set_Points(0, a);
+    ch->Set_Points(1, b);
+    ch->Set_Window({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+    ch->PostRecord(true, true);
+    return ch->Get_Info();
+  };
+  struct Case {
+    const char* name;
+    TUPoint end, start;
+    std::size_t rows;
+  };
+  // 100 and 30 are borders of the thousandth cells.
+  const Case cases[] = {
+      {"across x", {99.9996, 30.0002}, {100.0004, 30.0002}, 3},
+      {"across x and y", {99.9996, 29.9996}, {100.0004, 30.0004}, 3},
+      {"inside one cell", {100.0002, 30.0002}, {100.0008, 30.0008}, 3},
+      {"just apart across x", {99.9994, 30.0002}, {100.0006, 30.0002}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int left = raw({95, c.end.y}, c.end);
+    const int right = raw(c.start, {105, c.start.y});
+    EXPECT_EQ(chain_points::ListChains(*layer, {left, right}, kScale).size(), c.rows);
+  }
 }
 
 TEST(ChainPointNumbers, CellsAreIntegersOrEmpty) {

@@ -8,6 +8,7 @@
 #include "edit_fixture.h"
 #include "edkit/edit_frame.h"
 #include "edkit/services/io_services_base.h"
+#include "edkit/services/tests/test_services.h"
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
 #include "viewkit/input_locator.h"
@@ -15,22 +16,6 @@
 namespace {
 
 using edit_test::EditFixture;
-
-class TestServices : public IIOServicesBase {
-public:
-  void SetupPanel() override { Panel = panel; }
-  void SetupBundles() override { Bundles = bundles; }
-  void SetupPopupMenu() override { PopupMenu = &plain; }
-  void SetupPopupMenuMode(char mode) override {
-    PopupMenu = &second;
-    modes.push_back(mode);
-  }
-
-  TPanelWst* panel = nullptr;
-  TBundles* bundles = nullptr;
-  QMenu plain, second;
-  std::vector<char> modes;
-};
 
 const QString kPrompt = "Посочете обект";
 // Inside the formed polygon, away from its ring.
