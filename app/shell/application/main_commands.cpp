@@ -34,6 +34,9 @@ void TMainWnd::ConnectCommands() {
       {"acOpenMap", &TMainWnd::OpenMapFromList},
       {"acCloseMap", &TMainWnd::CloseMap},
       {"acMapAttr", &TMainWnd::EditMapAttributes},
+      {"acArchive", &TMainWnd::ArchiveMap},
+      {"acArchiveNewMap", &TMainWnd::NewMapFromArchive},
+      {"acAbout", &TMainWnd::ShowAbout},
       {"acClearLayer", &TMainWnd::ClearLayer},
       {"acBeginRedaction", &TMainWnd::BeginRedaction},
       {"acWorldRedaction", &TMainWnd::BeginWorldRedaction},
@@ -53,10 +56,10 @@ void TMainWnd::ConnectCommands() {
     connect(Action(name), &QAction::triggered, this, run([this, command] { (this->*command)(); }));
 
   const std::pair<const char*, const Windows::CommandSlot*> windowCommands[] = {
-      {"acArchiveNewMap", &Windows::kArchiveNewMap}, {"acDXFImport", &Windows::kDxfImport},
-      {"acBatchImport", &Windows::kBatchImport},     {"acDXFExport", &Windows::kDxfExport},
-      {"acArchive", &Windows::kArchive},             {"acSpravki", &Windows::kRegisterQueries},
-      {"acAbout", &Windows::kAbout},
+      {"acDXFImport", &Windows::kDxfImport},
+      {"acBatchImport", &Windows::kBatchImport},
+      {"acDXFExport", &Windows::kDxfExport},
+      {"acSpravki", &Windows::kRegisterQueries},
   };
   for (const auto& [name, slot] : windowCommands)
     connect(Action(name), &QAction::triggered, this,

@@ -180,6 +180,9 @@ private:
   void OpenMapFromList();
   void CloseMap();
   void EditMapAttributes();
+  void ArchiveMap();
+  void NewMapFromArchive();
+  void ShowAbout();
   void ClearLayer();
   void BeginRedaction();
   void BeginWorldRedaction();

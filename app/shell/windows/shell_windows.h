@@ -111,13 +111,10 @@ inline constexpr WindowSlot<void(QWidget* owner)> kConfiguration{"Конфигу
 
 // The commands of the exchange, report and print windows, run on the open document.
 using CommandSlot = WindowSlot<void(QWidget* owner, CDocManager& documents)>;
-inline constexpr CommandSlot kArchiveNewMap{"Нова карта от архив"};
 inline constexpr CommandSlot kDxfImport{"Импорт DXF"};
 inline constexpr CommandSlot kBatchImport{"Пакетен импорт"};
 inline constexpr CommandSlot kDxfExport{"Експорт DXF"};
-inline constexpr CommandSlot kArchive{"Архивиране на карта"};
 inline constexpr CommandSlot kRegisterQueries{"Справки"};
-inline constexpr CommandSlot kAbout{"За програмата"};
 
 // Import into the open map (mode 0) or into a new map that it makes (mode 1); whether it ended with OK.
 inline constexpr int kImportIntoMap = 0;
