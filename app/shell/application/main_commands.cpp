@@ -37,6 +37,7 @@ void TMainWnd::ConnectCommands() {
       {"acArchive", &TMainWnd::ArchiveMap},
       {"acArchiveNewMap", &TMainWnd::NewMapFromArchive},
       {"acAbout", &TMainWnd::ShowAbout},
+      {"acConfig", &TMainWnd::ShowConfiguration},
       {"acClearLayer", &TMainWnd::ClearLayer},
       {"acBeginRedaction", &TMainWnd::BeginRedaction},
       {"acWorldRedaction", &TMainWnd::BeginWorldRedaction},
@@ -97,8 +98,6 @@ void TMainWnd::ConnectCommands() {
   connect(Action("acSelectThemeFilter"), &QAction::triggered, this, run([this] { ThemeFilter(1); }));
   connect(Action("acDBundles"), &QAction::triggered, this, run([this] { EditBundles(false); }));
   connect(Action("acPBundles"), &QAction::triggered, this, run([this] { EditBundles(true); }));
-  connect(Action("acConfig"), &QAction::triggered, this,
-          run([this] { windows_.Open(Windows::kConfiguration, static_cast<QWidget*>(this)); }));
   connect(Action("acExitApp"), &QAction::triggered, this, [this] { close(); });
   connect(Action("acWindowCascade"), &QAction::triggered, mdiArea_, &QMdiArea::cascadeSubWindows);
   connect(Action("acWindowTileHorizontal"), &QAction::triggered, this, [this] { ArrangeChildWindows(Qt::Horizontal); });

@@ -183,6 +183,7 @@ private:
   void ArchiveMap();
   void NewMapFromArchive();
   void ShowAbout();
+  void ShowConfiguration();
   void ClearLayer();
   void BeginRedaction();
   void BeginWorldRedaction();

@@ -1,5 +1,6 @@
 // The commands on the map as a whole: a new map through its attributes, a known map opened from the
-// maps dialog, the attributes of the open map, its archive and a new map from an archive.
+// maps dialog, the attributes of the open map, its archive and a new map from an archive; the
+// program's configuration and About.
 #include <QApplication>
 
 #include "app/shell/application/main_wnd.h"
@@ -8,6 +9,7 @@
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/about_dlg.h"
 #include "app/shell/windows/archive_dlg.h"
+#include "app/shell/windows/cfg_dlg.h"
 #include "app/shell/windows/map_props_dlg.h"
 #include "app/shell/windows/maps_manage_dlg.h"
 
@@ -55,5 +57,10 @@ void TMainWnd::NewMapFromArchive() {
 
 void TMainWnd::ShowAbout() {
   TAboutDlg dialog(this, QString::fromStdString(VersionText));
+  dialog.exec();
+}
+
+void TMainWnd::ShowConfiguration() {
+  TCfgDlg dialog(this, config_, documents_);
   dialog.exec();
 }

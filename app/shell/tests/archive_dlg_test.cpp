@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -20,11 +19,13 @@
 #include "app/shell/windows/about_dlg.h"
 #include "app/shell/windows/archive_dlg.h"
 #include "main_wnd_fixture.h"
+#include "when_shown.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using shell_test::MainWindowTest;
+using shell_test::WhenShown;
 
 std::map<std::string, std::string> Contents(const fs::path& folder) {
   std::map<std::string, std::string> files;
@@ -37,27 +38,6 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
 }
 
 std::string Bytes(const fs::path& file) { return Contents(file.parent_path())[file.filename().string()]; }
-
-// Runs `drive` once on the first dialog of type D that comes up modal while it lives.
-template <typename D>
-class WhenShown {
-public:
-  explicit WhenShown(std::function<void(D&)> drive) : drive_(std::move(drive)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      auto* wanted = dynamic_cast<D*>(dialog);
-      if (!wanted || done) return;
-      done = true;
-      drive_(*wanted);
-    });
-    timer_.start(5);
-  }
-  bool done = false;
-
-private:
-  std::function<void(D&)> drive_;
-  QTimer timer_;
-};
 
 // Starts the run of the dialog on the file; the stop is pressed at the gauge's `stopAt`-th change.
 std::function<void(TArchiveDlg&)> RunOn(const fs::path& file, int stopAt = 0) {

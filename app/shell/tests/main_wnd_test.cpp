@@ -376,7 +376,7 @@ TEST_F(MainWindowTest, EveryCommandWorksOrSaysWhichWindowIsMissing) {
       {"acPrintMap", Windows::kMapPrint.name, {}},
       {"acSpravki", Windows::kRegisterQueries.name, {}},
       {"acAbout", nullptr, {}},
-      {"acConfig", Windows::kConfiguration.name, {}},
+      {"acConfig", nullptr, {}},
       {"acNewMapView", Windows::kMapView.name, {}},
       {"acNewSDView", Windows::kSemanticView.name, {}},
       {"acNewRasterView", Windows::kRasterView.name, {}},
@@ -419,7 +419,7 @@ TEST_F(MainWindowTest, EveryCommandWorksOrSaysWhichWindowIsMissing) {
       for (const std::string& m : messages_) EXPECT_EQ(m.find("още не е включен"), std::string::npos) << m;
     }
     const std::set<std::string_view> ownDialogs = {"acMapAttr", "acOpenMap", "acNewMap", "acArchive", "acArchiveNewMap",
-                                                   "acAbout"};
+                                                   "acAbout", "acConfig"};
     const bool opensDialog = ownDialogs.count(s.action) > 0;
     QTest::qWait(opensDialog ? 0 : 10);
     EXPECT_EQ(dialogs.count > dialogsBefore, opensDialog);
