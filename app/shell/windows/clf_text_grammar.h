@@ -8,7 +8,7 @@
 #include <vector>
 
 struct TClfTextRow {
-  int line;  // from 1
+  int line;  // the row's place among the rows of the file, from 1
   int code;
   std::string text;  // UTF-8
 };
