@@ -32,7 +32,7 @@ SKIP_DIRS = {"tests", "fuzz", "build"}
 # is drawn by the drawing library's primitives); the program's libraries stand each on its own.
 FLOORS = [
     [("units", True, ["utils", "utils_units"])],
-    [("platform", False, ["platformdb", "platformini", "vemra50", "platformdocx", "platformxlsx"])],
+    [("platform", False, ["platformdb", "platformini", "vemra50", "platformarchive", "sqx", "platformdocx", "platformxlsx"])],
     [("data", False, ["planemath", "formatbank", "layerstore", "shapecore", "rasterkit"]),
      ("drawing", True, ["tools", "viewkit", "formkit_headers", "formkit", "edkit", "drawlink"])],
     [("shell base", True, ["trvshell_base"])],

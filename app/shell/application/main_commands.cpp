@@ -34,6 +34,10 @@ void TMainWnd::ConnectCommands() {
       {"acOpenMap", &TMainWnd::OpenMapFromList},
       {"acCloseMap", &TMainWnd::CloseMap},
       {"acMapAttr", &TMainWnd::EditMapAttributes},
+      {"acArchive", &TMainWnd::ArchiveMap},
+      {"acArchiveNewMap", &TMainWnd::NewMapFromArchive},
+      {"acAbout", &TMainWnd::ShowAbout},
+      {"acConfig", &TMainWnd::ShowConfiguration},
       {"acClearLayer", &TMainWnd::ClearLayer},
       {"acBeginRedaction", &TMainWnd::BeginRedaction},
       {"acWorldRedaction", &TMainWnd::BeginWorldRedaction},
@@ -53,10 +57,10 @@ void TMainWnd::ConnectCommands() {
     connect(Action(name), &QAction::triggered, this, run([this, command] { (this->*command)(); }));
 
   const std::pair<const char*, const Windows::CommandSlot*> windowCommands[] = {
-      {"acArchiveNewMap", &Windows::kArchiveNewMap}, {"acDXFImport", &Windows::kDxfImport},
-      {"acBatchImport", &Windows::kBatchImport},     {"acDXFExport", &Windows::kDxfExport},
-      {"acArchive", &Windows::kArchive},             {"acSpravki", &Windows::kRegisterQueries},
-      {"acAbout", &Windows::kAbout},
+      {"acDXFImport", &Windows::kDxfImport},
+      {"acBatchImport", &Windows::kBatchImport},
+      {"acDXFExport", &Windows::kDxfExport},
+      {"acSpravki", &Windows::kRegisterQueries},
   };
   for (const auto& [name, slot] : windowCommands)
     connect(Action(name), &QAction::triggered, this,
@@ -94,8 +98,6 @@ void TMainWnd::ConnectCommands() {
   connect(Action("acSelectThemeFilter"), &QAction::triggered, this, run([this] { ThemeFilter(1); }));
   connect(Action("acDBundles"), &QAction::triggered, this, run([this] { EditBundles(false); }));
   connect(Action("acPBundles"), &QAction::triggered, this, run([this] { EditBundles(true); }));
-  connect(Action("acConfig"), &QAction::triggered, this,
-          run([this] { windows_.Open(Windows::kConfiguration, static_cast<QWidget*>(this)); }));
   connect(Action("acExitApp"), &QAction::triggered, this, [this] { close(); });
   connect(Action("acWindowCascade"), &QAction::triggered, mdiArea_, &QMdiArea::cascadeSubWindows);
   connect(Action("acWindowTileHorizontal"), &QAction::triggered, this, [this] { ArrangeChildWindows(Qt::Horizontal); });

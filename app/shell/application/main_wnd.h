@@ -180,6 +180,10 @@ private:
   void OpenMapFromList();
   void CloseMap();
   void EditMapAttributes();
+  void ArchiveMap();
+  void NewMapFromArchive();
+  void ShowAbout();
+  void ShowConfiguration();
   void ClearLayer();
   void BeginRedaction();
   void BeginWorldRedaction();

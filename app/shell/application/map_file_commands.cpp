@@ -1,11 +1,15 @@
 // The commands on the map as a whole: a new map through its attributes, a known map opened from the
-// maps dialog, the attributes of the open map.
+// maps dialog, the attributes of the open map, its archive and a new map from an archive; the
+// program's configuration and About.
 #include <QApplication>
 
 #include "app/shell/application/main_wnd.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
+#include "app/shell/windows/about_dlg.h"
+#include "app/shell/windows/archive_dlg.h"
+#include "app/shell/windows/cfg_dlg.h"
 #include "app/shell/windows/map_props_dlg.h"
 #include "app/shell/windows/maps_manage_dlg.h"
 
@@ -35,4 +39,28 @@ void TMainWnd::OpenMapFromList() {
 void TMainWnd::EditMapAttributes() {
   TMapPropsDlg dialog(this, nullptr, Document, config_);
   if (dialog.exec() == QDialog::Accepted) UpdateCaption();
+}
+
+// The map closed for archiving is opened again whatever came of the run.
+void TMainWnd::ArchiveMap() {
+  if (!Document) return;
+  const std::string path = Document->Path;
+  TArchiveDlg dialog(this, true, config_, documents_);
+  dialog.exec();
+  if (dialog.MapClosed()) OpenMap(path);
+}
+
+void TMainWnd::NewMapFromArchive() {
+  TArchiveDlg dialog(this, false, config_, documents_);
+  if (dialog.exec() == QDialog::Accepted) OpenMap(dialog.RestoredPath());
+}
+
+void TMainWnd::ShowAbout() {
+  TAboutDlg dialog(this, QString::fromStdString(VersionText));
+  dialog.exec();
+}
+
+void TMainWnd::ShowConfiguration() {
+  TCfgDlg dialog(this, config_, documents_);
+  dialog.exec();
 }

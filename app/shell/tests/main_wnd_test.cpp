@@ -363,20 +363,20 @@ TEST_F(MainWindowTest, EveryCommandWorksOrSaysWhichWindowIsMissing) {
          EXPECT_EQ(map.CurrentLayer->DirectWrite, 0) << "the next redaction keeps undo records again";
        }},
       {"acImportNewMap", Windows::kImport.name, {}},
-      {"acArchiveNewMap", Windows::kArchiveNewMap.name, {}},
+      {"acArchiveNewMap", nullptr, {}},
       {"acImport", Windows::kImport.name, {}},
       {"acDXFImport", Windows::kDxfImport.name, {}},
       {"acBatchImport", Windows::kBatchImport.name, {}},
       {"acExport", mapView, {}},
       {"acDXFExport", Windows::kDxfExport.name, {}},
-      {"acArchive", Windows::kArchive.name, {}},
+      {"acArchive", nullptr, [&] { EXPECT_EQ(window_->Document, &map) << "a cancelled archive leaves the map open"; }},
       {"acRepSkicaImot", Windows::kSketchReport.name, {}},
       {"acRepSkicaSgrada", Windows::kSketchReport.name, {}},
       {"acRepRepKarnet", Windows::kCardReport.name, {}},
       {"acPrintMap", Windows::kMapPrint.name, {}},
       {"acSpravki", Windows::kRegisterQueries.name, {}},
-      {"acAbout", Windows::kAbout.name, {}},
-      {"acConfig", Windows::kConfiguration.name, {}},
+      {"acAbout", nullptr, {}},
+      {"acConfig", nullptr, {}},
       {"acNewMapView", Windows::kMapView.name, {}},
       {"acNewSDView", Windows::kSemanticView.name, {}},
       {"acNewRasterView", Windows::kRasterView.name, {}},
@@ -418,8 +418,9 @@ TEST_F(MainWindowTest, EveryCommandWorksOrSaysWhichWindowIsMissing) {
     } else {
       for (const std::string& m : messages_) EXPECT_EQ(m.find("още не е включен"), std::string::npos) << m;
     }
-    const bool opensDialog = s.action == std::string_view("acMapAttr") || s.action == std::string_view("acOpenMap") ||
-                             s.action == std::string_view("acNewMap");
+    const std::set<std::string_view> ownDialogs = {"acMapAttr", "acOpenMap", "acNewMap", "acArchive", "acArchiveNewMap",
+                                                   "acAbout", "acConfig"};
+    const bool opensDialog = ownDialogs.count(s.action) > 0;
     QTest::qWait(opensDialog ? 0 : 10);
     EXPECT_EQ(dialogs.count > dialogsBefore, opensDialog);
     if (s.check) s.check();

@@ -1,7 +1,7 @@
 // ShellWindows: the windows that the shell opens but other libraries build (map and data views,
 // import and export, reports, printing, the editing tools' dialogs, the layer chooser, the theme
-// filter, the configuration, About). Each library registers its windows at the start; a command
-// whose window has not been registered tells the user so instead of doing nothing.
+// filter). Each library registers its windows at the start; a command whose window has not been
+// registered tells the user so instead of doing nothing.
 //
 // A window is named by a slot, which fixes how it is called; the registry keeps one opener per slot.
 #pragma once
@@ -107,17 +107,13 @@ inline constexpr WindowSlot<void(QWidget* owner, TBundles& bundles, TLayer& laye
 inline constexpr WindowSlot<void(CDocViewBase& view, TLayer& layer)> kUndo{"Undo"};
 inline constexpr WindowSlot<void(QWidget* owner, const std::vector<RepairLayer>& layers)> kLayerRepair{
     "Поправка на БД"};
-inline constexpr WindowSlot<void(QWidget* owner)> kConfiguration{"Конфигурация"};
 
 // The commands of the exchange, report and print windows, run on the open document.
 using CommandSlot = WindowSlot<void(QWidget* owner, CDocManager& documents)>;
-inline constexpr CommandSlot kArchiveNewMap{"Нова карта от архив"};
 inline constexpr CommandSlot kDxfImport{"Импорт DXF"};
 inline constexpr CommandSlot kBatchImport{"Пакетен импорт"};
 inline constexpr CommandSlot kDxfExport{"Експорт DXF"};
-inline constexpr CommandSlot kArchive{"Архивиране на карта"};
 inline constexpr CommandSlot kRegisterQueries{"Справки"};
-inline constexpr CommandSlot kAbout{"За програмата"};
 
 // Import into the open map (mode 0) or into a new map that it makes (mode 1); whether it ended with OK.
 inline constexpr int kImportIntoMap = 0;
