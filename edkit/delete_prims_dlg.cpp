@@ -1,16 +1,15 @@
 // The delete list of one pick.
 #include "edkit/delete_prims_dlg.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "edkit/main_window_place.h"
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive.h"
@@ -24,8 +23,6 @@ constexpr int kClientWidth = 326, kClientHeight = 166;
 constexpr int kColumnWidths[] = {74, 89, 69};
 constexpr int kKindColumn = 0, kUserObjectColumn = 1, kNumberColumn = 2, kColumns = 3;
 constexpr int kHeaderRow = 0;
-// The form stands this far from the main form's right edge.
-constexpr int kRightGap = 15;
 // The object slot of a cell: the kind code in the kind column, the Info in the number column.
 constexpr int kSlotRole = Qt::UserRole;
 
@@ -90,14 +87,7 @@ TDeletePrimsDlg::TDeletePrimsDlg(QWidget* owner, TLayer* layer) : QDialog(owner)
   FormCreate();
 }
 
-void TDeletePrimsDlg::FormCreate() {
-  QMainWindow* main = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if ((main = qobject_cast<QMainWindow*>(w))) break;
-  if (!main) return;
-  const QPoint at = main->mapToGlobal(QPoint(main->width() - width() - kRightGap, y()));
-  move(at.x(), y());
-}
+void TDeletePrimsDlg::FormCreate() { main_window_place::PlaceInsideRight(*this); }
 
 TPrimitive* TDeletePrimsDlg::PositionedRow(int row) {
   const QTableWidgetItem* kind = gridPrims->item(row, kKindColumn);

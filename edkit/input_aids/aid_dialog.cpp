@@ -2,7 +2,6 @@
 #include "edkit/input_aids/aid_dialog.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -13,21 +12,14 @@
 #include <exception>
 
 #include "edkit/input_aids/locator_seeds.h"
+#include "edkit/main_window_place.h"
 #include "utils/message_box.h"
 #include "viewkit/locator.h"
 #include "viewkit/panel_wst.h"
 
 namespace {
 
-// The dialogs stand this far inside the main window's right edge.
-constexpr int kRightGap = 15;
 constexpr int kCoordinateDecimals = 3;
-
-QMainWindow* MainWindow() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* main = qobject_cast<QMainWindow*>(w)) return main;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -67,15 +59,12 @@ TIA_AidDlg::TIA_AidDlg(QWidget* owner, TBundles* bundles, TPanelWst* view)
 
 void TIA_AidDlg::PlaceAtRight() {
   adjustSize();
-  QMainWindow* main = MainWindow();
-  if (!main) return;
-  const QPoint at = main->mapToGlobal(QPoint(main->width() - width() - kRightGap, y()));
-  move(at.x(), y());
+  main_window_place::PlaceInsideRight(*this);
 }
 
 void TIA_AidDlg::CentreOnMain() {
   adjustSize();
-  QMainWindow* main = MainWindow();
+  QMainWindow* main = main_window_place::ProgramMainWindow();
   if (!main) return;
   move(main->frameGeometry().center() - rect().center());
 }

@@ -15,7 +15,7 @@
 #include "edkit/input_aids/ia_actions.h"
 #include "edkit/input_aids/point_marks.h"
 #include "edkit/named_widget.h"
-#include "edkit/point_lists/main_window_edge.h"
+#include "edkit/main_window_place.h"
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_gs.h"
@@ -96,7 +96,7 @@ TGeosetVisPointsDlg::TGeosetVisPointsDlg(QWidget* owner, TPanelWst* view, QMenu*
 
 void TGeosetVisPointsDlg::FormCreate() {
   resize(sizeHint());
-  point_lists::PlaceInsideMainRight(*this);
+  main_window_place::PlaceInsideRight(*this);
 }
 
 void TGeosetVisPointsDlg::showEvent(QShowEvent* event) {

@@ -18,7 +18,7 @@
 #include "edkit/edit_frame.h"
 #include "edkit/edkit_strings.h"
 #include "edkit/named_widget.h"
-#include "edkit/point_lists/main_window_edge.h"
+#include "edkit/main_window_place.h"
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
@@ -130,7 +130,7 @@ TLinePointsDlg::~TLinePointsDlg() {
 void TLinePointsDlg::FormCreate() {
   cgProgress->hide();
   adjustSize();
-  point_lists::PlaceInsideMainRight(*this);
+  main_window_place::PlaceInsideRight(*this);
 }
 
 void TLinePointsDlg::SetChain(TLayer* layer, int chainInfo) { SetChains(layer, {chainInfo}); }
