@@ -12,7 +12,9 @@
 
 namespace drawlink {
 
-enum class AutoCADVersion { R10, R11andR12, R13, R14, ACAD2000 };
+enum class AutoCADVersion { R10, R11andR12, R13, R14, ACAD2000, ACAD2004, ACAD2007, ACAD2010, ACAD2013, ACAD2018 };
+
+struct DXF_Notices;
 
 // The active viewport: its reals and integers, each at the place of its DXF group in the lists
 // below (lower-left and upper-right corner, view centre, snap base and spacing, grid spacing, view
@@ -47,6 +49,10 @@ public:
   static inline const std::string kBlockLayer = "0";
 
   explicit DXF_Object(const std::string& name = "Untitled");
+  // Reads a DXF file: the names the reader passes over go to skipped (when given), what it shows on
+  // the way to the notices. Exception when the file cannot be read; errors inside it are shown by
+  // the reader, and the drawing holds what was read before them.
+  DXF_Object(const std::string& filename, std::vector<std::string>* skipped, const DXF_Notices& notices);
   ~DXF_Object();
   DXF_Object(const DXF_Object&) = delete;
   DXF_Object& operator=(const DXF_Object&) = delete;

@@ -93,11 +93,12 @@ void Polyline_::write_to_DXF(DXF_Output& file, const std::string& layer_name) co
   write_head(file, layer_name);
   file.int_group(66, kVerticesFollow);
   file.int_group(70, closed ? kPolylineClosed : kPolylineOpen);
-  for (const Point3D& v : vertex_block) {
+  for (int i = 0; i < numvertices(); ++i) {
     file.text_group(0, "VERTEX");
     file.text_group(8, layer_name);
     file.int_group(70, kPolylineVertex);
-    write_DXF_Point(file, 10, v);
+    write_DXF_Point(file, 10, vertex_block[static_cast<std::size_t>(i)]);
+    if (bulge(i) != 0) file.number_group(42, default_real_text(bulge(i)));
   }
   file.text_group(0, "SEQEND");
 }

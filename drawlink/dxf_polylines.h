@@ -18,10 +18,14 @@ public:
 
   bool closed;
   std::vector<Point3D> vertex_block;
+  // The bulge of the segment from each vertex to the next (the tangent of a quarter of its arc's
+  // angle, positive counter-clockwise): one per vertex, or none when every segment is straight.
+  std::vector<double> bulges;
   int numattrs = 0;
   std::array<double, kMaxAttribs> attrib_values{};
 
   int numvertices() const { return static_cast<int>(vertex_block.size()); }
+  double bulge(int i) const { return bulges.empty() ? 0.0 : bulges[static_cast<std::size_t>(i)]; }
 
   // The mean of the three vertices; Exception for any other count.
   Point3D triangle_centre() const;

@@ -1,0 +1,664 @@
+// The DXF reader: the file is taken in one piece and split into groups of two lines, the code and
+// the value; numbers are converted only where a slot needs them and texts decoded only where an
+// entity keeps them, so that reading allocates little more than the entities.
+#include "drawlink/dxf_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "drawlink/dxf_insert.h"
+#include "drawlink/dxf_polylines.h"
+#include "utils/message_box.h"
+
+namespace drawlink {
+
+namespace {
+
+constexpr int kEndOfData = -2;
+constexpr std::size_t kProgressBlock = 4096;
+// The first bytes of a binary DXF file.
+constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
+
+const std::string kReading = "Reading DXF file...";
+const std::string kReadErrorCaption = "DXF Read Error";
+const std::string kWarningCaption = "DXF read error warning";
+const std::string kUndefinedBlock =
+    "Cannot reference an undefined BLOCK\r\n\r\n(File may not have been saved with BLOCKs)\r\n";
+
+// POLYLINE flags (group 70) and VERTEX flags.
+constexpr int kClosedFlag = 1, kPolygonMeshFlag = 16, kPolyfaceMeshFlag = 64;
+constexpr int kMeshVertexFlag = 64, kFaceRecordFlag = 128;
+constexpr int kAttributesFollow = 1;
+
+struct VersionName {
+  std::string_view acad_ver;
+  AutoCADVersion version;
+};
+constexpr VersionName kVersions[] = {
+    {"AC1006", AutoCADVersion::R10},      {"AC1009", AutoCADVersion::R11andR12}, {"AC1012", AutoCADVersion::R13},
+    {"AC1014", AutoCADVersion::R14},      {"AC1015", AutoCADVersion::ACAD2000},  {"AC1018", AutoCADVersion::ACAD2004},
+    {"AC1021", AutoCADVersion::ACAD2007}, {"AC1024", AutoCADVersion::ACAD2010},  {"AC1027", AutoCADVersion::ACAD2013},
+    {"AC1032", AutoCADVersion::ACAD2018}};
+
+AutoCADVersion version_of(std::string_view acad_ver) {
+  for (const auto& v : kVersions)
+    if (v.acad_ver == acad_ver) return v.version;
+  return AutoCADVersion::R10;
+}
+
+std::string_view trimmed(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+DXF_read_exception::DXF_read_exception(const std::string& message, int line)
+    : DXF_exception(line < 0 ? message
+                             : message + "\r\nError occured at or near line number " + std::to_string(line)),
+      line(line) {}
+
+// One group: its code and the bytes of its value, which live in the reader's copy of the file.
+struct DXF_Reader::Group {
+  int code = kEndOfData;
+  std::string_view value;
+};
+
+// The groups of the file in order, one of them to be taken again on request.
+class DXF_Reader::Groups {
+public:
+  Groups(std::string& data, const DXF_Notices& notices) : data_(data), notices_(notices) {}
+
+  // The next group; false at the end of the data or at a code line that is no integer.
+  bool next() {
+    if (pushed_back_) {
+      pushed_back_ = false;
+      return current_.code != kEndOfData;
+    }
+    current_.code = kEndOfData;
+    std::string_view code_line;
+    do {
+      if (!read_line(code_line)) return false;
+    } while (trimmed(code_line).empty());
+    const std::string_view code = trimmed(code_line);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), value);
+    if (ec != std::errc() || end != code.data() + code.size()) return false;
+    if (!read_line(current_.value)) return false;
+    current_.code = value;
+    return true;
+  }
+  void push_back() { pushed_back_ = true; }
+  const Group& current() const { return current_; }
+  int code() const { return current_.code; }
+  std::string_view value() const { return current_.value; }
+  bool is(int code, std::string_view value) const { return current_.code == code && current_.value == value; }
+  int line() const { return line_; }
+
+  double real() const {
+    const std::string_view s = trimmed(current_.value);
+    double d = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty() || !std::isfinite(d))
+      throw DXF_read_exception("Invalid Floating point conversion", line_);
+    return d;
+  }
+  int integer() const {
+    const std::string_view s = trimmed(current_.value);
+    int i = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), i);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty())
+      throw DXF_read_exception("Invalid Integer conversion", line_);
+    return i;
+  }
+  // Passes over groups up to the next group 0, which is taken again next; false at the end.
+  bool to_next_entity() {
+    while (next())
+      if (code() == 0) {
+        push_back();
+        return true;
+      }
+    return false;
+  }
+
+private:
+  // A line ends at LF or CR LF; a lone CR is dropped and the line goes on. A last line without
+  // an end is not read.
+  bool read_line(std::string_view& line) {
+    if (position_ >= data_.size()) return false;
+    char* first = data_.data() + position_;
+    const auto* lf = static_cast<char*>(std::memchr(first, '\n', data_.size() - position_));
+    if (!lf) return false;
+    std::size_t length = static_cast<std::size_t>(lf - first);
+    position_ += length + 1;
+    ++line_;
+    if (std::memchr(first, '\r', length)) {
+      char* kept = first;
+      for (char* c = first; c != first + length; ++c)
+        if (*c != '\r') *kept++ = *c;
+      length = static_cast<std::size_t>(kept - first);
+    }
+    line = std::string_view(first, length);
+    if (position_ >= next_progress_) {
+      next_progress_ = position_ + kProgressBlock;
+      if (notices_.progress) notices_.progress(static_cast<long long>(position_), static_cast<long long>(data_.size()));
+    }
+    return true;
+  }
+
+  std::string& data_;
+  const DXF_Notices& notices_;
+  std::size_t position_ = 0, next_progress_ = kProgressBlock;
+  int line_ = 0;
+  Group current_;
+  bool pushed_back_ = false;
+};
+
+// The groups of one entity by their slots; texts stay undecoded until an entity keeps them.
+struct DXF_Reader::Entity {
+  std::array<Point3D, 4> p{};
+  bool has_p11 = false;
+  double g38 = 0, g39 = 0, g40 = 0, g41 = 0, g42 = 0, g43 = 0, g50 = 0, g51 = 0;
+  int g62 = 0, g66 = 0, g70 = 0, g71 = 0, g72 = 0, g73 = 0, g74 = 0, g90 = 0;
+  std::string_view g1, g2, g3, g8;
+  std::string g3_all;  // every group 3 in order: the chunks of an MTEXT
+  Point3D extrusion = WCS_Z;
+
+  // Keeps the group in its slot; groups without one are passed over.
+  void take(const Groups& g) {
+    const int code = g.code();
+    switch (code) {
+      case 1: g1 = g.value(); return;
+      case 2: g2 = g.value(); return;
+      case 3: g3 = g.value(); g3_all += g.value(); return;
+      case 8: g8 = g.value(); return;
+      case 38: g38 = g.real(); return;
+      case 39: g39 = g.real(); return;
+      case 40: g40 = g.real(); return;
+      case 41: g41 = g.real(); return;
+      case 42: g42 = g.real(); return;
+      case 43: g43 = g.real(); return;
+      case 50: g50 = g.real(); return;
+      case 51: g51 = g.real(); return;
+      case 62: g62 = g.integer(); return;
+      case 66: g66 = g.integer(); return;
+      case 70: g70 = g.integer(); return;
+      case 71: g71 = g.integer(); return;
+      case 72: g72 = g.integer(); return;
+      case 73: g73 = g.integer(); return;
+      case 74: g74 = g.integer(); return;
+      case 90: g90 = g.integer(); return;
+      case 210: extrusion.x = g.real(); return;
+      case 220: extrusion.y = g.real(); return;
+      case 230: extrusion.z = g.real(); return;
+      default: break;
+    }
+    // The points of groups 10 to 13, 20 to 23 and 30 to 33.
+    constexpr int kFirstPoint = 10, kPointSlots = 4, kAxisStep = 10, kAxes = 3;
+    const int axis = (code - kFirstPoint) / kAxisStep, slot = (code - kFirstPoint) % kAxisStep;
+    if (code < kFirstPoint || axis >= kAxes || slot >= kPointSlots) return;
+    double& c = axis == 0 ? p[slot].x : axis == 1 ? p[slot].y : p[slot].z;
+    c = g.real();
+    if (slot == 1) has_p11 = true;
+  }
+};
+
+DXF_Reader::DXF_Reader(const std::string& filename) : file_name_(filename) {
+  std::ifstream in(filename, std::ios::binary);
+  if (!in) throw Exception("Файлът " + filename + " не може да бъде прочетен");
+  data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) throw Exception("Файлът " + filename + " не може да бъде прочетен");
+  groups_ = std::make_unique<Groups>(data_, notices_);
+}
+
+DXF_Reader::~DXF_Reader() = default;
+
+std::vector<std::unique_ptr<DXF_Layer>> DXF_Reader::release_control_of_layers() { return std::move(layers_); }
+
+bool DXF_Reader::remove_empty_layers() {
+  std::erase_if(layers_, [](const auto& layer) { return layer->entity_lists.empty(); });
+  return !layers_.empty();
+}
+
+std::string DXF_Reader::text(std::string_view raw) const { return decode_dxf_text(raw, encoding_, kMaxValueChars); }
+
+void DXF_Reader::skip(const std::string& name) {
+  if (skipped_) skipped_->push_back(name);
+}
+
+void DXF_Reader::show(const std::string& message, bool with_bar) const {
+  if (notices_.show) notices_.show(message, with_bar);
+}
+
+bool DXF_Reader::read_file() {
+  show(kReading, true);
+  try {
+    if (std::string_view(data_).starts_with(kBinarySentinel))
+      throw DXF_read_exception("Файлът е двоичен DXF: четат се само текстови DXF файлове", -1);
+    read_sections();
+  } catch (const DXF_read_exception& e) {
+    if (notices_.hide) notices_.hide();
+    MessageBoxes::Show(e.what(), kReadErrorCaption, MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+  }
+  if (p1_eq_p2_3D(extmin_, origin3D) || p1_eq_p2_3D(extmax_, origin3D)) scan_extents();
+  if (notices_.hide) notices_.hide();
+  return true;
+}
+
+void DXF_Reader::scan_extents() {
+  show("File contained no Max/Min extents. Scanning...");
+  for (const auto& layer : layers_) layer->max_min_extents(extmax_, extmin_);
+}
+
+void DXF_Reader::read_sections() {
+  bool header = false, classes = false, tables = false, blocks = false, entities = false;
+  Groups& g = *groups_;
+  while (g.next() && !g.is(0, "EOF")) {
+    if (!g.is(0, "SECTION")) {
+      if (g.code() == 0) skip(std::string(g.value()));
+      continue;
+    }
+    if (!g.next()) break;
+    const std::string name(g.value());
+    if (g.code() != 2) {
+      skip(name);
+    } else if (name == "HEADER") {
+      header = read_header();
+    } else if (name == "CLASSES") {
+      classes = skip_section();
+    } else if (name == "TABLES") {
+      tables = read_tables();
+    } else if (name == "BLOCKS") {
+      blocks = read_blocks();
+    } else if (name == "ENTITIES") {
+      entities = read_entities();
+      if (!entities) break;
+    } else {
+      skip(name);
+      if (!skip_section()) break;
+    }
+  }
+  if (!header) show("No Header or invalid Header section in DXF file");
+  if (version_ > AutoCADVersion::R11andR12 && !classes) show("No Classes or invalid Classes section in DXF file");
+  if (!tables) show("No Layers or invalid Tables section in DXF file");
+  if (!blocks) show("No Blocks or invalid Blocks section in DXF file");
+  show(kReading, true);
+  if (!entities) throw DXF_read_exception("No Entities or invalid Entities section in DXF file", -1);
+}
+
+bool DXF_Reader::skip_section() {
+  while (groups_->next())
+    if (groups_->is(0, "ENDSEC")) return true;
+  return false;
+}
+
+bool DXF_Reader::read_header() {
+  Groups& g = *groups_;
+  std::string codepage;
+  const auto read_point = [&g](Point3D& p) {
+    while (g.next()) {
+      if (g.code() == 0 || g.code() == 9) {
+        g.push_back();
+        return;
+      }
+      if (g.code() == 10) p.x = g.real();
+      if (g.code() == 20) p.y = g.real();
+    }
+  };
+  while (g.next()) {
+    if (g.is(0, "ENDSEC")) {
+      version_ = version_of(acad_ver_);
+      encoding_ = version_ >= AutoCADVersion::ACAD2007 ? DXF_TextEncoding::Utf8 : encoding_of_codepage(codepage);
+      return true;
+    }
+    if (g.code() != 9) continue;
+    if (g.value() == "$ACADVER" && g.next()) {
+      acad_ver_ = trimmed(g.value());
+    } else if (g.value() == "$DWGCODEPAGE" && g.next()) {
+      codepage = trimmed(g.value());
+    } else if (g.value() == "$EXTMIN") {
+      read_point(extmin_);
+    } else if (g.value() == "$EXTMAX") {
+      read_point(extmax_);
+    }
+  }
+  return false;
+}
+
+bool DXF_Reader::read_tables() {
+  Groups& g = *groups_;
+  while (g.next()) {
+    if (g.is(0, "ENDSEC")) return true;
+    if (!g.is(0, "TABLE")) continue;
+    if (!g.next()) return false;
+    if (g.is(2, "LAYER")) {
+      if (!read_layer_table()) return false;
+    } else if (g.is(2, "VPORT")) {
+      if (!read_vport_table()) return false;
+    } else if (g.code() == 2) {
+      skip(text(g.value()));
+    }
+  }
+  return false;
+}
+
+bool DXF_Reader::read_layer_table() {
+  Groups& g = *groups_;
+  bool in_entry = false;
+  DXF_Layer* current = nullptr;
+  while (g.next()) {
+    if (g.code() == 0) {
+      if (g.value() == "ENDTAB") return true;
+      in_entry = g.value() == "LAYER";
+      current = nullptr;
+      if (!in_entry) skip(text(g.value()));
+    } else if (g.code() == 2 && in_entry && !current) {
+      layers_.push_back(std::make_unique<DXF_Layer>(text(g.value())));
+      current = layers_.back().get();
+    } else if (g.code() == 62 && current) {
+      current->layer_colour = g.integer();
+      current->layer_on = current->layer_colour >= 0;
+    }
+  }
+  return false;
+}
+
+bool DXF_Reader::read_vport_table() {
+  Groups& g = *groups_;
+  while (g.next()) {
+    if (g.is(0, "ENDTAB")) return true;
+    if (g.code() != 0 || g.value() != "VPORT") continue;
+    while (g.next() && g.code() > 0) {
+      for (std::size_t i = 0; i < TVPORT::kRealGroups.size(); ++i)
+        if (g.code() == TVPORT::kRealGroups[i]) viewport_.reals[i] = g.real();
+      for (std::size_t i = 0; i < TVPORT::kIntGroups.size(); ++i)
+        if (g.code() == TVPORT::kIntGroups[i]) viewport_.ints[i] = g.integer();
+    }
+    g.push_back();
+  }
+  return false;
+}
+
+DXF_Layer& DXF_Reader::layer_of(const std::string& name) {
+  for (const auto& layer : layers_)
+    if (layer->layer_name == name) return *layer;
+  layers_.push_back(std::make_unique<DXF_Layer>(name));
+  return *layers_.back();
+}
+
+Entity_List* DXF_Reader::block_list() const {
+  for (const auto& layer : layers_)
+    if (Entity_List* list = layer->find_list(DXF_Object::kBlockList)) return list;
+  return nullptr;
+}
+
+bool DXF_Reader::read_entity_data(Entity& e) {
+  Groups& g = *groups_;
+  // An embedded object (group 101) carries groups of its own, which are not the entity's.
+  bool embedded = false;
+  while (g.next()) {
+    if (g.code() <= 0) {
+      g.push_back();
+      if (g.code() < 0) return false;
+      if (!p1_eq_p2_3D(e.extrusion, WCS_Z)) e.extrusion = normalize(e.extrusion);
+      return true;
+    }
+    if (g.code() == 101) embedded = true;
+    if (!embedded) e.take(g);
+  }
+  return false;
+}
+
+bool DXF_Reader::read_blocks() {
+  Groups& g = *groups_;
+  bool ok = false;
+  while (g.next()) {
+    if (g.is(0, "ENDSEC")) {
+      ok = true;
+      break;
+    }
+    if (g.is(0, "BLOCK") && !read_block()) break;
+  }
+  // Blocks may insert blocks defined after them: they are linked once all are read.
+  if (Entity_List* blocks = block_list())
+    for (const auto& block : blocks->entities) {
+      try {
+        block->update_block_links(blocks);
+      } catch (const Exception& e) {
+        MessageBoxes::Show(e.what(), kWarningCaption, MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+      }
+    }
+  return ok;
+}
+
+bool DXF_Reader::read_block() {
+  Groups& g = *groups_;
+  Entity e;
+  if (!read_entity_data(e)) return false;
+  auto owned = std::make_unique<Block_>(text(e.g2), e.p[0]);
+  Block_& block = *owned;
+  layer_of(DXF_Object::kBlockLayer).create_or_find_list_type(DXF_Object::kBlockList).add_entity_to_list(std::move(owned));
+  in_block_ = true;
+  while (g.next()) {
+    if (g.code() != 0) continue;
+    if (g.value() == "ENDBLK") {
+      in_block_ = false;
+      return g.to_next_entity();
+    }
+    read_entity_guarded([&block](std::unique_ptr<DXF_Entity> made, const std::string&) {
+      block.entities.push_back(std::move(made));
+    });
+  }
+  in_block_ = false;
+  return false;
+}
+
+bool DXF_Reader::read_entities() {
+  Groups& g = *groups_;
+  while (g.next()) {
+    if (g.code() != 0) continue;
+    if (g.value() == "ENDSEC") return true;
+    read_entity_guarded([this](std::unique_ptr<DXF_Entity> made, const std::string& layer) {
+      layer_of(layer).add_entity_to_layer(std::move(made));
+    });
+  }
+  return false;
+}
+
+void DXF_Reader::read_entity_guarded(const std::function<void(std::unique_ptr<DXF_Entity>, const std::string&)>& keep) {
+  try {
+    std::string layer;
+    if (auto made = read_entity(layer)) keep(std::move(made), layer);
+    return;
+  } catch (const DXF_read_exception& e) {
+    if (notices_.hide) notices_.hide();
+    const int answer = MessageBoxes::Show(e.what(), kWarningCaption,
+                                          MessageBoxes::MB_OKCANCEL | MessageBoxes::MB_ICONWARNING);
+    if (answer == MessageBoxes::IDCANCEL) throw DXF_read_exception("User aborted", -1);
+    show(kReading, true);
+  } catch (const Exception& e) {
+    MessageBoxes::Show(e.what(), kWarningCaption, MessageBoxes::MB_OK);
+  }
+  groups_->to_next_entity();
+}
+
+std::unique_ptr<DXF_Entity> DXF_Reader::read_entity(std::string& layer) {
+  const std::string name(groups_->value());
+  const auto failed = [&]() { return DXF_read_exception("Error reading " + (name == "MTEXT" ? std::string("TEXT") : name) + " entity", groups_->line()); };
+  std::unique_ptr<DXF_Entity> made;
+  bool ok = true;
+  if (name == "INSERT") {
+    ok = read_insert(layer, made);
+  } else if (name == "POLYLINE") {
+    ok = read_polyline(layer, made);
+  } else if (name == "LWPOLYLINE") {
+    ok = read_lwpolyline(layer, made);
+  } else if (!make_simple(name, layer, made)) {
+    skip(name);
+  }
+  if (!ok) throw failed();
+  return made;
+}
+
+bool DXF_Reader::make_simple(const std::string& name, std::string& layer, std::unique_ptr<DXF_Entity>& made) {
+  static const std::string_view kSimple[] = {"POINT", "TEXT", "MTEXT", "LINE", "CIRCLE", "ARC", "ATTDEF", "ATTRIB"};
+  if (std::find(std::begin(kSimple), std::end(kSimple), name) == std::end(kSimple)) return false;
+  Entity e;
+  // Data that end before the entity is complete make no entity; the section's end tells.
+  if (!read_entity_data(e)) return true;
+  layer = text(e.g8);
+  const Point3D& p10 = e.p[0];
+  const Point3D& p11 = e.p[1];
+  if (name == "POINT") {
+    made = std::make_unique<Point_>(e.extrusion, p10, e.g62);
+  } else if (name == "TEXT") {
+    made = std::make_unique<Text_>(e.extrusion, p10, p11, text(e.g1), e.g40, e.g62, e.g72, e.g73, e.g50, Text_::kNoFont);
+  } else if (name == "MTEXT") {
+    // The text is its chunks (groups 3) and their end (group 1); group 11 is its direction.
+    const std::string whole = mtext_plain_text(decode_dxf_text(std::string(e.g3_all) + std::string(e.g1), encoding_,
+                                                               std::string::npos));
+    const double rotation = e.has_p11 ? radians_to_degrees(std::atan2(p11.y, p11.x)) : e.g50;
+    made = std::make_unique<Text_>(e.extrusion, p10, origin3D, whole, e.g40, e.g62, e.g72, e.g73, rotation,
+                                   Text_::kNoFont);
+  } else if (name == "LINE") {
+    made = std::make_unique<Line_>(p10, p11, e.g62);
+  } else if (name == "CIRCLE") {
+    made = std::make_unique<Circle_>(e.extrusion, p10, e.g40, e.g62);
+  } else if (name == "ARC") {
+    made = std::make_unique<Arc_>(e.extrusion, p10, e.g40, e.g50, e.g51, e.g62);
+  } else if (name == "ATTDEF") {
+    made = std::make_unique<Attdef_>(e.extrusion, p10, p11, text(e.g1), text(e.g2), text(e.g3), e.g70, e.g72, e.g40,
+                                     e.g62, e.g50);
+  } else {
+    made = std::make_unique<Attrib_>(e.extrusion, p10, p11, text(e.g1), text(e.g2), e.g70, e.g72, e.g40, e.g62, e.g50);
+  }
+  return true;
+}
+
+DXF_Reader::SequenceStep DXF_Reader::next_in_sequence(std::string_view member, Entity& e) {
+  Groups& g = *groups_;
+  if (!g.next() || g.code() != 0) return SequenceStep::Broken;
+  const bool end = g.value() == "SEQEND";
+  if (!end && g.value() != member) return SequenceStep::Broken;
+  if (!read_entity_data(e)) return SequenceStep::Broken;
+  return end ? SequenceStep::End : SequenceStep::Member;
+}
+
+bool DXF_Reader::read_insert(std::string& layer, std::unique_ptr<DXF_Entity>& made) {
+  Groups& g = *groups_;
+  Entity e;
+  if (!read_entity_data(e)) return false;
+  layer = text(e.g8);
+  std::vector<std::unique_ptr<Attrib_>> attribs;
+  if (e.g66 == kAttributesFollow) {
+    for (Entity a; ; a = Entity()) {
+      const SequenceStep step = next_in_sequence("ATTRIB", a);
+      if (step == SequenceStep::Broken) return false;
+      if (step == SequenceStep::End) break;
+      if (attribs.size() == kMaxAttribs)
+        throw DXF_read_exception("This version only handles " + std::to_string(kMaxAttribs) + " ATTRIBs", g.line());
+      attribs.push_back(std::make_unique<Attrib_>(a.extrusion, a.p[0], a.p[1], text(a.g1), text(a.g2), a.g70, a.g72,
+                                                  a.g40, a.g62, a.g50));
+    }
+  }
+  const auto unit_if_absent = [](double s) { return s == 0 ? 1.0 : s; };
+  const Point3D scale{unit_if_absent(e.g41), unit_if_absent(e.g42), unit_if_absent(e.g43)};
+  auto insert = std::make_unique<Insert_>(e.extrusion, e.p[0], scale, e.g50, e.g62, std::move(attribs), text(e.g2));
+  // Inside a block the links wait for the other blocks.
+  if (!in_block_) {
+    Entity_List* blocks = block_list();
+    try {
+      if (!blocks) throw Exception(kUndefinedBlock);
+      insert->update_block_links(blocks);
+    } catch (const Exception&) {
+      throw DXF_read_exception(kUndefinedBlock, g.line());
+    }
+  }
+  made = std::move(insert);
+  return true;
+}
+
+void DXF_Reader::check_vertex_limit(std::size_t count, const char* kind) const {
+  if (count >= kMaxVertices)
+    throw DXF_read_exception(std::string(kind) + " contained more than " + std::to_string(kMaxVertices) + " vertices",
+                             groups_->line());
+}
+
+bool DXF_Reader::read_polyline(std::string& layer, std::unique_ptr<DXF_Entity>& made) {
+  Entity e;
+  if (!read_entity_data(e)) return false;
+  layer = text(e.g8);
+  const bool mesh = (e.g70 & kPolygonMeshFlag) != 0, polyface = (e.g70 & kPolyfaceMeshFlag) != 0;
+  vertices_.clear();
+  bulges_.clear();
+  bool curved = false;
+  for (Entity v; ; v = Entity()) {
+    const SequenceStep step = next_in_sequence("VERTEX", v);
+    if (step == SequenceStep::Broken) return false;
+    if (step == SequenceStep::End) break;
+    check_vertex_limit(vertices_.size(), "Polyline");
+    if (mesh && !(v.g70 & kMeshVertexFlag)) return false;
+    if (polyface && !(v.g70 & kFaceRecordFlag)) return false;
+    vertices_.push_back(v.p[0]);
+    bulges_.push_back(v.g42);
+    curved = curved || v.g42 != 0;
+  }
+  // Meshes are read to their end and not kept.
+  if (mesh || polyface) return true;
+  if (vertices_.empty()) return false;
+  made = polyline_of(e, curved);
+  return true;
+}
+
+std::unique_ptr<DXF_Entity> DXF_Reader::polyline_of(const Entity& e, bool curved) const {
+  auto polyline = std::make_unique<Polyline_>(e.extrusion, static_cast<int>(vertices_.size()), vertices_.data(), e.g62,
+                                              (e.g70 & kClosedFlag) != 0);
+  if (curved) polyline->bulges.assign(bulges_.begin(), bulges_.begin() + polyline->numvertices());
+  return polyline;
+}
+
+bool DXF_Reader::read_lwpolyline(std::string& layer, std::unique_ptr<DXF_Entity>& made) {
+  Groups& g = *groups_;
+  Entity e;
+  vertices_.clear();
+  bulges_.clear();
+  bool curved = false;
+  while (true) {
+    if (!g.next()) return false;
+    if (g.code() <= 0) {
+      g.push_back();
+      break;
+    }
+    switch (g.code()) {
+      case 10:
+        check_vertex_limit(vertices_.size(), "LWpolyline");
+        vertices_.push_back({g.real(), 0, 0});
+        bulges_.push_back(0);
+        break;
+      case 20:
+        if (!vertices_.empty()) vertices_.back().y = g.real();
+        break;
+      case 42:
+        if (!vertices_.empty()) {
+          bulges_.back() = g.real();
+          curved = curved || bulges_.back() != 0;
+        }
+        break;
+      default:
+        e.take(g);
+    }
+  }
+  if (vertices_.empty()) return false;
+  // The vertices lie at the polyline's elevation.
+  for (Point3D& v : vertices_) v.z = e.g38;
+  if (!p1_eq_p2_3D(e.extrusion, WCS_Z)) e.extrusion = normalize(e.extrusion);
+  layer = text(e.g8);
+  made = polyline_of(e, curved);
+  return true;
+}
+
+}  // namespace drawlink
