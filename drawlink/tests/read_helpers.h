@@ -58,6 +58,16 @@ inline void WriteBytes(const std::filesystem::path& file, const std::string& byt
   out << bytes;
 }
 
+// A small file of our own: the groups of a header, a layer table and the entities given.
+inline std::string SmallFile(const std::string& entities, const std::string& version = "AC1009") {
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n" + version +
+         "\n9\n$EXTMIN\n10\n-1\n20\n-1\n9\n$EXTMAX\n10\n100\n20\n100\n0\nENDSEC\n"
+         "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nL\n62\n1\n0\nENDTAB\n0\nENDSEC\n"
+         "0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n"
+         "0\nSECTION\n2\nENTITIES\n" +
+         entities + "0\nENDSEC\n0\nEOF\n";
+}
+
 inline std::unique_ptr<DXF_Object> ReadDrawing(const std::filesystem::path& file,
                                                std::vector<std::string>* skipped = nullptr,
                                                NoticeLog* notices = nullptr) {
