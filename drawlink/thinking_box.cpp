@@ -51,6 +51,10 @@ TThinking_box::TThinking_box(QWidget* owner)
   QFont font("Tahoma");
   font.setPointSize(kMessagePointSize);
   think_msg->setFont(font);
+  // The box takes no input, yet its message reads as any other.
+  QPalette palette = think_msg->palette();
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, Qt::black);
+  think_msg->setPalette(palette);
   barpanel = sunken_panel(this);
   barpanel->setObjectName("barpanel");
   barpanel->hide();
