@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 
 #include "drawlink/dxf_insert.h"
 #include "drawlink/dxf_polylines.h"
@@ -423,15 +424,35 @@ bool DXF_Reader::read_blocks() {
     }
     if (g.is(0, "BLOCK") && !read_block()) break;
   }
-  // Blocks may insert blocks defined after them: they are linked once all are read.
-  if (Entity_List* blocks = block_list())
-    for (const auto& block : blocks->entities) {
-      try {
-        block->update_block_links(blocks);
-      } catch (const Exception& e) {
-        MessageBoxes::Show(e.what(), kWarningCaption, MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+  // Blocks may insert blocks defined after them: they are linked once all are read, each block's
+  // inserts after the blocks they insert. An insert of a block that is missing, or of one that
+  // holds the insert itself, is told and dropped, so that every block kept can be drawn,
+  // described and written.
+  Entity_List* blocks = block_list();
+  if (!blocks) return ok;
+  std::unordered_map<std::string, Block_*> byName;
+  for (const auto& entity : blocks->entities)
+    if (auto* block = dynamic_cast<Block_*>(entity.get())) byName.try_emplace(block->name, block);
+  enum class State { Waiting, Linking, Linked };
+  std::unordered_map<const Block_*, State> state;
+  const std::function<void(Block_&)> link = [&](Block_& block) {
+    state[&block] = State::Linking;
+    std::erase_if(block.entities, [&](const std::unique_ptr<DXF_Entity>& e) {
+      auto* insert = dynamic_cast<Insert_*>(e.get());
+      if (!insert) return false;
+      const auto target = byName.find(insert->blockname);
+      if (target == byName.end() || state[target->second] == State::Linking) {
+        MessageBoxes::Show(kUndefinedBlock, kWarningCaption, MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+        return true;
       }
-    }
+      if (state[target->second] == State::Waiting) link(*target->second);
+      insert->update_block_links(blocks);
+      return false;
+    });
+    state[&block] = State::Linked;
+  };
+  for (const auto& [name, block] : byName)
+    if (state[block] == State::Waiting) link(*block);
   return ok;
 }
 

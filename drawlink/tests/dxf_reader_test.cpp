@@ -206,6 +206,31 @@ TEST(DxfReader, EntitiesOfOtherKindsAndUndefinedBlocksArePassedOverAndTold) {
   EXPECT_THAT(r.boxes[0], HasSubstr("Cannot reference an undefined BLOCK"));
 }
 
+// A block may insert one defined after it; an insert of a missing block or of the block holding
+// it is told and dropped, so that every block can be described and counted.
+TEST(DxfReader, InsertsInsideBlocksAreLinkedAfterAllBlocks) {
+  const std::string blocks =
+      "0\nSECTION\n2\nBLOCKS\n"
+      "0\nBLOCK\n8\n0\n2\nA\n10\n0\n20\n0\n0\nINSERT\n8\n0\n2\nB\n10\n1\n20\n1\n"
+      "0\nINSERT\n8\n0\n2\nNONE\n10\n1\n20\n1\n0\nENDBLK\n8\n0\n"
+      "0\nBLOCK\n8\n0\n2\nB\n10\n0\n20\n0\n" + kLine + "0\nINSERT\n8\n0\n2\nB\n10\n1\n20\n1\n0\nENDBLK\n8\n0\n"
+      "0\nENDSEC\n";
+  std::string file = SmallFile("0\nINSERT\n8\nL\n2\nA\n10\n5\n20\n5\n");
+  const std::string noBlocks = "0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n";
+  file.replace(file.find(noBlocks), noBlocks.size(), blocks);
+  const ScratchFolder folder;
+  WriteBytes(folder / "f.dxf", file);
+  const BoxLog boxes;
+  const auto drawing = ReadDrawing(folder / "f.dxf");
+  EXPECT_THAT(boxes.boxes, ElementsAre(HasSubstr("Cannot reference an undefined BLOCK"),
+                                       HasSubstr("Cannot reference an undefined BLOCK")));
+  const Entity_List* list = drawing->layer("0")->find_list(DXF_Object::kBlockList);
+  ASSERT_NE(list, nullptr);
+  for (const auto& block : list->entities) EXPECT_FALSE(block->details().empty());
+  EXPECT_EQ(drawing->counters().num_of_lines, 1);
+  EXPECT_THAT(Describe(*drawing), ElementsAre("L: Insert_ c1 5,5,0 A"));
+}
+
 TEST(DxfReader, TextsAndLinesAsTheFileHasThem) {
   struct Case {
     std::string name, entity, version, expected;
