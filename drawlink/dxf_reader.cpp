@@ -451,8 +451,9 @@ bool DXF_Reader::read_blocks() {
     });
     state[&block] = State::Linked;
   };
-  for (const auto& [name, block] : byName)
-    if (state[block] == State::Waiting) link(*block);
+  // Every block, also one whose name an earlier block has.
+  for (const auto& entity : blocks->entities)
+    if (auto* block = dynamic_cast<Block_*>(entity.get()); block && state[block] == State::Waiting) link(*block);
   return ok;
 }
 

@@ -214,6 +214,8 @@ TEST(DxfReader, InsertsInsideBlocksAreLinkedAfterAllBlocks) {
       "0\nBLOCK\n8\n0\n2\nA\n10\n0\n20\n0\n0\nINSERT\n8\n0\n2\nB\n10\n1\n20\n1\n"
       "0\nINSERT\n8\n0\n2\nNONE\n10\n1\n20\n1\n0\nENDBLK\n8\n0\n"
       "0\nBLOCK\n8\n0\n2\nB\n10\n0\n20\n0\n" + kLine + "0\nINSERT\n8\n0\n2\nB\n10\n1\n20\n1\n0\nENDBLK\n8\n0\n"
+      // A second block of a name in use is linked as well.
+      "0\nBLOCK\n8\n0\n2\nB\n10\n0\n20\n0\n0\nINSERT\n8\n0\n2\nA\n10\n1\n20\n1\n0\nENDBLK\n8\n0\n"
       "0\nENDSEC\n";
   std::string file = SmallFile("0\nINSERT\n8\nL\n2\nA\n10\n5\n20\n5\n");
   const std::string noBlocks = "0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n";
