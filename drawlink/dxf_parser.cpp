@@ -11,6 +11,7 @@
 
 #include "drawlink/dxf_insert.h"
 #include "drawlink/dxf_polylines.h"
+#include "drawlink/dxf_texts.h"
 #include "utils/cp1251.h"
 
 namespace drawlink {
@@ -105,6 +106,38 @@ TDXFParser::TDXFParser(const std::string& fileName, std::vector<std::string>* sk
   MaxExtent = Drawing->get_max_extent();
   MinExtent = Drawing->get_min_extent();
   Drawing->remove_empty_layers_and_lists();
+}
+
+TDXFParser::TDXFParser(const std::string& fileName) : Drawing(std::make_unique<DXF_Object>(fileName)) {}
+
+void TDXFParser::AddLayer(const std::string& name, int colourIndex) {
+  Drawing->new_layer(name, false).layer_colour = colourIndex;
+}
+
+void TDXFParser::AddPolyline(const std::string& layer, int count, const Point3D* vertices, Colour colour, bool closed) {
+  // The export's polylines carry this extrusion (the writer's groups 210 to 230).
+  constexpr Point3D kExportAxis{1, 1, 1};
+  Drawing->create_or_find_layer(layer);
+  Drawing->add_entity_to_layer(
+      std::make_unique<Polyline_>(kExportAxis, count, vertices, NearestColourIndex(colour), closed), layer);
+}
+
+void TDXFParser::AddText(const std::string& layer, const Point3D& p1, const Point3D& p2, const std::string& text,
+                         double height, Colour colour, int hor_just, int vert_just, double rotation) {
+  AddSymbolText(layer, p1, p2, text, height, colour, hor_just, vert_just, rotation, Text_::kNoFont);
+}
+
+void TDXFParser::AddSymbolText(const std::string& layer, const Point3D& p1, const Point3D& p2, const std::string& text,
+                               double height, Colour colour, int hor_just, int vert_just, double rotation, int font) {
+  Drawing->create_or_find_layer(layer);
+  Drawing->add_entity_to_layer(std::make_unique<Text_>(WCS_Z, p1, p2, text, height, NearestColourIndex(colour),
+                                                       hor_just, vert_just, rotation, font),
+                               layer);
+}
+
+void TDXFParser::AddPoint(const std::string& layer, const Point3D& p, Colour colour) {
+  Drawing->create_or_find_layer(layer);
+  Drawing->add_entity_to_layer(std::make_unique<Point_>(WCS_Z, p, NearestColourIndex(colour)), layer);
 }
 
 int TDXFParser::NearestColourIndex(Colour colour) {

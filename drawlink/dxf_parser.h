@@ -31,6 +31,9 @@ public:
   TDXFParser(const std::string& fileName, std::vector<std::string>* skipped, std::vector<QPixmap>* images,
              const DXF_Notices& notices);
 
+  // For export: a new, empty drawing of that name.
+  explicit TDXFParser(const std::string& fileName);
+
   std::unique_ptr<DXF_Object> Drawing;
   std::vector<QPixmap>* Images = nullptr;  // not owned
   Point3D MaxExtent, MinExtent;
@@ -63,6 +66,20 @@ public:
 
   // The DXF colour index 1 to 255 nearest to a colour, the lowest of equals.
   static int NearestColourIndex(Colour colour);
+
+  // The export side. A layer name in use: DXF_exception "Attempted to create layer with existing name".
+  void AddLayer(const std::string& name, int colourIndex);
+  // Each entity goes to the layer of that exact name, made when missing.
+  void AddPolyline(const std::string& layer, int count, const Point3D* vertices, Colour colour, bool closed);
+  // The rotation in degrees; without a text style.
+  void AddText(const std::string& layer, const Point3D& p1, const Point3D& p2, const std::string& text, double height,
+               Colour colour, int hor_just, int vert_just, double rotation);
+  // In the text style the writer names after the symbol font.
+  void AddSymbolText(const std::string& layer, const Point3D& p1, const Point3D& p2, const std::string& text,
+                     double height, Colour colour, int hor_just, int vert_just, double rotation, int font);
+  void AddPoint(const std::string& layer, const Point3D& p, Colour colour);
+  // A release 12 file.
+  void SaveToFile(const std::string& name) const { Drawing->save_to_file(name); }
 
 private:
   void SortLayers();

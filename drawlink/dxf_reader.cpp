@@ -594,7 +594,8 @@ bool DXF_Reader::read_insert(std::string& layer, std::unique_ptr<DXF_Entity>& ma
   if (!in_block_) {
     Entity_List* blocks = block_list();
     try {
-      if (!blocks) throw Exception(kUndefinedBlock);
+      // An insert without a block name refers to no block.
+      if (!blocks || insert->blockname.empty()) throw Exception(kUndefinedBlock);
       insert->update_block_links(blocks);
     } catch (const Exception&) {
       throw DXF_read_exception(kUndefinedBlock, g.line());

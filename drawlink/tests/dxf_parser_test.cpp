@@ -6,6 +6,8 @@
 #include <QTreeWidget>
 
 #include "drawlink/dxf_parser.h"
+#include "drawlink/dxf_polylines.h"
+#include "drawlink/dxf_texts.h"
 #include "drawlink/tests/read_helpers.h"
 #include "formkit/tests/qt_app_fixture.h"
 #include "platform/docx/tests/scratch_folder.h"
@@ -120,6 +122,29 @@ TEST_F(ParserTest, BlocksAreShownNotWalked) {
   parser->OnPoint = [&](const std::string&, int, const Point3D& p, Colour) { walkedInserts += p.x == 300; };
   parser->Walk();
   EXPECT_EQ(walkedInserts, 0);
+}
+
+TEST(ParserExport, EntitiesGoToTheirLayersWithTheNearestColourIndex) {
+  TDXFParser parser("out");
+  parser.AddLayer("A", 3);
+  EXPECT_THROW(parser.AddLayer("A", 4), DXF_exception);
+  const Point3D square[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  parser.AddPolyline("A", 3, square, 0x0000FF, true);
+  parser.AddText("B", {1, 2, 0}, {0, 0, 0}, "т", 2, 0x00FF00, 0, 0, 90);
+  parser.AddSymbolText("B", {1, 2, 0}, {0, 0, 0}, "S", 2, 0x00FF00, 0, 0, 0, 12);
+  parser.AddPoint("C", {5, 6, 7}, 0x808080);
+  ASSERT_EQ(parser.Drawing->num_layers(), 3);
+  EXPECT_EQ(parser.Drawing->layer("A")->layer_colour, 3);
+  // A layer made for an entity is coloured by its place.
+  EXPECT_EQ(parser.Drawing->layer("C")->layer_colour, 3);
+  const DXF_Entity& polyline = *parser.Drawing->layer("A")->entity_lists[0]->entities[0];
+  EXPECT_EQ(polyline.colour_index, 1);
+  EXPECT_TRUE(static_cast<const Polyline_&>(polyline).closed);
+  const auto& texts = parser.Drawing->layer("B")->find_list("Text_")->entities;
+  EXPECT_EQ(static_cast<const Text_&>(*texts[0]).font_index, Text_::kNoFont);
+  EXPECT_EQ(static_cast<const Text_&>(*texts[1]).font_index, 12);
+  EXPECT_EQ(texts[0]->colour_index, 3);
+  EXPECT_EQ(parser.Drawing->layer("C")->entity_lists[0]->entities[0]->colour_index, 251);
 }
 
 }  // namespace

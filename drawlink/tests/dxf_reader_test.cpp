@@ -198,12 +198,14 @@ TEST(DxfReader, CancelAfterAnErrorAbortsAndKeepsWhatWasRead) {
 }
 
 TEST(DxfReader, EntitiesOfOtherKindsAndUndefinedBlocksArePassedOverAndTold) {
-  const std::string entities = "0\n3DFACE\n8\nL\n10\n0\n20\n0\n" + kLine + "0\nINSERT\n8\nL\n2\nNONE\n10\n0\n20\n0\n";
+  const std::string entities = "0\n3DFACE\n8\nL\n10\n0\n20\n0\n" + kLine + "0\nINSERT\n8\nL\n2\nNONE\n10\n0\n20\n0\n" +
+                               "0\nINSERT\n8\nL\n10\n0\n20\n0\n";
   const Read r = ReadBytes(SmallFile(entities));
   EXPECT_THAT(r.entities, ElementsAre("L: Line_ c1 1,2,0 3,4,0"));
   EXPECT_THAT(r.skipped, ::testing::Contains("3DFACE"));
-  ASSERT_EQ(r.boxes.size(), 1u);
-  EXPECT_THAT(r.boxes[0], HasSubstr("Cannot reference an undefined BLOCK"));
+  // The second insert names no block at all.
+  EXPECT_THAT(r.boxes, ElementsAre(HasSubstr("Cannot reference an undefined BLOCK"),
+                                   HasSubstr("Cannot reference an undefined BLOCK")));
 }
 
 // A block may insert one defined after it; an insert of a missing block or of the block holding
