@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <unordered_map>
 
 #include "drawlink/dxf_insert.h"
@@ -137,6 +136,7 @@ private:
     std::size_t length = static_cast<std::size_t>(lf - first);
     position_ += length + 1;
     ++line_;
+    if (length > 0 && first[length - 1] == '\r') --length;
     if (std::memchr(first, '\r', length)) {
       char* kept = first;
       for (char* c = first; c != first + length; ++c)
@@ -211,8 +211,11 @@ struct DXF_Reader::Entity {
 DXF_Reader::DXF_Reader(const std::string& filename) : file_name_(filename) {
   std::ifstream in(filename, std::ios::binary);
   if (!in) throw Exception("Файлът " + filename + " не може да бъде прочетен");
-  data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) throw Exception("Файлът " + filename + " не може да бъде прочетен");
+  in.seekg(0, std::ios::end);
+  data_.resize(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+  in.seekg(0, std::ios::beg);
+  if (!in.read(data_.data(), static_cast<std::streamsize>(data_.size())))
+    throw Exception("Файлът " + filename + " не може да бъде прочетен");
   groups_ = std::make_unique<Groups>(data_, notices_);
 }
 
