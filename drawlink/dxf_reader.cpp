@@ -420,19 +420,31 @@ bool DXF_Reader::read_entity_data(Entity& e) {
 bool DXF_Reader::read_blocks() {
   Groups& g = *groups_;
   bool ok = false;
-  while (g.next()) {
-    if (g.is(0, "ENDSEC")) {
-      ok = true;
-      break;
+  try {
+    while (g.next()) {
+      if (g.is(0, "ENDSEC")) {
+        ok = true;
+        break;
+      }
+      if (g.is(0, "BLOCK") && !read_block()) break;
     }
-    if (g.is(0, "BLOCK") && !read_block()) break;
+  } catch (...) {
+    // Also a read ended by the user keeps only blocks whose inserts are linked.
+    in_block_ = false;
+    link_blocks();
+    throw;
   }
+  link_blocks();
+  return ok;
+}
+
+void DXF_Reader::link_blocks() {
   // Blocks may insert blocks defined after them: they are linked once all are read, each block's
   // inserts after the blocks they insert. An insert of a block that is missing, or of one that
   // holds the insert itself, is told and dropped, so that every block kept can be drawn,
   // described and written.
   Entity_List* blocks = block_list();
-  if (!blocks) return ok;
+  if (!blocks) return;
   std::unordered_map<std::string, Block_*> byName;
   for (const auto& entity : blocks->entities)
     if (auto* block = dynamic_cast<Block_*>(entity.get())) byName.try_emplace(block->name, block);
@@ -457,7 +469,6 @@ bool DXF_Reader::read_blocks() {
   // Every block, also one whose name an earlier block has.
   for (const auto& entity : blocks->entities)
     if (auto* block = dynamic_cast<Block_*>(entity.get()); block && state[block] == State::Waiting) link(*block);
-  return ok;
 }
 
 bool DXF_Reader::read_block() {

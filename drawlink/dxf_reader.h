@@ -71,6 +71,8 @@ private:
   bool read_vport_table();
   bool read_blocks();
   bool read_block();
+  // Links the inserts inside blocks, dropping those that cannot be linked.
+  void link_blocks();
   bool read_entities();
   // Reads one entity at the group 0 just read, asking what to do after an error in it; what it
   // makes goes to keep with the name of its layer.

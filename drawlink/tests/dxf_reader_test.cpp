@@ -235,6 +235,26 @@ TEST(DxfReader, InsertsInsideBlocksAreLinkedAfterAllBlocks) {
   EXPECT_THAT(Describe(*drawing), ElementsAre("L: Insert_ c1 5,5,0 A"));
 }
 
+// Stopped by the user inside a block, the blocks read so far are linked all the same.
+TEST(DxfReader, CancelInsideABlockKeepsLinkedBlocks) {
+  const std::string blocks =
+      "0\nSECTION\n2\nBLOCKS\n"
+      "0\nBLOCK\n8\n0\n2\nA\n10\n0\n20\n0\n0\nINSERT\n8\n0\n2\nB\n10\n1\n20\n1\n0\nENDBLK\n8\n0\n"
+      "0\nBLOCK\n8\n0\n2\nB\n10\n0\n20\n0\n0\nCIRCLE\n8\n0\n10\n1,5\n0\nENDBLK\n8\n0\n"
+      "0\nENDSEC\n";
+  std::string file = SmallFile(kLine);
+  const std::string noBlocks = "0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n";
+  file.replace(file.find(noBlocks), noBlocks.size(), blocks);
+  const ScratchFolder folder;
+  WriteBytes(folder / "f.dxf", file);
+  const BoxLog boxes(MessageBoxes::IDCANCEL);
+  const auto drawing = ReadDrawing(folder / "f.dxf");
+  EXPECT_THAT(boxes.boxes, ElementsAre(HasSubstr("Invalid Floating point conversion"), "DXF Read Error|User aborted"));
+  const Entity_List* list = drawing->layer("0")->find_list(DXF_Object::kBlockList);
+  ASSERT_NE(list, nullptr);
+  for (const auto& block : list->entities) EXPECT_FALSE(block->details().empty());
+}
+
 TEST(DxfReader, TextsAndLinesAsTheFileHasThem) {
   struct Case {
     std::string name, entity, version, expected;
