@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "edkit/tool_windows/user_object_groups.h"
 #include "layerstore/layer.h"
 #include "layerstore/transaction.h"
 #include "layerstore/user_objects.h"
@@ -11,29 +12,21 @@
 namespace uo_group_edit {
 namespace {
 
-// Walks the rows of one kind or group code in key order; `row` may change the current row.
-void EachRow(TUserObjects& uo, int type, const std::function<void()>& row) {
-  for (bool found = uo.FindFirst(type); found && uo.Get_PrimitiveType() == type; found = uo.Next()) row();
-}
-
 int LargestGroup(TLayer& layer, int groupCode) {
-  TUserObjects uo(&layer);
   int largest = 0;
-  EachRow(uo, groupCode, [&] { largest = std::max(largest, uo.Get_UserIndex()); });
+  for (const uo_groups::TGroup& group : uo_groups::ReadGroups(layer, groupCode)) largest = std::max(largest, group.Number);
   return largest;
 }
 
 // The user indexes of the kind's classes in the group, read before any of them changes.
-std::vector<int> ClassesIn(TUserObjects& uo, int kind, int group) {
+std::vector<int> ClassesIn(TLayer& layer, int kind, int group) {
   std::vector<int> members;
-  EachRow(uo, kind, [&] {
-    if (uo.Get_Group() == group) members.push_back(uo.Get_UserIndex());
-  });
+  for (const uo_groups::TGroupClass& c : uo_groups::ReadGroupClasses(layer, kind, group)) members.push_back(c.UserIndex);
   return members;
 }
 
-void Renumber(TUserObjects& uo, int kind, int groupCode, const TRenumber& step) {
-  for (int userIndex : ClassesIn(uo, kind, step.from)) {
+void Renumber(TLayer& layer, TUserObjects& uo, int kind, int groupCode, const TRenumber& step) {
+  for (int userIndex : ClassesIn(layer, kind, step.from)) {
     uo.FindRecord(kind, userIndex);
     uo.Edit();
     uo.Set_Group(step.to);
@@ -71,9 +64,11 @@ int AddGroup(TLayer& layer, int groupCode, const std::string& name) {
 }
 
 void DeleteGroup(TLayer& layer, int kind, int groupCode, int number) {
-  TUserObjects uo(&layer);
-  if (uo.FindRecord(groupCode, number)) uo.Delete();
-  for (int userIndex : ClassesIn(uo, kind, number)) SetClassGroup(layer, kind, userIndex, 0);
+  {
+    TUserObjects uo(&layer);
+    if (uo.FindRecord(groupCode, number)) uo.Delete();
+  }
+  for (int userIndex : ClassesIn(layer, kind, number)) SetClassGroup(layer, kind, userIndex, 0);
 }
 
 bool SetClassGroup(TLayer& layer, int kind, int userIndex, int group) {
@@ -87,7 +82,7 @@ bool SetClassGroup(TLayer& layer, int kind, int userIndex, int group) {
 
 void WriteGroupOrder(TLayer& layer, int kind, int group, const std::vector<int>& userIndexes) {
   TUserObjects uo(&layer);
-  for (int userIndex : ClassesIn(uo, kind, group)) {
+  for (int userIndex : ClassesIn(layer, kind, group)) {
     const auto place = std::find(userIndexes.begin(), userIndexes.end(), userIndex);
     if (place == userIndexes.end() || !uo.FindRecord(kind, userIndex)) continue;
     uo.Edit();
@@ -114,7 +109,7 @@ void MoveGroup(TLayer& layer, int kind, int groupCode, int dragged, int target,
   TTransaction transaction(*layer.Get_Database());
   TUserObjects uo(&layer);
   for (const TRenumber& step : DragPlan(dragged, target, largest, parking)) {
-    Renumber(uo, kind, groupCode, step);
+    Renumber(layer, uo, kind, groupCode, step);
     if (afterEach) afterEach();
   }
   transaction.Commit();
