@@ -188,9 +188,9 @@ TDlgGroups::TDlgGroups(QWidget* owner, TLayer* layer) : QDialog(owner) {
       Sampler.Draw(painter, pnView->rect(), *MapBundles, *Layer, Kind, UserIndex, UserName);
   };
   pnView = box;
-  bnSetDefault = Button(this, "bnSetDefault", "Направи по подразбиране", {246, 340, 167, 25});
+  bnSetDefault = Button(this, "bnSetDefault", "Направи по подразбиране", {236, 340, 177, 25});
   connect(bnSetDefault, &QPushButton::clicked, this, [this] { bnSetDefaultClick(); });
-  bnOK = Button(this, "bnOK", "OK", {246, 374, 167, 25});
+  bnOK = Button(this, "bnOK", "OK", {236, 374, 177, 25});
   connect(bnOK, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
 
   new TListDrag(this, {lbGroups, lbGroupUO, lbUO});

@@ -101,7 +101,7 @@ TParallelLineDlg::TParallelLineDlg(QWidget* owner, TLayer* layer, TPanelWst* vie
   data->setGeometry(kMargin, 258, inner, 92);
   Label(data, "Разстояние от посочената линия", kMargin, 18);
   edLineDist = Named(new QLineEdit("1", data), "edLineDist");
-  edLineDist->setGeometry(190, 18, 50, kRowHeight);
+  edLineDist->setGeometry(206, 18, 36, kRowHeight);
   Label(data, "m", 244, 18);
   connect(edLineDist, &QLineEdit::textChanged, this, [this] { edLineDistChange(); });
   rb_Left = Named(new QRadioButton("отляво", data), "rb_Left");
