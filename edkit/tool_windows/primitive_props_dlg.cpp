@@ -23,6 +23,7 @@
 #include <cmath>
 
 #include "edkit/edit_frame.h"
+#include "edkit/form_parts.h"
 #include "edkit/named_widget.h"
 #include "edkit/tool_windows/last_selected_primitive.h"
 #include "edkit/tool_windows/sample_grid.h"
@@ -57,29 +58,8 @@ constexpr int kRotationLimit = 400;
 constexpr int kDefaultRotation = 100;
 // How far from the main window's right border the window opens.
 constexpr int kRightBorderGap = 15;
-// The edited primitive is drawn in yellow (0x00BBGGRR) over its own bundle.
-constexpr std::int32_t kHighlightColor = 0xFFFF;
-constexpr int kHighlightMode = 1;
 
-// The paint box of the sample.
-class TPaintBox : public QWidget {
-public:
-  using QWidget::QWidget;
-  std::function<void(QPainter&)> OnPaint;
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    if (!OnPaint) return;
-    QPainter painter(this);
-    OnPaint(painter);
-  }
-};
-
-QLabel* Label(QWidget* parent, const QString& text, int x, int y) {
-  auto* label = new QLabel(text, parent);
-  label->move(x, y + 3);
-  return label;
-}
+constexpr auto Label = FormLabel;
 
 QLineEdit* Edit(QWidget* parent, const char* name, const QString& text, int x, int y, int width) {
   auto* edit = Named(new QLineEdit(text, parent), name);
@@ -824,11 +804,5 @@ void TPrimitivePropsDlg::ApplyEditEnabling() {
 }
 
 void TPrimitivePropsDlg::DefSelectPrim(TPrimitivePropsDlg*, TPrimitive* prim, bool select) {
-  if (!View || !prim) return;
-  if (select) {
-    DrawPrimitive(*prim, 0, *View, kHighlightColor, kHighlightMode);
-    return;
-  }
-  View->InvalidateUWindow(prim->Get_Window());
-  View->UpdateInvalidUWindows();
+  HighlightPrimitive(View, prim, select);
 }
