@@ -215,9 +215,11 @@ bool TBaseMapViewWnd::SelectByPoint(const QString& prompt, COLORREF colour) {
   TLayer* layer = CurrentLayer();
   if (!layer) return true;
   for (TUPoint point{}; InputPoint(point, EndMenu(), prompt);) {
-    TPrimitive* hit = nullptr;
+    TPrimitive* found = nullptr;
     TPrimInfoArr hits;
-    if (LR_FindBackward(layer, &point, PickTolerance(), &hit, &hits) != 0 || !hit) continue;
+    if (LR_FindBackward(layer, &point, PickTolerance(), &found, &hits) != 0 || hits.Count() == 0) continue;
+    TPrimitive* hit = Positioned(hits[0].Kind, hits[0].Info);
+    if (!hit) continue;
     const bool shift = Held(Qt::ShiftModifier);
     std::vector<THilightPrimInfo> picked;
     if (hit->Get_PrimitiveType() == prim_kind::Polygon && Held(Qt::AltModifier)) {
