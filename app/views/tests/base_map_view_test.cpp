@@ -161,19 +161,24 @@ TEST_F(BaseViewTest, AnEditShowsAtOnceAlsoWhenItComesDuringAPaint) {
   Settle();
   EXPECT_NE(QColor(Qt::white).rgb(), Picture().pixel(probe)) << "the new chain is drawn";
 
-  // A redraw asked for while the panel paints comes once the paint is over.
-  const QPoint second = Device({200, 280});
-  bool edited = false;
+  // A redraw asked for while the panel paints comes once the paint is over: here the thick mode
+  // turned on during a paint.
+  const int thin = Ink(Picture());
+  bool asked = false;
   view_->onPaint = [&] {
-    if (edited) return;
-    edited = true;
-    Edit([&] { shell_test::PlaceLine(*layer_, {100, 280}, {300, 280}); });
-    view_->UpdateView();
+    if (asked) return;
+    asked = true;
+    // Runs from the paint's first step, once its drawing flags were taken.
+    QTimer::singleShot(0, view_.get(), [&] {
+      ASSERT_TRUE(view_->Painting);
+      view_->ThickMode = true;
+      view_->UpdateView();
+    });
   };
   view_->UpdateView();
   view_->onPaint = nullptr;
   Settle();
-  EXPECT_NE(QColor(Qt::white).rgb(), Picture().pixel(second)) << "no stale picture after the paint";
+  EXPECT_GT(Ink(Picture()), 2 * thin) << "no stale picture after the paint";
 }
 
 TEST_F(BaseViewTest, HighlightingMovesTheViewByModeAndLock) {
