@@ -13,6 +13,7 @@
 #include "app/shell/application/qt_translations.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/file_names.h"
+#include "app/views/map_view_windows.h"
 
 int RunProgram(QApplication& application, const std::filesystem::path& programFolder) {
   LoadQtTranslations(application);
@@ -20,6 +21,7 @@ int RunProgram(QApplication& application, const std::filesystem::path& programFo
   std::setlocale(LC_NUMERIC, "C");
   InstallPolygonForming();
   TAppPresets presets(programFolder);
+  RegisterMapViewWindows(*AppWindows, *AppDocManager);
   try {
     TMainWnd window(*AppDocManager, *AppConfig, *AppWindows, ScratchFolder());
     if (!window.Start()) return EXIT_FAILURE;

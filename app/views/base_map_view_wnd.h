@@ -1,0 +1,216 @@
+// TBaseMapViewWnd: the base of every graphic map window (view kind 0). It holds the canvas panel
+// that the concrete view supplies, the history of shown windows and the navigation over it, the
+// painting of the map into the panel's picture with a stop the user can give, the redaction frame,
+// the selection, the input aids and the input services other code calls on a map view, and the
+// editing and selection commands every map view offers.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/shell/framework/doc_view_base.h"
+#include "app/views/selected_prims.h"
+#include "app/views/theme_filter.h"
+#include "edkit/edit_commands.h"
+#include "edkit/services/view_stack.h"
+#include "utils/pulse.h"
+
+class CDocManager;
+class CIATools;
+class CPolygonFormer;
+class QMenu;
+class TBaseMapViewComps;
+class TLayer;
+class TLocator;
+class TMapCanvas;
+class TPanelWst;
+class TPrimitive;
+class TPrimitivePG;
+class TPrimitives;
+class TSelectedArea;
+
+// The user stopped the painting of a map view.
+class EStopPainting : public EUserBreak {
+public:
+  EStopPainting() { SetMessage("Принудително спиране на изчретаването."); }
+};
+
+class TBaseMapViewWnd : public QWidget, public CDocViewBase, public ISelectionOwner, public IMapViewSelection {
+public:
+  static constexpr int kInitialViewScale = 1000;
+  // Screen copies of a paint under way come at most this often.
+  static constexpr int kScreenCopyMs = 100;
+  // Picks take this many pixels of tolerance.
+  static constexpr int kPickPixels = 4;
+
+  TBaseMapViewWnd(QWidget* owner, CMapDocument* document, CDocManager& manager);
+  ~TBaseMapViewWnd() override;
+
+  // --- document notifications -----------------------------------------------------------------
+  void InitView() override;
+  void CurrentLayerChanged() override;
+  void UpdateView() override;
+  void RedactionChanged(int state) override;
+  void ViewScaleChanged() override;
+  bool IsCommandActive() const override;
+
+  // --- what the concrete view supplies --------------------------------------------------------
+  // Assigns Panel and configures it.
+  virtual void InitPanel() = 0;
+  virtual void CopySemanticData(int kind, int sourceLid, int newInfo, int targetLid, int sourceInfo) = 0;
+  // The previous own layer; the caption names a layer given.
+  virtual TLayer* SetCurrentLayer(TLayer* layer, bool flag, bool keepVisible);
+  virtual void SetViewScale(int scale);
+  virtual void BeginLongOperation() {}
+  virtual void EndLongOperation() {}
+  virtual void UpdateHelpBar() {}
+
+  // --- view window ----------------------------------------------------------------------------
+  void ShowWholeMap();
+  void SetViewWindow(const TUWindow& window);
+  void ZoomByPoint(bool zoomIn);
+  void ZoomWindow();
+  void Pan();
+  void ZoomToRedaction();
+  void GotoCoordinates();
+  void StepViewHistory(bool previous);
+  bool HasViewHistory(bool previous) const;
+  // A wheel step at a screen (global) point, and a drag between two panel points.
+  void WheelZoom(bool up, const QPoint& screenPoint);
+  void DragPan(const QPoint& from, const QPoint& to);
+  // The world window the panel shows.
+  TUWindow ViewWindow() const;
+
+  // --- painting and panel events --------------------------------------------------------------
+  void PaintMap(TPrimitives& drawer, const TUWindow* window);
+  // Between the drawing steps of the engine: lets events through, copies the picture to the
+  // screen now and then, and raises EStopPainting when a stop was asked for.
+  void PaintStep();
+  void PanelResized();
+  void PanelMouseMove(int x, int y);
+  void PanelHint(TLocator& locator);
+  // Draws the panel again, now, or once the paint under way ends.
+  void RedrawPanel();
+
+  void ActivateView();
+  void DeactivateView();
+
+  // --- services -------------------------------------------------------------------------------
+  void ShowPrimitive(int lid, int kind, int info, int mode, COLORREF colour, bool keep);
+  TPrimitive* HighlightPrimitive(TPrimitive*& primitive, int mode, COLORREF colour, bool keep);
+  void ClearSelection();
+  void AddChainsOfSelectedPolygons();
+  bool InputPrimitive(int kind, int pgType, const QString& prompt, TPrimitive*& result);
+  bool InputWindow(TUWindow& window, const QString& prompt);
+  bool InputFixedWindow(TUPoint size, const QString& prompt, TUPoint& position, const TUPoint* anchor, bool endMenu);
+  void BeginRedactionInWindow();
+  void BeginWholeLayerRedaction();
+  void DispatchSpaceKey(char key);
+
+  // --- commands -------------------------------------------------------------------------------
+  void DeletePicked(const TBeforeDelete& beforeDelete, const TPrimitiveNotify& onSelect,
+                    const TPrimitiveNumber& numberText);
+  int SplitChain();
+  int DetailChain();
+  int ReverseChain();
+  int RemoveChainPoint();
+  int MoveChainPoint();
+  int LengthenChain();
+  int JoinNodes();
+  void JoinNodesInWindow();
+  int FormPolygon();
+  int FreePolygon();
+  int MovePolygonMarker();
+  void AttractLines();
+  void AttractLinesInWindow();
+  void GenerateLabels();
+  void UpdateLabels();
+  void DeleteInWindow(const TBeforeDelete& beforeDelete);
+  void DeleteSelected(const TBeforeDelete& beforeDelete);
+  void CrossLinesInWindow();
+  void FormPolygonsInWindow();
+  void FindNestedPolygons();
+  void FreePolygonsInWindow();
+  bool SelectByPoint(const QString& prompt, COLORREF colour);
+  bool SelectByWindow(const QString& prompt, COLORREF colour);
+  bool SelectByPolygon(const QString& prompt, COLORREF colour);
+  void SetRasterVisible(bool visible);
+  bool IsRasterVisible();
+
+  // --- ISelectionOwner, IMapViewSelection -----------------------------------------------------
+  void Redraw() override { RedrawPanel(); }
+  void ShowSelectedCount(int count) override;
+  CSelectedPrims& Selection() override { return selection_; }
+
+  // The document's current layer, which the commands work on.
+  TLayer* CurrentLayer() const;
+  CIATools* InputAids() const { return inputAids_.get(); }
+  QMenu* EndMenu() const;
+  QMenu* InputPointsMenu() const;
+  TBaseMapViewComps& Comps() const { return *comps_; }
+  TSelectedArea* RedactionFrame() const { return redactionFrame_.get(); }
+  const TViewStack& History() const { return history_; }
+  // The number of wheel steps since the history was last written by one, shared by all views.
+  static int WheelSteps() { return wheelSteps_; }
+  static void ResetWheelSteps() { wheelSteps_ = 0; }
+
+  TPanelWst* Panel = nullptr;
+  int ViewScale = kInitialViewScale;
+  TLayer* OwnLayer = nullptr;
+  bool OwnLayerFlag = false;
+  bool KeepOwnLayerVisible = false;
+  std::uint8_t SavedVisibility = 0;
+  bool ViewLocked = false;
+  bool ControlsEnabled = true;
+  bool ContrastMode = false;
+  bool ThickMode = false;
+  bool FreeChainsMode = false;
+  bool FreePolygonsMode = false;
+  bool Painting = false;
+  bool StopRequested = false;
+  std::function<void(TPrimitive*)> OnPolygonFormed;
+  std::function<void(TBaseMapViewWnd& view, char key)> OnSpaceKey;
+
+protected:
+  CDocManager& Manager;
+
+private:
+  // Records the window in the history, shows it and draws the panel.
+  void ShowWindow(const TUWindow& window);
+  // Shows the window without the history.
+  void Show(const TUWindow& window);
+  void DrawMapOnly(TPrimitives& drawer, const TUWindow* window);
+  void DrawUsedQuads();
+  // The device rectangle of the current layer's redaction, shown in the frame.
+  void PlaceRedactionFrame();
+  // The pick tolerance in world units.
+  double PickTolerance() const;
+  // The panel's own keys, wheel and middle button: stop a paint with Escape, zoom and pan.
+  void InstallPanelInput();
+  // Single-point input on the panel; false when the user gave no point.
+  bool InputPoint(TUPoint& point, QMenu* menu, const QString& prompt);
+  // The current layer's kind table positioned on the record; null when it is gone.
+  TPrimitive* Positioned(int kind, int info) const;
+  // The boundary chains of the positioned polygon as references of the current layer.
+  std::vector<THilightPrimInfo> BoundaryChains(int polygonInfo) const;
+  // Forming or nesting in a window the user gives; the user learns how many markers stayed unformed.
+  void RunPolygonFormer(const QString& prompt, int (CPolygonFormer::*run)(TPrimitivePG*, const TUWindow&));
+
+  std::unique_ptr<TBaseMapViewComps> comps_;
+  CSelectedPrims selection_;
+  TViewStack history_;
+  std::unique_ptr<TSelectedArea> redactionFrame_;
+  std::unique_ptr<CIATools> inputAids_;
+  std::unique_ptr<TMapCanvas> canvas_;
+  bool redrawPending_ = false;
+  bool active_ = false;
+  QPoint dragFrom_;
+  bool dragging_ = false;
+
+  static inline int wheelSteps_ = 0;
+  static inline std::int64_t lastScreenCopy_ = 0;
+};
