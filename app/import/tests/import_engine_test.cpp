@@ -76,12 +76,16 @@ class ProbeImport : public CSemCommonImport<TReader> {
 
 public:
   using Base::Base;
+  using Base::PutCONTUR;
   bool failAtSign = false;
+  // Run in place of a sign: what a reader of another format would call there.
+  std::function<void(ProbeImport&, const std::string& layerName)> atSign;
 
 protected:
   void PutSIGN(int code, int number, double first, double second, double angle, int value,
                const std::string& layerName) override {
     if (failAtSign) throw Exception("отказ на знак");
+    if (atSign) return atSign(*this, layerName);
     Base::PutSIGN(code, number, first, second, angle, value, layerName);
   }
 };
@@ -456,6 +460,82 @@ TEST_F(ImportEngineTest, ACad2ContourKeepsItsSixtyFourBitNumber) {
   EXPECT_EQ(std::vector<std::string>{"Текст"}, Texts(*target_)) << "the text of the 64-bit form";
   EXPECT_EQ(std::vector<std::string>{"-1 Слой POCHKATEG не се поддържа от програмата"}, GraphTexts());
   EXPECT_TRUE(import->PointLabelLists[kCadastreLid].empty());
+}
+
+TEST_F(ImportEngineTest, RegulationContoursTakeTheirPartsFromTheWholeNumber) {
+  const std::string text = kCad2Header + "LAYER REGPLAN\n" + Square(1, 0, 0, 2) + "C 2 1234567890123 50 50\n1\n" +
+                           "END_LAYER\nCONTROL REGPLAN\nEND_CONTROL\n" + kCad2Table;
+  auto import = Run<TCAD2Reader>("plan.cad", text);
+  const TImotLookupData* contour = import->ImotByNumber.Find(1234567890123LL);
+  ASSERT_NE(contour, decltype(import->ImotByNumber)::EmptyItem()) << testing::PrintToString(SemTexts());
+  auto& plan = static_cast<CSDRegulacia&>(*doc_->SDObjects[kRegulationLid]);
+  std::int32_t id = 0;
+  TSDRegConturiData row;
+  ASSERT_TRUE(plan.Conturi().GetConturByGrId(contour->Info, id, row));
+  EXPECT_EQ(contour->ID, id);
+  EXPECT_EQ(54321, row.eknm);
+  EXPECT_EQ(12345, row.regnum);
+  EXPECT_EQ(6789, row.regkv);
+  EXPECT_EQ(1, row.regpar);
+  EXPECT_EQ(23, row.regnn);
+  EXPECT_DOUBLE_EQ(10000, row.grarea) << "the formed area reaches the regulation contour "
+                                      << testing::PrintToString(GraphTexts())
+                                      << testing::PrintToString(Polygons(*doc_->Map.GetLayer(kRegulationLid)));
+  TPrimitivePG* pg = doc_->Map.GetLayer(kRegulationLid)->Get_PG();
+  ASSERT_TRUE(pg->FindRecord(contour->Info));
+  EXPECT_EQ(5, pg->Get_UserIndex());
+  EXPECT_EQ(2, pg->Get_PGType());
+  ExpectReleased(kRegulationLid);
+}
+
+TEST_F(ImportEngineTest, ForestPlaceholdersAreNumberedOnFromImportToImport) {
+  const auto otdel = [&](CCommonImport<TZEMReader>& import, std::int64_t number) {
+    const TImotLookupData* entry = import.PodotdelByNumber.Find(number);
+    EXPECT_NE(entry, decltype(import.PodotdelByNumber)::EmptyItem()) << number;
+    TSDPodotdelData row;
+    static_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]).Podotdeli().GetPodotdel(entry->ID, row);
+    EXPECT_EQ(" ", row.DL);
+    EXPECT_EQ(" ", row.PODOTDEL);
+    return row.OTDEL;
+  };
+  auto first = Run<TZEMReader>("forest1.zem", ZemFile(Block("LESO", Contour(1, "11", 10, 10, "") +
+                                                                       Contour(1, "-12", 20, 20, ""))));
+  const int one = otdel(*first, 11);
+  EXPECT_EQ(one + 1, otdel(*first, -12)) << "a negative ZEM number keys its entry sign-extended";
+  auto second = Run<TZEMReader>("forest2.zem", ZemFile(Block("LESO", Contour(1, "13", 30, 30, ""))));
+  EXPECT_EQ(one + 2, otdel(*second, 13));
+  ExpectReleased(kForestryLid);
+}
+
+TEST_F(ImportEngineTest, ContoursWithATextIdentifierKeepTheirPolygonWhenTheRowFails) {
+  auto import = Make<TCAD2Reader>(Write("idents.cad", kCad2Header + "LAYER CADASTER\n" + Square(1, 0, 0) +
+                                                          "S 1 1 0 0 0 0\nEND_LAYER\n" + kCad2Table));
+  const int lines[] = {1};
+  import->atSign = [&](ProbeImport<TCAD2Reader>& engine, const std::string& layerName) {
+    engine.PutCONTUR(1, std::string("КИ 12.3"), 50, 50, lines, 1, layerName);
+    engine.PutCONTUR(1, std::string("12.3"), 60, 60, lines, 1, layerName);  // the same number again
+  };
+  import->Execute();
+  const TImotLookupData* parcel = import->ImotByIdent.Find("КИ 12.3");
+  ASSERT_NE(parcel, decltype(import->ImotByIdent)::EmptyItem());
+  TSDImotCommonData row;
+  Cadastre(kCadastreLid).Imoti().GetImotCommon(parcel->ID, row);
+  EXPECT_EQ(54321, row.eknm);
+  EXPECT_EQ(12, row.identm);
+  EXPECT_EQ(3, row.identi);
+  EXPECT_EQ(import->ImotByIdent.Find("12.3"), decltype(import->ImotByIdent)::EmptyItem());
+  ASSERT_EQ(1u, lists_.SemErrors.Count()) << "the second property of one number is refused";
+  EXPECT_EQ(2u, import->PolygonLabelLists[kCadastreLid].size()) << "its polygon stays";
+  EXPECT_EQ(2u, Polygons(*target_).size());
+}
+
+TEST_F(ImportEngineTest, AFloorSchemeBlockGetsAFreshFloorLayerAndTheTargetStaysCurrent) {
+  Run<TCAD2Reader>("floors.cad", kCad2Header + "LAYER SHEMI\nP 1 2 3 4 5 6 7\nEND_LAYER\n" + kCad2Table);
+  TLayer* floors = doc_->Map.GetLayer(20);
+  ASSERT_TRUE(floors);
+  EXPECT_EQ("Импорт на етажни схеми", doc_->Map.GetLayerName(floors));
+  EXPECT_EQ(kCadastreLid, doc_->CurrentLID());
+  EXPECT_TRUE(lists_.GraphErrors.Count() == 0) << testing::PrintToString(GraphTexts());
 }
 
 TEST_F(ImportEngineTest, WithoutFormingTheMarkersStayUnformedWithTheirLabels) {
