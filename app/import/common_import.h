@@ -170,10 +170,8 @@ public:
   void OnPolygonFormed(TPrimitivePG* polygon) { polygon_area_hook::OnPolygonFormed(*Document, polygon); }
 
   // --- header callbacks ---------------------------------------------------------------------------
-  virtual void PutEKATTE(int code) {
-    if (code != kMissingInt) Ekatte = code;
-  }
-  virtual void PutEKNM(int code) { PutEKATTE(code); }
+  virtual void PutEKATTE(int code) { TakeSettlement(code); }
+  virtual void PutEKNM(int code) { TakeSettlement(code); }
   virtual void PutCOORDTYPE(int code, const std::string& name, const std::string& rest) {
     if (rest.size() <= 1) return;
     const char digit = rest[1];
@@ -535,6 +533,10 @@ private:
       default:
         return CadLayerId;
     }
+  }
+
+  void TakeSettlement(int code) {
+    if (code != kMissingInt) Ekatte = code;
   }
 
   void ForgetCurrentLayer() {

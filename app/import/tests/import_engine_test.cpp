@@ -334,6 +334,23 @@ TEST_F(ImportEngineTest, TheReferenceMovesEveryRecordAndTheSettlementCodeComesFr
   EXPECT_EQ(0, import->Zone) << "neither reader reports the engine's COORDTYPE";
 }
 
+TEST_F(ImportEngineTest, ACoordinateTypeSetsTheZoneOfItsSecondCharacter) {
+  struct Case {
+    const char* rest;
+    int zone, mapZone;
+  };
+  // The map starts in zone 0; a zone it refuses leaves its own.
+  const Case cases[] = {{"", 0, 0}, {"7", 0, 0}, {" 5 БГС", 5, 5}, {"xA", 3, 3}, {"x4", 4, 3}, {"x9", 9, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rest);
+    auto import = Make<TZEMReader>(Write("zone.zem", ZemFile(Block("CADASTER", "S 1 1 0 0 0 0\n"))));
+    import->atSign = [&](ProbeImport<TZEMReader>& engine, const std::string&) { engine.PutCOORDTYPE(1, "БГС", c.rest); };
+    import->Execute();
+    EXPECT_EQ(c.zone, import->Zone);
+    EXPECT_EQ(c.mapZone, doc_->Zona);
+  }
+}
+
 TEST_F(ImportEngineTest, TwoBlocksOfOneLayerAreTwoRedactionsAndTwoFinishingSteps) {
   auto import = Run<TZEMReader>("twice.zem", ZemFile(Block("CADASTER", Square(1, 0, 0)) +
                                                      Block("CADASTER", Contour(1, "7000100", 50, 50, "1"))));
