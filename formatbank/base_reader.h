@@ -104,6 +104,10 @@ public:
   int QStrToInt(std::string_view text);
   // The message of a reader error code; empty for a code without one.
   static std::string GetError(int code);
+  // Where the reader is: the 0-based index of the line being read and the column of the current
+  // token, at which the importers report what they find.
+  int CurrentLine() const { return lineIndex_; }
+  int CurrentColumn() const { return column_; }
 
   // Classification without touching a reader: the rules of ConvertSymbol.
   static Symbol Classify(std::string_view text, TokenValue& value);

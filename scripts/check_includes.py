@@ -40,6 +40,7 @@ FLOORS = [
     [("document", False, ["trvdocument"])],
     [("windows", True, ["trvwindows"])],
     [("views", True, ["trvviews"])],
+    [("import", False, ["trvimport"])],
     [("program", True, ["trvapp"])],
 ]
 

@@ -1,0 +1,884 @@
+// CCommonImport and CSemCommonImport: the import engine, written once over a reader's callback
+// class. An import object is a reader: its Execute parses the file and the engine's overrides of
+// the callbacks write the map. Each layer block of the file goes to a map layer in a redaction
+// over the whole plane, written directly; points, lines, signs, texts and contour markers become
+// primitives and register rows; at the end the contours are formed, nested and labelled. The
+// whole import is one unit: a stop or a failure leaves every layer and register as before it.
+// The format mappings derive from CSemCommonImport and add the tables.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/import/import_filters.h"
+#include "app/import/import_routes.h"
+#include "app/import/import_rules.h"
+#include "app/import/import_run.h"
+#include "app/import/polygon_area_hook.h"
+#include "app/semantic/dmh_cadaster.h"
+#include "app/semantic/imot_number.h"
+#include "app/semantic/regulation_records.h"
+#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_floors_object.h"
+#include "app/semantic/sd_leso.h"
+#include "app/semantic/sd_podotdeli.h"
+#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/semantic_error.h"
+#include "app/shell/containers/hash_storage.h"
+#include "app/shell/containers/obj_array.h"
+#include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/map_document.h"
+#include "app/shell/helpers/map_document_error.h"
+#include "app/views/polygon_former.h"
+#include "formatbank/cad2_reader.h"
+#include "formatbank/error_mngr_base.h"
+#include "formatbank/zem_reader.h"
+#include "formkit/progress_mngr_base.h"
+#include "layerstore/layer.h"
+#include "layerstore/map.h"
+#include "layerstore/prim_kind.h"
+#include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_gs.h"
+#include "layerstore/primitive_pg.h"
+#include "layerstore/primitive_sb.h"
+#include "layerstore/primitive_tx.h"
+#include "layerstore/user_objects.h"
+#include "shapecore/chain_generate.h"
+#include "shapecore/engine_errors.h"
+#include "shapecore/geodetic_points.h"
+#include "shapecore/labels.h"
+#include "shapecore/polygon_edit.h"
+#include "shapecore/symbols.h"
+#include "shapecore/texts.h"
+#include "utils/mik.h"
+#include "utils/missing_values.h"
+#include "utils/nx_errors.h"
+
+// One entry of the engine's contour lookups: the register row made for a contour, its polygon and
+// a value of the format mapping's own.
+struct TImotLookupData {
+  std::int32_t ID = 0;
+  std::int32_t Info = 0;
+  std::int32_t Extra = 0;
+};
+
+template <class TReader>
+class CCommonImport : public TReader {
+  static_assert(RoutesMatchReader<TReader>(), "the reader's callbacks are not those its routes name");
+
+public:
+  using NumberLookup = CHashStorage<TImotLookupData, std::int64_t>;
+  using IdentLookup = CHashStorage<TImotLookupData, std::string>;
+  // A contour or line number (its low 32 bits) -> kind bits.
+  using KindTable = CHashStorage<std::uint16_t, std::int32_t>;
+  static constexpr std::uint16_t kActualKind = 1, kHistoryKind = 2, kProjectKind = 4;
+
+  CCommonImport(const std::string& fileName, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
+                CMapDocument* document, int cadLayerId, TImportFilters* importFilter, bool intersectLines,
+                bool rotateEntranceArrows, bool newMapMode, bool duplicateLinesToAuxiliary)
+      : TReader(fileName, progress, errors),
+        Errors(errors),
+        Document(document),
+        Map(&document->Map),
+        CadLayerId(cadLayerId),
+        ImportFilter(importFilter),
+        IntersectLines(intersectLines),
+        RotateEntranceArrows(rotateEntranceArrows),
+        NewMapMode(newMapMode),
+        DuplicateLinesToAuxiliary(duplicateLinesToAuxiliary) {
+    // The cadastral target layer is made now when the map never used it; EMapDocument leaves.
+    Document->GetLayer(CadLayerId, true);
+    TargetCadaster = CadastreOf(CadLayerId);
+    Ekatte = Document->EKNM;
+  }
+
+  ~CCommonImport() override {
+    // An import that did not reach its end (an exception, or a mapping that never called the
+    // engine's PostProcess) is taken back whole.
+    if (!Run.Finished()) CancelImport();
+  }
+
+  static int GetPolygonType(int contourType, const std::string& layerName) {
+    return import_rules::PolygonType(contourType, layerName);
+  }
+
+  // The chain type of a line of class 0 with that user index in the current layer.
+  int LineClassFromUserObject(int userIndex) {
+    if (!CurrentLayer) return import_rules::kChainTypeUnsplitZero;
+    TUserObjects* classes = CurrentLayer->Get_UO();
+    const bool found = classes->FindRecord(prim_kind::Chain, userIndex);
+    return import_rules::ChainTypeFromCode(found, found ? classes->Get_Code() : std::string());
+  }
+
+  // Ends the work on the current layer: its redaction applied, its tables closed.
+  void CloseLayer() {
+    if (!CurrentLayer) return;
+    if (CurrentLayer->Get_InRedaction()) CurrentLayer->ApplyRedaction();
+    CurrentLayer->ClosePrimTables();
+    CurrentLayer->DirectWrite = 0;
+    ForgetCurrentLayer();
+  }
+
+  // Makes a layer current for a layer block, in a redaction of its own over the whole plane; a
+  // redaction of another workstation on the layer refuses it with the layer's error.
+  void OpenTargetLayer(TLayer* layer) {
+    Run.Take(*layer, SemanticOf(layer->LID));
+    CurrentLayer = layer;
+    OpenedLayers.Add(layer->LID);
+    layer->DirectWrite = 1;
+    layer->BeginRedaction(kTargetQuad, kImportRedaction);
+    CurrentChains = layer->Get_CH();
+    CurrentPolygons = layer->Get_PG();
+    CurrentSymbols = static_cast<TPrimitiveSB*>(layer->Get_Prim(prim_kind::Symbol));
+    CurrentTexts = static_cast<TPrimitiveTX*>(layer->Get_Prim(prim_kind::Text));
+    CurrentPoints = static_cast<TPrimitiveGS*>(layer->Get_Prim(prim_kind::GeoPoint));
+    TMap::GetMaxUOIndexes(layer, MaxUserIndex);
+  }
+
+  // A layer written outside the layer blocks (history, project, auxiliary); null, reported, when
+  // the document cannot give it.
+  TLayer* OpenSideLayer(int lid) {
+    TLayer* layer = nullptr;
+    try {
+      layer = Document->GetLayer(lid, true);
+      if (layer) {
+        Run.Take(*layer, SemanticOf(lid));
+        layer->DirectWrite = 1;
+        layer->BeginRedaction(kSideQuad, kImportRedaction);
+        Run.Show(lid);
+      }
+    } catch (const EMapDocument& e) {
+      GraphError(lid, kLayerAccessError + e.Message(), kErrorSeverity);
+      return nullptr;
+    }
+    return layer;
+  }
+
+  // The project layer for the engine's own lines; the mappings reach the virtual opener of
+  // CSemCommonImport.
+  TLayer* OpenProjectLayer() { return OpenKept(ProjectLayer, ProjectCadaster, kProjectCadastreLid); }
+  virtual TLayer* OpenHistoryLayer() { return OpenKept(HistoryLayer, HistoryCadaster, kOldCadastreLid); }
+  virtual TLayer* OpenAuxiliaryLayer() { return OpenKept(AuxiliaryLayer, AuxiliaryCadaster, kAuxiliaryCadastreLid); }
+
+  // The hook of the polygon former: the area of a formed polygon into its register row.
+  void OnPolygonFormed(TPrimitivePG* polygon) { polygon_area_hook::OnPolygonFormed(*Document, polygon); }
+
+  // --- header callbacks ---------------------------------------------------------------------------
+  virtual void PutEKATTE(int code) { TakeSettlement(code); }
+  virtual void PutEKNM(int code) { TakeSettlement(code); }
+  virtual void PutCOORDTYPE(int code, const std::string& name, const std::string& rest) {
+    if (rest.size() <= 1) return;
+    const char digit = rest[1];
+    Zone = digit >= '0' && digit <= '9' ? digit - '0' : kZoneOfUnreadable;
+    try {
+      Document->SetZona(Zone);
+    } catch (const Exception&) {
+      // A zone the document refuses leaves the document's own.
+    }
+  }
+
+  // --- contour callbacks --------------------------------------------------------------------------
+  virtual void PutCONTUR(int type, std::int64_t number, double x, double y, const int* lines, int lineCount,
+                         const std::string& layerName) {
+    int userIndex = 0;
+    if (!ContourAdmitted(type, lines, lineCount, layerName, std::to_string(number), userIndex)) return;
+    const TUPoint at{x + ReferenceX, y + ReferenceY};
+    Placed last;
+    CSDCadaster* cadastre = TargetCadaster;
+    NumberLookup* lookup = &ImotByNumber;
+    const std::uint16_t* kinds = ContourKinds ? ContourKinds->Find(static_cast<std::int32_t>(number)) : nullptr;
+    if (!kinds || kinds == KindTable::EmptyItem()) {
+      if (!CreatePolygon(CurrentLayer, userIndex, at, type, last)) return;
+    } else {
+      if (!(*kinds & (kActualKind | kHistoryKind | kProjectKind))) {
+        GraphError(CurrentLayer->LID, "Контур с номер " + std::to_string(number) + " няма вид (актуален, исторически или проектен) и не е създаден", kWarningSeverity);
+        return;
+      }
+      if (*kinds & kActualKind) {
+        if (!CreatePolygon(CurrentLayer, userIndex, at, type, last)) return;
+      }
+      if (*kinds & kHistoryKind) {
+        TLayer* history = OpenHistoryLayer();
+        if (!history || !CreatePolygon(history, userIndex, at, type, last)) return;
+        cadastre = HistoryCadaster;
+        lookup = &HistImotByNumber;
+      }
+      if (*kinds & kProjectKind) {
+        TLayer* project = OpenProjectLayer();
+        if (!project || !CreatePolygon(project, userIndex, at, type, last)) return;
+        cadastre = ProjectCadaster;
+        lookup = &ProjImotByNumber;
+      }
+    }
+    try {
+      NumberSemantic(type, number, layerName, last.info, cadastre, *lookup);
+    } catch (const std::exception& e) {
+      // The polygon goes with its row: the mapping's tables find no polygon without a record.
+      if (last.polygons->FindRecord(last.info)) PG_Delete(last.polygons);
+      SemError(e.what());
+    }
+  }
+
+  virtual void PutCONTUR(int type, const std::string& ident, double x, double y, const int* lines, int lineCount,
+                         const std::string& layerName) {
+    int userIndex = 0;
+    if (!ContourAdmitted(type, lines, lineCount, layerName, ident, userIndex)) return;
+    Placed made;
+    if (!CreatePolygon(CurrentLayer, userIndex, {x + ReferenceX, y + ReferenceY}, type, made)) return;
+    try {
+      IdentSemantic(type, ident, layerName, made.info);
+    } catch (const std::exception& e) {
+      SemError(e.what());
+    }
+  }
+
+  // --- the further text forms ---------------------------------------------------------------------
+  virtual void PutTEXT(int code, int number, double first, double second, double angle, const std::string& text,
+                       const std::string& text2, const std::string& text3, const std::string& text4,
+                       std::int64_t value, const std::string& layerName) {
+    PutTEXT(code, number, first, second, angle, text, text2, text3, text4, 0, layerName);
+  }
+  virtual void PutTEXT(int code, int number, double first, double second, double angle, const std::string& text,
+                       const std::string& text2, const std::string& text3, const std::string& text4,
+                       const std::string& text5, const std::string& layerName) {
+    PutTEXT(code, number, first, second, angle, text, text2, text3, text4, 0, layerName);
+  }
+
+  // --- the state the mappings and the dialog read --------------------------------------------------
+  formatbank::TErrorMngrBase2* Errors;
+  double ReferenceX = 0.0, ReferenceY = 0.0;
+  int Ekatte = 0;
+  int Zone = 0;
+  CMapDocument* Document;
+  TMap* Map;
+  TLayer* CurrentLayer = nullptr;
+  TPrimitiveCH* CurrentChains = nullptr;
+  TPrimitiveTX* CurrentTexts = nullptr;
+  TPrimitiveGS* CurrentPoints = nullptr;
+  TPrimitiveSB* CurrentSymbols = nullptr;
+  TPrimitivePG* CurrentPolygons = nullptr;
+  bool PrimitiveCreated = false;
+  std::map<int, std::vector<int>> PolygonLabelLists;
+  std::map<int, std::vector<int>> PointLabelLists;
+  int MaxUserIndex[prim_kind::kCount] = {};
+  const int CadLayerId;
+  CSDCadaster* TargetCadaster = nullptr;
+  CSDCadaster* HistoryCadaster = nullptr;
+  CSDCadaster* ProjectCadaster = nullptr;
+  CSDRegulacia* Regulacia = nullptr;
+  CSDLeso* Leso = nullptr;
+  CSDFloorsObject* FloorsObject = nullptr;
+  const TImportFilters* const ImportFilter;
+  const bool IntersectLines;
+  const bool RotateEntranceArrows;
+  const bool NewMapMode;
+  const bool DuplicateLinesToAuxiliary;
+  NumberLookup ImotByNumber{kLargeLookup}, HistImotByNumber{kLargeLookup}, ProjImotByNumber{kLargeLookup};
+  NumberLookup PodotdelByNumber{kSmallLookup};
+  IdentLookup ImotByIdent{kSmallLookup}, RegConturByIdent{kSmallLookup}, PodotdelByIdent{kSmallLookup};
+  CHashStorage<int, int> RefusedLines{kSmallLookup};
+  // Each layer's progress receiver from before the import, kept the first time the layer is taken.
+  std::map<int, TPulseReceiver*> SavedPulseHandles;
+  TLayer* HistoryLayer = nullptr;
+  TLayer* ProjectLayer = nullptr;
+  TLayer* AuxiliaryLayer = nullptr;
+  CSDCadaster* AuxiliaryCadaster = nullptr;
+  bool FormContours = true;
+  CObjArray<int> OpenedLayers{kOpenedLayersGrowth};
+  KindTable* ContourKinds = nullptr;
+  KindTable* LineKinds = nullptr;
+  // The placeholder sub-compartments of each engine instance are numbered on from import to import.
+  static inline int ForestCounterNumber = 1;
+  static inline int ForestCounterIdent = 1;
+
+protected:
+  static constexpr int kWarningSeverity = 1, kErrorSeverity = 2;
+  static constexpr int kNoLayer = -1;
+  static constexpr std::uint32_t kLargeLookup = 4093, kSmallLookup = 101;
+  static constexpr int kOpenedLayersGrowth = 1;
+  static constexpr int kZoneOfUnreadable = 3;
+  static constexpr int kFloorLayerId = 20, kFloorTemplate = 20;
+  static constexpr int kEntranceArrow = 196, kSchemeFrameLine = 188;
+  static constexpr double kQuarterTurn = 1.5707963267948966;
+  static constexpr std::uint8_t kSignAlignment = 102, kTextAlignment = 0, kNoDecoration = 0;
+  static constexpr TQuadWindow kTargetQuad{-2147483647, -2147483647, 2147483647, 2147483647};
+  // One less at each end, so that a side layer that is also a target layer is told apart.
+  static constexpr TQuadWindow kSideQuad{-2147483646, -2147483646, 2147483646, 2147483646};
+  static constexpr const char* kImportRedaction = "Импортиране на файл";
+  static constexpr const char* kFormingRedaction = "Формиране на контури";
+  static constexpr const char* kNestingMessage = "Вложени контури";
+  static constexpr const char* kLabelsRedaction = "Генериране на етикети";
+  static constexpr const char* kLayerAccessError = "Грешка при достъп до слоя: ";
+  static constexpr const char* kFloorLayerName = "Импорт на етажни схеми";
+  static constexpr const char* kFloorFolder = "Floors/";
+
+  // --- frame callbacks ----------------------------------------------------------------------------
+  void PreProcessLayer(const std::string& layerName) override {
+    using import_rules::LayerBlock;
+    const LayerBlock block = import_rules::BlockOf(layerName);
+    if (block == LayerBlock::Other) {
+      ForgetCurrentLayer();
+      GraphError(kNoLayer, "Слой " + layerName + " не се поддържа от програмата", kErrorSeverity);
+      return;
+    }
+    const int lid = LidOf(block);
+    try {
+      if (block == LayerBlock::Shemi) {
+        OpenFloorLayer();
+      } else {
+        OpenTargetLayer(Document->GetLayer(lid, true));
+        CSDBase* semantic = SemanticOf(lid);
+        if (semantic) semantic->ImportMode = true;
+        if (block == LayerBlock::Regplan) Regulacia = dynamic_cast<CSDRegulacia*>(semantic);
+        if (block == LayerBlock::Leso) Leso = dynamic_cast<CSDLeso*>(semantic);
+        PolygonLabelLists[lid];
+        PointLabelLists[lid];
+        Run.Show(lid);
+      }
+      if (CurrentLayer) TakePulses(*CurrentLayer);
+    } catch (const EMapDocument& e) {
+      CloseLayer();
+      GraphError(lid, kLayerAccessError + e.Message(), kErrorSeverity);
+    }
+  }
+
+  void PostProcessLayer(const std::string& layerName) override {
+    using import_rules::LayerBlock;
+    const LayerBlock block = import_rules::BlockOf(layerName);
+    if (block == LayerBlock::Other) return;
+    if (block == LayerBlock::Shemi) {
+      Document->SetCurrentLayer(CadLayerId, true);
+      return;
+    }
+    if (CSDBase* semantic = SemanticOf(LidOf(block))) semantic->ImportMode = false;
+    CloseLayer();
+  }
+
+  void PutREFERENCE(double x, double y) override {
+    ReferenceX = x;
+    ReferenceY = y;
+  }
+
+  // --- records ------------------------------------------------------------------------------------
+  void PutPOINT(int code, int number, double first, double second, double height, int symbolClass, int heightClass,
+                const std::string& layerName) override {
+    if (!CurrentLayer || !CurrentPoints || !Admitted(TImportFilters::kPoints, layerName)) return;
+    code = CheckedUserIndex(prim_kind::GeoPoint, code, import_rules::kPointKind);
+    const TGeoPoint point{first + ReferenceX, second + ReferenceY, height};
+    const TLocalArray<unsigned int, 0> noVisiblePoints;
+    int info = 0;
+    if (!Generated(GS_Generate(CurrentPoints, &info, code, &point, static_cast<std::uint8_t>(symbolClass),
+                               static_cast<std::uint8_t>(heightClass), &noVisiblePoints),
+                   CurrentLayer->LID))
+      return;
+    PointLabelLists[CurrentLayer->LID].push_back(info);
+    PrimitiveCreated = true;
+    // The regulation database keeps no register of geodetic points; other blocks have none.
+    if (layerName != import_rules::kCadasterName || !TargetCadaster) return;
+    TSDGeosetData row;
+    row.nomer = import_rules::GeosetNumber(number);
+    try {
+      TargetCadaster->Geosets().AddGeoset(row, info);
+    } catch (const ESemanticData& e) {
+      SemError(e.Message());
+    }
+  }
+
+  void PutLINE(int code, int number, int lineClass, double length, const formatbank::LinePoint* points, int pointCount,
+               const std::string& layerName) override {
+    if (!CurrentLayer || !CurrentChains || !Admitted(TImportFilters::kLines, layerName)) return;
+    TLayer* layer = CurrentLayer;
+    switch (import_rules::LineTargetOf(lineClass)) {
+      case import_rules::LineTarget::History:
+        layer = OpenHistoryLayer();
+        break;
+      case import_rules::LineTarget::Project:
+        layer = OpenProjectLayer();
+        break;
+      case import_rules::LineTarget::Current:
+        break;
+    }
+    if (!layer) return;
+    const int reduced = import_rules::ReducedLineClass(lineClass);
+    if (reduced < import_rules::kFirstLineClass || reduced > import_rules::kLastLineClass) {
+      RefusedLines.Add(number, 1);
+      GraphError(CurrentLayer->LID,
+                 "Невалиден клас на линия с номер " + std::to_string(number) + " и клас  " + std::to_string(reduced),
+                 kWarningSeverity);
+      return;
+    }
+    if (!ImportFilter->ClassPasses(reduced)) return;
+    code = CheckedUserIndex(prim_kind::Chain, code, import_rules::kLineKind);
+    if (layerName == import_rules::kShemiName && code == kSchemeFrameLine && reduced == 0) return;
+    const int chainType = reduced == 0 ? LineClassFromUserObject(code) : reduced;
+    std::vector<PlanePnt_st> vertices(static_cast<std::size_t>(std::max(pointCount, 0)));
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+      vertices[i] = {points[i].x + ReferenceX, points[i].y + ReferenceY};
+    const auto write = [&](TLayer* target, double tolerance) {
+      return CH_Generate(target->Get_CH(), static_cast<std::int16_t>(code), static_cast<std::uint8_t>(chainType),
+                         vertices.data(), nullptr, pointCount, IntersectLines, true, tolerance, nullptr, nullptr);
+    };
+    const double tolerance = layer->Get_DistanceEps();
+    TLayer* written = nullptr;
+    int result = 0;
+    const std::uint16_t* kinds = LineKinds ? LineKinds->Find(number) : nullptr;
+    if (!kinds) {
+      written = layer;
+      result = write(layer, tolerance);
+    } else if (kinds == KindTable::EmptyItem()) {
+      written = CurrentLayer;
+      result = write(CurrentLayer, tolerance);
+    } else {
+      if (*kinds & kActualKind) written = CurrentLayer, result = write(CurrentLayer, tolerance);
+      if (*kinds & kHistoryKind) {
+        if (TLayer* history = OpenHistoryLayer()) written = history, result = write(history, history->Get_DistanceEps());
+      }
+      if (*kinds & kProjectKind) {
+        if (TLayer* project = OpenProjectLayer()) written = project, result = write(project, project->Get_DistanceEps());
+      }
+    }
+    if (!written || Generated(result, written->LID)) return;
+    if (result != engine_error::kDuplicateLine || !DuplicateLinesToAuxiliary) return;
+    if (TLayer* auxiliary = OpenAuxiliaryLayer()) write(auxiliary, auxiliary->Get_DistanceEps());
+  }
+
+  void PutSIGN(int code, int number, double first, double second, double angle, int value,
+               const std::string& layerName) override {
+    if (!CurrentLayer || !CurrentSymbols || !Admitted(TImportFilters::kSigns, layerName)) return;
+    code = CheckedUserIndex(prim_kind::Symbol, code, import_rules::kSignKind);
+    const TUPoint at{first + ReferenceX, second + ReferenceY};
+    double rotation = import_rules::RotationFromGrads(angle);
+    if (code == kEntranceArrow && RotateEntranceArrows) rotation -= kQuarterTurn;
+    int info = 0;
+    Generated(SB_Generate(CurrentSymbols, &info, code, &at, rotation, kSignAlignment), CurrentLayer->LID);
+  }
+
+  void PutTEXT(int code, int number, double first, double second, double angle, const std::string& text,
+               const std::string& text2, const std::string& text3, const std::string& text4, int value,
+               const std::string& layerName) override {
+    if (!CurrentLayer || !CurrentTexts || !Admitted(TImportFilters::kTexts, layerName) || text.empty()) return;
+    code = CheckedUserIndex(prim_kind::Text, code, import_rules::kTextKind);
+    const TUPoint at{first + ReferenceX, second + ReferenceY};
+    const double rotation = angle == kMissingReal ? 0.0 : import_rules::RotationFromGrads(angle);
+    std::string converted = text;
+    MikToWin(converted);
+    if (PrimitiveCreated) {
+      // A point or polygon written since leaves the text table's cursor where it cannot insert.
+      CurrentLayer->ClosePrimTable(prim_kind::Text);
+      CurrentTexts = static_cast<TPrimitiveTX*>(CurrentLayer->Get_Prim(prim_kind::Text));
+      PrimitiveCreated = false;
+    }
+    int info = 0;
+    Generated(TX_Generate(CurrentTexts, &info, code, &at, converted.c_str(), rotation, kTextAlignment, kNoDecoration),
+              CurrentLayer->LID);
+  }
+
+  void PutCONTUR(int type, int number, double x, double y, const int* lines, int lineCount,
+                 const std::string& layerName) override {
+    PutCONTUR(type, static_cast<std::int64_t>(number), x, y, lines, lineCount, layerName);
+  }
+
+  // --- the end of the import ----------------------------------------------------------------------
+  void PostProcess() override {
+    if (StopRequested()) return CancelImport();
+    FinishSideLayer(HistoryLayer, true);
+    FinishSideLayer(ProjectLayer, true);
+    FinishSideLayer(AuxiliaryLayer, false);
+    Map->ClearCache();
+    Map->UpdateExtent(false);
+    if (stopped_ || StopRequested()) return CancelImport();
+    for (const int lid : OpenedLayers) {
+      if (TLayer* layer = Document->GetLayer(lid, true)) FinishLayer(*layer);
+      if (stopped_) return CancelImport();
+    }
+    Run.Commit(*Map);
+  }
+
+  // Reports at the reader's current line and column.
+  void GraphError(int layer, const std::string& text, int severity) {
+    if (Errors) Errors->AddGraphError(this->CurrentLine(), this->CurrentColumn(), layer, text, severity);
+  }
+  void SemError(const std::string& text, int severity = kErrorSeverity) {
+    if (Errors) Errors->AddSemError(this->CurrentLine(), this->CurrentColumn(), 0, text, severity);
+  }
+
+  CSDBase* SemanticOf(int lid) const {
+    if (lid < 0 || lid >= static_cast<int>(Document->SDObjects.size())) return nullptr;
+    return Document->SDObjects[static_cast<std::size_t>(lid)].get();
+  }
+  CSDCadaster* CadastreOf(int lid) const { return dynamic_cast<CSDCadaster*>(SemanticOf(lid)); }
+
+  CImportRun Run;
+
+private:
+  struct Placed {
+    TPrimitivePG* polygons = nullptr;
+    int info = 0;
+  };
+
+  int LidOf(import_rules::LayerBlock block) const {
+    switch (block) {
+      case import_rules::LayerBlock::Regplan:
+        return kRegulationLid;
+      case import_rules::LayerBlock::Leso:
+        return kForestryLid;
+      case import_rules::LayerBlock::Shemi:
+        return kFloorLayerId;
+      default:
+        return CadLayerId;
+    }
+  }
+
+  void TakeSettlement(int code) {
+    if (code != kMissingInt) Ekatte = code;
+  }
+
+  void ForgetCurrentLayer() {
+    CurrentLayer = nullptr;
+    CurrentChains = nullptr;
+    CurrentTexts = nullptr;
+    CurrentPoints = nullptr;
+    CurrentSymbols = nullptr;
+    CurrentPolygons = nullptr;
+    std::fill(std::begin(MaxUserIndex), std::end(MaxUserIndex), 0);
+  }
+
+  // A fresh floor layer for a SHEMI block, written by the mapping's floor callbacks.
+  void OpenFloorLayer() {
+    const int row = GetLayerKindIndex(CadLayerId);
+    const std::string folder = std::string(row >= 0 ? LayerKindTable[static_cast<std::size_t>(row)].folder : "") + kFloorFolder;
+    TLayer* layer =
+        Document->CreateLayer(kFloorLayerName, folder, kFloorLayerId, kFloorTemplate, nullptr, nullptr, false, true);
+    CurrentLayer = layer;
+    if (!layer) return;
+    Run.Take(*layer, nullptr);
+    TMap::GetMaxUOIndexes(layer, MaxUserIndex);
+  }
+
+  TLayer* OpenKept(TLayer*& layer, CSDCadaster*& cadastre, int lid) {
+    if (!layer) layer = OpenSideLayer(lid);
+    cadastre = CadastreOf(lid);
+    return layer;
+  }
+
+  void TakePulses(TLayer& layer) {
+    TPulseReceiver* previous = layer.SetPulseHandle(nullptr);
+    SavedPulseHandles.emplace(layer.LID, previous);
+  }
+  void GivePulsesBack(TLayer& layer) {
+    if (const auto it = SavedPulseHandles.find(layer.LID); it != SavedPulseHandles.end())
+      layer.SetPulseHandle(it->second);
+  }
+
+  bool Admitted(int kindFlag, const std::string& layerName) const {
+    if (!ImportFilter->Flag(kindFlag)) return false;
+    if (layerName == import_rules::kCadasterName && !ImportFilter->Cadaster) return false;
+    return layerName != import_rules::kRegplanName || ImportFilter->Regulacia;
+  }
+
+  int CheckedUserIndex(int kind, int code, const char* kindName) {
+    if (MaxUserIndex[kind] >= code) return code;
+    GraphError(CurrentLayer->LID, import_rules::UserIndexWarning(kindName, code), kWarningSeverity);
+    return 0;
+  }
+
+  // True for 0; otherwise the engine's refusal is reported against the layer.
+  bool Generated(int result, int lid) {
+    if (result == 0) return true;
+    GraphError(lid, Nxerrors::NxErrorMsg(result), kErrorSeverity);
+    return false;
+  }
+
+  bool StopRequested() {
+    if (this->progress_ && this->progress_->IsStopped()) stopped_ = true;
+    return stopped_;
+  }
+
+  // The tests every contour passes before anything is made; the user index of its polygon.
+  bool ContourAdmitted(int& type, const int* lines, int lineCount, const std::string& layerName,
+                       const std::string& shownNumber, int& userIndex) {
+    if (!CurrentLayer || !CurrentPolygons || !Admitted(TImportFilters::kContures, layerName)) return false;
+    type = CheckedUserIndex(prim_kind::Polygon, type, import_rules::kContourKind);
+    if (!ImportFilter->ClassPasses(type)) return false;
+    for (int i = 0; i < lineCount; ++i) {
+      if (*RefusedLines.Find(lines[i]) != 1) continue;
+      GraphError(CurrentLayer->LID,
+                 "Игнориране на контур с номер " + shownNumber +
+                     ", затворен от чисто историческа или проектна линия.",
+                 kWarningSeverity);
+      return false;
+    }
+    userIndex = GetPolygonType(type, layerName);
+    return true;
+  }
+
+  // An unformed marker in the layer, listed for its layer's labels.
+  bool CreatePolygon(TLayer* layer, int userIndex, TUPoint at, int type, Placed& placed) {
+    TPrimitivePG* polygons = layer == CurrentLayer ? CurrentPolygons : layer->Get_PG();
+    int info = 0;
+    if (!Generated(PG_Generate(polygons, &info, userIndex, &at, static_cast<char>(type)), layer->LID)) return false;
+    PolygonLabelLists[layer->LID].push_back(info);
+    PrimitiveCreated = true;
+    placed = {polygons, info};
+    return true;
+  }
+
+  static TSDImotCommonData PropertyRecord(int ekatte, int district, int property, int building, int object, int type) {
+    TSDImotCommonData record;
+    record.eknm = ekatte;
+    record.identm = district;
+    record.identi = property;
+    record.identn = building;
+    record.identa = object;
+    record.pgtype = type;
+    return record;
+  }
+
+  static CSDCadaster& Required(CSDCadaster* cadastre) {
+    if (!cadastre) throw ESemanticData("Слоят на контура няма кадастрална база данни");
+    return *cadastre;
+  }
+
+  std::int32_t AddPlaceholderSubCompartment(int& counter, int info) {
+    if (!Leso) throw ESemanticData("Слоят на контура няма горска база данни");
+    TSDPodotdelData record;
+    record.DL = " ";
+    record.OTDEL = counter++;
+    record.PODOTDEL = " ";
+    return Leso->Podotdeli().AddPodotdel(record, info);
+  }
+
+  std::int32_t AddRegulationContour(TSDRegConturiData record, int info) {
+    if (!Regulacia) throw ESemanticData("Слоят на контура няма регулационна база данни");
+    record.eknm = Ekatte;
+    return Regulacia->Conturi().AddContur(record, info);
+  }
+
+  void NumberSemantic(int type, std::int64_t number, const std::string& layerName, int info, CSDCadaster* cadastre,
+                      NumberLookup& lookup) {
+    using import_rules::LayerBlock;
+    switch (import_rules::BlockOf(layerName)) {
+      case LayerBlock::Cadaster: {
+        std::int32_t district = 0, property = 0, building = 0;
+        if (!ImotNumber::SplitImotNumber(number, district, property, building))
+          throw ESemanticData("Невалиден номер на имот: " + std::to_string(number));
+        const TSDImotCommonData record = PropertyRecord(Ekatte, district, property, building, 0, type);
+        lookup.Add(number, {Required(cadastre).Imoti().AddImot(record, info), info, 0});
+        return;
+      }
+      case LayerBlock::Regplan: {
+        TSDRegConturiData record;
+        import_rules::SplitRegConturCode(number, record);
+        ImotByNumber.Add(number, {AddRegulationContour(record, info), info, 0});
+        return;
+      }
+      case LayerBlock::Leso:
+        PodotdelByNumber.Add(number, {AddPlaceholderSubCompartment(ForestCounterNumber, info), info, 0});
+        return;
+      default:
+        lookup.Add(number, {0, info, 0});
+    }
+  }
+
+  void IdentSemantic(int type, const std::string& ident, const std::string& layerName, int info) {
+    using import_rules::LayerBlock;
+    const LayerBlock block = import_rules::BlockOf(layerName);
+    if (block == LayerBlock::Leso) {
+      PodotdelByIdent.Add(ident, {AddPlaceholderSubCompartment(ForestCounterIdent, info), info, 0});
+      return;
+    }
+    if (block == LayerBlock::Other) {
+      ImotByIdent.Add(ident, {0, info, 0});
+      return;
+    }
+    std::int32_t a = 0, b = 0, c = 0, d = 0;
+    ImotNumber::ParseImotNumber(ident, a, b, c, d);
+    const TSDImotCommonData record = PropertyRecord(Ekatte, a, b, c, d, type);
+    switch (block) {
+      case LayerBlock::Cadaster:
+        ImotByIdent.Add(ident, {Required(TargetCadaster).Imoti().AddImot(record, info), info, 0});
+        return;
+      case LayerBlock::Regplan: {
+        TSDRegConturiData contour;
+        contour.regnum = a, contour.regkv = b, contour.regpar = c, contour.regnn = d;
+        RegConturByIdent.Add(ident, {AddRegulationContour(contour, info), info, 0});
+        return;
+      }
+      default:
+        LinkApartment(ident, record, info);
+    }
+  }
+
+  // A floor-scheme polygon is the self-contained object its identifier numbers.
+  void LinkApartment(const std::string& ident, const TSDImotCommonData& record, int info) {
+    constexpr const char* kNoApartment = "Не е намерен апартамент за този контур";
+    std::int32_t id = ImotByIdent.Find(import_rules::TrimmedIdent(ident))->ID;
+    if (id < 1) {
+      try {
+        id = Required(TargetCadaster).Imoti().AddImot(record, info);
+      } catch (const ESemanticData&) {
+        if (NewMapMode || !TargetCadaster->Imoti().FindImotByNumber(record, id)) id = 0;
+      }
+      if (id > 0) ImotByIdent.Add(ident, {id, info, 0});
+    }
+    if (id < 1 || !FloorsObject) throw ESemanticData(kNoApartment);
+    FloorsObject->SetApartment(info, id);
+  }
+
+  // A side layer at the end of the import: its redaction applied, then (history and project) its
+  // contours formed and labelled.
+  void FinishSideLayer(TLayer*& layer, bool finish) {
+    if (!layer) return;
+    if (layer->Get_InRedaction()) layer->ApplyRedaction();
+    if (finish) FinishLayer(*layer);
+    if (stopped_) return;
+    layer->ClosePrimTables();
+    layer->DirectWrite = 0;
+    layer = nullptr;
+  }
+
+  void Progress(const char* message) {
+    if (this->progress_) this->progress_->SetMessage(message);
+  }
+
+  void FinishLayer(TLayer& layer) {
+    layer.DirectWrite = 1;
+    CSDBase* semantic = SemanticOf(layer.LID);
+    try {
+      if (FormContours) FormLayerContours(layer);
+      if (!stopped_) LabelLayer(layer, semantic);
+    } catch (const std::exception& e) {
+      GraphError(layer.LID, "Грешка при завършване на слой " + std::to_string(layer.LID) + ": " + e.what(),
+                 kErrorSeverity);
+    }
+    // A stop takes the whole import back; the layer is let go with the others.
+    if (stopped_) return;
+    if (layer.Get_InRedaction()) layer.ApplyRedaction();
+    layer.DirectWrite = 0;
+    layer.ClosePrimTables();
+    if (semantic) semantic->NoOwnerLabels = false;
+    GivePulsesBack(layer);
+  }
+
+  void FormLayerContours(TLayer& layer) {
+    Progress(kFormingRedaction);
+    layer.BeginRedaction(kSideQuad, kFormingRedaction);
+    CPolygonFormer former(this->progress_, nullptr);
+    bool wrongDatabaseReported = false;
+    former.SetPolygonFormed([&](TPrimitivePG* polygon) {
+      try {
+        OnPolygonFormed(polygon);
+      } catch (const polygon_area_hook::EWrongDatabase& e) {
+        if (!wrongDatabaseReported) GraphError(layer.LID, e.Message(), kErrorSeverity);
+        wrongDatabaseReported = true;
+      }
+    });
+    const TUWindow window = TLayer::QuadToWind(kSideQuad);
+    if (former.FormPolygons(layer.Get_PG(), window) == CPolygonFormer::kStopped) {
+      stopped_ = true;
+      return;
+    }
+    Progress(kNestingMessage);
+    former.SetSurroundingPolygons(layer.Get_PG(), window);
+    ReportUnformed(layer);
+  }
+
+  void ReportUnformed(TLayer& layer) {
+    TPrimitivePG* polygons = layer.Get_PG();
+    for (const int info : PolygonLabelLists[layer.LID]) {
+      if (!polygons->FindRecord(info) || polygons->Get_IsFormed()) continue;
+      const TUPoint at = polygons->Get_Pos();
+      char text[128];
+      std::snprintf(text, sizeof text, "Контурът с маркер в точка (%.3f, %.3f) не е формиран", at.x, at.y);
+      GraphError(layer.LID, text, kWarningSeverity);
+    }
+  }
+
+  void LabelLayer(TLayer& layer, CSDBase* semantic) {
+    if (this->progress_) this->progress_->SetProgress(0);
+    Progress(kLabelsRedaction);
+    if (!layer.Get_InRedaction()) layer.BeginRedaction(kSideQuad, kLabelsRedaction);
+    if (semantic) semantic->NoOwnerLabels = true;
+    LabelOwners(layer, PolygonLabelLists[layer.LID], layer.Get_PG());
+    if (!stopped_) LabelOwners(layer, PointLabelLists[layer.LID], layer.Get_Prim(prim_kind::GeoPoint));
+    Map->ClearCache(&layer);
+  }
+
+  void LabelOwners(TLayer& layer, const std::vector<int>& infos, TPrimitive* owners) {
+    if (this->progress_) this->progress_->SetInterval(0, static_cast<int>(infos.size()));
+    for (const int info : infos) {
+      if (owners->FindRecord(info)) Generated(GenerateLBs(owners), layer.LID);
+      if (!this->progress_) continue;
+      this->progress_->IncProgress(1);
+      if (StopRequested()) return;
+    }
+  }
+
+  void CancelImport() noexcept {
+    Run.Rollback();
+    ForgetCurrentLayer();
+    HistoryLayer = ProjectLayer = AuxiliaryLayer = nullptr;
+    try {
+      for (const auto& [lid, receiver] : SavedPulseHandles)
+        if (TLayer* layer = Map->GetLayer(lid)) layer->SetPulseHandle(receiver);
+      Map->ClearCache();
+      Map->UpdateExtent(false);
+    } catch (...) {
+      // The rows are back; the views are rebuilt when the map is opened again.
+    }
+  }
+
+  bool stopped_ = false;
+};
+
+// The semantic import between the engine and the mappings of the formats with cadastral registers:
+// the private data modules of the cadastral databases and the code maps of the common tables.
+template <class TReader>
+class CSemCommonImport : public CCommonImport<TReader> {
+  using Engine = CCommonImport<TReader>;
+
+public:
+  CSemCommonImport(const std::string& fileName, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
+                   CMapDocument* document, int cadLayerId, TImportFilters* importFilter, bool intersectLines,
+                   bool rotateEntranceArrows, bool newMapMode, bool duplicateLinesToAuxiliary)
+      : Engine(fileName, progress, errors, document, cadLayerId, importFilter, intersectLines, rotateEntranceArrows,
+               newMapMode, duplicateLinesToAuxiliary),
+        CadasterData(DataOf(this->TargetCadaster)) {}
+
+  TLayer* OpenHistoryLayer() override {
+    TLayer* layer = Engine::OpenHistoryLayer();
+    if (layer && !HistoryData) HistoryData = DataOf(this->HistoryCadaster);
+    return layer;
+  }
+  // Hides the engine's plain opener, which its own lines use.
+  virtual TLayer* OpenProjectLayer() {
+    TLayer* layer = Engine::OpenProjectLayer();
+    if (layer && !ProjectData) ProjectData = DataOf(this->ProjectCadaster);
+    return layer;
+  }
+
+  std::unique_ptr<DMH_Cadaster> CadasterData;  // none when the target layer has no cadastre
+  std::unique_ptr<DMH_Cadaster> HistoryData;
+  std::unique_ptr<DMH_Cadaster> ProjectData;
+  CHashStorage<int, std::string> PersonsByName{Engine::kSmallLookup};
+  CHashStorage<int, int> StreetIds{Engine::kLargeLookup};
+  CHashStorage<int, int> LocalityIds{Engine::kLargeLookup};
+  CHashStorage<int, int> PublisherIds{Engine::kLargeLookup};
+  CHashStorage<int, std::string> PublishersByName{Engine::kSmallLookup};
+
+private:
+  static std::unique_ptr<DMH_Cadaster> DataOf(CSDCadaster* cadastre) {
+    return cadastre ? std::make_unique<DMH_Cadaster>(cadastre, nullptr) : nullptr;
+  }
+};
+
+extern template class CCommonImport<formatbank::TZEMReader>;
+extern template class CCommonImport<formatbank::TCAD2Reader>;
+extern template class CSemCommonImport<formatbank::TZEMReader>;
+extern template class CSemCommonImport<formatbank::TCAD2Reader>;

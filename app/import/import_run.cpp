@@ -1,0 +1,61 @@
+// The transactions of an import run over the layer and semantic databases it writes.
+#include "app/import/import_run.h"
+
+#include <algorithm>
+
+#include "app/semantic/sd_base.h"
+#include "layerstore/layer.h"
+#include "layerstore/map.h"
+#include "platform/db/database.h"
+
+void CImportRun::Begin(const std::shared_ptr<db::Database>& database) {
+  if (!database) return;
+  database->begin();
+  begun_.push_back(database);
+}
+
+void CImportRun::Take(TLayer& layer, CSDBase* semantic) {
+  if (std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.layer == &layer; })) return;
+  Begin(layer.Get_Database());
+  held_.push_back({&layer, semantic});
+  if (semantic) Begin(semantic->Database);
+}
+
+void CImportRun::Show(int lid) {
+  if (std::find(shown_.begin(), shown_.end(), lid) == shown_.end()) shown_.push_back(lid);
+}
+
+void CImportRun::Commit(TMap& map) {
+  // Inner levels first: two databases of one folder share one transaction, the later a savepoint.
+  while (!begun_.empty()) {
+    begun_.back()->commit();
+    begun_.pop_back();
+  }
+  finished_ = true;
+  for (const int lid : shown_) {
+    if (TLayerItem* item = map.GetLayerItem(lid)) item->Visible = item->Selectable = 1;
+  }
+  if (!shown_.empty()) map.UpdateFilter(map.Get_FilterName());
+}
+
+void CImportRun::Rollback() noexcept {
+  finished_ = true;
+  for (auto it = begun_.rbegin(); it != begun_.rend(); ++it) {
+    try {
+      (*it)->rollback();
+    } catch (...) {
+      // A rollback that fails leaves the transaction to the connection's end, which undoes it.
+    }
+  }
+  begun_.clear();
+  for (const Held& h : held_) {
+    try {
+      if (h.layer->Get_InRedaction()) h.layer->CancelRedaction();
+      h.layer->ClosePrimTables();
+    } catch (...) {
+      // The rows are back already; what failed here is only the release of the session slot.
+    }
+    h.layer->DirectWrite = 0;
+    if (h.semantic) h.semantic->ImportMode = h.semantic->NoOwnerLabels = false;
+  }
+}

@@ -1,0 +1,47 @@
+// CImportRun: what one import changed, kept so that the import happens whole or not at all. Each
+// layer it writes, and the semantic database of that layer, is held in one transaction of its
+// database from the first write to the end of the import; the import's redactions and direct
+// writes happen inside it. A stop or a failure rolls every one back and cancels the redactions
+// still open, so every touched table is as before the import.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace db {
+class Database;
+}
+class CSDBase;
+class TLayer;
+class TMap;
+
+class CImportRun {
+public:
+  CImportRun() = default;
+  CImportRun(const CImportRun&) = delete;
+  CImportRun& operator=(const CImportRun&) = delete;
+
+  // Holds the layer and its semantic database (may be null) from now on; once per layer.
+  void Take(TLayer& layer, CSDBase* semantic);
+  // The layer is made visible and selectable in the map's list when the import succeeds.
+  void Show(int lid);
+
+  // Makes every change of the import lasting and shows its layers.
+  void Commit(TMap& map);
+  // Takes every change of the import back and lets the layers go: redactions cancelled, tables
+  // closed, direct writes and the import and label flags of the databases off. Never throws.
+  void Rollback() noexcept;
+  bool Finished() const { return finished_; }
+
+private:
+  struct Held {
+    TLayer* layer;
+    CSDBase* semantic;
+  };
+  void Begin(const std::shared_ptr<db::Database>& database);
+
+  std::vector<Held> held_;
+  std::vector<std::shared_ptr<db::Database>> begun_;  // in the order begun
+  std::vector<int> shown_;
+  bool finished_ = false;
+};
