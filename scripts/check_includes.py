@@ -40,6 +40,7 @@ FLOORS = [
     [("document", False, ["trvdocument"])],
     [("windows", True, ["trvwindows"])],
     [("views", True, ["trvviews"])],
+    [("semantic windows", True, ["trvsemwindows"])],
     [("program", True, ["trvapp"])],
 ]
 

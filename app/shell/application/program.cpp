@@ -14,12 +14,14 @@
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/file_names.h"
 
-int RunProgram(QApplication& application, const std::filesystem::path& programFolder) {
+int RunProgram(QApplication& application, const std::filesystem::path& programFolder,
+               const WindowRegistration& registerWindows) {
   LoadQtTranslations(application);
   // Numbers in files and on screen use the decimal point, whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");
   InstallPolygonForming();
   TAppPresets presets(programFolder);
+  if (registerWindows) registerWindows(*AppWindows, *AppDocManager);
   try {
     TMainWnd window(*AppDocManager, *AppConfig, *AppWindows, ScratchFolder());
     if (!window.Start()) return EXIT_FAILURE;
