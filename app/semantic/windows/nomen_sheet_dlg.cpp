@@ -89,6 +89,8 @@ void TNomenSheetDlg::MakeTab(Dictionary dictionary) {
   tab.grid->FilterColor = kFilterColor;
   tab.navigator = new TBetterNavigator(page);
   tab.navigator->setObjectName(design.navigator);
+  // Captions stay under their glyphs: the navigator keeps its own height.
+  tab.navigator->setFixedHeight(kNavigatorHeight);
   tab.navigator->SetCaptions(kNavigatorCaptions);
   QStringList hints(kNavButtonCount);
   hints[nbInsert] = design.insertHint;

@@ -20,6 +20,7 @@ class Table;
 class TNomenSheetDlg : public CSDViewPageBase {
 public:
   static constexpr int kDesignWidth = 560, kDesignHeight = 420;
+  static constexpr int kNavigatorHeight = 42;
   static inline const QColor kFilterColor{0xD9, 0xFF, 0xFF};  // 16777177 of the window system
 
   // The three dictionaries, in tab order.
