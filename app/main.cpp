@@ -6,6 +6,7 @@
 #include "app/shell/application/app_presets.h"
 #include "app/shell/application/program.h"
 #include "app/shell/document/map_theme_filter.h"
+#include "app/semantic/windows/cadastre_forms.h"
 #include "app/shell/helpers/program_paths.h"
 #include "app/views/theme_filter.h"
 
@@ -15,5 +16,9 @@ int main(int argc, char* argv[]) {
   SetThemeFilterMaker([](CMapDocument& document, bool marking) {
     return std::make_unique<CThemeFilter>(document, AppDocManager, marking);
   });
-  return RunProgram(application, ExecutableFolder());
+  // The cadastre's forms outlive every document of the run.
+  TCadastreForms cadastreForms;
+  return RunProgram(application, ExecutableFolder(), [&](ShellWindows& windows, CDocManager& documents) {
+    RegisterCadastreWindows(windows, documents, cadastreForms);
+  });
 }

@@ -119,7 +119,7 @@ void TDataNavigator::BtnClick(TNavigateBtn button) {
     if (BeforeAction) BeforeAction(button);
     try {
       act(button);
-    } catch (const db::DbError& e) {
+    } catch (const std::exception& e) {  // the data module's own refusals too
       MessageBoxes::Exec(this, QMessageBox::Warning, "Внимание", QString::fromStdString(e.what()));
     }
   }

@@ -35,6 +35,8 @@ public:
   // The floor-scheme search sheet, modal; its result, empty when there is no sheet.
   virtual std::optional<int> ShowFloorsSheet(CSDCadaster& database) = 0;
   virtual void RunNewSgradaWizard(CSDCadaster& database) = 0;
+  // The database is going away: what was made for it goes too.
+  virtual void DatabaseClosing(CSDCadaster& database) {}
   // The common error box, severity "Грешка".
   virtual void ShowError(const std::string& message) = 0;
 };

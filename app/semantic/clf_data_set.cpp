@@ -4,7 +4,7 @@
 #include "app/semantic/clf_reader.h"
 #include "app/semantic/semantic_error.h"
 
-bool LoadClfDataSets(CClfReader& store, std::span<TClfDataSet* const> sets, const ClfErrorSink& onError) {
+bool LoadClfDataSets(CClfReader& store, std::span<semantic::TClfDataSet* const> sets, const ClfErrorSink& onError) {
   bool reported = false;
   auto report = [&](const std::exception& error) {
     if (!reported && onError) onError(error.what());
@@ -16,7 +16,7 @@ bool LoadClfDataSets(CClfReader& store, std::span<TClfDataSet* const> sets, cons
     report(error);
   }
   bool allLoaded = !reported;
-  for (TClfDataSet* set : sets) {
+  for (semantic::TClfDataSet* set : sets) {
     set->Clear();
     try {
       store.BeginEnum(set->type);
@@ -25,7 +25,7 @@ bool LoadClfDataSets(CClfReader& store, std::span<TClfDataSet* const> sets, cons
       report(error);
       continue;
     }
-    TClfData entry;
+    semantic::TClfData entry;
     while (store.Next(entry.number, entry.name)) set->Add(entry);
   }
   return allLoaded;

@@ -9,6 +9,10 @@
 
 class CClfReader;
 
+// In a namespace of its own: the widget library's selector entries carry the same names in
+// another layout, and the program links both.
+namespace semantic {
+
 // One entry: the code is its number, the code's text its name.
 struct TClfData {
   int id = 0;
@@ -34,10 +38,12 @@ struct TClfDataSet {
   }
 };
 
+}  // namespace semantic
+
 // Told the message of the first classifier that failed to load.
 using ClfErrorSink = std::function<void(const std::string& message)>;
 
 // Binds `store` to its folder again and fills each data set from it, in order. A classifier that
 // cannot be loaded is reported to `onError` (the first failure only) and left empty; the others
 // are loaded all the same. False when one failed.
-bool LoadClfDataSets(CClfReader& store, std::span<TClfDataSet* const> sets, const ClfErrorSink& onError);
+bool LoadClfDataSets(CClfReader& store, std::span<semantic::TClfDataSet* const> sets, const ClfErrorSink& onError);

@@ -1,6 +1,9 @@
 // The nomenclature data module: codes, default EKATTE and clean references.
 #include "app/semantic/dm_nomen.h"
 
+#include <string>
+#include <vector>
+
 #include "app/semantic/cadastre_map_link.h"
 #include "app/semantic/next_code_counter.h"
 #include "app/semantic/sd_base.h"
@@ -95,6 +98,33 @@ void TdmNomen::clearReferences(const Register& r, std::int32_t id) {
       throw ESemanticData("Издателят не може да бъде изтрит: има заповеди, издадени от него.");
   }
   for (const char* statement : r.clearStatements) semantic::execSql(database, statement, {{"id", id}});
+}
+
+TdmNomen::Register& TdmNomen::registerOf(const db::Table& table) {
+  for (Register* r : {streets_.get(), localities_.get(), issuers_.get()})
+    if (&r->table == &table) return *r;
+  throw ESemanticData("Невалидна таблица на номенклатурите");
+}
+
+void TdmNomen::Renumber(db::Table& table) {
+  Register& r = registerOf(table);
+  if (!table.isOpen()) table.open();
+  std::vector<std::int64_t> ids;
+  for (table.first(); !table.eof(); table.next()) ids.push_back(table.fieldByName("ID").asInt());
+  if (ids.empty()) return;
+  // Table and column are the register's constants; the values travel as parameters.
+  const std::string update = std::string("UPDATE ") + r.name + " SET " + r.codeColumn + " = :code WHERE ID = :id";
+  db::Database& database = *cadaster_->Database;
+  semantic::atomically(database, [&] {
+    // Codes below zero are never given out, so the first pass collides with nothing.
+    for (std::size_t i = 0; i < ids.size(); ++i)
+      semantic::execSql(database, update, {{"code", -static_cast<std::int64_t>(i + 1)}, {"id", ids[i]}});
+    for (std::size_t i = 0; i < ids.size(); ++i)
+      semantic::execSql(database, update, {{"code", static_cast<std::int64_t>(i + 1)}, {"id", ids[i]}});
+  });
+  counter(r).Reset();
+  table.refresh();
+  if (notify_) notify_(kNomenChanged);
 }
 
 void TdmNomen::DeleteCurrent(db::Table& table) {

@@ -50,6 +50,12 @@ public:
   // references to it, in one transaction: all of it or none of it.
   void DeleteCurrent(db::Table& table);
 
+  // Gives the rows of one of the three tables the codes 1, 2, 3, ... in the table's current order,
+  // in one transaction that first moves every code out of the way, so that the unique (EKATTE,
+  // code) index never sees two rows with one code midway: all rows renumbered or none. The views
+  // are told once. An empty table is left alone.
+  void Renumber(db::Table& table);
+
   // How the views are told that the nomenclature changed (the document manager's notice).
   void SetDataChanged(std::function<void(int code)> notify) { notify_ = std::move(notify); }
 
@@ -63,6 +69,7 @@ private:
   std::int32_t postNew(Register& r, std::int32_t ekatte, std::int32_t code);
   semantic::NextCodeCounter& counter(const Register& r);
   void attach(Register& r);
+  Register& registerOf(const db::Table& table);
   void clearReferences(const Register& r, std::int32_t id);
 
   CSDBase* cadaster_;

@@ -9,8 +9,8 @@ TSDCadStatic::TSDCadStatic(CSDClf& store, ErrorSink onError) : store_(store), on
 
 bool TSDCadStatic::LoadClassifiers() { return LoadClfDataSets(store_, sets_, onError_); }
 
-const TClfDataSet* TSDCadStatic::DataSetOfType(int type) const {
-  for (const TClfDataSet* set : sets_)
+const semantic::TClfDataSet* TSDCadStatic::DataSetOfType(int type) const {
+  for (const semantic::TClfDataSet* set : sets_)
     if (set->type == type) return set;
   return nullptr;
 }

@@ -39,7 +39,10 @@ CSDCadaster::CSDCadaster(CSDReportServicesImp* reportServices, CadastreMapLink* 
       zapovedi_(this),
       floors_(this, map, imoti_) {}
 
-CSDCadaster::~CSDCadaster() { Close(); }
+CSDCadaster::~CSDCadaster() {
+  if (windows_) windows_->DatabaseClosing(*this);
+  Close();
+}
 
 // --- open, close, create, upgrade ----------------------------------------------------------------
 

@@ -87,6 +87,8 @@ public:
   void NewSgrada();
 
   void SetWindows(CadastreWindows* windows) { windows_ = windows; }
+  // The map document's answers to this database (the data modules of its windows need them).
+  CadastreMapLink* MapLink() const { return map_; }
   // The property in the cadastre's semantic-data window; false without windows.
   bool ShowImot(std::int32_t imotId);
   // The number text of a property (without the EKATTE code); raises when it cannot be read.

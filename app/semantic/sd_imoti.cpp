@@ -55,16 +55,6 @@ void readKind(CSDImoti& imoti, std::int32_t id, Record& d, const semantic::Colum
   if (GetImotKind(d) != kind) throw ESDImotInvalidNumber(d);
 }
 
-// A LIKE pattern that finds the text anywhere, its own % and _ taken as plain characters.
-std::string containsPattern(const std::string& text) {
-  std::string pattern = "%";
-  for (char c : text) {
-    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-    pattern += c;
-  }
-  return pattern + "%";
-}
-
 }  // namespace
 
 ESDImotInvalidNumber::ESDImotInvalidNumber(const TSDImotBaseData& n)
@@ -577,7 +567,7 @@ std::unique_ptr<db::Query> CSDImoti::QueryImotiOfPerson(std::int32_t personId) {
 }
 
 std::unique_ptr<db::Query> CSDImoti::QueryImotiByOldIdent(const std::string& text) {
-  return search("SELECT * FROM IMOTI WHERE OLDIDENT LIKE :t ESCAPE '\\'", {{"t", containsPattern(text)}});
+  return search("SELECT * FROM IMOTI WHERE OLDIDENT LIKE :t ESCAPE '\\'", {{"t", semantic::containsPattern(text)}});
 }
 
 std::unique_ptr<db::Query> CSDImoti::QueryApartsOfSgrada(const TSDImotBaseData& n) {

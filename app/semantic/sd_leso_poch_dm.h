@@ -19,12 +19,12 @@ public:
   // Reloads every data set; false when one of them failed (each is still tried).
   bool LoadClassifiers();
 
-  TClfDataSet cdsVidt{kTerritoryType}, cdsVidgora{kForestType}, cdsProizhod{kOriginType}, clfPrednazach{kPurposeType},
+  semantic::TClfDataSet cdsVidt{kTerritoryType}, cdsVidgora{kForestType}, cdsProizhod{kOriginType}, clfPrednazach{kPurposeType},
       cdsPodotdel{kSubCompartmentType}, cdsDvid{kSpeciesType};
 
 private:
   // In the order of loading.
-  TClfDataSet* const sets_[6] = {&cdsVidt, &cdsVidgora, &cdsProizhod, &clfPrednazach, &cdsPodotdel, &cdsDvid};
+  semantic::TClfDataSet* const sets_[6] = {&cdsVidt, &cdsVidgora, &cdsProizhod, &clfPrednazach, &cdsPodotdel, &cdsDvid};
   CSDClf& store_;
   ClfErrorSink onError_;
 };

@@ -92,7 +92,8 @@ std::unique_ptr<db::Query> CSDPersons::QueryPersonsByNumber(const std::string& n
 }
 
 std::unique_ptr<db::Query> CSDPersons::QueryPersonsByName(const std::string& text) {
-  return list("SELECT * FROM Persons WHERE UPPER(Name) LIKE UPPER(:p) ORDER BY Name", "p", "%" + text + "%");
+  return list("SELECT * FROM Persons WHERE UPPER(Name) LIKE UPPER(:p) ESCAPE '\\' ORDER BY Name", "p",
+              semantic::containsPattern(text));
 }
 
 std::unique_ptr<db::Query> CSDPersons::QueryPersonList() {

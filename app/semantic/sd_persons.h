@@ -39,7 +39,8 @@ public:
   // Lists; a failure raises ESemanticData.
   std::unique_ptr<db::Query> QueryPersonsWithoutPrava();
   std::unique_ptr<db::Query> QueryPersonsByNumber(const std::string& number);
-  // Owners whose name contains the text, whatever the letter case; the user's % and _ are wildcards.
+  // Owners whose name contains the text, whatever the letter case (Cyrillic too); the text is
+  // matched as it is, its % and _ too.
   std::unique_ptr<db::Query> QueryPersonsByName(const std::string& text);
   // ID, number and name of every owner, for the selectors.
   std::unique_ptr<db::Query> QueryPersonList();

@@ -14,12 +14,12 @@ public:
   // Reloads every data set; false when one of them failed (each is still tried).
   bool LoadClassifiers();
 
-  TClfDataSet cdsPrednTerit{CSDRegClf::kPrednTerit}, cdsNachinZastr{CSDRegClf::kNachinZastr},
+  semantic::TClfDataSet cdsPrednTerit{CSDRegClf::kPrednTerit}, cdsNachinZastr{CSDRegClf::kNachinZastr},
       cdsHarakterZastr{CSDRegClf::kHarakterZastr}, cdsUredSmetki{CSDRegClf::kUredSmetki};
 
 private:
   // In the order of loading.
-  TClfDataSet* const sets_[4] = {&cdsPrednTerit, &cdsNachinZastr, &cdsHarakterZastr, &cdsUredSmetki};
+  semantic::TClfDataSet* const sets_[4] = {&cdsPrednTerit, &cdsNachinZastr, &cdsHarakterZastr, &cdsUredSmetki};
   CClfReader& store_;
   ClfErrorSink onError_;
 };

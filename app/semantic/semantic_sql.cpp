@@ -5,6 +5,15 @@
 
 namespace semantic {
 
+std::string containsPattern(const std::string& text) {
+  std::string pattern = "%";
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  return pattern + "%";
+}
+
 int execSql(db::Database& database, const std::string& sql, const SqlParams& params) {
   db::Query q(database.shared_from_this(), sql);
   for (const auto& [name, value] : params) q.param(name) = value;

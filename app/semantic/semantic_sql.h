@@ -40,6 +40,10 @@ auto atomically(db::Database& database, Work&& work) {
   }
 }
 
+// A LIKE pattern, escaped by the backslash, that finds the text anywhere: its own %, _ and
+// backslashes are plain characters.
+std::string containsPattern(const std::string& text);
+
 // Runs a statement that returns no rows; gives the number of rows it changed.
 int execSql(db::Database& database, const std::string& sql, const SqlParams& params = {});
 

@@ -118,7 +118,7 @@ TEST_F(ClfTest, WindowsClassifiersLoadEveryType) {
   EXPECT_TRUE(messages.empty());
   for (int type : types) {
     SCOPED_TRACE(type);
-    const TClfDataSet* set = lists.DataSetOfType(type);
+    const semantic::TClfDataSet* set = lists.DataSetOfType(type);
     ASSERT_NE(set, nullptr);
     ASSERT_EQ(set->entries.size(), 1u);
     EXPECT_EQ(set->entries[0].number, 1);
@@ -217,7 +217,7 @@ TEST(ProgramClassifiersTest, EveryClassifierOfTheWindowsHasCodesBesideTheProgram
   EXPECT_TRUE(messages.empty());
   for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 25}) {
     SCOPED_TRACE(type);
-    const TClfDataSet* set = lists.DataSetOfType(type);
+    const semantic::TClfDataSet* set = lists.DataSetOfType(type);
     ASSERT_NE(set, nullptr);
     EXPECT_FALSE(set->entries.empty());
   }

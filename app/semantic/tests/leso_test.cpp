@@ -205,14 +205,14 @@ TEST_F(LesoClassifiersTest, EveryForestryClassifierHasCodesBesideTheProgram) {
   DMC_Leso holder(LesoClf(), [&](const std::string& m) { messages.push_back(m); });
   EXPECT_TRUE(messages.empty());
   const TSDLesoPochDM& dm = *SDLesoPochDM;
-  const std::pair<const TClfDataSet*, int> sets[] = {{&dm.cdsVidt, 1},      {&dm.cdsVidgora, 19},
+  const std::pair<const semantic::TClfDataSet*, int> sets[] = {{&dm.cdsVidt, 1},      {&dm.cdsVidgora, 19},
                                                      {&dm.cdsProizhod, 20}, {&dm.clfPrednazach, 21},
                                                      {&dm.cdsPodotdel, 22}, {&dm.cdsDvid, 23}};
   for (const auto& [set, type] : sets) {
     SCOPED_TRACE(type);
     EXPECT_EQ(set->type, type);
     EXPECT_FALSE(set->entries.empty());
-    for (const TClfData& entry : set->entries) EXPECT_EQ(LesoClf().GetDescr(type, entry.number), entry.name);
+    for (const semantic::TClfData& entry : set->entries) EXPECT_EQ(LesoClf().GetDescr(type, entry.number), entry.name);
   }
 }
 

@@ -2,6 +2,11 @@
 // lookups, case-free name searches with bound values, owners without rights, the address text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/semantic/post_code_clf.h"
 #include "app/semantic/sd_persons.h"
 #include "app/semantic/sd_rechnik.h"
@@ -112,9 +117,22 @@ TEST_F(PersonsTest, LookupsByNumberAreExactAndByNameIgnoreLetterCase) {
   EXPECT_EQ(persons.QueryPersonsByName("иван")->recordCount(), 2);
   EXPECT_EQ(persons.QueryPersonsByName("о'нийл")->recordCount(), 1);
   EXPECT_EQ(persons.QueryPersonsByName("100%")->recordCount(), 1);
-  EXPECT_EQ(persons.QueryPersonsByName("И%П")->recordCount(), 1);  // the user's wildcards work
+  // The user's text is matched as typed: % and _ are no wildcards.
+  persons.AddPerson(owner("8001010002", "Иван_Иванов"));
+  for (const auto& [text, names] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"И%П", {}},
+           {"н_и", {"Иван_Иванов"}},
+           {"%", {"ЕТ „О'Нийл“ 100%"}},
+           {"\\", {}},
+           {"ван", {"ИВАН Петров", "Иван_Иванов", "иванка Стоянова"}}}) {
+    auto found = persons.QueryPersonsByName(text);
+    std::vector<std::string> got;
+    for (found->first(); !found->eof(); found->next()) got.push_back(found->fieldByName("Name").asString());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, names) << text;
+  }
   auto list = persons.QueryPersonList();
-  ASSERT_EQ(list->recordCount(), 3);
+  ASSERT_EQ(list->recordCount(), 4);
   EXPECT_EQ(list->fieldByName("Person").asString(), "8001010000");
 }
 

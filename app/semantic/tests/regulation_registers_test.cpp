@@ -195,9 +195,9 @@ protected:
     for (const auto& [type, code, text] : rows) writer.Add(type, code, text);
     return clf;
   }
-  static std::vector<std::string> texts(const TClfDataSet& set) {
+  static std::vector<std::string> texts(const semantic::TClfDataSet& set) {
     std::vector<std::string> out;
-    for (const TClfData& e : set.entries) out.push_back(std::to_string(e.number) + " " + e.name);
+    for (const semantic::TClfData& e : set.entries) out.push_back(std::to_string(e.number) + " " + e.name);
     return out;
   }
 };
@@ -218,14 +218,14 @@ TEST_F(RegulationClfTest, TheFourListsComeFromTheirTypesAndAMissingTableLeavesTh
   TSDRegStatic empty(missing, [&](const std::string& m) { errors.push_back(m); });
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("Грешка при BeginEnum за класификатор 1: ", 0), 0u) << errors[0];
-  for (const TClfDataSet* set : {&empty.cdsPrednTerit, &empty.cdsNachinZastr, &empty.cdsHarakterZastr, &empty.cdsUredSmetki})
+  for (const semantic::TClfDataSet* set : {&empty.cdsPrednTerit, &empty.cdsNachinZastr, &empty.cdsHarakterZastr, &empty.cdsUredSmetki})
     EXPECT_TRUE(set->entries.empty());
 }
 
 TEST_F(RegulationClfTest, TheProgramsClassifierFolderHoldsEveryRegulationType) {
   CSDRegClf clf;
   TSDRegStatic lists(clf, [](const std::string& m) { ADD_FAILURE() << m; });
-  for (const TClfDataSet* set :
+  for (const semantic::TClfDataSet* set :
        {&lists.cdsPrednTerit, &lists.cdsNachinZastr, &lists.cdsHarakterZastr, &lists.cdsUredSmetki})
     EXPECT_FALSE(set->entries.empty()) << set->type;
 }

@@ -15,13 +15,15 @@
 #include "app/shell/helpers/file_names.h"
 #include "app/views/map_view_windows.h"
 
-int RunProgram(QApplication& application, const std::filesystem::path& programFolder) {
+int RunProgram(QApplication& application, const std::filesystem::path& programFolder,
+               const WindowRegistration& registerWindows) {
   LoadQtTranslations(application);
   // Numbers in files and on screen use the decimal point, whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");
   InstallPolygonForming();
   TAppPresets presets(programFolder);
   RegisterMapViewWindows(*AppWindows, *AppDocManager);
+  if (registerWindows) registerWindows(*AppWindows, *AppDocManager);
   try {
     TMainWnd window(*AppDocManager, *AppConfig, *AppWindows, ScratchFolder());
     if (!window.Start()) return EXIT_FAILURE;

@@ -1,0 +1,95 @@
+// The cadastre's windows in the program.
+#include "app/semantic/windows/cadastre_forms.h"
+
+#include <QToolBar>
+
+#include <functional>
+
+#include "app/semantic/sd_base.h"
+#include "app/semantic/semantic_error.h"
+#include "app/semantic/windows/cadastre_specific_dlg.h"
+#include "app/semantic/windows/semantic_data_view_wnd.h"
+#include "app/shell/document/map_document.h"
+#include "app/shell/helpers/error_box.h"
+#include "app/shell/windows/shell_windows.h"
+#include "utils/message_box.h"
+
+namespace {
+
+// How the user knows the forms not in this program yet.
+constexpr const char* kImotDialog = "Имот";
+constexpr const char* kGeosetDialog = "Геодезическа точка";
+constexpr const char* kFloorsSheet = "Етажи на сграда";
+constexpr const char* kNewSgradaWizard = "Нова сграда";
+
+}  // namespace
+
+TCadastreForms::TCadastreForms() = default;
+TCadastreForms::~TCadastreForms() = default;
+
+bool TCadastreForms::EnterImot(CSDCadaster&, const CadastrePrimitive&) {
+  ShellWindows::TellMissing(kImotDialog);
+  return false;
+}
+
+bool TCadastreForms::EnterGeoset(CSDCadaster&, const CadastrePrimitive&, int) {
+  ShellWindows::TellMissing(kGeosetDialog);
+  return false;
+}
+
+QWidget* TCadastreForms::GeosetEditor(CSDCadaster&, const CadastrePrimitive&, int, QWidget* current) {
+  ShellWindows::TellMissing(kGeosetDialog);
+  return current;
+}
+
+void TCadastreForms::ShowImot(CSDCadaster&, std::int32_t imotId) {
+  if (SemanticDataViewWnd)
+    SemanticDataViewWnd->ShowImot(imotId);
+  else
+    ShellWindows::TellMissing(kImotDialog);
+}
+
+QToolBar* TCadastreForms::CadastreToolbar(CSDCadaster& database) {
+  std::unique_ptr<TCadastreSpecificDlg>& form = specific_[&database];
+  if (!form) form = std::make_unique<TCadastreSpecificDlg>(nullptr, database);
+  return form->tbtCad;
+}
+
+TCadastreSpecificDlg* TCadastreForms::SpecificForm(CSDCadaster& database) const {
+  const auto found = specific_.find(&database);
+  return found == specific_.end() ? nullptr : found->second.get();
+}
+
+std::optional<int> TCadastreForms::ShowFloorsSheet(CSDCadaster&) {
+  ShellWindows::TellMissing(kFloorsSheet);
+  return std::nullopt;
+}
+
+void TCadastreForms::RunNewSgradaWizard(CSDCadaster&) { ShellWindows::TellMissing(kNewSgradaWizard); }
+
+void TCadastreForms::DatabaseClosing(CSDCadaster& database) { specific_.erase(&database); }
+
+void TCadastreForms::ShowError(const std::string& message) {
+  MessageBoxes::Show(message, "Грешка", MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
+}
+
+void RegisterCadastreWindows(ShellWindows& windows, CDocManager& documents, TCadastreForms& forms) {
+  windows.Register(Windows::kCadastreWindows, std::function<CadastreWindows*()>([&forms] {
+                     return static_cast<CadastreWindows*>(&forms);
+                   }));
+  windows.Register(Windows::kSemanticView, std::function<QWidget*(CMapDocument&)>([&documents](CMapDocument& document) {
+                     if (SemanticDataViewWnd) return static_cast<QWidget*>(SemanticDataViewWnd);
+                     const int kind = document.GetCurrentSD()->Kind;
+                     if (kind != CSDBase::kCadastre && kind != CSDBase::kFloorScheme) {
+                       // The regulation plan's and the forestry's windows are not in this program yet.
+                       ShellWindows::TellMissing(Windows::kSemanticView.name);
+                       return static_cast<QWidget*>(nullptr);
+                     }
+                     try {
+                       return static_cast<QWidget*>(new TSemanticDataViewWnd(nullptr, document, documents));
+                     } catch (const ESemanticData& e) {
+                       ShowErrorBox(e, kSeverityError);
+                       return static_cast<QWidget*>(nullptr);
+                     }
+                   }));
+}

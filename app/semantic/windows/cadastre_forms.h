@@ -1,0 +1,39 @@
+// TCadastreForms: the program's windows of the cadastre databases (CadastreWindows): the toolbar
+// form of each database, kept while the database lives, and the forms that are not in this
+// program yet, which say so. RegisterCadastreWindows puts them and the semantic-data window into
+// the shell's registry.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "app/semantic/cadastre_windows.h"
+
+class CDocManager;
+class ShellWindows;
+class TCadastreSpecificDlg;
+
+class TCadastreForms : public CadastreWindows {
+public:
+  TCadastreForms();
+  ~TCadastreForms() override;
+
+  bool EnterImot(CSDCadaster& database, const CadastrePrimitive& polygon) override;
+  bool EnterGeoset(CSDCadaster& database, const CadastrePrimitive& point, int layerId) override;
+  QWidget* GeosetEditor(CSDCadaster& database, const CadastrePrimitive& point, int layerId, QWidget* current) override;
+  void ShowImot(CSDCadaster& database, std::int32_t imotId) override;
+  QToolBar* CadastreToolbar(CSDCadaster& database) override;
+  std::optional<int> ShowFloorsSheet(CSDCadaster& database) override;
+  void RunNewSgradaWizard(CSDCadaster& database) override;
+  void DatabaseClosing(CSDCadaster& database) override;
+  void ShowError(const std::string& message) override;
+
+  // The toolbar form of the database, null before its toolbar was asked for.
+  TCadastreSpecificDlg* SpecificForm(CSDCadaster& database) const;
+
+private:
+  std::map<CSDCadaster*, std::unique_ptr<TCadastreSpecificDlg>> specific_;
+};
+
+// The semantic-data view of the cadastre and the cadastre's windows, for the documents of `documents`.
+void RegisterCadastreWindows(ShellWindows& windows, CDocManager& documents, TCadastreForms& forms);

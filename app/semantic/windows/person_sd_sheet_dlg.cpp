@@ -1,0 +1,272 @@
+// The person sheet.
+#include "app/semantic/windows/person_sd_sheet_dlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/semantic/dmc_cadaster.h"
+#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/semantic_error.h"
+#include "app/semantic/windows/semantic_data_view_wnd.h"
+#include "app/shell/document/map_document.h"
+#include "app/shell/framework/doc_manager.h"
+#include "app/shell/helpers/error_box.h"
+#include "formkit/clf_selector.h"
+
+namespace {
+
+constexpr double kSubtypeRatio = 0.2, kDictionaryRatio = 0.25, kOwnerRatio = 0.35;
+
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString NumberOrEmpty(std::int32_t value) { return value == 0 ? QString() : QString::number(value); }
+
+QLineEdit* Edit(QWidget* parent, const char* name) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  return edit;
+}
+
+TClfSelector* Selector(QWidget* parent, const char* name, TClfDataSet* set, double ratio) {
+  auto* selector = new TClfSelector(parent);
+  selector->setObjectName(name);
+  selector->SetClfDataSet(set);
+  selector->SetNumberTextRatio(ratio);
+  return selector;
+}
+
+void Select(TClfSelector* selector, std::int32_t id) {
+  if (id == 0) {
+    selector->UnselectClf();
+    return;
+  }
+  TClfData key;
+  key.ID = id;
+  selector->SelectClf(key);
+}
+
+std::int32_t SelectedId(const TClfSelector* selector) {
+  const TClfData* entry = selector->GetSelectedClfData();
+  return entry ? entry->ID : 0;
+}
+
+}  // namespace
+
+TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
+    : CSDViewPageBase(owner, hostView, document), cadaster_(CadastreOfDocument(*document).cadaster) {
+  PersonSheet = MakePage("PersonSDSheetDlg", "PersonSheet", "Собственик", {kDesignWidth, kDesignHeight});
+
+  cdsSubtype_.SetOptions(coUseNumber);
+  if (SDCadStatic)
+    for (const semantic::TClfData& kind : SDCadStatic->cdsSubtype.entries)
+      cdsSubtype_.Add({kind.id, kind.number, Text(kind.code), Text(kind.prefix), Text(kind.name)});
+  TSemanticDataViewWnd* window = SemanticDataViewWnd;
+
+  clfSubtype = Selector(PersonSheet, "clfSubtype", &cdsSubtype_, kSubtypeRatio);
+  clfSubtype->OnClfChanged = [this] { UpdateSubtypeGroups(); };
+  edName = Edit(PersonSheet, "edName");
+  edNumber = Edit(PersonSheet, "edNumber");
+  auto* address = new QGroupBox("Адрес", PersonSheet);
+  address->setObjectName("AddrAddGB");
+  edCountry = Edit(address, "edCountry");
+  edEknm = Edit(address, "edEknm");
+  edZIP = Edit(address, "edZIP");
+  clfMestnosti = Selector(address, "clfMestnosti", window ? &window->cdsMestnosti : nullptr, kDictionaryRatio);
+  clfUlici = Selector(address, "clfUlici", window ? &window->cdsUlici : nullptr, kDictionaryRatio);
+  AddrNumEdit = Edit(address, "AddrNumEdit");
+  AddrBlokEdit = Edit(address, "AddrBlokEdit");
+  AddrVhodEdit = Edit(address, "AddrVhodEdit");
+  AddrEtEdit = Edit(address, "AddrEtEdit");
+  AddrApEdit = Edit(address, "AddrApEdit");
+  auto* addressLayout = new QFormLayout(address);
+  addressLayout->addRow("Държава:", edCountry);
+  addressLayout->addRow("Населено място:", edEknm);
+  addressLayout->addRow("Пощ. код:", edZIP);
+  addressLayout->addRow("Местност/Квартал:", clfMestnosti);
+  addressLayout->addRow("Улица : ", clfUlici);
+  addressLayout->addRow("Номер : ", AddrNumEdit);
+  addressLayout->addRow("Блок:", AddrBlokEdit);
+  addressLayout->addRow("Вход:", AddrVhodEdit);
+  addressLayout->addRow("Етаж:", AddrEtEdit);
+  addressLayout->addRow("Ап:", AddrApEdit);
+
+  grpPerson = new QGroupBox(PersonSheet);
+  grpPerson->setObjectName("grpPerson");
+  chkDead = new QCheckBox("Починал", grpPerson);
+  chkDead->setObjectName("chkDead");
+  (new QVBoxLayout(grpPerson))->addWidget(chkDead);
+  grpFirm = new QGroupBox("Фирма", PersonSheet);
+  grpFirm->setObjectName("grpFirm");
+  clfPersonOwner = Selector(grpFirm, "clfPersonOwner", window ? &window->cdsPersons : nullptr, kOwnerRatio);
+  edDocs = Edit(grpFirm, "edDocs");
+  auto* firmLayout = new QFormLayout(grpFirm);
+  firmLayout->addRow("Собственик:", clfPersonOwner);
+  firmLayout->addRow("Регистрация:", edDocs);
+
+  edTel = Edit(PersonSheet, "edTel");
+  edEmail = Edit(PersonSheet, "edEmail");
+  CommentEdit = Edit(PersonSheet, "CommentEdit");
+
+  acSave = new QAction("Запис", this);
+  acSave->setObjectName("acSave");
+  connect(acSave, &QAction::triggered, this, [this] { acSaveExecute(); });
+  acCancel = new QAction("Отказ", this);
+  acCancel->setObjectName("acCancel");
+  connect(acCancel, &QAction::triggered, this, [this] { acCancelExecute(); });
+  SaveBtn = new QPushButton(PersonSheet);
+  SaveBtn->setObjectName("SaveBtn");
+  connect(SaveBtn, &QPushButton::clicked, acSave, &QAction::trigger);
+  CancelBtn = new QPushButton(PersonSheet);
+  CancelBtn->setObjectName("CancelBtn");
+  connect(CancelBtn, &QPushButton::clicked, acCancel, &QAction::trigger);
+  // Enter in any edit saves, as the default button would.
+  for (QLineEdit* edit : PersonSheet->findChildren<QLineEdit*>())
+    connect(edit, &QLineEdit::returnPressed, this, [this] { acSave->trigger(); });
+
+  auto* form = new QFormLayout;
+  form->addRow("Вид на субекта:", clfSubtype);
+  form->addRow("Име:", edName);
+  form->addRow("ЕГН/БУЛСТАТ:", edNumber);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(SaveBtn);
+  buttons->addWidget(CancelBtn);
+  auto* contacts = new QFormLayout;
+  contacts->addRow("Телефон:", edTel);
+  contacts->addRow("e-mail:", edEmail);
+  contacts->addRow("Коментар:", CommentEdit);
+  auto* layout = new QVBoxLayout(PersonSheet);
+  layout->addLayout(form);
+  layout->addWidget(address);
+  layout->addWidget(grpPerson);
+  layout->addWidget(grpFirm);
+  layout->addLayout(contacts);
+  layout->addLayout(buttons);
+  ShowPersonData();
+}
+
+void TPersonSDSheetDlg::LoadPerson(std::int32_t personId) {
+  TSDPersonData row;
+  if (personId != 0) cadaster_->Persons().GetPerson(personId, row);
+  personId_ = personId;
+  stored_ = row;
+  ShowPersonData();
+}
+
+void TPersonSDSheetDlg::ShowPersonData() {
+  const bool existing = personId_ != 0;
+  const TSDPersonData& d = stored_;
+  TClfData kind;
+  kind.Number = existing ? d.subtype : kNewOwnerKind;
+  clfSubtype->SelectClf(kind);
+  edName->setText(existing ? Text(d.name) : QString());
+  edNumber->setText(existing ? Text(d.person) : QString());
+  edCountry->setText(existing ? Text(d.country) : QString(kDefaultCountry));
+  edEknm->setText(existing ? Text(d.eknm) : QString::number(Document->EKNM));
+  edZIP->setText(existing ? NumberOrEmpty(d.zip) : QString());
+  Select(clfMestnosti, existing ? d.mestnost : 0);
+  Select(clfUlici, existing ? d.ulic : 0);
+  AddrNumEdit->setText(Text(d.addrnum));
+  AddrBlokEdit->setText(Text(d.addrblok));
+  AddrVhodEdit->setText(Text(d.addrvhod));
+  AddrEtEdit->setText(NumberOrEmpty(d.addret));
+  AddrApEdit->setText(Text(d.addrap));
+  chkDead->setChecked(d.dead);
+  Select(clfPersonOwner, d.sperson);
+  edDocs->setText(Text(d.firmreg));
+  edTel->setText(Text(d.tel));
+  edEmail->setText(Text(d.email));
+  CommentEdit->setText(Text(d.comment));
+  grpPerson->setVisible(IsPersonKind(kind.Number));
+  grpFirm->setVisible(IsFirmKind(kind.Number));
+  acSaveUpdate();
+}
+
+void TPersonSDSheetDlg::UpdateSubtypeGroups() {
+  const TClfData* kind = clfSubtype->GetSelectedClfData();
+  grpPerson->setVisible(kind && IsPersonKind(kind->Number));
+  grpFirm->setVisible(kind && IsFirmKind(kind->Number));
+}
+
+PersonFields TPersonSDSheetDlg::Fields() const {
+  PersonFields f;
+  const TClfData* kind = clfSubtype->GetSelectedClfData();
+  f.subtype = kind ? kind->Number : 0;
+  f.name = edName->text();
+  f.number = edNumber->text();
+  f.country = edCountry->text();
+  f.eknm = edEknm->text();
+  f.zip = edZIP->text();
+  f.mestnost = SelectedId(clfMestnosti);
+  f.ulic = SelectedId(clfUlici);
+  f.addrnum = AddrNumEdit->text();
+  f.addrblok = AddrBlokEdit->text();
+  f.addrvhod = AddrVhodEdit->text();
+  f.addret = AddrEtEdit->text();
+  f.addrap = AddrApEdit->text();
+  f.dead = chkDead->isChecked();
+  f.sperson = SelectedId(clfPersonOwner);
+  f.firmreg = edDocs->text();
+  f.tel = edTel->text();
+  f.email = edEmail->text();
+  f.comment = CommentEdit->text();
+  return f;
+}
+
+QLineEdit* TPersonSDSheetDlg::FieldEdit(PersonFieldFault fault) const {
+  switch (fault) {
+    case PersonFieldFault::kName: return edName;
+    case PersonFieldFault::kNumber: return edNumber;
+    case PersonFieldFault::kZip: return edZIP;
+    case PersonFieldFault::kFloor: return AddrEtEdit;
+    case PersonFieldFault::kNone: break;
+  }
+  return nullptr;
+}
+
+void TPersonSDSheetDlg::acSaveExecute() {
+  const PersonRecord record = PersonRecordFromFields(Fields(), stored_);
+  if (QLineEdit* wrong = FieldEdit(record.fault)) {
+    // A number that is no number is emptied; a missing text is only pointed at.
+    if (record.fault == PersonFieldFault::kZip || record.fault == PersonFieldFault::kFloor) wrong->clear();
+    wrong->setFocus();
+    QApplication::beep();
+    return;
+  }
+  try {
+    if (personId_ != 0)
+      cadaster_->Persons().EditPerson(personId_, record.data);
+    else
+      personId_ = cadaster_->Persons().AddPerson(record.data);
+  } catch (const ESemanticData& e) {
+    ShowErrorBox(e, kSeverityError);
+    return;
+  }
+  stored_ = record.data;
+  acSaveUpdate();
+  if (auto* window = dynamic_cast<TSemanticDataViewWnd*>(HostView)) window->Documents().NotifyDataChanged(CDocViewBase::kOwnersChanged);
+}
+
+void TPersonSDSheetDlg::acSaveUpdate() {
+  const bool existing = personId_ != 0;
+  acSave->setText(existing ? "Запис" : "Нов");
+  acCancel->setVisible(!existing);
+  SaveBtn->setText(acSave->text());
+  CancelBtn->setText(acCancel->text());
+  CancelBtn->setVisible(acCancel->isVisible());
+}
+
+void TPersonSDSheetDlg::acCancelExecute() {
+  auto* window = dynamic_cast<TSemanticDataViewWnd*>(HostView);
+  if (!window) return;
+  const int index = window->Pages->indexOf(PersonSheet);
+  if (index >= 0) window->Pages->setTabVisible(index, false);
+  window->ShowPersonsSearch();
+}

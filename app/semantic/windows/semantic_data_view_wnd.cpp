@@ -1,0 +1,385 @@
+// The cadastre's semantic-data window: hosting, going between the sheets, the dictionary sets.
+#include "app/semantic/windows/semantic_data_view_wnd.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+
+#include "app/semantic/dmc_cadaster.h"
+#include "app/semantic/dm_nomen.h"
+#include "app/semantic/pad/sd_pad.h"
+#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_clf.h"
+#include "app/semantic/semantic_error.h"
+#include "app/semantic/windows/clf_set_fill.h"
+#include "app/semantic/windows/nomen_sheet_dlg.h"
+#include "app/semantic/windows/person_sd_sheet_dlg.h"
+#include "app/semantic/windows/persons_srch_sheet_dlg.h"
+#include "app/shell/document/document_listener.h"
+#include "app/shell/framework/doc_manager.h"
+#include "app/shell/helpers/error_box.h"
+#include "app/shell/windows/menu_merge.h"
+#include "app/shell/windows/shell_windows.h"
+#include "platform/db/query.h"
+#include "utils/message_box.h"
+
+TSemanticDataViewWnd* SemanticDataViewWnd = nullptr;
+
+namespace {
+
+using Wnd = TSemanticDataViewWnd;
+
+// How the user knows each sheet, in the notice that it is not in this program yet.
+constexpr const char* kSheetNames[Wnd::kSheetCount] = {
+    "Имот",           "Търсене на имоти", "Собственици",         "Собственик",
+    "Права на имот",  "Право",            "Номенклатури",        "Ограничения на имот",
+    "Ограничение",    "Сервитути на имот", "Сервитут",           "Етажи на сграда"};
+
+// The sheets that only a window over a cadastre database itself has.
+constexpr bool IsOptional(Wnd::Sheet sheet) { return sheet >= Wnd::kOgrImotSheet; }
+
+// The pages hosted when the window is made, in tab order, and whether each shows its tab then.
+// The restrictions and easements of a property come in when they are first shown.
+struct HostedPage {
+  Wnd::Sheet sheet;
+  bool visible;
+};
+constexpr HostedPage kHostedPages[] = {
+    {Wnd::kImotSheet, false},   {Wnd::kImotiSearch, true},      {Wnd::kNomenSheet, true},
+    {Wnd::kPersonsSearch, true}, {Wnd::kPersonSheet, false},    {Wnd::kPravaImotSheet, false},
+    {Wnd::kPravoSheet, false},  {Wnd::kOgrSheet, false},        {Wnd::kServSheet, false},
+    {Wnd::kFloorsListSheet, false}};
+
+// The pages that a reset hides.
+constexpr Wnd::Sheet kRecordSheets[] = {Wnd::kImotSheet,     Wnd::kPersonSheet,    Wnd::kPravoSheet,
+                                        Wnd::kPravaImotSheet, Wnd::kOgrImotSheet,  Wnd::kOgrSheet,
+                                        Wnd::kServImotSheet, Wnd::kServSheet,      Wnd::kFloorsListSheet};
+
+// The items of "Команди": the group commands, each in the menu or in one of its two sub-menus.
+enum CommandMenu { kTopItem, kEditSelected, kRemove };
+struct Command {
+  const char* name;
+  const char* caption;
+  const char* hint;
+  CommandMenu menu;
+};
+constexpr Command kCommands[] = {
+    {"acPrenomerirane", "Преномериране...", "Преномериране на кадастрален район", kTopItem},
+    {"acNaredbaConvert", "Конвертиране на класификатори...", "Конвертиране от нар.№5 към нар. №14", kTopItem},
+    {"acRemoveDuplicates", "Премахване на дублирани улици", "", kTopItem},
+    {"acCopyVidsToImot", "Копиране на Вид Собственост в Имоти", "", kTopItem},
+    {"acPersonUlic", "Генериране на улици за собствениците", "", kTopItem},
+    {"acAdminNom", "Генериране на административни номера", "", kTopItem},
+    {"acGroupEditSgrada", "Редакция на избраните сгради", "", kEditSelected},
+    {"acGroupImotEdit", "Редакция на избраните имоти", "", kEditSelected},
+    {"acGroupEditPrava", "Редакция правата на избраните имоти", "", kEditSelected},
+    {"acGroupCreateOgr", "Групово създаване на ограничения", "", kEditSelected},
+    {"acGroupEditOgr", "Редакция на ограниченията на избраните", "", kEditSelected},
+    {"acRemovePersons", "Премахване на хора без собственост", "", kRemove},
+    {"acRemoveDocs", "Премахване на неизползвани документи", "", kRemove}};
+
+constexpr TClfOptions kDictionaryOptions = coUseID | coUseNumber | coUsePrefix;
+constexpr TClfOptions kPersonOptions = coUseID | coUseNumber | coUseTextNumber;
+
+void ReportClassifierFailure(const std::string& message) {
+  MessageBoxes::Show(message, "Грешка", MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
+}
+
+}  // namespace
+
+TSemanticDataViewWnd::TSemanticDataViewWnd(QWidget* owner, CMapDocument& document, CDocManager& documents)
+    : QMainWindow(owner),
+      CDocViewBase(&document, kCadastreView),
+      documents_(documents),
+      TopDock(this, Qt::TopToolBarArea),
+      LeftDock(this, Qt::LeftToolBarArea),
+      RightDock(this, Qt::RightToolBarArea) {
+  setObjectName("SemanticDataViewWnd");
+  setWindowTitle("Семантични данни");
+  Pages = new QTabWidget(this);
+  Pages->setObjectName("Pages");
+  Pages->setTabPosition(QTabWidget::South);
+  setCentralWidget(Pages);
+  for (TClfDataSet* set : {&cdsMestnosti, &cdsUlici, &cdsIzdateli, &cdsPadUlici}) set->SetOptions(kDictionaryOptions);
+  for (TClfDataSet* set : {&cdsPersons, &cdsPadPersons}) set->SetOptions(kPersonOptions);
+
+  const ServedCadastre served = CadastreOfDocument(document);
+  cadaster_ = served.cadaster;
+  direct_ = served.direct;
+  modules_ = std::make_unique<DMC_Cadaster>(cadaster_, cadaster_->MapLink(), CadastreClf(), ReportClassifierFailure);
+  dmNomen->SetDataChanged([this](int code) { documents_.NotifyDataChanged(code); });
+  // The sheets' selectors find the sets through the window.
+  SemanticDataViewWnd = this;
+  MakeSheets();
+  BuildCommands();
+  HostPages();
+  connect(Pages, &QTabWidget::currentChanged, this, [this] { PagesChange(); });
+  PagesChange();
+}
+
+TSemanticDataViewWnd::~TSemanticDataViewWnd() {
+  for (int i = 0; i < Pages->count(); ++i)
+    if (QTabWidget* home = HomeOf(Pages->widget(i)))
+      if (auto* sheet = dynamic_cast<CSDViewPageBase*>(home->parentWidget())) sheet->HostClosing();
+  for (CSDViewPageBase*& sheet : sheets_) {
+    if (!sheet) continue;
+    // The form first: it lets go of the data its page's controls show.
+    QWidget* page = sheet->GetPageControl();
+    delete sheet;
+    delete page;
+    sheet = nullptr;
+  }
+  modules_.reset();
+  SemanticDataViewWnd = nullptr;
+  documents_.RemoveView(this);
+}
+
+// --- making ------------------------------------------------------------------------------------------
+
+void TSemanticDataViewWnd::MakeSheets() {
+  // The record and search sheets of later parts of the program join here as they arrive.
+  sheets_[kPersonsSearch] = new TPersonsSrchSheetDlg(this, this, Document);
+  sheets_[kPersonSheet] = new TPersonSDSheetDlg(this, this, Document);
+  sheets_[kNomenSheet] = new TNomenSheetDlg(this, this, Document);
+}
+
+void TSemanticDataViewWnd::Host(CSDViewPageBase* sheet, bool visible) {
+  QWidget* page = sheet->GetPageControl();
+  pageHomes_.emplace(page, sheet->HomePages());
+  const QString caption = sheet->HomePages()->tabText(sheet->HomePages()->indexOf(page));
+  const int index = Pages->addTab(page, caption.isEmpty() ? page->windowTitle() : caption);
+  Pages->setTabVisible(index, visible);
+}
+
+void TSemanticDataViewWnd::HostPages() {
+  const QSignalBlocker quiet(Pages);
+  for (const HostedPage& hosted : kHostedPages)
+    if (CSDViewPageBase* sheet = sheets_[hosted.sheet]) Host(sheet, hosted.visible);
+  for (const Sheet first : {kImotiSearch, kNomenSheet, kPersonsSearch})
+    if (sheets_[first]) {
+      Pages->setCurrentWidget(sheets_[first]->GetPageControl());
+      break;
+    }
+}
+
+void TSemanticDataViewWnd::BuildCommands() {
+  QMenu* commands = CadSDVMenu.addMenu("Команди");
+  SetGroupIndex(commands->menuAction(), kMenuGroup);
+  QMenu* editSelected = nullptr;
+  QMenu* remove = nullptr;
+  for (const Command& command : kCommands) {
+    auto* action = new QAction(QString::fromUtf8(command.caption), this);
+    action->setObjectName(command.name);
+    action->setStatusTip(QString::fromUtf8(command.hint));
+    QString name = QString::fromUtf8(command.caption);
+    if (name.endsWith("...")) name.chop(3);
+    // The group commands are not in this program yet.
+    connect(action, &QAction::triggered, this, [name] { ShellWindows::TellMissing(name.toStdString()); });
+    QMenu* menu = commands;
+    if (command.menu == kEditSelected) {
+      if (!editSelected) editSelected = commands->addMenu("Редакция на избраните");
+      menu = editSelected;
+    } else if (command.menu == kRemove) {
+      if (!remove) remove = commands->addMenu("Премахване");
+      menu = remove;
+    }
+    menu->addAction(action);
+  }
+}
+
+QWidget* TSemanticDataViewWnd::FrameWindow() {
+  if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget())) return child;
+  return this;
+}
+
+void TSemanticDataViewWnd::PlaceInFrame() {
+  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (!child || !child->mdiArea()) return;
+  const int left = child->mdiArea()->width() - child->width() - kPlacementMargin;
+  child->move(std::max(0, left), child->y());
+}
+
+// --- CDocViewBase --------------------------------------------------------------------------------------
+
+void TSemanticDataViewWnd::InitView() {
+  if (Initialised) return;
+  CDocViewBase::InitView();
+  PlaceInFrame();
+  LoadNomenclature();
+  LoadPersons();
+  LoadPadData();
+}
+
+void TSemanticDataViewWnd::CurrentLayerChanged() { Close(); }
+
+void TSemanticDataViewWnd::RedactionChanged(int state) {
+  if (state == DocumentListener::kRedactionApplied) Close();
+}
+
+void TSemanticDataViewWnd::DataChanged(int code) {
+  switch (code) {
+    case kNomenclatureChanged: LoadNomenclature(); break;
+    case kOwnersChanged: LoadPersons(); break;
+    case kPadDataChanged: LoadPadData(); break;
+    default: break;
+  }
+}
+
+bool TSemanticDataViewWnd::Close() {
+  if (closing_) return true;
+  closing_ = true;
+  documents_.RemoveView(this);
+  if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    child->close();
+  else
+    deleteLater();
+  return true;
+}
+
+void TSemanticDataViewWnd::closeEvent(QCloseEvent* event) {
+  if (!closing_) {
+    closing_ = true;
+    documents_.RemoveView(this);
+    if (!qobject_cast<QMdiSubWindow*>(parentWidget())) deleteLater();
+  }
+  event->accept();
+}
+
+bool TSemanticDataViewWnd::IsActive() const {
+  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
+  return child && child->mdiArea() && child->mdiArea()->activeSubWindow() == child;
+}
+
+void TSemanticDataViewWnd::Activate() {
+  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (child && child->mdiArea()) child->mdiArea()->setActiveSubWindow(child);
+}
+
+const TToolbarDock* TSemanticDataViewWnd::ViewDock(Qt::ToolBarArea area) {
+  switch (area) {
+    case Qt::TopToolBarArea: return &TopDock;
+    case Qt::LeftToolBarArea: return &LeftDock;
+    case Qt::RightToolBarArea: return &RightDock;
+    default: return nullptr;
+  }
+}
+
+// --- pages -----------------------------------------------------------------------------------------------
+
+QTabWidget* TSemanticDataViewWnd::HomeOf(QWidget* page) const {
+  const auto found = pageHomes_.find(page);
+  return found == pageHomes_.end() ? nullptr : found->second;
+}
+
+void TSemanticDataViewWnd::PagesChange() {
+  QWidget* frame = FrameWindow();
+  if (frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
+  QTabWidget* home = HomeOf(Pages->currentWidget());
+  if (!home) return;
+  auto* sheet = dynamic_cast<CSDViewPageBase*>(home->parentWidget());
+  if (sheet && sheet->AdjustHost(this)) return;
+  frame->resize(SizedForPage(frame->size(), Pages->size(), home->size()));
+}
+
+void TSemanticDataViewWnd::BringPageForward(CSDViewPageBase* sheet) {
+  QWidget* page = sheet->GetPageControl();
+  const int index = Pages->indexOf(page);
+  Pages->setTabVisible(index, true);
+  {
+    const QSignalBlocker quiet(Pages);
+    Pages->setCurrentIndex(index);
+  }
+  PagesChange();
+  Activate();
+}
+
+void TSemanticDataViewWnd::HidePage(Sheet sheet) {
+  if (!sheets_[sheet]) return;
+  const int index = Pages->indexOf(sheets_[sheet]->GetPageControl());
+  if (index >= 0) Pages->setTabVisible(index, false);
+}
+
+void TSemanticDataViewWnd::ResetPages() {
+  if (CSDViewPageBase* search = sheets_[kImotiSearch]) {
+    const int index = Pages->indexOf(search->GetPageControl());
+    Pages->setTabVisible(index, true);
+    const QSignalBlocker quiet(Pages);
+    Pages->setCurrentIndex(index);
+  }
+  for (const Sheet sheet : kRecordSheets) HidePage(sheet);
+  PagesChange();
+}
+
+// --- go-to operations ------------------------------------------------------------------------------------
+
+template <class Form, class Step>
+void TSemanticDataViewWnd::GoTo(Sheet sheet, Step step) {
+  auto* form = static_cast<Form*>(sheets_[sheet]);
+  if (!form) return;
+  try {
+    step(*form);
+    BringPageForward(form);
+  } catch (const ESemanticData& e) {
+    ShowErrorBox(e, kSeverityError);
+  }
+}
+
+void TSemanticDataViewWnd::NotBuilt(Sheet sheet) {
+  if (IsOptional(sheet) && !direct_) return;
+  ShellWindows::TellMissing(kSheetNames[sheet]);
+}
+
+void TSemanticDataViewWnd::ShowImot(std::int32_t) { NotBuilt(kImotSheet); }
+
+void TSemanticDataViewWnd::ShowPerson(std::int32_t personId) {
+  GoTo<TPersonSDSheetDlg>(kPersonSheet, [personId](TPersonSDSheetDlg& sheet) { sheet.LoadPerson(personId); });
+}
+
+void TSemanticDataViewWnd::ShowPersonsSearch() {
+  CSDViewPageBase* search = sheets_[kPersonsSearch];
+  if (!search) return;
+  {
+    const QSignalBlocker quiet(Pages);
+    Pages->setCurrentWidget(search->GetPageControl());
+  }
+  PagesChange();
+  Activate();
+}
+
+void TSemanticDataViewWnd::ShowPravo(std::int32_t) { NotBuilt(kPravoSheet); }
+void TSemanticDataViewWnd::NewPravo(std::int32_t, std::int32_t) { NotBuilt(kPravoSheet); }
+void TSemanticDataViewWnd::ShowImotPrava(std::int32_t) { NotBuilt(kPravaImotSheet); }
+void TSemanticDataViewWnd::ShowOgr(std::int32_t) { NotBuilt(kOgrSheet); }
+void TSemanticDataViewWnd::NewOgr(std::int32_t, int) { NotBuilt(kOgrSheet); }
+void TSemanticDataViewWnd::GroupEditOgr() { NotBuilt(kOgrSheet); }
+void TSemanticDataViewWnd::GroupCreateOgr() { NotBuilt(kOgrSheet); }
+void TSemanticDataViewWnd::ShowImotOgr(std::int32_t) { NotBuilt(kOgrImotSheet); }
+void TSemanticDataViewWnd::ShowServ(std::int32_t) { NotBuilt(kServSheet); }
+void TSemanticDataViewWnd::NewServ(std::int32_t, int) { NotBuilt(kServSheet); }
+void TSemanticDataViewWnd::ShowImotServ(std::int32_t) { NotBuilt(kServImotSheet); }
+// The floor schemes of a property come with the floors' own windows.
+void TSemanticDataViewWnd::ShowImotFloors(std::int32_t) {}
+
+// --- the dictionary sets ---------------------------------------------------------------------------------
+
+void TSemanticDataViewWnd::LoadNomenclature() {
+  FillFromRechnik(cadaster_->Mestnosti(), cdsMestnosti, true);
+  FillFromRechnik(cadaster_->Ulici(), cdsUlici, true);
+  FillFromRechnik(cadaster_->Izdateli(), cdsIzdateli, false);
+}
+
+void TSemanticDataViewWnd::LoadPersons() {
+  const std::unique_ptr<db::Query> list = cadaster_->Persons().QueryPersonList();
+  FillFromRows(*list, {"ID", "Person", nullptr, "Name"}, cdsPersons);
+}
+
+void TSemanticDataViewWnd::LoadPadData() {
+  CSDPad* pad = cadaster_->GetPad();
+  if (!pad) return;
+  const std::unique_ptr<db::Query> persons = pad->Persons.QueryPersons();
+  FillFromRows(*persons, {"id", "egnbstat", nullptr, "name"}, cdsPadPersons);
+  const std::unique_ptr<db::Query> streets = pad->Ulici.QueryUlici();
+  FillFromRows(*streets, {"id", "code", "type", "name"}, cdsPadUlici);
+}
