@@ -1,6 +1,6 @@
-// The DXF reader: the file is taken in one piece and split into groups of two lines, the code and
-// the value; numbers are converted only where a slot needs them and texts decoded only where an
-// entity keeps them, so that reading allocates little more than the entities.
+// The DXF reader: the file is read through one reused buffer and split into groups of two lines,
+// the code and the value; numbers are converted only where a slot needs them and texts decoded
+// only where an entity keeps them, so that reading allocates little more than the entities.
 #include "drawlink/dxf_reader.h"
 
 #include <charconv>
@@ -49,10 +49,14 @@ AutoCADVersion version_of(std::string_view acad_ver) {
   return AutoCADVersion::R10;
 }
 
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// Without find_first_not_of, which looks each character up in the set.
 std::string_view trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+  std::size_t first = 0, last = s.size();
+  while (first < last && blank(s[first])) ++first;
+  while (last > first && blank(s[last - 1])) --last;
+  return s.substr(first, last - first);
 }
 
 }  // namespace
@@ -68,10 +72,18 @@ struct DXF_Reader::Group {
   std::string_view value;
 };
 
-// The groups of the file in order, one of them to be taken again on request.
+// The groups of the file in order, one of them to be taken again on request. The file is read
+// through a buffer that is reused, so that reading touches little fresh memory; the value of a
+// group stays valid only up to the next group.
 class DXF_Reader::Groups {
 public:
-  Groups(std::string& data, const DXF_Notices& notices) : data_(data), notices_(notices) {}
+  Groups(std::ifstream& in, long long size, const DXF_Notices& notices)
+      : in_(in), size_(size), notices_(notices), buffer_(kReadBlock) {
+    fill();
+  }
+
+  // The bytes read first, before any group is taken.
+  std::string_view start() const { return std::string_view(buffer_.data(), end_); }
 
   // The next group; false at the end of the data or at a code line that is no integer.
   bool next() {
@@ -126,13 +138,36 @@ public:
   }
 
 private:
+  static constexpr std::size_t kReadBlock = std::size_t{1} << 18;
+
+  // Appends what the file has next to the bytes not yet taken, moved to the front; a line longer
+  // than the buffer makes it grow. False when the file has no more.
+  bool fill() {
+    if (eof_) return false;
+    const std::size_t kept = end_ - position_;
+    std::memmove(buffer_.data(), buffer_.data() + position_, kept);
+    consumed_ += static_cast<long long>(position_);
+    position_ = 0;
+    end_ = kept;
+    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    in_.read(buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
+    const auto got = static_cast<std::size_t>(in_.gcount());
+    end_ += got;
+    eof_ = got == 0 || !in_;
+    return got > 0;
+  }
+
   // A line ends at LF or CR LF; a lone CR is dropped and the line goes on. A last line without
   // an end is not read.
   bool read_line(std::string_view& line) {
-    if (position_ >= data_.size()) return false;
-    char* first = data_.data() + position_;
-    const auto* lf = static_cast<char*>(std::memchr(first, '\n', data_.size() - position_));
-    if (!lf) return false;
+    const char* lf = nullptr;
+    std::size_t searched = position_;
+    while (!(lf = static_cast<const char*>(std::memchr(buffer_.data() + searched, '\n', end_ - searched)))) {
+      const std::size_t looked = end_ - position_;
+      if (!fill()) return false;
+      searched = looked;
+    }
+    char* first = buffer_.data() + position_;
     std::size_t length = static_cast<std::size_t>(lf - first);
     position_ += length + 1;
     ++line_;
@@ -144,39 +179,61 @@ private:
       length = static_cast<std::size_t>(kept - first);
     }
     line = std::string_view(first, length);
-    if (position_ >= next_progress_) {
-      next_progress_ = position_ + kProgressBlock;
-      if (notices_.progress) notices_.progress(static_cast<long long>(position_), static_cast<long long>(data_.size()));
+    const long long at = consumed_ + static_cast<long long>(position_);
+    if (at >= next_progress_) {
+      next_progress_ = at + static_cast<long long>(kProgressBlock);
+      if (notices_.progress) notices_.progress(at, size_);
     }
     return true;
   }
 
-  std::string& data_;
+  std::ifstream& in_;
+  const long long size_;
   const DXF_Notices& notices_;
-  std::size_t position_ = 0, next_progress_ = kProgressBlock;
+  std::vector<char> buffer_;
+  // The bytes of the buffer from position_ to end_ are not taken yet; consumed_ come before it.
+  std::size_t position_ = 0, end_ = 0;
+  long long consumed_ = 0, next_progress_ = kProgressBlock;
+  bool eof_ = false;
   int line_ = 0;
   Group current_;
   bool pushed_back_ = false;
 };
 
-// The groups of one entity by their slots; texts stay undecoded until an entity keeps them.
-struct DXF_Reader::Entity {
+namespace {
+
+// The numbers of one entity's groups by their slots.
+struct EntityNumbers {
   std::array<Point3D, 4> p{};
   bool has_p11 = false;
   double g38 = 0, g39 = 0, g40 = 0, g41 = 0, g42 = 0, g43 = 0, g50 = 0, g51 = 0;
   int g62 = 0, g66 = 0, g70 = 0, g71 = 0, g72 = 0, g73 = 0, g74 = 0, g90 = 0;
-  std::string_view g1, g2, g3, g8;
-  std::string g3_all;  // every group 3 in order: the chunks of an MTEXT
   Point3D extrusion = WCS_Z;
+};
+
+}  // namespace
+
+// The groups of one entity by their slots; texts stay undecoded until an entity keeps them.
+struct DXF_Reader::Entity : EntityNumbers {
+  struct Texts {
+    std::string g1, g2, g3, g8;
+    std::string g3_all;  // every group 3 in order: the chunks of an MTEXT
+  } texts;
+
+  // Back to no groups; the texts keep their room for the next member of a sequence.
+  void reset() {
+    static_cast<EntityNumbers&>(*this) = EntityNumbers();
+    for (std::string* t : {&texts.g1, &texts.g2, &texts.g3, &texts.g8, &texts.g3_all}) t->clear();
+  }
 
   // Keeps the group in its slot; groups without one are passed over.
   void take(const Groups& g) {
     const int code = g.code();
     switch (code) {
-      case 1: g1 = g.value(); return;
-      case 2: g2 = g.value(); return;
-      case 3: g3 = g.value(); g3_all += g.value(); return;
-      case 8: g8 = g.value(); return;
+      case 1: texts.g1 = g.value(); return;
+      case 2: texts.g2 = g.value(); return;
+      case 3: texts.g3 = g.value(); texts.g3_all += g.value(); return;
+      case 8: texts.g8 = g.value(); return;
       case 38: g38 = g.real(); return;
       case 39: g39 = g.real(); return;
       case 40: g40 = g.real(); return;
@@ -208,15 +265,13 @@ struct DXF_Reader::Entity {
   }
 };
 
-DXF_Reader::DXF_Reader(const std::string& filename) : file_name_(filename) {
-  std::ifstream in(filename, std::ios::binary);
-  if (!in) throw Exception("Файлът " + filename + " не може да бъде прочетен");
-  in.seekg(0, std::ios::end);
-  data_.resize(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
-  in.seekg(0, std::ios::beg);
-  if (!in.read(data_.data(), static_cast<std::streamsize>(data_.size())))
-    throw Exception("Файлът " + filename + " не може да бъде прочетен");
-  groups_ = std::make_unique<Groups>(data_, notices_);
+DXF_Reader::DXF_Reader(const std::string& filename) : file_name_(filename), in_(filename, std::ios::binary) {
+  if (!in_) throw Exception("Файлът " + filename + " не може да бъде прочетен");
+  in_.seekg(0, std::ios::end);
+  const auto size = static_cast<long long>(std::max<std::streamoff>(in_.tellg(), 0));
+  in_.seekg(0, std::ios::beg);
+  if (!in_) throw Exception("Файлът " + filename + " не може да бъде прочетен");
+  groups_ = std::make_unique<Groups>(in_, size, notices_);
 }
 
 DXF_Reader::~DXF_Reader() = default;
@@ -241,7 +296,7 @@ void DXF_Reader::show(const std::string& message, bool with_bar) const {
 bool DXF_Reader::read_file() {
   show(kReading, true);
   try {
-    if (std::string_view(data_).starts_with(kBinarySentinel))
+    if (groups_->start().starts_with(kBinarySentinel))
       throw DXF_read_exception("Файлът е двоичен DXF: четат се само текстови DXF файлове", -1);
     read_sections();
   } catch (const DXF_read_exception& e) {
@@ -475,7 +530,7 @@ bool DXF_Reader::read_block() {
   Groups& g = *groups_;
   Entity e;
   if (!read_entity_data(e)) return false;
-  auto owned = std::make_unique<Block_>(text(e.g2), e.p[0]);
+  auto owned = std::make_unique<Block_>(text(e.texts.g2), e.p[0]);
   Block_& block = *owned;
   layer_of(DXF_Object::kBlockLayer).create_or_find_list_type(DXF_Object::kBlockList).add_entity_to_list(std::move(owned));
   in_block_ = true;
@@ -546,16 +601,16 @@ bool DXF_Reader::make_simple(const std::string& name, std::string& layer, std::u
   Entity e;
   // Data that end before the entity is complete make no entity; the section's end tells.
   if (!read_entity_data(e)) return true;
-  layer = text(e.g8);
+  layer = text(e.texts.g8);
   const Point3D& p10 = e.p[0];
   const Point3D& p11 = e.p[1];
   if (name == "POINT") {
     made = std::make_unique<Point_>(e.extrusion, p10, e.g62);
   } else if (name == "TEXT") {
-    made = std::make_unique<Text_>(e.extrusion, p10, p11, text(e.g1), e.g40, e.g62, e.g72, e.g73, e.g50, Text_::kNoFont);
+    made = std::make_unique<Text_>(e.extrusion, p10, p11, text(e.texts.g1), e.g40, e.g62, e.g72, e.g73, e.g50, Text_::kNoFont);
   } else if (name == "MTEXT") {
     // The text is its chunks (groups 3) and their end (group 1); group 11 is its direction.
-    const std::string whole = mtext_plain_text(decode_dxf_text(std::string(e.g3_all) + std::string(e.g1), encoding_,
+    const std::string whole = mtext_plain_text(decode_dxf_text(e.texts.g3_all + e.texts.g1, encoding_,
                                                                std::string::npos));
     const double rotation = e.has_p11 ? radians_to_degrees(std::atan2(p11.y, p11.x)) : e.g50;
     made = std::make_unique<Text_>(e.extrusion, p10, origin3D, whole, e.g40, e.g62, e.g72, e.g73, rotation,
@@ -567,10 +622,10 @@ bool DXF_Reader::make_simple(const std::string& name, std::string& layer, std::u
   } else if (name == "ARC") {
     made = std::make_unique<Arc_>(e.extrusion, p10, e.g40, e.g50, e.g51, e.g62);
   } else if (name == "ATTDEF") {
-    made = std::make_unique<Attdef_>(e.extrusion, p10, p11, text(e.g1), text(e.g2), text(e.g3), e.g70, e.g72, e.g40,
+    made = std::make_unique<Attdef_>(e.extrusion, p10, p11, text(e.texts.g1), text(e.texts.g2), text(e.texts.g3), e.g70, e.g72, e.g40,
                                      e.g62, e.g50);
   } else {
-    made = std::make_unique<Attrib_>(e.extrusion, p10, p11, text(e.g1), text(e.g2), e.g70, e.g72, e.g40, e.g62, e.g50);
+    made = std::make_unique<Attrib_>(e.extrusion, p10, p11, text(e.texts.g1), text(e.texts.g2), e.g70, e.g72, e.g40, e.g62, e.g50);
   }
   return true;
 }
@@ -588,22 +643,22 @@ bool DXF_Reader::read_insert(std::string& layer, std::unique_ptr<DXF_Entity>& ma
   Groups& g = *groups_;
   Entity e;
   if (!read_entity_data(e)) return false;
-  layer = text(e.g8);
+  layer = text(e.texts.g8);
   std::vector<std::unique_ptr<Attrib_>> attribs;
   if (e.g66 == kAttributesFollow) {
-    for (Entity a; ; a = Entity()) {
+    for (Entity a; ; a.reset()) {
       const SequenceStep step = next_in_sequence("ATTRIB", a);
       if (step == SequenceStep::Broken) return false;
       if (step == SequenceStep::End) break;
       if (attribs.size() == kMaxAttribs)
         throw DXF_read_exception("This version only handles " + std::to_string(kMaxAttribs) + " ATTRIBs", g.line());
-      attribs.push_back(std::make_unique<Attrib_>(a.extrusion, a.p[0], a.p[1], text(a.g1), text(a.g2), a.g70, a.g72,
+      attribs.push_back(std::make_unique<Attrib_>(a.extrusion, a.p[0], a.p[1], text(a.texts.g1), text(a.texts.g2), a.g70, a.g72,
                                                   a.g40, a.g62, a.g50));
     }
   }
   const auto unit_if_absent = [](double s) { return s == 0 ? 1.0 : s; };
   const Point3D scale{unit_if_absent(e.g41), unit_if_absent(e.g42), unit_if_absent(e.g43)};
-  auto insert = std::make_unique<Insert_>(e.extrusion, e.p[0], scale, e.g50, e.g62, std::move(attribs), text(e.g2));
+  auto insert = std::make_unique<Insert_>(e.extrusion, e.p[0], scale, e.g50, e.g62, std::move(attribs), text(e.texts.g2));
   // Inside a block the links wait for the other blocks.
   if (!in_block_) {
     Entity_List* blocks = block_list();
@@ -628,12 +683,12 @@ void DXF_Reader::check_vertex_limit(std::size_t count, const char* kind) const {
 bool DXF_Reader::read_polyline(std::string& layer, std::unique_ptr<DXF_Entity>& made) {
   Entity e;
   if (!read_entity_data(e)) return false;
-  layer = text(e.g8);
+  layer = text(e.texts.g8);
   const bool mesh = (e.g70 & kPolygonMeshFlag) != 0, polyface = (e.g70 & kPolyfaceMeshFlag) != 0;
   vertices_.clear();
   bulges_.clear();
   bool curved = false;
-  for (Entity v; ; v = Entity()) {
+  for (Entity v; ; v.reset()) {
     const SequenceStep step = next_in_sequence("VERTEX", v);
     if (step == SequenceStep::Broken) return false;
     if (step == SequenceStep::End) break;
@@ -693,7 +748,7 @@ bool DXF_Reader::read_lwpolyline(std::string& layer, std::unique_ptr<DXF_Entity>
   // The vertices lie at the polyline's elevation.
   for (Point3D& v : vertices_) v.z = e.g38;
   if (!p1_eq_p2_3D(e.extrusion, WCS_Z)) e.extrusion = normalize(e.extrusion);
-  layer = text(e.g8);
+  layer = text(e.texts.g8);
   made = polyline_of(e, curved);
   return true;
 }

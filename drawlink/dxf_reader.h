@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,7 +105,7 @@ private:
   void scan_extents();
 
   std::string file_name_;
-  std::string data_;
+  std::ifstream in_;
   std::unique_ptr<Groups> groups_;
   std::vector<std::unique_ptr<DXF_Layer>> layers_;
   std::vector<std::string>* skipped_ = nullptr;

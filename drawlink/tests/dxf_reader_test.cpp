@@ -295,6 +295,40 @@ TEST(DxfReader, LineEndsLfCrLfAndLoneCarriageReturns) {
   EXPECT_THAT(ReadBytes(SmallFile("0\nPOINT\n8\nL\n10\n1\r5\n")).entities, ElementsAre("L: Point_ c1 15,0,0"));
 }
 
+// The file is read through a buffer far smaller than this one: values and texts that straddle a
+// refill, and a line longer than the buffer, read as if the file were taken whole.
+TEST(DxfReader, AFileLongerThanTheReadBufferReadsWhole) {
+  constexpr int kTexts = 3000, kLayers = 3, kLongAt = kTexts / 2;
+  constexpr std::size_t kLongLine = 600000;
+  std::string entities;
+  std::vector<std::vector<std::string>> byLayer(kLayers);
+  for (int i = 0; i < kTexts; ++i) {
+    // Layer names past the short-string size, and comments of changing length, so that refills
+    // fall at every place of an entity.
+    const std::string layer = "Дълъг слой номер " + std::to_string(i % kLayers);
+    const std::string text = i == kLongAt ? std::string(kLongLine, 'x') : "надпис " + std::to_string(i);
+    std::string comment;
+    for (int k = 0; k < i * 37 % 300; ++k) comment += "п";
+    entities += "0\nTEXT\n999\n" + comment + "\n8\n" + layer + "\n62\n3\n10\n" + std::to_string(i) + "\n20\n" +
+                std::to_string(2 * i) + "\n1\n" + text + "\n";
+    byLayer[std::size_t(i % kLayers)].push_back(layer + ": Text_ c3 " + std::to_string(i) + "," +
+                                                std::to_string(2 * i) + ",0 '" +
+                                                (i == kLongAt ? text.substr(0, DXF_Reader::kMaxValueChars) : text) +
+                                                "' h0 r0");
+  }
+  std::vector<std::string> expected;
+  for (const auto& layer : byLayer) expected.insert(expected.end(), layer.begin(), layer.end());
+  std::string lf = SmallFile(entities);
+  std::string crlf;
+  for (const char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (const std::string* file : {&lf, &crlf}) {
+    SCOPED_TRACE(file == &lf ? "LF" : "CR LF");
+    const Read r = ReadBytes(*file);
+    EXPECT_THAT(r.entities, ElementsAreArray(expected));
+    EXPECT_THAT(r.boxes, ElementsAre());
+  }
+}
+
 TEST(DxfReader, ABinaryFileIsRefusedWithAMessage) {
   const Read r = ReadBytes(std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "\x00\x00SECTION");
   EXPECT_THAT(r.entities, ElementsAre());
