@@ -1,10 +1,13 @@
 // Small parts the editing tools' forms share: a box painted by its owner, a label placed as the
-// forms' resources place them, and the highlight of the primitive a window works on.
+// forms' resources place them, the colours as the maps keep them, and the highlight of the
+// primitive a window works on.
 #pragma once
 
+#include <QColor>
 #include <QLabel>
 #include <QPainter>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 
 class TPanelWst;
@@ -29,6 +32,13 @@ inline QLabel* FormLabel(QWidget* parent, const QString& text, int x, int y) {
   auto* label = new QLabel(text, parent);
   label->move(x, y + 3);
   return label;
+}
+
+// A colour as the bundles and filters keep it (0x00BBGGRR), and back.
+inline QColor ToQColor(std::uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+inline std::uint32_t FromQColor(const QColor& c) {
+  return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
+         static_cast<std::uint32_t>(c.blue()) << 16;
 }
 
 // Draws the current row of a kind table highlighted on the view (select), or redraws its world

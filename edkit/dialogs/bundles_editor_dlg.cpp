@@ -15,6 +15,7 @@
 #include <QTableWidget>
 
 #include "edkit/edit_frame.h"
+#include "edkit/form_parts.h"
 #include "edkit/named_widget.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/user_objects.h"
@@ -57,12 +58,6 @@ constexpr int kHeaderHeight = 24;
 constexpr const char* kWidthMask = "0.00";
 // The world units of a pixel in the sample's window.
 constexpr double kWorldPerPixel = 1000;
-
-QColor ToQColor(std::uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-std::uint32_t FromQColor(const QColor& c) {
-  return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
-         static_cast<std::uint32_t>(c.blue()) << 16;
-}
 
 // Paints the swatch and sample cells through the dialog and gives the width cells their mask.
 class TCellDelegate : public QStyledItemDelegate {
