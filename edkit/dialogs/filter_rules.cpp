@@ -53,7 +53,7 @@ QString LabelCaption(int state) { return QString::fromUtf8(kCaptions[state]); }
 
 TListButtons ListButtons(int count, int row) {
   const bool chosen = count > 0 && row >= 0 && row < count;
-  return {chosen, chosen && row > 0, chosen && row > 0};
+  return {chosen, chosen && row > 0};
 }
 
 int RowAfterRemove(int removed, int count) { return std::min(removed, count - 1); }

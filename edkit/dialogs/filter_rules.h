@@ -38,7 +38,7 @@ QString LabelCaption(int state);
 // The filter list's buttons for a list of `count` rows with `row` selected (-1 none); row 0 is
 // the current, unnamed arrangement.
 struct TListButtons {
-  bool edit, renameDelete, save;
+  bool edit, renameDelete;
   bool operator==(const TListButtons&) const = default;
 };
 TListButtons ListButtons(int count, int row);

@@ -128,7 +128,6 @@ void TFiltersDlg::EnableButtons() {
   btnEdit->setEnabled(on.edit);
   btnRename->setEnabled(on.renameDelete);
   btnDelete->setEnabled(on.renameDelete);
-  btnSave->setEnabled(on.save);
 }
 
 std::string TFiltersDlg::RowName(int row) const { return lbxFilters->item(row)->text().toStdString(); }

@@ -86,10 +86,10 @@ TEST(FilterRules, LabelStatesPairsAndCaptions) {
 
 TEST(FilterRules, ListEnablingAndTheRowAfterADelete) {
   using B = filter_rules::TListButtons;
-  EXPECT_EQ(filter_rules::ListButtons(0, -1), (B{false, false, false}));
-  EXPECT_EQ(filter_rules::ListButtons(3, -1), (B{false, false, false}));
-  EXPECT_EQ(filter_rules::ListButtons(3, 0), (B{true, false, false}));
-  EXPECT_EQ(filter_rules::ListButtons(3, 2), (B{true, true, true}));
+  EXPECT_EQ(filter_rules::ListButtons(0, -1), (B{false, false}));
+  EXPECT_EQ(filter_rules::ListButtons(3, -1), (B{false, false}));
+  EXPECT_EQ(filter_rules::ListButtons(3, 0), (B{true, false}));
+  EXPECT_EQ(filter_rules::ListButtons(3, 2), (B{true, true}));
   EXPECT_EQ(filter_rules::RowAfterRemove(1, 3), 1);
   EXPECT_EQ(filter_rules::RowAfterRemove(3, 3), 2);
 }
@@ -196,12 +196,10 @@ TEST_F(FiltersTest, ListShowsTheArrangementFirstAndEnablesByRow) {
   EXPECT_TRUE(dlg.btnEdit->isEnabled());
   EXPECT_FALSE(dlg.btnDelete->isEnabled());
   EXPECT_FALSE(dlg.btnRename->isEnabled());
-  EXPECT_FALSE(dlg.btnSave->isEnabled());
   EXPECT_EQ(dlg.btnSave->toolTip(), "Запис във файл на избрания филтър");
   dlg.lbxFilters->setCurrentRow(2);
   EXPECT_TRUE(dlg.btnDelete->isEnabled());
   EXPECT_TRUE(dlg.btnRename->isEnabled());
-  EXPECT_TRUE(dlg.btnSave->isEnabled());
 }
 
 TEST_F(FiltersTest, NewFromTheArrangementStoresItAndMakesItCurrent) {
