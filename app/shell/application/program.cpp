@@ -13,6 +13,7 @@
 #include "app/shell/application/qt_translations.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/file_names.h"
+#include "app/shell/windows/filter_windows.h"
 #include "app/views/map_view_windows.h"
 
 int RunProgram(QApplication& application, const std::filesystem::path& programFolder,
@@ -23,6 +24,7 @@ int RunProgram(QApplication& application, const std::filesystem::path& programFo
   InstallPolygonForming();
   TAppPresets presets(programFolder);
   RegisterMapViewWindows(*AppWindows, *AppDocManager);
+  RegisterFilterWindows(*AppWindows);
   if (registerWindows) registerWindows(*AppWindows, *AppDocManager);
   try {
     TMainWnd window(*AppDocManager, *AppConfig, *AppWindows, ScratchFolder());
