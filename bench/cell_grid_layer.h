@@ -26,11 +26,9 @@ inline constexpr int kColumns = 250, kRows = 200;  // 50 000 cells of 10 m, each
 inline constexpr double kCell = 10.0;
 inline constexpr TUWindow kWorld{0, 0, kColumns* kCell, kRows* kCell};
 
-inline void FillCellLayer(const std::string& path) {
-  TLayer::CreateLayerDatabase(path.c_str(), kWorld, 1000, 0.001, 0.001, {300, 300}, 0, nullptr, 0, nullptr, 0xFF);
-  TUserObjects::CreateTable(path.c_str(), 0, nullptr);
-  TLayer layer(path.c_str(), 0);
-  layer.BeginRedaction({-1, -1, kColumns * 10 + 1, kRows * 10 + 1}, "");
+// The cells written straight into the layer, inside the redaction the caller began and applies;
+// the layer is left writing directly.
+inline void FillCells(TLayer& layer) {
   layer.DirectWrite = 1;
   layer.Get_Database()->begin();
   TPrimitiveCH* ch = layer.Get_CH();
@@ -58,7 +56,26 @@ inline void FillCellLayer(const std::string& path) {
     pg->PostRecord(true, true);
   }
   layer.Get_Database()->commit();
+}
+
+inline void FillCellLayer(const std::string& path) {
+  TLayer::CreateLayerDatabase(path.c_str(), kWorld, 1000, 0.001, 0.001, {300, 300}, 0, nullptr, 0, nullptr, 0xFF);
+  TUserObjects::CreateTable(path.c_str(), 0, nullptr);
+  TLayer layer(path.c_str(), 0);
+  layer.BeginRedaction({-1, -1, kColumns * 10 + 1, kRows * 10 + 1}, "");
+  FillCells(layer);
   layer.ApplyRedaction();
+}
+
+// One drawing of `window` by the engine filling the image, as a map view draws its picture.
+inline void DrawMapInto(QImage& image, TMap& map, TPrimitives& drawer, TBundles& bundles, const TUWindow& window,
+                        const TDrawPulse& pulse, IThemeFilter* filter = nullptr) {
+  image.fill(Qt::white);
+  drawer.SetTransformation(&window, {0, 0, image.width(), image.height()});
+  QPainter painter(&image);
+  drawer.Activate(&painter);
+  DrawMap(map, drawer, pulse, bundles, nullptr, nullptr, filter, nullptr);
+  drawer.Deactivate();
 }
 
 // The cell layer in a map of its own, drawn into a 2000 x 1500 image.
@@ -77,14 +94,8 @@ struct CellMapScene {
 
   // One drawing of `window` filling the image, through the thematic filter when one is given.
   void Draw(const TUWindow& window, IThemeFilter* filter = nullptr) {
-    image.fill(Qt::white);
-    drawer.SetTransformation(&window, {0, 0, image.width(), image.height()});
-    QPainter painter(&image);
-    drawer.Activate(&painter);
     records = 0;
-    DrawMap(
-        map, drawer, [this](std::int32_t) { ++records; }, bundles, nullptr, nullptr, filter, nullptr);
-    drawer.Deactivate();
+    DrawMapInto(image, map, drawer, bundles, window, [this](std::int32_t) { ++records; }, filter);
   }
 
   // The same cells drawn from memory: each square filled and outlined, and its diagonal.

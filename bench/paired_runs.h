@@ -15,13 +15,20 @@ double Seconds(F f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The best times of the anchor and of the measured run.
-template <class Anchor, class Measured>
-std::pair<double, double> BestOfPairs(int pairs, Anchor anchor, Measured measured) {
+// The best times of the anchor and of the measured run; `reset`, untimed, runs before each
+// measured run, for a run that leaves a state behind.
+template <class Anchor, class Measured, class Reset>
+std::pair<double, double> BestOfPairs(int pairs, Anchor anchor, Measured measured, Reset reset) {
   double a = 1e9, m = 1e9;
   for (int i = 0; i < pairs; ++i) {
     a = std::min(a, Seconds(anchor));
+    reset();
     m = std::min(m, Seconds(measured));
   }
   return {a, m};
+}
+
+template <class Anchor, class Measured>
+std::pair<double, double> BestOfPairs(int pairs, Anchor anchor, Measured measured) {
+  return BestOfPairs(pairs, anchor, measured, [] {});
 }

@@ -379,8 +379,11 @@ void TBaseMapViewWnd::DrawMapOnly(TPrimitives& drawer, const TUWindow* window) {
 }
 
 void TBaseMapViewWnd::PaintStep() {
-  QApplication::processEvents();
-  const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+  std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+  if (now - lastEventPump_ >= kEventPumpMs) {
+    QApplication::processEvents();
+    now = lastEventPump_ = QDateTime::currentMSecsSinceEpoch();
+  }
   if (now - lastScreenCopy_ > kScreenCopyMs && Panel) {
     Panel->BitBlt();
     Panel->repaint();

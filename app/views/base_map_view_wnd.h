@@ -44,6 +44,9 @@ public:
   static constexpr int kInitialViewScale = 1000;
   // Screen copies of a paint under way come at most this often.
   static constexpr int kScreenCopyMs = 100;
+  // Events are let through at most this often while painting: a turn of the event loop for every
+  // record drawn would cost more than the drawing itself, and a stop still comes at once.
+  static constexpr int kEventPumpMs = 10;
   // Picks take this many pixels of tolerance.
   static constexpr int kPickPixels = 4;
 
@@ -213,4 +216,5 @@ private:
 
   static inline int wheelSteps_ = 0;
   static inline std::int64_t lastScreenCopy_ = 0;
+  static inline std::int64_t lastEventPump_ = 0;
 };
