@@ -4,12 +4,12 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 
 #include <algorithm>
+#include <chrono>
 
 #include "app/shell/document/map_document.h"
 #include "app/shell/document/map_theme_filter.h"
@@ -327,6 +327,8 @@ void TBaseMapViewWnd::PaintMap(TPrimitives& drawer, const TUWindow* window) {
   if (frameVisible) redactionFrame_->Set_Visible(false);
   if (Manager.Frame) Manager.Frame->ShowStatusText("Рисуване на карта");
   Painting = true;
+  // The first step of every paint lets events through, so that an Escape already waiting stops it.
+  lastEventPump_ = 0;
   BeginLongOperation();
   {
     struct TPaintEnd {
@@ -378,11 +380,22 @@ void TBaseMapViewWnd::DrawMapOnly(TPrimitives& drawer, const TUWindow* window) {
   }
 }
 
+namespace {
+
+// Milliseconds of a clock that never steps back, so a change of the wall clock cannot hold the
+// paint's event pumping and screen copies.
+std::int64_t SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
 void TBaseMapViewWnd::PaintStep() {
-  std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+  std::int64_t now = SteadyMs();
   if (now - lastEventPump_ >= kEventPumpMs) {
     QApplication::processEvents();
-    now = lastEventPump_ = QDateTime::currentMSecsSinceEpoch();
+    now = lastEventPump_ = SteadyMs();
   }
   if (now - lastScreenCopy_ > kScreenCopyMs && Panel) {
     Panel->BitBlt();

@@ -213,8 +213,9 @@ private:
   bool active_ = false;
   QPoint dragFrom_;
   bool dragging_ = false;
+  // When the running paint last let events through; reset by each paint.
+  std::int64_t lastEventPump_ = 0;
 
   static inline int wheelSteps_ = 0;
   static inline std::int64_t lastScreenCopy_ = 0;
-  static inline std::int64_t lastEventPump_ = 0;
 };
