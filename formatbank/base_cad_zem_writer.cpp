@@ -39,6 +39,7 @@ TBaseCadZemWriter::TBaseCadZemWriter(const std::string& fileName, TProgressMngrB
     : progress_(progress), errors_(errors), lines_(fileName), fileName_(fileName) {}
 
 TBaseCadZemWriter::~TBaseCadZemWriter() noexcept(false) {
+  if (discarded_) return;
   if (!tableClosed_) {
     lines_.push_back("END_TABLE");
     tableClosed_ = true;
@@ -233,6 +234,7 @@ void TBaseCadZemWriter::StartTable(const std::string& name) {
 }
 
 void TBaseCadZemWriter::WriteFile() {
+  if (discarded_) return;
   lines_.Save();
   saved_ = true;
   savedLines_ = lines_.size();
@@ -266,7 +268,14 @@ void TBaseCadZemWriter::OpenTable(std::string_view name) {
   lines_.emplace_back();
 }
 
+void TBaseCadZemWriter::Discard() {
+  lines_.Discard();
+  discarded_ = true;
+  tableClosed_ = true;
+}
+
 void TBaseCadZemWriter::SaveWhenDestroyed() noexcept {
+  if (discarded_) return;
   if (!tableClosed_) {
     lines_.push_back("END_TABLE");
     tableClosed_ = true;

@@ -64,6 +64,10 @@ public:
   // "TABLE name" and the table's structure lines from the templates.
   virtual void StartTable(const std::string& name);
   virtual void WriteFile();
+  // Gives up the file: what was written is dropped, the target is left as it was, and neither a
+  // later save nor the destructor writes anything.
+  void Discard();
+  bool Discarded() const { return discarded_; }
 
   // Field formatters, appending to the entry being written.
   static void TableWriteInt(TWriterOutput& out, std::int64_t value, bool quoted);
@@ -153,6 +157,7 @@ protected:
   TWriterOutput lines_;
   std::string fileName_;
   bool saved_ = false;
+  bool discarded_ = false;
   std::size_t savedLines_ = 0;  // the lines the last save wrote
 };
 

@@ -70,8 +70,8 @@ TCAD4Writer::TCAD4Writer(const std::string& fileName, TProgressMngrBase* progres
 
 TCAD4Writer::~TCAD4Writer() noexcept { SaveWhenDestroyed(); }
 
-std::string TCAD4Writer::TableWriteStateBool(std::optional<bool> value) {
-  return value ? TableWriteBool(*value) : std::string();
+std::string TCAD4Writer::TableWriteStateBool(const PartVals::StateVal<bool>& value) {
+  return value.IsEmpty() ? std::string() : TableWriteBool(value.Value());
 }
 
 std::string TCAD4Writer::WriteGraphDate(TDateTime date) { return date == kNullDate ? "0" : FormatDate(date); }
@@ -209,7 +209,7 @@ void TCAD4Writer::PutCONTURCONFLICT(const std::string& id, const std::string& ot
 void TCAD4Writer::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD,
                                  int MESTNOST, const std::string& PARTIDA, int ADDRCODE, const std::string& NOMER1,
                                  const std::string& KVARTAL, const std::string& PARCEL, int GODCAD, int GODREG,
-                                 int CODZAP, int ZACON, int KAT, int NVAST, std::optional<bool> VAVOD,
+                                 int CODZAP, int ZACON, int KAT, int NVAST, PartVals::StateVal<bool> VAVOD,
                                  TDateTime BEG_DATE, TDateTime END_DATE) {
   WriteRow(cad4POZEMLIMOTI, IDENT, VIDT, VIDTOLD, VIDS, NTP, NTPOLD, MESTNOST, PARTIDA, ADDRCODE, NOMER1, KVARTAL,
            PARCEL, GODCAD, GODREG, CODZAP, ZACON, KAT, NVAST, VAVOD, BEG_DATE, END_DATE);

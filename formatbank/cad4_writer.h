@@ -8,9 +8,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "formatbank/base_cad_zem_writer.h"
+#include "utils/state_val.h"
 
 namespace formatbank {
 
@@ -58,7 +58,7 @@ public:
   virtual void PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD,
                               int MESTNOST, const std::string& PARTIDA, int ADDRCODE, const std::string& NOMER1,
                               const std::string& KVARTAL, const std::string& PARCEL, int GODCAD, int GODREG, int CODZAP,
-                              int ZACON, int KAT, int NVAST, std::optional<bool> VAVOD, TDateTime BEG_DATE,
+                              int ZACON, int KAT, int NVAST, PartVals::StateVal<bool> VAVOD, TDateTime BEG_DATE,
                               TDateTime END_DATE);
   virtual void PutPRAVA(const std::string& IDENT, int VIDS, const std::string& PERSON, int DOCCOD, int DOCID1,
                         double DOCID2, double PLDOC, int PTYPE, int PRAVOVID, TDateTime SROK,
@@ -107,7 +107,7 @@ public:
                             TDateTime END_DATE);
 
   // An optional boolean of a row: nothing when empty.
-  static std::string TableWriteStateBool(std::optional<bool> value);
+  static std::string TableWriteStateBool(const PartVals::StateVal<bool>& value);
   // A date of a record: dd.mm.yyyy, or 0 for the empty date.
   static std::string WriteGraphDate(TDateTime date);
 };

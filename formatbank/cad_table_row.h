@@ -8,12 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "formatbank/cad_tables.h"
 #include "formatbank/table_field_text.h"
 #include "formatbank/writer_output.h"
+#include "utils/state_val.h"
 
 namespace formatbank::cad_row {
 
@@ -50,8 +50,8 @@ using Entry = TWriterOutput::Entry;
 [[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, bool value) {
   table_field::Bool(out, value);
 }
-[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, std::optional<bool> value) {
-  if (value) table_field::Bool(out, *value);
+[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, const PartVals::StateVal<bool>& value) {
+  if (!value.IsEmpty()) table_field::Bool(out, value.Value());
 }
 [[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, Eknm value) {
   if (value.code != kMissingInt) table_field::Eknm(out, value.code);

@@ -161,6 +161,14 @@ void TWriterOutput::Save() {
   saved_ = true;
 }
 
+void TWriterOutput::Discard() {
+  if (std::FILE* file = std::exchange(spill_, nullptr)) {
+    std::fclose(file);
+    std::remove(TempName().c_str());
+  }
+  size_ = entryStart_ = 0;
+}
+
 std::vector<std::string> TWriterOutput::Lines() const {
   std::string bytes;
   const auto read = [&bytes](const std::string& path) {

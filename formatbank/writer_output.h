@@ -188,6 +188,8 @@ public:
   // Replaces the target with the whole text; throws Exception when it cannot. After a failure
   // the text is incomplete, and every later save fails too.
   void Save();
+  // Drops what is not saved: the target stays as the last save left it, and nothing stays beside it.
+  void Discard();
 
 private:
   // The buffer is moved on to the file when it holds this much.

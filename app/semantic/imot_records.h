@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/semantic/state_val.h"
 #include "utils/missing_values.h"
+#include "utils/state_val.h"
 
 // Stands for "no locality" / "no street" in a record; written as an empty column, read back as 0.
 inline constexpr std::int32_t kNoDictionaryEntry = kMissingInt;

@@ -4,8 +4,8 @@
 
 #include <type_traits>
 
-#include "app/semantic/state_val.h"
 #include "platform/db/field.h"
+#include "utils/state_val.h"
 
 namespace semantic {
 
@@ -14,7 +14,7 @@ void setOptional(db::Field& field, const PartVals::StateVal<T>& value) {
   if (value.IsEmpty())
     field.clear();
   else
-    field.set(db::Value(value.Get()));
+    field.set(db::Value(value.Value()));
 }
 
 template <class T>

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/semantic/optional_field.h"
-#include "app/semantic/state_val.h"
 #include "platform/db/data_set.h"
 #include "platform/db/field.h"
+#include "utils/state_val.h"
 
 namespace semantic {
 
@@ -87,7 +87,7 @@ Column<Record> optionalUnless(std::string_view name, PartVals::StateVal<T> Recor
   return {name,
           [member, marker](const db::Field& f, Record& r) {
             readOptional(f, r.*member);
-            if (!(r.*member).IsEmpty() && (r.*member).Get() == marker) (r.*member).Clear();
+            if (!(r.*member).IsEmpty() && (r.*member).Value() == marker) (r.*member).Clear();
           },
           [member](db::Field& f, const Record& r) { setOptional(f, r.*member); }};
 }

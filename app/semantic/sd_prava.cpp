@@ -22,7 +22,7 @@ constexpr const char* kStoredEnd = "CAST(ENDDATE AS INTEGER)";
 constexpr const char* kStoredStart = "CAST(REGDATE AS INTEGER)";
 
 void checkDates(const TSDPravoData& d) {
-  if (!d.enddate.IsEmpty() && day(d.enddate.Get()) < day(d.regdate))
+  if (!d.enddate.IsEmpty() && day(d.enddate.Value()) < day(d.regdate))
     throw ESemanticData("Невалидна дата за край на правото!");
 }
 
@@ -54,7 +54,7 @@ std::uint8_t CSDPrava::check(const TSDPravoData& d, std::optional<std::int32_t> 
   sql += std::string(" AND (ENDDATE IS NULL OR ") + kStoredEnd + endsAfterStart + ")";
   if (!d.enddate.IsEmpty()) {
     sql += std::string(" AND ") + kStoredStart + " <= :end";
-    params.emplace_back("end", day(d.enddate.Get()));
+    params.emplace_back("end", day(d.enddate.Value()));
   }
   if (editedId) {
     sql += " AND ID <> :id";
@@ -72,11 +72,11 @@ std::uint8_t CSDPrava::check(const TSDPravoData& d, std::optional<std::int32_t> 
 
   if (q.isEmpty()) return kNoOverlap;
   if (d.chpart.IsEmpty() || d.znpart.IsEmpty()) return kConflict;
-  if (d.znpart.Get() == 0) {
+  if (d.znpart.Value() == 0) {
     if (!editedId) return kNoOverlap;
     throw ESemanticData("Невалидна идеална част на правото: знаменателят е 0.");
   }
-  const double part = d.chpart.Get() / d.znpart.Get();
+  const double part = d.chpart.Value() / d.znpart.Value();
   if (!editedId && part == 1) return kConflict;
   double sum = 0;
   for (q.first(); !q.eof(); q.next()) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "formatbank/cad4_reader.h"
@@ -59,7 +58,7 @@ protected:
                       const std::string& PARCEL, int GODCAD, int GODREG, int CODZAP, int ZACON, int KAT, int NVAST,
                       bool VAVOD, TDateTime BEG_DATE, TDateTime END_DATE, int) override {
     out.PutPOZEMLIMOTI(IDENT, VIDT, VIDTOLD, VIDS, NTP, NTPOLD, MESTNOST, PARTIDA, ADDRCODE, NOMER1, KVARTAL, PARCEL,
-                       GODCAD, GODREG, CODZAP, ZACON, KAT, NVAST, std::optional<bool>(VAVOD), BEG_DATE, END_DATE);
+                       GODCAD, GODREG, CODZAP, ZACON, KAT, NVAST, PartVals::StateVal<bool>(VAVOD), BEG_DATE, END_DATE);
   }
   void PutPRAVA(const std::string& IDENT, int VIDS, const std::string& PERSON, int DOCCOD, int DOCID1, double DOCID2,
                 double PLDOC, int PTYPE, int PRAVOVID, TDateTime SROK, const std::string& DOCIDENT, bool DOP,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -216,7 +217,7 @@ TEST(Cad4WriterTest, TablesShareABlockUntilAnotherTableComes) {
     w.PutMESTNOSTI(3, "C", kNullDate, kNullDate);
   }
   // An empty optional boolean leaves its field empty.
-  EXPECT_EQ(TCAD4Writer::TableWriteStateBool(std::nullopt), "");
+  EXPECT_EQ(TCAD4Writer::TableWriteStateBool({}), "");
   const std::string expected =
       "TABLE MESTNOSTI\r\n"
       "F MESTNOST      S   4   0   1   \r\nF NAME          C   20  0       \r\n"
@@ -256,6 +257,25 @@ TEST(Cad4WriterTest, LinesAfterASaveAreSavedByTheDestructor) {
     w.PutCONTENTS("PART");
   }
   EXPECT_EQ(test::ReadBytes(path), "CONTENTS ALLK\r\nCONTENTS PART\r\n");
+}
+
+TEST(Cad4WriterTest, ADiscardedFileLeavesTheTargetAsItWasAndNothingBesideIt) {
+  // A small text stays in memory; a large one has spilled into the file beside the target.
+  for (const int records : {1, 100000}) {
+    SCOPED_TRACE(records);
+    const std::string path = test::WriteBytes("kept.cad", "OLD\r\n");
+    {
+      TCAD4Writer w(path, nullptr, nullptr);
+      w.StartTable("MESTNOSTI");
+      for (int i = 0; i < records; ++i) w.PutMESTNOSTI(i, "Местност", kNullDate, kNullDate);
+      w.Discard();
+      EXPECT_TRUE(w.Discarded());
+      w.PutCONTENTS("PART");
+      w.WriteFile();
+    }
+    EXPECT_EQ(test::ReadBytes(path), "OLD\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  }
 }
 
 }  // namespace

@@ -24,11 +24,11 @@ std::vector<std::string> addressConditions(const OptionalInt& person, const Opti
   std::vector<std::string> conditions;
   if (!person.IsEmpty()) {
     conditions.push_back("p.id = :person");
-    params.emplace_back("person", person.Get());
+    params.emplace_back("person", person.Value());
   }
   if (!street.IsEmpty()) {
     conditions.push_back(a + ".ulic_id = :street");
-    params.emplace_back("street", street.Get());
+    params.emplace_back("street", street.Value());
   }
   if (!number.empty()) {
     conditions.push_back(a + ".addrnum = :addrnum");

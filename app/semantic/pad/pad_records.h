@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/semantic/state_val.h"
+#include "utils/state_val.h"
 
 namespace pad {
 using OptionalInt = PartVals::StateVal<std::int32_t>;

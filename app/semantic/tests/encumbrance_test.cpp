@@ -61,7 +61,7 @@ TEST_F(EncumbranceTest, RepeatedRowsAreRefusedAndEmptyValuesStayEmpty) {
   s.width.Set(3.5);
   servituti.EditServitut(serv, s);
   servituti.GetServitut(serv, s);
-  EXPECT_EQ(s.width.Get(), 3.5);
+  EXPECT_EQ(s.width.Value(), 3.5);
   try {
     ogr.GetOgr(999, o);
     FAIL();

@@ -172,8 +172,8 @@ TEST_F(FloorsTest, ARowReadsBackAsWrittenAndMissingRowsAreNamed) {
   EXPECT_EQ(building, read.ImotID);
   EXPECT_EQ(3, read.Etaj);
   EXPECT_EQ("Трети", read.Name);
-  EXPECT_EQ(45001.0, read.BegDate.Get());
-  EXPECT_EQ(46000.0, read.EndDate.Get());
+  EXPECT_EQ(45001.0, read.BegDate.Value());
+  EXPECT_EQ(46000.0, read.EndDate.Value());
   // Dates cleared again read back empty.
   floors.EditFloor(id, floor(building, 3, "Трети"));
   floors.GetFloor(id, read);

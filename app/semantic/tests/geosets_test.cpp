@@ -45,9 +45,9 @@ TEST_F(GeosetsTest, PointRoundTripsAndItsLabelIsRefreshedInARedaction) {
   EXPECT_EQ(back.nomer, "1001");
   EXPECT_EQ(back.descr, "репер на ъгъла на сградата");
   EXPECT_EQ(back.postr, 36526);
-  EXPECT_EQ(back.mx.Get(), 0.012);
+  EXPECT_EQ(back.mx.Value(), 0.012);
   EXPECT_TRUE(back.my.IsEmpty());
-  EXPECT_EQ(back.mst.Get(), 2);
+  EXPECT_EQ(back.mst.Value(), 2);
   EXPECT_TRUE(back.sgn.IsEmpty());
   EXPECT_TRUE(back.cen);
   EXPECT_EQ(back.ono, "стар № 7");
@@ -96,10 +96,10 @@ TEST_F(GeosetsTest, NoneMarkersReadAsEmptyValues) {
   TSDGeosetData d;
   ASSERT_TRUE(geosets.GetGeoset(id, d));
   EXPECT_TRUE(d.mx.IsEmpty());
-  EXPECT_EQ(d.my.Get(), 0.5);
+  EXPECT_EQ(d.my.Value(), 0.5);
   EXPECT_TRUE(d.mh.IsEmpty());
   EXPECT_TRUE(d.mst.IsEmpty());
-  EXPECT_EQ(d.msg.Get(), 4);
+  EXPECT_EQ(d.msg.Value(), 4);
   EXPECT_TRUE(d.sgn.IsEmpty());
 }
 

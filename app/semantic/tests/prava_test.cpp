@@ -156,7 +156,7 @@ TEST_F(PravaTest, AddingAndChangingHonourTheAcceptedResults) {
   }
   TSDPravoData stored;
   prava.GetPravo(id, stored);
-  EXPECT_EQ(stored.znpart.Get(), 2.0);
+  EXPECT_EQ(stored.znpart.Value(), 2.0);
   try {
     prava.EditPravo(999, stored, CSDPrava::kAcceptAll);
     FAIL();
@@ -297,7 +297,7 @@ TEST_F(CopyFromParentTest, RightsAreCopiedWithCopiesOfTheirDocuments) {
   TSDPravoData right;
   prava.GetPravo(static_cast<std::int32_t>(copied->fieldByName("id").asInt()), right);
   EXPECT_TRUE(right.docarea.IsEmpty());
-  EXPECT_EQ(count("SELECT COUNT(*) FROM PRAVA WHERE ENDDOC = :e", {{"e", right.enddoc.Get()}}), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM PRAVA WHERE ENDDOC = :e", {{"e", right.enddoc.Value()}}), 2);
   EXPECT_EQ(count("SELECT COUNT(*) FROM PRAVA WHERE REGDOC = :d", {{"d", right.regdoc}}), 1);
 
   imoti.CopyPravaFromParent(landId, prava, docs);  // a land property's parent is its district: none

@@ -1,5 +1,6 @@
-// An optional value of a semantic record: a value with an empty flag. Reading an empty one raises
-// PartVals::EEmptyValAccess. An empty value is written as an empty column and read back empty.
+// An optional value: a value with an empty flag, as the semantic records, the exporters and the
+// exchange writers pass it. Reading an empty one raises PartVals::EEmptyValAccess. Setting it
+// empty keeps the stored value, which no reader sees until a value is assigned again.
 #pragma once
 
 #include <utility>
@@ -20,7 +21,7 @@ public:
   StateVal(T value) : value_(std::move(value)), empty_(false) {}
 
   bool IsEmpty() const { return empty_; }
-  const T& Get() const {
+  const T& Value() const {
     if (empty_) throw EEmptyValAccess();
     return value_;
   }
@@ -28,11 +29,11 @@ public:
     value_ = std::move(value);
     empty_ = false;
   }
-  void Clear() {
-    value_ = T{};
-    empty_ = true;
+  void Clear() { empty_ = true; }
+  // Two empty values are equal whatever they keep.
+  friend bool operator==(const StateVal& a, const StateVal& b) {
+    return a.empty_ == b.empty_ && (a.empty_ || a.value_ == b.value_);
   }
-  friend bool operator==(const StateVal&, const StateVal&) = default;
 
 private:
   T value_{};
