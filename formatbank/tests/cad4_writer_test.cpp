@@ -266,7 +266,6 @@ TEST(Cad4WriterTest, ADiscardedFileLeavesTheTargetAsItWasAndNothingBesideIt) {
     const std::string path = test::WriteBytes("kept.cad", "OLD\r\n");
     {
       TCAD4Writer w(path, nullptr, nullptr);
-      w.StartTable("MESTNOSTI");
       for (int i = 0; i < records; ++i) w.PutMESTNOSTI(i, "Местност", kNullDate, kNullDate);
       w.Discard();
       EXPECT_TRUE(w.Discarded());
