@@ -41,6 +41,7 @@ FLOORS = [
     [("windows", True, ["trvwindows"])],
     [("views", True, ["trvviews"])],
     [("import", False, ["trvimport"])],
+    [("export", False, ["trvexport"])],
     [("semantic windows", True, ["trvsemwindows"])],
     [("program", True, ["trvapp"])],
 ]

@@ -1,0 +1,260 @@
+#include "app/export/cad4_export.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/semantic/imot_number.h"
+#include "app/semantic/layer_streamer.h"
+#include "app/semantic/primitive_stream.h"
+#include "app/semantic/sd_floors.h"
+#include "app/semantic/sd_leso.h"
+#include "app/semantic/sd_podotdeli.h"
+#include "app/shell/helpers/text_alignment.h"
+#include "layerstore/map.h"
+#include "platform/db/blob_stream.h"
+#include "platform/db/query.h"
+#include "utils/mik.h"
+#include "utils/trimmed.h"
+
+namespace {
+
+constexpr double kCad4Version = 4.0;
+constexpr int kCoordinateSystem = 1970;
+constexpr const char* kHeightSystem = "Балтийска";
+constexpr int kForestryLid = 7;
+constexpr int kFloorSchemeLids[] = {0, 1, 2};
+
+formatbank::TDateTime FileDate(TDateTime date) { return {date}; }
+
+std::string MikTrimmed(const std::string& text) { return WinToMik(std::string(trimmed(text))); }
+
+// The largest ID of a register table, 0 for an empty one or a database not open.
+std::int32_t LargestId(CSDBase& sd, const char* table) {
+  if (!sd.Database) return 0;
+  db::Query q(sd.Database, std::string("SELECT MAX(ID) FROM ") + table);
+  q.open();
+  return q.first() && !q.field(0).isNull() ? static_cast<std::int32_t>(q.field(0).asInt()) : 0;
+}
+
+// An optional integer of a row: the writer's missing value when empty.
+std::int32_t OrMissing(const PartVals::StateVal<std::int32_t>& value) {
+  return value.IsEmpty() ? formatbank::kMissingInt : value.Value();
+}
+// An optional real truncated to an integer column.
+std::int32_t TruncatedOrMissing(const PartVals::StateVal<double>& value) {
+  return value.IsEmpty() ? formatbank::kMissingInt : static_cast<std::int32_t>(value.Value());
+}
+
+}  // namespace
+
+CCAD4Export::CCAD4Export(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
+                         CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows,
+                         bool visFilter, const CSelectedPrims* selection, ExportClock clock)
+    : CCommonExport(file, progress, errors, flags, document, targetLid, rotateArrows, visFilter, std::move(clock)),
+      Selection(selection) {}
+
+void CCAD4Export::Execute(const TUWindow* window) {
+  try {
+    Run(window);
+  } catch (...) {
+    // Half a file is never left to be taken for a whole one.
+    Discard();
+    throw;
+  }
+}
+
+void CCAD4Export::Run(const TUWindow* window) {
+  if (Progress) Progress->SetCaption(kCaption);
+  WriteHeader(window != nullptr);
+  TUWindow blocks = window ? *window : Document->Map.Get_Extent();
+  WindowMode = window != nullptr || Selection != nullptr;
+  blocks = {blocks.XMin - kWindowMargin, blocks.YMin - kWindowMargin, blocks.XMax + kWindowMargin,
+            blocks.YMax + kWindowMargin};
+  Block("CADASTER", blocks, true);
+  Block("REGPLAN", blocks, true);
+  Block("LESO", blocks, false);
+  ExportFloorSchemes(TargetLID);
+  ExportTables(TargetLID);
+  const TLayerItem* forestry = Document->Map.GetLayerItem(kForestryLid);
+  if (forestry && forestry->Layer()) ExportPodotdeli(kForestryLid);
+}
+
+void CCAD4Export::WriteHeader(bool part) {
+  StartHEADER();
+  PutVERSION(kCad4Version);
+  PutEKATTE(Document->EKNM);
+  PutNAME(MikTrimmed(Document->Name));
+  PutPROGRAM(WinToMik(kProgramName));
+  PutDATE(FileDate(Now()));
+  const auto& names = CMapDocAttributes::kUserAttributeNames;
+  const auto firm = std::find(names.begin(), names.end(), std::string_view(kFirmAttribute)) - names.begin();
+  PutFIRM(MikTrimmed(Document->UserAttributes[static_cast<std::size_t>(firm)]));
+  PutREFERENCE(OriginX, OriginY);
+  PutWINDOW(0, 0, static_cast<std::int32_t>(MapExtent.XMax - OriginX + 3),
+            static_cast<std::int32_t>(MapExtent.YMax - OriginY + 3));
+  PutCOORDTYPE(kCoordinateSystem, WinToMik(kHeightSystem),
+               Document->Zona ? WinToMik("K" + std::to_string(Document->Zona)) : std::string());
+  PutCONTENTS(part ? "PART" : "ALLK");
+  PutCOMMENT("");
+  EndHEADER();
+}
+
+void CCAD4Export::Block(const std::string& name, const TUWindow& window, bool announced) {
+  if (announced) Step(1, kLayerMessage + name);
+  if (Selection)
+    ExportSelectedLayerBlock(*Selection, name);
+  else
+    ExportLayerBlock(window, name);
+}
+
+const LayerExportFlags* CCAD4Export::GetLayerFlags(int lid) const {
+  if (ExportFlags->LayerFlags) {
+    const auto at = std::find(kExportCadastreLids.begin(), kExportCadastreLids.end(), lid);
+    if (at == kExportCadastreLids.end()) return nullptr;
+    return &(*ExportFlags->LayerFlags)[static_cast<std::size_t>(at - kExportCadastreLids.begin())];
+  }
+  return lid == TargetLID ? &DefaultLayerFlags : nullptr;
+}
+
+template <class Take>
+void CCAD4Export::ForEachTableLayer(Take take) {
+  TLayers& layers = *Document->Map.Layers;
+  int ordinal = 0;
+  for (int i = 0; i < layers.Count(); ++i) {
+    const TLayerItem& item = *layers.Item(i);
+    if (!Shown(item)) continue;
+    CurrentLID = item.LID;
+    const LayerExportFlags* flags = GetLayerFlags(CurrentLID);
+    if (!flags || !flags->Export) continue;
+    auto* cadastre = static_cast<std::size_t>(CurrentLID) < Document->SDObjects.size()
+                         ? dynamic_cast<CSDCadaster*>(Document->SDObjects[CurrentLID].get())
+                         : nullptr;
+    if (cadastre) take(ordinal++, *flags, *cadastre);
+  }
+}
+
+void CCAD4Export::ExportTables(int lid) {
+  if (std::find(kExportCadastreLids.begin(), kExportCadastreLids.end(), lid) == kExportCadastreLids.end()) return;
+  DocOffsets.clear();
+  OrderOffsets.clear();
+  // Ids of several layers are kept apart by the largest id of each layer before.
+  std::int32_t docs = 0, orders = 0;
+  ForEachTableLayer([&](int, const LayerExportFlags&, CSDCadaster& cadastre) {
+    CheckStop();
+    DocOffsets.push_back(docs);
+    OrderOffsets.push_back(orders);
+    docs += LargestId(cadastre, "DOCS");
+    orders += LargestId(cadastre, "Zapovedi");
+  });
+  // The register tables are written here, each layer taken in turn, in the order of the format.
+  ForEachTableLayer([](int, const LayerExportFlags&, CSDCadaster& cadastre) { cadastre.Close(); });
+  Step(100, "КРАЙ");
+}
+
+void CCAD4Export::ExportFloorSchemes(int lid) {
+  const TDateTime now = Now();
+  Step(1, "Извеждане на слой Схеми");
+  StartLAYER("SHEMI");
+  auto* cadastre = std::find(std::begin(kFloorSchemeLids), std::end(kFloorSchemeLids), lid) !=
+                               std::end(kFloorSchemeLids) &&
+                           static_cast<std::size_t>(lid) < Document->SDObjects.size()
+                       ? dynamic_cast<CSDCadaster*>(Document->SDObjects[lid].get())
+                       : nullptr;
+  std::unique_ptr<db::Query> floors = cadastre ? cadastre->Floors().QueryAllFloors() : nullptr;
+  for (bool row = floors && floors->first(); row; row = floors->next()) {
+    CheckStop();
+    TSDImotBaseData building;
+    std::int32_t grId = 0;
+    try {
+      cadastre->Imoti().GetImotBase(static_cast<std::int32_t>(floors->fieldByName("ImotID").asInt()), building, &grId);
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (WindowMode && !Listed(ExportedCadContours, lid, grId)) continue;
+    std::unique_ptr<db::BlobStream> blob =
+        cadastre->Floors().GetFloorGraph(static_cast<std::int32_t>(floors->fieldByName("FID").asInt()));
+    if (!blob) continue;
+    BlobPrimitiveStream stream(*blob);
+    CLayerStreamer probe({}, {});
+    if (!probe.ReadFirst(&stream)) continue;
+    stream.Seek(0);
+    PutETAJ(ImotNumberToStr(building), static_cast<int>(floors->fieldByName("FL_etaj").asInt()));
+    WriteFloor(*cadastre, stream, now);
+    PutENDET();
+  }
+  EndLAYER();
+}
+
+void CCAD4Export::WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDateTime now) {
+  const auto death = [now](double date) { return FileDate(date > now ? 0 : date); };
+  const auto at = [this](TUPoint p) { return TUPoint{p.x - OriginX, p.y - OriginY}; };
+  CLayerStreamer records({}, {});
+  for (bool row = records.ReadFirst(&stream); row; row = records.ReadNext()) {
+    const CCommonPrimitiveData& h = records.Header();
+    const formatbank::TDateTime birth = FileDate(h.BirthDate);
+    if (h.Kind == stream_kind::Chain) {
+      const CChainData& chain = records.Chain();
+      std::vector<formatbank::CAD4LinePoint> points(chain.Points.size());
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        const TUPoint p = at(chain.Points[i]);
+        const int number = chain.PointInfos.empty() ? static_cast<int>(i) + 1 : chain.PointInfos[i];
+        points[i] = {number, p.x, p.y, 0, 0, 0};
+      }
+      PutLINE(h.UserIndex, h.Info, export_rules::FileChainType(chain.ChainType), birth,
+              death(h.DeathDate), 0.0, points.data(), static_cast<int>(points.size()));
+    } else if (h.Kind == stream_kind::Symbol) {
+      const CSymbolData& symbol = records.Symbol();
+      const TUPoint p = at(symbol.Pos);
+      PutSIGN(h.UserIndex, h.Info, p.x, p.y, export_rules::SymbolGrads(symbol.Rot, h.UserIndex, RotateArrows), 1.0f,
+              birth, death(h.DeathDate));
+    } else if (h.Kind == stream_kind::Text) {
+      const CTextData& text = records.Text();
+      const TUPoint p = at(text.Pos);
+      PutTEXT(h.UserIndex, h.Info, p.x, p.y, 0.0f, birth, death(h.DeathDate), export_rules::Grads(text.Rot),
+              AlignToStr(static_cast<std::uint8_t>(text.Align)), WinToMik(text.Text), "", "", "", "");
+    }
+  }
+  stream.Seek(0);
+  for (bool row = records.ReadFirst(&stream); row; row = records.ReadNext()) {
+    const CCommonPrimitiveData& h = records.Header();
+    if (h.Kind != stream_kind::Polygon) continue;
+    const CPGData& polygon = records.Polygon();
+    std::string id = export_rules::kNoIdentifier;
+    if (polygon.PGType != export_rules::kNoIdentifierType) {
+      TSDImotBaseData apartment;
+      try {
+        cadastre.Imoti().GetImotBase(polygon.ApartmentID, apartment);
+      } catch (const ESemanticData&) {
+        continue;  // an apartment polygon of a deleted object
+      }
+      id = export_rules::MakeContourId(apartment.identm, apartment.identi, apartment.identn, apartment.identa);
+    }
+    const TUPoint p = at(polygon.Pos);
+    PutCONTUR(polygon.PGType, id, p.x, p.y, FileDate(h.BirthDate), death(h.DeathDate), polygon.Chains.data(),
+              static_cast<int>(polygon.Chains.size()));
+  }
+}
+
+void CCAD4Export::ExportPodotdeli(int lid) {
+  Step(1, "Извеждане на Подотдели");
+  auto* leso = static_cast<std::size_t>(lid) < Document->SDObjects.size()
+                   ? dynamic_cast<CSDLeso*>(Document->SDObjects[lid].get())
+                   : nullptr;
+  if (!leso || !leso->Database) return;
+  // The rows are read through a query of their own: the table's filter is never touched.
+  db::Query rows(leso->Database, "SELECT ID, GR_ID FROM PODOTDELI ORDER BY ID");
+  rows.open();
+  for (bool row = rows.first(); row; row = rows.next()) {
+    CheckStop();
+    const auto grId = static_cast<std::int32_t>(rows.field(1).asInt());
+    if (WindowMode && !Listed(ExportedForestContours, kForestryLid, grId)) continue;
+    TSDPodotdelData d;
+    leso->Podotdeli().GetPodotdel(static_cast<std::int32_t>(rows.field(0).asInt()), d);
+    PutPODOTDELI(std::to_string(grId), WinToMik(d.DL), d.OTDEL, WinToMik(d.PODOTDEL), OrMissing(d.VT),
+                 OrMissing(d.VIDGORA), OrMissing(d.VIDPOD), OrMissing(d.PROIZHOD), OrMissing(d.PREDNA),
+                 OrMissing(d.DVID), TruncatedOrMissing(d.WASR), TruncatedOrMissing(d.WISO), TruncatedOrMissing(d.DIAM),
+                 TruncatedOrMissing(d.ZAPAS), d.DOCAREA.IsEmpty() ? formatbank::kMissingReal : d.DOCAREA.Value(),
+                 FileDate(d.REGDATE.IsEmpty() ? 0 : d.REGDATE.Value()),
+                 FileDate(d.ENDDATE.IsEmpty() ? 0 : d.ENDDATE.Value()));
+  }
+}

@@ -1,0 +1,208 @@
+// The record steps of the CAD4 instance of the export engine: validity dates by the layer's output
+// mode, running numbers of chains, symbols and texts across layers, identifiers in text.
+#include <charconv>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/export/common_export.h"
+#include "app/semantic/cadastre_records.h"
+#include "app/semantic/sd_reg_conturi.h"
+#include "app/shell/helpers/text_alignment.h"
+#include "formatbank/cad4_writer.h"
+#include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_gs.h"
+#include "layerstore/primitive_pg.h"
+#include "layerstore/primitive_sb.h"
+#include "layerstore/primitive_tx.h"
+#include "utils/mik.h"
+
+using formatbank::TCAD4Writer;
+using Engine = CCommonExport<TCAD4Writer>;
+
+namespace {
+
+using export_rules::kNoIdentifier;
+using export_rules::kNoIdentifierType;
+
+formatbank::TDateTime FileDate(TDateTime date) { return {date}; }
+
+// The text as a whole integer, else 0.
+int NumberOf(const std::string& text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+template <class T>
+T OrZero(const PartVals::StateVal<T>& value) {
+  return value.IsEmpty() ? T{} : value.Value();
+}
+
+// A chain of a polygon keeps its direction's sign.
+std::int32_t Numbered(std::int32_t chain, std::int32_t offset) { return chain < 0 ? chain - offset : chain + offset; }
+
+}  // namespace
+
+// The identifiers of a polygon from its registers, "" when it has no record of that kind.
+namespace cad4_ids {
+
+std::string Cadastral(CSDCadaster* cadastre, int info) {
+  std::int32_t id = 0;
+  if (!cadastre || !cadastre->Imoti().FindImotByGrId(info, id)) return {};
+  TSDImotBaseData number;
+  cadastre->Imoti().GetImotBase(id, number);
+  return export_rules::MakeContourId(number.identm, number.identi, number.identn, 0);
+}
+
+// The regulation identifier; `carried` false when the plan number could not be written.
+std::string Regulation(CSDRegulacia* regulation, int info, bool& carried) {
+  std::int32_t id = 0;
+  TSDRegConturiData contour;
+  carried = true;
+  if (!regulation || !regulation->Conturi().GetConturByGrId(info, id, contour)) return {};
+  std::string text;
+  carried = export_rules::RegContourId(contour.regnum, contour.regkv, contour.regpar, text);
+  return text;
+}
+
+}  // namespace cad4_ids
+
+template <>
+bool Engine::ExportPoint(TPrimitive& prim, RunningMaxima&) {
+  auto& gs = static_cast<TPrimitiveGS&>(prim);
+  TSDGeosetData record;
+  bool found = false;
+  std::int32_t id = 0;
+  if (CadastreSD && CadastreSD->Geosets().FindGeosetByGrId(gs.Get_Info(), id))
+    found = CadastreSD->Geosets().GetGeoset(id, record);
+  if (!found) record = TSDGeosetData();
+  const int userIndex = gs.Get_UserIndex() == 32 ? 12 : gs.Get_UserIndex();
+  const TUPoint at = gs.Get_Pos();
+  this->PutPOINT(userIndex, found ? NumberOf(record.nomer) : 0, at.x - OriginX, at.y - OriginY, gs.Get_Height(),
+                 gs.Get_SBClass(), OrZero(record.mx), OrZero(record.my), gs.Get_HeightClass(), OrZero(record.mh),
+                 OrZero(record.mst), OrZero(record.msg), OrZero(record.sgn), record.cen ? 1 : 0, record.ono,
+                 FileDate(export_rules::OutputBirthDate(CurLayerFlags, gs.Get_BirthDate())),
+                 FileDate(export_rules::OutputDeathDate(CurLayerFlags, gs.Get_DeathDate(), Now())));
+  Record(ExportedPoints, gs);
+  return true;
+}
+
+template <>
+bool Engine::ExportLine(TPrimitive& prim, RunningMaxima& maxima) {
+  auto& ch = static_cast<TPrimitiveCH&>(prim);
+  const std::int32_t number = ch.Get_Info() + LineOffset;
+  maxima.Lines = std::max(maxima.Lines, number);
+  const int count = ch.Get_PointsCount();
+  const std::int32_t* infos = ch.Get_PointsInfosPtr();
+  std::vector<formatbank::CAD4LinePoint> points(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const TUPoint p = ch.Get_Points(i);
+    points[static_cast<std::size_t>(i)] = {infos ? infos[i] : i + 1, p.x - OriginX, p.y - OriginY, 0, 0, 0};
+  }
+  this->PutLINE(ch.Get_UserIndex(), number, export_rules::FileChainType(ch.Get_ChainType()),
+                FileDate(export_rules::OutputBirthDate(CurLayerFlags, ch.Get_BirthDate())),
+                FileDate(export_rules::OutputDeathDate(CurLayerFlags, ch.Get_DeathDate(), Now())),
+                ch.Get_ChainLenght(), points.data(), count);
+  return true;
+}
+
+template <>
+bool Engine::ExportSign(TPrimitive& prim, RunningMaxima& maxima) {
+  auto& sb = static_cast<TPrimitiveSB&>(prim);
+  const std::int32_t number = sb.Get_Info() + SignOffset;
+  maxima.Signs = std::max(maxima.Signs, number);
+  const TUPoint at = sb.Get_Pos();
+  this->PutSIGN(sb.Get_UserIndex(), number, at.x - OriginX, at.y - OriginY,
+                export_rules::SymbolGrads(sb.Get_Rot(), sb.Get_UserIndex(), RotateArrows), 1.0f,
+                FileDate(export_rules::OutputBirthDate(CurLayerFlags, sb.Get_BirthDate())),
+                FileDate(export_rules::OutputDeathDate(CurLayerFlags, sb.Get_DeathDate(), Now())));
+  return true;
+}
+
+template <>
+bool Engine::ExportContour(TPrimitive& prim, RunningMaxima&) {
+  auto& pg = static_cast<TPrimitivePG&>(prim);
+  const int info = pg.Get_Info();
+  std::string id;
+  // Polygons with a property record and type-4 polygons follow the layer's output mode; the others
+  // keep their birth date and lose a death date to come.
+  const LayerExportFlags* dates = CurLayerFlags;
+  if (pg.Get_PGType() == kNoIdentifierType) {
+    id = kNoIdentifier;
+  } else if (id = cad4_ids::Cadastral(CadastreSD, info); !id.empty()) {
+    Record(ExportedCadContours, pg);
+  } else {
+    bool carried = true;
+    id = cad4_ids::Regulation(RegulationSD, info, carried);
+    dates = nullptr;
+    if (!id.empty()) {
+      if (!carried)
+        Warn(CurrentLID, "Контур " + id + ": номерът на плана не може да бъде изведен без квартал и парцел");
+      Record(ExportedRegContours, pg);
+    } else {
+      id = std::to_string(info);
+      if (InForestLayer()) Record(ExportedForestContours, pg);
+    }
+  }
+  const int count = pg.Get_ChainsCount();
+  std::vector<int> chains(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) chains[static_cast<std::size_t>(i)] = Numbered(pg.Get_Chains(i), LineOffset);
+  const TUPoint at = pg.Get_Pos();
+  const TDateTime birth = dates ? export_rules::OutputBirthDate(dates, pg.Get_BirthDate()) : pg.Get_BirthDate();
+  this->PutCONTUR(pg.Get_PGType(), id, at.x - OriginX, at.y - OriginY, FileDate(birth),
+                  FileDate(export_rules::OutputDeathDate(dates, pg.Get_DeathDate(), Now())), chains.data(), count);
+  return true;
+}
+
+template <>
+bool Engine::ExportText(TPrimitive& prim, RunningMaxima& maxima) {
+  auto& tx = static_cast<TPrimitiveTX&>(prim);
+  const std::int32_t number = tx.Get_Info() + TextOffset;
+  maxima.Texts = std::max(maxima.Texts, number);
+  const TUPoint at = tx.Get_Pos();
+  this->PutTEXT(tx.Get_UserIndex(), number, at.x - OriginX, at.y - OriginY, 0.0f,
+                FileDate(export_rules::OutputBirthDate(CurLayerFlags, tx.Get_BirthDate())),
+                FileDate(export_rules::OutputDeathDate(CurLayerFlags, tx.Get_DeathDate(), Now())),
+                export_rules::Grads(tx.Get_Rot()), AlignToStr(static_cast<std::uint8_t>(tx.Get_Align())),
+                WinToMik(tx.Get_Text()), "", "", "", "");
+  return true;
+}
+
+template <>
+void Engine::ExportContourControl(TPrimitive& prim) {
+  auto& pg = static_cast<TPrimitivePG&>(prim);
+  const int info = pg.Get_Info();
+  if (pg.Get_PGType() == kNoIdentifierType) {
+    this->PutCONTURAREA(kNoIdentifier, pg.Get_Area());
+    return;
+  }
+  bool carried = true;
+  const std::string cadastralId = cad4_ids::Cadastral(CadastreSD, info);
+  const bool cadastral = !cadastralId.empty();
+  const std::string id = cadastral ? cadastralId : cad4_ids::Regulation(RegulationSD, info, carried);
+  if (id.empty()) {
+    this->PutCONTURAREA(std::to_string(info), pg.Get_Area());
+    return;
+  }
+  this->PutCONTURAREA(id, pg.Get_Area());
+  // The relations of a polygon name the polygons of its own register only.
+  const auto related = [&](int polygon) {
+    return cadastral ? cad4_ids::Cadastral(CadastreSD, polygon) : cad4_ids::Regulation(RegulationSD, polygon, carried);
+  };
+  try {
+    // A nested polygon without a record is left out: an empty entry would vanish from the line.
+    std::vector<std::string> nested;
+    const int count = pg.Get_NestedPGsCount();
+    for (int i = 0; i < count; ++i)
+      if (std::string inner = related(pg.Get_NestedPGs(i)); !inner.empty()) nested.push_back(std::move(inner));
+    const int surround = pg.Get_SurroundPG();
+    const std::string outer = surround > 0 ? related(surround) : std::string();
+    if (!nested.empty()) this->PutCONTURNESTED(id, nested.data(), static_cast<int>(nested.size()));
+    if (!outer.empty()) this->PutCONTURSURROUND(id, outer);
+  } catch (const std::exception& e) {
+    Warn(CurrentLID, "Контур " + id + ": вложените и обхващащият контур не са изведени: " + e.what());
+  }
+}
+
+template class CCommonExport<TCAD4Writer>;

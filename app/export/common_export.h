@@ -1,0 +1,334 @@
+// CCommonExport: the export engine, written once over an exchange writer from which it derives.
+// For a block name it finds the map layers of the block and writes one LAYER block with every
+// geodetic point, chain, symbol, polygon and text of them in the export window (or of a map
+// view's selection), then the CONTROL block with the counts and each polygon's area, nested and
+// surrounding polygons; in window mode it lists the polygons and points it wrote, so that the
+// register tables can keep to them.
+//
+// The walk over layers and kinds, the layer choice, the filters, the stop and the lists are the
+// same for every format; the records are the writer's: an instance defines the record steps
+// (ExportPoint ... ExportContourControl) for its writer and instantiates the class explicitly
+// (cad4_records.cpp for the CAD4 writer).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/export/export_flags.h"
+#include "app/export/export_rules.h"
+#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_regulacia.h"
+#include "app/shell/document/map_document.h"
+#include "app/views/selected_prims.h"
+#include "formatbank/error_mngr_base.h"
+#include "formkit/progress_mngr_base.h"
+#include "layerstore/find.h"
+#include "layerstore/layer.h"
+#include "layerstore/map.h"
+#include "layerstore/prim_kind.h"
+#include "utils/exception.h"
+
+// A run the user stopped: it ends the export as a failure does, leaving no file.
+class EExportStopped : public Exception {
+public:
+  EExportStopped() : Exception("Експортът е прекъснат") {}
+};
+
+// What an instance may differ in beyond its records.
+template <class W>
+struct ExportTraits {
+  // The extent is united on whole numbers (all but CAD4).
+  static constexpr bool kIntegralExtent = true;
+};
+namespace formatbank {
+class TCAD4Writer;
+}
+template <>
+struct ExportTraits<formatbank::TCAD4Writer> {
+  static constexpr bool kIntegralExtent = false;
+};
+
+template <class W>
+class CCommonExport : public W {
+public:
+  struct TExportedPrim {
+    std::int32_t LID = 0;
+    std::int32_t Info = 0;
+    friend auto operator<=>(const TExportedPrim&, const TExportedPrim&) = default;
+  };
+  using ExportedList = std::vector<TExportedPrim>;
+
+  static constexpr const char* kLayerMessage = "Извеждане на слой ";
+  static constexpr const char* kCadasterBlock = "CADASTER";
+  // Kinds in writing order.
+  static constexpr int kKinds[] = {prim_kind::GeoPoint, prim_kind::Chain, prim_kind::Symbol, prim_kind::Polygon,
+                                   prim_kind::Text};
+  static constexpr int kProgressPerKind = 8;
+  static constexpr int kWarningSeverity = 1;
+
+  CCommonExport(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
+                CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows, bool visFilter,
+                ExportClock clock)
+      : W(file, progress, errors),
+        ExportFlags(flags),
+        Document(document),
+        TargetLID(targetLid),
+        RotateArrows(rotateArrows),
+        VisFilter(visFilter),
+        Now(std::move(clock)),
+        Progress(progress),
+        Errors(errors) {
+    bool any = false;
+    MapExtent = export_rules::kEmptyMapExtent;
+    TLayers& layers = *Document->Map.Layers;
+    for (int i = 0; i < layers.Count(); ++i) {
+      TLayerItem* item = layers.Item(i);
+      if (!Shown(*item)) continue;
+      const TUWindow window = item->Layer()->Get_Window();
+      if (TLayer::IsEmptyExtent(window)) continue;
+      MapExtent = any ? export_rules::UniteExtent(MapExtent, window, ExportTraits<W>::kIntegralExtent) : window;
+      any = true;
+    }
+    OriginX = export_rules::Origin(MapExtent.XMin);
+    OriginY = export_rules::Origin(MapExtent.YMin);
+  }
+
+  // One LAYER block and its CONTROL block of the objects in the window.
+  void ExportLayerBlock(const TUWindow& window, const std::string& blockName) { RunBlock(blockName, &window, nullptr); }
+  // The same of the objects of a map view's selection.
+  void ExportSelectedLayerBlock(const CSelectedPrims& selection, const std::string& blockName) {
+    RunBlock(blockName, nullptr, &selection);
+  }
+
+  // Whether the pair is in a sorted list.
+  static bool Listed(const ExportedList& list, std::int32_t lid, std::int32_t info) {
+    return std::binary_search(list.begin(), list.end(), TExportedPrim{lid, info});
+  }
+
+  CADExportFlags* ExportFlags;
+  CMapDocument* Document;
+  std::int32_t OriginX = 0, OriginY = 0;
+  TUWindow MapExtent{};
+  int TargetLID;
+  bool WindowMode = false;
+  bool RotateArrows;
+  bool VisFilter;
+  ExportedList ExportedCadContours, ExportedRegContours, ExportedForestContours, ExportedPoints;
+  CSDCadaster* CadastreSD = nullptr;
+  CSDRegulacia* RegulationSD = nullptr;
+  const LayerExportFlags* CurLayerFlags = nullptr;
+  std::int32_t LineOffset = 0, SignOffset = 0, TextOffset = 0;
+  ExportClock Now;
+
+protected:
+  // The largest numbers of chains, symbols and texts written in the block so far.
+  struct RunningMaxima {
+    std::int32_t Lines = 0, Signs = 0, Texts = 0;
+  };
+
+  // The record steps of the instance: each writes the record of the primitive its kind table
+  // stands on and answers whether it wrote one.
+  bool ExportPoint(TPrimitive& prim, RunningMaxima& maxima);
+  bool ExportLine(TPrimitive& prim, RunningMaxima& maxima);
+  bool ExportSign(TPrimitive& prim, RunningMaxima& maxima);
+  bool ExportContour(TPrimitive& prim, RunningMaxima& maxima);
+  bool ExportText(TPrimitive& prim, RunningMaxima& maxima);
+  void ExportContourControl(TPrimitive& prim);
+
+  // Raises EExportStopped once the user asked to stop.
+  void CheckStop() {
+    if (Progress && Progress->IsStopped()) throw EExportStopped();
+  }
+  void Step(int amount, const std::string& message) {
+    if (!Progress) return;
+    Progress->IncProgress(amount);
+    if (!message.empty()) Progress->SetMessage(message);
+    Progress->Pulse();
+  }
+  void Warn(int lid, const std::string& text) {
+    if (Errors) Errors->AddGraphError(0, 0, lid, text, kWarningSeverity);
+  }
+  // Records the primitive in the list while the export is limited.
+  void Record(ExportedList& list, TPrimitive& prim) {
+    if (WindowMode) list.push_back({CurrentLID, prim.Get_Info()});
+  }
+  bool InForestLayer() const { return CurrentLID == 7; }
+
+  TProgressMngrBase* Progress;
+  formatbank::TErrorMngrBase2* Errors;
+  int CurrentLID = 0;  // the layer being written
+
+  // With the view filters off nothing hidden is left out; with them on, hidden layers are.
+  bool Shown(const TLayerItem& item) const { return item.Layer() && (!VisFilter || item.Visible); }
+
+private:
+  // Whether the layer takes part in the block, with CurLayerFlags set for it.
+  bool ChooseLayer(const TLayerItem& item, const std::string& blockName) {
+    CurLayerFlags = nullptr;
+    if (!Shown(item)) return false;
+    const int lid = item.LID;
+    if (blockName == kCadasterBlock) {
+      if (ExportFlags->LayerFlags) {
+        const auto at = std::find(kExportCadastreLids.begin(), kExportCadastreLids.end(), lid);
+        if (at == kExportCadastreLids.end()) return false;
+        CurLayerFlags = &(*ExportFlags->LayerFlags)[static_cast<std::size_t>(at - kExportCadastreLids.begin())];
+      } else {
+        if (lid != TargetLID) return false;
+        CurLayerFlags = &kTargetFlags;
+      }
+      return CurLayerFlags->Export != 0;
+    }
+    if (blockName == "SHEMI") return lid == 3;
+    if (blockName == "REGPLAN") return lid == 4;
+    if (blockName == "LESO") return lid == 7;
+    return true;
+  }
+
+  // The semantic databases of the layer; the pointer of the other kind keeps its value.
+  void TakeSemantic(int lid) {
+    CurrentLID = lid;
+    CSDBase* sd = static_cast<std::size_t>(lid) < Document->SDObjects.size() ? Document->SDObjects[lid].get() : nullptr;
+    if (auto* cadastre = dynamic_cast<CSDCadaster*>(sd))
+      CadastreSD = cadastre;
+    else if (auto* regulation = dynamic_cast<CSDRegulacia*>(sd))
+      RegulationSD = regulation;
+  }
+
+  // Without the history filter every kind table shows the rows of every date (texts without
+  // labels) and the search takes the whole plane unless the export is limited.
+  void ShowAllDates(TLayer& layer, TUWindow& window) {
+    if (ExportFlags->HistoryFilter) return;
+    const std::string filter = export_rules::AllDatesFilter(layer.Get_Session());
+    for (const int kind : {prim_kind::GeoPoint, prim_kind::Chain, prim_kind::Node, prim_kind::Polygon,
+                           prim_kind::Symbol}) {
+      if (TPrimitive* prim = layer.Get_Prim(kind)) {
+        prim->Table().setFilter(filter);
+        prim->Table().setFiltered(true);
+      }
+    }
+    // Labels are rows of the text table.
+    if (TPrimitive* texts = layer.Get_Prim(prim_kind::Text)) {
+      texts->Table().setFilter("(TXconObjType = 0) AND (" + filter + ")");
+      texts->Table().setFiltered(true);
+    }
+    if (!WindowMode) window = kWholePlane;
+  }
+
+  // The kind passes the view filters: visible and selectable in the view.
+  TPrimitiveItem* KindItem(TLayerItem& item, int kind, bool& passes) const {
+    TPrimitiveItem* view = item.GetPrimitiveByType(kind);
+    passes = !VisFilter || (view && view->Visible && view->Selectable);
+    return view;
+  }
+
+  // Calls write for each primitive of the kind in the window, or of the selection.
+  template <class Write>
+  int Walk(TLayerItem& item, int kind, const TUWindow* window, const CSelectedPrims* selection, Write write) {
+    bool passes = false;
+    TPrimitiveItem* view = KindItem(item, kind, passes);
+    if (!passes) return 0;
+    int written = 0;
+    if (selection) {
+      for (const THilightPrimInfo& entry : SelectedOf(*selection, item.LID, kind)) {
+        CheckStop();
+        if (TPrimitive* prim = FindPrimitiveByInfo(entry, Document->Map); prim && write(*prim)) ++written;
+      }
+      return written;
+    }
+    TPrimitive* prim = item.Layer()->Get_Prim(kind);
+    if (!prim) return 0;
+    const TBits* hidden = VisFilter && view ? view->UOMask.get() : nullptr;
+    TFind find;
+    for (bool row = find.FindFirst(prim, *window, 0, hidden); row; row = find.FindNext())
+      if (write(*prim)) ++written;
+    return written;
+  }
+
+  // The selection's entries of the layer and kind, by Info, so that a file does not depend on the
+  // order of the set.
+  static std::vector<THilightPrimInfo> SelectedOf(const CSelectedPrims& selection, int lid, int kind) {
+    std::vector<THilightPrimInfo> entries;
+    for (const THilightPrimInfo& entry : selection)
+      if (entry.IsSet && entry.LayerId == lid && entry.Kind == kind) entries.push_back(entry);
+    std::sort(entries.begin(), entries.end(),
+              [](const THilightPrimInfo& a, const THilightPrimInfo& b) { return a.Info < b.Info; });
+    return entries;
+  }
+
+  void RunBlock(const std::string& blockName, const TUWindow* given, const CSelectedPrims* selection) {
+    CadastreSD = nullptr;
+    RegulationSD = nullptr;
+    CurLayerFlags = nullptr;
+    this->StartLAYER(blockName);
+    int counts[5] = {};
+    RunningMaxima maxima;
+    TLayers& layers = *Document->Map.Layers;
+    const std::string message = kLayerMessage + blockName;
+    for (int i = 0; i < layers.Count(); ++i) {
+      CheckStop();
+      TLayerItem& item = *layers.Item(i);
+      if (!ChooseLayer(item, blockName)) continue;
+      TakeSemantic(item.LID);
+      Step(1, message);
+      TUWindow window = given ? *given : TUWindow{};
+      if (!selection) ShowAllDates(*item.Layer(), window);
+      const TUWindow* searched = selection ? nullptr : &window;
+      for (int k = 0; k < 5; ++k) {
+        CheckStop();
+        counts[k] += Walk(item, kKinds[k], searched, selection, [&](TPrimitive& prim) {
+          switch (kKinds[k]) {
+            case prim_kind::GeoPoint: return ExportPoint(prim, maxima);
+            case prim_kind::Chain: return ExportLine(prim, maxima);
+            case prim_kind::Symbol: return ExportSign(prim, maxima);
+            case prim_kind::Polygon: {
+              const bool written = ExportContour(prim, maxima);
+              // Every selected polygon limits the tables.
+              if (written && selection) ExportedCadContours.push_back({CurrentLID, prim.Get_Info()});
+              return written;
+            }
+            default: return ExportText(prim, maxima);
+          }
+        });
+        Step(kProgressPerKind, {});
+      }
+      item.Layer()->ClosePrimTables();
+      LineOffset = maxima.Lines;
+      SignOffset = maxima.Signs;
+      TextOffset = maxima.Texts;
+    }
+    this->EndLAYER();
+    this->StartControl(blockName);
+    this->PutNUMPOINTS(counts[0]);
+    this->PutNUMLINES(counts[1]);
+    this->PutNUMSYMBOLS(counts[2]);
+    this->PutNUMCONTURS(counts[3]);
+    this->PutNUMTEXTS(counts[4]);
+    for (int i = 0; i < layers.Count(); ++i) {
+      CheckStop();
+      TLayerItem& item = *layers.Item(i);
+      if (!ChooseLayer(item, blockName)) continue;
+      // History and project layers get no CONTROL records; a selection is written whole.
+      if (!selection && CurLayerFlags && CurLayerFlags->Mode != kNormalOutput) continue;
+      TakeSemantic(item.LID);
+      Step(1, {});
+      TUWindow window = given ? *given : TUWindow{};
+      if (!selection) ShowAllDates(*item.Layer(), window);
+      Walk(item, prim_kind::Polygon, selection ? nullptr : &window, selection, [&](TPrimitive& prim) {
+        ExportContourControl(prim);
+        return true;
+      });
+      item.Layer()->ClosePrimTables();
+    }
+    this->EndControl();
+    CurLayerFlags = nullptr;
+    for (ExportedList* list : {&ExportedCadContours, &ExportedRegContours, &ExportedForestContours, &ExportedPoints}) {
+      std::sort(list->begin(), list->end());
+      list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
+  }
+
+  static constexpr TUWindow kWholePlane{-1e9, -1e9, 1e9, 1e9};
+  static constexpr LayerExportFlags kTargetFlags{1, kNormalOutput};
+};

@@ -1,0 +1,65 @@
+#include "app/export/export_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace export_rules {
+
+double Grads(double radians) {
+  const double g = 500.0 - radians * 200.0 / std::numbers::pi;
+  return g >= 400.0 ? g - 400.0 : g;
+}
+
+double SymbolGrads(double radians, int userIndex, bool rotateArrows) {
+  if (rotateArrows && userIndex == kEntranceArrowClass) radians += std::numbers::pi / 2;
+  return Grads(radians);
+}
+
+std::string MakeContourId(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+  std::string id = std::to_string(a) + "." + std::to_string(b);
+  if (c != 0 || d != 0) id += "." + std::to_string(c);
+  if (d != 0) id += "." + std::to_string(d);
+  return id;
+}
+
+bool RegContourId(std::int32_t regnum, std::int32_t regkv, std::int32_t regpar, std::string& id) {
+  // The import aligns short forms to the right and takes a 0 block or plot for a short form.
+  if (regpar == 0) {
+    id = std::to_string(regkv);
+    return regnum == 0;
+  }
+  if (regkv == 0) {
+    id = "0.0." + std::to_string(regpar);
+    return regnum == 0;
+  }
+  id = MakeContourId(regnum, regkv, regpar, 0);
+  return true;
+}
+
+TDateTime OutputBirthDate(const LayerExportFlags* flags, TDateTime date) {
+  return flags && flags->Mode == kProjectOutput ? 0 : date;
+}
+
+TDateTime OutputDeathDate(const LayerExportFlags* flags, TDateTime date, TDateTime now) {
+  const std::uint8_t mode = flags ? flags->Mode : kNormalOutput;
+  if (mode == kProjectOutput) return 0;
+  if (mode == kHistoryOutput) return date > now || date == 0 ? now : date;
+  return date > now ? 0 : date;
+}
+
+TUWindow UniteExtent(const TUWindow& extent, const TUWindow& window, bool integral) {
+  const auto v = [integral](double d) { return integral ? std::trunc(d) : d; };
+  return {std::min(v(extent.XMin), v(window.XMin)), std::min(v(extent.YMin), v(window.YMin)),
+          std::max(v(extent.XMax), v(window.XMax)), std::max(v(extent.YMax), v(window.YMax))};
+}
+
+std::int32_t Origin(double coordinate) { return static_cast<std::int32_t>(std::trunc(coordinate)); }
+
+std::string AllDatesFilter(int session) {
+  if (session == 0) return "Info>0 AND RID>=0";
+  const std::string n = std::to_string(session);
+  return "Info>0 AND(RID=-" + n + " OR(RID>=0 AND RID<>" + n + "))";
+}
+
+}  // namespace export_rules
