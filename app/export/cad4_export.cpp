@@ -21,7 +21,6 @@ namespace {
 constexpr double kCad4Version = 4.0;
 constexpr int kCoordinateSystem = 1970;
 constexpr const char* kHeightSystem = "Балтийска";
-constexpr int kForestryLid = 7;
 constexpr int kFloorSchemeLids[] = {0, 1, 2};
 
 formatbank::TDateTime FileDate(TDateTime date) { return {date}; }
@@ -178,7 +177,7 @@ void CCAD4Export::ExportFloorSchemes(int lid) {
     CLayerStreamer probe({}, {});
     if (!probe.ReadFirst(&stream)) continue;
     stream.Seek(0);
-    PutETAJ(ImotNumberToStr(building), static_cast<int>(floors->fieldByName("FL_etaj").asInt()));
+    PutETAJ(ImotNumber::ImotNumberToStr(building), static_cast<int>(floors->fieldByName("FL_etaj").asInt()));
     WriteFloor(*cadastre, stream, now);
     PutENDET();
   }

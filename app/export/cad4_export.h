@@ -13,6 +13,8 @@
 #include "formatbank/cad4_writer.h"
 #include "layerstore/day_number.h"
 
+class PrimitiveStream;
+
 extern template class CCommonExport<formatbank::TCAD4Writer>;
 
 class CCAD4Export : public CCommonExport<formatbank::TCAD4Writer> {

@@ -200,19 +200,7 @@ private:
   // labels) and the search takes the whole plane unless the export is limited.
   void ShowAllDates(TLayer& layer, TUWindow& window) {
     if (ExportFlags->HistoryFilter) return;
-    const std::string filter = export_rules::AllDatesFilter(layer.Get_Session());
-    for (const int kind : {prim_kind::GeoPoint, prim_kind::Chain, prim_kind::Node, prim_kind::Polygon,
-                           prim_kind::Symbol}) {
-      if (TPrimitive* prim = layer.Get_Prim(kind)) {
-        prim->Table().setFilter(filter);
-        prim->Table().setFiltered(true);
-      }
-    }
-    // Labels are rows of the text table.
-    if (TPrimitive* texts = layer.Get_Prim(prim_kind::Text)) {
-      texts->Table().setFilter("(TXconObjType = 0) AND (" + filter + ")");
-      texts->Table().setFiltered(true);
-    }
+    export_rules::ShowAllDates(layer);
     if (!WindowMode) window = kWholePlane;
   }
 

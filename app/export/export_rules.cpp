@@ -4,6 +4,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "layerstore/layer.h"
+#include "layerstore/prim_kind.h"
+#include "layerstore/primitive.h"
+#include "platform/db/table.h"
+
 namespace export_rules {
 
 double Grads(double radians) {
@@ -60,6 +65,20 @@ std::string AllDatesFilter(int session) {
   if (session == 0) return "Info>0 AND RID>=0";
   const std::string n = std::to_string(session);
   return "Info>0 AND(RID=-" + n + " OR(RID>=0 AND RID<>" + n + "))";
+}
+
+void ShowAllDates(TLayer& layer) {
+  const std::string filter = AllDatesFilter(layer.Get_Session());
+  for (const int kind : {prim_kind::GeoPoint, prim_kind::Chain, prim_kind::Node, prim_kind::Polygon, prim_kind::Symbol})
+    if (TPrimitive* prim = layer.Get_Prim(kind)) {
+      prim->Table().setFilter(filter);
+      prim->Table().setFiltered(true);
+    }
+  // Labels are rows of the text table.
+  if (TPrimitive* texts = layer.Get_Prim(prim_kind::Text)) {
+    texts->Table().setFilter("(TXconObjType = 0) AND (" + filter + ")");
+    texts->Table().setFiltered(true);
+  }
 }
 
 }  // namespace export_rules

@@ -8,6 +8,8 @@
 #include "app/export/export_flags.h"
 #include "utils/coordinates.h"
 
+class TLayer;
+
 namespace export_rules {
 
 // The user index of the entrance arrows, turned by a quarter when asked.
@@ -48,5 +50,8 @@ std::int32_t Origin(double coordinate);
 // The row filter that shows a kind table's rows of every date, as the layer's own filter does
 // for its viewing date (the session's working copies in place of their originals).
 std::string AllDatesFilter(int session);
+// Every kind table of the layer with that filter, the text table without labels; closing the
+// layer's kind tables gives them their own filters back.
+void ShowAllDates(TLayer& layer);
 
 }  // namespace export_rules

@@ -17,14 +17,16 @@
 #include "app/import/common_import.h"
 #include "app/import/error_mngr_impl.h"
 #include "app/import/import_error_lists.h"
+#include "app/semantic/sd_leso.h"
+#include "app/semantic/sd_podotdeli.h"
 #include "app/shell/tests/map_document_fixture.h"
+#include "formatbank/date_time.h"
 #include "utils/cp1251.h"
 #include "utils/mik.h"
 
 namespace {
 
 using namespace shell_test;
-using formatbank::TCAD2Reader;
 using formatbank::TZEMReader;
 
 constexpr int kMapEkatte = 68134;
@@ -73,18 +75,13 @@ std::string Block(const std::string& name, const std::string& body) {
 const std::string kZemHeader =
     "HEADER\nVERSION 2.00\nEKNM 68134\nNAME Карта\nPROGRAM Test\nDATE 01.02.2003\nSCALE 1:1000\nFIRM Фирма\n"
     "REFERENCE 0 0\nWINDOW 0 0 10000 10000\nCOORDTYPE 1, БГС\nEND_HEADER\n";
-const std::string kCad2Header =
-    "HEADER\nVERSION 2\nEKATTE 68134\nNAME Карта\nPROGRAM Test\nDATE 01.02.2003\nFIRM Фирма\n"
-    "REFERENCE 0 0\nWINDOW 0 0 10000 10000\nCOORDTYPE 1, SYS\nEND_HEADER\n";
-
-// Two parcels, one inside the other's neighbour, a geodetic point, an entrance arrow, a text and a
-// project line (class 203) that the import puts into the project layer.
+// Two parcels, a geodetic point, a symbol, a text and a
+// project line (class 203) that the import puts into the project layer; a forest plan.
 const std::string kCadaster =
-    Square(11, 1000, 2000) + Square(12, 1100, 2000) + Square(13, 1400, 2000, 203) + "P 1 1234567 2050 1050 10.5 1 2\n" +
-    "S 196 1 2020 1020 100 0\nT 5 1 2080 1080\n\"" + WinToMik("Надпис") + "\"\n" +
-    Contour(1, "12000300", 1050, 2050, "11") + Contour(1, "12000400", 1150, 2050, "12");
+    Square(11, 1000, 2000) + Square(12, 1200, 2000) + Square(13, 1400, 2000, 203) + "P 1 1234567 2050 1050 10.5 1 2\n" +
+    "S 4 1 2020 1020 50 0\nT 5 1 2080 1080\n\"" + WinToMik("Надпис") + "\"\n" +
+    Contour(1, "12000300", 1050, 2050, "11") + Contour(1, "12000400", 1250, 2050, "12");
 const std::string kForest = Square(21, 3000, 2000) + Contour(1, "11", 3050, 2050, "21");
-const std::string kPlan = Square(31, 5000, 2000, 2) + "C 2 1234567890100 2050 5050\n31\n";
 
 class Cad4ExportTest : public MapDocumentTest {
 protected:
@@ -95,9 +92,9 @@ protected:
     doc_->UserAttributes[6] = " Фирма ООД ";
     ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
     Import<TZEMReader>("map.zem", kZemHeader + Block("CADASTER", kCadaster) + Block("LESO", kForest));
-    Import<TCAD2Reader>("plan.cad", kCad2Header + Block("REGPLAN", kPlan));
-    ASSERT_EQ(0u, lists_.GraphErrors.Count()) << lists_.GraphErrors[0].text;
+    for (std::uint32_t i = 0; i < lists_.GraphErrors.Count(); ++i) ADD_FAILURE() << lists_.GraphErrors[i].text;
     out_ = (dir_ / "out.cad").string();
+    progress_ = TestProgress();
   }
 
   template <class TReader>
@@ -118,9 +115,12 @@ protected:
     Make(selection)->Execute(window);
     return Lines();
   }
+  // The objects are born on the day the import ran: that date reads "днес".
   std::vector<std::string> Lines() const {
     std::ifstream in(out_, std::ios::binary);
-    const std::string text = cp1251::decode(std::string(std::istreambuf_iterator<char>(in), {}));
+    std::string text = cp1251::decode(std::string(std::istreambuf_iterator<char>(in), {}));
+    const std::string today = formatbank::FormatDate({day_number::Today()});
+    for (std::size_t at; (at = text.find(today)) != std::string::npos;) text.replace(at, today.size(), "днес");
     std::vector<std::string> lines;
     for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
       lines.push_back(text.substr(at, end - at));
@@ -144,16 +144,155 @@ protected:
 };
 
 TEST_F(Cad4ExportTest, TheWholeMapIsWrittenWithItsHeaderBlocksAndTables) {
+  // The forest placeholder is numbered on from import to import in one program run.
+  TSDPodotdelData forest;
+  auto& leso = static_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]);
+  leso.Podotdeli().GetPodotdel(1, forest);
+  const std::vector<std::string> expected = {
+      "HEADER", "VERSION 4.00", "EKATTE 68134", "NAME " + WinToMik("Карта"), "PROGRAM " + WinToMik("Тарвик 2004"),
+      "DATE 15.06.2026", "FIRM " + WinToMik("Фирма ООД"),
+      // The origin is the lower left corner of the layers' windows, the window their size plus 3.
+      "REFERENCE 2000.000 1000.000", "WINDOW 0.000 0.000 104.000 2104.000",
+      "COORDTYPE  1970,\"" + WinToMik("Балтийска") + "\",K7", "CONTENTS ALLK", "COMMENT ", "END_HEADER", "",
+      "LAYER CADASTER",
+      "P  1  234567  50.000  50.000  10.500  1  0.000  0.000  2  0.000  0  0  0  0 \"\" днес 0",
+      "L 1  1  1 днес 0  400.000",
+      " 1  0.000  0.000  0  0  0;  2  0.000  100.000  0  0  0;  3  100.000  100.000  0  0  0; ",
+      " 4  100.000  0.000  0  0  0;  5  0.000  0.000  0  0  0; ",
+      "L 1  2  1 днес 0  400.000",
+      " 1  0.000  200.000  0  0  0;  2  0.000  300.000  0  0  0;  3  100.000  300.000  0  0  0; ",
+      " 4  100.000  200.000  0  0  0;  5  0.000  200.000  0  0  0; ",
+      "S  4  1  20.000  20.000  50.000  1.000 днес 0",  // 50 grads in, 50 grads out
+      "C  1 12.3  50.000  50.000 днес 0", "1 ",
+      "C  1 12.4  50.000  250.000 днес 0", "2 ",
+      "T  5  1  80.000  80.000  0.000 днес 0  100.000 LT", "\"" + WinToMik("Надпис") + "\"",
+      "END_LAYER", "",
+      "CONTROL CADASTER", "NUMBER_POINTS 1", "NUMBER_LINES 2", "NUMBER_SYMBOLS 1", "NUMBER_CONTURS 2",
+      "NUMBER_TEXTS 1", "CONTUR_AREA 12.3  10000.000", "CONTUR_AREA 12.4  10000.000", "END_CONTROL", "",
+      "LAYER REGPLAN", "END_LAYER", "",
+      "CONTROL REGPLAN", "NUMBER_POINTS 0", "NUMBER_LINES 0", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 0",
+      "NUMBER_TEXTS 0", "END_CONTROL", "",
+      // The forest chain goes on from the cadastre's numbers; its polygon has no register of its own.
+      "LAYER LESO", "L 1  3  1 днес 0  400.000",
+      " 1  0.000  2000.000  0  0  0;  2  0.000  2100.000  0  0  0;  3  100.000  2100.000  0  0  0; ",
+      " 4  100.000  2000.000  0  0  0;  5  0.000  2000.000  0  0  0; ",
+      "C  1 1  50.000  2050.000 днес 0", "3 ", "END_LAYER", "",
+      "CONTROL LESO", "NUMBER_POINTS 0", "NUMBER_LINES 1", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 1",
+      "NUMBER_TEXTS 0", "CONTUR_AREA 1  10000.000", "END_CONTROL", "",
+      "LAYER SHEMI", "END_LAYER", "",
+      "TABLE PODOTDELI",
+      "F IDENT         C   20  0   1   ", "F DL            C   2   0   2   ", "F OTDEL         S   4   0       ",
+      "F PODOTDEL      C   4   0       ", "F VT            S   1   0   2   ", "F VIDGORA       S   1   0   2   ",
+      "F VIDPOD        S   2   0   2   ", "F PROIZHOD      S   1   0   2   ", "F PREDNA        S   3   0   2   ",
+      "F DVID          S   3   0   2   ", "F WASR          N   4   0       ", "F WISO          N   3   0       ",
+      "F DIAM          N   3   0       ", "F ZAPAS         N   9   0       ", "F DOCAREA       N   8   1       ",
+      "F BEG_DATE      D   10  0       ", "F END_DATE      D   10  0       ", "",
+      // The placeholder of the import: its numbers are empty.
+      "D \"1\",\" \"," + std::to_string(forest.OTDEL) + ",\" \", , , , , , , , , , , , , ", "END_TABLE"};
+  EXPECT_EQ(expected, Export());
+  EXPECT_EQ(CCAD4Export::kCaption, progress_.caption);
+  // A block is announced by the run, then by each of its layers.
+  EXPECT_EQ((std::vector<std::string>{"Извеждане на слой CADASTER", "Извеждане на слой CADASTER",
+                                      "Извеждане на слой REGPLAN", "Извеждане на слой LESO",
+                                      "Извеждане на слой Схеми", "КРАЙ", "Извеждане на Подотдели"}),
+            progress_.messages);
+}
+
+TEST_F(Cad4ExportTest, SubCompartmentMeasuresAreTruncatedAndEmptyOnesLeftEmpty) {
+  auto& leso = static_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]);
+  TSDPodotdelData forest;
+  leso.Podotdeli().GetPodotdel(1, forest);
+  forest.DL = "а";
+  forest.VT = 3;
+  forest.WASR = 12.7;
+  forest.DIAM = -4.9;
+  forest.DOCAREA = 3.25;
+  forest.REGDATE = 45000.0;
+  leso.Podotdeli().EditPodotdel(1, forest, false);
   const std::vector<std::string> lines = Export();
-  const std::vector<std::string> header(lines.begin(), lines.begin() + 15);
-  EXPECT_EQ((std::vector<std::string>{
-                "HEADER", "VERSION 4.00", "EKATTE 68134", "NAME " + WinToMik("Карта"), "PROGRAM " + WinToMik("Тарвик 2004"),
-                "DATE 15.06.2026", "FIRM " + WinToMik("Фирма ООД"), "REFERENCE 2000.000 1000.000",
-                "WINDOW 0.000 0.000 103.000 4503.000", "COORDTYPE 1970, " + WinToMik("Балтийска") + ", K7",
-                "CONTENTS ALLK", "COMMENT ", "END_HEADER", "", "LAYER CADASTER"}),
-            header);
-  EXPECT_EQ((std::vector<std::string>{}), Section(lines, "LAYER CADASTER", "END_LAYER"));
-  EXPECT_EQ("CADASTER", progress_.caption);
+  EXPECT_EQ("D \"1\",\"" + WinToMik("а") + "\"," + std::to_string(forest.OTDEL) +
+                ",\" \",3, , , , , ,12, ,-4, ,3.250,15.03.2023, ",
+            lines.at(lines.size() - 2));
+}
+
+// The records of a kind in a block: lines that start with the letter and a blank.
+std::vector<std::string> Records(const std::vector<std::string>& block, char kind) {
+  std::vector<std::string> records;
+  for (const std::string& line : block)
+    if (line.size() > 1 && line[0] == kind && line[1] == ' ') records.push_back(line);
+  return records;
+}
+
+TEST_F(Cad4ExportTest, AWindowLimitsTheBlocksAndTheListsButNotTheHeader) {
+  const std::vector<std::string> whole = Export();
+  const TUWindow window{1000, 2000, 1050, 2050};
+  auto exporter = Make();
+  exporter->Execute(&window);
+  exporter->WriteFile();
+  const std::vector<std::string> part = Lines();
+  EXPECT_NE(part.end(), std::find(part.begin(), part.end(), "CONTENTS PART"));
+  // REFERENCE and WINDOW describe the whole map.
+  EXPECT_EQ(std::vector<std::string>(whole.begin() + 7, whole.begin() + 9),
+            std::vector<std::string>(part.begin() + 7, part.begin() + 9));
+  const auto block = Section(part, "LAYER CADASTER", "END_LAYER");
+  EXPECT_EQ(1u, Records(block, 'C').size()) << testing::PrintToString(block);
+  EXPECT_EQ(1u, exporter->ExportedCadContours.size());
+  EXPECT_EQ(1u, exporter->ExportedPoints.size());
+  EXPECT_TRUE(exporter->ExportedRegContours.empty()) << "the plan lies outside the window";
+}
+
+TEST_F(Cad4ExportTest, ASelectionIsWrittenWholeAndLimitsTheLists) {
+  TPrimitivePG& pg = *doc_->Map.GetLayer(kCadastreLid)->Get_PG();
+  std::vector<int> polygons;
+  for (bool row = pg.FindFirst({-1e6, -1e6, 1e6, 1e6}, 0, nullptr); row; row = pg.FindNext())
+    polygons.push_back(pg.Get_Info());
+  ASSERT_EQ(2u, polygons.size());
+  CSelectedPrims selection(nullptr);
+  selection.bAutoRedraw = false;
+  selection.Add({kCadastreLid, prim_kind::Polygon, polygons[1]}, selection_color::kHighlight, true);
+  auto exporter = Make(&selection);
+  exporter->Execute(nullptr);
+  exporter->WriteFile();
+  const std::vector<std::string> lines = Lines();
+  EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "CONTENTS ALLK"));
+  const auto block = Section(lines, "LAYER CADASTER", "END_LAYER");
+  EXPECT_EQ(1u, Records(block, 'C').size());
+  EXPECT_TRUE(Records(block, 'L').empty()) << "the chains come only when the view adds them";
+  ASSERT_EQ(1u, exporter->ExportedCadContours.size());
+  EXPECT_EQ(polygons[1], exporter->ExportedCadContours[0].Info);
+  EXPECT_TRUE(exporter->WindowMode);
+}
+
+TEST_F(Cad4ExportTest, TwoCadastreLayersNumberTheirChainsOnAndTheProjectLayerHasNoDatesNorControl) {
+  flags_.LayerFlags = kDefaultCadastreLayerFlags;
+  (*flags_.LayerFlags)[2].Export = 1;  // the project layer too
+  const std::vector<std::string> lines = Export();
+  const auto block = Section(lines, "LAYER CADASTER", "END_LAYER");
+  const auto chains = Records(block, 'L');
+  ASSERT_EQ(3u, chains.size()) << testing::PrintToString(block);
+  EXPECT_EQ("L 1  3  3 0 0  400.000", chains[2]) << "the project chain numbered after the two of layer 0";
+  const auto control = Section(lines, "CONTROL CADASTER", "END_CONTROL");
+  EXPECT_EQ("NUMBER_LINES 3", control.at(1));
+}
+
+TEST_F(Cad4ExportTest, AHistoryLayerClosesItsLivingObjectsWithTheExportDate) {
+  flags_.LayerFlags = kDefaultCadastreLayerFlags;
+  (*flags_.LayerFlags)[0].Mode = kHistoryOutput;
+  const std::vector<std::string> lines = Export();
+  const auto block = Section(lines, "LAYER CADASTER", "END_LAYER");
+  for (const std::string& c : Records(block, 'C')) EXPECT_NE(std::string::npos, c.find("15.06.2026")) << c;
+  const auto control = Section(lines, "CONTROL CADASTER", "END_CONTROL");
+  EXPECT_EQ(5u, control.size()) << "the counts and no polygon: " << testing::PrintToString(control);
+}
+
+TEST_F(Cad4ExportTest, AnEmptyMapHasTheOriginAtZero) {
+  doc_ = &NewMap("Празна", kMapEkatte);
+  const std::vector<std::string> lines = Export();
+  EXPECT_EQ("REFERENCE 0.000 0.000", lines.at(7));
+  EXPECT_EQ("WINDOW 0.000 0.000 3.000 3.000", lines.at(8));
+  EXPECT_EQ((std::vector<std::string>{"NUMBER_POINTS 0", "NUMBER_LINES 0", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 0",
+                                      "NUMBER_TEXTS 0"}),
+            Section(lines, "CONTROL CADASTER", "END_CONTROL"));
 }
 
 // An export whose symbol writer fails: a failure in the middle of a block.
@@ -192,7 +331,7 @@ TEST_F(Cad4ExportTest, AFailedOrStoppedRunLeavesNoFileAndTheOldOneUntouched) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
     if (entry.path().extension() == ".cad" || entry.path().extension() == ".tmp") ++files;
-  EXPECT_EQ(2, files) << "plan.cad and out.cad";
+  EXPECT_EQ(1, files) << "out.cad alone";
 }
 
 TEST_F(Cad4ExportTest, TheRunOfTheDialogReportsAFailedSaveAndAStop) {
@@ -213,7 +352,7 @@ TEST_F(Cad4ExportTest, TheRunOfTheDialogReportsAFailedSaveAndAStop) {
   progress_ = TestProgress();
   failure.clear();
   EXPECT_TRUE(RunCad4Export(request, *doc_, &progress_, &sink_, failure, [] { return kNow; })) << failure;
-  EXPECT_EQ("LAYER SHEMI", Lines()[Lines().size() - 3]) << "the file ends with the floor schemes";
+  EXPECT_EQ("END_TABLE", Lines().back()) << "the file ends with the closed sub-compartment table";
 }
 
 }  // namespace
