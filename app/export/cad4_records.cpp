@@ -190,19 +190,22 @@ void Engine::ExportContourControl(TPrimitive& prim) {
   const auto related = [&](int polygon) {
     return cadastral ? cad4_ids::Cadastral(CadastreSD, polygon) : cad4_ids::Regulation(RegulationSD, polygon, carried);
   };
+  // A register that cannot give a related polygon's identifier costs the relations of this
+  // polygon, named in the error list; what the writer refuses ends the run.
+  std::vector<std::string> nested;
+  std::string outer;
   try {
     // A nested polygon without a record is left out: an empty entry would vanish from the line.
-    std::vector<std::string> nested;
     const int count = pg.Get_NestedPGsCount();
     for (int i = 0; i < count; ++i)
       if (std::string inner = related(pg.Get_NestedPGs(i)); !inner.empty()) nested.push_back(std::move(inner));
-    const int surround = pg.Get_SurroundPG();
-    const std::string outer = surround > 0 ? related(surround) : std::string();
-    if (!nested.empty()) this->PutCONTURNESTED(id, nested.data(), static_cast<int>(nested.size()));
-    if (!outer.empty()) this->PutCONTURSURROUND(id, outer);
+    if (const int surround = pg.Get_SurroundPG(); surround > 0) outer = related(surround);
   } catch (const std::exception& e) {
     Warn(CurrentLID, "Контур " + id + ": вложените и обхващащият контур не са изведени: " + e.what());
+    return;
   }
+  if (!nested.empty()) this->PutCONTURNESTED(id, nested.data(), static_cast<int>(nested.size()));
+  if (!outer.empty()) this->PutCONTURSURROUND(id, outer);
 }
 
 template class CCommonExport<TCAD4Writer>;

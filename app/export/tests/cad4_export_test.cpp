@@ -295,6 +295,20 @@ TEST_F(Cad4ExportTest, AnEmptyMapHasTheOriginAtZero) {
             Section(lines, "CONTROL CADASTER", "END_CONTROL"));
 }
 
+TEST_F(Cad4ExportTest, ANestedParcelIsNamedInTheControlBlockOfItsSurroundingOne) {
+  const auto v = [](int n, double x, double y) {
+    return std::to_string(n) + " " + std::to_string(y) + " " + std::to_string(x) + " 0; ";
+  };
+  const std::string inner = "L 1 15 1 0\n" + v(1, 1070, 2070) + v(2, 1090, 2070) + v(3, 1090, 2090) + v(4, 1070, 2090) +
+                            v(5, 1070, 2070) + "\n" + Contour(1, "12000500", 1080, 2080, "15");
+  Import<TZEMReader>("inner.zem", kZemHeader + Block("CADASTER", inner));
+  const std::vector<std::string> control = Section(Export(), "CONTROL CADASTER", "END_CONTROL");
+  EXPECT_NE(control.end(), std::find(control.begin(), control.end(), "CONTUR_NESTED 12.3 12.5"))
+      << testing::PrintToString(control);
+  EXPECT_NE(control.end(), std::find(control.begin(), control.end(), "CONTUR_SURROUND 12.5 12.3"))
+      << testing::PrintToString(control);
+}
+
 // An export whose symbol writer fails: a failure in the middle of a block.
 class FailingExport : public CCAD4Export {
 public:
