@@ -39,6 +39,22 @@ T OrZero(const PartVals::StateVal<T>& value) {
   return value.IsEmpty() ? T{} : value.Value();
 }
 
+// The validity dates of a record by the layer's output mode.
+struct OutputDates {
+  formatbank::TDateTime birth, death;
+};
+OutputDates DatesOf(TPrimitive& prim, const LayerExportFlags* flags, TDateTime now) {
+  return {FileDate(export_rules::OutputBirthDate(flags, prim.Get_BirthDate())),
+          FileDate(export_rules::OutputDeathDate(flags, prim.Get_DeathDate(), now))};
+}
+
+// The running number of a chain, symbol or text, kept as the block's largest so far.
+std::int32_t RunningNumber(TPrimitive& prim, std::int32_t offset, std::int32_t& largest) {
+  const std::int32_t number = prim.Get_Info() + offset;
+  largest = std::max(largest, number);
+  return number;
+}
+
 // A chain of a polygon keeps its direction's sign.
 std::int32_t Numbered(std::int32_t chain, std::int32_t offset) { return chain < 0 ? chain - offset : chain + offset; }
 
@@ -79,11 +95,11 @@ bool Engine::ExportPoint(TPrimitive& prim, RunningMaxima&) {
   if (!found) record = TSDGeosetData();
   const int userIndex = gs.Get_UserIndex() == 32 ? 12 : gs.Get_UserIndex();
   const TUPoint at = gs.Get_Pos();
+  const OutputDates dates = DatesOf(gs, CurLayerFlags, Now());
   this->PutPOINT(userIndex, found ? NumberOf(record.nomer) : 0, at.x - OriginX, at.y - OriginY, gs.Get_Height(),
                  gs.Get_SBClass(), OrZero(record.mx), OrZero(record.my), gs.Get_HeightClass(), OrZero(record.mh),
                  OrZero(record.mst), OrZero(record.msg), OrZero(record.sgn), record.cen ? 1 : 0, record.ono,
-                 FileDate(export_rules::OutputBirthDate(CurLayerFlags, gs.Get_BirthDate())),
-                 FileDate(export_rules::OutputDeathDate(CurLayerFlags, gs.Get_DeathDate(), Now())));
+                 dates.birth, dates.death);
   Record(ExportedPoints, gs);
   return true;
 }
@@ -91,8 +107,7 @@ bool Engine::ExportPoint(TPrimitive& prim, RunningMaxima&) {
 template <>
 bool Engine::ExportLine(TPrimitive& prim, RunningMaxima& maxima) {
   auto& ch = static_cast<TPrimitiveCH&>(prim);
-  const std::int32_t number = ch.Get_Info() + LineOffset;
-  maxima.Lines = std::max(maxima.Lines, number);
+  const std::int32_t number = RunningNumber(ch, LineOffset, maxima.Lines);
   const int count = ch.Get_PointsCount();
   const std::int32_t* infos = ch.Get_PointsInfosPtr();
   std::vector<formatbank::CAD4LinePoint> points(static_cast<std::size_t>(count));
@@ -100,23 +115,21 @@ bool Engine::ExportLine(TPrimitive& prim, RunningMaxima& maxima) {
     const TUPoint p = ch.Get_Points(i);
     points[static_cast<std::size_t>(i)] = {infos ? infos[i] : i + 1, p.x - OriginX, p.y - OriginY, 0, 0, 0};
   }
-  this->PutLINE(ch.Get_UserIndex(), number, export_rules::FileChainType(ch.Get_ChainType()),
-                FileDate(export_rules::OutputBirthDate(CurLayerFlags, ch.Get_BirthDate())),
-                FileDate(export_rules::OutputDeathDate(CurLayerFlags, ch.Get_DeathDate(), Now())),
-                ch.Get_ChainLenght(), points.data(), count);
+  const OutputDates dates = DatesOf(ch, CurLayerFlags, Now());
+  this->PutLINE(ch.Get_UserIndex(), number, export_rules::FileChainType(ch.Get_ChainType()), dates.birth,
+                dates.death, ch.Get_ChainLenght(), points.data(), count);
   return true;
 }
 
 template <>
 bool Engine::ExportSign(TPrimitive& prim, RunningMaxima& maxima) {
   auto& sb = static_cast<TPrimitiveSB&>(prim);
-  const std::int32_t number = sb.Get_Info() + SignOffset;
-  maxima.Signs = std::max(maxima.Signs, number);
+  const std::int32_t number = RunningNumber(sb, SignOffset, maxima.Signs);
   const TUPoint at = sb.Get_Pos();
+  const OutputDates dates = DatesOf(sb, CurLayerFlags, Now());
   this->PutSIGN(sb.Get_UserIndex(), number, at.x - OriginX, at.y - OriginY,
-                export_rules::SymbolGrads(sb.Get_Rot(), sb.Get_UserIndex(), RotateArrows), 1.0f,
-                FileDate(export_rules::OutputBirthDate(CurLayerFlags, sb.Get_BirthDate())),
-                FileDate(export_rules::OutputDeathDate(CurLayerFlags, sb.Get_DeathDate(), Now())));
+                export_rules::SymbolGrads(sb.Get_Rot(), sb.Get_UserIndex(), RotateArrows), 1.0f, dates.birth,
+                dates.death);
   return true;
 }
 
@@ -149,21 +162,19 @@ bool Engine::ExportContour(TPrimitive& prim, RunningMaxima&) {
   std::vector<int> chains(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) chains[static_cast<std::size_t>(i)] = Numbered(pg.Get_Chains(i), LineOffset);
   const TUPoint at = pg.Get_Pos();
-  const TDateTime birth = dates ? export_rules::OutputBirthDate(dates, pg.Get_BirthDate()) : pg.Get_BirthDate();
-  this->PutCONTUR(pg.Get_PGType(), id, at.x - OriginX, at.y - OriginY, FileDate(birth),
-                  FileDate(export_rules::OutputDeathDate(dates, pg.Get_DeathDate(), Now())), chains.data(), count);
+  const OutputDates written = DatesOf(pg, dates, Now());
+  this->PutCONTUR(pg.Get_PGType(), id, at.x - OriginX, at.y - OriginY, written.birth, written.death, chains.data(),
+                  count);
   return true;
 }
 
 template <>
 bool Engine::ExportText(TPrimitive& prim, RunningMaxima& maxima) {
   auto& tx = static_cast<TPrimitiveTX&>(prim);
-  const std::int32_t number = tx.Get_Info() + TextOffset;
-  maxima.Texts = std::max(maxima.Texts, number);
+  const std::int32_t number = RunningNumber(tx, TextOffset, maxima.Texts);
   const TUPoint at = tx.Get_Pos();
-  this->PutTEXT(tx.Get_UserIndex(), number, at.x - OriginX, at.y - OriginY, 0.0f,
-                FileDate(export_rules::OutputBirthDate(CurLayerFlags, tx.Get_BirthDate())),
-                FileDate(export_rules::OutputDeathDate(CurLayerFlags, tx.Get_DeathDate(), Now())),
+  const OutputDates dates = DatesOf(tx, CurLayerFlags, Now());
+  this->PutTEXT(tx.Get_UserIndex(), number, at.x - OriginX, at.y - OriginY, 0.0f, dates.birth, dates.death,
                 export_rules::Grads(tx.Get_Rot()), AlignToStr(static_cast<std::uint8_t>(tx.Get_Align())),
                 WinToMik(tx.Get_Text()), "", "", "", "");
   return true;

@@ -266,7 +266,20 @@ TEST_F(Cad4ExportTest, ASelectionIsWrittenWholeAndLimitsTheLists) {
 TEST_F(Cad4ExportTest, TwoCadastreLayersNumberTheirChainsOnAndTheProjectLayerHasNoDatesNorControl) {
   flags_.LayerFlags = kDefaultCadastreLayerFlags;
   (*flags_.LayerFlags)[2].Export = 1;  // the project layer too
-  const std::vector<std::string> lines = Export();
+  // The last document in name order is not the one of the largest id.
+  CSDDocs& docs = static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]).Docs();
+  TSDDocData document;
+  document.eknm = kMapEkatte;
+  for (const char* number : {"Б", "В", "А"}) {
+    document.docnum = number;
+    docs.AddDoc(document);
+  }
+  auto exporter = Make();
+  exporter->Execute(nullptr);
+  exporter->WriteFile();
+  EXPECT_EQ((std::vector<std::int32_t>{0, 3}), exporter->DocOffsets) << "the second layer's ids after the first's";
+  EXPECT_EQ((std::vector<std::int32_t>{0, 0}), exporter->OrderOffsets);
+  const std::vector<std::string> lines = Lines();
   const auto block = Section(lines, "LAYER CADASTER", "END_LAYER");
   const auto chains = Records(block, 'L');
   ASSERT_EQ(3u, chains.size()) << testing::PrintToString(block);

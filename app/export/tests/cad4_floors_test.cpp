@@ -49,7 +49,7 @@ TEST_F(Cad4FloorsTest, ASavedSchemeIsOneFloorBlockWithItsApartmentLast) {
   SavedScheme(apartment);
   const std::vector<std::string> shemi = Shemi(nullptr);
   ASSERT_GE(shemi.size(), 4u) << testing::PrintToString(shemi);
-  EXPECT_EQ("ET \"1.2.3\" 1", shemi[1]) << testing::PrintToString(shemi);
+  EXPECT_EQ("ET 1.2.3 1", shemi[1]) << testing::PrintToString(shemi);
   EXPECT_EQ("END_ET", shemi[shemi.size() - 2]);
   const std::size_t text = IndexOf(shemi, 'T'), contour = IndexOf(shemi, 'C'), chain = IndexOf(shemi, 'L');
   ASSERT_LT(contour, shemi.size()) << testing::PrintToString(shemi);
@@ -66,7 +66,7 @@ TEST_F(Cad4FloorsTest, AWindowWithoutTheBuildingAndATargetWithoutSchemesWriteNoF
   EXPECT_EQ((std::vector<std::string>{"LAYER SHEMI", "END_LAYER"}), Shemi(&away));
   EXPECT_EQ((std::vector<std::string>{"LAYER SHEMI", "END_LAYER"}), Shemi(nullptr, kAuxiliaryCadastreLid));
   const TUWindow over{0, 0, 20, 10};
-  EXPECT_EQ("ET \"1.2.3\" 1", Shemi(&over).at(1));
+  EXPECT_EQ("ET 1.2.3 1", Shemi(&over).at(1));
 }
 
 }  // namespace
