@@ -17,6 +17,7 @@
 #include "app/import/common_import.h"
 #include "app/import/error_mngr_impl.h"
 #include "app/import/import_error_lists.h"
+#include "app/import/tests/scripted_progress.h"
 #include "app/semantic/sd_leso.h"
 #include "app/semantic/sd_podotdeli.h"
 #include "app/shell/tests/map_document_fixture.h"
@@ -32,31 +33,6 @@ using formatbank::TZEMReader;
 constexpr int kMapEkatte = 68134;
 // 15.06.2026 12:00 and 01.01.2030, as the layer database counts days.
 constexpr TDateTime kNow = 46188.5;
-
-// A progress window that records its messages and answers a stop from the chosen message on.
-class TestProgress : public TProgressMngrBase {
-public:
-  void Show() override {}
-  void Hide() override {}
-  void SetInterval(int, int) override {}
-  void SetMessage(const std::string& text) override {
-    messages.push_back(text);
-    if (text == stopAt) stopped = true;
-  }
-  int SetProgress(int) override { return 0; }
-  int IncProgress(int step) override { return total += step; }
-  void SetCaption(const std::string& text) override { caption = text; }
-  bool IsStopped() override {
-    ++questions;
-    return stopped || questions == stopAtQuestion;
-  }
-  void Pulse() override {}
-
-  std::vector<std::string> messages;
-  std::string caption, stopAt = "(never)";
-  bool stopped = false;
-  int total = 0, questions = 0, stopAtQuestion = -1;
-};
 
 std::string Square(int number, double x, double y, int lineClass = 1) {
   const auto v = [](int n, double px, double py) {
@@ -94,7 +70,7 @@ protected:
     Import<TZEMReader>("map.zem", kZemHeader + Block("CADASTER", kCadaster) + Block("LESO", kForest));
     for (std::uint32_t i = 0; i < lists_.GraphErrors.Count(); ++i) ADD_FAILURE() << lists_.GraphErrors[i].text;
     out_ = (dir_ / "out.cad").string();
-    progress_ = TestProgress();
+    progress_ = ScriptedProgress();
   }
 
   template <class TReader>
@@ -135,7 +111,7 @@ protected:
   }
 
   CMapDocument* doc_ = nullptr;
-  TestProgress progress_;
+  ScriptedProgress progress_;
   TImportFilters filters_;
   TImportErrorLists lists_{"in.zem"};
   CErrorMngrImpl sink_{lists_};
@@ -341,13 +317,13 @@ TEST_F(Cad4ExportTest, AFailedOrStoppedRunLeavesNoFileAndTheOldOneUntouched) {
   for (int stop = 1; stop <= questions; ++stop) {
     SCOPED_TRACE(stop);
     old();
-    progress_ = TestProgress();
+    progress_ = ScriptedProgress();
     progress_.stopAtQuestion = stop;
     EXPECT_THROW(Make()->Execute(nullptr), EExportStopped);
     EXPECT_EQ(std::vector<std::string>{"OLD"}, Lines());
   }
   old();
-  progress_ = TestProgress();
+  progress_ = ScriptedProgress();
   EXPECT_THROW(FailingExport(out_, &progress_, &sink_, &flags_, doc_, kCadastreLid, false, false, nullptr,
                              [] { return kNow; })
                    .Execute(nullptr),
@@ -371,12 +347,12 @@ TEST_F(Cad4ExportTest, TheRunOfTheDialogReportsAFailedSaveAndAStop) {
   EXPECT_EQ(0u, lists_.GraphErrors.Count()) << "reported once, by the run";
 
   request.File = out_;
-  progress_.stopAt = "Извеждане на слой REGPLAN";
+  progress_.stopAtMessage = "Извеждане на слой REGPLAN";
   EXPECT_FALSE(RunCad4Export(request, *doc_, &progress_, &sink_, failure, [] { return kNow; }));
   EXPECT_EQ(std::string(kExportFailurePrefix) + "Експортът е прекъснат", failure);
   EXPECT_FALSE(std::filesystem::exists(out_));
 
-  progress_ = TestProgress();
+  progress_ = ScriptedProgress();
   failure.clear();
   EXPECT_TRUE(RunCad4Export(request, *doc_, &progress_, &sink_, failure, [] { return kNow; })) << failure;
   EXPECT_EQ("END_TABLE", Lines().back()) << "the file ends with the closed sub-compartment table";

@@ -17,6 +17,7 @@
 #include "app/import/common_import.h"
 #include "app/import/error_mngr_impl.h"
 #include "app/import/import_error_lists.h"
+#include "app/import/tests/scripted_progress.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "layerstore/layer_errors.h"
 #include "platform/db/database.h"
@@ -33,35 +34,6 @@ using formatbank::TZEMReader;
 
 constexpr int kMapEkatte = 68134;
 constexpr TUWindow kArea{-100000, -100000, 100000, 100000};
-
-// The progress window of a run: it records its messages and answers a stop from the chosen
-// question on, or from the chosen message on.
-class ScriptedProgress : public TProgressMngrBase {
-public:
-  void Show() override {}
-  void Hide() override {}
-  void SetInterval(int, int) override {}
-  void SetMessage(const std::string& text) override {
-    messages.push_back(text);
-    if (text == stopAtMessage) stopped_ = true;
-  }
-  int SetProgress(int) override { return 0; }
-  int IncProgress(int) override { return 0; }
-  void SetCaption(const std::string&) override {}
-  bool IsStopped() override {
-    if (++questions == stopAtQuestion) stopped_ = true;
-    return stopped_;
-  }
-  void Pulse() override {}
-
-  int stopAtQuestion = -1;
-  std::string stopAtMessage = "(never)";
-  int questions = 0;
-  std::vector<std::string> messages;
-
-private:
-  bool stopped_ = false;
-};
 
 class CountingReceiver : public TPulseReceiver {
 public:
