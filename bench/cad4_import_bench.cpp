@@ -157,9 +157,9 @@ struct Scene : BenchProgram {
     CCAD4Import import(MapPath(), nullptr, &sink, &map, 0, &filters, true, false, true, false);
     import.FormContours = forming;
     import.Execute();
-    if (!lists.SemErrors.empty()) std::printf("  %s\n", lists.SemErrors.front().text.c_str());
-    if (!lists.GraphErrors.empty()) std::printf("  %s\n", lists.GraphErrors.front().text.c_str());
-    return lists.SemErrors.empty() && lists.GraphErrors.empty();
+    if (lists.SemErrors.Count() > 0) std::printf("  %s\n", lists.SemErrors[0].text.c_str());
+    if (lists.GraphErrors.Count() > 0) std::printf("  %s\n", lists.GraphErrors[0].text.c_str());
+    return lists.SemErrors.Count() + lists.GraphErrors.Count() == 0;
   }
 
   // The rows an import into a new map leaves, file by file.

@@ -68,7 +68,7 @@ void CCAD4Import::RememberAddress(std::int32_t id, int code) {
 
 std::int32_t CCAD4Import::EnsureImot(TImotLookupData& entry, TSDImotCommonData& record) {
   if (entry.ID == 0) entry.ID = TargetCadaster->Imoti().AddImot(record, entry.Info);
-  // A rewrite keeps the area the row holds: the table rows carry none.
+  // The table rows carry no area, and a rewrite stores the record's: it takes the row's own.
   TSDImotBaseData stored;
   TargetCadaster->Imoti().GetImotBase(entry.ID, stored);
   record.grarea = stored.grarea;

@@ -20,8 +20,10 @@ inline double Left(int i) { return 1000 + (i % kColumns) * kPitch; }
 inline double Bottom(int i) { return 2000 + (i / kColumns) * kPitch; }
 
 inline void Write(const std::string& path, int count) {
-  using namespace formatbank;
-  TCAD4Writer w(path, nullptr, nullptr);
+  using formatbank::CAD4LinePoint;
+  using formatbank::kNullDate;
+  using formatbank::TDateTime;
+  formatbank::TCAD4Writer w(path, nullptr, nullptr);
   w.StartHEADER();
   w.PutVERSION(4);
   w.PutEKATTE(kEkatte);

@@ -278,7 +278,7 @@ TEST_F(Cad4ImportTest, GraphicRecordsBecomeDatedPrimitivesOfTheirLayers) {
   const TImotLookupData* dead = import->ImotByIdent.Find("100.28");
   ASSERT_GT(dead->Info, 0);
   TPrimitivePG* pg = cadastre.Get_PG();
-  cadastre.Set_ActiveDate(LastYear().value);
+  cadastre.Set_ActiveDate(LastYear().value - 1);
   cadastre.ClosePrimTables();
   pg = cadastre.Get_PG();
   ASSERT_TRUE(pg->FindRecord(dead->Info));
@@ -359,19 +359,31 @@ TEST_F(Cad4ImportTest, ASecondImportRewritesTheRowsOfTheFirst) {
   const std::string path = Fixture("map.cad");
   Import(path);
   const std::string count = "SELECT COUNT(*) FROM IMOTI";
-  const std::string before = One(kCadastreLid, count);
-  const std::string polygons = One(kCadastreLid, "SELECT GROUP_CONCAT(GR_ID) FROM (SELECT GR_ID FROM IMOTI ORDER BY "
-                                                 "ID)");
-  // The map's rows changed since, the second run puts the file's values back.
+  const std::string rows = One(kCadastreLid, count);
+  const std::string polygons = "SELECT GROUP_CONCAT(GR_ID) FROM (SELECT GR_ID FROM IMOTI ORDER BY ID)";
+  const std::string bound = One(kCadastreLid, polygons);
+  const std::string land = "SELECT VIDS, GRAREA FROM IMOTI WHERE IDENTI = 25 AND IDENTN = 0";
+  EXPECT_EQ("10|10000", One(kCadastreLid, land));
+  // The whole file again: its contours meet their rows, which the tables rewrite.
+  Import(path);
+  EXPECT_EQ(rows, One(kCadastreLid, count));
+  EXPECT_EQ(bound, One(kCadastreLid, polygons));
+  EXPECT_EQ("10|10000", One(kCadastreLid, land));
+  EXPECT_TRUE(Reported("Вече съществува имот с този кадастрален номер."));
+  EXPECT_EQ("1", One(kCadastreLid, "SELECT COUNT(*) FROM ULICI WHERE CODULIC = 3"));
+  // Its tables alone into a map whose rows changed since: the file's values come back, the area
+  // of the row stays.
   ASSERT_EQ(1, semantic::execSql(*Cadastre().Database, "UPDATE IMOTI SET VIDS = 99, GRAREA = 1234.5 WHERE IDENTI = "
                                                        "25 AND IDENTN = 0"));
-  lists_.SemErrors.clear();
-  auto second = Import(path);
-  EXPECT_EQ(before, One(kCadastreLid, count));
-  EXPECT_EQ(polygons, One(kCadastreLid, "SELECT GROUP_CONCAT(GR_ID) FROM (SELECT GR_ID FROM IMOTI ORDER BY ID)"));
-  // The rewrite keeps the row's area.
-  EXPECT_EQ("10|1234.5", One(kCadastreLid, "SELECT VIDS, GRAREA FROM IMOTI WHERE IDENTI = 25 AND IDENTN = 0"));
-  EXPECT_EQ("1", One(kCadastreLid, "SELECT COUNT(*) FROM ULICI WHERE CODULIC = 3"));
+  const std::string tables = (dir_ / "tables.cad").string();
+  {
+    TCAD4Writer w(tables, nullptr, nullptr);
+    Header(w);
+    Tables(w, false);
+  }
+  Import(tables);
+  EXPECT_EQ(rows, One(kCadastreLid, count));
+  EXPECT_EQ("10|1234.5", One(kCadastreLid, land));
 }
 
 // A placeholder of the forestry database from an earlier run of the program is numbered past.
@@ -380,7 +392,7 @@ TEST_F(Cad4ImportTest, ForestPlaceholdersNeverMeetThoseOfAnEarlierRun) {
   Import(path);
   const std::string largest = One(kForestryLid, "SELECT MAX(OTDEL) FROM PODOTDELI");
   CCAD4Import::ForestCounterIdent = 1;
-  lists_.SemErrors.clear();
+  lists_.SemErrors.SetCount(0);
   auto second = Import(path);
   EXPECT_GT(second->PodotdelByIdent.Find("L1")->ID, 0);
   EXPECT_EQ(std::to_string(std::stoi(largest) + 1), One(kForestryLid, "SELECT MAX(OTDEL) FROM PODOTDELI"));
@@ -394,9 +406,9 @@ TEST_F(Cad4ImportTest, TheWritersTestMapImportsWithItsReports) {
   for (const TSemError& e : lists_.SemErrors) reports.push_back("S " + e.text);
   for (const TGraphError& e : lists_.GraphErrors) reports.push_back("G " + e.text);
   std::sort(reports.begin(), reports.end());
-  // Its only layer is a floor block of a building the new map does not have; its property row has
-  // no contour.
-  EXPECT_EQ((std::vector<std::string>{"S Няма графични данни за този имот.",
+  // Its only layer is a floor block of a building the new map does not have, so its contour is
+  // not made; neither of its two land property rows has a contour.
+  EXPECT_EQ((std::vector<std::string>{"S Няма графични данни за този имот.", "S Няма графични данни за този имот.",
                                       "S Няма данни за сградата на тази етажна схема."}),
             reports);
   EXPECT_EQ(nullptr, doc_->SDObjects[20]);
@@ -447,7 +459,7 @@ TEST_F(Cad4ImportTest, ARealSizeMapImportsWholeOrNotAtAll) {
   // A whole run: every property with its formed polygon, and nothing reported.
   progress_.stopAtQuestion = -1;
   make()->Execute();
-  EXPECT_TRUE(lists_.SemErrors.empty() && lists_.GraphErrors.empty());
+  EXPECT_EQ(0, lists_.SemErrors.Count() + lists_.GraphErrors.Count());
   EXPECT_EQ(std::to_string(kRealSize) + "|" + std::to_string(kRealSize),
             One(kCadastreLid, "SELECT COUNT(*), COUNT(DISTINCT GR_ID) FROM IMOTI WHERE GR_ID > 0"));
   TPrimitivePG* pg = doc_->GetLayer(kCadastreLid, true)->Get_PG();
