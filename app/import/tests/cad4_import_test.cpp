@@ -440,25 +440,25 @@ TEST_F(Cad4ImportTest, ARealSizeMapImportsWholeOrNotAtAll) {
   cad4_contour_map::Write(path, kRealSize);
   const std::vector<int> lids{kCadastreLid};
   const import_test::Tables before = import_test::Snapshot(*doc_, lids);
-  const auto make = [&] {
-    return std::make_unique<FailingImport>(path, &progress_, &sink_, doc_, kCadastreLid, &filters_, true,
-                                           false, true, false);
+  const auto make = [&](TProgressMngrBase* progress) {
+    return std::make_unique<FailingImport>(path, progress, &sink_, doc_, kCadastreLid, &filters_, true, false, true,
+                                           false);
   };
   // A stop part-way through the records, and a failure part-way through the contours.
-  progress_.stopAtQuestion = kRealSize;
-  make()->Execute();
+  import_test::ScriptedProgress stopping;
+  stopping.stopAtQuestion = kRealSize;
+  make(&stopping)->Execute();
   EXPECT_TRUE(before == import_test::Snapshot(*doc_, lids)) << "a stopped import left rows";
   import_test::ExpectReleased(*doc_, kCadastreLid);
   {
-    auto failing = make();
+    auto failing = make(&progress_);
     failing->failAt = kRealSize / 2;
     EXPECT_THROW(failing->Execute(), Exception);
   }
   EXPECT_TRUE(before == import_test::Snapshot(*doc_, lids)) << "a failed import left rows";
   import_test::ExpectReleased(*doc_, kCadastreLid);
   // A whole run: every property with its formed polygon, and nothing reported.
-  progress_.stopAtQuestion = -1;
-  make()->Execute();
+  make(&progress_)->Execute();
   EXPECT_EQ(0, lists_.SemErrors.Count() + lists_.GraphErrors.Count());
   EXPECT_EQ(std::to_string(kRealSize) + "|" + std::to_string(kRealSize),
             One(kCadastreLid, "SELECT COUNT(*), COUNT(DISTINCT GR_ID) FROM IMOTI WHERE GR_ID > 0"));
