@@ -6,6 +6,7 @@
 // The import with forming on is printed too.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -24,8 +25,6 @@
 #include "bench/paired_runs.h"
 #include "bench/program_folder.h"
 #include "formatbank/cad4_reader.h"
-
-#include <QApplication>
 
 namespace {
 

@@ -152,14 +152,7 @@ void CCAD4Import::PutPOINT(int code, int number, double first, double second, do
 void CCAD4Import::PutLINE(int code, int number, int lineClass, TDateTime birth, TDateTime death, double,
                           const formatbank::CAD4LinePoint* points, int pointCount, const std::string& layerName) {
   if (!RecordAdmitted(TImportFilters::kLines, layerName) || !CurrentChains) return;
-  if (lineClass < import_rules::kFirstLineClass || lineClass > import_rules::kLastLineClass) {
-    RefusedLines.Add(number, 1);
-    GraphError(CurrentLayer->LID,
-               "Невалиден клас на линия с номер " + std::to_string(number) + " и клас  " + std::to_string(lineClass),
-               kWarningSeverity);
-    return;
-  }
-  if (!ImportFilter->ClassPasses(lineClass)) return;
+  if (LineClassRefused(number, lineClass) || !ImportFilter->ClassPasses(lineClass)) return;
   code = CheckedUserIndex(prim_kind::Chain, code, import_rules::kLineKind);
   if (layerName == import_rules::kShemiName && code == kSchemeFrameLine && lineClass == 0) return;
   const int chainType = lineClass == 0 ? LineClassFromUserObject(code) : lineClass;

@@ -119,6 +119,7 @@ private:
   void TakeAddress(Record& record, int code);
   void RememberAddress(std::int32_t id, int code);
   const CAddressData* FindAddress(int code) const;
+  bool TableIdent(const std::string& ident, TSDImotBaseData& number, const std::string& table);
   // The entry's row, added when it has none; the record takes the area the row holds.
   std::int32_t EnsureImot(TImotLookupData& entry, TSDImotCommonData& record);
   TOrderIds OrderIds(int code);

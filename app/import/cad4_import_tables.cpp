@@ -41,6 +41,21 @@ TImotLookupData* CCAD4Import::PolygonEntry(const std::string& ident, const char*
   return entry;
 }
 
+// The number of a property table's identifier; false, reported, when it does not parse or is not
+// of the table's kind: no building or object part for land, a building part and no object part for
+// a building, an object part for a self-contained object.
+bool CCAD4Import::TableIdent(const std::string& ident, TSDImotBaseData& number, const std::string& table) {
+  if (!ParseImotIdent(ident, number.identm, number.identi, number.identn, number.identa)) {
+    SemError("Невалиден кадастрален номер.");
+    return false;
+  }
+  const bool ofKind = table == "POZEMLIMOTI" ? number.identn == 0 && number.identa == 0
+                      : table == "SGRADI"    ? number.identn != 0 && number.identa == 0
+                                             : number.identa != 0;
+  if (!ofKind) SemError("Невалиден кадастрален номер за таблица " + table + ".");
+  return ofKind;
+}
+
 const CAddressData* CCAD4Import::FindAddress(int code) const {
   const auto found = AddressIndex.find(code);
   return found == AddressIndex.end() ? nullptr : &Addresses[found->second];
@@ -84,8 +99,7 @@ void CCAD4Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD
       PolygonEntry(IDENT, "Няма графични данни за този имот.", "Невалиден графичен идентификатор за имота.");
   if (!entry) return;
   TSDImotPozemlenData r;
-  if (!ParseImotIdent(IDENT, r.identm, r.identi, r.identn, r.identa)) return SemError("Невалиден кадастрален номер.");
-  if (r.identn != 0 || r.identa != 0) return SemError("Невалиден кадастрален номер за таблица POZEMLIMOTI.");
+  if (!TableIdent(IDENT, r, "POZEMLIMOTI")) return;
   try {
     r.eknm = Ekatte;
     r.vidt_n14 = cad4_rules::IntOrZero(VIDT);
@@ -119,8 +133,7 @@ void CCAD4Import::PutSGRADI(const std::string& IDENT, int VIDS, int CONST, int V
       PolygonEntry(IDENT, "Няма графични данни за тази сграда.", "Невалиден графичен идентификатор за сградата.");
   if (!entry) return;
   TSDImotSgradaData r;
-  if (!ParseImotIdent(IDENT, r.identm, r.identi, r.identn, r.identa)) return SemError("Невалиден кадастрален номер.");
-  if (r.identn == 0 || r.identa != 0) return SemError("Невалиден кадастрален номер за таблица SGRADI.");
+  if (!TableIdent(IDENT, r, "SGRADI")) return;
   try {
     r.eknm = Ekatte;
     r.vids = cad4_rules::IntOrZero(VIDS);
@@ -146,8 +159,7 @@ void CCAD4Import::PutAPARTS(const std::string& IDENT, const std::string&, int PR
                             const std::string& DOPS, TDateTime, TDateTime, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TSDImotApData r;
-  if (!ParseImotIdent(IDENT, r.identm, r.identi, r.identn, r.identa)) return SemError("Невалиден кадастрален номер.");
-  if (r.identa == 0) return SemError("Невалиден кадастрален номер за таблица APARTS.");
+  if (!TableIdent(IDENT, r, "APARTS")) return;
   try {
     r.eknm = Ekatte;
     const OptionalInt floor = cad4_rules::WholeNumber(FromMik(ADDRET));

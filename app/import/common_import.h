@@ -418,13 +418,7 @@ protected:
     }
     if (!layer) return;
     const int reduced = import_rules::ReducedLineClass(lineClass);
-    if (reduced < import_rules::kFirstLineClass || reduced > import_rules::kLastLineClass) {
-      RefusedLines.Add(number, 1);
-      GraphError(CurrentLayer->LID,
-                 "Невалиден клас на линия с номер " + std::to_string(number) + " и клас  " + std::to_string(reduced),
-                 kWarningSeverity);
-      return;
-    }
+    if (LineClassRefused(number, reduced)) return;
     if (!ImportFilter->ClassPasses(reduced)) return;
     code = CheckedUserIndex(prim_kind::Chain, code, import_rules::kLineKind);
     if (layerName == import_rules::kShemiName && code == kSchemeFrameLine && reduced == 0) return;
@@ -510,6 +504,16 @@ protected:
       if (stopped_) return CancelImport();
     }
     Run.Commit(*Map);
+  }
+
+  // A line of a class outside 0 to 4 is reported and marked, so that no contour it closes is made.
+  bool LineClassRefused(int number, int lineClass) {
+    if (lineClass >= import_rules::kFirstLineClass && lineClass <= import_rules::kLastLineClass) return false;
+    RefusedLines.Add(number, 1);
+    GraphError(CurrentLayer->LID,
+               "Невалиден клас на линия с номер " + std::to_string(number) + " и клас  " + std::to_string(lineClass),
+               kWarningSeverity);
+    return true;
   }
 
   // Reports at the reader's current line and column.

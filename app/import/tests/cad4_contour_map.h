@@ -19,24 +19,27 @@ inline std::string Ident(int i) { return std::to_string(i / 1000 + 1) + "." + st
 inline double Left(int i) { return 1000 + (i % kColumns) * kPitch; }
 inline double Bottom(int i) { return 2000 + (i / kColumns) * kPitch; }
 
+// The header of a test map of the settlement, without an offset.
+inline void WriteHeader(formatbank::TCAD4Writer& w, int ekatte) {
+  w.StartHEADER();
+  w.PutVERSION(4);
+  w.PutEKATTE(ekatte);
+  w.PutNAME("Карта");
+  w.PutPROGRAM("test");
+  w.PutDATE(formatbank::TDateTime{45000});
+  w.PutFIRM("Фирма");
+  w.PutREFERENCE(0, 0);
+  w.PutWINDOW(0, 0, 10000, 10000);
+  w.PutCOORDTYPE(1, "BGS2005", "");
+  w.EndHEADER();
+}
+
 inline void Write(const std::string& path, int count) {
   using formatbank::CAD4LinePoint;
   using formatbank::kNullDate;
   using formatbank::TDateTime;
   formatbank::TCAD4Writer w(path, nullptr, nullptr);
-  w.StartHEADER();
-  w.PutVERSION(4);
-  w.PutEKATTE(kEkatte);
-  w.PutNAME("Карта");
-  w.PutPROGRAM("test");
-  w.PutDATE(TDateTime{45000});
-  w.PutFIRM("Фирма");
-  w.PutREFERENCE(0, 0);
-  w.PutWINDOW(0, 0, 10000, 10000);
-  w.PutCOORDTYPE(1, "BGS2005", "");
-  w.PutCONTENTS("ALLK");
-  w.PutCOMMENT("test");
-  w.EndHEADER();
+  WriteHeader(w, kEkatte);
   w.StartLAYER("CADASTER");
   const TDateTime birth{40000};
   for (int i = 0; i < count; ++i) {

@@ -39,19 +39,7 @@ const TDateTime kBirth{37000};
 
 TDateTime LastYear() { return TDateTime{std::floor(day_number::Now()) - 365}; }
 
-void Header(TCAD4Writer& w) {
-  w.StartHEADER();
-  w.PutVERSION(4);
-  w.PutEKATTE(kFileEkatte);
-  w.PutNAME("Карта");
-  w.PutPROGRAM("test");
-  w.PutDATE(TDateTime{45000});
-  w.PutFIRM("Фирма");
-  w.PutREFERENCE(0, 0);
-  w.PutWINDOW(0, 0, 10000, 10000);
-  w.PutCOORDTYPE(1, "BGS2005", "");
-  w.EndHEADER();
-}
+void Header(TCAD4Writer& w) { cad4_contour_map::WriteHeader(w, kFileEkatte); }
 
 // A closed line of the class round the square with its lower left corner at (x, y).
 void Square(TCAD4Writer& w, int number, int lineClass, double x, double y, double side,
@@ -435,30 +423,48 @@ private:
   int contours_ = 0;
 };
 
-TEST_F(Cad4ImportTest, ARealSizeMapImportsWholeOrNotAtAll) {
-  const std::string path = (dir_ / "real.cad").string();
-  cad4_contour_map::Write(path, kRealSize);
-  const std::vector<int> lids{kCadastreLid};
-  const import_test::Tables before = import_test::Snapshot(*doc_, lids);
-  const auto make = [&](TProgressMngrBase* progress) {
-    return std::make_unique<FailingImport>(path, progress, &sink_, doc_, kCadastreLid, &filters_, true, false, true,
+// The real-size map in the test's folder, imported into the new map through a progress receiver.
+class Cad4RealSizeTest : public Cad4ImportTest {
+protected:
+  void SetUp() override {
+    Cad4ImportTest::SetUp();
+    path_ = (dir_ / "real.cad").string();
+    cad4_contour_map::Write(path_, kRealSize);
+    before_ = import_test::Snapshot(*doc_, {kCadastreLid});
+  }
+  std::unique_ptr<FailingImport> MakeReal(TProgressMngrBase* progress) {
+    return std::make_unique<FailingImport>(path_, progress, &sink_, doc_, kCadastreLid, &filters_, true, false, true,
                                            false);
-  };
-  // A stop part-way through the records, and a failure part-way through the contours.
-  import_test::ScriptedProgress stopping;
-  stopping.stopAtQuestion = kRealSize;
-  make(&stopping)->Execute();
-  EXPECT_TRUE(before == import_test::Snapshot(*doc_, lids)) << "a stopped import left rows";
-  import_test::ExpectReleased(*doc_, kCadastreLid);
+  }
+  // Layers and registers as before the import, no redaction open, no lock held, no scheme bound.
+  void ExpectAsBefore() {
+    EXPECT_TRUE(before_ == import_test::Snapshot(*doc_, {kCadastreLid}));
+    import_test::ExpectReleased(*doc_, kCadastreLid);
+    EXPECT_EQ(nullptr, doc_->SDObjects[20]);
+  }
+
+  std::string path_;
+  import_test::Tables before_;
+};
+
+TEST_F(Cad4RealSizeTest, AStopPartWayLeavesTheMapAsBefore) {
+  progress_.stopAtQuestion = kRealSize;
+  MakeReal(&progress_)->Execute();
+  EXPECT_GE(progress_.questions, kRealSize);
+  ExpectAsBefore();
+}
+
+TEST_F(Cad4RealSizeTest, AFailurePartWayLeavesTheMapAsBefore) {
   {
-    auto failing = make(&progress_);
+    auto failing = MakeReal(&progress_);
     failing->failAt = kRealSize / 2;
     EXPECT_THROW(failing->Execute(), Exception);
   }
-  EXPECT_TRUE(before == import_test::Snapshot(*doc_, lids)) << "a failed import left rows";
-  import_test::ExpectReleased(*doc_, kCadastreLid);
-  // A whole run: every property with its formed polygon, and nothing reported.
-  make(&progress_)->Execute();
+  ExpectAsBefore();
+}
+
+TEST_F(Cad4RealSizeTest, AWholeRunLeavesEveryPropertyWithItsFormedPolygon) {
+  MakeReal(&progress_)->Execute();
   EXPECT_EQ(0, lists_.SemErrors.Count() + lists_.GraphErrors.Count());
   EXPECT_EQ(std::to_string(kRealSize) + "|" + std::to_string(kRealSize),
             One(kCadastreLid, "SELECT COUNT(*), COUNT(DISTINCT GR_ID) FROM IMOTI WHERE GR_ID > 0"));
