@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/import/import_rules.h"
+#include "app/semantic/dmh_cadaster.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_persons.h"
 #include "app/semantic/semantic_error.h"

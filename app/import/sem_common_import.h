@@ -10,10 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "app/semantic/dmh_cadaster.h"
 #include "app/shell/containers/hash_storage.h"
 
 class CSDCadaster;
+class DMH_Cadaster;
+class TdmNomen;
 
 // The identifiers of one file code in the three databases; 0 where a database is not written.
 struct TNomenIds {
@@ -49,11 +50,8 @@ public:
   std::int32_t GetIzdatelId(int code, int ekatte);
   std::int32_t GetPersonId(const std::string& egn);
 
-  // Every database's identifiers of a code the maps hold; all 0 for one they do not.
+  // Every database's identifiers of a street code the map holds; all 0 for one it does not.
   TNomenIds UlicaIds(int code) { return *streets_.Find(code); }
-  TNomenIds MestnostIds(int code) { return *localities_.Find(code); }
-  TNomenIds IzdatelIds(int code) { return *issuers_.Find(code); }
-  TNomenIds PersonIds(const std::string& egn) { return *persons_.Find(egn); }
 
 private:
   struct Holder {

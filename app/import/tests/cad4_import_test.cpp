@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/import/cad4_import.h"
+#include "app/import/sem_common_import.h"
 #include "app/import/error_mngr_impl.h"
 #include "app/import/import_error_lists.h"
 #include "app/import/tests/cad4_contour_map.h"
@@ -400,6 +401,53 @@ TEST_F(Cad4ImportTest, TheWritersTestMapImportsWithItsReports) {
                                       "S Няма данни за сградата на тази етажна схема."}),
             reports);
   EXPECT_EQ(nullptr, doc_->SDObjects[20]);
+}
+
+// The code maps over the target and the history database: each database keeps its own identifier.
+TEST_F(Cad4ImportTest, TheCodeMapsKeepEachDatabasesOwnIdentifiers) {
+  ASSERT_TRUE(doc_->GetLayer(kOldCadastreLid, true));
+  CSDCadaster& history = static_cast<CSDCadaster&>(*doc_->SDObjects[kOldCadastreLid]);
+  // The history database holds two streets of another settlement: its identifiers run ahead.
+  ASSERT_EQ(2, semantic::execSql(*history.Database, "INSERT INTO Ulici (Name, Eknm, CodUlic) VALUES ('а', 1, 1), "
+                                                    "('б', 1, 2)"));
+  std::vector<std::string> reports;
+  CSemNomenclature nomen(&Cadastre(), [&](const std::string& text, int) { reports.push_back(text); });
+  nomen.Attach(CSemNomenclature::kHistory, &history);
+  const std::int32_t id = nomen.GetUlicaId(3, kMapEkatte);
+  const TNomenIds ids = nomen.UlicaIds(3);
+  EXPECT_EQ(id, ids.ids[CSemNomenclature::kTarget]);
+  EXPECT_NE(ids.ids[CSemNomenclature::kTarget], ids.ids[CSemNomenclature::kHistory]);
+  // The street's row fills the placeholder of each database, found by that database's identifier.
+  nomen.ImportUlica(3, WinToMik("ул."), WinToMik("Витоша"), 0, "12", kMapEkatte);
+  const std::string street = "SELECT ID, PREFIX, NAME, EKNM, GRAO FROM ULICI WHERE CODULIC = 3";
+  EXPECT_EQ(std::to_string(ids.ids[0]) + "|ул.|Витоша|68134|12", One(kCadastreLid, street));
+  EXPECT_EQ(std::to_string(ids.ids[1]) + "|ул.|Витоша|68134|12", One(kOldCadastreLid, street));
+  EXPECT_TRUE(reports.empty());
+  // A street code the target holds already: its row is taken, and a row of its own is refused.
+  ASSERT_EQ(1, semantic::execSql(*Cadastre().Database, "INSERT INTO Ulici (Name, Eknm, CodUlic) VALUES ('в', 68134, "
+                                                        "5)"));
+  EXPECT_EQ(One(kCadastreLid, "SELECT ID FROM ULICI WHERE CODULIC = 5"),
+            std::to_string(nomen.GetUlicaId(5, kMapEkatte)));
+  CSemNomenclature fresh(&Cadastre(), [&](const std::string& text, int) { reports.push_back(text); });
+  fresh.ImportUlica(5, "", WinToMik("Нова"), 0, "", kMapEkatte);
+  EXPECT_EQ(std::vector<std::string>{"Вече съществува улица с номер 5"}, reports);
+  EXPECT_EQ("в", One(kCadastreLid, "SELECT NAME FROM ULICI WHERE CODULIC = 5"));
+  // A locality code the target holds already gets a new code, with the warning.
+  reports.clear();
+  ASSERT_EQ(1, semantic::execSql(*Cadastre().Database, "INSERT INTO Mestnosti (Name, Eknm, CodMest) VALUES ('г', "
+                                                        "68134, 12)"));
+  const std::int32_t locality = nomen.GetMestnostId(12, kMapEkatte);
+  EXPECT_EQ(std::vector<std::string>{"Конфликт с номера на местност 12 - преномерирана."}, reports);
+  EXPECT_EQ("---|1", One(kCadastreLid, "SELECT NAME, CODMEST <> 12 FROM MESTNOSTI WHERE ID = " +
+                                           std::to_string(locality)));
+  EXPECT_EQ(0, nomen.GetMestnostId(kMissingInt, kMapEkatte));
+  // An owner number met twice is one owner; one the target holds already is reported once.
+  reports.clear();
+  const std::int32_t owner = nomen.GetPersonId("7001011234");
+  EXPECT_EQ(owner, nomen.GetPersonId("7001011234"));
+  EXPECT_EQ(owner, fresh.GetPersonId("7001011234"));
+  EXPECT_EQ(1u, reports.size());
+  EXPECT_EQ("1", One(kCadastreLid, "SELECT COUNT(*) FROM PERSONS WHERE PERSON = '7001011234'"));
 }
 
 // --- the real-size map ------------------------------------------------------------------------------
