@@ -298,6 +298,7 @@ void CCAD4Import::PutET(int floor, const std::string& building) {
                                                   nullptr);
   OpenScheme = scheme.get();
   FloorsObject = OpenScheme;
+  if (Document->SDObjects.size() <= kFloorLid) Document->SDObjects.resize(kFloorLid + 1);
   Document->SDObjects[kFloorLid] = std::move(scheme);
   Document->SetCurrentLayer(kFloorLid, true);
 }

@@ -178,6 +178,8 @@ protected:
     return rows.size() == 1 ? rows.front() : "(" + std::to_string(rows.size()) + " rows)";
   }
   CSDCadaster& Cadastre() { return static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]); }
+  // A floor scheme is the document's database of the scratch layer 20.
+  bool SchemeBound() const { return doc_->SDObjects.size() > 20 && doc_->SDObjects[20]; }
 
   CMapDocument* doc_ = nullptr;
   import_test::ScriptedProgress progress_;
@@ -307,7 +309,7 @@ TEST_F(Cad4ImportTest, AFloorBlockIsSavedIntoItsFloorRecordAndTheScratchLayerLet
   EXPECT_EQ(0, scratch->DirectWrite);
   EXPECT_FALSE(scratch->Get_PG()->FindFirst(kArea, 1, nullptr));
   EXPECT_FALSE(scratch->Get_CH()->FindFirst(kArea, 1, nullptr));
-  EXPECT_EQ(nullptr, doc_->SDObjects[20]);
+  EXPECT_FALSE(SchemeBound());
 }
 
 // A floor block that the file never ends, or that a failure leaves: the document keeps no scheme.
@@ -326,7 +328,7 @@ TEST_F(Cad4ImportTest, AFloorBlockLeftOpenLeavesNoSchemeBound) {
     w.EndLAYER();
   }
   Import(path);
-  EXPECT_EQ(nullptr, doc_->SDObjects[20]);
+  EXPECT_FALSE(SchemeBound());
   EXPECT_EQ("0", One(kCadastreLid, "SELECT COUNT(*) FROM Floors WHERE LENGTH(FL_Graph) > 0"));
   EXPECT_FALSE(doc_->Map.GetLayer(20)->Get_InRedaction());
 }
@@ -400,7 +402,7 @@ TEST_F(Cad4ImportTest, TheWritersTestMapImportsWithItsReports) {
   EXPECT_EQ((std::vector<std::string>{"S Няма графични данни за този имот.", "S Няма графични данни за този имот.",
                                       "S Няма данни за сградата на тази етажна схема."}),
             reports);
-  EXPECT_EQ(nullptr, doc_->SDObjects[20]);
+  EXPECT_FALSE(SchemeBound());
 }
 
 // The code maps over the target and the history database: each database keeps its own identifier.
@@ -488,7 +490,7 @@ protected:
   void ExpectAsBefore() {
     EXPECT_TRUE(before_ == import_test::Snapshot(*doc_, {kCadastreLid}));
     import_test::ExpectReleased(*doc_, kCadastreLid);
-    EXPECT_EQ(nullptr, doc_->SDObjects[20]);
+    EXPECT_FALSE(SchemeBound());
   }
 
   std::string path_;
