@@ -21,7 +21,7 @@
 #include "app/import/import_rules.h"
 #include "app/import/import_run.h"
 #include "app/import/polygon_area_hook.h"
-#include "app/semantic/dmh_cadaster.h"
+#include "app/import/sem_common_import.h"
 #include "app/semantic/imot_number.h"
 #include "app/semantic/regulation_records.h"
 #include "app/semantic/sd_cadaster.h"
@@ -133,12 +133,24 @@ public:
     OpenedLayers.Add(layer->LID);
     layer->DirectWrite = 1;
     layer->BeginRedaction(kTargetQuad, kImportRedaction);
-    CurrentChains = layer->Get_CH();
-    CurrentPolygons = layer->Get_PG();
-    CurrentSymbols = static_cast<TPrimitiveSB*>(layer->Get_Prim(prim_kind::Symbol));
-    CurrentTexts = static_cast<TPrimitiveTX*>(layer->Get_Prim(prim_kind::Text));
-    CurrentPoints = static_cast<TPrimitiveGS*>(layer->Get_Prim(prim_kind::GeoPoint));
+    TakeKindObjects();
     TMap::GetMaxUOIndexes(layer, MaxUserIndex);
+  }
+
+  // The five kind objects of the current layer, taken (again) from it.
+  void TakeKindObjects() {
+    CurrentChains = CurrentLayer->Get_CH();
+    CurrentPolygons = CurrentLayer->Get_PG();
+    CurrentSymbols = static_cast<TPrimitiveSB*>(CurrentLayer->Get_Prim(prim_kind::Symbol));
+    CurrentTexts = static_cast<TPrimitiveTX*>(CurrentLayer->Get_Prim(prim_kind::Text));
+    CurrentPoints = static_cast<TPrimitiveGS*>(CurrentLayer->Get_Prim(prim_kind::GeoPoint));
+  }
+  void DropKindObjects() {
+    CurrentChains = nullptr;
+    CurrentTexts = nullptr;
+    CurrentPoints = nullptr;
+    CurrentSymbols = nullptr;
+    CurrentPolygons = nullptr;
   }
 
   // A layer written outside the layer blocks (history, project, auxiliary); null, reported, when
@@ -406,13 +418,7 @@ protected:
     }
     if (!layer) return;
     const int reduced = import_rules::ReducedLineClass(lineClass);
-    if (reduced < import_rules::kFirstLineClass || reduced > import_rules::kLastLineClass) {
-      RefusedLines.Add(number, 1);
-      GraphError(CurrentLayer->LID,
-                 "Невалиден клас на линия с номер " + std::to_string(number) + " и клас  " + std::to_string(reduced),
-                 kWarningSeverity);
-      return;
-    }
+    if (LineClassRefused(number, reduced)) return;
     if (!ImportFilter->ClassPasses(reduced)) return;
     code = CheckedUserIndex(prim_kind::Chain, code, import_rules::kLineKind);
     if (layerName == import_rules::kShemiName && code == kSchemeFrameLine && reduced == 0) return;
@@ -500,6 +506,16 @@ protected:
     Run.Commit(*Map);
   }
 
+  // A line of a class outside 0 to 4 is reported and marked, so that no contour it closes is made.
+  bool LineClassRefused(int number, int lineClass) {
+    if (lineClass >= import_rules::kFirstLineClass && lineClass <= import_rules::kLastLineClass) return false;
+    RefusedLines.Add(number, 1);
+    GraphError(CurrentLayer->LID,
+               "Невалиден клас на линия с номер " + std::to_string(number) + " и клас  " + std::to_string(lineClass),
+               kWarningSeverity);
+    return true;
+  }
+
   // Reports at the reader's current line and column.
   void GraphError(int layer, const std::string& text, int severity) {
     if (Errors) Errors->AddGraphError(this->CurrentLine(), this->CurrentColumn(), layer, text, severity);
@@ -516,7 +532,6 @@ protected:
 
   CImportRun Run;
 
-private:
   struct Placed {
     TPrimitivePG* polygons = nullptr;
     int info = 0;
@@ -541,11 +556,7 @@ private:
 
   void ForgetCurrentLayer() {
     CurrentLayer = nullptr;
-    CurrentChains = nullptr;
-    CurrentTexts = nullptr;
-    CurrentPoints = nullptr;
-    CurrentSymbols = nullptr;
-    CurrentPolygons = nullptr;
+    DropKindObjects();
     std::fill(std::begin(MaxUserIndex), std::end(MaxUserIndex), 0);
   }
 
@@ -834,11 +845,12 @@ private:
     }
   }
 
+private:
   bool stopped_ = false;
 };
 
 // The semantic import between the engine and the mappings of the formats with cadastral registers:
-// the private data modules of the cadastral databases and the code maps of the common tables.
+// the code maps of the common tables over the cadastral databases the import writes.
 template <class TReader>
 class CSemCommonImport : public CCommonImport<TReader> {
   using Engine = CCommonImport<TReader>;
@@ -849,33 +861,35 @@ public:
                    bool rotateEntranceArrows, bool newMapMode, bool duplicateLinesToAuxiliary)
       : Engine(fileName, progress, errors, document, cadLayerId, importFilter, intersectLines, rotateEntranceArrows,
                newMapMode, duplicateLinesToAuxiliary),
-        CadasterData(DataOf(this->TargetCadaster)) {}
+        Nomenclature(this->TargetCadaster, [this](const std::string& text, int severity) {
+          this->SemError(text, severity);
+        }) {}
 
   TLayer* OpenHistoryLayer() override {
     TLayer* layer = Engine::OpenHistoryLayer();
-    if (layer && !HistoryData) HistoryData = DataOf(this->HistoryCadaster);
+    if (layer) Nomenclature.Attach(CSemNomenclature::kHistory, this->HistoryCadaster);
     return layer;
   }
   // Hides the engine's plain opener, which its own lines use.
   virtual TLayer* OpenProjectLayer() {
     TLayer* layer = Engine::OpenProjectLayer();
-    if (layer && !ProjectData) ProjectData = DataOf(this->ProjectCadaster);
+    if (layer) Nomenclature.Attach(CSemNomenclature::kProject, this->ProjectCadaster);
     return layer;
   }
 
-  std::unique_ptr<DMH_Cadaster> CadasterData;  // none when the target layer has no cadastre
-  std::unique_ptr<DMH_Cadaster> HistoryData;
-  std::unique_ptr<DMH_Cadaster> ProjectData;
-  CHashStorage<int, std::string> PersonsByName{Engine::kSmallLookup};
-  CHashStorage<int, int> StreetIds{Engine::kLargeLookup};
-  CHashStorage<int, int> LocalityIds{Engine::kLargeLookup};
-  CHashStorage<int, int> PublisherIds{Engine::kLargeLookup};
-  CHashStorage<int, std::string> PublishersByName{Engine::kSmallLookup};
-
-private:
-  static std::unique_ptr<DMH_Cadaster> DataOf(CSDCadaster* cadastre) {
-    return cadastre ? std::make_unique<DMH_Cadaster>(cadastre, nullptr) : nullptr;
+  void ImportUlica(int code, const std::string& type, const std::string& name, int ekatte, const std::string& grao) {
+    Nomenclature.ImportUlica(code, type, name, ekatte, grao, this->Ekatte);
   }
+  // An ekatte of 0 is the file's.
+  std::int32_t GetUlicaId(int code, int ekatte) {
+    return Nomenclature.GetUlicaId(code, ekatte != 0 ? ekatte : this->Ekatte);
+  }
+  std::int32_t GetMestnostId(int code) { return Nomenclature.GetMestnostId(code, this->Ekatte); }
+  std::int32_t GetIzdatelId(int code) { return Nomenclature.GetIzdatelId(code, this->Ekatte); }
+  std::int32_t GetPersonId(const std::string& egn) { return Nomenclature.GetPersonId(egn); }
+
+  CSemNomenclature Nomenclature;
+  CHashStorage<int, std::string> PublishersByName{Engine::kSmallLookup};
 };
 
 extern template class CCommonImport<formatbank::TZEMReader>;

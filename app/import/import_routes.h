@@ -11,10 +11,12 @@
 namespace formatbank {
 class TZEMReader;
 class TCAD2Reader;
+class TCAD4Reader;
 }  // namespace formatbank
 
 // How the header's settlement code, the C records and the T records arrive.
-enum class SettlementRoute { EKATTE, EKNM };
+// EKATTE and EKNM: the reader declares both, the file's header gives one of them.
+enum class SettlementRoute { EKATTE, EKNM, EKATTEAndEKNM };
 enum class ContourRoute { Generic32, Number64 };  // Generic32: the number is widened by sign extension
 enum class TextRoute { Generic, Wide64 };
 
@@ -33,6 +35,13 @@ struct ImportRoutes<formatbank::TCAD2Reader> {
   static constexpr SettlementRoute kSettlement = SettlementRoute::EKATTE;
   static constexpr ContourRoute kContour = ContourRoute::Number64;
   static constexpr TextRoute kText = TextRoute::Wide64;
+};
+
+template <>
+struct ImportRoutes<formatbank::TCAD4Reader> {
+  static constexpr SettlementRoute kSettlement = SettlementRoute::EKATTEAndEKNM;
+  static constexpr ContourRoute kContour = ContourRoute::Generic32;
+  static constexpr TextRoute kText = TextRoute::Generic;
 };
 
 // What a reader's callback class declares, read from inside a class derived from it (its
@@ -57,8 +66,8 @@ template <class TReader>
 constexpr bool RoutesMatchReader() {
   using Routes = ImportRoutes<TReader>;
   using Declared = ReaderCallbacks<TReader>;
-  return Declared::kEKATTE == (Routes::kSettlement == SettlementRoute::EKATTE) &&
-         Declared::kEKNM == (Routes::kSettlement == SettlementRoute::EKNM) &&
+  return Declared::kEKATTE == (Routes::kSettlement != SettlementRoute::EKNM) &&
+         Declared::kEKNM == (Routes::kSettlement != SettlementRoute::EKATTE) &&
          Declared::kNumber64 == (Routes::kContour == ContourRoute::Number64) &&
          Declared::kWideText == (Routes::kText == TextRoute::Wide64);
 }

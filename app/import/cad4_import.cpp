@@ -1,0 +1,350 @@
+#include "app/import/cad4_import.h"
+
+#include <memory>
+
+#include "app/import/cad4_import_rules.h"
+#include "app/shell/helpers/text_alignment.h"
+#include "layerstore/day_number.h"
+#include "platform/db/query.h"
+
+template class CCommonImport<formatbank::TCAD4Reader>;
+template class CSemCommonImport<formatbank::TCAD4Reader>;
+
+namespace {
+
+constexpr int kFloorLid = 20;
+constexpr TQuadWindow kFloorQuad{-2147483646, -2147483646, 2147483646, 2147483646};
+
+}  // namespace
+
+// A line or contour that died in the past is made while its layer shows that day, so that it
+// meets what lived then; the layer shows its own day again however the record ends.
+class CCAD4Import::PastView {
+public:
+  PastView(CCAD4Import& import, TDateTime death)
+      : import_(import), active_(death != formatbank::kNullDate && death.value < day_number::Now()) {
+    if (!active_) return;
+    TLayer& layer = *import_.CurrentLayer;
+    previous_ = layer.Get_ActiveDate();
+    layer.ClosePrimTables();
+    layer.Set_ActiveDate(death.value);
+    import_.TakeKindObjects();
+  }
+  ~PastView() {
+    if (!active_) return;
+    TLayer& layer = *import_.CurrentLayer;
+    layer.ClosePrimTables();
+    layer.Set_ActiveDate(previous_);
+    import_.TakeKindObjects();
+  }
+  PastView(const PastView&) = delete;
+  PastView& operator=(const PastView&) = delete;
+
+private:
+  CCAD4Import& import_;
+  const bool active_;
+  ::TDateTime previous_ = 0;
+};
+
+CCAD4Import::CCAD4Import(const std::string& fileName, TProgressMngrBase* progress,
+                         formatbank::TErrorMngrBase2* errors, CMapDocument* document, int cadLayerId,
+                         TImportFilters* importFilter, bool intersectLines, bool rotateEntranceArrows,
+                         bool newMapMode, bool duplicateLinesToAuxiliary)
+    : Base(fileName, progress, errors, document, cadLayerId, importFilter, intersectLines, rotateEntranceArrows,
+           newMapMode, duplicateLinesToAuxiliary) {
+  if (!newMapMode) LoadExistingImoti();
+}
+
+CCAD4Import::~CCAD4Import() {
+  // A run ended by an exception inside a floor block leaves no scheme bound to the document.
+  if (OpenScheme) Document->SDObjects[kFloorLid].reset();
+}
+
+bool CCAD4Import::ParseImotIdent(const std::string& text, std::int32_t& district, std::int32_t& property,
+                                 std::int32_t& building, std::int32_t& object) {
+  return cad4_rules::ParseImotIdent(text, district, property, building, object);
+}
+
+void CCAD4Import::LoadExistingImoti() {
+  if (!TargetCadaster) return;
+  db::Query rows(TargetCadaster->Database, "SELECT ID, GR_ID, EKNM, IDENTM, IDENTI, IDENTN, IDENTA FROM IMOTI");
+  rows.open();
+  for (bool row = rows.first(); row; row = rows.next()) {
+    TSDImotBaseData number;
+    number.eknm = static_cast<std::int32_t>(rows.field(2).asInt());
+    number.identm = static_cast<std::int32_t>(rows.field(3).asInt());
+    number.identi = static_cast<std::int32_t>(rows.field(4).asInt());
+    number.identn = static_cast<std::int32_t>(rows.field(5).asInt());
+    number.identa = static_cast<std::int32_t>(rows.field(6).asInt());
+    ImotByIdent.Add(ImotNumber::ImotNumberToStr(number), {static_cast<std::int32_t>(rows.field(0).asInt()),
+                                                          static_cast<std::int32_t>(rows.field(1).asInt()), 0});
+  }
+}
+
+// --- graphic records ------------------------------------------------------------------------------
+
+bool CCAD4Import::RecordAdmitted(int kindFlag, const std::string& layerName) const {
+  if (!CurrentLayer || !Admitted(kindFlag, layerName)) return false;
+  return layerName != import_rules::kShemiName || ImportFilter->Cadaster;
+}
+
+void CCAD4Import::GiveDates(TPrimitive* kind, int info, TDateTime birth, TDateTime death) {
+  if (birth == formatbank::kNullDate && death == formatbank::kNullDate) return;
+  TLayer& layer = *CurrentLayer;
+  const int directWrite = layer.DirectWrite;
+  layer.DirectWrite = 1;
+  try {
+    layer.BeginUpdate();
+    if (!kind->FindRecord(info)) throw Exception("примитивът не е намерен");
+    kind->ModifyRecord();
+    if (birth != formatbank::kNullDate) kind->Set_BirthDate(birth.value);
+    if (death != formatbank::kNullDate) kind->Set_DeathDate(death.value);
+    kind->PostRecord(true, false);
+    layer.ApplyUpdate();
+  } catch (const std::exception& e) {
+    try {
+      kind->PostRecord(false, true);
+      layer.CancelUpdate();
+    } catch (const std::exception&) {
+      // The row keeps what it had before the dates.
+    }
+    GraphError(layer.LID, std::string("Датите на примитива не са записани: ") + e.what(), kWarningSeverity);
+  }
+  layer.DirectWrite = directWrite;
+}
+
+void CCAD4Import::PutPOINT(int code, int number, double first, double second, double height, int symbolClass,
+                           double mx, double my, int heightClass, double mh, int mst, int msg, int sgn, int cen,
+                           const std::string& ono, TDateTime birth, TDateTime death, const std::string& layerName) {
+  if (!RecordAdmitted(TImportFilters::kPoints, layerName) || !CurrentPoints || CurrentLayer->LID == kFloorLid) return;
+  code = CheckedUserIndex(prim_kind::GeoPoint, code, import_rules::kPointKind);
+  const TGeoPoint point{first + ReferenceX, second + ReferenceY, height};
+  const TLocalArray<unsigned int, 0> noVisiblePoints;
+  int info = 0;
+  if (!Generated(GS_Generate(CurrentPoints, &info, code, &point, static_cast<std::uint8_t>(symbolClass),
+                             static_cast<std::uint8_t>(heightClass), &noVisiblePoints),
+                 CurrentLayer->LID))
+    return;
+  PointLabelLists[CurrentLayer->LID].push_back(info);
+  PrimitiveCreated = true;
+  GiveDates(CurrentPoints, info, birth, death);
+  // The regulation database keeps no register of geodetic points; the forestry one neither.
+  if (layerName != import_rules::kCadasterName || !TargetCadaster) return;
+  TSDGeosetData row;
+  row.userindex = code;
+  row.nomer = import_rules::GeosetNumber(number);
+  row.mx = cad4_rules::RealOrNull(mx);
+  row.my = cad4_rules::RealOrNull(my);
+  row.mh = cad4_rules::RealOrNull(mh);
+  row.mst = cad4_rules::IntOrNull(mst);
+  row.msg = cad4_rules::IntOrNull(msg);
+  row.sgn = cad4_rules::IntOrNull(sgn);
+  row.cen = cen == 1;
+  row.ono = ono;
+  MikToWin(row.ono);
+  try {
+    TargetCadaster->Geosets().AddGeoset(row, info);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+void CCAD4Import::PutLINE(int code, int number, int lineClass, TDateTime birth, TDateTime death, double,
+                          const formatbank::CAD4LinePoint* points, int pointCount, const std::string& layerName) {
+  if (!RecordAdmitted(TImportFilters::kLines, layerName) || !CurrentChains) return;
+  if (LineClassRefused(number, lineClass) || !ImportFilter->ClassPasses(lineClass)) return;
+  code = CheckedUserIndex(prim_kind::Chain, code, import_rules::kLineKind);
+  if (layerName == import_rules::kShemiName && code == kSchemeFrameLine && lineClass == 0) return;
+  const int chainType = lineClass == 0 ? LineClassFromUserObject(code) : lineClass;
+  std::vector<PlanePnt_st> vertices(static_cast<std::size_t>(std::max(pointCount, 0)));
+  for (std::size_t i = 0; i < vertices.size(); ++i)
+    vertices[i] = {points[i].X + ReferenceX, points[i].Y + ReferenceY};
+  const auto write = [&](TPrimitiveCH* chains, double tolerance, std::uint32_t** made, std::int32_t* count) {
+    return CH_Generate(chains, static_cast<std::int16_t>(code), static_cast<std::uint8_t>(chainType),
+                       vertices.data(), nullptr, pointCount, IntersectLines, true, tolerance, made, count);
+  };
+  const PastView view(*this, death);
+  std::uint32_t* made = nullptr;
+  std::int32_t count = 0;
+  const int result = write(CurrentChains, CurrentLayer->Get_DistanceEps(), &made, &count);
+  const std::unique_ptr<std::uint32_t[]> owned(made);
+  if (Generated(result, CurrentLayer->LID)) {
+    for (std::int32_t i = 0; i < count; ++i) GiveDates(CurrentChains, static_cast<int>(made[i]), birth, death);
+    return;
+  }
+  if (result != engine_error::kDuplicateLine || !DuplicateLinesToAuxiliary) return;
+  if (TLayer* auxiliary = OpenAuxiliaryLayer())
+    write(auxiliary->Get_CH(), auxiliary->Get_DistanceEps(), nullptr, nullptr);
+}
+
+void CCAD4Import::PutSIGN(int code, int, double first, double second, double angle, float, TDateTime birth,
+                          TDateTime death, const std::string& layerName) {
+  if (!RecordAdmitted(TImportFilters::kSigns, layerName) || !CurrentSymbols) return;
+  code = CheckedUserIndex(prim_kind::Symbol, code, import_rules::kSignKind);
+  const TUPoint at{first + ReferenceX, second + ReferenceY};
+  double rotation = import_rules::RotationFromGrads(angle);
+  if (code == kEntranceArrow && RotateEntranceArrows) rotation -= kQuarterTurn;
+  int info = 0;
+  if (Generated(SB_Generate(CurrentSymbols, &info, code, &at, rotation, kSignAlignment), CurrentLayer->LID))
+    GiveDates(CurrentSymbols, info, birth, death);
+}
+
+void CCAD4Import::PutCONTUR(int type, const std::string& ident, double first, double second, TDateTime birth,
+                            TDateTime death, const int* lines, int lineCount, const std::string& layerName) {
+  if (!RecordAdmitted(TImportFilters::kContures, layerName)) return;
+  int userIndex = 0;
+  if (!ContourAdmitted(type, lines, lineCount, layerName, ident, userIndex)) return;
+  const PastView view(*this, death);
+  const TUPoint at{first + ReferenceX, second + ReferenceY};
+  int info = 0;
+  if (!Generated(PG_Generate(CurrentPolygons, &info, userIndex, &at, static_cast<char>(type)), CurrentLayer->LID))
+    return;
+  const bool listed = CurrentLayer->LID != kFloorLid;
+  if (listed) {
+    PolygonLabelLists[CurrentLayer->LID].push_back(info);
+    PrimitiveCreated = true;
+  }
+  GiveDates(CurrentPolygons, info, birth, death);
+  try {
+    LinkContour(type, ident, layerName, info);
+  } catch (const std::exception& e) {
+    // The polygon goes with its row: the tables find no polygon without a record.
+    if (CurrentPolygons->FindRecord(info)) PG_Delete(CurrentPolygons);
+    if (listed) PolygonLabelLists[CurrentLayer->LID].pop_back();
+    SemError(e.what());
+  }
+}
+
+void CCAD4Import::LinkContour(int type, const std::string& ident, const std::string& layerName, int info) {
+  const import_rules::LayerBlock block = import_rules::BlockOf(layerName);
+  if (block == import_rules::LayerBlock::Leso) NumberPlaceholdersAfterExisting();
+  if (block == import_rules::LayerBlock::Cadaster || block == import_rules::LayerBlock::Shemi) {
+    std::int32_t district = 0, property = 0, building = 0, object = 0;
+    if (!ParseImotIdent(ident, district, property, building, object))
+      throw ESemanticData("Невалиден кадастрален номер.");
+  }
+  IdentSemantic(type, ident, layerName, info);
+}
+
+// The placeholders of the forestry database are numbered on from the largest it holds, so that a
+// second import never meets one of the first.
+void CCAD4Import::NumberPlaceholdersAfterExisting() {
+  if (PlaceholdersNumbered || !Leso) return;
+  PlaceholdersNumbered = true;
+  db::Query largest(Leso->Database, "SELECT MAX(OTDEL) FROM PODOTDELI WHERE DL = ' ' AND PODOTDEL = ' '");
+  largest.open();
+  if (largest.first() && !largest.field(0).isNull())
+    ForestCounterIdent = std::max(ForestCounterIdent, static_cast<int>(largest.field(0).asInt()) + 1);
+}
+
+void CCAD4Import::PutTEXT(int code, int, double first, double second, float, TDateTime birth, TDateTime death,
+                          double angle, const std::string& alignment, const std::string& text, const std::string&,
+                          const std::string&, const std::string&, const std::string&, const std::string& layerName) {
+  if (!RecordAdmitted(TImportFilters::kTexts, layerName) || !CurrentTexts || text.empty()) return;
+  code = CheckedUserIndex(prim_kind::Text, code, import_rules::kTextKind);
+  const TUPoint at{first + ReferenceX, second + ReferenceY};
+  const double rotation = angle == kMissingInt ? 0.0 : import_rules::RotationFromGrads(angle);
+  std::string converted = text;
+  MikToWin(converted);
+  if (PrimitiveCreated) {
+    // A point or polygon written since leaves the text table's cursor where it cannot insert.
+    CurrentLayer->ClosePrimTable(prim_kind::Text);
+    CurrentTexts = static_cast<TPrimitiveTX*>(CurrentLayer->Get_Prim(prim_kind::Text));
+    PrimitiveCreated = false;
+  }
+  int info = 0;
+  if (Generated(TX_Generate(CurrentTexts, &info, code, &at, converted.c_str(), rotation, StrToAlign(alignment),
+                            kNoDecoration),
+                CurrentLayer->LID))
+    GiveDates(CurrentTexts, info, birth, death);
+}
+
+// --- floor blocks ---------------------------------------------------------------------------------
+
+void CCAD4Import::PutET(int floor, const std::string& building) {
+  if (!CurrentLayer) return;
+  DropKindObjects();
+  constexpr const char* kNoBuilding = "Няма данни за сградата на тази етажна схема.";
+  const std::string ident = import_rules::TrimmedIdent(building);
+  std::int32_t buildingId = ImotByIdent.Find(ident)->ID;
+  if (buildingId < 1) {
+    TSDImotBaseData number;
+    number.eknm = Document->EKNM;
+    // A building whose number does not parse is as unknown as one that is not found.
+    const bool parsed = ParseImotIdent(ident, number.identm, number.identi, number.identn, number.identa);
+    if (NewMapMode || !parsed || !TargetCadaster || !TargetCadaster->Imoti().FindImotByNumber(number, buildingId) ||
+        buildingId < 1) {
+      SemError(kNoBuilding);
+      return;
+    }
+  }
+  TLayer& layer = *CurrentLayer;
+  layer.DirectWrite = 1;
+  layer.BeginRedaction(kFloorQuad, kImportRedaction);
+  TakeKindObjects();
+  TSDFloorData record;
+  record.ImotID = buildingId;
+  record.Etaj = floor;
+  record.Name = "Етаж " + std::to_string(floor);
+  record.BegDate = OptionalDate(day_number::Now());
+  std::int32_t floorId = 0;
+  try {
+    floorId = TargetCadaster->Floors().AddFloor(record, true, false);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+  if (floorId < 1) return;
+  auto scheme = std::make_unique<CSDFloorsObject>(kFloorLid, buildingId, floorId, *Map, *TargetCadaster, nullptr,
+                                                  nullptr);
+  OpenScheme = scheme.get();
+  FloorsObject = OpenScheme;
+  if (Document->SDObjects.size() <= kFloorLid) Document->SDObjects.resize(kFloorLid + 1);
+  Document->SDObjects[kFloorLid] = std::move(scheme);
+  Document->SetCurrentLayer(kFloorLid, true);
+}
+
+void CCAD4Import::PutENDET() {
+  if (!CurrentLayer) return;
+  CloseFloorBlock(*CurrentLayer, true);
+}
+
+// Ends the open floor block: formed and saved into its floor record when kept, the scratch layer
+// emptied and let go, the scheme unbound from the document.
+void CCAD4Import::CloseFloorBlock(TLayer& layer, bool keep) {
+  if (keep && layer.Get_InRedaction()) {
+    CPolygonFormer former(progress_, Errors);
+    former.SetPolygonFormed([this](TPrimitivePG* polygon) {
+      try {
+        OnPolygonFormed(polygon);
+      } catch (const polygon_area_hook::EWrongDatabase&) {
+        // A scheme's apartments take their areas from the scheme, not from a register.
+      }
+    });
+    former.FormPolygons(layer.Get_PG(), TLayer::QuadToWind(kFloorQuad));
+  }
+  if (layer.Get_InUpdate()) layer.ApplyUpdate();
+  if (layer.Get_InRedaction()) {
+    if (keep)
+      layer.ApplyRedaction();
+    else
+      layer.CancelRedaction();
+  }
+  if (keep && OpenScheme && !OpenScheme->SaveScheme()) SemError("Етажната схема не е записана.");
+  layer.ClearLayer();
+  layer.ClosePrimTables();
+  layer.DirectWrite = 0;
+  DropKindObjects();
+  if (OpenScheme) Document->SDObjects[kFloorLid].reset();
+  OpenScheme = nullptr;
+  FloorsObject = nullptr;
+}
+
+// --- the end of the import ------------------------------------------------------------------------
+
+void CCAD4Import::PostProcess() {
+  // A stop inside a floor block, or a block without its end: the scheme is dropped unsaved.
+  if (OpenScheme)
+    if (TLayer* floors = Map->GetLayer(kFloorLid)) CloseFloorBlock(*floors, false);
+  if (!StopRequested()) ApplyAddresses();
+  Base::PostProcess();
+}

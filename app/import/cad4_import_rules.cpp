@@ -1,0 +1,77 @@
+#include "app/import/cad4_import_rules.h"
+
+#include <charconv>
+#include <limits>
+
+#include "app/import/import_rules.h"
+#include "app/shell/helpers/roman_numerals.h"
+#include "formatbank/date_time.h"
+#include "utils/missing_values.h"
+
+namespace cad4_rules {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr std::size_t kMaxPartDigits = 10;
+
+}  // namespace
+
+bool ParseImotIdent(std::string_view text, std::int32_t& district, std::int32_t& property, std::int32_t& building,
+                    std::int32_t& object) {
+  district = property = building = object = 0;
+  std::int32_t* const parts[] = {&district, &property, &building, &object};
+  std::size_t i = 0;
+  while (i < text.size() && !IsDigit(text[i])) ++i;
+  if (i == text.size()) return false;
+  for (std::size_t part = 0; part < std::size(parts); ++part) {
+    if (part > 0) {
+      while (i < text.size() && text[i] != '.') ++i;
+      if (i == text.size()) return true;
+      ++i;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && IsDigit(text[i]) && i - start <= kMaxPartDigits) ++i;
+    const std::size_t digits = i - start;
+    if (digits == 0 || digits > kMaxPartDigits) return false;
+    long long value = 0;
+    std::from_chars(text.data() + start, text.data() + i, value);
+    if (value > std::numeric_limits<std::int32_t>::max()) return false;
+    *parts[part] = static_cast<std::int32_t>(value);
+  }
+  return true;
+}
+
+std::int32_t IntOrZero(int value) { return value == kMissingInt ? 0 : value; }
+double RealOrZero(double value) { return value == kMissingReal ? 0.0 : value; }
+
+OptionalInt IntOrNull(int value) { return value == kMissingInt ? OptionalInt() : OptionalInt(value); }
+OptionalDouble RealOrNull(double value) { return value == kMissingReal ? OptionalDouble() : OptionalDouble(value); }
+OptionalDate DateOrNull(formatbank::TDateTime value) {
+  return value == formatbank::kNullDate ? OptionalDate() : OptionalDate(value.value);
+}
+
+OptionalInt WholeNumber(std::string_view text) {
+  const std::string trimmed = import_rules::TrimmedIdent(std::string(text));
+  std::int32_t value = 0;
+  const char* end = trimmed.data() + trimmed.size();
+  const auto [stop, error] = std::from_chars(trimmed.data(), end, value);
+  if (trimmed.empty() || error != std::errc() || stop != end) return {};
+  return value;
+}
+
+OptionalInt RomanNumber(std::string_view text) {
+  const int value = RomanToInt(text);
+  return value == 0 ? OptionalInt() : OptionalInt(value);
+}
+
+double YearDate(int year) {
+  if (year == kMissingInt) return 0;
+  const auto date = formatbank::EncodeDate(year, 1, 1);
+  return date ? date->value : 0;
+}
+
+std::string AddressNumber(std::string text) { return text == "0" ? std::string() : text; }
+
+}  // namespace cad4_rules

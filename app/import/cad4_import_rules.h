@@ -1,0 +1,36 @@
+// The rules of the CAD4 import that need no map: the cadastral identifier of a row, and how the
+// columns of the property tables become fields (the reader's missing values as 0 or null).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/semantic/imot_records.h"
+#include "formatbank/fbank_typedefs.h"
+
+namespace cad4_rules {
+
+// Two to four dotted decimal parts, leading non-digits skipped, anything between a part and the
+// next dot ignored; parts the text does not reach are 0. False when the text has no digit, or a
+// part it reaches has no digit, more than 10 digits or a value beyond 32 bits.
+bool ParseImotIdent(std::string_view text, std::int32_t& district, std::int32_t& property, std::int32_t& building,
+                    std::int32_t& object);
+
+// The reader's missing integer (or real) as 0.
+std::int32_t IntOrZero(int value);
+double RealOrZero(double value);
+// The reader's missing values as null.
+OptionalInt IntOrNull(int value);
+OptionalDouble RealOrNull(double value);
+OptionalDate DateOrNull(formatbank::TDateTime value);
+// A whole decimal text (blanks around it allowed) as a number; null otherwise.
+OptionalInt WholeNumber(std::string_view text);
+// A Roman numeral; null for an empty text or one that is not a numeral.
+OptionalInt RomanNumber(std::string_view text);
+// 1 January of the year as a day number; 0 for a missing year or one that makes no date.
+double YearDate(int year);
+// An address number: "0" stands for none.
+std::string AddressNumber(std::string text);
+
+}  // namespace cad4_rules

@@ -1,0 +1,410 @@
+// The table rows of a CAD4 file: properties, nomenclature, addresses, documents, orders,
+// restrictions and easements.
+#include <cstdio>
+
+#include "app/import/cad4_import.h"
+#include "app/import/cad4_import_rules.h"
+#include "layerstore/day_number.h"
+#include "platform/db/table.h"
+
+namespace {
+
+constexpr const char* kPlaceholderNumber = "<nnn>";
+
+std::string FromMik(std::string text) {
+  MikToWin(text);
+  return text;
+}
+
+std::int32_t DictionaryEntry(std::int32_t id) { return id != 0 ? id : kNoDictionaryEntry; }
+
+std::string PlaceholderWarning(const char* what, int code, const std::string& message) {
+  char text[512];
+  std::snprintf(text, sizeof text, "Грешка при въвеждане на %s %d - %s", what, code, message.c_str());
+  return text;
+}
+
+}  // namespace
+
+// --- properties ------------------------------------------------------------------------------------
+
+TImotLookupData* CCAD4Import::PolygonEntry(const std::string& ident, const char* noGraphics, const char* badGraphics) {
+  TImotLookupData* entry = ImotByIdent.Find(import_rules::TrimmedIdent(ident));
+  if (entry == IdentLookup::EmptyItem()) {
+    SemError(noGraphics);
+    return nullptr;
+  }
+  if (entry->Info == 0) {
+    SemError(badGraphics);
+    return nullptr;
+  }
+  return entry;
+}
+
+// The number of a property table's identifier; false, reported, when it does not parse or is not
+// of the table's kind: no building or object part for land, a building part and no object part for
+// a building, an object part for a self-contained object.
+bool CCAD4Import::TableIdent(const std::string& ident, TSDImotBaseData& number, const std::string& table) {
+  if (!ParseImotIdent(ident, number.identm, number.identi, number.identn, number.identa)) {
+    SemError("Невалиден кадастрален номер.");
+    return false;
+  }
+  const bool ofKind = table == "POZEMLIMOTI" ? number.identn == 0 && number.identa == 0
+                      : table == "SGRADI"    ? number.identn != 0 && number.identa == 0
+                                             : number.identa != 0;
+  if (!ofKind) SemError("Невалиден кадастрален номер за таблица " + table + ".");
+  return ofKind;
+}
+
+const CAddressData* CCAD4Import::FindAddress(int code) const {
+  const auto found = AddressIndex.find(code);
+  return found == AddressIndex.end() ? nullptr : &Addresses[found->second];
+}
+
+template <class Record>
+void CCAD4Import::TakeAddress(Record& record, int code) {
+  record.ulic = kNoDictionaryEntry;
+  if (code == kMissingInt) return;
+  if (!AddressesSeen) {
+    AllImotiResolved = false;
+    return;
+  }
+  if (const CAddressData* address = FindAddress(code)) {
+    record.ulic = DictionaryEntry(address->street);
+    record.addrnum = address->number;
+    record.addrblok = address->block;
+    record.addrvhod = address->entrance;
+  }
+}
+
+void CCAD4Import::RememberAddress(std::int32_t id, int code) {
+  if (!AddressesSeen && code != kMissingInt) ImotAddressCodes.emplace(id, code);
+}
+
+std::int32_t CCAD4Import::EnsureImot(TImotLookupData& entry, TSDImotCommonData& record) {
+  if (entry.ID == 0) entry.ID = TargetCadaster->Imoti().AddImot(record, entry.Info);
+  // The table rows carry no area, and a rewrite stores the record's: it takes the row's own.
+  TSDImotBaseData stored;
+  TargetCadaster->Imoti().GetImotBase(entry.ID, stored);
+  record.grarea = stored.grarea;
+  return entry.ID;
+}
+
+void CCAD4Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD,
+                                 int MESTNOST, const std::string&, int ADDRCODE, const std::string& NOMER1,
+                                 const std::string& KVARTAL, const std::string& PARCEL, int, int, int CODZAP,
+                                 int ZACON, int KAT, int NVAST, bool VAVOD, TDateTime, TDateTime, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  TImotLookupData* entry =
+      PolygonEntry(IDENT, "Няма графични данни за този имот.", "Невалиден графичен идентификатор за имота.");
+  if (!entry) return;
+  TSDImotPozemlenData r;
+  if (!TableIdent(IDENT, r, "POZEMLIMOTI")) return;
+  try {
+    r.eknm = Ekatte;
+    r.vidt_n14 = cad4_rules::IntOrZero(VIDT);
+    r.vidt = cad4_rules::IntOrZero(VIDTOLD);
+    r.vids = cad4_rules::IntOrZero(VIDS);
+    r.ntp_n14 = cad4_rules::IntOrZero(NTP);
+    r.ntp = cad4_rules::IntOrZero(NTPOLD);
+    r.mestnost = DictionaryEntry(GetMestnostId(MESTNOST));
+    TakeAddress(r, ADDRCODE);
+    r.oldident = FromMik(NOMER1);
+    r.kvartal = cad4_rules::WholeNumber(KVARTAL);
+    r.parcel = cad4_rules::RomanNumber(PARCEL);
+    r.regdoc = CODZAP != 0 && CODZAP != kMissingInt ? GetZapovedId(CODZAP) : 0;
+    r.zakon = cad4_rules::IntOrZero(ZACON);
+    r.kat = cad4_rules::IntOrZero(KAT);
+    r.wtype = cad4_rules::IntOrZero(NVAST);
+    r.vavod = VAVOD;
+    const std::int32_t id = EnsureImot(*entry, r);
+    RememberAddress(id, ADDRCODE);
+    TargetCadaster->Imoti().EditImotPozemlen(id, r, false);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+void CCAD4Import::PutSGRADI(const std::string& IDENT, int VIDS, int CONST, int VFUNC, int, int GOD,
+                            const std::string&, const std::string&, int ET, int ET1, int BRPOM, int ADDRCODE, int LEGAL,
+                            const std::string&, TDateTime, TDateTime, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  TImotLookupData* entry =
+      PolygonEntry(IDENT, "Няма графични данни за тази сграда.", "Невалиден графичен идентификатор за сградата.");
+  if (!entry) return;
+  TSDImotSgradaData r;
+  if (!TableIdent(IDENT, r, "SGRADI")) return;
+  try {
+    r.eknm = Ekatte;
+    r.vids = cad4_rules::IntOrZero(VIDS);
+    r.constr = cad4_rules::IntOrZero(CONST);
+    r.func_n14 = cad4_rules::IntOrZero(VFUNC);
+    r.god = cad4_rules::YearDate(GOD);
+    r.et = cad4_rules::IntOrZero(ET);
+    r.et1 = cad4_rules::IntOrZero(ET1);
+    r.brpom = cad4_rules::IntOrZero(BRPOM);
+    r.legal = LEGAL;
+    r.mestnost = kNoDictionaryEntry;
+    TakeAddress(r, ADDRCODE);
+    const std::int32_t id = EnsureImot(*entry, r);
+    RememberAddress(id, ADDRCODE);
+    TargetCadaster->Imoti().EditImotSgrada(id, r, false);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+void CCAD4Import::PutAPARTS(const std::string& IDENT, const std::string&, int PREDN, int VIDS, const std::string&,
+                            int ADDRCODE, const std::string& ADDRET, const std::string& ADDRAP, double PLDOC, int BRET,
+                            const std::string& DOPS, TDateTime, TDateTime, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  TSDImotApData r;
+  if (!TableIdent(IDENT, r, "APARTS")) return;
+  try {
+    r.eknm = Ekatte;
+    const OptionalInt floor = cad4_rules::WholeNumber(FromMik(ADDRET));
+    r.addret = floor.IsEmpty() ? 0 : floor.Get();
+    r.addrap = FromMik(ADDRAP);
+    r.comment = FromMik(DOPS);
+    r.prednaz = PREDN;
+    r.vids = cad4_rules::IntOrZero(VIDS);
+    r.docarea = cad4_rules::RealOrZero(PLDOC);
+    r.bret = cad4_rules::IntOrZero(BRET);
+    r.mestnost = kNoDictionaryEntry;
+    TakeAddress(r, ADDRCODE);
+    const std::string ident = import_rules::TrimmedIdent(IDENT);
+    TImotLookupData* entry = ImotByIdent.Find(ident);
+    if (entry == IdentLookup::EmptyItem()) {
+      // A self-contained object has no polygon.
+      ImotByIdent.Add(ident, {TargetCadaster->Imoti().AddImot(r, 0), 0, 0});
+      entry = ImotByIdent.Find(ident);
+    }
+    const std::int32_t id = EnsureImot(*entry, r);
+    RememberAddress(id, ADDRCODE);
+    TargetCadaster->Imoti().EditImotAp(id, r, false);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+// --- nomenclature and addresses --------------------------------------------------------------------
+
+void CCAD4Import::PutULIC(int NULIC, const std::string& TYPE, const std::string& NAME, const std::string& EKATTE,
+                          const std::string& GRAO, TDateTime, TDateTime, int) {
+  if (!SemanticRows()) return;
+  const OptionalInt ekatte = cad4_rules::WholeNumber(EKATTE);
+  ImportUlica(NULIC, TYPE, NAME, ekatte.IsEmpty() ? 0 : ekatte.Get(), GRAO);
+}
+
+void CCAD4Import::PutMESTNOSTI(int MESTNOST, const std::string& NAME, TDateTime, TDateTime, int) {
+  if (SemanticRows()) Nomenclature.ImportNamed(CSemNomenclature::Named::Mestnost, MESTNOST, NAME, Ekatte);
+}
+
+void CCAD4Import::PutIZDATELI(int DOCIZD, const std::string& IME, TDateTime, TDateTime, int) {
+  if (SemanticRows()) Nomenclature.ImportNamed(CSemNomenclature::Named::Izdatel, DOCIZD, IME, Ekatte);
+}
+
+void CCAD4Import::PutADDRESS(int ADDRCODE, int PCOD, int NULIC, const std::string& ADDRNUM, const std::string&,
+                             const std::string& ADDRBLK, const std::string& ADDRWH, TDateTime, TDateTime, int) {
+  if (!SemanticRows()) return;
+  CAddressData address;
+  address.code = ADDRCODE;
+  address.postcode = cad4_rules::IntOrZero(PCOD);
+  try {
+    address.street = GetUlicaId(NULIC, 0);
+  } catch (const std::exception& e) {
+    SemError(e.what());
+  }
+  address.number = cad4_rules::AddressNumber(FromMik(ADDRNUM));
+  address.block = FromMik(ADDRBLK);
+  address.entrance = FromMik(ADDRWH);
+  AddressIndex.emplace(ADDRCODE, Addresses.size());
+  Addresses.push_back(std::move(address));
+  AddressesSeen = true;
+}
+
+void CCAD4Import::ApplyAddresses() {
+  if (progress_) {
+    progress_->SetMessage("Въвеждане на адреси");
+    progress_->SetProgress(0);
+  }
+  if (AllImotiResolved || !TargetCadaster) return;
+  db::Table imoti(TargetCadaster->Database, "IMOTI");
+  imoti.open();
+  if (progress_) progress_->SetInterval(0, imoti.recordCount());
+  int unwritten = 0;
+  for (bool row = imoti.first(); row; row = imoti.next()) {
+    const auto pending = ImotAddressCodes.find(static_cast<std::int32_t>(imoti.fieldByName("ID").asInt()));
+    const CAddressData* address = pending == ImotAddressCodes.end() ? nullptr : FindAddress(pending->second);
+    if (address) {
+      try {
+        imoti.edit();
+        if (address->street != 0)
+          imoti.fieldByName("ULIC").setInt(address->street);
+        else
+          imoti.fieldByName("ULIC").clear();
+        imoti.fieldByName("ADDRNUM").setString(address->number);
+        imoti.fieldByName("ADDRBLOK").setString(address->block);
+        imoti.fieldByName("ADDRVHOD").setString(address->entrance);
+        imoti.post();
+      } catch (const std::exception&) {
+        imoti.cancel();
+        ++unwritten;
+      }
+    }
+    if (!progress_) continue;
+    progress_->IncProgress(1);
+    if (progress_->IsStopped()) break;
+  }
+  imoti.close();
+  // The pass goes on past a row it cannot write, but says how many kept no address.
+  if (unwritten > 0)
+    SemError("Адресите на " + std::to_string(unwritten) + " имота не бяха записани.", kWarningSeverity);
+}
+
+// --- documents, orders, restrictions, easements ------------------------------------------------------
+
+std::int32_t CCAD4Import::GetDocId(int code) {
+  if (code == kMissingInt || !TargetCadaster) return 0;
+  if (const std::int32_t* known = DocIds.Find(code); known != DocIds.EmptyItem()) return *known;
+  TSDDocData record;
+  record.eknm = Ekatte;
+  record.doccod = code;
+  record.docnum = kPlaceholderNumber;
+  record.docdate = day_number::Now();
+  try {
+    const std::int32_t id = TargetCadaster->Docs().AddDoc(record);
+    DocIds.Add(code, id);
+    return id;
+  } catch (const ESemanticData& e) {
+    SemError(PlaceholderWarning("документ", code, e.Message()), kWarningSeverity);
+    return 0;
+  }
+}
+
+CCAD4Import::TOrderIds CCAD4Import::OrderIds(int code) {
+  if (code == kMissingInt || !TargetCadaster) return {};
+  if (const TOrderIds* known = ZapovedIds.Find(code); known != ZapovedIds.EmptyItem()) return *known;
+  TOrderIds ids;
+  const double now = day_number::Now();
+  try {
+    TSDCadZapovedData cadastre;
+    cadastre.eknm = Ekatte;
+    cadastre.zapcode = code;
+    cadastre.zapnum = kPlaceholderNumber;
+    cadastre.zapdate = now;
+    ids.cadastre = TargetCadaster->Zapovedi().AddZapoved(cadastre);
+    if (Regulacia) {
+      TSDZapovedData regulation;
+      regulation.eknm = Ekatte;
+      regulation.doccod = code;
+      regulation.docnum = kPlaceholderNumber;
+      regulation.regdate = now;
+      ids.regulation = Regulacia->Zapovedi().AddZapoved(regulation);
+    }
+  } catch (const ESemanticData& e) {
+    SemError(PlaceholderWarning("заповед", code, e.Message()), kWarningSeverity);
+    return ids;
+  }
+  ZapovedIds.Add(code, ids);
+  return ids;
+}
+
+std::int32_t CCAD4Import::GetZapovedId(int code) { return OrderIds(code).cadastre; }
+
+void CCAD4Import::PutDOCS(int DOCCOD, int DOCVID, const std::string& DOCNOM, TDateTime DOCDATE,
+                          const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL, int DOCIZD,
+                          TDateTime, TDateTime, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  try {
+    TSDDocData record;
+    record.eknm = Ekatte;
+    record.doccod = DOCCOD;
+    record.doctype = DOCVID;
+    record.docnum = FromMik(DOCNOM);
+    record.docdate = DOCDATE.value;
+    record.doctom = FromMik(DOCTOM);
+    record.docdelo = FromMik(DOCDEL);
+    record.docreg = FromMik(DOCREG);
+    record.regdate = DOCDATE.value;
+    record.izdatel = GetIzdatelId(DOCIZD);
+    TargetCadaster->Docs().EditDoc(GetDocId(DOCCOD), record);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+void CCAD4Import::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime DATAZAP, int IZDATEL, TDateTime,
+                              TDateTime, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  try {
+    const std::int32_t issuer = GetIzdatelId(IZDATEL);
+    const TOrderIds ids = OrderIds(CODZAP);
+    TSDCadZapovedData cadastre;
+    cadastre.eknm = Ekatte;
+    cadastre.zapcode = CODZAP;
+    cadastre.zapnum = FromMik(NOMZAP);
+    cadastre.zapdate = DATAZAP.value;
+    cadastre.izdatel = issuer;
+    TargetCadaster->Zapovedi().EditZapoved(ids.cadastre, cadastre);
+    if (!Regulacia) return;
+    TSDZapovedData regulation;
+    regulation.eknm = Ekatte;
+    regulation.doccod = CODZAP;
+    regulation.docnum = cadastre.zapnum;
+    regulation.regdate = DATAZAP.value;
+    regulation.izdatel = issuer;
+    Regulacia->Zapovedi().EditZapoved(ids.regulation, regulation);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+// The register row of a property that a restriction or easement hangs on; 0, reported, for none.
+std::int32_t CCAD4Import::EncumberedImot(const std::string& ident) {
+  const TImotLookupData* entry =
+      PolygonEntry(ident, "Няма графични данни за този имот.", "Невалиден графичен идентификатор за имота.");
+  if (!entry) return 0;
+  if (entry->ID == 0) SemError("Няма данни в регистъра за имот " + import_rules::TrimmedIdent(ident) + ".");
+  return entry->ID;
+}
+
+void CCAD4Import::PutOGRPIMO(const std::string& IDENT, int TYPE, int DOCCOD, int DOCCOD1, int STATUS,
+                             TDateTime BEG_DATE, TDateTime END_DATE, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  try {
+    TSDOgrData record;
+    record.imot_id = EncumberedImot(IDENT);
+    if (record.imot_id == 0) return;
+    record.ogrtype = cad4_rules::IntOrNull(TYPE);
+    record.regdate = cad4_rules::DateOrNull(BEG_DATE);
+    record.regdoc = GetDocId(DOCCOD);
+    record.enddate = cad4_rules::DateOrNull(END_DATE);
+    record.enddoc = DOCCOD1 != 0 ? GetDocId(DOCCOD1) : 0;
+    record.status = cad4_rules::IntOrNull(STATUS);
+    TargetCadaster->Ogr().AddOgr(record);
+  } catch (const std::exception& e) {
+    SemError(e.what());
+  }
+}
+
+void CCAD4Import::PutSERVITUTI(const std::string& IDENT1, const std::string& IDENT2, int TYPE, double AREA,
+                               double WIDTH, int DOCCOD, TDateTime BEG_DATE, TDateTime END_DATE, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  try {
+    TSDServData record;
+    record.imot_id = EncumberedImot(IDENT1);
+    if (record.imot_id == 0) return;
+    record.imot_id1 = EncumberedImot(IDENT2);
+    if (record.imot_id1 == 0) return;
+    record.servtype = cad4_rules::IntOrNull(TYPE);
+    record.regdate = cad4_rules::DateOrNull(BEG_DATE);
+    record.regdoc = GetDocId(DOCCOD);
+    record.enddate = cad4_rules::DateOrNull(END_DATE);
+    record.width = cad4_rules::RealOrNull(WIDTH);
+    record.area = cad4_rules::RealOrNull(AREA);
+    TargetCadaster->Servituti().AddServitut(record);
+  } catch (const std::exception& e) {
+    SemError(e.what());
+  }
+}

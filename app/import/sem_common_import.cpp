@@ -1,0 +1,217 @@
+#include "app/import/sem_common_import.h"
+
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include "app/import/import_rules.h"
+#include "app/semantic/dmh_cadaster.h"
+#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_persons.h"
+#include "app/semantic/semantic_error.h"
+#include "platform/db/db_error.h"
+#include "utils/mik.h"
+#include "utils/missing_values.h"
+
+namespace {
+
+constexpr int kWarning = 1, kError = 2;
+
+std::string Format(const char* format, long long value, const std::string& text = std::string()) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, format, value, text.c_str());
+  return buffer;
+}
+
+std::string Converted(const std::string& text) {
+  std::string converted = import_rules::TrimmedIdent(text);
+  MikToWin(converted);
+  return converted;
+}
+
+// The row of a code in one database's table, in edit mode: the mapped row, or a new one where the
+// code has none there yet.
+void OpenRow(db::Table& table, std::int32_t id, const char* missingFormat) {
+  if (id == 0) return table.append();
+  if (!table.locate({"ID"}, {db::Value(static_cast<long long>(id))}))
+    throw ESemanticData(Format(missingFormat, id));
+  table.edit();
+}
+
+}  // namespace
+
+CSemNomenclature::CSemNomenclature(CSDCadaster* target, Report report) : report_(std::move(report)) {
+  Attach(kTarget, target);
+}
+
+CSemNomenclature::~CSemNomenclature() = default;
+
+void CSemNomenclature::Attach(Base base, CSDCadaster* cadastre) {
+  Holder& holder = holders_[base];
+  if (holder.data || !cadastre) return;
+  holder.cadastre = cadastre;
+  holder.data = std::make_unique<DMH_Cadaster>(cadastre, nullptr);
+}
+
+template <class Each>
+void CSemNomenclature::ForEachHolder(Each&& each) {
+  for (int base = kTarget; base < kBases; ++base)
+    if (holders_[base].data) each(base, *holders_[base].data);
+}
+
+void CSemNomenclature::ImportUlica(int code, const std::string& type, const std::string& name, int ekatte,
+                                   const std::string& grao, int fileEkatte) {
+  if (!HasTarget()) return;
+  std::string street, prefix;
+  TNomenIds known;
+  try {
+    street = Converted(name);
+    prefix = Converted(type);
+    if (street.empty()) {
+      report_(Format("Празно име на улица с код %lld", code), kWarning);
+      street = "Незададено име";
+    }
+    known = *streets_.Find(code);
+  } catch (const std::exception&) {
+    report_("Неочаквана грешка при импорт на улица", kWarning);
+    return;
+  }
+  std::vector<db::Table*> opened;
+  const auto cancelAll = [&] {
+    for (db::Table* table : opened) table->cancel();
+  };
+  try {
+    TNomenIds written = known;
+    ForEachHolder([&](int base, DMH_Cadaster& data) {
+      db::Table& table = data.Nomen().tblUlici;
+      OpenRow(table, known.ids[base], "Невалиден ID на улица в картата на съответствие: %lld");
+      opened.push_back(&table);
+    });
+    const bool noEkatte = opened.front()->fieldByName("Eknm").asInt() == 0;
+    for (db::Table* table : opened) {
+      table->fieldByName("Prefix").setString(prefix);
+      table->fieldByName("Name").setString(street);
+      if (grao.empty())
+        table->fieldByName("Grao").clear();
+      else
+        table->fieldByName("Grao").setString(grao);
+      table->fieldByName("CodUlic").setInt(code);
+      if (noEkatte) table->fieldByName("Eknm").setInt(ekatte != 0 ? ekatte : fileEkatte);
+    }
+    std::size_t posted = 0;
+    ForEachHolder([&](int base, DMH_Cadaster&) {
+      db::Table& table = *opened[posted++];
+      table.post();
+      written.ids[base] = static_cast<std::int32_t>(table.fieldByName("ID").asInt());
+    });
+    if (known.Target() == 0) streets_.Add(code, written);
+    else *streets_.Find(code) = written;
+  } catch (const db::DbEngineError& e) {
+    cancelAll();
+    if (e.firstCode() == db::engine_code::kKeyViolation)
+      report_(Format("Вече съществува улица с номер %lld", code), kError);
+    else
+      report_(Format("Грешка при добавяне на улица с номер %lld: %s", code, e.Message()), kError);
+  } catch (const std::exception& e) {
+    cancelAll();
+    report_(e.what(), kError);
+  }
+}
+
+void CSemNomenclature::ImportNamed(Named kind, int code, const std::string& name, int fileEkatte) {
+  if (!HasTarget()) return;
+  const bool locality = kind == Named::Mestnost;
+  if (import_rules::TrimmedIdent(name).empty()) {
+    report_(locality ? "Празно име на местност." : "Празно име на издател.", kError);
+    return;
+  }
+  std::string converted = name;
+  MikToWin(converted);
+  CodeMap& map = locality ? localities_ : issuers_;
+  TdmNomen& nomen = holders_[kTarget].data->Nomen();
+  db::Table& table = locality ? nomen.tblMestnosti : nomen.tblIzdateli;
+  TNomenIds ids = *map.Find(code);
+  try {
+    OpenRow(table, ids.Target(),
+            locality ? "Невалиден ID на местност в картата на съответствие: %lld"
+                     : "Невалиден ID на издател в картата на съответствие: %lld");
+    table.fieldByName("Name").setString(converted);
+    table.fieldByName(locality ? "CodMest" : "CodIzd").setInt(code);
+    table.fieldByName("Eknm").setInt(fileEkatte);
+    table.post();
+  } catch (const std::exception& e) {
+    table.cancel();
+    report_(e.what(), kError);
+    return;
+  }
+  if (ids.Target() != 0) return;
+  ids.ids[kTarget] = static_cast<std::int32_t>(table.fieldByName("ID").asInt());
+  map.Add(code, ids);
+}
+
+std::int32_t CSemNomenclature::Placeholder(CodeMap& map, int code, int ekatte, const char* conflictFormat,
+                                           std::int32_t (TdmNomen::*addCode)(std::int32_t, std::int32_t),
+                                           std::int32_t (TdmNomen::*addNext)(std::int32_t), bool reuseExisting) {
+  if (code == kMissingInt || !HasTarget()) return 0;
+  if (const TNomenIds* known = map.Find(code); known != CodeMap::EmptyItem()) return known->Target();
+  TNomenIds ids;
+  bool conflict = false;
+  ForEachHolder([&](int base, DMH_Cadaster& data) {
+    try {
+      ids.ids[base] = (data.Nomen().*addCode)(ekatte, code);
+    } catch (const std::exception&) {
+      // Only streets are shared by code: the existing row of the code is the street's.
+      if (reuseExisting) ids.ids[base] = data.Nomen().FindUlica(ekatte, code);
+      conflict = conflict || ids.ids[base] == 0;
+    }
+  });
+  if (conflict) {
+    report_(Format(conflictFormat, code), kWarning);
+    ForEachHolder([&](int base, DMH_Cadaster& data) {
+      if (ids.ids[base] == 0) ids.ids[base] = (data.Nomen().*addNext)(ekatte);
+    });
+  }
+  map.Add(code, ids);
+  return ids.Target();
+}
+
+std::int32_t CSemNomenclature::GetUlicaId(int code, int ekatte) {
+  return Placeholder(streets_, code, ekatte, "Конфликт с номера на улица %lld - преномерирана.",
+                     &TdmNomen::AddUlicaCode, &TdmNomen::AddUlica, true);
+}
+
+std::int32_t CSemNomenclature::GetMestnostId(int code, int ekatte) {
+  return Placeholder(localities_, code, ekatte, "Конфликт с номера на местност %lld - преномерирана.",
+                     &TdmNomen::AddMestnostCode, &TdmNomen::AddMestnost, false);
+}
+
+std::int32_t CSemNomenclature::GetIzdatelId(int code, int ekatte) {
+  return Placeholder(issuers_, code, ekatte, "Конфликт с номера на издател %lld - преномериран.",
+                     &TdmNomen::AddIzdatelCode, &TdmNomen::AddIzdatel, false);
+}
+
+std::int32_t CSemNomenclature::GetPersonId(const std::string& egn) {
+  if (!HasTarget()) return 0;
+  if (const TNomenIds* known = persons_.Find(egn); known != persons_.EmptyItem()) return known->Target();
+  TSDPersonData record;
+  record.person = egn;
+  TNomenIds ids;
+  bool reported = false;
+  for (int base = kTarget; base < kBases; ++base) {
+    CSDCadaster* cadastre = holders_[base].cadastre;
+    if (!cadastre) continue;
+    try {
+      ids.ids[base] = cadastre->Persons().AddPerson(record);
+    } catch (const ESDPersonKeyViolation&) {
+      if (!reported)
+        report_("Вече съществува собственик с ЕГН/БУЛСТАТ " + egn +
+                    ". Данните ще се въведат за съществуващия собственик",
+                kError);
+      reported = true;
+      if (!cadastre->Persons().FindPersonByNumber(egn, ids.ids[base]))
+        throw ESemanticData("Грешка при търсене на собственик с ЕГН/БУЛСТАТ " + egn + ".");
+    }
+  }
+  persons_.Add(egn, ids);
+  return ids.Target();
+}

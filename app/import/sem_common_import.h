@@ -1,0 +1,73 @@
+// The nomenclature and owner codes of an exchange file against the cadastral databases an import
+// writes: the target, and the history and project databases once the import opened them. A code
+// met first in a reference gets a placeholder row, which the code's own row fills later; a code
+// that clashes with an existing row is renumbered with a warning. Each database gives a row its
+// own identifier, and each is kept: a row is never looked up in one database by another's ID.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/shell/containers/hash_storage.h"
+
+class CSDCadaster;
+class DMH_Cadaster;
+class TdmNomen;
+
+// The identifiers of one file code in the three databases; 0 where a database is not written.
+struct TNomenIds {
+  std::int32_t ids[3] = {0, 0, 0};
+  std::int32_t Target() const { return ids[0]; }
+};
+
+class CSemNomenclature {
+public:
+  // Which database of the import.
+  enum Base { kTarget = 0, kHistory = 1, kProject = 2, kBases = 3 };
+  enum class Named { Mestnost, Izdatel };
+  // A report on the row being read: its text and severity (1 warning, 2 error).
+  using Report = std::function<void(const std::string& text, int severity)>;
+
+  CSemNomenclature(CSDCadaster* target, Report report);
+  ~CSemNomenclature();
+
+  // The history or project database from now on; a second call keeps the first.
+  void Attach(Base base, CSDCadaster* cadastre);
+  bool HasTarget() const { return static_cast<bool>(holders_[kTarget].data); }
+
+  // One street row of the file, written to every database; `ekatte` 0 takes `fileEkatte`.
+  void ImportUlica(int code, const std::string& type, const std::string& name, int ekatte, const std::string& grao,
+                   int fileEkatte);
+  // One locality or issuer row of the file, written to the target database only.
+  void ImportNamed(Named kind, int code, const std::string& name, int fileEkatte);
+
+  // The target's identifier of a file code, a placeholder made on its first use; 0 for the
+  // reader's missing number.
+  std::int32_t GetUlicaId(int code, int ekatte);
+  std::int32_t GetMestnostId(int code, int ekatte);
+  std::int32_t GetIzdatelId(int code, int ekatte);
+  std::int32_t GetPersonId(const std::string& egn);
+
+  // Every database's identifiers of a street code the map holds; all 0 for one it does not.
+  TNomenIds UlicaIds(int code) { return *streets_.Find(code); }
+
+private:
+  struct Holder {
+    CSDCadaster* cadastre = nullptr;
+    std::unique_ptr<DMH_Cadaster> data;
+  };
+  using CodeMap = CHashStorage<TNomenIds, int>;
+
+  std::int32_t Placeholder(CodeMap& map, int code, int ekatte, const char* conflictFormat,
+                           std::int32_t (TdmNomen::*addCode)(std::int32_t, std::int32_t),
+                           std::int32_t (TdmNomen::*addNext)(std::int32_t), bool reuseExisting);
+  template <class Each>
+  void ForEachHolder(Each&& each);
+
+  Holder holders_[kBases];
+  Report report_;
+  CodeMap streets_{4093}, localities_{4093}, issuers_{4093};
+  CHashStorage<TNomenIds, std::string> persons_{101};
+};

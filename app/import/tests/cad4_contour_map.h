@@ -1,0 +1,68 @@
+// The contour map of the CAD4 import's tests and benchmark: `count` land properties on a grid of
+// 20 m squares 0.125 m apart, each with its boundary line, its contour, its label text and its
+// POZEMLIMOTI row, written by the CAD4 writer.
+#pragma once
+
+#include <string>
+
+#include "formatbank/cad4_writer.h"
+#include "utils/missing_values.h"
+
+namespace cad4_contour_map {
+
+inline constexpr int kEkatte = 68134;
+inline constexpr int kColumns = 300;
+inline constexpr double kSide = 20, kPitch = 20.125;
+
+// The identifier of property i (from 0): district i / 1000 + 1, property i % 1000 + 1.
+inline std::string Ident(int i) { return std::to_string(i / 1000 + 1) + "." + std::to_string(i % 1000 + 1); }
+inline double Left(int i) { return 1000 + (i % kColumns) * kPitch; }
+inline double Bottom(int i) { return 2000 + (i / kColumns) * kPitch; }
+
+// The header of a test map of the settlement, without an offset.
+inline void WriteHeader(formatbank::TCAD4Writer& w, int ekatte) {
+  w.StartHEADER();
+  w.PutVERSION(4);
+  w.PutEKATTE(ekatte);
+  w.PutNAME("Карта");
+  w.PutPROGRAM("test");
+  w.PutDATE(formatbank::TDateTime{45000});
+  w.PutFIRM("Фирма");
+  w.PutREFERENCE(0, 0);
+  w.PutWINDOW(0, 0, 10000, 10000);
+  w.PutCOORDTYPE(1, "BGS2005", "");
+  w.EndHEADER();
+}
+
+inline void Write(const std::string& path, int count) {
+  using formatbank::CAD4LinePoint;
+  using formatbank::kNullDate;
+  using formatbank::TDateTime;
+  formatbank::TCAD4Writer w(path, nullptr, nullptr);
+  WriteHeader(w, kEkatte);
+  w.StartLAYER("CADASTER");
+  const TDateTime birth{40000};
+  for (int i = 0; i < count; ++i) {
+    const double x = Left(i), y = Bottom(i);
+    const CAD4LinePoint ring[] = {{1, x, y, 0, 0, 0},
+                                  {2, x + kSide, y, 0, 0, 0},
+                                  {3, x + kSide, y + kSide, 0, 0, 0},
+                                  {4, x, y + kSide, 0, 0, 0},
+                                  {1, x, y, 0, 0, 0}};
+    const int line = i + 1;
+    w.PutLINE(0, line, 2, birth, kNullDate, 4 * kSide, ring, 5);
+    w.PutCONTUR(2, Ident(i), x + kSide / 2, y + kSide / 2, birth, kNullDate, &line, 1);
+    w.PutTEXT(0, line, x + 2, y + 2, 2.5f, birth, kNullDate, 100, "LB", std::to_string(line), "", "", "", "");
+  }
+  w.EndLAYER();
+  w.StartControl("CADASTER");
+  w.PutNUMLINES(count);
+  w.PutNUMCONTURS(count);
+  w.PutNUMTEXTS(count);
+  w.EndControl();
+  for (int i = 0; i < count; ++i)
+    w.PutPOZEMLIMOTI(Ident(i), 1, 1, 10, 2100, 2100, kMissingInt, "", kMissingInt, "", "", "", 2005, 2006,
+                     kMissingInt, 1, 3, 1, true, birth, kNullDate);
+}
+
+}  // namespace cad4_contour_map

@@ -1,0 +1,529 @@
+// The CAD4 import over CAD4 files written for the tests by the CAD4 writer, read by the real
+// reader into a real map: the dated primitives of every layer, a floor block, the rows of every
+// mapped table with the placeholders of codes used before their rows, a second import into the map
+// of a first, and the test map of the writer's own tests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/import/cad4_import.h"
+#include "app/import/sem_common_import.h"
+#include "app/import/error_mngr_impl.h"
+#include "app/import/import_error_lists.h"
+#include "app/import/tests/cad4_contour_map.h"
+#include "app/import/tests/import_test_support.h"
+#include "app/semantic/semantic_sql.h"
+#include "app/shell/tests/map_document_fixture.h"
+#include "formatbank/cad4_writer.h"
+#include "formatbank/date_time.h"
+#include "layerstore/day_number.h"
+#include "platform/db/query.h"
+#include "utils/mik.h"
+
+namespace {
+
+using namespace shell_test;
+using formatbank::CAD4LinePoint;
+using formatbank::kNullDate;
+using formatbank::TCAD4Writer;
+using formatbank::TDateTime;
+
+constexpr int kMapEkatte = 68134;
+constexpr int kFileEkatte = 54321;
+constexpr TUWindow kArea{-100000, -100000, 100000, 100000};
+const TDateTime kBirth{37000};
+
+TDateTime LastYear() { return TDateTime{std::floor(day_number::Now()) - 365}; }
+
+void Header(TCAD4Writer& w) { cad4_contour_map::WriteHeader(w, kFileEkatte); }
+
+// A closed line of the class round the square with its lower left corner at (x, y).
+void Square(TCAD4Writer& w, int number, int lineClass, double x, double y, double side,
+            TDateTime death = kNullDate) {
+  const CAD4LinePoint ring[] = {{1, x, y, 0, 0, 0},
+                                {2, x + side, y, 0, 0, 0},
+                                {3, x + side, y + side, 0, 0, 0},
+                                {4, x, y + side, 0, 0, 0},
+                                {1, x, y, 0, 0, 0}};
+  w.PutLINE(0, number, lineClass, kBirth, death, 4 * side, ring, 5);
+}
+void Contour(TCAD4Writer& w, int type, const std::string& ident, double x, double y, int line,
+             TDateTime death = kNullDate) {
+  w.PutCONTUR(type, ident, x, y, kBirth, death, &line, 1);
+}
+
+void Layers(TCAD4Writer& w) {
+  w.StartLAYER("CADASTER");
+  Square(w, 1, 2, 1000, 2000, 100);
+  Contour(w, 2, "100.25", 1050, 2050, 1);
+  Square(w, 2, 2, 1200, 2000, 100);
+  Contour(w, 2, "100.26", 1250, 2050, 2);
+  Square(w, 3, 1, 1010, 2010, 30);
+  Contour(w, 1, "100.25.1", 1025, 2025, 3);
+  Square(w, 4, 7, 1400, 2000, 100);
+  Contour(w, 2, "100.27", 1450, 2050, 4);
+  Square(w, 5, 2, 1600, 2000, 100, LastYear());
+  Contour(w, 2, "100.28", 1650, 2050, 5, LastYear());
+  Contour(w, 2, "100..5", 1260, 2060, 2);
+  w.PutPOINT(1, 1234567, 1100, 2100, 10.5, 1, 0.01, kMissingReal, 2, 0.02, kMissingInt, 3, 4, 1, WinToMik("Връх"),
+             kBirth, kNullDate);
+  w.PutSIGN(4, 1, 1050, 2020, 100, 1.0f, kBirth, kNullDate);
+  w.PutTEXT(5, 1, 1080, 2080, 2.5f, kBirth, kNullDate, 0, "LB", WinToMik("Надпис"), "", "", "", "");
+  w.EndLAYER();
+  w.StartLAYER("REGPLAN");
+  Square(w, 11, 2, 3000, 2000, 100);
+  Contour(w, 2, "12.3.4", 3050, 2050, 11);
+  w.EndLAYER();
+  w.StartLAYER("LESO");
+  Square(w, 21, 2, 5000, 2000, 100);
+  Contour(w, 2, "L1", 5050, 2050, 21);
+  w.EndLAYER();
+  w.StartLAYER("SHEMI");
+  w.PutETAJ("100.25.1", 2);
+  Square(w, 31, 1, 1012, 2012, 10);
+  Contour(w, 2, "100.25.1.3", 1017, 2017, 31);
+  w.PutENDET();
+  w.PutETAJ("100.88.1", 3);
+  Square(w, 32, 1, 1012, 2012, 10);
+  w.PutENDET();
+  w.EndLAYER();
+}
+
+// Every mapped table, with localities, streets, orders, issuers and documents referred to before
+// their rows; `localitiesFirst` puts the locality row before the properties that use it.
+void Tables(TCAD4Writer& w, bool localitiesFirst) {
+  const auto localities = [&] { w.PutMESTNOSTI(12, WinToMik("Ливадите"), kBirth, kNullDate); };
+  if (localitiesFirst) localities();
+  w.PutPOZEMLIMOTI("100.25", 1, 2, 10, 2100, 2101, 12, "", 5, WinToMik("Стар"), "12", "XIV", 2005, 2006, 7, 1, 3, 1,
+                   true, kBirth, kNullDate);
+  w.PutPOZEMLIMOTI("100.26", 1, 1, 10, 2100, 2100, kMissingInt, "", 99, "", "12a", "12", 2005, 2006, 0, 1, 3, 1,
+                   false, kBirth, kNullDate);
+  w.PutPOZEMLIMOTI("100.25.1", 1, 1, 10, 2100, 2100, kMissingInt, "", 5, "", "", "", 2005, 2006, 0, 1, 3, 1, false,
+                   kBirth, kNullDate);
+  w.PutPOZEMLIMOTI("100.99", 1, 1, 10, 2100, 2100, kMissingInt, "", 5, "", "", "", 2005, 2006, 0, 1, 3, 1, false,
+                   kBirth, kNullDate);
+  w.PutSGRADI("100.25.1", 2, 3, 4, 5, 1960, "", "", 2, 1, 6, 5, 1, "", kBirth, kNullDate);
+  w.PutSGRADI("100.25", 2, 3, 4, 5, 1960, "", "", 2, 1, 6, 5, 1, "", kBirth, kNullDate);
+  w.PutAPARTS("100.25.1.3", "", 5, 2, "", 5, WinToMik("3"), "12", 65.5, 1, WinToMik("Бележка"), kBirth, kNullDate);
+  w.PutAPARTS("100.25.1.4", "", 5, 2, "", 5, "x", "", kMissingReal, kMissingInt, "", kBirth, kNullDate);
+  w.PutULIC(3, WinToMik("ул."), WinToMik("Витоша"), "0", "", kBirth, kNullDate);
+  w.PutULIC(8, "", "  ", "0", "", kBirth, kNullDate);
+  w.PutADDRESS(5, 1000, 3, "17", "", WinToMik("Б1"), "A", kBirth, kNullDate);
+  w.PutADDRESS(6, kMissingInt, 44, "0", "", "", "", kBirth, kNullDate);
+  if (!localitiesFirst) localities();
+  w.PutZAPOVEDI(7, WinToMik("З-15"), TDateTime{38000}, 4, kBirth, kNullDate);
+  w.PutIZDATELI(4, WinToMik("Община"), kBirth, kNullDate);
+  w.PutSERVITUTI("100.25", "100.26", 1, 12.5, kMissingReal, 17, TDateTime{38100}, kNullDate);
+  w.PutSERVITUTI("100.25", "100.77", 1, 12.5, 0, 17, TDateTime{38100}, kNullDate);
+  w.PutOGRPIMO("100.25", 2, 17, 0, kMissingInt, TDateTime{38200}, kNullDate);
+  w.PutOGRPIMO("100.26", 3, 17, 18, 1, TDateTime{38200}, TDateTime{38300});
+  w.PutDOCS(17, 3, WinToMik("Н-17"), TDateTime{38400}, "I", "5", "8", 4, kBirth, kNullDate);
+}
+
+class Cad4ImportTest : public MapDocumentTest {
+protected:
+  void SetUp() override {
+    MapDocumentTest::SetUp();
+    doc_ = &NewMap("Импорт", kMapEkatte);
+    ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
+  }
+
+  std::string Fixture(const std::string& name, bool localitiesFirst = false) {
+    const std::string path = (dir_ / name).string();
+    {
+      TCAD4Writer w(path, nullptr, nullptr);
+      Header(w);
+      Layers(w);
+      Tables(w, localitiesFirst);
+    }
+    return path;
+  }
+
+  std::unique_ptr<CCAD4Import> Make(const std::string& path, bool newMap = false) {
+    return std::make_unique<CCAD4Import>(path, &progress_, &sink_, doc_, kCadastreLid, &filters_, true, false, newMap,
+                                         false);
+  }
+  std::unique_ptr<CCAD4Import> Import(const std::string& path) {
+    auto import = Make(path);
+    import->Execute();
+    return import;
+  }
+
+  bool Reported(const std::string& text) const {
+    const auto& sem = lists_.SemErrors;
+    const auto& graph = lists_.GraphErrors;
+    return std::any_of(sem.begin(), sem.end(), [&](const TSemError& e) { return e.text == text; }) ||
+           std::any_of(graph.begin(), graph.end(), [&](const TGraphError& e) { return e.text == text; });
+  }
+
+  // The rows a statement gives over a register, each as its fields joined by "|".
+  std::vector<std::string> Rows(int lid, const std::string& sql) {
+    db::Query q(doc_->SDObjects[lid]->Database, sql);
+    q.open();
+    std::vector<std::string> rows;
+    for (bool row = q.first(); row; row = q.next()) {
+      std::string text;
+      for (int f = 0; f < q.fieldCount(); ++f) text += (f ? "|" : "") + q.field(f).asString();
+      rows.push_back(text);
+    }
+    return rows;
+  }
+  std::string One(int lid, const std::string& sql) {
+    const auto rows = Rows(lid, sql);
+    return rows.size() == 1 ? rows.front() : "(" + std::to_string(rows.size()) + " rows)";
+  }
+  CSDCadaster& Cadastre() { return static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]); }
+  // A floor scheme is the document's database of the scratch layer 20.
+  bool SchemeBound() const { return doc_->SDObjects.size() > 20 && doc_->SDObjects[20]; }
+
+  CMapDocument* doc_ = nullptr;
+  import_test::ScriptedProgress progress_;
+  TImportFilters filters_;
+  TImportErrorLists lists_{"in.cad"};
+  CErrorMngrImpl sink_{lists_};
+};
+
+TEST_F(Cad4ImportTest, PropertiesTakeTheirRowsWithPlaceholdersFilledAndAddressesPassedOn) {
+  auto import = Import(Fixture("map.cad"));
+  const std::string land = "SELECT VidT_n14, VIDT, VIDS, NTP_n14, NTP, ZAKON, KAT, WTYPE, VAVOD, KVARTAL, PARCEL, "
+                           "ADDRNUM, ADDRBLOK, ADDRVHOD, OLDIDENT, EKNM FROM IMOTI WHERE IDENTM = 100 AND IDENTI = ";
+  // The address came after the property: the pass at the end wrote it; texts from MIK.
+  EXPECT_EQ("1|2|10|2100|2101|1|3|1|1|12|14|17|Б1|A|Стар|54321", One(kCadastreLid, land + "25 AND IDENTN = 0"));
+  // KVARTAL 12a and PARCEL 12 are no numbers; an address code without its row leaves no address.
+  EXPECT_EQ("1|1|10|2100|2100|1|3|1|0|||||||54321", One(kCadastreLid, land + "26 AND IDENTN = 0"));
+  // The locality met before its row is the row, renamed; the street the address met first is the
+  // street row; the order is the order row, its number from MIK, its issuer the issuer row.
+  EXPECT_EQ("Ливадите|12|54321", One(kCadastreLid, "SELECT m.NAME, m.CODMEST, m.EKNM FROM IMOTI i JOIN MESTNOSTI m "
+                                                   "ON m.ID = i.MESTNOST WHERE i.IDENTI = 25 AND i.IDENTN = 0"));
+  EXPECT_EQ("1", One(kCadastreLid, "SELECT COUNT(*) FROM MESTNOSTI"));
+  EXPECT_EQ("ул.|Витоша|3|54321", One(kCadastreLid, "SELECT u.PREFIX, u.NAME, u.CODULIC, u.EKNM FROM IMOTI i JOIN "
+                                                    "ULICI u ON u.ID = i.ULIC WHERE i.IDENTI = 25 AND i.IDENTN = 0"));
+  EXPECT_EQ("З-15|7|Община", One(kCadastreLid, "SELECT z.ZAPNUM, z.ZAPCODE, d.NAME FROM IMOTI i JOIN ZAPOVEDI z ON "
+                                               "z.ID = i.REGDOC JOIN IZDATELI d ON d.ID = z.IZDATEL "
+                                               "WHERE i.IDENTI = 25 AND i.IDENTN = 0"));
+  // Building: the year as 1 January; the object of the floor scheme rewritten, one without a
+  // contour made without a polygon.
+  const auto god = formatbank::EncodeDate(1960, 1, 1);
+  ASSERT_TRUE(god);
+  EXPECT_EQ("2|3|4|2|1|6|1|17", One(kCadastreLid, "SELECT VIDS, CONSTR, FUNC_N14, ET, ET1, BRPOM, LEGAL, ADDRNUM "
+                                                  "FROM IMOTI WHERE IDENTN = 1 AND IDENTA = 0"));
+  EXPECT_DOUBLE_EQ(god->value, std::stod(One(kCadastreLid, "SELECT GOD FROM IMOTI WHERE IDENTN = 1 AND IDENTA = 0")));
+  EXPECT_EQ("5|3|12|65.5|1|Бележка", One(kCadastreLid, "SELECT PREDNAZ, ADDRET, ADDRAP, DOCAREA, BRET, COMMENT FROM "
+                                                       "IMOTI WHERE IDENTA = 3"));
+  EXPECT_EQ("0|0|0", One(kCadastreLid, "SELECT GR_ID, ADDRET, BRET FROM IMOTI WHERE IDENTA = 4"));
+  // Streets: the empty name stored under its stand-in, the one an address met alone a placeholder.
+  EXPECT_TRUE(Reported("Празно име на улица с код 8"));
+  EXPECT_EQ("Незададено име", One(kCadastreLid, "SELECT NAME FROM ULICI WHERE CODULIC = 8"));
+  EXPECT_EQ("---|54321", One(kCadastreLid, "SELECT NAME, EKNM FROM ULICI WHERE CODULIC = 44"));
+  for (const char* refusal : {"Невалиден кадастрален номер за таблица POZEMLIMOTI.", "Няма графични данни за този имот.",
+                              "Невалиден кадастрален номер за таблица SGRADI."})
+    EXPECT_TRUE(Reported(refusal)) << refusal;
+  // No second row for any number; every land property and building bound to its polygon.
+  EXPECT_EQ("0", One(kCadastreLid, "SELECT COUNT(*) FROM (SELECT 1 FROM IMOTI GROUP BY IDENTM, IDENTI, IDENTN, "
+                                   "IDENTA HAVING COUNT(*) > 1)"));
+  EXPECT_EQ("0", One(kCadastreLid, "SELECT COUNT(*) FROM IMOTI WHERE IDENTA = 0 AND GR_ID = 0"));
+}
+
+TEST_F(Cad4ImportTest, DocumentsOrdersRestrictionsAndEasementsReferToTheirRows) {
+  auto import = Import(Fixture("map.cad"));
+  // Document 17 was met first by an easement: its placeholder is the DOCS row, rewritten.
+  EXPECT_EQ("Н-17|3|I|5|8|38400|Община", One(kCadastreLid, "SELECT d.DOCNUM, d.DOCTYPE, d.DOCTOM, d.DOCREG, "
+                                                           "d.DOCDELO, d.DOCDATE, i.NAME FROM DOCS d JOIN IZDATELI i "
+                                                           "ON i.ID = d.IZDATEL WHERE d.DOCCOD = 17"));
+  // Document 18 has no row of its own: it stays a placeholder.
+  EXPECT_EQ("<nnn>|54321", One(kCadastreLid, "SELECT DOCNUM, EKNM FROM DOCS WHERE DOCCOD = 18"));
+  EXPECT_EQ("2", One(kCadastreLid, "SELECT COUNT(*) FROM DOCS"));
+  const std::string docOf = "(SELECT ID FROM DOCS WHERE DOCCOD = ";
+  EXPECT_EQ("2|38200|1|0|1", One(kCadastreLid, "SELECT o.OGRTYPE, o.REGDATE, o.REGDOC = " + docOf +
+                                                   "17), o.ENDDOC, o.ENDDATE IS NULL AND o.STATUS IS NULL FROM OGR o "
+                                                   "JOIN IMOTI i ON i.ID = o.IMOT_ID WHERE i.IDENTI = 25"));
+  EXPECT_EQ("3|1|1|38300", One(kCadastreLid, "SELECT o.OGRTYPE, o.STATUS, o.ENDDOC = " + docOf +
+                                                 "18), o.ENDDATE FROM OGR o JOIN IMOTI i ON i.ID = o.IMOT_ID "
+                                                 "WHERE i.IDENTI = 26"));
+  // The easement without a width keeps none; the one on a property without a contour is refused.
+  EXPECT_EQ("25|26|1|12.5|1|1", One(kCadastreLid, "SELECT a.IDENTI, b.IDENTI, s.SERVTYPE, s.AREA, s.WIDTH IS NULL, "
+                                                  "s.REGDOC = " + docOf + "17) FROM SERVITUTI s JOIN IMOTI a ON "
+                                                  "a.ID = s.IMOT_ID JOIN IMOTI b ON b.ID = s.IMOT_ID1"));
+  EXPECT_TRUE(Reported("Няма графични данни за този имот."));
+  // The order in both order tables; the regulation's under its own identifier.
+  EXPECT_EQ("З-15|54321", One(kRegulationLid, "SELECT DOCNUM, EKNM FROM DOCS WHERE DOCCOD = 7"));
+  const CCAD4Import::TOrderIds* order = import->ZapovedIds.Find(7);
+  EXPECT_GT(order->cadastre, 0);
+  EXPECT_EQ(std::to_string(order->regulation), One(kRegulationLid, "SELECT ID FROM DOCS WHERE DOCCOD = 7"));
+}
+
+TEST_F(Cad4ImportTest, GraphicRecordsBecomeDatedPrimitivesOfTheirLayers) {
+  auto import = Import(Fixture("map.cad"));
+  TLayer& cadastre = *doc_->GetLayer(kCadastreLid, true);
+  // The class 7 line is refused and the contour it closes skipped; the dead contour has its
+  // polygon while the layer shows the present again.
+  EXPECT_TRUE(Reported("Невалиден клас на линия с номер 4 и клас  7"));
+  EXPECT_TRUE(Reported("Игнориране на контур с номер 100.27, затворен от чисто историческа или проектна линия."));
+  EXPECT_TRUE(Reported("Невалиден кадастрален номер."));
+  EXPECT_NEAR(day_number::Now(), cadastre.Get_ActiveDate(), 1.0);
+  const TImotLookupData* dead = import->ImotByIdent.Find("100.28");
+  ASSERT_GT(dead->Info, 0);
+  TPrimitivePG* pg = cadastre.Get_PG();
+  cadastre.Set_ActiveDate(LastYear().value - 1);
+  cadastre.ClosePrimTables();
+  pg = cadastre.Get_PG();
+  ASSERT_TRUE(pg->FindRecord(dead->Info));
+  EXPECT_DOUBLE_EQ(LastYear().value, std::floor(pg->Get_DeathDate()));
+  EXPECT_DOUBLE_EQ(kBirth.value, std::floor(pg->Get_BirthDate()));
+  cadastre.Set_ActiveDate(day_number::Now());
+  cadastre.ClosePrimTables();
+  // Every primitive of the live records carries the birth date of its record.
+  for (const int kind : {prim_kind::Chain, prim_kind::Polygon, prim_kind::Symbol, prim_kind::GeoPoint}) {
+    TPrimitive* primitives = cadastre.Get_Prim(kind);
+    int found = 0;
+    for (bool row = primitives->FindFirst(kArea, 1, nullptr); row; row = primitives->FindNext(), ++found)
+      EXPECT_DOUBLE_EQ(kBirth.value, std::floor(primitives->Get_BirthDate())) << kind;
+    EXPECT_GT(found, 0) << kind;
+  }
+  // The point's register row: missing values null, the number's last six digits.
+  EXPECT_EQ("234567|0.01|1|1|Връх", One(kCadastreLid, "SELECT NOMER, MX, MY IS NULL, CEN, ONO FROM GEOSETS"));
+  // Regulation and forestry contours with their rows.
+  EXPECT_EQ("12|3|4|54321", One(kRegulationLid, "SELECT REGNUM, REGKV, REGPAR, EKNM FROM REGCONTURI"));
+  EXPECT_GT(import->PodotdelByIdent.Find("L1")->ID, 0);
+  for (const int lid : {kCadastreLid, kRegulationLid, kForestryLid}) import_test::ExpectReleased(*doc_, lid);
+}
+
+TEST_F(Cad4ImportTest, AFloorBlockIsSavedIntoItsFloorRecordAndTheScratchLayerLetGo) {
+  auto import = Import(Fixture("map.cad"));
+  const std::string building = "(SELECT ID FROM IMOTI WHERE IDENTI = 25 AND IDENTN = 1 AND IDENTA = 0)";
+  EXPECT_EQ("2|Етаж 2|1", One(kCadastreLid, "SELECT FL_Etaj, FL_Name, LENGTH(FL_Graph) > 0 FROM Floors WHERE "
+                                                "FL_ImotID = " + building));
+  // A building the map does not have opens no block: no floor, its records skipped.
+  EXPECT_TRUE(Reported("Няма данни за сградата на тази етажна схема."));
+  EXPECT_EQ("1", One(kCadastreLid, "SELECT COUNT(*) FROM Floors"));
+  // The apartment of the scheme is the object row the APARTS table rewrote.
+  EXPECT_EQ("5", One(kCadastreLid, "SELECT PREDNAZ FROM IMOTI WHERE IDENTA = 3"));
+  TLayer* scratch = doc_->Map.GetLayer(20);
+  ASSERT_TRUE(scratch);
+  EXPECT_FALSE(scratch->Get_InRedaction());
+  EXPECT_EQ(0, scratch->DirectWrite);
+  EXPECT_FALSE(scratch->Get_PG()->FindFirst(kArea, 1, nullptr));
+  EXPECT_FALSE(scratch->Get_CH()->FindFirst(kArea, 1, nullptr));
+  EXPECT_FALSE(SchemeBound());
+}
+
+// A floor block that the file never ends, or that a failure leaves: the document keeps no scheme.
+TEST_F(Cad4ImportTest, AFloorBlockLeftOpenLeavesNoSchemeBound) {
+  const std::string path = (dir_ / "open.cad").string();
+  {
+    TCAD4Writer w(path, nullptr, nullptr);
+    Header(w);
+    w.StartLAYER("CADASTER");
+    Square(w, 3, 1, 1010, 2010, 30);
+    Contour(w, 1, "100.25.1", 1025, 2025, 3);
+    w.EndLAYER();
+    w.StartLAYER("SHEMI");
+    w.PutETAJ("100.25.1", 2);
+    Square(w, 31, 1, 1012, 2012, 10);
+    w.EndLAYER();
+  }
+  Import(path);
+  EXPECT_FALSE(SchemeBound());
+  EXPECT_EQ("0", One(kCadastreLid, "SELECT COUNT(*) FROM Floors WHERE LENGTH(FL_Graph) > 0"));
+  EXPECT_FALSE(doc_->Map.GetLayer(20)->Get_InRedaction());
+}
+
+TEST_F(Cad4ImportTest, PlaceholdersComeOutTheSameInEitherFileOrder) {
+  std::vector<std::vector<std::string>> results;
+  for (const bool first : {false, true}) {
+    Import(Fixture(first ? "first.cad" : "last.cad", first));
+    results.push_back(Rows(kCadastreLid, "SELECT m.NAME, m.CODMEST, COUNT(*) FROM IMOTI i JOIN MESTNOSTI m ON m.ID = "
+                                         "i.MESTNOST GROUP BY m.ID"));
+    EXPECT_EQ("1", One(kCadastreLid, "SELECT COUNT(*) FROM MESTNOSTI"));
+    doc_ = &NewMap(first ? "Втора" : "Първа", kMapEkatte);
+  }
+  EXPECT_EQ(results[0], results[1]);
+  EXPECT_EQ(std::vector<std::string>{"Ливадите|12|1"}, results[0]);
+}
+
+TEST_F(Cad4ImportTest, ASecondImportRewritesTheRowsOfTheFirst) {
+  const std::string path = Fixture("map.cad");
+  Import(path);
+  const std::string count = "SELECT COUNT(*) FROM IMOTI";
+  const std::string rows = One(kCadastreLid, count);
+  const std::string polygons = "SELECT GROUP_CONCAT(GR_ID) FROM (SELECT GR_ID FROM IMOTI ORDER BY ID)";
+  const std::string bound = One(kCadastreLid, polygons);
+  const std::string land = "SELECT VIDS, GRAREA FROM IMOTI WHERE IDENTI = 25 AND IDENTN = 0";
+  EXPECT_EQ("10|10000", One(kCadastreLid, land));
+  // The whole file again: its contours meet their rows, which the tables rewrite.
+  Import(path);
+  EXPECT_EQ(rows, One(kCadastreLid, count));
+  EXPECT_EQ(bound, One(kCadastreLid, polygons));
+  EXPECT_EQ("10|10000", One(kCadastreLid, land));
+  EXPECT_TRUE(Reported("Вече съществува имот с този кадастрален номер."));
+  EXPECT_EQ("1", One(kCadastreLid, "SELECT COUNT(*) FROM ULICI WHERE CODULIC = 3"));
+  // Its tables alone into a map whose rows changed since: the file's values come back, the area
+  // of the row stays.
+  ASSERT_EQ(1, semantic::execSql(*Cadastre().Database, "UPDATE IMOTI SET VIDS = 99, GRAREA = 1234.5 WHERE IDENTI = "
+                                                       "25 AND IDENTN = 0"));
+  const std::string tables = (dir_ / "tables.cad").string();
+  {
+    TCAD4Writer w(tables, nullptr, nullptr);
+    Header(w);
+    Tables(w, false);
+  }
+  Import(tables);
+  EXPECT_EQ(rows, One(kCadastreLid, count));
+  EXPECT_EQ("10|1234.5", One(kCadastreLid, land));
+}
+
+// A placeholder of the forestry database from an earlier run of the program is numbered past.
+TEST_F(Cad4ImportTest, ForestPlaceholdersNeverMeetThoseOfAnEarlierRun) {
+  const std::string path = Fixture("map.cad");
+  Import(path);
+  const std::string largest = One(kForestryLid, "SELECT MAX(OTDEL) FROM PODOTDELI");
+  CCAD4Import::ForestCounterIdent = 1;
+  lists_.SemErrors.SetCount(0);
+  auto second = Import(path);
+  EXPECT_GT(second->PodotdelByIdent.Find("L1")->ID, 0);
+  EXPECT_EQ(std::to_string(std::stoi(largest) + 1), One(kForestryLid, "SELECT MAX(OTDEL) FROM PODOTDELI"));
+}
+
+TEST_F(Cad4ImportTest, TheWritersTestMapImportsWithItsReports) {
+  // Kept with the exchange library's tests and linked beside the test programs.
+  auto import = Make((ExecutableFolder() / "formatbank_test_data" / "cad4_small.cad").string(), true);
+  import->Execute();
+  std::vector<std::string> reports;
+  for (const TSemError& e : lists_.SemErrors) reports.push_back("S " + e.text);
+  for (const TGraphError& e : lists_.GraphErrors) reports.push_back("G " + e.text);
+  std::sort(reports.begin(), reports.end());
+  // Its only layer is a floor block of a building the new map does not have, so its contour is
+  // not made; neither of its two land property rows has a contour.
+  EXPECT_EQ((std::vector<std::string>{"S Няма графични данни за този имот.", "S Няма графични данни за този имот.",
+                                      "S Няма данни за сградата на тази етажна схема."}),
+            reports);
+  EXPECT_FALSE(SchemeBound());
+}
+
+// The code maps over the target and the history database: each database keeps its own identifier.
+TEST_F(Cad4ImportTest, TheCodeMapsKeepEachDatabasesOwnIdentifiers) {
+  ASSERT_TRUE(doc_->GetLayer(kOldCadastreLid, true));
+  CSDCadaster& history = static_cast<CSDCadaster&>(*doc_->SDObjects[kOldCadastreLid]);
+  // The history database holds two streets of another settlement: its identifiers run ahead.
+  ASSERT_EQ(2, semantic::execSql(*history.Database, "INSERT INTO Ulici (Name, Eknm, CodUlic) VALUES ('а', 1, 1), "
+                                                    "('б', 1, 2)"));
+  std::vector<std::string> reports;
+  CSemNomenclature nomen(&Cadastre(), [&](const std::string& text, int) { reports.push_back(text); });
+  nomen.Attach(CSemNomenclature::kHistory, &history);
+  const std::int32_t id = nomen.GetUlicaId(3, kMapEkatte);
+  const TNomenIds ids = nomen.UlicaIds(3);
+  EXPECT_EQ(id, ids.ids[CSemNomenclature::kTarget]);
+  EXPECT_NE(ids.ids[CSemNomenclature::kTarget], ids.ids[CSemNomenclature::kHistory]);
+  // The street's row fills the placeholder of each database, found by that database's identifier.
+  nomen.ImportUlica(3, WinToMik("ул."), WinToMik("Витоша"), 0, "12", kMapEkatte);
+  const std::string street = "SELECT ID, PREFIX, NAME, EKNM, GRAO FROM ULICI WHERE CODULIC = 3";
+  EXPECT_EQ(std::to_string(ids.ids[0]) + "|ул.|Витоша|68134|12", One(kCadastreLid, street));
+  EXPECT_EQ(std::to_string(ids.ids[1]) + "|ул.|Витоша|68134|12", One(kOldCadastreLid, street));
+  EXPECT_TRUE(reports.empty());
+  // A street code the target holds already: its row is taken, and a row of its own is refused.
+  ASSERT_EQ(1, semantic::execSql(*Cadastre().Database, "INSERT INTO Ulici (Name, Eknm, CodUlic) VALUES ('в', 68134, "
+                                                        "5)"));
+  EXPECT_EQ(One(kCadastreLid, "SELECT ID FROM ULICI WHERE CODULIC = 5"),
+            std::to_string(nomen.GetUlicaId(5, kMapEkatte)));
+  CSemNomenclature fresh(&Cadastre(), [&](const std::string& text, int) { reports.push_back(text); });
+  fresh.ImportUlica(5, "", WinToMik("Нова"), 0, "", kMapEkatte);
+  EXPECT_EQ(std::vector<std::string>{"Вече съществува улица с номер 5"}, reports);
+  EXPECT_EQ("в", One(kCadastreLid, "SELECT NAME FROM ULICI WHERE CODULIC = 5"));
+  // A locality code the target holds already gets a new code, with the warning.
+  reports.clear();
+  ASSERT_EQ(1, semantic::execSql(*Cadastre().Database, "INSERT INTO Mestnosti (Name, Eknm, CodMest) VALUES ('г', "
+                                                        "68134, 12)"));
+  const std::int32_t locality = nomen.GetMestnostId(12, kMapEkatte);
+  EXPECT_EQ(std::vector<std::string>{"Конфликт с номера на местност 12 - преномерирана."}, reports);
+  EXPECT_EQ("---|1", One(kCadastreLid, "SELECT NAME, CODMEST <> 12 FROM MESTNOSTI WHERE ID = " +
+                                           std::to_string(locality)));
+  EXPECT_EQ(0, nomen.GetMestnostId(kMissingInt, kMapEkatte));
+  // An owner number met twice is one owner; one the target holds already is reported once.
+  reports.clear();
+  const std::int32_t owner = nomen.GetPersonId("7001011234");
+  EXPECT_EQ(owner, nomen.GetPersonId("7001011234"));
+  EXPECT_EQ(owner, fresh.GetPersonId("7001011234"));
+  EXPECT_EQ(1u, reports.size());
+  EXPECT_EQ("1", One(kCadastreLid, "SELECT COUNT(*) FROM PERSONS WHERE PERSON = '7001011234'"));
+}
+
+// --- the real-size map ------------------------------------------------------------------------------
+
+constexpr int kRealSize = 100000;
+
+// An import whose contour callback fails at the chosen contour: an exception that ends the run.
+class FailingImport : public CCAD4Import {
+public:
+  using CCAD4Import::CCAD4Import;
+  int failAt = -1;
+
+protected:
+  void PutCONTUR(int type, const std::string& ident, double first, double second, TDateTime birth, TDateTime death,
+                 const int* lines, int lineCount, const std::string& layerName) override {
+    if (++contours_ == failAt) throw Exception("отказ на контур");
+    CCAD4Import::PutCONTUR(type, ident, first, second, birth, death, lines, lineCount, layerName);
+  }
+
+private:
+  int contours_ = 0;
+};
+
+// The real-size map in the test's folder, imported into the new map through a progress receiver.
+class Cad4RealSizeTest : public Cad4ImportTest {
+protected:
+  void SetUp() override {
+    Cad4ImportTest::SetUp();
+    path_ = (dir_ / "real.cad").string();
+    cad4_contour_map::Write(path_, kRealSize);
+    before_ = import_test::Snapshot(*doc_, {kCadastreLid});
+  }
+  std::unique_ptr<FailingImport> MakeReal(TProgressMngrBase* progress) {
+    return std::make_unique<FailingImport>(path_, progress, &sink_, doc_, kCadastreLid, &filters_, true, false, true,
+                                           false);
+  }
+  // Layers and registers as before the import, no redaction open, no lock held, no scheme bound.
+  void ExpectAsBefore() {
+    EXPECT_TRUE(before_ == import_test::Snapshot(*doc_, {kCadastreLid}));
+    import_test::ExpectReleased(*doc_, kCadastreLid);
+    EXPECT_FALSE(SchemeBound());
+  }
+
+  std::string path_;
+  import_test::Tables before_;
+};
+
+TEST_F(Cad4RealSizeTest, AStopPartWayLeavesTheMapAsBefore) {
+  progress_.stopAtQuestion = kRealSize;
+  MakeReal(&progress_)->Execute();
+  EXPECT_GE(progress_.questions, kRealSize);
+  ExpectAsBefore();
+}
+
+TEST_F(Cad4RealSizeTest, AFailurePartWayLeavesTheMapAsBefore) {
+  {
+    auto failing = MakeReal(&progress_);
+    failing->failAt = kRealSize / 2;
+    EXPECT_THROW(failing->Execute(), Exception);
+  }
+  ExpectAsBefore();
+}
+
+TEST_F(Cad4RealSizeTest, AWholeRunLeavesEveryPropertyWithItsFormedPolygon) {
+  MakeReal(&progress_)->Execute();
+  EXPECT_EQ(0, lists_.SemErrors.Count() + lists_.GraphErrors.Count());
+  EXPECT_EQ(std::to_string(kRealSize) + "|" + std::to_string(kRealSize),
+            One(kCadastreLid, "SELECT COUNT(*), COUNT(DISTINCT GR_ID) FROM IMOTI WHERE GR_ID > 0"));
+  TPrimitivePG* pg = doc_->GetLayer(kCadastreLid, true)->Get_PG();
+  int formed = 0;
+  for (bool row = pg->FindFirst(kArea, 1, nullptr); row; row = pg->FindNext()) formed += pg->Get_IsFormed() ? 1 : 0;
+  EXPECT_EQ(kRealSize, formed);
+  EXPECT_EQ("0", One(kCadastreLid, "SELECT COUNT(*) FROM IMOTI WHERE ABS(GRAREA - 400) > 0.001"));
+  import_test::ExpectReleased(*doc_, kCadastreLid);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// What the import tests share: a progress window that stops on cue, the rows of a map's layers
+// and registers, and the check that an import let a layer go.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/import/tests/scripted_progress.h"
+#include "app/shell/document/map_document.h"
+#include "layerstore/layer.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+namespace import_test {
+
+using Tables = std::map<std::string, std::vector<std::string>>;
+
+using ::ScriptedProgress;
+
+// Every row of every table of the layers' and their registers' databases.
+inline Tables Snapshot(CMapDocument& doc, const std::vector<int>& lids) {
+  Tables tables;
+  const auto dump = [&](const std::string& prefix, const std::shared_ptr<db::Database>& database) {
+    if (!database) return;
+    for (const std::string& table : database->tableNames()) {
+      db::Query q(database, "SELECT * FROM \"" + table + "\"");
+      q.open();
+      std::vector<std::string>& rows = tables[prefix + table];
+      for (bool row = q.first(); row; row = q.next()) {
+        std::string text;
+        for (int f = 0; f < q.fieldCount(); ++f) text += q.field(f).asString() + "|";
+        rows.push_back(text);
+      }
+      std::sort(rows.begin(), rows.end());
+    }
+  };
+  for (const int lid : lids) {
+    if (TLayer* layer = doc.Map.GetLayer(lid)) dump("L" + std::to_string(lid) + "/", layer->Get_Database());
+    if (CSDBase* sd = doc.SDObjects[lid].get()) dump("S" + std::to_string(lid) + "/", sd->Database);
+  }
+  return tables;
+}
+
+// The layer is let go: no redaction, no direct writes, and another workstation may take it whole.
+inline void ExpectReleased(CMapDocument& doc, int lid) {
+  constexpr TUWindow kPlane{-100000, -100000, 100000, 100000};
+  TLayer* layer = doc.Map.GetLayer(lid);
+  ASSERT_TRUE(layer) << lid;
+  EXPECT_FALSE(layer->Get_InRedaction()) << lid;
+  EXPECT_EQ(0, layer->DirectWrite) << lid;
+  EXPECT_FALSE(doc.SDObjects[lid]->ImportMode) << lid;
+  EXPECT_FALSE(doc.SDObjects[lid]->NoOwnerLabels) << lid;
+  TLayer other(layer->Get_Path(), 0);
+  EXPECT_NO_THROW(other.BeginRedaction(TLayer::WindToQuad(kPlane), "")) << lid;
+  if (other.Get_InRedaction()) other.CancelRedaction();
+}
+
+}  // namespace import_test

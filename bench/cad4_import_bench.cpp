@@ -1,0 +1,231 @@
+// The CAD4 import of a 100 000-contour map (each contour with its boundary line, label text and
+// land property row) into a new map, forming off, against two anchors: the CAD4 reader alone with
+// empty callbacks, and the floor, the reader alone plus the rows the import leaves inserted by
+// plain SQLite (the same tables, indexes, box-index triggers and pragmas, prepared statements, one
+// transaction per database). Best of several pairs; the import must stay within 3x the floor.
+// The import with forming on is printed too.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/import/cad4_import.h"
+#include "app/import/error_mngr_impl.h"
+#include "app/import/import_error_lists.h"
+#include "app/import/tests/cad4_contour_map.h"
+#include "bench/headless_app.h"
+#include "bench/paired_runs.h"
+#include "bench/program_folder.h"
+#include "formatbank/cad4_reader.h"
+
+namespace {
+
+constexpr int kContours = 100000;
+constexpr int kPairs = 3;
+constexpr double kLimit = 3.0;
+
+const std::string& MapPath() {
+  static const std::string path = [] {
+    const std::string p = (std::filesystem::temp_directory_path() / "cad4_import_bench.cad").string();
+    cad4_contour_map::Write(p, kContours);
+    return p;
+  }();
+  return path;
+}
+
+int ReadOnce() {
+  formatbank::TCAD4Reader reader(MapPath(), nullptr, nullptr);
+  reader.Execute();
+  return 0;
+}
+
+// The table files of the map the import writes: the cadastre layer's and its register's.
+std::vector<std::filesystem::path> Files(CMapDocument& map) {
+  return {map.Map.GetLayer(0)->Get_Database()->folder() / "tables.sqlite",
+          map.SDObjects[0]->Database->folder() / "tables.sqlite"};
+}
+
+sqlite3* Open(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) std::abort();
+  sqlite3_busy_timeout(db, 10000);
+  for (const char* pragma : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", "PRAGMA case_sensitive_like=ON",
+                             "PRAGMA cache_size=-32768", "PRAGMA temp_store=MEMORY"})
+    sqlite3_exec(db, pragma, nullptr, nullptr, nullptr);
+  return db;
+}
+
+// The plain tables of a file (no box index and none of its shadow tables) and their largest rowid.
+std::map<std::string, sqlite3_int64> Tables(sqlite3* db) {
+  std::map<std::string, sqlite3_int64> tables;
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT name FROM sqlite_master m WHERE type = 'table' AND name NOT LIKE 'sqlite_%' AND sql NOT "
+                     "LIKE 'CREATE VIRTUAL%' AND NOT EXISTS (SELECT 1 FROM sqlite_master v WHERE v.sql LIKE "
+                     "'CREATE VIRTUAL%' AND m.name IN (v.name || '_node', v.name || '_parent', v.name || '_rowid'))",
+                     -1, &s, nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW) tables[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] = 0;
+  sqlite3_finalize(s);
+  for (auto& [name, largest] : tables) {
+    sqlite3_prepare_v2(db, ("SELECT IFNULL(MAX(rowid), 0) FROM \"" + name + "\"").c_str(), -1, &s, nullptr);
+    if (sqlite3_step(s) == SQLITE_ROW) largest = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+  }
+  return tables;
+}
+
+// The rows one import left in one table file, to be inserted again as they are.
+struct FileRows {
+  struct Table {
+    std::string insert;
+    std::vector<std::vector<sqlite3_value*>> rows;
+  };
+  std::vector<Table> tables;
+  ~FileRows() {
+    for (Table& t : tables)
+      for (auto& row : t.rows)
+        for (sqlite3_value* v : row) sqlite3_value_free(v);
+  }
+};
+
+void TakeRows(sqlite3* db, const std::map<std::string, sqlite3_int64>& before, FileRows& out) {
+  for (const auto& [name, largest] : before) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT * FROM \"" + name + "\" WHERE rowid > " + std::to_string(largest)).c_str(), -1,
+                       &s, nullptr);
+    FileRows::Table table;
+    const int columns = sqlite3_column_count(s);
+    table.insert = "INSERT INTO \"" + name + "\" VALUES (";
+    for (int c = 0; c < columns; ++c) table.insert += c ? ",?" : "?";
+    table.insert += ")";
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      std::vector<sqlite3_value*> row;
+      for (int c = 0; c < columns; ++c) row.push_back(sqlite3_value_dup(sqlite3_column_value(s, c)));
+      table.rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(s);
+    if (!table.rows.empty()) out.tables.push_back(std::move(table));
+  }
+}
+
+int InsertRows(const std::filesystem::path& file, const FileRows& rows) {
+  sqlite3* db = Open(file);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  for (const FileRows::Table& table : rows.tables) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(db, table.insert.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+      std::abort();
+    for (const auto& row : table.rows) {
+      for (std::size_t c = 0; c < row.size(); ++c) sqlite3_bind_value(s, static_cast<int>(c) + 1, row[c]);
+      if (sqlite3_step(s) != SQLITE_DONE) std::abort();
+      sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+  }
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+  sqlite3_close_v2(db);
+  return 0;
+}
+
+struct Scene : BenchProgram {
+  Scene() : BenchProgram("cad4_import_bench") {}
+
+  // A new map of the file's settlement under a name of its own, its cadastre layer made.
+  CMapDocument& FreshMap() {
+    CMapDocument& map = *manager.NewDocument();
+    map.Name = "Карта " + std::to_string(++made);
+    map.EKNM = cad4_contour_map::kEkatte;
+    map.Create(nullptr);
+    map.GetLayer(0, true);
+    return map;
+  }
+
+  // The import of the file into the map; false when it reported anything.
+  bool Import(CMapDocument& map, bool forming) {
+    TImportFilters filters;
+    TImportErrorLists lists("bench");
+    CErrorMngrImpl sink(lists);
+    CCAD4Import import(MapPath(), nullptr, &sink, &map, 0, &filters, true, false, true, false);
+    import.FormContours = forming;
+    import.Execute();
+    if (lists.SemErrors.Count() > 0) std::printf("  %s\n", lists.SemErrors[0].text.c_str());
+    if (lists.GraphErrors.Count() > 0) std::printf("  %s\n", lists.GraphErrors[0].text.c_str());
+    return lists.SemErrors.Count() + lists.GraphErrors.Count() == 0;
+  }
+
+  // The rows an import into a new map leaves, file by file.
+  void TakeFloorRows() {
+    CMapDocument& map = FreshMap();
+    const auto files = Files(map);
+    std::vector<std::map<std::string, sqlite3_int64>> before;
+    for (const auto& file : files) {
+      sqlite3* db = Open(file);
+      before.push_back(Tables(db));
+      sqlite3_close_v2(db);
+    }
+    if (!Import(map, false)) std::printf("the import reported problems\n");
+    rows.resize(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      sqlite3* db = Open(files[i]);
+      TakeRows(db, before[i], rows[i]);
+      sqlite3_close_v2(db);
+    }
+  }
+
+  int Floor(CMapDocument& map) {
+    ReadOnce();
+    const auto files = Files(map);
+    for (std::size_t i = 0; i < files.size(); ++i) InsertRows(files[i], rows[i]);
+    return 0;
+  }
+
+  std::vector<FileRows> rows;
+  int made = 0;
+};
+
+void Report() {
+  Scene scene;
+  scene.TakeFloorRows();
+  double reader = 1e9, floor = 1e9, import = 1e9;
+  for (int i = 0; i < kPairs; ++i) {
+    reader = std::min(reader, Seconds(ReadOnce));
+    CMapDocument& empty = scene.FreshMap();
+    floor = std::min(floor, Seconds([&] { return scene.Floor(empty); }));
+    CMapDocument& target = scene.FreshMap();
+    import = std::min(import, Seconds([&] { return scene.Import(target, false); }));
+  }
+  CMapDocument& formed = scene.FreshMap();
+  const double forming = Seconds([&] { return scene.Import(formed, true); });
+  std::printf("CAD4 import of %d contours, best of %d pairs:\n", kContours, kPairs);
+  std::printf("  reader alone                 %8.3f s\n", reader);
+  std::printf("  floor (reader + raw inserts) %8.3f s\n", floor);
+  std::printf("  import, forming off          %8.3f s\n", import);
+  std::printf("  import, forming on           %8.3f s\n", forming);
+  std::printf("  import / reader %.2fx, import / floor %.2fx (limit %.1fx): %s\n", import / reader, import / floor,
+              kLimit, import / floor <= kLimit ? "ok" : "ABOVE THE LIMIT");
+}
+
+void BM_ReadCad4(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ReadOnce());
+}
+BENCHMARK(BM_ReadCad4)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  UseOffscreenWithoutDisplay();
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  Report();
+  benchmark::Shutdown();
+  return 0;
+}
