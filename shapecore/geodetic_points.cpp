@@ -123,6 +123,10 @@ int GS_Generate(TPrimitiveGS* gs, int* newInfo, int userIndex, const TGeoPoint* 
   });
 }
 
+int GS_FindCoinciding(TPrimitiveGS* gs, int userIndex, const TGeoPoint* point) {
+  return CoincidingPoint(*gs, userIndex, *point);
+}
+
 int GS_Delete(TPrimitiveGS* gs) {
   return RunOperation(*gs->Layer, GroupRule::Own, 0, gs, [&] {
     const int gone = gs->Get_Info();
