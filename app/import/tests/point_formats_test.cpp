@@ -318,16 +318,13 @@ protected:
 
 TEST_F(RgoExportTest, TheLayersStationsWithTheirPointsAndFlags) {
   ASSERT_TRUE(Export(nullptr));
-  // Stations in the order of the spatial search; 2 and 4 see nothing.
-  const std::string bytes = Bytes(path_);
-  const std::string one = "S\t" + Tt() + "1\r\nN\t" + Tt() + "2\t1\t1\r\nN\t" + Tt() + "3\t1\t0\r\n";
-  const std::string three = "S\t" + Tt() + "3\r\nN\t" + Tt() + "1\t1\t1\r\n";
-  const std::string five = "S\t5\r\nN\t" + Tt() + "1\t1\t1\r\n";
-  EXPECT_EQ(0u, bytes.find("68134\r\n"));
-  EXPECT_EQ(("68134\r\n" + one + three + five).size(), bytes.size()) << bytes;
-  EXPECT_NE(std::string::npos, bytes.find(one)) << bytes;
-  EXPECT_NE(std::string::npos, bytes.find(three)) << bytes;
-  EXPECT_NE(std::string::npos, bytes.find(five)) << bytes;
+  // In the order of the spatial search: 1 with 2 marked and 3 measured, 3 with 1 marked, 5 of a
+  // class without a code with 1; 2 and 4 see nothing. Codes in MIK (тт is B2 B2).
+  EXPECT_EQ("68134\r\n"
+            "S\t\xB2\xB2" "1\r\nN\t\xB2\xB2" "2\t1\t1\r\nN\t\xB2\xB2" "3\t1\t0\r\n"
+            "S\t\xB2\xB2" "3\r\nN\t\xB2\xB2" "1\t1\t1\r\n"
+            "S\t5\r\nN\t\xB2\xB2" "1\t1\t1\r\n",
+            Bytes(path_));
   EXPECT_EQ("Извеждане на RGO файл...", progress_.caption);
   EXPECT_EQ(100, progress_.last);
   EXPECT_TRUE(GraphTexts().empty()) << testing::PrintToString(GraphTexts());
