@@ -19,14 +19,6 @@ TSDGeosetData RegisterRow(int number) {
 
 }  // namespace
 
-CKORImport::CKORImport(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
-                       CMapDocument* document, int layerId)
-    : TBaseKORReader(file, progress, errors), reports_(errors, *this), target_(*document, layerId, reports_) {}
-
-void CKORImport::Execute() {
-  target_.ReadWhole([this] { TBaseKORReader::Execute(); });
-}
-
 void CKORImport::PostProcessPar() {
   const int mapZone = target_.Document.Zona;
   if (ParNzon == kMissingInt || ParNzon == mapZone) return;
@@ -47,14 +39,6 @@ void CKORImport::PutPoint(int number, int type, int signClass, double x, double 
   row.my = CPointLayerTarget::Measure(my);
   row.mh = CPointLayerTarget::Measure(mh);
   target_.PutPoint(type, TGeoPoint{x, y, height}, signClass, heightClass, row, false);
-}
-
-CKPTImport::CKPTImport(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
-                       CMapDocument* document, int layerId)
-    : TBaseKPTReader(file, progress, errors), reports_(errors, *this), target_(*document, layerId, reports_) {}
-
-void CKPTImport::Execute() {
-  target_.ReadWhole([this] { TBaseKPTReader::Execute(); });
 }
 
 void CKPTImport::PreProcessPoints() { target_.Open(true); }

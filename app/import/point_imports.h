@@ -4,24 +4,13 @@
 // labels are made once at the end; a stop keeps the points read so far, a failure none.
 #pragma once
 
-#include <memory>
-#include <string>
-
-#include "app/import/import_reports.h"
 #include "app/import/point_layer_target.h"
 #include "formatbank/base_kor_reader.h"
 #include "formatbank/base_kpt_reader.h"
 
-class CMapDocument;
-class TProgressMngrBase;
-
-class CKORImport : public formatbank::TBaseKORReader {
+class CKORImport : public CPointFileImport<formatbank::TBaseKORReader> {
 public:
-  // Loads the file (Exception when it cannot be read) and makes the layer when the map lacks it.
-  CKORImport(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
-             CMapDocument* document, int layerId);
-  // Reads the file into the layer; an exception takes back what was written before it leaves.
-  void Execute();
+  using CPointFileImport::CPointFileImport;
 
 protected:
   void PreProcess() override {}
@@ -33,17 +22,11 @@ protected:
   void PostProcessPoints() override {}
   void PutPoint(int number, int type, int signClass, double x, double y, int heightClass, double height, double mx,
                 double my, double ninth, double mh) override;
-
-private:
-  CImportReports reports_;
-  CPointLayerTarget target_;
 };
 
-class CKPTImport : public formatbank::TBaseKPTReader {
+class CKPTImport : public CPointFileImport<formatbank::TBaseKPTReader> {
 public:
-  CKPTImport(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
-             CMapDocument* document, int layerId);
-  void Execute();
+  using CPointFileImport::CPointFileImport;
 
 protected:
   void PreProcess() override {}
@@ -51,8 +34,4 @@ protected:
   void PreProcessPoints() override;
   void PostProcessPoints() override {}
   void PutPoint(int number, int type, double x, double y, double height) override;
-
-private:
-  CImportReports reports_;
-  CPointLayerTarget target_;
 };

@@ -14,6 +14,7 @@ class CMapDocument;
 class CSDCadaster;
 class TLayer;
 class TPrimitiveGS;
+class TProgressMngrBase;
 struct TGeoPoint;
 struct TSDGeosetData;
 
@@ -70,4 +71,24 @@ private:
   CImportRun run_;
   int maxPointIndex_ = 0;
   bool importMode_ = false;
+};
+
+// The frame of an import of a point file: its reader, its reports at the reader's place and its
+// target layer, and a reading that takes back what it wrote when it fails.
+template <class TReader>
+class CPointFileImport : public TReader {
+public:
+  // Loads the file (Exception when it cannot be read) and makes the layer when the map lacks it.
+  CPointFileImport(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
+                   CMapDocument* document, int layerId)
+      : TReader(file, progress, errors), reports_(errors, *this), target_(*document, layerId, reports_) {}
+
+  // Reads the file into the layer; an exception takes back what was written before it leaves.
+  void Execute() {
+    target_.ReadWhole([this] { TReader::Execute(); });
+  }
+
+protected:
+  CImportReports reports_;
+  CPointLayerTarget target_;
 };

@@ -4,6 +4,7 @@
 #include "app/import/visible_lists.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/semantic_error.h"
+#include "app/shell/document/map_document.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_gs.h"
@@ -14,14 +15,6 @@
 #include "shapecore/visible_points.h"
 
 using formatbank::RGOVisPnt;
-
-CRGOImport::CRGOImport(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
-                       CMapDocument* document, int layerId)
-    : TBaseRGOReader(file, progress, errors), reports_(errors, *this), target_(*document, layerId, reports_) {}
-
-void CRGOImport::Execute() {
-  target_.ReadWhole([this] { TBaseRGOReader::Execute(); });
-}
 
 // The register's import mode is not needed: this import adds no rows.
 void CRGOImport::PreProcessPoints() { target_.Open(false); }

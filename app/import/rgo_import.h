@@ -5,19 +5,13 @@
 // Nothing is made but the lines: points missing from the layer are reported.
 #pragma once
 
-#include <memory>
 #include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "app/import/import_reports.h"
 #include "app/import/point_layer_target.h"
 #include "formatbank/base_rgo_reader.h"
 #include "utils/coordinates.h"
-
-class CMapDocument;
-class TProgressMngrBase;
 
 namespace rgo_flags {
 // The reader's record names the columns of a visible-point line the other way round: its `second`
@@ -30,14 +24,12 @@ inline formatbank::RGOVisPnt ByColumns(int number, int type, bool firstColumn, b
 }
 }  // namespace rgo_flags
 
-class CRGOImport : public formatbank::TBaseRGOReader {
+class CRGOImport : public CPointFileImport<formatbank::TBaseRGOReader> {
 public:
   // A connecting line: class 10, never split at crossings.
   static constexpr int kLineUserIndex = 10, kLineType = 254;
 
-  CRGOImport(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
-             CMapDocument* document, int layerId);
-  void Execute();
+  using CPointFileImport::CPointFileImport;
 
 protected:
   void PreProcess() override {}
@@ -56,8 +48,6 @@ private:
   Lookup FindPoint(TPrimitiveGS& cursor, int number, int type, Found& found);
   void ConnectVisible(int station, TUPoint from, const std::vector<Found>& joined);
 
-  CImportReports reports_;
-  CPointLayerTarget target_;
   // Station and point of every line drawn, so that a station listed twice is joined once.
   std::set<std::pair<int, int>> joined_;
 };

@@ -17,10 +17,9 @@
 #include "app/import/common_import.h"
 #include "app/import/error_mngr_impl.h"
 #include "app/import/import_error_lists.h"
+#include "app/import/tests/import_snapshot.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "layerstore/layer_errors.h"
-#include "platform/db/database.h"
-#include "platform/db/query.h"
 #include "utils/cp1251.h"
 #include "utils/mik.h"
 #include "utils/pulse.h"
@@ -123,7 +122,7 @@ const std::string kCad2Header =
     "REFERENCE 0 0\nWINDOW 0 0 10000 10000\nCOORDTYPE 1, SYS\nEND_HEADER\n";
 const std::string kCad2Table = "TABLE MESTNOSTI\nF MESTNOST S 4 0 1\nF NAME C 20 0\nD 12,\"Ливада\"\nEND_TABLE\n";
 
-using Tables = std::map<std::string, std::vector<std::string>>;
+using import_test::Tables;
 
 class ImportEngineTest : public MapDocumentTest {
 protected:
@@ -196,41 +195,8 @@ protected:
     return texts;
   }
 
-  // Every row of every table of the layers' and their registers' databases.
-  Tables Snapshot(const std::vector<int>& lids) {
-    Tables tables;
-    const auto dump = [&](const std::string& prefix, const std::shared_ptr<db::Database>& database) {
-      if (!database) return;
-      for (const std::string& table : database->tableNames()) {
-        db::Query q(database, "SELECT * FROM \"" + table + "\"");
-        q.open();
-        std::vector<std::string>& rows = tables[prefix + table];
-        for (bool row = q.first(); row; row = q.next()) {
-          std::string text;
-          for (int f = 0; f < q.fieldCount(); ++f) text += q.field(f).asString() + "|";
-          rows.push_back(text);
-        }
-        std::sort(rows.begin(), rows.end());
-      }
-    };
-    for (const int lid : lids) {
-      if (TLayer* layer = doc_->Map.GetLayer(lid)) dump("L" + std::to_string(lid) + "/", layer->Get_Database());
-      if (CSDBase* sd = doc_->SDObjects[lid].get()) dump("S" + std::to_string(lid) + "/", sd->Database);
-    }
-    return tables;
-  }
-  // The layer is let go: no redaction, no direct writes, and another workstation may take it whole.
-  void ExpectReleased(int lid) {
-    TLayer* layer = doc_->Map.GetLayer(lid);
-    ASSERT_TRUE(layer) << lid;
-    EXPECT_FALSE(layer->Get_InRedaction()) << lid;
-    EXPECT_EQ(0, layer->DirectWrite) << lid;
-    EXPECT_FALSE(doc_->SDObjects[lid]->ImportMode) << lid;
-    EXPECT_FALSE(doc_->SDObjects[lid]->NoOwnerLabels) << lid;
-    TLayer other(layer->Get_Path(), 0);
-    EXPECT_NO_THROW(other.BeginRedaction(TLayer::WindToQuad(kArea), "")) << lid;
-    if (other.Get_InRedaction()) other.CancelRedaction();
-  }
+  Tables Snapshot(const std::vector<int>& lids) { return import_test::Snapshot(*doc_, lids); }
+  void ExpectReleased(int lid) { import_test::ExpectReleased(*doc_, lid, kArea); }
 
   CMapDocument* doc_ = nullptr;
   TLayer* target_ = nullptr;

@@ -15,6 +15,7 @@
 
 #include "app/import/error_mngr_impl.h"
 #include "app/import/import_error_lists.h"
+#include "app/import/tests/import_snapshot.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/tests/map_document_fixture.h"
@@ -23,7 +24,6 @@
 #include "layerstore/map.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_gs.h"
-#include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "shapecore/geodetic_points.h"
 #include "utils/cp1251.h"
@@ -51,7 +51,7 @@ public:
   std::vector<std::string> messages;
 };
 
-using Tables = std::map<std::string, std::vector<std::string>>;
+using import_test::Tables;
 
 class PointFormatsTest : public shell_test::MapDocumentTest {
 protected:
@@ -149,41 +149,8 @@ protected:
     sink_ = std::make_unique<CErrorMngrImpl>(*lists_);
   }
 
-  // Every row of every table of the layers' and their registers' databases.
-  Tables Snapshot(const std::vector<int>& lids) {
-    Tables tables;
-    const auto dump = [&](const std::string& prefix, const std::shared_ptr<db::Database>& database) {
-      if (!database) return;
-      for (const std::string& table : database->tableNames()) {
-        db::Query q(database, "SELECT * FROM \"" + table + "\"");
-        q.open();
-        std::vector<std::string>& rows = tables[prefix + table];
-        for (bool row = q.first(); row; row = q.next()) {
-          std::string text;
-          for (int f = 0; f < q.fieldCount(); ++f) text += q.field(f).asString() + "|";
-          rows.push_back(text);
-        }
-        std::sort(rows.begin(), rows.end());
-      }
-    };
-    for (const int lid : lids) {
-      if (TLayer* layer = doc_->Map.GetLayer(lid)) dump("L" + std::to_string(lid) + "/", layer->Get_Database());
-      if (CSDBase* sd = doc_->SDObjects[lid].get()) dump("S" + std::to_string(lid) + "/", sd->Database);
-    }
-    return tables;
-  }
-  // The layer is let go: no redaction, no direct writes, no import mode, and another workstation
-  // may take it whole.
-  void ExpectReleased(int lid) {
-    TLayer* layer = doc_->Map.GetLayer(lid);
-    ASSERT_TRUE(layer) << lid;
-    EXPECT_FALSE(layer->Get_InRedaction()) << lid;
-    EXPECT_EQ(0, layer->DirectWrite) << lid;
-    if (CSDBase* sd = doc_->SDObjects[lid].get()) EXPECT_FALSE(sd->ImportMode) << lid;
-    TLayer other(layer->Get_Path(), 0);
-    EXPECT_NO_THROW(other.BeginRedaction(TLayer::WindToQuad(kArea), "")) << lid;
-    if (other.Get_InRedaction()) other.CancelRedaction();
-  }
+  import_test::Tables Snapshot(const std::vector<int>& lids) { return import_test::Snapshot(*doc_, lids); }
+  void ExpectReleased(int lid) { import_test::ExpectReleased(*doc_, lid, kArea); }
 
   CMapDocument* doc_ = nullptr;
   TLayer* target_ = nullptr;

@@ -284,6 +284,21 @@ TEST_F(RgoTest, AStationListedTwiceTakesTheSecondListAndEachLineOnce) {
   EXPECT_TRUE(GraphTexts().empty()) << testing::PrintToString(GraphTexts());
 }
 
+TEST_F(RgoTest, ARegisterThatCannotBeAskedIsAnErrorForThePointAndNoOtherPointIsTaken) {
+  Rgo("S\tтт1\nN\tтт2\t1\t1\n");
+  NewErrors();
+  const auto rename = [&](const std::string& from, const std::string& to) {
+    db::Query(Cadastre().Database, "ALTER TABLE " + from + " RENAME TO " + to).exec();
+  };
+  rename("GEOSETS", "GEOSETS_AWAY");
+  Rgo("S\tтт1\nN\tтт3\t1\t1\n");
+  rename("GEOSETS_AWAY", "GEOSETS");
+  ASSERT_EQ(1u, SemTexts().size()) << testing::PrintToString(SemTexts());
+  EXPECT_EQ(0u, SemTexts()[0].rfind("Грешка при търсене на г.точка №1: ", 0)) << SemTexts()[0];
+  EXPECT_EQ(std::vector<std::string>{"2:0"}, List("1"));
+  EXPECT_EQ(1u, Chains(*target_).size());
+}
+
 TEST_F(RgoTest, AFileWithoutRegisterNumbersLeavesTheLayerAsItWas) {
   const Tables before = Snapshot({kCadastreLid});
   Rgo("S\tтт7\nN\tтт2\t1\t1\n");

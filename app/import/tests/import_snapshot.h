@@ -1,0 +1,62 @@
+// What the tests of the imports compare and check of a map: every row of the databases of some
+// layers and their registers, and whether a layer was let go after an import.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/semantic/sd_base.h"
+#include "app/shell/document/map_document.h"
+#include "layerstore/layer.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+namespace import_test {
+
+using Tables = std::map<std::string, std::vector<std::string>>;
+
+inline Tables Snapshot(CMapDocument& document, const std::vector<int>& lids) {
+  Tables tables;
+  const auto dump = [&](const std::string& prefix, const std::shared_ptr<db::Database>& database) {
+    if (!database) return;
+    for (const std::string& table : database->tableNames()) {
+      db::Query q(database, "SELECT * FROM \"" + table + "\"");
+      q.open();
+      std::vector<std::string>& rows = tables[prefix + table];
+      for (bool row = q.first(); row; row = q.next()) {
+        std::string text;
+        for (int f = 0; f < q.fieldCount(); ++f) text += q.field(f).asString() + "|";
+        rows.push_back(text);
+      }
+      std::sort(rows.begin(), rows.end());
+    }
+  };
+  for (const int lid : lids) {
+    if (TLayer* layer = document.Map.GetLayer(lid)) dump("L" + std::to_string(lid) + "/", layer->Get_Database());
+    if (CSDBase* sd = document.SDObjects[lid].get()) dump("S" + std::to_string(lid) + "/", sd->Database);
+  }
+  return tables;
+}
+
+// The layer is let go: no redaction, no direct writes, its register out of the import and label
+// modes, and another workstation may take the area whole.
+inline void ExpectReleased(CMapDocument& document, int lid, const TUWindow& area) {
+  TLayer* layer = document.Map.GetLayer(lid);
+  ASSERT_TRUE(layer) << lid;
+  EXPECT_FALSE(layer->Get_InRedaction()) << lid;
+  EXPECT_EQ(0, layer->DirectWrite) << lid;
+  if (CSDBase* sd = document.SDObjects[lid].get()) {
+    EXPECT_FALSE(sd->ImportMode) << lid;
+    EXPECT_FALSE(sd->NoOwnerLabels) << lid;
+  }
+  TLayer other(layer->Get_Path(), 0);
+  EXPECT_NO_THROW(other.BeginRedaction(TLayer::WindToQuad(area), "")) << lid;
+  if (other.Get_InRedaction()) other.CancelRedaction();
+}
+
+}  // namespace import_test
