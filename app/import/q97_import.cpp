@@ -364,7 +364,9 @@ void CQ97Import::PutGEO(int number, int code, int pointClass, int heightClass, d
   row.my = Measure(my);
   row.mh = Measure(mh);
   std::vector<CVisPoint> seen;
+  seen.reserve(visiblePoints.size());
   TLocalArray<unsigned int, 0> known;
+  known.SetCapacity(static_cast<std::int32_t>(visiblePoints.size()));
   for (const int value : visiblePoints) {
     const CVisPoint point{value % q97_codes::kVisiblePointCodeFactor,
                           q97_codes::PointUserIndex(value / q97_codes::kVisiblePointCodeFactor), 0, layer->lid};
@@ -404,6 +406,7 @@ void CQ97Import::ResolveVisiblePoints(ImportLayer& layer) {
   auto* points = TableOf<TPrimitiveGS>(*layer.layer, prim_kind::GeoPoint);
   for (const auto& [info, pending] : waiting->second) {
     TVisiblePointInfoArr list;
+    list.SetCapacity(static_cast<std::int32_t>(pending.points.size()));
     for (const CVisPoint& point : pending.points) {
       const int record = point.record ? point.record : FindPoint({point.number, point.userIndex, point.lid});
       if (record) {

@@ -53,6 +53,7 @@ void CRGOImport::PutPoint(int number, int type, std::vector<RGOVisPnt>& visible)
   }
   TPrimitiveGS others(target_.Layer, true);
   TVisiblePointInfoArr entries;
+  entries.SetCapacity(static_cast<std::int32_t>(visible.size()));
   std::vector<Found> joined;
   for (const RGOVisPnt& p : visible) {
     Found point{};

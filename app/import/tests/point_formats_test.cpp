@@ -299,6 +299,19 @@ TEST_F(RgoTest, ARegisterThatCannotBeAskedIsAnErrorForThePointAndNoOtherPointIsT
   EXPECT_EQ(1u, Chains(*target_).size());
 }
 
+TEST_F(RgoTest, AListTheLayerCannotHoldIsReportedAndTheLinesAreStillDrawn) {
+  Rgo("S\tтт1\nN\tтт3\t1\t0\n");
+  NewErrors();
+  // 32 768 entries, one more than a point's list holds.
+  std::string station = "S\tтт1\n";
+  for (int i = 0; i < 32768; ++i) station += "N\tтт2\t1\t1\n";
+  Rgo(station);
+  EXPECT_EQ(std::vector<std::string>{"3:" + Number(4000 + std::numbers::pi / 2)}, List("1"));
+  ASSERT_EQ(1u, GraphTexts().size()) << testing::PrintToString(GraphTexts());
+  EXPECT_EQ(0u, GraphTexts()[0].rfind("0/2 Грешка при запис на видимите точки на г.точка №1: ", 0)) << GraphTexts()[0];
+  EXPECT_EQ(std::vector<std::string>{"254 10 1000 1000 1300 1000"}, Chains(*target_));
+}
+
 TEST_F(RgoTest, AFileWithoutRegisterNumbersLeavesTheLayerAsItWas) {
   const Tables before = Snapshot({kCadastreLid});
   Rgo("S\tтт7\nN\tтт2\t1\t1\n");

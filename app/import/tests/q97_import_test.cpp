@@ -330,6 +330,21 @@ TEST_F(Q97ImportTest, APointMergedIntoOneThatWaitsJoinsItsListToTheOneThere) {
   EXPECT_EQ(1u, SemTexts().size()) << testing::PrintToString(SemTexts());
 }
 
+TEST_F(Q97ImportTest, AResolvedListTheLayerCannotHoldIsReportedAndThePointKeepsItsOwn) {
+  // 32 768 entries, one more than a point's list holds.
+  std::string visible;
+  for (int line = 0; line < 328; ++line) {
+    visible += "E";
+    for (int i = 0; i < 100 && line * 100 + i < 32768; ++i) visible += " 6000002";
+    visible += "\n";
+  }
+  Run(Geo(1, 100, 100, 1, "") + visible + Geo(2, 200, 100, 1, ""));
+  EXPECT_TRUE(Seen(*target_, InfoOf("1")).empty());
+  const std::vector<std::string> graph = GraphTexts();
+  ASSERT_EQ(1u, graph.size()) << testing::PrintToString(graph);
+  EXPECT_EQ(0u, graph[0].rfind("0/2 Грешка при запис на видимите точки на г.точка №1: ", 0)) << graph[0];
+}
+
 class UnfinishedQ97Test : public Q97ImportTest {
 protected:
   void SetUp() override {
