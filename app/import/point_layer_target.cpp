@@ -8,6 +8,7 @@
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_gs.h"
+#include "shapecore/coinciding_point.h"
 #include "shapecore/geodetic_points.h"
 #include "shapecore/labels.h"
 #include "utils/missing_values.h"
