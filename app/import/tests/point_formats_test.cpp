@@ -436,7 +436,8 @@ TEST_F(RgoExportTest, AnExportReadBackIntoTheLayerGivesTheSameListsForTheTypesWi
   ASSERT_TRUE(Export(nullptr));
   // Every list emptied, then the file read back.
   target_->BeginRedaction(TLayer::WindToQuad(kArea), "");
-  for (const char* n : {"1", "3", "5"}) ASSERT_EQ(0, ReplaceVisiblePoints(Gs(*target_), InfoOf(n), {}));
+  const TVisiblePointInfoArr none;
+  for (const char* n : {"1", "3", "5"}) ASSERT_EQ(0, ReplaceVisiblePoints(Gs(*target_), InfoOf(n), none));
   target_->ApplyRedaction();
   CRGOImport import(path_, &progress_, sink_.get(), doc_, kCadastreLid);
   import.Execute();
