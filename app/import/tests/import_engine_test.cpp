@@ -134,9 +134,7 @@ protected:
   }
 
   std::string Write(const std::string& name, const std::string& utf8) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << cp1251::encode(utf8);
-    return path;
+    return import_test::WriteFile(dir_, name, utf8);
   }
 
   template <class TReader>

@@ -1,10 +1,12 @@
-// What the tests of the imports compare and check of a map: every row of the databases of some
-// layers and their registers, and whether a layer was let go after an import.
+// What the tests of the imports share: the files they write in Windows-1251, every row of the
+// databases of some layers and their registers, and whether a layer was let go after an import.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,8 +17,16 @@
 #include "layerstore/layer.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "utils/cp1251.h"
 
 namespace import_test {
+
+// The text written in Windows-1251 as the file of that name in the folder; its path.
+inline std::string WriteFile(const std::filesystem::path& folder, const std::string& name, const std::string& utf8) {
+  const std::string path = (folder / name).string();
+  std::ofstream(path, std::ios::binary) << cp1251::encode(utf8);
+  return path;
+}
 
 using Tables = std::map<std::string, std::vector<std::string>>;
 

@@ -26,7 +26,6 @@
 #include "layerstore/primitive_gs.h"
 #include "platform/db/query.h"
 #include "shapecore/geodetic_points.h"
-#include "utils/cp1251.h"
 
 namespace point_formats_test {
 
@@ -63,9 +62,7 @@ protected:
   }
 
   std::string Write(const std::string& name, const std::string& utf8) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << cp1251::encode(utf8);
-    return path;
+    return import_test::WriteFile(dir_, name, utf8);
   }
   std::string Bytes(const std::string& path) const {
     std::ifstream in(path, std::ios::binary);

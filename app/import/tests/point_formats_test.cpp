@@ -14,7 +14,6 @@
 #include "app/import/tests/point_formats_fixture.h"
 #include "app/import/visible_lists.h"
 #include "shapecore/visible_points.h"
-#include "layerstore/layer_errors.h"
 #include "utils/mik.h"
 
 namespace {
