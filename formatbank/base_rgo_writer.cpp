@@ -43,4 +43,9 @@ void TBaseRGOWriter::SaveFile() {
   saved_ = true;
 }
 
+void TBaseRGOWriter::Discard() {
+  lines_.clear();
+  saved_ = true;
+}
+
 }  // namespace formatbank

@@ -29,6 +29,8 @@ public:
   virtual void PutPOINT(unsigned number, int type, const std::vector<RGOVisPnt>& visible);
   // Writes the file, replacing it; throws Exception when it cannot be written.
   void SaveFile();
+  // Drops the lines collected: nothing is written, not by the destructor either.
+  void Discard();
 
   virtual void PreProcess() {}
   virtual void PostProcess() {}

@@ -8,6 +8,7 @@
 
 #include "layerstore/primitive_ch.h"
 #include "shapecore/chain_attract.h"
+#include "shapecore/coinciding_point.h"
 #include "shapecore/extent_pick.h"
 #include "shapecore/labels.h"
 #include "shapecore/placed_object_edit.h"
@@ -121,6 +122,10 @@ int GS_Generate(TPrimitiveGS* gs, int* newInfo, int userIndex, const TGeoPoint* 
     *newInfo = info;
     return 0;
   });
+}
+
+int GS_FindCoinciding(TPrimitiveGS* gs, int userIndex, const TGeoPoint* point) {
+  return CoincidingPoint(*gs, userIndex, *point);
 }
 
 int GS_Delete(TPrimitiveGS* gs) {

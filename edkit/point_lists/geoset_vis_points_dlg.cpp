@@ -8,7 +8,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "edkit/edit_frame.h"
@@ -25,18 +24,6 @@
 #include "utils/message_box.h"
 #include "viewkit/input_locator.h"
 #include "viewkit/panel_wst.h"
-
-namespace vis_points {
-
-double Encode(const TUPoint& from, const TUPoint& to) {
-  constexpr double kPerWholeMetre = 10.0;
-  const double dx = to.x - from.x, dy = to.y - from.y;
-  double angle = dx == 0 && dy == 0 ? 0 : std::atan2(dy, dx);
-  if (angle < 0) angle += 2 * std::numbers::pi;
-  return kPerWholeMetre * std::floor(std::hypot(dx, dy)) + angle;
-}
-
-}  // namespace vis_points
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 
+#include "shapecore/visible_points.h"
 #include "utils/coordinates.h"
 
 class QMenu;
@@ -19,16 +20,6 @@ class TLayer;
 class TLocator;
 class TPanelWst;
 class TPrimitiveGS;
-
-namespace vis_points {
-
-// The stored value of an entry: 10 times the whole metres from `from` to `to` plus the direction
-// angle in radians in [0, 2π) from the x axis; 0 for a point at the very position.
-double Encode(const TUPoint& from, const TUPoint& to);
-// The value of an entry whose distance is not kept; an entry read with it comes back marked.
-inline constexpr double kMarked = 0;
-
-}  // namespace vis_points
 
 class TGeosetVisPointsDlg : public QDialog {
 public:

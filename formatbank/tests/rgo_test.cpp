@@ -2,6 +2,8 @@
 // the writer's bytes against a golden file, and the round trip with its losses by design.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "formatbank/base_rgo_writer.h"
 #include "formatbank/tests/point_recorders.h"
 #include "utils/exception.h"
@@ -121,6 +123,21 @@ TEST(RgoWriterTest, SavesOnceUnlessChangedAgain) {
     w.PutHEADER("x");
   }
   EXPECT_EQ(test::ReadBytes(path), "x\r\n");
+  // Discarded lines reach no file; lines put after it are saved again.
+  const std::string dropped = test::TempPath("dropped.rgo");
+  {
+    TBaseRGOWriter w(dropped, nullptr, nullptr);
+    w.PutHEADER("h");
+    w.Discard();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dropped));
+  {
+    TBaseRGOWriter w(dropped, nullptr, nullptr);
+    w.PutHEADER("h");
+    w.Discard();
+    w.PutHEADER("y");
+  }
+  EXPECT_EQ(test::ReadBytes(dropped), "y\r\n");
 }
 
 TEST(RgoWriterTest, UnwritableFileAndUnwritableTextThrow) {

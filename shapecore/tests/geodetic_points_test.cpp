@@ -8,6 +8,7 @@
 #include "label_fixture.h"
 #include "layerstore/primitive_gs.h"
 #include "shapecore/engine_errors.h"
+#include "shapecore/coinciding_point.h"
 #include "shapecore/geodetic_points.h"
 
 using namespace label_test;
@@ -74,9 +75,11 @@ TEST_F(GeodeticPointsTest, GenerationUpdatesOnlyAPointOfTheClassCoincidingInSpac
     const int before = Count();
     const TGeoPoint p{X0 + c.dx, Y0, 100 + c.dh};
     const auto list = Infos({9});
+    const int found = GS_FindCoinciding(Gs(), c.userIndex, &p);
     int info = 0;
     ASSERT_EQ(0, GS_Generate(Gs(), &info, c.userIndex, &p, 4, 5, &list));
     EXPECT_EQ(c.same, info == a);
+    EXPECT_EQ(c.same ? a : 0, found) << "the search names the point the generation updates";
     EXPECT_EQ(before + (c.same ? 0 : 1), Count());
     int got = 0, user = 0;
     TGeoPoint q{};

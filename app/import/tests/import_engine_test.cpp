@@ -20,8 +20,6 @@
 #include "app/import/tests/import_test_support.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "layerstore/layer_errors.h"
-#include "platform/db/database.h"
-#include "platform/db/query.h"
 #include "utils/cp1251.h"
 #include "utils/mik.h"
 #include "utils/pulse.h"
@@ -108,9 +106,7 @@ protected:
   }
 
   std::string Write(const std::string& name, const std::string& utf8) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << cp1251::encode(utf8);
-    return path;
+    return import_test::WriteFile(dir_, name, utf8);
   }
 
   template <class TReader>
@@ -170,7 +166,7 @@ protected:
   }
 
   Tables Snapshot(const std::vector<int>& lids) { return import_test::Snapshot(*doc_, lids); }
-  void ExpectReleased(int lid) { import_test::ExpectReleased(*doc_, lid); }
+  void ExpectReleased(int lid) { import_test::ExpectReleased(*doc_, lid, kArea); }
 
   CMapDocument* doc_ = nullptr;
   TLayer* target_ = nullptr;

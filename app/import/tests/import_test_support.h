@@ -1,26 +1,37 @@
-// What the import tests share: a progress window that stops on cue, the rows of a map's layers
-// and registers, and the check that an import let a layer go.
+// What the import tests share: a progress window that stops on cue, the files they write in
+// Windows-1251, the rows of a map's layers and registers, and the check that an import let a layer go.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/import/tests/scripted_progress.h"
+#include "app/semantic/sd_base.h"
 #include "app/shell/document/map_document.h"
 #include "layerstore/layer.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "utils/cp1251.h"
 
 namespace import_test {
 
 using Tables = std::map<std::string, std::vector<std::string>>;
 
 using ::ScriptedProgress;
+
+// The text written in Windows-1251 as the file of that name in the folder; its path.
+inline std::string WriteFile(const std::filesystem::path& folder, const std::string& name, const std::string& utf8) {
+  const std::string path = (folder / name).string();
+  std::ofstream(path, std::ios::binary) << cp1251::encode(utf8);
+  return path;
+}
 
 // Every row of every table of the layers' and their registers' databases.
 inline Tables Snapshot(CMapDocument& doc, const std::vector<int>& lids) {
@@ -46,17 +57,20 @@ inline Tables Snapshot(CMapDocument& doc, const std::vector<int>& lids) {
   return tables;
 }
 
-// The layer is let go: no redaction, no direct writes, and another workstation may take it whole.
-inline void ExpectReleased(CMapDocument& doc, int lid) {
-  constexpr TUWindow kPlane{-100000, -100000, 100000, 100000};
-  TLayer* layer = doc.Map.GetLayer(lid);
+// The layer is let go: no redaction, no direct writes, its register out of the import and label
+// modes, and another workstation may take the area whole.
+inline void ExpectReleased(CMapDocument& document, int lid,
+                           const TUWindow& area = TUWindow{-100000, -100000, 100000, 100000}) {
+  TLayer* layer = document.Map.GetLayer(lid);
   ASSERT_TRUE(layer) << lid;
   EXPECT_FALSE(layer->Get_InRedaction()) << lid;
   EXPECT_EQ(0, layer->DirectWrite) << lid;
-  EXPECT_FALSE(doc.SDObjects[lid]->ImportMode) << lid;
-  EXPECT_FALSE(doc.SDObjects[lid]->NoOwnerLabels) << lid;
+  if (CSDBase* sd = document.SDObjects[lid].get()) {
+    EXPECT_FALSE(sd->ImportMode) << lid;
+    EXPECT_FALSE(sd->NoOwnerLabels) << lid;
+  }
   TLayer other(layer->Get_Path(), 0);
-  EXPECT_NO_THROW(other.BeginRedaction(TLayer::WindToQuad(kPlane), "")) << lid;
+  EXPECT_NO_THROW(other.BeginRedaction(TLayer::WindToQuad(area), "")) << lid;
   if (other.Get_InRedaction()) other.CancelRedaction();
 }
 
