@@ -295,7 +295,10 @@ TDXFExpSettings::TDXFExpSettings(QWidget* owner, TReferencesTable* refTable, std
   group->addWidget(new QLabel(QString::fromUtf8("Слой по подразбиране"), GroupBox1));
   edDXFLayer = new QLineEdit(GroupBox1);
   edDXFLayer->setObjectName("edDXFLayer");
-  edDXFLayer->setMaxLength(kMaxLayerName);
+  // Only typing is limited: a longer name from the file is kept whole.
+  connect(edDXFLayer, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (text.size() > kMaxLayerName) edDXFLayer->setText(text.left(kMaxLayerName));
+  });
   group->addWidget(edDXFLayer);
   group->addWidget(new QLabel(QString::fromUtf8("Примитиви по подразбиране"), GroupBox1));
   auto* colours = new QFormLayout;

@@ -48,6 +48,9 @@ protected:
 TEST_F(DxfDialogsTest, TheExportDialogBuildsPairsAndKeepsThemInFiles) {
   TExportDXFDlg dialog(nullptr, map_.get(), {}, ini_);
   EXPECT_EQ(dialog.windowTitle(), "AutoCAD DXF експорт");
+  // The settings' first use colours the list's entries along the gradient.
+  EXPECT_TRUE(dialog.List->AutoColours);
+  dialog.List->AutoColours = false;
   EXPECT_EQ(dialog.WindowComboBox->currentText(), "Цялата карта");
   TDXFNewLayerDLG& layer = *dialog.DXFNewLayerDLG;
   EXPECT_THAT(Items(layer.cbTarvixLayer), ElementsAre("Кадастър", "Граници"));

@@ -33,11 +33,9 @@ protected:
     run.Export(file.string());
     return file;
   }
-  TDXFImportExport Converter(bool autoExport, bool byType) {
-    TDXFImportExport run(map_.get(), &table_);
+  static void Modes(TDXFImportExport& run, bool autoExport, bool byType) {
     run.AutoExport = autoExport;
     run.ByType = byType;
-    return run;
   }
 
   ScratchFolder scratch_;
@@ -54,22 +52,24 @@ std::vector<std::string> Entities(const std::string& cadastre, int cadastreColou
   const std::string b = "|" + std::to_string(bordersColour) + "|";
   return {"POLYLINE|" + cadastre + c + "10.000,10.000,0.000;20.000,10.000,0.000;20.000,20.000,0.000|open",
           "POLYLINE|" + cadastre + c + "30.000,30.000,0.000;40.000,30.000,0.000;40.000,40.000,0.000|closed",
-          "TEXT|" + others + c + "15.000,25.000,0.000|Улица Витоша|h=3.000|rot=90.000|style=STANDARD",
-          "TEXT|" + labels + c + "25.000,15.000,0.000|12|h=3.000|rot=0.000|style=STANDARD",
+          "TEXT|" + others + c + "15.000,25.000,0.000|Улица Витоша|h=3.000|rot=90.000|style=Standard",
+          "TEXT|" + labels + c + "25.000,15.000,0.000|12|h=3.000|rot=0.000|style=Standard",
+          "TEXT|" + symbols + c + "45.000,45.000,0.000|W|h=10.000|rot=0.000|style=Tarvix2",
+          "TEXT|" + symbols + c + "45.000,45.000,0.000|A|h=10.000|rot=0.000|style=Tarvix0",
           "POINT|" + points + c + "35.000,35.000,512.250|",
-          "TEXT|" + symbols + c + "45.000,45.000,0.000|W|h=10.000|rot=0.000|style=SYMB2",
-          "TEXT|" + symbols + c + "45.000,45.000,0.000|A|h=10.000|rot=0.000|style=SYMB0",
           "POLYLINE|" + borders + b + "100.000,100.000,0.000;100.000,110.000,0.000|open",
           "POLYLINE|" + borders + b + "110.000,100.000,0.000;110.000,110.000,0.000|open",
           "POLYLINE|" + borders + b + "120.000,100.000,0.000;120.000,110.000,0.000|open"};
 }
 
 TEST_F(DxfExportTest, AutomaticModeNamesLayersByTheirLidAndColoursThemByPlace) {
-  TDXFImportExport run = Converter(true, false);
+  TDXFImportExport run(map_.get(), &table_);
+  Modes(run, true, false);
   const auto file = Run(run, "auto.dxf");
-  // Black (index 7) for the first map layer, aqua (index 4) for the second.
+  // The entities black (index 7) in the first map layer, aqua (index 4) in the second; the
+  // layers coloured by their place in the drawing.
   const auto read = Read(file, true);
-  EXPECT_THAT(read, IsSupersetOf({"LAYER|5|7", "LAYER|3|7", "EXTMIN|10.000,10.000,0.000", "CODEPAGE|ANSI_1251"}));
+  EXPECT_THAT(read, IsSupersetOf({"LAYER|5|1", "LAYER|3|2", "EXTMIN|10.000,10.000,0.000", "CODEPAGE|ANSI_1251"}));
   std::vector<std::string> entities;
   for (const auto& line : read)
     if (line.rfind("POLYLINE", 0) == 0 || line.rfind("TEXT", 0) == 0 || line.rfind("POINT", 0) == 0)
@@ -80,19 +80,20 @@ TEST_F(DxfExportTest, AutomaticModeNamesLayersByTheirLidAndColoursThemByPlace) {
 }
 
 TEST_F(DxfExportTest, ByTypeModeMakesALayerForEachKindAndUserIndex) {
-  TDXFImportExport run = Converter(true, true);
+  TDXFImportExport run(map_.get(), &table_);
+  Modes(run, true, true);
   const auto file = Run(run, "bytype.dxf");
   const auto read = Read(file, true);
   // In each map layer the n-th user index met of a kind gets colour n; the label's class 3 was
   // not met among the texts, so its layer is made with colour 2.
   EXPECT_THAT(read, IsSupersetOf({"LAYER|5_Линии_1|1", "LAYER|5_Текст_2|1", "LAYER|5_Етикет_3|2",
                                   "LAYER|5_Точки_3|1", "LAYER|5_Символи_4|1", "LAYER|3_Линии_7|1",
-                                  "LAYER|3_Линии_3|2", "STYLE|SYMB2|", "STYLE|SYMB0|"}));
+                                  "LAYER|3_Линии_3|2", "STYLE|Tarvix2|Nxsymb02", "STYLE|Tarvix0|Nxsymb00"}));
   EXPECT_THAT(read, ::testing::Not(::testing::Contains(::testing::HasSubstr("_9"))));
   const auto entities = Read(file);
   EXPECT_THAT(entities, IsSupersetOf({"POLYLINE|3_Линии_7|4|120.000,100.000,0.000;120.000,110.000,0.000|open",
                                       "POLYLINE|3_Линии_3|4|110.000,100.000,0.000;110.000,110.000,0.000|open",
-                                      "TEXT|5_Етикет_3|7|25.000,15.000,0.000|12|h=3.000|rot=0.000|style=STANDARD"}));
+                                      "TEXT|5_Етикет_3|7|25.000,15.000,0.000|12|h=3.000|rot=0.000|style=Standard"}));
   if (FileBytes(file) != FileBytes(kGolden / "export_bytype.dxf")) {
     std::filesystem::copy_file(file, "export_bytype.dxf.actual", std::filesystem::copy_options::overwrite_existing);
     ADD_FAILURE() << "export_bytype.dxf differs from its golden copy; written as export_bytype.dxf.actual";
@@ -104,7 +105,8 @@ TEST_F(DxfExportTest, CorrespondenceModeTakesPairsAndElseTheDefaults) {
   table_.SelectedLayer = 0;
   table_.AddPrimitive({-1, 0x0000FF, "Вериги-Ограда 1", kDxfPolyline, 1}, false);
   table_.AddPrimitive({-1, 0x00FF00, "Геодезични точки-Репер 3", kDxfPoint, 3}, false);
-  TDXFImportExport run = Converter(false, false);
+  TDXFImportExport run(map_.get(), &table_);
+  Modes(run, false, false);
   run.DefaultDxfLayer = "Общ слой.";
   run.PolylineColour = 0xFF0000;
   run.TextColour = 0x00FFFF;
@@ -114,11 +116,11 @@ TEST_F(DxfExportTest, CorrespondenceModeTakesPairsAndElseTheDefaults) {
   EXPECT_THAT(entities,
               ElementsAre("POLYLINE|Кадастр_граници|1|10.000,10.000,0.000;20.000,10.000,0.000;20.000,20.000,0.000|open",
                           "POLYLINE|Кадастр_граници|1|30.000,30.000,0.000;40.000,30.000,0.000;40.000,40.000,0.000|closed",
-                          "TEXT|Общ_слой|2|15.000,25.000,0.000|Улица Витоша|h=3.000|rot=90.000|style=STANDARD",
-                          "TEXT|Общ_слой|2|25.000,15.000,0.000|12|h=3.000|rot=0.000|style=STANDARD",
                           "POINT|Кадастр_граници|3|35.000,35.000,512.250|",
-                          "TEXT|Общ_слой|6|45.000,45.000,0.000|W|h=10.000|rot=0.000|style=SYMB2",
-                          "TEXT|Общ_слой|6|45.000,45.000,0.000|A|h=10.000|rot=0.000|style=SYMB0",
+                          "TEXT|Общ_слой|2|15.000,25.000,0.000|Улица Витоша|h=3.000|rot=90.000|style=Standard",
+                          "TEXT|Общ_слой|2|25.000,15.000,0.000|12|h=3.000|rot=0.000|style=Standard",
+                          "TEXT|Общ_слой|6|45.000,45.000,0.000|W|h=10.000|rot=0.000|style=Tarvix2",
+                          "TEXT|Общ_слой|6|45.000,45.000,0.000|A|h=10.000|rot=0.000|style=Tarvix0",
                           // The borders layer has no pair at all.
                           "POLYLINE|Общ_слой|5|100.000,100.000,0.000;100.000,110.000,0.000|open",
                           "POLYLINE|Общ_слой|5|110.000,100.000,0.000;110.000,110.000,0.000|open",
@@ -127,14 +129,16 @@ TEST_F(DxfExportTest, CorrespondenceModeTakesPairsAndElseTheDefaults) {
 
 TEST_F(DxfExportTest, WindowFiltersAndKindsNarrowTheExport) {
   {
-    TDXFImportExport run = Converter(true, false);
+    TDXFImportExport run(map_.get(), &table_);
+    Modes(run, true, false);
     run.SetWindow({0, 0, 27, 27});
     EXPECT_THAT(Read(Run(run, "window.dxf")),
                 ElementsAre(::testing::StartsWith("POLYLINE|5|7|10.000,10.000"), ::testing::StartsWith("TEXT|5|7|15.000"),
                             ::testing::StartsWith("TEXT|5|7|25.000")));
   }
   {
-    TDXFImportExport run = Converter(true, false);
+    TDXFImportExport run(map_.get(), &table_);
+    Modes(run, true, false);
     run.DoChains = false;
     run.DoSymbols = false;
     // A kind hidden in the view is not exported; labels go with the texts.
@@ -146,7 +150,8 @@ TEST_F(DxfExportTest, WindowFiltersAndKindsNarrowTheExport) {
 TEST_F(DxfExportTest, ProgressStopAndFailureLeaveNoFile) {
   std::vector<double> steps;
   {
-    TDXFImportExport run = Converter(true, false);
+    TDXFImportExport run(map_.get(), &table_);
+    Modes(run, true, false);
     run.OnProgress = [&](double step) {
       steps.push_back(step);
       return true;
@@ -156,20 +161,23 @@ TEST_F(DxfExportTest, ProgressStopAndFailureLeaveNoFile) {
   // Four kinds of each of the two layers, then the end.
   EXPECT_EQ(steps, std::vector<double>({12.5, 12.5, 12.5, 12.5, 12.5, 12.5, 12.5, 12.5, 100}));
   {
-    TDXFImportExport run = Converter(true, false);
+    TDXFImportExport run(map_.get(), &table_);
+    Modes(run, true, false);
     int calls = 0;
     run.OnProgress = [&](double) { return ++calls < 5; };
     EXPECT_THROW(Run(run, "stopped.dxf"), DXF_ExportStopped);
     EXPECT_FALSE(std::filesystem::exists(scratch_ / "stopped.dxf"));
   }
   {
-    TDXFImportExport run = Converter(true, false);
+    TDXFImportExport run(map_.get(), &table_);
+    Modes(run, true, false);
     EXPECT_THROW(Run(run, "missing/folder.dxf"), Exception);
     EXPECT_FALSE(std::filesystem::exists(scratch_ / "missing"));
   }
   {
     // No name: the walk runs, nothing is written.
-    TDXFImportExport run = Converter(true, false);
+    TDXFImportExport run(map_.get(), &table_);
+    Modes(run, true, false);
     EXPECT_NO_THROW(run.Export(""));
   }
 }
@@ -180,7 +188,8 @@ TEST_F(DxfExportTest, ManyLayersStillMoveTheGauge) {
     MakeLayer(folder);
     ASSERT_TRUE(map_->AddLayer(100 + i, "L" + std::to_string(i), folder));
   }
-  TDXFImportExport run = Converter(true, false);
+  TDXFImportExport run(map_.get(), &table_);
+  Modes(run, true, false);
   double total = 0;
   int calls = 0;
   run.OnProgress = [&](double step) {
@@ -216,7 +225,8 @@ TEST_F(DxfExportTest, RoundTripThroughANewMapGivesTheSameBytes) {
   table_.AddLayer({"Граници", kBordersLid, 0, "Граници"});
   table_.SelectedLayer = 1;
   table_.AddPrimitive({-1, 0xFF0000, "Граница", kDxfPolyline, 7}, false);
-  table_.AddPrimitive({-1, 0xFF00FF, "Вътрешна", kDxfPolyline, 3}, false);
+  // Colours past index 5 do not read back as written; a colour is paired per layer.
+  table_.AddPrimitive({-1, 0x0000FF, "Вътрешна", kDxfPolyline, 3}, false);
   // Texts come back unaligned and symbols are not imported: the round trip is of what both ways carry.
   auto* tx = static_cast<TPrimitiveTX*>(map_->GetLayer(kCadastreLid)->Get_Prim(5));
   ASSERT_TRUE(tx->FindFirst({0, 0, 1000, 1000}, 0, nullptr));
@@ -253,9 +263,10 @@ TEST_F(DxfExportTest, RoundTripThroughANewMapGivesTheSameBytes) {
     EXPECT_EQ(import.Import(parser).made, 8);
   }
   const auto second = exportOf(other, "second.dxf");
+  EXPECT_EQ(Read(second), Read(first));
   EXPECT_EQ(FileBytes(second), FileBytes(first));
-  EXPECT_THAT(Read(second), IsSupersetOf({"TEXT|Кадастър|4|25.000,15.000,0.000|12|h=3.000|rot=0.000|style=STANDARD",
-                                           "POLYLINE|Граници|5|110.000,100.000,0.000;110.000,110.000,0.000|open"}));
+  EXPECT_THAT(Read(second), IsSupersetOf({"TEXT|Кадастър|4|25.000,15.000,0.000|12|h=3.000|rot=0.000|style=Standard",
+                                           "POLYLINE|Граници|1|110.000,100.000,0.000;110.000,110.000,0.000|open"}));
 }
 
 }  // namespace

@@ -86,9 +86,12 @@ TEST_F(DxfSettingsTest, BothFormsKeepTheirKeysInOneFile) {
     exp.LoadIni();
     exp.edDXFLayer->setText("Общ");
     exp.ChooseColour = [](Colour) { return std::optional<Colour>(0x00FF00); };
+    // The defaults' colours are offered only without the automatic export.
+    exp.panText->click();
+    EXPECT_EQ(exp.TextsColor, 0u);
+    exp.cbAutoExport->setChecked(false);
     exp.panText->click();
     exp.panCol2->click();
-    exp.cbAutoExport->setChecked(false);
     exp.cbByType->setChecked(true);
     exp.SymbolsCheckBox->setChecked(false);
     exp.BitBtn1->click();
@@ -133,7 +136,7 @@ TEST_F(DxfSettingsTest, TheSegmentLengthMustBeANumberAboveZero) {
     bool warned;
   };
   // Every keystroke is checked: "," is no separator and an empty field is no number.
-  const Typed cases[] = {{"0,5", "0.5", true}, {"2.", "2.", false}, {"2.75", "2.75", false}, {"", "0.5", true}};
+  const Typed cases[] = {{"0,", "0.5", true}, {"2.", "2.", false}, {"2.75", "2.75", false}, {"", "0.5", true}};
   for (const Typed& c : cases) {
     const BoxLog boxes;
     imp.SEprecision->selectAll();
@@ -190,6 +193,7 @@ TEST_F(DxfSettingsTest, AStoredLayerTheMapLacksFallsBackToTheFirstAndCancelKeeps
   exp.LoadIni();
   EXPECT_EQ(exp.edDXFLayer->text().toStdString(), "Много дълго име на DXF слой от файла");
   exp.edDXFLayer->clear();
+  exp.cbAutoExport->setChecked(false);
   QTest::keyClicks(exp.edDXFLayer, "abcdefghijklmnopqrstuvwxyz0123");
   EXPECT_EQ(exp.edDXFLayer->text().size(), 26);
 }
