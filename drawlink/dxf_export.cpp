@@ -90,11 +90,11 @@ void TDXFImportExport::Export(const std::string& fileName) {
     }
     TVPORT& port = drawing_->Drawing->ViewPort1;
     const double width = window_.XMax - window_.XMin, height = window_.YMax - window_.YMin;
-    const std::pair<int, double> values[] = {
-        {10, 0},  {20, 0},  {11, 1},  {21, 1},  {12, (window_.XMin + window_.XMax) / 2},
-        {22, (window_.YMin + window_.YMax) / 2}, {14, 50}, {24, 50}, {36, 1}, {42, 50},
-        // The whole window in view: its height, and its shape as the aspect ratio.
-        {40, height}, {41, height > 0 ? width / height : 1}};
+    const double centreX = (window_.XMin + window_.XMax) / 2, centreY = (window_.YMin + window_.YMax) / 2;
+    // The whole window in view: its height, and its shape as the aspect ratio.
+    const double aspect = height > 0 ? width / height : 1;
+    const std::pair<int, double> values[] = {{10, 0},  {20, 0},  {11, 1}, {21, 1},  {12, centreX}, {22, centreY},
+                                             {14, 50}, {24, 50}, {36, 1}, {42, 50}, {40, height},  {41, aspect}};
     for (const auto& [group, value] : values) SetViewportReal(port, group, value);
     const int layers = Map->Layers->Count();
     // Every layer moves the gauge, however many there are.
@@ -122,9 +122,10 @@ void TDXFImportExport::ExportLayer(TLayer& layer, int position, double step) {
     const TPrimitiveItem* item = Map->GetPrim(&layer, kind);
     return item && item->Visible;
   };
-  const std::pair<bool, int> kinds[] = {
-      {DoChains, prim_kind::Chain}, {DoTexts, prim_kind::Text}, {DoPoints, prim_kind::GeoPoint},
-      {DoSymbols, prim_kind::Symbol}};
+  const std::pair<bool, int> kinds[] = {{DoChains, prim_kind::Chain},
+                                        {DoTexts, prim_kind::Text},
+                                        {DoPoints, prim_kind::GeoPoint},
+                                        {DoSymbols, prim_kind::Symbol}};
   for (const auto& [wanted, kind] : kinds) {
     if (!wanted) continue;
     ReportProgress(step);
@@ -154,7 +155,8 @@ TDXFImportExport::ExportTarget TDXFImportExport::Target(TLayer& layer, int kind,
                                      {prim_kind::Label, kLabelInfix, &TDXFImportExport::textIndexes_},
                                      {prim_kind::GeoPoint, kPointInfix, &TDXFImportExport::pointIndexes_},
                                      {prim_kind::Symbol, kSymbolInfix, &TDXFImportExport::symbolIndexes_}};
-    const Infix& by = *std::find_if(std::begin(kInfixes), std::end(kInfixes), [kind](const Infix& i) { return i.kind == kind; });
+    const Infix& by =
+        *std::find_if(std::begin(kInfixes), std::end(kInfixes), [kind](const Infix& i) { return i.kind == kind; });
     const std::string name = layerName_ + by.infix + std::to_string(userIndex);
     std::vector<int>& seen = this->*by.seen;
     if (!Contains(seen, userIndex)) {
@@ -233,8 +235,8 @@ void TDXFImportExport::ExportSymbols(TLayer& layer) {
     const int userIndex = sb->Get_UserIndex();
     const ExportTarget to = Target(layer, prim_kind::Symbol, userIndex, SymbolColour);
     TSymbolBundle bundle{};
-    if (!Bundles || Bundles->GetBundleRepr(BundleKind::kSymbols, layer.Get_ViewIndex(prim_kind::Symbol, userIndex),
-                                           bundle) != 0)
+    if (!Bundles ||
+        Bundles->GetBundleRepr(BundleKind::kSymbols, layer.Get_ViewIndex(prim_kind::Symbol, userIndex), bundle) != 0)
       continue;
     const TUPoint p = sb->Get_Pos();
     const Point3D at{p.x, p.y, 0};
@@ -245,8 +247,7 @@ void TDXFImportExport::ExportSymbols(TLayer& layer) {
       if (code < 0) continue;
       const int font = code / kFontCharacters;
       maxFont_ = std::max(maxFont_, font);
-      const std::string character =
-          cp1251::decode(std::string(1, char(code % kFontCharacters + kFirstCharacter)));
+      const std::string character = cp1251::decode(std::string(1, char(code % kFontCharacters + kFirstCharacter)));
       drawing_->AddSymbolText(to.layer, at, at, character, kSymbolHeight, to.colour, j.horizontal, j.vertical,
                               sb->Get_Rot() * kDegrees, font);
     }

@@ -3,34 +3,24 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "drawlink/dxf_import.h"
+#include "drawlink/dxf_widgets.h"
 #include "drawlink/references_table.h"
 #include "layerstore/map.h"
 #include "utils/exception.h"
 
 namespace drawlink {
 
-namespace {
-
-QPushButton* Button(const char* name, const char* text, QWidget* parent) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  button->setObjectName(name);
-  return button;
-}
-
-}  // namespace
-
 TExportDXFDlg::TExportDXFDlg(QWidget* owner, TMap* map, ViewWindow viewWindow, std::filesystem::path iniFile)
     : TDXFRunDlg(owner, "ExportDXFDlg", "AutoCAD DXF експорт", " Списък на съответствията ", true),
       map_(map),
       viewWindow_(std::move(viewWindow)) {
   btnImpExp->setText(QString::fromUtf8("Експорт"));
-  butSaveAs = Button("butSaveAs", "...", this);
-  btnNewLayer = Button("btnNewLayer", "Нов слой", this);
-  btnNewPrim = Button("btnNewPrim", "Нов примитив", this);
+  butSaveAs = NamedButton("butSaveAs", "...", this);
+  btnNewLayer = NamedButton("btnNewLayer", "Нов слой", this);
+  btnNewPrim = NamedButton("btnNewPrim", "Нов примитив", this);
   WindowComboBox = new QComboBox(this);
   WindowComboBox->setObjectName("WindowComboBox");
   WindowComboBox->addItems({QString::fromUtf8("Цялата карта"), QString::fromUtf8("Текущия прозорец")});
@@ -38,9 +28,7 @@ TExportDXFDlg::TExportDXFDlg(QWidget* owner, TMap* map, ViewWindow viewWindow, s
 
   auto* layout = new QVBoxLayout(this);
   auto* file = new QHBoxLayout;
-  auto* label1 = new QLabel(QString::fromUtf8("DXF файл :"), this);
-  label1->setObjectName("Label1");
-  file->addWidget(label1);
+  file->addWidget(NamedLabel("Label1", "DXF файл :", this));
   file->addWidget(edFile);
   file->addWidget(butSaveAs);
   layout->addLayout(file);
@@ -51,9 +39,7 @@ TExportDXFDlg::TExportDXFDlg(QWidget* owner, TMap* map, ViewWindow viewWindow, s
   group->addLayout(listButtons);
   layout->addWidget(GroupBox4);
   auto* bottom = new QGridLayout;
-  auto* label2 = new QLabel(QString::fromUtf8("Експорт на"), this);
-  label2->setObjectName("Label2");
-  bottom->addWidget(label2, 0, 0);
+  bottom->addWidget(NamedLabel("Label2", "Експорт на", this), 0, 0);
   bottom->addWidget(WindowComboBox, 0, 1);
   bottom->addWidget(Label5, 1, 0);
   bottom->addWidget(CGauge1, 1, 1);
@@ -75,8 +61,8 @@ TExportDXFDlg::TExportDXFDlg(QWidget* owner, TMap* map, ViewWindow viewWindow, s
       DXFNewLayerDLG->cbTarvixLayer->addItem(QString::fromStdString(map_->Layers->Name(i)), map_->Layers->Item(i)->LID);
   if (DXFNewLayerDLG->cbTarvixLayer->count()) DXFNewLayerDLG->cbTarvixLayer->setCurrentIndex(0);
   DXFNewLayerDLG->ChosenLayer = 0;
-  Quiet.insert(Quiet.end(), {butSaveAs, btnNewLayer, btnNewPrim, WindowComboBox, DXFNewLayerDLG, DXFNewPrimDLG,
-                             DXFExpSettings});
+  Quiet.insert(Quiet.end(),
+               {butSaveAs, btnNewLayer, btnNewPrim, WindowComboBox, DXFNewLayerDLG, DXFNewPrimDLG, DXFExpSettings});
 
   connect(btnOptions, &QPushButton::clicked, this, [this] {
     DXFExpSettings->show();

@@ -7,6 +7,7 @@
 
 #include "drawlink/dxf_import.h"
 #include "drawlink/dxf_parser.h"
+#include "drawlink/dxf_widgets.h"
 #include "drawlink/references_table.h"
 #include "drawlink/thinking_box.h"
 #include "formkit/hint_list_box.h"
@@ -23,12 +24,6 @@ constexpr const char* kLayerWord = "layer";
 constexpr const char* kLayerPrefix = "layer ";
 constexpr int kBuiltInImages = 5, kImageSize = 16;
 
-QLabel* Caption(const char* name, const char* text, QWidget* parent) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setObjectName(name);
-  return label;
-}
-
 // The type nodes of the tree: the word their text begins with, the DXF kind and the map kind
 // whose user objects pair with it.
 struct NodeKind {
@@ -36,9 +31,10 @@ struct NodeKind {
   int dxfType;
   int mapKind;
 };
-constexpr NodeKind kNodeKinds[] = {{"Polyline", kDxfPolyline, prim_kind::Chain}, {"Line", kDxfLine, prim_kind::Chain},
-                                   {"Arc", kDxfArc, prim_kind::Chain},           {"Circle", kDxfCircle, prim_kind::Chain},
-                                   {"Text", kDxfText, prim_kind::Text},          {"Point", kDxfPoint, prim_kind::GeoPoint}};
+constexpr NodeKind kNodeKinds[] = {
+    {"Polyline", kDxfPolyline, prim_kind::Chain}, {"Line", kDxfLine, prim_kind::Chain},
+    {"Arc", kDxfArc, prim_kind::Chain},           {"Circle", kDxfCircle, prim_kind::Chain},
+    {"Text", kDxfText, prim_kind::Text},          {"Point", kDxfPoint, prim_kind::GeoPoint}};
 
 const NodeKind* KindOfNode(const QTreeWidgetItem* node) {
   const QString word = node->text(0).section(' ', 0, 0);
@@ -65,10 +61,10 @@ TDXFFileInfo::TDXFFileInfo(QWidget* owner) : QDialog(owner) {
   setObjectName("DXFFileInfo");
   setWindowTitle(QString::fromUtf8("Информация"));
   auto* layout = new QVBoxLayout(this);
-  Label1 = Caption("Label1", "Статистика", this);
+  Label1 = NamedLabel("Label1", "Статистика", this);
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName("ListBox1");
-  Label2 = Caption("Label2", "Пропуснати групови кодове", this);
+  Label2 = NamedLabel("Label2", "Пропуснати групови кодове", this);
   Messages = new QListWidget(this);
   Messages->setObjectName("Messages");
   BitBtn1 = new QPushButton(QString::fromUtf8("&Затвори"), this);
@@ -107,9 +103,9 @@ TImportDXFDlg::TImportDXFDlg(QWidget* owner, TMap* map, std::filesystem::path in
   ListBox1 = new THintListBox(mapGroup);
   ListBox1->setObjectName("ListBox1");
   ListBox1->SetFilterType(ftContaining);
-  mapGrid->addWidget(Caption("Label2", "Слой :", mapGroup), 0, 0);
+  mapGrid->addWidget(NamedLabel("Label2", "Слой :", mapGroup), 0, 0);
   mapGrid->addWidget(ComboBox1, 0, 1);
-  mapGrid->addWidget(Caption("Label4", "Потребителски обекти :", mapGroup), 1, 0);
+  mapGrid->addWidget(NamedLabel("Label4", "Потребителски обекти :", mapGroup), 1, 0);
   mapGrid->addWidget(edFilter, 1, 1);
   mapGrid->addWidget(ListBox1, 2, 0, 1, 2);
   btnJoin = new QPushButton(QString::fromUtf8("Свързване"), this);
@@ -119,7 +115,7 @@ TImportDXFDlg::TImportDXFDlg(QWidget* owner, TMap* map, std::filesystem::path in
   layout->addWidget(fileGroup);
   auto* middle = new QHBoxLayout;
   auto* treeColumn = new QVBoxLayout;
-  treeColumn->addWidget(Caption("Label1", "Структура на DXF файла", this));
+  treeColumn->addWidget(NamedLabel("Label1", "Структура на DXF файла", this));
   treeColumn->addWidget(TreeView1);
   middle->addLayout(treeColumn);
   middle->addWidget(mapGroup);
@@ -248,8 +244,7 @@ void TImportDXFDlg::Joinfields1Click() {
   TRefLayerRecord pair;
   if (!List->FindLayer(layer.toStdString(), pair)) return;
   List->AddPrimitive({parent->indexOfChild(const_cast<QTreeWidgetItem*>(node)), colour,
-                      (text + "-" + object->text()).toStdString(), SelectedDxfType,
-                      object->data(Qt::UserRole).toInt()},
+                      (text + "-" + object->text()).toStdString(), SelectedDxfType, object->data(Qt::UserRole).toInt()},
                      true);
 }
 

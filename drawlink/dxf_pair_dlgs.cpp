@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "drawlink/dxf_widgets.h"
 #include "drawlink/references_table.h"
 #include "layerstore/find.h"
 #include "layerstore/layer.h"
@@ -20,18 +21,6 @@
 namespace drawlink {
 
 namespace {
-
-QLabel* Caption(const char* name, const char* text, QWidget* parent) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setObjectName(name);
-  return label;
-}
-
-QPushButton* Button(const char* name, const char* text, QWidget* parent) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  button->setObjectName(name);
-  return button;
-}
 
 QComboBox* List(const char* name, const char* hint, QWidget* parent) {
   auto* box = new QComboBox(parent);
@@ -54,12 +43,10 @@ struct PrimKind {
   int mapKind;
   int dxfKind;
 };
-constexpr PrimKind kPrimKinds[] = {{"Всички", TDXFNewPrimDLG::kNoKind, -1},
-                                   {"Геодезични точки", prim_kind::GeoPoint, kDxfPoint},
-                                   {"Вериги", prim_kind::Chain, kDxfPolyline},
-                                   {"Надписи", prim_kind::Text, kDxfText},
-                                   {"Символи", prim_kind::Symbol, kDxfSymbol},
-                                   {"Етикети", prim_kind::Label, kDxfText}};
+constexpr PrimKind kPrimKinds[] = {
+    {"Всички", TDXFNewPrimDLG::kNoKind, -1},    {"Геодезични точки", prim_kind::GeoPoint, kDxfPoint},
+    {"Вериги", prim_kind::Chain, kDxfPolyline}, {"Надписи", prim_kind::Text, kDxfText},
+    {"Символи", prim_kind::Symbol, kDxfSymbol}, {"Етикети", prim_kind::Label, kDxfText}};
 
 std::string Joined(const QString& a, const QString& b) { return (a + "-" + b).toStdString(); }
 
@@ -71,15 +58,15 @@ TDXFNewLayerDLG::TDXFNewLayerDLG(QWidget* owner, TReferencesTable* list) : QDial
   setObjectName("DXFNewLayerDLG");
   setWindowTitle(QString::fromUtf8("Нов слой"));
   auto* grid = new QGridLayout(this);
-  Label2 = Caption("Label2", "DXF слой", this);
+  Label2 = NamedLabel("Label2", "DXF слой", this);
   edDXFLayer = new QLineEdit(this);
   edDXFLayer->setObjectName("edDXFLayer");
   edDXFLayer->setMaxLength(TDXFExpSettings::kMaxLayerName);
   edDXFLayer->setToolTip(QString::fromUtf8("Въведете име на слой тук"));
-  Label1 = Caption("Label1", "Тарвик слой", this);
+  Label1 = NamedLabel("Label1", "Тарвик слой", this);
   cbTarvixLayer = List("cbTarvixLayer", nullptr, this);
-  BitBtn1 = Button("BitBtn1", "&Запомни", this);
-  BitBtn2 = Button("BitBtn2", "&Отказ", this);
+  BitBtn1 = NamedButton("BitBtn1", "&Запомни", this);
+  BitBtn2 = NamedButton("BitBtn2", "&Отказ", this);
   grid->addWidget(Label2, 0, 0);
   grid->addWidget(edDXFLayer, 0, 1);
   grid->addWidget(Label1, 1, 0);
@@ -111,17 +98,17 @@ TDXFNewPrimDLG::TDXFNewPrimDLG(QWidget* owner, TMap* map, TReferencesTable* list
   setObjectName("DXFNewPrimDLG");
   setWindowTitle(QString::fromUtf8("Нов примитив"));
   auto* grid = new QGridLayout(this);
-  Label1 = Caption("Label1", "Тип на примитива", this);
+  Label1 = NamedLabel("Label1", "Тип на примитива", this);
   cbPrimType = List("cbPrimType", "Изберете тип на примитива от списъка", this);
   for (const PrimKind& kind : kPrimKinds) cbPrimType->addItem(QString::fromUtf8(kind.text));
   cbPrimType->setCurrentIndex(0);
-  Label2 = Caption("Label2", "Тарвик потребителски обекти", this);
+  Label2 = NamedLabel("Label2", "Тарвик потребителски обекти", this);
   cbTarvixPrimType = List("cbTarvixPrimType", nullptr, this);
   cbTarvixPrimType->addItem(QString::fromUtf8("Всички"), -1);
-  Label3 = Caption("Label3", "Цвят", this);
+  Label3 = NamedLabel("Label3", "Цвят", this);
   Panel1 = new ColourPanel("Panel1", this);
-  BitBtn1 = Button("BitBtn1", "&Запомни", this);
-  BitBtn2 = Button("BitBtn2", "&Отказ", this);
+  BitBtn1 = NamedButton("BitBtn1", "&Запомни", this);
+  BitBtn2 = NamedButton("BitBtn2", "&Отказ", this);
   grid->addWidget(Label1, 0, 0);
   grid->addWidget(cbPrimType, 0, 1);
   grid->addWidget(Label2, 1, 0);
@@ -171,8 +158,8 @@ void TDXFNewPrimDLG::RefreshUOList() {
     TFind find;
     for (bool hit = find.FindFirst(table, layer->Get_Window(), 0, map_->GetPrimitiveFilter(layer, MapKind)); hit;
          hit = find.FindNext()) {
-      const int userIndex = MapKind == prim_kind::Label ? static_cast<TPrimitiveTX*>(table)->Get_LabelUsrIndex()
-                                                        : table->Get_UserIndex();
+      const int userIndex =
+          MapKind == prim_kind::Label ? static_cast<TPrimitiveTX*>(table)->Get_LabelUsrIndex() : table->Get_UserIndex();
       if (std::find(used.begin(), used.end(), userIndex) == used.end()) used.push_back(userIndex);
     }
     // The table answers for texts again.
@@ -213,9 +200,8 @@ bool TDXFNewPrimDLG::AddAllOfKind() {
   const QString kind = cbPrimType->currentText();
   for (int i = 1; i < cbTarvixPrimType->count(); ++i) {
     const int userIndex = cbTarvixPrimType->itemData(i).toInt();
-    if (!list_->AddPrimitive({-1, int(ClassColour(userIndex)), Joined(kind, cbTarvixPrimType->itemText(i)), DxfKind,
-                              userIndex},
-                             false))
+    if (!list_->AddPrimitive(
+            {-1, int(ClassColour(userIndex)), Joined(kind, cbTarvixPrimType->itemText(i)), DxfKind, userIndex}, false))
       return false;
   }
   return true;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "drawlink/dxf_import.h"
+#include "drawlink/dxf_widgets.h"
 #include "drawlink/references_table.h"
 #include "utils/message_box.h"
 
@@ -18,12 +19,6 @@ namespace drawlink {
 namespace {
 
 constexpr double kFull = 100;
-
-QPushButton* Button(const char* name, const char* text, QWidget* parent) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  button->setObjectName(name);
-  return button;
-}
 
 TDXFRunDlg::FileAsker Asker(QWidget* owner, bool save) {
   return [owner, save](const QString& filters, int selected) {
@@ -41,8 +36,7 @@ std::string WithExtension(const std::string& name, const std::string& extension)
   return typed.endsWith(QString::fromStdString(extension), Qt::CaseInsensitive) ? name : name + extension;
 }
 
-TDXFRunDlg::TDXFRunDlg(QWidget* owner, const char* name, const char* caption, const char* listCaption,
-                       bool editColours)
+TDXFRunDlg::TDXFRunDlg(QWidget* owner, const char* name, const char* caption, const char* listCaption, bool editColours)
     : QDialog(owner), AskOpenName(Asker(this, false)), AskSaveName(Asker(this, true)) {
   setObjectName(name);
   setWindowTitle(QString::fromUtf8(caption));
@@ -53,21 +47,20 @@ TDXFRunDlg::TDXFRunDlg(QWidget* owner, const char* name, const char* caption, co
   ScrollBox1 = new QScrollArea(GroupBox4);
   ScrollBox1->setObjectName("ScrollBox1");
   ScrollBox1->setWidgetResizable(true);
-  btnDelete = Button("btnDelete", "Изтриване", this);
-  btnLoad = Button("btnLoad", "Зареди...", this);
-  btnSave = Button("btnSave", "Съхрани...", this);
-  Label5 = new QLabel(QString::fromUtf8("Прогрес"), this);
-  Label5->setObjectName("Label5");
+  btnDelete = NamedButton("btnDelete", "Изтриване", this);
+  btnLoad = NamedButton("btnLoad", "Зареди...", this);
+  btnSave = NamedButton("btnSave", "Съхрани...", this);
+  Label5 = NamedLabel("Label5", "Прогрес", this);
   CGauge1 = new QProgressBar(this);
   CGauge1->setObjectName("CGauge1");
   CGauge1->setRange(0, int(kFull));
   CGauge1->setValue(0);
-  btnOptions = Button("btnOptions", "Настройки", this);
-  btnImpExp = Button("btnImpExp", "", this);
+  btnOptions = NamedButton("btnOptions", "Настройки", this);
+  btnImpExp = NamedButton("btnImpExp", "", this);
   QFont bold = btnImpExp->font();
   bold.setBold(true);
   btnImpExp->setFont(bold);
-  btnEnd = Button("btnEnd", "Край", this);
+  btnEnd = NamedButton("btnEnd", "Край", this);
   List = std::make_unique<TReferencesTable>(ScrollBox1, editColours);
   Quiet = {edFile, ScrollBox1, btnDelete, btnLoad, btnSave, btnOptions, btnImpExp};
 

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <tuple>
 
+#include "drawlink/dxf_widgets.h"
 #include "drawlink/references_table.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
@@ -45,12 +46,6 @@ QComboBox* Combo(const char* name, QWidget* parent) {
   return box;
 }
 
-QPushButton* Button(const char* name, const char* text, QWidget* parent) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  button->setObjectName(name);
-  return button;
-}
-
 // "." is the separator; the whole text must be the number.
 std::optional<double> Real(const std::string& text) {
   double value = 0;
@@ -60,7 +55,9 @@ std::optional<double> Real(const std::string& text) {
   return value;
 }
 
-void Warn(const std::string& text) { MessageBoxes::Show(text, kCaption, MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING); }
+void Warn(const std::string& text) {
+  MessageBoxes::Show(text, kCaption, MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+}
 
 // The buttons "&Запомни" and "&Отказ" in a row at the bottom.
 void AddButtons(QVBoxLayout* layout, QPushButton* keep, QPushButton* cancel) {
@@ -149,8 +146,8 @@ TDXFImpSettings::TDXFImpSettings(QWidget* owner, TMap* map, std::filesystem::pat
   cbIntersect = Check("cbIntersect", "Пресичане на линии", false, this);
   layout->addWidget(cbVisualDXF);
   layout->addWidget(cbIntersect);
-  BitBtn1 = Button("BitBtn1", "&Запомни", this);
-  BitBtn2 = Button("BitBtn2", "&Отказ", this);
+  BitBtn1 = NamedButton("BitBtn1", "&Запомни", this);
+  BitBtn2 = NamedButton("BitBtn2", "&Отказ", this);
   AddButtons(layout, BitBtn1, BitBtn2);
 
   connect(CBLayers, &QComboBox::activated, this, [this] { CBLayersChange(); });
@@ -331,8 +328,8 @@ TDXFExpSettings::TDXFExpSettings(QWidget* owner, TReferencesTable* refTable, std
   GeoPointsCheckBox = Check("GeoPointsCheckBox", "Геодез. точки", true, filters);
   for (QCheckBox* box : {ChainsCheckBox, TextsCheckBox, SymbolsCheckBox, GeoPointsCheckBox}) filterRow->addWidget(box);
   layout->addWidget(filters);
-  BitBtn1 = Button("BitBtn1", "&Запомни", this);
-  BitBtn2 = Button("BitBtn2", "&Отказ", this);
+  BitBtn1 = NamedButton("BitBtn1", "&Запомни", this);
+  BitBtn2 = NamedButton("BitBtn2", "&Отказ", this);
   AddButtons(layout, BitBtn1, BitBtn2);
 
   for (ColourPanel* panel : {panPolyline, panText, panSymbol, panPoint, panCol1, panCol2})

@@ -1,8 +1,8 @@
 // The DXF dialogs on the offscreen platform: the export dialog building pairs, keeping them in
 // ".drt" files and exporting the map and a window; the import dialog opening a file into its tree,
 // pairing a layer and a colour and importing; both refusing input but a stop while a run goes on.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <QTest>
 #include <QTimer>
@@ -125,7 +125,8 @@ TEST_F(DxfDialogsTest, TheExportDialogBuildsPairsAndKeepsThemInFiles) {
 
 TEST_F(DxfDialogsTest, TheExportDialogExportsTheMapAndTheViewsWindow) {
   std::optional<TUWindow> view;
-  TExportDXFDlg dialog(nullptr, map_.get(), [&view] { return view; }, ini_);
+  TExportDXFDlg dialog(
+      nullptr, map_.get(), [&view] { return view; }, ini_);
   const auto file = scratch_ / "map.dxf";
   // No file named: nothing at all.
   dialog.btnImpExp->click();

@@ -1,7 +1,7 @@
 // The DXF export of a map folder in each naming mode, read back by ezdxf; a window, the progress,
 // a stop and a failure; and the round trip map -> DXF -> new map -> DXF.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -86,9 +86,9 @@ TEST_F(DxfExportTest, ByTypeModeMakesALayerForEachKindAndUserIndex) {
   const auto read = Read(file, true);
   // In each map layer the n-th user index met of a kind gets colour n; the label's class 3 was
   // not met among the texts, so its layer is made with colour 2.
-  EXPECT_THAT(read, IsSupersetOf({"LAYER|5_Линии_1|1", "LAYER|5_Текст_2|1", "LAYER|5_Етикет_3|2",
-                                  "LAYER|5_Точки_3|1", "LAYER|5_Символи_4|1", "LAYER|3_Линии_7|1",
-                                  "LAYER|3_Линии_3|2", "STYLE|Tarvix2|Nxsymb02", "STYLE|Tarvix0|Nxsymb00"}));
+  EXPECT_THAT(read, IsSupersetOf({"LAYER|5_Линии_1|1", "LAYER|5_Текст_2|1", "LAYER|5_Етикет_3|2", "LAYER|5_Точки_3|1",
+                                  "LAYER|5_Символи_4|1", "LAYER|3_Линии_7|1", "LAYER|3_Линии_3|2",
+                                  "STYLE|Tarvix2|Nxsymb02", "STYLE|Tarvix0|Nxsymb00"}));
   EXPECT_THAT(read, ::testing::Not(::testing::Contains(::testing::HasSubstr("_9"))));
   const auto entities = Read(file);
   EXPECT_THAT(entities, IsSupersetOf({"POLYLINE|3_Линии_7|4|120.000,100.000,0.000;120.000,110.000,0.000|open",
@@ -113,18 +113,19 @@ TEST_F(DxfExportTest, CorrespondenceModeTakesPairsAndElseTheDefaults) {
   run.SymbolColour = 0xFF00FF;
   run.PointColour = 0xFFFF00;
   const auto entities = Read(Run(run, "pairs.dxf"));
-  EXPECT_THAT(entities,
-              ElementsAre("POLYLINE|Кадастр_граници|1|10.000,10.000,0.000;20.000,10.000,0.000;20.000,20.000,0.000|open",
-                          "POLYLINE|Кадастр_граници|1|30.000,30.000,0.000;40.000,30.000,0.000;40.000,40.000,0.000|closed",
-                          "POINT|Кадастр_граници|3|35.000,35.000,512.250|",
-                          "TEXT|Общ_слой|2|15.000,25.000,0.000|Улица Витоша|h=3.000|rot=90.000|style=Standard",
-                          "TEXT|Общ_слой|2|25.000,15.000,0.000|12|h=3.000|rot=0.000|style=Standard",
-                          "TEXT|Общ_слой|6|45.000,45.000,0.000|W|h=10.000|rot=0.000|style=Tarvix2",
-                          "TEXT|Общ_слой|6|45.000,45.000,0.000|A|h=10.000|rot=0.000|style=Tarvix0",
-                          // The borders layer has no pair at all.
-                          "POLYLINE|Общ_слой|5|100.000,100.000,0.000;100.000,110.000,0.000|open",
-                          "POLYLINE|Общ_слой|5|110.000,100.000,0.000;110.000,110.000,0.000|open",
-                          "POLYLINE|Общ_слой|5|120.000,100.000,0.000;120.000,110.000,0.000|open"));
+  EXPECT_THAT(
+      entities,
+      ElementsAre("POLYLINE|Кадастр_граници|1|10.000,10.000,0.000;20.000,10.000,0.000;20.000,20.000,0.000|open",
+                  "POLYLINE|Кадастр_граници|1|30.000,30.000,0.000;40.000,30.000,0.000;40.000,40.000,0.000|closed",
+                  "POINT|Кадастр_граници|3|35.000,35.000,512.250|",
+                  "TEXT|Общ_слой|2|15.000,25.000,0.000|Улица Витоша|h=3.000|rot=90.000|style=Standard",
+                  "TEXT|Общ_слой|2|25.000,15.000,0.000|12|h=3.000|rot=0.000|style=Standard",
+                  "TEXT|Общ_слой|6|45.000,45.000,0.000|W|h=10.000|rot=0.000|style=Tarvix2",
+                  "TEXT|Общ_слой|6|45.000,45.000,0.000|A|h=10.000|rot=0.000|style=Tarvix0",
+                  // The borders layer has no pair at all.
+                  "POLYLINE|Общ_слой|5|100.000,100.000,0.000;100.000,110.000,0.000|open",
+                  "POLYLINE|Общ_слой|5|110.000,100.000,0.000;110.000,110.000,0.000|open",
+                  "POLYLINE|Общ_слой|5|120.000,100.000,0.000;120.000,110.000,0.000|open"));
 }
 
 TEST_F(DxfExportTest, WindowFiltersAndKindsNarrowTheExport) {
@@ -133,8 +134,8 @@ TEST_F(DxfExportTest, WindowFiltersAndKindsNarrowTheExport) {
     Modes(run, true, false);
     run.SetWindow({0, 0, 27, 27});
     EXPECT_THAT(Read(Run(run, "window.dxf")),
-                ElementsAre(::testing::StartsWith("POLYLINE|5|7|10.000,10.000"), ::testing::StartsWith("TEXT|5|7|15.000"),
-                            ::testing::StartsWith("TEXT|5|7|25.000")));
+                ElementsAre(::testing::StartsWith("POLYLINE|5|7|10.000,10.000"),
+                            ::testing::StartsWith("TEXT|5|7|15.000"), ::testing::StartsWith("TEXT|5|7|25.000")));
   }
   {
     TDXFImportExport run(map_.get(), &table_);
@@ -266,7 +267,7 @@ TEST_F(DxfExportTest, RoundTripThroughANewMapGivesTheSameBytes) {
   EXPECT_EQ(Read(second), Read(first));
   EXPECT_EQ(FileBytes(second), FileBytes(first));
   EXPECT_THAT(Read(second), IsSupersetOf({"TEXT|Кадастър|4|25.000,15.000,0.000|12|h=3.000|rot=0.000|style=Standard",
-                                           "POLYLINE|Граници|1|110.000,100.000,0.000;110.000,110.000,0.000|open"}));
+                                          "POLYLINE|Граници|1|110.000,100.000,0.000;110.000,110.000,0.000|open"}));
 }
 
 }  // namespace

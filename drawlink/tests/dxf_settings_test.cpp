@@ -1,8 +1,8 @@
 // The DXF settings forms: first use without a file, their keys through "TarvixDXF.ini" both ways
 // (one file, keys of their own), the segment length's checks, the default layer's fallback and
 // what "&Отказ" keeps.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <QTest>
 
@@ -161,9 +161,7 @@ TEST_F(DxfSettingsTest, TheSegmentLengthMustBeANumberAboveZero) {
 }
 
 TEST_F(DxfSettingsTest, AStoredLayerTheMapLacksFallsBackToTheFirstAndCancelKeepsChangesUnsaved) {
-  {
-    std::ofstream(ini_) << "[Layer]\r\nIndex=2\r\n[Chains]\r\nIndex=7\r\n";
-  }
+  { std::ofstream(ini_) << "[Layer]\r\nIndex=2\r\n[Chains]\r\nIndex=7\r\n"; }
   TDXFImpSettings imp(nullptr, map_.get(), ini_);
   imp.LoadIni();
   {

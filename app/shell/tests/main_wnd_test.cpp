@@ -571,7 +571,7 @@ TEST_F(MainWindowCommandsTest, TheDxfCommandsExportTheViewsWindowAndImportIntoTh
   // The view's window is the drawing's view: its centre.
   std::ifstream in(file, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_NE(bytes.find("\r\n12\r\n5.0"), std::string::npos);
+  EXPECT_NE(bytes.find("\r\n12\r\n  5.000000\r\n22\r\n  5.000000\r\n"), std::string::npos);
 
   const drawlink::TDXFParser* opened = nullptr;
   whenModal<drawlink::TImportDXFDlg>([&](drawlink::TImportDXFDlg* dialog) {
