@@ -73,7 +73,8 @@ struct TDXFImportExport::OpenLayer {
   std::unique_ptr<TTransaction> transaction;
 };
 
-TDXFImportExport::TDXFImportExport(TMap* map, TReferencesTable* refTable) : RefTable(refTable), Map(map) {}
+TDXFImportExport::TDXFImportExport(TMap* map, TReferencesTable* refTable)
+    : RefTable(refTable), Map(map), Bundles(map ? map->Bundles : nullptr) {}
 
 TDXFImportExport::~TDXFImportExport() { CancelAll(); }
 

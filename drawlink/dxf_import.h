@@ -1,8 +1,12 @@
-// TDXFImportExport, the import direction: turns the polylines, lines, circles, arcs, texts and
-// points of a drawing read by the structure parser into chains, texts and geodetic points of the
-// map's layers. The map layer of each DXF layer and the user object of each entity come from the
-// correspondence list, else from the defaults. Every target layer is written in one transaction
-// that commits only when the whole drawing is in: a failure or a stop leaves the layers as they were.
+// TDXFImportExport: the converter between a map and a DXF drawing, one run in one direction.
+// Import: the polylines, lines, circles, arcs, texts and points of a drawing read by the structure
+// parser become chains, texts and geodetic points of the map's layers. The map layer of each DXF
+// layer and the user object of each entity come from the correspondence list, else from the
+// defaults. Every target layer is written in one transaction that commits only when the whole
+// drawing is in: a failure or a stop leaves the layers as they were.
+// Export (dxf_export.cpp): the open layers of the map, or what of them lies in a window, become
+// DXF layers, polylines, texts and points, named automatically or by the correspondence list; the
+// file is written only when the whole walk is done.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +19,7 @@
 #include "drawlink/dxf_parser.h"
 #include "utils/coordinates.h"
 
+class TBundles;
 class TLayer;
 class TMap;
 class TPrimitiveCH;
@@ -39,10 +44,22 @@ class DXF_ImportStopped : public Exception {
 public:
   DXF_ImportStopped();
 };
+class DXF_ExportStopped : public Exception {
+public:
+  DXF_ExportStopped();
+};
+
+// The DXF justifications of a text's or symbol's alignment byte (groups 72 and 73).
+struct DxfJustify {
+  int horizontal;
+  int vertical;
+  bool operator==(const DxfJustify&) const = default;
+};
 
 class TDXFImportExport {
 public:
   static constexpr int kChainClass = 2;
+  static constexpr double kTextHeight = 3.0, kSymbolHeight = 10.0;
 
   TDXFImportExport(TMap* map, TReferencesTable* refTable);
   // Cancels the layers still open: only a finished import commits.
@@ -63,8 +80,25 @@ public:
   double SegmentLength = 1.0;
   bool IntersectLines = false;
   bool DoChains = true, DoTexts = true, DoPoints = true;
-  // Told the increments in per cent; returns false to stop the import.
+  // Told the increments in per cent; returns false to stop the run.
   std::function<bool(double increment)> OnProgress;
+
+  // The export's settings.
+  TBundles* Bundles;  // the map's, not owned; may be null (symbols then have no characters)
+  std::string DefaultDxfLayer;
+  Colour PolylineColour = 0, TextColour = 0, SymbolColour = 0, PointColour = 0;
+  bool AutoExport = true, ByType = false, DoSymbols = true, ExportMode = false;
+
+  // The export is restricted to the window.
+  void SetWindow(const TUWindow& window);
+  // The map into the file; an empty name walks and writes nothing. The file is written only when
+  // the walk ended: a failure or a stop (DXF_ExportStopped) leaves none.
+  void Export(const std::string& fileName);
+
+  static std::string CleanLayerName(std::string name);
+  static DxfJustify DxfJustification(int alignment);
+  // The map layer's colour in the automatic mode, by its place in the map's list.
+  static Colour LayerColourAt(int position);
 
   // The whole drawing into the map: Exception before anything is written for a segment length of
   // 0 or below, "Layer not found !" for a target the map lacks, DXF_ImportStopped on a stop; after
@@ -91,8 +125,31 @@ private:
   void CancelAll();
   int LeftOut(const DXF_Object& drawing) const;
 
+  // The export's walk, one map layer at a time.
+  struct ExportTarget {
+    std::string layer;
+    Colour colour;
+  };
+  void ReportProgress(double step);
+  void ExportLayer(TLayer& layer, int position, double step);
+  ExportTarget Target(TLayer& layer, int kind, int userIndex, Colour fallback);
+  void ExportChains(TLayer& layer);
+  void ExportTexts(TLayer& layer, bool labels);
+  void ExportPoints(TLayer& layer);
+  void ExportSymbols(TLayer& layer);
+
   std::map<int, std::unique_ptr<OpenLayer>> open_;
   DXF_ImportCounts counts_;
+
+  std::unique_ptr<TDXFParser> drawing_;
+  TUWindow window_{};
+  bool useWindow_ = false;
+  std::string layerName_;
+  Colour layerColour_ = 0;
+  // By-type mode: the user indexes of the current map layer that have their DXF layer, by kind;
+  // texts and labels share one list.
+  std::vector<int> chainIndexes_, textIndexes_, pointIndexes_, symbolIndexes_;
+  int maxFont_ = -1;
 };
 
 }  // namespace drawlink

@@ -115,11 +115,10 @@ void TDXFParser::AddLayer(const std::string& name, int colourIndex) {
 }
 
 void TDXFParser::AddPolyline(const std::string& layer, int count, const Point3D* vertices, Colour colour, bool closed) {
-  // The export's polylines carry this extrusion (the writer's groups 210 to 230).
-  constexpr Point3D kExportAxis{1, 1, 1};
+  // The map's plane is the world's: no extrusion of its own, so a reader keeps the polyline flat.
   Drawing->create_or_find_layer(layer);
-  Drawing->add_entity_to_layer(
-      std::make_unique<Polyline_>(kExportAxis, count, vertices, NearestColourIndex(colour), closed), layer);
+  Drawing->add_entity_to_layer(std::make_unique<Polyline_>(WCS_Z, count, vertices, NearestColourIndex(colour), closed),
+                               layer);
 }
 
 void TDXFParser::AddText(const std::string& layer, const Point3D& p1, const Point3D& p2, const std::string& text,
@@ -171,6 +170,7 @@ void TDXFParser::FillTree(QTreeWidget* tree, QStringList* stats) {
                                              QString("%1 (%2)").arg(layer.layer_colour).arg(i)});
       const int image = layer.layer_on ? kLayerOnImage : kLayerOffImage;
       root->setData(0, Qt::UserRole, image);
+      root->setData(0, kLayerNameRole, QString::fromStdString(layer.layer_name));
       if (Images && image < int(Images->size())) root->setIcon(0, QIcon((*Images)[std::size_t(image)]));
       tree->addTopLevelItem(root);
     }

@@ -25,6 +25,8 @@ class TDXFParser {
 public:
   // Images of the tree that the dialog puts first: a layer on, a layer off, a block's entity, a block.
   static constexpr int kLayerOnImage = 1, kLayerOffImage = 2, kBlockEntityImage = 3, kBlockImage = 4;
+  // A layer node of the tree keeps its layer's whole name under this role, its image under Qt::UserRole.
+  static constexpr int kLayerNameRole = Qt::UserRole + 1;
 
   // Reads the file: the names passed over go to skipped, the notices to the busy box; the empty
   // layers and lists are dropped. Exception when the file cannot be read.

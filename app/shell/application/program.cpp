@@ -13,6 +13,7 @@
 #include "app/shell/application/qt_translations.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/file_names.h"
+#include "app/shell/windows/dxf_windows.h"
 #include "app/shell/windows/filter_windows.h"
 #include "app/views/map_view_windows.h"
 
@@ -25,6 +26,7 @@ int RunProgram(QApplication& application, const std::filesystem::path& programFo
   TAppPresets presets(programFolder);
   RegisterMapViewWindows(*AppWindows, *AppDocManager);
   RegisterFilterWindows(*AppWindows);
+  RegisterDxfWindows(*AppWindows);
   if (registerWindows) registerWindows(*AppWindows, *AppDocManager);
   try {
     TMainWnd window(*AppDocManager, *AppConfig, *AppWindows, ScratchFolder());

@@ -114,6 +114,7 @@ public:
   void AddChainsOfSelectedPolygons() override { ++chainsAdded; }
   void ShowWholeMap() override { ++wholeMapShown; }
   void RedrawMapPanel() override { ++redrawn; }
+  std::optional<TUWindow> ShownWindow() const override { return shownWindow; }
 
   // --- ISelectionOwner ------------------------------------------------------------------------------
   void Redraw() override {}
@@ -128,6 +129,7 @@ public:
   std::deque<std::optional<TUWindow>> windows;
   std::deque<std::optional<int>> primitives;
   std::optional<TUPoint> origin;
+  std::optional<TUWindow> shownWindow;
   std::pair<double, double> fixedSize{};
   std::function<void()> picked;  // the report tool's call when the user has picked
   CSelectedPrims selection;

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <fstream>
 #include <set>
 
 #include <sqlite3.h>
@@ -22,8 +23,12 @@
 #include "app/shell/application/main_wnd.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
+#include "app/shell/windows/dxf_windows.h"
 #include "app/shell/windows/map_view_commands.h"
 #include "app/shell/windows/shell_windows.h"
+#include "drawlink/dxf_export_dlg.h"
+#include "drawlink/dxf_import_dlg.h"
+#include "formkit/tests/message_box_answer.h"
 #include "layerstore/layer.h"
 #include "main_wnd_fixture.h"
 #include "platform/db/database.h"
@@ -541,6 +546,42 @@ TEST_F(MainWindowCommandsTest, FilterCommandsKeepTheCurrentLayerVisibleAndSurviv
   EXPECT_EQ(map.ActiveFilter, "");
   EXPECT_FALSE(Child<QComboBox>("cbFiltersList")->isEnabled());
   EXPECT_EQ(map.CurrentLID(), Child<QComboBox>("cbLayersList")->itemData(0).toInt());
+}
+
+TEST_F(MainWindowCommandsTest, TheDxfCommandsExportTheViewsWindowAndImportIntoTheOpenMap) {
+  const std::string folder = NewMap().Path;
+  ASSERT_TRUE(manager_->CloseDocument(true));
+  ASSERT_TRUE(window_->OpenMap(folder));
+  ASSERT_NE(LastView(), nullptr);
+  LastView()->shownWindow = TUWindow{0, 0, 10, 10};
+  RegisterDxfWindows(windows_);
+  TMap& map = manager_->Document->Map;
+  const std::filesystem::path file = dir_ / "изглед.dxf";
+  int layers = -1;
+  whenModal<drawlink::TExportDXFDlg>([&](drawlink::TExportDXFDlg* dialog) {
+    layers = dialog->DXFNewLayerDLG->cbTarvixLayer->count();
+    dialog->edFile->setText(QString::fromStdString(file.string()));
+    dialog->WindowComboBox->setCurrentIndex(drawlink::TExportDXFDlg::kCurrentWindow);
+    dialog->btnImpExp->click();
+    dialog->btnEnd->click();
+  });
+  Act("acDXFExport")->trigger();
+  EXPECT_EQ(layers, map.Layers->Count());
+  ASSERT_TRUE(std::filesystem::exists(file));
+  // The view's window is the drawing's view: its centre.
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_NE(bytes.find("\r\n12\r\n  5.000000\r\n22\r\n  5.000000\r\n"), std::string::npos);
+
+  const drawlink::TDXFParser* opened = nullptr;
+  whenModal<drawlink::TImportDXFDlg>([&](drawlink::TImportDXFDlg* dialog) {
+    dialog->OpenFile(file.string());
+    opened = dialog->Drawing();
+    dialog->btnImpExp->click();
+    dialog->btnEnd->click();
+  });
+  Act("acDXFImport")->trigger();
+  EXPECT_NE(opened, nullptr);
 }
 
 TEST_F(MainWindowCommandsTest, TheGroupingMadeDefaultBecomesTheTemplateOfItsKind) {

@@ -28,6 +28,8 @@ public:
   virtual void AddChainsOfSelectedPolygons() = 0;
   virtual void ShowWholeMap() = 0;
   virtual void RedrawMapPanel() = 0;
+  // The world window the view shows; none while it shows none.
+  virtual std::optional<TUWindow> ShownWindow() const { return std::nullopt; }
 
 protected:
   ~MapViewCommands() = default;

@@ -1,0 +1,34 @@
+// The DXF import and export dialogs in the shell's registry.
+#include "app/shell/windows/dxf_windows.h"
+
+#include <functional>
+#include <optional>
+
+#include "app/shell/document/map_document.h"
+#include "app/shell/framework/doc_manager.h"
+#include "app/shell/framework/doc_view_base.h"
+#include "app/shell/windows/map_view_commands.h"
+#include "app/shell/windows/shell_windows.h"
+#include "drawlink/dxf_export_dlg.h"
+#include "drawlink/dxf_import_dlg.h"
+
+void RegisterDxfWindows(ShellWindows& windows) {
+  windows.Register(Windows::kDxfImport,
+                   std::function<void(QWidget*, CDocManager&)>([](QWidget* owner, CDocManager& documents) {
+                     if (!documents.Document) return;
+                     drawlink::TImportDXFDlg dialog(owner, &documents.Document->Map);
+                     dialog.exec();
+                     documents.UpdateMapViews();
+                   }));
+  windows.Register(Windows::kDxfExport,
+                   std::function<void(QWidget*, CDocManager&)>([](QWidget* owner, CDocManager& documents) {
+                     if (!documents.Document) return;
+                     // The window of the active map view, asked when the export runs.
+                     const auto shown = [&documents]() -> std::optional<TUWindow> {
+                       auto* view = dynamic_cast<MapViewCommands*>(documents.GetActiveMapView());
+                       return view ? view->ShownWindow() : std::nullopt;
+                     };
+                     drawlink::TExportDXFDlg dialog(owner, &documents.Document->Map, shown);
+                     dialog.exec();
+                   }));
+}

@@ -1,0 +1,275 @@
+// The DXF import dialog and its information form.
+#include "drawlink/dxf_import_dlg.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "drawlink/dxf_import.h"
+#include "drawlink/dxf_parser.h"
+#include "drawlink/dxf_widgets.h"
+#include "drawlink/references_table.h"
+#include "drawlink/thinking_box.h"
+#include "formkit/hint_list_box.h"
+#include "layerstore/layer.h"
+#include "layerstore/map.h"
+#include "layerstore/prim_kind.h"
+#include "utils/message_box.h"
+
+namespace drawlink {
+
+namespace {
+
+constexpr const char* kLayerWord = "layer";
+constexpr const char* kLayerPrefix = "layer ";
+constexpr int kBuiltInImages = 5, kImageSize = 16;
+
+// The type nodes of the tree: the word their text begins with, the DXF kind and the map kind
+// whose user objects pair with it.
+struct NodeKind {
+  const char* word;
+  int dxfType;
+  int mapKind;
+};
+constexpr NodeKind kNodeKinds[] = {
+    {"Polyline", kDxfPolyline, prim_kind::Chain}, {"Line", kDxfLine, prim_kind::Chain},
+    {"Arc", kDxfArc, prim_kind::Chain},           {"Circle", kDxfCircle, prim_kind::Chain},
+    {"Text", kDxfText, prim_kind::Text},          {"Point", kDxfPoint, prim_kind::GeoPoint}};
+
+const NodeKind* KindOfNode(const QTreeWidgetItem* node) {
+  const QString word = node->text(0).section(' ', 0, 0);
+  for (const NodeKind& k : kNodeKinds)
+    if (word == k.word) return &k;
+  return nullptr;
+}
+
+// The images a tree starts with: a layer on, a layer off, a block's entity, a block.
+std::vector<QPixmap> BuiltInImages() {
+  const QColor colours[kBuiltInImages] = {Qt::white, Qt::darkGreen, Qt::gray, Qt::darkCyan, Qt::darkBlue};
+  std::vector<QPixmap> images;
+  for (const QColor& c : colours) {
+    QPixmap p(kImageSize, kImageSize);
+    p.fill(c);
+    images.push_back(p);
+  }
+  return images;
+}
+
+}  // namespace
+
+TDXFFileInfo::TDXFFileInfo(QWidget* owner) : QDialog(owner) {
+  setObjectName("DXFFileInfo");
+  setWindowTitle(QString::fromUtf8("Информация"));
+  auto* layout = new QVBoxLayout(this);
+  Label1 = NamedLabel("Label1", "Статистика", this);
+  ListBox1 = new QListWidget(this);
+  ListBox1->setObjectName("ListBox1");
+  Label2 = NamedLabel("Label2", "Пропуснати групови кодове", this);
+  Messages = new QListWidget(this);
+  Messages->setObjectName("Messages");
+  BitBtn1 = new QPushButton(QString::fromUtf8("&Затвори"), this);
+  BitBtn1->setObjectName("BitBtn1");
+  for (QWidget* w : std::initializer_list<QWidget*>{Label1, ListBox1, Label2, Messages, BitBtn1}) layout->addWidget(w);
+  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::hide);
+}
+
+TImportDXFDlg::TImportDXFDlg(QWidget* owner, TMap* map, std::filesystem::path iniFile)
+    : TDXFRunDlg(owner, "ImportDXFDlg", "AutoCAD DXF импорт", "Списък на съответствията :", false),
+      ImageList3(BuiltInImages()),
+      map_(map) {
+  btnImpExp->setText(QString::fromUtf8("Импорт"));
+  auto* fileGroup = new QGroupBox(QString::fromUtf8(" DXF файл "), this);
+  fileGroup->setObjectName("GroupBox1");
+  auto* fileRow = new QHBoxLayout(fileGroup);
+  Button1 = new QPushButton("...", fileGroup);
+  Button1->setObjectName("Button1");
+  fileRow->addWidget(edFile);
+  fileRow->addWidget(Button1);
+  TreeView1 = new QTreeWidget(this);
+  TreeView1->setObjectName("TreeView1");
+  TreeView1->setHeaderHidden(true);
+  TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  Information1 = PopupMenu1->addAction(QString::fromUtf8("Информация"));
+  Information1->setObjectName("Information1");
+  auto* mapGroup = new QGroupBox(QString::fromUtf8(" Тарвик"), this);
+  mapGroup->setObjectName("GroupBox2");
+  auto* mapGrid = new QGridLayout(mapGroup);
+  ComboBox1 = new QComboBox(mapGroup);
+  ComboBox1->setObjectName("ComboBox1");
+  edFilter = new QLineEdit(mapGroup);
+  edFilter->setObjectName("edFilter");
+  ListBox1 = new THintListBox(mapGroup);
+  ListBox1->setObjectName("ListBox1");
+  ListBox1->SetFilterType(ftContaining);
+  mapGrid->addWidget(NamedLabel("Label2", "Слой :", mapGroup), 0, 0);
+  mapGrid->addWidget(ComboBox1, 0, 1);
+  mapGrid->addWidget(NamedLabel("Label4", "Потребителски обекти :", mapGroup), 1, 0);
+  mapGrid->addWidget(edFilter, 1, 1);
+  mapGrid->addWidget(ListBox1, 2, 0, 1, 2);
+  btnJoin = new QPushButton(QString::fromUtf8("Свързване"), this);
+  btnJoin->setObjectName("btnJoin");
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(fileGroup);
+  auto* middle = new QHBoxLayout;
+  auto* treeColumn = new QVBoxLayout;
+  treeColumn->addWidget(NamedLabel("Label1", "Структура на DXF файла", this));
+  treeColumn->addWidget(TreeView1);
+  middle->addLayout(treeColumn);
+  middle->addWidget(mapGroup);
+  layout->addLayout(middle);
+  auto* group = new QVBoxLayout(GroupBox4);
+  group->addWidget(ScrollBox1);
+  auto* listButtons = new QHBoxLayout;
+  for (QPushButton* b : {btnJoin, btnDelete, btnLoad, btnSave}) listButtons->addWidget(b);
+  group->addLayout(listButtons);
+  layout->addWidget(GroupBox4);
+  auto* progress = new QHBoxLayout;
+  progress->addWidget(Label5);
+  progress->addWidget(CGauge1);
+  layout->addLayout(progress);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnOptions);
+  buttons->addStretch();
+  buttons->addWidget(btnImpExp);
+  buttons->addWidget(btnEnd);
+  layout->addLayout(buttons);
+
+  if (map_)
+    for (int i = 0; i < map_->Layers->Count(); ++i) {
+      const TLayerItem* item = map_->Layers->Item(i);
+      if (item->Layer()) ComboBox1->addItem(QString::fromStdString(map_->Layers->Name(i)), item->LID);
+    }
+  if (ComboBox1->count()) {
+    ComboBox1->setCurrentIndex(0);
+    SelectedLID = ComboBox1->itemData(0).toInt();
+  }
+  DXFFileInfo = new TDXFFileInfo(this);
+  DXFImpSettings = new TDXFImpSettings(this, map, std::move(iniFile));
+  DXFImpSettings->LoadIni();
+  List->AutoColours = false;
+  Quiet.insert(Quiet.end(), {Button1, TreeView1, ComboBox1, edFilter, ListBox1, btnJoin, DXFImpSettings});
+
+  connect(Button1, &QPushButton::clicked, this, [this] { Open1Click(); });
+  connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1Change(); });
+  connect(TreeView1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(at)); });
+  connect(Information1, &QAction::triggered, DXFFileInfo, &QWidget::show);
+  connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+  connect(edFilter, &QLineEdit::textChanged, this, [this](const QString& text) { ListBox1->SetFilter(text); });
+  connect(btnJoin, &QPushButton::clicked, this, [this] { Joinfields1Click(); });
+  connect(btnOptions, &QPushButton::clicked, DXFImpSettings, &QWidget::show);
+  connect(btnImpExp, &QPushButton::clicked, this, [this] { btnImpExpClick(); });
+}
+
+TImportDXFDlg::~TImportDXFDlg() = default;
+
+void TImportDXFDlg::Open1Click() {
+  const std::string name = AskOpenName(kDxfFilters, 0);
+  if (!name.empty()) OpenFile(name);
+}
+
+void TImportDXFDlg::OpenFile(const std::string& name) {
+  TreeView1->clear();
+  DXFFileInfo->ListBox1->clear();
+  DXFFileInfo->Messages->clear();
+  edFile->setText(QString::fromStdString(name));
+  parser_.reset();
+  ImageList3.resize(kBuiltInImages);
+  skipped_.clear();
+  try {
+    auto parser = std::make_unique<TDXFParser>(name, &skipped_, &ImageList3, Thinking_box().notices(this));
+    QStringList stats;
+    parser->FillTree(DXFImpSettings->cbVisualDXF->isChecked() ? TreeView1 : nullptr, &stats);
+    DXFFileInfo->ListBox1->addItems(stats);
+    for (const std::string& skipped : skipped_) DXFFileInfo->Messages->addItem(QString::fromStdString(skipped));
+    parser_ = std::move(parser);
+  } catch (const std::exception&) {
+    TreeView1->clear();
+    MessageBoxes::Show("Грешка при отваряне на файла " + name, windowTitle().toStdString(),
+                       MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
+  }
+}
+
+void TImportDXFDlg::TreeView1Change() {
+  const QTreeWidgetItem* node = TreeView1->currentItem();
+  if (!node || node->text(0).contains(kLayerWord)) return;
+  if (const NodeKind* kind = KindOfNode(node)) {
+    SelectedDxfType = kind->dxfType;
+    SelectedKind = kind->mapKind;
+  }
+  RefreshUOList();
+}
+
+void TImportDXFDlg::ComboBox1Change() {
+  const int index = ComboBox1->currentIndex();
+  if (index < 0) return;
+  SelectedLID = ComboBox1->itemData(index).toInt();
+  RefreshUOList();
+}
+
+void TImportDXFDlg::RefreshUOList() {
+  if (SelectedKind == kUnset) return;
+  ListBox1->SetItems({});
+  {
+    const QSignalBlocker quiet(edFilter);
+    edFilter->clear();
+  }
+  TLayer* layer = map_ && SelectedLID != kUnset ? map_->GetLayer(SelectedLID) : nullptr;
+  for (const auto& [text, userIndex] : UserObjectClasses(layer, SelectedKind))
+    ListBox1->AddRow(QString::fromStdString(text), userIndex);
+}
+
+void TImportDXFDlg::Joinfields1Click() {
+  const QTreeWidgetItem* node = TreeView1->currentItem();
+  if (!node) return;
+  const QString text = node->text(0);
+  if (text.startsWith(kLayerPrefix)) {
+    if (SelectedLID == kUnset) return;
+    // The whole name of the layer, spaces and all.
+    const QString layer = node->data(0, TDXFParser::kLayerNameRole).toString();
+    List->AddLayer({layer.toStdString(), SelectedLID, 0, (layer + "-" + ComboBox1->currentText()).toStdString()});
+    return;
+  }
+  const QListWidgetItem* object = ListBox1->currentItem();
+  const QTreeWidgetItem* parent = node->parent();
+  if (text.contains(kLayerWord) || !object || !parent || !KindOfNode(node)) return;
+  const QString layer = parent->data(0, TDXFParser::kLayerNameRole).toString();
+  const int image = node->data(0, Qt::UserRole).toInt();
+  if (image < 0 || image >= int(ImageList3.size())) return;
+  const QRgb pixel = ImageList3[std::size_t(image)].toImage().pixel(2, 2);
+  const int colour = qRed(pixel) | qGreen(pixel) << 8 | qBlue(pixel) << 16;
+  TRefLayerRecord pair;
+  if (!List->FindLayer(layer.toStdString(), pair)) return;
+  List->AddPrimitive({parent->indexOfChild(const_cast<QTreeWidgetItem*>(node)), colour,
+                      (text + "-" + object->text()).toStdString(), SelectedDxfType, object->data(Qt::UserRole).toInt()},
+                     true);
+}
+
+void TImportDXFDlg::btnImpExpClick() {
+  Run([this] {
+    DXFImpSettings->CheckLayer();
+    TDXFImportExport run(map_, List.get());
+    const TDXFImpSettings& s = *DXFImpSettings;
+    run.DefaultLID = s.DefaultLID();
+    run.DefaultChainIndex = s.ChainsUserIndex;
+    run.DefaultTextIndex = s.TextsUserIndex;
+    run.DefaultPointIndex = s.GeosetUserIndex;
+    run.DoChains = s.ChainsCheckBox->isChecked();
+    run.DoTexts = s.TextsCheckBox->isChecked();
+    run.DoPoints = s.GeoPointsCheckBox->isChecked();
+    run.SegmentLength = s.SegmentLength();
+    run.IntersectLines = s.cbIntersect->isChecked();
+    run.OnProgress = [this](double increment) { return OnProgressChange(increment); };
+    if (parser_) run.Import(*parser_);
+  });
+}
+
+void TImportDXFDlg::reject() {
+  if (!Running()) parser_.reset();
+  TDXFRunDlg::reject();
+}
+
+}  // namespace drawlink
