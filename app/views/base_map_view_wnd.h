@@ -138,11 +138,16 @@ public:
   void FormPolygonsInWindow();
   void FindNestedPolygons();
   void FreePolygonsInWindow();
+  // Picks a formed polygon of the current layer and cuts a part of a given area off it.
+  void ProjectPolygonByArea();
   bool SelectByPoint(const QString& prompt, COLORREF colour);
   bool SelectByWindow(const QString& prompt, COLORREF colour);
   bool SelectByPolygon(const QString& prompt, COLORREF colour);
   void SetRasterVisible(bool visible);
   bool IsRasterVisible();
+  // Draws the intersection of the two polygons over the picture, bringing it into view; the drawing
+  // stays until the next redraw.
+  void ShowPolygonIntersection(int lid1, int info1, int lid2, int info2, COLORREF colour);
 
   // --- ISelectionOwner, IMapViewSelection -----------------------------------------------------
   void Redraw() override { RedrawPanel(); }

@@ -1,0 +1,310 @@
+// The locator that moves texts, labels and symbols, driven by clicks, keys and typed coordinates on
+// the view's panel over a real map folder.
+#include "app/views/tests/base_view_fixture.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+#include <cmath>
+
+#include "app/views/base_map_view_comps.h"
+#include "app/views/prim_edit_locator.h"
+#include "layerstore/prim_kind.h"
+#include "layerstore/primitive_sb.h"
+#include "layerstore/primitive_tx.h"
+#include "shapecore/picking.h"
+#include "shapecore/symbols.h"
+#include "shapecore/texts.h"
+
+namespace view_test {
+namespace {
+
+constexpr TUPoint kTextAt{100, 150};
+constexpr TUPoint kSymbolAt{300, 120};
+
+class PrimEditLocatorTest : public BaseViewTest {
+protected:
+  void SetUp() override {
+    BaseViewTest::SetUp();
+    view_->SetViewWindow({0, 0, 400, 300});
+    Edit([&] {
+      ASSERT_EQ(0, TX_Generate(static_cast<TPrimitiveTX*>(layer_->Get_Prim(prim_kind::Text)), &text_, 0, &kTextAt,
+                               "дълъг надпис за местене", 0, 0, 0));
+      ASSERT_EQ(0, SB_Generate(static_cast<TPrimitiveSB*>(layer_->Get_Prim(prim_kind::Symbol)), &symbol_, 0,
+                               &kSymbolAt, 0, 0));
+    });
+    Settle();
+    locator_ = std::make_unique<TPrimEditLocator>(&Panel(), view_->InputPointsMenu(), doc_->DisplayBundles.get());
+    locator_->Layer = layer_;
+    locator_->PixelSize = 1.0;
+    // What the editing tool picks: the first primitive of the current layer under the point, taken
+    // over when it is a label, a symbol or a text.
+    locator_->OnPickPrimitive = [this](int& kind, int& info, TUPoint point) {
+      TPrimitive* found = nullptr;
+      TPrimInfoArr hits;
+      if (LR_FindBackward(layer_, &point, TBaseMapViewWnd::kPickPixels, &found, &hits) != 0 || hits.Count() == 0)
+        return false;
+      kind = hits[0].Kind;
+      info = hits[0].Info;
+      return kind == prim_kind::Label || kind == prim_kind::Symbol || kind == prim_kind::Text;
+    };
+  }
+  void TearDown() override {
+    locator_.reset();
+    BaseViewTest::TearDown();
+  }
+
+  // Starts the locator, plays the script, and stops it once the script is through.
+  void Play() {
+    Then([this] {
+      locator_->Stop();
+      return true;
+    });
+    Run([&] {
+      locator_->Start(devices_, points_);
+      while (locator_->Started) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    });
+  }
+  // Checks made between the clicks, once those before them are through.
+  void Check(std::function<void()> check) {
+    Then([check = std::move(check)] {
+      check();
+      return true;
+    });
+  }
+  void ExpectState(bool active, int mode, unsigned count) {
+    EXPECT_EQ(active, locator_->Active());
+    EXPECT_EQ(mode, locator_->Mode());
+    EXPECT_EQ(count, locator_->NCount());
+  }
+  TUPoint TextPosition() {
+    TUPoint at{};
+    EXPECT_EQ(0, TX_GetCoords(static_cast<TPrimitiveTX*>(layer_->Get_Prim(prim_kind::Text)), text_, &at));
+    return at;
+  }
+  TUPoint SymbolPosition() {
+    TUPoint at{};
+    EXPECT_EQ(0, SB_GetCoords(static_cast<TPrimitiveSB*>(layer_->Get_Prim(prim_kind::Symbol)), symbol_, &at));
+    return at;
+  }
+  // The middle of the picked primitive's outline: a click there hits it.
+  TUPoint OutlineMiddle() {
+    const TUPoint* o = locator_->Outline();
+    return TUPoint{(o[0].x + o[2].x) / 2, (o[0].y + o[2].y) / 2};
+  }
+  void BeginRedaction() { ASSERT_TRUE(doc_->BeginRedaction({-100, -100, 500, 400})); }
+
+  int text_ = 0;
+  int symbol_ = 0;
+  std::unique_ptr<TPrimEditLocator> locator_;
+  TDPoint devices_[3]{};
+  TUPoint points_[3]{};
+};
+
+TEST_F(PrimEditLocatorTest, APickShowsTheOutlineAroundTheInsertionPointAndDrawingItTwiceErasesIt) {
+  ClickAt({kSymbolAt.x, kSymbolAt.y});
+  Check([&] {
+    ExpectState(true, TPrimEditLocator::kPicked, 1);
+    EXPECT_EQ(prim_kind::Symbol, locator_->Kind());
+    EXPECT_EQ(symbol_, locator_->Info());
+    EXPECT_TRUE(locator_->OutlineShown());
+    // The symbol's outline is a closed ring around its insertion point.
+    const TUPoint* o = locator_->Outline();
+    EXPECT_EQ(o[0].x, o[4].x);
+    EXPECT_EQ(o[0].y, o[4].y);
+    EXPECT_LT(std::min({o[0].x, o[1].x, o[2].x, o[3].x}), kSymbolAt.x);
+    EXPECT_GT(std::max({o[0].x, o[1].x, o[2].x, o[3].x}), kSymbolAt.x);
+    const QImage shown = Picture();
+    locator_->DrawOutline();
+    const QImage erased = Picture();
+    EXPECT_NE(shown, erased);
+    // The blue mark of the insertion point stands 3 pixels out from it.
+    const QPoint mark = Device(kSymbolAt) + QPoint(3, 0);
+    EXPECT_NE(shown.pixel(mark), erased.pixel(mark));
+    locator_->DrawOutline();
+    EXPECT_EQ(shown, Picture()) << "drawn twice leaves the picture as it was";
+  });
+  // A click on nothing movable lets the primitive go.
+  ClickAt({200, 40});
+  Check([&] {
+    ExpectState(false, TPrimEditLocator::kPicked, 0);
+    EXPECT_FALSE(locator_->OutlineShown());
+  });
+  const QImage before = Picture();
+  Play();
+  EXPECT_EQ(before, Picture()) << "the locator leaves nothing of its own behind";
+}
+
+TEST_F(PrimEditLocatorTest, AClickFivePixelsFromTheInsertionPointGrabsAndSevenPixelsOnTheSameTextChangesNothing) {
+  struct Case {
+    const char* name;
+    double dx;
+    int mode;
+    unsigned count;
+  } cases[] = {
+      {"5 pixels: grabbed", 5, TPrimEditLocator::kMoving, 2},
+      {"7 pixels: a new pick of the same text", 7, TPrimEditLocator::kPicked, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClickAt({kTextAt.x + 20, kTextAt.y + 1});
+    Check([&] {
+      ExpectState(true, TPrimEditLocator::kPicked, 1);
+      EXPECT_EQ(prim_kind::Text, locator_->Kind());
+      EXPECT_EQ(text_, locator_->Info());
+    });
+    ClickAt({kTextAt.x + c.dx, kTextAt.y + 1});
+    Check([&] {
+      ExpectState(true, c.mode, c.count);
+      EXPECT_EQ(text_, locator_->Info());
+      if (c.mode == TPrimEditLocator::kMoving) {
+        // The grab stores the insertion point itself, not the pixel clicked.
+        EXPECT_EQ(kTextAt.x, points_[1].x);
+        EXPECT_EQ(kTextAt.y, points_[1].y);
+      }
+    });
+    Play();
+  }
+}
+
+TEST_F(PrimEditLocatorTest, PickGrabAndDropMoveASymbolAndAFourthClickGrabsItAgain) {
+  BeginRedaction();
+  const TUPoint to{340, 160};
+  ClickAt({kSymbolAt.x + 1, kSymbolAt.y});
+  ClickAt({kSymbolAt.x + 2, kSymbolAt.y + 2});
+  ClickAt(to);
+  Check([&] {
+    // Dropped: written, picked again at the new place with the drop as the first point.
+    ExpectState(true, TPrimEditLocator::kPicked, 1);
+    EXPECT_EQ(to.x, SymbolPosition().x);
+    EXPECT_EQ(to.y, SymbolPosition().y);
+    EXPECT_EQ(to.x, locator_->Position().x);
+    EXPECT_EQ(to.x, points_[0].x);
+    EXPECT_EQ(to.y, points_[0].y);
+    EXPECT_TRUE(locator_->OutlineShown());
+  });
+  ClickAt({to.x + 4, to.y - 3});
+  Check([&] {
+    ExpectState(true, TPrimEditLocator::kMoving, 2);
+    EXPECT_EQ(symbol_, locator_->Info());
+  });
+  // Escape stops the locator: the second move is not written.
+  Key(Qt::Key_Escape);
+  Run([&] {
+    locator_->Start(devices_, points_);
+    while (locator_->Started) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  });
+  EXPECT_FALSE(locator_->Active());
+  EXPECT_EQ(to.x, SymbolPosition().x);
+  EXPECT_EQ(to.y, SymbolPosition().y);
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(PrimEditLocatorTest, ATypedCoordinateMovesThePickedTextsOutlineAndCountsAsAPoint) {
+  BeginRedaction();
+  const TUPoint typed{150, 200};
+  ClickAt({kTextAt.x + 20, kTextAt.y + 1});
+  Then([&] {
+    const TUPoint before = locator_->Outline()[0];
+    locator_->RightBox()->setText("150");
+    locator_->LeftBox()->setText("200");
+    QTest::keyClick(locator_->LeftBox(), Qt::Key_Return);
+    ExpectState(true, TPrimEditLocator::kPicked, 2);
+    EXPECT_EQ(typed.x, locator_->Position().x);
+    EXPECT_EQ(typed.y, locator_->Position().y);
+    EXPECT_DOUBLE_EQ(before.x + typed.x - kTextAt.x, locator_->Outline()[0].x);
+    EXPECT_DOUBLE_EQ(before.y + typed.y - kTextAt.y, locator_->Outline()[0].y);
+    // Only the outline moved; the text is where it was.
+    EXPECT_EQ(kTextAt.x, TextPosition().x);
+    return true;
+  });
+  // A second point typed completes the three: the text goes there.
+  Then([&] {
+    locator_->SetNextPoint({160, 210});
+    ExpectState(true, TPrimEditLocator::kPicked, 1);
+    EXPECT_EQ(160, TextPosition().x);
+    EXPECT_EQ(210, TextPosition().y);
+    return true;
+  });
+  Play();
+}
+
+TEST_F(PrimEditLocatorTest, AMoveTheLayerRefusesPutsTheOutlineBackAndSaysWhy) {
+  // No redaction: the layer takes no change.
+  ClickAt({kSymbolAt.x, kSymbolAt.y});
+  TUPoint before[TPrimEditLocator::kOutlinePoints]{};
+  Check([&] { std::copy(locator_->Outline(), locator_->Outline() + TPrimEditLocator::kOutlinePoints, before); });
+  ClickAt({kSymbolAt.x + 1, kSymbolAt.y + 1});
+  ClickAt({250, 60});
+  Check([&] {
+    ExpectState(true, TPrimEditLocator::kPicked, 1);
+    EXPECT_EQ(kSymbolAt.x, locator_->Position().x);
+    EXPECT_EQ(kSymbolAt.y, locator_->Position().y);
+    for (int i = 0; i < TPrimEditLocator::kOutlinePoints; ++i) {
+      EXPECT_EQ(before[i].x, locator_->Outline()[i].x);
+      EXPECT_EQ(before[i].y, locator_->Outline()[i].y);
+    }
+  });
+  Play();
+  EXPECT_EQ(kSymbolAt.x, SymbolPosition().x);
+  EXPECT_EQ(kSymbolAt.y, SymbolPosition().y);
+  EXPECT_EQ(1u, messages_.size());
+}
+
+TEST_F(PrimEditLocatorTest, EndOfThePopupStopsTheLocatorWithoutMoving) {
+  BeginRedaction();
+  ClickAt({kSymbolAt.x, kSymbolAt.y});
+  ClickAt({kSymbolAt.x, kSymbolAt.y + 1});
+  Then([&] {
+    view_->Comps().Item("miIPTEnd")->trigger();
+    return true;
+  });
+  Run([&] {
+    locator_->Start(devices_, points_);
+    while (locator_->Started) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  });
+  EXPECT_FALSE(locator_->Active());
+  EXPECT_EQ(kSymbolAt.x, SymbolPosition().x);
+  EXPECT_EQ(kSymbolAt.y, SymbolPosition().y);
+}
+
+TEST_F(PrimEditLocatorTest, TheSpaceKeyStepsToACandidateThatTheNextMoveTakes) {
+  BeginRedaction();
+  int spaces = 0;
+  EXPECT_NO_THROW(view_->DispatchSpaceKey(' ')) << "no tool listens: nothing happens";
+  // The editing tool's stepping: the next candidate, here the symbol, becomes the pick.
+  view_->OnSpaceKey = [&](TBaseMapViewWnd& view, char key) {
+    EXPECT_EQ(view_.get(), &view);
+    EXPECT_EQ(' ', key);
+    ++spaces;
+    TPrimitive* symbols = layer_->Get_Prim(prim_kind::Symbol);
+    ASSERT_TRUE(symbols->FindRecord(symbol_));
+    locator_->SetCandidate(symbols);
+  };
+  ClickAt({kTextAt.x + 20, kTextAt.y + 1});
+  Then([&] {
+    view_->DispatchSpaceKey(' ');
+    ExpectState(true, TPrimEditLocator::kPicked, 1);
+    EXPECT_EQ(prim_kind::Symbol, locator_->Kind());
+    EXPECT_EQ(symbol_, locator_->Info());
+    return true;
+  });
+  ClickAt({kSymbolAt.x + 2, kSymbolAt.y});
+  ClickAt({320, 60});
+  Check([&] {
+    EXPECT_EQ(320, SymbolPosition().x);
+    EXPECT_EQ(60, SymbolPosition().y);
+    EXPECT_EQ(kTextAt.x, TextPosition().x);
+  });
+  // A candidate that cannot be moved lets the pick go.
+  Then([&] {
+    locator_->SetCandidate(nullptr);
+    ExpectState(false, TPrimEditLocator::kPicked, 0);
+    return true;
+  });
+  Play();
+  EXPECT_EQ(1, spaces);
+}
+
+}  // namespace
+}  // namespace view_test
