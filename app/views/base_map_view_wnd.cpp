@@ -19,6 +19,7 @@
 #include "app/views/fixed_wsel_locator.h"
 #include "app/views/goto_view_coord_dlg.h"
 #include "app/views/map_canvas.h"
+#include "app/views/prim_edit_tool.h"
 #include "app/views/view_windows.h"
 #include "edkit/edit_frame.h"
 #include "edkit/input_aids/ia_tools.h"
@@ -88,6 +89,7 @@ TBaseMapViewWnd::TBaseMapViewWnd(QWidget* owner, CMapDocument* document, CDocMan
 
 TBaseMapViewWnd::~TBaseMapViewWnd() {
   if (active_) DeactivateView();
+  primEditTool_.reset();
   inputAids_.reset();
   redactionFrame_.reset();
 }
@@ -108,6 +110,7 @@ void TBaseMapViewWnd::InitView() {
   InstallPanelInput();
   canvas_ = std::make_unique<TMapCanvas>(*Panel);
   inputAids_ = std::make_unique<CIATools>(Panel, Document->DisplayBundles.get());
+  primEditTool_ = std::make_unique<CPrimEditTool>(this);
   ActivateView();
   const TUWindow whole = vw::Showable(Document->Map.Get_Extent());
   history_.SetWind(whole);

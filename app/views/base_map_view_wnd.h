@@ -22,6 +22,7 @@
 class CDocManager;
 class CIATools;
 class CPolygonFormer;
+class CPrimEditTool;
 class QMenu;
 class TBaseMapViewComps;
 class TLayer;
@@ -157,6 +158,8 @@ public:
   // The document's current layer, which the commands work on.
   TLayer* CurrentLayer() const;
   CIATools* InputAids() const { return inputAids_.get(); }
+  // The tools, made by InitView.
+  CPrimEditTool& PrimEditTool() const { return *primEditTool_; }
   QMenu* EndMenu() const;
   QMenu* InputPointsMenu() const;
   TBaseMapViewComps& Comps() const { return *comps_; }
@@ -213,6 +216,7 @@ private:
   TViewStack history_;
   std::unique_ptr<TSelectedArea> redactionFrame_;
   std::unique_ptr<CIATools> inputAids_;
+  std::unique_ptr<CPrimEditTool> primEditTool_;
   std::unique_ptr<TMapCanvas> canvas_;
   bool redrawPending_ = false;
   bool active_ = false;

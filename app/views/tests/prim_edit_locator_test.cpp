@@ -9,6 +9,8 @@
 
 #include "app/views/base_map_view_comps.h"
 #include "app/views/prim_edit_locator.h"
+#include "app/views/prim_edit_tool.h"
+#include "edkit/tool_windows/primitive_props_dlg.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_sb.h"
 #include "layerstore/primitive_tx.h"
@@ -304,6 +306,106 @@ TEST_F(PrimEditLocatorTest, TheSpaceKeyStepsToACandidateThatTheNextMoveTakes) {
   });
   Play();
   EXPECT_EQ(1, spaces);
+}
+
+// The tool of the view drives its own edit locator and the properties window.
+class PrimEditToolTest : public PrimEditLocatorTest {
+protected:
+  CPrimEditTool& Tool() { return view_->PrimEditTool(); }
+  void PlayTool() {
+    Then([this] {
+      Tool().Locator().Stop();
+      return true;
+    });
+    Run([&] {
+      Tool().Start();
+      while (Tool().Locator().Started) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    });
+  }
+  void Space(bool shift) {
+    Then([this, shift] {
+      // The key that brings Space carries the modifiers the tool reads.
+      if (shift) QTest::keyPress(&Panel(), Qt::Key_Shift, Qt::ShiftModifier);
+      view_->DispatchSpaceKey(' ');
+      if (shift) QTest::keyRelease(&Panel(), Qt::Key_Shift, Qt::NoModifier);
+      return true;
+    });
+  }
+};
+
+TEST_F(PrimEditToolTest, ATextIsTakenOverAndShownInThePropertiesWindowAChainOnlyShown) {
+  struct Case {
+    const char* name;
+    TUPoint click;
+    int kind;
+    bool takenOver;
+  } cases[] = {
+      {"text", {kTextAt.x + 20, kTextAt.y + 1}, prim_kind::Text, true},
+      {"symbol", kSymbolAt, prim_kind::Symbol, true},
+      {"chain", {100, 75}, prim_kind::Chain, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClickAt(c.click);
+    Check([&] {
+      EXPECT_TRUE(Tool().PropsWindow().isVisible());
+      EXPECT_EQ(c.kind, Tool().PropsWindow().Kind);
+      EXPECT_EQ(c.takenOver, Tool().Locator().Active());
+      EXPECT_TRUE(view_->OnSpaceKey);
+    });
+    PlayTool();
+    // The stop hides the window and lets the Space key go.
+    EXPECT_FALSE(Tool().PropsWindow().isVisible());
+    EXPECT_FALSE(view_->OnSpaceKey);
+    EXPECT_FALSE(Tool().Locator().Active());
+  }
+  // Nothing under the point: the window hides.
+  ClickAt({kTextAt.x + 20, kTextAt.y + 1});
+  ClickAt({200, 20});
+  Check([&] {
+    EXPECT_FALSE(Tool().PropsWindow().isVisible());
+    EXPECT_TRUE(Tool().Candidates().empty());
+  });
+  PlayTool();
+}
+
+TEST_F(PrimEditToolTest, SpaceStepsThroughTheCandidatesAndShiftSpaceLooksForAnotherKind) {
+  // The diagonals cross at (200, 150): two chains under the point.
+  ClickAt({200, 150});
+  Check([&] {
+    ASSERT_EQ(2u, Tool().Candidates().size());
+    EXPECT_EQ(prim_kind::Chain, Tool().Candidates()[0].Kind);
+    EXPECT_EQ(prim_kind::Chain, Tool().Candidates()[1].Kind);
+    EXPECT_EQ(0, Tool().Current());
+  });
+  Space(true);
+  Check([&] { EXPECT_EQ(0, Tool().Current()) << "all of one kind: back where it started"; });
+  Space(false);
+  Check([&] {
+    EXPECT_EQ(1, Tool().Current());
+    EXPECT_EQ(Tool().Candidates()[1].Info, Tool().PropsWindow().EditInfo);
+    EXPECT_FALSE(Tool().Locator().Active());
+  });
+  Space(false);
+  Check([&] { EXPECT_EQ(0, Tool().Current()) << "after the last comes the first"; });
+  PlayTool();
+  EXPECT_NO_THROW(view_->DispatchSpaceKey(' ')) << "stopped: Space does nothing";
+}
+
+TEST_F(PrimEditToolTest, TheSelectedPrimitivesAskedForAreTheWindowsKindOfTheCurrentLayer) {
+  TLayer* other = doc_->GetLayer(kProjectCadastreLid, true);
+  ASSERT_TRUE(other);
+  TPrimitiveCH* ch = layer_->Get_CH();
+  ASSERT_TRUE(ch->FindFirst({0, 0, 400, 300}, 0, nullptr));
+  const int chain = ch->Get_Info();
+  view_->Selection().Add(THilightPrimInfo(layer_->LID, prim_kind::Chain, chain), 0xFFFF, true);
+  view_->Selection().Add(THilightPrimInfo(other->LID, prim_kind::Chain, chain), 0xFFFF, true);
+  view_->Selection().Add(THilightPrimInfo(layer_->LID, prim_kind::Symbol, symbol_), 0xFFFF, true);
+  TPrimitivePropsDlg& props = Tool().PropsWindow();
+  props.Kind = prim_kind::Chain;
+  std::set<int> infos;
+  props.OnGetSelected(&props, infos);
+  EXPECT_EQ(std::set<int>{chain}, infos);
 }
 
 }  // namespace
