@@ -360,13 +360,6 @@ void TLocator::PaintXor(const std::function<void(QPainter&)>& draw) {
   if (media_) media_->PaintXor(media_->Get_ClientRect(), draw);
 }
 
-void TLocator::LocCross() {
-  if (!media_) return;
-  const QRect client = media_->Get_ClientRect();
-  media_->InvertArea(QRegion(CursorX, client.top(), 1, client.height()));
-  media_->InvertArea(QRegion(client.left(), CursorY, client.width(), 1));
-}
-
 // --- input -------------------------------------------------------------------------------------
 
 void TLocator::SetDPos(int x, int y, bool click) {

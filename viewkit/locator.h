@@ -86,9 +86,6 @@ public:
   void CallEcho();
   // Draws a figure in XOR on the panel's picture (drawing it again erases it).
   void PaintXor(const std::function<void(QPainter&)>& draw);
-  // The cross lines through the cursor in XOR, as the cross-lines echo draws them: for the echoes
-  // of enUser that carry them.
-  void LocCross();
 
   // The two coordinate boxes: the left shows y, the right x.
   QLineEdit* LeftBox() const { return leftBox_.data(); }

@@ -19,6 +19,7 @@
 #include "app/views/fixed_wsel_locator.h"
 #include "app/views/goto_view_coord_dlg.h"
 #include "app/views/map_canvas.h"
+#include "app/views/new_primitive_tool.h"
 #include "app/views/prim_edit_tool.h"
 #include "app/views/view_windows.h"
 #include "edkit/edit_frame.h"
@@ -89,8 +90,10 @@ TBaseMapViewWnd::TBaseMapViewWnd(QWidget* owner, CMapDocument* document, CDocMan
 
 TBaseMapViewWnd::~TBaseMapViewWnd() {
   if (active_) DeactivateView();
-  primEditTool_.reset();
+  // The tools go in the order they came.
+  newPrimitiveTool_.reset();
   inputAids_.reset();
+  primEditTool_.reset();
   redactionFrame_.reset();
 }
 
@@ -109,6 +112,7 @@ void TBaseMapViewWnd::InitView() {
   Panel->OnHint = [this](TLocator& locator) { PanelHint(locator); };
   InstallPanelInput();
   canvas_ = std::make_unique<TMapCanvas>(*Panel);
+  newPrimitiveTool_ = std::make_unique<CNewPrimitiveTool>(this);
   inputAids_ = std::make_unique<CIATools>(Panel, Document->DisplayBundles.get());
   primEditTool_ = std::make_unique<CPrimEditTool>(this);
   ActivateView();

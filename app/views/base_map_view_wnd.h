@@ -22,6 +22,7 @@
 class CDocManager;
 class CIATools;
 class CPolygonFormer;
+class CNewPrimitiveTool;
 class CPrimEditTool;
 class QMenu;
 class TBaseMapViewComps;
@@ -159,6 +160,7 @@ public:
   TLayer* CurrentLayer() const;
   CIATools* InputAids() const { return inputAids_.get(); }
   // The tools, made by InitView.
+  CNewPrimitiveTool& NewPrimitiveTool() const { return *newPrimitiveTool_; }
   CPrimEditTool& PrimEditTool() const { return *primEditTool_; }
   QMenu* EndMenu() const;
   QMenu* InputPointsMenu() const;
@@ -215,6 +217,7 @@ private:
   CSelectedPrims selection_;
   TViewStack history_;
   std::unique_ptr<TSelectedArea> redactionFrame_;
+  std::unique_ptr<CNewPrimitiveTool> newPrimitiveTool_;
   std::unique_ptr<CIATools> inputAids_;
   std::unique_ptr<CPrimEditTool> primEditTool_;
   std::unique_ptr<TMapCanvas> canvas_;

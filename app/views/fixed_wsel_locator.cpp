@@ -3,6 +3,7 @@
 
 #include <QPainter>
 
+#include "app/views/locator_cross.h"
 #include "viewkit/locator_panel.h"
 
 TFixedWSelLocator::TFixedWSelLocator(TLocatorPanel* panel, const TUPoint* anchor, TUPoint size, const QString& prompt,
@@ -40,5 +41,5 @@ void TFixedWSelLocator::DrawRectangle() {
     const QPoint ring[5] = {c, {corner.X, c.y()}, {corner.X, corner.Y}, {c.x(), corner.Y}, c};
     p.drawPolyline(ring, 5);
   });
-  LocCross();
+  DrawLocatorCross(*this);
 }

@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 
+#include "app/views/locator_cross.h"
 #include "edkit/edit_frame.h"
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
@@ -194,7 +195,7 @@ void TPrimEditLocator::DragEcho() {
   const TDPoint cursor{CursorX, CursorY};
   TUPoint world{};
   Panel->DeviceToWorldPnts(&cursor, 1, &world);
-  LocCross();
+  DrawLocatorCross(*this);
   Shift(outlineBefore_, world.x - startPosition_.x, world.y - startPosition_.y, outline_);
   position_ = world;
   TDPoint start{};
