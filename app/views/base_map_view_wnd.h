@@ -24,6 +24,7 @@ class CIATools;
 class CPolygonFormer;
 class CNewPrimitiveTool;
 class CPrimEditTool;
+class ILastSelectedPrimitive;
 class QMenu;
 class TBaseMapViewComps;
 class TLayer;
@@ -73,6 +74,8 @@ public:
   virtual void BeginLongOperation() {}
   virtual void EndLongOperation() {}
   virtual void UpdateHelpBar() {}
+  // Where the new-primitive window remembers the class chosen last per kind; none here.
+  virtual ILastSelectedPrimitive* LastSelectedPrimitive() { return nullptr; }
 
   // --- view window ----------------------------------------------------------------------------
   void ShowWholeMap();

@@ -4,35 +4,18 @@
 #include <QAction>
 #include <QPainter>
 
-#include "app/shell/config/config.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/base_map_view_comps.h"
 #include "app/views/base_map_view_wnd.h"
-#include "edkit/tool_windows/last_selected_primitive.h"
 #include "layerstore/prim_kind.h"
 #include "viewkit/input_locator.h"
 #include "viewkit/panel_wst.h"
 
-// The configuration's memory of the class chosen last for each kind.
-class CNewPrimitiveTool::TLastSelected : public ILastSelectedPrimitive {
-public:
-  explicit TLastSelected(CConfig& config) : config_(config) {}
-  int GetLastGroup(short kind) override { return config_.LastSelected.GetLastGroup(kind); }
-  int GetLastUserIndex(short kind) override { return config_.LastSelected.GetLastUserIndex(kind); }
-  void SetLast(short kind, short group, int userIndex) override {
-    config_.LastSelected.SetLast(kind, {group, userIndex});
-  }
-
-private:
-  CConfig& config_;
-};
-
 CNewPrimitiveTool::CNewPrimitiveTool(TBaseMapViewWnd* view)
     : view_(view),
-      last_(std::make_unique<TLastSelected>(view->Document->Config)),
       locator_(std::make_unique<TInputLocator>(view->Panel, view->InputPointsMenu(), QString(), enCrossLines, nullptr,
                                                false)),
-      props_(new TPrimitivePropsDlg(view, view->Panel, prim_kind::Chain, last_.get())) {
+      props_(new TPrimitivePropsDlg(view, view->Panel, prim_kind::Chain, view->LastSelectedPrimitive())) {
   locator_->StopOnAction = false;
   locator_->OnPointIndexChanged = [this](TLocator&) { PointsChanged(); };
   locator_->OnDPoint = [this](TLocator&, TDPoint& point, bool&) { EchoSegment(point); };

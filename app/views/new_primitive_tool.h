@@ -31,8 +31,6 @@ public:
   TPrimitivePropsDlg& PropsWindow() const { return *props_; }
 
 private:
-  class TLastSelected;
-
   void PointsChanged();
   // The segment to the point about to be entered, and all of them on a repaint: the same XOR
   // segments, so that a repaint erases exactly what the clicks drew.
@@ -41,7 +39,6 @@ private:
   void Complete();
 
   TBaseMapViewWnd* const view_;
-  std::unique_ptr<TLastSelected> last_;
   std::unique_ptr<TInputLocator> locator_;
   // Owned by the view, as its child.
   TPrimitivePropsDlg* props_;
