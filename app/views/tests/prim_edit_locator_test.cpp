@@ -14,6 +14,7 @@
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_sb.h"
 #include "layerstore/primitive_tx.h"
+#include "layerstore/user_objects.h"
 #include "shapecore/picking.h"
 #include "shapecore/symbols.h"
 #include "shapecore/texts.h"
@@ -22,17 +23,33 @@ namespace view_test {
 namespace {
 
 constexpr TUPoint kTextAt{100, 150};
+constexpr int kNoClass = -1;
+
+// The first class of the kind in the layer's user objects.
+int FirstClass(TLayer& layer, int kind) {
+  TUserObjects* uo = layer.Get_UO();
+  for (bool more = uo->First(); more; more = uo->Next())
+    if (uo->Get_PrimitiveType() == kind) return uo->Get_UserIndex();
+  return kNoClass;
+}
 constexpr TUPoint kSymbolAt{300, 120};
+// Points inside the extents, which lie right of the insertion points at this class and scale.
+constexpr TUPoint kTextHit{115, 150};
+constexpr TUPoint kSymbolHit{302, 118};
 
 class PrimEditLocatorTest : public BaseViewTest {
 protected:
   void SetUp() override {
     BaseViewTest::SetUp();
     view_->SetViewWindow({0, 0, 400, 300});
+    const int textClass = FirstClass(*layer_, prim_kind::Text);
+    const int symbolClass = FirstClass(*layer_, prim_kind::Symbol);
+    ASSERT_NE(kNoClass, textClass);
+    ASSERT_NE(kNoClass, symbolClass);
     Edit([&] {
-      ASSERT_EQ(0, TX_Generate(static_cast<TPrimitiveTX*>(layer_->Get_Prim(prim_kind::Text)), &text_, 0, &kTextAt,
-                               "дълъг надпис за местене", 0, 0, 0));
-      ASSERT_EQ(0, SB_Generate(static_cast<TPrimitiveSB*>(layer_->Get_Prim(prim_kind::Symbol)), &symbol_, 0,
+      ASSERT_EQ(0, TX_Generate(static_cast<TPrimitiveTX*>(layer_->Get_Prim(prim_kind::Text)), &text_, textClass,
+                               &kTextAt, "дълъг надпис за местене", 0, 0, 0));
+      ASSERT_EQ(0, SB_Generate(static_cast<TPrimitiveSB*>(layer_->Get_Prim(prim_kind::Symbol)), &symbol_, symbolClass,
                                &kSymbolAt, 0, 0));
     });
     Settle();
@@ -104,24 +121,30 @@ protected:
 };
 
 TEST_F(PrimEditLocatorTest, APickShowsTheOutlineAroundTheInsertionPointAndDrawingItTwiceErasesIt) {
-  ClickAt({kSymbolAt.x, kSymbolAt.y});
+  ClickAt(kSymbolHit);
   Check([&] {
     ExpectState(true, TPrimEditLocator::kPicked, 1);
     EXPECT_EQ(prim_kind::Symbol, locator_->Kind());
     EXPECT_EQ(symbol_, locator_->Info());
     EXPECT_TRUE(locator_->OutlineShown());
-    // The symbol's outline is a closed ring around its insertion point.
+    // The outline is a closed ring whose box is the extent the layer keeps for the symbol.
     const TUPoint* o = locator_->Outline();
     EXPECT_EQ(o[0].x, o[4].x);
     EXPECT_EQ(o[0].y, o[4].y);
-    EXPECT_LT(std::min({o[0].x, o[1].x, o[2].x, o[3].x}), kSymbolAt.x);
-    EXPECT_GT(std::max({o[0].x, o[1].x, o[2].x, o[3].x}), kSymbolAt.x);
+    TPrimitive* symbols = layer_->Get_Prim(prim_kind::Symbol);
+    ASSERT_TRUE(symbols->FindRecord(symbol_));
+    // (The layer rounds its boxes out to the metre.)
+    const TUWindow kept = symbols->Get_Window();
+    EXPECT_NEAR(kept.XMin, std::min({o[0].x, o[1].x, o[2].x, o[3].x}), 1.0);
+    EXPECT_NEAR(kept.YMin, std::min({o[0].y, o[1].y, o[2].y, o[3].y}), 1.0);
+    EXPECT_NEAR(kept.XMax, std::max({o[0].x, o[1].x, o[2].x, o[3].x}), 1.0);
+    EXPECT_NEAR(kept.YMax, std::max({o[0].y, o[1].y, o[2].y, o[3].y}), 1.0);
     const QImage shown = Picture();
     locator_->DrawOutline();
     const QImage erased = Picture();
     EXPECT_NE(shown, erased);
     // The blue mark of the insertion point stands 3 pixels out from it.
-    const QPoint mark = Device(kSymbolAt) + QPoint(3, 0);
+    const QPoint mark = Device(kSymbolAt) - QPoint(3, 0);
     EXPECT_NE(shown.pixel(mark), erased.pixel(mark));
     locator_->DrawOutline();
     EXPECT_EQ(shown, Picture()) << "drawn twice leaves the picture as it was";
@@ -149,13 +172,13 @@ TEST_F(PrimEditLocatorTest, AClickFivePixelsFromTheInsertionPointGrabsAndSevenPi
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ClickAt({kTextAt.x + 20, kTextAt.y + 1});
+    ClickAt(kTextHit);
     Check([&] {
       ExpectState(true, TPrimEditLocator::kPicked, 1);
       EXPECT_EQ(prim_kind::Text, locator_->Kind());
       EXPECT_EQ(text_, locator_->Info());
     });
-    ClickAt({kTextAt.x + c.dx, kTextAt.y + 1});
+    ClickAt({kTextAt.x + c.dx, kTextAt.y});
     Check([&] {
       ExpectState(true, c.mode, c.count);
       EXPECT_EQ(text_, locator_->Info());
@@ -172,7 +195,7 @@ TEST_F(PrimEditLocatorTest, AClickFivePixelsFromTheInsertionPointGrabsAndSevenPi
 TEST_F(PrimEditLocatorTest, PickGrabAndDropMoveASymbolAndAFourthClickGrabsItAgain) {
   BeginRedaction();
   const TUPoint to{340, 160};
-  ClickAt({kSymbolAt.x + 1, kSymbolAt.y});
+  ClickAt(kSymbolHit);
   ClickAt({kSymbolAt.x + 2, kSymbolAt.y + 2});
   ClickAt(to);
   Check([&] {
@@ -205,7 +228,7 @@ TEST_F(PrimEditLocatorTest, PickGrabAndDropMoveASymbolAndAFourthClickGrabsItAgai
 TEST_F(PrimEditLocatorTest, ATypedCoordinateMovesThePickedTextsOutlineAndCountsAsAPoint) {
   BeginRedaction();
   const TUPoint typed{150, 200};
-  ClickAt({kTextAt.x + 20, kTextAt.y + 1});
+  ClickAt(kTextHit);
   Then([&] {
     const TUPoint before = locator_->Outline()[0];
     locator_->RightBox()->setText("150");
@@ -233,10 +256,10 @@ TEST_F(PrimEditLocatorTest, ATypedCoordinateMovesThePickedTextsOutlineAndCountsA
 
 TEST_F(PrimEditLocatorTest, AMoveTheLayerRefusesPutsTheOutlineBackAndSaysWhy) {
   // No redaction: the layer takes no change.
-  ClickAt({kSymbolAt.x, kSymbolAt.y});
+  ClickAt(kSymbolHit);
   TUPoint before[TPrimEditLocator::kOutlinePoints]{};
   Check([&] { std::copy(locator_->Outline(), locator_->Outline() + TPrimEditLocator::kOutlinePoints, before); });
-  ClickAt({kSymbolAt.x + 1, kSymbolAt.y + 1});
+  ClickAt({kSymbolAt.x + 1, kSymbolAt.y - 1});
   ClickAt({250, 60});
   Check([&] {
     ExpectState(true, TPrimEditLocator::kPicked, 1);
@@ -255,7 +278,7 @@ TEST_F(PrimEditLocatorTest, AMoveTheLayerRefusesPutsTheOutlineBackAndSaysWhy) {
 
 TEST_F(PrimEditLocatorTest, EndOfThePopupStopsTheLocatorWithoutMoving) {
   BeginRedaction();
-  ClickAt({kSymbolAt.x, kSymbolAt.y});
+  ClickAt(kSymbolHit);
   ClickAt({kSymbolAt.x, kSymbolAt.y + 1});
   Then([&] {
     view_->Comps().Item("miIPTEnd")->trigger();
@@ -283,7 +306,7 @@ TEST_F(PrimEditLocatorTest, TheSpaceKeyStepsToACandidateThatTheNextMoveTakes) {
     ASSERT_TRUE(symbols->FindRecord(symbol_));
     locator_->SetCandidate(symbols);
   };
-  ClickAt({kTextAt.x + 20, kTextAt.y + 1});
+  ClickAt(kTextHit);
   Then([&] {
     view_->DispatchSpaceKey(' ');
     ExpectState(true, TPrimEditLocator::kPicked, 1);
@@ -340,8 +363,8 @@ TEST_F(PrimEditToolTest, ATextIsTakenOverAndShownInThePropertiesWindowAChainOnly
     int kind;
     bool takenOver;
   } cases[] = {
-      {"text", {kTextAt.x + 20, kTextAt.y + 1}, prim_kind::Text, true},
-      {"symbol", kSymbolAt, prim_kind::Symbol, true},
+      {"text", kTextHit, prim_kind::Text, true},
+      {"symbol", kSymbolHit, prim_kind::Symbol, true},
       {"chain", {100, 75}, prim_kind::Chain, false},
   };
   for (const Case& c : cases) {
@@ -360,7 +383,7 @@ TEST_F(PrimEditToolTest, ATextIsTakenOverAndShownInThePropertiesWindowAChainOnly
     EXPECT_FALSE(Tool().Locator().Active());
   }
   // Nothing under the point: the window hides.
-  ClickAt({kTextAt.x + 20, kTextAt.y + 1});
+  ClickAt(kTextHit);
   ClickAt({200, 20});
   Check([&] {
     EXPECT_FALSE(Tool().PropsWindow().isVisible());
@@ -370,12 +393,24 @@ TEST_F(PrimEditToolTest, ATextIsTakenOverAndShownInThePropertiesWindowAChainOnly
 }
 
 TEST_F(PrimEditToolTest, SpaceStepsThroughTheCandidatesAndShiftSpaceLooksForAnotherKind) {
-  // The diagonals cross at (200, 150): two chains under the point.
-  ClickAt({200, 150});
+  // A second text over the first, and a line through the symbol.
+  Edit([&] {
+    int second = 0;
+    const TUPoint at{kTextAt.x + 4, kTextAt.y};
+    ASSERT_EQ(0, TX_Generate(static_cast<TPrimitiveTX*>(layer_->Get_Prim(prim_kind::Text)), &second,
+                             FirstClass(*layer_, prim_kind::Text), &at, "втори надпис отгоре", 0, 0, 0));
+    shell_test::PlaceLine(*layer_, {290, kSymbolHit.y}, {320, kSymbolHit.y});
+  });
+  Settle();
+  const auto kinds = [&] {
+    std::vector<int> k;
+    for (const TPrimInfo& c : Tool().Candidates()) k.push_back(c.Kind);
+    return k;
+  };
+  // Two texts: Shift+Space comes back where it started, Space goes round.
+  ClickAt(kTextHit);
   Check([&] {
-    ASSERT_EQ(2u, Tool().Candidates().size());
-    EXPECT_EQ(prim_kind::Chain, Tool().Candidates()[0].Kind);
-    EXPECT_EQ(prim_kind::Chain, Tool().Candidates()[1].Kind);
+    EXPECT_EQ(std::vector<int>({prim_kind::Text, prim_kind::Text}), kinds());
     EXPECT_EQ(0, Tool().Current());
   });
   Space(true);
@@ -383,11 +418,24 @@ TEST_F(PrimEditToolTest, SpaceStepsThroughTheCandidatesAndShiftSpaceLooksForAnot
   Space(false);
   Check([&] {
     EXPECT_EQ(1, Tool().Current());
-    EXPECT_EQ(Tool().Candidates()[1].Info, Tool().PropsWindow().EditInfo);
-    EXPECT_FALSE(Tool().Locator().Active());
+    EXPECT_EQ(Tool().Candidates()[1].Info, Tool().Locator().Info()) << "the locator took the second text";
+    EXPECT_TRUE(Tool().Locator().Active());
   });
   Space(false);
   Check([&] { EXPECT_EQ(0, Tool().Current()) << "after the last comes the first"; });
+  // The symbol and the line: Shift+Space goes to the other kind; a line is not taken over.
+  ClickAt(kSymbolHit);
+  Check([&] {
+    ASSERT_EQ(2u, Tool().Candidates().size());
+    EXPECT_NE(Tool().Candidates()[0].Kind, Tool().Candidates()[1].Kind);
+  });
+  Space(true);
+  Check([&] {
+    EXPECT_EQ(1, Tool().Current());
+    const bool chain = Tool().Candidates()[1].Kind == prim_kind::Chain;
+    EXPECT_EQ(!chain, Tool().Locator().Active());
+    EXPECT_EQ(Tool().Candidates()[1].Info, Tool().PropsWindow().EditInfo);
+  });
   PlayTool();
   EXPECT_NO_THROW(view_->DispatchSpaceKey(' ')) << "stopped: Space does nothing";
 }
