@@ -79,6 +79,10 @@ protected:
       locator_->Stop();
       return true;
     });
+    RunLocator();
+  }
+  // Starts the locator and plays the script until the locator stops.
+  void RunLocator() {
     Run([&] {
       locator_->Start(devices_, points_);
       while (locator_->Started) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -215,10 +219,7 @@ TEST_F(PrimEditLocatorTest, PickGrabAndDropMoveASymbolAndAFourthClickGrabsItAgai
   });
   // Escape stops the locator: the second move is not written.
   Key(Qt::Key_Escape);
-  Run([&] {
-    locator_->Start(devices_, points_);
-    while (locator_->Started) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  });
+  RunLocator();
   EXPECT_FALSE(locator_->Active());
   EXPECT_EQ(to.x, SymbolPosition().x);
   EXPECT_EQ(to.y, SymbolPosition().y);
@@ -284,10 +285,7 @@ TEST_F(PrimEditLocatorTest, EndOfThePopupStopsTheLocatorWithoutMoving) {
     view_->Comps().Item("miIPTEnd")->trigger();
     return true;
   });
-  Run([&] {
-    locator_->Start(devices_, points_);
-    while (locator_->Started) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  });
+  RunLocator();
   EXPECT_FALSE(locator_->Active());
   EXPECT_EQ(kSymbolAt.x, SymbolPosition().x);
   EXPECT_EQ(kSymbolAt.y, SymbolPosition().y);
