@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_frame_base.h"
@@ -14,6 +17,8 @@
 #include "app/views/view_windows.h"
 #include "edkit/chain_commands.h"
 #include "edkit/edit_commands.h"
+#include "edkit/edit_frame.h"
+#include "edkit/input_aids/ia_tools.h"
 #include "edkit/point_moving.h"
 #include "edkit/topology_commands.h"
 #include "formatbank/error_mngr_base.h"
@@ -27,6 +32,7 @@
 #include "planemath/polygon.h"
 #include "shapecore/kind_operations.h"
 #include "shapecore/picking.h"
+#include "shapecore/polygon_queries.h"
 #include "utils/message_box.h"
 #include "viewkit/locator_input.h"
 #include "viewkit/panel_wst.h"
@@ -46,6 +52,9 @@ constexpr double kPolygonDistance = 0.01;
 constexpr int kSearchWhole = 1;
 constexpr int kSearchTouching = 0;
 constexpr unsigned kVisibleSelectable = 3;
+// An intersection is drawn with a solid line a millimetre wide.
+constexpr std::int32_t kSolidLine = 0;
+constexpr double kIntersectionWidth = 1.0;
 
 // The polygon former's errors: counted, so that the user learns how many markers stayed unformed.
 class TUnformedCount : public formatbank::TErrorMngrBase2 {
@@ -209,6 +218,21 @@ void TBaseMapViewWnd::FreePolygonsInWindow() {
   Manager.UpdateMapViews();
 }
 
+void TBaseMapViewWnd::ProjectPolygonByArea() {
+  TLayer* layer = CurrentLayer();
+  TUPoint point{};
+  if (!layer || !InputPoint(point, EndMenu(), QString::fromUtf8("[Проектиране на контур по площ]Изберете контур")))
+    return;
+  TPrimitivePG* polygons = layer->Get_PG();
+  const TBits admitted = edit_frame::PolygonFilter(*layer, *polygons);
+  int info = 0;
+  if (PG_Find(polygons, &point, PickTolerance(), &admitted, &info, nullptr) != 0 || !polygons->Get_IsFormed()) return;
+  TPrimitive* found = polygons;
+  HighlightPrimitive(found, view_windows::kShowWhenHidden, selection_color::kHighlight, false);
+  inputAids_->MakeAreaPolygon(layer, info);
+  selection_.Clear();
+}
+
 // --- selecting -----------------------------------------------------------------------------------
 
 bool TBaseMapViewWnd::SelectByPoint(const QString& prompt, COLORREF colour) {
@@ -270,6 +294,62 @@ bool TBaseMapViewWnd::SelectByPolygon(const QString& prompt, COLORREF colour) {
   SelectFound(selection_, search, search.Init(layer, polygon, whole, kVisibleSelectable), colour);
   RedrawPanel();
   return true;
+}
+
+// --- intersections -----------------------------------------------------------------------------
+
+namespace {
+
+// The outline of a polygon of the map with the tolerances of the overlay: empty when it is gone or
+// not formed.
+PlnPolygon_cl OverlayOutline(TMap& map, int lid, int info) {
+  PlnPolygon_cl outline(0, 1, kPolygonTolerance, kPolygonDistance, kPolygonTolerance);
+  try {
+    auto* pg = static_cast<TPrimitivePG*>(FindPrimitiveByInfo(THilightPrimInfo(lid, prim_kind::Polygon, info), map));
+    PG_GetPnts(pg, &outline);
+  } catch (const std::exception&) {
+    // A polygon that cannot be found meets nothing.
+  }
+  outline.SetPrecision(kPolygonTolerance);
+  outline.SetDistPrec(kPolygonDistance);
+  outline.SetColinear(kPolygonTolerance);
+  return outline;
+}
+
+}  // namespace
+
+void TBaseMapViewWnd::ShowPolygonIntersection(int lid1, int info1, int lid2, int info2, COLORREF colour) {
+  if (!Panel) return;
+  const PlnPolygon_cl first = OverlayOutline(Document->Map, lid1, info1);
+  const PlnPolygon_cl second = OverlayOutline(Document->Map, lid2, info2);
+  PlnPolyline_clArr parts;
+  if (first.NXMU_GetNumPnts() > 0 && second.NXMU_GetNumPnts() > 0) first.NXMU_Intersection(second, parts);
+  std::vector<std::vector<TUPoint>> lines;
+  for (int i = 0; i < parts.Count(); ++i) {
+    std::vector<TUPoint>& line = lines.emplace_back();
+    for (std::uint32_t j = 0; j < parts[i].NXMU_GetNumPnts(); ++j) {
+      const PlanePnt_st& p = parts[i][static_cast<std::int32_t>(j)];
+      line.push_back(TUPoint{p.x, p.y});
+    }
+  }
+  // Polygons that do not meet leave no vertex: nothing is drawn or moved. (A box of all zeros would
+  // also pass over an intersection in the corner of the origin.)
+  std::optional<TUWindow> box;
+  for (const std::vector<TUPoint>& line : lines)
+    for (const TUPoint& p : line)
+      box = box ? TUWindow{std::min(box->XMin, p.x), std::min(box->YMin, p.y), std::max(box->XMax, p.x),
+                           std::max(box->YMax, p.y)}
+                : TUWindow{p.x, p.y, p.x, p.y};
+  if (!box) return;
+  const TUWindow shown = view_windows::IntersectionView(*box);
+  if (!view_windows::Inside(shown, ViewWindow())) ShowWindow(shown);
+  const TLineBundle bundle{kSolidLine, kIntersectionWidth, {static_cast<std::uint32_t>(colour), 0, 0}};
+  {
+    edit_frame::TDrawerScope drawing(*Panel);
+    for (const std::vector<TUPoint>& line : lines)
+      Panel->Primitives().Polyline(bundle, static_cast<int>(line.size()), line.data());
+  }
+  Panel->BitBlt();
 }
 
 // --- raster visibility ---------------------------------------------------------------------------

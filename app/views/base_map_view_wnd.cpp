@@ -19,6 +19,8 @@
 #include "app/views/fixed_wsel_locator.h"
 #include "app/views/goto_view_coord_dlg.h"
 #include "app/views/map_canvas.h"
+#include "app/views/new_primitive_tool.h"
+#include "app/views/prim_edit_tool.h"
 #include "app/views/view_windows.h"
 #include "edkit/edit_frame.h"
 #include "edkit/input_aids/ia_tools.h"
@@ -88,7 +90,10 @@ TBaseMapViewWnd::TBaseMapViewWnd(QWidget* owner, CMapDocument* document, CDocMan
 
 TBaseMapViewWnd::~TBaseMapViewWnd() {
   if (active_) DeactivateView();
+  // The tools go in the order they came.
+  newPrimitiveTool_.reset();
   inputAids_.reset();
+  primEditTool_.reset();
   redactionFrame_.reset();
 }
 
@@ -107,7 +112,9 @@ void TBaseMapViewWnd::InitView() {
   Panel->OnHint = [this](TLocator& locator) { PanelHint(locator); };
   InstallPanelInput();
   canvas_ = std::make_unique<TMapCanvas>(*Panel);
+  newPrimitiveTool_ = std::make_unique<CNewPrimitiveTool>(this);
   inputAids_ = std::make_unique<CIATools>(Panel, Document->DisplayBundles.get());
+  primEditTool_ = std::make_unique<CPrimEditTool>(this);
   ActivateView();
   const TUWindow whole = vw::Showable(Document->Map.Get_Extent());
   history_.SetWind(whole);

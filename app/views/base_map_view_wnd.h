@@ -22,6 +22,9 @@
 class CDocManager;
 class CIATools;
 class CPolygonFormer;
+class CNewPrimitiveTool;
+class CPrimEditTool;
+class ILastSelectedPrimitive;
 class QMenu;
 class TBaseMapViewComps;
 class TLayer;
@@ -71,6 +74,8 @@ public:
   virtual void BeginLongOperation() {}
   virtual void EndLongOperation() {}
   virtual void UpdateHelpBar() {}
+  // Where the new-primitive window remembers the class chosen last per kind; none here.
+  virtual ILastSelectedPrimitive* LastSelectedPrimitive() { return nullptr; }
 
   // --- view window ----------------------------------------------------------------------------
   void ShowWholeMap();
@@ -138,11 +143,16 @@ public:
   void FormPolygonsInWindow();
   void FindNestedPolygons();
   void FreePolygonsInWindow();
+  // Picks a formed polygon of the current layer and cuts a part of a given area off it.
+  void ProjectPolygonByArea();
   bool SelectByPoint(const QString& prompt, COLORREF colour);
   bool SelectByWindow(const QString& prompt, COLORREF colour);
   bool SelectByPolygon(const QString& prompt, COLORREF colour);
   void SetRasterVisible(bool visible);
   bool IsRasterVisible();
+  // Draws the intersection of the two polygons over the picture, bringing it into view; the drawing
+  // stays until the next redraw.
+  void ShowPolygonIntersection(int lid1, int info1, int lid2, int info2, COLORREF colour);
 
   // --- ISelectionOwner, IMapViewSelection -----------------------------------------------------
   void Redraw() override { RedrawPanel(); }
@@ -152,6 +162,9 @@ public:
   // The document's current layer, which the commands work on.
   TLayer* CurrentLayer() const;
   CIATools* InputAids() const { return inputAids_.get(); }
+  // The tools, made by InitView.
+  CNewPrimitiveTool& NewPrimitiveTool() const { return *newPrimitiveTool_; }
+  CPrimEditTool& PrimEditTool() const { return *primEditTool_; }
   QMenu* EndMenu() const;
   QMenu* InputPointsMenu() const;
   TBaseMapViewComps& Comps() const { return *comps_; }
@@ -207,7 +220,9 @@ private:
   CSelectedPrims selection_;
   TViewStack history_;
   std::unique_ptr<TSelectedArea> redactionFrame_;
+  std::unique_ptr<CNewPrimitiveTool> newPrimitiveTool_;
   std::unique_ptr<CIATools> inputAids_;
+  std::unique_ptr<CPrimEditTool> primEditTool_;
   std::unique_ptr<TMapCanvas> canvas_;
   bool redrawPending_ = false;
   bool active_ = false;

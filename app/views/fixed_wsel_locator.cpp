@@ -3,6 +3,7 @@
 
 #include <QPainter>
 
+#include "app/views/locator_cross.h"
 #include "viewkit/locator_panel.h"
 
 TFixedWSelLocator::TFixedWSelLocator(TLocatorPanel* panel, const TUPoint* anchor, TUPoint size, const QString& prompt,
@@ -40,8 +41,5 @@ void TFixedWSelLocator::DrawRectangle() {
     const QPoint ring[5] = {c, {corner.X, c.y()}, {corner.X, corner.Y}, {c.x(), corner.Y}, c};
     p.drawPolyline(ring, 5);
   });
-  // The cross lines, as the locator draws them.
-  const QRect client = panel->Get_ClientRect();
-  panel->InvertArea(QRegion(c.x(), client.top(), 1, client.height()));
-  panel->InvertArea(QRegion(client.left(), c.y(), client.width(), 1));
+  DrawLocatorCross(*this);
 }

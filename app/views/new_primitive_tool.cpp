@@ -1,0 +1,113 @@
+// The new-primitive tool of the map view.
+#include "app/views/new_primitive_tool.h"
+
+#include <QAction>
+#include <QPainter>
+
+#include "app/shell/document/map_document.h"
+#include "app/views/base_map_view_comps.h"
+#include "app/views/base_map_view_wnd.h"
+#include "layerstore/prim_kind.h"
+#include "viewkit/input_locator.h"
+#include "viewkit/panel_wst.h"
+
+CNewPrimitiveTool::CNewPrimitiveTool(TBaseMapViewWnd* view)
+    : view_(view),
+      locator_(std::make_unique<TInputLocator>(view->Panel, view->InputPointsMenu(), QString(), enCrossLines, nullptr,
+                                               false)),
+      props_(new TPrimitivePropsDlg(view, view->Panel, prim_kind::Chain, view->LastSelectedPrimitive())) {
+  locator_->StopOnAction = false;
+  locator_->OnPointIndexChanged = [this](TLocator&) { PointsChanged(); };
+  locator_->OnDPoint = [this](TLocator&, TDPoint& point, bool&) { EchoSegment(point); };
+  locator_->OnPaint = [this](TLocator&) { EchoLine(); };
+  locator_->OnAction = [this](TLocator&) { Complete(); };
+  locator_->OnStop = [this](TLocator&) { props_->hide(); };
+}
+
+CNewPrimitiveTool::~CNewPrimitiveTool() {
+  if (locator_->Started) locator_->Stop();
+}
+
+void CNewPrimitiveTool::Start(short kind, TPrimitivePropsDlg::TNewPrimitiveEvent created, TNewPrimSubType subType) {
+  subType_ = subType;
+  props_->OnNewPrimitive = std::move(created);
+  props_->Layer = view_->CurrentLayer();
+  props_->SetPrimType(kind);
+  props_->SetPrimST(subType);
+  if (kind != prim_kind::Chain)
+    locator_->Count = 1;
+  else
+    locator_->Count = subType == nstArc ? kArcPoints : subType == nstCircle ? kCirclePoints : kPoints;
+  locator_->SetFHint(QString::fromUtf8("[Създаване на нов обект] Посочете точки"));
+  locator_->SetFEcho(enCrossLines);
+  locator_->Start(devices_, points_);
+  props_->show();
+  view_->window()->activateWindow();
+}
+
+void CNewPrimitiveTool::PointsChanged() {
+  const unsigned n = locator_->NCount();
+  TBaseMapViewComps& comps = view_->Comps();
+  comps.Item("miIPTCancel")->setVisible(false);
+  comps.Item("miIPTEnd")->setVisible(true);
+  comps.Item("miIPTLocateBack")->setVisible(n > 0);
+  comps.Item("miIPTMapLocateLenghtenToChain")->setVisible(n > 1);
+  comps.Item("miIPTLocateFirst")->setVisible(n > 2);
+  if (n > 0) locator_->SetFEcho(enRubberBand);
+  view_->UpdateHelpBar();
+}
+
+namespace {
+
+TDPoint Device(TPanelWst& panel, const TUPoint& world) {
+  TDPoint device{};
+  panel.WorldToDevicePnts(&world, 1, &device);
+  return device;
+}
+
+}  // namespace
+
+void CNewPrimitiveTool::EchoSegment(const TDPoint& to) {
+  const unsigned n = locator_->NCount();
+  if (n == 0) return;
+  TPanelWst& panel = *view_->Panel;
+  // Through the world point, as the repaint draws it.
+  TUPoint world{};
+  panel.DeviceToWorldPnts(&to, 1, &world);
+  const TDPoint from = Device(panel, points_[n - 1]);
+  const TDPoint end = Device(panel, world);
+  locator_->PaintXor([&](QPainter& p) { p.drawLine(QPoint(from.X, from.Y), QPoint(end.X, end.Y)); });
+}
+
+void CNewPrimitiveTool::EchoLine() {
+  const unsigned n = locator_->NCount();
+  if (n < 2) return;
+  TPanelWst& panel = *view_->Panel;
+  for (unsigned i = 0; i < n; ++i) devices_[i] = Device(panel, points_[i]);
+  locator_->PaintXor([&](QPainter& p) {
+    for (unsigned i = 1; i < n; ++i)
+      p.drawLine(QPoint(devices_[i - 1].X, devices_[i - 1].Y), QPoint(devices_[i].X, devices_[i].Y));
+  });
+}
+
+void CNewPrimitiveTool::Complete() {
+  const int n = static_cast<int>(locator_->NCount());
+  if (n == 0) {
+    locator_->Stop();
+    return;
+  }
+  const int needed = props_->Kind == prim_kind::Chain ? 2 : 1;
+  if (n >= needed) {
+    if (subType_ == nstPlain) {
+      TLocalArray<TUPoint, 0> points;
+      for (int i = 0; i < n; ++i) points.Add(points_[i]);
+      props_->CreateObject(points);
+    } else if (subType_ == nstArc && n == kArcPoints) {
+      props_->CreateArc(points_[0], points_[1], points_[2], kChord);
+    } else if (subType_ == nstCircle && n == kCirclePoints) {
+      props_->CreateCircle(points_[0], points_[1], kChord);
+    }
+  }
+  // The line of the points comes off; the next object starts at the cross.
+  locator_->Show(enCrossLines);
+}
