@@ -23,7 +23,7 @@ int RunProgram(QApplication& application, const std::filesystem::path& programFo
   std::setlocale(LC_NUMERIC, "C");
   InstallPolygonForming();
   TAppPresets presets(programFolder);
-  RegisterMapViewWindows(*AppWindows, *AppDocManager);
+  RegisterMapViewWindows(*AppWindows, *AppDocManager, AppConfig);
   RegisterFilterWindows(*AppWindows);
   if (registerWindows) registerWindows(*AppWindows, *AppDocManager);
   try {
