@@ -6,6 +6,7 @@
 #include "app/shell/windows/shell_windows.h"
 #include "app/views/choose_layer_dlg.h"
 #include "app/views/map_view_wnd.h"
+#include "app/views/raster_view_wnd.h"
 #include "app/views/theme_filter_dlg.h"
 #include "edkit/dialogs/bundles_editor_dlg.h"
 #include "edkit/dialogs/dlg_groups.h"
@@ -14,6 +15,12 @@
 void RegisterMapViewWindows(ShellWindows& windows, CDocManager& manager, const CConfig* config) {
   windows.Register(Windows::kMapView, std::function<QWidget*(CMapDocument&)>([&manager, config](CMapDocument& document) {
                      return static_cast<QWidget*>(new TMapViewWnd(nullptr, &document, manager, config));
+                   }));
+  // A new raster view asks for its file at once, once the frame has placed and shown it.
+  windows.Register(Windows::kRasterView, std::function<QWidget*(CMapDocument&)>([&manager](CMapDocument& document) {
+                     auto* view = new TRasterViewWnd(nullptr, &document, manager);
+                     QMetaObject::invokeMethod(view, [view] { view->OpenRaster(); }, Qt::QueuedConnection);
+                     return static_cast<QWidget*>(view);
                    }));
   windows.Register(Windows::kLayerChooser,
                    std::function<int(QWidget*, const std::string&)>([&manager](QWidget* owner, const std::string& prompt) {

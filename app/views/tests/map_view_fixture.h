@@ -149,6 +149,7 @@ protected:
       return true;
     });
   }
+  bool StepsDone() const { return steps_.empty(); }
   void Run(const std::function<void()>& command) {
     command();
     EXPECT_TRUE(steps_.empty()) << "the command ended before the script";
