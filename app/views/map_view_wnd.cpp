@@ -448,7 +448,16 @@ void TMapViewWnd::InitView() {
     if (key == Qt::Key_Escape && painting) return;
     if (key == Qt::Key_Escape || key == Qt::Key_Space) FormKeyPress(key);
   };
-  if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget())) child->setWindowState(Qt::WindowMaximized);
+  if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    child->setWindowState(Qt::WindowMaximized);
+    // The active view is the one the map's edits redraw and whose selection the frame counts; the
+    // frame itself merges the menus of the active view.
+    connect(child, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+      const bool was = before.testFlag(Qt::WindowActive), is = now.testFlag(Qt::WindowActive);
+      if (is && !was) ActivateView();
+      if (was && !is && !closing_) DeactivateView();
+    });
+  }
   // The panel has its size only once the frame has shown the view: the whole map is fitted then,
   // as the window the history already holds.
   QTimer::singleShot(0, this, [this] {

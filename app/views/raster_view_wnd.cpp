@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QToolBar>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "app/shell/windows/menu_merge.h"
 #include "app/shell/windows/shell_windows.h"
 #include "app/views/raster_loaders.h"
+#include "app/views/raster_rotate_dlg.h"
 #include "app/views/view_windows.h"
 #include "rasterkit/dibitmap.h"
 #include "utils/message_box.h"
@@ -115,9 +117,9 @@ void TRasterViewWnd::BuildActions() {
   on("acOpenRaster", [this] { OpenRaster(); });
   on("acApplyCommand", [this] { RunLocatorCommand(true); });
   on("acCancelCommand", [this] { RunLocatorCommand(false); });
-  // The transfer by control points and the rotation are not in this version yet.
+  // The transfer by control points is not in this version yet.
   on("acTransferToMap", [] { ShellWindows::TellMissing("Афинна трансформация"); });
-  on("acRotate", [] { ShellWindows::TellMissing("Завъртане"); });
+  on("acRotate", [this] { Rotate(); });
 }
 
 void TRasterViewWnd::BuildForm() {
@@ -361,4 +363,19 @@ void TRasterViewWnd::StepViewHistory(bool previous) {
 
 bool TRasterViewWnd::HasViewHistory(bool previous) const {
   return previous ? history_.HavePrev() : history_.HaveNext();
+}
+
+void TRasterViewWnd::Rotate() {
+  if (!image_) return;
+  TRasterRotateDlg dialog(this);
+  if (!dialog.Run(WstPanel, pmEnd)) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  struct TCursorBack {
+    ~TCursorBack() { QApplication::restoreOverrideCursor(); }
+  } back;
+  TrMatrix33_cl matrix = RotationAbout({dialog.CentreX, dialog.CentreY}, dialog.Angle, dialog.rbClockwise->isChecked());
+  std::unique_ptr<DIBitmap_cl> rotated;
+  image_->TransfDIB(matrix, rotated, NxString(), nullptr, 0, 1.0, 1.0);
+  image_ = std::move(rotated);
+  ShowWholeImage();
 }

@@ -56,6 +56,8 @@ public:
   void CloseImage();
   // Asks for a file and loads it.
   void OpenRaster();
+  // Rotates the image about the centre by the angle the rotation dialog gives.
+  void Rotate();
   DIBitmap_cl* Image() const { return image_.get(); }
 
   // --- navigation -----------------------------------------------------------------------------

@@ -419,12 +419,15 @@ void TThemeFilterDlg::RemoveCurrentRow(QTableWidget* grid) {
   if (row >= 0) grid->removeRow(row);
 }
 
-void TThemeFilterDlg::acAddThemeHatchExecute() {
-  AddHatchRow(gridHatch, RandomColor());
-  const int row = gridHatch->rowCount() - 1;
-  SetCell(gridHatch, row, 0, cbClf->currentText(), cbClf->currentData().toUInt());
-  EditableColumns(gridHatch, {1});
+void TThemeFilterDlg::AddRow(QTableWidget* grid, int editableColumn, const std::function<void(int row)>& fill) {
+  AddHatchRow(grid, RandomColor());
+  fill(grid->rowCount() - 1);
+  EditableColumns(grid, {editableColumn});
   UpdateActions();
+}
+
+void TThemeFilterDlg::acAddThemeHatchExecute() {
+  AddRow(gridHatch, 1, [this](int row) { SetCell(gridHatch, row, 0, cbClf->currentText(), cbClf->currentData().toUInt()); });
 }
 
 void TThemeFilterDlg::acRemoveThemeHatchExecute() {
@@ -433,11 +436,9 @@ void TThemeFilterDlg::acRemoveThemeHatchExecute() {
 }
 
 void TThemeFilterDlg::acAddCadNumExecute() {
-  AddHatchRow(gridCadNum, RandomColor());
-  const int row = gridCadNum->rowCount() - 1;
-  SetCell(gridCadNum, row, 1, LayerName(0, choose_layer::Choices(document_, true)), 0u);
-  EditableColumns(gridCadNum, {0});
-  UpdateActions();
+  AddRow(gridCadNum, 0, [this](int row) {
+    SetCell(gridCadNum, row, 1, LayerName(0, choose_layer::Choices(document_, true)), 0u);
+  });
 }
 
 void TThemeFilterDlg::acRemoveCadNumExecute() {

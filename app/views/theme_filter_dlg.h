@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -88,6 +89,8 @@ private:
   void BuildForm();
   void FormCreate();
   void AddHatchRow(QTableWidget* grid, std::int32_t colour);
+  // A new row of a random colour, filled, with its one editable column, made current.
+  void AddRow(QTableWidget* grid, int editableColumn, const std::function<void(int row)>& fill);
   static void RemoveCurrentRow(QTableWidget* grid);
   std::int32_t RandomColor();
   // The Infos of the active view's selected chains, sorted, and their layer; none without any.

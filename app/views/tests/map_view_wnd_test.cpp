@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QLabel>
 #include <QWheelEvent>
 
 #include "app/views/scale_dlg.h"
@@ -79,6 +80,30 @@ TEST_F(MapViewTest, AnOpenedMapShowsTheMaximisedViewWithItsMenusAndToolbarsInThe
   EXPECT_TRUE(manager_->Views.empty());
   EXPECT_EQ(window_->findChild<QToolBar*>("TBVisibility"), nullptr);
   EXPECT_EQ(Texts(window_->menuBar()->actions()).count("Инструменти"), 0);
+}
+
+TEST_F(MapViewTest, TheActiveOfTwoViewsIsTheOneTheFrameCounts) {
+  window_->Action("acNewMapView")->trigger();
+  Settle();
+  ASSERT_EQ(manager_->Views.size(), 2u);
+  auto* second = dynamic_cast<TMapViewWnd*>(manager_->Views[1]);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->IsActive());
+  second->Selection().Add(THilightPrimInfo(kCadastreLid, 1, 1), selection_color::kHighlight, true);
+  second->Selection().Add(THilightPrimInfo(kCadastreLid, 1, 2), selection_color::kHighlight, true);
+  view_->Selection().Add(THilightPrimInfo(kCadastreLid, 1, 3), selection_color::kHighlight, true);
+  Settle();
+  auto* count = Child<QLabel>("StatusPanel3");
+  view_->Activate();
+  Settle();
+  EXPECT_TRUE(view_->IsActive());
+  EXPECT_EQ(count->text(), "Избрани: 1");
+  second->Activate();
+  Settle();
+  EXPECT_EQ(count->text(), "Избрани: 2");
+  // Each view's toolbars stand in the frame while it is active, and only then.
+  EXPECT_EQ(second->Toolbar("TBCommon")->parentWidget(), window_.get());
+  EXPECT_NE(view_->Toolbar("TBCommon")->parentWidget(), window_.get());
 }
 
 TEST_F(MapViewTest, TheScaleComboAndMenuFollowEveryScaleAndTakeAFreeOne) {

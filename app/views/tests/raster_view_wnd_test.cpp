@@ -7,11 +7,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolBar>
 
 #include <fstream>
 
+#include "app/views/raster_rotate_dlg.h"
 #include "app/views/raster_view_wnd.h"
 #include "map_view_fixture.h"
 #include "rasterkit/dibitmap.h"
@@ -132,6 +135,61 @@ TEST_F(RasterViewTest, TheExtensionIsComparedWithoutCaseAndABrokenFileIsTold) {
   EXPECT_TRUE(view->Action("acPrevWindow")->isEnabled());
   view->Action("acPrevWindow")->trigger();
   EXPECT_NEAR(view->ViewWindow().XMax - view->ViewWindow().XMin, whole.XMax - whole.XMin, 1e-6);
+}
+
+TEST_F(RasterViewTest, TheRotationTurnsTheImageAboutItsCentreAndPicksItsAngle) {
+  TRasterViewWnd* view = OpenView(SaveImage("plan.bmp"));
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->Image(), nullptr);
+  const auto size = [view] {
+    const TUWindow w = view->Image()->GetDIBwind();
+    return std::make_pair(std::lround(w.XMax - w.XMin), std::lround(w.YMax - w.YMin));
+  };
+  const auto typed = [this](const char* angle) {
+    OnDialog<TRasterRotateDlg>([angle](TRasterRotateDlg& dialog) {
+      dialog.edAngle->setText(angle);
+      dialog.edPntX->setText("20");
+      dialog.edPntY->setText("10");
+      dialog.Button1->click();
+    });
+  };
+  // No angle: the dialog ends without a rotation.
+  typed("0");
+  Run([view] { view->Action("acRotate")->trigger(); });
+  EXPECT_EQ(size(), std::make_pair(40L, 20L));
+  // A quarter turn about the image's centre stands it upright there.
+  typed("90");
+  Run([view] { view->Action("acRotate")->trigger(); });
+  EXPECT_EQ(size(), std::make_pair(20L, 40L));
+  const TUWindow upright = view->Image()->GetDIBwind();
+  EXPECT_NEAR((upright.XMin + upright.XMax) / 2, 20, 1);
+  EXPECT_NEAR((upright.YMin + upright.YMax) / 2, 10, 1);
+
+  // The angle picked by three points is the angle at the middle one; "Изход" leaves the image.
+  double picked = 0;
+  OnDialog<TRasterRotateDlg>([](TRasterRotateDlg& dialog) { dialog.btnInputAngle->click(); });
+  const TUWindow shown = view->ViewWindow();
+  const TUPoint corner{(shown.XMin + shown.XMax) / 2, (shown.YMin + shown.YMax) / 2};
+  const double step = (shown.XMax - shown.XMin) / 8;
+  for (const TUPoint p : {TUPoint{corner.x + step, corner.y}, corner, TUPoint{corner.x, corner.y + step}}) {
+    Then([view, p] {
+      if (!view->WstPanel->Locator) return false;
+      TDPoint d{};
+      TUPoint world = p;
+      view->WstPanel->Primitives().WorldToDevicePnts(&world, 1, &d);
+      QTest::mouseMove(view->WstPanel, QPoint(d.X + 1, d.Y + 1));
+      QTest::mouseMove(view->WstPanel, QPoint(d.X, d.Y));
+      QTest::mouseClick(view->WstPanel, Qt::LeftButton, Qt::NoModifier, QPoint(d.X, d.Y));
+      return true;
+    });
+  }
+  OnDialog<TRasterRotateDlg>([&picked](TRasterRotateDlg& dialog) {
+    picked = dialog.edAngle->text().toDouble();
+    dialog.Button2->click();
+  });
+  Run([view] { view->Action("acRotate")->trigger(); });
+  EXPECT_NEAR(picked, 90, 2);
+  EXPECT_EQ(size(), std::make_pair(20L, 40L));
 }
 
 }  // namespace
