@@ -22,14 +22,14 @@ constexpr int kCadastreLids[] = {kCadastreLid, kOldCadastreLid, kProjectCadastre
 bool IsCadastre(int lid) { return std::find(std::begin(kCadastreLids), std::end(kCadastreLids), lid) != std::end(kCadastreLids); }
 }  // namespace
 
-std::vector<TChoice> Choices(CMapDocument& document) {
+std::vector<TChoice> Choices(CMapDocument& document, bool withCurrent) {
   std::vector<TChoice> choices;
   TLayers* layers = document.Map.Layers.get();
   if (!layers) return choices;
   const int current = document.CurrentLID();
   for (int i = 0; i < layers->Count(); ++i) {
     const TLayerItem* item = layers->Item(i);
-    if (!item->Layer() || item->LID == current) continue;
+    if (!item->Layer() || (item->LID == current && !withCurrent)) continue;
     const int row = GetLayerKindIndex(item->LID);
     choices.push_back({item->LID, row < 0 ? layers->Name(i) : std::string(LayerKindTable[row].name)});
   }

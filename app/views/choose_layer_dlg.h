@@ -18,9 +18,9 @@ struct TChoice {
   int lid;
   std::string name;
 };
-// The open layers of the map's list other than the current one, in list order, each named by the
-// layer-kind table or, for an ID it lacks, by the list.
-std::vector<TChoice> Choices(CMapDocument& document);
+// The open layers of the map's list other than the current one (with it, when asked), in list
+// order, each named by the layer-kind table or, for an ID it lacks, by the list.
+std::vector<TChoice> Choices(CMapDocument& document, bool withCurrent = false);
 // Both layers are cadastre layers (0, 1, 2 or 18).
 bool SemanticCopyAllowed(int targetLid, int currentLid);
 }  // namespace choose_layer

@@ -1,8 +1,11 @@
-// The windows of the map views that the shell opens through its registry: the layer chooser of the
-// emptying of a layer.
+// The windows of the map views that the shell opens through its registry: the application map
+// view, the raster image view, the layer chooser of the emptying of a layer, the thematic filters' dialog, and the class
+// groups and line bundles of the current layer that the main window's settings open.
 #pragma once
 
+class CConfig;
 class CDocManager;
 class ShellWindows;
 
-void RegisterMapViewWindows(ShellWindows& windows, CDocManager& manager);
+// The configuration sets up the panels of the map views made; none leaves their defaults.
+void RegisterMapViewWindows(ShellWindows& windows, CDocManager& manager, const CConfig* config = nullptr);

@@ -24,7 +24,7 @@ int RunProgram(QApplication& application, const std::filesystem::path& programFo
   std::setlocale(LC_NUMERIC, "C");
   InstallPolygonForming();
   TAppPresets presets(programFolder);
-  RegisterMapViewWindows(*AppWindows, *AppDocManager);
+  RegisterMapViewWindows(*AppWindows, *AppDocManager, AppConfig);
   RegisterFilterWindows(*AppWindows);
   RegisterDxfWindows(*AppWindows);
   if (registerWindows) registerWindows(*AppWindows, *AppDocManager);

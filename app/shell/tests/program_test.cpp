@@ -105,7 +105,8 @@ TEST_F(ProgramTest, AMapIsMadeClosedAndOpenedAgainThroughTheMainWindow) {
     pressOn(Qt::Key_N);
     ASSERT_NE(window->Document, nullptr);
     EXPECT_TRUE(window->Document->Opened());
-    EXPECT_EQ(window->windowTitle(), "Тарвик 2004 - Тестово (68134)");
+    // The maximised map view of the map adds its own caption after the map's, as MDI frames do.
+    EXPECT_TRUE(window->windowTitle().startsWith("Тарвик 2004 - Тестово (68134)")) << window->windowTitle().toStdString();
     mapFolder = window->Document->Path;
     EXPECT_TRUE(fs::exists(fs::path(mapFolder) / CMapDocAttributes::kFileName));
     EXPECT_EQ(fs::path(mapFolder).parent_path().parent_path(), dir_ / "maps");
@@ -124,7 +125,8 @@ TEST_F(ProgramTest, AMapIsMadeClosedAndOpenedAgainThroughTheMainWindow) {
     pressOn(Qt::Key_O);
     ASSERT_NE(window->Document, nullptr);
     EXPECT_EQ(window->Document->Path, mapFolder);
-    EXPECT_EQ(window->windowTitle(), "Тарвик 2004 - Тестово (68134)");
+    // The maximised map view of the map adds its own caption after the map's, as MDI frames do.
+    EXPECT_TRUE(window->windowTitle().startsWith("Тарвик 2004 - Тестово (68134)")) << window->windowTitle().toStdString();
     window->close();
   });
   EXPECT_EQ(RunProgram(*qApp, program_), EXIT_SUCCESS);

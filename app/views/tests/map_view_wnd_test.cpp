@@ -1,0 +1,330 @@
+// The application map view as a new user meets it: the main window opens a real map and makes the
+// view, shows its menus and toolbars, and the user zooms with the wheel, pans with the middle
+// button, stops a paint with Escape, sets scales, begins a redaction and draws a line in it.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QLabel>
+#include <QWheelEvent>
+
+#include "app/views/scale_dlg.h"
+#include "edkit/dialogs/bundles_editor_dlg.h"
+#include "edkit/dialogs/dlg_groups.h"
+#include "layerstore/primitive_ch.h"
+#include "map_view_fixture.h"
+
+namespace {
+
+using map_view_test::MapViewTest;
+using map_view_test::kMapSize;
+
+QStringList Texts(const QList<QAction*>& actions) {
+  QStringList texts;
+  for (const QAction* a : actions)
+    if (!a->isSeparator()) texts << a->text();
+  return texts;
+}
+
+QMenu* TopMenu(QMenuBar* bar, const QString& title) {
+  for (QAction* a : bar->actions())
+    if (a->text() == title && a->menu()) return a->menu();
+  return nullptr;
+}
+
+TEST_F(MapViewTest, AnOpenedMapShowsTheMaximisedViewWithItsMenusAndToolbarsInTheMainWindow) {
+  auto* child = qobject_cast<QMdiSubWindow*>(view_->parentWidget());
+  ASSERT_NE(child, nullptr);
+  EXPECT_TRUE(child->isMaximized());
+  EXPECT_EQ(view_->windowTitle(), "Графичен изглед");
+  EXPECT_TRUE(view_->IsActive());
+  for (const char* name : {"TBVisibility", "TBNewObjects", "TBCommon", "TBChainTools", "TBPolygonTools",
+                           "TBGeosetTools", "TBMapDrawOptions", "TBSelectTools", "TBHelp"}) {
+    QToolBar* toolbar = view_->Toolbar(name);
+    ASSERT_NE(toolbar, nullptr) << name;
+    EXPECT_EQ(toolbar->parentWidget(), window_.get()) << name;
+    EXPECT_TRUE(toolbar->isVisible()) << name;
+    EXPECT_EQ(window_->toolBarArea(toolbar),
+              std::string(name) == "TBHelp" ? Qt::BottomToolBarArea : Qt::TopToolBarArea)
+        << name;
+  }
+  const QStringList buttons = Texts(view_->Toolbar("TBGeosetTools")->actions());
+  EXPECT_EQ(buttons, QStringList({"Привличане на линии", "Привличане на линии в прозорец", "Въвеждане на видими точки"}));
+
+  // The view's menus stand among the main window's by their group indexes.
+  QStringList titles = Texts(window_->menuBar()->actions());
+  EXPECT_EQ(titles, QStringList({"Карта", "Визуализация", "Редакция", "Инструменти", "Документи", "Настройки",
+                                 "Изгледи", "Помощ"}));
+  QMenu* show = TopMenu(window_->menuBar(), "Визуализация");
+  ASSERT_NE(show, nullptr);
+  const QStringList items = Texts(show->actions());
+  ASSERT_GE(items.size(), 3);
+  EXPECT_EQ(items.first(), "Прозорец");
+  EXPECT_LT(items.indexOf("Обновяване на изгледа"), items.indexOf("Мащаб на визуализация"));
+  EXPECT_LT(items.indexOf("Мащаб на визуализация"), items.indexOf("Инструменти"));
+
+  // A toolbar switched off stays hidden, also when the view is shown again.
+  view_->Action("acTBGeosetTools")->trigger();
+  EXPECT_FALSE(view_->Toolbar("TBGeosetTools")->isVisible());
+  view_->Action("acTBGeosetTools")->trigger();
+  EXPECT_TRUE(view_->Toolbar("TBGeosetTools")->isVisible());
+
+  // Closed, the view takes its toolbars and menus home.
+  ASSERT_TRUE(view_->Close());
+  Settle();
+  EXPECT_TRUE(manager_->Views.empty());
+  EXPECT_EQ(window_->findChild<QToolBar*>("TBVisibility"), nullptr);
+  EXPECT_EQ(Texts(window_->menuBar()->actions()).count("Инструменти"), 0);
+}
+
+TEST_F(MapViewTest, TheActiveOfTwoViewsIsTheOneTheFrameCounts) {
+  window_->Action("acNewMapView")->trigger();
+  Settle();
+  ASSERT_EQ(manager_->Views.size(), 2u);
+  auto* second = dynamic_cast<TMapViewWnd*>(manager_->Views[1]);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->IsActive());
+  second->Selection().Add(THilightPrimInfo(kCadastreLid, 1, 1), selection_color::kHighlight, true);
+  second->Selection().Add(THilightPrimInfo(kCadastreLid, 1, 2), selection_color::kHighlight, true);
+  view_->Selection().Add(THilightPrimInfo(kCadastreLid, 1, 3), selection_color::kHighlight, true);
+  Settle();
+  auto* count = Child<QLabel>("StatusPanel3");
+  view_->Activate();
+  Settle();
+  EXPECT_TRUE(view_->IsActive());
+  EXPECT_EQ(count->text(), "Избрани: 1");
+  second->Activate();
+  Settle();
+  EXPECT_EQ(count->text(), "Избрани: 2");
+  // Each view's toolbars stand in the frame while it is active, and only then.
+  EXPECT_EQ(second->Toolbar("TBCommon")->parentWidget(), window_.get());
+  EXPECT_NE(view_->Toolbar("TBCommon")->parentWidget(), window_.get());
+}
+
+TEST_F(MapViewTest, TheScaleComboAndMenuFollowEveryScaleAndTakeAFreeOne) {
+  QComboBox& combo = *view_->cbViewscale;
+  EXPECT_EQ(combo.currentIndex(), 1);
+  EXPECT_EQ(combo.currentText(), "1:1000");
+  EXPECT_EQ(Texts(view_->miViewscales->actions()),
+            QStringList({"Друг...", "1:10000", "1:5000", "1:2000", "1:1000", "1:500"}));
+  auto checked = [this] {
+    view_->miViewscalesClick();
+    for (QAction* a : view_->miViewscales->actions())
+      if (a->isChecked()) return a->text();
+    return QString();
+  };
+  EXPECT_EQ(checked(), "1:1000");
+
+  struct Case {
+    const char* how;
+    std::function<void()> act;
+    int scale, index;
+    const char* text;
+    const char* menu;
+  };
+  const auto pickMenu = [this](const char* text) {
+    for (QAction* a : view_->miViewscales->actions())
+      if (a->text() == text) a->trigger();
+  };
+  const auto typeScale = [this](const char* typed) {
+    OnDialog<TScaleDlg>([typed](TScaleDlg& dialog) {
+      dialog.edScale->setText(typed);
+      dialog.bnOK->click();
+    });
+    Run([this] { view_->miOtherViewscale->trigger(); });
+  };
+  const Case cases[] = {
+      {"the menu's 1:5000", [&] { pickMenu("1:5000"); }, 5000, 3, "1:5000", "1:5000"},
+      {"the combo's first entry", [&] { combo.setCurrentIndex(0); }, 500, 0, "1:500", "1:500"},
+      {"a fixed scale typed", [&] { typeScale("2000"); }, 2000, 2, "1:2000", "1:2000"},
+      {"a free scale typed", [&] { typeScale("2500"); }, 2500, -1, "1:2500", "Друг..."},
+      {"a scale set elsewhere", [&] { view_->SetViewScale(10000); }, 10000, 4, "1:10000", "1:10000"},
+      {"a free scale set elsewhere", [&] { view_->SetViewScale(750); }, 750, -1, "1:750", "Друг..."},
+  };
+  for (const Case& c : cases) {
+    c.act();
+    EXPECT_EQ(view_->ViewScale, c.scale) << c.how;
+    EXPECT_EQ(Panel().Primitives().ViewScale(), c.scale) << c.how;
+    EXPECT_EQ(combo.currentIndex(), c.index) << c.how;
+    EXPECT_EQ(combo.currentText(), c.text) << c.how;
+    EXPECT_EQ(checked(), c.menu) << c.how;
+  }
+}
+
+TEST_F(MapViewTest, TheWheelZoomsAtTheCursorAndTheMiddleButtonDragsTheMap) {
+  const QPoint at(Panel().width() / 3, Panel().height() / 3);
+  const TUPoint under = World(at);
+  const TUWindow before = view_->ViewWindow();
+  for (int step = 0; step < 2; ++step) {
+    QWheelEvent wheel(QPointF(at), QPointF(Panel().mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&Panel(), &wheel);
+  }
+  Settle();
+  const TUWindow zoomed = view_->ViewWindow();
+  EXPECT_NEAR(zoomed.XMax - zoomed.XMin, (before.XMax - before.XMin) * 0.85 * 0.85, 1e-6);
+  EXPECT_NEAR(World(at).x, under.x, 1e-6);
+  EXPECT_NEAR(World(at).y, under.y, 1e-6);
+
+  // Each move of the drag carries the map with the cursor; the release ends it.
+  const QPoint from(200, 200), to(260, 170);
+  const TUPoint grabbed = World(from);
+  QTest::mousePress(&Panel(), Qt::MiddleButton, Qt::NoModifier, from);
+  EXPECT_EQ(Panel().cursor().shape(), Qt::SizeAllCursor);
+  QTest::mouseMove(&Panel(), QPoint(230, 185));
+  Settle();
+  EXPECT_NEAR(World(QPoint(230, 185)).x, grabbed.x, 1e-6) << "the map follows the cursor during the drag";
+  QTest::mouseMove(&Panel(), to);
+  QTest::mouseRelease(&Panel(), Qt::MiddleButton, Qt::NoModifier, to);
+  Settle();
+  EXPECT_NE(Panel().cursor().shape(), Qt::SizeAllCursor);
+  EXPECT_NEAR(World(to).x, grabbed.x, 1e-6);
+  EXPECT_NEAR(World(to).y, grabbed.y, 1e-6);
+  const TUWindow dragged = view_->ViewWindow();
+  EXPECT_NEAR(dragged.XMax - dragged.XMin, zoomed.XMax - zoomed.XMin, 1e-6) << "a drag does not zoom";
+}
+
+TEST_F(MapViewTest, EscapeStopsAPaintAndOtherwiseClearsTheSelection) {
+  AddFillLines();
+  view_->ShowWholeMap();
+  Settle();
+  const QRect all = Panel().rect().adjusted(2, 2, -2, -2);
+  const int whole = Ink(Picture(), all);
+  ASSERT_GT(whole, 0);
+  view_->Selection().Add(THilightPrimInfo(kCadastreLid, 1, 1), selection_color::kHighlight, true);
+  Settle();
+  // An Escape that waits when the paint starts stops it at its first step, and leaves the selection.
+  Map().Map.ClearCache();
+  DuringNextPaint([this] { QTest::keyClick(&Panel(), Qt::Key_Escape); });
+  Panel().Redraw();
+  EXPECT_FALSE(view_->Painting);
+  EXPECT_FALSE(view_->Busy);
+  EXPECT_LT(Ink(Picture(), all), whole);
+  EXPECT_EQ(view_->Selection().Count(), 1);
+  // Idle, Escape clears the selection; the next paint is whole again.
+  QTest::keyClick(&Panel(), Qt::Key_Escape);
+  EXPECT_EQ(view_->Selection().Count(), 0);
+  Panel().Redraw();
+  EXPECT_EQ(Ink(Picture(), all), whole);
+}
+
+TEST_F(MapViewTest, ALineDrawnInARedactionIsSeenAtOnce) {
+  // The program runs the enabling whenever it goes idle; the test runs it at the points it checks.
+  view_->AcListUpdate();
+  ASSERT_FALSE(view_->Action("acNewChain")->isEnabled()) << "no redaction yet";
+  // The main window asks the view for the redaction's window: two corners.
+  ClickAt({100, 100});
+  ClickAt({900, 900});
+  Run([this] { window_->Action("acBeginRedaction")->trigger(); });
+  ASSERT_TRUE(Map().CurrentLayer->Get_InRedaction());
+  view_->AcListUpdate();
+  ASSERT_TRUE(view_->Action("acNewChain")->isEnabled());
+  ASSERT_TRUE(view_->Action("acZoomRedaction")->isEnabled());
+  EXPECT_FALSE(view_->Action("acCopyToLayer")->isEnabled());
+
+  const int chainsBefore = Chains();
+  // Inside one cell of the grid, so that the line crosses nothing outside the redaction.
+  const TUPoint a{120, 720}, b{180, 780};
+  const QRect between = QRect(Device(a), Device(b)).normalized().adjusted(3, 3, -3, -3);
+  const int inkBefore = Ink(Picture(), between);
+  QString helpDuring;
+  ClickAt(a);
+  ClickAt(b);
+  Then([&] {
+    helpDuring = view_->slHelp->text();
+    return true;
+  });
+  Key(Qt::Key_End);
+  Run([this] { view_->Action("acNewChain")->trigger(); });
+  EXPECT_GT(Chains(), chainsBefore) << testing::PrintToString(messages_);
+  Settle();
+  EXPECT_GT(Ink(Picture(), between), inkBefore) << "the new line is in the picture";
+  // The help bar listed the popup's choices, its sub-menus on a second line, while the line was entered.
+  EXPECT_TRUE(helpDuring.contains("край-End | ")) << helpDuring.toStdString();
+  EXPECT_EQ(helpDuring.count('\n'), 1) << helpDuring.toStdString();
+  EXPECT_TRUE(view_->slHelp->text().isEmpty());
+}
+
+TEST_F(MapViewTest, AViewRefusesToCloseWhileACommandRunsAndStaysActive) {
+  Then([this] {
+    if (!Waiting()) return false;
+    messages_.clear();
+    EXPECT_FALSE(view_->Close());
+    EXPECT_EQ(messages_, std::vector<std::string>{TMapViewWnd::kFinishCommands});
+    EXPECT_TRUE(view_->IsActive());
+    return true;
+  });
+  Key(Qt::Key_Escape);
+  Run([this] { view_->Action("acZoomWindow")->trigger(); });
+  EXPECT_EQ(manager_->Views.size(), 1u);
+  // A height at or under 60 pixels is not taken.
+  view_->parentWidget()->showNormal();
+  view_->resize(view_->width(), 40);
+  EXPECT_GT(view_->height(), TMapViewWnd::kRefusedHeight);
+  EXPECT_TRUE(view_->Close());
+  Settle();
+  EXPECT_TRUE(manager_->Views.empty());
+}
+
+TEST_F(MapViewTest, SuspendedActionsDoNothingAndADeleteDuringAPaintWaitsForItsStop) {
+  // Disabled controls: the list is suspended, an action triggered does not run its command.
+  view_->DisableControls();
+  view_->Action("acZoomWindow")->trigger();
+  EXPECT_EQ(Panel().Locator, nullptr);
+  view_->EnableControls();
+
+  AddFillLines();
+  TUWindow window{-10, -10, kMapSize + 10, kMapSize + 10};
+  ASSERT_TRUE(Map().BeginRedaction(window));
+  view_->Selection().Add(THilightPrimInfo(kCadastreLid, 1, 1), selection_color::kHighlight, true);
+  const int chainsBefore = Chains();
+  Map().Map.ClearCache();
+  // The shell enables the controls during the paint, and the user deletes the selection then.
+  bool paintingAtDelete = false;
+  int chainsDuringPaint = -1;
+  DuringNextPaint([&] {
+        paintingAtDelete = view_->Painting;
+        view_->EnableControls();
+        view_->AcListUpdate();
+        EXPECT_TRUE(view_->Action("acDeleteSelected")->isEnabled());
+        EXPECT_FALSE(view_->Action("acNewChain")->isEnabled()) << "editing waits for the paint";
+        view_->Action("acDeleteSelected")->trigger();
+        chainsDuringPaint = Chains();
+      });
+  Panel().Redraw();
+  EXPECT_TRUE(paintingAtDelete);
+  EXPECT_EQ(chainsDuringPaint, chainsBefore) << "nothing deleted under the drawing";
+  Settle();
+  EXPECT_EQ(Chains(), chainsBefore - 1);
+  EXPECT_EQ(view_->Selection().Count(), 0);
+}
+
+TEST_F(MapViewTest, TheVectorTransformationWithoutALayerSaysSo) {
+  TLayer* layer = Map().CurrentLayer;
+  Map().CurrentLayer = nullptr;
+  view_->AcListUpdate();
+  EXPECT_TRUE(view_->Action("acVectorTransform")->isEnabled());
+  EXPECT_FALSE(view_->Action("acPointSelectPrims")->isEnabled());
+  messages_.clear();
+  view_->Action("acVectorTransform")->trigger();
+  EXPECT_EQ(messages_, std::vector<std::string>{"Няма зададен текущ слой!"});
+  Map().CurrentLayer = layer;
+}
+
+TEST_F(MapViewTest, TheSettingsOpenTheGroupsAndBundlesOfTheCurrentLayer) {
+  OnDialog<TDlgGroups>([](TDlgGroups& dialog) {
+    EXPECT_NE(dialog.MapBundles, nullptr);
+    dialog.reject();
+  });
+  Run([this] { window_->Action("acGroupUO")->trigger(); });
+  OnDialog<TBundlesEditorDlg>([](TBundlesEditorDlg& dialog) { dialog.reject(); });
+  Run([this] { window_->Action("acDBundles")->trigger(); });
+  EXPECT_FALSE(Said("още не е включен"));
+}
+
+}  // namespace

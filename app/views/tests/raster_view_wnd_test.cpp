@@ -1,0 +1,195 @@
+// The raster view as the main window opens it over a real map: the file asked at once, the image
+// drawn whole in its pixel coordinates, the cursor's pixel in the status bar, the image actions
+// only with an image, the menus merged while the view is active, and the files it refuses.
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolBar>
+
+#include <fstream>
+
+#include "app/views/raster_rotate_dlg.h"
+#include "app/views/raster_view_wnd.h"
+#include "map_view_fixture.h"
+#include "rasterkit/dibitmap.h"
+
+namespace {
+
+using map_view_test::MapViewTest;
+
+constexpr int kImageWidth = 40, kImageHeight = 20;
+
+class RasterViewTest : public MapViewTest {
+protected:
+  // A picture red in its left half and blue in its right, saved as the file.
+  std::string SaveImage(const char* name) {
+    QImage image(kImageWidth, kImageHeight, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(0, 0, kImageWidth / 2, kImageHeight, Qt::red);
+    const std::string path = (dir_ / name).string();
+    image.save(QString::fromStdString(path), "BMP");
+    return path;
+  }
+  // Opens the raster view from the main window, choosing the file in the dialog it shows at once.
+  TRasterViewWnd* OpenView(const std::string& file) {
+    OnDialog<QFileDialog>([file](QFileDialog& dialog) {
+      dialog.selectFile(QString::fromStdString(file));
+      QMetaObject::invokeMethod(&dialog, "accept");
+    });
+    window_->Action("acNewRasterView")->trigger();
+    for (int i = 0; i < 200 && !StepsDone(); ++i) QTest::qWait(5);
+    Settle();
+    for (CDocViewBase* view : manager_->Views)
+      if (auto* raster = dynamic_cast<TRasterViewWnd*>(view)) return raster;
+    return nullptr;
+  }
+  QImage Shown(TRasterViewWnd& view) {
+    return view.WstPanel->BmpCache().Image().copy(view.WstPanel->Get_ClientRect());
+  }
+};
+
+TEST_F(RasterViewTest, AnImageOpensWholeInItsPixelsWithItsActionsAndMenus) {
+  TRasterViewWnd* view = OpenView(SaveImage("plan.bmp"));
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->Image(), nullptr);
+  EXPECT_TRUE(view->windowTitle().startsWith("Растрено изображение - "));
+  const TUWindow whole = view->ViewWindow();
+  EXPECT_LE(whole.XMin, 0.5);
+  EXPECT_GE(whole.XMax, kImageWidth - 0.5);
+  // The left of the panel's picture is red, the right blue, where the image lies.
+  const QImage shown = Shown(*view);
+  const QRect r = view->WstPanel->Get_ClientRect();
+  TUPoint left{kImageWidth / 4.0, kImageHeight / 2.0}, right{kImageWidth * 3 / 4.0, kImageHeight / 2.0};
+  TDPoint dl{}, dr{};
+  view->WstPanel->Primitives().WorldToDevicePnts(&left, 1, &dl);
+  view->WstPanel->Primitives().WorldToDevicePnts(&right, 1, &dr);
+  EXPECT_EQ(QColor(shown.pixel(dl.X - r.left(), dl.Y - r.top())), QColor(Qt::red));
+  EXPECT_EQ(QColor(shown.pixel(dr.X - r.left(), dr.Y - r.top())), QColor(Qt::blue));
+
+  // The cursor's pixel of the image in the status bar.
+  QTest::mouseMove(view->WstPanel, QPoint(dr.X, dr.Y));
+  EXPECT_TRUE(Child<QLabel>("StatusPanel0")->text().startsWith(QStringLiteral("x: 30  y: 10")) ||
+              Child<QLabel>("StatusPanel0")->text().startsWith(QStringLiteral("x: 30  y: 9")))
+      << Child<QLabel>("StatusPanel0")->text().toStdString();
+
+  for (const char* name : {"acWholeImage", "acZoomWindow", "acZoomIn", "acZoomOut", "acPan", "acRotate",
+                           "acTransferToMap"})
+    EXPECT_TRUE(view->Action(name)->isEnabled()) << name;
+  // Its menu "Растер" and its toolbars stand in the main window while it is active.
+  QStringList titles;
+  for (QAction* a : window_->menuBar()->actions()) titles << a->text();
+  EXPECT_TRUE(titles.contains("Растер"));
+  auto* toolbar = window_->findChild<QToolBar*>("TBToolbar2");
+  ASSERT_NE(toolbar, nullptr);
+  EXPECT_TRUE(toolbar->isVisible());
+
+  // A file of another type is refused, and the view keeps no image.
+  messages_.clear();
+  EXPECT_FALSE(view->LoadImage(QString::fromStdString((dir_ / "plan.png").string())));
+  EXPECT_EQ(messages_, std::vector<std::string>{TRasterViewWnd::kUnknownType});
+  EXPECT_EQ(view->Image(), nullptr);
+  EXPECT_EQ(view->windowTitle(), "Растрено изображение");
+  for (const char* name : {"acWholeImage", "acZoomIn", "acRotate", "acTransferToMap"})
+    EXPECT_FALSE(view->Action(name)->isEnabled()) << name;
+  EXPECT_TRUE(view->Action("acOpenRaster")->isEnabled());
+}
+
+TEST_F(RasterViewTest, TheExtensionIsComparedWithoutCaseAndABrokenFileIsTold) {
+  const std::string plan = SaveImage("PLAN.BMP");
+  TRasterViewWnd* view = OpenView(plan);
+  ASSERT_NE(view, nullptr);
+  EXPECT_NE(view->Image(), nullptr) << "PLAN.BMP opens as a bitmap";
+  for (const char* name : {"broken.jpg", "broken.TIF", "broken.bmp"}) {
+    const std::filesystem::path broken = dir_ / name;
+    std::ofstream(broken) << "no image here";
+    messages_.clear();
+    EXPECT_FALSE(view->LoadImage(QString::fromStdString(broken.string()))) << name;
+    EXPECT_EQ(messages_, std::vector<std::string>{TRasterViewWnd::kOpenFailed}) << name;
+    EXPECT_EQ(view->Image(), nullptr) << name;
+  }
+  // Zooming by a point: the window halves about the point clicked, and steps back through the history.
+  ASSERT_TRUE(view->LoadImage(QString::fromStdString(plan)));
+  const TUWindow whole = view->ViewWindow();
+  Then([view] {
+    if (!view->WstPanel->Locator) return false;
+    const QPoint centre = view->WstPanel->Get_ClientRect().center();
+    QTest::mouseMove(view->WstPanel, centre + QPoint(1, 1));
+    QTest::mouseMove(view->WstPanel, centre);
+    QTest::mouseClick(view->WstPanel, Qt::LeftButton, Qt::NoModifier, centre);
+    return true;
+  });
+  Then([view] {
+    if (!view->WstPanel->Locator) return false;
+    view->WstPanel->Locator->Stop();
+    return true;
+  });
+  Run([view] { view->Action("acZoomIn")->trigger(); });
+  const TUWindow zoomed = view->ViewWindow();
+  EXPECT_NEAR(zoomed.XMax - zoomed.XMin, (whole.XMax - whole.XMin) / 2, 1e-6);
+  EXPECT_TRUE(view->Action("acPrevWindow")->isEnabled());
+  view->Action("acPrevWindow")->trigger();
+  EXPECT_NEAR(view->ViewWindow().XMax - view->ViewWindow().XMin, whole.XMax - whole.XMin, 1e-6);
+}
+
+TEST_F(RasterViewTest, TheRotationTurnsTheImageAboutItsCentreAndPicksItsAngle) {
+  TRasterViewWnd* view = OpenView(SaveImage("plan.bmp"));
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->Image(), nullptr);
+  const auto size = [view] {
+    const TUWindow w = view->Image()->GetDIBwind();
+    return std::make_pair(std::lround(w.XMax - w.XMin), std::lround(w.YMax - w.YMin));
+  };
+  const auto typed = [this](const char* angle) {
+    OnDialog<TRasterRotateDlg>([angle](TRasterRotateDlg& dialog) {
+      dialog.edAngle->setText(angle);
+      dialog.edPntX->setText("20");
+      dialog.edPntY->setText("10");
+      dialog.Button1->click();
+    });
+  };
+  // No angle: the dialog ends without a rotation.
+  typed("0");
+  Run([view] { view->Action("acRotate")->trigger(); });
+  EXPECT_EQ(size(), std::make_pair(40L, 20L));
+  // A quarter turn about the image's centre stands it upright there.
+  typed("90");
+  Run([view] { view->Action("acRotate")->trigger(); });
+  EXPECT_EQ(size(), std::make_pair(20L, 40L));
+  const TUWindow upright = view->Image()->GetDIBwind();
+  EXPECT_NEAR((upright.XMin + upright.XMax) / 2, 20, 1);
+  EXPECT_NEAR((upright.YMin + upright.YMax) / 2, 10, 1);
+
+  // The angle picked by three points is the angle at the middle one; "Изход" leaves the image.
+  double picked = 0;
+  OnDialog<TRasterRotateDlg>([](TRasterRotateDlg& dialog) { dialog.btnInputAngle->click(); });
+  const TUWindow shown = view->ViewWindow();
+  const TUPoint corner{(shown.XMin + shown.XMax) / 2, (shown.YMin + shown.YMax) / 2};
+  const double step = (shown.XMax - shown.XMin) / 8;
+  for (const TUPoint p : {TUPoint{corner.x + step, corner.y}, corner, TUPoint{corner.x, corner.y + step}}) {
+    Then([view, p] {
+      if (!view->WstPanel->Locator) return false;
+      TDPoint d{};
+      TUPoint world = p;
+      view->WstPanel->Primitives().WorldToDevicePnts(&world, 1, &d);
+      QTest::mouseMove(view->WstPanel, QPoint(d.X + 1, d.Y + 1));
+      QTest::mouseMove(view->WstPanel, QPoint(d.X, d.Y));
+      QTest::mouseClick(view->WstPanel, Qt::LeftButton, Qt::NoModifier, QPoint(d.X, d.Y));
+      return true;
+    });
+  }
+  OnDialog<TRasterRotateDlg>([&picked](TRasterRotateDlg& dialog) {
+    picked = dialog.edAngle->text().toDouble();
+    dialog.Button2->click();
+  });
+  Run([view] { view->Action("acRotate")->trigger(); });
+  EXPECT_NEAR(picked, 90, 2);
+  EXPECT_EQ(size(), std::make_pair(20L, 40L));
+}
+
+}  // namespace
