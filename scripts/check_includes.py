@@ -42,6 +42,7 @@ FLOORS = [
     [("views", True, ["trvviews"])],
     [("import", False, ["trvimport"])],
     [("semantic windows", True, ["trvsemwindows"])],
+    [("reports", True, ["trvreportsword"])],
     [("program", True, ["trvapp"])],
 ]
 
