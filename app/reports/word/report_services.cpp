@@ -419,6 +419,29 @@ std::pair<double, double> MapOnSheet(const TUWindow& window, const TDrawArea& sh
   return {width, height};
 }
 
+struct PrintJob {
+  TUWindow window;
+  PrintLayout layout;
+  int scale;
+  double textScale, symbolScale;
+  ISDMapFrame* frame;
+  ISDMapFrame* outside;
+};
+
+// The map first at the print's view scale, then the frame and the decoration over it.
+void DrawPrint(TPrimitives& painter, CMapDocument& document, QPainter& dc, const PrintJob& job) {
+  TPlotMapFlags flags;
+  flags.TextScale = job.textScale;
+  flags.SymbolScale = job.symbolScale;
+  painter.SetTransformation(&job.window, job.layout.map);
+  painter.Activate(&dc);
+  painter.Set_ViewScale(job.scale);
+  PlotMap(document.Map, painter, {}, *document.PrintBundles, &flags, DisplayFilter(document));
+  painter.Deactivate();
+  if (job.frame) job.frame->Draw(dc, job.layout.frame);
+  if (job.outside) job.outside->Draw(dc, job.layout.outer);
+}
+
 }  // namespace
 
 void CSDReportServicesImp::PrintMapToMetafile(const TUWindow& window, const TDrawArea& sheet, int scale,
@@ -426,20 +449,10 @@ void CSDReportServicesImp::PrintMapToMetafile(const TUWindow& window, const TDra
                                               ISDMapFrame* frame, ISDMapFrame* outside, TMetafile& picture) {
   const auto [mapWidth, mapHeight] = MapOnSheet(window, sheet, scale);
   const TDRect start{0, 0, Pixels(mapWidth, sheet.HorzRes), Pixels(mapHeight, sheet.VertRes)};
-  const PrintLayout layout = LayOut(reference, start, frame, outside);
-  TPlotMapFlags flags;
-  flags.TextScale = textScale;
-  flags.SymbolScale = symbolScale;
+  const PrintJob job{window, LayOut(reference, start, frame, outside), scale, textScale, symbolScale, frame, outside};
   const KeptViewScale kept(*painter_);
-  DrawPicture(*painter_, layout.outer.Right, layout.outer.Bottom, sheet.HorzRes, picture, [&](QPainter& canvas) {
-    painter_->SetTransformation(&window, layout.map);
-    painter_->Activate(&canvas);
-    painter_->Set_ViewScale(scale);
-    PlotMap(document_.Map, *painter_, {}, *document_.PrintBundles, &flags, DisplayFilter(document_));
-    painter_->Deactivate();
-    if (frame) frame->Draw(canvas, layout.frame);
-    if (outside) outside->Draw(canvas, layout.outer);
-  });
+  DrawPicture(*painter_, job.layout.outer.Right, job.layout.outer.Bottom, sheet.HorzRes, picture,
+              [&](QPainter& canvas) { DrawPrint(*painter_, document_, canvas, job); });
 }
 
 void CSDReportServicesImp::PrintMapToDC(const TUWindow& window, const TDrawArea& sheet, int scale, double offsetX,
@@ -448,18 +461,7 @@ void CSDReportServicesImp::PrintMapToDC(const TUWindow& window, const TDrawArea&
   const auto [mapWidth, mapHeight] = MapOnSheet(window, sheet, scale);
   const int left = Pixels(offsetX, sheet.HorzRes), top = Pixels(offsetY, sheet.VertRes);
   const TDRect start{left, top, left + Pixels(mapWidth, sheet.HorzRes), top + Pixels(mapHeight, sheet.VertRes)};
-  const PrintLayout layout = LayOut(dc.device(), start, frame, outside);
-  TPlotMapFlags flags;
-  flags.TextScale = textScale;
-  flags.SymbolScale = symbolScale;
+  const PrintJob job{window, LayOut(dc.device(), start, frame, outside), scale, textScale, symbolScale, frame, outside};
   const KeptViewScale kept(*painter_);
-  Drawing(*painter_, [&] {
-    painter_->SetTransformation(&window, layout.map);
-    painter_->Activate(&dc);
-    painter_->Set_ViewScale(scale);
-    PlotMap(document_.Map, *painter_, {}, *document_.PrintBundles, &flags, DisplayFilter(document_));
-    painter_->Deactivate();
-    if (frame) frame->Draw(dc, layout.frame);
-    if (outside) outside->Draw(dc, layout.outer);
-  });
+  Drawing(*painter_, [&] { DrawPrint(*painter_, document_, dc, job); });
 }
