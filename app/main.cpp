@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/reports/word/map_reports.h"
 #include "app/shell/application/app_presets.h"
 #include "app/shell/application/program.h"
 #include "app/shell/document/map_theme_filter.h"
@@ -20,5 +21,6 @@ int main(int argc, char* argv[]) {
   TCadastreForms cadastreForms;
   return RunProgram(application, ExecutableFolder(), [&](ShellWindows& windows, CDocManager& documents) {
     RegisterCadastreWindows(windows, documents, cadastreForms);
+    RegisterWordReports(windows, documents);
   });
 }

@@ -3,6 +3,8 @@
 // that a grid opened at the top or moved to the end reads only the rows it shows.
 #include "formkit/data_set_model.h"
 
+#include <cctype>
+
 #include <algorithm>
 
 #include "formkit/quiet_cursor.h"
@@ -107,7 +109,7 @@ void TDataSetModel::readBlock(int number, Block& out) const {
   const auto take = [&](int row) {
     QStringList& texts = out.rows[row - start];
     texts.reserve(fields);
-    for (int c = 0; c < fields; ++c) texts << QString::fromStdString(dataSet_->field(c).displayText());
+    for (int c = 0; c < fields; ++c) texts << FieldText(dataSet_->field(c));
     out.marks[row - start] = dataSet_->bookmark();
   };
   reading_ = true;
@@ -127,8 +129,36 @@ void TDataSetModel::readBlock(int number, Block& out) const {
 
 QString TDataSetModel::liveText(int column) const {
   try {
-    return QString::fromStdString(dataSet_->field(column).displayText());
+    return FieldText(dataSet_->field(column));
   } catch (const db::DbError&) {
+    return {};
+  }
+}
+
+namespace {
+
+std::string UpperName(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+}  // namespace
+
+void TDataSetModel::SetGetText(const std::string& fieldName, TGetText handler) {
+  if (handler)
+    getTexts_[UpperName(fieldName)] = std::move(handler);
+  else
+    getTexts_.erase(UpperName(fieldName));
+  reset();
+}
+
+QString TDataSetModel::FieldText(const db::Field& field) const {
+  const auto handler = getTexts_.empty() ? getTexts_.end() : getTexts_.find(UpperName(field.name()));
+  if (handler == getTexts_.end()) return QString::fromStdString(field.displayText());
+  try {
+    return QString::fromStdString(handler->second(field));
+  } catch (...) {
+    // A text that cannot be made shows an empty cell; the grid stays usable.
     return {};
   }
 }

@@ -10,6 +10,8 @@
 #include <QVector>
 
 #include <functional>
+#include <map>
+#include <string>
 
 #include "platform/db/data_set.h"
 
@@ -34,6 +36,13 @@ public:
   void SetTitleCaption(int column, const QString& caption);
   QColor ColumnColor(int column) const;
   void SetColumnColor(int column, const QColor& color);
+
+  // The text of a field's cells, and of the grid's exports, computed on the cell's row; a handler
+  // that fails shows an empty cell. An empty handler gives the field its own text again.
+  using TGetText = std::function<std::string(const db::Field& field)>;
+  void SetGetText(const std::string& fieldName, TGetText handler);
+  // The field's text in the data set's current row, through its handler when it has one.
+  QString FieldText(const db::Field& field) const;
 
   // The grid follows the data set's current row, and its opening and closing, through these.
   std::function<void()> OnCurrentChanged;
@@ -63,6 +72,7 @@ private:
   mutable QHash<int, Block> blocks_;
   mutable quint64 useClock_ = 0;
   mutable bool reading_ = false;
+  std::map<std::string, TGetText> getTexts_;  // by the field's upper-case name
   QHash<int, QString> captions_;
   QHash<int, QColor> colors_;
 };

@@ -24,9 +24,6 @@ constexpr int kHintOffset = 10;
 constexpr int kHintPadding = 15;
 constexpr int kHintMaxWidth = 500;
 
-QString cellText(db::DataSet& dataSet, int column) {
-  return QString::fromStdString(dataSet.field(column).displayText());
-}
 }  // namespace
 
 TDBHintGrid::TDBHintGrid(QWidget* parent) : QTableView(parent), model_(new TDataSetModel(this)) {
@@ -229,7 +226,7 @@ void TDBHintGrid::AddFilter(int column, const QString& value) {
 bool TDBHintGrid::_addOnFilter_(db::DataSet& dataSet) {
   if (savedFilterRecord_ && !savedFilterRecord_(dataSet)) return false;
   for (const THGExt& filter : filters_)
-    if (!tableUpper(cellText(dataSet, filter.column)).contains(filter.value)) return false;
+    if (!tableUpper(model_->FieldText(dataSet.field(filter.column))).contains(filter.value)) return false;
   return true;
 }
 
@@ -280,7 +277,7 @@ bool TDBHintGrid::FindText(const QString& text, int column, bool exact, bool sta
       on = ds.eof() ? ds.first() : ds.next();
     }
     while (on && !found) {
-      const QString upper = tableUpper(cellText(ds, column).trimmed());
+      const QString upper = tableUpper(model_->FieldText(ds.field(column)).trimmed());
       found = exact ? upper == wanted : starting ? upper.startsWith(wanted) : upper.contains(wanted);
       if (found) break;
       QApplication::processEvents();

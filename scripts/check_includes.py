@@ -43,6 +43,7 @@ FLOORS = [
     [("import", False, ["trvimport"])],
     [("export", False, ["trvexport"])],
     [("semantic windows", True, ["trvsemwindows"])],
+    [("reports", True, ["trvreportsword"])],
     [("program", True, ["trvapp"])],
 ]
 

@@ -32,9 +32,16 @@ public:
   // Raises DocxError when the bookmark is missing.
   void SetText(std::string_view name, std::string_view text, bool hidden);
   // Replaces the bookmark's content by the PNG picture, of the given size in EMU (914400 to the
-  // inch), or of its pixel size at 96 dots per inch when a size is 0. Raises DocxError for a
-  // missing bookmark or bytes that are no PNG picture.
-  void InsertPicture(std::string_view name, const std::string& png, long long widthEmu = 0, long long heightEmu = 0);
+  // inch), or of its pixel size at 96 dots per inch when a size is 0, with a thin black border
+  // when asked. Raises DocxError for a missing bookmark or bytes that are no PNG picture.
+  void InsertPicture(std::string_view name, const std::string& png, long long widthEmu = 0, long long heightEmu = 0,
+                     bool border = false);
+  // The INCLUDETEXT and INCLUDEPICTURE fields of the main text, or when it has no field at all those
+  // of the first section's first-page footer, take the content of their file (a relative name is
+  // taken from `folder`) and are locked, so that a word processor keeps it; a field whose file
+  // cannot be read, or whose picture is no PNG, stays as it is, and so do other fields. The number
+  // of fields updated.
+  int UpdateLinkedFields(const std::filesystem::path& folder);
   // The block of a bookmark, measured now; raises DocxError when it is missing.
   std::unique_ptr<BookmarkBlock> Block(const std::string& name);
 
@@ -43,7 +50,18 @@ public:
 
 private:
   struct Parts;
+  struct Picture {
+    std::string target;  // below word/
+    std::string relId;
+    int number = 0;
+  };
   explicit DocxTemplate(DocxPackage package);
+  // The picture as a new media part related to the part.
+  Picture AddPicturePart(const std::string& part, const std::string& png);
+  // The drawing run of the picture inserted after the node of the part; raises for no PNG.
+  pugi::xml_node InsertDrawing(pugi::xml_node after, const std::string& part, const std::string& png,
+                               long long widthEmu, long long heightEmu, bool border);
+  int UpdateFieldsOf(pugi::xml_node root, const std::string& part, const std::filesystem::path& folder);
 
   std::unique_ptr<Parts> parts_;
 };

@@ -10,6 +10,7 @@
 #include "app/shell/application/app_document_prompts.h"
 #include "app/shell/application/app_floors_prompts.h"
 #include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/map_reports.h"
 #include "layerstore/layer.h"
 
 namespace {
@@ -38,19 +39,21 @@ _CAppMapDocument::_CAppMapDocument(CConfig& config, DocumentListener* listener)
     : CMapDocument(config, listener, ProgramPrompts()) {}
 
 void _CAppMapDocument::CreateServices() {
-  // The report services come with the Word reports; until then the databases are given none.
+  if (const MapReportsMaker& make = GetMapReportsMaker()) Reports = make(*this);
 }
+
+CSDReportServicesImp* _CAppMapDocument::ReportServices() const { return Reports ? Reports->Services() : nullptr; }
 
 void _CAppMapDocument::CreateSDObjects() {
   // Each cadastre database reads and labels the polygons and points of its own layer.
   for (const int lid : kCadastreLids) {
-    auto cadastre = std::make_unique<CSDCadaster>(nullptr, CadastreLink(lid));
+    auto cadastre = std::make_unique<CSDCadaster>(ReportServices(), CadastreLink(lid));
     cadastre->Floors().SetPrompts(&ProgramFloorsPrompts());
     SDObjects[lid] = std::move(cadastre);
   }
   SDObjects[kRegulationLid] =
-      std::make_unique<CSDRegulacia>(nullptr, CadastreLink(kRegulationLid), &regulationLink_);
-  SDObjects[kForestryLid] = std::make_unique<CSDLeso>(nullptr, CadastreLink(kForestryLid));
+      std::make_unique<CSDRegulacia>(ReportServices(), CadastreLink(kRegulationLid), &regulationLink_);
+  SDObjects[kForestryLid] = std::make_unique<CSDLeso>(ReportServices(), CadastreLink(kForestryLid));
   for (const int lid : kPlainLids) SDObjects[lid] = std::make_unique<CSDBase_Cap>();
   SDObjects[kDrawingsLid]->InternalOnly = true;
 }
@@ -110,7 +113,7 @@ TLayer* _CAppMapDocument::GetFloorsLayer(int floorId) {
   TLayer* layer = CreateLayer(number + " " + floor.Name, folder, -1, kFloorSchemeTemplate, nullptr, nullptr, true, true);
   if (!layer) return nullptr;
   auto made = std::make_unique<CSDFloorsObject>(layer->LID, floor.ImotID, floorId, Map, cadastre,
-                                                &ProgramFloorsPrompts(), nullptr);
+                                                &ProgramFloorsPrompts(), ReportServices());
   CSDFloorsObject& loaded = *made;
   SDObjects[layer->LID] = std::move(made);
   loaded.LoadScheme();

@@ -7,6 +7,7 @@
 #include "app/shell/document/map_regulation_link.h"
 
 class CadastreWindows;
+class CSDReportServicesImp;
 class LesoWindows;
 class RegulationWindows;
 
@@ -32,6 +33,9 @@ public:
   void SetLesoWindows(LesoWindows* windows);
 
 private:
+  // Null without a reports maker.
+  CSDReportServicesImp* ReportServices() const;
+
   // The regulation plan's overlays of its layer with the cadastre's.
   CMapRegulationLink regulationLink_{*this, Config};
 };

@@ -84,7 +84,7 @@ public:
   // A new map view of the document, placed and announced; null when map views are not built yet
   // (the status text says so).
   CDocViewBase* OpenNewMapView();
-  CDocViewBase* ActiveOrNewMapView();
+  CDocViewBase* ActiveOrNewMapView() override;
 
   // --- call-backs lent to dialogs: the user gives a window on the active (or a new) map view -----
   bool PickExportWindow(TUWindow& window);

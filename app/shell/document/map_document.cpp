@@ -13,6 +13,7 @@
 #include "app/shell/document/document_prompts.h"
 #include "app/shell/document/map_cadastre_link.h"
 #include "app/shell/document/map_common_db.h"
+#include "app/shell/document/map_reports.h"
 #include "app/shell/document/map_theme_filter.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/document/map_upgrade.h"
@@ -102,6 +103,7 @@ void CMapDocument::Init() {
   LoadBundles();
   CreateServices();
   CreateSDObjects();
+  if (Reports) Reports->LoadTemplates(Config.WordTemplatesPath);
   CommonTables = std::make_unique<TMapCommonDB>();
 }
 

@@ -23,6 +23,7 @@ class CMapCadastreLink;
 class CSDBase;
 class DocumentListener;
 class DocumentPrompts;
+class IMapReports;
 class IMapThemeFilter;
 class TBundles;
 class TMapCommonDB;
@@ -86,6 +87,7 @@ public:
   int CurrentLID() const;
   // The program's folder, where the templates and bundles lie.
   const std::filesystem::path& ProgramFolder() const;
+  const CConfig& Configuration() const { return Config; }
 
   // --- redactions of the current layer: failures are shown, the result says whether it worked ----
   bool BeginRedaction(const TUWindow& window);
@@ -111,6 +113,9 @@ public:
   // and kept in the attribute file; the marking one lives in memory only.
   std::unique_ptr<IMapThemeFilter> DisplayThemeFilter;
   std::unique_ptr<IMapThemeFilter> MarkingThemeFilter;
+  // The report services and the Word templates, made by CreateServices; none without a maker. The
+  // databases hold the services: they are freed first.
+  std::unique_ptr<IMapReports> Reports;
 
 protected:
   // The points of making a new map after which a program that dies must leave it whole or not at

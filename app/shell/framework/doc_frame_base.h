@@ -44,6 +44,8 @@ public:
   virtual void AddViewMenuItem(CDocViewBase* view, int number) {}
   virtual void RemoveViewMenuItem(CDocViewBase* view, int index) {}
   virtual void CheckViewMenuItem(CDocViewBase* view) {}
+  // The active map view, or a new one made, registered and shown; null when there can be none.
+  virtual CDocViewBase* ActiveOrNewMapView() { return nullptr; }
 
   CMapDocument* Document = nullptr;
 };

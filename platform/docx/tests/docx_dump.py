@@ -44,3 +44,25 @@ section = document.sections[0]
 print('ORIENTATION:' + ('landscape' if section.orientation == 1 else 'portrait'))
 sizes = document.styles.element.xpath('//w:docDefaults//w:sz/@w:val')
 print('FONTSIZE:' + (str(int(sizes[0]) // 2) if sizes else 'default'))
+for shape in document.inline_shapes:
+    inline = shape._inline
+    border = inline.xpath('.//pic:spPr/a:ln')
+    print('BORDER:%s' % ('yes' if border else 'no'))
+    blip = inline.xpath('.//a:blip/@r:embed')
+    if blip:
+        try:
+            image = document.part.related_parts[blip[0]].image
+            print('PIXELS:%dx%d' % (image.px_width, image.px_height))
+        except Exception:
+            print('PIXELS:unreadable')
+for f in body.xpath('.//w:fldSimple'):
+    print('SIMPLE:' + ''.join(t.text or '' for t in f.iter(qn('w:t'))).replace('\n', '\\n'))
+locked = len(body.xpath('.//*[@w:fldLock="1"]'))
+if locked:
+    print('LOCKED:%d' % locked)
+if section.different_first_page_header_footer:
+    footer = section.first_page_footer
+    for p in footer.paragraphs:
+        print('FOOTER:' + p.text.replace('\n', '\\n'))
+    print('FOOTERLOCKED:%d' % len(footer._element.xpath('.//*[@w:fldLock="1"]')))
+    print('FOOTERPICTURES:%d' % len(footer._element.xpath('.//pic:pic')))

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/docx/docx_error.h"
 #include "platform/docx/tests/independent_reader.h"
 #include "platform/docx/tests/scratch_folder.h"
@@ -164,6 +166,97 @@ TEST_F(DocxTemplateTest, SavingNeverTouchesTheTemplateAndAFailedSaveRaises) {
   EXPECT_FALSE(std::filesystem::exists(folder / "no-such-folder"));
   doc.Save(folder / "out.docx");
   EXPECT_EQ(linesOf(runReader(DOCX_DUMP_SCRIPT, folder / "template.docx"), "P:"), Lines{"template"});
+}
+
+// A real PNG picture of 3 x 2 pixels.
+std::string RealPng() {
+  const std::string hex =
+      "89504e470d0a1a0a0000000d49484452000000030000000208020000001216f14d0000000e49444154789c63f80f030c701600b360"
+      "11ef36b719520000000049454e44ae426082";
+  std::string bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+// A complex field of the code with an old result, and a simple one.
+std::string complexField(const std::string& code, const std::string& result) {
+  return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\">" + code +
+         "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + run(result) +
+         "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+}
+std::string simpleField(std::string code, const std::string& result) {
+  for (std::size_t at = code.find('"'); at != std::string::npos; at = code.find('"', at)) code.replace(at, 1, "&quot;");
+  return "<w:fldSimple w:instr=\"" + code + "\">" + run(result) + "</w:fldSimple>";
+}
+
+TEST_F(DocxTemplateTest, BorderedPicturesCarryALineAndKeepTheirPixels) {
+  auto doc = open(para(mark(1, "PIC") + endMark(1)) + para(mark(2, "PLAIN") + endMark(2)));
+  doc.InsertPicture("PIC", RealPng(), 36000 * 30, 36000 * 20, true);
+  doc.InsertPicture("PLAIN", RealPng());
+  const Lines lines = saveAndRead(doc);
+  EXPECT_EQ(linesOf(lines, "PICTURE:"), (Lines{"1080000:720000", "28575:19050"}));
+  EXPECT_EQ(linesOf(lines, "BORDER:"), (Lines{"yes", "no"}));
+  EXPECT_EQ(linesOf(lines, "PIXELS:"), (Lines{"3x2", "3x2"}));
+}
+
+TEST_F(DocxTemplateTest, IncludedFilesThatCanBeReadReplaceTheirFieldsResultsWhichAreThenLocked) {
+  std::ofstream(folder / "note.txt") << "ред 1\nред 2";
+  std::ofstream(folder / "pic.png", std::ios::binary) << RealPng();
+  std::ofstream(folder / "fake.png") << "not a picture";
+  const std::string absolute = (folder / "note.txt").string();
+  auto doc = open(para(run("a ") + complexField("INCLUDETEXT \"note.txt\" \\* MERGEFORMAT", "old")) +
+                  para(complexField(" includetext " + absolute, "old2")) +
+                  para(complexField("INCLUDETEXT \"missing.txt\"", "kept")) +
+                  para(complexField("PAGE", "7")) + para(complexField("INCLUDEPICTURE \"pic.png\"", "x")) +
+                  para(complexField("INCLUDEPICTURE fake.png", "stays")) +
+                  para(simpleField("INCLUDETEXT \"note.txt\"", "old3")) +
+                  para(simpleField("INCLUDETEXT missing.txt", "old4")));
+  EXPECT_EQ(doc.UpdateLinkedFields(folder.path()), 4);
+  const Lines lines = saveAndRead(doc);
+  EXPECT_EQ(linesOf(lines, "P:"),
+            (Lines{"a ред 1\\nред 2", "ред 1\\nред 2", "kept", "7", "", "stays", "", ""}));
+  // The reader joins the texts of a simple field's runs without their breaks.
+  EXPECT_EQ(linesOf(lines, "SIMPLE:"), (Lines{"ред 1ред 2", "old4"}));
+  EXPECT_EQ(linesOf(lines, "LOCKED:"), Lines{"4"});
+  EXPECT_EQ(linesOf(lines, "PIXELS:"), Lines{"3x2"});
+}
+
+TEST_F(DocxTemplateTest, WithoutFieldsInTheMainTextTheFirstPageFooterIsUpdated) {
+  std::ofstream(folder / "firm.txt") << "Фирма ООД";
+  std::ofstream(folder / "logo.png", std::ios::binary) << RealPng();
+  writeTemplate(folder / "template.docx", para(run("body")));
+  docx::DocxPackage package = docx::DocxPackage::Read(folder / "template.docx");
+  const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+  const std::string r = "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+  package.Set("word/document.xml", "<w:document " + w + " " + r + "><w:body>" + para(run("body")) +
+                                       "<w:sectPr><w:footerReference w:type=\"first\" r:id=\"rIdF\"/><w:titlePg/>"
+                                       "</w:sectPr></w:body></w:document>");
+  package.Set("word/_rels/document.xml.rels",
+              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+              "Id=\"rIdF\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer\" "
+              "Target=\"footer1.xml\"/></Relationships>");
+  package.Set("word/footer1.xml", "<w:ftr " + w + ">" + para(complexField("INCLUDETEXT firm.txt", "?")) +
+                                      para(simpleField("INCLUDEPICTURE logo.png", "?")) + "</w:ftr>");
+  std::string types = package.Get("[Content_Types].xml");
+  types.insert(types.find("</Types>"),
+               "<Override PartName=\"/word/footer1.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml\"/>");
+  package.Set("[Content_Types].xml", types);
+  package.Save(folder / "template.docx");
+  auto doc = docx::DocxTemplate::Open(folder / "template.docx");
+  EXPECT_EQ(doc.UpdateLinkedFields(folder.path()), 2);
+  const Lines lines = saveAndRead(doc);
+  EXPECT_EQ(linesOf(lines, "FOOTER:"), (Lines{"Фирма ООД", ""}));
+  EXPECT_EQ(linesOf(lines, "FOOTERLOCKED:"), Lines{"2"});
+  EXPECT_EQ(linesOf(lines, "FOOTERPICTURES:"), Lines{"1"});
+  // With a field in the main text the footer is left alone.
+  auto withField = docx::DocxTemplate::FromPackage(package);
+  package.Set("word/document.xml", "<w:document " + w + " " + r + "><w:body>" + para(complexField("PAGE", "1")) +
+                                       "<w:sectPr><w:footerReference w:type=\"first\" r:id=\"rIdF\"/><w:titlePg/>"
+                                       "</w:sectPr></w:body></w:document>");
+  auto pageOnly = docx::DocxTemplate::FromPackage(package);
+  EXPECT_EQ(pageOnly.UpdateLinkedFields(folder.path()), 0);
+  EXPECT_EQ(withField.UpdateLinkedFields(folder / "elsewhere"), 0);
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+// The reports of the map documents and their places in the registry.
+#include "app/reports/word/map_reports.h"
+
+#include "app/shell/document/map_document.h"
+#include "app/shell/helpers/map_document_error.h"
+#include "app/shell/windows/shell_windows.h"
+
+CMapReports& CMapReports::Of(CMapDocument& document) {
+  auto* reports = dynamic_cast<CMapReports*>(document.Reports.get());
+  if (!reports) throw EMapDocument("Картата няма услуги за документи.");
+  return *reports;
+}
+
+namespace {
+
+// The templates as the main window reads them: the layers of each are those it is offered on, so
+// that a floor-scheme entry counts for the current layer when it is a floor scheme.
+std::vector<WordTemplate> MenuTemplates(CMapDocument& document) {
+  const CWordTemplatesMan& templates = CMapReports::Of(document).Templates();
+  std::vector<WordTemplate> list;
+  for (int i = 0; i < templates.TemplateCount(); ++i) {
+    const TWordTmlCfg settings = templates.GetTemplate(i);
+    WordTemplate item{settings.Title, settings.Hint, settings.DialogType, settings.PolygonType, {}};
+    for (const int lid : settings.Layers) {
+      if (lid == TWordTmlCfg::kLayersEnd) break;
+      if (lid >= 0) item.layers.push_back(lid);
+    }
+    if (templates.Offered(i, document)) item.layers.push_back(document.CurrentLID());
+    list.push_back(std::move(item));
+  }
+  return list;
+}
+
+}  // namespace
+
+void RegisterWordReports(ShellWindows& windows, CDocManager& manager) {
+  SetMapReportsMaker([&manager](CMapDocument& document) -> std::unique_ptr<IMapReports> {
+    return std::make_unique<CMapReports>(document, manager);
+  });
+  windows.Register(Windows::kWordTemplates, std::function<std::vector<WordTemplate>(CMapDocument&)>(MenuTemplates));
+}

@@ -1,0 +1,30 @@
+// The reports of a map document as the program installs them: its report services and its Word
+// template catalogue, made with the document; and the places of the Word reports in the registry.
+#pragma once
+
+#include "app/reports/word/report_services.h"
+#include "app/reports/word/word_templates.h"
+#include "app/shell/document/map_reports.h"
+
+class CDocManager;
+class ShellWindows;
+
+class CMapReports : public IMapReports {
+public:
+  CMapReports(CMapDocument& document, CDocManager& manager) : services_(document, manager) {}
+
+  CSDReportServicesImp* Services() override { return &services_; }
+  void LoadTemplates(const std::string& folder) override { templates_.Load(folder); }
+  CWordTemplatesMan& Templates() { return templates_; }
+
+  // The reports of the document; EMapDocument for a document made without them.
+  static CMapReports& Of(CMapDocument& document);
+
+private:
+  CSDReportServicesImp services_;
+  CWordTemplatesMan templates_;
+};
+
+// Every document made afterwards gets its reports; the main window reads the templates through
+// the registry.
+void RegisterWordReports(ShellWindows& windows, CDocManager& manager);

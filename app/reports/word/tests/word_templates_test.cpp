@@ -1,0 +1,184 @@
+// The Word template catalogue: folders of settings files and documents as tables of their edge
+// cases, the lists of a settings file, the submenu of the current layer (also on floor schemes
+// and on layers without a database) and the registry's list that the main window reads.
+#include "app/reports/word/tests/reports_fixture.h"
+
+#include <QMenu>
+
+#include <fstream>
+
+#include "app/semantic/sd_base.h"
+#include "app/shell/structured_text/si_record.h"
+#include "app/shell/structured_text/si_text_parser.h"
+#include "app/shell/windows/shell_windows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using List = std::array<int, TWordTmlCfg::kListSize>;
+using shell_test::ThrownText;
+
+List Listed(std::initializer_list<int> values) {
+  List list{};
+  std::copy(values.begin(), values.end(), list.begin());
+  return list;
+}
+
+TEST(WordTemplateListsTest, PiecesAreSignedDecimalsUpToTheirFirstOtherCharacterAndAtMostNineteenAreKept) {
+  struct Case {
+    std::string value;
+    int end;
+    List expected;
+  } cases[] = {
+      {"250, 500,1000", 0, Listed({250, 500, 1000, 0})},
+      {"0,18", -1, Listed({0, 18, -1})},
+      {"-20", -1, Listed({-20, -1})},
+      {"", 0, Listed({0})},
+      {" 12abc,x,+7, -3 ", 0, Listed({12, 0, 7, -3, 0})},
+      {"99999999999", 0, Listed({INT_MAX, 0})},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CWordTemplatesMan::ReadList(c.value, c.end), c.expected) << c.value;
+  std::string many;
+  for (int i = 1; i <= 25; ++i) many += (i > 1 ? "," : "") + std::to_string(i);
+  const List kept = CWordTemplatesMan::ReadList(many, 0);
+  EXPECT_EQ(kept[18], 19);
+  EXPECT_EQ(kept[19], 0);
+}
+
+class WordTemplatesTest : public reports_test::ReportsTest {
+protected:
+  void SetUp() override {
+    ReportsTest::SetUp();
+    folder_ = (dir_ / "templates").string() + "/";
+    fs::create_directories(folder_);
+  }
+  // A settings file of the records; the document beside it when asked.
+  void Template(const std::string& name, const std::vector<std::pair<std::string, std::string>>& records,
+                bool withDocument = true, const std::string& document = "") {
+    CSISection root("root");
+    for (const auto& [key, value] : records) root.SetRecord(key, value);
+    CSITextParser parser;
+    ASSERT_TRUE(parser.WriteFile(folder_ + name + ".cfg", root));
+    if (withDocument) std::ofstream(folder_ + (document.empty() ? name : document) + ".docx") << "doc";
+  }
+  static std::vector<std::pair<std::string, std::string>> Complete(const std::string& title, const std::string& layers) {
+    return {{"Title", title}, {"Hint", "Посочете имот"}, {"Layers", layers}, {"ImageWidth", "120"}, {"ImageHeight", "80"}};
+  }
+  CWordTemplatesMan Loaded() {
+    CWordTemplatesMan catalogue;
+    catalogue.Load(folder_);
+    return catalogue;
+  }
+  std::vector<std::string> Titles(const CWordTemplatesMan& catalogue) {
+    std::vector<std::string> titles;
+    for (int i = 0; i < catalogue.TemplateCount(); ++i) titles.push_back(catalogue.GetTemplate(i).Title);
+    return titles;
+  }
+  std::string folder_;
+};
+
+TEST_F(WordTemplatesTest, OnlyCompleteSettingsWithTheirDocumentAreTakenInTheOrderOfTheNames) {
+  Template("sketch", Complete("Скица", "0"));
+  Template("plan", Complete("План", "0"), false);  // no plan.docx
+  Template("a.b", Complete("Точка", "0"), true, "a");  // a.b.cfg pairs with a.docx
+  auto noHint = Complete("Без подсказка", "0");
+  noHint.erase(noHint.begin() + 1);
+  Template("nohint", noHint);
+  std::ofstream(folder_ + "broken.cfg") << "( Title=x;\r\n( Hint";
+  std::ofstream(folder_ + "broken.docx") << "doc";
+  Template("empty", Complete("Празен", "0"));
+  std::ofstream(folder_ + "empty.cfg", std::ios::trunc).close();
+  auto extra = Complete("Допълнителен", "0,18");
+  extra.push_back({"DialogType", "3"});
+  extra.push_back({"PolygonType", "1"});
+  extra.push_back({"Scales", "250, 500,1000"});
+  extra.push_back({"Other", "kept"});
+  Template("zz", extra);
+  const CWordTemplatesMan catalogue = Loaded();
+  EXPECT_EQ(Titles(catalogue), (std::vector<std::string>{"Точка", "Скица", "Допълнителен"}));
+
+  const TWordTmlCfg point = catalogue.GetTemplate(0);
+  EXPECT_EQ(point.DocPath, folder_ + "a.docx");
+  EXPECT_EQ(point.DialogType, -1);
+  EXPECT_EQ(point.PolygonType, 2);
+  EXPECT_EQ(point.Scales, Listed({0}));
+  EXPECT_EQ(point.Layers, Listed({0, -1}));
+  EXPECT_EQ(point.ImageWidth, 120);
+  EXPECT_EQ(point.ImageHeight, 80);
+  const TWordTmlCfg last = catalogue.GetTemplate(2);
+  EXPECT_EQ(last.DialogType, 3);
+  EXPECT_EQ(last.PolygonType, 1);
+  EXPECT_EQ(last.Scales, Listed({250, 500, 1000, 0}));
+  EXPECT_EQ(catalogue.GetTemplateSection(2).FindRecord("Other").GetValue(), "kept");
+
+  for (const int bad : {-1, 3}) {
+    EXPECT_EQ(ThrownText([&] { catalogue.GetTemplate(bad); }), "Невалиден индекс на шаблон.");
+    EXPECT_EQ(ThrownText([&] { catalogue.GetTemplateSection(bad); }), "Невалиден индекс на шаблон.");
+  }
+  // Loading again replaces what was read.
+  CWordTemplatesMan again = Loaded();
+  fs::remove(folder_ + "sketch.docx");
+  again.Load(folder_);
+  EXPECT_EQ(Titles(again), (std::vector<std::string>{"Точка", "Допълнителен"}));
+  CWordTemplatesMan none;
+  none.Load((dir_ / "missing").string() + "/");
+  EXPECT_EQ(none.TemplateCount(), 0);
+}
+
+// A database of the floor-scheme kind, standing in for an open scheme.
+class SchemeStandIn : public CSDBase {
+public:
+  SchemeStandIn() : CSDBase(kFloorScheme, nullptr) {}
+  void CreateNew() override {}
+  void CheckStructure(const std::string&) override {}
+};
+
+TEST_F(WordTemplatesTest, TheMenuOffersTheTemplatesOfTheCurrentLayerAndFloorSchemesAndIsAlwaysComplete) {
+  Template("a", Complete("Само 0 и 18", "0,18"));
+  Template("b", Complete("Етажни планове", "-20"));
+  Template("c", Complete("Всичко", "-20,0,16"));
+  const CWordTemplatesMan catalogue = Loaded();
+  QMenu menu;
+  std::vector<int> clicked;
+  auto shown = [&] {
+    catalogue.FillMenu(menu, [&](int index) { clicked.push_back(index); }, *doc_);
+    std::vector<std::string> titles;
+    for (QAction* item : menu.actions()) titles.push_back(item->text().toStdString());
+    return titles;
+  };
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Само 0 и 18", "Всичко"}));
+  menu.actions()[1]->trigger();
+  EXPECT_EQ(clicked, std::vector<int>{2});
+
+  // The drawings layer has a database of no kind; a layer kind without one just does not match.
+  ASSERT_TRUE(doc_->GetLayer(kDrawingsLid, true));
+  ASSERT_TRUE(doc_->SetCurrentLayer(kDrawingsLid, true));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Всичко"}));
+  std::unique_ptr<CSDBase> kept = std::move(doc_->SDObjects[kDrawingsLid]);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Всичко"}));
+  doc_->SDObjects[kDrawingsLid] = std::make_unique<SchemeStandIn>();
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Етажни планове", "Всичко"}));
+
+  // The list of the registry carries the floor-scheme entries as the current layer.
+  ShellWindows windows;
+  RegisterWordReports(windows, *manager_);
+  CMapReports::Of(*doc_).LoadTemplates(folder_);
+  const std::vector<WordTemplate> listed = *windows.Open(Windows::kWordTemplates, *doc_);
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[0].layers, (std::vector<int>{0, 18}));
+  EXPECT_EQ(listed[1].layers, std::vector<int>{kDrawingsLid});
+  EXPECT_EQ(listed[1].hint, "Посочете имот");
+  doc_->SDObjects[kDrawingsLid] = std::move(kept);
+}
+
+TEST_F(WordTemplatesTest, TheDocumentLoadsItsCatalogueFromTheTemplatesFolderOfTheConfiguration) {
+  config_->WordTemplatesPath = folder_;
+  Template("sketch", Complete("Скица", "0"));
+  CMapDocument& other = NewMap("Втора", 68134);
+  EXPECT_EQ(Titles(CMapReports::Of(other).Templates()), std::vector<std::string>{"Скица"});
+  // The databases got the document's services.
+  ASSERT_TRUE(other.SDObjects[kCadastreLid]);
+  EXPECT_EQ(other.SDObjects[kCadastreLid]->ReportServices, other.Reports->Services());
+}
+
+}  // namespace

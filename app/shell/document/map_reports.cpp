@@ -1,0 +1,15 @@
+// The maker of the map documents' reports, installed by the program at start.
+#include "app/shell/document/map_reports.h"
+
+namespace {
+
+MapReportsMaker& Maker() {
+  static MapReportsMaker maker;
+  return maker;
+}
+
+}  // namespace
+
+void SetMapReportsMaker(MapReportsMaker maker) { Maker() = std::move(maker); }
+
+const MapReportsMaker& GetMapReportsMaker() { return Maker(); }
