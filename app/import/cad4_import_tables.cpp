@@ -163,7 +163,7 @@ void CCAD4Import::PutAPARTS(const std::string& IDENT, const std::string&, int PR
   try {
     r.eknm = Ekatte;
     const OptionalInt floor = cad4_rules::WholeNumber(FromMik(ADDRET));
-    r.addret = floor.IsEmpty() ? 0 : floor.Get();
+    r.addret = floor.IsEmpty() ? 0 : floor.Value();
     r.addrap = FromMik(ADDRAP);
     r.comment = FromMik(DOPS);
     r.prednaz = PREDN;
@@ -193,7 +193,7 @@ void CCAD4Import::PutULIC(int NULIC, const std::string& TYPE, const std::string&
                           const std::string& GRAO, TDateTime, TDateTime, int) {
   if (!SemanticRows()) return;
   const OptionalInt ekatte = cad4_rules::WholeNumber(EKATTE);
-  ImportUlica(NULIC, TYPE, NAME, ekatte.IsEmpty() ? 0 : ekatte.Get(), GRAO);
+  ImportUlica(NULIC, TYPE, NAME, ekatte.IsEmpty() ? 0 : ekatte.Value(), GRAO);
 }
 
 void CCAD4Import::PutMESTNOSTI(int MESTNOST, const std::string& NAME, TDateTime, TDateTime, int) {

@@ -347,6 +347,7 @@ void TBaseMapViewWnd::PaintMap(TPrimitives& drawer, const TUWindow* window) {
     StopRequested = false;
   }
   if (inputAids_) inputAids_->Paint();
+  Manager.FireServicesPaint();
   DrawUsedQuads();
   if (frameVisible) {
     PlaceRedactionFrame();

@@ -614,6 +614,11 @@ void TMapViewWnd::closeEvent(QCloseEvent* event) {
 
 // --- what the main window asks of a map view -----------------------------------------------------
 
+std::optional<TUWindow> TMapViewWnd::ShownWindow() const {
+  if (!Panel || !Initialised) return std::nullopt;
+  return ViewWindow();
+}
+
 bool TMapViewWnd::InputWindow(const std::string& prompt, TUWindow& window) {
   return TBaseMapViewWnd::InputWindow(window, QString::fromStdString(prompt));
 }

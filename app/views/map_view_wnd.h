@@ -76,6 +76,7 @@ public:
   void AddChainsOfSelectedPolygons() override { TBaseMapViewWnd::AddChainsOfSelectedPolygons(); }
   void ShowWholeMap() override { TBaseMapViewWnd::ShowWholeMap(); }
   void RedrawMapPanel() override { RedrawPanel(); }
+  std::optional<TUWindow> ShownWindow() const override;
 
   // The state the enabling reads, and the enabling itself (the action list's update).
   MapViewState State() const;

@@ -50,11 +50,11 @@ TEST(Cad4Rules, MissingValuesBecomeZeroOrNull) {
   EXPECT_EQ(0.0, RealOrZero(kMissingReal));
   EXPECT_EQ(65.5, RealOrZero(65.5));
   EXPECT_TRUE(IntOrNull(kMissingInt).IsEmpty());
-  EXPECT_EQ(0, IntOrNull(0).Get());
+  EXPECT_EQ(0, IntOrNull(0).Value());
   EXPECT_TRUE(RealOrNull(kMissingReal).IsEmpty());
-  EXPECT_EQ(0.0, RealOrNull(0.0).Get());  // a width of 0 is kept
+  EXPECT_EQ(0.0, RealOrNull(0.0).Value());  // a width of 0 is kept
   EXPECT_TRUE(DateOrNull(formatbank::kNullDate).IsEmpty());
-  EXPECT_EQ(38200.0, DateOrNull(formatbank::TDateTime{38200}).Get());
+  EXPECT_EQ(38200.0, DateOrNull(formatbank::TDateTime{38200}).Value());
 }
 
 TEST(Cad4Rules, BlockParcelYearAndAddressNumber) {
@@ -67,8 +67,8 @@ TEST(Cad4Rules, BlockParcelYearAndAddressNumber) {
                               {"XIV", -1, 14}, {"IV", -1, 4},  {"x", -1, 10},   {"-4", -4, -1}};
   for (const NumberCase& c : cases) {
     const OptionalInt whole = WholeNumber(c.text), roman = RomanNumber(c.text);
-    EXPECT_EQ(c.whole, whole.IsEmpty() ? -1 : whole.Get()) << c.text;
-    EXPECT_EQ(c.roman, roman.IsEmpty() ? -1 : roman.Get()) << c.text;
+    EXPECT_EQ(c.whole, whole.IsEmpty() ? -1 : whole.Value()) << c.text;
+    EXPECT_EQ(c.roman, roman.IsEmpty() ? -1 : roman.Value()) << c.text;
   }
   EXPECT_EQ(formatbank::EncodeDate(1960, 1, 1)->value, YearDate(1960));
   EXPECT_EQ(0.0, YearDate(kMissingInt));

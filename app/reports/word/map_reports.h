@@ -15,6 +15,10 @@ public:
 
   CSDReportServicesImp* Services() override { return &services_; }
   void LoadTemplates(const std::string& folder) override { templates_.Load(folder); }
+  // Only a report that draws an echo asks the services for their view: a paint never activates one.
+  void PaintOverlay() override {
+    if (services_.OnPaint) services_.FireOnPaint();
+  }
   CWordTemplatesMan& Templates() { return templates_; }
 
   // The reports of the document; EMapDocument for a document made without them.

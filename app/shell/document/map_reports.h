@@ -18,6 +18,8 @@ public:
   virtual CSDReportServicesImp* Services() = 0;
   // Reads the catalogue from the folder (ending in the separator), replacing what it held.
   virtual void LoadTemplates(const std::string& folder) = 0;
+  // The services' echo over the map view just painted; nothing while no report draws one.
+  virtual void PaintOverlay() = 0;
 };
 
 // Made after the document's bundles are loaded.

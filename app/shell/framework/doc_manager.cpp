@@ -7,6 +7,7 @@
 #include "app/semantic/sd_clf.h"
 #include "app/shell/document/document_prompts.h"
 #include "app/shell/document/map_document.h"
+#include "app/shell/document/map_reports.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_view_base.h"
@@ -78,6 +79,10 @@ void CDocManager::UpdateMapViews() {
   RAII_EnableAllControls guard(Frame);
   for (CDocViewBase* view : std::vector<CDocViewBase*>(Views))
     if (view->ViewKind == CDocViewBase::kMapView) view->UpdateView();
+}
+
+void CDocManager::FireServicesPaint() {
+  if (IsDocumentOpen() && Document->Reports) Document->Reports->PaintOverlay();
 }
 
 void CDocManager::NotifyRedaction(int state) {

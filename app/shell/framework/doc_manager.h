@@ -39,6 +39,8 @@ public:
   void NotifyCurrentLayerChanged() override;
   void UpdateViews();
   void UpdateMapViews();
+  // Every paint of a map view ends with the echo the document's report services draw.
+  void FireServicesPaint();
   void NotifyRedaction(int state) override;
   void NotifyLayerCleared() override;
   void NotifyDataChanged(int code);

@@ -187,6 +187,16 @@ TEST_F(MapViewTest, TheWheelZoomsAtTheCursorAndTheMiddleButtonDragsTheMap) {
   EXPECT_NEAR(World(to).y, grabbed.y, 1e-6);
   const TUWindow dragged = view_->ViewWindow();
   EXPECT_NEAR(dragged.XMax - dragged.XMin, zoomed.XMax - zoomed.XMin, 1e-6) << "a drag does not zoom";
+
+  // What the main window's exports of "the current window" read is the window the user left.
+  auto* commands = dynamic_cast<MapViewCommands*>(manager_->GetActiveMapView());
+  ASSERT_TRUE(commands);
+  const std::optional<TUWindow> shown = commands->ShownWindow();
+  ASSERT_TRUE(shown);
+  EXPECT_NEAR(shown->XMin, dragged.XMin, 1e-9);
+  EXPECT_NEAR(shown->YMin, dragged.YMin, 1e-9);
+  EXPECT_NEAR(shown->XMax, dragged.XMax, 1e-9);
+  EXPECT_NEAR(shown->YMax, dragged.YMax, 1e-9);
 }
 
 TEST_F(MapViewTest, EscapeStopsAPaintAndOtherwiseClearsTheSelection) {

@@ -2,10 +2,13 @@
 // bundles and the locator menus of the active map view, and none without a view.
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
 
+#include "app/reports/word/map_reports.h"
 #include "app/reports/word/report_services.h"
 #include "app/views/base_map_view_comps.h"
 #include "app/views/tests/base_view_fixture.h"
+#include "viewkit/panel_wst.h"
 
 namespace {
 
@@ -45,6 +48,29 @@ TEST_F(ReportServicesViewTest, WithoutAMapViewThereIsNothingToWorkOn) {
   TUWindow window{};
   EXPECT_FALSE(services.SelectWindow(window, "прозорец"));
   manager_->AddView(view_.get());
+}
+
+TEST_F(ReportServicesViewTest, EveryPaintOfTheMapViewEndsWithTheReportsEcho) {
+  doc_->Reports = std::make_unique<CMapReports>(*doc_, *manager_);
+  CSDReportServicesImp& services = *doc_->Reports->Services();
+  view_->RedrawPanel();
+  EXPECT_EQ(services.Panel, nullptr) << "without an echo a paint does not ask for a view";
+
+  int echoes = 0;
+  services.OnPaint = [&](TPanelWst* panel, TBundles* bundles) {
+    ++echoes;
+    EXPECT_EQ(panel, view_->Panel);
+    EXPECT_EQ(bundles, doc_->DisplayBundles.get());
+    // Drawn over the map, on the picture the paint fills.
+    panel->BmpCache().GetDC()->fillRect(QRect(0, 0, 4, 4), Qt::red);
+    panel->BmpCache().ReleaseDC();
+  };
+  view_->RedrawPanel();
+  EXPECT_EQ(echoes, 1);
+  EXPECT_EQ(Picture().pixel(1, 1), QColor(Qt::red).rgb());
+  view_->RedrawPanel();
+  EXPECT_EQ(echoes, 2) << "each paint draws the echo again";
+  doc_->Reports.reset();
 }
 
 }  // namespace
