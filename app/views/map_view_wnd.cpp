@@ -29,21 +29,20 @@
 #include "app/views/choose_layer_dlg.h"
 #include "app/views/copy_to_layer.h"
 #include "app/views/map_view_handlers.h"
+#include "app/views/new_primitive_tool.h"
+#include "app/views/prim_edit_tool.h"
 #include "app/views/scale_dlg.h"
 #include "app/views/selection_edits.h"
 #include "app/views/view_windows.h"
-#include "edkit/edit_frame.h"
 #include "formkit/progress_mngr_form.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_pg.h"
-#include "shapecore/chain_generate.h"
 #include "utils/errors.h"
 #include "utils/message_box.h"
 #include "utils/nx_errors.h"
 #include "viewkit/locator.h"
-#include "viewkit/locator_input.h"
 #include "viewkit/panel_wst.h"
 
 namespace {
@@ -64,11 +63,22 @@ constexpr const char* kSelectPrompt = "Посочете примитиви за 
 constexpr const char* kCopyQuestion = "Посочете слой, на който да бъдат копирани избраните примитиви.";
 constexpr const char* kMovePrompt = "[Преместване]Посочете крайна точка";
 constexpr const char* kHintSeparator = " | ";
-// The plain line of the interim line input: the first chain class of every layer's templates.
-constexpr std::int16_t kPlainChainClass = 0;
-constexpr std::uint8_t kPlainChainType = 0;
-constexpr int kNewChainPoints = 200;
 constexpr const char* kNoCurrentLayer = "Няма зададен текущ слой!";
+// The tools that step to the next candidate on Space say so on the help bar's last line.
+constexpr const char* kNextBySpace = " Следващ - Space";
+
+// The new-object actions: the kind and sub-type the new-primitive tool enters.
+struct NewObjectAction {
+  const char* name;
+  short kind;
+  TNewPrimSubType subType;
+};
+constexpr NewObjectAction kNewObjectActions[] = {
+    {"acNewChain", prim_kind::Chain, nstPlain},   {"acNewArc", prim_kind::Chain, nstArc},
+    {"acNewCircle", prim_kind::Chain, nstCircle}, {"acNewMarker", prim_kind::Polygon, nstPlain},
+    {"acNewSymbol", prim_kind::Symbol, nstPlain}, {"acNewText", prim_kind::Text, nstPlain},
+    {"acNewGeoPoint", prim_kind::GeoPoint, nstPlain},
+};
 
 // The toolbars of the top dock in dock order with their buttons, then the help toolbar.
 struct ToolbarInfo {
@@ -320,13 +330,12 @@ void TMapViewWnd::ToolComesLater(std::string_view action) {
 void TMapViewWnd::ConnectActions() {
   auto beforeDelete = [this] { return TBeforeDelete([this](TPrimitive* p) { OnBeforeDelete(*Document, p); }); };
   auto redrawAll = [this] { Manager.UpdateMapViews(); };
-  const std::map<std::string_view, std::function<void()>> handlers = {
+  std::map<std::string_view, std::function<void()>> handlers = {
       {"acZoomWindow", [this] { ZoomWindow(); }},
       {"acWholeMap", [this] { TBaseMapViewWnd::ShowWholeMap(); }},
       {"acZoomIn", [this] { ZoomByPoint(true); }},
       {"acZoomOut", [this] { ZoomByPoint(false); }},
       {"acZoomRedaction", [this] { ZoomToRedaction(); }},
-      {"acNewChain", [this] { NewChain(); }},
       {"acPan", [this] { Pan(); }},
       {"acPrevWindow", [this] { StepViewHistory(true); }},
       {"acNextWindow", [this] { StepViewHistory(false); }},
@@ -384,7 +393,15 @@ void TMapViewWnd::ConnectActions() {
       {"acPrimGenLabels", [this] { GenerateLabels(); }},
       {"acQuadGenLabels", [this] { QuadGenLabels(Manager); }},
       {"acRasterVisibility", [this] { SetRasterVisible(Action("acRasterVisibility")->isChecked()); }},
+      {"acPrimEdit",
+       [this] {
+         PrimEditTool().Start();
+         slHelp->setText(slHelp->text() + '\n' + QString::fromUtf8(kNextBySpace));
+         if (QToolBar* help = Toolbar("TBHelp")) help->updateGeometry();
+       }},
   };
+  for (const NewObjectAction& a : kNewObjectActions)
+    handlers.emplace(a.name, [this, a] { StartNewObject(a.kind, a.subType); });
   for (const MapViewActionInfo& info : MapViewActions()) {
     QAction* action = Action(info.name);
     const std::string name(info.name);
@@ -739,25 +756,10 @@ void TMapViewWnd::MoveSelection() {
       &progress);
 }
 
-void TMapViewWnd::NewChain() {
-  // Until the new-object tool with its properties window comes, a line is entered point by point
-  // and made in the plain class; "Край" ends it.
-  TLayer* layer = CurrentLayer();
-  if (!layer || !Panel) return;
-  std::vector<TUPoint> points(kNewChainPoints);
-  int count = 0;
-  if (Locatorinput::InputPoints(Panel, InputPointsMenu(), Action("acNewChain")->statusTip(), enRubberBand, nullptr,
-                                false, nullptr, count, points.data(), kNewChainPoints - 1) == lcCancel ||
-      count < 2)
-    return;
-  std::vector<PlanePnt_st> line;
-  for (int i = 0; i < count; ++i) line.push_back({points[static_cast<std::size_t>(i)].x, points[static_cast<std::size_t>(i)].y});
-  const int code = edit_frame::Guarded(
-      [&] {
-        return CH_Generate(layer->Get_CH(), kPlainChainClass, kPlainChainType, line.data(), nullptr, count, true, false,
-                           layer->Get_DistanceEps(), nullptr, nullptr);
+void TMapViewWnd::StartNewObject(short kind, TNewPrimSubType subType) {
+  NewPrimitiveTool().Start(
+      kind, [this](TPrimitivePropsDlg*, short, TPrimitive* made, bool& accept) {
+        accept = OnNewPrimitiveData(*Document, made);
       },
-      -1);
-  if (code > 0) edit_frame::ShowCode(code);
-  if (code == 0) edit_frame::ClearAndRedraw(*Panel, *layer, {prim_kind::Chain, prim_kind::Node});
+      subType);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "app/views/map_view_actions.h"
 
 class CConfig;
+enum TNewPrimSubType : std::uint8_t;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -117,7 +119,8 @@ private:
   void DeleteSelectedNow();
   void CopySelectionToLayer();
   void MoveSelection();
-  void NewChain();
+  // The new-primitive tool for the kind; the current layer's database gives a new object its data.
+  void StartNewObject(short kind, TNewPrimSubType subType);
   void ShowScale(int scale);
 
   const CConfig* config_;

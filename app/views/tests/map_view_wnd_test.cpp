@@ -1,10 +1,12 @@
 // The application map view as a new user meets it: the main window opens a real map and makes the
 // view, shows its menus and toolbars, and the user zooms with the wheel, pans with the middle
-// button, stops a paint with Escape, sets scales, begins a redaction and draws a line in it.
+// button, stops a paint with Escape, sets scales, begins a redaction and draws a line in it with the
+// new-object tool.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -13,16 +15,24 @@
 #include <QLabel>
 #include <QWheelEvent>
 
+#include "app/views/new_primitive_tool.h"
+#include "app/views/prim_edit_locator.h"
+#include "app/views/prim_edit_tool.h"
 #include "app/views/scale_dlg.h"
 #include "edkit/dialogs/bundles_editor_dlg.h"
 #include "edkit/dialogs/dlg_groups.h"
+#include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
+#include "viewkit/input_locator.h"
 #include "map_view_fixture.h"
 
 namespace {
 
 using map_view_test::MapViewTest;
 using map_view_test::kMapSize;
+
+// How long a script may take before the test gives up on it rather than hang.
+constexpr int kScriptMs = 20000;
 
 QStringList Texts(const QList<QAction*>& actions) {
   QStringList texts;
@@ -242,22 +252,86 @@ TEST_F(MapViewTest, ALineDrawnInARedactionIsSeenAtOnce) {
   const TUPoint a{120, 720}, b{180, 780};
   const QRect between = QRect(Device(a), Device(b)).normalized().adjusted(3, 3, -3, -3);
   const int inkBefore = Ink(Picture(), between);
+  CNewPrimitiveTool& tool = view_->NewPrimitiveTool();
   QString helpDuring;
+  bool windowDuring = false;
+  int chainsMade = 0, inkMade = 0;
   ClickAt(a);
   ClickAt(b);
   Then([&] {
     helpDuring = view_->slHelp->text();
+    windowDuring = tool.PropsWindow().isVisible();
     return true;
   });
   Key(Qt::Key_End);
-  Run([this] { view_->Action("acNewChain")->trigger(); });
-  EXPECT_GT(Chains(), chainsBefore) << testing::PrintToString(messages_);
-  Settle();
-  EXPECT_GT(Ink(Picture(), between), inkBefore) << "the new line is in the picture";
+  // The line is there and drawn while the tool waits for the next one.
+  Then([&] {
+    chainsMade = Chains();
+    inkMade = Ink(Picture(), between);
+    return true;
+  });
+  Key(Qt::Key_Escape);
+  Run([&] {
+    view_->Action("acNewChain")->trigger();
+    ASSERT_EQ(Panel().Locator, &tool.Locator());
+    QElapsedTimer waited;
+    waited.start();
+    while (tool.Locator().Started && waited.elapsed() < kScriptMs)
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  });
+  EXPECT_FALSE(tool.Locator().Started) << "Escape ends the tool";
+  EXPECT_EQ(chainsMade, chainsBefore + 1) << testing::PrintToString(messages_);
+  EXPECT_GT(inkMade, inkBefore) << "the new line is in the picture at once";
+  EXPECT_TRUE(windowDuring) << "the properties window is shown while the line is entered";
+  EXPECT_FALSE(tool.PropsWindow().isVisible()) << "and hidden when the tool ends";
+  EXPECT_EQ(Chains(), chainsMade);
+  Panel().Redraw();
+  EXPECT_GT(Ink(Picture(), between), inkBefore) << "and stays after a redraw";
   // The help bar listed the popup's choices, its sub-menus on a second line, while the line was entered.
   EXPECT_TRUE(helpDuring.contains("край-End | ")) << helpDuring.toStdString();
   EXPECT_EQ(helpDuring.count('\n'), 1) << helpDuring.toStdString();
   EXPECT_TRUE(view_->slHelp->text().isEmpty());
+}
+
+TEST_F(MapViewTest, TheNewObjectAndEditActionsStartTheirToolsOnThePanel) {
+  ASSERT_TRUE(Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10}));
+  view_->AcListUpdate();
+  CNewPrimitiveTool& tool = view_->NewPrimitiveTool();
+  struct Case {
+    const char* action;
+    short kind;
+    TNewPrimSubType subType;
+    unsigned count;
+  } cases[] = {
+      {"acNewChain", prim_kind::Chain, nstPlain, CNewPrimitiveTool::kPoints},
+      {"acNewArc", prim_kind::Chain, nstArc, CNewPrimitiveTool::kArcPoints},
+      {"acNewCircle", prim_kind::Chain, nstCircle, CNewPrimitiveTool::kCirclePoints},
+      {"acNewMarker", prim_kind::Polygon, nstPlain, 1},
+      {"acNewSymbol", prim_kind::Symbol, nstPlain, 1},
+      {"acNewText", prim_kind::Text, nstPlain, 1},
+      {"acNewGeoPoint", prim_kind::GeoPoint, nstPlain, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    ASSERT_TRUE(view_->Action(c.action)->isEnabled());
+    view_->Action(c.action)->trigger();
+    EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+    ASSERT_EQ(Panel().Locator, &tool.Locator());
+    EXPECT_EQ(tool.Locator().Count, c.count);
+    EXPECT_EQ(tool.PropsWindow().Kind, c.kind);
+    EXPECT_EQ(tool.PropsWindow().SubType, c.subType);
+    EXPECT_EQ(tool.PropsWindow().Layer, Map().CurrentLayer);
+    EXPECT_TRUE(tool.PropsWindow().isVisible());
+    tool.Locator().Stop();
+    EXPECT_EQ(Panel().Locator, nullptr);
+  }
+  // The edit tool picks on the panel and says that Space steps to the next primitive.
+  view_->Action("acPrimEdit")->trigger();
+  ASSERT_EQ(Panel().Locator, &view_->PrimEditTool().Locator());
+  EXPECT_TRUE(view_->slHelp->text().endsWith("\n Следващ - Space")) << view_->slHelp->text().toStdString();
+  view_->PrimEditTool().Locator().Stop();
+  EXPECT_EQ(Panel().Locator, nullptr);
+  EXPECT_FALSE(view_->slHelp->text().contains("Space"));
 }
 
 TEST_F(MapViewTest, AViewRefusesToCloseWhileACommandRunsAndStaysActive) {
