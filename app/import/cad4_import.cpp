@@ -241,21 +241,8 @@ void CCAD4Import::PutTEXT(int code, int, double first, double second, float, TDa
                           double angle, const std::string& alignment, const std::string& text, const std::string&,
                           const std::string&, const std::string&, const std::string&, const std::string& layerName) {
   if (!RecordAdmitted(TImportFilters::kTexts, layerName) || !CurrentTexts || text.empty()) return;
-  code = CheckedUserIndex(prim_kind::Text, code, import_rules::kTextKind);
-  const TUPoint at{first + ReferenceX, second + ReferenceY};
   const double rotation = angle == kMissingInt ? 0.0 : import_rules::RotationFromGrads(angle);
-  std::string converted = text;
-  MikToWin(converted);
-  if (PrimitiveCreated) {
-    // A point or polygon written since leaves the text table's cursor where it cannot insert.
-    CurrentLayer->ClosePrimTable(prim_kind::Text);
-    CurrentTexts = static_cast<TPrimitiveTX*>(CurrentLayer->Get_Prim(prim_kind::Text));
-    PrimitiveCreated = false;
-  }
-  int info = 0;
-  if (Generated(TX_Generate(CurrentTexts, &info, code, &at, converted.c_str(), rotation, StrToAlign(alignment),
-                            kNoDecoration),
-                CurrentLayer->LID))
+  if (const int info = GenerateText(code, first, second, rotation, text, StrToAlign(alignment)))
     GiveDates(CurrentTexts, info, birth, death);
 }
 

@@ -469,20 +469,8 @@ protected:
                const std::string& text2, const std::string& text3, const std::string& text4, int value,
                const std::string& layerName) override {
     if (!CurrentLayer || !CurrentTexts || !Admitted(TImportFilters::kTexts, layerName) || text.empty()) return;
-    code = CheckedUserIndex(prim_kind::Text, code, import_rules::kTextKind);
-    const TUPoint at{first + ReferenceX, second + ReferenceY};
-    const double rotation = angle == kMissingReal ? 0.0 : import_rules::RotationFromGrads(angle);
-    std::string converted = text;
-    MikToWin(converted);
-    if (PrimitiveCreated) {
-      // A point or polygon written since leaves the text table's cursor where it cannot insert.
-      CurrentLayer->ClosePrimTable(prim_kind::Text);
-      CurrentTexts = static_cast<TPrimitiveTX*>(CurrentLayer->Get_Prim(prim_kind::Text));
-      PrimitiveCreated = false;
-    }
-    int info = 0;
-    Generated(TX_Generate(CurrentTexts, &info, code, &at, converted.c_str(), rotation, kTextAlignment, kNoDecoration),
-              CurrentLayer->LID);
+    GenerateText(code, first, second, angle == kMissingReal ? 0.0 : import_rules::RotationFromGrads(angle), text,
+                 kTextAlignment);
   }
 
   void PutCONTUR(int type, int number, double x, double y, const int* lines, int lineCount,
@@ -600,6 +588,26 @@ protected:
   }
 
   // True for 0; otherwise the engine's refusal is reported against the layer.
+  // A text of the file (MIK) at its point of the file; its Info, or 0 when the engine refused it.
+  int GenerateText(int code, double first, double second, double rotation, const std::string& text,
+                   std::uint8_t alignment) {
+    code = CheckedUserIndex(prim_kind::Text, code, import_rules::kTextKind);
+    const TUPoint at{first + ReferenceX, second + ReferenceY};
+    std::string converted = text;
+    MikToWin(converted);
+    if (PrimitiveCreated) {
+      // A point or polygon written since leaves the text table's cursor where it cannot insert.
+      CurrentLayer->ClosePrimTable(prim_kind::Text);
+      CurrentTexts = static_cast<TPrimitiveTX*>(CurrentLayer->Get_Prim(prim_kind::Text));
+      PrimitiveCreated = false;
+    }
+    int info = 0;
+    return Generated(TX_Generate(CurrentTexts, &info, code, &at, converted.c_str(), rotation, alignment, kNoDecoration),
+                     CurrentLayer->LID)
+               ? info
+               : 0;
+  }
+
   bool Generated(int result, int lid) {
     if (result == 0) return true;
     GraphError(lid, Nxerrors::NxErrorMsg(result), kErrorSeverity);

@@ -77,7 +77,7 @@ protected:
     std::snprintf(text, sizeof text, "%g", value);
     return text;
   }
-  static std::string Optional(const OptionalDouble& value) { return value.IsEmpty() ? "-" : Number(value.Get()); }
+  static std::string Optional(const OptionalDouble& value) { return value.IsEmpty() ? "-" : Number(value.Value()); }
 
   // "nomer ui:sign/height x y h mx my mh" of every live point of the layer, sorted; "(no row)"
   // for a point without a register row.

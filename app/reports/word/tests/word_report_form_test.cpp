@@ -7,7 +7,9 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "app/reports/word/report_form.h"
 #include "app/reports/word/tests/reports_fixture.h"
@@ -49,8 +51,14 @@ protected:
     doc_->UserAttributes[0] = "Община Тест";
     doc_->UserAttributes[2] = "";
     previousOpen_ = TWordReportForm::SetOpenDocument([this](const fs::path& file) { opened_.push_back(file); });
+    // A scratch folder of this test's own: tests running beside it leave their pictures in theirs.
+    if (const char* tmp = std::getenv("TMPDIR")) previousTmp_ = tmp;
+    setenv("TMPDIR", dir_.c_str(), 1);
+    fs::create_directories(ScratchFolder());
   }
   void TearDown() override {
+    if (previousTmp_) setenv("TMPDIR", previousTmp_->c_str(), 1);
+    else unsetenv("TMPDIR");
     TWordReportForm::SetOpenDocument(previousOpen_);
     ReportsTest::TearDown();
   }
@@ -99,6 +107,7 @@ protected:
   fs::path templates_, reports_;
   std::vector<fs::path> opened_;
   TWordReportForm::OpenDocument previousOpen_;
+  std::optional<std::string> previousTmp_;
 };
 
 TEST_F(WordReportFormTest, ThePickRoundTripTakesTheObjectFromTheServicesAndPrintingWaitsForOne) {
