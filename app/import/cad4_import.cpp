@@ -118,15 +118,8 @@ void CCAD4Import::PutPOINT(int code, int number, double first, double second, do
                            const std::string& ono, TDateTime birth, TDateTime death, const std::string& layerName) {
   if (!RecordAdmitted(TImportFilters::kPoints, layerName) || !CurrentPoints || CurrentLayer->LID == kFloorLid) return;
   code = CheckedUserIndex(prim_kind::GeoPoint, code, import_rules::kPointKind);
-  const TGeoPoint point{first + ReferenceX, second + ReferenceY, height};
-  const TLocalArray<unsigned int, 0> noVisiblePoints;
-  int info = 0;
-  if (!Generated(GS_Generate(CurrentPoints, &info, code, &point, static_cast<std::uint8_t>(symbolClass),
-                             static_cast<std::uint8_t>(heightClass), &noVisiblePoints),
-                 CurrentLayer->LID))
-    return;
-  PointLabelLists[CurrentLayer->LID].push_back(info);
-  PrimitiveCreated = true;
+  const int info = GeneratePoint(code, first, second, height, symbolClass, heightClass);
+  if (!info) return;
   GiveDates(CurrentPoints, info, birth, death);
   // The regulation database keeps no register of geodetic points; the forestry one neither.
   if (layerName != import_rules::kCadasterName || !TargetCadaster) return;

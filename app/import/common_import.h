@@ -382,15 +382,8 @@ protected:
                 const std::string& layerName) override {
     if (!CurrentLayer || !CurrentPoints || !Admitted(TImportFilters::kPoints, layerName)) return;
     code = CheckedUserIndex(prim_kind::GeoPoint, code, import_rules::kPointKind);
-    const TGeoPoint point{first + ReferenceX, second + ReferenceY, height};
-    const TLocalArray<unsigned int, 0> noVisiblePoints;
-    int info = 0;
-    if (!Generated(GS_Generate(CurrentPoints, &info, code, &point, static_cast<std::uint8_t>(symbolClass),
-                               static_cast<std::uint8_t>(heightClass), &noVisiblePoints),
-                   CurrentLayer->LID))
-      return;
-    PointLabelLists[CurrentLayer->LID].push_back(info);
-    PrimitiveCreated = true;
+    const int info = GeneratePoint(code, first, second, height, symbolClass, heightClass);
+    if (!info) return;
     // The regulation database keeps no register of geodetic points; other blocks have none.
     if (layerName != import_rules::kCadasterName || !TargetCadaster) return;
     TSDGeosetData row;
@@ -588,6 +581,21 @@ protected:
   }
 
   // True for 0; otherwise the engine's refusal is reported against the layer.
+  // A geodetic point of the checked user index at its point of the file, listed for its label; its
+  // Info, or 0 when the engine refused it.
+  int GeneratePoint(int code, double first, double second, double height, int symbolClass, int heightClass) {
+    const TGeoPoint point{first + ReferenceX, second + ReferenceY, height};
+    const TLocalArray<unsigned int, 0> noVisiblePoints;
+    int info = 0;
+    if (!Generated(GS_Generate(CurrentPoints, &info, code, &point, static_cast<std::uint8_t>(symbolClass),
+                               static_cast<std::uint8_t>(heightClass), &noVisiblePoints),
+                   CurrentLayer->LID))
+      return 0;
+    PointLabelLists[CurrentLayer->LID].push_back(info);
+    PrimitiveCreated = true;
+    return info;
+  }
+
   // A text of the file (MIK) at its point of the file; its Info, or 0 when the engine refused it.
   int GenerateText(int code, double first, double second, double rotation, const std::string& text,
                    std::uint8_t alignment) {
