@@ -1,6 +1,5 @@
 // The record steps of the CAD4 instance of the export engine: validity dates by the layer's output
 // mode, running numbers of chains, symbols and texts across layers, identifiers in text.
-#include <charconv>
 #include <exception>
 #include <string>
 #include <vector>
@@ -26,13 +25,6 @@ using export_rules::kNoIdentifier;
 using export_rules::kNoIdentifierType;
 
 formatbank::TDateTime FileDate(TDateTime date) { return {date}; }
-
-// The text as a whole integer, else 0.
-int NumberOf(const std::string& text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() ? value : 0;
-}
 
 template <class T>
 T OrZero(const PartVals::StateVal<T>& value) {
@@ -60,16 +52,8 @@ std::int32_t Numbered(std::int32_t chain, std::int32_t offset) { return chain < 
 
 }  // namespace
 
-// The identifiers of a polygon from its registers, "" when it has no record of that kind.
+// The regulation identifier of a polygon, "" when it has no contour record.
 namespace cad4_ids {
-
-std::string Cadastral(CSDCadaster* cadastre, int info) {
-  std::int32_t id = 0;
-  if (!cadastre || !cadastre->Imoti().FindImotByGrId(info, id)) return {};
-  TSDImotBaseData number;
-  cadastre->Imoti().GetImotBase(id, number);
-  return export_rules::MakeContourId(number.identm, number.identi, number.identn, 0);
-}
 
 // The regulation identifier; `carried` false when the plan number could not be written.
 std::string Regulation(CSDRegulacia* regulation, int info, bool& carried) {
@@ -88,15 +72,12 @@ template <>
 bool Engine::ExportPoint(TPrimitive& prim, RunningMaxima&) {
   auto& gs = static_cast<TPrimitiveGS&>(prim);
   TSDGeosetData record;
-  bool found = false;
-  std::int32_t id = 0;
-  if (CadastreSD && CadastreSD->Geosets().FindGeosetByGrId(gs.Get_Info(), id))
-    found = CadastreSD->Geosets().GetGeoset(id, record);
+  const bool found = FindPointRecord(gs.Get_Info(), record);
   if (!found) record = TSDGeosetData();
   const int userIndex = gs.Get_UserIndex() == 32 ? 12 : gs.Get_UserIndex();
   const TUPoint at = gs.Get_Pos();
   const OutputDates dates = DatesOf(gs, CurLayerFlags, Now());
-  this->PutPOINT(userIndex, found ? NumberOf(record.nomer) : 0, at.x - OriginX, at.y - OriginY, gs.Get_Height(),
+  this->PutPOINT(userIndex, found ? export_rules::WholeNumber(record.nomer) : 0, at.x - OriginX, at.y - OriginY, gs.Get_Height(),
                  gs.Get_SBClass(), OrZero(record.mx), OrZero(record.my), gs.Get_HeightClass(), OrZero(record.mh),
                  OrZero(record.mst), OrZero(record.msg), OrZero(record.sgn), record.cen ? 1 : 0, record.ono,
                  dates.birth, dates.death);
@@ -143,7 +124,7 @@ bool Engine::ExportContour(TPrimitive& prim, RunningMaxima&) {
   const LayerExportFlags* dates = CurLayerFlags;
   if (pg.Get_PGType() == kNoIdentifierType) {
     id = kNoIdentifier;
-  } else if (id = cad4_ids::Cadastral(CadastreSD, info); !id.empty()) {
+  } else if (id = CadastralIdOf(info); !id.empty()) {
     Record(ExportedCadContours, pg);
   } else {
     bool carried = true;
@@ -189,7 +170,7 @@ void Engine::ExportContourControl(TPrimitive& prim) {
     return;
   }
   bool carried = true;
-  const std::string cadastralId = cad4_ids::Cadastral(CadastreSD, info);
+  const std::string cadastralId = CadastralIdOf(info);
   const bool cadastral = !cadastralId.empty();
   const std::string id = cadastral ? cadastralId : cad4_ids::Regulation(RegulationSD, info, carried);
   if (id.empty()) {
@@ -199,7 +180,7 @@ void Engine::ExportContourControl(TPrimitive& prim) {
   this->PutCONTURAREA(id, pg.Get_Area());
   // The relations of a polygon name the polygons of its own register only.
   const auto related = [&](int polygon) {
-    return cadastral ? cad4_ids::Cadastral(CadastreSD, polygon) : cad4_ids::Regulation(RegulationSD, polygon, carried);
+    return cadastral ? CadastralIdOf(polygon) : cad4_ids::Regulation(RegulationSD, polygon, carried);
   };
   // A register that cannot give a related polygon's identifier costs the relations of this
   // polygon, named in the error list; what the writer refuses ends the run.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,22 +37,79 @@ public:
   EExportStopped() : Exception("Експортът е прекъснат") {}
 };
 
-// What an instance may differ in beyond its records.
-template <class W>
-struct ExportTraits {
+namespace formatbank {
+class TCAD1Writer;
+class TCAD2Writer;
+class TCAD3Writer;
+class TCAD4Writer;
+class TZemWriter;
+}  // namespace formatbank
+
+// A block name and the id of the layer it takes.
+struct ExportBlockLayer {
+  const char* Name;
+  int LID;
+};
+
+// What an instance differs in beyond its records. "CADASTER" takes the chosen cadastre layer in
+// every instance; the other blocks take the layer listed for their name.
+struct ExportTraitsBase {
   // The extent is united on whole numbers (all but CAD4).
   static constexpr bool kIntegralExtent = true;
+  // "CADASTER" takes the layers of the per-layer settings when the user gave them (CAD4).
+  static constexpr bool kLayerSettings = false;
+  // A block name not listed takes every layer (CAD4), else none.
+  static constexpr bool kOtherBlocksTakeEveryLayer = false;
+  // The regulation database is read besides the cadastral one.
+  static constexpr bool kRegulation = false;
+  // The databases are taken afresh for every layer, so that a layer without one reads none.
+  static constexpr bool kSemanticPerLayer = false;
+  // Without the history filter the rows of every date are written with their dates (CAD4); the
+  // formats without dates write the state of the export's day instead.
+  static constexpr bool kAllDates = false;
 };
-namespace formatbank {
-class TCAD4Writer;
-}
+template <class W>
+struct ExportTraits;
 template <>
-struct ExportTraits<formatbank::TCAD4Writer> {
+struct ExportTraits<formatbank::TCAD4Writer> : ExportTraitsBase {
   static constexpr bool kIntegralExtent = false;
+  static constexpr bool kLayerSettings = true;
+  static constexpr bool kOtherBlocksTakeEveryLayer = true;
+  static constexpr bool kRegulation = true;
+  static constexpr bool kAllDates = true;
+  static constexpr ExportBlockLayer kBlocks[] = {{"SHEMI", 3}, {"REGPLAN", 4}, {"LESO", 7}};
 };
+template <>
+struct ExportTraits<formatbank::TZemWriter> : ExportTraitsBase {
+  static constexpr ExportBlockLayer kBlocks[] = {{"LESO", 7}};
+  // The digits of a property number: those of the IDENT column.
+  static constexpr int kNumberDigits = 8;
+};
+template <>
+struct ExportTraits<formatbank::TCAD3Writer> : ExportTraitsBase {
+  static constexpr ExportBlockLayer kBlocks[] = {{"SHEMI", 3}};
+};
+template <>
+struct ExportTraits<formatbank::TCAD2Writer> : ExportTraitsBase {
+  static constexpr bool kRegulation = true;
+  static constexpr bool kSemanticPerLayer = true;
+  static constexpr ExportBlockLayer kBlocks[] = {{"REGPLAN", 4}, {"POCHKATEG", 6}};
+  static constexpr int kNumberDigits = 9;
+  // Those of a regulation contour's number (the PIDENT column).
+  static constexpr int kRegNumberDigits = 11;
+};
+template <>
+struct ExportTraits<formatbank::TCAD1Writer> : ExportTraitsBase {
+  static constexpr ExportBlockLayer kBlocks[] = {{"LESO", 7}};
+  static constexpr int kNumberDigits = 9;
+};
+
+class TPrimitivePG;
 
 template <class W>
 class CCommonExport : public W {
+  using Traits = ExportTraits<W>;
+
 public:
   struct TExportedPrim {
     std::int32_t LID = 0;
@@ -88,7 +146,7 @@ public:
       if (!Shown(*item)) continue;
       const TUWindow window = item->Layer()->Get_Window();
       if (TLayer::IsEmptyExtent(window)) continue;
-      MapExtent = any ? export_rules::UniteExtent(MapExtent, window, ExportTraits<W>::kIntegralExtent) : window;
+      MapExtent = any ? export_rules::UniteExtent(MapExtent, window, Traits::kIntegralExtent) : window;
       any = true;
     }
     OriginX = export_rules::Origin(MapExtent.XMin);
@@ -137,6 +195,33 @@ protected:
   bool ExportText(TPrimitive& prim, RunningMaxima& maxima);
   void ExportContourControl(TPrimitive& prim);
 
+  // The records of the formats without dates and running numbers, numbered by Info
+  // (plain_records.h).
+  bool PlainPoint(TPrimitive& prim);
+  bool PlainLine(TPrimitive& prim);
+  bool PlainSign(TPrimitive& prim);
+  template <class Last>
+  bool PlainText(TPrimitive& prim, const Last& last);
+  // The CONTROL records of a polygon under the numbers numberOf(info) gives (none: no record):
+  // only the nested polygons that have one are listed, the surrounding one when it has one.
+  template <class NumberOf>
+  void NumberedControl(TPrimitivePG& pg, NumberOf numberOf);
+  // The packed number of the polygon's property, none without one; a number that does not fit
+  // `digits` is refused, naming the property.
+  std::optional<std::int64_t> PropertyNumberOf(int info, int digits);
+  // The ZEM and CAD1 polygon record and CONTROL records (zem_records.cpp).
+  bool PackedContour(TPrimitive& prim);
+  void PackedControl(TPrimitive& prim);
+  // The register record of a geodetic point: the cadastral one, else the regulation one.
+  bool FindPointRecord(int info, TSDGeosetData& record);
+  // The number parts of the polygon's property record; false without one.
+  bool FindProperty(int info, TSDImotBaseData& number);
+  // The cadastral identifier of a polygon from its property record, "" without one.
+  std::string CadastralIdOf(int info) {
+    TSDImotBaseData n;
+    return FindProperty(info, n) ? export_rules::MakeContourId(n.identm, n.identi, n.identn, 0) : std::string();
+  }
+
   // Raises EExportStopped once the user asked to stop.
   void CheckStop() {
     if (Progress && Progress->IsStopped()) throw EExportStopped();
@@ -170,7 +255,7 @@ private:
     if (!Shown(item)) return false;
     const int lid = item.LID;
     if (blockName == kCadasterBlock) {
-      if (ExportFlags->LayerFlags) {
+      if (Traits::kLayerSettings && ExportFlags->LayerFlags) {
         const auto at = std::find(kExportCadastreLids.begin(), kExportCadastreLids.end(), lid);
         if (at == kExportCadastreLids.end()) return false;
         CurLayerFlags = &(*ExportFlags->LayerFlags)[static_cast<std::size_t>(at - kExportCadastreLids.begin())];
@@ -180,27 +265,54 @@ private:
       }
       return CurLayerFlags->Export != 0;
     }
-    if (blockName == "SHEMI") return lid == 3;
-    if (blockName == "REGPLAN") return lid == 4;
-    if (blockName == "LESO") return lid == 7;
-    return true;
+    for (const ExportBlockLayer& block : Traits::kBlocks)
+      if (blockName == block.Name) return lid == block.LID;
+    return Traits::kOtherBlocksTakeEveryLayer;
   }
 
-  // The semantic databases of the layer; the pointer of the other kind keeps its value.
+  // The semantic databases of the layer; without a fresh start per layer the pointer of the
+  // other kind keeps its value.
   void TakeSemantic(int lid) {
     CurrentLID = lid;
+    if (Traits::kSemanticPerLayer) {
+      CadastreSD = nullptr;
+      RegulationSD = nullptr;
+    }
     CSDBase* sd = static_cast<std::size_t>(lid) < Document->SDObjects.size() ? Document->SDObjects[lid].get() : nullptr;
     if (auto* cadastre = dynamic_cast<CSDCadaster*>(sd))
       CadastreSD = cadastre;
-    else if (auto* regulation = dynamic_cast<CSDRegulacia*>(sd))
+    else if (auto* regulation = dynamic_cast<CSDRegulacia*>(sd); regulation && Traits::kRegulation)
       RegulationSD = regulation;
   }
 
-  // Without the history filter every kind table shows the rows of every date (texts without
-  // labels) and the search takes the whole plane unless the export is limited.
-  void ShowAllDates(TLayer& layer, TUWindow& window) {
+  // The layer's viewing date given back, with its kind tables closed, when the layer is done,
+  // failures too.
+  struct ViewingDate {
+    TLayer* Layer = nullptr;
+    TDateTime Date = 0;
+    ViewingDate() = default;
+    ViewingDate(const ViewingDate&) = delete;
+    ViewingDate& operator=(const ViewingDate&) = delete;
+    ~ViewingDate() {
+      if (!Layer) return;
+      Layer->Set_ActiveDate(Date);
+      Layer->ClosePrimTables();
+    }
+  };
+
+  // Without the history filter: every kind table shows the rows of every date (texts without
+  // labels) or, in the formats without dates, those of the export's day; the search takes the
+  // whole plane unless the export is limited.
+  void ChooseDates(TLayer& layer, TUWindow& window, ViewingDate& restore) {
     if (ExportFlags->HistoryFilter) return;
-    export_rules::ShowAllDates(layer);
+    if constexpr (Traits::kAllDates) {
+      export_rules::ShowAllDates(layer);
+    } else {
+      restore.Layer = &layer;
+      restore.Date = layer.Get_ActiveDate();
+      layer.Set_ActiveDate(Now());
+      export_rules::ResetKindFilters(layer);
+    }
     if (!WindowMode) window = kWholePlane;
   }
 
@@ -261,7 +373,8 @@ private:
       TakeSemantic(item.LID);
       Step(1, message);
       TUWindow window = given ? *given : TUWindow{};
-      if (!selection) ShowAllDates(*item.Layer(), window);
+      ViewingDate restore;
+      if (!selection) ChooseDates(*item.Layer(), window, restore);
       const TUWindow* searched = selection ? nullptr : &window;
       for (int k = 0; k < 5; ++k) {
         CheckStop();
@@ -302,7 +415,8 @@ private:
       TakeSemantic(item.LID);
       Step(1, {});
       TUWindow window = given ? *given : TUWindow{};
-      if (!selection) ShowAllDates(*item.Layer(), window);
+      ViewingDate restore;
+      if (!selection) ChooseDates(*item.Layer(), window, restore);
       Walk(item, prim_kind::Polygon, selection ? nullptr : &window, selection, [&](TPrimitive& prim) {
         ExportContourControl(prim);
         return true;
@@ -320,3 +434,20 @@ private:
   static constexpr TUWindow kWholePlane{-1e9, -1e9, 1e9, 1e9};
   static constexpr LayerExportFlags kTargetFlags{1, kNormalOutput};
 };
+
+template <class W>
+bool CCommonExport<W>::FindPointRecord(int info, TSDGeosetData& record) {
+  std::int32_t id = 0;
+  if (CadastreSD && CadastreSD->Geosets().FindGeosetByGrId(info, id)) return CadastreSD->Geosets().GetGeoset(id, record);
+  if (RegulationSD && RegulationSD->Geosets().FindGeosetByGrId(info, id))
+    return RegulationSD->Geosets().GetGeoset(id, record);
+  return false;
+}
+
+template <class W>
+bool CCommonExport<W>::FindProperty(int info, TSDImotBaseData& number) {
+  std::int32_t id = 0;
+  if (!CadastreSD || !CadastreSD->Imoti().FindImotByGrId(info, id)) return false;
+  CadastreSD->Imoti().GetImotBase(id, number);
+  return true;
+}

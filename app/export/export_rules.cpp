@@ -1,9 +1,11 @@
 #include "app/export/export_rules.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
+#include "app/semantic/imot_number.h"
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive.h"
@@ -40,6 +42,40 @@ bool RegContourId(std::int32_t regnum, std::int32_t regkv, std::int32_t regpar, 
   }
   id = MakeContourId(regnum, regkv, regpar, 0);
   return true;
+}
+
+int WholeNumber(const std::string& text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+namespace {
+
+bool Fits(std::int64_t number, int digits) {
+  std::int64_t limit = 1;
+  for (int i = 0; i < digits; ++i) limit *= 10;
+  return number < limit;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> PropertyNumber(std::int32_t district, std::int32_t property, std::int32_t building,
+                                           int digits) {
+  const std::optional<std::int64_t> number = ImotNumber::PackImotNumber(district, property, building);
+  if (!number || !Fits(*number, digits)) return std::nullopt;
+  return number;
+}
+
+std::optional<std::int64_t> RegContourNumber(std::int32_t regnum, std::int32_t regkv, std::int32_t regpar,
+                                             std::int32_t regnn, int digits) {
+  constexpr std::int32_t kMaxBlock = 9999, kMaxPart = 99;
+  if (regnum < 0 || regkv < 0 || regkv > kMaxBlock || regpar < 0 || regpar > kMaxPart || regnn < 0 ||
+      regnn > kMaxPart)
+    return std::nullopt;
+  const std::int64_t number = regnum * std::int64_t{100000000} + regkv * 10000 + regpar * 100 + regnn;
+  if (!Fits(number, digits)) return std::nullopt;
+  return number;
 }
 
 TDateTime OutputBirthDate(const LayerExportFlags* flags, TDateTime date) {
@@ -79,6 +115,12 @@ void ShowAllDates(TLayer& layer) {
     texts->Table().setFilter("(TXconObjType = 0) AND (" + filter + ")");
     texts->Table().setFiltered(true);
   }
+}
+
+void ResetKindFilters(TLayer& layer) {
+  for (const int kind : {prim_kind::Chain, prim_kind::GeoPoint, prim_kind::Label, prim_kind::Node, prim_kind::Polygon,
+                         prim_kind::Symbol, prim_kind::Text})
+    if (TPrimitive* prim = layer.Get_Prim(kind)) prim->SetFilter();
 }
 
 }  // namespace export_rules

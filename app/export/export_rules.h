@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/export/export_flags.h"
@@ -35,6 +36,20 @@ std::string MakeContourId(std::int32_t a, std::int32_t b, std::int32_t c, std::i
 // holds the block and the plot alone.
 bool RegContourId(std::int32_t regnum, std::int32_t regkv, std::int32_t regpar, std::string& id);
 
+// The text as a whole integer, else 0 (the number of a geodetic point from its register row).
+int WholeNumber(const std::string& text);
+
+// The number of a property in the formats that number polygons (ZEM, CAD1, CAD2): district * 1 000 000
+// + property * 100 + building, in 64 bits; none when a part does not fit its place (negative,
+// property above 9 999, building above 99) or the number has more than `digits` digits, since it
+// would then stand for another property or not fit its column.
+std::optional<std::int64_t> PropertyNumber(std::int32_t district, std::int32_t property, std::int32_t building,
+                                           int digits);
+// The number of a regulation contour in CAD2: plan * 100 000 000 + block * 10 000 + plot * 100 +
+// sub-number, in 64 bits; none when a part does not fit its place or the number its column.
+std::optional<std::int64_t> RegContourNumber(std::int32_t regnum, std::int32_t regkv, std::int32_t regpar,
+                                             std::int32_t regnn, int digits);
+
 // Dates by the output mode of the layer (none: normal); the zero date is 0.
 TDateTime OutputBirthDate(const LayerExportFlags* flags, TDateTime date);
 TDateTime OutputDeathDate(const LayerExportFlags* flags, TDateTime date, TDateTime now);
@@ -53,5 +68,7 @@ std::string AllDatesFilter(int session);
 // Every kind table of the layer with that filter, the text table without labels; closing the
 // layer's kind tables gives them their own filters back.
 void ShowAllDates(TLayer& layer);
+// Every kind table of the layer filtered again by the layer's viewing date.
+void ResetKindFilters(TLayer& layer);
 
 }  // namespace export_rules

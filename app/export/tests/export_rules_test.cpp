@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/export/export_rules.h"
+#include "app/semantic/imot_number.h"
 #include "app/semantic/regulation_number.h"
 #include "utils/state_val.h"
 
@@ -67,6 +68,59 @@ TEST(ExportRulesTest, ARegulationIdentifierReadsBackToItsNumbers) {
     EXPECT_EQ(c.regkv, kv);
     EXPECT_EQ(c.regpar, par);
   }
+}
+
+TEST(ExportRulesTest, APropertyNumberFitsItsPlacesAndColumnOrIsNone) {
+  const struct {
+    std::int32_t district, property, building;
+    int digits;
+    std::int64_t number;  // -1: none
+  } cases[] = {
+      {12, 3, 0, 8, 12000300},       {12, 9999, 99, 8, 12999999},  {99, 9999, 99, 8, 99999999},
+      {100, 0, 1, 8, -1},            {100, 0, 1, 9, 100000001},    {999, 9999, 99, 9, 999999999},
+      {1000, 1, 0, 9, -1},           {12, 10000, 0, 9, -1},        {12, 3, 100, 9, -1},
+      {-1, 3, 0, 9, -1},             {12, -3, 0, 9, -1},           {2148, 1, 0, 10, 2148000100},
+      {2147483647, 1, 0, 18, 2147483647000100},  // beyond 32 bits, not wrapped
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(MakeContourId(c.district, c.property, c.building, 0) + " in " + std::to_string(c.digits));
+    const std::optional<std::int64_t> number = PropertyNumber(c.district, c.property, c.building, c.digits);
+    EXPECT_EQ(c.number, number.value_or(-1));
+    if (!number) continue;
+    std::int32_t district = -1, property = -1, building = -1;
+    ASSERT_TRUE(ImotNumber::SplitImotNumber(*number, district, property, building));
+    EXPECT_EQ(c.district, district);
+    EXPECT_EQ(c.property, property);
+    EXPECT_EQ(c.building, building);
+  }
+}
+
+TEST(ExportRulesTest, ARegulationContourNumberFitsItsPlacesAndColumnOrIsNone) {
+  const struct {
+    std::int32_t regnum, regkv, regpar, regnn;
+    std::int64_t number;  // -1: none
+  } cases[] = {
+      {0, 12, 3, 0, 120300},
+      {999, 9999, 99, 99, 99999999999},
+      {1000, 1, 0, 0, -1},  // eleven digits in the column
+      {5, 10000, 0, 0, -1},
+      {5, 1, 100, 0, -1},
+      {5, 1, 1, 100, -1},
+      {-5, 1, 1, 1, -1},
+      {22, 0, 0, 0, 2200000000},  // beyond 32 bits, not wrapped
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(MakeContourId(c.regnum, c.regkv, c.regpar, c.regnn));
+    EXPECT_EQ(c.number, RegContourNumber(c.regnum, c.regkv, c.regpar, c.regnn, 11).value_or(-1));
+  }
+}
+
+TEST(ExportRulesTest, ThePointNumberIsTheWholeTextAsAnInteger) {
+  EXPECT_EQ(234567, WholeNumber("234567"));
+  EXPECT_EQ(-4, WholeNumber("-4"));
+  EXPECT_EQ(0, WholeNumber("12a"));
+  EXPECT_EQ(0, WholeNumber(""));
+  EXPECT_EQ(0, WholeNumber("99999999999"));
 }
 
 TEST(ExportRulesTest, DatesFollowTheOutputModeOfTheLayer) {

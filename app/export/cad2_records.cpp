@@ -1,0 +1,83 @@
+// The record steps of the CAD2 instance of the export engine: polygons with a property record
+// carry its packed number, those with a regulation contour the contour's number, both in 64 bits;
+// other polygons are not written.
+#include <optional>
+#include <string>
+
+#include "app/export/plain_records.h"
+#include "app/semantic/regulation_records.h"
+#include "app/semantic/sd_reg_conturi.h"
+#include "formatbank/cad2_writer.h"
+
+using formatbank::TCAD2Writer;
+using Engine = CCommonExport<TCAD2Writer>;
+using Traits2 = ExportTraits<TCAD2Writer>;
+
+namespace {
+
+// The number of the polygon's regulation contour, none without one; a number that does not fit
+// is refused, naming the contour.
+std::optional<std::int64_t> RegNumberOf(CSDRegulacia* regulation, int info) {
+  std::int32_t id = 0;
+  TSDRegConturiData c;
+  if (!regulation || !regulation->Conturi().GetConturByGrId(info, id, c)) return std::nullopt;
+  const std::optional<std::int64_t> number =
+      export_rules::RegContourNumber(c.regnum, c.regkv, c.regpar, c.regnn, Traits2::kRegNumberDigits);
+  if (!number)
+    throw Exception("Регулационният контур " + export_rules::MakeContourId(c.regnum, c.regkv, c.regpar, c.regnn) +
+                    " не може да бъде изведен: номерът му не се побира в " +
+                    std::to_string(Traits2::kRegNumberDigits) + " цифри (квартал до 9999, парцел и подномер до 99)");
+  return number;
+}
+
+}  // namespace
+
+template <>
+bool Engine::ExportPoint(TPrimitive& prim, RunningMaxima&) {
+  return PlainPoint(prim);
+}
+template <>
+bool Engine::ExportLine(TPrimitive& prim, RunningMaxima&) {
+  return PlainLine(prim);
+}
+template <>
+bool Engine::ExportSign(TPrimitive& prim, RunningMaxima&) {
+  return PlainSign(prim);
+}
+
+template <>
+bool Engine::ExportContour(TPrimitive& prim, RunningMaxima&) {
+  auto& pg = static_cast<TPrimitivePG&>(prim);
+  const int info = pg.Get_Info();
+  ExportedList* list = &ExportedCadContours;
+  std::optional<std::int64_t> number = PropertyNumberOf(info, Traits2::kNumberDigits);
+  if (!number) {
+    number = RegNumberOf(RegulationSD, info);
+    list = &ExportedRegContours;
+  }
+  if (!number) return false;
+  const std::vector<int> chains = ChainInfos(pg);
+  const TUPoint at = pg.Get_Pos();
+  this->PutCONTUR(pg.Get_PGType(), *number, at.x - OriginX, at.y - OriginY, chains.data(), static_cast<int>(chains.size()));
+  Record(*list, pg);
+  return true;
+}
+
+template <>
+bool Engine::ExportText(TPrimitive& prim, RunningMaxima&) {
+  return PlainText(prim, std::int64_t{0});
+}
+
+template <>
+void Engine::ExportContourControl(TPrimitive& prim) {
+  auto& pg = static_cast<TPrimitivePG&>(prim);
+  // Related polygons are named from the register of the polygon's own record.
+  const auto property = [this](int info) { return PropertyNumberOf(info, Traits2::kNumberDigits); };
+  if (property(pg.Get_Info())) {
+    NumberedControl(pg, property);
+    return;
+  }
+  NumberedControl(pg, [this](int info) { return RegNumberOf(RegulationSD, info); });
+}
+
+template class CCommonExport<TCAD2Writer>;
