@@ -14,17 +14,10 @@
 
 #include "app/export/cad4_export.h"
 #include "app/export/export_run.h"
+#include "app/export/tests/export_map_fixture.h"
 #include "app/import/cad4_import.h"
-#include "app/import/common_import.h"
-#include "app/import/error_mngr_impl.h"
-#include "app/import/import_error_lists.h"
-#include "app/import/tests/scripted_progress.h"
 #include "app/semantic/sd_leso.h"
 #include "app/semantic/sd_podotdeli.h"
-#include "app/shell/tests/map_document_fixture.h"
-#include "formatbank/date_time.h"
-#include "utils/cp1251.h"
-#include "utils/mik.h"
 
 namespace {
 
@@ -190,6 +183,21 @@ TEST_F(Cad4ExportTest, AHistoryLayerClosesItsLivingObjectsWithTheExportDate) {
   EXPECT_EQ(5u, control.size()) << "the counts and no polygon: " << testing::PrintToString(control);
 }
 
+TEST_F(Cad4ExportTest, TheRegulationPlanIsItsOwnBlockUnderTheIdentifiersTheImportReadsBack) {
+  Import<TZEMReader>("plan.zem", kZemHeader + Block("REGPLAN", Square(31, 1600, 2000) + Contour(1, "120300", 1650, 2050, "31")));
+  for (std::int32_t i = 0; i < lists_.GraphErrors.Count(); ++i) ADD_FAILURE() << lists_.GraphErrors[i].text;
+  const std::vector<std::string> lines = Export();
+  // The plan's chain goes on from the cadastre's numbers; its contour is plot 3 of block 12.
+  EXPECT_EQ((std::vector<std::string>{"L 1  3  1 днес 0  400.000",
+                                      " 1  0.000  600.000  0  0  0;  2  0.000  700.000  0  0  0;  3  100.000  700.000  0  0  0; ",
+                                      " 4  100.000  600.000  0  0  0;  5  0.000  600.000  0  0  0; ",
+                                      "C  0 0.12.3  50.000  650.000 днес 0", "3 "}),
+            Section(lines, "LAYER REGPLAN", "END_LAYER"));
+  EXPECT_EQ((std::vector<std::string>{"NUMBER_POINTS 0", "NUMBER_LINES 1", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 1",
+                                      "NUMBER_TEXTS 0", "CONTUR_AREA 0.12.3  10000.000"}),
+            Section(lines, "CONTROL REGPLAN", "END_CONTROL"));
+}
+
 TEST_F(Cad4ExportTest, AFileImportedIntoANewMapExportsToTheSameBytes) {
   const std::vector<std::string> first = Export();
   const auto read = [](const std::string& path) {
@@ -202,8 +210,8 @@ TEST_F(Cad4ExportTest, AFileImportedIntoANewMapExportsToTheSameBytes) {
   doc_->UserAttributes[6] = " Фирма ООД ";
   ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
   CCAD4Import(out_, &progress_, &sink_, doc_, kCadastreLid, &filters_, true, true, true, false).Execute();
-  for (std::uint32_t i = 0; i < lists_.GraphErrors.Count(); ++i) ADD_FAILURE() << lists_.GraphErrors[i].text;
-  for (std::uint32_t i = 0; i < lists_.SemErrors.Count(); ++i) ADD_FAILURE() << lists_.SemErrors[i].text;
+  for (std::int32_t i = 0; i < lists_.GraphErrors.Count(); ++i) ADD_FAILURE() << lists_.GraphErrors[i].text;
+  for (std::int32_t i = 0; i < lists_.SemErrors.Count(); ++i) ADD_FAILURE() << lists_.SemErrors[i].text;
   out_ = (dir_ / "again.cad").string();
   EXPECT_EQ(first, Export());
   EXPECT_EQ(bytes, read(out_));

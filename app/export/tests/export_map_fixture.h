@@ -64,7 +64,7 @@ protected:
     doc_->UserAttributes[6] = " Фирма ООД ";
     ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
     Import<TZEMReader>("map.zem", kZemHeader + Block("CADASTER", kCadaster) + Block("LESO", kForest));
-    for (std::uint32_t i = 0; i < lists_.GraphErrors.Count(); ++i) ADD_FAILURE() << lists_.GraphErrors[i].text;
+    for (std::int32_t i = 0; i < lists_.GraphErrors.Count(); ++i) ADD_FAILURE() << lists_.GraphErrors[i].text;
     out_ = (dir_ / "out.cad").string();
     progress_ = ScriptedProgress();
   }
