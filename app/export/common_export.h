@@ -181,7 +181,7 @@ public:
   ExportClock Now;
 
 protected:
-  // The largest numbers of chains, symbols and texts written in the block so far.
+  // The largest numbers of chains, symbols and texts written so far.
   struct RunningMaxima {
     std::int32_t Lines = 0, Signs = 0, Texts = 0;
   };
@@ -363,7 +363,9 @@ private:
     CurLayerFlags = nullptr;
     this->StartLAYER(blockName);
     int counts[5] = {};
-    RunningMaxima maxima;
+    // The numbers go on from those of the blocks before: a layer with nothing to write, an empty
+    // one first in a block above all, must not take them back to 0.
+    RunningMaxima maxima{LineOffset, SignOffset, TextOffset};
     TLayers& layers = *Document->Map.Layers;
     const std::string message = kLayerMessage + blockName;
     for (int i = 0; i < layers.Count(); ++i) {

@@ -191,11 +191,18 @@ TEST_F(Cad4ExportTest, TheRegulationPlanIsItsOwnBlockUnderTheIdentifiersTheImpor
   EXPECT_EQ((std::vector<std::string>{"L 1  3  1 днес 0  400.000",
                                       " 1  0.000  600.000  0  0  0;  2  0.000  700.000  0  0  0;  3  100.000  700.000  0  0  0; ",
                                       " 4  100.000  600.000  0  0  0;  5  0.000  600.000  0  0  0; ",
-                                      "C  0 0.12.3  50.000  650.000 днес 0", "3 "}),
+                                      "C  1 0.12.3  50.000  650.000 днес 0", "3 "}),
             Section(lines, "LAYER REGPLAN", "END_LAYER"));
   EXPECT_EQ((std::vector<std::string>{"NUMBER_POINTS 0", "NUMBER_LINES 1", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 1",
                                       "NUMBER_TEXTS 0", "CONTUR_AREA 0.12.3  10000.000"}),
             Section(lines, "CONTROL REGPLAN", "END_CONTROL"));
+}
+
+TEST_F(Cad4ExportTest, AnEmptyLayerKeepsTheNumbersOfTheBlocksBefore) {
+  ASSERT_TRUE(doc_->GetLayer(4, true)) << "an empty regulation layer";
+  const std::vector<std::string> chains = Records(Section(Export(), "LAYER LESO", "END_LAYER"), 'L');
+  ASSERT_EQ(1u, chains.size());
+  EXPECT_EQ("L 1  3  1 днес 0  400.000", chains[0]) << "after the two chains of the cadastre";
 }
 
 TEST_F(Cad4ExportTest, AFileImportedIntoANewMapExportsToTheSameBytes) {
@@ -205,6 +212,11 @@ TEST_F(Cad4ExportTest, AFileImportedIntoANewMapExportsToTheSameBytes) {
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
   const std::string bytes = read(out_);
+  // The forest polygon gets a placeholder sub-compartment, numbered by a counter of the program run:
+  // the one the first map's placeholder has.
+  TSDPodotdelData forest;
+  static_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]).Podotdeli().GetPodotdel(1, forest);
+  CCAD4Import::ForestCounterIdent = forest.OTDEL;
   doc_ = &NewMap("  Карта  ", kMapEkatte);
   doc_->Zona = 7;
   doc_->UserAttributes[6] = " Фирма ООД ";

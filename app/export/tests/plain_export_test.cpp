@@ -32,7 +32,7 @@ protected:
   template <class W>
   std::unique_ptr<CCommonExport<W>> Make() {
     return std::make_unique<CCommonExport<W>>(out_, &progress_, &sink_, &flags_, doc_, kCadastreLid, true, false,
-                                              [] { return kNow; });
+                                              clock_);
   }
   // The lines of the blocks of the names over the whole map, or over a window that limits.
   template <class W>
@@ -53,6 +53,7 @@ protected:
     EXPECT_TRUE(Cadastre().Imoti().FindImotByNumber(number, id));
     return id;
   }
+  ExportClock clock_ = [] { return kNow; };
   CSDCadaster& Cadastre() { return static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]); }
   // A parcel nested in 12.3, 12.5.
   void ImportNestedParcel() {
@@ -154,7 +155,8 @@ TEST_F(PlainExportTest, NestedListsNameOnlyThePolygonsTheFileNumbers) {
   Cadastre().Imoti().DeleteImot(PropertyId(5));
   lines = control();
   for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("CONTUR_NESTED")) << line;
-  EXPECT_EQ((std::vector<std::string>{"CONTUR_AREA 12000300  10000.000", "CONTUR_AREA 12000400  10000.000"}),
+  // The outer parcel's area is that of its ring less the nested one.
+  EXPECT_EQ((std::vector<std::string>{"CONTUR_AREA 12000300  9600.000", "CONTUR_AREA 12000400  10000.000"}),
             std::vector<std::string>(lines.begin() + 5, lines.end()));
 }
 
@@ -204,6 +206,7 @@ TEST_F(PlainExportTest, WithoutTheHistoryFilterTheStateOfTheDayIsWrittenAndTheVi
   const auto polygons = [&] { return Records(Section(Blocks<TZemWriter>({"CADASTER"}), "LAYER CADASTER", "END_LAYER"), 'C').size(); };
   EXPECT_EQ(0u, polygons()) << "the history filter keeps to the layer's date";
   flags_.HistoryFilter = false;
+  clock_ = day_number::Now;  // the objects were born on the day the import ran
   EXPECT_EQ(2u, polygons()) << "the export's day shows them";
   EXPECT_EQ(viewing, layer.Get_ActiveDate());
   // A refused number ends the run; the date comes back all the same.
@@ -216,47 +219,47 @@ TEST_F(PlainExportTest, WithoutTheHistoryFilterTheStateOfTheDayIsWrittenAndTheVi
   EXPECT_EQ(viewing, layer.Get_ActiveDate());
 }
 
-// The extent and origin each instance computes from the layers' windows: exact in CAD4, on whole
-// numbers in the others, but the first window always as it is.
+// The extent and origin each instance computes from the layers' windows. The layers keep their
+// windows on whole numbers, so the exact union of CAD4 and the whole-number one of the others
+// agree (the rules apart are tabled with the rules).
 struct ExtentCase {
   const char* name;
   bool forest;  // a forest square too, beyond the cadastre's lower left corner
-  TUWindow cad4, others;
+  TUWindow extent;
   std::int32_t originX, originY;
 };
 
 class PlainExtentTest : public PlainExportTest, public testing::WithParamInterface<ExtentCase> {};
 
 template <class W>
-void ExpectExtent(CCommonExport<W>& exporter, const TUWindow& extent, const ExtentCase& c, const char* instance) {
+void ExpectExtent(CCommonExport<W>& exporter, const ExtentCase& c, const char* instance) {
   SCOPED_TRACE(instance);
-  EXPECT_DOUBLE_EQ(extent.XMin, exporter.MapExtent.XMin);
-  EXPECT_DOUBLE_EQ(extent.YMin, exporter.MapExtent.YMin);
-  EXPECT_DOUBLE_EQ(extent.XMax, exporter.MapExtent.XMax);
-  EXPECT_DOUBLE_EQ(extent.YMax, exporter.MapExtent.YMax);
+  EXPECT_DOUBLE_EQ(c.extent.XMin, exporter.MapExtent.XMin);
+  EXPECT_DOUBLE_EQ(c.extent.YMin, exporter.MapExtent.YMin);
+  EXPECT_DOUBLE_EQ(c.extent.XMax, exporter.MapExtent.XMax);
+  EXPECT_DOUBLE_EQ(c.extent.YMax, exporter.MapExtent.YMax);
   EXPECT_EQ(c.originX, exporter.OriginX);
   EXPECT_EQ(c.originY, exporter.OriginY);
 }
 
-TEST_P(PlainExtentTest, EachInstanceUnitesTheLayersWindowsByItsRule) {
+TEST_P(PlainExtentTest, EachInstanceUnitesTheLayersWindows) {
   const ExtentCase& c = GetParam();
   doc_ = &NewMap("Обхват", kMapEkatte);
   ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
   std::string text = Block("CADASTER", Square(11, 1000.6, 2000.4) + Contour(1, "12000300", 1050, 2050, "11"));
   if (c.forest) text += Block("LESO", Square(21, -50.25, 10.75) + Contour(1, "11", 0, 50, "21"));
   Import<TZEMReader>("extent.zem", kZemHeader + text);
-  ExpectExtent(*Make<TCAD4Writer>(), c.cad4, c, "CAD4");
-  ExpectExtent(*Make<TCAD3Writer>(), c.others, c, "CAD3");
-  ExpectExtent(*Make<TCAD2Writer>(), c.others, c, "CAD2");
-  ExpectExtent(*Make<TCAD1Writer>(), c.others, c, "CAD1");
-  ExpectExtent(*Make<TZemWriter>(), c.others, c, "ZEM");
+  ExpectExtent(*Make<TCAD4Writer>(), c, "CAD4");
+  ExpectExtent(*Make<TCAD3Writer>(), c, "CAD3");
+  ExpectExtent(*Make<TCAD2Writer>(), c, "CAD2");
+  ExpectExtent(*Make<TCAD1Writer>(), c, "CAD1");
+  ExpectExtent(*Make<TZemWriter>(), c, "ZEM");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Maps, PlainExtentTest,
-    testing::Values(ExtentCase{"OneLayer", false, {1000.6, 2000.4, 1100.6, 2100.4}, {1000.6, 2000.4, 1100.6, 2100.4},
-                               1000, 2000},
-                    ExtentCase{"TwoLayers", true, {-50.25, 10.75, 1100.6, 2100.4}, {-50, 10, 1100, 2100}, -50, 10}),
-    [](const testing::TestParamInfo<ExtentCase>& info) { return std::string(info.param.name); });
+// The windows reach out to whole numbers; the origin is the corner truncated toward zero.
+INSTANTIATE_TEST_SUITE_P(Maps, PlainExtentTest,
+                         testing::Values(ExtentCase{"OneLayer", false, {1000, 2000, 1101, 2101}, 1000, 2000},
+                                         ExtentCase{"TwoLayers", true, {-51, 10, 1101, 2101}, -51, 10}),
+                         [](const testing::TestParamInfo<ExtentCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
