@@ -25,8 +25,8 @@ std::optional<std::int64_t> RegNumberOf(CSDRegulacia* regulation, int info) {
       export_rules::RegContourNumber(c.regnum, c.regkv, c.regpar, c.regnn, Traits2::kRegNumberDigits);
   if (!number)
     throw Exception("Регулационният контур " + export_rules::MakeContourId(c.regnum, c.regkv, c.regpar, c.regnn) +
-                    " не може да бъде изведен: номерът му не се побира в " +
-                    std::to_string(Traits2::kRegNumberDigits) + " цифри (квартал до 9999, парцел и подномер до 99)");
+                    " не може да бъде изведен: номерът му не се побира в " + std::to_string(Traits2::kRegNumberDigits) +
+                    " цифри (квартал до 9999, парцел и подномер до 99)");
   return number;
 }
 
@@ -58,7 +58,8 @@ bool Engine::ExportContour(TPrimitive& prim, RunningMaxima&) {
   if (!number) return false;
   const std::vector<int> chains = ChainInfos(pg);
   const TUPoint at = pg.Get_Pos();
-  this->PutCONTUR(pg.Get_PGType(), *number, at.x - OriginX, at.y - OriginY, chains.data(), static_cast<int>(chains.size()));
+  this->PutCONTUR(pg.Get_PGType(), *number, at.x - OriginX, at.y - OriginY, chains.data(),
+                  static_cast<int>(chains.size()));
   Record(*list, pg);
   return true;
 }

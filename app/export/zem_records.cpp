@@ -32,7 +32,8 @@ bool CCommonExport<W>::PackedContour(TPrimitive& prim) {
   if (!number) return false;
   const std::vector<int> chains = ChainInfos(pg);
   const TUPoint at = pg.Get_Pos();
-  this->PutCONTUR(pg.Get_PGType(), static_cast<int>(*number), at.x - OriginX, at.y - OriginY, chains.data(), static_cast<int>(chains.size()));
+  this->PutCONTUR(pg.Get_PGType(), static_cast<int>(*number), at.x - OriginX, at.y - OriginY, chains.data(),
+                  static_cast<int>(chains.size()));
   Record(*list, pg);
   return true;
 }

@@ -67,14 +67,16 @@ protected:
 };
 
 // The chains, symbols and texts of the fixture, as the shared records write them.
-const std::vector<std::string> kChains = {
-    "L 1 1 1  400.000", "1 0.000 0.000; 2 0.000 100.000; 3 100.000 100.000; ", "4 100.000 0.000; 5 0.000 0.000; ",
-    "L 1 2 1  400.000", "1 0.000 200.000; 2 0.000 300.000; 3 100.000 300.000; ",
-    "4 100.000 200.000; 5 0.000 200.000; "};
+const std::vector<std::string> kChains = {"L 1 1 1  400.000",
+                                          "1 0.000 0.000; 2 0.000 100.000; 3 100.000 100.000; ",
+                                          "4 100.000 0.000; 5 0.000 0.000; ",
+                                          "L 1 2 1  400.000",
+                                          "1 0.000 200.000; 2 0.000 300.000; 3 100.000 300.000; ",
+                                          "4 100.000 200.000; 5 0.000 200.000; "};
 const std::string kPoint = "P 1 234567 50.000 50.000 10.500 1 2";
 const std::string kSymbol = "S 4 1 20.000 20.000 50.000 1";  // 50 grads in, 50 grads out
-const std::vector<std::string> kCounts = {"NUMBER_POINTS 1", "NUMBER_LINES 2", "NUMBER_SYMBOLS 1",
-                                          "NUMBER_CONTURS 2", "NUMBER_TEXTS 1"};
+const std::vector<std::string> kCounts = {"NUMBER_POINTS 1", "NUMBER_LINES 2", "NUMBER_SYMBOLS 1", "NUMBER_CONTURS 2",
+                                          "NUMBER_TEXTS 1"};
 
 std::vector<std::string> Joined(std::vector<std::vector<std::string>> parts) {
   std::vector<std::string> lines;
@@ -92,9 +94,9 @@ TEST_F(PlainExportTest, TheZemBlocksNumberParcelsByTheirPropertyAndTheForestByIn
       {"CONTUR_AREA 12000300  10000.000", "CONTUR_AREA 12000400  10000.000", "END_CONTROL", "",
        // The forest chain keeps its own Info; its polygon has no property and is numbered by Info.
        "LAYER LESO", "L 1 1 1  400.000", "1 0.000 2000.000; 2 0.000 2100.000; 3 100.000 2100.000; ",
-       "4 100.000 2000.000; 5 0.000 2000.000; ", "C  1   1   50.000   2050.000 ", "1 ", "END_LAYER", "",
-       "CONTROL LESO", "NUMBER_POINTS 0", "NUMBER_LINES 1", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 1",
-       "NUMBER_TEXTS 0", "CONTUR_AREA 1  10000.000", "END_CONTROL", ""},
+       "4 100.000 2000.000; 5 0.000 2000.000; ", "C  1   1   50.000   2050.000 ", "1 ", "END_LAYER", "", "CONTROL LESO",
+       "NUMBER_POINTS 0", "NUMBER_LINES 1", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 1", "NUMBER_TEXTS 0",
+       "CONTUR_AREA 1  10000.000", "END_CONTROL", ""},
   });
   EXPECT_EQ(expected, Blocks<TZemWriter>({"CADASTER", "LESO"}));
 }
@@ -127,6 +129,21 @@ TEST_F(PlainExportTest, TheCad2BlockNumbersParcelsInSixtyFourBitsAndTheForestNot
        "NUMBER_CONTURS 0", "NUMBER_TEXTS 0", "END_CONTROL", ""},
   });
   EXPECT_EQ(expected, Blocks<TCAD2Writer>({"CADASTER", "LESO"}));
+}
+
+TEST_F(PlainExportTest, TheRegulationPlanIsABlockOfCad2UnderItsContoursNumbers) {
+  Import<TZEMReader>("plan.zem",
+                     kZemHeader + Block("REGPLAN", Square(31, 1600, 2000) + Contour(1, "120300", 1650, 2050, "31")));
+  // Plot 3 of block 12: the chain keeps its Info.
+  const std::vector<std::string> lines = Blocks<TCAD2Writer>({"REGPLAN"});
+  EXPECT_EQ((std::vector<std::string>{"L 1 1 1  400.000", "1 0.000 600.000; 2 0.000 700.000; 3 100.000 700.000; ",
+                                      "4 100.000 600.000; 5 0.000 600.000; ", "C  1   120300   50.000   650.000 ",
+                                      "1 "}),
+            Section(lines, "LAYER REGPLAN", "END_LAYER"));
+  const auto control = Section(lines, "CONTROL REGPLAN", "END_CONTROL");
+  EXPECT_EQ("CONTUR_AREA 120300  10000.000", control.back()) << testing::PrintToString(control);
+  // ZEM has no such block.
+  EXPECT_TRUE(Section(Blocks<TZemWriter>({"REGPLAN"}), "LAYER REGPLAN", "END_LAYER").empty());
 }
 
 TEST_F(PlainExportTest, AWindowLimitsTheBlockAndFillsTheLists) {
@@ -166,12 +183,9 @@ TEST_F(PlainExportTest, APropertyNumberBeyondItsPlaceIsRefusedNamingTheProperty)
     std::optional<std::string> zem, cad2;  // the C record's number, none: refused
   };
   const Case cases[] = {
-      {12, 9999, "12999900", "12999900"},
-      {12, 10000, std::nullopt, std::nullopt},
-      {99, 3, "99000300", "99000300"},
+      {12, 9999, "12999900", "12999900"},  {12, 10000, std::nullopt, std::nullopt}, {99, 3, "99000300", "99000300"},
       {100, 3, std::nullopt, "100000300"},  // ZEM's IDENT has eight digits, CAD2's nine
-      {999, 3, std::nullopt, "999000300"},
-      {1000, 3, std::nullopt, std::nullopt},
+      {999, 3, std::nullopt, "999000300"}, {1000, 3, std::nullopt, std::nullopt},
   };
   const std::int32_t id = PropertyId(3);
   for (const Case& c : cases) {
@@ -203,7 +217,9 @@ TEST_F(PlainExportTest, WithoutTheHistoryFilterTheStateOfTheDayIsWrittenAndTheVi
   const TDateTime viewing = 40000;  // before the objects were born
   layer.Set_ActiveDate(viewing);
   export_rules::ResetKindFilters(layer);
-  const auto polygons = [&] { return Records(Section(Blocks<TZemWriter>({"CADASTER"}), "LAYER CADASTER", "END_LAYER"), 'C').size(); };
+  const auto polygons = [&] {
+    return Records(Section(Blocks<TZemWriter>({"CADASTER"}), "LAYER CADASTER", "END_LAYER"), 'C').size();
+  };
   EXPECT_EQ(0u, polygons()) << "the history filter keeps to the layer's date";
   flags_.HistoryFilter = false;
   clock_ = day_number::Now;  // the objects were born on the day the import ran
