@@ -206,7 +206,10 @@ TEST_F(Cad4ExportTest, AnEmptyLayerKeepsTheNumbersOfTheBlocksBefore) {
 }
 
 TEST_F(Cad4ExportTest, AFileImportedIntoANewMapExportsToTheSameBytes) {
+  Import<TZEMReader>("plan.zem",
+                     kZemHeader + Block("REGPLAN", Square(31, 1600, 2000) + Contour(1, "120300", 1650, 2050, "31")));
   const std::vector<std::string> first = Export();
+  ASSERT_EQ(5u, Section(first, "LAYER REGPLAN", "END_LAYER").size()) << "a regulation contour goes round too";
   const auto read = [](const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
