@@ -1,6 +1,4 @@
-// The CAD4 export of a real map: made by the map document in a scratch folder and filled by the
-// import engine (a cadastre layer with formed parcels and their registers, the project layer, a
-// regulation plan, a forestry plan), written with a fixed clock and read back line by line; a
+// The CAD4 export of a real map (cad4_export_fixture.h): the header, the blocks, the lists; a
 // failure and a stop leave no file.
 #include <gtest/gtest.h>
 
@@ -12,112 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/export/cad4_export.h"
 #include "app/export/export_run.h"
-#include "app/import/common_import.h"
-#include "app/import/error_mngr_impl.h"
-#include "app/import/import_error_lists.h"
-#include "app/import/tests/scripted_progress.h"
+#include "app/export/tests/cad4_export_fixture.h"
 #include "app/semantic/sd_leso.h"
 #include "app/semantic/sd_podotdeli.h"
-#include "app/shell/tests/map_document_fixture.h"
-#include "formatbank/date_time.h"
-#include "utils/cp1251.h"
-#include "utils/mik.h"
 
 namespace {
 
-using namespace shell_test;
-using formatbank::TZEMReader;
-
-constexpr int kMapEkatte = 68134;
-// 15.06.2026 12:00 and 01.01.2030, as the layer database counts days.
-constexpr TDateTime kNow = 46188.5;
-
-std::string Square(int number, double x, double y, int lineClass = 1) {
-  const auto v = [](int n, double px, double py) {
-    return std::to_string(n) + " " + std::to_string(py) + " " + std::to_string(px) + " 0; ";
-  };
-  return "L 1 " + std::to_string(number) + " " + std::to_string(lineClass) + " 0\n" + v(1, x, y) + v(2, x + 100, y) +
-         v(3, x + 100, y + 100) + v(4, x, y + 100) + v(5, x, y) + "\n";
-}
-std::string Contour(int type, const std::string& number, double x, double y, const std::string& lines) {
-  return "C " + std::to_string(type) + " " + number + " " + std::to_string(y) + " " + std::to_string(x) + "\n" +
-         lines + "\n";
-}
-std::string Block(const std::string& name, const std::string& body) {
-  return "LAYER " + name + "\n" + body + "END_LAYER\nCONTROL " + name + "\nEND_CONTROL\n";
-}
-const std::string kZemHeader =
-    "HEADER\nVERSION 2.00\nEKNM 68134\nNAME Карта\nPROGRAM Test\nDATE 01.02.2003\nSCALE 1:1000\nFIRM Фирма\n"
-    "REFERENCE 0 0\nWINDOW 0 0 10000 10000\nCOORDTYPE 1, БГС\nEND_HEADER\n";
-// Two parcels, a geodetic point, a symbol, a text and a
-// project line (class 203) that the import puts into the project layer; a forest plan.
-const std::string kCadaster =
-    Square(11, 1000, 2000) + Square(12, 1200, 2000) + Square(13, 1400, 2000, 203) + "P 1 1234567 2050 1050 10.5 1 2\n" +
-    "S 4 1 2020 1020 50 0\nT 5 1 2080 1080\n\"" + WinToMik("Надпис") + "\"\n" +
-    Contour(1, "12000300", 1050, 2050, "11") + Contour(1, "12000400", 1250, 2050, "12");
-const std::string kForest = Square(21, 3000, 2000) + Contour(1, "11", 3050, 2050, "21");
-
-class Cad4ExportTest : public MapDocumentTest {
-protected:
-  void SetUp() override {
-    MapDocumentTest::SetUp();
-    doc_ = &NewMap("  Карта  ", kMapEkatte);
-    doc_->Zona = 7;
-    doc_->UserAttributes[6] = " Фирма ООД ";
-    ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
-    Import<TZEMReader>("map.zem", kZemHeader + Block("CADASTER", kCadaster) + Block("LESO", kForest));
-    for (std::uint32_t i = 0; i < lists_.GraphErrors.Count(); ++i) ADD_FAILURE() << lists_.GraphErrors[i].text;
-    out_ = (dir_ / "out.cad").string();
-    progress_ = ScriptedProgress();
-  }
-
-  template <class TReader>
-  void Import(const std::string& name, const std::string& text) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << cp1251::encode(text);
-    CSemCommonImport<TReader> import(path, &progress_, &sink_, doc_, kCadastreLid, &filters_, true, false, false,
-                                     false);
-    import.Execute();
-  }
-
-  std::unique_ptr<CCAD4Export> Make(const CSelectedPrims* selection = nullptr, bool rotateArrows = true) {
-    return std::make_unique<CCAD4Export>(out_, &progress_, &sink_, &flags_, doc_, kCadastreLid, rotateArrows, false,
-                                         selection, [] { return kNow; });
-  }
-  // The file of a run, in UTF-8, one entry per line.
-  std::vector<std::string> Export(const TUWindow* window = nullptr, const CSelectedPrims* selection = nullptr) {
-    Make(selection)->Execute(window);
-    return Lines();
-  }
-  // The objects are born on the day the import ran: that date reads "днес".
-  std::vector<std::string> Lines() const {
-    std::ifstream in(out_, std::ios::binary);
-    std::string text = cp1251::decode(std::string(std::istreambuf_iterator<char>(in), {}));
-    const std::string today = formatbank::FormatDate({day_number::Today()});
-    for (std::size_t at; (at = text.find(today)) != std::string::npos;) text.replace(at, today.size(), "днес");
-    std::vector<std::string> lines;
-    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-      lines.push_back(text.substr(at, end - at));
-    return lines;
-  }
-  // The lines of the LAYER or CONTROL block of the name.
-  static std::vector<std::string> Section(const std::vector<std::string>& lines, const std::string& start,
-                                          const std::string& end) {
-    const auto from = std::find(lines.begin(), lines.end(), start);
-    if (from == lines.end()) return {};
-    return {from + 1, std::find(from, lines.end(), end)};
-  }
-
-  CMapDocument* doc_ = nullptr;
-  ScriptedProgress progress_;
-  TImportFilters filters_;
-  TImportErrorLists lists_{"in.zem"};
-  CErrorMngrImpl sink_{lists_};
-  CADExportFlags flags_;
-  std::string out_;
-};
+using namespace cad4_export_test;
 
 TEST_F(Cad4ExportTest, TheWholeMapIsWrittenWithItsHeaderBlocksAndTables) {
   // The forest placeholder is numbered on from import to import in one program run.
@@ -130,33 +30,36 @@ TEST_F(Cad4ExportTest, TheWholeMapIsWrittenWithItsHeaderBlocksAndTables) {
       // The origin is the lower left corner of the layers' windows, the window their size plus 3.
       "REFERENCE 2000.000 1000.000", "WINDOW 0.000 0.000 104.000 2104.000",
       "COORDTYPE  1970,\"" + WinToMik("Балтийска") + "\",K7", "CONTENTS ALLK", "COMMENT ", "END_HEADER", "",
-      "LAYER CADASTER",
-      "P  1  234567  50.000  50.000  10.500  1  0.000  0.000  2  0.000  0  0  0  0 \"\" днес 0",
+      "LAYER CADASTER", "P  1  234567  50.000  50.000  10.500  1  0.000  0.000  2  0.000  0  0  0  0 \"\" днес 0",
       "L 1  1  1 днес 0  400.000",
       " 1  0.000  0.000  0  0  0;  2  0.000  100.000  0  0  0;  3  100.000  100.000  0  0  0; ",
-      " 4  100.000  0.000  0  0  0;  5  0.000  0.000  0  0  0; ",
-      "L 1  2  1 днес 0  400.000",
+      " 4  100.000  0.000  0  0  0;  5  0.000  0.000  0  0  0; ", "L 1  2  1 днес 0  400.000",
       " 1  0.000  200.000  0  0  0;  2  0.000  300.000  0  0  0;  3  100.000  300.000  0  0  0; ",
       " 4  100.000  200.000  0  0  0;  5  0.000  200.000  0  0  0; ",
       "S  4  1  20.000  20.000  50.000  1.000 днес 0",  // 50 grads in, 50 grads out
-      "C  1 12.3  50.000  50.000 днес 0", "1 ",
-      "C  1 12.4  50.000  250.000 днес 0", "2 ",
-      "T  5  1  80.000  80.000  0.000 днес 0  100.000 LT", "\"" + WinToMik("Надпис") + "\"",
-      "END_LAYER", "",
-      "CONTROL CADASTER", "NUMBER_POINTS 1", "NUMBER_LINES 2", "NUMBER_SYMBOLS 1", "NUMBER_CONTURS 2",
-      "NUMBER_TEXTS 1", "CONTUR_AREA 12.3  10000.000", "CONTUR_AREA 12.4  10000.000", "END_CONTROL", "",
-      "LAYER REGPLAN", "END_LAYER", "",
-      "CONTROL REGPLAN", "NUMBER_POINTS 0", "NUMBER_LINES 0", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 0",
-      "NUMBER_TEXTS 0", "END_CONTROL", "",
+      "C  1 12.3  50.000  50.000 днес 0", "1 ", "C  1 12.4  50.000  250.000 днес 0", "2 ",
+      "T  5  1  80.000  80.000  0.000 днес 0  100.000 LT", "\"" + WinToMik("Надпис") + "\"", "END_LAYER", "",
+      "CONTROL CADASTER", "NUMBER_POINTS 1", "NUMBER_LINES 2", "NUMBER_SYMBOLS 1", "NUMBER_CONTURS 2", "NUMBER_TEXTS 1",
+      "CONTUR_AREA 12.3  10000.000", "CONTUR_AREA 12.4  10000.000", "END_CONTROL", "", "LAYER REGPLAN", "END_LAYER", "",
+      "CONTROL REGPLAN", "NUMBER_POINTS 0", "NUMBER_LINES 0", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 0", "NUMBER_TEXTS 0",
+      "END_CONTROL", "",
       // The forest chain goes on from the cadastre's numbers; its polygon has no register of its own.
       "LAYER LESO", "L 1  3  1 днес 0  400.000",
       " 1  0.000  2000.000  0  0  0;  2  0.000  2100.000  0  0  0;  3  100.000  2100.000  0  0  0; ",
-      " 4  100.000  2000.000  0  0  0;  5  0.000  2000.000  0  0  0; ",
-      "C  1 1  50.000  2050.000 днес 0", "3 ", "END_LAYER", "",
-      "CONTROL LESO", "NUMBER_POINTS 0", "NUMBER_LINES 1", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 1",
-      "NUMBER_TEXTS 0", "CONTUR_AREA 1  10000.000", "END_CONTROL", "",
-      "LAYER SHEMI", "END_LAYER", "",
-      "TABLE PODOTDELI",
+      " 4  100.000  2000.000  0  0  0;  5  0.000  2000.000  0  0  0; ", "C  1 1  50.000  2050.000 днес 0", "3 ",
+      "END_LAYER", "", "CONTROL LESO", "NUMBER_POINTS 0", "NUMBER_LINES 1", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 1",
+      "NUMBER_TEXTS 0", "CONTUR_AREA 1  10000.000", "END_CONTROL", "", "LAYER SHEMI", "END_LAYER", "",
+      "TABLE POZEMLIMOTI", "F IDENT         C   20  0   1   ", "F VIDT          S   1   0   2   ",
+      "F VIDTOLD       S   1   0   2   ", "F VIDS          S   2   0   2   ", "F NTP           S   4   0   2   ",
+      "F NTPOLD        S   4   0   2   ", "F MESTNOST      S   4   0   3   MESTNOSTI",
+      "F PARTIDA       C   20  0       ", "F ADDRCODE      L   10  0   3   ADDRESS", "F NOMER1        C   10  0       ",
+      "F KVARTAL       C   10  0       ", "F PARCEL        C   10  0       ", "F GODCAD        N   4   0       ",
+      "F GODREG        N   4   0       ", "F CODZAP        S   4   0   3   ZAPOVEDI",
+      "F ZACON         S   2   0   2   ", "F KAT           S   2   0       ", "F NVAST         S   1   0   2   ",
+      "F VAVOD         B   1   0       ", "F BEG_DATE      D   10  0       ", "F END_DATE      D   10  0       ", "",
+      // The imported parcels have no street, locality nor order; born with the export.
+      "D \"12.3\", , ,0, , , ,\"\", ,\"\",\"\",\"\", , , , ,0, ,,15.06.2026, ",
+      "D \"12.4\", , ,0, , , ,\"\", ,\"\",\"\",\"\", , , , ,0, ,,15.06.2026, ", "END_TABLE", "", "TABLE PODOTDELI",
       "F IDENT         C   20  0   1   ", "F DL            C   2   0   2   ", "F OTDEL         S   4   0       ",
       "F PODOTDEL      C   4   0       ", "F VT            S   1   0   2   ", "F VIDGORA       S   1   0   2   ",
       "F VIDPOD        S   2   0   2   ", "F PROIZHOD      S   1   0   2   ", "F PREDNA        S   3   0   2   ",
@@ -168,9 +71,26 @@ TEST_F(Cad4ExportTest, TheWholeMapIsWrittenWithItsHeaderBlocksAndTables) {
   EXPECT_EQ(expected, Export());
   EXPECT_EQ(CCAD4Export::kCaption, progress_.caption);
   // A block is announced by the run, then by each of its layers.
-  EXPECT_EQ((std::vector<std::string>{"Извеждане на слой CADASTER", "Извеждане на слой CADASTER",
-                                      "Извеждане на слой REGPLAN", "Извеждане на слой LESO",
-                                      "Извеждане на слой Схеми", "КРАЙ", "Извеждане на Подотдели"}),
+  EXPECT_EQ((std::vector<std::string>{"Извеждане на слой CADASTER",
+                                      "Извеждане на слой CADASTER",
+                                      "Извеждане на слой REGPLAN",
+                                      "Извеждане на слой LESO",
+                                      "Извеждане на слой Схеми",
+                                      "Извеждане на таблица POZEMLIMOTI",
+                                      "Извеждане на таблица SGRADI",
+                                      "Извеждане на таблица APARTS",
+                                      "Извеждане на таблица PRAVA",
+                                      "Извеждане на таблица PERSONS",
+                                      "Извеждане на таблица OGRPIMO",
+                                      "Извеждане на таблица SERVITUTI",
+                                      "Извеждане на таблица DOCS",
+                                      "Извеждане на таблица ZAPOVEDI",
+                                      "Извеждане на таблица ULICI",
+                                      "Извеждане на таблица MESTNOSTI",
+                                      "Извеждане на таблица IZDATELI",
+                                      "Извеждане на таблица ADDRESS",
+                                      "КРАЙ",
+                                      "Извеждане на Подотдели"}),
             progress_.messages);
 }
 
@@ -311,9 +231,7 @@ TEST_F(Cad4ExportTest, AFailedOrStoppedRunLeavesNoFileAndTheOldOneUntouched) {
   Export();
   const int questions = progress_.questions;
   ASSERT_GT(questions, 10) << "the stop is asked at each layer, kind and floor";
-  const auto old = [&] {
-    std::ofstream(out_, std::ios::binary) << "OLD\r\n";
-  };
+  const auto old = [&] { std::ofstream(out_, std::ios::binary) << "OLD\r\n"; };
   for (int stop = 1; stop <= questions; ++stop) {
     SCOPED_TRACE(stop);
     old();
@@ -324,10 +242,10 @@ TEST_F(Cad4ExportTest, AFailedOrStoppedRunLeavesNoFileAndTheOldOneUntouched) {
   }
   old();
   progress_ = ScriptedProgress();
-  EXPECT_THROW(FailingExport(out_, &progress_, &sink_, &flags_, doc_, kCadastreLid, false, false, nullptr,
-                             [] { return kNow; })
-                   .Execute(nullptr),
-               Exception);
+  EXPECT_THROW(
+      FailingExport(out_, &progress_, &sink_, &flags_, doc_, kCadastreLid, false, false, nullptr, [] { return kNow; })
+          .Execute(nullptr),
+      Exception);
   EXPECT_EQ(std::vector<std::string>{"OLD"}, Lines());
   EXPECT_FALSE(std::filesystem::exists(out_ + ".tmp"));
   // Nothing else was made beside the target.

@@ -1,0 +1,121 @@
+// The fixture of the CAD4 export tests: a real map made by the map document in a scratch folder
+// and filled by the import engine (a cadastre layer with formed parcels and their registers, the
+// project layer, a regulation plan, a forestry plan), written with a fixed clock and read back
+// line by line.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/export/cad4_export.h"
+#include "app/import/common_import.h"
+#include "app/import/error_mngr_impl.h"
+#include "app/import/import_error_lists.h"
+#include "app/import/tests/scripted_progress.h"
+#include "app/shell/tests/map_document_fixture.h"
+#include "formatbank/date_time.h"
+#include "utils/cp1251.h"
+#include "utils/mik.h"
+
+namespace cad4_export_test {
+
+using namespace shell_test;
+using formatbank::TZEMReader;
+
+inline constexpr int kMapEkatte = 68134;
+// 15.06.2026 12:00 and 01.01.2030, as the layer database counts days.
+inline constexpr TDateTime kNow = 46188.5;
+
+inline std::string Square(int number, double x, double y, int lineClass = 1) {
+  const auto v = [](int n, double px, double py) {
+    return std::to_string(n) + " " + std::to_string(py) + " " + std::to_string(px) + " 0; ";
+  };
+  return "L 1 " + std::to_string(number) + " " + std::to_string(lineClass) + " 0\n" + v(1, x, y) + v(2, x + 100, y) +
+         v(3, x + 100, y + 100) + v(4, x, y + 100) + v(5, x, y) + "\n";
+}
+inline std::string Contour(int type, const std::string& number, double x, double y, const std::string& lines) {
+  return "C " + std::to_string(type) + " " + number + " " + std::to_string(y) + " " + std::to_string(x) + "\n" + lines +
+         "\n";
+}
+inline std::string Block(const std::string& name, const std::string& body) {
+  return "LAYER " + name + "\n" + body + "END_LAYER\nCONTROL " + name + "\nEND_CONTROL\n";
+}
+inline const std::string kZemHeader =
+    "HEADER\nVERSION 2.00\nEKNM 68134\nNAME Карта\nPROGRAM Test\nDATE 01.02.2003\nSCALE 1:1000\nFIRM Фирма\n"
+    "REFERENCE 0 0\nWINDOW 0 0 10000 10000\nCOORDTYPE 1, БГС\nEND_HEADER\n";
+// Two parcels, a geodetic point, a symbol, a text and a
+// project line (class 203) that the import puts into the project layer; a forest plan.
+inline const std::string kCadaster = Square(11, 1000, 2000) + Square(12, 1200, 2000) + Square(13, 1400, 2000, 203) +
+                                     "P 1 1234567 2050 1050 10.5 1 2\n" + "S 4 1 2020 1020 50 0\nT 5 1 2080 1080\n\"" +
+                                     WinToMik("Надпис") + "\"\n" + Contour(1, "12000300", 1050, 2050, "11") +
+                                     Contour(1, "12000400", 1250, 2050, "12");
+inline const std::string kForest = Square(21, 3000, 2000) + Contour(1, "11", 3050, 2050, "21");
+
+class Cad4ExportTest : public MapDocumentTest {
+protected:
+  void SetUp() override {
+    MapDocumentTest::SetUp();
+    doc_ = &NewMap("  Карта  ", kMapEkatte);
+    doc_->Zona = 7;
+    doc_->UserAttributes[6] = " Фирма ООД ";
+    ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
+    Import<TZEMReader>("map.zem", kZemHeader + Block("CADASTER", kCadaster) + Block("LESO", kForest));
+    for (int i = 0; i < lists_.GraphErrors.Count(); ++i) ADD_FAILURE() << lists_.GraphErrors[i].text;
+    out_ = (dir_ / "out.cad").string();
+    progress_ = ScriptedProgress();
+  }
+
+  template <class TReader>
+  void Import(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << cp1251::encode(text);
+    CSemCommonImport<TReader> import(path, &progress_, &sink_, doc_, kCadastreLid, &filters_, true, false, false,
+                                     false);
+    import.Execute();
+  }
+
+  std::unique_ptr<CCAD4Export> Make(const CSelectedPrims* selection = nullptr, bool rotateArrows = true) {
+    return std::make_unique<CCAD4Export>(out_, &progress_, &sink_, &flags_, doc_, kCadastreLid, rotateArrows, false,
+                                         selection, [] { return kNow; });
+  }
+  // The file of a run, in UTF-8, one entry per line.
+  std::vector<std::string> Export(const TUWindow* window = nullptr, const CSelectedPrims* selection = nullptr) {
+    Make(selection)->Execute(window);
+    return Lines();
+  }
+  // The objects are born on the day the import ran: that date reads "днес".
+  std::vector<std::string> Lines() const {
+    std::ifstream in(out_, std::ios::binary);
+    std::string text = cp1251::decode(std::string(std::istreambuf_iterator<char>(in), {}));
+    const std::string today = formatbank::FormatDate({day_number::Today()});
+    for (std::size_t at; (at = text.find(today)) != std::string::npos;) text.replace(at, today.size(), "днес");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+      lines.push_back(text.substr(at, end - at));
+    return lines;
+  }
+  // The lines of the LAYER or CONTROL block of the name.
+  static std::vector<std::string> Section(const std::vector<std::string>& lines, const std::string& start,
+                                          const std::string& end) {
+    const auto from = std::find(lines.begin(), lines.end(), start);
+    if (from == lines.end()) return {};
+    return {from + 1, std::find(from, lines.end(), end)};
+  }
+
+  CMapDocument* doc_ = nullptr;
+  ScriptedProgress progress_;
+  TImportFilters filters_;
+  TImportErrorLists lists_{"in.zem"};
+  CErrorMngrImpl sink_{lists_};
+  CADExportFlags flags_;
+  std::string out_;
+};
+
+}  // namespace cad4_export_test

@@ -1,0 +1,116 @@
+// The register tables of the CAD4 export over the fixture map with registers in both cadastre
+// layers: the whole map, a window and a selection against golden files, every code a row refers
+// to defined once in its table, the warnings of rows that name missing rows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/export/tests/cad4_export_fixture.h"
+#include "app/export/tests/cad4_register_fixture.h"
+#include "layerstore/primitive_pg.h"
+
+namespace {
+
+using namespace cad4_export_test;
+
+class Cad4TablesTest : public Cad4ExportTest {
+protected:
+  void SetUp() override {
+    Cad4ExportTest::SetUp();
+    AddRegisters(*doc_);
+  }
+  // Both cadastre layers, the project layer without dates.
+  void BothLayers() {
+    flags_.LayerFlags = kDefaultCadastreLayerFlags;
+    (*flags_.LayerFlags)[2].Export = 1;
+  }
+  // The lines from the first table to the forest table, compared with the golden file of the name
+  // (TRV_UPDATE_GOLDEN=1 writes it instead).
+  void ExpectGolden(const std::vector<std::string>& lines, const std::string& name) {
+    const auto from = std::find(lines.begin(), lines.end(), "TABLE POZEMLIMOTI");
+    const auto to = std::find(from, lines.end(), "TABLE PODOTDELI");
+    std::string text;
+    for (auto at = from; at != to; ++at) text += *at + "\n";
+    const std::string path = std::string(TRV_EXPORT_GOLDEN) + "/" + name;
+    if (std::getenv("TRV_UPDATE_GOLDEN")) {
+      std::ofstream(path, std::ios::binary) << text;
+      return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(golden.str(), text) << name;
+  }
+  std::vector<std::string> Warnings() const {
+    std::vector<std::string> texts;
+    for (int i = 0; i < lists_.GraphErrors.Count(); ++i) texts.push_back(lists_.GraphErrors[i].text);
+    return texts;
+  }
+  std::vector<int> Polygons() {
+    TPrimitivePG& pg = *doc_->Map.GetLayer(kCadastreLid)->Get_PG();
+    std::vector<int> polygons;
+    for (bool row = pg.FindFirst({-1e6, -1e6, 1e6, 1e6}, 0, nullptr); row; row = pg.FindNext())
+      polygons.push_back(pg.Get_Info());
+    return polygons;
+  }
+};
+
+TEST_F(Cad4TablesTest, TheWholeMapWritesTheRegistersOfBothLayersEachCodeOnce) {
+  BothLayers();
+  const std::vector<std::string> lines = Export();
+  ExpectGolden(lines, "whole.txt");
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines));
+  EXPECT_EQ((std::vector<std::string>{"Право с ID = 2: собственик с ID = 50 не съществува",
+                                      "Собственик с ID = 6: представител с ID = 77 не съществува"}),
+            Warnings());
+  // The progress names the tables in the order of the format.
+  const std::string step = "Извеждане на таблица ";
+  std::vector<std::string> tables;
+  for (const std::string& message : progress_.messages)
+    if (message.rfind(step, 0) == 0) tables.push_back(message.substr(step.size()));
+  EXPECT_EQ((std::vector<std::string>{"POZEMLIMOTI", "SGRADI", "APARTS", "PRAVA", "PERSONS", "OGRPIMO", "SERVITUTI",
+                                      "DOCS", "ZAPOVEDI", "ULICI", "MESTNOSTI", "IZDATELI", "ADDRESS"}),
+            tables);
+}
+
+TEST_F(Cad4TablesTest, AWindowWritesTheRowsItsPropertiesReach) {
+  const TUWindow window{1000, 2000, 1050, 2050};
+  const std::vector<std::string> lines = Export(&window);
+  ExpectGolden(lines, "window.txt");
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines));
+}
+
+TEST_F(Cad4TablesTest, ASelectionWritesTheRowsItsPropertiesReach) {
+  BothLayers();
+  const std::vector<int> polygons = Polygons();
+  ASSERT_EQ(2u, polygons.size());
+  CSelectedPrims selection(nullptr);
+  selection.bAutoRedraw = false;
+  selection.Add({kCadastreLid, prim_kind::Polygon, polygons[1]}, selection_color::kHighlight, true);
+  const std::vector<std::string> lines = Export(nullptr, &selection);
+  ExpectGolden(lines, "selection.txt");
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines));
+}
+
+TEST_F(Cad4TablesTest, ThePostCodeOfTheMapIsWrittenWhenItIsANumberOtherThanZero) {
+  struct Case {
+    const char* postCode;
+    const char* written;
+  };
+  for (const Case& c : {Case{"", " "}, {"1000", "1000"}, {" 1700 ", "1700"}, {"10a0", " "}, {"0", " "}}) {
+    doc_->PostCode = c.postCode;
+    const std::vector<std::string> address = Section(Export(), "TABLE ADDRESS", "END_TABLE");
+    // The first address is that of property 12.3.
+    const auto first = std::find_if(address.begin(), address.end(),
+                                    [](const std::string& line) { return line.rfind("D 1,", 0) == 0; });
+    ASSERT_NE(address.end(), first) << c.postCode;
+    EXPECT_EQ(std::string("D 1,") + c.written + ",101,", first->substr(0, 9 + std::string(c.written).size()))
+        << c.postCode;
+  }
+}
+
+}  // namespace
