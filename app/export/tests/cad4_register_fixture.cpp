@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_reg_conturi.h"
+#include "app/semantic/sd_regulacia.h"
 #include "app/shell/document/map_document.h"
 #include "platform/db/query.h"
 #include "utils/mik.h"
@@ -103,6 +105,23 @@ void AddRegisters(CMapDocument& document) {
       });
   actual.Close();
   project.Close();
+}
+
+void AddRegulation(CMapDocument& document) {
+  document.GetLayer(4, true);
+  auto& regulation = dynamic_cast<CSDRegulacia&>(*document.SDObjects[4]);
+  regulation.Conturi().Open();
+  for (const char* sql :
+       {"INSERT INTO RegConturi (ID, eknm, regnum, regkv, regpar, regzap, regdate, otr, nzastr, hzastr, gr_id)"
+        " VALUES (1, 68134, 0, 5, 2, 1, 45000, 1, 2, 3, 9001), (2, 68134, 0, 6, 0, 2, NULL, NULL, NULL, NULL, 9002)",
+        "INSERT INTO DOCS (ID, EKNM, DOCNUM, DOCDATE, REGDATE, IZDATEL) VALUES (1, 68134, 'З-1', 44000, 44000, 1),"
+        " (2, 68134, 'Р-2', 44100, NULL, 2)",
+        "INSERT INTO IZDATELI (ID, Name, Eknm, CodIzd) VALUES (1, 'Двойник', 68134, 5), (2, 'Областен', 68134, 20)",
+        "INSERT INTO RegPriMesta (ID, eknm, pri_num, reg_id, cad_id, status) VALUES"
+        " (1, 68134, 7, 1, 1, 1)",
+        "INSERT INTO RegOtrejdania (ID, eknm, reg_id, cad_id) VALUES (1, 68134, 1, 2), (2, 68134, 50, 1)"})
+    db::Query(regulation.Database, sql).exec();
+  regulation.Close();
 }
 
 namespace {

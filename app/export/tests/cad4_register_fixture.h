@@ -15,6 +15,11 @@ namespace cad4_export_test {
 // person, a document of type 0.
 void AddRegisters(CMapDocument& document);
 
+// A regulation plan: two contours without polygons, orders (one with the number of a cadastre
+// order), issuers (one with a cadastre code), a place and assignments of the cadastre's parcels,
+// one naming a contour that is gone.
+void AddRegulation(CMapDocument& document);
+
 // One line for each code a row refers to that its table does not define exactly once.
 std::vector<std::string> UndefinedCodes(const std::vector<std::string>& lines);
 

@@ -96,6 +96,50 @@ TEST_F(Cad4TablesTest, ASelectionWritesTheRowsItsPropertiesReach) {
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines));
 }
 
+TEST_F(Cad4TablesTest, TheRegulationOrdersAndIssuersJoinTheBlocksOfTheCadastreAndFollowItsCodes) {
+  AddRegulation(*doc_);
+  const std::vector<std::string> lines = Export();
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines));
+  const auto rows = [&](const std::string& table) {
+    std::vector<std::string> d;
+    for (const std::string& line : Section(lines, "TABLE " + table, "END_TABLE"))
+      if (line.rfind("D ", 0) == 0) d.push_back(line);
+    return d;
+  };
+  // One block each; the regulation order of a cadastre number is left out, the other one follows
+  // the cadastre's three codes.
+  EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "TABLE ZAPOVEDI"));
+  EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "TABLE IZDATELI"));
+  EXPECT_EQ((std::vector<std::string>{"D 1,\"" + WinToMik("З-1") + "\",18.06.2020,5,18.06.2020, ",
+                                      "D 2,\"" + WinToMik("З-2") + "\",15.06.2026, ,15.06.2026, ",
+                                      "D 5,\"" + WinToMik("Р-2") + "\",15.06.2026,20,26.09.2020, "}),
+            rows("ZAPOVEDI"));
+  EXPECT_EQ((std::vector<std::string>{"D 5,\"" + WinToMik("Община") + "\",15.06.2026, ",
+                                      "D 6,\"" + WinToMik("Съд") + "\",15.06.2026, ",
+                                      "D 20,\"" + WinToMik("Областен") + "\",15.06.2026, "}),
+            rows("IZDATELI"));
+  // Identifiers as the graphic records have them; the first contour's order is the cadastre's.
+  EXPECT_EQ((std::vector<std::string>{"D \"0.5.2\",1,2,3,1,15.03.2023, ", "D \"6\",0,0,0,5,15.06.2026, "}),
+            rows("REGCONTURI"));
+  EXPECT_EQ((std::vector<std::string>{"D 7,\"0.5.2\",\"12.3\",1, ,15.06.2026, "}), rows("PRIMESTA"));
+  EXPECT_EQ((std::vector<std::string>{"D \"0.5.2\",\"12.4\",15.06.2026, ", "D \"\",\"12.3\",15.06.2026, "}),
+            rows("OTREGDANE"));
+  EXPECT_EQ((std::vector<std::string>{"Право с ID = 2: собственик с ID = 50 не съществува",
+                                      "Собственик с ID = 6: представител с ID = 77 не съществува",
+                                      "Отреждане с ID = 2: контур с ID = 50 не съществува"}),
+            Warnings());
+
+  // A window over parcel 12.3 reaches the first contour through its place, and that contour's
+  // order, though no regulation polygon was written.
+  const TUWindow window{1000, 2000, 1050, 2050};
+  const std::vector<std::string> part = Export(&window);
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(part));
+  std::vector<std::string> contours;
+  for (const std::string& line : Section(part, "TABLE REGCONTURI", "END_TABLE"))
+    if (line.rfind("D ", 0) == 0) contours.push_back(line);
+  EXPECT_EQ((std::vector<std::string>{"D \"0.5.2\",1,2,3,1,15.03.2023, "}), contours);
+}
+
 TEST_F(Cad4TablesTest, ThePostCodeOfTheMapIsWrittenWhenItIsANumberOtherThanZero) {
   struct Case {
     const char* postCode;
