@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "app/export/cad4_export.h"
@@ -97,25 +98,26 @@ struct RegisterMap {
              ") " + insert;
     };
     cadastre.Database->begin();
-    for (const std::string& sql :
-         {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) INSERT INTO Ulici (ID,"
-          " Name, Prefix, Eknm, CodUlic) SELECT i, 'Улица ' || i, 'ул.', 68134, 1000 + i FROM n",
-          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) INSERT INTO Mestnosti (ID,"
-          " Name, Eknm, CodMest) SELECT i, 'Местност ' || i, 68134, i FROM n",
-          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) INSERT INTO Izdateli (ID,"
-          " Name, Eknm, CodIzd) SELECT i, 'Издател ' || i, 68134, i FROM n",
-          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) INSERT INTO Zapovedi (ID,"
-          " EKNM, ZAPNUM, ZAPDATE, IZDATEL) SELECT i, 68134, 'З-' || i, 44000, i % 20 + 1 FROM n",
-          series("INSERT INTO IMOTI (ID, EKNM, IDENTM, IDENTI, IDENTN, IDENTA, ULIC, MESTNOST, ADDRNUM, REGDOC,"
-                 " VIDT_n14, VIDS, REGDATE) SELECT i, 68134, i / 1000 + 1, i % 1000 + 1, 0, 0, i % 500 + 1,"
-                 " i % 50 + 1, i / 500, i % 100 + 1, 2, 1, 45000 FROM n"),
-          series("INSERT INTO DOCS (ID, EKNM, DOCTYPE, DOCNUM, DOCDATE, REGDATE, IZDATEL) SELECT i, 68134, 1,"
-                 " 'Д-' || i, 44500, 44600, i % 20 + 1 FROM n"),
-          // Personal numbers: ten digits, whose sums of bytes lie close together.
-          series("INSERT INTO Persons (ID, Person, SubType, Name, Zip, Ulic, AddrNum, Sperson) SELECT i,"
+    for (const std::string& sql : std::initializer_list<std::string>{
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) INSERT INTO Ulici (ID,"
+             " Name, Prefix, Eknm, CodUlic) SELECT i, 'Улица ' || i, 'ул.', 68134, 1000 + i FROM n",
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) INSERT INTO Mestnosti (ID,"
+             " Name, Eknm, CodMest) SELECT i, 'Местност ' || i, 68134, i FROM n",
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) INSERT INTO Izdateli (ID,"
+             " Name, Eknm, CodIzd) SELECT i, 'Издател ' || i, 68134, i FROM n",
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) INSERT INTO Zapovedi (ID,"
+             " EKNM, ZAPNUM, ZAPDATE, IZDATEL) SELECT i, 68134, 'З-' || i, 44000, i % 20 + 1 FROM n",
+             series("INSERT INTO IMOTI (ID, EKNM, IDENTM, IDENTI, IDENTN, IDENTA, ULIC, MESTNOST, ADDRNUM, REGDOC,"
+                    " VIDT_n14, VIDS, REGDATE) SELECT i, 68134, i / 1000 + 1, i % 1000 + 1, 0, 0, i % 500 + 1,"
+                    " i % 50 + 1, i / 500, i % 100 + 1, 2, 1, 45000 FROM n"),
+             series("INSERT INTO DOCS (ID, EKNM, DOCTYPE, DOCNUM, DOCDATE, REGDATE, IZDATEL) SELECT i, 68134, 1,"
+                    " 'Д-' || i, 44500, 44600, i % 20 + 1 FROM n"),
+             // Personal numbers: ten digits, whose sums of bytes lie close together.
+             series(
+                 "INSERT INTO Persons (ID, Person, SubType, Name, Zip, Ulic, AddrNum, Sperson) SELECT i,"
                  " printf('%010d', 7000000000 + i * 37), 1, 'Собственик ' || i, 1000, i % 500 + 1, i / 500, 0 FROM n"),
-          series("INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, DOCAREA,"
-                 " VIDS, DOP, PROJ) SELECT i, i, i, i, 45000, 1, 1, 2, 100, 1, 0, 0 FROM n")})
+             series("INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, DOCAREA,"
+                    " VIDS, DOP, PROJ) SELECT i, i, i, i, 45000, 1, 1, 2, 100, 1, 0, 0 FROM n")})
       db::Query(cadastre.Database, sql).exec();
     cadastre.Database->commit();
   }
