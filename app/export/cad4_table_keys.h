@@ -32,14 +32,7 @@ private:
 using CAD4TableKeys = CAD4KeyList<CAD4ExportTableValue>;
 using CAD4IntKeys = CAD4KeyList<std::int32_t>;
 
-// The sum of a text's bytes, each taken as a signed byte.
-struct PersonSet_HashHelper {
-  std::size_t operator()(const std::string& text) const {
-    std::int32_t sum = 0;
-    for (const char c : text) sum += static_cast<signed char>(c);
-    return static_cast<std::uint32_t>(sum);
-  }
-};
-// Texts as read from the database, compared byte for byte.
-using CAD4WrittenTexts = std::unordered_set<std::string, PersonSet_HashHelper>;
+// Texts as read from the database, compared byte for byte. Their hash takes every byte into
+// account: a sum of the bytes would put all personal numbers of one digit sum into one bucket.
+using CAD4WrittenTexts = std::unordered_set<std::string>;
 using CAD4WrittenCodes = std::unordered_set<std::int32_t>;

@@ -71,17 +71,15 @@ TEST(Cad4TableKeys, APairIsFoundOnlyUnderItsOwnLayer) {
   EXPECT_EQ(4u, keys.Keys().size()) << "duplicates are kept";
 }
 
-TEST(Cad4WrittenTexts, TheHashSumsSignedBytesAndTheSetComparesBytes) {
-  const PersonSet_HashHelper hash;
-  EXPECT_EQ(0u, hash(""));
-  EXPECT_EQ(static_cast<std::size_t>('a' + 'b'), hash("ab"));
-  // A byte above 127 counts as the byte minus 256.
-  EXPECT_EQ(static_cast<std::size_t>(static_cast<std::uint32_t>(0xC0 - 256)), hash(std::string(1, '\xC0')));
+TEST(Cad4WrittenTexts, TextsAreComparedByteForByte) {
   CAD4WrittenTexts written(100);
   written.insert("ab12");
+  written.insert("7001011234");
   EXPECT_TRUE(written.count("ab12"));
   EXPECT_FALSE(written.count("AB12")) << "letter case counts";
-  EXPECT_FALSE(written.count("ba12")) << "the same sum is another text";
+  EXPECT_FALSE(written.count("ba12")) << "the same bytes in another order are another text";
+  EXPECT_FALSE(written.count("7001011243"));
+  EXPECT_FALSE(written.count("")) << "the empty text is a text of its own";
 }
 
 }  // namespace
