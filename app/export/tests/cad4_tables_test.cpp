@@ -12,6 +12,7 @@
 #include "app/export/tests/cad4_export_fixture.h"
 #include "app/export/tests/cad4_register_fixture.h"
 #include "layerstore/primitive_pg.h"
+#include "platform/db/query.h"
 
 namespace {
 
@@ -21,7 +22,24 @@ class Cad4TablesTest : public Cad4ExportTest {
 protected:
   void SetUp() override {
     Cad4ExportTest::SetUp();
+    // A building with a polygon of its own inside parcel 12.3, and an object in it, for the
+    // objects a window reaches through their building.
+    const auto v = [](int n, double x, double y) {
+      return std::to_string(n) + " " + std::to_string(y) + " " + std::to_string(x) + " 0; ";
+    };
+    Import<TZEMReader>("building.zem",
+                       kZemHeader + Block("CADASTER", "L 1 16 1 0\n" + v(1, 1010, 2010) + v(2, 1030, 2010) +
+                                                          v(3, 1030, 2030) + v(4, 1010, 2030) + v(5, 1010, 2010) +
+                                                          "\n" + Contour(1, "12000500", 1020, 2020, "16")));
     AddRegisters(*doc_);
+    auto& cadastre = dynamic_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]);
+    cadastre.Imoti().Open();
+    for (const char* sql :
+         {"UPDATE IMOTI SET IDENTI = 3, IDENTN = 3, ULIC = 3, ADDRNUM = '7', VIDS = 1 WHERE IDENTI = 5",
+          "INSERT INTO IMOTI (ID, EKNM, IDENTM, IDENTI, IDENTN, IDENTA, ULIC, ADDRNUM, ADDRET, VIDS,"
+          " DOCAREA, REGDATE) VALUES (20, 68134, 12, 3, 3, 1, 3, '7', 1, 1, 40, 45000)"})
+      db::Query(cadastre.Database, sql).exec();
+    cadastre.Close();
   }
   // Both cadastre layers, the project layer without dates.
   void BothLayers() {
@@ -50,12 +68,17 @@ protected:
     for (int i = 0; i < lists_.GraphErrors.Count(); ++i) texts.push_back(lists_.GraphErrors[i].text);
     return texts;
   }
-  std::vector<int> Polygons() {
+  // The polygon of the cadastre layer farthest up and right: parcel 12.4.
+  int FarthestPolygon() {
     TPrimitivePG& pg = *doc_->Map.GetLayer(kCadastreLid)->Get_PG();
-    std::vector<int> polygons;
+    int info = 0;
+    double best = -1e18;
     for (bool row = pg.FindFirst({-1e6, -1e6, 1e6, 1e6}, 0, nullptr); row; row = pg.FindNext())
-      polygons.push_back(pg.Get_Info());
-    return polygons;
+      if (const TUPoint at = pg.Get_Pos(); at.x + at.y > best) {
+        best = at.x + at.y;
+        info = pg.Get_Info();
+      }
+    return info;
   }
 };
 
@@ -86,11 +109,11 @@ TEST_F(Cad4TablesTest, AWindowWritesTheRowsItsPropertiesReach) {
 
 TEST_F(Cad4TablesTest, ASelectionWritesTheRowsItsPropertiesReach) {
   BothLayers();
-  const std::vector<int> polygons = Polygons();
-  ASSERT_EQ(2u, polygons.size());
+  const int parcel = FarthestPolygon();
+  ASSERT_NE(0, parcel);
   CSelectedPrims selection(nullptr);
   selection.bAutoRedraw = false;
-  selection.Add({kCadastreLid, prim_kind::Polygon, polygons[1]}, selection_color::kHighlight, true);
+  selection.Add({kCadastreLid, prim_kind::Polygon, parcel}, selection_color::kHighlight, true);
   const std::vector<std::string> lines = Export(nullptr, &selection);
   ExpectGolden(lines, "selection.txt");
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines));
