@@ -163,6 +163,35 @@ TEST_F(Cad4TablesTest, TheRegulationOrdersAndIssuersJoinTheBlocksOfTheCadastreAn
   EXPECT_EQ((std::vector<std::string>{"D \"0.5.2\",1,2,3,1,15.03.2023, "}), contours);
 }
 
+TEST_F(Cad4TablesTest, AHistoryLayerClosesItsLivingRowsWithTheExportDate) {
+  flags_.LayerFlags = kDefaultCadastreLayerFlags;
+  (*flags_.LayerFlags)[0].Mode = kHistoryOutput;
+  const std::vector<std::string> lines = Export();
+  // The rows of a table that start with the text, each as written.
+  const auto rows = [&](const std::string& table, const std::string& start) {
+    std::vector<std::string> found;
+    for (const std::string& line : Section(lines, "TABLE " + table, "END_TABLE"))
+      if (line.rfind(start, 0) == 0) found.push_back(line);
+    return found;
+  };
+  struct Case {
+    const char* table;
+    std::string start;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      // Living rows end on the day of the export, a row that ended keeps its day.
+      {"POZEMLIMOTI",
+       "D \"12.4\"",
+       {"D \"12.4\",1, ,0, , ,8,\"\", ,\"\",\"\",\"\", , ,2, , , ,,15.06.2026,15.06.2026"}},
+      {"SGRADI", "D \"12.3.2\"", {"D \"12.3.2\",2,1, ,5, ,\"\",\"\",2,0,3,2,0,\"\",15.03.2023,23.06.2023"}},
+      // A project right has no dates in any mode.
+      {"PRAVA", "D \"12.3.1.1\"", {"D \"12.3.1.1\",1,\"7006061234\",3, , ,0.000, ,1, ,\"\",F, , , "}},
+      {"OGRPIMO", "D ", {"D \"12.3\",2,1, ,1,15.06.2026,15.06.2026", "D \"12.4\",3,3,1,0,15.03.2023,27.07.2024"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.rows, rows(c.table, c.start)) << c.table;
+}
+
 TEST_F(Cad4TablesTest, ThePostCodeOfTheMapIsWrittenWhenItIsANumberOtherThanZero) {
   struct Case {
     const char* postCode;
