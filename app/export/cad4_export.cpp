@@ -1,8 +1,10 @@
 #include "app/export/cad4_export.h"
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 
+#include "app/export/cad4_table_pass.h"
 #include "app/semantic/imot_number.h"
 #include "app/semantic/layer_streamer.h"
 #include "app/semantic/primitive_stream.h"
@@ -42,6 +44,14 @@ std::int32_t OrMissing(const PartVals::StateVal<std::int32_t>& value) {
 // An optional real truncated to an integer column.
 std::int32_t TruncatedOrMissing(const PartVals::StateVal<double>& value) {
   return value.IsEmpty() ? formatbank::kMissingInt : static_cast<std::int32_t>(value.Value());
+}
+
+// A whole decimal number, else `otherwise`.
+std::int32_t NumberOr(const std::string& text, std::int32_t otherwise) {
+  const std::string_view digits = trimmed(text);
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return error == std::errc() && end == digits.data() + digits.size() && !digits.empty() ? value : otherwise;
 }
 
 }  // namespace
@@ -115,23 +125,6 @@ const LayerExportFlags* CCAD4Export::GetLayerFlags(int lid) const {
   return lid == TargetLID ? &DefaultLayerFlags : nullptr;
 }
 
-template <class Take>
-void CCAD4Export::ForEachTableLayer(Take take) {
-  TLayers& layers = *Document->Map.Layers;
-  int ordinal = 0;
-  for (int i = 0; i < layers.Count(); ++i) {
-    const TLayerItem& item = *layers.Item(i);
-    if (!Shown(item)) continue;
-    CurrentLID = item.LID;
-    const LayerExportFlags* flags = GetLayerFlags(CurrentLID);
-    if (!flags || !flags->Export) continue;
-    auto* cadastre = static_cast<std::size_t>(CurrentLID) < Document->SDObjects.size()
-                         ? dynamic_cast<CSDCadaster*>(Document->SDObjects[CurrentLID].get())
-                         : nullptr;
-    if (cadastre) take(ordinal++, *flags, *cadastre);
-  }
-}
-
 void CCAD4Export::ExportTables(int lid) {
   if (std::find(kExportCadastreLids.begin(), kExportCadastreLids.end(), lid) == kExportCadastreLids.end()) return;
   DocOffsets.clear();
@@ -145,20 +138,38 @@ void CCAD4Export::ExportTables(int lid) {
     docs += LargestId(cadastre, "DOCS");
     orders += LargestId(cadastre, "Zapovedi");
   });
-  // The register tables are written here, each layer taken in turn, in the order of the format.
+  Cad4TablePass pass;
+  pass.PostCode = NumberOr(Document->PostCode, formatbank::kMissingInt);
+  pass.CadastreOrders = orders;
+  CSDRegulacia* regulation = RegulationTables();
+  NumberOrders(pass);
+  if (regulation) NumberRegulationOrders(pass, *regulation);
+  ExportPropertyTables(pass);
+  if (regulation) ReachRegulation(pass, *regulation);
+  ExportRightTables(pass);
+  ExportEncumbranceTables(pass);
+  ExportDocumentTables(pass, regulation);
+  ExportNomenclatureTables(pass, regulation);
+  ExportAddressTable(pass);
+  if (regulation) ExportRegulationTables(pass, *regulation);
   ForEachTableLayer([](int, const LayerExportFlags&, CSDCadaster& cadastre) { cadastre.Close(); });
   Step(100, "КРАЙ");
+}
+
+void CCAD4Export::TableStep(const std::string& table) {
+  CheckStop();
+  Step(1, "Извеждане на таблица " + table);
 }
 
 void CCAD4Export::ExportFloorSchemes(int lid) {
   const TDateTime now = Now();
   Step(1, "Извеждане на слой Схеми");
   StartLAYER("SHEMI");
-  auto* cadastre = std::find(std::begin(kFloorSchemeLids), std::end(kFloorSchemeLids), lid) !=
-                               std::end(kFloorSchemeLids) &&
-                           static_cast<std::size_t>(lid) < Document->SDObjects.size()
-                       ? dynamic_cast<CSDCadaster*>(Document->SDObjects[lid].get())
-                       : nullptr;
+  auto* cadastre =
+      std::find(std::begin(kFloorSchemeLids), std::end(kFloorSchemeLids), lid) != std::end(kFloorSchemeLids) &&
+              static_cast<std::size_t>(lid) < Document->SDObjects.size()
+          ? dynamic_cast<CSDCadaster*>(Document->SDObjects[lid].get())
+          : nullptr;
   std::unique_ptr<db::Query> floors = cadastre ? cadastre->Floors().QueryAllFloors() : nullptr;
   for (bool row = floors && floors->first(); row; row = floors->next()) {
     CheckStop();
@@ -199,8 +210,8 @@ void CCAD4Export::WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDa
         const int number = chain.PointInfos.empty() ? static_cast<int>(i) + 1 : chain.PointInfos[i];
         points[i] = {number, p.x, p.y, 0, 0, 0};
       }
-      PutLINE(h.UserIndex, h.Info, export_rules::FileChainType(chain.ChainType), birth,
-              death(h.DeathDate), 0.0, points.data(), static_cast<int>(points.size()));
+      PutLINE(h.UserIndex, h.Info, export_rules::FileChainType(chain.ChainType), birth, death(h.DeathDate), 0.0,
+              points.data(), static_cast<int>(points.size()));
     } else if (h.Kind == stream_kind::Symbol) {
       const CSymbolData& symbol = records.Symbol();
       const TUPoint p = at(symbol.Pos);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/export/common_export.h"
@@ -14,6 +15,7 @@
 #include "layerstore/day_number.h"
 
 class PrimitiveStream;
+struct Cad4TablePass;
 
 extern template class CCommonExport<formatbank::TCAD4Writer>;
 
@@ -47,9 +49,31 @@ private:
   void Run(const TUWindow* window);
   void WriteHeader(bool part);
   void Block(const std::string& name, const TUWindow& window, bool announced);
-  // Calls take(lid, ordinal, flags, cadastre) for each cadastre layer whose rows the tables write.
+  // Calls take(ordinal, flags, cadastre) for each cadastre layer whose rows the tables write, with
+  // CurrentLID set to its id (cad4_table_pass.h).
   template <class Take>
   void ForEachTableLayer(Take take);
+  // The register tables in the order of the format, each in a unit of its own.
+  void ExportPropertyTables(Cad4TablePass& pass);     // POZEMLIMOTI, SGRADI, APARTS
+  void ExportRightTables(Cad4TablePass& pass);        // PRAVA, PERSONS
+  void ExportEncumbranceTables(Cad4TablePass& pass);  // OGRPIMO, SERVITUTI
+  // DOCS, ZAPOVEDI; the regulation orders join the cadastre's.
+  void ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regulation);
+  // ULIC, MESTNOSTI, IZDATELI; the regulation issuers join the cadastre's.
+  void ExportNomenclatureTables(Cad4TablePass& pass, CSDRegulacia* regulation);
+  void ExportAddressTable(Cad4TablePass& pass);
+  // The code each order is written with, before any table refers to one.
+  void NumberOrders(Cad4TablePass& pass);
+  // The regulation plan's database, none without one (cad4_tables_regulation.cpp).
+  CSDRegulacia* RegulationTables();
+  void NumberRegulationOrders(Cad4TablePass& pass, CSDRegulacia& regulation);
+  // In window mode the contours and orders the written rows reach.
+  void ReachRegulation(Cad4TablePass& pass, CSDRegulacia& regulation);
+  void ExportRegulationOrders(Cad4TablePass& pass, CSDRegulacia& regulation,
+                              const std::unordered_set<std::int32_t>& referenced);
+  void ExportRegulationIssuers(Cad4TablePass& pass, CSDRegulacia& regulation);
+  void ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regulation);  // REGCONTURI, PRIMESTA, OTREGDANE
+  void TableStep(const std::string& table);
   // The records of one floor scheme, chains, symbols and texts first, then its apartments.
   void WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDateTime now);
 };

@@ -1,6 +1,4 @@
-// The CAD4 export of a real map: made by the map document in a scratch folder and filled by the
-// import engine (a cadastre layer with formed parcels and their registers, the project layer, a
-// regulation plan, a forestry plan), written with a fixed clock and read back line by line; a
+// The CAD4 export of a real map (cad4_export_fixture.h): the header, the blocks, the lists; a
 // failure and a stop leave no file.
 #include <gtest/gtest.h>
 
@@ -12,29 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/export/cad4_export.h"
 #include "app/export/export_run.h"
-#include "app/export/tests/export_map_fixture.h"
+#include "app/export/tests/cad4_export_fixture.h"
 #include "app/import/cad4_import.h"
 #include "app/semantic/sd_leso.h"
 #include "app/semantic/sd_podotdeli.h"
 
 namespace {
 
-using namespace export_test;
-
-class Cad4ExportTest : public ExportMapTest {
-protected:
-  std::unique_ptr<CCAD4Export> Make(const CSelectedPrims* selection = nullptr, bool rotateArrows = true) {
-    return std::make_unique<CCAD4Export>(out_, &progress_, &sink_, &flags_, doc_, kCadastreLid, rotateArrows, false,
-                                         selection, [] { return kNow; });
-  }
-  // The file of a run, in UTF-8, one entry per line.
-  std::vector<std::string> Export(const TUWindow* window = nullptr, const CSelectedPrims* selection = nullptr) {
-    Make(selection)->Execute(window);
-    return Lines();
-  }
-};
+using namespace cad4_export_test;
 
 TEST_F(Cad4ExportTest, TheWholeMapIsWrittenWithItsHeaderBlocksAndTables) {
   // The forest placeholder is numbered on from import to import in one program run.
@@ -47,33 +31,36 @@ TEST_F(Cad4ExportTest, TheWholeMapIsWrittenWithItsHeaderBlocksAndTables) {
       // The origin is the lower left corner of the layers' windows, the window their size plus 3.
       "REFERENCE 2000.000 1000.000", "WINDOW 0.000 0.000 104.000 2104.000",
       "COORDTYPE  1970,\"" + WinToMik("Балтийска") + "\",K7", "CONTENTS ALLK", "COMMENT ", "END_HEADER", "",
-      "LAYER CADASTER",
-      "P  1  234567  50.000  50.000  10.500  1  0.000  0.000  2  0.000  0  0  0  0 \"\" днес 0",
+      "LAYER CADASTER", "P  1  234567  50.000  50.000  10.500  1  0.000  0.000  2  0.000  0  0  0  0 \"\" днес 0",
       "L 1  1  1 днес 0  400.000",
       " 1  0.000  0.000  0  0  0;  2  0.000  100.000  0  0  0;  3  100.000  100.000  0  0  0; ",
-      " 4  100.000  0.000  0  0  0;  5  0.000  0.000  0  0  0; ",
-      "L 1  2  1 днес 0  400.000",
+      " 4  100.000  0.000  0  0  0;  5  0.000  0.000  0  0  0; ", "L 1  2  1 днес 0  400.000",
       " 1  0.000  200.000  0  0  0;  2  0.000  300.000  0  0  0;  3  100.000  300.000  0  0  0; ",
       " 4  100.000  200.000  0  0  0;  5  0.000  200.000  0  0  0; ",
       "S  4  1  20.000  20.000  50.000  1.000 днес 0",  // 50 grads in, 50 grads out
-      "C  1 12.3  50.000  50.000 днес 0", "1 ",
-      "C  1 12.4  50.000  250.000 днес 0", "2 ",
-      "T  5  1  80.000  80.000  0.000 днес 0  100.000 LT", "\"" + WinToMik("Надпис") + "\"",
-      "END_LAYER", "",
-      "CONTROL CADASTER", "NUMBER_POINTS 1", "NUMBER_LINES 2", "NUMBER_SYMBOLS 1", "NUMBER_CONTURS 2",
-      "NUMBER_TEXTS 1", "CONTUR_AREA 12.3  10000.000", "CONTUR_AREA 12.4  10000.000", "END_CONTROL", "",
-      "LAYER REGPLAN", "END_LAYER", "",
-      "CONTROL REGPLAN", "NUMBER_POINTS 0", "NUMBER_LINES 0", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 0",
-      "NUMBER_TEXTS 0", "END_CONTROL", "",
+      "C  1 12.3  50.000  50.000 днес 0", "1 ", "C  1 12.4  50.000  250.000 днес 0", "2 ",
+      "T  5  1  80.000  80.000  0.000 днес 0  100.000 LT", "\"" + WinToMik("Надпис") + "\"", "END_LAYER", "",
+      "CONTROL CADASTER", "NUMBER_POINTS 1", "NUMBER_LINES 2", "NUMBER_SYMBOLS 1", "NUMBER_CONTURS 2", "NUMBER_TEXTS 1",
+      "CONTUR_AREA 12.3  10000.000", "CONTUR_AREA 12.4  10000.000", "END_CONTROL", "", "LAYER REGPLAN", "END_LAYER", "",
+      "CONTROL REGPLAN", "NUMBER_POINTS 0", "NUMBER_LINES 0", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 0", "NUMBER_TEXTS 0",
+      "END_CONTROL", "",
       // The forest chain goes on from the cadastre's numbers; its polygon has no register of its own.
       "LAYER LESO", "L 1  3  1 днес 0  400.000",
       " 1  0.000  2000.000  0  0  0;  2  0.000  2100.000  0  0  0;  3  100.000  2100.000  0  0  0; ",
-      " 4  100.000  2000.000  0  0  0;  5  0.000  2000.000  0  0  0; ",
-      "C  1 1  50.000  2050.000 днес 0", "3 ", "END_LAYER", "",
-      "CONTROL LESO", "NUMBER_POINTS 0", "NUMBER_LINES 1", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 1",
-      "NUMBER_TEXTS 0", "CONTUR_AREA 1  10000.000", "END_CONTROL", "",
-      "LAYER SHEMI", "END_LAYER", "",
-      "TABLE PODOTDELI",
+      " 4  100.000  2000.000  0  0  0;  5  0.000  2000.000  0  0  0; ", "C  1 1  50.000  2050.000 днес 0", "3 ",
+      "END_LAYER", "", "CONTROL LESO", "NUMBER_POINTS 0", "NUMBER_LINES 1", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 1",
+      "NUMBER_TEXTS 0", "CONTUR_AREA 1  10000.000", "END_CONTROL", "", "LAYER SHEMI", "END_LAYER", "",
+      "TABLE POZEMLIMOTI", "F IDENT         C   20  0   1   ", "F VIDT          S   1   0   2   ",
+      "F VIDTOLD       S   1   0   2   ", "F VIDS          S   2   0   2   ", "F NTP           S   4   0   2   ",
+      "F NTPOLD        S   4   0   2   ", "F MESTNOST      S   4   0   3   MESTNOSTI",
+      "F PARTIDA       C   20  0       ", "F ADDRCODE      L   10  0   3   ADDRESS", "F NOMER1        C   10  0       ",
+      "F KVARTAL       C   10  0       ", "F PARCEL        C   10  0       ", "F GODCAD        N   4   0       ",
+      "F GODREG        N   4   0       ", "F CODZAP        S   4   0   3   ZAPOVEDI",
+      "F ZACON         S   2   0   2   ", "F KAT           S   2   0       ", "F NVAST         S   1   0   2   ",
+      "F VAVOD         B   1   0       ", "F BEG_DATE      D   10  0       ", "F END_DATE      D   10  0       ", "",
+      // The imported parcels have no street, locality nor order; born with the export.
+      "D \"12.3\", , ,0, , , ,\"\", ,\"\",\"\",\"\", , , , ,0, ,,15.06.2026, ",
+      "D \"12.4\", , ,0, , , ,\"\", ,\"\",\"\",\"\", , , , ,0, ,,15.06.2026, ", "END_TABLE", "", "TABLE PODOTDELI",
       "F IDENT         C   20  0   1   ", "F DL            C   2   0   2   ", "F OTDEL         S   4   0       ",
       "F PODOTDEL      C   4   0       ", "F VT            S   1   0   2   ", "F VIDGORA       S   1   0   2   ",
       "F VIDPOD        S   2   0   2   ", "F PROIZHOD      S   1   0   2   ", "F PREDNA        S   3   0   2   ",
@@ -85,9 +72,26 @@ TEST_F(Cad4ExportTest, TheWholeMapIsWrittenWithItsHeaderBlocksAndTables) {
   EXPECT_EQ(expected, Export());
   EXPECT_EQ(CCAD4Export::kCaption, progress_.caption);
   // A block is announced by the run, then by each of its layers.
-  EXPECT_EQ((std::vector<std::string>{"Извеждане на слой CADASTER", "Извеждане на слой CADASTER",
-                                      "Извеждане на слой REGPLAN", "Извеждане на слой LESO",
-                                      "Извеждане на слой Схеми", "КРАЙ", "Извеждане на Подотдели"}),
+  EXPECT_EQ((std::vector<std::string>{"Извеждане на слой CADASTER",
+                                      "Извеждане на слой CADASTER",
+                                      "Извеждане на слой REGPLAN",
+                                      "Извеждане на слой LESO",
+                                      "Извеждане на слой Схеми",
+                                      "Извеждане на таблица POZEMLIMOTI",
+                                      "Извеждане на таблица SGRADI",
+                                      "Извеждане на таблица APARTS",
+                                      "Извеждане на таблица PRAVA",
+                                      "Извеждане на таблица PERSONS",
+                                      "Извеждане на таблица OGRPIMO",
+                                      "Извеждане на таблица SERVITUTI",
+                                      "Извеждане на таблица DOCS",
+                                      "Извеждане на таблица ZAPOVEDI",
+                                      "Извеждане на таблица ULICI",
+                                      "Извеждане на таблица MESTNOSTI",
+                                      "Извеждане на таблица IZDATELI",
+                                      "Извеждане на таблица ADDRESS",
+                                      "КРАЙ",
+                                      "Извеждане на Подотдели"}),
             progress_.messages);
 }
 
@@ -269,9 +273,7 @@ TEST_F(Cad4ExportTest, AFailedOrStoppedRunLeavesNoFileAndTheOldOneUntouched) {
   Export();
   const int questions = progress_.questions;
   ASSERT_GT(questions, 10) << "the stop is asked at each layer, kind and floor";
-  const auto old = [&] {
-    std::ofstream(out_, std::ios::binary) << "OLD\r\n";
-  };
+  const auto old = [&] { std::ofstream(out_, std::ios::binary) << "OLD\r\n"; };
   for (int stop = 1; stop <= questions; ++stop) {
     SCOPED_TRACE(stop);
     old();
@@ -282,10 +284,10 @@ TEST_F(Cad4ExportTest, AFailedOrStoppedRunLeavesNoFileAndTheOldOneUntouched) {
   }
   old();
   progress_ = ScriptedProgress();
-  EXPECT_THROW(FailingExport(out_, &progress_, &sink_, &flags_, doc_, kCadastreLid, false, false, nullptr,
-                             [] { return kNow; })
-                   .Execute(nullptr),
-               Exception);
+  EXPECT_THROW(
+      FailingExport(out_, &progress_, &sink_, &flags_, doc_, kCadastreLid, false, false, nullptr, [] { return kNow; })
+          .Execute(nullptr),
+      Exception);
   EXPECT_EQ(std::vector<std::string>{"OLD"}, Lines());
   EXPECT_FALSE(std::filesystem::exists(out_ + ".tmp"));
   // Nothing else was made beside the target.

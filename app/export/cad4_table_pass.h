@@ -1,0 +1,82 @@
+// The working data of one CAD4 table pass and what its table steps share: the table layer loop,
+// the key lists and sets, the address list, the codes the orders are written with, and readers of
+// register fields by the value conventions of the file.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/export/cad4_address_data.h"
+#include "app/export/cad4_export.h"
+#include "app/export/cad4_table_keys.h"
+#include "formatbank/date_time.h"
+#include "platform/db/data_set.h"
+
+struct Cad4TablePass {
+  std::int32_t PostCode = 0;        // of the map; 2147483647 when it is not a number
+  std::int32_t CadastreOrders = 0;  // the sum of every table layer's largest order id
+  CAD4TableKeys StreetRefs, PropertyRefs, LocalityRefs, OrderRefs, PersonRefs, DocumentRefs, PublisherRefs;
+  CAD4TableKeys BuildingRefs;  // in writing order, never sorted
+  CAD4IntKeys RepresentativeRefs, RegContourRefs, RegOrderRefs, RegPublisherRefs;
+  CAD4WrittenCodes WrittenStreets{100}, WrittenLocalities{100}, WrittenPublishers{100};
+  CAD4WrittenTexts WrittenPersons{100}, WrittenOrderNumbers{100};
+  CExportAddressList Addresses;
+  // The code each order of a table layer and of the regulation plan is written with: that of the
+  // first order of its number.
+  std::unordered_map<std::string, std::int32_t> OrderNumbers;
+  std::map<CAD4ExportTableValue, std::int32_t> OrderCodes;
+  std::map<std::int32_t, std::int32_t> RegOrderCodes;
+  // Dictionary codes by (layer, row id); none for a row the dictionary lacks.
+  std::map<CAD4ExportTableValue, std::optional<std::int32_t>> StreetCodes, LocalityCodes, PublisherCodes;
+};
+
+template <class Take>
+void CCAD4Export::ForEachTableLayer(Take take) {
+  TLayers& layers = *Document->Map.Layers;
+  int ordinal = 0;
+  for (int i = 0; i < layers.Count(); ++i) {
+    const TLayerItem& item = *layers.Item(i);
+    if (!Shown(item)) continue;
+    CurrentLID = item.LID;
+    const LayerExportFlags* flags = GetLayerFlags(CurrentLID);
+    if (!flags || !flags->Export) continue;
+    auto* cadastre = static_cast<std::size_t>(CurrentLID) < Document->SDObjects.size()
+                         ? dynamic_cast<CSDCadaster*>(Document->SDObjects[CurrentLID].get())
+                         : nullptr;
+    if (!cadastre) continue;
+    take(ordinal++, *flags, *cadastre);
+  }
+}
+
+namespace cad4_tables {
+
+inline constexpr formatbank::TDateTime kEmptyDate{0};
+inline formatbank::TDateTime FileDate(TDateTime date) { return {date}; }
+
+// A field's integer, 0 when null.
+inline std::int32_t Int(db::DataSet& row, std::string_view name) {
+  return static_cast<std::int32_t>(row.fieldByName(name).asInt());
+}
+inline bool IsNull(db::DataSet& row, std::string_view name) { return row.fieldByName(name).isNull(); }
+// The writer's missing value for 0.
+inline std::int32_t NonZero(std::int32_t value) { return value == 0 ? formatbank::kMissingInt : value; }
+inline std::int32_t NonZero(db::DataSet& row, std::string_view name) { return NonZero(Int(row, name)); }
+inline double Real(db::DataSet& row, std::string_view name) { return row.fieldByName(name).asFloat(); }
+// A date, the zero date when null.
+inline TDateTime Date(db::DataSet& row, std::string_view name) { return row.fieldByName(name).asDate(); }
+inline std::string Text(db::DataSet& row, std::string_view name) { return row.fieldByName(name).asString(); }
+// A text in the code page of the file.
+std::string Mik(db::DataSet& row, std::string_view name);
+// The text with each carriage return and line feed made a blank, in the code page of the file.
+std::string OneLineMik(const std::string& text);
+
+// The dictionary code of a row id, remembered per layer; none when the dictionary lacks the row.
+std::optional<std::int32_t> DictionaryCode(std::map<CAD4ExportTableValue, std::optional<std::int32_t>>& known,
+                                           CSDRechnik& dictionary, std::int32_t lid, std::int32_t id);
+
+}  // namespace cad4_tables

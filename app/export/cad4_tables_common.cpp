@@ -1,0 +1,50 @@
+// What the steps of the CAD4 table pass share: field readers and the order codes.
+#include <string>
+#include <unordered_map>
+
+#include "app/export/cad4_table_pass.h"
+#include "platform/db/query.h"
+#include "utils/mik.h"
+
+namespace cad4_tables {
+
+std::string Mik(db::DataSet& row, std::string_view name) { return WinToMik(Text(row, name)); }
+
+std::string OneLineMik(const std::string& text) {
+  std::string line = text;
+  for (char& c : line)
+    if (c == '\r' || c == '\n') c = ' ';
+  return WinToMik(line);
+}
+
+std::optional<std::int32_t> DictionaryCode(std::map<CAD4ExportTableValue, std::optional<std::int32_t>>& known,
+                                           CSDRechnik& dictionary, std::int32_t lid, std::int32_t id) {
+  const auto [at, added] = known.try_emplace({lid, id});
+  if (added) {
+    try {
+      TSDRechnikData entry;
+      dictionary.GetRechnik(id, entry);
+      at->second = entry.code;
+    } catch (const ESDRechnikMissing&) {
+    }
+  }
+  return at->second;
+}
+
+}  // namespace cad4_tables
+
+void CCAD4Export::NumberOrders(Cad4TablePass& pass) {
+  // An order whose number an order met before has is written as that one.
+  std::unordered_map<std::string, std::int32_t>& byNumber = pass.OrderNumbers;
+  ForEachTableLayer([&](int k, const LayerExportFlags&, CSDCadaster& cadastre) {
+    if (!cadastre.Database) return;
+    db::Query rows(cadastre.Database, "SELECT ID, ZAPNUM FROM Zapovedi ORDER BY ID");
+    rows.open();
+    for (bool row = rows.first(); row; row = rows.next()) {
+      const std::int32_t id = cad4_tables::Int(rows, "ID");
+      const auto [first, added] =
+          byNumber.try_emplace(cad4_tables::Text(rows, "ZAPNUM"), id + OrderOffsets[static_cast<std::size_t>(k)]);
+      pass.OrderCodes[{CurrentLID, id}] = first->second;
+    }
+  });
+}

@@ -1,0 +1,222 @@
+// The rights, persons, restrictions and easements of the CAD4 table pass: PRAVA, PERSONS, OGRPIMO
+// and SERVITUTI. A row that names a row its register lacks writes empty columns for it and says so
+// in the error list; it never takes the values of another row.
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "app/export/cad4_table_pass.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "utils/mik.h"
+
+using namespace cad4_tables;
+
+namespace {
+
+// The table of a register object on its primary index, ready for key searches.
+db::Table& KeyedTable(CSDCadBase& object) {
+  object.Open();
+  db::Table& table = object.Table();
+  table.setIndexName("");
+  return table;
+}
+
+std::string RowName(const char* kind, std::int32_t id) { return std::string(kind) + " с ID = " + std::to_string(id); }
+
+}  // namespace
+
+void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
+  const TDateTime now = Now();
+  const std::int32_t missing = formatbank::kMissingInt;
+
+  TableStep("PRAVA");
+  if (WindowMode) pass.PropertyRefs.Sort();
+  ForEachTableLayer([&](int k, const LayerExportFlags& flags, CSDCadaster& cadastre) {
+    db::Table& imoti = KeyedTable(cadastre.Imoti());
+    db::Table& persons = KeyedTable(cadastre.Persons());
+    db::Table& docs = KeyedTable(cadastre.Docs());
+    db::Query rights(cadastre.Database, "SELECT * FROM PRAVA ORDER BY ID");
+    rights.open();
+    for (bool row = rights.first(); row; row = rights.next(), Step(0, {})) {
+      const std::int32_t imotId = Int(rights, "IMOT_ID"), personId = Int(rights, "PERSON_ID");
+      if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, imotId})) continue;
+      if (WindowMode) pass.PersonRefs.Add({CurrentLID, personId});
+      const std::string right = RowName("Право", Int(rights, "ID"));
+      const auto lacks = [&](const char* kind, std::int32_t id) {
+        Warn(CurrentLID, right + ": " + RowName(kind, id) + " не съществува");
+      };
+      std::string ident, person;
+      if (imoti.findKey({imotId}))
+        ident = export_rules::MakeContourId(Int(imoti, "IDENTM"), Int(imoti, "IDENTI"), Int(imoti, "IDENTN"),
+                                            Int(imoti, "IDENTA"));
+      else
+        lacks("имот", imotId);
+      if (persons.findKey({personId}))
+        person = Mik(persons, "Person");
+      else
+        lacks("собственик", personId);
+      const std::int32_t regdoc = Int(rights, "REGDOC");
+      const bool document = docs.findKey({regdoc});
+      if (!document) lacks("документ", regdoc);
+      if (document && WindowMode) pass.DocumentRefs.Add({CurrentLID, regdoc});
+      // A document of type 0 or 9 carries no share, area nor term.
+      const std::int32_t type = document ? Int(docs, "DOCTYPE") : -1;
+      std::int32_t part = missing;
+      double share = formatbank::kMissingReal, area = formatbank::kMissingReal;
+      formatbank::TDateTime term = kEmptyDate;
+      if (type != 0 && type != 9) {
+        area = Real(rights, "DOCAREA");
+        part = Int(rights, "CHPART");
+        share = Real(rights, "ZNPART");
+        term = FileDate(Date(rights, "ENDDATE"));
+        if (share == 0.0 || share == 1.0) {
+          part = missing;
+          share = formatbank::kMissingReal;
+        }
+      }
+      formatbank::TDateTime birth = kEmptyDate, death = kEmptyDate;
+      if (!rights.fieldByName("PROJ").asBool()) {
+        const TDateTime registered = Date(rights, "REGDATE");
+        birth = FileDate(export_rules::OutputBirthDate(&flags, registered == 0 ? now : registered));
+        death = FileDate(export_rules::OutputDeathDate(&flags, Date(rights, "ENDDATE"), now));
+      }
+      PutPRAVA(ident, Int(rights, "VIDS"), person,
+               document ? regdoc + DocOffsets[static_cast<std::size_t>(k)] : missing, part, share, area,
+               IsNull(rights, "PRIDOBIVANE") ? missing : Int(rights, "PRIDOBIVANE"), Int(rights, "PRAVOTYPE"), term,
+               OneLineMik(Text(rights, "COMMENT")), rights.fieldByName("DOP").asBool(), birth, death, kEmptyDate);
+    }
+    cadastre.Prava().Close();
+    cadastre.Persons().Close();
+  });
+
+  TableStep("PERSONS");
+  ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
+    cadastre.Persons().Open();
+    if (WindowMode) pass.PersonRefs.Sort();
+    pass.RepresentativeRefs.Clear();
+    const formatbank::TDateTime birth = FileDate(export_rules::OutputBirthDate(&flags, now));
+    const auto passes = [&](db::DataSet& row) {
+      if (pass.WrittenPersons.count(Text(row, "Person"))) return false;
+      const std::int32_t id = Int(row, "ID");
+      return !WindowMode || pass.PersonRefs.Contains({CurrentLID, id}) || pass.RepresentativeRefs.Contains(id);
+    };
+    const auto write = [&](db::DataSet& row, const std::string& representative) {
+      const std::int32_t street =
+          DictionaryCode(pass.StreetCodes, cadastre.Ulici(), CurrentLID, Int(row, "Ulic")).value_or(0);
+      const std::int32_t address = pass.Addresses.CodeOf(Int(row, "Zip"), street, Text(row, "AddrNum"),
+                                                         Text(row, "AddrBlok"), Text(row, "AddrVhod"));
+      PutPERSONS(Mik(row, "Person"), Int(row, "SubType"), Mik(row, "Name"), Mik(row, "Country"), address,
+                 Mik(row, "FullAddr"), std::to_string(Int(row, "AddrEt")), Mik(row, "AddrAp"),
+                 row.fieldByName("Dead").asBool(), representative, Mik(row, "Firmreg"), birth, kEmptyDate);
+      pass.WrittenPersons.insert(Text(row, "Person"));
+      pass.StreetRefs.Add({CurrentLID, Int(row, "Ulic")});
+    };
+    // The owners with a representative, by ID.
+    db::Query represented(cadastre.Database,
+                          "SELECT a.*, b.ID AS sperson_id, b.Person AS sperson_person FROM Persons a, Persons b"
+                          " WHERE b.ID = a.Sperson ORDER BY a.ID");
+    represented.open();
+    if (WindowMode) {
+      // The representatives of the owners written, and theirs in turn.
+      std::unordered_map<std::int32_t, std::int32_t> agentOf;
+      for (bool row = represented.first(); row; row = represented.next())
+        agentOf[Int(represented, "ID")] = Int(represented, "sperson_id");
+      std::unordered_set<std::int32_t> reached;
+      for (const auto& [owner, agent] : agentOf) {
+        if (!pass.PersonRefs.Contains({CurrentLID, owner})) continue;
+        for (auto at = agentOf.find(owner); at != agentOf.end() && reached.insert(at->second).second;
+             at = agentOf.find(at->second))
+          pass.RepresentativeRefs.Add(at->second);
+      }
+      pass.RepresentativeRefs.Sort();
+    }
+    for (bool row = represented.first(); row; row = represented.next())
+      if (passes(represented)) write(represented, Mik(represented, "sperson_person"));
+    // The persons without a representative, and those whose representative is gone.
+    db::Query alone(cadastre.Database,
+                    "SELECT * FROM Persons a WHERE COALESCE(a.Sperson, 0) = 0"
+                    " OR NOT EXISTS (SELECT 1 FROM Persons b WHERE b.ID = a.Sperson) ORDER BY a.ID");
+    alone.open();
+    for (bool row = alone.first(); row; row = alone.next(), Step(0, {})) {
+      if (!passes(alone)) continue;
+      if (const std::int32_t agent = Int(alone, "Sperson"); agent != 0)
+        Warn(CurrentLID,
+             RowName("Собственик", Int(alone, "ID")) + ": " + RowName("представител", agent) + " не съществува");
+      write(alone, "");
+    }
+  });
+}
+
+void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
+  const TDateTime now = Now();
+  const auto birthOf = [&](db::DataSet& row, const LayerExportFlags& flags) {
+    return FileDate(export_rules::OutputBirthDate(&flags, IsNull(row, "REGDATE") ? now : Date(row, "REGDATE")));
+  };
+  const auto deathOf = [&](db::DataSet& row, const LayerExportFlags& flags) {
+    return FileDate(export_rules::OutputDeathDate(&flags, Date(row, "ENDDATE"), now));
+  };
+  // The identifier of a property, empty (and said) when the register lacks it.
+  const auto identOf = [&](db::Table& imoti, std::int32_t id, int parts, const std::string& row) {
+    if (!imoti.findKey({id})) {
+      Warn(CurrentLID, row + ": " + RowName("имот", id) + " не съществува");
+      return std::string();
+    }
+    return export_rules::MakeContourId(Int(imoti, "IDENTM"), Int(imoti, "IDENTI"), Int(imoti, "IDENTN"),
+                                       parts > 3 ? Int(imoti, "IDENTA") : 0);
+  };
+  // The code of a document of the layer: none for no document, and for one the register lacks.
+  const auto docCode = [&](db::Table& docs, int k, std::int32_t id, const std::string& row) {
+    if (id == 0) return formatbank::kMissingInt;
+    if (!docs.findKey({id})) {
+      Warn(CurrentLID, row + ": " + RowName("документ", id) + " не съществува");
+      return formatbank::kMissingInt;
+    }
+    return id + DocOffsets[static_cast<std::size_t>(k)];
+  };
+
+  TableStep("OGRPIMO");
+  ForEachTableLayer([&](int k, const LayerExportFlags& flags, CSDCadaster& cadastre) {
+    db::Table& imoti = KeyedTable(cadastre.Imoti());
+    db::Table& docs = KeyedTable(cadastre.Docs());
+    cadastre.Ogr().Open();
+    db::Query rows(cadastre.Database, "SELECT * FROM OGR ORDER BY ID");
+    rows.open();
+    for (bool row = rows.first(); row; row = rows.next()) {
+      const std::int32_t imotId = Int(rows, "IMOT_ID");
+      if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, imotId})) continue;
+      const std::string name = RowName("Ограничение", Int(rows, "ID"));
+      PutOGRPIMO(identOf(imoti, imotId, 4, name), Int(rows, "OGRTYPE"), docCode(docs, k, Int(rows, "REGDOC"), name),
+                 docCode(docs, k, Int(rows, "ENDDOC"), name), Int(rows, "STATUS"), birthOf(rows, flags),
+                 deathOf(rows, flags));
+      if (WindowMode) {
+        pass.DocumentRefs.Add({CurrentLID, Int(rows, "REGDOC")});
+        pass.DocumentRefs.Add({CurrentLID, Int(rows, "ENDDOC")});
+      }
+    }
+    cadastre.Ogr().Close();
+  });
+
+  TableStep("SERVITUTI");
+  ForEachTableLayer([&](int k, const LayerExportFlags& flags, CSDCadaster& cadastre) {
+    db::Table& imoti = KeyedTable(cadastre.Imoti());
+    db::Table& docs = KeyedTable(cadastre.Docs());
+    cadastre.Servituti().Open();
+    db::Query rows(cadastre.Database, "SELECT * FROM SERVITUTI ORDER BY ID");
+    rows.open();
+    for (bool row = rows.first(); row; row = rows.next()) {
+      const std::int32_t first = Int(rows, "IMOT_ID"), second = Int(rows, "IMOT_ID1");
+      // An easement between a written property and one outside the export is written.
+      if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, first}) &&
+          !pass.PropertyRefs.Contains({CurrentLID, second}))
+        continue;
+      const std::string name = RowName("Сервитут", Int(rows, "ID"));
+      const std::string ident1 = identOf(imoti, first, 3, name), ident2 = identOf(imoti, second, 3, name);
+      PutSERVITUTI(ident1, ident2, Int(rows, "SERVTYPE"), Real(rows, "AREA"), std::round(Real(rows, "WIDTH")),
+                   docCode(docs, k, Int(rows, "REGDOC"), name), birthOf(rows, flags), deathOf(rows, flags));
+      if (WindowMode) pass.DocumentRefs.Add({CurrentLID, Int(rows, "REGDOC")});
+    }
+    cadastre.Servituti().Close();
+  });
+}

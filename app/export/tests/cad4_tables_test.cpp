@@ -1,0 +1,212 @@
+// The register tables of the CAD4 export over the fixture map with registers in both cadastre
+// layers: the whole map, a window and a selection against golden files, every code a row refers
+// to defined once in its table, the warnings of rows that name missing rows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/export/tests/cad4_export_fixture.h"
+#include "app/export/tests/cad4_register_fixture.h"
+#include "layerstore/primitive_pg.h"
+#include "platform/db/query.h"
+
+namespace {
+
+using namespace cad4_export_test;
+
+class Cad4TablesTest : public Cad4ExportTest {
+protected:
+  void SetUp() override {
+    Cad4ExportTest::SetUp();
+    // A building with a polygon of its own inside parcel 12.3, and an object in it, for the
+    // objects a window reaches through their building.
+    const auto v = [](int n, double x, double y) {
+      return std::to_string(n) + " " + std::to_string(y) + " " + std::to_string(x) + " 0; ";
+    };
+    Import<TZEMReader>("building.zem",
+                       kZemHeader + Block("CADASTER", "L 1 16 1 0\n" + v(1, 1010, 2010) + v(2, 1030, 2010) +
+                                                          v(3, 1030, 2030) + v(4, 1010, 2030) + v(5, 1010, 2010) +
+                                                          "\n" + Contour(1, "12000500", 1020, 2020, "16")));
+    AddRegisters(*doc_);
+    auto& cadastre = dynamic_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]);
+    cadastre.Imoti().Open();
+    for (const char* sql :
+         {"UPDATE IMOTI SET IDENTI = 3, IDENTN = 3, ULIC = 3, ADDRNUM = '7', VIDS = 1 WHERE IDENTI = 5",
+          "INSERT INTO IMOTI (ID, EKNM, IDENTM, IDENTI, IDENTN, IDENTA, ULIC, ADDRNUM, ADDRET, VIDS,"
+          " DOCAREA, REGDATE) VALUES (20, 68134, 12, 3, 3, 1, 3, '7', 1, 1, 40, 45000)"})
+      db::Query(cadastre.Database, sql).exec();
+    cadastre.Close();
+  }
+  // Both cadastre layers, the project layer without dates.
+  void BothLayers() {
+    flags_.LayerFlags = kDefaultCadastreLayerFlags;
+    (*flags_.LayerFlags)[2].Export = 1;
+  }
+  // The lines from the first table to the forest table, compared with the golden file of the name
+  // (TRV_UPDATE_GOLDEN=1 writes it instead).
+  void ExpectGolden(const std::vector<std::string>& lines, const std::string& name) {
+    const auto from = std::find(lines.begin(), lines.end(), "TABLE POZEMLIMOTI");
+    const auto to = std::find(from, lines.end(), "TABLE PODOTDELI");
+    std::string text;
+    for (auto at = from; at != to; ++at) text += *at + "\n";
+    const std::string path = std::string(TRV_EXPORT_GOLDEN) + "/" + name;
+    if (std::getenv("TRV_UPDATE_GOLDEN")) {
+      std::ofstream(path, std::ios::binary) << text;
+      return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(golden.str(), text) << name;
+  }
+  std::vector<std::string> Warnings() const {
+    std::vector<std::string> texts;
+    for (int i = 0; i < lists_.GraphErrors.Count(); ++i) texts.push_back(lists_.GraphErrors[i].text);
+    return texts;
+  }
+  // The polygon of the cadastre layer farthest up and right: parcel 12.4.
+  int FarthestPolygon() {
+    TPrimitivePG& pg = *doc_->Map.GetLayer(kCadastreLid)->Get_PG();
+    int info = 0;
+    double best = -1e18;
+    for (bool row = pg.FindFirst({-1e6, -1e6, 1e6, 1e6}, 0, nullptr); row; row = pg.FindNext())
+      if (const TUPoint at = pg.Get_Pos(); at.x + at.y > best) {
+        best = at.x + at.y;
+        info = pg.Get_Info();
+      }
+    return info;
+  }
+};
+
+TEST_F(Cad4TablesTest, TheWholeMapWritesTheRegistersOfBothLayersEachCodeOnce) {
+  BothLayers();
+  const std::vector<std::string> lines = Export();
+  ExpectGolden(lines, "whole.txt");
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines));
+  EXPECT_EQ((std::vector<std::string>{"Право с ID = 2: собственик с ID = 50 не съществува",
+                                      "Собственик с ID = 6: представител с ID = 77 не съществува"}),
+            Warnings());
+  // The progress names the tables in the order of the format.
+  const std::string step = "Извеждане на таблица ";
+  std::vector<std::string> tables;
+  for (const std::string& message : progress_.messages)
+    if (message.rfind(step, 0) == 0) tables.push_back(message.substr(step.size()));
+  EXPECT_EQ((std::vector<std::string>{"POZEMLIMOTI", "SGRADI", "APARTS", "PRAVA", "PERSONS", "OGRPIMO", "SERVITUTI",
+                                      "DOCS", "ZAPOVEDI", "ULICI", "MESTNOSTI", "IZDATELI", "ADDRESS"}),
+            tables);
+}
+
+TEST_F(Cad4TablesTest, AWindowWritesTheRowsItsPropertiesReach) {
+  const TUWindow window{1000, 2000, 1050, 2050};
+  const std::vector<std::string> lines = Export(&window);
+  ExpectGolden(lines, "window.txt");
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines));
+}
+
+TEST_F(Cad4TablesTest, ASelectionWritesTheRowsItsPropertiesReach) {
+  BothLayers();
+  const int parcel = FarthestPolygon();
+  ASSERT_NE(0, parcel);
+  CSelectedPrims selection(nullptr);
+  selection.bAutoRedraw = false;
+  selection.Add({kCadastreLid, prim_kind::Polygon, parcel}, selection_color::kHighlight, true);
+  const std::vector<std::string> lines = Export(nullptr, &selection);
+  ExpectGolden(lines, "selection.txt");
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines));
+}
+
+TEST_F(Cad4TablesTest, TheRegulationOrdersAndIssuersJoinTheBlocksOfTheCadastreAndFollowItsCodes) {
+  AddRegulation(*doc_);
+  const std::vector<std::string> lines = Export();
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines));
+  const auto rows = [&](const std::string& table) {
+    std::vector<std::string> d;
+    for (const std::string& line : Section(lines, "TABLE " + table, "END_TABLE"))
+      if (line.rfind("D ", 0) == 0) d.push_back(line);
+    return d;
+  };
+  // One block each; the regulation order of a cadastre number is left out, the other one follows
+  // the cadastre's three codes.
+  EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "TABLE ZAPOVEDI"));
+  EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "TABLE IZDATELI"));
+  EXPECT_EQ((std::vector<std::string>{"D 1,\"" + WinToMik("З-1") + "\",18.06.2020,5,18.06.2020, ",
+                                      "D 2,\"" + WinToMik("З-2") + "\",15.06.2026, ,15.06.2026, ",
+                                      "D 5,\"" + WinToMik("Р-2") + "\",15.06.2026,20,26.09.2020, "}),
+            rows("ZAPOVEDI"));
+  EXPECT_EQ((std::vector<std::string>{"D 5,\"" + WinToMik("Община") + "\",15.06.2026, ",
+                                      "D 6,\"" + WinToMik("Съд") + "\",15.06.2026, ",
+                                      "D 20,\"" + WinToMik("Областен") + "\",15.06.2026, "}),
+            rows("IZDATELI"));
+  // Identifiers as the graphic records have them; the first contour's order is the cadastre's.
+  EXPECT_EQ((std::vector<std::string>{"D \"0.5.2\",1,2,3,1,15.03.2023, ", "D \"6\",0,0,0,5,15.06.2026, "}),
+            rows("REGCONTURI"));
+  EXPECT_EQ((std::vector<std::string>{"D 7,\"0.5.2\",\"12.3\",1, ,15.06.2026, "}), rows("PRIMESTA"));
+  EXPECT_EQ((std::vector<std::string>{"D \"0.5.2\",\"12.4\",15.06.2026, ", "D \"\",\"12.3\",15.06.2026, "}),
+            rows("OTREGDANE"));
+  EXPECT_EQ((std::vector<std::string>{"Право с ID = 2: собственик с ID = 50 не съществува",
+                                      "Собственик с ID = 6: представител с ID = 77 не съществува",
+                                      "Отреждане с ID = 2: контур с ID = 50 не съществува"}),
+            Warnings());
+
+  // A window over parcel 12.3 reaches the first contour through its place, and that contour's
+  // order, though no regulation polygon was written.
+  const TUWindow window{1000, 2000, 1050, 2050};
+  const std::vector<std::string> part = Export(&window);
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(part));
+  std::vector<std::string> contours;
+  for (const std::string& line : Section(part, "TABLE REGCONTURI", "END_TABLE"))
+    if (line.rfind("D ", 0) == 0) contours.push_back(line);
+  EXPECT_EQ((std::vector<std::string>{"D \"0.5.2\",1,2,3,1,15.03.2023, "}), contours);
+}
+
+TEST_F(Cad4TablesTest, AHistoryLayerClosesItsLivingRowsWithTheExportDate) {
+  flags_.LayerFlags = kDefaultCadastreLayerFlags;
+  (*flags_.LayerFlags)[0].Mode = kHistoryOutput;
+  const std::vector<std::string> lines = Export();
+  // The rows of a table that start with the text, each as written.
+  const auto rows = [&](const std::string& table, const std::string& start) {
+    std::vector<std::string> found;
+    for (const std::string& line : Section(lines, "TABLE " + table, "END_TABLE"))
+      if (line.rfind(start, 0) == 0) found.push_back(line);
+    return found;
+  };
+  struct Case {
+    const char* table;
+    std::string start;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      // Living rows end on the day of the export, a row that ended keeps its day.
+      {"POZEMLIMOTI",
+       "D \"12.4\"",
+       {"D \"12.4\",1, ,0, , ,8,\"\", ,\"\",\"\",\"\", , ,2, , , ,,15.06.2026,15.06.2026"}},
+      {"SGRADI", "D \"12.3.2\"", {"D \"12.3.2\",2,1, ,5, ,\"\",\"\",2,0,3,2,0,\"\",15.03.2023,23.06.2023"}},
+      // A project right has no dates in any mode.
+      {"PRAVA", "D \"12.3.1.1\"", {"D \"12.3.1.1\",1,\"7006061234\",3, , ,0.000, ,1, ,\"\",F, , , "}},
+      {"OGRPIMO", "D ", {"D \"12.3\",2,1, ,1,15.06.2026,15.06.2026", "D \"12.4\",3,3,1,0,15.03.2023,27.07.2024"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.rows, rows(c.table, c.start)) << c.table;
+}
+
+TEST_F(Cad4TablesTest, ThePostCodeOfTheMapIsWrittenWhenItIsANumberOtherThanZero) {
+  struct Case {
+    const char* postCode;
+    const char* written;
+  };
+  for (const Case& c : {Case{"", " "}, {"1000", "1000"}, {" 1700 ", "1700"}, {"10a0", " "}, {"0", " "}}) {
+    doc_->PostCode = c.postCode;
+    const std::vector<std::string> address = Section(Export(), "TABLE ADDRESS", "END_TABLE");
+    // The first address is that of property 12.3.
+    const auto first = std::find_if(address.begin(), address.end(),
+                                    [](const std::string& line) { return line.rfind("D 1,", 0) == 0; });
+    ASSERT_NE(address.end(), first) << c.postCode;
+    EXPECT_EQ(std::string("D 1,") + c.written + ",101,", first->substr(0, 9 + std::string(c.written).size()))
+        << c.postCode;
+  }
+}
+
+}  // namespace
