@@ -5,10 +5,10 @@
 
 using cad4_rules::FromMik;
 
-void CCAD4Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME,
-                             const std::string& NSTATE, int ADDRCODE, const std::string& ADDR,
-                             const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
-                             const std::string& SPERSON, const std::string& FIRMREG, TDateTime, TDateTime, int) {
+void CCAD4Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, const std::string& NSTATE,
+                             int ADDRCODE, const std::string& ADDR, const std::string& ADDRET,
+                             const std::string& ADDRAP, bool FLAG, const std::string& SPERSON,
+                             const std::string& FIRMREG, TDateTime, TDateTime, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   if (PERSON.empty() || NAME.empty()) {
     SemError("Празно име или номер на собственик.");
@@ -98,8 +98,8 @@ void CCAD4Import::PutPRAVA(const std::string& IDENT, int VIDS, const std::string
     r.comment = FromMik(DOCIDENT);
     r.dop = DOP;
     std::uint8_t tested = CSDPrava::kNoOverlap;
-    TargetCadaster->Prava().AddPravo(r, CSDPrava::Accept(CSDPrava::kCoOwnership) | CSDPrava::Accept(CSDPrava::kConflict),
-                                     &tested);
+    TargetCadaster->Prava().AddPravo(
+        r, CSDPrava::Accept(CSDPrava::kCoOwnership) | CSDPrava::Accept(CSDPrava::kConflict), &tested);
     // Kept, as the register of the file has it, but not without a word.
     if (tested == CSDPrava::kConflict)
       SemError("Правото на собственик " + person + " върху имот " + import_rules::TrimmedIdent(IDENT) +

@@ -143,8 +143,8 @@ TEST_F(Cad4RowsTest, ARightTakesItsFieldsAndTheResultOfItsTest) {
       {"result 3: parts above one", "1.5", "9000000007", 1, 2, kMissingInt, kNullDate, "",
        "Новото право е в конфликт с вече съществуващи."},
       {"the sole owner", "1.6", "9000000008", 1, 1, kMissingInt, kNullDate, "1|1|-|-", ""},
-      {"result 2: a conflict, kept with a word", "1.6", "9000000009", kMissingInt, kMissingReal, kMissingInt,
-       kNullDate, "-|-|-|-", conflict},
+      {"result 2: a conflict, kept with a word", "1.6", "9000000009", kMissingInt, kMissingReal, kMissingInt, kNullDate,
+       "-|-|-|-", conflict},
       {"a land property without contour", "1.99", "9000000010", 1, 1, kMissingInt, kNullDate, "",
        "Няма графични данни за имота."},
       {"an identifier that does not parse", "x", "9000000011", 1, 1, kMissingInt, kNullDate, "",
@@ -158,31 +158,35 @@ TEST_F(Cad4RowsTest, ARightTakesItsFieldsAndTheResultOfItsTest) {
     SCOPED_TRACE(c.what);
     const std::string fields =
         "SELECT COALESCE(p.CHPART, '-'), COALESCE(p.ZNPART, '-'), COALESCE(p.PRIDOBIVANE, '-'), COALESCE(p.ENDDATE, "
-        "'-') FROM PRAVA p JOIN PERSONS o ON o.ID = p.PERSON_ID WHERE o.PERSON = '" + c.person + "'";
+        "'-') FROM PRAVA p JOIN PERSONS o ON o.ID = p.PERSON_ID WHERE o.PERSON = '" +
+        c.person + "'";
     EXPECT_EQ(c.stored.empty() ? "(0 rows)" : c.stored, One(kCadastreLid, fields));
-    if (!c.report.empty())
-      EXPECT_EQ(std::vector<int>{c.stored.empty() ? 2 : 1}, Severities(c.report)) << c.report;
+    if (!c.report.empty()) EXPECT_EQ(std::vector<int>{c.stored.empty() ? 2 : 1}, Severities(c.report)) << c.report;
   }
   // The fields every stored right shares: its document, begin, kind, area and comment.
   EXPECT_EQ("7|1|3|120.5|Бележка|0|1|38000",
-            One(kCadastreLid, "SELECT COUNT(*), COUNT(DISTINCT REGDOC), MIN(PRAVOTYPE), MIN(DOCAREA), MIN(COMMENT), "
-                              "MAX(SROK), MIN(DOP), MIN(REGDATE) FROM PRAVA"));
-  EXPECT_EQ("17|<nnn>", One(kCadastreLid, "SELECT d.DOCCOD, d.DOCNUM FROM DOCS d WHERE d.ID = (SELECT REGDOC FROM "
-                                          "PRAVA LIMIT 1)"));
+            One(kCadastreLid,
+                "SELECT COUNT(*), COUNT(DISTINCT REGDOC), MIN(PRAVOTYPE), MIN(DOCAREA), MIN(COMMENT), "
+                "MAX(SROK), MIN(DOP), MIN(REGDATE) FROM PRAVA"));
+  EXPECT_EQ("17|<nnn>", One(kCadastreLid,
+                            "SELECT d.DOCCOD, d.DOCNUM FROM DOCS d WHERE d.ID = (SELECT REGDOC FROM "
+                            "PRAVA LIMIT 1)"));
 }
 
 TEST_F(Cad4RowsTest, ARightMakesTheSelfContainedObjectItNames) {
   // The building of the objects is in the map before the import.
-  ASSERT_EQ(1, semantic::execSql(*Cadastre().Database, "INSERT INTO IMOTI (EKNM, IDENTM, IDENTI, IDENTN, IDENTA, "
-                                                       "GR_ID) VALUES (68134, 1, 9, 1, 0, 0)"));
+  ASSERT_EQ(1, semantic::execSql(*Cadastre().Database,
+                                 "INSERT INTO IMOTI (EKNM, IDENTM, IDENTI, IDENTN, IDENTA, "
+                                 "GR_ID) VALUES (68134, 1, 9, 1, 0, 0)"));
   Import(File("objects.cad", 1, [](TCAD4Writer& w) {
     Right(w, "1.9.1.3", "9000000001", 1, 1);
     Right(w, "1.9.1.3", "9000000002", kMissingInt, kMissingReal);
     Right(w, "1.9.2.4", "9000000003", 1, 1);
   }));
   // Two rights on one object made by the first of them, with no polygon.
-  EXPECT_EQ("1|0|2", One(kCadastreLid, "SELECT COUNT(DISTINCT i.ID), MAX(i.GR_ID), COUNT(*) FROM PRAVA p JOIN IMOTI "
-                                       "i ON i.ID = p.IMOT_ID WHERE i.IDENTA = 3"));
+  EXPECT_EQ("1|0|2", One(kCadastreLid,
+                         "SELECT COUNT(DISTINCT i.ID), MAX(i.GR_ID), COUNT(*) FROM PRAVA p JOIN IMOTI "
+                         "i ON i.ID = p.IMOT_ID WHERE i.IDENTA = 3"));
   // An object of a building that does not exist: the add's refusal.
   TSDImotBaseData missing;
   missing.eknm = kEkatte;
@@ -199,8 +203,8 @@ TEST_F(Cad4RowsTest, OwnersComeOutTheSameBeforeOrAfterTheirRightsAndAddresses) {
     Right(w, "1.1", "8001010002", 1, 2);
   };
   const auto owners = [](TCAD4Writer& w) {
-    w.PutPERSONS("8001010001", 1, WinToMik("Иван Петров"), "BG", 5, WinToMik("ул. Витоша 17"),
-                 WinToMik("3"), "12", false, "8001010009", WinToMik("рег. 5"), kBegin, kNullDate);
+    w.PutPERSONS("8001010001", 1, WinToMik("Иван Петров"), "BG", 5, WinToMik("ул. Витоша 17"), WinToMik("3"), "12",
+                 false, "8001010009", WinToMik("рег. 5"), kBegin, kNullDate);
     w.PutPERSONS("8001010002", kMissingInt, WinToMik("Мария"), "", kMissingInt, "", "x", "", true, "  ", "", kBegin,
                  kNullDate);
   };
@@ -272,16 +276,17 @@ TEST_F(Cad4RowsTest, RegulationContoursAreRewrittenOnceKeepingWhatTheFileDoesNot
       semantic::execSql(*Register(kRegulationLid)->Database,
                         "UPDATE RegConturi SET grarea = 321.5, codmer = 4, comment = 'к'");
   };
-  Import(File("regulation.cad", 1,
-              [](TCAD4Writer& w) {
-                w.PutZAPOVEDI(7, WinToMik("З-7"), TDateTime{38000}, kMissingInt, kBegin, kNullDate);
-                w.PutREGCONTURI("12.5", 1, 2, 3, 7, TDateTime{38100}, kNullDate);
-                w.PutREGCONTURI("12.5", 4, 5, 6, 7, TDateTime{38200}, TDateTime{38300});
-                w.PutREGCONTURI("5.6.7.9", 1, 1, 1, kMissingInt, kNullDate, kNullDate);
-                w.PutREGCONTURI("8", 1, 1, 1, kMissingInt, kNullDate, kNullDate);
-                w.PutREGCONTURI("9.9", 1, 1, 1, kMissingInt, kNullDate, kNullDate);
-              },
-              RegulationLayer),
+  Import(File(
+             "regulation.cad", 1,
+             [](TCAD4Writer& w) {
+               w.PutZAPOVEDI(7, WinToMik("З-7"), TDateTime{38000}, kMissingInt, kBegin, kNullDate);
+               w.PutREGCONTURI("12.5", 1, 2, 3, 7, TDateTime{38100}, kNullDate);
+               w.PutREGCONTURI("12.5", 4, 5, 6, 7, TDateTime{38200}, TDateTime{38300});
+               w.PutREGCONTURI("5.6.7.9", 1, 1, 1, kMissingInt, kNullDate, kNullDate);
+               w.PutREGCONTURI("8", 1, 1, 1, kMissingInt, kNullDate, kNullDate);
+               w.PutREGCONTURI("9.9", 1, 1, 1, kMissingInt, kNullDate, kNullDate);
+             },
+             RegulationLayer),
          held);
   const std::string fields =
       "SELECT eknm, regnum, regkv, regpar, regnn, regdate, enddate, otr, nzastr, hzastr, codmer, grarea, comment, "
@@ -290,8 +295,9 @@ TEST_F(Cad4RowsTest, RegulationContoursAreRewrittenOnceKeepingWhatTheFileDoesNot
   EXPECT_EQ("68134|0|12|5|0|38200|38300|4|5|6|4|321.5|к|1", One(kRegulationLid, fields + "WHERE regkv = 12"));
   // The fourth part of the number is the contour's, kept; missing dates are the zero date.
   EXPECT_EQ("68134|5|6|7|9|0|0|1|1|1|4|321.5|к|0", One(kRegulationLid, fields + "WHERE regnum = 5"));
-  EXPECT_EQ("68134|0|8|0|0", One(kRegulationLid, "SELECT eknm, regnum, regkv, regpar, regnn FROM RegConturi WHERE "
-                                                  "regkv = 8"));
+  EXPECT_EQ("68134|0|8|0|0", One(kRegulationLid,
+                                 "SELECT eknm, regnum, regkv, regpar, regnn FROM RegConturi WHERE "
+                                 "regkv = 8"));
   EXPECT_EQ("4", One(kRegulationLid, "SELECT COUNT(*) FROM RegConturi"));
   EXPECT_EQ(std::vector<int>{2}, Severities("Няма графични данни за този регулационен контур."));
 }
@@ -316,17 +322,20 @@ TEST_F(Cad4RowsTest, PlacesAndAssignmentsFindTheirContourAndPropertyOrSaySo) {
       {"no property of the identifier", "12.5", "1.77", 0, 0, "Няма графични данни за този имот.", 2},
       {"no number", "-", "1.1", 0, 0, "Невалиден номер на регулационния контур.", 2},
   };
-  Import(File("places.cad", 3, [&](TCAD4Writer& w) {
-    for (const char* number : {"12.5", "3.4.7", "5.6.7.9"})
-      w.PutREGCONTURI(number, 1, 1, 1, kMissingInt, kNullDate, kNullDate);
-    std::int64_t place = 1;
-    for (const RegulationRowCase& c : cases) {
-      w.PutPRIMESTA(place++, c.contour, c.property, 2, 17, kBegin, kNullDate);
-      w.PutOTREGDANE(c.contour, c.property, kBegin, kNullDate);
-    }
-    // A place without a number.
-    w.PutPRIMESTA(kMissingInt, "12.5", "1.1", 2, 17, kBegin, kNullDate);
-  }, RegulationLayer));
+  Import(File(
+      "places.cad", 3,
+      [&](TCAD4Writer& w) {
+        for (const char* number : {"12.5", "3.4.7", "5.6.7.9"})
+          w.PutREGCONTURI(number, 1, 1, 1, kMissingInt, kNullDate, kNullDate);
+        std::int64_t place = 1;
+        for (const RegulationRowCase& c : cases) {
+          w.PutPRIMESTA(place++, c.contour, c.property, 2, 17, kBegin, kNullDate);
+          w.PutOTREGDANE(c.contour, c.property, kBegin, kNullDate);
+        }
+        // A place without a number.
+        w.PutPRIMESTA(kMissingInt, "12.5", "1.1", 2, 17, kBegin, kNullDate);
+      },
+      RegulationLayer));
   // The property of each ID, as the regulation database refers to it.
   std::map<std::string, std::string> identi;
   for (const std::string& row : All(kCadastreLid, "SELECT ID, IDENTI FROM IMOTI"))
@@ -367,22 +376,23 @@ TEST_F(Cad4RowsTest, SubCompartmentsRewriteTheirPlaceholdersKeepingTheArea) {
   const auto held = [&](const std::string& layer) {
     if (layer == "LESO") semantic::execSql(*Register(kForestryLid)->Database, "UPDATE PODOTDELI SET GRAREA = 321.5");
   };
-  Import(File("forest.cad", 1,
-              [](TCAD4Writer& w) {
-                w.PutPODOTDELI("L1", WinToMik("А  "), 12, WinToMik("б "), 1, 2, 3, 4, 5, 6, kEmptyWhole, 30, 40,
-                               50, kMissingReal, kBegin, kNullDate);
-                w.PutPODOTDELI("L2", WinToMik("А"), 13, "", kMissingInt, 2, 3, 4, 5, 6, 60, 30, 40, 50, 2.5, kBegin,
-                               kNullDate);
-                w.PutPODOTDELI("L2", WinToMik("А"), 14, "", kMissingInt, 2, 3, 4, 5, 6, 60, 30, 40, 50, 2.5, kBegin,
-                               kNullDate);
-                w.PutPODOTDELI("L9", WinToMik("А"), 15, "", 1, 2, 3, 4, 5, 6, 60, 30, 40, 50, 2.5, kBegin, kNullDate);
-              },
-              [](TCAD4Writer& w) {
-                w.StartLAYER("LESO");
-                cad4_contour_map::WriteSquare(w, 1, 2, "L1", 5000, 5000);
-                cad4_contour_map::WriteSquare(w, 2, 2, "L2", 5030, 5000);
-                w.EndLAYER();
-              }),
+  Import(File(
+             "forest.cad", 1,
+             [](TCAD4Writer& w) {
+               w.PutPODOTDELI("L1", WinToMik("А  "), 12, WinToMik("б "), 1, 2, 3, 4, 5, 6, kEmptyWhole, 30, 40, 50,
+                              kMissingReal, kBegin, kNullDate);
+               w.PutPODOTDELI("L2", WinToMik("А"), 13, "", kMissingInt, 2, 3, 4, 5, 6, 60, 30, 40, 50, 2.5, kBegin,
+                              kNullDate);
+               w.PutPODOTDELI("L2", WinToMik("А"), 14, "", kMissingInt, 2, 3, 4, 5, 6, 60, 30, 40, 50, 2.5, kBegin,
+                              kNullDate);
+               w.PutPODOTDELI("L9", WinToMik("А"), 15, "", 1, 2, 3, 4, 5, 6, 60, 30, 40, 50, 2.5, kBegin, kNullDate);
+             },
+             [](TCAD4Writer& w) {
+               w.StartLAYER("LESO");
+               cad4_contour_map::WriteSquare(w, 1, 2, "L1", 5000, 5000);
+               cad4_contour_map::WriteSquare(w, 2, 2, "L2", 5030, 5000);
+               w.EndLAYER();
+             }),
          held);
   const std::string fields =
       "SELECT '[' || DL || ']', OTDEL, '[' || PODOTDEL || ']', COALESCE(VT, '-'), VIDGORA, VIDPOD, PROIZHOD, PREDNA, "

@@ -122,9 +122,7 @@ protected:
     import->Execute();
     return import;
   }
-  static std::string TestMap(const char* name) {
-    return (ExecutableFolder() / "formatbank_test_data" / name).string();
-  }
+  static std::string TestMap(const char* name) { return (ExecutableFolder() / "formatbank_test_data" / name).string(); }
 
   // Every operation the table names is reached that often, and no operation it leaves out.
   static void ExpectBinding(const std::map<std::string, int>& reached, const std::vector<BindingCase>& cases) {
@@ -208,8 +206,8 @@ TEST_F(CadEnginesTest, Cad3ContoursOfDigitsTakeTheTextPath) {
     w.PutCOORDTYPE(5, "BGS2005");
     w.EndHEADER();
     w.StartLAYER("CADASTER");
-    const LinePoint ring[] = {{1, 1000, 2000, 0}, {2, 1100, 2000, 0}, {3, 1100, 2100, 0}, {4, 1000, 2100, 0},
-                              {1, 1000, 2000, 0}};
+    const LinePoint ring[] = {
+        {1, 1000, 2000, 0}, {2, 1100, 2000, 0}, {3, 1100, 2100, 0}, {4, 1000, 2100, 0}, {1, 1000, 2000, 0}};
     w.PutLINE(0, 1, 2, 400, ring, 5);
     const int line = 1;
     w.PutCONTUR(2, "100.25", 1050, 2050, &line, 1);
@@ -220,8 +218,8 @@ TEST_F(CadEnginesTest, Cad3ContoursOfDigitsTakeTheTextPath) {
   EXPECT_EQ(std::vector<std::string>{"100.25"}, import->idents);
   EXPECT_EQ(1, import->reached["PutCONTUR ident"]);
   EXPECT_GT(import->ImotByIdent.Find("100.25")->ID, 0);
-  EXPECT_EQ("100|25|68134", import_test::One(doc_->SDObjects[kCadastreLid]->Database,
-                                             "SELECT IDENTM, IDENTI, EKNM FROM IMOTI"));
+  EXPECT_EQ("100|25|68134",
+            import_test::One(doc_->SDObjects[kCadastreLid]->Database, "SELECT IDENTM, IDENTI, EKNM FROM IMOTI"));
   EXPECT_EQ(zone_, doc_->Zona);
   EXPECT_EQ(0, import->Zone);
 }
