@@ -1,8 +1,9 @@
 // CCAD4Import: the import of a CAD4 file. Its graphic records become dated primitives of the
 // CADASTER, REGPLAN, LESO and SHEMI layers (a floor block at a time in the scratch layer of the
 // floor schemes), its tables rows of the cadastral registers: land properties, buildings and
-// self-contained objects, streets, localities, issuers, addresses, documents, orders, restrictions
-// and easements. Codes referred to before their rows get placeholders that the rows fill later; a
+// self-contained objects, owners and rights, streets, localities, issuers, addresses, documents,
+// orders, restrictions, easements, regulation contours with their places and assignments, and forest
+// sub-compartments. Codes referred to before their rows get placeholders that the rows fill later; a
 // re-import into a map rewrites the rows it finds there.
 #pragma once
 
@@ -104,6 +105,22 @@ protected:
                   TDateTime END_DATE, int line) override;
   void PutSERVITUTI(const std::string& IDENT1, const std::string& IDENT2, int TYPE, double AREA, double WIDTH,
                     int DOCCOD, TDateTime BEG_DATE, TDateTime END_DATE, int line) override;
+  void PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, const std::string& NSTATE,
+                  int ADDRCODE, const std::string& ADDR, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
+                  const std::string& SPERSON, const std::string& FIRMREG, TDateTime BEG_DATE, TDateTime END_DATE,
+                  int line) override;
+  void PutPRAVA(const std::string& IDENT, int VIDS, const std::string& PERSON, int DOCCOD, int DOCID1, double DOCID2,
+                double PLDOC, int PTYPE, int PRAVOVID, TDateTime SROK, const std::string& DOCIDENT, bool DOP,
+                TDateTime BEG_DATE, TDateTime END_DATE, TDateTime END_TIME, int line) override;
+  void PutREGCONTURI(const std::string& PIDENT, int OTR, int NZASTR, int HZASTR, int CODZAP, TDateTime BEG_DATE,
+                     TDateTime END_DATE, int line) override;
+  void PutPRIMESTA(std::int64_t PRIDENT, const std::string& PIDENT, const std::string& IIDENT, int STATUS, int DOCCOD,
+                   TDateTime BEG_DATE, TDateTime END_DATE, int line) override;
+  void PutOTREGDANE(const std::string& PIDENT, const std::string& IDENT, TDateTime BEG_DATE, TDateTime END_DATE,
+                    int line) override;
+  void PutPODOTDELI(const std::string& IDENT, const std::string& DL, int OTDEL, const std::string& PODOTDEL, int VT,
+                    int VIDGORA, int VIDPOD, int PROIZHOD, int PREDNA, int DVID, int WASR, int WISO, int DIAM,
+                    int ZAPAS, double DOCAREA, TDateTime BEG_DATE, TDateTime END_DATE, int line) override;
 
 private:
   class PastView;
@@ -118,19 +135,30 @@ private:
   template <class Record>
   void TakeAddress(Record& record, int code);
   void RememberAddress(std::int32_t id, int code);
+  // Writes the pending addresses into the rows of a table of the target (of owners: with the
+  // postcode and settlement); false when stopped.
+  bool PassAddresses(const char* table, const std::map<std::int32_t, int>& pending, bool owners);
   const CAddressData* FindAddress(int code) const;
   bool TableIdent(const std::string& ident, TSDImotBaseData& number, const std::string& table);
   // The entry's row, added when it has none; the record takes the area the row holds.
   std::int32_t EnsureImot(TImotLookupData& entry, TSDImotCommonData& record);
   TOrderIds OrderIds(int code);
   std::int32_t EncumberedImot(const std::string& ident);
+  // The property a right names, made when it has no row yet; 0, reported, for none.
+  std::int32_t RightsImot(const std::string& ident, const TSDImotCommonData& number);
+  // The regulation contour and the property of a place or an assignment; false, reported, when
+  // either is missing.
+  bool RegulationPair(const std::string& pident, const std::string& ident, std::int32_t& contour,
+                      std::int32_t& imot);
   bool SemanticRows() const { return ImportFilter->SemanticData; }
   void CloseFloorBlock(TLayer& layer, bool keep);
   void NumberPlaceholdersAfterExisting();
 
   std::map<std::int32_t, int> ImotAddressCodes;
+  std::map<std::int32_t, int> PersonAddressCodes;
   bool AddressesSeen = false;
   bool AllImotiResolved = true;
+  bool AllPersonsResolved = true;
   bool PlaceholdersNumbered = false;
   CSDFloorsObject* OpenScheme = nullptr;
 };

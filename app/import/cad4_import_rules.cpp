@@ -6,6 +6,7 @@
 #include "app/import/import_rules.h"
 #include "app/shell/helpers/roman_numerals.h"
 #include "formatbank/date_time.h"
+#include "utils/mik.h"
 #include "utils/missing_values.h"
 
 namespace cad4_rules {
@@ -73,5 +74,15 @@ double YearDate(int year) {
 }
 
 std::string AddressNumber(std::string text) { return text == "0" ? std::string() : text; }
+
+std::string FromMik(std::string text) {
+  MikToWin(text);
+  return text;
+}
+
+void SetIdealPart(int numerator, double denominator, TSDPravoData& record) {
+  record.chpart = IntOrNull(numerator);
+  record.znpart = RealOrNull(denominator);
+}
 
 }  // namespace cad4_rules

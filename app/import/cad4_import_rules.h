@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/semantic/cadastre_records.h"
 #include "app/semantic/imot_records.h"
 #include "formatbank/fbank_typedefs.h"
 
@@ -32,5 +33,9 @@ OptionalInt RomanNumber(std::string_view text);
 double YearDate(int year);
 // An address number: "0" stands for none.
 std::string AddressNumber(std::string text);
+// A text of the file in the MIK code page, converted.
+std::string FromMik(std::string text);
+// The ideal part of a right: numerator and denominator, each null for the reader's missing value.
+void SetIdealPart(int numerator, double denominator, TSDPravoData& record);
 
 }  // namespace cad4_rules

@@ -11,10 +11,7 @@ namespace {
 
 constexpr const char* kPlaceholderNumber = "<nnn>";
 
-std::string FromMik(std::string text) {
-  MikToWin(text);
-  return text;
-}
+using cad4_rules::FromMik;
 
 std::int32_t DictionaryEntry(std::int32_t id) { return id != 0 ? id : kNoDictionaryEntry; }
 
@@ -228,38 +225,55 @@ void CCAD4Import::ApplyAddresses() {
     progress_->SetMessage("Въвеждане на адреси");
     progress_->SetProgress(0);
   }
-  if (AllImotiResolved || !TargetCadaster) return;
-  db::Table imoti(TargetCadaster->Database, "IMOTI");
-  imoti.open();
-  if (progress_) progress_->SetInterval(0, imoti.recordCount());
+  if (!TargetCadaster) return;
+  if (!AllImotiResolved && !PassAddresses("IMOTI", ImotAddressCodes, false)) return;
+  if (!AllPersonsResolved) {
+    if (progress_) progress_->SetProgress(0);
+    PassAddresses("Persons", PersonAddressCodes, true);
+  }
+}
+
+bool CCAD4Import::PassAddresses(const char* table, const std::map<std::int32_t, int>& pending, bool owners) {
+  db::Table rows(TargetCadaster->Database, table);
+  rows.open();
+  if (progress_) progress_->SetInterval(0, rows.recordCount());
   int unwritten = 0;
-  for (bool row = imoti.first(); row; row = imoti.next()) {
-    const auto pending = ImotAddressCodes.find(static_cast<std::int32_t>(imoti.fieldByName("ID").asInt()));
-    const CAddressData* address = pending == ImotAddressCodes.end() ? nullptr : FindAddress(pending->second);
+  bool stopped = false;
+  for (bool row = rows.first(); row && !stopped; row = rows.next()) {
+    const auto code = pending.find(static_cast<std::int32_t>(rows.fieldByName("ID").asInt()));
+    const CAddressData* address = code == pending.end() ? nullptr : FindAddress(code->second);
     if (address) {
       try {
-        imoti.edit();
+        rows.edit();
         if (address->street != 0)
-          imoti.fieldByName("ULIC").setInt(address->street);
+          rows.fieldByName("ULIC").setInt(address->street);
         else
-          imoti.fieldByName("ULIC").clear();
-        imoti.fieldByName("ADDRNUM").setString(address->number);
-        imoti.fieldByName("ADDRBLOK").setString(address->block);
-        imoti.fieldByName("ADDRVHOD").setString(address->entrance);
-        imoti.post();
+          rows.fieldByName("ULIC").clear();
+        rows.fieldByName("ADDRNUM").setString(address->number);
+        rows.fieldByName("ADDRBLOK").setString(address->block);
+        rows.fieldByName("ADDRVHOD").setString(address->entrance);
+        // An owner's address is whole with its postcode and settlement, as one found at once.
+        if (owners) {
+          rows.fieldByName("ZIP").setInt(address->postcode);
+          rows.fieldByName("EKNM").setString(std::to_string(Ekatte));
+        }
+        rows.post();
       } catch (const std::exception&) {
-        imoti.cancel();
+        rows.cancel();
         ++unwritten;
       }
     }
     if (!progress_) continue;
     progress_->IncProgress(1);
-    if (progress_->IsStopped()) break;
+    stopped = progress_->IsStopped();
   }
-  imoti.close();
+  rows.close();
   // The pass goes on past a row it cannot write, but says how many kept no address.
   if (unwritten > 0)
-    SemError("Адресите на " + std::to_string(unwritten) + " имота не бяха записани.", kWarningSeverity);
+    SemError("Адресите на " + std::to_string(unwritten) + (owners ? " собственика" : " имота") +
+                 " не бяха записани.",
+             kWarningSeverity);
+  return !stopped;
 }
 
 // --- documents, orders, restrictions, easements ------------------------------------------------------

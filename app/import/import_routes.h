@@ -10,15 +10,20 @@
 
 namespace formatbank {
 class TZEMReader;
+class TCAD1Reader;
 class TCAD2Reader;
+class TCAD3Reader;
 class TCAD4Reader;
 }  // namespace formatbank
 
-// How the header's settlement code, the C records and the T records arrive.
+// How the header's settlement code, the C records and the T records arrive, and whether the
+// header's COORDTYPE (code, name and the rest) reaches the engine's zone.
 // EKATTE and EKNM: the reader declares both, the file's header gives one of them.
 enum class SettlementRoute { EKATTE, EKNM, EKATTEAndEKNM };
-enum class ContourRoute { Generic32, Number64 };  // Generic32: the number is widened by sign extension
-enum class TextRoute { Generic, Wide64 };
+// Generic32: the number is widened by sign extension; Ident: a text identifier, digits or not.
+enum class ContourRoute { Generic32, Number64, Ident };
+// SixTexts: the text, four more texts and the layer, handed on to the generic form.
+enum class TextRoute { Generic, Wide64, SixTexts };
 
 template <class TReader>
 struct ImportRoutes;
@@ -28,6 +33,7 @@ struct ImportRoutes<formatbank::TZEMReader> {
   static constexpr SettlementRoute kSettlement = SettlementRoute::EKNM;
   static constexpr ContourRoute kContour = ContourRoute::Generic32;
   static constexpr TextRoute kText = TextRoute::Generic;
+  static constexpr bool kZone = false;
 };
 
 template <>
@@ -35,6 +41,25 @@ struct ImportRoutes<formatbank::TCAD2Reader> {
   static constexpr SettlementRoute kSettlement = SettlementRoute::EKATTE;
   static constexpr ContourRoute kContour = ContourRoute::Number64;
   static constexpr TextRoute kText = TextRoute::Wide64;
+  static constexpr bool kZone = false;
+};
+
+// CAD3: contours by text identifier; its COORDTYPE of two parts stays with the reader.
+template <>
+struct ImportRoutes<formatbank::TCAD3Reader> {
+  static constexpr SettlementRoute kSettlement = SettlementRoute::EKATTE;
+  static constexpr ContourRoute kContour = ContourRoute::Ident;
+  static constexpr TextRoute kText = TextRoute::SixTexts;
+  static constexpr bool kZone = false;
+};
+
+// CAD1: the reader declares EKATTE as the CAD core does, its header gives EKNM; numeric contours.
+template <>
+struct ImportRoutes<formatbank::TCAD1Reader> {
+  static constexpr SettlementRoute kSettlement = SettlementRoute::EKATTEAndEKNM;
+  static constexpr ContourRoute kContour = ContourRoute::Generic32;
+  static constexpr TextRoute kText = TextRoute::Generic;
+  static constexpr bool kZone = false;
 };
 
 template <>
@@ -42,6 +67,7 @@ struct ImportRoutes<formatbank::TCAD4Reader> {
   static constexpr SettlementRoute kSettlement = SettlementRoute::EKATTEAndEKNM;
   static constexpr ContourRoute kContour = ContourRoute::Generic32;
   static constexpr TextRoute kText = TextRoute::Generic;
+  static constexpr bool kZone = true;
 };
 
 // What a reader's callback class declares, read from inside a class derived from it (its
@@ -60,6 +86,18 @@ struct ReaderCallbacks : TReader {
                                const std::string&, const std::string&, std::int64_t, const std::string&)>(
         &Self::PutTEXT);
   };
+  static constexpr bool kIdentContour = requires {
+    static_cast<void (Self::*)(int, const std::string&, double, double, const int*, int, const std::string&)>(
+        &Self::PutCONTUR);
+  };
+  static constexpr bool kSixTexts = requires {
+    static_cast<void (Self::*)(int, int, double, double, double, const std::string&, const std::string&,
+                               const std::string&, const std::string&, const std::string&, const std::string&)>(
+        &Self::PutTEXT);
+  };
+  static constexpr bool kZone = requires {
+    static_cast<void (Self::*)(int, const std::string&, const std::string&)>(&Self::PutCOORDTYPE);
+  };
 };
 
 template <class TReader>
@@ -69,5 +107,7 @@ constexpr bool RoutesMatchReader() {
   return Declared::kEKATTE == (Routes::kSettlement != SettlementRoute::EKNM) &&
          Declared::kEKNM == (Routes::kSettlement != SettlementRoute::EKATTE) &&
          Declared::kNumber64 == (Routes::kContour == ContourRoute::Number64) &&
-         Declared::kWideText == (Routes::kText == TextRoute::Wide64);
+         Declared::kIdentContour == (Routes::kContour == ContourRoute::Ident) &&
+         Declared::kWideText == (Routes::kText == TextRoute::Wide64) &&
+         Declared::kSixTexts == (Routes::kText == TextRoute::SixTexts) && Declared::kZone == Routes::kZone;
 }

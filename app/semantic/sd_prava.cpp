@@ -96,11 +96,12 @@ std::uint8_t CSDPrava::CheckEditedPravo(std::int32_t id, const TSDPravoData& d) 
 
 // --- writing and reading ---------------------------------------------------------------------------
 
-std::int32_t CSDPrava::AddPravo(const TSDPravoData& d, std::uint8_t accepted) {
+std::int32_t CSDPrava::AddPravo(const TSDPravoData& d, std::uint8_t accepted, std::uint8_t* tested) {
   checkDates(d);
   const std::uint8_t result = CheckNewPravo(d);
   if (result != kNoOverlap && (accepted & (1u << result)) == 0)
     throw ESemanticData("Новото право е в конфликт с вече съществуващи.");
+  if (tested) *tested = result;
   try {
     return AppendRow([&](db::Table& t) { semantic::writeRow(t, semantic::pravoColumns(), d); });
   } catch (const std::exception& error) {

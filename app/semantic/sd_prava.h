@@ -43,7 +43,8 @@ public:
   std::uint8_t CheckNewPravo(const TSDPravoData& data);
   std::uint8_t CheckEditedPravo(std::int32_t id, const TSDPravoData& data);
 
-  std::int32_t AddPravo(const TSDPravoData& data, std::uint8_t accepted);
+  // `tested`, when given, receives the result of the test of the added right.
+  std::int32_t AddPravo(const TSDPravoData& data, std::uint8_t accepted, std::uint8_t* tested = nullptr);
   void EditPravo(std::int32_t id, const TSDPravoData& data, std::uint8_t accepted);
   void GetPravo(std::int32_t id, TSDPravoData& data);
   // The right and its registration document when nothing else uses it, in one transaction.

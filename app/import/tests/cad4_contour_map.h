@@ -1,6 +1,6 @@
 // The contour map of the CAD4 import's tests and benchmark: `count` land properties on a grid of
 // 20 m squares 0.125 m apart, each with its boundary line, its contour, its label text and its
-// POZEMLIMOTI row, written by the CAD4 writer.
+// POZEMLIMOTI row, written by the CAD4 writer; and the squares alone, for other layers.
 #pragma once
 
 #include <string>
@@ -34,25 +34,29 @@ inline void WriteHeader(formatbank::TCAD4Writer& w, int ekatte) {
   w.EndHEADER();
 }
 
-inline void Write(const std::string& path, int count) {
+// A closed line round the 20 m square at (x, y) and a contour inside it that the line closes.
+inline void WriteSquare(formatbank::TCAD4Writer& w, int line, int type, const std::string& ident, double x, double y) {
   using formatbank::CAD4LinePoint;
+  const formatbank::TDateTime birth{40000};
+  const CAD4LinePoint ring[] = {{1, x, y, 0, 0, 0},
+                                {2, x + kSide, y, 0, 0, 0},
+                                {3, x + kSide, y + kSide, 0, 0, 0},
+                                {4, x, y + kSide, 0, 0, 0},
+                                {1, x, y, 0, 0, 0}};
+  w.PutLINE(0, line, 2, birth, formatbank::kNullDate, 4 * kSide, ring, 5);
+  w.PutCONTUR(type, ident, x + kSide / 2, y + kSide / 2, birth, formatbank::kNullDate, &line, 1);
+}
+
+// The CADASTER layer of `count` land properties; their POZEMLIMOTI rows follow the layers.
+inline void WritePropertyLayer(formatbank::TCAD4Writer& w, int count) {
   using formatbank::kNullDate;
-  using formatbank::TDateTime;
-  formatbank::TCAD4Writer w(path, nullptr, nullptr);
-  WriteHeader(w, kEkatte);
+  const formatbank::TDateTime birth{40000};
   w.StartLAYER("CADASTER");
-  const TDateTime birth{40000};
   for (int i = 0; i < count; ++i) {
-    const double x = Left(i), y = Bottom(i);
-    const CAD4LinePoint ring[] = {{1, x, y, 0, 0, 0},
-                                  {2, x + kSide, y, 0, 0, 0},
-                                  {3, x + kSide, y + kSide, 0, 0, 0},
-                                  {4, x, y + kSide, 0, 0, 0},
-                                  {1, x, y, 0, 0, 0}};
     const int line = i + 1;
-    w.PutLINE(0, line, 2, birth, kNullDate, 4 * kSide, ring, 5);
-    w.PutCONTUR(2, Ident(i), x + kSide / 2, y + kSide / 2, birth, kNullDate, &line, 1);
-    w.PutTEXT(0, line, x + 2, y + 2, 2.5f, birth, kNullDate, 100, "LB", std::to_string(line), "", "", "", "");
+    WriteSquare(w, line, 2, Ident(i), Left(i), Bottom(i));
+    w.PutTEXT(0, line, Left(i) + 2, Bottom(i) + 2, 2.5f, birth, kNullDate, 100, "LB", std::to_string(line), "", "",
+              "", "");
   }
   w.EndLAYER();
   w.StartControl("CADASTER");
@@ -60,9 +64,19 @@ inline void Write(const std::string& path, int count) {
   w.PutNUMCONTURS(count);
   w.PutNUMTEXTS(count);
   w.EndControl();
+}
+inline void WritePropertyRows(formatbank::TCAD4Writer& w, int count) {
+  const formatbank::TDateTime birth{40000};
   for (int i = 0; i < count; ++i)
     w.PutPOZEMLIMOTI(Ident(i), 1, 1, 10, 2100, 2100, kMissingInt, "", kMissingInt, "", "", "", 2005, 2006,
-                     kMissingInt, 1, 3, 1, true, birth, kNullDate);
+                     kMissingInt, 1, 3, 1, true, birth, formatbank::kNullDate);
+}
+
+inline void Write(const std::string& path, int count) {
+  formatbank::TCAD4Writer w(path, nullptr, nullptr);
+  WriteHeader(w, kEkatte);
+  WritePropertyLayer(w, count);
+  WritePropertyRows(w, count);
 }
 
 }  // namespace cad4_contour_map

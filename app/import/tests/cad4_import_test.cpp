@@ -161,22 +161,10 @@ protected:
            std::any_of(graph.begin(), graph.end(), [&](const TGraphError& e) { return e.text == text; });
   }
 
-  // The rows a statement gives over a register, each as its fields joined by "|".
   std::vector<std::string> Rows(int lid, const std::string& sql) {
-    db::Query q(doc_->SDObjects[lid]->Database, sql);
-    q.open();
-    std::vector<std::string> rows;
-    for (bool row = q.first(); row; row = q.next()) {
-      std::string text;
-      for (int f = 0; f < q.fieldCount(); ++f) text += (f ? "|" : "") + q.field(f).asString();
-      rows.push_back(text);
-    }
-    return rows;
+    return import_test::Rows(doc_->SDObjects[lid]->Database, sql);
   }
-  std::string One(int lid, const std::string& sql) {
-    const auto rows = Rows(lid, sql);
-    return rows.size() == 1 ? rows.front() : "(" + std::to_string(rows.size()) + " rows)";
-  }
+  std::string One(int lid, const std::string& sql) { return import_test::One(doc_->SDObjects[lid]->Database, sql); }
   CSDCadaster& Cadastre() { return static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]); }
   // A floor scheme is the document's database of the scratch layer 20.
   bool SchemeBound() const { return doc_->SDObjects.size() > 20 && doc_->SDObjects[20]; }
@@ -398,8 +386,11 @@ TEST_F(Cad4ImportTest, TheWritersTestMapImportsWithItsReports) {
   for (const TGraphError& e : lists_.GraphErrors) reports.push_back("G " + e.text);
   std::sort(reports.begin(), reports.end());
   // Its only layer is a floor block of a building the new map does not have, so its contour is
-  // not made; neither of its two land property rows has a contour.
-  EXPECT_EQ((std::vector<std::string>{"S Няма графични данни за този имот.", "S Няма графични данни за този имот.",
+  // not made; neither of its two land property rows nor its right has a contour, its
+  // sub-compartment no forestry contour, its place no regulation layer.
+  EXPECT_EQ((std::vector<std::string>{"S Нама графични данни за този подотдел.", "S Няма графични данни за имота.",
+                                      "S Няма графични данни за слой регулация.", "S Няма графични данни за този имот.",
+                                      "S Няма графични данни за този имот.",
                                       "S Няма данни за сградата на тази етажна схема."}),
             reports);
   EXPECT_FALSE(SchemeBound());

@@ -33,6 +33,24 @@ inline std::string WriteFile(const std::filesystem::path& folder, const std::str
   return path;
 }
 
+// The rows a statement gives over a database, each as its fields joined by "|".
+inline std::vector<std::string> Rows(const std::shared_ptr<db::Database>& database, const std::string& sql) {
+  db::Query q(database, sql);
+  q.open();
+  std::vector<std::string> rows;
+  for (bool row = q.first(); row; row = q.next()) {
+    std::string text;
+    for (int f = 0; f < q.fieldCount(); ++f) text += (f ? "|" : "") + q.field(f).asString();
+    rows.push_back(text);
+  }
+  return rows;
+}
+// The one row a statement gives, or the count of its rows in brackets.
+inline std::string One(const std::shared_ptr<db::Database>& database, const std::string& sql) {
+  const auto rows = Rows(database, sql);
+  return rows.size() == 1 ? rows.front() : "(" + std::to_string(rows.size()) + " rows)";
+}
+
 // Every row of every table of the layers' and their registers' databases.
 inline Tables Snapshot(CMapDocument& doc, const std::vector<int>& lids) {
   Tables tables;

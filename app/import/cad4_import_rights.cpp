@@ -1,0 +1,111 @@
+// The owners and rights of a CAD4 file. The writer puts the rights before their owners, so a right
+// usually meets its owner as a bare number: a placeholder owner that the owner's row rewrites.
+#include "app/import/cad4_import.h"
+#include "app/import/cad4_import_rules.h"
+
+using cad4_rules::FromMik;
+
+void CCAD4Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, const std::string& NSTATE,
+                             int ADDRCODE, const std::string& ADDR, const std::string& ADDRET,
+                             const std::string& ADDRAP, bool FLAG, const std::string& SPERSON,
+                             const std::string& FIRMREG, TDateTime, TDateTime, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  if (PERSON.empty() || NAME.empty()) {
+    SemError("Празно име или номер на собственик.");
+    return;
+  }
+  TSDPersonData r;
+  r.person = FromMik(PERSON);
+  r.subtype = cad4_rules::IntOrZero(SUBTYPE);
+  r.name = FromMik(NAME);
+  r.country = FromMik(NSTATE);
+  const OptionalInt floor = cad4_rules::WholeNumber(FromMik(ADDRET));
+  r.addret = floor.IsEmpty() ? 0 : floor.Value();
+  r.addrap = FromMik(ADDRAP);
+  r.fulladdr = FromMik(ADDR);
+  r.dead = FLAG;
+  r.firmreg = FromMik(FIRMREG);
+  if (ADDRCODE != kMissingInt) {
+    if (!AddressesSeen) {
+      AllPersonsResolved = false;
+    } else if (const CAddressData* address = FindAddress(ADDRCODE)) {
+      r.eknm = std::to_string(Ekatte);
+      r.zip = address->postcode;
+      r.ulic = address->street;
+      r.addrnum = address->number;
+      r.addrblok = address->block;
+      r.addrvhod = address->entrance;
+    }
+  }
+  try {
+    const std::string representative = FromMik(SPERSON);
+    if (!import_rules::TrimmedIdent(representative).empty()) r.sperson = GetPersonId(representative);
+    const std::int32_t id = GetPersonId(r.person);
+    if (!AddressesSeen && ADDRCODE != kMissingInt) PersonAddressCodes.emplace(id, ADDRCODE);
+    TargetCadaster->Persons().EditPerson(id, r);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+std::int32_t CCAD4Import::RightsImot(const std::string& ident, const TSDImotCommonData& number) {
+  const std::string key = import_rules::TrimmedIdent(ident);
+  TImotLookupData* entry = ImotByIdent.Find(key);
+  if (entry == IdentLookup::EmptyItem()) {
+    if (number.identa == 0) {
+      SemError("Няма графични данни за имота.");
+      return 0;
+    }
+    // A self-contained object named by its right before (or without) its row.
+    const std::int32_t id = TargetCadaster->Imoti().AddImot(number, 0);
+    ImotByIdent.Add(key, {id, 0, 0});
+    return id;
+  }
+  if (entry->ID == 0) entry->ID = TargetCadaster->Imoti().AddImot(number, entry->Info);
+  return entry->ID;
+}
+
+void CCAD4Import::PutPRAVA(const std::string& IDENT, int VIDS, const std::string& PERSON, int DOCCOD, int DOCID1,
+                           double DOCID2, double PLDOC, int PTYPE, int PRAVOVID, TDateTime SROK,
+                           const std::string& DOCIDENT, bool DOP, TDateTime BEG_DATE, TDateTime, TDateTime, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  if (PERSON.empty()) {
+    SemError("Празно ЕГН/БУЛСТАТ на собственик!");
+    return;
+  }
+  const std::string person = FromMik(PERSON);
+  TSDImotCommonData number;
+  number.eknm = Ekatte;
+  if (!ParseImotIdent(IDENT, number.identm, number.identi, number.identn, number.identa)) {
+    SemError("Невалиден кадастрален номер.");
+    return;
+  }
+  try {
+    TSDPravoData r;
+    const std::int32_t imot = RightsImot(IDENT, number);
+    if (imot == 0) return;
+    r.imot_id = static_cast<std::uint32_t>(imot);
+    r.regdoc = GetDocId(DOCCOD);
+    r.person_id = GetPersonId(person);
+    r.regdate = BEG_DATE.value;
+    r.enddoc = 0;
+    r.enddate = cad4_rules::DateOrNull(SROK);
+    r.pravotype = PRAVOVID;
+    cad4_rules::SetIdealPart(DOCID1, DOCID2, r);
+    r.docarea = cad4_rules::RealOrNull(PLDOC);
+    r.vids = VIDS;
+    r.pridobivane = cad4_rules::IntOrNull(PTYPE);
+    r.comment = FromMik(DOCIDENT);
+    r.dop = DOP;
+    std::uint8_t tested = CSDPrava::kNoOverlap;
+    TargetCadaster->Prava().AddPravo(
+        r, CSDPrava::Accept(CSDPrava::kCoOwnership) | CSDPrava::Accept(CSDPrava::kConflict), &tested);
+    // Kept, as the register of the file has it, but not without a word.
+    if (tested == CSDPrava::kConflict)
+      SemError("Правото на собственик " + person + " върху имот " + import_rules::TrimmedIdent(IDENT) +
+                   " е в конфликт с вече съществуващи права.",
+               kWarningSeverity);
+  } catch (const std::exception& e) {
+    SemError(e.what());
+  }
+}
