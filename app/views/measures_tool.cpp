@@ -3,6 +3,8 @@
 
 #include <QAction>
 
+#include <iterator>
+
 #include "app/views/base_map_view_comps.h"
 #include "app/views/base_map_view_wnd.h"
 #include "app/views/measuring_dlg.h"

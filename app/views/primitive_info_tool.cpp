@@ -34,6 +34,8 @@ CPrimitiveInfoTool::~CPrimitiveInfoTool() {
   if (locator_->Started) locator_->Stop();
 }
 
+TPrimitiveInfoDlg* CPrimitiveInfoTool::Dialog() const { return dialog_.data(); }
+
 void CPrimitiveInfoTool::Start() {
   if (!dialog_) {
     dialog_ = new TPrimitiveInfoDlg(view_, *view_->Document);

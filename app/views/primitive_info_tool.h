@@ -27,7 +27,7 @@ public:
 
   TInputLocator& Locator() const { return *locator_; }
   // Null while no tool window hosts it.
-  TPrimitiveInfoDlg* Dialog() const { return dialog_.data(); }
+  TPrimitiveInfoDlg* Dialog() const;
   const std::vector<TPrimInfo>& Candidates() const { return candidates_; }
   int Current() const { return current_; }
 

@@ -13,6 +13,7 @@
 #include "layerstore/primitive_pg.h"
 #include "shapecore/picking.h"
 #include "viewkit/input_locator.h"
+#include "viewkit/panel_wst.h"
 
 CRepMapTool::CRepMapTool(TBaseMapViewWnd* view)
     : CViewBaseTool(view),

@@ -48,6 +48,8 @@ CViewBaseTool::CViewBaseTool(TBaseMapViewWnd* view) : view_(view) {}
 
 CViewBaseTool::~CViewBaseTool() { FreeToolWindow(); }
 
+QWidget* CViewBaseTool::ToolWindow() const { return toolWindow_.data(); }
+
 void CViewBaseTool::FreeToolWindow() { delete toolWindow_.data(); }
 
 void CViewBaseTool::ShowInToolWindow(QWidget* form) {
@@ -55,6 +57,8 @@ void CViewBaseTool::ShowInToolWindow(QWidget* form) {
   // Not resizable and without a close box: the tool ends the window, not the user.
   auto* window = new QWidget(view_->MainWindow(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   window->setObjectName(QStringLiteral("ToolWindow"));
+  // The view keeps the keys: Space steps the candidates there.
+  window->setAttribute(Qt::WA_ShowWithoutActivating);
   window->hide();
   form->setParent(window, Qt::Widget);
   form->move(0, 0);

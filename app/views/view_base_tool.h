@@ -29,7 +29,7 @@ public:
   // Frees the tool window and the form it hosts; nothing when there is none.
   void FreeToolWindow();
   // Null when there is none.
-  QWidget* ToolWindow() const { return toolWindow_.data(); }
+  QWidget* ToolWindow() const;
   // The window's left side at the view's right edge, at the view's top, moved left and down as far
   // as it takes to stand inside the view's screen.
   void PlaceAtViewTopRight(QWidget& window) const;

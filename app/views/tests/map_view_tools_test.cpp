@@ -29,7 +29,7 @@
 #include "app/views/primitive_info_tool.h"
 #include "app/views/rep_map_tool.h"
 #include "edkit/tool_windows/primitive_props_dlg.h"
-#include "formkit/combo_box_new.h"
+#include "formkit/hint_list_box.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
 #include "shapecore/polygon_forming.h"
@@ -251,10 +251,14 @@ TEST_F(MapViewToolsTest, TheInformationWindowShowsTheFieldsOfTheKindPickedAndSpa
     EXPECT_EQ(other, c.other);
     EXPECT_EQ(death, c.deathDate);
     EXPECT_EQ(deathEnabled, !c.deathDate.isEmpty());
-    if (!c.coords.isEmpty()) EXPECT_EQ(coords, c.coords);
+    if (!c.coords.isEmpty()) {
+      EXPECT_EQ(coords, c.coords);
+    }
     EXPECT_GE(coords.size(), c.coordLines);
     EXPECT_EQ(angleShown, c.angle);
-    if (c.angle) EXPECT_EQ(angle, "100.000") << "along +x";
+    if (c.angle) {
+      EXPECT_EQ(angle, "100.000") << "along +x";
+    }
     EXPECT_TRUE(selected) << "the shown primitive is highlighted alone";
     EXPECT_EQ(view_->Selection().Count(), 0) << "the stop clears the highlight";
     EXPECT_FALSE(view_->OnSpaceKey);
@@ -342,7 +346,7 @@ TEST_F(MapViewToolsTest, MeasuringFollowsItsPagesAndTheirSwitches) {
        {"64.031", "-50.000", "-40.000", "", "", "Измерване на разстояние: посочете 2 точки", 2, false}},
       {"one point switched to angle waits for two more",
        {{{a}, TMeasuringDlg::kAngle, false}, {{b, c}, -1, false}},
-       {"", "", "", "", "", "Измерване на ъгъл: посочете 3 точки", 3, false}},
+       {"", "", "", "85.911", "", "Измерване на ъгъл: посочете 3 точки", 3, false}},
       {"three points ended in area mode", {{{}, TMeasuringDlg::kArea, false}, {{a, b, c}, -1, true}},
        {"", "", "", "", "2000.000", "Измерване на площ: посочете до 60 точки", CMeasuresTool::kPoints, true}},
       {"two points ended in area mode leave the box empty", {{{}, TMeasuringDlg::kArea, false}, {{a, b}, -1, true}},
@@ -367,12 +371,10 @@ TEST_F(MapViewToolsTest, MeasuringFollowsItsPagesAndTheirSwitches) {
       if (s.end) Item("miIPTEnd");
     }
     Expect seen;
-    int angleGiven = 0;
     Check([&] {
       TMeasuringDlg& dlg = *Measures().Dialog();
       seen = {dlg.edDist->text(), dlg.edDeltaX->text(), dlg.edDeltaY->text(), dlg.edAngle->text(), dlg.edArea->text(),
               Measures().Locator().Hint(), Measures().Locator().Count, view_->Comps().Item("miIPTEnd")->isVisible()};
-      angleGiven = Measures().Locator().NCount() == 0 && !dlg.edAngle->text().isEmpty();
     });
     Key(Qt::Key_Escape);
     RunTool("acMeasuring", Measures().Locator());
@@ -384,7 +386,7 @@ TEST_F(MapViewToolsTest, MeasuringFollowsItsPagesAndTheirSwitches) {
     EXPECT_EQ(seen.hint, cs.expect.hint);
     EXPECT_EQ(seen.count, cs.expect.count);
     EXPECT_EQ(seen.endShown, cs.expect.endShown);
-    if (std::string(cs.name).starts_with("one point")) EXPECT_TRUE(angleGiven) << "the angle of the three points";
+    EXPECT_EQ(seen.angle, cs.expect.angle);
     // The stop frees the window and puts the popup's items back.
     EXPECT_EQ(Measures().Dialog(), nullptr);
     EXPECT_TRUE(view_->Comps().Item("miIPTEnd")->isVisible());
@@ -519,6 +521,26 @@ TEST_F(MapViewReportPickTest, AViewDestroyedWhileThePickRunsTellsTheReportOnce) 
   Settle();
   EXPECT_EQ(journal_->runs, 2);
   EXPECT_EQ(picked, std::vector<int>{0});
+}
+
+// --- designing by area ------------------------------------------------------------------------------
+
+TEST_F(MapViewToolsTest, ThePolygonMenusDesigningByAreaAsksForTheContourOnThePanel) {
+  ASSERT_TRUE(Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10}));
+  view_->AcListUpdate();
+  QAction* action = view_->Action("acMakeAreaPolygon");
+  ASSERT_TRUE(action->isEnabled());
+  QString hint;
+  Then([&] {
+    if (!Waiting()) return false;
+    hint = Panel().Locator->Hint();
+    QTest::keyClick(&Panel(), Qt::Key_Escape);
+    return true;
+  });
+  Run([&] { action->trigger(); });
+  EXPECT_EQ(hint, "[Проектиране на контур по площ]Изберете контур");
+  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+  EXPECT_EQ(Panel().Locator, nullptr);
 }
 
 // --- the memory of the classes chosen last ------------------------------------------------------------
