@@ -21,7 +21,11 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) tool_.FitToolWindow();
+    if (event->type() == QEvent::Show) {
+      tool_.FitToolWindow();
+      // Some platforms put the frame around a window only once it is on screen: placed again then.
+      QMetaObject::invokeMethod(this, [this] { tool_.FitToolWindow(); }, Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
   }
 
@@ -89,7 +93,9 @@ void CViewBaseTool::PlaceAtViewTopRight(QWidget& window) const {
   const QSize outer = window.frameGeometry().size().expandedTo(window.size());
   at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
   at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
-  window.move(at);
+  // The client area is placed, beside the frame the window has (none before it is first shown).
+  const QPoint frame = window.geometry().topLeft() - window.frameGeometry().topLeft();
+  window.setGeometry(QRect(at + frame, window.size()));
 }
 
 int CViewBaseTool::NextCandidate(const std::vector<TPrimInfo>& candidates, int current, bool otherKind) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include "formkit/hint_list_box.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
+#include "layerstore/user_objects.h"
 #include "shapecore/polygon_forming.h"
 #include "viewkit/input_locator.h"
 #include "map_view_fixture.h"
@@ -153,21 +155,24 @@ TEST_F(MapViewToolsTest, TheInformationWindowStandsAtTheViewsTopRightInsideTheSc
     Settle();
     const QPoint corner = view_->mapToGlobal(QPoint(view_->width(), 0));
     QRect placed, replaced;
+    QSize client;
     QString caption;
     Check([&] {
       placed = Info().ToolWindow()->frameGeometry();
+      client = Info().ToolWindow()->size();
       caption = Info().ToolWindow()->windowTitle();
       // Hidden and shown again, the window is fitted and placed anew.
       Info().ToolWindow()->hide();
       window_->move(window_->pos() + QPoint(0, 20));
       Settle();
       Info().ToolWindow()->show();
+      Settle();
       replaced = Info().ToolWindow()->frameGeometry();
     });
     Key(Qt::Key_Escape);
     RunTool("acInfo", Info().Locator());
     EXPECT_EQ(caption, "Информация  за примитив");
-    EXPECT_EQ(placed.size(), QSize(TPrimitiveInfoDlg::kClientWidth, TPrimitiveInfoDlg::kClientHeight));
+    EXPECT_EQ(client, QSize(TPrimitiveInfoDlg::kClientWidth, TPrimitiveInfoDlg::kClientHeight));
     EXPECT_EQ(placed.top(), std::max(screen.top(), corner.y()));
     if (c.clamped) {
       EXPECT_EQ(placed.right(), screen.right());
@@ -548,16 +553,42 @@ TEST_F(MapViewToolsTest, ThePolygonMenusDesigningByAreaAsksForTheContourOnThePan
 TEST_F(MapViewToolsTest, TheNewPrimitiveWindowRemembersTheClassChosenLastInTheConfiguration) {
   ASSERT_TRUE(Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10}));
   view_->AcListUpdate();
+  // Two chain classes in a group of their own.
+  constexpr int kChainGroupCode = 201, kGroup = 2, kFirstClass = 901;
+  TLayer& layer = *Map().CurrentLayer;
+  {
+    TUserObjects uo(&layer);
+    auto add = [&](int kind, int userIndex, int group, int place, const char* name) {
+      if (uo.FindRecord(kind, userIndex)) uo.Delete();
+      uo.Insert();
+      uo.Set_PrimitiveType(kind);
+      uo.Set_UserIndex(userIndex);
+      uo.Set_ViewIndex(0);
+      uo.Set_Code(std::to_string(userIndex));
+      uo.Set_GroupNum(place);
+      uo.Set_Group(group);
+      uo.Set_LabelsMask(0);
+      uo.Set_Name(name);
+      uo.Post(false);
+    };
+    add(kChainGroupCode, kGroup, 0, 0, "Граници");
+    add(prim_kind::Chain, kFirstClass, kGroup, 0, "Имотна граница");
+    add(prim_kind::Chain, kFirstClass + 1, kGroup, 1, "Ограда");
+  }
+  layer.ReadUserObjects();
   CNewPrimitiveTool& tool = view_->NewPrimitiveTool();
   ASSERT_NE(view_->LastSelectedPrimitive(), nullptr);
   view_->Action("acNewChain")->trigger();
   THintListBox* classes = tool.PropsWindow().lbUO;
+  Settle();
   ASSERT_GE(classes->count(), 2);
   QTest::mouseClick(classes->viewport(), Qt::LeftButton, Qt::NoModifier,
                     classes->visualItemRect(classes->item(1)).center());
   const int chosen = tool.PropsWindow().UserIndex;
   tool.Locator().Stop();
+  EXPECT_EQ(chosen, kFirstClass + 1);
   EXPECT_EQ(config_->LastSelected.GetLastUserIndex(prim_kind::Chain), chosen);
+  EXPECT_EQ(config_->LastSelected.GetLastGroup(prim_kind::Chain), kGroup);
   // Another kind in between, then chains again: the class chosen last comes back.
   view_->Action("acNewSymbol")->trigger();
   tool.Locator().Stop();
