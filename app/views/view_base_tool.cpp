@@ -21,11 +21,7 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) {
-      tool_.FitToolWindow();
-      // Some platforms put the frame around a window only once it is on screen: placed again then.
-      QMetaObject::invokeMethod(this, [this] { tool_.FitToolWindow(); }, Qt::QueuedConnection);
-    }
+    if (event->type() == QEvent::Show) tool_.FitToolWindow();
     return QObject::eventFilter(watched, event);
   }
 

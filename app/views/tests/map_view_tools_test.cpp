@@ -155,6 +155,7 @@ TEST_F(MapViewToolsTest, TheInformationWindowStandsAtTheViewsTopRightInsideTheSc
     Settle();
     const QPoint corner = view_->mapToGlobal(QPoint(view_->width(), 0));
     QRect placed, replaced;
+    QPoint moved;
     QSize client;
     QString caption;
     Check([&] {
@@ -165,6 +166,7 @@ TEST_F(MapViewToolsTest, TheInformationWindowStandsAtTheViewsTopRightInsideTheSc
       Info().ToolWindow()->hide();
       window_->move(window_->pos() + QPoint(0, 20));
       Settle();
+      moved = view_->mapToGlobal(QPoint(view_->width(), 0));
       Info().ToolWindow()->show();
       Settle();
       replaced = Info().ToolWindow()->frameGeometry();
@@ -180,8 +182,13 @@ TEST_F(MapViewToolsTest, TheInformationWindowStandsAtTheViewsTopRightInsideTheSc
       EXPECT_EQ(placed.left(), corner.x());
     }
     EXPECT_GE(placed.left(), screen.left());
-    EXPECT_EQ(replaced.top(), std::max(screen.top(), corner.y() + 20));
-    EXPECT_EQ(replaced.right(), placed.right());
+    EXPECT_EQ(replaced.top(), std::max(screen.top(), moved.y()));
+    EXPECT_GT(moved.y(), corner.y());
+    if (c.clamped) {
+      EXPECT_EQ(replaced.right(), screen.right());
+    } else {
+      EXPECT_EQ(replaced.left(), moved.x());
+    }
     EXPECT_EQ(Info().ToolWindow(), nullptr) << "the stop frees the tool window";
   }
 }
