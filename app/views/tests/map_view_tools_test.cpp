@@ -406,6 +406,38 @@ TEST_F(MapViewToolsTest, MeasuringFollowsItsPagesAndTheirSwitches) {
   }
 }
 
+TEST_F(MapViewToolsTest, AMeasuredLineComesOffThePictureAndTheNextInputBegins) {
+  const QRect client = Panel().Get_ClientRect();
+  view_->SetViewWindow({0, 0, static_cast<double>(client.width()), static_cast<double>(client.height())});
+  Settle();
+  const TUPoint a{110, 110}, b{150, 160};
+  // Around the middle of the segment, away from the grid and from the cross at the cursor.
+  const QRect middle = QRect(Device({130, 135}) - QPoint(4, 4), QSize(9, 9));
+  int during = 0, after = 0;
+  unsigned left = 1;
+  ClickAt(a);
+  Then([&] {
+    if (!Waiting()) return false;
+    // The segment to the point about to be entered is drawn as it is entered.
+    TDPoint to{Device(b).x(), Device(b).y()};
+    bool reject = false;
+    Measures().Locator().OnDPoint(Measures().Locator(), to, reject);
+    during = Ink(Picture(), middle);
+    Measures().Locator().OnDPoint(Measures().Locator(), to, reject);
+    return true;
+  });
+  ClickAt(b);
+  Check([&] {
+    after = Ink(Picture(), middle);
+    left = Measures().Locator().NCount();
+  });
+  Key(Qt::Key_Escape);
+  RunTool("acMeasuring", Measures().Locator());
+  EXPECT_GT(during, 0);
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(left, 0u);
+}
+
 // --- failures in a tool's handlers ----------------------------------------------------------------
 
 TEST_F(MapViewToolsTest, AFailureInAToolsHandlerIsShownAndTheToolGoesOn) {
