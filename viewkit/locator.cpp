@@ -412,7 +412,14 @@ void TLocator::EnterPoint(TDPoint dp, TUPoint up, bool haveWorld) {
 
 void TLocator::EndInput(TLcResult result) {
   LcResult = result;
-  if (OnAction) OnAction(*this);
+  try {
+    if (OnAction) OnAction(*this);
+  } catch (...) {
+    // A running locator stays ready for the next input: with its count left full the next point
+    // would be stored past the caller's buffers.
+    if (!StopOnAction && Started) SetFNCount(0);
+    throw;
+  }
   if (StopOnAction)
     Stop();
   else if (Started)

@@ -12,6 +12,11 @@ class QMenu;
 
 class TPaintPanel : public QWidget {
 public:
+  // Runs a handler from Qt's event dispatch, which no exception may cross: a failure is shown to
+  // the user, a stop asked for by the user ends it quietly. The panel's events and the items of the
+  // locators' menus run their handlers through it.
+  static void Guarded(const std::function<void()>& handler);
+
   enum class TBevel { None, Lowered, Raised };
 
   using TNotifyEvent = std::function<void()>;
@@ -80,9 +85,6 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
-  // Runs a handler from Qt's event dispatch, which no exception may cross: a failure is shown to
-  // the user, a stop asked for by the user ends it quietly.
-  static void Guarded(const std::function<void()>& handler);
 
 private:
   void DrawBevel(QPainter& painter, QRect& rect, TBevel bevel) const;

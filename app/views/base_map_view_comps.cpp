@@ -87,7 +87,9 @@ void AddItems(QMenu* menu, const TItem (&items)[N], TBaseMapViewComps* comps) {
     action->setToolTip(QString::fromUtf8(item.hint));
     if (item.key) action->setShortcut(QKeySequence(item.key));
     action->setVisible(item.visible);
-    if (item.click) QObject::connect(action, &QAction::triggered, comps, [comps, click = item.click] { (comps->*click)(); });
+    if (item.click)
+      QObject::connect(action, &QAction::triggered, comps,
+                       [comps, click = item.click] { TPaintPanel::Guarded([&] { (comps->*click)(); }); });
   }
 }
 

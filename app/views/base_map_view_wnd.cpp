@@ -19,8 +19,11 @@
 #include "app/views/fixed_wsel_locator.h"
 #include "app/views/goto_view_coord_dlg.h"
 #include "app/views/map_canvas.h"
+#include "app/views/measures_tool.h"
 #include "app/views/new_primitive_tool.h"
 #include "app/views/prim_edit_tool.h"
+#include "app/views/primitive_info_tool.h"
+#include "app/views/rep_map_tool.h"
 #include "app/views/view_windows.h"
 #include "edkit/edit_frame.h"
 #include "edkit/input_aids/ia_tools.h"
@@ -91,10 +94,24 @@ TBaseMapViewWnd::TBaseMapViewWnd(QWidget* owner, CMapDocument* document, CDocMan
 TBaseMapViewWnd::~TBaseMapViewWnd() {
   if (active_) DeactivateView();
   // The tools go in the order they came.
+  primitiveInfoTool_.reset();
   newPrimitiveTool_.reset();
+  repMapTool_.reset();
   inputAids_.reset();
+  measuresTool_.reset();
   primEditTool_.reset();
   redactionFrame_.reset();
+}
+
+QWidget* TBaseMapViewWnd::MainWindow() const {
+  if (auto* frame = dynamic_cast<QWidget*>(Manager.Frame)) return frame;
+  return window();
+}
+
+std::optional<int> TBaseMapViewWnd::ActiveViewScale() const {
+  auto* active = dynamic_cast<TBaseMapViewWnd*>(Manager.GetActiveMapView());
+  if (!active) return std::nullopt;
+  return active->ViewScale;
 }
 
 TLayer* TBaseMapViewWnd::CurrentLayer() const { return Document ? Document->CurrentLayer : nullptr; }
@@ -112,8 +129,11 @@ void TBaseMapViewWnd::InitView() {
   Panel->OnHint = [this](TLocator& locator) { PanelHint(locator); };
   InstallPanelInput();
   canvas_ = std::make_unique<TMapCanvas>(*Panel);
+  primitiveInfoTool_ = std::make_unique<CPrimitiveInfoTool>(this);
   newPrimitiveTool_ = std::make_unique<CNewPrimitiveTool>(this);
+  repMapTool_ = std::make_unique<CRepMapTool>(this);
   inputAids_ = std::make_unique<CIATools>(Panel, Document->DisplayBundles.get());
+  measuresTool_ = std::make_unique<CMeasuresTool>(this);
   primEditTool_ = std::make_unique<CPrimEditTool>(this);
   ActivateView();
   const TUWindow whole = vw::Showable(Document->Map.Get_Extent());

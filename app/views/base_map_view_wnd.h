@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/shell/framework/doc_view_base.h"
@@ -21,9 +22,12 @@
 
 class CDocManager;
 class CIATools;
+class CMeasuresTool;
 class CPolygonFormer;
 class CNewPrimitiveTool;
 class CPrimEditTool;
+class CPrimitiveInfoTool;
+class CRepMapTool;
 class ILastSelectedPrimitive;
 class QMenu;
 class TBaseMapViewComps;
@@ -163,8 +167,15 @@ public:
   TLayer* CurrentLayer() const;
   CIATools* InputAids() const { return inputAids_.get(); }
   // The tools, made by InitView.
+  CPrimitiveInfoTool& PrimitiveInfoTool() const { return *primitiveInfoTool_; }
   CNewPrimitiveTool& NewPrimitiveTool() const { return *newPrimitiveTool_; }
+  CRepMapTool& RepMapTool() const { return *repMapTool_; }
+  CMeasuresTool& MeasuresTool() const { return *measuresTool_; }
   CPrimEditTool& PrimEditTool() const { return *primEditTool_; }
+  // The window the tools' windows belong to: the main window, or the view's own window without one.
+  QWidget* MainWindow() const;
+  // The view scale of the document manager's active map view; none when no map view is active.
+  std::optional<int> ActiveViewScale() const;
   QMenu* EndMenu() const;
   QMenu* InputPointsMenu() const;
   TBaseMapViewComps& Comps() const { return *comps_; }
@@ -220,8 +231,11 @@ private:
   CSelectedPrims selection_;
   TViewStack history_;
   std::unique_ptr<TSelectedArea> redactionFrame_;
+  std::unique_ptr<CPrimitiveInfoTool> primitiveInfoTool_;
   std::unique_ptr<CNewPrimitiveTool> newPrimitiveTool_;
+  std::unique_ptr<CRepMapTool> repMapTool_;
   std::unique_ptr<CIATools> inputAids_;
+  std::unique_ptr<CMeasuresTool> measuresTool_;
   std::unique_ptr<CPrimEditTool> primEditTool_;
   std::unique_ptr<TMapCanvas> canvas_;
   bool redrawPending_ = false;

@@ -12,7 +12,7 @@
 #include "edkit/dialogs/dlg_groups.h"
 #include "layerstore/layer.h"
 
-void RegisterMapViewWindows(ShellWindows& windows, CDocManager& manager, const CConfig* config) {
+void RegisterMapViewWindows(ShellWindows& windows, CDocManager& manager, CConfig* config) {
   windows.Register(Windows::kMapView, std::function<QWidget*(CMapDocument&)>([&manager, config](CMapDocument& document) {
                      return static_cast<QWidget*>(new TMapViewWnd(nullptr, &document, manager, config));
                    }));

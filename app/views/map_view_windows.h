@@ -8,4 +8,4 @@ class CDocManager;
 class ShellWindows;
 
 // The configuration sets up the panels of the map views made; none leaves their defaults.
-void RegisterMapViewWindows(ShellWindows& windows, CDocManager& manager, const CConfig* config = nullptr);
+void RegisterMapViewWindows(ShellWindows& windows, CDocManager& manager, CConfig* config = nullptr);

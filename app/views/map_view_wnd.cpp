@@ -29,11 +29,15 @@
 #include "app/views/choose_layer_dlg.h"
 #include "app/views/copy_to_layer.h"
 #include "app/views/map_view_handlers.h"
+#include "app/views/measures_tool.h"
 #include "app/views/new_primitive_tool.h"
 #include "app/views/prim_edit_tool.h"
+#include "app/views/primitive_info_tool.h"
+#include "app/views/rep_map_tool.h"
 #include "app/views/scale_dlg.h"
 #include "app/views/selection_edits.h"
 #include "app/views/view_windows.h"
+#include "edkit/tool_windows/last_selected_primitive.h"
 #include "formkit/progress_mngr_form.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
@@ -109,6 +113,18 @@ const ToolbarInfo kToolbars[] = {
       "acMoveSelected"}},
 };
 
+// The primitive-properties window remembers the classes chosen last in the configuration.
+class TConfigLastSelected : public ILastSelectedPrimitive {
+public:
+  explicit TConfigLastSelected(CConfig::CPrimPropsLast& last) : last_(last) {}
+  int GetLastGroup(short kind) override { return last_.GetLastGroup(kind); }
+  int GetLastUserIndex(short kind) override { return last_.GetLastUserIndex(kind); }
+  void SetLast(short kind, short group, int userIndex) override { last_.SetLast(kind, {group, userIndex}); }
+
+private:
+  CConfig::CPrimPropsLast& last_;
+};
+
 // A toolbar that stays hidden while its switch is off, also when a dock shows it again.
 class TViewToolbar : public QToolBar {
 public:
@@ -140,9 +156,10 @@ std::pair<QString, QString> TMapViewWnd::CollectMenuHints(const QMenu* menu) {
   return {first, second};
 }
 
-TMapViewWnd::TMapViewWnd(QWidget* owner, CMapDocument* document, CDocManager& manager, const CConfig* config)
+TMapViewWnd::TMapViewWnd(QWidget* owner, CMapDocument* document, CDocManager& manager, CConfig* config)
     : TBaseMapViewWnd(owner, document, manager),
       config_(config),
+      lastSelected_(config ? std::make_unique<TConfigLastSelected>(config->LastSelected) : nullptr),
       dockHost_(new QMainWindow(this)),
       topDock_(dockHost_, Qt::TopToolBarArea),
       bottomDock_(dockHost_, Qt::BottomToolBarArea) {
@@ -330,6 +347,14 @@ void TMapViewWnd::ToolComesLater(std::string_view action) {
 void TMapViewWnd::ConnectActions() {
   auto beforeDelete = [this] { return TBeforeDelete([this](TPrimitive* p) { OnBeforeDelete(*Document, p); }); };
   auto redrawAll = [this] { Manager.UpdateMapViews(); };
+  // The tools that step through their candidates with Space say so on the help bar.
+  auto nextBySpace = [this](std::function<void()> start) {
+    return [this, start] {
+      start();
+      slHelp->setText(slHelp->text() + '\n' + QString::fromUtf8(kNextBySpace));
+      if (QToolBar* help = Toolbar("TBHelp")) help->updateGeometry();
+    };
+  };
   std::map<std::string_view, std::function<void()>> handlers = {
       {"acZoomWindow", [this] { ZoomWindow(); }},
       {"acWholeMap", [this] { TBaseMapViewWnd::ShowWholeMap(); }},
@@ -393,12 +418,10 @@ void TMapViewWnd::ConnectActions() {
       {"acPrimGenLabels", [this] { GenerateLabels(); }},
       {"acQuadGenLabels", [this] { QuadGenLabels(Manager); }},
       {"acRasterVisibility", [this] { SetRasterVisible(Action("acRasterVisibility")->isChecked()); }},
-      {"acPrimEdit",
-       [this] {
-         PrimEditTool().Start();
-         slHelp->setText(slHelp->text() + '\n' + QString::fromUtf8(kNextBySpace));
-         if (QToolBar* help = Toolbar("TBHelp")) help->updateGeometry();
-       }},
+      {"acPrimEdit", nextBySpace([this] { PrimEditTool().Start(); })},
+      {"acInfo", nextBySpace([this] { PrimitiveInfoTool().Start(); })},
+      {"acMeasuring", [this] { MeasuresTool().Start(); }},
+      {"acMakeAreaPolygon", [this] { ProjectPolygonByArea(); }},
   };
   for (const NewObjectAction& a : kNewObjectActions)
     handlers.emplace(a.name, [this, a] { StartNewObject(a.kind, a.subType); });
@@ -654,8 +677,8 @@ std::optional<int> TMapViewWnd::InputPrimitive(int kind, int polygonType, const 
   return found->Get_Info();
 }
 
-void TMapViewWnd::StartRepMapTool(int, int, const std::string&, std::function<void()>) {
-  ToolComesLater("acRepMapTool");
+void TMapViewWnd::StartRepMapTool(int kind, int subkind, const std::string& prompt, std::function<void()> picked) {
+  RepMapTool().Start(kind, subkind, std::move(picked), QString::fromStdString(prompt));
 }
 
 // --- enabling ------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,7 +45,7 @@ public:
   static std::pair<QString, QString> CollectMenuHints(const QMenu* menu);
 
   // The configuration sets the panel up; none leaves its defaults.
-  TMapViewWnd(QWidget* owner, CMapDocument* document, CDocManager& manager, const CConfig* config);
+  TMapViewWnd(QWidget* owner, CMapDocument* document, CDocManager& manager, CConfig* config);
   ~TMapViewWnd() override;
 
   // --- CDocViewBase ---------------------------------------------------------------------------
@@ -63,6 +64,7 @@ public:
   void BeginLongOperation() override;
   void EndLongOperation() override;
   void UpdateHelpBar() override;
+  ILastSelectedPrimitive* LastSelectedPrimitive() override { return lastSelected_.get(); }
 
   // --- ViewMenus ------------------------------------------------------------------------------
   QWidget* ViewMenu() override;
@@ -123,7 +125,9 @@ private:
   void StartNewObject(short kind, TNewPrimSubType subType);
   void ShowScale(int scale);
 
-  const CConfig* config_;
+  CConfig* config_;
+  // The configuration's memory of the classes chosen last; none without a configuration.
+  std::unique_ptr<ILastSelectedPrimitive> lastSelected_;
   QMainWindow* dockHost_;
   TToolbarDock topDock_;
   TToolbarDock bottomDock_;

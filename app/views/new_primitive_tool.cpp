@@ -2,7 +2,6 @@
 #include "app/views/new_primitive_tool.h"
 
 #include <QAction>
-#include <QPainter>
 
 #include "app/shell/document/map_document.h"
 #include "app/views/base_map_view_comps.h"
@@ -12,14 +11,14 @@
 #include "viewkit/panel_wst.h"
 
 CNewPrimitiveTool::CNewPrimitiveTool(TBaseMapViewWnd* view)
-    : view_(view),
+    : CViewBaseTool(view),
       locator_(std::make_unique<TInputLocator>(view->Panel, view->InputPointsMenu(), QString(), enCrossLines, nullptr,
                                                false)),
       props_(new TPrimitivePropsDlg(view, view->Panel, prim_kind::Chain, view->LastSelectedPrimitive())) {
   locator_->StopOnAction = false;
   locator_->OnPointIndexChanged = [this](TLocator&) { PointsChanged(); };
-  locator_->OnDPoint = [this](TLocator&, TDPoint& point, bool&) { EchoSegment(point); };
-  locator_->OnPaint = [this](TLocator&) { EchoLine(); };
+  locator_->OnDPoint = [this](TLocator& l, TDPoint& point, bool&) { EchoSegment(l, points_, point); };
+  locator_->OnPaint = [this](TLocator& l) { EchoLine(l, points_, devices_); };
   locator_->OnAction = [this](TLocator&) { Complete(); };
   locator_->OnStop = [this](TLocator&) { props_->hide(); };
 }
@@ -55,39 +54,6 @@ void CNewPrimitiveTool::PointsChanged() {
   comps.Item("miIPTLocateFirst")->setVisible(n > 2);
   if (n > 0) locator_->SetFEcho(enRubberBand);
   view_->UpdateHelpBar();
-}
-
-namespace {
-
-TDPoint Device(TPanelWst& panel, const TUPoint& world) {
-  TDPoint device{};
-  panel.WorldToDevicePnts(&world, 1, &device);
-  return device;
-}
-
-}  // namespace
-
-void CNewPrimitiveTool::EchoSegment(const TDPoint& to) {
-  const unsigned n = locator_->NCount();
-  if (n == 0) return;
-  TPanelWst& panel = *view_->Panel;
-  // Through the world point, as the repaint draws it.
-  TUPoint world{};
-  panel.DeviceToWorldPnts(&to, 1, &world);
-  const TDPoint from = Device(panel, points_[n - 1]);
-  const TDPoint end = Device(panel, world);
-  locator_->PaintXor([&](QPainter& p) { p.drawLine(QPoint(from.X, from.Y), QPoint(end.X, end.Y)); });
-}
-
-void CNewPrimitiveTool::EchoLine() {
-  const unsigned n = locator_->NCount();
-  if (n < 2) return;
-  TPanelWst& panel = *view_->Panel;
-  for (unsigned i = 0; i < n; ++i) devices_[i] = Device(panel, points_[i]);
-  locator_->PaintXor([&](QPainter& p) {
-    for (unsigned i = 1; i < n; ++i)
-      p.drawLine(QPoint(devices_[i - 1].X, devices_[i - 1].Y), QPoint(devices_[i].X, devices_[i].Y));
-  });
 }
 
 void CNewPrimitiveTool::Complete() {

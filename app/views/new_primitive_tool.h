@@ -6,12 +6,12 @@
 
 #include <memory>
 
+#include "app/views/view_base_tool.h"
 #include "edkit/tool_windows/primitive_props_dlg.h"
 
-class TBaseMapViewWnd;
 class TInputLocator;
 
-class CNewPrimitiveTool {
+class CNewPrimitiveTool : public CViewBaseTool {
 public:
   static constexpr int kPoints = 200;
   static constexpr int kArcPoints = 3, kCirclePoints = 2;
@@ -20,8 +20,6 @@ public:
 
   explicit CNewPrimitiveTool(TBaseMapViewWnd* view);
   ~CNewPrimitiveTool();
-  CNewPrimitiveTool(const CNewPrimitiveTool&) = delete;
-  CNewPrimitiveTool& operator=(const CNewPrimitiveTool&) = delete;
 
   // kind: 0 label, 1 chain, 3 polygon (by its marker), 4 symbol, 5 text, 6 geodetic point; created
   // is told of a new polygon or geodetic point.
@@ -32,13 +30,8 @@ public:
 
 private:
   void PointsChanged();
-  // The segment to the point about to be entered, and all of them on a repaint: the same XOR
-  // segments, so that a repaint erases exactly what the clicks drew.
-  void EchoSegment(const TDPoint& to);
-  void EchoLine();
   void Complete();
 
-  TBaseMapViewWnd* const view_;
   std::unique_ptr<TInputLocator> locator_;
   // Owned by the view, as its child.
   TPrimitivePropsDlg* props_;

@@ -20,7 +20,7 @@ bool Movable(int kind) { return kind == prim_kind::Label || kind == prim_kind::S
 }  // namespace
 
 CPrimEditTool::CPrimEditTool(TBaseMapViewWnd* view)
-    : view_(view),
+    : CViewBaseTool(view),
       locator_(std::make_unique<TPrimEditLocator>(view->Panel, view->InputPointsMenu(),
                                                   view->Document->DisplayBundles.get())),
       props_(new TPrimitivePropsDlg(view, view->Panel, prim_kind::Chain, nullptr)) {
@@ -90,12 +90,7 @@ bool CPrimEditTool::Pick(int& kind, int& info, TUPoint point) {
 
 void CPrimEditTool::NextCandidate(bool otherKind) {
   if (candidates_.empty()) return;
-  const int count = static_cast<int>(candidates_.size());
-  const int start = current_;
-  const int kind = candidates_[start].Kind;
-  do {
-    current_ = (current_ + 1) % count;
-  } while (otherKind && current_ != start && candidates_[current_].Kind == kind);
+  current_ = CViewBaseTool::NextCandidate(candidates_, current_, otherKind);
   TPrimitive* primitive = Positioned(candidates_[current_]);
   Edit(primitive);
   // The locator re-enters the last point with this candidate, without a pick: the list stays.

@@ -7,23 +7,20 @@
 #include <memory>
 #include <vector>
 
-#include "shapecore/prim_info.h"
+#include "app/views/view_base_tool.h"
 #include "utils/coordinates.h"
 
-class TBaseMapViewWnd;
 class TPrimEditLocator;
 class TPrimitive;
 class TPrimitivePropsDlg;
 
-class CPrimEditTool {
+class CPrimEditTool : public CViewBaseTool {
 public:
   static constexpr int kPoints = 3;
   static constexpr int kPickPixels = 4;
 
   explicit CPrimEditTool(TBaseMapViewWnd* view);
   ~CPrimEditTool();
-  CPrimEditTool(const CPrimEditTool&) = delete;
-  CPrimEditTool& operator=(const CPrimEditTool&) = delete;
 
   // A running tool only takes the current layer and pixel size again.
   void Start();
@@ -42,7 +39,6 @@ private:
   void Edit(TPrimitive* primitive);
   void End();
 
-  TBaseMapViewWnd* const view_;
   std::unique_ptr<TPrimEditLocator> locator_;
   // Owned by the view, as its child.
   TPrimitivePropsDlg* props_;

@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QWheelEvent>
 
+#include <stdexcept>
+#include <utility>
+
 #include "canvas_fixture.h"
 #include "error_code.h"
 #include "viewkit/viewkit_errors.h"
@@ -100,6 +103,27 @@ TEST_F(Locator, TheLastOfCountPointsIsTheActionAndTheBuffersHoldThePoints) {
     EXPECT_DOUBLE_EQ(worldPoints[1].y, World(70, 40).y);
     locator.Stop();
   }
+}
+
+TEST_F(Locator, AnActionThatRaisesLeavesARunningLocatorReadyForTheNextInput) {
+  locator.StopOnAction = false;
+  bool fail = true;
+  int actions = 0;
+  locator.OnAction = [&](TLocator&) {
+    if (std::exchange(fail, false)) throw std::runtime_error("failed");
+    ++actions;
+  };
+  Start(2);
+  locator.SetNextPoint(World(20, 30));
+  EXPECT_THROW(locator.SetNextPoint(World(70, 40)), std::runtime_error);
+  EXPECT_TRUE(locator.Started);
+  EXPECT_EQ(locator.NCount(), 0u) << "the next point goes to the start of the buffers";
+  locator.SetNextPoint(World(30, 20));
+  locator.SetNextPoint(World(60, 50));
+  EXPECT_EQ(actions, 1);
+  EXPECT_EQ(devicePoints[0].X, 30);
+  EXPECT_EQ(devicePoints[1].X, 60);
+  EXPECT_EQ(devicePoints[2].X, 0) << "nothing stored past the count";
 }
 
 TEST_F(Locator, ARejectedPointIsNotEntered) {

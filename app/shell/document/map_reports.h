@@ -9,6 +9,7 @@
 
 class CMapDocument;
 class CSDReportServicesImp;
+class TPrimitive;
 
 class IMapReports {
 public:
@@ -16,6 +17,9 @@ public:
 
   // The services handed to the semantic databases; they live as long as this object.
   virtual CSDReportServicesImp* Services() = 0;
+  // The object picked on a map view for a report, which the report reads on its next run; null:
+  // none (the user gave up).
+  virtual void SetLastPrimitive(TPrimitive* primitive) = 0;
   // Reads the catalogue from the folder (ending in the separator), replacing what it held.
   virtual void LoadTemplates(const std::string& folder) = 0;
   // The services' echo over the map view just painted; nothing while no report draws one.

@@ -1,0 +1,39 @@
+// TPrimitiveInfoDlg: the small window of the information tool. It shows one primitive of any layer
+// of the map: its layer, kind, user object, identifying text, key, class, length, area or height,
+// dates, points and the direction of a chain's first segment; empty and greyed without one.
+#pragma once
+
+#include <QWidget>
+
+class CMapDocument;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class TPrimitive;
+
+class TPrimitiveInfoDlg : public QWidget {
+public:
+  static constexpr int kClientWidth = 242, kClientHeight = 251;
+
+  TPrimitiveInfoDlg(QWidget* owner, CMapDocument& document);
+
+  // The primitive is a kind table positioned on it, not owned; null shows none.
+  void SetPrimitive(TPrimitive* primitive);
+  void ShowInfo();
+
+  QLabel *lbLayer, *lbPrimitive, *lbUserIndex, *lbInfo, *lbLayerstoreInfo, *lbType, *lbOther, *lbBirthDate,
+      *lbDeathDate, *lbCoords, *lbAngle;
+  QLineEdit *edLayer, *edPrimitive, *edUserIndex, *edInfo, *edLayerstoreInfo, *edType, *edOther, *edBirthDate,
+      *edDeathDate, *edAngle;
+  QPlainTextEdit* memoCoords;
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void ShowNone();
+
+  CMapDocument& document_;
+  TPrimitive* primitive_ = nullptr;
+};

@@ -1,0 +1,639 @@
+// The map view's information, measuring and report-pick tools as the user meets them: started from
+// the view's actions and the main window's report menu over a real map, driven by clicks, keys,
+// the tool windows' pages and the locator's popup.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "app/reports/word/map_reports.h"
+#include "app/shell/document/map_reports.h"
+#include "app/shell/windows/report_dialogs.h"
+#include "app/shell/windows/shell_windows.h"
+#include "app/views/base_map_view_comps.h"
+#include "app/views/measures_tool.h"
+#include "app/views/measuring_dlg.h"
+#include "app/views/new_primitive_tool.h"
+#include "app/views/primitive_info_dlg.h"
+#include "app/views/primitive_info_tool.h"
+#include "app/views/rep_map_tool.h"
+#include "edkit/tool_windows/primitive_props_dlg.h"
+#include "formkit/hint_list_box.h"
+#include "layerstore/prim_kind.h"
+#include "layerstore/primitive_ch.h"
+#include "layerstore/user_objects.h"
+#include "shapecore/polygon_forming.h"
+#include "viewkit/input_locator.h"
+#include "map_view_fixture.h"
+
+namespace {
+
+using map_view_test::kMapSize;
+
+constexpr int kScriptMs = 20000;
+// The polygon types of the two rectangles: the property sketch asks for the first.
+constexpr int kPropertyType = 2, kBuildingType = 1;
+constexpr int kPolygonClass = 1;
+constexpr double kPointHeight = 12.5;
+constexpr int kDeathAfterDays = 31;
+
+class MapViewToolsTest : public map_view_test::MapViewTest {
+protected:
+  void SetUp() override {
+    // The documents the main window opens get the program's report services.
+    SetMapReportsMaker([this](CMapDocument& document) -> std::unique_ptr<IMapReports> {
+      return std::make_unique<CMapReports>(document, *manager_);
+    });
+    MapViewTest::SetUp();
+    TLayer& layer = *Map().CurrentLayer;
+    layer.BeginRedaction(TLayer::WindToQuad({-100000, -100000, 100000, 100000}), "");
+    // Inside cells of the grid, clear of its lines.
+    property_ = shell_test::PlacePolygon(layer, {320, 320}, 60, 60, kPolygonClass, kPropertyType);
+    building_ = shell_test::PlacePolygon(layer, {520, 320}, 60, 60, kPolygonClass, kBuildingType);
+    ASSERT_EQ(0, PG_Forming(layer.Get_PG(), property_));
+    ASSERT_EQ(0, PG_Forming(layer.Get_PG(), building_));
+    // On a crossing of the grid, so that a pick there finds two kinds.
+    point_ = shell_test::PlacePoint(layer, {300, 600}, 0, kPointHeight);
+    // The chain along y = 800 ends its life a month after it began.
+    TPrimitive* ch = layer.Get_CH();
+    for (bool more = ch->FindFirst({-1, 799, kMapSize + 1, 801}, 0, nullptr); more; more = ch->FindNext()) {
+      if (static_cast<TPrimitiveCH*>(ch)->Get_Points(0).y != 800) continue;
+      dying_ = ch->Get_Info();
+      death_ = ch->Get_BirthDate() + kDeathAfterDays;
+      ch->ModifyRecord();
+      ch->Set_DeathDate(death_);
+      ch->PostRecord(true, true);
+      break;
+    }
+    layer.ApplyRedaction();
+    Map().Map.UpdateExtent(true);
+    Panel().Redraw();
+    Settle();
+    ASSERT_NE(0, dying_);
+  }
+  void TearDown() override {
+    MapViewTest::TearDown();
+    SetMapReportsMaker({});
+  }
+
+  // Runs the action, then waits until the locator that it started has stopped.
+  void RunTool(const char* action, TLocator& locator) {
+    Run([&] {
+      view_->Action(action)->trigger();
+      ASSERT_EQ(Panel().Locator, &locator);
+      QElapsedTimer waited;
+      waited.start();
+      while (locator.Started && waited.elapsed() < kScriptMs)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    });
+    EXPECT_FALSE(locator.Started);
+  }
+  void Check(std::function<void()> check) {
+    Then([check] {
+      check();
+      return true;
+    });
+  }
+  void ShiftSpace() {
+    Then([this] {
+      if (!Waiting()) return false;
+      // The key that brings Space carries the modifiers the tool reads.
+      QTest::keyPress(&Panel(), Qt::Key_Shift, Qt::ShiftModifier);
+      QTest::keyClick(&Panel(), Qt::Key_Space, Qt::ShiftModifier);
+      QTest::keyRelease(&Panel(), Qt::Key_Shift, Qt::NoModifier);
+      return true;
+    });
+  }
+  void Item(const char* name) {
+    Then([this, name] {
+      if (!Waiting()) return false;
+      view_->Comps().Item(name)->trigger();
+      return true;
+    });
+  }
+  static QString Short(TDateTime date) {
+    return QLocale::system().toString(QDate(1899, 12, 30).addDays(static_cast<qint64>(date)), QLocale::ShortFormat);
+  }
+
+  CPrimitiveInfoTool& Info() { return view_->PrimitiveInfoTool(); }
+  CMeasuresTool& Measures() { return view_->MeasuresTool(); }
+  TPrimitiveInfoDlg& InfoDlg() { return *Info().Dialog(); }
+
+  int property_ = 0, building_ = 0, point_ = 0, dying_ = 0;
+  TDateTime death_ = 0;
+};
+
+// --- the tool window ------------------------------------------------------------------------------
+
+TEST_F(MapViewToolsTest, TheInformationWindowStandsAtTheViewsTopRightInsideTheScreenEachTimeItShows) {
+  const QRect screen = view_->screen()->geometry();
+  struct Case {
+    const char* name;
+    int viewRight;  // where the main window puts the view's right edge on the screen
+    bool clamped;   // the window would leave the screen and comes back inside
+  } cases[] = {
+      {"far from the edge", screen.left() + 400, false},
+      {"near the right edge", screen.right() - 100, true},
+      {"past the right edge", screen.right() + 300, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QPoint viewAt = view_->mapToGlobal(QPoint(view_->width(), 0));
+    window_->move(window_->pos() + QPoint(c.viewRight - viewAt.x(), 0));
+    Settle();
+    const QPoint corner = view_->mapToGlobal(QPoint(view_->width(), 0));
+    QRect placed, replaced;
+    QPoint moved;
+    QSize client;
+    QString caption;
+    Check([&] {
+      placed = Info().ToolWindow()->frameGeometry();
+      client = Info().ToolWindow()->size();
+      caption = Info().ToolWindow()->windowTitle();
+      // Hidden and shown again, the window is fitted and placed anew.
+      Info().ToolWindow()->hide();
+      window_->move(window_->pos() + QPoint(0, 20));
+      Settle();
+      moved = view_->mapToGlobal(QPoint(view_->width(), 0));
+      Info().ToolWindow()->show();
+      Settle();
+      replaced = Info().ToolWindow()->frameGeometry();
+    });
+    Key(Qt::Key_Escape);
+    RunTool("acInfo", Info().Locator());
+    EXPECT_EQ(caption, "Информация  за примитив");
+    EXPECT_EQ(client, QSize(TPrimitiveInfoDlg::kClientWidth, TPrimitiveInfoDlg::kClientHeight));
+    EXPECT_EQ(placed.top(), std::max(screen.top(), corner.y()));
+    if (c.clamped) {
+      EXPECT_EQ(placed.right(), screen.right());
+    } else {
+      EXPECT_EQ(placed.left(), corner.x());
+    }
+    EXPECT_GE(placed.left(), screen.left());
+    EXPECT_EQ(replaced.top(), std::max(screen.top(), moved.y()));
+    EXPECT_GT(moved.y(), corner.y());
+    if (c.clamped) {
+      EXPECT_EQ(replaced.right(), screen.right());
+    } else {
+      EXPECT_EQ(replaced.left(), moved.x());
+    }
+    EXPECT_EQ(Info().ToolWindow(), nullptr) << "the stop frees the tool window";
+  }
+}
+
+// --- primitive information ------------------------------------------------------------------------
+
+TEST_F(MapViewToolsTest, TheInformationWindowShowsTheFieldsOfTheKindPickedAndSpaceStepsTheCandidates) {
+  struct Case {
+    const char* name;
+    TUPoint click;
+    int kind;
+    QString typeLabel, type, otherLabel, other, deathDate;
+    QStringList coords;  // empty: only counted
+    int coordLines;
+    bool angle;
+  } cases[] = {
+      {"a chain", {150, 100}, prim_kind::Chain, "Тип: ", "", "Дължина:", "1000.000 м", "",
+       {"100.000, 0.000 ", "100.000, 1000.000 "}, 2, true},
+      {"a polygon", {350, 350}, prim_kind::Polygon, "Клас: ", "Кадастрална единица", "Площ:", "3600.000 кв. м", "", {}, 4,
+       false},
+      {"a geodetic point", {300, 600}, prim_kind::GeoPoint, "Тип: ", "", "Височина:", "12.500 м", "",
+       {"600.000, 300.000 "}, 1, false},
+      {"a deleted chain", {450, 800}, prim_kind::Chain, "Тип: ", "", "Дължина:", "1000.000 м", Short(death_),
+       {"800.000, 0.000 ", "800.000, 1000.000 "}, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClickAt(c.click);
+    // The first candidate is shown; Space steps until the kind wanted comes.
+    Then([&] {
+      for (std::size_t i = 0; i < Info().Candidates().size() && Info().Candidates()[Info().Current()].Kind != c.kind; ++i)
+        QTest::keyClick(&Panel(), Qt::Key_Space);
+      return true;
+    });
+    TPrimitiveInfoDlg* dlg = nullptr;
+    QString layer, primitive, typeLabel, type, otherLabel, other, death, angle, key;
+    QStringList coords;
+    bool otherShown = false, angleShown = false, deathEnabled = false, typeEnabled = false, selected = false;
+    int current = -1;
+    Check([&] {
+      dlg = Info().Dialog();
+      ASSERT_TRUE(dlg);
+      current = Info().Candidates()[Info().Current()].Kind;
+      layer = dlg->edLayer->text();
+      primitive = dlg->edPrimitive->text();
+      key = dlg->edLayerstoreInfo->text();
+      typeLabel = dlg->lbType->text();
+      typeEnabled = dlg->lbType->isEnabled();
+      type = dlg->edType->text();
+      otherShown = dlg->edOther->isVisible();
+      otherLabel = dlg->lbOther->text();
+      other = dlg->edOther->text();
+      death = dlg->edDeathDate->text();
+      deathEnabled = dlg->lbDeathDate->isEnabled();
+      coords = dlg->memoCoords->toPlainText().split('\n', Qt::SkipEmptyParts);
+      angleShown = dlg->edAngle->isVisible();
+      angle = dlg->edAngle->text();
+      selected = view_->Selection().Count() == 1;
+    });
+    Key(Qt::Key_Escape);
+    RunTool("acInfo", Info().Locator());
+    EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+    ASSERT_EQ(current, c.kind);
+    EXPECT_FALSE(layer.isEmpty());
+    EXPECT_FALSE(primitive.isEmpty());
+    EXPECT_FALSE(key.isEmpty());
+    EXPECT_EQ(typeLabel, c.typeLabel);
+    EXPECT_EQ(typeEnabled, c.kind != prim_kind::GeoPoint);
+    EXPECT_EQ(type, c.type);
+    EXPECT_TRUE(otherShown);
+    EXPECT_EQ(otherLabel, c.otherLabel);
+    EXPECT_EQ(other, c.other);
+    EXPECT_EQ(death, c.deathDate);
+    EXPECT_EQ(deathEnabled, !c.deathDate.isEmpty());
+    if (!c.coords.isEmpty()) {
+      EXPECT_EQ(coords, c.coords);
+    }
+    EXPECT_GE(coords.size(), c.coordLines);
+    EXPECT_EQ(angleShown, c.angle);
+    if (c.angle) {
+      EXPECT_EQ(angle, "100.000") << "along +x";
+    }
+    EXPECT_TRUE(selected) << "the shown primitive is highlighted alone";
+    EXPECT_EQ(view_->Selection().Count(), 0) << "the stop clears the highlight";
+    EXPECT_FALSE(view_->OnSpaceKey);
+  }
+}
+
+TEST_F(MapViewToolsTest, AnEmptyPickEmptiesTheWindowAndShiftSpaceStepsToAnotherKind) {
+  bool emptied = false, open = false;
+  ClickAt({150, 150});
+  Check([&] {
+    emptied = Info().Candidates().empty() && InfoDlg().edLayer->text().isEmpty() && !InfoDlg().lbLayer->isEnabled() &&
+              !InfoDlg().memoCoords->isVisible() && view_->Selection().Count() == 0;
+    open = Info().ToolWindow() && Info().ToolWindow()->isVisible();
+  });
+  // The geodetic point on a crossing of two grid lines.
+  ClickAt({300, 600});
+  std::vector<int> kinds;
+  std::vector<int> stepped;
+  Check([&] {
+    for (const TPrimInfo& p : Info().Candidates()) kinds.push_back(p.Kind);
+    stepped.push_back(Info().Current());
+  });
+  ShiftSpace();
+  Check([&] { stepped.push_back(Info().Current()); });
+  Key(Qt::Key_Space);
+  Check([&] { stepped.push_back(Info().Current()); });
+  Key(Qt::Key_Escape);
+  RunTool("acInfo", Info().Locator());
+  EXPECT_TRUE(emptied);
+  EXPECT_TRUE(open) << "the window stays open";
+  ASSERT_EQ(std::count(kinds.begin(), kinds.end(), prim_kind::GeoPoint), 1);
+  ASSERT_GE(std::count(kinds.begin(), kinds.end(), prim_kind::Chain), 2);
+  ASSERT_EQ(stepped.size(), 3u);
+  EXPECT_EQ(stepped[0], 0);
+  // Shift+Space passes over the candidates of the first one's kind.
+  std::size_t other = 1;
+  while (other < kinds.size() && kinds[other] == kinds[0]) ++other;
+  EXPECT_EQ(stepped[1], other == kinds.size() ? 0 : static_cast<int>(other));
+  EXPECT_EQ(stepped[2], (stepped[1] + 1) % static_cast<int>(kinds.size()));
+  EXPECT_TRUE(view_->slHelp->text().isEmpty()) << view_->slHelp->text().toStdString();
+}
+
+TEST_F(MapViewToolsTest, TheInformationActionSaysThatSpaceSteps) {
+  QString help;
+  Check([&] { help = view_->slHelp->text(); });
+  Key(Qt::Key_Escape);
+  RunTool("acInfo", Info().Locator());
+  EXPECT_TRUE(help.endsWith("\n Следващ - Space")) << help.toStdString();
+}
+
+// --- measuring --------------------------------------------------------------------------------------
+
+TEST_F(MapViewToolsTest, MeasuringFollowsItsPagesAndTheirSwitches) {
+  // One unit a pixel from the origin: the clicks give the points exactly.
+  const QRect client = Panel().Get_ClientRect();
+  view_->SetViewWindow({0, 0, static_cast<double>(client.width()), static_cast<double>(client.height())});
+  Settle();
+  for (const TUPoint p : {TUPoint{110, 110}, TUPoint{190, 190}}) {
+    const TUPoint back = World(Device(p));
+    ASSERT_EQ(back.x, p.x);
+    ASSERT_EQ(back.y, p.y);
+  }
+  // Points on the grid's free cells: the distance of A and B is 50 along y and 40 along x.
+  const TUPoint a{110, 110}, b{150, 160}, c{190, 110}, d{150, 190}, e{120, 180};
+  struct Step {
+    std::vector<TUPoint> clicks;
+    int page;  // -1: stays
+    bool end;  // "Край" after the clicks
+  };
+  struct Expect {
+    QString dist, deltaX, deltaY, angle, area;
+    QString hint;
+    unsigned count;
+    bool endShown;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    Expect expect;
+  } cases[] = {
+      {"two points measure their distance", {{{a, b}, -1, false}},
+       {"64.031", "-50.000", "-40.000", "", "", "Измерване на разстояние: посочете 2 точки", 2, false}},
+      {"area with five points switched to distance measures the first two",
+       {{{}, TMeasuringDlg::kArea, false}, {{a, b, c, d, e}, TMeasuringDlg::kDistance, false}},
+       {"64.031", "-50.000", "-40.000", "", "", "Измерване на разстояние: посочете 2 точки", 2, false}},
+      {"one point switched to angle waits for two more",
+       {{{a}, TMeasuringDlg::kAngle, false}, {{b, c}, -1, false}},
+       {"", "", "", "85.911", "", "Измерване на ъгъл: посочете 3 точки", 3, false}},
+      {"three points ended in area mode", {{{}, TMeasuringDlg::kArea, false}, {{a, b, c}, -1, true}},
+       {"", "", "", "", "2000.000", "Измерване на площ: посочете до 60 точки", CMeasuresTool::kPoints, true}},
+      {"two points ended in area mode leave the box empty", {{{}, TMeasuringDlg::kArea, false}, {{a, b}, -1, true}},
+       {"", "", "", "", "", "Измерване на площ: посочете до 60 точки", CMeasuresTool::kPoints, true}},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    for (const Step& s : cs.steps) {
+      if (s.page >= 0) {
+        // Before the clicks when no point is given yet, after them otherwise.
+        auto page = [this, page = s.page] {
+          QTabBar* tabs = Measures().Dialog()->Pages->tabBar();
+          QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
+          return true;
+        };
+        if (s.clicks.empty()) Then(page);
+        for (const TUPoint& p : s.clicks) ClickAt(p);
+        if (!s.clicks.empty()) Then(page);
+      } else {
+        for (const TUPoint& p : s.clicks) ClickAt(p);
+      }
+      if (s.end) Item("miIPTEnd");
+    }
+    Expect seen;
+    Check([&] {
+      TMeasuringDlg& dlg = *Measures().Dialog();
+      seen = {dlg.edDist->text(), dlg.edDeltaX->text(), dlg.edDeltaY->text(), dlg.edAngle->text(), dlg.edArea->text(),
+              Measures().Locator().Hint(), Measures().Locator().Count, view_->Comps().Item("miIPTEnd")->isVisible()};
+    });
+    Key(Qt::Key_Escape);
+    RunTool("acMeasuring", Measures().Locator());
+    EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+    EXPECT_EQ(seen.dist, cs.expect.dist);
+    EXPECT_EQ(seen.deltaX, cs.expect.deltaX);
+    EXPECT_EQ(seen.deltaY, cs.expect.deltaY);
+    EXPECT_EQ(seen.area, cs.expect.area);
+    EXPECT_EQ(seen.hint, cs.expect.hint);
+    EXPECT_EQ(seen.count, cs.expect.count);
+    EXPECT_EQ(seen.endShown, cs.expect.endShown);
+    EXPECT_EQ(seen.angle, cs.expect.angle);
+    // The stop frees the window and puts the popup's items back.
+    EXPECT_EQ(Measures().Dialog(), nullptr);
+    EXPECT_TRUE(view_->Comps().Item("miIPTEnd")->isVisible());
+    EXPECT_FALSE(view_->Comps().Item("miIPTCancel")->isVisible());
+  }
+}
+
+TEST_F(MapViewToolsTest, AMeasuredLineComesOffThePictureAndTheNextInputBegins) {
+  const QRect client = Panel().Get_ClientRect();
+  view_->SetViewWindow({0, 0, static_cast<double>(client.width()), static_cast<double>(client.height())});
+  Settle();
+  const TUPoint a{110, 110}, b{150, 160};
+  // Around the middle of the segment, away from the grid and from the cross at the cursor.
+  const QRect middle = QRect(Device({130, 135}) - QPoint(4, 4), QSize(9, 9));
+  int during = 0, after = 0;
+  unsigned left = 1;
+  ClickAt(a);
+  Then([&] {
+    if (!Waiting()) return false;
+    // The segment to the point about to be entered is drawn as it is entered.
+    TDPoint to{Device(b).x(), Device(b).y()};
+    bool reject = false;
+    Measures().Locator().OnDPoint(Measures().Locator(), to, reject);
+    during = Ink(Picture(), middle);
+    Measures().Locator().OnDPoint(Measures().Locator(), to, reject);
+    return true;
+  });
+  ClickAt(b);
+  Check([&] {
+    after = Ink(Picture(), middle);
+    left = Measures().Locator().NCount();
+  });
+  Key(Qt::Key_Escape);
+  RunTool("acMeasuring", Measures().Locator());
+  EXPECT_GT(during, 0);
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(left, 0u);
+}
+
+// --- failures in a tool's handlers ----------------------------------------------------------------
+
+TEST_F(MapViewToolsTest, AFailureInAToolsHandlerIsShownAndTheToolGoesOn) {
+  struct Case {
+    const char* name;
+    const char* action;
+    TInputLocator* locator;
+    std::vector<TUPoint> clicks;  // the last input fails, by the last click or by "Край"
+    bool end;
+  } cases[] = {
+      {"a pick of the information tool", "acInfo", &Info().Locator(), {{150, 100}}, false},
+      {"the area measured by \"Край\"", "acMeasuring", &Measures().Locator(), {{110, 110}, {150, 160}, {190, 110}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages_.clear();
+    bool fail = true;
+    int actions = 0;
+    std::function<void(TLocator&)> handler;
+    Then([&] {
+      handler = c.locator->OnAction;
+      c.locator->OnAction = [&](TLocator& l) {
+        if (std::exchange(fail, false)) throw std::runtime_error("Грешка при четене на слоя");
+        ++actions;
+        handler(l);
+      };
+      if (c.end) Measures().Dialog()->Pages->setCurrentIndex(TMeasuringDlg::kArea);
+      return true;
+    });
+    for (int round = 0; round < 2; ++round) {
+      for (const TUPoint& p : c.clicks) ClickAt(p);
+      if (c.end) Item("miIPTEnd");
+    }
+    unsigned left = 1;
+    bool running = false;
+    Check([&] {
+      left = c.locator->NCount();
+      running = c.locator->Started;
+      c.locator->OnAction = handler;
+    });
+    Key(Qt::Key_Escape);
+    RunTool(c.action, *c.locator);
+    EXPECT_EQ(messages_, std::vector<std::string>{"Грешка при четене на слоя"});
+    EXPECT_EQ(actions, 1) << "the second input is taken as the first would have been";
+    EXPECT_TRUE(running);
+    EXPECT_EQ(left, 0u);
+  }
+}
+
+// --- the report pick ---------------------------------------------------------------------------------
+
+class MapViewReportPickTest : public MapViewToolsTest {
+protected:
+  void SetUp() override {
+    MapViewToolsTest::SetUp();
+    if (HasFatalFailure()) return;
+    windows_.Register(Windows::kSketchReport, std::function<std::unique_ptr<ReportDialog>(QWidget*, int, CMapDocument&)>(
+                                                  [this](QWidget*, int, CMapDocument&) {
+                                                    auto dialog = std::make_unique<shell_test::ScriptedDialog>(
+                                                        std::deque<int>{1}, alive_, journal_);
+                                                    dialog->onRun = [this] { OnRun(); };
+                                                    return dialog;
+                                                  }));
+  }
+  // Each run of the report after the first reads the pick, as the sketch does.
+  void OnRun() {
+    if (journal_->runs < 2) return;
+    if (view_) runsWhileLocating += Panel().Locator ? 1 : 0;
+    int info = 0;
+    picked.push_back(Map().Reports->Services()->GetLastPolygon(info) ? info : 0);
+  }
+  CRepMapTool& Tool() { return view_->RepMapTool(); }
+
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  std::shared_ptr<shell_test::DialogJournal> journal_ = std::make_shared<shell_test::DialogJournal>();
+  std::vector<int> picked;
+  int runsWhileLocating = 0;
+};
+
+TEST_F(MapViewReportPickTest, TheReportRunsAgainOnceAfterThePickOrTheGiveUpWithWhatWasPicked) {
+  struct Case {
+    const char* name;
+    std::vector<TUPoint> clicks;
+    bool escape;
+    bool pickedProperty;
+  } cases[] = {
+      {"the property after empty map and a building", {{150, 150}, {550, 350}, {350, 350}}, false, true},
+      {"given up after a building", {{550, 350}}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    journal_->runs = 0;
+    picked.clear();
+    for (const TUPoint& p : c.clicks) ClickAt(p);
+    if (c.escape) Key(Qt::Key_Escape);
+    Run([&] {
+      window_->Action("acRepSkicaImot")->trigger();
+      EXPECT_EQ(Panel().Locator, &Tool().Locator());
+      EXPECT_EQ(Tool().Locator().Hint(), "[Скица на поземлен имот]Посочете имот");
+      QElapsedTimer waited;
+      waited.start();
+      while ((Tool().Locator().Started || journal_->runs < 2) && waited.elapsed() < kScriptMs)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    });
+    Settle();
+    EXPECT_FALSE(Tool().Locator().Started);
+    EXPECT_EQ(journal_->runs, 2) << "once for the pick";
+    EXPECT_EQ(runsWhileLocating, 0);
+    EXPECT_EQ(picked, std::vector<int>{c.pickedProperty ? property_ : 0});
+    EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+  }
+}
+
+TEST_F(MapViewReportPickTest, AViewDestroyedWhileThePickRunsTellsTheReportOnce) {
+  window_->Action("acRepSkicaImot")->trigger();
+  ASSERT_EQ(Panel().Locator, &Tool().Locator());
+  ASSERT_EQ(journal_->runs, 1);
+  delete view_->parentWidget();
+  view_ = nullptr;
+  EXPECT_EQ(journal_->runs, 1) << "told after the destruction, not inside it";
+  QElapsedTimer waited;
+  waited.start();
+  while (journal_->runs < 2 && waited.elapsed() < kScriptMs) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  Settle();
+  EXPECT_EQ(journal_->runs, 2);
+  EXPECT_EQ(picked, std::vector<int>{0});
+}
+
+// --- designing by area ------------------------------------------------------------------------------
+
+TEST_F(MapViewToolsTest, ThePolygonMenusDesigningByAreaAsksForTheContourOnThePanel) {
+  ASSERT_TRUE(Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10}));
+  view_->AcListUpdate();
+  QAction* action = view_->Action("acMakeAreaPolygon");
+  ASSERT_TRUE(action->isEnabled());
+  QString hint;
+  Then([&] {
+    if (!Waiting()) return false;
+    hint = Panel().Locator->Hint();
+    QTest::keyClick(&Panel(), Qt::Key_Escape);
+    return true;
+  });
+  Run([&] { action->trigger(); });
+  EXPECT_EQ(hint, "[Проектиране на контур по площ]Изберете контур");
+  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+  EXPECT_EQ(Panel().Locator, nullptr);
+}
+
+// --- the memory of the classes chosen last ------------------------------------------------------------
+
+TEST_F(MapViewToolsTest, TheNewPrimitiveWindowRemembersTheClassChosenLastInTheConfiguration) {
+  ASSERT_TRUE(Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10}));
+  view_->AcListUpdate();
+  // Two chain classes in a group of their own.
+  constexpr int kChainGroupCode = 201, kGroup = 2, kFirstClass = 901;
+  TLayer& layer = *Map().CurrentLayer;
+  {
+    TUserObjects uo(&layer);
+    auto add = [&](int kind, int userIndex, int group, int place, const char* name) {
+      if (uo.FindRecord(kind, userIndex)) uo.Delete();
+      uo.Insert();
+      uo.Set_PrimitiveType(kind);
+      uo.Set_UserIndex(userIndex);
+      uo.Set_ViewIndex(0);
+      uo.Set_Code(std::to_string(userIndex));
+      uo.Set_GroupNum(place);
+      uo.Set_Group(group);
+      uo.Set_LabelsMask(0);
+      uo.Set_Name(name);
+      uo.Post(false);
+    };
+    add(kChainGroupCode, kGroup, 0, 0, "Граници");
+    add(prim_kind::Chain, kFirstClass, kGroup, 0, "Имотна граница");
+    add(prim_kind::Chain, kFirstClass + 1, kGroup, 1, "Ограда");
+  }
+  layer.ReadUserObjects();
+  CNewPrimitiveTool& tool = view_->NewPrimitiveTool();
+  ASSERT_NE(view_->LastSelectedPrimitive(), nullptr);
+  view_->Action("acNewChain")->trigger();
+  THintListBox* classes = tool.PropsWindow().lbUO;
+  Settle();
+  ASSERT_GE(classes->count(), 2);
+  QTest::mouseClick(classes->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    classes->visualItemRect(classes->item(1)).center());
+  const int chosen = tool.PropsWindow().UserIndex;
+  tool.Locator().Stop();
+  EXPECT_EQ(chosen, kFirstClass + 1);
+  EXPECT_EQ(config_->LastSelected.GetLastUserIndex(prim_kind::Chain), chosen);
+  EXPECT_EQ(config_->LastSelected.GetLastGroup(prim_kind::Chain), kGroup);
+  // Another kind in between, then chains again: the class chosen last comes back.
+  view_->Action("acNewSymbol")->trigger();
+  tool.Locator().Stop();
+  view_->Action("acNewChain")->trigger();
+  EXPECT_EQ(tool.PropsWindow().UserIndex, chosen);
+  tool.Locator().Stop();
+}
+
+}  // namespace
