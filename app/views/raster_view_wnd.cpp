@@ -5,8 +5,6 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -16,6 +14,7 @@
 
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
+#include "app/shell/windows/mdi_child.h"
 #include "app/shell/windows/menu_merge.h"
 #include "app/shell/windows/shell_windows.h"
 #include "app/views/raster_loaders.h"
@@ -205,20 +204,11 @@ const TToolbarDock* TRasterViewWnd::ViewDock(Qt::ToolBarArea area) {
   return area == Qt::TopToolBarArea ? &topDock_ : nullptr;
 }
 
-bool TRasterViewWnd::IsActive() const {
-  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
-  return child && child->mdiArea() && child->mdiArea()->activeSubWindow() == child;
-}
+bool TRasterViewWnd::IsActive() const { return mdi_child::IsActive(this); }
 
-void TRasterViewWnd::Activate() {
-  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
-  if (child && child->mdiArea()) child->mdiArea()->setActiveSubWindow(child);
-}
+void TRasterViewWnd::Activate() { mdi_child::Activate(this); }
 
-bool TRasterViewWnd::Close() {
-  if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget())) return child->close();
-  return close();
-}
+bool TRasterViewWnd::Close() { return mdi_child::Close(this); }
 
 void TRasterViewWnd::closeEvent(QCloseEvent* event) {
   if (!closing_) {
