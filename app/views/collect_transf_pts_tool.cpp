@@ -57,7 +57,7 @@ void CCollectTransfPtsTool::AddPoint(TUPoint& point, bool& reject) {
 }
 
 void CCollectTransfPtsTool::DrawPoints() {
-  if (!view_.Document || !view_.Document->DisplayBundles) return;
+  if (transform_.RasterPoints.Count() == 0 || !view_.Document || !view_.Document->DisplayBundles) return;
   TPointMarks marks(*view_.WstPanel, *view_.Document->DisplayBundles);
   for (int i = 0; i < transform_.RasterPoints.Count(); ++i) marks.Point(transform_.RasterPoints[i]);
 }
