@@ -303,8 +303,13 @@ TEST_F(IntersectViewTest, TheExportWritesTheRowsUnderTheTitleOfTheTwoLayers) {
     QTest::mouseClick(dialog.rbTextFile, Qt::LeftButton, {}, QPoint(5, 10));
     QMetaObject::invokeMethod(dialog.Save_SB, "click", Qt::QueuedConnection);
   });
-  OnDialog<QMessageBox>([](QMessageBox& box) { box.accept(); });
-  OnDialog<TfrmSaveRep>([](TfrmSaveRep& dialog) { QTest::mouseClick(dialog.Quit_SB, Qt::LeftButton); });
+  // The written file is told; a dialog that stays open after it is left.
+  OnDialog<QMessageBox>([](QMessageBox& box) {
+    box.accept();
+    QTimer::singleShot(0, [] {
+      if (frmSaveRep) QTest::mouseClick(frmSaveRep->Quit_SB, Qt::LeftButton);
+    });
+  });
   Run([&] { QTest::mouseClick(view->btnPrint, Qt::LeftButton); });
   GridExportHooks::SetSaveFileChooser(previous);
   GridExportHooks::SetDocumentOpener(previousOpener);
