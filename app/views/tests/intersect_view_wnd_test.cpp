@@ -49,24 +49,28 @@ class IntersectViewTest : public MapViewTest {
 protected:
   void SetUp() override {
     MapViewTest::SetUp();
+    // The project layer is made first; the main window lists it once the map is opened again.
+    ASSERT_TRUE(Map().GetLayer(kProjectCadastreLid, true));
+    const std::string folder = Map().Path;
+    ASSERT_TRUE(manager_->CloseDocument(true));
+    ASSERT_TRUE(window_->OpenMap(folder));
+    view_ = OpenedView<TMapViewWnd>(*manager_);
+    ASSERT_NE(view_, nullptr);
+    Settle();
     CMapDocument& map = Map();
-    TLayer* project = map.GetLayer(kProjectCadastreLid, true);
-    ASSERT_TRUE(project);
     auto lines = edit_test::Frame(10, 10, 40, 40);
     for (const auto& side : edit_test::Frame(10, 60, 40, 90)) lines.push_back(side);
     edit_test::BuildParcels(map, *map.GetLayer(kCadastreLid, true), lines,
                             {{{25, 25}, edit_test::Land(1, 1)}, {{25, 75}, edit_test::Land(1, 2)}});
     lines = edit_test::Frame(30, 35, 50, 70);
     for (const auto& side : edit_test::Frame(38, 80, 45, 85)) lines.push_back(side);
+    TLayer* project = map.GetLayer(kProjectCadastreLid, true);
+    ASSERT_TRUE(project);
+    // A layer is edited as the current one.
+    ASSERT_TRUE(map.SetCurrentLayer(kProjectCadastreLid, true));
     edit_test::BuildParcels(map, *project, lines,
                             {{{45, 50}, edit_test::Land(1, 10)}, {{42, 82}, edit_test::Land(1, 20)}});
-    // The main window lists the new layer once the map is opened again.
-    const std::string folder = map.Path;
-    ASSERT_TRUE(manager_->CloseDocument(true));
-    ASSERT_TRUE(window_->OpenMap(folder));
-    view_ = OpenedView<TMapViewWnd>(*manager_);
-    ASSERT_NE(view_, nullptr);
-    Settle();
+    ASSERT_TRUE(map.SetCurrentLayer(kCadastreLid, true));
     view_->SetViewWindow(kShown);
     Settle();
   }
