@@ -523,7 +523,8 @@ TPrimitive* TBaseMapViewWnd::HighlightPrimitive(TPrimitive*& primitive, int mode
     selection_.Add(reference, static_cast<std::int32_t>(colour), keep);
     if (locator) locator->Show(echo);
   }
-  primitive->FindRecord(info);
+  // A paint closes the primitive tables of the layers it draws: the table is found again.
+  primitive = FindPrimitiveByInfo(reference, Document->Map);
   return primitive;
 }
 

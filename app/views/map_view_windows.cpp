@@ -5,6 +5,7 @@
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/windows/shell_windows.h"
 #include "app/views/choose_layer_dlg.h"
+#include "app/views/intersect_view_wnd.h"
 #include "app/views/map_view_wnd.h"
 #include "app/views/raster_view_wnd.h"
 #include "app/views/theme_filter_dlg.h"
@@ -21,6 +22,10 @@ void RegisterMapViewWindows(ShellWindows& windows, CDocManager& manager, CConfig
                      auto* view = new TRasterViewWnd(nullptr, &document, manager);
                      QMetaObject::invokeMethod(view, [view] { view->OpenRaster(); }, Qt::QueuedConnection);
                      return static_cast<QWidget*>(view);
+                   }));
+  windows.Register(Windows::kIntersectionView,
+                   std::function<QWidget*(CMapDocument&)>([&manager](CMapDocument& document) {
+                     return static_cast<QWidget*>(new TIntersectViewWnd(nullptr, &document, manager));
                    }));
   windows.Register(Windows::kLayerChooser,
                    std::function<int(QWidget*, const std::string&)>([&manager](QWidget* owner, const std::string& prompt) {

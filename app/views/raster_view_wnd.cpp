@@ -5,8 +5,6 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -16,8 +14,9 @@
 
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
+#include "app/shell/windows/mdi_child.h"
 #include "app/shell/windows/menu_merge.h"
-#include "app/shell/windows/shell_windows.h"
+#include "app/views/collect_transf_pts_tool.h"
 #include "app/views/raster_loaders.h"
 #include "app/views/raster_rotate_dlg.h"
 #include "app/views/view_windows.h"
@@ -73,6 +72,7 @@ TRasterViewWnd::TRasterViewWnd(QWidget* owner, CMapDocument* document, CDocManag
   setMinimumSize(10, kRefusedHeight + 1);
   BuildActions();
   BuildForm();
+  transferTool_ = std::make_unique<CCollectTransfPtsTool>(*this);
   EnableImageActions(false);
 }
 
@@ -117,8 +117,7 @@ void TRasterViewWnd::BuildActions() {
   on("acOpenRaster", [this] { OpenRaster(); });
   on("acApplyCommand", [this] { RunLocatorCommand(true); });
   on("acCancelCommand", [this] { RunLocatorCommand(false); });
-  // The transfer by control points is not in this version yet.
-  on("acTransferToMap", [] { ShellWindows::TellMissing("Афинна трансформация"); });
+  on("acTransferToMap", [this] { StartTransfer(); });
   on("acRotate", [this] { Rotate(); });
 }
 
@@ -205,20 +204,11 @@ const TToolbarDock* TRasterViewWnd::ViewDock(Qt::ToolBarArea area) {
   return area == Qt::TopToolBarArea ? &topDock_ : nullptr;
 }
 
-bool TRasterViewWnd::IsActive() const {
-  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
-  return child && child->mdiArea() && child->mdiArea()->activeSubWindow() == child;
-}
+bool TRasterViewWnd::IsActive() const { return mdi_child::IsActive(this); }
 
-void TRasterViewWnd::Activate() {
-  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
-  if (child && child->mdiArea()) child->mdiArea()->setActiveSubWindow(child);
-}
+void TRasterViewWnd::Activate() { mdi_child::Activate(this); }
 
-bool TRasterViewWnd::Close() {
-  if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget())) return child->close();
-  return close();
-}
+bool TRasterViewWnd::Close() { return mdi_child::Close(this); }
 
 void TRasterViewWnd::closeEvent(QCloseEvent* event) {
   if (!closing_) {
@@ -287,6 +277,11 @@ void TRasterViewWnd::WstPanelDraw() {
   TPrimitives& drawer = WstPanel->Primitives();
   const QRect r = WstPanel->Get_ClientRect();
   image_->DIBdraw(drawer.DC(), drawer.Get_WorldWind(), r.left(), r.top(), r.width(), r.height());
+  transferTool_->DrawPoints();
+}
+
+void TRasterViewWnd::StartTransfer() {
+  if (image_) transferTool_->Start();
 }
 
 void TRasterViewWnd::WstPanelMouseMove(int x, int y) {

@@ -1,7 +1,7 @@
 // TRasterViewWnd: the window in which the user opens a scanned plan or a photograph (BMP, JPEG,
 // TIFF) and looks at it in its own pixel coordinates: zoom, pan and the view history, the cursor's
-// pixel position in the status bar, and the menu and toolbars that the main window shows while the
-// view is active.
+// pixel position in the status bar, the rotation and the transfer onto the map by control points,
+// and the menu and toolbars that the main window shows while the view is active.
 #pragma once
 
 #include <QMainWindow>
@@ -17,6 +17,7 @@
 #include "edkit/services/view_stack.h"
 #include "utils/coordinates.h"
 
+class CCollectTransfPtsTool;
 class CDocManager;
 class DIBitmap_cl;
 class QAction;
@@ -58,6 +59,10 @@ public:
   void OpenRaster();
   // Rotates the image about the centre by the angle the rotation dialog gives.
   void Rotate();
+  // Collects control points on the image for its transfer into the map's current layer.
+  void StartTransfer();
+  CCollectTransfPtsTool& TransferTool() const { return *transferTool_; }
+  CDocManager& Manager() const { return manager_; }
   DIBitmap_cl* Image() const { return image_.get(); }
 
   // --- navigation -----------------------------------------------------------------------------
@@ -94,6 +99,7 @@ private:
   TToolbarDock topDock_;
   TViewStack history_;
   std::unique_ptr<DIBitmap_cl> image_;
+  std::unique_ptr<CCollectTransfPtsTool> transferTool_;
   std::map<std::string, QAction*, std::less<>> actions_;
   bool closing_ = false;
 };

@@ -22,14 +22,20 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_clf.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"
+#include "app/shell/windows/clf_set_fill.h"
+#include "app/shell/windows/wait_cursor.h"
 #include "app/views/choose_layer_dlg.h"
 #include "app/views/selected_prims.h"
+#include "formkit/clf_data_set.h"
+#include "formkit/clf_selector.h"
+#include "platform/db/query.h"
 #include "layerstore/prim_kind.h"
 #include "utils/message_box.h"
 
@@ -43,6 +49,10 @@ constexpr int kClassifierTypes[] = {1, 14, 2, 13, 5, 6, 15};
 constexpr const char* kCategoryName = "Преобладаваща категория";
 constexpr double kDefaultThickness = 1.0;
 constexpr int kColorByte = 0xFF, kGreenShift = 8, kBlueShift = 16;
+// An address or owner row without its locality, street or owner stands for any.
+constexpr std::int32_t kAnyEntry = -1;
+constexpr TClfOptions kDictionaryOptions = coUseID | coUseNumber | coUsePrefix;
+constexpr TClfOptions kPersonOptions = coUseID | coUseNumber | coUseTextNumber;
 
 const Qt::BrushStyle kFillStyles[] = {Qt::SolidPattern,  Qt::CrossPattern, Qt::DiagCrossPattern, Qt::BDiagPattern,
                                       Qt::HorPattern,    Qt::FDiagPattern, Qt::VerPattern};
@@ -131,7 +141,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text, const c
 }
 
 // Only the named columns of a grid take edits; the rest show.
-void EditableColumns(QTableWidget* grid, std::initializer_list<int> columns) {
+void EditableColumns(QTableWidget* grid, std::initializer_list<int> columns = {}) {
   for (int row = 0; row < grid->rowCount(); ++row)
     for (int column = 0; column < grid->columnCount(); ++column) {
       QTableWidgetItem* item = grid->item(row, column);
@@ -187,7 +197,13 @@ TThemeFilterDlg::TThemeFilterDlg(QWidget* owner, int mode, CMapDocument& documen
       mode_(mode),
       document_(document),
       manager_(manager),
-      random_(static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count())) {
+      random_(static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count())),
+      cdsMestnosti_(std::make_unique<TClfDataSet>()),
+      cdsUlici_(std::make_unique<TClfDataSet>()),
+      cdsPersons_(std::make_unique<TClfDataSet>()) {
+  cdsMestnosti_->SetOptions(kDictionaryOptions);
+  cdsUlici_->SetOptions(kDictionaryOptions);
+  cdsPersons_->SetOptions(kPersonOptions);
   setObjectName(QStringLiteral("ThemeFilterDlg"));
   setWindowTitle(QStringLiteral("Тематични филтри"));
   BuildForm();
@@ -265,6 +281,8 @@ void TThemeFilterDlg::BuildForm() {
   gridCadNum = Grid(byNumber, "gridCadNum", {U("Кадастрални номера"), U("Слой"), U("Цвят")}, 2, true);
   numberLayout->addWidget(gridCadNum);
   ThemeFilterPages->addTab(byNumber, QStringLiteral("По кадастрален номер"));
+  ThemeFilterPages->addTab(BuildAddressSheet(), QStringLiteral("По адрес"));
+  ThemeFilterPages->addTab(BuildPersonSheet(), QStringLiteral("По собственик"));
   Pages->addTab(ThemeHatchSheet, QStringLiteral("Тематични щриховки"));
 
   LineColorSheet = new QWidget;
@@ -307,6 +325,15 @@ void TThemeFilterDlg::BuildForm() {
   connect(bnRemoveThemeHatch, &QPushButton::clicked, this, [this] { acRemoveThemeHatchExecute(); });
   connect(bnAddCadNum, &QPushButton::clicked, this, [this] { acAddCadNumExecute(); });
   connect(bnRemoveCadNum, &QPushButton::clicked, this, [this] { acRemoveCadNumExecute(); });
+  connect(bnAddAddress, &QPushButton::clicked, this, [this] { acAddAddressExecute(); });
+  connect(bnRemoveAddress, &QPushButton::clicked, this, [this] { acRemoveAddressExecute(); });
+  connect(bnAddPerson, &QPushButton::clicked, this, [this] { acAddPersonExecute(); });
+  connect(bnRemovePerson, &QPushButton::clicked, this, [this] { acRemovePersonExecute(); });
+  clfMestnost->OnClfChanged = [this] { clfMestnostClfChanged(); };
+  clfUlic->OnClfChanged = [this] { clfMestnostClfChanged(); };
+  clfPerson->OnClfChanged = [this] { clfPersonClfChanged(); };
+  connect(gridAddress, &QTableWidget::currentCellChanged, this, [this] { FollowAddressRow(); });
+  connect(gridPerson, &QTableWidget::currentCellChanged, this, [this] { FollowPersonRow(); });
   connect(bnAddLineColor, &QPushButton::clicked, this, [this] { acAddLineColorExecute(); });
   connect(bnRemoveLineColor, &QPushButton::clicked, this, [this] { acRemoveLineColorExecute(); });
   connect(btnExport, &QPushButton::clicked, this, [this] { acExportExecute(); });
@@ -317,12 +344,62 @@ void TThemeFilterDlg::BuildForm() {
     const QSignalBlocker quiet(cbCadNumLayers);
     cbCadNumLayers->setCurrentIndex(index);
   });
-  for (QTableWidget* grid : {gridLayerColor, gridHatch, gridCadNum, grdLineColor}) {
+  for (QTableWidget* grid : {gridLayerColor, gridHatch, gridCadNum, gridAddress, gridPerson, grdLineColor}) {
     connect(grid, &QTableWidget::cellDoubleClicked, this,
             [this, grid](int row, int column) { ColorCellDblClick(grid, row, column); });
     grid->viewport()->installEventFilter(this);
   }
   gridLayerColor->installEventFilter(this);
+}
+
+QWidget* TThemeFilterDlg::BuildAddressSheet() {
+  tsAddress = new QWidget;
+  tsAddress->setObjectName(QStringLiteral("tsAddress"));
+  auto* layout = new QVBoxLayout(tsAddress);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("Дефинирани щриховки по адрес:")));
+  bnAddAddress = Button(tsAddress, "acAddAddress", "+", "Добавяне на щриховка");
+  bnRemoveAddress = Button(tsAddress, "acRemoveAddress", "-", "Премахване на щриховка");
+  row->addWidget(bnAddAddress);
+  row->addWidget(bnRemoveAddress);
+  row->addStretch(1);
+  layout->addLayout(row);
+  auto* selectors = new QHBoxLayout;
+  selectors->addWidget(new QLabel(QStringLiteral("Местност: ")));
+  clfMestnost = new TClfSelector(tsAddress);
+  clfMestnost->setObjectName(QStringLiteral("clfMestnost"));
+  clfMestnost->SetClfDataSet(cdsMestnosti_.get());
+  selectors->addWidget(clfMestnost, 1);
+  selectors->addWidget(new QLabel(QStringLiteral("Улица:")));
+  clfUlic = new TClfSelector(tsAddress);
+  clfUlic->setObjectName(QStringLiteral("clfUlic"));
+  clfUlic->SetClfDataSet(cdsUlici_.get());
+  selectors->addWidget(clfUlic, 1);
+  layout->addLayout(selectors);
+  gridAddress = Grid(tsAddress, "gridAddress", {U("Местност"), U("Улица"), U("Цвят")}, 2, true);
+  layout->addWidget(gridAddress);
+  return tsAddress;
+}
+
+QWidget* TThemeFilterDlg::BuildPersonSheet() {
+  tsPerson = new QWidget;
+  tsPerson->setObjectName(QStringLiteral("tsPerson"));
+  auto* layout = new QVBoxLayout(tsPerson);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("Дефинирани щриховки по собственик:")));
+  bnAddPerson = Button(tsPerson, "acAddPerson", "+", "Добавяне на собственик");
+  bnRemovePerson = Button(tsPerson, "acRemovePerson", "-", "Премахване на собственик");
+  row->addWidget(bnAddPerson);
+  row->addWidget(bnRemovePerson);
+  row->addWidget(new QLabel(QStringLiteral("Собственик: ")));
+  clfPerson = new TClfSelector(tsPerson);
+  clfPerson->setObjectName(QStringLiteral("clfPerson"));
+  clfPerson->SetClfDataSet(cdsPersons_.get());
+  row->addWidget(clfPerson, 1);
+  layout->addLayout(row);
+  gridPerson = Grid(tsPerson, "gridPerson", {U("Собственик"), U("Цвят")}, 1, true);
+  layout->addWidget(gridPerson);
+  return tsPerson;
 }
 
 void TThemeFilterDlg::FormCreate() {
@@ -351,6 +428,9 @@ void TThemeFilterDlg::FormCreate() {
 
   const std::vector<choose_layer::TChoice> layers = choose_layer::Choices(document_, true);
   for (const auto& layer : layers) cbCadNumLayers->addItem(QString::fromStdString(layer.name), layer.lid);
+  const bool dictionaries = FillAddressAndPersonLists();
+  ThemeFilterPages->setTabVisible(ThemeFilterPages->indexOf(tsAddress), dictionaries);
+  ThemeFilterPages->setTabVisible(ThemeFilterPages->indexOf(tsPerson), dictionaries);
 
   for (const CThemeFilter::TThemeHatch& item : filter.Hatches) {
     const auto colour = static_cast<std::uint32_t>(item.Color);
@@ -360,8 +440,18 @@ void TThemeFilterDlg::FormCreate() {
       SetCell(gridCadNum, row, 0, QString::fromStdString(item.Filter));
       SetCell(gridCadNum, row, 1, LayerName(item.LID, layers), static_cast<std::uint32_t>(item.LID));
       SetCell(gridCadNum, row, 2, {}, colour);
-    } else if (item.LID == CThemeFilter::kAnyLayer && item.Criteria != CThemeFilter::kCriterionAddress &&
-               item.Criteria != CThemeFilter::kCriterionOwner) {
+    } else if (item.Criteria == CThemeFilter::kCriterionAddress) {
+      const int row = gridAddress->rowCount();
+      gridAddress->insertRow(row);
+      ShowEntry(gridAddress, row, 0, clfMestnost, item.PredicateMin);
+      ShowEntry(gridAddress, row, 1, clfUlic, item.PredicateMax);
+      SetCell(gridAddress, row, 2, {}, colour);
+    } else if (item.Criteria == CThemeFilter::kCriterionOwner) {
+      const int row = gridPerson->rowCount();
+      gridPerson->insertRow(row);
+      ShowEntry(gridPerson, row, 0, clfPerson, item.PredicateMin);
+      SetCell(gridPerson, row, 1, {}, colour);
+    } else if (item.LID == CThemeFilter::kAnyLayer) {
       const int row = gridHatch->rowCount();
       gridHatch->insertRow(row);
       const QString name = item.Criteria == CThemeFilter::kCriterionCategory
@@ -390,12 +480,58 @@ void TThemeFilterDlg::FormCreate() {
   }
   EditableColumns(gridHatch, {1});
   EditableColumns(gridCadNum, {0});
+  EditableColumns(gridAddress);
+  EditableColumns(gridPerson);
   EditableColumns(grdLineColor, {1});
+  FollowAddressRow();
+  FollowPersonRow();
+}
+
+bool TThemeFilterDlg::FillAddressAndPersonLists() {
+  if (!document_.CurrentLayer || document_.CurrentLID() != kCadastreLid || document_.SDObjects.empty()) return false;
+  auto* cadastre = dynamic_cast<CSDCadaster*>(document_.SDObjects[kCadastreLid].get());
+  if (!cadastre) return false;
+  const WaitCursor wait;
+  FillFromRechnik(cadastre->Mestnosti(), *cdsMestnosti_, true);
+  FillFromRechnik(cadastre->Ulici(), *cdsUlici_, true);
+  const std::unique_ptr<db::Query> persons = cadastre->Persons().QueryPersonList();
+  FillFromRows(*persons, {"ID", "Person", nullptr, "Name"}, *cdsPersons_);
+  return true;
+}
+
+void TThemeFilterDlg::ShowEntry(QTableWidget* grid, int row, int column, TClfSelector* selector, std::int32_t id) {
+  TClfData key;
+  key.ID = id;
+  selector->SelectClf(key);
+  const TClfData* entry = selector->GetSelectedClfData();
+  const QString text = !entry ? QString() : selector == clfPerson ? entry->Name : entry->Prefix + entry->Name;
+  SetCell(grid, row, column, text, static_cast<std::uint32_t>(id));
+}
+
+void TThemeFilterDlg::FollowAddressRow() {
+  const int row = gridAddress->currentRow();
+  if (row < 0) return;
+  TClfData locality, street;
+  locality.ID = static_cast<std::int32_t>(Object(gridAddress, row, 0));
+  street.ID = static_cast<std::int32_t>(Object(gridAddress, row, 1));
+  clfMestnost->SelectClf(locality);
+  clfUlic->SelectClf(street);
+}
+
+void TThemeFilterDlg::FollowPersonRow() {
+  const int row = gridPerson->currentRow();
+  if (row < 0) return;
+  TClfData person;
+  person.ID = static_cast<std::int32_t>(Object(gridPerson, row, 0));
+  clfPerson->SelectClf(person);
 }
 
 void TThemeFilterDlg::UpdateActions() {
   bnRemoveThemeHatch->setEnabled(gridHatch->rowCount() > 0);
   bnRemoveCadNum->setEnabled(gridCadNum->rowCount() > 0);
+  bnRemoveAddress->setEnabled(gridAddress->rowCount() > 0);
+  bnRemovePerson->setEnabled(gridPerson->rowCount() > 0);
+  gridPerson->setEnabled(gridPerson->rowCount() > 0);
   bnRemoveLineColor->setEnabled(grdLineColor->rowCount() > 0);
   gridHatch->setEnabled(gridHatch->rowCount() > 0);
   gridCadNum->setEnabled(gridCadNum->rowCount() > 0);
@@ -419,15 +555,16 @@ void TThemeFilterDlg::RemoveCurrentRow(QTableWidget* grid) {
   if (row >= 0) grid->removeRow(row);
 }
 
-void TThemeFilterDlg::AddRow(QTableWidget* grid, int editableColumn, const std::function<void(int row)>& fill) {
+void TThemeFilterDlg::AddRow(QTableWidget* grid, std::initializer_list<int> editableColumns,
+                             const std::function<void(int row)>& fill) {
   AddHatchRow(grid, RandomColor());
   fill(grid->rowCount() - 1);
-  EditableColumns(grid, {editableColumn});
+  EditableColumns(grid, editableColumns);
   UpdateActions();
 }
 
 void TThemeFilterDlg::acAddThemeHatchExecute() {
-  AddRow(gridHatch, 1, [this](int row) { SetCell(gridHatch, row, 0, cbClf->currentText(), cbClf->currentData().toUInt()); });
+  AddRow(gridHatch, {1}, [this](int row) { SetCell(gridHatch, row, 0, cbClf->currentText(), cbClf->currentData().toUInt()); });
 }
 
 void TThemeFilterDlg::acRemoveThemeHatchExecute() {
@@ -436,7 +573,7 @@ void TThemeFilterDlg::acRemoveThemeHatchExecute() {
 }
 
 void TThemeFilterDlg::acAddCadNumExecute() {
-  AddRow(gridCadNum, 0, [this](int row) {
+  AddRow(gridCadNum, {0}, [this](int row) {
     SetCell(gridCadNum, row, 1, LayerName(0, choose_layer::Choices(document_, true)), 0u);
   });
 }
@@ -444,6 +581,51 @@ void TThemeFilterDlg::acAddCadNumExecute() {
 void TThemeFilterDlg::acRemoveCadNumExecute() {
   RemoveCurrentRow(gridCadNum);
   UpdateActions();
+}
+
+void TThemeFilterDlg::acAddAddressExecute() {
+  AddRow(gridAddress, {}, [this](int row) {
+    SetCell(gridAddress, row, 0, {}, static_cast<std::uint32_t>(kAnyEntry));
+    SetCell(gridAddress, row, 1, {}, static_cast<std::uint32_t>(kAnyEntry));
+  });
+  FollowAddressRow();
+}
+
+void TThemeFilterDlg::acRemoveAddressExecute() {
+  RemoveCurrentRow(gridAddress);
+  UpdateActions();
+}
+
+void TThemeFilterDlg::acAddPersonExecute() {
+  AddRow(gridPerson, {}, [this](int row) { SetCell(gridPerson, row, 0, {}, static_cast<std::uint32_t>(kAnyEntry)); });
+  FollowPersonRow();
+}
+
+void TThemeFilterDlg::acRemovePersonExecute() {
+  RemoveCurrentRow(gridPerson);
+  UpdateActions();
+}
+
+void TThemeFilterDlg::clfMestnostClfChanged() {
+  const int row = gridAddress->currentRow();
+  if (row < 0) return;
+  const auto chosen = [](TClfSelector* selector) {
+    const TClfData* entry = selector->GetSelectedClfData();
+    return entry ? std::make_pair(entry->Prefix + entry->Name, entry->ID) : std::make_pair(QString(), kAnyEntry);
+  };
+  const auto [locality, localityId] = chosen(clfMestnost);
+  const auto [street, streetId] = chosen(clfUlic);
+  SetCell(gridAddress, row, 0, locality, static_cast<std::uint32_t>(localityId));
+  SetCell(gridAddress, row, 1, street, static_cast<std::uint32_t>(streetId));
+  EditableColumns(gridAddress);
+}
+
+void TThemeFilterDlg::clfPersonClfChanged() {
+  const int row = gridPerson->currentRow();
+  if (row < 0) return;
+  const TClfData* entry = clfPerson->GetSelectedClfData();
+  SetCell(gridPerson, row, 0, entry ? entry->Name : QString(), static_cast<std::uint32_t>(entry ? entry->ID : kAnyEntry));
+  EditableColumns(gridPerson);
 }
 
 void TThemeFilterDlg::cbCadNumLayersChange() {
@@ -517,6 +699,24 @@ void TThemeFilterDlg::bnOKClick() {
     item.Color = static_cast<std::int32_t>(Object(gridCadNum, row, 2));
     filter.Hatches.push_back(item);
   }
+  for (int row = 0; row < gridAddress->rowCount(); ++row) {
+    CThemeFilter::TThemeHatch item;
+    item.LID = kCadastreLid;
+    item.Criteria = CThemeFilter::kCriterionAddress;
+    item.PredicateMin = static_cast<std::int32_t>(Object(gridAddress, row, 0));
+    item.PredicateMax = static_cast<std::int32_t>(Object(gridAddress, row, 1));
+    item.Color = static_cast<std::int32_t>(Object(gridAddress, row, 2));
+    filter.Hatches.push_back(item);
+  }
+  for (int row = 0; row < gridPerson->rowCount(); ++row) {
+    CThemeFilter::TThemeHatch item;
+    item.LID = kCadastreLid;
+    item.Criteria = CThemeFilter::kCriterionOwner;
+    item.PredicateMin = static_cast<std::int32_t>(Object(gridPerson, row, 0));
+    item.PredicateMax = kAnyEntry;
+    item.Color = static_cast<std::int32_t>(Object(gridPerson, row, 1));
+    filter.Hatches.push_back(item);
+  }
   filter.Hatches.insert(filter.Hatches.end(), kept_.begin(), kept_.end());
   filter.Flags = static_cast<std::uint8_t>(filter.Hatches.empty() ? filter.Flags & ~CThemeFilter::HatchesOn
                                                                   : filter.Flags | CThemeFilter::HatchesOn);
@@ -557,7 +757,9 @@ void TThemeFilterDlg::acExportExecute() {
 
 int TThemeFilterDlg::ColorColumn(const QTableWidget* grid) const { return grid->columnCount() - 1; }
 
-bool TThemeFilterDlg::IsHatchGrid(const QTableWidget* grid) const { return grid == gridHatch || grid == gridCadNum; }
+bool TThemeFilterDlg::IsHatchGrid(const QTableWidget* grid) const {
+  return grid == gridHatch || grid == gridCadNum || grid == gridAddress || grid == gridPerson;
+}
 
 void TThemeFilterDlg::ColorCellDblClick(QTableWidget* grid, int row, int column) {
   if (column != ColorColumn(grid) || row < 0) return;
@@ -590,7 +792,7 @@ bool TThemeFilterDlg::eventFilter(QObject* watched, QEvent* event) {
     if (gridLayerColor->currentColumn() == 1) toggle(gridLayerColor->currentRow());
     return true;
   }
-  for (QTableWidget* grid : {gridLayerColor, gridHatch, gridCadNum, grdLineColor}) {
+  for (QTableWidget* grid : {gridLayerColor, gridHatch, gridCadNum, gridAddress, gridPerson, grdLineColor}) {
     if (watched != grid->viewport()) continue;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {

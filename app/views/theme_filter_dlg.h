@@ -1,13 +1,15 @@
 // TThemeFilterDlg: "Тематични филтри", the editor of the open map's thematic filters. In display
 // mode (0) it edits the display filter: the master switch, the colours of whole layers, the
-// thematic hatches and the colours of chosen lines; in marking mode (1) the hatch criteria of the
-// marking filter. Nothing changes in a filter until OK; "Отказ" leaves both as they were.
+// thematic hatches (by classifier, cadastral number, address and owner) and the colours of chosen
+// lines; in marking mode (1) the hatch criteria of the marking filter. Nothing changes in a filter
+// until OK; "Отказ" leaves both as they were.
 #pragma once
 
 #include <QDialog>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -17,6 +19,8 @@
 
 class CDocManager;
 class CMapDocument;
+class TClfDataSet;
+class TClfSelector;
 class QCheckBox;
 class QColorDialog;
 class QComboBox;
@@ -58,11 +62,13 @@ public:
   QTabWidget* Pages;
   QWidget *LayersColorsSheet, *ThemeHatchSheet, *LineColorSheet;
   QTabWidget* ThemeFilterPages;
-  QTableWidget *gridLayerColor, *gridHatch, *gridCadNum, *grdLineColor;
+  QWidget *tsAddress, *tsPerson;
+  QTableWidget *gridLayerColor, *gridHatch, *gridCadNum, *gridAddress, *gridPerson, *grdLineColor;
+  TClfSelector *clfMestnost, *clfUlic, *clfPerson;
   QCheckBox *cbColorFilter, *cbFiltersOn;
   QComboBox *cbClf, *cbCadNumLayers;
-  QPushButton *bnAddThemeHatch, *bnRemoveThemeHatch, *bnAddCadNum, *bnRemoveCadNum, *bnAddLineColor,
-      *bnRemoveLineColor, *btnExport, *bnOK, *bnCancel;
+  QPushButton *bnAddThemeHatch, *bnRemoveThemeHatch, *bnAddCadNum, *bnRemoveCadNum, *bnAddAddress, *bnRemoveAddress,
+      *bnAddPerson, *bnRemovePerson, *bnAddLineColor, *bnRemoveLineColor, *btnExport, *bnOK, *bnCancel;
   QColorDialog* ColorDlg;
   // The file the export writes, asked when it runs; empty gives up.
   std::function<QString()> OnAskExportFile;
@@ -73,6 +79,13 @@ public:
   void acRemoveThemeHatchExecute();
   void acAddCadNumExecute();
   void acRemoveCadNumExecute();
+  void acAddAddressExecute();
+  void acRemoveAddressExecute();
+  void acAddPersonExecute();
+  void acRemovePersonExecute();
+  // The current address row takes the locality and street chosen, the owner row the owner.
+  void clfMestnostClfChanged();
+  void clfPersonClfChanged();
   void acAddLineColorExecute();
   void acRemoveLineColorExecute();
   void acExportExecute();
@@ -87,10 +100,20 @@ protected:
 
 private:
   void BuildForm();
+  QWidget* BuildAddressSheet();
+  QWidget* BuildPersonSheet();
   void FormCreate();
+  // The localities, streets and owners of the cadastre of layer 0 when it is the current layer;
+  // false (the address and owner pages hidden) otherwise.
+  bool FillAddressAndPersonLists();
+  // The row's cell shows the selector's entry of the id; an id the list lacks stays, with no text.
+  void ShowEntry(QTableWidget* grid, int row, int column, TClfSelector* selector, std::int32_t id);
+  // The selectors show the entries of the current row.
+  void FollowAddressRow();
+  void FollowPersonRow();
   void AddHatchRow(QTableWidget* grid, std::int32_t colour);
-  // A new row of a random colour, filled, with its one editable column, made current.
-  void AddRow(QTableWidget* grid, int editableColumn, const std::function<void(int row)>& fill);
+  // A new row of a random colour, filled, with its editable columns, made current.
+  void AddRow(QTableWidget* grid, std::initializer_list<int> editableColumns, const std::function<void(int row)>& fill);
   static void RemoveCurrentRow(QTableWidget* grid);
   std::int32_t RandomColor();
   // The Infos of the active view's selected chains, sorted, and their layer; none without any.
@@ -105,7 +128,8 @@ private:
   // The display filter's line colours as edited; OK writes them, "Отказ" drops them.
   std::vector<CThemeFilter::TLineColor> lines_;
   bool linesAdded_ = false;
-  // Hatch items that no grid of this window shows (addresses, owners, a classifier criterion of one
-  // layer): OK keeps them as they were, after the shown ones.
+  std::unique_ptr<TClfDataSet> cdsMestnosti_, cdsUlici_, cdsPersons_;
+  // Hatch items that no grid of this window shows (a classifier criterion of one layer): OK keeps
+  // them as they were, after the shown ones.
   std::vector<CThemeFilter::TThemeHatch> kept_;
 };

@@ -13,10 +13,10 @@
 
 #include "app/semantic/dm_nomen.h"
 #include "app/semantic/dmc_cadaster.h"
-#include "app/semantic/windows/grid_columns.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/better_navigator.h"
 #include "formkit/db_hint_grid.h"
+#include "formkit/grid_columns.h"
 #include "platform/db/table.h"
 
 namespace {

@@ -13,11 +13,11 @@
 
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/semantic_error.h"
-#include "app/semantic/windows/grid_columns.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/better_group_box.h"
 #include "formkit/db_hint_grid.h"
+#include "formkit/grid_columns.h"
 #include "platform/db/query.h"
 
 namespace {

@@ -41,6 +41,40 @@ inline TSDImotCommonData Land(int district, int property) {
   return number;
 }
 
+// Lines of two points each, crossing what they meet, in a redaction of the layer of their own;
+// then a polygon formed at each point, with its property where given.
+inline void BuildParcels(CMapDocument& doc, TLayer& layer, const std::vector<std::pair<PlanePnt_st, PlanePnt_st>>& lines,
+                         const std::vector<std::pair<TUPoint, std::optional<TSDImotCommonData>>>& parcels) {
+  layer.BeginRedaction(TLayer::WindToQuad(kArea), "");
+  for (const auto& [a, b] : lines) {
+    const PlanePnt_st points[] = {a, b};
+    ASSERT_EQ(0, CH_Generate(layer.Get_CH(), 1, CadastrePrimitive::kLand, points, nullptr, 2, true, false, 0.001, nullptr,
+                             nullptr));
+  }
+  for (const auto& [at, number] : parcels) {
+    TPrimitivePG* pg = layer.Get_PG();
+    pg->InsertRecord();
+    pg->Set_Pos(at);
+    pg->Set_PGType(CadastrePrimitive::kLand);
+    pg->Set_UserIndex(kLandClass);
+    pg->Set_Window({at.x, at.y, at.x, at.y});
+    const int info = pg->Get_Info();
+    pg->PostRecord(true, true);
+    ASSERT_EQ(0, PG_Forming(layer.Get_PG(), info)) << at.x << " " << at.y;
+    if (number) static_cast<CSDCadaster&>(*doc.SDObjects[layer.LID]).Imoti().AddImot(*number, info);
+  }
+  layer.ApplyRedaction();
+  const int current = doc.CurrentLID();
+  ASSERT_TRUE(doc.SetCurrentLayer(layer.LID, true));
+  doc.SyncCurrentSD();
+  ASSERT_TRUE(doc.SetCurrentLayer(current, true));
+}
+
+// A rectangle's four sides.
+inline std::vector<std::pair<PlanePnt_st, PlanePnt_st>> Frame(double x0, double y0, double x1, double y1) {
+  return {{{x0, y0}, {x1, y0}}, {{x1, y0}, {x1, y1}}, {{x1, y1}, {x0, y1}}, {{x0, y1}, {x0, y0}}};
+}
+
 class EditTest : public shell_test::MapDocumentTest {
 protected:
   void SetUp() override {
@@ -54,36 +88,9 @@ protected:
 
   CSDCadaster& Cadastre(int lid) { return static_cast<CSDCadaster&>(*doc_->SDObjects[lid]); }
 
-  // Lines of two points each, crossing what they meet, in a redaction of the layer of their own.
   void Build(TLayer& layer, const std::vector<std::pair<PlanePnt_st, PlanePnt_st>>& lines,
              const std::vector<std::pair<TUPoint, std::optional<TSDImotCommonData>>>& parcels) {
-    layer.BeginRedaction(TLayer::WindToQuad(kArea), "");
-    for (const auto& [a, b] : lines) {
-      const PlanePnt_st points[] = {a, b};
-      ASSERT_EQ(0, CH_Generate(layer.Get_CH(), 1, CadastrePrimitive::kLand, points, nullptr, 2, true, false, 0.001,
-                               nullptr, nullptr));
-    }
-    for (const auto& [at, number] : parcels) {
-      TPrimitivePG* pg = layer.Get_PG();
-      pg->InsertRecord();
-      pg->Set_Pos(at);
-      pg->Set_PGType(CadastrePrimitive::kLand);
-      pg->Set_UserIndex(kLandClass);
-      pg->Set_Window({at.x, at.y, at.x, at.y});
-      const int info = pg->Get_Info();
-      pg->PostRecord(true, true);
-      ASSERT_EQ(0, PG_Forming(layer.Get_PG(), info)) << at.x << " " << at.y;
-      if (number) Cadastre(layer.LID).Imoti().AddImot(*number, info);
-    }
-    layer.ApplyRedaction();
-    const int current = doc_->CurrentLID();
-    ASSERT_TRUE(doc_->SetCurrentLayer(layer.LID, true));
-    doc_->SyncCurrentSD();
-    ASSERT_TRUE(doc_->SetCurrentLayer(current, true));
-  }
-  // A rectangle's four sides.
-  static std::vector<std::pair<PlanePnt_st, PlanePnt_st>> Frame(double x0, double y0, double x1, double y1) {
-    return {{{x0, y0}, {x1, y0}}, {{x1, y0}, {x1, y1}}, {{x1, y1}, {x0, y1}}, {{x0, y1}, {x0, y0}}};
+    BuildParcels(*doc_, layer, lines, parcels);
   }
 
   // The formed polygon whose area contains the point; 0 when none.

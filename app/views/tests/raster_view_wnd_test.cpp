@@ -1,6 +1,7 @@
 // The raster view as the main window opens it over a real map: the file asked at once, the image
 // drawn whole in its pixel coordinates, the cursor's pixel in the status bar, the image actions
-// only with an image, the menus merged while the view is active, and the files it refuses.
+// only with an image, the menus merged while the view is active, the files it refuses, the rotation
+// and the control points of the transfer onto the map.
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
@@ -10,14 +11,21 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QToolBar>
 
 #include <fstream>
 
+#include "app/views/collect_transf_pts_tool.h"
 #include "app/views/raster_rotate_dlg.h"
 #include "app/views/raster_view_wnd.h"
+#include "edkit/transform/fix_coord_dlg.h"
+#include "edkit/transform/rt_params_dlg.h"
 #include "map_view_fixture.h"
+#include "platform/db/query.h"
 #include "rasterkit/dibitmap.h"
+#include "viewkit/input_locator.h"
 
 namespace {
 
@@ -27,14 +35,48 @@ constexpr int kImageWidth = 40, kImageHeight = 20;
 
 class RasterViewTest : public MapViewTest {
 protected:
-  // A picture red in its left half and blue in its right, saved as the file.
-  std::string SaveImage(const char* name) {
+  // A picture red in its left half and blue in its right, saved as the file (with a palette when
+  // asked).
+  std::string SaveImage(const char* name, bool indexed = false) {
     QImage image(kImageWidth, kImageHeight, QImage::Format_RGB32);
     image.fill(Qt::blue);
     QPainter(&image).fillRect(0, 0, kImageWidth / 2, kImageHeight, Qt::red);
     const std::string path = (dir_ / name).string();
-    image.save(QString::fromStdString(path), "BMP");
+    (indexed ? image.convertToFormat(QImage::Format_Indexed8) : image).save(QString::fromStdString(path), "BMP");
     return path;
+  }
+  // A click at the image's point once the view waits for one. The click comes after the step, so
+  // that a dialog it opens leaves the script free to answer it.
+  void ClickOn(TRasterViewWnd* view, TUPoint p) {
+    Then([view, p] {
+      if (!view->WstPanel->Locator || QApplication::activeModalWidget()) return false;
+      const QPoint d = Device(*view, p);
+      QTest::mouseMove(view->WstPanel, d + QPoint(1, 1));
+      QTest::mouseMove(view->WstPanel, d);
+      QTimer::singleShot(0, view->WstPanel, [panel = view->WstPanel, d] {
+        QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, d);
+      });
+      return true;
+    });
+  }
+  static QPoint Device(TRasterViewWnd& view, TUPoint world) {
+    TDPoint d{};
+    view.WstPanel->Primitives().WorldToDevicePnts(&world, 1, &d);
+    return QPoint(d.X, d.Y);
+  }
+  // The map coordinates typed for the point clicked, or the dialog cancelled.
+  void GeoPoint(std::optional<TUPoint> geo) {
+    OnDialog<TFixCoordDlg>([geo](TFixCoordDlg& dialog) {
+      if (!geo) return dialog.bnCancel->click();
+      dialog.edGeoX->setText(QString::number(geo->y, 'f', 3));
+      dialog.edGeoY->setText(QString::number(geo->x, 'f', 3));
+      dialog.bnOK->click();
+    });
+  }
+  void Play() {
+    for (int i = 0; i < 400 && !StepsDone(); ++i) QTest::qWait(5);
+    EXPECT_TRUE(StepsDone());
+    Settle();
   }
   // Opens the raster view from the main window, choosing the file in the dialog it shows at once.
   TRasterViewWnd* OpenView(const std::string& file) {
@@ -171,18 +213,8 @@ TEST_F(RasterViewTest, TheRotationTurnsTheImageAboutItsCentreAndPicksItsAngle) {
   const TUWindow shown = view->ViewWindow();
   const TUPoint corner{(shown.XMin + shown.XMax) / 2, (shown.YMin + shown.YMax) / 2};
   const double step = (shown.XMax - shown.XMin) / 8;
-  for (const TUPoint p : {TUPoint{corner.x + step, corner.y}, corner, TUPoint{corner.x, corner.y + step}}) {
-    Then([view, p] {
-      if (!view->WstPanel->Locator) return false;
-      TDPoint d{};
-      TUPoint world = p;
-      view->WstPanel->Primitives().WorldToDevicePnts(&world, 1, &d);
-      QTest::mouseMove(view->WstPanel, QPoint(d.X + 1, d.Y + 1));
-      QTest::mouseMove(view->WstPanel, QPoint(d.X, d.Y));
-      QTest::mouseClick(view->WstPanel, Qt::LeftButton, Qt::NoModifier, QPoint(d.X, d.Y));
-      return true;
-    });
-  }
+  for (const TUPoint p : {TUPoint{corner.x + step, corner.y}, corner, TUPoint{corner.x, corner.y + step}})
+    ClickOn(view, p);
   OnDialog<TRasterRotateDlg>([&picked](TRasterRotateDlg& dialog) {
     picked = dialog.edAngle->text().toDouble();
     dialog.Button2->click();
@@ -190,6 +222,72 @@ TEST_F(RasterViewTest, TheRotationTurnsTheImageAboutItsCentreAndPicksItsAngle) {
   Run([view] { view->Action("acRotate")->trigger(); });
   EXPECT_NEAR(picked, 90, 2);
   EXPECT_EQ(size(), std::make_pair(20L, 40L));
+}
+
+TEST_F(RasterViewTest, ControlPointsAreMarkedDroppedOnCancelAndHandedToTheTransformation) {
+  TRasterViewWnd* view = OpenView(SaveImage("plan.bmp", true));
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->Image(), nullptr);
+  CCollectTransfPtsTool& tool = view->TransferTool();
+  const QRect client = view->WstPanel->Get_ClientRect();
+  const auto shownAt = [&](TUPoint p) {
+    return QColor(Shown(*view).pixel(Device(*view, p) - client.topLeft()));
+  };
+  const TUPoint first{5, 5}, second{35, 15}, third{5, 15};
+  ASSERT_EQ(shownAt(first), QColor(Qt::red));
+
+  // A point given its map coordinates is marked; one whose dialog is cancelled is not taken.
+  ClickOn(view, first);
+  GeoPoint(TUPoint{1005, 505});
+  ClickOn(view, second);
+  GeoPoint(std::nullopt);
+  view->Action("acTransferToMap")->trigger();
+  Play();
+  EXPECT_EQ(tool.Transform().RasterPoints.Count(), 1);
+  EXPECT_EQ(tool.Locator().Hint(), "[Трасформация] Зададени 1 точки");
+  EXPECT_NE(shownAt(first), QColor(Qt::red));
+  EXPECT_EQ(shownAt(second), QColor(Qt::blue));
+  // "Отказ" drops the points and their marks.
+  view->Action("acCancelCommand")->trigger();
+  Settle();
+  EXPECT_EQ(tool.Transform().RasterPoints.Count(), 0);
+  EXPECT_EQ(view->WstPanel->Locator, nullptr);
+  EXPECT_EQ(shownAt(first), QColor(Qt::red));
+
+  // Three points and "Край": the finish's stop keeps them for the transformation, which writes the
+  // image into the current layer's tiles; then they are dropped.
+  TLayer* layer = Map().CurrentLayer;
+  ASSERT_NE(layer, nullptr);
+  const auto tiles = [layer] {
+    db::Query count(layer->Get_Database(), "SELECT COUNT(*) FROM RS");
+    count.open();
+    return count.field(0).asInt();
+  };
+  ASSERT_EQ(tiles(), 0);
+  for (const TUPoint p : {first, second, third}) {
+    ClickOn(view, p);
+    GeoPoint(TUPoint{p.x + 1000, p.y + 500});
+  }
+  int offered = -1;
+  Then([&] {
+    if (!view->WstPanel->Locator || QApplication::activeModalWidget()) return false;
+    EXPECT_EQ(tool.Locator().Hint(), "[Трасформация] Зададени 3 точки");
+    QMetaObject::invokeMethod(view->Action("acApplyCommand"), "trigger", Qt::QueuedConnection);
+    return true;
+  });
+  view->Action("acTransferToMap")->trigger();
+  EXPECT_EQ(tool.Locator().Hint(), CCollectTransfPtsTool::kStartHint);
+  OnDialog<TRTParamsDlg>([&](TRTParamsDlg& dialog) {
+    offered = dialog.gridPoints->rowCount();
+    dialog.rbWhole->setChecked(true);
+    dialog.bnOK->click();
+  });
+  Play();
+  EXPECT_GE(offered, 3);
+  EXPECT_GT(tiles(), 0);
+  EXPECT_EQ(tool.Transform().RasterPoints.Count(), 0);
+  EXPECT_EQ(view->WstPanel->Locator, nullptr);
+  EXPECT_FALSE(tool.Busy());
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The thematic filters' dialog: the codes text, the fill styles of the swatches as pixels, and the
-// dialog opened from the main window over a real map, ended with OK or "Отказ" in both modes.
+// dialog opened from the main window over a real map, ended with OK or "Отказ" in both modes, its
+// address and owner hatches over the cadastre's dictionaries.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -12,7 +14,9 @@
 
 #include <filesystem>
 
+#include "app/semantic/sd_cadaster.h"
 #include "app/views/theme_filter_dlg.h"
+#include "formkit/clf_selector.h"
 #include "map_view_fixture.h"
 
 namespace {
@@ -240,6 +244,83 @@ TEST_F(ThemeFilterDlgTest, RightClicksStepTheSwatchAndAClickTogglesALayer) {
   ASSERT_EQ(Display().Hatches.size(), 1u);
   EXPECT_EQ(Display().Hatches[0].Color, static_cast<std::int32_t>(3u << 24 | 0x0000FF));
   EXPECT_EQ(Display().GetLayerColor(kCadastreLid).enabled, !wasEnabled);
+}
+
+// Layer 0's cadastre has two localities, a street and an owner; the filter's address and owner
+// hatches name them, and one of each refers to an entry the dictionary no longer has.
+TEST_F(ThemeFilterDlgTest, AddressAndOwnerHatchesNameTheirEntriesAndKeepTheIdsOfLostOnes) {
+  auto& cadastre = dynamic_cast<CSDCadaster&>(*Map().SDObjects[kCadastreLid]);
+  const std::int32_t lozyata = cadastre.Mestnosti().AddRechnik({68134, 501, "м.", "Лозята"});
+  const std::int32_t centre = cadastre.Mestnosti().AddRechnik({68134, 502, "кв.", "Център"});
+  const std::int32_t levski = cadastre.Ulici().AddRechnik({68134, 7001, "ул.", "Васил Левски"});
+  TSDPersonData ivan;
+  ivan.person = "7001011234";
+  ivan.name = "Иван Петров";
+  const std::int32_t owner = cadastre.Persons().AddPerson(ivan);
+  constexpr std::int32_t kGone = 9999;
+  const auto address = CThemeFilter::kCriterionAddress, person = CThemeFilter::kCriterionOwner;
+  const std::vector<CThemeFilter::TThemeHatch> stored = {
+      Hatch(0, address, lozyata, levski, "", 0x10), Hatch(0, address, kGone, levski, "", 0x20),
+      Hatch(0, person, owner, -1, "", 0x30), Hatch(0, person, kGone, -1, "", 0x40)};
+  const auto texts = [](const QTableWidget& grid) {
+    std::vector<QStringList> rows;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+      QStringList cells;
+      for (int column = 0; column + 1 < grid.columnCount(); ++column) cells << grid.item(row, column)->text();
+      rows.push_back(cells);
+    }
+    return rows;
+  };
+  for (int mode : {0, 1}) {
+    for (bool ok : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << (ok ? ", OK" : ", Отказ"));
+      CThemeFilter& filter = mode == 0 ? Display() : Marking();
+      filter.Hatches = stored;
+      const auto before = Items(filter);
+      RunDialog(mode, ok, [&](TThemeFilterDlg& dialog) {
+        EXPECT_TRUE(dialog.ThemeFilterPages->isTabVisible(dialog.ThemeFilterPages->indexOf(dialog.tsAddress)));
+        EXPECT_TRUE(dialog.ThemeFilterPages->isTabVisible(dialog.ThemeFilterPages->indexOf(dialog.tsPerson)));
+        EXPECT_EQ(texts(*dialog.gridAddress),
+                  (std::vector<QStringList>{{"м.Лозята", "ул.Васил Левски"}, {"", "ул.Васил Левски"}}));
+        EXPECT_EQ(texts(*dialog.gridPerson), (std::vector<QStringList>{{"Иван Петров"}, {""}}));
+        // A new address row takes the locality whose code is typed into its selector; any street.
+        dialog.ThemeFilterPages->setCurrentWidget(dialog.tsAddress);
+        dialog.bnAddAddress->click();
+        auto* number = dialog.clfMestnost->findChild<QLineEdit*>("edNumber");
+        ASSERT_NE(number, nullptr);
+        number->setText("502");
+        QTest::keyClick(number, Qt::Key_Return);
+        EXPECT_EQ(texts(*dialog.gridAddress).back(), (QStringList{"кв.Център", ""}));
+        // The lost owner's row is removed.
+        dialog.gridPerson->setCurrentCell(1, 0);
+        dialog.bnRemovePerson->click();
+        EXPECT_EQ(dialog.gridPerson->rowCount(), 1);
+      });
+      const auto items = Items(filter);
+      if (!ok) {
+        EXPECT_EQ(items, before);
+        continue;
+      }
+      ASSERT_EQ(items.size(), 4u);
+      EXPECT_EQ(items[0], std::make_tuple(0, address, lozyata, levski, std::string(), 0x10));
+      EXPECT_EQ(items[1], std::make_tuple(0, address, kGone, levski, std::string(), 0x20)) << "the lost locality stays";
+      EXPECT_EQ(std::make_tuple(std::get<0>(items[2]), std::get<1>(items[2]), std::get<2>(items[2]), std::get<3>(items[2])),
+                std::make_tuple(0, address, centre, -1));
+      EXPECT_EQ(items[3], std::make_tuple(0, person, owner, -1, std::string(), 0x30));
+    }
+  }
+  // Another current layer: the two pages are hidden, the rows keep their ids and OK keeps them.
+  ASSERT_TRUE(Map().GetLayer(kProjectCadastreLid, true));
+  ASSERT_TRUE(Map().SetCurrentLayer(kProjectCadastreLid, true));
+  Display().Hatches = stored;
+  const auto before = Items(Display());
+  RunDialog(0, true, [&](TThemeFilterDlg& dialog) {
+    EXPECT_FALSE(dialog.ThemeFilterPages->isTabVisible(dialog.ThemeFilterPages->indexOf(dialog.tsAddress)));
+    EXPECT_FALSE(dialog.ThemeFilterPages->isTabVisible(dialog.ThemeFilterPages->indexOf(dialog.tsPerson)));
+    EXPECT_EQ(dialog.gridAddress->rowCount(), 2);
+    EXPECT_EQ(dialog.gridPerson->rowCount(), 2);
+  });
+  EXPECT_EQ(Items(Display()), before);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Choosing and titling a grid's columns.
-#include "app/semantic/windows/grid_columns.h"
+#include "formkit/grid_columns.h"
 
 #include <QHeaderView>
 

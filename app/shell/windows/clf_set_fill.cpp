@@ -1,5 +1,5 @@
 // The window's dictionary sets from the database.
-#include "app/semantic/windows/clf_set_fill.h"
+#include "app/shell/windows/clf_set_fill.h"
 
 #include <QString>
 

@@ -1,5 +1,6 @@
-// Filling the dictionary sets of the cadastre window (the selectors' entries) from a dictionary of
-// the cadastre database or from a list query, in the source's order; the bound selectors follow.
+// Filling the dictionary sets of the selectors (the cadastre window's, the theme filters') from a
+// dictionary of the cadastre database or from a list query, in the source's order; the bound
+// selectors follow.
 #pragma once
 
 #include "formkit/clf_data_set.h"
