@@ -45,7 +45,8 @@ protected:
       int ulic;
       const char* addrnum;
     } rows[] = {{68134, 12, 345, 0, "стар 5%", street, "5"}, {68134, 12, 345, 2, "стар 51", street, "5"},
-                {68134, 12, 346, 0, "стар_1", 0, ""},      {68134, 13, 1, 0, "", 0, ""},
+                {68134, 12, 346, 0, "стар_1", 0, ""},      {68134, 12, 347, 0, "", 9999, "1"},
+                {68134, 13, 0, 0, "", 0, ""},            {68134, 13, 1, 0, "", 0, ""},
                 {10135, 12, 345, 0, "друг", 0, ""}};
     for (const auto& r : rows)
       semantic::execSql(*Cadaster().Database,
@@ -83,12 +84,17 @@ TEST_F(ImotiSearchTest, TheFourSearchesFindTheirPropertiesAndShowNumbersAndAddre
   // By number: the district alone lists the district of the map's settlement.
   search->edRaion->setText("12");
   QTest::keyClick(search->edRaion, Qt::Key_Return);
-  EXPECT_EQ(Column("identm"), (QStringList{"12.345", "12.345.2", "12.346"}));
-  EXPECT_EQ(Column("ulic"), (QStringList{" --- №5", " --- №5", " "}));
+  EXPECT_EQ(Column("identm"), (QStringList{"12.345", "12.345.2", "12.346", "12.347"}));
+  EXPECT_EQ(Column("ulic"), (QStringList{" --- №5", " --- №5", " ", ""})) << "a street that is gone: no address";
   search->edImot->setText("3x5");
   search->SearchBtn->click();
-  EXPECT_EQ(Rows(), 3) << "a part that is no integer counts as 0";
+  EXPECT_EQ(Rows(), 4) << "a part that is no integer counts as 0";
+  search->edRaion->setText("13");
+  search->edImot->clear();
+  search->SearchBtn->click();
+  EXPECT_EQ(Column("identm"), (QStringList{"13", "13.1"})) << "a district alone shows as its number";
   search->edEKNM->setText("10135");
+  search->edRaion->setText("12");
   search->edImot->setText("345");
   search->SearchBtn->click();
   EXPECT_EQ(Rows(), 1) << "another settlement";
@@ -130,7 +136,7 @@ TEST_F(ImotiSearchTest, TheFourSearchesFindTheirPropertiesAndShowNumbersAndAddre
 TEST_F(ImotiSearchTest, RowActionsFollowTheRowsAndRefreshRerunsTheSearch) {
   search->edRaion->setText("12");
   search->SearchBtn->click();
-  ASSERT_EQ(Rows(), 3);
+  ASSERT_EQ(Rows(), 4);
   search->ActionListUpdate();
   EXPECT_TRUE(search->acGotoImot->isEnabled());
   EXPECT_TRUE(search->acPrava->isEnabled());
@@ -160,9 +166,9 @@ TEST_F(ImotiSearchTest, RowActionsFollowTheRowsAndRefreshRerunsTheSearch) {
 
   // A property added since shows after "Опресняване".
   semantic::execSql(*Cadaster().Database, "INSERT INTO IMOTI (EKNM, IDENTM, IDENTI, IDENTN, IDENTA) VALUES (68134, 12, 400, 0, 0)");
-  EXPECT_EQ(Rows(), 3);
-  search->acRefresh->trigger();
   EXPECT_EQ(Rows(), 4);
+  search->acRefresh->trigger();
+  EXPECT_EQ(Rows(), 5);
   EXPECT_EQ(Column("identm").last(), "12.400");
 }
 
