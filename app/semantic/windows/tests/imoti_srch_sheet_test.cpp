@@ -120,8 +120,11 @@ TEST_F(ImotiSearchTest, TheFourSearchesFindTheirPropertiesAndShowNumbersAndAddre
   EXPECT_FALSE(search->acMapGotoImot->isEnabled());
   EXPECT_FALSE(search->acPrava->isEnabled());
 
-  // By old number: the user's % and _ are characters, not wildcards.
-  Choose(search->grpByOldNum);
+  // By old number, chosen with the keyboard: the user's % and _ are characters, not wildcards.
+  QTest::keyClick(search->grpByOldNum, Qt::Key_Space);
+  EXPECT_TRUE(search->grpByOldNum->Checked());
+  EXPECT_FALSE(search->grpByPerson->Checked());
+  EXPECT_EQ(search->grpByOldNum->focusPolicy(), Qt::TabFocus) << "reached by Tab";
   struct Old {
     const char* text;
     int rows;
