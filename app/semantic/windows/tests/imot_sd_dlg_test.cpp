@@ -18,10 +18,16 @@
 #include "app/semantic/semantic_sql.h"
 #include "app/semantic/windows/imot_number_proposal.h"
 #include "app/semantic/windows/imot_sd_dlg.h"
+#include "app/semantic/windows/imoti_srch_sheet_dlg.h"
 #include "app/semantic/windows/tests/cadastre_window_fixture.h"
+#include "app/shell/document/map_document.h"
+#include "app/views/map_view_handlers.h"
 #include "formkit/tests/message_box_answer.h"
 #include "formkit/tests/typing.h"
+#include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
+#include "layerstore/primitive_pg.h"
+#include "platform/db/query.h"
 
 namespace {
 
@@ -33,7 +39,7 @@ class ImotSDDlgTest : public semwin_test::CadastreWindowTest {
 protected:
   void SetUp() override {
     CadastreWindowTest::SetUp();
-    NewMap();
+    map = &NewMap();
     ekatte = Cadaster().MapLink()->MapEkatte();
   }
   db::Database& Database() { return *Cadaster().Database; }
@@ -75,6 +81,7 @@ protected:
     return {d.edRaion->isEnabled(), d.edImot->isEnabled(), d.edSgrada->isEnabled(), d.edAp->isEnabled()};
   }
 
+  CMapDocument* map = nullptr;
   std::int32_t ekatte = 0;
 };
 
@@ -271,8 +278,37 @@ TEST_F(ImotSDDlgTest, AnObjectOfABuildingAsksOnlyItsPartAndATakenNumberMayEndThe
     EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, true}));
     EXPECT_EQ(shown, (QStringList{"12", "345", "2", ""}));
     EXPECT_EQ(dialog.EnteredNumber().identa, QString(c.typed).toInt());
-    if (c.result == QDialog::Accepted) EXPECT_EQ(dialog.NewId(), IdOf({12, 345, 2, 2}));
+    if (c.result == QDialog::Accepted) {
+      EXPECT_EQ(dialog.NewId(), IdOf({12, 345, 2, 2}));
+    }
   }
+}
+
+TEST_F(ImotSDDlgTest, AParcelDrawnInARedactionTakesTheProposedNumberAndIsFoundByIt) {
+  AddRows({{12, 345, 0, 0}});
+  TLayer* layer = map->GetLayer(kCadastreLid, true);
+  ASSERT_NE(layer, nullptr);
+  ASSERT_TRUE(map->BeginRedaction({0, 0, 1000, 1000}));
+  const int info = shell_test::PlacePolygon(*layer, {100, 100}, 20, 30, 0, CadastrePrimitive::kLand);
+  ASSERT_NE(info, 0);
+  QStringList proposed;
+  whenModal<TImotSDDlg>([&](TImotSDDlg* dialog) {
+    proposed = Texts(*dialog);
+    QTest::keyClick(dialog->edRaion, Qt::Key_Return);
+  });
+  // The map's new-primitive hook, as the new-polygon tool calls it on the polygon it made.
+  EXPECT_TRUE(OnNewPrimitiveData(*map, layer->Get_PG()));
+  EXPECT_EQ(proposed, (QStringList{"12", "346", "", ""}));
+  EXPECT_TRUE(map->ApplyRedaction()) << "the property stays with its polygon";
+
+  TSemanticDataViewWnd* window = Open();
+  auto* search = static_cast<TImotiSrchSheetDlg*>(window->SheetForm(TSemanticDataViewWnd::kImotiSearch));
+  search->edRaion->setText("12");
+  search->edImot->setText("346");
+  QTest::keyClick(search->edImot, Qt::Key_Return);
+  ASSERT_NE(search->Query(), nullptr);
+  ASSERT_EQ(search->Query()->recordCount(), 1);
+  EXPECT_EQ(search->Query()->fieldByName("gr_id").asInt(), info) << "bound to the parcel drawn";
 }
 
 }  // namespace
