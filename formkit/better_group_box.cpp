@@ -2,6 +2,7 @@
 // the height it had, to give it back when rolled down.
 #include "formkit/better_group_box.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -12,7 +13,10 @@ constexpr int kButtonSize = 12;
 constexpr int kCaptionGap = 8;
 }  // namespace
 
-TBetterGroupBox::TBetterGroupBox(QWidget* parent) : QGroupBox(parent) { setObjectName("TBetterGroupBox"); }
+TBetterGroupBox::TBetterGroupBox(QWidget* parent) : QGroupBox(parent) {
+  setObjectName("TBetterGroupBox");
+  setFocusPolicy(Qt::TabFocus);
+}
 
 QList<QWidget*> TBetterGroupBox::childControls() const {
   return findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
@@ -53,6 +57,8 @@ void TBetterGroupBox::SetCaptionCenter(bool center) {
 
 void TBetterGroupBox::SetShowEnableBtn(bool show) {
   showEnableBtn_ = show;
+  // Without the box the group only holds its controls: Tab goes on to them.
+  setFocusPolicy(show ? Qt::TabFocus : Qt::NoFocus);
   update();
 }
 
@@ -106,11 +112,24 @@ void TBetterGroupBox::mousePressEvent(QMouseEvent* event) {
     minimized_ = !minimized_;
     if (OnMinimize) OnMinimize();
   }
-  if (showEnableBtn_ && CalcEnableBtnRect().contains(at)) {
-    checked_ = !checked_;
-    ChangeEnableState();
-    if (OnCheck) OnCheck();
+  if (showEnableBtn_ && CalcEnableBtnRect().contains(at)) ToggleEnable();
+}
+
+bool TBetterGroupBox::event(QEvent* event) {
+  if (showEnableBtn_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+      if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) ToggleEnable();
+      return true;
+    }
   }
+  return QGroupBox::event(event);
+}
+
+void TBetterGroupBox::ToggleEnable() {
+  checked_ = !checked_;
+  ChangeEnableState();
+  if (OnCheck) OnCheck();
 }
 
 void TBetterGroupBox::paintEvent(QPaintEvent*) {
@@ -134,6 +153,12 @@ void TBetterGroupBox::paintEvent(QPaintEvent*) {
     box.rect = CalcEnableBtnRect();
     box.state |= checked_ ? QStyle::State_On : QStyle::State_Off;
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p, this);
+    if (hasFocus()) {
+      QStyleOptionFocusRect focus;
+      focus.initFrom(this);
+      focus.rect = box.rect.adjusted(-2, -2, 2, 2);
+      style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
   }
   if (showMinimizeBtn_) {
     const QRect button = CalcBtnRect();

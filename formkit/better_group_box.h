@@ -1,6 +1,7 @@
 // TBetterGroupBox: the group box of the dialogs: a check box in its frame line switches every
 // control inside on or off, a caption button rolls it up to its title line, and the checked radio
-// button inside is read and set as an index (its "Tag" property by default).
+// button inside is read and set as an index (its "Tag" property by default). With its enable box
+// the group takes the focus by Tab and Space switches it, as a click on the box does.
 #pragma once
 
 #include <QGroupBox>
@@ -40,9 +41,11 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* event) override;
+  bool event(QEvent* event) override;  // QGroupBox takes Space for itself before keyPressEvent
 
 private:
   void ChangeEnableState();
+  void ToggleEnable();  // the user's switch of the enable box
   void ChangeState();
   QList<QWidget*> childControls() const;
 

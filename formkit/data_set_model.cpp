@@ -9,6 +9,7 @@
 
 #include "formkit/quiet_cursor.h"
 #include "platform/db/db_error.h"
+#include "platform/db/table.h"
 
 TDataSetModel::TDataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -29,6 +30,7 @@ void TDataSetModel::reset() {
   beginResetModel();
   rowCount_ = -1;
   blocks_.clear();
+  insertRow_ = Active() && dataSet_->state() == db::DataSetState::Insert;
   endResetModel();
   if (OnCurrentChanged) OnCurrentChanged();
 }
@@ -40,6 +42,10 @@ void TDataSetModel::dataSetEvent(db::DataSet&, db::DataSetEvent event) {
       if (OnCurrentChanged) OnCurrentChanged();
       break;
     case db::DataSetEvent::StateChanged: {
+      if (insertRow_ != (dataSet_->state() == db::DataSetState::Insert)) {
+        followInsert();
+        break;
+      }
       const int row = CurrentRow();
       if (row >= 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
       break;
@@ -49,14 +55,41 @@ void TDataSetModel::dataSetEvent(db::DataSet&, db::DataSetEvent event) {
       if (OnActiveChanged) OnActiveChanged(event == db::DataSetEvent::Opened);
       reset();
       break;
-    case db::DataSetEvent::DataChanged: reset(); break;
+    case db::DataSetEvent::DataChanged:
+      if (dataSet_->state() == db::DataSetState::Browse) {
+        reset();
+      } else if (const int row = CurrentRow(); row >= 0) {
+        // A field of the row in edit was set: only that row shows another text, and a reset would
+        // close the cell being typed and drop the texts of the other rows.
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+      }
+      break;
   }
 }
 
 int TDataSetModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() || !Active()) return 0;
+  return tableRows() + (insertRow_ ? 1 : 0);
+}
+
+int TDataSetModel::tableRows() const {
   if (rowCount_ < 0) rowCount_ = dataSet_->recordCount();
   return rowCount_;
+}
+
+void TDataSetModel::followInsert() {
+  const int at = tableRows();
+  if (!insertRow_) {
+    beginInsertRows({}, at, at);
+    insertRow_ = true;
+    endInsertRows();
+    if (OnCurrentChanged) OnCurrentChanged();
+  } else {
+    // A post or a cancel re-reads the rows next.
+    beginRemoveRows({}, at, at);
+    insertRow_ = false;
+    endRemoveRows();
+  }
 }
 
 int TDataSetModel::columnCount(const QModelIndex& parent) const {
@@ -65,6 +98,7 @@ int TDataSetModel::columnCount(const QModelIndex& parent) const {
 }
 
 int TDataSetModel::CurrentRow() {
+  if (insertRow_) return tableRows();
   if (!Active() || !dataSet_->bookmark().valid()) return -1;
   if (dataSet_->recNo() >= 0) return dataSet_->recNo();
   const db::Bookmark mark = dataSet_->bookmark();
@@ -81,7 +115,7 @@ int TDataSetModel::CurrentRow() {
     while (dataSet_->next()) ++after;
   }
   reading_ = false;
-  return std::max(rowCount() - 1 - after, 0);
+  return std::max(tableRows() - 1 - after, 0);
 }
 
 const TDataSetModel::Block& TDataSetModel::block(int number) const {
@@ -101,7 +135,7 @@ const TDataSetModel::Block& TDataSetModel::block(int number) const {
 
 void TDataSetModel::readBlock(int number, Block& out) const {
   const int start = number * kBlockRows;
-  const int end = std::min(start + kBlockRows, rowCount());
+  const int end = std::min(start + kBlockRows, tableRows());
   out.rows.resize(std::max(end - start, 0));
   out.marks.resize(out.rows.size());
   if (end <= start || dataSet_->state() != db::DataSetState::Browse) return;
@@ -115,7 +149,7 @@ void TDataSetModel::readBlock(int number, Block& out) const {
   reading_ = true;
   try {
     QuietCursor quiet(*dataSet_);
-    if (end == rowCount() && start > 0) {
+    if (end == tableRows() && start > 0) {
       for (int row = end - 1, on = dataSet_->last(); on && row >= start; --row, on = dataSet_->prior()) take(row);
     } else {
       bool on = start == 0 ? dataSet_->first() : dataSet_->moveTo(start);
@@ -169,7 +203,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
     const auto color = colors_.find(index.column());
     return color == colors_.end() ? QVariant() : QVariant(*color);
   }
-  if (role != Qt::DisplayRole) return {};
+  if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
   if (dataSet_->state() != db::DataSetState::Browse) {
     // The row being edited shows its pending values; other rows what was read before.
     if (const_cast<TDataSetModel*>(this)->CurrentRow() == index.row()) return liveText(index.column());
@@ -178,6 +212,39 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
     return cached->rows.value(index.row() % kBlockRows).value(index.column());
   }
   return block(index.row() / kBlockRows).rows.value(index.row() % kBlockRows).value(index.column());
+}
+
+Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+  if (!index.isValid() || !Active() || !dataSet_->canModify() || !dynamic_cast<db::Table*>(dataSet_)) return flags;
+  const db::FieldDef& def = dataSet_->fieldDefs()[static_cast<std::size_t>(index.column())];
+  const bool typed = def.type != db::FieldType::AutoInc && def.type != db::FieldType::Bytes && def.type != db::FieldType::Blob;
+  if (typed && !getTexts_.count(UpperName(def.name))) flags |= Qt::ItemIsEditable;
+  return flags;
+}
+
+bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+  auto& table = static_cast<db::Table&>(*dataSet_);
+  const std::string text = value.toString().toStdString();
+  bool began = false;
+  try {
+    if (table.state() == db::DataSetState::Browse) {
+      if (CurrentRow() != index.row() && !table.moveTo(index.row())) return false;
+      if (data(index, Qt::EditRole).toString().toStdString() == text) return true;
+      table.edit();
+      began = true;
+    } else if (CurrentRow() != index.row()) {
+      return false;  // only the row in edit takes texts
+    }
+    db::Field& field = table.field(index.column());
+    text.empty() ? field.clear() : field.setString(text);
+  } catch (const std::exception& e) {
+    if (began) table.cancel();  // a refused first text leaves no empty edit behind
+    if (OnEditError) OnEditError(e.what());
+    return false;
+  }
+  return true;
 }
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {

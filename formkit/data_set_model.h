@@ -1,6 +1,8 @@
 // TDataSetModel: the rows of a data set (a table or a query, with its order, range and filter) as a
 // Qt table model, read lazily in blocks as a view asks for them, so that a grid over a large table
-// opens at once. Column titles and colours are the grid columns' own and live here too.
+// opens at once. Column titles and colours are the grid columns' own and live here too. Cells of a
+// table are edited through the table: a typed text goes into the field (its own conversions and
+// limits), the row stays in edit until it is posted, and a row being inserted shows after the last.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -47,11 +49,19 @@ public:
   // The grid follows the data set's current row, and its opening and closing, through these.
   std::function<void()> OnCurrentChanged;
   std::function<void(bool active)> OnActiveChanged;
+  // A typed text the field refused, or an edit that could not begin, with the error's text.
+  std::function<void(const std::string& error)> OnEditError;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  // Editable: the cells of a modifiable table whose field shows its own text and holds a value a
+  // text can give (no counter, no binary field).
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Puts the row in edit (moving to it first when browsing) and sets the field from the text; an
+  // empty text clears it. An unchanged text of a browsed row changes nothing.
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
   void dataSetEvent(db::DataSet& dataSet, db::DataSetEvent event) override;
   void dataSetDestroyed(db::DataSet&) override { SetDataSet(nullptr); }
@@ -63,6 +73,8 @@ private:
     quint64 used = 0;
   };
   void reset();
+  int tableRows() const;  // rows of the data set, without the row being inserted
+  void followInsert();    // shows or drops the row being inserted as the state says
   const Block& block(int number) const;
   void readBlock(int number, Block& out) const;
   QString liveText(int column) const;
@@ -72,6 +84,7 @@ private:
   mutable QHash<int, Block> blocks_;
   mutable quint64 useClock_ = 0;
   mutable bool reading_ = false;
+  bool insertRow_ = false;  // the row being inserted is shown after the last
   std::map<std::string, TGetText> getTexts_;  // by the field's upper-case name
   QHash<int, QString> captions_;
   QHash<int, QColor> colors_;

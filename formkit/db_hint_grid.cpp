@@ -39,6 +39,7 @@ TDBHintGrid::TDBHintGrid(QWidget* parent) : QTableView(parent), model_(new TData
   horizontalHeader()->viewport()->installEventFilter(this);
   model_->OnCurrentChanged = [this] { followDataSet(); };
   model_->OnActiveChanged = [this](bool active) { LinkActive(active); };
+  model_->OnEditError = [this](const std::string& error) { warn(error); };
   connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int) {
     if (OnWMHScroll) OnWMHScroll(horizontalScrollBar()->sliderPosition());
   });
@@ -47,12 +48,21 @@ TDBHintGrid::TDBHintGrid(QWidget* parent) : QTableView(parent), model_(new TData
 TDBHintGrid::~TDBHintGrid() {
   model_->OnCurrentChanged = nullptr;
   model_->OnActiveChanged = nullptr;
+  model_->OnEditError = nullptr;
   ClearFilters();
 }
 
 void TDBHintGrid::SetDataSet(db::DataSet* dataSet) { model_->SetDataSet(dataSet); }
 db::DataSet* TDBHintGrid::DataSet() const { return model_->DataSet(); }
 bool TDBHintGrid::Active() const { return model_->Active(); }
+
+void TDBHintGrid::SetEditing(bool on) {
+  setEditTriggers(on ? DoubleClicked | EditKeyPressed | AnyKeyPressed : NoEditTriggers);
+}
+
+void TDBHintGrid::warn(const std::string& error) {
+  MessageBoxes::Exec(this, QMessageBox::Warning, "Внимание", QString::fromStdString(error));
+}
 
 int TDBHintGrid::SelectedColumn() const { return currentIndex().isValid() ? currentIndex().column() : 0; }
 
@@ -75,8 +85,8 @@ void TDBHintGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
   try {
     if (auto* table = dynamic_cast<db::Table*>(&ds); table && ds.state() != db::DataSetState::Browse) table->post();
     ds.moveTo(current.row());
-  } catch (const db::DbError& e) {
-    MessageBoxes::Exec(this, QMessageBox::Warning, "Внимание", QString::fromStdString(e.what()));
+  } catch (const std::exception& e) {  // the data module's own refusals too
+    warn(e.what());
     followDataSet();
   }
 }
@@ -93,8 +103,14 @@ void TDBHintGrid::wheelEvent(QWheelEvent* event) {
 }
 
 void TDBHintGrid::keyPressEvent(QKeyEvent* event) {
-  QTableView::keyPressEvent(event);
   const bool plain = event->modifiers() == Qt::NoModifier;
+  auto* table = dynamic_cast<db::Table*>(DataSet());
+  if (event->key() == Qt::Key_Escape && plain && table && state() != EditingState &&
+      table->state() != db::DataSetState::Browse) {
+    table->cancel();
+    return;
+  }
+  QTableView::keyPressEvent(event);
   if (event->key() == Qt::Key_F3 && Active()) {
     openFindWindow();
   } else if (event->key() == Qt::Key_F4 && plain) {

@@ -1,6 +1,9 @@
 // TDBHintGrid: the data grid of the register sheets over a data set. It adds a hint with the whole
 // text of a cell or title that does not fit its column, filters per column typed by the user (F4
 // adds or changes, F5 removes) and a find window (F3) that searches a column from the current row.
+// An editing grid over a table takes typed cells (F2, a double click or typing): the row is posted
+// when the user leaves it or with the navigator, Esc drops its changes, and a refused text or post
+// is shown while the row stays in edit.
 #pragma once
 
 #include <QColor>
@@ -10,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/db/data_set.h"
 
@@ -27,6 +31,8 @@ public:
   db::DataSet* DataSet() const;
   TDataSetModel* Model() const { return model_; }
   bool Active() const;
+  // Off by default: the grids of the search sheets only show rows.
+  void SetEditing(bool on);
 
   bool EnableSearchText = false;  // kept for the forms that set it; nothing depends on it
   QColor FilterColor = kDefaultFilterColor;
@@ -70,6 +76,7 @@ private:
   void showCellHint(int column, int row, const QRect& cell, QWidget* on);
   void hideHint();
   void openFindWindow();
+  void warn(const std::string& error);
 
   TDataSetModel* model_;
   std::unique_ptr<TBetterHintWindow> hint_;

@@ -1,5 +1,7 @@
 // The group box: the enable box switches the controls inside, the roll-up button keeps the height,
-// the radio index, and the caption's place in the painted frame line.
+// the radio index, the caption's place in the painted frame line, and the box by the keyboard.
+#include <QApplication>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 
@@ -47,6 +49,32 @@ TEST_F(GroupBox, EnableBoxSwitchesTheChildrenAndOnlyAClickTellsSo) {
   EXPECT_EQ(box.CaptionLeft(), 8);
   box.SetCaptionCenter(true);
   EXPECT_EQ(box.CaptionLeft(), (240 - box.fontMetrics().horizontalAdvance("Рамка")) / 2);
+}
+
+TEST_F(GroupBox, TabReachesTheEnableBoxAndSpaceSwitchesIt) {
+  QWidget form;
+  auto* before = new QLineEdit(&form);
+  auto* group = new TBetterGroupBox(&form);
+  auto* inside = new QLineEdit(group);
+  int told = 0;
+  group->OnCheck = [&] { ++told; };
+  group->SetEnable(false);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  before->setFocus();
+  QTest::keyClick(before, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), group) << "the box of a group whose controls are off";
+  QTest::keyClick(group, Qt::Key_Space);
+  EXPECT_TRUE(group->Checked());
+  EXPECT_TRUE(inside->isEnabled());
+  EXPECT_EQ(told, 1);
+  QTest::keyClick(group, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), inside) << "then its controls";
+  group->SetShowEnableBtn(false);
+  EXPECT_EQ(group->focusPolicy(), Qt::NoFocus);
+  QTest::keyClick(group, Qt::Key_Space);
+  EXPECT_EQ(told, 1) << "no box, no switch";
 }
 
 TEST_F(GroupBox, RollUpKeepsTheHeightToGiveItBack) {

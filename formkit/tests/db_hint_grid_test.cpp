@@ -1,5 +1,6 @@
 // The hint grid over a table: the lazy model checked by Qt's tester, the current row shared with
-// the data set, column filters typed by the user, the find and the hints of cells and titles.
+// the data set, column filters typed by the user, the find, the hints of cells and titles, and cells
+// typed into the table.
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QTest>
@@ -260,6 +261,102 @@ TEST_F(HintGrid, HintsShowCellsAndTitlesWiderThanTheirColumns) {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(&grid, &leave);
   EXPECT_EQ(grid.ShownHint(), nullptr);
+}
+
+// Typing into cells: F2 opens the cell's editor, the text goes in as typed and Enter gives it to
+// the row.
+class TypedGrid : public HintGrid {
+protected:
+  void SetUp() override {
+    HintGrid::SetUp();
+    grid.SetEditing(true);
+    grid.setFocus();
+  }
+  void Type(int row, int column, const QString& text) {
+    ASSERT_TRUE(typeIntoCell(grid, grid.Model()->index(row, column), text)) << "F2 opens the cell's editor";
+  }
+  // The names as a fresh cursor reads them: only posted rows.
+  std::vector<std::string> StoredNames() {
+    db::Table fresh(db_, "Lica");
+    fresh.open();
+    std::vector<std::string> names;
+    for (bool on = fresh.first(); on; on = fresh.next()) names.push_back(fresh.field(1).asString());
+    return names;
+  }
+};
+
+TEST_F(TypedGrid, ATypedCellEditsTheRowWhichPostsWhenTheUserLeavesIt) {
+  QAbstractItemModelTester tester(grid.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  Type(1, 1, "Мария Стоянова");
+  EXPECT_EQ(table->state(), db::DataSetState::Edit);
+  EXPECT_EQ(grid.Model()->data(grid.Model()->index(1, 1)).toString(), "Мария Стоянова") << "the pending text shows";
+  EXPECT_EQ(StoredNames()[1], "Мария Иванова") << "not posted while the row is in edit";
+  QTest::keyClick(&grid, Qt::Key_Down);
+  EXPECT_EQ(table->state(), db::DataSetState::Browse);
+  EXPECT_EQ(StoredNames()[1], "Мария Стоянова");
+  EXPECT_EQ(table->field(0).asInt(), 3) << "the cursor went on with the grid";
+
+  // Esc drops what was typed; an unchanged text starts no edit.
+  Type(3, 1, "Друго име");
+  QTest::keyClick(&grid, Qt::Key_Escape);
+  EXPECT_EQ(table->state(), db::DataSetState::Browse);
+  EXPECT_EQ(grid.Model()->data(grid.Model()->index(3, 1)).toString(), "Ivan Georgiev");
+  Type(4, 2, "София");
+  EXPECT_EQ(table->state(), db::DataSetState::Browse);
+  // An emptied cell is a null field; a counter or a cell shown through a text handler is not typed.
+  Type(4, 2, "");
+  QTest::keyClick(&grid, Qt::Key_Up);
+  table->moveTo(4);
+  EXPECT_TRUE(table->field(2).isNull());
+  grid.Model()->SetGetText("Grad", [](const db::Field& f) { return "гр. " + f.asString(); });
+  EXPECT_FALSE(grid.Model()->flags(grid.Model()->index(0, 2)) & Qt::ItemIsEditable);
+  EXPECT_TRUE(grid.Model()->flags(grid.Model()->index(0, 1)) & Qt::ItemIsEditable);
+}
+
+TEST_F(TypedGrid, ARefusedTextOrPostIsShownAndTheRowStaysAsTyped) {
+  // A text the field refuses: the warning, and no edit left begun.
+  auto seen = answerNextMessageBox(QMessageBox::Ok);
+  Type(0, 0, "първи");
+  EXPECT_TRUE(seen->shown);
+  EXPECT_EQ(seen->title, "Внимание");
+  EXPECT_EQ(table->state(), db::DataSetState::Browse);
+
+  // A key that is taken: the post is refused when the user leaves the row, which stays in edit.
+  Type(0, 0, "2");
+  ASSERT_EQ(table->state(), db::DataSetState::Edit);
+  seen = answerNextMessageBox(QMessageBox::Ok);
+  QTest::keyClick(&grid, Qt::Key_Down);
+  EXPECT_TRUE(seen->shown);
+  EXPECT_EQ(table->state(), db::DataSetState::Edit);
+  EXPECT_EQ(grid.currentIndex().row(), 0) << "the grid stays on the refused row";
+  EXPECT_EQ(table->field(0).asInt(), 2) << "with the text as typed";
+  Type(0, 0, "9");
+  QTest::keyClick(&grid, Qt::Key_Down);
+  EXPECT_EQ(table->state(), db::DataSetState::Browse);
+  EXPECT_EQ(ids(*table), (std::vector<int>{2, 3, 4, 5, 6, 7, 9}));
+}
+
+TEST_F(TypedGrid, ARowBeingInsertedShowsAfterTheLastAndPostsWhenLeft) {
+  QAbstractItemModelTester tester(grid.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  table->append();
+  ASSERT_EQ(grid.Model()->rowCount(), 8);
+  EXPECT_EQ(grid.currentIndex().row(), 7) << "the new row is current";
+  Type(7, 0, "8");
+  Type(7, 1, "Нов човек");
+  EXPECT_EQ(table->state(), db::DataSetState::Insert);
+  EXPECT_EQ(grid.Model()->data(grid.Model()->index(7, 1)).toString(), "Нов човек");
+  EXPECT_EQ(grid.Model()->data(grid.Model()->index(6, 1)).toString(), "Георги Тодоров") << "the other rows stay";
+  QTest::keyClick(&grid, Qt::Key_Up);
+  EXPECT_EQ(table->state(), db::DataSetState::Browse);
+  EXPECT_EQ(grid.Model()->rowCount(), 8);
+  EXPECT_EQ(StoredNames().back(), "Нов човек");
+
+  // Esc on a row being inserted drops it.
+  table->append();
+  Type(8, 1, "Никой");
+  QTest::keyClick(&grid, Qt::Key_Escape);
+  EXPECT_EQ(grid.Model()->rowCount(), 8);
+  EXPECT_EQ(StoredNames().size(), 8u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The cadastre's windows in the program.
 #include "app/semantic/windows/cadastre_forms.h"
 
+#include <QApplication>
 #include <QToolBar>
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include "app/semantic/sd_base.h"
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/cadastre_specific_dlg.h"
+#include "app/semantic/windows/imot_sd_dlg.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/error_box.h"
@@ -27,9 +29,14 @@ constexpr const char* kNewSgradaWizard = "Нова сграда";
 TCadastreForms::TCadastreForms() = default;
 TCadastreForms::~TCadastreForms() = default;
 
-bool TCadastreForms::EnterImot(CSDCadaster&, const CadastrePrimitive&) {
-  ShellWindows::TellMissing(kImotDialog);
-  return false;
+bool TCadastreForms::EnterImot(CSDCadaster& database, const CadastrePrimitive& polygon) {
+  try {
+    TImotSDDlg dialog(QApplication::activeWindow(), polygon, database);
+    return dialog.exec() == QDialog::Accepted;
+  } catch (const ESemanticData& e) {
+    ShowErrorBox(e, kSeverityError);
+    return false;
+  }
 }
 
 bool TCadastreForms::EnterGeoset(CSDCadaster&, const CadastrePrimitive&, int) {

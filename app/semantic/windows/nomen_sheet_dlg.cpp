@@ -86,6 +86,7 @@ void TNomenSheetDlg::MakeTab(Dictionary dictionary) {
   tab.grid = new TDBHintGrid(page);
   tab.grid->setObjectName(design.grid);
   tab.grid->EnableSearchText = false;
+  tab.grid->SetEditing(true);
   tab.grid->FilterColor = kFilterColor;
   tab.navigator = new TBetterNavigator(page);
   tab.navigator->setObjectName(design.navigator);

@@ -16,6 +16,7 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
+#include "app/semantic/windows/sheet_controls.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
@@ -23,39 +24,15 @@
 
 namespace {
 
+using sheets::Edit;
+using sheets::Select;
+using sheets::SelectedId;
+using sheets::Selector;
+
 constexpr double kSubtypeRatio = 0.2, kDictionaryRatio = 0.25, kOwnerRatio = 0.35;
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 QString NumberOrEmpty(std::int32_t value) { return value == 0 ? QString() : QString::number(value); }
-
-QLineEdit* Edit(QWidget* parent, const char* name) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  return edit;
-}
-
-TClfSelector* Selector(QWidget* parent, const char* name, TClfDataSet* set, double ratio) {
-  auto* selector = new TClfSelector(parent);
-  selector->setObjectName(name);
-  selector->SetClfDataSet(set);
-  selector->SetNumberTextRatio(ratio);
-  return selector;
-}
-
-void Select(TClfSelector* selector, std::int32_t id) {
-  if (id == 0) {
-    selector->UnselectClf();
-    return;
-  }
-  TClfData key;
-  key.ID = id;
-  selector->SelectClf(key);
-}
-
-std::int32_t SelectedId(const TClfSelector* selector) {
-  const TClfData* entry = selector->GetSelectedClfData();
-  return entry ? entry->ID : 0;
-}
 
 }  // namespace
 

@@ -99,13 +99,16 @@ TPersonsSrchSheetDlg::TPersonsSrchSheetDlg(QWidget* owner, CDocViewBase* hostVie
   // Enter in a search box searches, as the default button would.
   for (QLineEdit* edit : {edName, edNumber}) connect(edit, &QLineEdit::returnPressed, this, [this] { SearchBtnClick(); });
 
+  // The groups keep their width and stay centred on the sheet as it is resized; the button keeps
+  // its distance from the top and the right edge.
   auto* layout = new QGridLayout(PersonsSheet);
-  layout->addWidget(grpByName, 0, 0);
-  layout->addWidget(SearchBtn, 0, 1, Qt::AlignTop | Qt::AlignRight);
-  layout->addWidget(grpByNumber, 1, 0);
-  layout->addWidget(label, 2, 0, 1, 2);
-  layout->addWidget(gridResults, 3, 0, 1, 2);
-  layout->addWidget(NewPersonBtn, 4, 0, Qt::AlignLeft);
+  for (TBetterGroupBox* group : {grpByName, grpByNumber}) group->setFixedWidth(kGroupWidth);
+  layout->addWidget(grpByName, 0, 0, Qt::AlignHCenter);
+  layout->addWidget(grpByNumber, 1, 0, Qt::AlignHCenter);
+  layout->addWidget(SearchBtn, 2, 0, Qt::AlignRight);
+  layout->addWidget(label, 3, 0);
+  layout->addWidget(gridResults, 4, 0);
+  layout->addWidget(NewPersonBtn, 5, 0, Qt::AlignLeft);
   setTabOrder(edName, edNumber);
   setTabOrder(edNumber, SearchBtn);
   setTabOrder(SearchBtn, gridResults);

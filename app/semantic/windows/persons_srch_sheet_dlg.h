@@ -22,6 +22,7 @@ class Query;
 class TPersonsSrchSheetDlg : public CSDViewPageBase {
 public:
   static constexpr int kDesignWidth = 304, kDesignHeight = 323;
+  static constexpr int kGroupWidth = 240;  // narrower than the sheet: centred on it
 
   // ESemanticData "Невалиден обект за семантични данни." unless the document's current database is
   // a cadastre or a floor scheme.
@@ -55,7 +56,6 @@ protected:
 
 private:
   void ShowRows(std::unique_ptr<db::Query> rows);
-  void CentreGroups();
 
   CSDCadaster* cadaster_;
   std::unique_ptr<db::Query> query_;

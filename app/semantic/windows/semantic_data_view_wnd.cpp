@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QShortcut>
 #include <QTabWidget>
 
 #include "app/semantic/dmc_cadaster.h"
@@ -13,6 +14,7 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_clf.h"
 #include "app/semantic/semantic_error.h"
+#include "app/semantic/windows/imoti_srch_sheet_dlg.h"
 #include "app/semantic/windows/nomen_sheet_dlg.h"
 #include "app/semantic/windows/person_sd_sheet_dlg.h"
 #include "app/semantic/windows/persons_srch_sheet_dlg.h"
@@ -116,7 +118,25 @@ TSemanticDataViewWnd::TSemanticDataViewWnd(QWidget* owner, CMapDocument& documen
   BuildCommands();
   HostPages();
   connect(Pages, &QTabWidget::currentChanged, this, [this] { PagesChange(); });
+  // Ctrl+Tab steps the window's pages from anywhere in it, also from a sheet with tabs of its own
+  // or a grid, which would take the key for itself.
+  for (const auto& [keys, step] : {std::pair{Qt::CTRL | Qt::Key_Tab, 1}, std::pair{Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1}}) {
+    auto* shortcut = new QShortcut(QKeySequence(keys), Pages);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, step = step] { StepPage(step); });
+  }
   PagesChange();
+}
+
+void TSemanticDataViewWnd::StepPage(int step) {
+  const int count = Pages->count();
+  for (int page = Pages->currentIndex(), pass = 0; pass < count; ++pass) {
+    page = (page + step + count) % count;
+    if (Pages->isTabVisible(page) && Pages->isTabEnabled(page)) {
+      Pages->setCurrentIndex(page);
+      return;
+    }
+  }
 }
 
 TSemanticDataViewWnd::~TSemanticDataViewWnd() {
@@ -140,6 +160,7 @@ TSemanticDataViewWnd::~TSemanticDataViewWnd() {
 
 void TSemanticDataViewWnd::MakeSheets() {
   // The record and search sheets of later parts of the program join here as they arrive.
+  sheets_[kImotiSearch] = new TImotiSrchSheetDlg(this, this, Document);
   sheets_[kPersonsSearch] = new TPersonsSrchSheetDlg(this, this, Document);
   sheets_[kPersonSheet] = new TPersonSDSheetDlg(this, this, Document);
   sheets_[kNomenSheet] = new TNomenSheetDlg(this, this, Document);

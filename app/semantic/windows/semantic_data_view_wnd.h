@@ -84,6 +84,8 @@ public:
   void ResetPages();
   // Sizes a normal window to the active sheet's design size.
   void PagesChange();
+  // The next (1) or previous (-1) page whose tab shows, round the end: Ctrl+Tab, Ctrl+Shift+Tab.
+  void StepPage(int step);
 
   // --- the dictionary sets ------------------------------------------------------------------------
   void LoadNomenclature();

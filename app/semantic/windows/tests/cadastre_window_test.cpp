@@ -1,7 +1,8 @@
 // The cadastre's semantic-data window in the program: opened from the main window over a real map,
 // its sheets by the kind of the current database, the dictionary sets after each notice, the go-to
 // operations, closing, the owners' search and sheet, the nomenclature's renumbering and the
-// cadastre toolbar. Messages are read through the message boxes' presenter.
+// cadastre toolbar, typing into the nomenclature's grids, the persons search on resize and Ctrl+Tab.
+// Messages are read through the message boxes' presenter.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "app/semantic/dm_nomen.h"
 #include "app/semantic/dmc_cadaster.h"
@@ -20,65 +22,27 @@
 #include "app/semantic/semantic_sql.h"
 #include "app/semantic/windows/cadastre_forms.h"
 #include "app/semantic/windows/cadastre_specific_dlg.h"
+#include "app/semantic/windows/imoti_srch_sheet_dlg.h"
 #include "app/semantic/windows/nomen_sheet_dlg.h"
 #include "app/semantic/windows/person_sd_sheet_dlg.h"
 #include "app/semantic/windows/persons_srch_sheet_dlg.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
+#include "app/semantic/windows/tests/cadastre_window_fixture.h"
 #include "app/shell/document/layer_kind_table.h"
-#include "app/shell/tests/main_wnd_fixture.h"
 #include "formkit/better_group_box.h"
+#include "formkit/better_navigator.h"
 #include "formkit/clf_selector.h"
+#include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
+#include "formkit/tests/message_box_answer.h"
+#include "formkit/tests/typing.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
 namespace {
 
+using semwin_test::CadastreWindowTest;
 using Wnd = TSemanticDataViewWnd;
-
-class CadastreWindowTest : public shell_test::MainWindowTest {
-protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    RegisterCadastreWindows(windows_, *manager_, forms_);
-  }
-  void TearDown() override {
-    MainWindowTest::TearDown();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  // The window as the user opens it from the main window's command.
-  Wnd* Open() {
-    Act("acNewSDView")->trigger();
-    EXPECT_NE(SemanticDataViewWnd, nullptr);
-    return SemanticDataViewWnd;
-  }
-  static QStringList VisibleTabs(const Wnd& window) {
-    QStringList tabs;
-    for (int i = 0; i < window.Pages->count(); ++i)
-      if (window.Pages->isTabVisible(i)) tabs << window.Pages->tabText(i);
-    return tabs;
-  }
-  static QString ActiveTab(const Wnd& window) { return window.Pages->tabText(window.Pages->currentIndex()); }
-  static QStringList Names(const TClfDataSet& set) {
-    QStringList names;
-    for (int i = 0; i < set.Count(); ++i) names << set.Entry(i)->Name;
-    return names;
-  }
-  std::int32_t AddOwner(const std::string& number, const std::string& name) {
-    TSDPersonData owner;
-    owner.person = number;
-    owner.name = name;
-    owner.subtype = 1;
-    return Cadaster().Persons().AddPerson(owner);
-  }
-  CSDCadaster& Cadaster() { return *static_cast<CSDCadaster*>(manager_->Document->SDObjects[kCadastreLid].get()); }
-  void Settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-  }
-
-  TCadastreForms forms_;
-};
 
 TEST_F(CadastreWindowTest, TheSheetsFollowTheKindOfTheCurrentDatabase) {
   CMapDocument& map = NewMap();
@@ -88,10 +52,10 @@ TEST_F(CadastreWindowTest, TheSheetsFollowTheKindOfTheCurrentDatabase) {
   EXPECT_TRUE(window->ServesCadastreDirectly());
   EXPECT_EQ(&window->Cadaster(), &Cadaster());
   EXPECT_EQ(window->windowTitle(), "Семантични данни");
-  EXPECT_EQ(VisibleTabs(*window), (QStringList{"Номенклатури", "Собственици"}));
-  EXPECT_EQ(window->Pages->count(), 3) << "the person sheet is hosted, hidden";
-  EXPECT_EQ(ActiveTab(*window), "Номенклатури");
-  for (const Wnd::Sheet sheet : {Wnd::kPersonsSearch, Wnd::kPersonSheet, Wnd::kNomenSheet}) {
+  EXPECT_EQ(VisibleTabs(*window), (QStringList{"Имоти", "Номенклатури", "Собственици"}));
+  EXPECT_EQ(window->Pages->count(), 4) << "the person sheet is hosted, hidden";
+  EXPECT_EQ(ActiveTab(*window), "Имоти");
+  for (const Wnd::Sheet sheet : {Wnd::kImotiSearch, Wnd::kPersonsSearch, Wnd::kPersonSheet, Wnd::kNomenSheet}) {
     QWidget* page = window->SheetForm(sheet)->GetPageControl();
     EXPECT_EQ(window->HomeOf(page), window->SheetForm(sheet)->HomePages()) << sheet;
     EXPECT_EQ(page->parentWidget()->parentWidget(), window->Pages) << "moved into the window's tabs";
@@ -195,7 +159,8 @@ TEST_F(CadastreWindowTest, GoToOperationsBringTheSheetForwardOrShowTheError) {
   EXPECT_EQ(person->PersonId(), owner) << "the sheet keeps its owner";
 
   window->ResetPages();
-  EXPECT_EQ(VisibleTabs(*window), (QStringList{"Номенклатури", "Собственици"})) << "the record sheets are hidden";
+  EXPECT_EQ(VisibleTabs(*window), (QStringList{"Имоти", "Номенклатури", "Собственици"})) << "the record sheets are hidden";
+  EXPECT_EQ(ActiveTab(*window), "Имоти") << "back to the property search";
 
   // A new owner from the search's button; its cancel goes back to the search.
   auto* search = static_cast<TPersonsSrchSheetDlg*>(window->SheetForm(Wnd::kPersonsSearch));
@@ -420,6 +385,123 @@ TEST_F(CadastreWindowTest, TheCadastreToolbarIsOneFormPerDatabaseDisabledInAReda
   CSDCadaster* old = &Cadaster();
   window_->Action("acCloseMap")->trigger();
   EXPECT_EQ(forms_.SpecificForm(*old), nullptr) << "the form went with its database";
+}
+
+TEST_F(CadastreWindowTest, AUserAddsAStreetTypesItsNameAndPicksIt) {
+  NewMap();
+  Wnd* window = Open();
+  window_->show();
+  auto* nomen = static_cast<TNomenSheetDlg*>(window->SheetForm(Wnd::kNomenSheet));
+  auto* person = static_cast<TPersonSDSheetDlg*>(window->SheetForm(Wnd::kPersonSheet));
+  TDBHintGrid* grid = nomen->Grid(TNomenSheetDlg::kStreets);
+  TBetterNavigator* navigator = nomen->Navigator(TNomenSheetDlg::kStreets);
+  db::Table& streets = dmNomen->tblUlici;
+  const int name = streets.fieldByName("Name").position();
+  const int code = streets.fieldByName("CodUlic").position();
+  const auto type = [&](int column, const QString& text) {
+    ASSERT_TRUE(typeIntoCell(*grid, grid->Model()->index(grid->currentIndex().row(), column), text));
+  };
+  window->Pages->setCurrentWidget(nomen->GetPageControl());
+  navigator->Button(nbInsert)->click();
+  ASSERT_EQ(streets.state(), db::DataSetState::Insert);
+  EXPECT_EQ(grid->currentIndex().row(), 0) << "the new row shows in the empty grid";
+  type(name, "Шипка");
+  navigator->Button(nbPost)->click();
+  ASSERT_EQ(streets.state(), db::DataSetState::Browse);
+  EXPECT_EQ(streets.fieldByName("Name").asString(), "Шипка");
+  const std::int64_t shipka = streets.fieldByName("CodUlic").asInt();
+  EXPECT_GT(shipka, 0) << "the dictionary gave the code";
+  EXPECT_EQ(grid->Model()->data(grid->Model()->index(grid->currentIndex().row(), name)).toString(), "Шипка");
+
+  // A second street typed with the first one's code: the unique index refuses the post when the
+  // user leaves the row, which stays as typed; with the code emptied the dictionary gives one.
+  navigator->Button(nbInsert)->click();
+  EXPECT_EQ(grid->currentIndex().row(), 1);
+  type(name, "Витоша");
+  type(code, QString::number(shipka));
+  auto seen = answerNextMessageBox(QMessageBox::Ok);
+  QTest::keyClick(grid, Qt::Key_Up);
+  EXPECT_TRUE(seen->shown);
+  EXPECT_EQ(streets.state(), db::DataSetState::Insert);
+  EXPECT_EQ(grid->currentIndex().row(), 1);
+  EXPECT_EQ(grid->Model()->data(grid->Model()->index(1, name)).toString(), "Витоша");
+  type(code, "");
+  QTest::keyClick(grid, Qt::Key_Up);
+  EXPECT_EQ(streets.state(), db::DataSetState::Browse);
+  EXPECT_EQ(streets.recordCount(), 2);
+
+  // The new street is in the window's set: the person sheet's selector picks it by its number.
+  window->ShowPerson(Wnd::kNewPerson);
+  QLineEdit* number = person->clfUlici->NumberBox();
+  number->setFocus();
+  number->setText(QString::number(shipka));
+  QTest::keyClick(number, Qt::Key_Return);
+  ASSERT_NE(person->clfUlici->GetSelectedClfData(), nullptr);
+  EXPECT_TRUE(person->clfUlici->TextBox()->text().contains("Шипка")) << person->clfUlici->TextBox()->text().toStdString();
+}
+
+TEST_F(CadastreWindowTest, CtrlTabStepsTheShownPagesFromAnywhereInTheWindow) {
+  NewMap();
+  Wnd* window = Open();
+  window_->show();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  auto* nomen = static_cast<TNomenSheetDlg*>(window->SheetForm(Wnd::kNomenSheet));
+  auto* search = static_cast<TPersonsSrchSheetDlg*>(window->SheetForm(Wnd::kPersonsSearch));
+  window->ShowPerson(Wnd::kNewPerson);
+  window->ShowPersonsSearch();
+  ASSERT_EQ(VisibleTabs(*window), (QStringList{"Имоти", "Номенклатури", "Собственици", "Собственик"}));
+  struct Step {
+    QWidget* from;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* to;
+  };
+  auto* imoti = static_cast<TImotiSrchSheetDlg*>(window->SheetForm(Wnd::kImotiSearch));
+  auto* person = static_cast<TPersonSDSheetDlg*>(window->SheetForm(Wnd::kPersonSheet));
+  QWidget* streets = nomen->Grid(TNomenSheetDlg::kStreets);
+  const Qt::KeyboardModifiers back = Qt::ControlModifier | Qt::ShiftModifier;
+  const Step steps[] = {
+      {search->edName, Qt::Key_Tab, Qt::ControlModifier, "Собственик"},
+      {person->edName, Qt::Key_Tab, Qt::ControlModifier, "Имоти"},
+      {imoti->edRaion, Qt::Key_Tab, Qt::ControlModifier, "Номенклатури"},
+      {streets, Qt::Key_Tab, Qt::ControlModifier, "Собственици"},
+      {search->gridResults, Qt::Key_Backtab, back, "Номенклатури"},
+      {streets, Qt::Key_Backtab, back, "Имоти"},
+  };
+  for (const Step& step : steps) {
+    step.from->setFocus();
+    QTest::keyClick(step.from, static_cast<Qt::Key>(step.key), step.modifiers);
+    EXPECT_EQ(ActiveTab(*window), step.to) << step.to;
+  }
+  // A hidden page is stepped over.
+  window->ResetPages();
+  window->ShowPersonsSearch();
+  search->edName->setFocus();
+  QTest::keyClick(search->edName, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(ActiveTab(*window), "Имоти");
+  EXPECT_EQ(nomen->PageControl2->currentIndex(), TNomenSheetDlg::kStreets) << "the dictionaries' tabs stay";
+}
+
+TEST_F(CadastreWindowTest, ThePersonsSearchGroupsStayCentredAsTheSheetIsResized) {
+  NewMap();
+  Wnd* window = Open();
+  auto* child = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+  ASSERT_NE(child, nullptr);
+  auto* search = static_cast<TPersonsSrchSheetDlg*>(window->SheetForm(Wnd::kPersonsSearch));
+  QWidget* sheet = search->PersonsSheet;
+  window_->resize(1400, 1000);
+  window_->show();
+  window->ShowPersonsSearch();
+  for (const int width : {400, 551, 900}) {
+    child->resize(width, 600);
+    QTest::qWait(20);
+    for (const TBetterGroupBox* group : {search->grpByName, search->grpByNumber}) {
+      EXPECT_EQ(group->width(), TPersonsSrchSheetDlg::kGroupWidth);
+      EXPECT_EQ(group->x(), (sheet->width() - group->width()) / 2) << width;
+    }
+    EXPECT_EQ(search->SearchBtn->geometry().right(), search->gridResults->geometry().right()) << "kept at the right";
+  }
 }
 
 }  // namespace
