@@ -16,14 +16,19 @@
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/views/base_map_view_comps.h"
+#include "app/views/filtered_select_tool.h"
 #include "app/views/fixed_wsel_locator.h"
 #include "app/views/goto_view_coord_dlg.h"
+#include "app/views/gs_vis_pnts_tool.h"
+#include "app/views/input_auxiliaries_tools.h"
+#include "app/views/line_points_tool.h"
 #include "app/views/map_canvas.h"
 #include "app/views/new_primitive_tool.h"
+#include "app/views/parallel_line_input.h"
 #include "app/views/prim_edit_tool.h"
+#include "app/views/vect_transform_pts_tool.h"
 #include "app/views/view_windows.h"
 #include "edkit/edit_frame.h"
-#include "edkit/input_aids/ia_tools.h"
 #include "edkit/services/selected_area.h"
 #include "formkit/progress_mngr_base.h"
 #include "layerstore/layer.h"
@@ -94,6 +99,11 @@ TBaseMapViewWnd::~TBaseMapViewWnd() {
   newPrimitiveTool_.reset();
   inputAids_.reset();
   primEditTool_.reset();
+  for (auto& tool : linePointsTools_) tool.reset();
+  parallelLineTool_.reset();
+  gsVisPntsTool_.reset();
+  filteredSelectTool_.reset();
+  vectTransformTool_.reset();
   redactionFrame_.reset();
 }
 
@@ -113,8 +123,13 @@ void TBaseMapViewWnd::InitView() {
   InstallPanelInput();
   canvas_ = std::make_unique<TMapCanvas>(*Panel);
   newPrimitiveTool_ = std::make_unique<CNewPrimitiveTool>(this);
-  inputAids_ = std::make_unique<CIATools>(Panel, Document->DisplayBundles.get());
+  inputAids_ = std::make_unique<CInputAuxiliariesTools>(this);
   primEditTool_ = std::make_unique<CPrimEditTool>(this);
+  for (std::uint8_t mode : {0, 1}) linePointsTools_[mode] = std::make_unique<CLinePointsTool>(this, mode);
+  parallelLineTool_ = std::make_unique<CParallelLineInput>(this);
+  gsVisPntsTool_ = std::make_unique<CGSVisPntsTool>(this);
+  filteredSelectTool_ = std::make_unique<CFilteredSelectTool>(this);
+  vectTransformTool_ = std::make_unique<CVectTransformPtsTool>(this);
   ActivateView();
   const TUWindow whole = vw::Showable(Document->Map.Get_Extent());
   history_.SetWind(whole);
@@ -508,6 +523,10 @@ TPrimitive* TBaseMapViewWnd::HighlightPrimitive(TPrimitive*& primitive, int mode
 }
 
 void TBaseMapViewWnd::ClearSelection() { selection_.Clear(); }
+
+void TBaseMapViewWnd::SetTransformation(const TUWindow& window) {
+  Panel->Primitives().SetTransformation(&window, ClientRect(*Panel));
+}
 
 TPrimitive* TBaseMapViewWnd::Positioned(int kind, int info) const {
   TLayer* layer = CurrentLayer();

@@ -20,10 +20,15 @@
 #include "utils/pulse.h"
 
 class CDocManager;
-class CIATools;
+class CInputAuxiliariesTools;
 class CPolygonFormer;
+class CFilteredSelectTool;
+class CGSVisPntsTool;
+class CLinePointsTool;
 class CNewPrimitiveTool;
+class CParallelLineInput;
 class CPrimEditTool;
+class CVectTransformPtsTool;
 class ILastSelectedPrimitive;
 class QMenu;
 class TBaseMapViewComps;
@@ -111,6 +116,8 @@ public:
   void ShowPrimitive(int lid, int kind, int info, int mode, COLORREF colour, bool keep);
   TPrimitive* HighlightPrimitive(TPrimitive*& primitive, int mode, COLORREF colour, bool keep);
   void ClearSelection();
+  // The transformation shows exactly the window in the panel; nothing is redrawn.
+  void SetTransformation(const TUWindow& window);
   void AddChainsOfSelectedPolygons();
   bool InputPrimitive(int kind, int pgType, const QString& prompt, TPrimitive*& result);
   bool InputWindow(TUWindow& window, const QString& prompt);
@@ -161,10 +168,16 @@ public:
 
   // The document's current layer, which the commands work on.
   TLayer* CurrentLayer() const;
-  CIATools* InputAids() const { return inputAids_.get(); }
+  CInputAuxiliariesTools* InputAids() const { return inputAids_.get(); }
   // The tools, made by InitView.
   CNewPrimitiveTool& NewPrimitiveTool() const { return *newPrimitiveTool_; }
   CPrimEditTool& PrimEditTool() const { return *primEditTool_; }
+  // mode 0: one chain, 1: the chains of a window.
+  CLinePointsTool& LinePointsTool(int mode) const { return *linePointsTools_[mode != 0]; }
+  CParallelLineInput& ParallelLineTool() const { return *parallelLineTool_; }
+  CGSVisPntsTool& GSVisPntsTool() const { return *gsVisPntsTool_; }
+  CFilteredSelectTool& FilteredSelectTool() const { return *filteredSelectTool_; }
+  CVectTransformPtsTool& VectTransformTool() const { return *vectTransformTool_; }
   QMenu* EndMenu() const;
   QMenu* InputPointsMenu() const;
   TBaseMapViewComps& Comps() const { return *comps_; }
@@ -221,8 +234,13 @@ private:
   TViewStack history_;
   std::unique_ptr<TSelectedArea> redactionFrame_;
   std::unique_ptr<CNewPrimitiveTool> newPrimitiveTool_;
-  std::unique_ptr<CIATools> inputAids_;
+  std::unique_ptr<CInputAuxiliariesTools> inputAids_;
   std::unique_ptr<CPrimEditTool> primEditTool_;
+  std::unique_ptr<CLinePointsTool> linePointsTools_[2];
+  std::unique_ptr<CParallelLineInput> parallelLineTool_;
+  std::unique_ptr<CGSVisPntsTool> gsVisPntsTool_;
+  std::unique_ptr<CFilteredSelectTool> filteredSelectTool_;
+  std::unique_ptr<CVectTransformPtsTool> vectTransformTool_;
   std::unique_ptr<TMapCanvas> canvas_;
   bool redrawPending_ = false;
   bool active_ = false;

@@ -28,11 +28,17 @@
 #include "app/shell/windows/menu_merge.h"
 #include "app/views/choose_layer_dlg.h"
 #include "app/views/copy_to_layer.h"
+#include "app/views/filtered_select_tool.h"
+#include "app/views/gs_vis_pnts_tool.h"
+#include "app/views/line_points_tool.h"
 #include "app/views/map_view_handlers.h"
 #include "app/views/new_primitive_tool.h"
+#include "app/views/parallel_line_input.h"
 #include "app/views/prim_edit_tool.h"
 #include "app/views/scale_dlg.h"
 #include "app/views/selection_edits.h"
+#include "app/views/semantic_data_tools.h"
+#include "app/views/vect_transform_pts_tool.h"
 #include "app/views/view_windows.h"
 #include "formkit/progress_mngr_form.h"
 #include "layerstore/layer.h"
@@ -167,6 +173,8 @@ TMapViewWnd::TMapViewWnd(QWidget* owner, CMapDocument* document, CDocManager& ma
 
 TMapViewWnd::~TMapViewWnd() {
   if (!closing_) Manager.RemoveView(this);
+  cadImotTool_.reset();
+  semanticDataTool_.reset();
 }
 
 QAction* TMapViewWnd::Action(std::string_view name) const {
@@ -369,8 +377,14 @@ void TMapViewWnd::ConnectActions() {
            MessageBoxes::Show(kNoCurrentLayer, "Внимание", MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
            return;
          }
-         ToolComesLater("acVectorTransform");
+         VectTransformTool().Start();
        }},
+      {"acWindowSelectFiltered", [this] { FilteredSelectTool().Start(); }},
+      {"acCHPointNumbers", [this] { LinePointsTool(0).Start(); }},
+      {"acCHWinPointNumbers", [this] { LinePointsTool(1).Start(); }},
+      {"acParalelLine", [this] { ParallelLineTool().Start(); }},
+      {"acGSVisPnts", [this] { GSVisPntsTool().Start(); }},
+      {"acSemanticData", [this] { semanticDataTool_->Start(); }},
       {"acCHSplit", [this] { SplitChain(); }},
       {"acCHReverse", [this] { ReverseChain(); }},
       {"acCHRemovePoint", [this] { RemoveChainPoint(); }},
@@ -455,6 +469,8 @@ void TMapViewWnd::InitPanel() {
 void TMapViewWnd::InitView() {
   TBaseMapViewWnd::InitView();
   if (!Panel) return;
+  semanticDataTool_ = std::make_unique<CPrimSemanticDataTool>(this);
+  cadImotTool_ = std::make_unique<CInputCadImotTool>(this);
   Panel->OnChangeLocator = [this] { UpdateHelpBar(); };
   InstallPanelMouse();
   auto baseKeys = Panel->OnKeyDown;
@@ -652,6 +668,11 @@ std::optional<int> TMapViewWnd::InputPrimitive(int kind, int polygonType, const 
   if (!TBaseMapViewWnd::InputPrimitive(kind, polygonType, QString::fromStdString(prompt), found) || !found)
     return std::nullopt;
   return found->Get_Info();
+}
+
+void TMapViewWnd::InputCadImot(std::function<void(int info)> picked) {
+  cadImotTool_->SetCallback(std::move(picked));
+  cadImotTool_->Start();
 }
 
 void TMapViewWnd::StartRepMapTool(int, int, const std::string&, std::function<void()>) {

@@ -14,6 +14,7 @@ public:
   CMapReports(CMapDocument& document, CDocManager& manager) : services_(document, manager) {}
 
   CSDReportServicesImp* Services() override { return &services_; }
+  IIOServicesBase& MapServices() override { return services_; }
   void LoadTemplates(const std::string& folder) override { templates_.Load(folder); }
   // Only a report that draws an echo asks the services for their view: a paint never activates one.
   void PaintOverlay() override {

@@ -9,6 +9,7 @@
 
 class CMapDocument;
 class CSDReportServicesImp;
+class IIOServicesBase;
 
 class IMapReports {
 public:
@@ -16,6 +17,8 @@ public:
 
   // The services handed to the semantic databases; they live as long as this object.
   virtual CSDReportServicesImp* Services() = 0;
+  // The same services as the editing tools' windows take them, for a view that cannot see them.
+  virtual IIOServicesBase& MapServices() = 0;
   // Reads the catalogue from the folder (ending in the separator), replacing what it held.
   virtual void LoadTemplates(const std::string& folder) = 0;
   // The services' echo over the map view just painted; nothing while no report draws one.
