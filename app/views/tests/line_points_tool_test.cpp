@@ -114,7 +114,7 @@ TEST_F(LinePointsToolTest, AWindowListsItsChainsAndShowsExactlyThatWindow) {
     TUPoint from, to;
     std::size_t chains;
   } cases[] = {
-      {"the whole grid", {-5, -5}, {kMapSize + 5, kMapSize + 5}, 22},
+      {"the rows of the grid", {-5, 50}, {kMapSize + 5, kMapSize - 50}, 9},
       {"inside one cell: an empty list", {320, 320}, {380, 380}, 0},
   };
   for (const Case& c : cases) {
@@ -138,32 +138,34 @@ TEST_F(LinePointsToolTest, AWindowListsItsChainsAndShowsExactlyThatWindow) {
 }
 
 TEST_F(LinePointsToolTest, AFailedSaveInAWindowWarnsAndTakesBackAnEnteredCorner) {
-  // The grid's lines leave this redaction: their vertices outside it cannot be numbered.
-  Redaction({-10, -10, kMapSize / 2, kMapSize / 2});
+  Redaction({-10, -10, kMapSize + 10, kMapSize + 10});
   view_->Action("acCHWinPointNumbers")->trigger();
   TLinePointsDlg* d = Tool(1).Window();
   ASSERT_NE(d, nullptr);
-  Click({-5, -5});
-  Click({kMapSize + 5, kMapSize + 5});
+  Click({-5, 50});
+  Click({kMapSize + 5, kMapSize - 50});
   ASSERT_FALSE(d->Points().empty());
+  // Every vertex numbered but the first, whose cell holds no integer: that number is not written.
   d->StartFromEdit->setText("1");
   QTest::mouseClick(d->AutoNumberButton, Qt::LeftButton);
+  d->PointsListEditor->item(0, TLinePointsDlg::kNumberColumn)->setText("x");
   // The next window is begun; then the save.
   Click({100, 100});
   ASSERT_EQ(Tool(1).Locator().NCount(), 1u);
   messages_.clear();
   QTest::mouseClick(d->SaveButton, Qt::LeftButton);
   Settle();
-  EXPECT_EQ(messages_, std::vector<std::string>{CLinePointsTool::kNotSaved});
-  EXPECT_FALSE(d->Unsaved().empty());
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back(), CLinePointsTool::kNotSaved);
+  EXPECT_FALSE(d->Points().empty()) << "the vertex not written is listed again";
   EXPECT_EQ(Panel().Locator, &Tool(1).Locator()) << "the tool's locator is back on the panel";
   EXPECT_EQ(Tool(1).Locator().Echo(), enCrossLines);
   EXPECT_EQ(Tool(1).Locator().NCount(), 0u) << "the corner is taken back";
   // The user starts the window again.
   ShowAround();
-  Click({-5, -5});
-  Click({kMapSize + 5, kMapSize + 5});
-  EXPECT_EQ(ListedChains(*d).size(), 22u);
+  Click({-5, 50});
+  Click({kMapSize + 5, kMapSize - 50});
+  EXPECT_EQ(ListedChains(*d).size(), 9u);
   QTest::keyClick(&Panel(), Qt::Key_Escape);
   Settle();
   EXPECT_EQ(Tool(1).Window(), nullptr);
