@@ -72,6 +72,13 @@ void CParallelLineInput::DrawBase(bool highlight) {
   TPrimitiveCH* chain = layer_->Get_CH();
   if (!chain->FindRecord(info_)) return;
   const TLocatorHidden hidden(*view_->Panel);
-  HighlightPrimitive(view_->Panel, chain, highlight);
-  if (highlight) view_->Panel->BitBlt();
+  if (!highlight) {
+    HighlightPrimitive(view_->Panel, chain, false);
+    return;
+  }
+  {
+    const edit_frame::TDrawerScope bound(*view_->Panel);
+    HighlightPrimitive(view_->Panel, chain, true);
+  }
+  view_->Panel->BitBlt();
 }

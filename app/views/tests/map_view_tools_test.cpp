@@ -30,6 +30,7 @@ namespace {
 using map_view_test::kMapSize;
 
 constexpr int kNetworkPoint = 2, kClass = 1, kPolygonType = 1;
+constexpr QRgb kYellow = 0xFFFFFF00;
 
 // Point editors made and reused, and properties shown.
 class FakeCadastreWindows : public CadastreWindows {
@@ -79,6 +80,15 @@ protected:
     QTest::mouseClick(&Panel(), Qt::LeftButton, Qt::NoModifier, at);
     Settle();
   }
+  // Yellow pixels along the vertical line at x between the heights.
+  int YellowAlong(double x, double from, double to) {
+    const QImage picture = Picture();
+    const QPoint top = Device({x, to}), bottom = Device({x, from});
+    int n = 0;
+    for (int y = top.y(); y <= bottom.y(); ++y)
+      for (int dx = -1; dx <= 1; ++dx) n += picture.pixel(top.x() + dx, y) == kYellow;
+    return n;
+  }
   int VerticalAt(double x) {
     TPrimitiveCH* ch = Map().CurrentLayer->Get_CH();
     TFind find;
@@ -101,7 +111,8 @@ TEST_F(MapViewToolsTest, AParallelLineStartsFromAPickedChainThatStaysHighlighted
   struct Case {
     const char* name;
     TUPoint at;
-  } cases[] = {{"on the chain", {301, 650}}, {"on empty map: the chain stays chosen", {350, 650}}};
+    bool highlighted;
+  } cases[] = {{"on the chain", {301, 650}, false}, {"on empty map: the chain stays chosen", {350, 650}, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Click(c.at);
@@ -109,11 +120,15 @@ TEST_F(MapViewToolsTest, AParallelLineStartsFromAPickedChainThatStaysHighlighted
     EXPECT_TRUE(tool.Window()->isVisible());
     EXPECT_EQ(tool.BaseInfo(), chain);
     EXPECT_NE(tool.Window()->SourceChain, nullptr);
+    // The first pick's highlight goes with the redraw that showing the window brings; a click on
+    // empty map draws the chosen line highlighted again.
+    if (c.highlighted) EXPECT_GT(YellowAlong(300, 150, 850), 100) << "the base line is highlighted";
   }
   QTest::keyClick(&Panel(), Qt::Key_Escape);
   Settle();
   EXPECT_EQ(tool.Window(), nullptr);
   EXPECT_EQ(tool.BaseLayer(), nullptr);
+  EXPECT_EQ(YellowAlong(300, 150, 850), 0) << "drawn plain again";
 }
 
 TEST_F(MapViewToolsTest, TheVisiblePointsDialogRunsOnlyForAPickedGeodeticPoint) {
