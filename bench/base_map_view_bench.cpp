@@ -3,7 +3,9 @@
 // - a full paint by the window (its steps let events through and copy the picture to the screen)
 //   against the engine's drawing alone into an image of that size (at most 1.25);
 // - the selection by a window around every cell against the walk of that window's search plus one
-//   redraw of the view (at most 1.3).
+//   redraw of the view (at most 1.3);
+// - the filtered selection of that window, chains only, by the tool driven with clicks on the panel,
+//   against the same walk and redraw (at most 1.3).
 // The map has no display filter, so that both sides of each pair draw the same.
 #include <benchmark/benchmark.h>
 
@@ -18,13 +20,14 @@
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/base_map_view_wnd.h"
+#include "app/views/filtered_select_tool.h"
 #include "app/views/view_windows.h"
 #include "bench/cell_grid_layer.h"
 #include "bench/headless_app.h"
 #include "bench/paired_runs.h"
 #include "bench/program_folder.h"
 #include "layerstore/layer_search.h"
-#include "viewkit/locator.h"
+#include "viewkit/input_locator.h"
 #include "viewkit/panel_wst.h"
 
 namespace {
@@ -106,6 +109,23 @@ struct ViewScene : BenchProgram {
     QApplication::processEvents();
     return view->Selection().Count();
   }
+  // The tool from its start to its stop, the window given by two clicks; its filter as made, chains only.
+  int FilteredSelect() {
+    CFilteredSelectTool& tool = view->FilteredSelectTool();
+    tool.Start();
+    for (const TUPoint corner : {TUPoint{selectWindow.XMin, selectWindow.YMin}, TUPoint{selectWindow.XMax, selectWindow.YMax}}) {
+      TDPoint device{};
+      view->Panel->WorldToDevicePnts(&corner, 1, &device);
+      const QPoint at(device.X, device.Y);
+      QTest::mouseMove(view->Panel, at + QPoint(1, 1));
+      QTest::mouseMove(view->Panel, at);
+      QTest::mouseClick(view->Panel, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    QApplication::processEvents();
+    tool.Locator().Stop();
+    QApplication::processEvents();
+    return view->Selection().Count();
+  }
   int WalkAndRedraw() {
     TLayerSearch search;
     int found = 0;
@@ -166,6 +186,18 @@ void BM_SelectByWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectByWindow)->Unit(benchmark::kMillisecond);
 
+void BM_FilteredSelect(benchmark::State& state) {
+  ViewScene& scene = TheScene();
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.view->Selection().Clear();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(scene.FilteredSelect());
+  }
+  state.counters["selected"] = scene.view->Selection().Count();
+}
+BENCHMARK(BM_FilteredSelect)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,6 +217,12 @@ int main(int argc, char** argv) {
   std::printf("Select by window (%d chosen): search walk and redraw %.0f ms, SelectByWindow %.0f ms, ratio %.2f "
               "(at most 1.3)\n",
               scene.view->Selection().Count(), walk * 1e3, select * 1e3, select / walk);
+  const auto [walked, filtered] = BestOfPairs(
+      kPairs, [&] { return scene.WalkAndRedraw(); }, [&] { return scene.FilteredSelect(); },
+      [&] { scene.view->Selection().Clear(); });
+  std::printf("Filtered selection, chains only (%d chosen): search walk and redraw %.0f ms, the tool %.0f ms, ratio "
+              "%.2f (at most 1.3)\n",
+              scene.view->Selection().Count(), walked * 1e3, filtered * 1e3, filtered / walked);
   Scene().reset();
   return 0;
 }

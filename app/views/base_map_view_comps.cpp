@@ -7,6 +7,7 @@
 #include "app/semantic/sd_base.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/base_map_view_wnd.h"
+#include "app/views/input_auxiliaries_tools.h"
 #include "edkit/input_aids/geoset_dlg.h"
 #include "edkit/input_aids/ia_actions.h"
 #include "edkit/input_aids/ia_tools.h"

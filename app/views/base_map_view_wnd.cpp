@@ -16,17 +16,22 @@
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/views/base_map_view_comps.h"
+#include "app/views/filtered_select_tool.h"
 #include "app/views/fixed_wsel_locator.h"
 #include "app/views/goto_view_coord_dlg.h"
+#include "app/views/gs_vis_pnts_tool.h"
+#include "app/views/input_auxiliaries_tools.h"
+#include "app/views/line_points_tool.h"
 #include "app/views/map_canvas.h"
 #include "app/views/measures_tool.h"
 #include "app/views/new_primitive_tool.h"
+#include "app/views/parallel_line_input.h"
 #include "app/views/prim_edit_tool.h"
 #include "app/views/primitive_info_tool.h"
 #include "app/views/rep_map_tool.h"
+#include "app/views/vect_transform_pts_tool.h"
 #include "app/views/view_windows.h"
 #include "edkit/edit_frame.h"
-#include "edkit/input_aids/ia_tools.h"
 #include "edkit/services/selected_area.h"
 #include "formkit/progress_mngr_base.h"
 #include "layerstore/layer.h"
@@ -100,6 +105,11 @@ TBaseMapViewWnd::~TBaseMapViewWnd() {
   inputAids_.reset();
   measuresTool_.reset();
   primEditTool_.reset();
+  for (auto& tool : linePointsTools_) tool.reset();
+  parallelLineTool_.reset();
+  gsVisPntsTool_.reset();
+  filteredSelectTool_.reset();
+  vectTransformTool_.reset();
   redactionFrame_.reset();
 }
 
@@ -132,9 +142,14 @@ void TBaseMapViewWnd::InitView() {
   primitiveInfoTool_ = std::make_unique<CPrimitiveInfoTool>(this);
   newPrimitiveTool_ = std::make_unique<CNewPrimitiveTool>(this);
   repMapTool_ = std::make_unique<CRepMapTool>(this);
-  inputAids_ = std::make_unique<CIATools>(Panel, Document->DisplayBundles.get());
+  inputAids_ = std::make_unique<CInputAuxiliariesTools>(this);
   measuresTool_ = std::make_unique<CMeasuresTool>(this);
   primEditTool_ = std::make_unique<CPrimEditTool>(this);
+  for (std::uint8_t mode : {0, 1}) linePointsTools_[mode] = std::make_unique<CLinePointsTool>(this, mode);
+  parallelLineTool_ = std::make_unique<CParallelLineInput>(this);
+  gsVisPntsTool_ = std::make_unique<CGSVisPntsTool>(this);
+  filteredSelectTool_ = std::make_unique<CFilteredSelectTool>(this);
+  vectTransformTool_ = std::make_unique<CVectTransformPtsTool>(this);
   ActivateView();
   const TUWindow whole = vw::Showable(Document->Map.Get_Extent());
   history_.SetWind(whole);
@@ -529,6 +544,10 @@ TPrimitive* TBaseMapViewWnd::HighlightPrimitive(TPrimitive*& primitive, int mode
 }
 
 void TBaseMapViewWnd::ClearSelection() { selection_.Clear(); }
+
+void TBaseMapViewWnd::SetTransformation(const TUWindow& window) {
+  Panel->Primitives().SetTransformation(&window, ClientRect(*Panel));
+}
 
 TPrimitive* TBaseMapViewWnd::Positioned(int kind, int info) const {
   TLayer* layer = CurrentLayer();

@@ -21,13 +21,18 @@
 #include "utils/pulse.h"
 
 class CDocManager;
-class CIATools;
+class CFilteredSelectTool;
+class CGSVisPntsTool;
+class CInputAuxiliariesTools;
+class CLinePointsTool;
 class CMeasuresTool;
-class CPolygonFormer;
 class CNewPrimitiveTool;
+class CParallelLineInput;
+class CPolygonFormer;
 class CPrimEditTool;
 class CPrimitiveInfoTool;
 class CRepMapTool;
+class CVectTransformPtsTool;
 class ILastSelectedPrimitive;
 class QMenu;
 class TBaseMapViewComps;
@@ -115,6 +120,8 @@ public:
   void ShowPrimitive(int lid, int kind, int info, int mode, COLORREF colour, bool keep);
   TPrimitive* HighlightPrimitive(TPrimitive*& primitive, int mode, COLORREF colour, bool keep);
   void ClearSelection();
+  // The transformation shows exactly the window in the panel; nothing is redrawn.
+  void SetTransformation(const TUWindow& window);
   void AddChainsOfSelectedPolygons();
   bool InputPrimitive(int kind, int pgType, const QString& prompt, TPrimitive*& result);
   bool InputWindow(TUWindow& window, const QString& prompt);
@@ -165,13 +172,19 @@ public:
 
   // The document's current layer, which the commands work on.
   TLayer* CurrentLayer() const;
-  CIATools* InputAids() const { return inputAids_.get(); }
+  CInputAuxiliariesTools* InputAids() const { return inputAids_.get(); }
   // The tools, made by InitView.
   CPrimitiveInfoTool& PrimitiveInfoTool() const { return *primitiveInfoTool_; }
   CNewPrimitiveTool& NewPrimitiveTool() const { return *newPrimitiveTool_; }
   CRepMapTool& RepMapTool() const { return *repMapTool_; }
   CMeasuresTool& MeasuresTool() const { return *measuresTool_; }
   CPrimEditTool& PrimEditTool() const { return *primEditTool_; }
+  // mode 0: one chain, 1: the chains of a window.
+  CLinePointsTool& LinePointsTool(int mode) const { return *linePointsTools_[mode != 0]; }
+  CParallelLineInput& ParallelLineTool() const { return *parallelLineTool_; }
+  CGSVisPntsTool& GSVisPntsTool() const { return *gsVisPntsTool_; }
+  CFilteredSelectTool& FilteredSelectTool() const { return *filteredSelectTool_; }
+  CVectTransformPtsTool& VectTransformTool() const { return *vectTransformTool_; }
   // The window the tools' windows belong to: the main window, or the view's own window without one.
   QWidget* MainWindow() const;
   // The view scale of the document manager's active map view; none when no map view is active.
@@ -234,9 +247,14 @@ private:
   std::unique_ptr<CPrimitiveInfoTool> primitiveInfoTool_;
   std::unique_ptr<CNewPrimitiveTool> newPrimitiveTool_;
   std::unique_ptr<CRepMapTool> repMapTool_;
-  std::unique_ptr<CIATools> inputAids_;
+  std::unique_ptr<CInputAuxiliariesTools> inputAids_;
   std::unique_ptr<CMeasuresTool> measuresTool_;
   std::unique_ptr<CPrimEditTool> primEditTool_;
+  std::unique_ptr<CLinePointsTool> linePointsTools_[2];
+  std::unique_ptr<CParallelLineInput> parallelLineTool_;
+  std::unique_ptr<CGSVisPntsTool> gsVisPntsTool_;
+  std::unique_ptr<CFilteredSelectTool> filteredSelectTool_;
+  std::unique_ptr<CVectTransformPtsTool> vectTransformTool_;
   std::unique_ptr<TMapCanvas> canvas_;
   bool redrawPending_ = false;
   bool active_ = false;

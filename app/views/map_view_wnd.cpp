@@ -28,14 +28,20 @@
 #include "app/shell/windows/menu_merge.h"
 #include "app/views/choose_layer_dlg.h"
 #include "app/views/copy_to_layer.h"
+#include "app/views/filtered_select_tool.h"
+#include "app/views/gs_vis_pnts_tool.h"
+#include "app/views/line_points_tool.h"
 #include "app/views/map_view_handlers.h"
 #include "app/views/measures_tool.h"
 #include "app/views/new_primitive_tool.h"
+#include "app/views/parallel_line_input.h"
 #include "app/views/prim_edit_tool.h"
 #include "app/views/primitive_info_tool.h"
 #include "app/views/rep_map_tool.h"
 #include "app/views/scale_dlg.h"
 #include "app/views/selection_edits.h"
+#include "app/views/semantic_data_tools.h"
+#include "app/views/vect_transform_pts_tool.h"
 #include "app/views/view_windows.h"
 #include "edkit/tool_windows/last_selected_primitive.h"
 #include "formkit/progress_mngr_form.h"
@@ -184,6 +190,8 @@ TMapViewWnd::TMapViewWnd(QWidget* owner, CMapDocument* document, CDocManager& ma
 
 TMapViewWnd::~TMapViewWnd() {
   if (!closing_) Manager.RemoveView(this);
+  cadImotTool_.reset();
+  semanticDataTool_.reset();
 }
 
 QAction* TMapViewWnd::Action(std::string_view name) const {
@@ -394,8 +402,14 @@ void TMapViewWnd::ConnectActions() {
            MessageBoxes::Show(kNoCurrentLayer, "Внимание", MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
            return;
          }
-         ToolComesLater("acVectorTransform");
+         VectTransformTool().Start();
        }},
+      {"acWindowSelectFiltered", [this] { FilteredSelectTool().Start(); }},
+      {"acCHPointNumbers", [this] { LinePointsTool(0).Start(); }},
+      {"acCHWinPointNumbers", [this] { LinePointsTool(1).Start(); }},
+      {"acParalelLine", [this] { ParallelLineTool().Start(); }},
+      {"acGSVisPnts", [this] { GSVisPntsTool().Start(); }},
+      {"acSemanticData", [this] { semanticDataTool_->Start(); }},
       {"acCHSplit", [this] { SplitChain(); }},
       {"acCHReverse", [this] { ReverseChain(); }},
       {"acCHRemovePoint", [this] { RemoveChainPoint(); }},
@@ -478,6 +492,8 @@ void TMapViewWnd::InitPanel() {
 void TMapViewWnd::InitView() {
   TBaseMapViewWnd::InitView();
   if (!Panel) return;
+  semanticDataTool_ = std::make_unique<CPrimSemanticDataTool>(this);
+  cadImotTool_ = std::make_unique<CInputCadImotTool>(this);
   Panel->OnChangeLocator = [this] { UpdateHelpBar(); };
   InstallPanelMouse();
   auto baseKeys = Panel->OnKeyDown;
@@ -675,6 +691,11 @@ std::optional<int> TMapViewWnd::InputPrimitive(int kind, int polygonType, const 
   if (!TBaseMapViewWnd::InputPrimitive(kind, polygonType, QString::fromStdString(prompt), found) || !found)
     return std::nullopt;
   return found->Get_Info();
+}
+
+void TMapViewWnd::InputCadImot(std::function<void(int info)> picked) {
+  cadImotTool_->SetCallback(std::move(picked));
+  cadImotTool_->Start();
 }
 
 void TMapViewWnd::StartRepMapTool(int kind, int subkind, const std::string& prompt, std::function<void()> picked) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@
 #include "app/views/map_view_actions.h"
 
 class CConfig;
+class CInputCadImotTool;
+class CPrimSemanticDataTool;
 enum TNewPrimSubType : std::uint8_t;
 class QAction;
 class QComboBox;
@@ -82,6 +85,11 @@ public:
   void RedrawMapPanel() override { RedrawPanel(); }
   std::optional<TUWindow> ShownWindow() const override;
 
+  // The user points at a property polygon of the cadastre layer; the sheet that asked gets its Info.
+  void InputCadImot(std::function<void(int info)> picked);
+  CPrimSemanticDataTool& SemanticDataTool() const { return *semanticDataTool_; }
+  CInputCadImotTool& CadImotTool() const { return *cadImotTool_; }
+
   // The state the enabling reads, and the enabling itself (the action list's update).
   MapViewState State() const;
   void AcListUpdate();
@@ -139,4 +147,6 @@ private:
   QPoint lastDrag_;
   // A delete of the selection asked for while painting runs once the paint has stopped.
   bool deleteAfterPaint_ = false;
+  std::unique_ptr<CPrimSemanticDataTool> semanticDataTool_;
+  std::unique_ptr<CInputCadImotTool> cadImotTool_;
 };

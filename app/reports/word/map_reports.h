@@ -15,6 +15,7 @@ public:
 
   CSDReportServicesImp* Services() override { return &services_; }
   void SetLastPrimitive(TPrimitive* primitive) override { services_.SetLastPrimitive(primitive); }
+  IIOServicesBase& MapServices() override { return services_; }
   void LoadTemplates(const std::string& folder) override { templates_.Load(folder); }
   // Only a report that draws an echo asks the services for their view: a paint never activates one.
   void PaintOverlay() override {

@@ -9,6 +9,7 @@
 
 class CMapDocument;
 class CSDReportServicesImp;
+class IIOServicesBase;
 class TPrimitive;
 
 class IMapReports {
@@ -20,6 +21,8 @@ public:
   // The object picked on a map view for a report, which the report reads on its next run; null:
   // none (the user gave up).
   virtual void SetLastPrimitive(TPrimitive* primitive) = 0;
+  // The same services as the editing tools' windows take them, for a view that cannot see them.
+  virtual IIOServicesBase& MapServices() = 0;
   // Reads the catalogue from the folder (ending in the separator), replacing what it held.
   virtual void LoadTemplates(const std::string& folder) = 0;
   // The services' echo over the map view just painted; nothing while no report draws one.

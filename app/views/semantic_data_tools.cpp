@@ -1,0 +1,125 @@
+// The semantic-data and pick-property tools of the application map view.
+#include "app/views/semantic_data_tools.h"
+
+#include <QWidget>
+
+#include "app/semantic/sd_base.h"
+#include "app/shell/document/map_document.h"
+#include "app/views/base_map_view_wnd.h"
+#include "app/views/tool_window_free.h"
+#include "edkit/edit_frame.h"
+#include "layerstore/layer.h"
+#include "layerstore/map.h"
+#include "layerstore/prim_kind.h"
+#include "layerstore/primitive_gs.h"
+#include "layerstore/primitive_pg.h"
+#include "shapecore/geodetic_points.h"
+#include "shapecore/polygon_queries.h"
+#include "utils/message_box.h"
+#include "viewkit/input_locator.h"
+#include "viewkit/panel_wst.h"
+
+namespace {
+
+// The semantic database of the cadastre.
+constexpr int kCadastreDatabase = 1;
+
+TPrimitiveItem* KindItem(TBaseMapViewWnd& view, TLayer& layer, int kind) {
+  TLayerItem* item = view.Document->Map.GetLayerItem(layer.LID);
+  return item ? item->GetPrimitiveByType(kind) : nullptr;
+}
+
+bool Pickable(const TPrimitiveItem* item) { return !item || (item->Visible && item->Selectable); }
+
+const TBits* Hidden(const TPrimitiveItem* item) { return item ? item->UOMask.get() : nullptr; }
+
+// The current layer's polygon holding the point, its table positioned on it; null when none.
+TPrimitivePG* PolygonAt(TBaseMapViewWnd& view, TLayer& layer, const TUPoint& point, int pixels) {
+  TPrimitivePG* polygons = layer.Get_PG();
+  int info = 0;
+  if (PG_Find(polygons, &point, edit_frame::PickTolerance(*view.Panel, pixels),
+              Hidden(KindItem(view, layer, prim_kind::Polygon)), &info, nullptr) != 0 ||
+      !polygons->FindRecord(info))
+    return nullptr;
+  return polygons;
+}
+
+std::unique_ptr<TInputLocator> PointLocator(TBaseMapViewWnd& view, bool stopOnAction) {
+  auto locator = std::make_unique<TInputLocator>(view.Panel, view.EndMenu(), QString(), enCrossLines, nullptr, false);
+  locator->Count = 1;
+  locator->StopOnAction = stopOnAction;
+  return locator;
+}
+
+}  // namespace
+
+// --- semantic data ---------------------------------------------------------------------------------
+
+CPrimSemanticDataTool::CPrimSemanticDataTool(TBaseMapViewWnd* view)
+    : view_(view), locator_(PointLocator(*view, false)) {
+  locator_->OnAction = [this](TLocator&) { OnPoint(); };
+  locator_->OnStop = [this](TLocator&) { FreeToolWindow(form_); };
+}
+
+CPrimSemanticDataTool::~CPrimSemanticDataTool() {
+  if (locator_->Started) locator_->Stop();
+}
+
+void CPrimSemanticDataTool::Start() {
+  locator_->SetFHint(QString::fromUtf8(kPrompt));
+  locator_->Start(&device_, &point_);
+}
+
+void CPrimSemanticDataTool::OnPoint() {
+  TLayer* layer = view_->CurrentLayer();
+  CSDBase* database = view_->Document->GetCurrentSD();
+  const TPrimitiveItem* points = KindItem(*view_, *layer, prim_kind::GeoPoint);
+  auto* gs = static_cast<TPrimitiveGS*>(layer->Get_Prim(prim_kind::GeoPoint));
+  int info = 0;
+  if (Pickable(points) &&
+      GS_Find(gs, &point_, edit_frame::PickTolerance(*view_->Panel, kPointPixels), Hidden(points), &info, nullptr) == 0 &&
+      gs->FindRecord(info)) {
+    if (form_) {
+      QWidget* form = database->GetEditorForm(gs, form_.get());
+      if (form != form_.get()) {
+        FreeToolWindow(form_);
+        form_.reset(form);
+      }
+    } else {
+      form_.reset(database->GetEditorForm(gs, nullptr));
+    }
+    if (form_) {
+      form_->setParent(view_, Qt::Tool);
+      form_->show();
+    }
+    return;
+  }
+  FreeToolWindow(form_);
+  if (!Pickable(KindItem(*view_, *layer, prim_kind::Polygon))) return;
+  if (TPrimitivePG* polygon = PolygonAt(*view_, *layer, point_, kPolygonPixels)) database->ShowData(polygon);
+}
+
+// --- pick a property -----------------------------------------------------------------------------
+
+CInputCadImotTool::CInputCadImotTool(TBaseMapViewWnd* view) : view_(view), locator_(PointLocator(*view, true)) {
+  locator_->OnAction = [this](TLocator&) { OnPoint(); };
+}
+
+CInputCadImotTool::~CInputCadImotTool() {
+  if (locator_->Started) locator_->Stop();
+}
+
+void CInputCadImotTool::Start() {
+  locator_->SetFHint(QString::fromUtf8(kPrompt));
+  locator_->Start(&device_, &point_);
+}
+
+void CInputCadImotTool::OnPoint() {
+  CSDBase* database = view_->Document->GetCurrentSD();
+  if (database->Kind != kCadastreDatabase) {
+    MessageBoxes::Show(kNotCadastre, "", MessageBoxes::MB_OK);
+    return;
+  }
+  TPrimitivePG* polygon = PolygonAt(*view_, *view_->CurrentLayer(), point_, kPolygonPixels);
+  if (polygon && picked_) picked_(polygon->Get_Info());
+}

@@ -1,0 +1,67 @@
+// The two tools of the application map view that reach the semantic databases from the map.
+// CPrimSemanticDataTool: the user points at primitives of the current layer one after another; a
+// geodetic point gets its editor form in a tool window (one form, reused), a polygon has its
+// record shown by the layer's database. CInputCadImotTool: the user points at one property
+// polygon of the cadastre layer, whose Info goes to the caller.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "utils/coordinates.h"
+
+class QWidget;
+class TBaseMapViewWnd;
+class TInputLocator;
+
+class CPrimSemanticDataTool {
+public:
+  static constexpr int kPointPixels = 8, kPolygonPixels = 4;
+  static constexpr const char* kPrompt = "[Семантични данни] Посочете примитив";
+
+  explicit CPrimSemanticDataTool(TBaseMapViewWnd* view);
+  ~CPrimSemanticDataTool();
+  CPrimSemanticDataTool(const CPrimSemanticDataTool&) = delete;
+  CPrimSemanticDataTool& operator=(const CPrimSemanticDataTool&) = delete;
+
+  void Start();
+
+  TInputLocator& Locator() const { return *locator_; }
+  // The editor form shown; none at start.
+  QWidget* EditorForm() const { return form_.get(); }
+
+private:
+  void OnPoint();
+
+  TBaseMapViewWnd* const view_;
+  std::unique_ptr<TInputLocator> locator_;
+  std::unique_ptr<QWidget> form_;
+  TUPoint point_{};
+  TDPoint device_{};
+};
+
+class CInputCadImotTool {
+public:
+  static constexpr int kPolygonPixels = 4;
+  static constexpr const char* kPrompt = "Посочете имот";
+  static constexpr const char* kNotCadastre = "Текущият слой трябва да е кадастрален";
+
+  explicit CInputCadImotTool(TBaseMapViewWnd* view);
+  ~CInputCadImotTool();
+  CInputCadImotTool(const CInputCadImotTool&) = delete;
+  CInputCadImotTool& operator=(const CInputCadImotTool&) = delete;
+
+  void SetCallback(std::function<void(int info)> picked) { picked_ = std::move(picked); }
+  void Start();
+
+  TInputLocator& Locator() const { return *locator_; }
+
+private:
+  void OnPoint();
+
+  TBaseMapViewWnd* const view_;
+  std::unique_ptr<TInputLocator> locator_;
+  std::function<void(int info)> picked_;
+  TUPoint point_{};
+  TDPoint device_{};
+};
