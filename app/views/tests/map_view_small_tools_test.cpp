@@ -53,7 +53,7 @@ public:
   int editors = 0, reused = 0, shown = 0;
 };
 
-class MapViewToolsTest : public map_view_test::MapViewTest {
+class MapViewSmallToolsTest : public map_view_test::MapViewTest {
 protected:
   void SetUp() override {
     MapViewTest::SetUp();
@@ -100,7 +100,7 @@ protected:
   int polygon_ = 0, point_ = 0;
 };
 
-TEST_F(MapViewToolsTest, AParallelLineStartsFromAPickedChainThatStaysHighlightedUntilTheStop) {
+TEST_F(MapViewSmallToolsTest, AParallelLineStartsFromAPickedChainThatStaysHighlightedUntilTheStop) {
   Redaction();
   CParallelLineInput& tool = view_->ParallelLineTool();
   view_->Action("acParalelLine")->trigger();
@@ -131,7 +131,7 @@ TEST_F(MapViewToolsTest, AParallelLineStartsFromAPickedChainThatStaysHighlighted
   EXPECT_EQ(YellowAlong(300, 150, 850), 0) << "drawn plain again";
 }
 
-TEST_F(MapViewToolsTest, TheVisiblePointsDialogRunsOnlyForAPickedGeodeticPoint) {
+TEST_F(MapViewSmallToolsTest, TheVisiblePointsDialogRunsOnlyForAPickedGeodeticPoint) {
   Redaction();
   struct Case {
     const char* name;
@@ -170,7 +170,7 @@ TEST_F(MapViewToolsTest, TheVisiblePointsDialogRunsOnlyForAPickedGeodeticPoint) 
   }
 }
 
-TEST_F(MapViewToolsTest, TheSemanticDataToolPrefersANearGeodeticPointAndReusesItsForm) {
+TEST_F(MapViewSmallToolsTest, TheSemanticDataToolPrefersANearGeodeticPointAndReusesItsForm) {
   FakeCadastreWindows windows;
   auto* program = dynamic_cast<_CAppMapDocument*>(&Map());
   ASSERT_NE(program, nullptr);
@@ -208,7 +208,7 @@ TEST_F(MapViewToolsTest, TheSemanticDataToolPrefersANearGeodeticPointAndReusesIt
   program->SetCadastreWindows(nullptr);
 }
 
-TEST_F(MapViewToolsTest, ThePropertyPickTakesOnePointAndRefusesALayerThatIsNotCadastral) {
+TEST_F(MapViewSmallToolsTest, ThePropertyPickTakesOnePointAndRefusesALayerThatIsNotCadastral) {
   ASSERT_TRUE(Map().GetLayer(kDrawingsLid, true));
   struct Case {
     const char* name;
@@ -235,7 +235,7 @@ TEST_F(MapViewToolsTest, ThePropertyPickTakesOnePointAndRefusesALayerThatIsNotCa
   ASSERT_TRUE(Map().SetCurrentLayer(kCadastreLid, true));
 }
 
-TEST_F(MapViewToolsTest, TheOffsetAidAsksForItsReferencePointOnThePanel) {
+TEST_F(MapViewSmallToolsTest, TheOffsetAidAsksForItsReferencePointOnThePanel) {
   Redaction();
   view_->Action("acNewChain")->trigger();
   ASSERT_NE(Panel().Locator, nullptr);
