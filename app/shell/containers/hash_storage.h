@@ -1,7 +1,7 @@
 // CHashStorage: the lookup table of the importers, with a bucket count fixed when it is made
-// (101 for the small maps of a file, 4093 for those of its contours). It has no removal; a key added twice keeps both pairs and
-// Find reaches the first. A failed lookup returns the address of one shared empty item, which
-// callers compare against and never write through.
+// (101 for the small maps of a file, 4093 for those of its contours). It has no removal; a key
+// added twice keeps both pairs and Find reaches the first. A failed lookup returns the address of
+// one shared empty item, which callers compare against and never write through.
 #pragma once
 
 #include <cstdint>
