@@ -181,9 +181,8 @@ void CCAD4Import::PutSIGN(int code, int, double first, double second, double ang
   double rotation = import_rules::RotationFromGrads(angle);
   if (code == kEntranceArrow && RotateEntranceArrows) rotation -= kQuarterTurn;
   int info = 0;
-  if (!Generated(SB_Generate(CurrentSymbols, &info, code, &at, rotation, kSignAlignment), CurrentLayer->LID)) return;
-  PrimitiveCreated = true;
-  GiveDates(CurrentSymbols, info, birth, death);
+  if (Generated(SB_Generate(CurrentSymbols, &info, code, &at, rotation, kSignAlignment), CurrentLayer->LID))
+    GiveDates(CurrentSymbols, info, birth, death);
 }
 
 void CCAD4Import::PutCONTUR(int type, const std::string& ident, double first, double second, TDateTime birth,

@@ -276,8 +276,6 @@ public:
   TPrimitiveGS* CurrentPoints = nullptr;
   TPrimitiveSB* CurrentSymbols = nullptr;
   TPrimitivePG* CurrentPolygons = nullptr;
-  // A geodetic point or a sign was written since the last text.
-  bool PrimitiveCreated = false;
   std::map<int, std::vector<int>> PolygonLabelLists;
   std::map<int, std::vector<int>> PointLabelLists;
   int MaxUserIndex[prim_kind::kCount] = {};
@@ -457,9 +455,7 @@ protected:
     double rotation = import_rules::RotationFromGrads(angle);
     if (code == kEntranceArrow && RotateEntranceArrows) rotation -= kQuarterTurn;
     int info = 0;
-    PrimitiveCreated =
-        Generated(SB_Generate(CurrentSymbols, &info, code, &at, rotation, kSignAlignment), CurrentLayer->LID) ||
-        PrimitiveCreated;
+    Generated(SB_Generate(CurrentSymbols, &info, code, &at, rotation, kSignAlignment), CurrentLayer->LID);
   }
 
   void PutTEXT(int code, int number, double first, double second, double angle, const std::string& text,
@@ -596,7 +592,6 @@ protected:
                    CurrentLayer->LID))
       return 0;
     PointLabelLists[CurrentLayer->LID].push_back(info);
-    PrimitiveCreated = true;
     return info;
   }
 
@@ -607,14 +602,9 @@ protected:
     const TUPoint at{first + ReferenceX, second + ReferenceY};
     std::string converted = text;
     MikToWin(converted);
-    if (PrimitiveCreated) {
-      // A geodetic point or a sign leaves the text kind where it finds no new text afterwards
-      // (lines and polygons do not). Only then is it taken afresh: a reopened table prepares its
-      // statements again, which costs more than the text.
-      CurrentLayer->ClosePrimTable(prim_kind::Text);
-      CurrentTexts = static_cast<TPrimitiveTX*>(CurrentLayer->Get_Prim(prim_kind::Text));
-      PrimitiveCreated = false;
-    }
+    // The labels of a point or a sign are rows of the same text object, which they leave showing
+    // labels only: taken as texts again (a no-op when it shows texts), it finds the new text.
+    CurrentTexts = static_cast<TPrimitiveTX*>(CurrentLayer->Get_Prim(prim_kind::Text));
     int info = 0;
     return Generated(TX_Generate(CurrentTexts, &info, code, &at, converted.c_str(), rotation, alignment, kNoDecoration),
                      CurrentLayer->LID)
