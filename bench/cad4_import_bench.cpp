@@ -3,12 +3,14 @@
 // empty callbacks, and the floor, the reader alone plus the rows the import leaves inserted by
 // plain SQLite (the same tables, indexes, box-index triggers and pragmas, prepared statements, one
 // transaction per database). Best of several pairs; the import must stay within 3x the floor.
-// The import with forming on is printed too.
+// The import with forming on is printed too. `--contours=N` takes a smaller map for a quick run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,14 +30,17 @@
 
 namespace {
 
-constexpr int kContours = 100000;
+int contours = 100000;
 constexpr int kPairs = 3;
 constexpr double kLimit = 3.0;
 
 const std::string& MapPath() {
   static const std::string path = [] {
-    const std::string p = (std::filesystem::temp_directory_path() / "cad4_import_bench.cad").string();
-    cad4_contour_map::Write(p, kContours);
+    // Named by the process, so that runs side by side write files of their own.
+    const std::string p =
+        (std::filesystem::temp_directory_path() / ("cad4_import_bench_" + std::to_string(::getpid()) + ".cad"))
+            .string();
+    cad4_contour_map::Write(p, contours);
     return p;
   }();
   return path;
@@ -204,7 +209,7 @@ void Report() {
   }
   CMapDocument& formed = scene.FreshMap();
   const double forming = Seconds([&] { return scene.Import(formed, true); });
-  std::printf("CAD4 import of %d contours, best of %d pairs:\n", kContours, kPairs);
+  std::printf("CAD4 import of %d contours, best of %d pairs:\n", contours, kPairs);
   std::printf("  reader alone                 %8.3f s\n", reader);
   std::printf("  floor (reader + raw inserts) %8.3f s\n", floor);
   std::printf("  import, forming off          %8.3f s\n", import);
@@ -224,8 +229,12 @@ int main(int argc, char** argv) {
   UseOffscreenWithoutDisplay();
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  for (int i = 1; i < argc; ++i)
+    if (const std::string arg = argv[i]; arg.rfind("--contours=", 0) == 0)
+      contours = std::max(1, std::atoi(arg.c_str() + 11));
   benchmark::RunSpecifiedBenchmarks();
   Report();
+  std::filesystem::remove(MapPath());
   benchmark::Shutdown();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "app/shell/helpers/text_alignment.h"
 #include "layerstore/day_number.h"
 #include "platform/db/query.h"
+#include "platform/db/table.h"
 
 template class CCommonImport<formatbank::TCAD4Reader>;
 template class CSemCommonImport<formatbank::TCAD4Reader>;
@@ -95,7 +96,9 @@ void CCAD4Import::GiveDates(TPrimitive* kind, int info, TDateTime birth, TDateTi
   layer.DirectWrite = 1;
   try {
     layer.BeginUpdate();
-    if (!kind->FindRecord(info)) throw Exception("примитивът не е намерен");
+    // The kind's table stays on the row it has just written: a search would only find it again.
+    const bool onRow = !kind->Table().eof() && kind->Get_Info() == info;
+    if (!onRow && !kind->FindRecord(info)) throw Exception("примитивът не е намерен");
     kind->ModifyRecord();
     if (birth != formatbank::kNullDate) kind->Set_BirthDate(birth.value);
     if (death != formatbank::kNullDate) kind->Set_DeathDate(death.value);
@@ -193,10 +196,7 @@ void CCAD4Import::PutCONTUR(int type, const std::string& ident, double first, do
   if (!Generated(PG_Generate(CurrentPolygons, &info, userIndex, &at, static_cast<char>(type)), CurrentLayer->LID))
     return;
   const bool listed = CurrentLayer->LID != kFloorLid;
-  if (listed) {
-    PolygonLabelLists[CurrentLayer->LID].push_back(info);
-    PrimitiveCreated = true;
-  }
+  if (listed) PolygonLabelLists[CurrentLayer->LID].push_back(info);
   GiveDates(CurrentPolygons, info, birth, death);
   try {
     LinkContour(type, ident, layerName, info);

@@ -74,7 +74,8 @@ class CCommonImport : public TReader {
 
 public:
   using NumberLookup = CHashStorage<TImotLookupData, std::int64_t>;
-  using IdentLookup = CHashStorage<TImotLookupData, std::string>;
+  // Cadastral numbers, up to one per contour of the file.
+  using IdentLookup = CHashStorage<TImotLookupData, std::string, _SpreadTextHash>;
   // A contour or line number (its low 32 bits) -> kind bits.
   using KindTable = CHashStorage<std::uint16_t, std::int32_t>;
   static constexpr std::uint16_t kActualKind = 1, kHistoryKind = 2, kProjectKind = 4;
@@ -275,7 +276,6 @@ public:
   TPrimitiveGS* CurrentPoints = nullptr;
   TPrimitiveSB* CurrentSymbols = nullptr;
   TPrimitivePG* CurrentPolygons = nullptr;
-  bool PrimitiveCreated = false;
   std::map<int, std::vector<int>> PolygonLabelLists;
   std::map<int, std::vector<int>> PointLabelLists;
   int MaxUserIndex[prim_kind::kCount] = {};
@@ -293,7 +293,7 @@ public:
   const bool DuplicateLinesToAuxiliary;
   NumberLookup ImotByNumber{kLargeLookup}, HistImotByNumber{kLargeLookup}, ProjImotByNumber{kLargeLookup};
   NumberLookup PodotdelByNumber{kSmallLookup};
-  IdentLookup ImotByIdent{kSmallLookup}, RegConturByIdent{kSmallLookup}, PodotdelByIdent{kSmallLookup};
+  IdentLookup ImotByIdent{kLargeLookup}, RegConturByIdent{kLargeLookup}, PodotdelByIdent{kLargeLookup};
   CHashStorage<int, int> RefusedLines{kSmallLookup};
   // Each layer's progress receiver from before the import, kept the first time the layer is taken.
   std::map<int, TPulseReceiver*> SavedPulseHandles;
@@ -592,7 +592,6 @@ protected:
                    CurrentLayer->LID))
       return 0;
     PointLabelLists[CurrentLayer->LID].push_back(info);
-    PrimitiveCreated = true;
     return info;
   }
 
@@ -603,12 +602,9 @@ protected:
     const TUPoint at{first + ReferenceX, second + ReferenceY};
     std::string converted = text;
     MikToWin(converted);
-    if (PrimitiveCreated) {
-      // A point or polygon written since leaves the text table's cursor where it cannot insert.
-      CurrentLayer->ClosePrimTable(prim_kind::Text);
-      CurrentTexts = static_cast<TPrimitiveTX*>(CurrentLayer->Get_Prim(prim_kind::Text));
-      PrimitiveCreated = false;
-    }
+    // The labels of a point or a sign are rows of the same text object, which they leave showing
+    // labels only: taken as texts again (a no-op when it shows texts), it finds the new text.
+    CurrentTexts = static_cast<TPrimitiveTX*>(CurrentLayer->Get_Prim(prim_kind::Text));
     int info = 0;
     return Generated(TX_Generate(CurrentTexts, &info, code, &at, converted.c_str(), rotation, alignment, kNoDecoration),
                      CurrentLayer->LID)
@@ -651,7 +647,6 @@ protected:
     int info = 0;
     if (!Generated(PG_Generate(polygons, &info, userIndex, &at, static_cast<char>(type)), layer->LID)) return false;
     PolygonLabelLists[layer->LID].push_back(info);
-    PrimitiveCreated = true;
     placed = {polygons, info};
     return true;
   }

@@ -66,8 +66,9 @@ CSDImoti::CSDImoti(CSDBase* owner, CadastreMapLink* map)
 // --- positioning and records -----------------------------------------------------------------------
 
 void CSDImoti::positionOn(std::int32_t id) {
-  // Always searched: a statement of this table may have changed the row under the cursor.
-  Table().setIndexName("");
+  // Always searched: a statement of this table may have changed the row under the cursor. The
+  // primary index is set only when another is: setting it again would read the row once more.
+  if (!Table().indexName().empty()) Table().setIndexName("");
   if (!Table().findKey({id})) throw ESemanticData::Fmt("Не е намерен имот с ID = %d", id);
 }
 
@@ -367,9 +368,13 @@ void CSDImoti::editKind(std::int32_t id, const TSDImotCommonData& d, std::uint8_
                         Write&& writeKind) {
   if (GetImotKind(d) != kind) throw ESDImotInvalidNumber(d);
   Open();
+  // The common and the kind's columns in one write of the row.
   atomically(*Owner()->Database, [&] {
-    EditImotCommon(id, d, refreshLabel);
-    editRow(id, d, writeKind);
+    ChangeImotNumber(id, d, refreshLabel);
+    editRow(id, d, [&] {
+      writeCommon(d);
+      writeKind();
+    });
   });
 }
 

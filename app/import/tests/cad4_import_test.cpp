@@ -273,6 +273,15 @@ TEST_F(Cad4ImportTest, GraphicRecordsBecomeDatedPrimitivesOfTheirLayers) {
       EXPECT_DOUBLE_EQ(kBirth.value, std::floor(primitives->Get_BirthDate())) << kind;
     EXPECT_GT(found, 0) << kind;
   }
+  // The text comes after polygons and a point: it is written all the same, and takes its date.
+  auto* texts = static_cast<TPrimitiveTX*>(cadastre.Get_Prim(prim_kind::Text));
+  int written = 0;
+  for (bool row = texts->FindFirst(kArea, 1, nullptr); row; row = texts->FindNext()) {
+    if (texts->Get_Text() != "Надпис") continue;
+    ++written;
+    EXPECT_DOUBLE_EQ(kBirth.value, std::floor(texts->Get_BirthDate()));
+  }
+  EXPECT_EQ(1, written);
   // The point's register row: missing values null, the number's last six digits.
   EXPECT_EQ("234567|0.01|1|1|Връх", One(kCadastreLid, "SELECT NOMER, MX, MY IS NULL, CEN, ONO FROM GEOSETS"));
   // Regulation and forestry contours with their rows.

@@ -1,15 +1,14 @@
 // CHashStorage: the lookup table of the importers, with a bucket count fixed when it is made
-// (101 per file, 4093 for the ZEM import). It has no removal; a key added twice keeps both pairs and
-// Find reaches the first. A failed lookup returns the address of one shared empty item, which
-// callers compare against and never write through.
+// (101 for the small maps of a file, 4093 for those of its contours). It has no removal; a key
+// added twice keeps both pairs and Find reaches the first. A failed lookup returns the address of
+// one shared empty item, which callers compare against and never write through.
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include "app/shell/containers/obj_array.h"
 
 // The 32-bit hash of a key: integers and pointers are their own hash, 64-bit keys their low half,
 // texts the sum of their bytes taken as signed (so Cyrillic letters add negative values).
@@ -35,6 +34,16 @@ struct _HashHelper<std::string> {
   }
 };
 
+// A hash of texts that spreads keys differing in one character or in their order (FNV-1a), for a
+// table of many keys such as cadastral numbers, whose byte sums crowd into a few hundred values.
+struct _SpreadTextHash {
+  std::uint32_t operator()(const std::string& key) const {
+    std::uint32_t hash = 2166136261u;
+    for (char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+  }
+};
+
 template <typename Item, typename Key, typename Hash = _HashHelper<Key>>
 class CHashStorage {
 public:
@@ -45,10 +54,16 @@ public:
 
   explicit CHashStorage(std::uint32_t bucketCount) : buckets_(bucketCount > 0 ? bucketCount : 1) {}
 
+  // A pair that cannot be stored for want of memory is lost; the table stays as it was.
   void Add(const Key& key, const Item& item) {
-    const int index = buckets_[BucketOf(key)].Add(KeyItemPair{key, item});
-    if (index < 0) return;
-    if (index > 0) ++collisions_;
+    std::vector<KeyItemPair>& bucket = buckets_[BucketOf(key)];
+    try {
+      // Grown by doubling: a bucket of many keys is not copied at every one.
+      bucket.push_back(KeyItemPair{key, item});
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    if (bucket.size() > 1) ++collisions_;
     ++itemCount_;
   }
 
@@ -71,7 +86,7 @@ public:
   std::uint32_t ItemCount() const { return itemCount_; }
 
 private:
-  std::vector<CObjArray<KeyItemPair>> buckets_;
+  std::vector<std::vector<KeyItemPair>> buckets_;
   std::uint32_t collisions_ = 0;
   std::uint32_t itemCount_ = 0;
 };

@@ -2,7 +2,9 @@
 // the lists' quicksort.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/shell/containers/hash_storage.h"
 #include "app/shell/containers/nx_ptr.h"
@@ -99,6 +101,26 @@ TEST(HashStorage, IntegerAndWideKeys) {
   EXPECT_EQ(*table.Find(0x100000005LL), "high") << "the whole key is compared";
   EXPECT_EQ(*table.Find(5), "low");
   EXPECT_TRUE(table.Find(6)->empty());
+}
+
+// A map of 100 000 properties: by the sum of their bytes their numbers fall into some 300 values,
+// a few thousand keys each to walk at every lookup; spread, a bucket holds a few dozen.
+TEST(HashStorage, CadastralNumbersSpreadOverTheBuckets) {
+  CHashStorage<int, std::string, _SpreadTextHash> spread(4093);
+  CHashStorage<int, std::string> summed(4093);
+  std::vector<int> spreadLoad(spread.BucketCount()), summedLoad(summed.BucketCount());
+  for (int i = 0; i < 100000; ++i) {
+    const std::string number = std::to_string(i / 1000 + 1) + "." + std::to_string(i % 1000 + 1);
+    ++spreadLoad[spread.BucketOf(number)];
+    ++summedLoad[summed.BucketOf(number)];
+    spread.Add(number, i);
+  }
+  EXPECT_LT(*std::max_element(spreadLoad.begin(), spreadLoad.end()), 60);
+  EXPECT_GT(*std::max_element(summedLoad.begin(), summedLoad.end()), 1000);
+  EXPECT_EQ(*spread.Find("57.321"), 56320);
+  EXPECT_EQ(*spread.Find("100.1000"), 99999);
+  EXPECT_EQ(spread.Find("101.1"), spread.EmptyItem());
+  EXPECT_EQ(spread.ItemCount(), 100000u);
 }
 
 struct Entry {
