@@ -6,7 +6,6 @@
 #include "app/views/base_map_view_wnd.h"
 #include "app/views/filtered_select_dlg.h"
 #include "app/views/selected_prims.h"
-#include "app/views/tool_window_free.h"
 #include "layerstore/layer.h"
 #include "layerstore/layer_search.h"
 #include "layerstore/primitive.h"
@@ -22,13 +21,16 @@ constexpr unsigned kVisibleSelectable = 3;
 }  // namespace
 
 CFilteredSelectTool::CFilteredSelectTool(TBaseMapViewWnd* view)
-    : view_(view),
+    : CViewBaseTool(view),
       locator_(std::make_unique<TInputLocator>(view->Panel, view->EndMenu(), QString(), enCrossLines, nullptr, false)) {
   locator_->Count = kPoints;
   locator_->StopOnAction = false;
   locator_->OnPointIndexChanged = [this](TLocator&) { PointsChanged(); };
   locator_->OnAction = [this](TLocator&) { SelectInWindow(); };
-  locator_->OnStop = [this](TLocator&) { FreeToolWindow(dialog_); };
+  locator_->OnStop = [this](TLocator&) {
+    FreeToolWindow();
+    dialog_ = nullptr;
+  };
 }
 
 CFilteredSelectTool::~CFilteredSelectTool() {
@@ -37,10 +39,11 @@ CFilteredSelectTool::~CFilteredSelectTool() {
 
 void CFilteredSelectTool::Start() {
   if (!dialog_) {
-    dialog_ = std::make_unique<TFilteredSelectDlg>(view_, view_);
-    dialog_->setWindowFlag(Qt::Tool);
+    dialog_ = new TFilteredSelectDlg(nullptr, view_);
+    ShowInToolWindow(dialog_);
+  } else {
+    ToolWindow()->show();
   }
-  dialog_->show();
   locator_->SetFEcho(enCrossLines);
   locator_->SetFHint(QString::fromUtf8(kPrompt));
   locator_->Start(devices_, points_);

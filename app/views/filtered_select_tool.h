@@ -5,13 +5,13 @@
 
 #include <memory>
 
+#include "app/views/view_base_tool.h"
 #include "utils/coordinates.h"
 
-class TBaseMapViewWnd;
 class TFilteredSelectDlg;
 class TInputLocator;
 
-class CFilteredSelectTool {
+class CFilteredSelectTool : public CViewBaseTool {
 public:
   static constexpr int kPoints = 2;
   static constexpr const char* kPrompt = "[Избор на примитиви] Посочете прозорец";
@@ -25,15 +25,15 @@ public:
 
   TInputLocator& Locator() const { return *locator_; }
   // None while the tool is idle.
-  TFilteredSelectDlg* Window() const { return dialog_.get(); }
+  TFilteredSelectDlg* Window() const { return dialog_; }
 
 private:
   void PointsChanged();
   void SelectInWindow();
 
-  TBaseMapViewWnd* const view_;
   std::unique_ptr<TInputLocator> locator_;
-  std::unique_ptr<TFilteredSelectDlg> dialog_;
+  // Hosted by the tool window, which owns it.
+  TFilteredSelectDlg* dialog_ = nullptr;
   TUPoint points_[kPoints]{};
   TDPoint devices_[kPoints]{};
 };

@@ -8,7 +8,6 @@
 #include "app/shell/document/map_reports.h"
 #include "app/views/base_map_view_wnd.h"
 #include "app/views/selected_prims.h"
-#include "app/views/tool_window_free.h"
 #include "app/views/view_windows.h"
 #include "edkit/edit_frame.h"
 #include "edkit/point_lists/line_points_dlg.h"
@@ -31,7 +30,7 @@ constexpr unsigned kVisibleSelectable = 3;
 }  // namespace
 
 CLinePointsTool::CLinePointsTool(TBaseMapViewWnd* view, std::uint8_t mode)
-    : view_(view),
+    : CViewBaseTool(view),
       mode_(mode),
       locator_(std::make_unique<TInputLocator>(view->Panel, view->EndMenu(), QString(), enCrossLines, nullptr, false)) {
   locator_->Count = mode == 0 ? 1 : 2;
@@ -49,8 +48,7 @@ void CLinePointsTool::Start() {
   if (!dialog_) {
     // The program makes every document with its report services; they draw the numbers.
     if (!view_->Document->Reports) return;
-    dialog_ = std::make_unique<TLinePointsDlg>(view_, view_->Document->Reports->MapServices());
-    dialog_->setWindowFlag(Qt::Tool);
+    dialog_ = new TLinePointsDlg(nullptr, view_->Document->Reports->MapServices());
     dialog_->SetLocateLineCallback([this](TLayer* layer, int info) { LocateLine(layer, info); });
     dialog_->OnExitClick = [this](QObject*) { locator_->Stop(); };
     if (mode_ == 0) {
@@ -61,7 +59,7 @@ void CLinePointsTool::Start() {
       locator_->SetFEcho(enCrossLines);
       locator_->SetFHint(QString::fromUtf8(kWindowPrompt));
     }
-    dialog_->show();
+    ShowInToolWindow(dialog_);
   }
   locator_->Start(devices_, points_);
 }
@@ -84,7 +82,7 @@ void CLinePointsTool::ChainPicked() {
                 chains ? chains->UOMask.get() : nullptr, &info, &foot, &segment, &position, nullptr) == 0)
       dialog_->SetChain(layer, info);
   }
-  if (dialog_) dialog_->show();
+  if (ToolWindow()) ToolWindow()->show();
 }
 
 void CLinePointsTool::WindowGiven() {
@@ -132,6 +130,7 @@ void CLinePointsTool::SaveEnd(bool allSaved) {
 
 void CLinePointsTool::End() {
   if (dialog_) dialog_->HideNumbers();
-  FreeToolWindow(dialog_);
+  FreeToolWindow();
+  dialog_ = nullptr;
   view_->ClearSelection();
 }

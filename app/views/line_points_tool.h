@@ -7,16 +7,16 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/views/view_base_tool.h"
 #include "utils/coordinates.h"
 #include "viewkit/locator_types.h"
 
-class TBaseMapViewWnd;
 class TInputLocator;
 class TLayer;
 class TLinePointsDlg;
 class TLocator;
 
-class CLinePointsTool {
+class CLinePointsTool : public CViewBaseTool {
 public:
   static constexpr int kPoints = 2;
   static constexpr int kPickPixels = 8;
@@ -37,7 +37,7 @@ public:
 
   TInputLocator& Locator() const { return *locator_; }
   // None while the tool is idle.
-  TLinePointsDlg* Window() const { return dialog_.get(); }
+  TLinePointsDlg* Window() const { return dialog_; }
 
 private:
   void PointsChanged();
@@ -48,10 +48,10 @@ private:
   void SaveEnd(bool allSaved);
   void End();
 
-  TBaseMapViewWnd* const view_;
   const std::uint8_t mode_;
   std::unique_ptr<TInputLocator> locator_;
-  std::unique_ptr<TLinePointsDlg> dialog_;
+  // Hosted by the tool window, which owns it.
+  TLinePointsDlg* dialog_ = nullptr;
   TUPoint points_[kPoints]{};
   TDPoint devices_[kPoints]{};
 };

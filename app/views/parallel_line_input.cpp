@@ -3,7 +3,6 @@
 
 #include "app/shell/document/map_document.h"
 #include "app/views/base_map_view_wnd.h"
-#include "app/views/tool_window_free.h"
 #include "edkit/dialogs/parallel_line_dlg.h"
 #include "edkit/edit_frame.h"
 #include "edkit/form_parts.h"
@@ -17,7 +16,7 @@
 #include "viewkit/panel_wst.h"
 
 CParallelLineInput::CParallelLineInput(TBaseMapViewWnd* view)
-    : view_(view),
+    : CViewBaseTool(view),
       locator_(std::make_unique<TInputLocator>(view->Panel, view->EndMenu(), QString(), enCrossLines, nullptr, false)) {
   locator_->Count = 1;
   locator_->StopOnAction = false;
@@ -47,21 +46,27 @@ void CParallelLineInput::Picked() {
   if (found->Get_PrimitiveType() != prim_kind::Chain) return;
   layer_ = found->Layer;
   info_ = found->Get_Info();
-  if (!dialog_) {
-    dialog_ = std::make_unique<TParallelLineDlg>(view_, view_->CurrentLayer(), view_->Panel, prim_kind::Chain);
-    dialog_->setWindowFlag(Qt::Tool);
+  const bool first = !dialog_;
+  if (first) {
+    dialog_ = new TParallelLineDlg(nullptr, view_->CurrentLayer(), view_->Panel, prim_kind::Chain);
     dialog_->OnSelectPrim = [this](QObject*, TPrimitive*, bool select) { DrawBase(select); };
   }
   TPrimitiveCH* chain = layer_->Get_CH();
   chain->FindRecord(info_);
   dialog_->SetEditPrim(chain);
-  dialog_->show();
+  if (first)
+    ShowInToolWindow(dialog_);
+  else
+    ToolWindow()->show();
   dialog_->rb_LeftClick();
   DrawBase(true);
 }
 
 void CParallelLineInput::End() {
-  FreeToolWindow(dialog_);
+  // The window goes later, maybe after this tool; the base line is drawn back here.
+  if (dialog_) dialog_->OnSelectPrim = nullptr;
+  FreeToolWindow();
+  dialog_ = nullptr;
   if (layer_) DrawBase(false);
   layer_ = nullptr;
   info_ = 0;

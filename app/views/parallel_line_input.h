@@ -4,14 +4,14 @@
 
 #include <memory>
 
+#include "app/views/view_base_tool.h"
 #include "utils/coordinates.h"
 
-class TBaseMapViewWnd;
 class TInputLocator;
 class TLayer;
 class TParallelLineDlg;
 
-class CParallelLineInput {
+class CParallelLineInput : public CViewBaseTool {
 public:
   static constexpr int kPickPixels = 4;
   static constexpr const char* kPrompt = "[Въвеждане на успоредна линия] Посочете отправна линия";
@@ -25,7 +25,7 @@ public:
 
   TInputLocator& Locator() const { return *locator_; }
   // None while the tool is idle.
-  TParallelLineDlg* Window() const { return dialog_.get(); }
+  TParallelLineDlg* Window() const { return dialog_; }
   // The chosen base chain: its layer (null when none) and Info.
   TLayer* BaseLayer() const { return layer_; }
   int BaseInfo() const { return info_; }
@@ -36,9 +36,9 @@ private:
   // The held chain highlighted, or drawn as the map has it.
   void DrawBase(bool highlight);
 
-  TBaseMapViewWnd* const view_;
   std::unique_ptr<TInputLocator> locator_;
-  std::unique_ptr<TParallelLineDlg> dialog_;
+  // Hosted by the tool window, which owns it.
+  TParallelLineDlg* dialog_ = nullptr;
   TUPoint point_{};
   TDPoint device_{};
   TLayer* layer_ = nullptr;

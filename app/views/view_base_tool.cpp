@@ -50,7 +50,13 @@ CViewBaseTool::~CViewBaseTool() { FreeToolWindow(); }
 
 QWidget* CViewBaseTool::ToolWindow() const { return toolWindow_.data(); }
 
-void CViewBaseTool::FreeToolWindow() { delete toolWindow_.data(); }
+void CViewBaseTool::FreeToolWindow() {
+  QWidget* window = toolWindow_.data();
+  if (!window) return;
+  toolWindow_.clear();
+  window->hide();
+  window->deleteLater();
+}
 
 void CViewBaseTool::ShowInToolWindow(QWidget* form) {
   FreeToolWindow();

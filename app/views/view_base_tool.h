@@ -26,7 +26,8 @@ public:
   void ShowInToolWindow(QWidget* form);
   // The form's caption and size go to the tool window, which is placed again.
   void FitToolWindow();
-  // Frees the tool window and the form it hosts; nothing when there is none.
+  // Frees the tool window and the form it hosts; nothing when there is none. A button of the window
+  // may be the one that stopped the tool, so the window hides now and goes once that event is over.
   void FreeToolWindow();
   // Null when there is none.
   QWidget* ToolWindow() const;
