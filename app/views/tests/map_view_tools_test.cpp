@@ -23,12 +23,18 @@
 #include "app/shell/windows/report_dialogs.h"
 #include "app/shell/windows/shell_windows.h"
 #include "app/views/base_map_view_comps.h"
+#include "app/views/filtered_select_dlg.h"
+#include "app/views/filtered_select_tool.h"
+#include "app/views/line_points_tool.h"
 #include "app/views/measures_tool.h"
 #include "app/views/measuring_dlg.h"
 #include "app/views/new_primitive_tool.h"
+#include "app/views/parallel_line_input.h"
 #include "app/views/primitive_info_dlg.h"
 #include "app/views/primitive_info_tool.h"
 #include "app/views/rep_map_tool.h"
+#include "edkit/dialogs/parallel_line_dlg.h"
+#include "edkit/point_lists/line_points_dlg.h"
 #include "edkit/tool_windows/primitive_props_dlg.h"
 #include "formkit/hint_list_box.h"
 #include "layerstore/prim_kind.h"
@@ -190,6 +196,56 @@ TEST_F(MapViewToolsTest, TheInformationWindowStandsAtTheViewsTopRightInsideTheSc
       EXPECT_EQ(replaced.left(), moved.x());
     }
     EXPECT_EQ(Info().ToolWindow(), nullptr) << "the stop frees the tool window";
+  }
+}
+
+TEST_F(MapViewToolsTest, TheSelectionNumberingAndParallelLineWindowsStandAtTheViewsTopRightOfTheMainWindow) {
+  ASSERT_TRUE(Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10}));
+  view_->AcListUpdate();
+  const QRect screen = view_->screen()->geometry();
+  const QPoint viewAt = view_->mapToGlobal(QPoint(view_->width(), 0));
+  window_->move(window_->pos() + QPoint(screen.left() + 400 - viewAt.x(), 0));
+  Settle();
+  struct Case {
+    const char* name;
+    const char* action;
+    bool pickChain;  // the window comes with the first chain picked
+    std::function<CViewBaseTool&()> tool;
+    std::function<QWidget*()> form;
+  } cases[] = {
+      {"filtered selection", "acWindowSelectFiltered", false, [this]() -> CViewBaseTool& { return view_->FilteredSelectTool(); },
+       [this]() -> QWidget* { return view_->FilteredSelectTool().Window(); }},
+      {"point numbering", "acCHPointNumbers", false, [this]() -> CViewBaseTool& { return view_->LinePointsTool(0); },
+       [this]() -> QWidget* { return view_->LinePointsTool(0).Window(); }},
+      {"parallel line", "acParalelLine", true, [this]() -> CViewBaseTool& { return view_->ParallelLineTool(); },
+       [this]() -> QWidget* { return view_->ParallelLineTool().Window(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_->Action(c.action)->trigger();
+    Settle();
+    if (c.pickChain) {
+      // On the grid's vertical chain at x = 300.
+      const QPoint at = Device({301, 650});
+      QTest::mouseMove(&Panel(), at);
+      QTest::mouseClick(&Panel(), Qt::LeftButton, Qt::NoModifier, at);
+      Settle();
+    }
+    QWidget* window = c.tool().ToolWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(c.form(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(c.form()->window(), window) << "the form is hosted by the tool window";
+    EXPECT_EQ(window->parentWidget(), view_->MainWindow());
+    const QPoint corner = view_->mapToGlobal(QPoint(view_->width(), 0));
+    const QRect placed = window->frameGeometry();
+    EXPECT_EQ(placed.left(), corner.x());
+    EXPECT_EQ(placed.top(), std::max(screen.top(), corner.y()));
+    EXPECT_TRUE(screen.contains(placed));
+    QTest::keyClick(&Panel(), Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(c.tool().ToolWindow(), nullptr) << "the stop frees the tool window";
+    EXPECT_EQ(c.form(), nullptr);
   }
 }
 
