@@ -6,7 +6,6 @@
 #include "app/semantic/sd_base.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/base_map_view_wnd.h"
-#include "app/views/tool_window_free.h"
 #include "edkit/edit_frame.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
@@ -56,9 +55,9 @@ std::unique_ptr<TInputLocator> PointLocator(TBaseMapViewWnd& view, bool stopOnAc
 // --- semantic data ---------------------------------------------------------------------------------
 
 CPrimSemanticDataTool::CPrimSemanticDataTool(TBaseMapViewWnd* view)
-    : view_(view), locator_(PointLocator(*view, false)) {
+    : CViewBaseTool(view), locator_(PointLocator(*view, false)) {
   locator_->OnAction = [this](TLocator&) { OnPoint(); };
-  locator_->OnStop = [this](TLocator&) { FreeToolWindow(form_); };
+  locator_->OnStop = [this](TLocator&) { FreeForm(); };
 }
 
 CPrimSemanticDataTool::~CPrimSemanticDataTool() {
@@ -79,27 +78,29 @@ void CPrimSemanticDataTool::OnPoint() {
   if (Pickable(points) &&
       GS_Find(gs, &point_, edit_frame::PickTolerance(*view_->Panel, kPointPixels), Hidden(points), &info, nullptr) == 0 &&
       gs->FindRecord(info)) {
-    if (form_) {
-      QWidget* form = database->GetEditorForm(gs, form_.get());
-      if (form != form_.get()) {
-        FreeToolWindow(form_);
-        form_.reset(form);
-      }
+    // The editor may take the form it has for the next point.
+    QWidget* form = database->GetEditorForm(gs, form_);
+    if (!form) {
+      FreeForm();
+    } else if (form == form_) {
+      ToolWindow()->show();
     } else {
-      form_.reset(database->GetEditorForm(gs, nullptr));
-    }
-    if (form_) {
-      form_->setParent(view_, Qt::Tool);
-      form_->show();
+      form_ = form;
+      ShowInToolWindow(form);
     }
     return;
   }
-  FreeToolWindow(form_);
+  FreeForm();
   if (!Pickable(KindItem(*view_, *layer, prim_kind::Polygon))) return;
   if (TPrimitivePG* polygon = PolygonAt(*view_, *layer, point_, kPolygonPixels)) database->ShowData(polygon);
 }
 
 // --- pick a property -----------------------------------------------------------------------------
+
+void CPrimSemanticDataTool::FreeForm() {
+  FreeToolWindow();
+  form_ = nullptr;
+}
 
 CInputCadImotTool::CInputCadImotTool(TBaseMapViewWnd* view) : view_(view), locator_(PointLocator(*view, true)) {
   locator_->OnAction = [this](TLocator&) { OnPoint(); };

@@ -8,13 +8,14 @@
 #include <functional>
 #include <memory>
 
+#include "app/views/view_base_tool.h"
 #include "utils/coordinates.h"
 
 class QWidget;
 class TBaseMapViewWnd;
 class TInputLocator;
 
-class CPrimSemanticDataTool {
+class CPrimSemanticDataTool : public CViewBaseTool {
 public:
   static constexpr int kPointPixels = 8, kPolygonPixels = 4;
   static constexpr const char* kPrompt = "[Семантични данни] Посочете примитив";
@@ -28,14 +29,15 @@ public:
 
   TInputLocator& Locator() const { return *locator_; }
   // The editor form shown; none at start.
-  QWidget* EditorForm() const { return form_.get(); }
+  QWidget* EditorForm() const { return form_; }
 
 private:
   void OnPoint();
+  void FreeForm();
 
-  TBaseMapViewWnd* const view_;
   std::unique_ptr<TInputLocator> locator_;
-  std::unique_ptr<QWidget> form_;
+  // Hosted by the tool window, which owns it.
+  QWidget* form_ = nullptr;
   TUPoint point_{};
   TDPoint device_{};
 };
