@@ -130,8 +130,8 @@ protected:
     sum += x + static_cast<double>(text.size() + keyword.size());
   }
   void PutPOZEMLIMOTI(const std::string& ident, int, int, int, int ntp, int, int, const std::string&, int,
-                      const std::string&, const std::string&, const std::string&, int, int, int, int, int, int, bool,
-                      TDateTime, TDateTime, int) override {
+                      const std::string&, const std::string&, const std::string&, int, int, int, int, int, int,
+                      PartVals::StateVal<bool>, TDateTime, TDateTime, int) override {
     sum += static_cast<double>(ident.size()) + ntp;
   }
 };

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "formatbank/base_cad_reader.h"
+#include "utils/state_val.h"
 
 namespace formatbank {
 
@@ -76,8 +77,8 @@ protected:
   virtual void PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD,
                               int MESTNOST, const std::string& PARTIDA, int ADDRCODE, const std::string& NOMER1,
                               const std::string& KVARTAL, const std::string& PARCEL, int GODCAD, int GODREG, int CODZAP,
-                              int ZACON, int KAT, int NVAST, bool VAVOD, TDateTime BEG_DATE, TDateTime END_DATE,
-                              int line) = 0;
+                              int ZACON, int KAT, int NVAST, PartVals::StateVal<bool> VAVOD, TDateTime BEG_DATE,
+                              TDateTime END_DATE, int line) = 0;
   virtual void PutPRAVA(const std::string& IDENT, int VIDS, const std::string& PERSON, int DOCCOD, int DOCID1,
                         double DOCID2, double PLDOC, int PTYPE, int PRAVOVID, TDateTime SROK,
                         const std::string& DOCIDENT, bool DOP, TDateTime BEG_DATE, TDateTime END_DATE,

@@ -26,7 +26,7 @@ Variant EmptyValue(ValueKind kind) {
     case ValueKind::DateTime: return kNullDate;
     case ValueKind::Text:
     case ValueKind::RawText: return std::string();
-    case ValueKind::Boolean: return false;
+    case ValueKind::Boolean: return std::monostate();  // not stated; a plain flag reads it as false
   }
   return {};
 }
@@ -239,7 +239,7 @@ void TBaseCADZEMReader::ConvertTableValue(TableElement& el, Symbol s, std::strin
     case ValueKind::Boolean: {
       bool b = false;
       if (s == symEmpty)
-        el.value = false;
+        el.value = std::monostate();
       else if (ConvertStrToBool(token, b))
         el.value = b;
       else

@@ -34,8 +34,8 @@ protected:
   void PutCONTURCONFLICT(const std::string&, const std::string&) override {}
 
   void PutPOZEMLIMOTI(const std::string&, int, int, int, int, int, int, const std::string&, int, const std::string&,
-                      const std::string&, const std::string&, int, int, int, int, int, int, bool, TDateTime, TDateTime,
-                      int) override {}
+                      const std::string&, const std::string&, int, int, int, int, int, int, PartVals::StateVal<bool>,
+                      TDateTime, TDateTime, int) override {}
   void PutPRAVA(const std::string&, int, const std::string&, int, int, double, double, int, int, TDateTime,
                 const std::string&, bool, TDateTime, TDateTime, TDateTime, int) override {}
   void PutPERSONS(const std::string&, int, const std::string&, const std::string&, int, const std::string&,

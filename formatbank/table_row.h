@@ -12,6 +12,7 @@
 #include "formatbank/base_reader.h"
 #include "formatbank/table_element.h"
 #include "formatbank/variant.h"
+#include "utils/state_val.h"
 
 namespace formatbank::table_row {
 
@@ -64,6 +65,13 @@ template <>
 inline bool ValueAs<bool>(TBaseReader&, const Variant& v) {
   const auto* b = std::get_if<bool>(&v);
   return b && *b;
+}
+
+// A flag whose field was empty or refused reaches the callback as not stated.
+template <>
+inline PartVals::StateVal<bool> ValueAs<PartVals::StateVal<bool>>(TBaseReader&, const Variant& v) {
+  const auto* b = std::get_if<bool>(&v);
+  return b ? PartVals::StateVal<bool>(*b) : PartVals::StateVal<bool>();
 }
 
 // The type a value is converted to for a parameter: const references kept, the rest by value.

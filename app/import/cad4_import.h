@@ -82,7 +82,7 @@ protected:
   void PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD, int MESTNOST,
                       const std::string& PARTIDA, int ADDRCODE, const std::string& NOMER1, const std::string& KVARTAL,
                       const std::string& PARCEL, int GODCAD, int GODREG, int CODZAP, int ZACON, int KAT, int NVAST,
-                      bool VAVOD, TDateTime BEG_DATE, TDateTime END_DATE, int line) override;
+                      PartVals::StateVal<bool> VAVOD, TDateTime BEG_DATE, TDateTime END_DATE, int line) override;
   void PutSGRADI(const std::string& IDENT, int VIDS, int CONST, int VFUNC, int VFUNCOLD, int GOD,
                  const std::string& PARTIDA, const std::string& NOMER1, int ET, int ET1, int BRPOM, int ADDRCODE,
                  int LEGAL, const std::string& LEGALDOC, TDateTime BEG_DATE, TDateTime END_DATE, int line) override;

@@ -127,10 +127,14 @@ void CCAD4Import::PutPODOTDELI(const std::string& IDENT, const std::string& DL, 
   if (entry->Info == 0) return SemError("Невалиден графичен идентификатор за подотдела.");
   // The real columns arrive as whole numbers, so an empty one is the missing real.
   const auto real = [](int value) { return cad4_rules::RealOrNull(value); };
+  const auto part = [](const std::string& text) {
+    std::string trimmed = import_rules::TrimmedIdent(FromMik(text));
+    return trimmed.empty() ? std::string(kBlankForestPart) : trimmed;
+  };
   TSDPodotdelData r;
-  r.DL = import_rules::TrimmedIdent(FromMik(DL));
+  r.DL = part(DL);
   r.OTDEL = OTDEL;
-  r.PODOTDEL = import_rules::TrimmedIdent(FromMik(PODOTDEL));
+  r.PODOTDEL = part(PODOTDEL);
   r.VT = cad4_rules::IntOrNull(VT);
   r.VIDGORA = cad4_rules::IntOrNull(VIDGORA);
   r.VIDPOD = cad4_rules::IntOrNull(VIDPOD);
@@ -141,7 +145,8 @@ void CCAD4Import::PutPODOTDELI(const std::string& IDENT, const std::string& DL, 
   r.WISO = real(WISO);
   r.DIAM = real(DIAM);
   r.ZAPAS = real(ZAPAS);
-  r.DOCAREA = cad4_rules::RealOrZero(DOCAREA);
+  // An empty area stays empty: a zero would be written back as an area the file never had.
+  r.DOCAREA = cad4_rules::RealOrNull(DOCAREA);
   try {
     if (entry->ID == 0) entry->ID = Leso->Podotdeli().AddPodotdel(r, entry->Info);
     // The file has no area: the row keeps the one it has.

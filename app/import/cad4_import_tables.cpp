@@ -90,7 +90,8 @@ std::int32_t CCAD4Import::EnsureImot(TImotLookupData& entry, TSDImotCommonData& 
 void CCAD4Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD,
                                  int MESTNOST, const std::string&, int ADDRCODE, const std::string& NOMER1,
                                  const std::string& KVARTAL, const std::string& PARCEL, int, int, int CODZAP,
-                                 int ZACON, int KAT, int NVAST, bool VAVOD, TDateTime, TDateTime, int) {
+                                 int ZACON, int KAT, int NVAST, PartVals::StateVal<bool> VAVOD, TDateTime, TDateTime,
+                                 int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TImotLookupData* entry =
       PolygonEntry(IDENT, "Няма графични данни за този имот.", "Невалиден графичен идентификатор за имота.");

@@ -60,6 +60,10 @@
 #include "utils/missing_values.h"
 #include "utils/nx_errors.h"
 
+// A sub-compartment's DL or PODOTDEL without a text, as a placeholder carries it and an export
+// writes it; a file row whose part is blank keeps it, so the row reads back as it was written.
+inline constexpr const char* kBlankForestPart = " ";
+
 // One entry of the engine's contour lookups: the register row made for a contour, its polygon and
 // a value of the format mapping's own.
 struct TImotLookupData {
@@ -670,9 +674,9 @@ protected:
   std::int32_t AddPlaceholderSubCompartment(int& counter, int info) {
     if (!Leso) throw ESemanticData("Слоят на контура няма горска база данни");
     TSDPodotdelData record;
-    record.DL = " ";
+    record.DL = kBlankForestPart;
     record.OTDEL = counter++;
-    record.PODOTDEL = " ";
+    record.PODOTDEL = kBlankForestPart;
     return Leso->Podotdeli().AddPodotdel(record, info);
   }
 

@@ -52,8 +52,8 @@ struct TSDImotPozemlenData : TSDImotCommonData {
   std::int32_t kat = 0;
   std::int32_t wtype = 0;
   std::int32_t zakon = 0;
-  bool vavod = false;
-  std::int32_t regdoc = 0;  // the order (Zapovedi) that registered the property; 0 for none
+  PartVals::StateVal<bool> vavod;  // empty: not stated
+  std::int32_t regdoc = 0;         // the order (Zapovedi) that registered the property; 0 for none
   OptionalInt kvartal;
   OptionalInt parcel;
 };

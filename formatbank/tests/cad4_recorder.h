@@ -72,7 +72,7 @@ protected:
   void PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD, int MESTNOST,
                       const std::string& PARTIDA, int ADDRCODE, const std::string& NOMER1, const std::string& KVARTAL,
                       const std::string& PARCEL, int GODCAD, int GODREG, int CODZAP, int ZACON, int KAT, int NVAST,
-                      bool VAVOD, TDateTime BEG_DATE, TDateTime END_DATE, int line) override {
+                      PartVals::StateVal<bool> VAVOD, TDateTime BEG_DATE, TDateTime END_DATE, int line) override {
     Record("POZEMLIMOTI", IDENT, VIDT, VIDTOLD, VIDS, NTP, NTPOLD, MESTNOST, PARTIDA, ADDRCODE, NOMER1, KVARTAL, PARCEL,
            GODCAD, GODREG, CODZAP, ZACON, KAT, NVAST, VAVOD, BEG_DATE, END_DATE, At{line});
   }

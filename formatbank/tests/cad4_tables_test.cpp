@@ -78,8 +78,9 @@ TEST(Cad4TablesTest, RowsAndTheirValues) {
        {"PreProcessTable \"POZEMLIMOTI\"",
         "POZEMLIMOTI \"1.2\" 1 2 3 4 5 6 \"P\" 7 \"N\" \"K\" \"PC\" 1998 1999 8 9 10 1 T 01.01.2000 null @39",
         "POZEMLIMOTI \"1.2\" 1 2 3 4 5 6 \"P\" 7 \"N\" \"K\" \"PC\" 1998 1999 8 9 10 1 F null null @40",
-        "POZEMLIMOTI \"1.2\" 1 2 3 4 5 6 \"P\" 7 \"N\" \"K\" \"PC\" 1998 1999 8 9 10 1 F null null @41",
-        "POZEMLIMOTI \"1.2\" 1 2 3 4 5 6 \"P\" 7 \"N\" \"K\" \"PC\" 1998 1999 8 9 10 1 F null null @42",
+        // An empty or refused flag is not stated.
+        "POZEMLIMOTI \"1.2\" 1 2 3 4 5 6 \"P\" 7 \"N\" \"K\" \"PC\" 1998 1999 8 9 10 1 ? null null @41",
+        "POZEMLIMOTI \"1.2\" 1 2 3 4 5 6 \"P\" 7 \"N\" \"K\" \"PC\" 1998 1999 8 9 10 1 ? null null @42",
         "PostProcessTable \"POZEMLIMOTI\""},
        {"103 " + Line(26) + ":59/1"}},
       // An unquoted key text is kept; a word in an integer key rejects the row.

@@ -11,6 +11,7 @@
 
 #include "formatbank/date_time.h"
 #include "formatbank/fbank_typedefs.h"
+#include "utils/state_val.h"
 
 namespace formatbank::test {
 
@@ -28,6 +29,7 @@ inline std::string Text(double v) {
   return s;
 }
 inline std::string Text(bool v) { return v ? "T" : "F"; }
+inline std::string Text(const PartVals::StateVal<bool>& v) { return v.IsEmpty() ? "?" : Text(v.Value()); }
 inline std::string Text(const std::string& v) { return '"' + v + '"'; }
 inline std::string Text(TDateTime v) { return v == kNullDate ? "null" : FormatDate(v); }
 inline std::string Text(At at) { return '@' + std::to_string(at.line); }

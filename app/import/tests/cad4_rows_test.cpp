@@ -112,6 +112,21 @@ void Right(TCAD4Writer& w, const std::string& ident, const std::string& person, 
              kBegin, kNullDate, kNullDate);
 }
 
+// --- land properties ---------------------------------------------------------------------------------
+
+TEST_F(Cad4RowsTest, ALandRowKeepsAnUnstatedVavodUnstated) {
+  const std::vector<std::pair<PartVals::StateVal<bool>, std::string>> cases = {{true, "1"}, {false, "0"}, {{}, "-"}};
+  Import(File("land.cad", static_cast<int>(cases.size()), [&](TCAD4Writer& w) {
+    for (std::size_t i = 0; i < cases.size(); ++i)
+      w.PutPOZEMLIMOTI(cad4_contour_map::Ident(static_cast<int>(i)), 1, 1, 10, 2100, 2100, kMissingInt, "", kMissingInt,
+                       "", "", "", 2005, 2006, kMissingInt, 1, 3, 1, cases[i].first, kBegin, kNullDate);
+  }));
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(cases[i].second, One(kCadastreLid, "SELECT COALESCE(VAVOD, '-') FROM IMOTI WHERE IDENTI = " +
+                                                     std::to_string(i + 1) + " AND IDENTN = 0"))
+        << "row " << i + 1;
+}
+
 // --- rights ------------------------------------------------------------------------------------------
 
 struct RightCase {
@@ -396,11 +411,12 @@ TEST_F(Cad4RowsTest, SubCompartmentsRewriteTheirPlaceholdersKeepingTheArea) {
          held);
   const std::string fields =
       "SELECT '[' || DL || ']', OTDEL, '[' || PODOTDEL || ']', COALESCE(VT, '-'), VIDGORA, VIDPOD, PROIZHOD, PREDNA, "
-      "DVID, COALESCE(WASR, '-'), WISO, DIAM, ZAPAS, DOCAREA, GRAREA FROM PODOTDELI ";
-  // Blanks trimmed; an empty age null, an empty area by document 0; the row's area kept.
-  EXPECT_EQ("[А]|12|[б]|1|2|3|4|5|6|-|30|40|50|0|321.5", One(kForestryLid, fields + "WHERE OTDEL = 12"));
-  // The second row of an identifier rewrote the row of the first; an empty PODOTDEL is none.
-  EXPECT_EQ("[А]|14||-|2|3|4|5|6|60|30|40|50|2.5|321.5", One(kForestryLid, fields + "WHERE OTDEL <> 12"));
+      "DVID, COALESCE(WASR, '-'), WISO, DIAM, ZAPAS, COALESCE(DOCAREA, '-'), GRAREA FROM PODOTDELI ";
+  // Blanks trimmed; an empty age and an empty area by document null; the row's area kept.
+  EXPECT_EQ("[А]|12|[б]|1|2|3|4|5|6|-|30|40|50|-|321.5", One(kForestryLid, fields + "WHERE OTDEL = 12"));
+  // The second row of an identifier rewrote the row of the first; an empty PODOTDEL is the
+  // placeholders' blank.
+  EXPECT_EQ("[А]|14|[ ]|-|2|3|4|5|6|60|30|40|50|2.5|321.5", One(kForestryLid, fields + "WHERE OTDEL <> 12"));
   EXPECT_EQ(std::vector<int>{2}, Severities("Нама графични данни за този подотдел."));
 }
 

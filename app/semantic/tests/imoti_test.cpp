@@ -39,7 +39,7 @@ TEST_F(ImotiTest, RecordsOfEachKindReadBackAsWritten) {
   EXPECT_TRUE(read.enddate.IsEmpty());
   EXPECT_EQ(read.vidt, 1);
   EXPECT_EQ(read.ntp_n14, 9);
-  EXPECT_TRUE(read.vavod);
+  EXPECT_TRUE(read.vavod.Value());
   EXPECT_EQ(read.kvartal, OptionalInt(14));
   EXPECT_TRUE(read.parcel.IsEmpty());
   EXPECT_EQ(count("SELECT COUNT(*) FROM IMOTI WHERE MESTNOST IS NULL"), 1);
