@@ -59,14 +59,6 @@ protected:
     for (const ChainPoint& p : d.Points()) chains.insert(p.Info);
     return chains;
   }
-  // The chain of the grid's vertical line at x.
-  int VerticalAt(double x) {
-    TPrimitiveCH* ch = Map().CurrentLayer->Get_CH();
-    TFind find;
-    for (bool hit = find.FindFirst(ch, {x - 1, -1, x + 1, kMapSize + 1}, 0, nullptr); hit; hit = find.FindNext())
-      if (ch->Get_Points(0).x == x && ch->Get_Points(1).x == x) return ch->Get_Info();
-    return 0;
-  }
 };
 
 TEST_F(LinePointsToolTest, APickedChainIsListedAndAMissKeepsTheList) {

@@ -21,6 +21,7 @@
 #include "layerstore/find.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
+#include "layerstore/primitive_ch.h"
 #include "viewkit/locator.h"
 #include "viewkit/panel_wst.h"
 
@@ -109,6 +110,14 @@ protected:
          hit = find.FindNext())
       ++count;
     return count;
+  }
+  // The chain of the grid's vertical line at x; 0 when there is none.
+  int VerticalAt(double x) {
+    TPrimitiveCH* ch = Map().CurrentLayer->Get_CH();
+    TFind find;
+    for (bool hit = find.FindFirst(ch, {x - 1, -1, x + 1, kMapSize + 1}, 0, nullptr); hit; hit = find.FindNext())
+      if (ch->Get_Points(0).x == x && ch->Get_Points(1).x == x) return ch->Get_Info();
+    return 0;
   }
 
   // The step runs at the first events a paint lets through: the frame's status text lets the

@@ -89,13 +89,6 @@ protected:
       for (int dx = -1; dx <= 1; ++dx) n += picture.pixel(top.x() + dx, y) == kYellow;
     return n;
   }
-  int VerticalAt(double x) {
-    TPrimitiveCH* ch = Map().CurrentLayer->Get_CH();
-    TFind find;
-    for (bool hit = find.FindFirst(ch, {x - 1, -1, x + 1, kMapSize + 1}, 0, nullptr); hit; hit = find.FindNext())
-      if (ch->Get_Points(0).x == x && ch->Get_Points(1).x == x) return ch->Get_Info();
-    return 0;
-  }
   static constexpr TUPoint kPointAt{453, 450};
   int polygon_ = 0, point_ = 0;
 };
