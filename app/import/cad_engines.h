@@ -1,7 +1,8 @@
 // The import engine over the CAD3 and CAD1 readers. The engine's operations are those of every
 // reader; which callback of these readers reaches which of them is their routes table
 // (import_routes.h): CAD3 contours by text identifier and texts of six parts, CAD1 contours by
-// number and the settlement code from EKNM.
+// number and the settlement code from EKNM. The CAD3 mapping over its instance is CCAD3Import
+// (cad3_import.h).
 #pragma once
 
 #include "app/import/common_import.h"

@@ -545,15 +545,24 @@ protected:
     std::fill(std::begin(MaxUserIndex), std::end(MaxUserIndex), 0);
   }
 
-  // A fresh floor layer for a SHEMI block, written by the mapping's floor callbacks.
+  // The floor layer for a SHEMI block, written by the mapping's floor callbacks: made, or the one
+  // the map holds already (an earlier import's) opened and emptied. Made again over an open one,
+  // the layer's folder would be replaced under its open database.
   void OpenFloorLayer() {
-    const int row = GetLayerKindIndex(CadLayerId);
-    const std::string folder = std::string(row >= 0 ? LayerKindTable[static_cast<std::size_t>(row)].folder : "") + kFloorFolder;
-    TLayer* layer =
-        Document->CreateLayer(kFloorLayerName, folder, kFloorLayerId, kFloorTemplate, nullptr, nullptr, false, true);
+    TLayer* layer = Map->GetLayer(kFloorLayerId);
+    if (!layer) {
+      const int row = GetLayerKindIndex(CadLayerId);
+      const std::string folder =
+          std::string(row >= 0 ? LayerKindTable[static_cast<std::size_t>(row)].folder : "") + kFloorFolder;
+      layer = Document->CreateLayer(kFloorLayerName, folder, kFloorLayerId, kFloorTemplate, nullptr, nullptr, false,
+                                    true);
+    }
     CurrentLayer = layer;
     if (!layer) return;
     Run.Take(*layer, nullptr);
+    // A block's records are its own: nothing another block or an editor left stays in the scheme.
+    layer->ClearLayer();
+    layer->ClosePrimTables();
     TMap::GetMaxUOIndexes(layer, MaxUserIndex);
   }
 

@@ -1,0 +1,298 @@
+#include "app/import/cad3_import.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "app/import/cad4_import_rules.h"
+#include "formatbank/date_time.h"
+
+template class CCadTableImport<formatbank::TCAD3Reader>;
+
+namespace {
+
+using cad4_rules::FromMik;
+
+constexpr const char* kNoImotGraphics = "Няма графични данни за този имот.";
+constexpr const char* kBadImotGraphics = "Невалиден графичен идентификатор за имота.";
+
+std::int32_t DictionaryEntry(std::int32_t id) { return id != 0 ? id : kNoDictionaryEntry; }
+
+std::int32_t FloorNumber(const std::string& text) {
+  const OptionalInt floor = cad4_rules::WholeNumber(text);
+  return floor.IsEmpty() ? 0 : floor.Value();
+}
+
+}  // namespace
+
+CCAD3Import::CCAD3Import(const std::string& fileName, TProgressMngrBase* progress,
+                         formatbank::TErrorMngrBase2* errors, CMapDocument* document, int cadLayerId,
+                         TImportFilters* importFilter, bool intersectLines, bool rotateEntranceArrows,
+                         bool newMapMode, bool duplicateLinesToAuxiliary)
+    : Base(fileName, progress, errors, document, cadLayerId, importFilter, intersectLines, rotateEntranceArrows,
+           newMapMode, duplicateLinesToAuxiliary) {}
+
+CCAD3Import::~CCAD3Import() = default;
+
+bool CCAD3Import::ParseIdent(const std::string& text, std::int32_t& district, std::int32_t& property,
+                             std::int32_t& building, std::int32_t& object) const {
+  district = property = building = object = 0;
+  try {
+    return ImotNumber::ParseImotNumber(text, district, property, building, object);
+  } catch (const ERangeError&) {
+  } catch (const EConvertError&) {
+  }
+  district = property = building = object = 0;
+  return false;
+}
+
+std::string CCAD3Import::FirmText(int registration, const std::string& part, const std::string& volume, int page) {
+  std::string text;
+  const auto add = [&](const char* label, const std::string& value) {
+    if (value.empty()) return;
+    if (!text.empty()) text += ", ";
+    text += label;
+    text += value;
+  };
+  add("рег. ", registration == kMissingInt ? std::string() : std::to_string(registration));
+  add("парт. ", import_rules::TrimmedIdent(part));
+  add("том ", import_rules::TrimmedIdent(volume));
+  add("стр. ", page == kMissingInt ? std::string() : std::to_string(page));
+  return text;
+}
+
+std::int32_t CCAD3Import::DocumentType(int nvidd) {
+  if (nvidd == kMissingInt) return 0;
+  return nvidd >= 21 && nvidd <= 85 ? nvidd - 10 : nvidd;
+}
+
+std::int32_t CCAD3Import::DocumentOf(const TSDDocData& record) {
+  DocumentKey key{record.doctype, record.docnum,  record.docdate, record.doctom,
+                  record.docdelo, record.docreg,  record.regdate, record.izdatel};
+  if (const auto found = Documents.find(key); found != Documents.end()) return found->second;
+  const std::int32_t id = TargetCadaster->Docs().AddDoc(record);
+  Documents.emplace(std::move(key), id);
+  return id;
+}
+
+// --- floor blocks ---------------------------------------------------------------------------------
+
+void CCAD3Import::PutET(int floor, const std::string& building) { OpenFloorBlock(floor, building); }
+
+void CCAD3Import::PutENDET() { EndFloorBlock(); }
+
+// --- properties ------------------------------------------------------------------------------------
+
+void CCAD3Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int NTP, int MESTNOST, int NULIC,
+                                 const std::string& ADDRNUM, const std::string& NOMER1, int, int, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  TImotLookupData* entry = PolygonEntry(IDENT, kNoImotGraphics, kBadImotGraphics);
+  if (!entry) return;
+  TSDImotPozemlenData r;
+  if (!TableIdent(IDENT, r, "POZEMLIMOTI")) return;
+  try {
+    r.eknm = Ekatte;
+    r.mestnost = DictionaryEntry(GetMestnostId(MESTNOST));
+    r.ulic = DictionaryEntry(GetUlicaId(NULIC, 0));
+    r.addrnum = cad4_rules::AddressNumber(FromMik(ADDRNUM));
+    r.oldident = FromMik(NOMER1);
+    r.vidt_n14 = cad4_rules::IntOrZero(VIDT);
+    r.ntp_n14 = cad4_rules::IntOrZero(NTP);
+    r.vavod = false;
+    const std::int32_t id = EnsureImot(*entry, r);
+    TargetCadaster->Imoti().EditImotPozemlen(id, r, false);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+void CCAD3Import::PutSGRADI(const std::string& IDENT, int CONST, int VFUNC, TDateTime GOD, int ET, int ET1,
+                            int BRPOM, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK, int LEGAL,
+                            const std::string&, int, int, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  TImotLookupData* entry =
+      PolygonEntry(IDENT, "Няма графични данни за тази сграда.", "Невалиден графичен идентификатор за сградата.");
+  if (!entry) return;
+  TSDImotSgradaData r;
+  if (!TableIdent(IDENT, r, "SGRADI")) return;
+  try {
+    r.eknm = Ekatte;
+    r.constr = cad4_rules::IntOrZero(CONST);
+    r.func_n14 = cad4_rules::IntOrZero(VFUNC);
+    r.god = GOD == formatbank::kNullDate ? 0 : cad4_rules::YearDate(formatbank::DecodeDateTime(GOD).year);
+    r.et = cad4_rules::IntOrZero(ET);
+    r.et1 = cad4_rules::IntOrZero(ET1);
+    r.brpom = cad4_rules::IntOrZero(BRPOM);
+    r.ulic = DictionaryEntry(GetUlicaId(NULIC, 0));
+    r.mestnost = kNoDictionaryEntry;
+    // The Part stores the two address texts as read, not from MIK.
+    r.addrnum = ADDRNUM;
+    r.addrblok = ADDRBLK;
+    r.legal = LEGAL;
+    const std::int32_t id = EnsureImot(*entry, r);
+    TargetCadaster->Imoti().EditImotSgrada(id, r, false);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+void CCAD3Import::PutAPARTS(const std::string& IDENT, int PREDN, int NULIC, const std::string& ADDRNUM,
+                            const std::string& ADDRBLK, const std::string& ADDRWH, const std::string& ADDRET,
+                            const std::string& ADDRAP, double PLDOC, int BRET, const std::string& DOPS, int, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  TSDImotApData r;
+  if (!TableIdent(IDENT, r, "APARTS")) return;
+  try {
+    r.eknm = Ekatte;
+    r.prednaz = PREDN;
+    r.ulic = DictionaryEntry(GetUlicaId(NULIC, 0));
+    r.mestnost = kNoDictionaryEntry;
+    r.addrnum = FromMik(ADDRNUM);
+    r.addrblok = FromMik(ADDRBLK);
+    r.addrvhod = FromMik(ADDRWH);
+    r.addret = FloorNumber(FromMik(ADDRET));
+    r.addrap = FromMik(ADDRAP);
+    r.docarea = cad4_rules::RealOrZero(PLDOC);
+    r.bret = cad4_rules::IntOrZero(BRET);
+    r.comment = FromMik(DOPS);
+    const std::string ident = import_rules::TrimmedIdent(IDENT);
+    TImotLookupData* entry = ImotByIdent.Find(ident);
+    if (entry == IdentLookup::EmptyItem()) {
+      // A self-contained object has no polygon.
+      ImotByIdent.Add(ident, {TargetCadaster->Imoti().AddImot(r, 0), 0, 0});
+      entry = ImotByIdent.Find(ident);
+    }
+    const std::int32_t id = EnsureImot(*entry, r);
+    TargetCadaster->Imoti().EditImotAp(id, r, false);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+// --- nomenclature ----------------------------------------------------------------------------------
+
+void CCAD3Import::PutULIC(int NULIC, const std::string& TYPE, const std::string& NAME, int) {
+  if (SemanticRows()) ImportUlica(NULIC, TYPE, NAME, 0, "");
+}
+
+void CCAD3Import::PutMESTNOSTI(int MESTNOST, const std::string& NAME, int) {
+  if (SemanticRows()) Nomenclature.ImportNamed(CSemNomenclature::Named::Mestnost, MESTNOST, NAME, Ekatte);
+}
+
+void CCAD3Import::PutIZDATELI(int DOCIZD, const std::string& IME, int) {
+  if (SemanticRows()) Nomenclature.ImportNamed(CSemNomenclature::Named::Izdatel, DOCIZD, IME, Ekatte);
+}
+
+// --- owners, rights, easements ----------------------------------------------------------------------
+
+void CCAD3Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, int, int ADDEKNM,
+                             int PCOD, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
+                             const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP,
+                             bool FLAG, const std::string& SPERSON, int, int FIRMREG, const std::string& FIRMPART,
+                             const std::string& FIRMTOM, int FIRMASTR, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  if (PERSON.empty() || NAME.empty()) {
+    SemError("Празно име или номер на собственик.");
+    return;
+  }
+  TSDPersonData r;
+  r.person = FromMik(PERSON);
+  r.subtype = cad4_rules::IntOrZero(SUBTYPE);
+  r.name = FromMik(NAME);
+  r.country = "BG";
+  const std::int32_t settlement = cad4_rules::IntOrZero(ADDEKNM);
+  r.eknm = std::to_string(settlement);
+  r.zip = cad4_rules::IntOrZero(PCOD);
+  r.addrnum = FromMik(ADDRNUM);
+  r.addrblok = FromMik(ADDRBLK);
+  r.addrvhod = FromMik(ADDRWH);
+  r.addret = FloorNumber(FromMik(ADDRET));
+  r.addrap = FromMik(ADDRAP);
+  r.dead = FLAG;
+  r.firmreg = FirmText(FIRMREG, FIRMPART, FIRMTOM, FIRMASTR);
+  try {
+    r.ulic = GetUlicaId(NULIC, settlement);
+    const std::string representative = FromMik(SPERSON);
+    if (!import_rules::TrimmedIdent(representative).empty()) r.sperson = GetPersonId(representative);
+    TargetCadaster->Persons().EditPerson(GetPersonId(r.person), r);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+void CCAD3Import::PutPRAVA(const std::string& IDENT, std::int64_t VIDS, const std::string& PERSON, int NVIDD,
+                           const std::string& DOCNOM, TDateTime DOCDATE, int DOCID1, double DOCID2,
+                           const std::string&, const std::string& DOCTOM, const std::string& DOCREG,
+                           const std::string& DOCDEL, int DOCIZD, double PLDOC, int PRAVOVID, TDateTime SROK,
+                           const std::string& DOCIDENT, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  if (PERSON.empty()) {
+    SemError("Празно ЕГН/БУЛСТАТ на собственик!");
+    return;
+  }
+  const std::string person = FromMik(PERSON);
+  TSDImotCommonData number;
+  number.eknm = Ekatte;
+  if (!ParseIdent(IDENT, number.identm, number.identi, number.identn, number.identa)) {
+    SemError(kInvalidIdent);
+    return;
+  }
+  try {
+    const std::int32_t imot = RightsImot(IDENT, number);
+    if (imot == 0) return;
+    TSDDocData document;
+    document.eknm = Ekatte;
+    document.doctype = DocumentType(NVIDD);
+    document.docnum = FromMik(DOCNOM);
+    document.docdate = DOCDATE.value;
+    document.regdate = DOCDATE.value;
+    document.doctom = FromMik(DOCTOM);
+    document.docdelo = FromMik(DOCDEL);
+    document.docreg = FromMik(DOCREG);
+    document.izdatel = GetIzdatelId(DOCIZD);
+    TSDPravoData r;
+    r.imot_id = static_cast<std::uint32_t>(imot);
+    r.regdoc = DocumentOf(document);
+    r.person_id = GetPersonId(person);
+    r.regdate = DOCDATE.value;
+    r.enddoc = 0;
+    r.enddate = cad4_rules::DateOrNull(SROK);
+    cad4_rules::SetIdealPart(DOCID1, DOCID2, r);
+    r.docarea = cad4_rules::RealOrNull(PLDOC);
+    r.pravotype = PRAVOVID;
+    if (VIDS != kMissingInt && (VIDS < 0 || VIDS > std::numeric_limits<std::int32_t>::max())) {
+      SemError("Невалиден вид собственост " + std::to_string(VIDS) + ": правото е записано без вид.",
+               kWarningSeverity);
+    } else {
+      r.vids = cad4_rules::IntOrZero(static_cast<int>(VIDS));
+    }
+    r.comment = FromMik(DOCIDENT);
+    AddRight(r, person, IDENT);
+  } catch (const std::exception& e) {
+    SemError(e.what());
+  }
+}
+
+void CCAD3Import::PutSERVITUTI(const std::string& IDENT1, const std::string& IDENT2, int TYPE, double AREA,
+                               double WIDTH, const std::string& NOMDOC, TDateTime DATEDOC, int IZDATEL, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  try {
+    TSDServData record;
+    record.imot_id = EncumberedImot(IDENT1);
+    if (record.imot_id == 0) return;
+    record.imot_id1 = EncumberedImot(IDENT2);
+    if (record.imot_id1 == 0) return;
+    TSDDocData document;
+    document.eknm = Ekatte;
+    document.docnum = FromMik(NOMDOC);
+    document.docdate = DATEDOC.value;
+    document.izdatel = GetIzdatelId(IZDATEL);
+    record.servtype = cad4_rules::IntOrNull(TYPE);
+    record.regdate = cad4_rules::DateOrNull(DATEDOC);
+    record.regdoc = DocumentOf(document);
+    record.width = cad4_rules::RealOrNull(WIDTH);
+    record.area = cad4_rules::RealOrNull(AREA);
+    TargetCadaster->Servituti().AddServitut(record);
+  } catch (const std::exception& e) {
+    SemError(e.what());
+  }
+}
