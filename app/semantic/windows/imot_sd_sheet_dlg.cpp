@@ -500,10 +500,11 @@ void TImotSDSheetDlg::ShowImotData() {
   AddrVhodEdit->setEnabled(view.vhod);
   AddrEtEdit->setEnabled(view.et);
   AddrApEdit->setEnabled(view.ap);
-  if (view.blok) AddrBlokEdit->setText(Text(d.addrblok));
-  if (view.vhod) AddrVhodEdit->setText(Text(d.addrvhod));
-  if (view.et) AddrEtEdit->setText(QString::number(d.addret));
-  if (view.ap) AddrApEdit->setText(Text(d.addrap));
+  // A disabled edit shows nothing rather than the previous property's value.
+  AddrBlokEdit->setText(view.blok ? Text(d.addrblok) : QString());
+  AddrVhodEdit->setText(view.vhod ? Text(d.addrvhod) : QString());
+  AddrEtEdit->setText(view.et ? QString::number(d.addret) : QString());
+  AddrApEdit->setText(view.ap ? Text(d.addrap) : QString());
 
   for (QWidget* w : {static_cast<QWidget*>(PozemGB), static_cast<QWidget*>(SgradaGB),
                      static_cast<QWidget*>(ApartamentGB), static_cast<QWidget*>(ObektToImotBtn),

@@ -176,9 +176,10 @@ TEST_F(CadastreWindowTest, GoToOperationsBringTheSheetForwardOrShowTheError) {
 
   // A property that cannot be read: "Грешка", and the pages stay.
   messages_.clear();
+  const QString active = ActiveTab(*window);
   window->ShowImot(1);
   EXPECT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(ActiveTab(*window), "Имоти");
+  EXPECT_EQ(ActiveTab(*window), active);
   // The group commands are not in the program yet: each says so.
   window->findChild<QAction*>("acRemoveDocs")->trigger();
   EXPECT_TRUE(Said("„Премахване на неизползвани документи“"));
