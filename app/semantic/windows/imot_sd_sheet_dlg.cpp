@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -49,7 +50,7 @@ using sheets::Selector;
 constexpr double kVidsRatio = 0.2, kAddressRatio = 0.2, kPozemRatio = 0.25, kWideRatio = 0.3;
 constexpr int kDotFontPixels = 24;
 constexpr int kMargin = 4, kGap = 5;
-constexpr int kTopHeight = 64, kAddressWidth = 300, kBottomHeight = 130;
+constexpr int kTopHeight = 64, kBottomHeight = 130;
 // The caption of the command that the group modes of the sheet will be.
 constexpr const char* kGroupImotiEdit = "Редакция на избраните имоти";
 constexpr const char* kGroupSgradiEdit = "Редакция на избраните сгради";
@@ -230,11 +231,13 @@ void TImotSDSheetDlg::BuildTop() {
   column("Кадастрален номер на имота:", number);
 
   clfVids = Selector(top, "clfVids", &cdsVids_, kVidsRatio);
+  clfVids->setMinimumWidth(260);
   auto* vids = new QHBoxLayout;
   vids->addWidget(clfVids);
   column("Вид собственост:", vids);
 
   edDocarea = Edit(top, "edDocarea");
+  edDocarea->setFixedWidth(110);
   auto* area = new QHBoxLayout;
   area->addWidget(edDocarea);
   area->addWidget(new QLabel("кв. м", top));
@@ -251,16 +254,23 @@ void TImotSDSheetDlg::BuildAddress() {
   AddrVhodEdit = Edit(AddrAddGB, "AddrVhodEdit");
   AddrEtEdit = Edit(AddrAddGB, "AddrEtEdit");
   AddrApEdit = Edit(AddrAddGB, "AddrApEdit");
-  auto* form = new QFormLayout(AddrAddGB);
-  form->addRow("Местност/Квартал:", clfMestnosti);
-  form->addRow("Улица:", clfUlici);
-  form->addRow("Номер:", AddrNumEdit);
-  form->addRow("Блок:", AddrBlokEdit);
-  form->addRow("Вход:", AddrVhodEdit);
-  form->addRow("Етаж:", AddrEtEdit);
-  form->addRow("Ап:", AddrApEdit);
+  // Two rows across the sheet: where, then the parts of the building.
+  auto* grid = new QGridLayout(AddrAddGB);
+  const auto cell = [&](int row, int column, const char* caption, QWidget* field, int span = 1) {
+    grid->addWidget(new QLabel(caption, AddrAddGB), row, column);
+    grid->addWidget(field, row, column + 1, 1, span);
+  };
+  cell(0, 0, "Местност/Квартал:", clfMestnosti);
+  cell(1, 0, "Улица:", clfUlici);
+  cell(0, 2, "Номер:", AddrNumEdit);
+  cell(0, 4, "Блок:", AddrBlokEdit, 3);
+  cell(1, 2, "Вход:", AddrVhodEdit);
+  cell(1, 4, "Етаж:", AddrEtEdit);
+  cell(1, 6, "Ап:", AddrApEdit);
+  grid->setColumnStretch(1, 3);
+  for (const int column : {3, 5, 7}) grid->setColumnStretch(column, 1);
   const int top = kMargin + kTopHeight + kGap;
-  AddrAddGB->setGeometry(kMargin, top, kAddressWidth, AddrAddGB->sizeHint().height());
+  AddrAddGB->setGeometry(kMargin, top, kDesignWidth - 2 * kMargin, AddrAddGB->sizeHint().height());
 }
 
 void TImotSDSheetDlg::BuildPozem() {
@@ -331,8 +341,8 @@ void TImotSDSheetDlg::BuildPozem() {
   column->addWidget(gbZapoved);
   column->addStretch();
   scbPozeml->setWidget(content);
-  const int left = kMargin + kAddressWidth + kGap;
-  PozemGB->setGeometry(left, AddrAddGB->y(), kDesignWidth - left - kMargin, kDesignHeight / 2);
+  const int top = AddrAddGB->y() + AddrAddGB->height() + kGap;
+  PozemGB->setGeometry(kMargin, top, kDesignWidth - 2 * kMargin, kDesignHeight - kBottomHeight - top);
   PozemGB->hide();
 }
 
@@ -345,14 +355,23 @@ void TImotSDSheetDlg::BuildSgrada() {
   EtEdit = Edit(SgradaGB, "EtEdit");
   Et1Edit = Edit(SgradaGB, "Et1Edit");
   BrPomEdit = Edit(SgradaGB, "BrPomEdit");
-  auto* form = new QFormLayout(SgradaGB);
-  form->addRow("Конструктивни характеристики:", clfConstr);
-  form->addRow("Функц. предназначение (нар. №5):", clfFunc);
-  form->addRow("Функц. предназначение (нар. №14):", clfFunc_n14);
-  form->addRow("Година на построяване:", GodEdit);
-  form->addRow("Надземни етажи : ", EtEdit);
-  form->addRow("Подземни етажи : ", Et1Edit);
-  form->addRow("Самост. помещения : ", BrPomEdit);
+  // The classifiers on the left, the counts on the right.
+  auto* grid = new QGridLayout(SgradaGB);
+  const std::pair<const char*, QWidget*> left[] = {{"Конструктивни характеристики:", clfConstr},
+                                                   {"Функц. предназначение (нар. №5):", clfFunc},
+                                                   {"Функц. предназначение (нар. №14):", clfFunc_n14}};
+  const std::pair<const char*, QWidget*> right[] = {{"Година на построяване:", GodEdit}, {"Надземни етажи : ", EtEdit},
+                                                    {"Подземни етажи : ", Et1Edit}, {"Самост. помещения : ", BrPomEdit}};
+  for (int row = 0; row < 3; ++row) {
+    grid->addWidget(new QLabel(left[row].first, SgradaGB), row, 0);
+    grid->addWidget(left[row].second, row, 1);
+  }
+  for (int row = 0; row < 4; ++row) {
+    grid->addWidget(new QLabel(right[row].first, SgradaGB), row, 2);
+    grid->addWidget(right[row].second, row, 3);
+  }
+  grid->setColumnStretch(1, 3);
+  grid->setColumnStretch(3, 1);
   SgradaGB->setGeometry(PozemGB->x(), PozemGB->y(), PozemGB->width(), SgradaGB->sizeHint().height());
   SgradaGB->hide();
 }
