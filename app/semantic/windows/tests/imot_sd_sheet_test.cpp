@@ -115,6 +115,10 @@ protected:
 };
 
 TEST_F(ImotSheetTest, EachKindShowsItsValuesInTheControlsItAllows) {
+  // Before any property: nothing to save, the possession and order groups rolled up.
+  EXPECT_FALSE(sheet->SaveBtn->isEnabled());
+  EXPECT_TRUE(sheet->gbVyvod->Minimized());
+  EXPECT_TRUE(sheet->gbZapoved->Minimized());
   // From the property search, as the user opens a found row with Enter.
   auto* search = static_cast<TImotiSrchSheetDlg*>(window->SheetForm(Wnd::kImotiSearch));
   search->edRaion->setText("12");
@@ -210,6 +214,15 @@ TEST_F(ImotSheetTest, EachKindShowsItsValuesInTheControlsItAllows) {
   EXPECT_EQ(Units(), (QStringList{"12.345.2.1", "12.345.2.3", "12.345.2.10"}));
   EXPECT_EQ(sheet->cbApps->currentText(), "12.345.2.1");
   EXPECT_TRUE(sheet->ToAppBtn->isEnabled());
+
+  // A taller sheet: the bottom panel goes to its foot and the land group reaches down to it.
+  window->ShowImot(land);
+  auto* child = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+  ASSERT_NE(child, nullptr);
+  child->resize(child->width(), child->height() + 120);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sheet->pnlBottom->y() + sheet->pnlBottom->height(), sheet->ImotSheet->height());
+  EXPECT_EQ(sheet->PozemGB->y() + sheet->PozemGB->height(), sheet->pnlBottom->y());
 }
 
 TEST_F(ImotSheetTest, ADistrictAloneIsShownOnTheMapButNeverSavedOnto) {
