@@ -275,6 +275,8 @@ TEST_F(ImotSheetTest, SavesTakeTheTypedTextsAndRefuseBadOnes) {
       {"a quarter", &land, &TImotSDSheetDlg::edKvartal, "17", false, "KVARTAL", 17, "17"},
       {"a parcel that is no number", &land, &TImotSDSheetDlg::edParcel, "IV", true, nullptr, 0, "4"},
       {"an empty category", &land, &TImotSDSheetDlg::KatEdit, "", true, nullptr, 0, "3"},
+      // An object has no polygon whose label would follow its number.
+      {"an object's new number", &object, &TImotSDSheetDlg::edAp, "5", false, "IDENTA", 5, "5"},
   };
   for (const Case& c : cases) {
     window->ShowImot(*c.id);
