@@ -63,9 +63,8 @@ std::uint8_t CSDZapovedi::IsZapovedShared(std::uint32_t id) {
 std::int32_t CSDZapovedi::UpdateZapoved(std::int32_t id, const TSDCadZapovedData& data) {
   try {
     return semantic::updateShared(
-        static_cast<semantic::ShareCount>(IsZapovedShared(static_cast<std::uint32_t>(id))), ask_,
-        "Оновяване на заповед",
-        "Тази заповед се използва на повече от едно място.   Желаете ли да се обнови навсякъде ?", id,
+        static_cast<semantic::ShareCount>(IsZapovedShared(static_cast<std::uint32_t>(id))), ask_, kSharedCaption,
+        kSharedQuestion, id,
         [&] { EditZapoved(id, data); }, [&] { return AddZapoved(data); });
   } catch (...) {
     semantic::rethrowWrapped(semantic::format("Грешка при обновяване на данните за заповед с id = %d: ", id));

@@ -30,6 +30,10 @@ public:
   // 1 two or more properties refer to the order, 0 one, 2 none.
   std::uint8_t IsZapovedShared(std::uint32_t id);
   std::int32_t UpdateZapoved(std::int32_t id, const TSDCadZapovedData& data);
+  // The question UpdateZapoved asks of a shared order, for a caller that asks it beforehand.
+  static constexpr const char* kSharedCaption = "Оновяване на заповед";
+  static constexpr const char* kSharedQuestion =
+      "Тази заповед се използва на повече от едно място.   Желаете ли да се обнови навсякъде ?";
   void EndTransaction(const PrimitiveExists&) override {}
 
   void SetQuestion(semantic::AskYesNo ask) { ask_ = std::move(ask); }

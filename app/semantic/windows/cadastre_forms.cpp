@@ -12,6 +12,8 @@
 #include "app/semantic/windows/imot_sd_dlg.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/shell/document/map_document.h"
+#include "app/shell/framework/doc_frame_base.h"
+#include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/shell_windows.h"
 #include "utils/message_box.h"
@@ -19,7 +21,6 @@
 namespace {
 
 // How the user knows the forms not in this program yet.
-constexpr const char* kImotDialog = "Имот";
 constexpr const char* kGeosetDialog = "Геодезическа точка";
 constexpr const char* kFloorsSheet = "Етажи на сграда";
 constexpr const char* kNewSgradaWizard = "Нова сграда";
@@ -50,10 +51,8 @@ QWidget* TCadastreForms::GeosetEditor(CSDCadaster&, const CadastrePrimitive&, in
 }
 
 void TCadastreForms::ShowImot(CSDCadaster&, std::int32_t imotId) {
-  if (SemanticDataViewWnd)
-    SemanticDataViewWnd->ShowImot(imotId);
-  else
-    ShellWindows::TellMissing(kImotDialog);
+  if (!SemanticDataViewWnd && documents_ && documents_->Frame) documents_->Frame->OpenSDView();
+  if (SemanticDataViewWnd) SemanticDataViewWnd->ShowImot(imotId);
 }
 
 QToolBar* TCadastreForms::CadastreToolbar(CSDCadaster& database) {
@@ -81,6 +80,7 @@ void TCadastreForms::ShowError(const std::string& message) {
 }
 
 void RegisterCadastreWindows(ShellWindows& windows, CDocManager& documents, TCadastreForms& forms) {
+  forms.documents_ = &documents;
   windows.Register(Windows::kCadastreWindows, std::function<CadastreWindows*()>([&forms] {
                      return static_cast<CadastreWindows*>(&forms);
                    }));

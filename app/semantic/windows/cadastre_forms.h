@@ -32,7 +32,10 @@ public:
   TCadastreSpecificDlg* SpecificForm(CSDCadaster& database) const;
 
 private:
+  friend void RegisterCadastreWindows(ShellWindows&, CDocManager&, TCadastreForms&);
+
   std::map<CSDCadaster*, std::unique_ptr<TCadastreSpecificDlg>> specific_;
+  CDocManager* documents_ = nullptr;  // whose frame opens the semantic-data window
 };
 
 // The semantic-data view of the cadastre and the cadastre's windows, for the documents of `documents`.

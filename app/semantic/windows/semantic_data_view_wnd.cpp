@@ -8,12 +8,15 @@
 #include <QShortcut>
 #include <QTabWidget>
 
+#include <type_traits>
+
 #include "app/semantic/dmc_cadaster.h"
 #include "app/semantic/dm_nomen.h"
 #include "app/semantic/pad/sd_pad.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_clf.h"
 #include "app/semantic/semantic_error.h"
+#include "app/semantic/windows/imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/imoti_srch_sheet_dlg.h"
 #include "app/semantic/windows/nomen_sheet_dlg.h"
 #include "app/semantic/windows/person_sd_sheet_dlg.h"
@@ -160,6 +163,7 @@ TSemanticDataViewWnd::~TSemanticDataViewWnd() {
 
 void TSemanticDataViewWnd::MakeSheets() {
   // The record and search sheets of later parts of the program join here as they arrive.
+  sheets_[kImotSheet] = new TImotSDSheetDlg(this, this, Document);
   sheets_[kImotiSearch] = new TImotiSrchSheetDlg(this, this, Document);
   sheets_[kPersonsSearch] = new TPersonsSrchSheetDlg(this, this, Document);
   sheets_[kPersonSheet] = new TPersonSDSheetDlg(this, this, Document);
@@ -340,7 +344,12 @@ void TSemanticDataViewWnd::GoTo(Sheet sheet, Step step) {
   auto* form = static_cast<Form*>(sheets_[sheet]);
   if (!form) return;
   try {
-    step(*form);
+    // A step that tells whether its sheet now shows something comes forward only then.
+    if constexpr (std::is_same_v<decltype(step(*form)), bool>) {
+      if (!step(*form)) return;
+    } else {
+      step(*form);
+    }
     BringPageForward(form);
   } catch (const ESemanticData& e) {
     ShowErrorBox(e, kSeverityError);
@@ -352,7 +361,12 @@ void TSemanticDataViewWnd::NotBuilt(Sheet sheet) {
   ShellWindows::TellMissing(kSheetNames[sheet]);
 }
 
-void TSemanticDataViewWnd::ShowImot(std::int32_t) { NotBuilt(kImotSheet); }
+void TSemanticDataViewWnd::ShowImot(std::int32_t imotId) {
+  GoTo<TImotSDSheetDlg>(kImotSheet, [imotId](TImotSDSheetDlg& sheet) {
+    sheet.LoadImot(imotId);
+    return sheet.RecordShown();
+  });
+}
 
 void TSemanticDataViewWnd::ShowPerson(std::int32_t personId) {
   GoTo<TPersonSDSheetDlg>(kPersonSheet, [personId](TPersonSDSheetDlg& sheet) { sheet.LoadPerson(personId); });

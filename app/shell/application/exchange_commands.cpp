@@ -53,9 +53,12 @@ void TMainWnd::RedrawActiveMapView() {
       if (auto* commands = dynamic_cast<MapViewCommands*>(view)) commands->RedrawMapPanel();
 }
 
-void TMainWnd::NewSDView() {
+void TMainWnd::NewSDView() { OpenSDView(); }
+
+CDocViewBase* TMainWnd::OpenSDView() {
   CDocViewBase* view = viewCreator_.CreateSDView();
   if (view) view->Activate();
+  return view;
 }
 
 void TMainWnd::Import(int mode) {

@@ -85,6 +85,7 @@ public:
   // (the status text says so).
   CDocViewBase* OpenNewMapView();
   CDocViewBase* ActiveOrNewMapView() override;
+  CDocViewBase* OpenSDView() override;
 
   // --- call-backs lent to dialogs: the user gives a window on the active (or a new) map view -----
   bool PickExportWindow(TUWindow& window);

@@ -53,9 +53,9 @@ TEST_F(CadastreWindowTest, TheSheetsFollowTheKindOfTheCurrentDatabase) {
   EXPECT_EQ(&window->Cadaster(), &Cadaster());
   EXPECT_EQ(window->windowTitle(), "Семантични данни");
   EXPECT_EQ(VisibleTabs(*window), (QStringList{"Имоти", "Номенклатури", "Собственици"}));
-  EXPECT_EQ(window->Pages->count(), 4) << "the person sheet is hosted, hidden";
+  EXPECT_EQ(window->Pages->count(), 5) << "the property and person sheets are hosted, hidden";
   EXPECT_EQ(ActiveTab(*window), "Имоти");
-  for (const Wnd::Sheet sheet : {Wnd::kImotiSearch, Wnd::kPersonsSearch, Wnd::kPersonSheet, Wnd::kNomenSheet}) {
+  for (const Wnd::Sheet sheet : {Wnd::kImotSheet, Wnd::kImotiSearch, Wnd::kPersonsSearch, Wnd::kPersonSheet, Wnd::kNomenSheet}) {
     QWidget* page = window->SheetForm(sheet)->GetPageControl();
     EXPECT_EQ(window->HomeOf(page), window->SheetForm(sheet)->HomePages()) << sheet;
     EXPECT_EQ(page->parentWidget()->parentWidget(), window->Pages) << "moved into the window's tabs";
@@ -93,7 +93,7 @@ TEST_F(CadastreWindowTest, TheSheetsFollowTheKindOfTheCurrentDatabase) {
     floors.ShowImotFloors(1);
     EXPECT_TRUE(messages_.empty()) << "the optional sheets are absent and silent";
     floors.ShowImot(1);
-    EXPECT_TRUE(Said("„Имот“")) << "the property sheet is not in the program yet and says so";
+    EXPECT_EQ(messages_.size(), 1u) << "the property sheet is there: a property that is not is an error";
   }
   std::swap(map.SDObjects[kRegulationLid], scheme);
   EXPECT_EQ(SDCadStatic, nullptr) << "the modules go with the window";
@@ -174,11 +174,14 @@ TEST_F(CadastreWindowTest, GoToOperationsBringTheSheetForwardOrShowTheError) {
   EXPECT_EQ(ActiveTab(*window), "Собственици");
   EXPECT_FALSE(VisibleTabs(*window).contains("Собственик"));
 
-  // The property sheet and the group commands are not in the program yet: each says so.
+  // A property that cannot be read: "Грешка", and the pages stay.
   messages_.clear();
+  const QString active = ActiveTab(*window);
   window->ShowImot(1);
+  EXPECT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(ActiveTab(*window), active);
+  // The group commands are not in the program yet: each says so.
   window->findChild<QAction*>("acRemoveDocs")->trigger();
-  EXPECT_TRUE(Said("„Имот“"));
   EXPECT_TRUE(Said("„Премахване на неизползвани документи“"));
 }
 

@@ -15,6 +15,7 @@
 #include "app/semantic/sd_docs.h"
 #include "app/semantic/sd_prava.h"
 #include "app/semantic/semantic_sql.h"
+#include "app/semantic/windows/imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/imoti_srch_sheet_dlg.h"
 #include "app/semantic/windows/tests/cadastre_window_fixture.h"
 #include "app/shell/framework/doc_manager.h"
@@ -144,11 +145,13 @@ TEST_F(ImotiSearchTest, RowActionsFollowTheRowsAndRefreshRerunsTheSearch) {
   EXPECT_TRUE(search->acGotoImot->isEnabled());
   EXPECT_TRUE(search->acPrava->isEnabled());
 
-  // Enter on a row opens it: the property sheet is not in the program yet and says so.
+  // Enter on a row opens it in the property sheet.
   messages_.clear();
   search->gridResults->setFocus();
   QTest::keyClick(search->gridResults, Qt::Key_Return);
-  EXPECT_TRUE(Said("„Имот“"));
+  EXPECT_EQ(ActiveTab(*window), "Имот");
+  EXPECT_EQ(static_cast<TImotSDSheetDlg*>(window->SheetForm(Wnd::kImotSheet))->edImot->text(), "345");
+  window->ResetPages();
   messages_.clear();
   search->acPrava->trigger();
   EXPECT_TRUE(Said("„Права на имот“"));
