@@ -16,6 +16,7 @@
 #include "app/semantic/sd_prava.h"
 #include "app/semantic/semantic_sql.h"
 #include "app/semantic/windows/imoti_srch_sheet_dlg.h"
+#include "app/semantic/windows/prava_imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/tests/cadastre_window_fixture.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/views/map_view_windows.h"
@@ -149,9 +150,10 @@ TEST_F(ImotiSearchTest, RowActionsFollowTheRowsAndRefreshRerunsTheSearch) {
   search->gridResults->setFocus();
   QTest::keyClick(search->gridResults, Qt::Key_Return);
   EXPECT_TRUE(Said("„Имот“"));
-  messages_.clear();
+  // "Права върху този имот..." lists the rights of the row's property.
   search->acPrava->trigger();
-  EXPECT_TRUE(Said("„Права на имот“"));
+  EXPECT_EQ(ActiveTab(*window), "Права върху имот");
+  EXPECT_EQ(static_cast<TPravaImotSDSheetDlg*>(window->SheetForm(Wnd::kPravaImotSheet))->edImotNomer->text(), "12.345");
 
   // "Покажи на картата...": a map view opens, takes the main window's area less its margins and is
   // the active view.
