@@ -189,6 +189,7 @@ TPadSearchPanel::TPadSearchPanel(PadSheet kind, CSDCadaster& cadaster, CSDViewPa
   layout->addWidget(btnSearch, 0, Qt::AlignRight);
   layout->addWidget(dgFound, 1);
   hide();
+  ShowPadButton();
 }
 
 TPadSearchPanel::~TPadSearchPanel() { dgFound->SetDataSet(nullptr); }

@@ -38,8 +38,8 @@ public:
   // The property's kind (0 land, 1 building, 2 self-contained object, ...); unused on the person sheet.
   std::function<int()> ImotKind;
 
-  // The page is shown: the texts read the sheet's cadastre, and the button shows only while the
-  // PAD side database is open.
+  // On the page's show (and when made): the texts read the sheet's cadastre, and the button
+  // shows only while the PAD side database is open.
   void ShowPadButton();
   void btnPadClick();
   void btnSearchClick();

@@ -74,12 +74,6 @@ std::string CodedText(const db::Field& field, int type, LastText& last) {
 
 std::string DayText(const db::Field& field) { return formkit::strdt(field.asDate()); }
 
-bool IsEnter(QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 QAction* Action(QObject* owner, const char* name, const char* caption) {
   auto* action = new QAction(QString::fromUtf8(caption), owner);
   action->setObjectName(name);
@@ -284,7 +278,7 @@ void TPravaImotSDSheetDlg::btnCopyFromImotClick() {
 }
 
 bool TPravaImotSDSheetDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == gridPrava && IsEnter(event)) {
+  if (watched == gridPrava && sheets::IsEnter(event)) {
     ActionListUpdate();
     if (acGotoPravo->isEnabled()) acGotoPravo->trigger();
     return true;

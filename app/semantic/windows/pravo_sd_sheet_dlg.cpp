@@ -59,6 +59,7 @@ QDateEdit* DatePicker(QWidget* parent, const char* name) {
 QPushButton* GoButton(QWidget* parent, const char* name, const char* hint) {
   auto* button = new QPushButton(">>", parent);
   button->setObjectName(name);
+  button->setFixedWidth(30);
   button->setToolTip(QString::fromUtf8(hint));
   return button;
 }
@@ -100,6 +101,7 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   ToImotPageBtn = GoButton(imot, "ToImotPageBtn", "Към страницата с данните за имота");
   LayOutHeader(imot, "Номер:", edImotNomer, ToImotPageBtn, "Адрес:", edImotAddr);
   auto* person = new QGroupBox("Собственик", PravoSheet);
+  person->setObjectName("grpPerson");
   edPerson = GreyEdit(person, "edPerson");
   edPersonName = GreyEdit(person, "edPersonName");
   ToPersonPageBtn = GoButton(person, "ToPersonPageBtn", "Към страницата с данните за собственика");
@@ -139,8 +141,10 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   flags->addWidget(cbProjOwner);
   auto* period = new QHBoxLayout;
   period->addWidget(RegDateDTP);
-  period->addWidget(cbHasSrok);
-  period->addWidget(dtpSrok);
+  period->addStretch();
+  auto* end = new QHBoxLayout;
+  end->addWidget(dtpSrok);
+  end->addStretch();
   auto* rightLayout = new QFormLayout(right);
   rightLayout->addRow("Тип на правото:", clfPravotype);
   rightLayout->addRow("Вид собственост:", clfVids);
@@ -149,6 +153,7 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   rightLayout->addRow("Площ по документ:", area);
   rightLayout->addRow(flags);
   rightLayout->addRow("Влизане в сила:", period);
+  rightLayout->addRow(cbHasSrok, end);
 
   auto* docGroup = new QGroupBox("Документ за утвърждаване", PravoSheet);
   clfIzdatel = Selector(docGroup, "clfIzdatel", window ? &window->cdsIzdateli : nullptr, kClfRatio);
@@ -177,6 +182,7 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
 
   Comment = new QPlainTextEdit(PravoSheet);
   Comment->setObjectName("Comment");
+  Comment->setMinimumHeight(40);
   connect(Comment, &QPlainTextEdit::textChanged, this, [this] {
     const QString text = Comment->toPlainText();
     if (text.size() <= kCommentLength) return;
@@ -209,8 +215,11 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   buttons->addWidget(SaveBtn);
   buttons->addWidget(CancelBtn);
   auto* fields = new QVBoxLayout;
-  fields->addWidget(imot);
-  fields->addWidget(person);
+  fields->setSpacing(2);
+  auto* header = new QHBoxLayout;
+  header->addWidget(imot);
+  header->addWidget(person);
+  fields->addLayout(header);
   fields->addWidget(right);
   fields->addWidget(docGroup);
   fields->addWidget(new QLabel("Бележки:", PravoSheet));
@@ -219,6 +228,13 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   auto* layout = new QHBoxLayout(PravoSheet);
   layout->addLayout(fields, 1);
   layout->addWidget(gbPadSearch);
+  for (QGroupBox* group : {imot, person, right, docGroup}) {
+    group->layout()->setContentsMargins(4, 2, 4, 2);
+    group->layout()->setSpacing(2);
+  }
+  // The program's fonts may take more room than the designed height gives.
+  const int needed = HomePages()->minimumSizeHint().height();
+  if (needed > kDesignHeight) HomePages()->resize(kDesignWidth, needed);
   acSaveUpdate();
 }
 

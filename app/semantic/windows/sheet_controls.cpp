@@ -2,6 +2,7 @@
 #include "app/semantic/windows/sheet_controls.h"
 
 #include <QDate>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <cmath>
@@ -58,6 +59,12 @@ void FillFromClassifier(const semantic::TClfDataSet& classifier, TClfDataSet& se
   for (const semantic::TClfData& entry : classifier.entries)
     set.Add({entry.id, entry.number, QString::fromStdString(entry.code), QString::fromStdString(entry.prefix),
              QString::fromStdString(entry.name)});
+}
+
+bool IsEnter(QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 // Day 0 of the tables is 30.12.1899, the Julian day 2415019.

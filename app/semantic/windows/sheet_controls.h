@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class QDate;
+class QEvent;
 class QLineEdit;
 class QWidget;
 class TClfDataSet;
@@ -27,6 +28,9 @@ std::int32_t SelectedNumber(const TClfSelector* selector);
 void SelectNumber(TClfSelector* selector, std::int32_t number);
 // A classifier of the cadastre data module as a selector's set, matched by number.
 void FillFromClassifier(const semantic::TClfDataSet& classifier, TClfDataSet& set);
+
+// A press of Enter or Return: what opens the current row of a sheet's grid.
+bool IsEnter(QEvent* event);
 
 // A date of the tables (days since 30.12.1899) as a date picker shows it, and back (whole days).
 QDate DateOf(double day);

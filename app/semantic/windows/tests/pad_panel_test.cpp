@@ -82,7 +82,9 @@ protected:
   // The user double-clicks the first row.
   static void DoubleClickFirstRow(const TPadSearchPanel& panel) {
     TDBHintGrid* grid = panel.dgFound;
-    const QModelIndex first = grid->model()->index(0, grid->horizontalHeader()->logicalIndex(0));
+    int place = 0;
+    while (grid->isColumnHidden(grid->horizontalHeader()->logicalIndex(place))) ++place;
+    const QModelIndex first = grid->model()->index(0, grid->horizontalHeader()->logicalIndex(place));
     const QPoint at = grid->visualRect(first).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
@@ -139,8 +141,7 @@ TEST_F(PadPanelTest, SearchesFindTheTypedTextsAndShowTheirColumns) {
   QTest::mouseClick(Panel()->btnPad, Qt::LeftButton);
   // The street by its code; the number with the user's quote finds itself, blanks around it count
   // for nothing on the property search, a wildcard is a character.
-  Panel()->clfPadUlici->NumberBox()->setText("10");
-  QTest::keyClick(Panel()->clfPadUlici->NumberBox(), Qt::Key_Return);
+  sheets::Select(Panel()->clfPadUlici, 1);
   ASSERT_NE(Panel()->clfPadUlici->GetSelectedClfData(), nullptr);
   for (const auto& [number, rows] : {std::pair{"5'", 1}, std::pair{" 5' ", 1}, std::pair{"%", 0}, std::pair{"", 2}}) {
     Search(*Panel(), number);
@@ -158,8 +159,7 @@ TEST_F(PadPanelTest, SearchesFindTheTypedTextsAndShowTheirColumns) {
   EXPECT_EQ(Cell(*Panel(), 0, "DocArea"), "250.5");
   // The owner alone.
   Panel()->clfPadUlici->UnselectClf();
-  Panel()->clfPadPersons->NumberBox()->setText("8002");
-  QTest::keyClick(Panel()->clfPadPersons->NumberBox(), Qt::Key_Return);
+  Choose(Panel()->clfPadPersons, "8002");
   Search(*Panel(), "");
   ASSERT_EQ(Rows(*Panel()), 1);
   EXPECT_EQ(Cell(*Panel(), 0, "IdealCh"), "1/2");
@@ -321,8 +321,8 @@ TEST_F(CadastreWindowTest, WithoutAPadDatabaseTheSheetsOfferNoPadButton) {
   std::filesystem::remove_all(pad);
   ASSERT_TRUE(window_->OpenMap(folder));
   ASSERT_EQ(Cadaster().GetPad(), nullptr);
+  window_->show();
   Wnd* window = Open();
-  window->show();
   TSDPersonData owner;
   owner.person = "1";
   owner.name = "Иван";

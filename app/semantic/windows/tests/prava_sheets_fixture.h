@@ -100,9 +100,15 @@ protected:
     selector->NumberBox()->setText(code);
     QTest::keyClick(selector->NumberBox(), Qt::Key_Return);
   }
+  // Typed key by key where the test keyboard has the keys, else as a pasted text.
   static void Type(QLineEdit* edit, const QString& text) {
     edit->clear();
-    QTest::keyClicks(edit, text);
+    bool ascii = true;
+    for (const QChar c : text) ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+      QTest::keyClicks(edit, text);
+    else
+      edit->insert(text);
   }
   long long Count(const char* table) {
     return semantic::selectInts(*Cadaster().Database, std::string("SELECT COUNT(*) FROM ") + table)[0];

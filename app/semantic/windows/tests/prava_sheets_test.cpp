@@ -105,7 +105,7 @@ TEST_F(PravaSheetsTest, ARightIsEnteredListedOpenedAndDeletedAsANewUserDoesIt) {
   window->ShowImotPrava(land);
   list->gridPrava->setCurrentIndex(list->gridPrava->model()->index(0, 0));
   // The menu from the keyboard.
-  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(10, 10));
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(10, 10), list->gridPrava->mapToGlobal(QPoint(10, 10)));
   QApplication::sendEvent(list->gridPrava, &menuKey);
   EXPECT_TRUE(list->mnuPrava->isVisible());
   EXPECT_TRUE(list->acDeletePravo->isEnabled());
@@ -290,12 +290,11 @@ TEST_F(PravaSheetsTest, ASharedDocumentIsChangedEverywhereOrCopiedAndTheCopyIsSa
 }
 
 TEST_F(PravaSheetsTest, TheListShowsItsColumnsAndLooksACodeUpOncePerRun) {
-  const std::int32_t doc = AddDoc("5");
-  semantic::execSql(*Cadaster().Database, "UPDATE DOCS SET DOCTYPE = 2 WHERE ID = :d", {{"d", doc}});
-  const std::int32_t a = AddRight(land, ivan, 1, 2.0, doc, 1);
-  AddRight(land, maria, 1, 2.0, doc, 1);
-  const std::int32_t b = AddRight(land, maria, 1, 1.0, doc, 3);
-  const std::int32_t unknown = AddRight(land, ivan, 1, 1.0, doc, 99);
+  AddRight(land, ivan, 1, 2.0, 0, 1);
+  AddRight(land, maria, 1, 2.0, 0, 1);
+  const std::int32_t b = AddRight(land, maria, 1, 1.0, 0, 3);
+  AddRight(land, ivan, 1, 1.0, 0, 99);
+  semantic::execSql(*Cadaster().Database, "UPDATE DOCS SET DOCTYPE = 2");
   semantic::execSql(*Cadaster().Database, "UPDATE PRAVA SET ENDDATE = :e WHERE ID = :i",
                     {{"e", sheets::DayOf(QDate(2021, 4, 3))}, {"i", b}});
   // Not listed: a right whose owner row or document row is gone.
@@ -336,8 +335,6 @@ TEST_F(PravaSheetsTest, TheListShowsItsColumnsAndLooksACodeUpOncePerRun) {
   EXPECT_EQ(list->gridPrava->columnWidth(list->Query()->fieldByName("PersonName").position()), 161);
   EXPECT_EQ(list->gridPrava->columnWidth(list->Query()->fieldByName("PravoType").position()), 103);
   EXPECT_EQ(list->gridPrava->columnWidth(list->Query()->fieldByName("DocType").position()), 110);
-  (void)a;
-  (void)unknown;
 }
 
 TEST_F(PravaSheetsTest, DeletionKeepsADocumentOthersUseAndCopyingComesFromTheLevelAbove) {
@@ -401,9 +398,11 @@ TEST_F(PravaSheetsTest, TheRightSheetsControlsReadAndShowTheRight) {
     sheet->SaveBtn->click();
     QLineEdit* wrong = sheet->*b.wrong;
     EXPECT_TRUE(wrong->text().isEmpty());
-    EXPECT_TRUE(wrong->hasFocus());
+    EXPECT_EQ(wrong->window()->focusWidget(), wrong) << "the focus, once the window is active";
     for (QLineEdit* other : {sheet->edChPart, sheet->edZnPart, sheet->edDocarea})
-      if (other != wrong) EXPECT_FALSE(other->text().isEmpty()) << "only the bad edit is emptied";
+      if (other != wrong) {
+        EXPECT_FALSE(other->text().isEmpty()) << "only the bad edit is emptied";
+      }
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(Rights(land).empty());
     EXPECT_EQ(Count("DOCS"), 0);

@@ -28,8 +28,12 @@ TEST(PravoRecordTest, NumbersTakeOnlyThePointAsDecimalSeparator) {
     EXPECT_EQ(pravo::ReadInteger(c.text, integer), c.integer);
     EXPECT_EQ(pravo::ReadReal(c.text, real), c.real);
     const bool empty = std::string(c.text).find_first_not_of(' ') == std::string::npos;
-    if (c.integer) EXPECT_EQ(integer, empty ? OptionalInt() : OptionalInt(static_cast<int>(c.value)));
-    if (c.real) EXPECT_EQ(real, empty ? OptionalDouble() : OptionalDouble(c.value));
+    if (c.integer) {
+      EXPECT_EQ(integer, empty ? OptionalInt() : OptionalInt(static_cast<int>(c.value)));
+    }
+    if (c.real) {
+      EXPECT_EQ(real, empty ? OptionalDouble() : OptionalDouble(c.value));
+    }
   }
   EXPECT_EQ(pravo::GeneralText(0.1 + 0.2), "0.3");
   EXPECT_EQ(pravo::GeneralText(120.25), "120.25");
