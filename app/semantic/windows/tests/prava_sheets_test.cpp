@@ -12,12 +12,14 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
+#include "app/semantic/windows/imoti_srch_sheet_dlg.h"
 #include "app/semantic/windows/tests/prava_sheets_fixture.h"
 #include "formkit/clf_selector.h"
 #include "formkit/data_set_model.h"
@@ -45,7 +47,14 @@ QStringList Column(const TPravaImotSDSheetDlg& list, const char* field) {
 }
 
 TEST_F(PravaSheetsTest, ARightIsEnteredListedOpenedAndDeletedAsANewUserDoesIt) {
-  window->ShowImotPrava(land);
+  // From the property search, the window's first page: the property by its number, then its rights.
+  auto* search = static_cast<TImotiSrchSheetDlg*>(window->SheetForm(Wnd::kImotiSearch));
+  search->edRaion->setText("12");
+  search->edImot->setText("345");
+  QTest::keyClick(search->edImot, Qt::Key_Return);
+  ASSERT_EQ(search->Query()->recordCount(), 2);
+  search->ActionListUpdate();
+  search->acPrava->trigger();
   EXPECT_EQ(ActiveTab(*window), "Права върху имот");
   EXPECT_EQ(list->edImotNomer->text(), "12.345");
   EXPECT_FALSE(list->btnCopyFromImot->isVisibleTo(list->PravaSheet)) << "a land property copies from nothing";
@@ -335,6 +344,18 @@ TEST_F(PravaSheetsTest, TheListShowsItsColumnsAndLooksACodeUpOncePerRun) {
   EXPECT_EQ(list->gridPrava->columnWidth(list->Query()->fieldByName("PersonName").position()), 161);
   EXPECT_EQ(list->gridPrava->columnWidth(list->Query()->fieldByName("PravoType").position()), 103);
   EXPECT_EQ(list->gridPrava->columnWidth(list->Query()->fieldByName("DocType").position()), 110);
+
+  // The two groups stay centred on the page as the window is resized.
+  window_->resize(1400, 1000);
+  window_->show();
+  auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+  ASSERT_NE(frame, nullptr);
+  for (const int width : {700, 951}) {
+    frame->resize(width, 500);
+    QCoreApplication::processEvents();
+    for (QGroupBox* group : {list->grpImot, list->grpNewPravo})
+      EXPECT_EQ(group->x(), (list->PravaSheet->width() - group->width()) / 2) << width;
+  }
 }
 
 TEST_F(PravaSheetsTest, DeletionKeepsADocumentOthersUseAndCopyingComesFromTheLevelAbove) {
