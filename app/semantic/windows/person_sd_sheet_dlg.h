@@ -1,6 +1,6 @@
 // TPersonSDSheetDlg: the sheet "Собственик" of the cadastre window: one owner (a person or a firm)
 // of the table Persons, shown and edited field by field; it saves a changed owner or adds a new
-// one and tells the views that the owners changed.
+// one and tells the views that the owners changed. The PAD panel fills it from a person found there.
 #pragma once
 
 #include <cstdint>
