@@ -2,6 +2,7 @@
 #include "app/semantic/sd_docs.h"
 
 #include "app/semantic/cadastre_columns.h"
+#include "app/semantic/doc_question.h"
 #include "app/semantic/sd_base.h"
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/semantic_sql.h"
@@ -109,9 +110,9 @@ std::uint8_t CSDDocs::IsDocShared(std::uint32_t id) {
 std::int32_t CSDDocs::UpdateDoc(std::int32_t id, const TSDDocData& data) {
   try {
     return semantic::updateShared(
-        static_cast<semantic::ShareCount>(IsDocShared(static_cast<std::uint32_t>(id))), ask_, "Оновяване на документ",
-        "Този документ се използва на повече от едно място.   Желаете ли да се обнови навсякъде ?", id,
-        [&] { EditDoc(id, data); }, [&] { return AddDoc(data); });
+        static_cast<semantic::ShareCount>(IsDocShared(static_cast<std::uint32_t>(id))), ask_,
+        semantic::kSharedDocCaption, semantic::kSharedDocQuestion, id, [&] { EditDoc(id, data); },
+        [&] { return AddDoc(data); });
   } catch (...) {
     semantic::rethrowWrapped(semantic::format("Грешка при обновяване на данните за документ с id = %d: ", id));
   }

@@ -36,12 +36,6 @@ namespace {
 const std::vector<GridColumn> kResultColumns = {{"eknm", "ЕКАТТЕ"}, {"identm", "Номер"}, {"ulic", "Адрес"}};
 constexpr double kStreetRatio = 0.25, kPersonRatio = 0.35;
 
-bool IsEnter(QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 TBetterGroupBox* SearchGroup(QWidget* parent, const char* name, const QString& caption) {
   auto* group = new TBetterGroupBox(parent);
   group->setObjectName(name);
@@ -252,7 +246,7 @@ void TImotiSrchSheetDlg::gridResultsDblClick() {
 }
 
 bool TImotiSrchSheetDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == gridResults && IsEnter(event)) {
+  if (watched == gridResults && sheets::IsEnter(event)) {
     gridResultsDblClick();
     return true;
   }

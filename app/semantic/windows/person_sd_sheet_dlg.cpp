@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include "app/semantic/dmc_cadaster.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/semantic_error.h"
+#include "app/semantic/windows/pad_search_panel.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/sheet_controls.h"
 #include "app/shell/document/map_document.h"
@@ -40,10 +42,7 @@ TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
     : CSDViewPageBase(owner, hostView, document), cadaster_(CadastreOfDocument(*document).cadaster) {
   PersonSheet = MakePage("PersonSDSheetDlg", "PersonSheet", "Собственик", {kDesignWidth, kDesignHeight});
 
-  cdsSubtype_.SetOptions(coUseNumber);
-  if (SDCadStatic)
-    for (const semantic::TClfData& kind : SDCadStatic->cdsSubtype.entries)
-      cdsSubtype_.Add({kind.id, kind.number, Text(kind.code), Text(kind.prefix), Text(kind.name)});
+  if (SDCadStatic) sheets::FillFromClassifier(SDCadStatic->cdsSubtype, cdsSubtype_);
   TSemanticDataViewWnd* window = SemanticDataViewWnd;
 
   clfSubtype = Selector(PersonSheet, "clfSubtype", &cdsSubtype_, kSubtypeRatio);
@@ -107,11 +106,15 @@ TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
   for (QLineEdit* edit : PersonSheet->findChildren<QLineEdit*>())
     connect(edit, &QLineEdit::returnPressed, this, [this] { acSave->trigger(); });
 
+  gbPadSearch = new TPadSearchPanel(padfill::PadSheet::kPerson, *cadaster_, *this, PersonSheet);
+  PersonSheet->installEventFilter(this);
+
   auto* form = new QFormLayout;
   form->addRow("Вид на субекта:", clfSubtype);
   form->addRow("Име:", edName);
   form->addRow("ЕГН/БУЛСТАТ:", edNumber);
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(gbPadSearch->btnPad);
   buttons->addStretch();
   buttons->addWidget(SaveBtn);
   buttons->addWidget(CancelBtn);
@@ -119,14 +122,24 @@ TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
   contacts->addRow("Телефон:", edTel);
   contacts->addRow("e-mail:", edEmail);
   contacts->addRow("Коментар:", CommentEdit);
-  auto* layout = new QVBoxLayout(PersonSheet);
-  layout->addLayout(form);
-  layout->addWidget(address);
-  layout->addWidget(grpPerson);
-  layout->addWidget(grpFirm);
-  layout->addLayout(contacts);
-  layout->addLayout(buttons);
+  auto* fields = new QVBoxLayout;
+  fields->addLayout(form);
+  fields->addWidget(address);
+  fields->addWidget(grpPerson);
+  fields->addWidget(grpFirm);
+  fields->addLayout(contacts);
+  fields->addLayout(buttons);
+  auto* layout = new QHBoxLayout(PersonSheet);
+  layout->addLayout(fields, 1);
+  layout->addWidget(gbPadSearch);
   ShowPersonData();
+}
+
+bool TPersonSDSheetDlg::AdjustHost(QWidget* host) { return gbPadSearch->SizeHost(host, HomePages()->size()); }
+
+bool TPersonSDSheetDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == PersonSheet && event->type() == QEvent::Show) gbPadSearch->ShowPadButton();
+  return CSDViewPageBase::eventFilter(watched, event);
 }
 
 void TPersonSDSheetDlg::LoadPerson(std::int32_t personId) {
@@ -228,7 +241,8 @@ void TPersonSDSheetDlg::acSaveExecute() {
   }
   stored_ = record.data;
   acSaveUpdate();
-  if (auto* window = dynamic_cast<TSemanticDataViewWnd*>(HostView)) window->Documents().NotifyDataChanged(CDocViewBase::kOwnersChanged);
+  if (auto* window = dynamic_cast<TSemanticDataViewWnd*>(HostView))
+    window->Documents().NotifyDataChanged(CDocViewBase::kOwnersChanged);
 }
 
 void TPersonSDSheetDlg::acSaveUpdate() {

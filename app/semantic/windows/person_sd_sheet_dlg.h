@@ -1,6 +1,6 @@
 // TPersonSDSheetDlg: the sheet "Собственик" of the cadastre window: one owner (a person or a firm)
 // of the table Persons, shown and edited field by field; it saves a changed owner or adds a new
-// one and tells the views that the owners changed.
+// one and tells the views that the owners changed. The PAD panel fills it from a person found there.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +16,12 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class TClfSelector;
+class TPadSearchPanel;
 
 class TPersonSDSheetDlg : public CSDViewPageBase {
 public:
-  static constexpr int kDesignWidth = 520, kDesignHeight = 560;
+  // The designed page holds the PAD panel open at its right side.
+  static constexpr int kFieldsWidth = 520, kDesignWidth = kFieldsWidth + 441, kDesignHeight = 560;
   static constexpr int kSubtypeClassifier = 10;
   static constexpr int kNewOwnerKind = 1;
   static constexpr const char* kDefaultCountry = "BG";
@@ -29,6 +31,7 @@ public:
   TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document);
 
   QWidget* GetPageControl() override { return PersonSheet; }
+  bool AdjustHost(QWidget* host) override;
 
   // 0 opens an empty sheet for a new owner; a failure to read the owner passes on.
   void LoadPerson(std::int32_t personId);
@@ -54,6 +57,10 @@ public:
   QLineEdit* edDocs = nullptr;
   QPushButton *SaveBtn = nullptr, *CancelBtn = nullptr;
   QAction *acSave = nullptr, *acCancel = nullptr;
+  TPadSearchPanel* gbPadSearch = nullptr;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void ShowPersonData();

@@ -14,6 +14,7 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
+#include "app/semantic/windows/sheet_controls.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/better_group_box.h"
 #include "formkit/db_hint_grid.h"
@@ -24,12 +25,6 @@ namespace {
 
 const std::vector<GridColumn> kResultColumns = {{"person", "ЕГН/БУЛСТАТ"}, {"name", "Име"}};
 constexpr int kNumberColumnWidth = 83, kNameColumnWidth = 190;
-
-bool IsEnter(QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 // One group box of a way of search with its text box.
 TBetterGroupBox* SearchGroup(QWidget* parent, const char* name, const QString& caption, QLineEdit*& edit,
@@ -164,7 +159,7 @@ void TPersonsSrchSheetDlg::NewPersonBtnClick() {
 void TPersonsSrchSheetDlg::ActionListUpdate() { acGotoPerson->setEnabled(query_ && !query_->isEmpty()); }
 
 bool TPersonsSrchSheetDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == gridResults && IsEnter(event)) {
+  if (watched == gridResults && sheets::IsEnter(event)) {
     gridResultsDblClick();
     return true;
   }

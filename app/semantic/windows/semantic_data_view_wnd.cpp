@@ -21,6 +21,8 @@
 #include "app/semantic/windows/nomen_sheet_dlg.h"
 #include "app/semantic/windows/person_sd_sheet_dlg.h"
 #include "app/semantic/windows/persons_srch_sheet_dlg.h"
+#include "app/semantic/windows/prava_imot_sd_sheet_dlg.h"
+#include "app/semantic/windows/pravo_sd_sheet_dlg.h"
 #include "app/shell/document/document_listener.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
@@ -167,6 +169,8 @@ void TSemanticDataViewWnd::MakeSheets() {
   sheets_[kImotiSearch] = new TImotiSrchSheetDlg(this, this, Document);
   sheets_[kPersonsSearch] = new TPersonsSrchSheetDlg(this, this, Document);
   sheets_[kPersonSheet] = new TPersonSDSheetDlg(this, this, Document);
+  sheets_[kPravaImotSheet] = new TPravaImotSDSheetDlg(this, this, Document);
+  sheets_[kPravoSheet] = new TPravoSDSheetDlg(this, this, Document);
   sheets_[kNomenSheet] = new TNomenSheetDlg(this, this, Document);
 }
 
@@ -383,9 +387,19 @@ void TSemanticDataViewWnd::ShowPersonsSearch() {
   Activate();
 }
 
-void TSemanticDataViewWnd::ShowPravo(std::int32_t) { NotBuilt(kPravoSheet); }
-void TSemanticDataViewWnd::NewPravo(std::int32_t, std::int32_t) { NotBuilt(kPravoSheet); }
-void TSemanticDataViewWnd::ShowImotPrava(std::int32_t) { NotBuilt(kPravaImotSheet); }
+void TSemanticDataViewWnd::ShowPravo(std::int32_t pravoId) {
+  // The group edit of rights comes with the group commands.
+  if (pravoId == kGroupPrava) return ShellWindows::TellMissing("Редакция правата на избраните имоти");
+  GoTo<TPravoSDSheetDlg>(kPravoSheet, [pravoId](TPravoSDSheetDlg& sheet) { sheet.LoadPravo(pravoId); });
+}
+
+void TSemanticDataViewWnd::NewPravo(std::int32_t imotId, std::int32_t personId) {
+  GoTo<TPravoSDSheetDlg>(kPravoSheet, [=](TPravoSDSheetDlg& sheet) { sheet.LoadNewPravo(imotId, personId); });
+}
+
+void TSemanticDataViewWnd::ShowImotPrava(std::int32_t imotId) {
+  GoTo<TPravaImotSDSheetDlg>(kPravaImotSheet, [imotId](TPravaImotSDSheetDlg& sheet) { sheet.LoadImot(imotId); });
+}
 void TSemanticDataViewWnd::ShowOgr(std::int32_t) { NotBuilt(kOgrSheet); }
 void TSemanticDataViewWnd::NewOgr(std::int32_t, int) { NotBuilt(kOgrSheet); }
 void TSemanticDataViewWnd::GroupEditOgr() { NotBuilt(kOgrSheet); }

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/reports/word/field_texts.h"
+#include "app/semantic/windows/field_texts.h"
 #include "app/semantic/clf_reader.h"
 #include "app/semantic/sd_cadaster.h"
 #include "formkit/data_set_model.h"

@@ -53,9 +53,10 @@ TEST_F(CadastreWindowTest, TheSheetsFollowTheKindOfTheCurrentDatabase) {
   EXPECT_EQ(&window->Cadaster(), &Cadaster());
   EXPECT_EQ(window->windowTitle(), "Семантични данни");
   EXPECT_EQ(VisibleTabs(*window), (QStringList{"Имоти", "Номенклатури", "Собственици"}));
-  EXPECT_EQ(window->Pages->count(), 5) << "the property and person sheets are hosted, hidden";
+  EXPECT_EQ(window->Pages->count(), 7) << "the property, person, rights and right sheets are hosted, hidden";
   EXPECT_EQ(ActiveTab(*window), "Имоти");
-  for (const Wnd::Sheet sheet : {Wnd::kImotSheet, Wnd::kImotiSearch, Wnd::kPersonsSearch, Wnd::kPersonSheet, Wnd::kNomenSheet}) {
+  for (const Wnd::Sheet sheet : {Wnd::kImotSheet, Wnd::kImotiSearch, Wnd::kPersonsSearch, Wnd::kPersonSheet,
+                                 Wnd::kNomenSheet, Wnd::kPravaImotSheet, Wnd::kPravoSheet}) {
     QWidget* page = window->SheetForm(sheet)->GetPageControl();
     EXPECT_EQ(window->HomeOf(page), window->SheetForm(sheet)->HomePages()) << sheet;
     EXPECT_EQ(page->parentWidget()->parentWidget(), window->Pages) << "moved into the window's tabs";

@@ -17,6 +17,7 @@
 #include "app/semantic/semantic_sql.h"
 #include "app/semantic/windows/imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/imoti_srch_sheet_dlg.h"
+#include "app/semantic/windows/prava_imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/tests/cadastre_window_fixture.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/views/map_view_windows.h"
@@ -153,8 +154,10 @@ TEST_F(ImotiSearchTest, RowActionsFollowTheRowsAndRefreshRerunsTheSearch) {
   EXPECT_EQ(static_cast<TImotSDSheetDlg*>(window->SheetForm(Wnd::kImotSheet))->edImot->text(), "345");
   window->ResetPages();
   messages_.clear();
+  // "Права върху този имот..." lists the rights of the row's property.
   search->acPrava->trigger();
-  EXPECT_TRUE(Said("„Права на имот“"));
+  EXPECT_EQ(ActiveTab(*window), "Права върху имот");
+  EXPECT_EQ(static_cast<TPravaImotSDSheetDlg*>(window->SheetForm(Wnd::kPravaImotSheet))->edImotNomer->text(), "12.345");
 
   // "Покажи на картата...": a map view opens, takes the main window's area less its margins and is
   // the active view.

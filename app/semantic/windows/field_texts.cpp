@@ -1,5 +1,5 @@
 // The field-text helpers.
-#include "app/reports/word/field_texts.h"
+#include "app/semantic/windows/field_texts.h"
 
 #include <QHeaderView>
 
