@@ -10,13 +10,7 @@
 
 template class CCommonImport<formatbank::TCAD4Reader>;
 template class CSemCommonImport<formatbank::TCAD4Reader>;
-
-namespace {
-
-constexpr int kFloorLid = 20;
-constexpr TQuadWindow kFloorQuad{-2147483646, -2147483646, 2147483646, 2147483646};
-
-}  // namespace
+template class CCadTableImport<formatbank::TCAD4Reader>;
 
 // A line or contour that died in the past is made while its layer shows that day, so that it
 // meets what lived then; the layer shows its own day again however the record ends.
@@ -56,10 +50,7 @@ CCAD4Import::CCAD4Import(const std::string& fileName, TProgressMngrBase* progres
   if (!newMapMode) LoadExistingImoti();
 }
 
-CCAD4Import::~CCAD4Import() {
-  // A run ended by an exception inside a floor block leaves no scheme bound to the document.
-  if (OpenScheme) Document->SDObjects[kFloorLid].reset();
-}
+CCAD4Import::~CCAD4Import() = default;
 
 bool CCAD4Import::ParseImotIdent(const std::string& text, std::int32_t& district, std::int32_t& property,
                                  std::int32_t& building, std::int32_t& object) {
@@ -241,90 +232,10 @@ void CCAD4Import::PutTEXT(int code, int, double first, double second, float, TDa
 
 // --- floor blocks ---------------------------------------------------------------------------------
 
-void CCAD4Import::PutET(int floor, const std::string& building) {
-  if (!CurrentLayer) return;
-  DropKindObjects();
-  constexpr const char* kNoBuilding = "Няма данни за сградата на тази етажна схема.";
-  const std::string ident = import_rules::TrimmedIdent(building);
-  std::int32_t buildingId = ImotByIdent.Find(ident)->ID;
-  if (buildingId < 1) {
-    TSDImotBaseData number;
-    number.eknm = Document->EKNM;
-    // A building whose number does not parse is as unknown as one that is not found.
-    const bool parsed = ParseImotIdent(ident, number.identm, number.identi, number.identn, number.identa);
-    if (NewMapMode || !parsed || !TargetCadaster || !TargetCadaster->Imoti().FindImotByNumber(number, buildingId) ||
-        buildingId < 1) {
-      SemError(kNoBuilding);
-      return;
-    }
-  }
-  TLayer& layer = *CurrentLayer;
-  layer.DirectWrite = 1;
-  layer.BeginRedaction(kFloorQuad, kImportRedaction);
-  TakeKindObjects();
-  TSDFloorData record;
-  record.ImotID = buildingId;
-  record.Etaj = floor;
-  record.Name = "Етаж " + std::to_string(floor);
-  record.BegDate = OptionalDate(day_number::Now());
-  std::int32_t floorId = 0;
-  try {
-    floorId = TargetCadaster->Floors().AddFloor(record, true, false);
-  } catch (const ESemanticData& e) {
-    SemError(e.Message());
-  }
-  if (floorId < 1) return;
-  auto scheme = std::make_unique<CSDFloorsObject>(kFloorLid, buildingId, floorId, *Map, *TargetCadaster, nullptr,
-                                                  nullptr);
-  OpenScheme = scheme.get();
-  FloorsObject = OpenScheme;
-  if (Document->SDObjects.size() <= kFloorLid) Document->SDObjects.resize(kFloorLid + 1);
-  Document->SDObjects[kFloorLid] = std::move(scheme);
-  Document->SetCurrentLayer(kFloorLid, true);
-}
+void CCAD4Import::PutET(int floor, const std::string& building) { OpenFloorBlock(floor, building); }
 
-void CCAD4Import::PutENDET() {
-  if (!CurrentLayer) return;
-  CloseFloorBlock(*CurrentLayer, true);
-}
-
-// Ends the open floor block: formed and saved into its floor record when kept, the scratch layer
-// emptied and let go, the scheme unbound from the document.
-void CCAD4Import::CloseFloorBlock(TLayer& layer, bool keep) {
-  if (keep && layer.Get_InRedaction()) {
-    CPolygonFormer former(progress_, Errors);
-    former.SetPolygonFormed([this](TPrimitivePG* polygon) {
-      try {
-        OnPolygonFormed(polygon);
-      } catch (const polygon_area_hook::EWrongDatabase&) {
-        // A scheme's apartments take their areas from the scheme, not from a register.
-      }
-    });
-    former.FormPolygons(layer.Get_PG(), TLayer::QuadToWind(kFloorQuad));
-  }
-  if (layer.Get_InUpdate()) layer.ApplyUpdate();
-  if (layer.Get_InRedaction()) {
-    if (keep)
-      layer.ApplyRedaction();
-    else
-      layer.CancelRedaction();
-  }
-  if (keep && OpenScheme && !OpenScheme->SaveScheme()) SemError("Етажната схема не е записана.");
-  layer.ClearLayer();
-  layer.ClosePrimTables();
-  layer.DirectWrite = 0;
-  DropKindObjects();
-  if (OpenScheme) Document->SDObjects[kFloorLid].reset();
-  OpenScheme = nullptr;
-  FloorsObject = nullptr;
-}
+void CCAD4Import::PutENDET() { EndFloorBlock(); }
 
 // --- the end of the import ------------------------------------------------------------------------
 
-void CCAD4Import::PostProcess() {
-  // A stop inside a floor block, or a block without its end: the scheme is dropped unsaved.
-  if (OpenScheme)
-    if (TLayer* floors = Map->GetLayer(kFloorLid)) CloseFloorBlock(*floors, false);
-  if (!StopRequested()) ApplyAddresses();
-  Base::PostProcess();
-}
+void CCAD4Import::FinishTables() { ApplyAddresses(); }

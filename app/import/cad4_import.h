@@ -14,11 +14,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/import/cad_table_import.h"
 #include "app/import/common_import.h"
 #include "formatbank/cad4_reader.h"
 
 extern template class CCommonImport<formatbank::TCAD4Reader>;
 extern template class CSemCommonImport<formatbank::TCAD4Reader>;
+extern template class CCadTableImport<formatbank::TCAD4Reader>;
 
 // One ADDRESS row of the file.
 struct CAddressData {
@@ -30,8 +32,8 @@ struct CAddressData {
   std::string entrance;
 };
 
-class CCAD4Import : public CSemCommonImport<formatbank::TCAD4Reader> {
-  using Base = CSemCommonImport<formatbank::TCAD4Reader>;
+class CCAD4Import : public CCadTableImport<formatbank::TCAD4Reader> {
+  using Base = CCadTableImport<formatbank::TCAD4Reader>;
 
 public:
   CCAD4Import(const std::string& fileName, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
@@ -41,6 +43,11 @@ public:
 
   static bool ParseImotIdent(const std::string& text, std::int32_t& district, std::int32_t& property,
                              std::int32_t& building, std::int32_t& object);
+  // The CAD4 identifier parser (ParseImotIdent) for the shared table rows and floor blocks.
+  bool ParseIdent(const std::string& text, std::int32_t& district, std::int32_t& property, std::int32_t& building,
+                  std::int32_t& object) const override {
+    return ParseImotIdent(text, district, property, building, object);
+  }
   // The property map from the rows of the target database, whatever their EKATTE.
   void LoadExistingImoti();
   // The identifier of a document or order code, a placeholder made on its first use; 0 for none.
@@ -62,7 +69,8 @@ public:
 protected:
   using TDateTime = formatbank::TDateTime;
 
-  void PostProcess() override;
+  // The address pass at the end of the tables.
+  void FinishTables() override;
   void PutPOINT(int code, int number, double first, double second, double height, int symbolClass, double mx,
                 double my, int heightClass, double mh, int mst, int msg, int sgn, int cen, const std::string& ono,
                 TDateTime birth, TDateTime death, const std::string& layerName) override;
@@ -129,8 +137,6 @@ private:
   // The record's dates on the new primitive; a failure is a warning and leaves it without them.
   void GiveDates(TPrimitive* kind, int info, TDateTime birth, TDateTime death);
   void LinkContour(int type, const std::string& ident, const std::string& layerName, int info);
-  // The property of an identifier of a table row with a polygon; null, reported, for none.
-  TImotLookupData* PolygonEntry(const std::string& ident, const char* noGraphics, const char* badGraphics);
   // The address fields of a property row from the address code, or the row marked for the pass.
   template <class Record>
   void TakeAddress(Record& record, int code);
@@ -139,19 +145,11 @@ private:
   // postcode and settlement); false when stopped.
   bool PassAddresses(const char* table, const std::map<std::int32_t, int>& pending, bool owners);
   const CAddressData* FindAddress(int code) const;
-  bool TableIdent(const std::string& ident, TSDImotBaseData& number, const std::string& table);
-  // The entry's row, added when it has none; the record takes the area the row holds.
-  std::int32_t EnsureImot(TImotLookupData& entry, TSDImotCommonData& record);
   TOrderIds OrderIds(int code);
-  std::int32_t EncumberedImot(const std::string& ident);
-  // The property a right names, made when it has no row yet; 0, reported, for none.
-  std::int32_t RightsImot(const std::string& ident, const TSDImotCommonData& number);
   // The regulation contour and the property of a place or an assignment; false, reported, when
   // either is missing.
   bool RegulationPair(const std::string& pident, const std::string& ident, std::int32_t& contour,
                       std::int32_t& imot);
-  bool SemanticRows() const { return ImportFilter->SemanticData; }
-  void CloseFloorBlock(TLayer& layer, bool keep);
   void NumberPlaceholdersAfterExisting();
 
   std::map<std::int32_t, int> ImotAddressCodes;
@@ -160,5 +158,4 @@ private:
   bool AllImotiResolved = true;
   bool AllPersonsResolved = true;
   bool PlaceholdersNumbered = false;
-  CSDFloorsObject* OpenScheme = nullptr;
 };

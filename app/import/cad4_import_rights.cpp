@@ -48,23 +48,6 @@ void CCAD4Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
   }
 }
 
-std::int32_t CCAD4Import::RightsImot(const std::string& ident, const TSDImotCommonData& number) {
-  const std::string key = import_rules::TrimmedIdent(ident);
-  TImotLookupData* entry = ImotByIdent.Find(key);
-  if (entry == IdentLookup::EmptyItem()) {
-    if (number.identa == 0) {
-      SemError("Няма графични данни за имота.");
-      return 0;
-    }
-    // A self-contained object named by its right before (or without) its row.
-    const std::int32_t id = TargetCadaster->Imoti().AddImot(number, 0);
-    ImotByIdent.Add(key, {id, 0, 0});
-    return id;
-  }
-  if (entry->ID == 0) entry->ID = TargetCadaster->Imoti().AddImot(number, entry->Info);
-  return entry->ID;
-}
-
 void CCAD4Import::PutPRAVA(const std::string& IDENT, int VIDS, const std::string& PERSON, int DOCCOD, int DOCID1,
                            double DOCID2, double PLDOC, int PTYPE, int PRAVOVID, TDateTime SROK,
                            const std::string& DOCIDENT, bool DOP, TDateTime BEG_DATE, TDateTime, TDateTime, int) {
@@ -97,14 +80,8 @@ void CCAD4Import::PutPRAVA(const std::string& IDENT, int VIDS, const std::string
     r.pridobivane = cad4_rules::IntOrNull(PTYPE);
     r.comment = FromMik(DOCIDENT);
     r.dop = DOP;
-    std::uint8_t tested = CSDPrava::kNoOverlap;
-    TargetCadaster->Prava().AddPravo(
-        r, CSDPrava::Accept(CSDPrava::kCoOwnership) | CSDPrava::Accept(CSDPrava::kConflict), &tested);
-    // Kept, as the register of the file has it, but not without a word.
-    if (tested == CSDPrava::kConflict)
-      SemError("Правото на собственик " + person + " върху имот " + import_rules::TrimmedIdent(IDENT) +
-                   " е в конфликт с вече съществуващи права.",
-               kWarningSeverity);
+    // A right in conflict is kept, as the register of the file has it, but not without a word.
+    AddRight(r, person, IDENT);
   } catch (const std::exception& e) {
     SemError(e.what());
   }

@@ -25,34 +25,6 @@ std::string PlaceholderWarning(const char* what, int code, const std::string& me
 
 // --- properties ------------------------------------------------------------------------------------
 
-TImotLookupData* CCAD4Import::PolygonEntry(const std::string& ident, const char* noGraphics, const char* badGraphics) {
-  TImotLookupData* entry = ImotByIdent.Find(import_rules::TrimmedIdent(ident));
-  if (entry == IdentLookup::EmptyItem()) {
-    SemError(noGraphics);
-    return nullptr;
-  }
-  if (entry->Info == 0) {
-    SemError(badGraphics);
-    return nullptr;
-  }
-  return entry;
-}
-
-// The number of a property table's identifier; false, reported, when it does not parse or is not
-// of the table's kind: no building or object part for land, a building part and no object part for
-// a building, an object part for a self-contained object.
-bool CCAD4Import::TableIdent(const std::string& ident, TSDImotBaseData& number, const std::string& table) {
-  if (!ParseImotIdent(ident, number.identm, number.identi, number.identn, number.identa)) {
-    SemError("Невалиден кадастрален номер.");
-    return false;
-  }
-  const bool ofKind = table == "POZEMLIMOTI" ? number.identn == 0 && number.identa == 0
-                      : table == "SGRADI"    ? number.identn != 0 && number.identa == 0
-                                             : number.identa != 0;
-  if (!ofKind) SemError("Невалиден кадастрален номер за таблица " + table + ".");
-  return ofKind;
-}
-
 const CAddressData* CCAD4Import::FindAddress(int code) const {
   const auto found = AddressIndex.find(code);
   return found == AddressIndex.end() ? nullptr : &Addresses[found->second];
@@ -76,15 +48,6 @@ void CCAD4Import::TakeAddress(Record& record, int code) {
 
 void CCAD4Import::RememberAddress(std::int32_t id, int code) {
   if (!AddressesSeen && code != kMissingInt) ImotAddressCodes.emplace(id, code);
-}
-
-std::int32_t CCAD4Import::EnsureImot(TImotLookupData& entry, TSDImotCommonData& record) {
-  if (entry.ID == 0) entry.ID = TargetCadaster->Imoti().AddImot(record, entry.Info);
-  // The table rows carry no area, and a rewrite stores the record's: it takes the row's own.
-  TSDImotBaseData stored;
-  TargetCadaster->Imoti().GetImotBase(entry.ID, stored);
-  record.grarea = stored.grarea;
-  return entry.ID;
 }
 
 void CCAD4Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD,
@@ -373,15 +336,6 @@ void CCAD4Import::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime D
   } catch (const ESemanticData& e) {
     SemError(e.Message());
   }
-}
-
-// The register row of a property that a restriction or easement hangs on; 0, reported, for none.
-std::int32_t CCAD4Import::EncumberedImot(const std::string& ident) {
-  const TImotLookupData* entry =
-      PolygonEntry(ident, "Няма графични данни за този имот.", "Невалиден графичен идентификатор за имота.");
-  if (!entry) return 0;
-  if (entry->ID == 0) SemError("Няма данни в регистъра за имот " + import_rules::TrimmedIdent(ident) + ".");
-  return entry->ID;
 }
 
 void CCAD4Import::PutOGRPIMO(const std::string& IDENT, int TYPE, int DOCCOD, int DOCCOD1, int STATUS,
