@@ -20,18 +20,16 @@ CCAD2Import::CCAD2Import(const std::string& fileName, TProgressMngrBase* progres
                          bool newMapMode, bool duplicateLinesToAuxiliary)
     : Base(fileName, progress, errors, document, cadLayerId, importFilter, intersectLines, rotateEntranceArrows,
            newMapMode, duplicateLinesToAuxiliary),
-      Flags(importFilter),
-      Rows(TargetCadaster, ImotByNumber, Ekatte, Nomenclature,
-           [this](const std::string& text, int severity) { SemError(text, severity); }) {}
+      Flags(importFilter) {}
 
 CCAD2Import::~CCAD2Import() = default;
 
 void CCAD2Import::PutIMOTI(int IDENT, int VIDT, int NTP, int MESTNOST, int NULIC, const std::string& ADDRNUM,
                            const std::string&, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  TImotLookupData* entry = Rows.Entry(IDENT, kNoGraphics, kBadGraphics);
+  TImotLookupData* entry = Entry(IDENT, kNoGraphics, kBadGraphics);
   if (!entry) return;
-  CCadRegisterRows::ImotRow row;
+  ImotRow row;
   row.ident = IDENT;
   row.vidt = VIDT;
   row.ntp = NTP;
@@ -42,19 +40,11 @@ void CCAD2Import::PutIMOTI(int IDENT, int VIDT, int NTP, int MESTNOST, int NULIC
   } catch (const std::exception& e) {
     return SemError(e.what());
   }
-  Rows.WriteImot(*entry, row);
-}
-
-void CCAD2Import::PutSGRADI(int IDENT, int CONST, int VFUNC, TDateTime GOD, int ET, int ET1, int) {
-  if (SemanticRows() && TargetCadaster) Rows.PutSgrada(IDENT, CONST, VFUNC, GOD, ET, ET1);
+  WriteImot(*entry, row);
 }
 
 void CCAD2Import::PutMESTNOSTI(int MESTNOST, const std::string& NAME, int) {
   if (SemanticRows()) Nomenclature.ImportNamed(CSemNomenclature::Named::Mestnost, MESTNOST, NAME, Ekatte, true);
-}
-
-void CCAD2Import::PutULIC(int NULIC, const std::string& TYPE, const std::string& NAME, int) {
-  if (SemanticRows()) ImportUlica(NULIC, TYPE, NAME, 0, std::string());
 }
 
 void CCAD2Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, int, int ADDEKNM,
@@ -63,21 +53,11 @@ void CCAD2Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
                              int) {
   if (!SemanticRows() || !Flags->Owners() || !TargetCadaster) return;
   if (PERSON.empty() || NAME.empty()) return SemError("Празно име или номер на собственик.");
-  CCadRegisterRows::PersonRow row;
+  PersonRow row = PersonColumns(NAME, ADDEKNM, PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH, ADDRET, ADDRAP, FLAG);
   row.person = FromMik(PERSON);
   row.key = row.person;
   row.subtype = SUBTYPE;
-  row.name = FromMik(NAME);
-  row.addeknm = ADDEKNM;
-  row.pcod = PCOD;
-  row.nulic = NULIC;
-  row.addrnum = FromMik(ADDRNUM);
-  row.addrblok = FromMik(ADDRBLK);
-  row.addrvhod = FromMik(ADDRWH);
-  row.addret = FromMik(ADDRET);
-  row.addrap = FromMik(ADDRAP);
-  row.dead = FLAG;
-  Rows.PutPerson(row);
+  WritePerson(row);
 }
 
 void CCAD2Import::PutSOBSTVENOST(int IDENT, int NOBEKT, int VIDS, const std::string& PERSON, int NVIDD,
@@ -86,25 +66,16 @@ void CCAD2Import::PutSOBSTVENOST(int IDENT, int NOBEKT, int VIDS, const std::str
                                  const std::string&, double PLDOC, int) {
   if (!SemanticRows() || !Flags->Ownership() || !TargetCadaster) return;
   if (PERSON.empty()) return SemError("Празно ЕГН/БУЛСТАТ на собственик!");
-  CCadRegisterRows::OwnershipRow row;
-  row.ident = IDENT;
-  row.nobekt = NOBEKT;
+  OwnershipRow row =
+      OwnershipColumns(IDENT, NOBEKT, NVIDD, DOCNOM, DOCDATE, DOCID1, DOCID2, DOCTOM, DOCREG, DOCDEL);
   row.vids = VIDS;
   row.person = FromMik(PERSON);
-  row.nvidd = NVIDD;
-  row.docnom = FromMik(DOCNOM);
-  row.docdate = DOCDATE;
-  row.docid1 = DOCID1;
-  row.docid2 = DOCID2;
-  row.doctom = FromMik(DOCTOM);
-  row.docreg = FromMik(DOCREG);
-  row.docdel = FromMik(DOCDEL);
   row.docarea = cad4_rules::RealOrNull(PLDOC);
-  Rows.PutOwnership(row);
+  WriteOwnership(row);
 }
 
 std::int32_t CCAD2Import::EncumberedImot(int ident) {
-  TImotLookupData* entry = Rows.Entry(ident, kNoGraphics, kBadGraphics);
+  TImotLookupData* entry = Entry(ident, kNoGraphics, kBadGraphics);
   if (!entry) return 0;
   // A contour of another layer has no property row: nothing may hang on property 0.
   if (entry->ID == 0) SemError(kNoGraphics);

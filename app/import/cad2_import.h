@@ -8,12 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "app/import/cad_register_rows.h"
-#include "app/import/common_import.h"
-#include "formatbank/cad2_reader.h"
+#include "app/import/cad_numbered_import.h"
 
-class CCAD2Import : public CSemCommonImport<formatbank::TCAD2Reader> {
-  using Base = CSemCommonImport<formatbank::TCAD2Reader>;
+class CCAD2Import : public CCadNumberedImport<formatbank::TCAD2Reader> {
+  using Base = CCadNumberedImport<formatbank::TCAD2Reader>;
 
 public:
   CCAD2Import(const std::string& fileName, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
@@ -25,8 +23,6 @@ public:
   std::int32_t GetZapovedId(int code);
 
 protected:
-  using TDateTime = formatbank::TDateTime;
-
   void PutIMOTI(int IDENT, int VIDT, int NTP, int MESTNOST, int NULIC, const std::string& ADDRNUM,
                 const std::string& NOMER1, int line) override;
   void PutSOBSTVENOST(int IDENT, int NOBEKT, int VIDS, const std::string& PERSON, int NVIDD,
@@ -36,8 +32,6 @@ protected:
   void PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, int NSTATE, int ADDEKNM, int PCOD,
                   int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK, const std::string& ADDRWH,
                   const std::string& ADDRET, const std::string& ADDRAP, bool FLAG, int line) override;
-  void PutSGRADI(int IDENT, int CONST, int VFUNC, TDateTime GOD, int ET, int ET1, int line) override;
-  void PutULIC(int NULIC, const std::string& TYPE, const std::string& NAME, int line) override;
   void PutOGRPIMO(int IDENT, int OGRP, int line) override;
   void PutSERVITUTI(int IDENT1, int IDENT2, int TYPE, double AREA, double WIDTH, const std::string& NOMDOC,
                     TDateTime DATEDOC, const std::string& IZDATEL, int line) override;
@@ -51,7 +45,6 @@ protected:
   void PutOTREGDANE(std::int64_t PIDENT, int IDENT, int line) override;
 
 private:
-  bool SemanticRows() const { return Flags->SemanticData; }
   // The register row of a property a restriction or easement hangs on; 0, reported, for none.
   std::int32_t EncumberedImot(int ident);
   // The issuer of a name of the file (converted), one row per distinct name; 0 for none.
@@ -62,7 +55,6 @@ private:
   bool RegulationPair(std::int64_t pident, int ident, std::int32_t& contour, std::int32_t& imot);
 
   const TExtendedImportFilters* const Flags;
-  CCadRegisterRows Rows;
   CHashStorage<std::int32_t, int> ZapovedIds{kSmallLookup};
   CHashStorage<std::int32_t, std::string> RegIssuersByName{kSmallLookup};
 };
