@@ -91,7 +91,8 @@ void CCAD2Import::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime D
   TSDZapovedData record;
   record.eknm = Ekatte;
   record.doccod = CODZAP;
-  record.docnum = NOMZAP;
+  // Converted as every text of the file: an order number kept in the DOS code page reads garbled.
+  record.docnum = FromMik(NOMZAP);
   record.regdate = DATAZAP.value;
   record.izdatel = RegulationIssuer(FromMik(IZDATEL));
   try {

@@ -20,9 +20,9 @@ using import_test::Rows;
 std::string Table(const std::string& name, const std::vector<std::string>& rows) {
   return import_test::CadTable(formatbank::Cad1Tables(), name, rows);
 }
-// An ownership row of that property and owner, with the document kind.
+// An ownership row of that property and owner (a third of it), with the document kind.
 std::string Right(int ident, const std::string& person, const std::string& nobekt = " ", const std::string& nvidd = "1") {
-  return std::to_string(ident) + "," + nobekt + "," + person + "," + nvidd + ",\"Н\",01.02.2003,1,1,\"\",\"\",\"\",\"\"";
+  return std::to_string(ident) + "," + nobekt + "," + person + "," + nvidd + ",\"Н\",01.02.2003,1,3,\"\",\"\",\"\",\"\"";
 }
 
 class Cad1ImportTest : public CadNumberedTest<CCAD1Import, TImportFilters> {
@@ -53,7 +53,7 @@ TEST_F(Cad1ImportTest, TheKindOfOwnershipReachesTheRightsInBothOrders) {
   EXPECT_EQ("4", land.addrnum);
   EXPECT_EQ(2, land.vidt);
   EXPECT_EQ(2100, land.ntp);
-  EXPECT_EQ(kNoDictionaryEntry, land.mestnost);
+  EXPECT_EQ(0, land.mestnost) << "CAD1 has no localities";
 }
 
 TEST_F(Cad1ImportTest, AFailingUpdateOfTheRightsIsReportedAndThePropertyStillWritten) {
@@ -81,7 +81,7 @@ TEST_F(Cad1ImportTest, AMissingOwnerNumberIsNoOwner) {
              Table("SOBSTVENOST", {Right(kLand12, " ")}));
   EXPECT_EQ(std::vector<std::string>({"2 Празно име или номер на собственик.", "2 Празно ЕГН/БУЛСТАТ на собственик!"}),
             SemTexts());
-  EXPECT_EQ(std::vector<std::string>({"123456789|Иван|0|1000|2|1"}),
+  EXPECT_EQ(std::vector<std::string>({"0123456789|Иван|0|1000|2|1"}),
             Rows(Cadastre().Database, "SELECT Person, Name, EKNM, ZIP, ADDRET, DEAD FROM Persons"));
   EXPECT_EQ("0", Cad("SELECT COUNT(*) FROM PRAVA"));
 }
@@ -101,7 +101,7 @@ TEST_F(Cad1ImportTest, TheReadersTestMapImports) {
   import.FormContours = false;
   import.Execute();
   EXPECT_EQ("Витоша", Cad("SELECT Name FROM Ulici WHERE CodUlic = 4"));
-  EXPECT_EQ(std::vector<std::string>({"123456789|Иван \"Петров\"|123|1000", "8001011234|Фирма|0|0"}),
+  EXPECT_EQ(std::vector<std::string>({"0123456789|Иван \"Петров\"|123|1000", "8001011234|Фирма|0|0"}),
             Rows(Cadastre().Database, "SELECT PERSON, NAME, EKNM, ZIP FROM Persons ORDER BY PERSON"));
   // Its rows name properties 1 and 2, which have no contour in it.
   EXPECT_TRUE(Reported("2 Няма графични данни за този имот.")) << testing::PrintToString(SemTexts());

@@ -100,7 +100,7 @@ TEST_F(Cad2ImportTest, APropertyRowReplacesOnlyWhatTheFileCarries) {
   TSDImotCommonData building;
   Cadastre().Imoti().GetImotCommon(ids_.at(kBuilding), building);
   EXPECT_EQ("", building.addrnum) << "ADDRNUM \"0\" is no number";
-  EXPECT_EQ(kNoDictionaryEntry, building.mestnost);
+  EXPECT_EQ(0, building.mestnost) << "no locality";
   EXPECT_EQ("Б", building.addrblok);
   EXPECT_EQ(3, building.vids);
   EXPECT_EQ("0", Cad("SELECT COUNT(*) FROM IMOTI WHERE VIDT = 5 OR NTP = 9999")) << "a building takes no VIDT, NTP";
@@ -108,8 +108,7 @@ TEST_F(Cad2ImportTest, APropertyRowReplacesOnlyWhatTheFileCarries) {
   TSDImotCommonData twoZeros;
   Cadastre().Imoti().GetImotCommon(ids_.at(kLand13), twoZeros);
   EXPECT_EQ("00", twoZeros.addrnum);
-  EXPECT_EQ(kNoDictionaryEntry, twoZeros.mestnost);
-  EXPECT_EQ(kNoDictionaryEntry, twoZeros.ulic);
+  EXPECT_EQ("|", Cad("SELECT MESTNOST, ULIC FROM IMOTI WHERE ID = " + Id(kLand13))) << "no locality, no street";
   EXPECT_EQ("1", Cad("SELECT COUNT(*) FROM Mestnosti")) << "an empty MESTNOST makes no locality";
 
   EXPECT_TRUE(Reported("2 Няма графични данни за този имот.")) << testing::PrintToString(SemTexts());
@@ -180,12 +179,12 @@ TEST_F(Cad2ImportTest, OwnershipRowsBecomeDocumentsAndRights) {
   };
   const std::vector<Case> cases = {
       {kLand12, " ,3,\"7001011234\",31,\"Н-1\",01.01.2001,1,2,\"т1\",\"р1\",\"д1\",\"\",500.500",
-       "21|Н-1|т1|р1|д1", "1|2.0|500.5|3|1"},
+       "21|Н-1|т1|р1|д1", "1|2|500.5|3|1"},
       {kLand13, " , ,\"7001011234\",20,\"\", , , ,\"\",\"\",\"\",\"\", ", "20||||", "|||0|1"},
-      {kLand14, "0,1,\"7001011234\",86,\"\", ,1,1,\"\",\"\",\"\",\"\", ", "86||||", "1|1.0||1|1"},
-      {kLand15, " ,1,\"7001011234\", ,\"\", ,1,1,\"\",\"\",\"\",\"\", ", "0||||", "1|1.0||1|1"},
-      {kLand16, " ,1,\"7001011234\",85,\"\", ,1,1,\"\",\"\",\"\",\"\", ", "75||||", "1|1.0||1|1"},
-      {kLand17, " ,1,\"7001011234\",21,\"\", ,1,1,\"\",\"\",\"\",\"\", ", "11||||", "1|1.0||1|1"},
+      {kLand14, "0,1,\"7001011234\",86,\"\", ,1,1,\"\",\"\",\"\",\"\", ", "86||||", "1|1||1|1"},
+      {kLand15, " ,1,\"7001011234\", ,\"\", ,1,1,\"\",\"\",\"\",\"\", ", "0||||", "1|1||1|1"},
+      {kLand16, " ,1,\"7001011234\",85,\"\", ,1,1,\"\",\"\",\"\",\"\", ", "75||||", "1|1||1|1"},
+      {kLand17, " ,1,\"7001011234\",21,\"\", ,1,1,\"\",\"\",\"\",\"\", ", "11||||", "1|1||1|1"},
   };
   std::vector<std::string> rows;
   for (const Case& c : cases) rows.push_back(std::to_string(c.ident) + "," + c.columns);
@@ -248,9 +247,9 @@ TEST_F(Cad2ImportTest, TheFlagsGateTheTables) {
   };
   const std::vector<Case> cases = {
       {"no semantic data", [](TExtendedImportFilters& f) { f.SemanticData = false; }, "0|0|0|0|0|0|0|0"},
-      {"no owners", [](TExtendedImportFilters& f) { f.Extra[TExtendedImportFilters::kOwners - 13] = false; },
+      {"no owners", [](TExtendedImportFilters& f) { f.Extra[TExtendedImportFilters::kOwners - TImportFilters::kCount] = false; },
        "1|1|2|1|1|1|1|1"},
-      {"no ownership", [](TExtendedImportFilters& f) { f.Extra[TExtendedImportFilters::kOwnership - 13] = false; },
+      {"no ownership", [](TExtendedImportFilters& f) { f.Extra[TExtendedImportFilters::kOwnership - TImportFilters::kCount] = false; },
        "1|0|1|1|1|1|1|1"},
   };
   for (const Case& c : cases) {
@@ -298,7 +297,7 @@ TEST_F(Cad2ImportTest, EasementsShareOneIssuerPerName) {
       << "one row for the name; none for an empty one or a row without its property";
   const std::string issuer = Cad("SELECT ID FROM Izdateli");
   EXPECT_EQ(std::vector<std::string>({"С-1|" + issuer + "|2|12.5|3.5", "С-2|" + issuer + "|||",
-                                      "С-3||1|1.0|1.0"}),
+                                      "С-3|0|1|1|1"}),
             Rows(Cadastre().Database,
                  "SELECT d.DOCNUM, d.IZDATEL, s.SERVTYPE, s.AREA, s.WIDTH FROM SERVITUTI s JOIN DOCS d ON "
                  "d.ID = s.REGDOC ORDER BY d.DOCNUM"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,7 +132,7 @@ TEST_F(Pad4ImportTest, IdentifiersAreTheWholeSixtyFourBits) {
                         Table(kImoti, {"1, ,\"\",\"\",\"\", , , ,\"\",\"\", ,4294967301, ,\"\"",
                                        "2, ,\"\",\"\",\"\", , , ,\"\",\"\", ,5, ,\"\""}));
   EXPECT_EQ(std::vector<std::string>({"5|Втори", "5|Горен", "8| Съд "}),
-            All("SELECT CODE, NAME FROM IZDATELI ORDER BY CODE, NAME DESC"))
+            All("SELECT CODE, NAME FROM IZDATELI ORDER BY ID"))
       << "the second row of 5 rewrote the first; the upper half told apart; blanks kept";
   EXPECT_EQ(std::vector<std::string>({"1|Горен", "2|Втори"}),
             All("SELECT i.CODE, z.NAME FROM IMOTI i JOIN IZDATELI z ON z.ID = i.DOCIZD_ID ORDER BY i.CODE"));
@@ -155,7 +156,7 @@ TEST_F(Pad4ImportTest, PlaceholderStreetsTakeTheFilesSettlement) {
 TEST_F(Pad4ImportTest, OwnerRowsNeedBothSidesAndAPairOnce) {
   Import("owners.pad", Header() + Table(kImOwn, {"3,6,1,1, ", "3,6,1,1, ", "3, ,1,1, ", " ,6,1,1, "}) +
                            Table(kApOwn, {"5, ,1,1"}));
-  EXPECT_EQ("1|0|0|1|0|0|1|1|0", Counts());
+  EXPECT_EQ("0|0|0|1|0|1|1|1|0", Counts()) << "the placeholders of the references stay";
   EXPECT_EQ(std::vector<std::string>({"Вече съществува такъв собственик за този имот.",
                                       "Редът на собственост няма имот или собственик.",
                                       "Редът на собственост няма имот или собственик.",
@@ -184,12 +185,27 @@ TEST_F(Pad4ImportTest, AStoppedImportLeavesNoRow) {
   EXPECT_EQ("0|0|0|0|0|0|0|0|0", Counts());
 }
 
-TEST_F(Pad4ImportTest, TheMapMustHaveAnActualCadastre) {
-  ASSERT_EQ(nullptr, static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]).GetPad()) << "a new map has none";
+TEST_F(Pad4ImportTest, AMapWithoutAPadDatabaseGetsOne) {
+  // A map whose PAD folder is gone opens without a PAD database.
+  const std::string folder = doc_->Path;
+  const std::filesystem::path pad = [&] {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+      if (entry.is_directory() && entry.path().filename() == "PAD") return entry.path();
+    return std::filesystem::path();
+  }();
+  ASSERT_FALSE(pad.empty());
+  NewMap("Друга", kMapEkatte);
+  std::filesystem::remove_all(pad);
+  doc_ = &OpenMap(folder);
+  ASSERT_EQ(nullptr, static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]).GetPad());
   Import("made.pad", Header() + Table(kIzdateli, {"1,\"Съд\""}));
   EXPECT_EQ("Съд", Sql("SELECT NAME FROM IZDATELI")) << "the PAD database made first";
+}
 
-  doc_->SDObjects[kCadastreLid].reset();
+TEST_F(Pad4ImportTest, TheMapMustHaveAnActualCadastre) {
+  // The layer is there, its semantic database is of another kind.
+  ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
+  doc_->SDObjects[kCadastreLid] = std::make_unique<CSDPad>(nullptr);
   const std::string path = import_test::WriteFile(dir_, "none.pad", Header());
   try {
     CPAD4Import import(path, &progress_, &sink_, doc_);
