@@ -54,12 +54,7 @@ void CCAD1Import::PutIMOTI(int IDENT, int VIDT, int NTP, int VIDS, int NULIC, co
   entry->Extra = cad4_rules::IntOrZero(VIDS);
   if (VIDS != kMissingInt && entry->ID != 0) UpdateRights(entry->ID, VIDS);
   const std::string oldident = FromMik(NOMER1);
-  ImotRow row;
-  row.ident = IDENT;
-  row.vidt = VIDT;
-  row.ntp = NTP;
-  row.nulic = NULIC;
-  row.addrnum = FromMik(ADDRNUM);
+  ImotRow row = ImotColumns(IDENT, VIDT, NTP, NULIC, ADDRNUM);
   row.oldident = &oldident;
   WriteImot(*entry, row);
 }

@@ -29,12 +29,7 @@ void CCAD2Import::PutIMOTI(int IDENT, int VIDT, int NTP, int MESTNOST, int NULIC
   if (!SemanticRows() || !TargetCadaster) return;
   TImotLookupData* entry = Entry(IDENT, kNoGraphics, kBadGraphics);
   if (!entry) return;
-  ImotRow row;
-  row.ident = IDENT;
-  row.vidt = VIDT;
-  row.ntp = NTP;
-  row.nulic = NULIC;
-  row.addrnum = FromMik(ADDRNUM);
+  ImotRow row = ImotColumns(IDENT, VIDT, NTP, NULIC, ADDRNUM);
   try {
     row.mestnost = GetMestnostId(MESTNOST);
   } catch (const std::exception& e) {

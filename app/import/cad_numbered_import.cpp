@@ -101,6 +101,19 @@ void CCadNumberedImport<TReader>::PutSGRADI(int ident, int constr, int func, TDa
 }
 
 template <class TReader>
+typename CCadNumberedImport<TReader>::ImotRow CCadNumberedImport<TReader>::ImotColumns(int IDENT, int VIDT, int NTP,
+                                                                                       int NULIC,
+                                                                                       const std::string& ADDRNUM) {
+  ImotRow row;
+  row.ident = IDENT;
+  row.vidt = VIDT;
+  row.ntp = NTP;
+  row.nulic = NULIC;
+  row.addrnum = cad4_rules::FromMik(ADDRNUM);
+  return row;
+}
+
+template <class TReader>
 typename CCadNumberedImport<TReader>::PersonRow CCadNumberedImport<TReader>::PersonColumns(
     const std::string& NAME, int ADDEKNM, int PCOD, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
     const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG) {

@@ -47,6 +47,8 @@ protected:
     std::string addrnum;
     const std::string* oldident = nullptr;  // null: the file has none, the row keeps its own
   };
+  // The columns of a property row both formats have, texts converted.
+  static ImotRow ImotColumns(int IDENT, int VIDT, int NTP, int NULIC, const std::string& ADDRNUM);
   // The property row of the entry, made when it has none; the fields the file does not carry keep
   // what the row holds.
   void WriteImot(TImotLookupData& entry, const ImotRow& row);

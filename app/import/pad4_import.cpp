@@ -112,11 +112,13 @@ std::optional<std::int32_t> CPAD4Import::Known(Table table, std::int64_t id) {
   return row;
 }
 
-template <class Add>
-CPAD4Import::Reference CPAD4Import::Resolve(Table table, std::int64_t id, Add&& add) {
+template <class Record, class Rows>
+CPAD4Import::Reference CPAD4Import::Resolve(Table table, std::int64_t id, Record placeholder, Rows& rows,
+                                            std::int32_t (Rows::*add)(const Record&)) {
   if (id == kNoReference) return std::nullopt;
   if (const auto known = Known(table, id)) return known;
-  const std::int32_t row = add(Code(id));
+  placeholder.CODE = Code(id);
+  const std::int32_t row = (rows.*add)(placeholder);
   Maps[table].ids.emplace(id, row);
   return row;
 }
@@ -148,64 +150,40 @@ void CPAD4Import::Owner(int kind, std::int32_t owned, std::int32_t person, Add&&
 
 CPAD4Import::Reference CPAD4Import::Izdatel(std::int64_t id) {
   if (id == 0) return std::nullopt;
-  return Resolve(kIzdateli, id, [&](std::int32_t code) {
-    TSDPadIzdatelData r;
-    r.CODE = code;
-    r.NAME = "---";
-    return Pad->Izdateli.AddIzdatel(r);
-  });
+  TSDPadIzdatelData placeholder;
+  placeholder.NAME = "---";
+  return Resolve(kIzdateli, id, placeholder, Pad->Izdateli, &CSDPadIzdateli::AddIzdatel);
 }
 
 CPAD4Import::Reference CPAD4Import::Ulica(std::int64_t id) {
-  return Resolve(kUlici, id, [&](std::int32_t code) {
-    TSDPadUlicaData r;
-    r.CODE = code;
-    r.NAME = "---";
-    r.EKATTE = std::to_string(Ekatte);
-    return Pad->Ulici.AddUlica(r);
-  });
+  TSDPadUlicaData placeholder;
+  placeholder.NAME = "---";
+  placeholder.EKATTE = std::to_string(Ekatte);
+  return Resolve(kUlici, id, placeholder, Pad->Ulici, &CSDPadUlici::AddUlica);
 }
 
 CPAD4Import::Reference CPAD4Import::Address(std::int64_t id) {
-  return Resolve(kAddresses, id, [&](std::int32_t code) {
-    TSDPadAddressData r;
-    r.CODE = code;
-    r.ADDRNUM = "---";
-    return Pad->Addresses.AddAddress(r);
-  });
+  TSDPadAddressData placeholder;
+  placeholder.ADDRNUM = "---";
+  return Resolve(kAddresses, id, placeholder, Pad->Addresses, &CSDPadAddresses::AddAddress);
 }
 
 CPAD4Import::Reference CPAD4Import::Imot(std::int64_t id) {
-  return Resolve(kImoti, id, [&](std::int32_t code) {
-    TSDPadImotData r;
-    r.CODE = code;
-    return Pad->Imoti.AddImot(r);
-  });
+  return Resolve(kImoti, id, TSDPadImotData{}, Pad->Imoti, &CSDPadImoti::AddImot);
 }
 
 CPAD4Import::Reference CPAD4Import::Sgrada(std::int64_t id) {
-  return Resolve(kSgradi, id, [&](std::int32_t code) {
-    TSDPadSgradaData r;
-    r.CODE = code;
-    return Pad->Sgradi.AddSgrada(r);
-  });
+  return Resolve(kSgradi, id, TSDPadSgradaData{}, Pad->Sgradi, &CSDPadSgradi::AddSgrada);
 }
 
 CPAD4Import::Reference CPAD4Import::Apart(std::int64_t id) {
-  return Resolve(kAparts, id, [&](std::int32_t code) {
-    TSDPadApartData r;
-    r.CODE = code;
-    return Pad->Aparts.AddApart(r);
-  });
+  return Resolve(kAparts, id, TSDPadApartData{}, Pad->Aparts, &CSDPadAparts::AddApart);
 }
 
 CPAD4Import::Reference CPAD4Import::Person(std::int64_t id) {
-  return Resolve(kPersons, id, [&](std::int32_t code) {
-    TSDPadPersonData r;
-    r.CODE = code;
-    r.EGNBSTAT = "---";
-    return Pad->Persons.AddPerson(r);
-  });
+  TSDPadPersonData placeholder;
+  placeholder.EGNBSTAT = "---";
+  return Resolve(kPersons, id, placeholder, Pad->Persons, &CSDPadPersons::AddPerson);
 }
 
 // --- the rows ----------------------------------------------------------------------------------------------

@@ -72,9 +72,11 @@ private:
 
   // The row of a file identifier if the map or an earlier import has one (then mapped).
   std::optional<std::int32_t> Known(Table table, std::int64_t id);
-  // A reference of a row: none for an empty one, else its row, a placeholder made by `add`.
-  template <class Add>
-  Reference Resolve(Table table, std::int64_t id, Add&& add);
+  // A reference of a row: none for an empty one, else its row, the placeholder (its CODE the
+  // identifier's) added by `add` when there is none yet.
+  template <class Record, class Rows>
+  Reference Resolve(Table table, std::int64_t id, Record placeholder, Rows& rows,
+                    std::int32_t (Rows::*add)(const Record&));
   // A row of the file: its row rewritten by `edit`, or a new one by `add`.
   template <class Add, class Edit>
   void Write(Table table, std::int64_t id, Add&& add, Edit&& edit);

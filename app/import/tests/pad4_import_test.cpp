@@ -180,7 +180,13 @@ TEST_F(Pad4ImportTest, ASecondImportRewritesTheRowsOfTheFirst) {
 }
 
 TEST_F(Pad4ImportTest, AStoppedImportLeavesNoRow) {
-  progress_.stopAtQuestion = 20;
+  Import("whole.pad", Header() + kRegister);
+  const int questions = progress_.questions;
+  ASSERT_GT(questions, 1);
+  // The same file into another map, stopped at the last question: every row was written by then.
+  doc_ = &NewMap("Спряна", kMapEkatte);
+  progress_.questions = 0;
+  progress_.stopAtQuestion = questions;
   Import("stopped.pad", Header() + kRegister);
   EXPECT_EQ("0|0|0|0|0|0|0|0|0", Counts());
 }
