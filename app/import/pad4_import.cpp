@@ -173,7 +173,10 @@ CPAD4Import::Reference CPAD4Import::Imot(std::int64_t id) {
 }
 
 CPAD4Import::Reference CPAD4Import::Sgrada(std::int64_t id) {
-  return Resolve(kSgradi, id, TSDPadSgradaData{}, Pad->Sgradi, &CSDPadSgradi::AddSgrada);
+  // The table requires a number, which only the building's own row gives: 0 until it comes.
+  TSDPadSgradaData placeholder;
+  placeholder.NOMER = 0;
+  return Resolve(kSgradi, id, placeholder, Pad->Sgradi, &CSDPadSgradi::AddSgrada);
 }
 
 CPAD4Import::Reference CPAD4Import::Apart(std::int64_t id) {

@@ -291,7 +291,8 @@ TEST_F(Cad2ImportTest, EasementsShareOneIssuerPerName) {
          kCadaster + Table("SERVITUTI", {"1000200,1000300,2,12.5,3.5,\"С-1\",02.03.2004,\"Община\"",
                                          "1000300,1000400, , , ,\"С-2\", ,\"Община\"",
                                          "1000400,1000500,1,1,1,\"С-3\", ,\"\"",
-                                         "1000500,9000900,1,1,1,\"С-4\", ,\"Друг\""}));
+                                         "1000500,9000900,1,1,1,\"С-4\", ,\"Друг\""}) +
+             Table("ZEMIMOTI", {"1000200,1,1", "1000300,2,2", "9000900,3,3"}));
   EXPECT_EQ(std::vector<std::string>({"Община|" + std::to_string(kFileEkatte)}),
             Rows(Cadastre().Database, "SELECT Name, Eknm FROM Izdateli"))
       << "one row for the name; none for an empty one or a row without its property";
@@ -303,7 +304,8 @@ TEST_F(Cad2ImportTest, EasementsShareOneIssuerPerName) {
                  "d.ID = s.REGDOC ORDER BY d.DOCNUM"));
   EXPECT_EQ("1", Cad("SELECT COUNT(*) FROM SERVITUTI WHERE REGDATE IS NOT NULL"));
   EXPECT_EQ("3", Cad("SELECT COUNT(*) FROM DOCS"));
-  EXPECT_EQ(std::vector<std::string>{"2 Няма графични данни за този имот."}, SemTexts());
+  EXPECT_EQ(std::vector<std::string>{"2 Няма графични данни за този имот."}, SemTexts())
+      << "ZEMIMOTI rows are read and dropped without a word";
 }
 
 // --- regulation ------------------------------------------------------------------------------------

@@ -126,6 +126,14 @@ TEST_F(Pad4ImportTest, ReferencesBeforeTheirRowsKeepTheirRows) {
   EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM IMOTI WHERE ADDRESS_ID = 2147483647 OR DOCIZD_ID = 2147483647"));
 }
 
+TEST_F(Pad4ImportTest, AnApartmentBeforeItsBuildingKeepsIt) {
+  Import("early.pad", Header() + Table(kAparts, {"5,4,12,\"\",\"\", , , , ,\"\",\"\",\"\""}) +
+                          Table(kSgradi, {"4, ,7,1, "}));
+  EXPECT_TRUE(SemTexts().empty()) << testing::PrintToString(SemTexts());
+  EXPECT_EQ("12|4|7|1", Sql("SELECT a.NOMER, s.CODE, s.NOMER, s.ET FROM APARTS a JOIN SGRADI s ON s.ID = a.SGRADA_ID"));
+  EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM SGRADI"));
+}
+
 TEST_F(Pad4ImportTest, IdentifiersAreTheWholeSixtyFourBits) {
   Import("ids.pad", Header() + Table(kIzdateli, {"5,\"Първи\"", "4294967301,\"Горен\"", "5,\"Втори\"",
                                                  "7,\"   \"", "8,\" Съд \""}) +
