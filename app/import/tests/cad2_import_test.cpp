@@ -4,6 +4,7 @@
 // name, and the regulation rows with and without a regulation layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,29 @@ TEST_F(Cad2ImportTest, AnObjectNumberMakesTheObjectOfABuildingOnce) {
       << "an object number on a land property leaves the right on it";
   EXPECT_EQ("1", Cad("SELECT COUNT(*) FROM IMOTI WHERE IDENTA <> 0"));
   EXPECT_EQ("0", Cad("SELECT COUNT(*) FROM IMOTI WHERE IDENTA = 5 AND IDENTN = 0"));
+}
+
+TEST_F(Cad2ImportTest, AnIdentSplitsIntoDistrictPropertyAndBuilding) {
+  struct Case {
+    long long ident;
+    const char* object;  // IDENTM.IDENTI.IDENTN.IDENTA of the object its right makes
+  };
+  const std::vector<Case> cases = {{1000203, "1.2.3.5"}, {12345678, "12.3456.78.5"}, {999999999, "999.9999.99.5"},
+                                   {100101, "0.1001.1.5"}};
+  std::vector<long long> numbers;
+  std::vector<std::string> rows;
+  for (const Case& c : cases) {
+    numbers.push_back(c.ident);
+    rows.push_back(std::to_string(c.ident) + ",5,1,\"7001011234\",1,\"\", ,1,1,\"\",\"\",\"\",\"\", ");
+  }
+  Import("idents.cad", Markers("CADASTER", 1, numbers) + Table("SOBSTVENOST", rows));
+  EXPECT_TRUE(SemTexts().empty()) << testing::PrintToString(SemTexts());
+  std::vector<std::string> expected;
+  for (const Case& c : cases) expected.push_back(c.object);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, Rows(Cadastre().Database,
+                           "SELECT i.IDENTM || '.' || i.IDENTI || '.' || i.IDENTN || '.' || i.IDENTA AS n FROM PRAVA r "
+                           "JOIN IMOTI i ON i.ID = r.IMOT_ID ORDER BY n"));
 }
 
 TEST_F(Cad2ImportTest, ARightInConflictIsKeptWithAWarningAndOneBeyondTheWholeIsRefused) {
