@@ -42,3 +42,16 @@ inline bool TImportFilters::*const TImportFilters::kFlags[TImportFilters::kCount
     &TImportFilters::SemanticData};
 
 static_assert(sizeof(TImportFilters) == TImportFilters::kCount, "thirteen one-byte flags, in order");
+
+// The filter of the ZEM and CAD2 imports: the thirteen flags and seven more, which the dialogs
+// set and no control changes. The CAD2 import reads two of them: owners and ownership rows.
+struct TExtendedImportFilters : TImportFilters {
+  static constexpr int kExtraCount = 7, kOwners = 18, kOwnership = 19;
+  bool Extra[kExtraCount] = {true, true, true, true, true, true, true};
+
+  bool Owners() const { return Extra[kOwners - kCount]; }
+  bool Ownership() const { return Extra[kOwnership - kCount]; }
+};
+
+static_assert(sizeof(TExtendedImportFilters) == TImportFilters::kCount + TExtendedImportFilters::kExtraCount,
+              "twenty one-byte flags, in order");

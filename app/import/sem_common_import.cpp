@@ -118,10 +118,11 @@ void CSemNomenclature::ImportUlica(int code, const std::string& type, const std:
   }
 }
 
-void CSemNomenclature::ImportNamed(Named kind, int code, const std::string& name, int fileEkatte) {
+void CSemNomenclature::ImportNamed(Named kind, int code, const std::string& name, int fileEkatte,
+                                   bool blanksAreAName) {
   if (!HasTarget()) return;
   const bool locality = kind == Named::Mestnost;
-  if (import_rules::TrimmedIdent(name).empty()) {
+  if ((blanksAreAName ? name : import_rules::TrimmedIdent(name)).empty()) {
     report_(locality ? "Празно име на местност." : "Празно име на издател.", kError);
     return;
   }
@@ -188,6 +189,23 @@ std::int32_t CSemNomenclature::GetMestnostId(int code, int ekatte) {
 std::int32_t CSemNomenclature::GetIzdatelId(int code, int ekatte) {
   return Placeholder(issuers_, code, ekatte, "Конфликт с номера на издател %lld - преномериран.",
                      &TdmNomen::AddIzdatelCode, &TdmNomen::AddIzdatel, false);
+}
+
+std::int32_t CSemNomenclature::AddNamedIzdatel(const std::string& name, int ekatte) {
+  if (!HasTarget()) return 0;
+  TdmNomen& nomen = holders_[kTarget].data->Nomen();
+  const std::int32_t id = nomen.AddIzdatel(ekatte);
+  db::Table& table = nomen.tblIzdateli;
+  try {
+    OpenRow(table, id, "Невалиден ID на издател в картата на съответствие: %lld");
+    table.fieldByName("Name").setString(name);
+    table.fieldByName("Eknm").setInt(ekatte);
+    table.post();
+  } catch (const std::exception&) {
+    table.cancel();
+    throw;
+  }
+  return id;
 }
 
 std::int32_t CSemNomenclature::GetPersonId(const std::string& egn) {

@@ -40,8 +40,9 @@ public:
   // One street row of the file, written to every database; `ekatte` 0 takes `fileEkatte`.
   void ImportUlica(int code, const std::string& type, const std::string& name, int ekatte, const std::string& grao,
                    int fileEkatte);
-  // One locality or issuer row of the file, written to the target database only.
-  void ImportNamed(Named kind, int code, const std::string& name, int fileEkatte);
+  // One locality or issuer row of the file, written to the target database only. A name of blanks
+  // is empty unless `blanksAreAName`.
+  void ImportNamed(Named kind, int code, const std::string& name, int fileEkatte, bool blanksAreAName = false);
 
   // The target's identifier of a file code, a placeholder made on its first use; 0 for the
   // reader's missing number.
@@ -49,6 +50,9 @@ public:
   std::int32_t GetMestnostId(int code, int ekatte);
   std::int32_t GetIzdatelId(int code, int ekatte);
   std::int32_t GetPersonId(const std::string& egn);
+  // A new issuer of the target with the next free code, that name (converted) and settlement; for
+  // files that name their issuers by text.
+  std::int32_t AddNamedIzdatel(const std::string& name, int ekatte);
 
   // Every database's identifiers of a street code the map holds; all 0 for one it does not.
   TNomenIds UlicaIds(int code) { return *streets_.Find(code); }

@@ -25,7 +25,8 @@ struct TSDPadUlicaData {
 };
 
 struct TSDPadAddressData {
-  std::int32_t CODE = 0, ULIC_ID = 0;
+  std::int32_t CODE = 0;
+  pad::OptionalInt ULIC_ID;  // null: no street
   std::string ADDRNUM, ADDRWH, MAHALA;
 };
 
@@ -38,17 +39,19 @@ struct TSDPadImotData {
   std::string DOCTYPE, DOCNO;
   pad::OptionalDate DOCDATE;
   pad::OptionalInt DOCIZD_ID;
-  std::int32_t ADDRESS_ID = 0;
+  pad::OptionalInt ADDRESS_ID;  // null: no address
   std::string ADDRALL;
 };
 
 struct TSDPadSgradaData {
-  std::int32_t CODE = 0, IMOT_ID = 0;
+  std::int32_t CODE = 0;
+  pad::OptionalInt IMOT_ID;  // null: no property
   pad::OptionalInt NOMER, ET, ET1;
 };
 
 struct TSDPadApartData {
-  std::int32_t CODE = 0, SGRADA_ID = 0;
+  std::int32_t CODE = 0;
+  pad::OptionalInt SGRADA_ID;  // null: no building
   pad::OptionalInt NOMER;
   std::string VID, PREDN;
   pad::OptionalInt CONSTR, GODINA, VIDS;

@@ -1,0 +1,138 @@
+// The cadastral tables of a CAD2 file: properties, buildings, localities, streets, owners,
+// ownership, restrictions and easements.
+#include "app/import/cad2_import.h"
+
+#include "app/import/cad4_import_rules.h"
+#include "layerstore/day_number.h"
+
+using cad4_rules::FromMik;
+
+namespace {
+
+constexpr const char* kNoGraphics = "Няма графични данни за този имот.";
+constexpr const char* kBadGraphics = "Невалиден графичен идентификатор за имота.";
+
+}  // namespace
+
+CCAD2Import::CCAD2Import(const std::string& fileName, TProgressMngrBase* progress,
+                         formatbank::TErrorMngrBase2* errors, CMapDocument* document, int cadLayerId,
+                         TExtendedImportFilters* importFilter, bool intersectLines, bool rotateEntranceArrows,
+                         bool newMapMode, bool duplicateLinesToAuxiliary)
+    : Base(fileName, progress, errors, document, cadLayerId, importFilter, intersectLines, rotateEntranceArrows,
+           newMapMode, duplicateLinesToAuxiliary),
+      Flags(importFilter) {}
+
+CCAD2Import::~CCAD2Import() = default;
+
+void CCAD2Import::PutIMOTI(int IDENT, int VIDT, int NTP, int MESTNOST, int NULIC, const std::string& ADDRNUM,
+                           const std::string&, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  TImotLookupData* entry = Entry(IDENT, kNoGraphics, kBadGraphics);
+  if (!entry) return;
+  ImotRow row = ImotColumns(IDENT, VIDT, NTP, NULIC, ADDRNUM);
+  try {
+    row.mestnost = GetMestnostId(MESTNOST);
+  } catch (const std::exception& e) {
+    return SemError(e.what());
+  }
+  WriteImot(*entry, row);
+}
+
+void CCAD2Import::PutMESTNOSTI(int MESTNOST, const std::string& NAME, int) {
+  if (SemanticRows()) Nomenclature.ImportNamed(CSemNomenclature::Named::Mestnost, MESTNOST, NAME, Ekatte, true);
+}
+
+void CCAD2Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, int, int ADDEKNM,
+                             int PCOD, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
+                             const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
+                             int) {
+  if (!SemanticRows() || !Flags->Owners() || !TargetCadaster) return;
+  if (PERSON.empty() || NAME.empty()) return SemError("Празно име или номер на собственик.");
+  PersonRow row = PersonColumns(NAME, ADDEKNM, PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH, ADDRET, ADDRAP, FLAG);
+  row.person = FromMik(PERSON);
+  row.key = row.person;
+  row.subtype = SUBTYPE;
+  WritePerson(row);
+}
+
+void CCAD2Import::PutSOBSTVENOST(int IDENT, int NOBEKT, int VIDS, const std::string& PERSON, int NVIDD,
+                                 const std::string& DOCNOM, TDateTime DOCDATE, int DOCID1, int DOCID2,
+                                 const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL,
+                                 const std::string&, double PLDOC, int) {
+  if (!SemanticRows() || !Flags->Ownership() || !TargetCadaster) return;
+  if (PERSON.empty()) return SemError("Празно ЕГН/БУЛСТАТ на собственик!");
+  OwnershipRow row =
+      OwnershipColumns(IDENT, NOBEKT, NVIDD, DOCNOM, DOCDATE, DOCID1, DOCID2, DOCTOM, DOCREG, DOCDEL);
+  row.vids = VIDS;
+  row.person = FromMik(PERSON);
+  row.docarea = cad4_rules::RealOrNull(PLDOC);
+  WriteOwnership(row);
+}
+
+std::int32_t CCAD2Import::EncumberedImot(int ident) {
+  TImotLookupData* entry = Entry(ident, kNoGraphics, kBadGraphics);
+  if (!entry) return 0;
+  // A contour of another layer has no property row: nothing may hang on property 0.
+  if (entry->ID == 0) SemError(kNoGraphics);
+  return entry->ID;
+}
+
+void CCAD2Import::PutOGRPIMO(int IDENT, int OGRP, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  try {
+    TSDOgrData record;
+    record.imot_id = EncumberedImot(IDENT);
+    if (record.imot_id == 0) return;
+    // The file names no document: the restriction has none, rather than an empty one of its own.
+    record.ogrtype = cad4_rules::IntOrNull(OGRP);
+    record.regdate = OptionalDate(day_number::Now());
+    record.regdoc = 0;
+    record.enddoc = 0;
+    record.status = 0;
+    TargetCadaster->Ogr().AddOgr(record);
+  } catch (const std::exception& e) {
+    SemError(e.what());
+  }
+}
+
+std::int32_t CCAD2Import::CadastreIssuer(const std::string& name) {
+  if (name.empty()) return 0;
+  if (const int* known = PublishersByName.Find(name); known != PublishersByName.EmptyItem()) return *known;
+  try {
+    const std::int32_t id = Nomenclature.AddNamedIzdatel(name, Ekatte);
+    PublishersByName.Add(name, id);
+    return id;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+void CCAD2Import::PutSERVITUTI(int IDENT1, int IDENT2, int TYPE, double AREA, double WIDTH,
+                               const std::string& NOMDOC, TDateTime DATEDOC, const std::string& IZDATEL, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  TSDServData record;
+  record.imot_id = EncumberedImot(IDENT1);
+  if (record.imot_id == 0) return;
+  record.imot_id1 = EncumberedImot(IDENT2);
+  if (record.imot_id1 == 0) return;
+  TSDDocData document;
+  document.eknm = Ekatte;
+  document.docnum = FromMik(NOMDOC);
+  document.docdate = DATEDOC.value;
+  document.izdatel = CadastreIssuer(FromMik(IZDATEL));
+  try {
+    record.regdoc = TargetCadaster->Docs().AddDoc(document);
+  } catch (const std::exception&) {
+    record.regdoc = 0;
+  }
+  try {
+    record.servtype = cad4_rules::IntOrNull(TYPE);
+    record.regdate = cad4_rules::DateOrNull(DATEDOC);
+    record.enddoc = 0;
+    record.width = cad4_rules::RealOrNull(WIDTH);
+    record.area = cad4_rules::RealOrNull(AREA);
+    TargetCadaster->Servituti().AddServitut(record);
+  } catch (const std::exception& e) {
+    SemError(e.what());
+  }
+}

@@ -1,0 +1,163 @@
+// The regulation tables of a CAD2 file: regulation contours, orders, places to be added and
+// assignments, rows of the regulation database bound to the polygons of the REGPLAN layer.
+#include <cstdio>
+#include <memory>
+
+#include "app/import/cad2_import.h"
+#include "app/import/cad4_import_rules.h"
+#include "layerstore/day_number.h"
+#include "platform/db/query.h"
+
+using cad4_rules::FromMik;
+
+namespace {
+
+constexpr const char* kNoRegulationLayer = "Няма графични данни за слой регулация.";
+constexpr const char* kNoContourGraphics = "Няма графични данни за този регулационен контур.";
+constexpr const char* kPlaceholderNumber = "<nnn>";
+
+}  // namespace
+
+std::int32_t CCAD2Import::GetZapovedId(int code) {
+  if (code == kMissingInt || !Regulacia) return 0;
+  if (const std::int32_t* known = ZapovedIds.Find(code); known != ZapovedIds.EmptyItem()) return *known;
+  TSDZapovedData record;
+  record.eknm = Ekatte;
+  record.doccod = code;
+  record.docnum = kPlaceholderNumber;
+  record.regdate = day_number::Now();
+  try {
+    const std::int32_t id = Regulacia->Zapovedi().AddZapoved(record);
+    ZapovedIds.Add(code, id);
+    return id;
+  } catch (const ESemanticData& e) {
+    char text[512];
+    std::snprintf(text, sizeof text, "Грешка при въвеждане на заповед %u - %s", static_cast<unsigned>(code),
+                  e.Message().c_str());
+    SemError(text, kWarningSeverity);
+    return 0;
+  }
+}
+
+std::int32_t CCAD2Import::RegulationIssuer(const std::string& name) {
+  if (name.empty() || !Regulacia) return 0;
+  if (const std::int32_t* known = RegIssuersByName.Find(name); known != RegIssuersByName.EmptyItem()) return *known;
+  try {
+    TSDRechnikData record;
+    record.name = name;
+    const std::int32_t id = Regulacia->Izdateli().AddRechnik(record);
+    RegIssuersByName.Add(name, id);
+    return id;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+void CCAD2Import::PutREGCONTURI(std::int64_t PIDENT, int OTR, int NZASTR, int HZASTR, int IDCODMER, int CODZAP,
+                                int) {
+  if (!SemanticRows()) return;
+  if (!Regulacia) return SemError(kNoRegulationLayer);
+  TImotLookupData* entry = ImotByNumber.Find(PIDENT);
+  if (entry == NumberLookup::EmptyItem()) return SemError(kNoContourGraphics);
+  if (entry->Info == 0) return SemError("Невалиден графичен идентификатор за регулационния контур.");
+  TSDRegConturiData record;
+  import_rules::SplitRegConturCode(PIDENT, record);
+  record.eknm = Ekatte;
+  record.otr = OTR;
+  record.nzastr = NZASTR;
+  record.hzastr = HZASTR;
+  record.codmer = IDCODMER;
+  record.regzap = GetZapovedId(CODZAP);
+  record.gr_id = entry->Info;
+  try {
+    if (entry->ID == 0) {
+      entry->ID = Regulacia->Conturi().AddContur(record, entry->Info);
+      return;
+    }
+    // The file has no area or comment: the row keeps its own.
+    TSDRegConturiData stored;
+    Regulacia->Conturi().GetContur(entry->ID, stored);
+    record.grarea = stored.grarea;
+    record.comment = stored.comment;
+    Regulacia->Conturi().EditContur(entry->ID, record, false);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+void CCAD2Import::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime DATAZAP, const std::string& IZDATEL,
+                              int) {
+  if (!SemanticRows() || !Regulacia) return;
+  TSDZapovedData record;
+  record.eknm = Ekatte;
+  record.doccod = CODZAP;
+  // Converted as every text of the file: an order number kept in the DOS code page reads garbled.
+  record.docnum = FromMik(NOMZAP);
+  record.regdate = DATAZAP.value;
+  record.izdatel = RegulationIssuer(FromMik(IZDATEL));
+  try {
+    Regulacia->Zapovedi().EditZapoved(GetZapovedId(CODZAP), record);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+bool CCAD2Import::RegulationPair(std::int64_t pident, int ident, std::int32_t& contour, std::int32_t& imot) {
+  TSDRegConturiData number;
+  import_rules::SplitRegConturCode(pident, number);
+  number.eknm = Ekatte;
+  contour = 0;
+  if (const std::unique_ptr<db::Query> rows = Regulacia->Conturi().QueryConturiByNumber(number); rows && rows->first())
+    contour = static_cast<std::int32_t>(rows->fieldByName("ID").asInt());
+  const TImotLookupData* entry = ImotByNumber.Find(ident);
+  if (entry == NumberLookup::EmptyItem()) {
+    SemError(kNoContourGraphics);
+    return false;
+  }
+  imot = entry->ID;
+  return contour > 0 && imot > 0;
+}
+
+void CCAD2Import::PutPRIMESTA(std::int64_t PRIDENT, std::int64_t PIDENT, int IIDENT, int STATUS,
+                              const std::string& NOMDOC, TDateTime DATEDOC, const std::string& IZDATEL, int) {
+  if (!SemanticRows()) return;
+  if (!Regulacia) return SemError(kNoRegulationLayer);
+  TSDPriMestoData record;
+  try {
+    if (!RegulationPair(PIDENT, IIDENT, record.reg_id, record.cad_id)) return;
+  } catch (const ESemanticData& e) {
+    return SemError(e.Message());
+  }
+  TSDZapovedData order;
+  order.eknm = Ekatte;
+  order.docnum = FromMik(NOMDOC);
+  // The order is the row's document: dated as the document, or as the import when it has no date.
+  order.regdate = DATEDOC == formatbank::kNullDate ? day_number::Now() : DATEDOC.value;
+  order.izdatel = RegulationIssuer(FromMik(IZDATEL));
+  try {
+    record.doc_id = Regulacia->Zapovedi().AddZapoved(order);
+  } catch (const std::exception&) {
+    record.doc_id = 0;
+  }
+  record.eknm = Ekatte;
+  record.pri_num = static_cast<std::int32_t>(static_cast<std::uint32_t>(PRIDENT & 0xFFFFFFFF));
+  record.status = cad4_rules::IntOrZero(STATUS);
+  try {
+    Regulacia->PriMesta().AddPriMesto(record);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+void CCAD2Import::PutOTREGDANE(std::int64_t PIDENT, int IDENT, int) {
+  if (!SemanticRows()) return;
+  if (!Regulacia) return SemError(kNoRegulationLayer);
+  TSDOtrejdaneData record;
+  try {
+    if (!RegulationPair(PIDENT, IDENT, record.reg_id, record.cad_id)) return;
+    record.eknm = Ekatte;
+    Regulacia->Otrejdania().AddOtrejdane(record);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
