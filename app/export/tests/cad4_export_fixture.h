@@ -2,12 +2,17 @@
 // fixed clock and read back line by line.
 #pragma once
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/export/cad4_export.h"
 #include "app/export/tests/export_map_fixture.h"
+#include "app/import/cad4_import.h"
+#include "app/semantic/sd_leso.h"
+#include "app/semantic/sd_podotdeli.h"
 
 namespace cad4_export_test {
 
@@ -23,6 +28,30 @@ protected:
   std::vector<std::string> Export(const TUWindow* window = nullptr, const CSelectedPrims* selection = nullptr) {
     Make(selection)->Execute(window);
     return Lines();
+  }
+  // The bytes of the last file written.
+  std::string FileBytes() const {
+    std::ifstream in(out_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The last file written, read by the CAD4 import into a new map of the same name, EKATTE, zone
+  // and firm, which the next export writes to again.cad. Whatever the import reports fails the test.
+  void ImportIntoANewMap() {
+    // The forest polygon gets a placeholder sub-compartment, numbered by a counter of the program
+    // run: the one the first map's placeholder has.
+    TSDPodotdelData forest;
+    static_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]).Podotdeli().GetPodotdel(1, forest);
+    CCAD4Import::ForestCounterIdent = forest.OTDEL;
+    doc_ = &NewMap("  Карта  ", kMapEkatte);
+    doc_->Zona = 7;
+    doc_->UserAttributes[6] = " Фирма ООД ";
+    ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
+    // The warnings of the exports before stay in the lists: only the import's count.
+    const std::int32_t graphic = lists_.GraphErrors.Count(), semantic = lists_.SemErrors.Count();
+    CCAD4Import(out_, &progress_, &sink_, doc_, kCadastreLid, &filters_, true, true, true, false).Execute();
+    for (std::int32_t i = graphic; i < lists_.GraphErrors.Count(); ++i) ADD_FAILURE() << lists_.GraphErrors[i].text;
+    for (std::int32_t i = semantic; i < lists_.SemErrors.Count(); ++i) ADD_FAILURE() << lists_.SemErrors[i].text;
+    out_ = (dir_ / "again.cad").string();
   }
 };
 

@@ -214,26 +214,10 @@ TEST_F(Cad4ExportTest, AFileImportedIntoANewMapExportsToTheSameBytes) {
                      kZemHeader + Block("REGPLAN", Square(31, 1600, 2000) + Contour(1, "120300", 1650, 2050, "31")));
   const std::vector<std::string> first = Export();
   ASSERT_EQ(5u, Section(first, "LAYER REGPLAN", "END_LAYER").size()) << "a regulation contour goes round too";
-  const auto read = [](const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  const std::string bytes = read(out_);
-  // The forest polygon gets a placeholder sub-compartment, numbered by a counter of the program run:
-  // the one the first map's placeholder has.
-  TSDPodotdelData forest;
-  static_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]).Podotdeli().GetPodotdel(1, forest);
-  CCAD4Import::ForestCounterIdent = forest.OTDEL;
-  doc_ = &NewMap("  Карта  ", kMapEkatte);
-  doc_->Zona = 7;
-  doc_->UserAttributes[6] = " Фирма ООД ";
-  ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
-  CCAD4Import(out_, &progress_, &sink_, doc_, kCadastreLid, &filters_, true, true, true, false).Execute();
-  for (std::int32_t i = 0; i < lists_.GraphErrors.Count(); ++i) ADD_FAILURE() << lists_.GraphErrors[i].text;
-  for (std::int32_t i = 0; i < lists_.SemErrors.Count(); ++i) ADD_FAILURE() << lists_.SemErrors[i].text;
-  out_ = (dir_ / "again.cad").string();
+  const std::string bytes = FileBytes();
+  ImportIntoANewMap();
   EXPECT_EQ(first, Export());
-  EXPECT_EQ(bytes, read(out_));
+  EXPECT_EQ(bytes, FileBytes());
 }
 
 TEST_F(Cad4ExportTest, AnEmptyMapHasTheOriginAtZero) {

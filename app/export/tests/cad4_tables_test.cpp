@@ -3,6 +3,7 @@
 // to defined once in its table, the warnings of rows that name missing rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -22,15 +23,7 @@ class Cad4TablesTest : public Cad4ExportTest {
 protected:
   void SetUp() override {
     Cad4ExportTest::SetUp();
-    // A building with a polygon of its own inside parcel 12.3, and an object in it, for the
-    // objects a window reaches through their building.
-    const auto v = [](int n, double x, double y) {
-      return std::to_string(n) + " " + std::to_string(y) + " " + std::to_string(x) + " 0; ";
-    };
-    Import<TZEMReader>("building.zem",
-                       kZemHeader + Block("CADASTER", "L 1 16 1 0\n" + v(1, 1010, 2010) + v(2, 1030, 2010) +
-                                                          v(3, 1030, 2030) + v(4, 1010, 2030) + v(5, 1010, 2010) +
-                                                          "\n" + Contour(1, "12000500", 1020, 2020, "16")));
+    Import<TZEMReader>("building.zem", kZemHeader + Block("CADASTER", BuildingPolygons()));
     AddRegisters(*doc_);
     auto& cadastre = dynamic_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]);
     cadastre.Imoti().Open();
@@ -40,6 +33,18 @@ protected:
           " DOCAREA, REGDATE) VALUES (20, 68134, 12, 3, 3, 1, 3, '7', 1, 1, 40, 45000)"})
       db::Query(cadastre.Database, sql).exec();
     cadastre.Close();
+  }
+  // A building with a polygon of its own inside parcel 12.3 (numbered 12.5 until its row is
+  // renamed 12.3.3), and an object in it, for the objects a window reaches through their building.
+  virtual std::string BuildingPolygons() const { return BuildingSquare(5, 1010, 16); }
+  // The square polygon of building 12.<number> at x..x+20, 2010..2030, bounded by line `line`.
+  static std::string BuildingSquare(int number, double x, int line) {
+    const auto v = [](int n, double px, double py) {
+      return std::to_string(n) + " " + std::to_string(py) + " " + std::to_string(px) + " 0; ";
+    };
+    const std::string id = std::to_string(line);
+    return "L 1 " + id + " 1 0\n" + v(1, x, 2010) + v(2, x + 20, 2010) + v(3, x + 20, 2030) + v(4, x, 2030) +
+           v(5, x, 2010) + "\n" + Contour(1, "12000" + std::to_string(number) + "00", x + 10, 2020, id);
   }
   // Both cadastre layers, the project layer without dates.
   void BothLayers() {
@@ -207,6 +212,59 @@ TEST_F(Cad4TablesTest, ThePostCodeOfTheMapIsWrittenWhenItIsANumberOtherThanZero)
     EXPECT_EQ(std::string("D 1,") + c.written + ",101,", first->substr(0, 9 + std::string(c.written).size()))
         << c.postCode;
   }
+}
+
+// The fixture of the round trip: its buildings lie beyond parcel 12.4, so that the layer lists
+// every line in the order it was drawn. The export numbers a line by the layer's own counter and
+// writes the lines in the order of their place; an import numbers them in the order of the file,
+// so a map drawn in another order comes back with other line numbers.
+class Cad4RoundTripTest : public Cad4TablesTest {
+protected:
+  std::string BuildingPolygons() const override {
+    return BuildingSquare(5, 1310, 16) + BuildingSquare(6, 1335, 17) + BuildingSquare(7, 1360, 18);
+  }
+  // The registers without what the import by its rules does not keep.
+  void LeaveOutWhatTheImportDoesNotKeep() {
+    auto& cadastre = dynamic_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]);
+    cadastre.Imoti().Open();
+    for (const char* sql : {
+             // A building comes in only with its polygon: 12.3.1 and 12.3.2 take those of 12.6 and 12.7.
+             "UPDATE IMOTI SET GR_ID = (SELECT GR_ID FROM IMOTI WHERE IDENTI = 6) WHERE ID = 10",
+             "UPDATE IMOTI SET GR_ID = (SELECT GR_ID FROM IMOTI WHERE IDENTI = 7) WHERE ID = 11",
+             "DELETE FROM IMOTI WHERE IDENTI IN (6, 7)",
+             // No dates of a property, no former function nor legalising document of a building.
+             "UPDATE IMOTI SET REGDATE = NULL, ENDDATE = NULL, FUNC = 0, LEGALZAP = NULL",
+             // A document is registered on its own date.
+             "UPDATE DOCS SET REGDATE = DOCDATE WHERE DOCTYPE NOT IN (0, 9)",
+             // A right on an owner that is gone has no owner to name.
+             "DELETE FROM PRAVA WHERE ID = 2",
+             // A right read is no project right; an undated one would be born on the day of the
+             // export, after its end.
+             "UPDATE PRAVA SET PROJ = 0",
+             "UPDATE PRAVA SET REGDATE = 45000 WHERE ID = 4",
+             // Owners are numbered in the order the file first names them (its rights, then the
+             // representatives), and the file lists them by number.
+             "UPDATE Persons SET ID = 100 + CASE ID WHEN 2 THEN 5 WHEN 3 THEN 6 WHEN 4 THEN 2 WHEN 5 THEN 3"
+             " WHEN 6 THEN 4 ELSE ID END, Sperson = CASE Sperson WHEN 2 THEN 5 WHEN 3 THEN 6 ELSE Sperson END",
+             "UPDATE Persons SET ID = ID - 100",
+             "UPDATE PRAVA SET PERSON_ID = CASE PERSON_ID WHEN 4 THEN 2 WHEN 5 THEN 3 WHEN 6 THEN 4 ELSE PERSON_ID END",
+         })
+      db::Query(cadastre.Database, sql).exec();
+    cadastre.Close();
+  }
+};
+
+TEST_F(Cad4RoundTripTest, TheRegistersOfAFileImportedIntoANewMapExportToTheSameBytes) {
+  LeaveOutWhatTheImportDoesNotKeep();
+  const std::vector<std::string> first = Export();
+  ASSERT_EQ(3u, Records(Section(first, "TABLE SGRADI", "END_TABLE"), 'D').size());
+  ASSERT_EQ(3u, Records(Section(first, "TABLE APARTS", "END_TABLE"), 'D').size());
+  ASSERT_EQ(4u, Records(Section(first, "TABLE PRAVA", "END_TABLE"), 'D').size());
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(first));
+  const std::string bytes = FileBytes();
+  ImportIntoANewMap();
+  EXPECT_EQ(first, Export());
+  EXPECT_EQ(bytes, FileBytes());
 }
 
 }  // namespace
