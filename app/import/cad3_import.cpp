@@ -124,7 +124,7 @@ void CCAD3Import::PutSGRADI(const std::string& IDENT, int CONST, int VFUNC, TDat
     r.brpom = cad4_rules::IntOrZero(BRPOM);
     r.ulic = DictionaryEntry(GetUlicaId(NULIC, 0));
     r.mestnost = kNoDictionaryEntry;
-    // The Part stores the two address texts as read, not from MIK.
+    // CAD3 building rows carry their two address texts as they are, not in MIK.
     r.addrnum = ADDRNUM;
     r.addrblok = ADDRBLK;
     r.legal = LEGAL;
