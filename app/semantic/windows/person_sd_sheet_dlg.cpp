@@ -40,10 +40,7 @@ TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
     : CSDViewPageBase(owner, hostView, document), cadaster_(CadastreOfDocument(*document).cadaster) {
   PersonSheet = MakePage("PersonSDSheetDlg", "PersonSheet", "Собственик", {kDesignWidth, kDesignHeight});
 
-  cdsSubtype_.SetOptions(coUseNumber);
-  if (SDCadStatic)
-    for (const semantic::TClfData& kind : SDCadStatic->cdsSubtype.entries)
-      cdsSubtype_.Add({kind.id, kind.number, Text(kind.code), Text(kind.prefix), Text(kind.name)});
+  sheets::CopyClassifier(SDCadStatic ? &SDCadStatic->cdsSubtype : nullptr, cdsSubtype_);
   TSemanticDataViewWnd* window = SemanticDataViewWnd;
 
   clfSubtype = Selector(PersonSheet, "clfSubtype", &cdsSubtype_, kSubtypeRatio);

@@ -3,6 +3,8 @@
 
 #include <QLineEdit>
 
+#include "app/semantic/clf_data_set.h"
+#include "formkit/clf_data_set.h"
 #include "formkit/clf_selector.h"
 
 namespace sheets {
@@ -34,6 +36,14 @@ void Select(TClfSelector* selector, std::int32_t id) {
 std::int32_t SelectedId(const TClfSelector* selector) {
   const TClfData* entry = selector->GetSelectedClfData();
   return entry ? entry->ID : 0;
+}
+
+void CopyClassifier(const semantic::TClfDataSet* source, TClfDataSet& target) {
+  target.SetOptions(coUseNumber);
+  if (!source) return;
+  for (const semantic::TClfData& entry : source->entries)
+    target.Add({entry.id, entry.number, QString::fromStdString(entry.code), QString::fromStdString(entry.prefix),
+                QString::fromStdString(entry.name)});
 }
 
 }  // namespace sheets

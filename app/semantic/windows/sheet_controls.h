@@ -8,6 +8,9 @@ class QLineEdit;
 class QWidget;
 class TClfDataSet;
 class TClfSelector;
+namespace semantic {
+struct TClfDataSet;
+}
 
 namespace sheets {
 
@@ -17,5 +20,8 @@ TClfSelector* Selector(QWidget* parent, const char* name, TClfDataSet* set, doub
 void Select(TClfSelector* selector, std::int32_t id);
 // The chosen entry's row ID, 0 for none.
 std::int32_t SelectedId(const TClfSelector* selector);
+// The entries of a classifier of the cadastre's classifier module, by number, for a selector; none
+// while the module is absent.
+void CopyClassifier(const semantic::TClfDataSet* source, TClfDataSet& target);
 
 }  // namespace sheets

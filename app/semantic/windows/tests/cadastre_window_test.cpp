@@ -53,7 +53,7 @@ TEST_F(CadastreWindowTest, TheSheetsFollowTheKindOfTheCurrentDatabase) {
   EXPECT_EQ(&window->Cadaster(), &Cadaster());
   EXPECT_EQ(window->windowTitle(), "Семантични данни");
   EXPECT_EQ(VisibleTabs(*window), (QStringList{"Имоти", "Номенклатури", "Собственици"}));
-  EXPECT_EQ(window->Pages->count(), 4) << "the person sheet is hosted, hidden";
+  EXPECT_EQ(window->Pages->count(), 6) << "the person, restriction and easement sheets are hosted, hidden";
   EXPECT_EQ(ActiveTab(*window), "Имоти");
   for (const Wnd::Sheet sheet : {Wnd::kImotiSearch, Wnd::kPersonsSearch, Wnd::kPersonSheet, Wnd::kNomenSheet}) {
     QWidget* page = window->SheetForm(sheet)->GetPageControl();
