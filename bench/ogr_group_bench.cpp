@@ -43,11 +43,7 @@ std::string town() {
   imoti.open();
   database->begin();
   for (int k = 1; k <= kProperties; ++k) {
-    imoti.append();
-    for (const auto& [name, value] :
-         {std::pair{"EKNM", kTownEkatte}, {"IDENTM", 1}, {"IDENTI", k}, {"IDENTN", 0}, {"IDENTA", 0}, {"GR_ID", k}})
-      imoti.fieldByName(name).setInt(value);
-    imoti.post();
+    AppendTownImot(imoti, k);
   }
   database->commit();
   return dir;

@@ -132,15 +132,32 @@ void TEncumbranceRecordSheet::StartToday() {
   grpbEnddoc->SetEnable(false);
 }
 
-std::vector<docsave::TDocWrite> TEncumbranceRecordSheet::PlanDocuments(std::int32_t regDocId, std::int32_t endDocId) {
+std::vector<docsave::TDocWrite> TEncumbranceRecordSheet::PlanDocuments() {
   const auto plan = [this](std::int32_t id, const encumbrance::DocControls& controls) {
     TSDDocData stored;
     if (id != 0) cadaster_->Docs().GetDoc(id, stored);
     return docsave::PlanDocWrite(cadaster_->Docs(), id, encumbrance::DocFromFields(controls.Fields(), stored));
   };
-  std::vector<docsave::TDocWrite> docs{plan(regDocId, RegDoc)};
-  if (grpbEnddoc->Checked()) docs.push_back(plan(endDocId, EndDoc));
+  std::vector<docsave::TDocWrite> docs{plan(regDocId_, RegDoc)};
+  if (grpbEnddoc->Checked()) docs.push_back(plan(endDocId_, EndDoc));
   return docs;
+}
+
+std::int32_t TEncumbranceRecordSheet::SaveWithDocuments(std::int32_t rowId, std::int32_t& regdoc, std::int32_t& enddoc,
+                                                        const std::function<std::int32_t()>& write) {
+  const std::vector<docsave::TDocWrite> docs = PlanDocuments();
+  std::int32_t id = rowId;
+  const std::vector<std::int32_t> ids = docsave::SaveDocsAndRow(*cadaster_, docs, [&](const auto& stored) {
+    regdoc = stored[0];
+    if (stored.size() > 1)
+      enddoc = stored[1];
+    else if (rowId == 0)
+      enddoc = 0;
+    id = write();
+  });
+  regDocId_ = ids[0];
+  if (ids.size() > 1) endDocId_ = ids[1];
+  return id;
 }
 
 void TEncumbranceRecordSheet::Reject(QLineEdit* edit) {

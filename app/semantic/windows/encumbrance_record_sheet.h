@@ -75,10 +75,17 @@ protected:
   // The documents of a save as the controls give them, the stored ones read first: the
   // registration document, then the cancellation one when its group is on. Shared ones are
   // asked about here, before anything is written.
-  std::vector<docsave::TDocWrite> PlanDocuments(std::int32_t regDocId, std::int32_t endDocId);
+  std::vector<docsave::TDocWrite> PlanDocuments();
+  // Writes the documents (asked about first) and then the row in one transaction: `regdoc` and
+  // `enddoc` of the caller's record get the documents' IDs (a new row without cancellation gets
+  // 0, a stored one keeps its own), then `write` writes the row and gives its ID. Only a save
+  // that went through changes the sheet's document IDs; a failure passes on.
+  std::int32_t SaveWithDocuments(std::int32_t rowId, std::int32_t& regdoc, std::int32_t& enddoc,
+                                 const std::function<std::int32_t()>& write);
   TSemanticDataViewWnd* Window() const;
   static void Reject(QLineEdit* edit);
 
   CSDCadaster* cadaster_;
   TClfDataSet types_, docTypes_;
+  std::int32_t regDocId_ = 0, endDocId_ = 0;  // 0: none yet
 };

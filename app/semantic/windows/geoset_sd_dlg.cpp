@@ -29,6 +29,8 @@
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_gs.h"
 #include "layerstore/user_objects.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
 #include "utils/message_box.h"
 
 namespace {
@@ -295,11 +297,22 @@ bool TGeosetSDDlg::Written(Write write) {
   return false;
 }
 
+void TGeosetSDDlg::RefuseTakenNumber(const std::string& nomer, std::int32_t ownId) {
+  if (nomer.empty()) return;
+  const std::unique_ptr<db::Query> rows = geosets_->QueryGeosetsByNomer(nomer);
+  for (bool row = rows->first(); row; row = rows->next())
+    if (rows->fieldByName("ID").asInt() != ownId) throw ESDGeosetKeyViolation();
+}
+
 void TGeosetSDDlg::SaveBtnClick() {
   if (!geosets_ || recordId_ == 0) return;
   TSDGeosetData record = record_;
   if (!ReadFields(record)) return;
-  if (Written([&] { geosets_->EditGeoset(recordId_, record); })) record_ = record;
+  const bool saved = Written([&] {
+    RefuseTakenNumber(record.nomer, recordId_);
+    geosets_->EditGeoset(recordId_, record);
+  });
+  if (saved) record_ = record;
 }
 
 void TGeosetSDDlg::OKBtnClick() {
@@ -314,7 +327,9 @@ void TGeosetSDDlg::OKBtnClick() {
   // A new point may have its empty row already, made when it was placed: that row is filled.
   if (!Written([&] {
         std::int32_t existing = 0;
-        if (geosets_->FindGeosetByGrId(info_, existing)) {
+        const bool hasRow = geosets_->FindGeosetByGrId(info_, existing);
+        RefuseTakenNumber(record.nomer, hasRow ? existing : 0);
+        if (hasRow) {
           geosets_->EditGeoset(existing, record);
           recordId_ = existing;
         } else {

@@ -63,6 +63,9 @@ private:
   // Runs the write; a duplicate number or another failure is shown and gives false.
   template <class Write>
   bool Written(Write write);
+  // ESDGeosetKeyViolation when another point of the database has the number: the table does not
+  // keep numbers unique itself.
+  void RefuseTakenNumber(const std::string& nomer, std::int32_t ownId);
   void LockFields(bool locked);
   void ShowFromMap();
 

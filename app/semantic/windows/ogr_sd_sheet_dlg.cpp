@@ -130,31 +130,20 @@ void TOgrSDSheetDlg::Save() {
 
 void TOgrSDSheetDlg::SaveOne() {
   try {
-    const std::vector<docsave::TDocWrite> docs = PlanDocuments(regDocId_, endDocId_);
     TSDOgrData ogr = ogr_;
     ogr.status = encumbrance::StatusOf(cbStatus->currentIndex());
     ogr.ogrtype.Set(encumbrance::SelectedNumber(TypeSelector));
     ogr.regdate.Set(encumbrance::Day(dtpRegdate));
     if (grpbEnddoc->Checked()) ogr.enddate.Set(encumbrance::Day(dtpEnddate));
-    std::int32_t id = ogrId_;
-    const std::vector<std::int32_t> ids = docsave::SaveDocsAndRow(*cadaster_, docs, [&](const auto& stored) {
-      ogr.regdoc = stored[0];
-      if (stored.size() > 1)
-        ogr.enddoc = stored[1];
-      else if (id == 0)
-        ogr.enddoc = 0;
-      if (id != 0) {
-        cadaster_->Ogr().EditOgr(id, ogr);
-      } else {
-        ogr.imot_id = imotId_;
-        id = cadaster_->Ogr().AddOgr(ogr);
-      }
+    ogr.imot_id = imotId_;
+    const std::int32_t id = SaveWithDocuments(ogrId_, ogr.regdoc, ogr.enddoc, [&] {
+      if (ogrId_ == 0) return cadaster_->Ogr().AddOgr(ogr);
+      cadaster_->Ogr().EditOgr(ogrId_, ogr);
+      return ogrId_;
     });
     // Only a save that went through changes what the sheet holds.
     ogrId_ = id;
     ogr_ = ogr;
-    regDocId_ = ids[0];
-    if (ids.size() > 1) endDocId_ = ids[1];
   } catch (const ESemanticData& e) {
     ShowErrorBox(e, kSeverityError);
   }

@@ -50,6 +50,6 @@ private:
 
   std::int32_t ogrId_ = 0;
   TSDOgrData ogr_;
-  std::int32_t imotId_ = 0, regDocId_ = 0, endDocId_ = 0;
+  std::int32_t imotId_ = 0;
   bool groupEdit_ = false, groupCreate_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QShortcut>
 #include <QTabWidget>
 
@@ -152,10 +153,11 @@ TSemanticDataViewWnd::~TSemanticDataViewWnd() {
       if (auto* sheet = dynamic_cast<CSDViewPageBase*>(home->parentWidget())) sheet->HostClosing();
   for (CSDViewPageBase*& sheet : sheets_) {
     if (!sheet) continue;
-    // The form first: it lets go of the data its page's controls show.
-    QWidget* page = sheet->GetPageControl();
+    // The form first: it lets go of the data its page's controls show. A page never hosted
+    // goes with its form.
+    QPointer<QWidget> page = sheet->GetPageControl();
     delete sheet;
-    delete page;
+    delete page.data();
     sheet = nullptr;
   }
   modules_.reset();

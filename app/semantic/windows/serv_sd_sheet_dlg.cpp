@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "app/semantic/cadastre_map_link.h"
 #include "app/semantic/sd_cadaster.h"
@@ -174,26 +175,15 @@ void TServSDSheetDlg::Save() {
     serv.servtype.Set(encumbrance::SelectedNumber(TypeSelector));
     serv.regdate.Set(encumbrance::Day(dtpRegdate));
     serv.imot_id1 = subordinateId_;
-    // Asked last, once the fields are known to be good.
-    const std::vector<docsave::TDocWrite> docs = PlanDocuments(regDocId_, endDocId_);
-    std::int32_t id = servId_;
-    const std::vector<std::int32_t> ids = docsave::SaveDocsAndRow(*cadaster_, docs, [&](const auto& stored) {
-      serv.regdoc = stored[0];
-      if (stored.size() > 1)
-        serv.enddoc = stored[1];
-      else if (id == 0)
-        serv.enddoc = 0;
-      if (id != 0) {
-        cadaster_->Servituti().EditServitut(id, serv);
-      } else {
-        serv.imot_id = imotId_;
-        id = cadaster_->Servituti().AddServitut(serv);
-      }
+    serv.imot_id = imotId_;
+    // The documents are asked about last, once the fields are known to be good.
+    const std::int32_t id = SaveWithDocuments(servId_, serv.regdoc, serv.enddoc, [&] {
+      if (servId_ == 0) return cadaster_->Servituti().AddServitut(serv);
+      cadaster_->Servituti().EditServitut(servId_, serv);
+      return servId_;
     });
     servId_ = id;
     serv_ = serv;
-    regDocId_ = ids[0];
-    if (ids.size() > 1) endDocId_ = ids[1];
   } catch (const ESemanticData& e) {
     ShowErrorBox(e, kSeverityError);
   }
@@ -206,6 +196,8 @@ void TServSDSheetDlg::PointButtonClick() {
   if (!window || !window->Documents().Frame) return;
   auto* view = dynamic_cast<TMapViewWnd*>(window->Documents().Frame->ActiveOrNewMapView());
   if (!view) return;
+  // The user points on that view: it comes forward, and the sheet's window once the pick is done.
+  view->Activate();
   view->InputCadImot([this](int info) { ImotPicked(info); });
 }
 
@@ -222,5 +214,6 @@ void TServSDSheetDlg::ImotPicked(int info) {
     // A failed pick leaves the edits as they were.
     return;
   }
-  if (TSemanticDataViewWnd* window = Window()) window->Activate();
+  // Once the view is done with the click that picked.
+  if (TSemanticDataViewWnd* window = Window()) QTimer::singleShot(0, window, [window] { window->Activate(); });
 }

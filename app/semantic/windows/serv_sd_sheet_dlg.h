@@ -47,6 +47,6 @@ private:
 
   std::int32_t servId_ = 0;
   TSDServData serv_;
-  std::int32_t imotId_ = 0, subordinateId_ = 0, regDocId_ = 0, endDocId_ = 0;
+  std::int32_t imotId_ = 0, subordinateId_ = 0;
   std::int32_t ekatte_ = 0;
 };

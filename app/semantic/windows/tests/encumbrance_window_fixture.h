@@ -21,6 +21,7 @@
 #include "app/shell/application/app_map_document.h"
 #include "app/views/tests/map_view_fixture.h"
 #include "formkit/clf_selector.h"
+#include "formkit/tests/typing.h"
 #include "layerstore/primitive_pg.h"
 #include "platform/db/query.h"
 #include "shapecore/polygon_forming.h"
@@ -111,7 +112,7 @@ protected:
   }
   static void Type(QLineEdit* edit, const QString& text) {
     edit->clear();
-    QTest::keyClicks(edit, text);
+    typeText(edit, text);
   }
   void Select(std::initializer_list<THilightPrimInfo> entries) {
     view_->Selection().Clear();

@@ -24,7 +24,7 @@ protected:
   void SetUp() override {
     EncumbranceWindowTest::SetUp();
     TLayer& layer = *Map().CurrentLayer;
-    layer.BeginRedaction(TLayer::WindToQuad({-100000, -100000, 100000, 100000}), "");
+    layer.BeginRedaction(TLayer::WindToQuad({-1e7, -1e7, 1e7, 1e7}), "");
     point_ = shell_test::PlacePoint(layer, kPointAt, kWorkingPoint, 612.345);
     far_ = shell_test::PlacePoint(layer, {8000000.5, 4600000.25}, kWorkingPoint, 0);
     layer.ApplyRedaction();
@@ -191,9 +191,14 @@ TEST_F(GeosetDlgTest, APointWithoutARecordShowsLockedFieldsAndALayerWithoutAData
   });
   EXPECT_FALSE(forms_.EnterGeoset(Cadaster(), Point(point_), kDrawingsLid));
   EXPECT_TRUE(shown);
-  EXPECT_EQ(shell_test::ThrownText([&] { TGeosetSDDlg(nullptr, false, kRegulationLid, Map()); }),
-            "Невалиден обект за семантични данни.")
-      << "a layer whose database is not of its kind";
+  // The regulation plan's points are kept by its own database.
+  ASSERT_NE(Map().GetLayer(kRegulationLid, true), nullptr);
+  EXPECT_TRUE(TGeosetSDDlg(nullptr, false, kRegulationLid, Map()).HasDatabase());
+  // A cadastre layer whose database is missing or not a cadastre's cannot have the dialog.
+  std::unique_ptr<CSDBase> kept = std::move(Map().SDObjects[kProjectCadastreLid]);
+  EXPECT_EQ(shell_test::ThrownText([&] { TGeosetSDDlg(nullptr, false, kProjectCadastreLid, Map()); }),
+            "Невалиден обект за семантични данни.");
+  Map().SDObjects[kProjectCadastreLid] = std::move(kept);
 }
 
 }  // namespace

@@ -168,6 +168,7 @@ TEST_F(ServSheetsTest, ThePickOnTheMapFillsTheNumberAndBringsTheWindowForward) {
   QTest::mouseClick(sheet.PointButton, Qt::LeftButton);
   CInputCadImotTool& tool = view_->CadImotTool();
   ASSERT_TRUE(tool.Locator().Started) << "the view's pick is running";
+  EXPECT_TRUE(view_->IsActive()) << "the view to point on comes forward";
   EXPECT_EQ(Panel().Locator, &tool.Locator());
   const QPoint at = Device(Centre(2));
   QTest::mouseMove(&Panel(), at + QPoint(1, 1));
