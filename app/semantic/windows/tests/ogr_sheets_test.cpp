@@ -91,6 +91,39 @@ TEST_F(OgrSheetsTest, TheListOfAPropertyShowsItsRestrictionsAndItsActionsFollowT
   EXPECT_FALSE(sheet.CancelBtn->isVisible());
 }
 
+TEST_F(OgrSheetsTest, DeletingFromTheListAsksFirstAndTakesTheUnsharedDocumentAlong) {
+  const std::int32_t shared = AddDoc("общ");
+  AddOgr(imoti_[0], 1, 40000, shared);
+  AddOgr(imoti_[0], 2, 40001, AddDoc("свой"));
+  AddOgr(imoti_[1], 1, 40000, shared);
+  Wnd* window = Open();
+  window->ShowImotOgr(imoti_[0]);
+  TOgrImotSDSheetDlg& list = List(*window);
+  struct Case {
+    const char* name;
+    int answer;
+    int rows;
+    long long docs;
+  } cases[] = {
+      {"No keeps it", MessageBoxes::IDNO, 2, 2},
+      {"Yes: the row goes, the shared document stays", MessageBoxes::IDYES, 1, 2},
+      {"Yes: the last row goes with its own document", MessageBoxes::IDYES, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages_.clear();
+    answers_ = {c.answer};
+    list.acDelete->trigger();
+    EXPECT_TRUE(Said(QString("Тази команда перманентно премахва ограничението върху имота '%1.10'. Потвърдете.")
+                         .arg(kDistrict)
+                         .toStdString()));
+    EXPECT_EQ(list.Rows()->recordCount(), c.rows) << "the list is refreshed";
+    EXPECT_EQ(Rows("DOCS"), c.docs);
+    EXPECT_EQ(list.acDelete->isEnabled(), c.rows > 0);
+  }
+  EXPECT_EQ(Rows("OGR"), 1) << "the other property's restriction stays";
+}
+
 TEST_F(OgrSheetsTest, ARestrictionIsEnteredWithItsDocumentByKeyboardAndSavedAgain) {
   Wnd* window = Open();
   window->ShowImotOgr(imoti_[1]);
