@@ -151,6 +151,26 @@ TEST_F(ServSheetsTest, TheSubordinatePropertyIsTypedAndLookedUpWhenSaving) {
   EXPECT_EQ(sheet.edWidth->text(), "");
 }
 
+TEST_F(ServSheetsTest, TheSubordinatesGoToLooksItUpAndCancelGoesBackToTheList) {
+  Wnd* window = Open();
+  window->NewServ(imoti_[0], 1);
+  TServSDSheetDlg& sheet = Sheet(*window);
+  TypeNumber(sheet, {"7", "98", "", ""});
+  messages_.clear();
+  QTest::mouseClick(sheet.ToImotPageBtn1, Qt::LeftButton);
+  EXPECT_TRUE(Said(TServSDSheetDlg::kNotFound));
+  EXPECT_EQ(sheet.SubordinateId(), 0);
+  TypeNumber(sheet, {"7", "12", "", ""});
+  QTest::mouseClick(sheet.ToImotPageBtn1, Qt::LeftButton);
+  EXPECT_EQ(sheet.SubordinateId(), imoti_[2]) << "found for the property page";
+  EXPECT_EQ(Rows("SERVITUTI"), 0) << "nothing written";
+
+  QTest::mouseClick(sheet.CancelBtn, Qt::LeftButton);
+  EXPECT_EQ(ActiveTab(*window), "Сервитути за имот");
+  EXPECT_FALSE(window->Pages->isTabVisible(window->Pages->indexOf(sheet.Sheet)));
+  EXPECT_EQ(List(*window).ImotId(), imoti_[0]);
+}
+
 TEST_F(ServSheetsTest, AnEasementWithoutARegistrationDateOpensWithToday) {
   const std::int32_t serv = AddServ(imoti_[0], imoti_[1], 40000);
   db::Query clear(Cadaster().Database, "UPDATE SERVITUTI SET REGDATE = NULL WHERE ID = :id");
