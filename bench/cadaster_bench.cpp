@@ -33,11 +33,7 @@ std::string town() {
   prava.open();
   database->begin();
   for (int k = 1; k <= kProperties; ++k) {
-    imoti.append();
-    for (const auto& [name, value] :
-         {std::pair{"EKNM", kTownEkatte}, {"IDENTM", 1}, {"IDENTI", k}, {"IDENTN", 0}, {"IDENTA", 0}, {"GR_ID", k}})
-      imoti.fieldByName(name).setInt(value);
-    imoti.post();
+    AppendTownImot(imoti, k);
     persons.append();
     persons.fieldByName("Person").setString(std::to_string(7000000000LL + k));
     persons.fieldByName("Name").setString("Собственик Номер " + std::to_string(k));

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "app/semantic/cadastre_map_link.h"
+#include "platform/db/field.h"
+#include "platform/db/table.h"
 
 inline constexpr std::int32_t kTownEkatte = 68134;
 
@@ -16,3 +18,12 @@ public:
   void RegenerateLabels(int) override {}
   std::int32_t MapEkatte() override { return kTownEkatte; }
 };
+
+// Appends property k of district 1 of the town, on the polygon whose Info is k.
+inline void AppendTownImot(db::Table& imoti, int k) {
+  imoti.append();
+  for (const auto& [name, value] :
+       {std::pair{"EKNM", kTownEkatte}, {"IDENTM", 1}, {"IDENTI", k}, {"IDENTN", 0}, {"IDENTA", 0}, {"GR_ID", k}})
+    imoti.fieldByName(name).setInt(value);
+  imoti.post();
+}

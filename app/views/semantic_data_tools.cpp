@@ -36,8 +36,9 @@ const TBits* Hidden(const TPrimitiveItem* item) { return item ? item->UOMask.get
 TPrimitivePG* PolygonAt(TBaseMapViewWnd& view, TLayer& layer, const TUPoint& point, int pixels) {
   TPrimitivePG* polygons = layer.Get_PG();
   int info = 0;
-  if (PG_Find(polygons, &point, edit_frame::PickTolerance(*view.Panel, pixels),
-              Hidden(KindItem(view, layer, prim_kind::Polygon)), &info, nullptr) != 0 ||
+  // The find takes the classes it admits, the view's tree the classes it hides.
+  const TBits admitted = AdmittedClasses(Hidden(KindItem(view, layer, prim_kind::Polygon)));
+  if (PG_Find(polygons, &point, edit_frame::PickTolerance(*view.Panel, pixels), &admitted, &info, nullptr) != 0 ||
       !polygons->FindRecord(info))
     return nullptr;
   return polygons;

@@ -9,6 +9,7 @@
 #include "app/semantic/sd_base.h"
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/cadastre_specific_dlg.h"
+#include "app/semantic/windows/geoset_sd_dlg.h"
 #include "app/semantic/windows/imot_sd_dlg.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/shell/document/map_document.h"
@@ -21,7 +22,6 @@
 namespace {
 
 // How the user knows the forms not in this program yet.
-constexpr const char* kGeosetDialog = "Геодезическа точка";
 constexpr const char* kFloorsSheet = "Етажи на сграда";
 constexpr const char* kNewSgradaWizard = "Нова сграда";
 
@@ -40,14 +40,33 @@ bool TCadastreForms::EnterImot(CSDCadaster& database, const CadastrePrimitive& p
   }
 }
 
-bool TCadastreForms::EnterGeoset(CSDCadaster&, const CadastrePrimitive&, int) {
-  ShellWindows::TellMissing(kGeosetDialog);
-  return false;
+bool TCadastreForms::EnterGeoset(CSDCadaster&, const CadastrePrimitive& point, int layerId) {
+  if (!documents_ || !documents_->Document) return false;
+  try {
+    TGeosetSDDlg dialog(QApplication::activeWindow(), false, layerId, *documents_->Document);
+    dialog.SetPrimitive(point);
+    // Without a database of the layer "OK" made nothing.
+    return dialog.exec() == QDialog::Accepted && dialog.Added();
+  } catch (const ESemanticData& e) {
+    ShowErrorBox(e, kSeverityError);
+    return false;
+  }
 }
 
-QWidget* TCadastreForms::GeosetEditor(CSDCadaster&, const CadastrePrimitive&, int, QWidget* current) {
-  ShellWindows::TellMissing(kGeosetDialog);
-  return current;
+QWidget* TCadastreForms::GeosetEditor(CSDCadaster&, const CadastrePrimitive& point, int layerId, QWidget* current) {
+  if (auto* editor = dynamic_cast<TGeosetSDDlg*>(current)) {
+    editor->SetPrimitive(point);
+    return editor;
+  }
+  if (!documents_ || !documents_->Document) return current;
+  try {
+    auto* editor = new TGeosetSDDlg(nullptr, true, layerId, *documents_->Document);
+    editor->SetPrimitive(point);
+    return editor;
+  } catch (const ESemanticData& e) {
+    ShowErrorBox(e, kSeverityError);
+    return nullptr;
+  }
 }
 
 void TCadastreForms::ShowImot(CSDCadaster&, std::int32_t imotId) {
@@ -80,7 +99,7 @@ void TCadastreForms::ShowError(const std::string& message) {
 }
 
 void RegisterCadastreWindows(ShellWindows& windows, CDocManager& documents, TCadastreForms& forms) {
-  forms.documents_ = &documents;
+  forms.SetDocuments(&documents);
   windows.Register(Windows::kCadastreWindows, std::function<CadastreWindows*()>([&forms] {
                      return static_cast<CadastreWindows*>(&forms);
                    }));

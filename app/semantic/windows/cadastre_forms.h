@@ -28,14 +28,15 @@ public:
   void DatabaseClosing(CSDCadaster& database) override;
   void ShowError(const std::string& message) override;
 
+  // The documents whose layers the point dialogs show and whose frame opens the semantic-data window.
+  void SetDocuments(CDocManager* documents) { documents_ = documents; }
+
   // The toolbar form of the database, null before its toolbar was asked for.
   TCadastreSpecificDlg* SpecificForm(CSDCadaster& database) const;
 
 private:
-  friend void RegisterCadastreWindows(ShellWindows&, CDocManager&, TCadastreForms&);
-
   std::map<CSDCadaster*, std::unique_ptr<TCadastreSpecificDlg>> specific_;
-  CDocManager* documents_ = nullptr;  // whose frame opens the semantic-data window
+  CDocManager* documents_ = nullptr;
 };
 
 // The semantic-data view of the cadastre and the cadastre's windows, for the documents of `documents`.

@@ -42,7 +42,7 @@ TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
     : CSDViewPageBase(owner, hostView, document), cadaster_(CadastreOfDocument(*document).cadaster) {
   PersonSheet = MakePage("PersonSDSheetDlg", "PersonSheet", "Собственик", {kDesignWidth, kDesignHeight});
 
-  if (SDCadStatic) sheets::FillFromClassifier(SDCadStatic->cdsSubtype, cdsSubtype_);
+  sheets::FillFromClassifier(SDCadStatic ? &SDCadStatic->cdsSubtype : nullptr, cdsSubtype_);
   TSemanticDataViewWnd* window = SemanticDataViewWnd;
 
   clfSubtype = Selector(PersonSheet, "clfSubtype", &cdsSubtype_, kSubtypeRatio);

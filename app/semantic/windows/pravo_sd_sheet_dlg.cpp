@@ -89,10 +89,10 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   PravoSheet->installEventFilter(this);
   TSemanticDataViewWnd* window = SemanticDataViewWnd;
   if (SDCadStatic) {
-    sheets::FillFromClassifier(SDCadStatic->cdsPravotype, cdsPravotype_);
-    sheets::FillFromClassifier(SDCadStatic->cdsVids, cdsVids_);
-    sheets::FillFromClassifier(SDCadStatic->cdsPridobivane, cdsPridobivane_);
-    sheets::FillFromClassifier(SDCadStatic->cdsDoctype, cdsDoctype_);
+    sheets::FillFromClassifier(&SDCadStatic->cdsPravotype, cdsPravotype_);
+    sheets::FillFromClassifier(&SDCadStatic->cdsVids, cdsVids_);
+    sheets::FillFromClassifier(&SDCadStatic->cdsPridobivane, cdsPridobivane_);
+    sheets::FillFromClassifier(&SDCadStatic->cdsDoctype, cdsDoctype_);
   }
 
   auto* imot = new QGroupBox("Имот", PravoSheet);

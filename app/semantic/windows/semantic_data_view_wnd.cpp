@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QShortcut>
 #include <QTabWidget>
 
@@ -19,16 +20,23 @@
 #include "app/semantic/windows/imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/imoti_srch_sheet_dlg.h"
 #include "app/semantic/windows/nomen_sheet_dlg.h"
+#include "app/semantic/windows/ogr_imot_sd_sheet_dlg.h"
+#include "app/semantic/windows/ogr_sd_sheet_dlg.h"
 #include "app/semantic/windows/person_sd_sheet_dlg.h"
 #include "app/semantic/windows/persons_srch_sheet_dlg.h"
 #include "app/semantic/windows/prava_imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/pravo_sd_sheet_dlg.h"
+#include "app/semantic/windows/serv_imot_sd_sheet_dlg.h"
+#include "app/semantic/windows/serv_sd_sheet_dlg.h"
 #include "app/shell/document/document_listener.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/clf_set_fill.h"
 #include "app/shell/windows/menu_merge.h"
+#include "app/shell/windows/map_view_commands.h"
 #include "app/shell/windows/shell_windows.h"
+#include "app/views/selected_prims.h"
+#include "layerstore/prim_kind.h"
 #include "platform/db/query.h"
 #include "utils/message_box.h"
 
@@ -150,10 +158,11 @@ TSemanticDataViewWnd::~TSemanticDataViewWnd() {
       if (auto* sheet = dynamic_cast<CSDViewPageBase*>(home->parentWidget())) sheet->HostClosing();
   for (CSDViewPageBase*& sheet : sheets_) {
     if (!sheet) continue;
-    // The form first: it lets go of the data its page's controls show.
-    QWidget* page = sheet->GetPageControl();
+    // The form first: it lets go of the data its page's controls show. A page never hosted
+    // goes with its form.
+    QPointer<QWidget> page = sheet->GetPageControl();
     delete sheet;
-    delete page;
+    delete page.data();
     sheet = nullptr;
   }
   modules_.reset();
@@ -172,6 +181,12 @@ void TSemanticDataViewWnd::MakeSheets() {
   sheets_[kPravaImotSheet] = new TPravaImotSDSheetDlg(this, this, Document);
   sheets_[kPravoSheet] = new TPravoSDSheetDlg(this, this, Document);
   sheets_[kNomenSheet] = new TNomenSheetDlg(this, this, Document);
+  if (direct_) {
+    sheets_[kOgrImotSheet] = new TOgrImotSDSheetDlg(this, this, Document);
+    sheets_[kOgrSheet] = new TOgrSDSheetDlg(this, this, Document);
+    sheets_[kServImotSheet] = new TServImotSDSheetDlg(this, this, Document);
+    sheets_[kServSheet] = new TServSDSheetDlg(this, this, Document);
+  }
 }
 
 void TSemanticDataViewWnd::Host(CSDViewPageBase* sheet, bool visible) {
@@ -204,8 +219,10 @@ void TSemanticDataViewWnd::BuildCommands() {
     action->setStatusTip(QString::fromUtf8(command.hint));
     QString name = QString::fromUtf8(command.caption);
     if (name.endsWith("...")) name.chop(3);
-    // The group commands are not in this program yet.
-    connect(action, &QAction::triggered, this, [name] { ShellWindows::TellMissing(name.toStdString()); });
+    if (const auto run = GroupRun(command.name))
+      connect(action, &QAction::triggered, this, [this, run] { RunOnSelection(run); });
+    else  // the other group commands are not in this program yet
+      connect(action, &QAction::triggered, this, [name] { ShellWindows::TellMissing(name.toStdString()); });
     QMenu* menu = commands;
     if (command.menu == kEditSelected) {
       if (!editSelected) editSelected = commands->addMenu("Редакция на избраните");
@@ -216,6 +233,30 @@ void TSemanticDataViewWnd::BuildCommands() {
     }
     menu->addAction(action);
   }
+}
+
+TSemanticDataViewWnd::GroupStart TSemanticDataViewWnd::GroupRun(const char* command) {
+  const std::string name = command;
+  if (name == "acGroupEditOgr") return &TSemanticDataViewWnd::GroupEditOgr;
+  if (name == "acGroupCreateOgr") return &TSemanticDataViewWnd::GroupCreateOgr;
+  return nullptr;
+}
+
+void TSemanticDataViewWnd::RunOnSelection(GroupStart start) {
+  auto* view = dynamic_cast<MapViewCommands*>(documents_.GetActiveMapView());
+  bool found = false;
+  if (view)
+    for (const THilightPrimInfo& entry : view->Selection())
+      if (entry.IsSet && entry.LayerId == cadaster_->Number && entry.Kind == prim_kind::Polygon) {
+        found = true;
+        break;
+      }
+  if (!found) {
+    MessageBoxes::Show(TOgrSDSheetDlg::kNoSelection, "", MessageBoxes::MB_OK);
+    return;
+  }
+  ResetPages();
+  (this->*start)();
 }
 
 QWidget* TSemanticDataViewWnd::FrameWindow() {
@@ -314,6 +355,8 @@ void TSemanticDataViewWnd::PagesChange() {
 
 void TSemanticDataViewWnd::BringPageForward(CSDViewPageBase* sheet) {
   QWidget* page = sheet->GetPageControl();
+  // The lists of a property's restrictions and easements join the tabs when first shown.
+  if (Pages->indexOf(page) < 0) Host(sheet, false);
   const int index = Pages->indexOf(page);
   Pages->setTabVisible(index, true);
   {
@@ -400,14 +443,31 @@ void TSemanticDataViewWnd::NewPravo(std::int32_t imotId, std::int32_t personId) 
 void TSemanticDataViewWnd::ShowImotPrava(std::int32_t imotId) {
   GoTo<TPravaImotSDSheetDlg>(kPravaImotSheet, [imotId](TPravaImotSDSheetDlg& sheet) { sheet.LoadImot(imotId); });
 }
-void TSemanticDataViewWnd::ShowOgr(std::int32_t) { NotBuilt(kOgrSheet); }
-void TSemanticDataViewWnd::NewOgr(std::int32_t, int) { NotBuilt(kOgrSheet); }
-void TSemanticDataViewWnd::GroupEditOgr() { NotBuilt(kOgrSheet); }
-void TSemanticDataViewWnd::GroupCreateOgr() { NotBuilt(kOgrSheet); }
-void TSemanticDataViewWnd::ShowImotOgr(std::int32_t) { NotBuilt(kOgrImotSheet); }
-void TSemanticDataViewWnd::ShowServ(std::int32_t) { NotBuilt(kServSheet); }
-void TSemanticDataViewWnd::NewServ(std::int32_t, int) { NotBuilt(kServSheet); }
-void TSemanticDataViewWnd::ShowImotServ(std::int32_t) { NotBuilt(kServImotSheet); }
+
+void TSemanticDataViewWnd::ShowOgr(std::int32_t ogrId) {
+  GoTo<TOgrSDSheetDlg>(kOgrSheet, [ogrId](TOgrSDSheetDlg& sheet) { sheet.LoadOgr(ogrId); });
+}
+void TSemanticDataViewWnd::NewOgr(std::int32_t imotId, int ogrType) {
+  GoTo<TOgrSDSheetDlg>(kOgrSheet, [=](TOgrSDSheetDlg& sheet) { sheet.LoadNewOgr(imotId, ogrType); });
+}
+void TSemanticDataViewWnd::GroupEditOgr() {
+  GoTo<TOgrSDSheetDlg>(kOgrSheet, [](TOgrSDSheetDlg& sheet) { sheet.StartGroupEdit(); });
+}
+void TSemanticDataViewWnd::GroupCreateOgr() {
+  GoTo<TOgrSDSheetDlg>(kOgrSheet, [](TOgrSDSheetDlg& sheet) { sheet.StartGroupCreate(); });
+}
+void TSemanticDataViewWnd::ShowImotOgr(std::int32_t imotId) {
+  GoTo<TOgrImotSDSheetDlg>(kOgrImotSheet, [imotId](TOgrImotSDSheetDlg& sheet) { sheet.LoadImot(imotId); });
+}
+void TSemanticDataViewWnd::ShowServ(std::int32_t servId) {
+  GoTo<TServSDSheetDlg>(kServSheet, [servId](TServSDSheetDlg& sheet) { sheet.LoadServ(servId); });
+}
+void TSemanticDataViewWnd::NewServ(std::int32_t imotId, int servType) {
+  GoTo<TServSDSheetDlg>(kServSheet, [=](TServSDSheetDlg& sheet) { sheet.LoadNewServ(imotId, servType); });
+}
+void TSemanticDataViewWnd::ShowImotServ(std::int32_t imotId) {
+  GoTo<TServImotSDSheetDlg>(kServImotSheet, [imotId](TServImotSDSheetDlg& sheet) { sheet.LoadImot(imotId); });
+}
 // The floor schemes of a property come with the floors' own windows.
 void TSemanticDataViewWnd::ShowImotFloors(std::int32_t) {}
 

@@ -54,9 +54,10 @@ void SelectNumber(TClfSelector* selector, std::int32_t number) {
   selector->SelectClf(key);
 }
 
-void FillFromClassifier(const semantic::TClfDataSet& classifier, TClfDataSet& set) {
+void FillFromClassifier(const semantic::TClfDataSet* classifier, TClfDataSet& set) {
   set.SetOptions(coUseNumber);
-  for (const semantic::TClfData& entry : classifier.entries)
+  if (!classifier) return;
+  for (const semantic::TClfData& entry : classifier->entries)
     set.Add({entry.id, entry.number, QString::fromStdString(entry.code), QString::fromStdString(entry.prefix),
              QString::fromStdString(entry.name)});
 }

@@ -26,8 +26,9 @@ std::int32_t SelectedId(const TClfSelector* selector);
 std::int32_t SelectedNumber(const TClfSelector* selector);
 // Selects the entry of the classifier number; none when the set has no such entry.
 void SelectNumber(TClfSelector* selector, std::int32_t number);
-// A classifier of the cadastre data module as a selector's set, matched by number.
-void FillFromClassifier(const semantic::TClfDataSet& classifier, TClfDataSet& set);
+// A classifier of the cadastre data module as a selector's set, matched by number; the set stays empty
+// while the classifier is absent.
+void FillFromClassifier(const semantic::TClfDataSet* classifier, TClfDataSet& set);
 
 // A press of Enter or Return: what opens the current row of a sheet's grid.
 bool IsEnter(QEvent* event);

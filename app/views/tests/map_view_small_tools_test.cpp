@@ -211,6 +211,7 @@ TEST_F(MapViewSmallToolsTest, ThePropertyPickTakesOnePointAndRefusesALayerThatIs
     bool refused;
   } cases[] = {
       {"empty map", kCadastreLid, {350, 650}, 0, false},
+      {"the property polygon", kCadastreLid, {450, 450}, -1, false},
       {"a layer that is not cadastral", kDrawingsLid, {450, 450}, 0, true},
   };
   for (const Case& c : cases) {
