@@ -100,9 +100,11 @@ void SubCompartment(const std::string& dl, int otdel, const std::string& podotde
   OptionalInt* const classes[] = {&record.VT,       &record.VIDGORA, &record.VIDPOD,
                                   &record.PROIZHOD, &record.PREDNA,  &record.DVID};
   for (std::size_t i = 0; i < std::size(classes); ++i) *classes[i] = IntOrNull(numbers[i]);
-  // The measures arrive as whole numbers, so an empty one is the missing real.
+  // The measures are whole numbers in the file: an empty one arrives as the missing real (CAD4)
+  // or as the missing integer (ZEM).
   OptionalDouble* const reals[] = {&record.WASR, &record.WISO, &record.DIAM, &record.ZAPAS};
-  for (std::size_t i = 0; i < std::size(reals); ++i) *reals[i] = RealOrNull(measures[i]);
+  for (std::size_t i = 0; i < std::size(reals); ++i)
+    *reals[i] = measures[i] == kMissingInt ? OptionalDouble() : RealOrNull(measures[i]);
 }
 
 void RewriteSubCompartment(CSDPodotdeli& podotdeli, std::int32_t& id, std::int32_t info, TSDPodotdelData& record) {

@@ -178,7 +178,8 @@ TNomenIds CSemNomenclature::AddPlaceholders(OptionalInt code, int ekatte, const 
       refused = refused || ids.ids[base] == 0;
     }
   });
-  if (refused) report_(conflict, kWarning);
+  // A code that is no number is renumbered as one that is taken.
+  if ((refused || code.IsEmpty()) && !conflict.empty()) report_(conflict, kWarning);
   // Each database that took no row with the code takes one with its next free code, so that
   // none is left without the row the others have.
   ForEachHolder([&](int base, DMH_Cadaster& data) {

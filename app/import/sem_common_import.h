@@ -49,7 +49,7 @@ public:
   TNomenIds WriteNamed(Named kind, const TNomenIds& known, OptionalInt code, const std::string& name,
                        int fileEkatte, bool everyDatabase);
   // A placeholder locality or issuer "---" in every database: with the code where it is given and
-  // free, else with the next free code, reported with `conflict` when the code was given.
+  // free, else with the next free code, reported with `conflict` (when not empty).
   TNomenIds NewPlaceholder(Named kind, OptionalInt code, int ekatte, const std::string& conflict);
 
   // The target's identifier of a file code, a placeholder made on its first use; 0 for the

@@ -267,7 +267,8 @@ void CZEMImport::UpdateRightsVids() {
 }
 
 void CZEMImport::PostProcess() {
-  if (SemanticRows()) {
+  // A stopped import is taken back whole by the engine: nothing more to write.
+  if (SemanticRows() && !StopRequested()) {
     try {
       UpdateRightsVids();
       ReportUntypedContracts();

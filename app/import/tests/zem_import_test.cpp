@@ -97,7 +97,7 @@ const std::string kRegisters =
     Table("SOBSTVENOST", {"1,5,0,0,\"8001011234\",11,1,2,1.5,\"\",\"\",\"3\", ,01.03.2002",
                           "1,5,0,0,\"7001011234\",11, , , ,\"\",\"\",\"\", ,01.03.2002",
                           "1,6,0,0,\"9001011234\",13, , , ,\"\",\"\",\"\", , "}) +
-    Table("RESTRICTIONS", {"1,5,0,0,\"8001011234\",11,\"2\",\"10\",2.5,15.03.2001"}) +
+    Table("RESTRICTIONS", {"1,5,0,0,\"8001011234\",14,\"2\",\"10\",2.5,15.03.2001"}) +
     Table("DOGOVORI", {"1,6,0,0,\"8001011234\",12,01.04.2003, ,3,01.04.2003"}) +
     Table("OGR", {"1,5,0,\"4\",11,0,\"3\",01.05.2003, "}) +
     Table("SERV", {"1,5,0,1,6,0,\"2\",12.5,3.5,11,01.06.2003"});
@@ -193,6 +193,9 @@ TEST_F(ZemImportTest, TablesFillThePropertyRegisters) {
             Sql(kCadastreLid, "SELECT VIDS, CONSTR, FUNC, CAST(GOD AS INTEGER), ET, ET1 FROM IMOTI WHERE IDENTN = 1"));
   EXPECT_TRUE(Said("2 Нама графични данни за този имот.")) << Errors();
   EXPECT_EQ("(0 rows)", Sql(kCadastreLid, "SELECT ID FROM IMOTI WHERE IDENTM = 2"));
+  // Land data for a building: the database refuses it.
+  EXPECT_TRUE(Said("2 Неправилен номер на имот: 1.5.1.0")) << Errors();
+  EXPECT_EQ("NULL|NULL", Sql(kCadastreLid, "SELECT quote(KAT), quote(WTYPE) FROM IMOTI WHERE IDENTN = 1"));
 }
 
 TEST_F(ZemImportTest, TablesFillOwnersDocumentsRightsRestrictionsAndEasements) {
@@ -216,7 +219,8 @@ TEST_F(ZemImportTest, TablesFillOwnersDocumentsRightsRestrictionsAndEasements) {
             }),
             All(kCadastreLid, "SELECT I.IDENTI, P.PERSON, R.PRAVOTYPE, quote(R.CHPART), quote(R.ZNPART), R.VIDS, "
                               "quote(R.DOCAREA) FROM PRAVA R JOIN IMOTI I ON I.ID = R.IMOT_ID "
-                              "JOIN Persons P ON P.ID = R.PERSON_ID ORDER BY 1, 2, 3"));
+                              "JOIN Persons P ON P.ID = R.PERSON_ID ORDER BY 1, 2, 3"))
+      << Errors();
   EXPECT_EQ(Day(2011, 3, 15), Sql(kCadastreLid, "SELECT CAST(ENDDATE AS INTEGER) FROM PRAVA WHERE PRAVOTYPE = 12"));
   EXPECT_EQ("3", Sql(kCadastreLid, "SELECT PRIDOBIVANE FROM PRAVA WHERE CHPART = 1"));
   // A right in conflict is stored, with a warning.
@@ -271,7 +275,7 @@ TEST_F(ZemImportTest, ContractTypesInBothOrdersOfTheTables) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     doc_ = &NewMap(c.name, kMapEkatte);
-    lists_.SemErrors.clear();
+    lists_.SemErrors.SetCount(0);
     Import(std::string(c.name) + ".zem", Header() + kCadaster + (c.docsFirst ? docs + contracts : contracts + docs));
     EXPECT_EQ((std::vector<std::string>{"12|10", "14|0", "15|7", "99|0"}),
               All(kCadastreLid, "SELECT D.DOCCOD, R.PRAVOTYPE FROM PRAVA R JOIN DOCS D ON D.ID = R.REGDOC ORDER BY 1"));
@@ -416,7 +420,7 @@ TEST_F(ZemImportTest, ThePrePassLearnsKindsAndReportsARepeatedContour) {
   ASSERT_EQ(1u, parser.RepeatedContours().size());
   auto import = Make(path);
   ASSERT_TRUE(import->AttachPrePass(parser));
-  ASSERT_EQ(1u, lists_.GraphErrors.size());
+  ASSERT_EQ(1, lists_.GraphErrors.Count());
   EXPECT_EQ("Контур с номер 1000500 се среща повече от веднъж; всички контури с този номер са от вида на първия.",
             lists_.GraphErrors[0].text);
 }
@@ -449,7 +453,7 @@ TEST_F(ZemImportTest, TheReadersSampleFilesImportWithTheirProblemsReported) {
   EXPECT_TRUE(Said("2 Имотът не е въведен.")) << Errors();
   EXPECT_EQ("b|BG", Sql(kCadastreLid, "SELECT NAME, COUNTRY FROM Persons WHERE PERSON = 'a'"));
   EXPECT_EQ("0", Sql(kCadastreLid, "SELECT DOCTYPE FROM DOCS WHERE DOCCOD = 22"));
-  lists_.SemErrors.clear();
+  lists_.SemErrors.SetCount(0);
   doc_ = &NewMap("Експорт", kMapEkatte);
   {
     auto import = Make((data / "export.zem").string());
@@ -464,8 +468,8 @@ TEST_F(ZemImportTest, TheReadersSampleFilesImportWithTheirProblemsReported) {
 TEST_F(ZemImportTest, ASecondImportIntoTheSameMap) {
   Import("first.zem", Header() + kCadaster + kRegisters);
   const auto persons = All(kCadastreLid, "SELECT PERSON, NAME FROM Persons ORDER BY 1");
-  lists_.SemErrors.clear();
-  Import("second.zem", Header() + kRegisters);
+  lists_.SemErrors.SetCount(0);
+  Import("second.zem", Header() + Block("CADASTER", "") + kRegisters);
   // Owners already in the map are found, reported and rewritten; none is doubled.
   EXPECT_EQ(persons, All(kCadastreLid, "SELECT PERSON, NAME FROM Persons ORDER BY 1"));
   EXPECT_TRUE(Said("2 Вече съществува собственик с ЕГН/БУЛСТАТ 8001011234. Данните ще се въведат за "

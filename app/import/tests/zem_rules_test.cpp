@@ -12,7 +12,8 @@
 
 namespace {
 
-std::string Shown(const OptionalDate& date) {
+// Dates and reals share their type: each has its own way of showing.
+std::string ShownDate(const OptionalDate& date) {
   return date.IsEmpty() ? "null" : formatbank::FormatDate(formatbank::TDateTime{date.Value()});
 }
 template <class T>
@@ -53,7 +54,7 @@ TEST(ZemRules, EndDatesAfterWholeYearsOfTheRegistration) {
   for (const auto& c : cases) {
     const auto registered = formatbank::EncodeDate(c.year, c.month, c.day);
     ASSERT_TRUE(registered);
-    EXPECT_EQ(c.end, Shown(zem_rules::EndAfterYears(*registered, c.srok))) << c.year << " " << c.srok;
+    EXPECT_EQ(c.end, ShownDate(zem_rules::EndAfterYears(*registered, c.srok))) << c.year << " " << c.srok;
   }
 }
 
