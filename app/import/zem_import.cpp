@@ -103,8 +103,11 @@ void CZEMImport::ImportNamed(bool locality, const std::string& code, const std::
   TextIds& map = locality ? Localities : Issuers;
   const TNomenIds known = *map.Find(code);
   OptionalInt number = cad4_rules::WholeNumber(code);
-  // An issuer's code that is no number is stored as 0; a locality's leaves the row unwritten.
-  if (number.IsEmpty() && !locality) number = 0;
+  // An issuer's code that is no number is stored as 0; a locality's leaves the row unwritten
+  // (its table would give the new row the next free code on its own).
+  if (number.IsEmpty() && locality && !import_rules::TrimmedIdent(name).empty())
+    return SemError("Невалиден код на местност " + code + ".");
+  if (number.IsEmpty()) number = 0;
   const TNomenIds written =
       Nomenclature.WriteNamed(locality ? CSemNomenclature::Named::Mestnost : CSemNomenclature::Named::Izdatel, known,
                               number, name, Ekatte, true);

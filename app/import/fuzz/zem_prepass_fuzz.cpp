@@ -1,15 +1,13 @@
 // Feeds arbitrary bytes to the history and project pre-pass: whatever the file holds, the pass
 // must end without a crash, a leak or undefined arithmetic on its numbers, and leave only the
 // three kinds (or their union, for a line) in its maps.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 #include "app/import/zem_hist_parser.h"
 #include "formatbank/error_mngr_base.h"
+#include "formatbank/fuzz/fuzz_input_file.h"
 
 namespace {
 
@@ -35,20 +33,12 @@ public:
   }
 };
 
-const std::string& Path() {
-  static const std::string path = "/tmp/import_prepass_fuzz_" + std::to_string(getpid()) + ".zem";
-  return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  {
-    std::ofstream out(Path(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  const std::string& path = fuzz_input::Write("import_prepass_fuzz", data, size);
   Errors errors;
-  Pass pass(Path(), nullptr, &errors);
+  Pass pass(path, nullptr, &errors);
   pass.Execute();
   if (!pass.Finished()) __builtin_trap();
   pass.Check();

@@ -386,6 +386,24 @@ TEST_F(ZemImportTest, ThePrePassPlacesPolygonsLinesAndRowsByKind) {
             Sql(kOldCadastreLid, "SELECT ID FROM Persons WHERE PERSON = '8001011234'"));
 }
 
+TEST_F(ZemImportTest, LocalitiesAndIssuersGoToEveryDatabase) {
+  Import("named.zem",
+         Header() + kKinds +
+             Table("MESTNOSTI", {"\"12\"," + Mik("Ливадите нови"), "\"x\"," + Mik("Друга"), "\"13\",\"\""}) +
+             Table("IZDATELI", {"\"7\"," + Mik("Нотариус"), "\"7\"," + Mik("Съд"), "\"y\"," + Mik("Община")}),
+         true);
+  for (const int lid : {kCadastreLid, kOldCadastreLid, kProjectCadastreLid}) {
+    SCOPED_TRACE(lid);
+    // A second row of a code edits the first; a locality code that is no number adds nothing.
+    EXPECT_EQ((std::vector<std::string>{"12|Ливадите нови"}), All(lid, "SELECT CodMest, Name FROM Mestnosti"));
+    // An issuer's code that is no number is 0.
+    EXPECT_EQ((std::vector<std::string>{"0|Община", "7|Съд"}),
+              All(lid, "SELECT CodIzd, Name FROM Izdateli ORDER BY 1"));
+  }
+  EXPECT_TRUE(Said("2 Празно име на местност.")) << Errors();
+  EXPECT_TRUE(Said("2 Невалиден код на местност x.")) << Errors();
+}
+
 TEST_F(ZemImportTest, WithoutThePrePassEveryRowGoesToTheTarget) {
   Import("kinds.zem", Header() + kKinds);
   EXPECT_EQ(3, FormedPolygons(kCadastreLid));
