@@ -404,6 +404,19 @@ TEST_F(ZemImportTest, LocalitiesAndIssuersGoToEveryDatabase) {
   EXPECT_TRUE(Said("2 Невалиден код на местност x.")) << Errors();
 }
 
+// The forest block numbers its lines and contours on its own: a history number of the cadastre
+// does not move them.
+TEST_F(ZemImportTest, ThePrePassLeavesTheLesoBlockAlone) {
+  Import("kinds-leso.zem",
+         Header() + Block("LESO", Square(3, 0, 500) + Contour("1000600", 50, 550, "3")) + kKinds +
+             Table("PODOTDELI", {"1000600,\"a\",5,\"b\",1,2,3,1,2,3,7,10,20,300,1"}),
+         true);
+  EXPECT_EQ(1, FormedPolygons(kForestryLid));
+  EXPECT_EQ(1, Chains(kForestryLid));
+  EXPECT_EQ(4, Chains(kOldCadastreLid)) << "the forest line 3 is not the history line 3";
+  EXPECT_EQ("a|5", One(doc_->SDObjects[kForestryLid]->Database, "SELECT DL, OTDEL FROM PODOTDELI"));
+}
+
 TEST_F(ZemImportTest, WithoutThePrePassEveryRowGoesToTheTarget) {
   Import("kinds.zem", Header() + kKinds);
   EXPECT_EQ(3, FormedPolygons(kCadastreLid));
