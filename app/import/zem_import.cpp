@@ -182,49 +182,50 @@ void CZEMImport::PutIMOTI(int IDENT, int IDENTM, int IDENTI, int IDENTN, int VID
   if (entry->ID != 0) Vids[base][entry->ID] = cad4_rules::IntOrZero(VIDS);
 }
 
-void CZEMImport::PutZEMIMOTI(int IDENTM, int IDENTI, int IDENTN, int KAT, int WTYPE, const std::string& MESTNOST,
-                             const std::string&, bool VAVOD, TDateTime REGDATE, TDateTime ENDDATE, double, double,
-                             const std::string&, const std::string&, int, const std::string& ZAKON, int) {
+template <class Record, class Fill>
+void CZEMImport::EditPropertyRow(int identm, int identi, int identn, void (CSDImoti::*get)(std::int32_t, Record&),
+                                 void (CSDImoti::*edit)(std::int32_t, const Record&, bool), Fill&& fill) {
   if (!SemanticRows()) return;
   DbBase base{};
-  const std::int32_t id = RowImot(IDENTM, IDENTI, IDENTN, base);
+  const std::int32_t id = RowImot(identm, identi, identn, base);
   if (id == 0) return;
-  CSDCadaster* cadastre = DatabaseOf(base);
+  CSDImoti& imoti = DatabaseOf(base)->Imoti();
   try {
-    TSDImotPozemlenData r;
-    cadastre->Imoti().GetImotPozemlen(id, r);
-    r.mestnost = DictionaryEntry(GetMestnostByCode(MESTNOST).ids[base]);
-    r.wtype = cad4_rules::IntOrZero(WTYPE);
-    r.vavod = VAVOD;
-    // An empty KAT is no category, as in the CAD files.
-    r.kat = cad4_rules::IntOrZero(KAT);
-    r.regdate = cad4_rules::DateOrNull(REGDATE);
-    r.enddate = cad4_rules::DateOrNull(ENDDATE);
-    r.zakon = zem_rules::Zakon(ZAKON, r.zakon);
-    cadastre->Imoti().EditImotPozemlen(id, r, true);
+    // A property of another kind is refused by the read or by the edit, with the database's words.
+    Record r;
+    (imoti.*get)(id, r);
+    fill(r, base);
+    (imoti.*edit)(id, r, true);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
   }
 }
 
+void CZEMImport::PutZEMIMOTI(int IDENTM, int IDENTI, int IDENTN, int KAT, int WTYPE, const std::string& MESTNOST,
+                             const std::string&, bool VAVOD, TDateTime REGDATE, TDateTime ENDDATE, double, double,
+                             const std::string&, const std::string&, int, const std::string& ZAKON, int) {
+  EditPropertyRow(IDENTM, IDENTI, IDENTN, &CSDImoti::GetImotPozemlen, &CSDImoti::EditImotPozemlen,
+                  [&](TSDImotPozemlenData& r, DbBase base) {
+                    r.mestnost = DictionaryEntry(GetMestnostByCode(MESTNOST).ids[base]);
+                    r.wtype = cad4_rules::IntOrZero(WTYPE);
+                    r.vavod = VAVOD;
+                    // An empty KAT is no category, as in the CAD files.
+                    r.kat = cad4_rules::IntOrZero(KAT);
+                    r.regdate = cad4_rules::DateOrNull(REGDATE);
+                    r.enddate = cad4_rules::DateOrNull(ENDDATE);
+                    r.zakon = zem_rules::Zakon(ZAKON, r.zakon);
+                  });
+}
+
 void CZEMImport::PutSGRADI(int IDENTM, int IDENTI, int IDENTN, int CONST, int FUNC, int GOD, int ET, int ET1, int) {
-  if (!SemanticRows()) return;
-  DbBase base{};
-  const std::int32_t id = RowImot(IDENTM, IDENTI, IDENTN, base);
-  if (id == 0) return;
-  CSDCadaster* cadastre = DatabaseOf(base);
-  try {
-    TSDImotSgradaData r;
-    cadastre->Imoti().GetImotSgrada(id, r);
-    r.constr = cad4_rules::IntOrZero(CONST);
-    r.func = cad4_rules::IntOrZero(FUNC);
-    r.et = cad4_rules::IntOrZero(ET);
-    r.et1 = cad4_rules::IntOrZero(ET1);
-    r.god = GOD == 0 ? 0 : cad4_rules::YearDate(GOD);
-    cadastre->Imoti().EditImotSgrada(id, r, true);
-  } catch (const ESemanticData& e) {
-    SemError(e.Message());
-  }
+  EditPropertyRow(IDENTM, IDENTI, IDENTN, &CSDImoti::GetImotSgrada, &CSDImoti::EditImotSgrada,
+                  [&](TSDImotSgradaData& r, DbBase) {
+                    r.constr = cad4_rules::IntOrZero(CONST);
+                    r.func = cad4_rules::IntOrZero(FUNC);
+                    r.et = cad4_rules::IntOrZero(ET);
+                    r.et1 = cad4_rules::IntOrZero(ET1);
+                    r.god = GOD == 0 ? 0 : cad4_rules::YearDate(GOD);
+                  });
 }
 
 void CZEMImport::PutPODOTDELI(int IDENT, const std::string& DL, int OTDEL, const std::string& PODOTDEL, int VT,

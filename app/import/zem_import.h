@@ -105,6 +105,10 @@ private:
   std::int32_t FindImot(CSDCadaster& cadastre, int identm, int identi, int identn);
   // The same in the database of the row, which `base` receives.
   std::int32_t RowImot(int identm, int identi, int identn, DbBase& base);
+  // The kind's record of the row's property read, filled and written back.
+  template <class Record, class Fill>
+  void EditPropertyRow(int identm, int identi, int identn, void (CSDImoti::*get)(std::int32_t, Record&),
+                       void (CSDImoti::*edit)(std::int32_t, const Record&, bool), Fill&& fill);
   TNomenIds GetMestnostByCode(const std::string& code);
   TNomenIds GetIzdatelByCode(const std::string& code);
   TNomenIds GetDocByCode(int code);
