@@ -299,6 +299,25 @@ TEST_F(ZemImportTest, RowsThatNameNoPropertyOrNoDocument) {
   EXPECT_EQ("0", Sql(kCadastreLid, "SELECT COUNT(*) FROM SERVITUTI"));
 }
 
+// A bare document the database refuses ends its row, reported, and the next rows go on.
+TEST_F(ZemImportTest, ARefusedBareDocumentEndsOnlyItsRow) {
+  db::Query refuse(doc_->SDObjects[kCadastreLid]->Database,
+                   "CREATE TRIGGER refuse_66 BEFORE INSERT ON DOCS WHEN NEW.DOCCOD = 66 "
+                   "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  refuse.exec();
+  Import("refused.zem", Header() + kCadaster +
+                            Table("OGR", {"1,5,0,\"4\",66,0,\"1\",01.05.2003, ", "1,5,0,\"3\",11,0,\"1\",01.05.2003, "}) +
+                            Table("SERV", {"1,5,0,1,6,0,\"2\",1,1,66,01.06.2003", "1,5,0,1,6,0,\"3\",1,1,11,01.06.2003"}) +
+                            Table("SOBSTVENOST", {"1,5,0,0,\"8001011234\",66,1,1, ,\"\",\"\",\"\", ,01.03.2002",
+                                                  "1,6,0,0,\"8001011234\",11,1,1, ,\"\",\"\",\"\", ,01.03.2002"}));
+  EXPECT_EQ("3", Sql(kCadastreLid, "SELECT GROUP_CONCAT(OGRTYPE) FROM OGR"));
+  EXPECT_EQ("3", Sql(kCadastreLid, "SELECT GROUP_CONCAT(SERVTYPE) FROM SERVITUTI"));
+  EXPECT_EQ("6", Sql(kCadastreLid, "SELECT GROUP_CONCAT(I.IDENTI) FROM PRAVA R JOIN IMOTI I ON I.ID = R.IMOT_ID"));
+  int refusals = 0;
+  for (const std::string& text : SemTexts()) refusals += text.find("refused") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(3, refusals) << Errors();
+}
+
 TEST_F(ZemImportTest, SelfContainedObjectsOfRights) {
   Import("objects.zem", Header() + kCadaster +
                             Table("IMOTI", {"1000501,1,5,1,9,9,4, ," + Mik("7") + ",\"\", "}) +
