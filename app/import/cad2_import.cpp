@@ -16,7 +16,7 @@ constexpr const char* kBadGraphics = "Невалиден графичен иде
 
 CCAD2Import::CCAD2Import(const std::string& fileName, TProgressMngrBase* progress,
                          formatbank::TErrorMngrBase2* errors, CMapDocument* document, int cadLayerId,
-                         TExtendedImportFilters* importFilter, bool intersectLines, bool rotateEntranceArrows,
+                         TImportFiltersEx* importFilter, bool intersectLines, bool rotateEntranceArrows,
                          bool newMapMode, bool duplicateLinesToAuxiliary)
     : Base(fileName, progress, errors, document, cadLayerId, importFilter, intersectLines, rotateEntranceArrows,
            newMapMode, duplicateLinesToAuxiliary),
@@ -46,7 +46,7 @@ void CCAD2Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
                              int PCOD, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
                              const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
                              int) {
-  if (!SemanticRows() || !Flags->Owners() || !TargetCadaster) return;
+  if (!SemanticRows() || !Flags->ExFlag(TImportFiltersEx::kOwners) || !TargetCadaster) return;
   if (PERSON.empty() || NAME.empty()) return SemError("Празно име или номер на собственик.");
   PersonRow row = PersonColumns(NAME, ADDEKNM, PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH, ADDRET, ADDRAP, FLAG);
   row.person = FromMik(PERSON);
@@ -59,7 +59,7 @@ void CCAD2Import::PutSOBSTVENOST(int IDENT, int NOBEKT, int VIDS, const std::str
                                  const std::string& DOCNOM, TDateTime DOCDATE, int DOCID1, int DOCID2,
                                  const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL,
                                  const std::string&, double PLDOC, int) {
-  if (!SemanticRows() || !Flags->Ownership() || !TargetCadaster) return;
+  if (!SemanticRows() || !Flags->ExFlag(TImportFiltersEx::kRights) || !TargetCadaster) return;
   if (PERSON.empty()) return SemError("Празно ЕГН/БУЛСТАТ на собственик!");
   OwnershipRow row =
       OwnershipColumns(IDENT, NOBEKT, NVIDD, DOCNOM, DOCDATE, DOCID1, DOCID2, DOCTOM, DOCREG, DOCDEL);

@@ -15,7 +15,7 @@ class CCAD2Import : public CCadNumberedImport<formatbank::TCAD2Reader> {
 
 public:
   CCAD2Import(const std::string& fileName, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
-              CMapDocument* document, int cadLayerId, TExtendedImportFilters* importFilter, bool intersectLines,
+              CMapDocument* document, int cadLayerId, TImportFiltersEx* importFilter, bool intersectLines,
               bool rotateEntranceArrows, bool newMapMode, bool duplicateLinesToAuxiliary);
   ~CCAD2Import() override;
 
@@ -54,7 +54,7 @@ private:
   // place or an assignment; false when the row is to be dropped.
   bool RegulationPair(std::int64_t pident, int ident, std::int32_t& contour, std::int32_t& imot);
 
-  const TExtendedImportFilters* const Flags;
+  const TImportFiltersEx* const Flags;
   CHashStorage<std::int32_t, int> ZapovedIds{kSmallLookup};
   CHashStorage<std::int32_t, std::string> RegIssuersByName{kSmallLookup};
 };

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "app/import/cad4_import_rules.h"
 #include "app/import/common_import.h"
 #include "layerstore/day_number.h"
 
@@ -143,13 +144,10 @@ protected:
   // parts above one (the add raises). A right in conflict is kept, as the file's register has it,
   // with a warning naming the owner and the property (`ident` as shown, trimmed).
   void AddRight(const TSDPravoData& right, const std::string& person, const std::string& ident) {
-    std::uint8_t tested = CSDPrava::kNoOverlap;
-    this->TargetCadaster->Prava().AddPravo(
-        right, CSDPrava::Accept(CSDPrava::kCoOwnership) | CSDPrava::Accept(CSDPrava::kConflict), &tested);
-    if (tested == CSDPrava::kConflict)
-      this->SemError("Правото на собственик " + person + " върху имот " + import_rules::TrimmedIdent(ident) +
-                         " е в конфликт с вече съществуващи права.",
-                     Engine::kWarningSeverity);
+    std::string warning;
+    cad4_rules::AddImportedRight(this->TargetCadaster->Prava(), right, person, import_rules::TrimmedIdent(ident),
+                                 warning);
+    if (!warning.empty()) this->SemError(warning, Engine::kWarningSeverity);
   }
 
   // --- floor blocks -------------------------------------------------------------------------------

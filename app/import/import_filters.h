@@ -43,15 +43,15 @@ inline bool TImportFilters::*const TImportFilters::kFlags[TImportFilters::kCount
 
 static_assert(sizeof(TImportFilters) == TImportFilters::kCount, "thirteen one-byte flags, in order");
 
-// The filter of the ZEM and CAD2 imports: the thirteen flags and seven more, which the dialogs
-// set and no control changes. The CAD2 import reads two of them: owners and ownership rows.
-struct TExtendedImportFilters : TImportFilters {
-  static constexpr int kExtraCount = 7, kOwners = 18, kOwnership = 19;
-  bool Extra[kExtraCount] = {true, true, true, true, true, true, true};
+// The filter of the ZEM and CAD2 importers: seven further flags after the thirteen, all true from
+// both callers and edited by no dialog. Of them the importers read the owners' and the rights' flags.
+struct TImportFiltersEx : TImportFilters {
+  static constexpr int kOwners = 18, kRights = 19, kExtendedCount = 20;
 
-  bool Owners() const { return Extra[kOwners - kCount]; }
-  bool Ownership() const { return Extra[kOwnership - kCount]; }
+  bool Extended[kExtendedCount - kCount] = {true, true, true, true, true, true, true};
+
+  bool ExFlag(int position) const { return position < kCount ? Flag(position) : Extended[position - kCount]; }
+  bool& ExFlag(int position) { return position < kCount ? Flag(position) : Extended[position - kCount]; }
 };
 
-static_assert(sizeof(TExtendedImportFilters) == TImportFilters::kCount + TExtendedImportFilters::kExtraCount,
-              "twenty one-byte flags, in order");
+static_assert(sizeof(TImportFiltersEx) == TImportFiltersEx::kExtendedCount, "twenty one-byte flags, in order");

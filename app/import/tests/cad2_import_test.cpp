@@ -32,7 +32,7 @@ std::string Table(const std::string& name, const std::vector<std::string>& rows)
 
 using SeamImport = cad_numbered_test::SeamImport<CCAD2Import>;
 
-class Cad2ImportTest : public CadNumberedTest<CCAD2Import, TExtendedImportFilters> {
+class Cad2ImportTest : public CadNumberedTest<CCAD2Import, TImportFiltersEx> {
 protected:
   void SetUp() override {
     header_ =
@@ -266,21 +266,21 @@ TEST_F(Cad2ImportTest, TheFlagsGateTheTables) {
       Table("OTREGDANE", {"12345678901,1000200"});
   struct Case {
     const char* name;
-    std::function<void(TExtendedImportFilters&)> set;
+    std::function<void(TImportFiltersEx&)> set;
     const char* counts;  // Persons, PRAVA, DOCS, OGR, SERVITUTI, Ulici, Mestnosti, Izdateli
   };
   const std::vector<Case> cases = {
-      {"no semantic data", [](TExtendedImportFilters& f) { f.SemanticData = false; }, "0|0|0|0|0|0|0|0"},
-      {"no owners", [](TExtendedImportFilters& f) { f.Extra[TExtendedImportFilters::kOwners - TImportFilters::kCount] = false; },
+      {"no semantic data", [](TImportFiltersEx& f) { f.SemanticData = false; }, "0|0|0|0|0|0|0|0"},
+      {"no owners", [](TImportFiltersEx& f) { f.ExFlag(TImportFiltersEx::kOwners) = false; },
        "1|1|2|1|1|1|1|1"},
-      {"no ownership", [](TExtendedImportFilters& f) { f.Extra[TExtendedImportFilters::kOwnership - TImportFilters::kCount] = false; },
+      {"no ownership", [](TImportFiltersEx& f) { f.ExFlag(TImportFiltersEx::kRights) = false; },
        "1|0|1|1|1|1|1|1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     doc_ = &NewMap(std::string("Флагове ") + c.name, kMapEkatte);
     ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
-    filters_ = TExtendedImportFilters();
+    filters_ = TImportFiltersEx();
     c.set(filters_);
     Import(std::string(c.name) + ".cad", body);
     EXPECT_EQ(c.counts, Cad("SELECT (SELECT COUNT(*) FROM Persons), (SELECT COUNT(*) FROM PRAVA), (SELECT COUNT(*) "
