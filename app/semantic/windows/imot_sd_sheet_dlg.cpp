@@ -166,11 +166,12 @@ TImotSDSheetDlg::TImotSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDoc
   BuildPozem();
   BuildSgrada();
   BuildApartament();
+  BuildPad();
   BuildBottom();
   ImotSheet->installEventFilter(this);
-  // Enter in an edit saves, as the default button would.
+  // Enter in an edit saves, as the default button would; the PAD panel's edits search.
   for (QLineEdit* edit : ImotSheet->findChildren<QLineEdit*>())
-    if (!dynamic_cast<TClfSelector*>(edit->parentWidget()))
+    if (!dynamic_cast<TClfSelector*>(edit->parentWidget()) && !gbPadSearch->isAncestorOf(edit))
       connect(edit, &QLineEdit::returnPressed, this, [this] {
         if (SaveBtn->isEnabled()) SaveBtnClick();
       });
@@ -192,7 +193,7 @@ TImotSDSheetDlg::~TImotSDSheetDlg() = default;
 void TImotSDSheetDlg::BuildTop() {
   auto* top = new QWidget(ImotSheet);
   top->setObjectName("pnlTop");
-  top->setGeometry(kMargin, kMargin, kDesignWidth - 2 * kMargin, kTopHeight);
+  top->setGeometry(kMargin, kMargin, kFieldsWidth - 2 * kMargin, kTopHeight);
   auto* row = new QHBoxLayout(top);
   row->setContentsMargins(0, 0, 0, 0);
   auto column = [&](const QString& caption, QLayout* content) {
@@ -270,7 +271,7 @@ void TImotSDSheetDlg::BuildAddress() {
   grid->setColumnStretch(1, 3);
   for (const int column : {3, 5, 7}) grid->setColumnStretch(column, 1);
   const int top = kMargin + kTopHeight + kGap;
-  AddrAddGB->setGeometry(kMargin, top, kDesignWidth - 2 * kMargin, AddrAddGB->sizeHint().height());
+  AddrAddGB->setGeometry(kMargin, top, kFieldsWidth - 2 * kMargin, AddrAddGB->sizeHint().height());
 }
 
 void TImotSDSheetDlg::BuildPozem() {
@@ -342,7 +343,7 @@ void TImotSDSheetDlg::BuildPozem() {
   column->addStretch();
   scbPozeml->setWidget(content);
   const int top = AddrAddGB->y() + AddrAddGB->height() + kGap;
-  PozemGB->setGeometry(kMargin, top, kDesignWidth - 2 * kMargin, kDesignHeight - kBottomHeight - top);
+  PozemGB->setGeometry(kMargin, top, kFieldsWidth - 2 * kMargin, kDesignHeight - kBottomHeight - top);
   PozemGB->hide();
 }
 
@@ -387,6 +388,13 @@ void TImotSDSheetDlg::BuildApartament() {
   ApartamentGB->hide();
 }
 
+void TImotSDSheetDlg::BuildPad() {
+  gbPadSearch = new TPadSearchPanel(padfill::PadSheet::kImot, *cadaster_, *this, ImotSheet);
+  gbPadSearch->ImotKind = [this] { return static_cast<int>(kind_); };
+  gbPadSearch->move(kFieldsWidth, kMargin);
+  gbPadSearch->resize(gbPadSearch->width(), kDesignHeight - 2 * kMargin);
+}
+
 void TImotSDSheetDlg::BuildBottom() {
   pnlBottom = new QFrame(ImotSheet);
   pnlBottom->setObjectName("pnlBottom");
@@ -426,13 +434,11 @@ void TImotSDSheetDlg::BuildBottom() {
   ImotOgrBtn = Button(pnlBottom, "ImotOgrBtn", "Ограничения...");
   btnServ = Button(pnlBottom, "btnServ", "Сервитути...");
   btnShowFloors = Button(pnlBottom, "btnShowFloors", "Ет. схеми");
-  // The PAD side database comes with its own search and fill.
-  btnPad = Button(pnlBottom, "btnPad", "От PAD>>");
-  btnPad->hide();
   SaveBtn = Button(pnlBottom, "SaveBtn", "&Запис");
   SaveBtn->setDefault(true);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {LocateBtn, ImotPravaBtn, ImotOgrBtn, btnServ, btnShowFloors, btnPad}) buttons->addWidget(b);
+  for (QPushButton* b : {LocateBtn, ImotPravaBtn, ImotOgrBtn, btnServ, btnShowFloors, gbPadSearch->btnPad})
+    buttons->addWidget(b);
   buttons->addStretch();
   buttons->addWidget(SaveBtn);
 
@@ -440,7 +446,7 @@ void TImotSDSheetDlg::BuildBottom() {
   column->addLayout(texts);
   column->addLayout(objects);
   column->addLayout(buttons);
-  pnlBottom->setGeometry(kMargin, kDesignHeight - kBottomHeight, kDesignWidth - 2 * kMargin, kBottomHeight);
+  pnlBottom->setGeometry(kMargin, kDesignHeight - kBottomHeight, kFieldsWidth - 2 * kMargin, kBottomHeight);
 
   connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(); });
   connect(LocateBtn, &QPushButton::clicked, this, [this] { LocateBtnClick(); });
@@ -478,6 +484,8 @@ void TImotSDSheetDlg::LoadImot(std::int32_t id) {
   if (kind != ImotNumber::kSelfContained)
     if (TSemanticDataViewWnd* window = Window()) ShowImotOnMap(window->Documents(), *Document, grId);
   for (QPushButton* b : {LocateBtn, btnDeleteAp, ImotPravaBtn, ImotOgrBtn, btnServ, btnShowFloors}) b->show();
+  // A move among the objects loads while the page stays shown.
+  gbPadSearch->ShowPadButton();
   VavodChB->setTristate(false);
   cbVavodEnd->setTristate(false);
   switch (kind) {
@@ -798,7 +806,10 @@ void TImotSDSheetDlg::btnDeleteApClick() {
 void TImotSDSheetDlg::ImotSheetResize() {
   pnlBottom->move(pnlBottom->x(), ImotSheet->height() - pnlBottom->height());
   PozemGB->resize(PozemGB->width(), pnlBottom->y() - PozemGB->y());
+  gbPadSearch->resize(gbPadSearch->width(), ImotSheet->height() - 2 * kMargin);
 }
+
+bool TImotSDSheetDlg::AdjustHost(QWidget* host) { return gbPadSearch->SizeHost(host); }
 
 void TImotSDSheetDlg::gbZapovedMinimize() {
   zapovedBody_->setVisible(!gbZapoved->Minimized());

@@ -2,12 +2,14 @@
 // property, a building or a self-contained object), its controls grouped and enabled by the kind
 // of its number. It saves the record with the order of a land property, lists a building's
 // self-contained objects and moves among them, adds and deletes objects, and leads to the map and
-// to the rights, restrictions and easements of the property.
+// to the rights, restrictions and easements of the property. The PAD panel fills its empty
+// controls from a property or apartment found there.
 #pragma once
 
 #include <cstdint>
 
 #include "app/semantic/windows/imot_sheet_fields.h"
+#include "app/semantic/windows/pad_search_panel.h"
 #include "app/semantic/windows/sd_view_page_base.h"
 #include "formkit/clf_data_set.h"
 
@@ -26,7 +28,10 @@ class TSemanticDataViewWnd;
 
 class TImotSDSheetDlg : public CSDViewPageBase {
 public:
-  static constexpr int kDesignWidth = 887, kDesignHeight = 472;
+  // The designed page holds the PAD panel open at the right of the fields; the home tab widget's
+  // frame takes a few pixels of the page, which the fields keep as their right margin.
+  static constexpr int kFieldsWidth = 887, kDesignHeight = 472, kFrameWidth = 4;
+  static constexpr int kDesignWidth = kFieldsWidth + kFrameWidth + TPadSearchPanel::kDesignWidth;
   static constexpr int kNoImot = -1;
 
   // ESemanticData "Невалиден обект за семантични данни." unless the document's current database is
@@ -35,6 +40,7 @@ public:
   ~TImotSDSheetDlg() override;
 
   QWidget* GetPageControl() override { return ImotSheet; }
+  bool AdjustHost(QWidget* host) override;
 
   // Loads the property; a failure to read it passes on (ESemanticData). RecordShown() tells then
   // whether the page may come forward: not for a district alone or an invalid number.
@@ -99,7 +105,8 @@ public:
   QComboBox* cbApps = nullptr;
   QPushButton *ToAppBtn = nullptr, *AddObektBtn = nullptr, *ObektToImotBtn = nullptr, *btnDeleteAp = nullptr;
   QPushButton *LocateBtn = nullptr, *ImotPravaBtn = nullptr, *ImotOgrBtn = nullptr, *btnServ = nullptr,
-              *btnShowFloors = nullptr, *btnPad = nullptr, *SaveBtn = nullptr;
+              *btnShowFloors = nullptr, *SaveBtn = nullptr;
+  TPadSearchPanel* gbPadSearch = nullptr;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,6 +117,7 @@ private:
   void BuildPozem();
   void BuildSgrada();
   void BuildApartament();
+  void BuildPad();
   void BuildBottom();
   void ShowImotData();
   void ShowApps();

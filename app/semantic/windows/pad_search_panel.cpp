@@ -2,6 +2,7 @@
 #include "app/semantic/windows/pad_search_panel.h"
 
 #include <QDateEdit>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -190,6 +191,7 @@ TPadSearchPanel::TPadSearchPanel(PadSheet kind, CSDCadaster& cadaster, CSDViewPa
   layout->addWidget(dgFound, 1);
   hide();
   ShowPadButton();
+  page->installEventFilter(this);
 }
 
 TPadSearchPanel::~TPadSearchPanel() { dgFound->SetDataSet(nullptr); }
@@ -199,6 +201,12 @@ void TPadSearchPanel::ShowPadButton() {
   btnPad->setVisible(cadaster_.GetPad() != nullptr);
 }
 
+bool TPadSearchPanel::eventFilter(QObject* watched, QEvent* event) {
+  // The PAD side database may have come or gone while the page was away.
+  if (watched == page_ && event->type() == QEvent::Show) ShowPadButton();
+  return QGroupBox::eventFilter(watched, event);
+}
+
 void TPadSearchPanel::btnPadClick() {
   setVisible(isHidden());
   // The form that holds the page control now: the window when hosted, the sheet's own at home.
@@ -206,8 +214,9 @@ void TPadSearchPanel::btnPadClick() {
   sheet_.AdjustHost(pages ? pages->parentWidget() : nullptr);
 }
 
-bool TPadSearchPanel::SizeHost(QWidget* host, QSize designSize) {
+bool TPadSearchPanel::SizeHost(QWidget* host) {
   if (!host) return false;
+  QSize designSize = sheet_.HomePages()->size();
   const bool open = !isHidden();
   btnPad->setText(open ? "От PAD<<" : "От PAD>>");
   QWidget* frame = host;

@@ -4,9 +4,9 @@
 // written until the sheet is saved). The panel stands at the right side of the sheet's designed
 // page; opening and closing it widens and narrows a host in its normal state by its width.
 //
-// Mounting on a sheet: make the panel on the sheet's page and put it (and `btnPad`) into the
-// page's layout; set `ImotKind` when the sheet shows a property; call `ShowPadButton` when the page
-// is shown, and let the sheet's AdjustHost return `SizeHost(host, HomePages()->size())`.
+// Mounting on a sheet: make the panel on the sheet's page and put it (and `btnPad`) at the page's
+// right side; set `ImotKind` when the sheet shows a property, and let the sheet's AdjustHost return
+// `SizeHost(host)`. The panel watches the page's show itself.
 #pragma once
 
 #include <QGroupBox>
@@ -44,9 +44,9 @@ public:
   void btnPadClick();
   void btnSearchClick();
   void dgFoundDblClick();
-  // Sizes the host for the sheet's designed size less the closed panel; a host not in its normal
-  // state keeps its size. False only for a null host.
-  bool SizeHost(QWidget* host, QSize designSize);
+  // Sizes the host for the sheet's designed size (its home tab widget) less the closed panel; a
+  // host not in its normal state keeps its size. False only for a null host.
+  bool SizeHost(QWidget* host);
 
   // The last search's rows; null before the first search and after a failed one.
   db::Query* padQuery() const { return query_.get(); }
@@ -59,6 +59,9 @@ public:
   TDBHintGrid* dgFound = nullptr;
   // The texts of the coded columns: the code in brackets and the classifier's text.
   CRepFieldTexts Texts;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   padfill::PadSheet kind_;

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -107,7 +106,6 @@ TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
     connect(edit, &QLineEdit::returnPressed, this, [this] { acSave->trigger(); });
 
   gbPadSearch = new TPadSearchPanel(padfill::PadSheet::kPerson, *cadaster_, *this, PersonSheet);
-  PersonSheet->installEventFilter(this);
 
   auto* form = new QFormLayout;
   form->addRow("Вид на субекта:", clfSubtype);
@@ -135,12 +133,7 @@ TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
   ShowPersonData();
 }
 
-bool TPersonSDSheetDlg::AdjustHost(QWidget* host) { return gbPadSearch->SizeHost(host, HomePages()->size()); }
-
-bool TPersonSDSheetDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == PersonSheet && event->type() == QEvent::Show) gbPadSearch->ShowPadButton();
-  return CSDViewPageBase::eventFilter(watched, event);
-}
+bool TPersonSDSheetDlg::AdjustHost(QWidget* host) { return gbPadSearch->SizeHost(host); }
 
 void TPersonSDSheetDlg::LoadPerson(std::int32_t personId) {
   TSDPersonData row;

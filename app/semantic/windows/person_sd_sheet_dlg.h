@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/semantic/windows/pad_search_panel.h"
 #include "app/semantic/windows/person_record.h"
 #include "app/semantic/windows/sd_view_page_base.h"
 #include "formkit/clf_data_set.h"
@@ -16,12 +17,12 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class TClfSelector;
-class TPadSearchPanel;
 
 class TPersonSDSheetDlg : public CSDViewPageBase {
 public:
   // The designed page holds the PAD panel open at its right side.
-  static constexpr int kFieldsWidth = 520, kDesignWidth = kFieldsWidth + 441, kDesignHeight = 560;
+  static constexpr int kFieldsWidth = 520, kDesignHeight = 560;
+  static constexpr int kDesignWidth = kFieldsWidth + TPadSearchPanel::kDesignWidth;
   static constexpr int kSubtypeClassifier = 10;
   static constexpr int kNewOwnerKind = 1;
   static constexpr const char* kDefaultCountry = "BG";
@@ -58,9 +59,6 @@ public:
   QPushButton *SaveBtn = nullptr, *CancelBtn = nullptr;
   QAction *acSave = nullptr, *acCancel = nullptr;
   TPadSearchPanel* gbPadSearch = nullptr;
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void ShowPersonData();

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -86,7 +85,6 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
     : CSDViewPageBase(owner, hostView, document), cadaster_(CadastreOfDocument(*document).cadaster) {
   PravoSheet = MakePage("PravoSDSheetDlg", "PravoSheet", "Право връху имот", {kDesignWidth, kDesignHeight});
   setWindowTitle("Право върху имот");
-  PravoSheet->installEventFilter(this);
   TSemanticDataViewWnd* window = SemanticDataViewWnd;
   if (SDCadStatic) {
     sheets::FillFromClassifier(&SDCadStatic->cdsPravotype, cdsPravotype_);
@@ -238,12 +236,7 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   acSaveUpdate();
 }
 
-bool TPravoSDSheetDlg::AdjustHost(QWidget* host) { return gbPadSearch->SizeHost(host, HomePages()->size()); }
-
-bool TPravoSDSheetDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == PravoSheet && event->type() == QEvent::Show) gbPadSearch->ShowPadButton();
-  return CSDViewPageBase::eventFilter(watched, event);
-}
+bool TPravoSDSheetDlg::AdjustHost(QWidget* host) { return gbPadSearch->SizeHost(host); }
 
 void TPravoSDSheetDlg::LoadPravo(std::int32_t pravoId) {
   pravoId_ = pravoId;

@@ -63,9 +63,6 @@ public:
   QAction* acSave = nullptr;
   TPadSearchPanel* gbPadSearch = nullptr;
 
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
   void ShowPravoData();
   void ShowNewPravo();

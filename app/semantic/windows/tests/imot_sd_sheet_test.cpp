@@ -177,7 +177,7 @@ TEST_F(ImotSheetTest, EachKindShowsItsValuesInTheControlsItAllows) {
     EXPECT_EQ(Shows(sheet->ObektToImotBtn), k.toImot) << k.id;
     EXPECT_EQ(Shows(sheet->LocateBtn), k.locate) << k.id;
     EXPECT_EQ(Shows(sheet->btnDeleteAp), k.deleteAp) << k.id;
-    EXPECT_FALSE(Shows(sheet->btnPad)) << "the PAD side database comes later";
+    EXPECT_TRUE(Shows(sheet->gbPadSearch->btnPad)) << "a new map has its PAD side database";
     for (const QPushButton* b : {sheet->ImotPravaBtn, sheet->ImotOgrBtn, sheet->btnServ, sheet->btnShowFloors})
       EXPECT_TRUE(Shows(b));
   }

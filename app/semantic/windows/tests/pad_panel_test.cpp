@@ -1,7 +1,7 @@
 // The PAD search and fill panel over a real map with a PAD side database: the button only with
 // the database, the host's size as the panel opens and closes, the searches with quotes and blanks,
-// the columns and their texts, the fills of the right and person sheets, and the fill rules of
-// each sheet and kind on their own.
+// the columns and their texts, the fills of the property, right and person sheets, and the fill
+// rules of each sheet and kind on their own.
 #include <gtest/gtest.h>
 
 #include <QDateEdit>
@@ -15,12 +15,14 @@
 #include <map>
 
 #include "app/semantic/pad/sd_pad.h"
+#include "app/semantic/windows/imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/pad_fill.h"
 #include "app/semantic/windows/pad_search_panel.h"
 #include "app/semantic/windows/person_sd_sheet_dlg.h"
 #include "app/semantic/windows/tests/prava_sheets_fixture.h"
 #include "formkit/clf_selector.h"
 #include "formkit/data_set_model.h"
+#include "formkit/date_utils.h"
 #include "formkit/db_hint_grid.h"
 
 namespace {
@@ -64,6 +66,18 @@ protected:
     ASSERT_NE(frame, nullptr);
   }
   TPadSearchPanel* Panel() const { return sheet->gbPadSearch; }
+  TImotSDSheetDlg* ImotSheet() const { return static_cast<TImotSDSheetDlg*>(window->SheetForm(Wnd::kImotSheet)); }
+  // The property's columns as the database holds them, as texts.
+  QStringList Stored(std::int32_t imot, const std::vector<const char*>& columns) {
+    std::string sql = "SELECT ";
+    for (const char* column : columns) sql += std::string(column) + (column == columns.back() ? "" : ", ");
+    db::Query q(Cadaster().Database, sql + " FROM IMOTI WHERE ID = :i");
+    q.param("i") = imot;
+    q.open();
+    QStringList values;
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i) values << QString::fromStdString(q.field(i).asString());
+    return values;
+  }
   // The titles of the grid's columns as they stand.
   static QStringList Titles(const TPadSearchPanel& panel) {
     QStringList titles;
@@ -105,7 +119,8 @@ TEST_F(PadPanelTest, TogglingThePanelWidensANormalWindowAndOnlyRenamesTheButtonO
     TPadSearchPanel* panel;
   };
   for (const Host& host : {Host{"right", [&] { window->NewPravo(land, ivan); }, sheet->gbPadSearch},
-                           Host{"person", [&] { window->ShowPerson(ivan); }, person->gbPadSearch}}) {
+                           Host{"person", [&] { window->ShowPerson(ivan); }, person->gbPadSearch},
+                           Host{"property", [&] { window->ShowImot(building); }, ImotSheet()->gbPadSearch}}) {
     SCOPED_TRACE(host.what);
     frame->setWindowState(Qt::WindowNoState);
     window->ShowPersonsSearch();
@@ -119,6 +134,8 @@ TEST_F(PadPanelTest, TogglingThePanelWidensANormalWindowAndOnlyRenamesTheButtonO
     EXPECT_TRUE(host.panel->isVisible());
     EXPECT_EQ(button->text(), "От PAD<<");
     EXPECT_EQ(frame->size(), closed + QSize(TPadSearchPanel::kDesignWidth, 0));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(host.panel->parentWidget()->rect().contains(host.panel->geometry())) << "the open panel is not cut off";
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(button->text(), "От PAD>>");
     EXPECT_EQ(frame->size(), closed) << "twice: the former width";
@@ -235,6 +252,61 @@ TEST_F(PadPanelTest, AFoundRowFillsOnlyEmptyFieldsOfARightAndOverwritesAnOwnersF
   EXPECT_EQ(stored.name, "Иван") << "nothing written until the save";
 }
 
+TEST_F(PadPanelTest, AFoundRowFillsOnlyTheEmptyControlsOfAPropertyAndItsSaveStoresThem) {
+  TImotSDSheetDlg* imot = ImotSheet();
+  struct Fill {
+    const char* what;
+    std::int32_t id;
+    const char* number;  // searched for
+    std::vector<std::pair<QLineEdit*, QString>> typed, shown;
+    std::vector<const char*> columns;
+    QStringList stored;
+  };
+  const QString year1975 = QString::number(formkit::EncodeDate(1975, 1, 1));
+  // The land takes a property row, the building the apartment row of the PAD building with 8 floors
+  // of which 6 are above ground; a typed value stays.
+  const Fill fills[] = {
+      {"land",
+       land,
+       "5'",
+       {{imot->AddrNumEdit, "9"}},
+       {{imot->AddrNumEdit, "9"}, {imot->edOldIdent, "стар 1"}},
+       {"ADDRNUM", "OLDIDENT"},
+       {"9", "стар 1"}},
+      {"building",
+       building,
+       "",
+       {{imot->EtEdit, "9"}, {imot->Et1Edit, ""}},
+       {{imot->AddrNumEdit, "7"},
+        {imot->AddrBlokEdit, "3"},
+        {imot->EtEdit, "9"},
+        {imot->Et1Edit, "2"},
+        {imot->GodEdit, "1975"}},
+       {"ADDRNUM", "ADDRBLOK", "ET", "ET1", "CAST(GOD AS INTEGER)", "CONSTR"},
+       {"7", "3", "9", "2", year1975, "2"}},
+  };
+  for (const Fill& fill : fills) {
+    SCOPED_TRACE(fill.what);
+    window->ShowImot(fill.id);
+    ASSERT_EQ(ActiveTab(*window), "Имот");
+    const QStringList before = Stored(fill.id, fill.columns);
+    TPadSearchPanel& panel = *imot->gbPadSearch;
+    if (panel.isHidden()) QTest::mouseClick(panel.btnPad, Qt::LeftButton);
+    for (const auto& [edit, text] : fill.typed) Type(edit, text);
+    // Enter in the panel's number searches; it does not save the sheet.
+    Type(panel.ebPadNum, fill.number);
+    QTest::keyClick(panel.ebPadNum, Qt::Key_Return);
+    ASSERT_EQ(Rows(panel), 1);
+    DoubleClickFirstRow(panel);
+    for (const auto& [edit, text] : fill.shown) EXPECT_EQ(edit->text(), text) << edit->objectName().toStdString();
+    EXPECT_EQ(Stored(fill.id, fill.columns), before) << "nothing written until the save";
+    QTest::mouseClick(imot->SaveBtn, Qt::LeftButton);
+    EXPECT_EQ(Stored(fill.id, fill.columns), fill.stored);
+  }
+  ASSERT_NE(imot->clfConstr->GetSelectedClfData(), nullptr);
+  EXPECT_EQ(imot->clfConstr->GetSelectedClfData()->Number, 2) << "the building's construction from the row";
+}
+
 // The controls of a sheet by name, as the fill sees them.
 struct FakeSheet : padfill::PadFillTarget {
   std::map<std::string, std::string> texts;
@@ -323,15 +395,33 @@ TEST_F(CadastreWindowTest, WithoutAPadDatabaseTheSheetsOfferNoPadButton) {
   ASSERT_EQ(Cadaster().GetPad(), nullptr);
   window_->show();
   Wnd* window = Open();
-  TSDPersonData owner;
-  owner.person = "1";
-  owner.name = "Иван";
-  const std::int32_t ivan = Cadaster().Persons().AddPerson(owner);
-  window->ShowPerson(ivan);
-  auto* person = static_cast<TPersonSDSheetDlg*>(window->SheetForm(Wnd::kPersonSheet));
-  EXPECT_FALSE(person->gbPadSearch->btnPad->isVisibleTo(person->PersonSheet));
-  person->gbPadSearch->btnSearchClick();
-  EXPECT_EQ(person->gbPadSearch->padQuery(), nullptr) << "a search does nothing";
+  const std::int32_t ivan = AddOwner("1", "Иван");
+  semantic::execSql(*Cadaster().Database,
+                    "INSERT INTO IMOTI (EKNM, IDENTM, IDENTI, IDENTN, IDENTA) VALUES (68134, 12, 345, 0, 0)");
+  const auto land =
+      static_cast<std::int32_t>(semantic::selectInts(*Cadaster().Database, "SELECT MAX(ID) FROM IMOTI")[0]);
+  struct Sheet {
+    const char* what;
+    std::function<void()> show;
+    Wnd::Sheet form;
+  };
+  const auto panelOf = [&](Wnd::Sheet form) -> TPadSearchPanel* {
+    CSDViewPageBase* sheet = window->SheetForm(form);
+    return sheet->GetPageControl()->findChild<TPadSearchPanel*>("gbPadSearch");
+  };
+  for (const Sheet& s : {Sheet{"person", [&] { window->ShowPerson(ivan); }, Wnd::kPersonSheet},
+                         Sheet{"right", [&] { window->NewPravo(land, ivan); }, Wnd::kPravoSheet},
+                         Sheet{"property", [&] { window->ShowImot(land); }, Wnd::kImotSheet}}) {
+    SCOPED_TRACE(s.what);
+    s.show();
+    TPadSearchPanel* panel = panelOf(s.form);
+    ASSERT_NE(panel, nullptr);
+    QWidget* page = window->SheetForm(s.form)->GetPageControl();
+    ASSERT_TRUE(page->isVisible());
+    EXPECT_FALSE(panel->btnPad->isVisibleTo(page));
+    panel->btnSearchClick();
+    EXPECT_EQ(panel->padQuery(), nullptr) << "a search does nothing";
+  }
 }
 
 }  // namespace
