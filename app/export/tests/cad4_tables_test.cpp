@@ -24,44 +24,18 @@ protected:
     Cad4ExportTest::SetUp();
     // A building with a polygon of its own inside parcel 12.3, and an object in it, for the
     // objects a window reaches through their building.
-    const auto v = [](int n, double x, double y) {
-      return std::to_string(n) + " " + std::to_string(y) + " " + std::to_string(x) + " 0; ";
-    };
-    Import<TZEMReader>("building.zem",
-                       kZemHeader + Block("CADASTER", "L 1 16 1 0\n" + v(1, 1010, 2010) + v(2, 1030, 2010) +
-                                                          v(3, 1030, 2030) + v(4, 1010, 2030) + v(5, 1010, 2010) +
-                                                          "\n" + Contour(1, "12000500", 1020, 2020, "16")));
+    Import<TZEMReader>("building.zem", kZemHeader + BuildingBlock());
     AddRegisters(*doc_);
-    auto& cadastre = dynamic_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]);
-    cadastre.Imoti().Open();
-    for (const char* sql :
-         {"UPDATE IMOTI SET IDENTI = 3, IDENTN = 3, ULIC = 3, ADDRNUM = '7', VIDS = 1 WHERE IDENTI = 5",
-          "INSERT INTO IMOTI (ID, EKNM, IDENTM, IDENTI, IDENTN, IDENTA, ULIC, ADDRNUM, ADDRET, VIDS,"
-          " DOCAREA, REGDATE) VALUES (20, 68134, 12, 3, 3, 1, 3, '7', 1, 1, 40, 45000)"})
-      db::Query(cadastre.Database, sql).exec();
-    cadastre.Close();
+    NumberBuilding(*doc_);
   }
   // Both cadastre layers, the project layer without dates.
   void BothLayers() {
     flags_.LayerFlags = kDefaultCadastreLayerFlags;
     (*flags_.LayerFlags)[2].Export = 1;
   }
-  // The lines from the first table to the forest table, compared with the golden file of the name
-  // (TRV_UPDATE_GOLDEN=1 writes it instead).
-  void ExpectGolden(const std::vector<std::string>& lines, const std::string& name) {
-    const auto from = std::find(lines.begin(), lines.end(), "TABLE POZEMLIMOTI");
-    const auto to = std::find(from, lines.end(), "TABLE PODOTDELI");
-    std::string text;
-    for (auto at = from; at != to; ++at) text += *at + "\n";
-    const std::string path = std::string(TRV_EXPORT_GOLDEN) + "/" + name;
-    if (std::getenv("TRV_UPDATE_GOLDEN")) {
-      std::ofstream(path, std::ios::binary) << text;
-      return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(golden.str(), text) << name;
+  // The lines from the first table to the forest table, compared with the golden file of the name.
+  static void ExpectGolden(const std::vector<std::string>& lines, const std::string& name) {
+    cad4_export_test::ExpectGolden(lines, "TABLE POZEMLIMOTI", "TABLE PODOTDELI", name);
   }
   std::vector<std::string> Warnings() const {
     std::vector<std::string> texts;

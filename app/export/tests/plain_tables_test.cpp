@@ -1,0 +1,269 @@
+// The ZEM and CAD2 exports over the fixture map with registers, a regulation plan and a forest
+// plan: whole files and a window against golden files, every code a row names defined once in its
+// table, the warnings of rows that name missing rows, the number parts a file cannot hold refused
+// without a file, the checks of the target database, and the value rules of the tables.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/export/cad2_export.h"
+#include "app/export/tests/cad4_register_fixture.h"
+#include "app/export/tests/export_map_fixture.h"
+#include "app/export/zem_export.h"
+#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_leso.h"
+#include "platform/db/query.h"
+
+namespace {
+
+using namespace export_test;
+using namespace cad4_export_test;
+
+class PlainTablesTest : public ExportMapTest {
+protected:
+  void SetUp() override {
+    ExportMapTest::SetUp();
+    Import<TZEMReader>("building.zem", kZemHeader + BuildingBlock());
+    AddRegisters(*doc_);
+    NumberBuilding(*doc_);
+    // A right on the object of the building 12.3.3.
+    Sql("INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, DOCAREA, VIDS,"
+        " VNUM, DATATYPE, PRIDOBIVANE, PROJ) VALUES (6, 20, 3, 3, 45000, 1, 1, 2.9, 15.5, 2, 'в1', 2, 4, 0)");
+  }
+
+  void Sql(const std::string& sql) {
+    CSDCadaster& cadastre = Cadastre();
+    cadastre.Imoti().Open();
+    db::Query(cadastre.Database, sql).exec();
+    cadastre.Close();
+  }
+  CSDCadaster& Cadastre() { return dynamic_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]); }
+
+  template <class Exporter>
+  std::vector<std::string> Export(const TUWindow* window = nullptr, int lid = kCadastreLid) {
+    Exporter exporter(out_, &progress_, &sink_, &flags_, doc_, lid, true, false, [] { return kNow; });
+    exporter.Execute(window);
+    exporter.WriteFile();
+    return Lines();
+  }
+  // The message of the run's failure; no file is left.
+  template <class Exporter>
+  std::string Failure(int lid = kCadastreLid) {
+    std::filesystem::remove(out_);
+    try {
+      Export<Exporter>(nullptr, lid);
+    } catch (const std::exception& e) {
+      EXPECT_FALSE(std::filesystem::exists(out_));
+      return e.what();
+    }
+    return "(written)";
+  }
+  std::vector<std::string> Warnings() const {
+    std::vector<std::string> texts;
+    for (int i = 0; i < lists_.GraphErrors.Count(); ++i) texts.push_back(lists_.GraphErrors[i].text);
+    return texts;
+  }
+  // The data lines of a table.
+  static std::vector<std::string> Rows(const std::vector<std::string>& lines, const std::string& table) {
+    std::vector<std::string> rows;
+    for (const std::string& line : Section(lines, "TABLE " + table, "END_TABLE"))
+      if (line.rfind("D ", 0) == 0) rows.push_back(line);
+    return rows;
+  }
+  // The tables named by the progress, in order.
+  std::vector<std::string> TableSteps() const {
+    const std::string step = "Извеждане на таблица ";
+    std::vector<std::string> tables;
+    for (const std::string& message : progress_.messages)
+      if (message.rfind(step, 0) == 0) tables.push_back(message.substr(step.size()));
+    return tables;
+  }
+};
+
+std::string Mik(const std::string& text) { return WinToMik(text); }
+
+const std::vector<std::string> kRegisterWarnings = {"Право с ID = 2: собственик с ID = 50 не съществува"};
+const TUWindow kParcel3{1000, 2000, 1050, 2050};
+
+TEST_F(PlainTablesTest, AZemFileOfTheWholeMapHoldsEveryRowAndNamesOnlyCodesItDefines) {
+  const std::vector<std::string> lines = Export<CZEMExport>();
+  ExpectGolden(lines, "HEADER", "(end)", "zem_whole.txt");
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines, ZemCodes()));
+  EXPECT_EQ(kRegisterWarnings, Warnings());
+  EXPECT_EQ((std::vector<std::string>{"IMOTI", "SOBSTVENOST", "PERSONS", "ZEMIMOTI", "SERVITUTI", "DOCS", "MESTNOSTI",
+                                      "ULIC", "IZDATELI", "SGRADI"}),
+            TableSteps());
+}
+
+TEST_F(PlainTablesTest, ACad2FileOfTheWholeMapHoldsEveryRowAndNamesOnlyCodesItDefines) {
+  AddRegulation(*doc_);
+  const std::vector<std::string> lines = Export<CCAD2Export>();
+  ExpectGolden(lines, "HEADER", "(end)", "cad2_whole.txt");
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines, Cad2Codes()));
+  std::vector<std::string> warnings = kRegisterWarnings;
+  warnings.push_back("Отреждане с ID = 2: контур с ID = 50 не съществува");
+  EXPECT_EQ(warnings, Warnings());
+  EXPECT_EQ((std::vector<std::string>{"IMOTI", "SOBSTVENOST", "PERSONS", "ZEMIMOTI", "SGRADI", "OGRPIMO", "SERVITUTI",
+                                      "REGCONTURI", "PRIMESTA", "OTREGDANE", "ZAPOVEDI", "ULICI", "MESTNOSTI"}),
+            TableSteps());
+}
+
+TEST_F(PlainTablesTest, AWindowWritesTheRowsItsPolygonsReachUnderTheHeaderOfTheWholeMap) {
+  AddRegulation(*doc_);
+  const std::vector<std::string> whole = Export<CZEMExport>();
+  const std::vector<std::string> part = Export<CZEMExport>(&kParcel3);
+  ExpectGolden(part, "TABLE IMOTI", "(end)", "zem_window.txt");
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(part, ZemCodes()));
+  EXPECT_EQ(Section(whole, "HEADER", "END_HEADER"), Section(part, "HEADER", "END_HEADER"));
+
+  const std::vector<std::string> wholeCad2 = Export<CCAD2Export>();
+  const std::vector<std::string> cad2 = Export<CCAD2Export>(&kParcel3);
+  ExpectGolden(cad2, "TABLE IMOTI", "(end)", "cad2_window.txt");
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(cad2, Cad2Codes()));
+  EXPECT_EQ(Section(wholeCad2, "HEADER", "END_HEADER"), Section(cad2, "HEADER", "END_HEADER"));
+  // The right of the object 12.3.3.1 of the written building comes with it.
+  const std::vector<std::string> rights = Rows(cad2, "SOBSTVENOST");
+  EXPECT_EQ(1, std::count_if(rights.begin(), rights.end(),
+                             [](const std::string& row) { return row.rfind("D 12000303,1,", 0) == 0; }));
+  // The contour the place of 12.3 names is written, though no regulation polygon was.
+  EXPECT_EQ(1u, Rows(cad2, "REGCONTURI").size());
+}
+
+TEST_F(PlainTablesTest, AWindowWithoutAPolygonOfTheTargetLayerWritesNoRegisterRow) {
+  const TUWindow nowhere{50000, 50000, 50100, 50100};
+  for (const std::vector<std::string>& lines : {Export<CZEMExport>(&nowhere), Export<CCAD2Export>(&nowhere)}) {
+    for (const char* table : {"IMOTI", "SOBSTVENOST", "PERSONS", "ZEMIMOTI", "SGRADI", "DOCS", "ULIC", "MESTNOSTI"})
+      EXPECT_EQ(std::vector<std::string>{}, Rows(lines, table)) << table;
+  }
+}
+
+TEST_F(PlainTablesTest, ANumberPartTheFileCannotHoldIsRefusedNamingTheProperty) {
+  struct Case {
+    std::int32_t m, i, n;
+    const char* zem;   // the IDENT written, or the refusal
+    const char* cad2;
+  };
+  const std::string refused = " не може да бъде изведен: номерът му не се побира в ";
+  const std::vector<Case> cases = {
+      {99, 9999, 0, "99999900", "99999900"},
+      {100, 1, 0, "Имотът 100.1", "100000100"},
+      {999, 9999, 99, "Имотът 999.9999.99", "999999999"},
+      {1000, 1, 0, "Имотът 1000.1", "Имотът 1000.1"},
+      {12, 10000, 0, "Имотът 12.10000", "Имотът 12.10000"},
+      {12, 4, 100, "Имотът 12.4.100", "Имотът 12.4.100"},
+      {12, -1, 0, "Имотът 12.-1", "Имотът 12.-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.m) + "." + std::to_string(c.i) + "." + std::to_string(c.n));
+    // A property without a polygon: only the tables write it.
+    Sql("DELETE FROM IMOTI WHERE ID = 30");
+    Sql("INSERT INTO IMOTI (ID, EKNM, IDENTM, IDENTI, IDENTN, IDENTA) VALUES (30, 68134, " + std::to_string(c.m) +
+        ", " + std::to_string(c.i) + ", " + std::to_string(c.n) + ", 0)");
+    const auto expect = [&](const std::string& failure, const std::string& written, const char* format) {
+      if (written.rfind("Имотът", 0) == 0) {
+        EXPECT_EQ(0u, failure.rfind(written + refused, 0)) << format << ": " << failure;
+      } else {
+        EXPECT_EQ("(written)", failure) << format;
+        const std::vector<std::string> rows = Rows(Lines(), "IMOTI");
+        EXPECT_EQ(1, std::count_if(rows.begin(), rows.end(), [&](const std::string& row) {
+                    return row.rfind("D " + written + ",", 0) == 0;
+                  })) << format;
+      }
+    };
+    expect(Failure<CZEMExport>(), c.zem, "ZEM");
+    expect(Failure<CCAD2Export>(), c.cad2, "CAD2");
+  }
+}
+
+TEST_F(PlainTablesTest, ATargetLayerWithoutACadastreDatabaseIsRefused) {
+  AddRegulation(*doc_);
+  EXPECT_EQ("Невалиден LID = 4 за кадастрален слой.", Failure<CZEMExport>(kRegulationLid));
+  EXPECT_EQ("Невалиден LID = 4 за кадастрален слой.", Failure<CCAD2Export>(kRegulationLid));
+  EXPECT_EQ("Липсва SemanticDataObject за този слой", Failure<CZEMExport>(12));
+  EXPECT_EQ("Липсва SemanticDataObject за този слой", Failure<CCAD2Export>(12));
+}
+
+TEST_F(PlainTablesTest, AStoppedRunLeavesNoFile) {
+  for (int stop : {1, 5, 20}) {
+    for (bool zem : {true, false}) {
+      SCOPED_TRACE(std::to_string(stop) + (zem ? " ZEM" : " CAD2"));
+      progress_ = ScriptedProgress();
+      progress_.stopAtQuestion = stop;
+      std::filesystem::remove(out_);
+      if (zem)
+        EXPECT_THROW(Export<CZEMExport>(), EExportStopped);
+      else
+        EXPECT_THROW(Export<CCAD2Export>(), EExportStopped);
+      EXPECT_FALSE(std::filesystem::exists(out_));
+    }
+  }
+}
+
+TEST_F(PlainTablesTest, AMapWithoutARegulationDatabaseWritesNoRegulationTableAndNoError) {
+  const std::vector<std::string> lines = Export<CCAD2Export>();
+  for (const char* table : {"REGCONTURI", "PRIMESTA", "OTREGDANE", "ZAPOVEDI"})
+    EXPECT_EQ(lines.end(), std::find(lines.begin(), lines.end(), std::string("TABLE ") + table)) << table;
+  EXPECT_EQ(kRegisterWarnings, Warnings());
+  EXPECT_FALSE(Rows(lines, "ULIC").empty());
+}
+
+TEST_F(PlainTablesTest, ADocumentKindIsShiftedByTenFromOneToNinety) {
+  struct Case {
+    int kind;
+    const char* written;
+  };
+  for (const Case& c : {Case{5, "15"}, {1, "11"}, {90, "100"}, {91, "91"}, {95, "95"}, {0, "0"}, {-3, "-3"}}) {
+    Sql("UPDATE DOCS SET DOCTYPE = " + std::to_string(c.kind) + " WHERE ID = 1");
+    const std::vector<std::string> docs = Rows(Export<CZEMExport>(), "DOCS");
+    ASSERT_FALSE(docs.empty());
+    EXPECT_EQ("D 1,\"" + std::string(c.written) + "\",", docs.front().substr(0, 6 + std::string(c.written).size()))
+        << c.kind;
+  }
+}
+
+TEST_F(PlainTablesTest, EmptyValuesAndTheEasementsIssuerWidthAndShare) {
+  // Document 1 has issuer 1 ("Община"), document 3 an issuer the dictionary lacks.
+  struct Case {
+    double width;
+    int regdoc;
+    std::string row;
+  };
+  const std::vector<Case> cases = {
+      {2.4, 1, "D 12000300,12000303,1,12.500,2.000,\"" + Mik("Н-1") + "\",03.11.2021,\"" + Mik(" Община") + "\""},
+      {2.6, 3, "D 12000300,12000303,1,12.500,3.000,\"" + Mik("Н-3") + "\",02.05.2022,\"\""},
+      // No document, and one the register lacks.
+      {2.5, 0, "D 12000300,12000303,1,12.500,3.000,\"\", ,\"\""},
+      {2.5, 77, "D 12000300,12000303,1,12.500,3.000,\"\", ,\"\""},
+  };
+  for (const Case& c : cases) {
+    Sql("UPDATE SERVITUTI SET WIDTH = " + std::to_string(c.width) + ", REGDOC = " + std::to_string(c.regdoc) +
+        " WHERE ID = 1");
+    EXPECT_EQ(std::vector<std::string>{c.row}, Rows(Export<CCAD2Export>(), "SERVITUTI")) << c.width;
+  }
+  EXPECT_EQ("Сервитут с ID = 1: документ с ID = 77 не съществува", Warnings().back());
+  // A share of 2.9 is written as 2, none as empty; empty reals and dates are empty fields.
+  const std::vector<std::string> rights = Rows(Export<CCAD2Export>(), "SOBSTVENOST");
+  const auto right = [&](const std::string& start) {
+    return std::count_if(rights.begin(), rights.end(), [&](const std::string& r) { return r.rfind(start, 0) == 0; });
+  };
+  EXPECT_EQ(1, right("D 12000303,1,2,\"7003031234\",2,\"" + Mik("Н-3") + "\",02.05.2022,1,2,"));
+  Sql("UPDATE PRAVA SET ZNPART = NULL, DOCAREA = NULL WHERE ID = 6");
+  const std::vector<std::string> zem = Rows(Export<CZEMExport>(), "SOBSTVENOST");
+  EXPECT_EQ(1, std::count(zem.begin(), zem.end(),
+                          "D 12,3,3,1,\"7003031234\",3,1, , ,\"2\",\"" + Mik("в1") + "\",\"4\", ,15.03.2023"));
+}
+
+TEST_F(PlainTablesTest, ASubCompartmentsMeasuresAreCutToTheirWholePart) {
+  auto& leso = dynamic_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]);
+  db::Query(leso.Database, "UPDATE PODOTDELI SET WASR = 12.9, WISO = NULL, DIAM = 3.2, DOCAREA = 1.25").exec();
+  const std::vector<std::string> rows = Rows(Export<CZEMExport>(), "PODOTDELI");
+  ASSERT_EQ(1u, rows.size());
+  EXPECT_NE(std::string::npos, rows[0].find(",12, ,3,")) << rows[0];
+  // A window beside the forest writes none.
+  const TUWindow window{1000, 2000, 1050, 2050};
+  EXPECT_EQ(std::vector<std::string>{}, Rows(Export<CZEMExport>(&window), "PODOTDELI"));
+}
+
+}  // namespace
