@@ -121,7 +121,9 @@ TEST_F(PlainTablesTest, AWindowWritesTheRowsItsPolygonsReachUnderTheHeaderOfTheW
   const std::vector<std::string> wholeCad2 = Export<CCAD2Export>();
   const std::vector<std::string> cad2 = Export<CCAD2Export>(&kParcel3);
   ExpectGolden(cad2, "TABLE IMOTI", "(end)", "cad2_window.txt");
-  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(cad2, Cad2Codes()));
+  // An assignment to a written contour names its property outside the window, as an easement
+  // does its second property: the only code the file does not define.
+  EXPECT_EQ(std::vector<std::string>{"OTREGDANE.IDENT 12000400: 0 in IMOTI"}, UndefinedCodes(cad2, Cad2Codes()));
   EXPECT_EQ(Section(wholeCad2, "HEADER", "END_HEADER"), Section(cad2, "HEADER", "END_HEADER"));
   // The right of the object 12.3.3.1 of the written building comes with it.
   const std::vector<std::string> rights = Rows(cad2, "SOBSTVENOST");
@@ -218,24 +220,25 @@ TEST_F(PlainTablesTest, ADocumentKindIsShiftedByTenFromOneToNinety) {
     Sql("UPDATE DOCS SET DOCTYPE = " + std::to_string(c.kind) + " WHERE ID = 1");
     const std::vector<std::string> docs = Rows(Export<CZEMExport>(), "DOCS");
     ASSERT_FALSE(docs.empty());
-    EXPECT_EQ("D 1,\"" + std::string(c.written) + "\",", docs.front().substr(0, 6 + std::string(c.written).size()))
+    EXPECT_EQ("D 1,\"" + std::string(c.written) + "\",", docs.front().substr(0, 7 + std::string(c.written).size()))
         << c.kind;
   }
 }
 
 TEST_F(PlainTablesTest, EmptyValuesAndTheEasementsIssuerWidthAndShare) {
-  // Document 1 has issuer 1 ("Община"), document 3 an issuer the dictionary lacks.
+  // Document 1 has issuer 1 ("Община"), document 3 an issuer the dictionary lacks; the easement
+  // joins 12.3 and the object 12.3.1.2, whose building 12.3.1 it names.
   struct Case {
     double width;
     int regdoc;
     std::string row;
   };
   const std::vector<Case> cases = {
-      {2.4, 1, "D 12000300,12000303,1,12.500,2.000,\"" + Mik("Н-1") + "\",03.11.2021,\"" + Mik(" Община") + "\""},
-      {2.6, 3, "D 12000300,12000303,1,12.500,3.000,\"" + Mik("Н-3") + "\",02.05.2022,\"\""},
+      {2.4, 1, "D 12000300,12000301,1,12.500,2.000,\"" + Mik("Н-1") + "\",31.10.2021,\"" + Mik(" Община") + "\""},
+      {2.6, 3, "D 12000300,12000301,1,12.500,3.000,\"" + Mik("Н-3") + "\",19.05.2022,\"\""},
       // No document, and one the register lacks.
-      {2.5, 0, "D 12000300,12000303,1,12.500,3.000,\"\", ,\"\""},
-      {2.5, 77, "D 12000300,12000303,1,12.500,3.000,\"\", ,\"\""},
+      {2.5, 0, "D 12000300,12000301,1,12.500,3.000,\"\", ,\"\""},
+      {2.5, 77, "D 12000300,12000301,1,12.500,3.000,\"\", ,\"\""},
   };
   for (const Case& c : cases) {
     Sql("UPDATE SERVITUTI SET WIDTH = " + std::to_string(c.width) + ", REGDOC = " + std::to_string(c.regdoc) +
@@ -248,8 +251,11 @@ TEST_F(PlainTablesTest, EmptyValuesAndTheEasementsIssuerWidthAndShare) {
   const auto right = [&](const std::string& start) {
     return std::count_if(rights.begin(), rights.end(), [&](const std::string& r) { return r.rfind(start, 0) == 0; });
   };
-  EXPECT_EQ(1, right("D 12000303,1,2,\"7003031234\",2,\"" + Mik("Н-3") + "\",02.05.2022,1,2,"));
+  EXPECT_EQ(1, right("D 12000303,1,2,\"7003031234\",2,\"" + Mik("Н-3") + "\",19.05.2022,1,2,"));
   Sql("UPDATE PRAVA SET ZNPART = NULL, DOCAREA = NULL WHERE ID = 6");
+  const std::vector<std::string> cad2 = Rows(Export<CCAD2Export>(), "SOBSTVENOST");
+  EXPECT_EQ(1, std::count(cad2.begin(), cad2.end(),
+                          "D 12000303,1,2,\"7003031234\",2,\"" + Mik("Н-3") + "\",19.05.2022,1, ,\"\",\"\",\"\",\"\", "));
   const std::vector<std::string> zem = Rows(Export<CZEMExport>(), "SOBSTVENOST");
   EXPECT_EQ(1, std::count(zem.begin(), zem.end(),
                           "D 12,3,3,1,\"7003031234\",3,1, , ,\"2\",\"" + Mik("в1") + "\",\"4\", ,15.03.2023"));
