@@ -89,7 +89,8 @@ const TUWindow kParcel3{1000, 2000, 1050, 2050};
 
 TEST_F(PlainTablesTest, AZemFileOfTheWholeMapHoldsEveryRowAndNamesOnlyCodesItDefines) {
   const std::vector<std::string> lines = Export<CZEMExport>();
-  ExpectGolden(lines, "HEADER", "(end)", "zem_whole.txt");
+  // The sub-compartment placeholders are numbered by a counter of the program run: not golden.
+  ExpectGolden(lines, "HEADER", "TABLE PODOTDELI", "zem_whole.txt");
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines, ZemCodes()));
   EXPECT_EQ(kRegisterWarnings, Warnings());
   EXPECT_EQ((std::vector<std::string>{"IMOTI", "SOBSTVENOST", "PERSONS", "ZEMIMOTI", "SERVITUTI", "DOCS", "MESTNOSTI",
@@ -114,7 +115,7 @@ TEST_F(PlainTablesTest, AWindowWritesTheRowsItsPolygonsReachUnderTheHeaderOfTheW
   AddRegulation(*doc_);
   const std::vector<std::string> whole = Export<CZEMExport>();
   const std::vector<std::string> part = Export<CZEMExport>(&kParcel3);
-  ExpectGolden(part, "TABLE IMOTI", "(end)", "zem_window.txt");
+  ExpectGolden(part, "TABLE IMOTI", "TABLE PODOTDELI", "zem_window.txt");
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(part, ZemCodes()));
   EXPECT_EQ(Section(whole, "HEADER", "END_HEADER"), Section(part, "HEADER", "END_HEADER"));
 
