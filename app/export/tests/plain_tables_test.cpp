@@ -14,6 +14,8 @@
 #include "app/export/zem_export.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_leso.h"
+#include "app/semantic/sd_reg_conturi.h"
+#include "app/semantic/sd_regulacia.h"
 #include "platform/db/query.h"
 
 namespace {
@@ -260,6 +262,40 @@ TEST_F(PlainTablesTest, EmptyValuesAndTheEasementsIssuerWidthAndShare) {
   const std::vector<std::string> zem = Rows(Export<CZEMExport>(), "SOBSTVENOST");
   EXPECT_EQ(1, std::count(zem.begin(), zem.end(),
                           "D 12,3,3,1,\"7003031234\",3,1, , ,\"2\",\"" + Mik("в1") + "\",\"4\", ,15.03.2023"));
+}
+
+TEST_F(PlainTablesTest, ARowNamingAMissingRowWritesEmptyColumnsAndSaysSo) {
+  AddRegulation(*doc_);
+  // A right on a missing property and document, an easement to a missing property, a place of a
+  // missing contour; each follows a row that found all of its rows.
+  Sql("INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, VIDS, PROJ)"
+      " VALUES (7, 99, 1, 88, 45000, 1, 1, 0)");
+  Sql("INSERT INTO SERVITUTI (ID, IMOT_ID, IMOT_ID1, SERVTYPE, REGDOC, WIDTH, AREA) VALUES (2, 10, 99, 2, 0, 1, 1)");
+  auto& regulation = dynamic_cast<CSDRegulacia&>(*doc_->SDObjects[kRegulationLid]);
+  regulation.Conturi().Open();
+  db::Query(regulation.Database, "INSERT INTO RegPriMesta (ID, eknm, pri_num, reg_id, cad_id, status)"
+                                 " VALUES (2, 68134, 8, 60, 10, 0)")
+      .exec();
+  regulation.Close();
+
+  const std::vector<std::string> zem = Export<CZEMExport>();
+  EXPECT_EQ("D  , , , ,\"7001011234\", , , , ,\"0\",\"\",\"0\", ,15.03.2023", Rows(zem, "SOBSTVENOST").back());
+  EXPECT_EQ("D 12,3,1, , , ,\"2\",1.000,1.000,0, ", Rows(zem, "SERV").back());
+  const std::vector<std::string> cad2 = Export<CCAD2Export>();
+  EXPECT_EQ("D  , ,1,\"7001011234\", ,\"\", , , ,\"\",\"\",\"\",\"\", ", Rows(cad2, "SOBSTVENOST").back());
+  EXPECT_EQ("D 12000301, ,2,1.000,1.000,\"\", ,\"\"", Rows(cad2, "SERVITUTI").back());
+  EXPECT_EQ("D 8, ,12000301,0,\"\", ,\"\"", Rows(cad2, "PRIMESTA").back());
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(zem, ZemCodes()));
+
+  const std::vector<std::string> once = {"Право с ID = 2: собственик с ID = 50 не съществува",
+                                         "Право с ID = 7: имот с ID = 99 не съществува",
+                                         "Право с ID = 7: документ с ID = 88 не съществува",
+                                         "Сервитут с ID = 2: имот с ID = 99 не съществува"};
+  std::vector<std::string> expected = once;
+  expected.insert(expected.end(), once.begin(), once.end());
+  expected.push_back("Място с ID = 2: контур с ID = 60 не съществува");
+  expected.push_back("Отреждане с ID = 2: контур с ID = 50 не съществува");
+  EXPECT_EQ(expected, Warnings());
 }
 
 TEST_F(PlainTablesTest, ASubCompartmentsMeasuresAreCutToTheirWholePart) {
