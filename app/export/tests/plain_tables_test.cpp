@@ -214,6 +214,24 @@ TEST_F(PlainTablesTest, AMapWithoutARegulationDatabaseWritesNoRegulationTableAnd
   EXPECT_FALSE(Rows(lines, "ULIC").empty());
 }
 
+TEST_F(PlainTablesTest, AMapWithoutForestOrRegulationLayersWritesTheirBlocksEmptyAndNoSubCompartments) {
+  doc_ = &NewMap("Без гора", kMapEkatte);
+  ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
+  Import<TZEMReader>("parcels.zem", kZemHeader + Block("CADASTER", kCadaster));
+  const std::vector<std::string> zem = Export<CZEMExport>();
+  EXPECT_EQ(zem.end(), std::find(zem.begin(), zem.end(), "TABLE PODOTDELI"));
+  EXPECT_EQ(2u, Rows(zem, "IMOTI").size());
+  const std::vector<std::string> cad2 = Export<CCAD2Export>();
+  for (const char* block : {"REGPLAN", "POCHKATEG"}) {
+    const auto layer = std::find(cad2.begin(), cad2.end(), std::string("LAYER ") + block);
+    ASSERT_NE(cad2.end(), layer) << block;
+    EXPECT_EQ("END_LAYER", *(layer + 1)) << block;
+    const std::vector<std::string> control = Section(cad2, std::string("CONTROL ") + block, "END_CONTROL");
+    EXPECT_NE(control.end(), std::find(control.begin(), control.end(), "NUMBER_CONTURS 0")) << block;
+  }
+  EXPECT_EQ(std::vector<std::string>{}, Warnings());
+}
+
 TEST_F(PlainTablesTest, ADocumentKindIsShiftedByTenFromOneToNinety) {
   struct Case {
     int kind;
