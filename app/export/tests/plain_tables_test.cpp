@@ -95,6 +95,9 @@ TEST_F(PlainTablesTest, AZemFileOfTheWholeMapHoldsEveryRowAndNamesOnlyCodesItDef
   ExpectGolden(lines, "HEADER", "TABLE PODOTDELI", "zem_whole.txt");
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines, ZemCodes()));
   EXPECT_EQ(kRegisterWarnings, Warnings());
+  for (CSDCadBase* table : std::initializer_list<CSDCadBase*>{&Cadastre().Imoti(), &Cadastre().Prava(),
+                                                              &Cadastre().Persons(), &Cadastre().Docs()})
+    EXPECT_FALSE(table->Table().isOpen()) << table->TableName();
   EXPECT_EQ((std::vector<std::string>{"IMOTI", "SOBSTVENOST", "PERSONS", "ZEMIMOTI", "SERVITUTI", "DOCS", "MESTNOSTI",
                                       "ULIC", "IZDATELI", "SGRADI"}),
             TableSteps());
@@ -104,6 +107,9 @@ TEST_F(PlainTablesTest, ACad2FileOfTheWholeMapHoldsEveryRowAndNamesOnlyCodesItDe
   AddRegulation(*doc_);
   const std::vector<std::string> lines = Export<CCAD2Export>();
   ExpectGolden(lines, "HEADER", "(end)", "cad2_whole.txt");
+  // The pass leaves the cadastre database closed; its tables open again on their next use.
+  EXPECT_FALSE(Cadastre().Imoti().Table().isOpen());
+  EXPECT_FALSE(Cadastre().Prava().Table().isOpen());
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines, Cad2Codes()));
   std::vector<std::string> warnings = kRegisterWarnings;
   warnings.push_back("Отреждане с ID = 2: контур с ID = 50 не съществува");
