@@ -1,6 +1,8 @@
 // What the ZEM and CAD2 table passes share: the checked cadastre database of the target layer and
 // the pass's holder of nomenclature tables, the key sets of window mode, the number parts of a
-// property row, key searches that name a missing row in the error list, and the regulation gate.
+// property row, the walks of the register tables whose key searches name a missing row in the
+// error list, the header values; with the CAD4 export, the regulation gate and the walk over the
+// forest sub-compartments.
 #pragma once
 
 #include <cstdint>
