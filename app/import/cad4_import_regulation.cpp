@@ -125,35 +125,13 @@ void CCAD4Import::PutPODOTDELI(const std::string& IDENT, const std::string& DL, 
   TImotLookupData* entry = PodotdelByIdent.Find(IDENT);
   if (entry == IdentLookup::EmptyItem() || !Leso) return SemError("Нама графични данни за този подотдел.");
   if (entry->Info == 0) return SemError("Невалиден графичен идентификатор за подотдела.");
-  // The real columns arrive as whole numbers, so an empty one is the missing real.
-  const auto real = [](int value) { return cad4_rules::RealOrNull(value); };
-  const auto part = [](const std::string& text) {
-    std::string trimmed = import_rules::TrimmedIdent(FromMik(text));
-    return trimmed.empty() ? std::string(kBlankForestPart) : trimmed;
-  };
   TSDPodotdelData r;
-  r.DL = part(DL);
-  r.OTDEL = OTDEL;
-  r.PODOTDEL = part(PODOTDEL);
-  r.VT = cad4_rules::IntOrNull(VT);
-  r.VIDGORA = cad4_rules::IntOrNull(VIDGORA);
-  r.VIDPOD = cad4_rules::IntOrNull(VIDPOD);
-  r.PROIZHOD = cad4_rules::IntOrNull(PROIZHOD);
-  r.PREDNA = cad4_rules::IntOrNull(PREDNA);
-  r.DVID = cad4_rules::IntOrNull(DVID);
-  r.WASR = real(WASR);
-  r.WISO = real(WISO);
-  r.DIAM = real(DIAM);
-  r.ZAPAS = real(ZAPAS);
+  cad4_rules::SubCompartment(DL, OTDEL, PODOTDEL, {VT, VIDGORA, VIDPOD, PROIZHOD, PREDNA, DVID}, {WASR, WISO, DIAM, ZAPAS},
+                             r);
   // An empty area stays empty: a zero would be written back as an area the file never had.
   r.DOCAREA = cad4_rules::RealOrNull(DOCAREA);
   try {
-    if (entry->ID == 0) entry->ID = Leso->Podotdeli().AddPodotdel(r, entry->Info);
-    // The file has no area: the row keeps the one it has.
-    TSDPodotdelData stored;
-    Leso->Podotdeli().GetPodotdel(entry->ID, stored);
-    r.grarea = stored.grarea;
-    Leso->Podotdeli().EditPodotdel(entry->ID, r, true);
+    cad4_rules::RewriteSubCompartment(Leso->Podotdeli(), entry->ID, entry->Info, r);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
   }

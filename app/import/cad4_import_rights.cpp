@@ -97,14 +97,10 @@ void CCAD4Import::PutPRAVA(const std::string& IDENT, int VIDS, const std::string
     r.pridobivane = cad4_rules::IntOrNull(PTYPE);
     r.comment = FromMik(DOCIDENT);
     r.dop = DOP;
-    std::uint8_t tested = CSDPrava::kNoOverlap;
-    TargetCadaster->Prava().AddPravo(
-        r, CSDPrava::Accept(CSDPrava::kCoOwnership) | CSDPrava::Accept(CSDPrava::kConflict), &tested);
+    std::string warning;
+    cad4_rules::AddImportedRight(TargetCadaster->Prava(), r, person, import_rules::TrimmedIdent(IDENT), warning);
     // Kept, as the register of the file has it, but not without a word.
-    if (tested == CSDPrava::kConflict)
-      SemError("Правото на собственик " + person + " върху имот " + import_rules::TrimmedIdent(IDENT) +
-                   " е в конфликт с вече съществуващи права.",
-               kWarningSeverity);
+    if (!warning.empty()) SemError(warning, kWarningSeverity);
   } catch (const std::exception& e) {
     SemError(e.what());
   }

@@ -4,6 +4,9 @@
 #include <limits>
 
 #include "app/import/import_rules.h"
+#include "app/import/common_import.h"
+#include "app/semantic/sd_podotdeli.h"
+#include "app/semantic/sd_prava.h"
 #include "app/shell/helpers/roman_numerals.h"
 #include "formatbank/date_time.h"
 #include "utils/mik.h"
@@ -83,6 +86,44 @@ std::string FromMik(std::string text) {
 void SetIdealPart(int numerator, double denominator, TSDPravoData& record) {
   record.chpart = IntOrNull(numerator);
   record.znpart = RealOrNull(denominator);
+}
+
+void SubCompartment(const std::string& dl, int otdel, const std::string& podotdel, const int (&numbers)[6],
+                    const int (&measures)[4], TSDPodotdelData& record) {
+  const auto part = [](const std::string& text) {
+    std::string trimmed = import_rules::TrimmedIdent(FromMik(text));
+    return trimmed.empty() ? std::string(kBlankForestPart) : trimmed;
+  };
+  record.DL = part(dl);
+  record.OTDEL = otdel;
+  record.PODOTDEL = part(podotdel);
+  OptionalInt* const classes[] = {&record.VT,       &record.VIDGORA, &record.VIDPOD,
+                                  &record.PROIZHOD, &record.PREDNA,  &record.DVID};
+  for (std::size_t i = 0; i < std::size(classes); ++i) *classes[i] = IntOrNull(numbers[i]);
+  // The measures are whole numbers in the file: an empty one arrives as the missing real (CAD4)
+  // or as the missing integer (ZEM).
+  OptionalDouble* const reals[] = {&record.WASR, &record.WISO, &record.DIAM, &record.ZAPAS};
+  for (std::size_t i = 0; i < std::size(reals); ++i)
+    *reals[i] = measures[i] == kMissingInt ? OptionalDouble() : RealOrNull(measures[i]);
+}
+
+void RewriteSubCompartment(CSDPodotdeli& podotdeli, std::int32_t& id, std::int32_t info, TSDPodotdelData& record) {
+  if (id == 0) id = podotdeli.AddPodotdel(record, info);
+  TSDPodotdelData stored;
+  podotdeli.GetPodotdel(id, stored);
+  record.grarea = stored.grarea;
+  podotdeli.EditPodotdel(id, record, true);
+}
+
+std::int32_t AddImportedRight(CSDPrava& prava, const TSDPravoData& record, const std::string& person,
+                              const std::string& number, std::string& warning) {
+  std::uint8_t tested = CSDPrava::kNoOverlap;
+  const std::int32_t id = prava.AddPravo(
+      record, CSDPrava::Accept(CSDPrava::kCoOwnership) | CSDPrava::Accept(CSDPrava::kConflict), &tested);
+  warning.clear();
+  if (tested == CSDPrava::kConflict)
+    warning = "Правото на собственик " + person + " върху имот " + number + " е в конфликт с вече съществуващи права.";
+  return id;
 }
 
 }  // namespace cad4_rules

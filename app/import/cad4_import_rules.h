@@ -10,6 +10,10 @@
 #include "app/semantic/imot_records.h"
 #include "formatbank/fbank_typedefs.h"
 
+class CSDPodotdeli;
+class CSDPrava;
+struct TSDPodotdelData;
+
 namespace cad4_rules {
 
 // Two to four dotted decimal parts, leading non-digits skipped, anything between a part and the
@@ -37,5 +41,18 @@ std::string AddressNumber(std::string text);
 std::string FromMik(std::string text);
 // The ideal part of a right: numerator and denominator, each null for the reader's missing value.
 void SetIdealPart(int numerator, double denominator, TSDPravoData& record);
+// A right of an imported register, co-ownership and conflict accepted: the register has it so.
+// A conflict is kept with the warning left in `warning` (emptied otherwise). Its ID.
+// The columns of a sub-compartment row: DL and PODOTDEL converted and trimmed (a blank one as the
+// placeholder's blank), the six classifier numbers (VT, VIDGORA, VIDPOD, PROIZHOD, PREDNA, DVID)
+// and the four measures (WASR, WISO, DIAM, ZAPAS, whole numbers in the file) null where missing.
+// DOCAREA is the caller's.
+void SubCompartment(const std::string& dl, int otdel, const std::string& podotdel, const int (&numbers)[6],
+                    const int (&measures)[4], TSDPodotdelData& record);
+// The record over the row `id` (added for the polygon `info` when `id` is 0), keeping the area
+// the row has: a file gives none.
+void RewriteSubCompartment(CSDPodotdeli& podotdeli, std::int32_t& id, std::int32_t info, TSDPodotdelData& record);
+std::int32_t AddImportedRight(CSDPrava& prava, const TSDPravoData& record, const std::string& person,
+                              const std::string& number, std::string& warning);
 
 }  // namespace cad4_rules

@@ -209,7 +209,9 @@ public:
     Placed last;
     CSDCadaster* cadastre = TargetCadaster;
     NumberLookup* lookup = &ImotByNumber;
-    const std::uint16_t* kinds = ContourKinds ? ContourKinds->Find(static_cast<std::int32_t>(number)) : nullptr;
+    // The kinds are those of the CADASTER contours; other layers number their own.
+    const bool kinded = ContourKinds && layerName == import_rules::kCadasterName;
+    const std::uint16_t* kinds = kinded ? ContourKinds->Find(static_cast<std::int32_t>(number)) : nullptr;
     if (!kinds || kinds == KindTable::EmptyItem()) {
       if (!CreatePolygon(CurrentLayer, userIndex, at, type, last)) return;
     } else {
@@ -430,7 +432,8 @@ protected:
     const double tolerance = layer->Get_DistanceEps();
     TLayer* written = nullptr;
     int result = 0;
-    const std::uint16_t* kinds = LineKinds ? LineKinds->Find(number) : nullptr;
+    const bool kinded = LineKinds && layerName == import_rules::kCadasterName;
+    const std::uint16_t* kinds = kinded ? LineKinds->Find(number) : nullptr;
     if (!kinds) {
       written = layer;
       result = write(layer, tolerance);

@@ -42,3 +42,16 @@ inline bool TImportFilters::*const TImportFilters::kFlags[TImportFilters::kCount
     &TImportFilters::SemanticData};
 
 static_assert(sizeof(TImportFilters) == TImportFilters::kCount, "thirteen one-byte flags, in order");
+
+// The filter of the ZEM and CAD2 importers: seven further flags after the thirteen, all true from
+// both callers and edited by no dialog. Of them the importers read the owners' and the rights' flags.
+struct TImportFiltersEx : TImportFilters {
+  static constexpr int kOwners = 18, kRights = 19, kExtendedCount = 20;
+
+  bool Extended[kExtendedCount - kCount] = {true, true, true, true, true, true, true};
+
+  bool ExFlag(int position) const { return position < kCount ? Flag(position) : Extended[position - kCount]; }
+  bool& ExFlag(int position) { return position < kCount ? Flag(position) : Extended[position - kCount]; }
+};
+
+static_assert(sizeof(TImportFiltersEx) == TImportFiltersEx::kExtendedCount, "twenty one-byte flags, in order");

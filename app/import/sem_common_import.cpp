@@ -120,57 +120,86 @@ void CSemNomenclature::ImportUlica(int code, const std::string& type, const std:
 
 void CSemNomenclature::ImportNamed(Named kind, int code, const std::string& name, int fileEkatte) {
   if (!HasTarget()) return;
+  CodeMap& map = kind == Named::Mestnost ? localities_ : issuers_;
+  const TNomenIds known = *map.Find(code);
+  const TNomenIds written = WriteNamed(kind, known, code, name, fileEkatte, false);
+  if (known.Target() == 0 && written.Target() != 0) map.Add(code, written);
+}
+
+TNomenIds CSemNomenclature::WriteNamed(Named kind, const TNomenIds& known, OptionalInt code, const std::string& name,
+                                       int fileEkatte, bool everyDatabase) {
+  if (!HasTarget()) return known;
   const bool locality = kind == Named::Mestnost;
   if (import_rules::TrimmedIdent(name).empty()) {
     report_(locality ? "Празно име на местност." : "Празно име на издател.", kError);
-    return;
+    return known;
   }
   std::string converted = name;
   MikToWin(converted);
-  CodeMap& map = locality ? localities_ : issuers_;
-  TdmNomen& nomen = holders_[kTarget].data->Nomen();
-  db::Table& table = locality ? nomen.tblMestnosti : nomen.tblIzdateli;
-  TNomenIds ids = *map.Find(code);
+  std::vector<std::pair<int, db::Table*>> opened;
   try {
-    OpenRow(table, ids.Target(),
-            locality ? "Невалиден ID на местност в картата на съответствие: %lld"
-                     : "Невалиден ID на издател в картата на съответствие: %lld");
-    table.fieldByName("Name").setString(converted);
-    table.fieldByName(locality ? "CodMest" : "CodIzd").setInt(code);
-    table.fieldByName("Eknm").setInt(fileEkatte);
-    table.post();
+    ForEachHolder([&](int base, DMH_Cadaster& data) {
+      if (base != kTarget && !everyDatabase) return;
+      db::Table& table = locality ? data.Nomen().tblMestnosti : data.Nomen().tblIzdateli;
+      opened.emplace_back(base, &table);
+      OpenRow(table, known.ids[base],
+              locality ? "Невалиден ID на местност в картата на съответствие: %lld"
+                       : "Невалиден ID на издател в картата на съответствие: %lld");
+    });
+    for (const auto& [base, table] : opened) {
+      table->fieldByName("Name").setString(converted);
+      if (!code.IsEmpty()) table->fieldByName(locality ? "CodMest" : "CodIzd").setInt(code.Value());
+      table->fieldByName("Eknm").setInt(fileEkatte);
+    }
+    TNomenIds written = known;
+    for (const auto& [base, table] : opened) {
+      table->post();
+      written.ids[base] = static_cast<std::int32_t>(table->fieldByName("ID").asInt());
+    }
+    return written;
   } catch (const std::exception& e) {
-    table.cancel();
+    for (const auto& [base, table] : opened) table->cancel();
     report_(e.what(), kError);
-    return;
+    return known;
   }
-  if (ids.Target() != 0) return;
-  ids.ids[kTarget] = static_cast<std::int32_t>(table.fieldByName("ID").asInt());
-  map.Add(code, ids);
+}
+
+TNomenIds CSemNomenclature::AddPlaceholders(OptionalInt code, int ekatte, const std::string& conflict,
+                                            AddCode addCode, AddNext addNext, bool reuseExisting) {
+  TNomenIds ids;
+  bool refused = false;
+  ForEachHolder([&](int base, DMH_Cadaster& data) {
+    if (code.IsEmpty()) return;
+    try {
+      ids.ids[base] = (data.Nomen().*addCode)(ekatte, code.Value());
+    } catch (const std::exception&) {
+      // Only streets are shared by code: the existing row of the code is the street's.
+      if (reuseExisting) ids.ids[base] = data.Nomen().FindUlica(ekatte, code.Value());
+      refused = refused || ids.ids[base] == 0;
+    }
+  });
+  // A code that is no number is renumbered as one that is taken.
+  if ((refused || code.IsEmpty()) && !conflict.empty()) report_(conflict, kWarning);
+  // Each database that took no row with the code takes one with its next free code, so that
+  // none is left without the row the others have.
+  ForEachHolder([&](int base, DMH_Cadaster& data) {
+    if (ids.ids[base] == 0) ids.ids[base] = (data.Nomen().*addNext)(ekatte);
+  });
+  return ids;
+}
+
+TNomenIds CSemNomenclature::NewPlaceholder(Named kind, OptionalInt code, int ekatte, const std::string& conflict) {
+  if (!HasTarget()) return {};
+  if (kind == Named::Mestnost)
+    return AddPlaceholders(code, ekatte, conflict, &TdmNomen::AddMestnostCode, &TdmNomen::AddMestnost, false);
+  return AddPlaceholders(code, ekatte, conflict, &TdmNomen::AddIzdatelCode, &TdmNomen::AddIzdatel, false);
 }
 
 std::int32_t CSemNomenclature::Placeholder(CodeMap& map, int code, int ekatte, const char* conflictFormat,
-                                           std::int32_t (TdmNomen::*addCode)(std::int32_t, std::int32_t),
-                                           std::int32_t (TdmNomen::*addNext)(std::int32_t), bool reuseExisting) {
+                                           AddCode addCode, AddNext addNext, bool reuseExisting) {
   if (code == kMissingInt || !HasTarget()) return 0;
   if (const TNomenIds* known = map.Find(code); known != CodeMap::EmptyItem()) return known->Target();
-  TNomenIds ids;
-  bool conflict = false;
-  ForEachHolder([&](int base, DMH_Cadaster& data) {
-    try {
-      ids.ids[base] = (data.Nomen().*addCode)(ekatte, code);
-    } catch (const std::exception&) {
-      // Only streets are shared by code: the existing row of the code is the street's.
-      if (reuseExisting) ids.ids[base] = data.Nomen().FindUlica(ekatte, code);
-      conflict = conflict || ids.ids[base] == 0;
-    }
-  });
-  if (conflict) {
-    report_(Format(conflictFormat, code), kWarning);
-    ForEachHolder([&](int base, DMH_Cadaster& data) {
-      if (ids.ids[base] == 0) ids.ids[base] = (data.Nomen().*addNext)(ekatte);
-    });
-  }
+  const TNomenIds ids = AddPlaceholders(code, ekatte, Format(conflictFormat, code), addCode, addNext, reuseExisting);
   map.Add(code, ids);
   return ids.Target();
 }
@@ -190,9 +219,15 @@ std::int32_t CSemNomenclature::GetIzdatelId(int code, int ekatte) {
                      &TdmNomen::AddIzdatelCode, &TdmNomen::AddIzdatel, false);
 }
 
-std::int32_t CSemNomenclature::GetPersonId(const std::string& egn) {
-  if (!HasTarget()) return 0;
-  if (const TNomenIds* known = persons_.Find(egn); known != persons_.EmptyItem()) return known->Target();
+TdmNomen* CSemNomenclature::NomenOf(Base base) {
+  return holders_[base].data ? &holders_[base].data->Nomen() : nullptr;
+}
+
+std::int32_t CSemNomenclature::GetPersonId(const std::string& egn) { return GetPersonIds(egn).Target(); }
+
+TNomenIds CSemNomenclature::GetPersonIds(const std::string& egn) {
+  if (!HasTarget()) return {};
+  if (const TNomenIds* known = persons_.Find(egn); known != persons_.EmptyItem()) return *known;
   TSDPersonData record;
   record.person = egn;
   TNomenIds ids;
@@ -213,5 +248,5 @@ std::int32_t CSemNomenclature::GetPersonId(const std::string& egn) {
     }
   }
   persons_.Add(egn, ids);
-  return ids.Target();
+  return ids;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/semantic/imot_records.h"
 #include "app/shell/containers/hash_storage.h"
 
 class CSDCadaster;
@@ -42,6 +43,14 @@ public:
                    int fileEkatte);
   // One locality or issuer row of the file, written to the target database only.
   void ImportNamed(Named kind, int code, const std::string& name, int fileEkatte);
+  // One locality or issuer row into the rows `known` names, new rows where it names none, in the
+  // target or in every database; a null code leaves the code of the row as it is (a new row then
+  // fails, its code being required). The identifiers written, or `known`, reported, on a failure.
+  TNomenIds WriteNamed(Named kind, const TNomenIds& known, OptionalInt code, const std::string& name,
+                       int fileEkatte, bool everyDatabase);
+  // A placeholder locality or issuer "---" in every database: with the code where it is given and
+  // free, else with the next free code, reported with `conflict` (when not empty).
+  TNomenIds NewPlaceholder(Named kind, OptionalInt code, int ekatte, const std::string& conflict);
 
   // The target's identifier of a file code, a placeholder made on its first use; 0 for the
   // reader's missing number.
@@ -49,6 +58,12 @@ public:
   std::int32_t GetMestnostId(int code, int ekatte);
   std::int32_t GetIzdatelId(int code, int ekatte);
   std::int32_t GetPersonId(const std::string& egn);
+  // Every database's identifiers of an owner, a placeholder made on its first use.
+  TNomenIds GetPersonIds(const std::string& egn);
+
+  // The database attached as that base and its nomenclature; null where none is.
+  CSDCadaster* CadastreOf(Base base) const { return holders_[base].cadastre; }
+  TdmNomen* NomenOf(Base base);
 
   // Every database's identifiers of a street code the map holds; all 0 for one it does not.
   TNomenIds UlicaIds(int code) { return *streets_.Find(code); }
@@ -60,9 +75,12 @@ private:
   };
   using CodeMap = CHashStorage<TNomenIds, int>;
 
-  std::int32_t Placeholder(CodeMap& map, int code, int ekatte, const char* conflictFormat,
-                           std::int32_t (TdmNomen::*addCode)(std::int32_t, std::int32_t),
-                           std::int32_t (TdmNomen::*addNext)(std::int32_t), bool reuseExisting);
+  using AddCode = std::int32_t (TdmNomen::*)(std::int32_t, std::int32_t);
+  using AddNext = std::int32_t (TdmNomen::*)(std::int32_t);
+  std::int32_t Placeholder(CodeMap& map, int code, int ekatte, const char* conflictFormat, AddCode addCode,
+                           AddNext addNext, bool reuseExisting);
+  TNomenIds AddPlaceholders(OptionalInt code, int ekatte, const std::string& conflict, AddCode addCode,
+                            AddNext addNext, bool reuseExisting);
   template <class Each>
   void ForEachHolder(Each&& each);
 

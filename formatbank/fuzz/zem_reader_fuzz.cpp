@@ -1,17 +1,15 @@
 // Feeds arbitrary bytes to the ZEM reader and the header sniffer: whatever the file holds, they
 // must end without a crash, a leak or an endless loop, and report through their error sinks; the
 // reader gives the same callbacks with and without its scanners of the common records.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <type_traits>
 #include <variant>
 
 #include "formatbank/cad_zem_header.h"
 #include "formatbank/error_mngr_base.h"
+#include "formatbank/fuzz/fuzz_input_file.h"
 #include "formatbank/zem_reader.h"
 #include "utils/exception.h"
 
@@ -82,27 +80,19 @@ protected:
   }
 };
 
-const std::string& Path() {
-  static const std::string path = "/tmp/formatbank_fuzz_" + std::to_string(getpid()) + ".zem";
-  return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  {
-    std::ofstream out(Path(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  const std::string& path = fuzz_input::Write("formatbank_fuzz", data, size);
   Errors errors;
-  Reader reader(Path(), &errors, true);
+  Reader reader(path, &errors, true);
   reader.Execute();
   // The scanners of the common records take exactly what the general path would.
-  Reader general(Path(), &errors, false);
+  Reader general(path, &errors, false);
   general.Execute();
   if (reader.log != general.log) __builtin_trap();
   try {
-    formatbank::TCadZemHeader header(Path());
+    formatbank::TCadZemHeader header(path);
   } catch (const Exception&) {
     // An empty file.
   }
