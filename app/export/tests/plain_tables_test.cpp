@@ -12,6 +12,8 @@
 #include "app/export/tests/cad4_register_fixture.h"
 #include "app/export/tests/export_map_fixture.h"
 #include "app/export/zem_export.h"
+#include "app/import/zem_import.h"
+#include "app/semantic/sd_podotdeli.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_leso.h"
 #include "app/semantic/sd_reg_conturi.h"
@@ -331,6 +333,69 @@ TEST_F(PlainTablesTest, ASubCompartmentsMeasuresAreCutToTheirWholePart) {
   // A window beside the forest writes none.
   const TUWindow window{1000, 2000, 1050, 2050};
   EXPECT_EQ(std::vector<std::string>{}, Rows(Export<CZEMExport>(&window), "PODOTDELI"));
+}
+
+// The fixture map with registers that name only rows they have: what a file can carry whole.
+class ZemRoundTripTest : public PlainTablesTest {
+protected:
+  void SetUp() override {
+    ExportMapTest::SetUp();
+    for (const char* sql :
+         {"INSERT INTO Ulici (ID, Name, Prefix, Eknm, CodUlic) VALUES (1, 'Витоша', 'ул.', 68134, 101)",
+          "INSERT INTO Mestnosti (ID, Name, Prefix, Eknm, CodMest) VALUES (1, 'Център', NULL, 68134, 7)",
+          "INSERT INTO Izdateli (ID, Name, Eknm, CodIzd) VALUES (1, 'Община', 68134, 5)",
+          "INSERT INTO DOCS (ID, EKNM, DOCTYPE, DOCNUM, DOCDATE, DOCTOM, DOCDELO, DOCREG, REGDATE, IZDATEL) VALUES"
+          " (1, 68134, 1, 'Н-1', 44500, 'т1', 'д1', 'р1', 44600, 1)",
+          "UPDATE IMOTI SET ULIC = 1, MESTNOST = 1, ADDRNUM = '5', VIDT = 1, NTP = 2, KAT = 3, WTYPE = 2,"
+          " REGDATE = 45000 WHERE IDENTI = 3",
+          "INSERT INTO Persons (ID, Person, SubType, Name, Zip, Ulic, AddrNum, AddrEt, FullAddr, Dead) VALUES"
+          " (1, '7001011234', 1, 'Иван', 1000, 1, '5', 2, 'ул. Витоша 5', 0)",
+          "INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, DOCAREA, VIDS, PROJ)"
+          " VALUES (1, (SELECT ID FROM IMOTI WHERE IDENTI = 3), 1, 1, 45000, 1, 1, 2, 150.5, 1, 0)",
+          "INSERT INTO SERVITUTI (ID, IMOT_ID, IMOT_ID1, SERVTYPE, REGDATE, REGDOC, WIDTH, AREA) VALUES"
+          " (1, (SELECT ID FROM IMOTI WHERE IDENTI = 3), (SELECT ID FROM IMOTI WHERE IDENTI = 4), 1, 45000, 1, 3,"
+          " 12.5)"})
+      Sql(sql);
+  }
+};
+
+TEST_F(ZemRoundTripTest, AZemFileImportedIntoANewMapComesBackButWhereTheImportsRulesDiffer) {
+  const std::vector<std::string> first = Export<CZEMExport>();
+  ASSERT_EQ(1u, Rows(first, "SOBSTVENOST").size());
+  const std::string file = out_;
+  // The forest polygon's placeholder is numbered by a counter of the program run: the first map's.
+  TSDPodotdelData forest;
+  dynamic_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]).Podotdeli().GetPodotdel(1, forest);
+  CZEMImport::ForestCounterIdent = forest.OTDEL;
+  const std::string otdel = std::to_string(forest.OTDEL);
+  doc_ = &NewMap("  Карта  ", kMapEkatte);
+  doc_->UserAttributes[6] = " Фирма ООД ";
+  ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
+  TImportFiltersEx filters;
+  CZEMImport(file, &progress_, &sink_, doc_, kCadastreLid, &filters, true, false, true, false).Execute();
+  for (std::int32_t i = 0; i < lists_.SemErrors.Count(); ++i) ADD_FAILURE() << lists_.SemErrors[i].text;
+  out_ = (dir_ / "again.zem").string();
+  const std::vector<std::string> again = Export<CZEMExport>();
+  ASSERT_EQ(first.size(), again.size());
+  std::vector<std::string> differences;
+  for (std::size_t i = 0; i < first.size(); ++i)
+    if (first[i] != again[i]) differences.push_back(first[i] + " | " + again[i]);
+  // Every other line comes back as it was. These differ because the import's rules and the
+  // export's do not meet: the import stores an empty VIDT, NTP, KAT, WTYPE and DOCAREA as 0, reads
+  // a right's DOCAREA as decares (x 1000) that the export writes as stored, and shifts a document
+  // kind from 1 to 90 by 10 as the export does, so that kind 1 comes back as 21.
+  const std::vector<std::string> known = {
+      "D 12000300,12,3,0,1,2,1,101,\"5\",\"\",  | D 12000300,12,3,0,1,2,1,101,\"5\",\"\",0.000",
+      "D 12000400,12,4,0, , , , ,\"\",\"\",  | D 12000400,12,4,0,0,0, , ,\"\",\"\",0.000",
+      "D 12,3,0,0,\"7001011234\",1,1,2.000,150.500,\"0\",\"\",\"0\", ,15.03.2023 | "
+      "D 12,3,0,0,\"7001011234\",1,1,2.000,150500.000,\"0\",\"\",\"0\", ,15.03.2023",
+      "D 12,4,0, , ,\"\",\"0\",F, , ,0.000,0.000,\" \",\" \",\"0\",\"0\" | "
+      "D 12,4,0,\"0\",\"0\",\"\",\"0\",F, , ,0.000,0.000,\" \",\" \",\"0\",\"0\"",
+      "D 1,\"11\",\"" + Mik("Н-1") + "\",31.10.2021,\"" + Mik("т1") + "\",\"" + Mik("р1") + "\",\"" + Mik("д1") +
+          "\",\"5\",08.02.2022 | D 1,\"31\",\"" + Mik("Н-1") + "\",31.10.2021,\"" + Mik("т1") + "\",\"" + Mik("р1") +
+          "\",\"" + Mik("д1") + "\",\"5\",08.02.2022",
+      "D 1,\" \"," + otdel + ",\" \", , , , , , , , , , ,  | D 1,\" \"," + otdel + ",\" \", , , , , , , , , , ,0.000"};
+  EXPECT_EQ(known, differences);
 }
 
 }  // namespace
