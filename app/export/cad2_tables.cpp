@@ -96,12 +96,12 @@ void CCAD2Export::ExportEncumbrances(PlainTablePass& pass) {
     cadastre.Ogr().Close();
   }
   TableStep("SERVITUTI");
-  pass.Easements(kDigits, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2,
-                              PlainTablePass::Document docs) {
-    PutSERVITUTI(p1.Number, p2.Number, Int(row, "SERVTYPE"), Real(row, "AREA"), WholeWidth(row),
-                 docs ? Mik(*docs, "DOCNUM") : std::string(), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate,
-                 docs ? IssuerText(cadastre.Izdateli(), Int(*docs, "IZDATEL")) : std::string());
-  });
+  pass.Easements(
+      kDigits, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2, PlainTablePass::Document docs) {
+        PutSERVITUTI(p1.Number, p2.Number, Int(row, "SERVTYPE"), Real(row, "AREA"), WholeWidth(row),
+                     docs ? Mik(*docs, "DOCNUM") : std::string(), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate,
+                     docs ? IssuerText(cadastre.Izdateli(), Int(*docs, "IZDATEL")) : std::string());
+      });
 }
 
 void CCAD2Export::ExportNomenclature(PlainTablePass& pass) {

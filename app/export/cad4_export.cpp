@@ -247,11 +247,10 @@ void CCAD4Export::ExportPodotdeli(int lid) {
     return !WindowMode || Listed(ExportedForestContours, kForestryLid, grId);
   };
   plain_tables::ForEachSubCompartment(*Document, lid, wanted, [this](std::int32_t grId, const TSDPodotdelData& d) {
-    PutPODOTDELI(std::to_string(grId), WinToMik(d.DL), d.OTDEL, WinToMik(d.PODOTDEL), OrMissing(d.VT),
-                 OrMissing(d.VIDGORA), OrMissing(d.VIDPOD), OrMissing(d.PROIZHOD), OrMissing(d.PREDNA),
-                 OrMissing(d.DVID), TruncatedOrMissing(d.WASR), TruncatedOrMissing(d.WISO), TruncatedOrMissing(d.DIAM),
-                 TruncatedOrMissing(d.ZAPAS), RealOrMissing(d.DOCAREA),
-                 FileDate(d.REGDATE.IsEmpty() ? 0 : d.REGDATE.Value()),
-                 FileDate(d.ENDDATE.IsEmpty() ? 0 : d.ENDDATE.Value()));
+    PutPODOTDELI(
+        std::to_string(grId), WinToMik(d.DL), d.OTDEL, WinToMik(d.PODOTDEL), OrMissing(d.VT), OrMissing(d.VIDGORA),
+        OrMissing(d.VIDPOD), OrMissing(d.PROIZHOD), OrMissing(d.PREDNA), OrMissing(d.DVID), TruncatedOrMissing(d.WASR),
+        TruncatedOrMissing(d.WISO), TruncatedOrMissing(d.DIAM), TruncatedOrMissing(d.ZAPAS), RealOrMissing(d.DOCAREA),
+        FileDate(d.REGDATE.IsEmpty() ? 0 : d.REGDATE.Value()), FileDate(d.ENDDATE.IsEmpty() ? 0 : d.ENDDATE.Value()));
   });
 }

@@ -78,8 +78,7 @@ std::int64_t WrittenPropertyNumber(std::int32_t district, std::int32_t property,
 std::optional<std::int64_t> RegContourNumber(std::int32_t regnum, std::int32_t regkv, std::int32_t regpar,
                                              std::int32_t regnn, int digits) {
   constexpr std::int32_t kMaxBlock = 9999, kMaxPart = 99;
-  if (regnum < 0 || regkv < 0 || regkv > kMaxBlock || regpar < 0 || regpar > kMaxPart || regnn < 0 ||
-      regnn > kMaxPart)
+  if (regnum < 0 || regkv < 0 || regkv > kMaxBlock || regpar < 0 || regpar > kMaxPart || regnn < 0 || regnn > kMaxPart)
     return std::nullopt;
   const std::int64_t number = regnum * std::int64_t{100000000} + regkv * 10000 + regpar * 100 + regnn;
   if (!Fits(number, digits)) return std::nullopt;
@@ -88,8 +87,7 @@ std::optional<std::int64_t> RegContourNumber(std::int32_t regnum, std::int32_t r
 
 std::int64_t WrittenRegContourNumber(std::int32_t regnum, std::int32_t regkv, std::int32_t regpar, std::int32_t regnn,
                                      int digits) {
-  if (const std::optional<std::int64_t> number = RegContourNumber(regnum, regkv, regpar, regnn, digits))
-    return *number;
+  if (const std::optional<std::int64_t> number = RegContourNumber(regnum, regkv, regpar, regnn, digits)) return *number;
   throw Exception("Регулационният контур " + MakeContourId(regnum, regkv, regpar, regnn) +
                   " не може да бъде изведен: номерът му не се побира в " + std::to_string(digits) +
                   " цифри (квартал до 9999, парцел и подномер до 99)");

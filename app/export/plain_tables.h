@@ -94,14 +94,15 @@ struct PlainTablePass {
   void Properties(const char* sql, int digits, const std::function<void(db::DataSet&, const PropertyParts&)>& write);
   // The rights by ID, in window mode those of the written properties; their owners and documents
   // go into ExportedOwners and ExportedDocuments.
-  void Rights(int digits,
-              const std::function<void(db::DataSet&, const PropertyParts&, const std::string& person, Document)>& write);
+  void Rights(
+      int digits,
+      const std::function<void(db::DataSet&, const PropertyParts&, const std::string& person, Document)>& write);
   // The owners by ID, in window mode those of the written rights; their streets go into UsedStreets.
   void Owners(const std::function<void(db::DataSet&)>& write);
   // The easements by ID, in window mode those of a written property on either side; their
   // documents go into ExportedDocuments.
-  void Easements(int digits, const std::function<void(db::DataSet&, const PropertyParts&, const PropertyParts&,
-                                                      Document)>& write);
+  void Easements(int digits,
+                 const std::function<void(db::DataSet&, const PropertyParts&, const PropertyParts&, Document)>& write);
 
   CSDCadaster& Cadastre;
   std::unique_ptr<DMH_Cadaster> Holder;

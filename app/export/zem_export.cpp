@@ -18,8 +18,8 @@ constexpr const char* kPlanText = "...";
 }  // namespace
 
 CZEMExport::CZEMExport(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
-                       CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows,
-                       bool visFilter, ExportClock clock)
+                       CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows, bool visFilter,
+                       ExportClock clock)
     : CPlainExport(file, progress, errors, flags, document, targetLid, rotateArrows, visFilter, std::move(clock)) {}
 
 void CZEMExport::WriteHeader() {

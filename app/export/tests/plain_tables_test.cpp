@@ -13,9 +13,9 @@
 #include "app/export/tests/export_map_fixture.h"
 #include "app/export/zem_export.h"
 #include "app/import/zem_import.h"
-#include "app/semantic/sd_podotdeli.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_leso.h"
+#include "app/semantic/sd_podotdeli.h"
 #include "app/semantic/sd_reg_conturi.h"
 #include "app/semantic/sd_regulacia.h"
 #include "platform/db/query.h"
@@ -155,7 +155,7 @@ TEST_F(PlainTablesTest, AWindowWithoutAPolygonOfTheTargetLayerWritesNoRegisterRo
 TEST_F(PlainTablesTest, ANumberPartTheFileCannotHoldIsRefusedNamingTheProperty) {
   struct Case {
     std::int32_t m, i, n;
-    const char* zem;   // the IDENT written, or the refusal
+    const char* zem;  // the IDENT written, or the refusal
     const char* cad2;
   };
   const std::string refused = " не може да бъде изведен: номерът му не се побира в ";
@@ -180,9 +180,9 @@ TEST_F(PlainTablesTest, ANumberPartTheFileCannotHoldIsRefusedNamingTheProperty) 
       } else {
         EXPECT_EQ("(written)", failure) << format;
         const std::vector<std::string> rows = Rows(Lines(), "IMOTI");
-        EXPECT_EQ(1, std::count_if(rows.begin(), rows.end(), [&](const std::string& row) {
-                    return row.rfind("D " + written + ",", 0) == 0;
-                  })) << format;
+        EXPECT_EQ(1, std::count_if(rows.begin(), rows.end(),
+                                   [&](const std::string& row) { return row.rfind("D " + written + ",", 0) == 0; }))
+            << format;
       }
     };
     expect(Failure<CZEMExport>(), c.zem, "ZEM");
@@ -283,8 +283,9 @@ TEST_F(PlainTablesTest, EmptyValuesAndTheEasementsIssuerWidthAndShare) {
   EXPECT_EQ(1, right("D 12000303,1,2,\"7003031234\",2,\"" + Mik("Н-3") + "\",19.05.2022,1,2,"));
   Sql("UPDATE PRAVA SET ZNPART = NULL, DOCAREA = NULL WHERE ID = 6");
   const std::vector<std::string> cad2 = Rows(Export<CCAD2Export>(), "SOBSTVENOST");
-  EXPECT_EQ(1, std::count(cad2.begin(), cad2.end(),
-                          "D 12000303,1,2,\"7003031234\",2,\"" + Mik("Н-3") + "\",19.05.2022,1, ,\"\",\"\",\"\",\"\", "));
+  EXPECT_EQ(1,
+            std::count(cad2.begin(), cad2.end(),
+                       "D 12000303,1,2,\"7003031234\",2,\"" + Mik("Н-3") + "\",19.05.2022,1, ,\"\",\"\",\"\",\"\", "));
   const std::vector<std::string> zem = Rows(Export<CZEMExport>(), "SOBSTVENOST");
   EXPECT_EQ(1, std::count(zem.begin(), zem.end(),
                           "D 12,3,3,1,\"7003031234\",3,1, , ,\"2\",\"" + Mik("в1") + "\",\"4\", ,15.03.2023"));
@@ -299,8 +300,9 @@ TEST_F(PlainTablesTest, ARowNamingAMissingRowWritesEmptyColumnsAndSaysSo) {
   Sql("INSERT INTO SERVITUTI (ID, IMOT_ID, IMOT_ID1, SERVTYPE, REGDOC, WIDTH, AREA) VALUES (2, 10, 99, 2, 0, 1, 1)");
   auto& regulation = dynamic_cast<CSDRegulacia&>(*doc_->SDObjects[kRegulationLid]);
   regulation.Conturi().Open();
-  db::Query(regulation.Database, "INSERT INTO RegPriMesta (ID, eknm, pri_num, reg_id, cad_id, status)"
-                                 " VALUES (2, 68134, 8, 60, 10, 0)")
+  db::Query(regulation.Database,
+            "INSERT INTO RegPriMesta (ID, eknm, pri_num, reg_id, cad_id, status)"
+            " VALUES (2, 68134, 8, 60, 10, 0)")
       .exec();
   regulation.Close();
 
@@ -313,10 +315,9 @@ TEST_F(PlainTablesTest, ARowNamingAMissingRowWritesEmptyColumnsAndSaysSo) {
   EXPECT_EQ("D 8, ,12000301,0,\"\", ,\"\"", Rows(cad2, "PRIMESTA").back());
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(zem, ZemCodes()));
 
-  const std::vector<std::string> once = {"Право с ID = 2: собственик с ID = 50 не съществува",
-                                         "Право с ID = 7: имот с ID = 99 не съществува",
-                                         "Право с ID = 7: документ с ID = 88 не съществува",
-                                         "Сервитут с ID = 2: имот с ID = 99 не съществува"};
+  const std::vector<std::string> once = {
+      "Право с ID = 2: собственик с ID = 50 не съществува", "Право с ID = 7: имот с ID = 99 не съществува",
+      "Право с ID = 7: документ с ID = 88 не съществува", "Сервитут с ID = 2: имот с ID = 99 не съществува"};
   std::vector<std::string> expected = once;
   expected.insert(expected.end(), once.begin(), once.end());
   expected.push_back("Място с ID = 2: контур с ID = 60 не съществува");
