@@ -21,13 +21,7 @@ std::optional<std::int64_t> RegNumberOf(CSDRegulacia* regulation, int info) {
   std::int32_t id = 0;
   TSDRegConturiData c;
   if (!regulation || !regulation->Conturi().GetConturByGrId(info, id, c)) return std::nullopt;
-  const std::optional<std::int64_t> number =
-      export_rules::RegContourNumber(c.regnum, c.regkv, c.regpar, c.regnn, Traits2::kRegNumberDigits);
-  if (!number)
-    throw Exception("Регулационният контур " + export_rules::MakeContourId(c.regnum, c.regkv, c.regpar, c.regnn) +
-                    " не може да бъде изведен: номерът му не се побира в " + std::to_string(Traits2::kRegNumberDigits) +
-                    " цифри (квартал до 9999, парцел и подномер до 99)");
-  return number;
+  return export_rules::WrittenRegContourNumber(c.regnum, c.regkv, c.regpar, c.regnn, Traits2::kRegNumberDigits);
 }
 
 }  // namespace

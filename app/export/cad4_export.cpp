@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/export/cad4_table_pass.h"
+#include "app/export/plain_tables.h"
 #include "app/semantic/imot_number.h"
 #include "app/semantic/layer_streamer.h"
 #include "app/semantic/primitive_stream.h"
@@ -35,15 +36,6 @@ std::int32_t LargestId(CSDBase& sd, const char* table) {
   db::Query q(sd.Database, std::string("SELECT MAX(ID) FROM ") + table);
   q.open();
   return q.first() && !q.field(0).isNull() ? static_cast<std::int32_t>(q.field(0).asInt()) : 0;
-}
-
-// An optional integer of a row: the writer's missing value when empty.
-std::int32_t OrMissing(const PartVals::StateVal<std::int32_t>& value) {
-  return value.IsEmpty() ? formatbank::kMissingInt : value.Value();
-}
-// An optional real truncated to an integer column.
-std::int32_t TruncatedOrMissing(const PartVals::StateVal<double>& value) {
-  return value.IsEmpty() ? formatbank::kMissingInt : static_cast<std::int32_t>(value.Value());
 }
 
 // A whole decimal number, else `otherwise`.
@@ -246,25 +238,19 @@ void CCAD4Export::WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDa
 }
 
 void CCAD4Export::ExportPodotdeli(int lid) {
+  using plain_tables::OrMissing;
+  using plain_tables::RealOrMissing;
+  using plain_tables::TruncatedOrMissing;
   Step(1, "Извеждане на Подотдели");
-  auto* leso = static_cast<std::size_t>(lid) < Document->SDObjects.size()
-                   ? dynamic_cast<CSDLeso*>(Document->SDObjects[lid].get())
-                   : nullptr;
-  if (!leso || !leso->Database) return;
-  // The rows are read through a query of their own: the table's filter is never touched.
-  db::Query rows(leso->Database, "SELECT ID, GR_ID FROM PODOTDELI ORDER BY ID");
-  rows.open();
-  for (bool row = rows.first(); row; row = rows.next()) {
+  const auto wanted = [this](std::int32_t grId) {
     CheckStop();
-    const auto grId = static_cast<std::int32_t>(rows.field(1).asInt());
-    if (WindowMode && !Listed(ExportedForestContours, kForestryLid, grId)) continue;
-    TSDPodotdelData d;
-    leso->Podotdeli().GetPodotdel(static_cast<std::int32_t>(rows.field(0).asInt()), d);
-    PutPODOTDELI(std::to_string(grId), WinToMik(d.DL), d.OTDEL, WinToMik(d.PODOTDEL), OrMissing(d.VT),
-                 OrMissing(d.VIDGORA), OrMissing(d.VIDPOD), OrMissing(d.PROIZHOD), OrMissing(d.PREDNA),
-                 OrMissing(d.DVID), TruncatedOrMissing(d.WASR), TruncatedOrMissing(d.WISO), TruncatedOrMissing(d.DIAM),
-                 TruncatedOrMissing(d.ZAPAS), d.DOCAREA.IsEmpty() ? formatbank::kMissingReal : d.DOCAREA.Value(),
-                 FileDate(d.REGDATE.IsEmpty() ? 0 : d.REGDATE.Value()),
-                 FileDate(d.ENDDATE.IsEmpty() ? 0 : d.ENDDATE.Value()));
-  }
+    return !WindowMode || Listed(ExportedForestContours, kForestryLid, grId);
+  };
+  plain_tables::ForEachSubCompartment(*Document, lid, wanted, [this](std::int32_t grId, const TSDPodotdelData& d) {
+    PutPODOTDELI(
+        std::to_string(grId), WinToMik(d.DL), d.OTDEL, WinToMik(d.PODOTDEL), OrMissing(d.VT), OrMissing(d.VIDGORA),
+        OrMissing(d.VIDPOD), OrMissing(d.PROIZHOD), OrMissing(d.PREDNA), OrMissing(d.DVID), TruncatedOrMissing(d.WASR),
+        TruncatedOrMissing(d.WISO), TruncatedOrMissing(d.DIAM), TruncatedOrMissing(d.ZAPAS), RealOrMissing(d.DOCAREA),
+        FileDate(d.REGDATE.IsEmpty() ? 0 : d.REGDATE.Value()), FileDate(d.ENDDATE.IsEmpty() ? 0 : d.ENDDATE.Value()));
+  });
 }

@@ -14,6 +14,7 @@
 #include "app/export/cad4_address_data.h"
 #include "app/export/cad4_export.h"
 #include "app/export/cad4_table_keys.h"
+#include "app/export/table_fields.h"
 #include "formatbank/date_time.h"
 #include "platform/db/data_set.h"
 
@@ -55,25 +56,7 @@ void CCAD4Export::ForEachTableLayer(Take take) {
 
 namespace cad4_tables {
 
-inline constexpr formatbank::TDateTime kEmptyDate{0};
-inline formatbank::TDateTime FileDate(TDateTime date) { return {date}; }
-
-// A field's integer, 0 when null.
-inline std::int32_t Int(db::DataSet& row, std::string_view name) {
-  return static_cast<std::int32_t>(row.fieldByName(name).asInt());
-}
-inline bool IsNull(db::DataSet& row, std::string_view name) { return row.fieldByName(name).isNull(); }
-// The writer's missing value for 0.
-inline std::int32_t NonZero(std::int32_t value) { return value == 0 ? formatbank::kMissingInt : value; }
-inline std::int32_t NonZero(db::DataSet& row, std::string_view name) { return NonZero(Int(row, name)); }
-inline double Real(db::DataSet& row, std::string_view name) { return row.fieldByName(name).asFloat(); }
-// A date, the zero date when null.
-inline TDateTime Date(db::DataSet& row, std::string_view name) { return row.fieldByName(name).asDate(); }
-inline std::string Text(db::DataSet& row, std::string_view name) { return row.fieldByName(name).asString(); }
-// A text in the code page of the file.
-std::string Mik(db::DataSet& row, std::string_view name);
-// The text with each carriage return and line feed made a blank, in the code page of the file.
-std::string OneLineMik(const std::string& text);
+using namespace table_fields;
 
 // The dictionary code of a row id, remembered per layer; none when the dictionary lacks the row.
 std::optional<std::int32_t> DictionaryCode(std::map<CAD4ExportTableValue, std::optional<std::int32_t>>& known,

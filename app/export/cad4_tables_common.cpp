@@ -8,15 +8,6 @@
 
 namespace cad4_tables {
 
-std::string Mik(db::DataSet& row, std::string_view name) { return WinToMik(Text(row, name)); }
-
-std::string OneLineMik(const std::string& text) {
-  std::string line = text;
-  for (char& c : line)
-    if (c == '\r' || c == '\n') c = ' ';
-  return WinToMik(line);
-}
-
 std::optional<std::int32_t> DictionaryCode(std::map<CAD4ExportTableValue, std::optional<std::int32_t>>& known,
                                            CSDRechnik& dictionary, std::int32_t lid, std::int32_t id) {
   const auto [at, added] = known.try_emplace({lid, id});

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/export/cad4_table_pass.h"
+#include "app/export/plain_tables.h"
 #include "app/semantic/sd_otrejdania.h"
 #include "app/semantic/sd_pri_mesta.h"
 #include "app/semantic/sd_reg_conturi.h"
@@ -27,18 +28,7 @@ std::string ContourIdent(db::DataSet& row) {
 
 }  // namespace
 
-CSDRegulacia* CCAD4Export::RegulationTables() {
-  auto* regulation = static_cast<std::size_t>(kRegulationLid) < Document->SDObjects.size()
-                         ? dynamic_cast<CSDRegulacia*>(Document->SDObjects[kRegulationLid].get())
-                         : nullptr;
-  if (!regulation) return nullptr;
-  try {
-    regulation->Conturi().Open();
-  } catch (const ESemanticData&) {
-    return nullptr;  // no regulation database
-  }
-  return regulation;
-}
+CSDRegulacia* CCAD4Export::RegulationTables() { return plain_tables::OpenRegulation(*Document); }
 
 void CCAD4Export::NumberRegulationOrders(Cad4TablePass& pass, CSDRegulacia& regulation) {
   regulation.Zapovedi().Open();

@@ -13,20 +13,6 @@
 
 using namespace cad4_tables;
 
-namespace {
-
-// The table of a register object on its primary index, ready for key searches.
-db::Table& KeyedTable(CSDCadBase& object) {
-  object.Open();
-  db::Table& table = object.Table();
-  table.setIndexName("");
-  return table;
-}
-
-std::string RowName(const char* kind, std::int32_t id) { return std::string(kind) + " с ID = " + std::to_string(id); }
-
-}  // namespace
-
 void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
   const TDateTime now = Now();
   const std::int32_t missing = formatbank::kMissingInt;

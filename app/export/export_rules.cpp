@@ -10,6 +10,7 @@
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive.h"
 #include "platform/db/table.h"
+#include "utils/exception.h"
 
 namespace export_rules {
 
@@ -67,15 +68,29 @@ std::optional<std::int64_t> PropertyNumber(std::int32_t district, std::int32_t p
   return number;
 }
 
+std::int64_t WrittenPropertyNumber(std::int32_t district, std::int32_t property, std::int32_t building, int digits) {
+  if (const std::optional<std::int64_t> number = PropertyNumber(district, property, building, digits)) return *number;
+  throw Exception("Имотът " + MakeContourId(district, property, building, 0) +
+                  " не може да бъде изведен: номерът му не се побира в " + std::to_string(digits) +
+                  " цифри (имот до 9999, сграда до 99)");
+}
+
 std::optional<std::int64_t> RegContourNumber(std::int32_t regnum, std::int32_t regkv, std::int32_t regpar,
                                              std::int32_t regnn, int digits) {
   constexpr std::int32_t kMaxBlock = 9999, kMaxPart = 99;
-  if (regnum < 0 || regkv < 0 || regkv > kMaxBlock || regpar < 0 || regpar > kMaxPart || regnn < 0 ||
-      regnn > kMaxPart)
+  if (regnum < 0 || regkv < 0 || regkv > kMaxBlock || regpar < 0 || regpar > kMaxPart || regnn < 0 || regnn > kMaxPart)
     return std::nullopt;
   const std::int64_t number = regnum * std::int64_t{100000000} + regkv * 10000 + regpar * 100 + regnn;
   if (!Fits(number, digits)) return std::nullopt;
   return number;
+}
+
+std::int64_t WrittenRegContourNumber(std::int32_t regnum, std::int32_t regkv, std::int32_t regpar, std::int32_t regnn,
+                                     int digits) {
+  if (const std::optional<std::int64_t> number = RegContourNumber(regnum, regkv, regpar, regnn, digits)) return *number;
+  throw Exception("Регулационният контур " + MakeContourId(regnum, regkv, regpar, regnn) +
+                  " не може да бъде изведен: номерът му не се побира в " + std::to_string(digits) +
+                  " цифри (квартал до 9999, парцел и подномер до 99)");
 }
 
 TDateTime OutputBirthDate(const LayerExportFlags* flags, TDateTime date) {

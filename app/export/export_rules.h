@@ -45,10 +45,17 @@ int WholeNumber(const std::string& text);
 // would then stand for another property or not fit its column.
 std::optional<std::int64_t> PropertyNumber(std::int32_t district, std::int32_t property, std::int32_t building,
                                            int digits);
+// The same for a property that must be written: a number that does not fit raises an Exception
+// naming the property, so that nothing is written wrapped, cut or under another property's number.
+std::int64_t WrittenPropertyNumber(std::int32_t district, std::int32_t property, std::int32_t building, int digits);
 // The number of a regulation contour in CAD2: plan * 100 000 000 + block * 10 000 + plot * 100 +
 // sub-number, in 64 bits; none when a part does not fit its place or the number its column.
 std::optional<std::int64_t> RegContourNumber(std::int32_t regnum, std::int32_t regkv, std::int32_t regpar,
                                              std::int32_t regnn, int digits);
+// The same for a contour that must be written: a number that does not fit raises an Exception
+// naming the contour.
+std::int64_t WrittenRegContourNumber(std::int32_t regnum, std::int32_t regkv, std::int32_t regpar, std::int32_t regnn,
+                                     int digits);
 
 // Dates by the output mode of the layer (none: normal); the zero date is 0.
 TDateTime OutputBirthDate(const LayerExportFlags* flags, TDateTime date);

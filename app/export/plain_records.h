@@ -94,10 +94,5 @@ template <class W>
 std::optional<std::int64_t> CCommonExport<W>::PropertyNumberOf(int info, int digits) {
   TSDImotBaseData n;
   if (!FindProperty(info, n)) return std::nullopt;
-  const std::optional<std::int64_t> number = export_rules::PropertyNumber(n.identm, n.identi, n.identn, digits);
-  if (!number)
-    throw Exception("Имотът " + export_rules::MakeContourId(n.identm, n.identi, n.identn, 0) +
-                    " не може да бъде изведен: номерът му не се побира в " + std::to_string(digits) +
-                    " цифри (имот до 9999, сграда до 99)");
-  return number;
+  return export_rules::WrittenPropertyNumber(n.identm, n.identi, n.identn, digits);
 }

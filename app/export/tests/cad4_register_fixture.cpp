@@ -1,9 +1,15 @@
 #include "app/export/tests/cad4_register_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <utility>
 
+#include "app/export/tests/export_map_fixture.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_reg_conturi.h"
 #include "app/semantic/sd_regulacia.h"
@@ -107,6 +113,25 @@ void AddRegisters(CMapDocument& document) {
   project.Close();
 }
 
+std::string BuildingSquare(int number, double x, int line) {
+  const auto v = [](int n, double px, double py) {
+    return std::to_string(n) + " " + std::to_string(py) + " " + std::to_string(px) + " 0; ";
+  };
+  const std::string id = std::to_string(line);
+  return "L 1 " + id + " 1 0\n" + v(1, x, 2010) + v(2, x + 20, 2010) + v(3, x + 20, 2030) + v(4, x, 2030) +
+         v(5, x, 2010) + "\n" + export_test::Contour(1, "12000" + std::to_string(number) + "00", x + 10, 2020, id);
+}
+
+std::string BuildingBlock(const std::string& squares) { return export_test::Block("CADASTER", squares); }
+
+void NumberBuilding(CMapDocument& document) {
+  Run(dynamic_cast<CSDCadaster&>(*document.SDObjects[0]),
+      {"UPDATE IMOTI SET IDENTI = 3, IDENTN = 3, ULIC = 3, ADDRNUM = '7', VIDS = 1 WHERE IDENTI = 5",
+       "INSERT INTO IMOTI (ID, EKNM, IDENTM, IDENTI, IDENTN, IDENTA, ULIC, ADDRNUM, ADDRET, VIDS,"
+       " DOCAREA, REGDATE) VALUES (20, 68134, 12, 3, 3, 1, 3, '7', 1, 1, 40, 45000)"});
+  dynamic_cast<CSDCadaster&>(*document.SDObjects[0]).Close();
+}
+
 void AddRegulation(CMapDocument& document) {
   document.GetLayer(4, true);
   auto& regulation = dynamic_cast<CSDRegulacia&>(*document.SDObjects[4]);
@@ -146,7 +171,94 @@ std::vector<std::string> Values(const std::string& line) {
 
 }  // namespace
 
-std::vector<std::string> UndefinedCodes(const std::vector<std::string>& lines) {
+void ExpectGolden(const std::vector<std::string>& lines, const std::string& from, const std::string& to,
+                  const std::string& name) {
+  const auto first = std::find(lines.begin(), lines.end(), from);
+  const auto last = std::find(first, lines.end(), to);
+  std::string text;
+  for (auto at = first; at != last; ++at) text += *at + "\n";
+  const std::string path = std::string(TRV_EXPORT_GOLDEN) + "/" + name;
+  if (std::getenv("TRV_UPDATE_GOLDEN")) {
+    std::ofstream(path, std::ios::binary) << text;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream golden;
+  golden << in.rdbuf();
+  EXPECT_EQ(golden.str(), text) << name;
+}
+
+const CodeScheme& Cad4Codes() {
+  static const CodeScheme scheme{{{"PRAVA", "DOCCOD", "DOCS", "DOCCOD"},
+                                  {"OGRPIMO", "DOCCOD", "DOCS", "DOCCOD"},
+                                  {"OGRPIMO", "DOCCOD1", "DOCS", "DOCCOD"},
+                                  {"SERVITUTI", "DOCCOD", "DOCS", "DOCCOD"},
+                                  {"POZEMLIMOTI", "CODZAP", "ZAPOVEDI", "CODZAP"},
+                                  {"REGCONTURI", "CODZAP", "ZAPOVEDI", "CODZAP"},
+                                  {"POZEMLIMOTI", "ADDRCODE", "ADDRESS", "ADDRCODE"},
+                                  {"SGRADI", "ADDRCODE", "ADDRESS", "ADDRCODE"},
+                                  {"APARTS", "ADDRCODE", "ADDRESS", "ADDRCODE"},
+                                  {"PERSONS", "ADDRCODE", "ADDRESS", "ADDRCODE"},
+                                  {"ADDRESS", "NULIC", "ULIC", "NULIC"},
+                                  {"POZEMLIMOTI", "MESTNOST", "MESTNOSTI", "MESTNOST"},
+                                  {"ZAPOVEDI", "IZDATEL", "IZDATELI", "DOCIZD"},
+                                  {"DOCS", "DOCIZD", "IZDATELI", "DOCIZD"},
+                                  {"PRAVA", "PERSON", "PERSONS", "PERSON"},
+                                  {"PERSONS", "SPERSON", "PERSONS", "PERSON"},
+                                  {"PRIMESTA", "PIDENT", "REGCONTURI", "PIDENT"},
+                                  {"OTREGDANE", "PIDENT", "REGCONTURI", "PIDENT"}},
+                                 {{"DOCS", "DOCCOD"},
+                                  {"ZAPOVEDI", "CODZAP"},
+                                  {"ADDRESS", "ADDRCODE"},
+                                  {"ULIC", "NULIC"},
+                                  {"MESTNOSTI", "MESTNOST"},
+                                  {"IZDATELI", "DOCIZD"},
+                                  {"PERSONS", "PERSON"}}};
+  return scheme;
+}
+
+const CodeScheme& ZemCodes() {
+  // An easement without a document names 0.
+  static const CodeScheme scheme{{{"IMOTI", "NULIC", "ULIC", "NULIC"},
+                                  {"PERSONS", "NULIC", "ULIC", "NULIC"},
+                                  {"SOBSTVENOST", "PERSON", "PERSONS", "PERSON"},
+                                  {"SOBSTVENOST", "DOCCOD", "DOCS", "DOCCOD"},
+                                  {"SERV", "DOCCOD", "DOCS", "DOCCOD", true},
+                                  {"ZEMIMOTI", "MESTNOST", "MESTNOSTI", "MESTNOST"},
+                                  {"DOCS", "DOCIZD", "IZDATELI", "DOCIZD"}},
+                                 {{"IMOTI", "IDENT"},
+                                  {"DOCS", "DOCCOD"},
+                                  {"ULIC", "NULIC"},
+                                  {"MESTNOSTI", "MESTNOST"},
+                                  {"IZDATELI", "DOCIZD"},
+                                  {"PERSONS", "PERSON"}}};
+  return scheme;
+}
+
+const CodeScheme& Cad2Codes() {
+  static const CodeScheme scheme{{{"IMOTI", "NULIC", "ULIC", "NULIC"},
+                                  {"PERSONS", "NULIC", "ULIC", "NULIC"},
+                                  {"IMOTI", "MESTNOST", "MESTNOSTI", "MESTNOST"},
+                                  {"SOBSTVENOST", "PERSON", "PERSONS", "PERSON"},
+                                  {"SOBSTVENOST", "IDENT", "IMOTI", "IDENT"},
+                                  {"ZEMIMOTI", "IDENT", "IMOTI", "IDENT"},
+                                  {"SGRADI", "IDENT", "IMOTI", "IDENT"},
+                                  {"OGRPIMO", "IDENT", "IMOTI", "IDENT"},
+                                  {"REGCONTURI", "CODZAP", "ZAPOVEDI", "CODZAP"},
+                                  {"PRIMESTA", "PIDENT", "REGCONTURI", "PIDENT"},
+                                  {"PRIMESTA", "IIDENT", "IMOTI", "IDENT"},
+                                  {"OTREGDANE", "PIDENT", "REGCONTURI", "PIDENT"},
+                                  {"OTREGDANE", "IDENT", "IMOTI", "IDENT"}},
+                                 {{"IMOTI", "IDENT"},
+                                  {"REGCONTURI", "PIDENT"},
+                                  {"ZAPOVEDI", "CODZAP"},
+                                  {"ULIC", "NULIC"},
+                                  {"MESTNOSTI", "MESTNOST"},
+                                  {"PERSONS", "PERSON"}}};
+  return scheme;
+}
+
+std::vector<std::string> UndefinedCodes(const std::vector<std::string>& lines, const CodeScheme& scheme) {
   // table -> column -> the values of its rows
   std::map<std::string, std::map<std::string, std::vector<std::string>>> tables;
   std::string table;
@@ -165,45 +277,18 @@ std::vector<std::string> UndefinedCodes(const std::vector<std::string>& lines) {
       table.clear();
     }
   }
-  // (table, column) that refers -> (table, column) that defines
-  const std::vector<std::pair<std::pair<std::string, std::string>, std::pair<std::string, std::string>>> refs = {
-      {{"PRAVA", "DOCCOD"}, {"DOCS", "DOCCOD"}},
-      {{"OGRPIMO", "DOCCOD"}, {"DOCS", "DOCCOD"}},
-      {{"OGRPIMO", "DOCCOD1"}, {"DOCS", "DOCCOD"}},
-      {{"SERVITUTI", "DOCCOD"}, {"DOCS", "DOCCOD"}},
-      {{"POZEMLIMOTI", "CODZAP"}, {"ZAPOVEDI", "CODZAP"}},
-      {{"REGCONTURI", "CODZAP"}, {"ZAPOVEDI", "CODZAP"}},
-      {{"POZEMLIMOTI", "ADDRCODE"}, {"ADDRESS", "ADDRCODE"}},
-      {{"SGRADI", "ADDRCODE"}, {"ADDRESS", "ADDRCODE"}},
-      {{"APARTS", "ADDRCODE"}, {"ADDRESS", "ADDRCODE"}},
-      {{"PERSONS", "ADDRCODE"}, {"ADDRESS", "ADDRCODE"}},
-      {{"ADDRESS", "NULIC"}, {"ULIC", "NULIC"}},
-      {{"POZEMLIMOTI", "MESTNOST"}, {"MESTNOSTI", "MESTNOST"}},
-      {{"ZAPOVEDI", "IZDATEL"}, {"IZDATELI", "DOCIZD"}},
-      {{"DOCS", "DOCIZD"}, {"IZDATELI", "DOCIZD"}},
-      {{"PRAVA", "PERSON"}, {"PERSONS", "PERSON"}},
-      {{"PERSONS", "SPERSON"}, {"PERSONS", "PERSON"}},
-      {{"PRIMESTA", "PIDENT"}, {"REGCONTURI", "PIDENT"}},
-      {{"OTREGDANE", "PIDENT"}, {"REGCONTURI", "PIDENT"}}};
   std::vector<std::string> faults;
-  for (const auto& [from, to] : refs) {
-    const std::vector<std::string>& defined = tables[to.first][to.second];
-    for (const std::string& code : tables[from.first][from.second]) {
-      if (code.empty()) continue;
+  for (const CodeReference& ref : scheme.References) {
+    const std::vector<std::string>& defined = tables[ref.DefiningTable][ref.DefiningColumn];
+    for (const std::string& code : tables[ref.Table][ref.Column]) {
+      if (code.empty() || (ref.ZeroNamesNone && code == "0")) continue;
       const auto count = std::count(defined.begin(), defined.end(), code);
       if (count != 1)
-        faults.push_back(from.first + "." + from.second + " " + code + ": " + std::to_string(count) + " in " +
-                         to.first);
+        faults.push_back(ref.Table + "." + ref.Column + " " + code + ": " + std::to_string(count) + " in " +
+                         ref.DefiningTable);
     }
   }
-  // A defining column names each row once.
-  for (const auto& [name, column] : std::vector<std::pair<std::string, std::string>>{{"DOCS", "DOCCOD"},
-                                                                                     {"ZAPOVEDI", "CODZAP"},
-                                                                                     {"ADDRESS", "ADDRCODE"},
-                                                                                     {"ULIC", "NULIC"},
-                                                                                     {"MESTNOSTI", "MESTNOST"},
-                                                                                     {"IZDATELI", "DOCIZD"},
-                                                                                     {"PERSONS", "PERSON"}}) {
+  for (const auto& [name, column] : scheme.Defining) {
     std::map<std::string, int> seen;
     for (const std::string& code : tables[name][column])
       if (++seen[code] == 2) faults.push_back(name + "." + column + " " + code + " twice");

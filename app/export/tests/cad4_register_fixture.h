@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CMapDocument;
@@ -20,7 +21,37 @@ void AddRegisters(CMapDocument& document);
 // one naming a contour that is gone.
 void AddRegulation(CMapDocument& document);
 
-// One line for each code a row refers to that its table does not define exactly once.
-std::vector<std::string> UndefinedCodes(const std::vector<std::string>& lines);
+// The square polygon of building 12.<number> at x..x+20, 2010..2030, bounded by line `line`: the
+// records of a CADASTER block.
+std::string BuildingSquare(int number, double x, int line);
+// A CADASTER block of building squares for the fixture's import; by default a building of its own
+// polygon inside parcel 12.3, which after AddRegisters NumberBuilding numbers 12.3.3 with a
+// self-contained object 12.3.3.1 in it.
+std::string BuildingBlock(const std::string& squares = BuildingSquare(5, 1010, 16));
+void NumberBuilding(CMapDocument& document);
+
+// A column whose values name rows of another table by the values of its defining column; with
+// `zeroNamesNone` a 0 names no row.
+struct CodeReference {
+  std::string Table, Column, DefiningTable, DefiningColumn;
+  bool ZeroNamesNone = false;
+};
+struct CodeScheme {
+  std::vector<CodeReference> References;
+  // (table, column) pairs that name each row once.
+  std::vector<std::pair<std::string, std::string>> Defining;
+};
+const CodeScheme& Cad4Codes();
+const CodeScheme& ZemCodes();
+const CodeScheme& Cad2Codes();
+
+// The lines from the line `from` to the line `to` (not included) compared with the golden file of
+// the name (TRV_UPDATE_GOLDEN=1 writes it instead).
+void ExpectGolden(const std::vector<std::string>& lines, const std::string& from, const std::string& to,
+                  const std::string& name);
+
+// One line for each code a row refers to that its table does not define exactly once, and for
+// each value a defining column has twice.
+std::vector<std::string> UndefinedCodes(const std::vector<std::string>& lines, const CodeScheme& scheme = Cad4Codes());
 
 }  // namespace cad4_export_test

@@ -23,50 +23,21 @@ class Cad4TablesTest : public Cad4ExportTest {
 protected:
   void SetUp() override {
     Cad4ExportTest::SetUp();
-    Import<TZEMReader>("building.zem", kZemHeader + Block("CADASTER", BuildingPolygons()));
+    Import<TZEMReader>("building.zem", kZemHeader + BuildingBlock(BuildingPolygons()));
     AddRegisters(*doc_);
-    auto& cadastre = dynamic_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]);
-    cadastre.Imoti().Open();
-    for (const char* sql :
-         {"UPDATE IMOTI SET IDENTI = 3, IDENTN = 3, ULIC = 3, ADDRNUM = '7', VIDS = 1 WHERE IDENTI = 5",
-          "INSERT INTO IMOTI (ID, EKNM, IDENTM, IDENTI, IDENTN, IDENTA, ULIC, ADDRNUM, ADDRET, VIDS,"
-          " DOCAREA, REGDATE) VALUES (20, 68134, 12, 3, 3, 1, 3, '7', 1, 1, 40, 45000)"})
-      db::Query(cadastre.Database, sql).exec();
-    cadastre.Close();
+    NumberBuilding(*doc_);
   }
-  // A building with a polygon of its own inside parcel 12.3 (numbered 12.5 until its row is
-  // renamed 12.3.3), and an object in it, for the objects a window reaches through their building.
+  // The buildings' squares of the fixture's CADASTER block (by default building 12.5 inside parcel
+  // 12.3, renamed 12.3.3 with an object in it).
   virtual std::string BuildingPolygons() const { return BuildingSquare(5, 1010, 16); }
-  // The square polygon of building 12.<number> at x..x+20, 2010..2030, bounded by line `line`.
-  static std::string BuildingSquare(int number, double x, int line) {
-    const auto v = [](int n, double px, double py) {
-      return std::to_string(n) + " " + std::to_string(py) + " " + std::to_string(px) + " 0; ";
-    };
-    const std::string id = std::to_string(line);
-    return "L 1 " + id + " 1 0\n" + v(1, x, 2010) + v(2, x + 20, 2010) + v(3, x + 20, 2030) + v(4, x, 2030) +
-           v(5, x, 2010) + "\n" + Contour(1, "12000" + std::to_string(number) + "00", x + 10, 2020, id);
-  }
   // Both cadastre layers, the project layer without dates.
   void BothLayers() {
     flags_.LayerFlags = kDefaultCadastreLayerFlags;
     (*flags_.LayerFlags)[2].Export = 1;
   }
-  // The lines from the first table to the forest table, compared with the golden file of the name
-  // (TRV_UPDATE_GOLDEN=1 writes it instead).
-  void ExpectGolden(const std::vector<std::string>& lines, const std::string& name) {
-    const auto from = std::find(lines.begin(), lines.end(), "TABLE POZEMLIMOTI");
-    const auto to = std::find(from, lines.end(), "TABLE PODOTDELI");
-    std::string text;
-    for (auto at = from; at != to; ++at) text += *at + "\n";
-    const std::string path = std::string(TRV_EXPORT_GOLDEN) + "/" + name;
-    if (std::getenv("TRV_UPDATE_GOLDEN")) {
-      std::ofstream(path, std::ios::binary) << text;
-      return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(golden.str(), text) << name;
+  // The lines from the first table to the forest table, compared with the golden file of the name.
+  static void ExpectGolden(const std::vector<std::string>& lines, const std::string& name) {
+    cad4_export_test::ExpectGolden(lines, "TABLE POZEMLIMOTI", "TABLE PODOTDELI", name);
   }
   std::vector<std::string> Warnings() const {
     std::vector<std::string> texts;

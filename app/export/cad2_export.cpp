@@ -1,0 +1,51 @@
+#include "app/export/cad2_export.h"
+
+#include "app/export/plain_tables.h"
+#include "layerstore/map.h"
+#include "utils/mik.h"
+
+using namespace plain_tables;
+
+namespace {
+
+constexpr double kCad2Version = 2.0;
+constexpr int kCoordinateSystem = 1970;
+constexpr const char* kHeightSystem = "Балтийска";
+
+}  // namespace
+
+CCAD2Export::CCAD2Export(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
+                         CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows,
+                         bool visFilter, ExportClock clock)
+    : CPlainExport(file, progress, errors, flags, document, targetLid, rotateArrows, visFilter, std::move(clock)) {}
+
+void CCAD2Export::WriteHeader() {
+  const TUWindow map = Document->Map.Get_Extent();
+  StartHEADER();
+  PutVERSION(kCad2Version);
+  PutEKATTE(Document->EKNM);
+  PutNAME(MikTrimmed(Document->Name));
+  PutPROGRAM(kProgramName);
+  PutDATE(FileDate(Now()));
+  PutFIRM(FirmOf(*Document));
+  PutREFERENCE(OriginX, OriginY);
+  PutWINDOW(0, 0, HeaderCorner(map.XMax, OriginX), HeaderCorner(map.YMax, OriginY));
+  PutCOORDTYPE(kCoordinateSystem, WinToMik(kHeightSystem));
+  EndHEADER();
+}
+
+void CCAD2Export::ExportTables(int lid) {
+  {
+    PlainTablePass pass(*Document, lid, Hooks());
+    ExportProperties(pass);
+    ExportOwnership(pass);
+    ExportKinds(pass);
+    ExportEncumbrances(pass);
+    if (CSDRegulacia* regulation = OpenRegulation(*Document)) ExportRegulation(pass, *regulation);
+    ExportNomenclature(pass);
+    pass.Cadastre.Imoti().Close();
+  }
+  // The holder is gone: the database closes with every table of it.
+  static_cast<CSDCadaster&>(*Document->SDObjects[static_cast<std::size_t>(lid)]).Close();
+  Step(100, {});
+}

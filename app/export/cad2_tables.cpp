@@ -1,0 +1,116 @@
+// The cadastre tables of the CAD2 export, in the order of the format: IMOTI, SOBSTVENOST, PERSONS,
+// ZEMIMOTI, SGRADI, OGRPIMO, SERVITUTI, and last the streets and localities. In window mode each
+// step writes only the rows that the written polygons reach, the rights of the self-contained
+// objects of the written buildings among them, and a code a row names is one the file defines. A
+// row that names a row its register lacks writes empty columns for it and says so in the error
+// list.
+#include <memory>
+#include <string>
+
+#include "app/export/cad2_export.h"
+#include "app/export/plain_tables.h"
+#include "app/semantic/sd_imoti.h"
+#include "platform/db/query.h"
+
+using namespace plain_tables;
+
+namespace {
+
+constexpr int kDigits = ExportTraits<formatbank::TCAD2Writer>::kNumberDigits;
+
+// The denominator of a share, cut to its whole part; none when it is empty.
+std::int32_t Denominator(db::DataSet& row) {
+  const double share = Real(row, "ZNPART");
+  if (IsNull(row, "ZNPART") || share == formatbank::kMissingReal) return formatbank::kMissingInt;
+  return static_cast<std::int32_t>(share);
+}
+
+}  // namespace
+
+void CCAD2Export::ExportProperties(PlainTablePass& pass) {
+  TableStep("IMOTI");
+  pass.Properties(kPropertyRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    PutIMOTI(p.Number, IntOrMissing(row, "VIDT"), IntOrMissing(row, "NTP"),
+             OrMissing(pass.Locality(Int(row, "MESTNOST"))), OrMissing(pass.Street(Int(row, "ULIC"))),
+             Mik(row, "ADDRNUM"), Mik(row, "OLDIDENT"));
+    if (!WindowMode) return;
+    const std::int32_t id = Int(row, "ID");
+    pass.ExportedProperties.Add(id);
+    pass.UsedLocalities.Add(Int(row, "MESTNOST"));
+    pass.UsedStreets.Add(Int(row, "ULIC"));
+    // The rights of a building's self-contained objects are written with it.
+    if (p.N == 0) return;
+    std::unique_ptr<db::Query> objects = pass.Cadastre.Imoti().QueryApartsOfSgradaById(id);
+    for (bool object = objects && objects->first(); object; object = objects->next())
+      pass.ExportedProperties.Add(Int(*objects, "ID"));
+  });
+  pass.ExportedProperties.Sort();
+}
+
+void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
+  TableStep("SOBSTVENOST");
+  pass.Rights(kDigits, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
+                           PlainTablePass::Document docs) {
+    const auto text = [&](const char* column) { return docs ? Mik(*docs, column) : std::string(); };
+    PutSOBSTVENOST(p.Number, p.A, IntOrMissing(right, "VIDS"), person,
+                   docs ? IntOrMissing(*docs, "DOCTYPE") : formatbank::kMissingInt, text("DOCNUM"),
+                   docs ? DateOf(*docs, "DOCDATE") : kEmptyDate, IntOrMissing(right, "CHPART"), Denominator(right),
+                   text("DOCTOM"), text("DOCREG"), text("DOCDELO"), OneLineMik(Text(right, "COMMENT")),
+                   RealOrMissing(right, "DOCAREA"));
+  });
+  TableStep("PERSONS");
+  pass.Owners([&](db::DataSet& owner) {
+    PutPERSONS(Mik(owner, "Person"), IntOrMissing(owner, "SubType"), Mik(owner, "Name"), 100,
+               IntOrMissing(owner, "Eknm"), IntOrMissing(owner, "Zip"), OrMissing(pass.Street(Int(owner, "Ulic"))),
+               Mik(owner, "AddrNum"), Mik(owner, "AddrBlok"), Mik(owner, "AddrVhod"), Decimal(owner, "AddrEt"),
+               Mik(owner, "AddrAp"), owner.fieldByName("Dead").asBool());
+  });
+}
+
+void CCAD2Export::ExportKinds(PlainTablePass& pass) {
+  TableStep("ZEMIMOTI");
+  pass.Properties(kLandRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    PutZEMIMOTI(p.Number, IntOrMissing(row, "KAT"), IntOrMissing(row, "WTYPE"));
+  });
+  TableStep("SGRADI");
+  pass.Properties(kBuildingRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    PutSGRADI(p.Number, IntOrMissing(row, "CONSTR"), IntOrMissing(row, "FUNC"), DateOf(row, "GOD"),
+              IntOrMissing(row, "ET"), IntOrMissing(row, "ET1"));
+  });
+}
+
+void CCAD2Export::ExportEncumbrances(PlainTablePass& pass) {
+  CSDCadaster& cadastre = pass.Cadastre;
+  TableStep("OGRPIMO");
+  {
+    db::Table& imoti = KeyedTable(cadastre.Imoti());
+    cadastre.Ogr().Open();
+    db::Query rows(cadastre.Database, "SELECT * FROM OGR ORDER BY ID");
+    rows.open();
+    for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
+      const std::int32_t imotId = Int(rows, "IMOT_ID");
+      if (WindowMode && !pass.ExportedProperties.Contains(imotId)) continue;
+      PutOGRPIMO(pass.Property(imoti, imotId, RowName("Ограничение", Int(rows, "ID")), kDigits).Number,
+                 Int(rows, "OGRTYPE"));
+    }
+    cadastre.Ogr().Close();
+  }
+  TableStep("SERVITUTI");
+  pass.Easements(
+      kDigits, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2, PlainTablePass::Document docs) {
+        PutSERVITUTI(p1.Number, p2.Number, Int(row, "SERVTYPE"), Real(row, "AREA"), WholeWidth(row),
+                     docs ? Mik(*docs, "DOCNUM") : std::string(), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate,
+                     docs ? IssuerText(cadastre.Izdateli(), Int(*docs, "IZDATEL")) : std::string());
+      });
+}
+
+void CCAD2Export::ExportNomenclature(PlainTablePass& pass) {
+  // Every row of a table, of every settlement in it, or in window mode those used.
+  const auto& database = pass.Cadastre.Database;
+  TableStep("ULICI");
+  ForEachUsed(database, "SELECT * FROM Ulici ORDER BY Eknm, CodUlic", pass.UsedStreets, WindowMode,
+              [&](db::DataSet& row) { PutULIC(Int(row, "CodUlic"), Mik(row, "Prefix"), Mik(row, "Name")); });
+  TableStep("MESTNOSTI");
+  ForEachUsed(database, "SELECT * FROM Mestnosti ORDER BY Eknm, CodMest", pass.UsedLocalities, WindowMode,
+              [&](db::DataSet& row) { PutMESTNOSTI(Int(row, "CodMest"), Mik(row, "Name")); });
+}

@@ -1,0 +1,59 @@
+// The run of the exports of one cadastre layer's registers (ZEM, CAD2) over their engine
+// instances: the caption, the header, the graphic blocks of the window (or of the whole map) 20 m
+// wider on each side, the register tables and what the format writes after them. A run that
+// fails or is stopped leaves no file.
+#pragma once
+
+#include <string>
+
+#include "app/export/export_instances.h"
+#include "app/export/plain_tables.h"
+#include "layerstore/map.h"
+
+template <class W, class Derived>
+class CPlainExport : public CCommonExport<W> {
+public:
+  static constexpr double kWindowMargin = 20;
+
+  using CCommonExport<W>::CCommonExport;
+
+  // The whole file, of the window or (none) of the whole map; raises on a failure or a stop.
+  void Execute(const TUWindow* window) {
+    try {
+      Run(window);
+    } catch (...) {
+      // Half a file is never left to be taken for a whole one.
+      this->Discard();
+      throw;
+    }
+  }
+
+protected:
+  void TableStep(const std::string& table) {
+    this->CheckStop();
+    this->Step(1, "Извеждане на таблица " + table);
+  }
+  // What the table pass of the target layer asks of the run.
+  plain_tables::PassHooks Hooks() {
+    return {this->WindowMode,
+            [this](std::int32_t grId) { return this->Listed(this->ExportedCadContours, this->TargetLID, grId); },
+            [this](const std::string& text) { this->Warn(this->TargetLID, text); }, [this] { this->Step(0, {}); }};
+  }
+
+private:
+  void Run(const TUWindow* window) {
+    Derived& self = static_cast<Derived&>(*this);
+    if (this->Progress) this->Progress->SetCaption(Derived::kCaption);
+    self.WriteHeader();
+    const TUWindow given = window ? *window : this->Document->Map.Get_Extent();
+    this->WindowMode = window != nullptr;
+    const TUWindow blocks{given.XMin - kWindowMargin, given.YMin - kWindowMargin, given.XMax + kWindowMargin,
+                          given.YMax + kWindowMargin};
+    for (const char* name : Derived::kBlockNames) {
+      this->Step(1, this->kLayerMessage + std::string(name));
+      this->ExportLayerBlock(blocks, name);
+    }
+    self.ExportTables(this->TargetLID);
+    self.AfterTables();
+  }
+};

@@ -1,0 +1,402 @@
+// The ZEM and CAD2 exports over the fixture map with registers, a regulation plan and a forest
+// plan: whole files and a window against golden files, every code a row names defined once in its
+// table, the warnings of rows that name missing rows, the number parts a file cannot hold refused
+// without a file, the checks of the target database, and the value rules of the tables.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/export/cad2_export.h"
+#include "app/export/tests/cad4_register_fixture.h"
+#include "app/export/tests/export_map_fixture.h"
+#include "app/export/zem_export.h"
+#include "app/import/zem_import.h"
+#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_leso.h"
+#include "app/semantic/sd_podotdeli.h"
+#include "app/semantic/sd_reg_conturi.h"
+#include "app/semantic/sd_regulacia.h"
+#include "platform/db/query.h"
+
+namespace {
+
+using namespace export_test;
+using namespace cad4_export_test;
+
+class PlainTablesTest : public ExportMapTest {
+protected:
+  void SetUp() override {
+    ExportMapTest::SetUp();
+    Import<TZEMReader>("building.zem", kZemHeader + BuildingBlock());
+    AddRegisters(*doc_);
+    NumberBuilding(*doc_);
+    // A right on the object of the building 12.3.3.
+    Sql("INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, DOCAREA, VIDS,"
+        " VNUM, DATATYPE, PRIDOBIVANE, PROJ) VALUES (6, 20, 3, 3, 45000, 1, 1, 2.9, 15.5, 2, 'в1', 2, 4, 0)");
+  }
+
+  void Sql(const std::string& sql) {
+    CSDCadaster& cadastre = Cadastre();
+    cadastre.Imoti().Open();
+    db::Query(cadastre.Database, sql).exec();
+    cadastre.Close();
+  }
+  CSDCadaster& Cadastre() { return dynamic_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]); }
+
+  template <class Exporter>
+  std::vector<std::string> Export(const TUWindow* window = nullptr, int lid = kCadastreLid) {
+    Exporter exporter(out_, &progress_, &sink_, &flags_, doc_, lid, true, false, [] { return kNow; });
+    exporter.Execute(window);
+    exporter.WriteFile();
+    return Lines();
+  }
+  // The message of the run's failure; no file is left.
+  template <class Exporter>
+  std::string Failure(int lid = kCadastreLid) {
+    std::filesystem::remove(out_);
+    try {
+      Export<Exporter>(nullptr, lid);
+    } catch (const std::exception& e) {
+      EXPECT_FALSE(std::filesystem::exists(out_));
+      return e.what();
+    }
+    return "(written)";
+  }
+  std::vector<std::string> Warnings() const {
+    std::vector<std::string> texts;
+    for (int i = 0; i < lists_.GraphErrors.Count(); ++i) texts.push_back(lists_.GraphErrors[i].text);
+    return texts;
+  }
+  // The data lines of a table.
+  static std::vector<std::string> Rows(const std::vector<std::string>& lines, const std::string& table) {
+    std::vector<std::string> rows;
+    for (const std::string& line : Section(lines, "TABLE " + table, "END_TABLE"))
+      if (line.rfind("D ", 0) == 0) rows.push_back(line);
+    return rows;
+  }
+  // The tables named by the progress, in order.
+  std::vector<std::string> TableSteps() const {
+    const std::string step = "Извеждане на таблица ";
+    std::vector<std::string> tables;
+    for (const std::string& message : progress_.messages)
+      if (message.rfind(step, 0) == 0) tables.push_back(message.substr(step.size()));
+    return tables;
+  }
+};
+
+std::string Mik(const std::string& text) { return WinToMik(text); }
+
+const std::vector<std::string> kRegisterWarnings = {"Право с ID = 2: собственик с ID = 50 не съществува"};
+const TUWindow kParcel3{1000, 2000, 1050, 2050};
+
+TEST_F(PlainTablesTest, AZemFileOfTheWholeMapHoldsEveryRowAndNamesOnlyCodesItDefines) {
+  const std::vector<std::string> lines = Export<CZEMExport>();
+  // The sub-compartment placeholders are numbered by a counter of the program run: not golden.
+  ExpectGolden(lines, "HEADER", "TABLE PODOTDELI", "zem_whole.txt");
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines, ZemCodes()));
+  EXPECT_EQ(kRegisterWarnings, Warnings());
+  for (CSDCadBase* table : std::initializer_list<CSDCadBase*>{&Cadastre().Imoti(), &Cadastre().Prava(),
+                                                              &Cadastre().Persons(), &Cadastre().Docs()})
+    EXPECT_FALSE(table->Table().isOpen()) << table->TableName();
+  EXPECT_EQ((std::vector<std::string>{"IMOTI", "SOBSTVENOST", "PERSONS", "ZEMIMOTI", "SERVITUTI", "DOCS", "MESTNOSTI",
+                                      "ULIC", "IZDATELI", "SGRADI"}),
+            TableSteps());
+}
+
+TEST_F(PlainTablesTest, ACad2FileOfTheWholeMapHoldsEveryRowAndNamesOnlyCodesItDefines) {
+  AddRegulation(*doc_);
+  const std::vector<std::string> lines = Export<CCAD2Export>();
+  ExpectGolden(lines, "HEADER", "(end)", "cad2_whole.txt");
+  // The pass leaves the cadastre database closed; its tables open again on their next use.
+  EXPECT_FALSE(Cadastre().Imoti().Table().isOpen());
+  EXPECT_FALSE(Cadastre().Prava().Table().isOpen());
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines, Cad2Codes()));
+  std::vector<std::string> warnings = kRegisterWarnings;
+  warnings.push_back("Отреждане с ID = 2: контур с ID = 50 не съществува");
+  EXPECT_EQ(warnings, Warnings());
+  EXPECT_EQ((std::vector<std::string>{"IMOTI", "SOBSTVENOST", "PERSONS", "ZEMIMOTI", "SGRADI", "OGRPIMO", "SERVITUTI",
+                                      "REGCONTURI", "PRIMESTA", "OTREGDANE", "ZAPOVEDI", "ULICI", "MESTNOSTI"}),
+            TableSteps());
+}
+
+TEST_F(PlainTablesTest, AWindowWritesTheRowsItsPolygonsReachUnderTheHeaderOfTheWholeMap) {
+  AddRegulation(*doc_);
+  const std::vector<std::string> whole = Export<CZEMExport>();
+  const std::vector<std::string> part = Export<CZEMExport>(&kParcel3);
+  ExpectGolden(part, "TABLE IMOTI", "TABLE PODOTDELI", "zem_window.txt");
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(part, ZemCodes()));
+  EXPECT_EQ(Section(whole, "HEADER", "END_HEADER"), Section(part, "HEADER", "END_HEADER"));
+
+  const std::vector<std::string> wholeCad2 = Export<CCAD2Export>();
+  const std::vector<std::string> cad2 = Export<CCAD2Export>(&kParcel3);
+  ExpectGolden(cad2, "TABLE IMOTI", "(end)", "cad2_window.txt");
+  // An assignment to a written contour names its property outside the window, as an easement
+  // does its second property: the only code the file does not define.
+  EXPECT_EQ(std::vector<std::string>{"OTREGDANE.IDENT 12000400: 0 in IMOTI"}, UndefinedCodes(cad2, Cad2Codes()));
+  EXPECT_EQ(Section(wholeCad2, "HEADER", "END_HEADER"), Section(cad2, "HEADER", "END_HEADER"));
+  // The right of the object 12.3.3.1 of the written building comes with it.
+  const std::vector<std::string> rights = Rows(cad2, "SOBSTVENOST");
+  EXPECT_EQ(1, std::count_if(rights.begin(), rights.end(),
+                             [](const std::string& row) { return row.rfind("D 12000303,1,", 0) == 0; }));
+  // The contour the place of 12.3 names is written, though no regulation polygon was.
+  EXPECT_EQ(1u, Rows(cad2, "REGCONTURI").size());
+}
+
+TEST_F(PlainTablesTest, AWindowWithoutAPolygonOfTheTargetLayerWritesNoRegisterRow) {
+  const TUWindow nowhere{50000, 50000, 50100, 50100};
+  for (const std::vector<std::string>& lines : {Export<CZEMExport>(&nowhere), Export<CCAD2Export>(&nowhere)}) {
+    for (const char* table : {"IMOTI", "SOBSTVENOST", "PERSONS", "ZEMIMOTI", "SGRADI", "DOCS", "ULIC", "MESTNOSTI"})
+      EXPECT_EQ(std::vector<std::string>{}, Rows(lines, table)) << table;
+  }
+}
+
+TEST_F(PlainTablesTest, ANumberPartTheFileCannotHoldIsRefusedNamingTheProperty) {
+  struct Case {
+    std::int32_t m, i, n;
+    const char* zem;  // the IDENT written, or the refusal
+    const char* cad2;
+  };
+  const std::string refused = " не може да бъде изведен: номерът му не се побира в ";
+  const std::vector<Case> cases = {
+      {99, 9999, 0, "99999900", "99999900"},
+      {100, 1, 0, "Имотът 100.1", "100000100"},
+      {999, 9999, 99, "Имотът 999.9999.99", "999999999"},
+      {1000, 1, 0, "Имотът 1000.1", "Имотът 1000.1"},
+      {12, 10000, 0, "Имотът 12.10000", "Имотът 12.10000"},
+      {12, 4, 100, "Имотът 12.4.100", "Имотът 12.4.100"},
+      {12, -1, 0, "Имотът 12.-1", "Имотът 12.-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.m) + "." + std::to_string(c.i) + "." + std::to_string(c.n));
+    // A property without a polygon: only the tables write it.
+    Sql("DELETE FROM IMOTI WHERE ID = 30");
+    Sql("INSERT INTO IMOTI (ID, EKNM, IDENTM, IDENTI, IDENTN, IDENTA) VALUES (30, 68134, " + std::to_string(c.m) +
+        ", " + std::to_string(c.i) + ", " + std::to_string(c.n) + ", 0)");
+    const auto expect = [&](const std::string& failure, const std::string& written, const char* format) {
+      if (written.rfind("Имотът", 0) == 0) {
+        EXPECT_EQ(0u, failure.rfind(written + refused, 0)) << format << ": " << failure;
+      } else {
+        EXPECT_EQ("(written)", failure) << format;
+        const std::vector<std::string> rows = Rows(Lines(), "IMOTI");
+        EXPECT_EQ(1, std::count_if(rows.begin(), rows.end(),
+                                   [&](const std::string& row) { return row.rfind("D " + written + ",", 0) == 0; }))
+            << format;
+      }
+    };
+    expect(Failure<CZEMExport>(), c.zem, "ZEM");
+    expect(Failure<CCAD2Export>(), c.cad2, "CAD2");
+  }
+}
+
+TEST_F(PlainTablesTest, ATargetLayerWithoutACadastreDatabaseIsRefused) {
+  AddRegulation(*doc_);
+  EXPECT_EQ("Невалиден LID = 4 за кадастрален слой.", Failure<CZEMExport>(kRegulationLid));
+  EXPECT_EQ("Невалиден LID = 4 за кадастрален слой.", Failure<CCAD2Export>(kRegulationLid));
+  EXPECT_EQ("Липсва SemanticDataObject за този слой", Failure<CZEMExport>(12));
+  EXPECT_EQ("Липсва SemanticDataObject за този слой", Failure<CCAD2Export>(12));
+}
+
+TEST_F(PlainTablesTest, AStoppedRunLeavesNoFile) {
+  for (int stop : {1, 5, 20}) {
+    for (bool zem : {true, false}) {
+      SCOPED_TRACE(std::to_string(stop) + (zem ? " ZEM" : " CAD2"));
+      progress_ = ScriptedProgress();
+      progress_.stopAtQuestion = stop;
+      std::filesystem::remove(out_);
+      if (zem)
+        EXPECT_THROW(Export<CZEMExport>(), EExportStopped);
+      else
+        EXPECT_THROW(Export<CCAD2Export>(), EExportStopped);
+      EXPECT_FALSE(std::filesystem::exists(out_));
+    }
+  }
+}
+
+TEST_F(PlainTablesTest, AMapWithoutARegulationDatabaseWritesNoRegulationTableAndNoError) {
+  const std::vector<std::string> lines = Export<CCAD2Export>();
+  for (const char* table : {"REGCONTURI", "PRIMESTA", "OTREGDANE", "ZAPOVEDI"})
+    EXPECT_EQ(lines.end(), std::find(lines.begin(), lines.end(), std::string("TABLE ") + table)) << table;
+  EXPECT_EQ(kRegisterWarnings, Warnings());
+  EXPECT_FALSE(Rows(lines, "ULIC").empty());
+}
+
+TEST_F(PlainTablesTest, AMapWithoutForestOrRegulationLayersWritesTheirBlocksEmptyAndNoSubCompartments) {
+  doc_ = &NewMap("Без гора", kMapEkatte);
+  ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
+  Import<TZEMReader>("parcels.zem", kZemHeader + Block("CADASTER", kCadaster));
+  const std::vector<std::string> zem = Export<CZEMExport>();
+  EXPECT_EQ(zem.end(), std::find(zem.begin(), zem.end(), "TABLE PODOTDELI"));
+  EXPECT_EQ(2u, Rows(zem, "IMOTI").size());
+  const std::vector<std::string> cad2 = Export<CCAD2Export>();
+  for (const char* block : {"REGPLAN", "POCHKATEG"}) {
+    const auto layer = std::find(cad2.begin(), cad2.end(), std::string("LAYER ") + block);
+    ASSERT_NE(cad2.end(), layer) << block;
+    EXPECT_EQ("END_LAYER", *(layer + 1)) << block;
+    const std::vector<std::string> control = Section(cad2, std::string("CONTROL ") + block, "END_CONTROL");
+    EXPECT_NE(control.end(), std::find(control.begin(), control.end(), "NUMBER_CONTURS 0")) << block;
+  }
+  EXPECT_EQ(std::vector<std::string>{}, Warnings());
+}
+
+TEST_F(PlainTablesTest, ADocumentKindIsShiftedByTenFromOneToNinety) {
+  struct Case {
+    int kind;
+    const char* written;
+  };
+  for (const Case& c : {Case{5, "15"}, {1, "11"}, {90, "100"}, {91, "91"}, {95, "95"}, {0, "0"}, {-3, "-3"}}) {
+    Sql("UPDATE DOCS SET DOCTYPE = " + std::to_string(c.kind) + " WHERE ID = 1");
+    const std::vector<std::string> docs = Rows(Export<CZEMExport>(), "DOCS");
+    ASSERT_FALSE(docs.empty());
+    EXPECT_EQ("D 1,\"" + std::string(c.written) + "\",", docs.front().substr(0, 7 + std::string(c.written).size()))
+        << c.kind;
+  }
+}
+
+TEST_F(PlainTablesTest, EmptyValuesAndTheEasementsIssuerWidthAndShare) {
+  // Document 1 has issuer 1 ("Община"), document 3 an issuer the dictionary lacks; the easement
+  // joins 12.3 and the object 12.3.1.2, whose building 12.3.1 it names.
+  struct Case {
+    double width;
+    int regdoc;
+    std::string row;
+  };
+  const std::vector<Case> cases = {
+      {2.4, 1, "D 12000300,12000301,1,12.500,2.000,\"" + Mik("Н-1") + "\",31.10.2021,\"" + Mik(" Община") + "\""},
+      {2.6, 3, "D 12000300,12000301,1,12.500,3.000,\"" + Mik("Н-3") + "\",19.05.2022,\"\""},
+      // No document, and one the register lacks.
+      {2.5, 0, "D 12000300,12000301,1,12.500,3.000,\"\", ,\"\""},
+      {2.5, 77, "D 12000300,12000301,1,12.500,3.000,\"\", ,\"\""},
+  };
+  for (const Case& c : cases) {
+    Sql("UPDATE SERVITUTI SET WIDTH = " + std::to_string(c.width) + ", REGDOC = " + std::to_string(c.regdoc) +
+        " WHERE ID = 1");
+    EXPECT_EQ(std::vector<std::string>{c.row}, Rows(Export<CCAD2Export>(), "SERVITUTI")) << c.width;
+  }
+  EXPECT_EQ("Сервитут с ID = 1: документ с ID = 77 не съществува", Warnings().back());
+  // A share of 2.9 is written as 2, none as empty; empty reals and dates are empty fields.
+  const std::vector<std::string> rights = Rows(Export<CCAD2Export>(), "SOBSTVENOST");
+  const auto right = [&](const std::string& start) {
+    return std::count_if(rights.begin(), rights.end(), [&](const std::string& r) { return r.rfind(start, 0) == 0; });
+  };
+  EXPECT_EQ(1, right("D 12000303,1,2,\"7003031234\",2,\"" + Mik("Н-3") + "\",19.05.2022,1,2,"));
+  Sql("UPDATE PRAVA SET ZNPART = NULL, DOCAREA = NULL WHERE ID = 6");
+  const std::vector<std::string> cad2 = Rows(Export<CCAD2Export>(), "SOBSTVENOST");
+  EXPECT_EQ(1,
+            std::count(cad2.begin(), cad2.end(),
+                       "D 12000303,1,2,\"7003031234\",2,\"" + Mik("Н-3") + "\",19.05.2022,1, ,\"\",\"\",\"\",\"\", "));
+  const std::vector<std::string> zem = Rows(Export<CZEMExport>(), "SOBSTVENOST");
+  EXPECT_EQ(1, std::count(zem.begin(), zem.end(),
+                          "D 12,3,3,1,\"7003031234\",3,1, , ,\"2\",\"" + Mik("в1") + "\",\"4\", ,15.03.2023"));
+}
+
+TEST_F(PlainTablesTest, ARowNamingAMissingRowWritesEmptyColumnsAndSaysSo) {
+  AddRegulation(*doc_);
+  // A right on a missing property and document, an easement to a missing property, a place of a
+  // missing contour; each follows a row that found all of its rows.
+  Sql("INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, VIDS, PROJ)"
+      " VALUES (7, 99, 1, 88, 45000, 1, 1, 0)");
+  Sql("INSERT INTO SERVITUTI (ID, IMOT_ID, IMOT_ID1, SERVTYPE, REGDOC, WIDTH, AREA) VALUES (2, 10, 99, 2, 0, 1, 1)");
+  auto& regulation = dynamic_cast<CSDRegulacia&>(*doc_->SDObjects[kRegulationLid]);
+  regulation.Conturi().Open();
+  db::Query(regulation.Database,
+            "INSERT INTO RegPriMesta (ID, eknm, pri_num, reg_id, cad_id, status)"
+            " VALUES (2, 68134, 8, 60, 10, 0)")
+      .exec();
+  regulation.Close();
+
+  const std::vector<std::string> zem = Export<CZEMExport>();
+  EXPECT_EQ("D  , , , ,\"7001011234\", , , , ,\"0\",\"\",\"0\", ,15.03.2023", Rows(zem, "SOBSTVENOST").back());
+  EXPECT_EQ("D 12,3,1, , , ,\"2\",1.000,1.000,0, ", Rows(zem, "SERV").back());
+  const std::vector<std::string> cad2 = Export<CCAD2Export>();
+  EXPECT_EQ("D  , ,1,\"7001011234\", ,\"\", , , ,\"\",\"\",\"\",\"\", ", Rows(cad2, "SOBSTVENOST").back());
+  EXPECT_EQ("D 12000301, ,2,1.000,1.000,\"\", ,\"\"", Rows(cad2, "SERVITUTI").back());
+  EXPECT_EQ("D 8, ,12000301,0,\"\", ,\"\"", Rows(cad2, "PRIMESTA").back());
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(zem, ZemCodes()));
+
+  const std::vector<std::string> once = {
+      "Право с ID = 2: собственик с ID = 50 не съществува", "Право с ID = 7: имот с ID = 99 не съществува",
+      "Право с ID = 7: документ с ID = 88 не съществува", "Сервитут с ID = 2: имот с ID = 99 не съществува"};
+  std::vector<std::string> expected = once;
+  expected.insert(expected.end(), once.begin(), once.end());
+  expected.push_back("Място с ID = 2: контур с ID = 60 не съществува");
+  expected.push_back("Отреждане с ID = 2: контур с ID = 50 не съществува");
+  EXPECT_EQ(expected, Warnings());
+}
+
+TEST_F(PlainTablesTest, ASubCompartmentsMeasuresAreCutToTheirWholePart) {
+  auto& leso = dynamic_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]);
+  db::Query(leso.Database, "UPDATE PODOTDELI SET WASR = 12.9, WISO = NULL, DIAM = 3.2, DOCAREA = 1.25").exec();
+  const std::vector<std::string> rows = Rows(Export<CZEMExport>(), "PODOTDELI");
+  ASSERT_EQ(1u, rows.size());
+  EXPECT_NE(std::string::npos, rows[0].find(",12, ,3,")) << rows[0];
+  // A window beside the forest writes none.
+  const TUWindow window{1000, 2000, 1050, 2050};
+  EXPECT_EQ(std::vector<std::string>{}, Rows(Export<CZEMExport>(&window), "PODOTDELI"));
+}
+
+// The fixture map with registers that name only rows they have: what a file can carry whole.
+class ZemRoundTripTest : public PlainTablesTest {
+protected:
+  void SetUp() override {
+    ExportMapTest::SetUp();
+    for (const char* sql :
+         {"INSERT INTO Ulici (ID, Name, Prefix, Eknm, CodUlic) VALUES (1, 'Витоша', 'ул.', 68134, 101)",
+          "INSERT INTO Mestnosti (ID, Name, Prefix, Eknm, CodMest) VALUES (1, 'Център', NULL, 68134, 7)",
+          "INSERT INTO Izdateli (ID, Name, Eknm, CodIzd) VALUES (1, 'Община', 68134, 5)",
+          "INSERT INTO DOCS (ID, EKNM, DOCTYPE, DOCNUM, DOCDATE, DOCTOM, DOCDELO, DOCREG, REGDATE, IZDATEL) VALUES"
+          " (1, 68134, 1, 'Н-1', 44500, 'т1', 'д1', 'р1', 44600, 1)",
+          "UPDATE IMOTI SET ULIC = 1, MESTNOST = 1, ADDRNUM = '5', VIDT = 1, NTP = 2, KAT = 3, WTYPE = 2,"
+          " REGDATE = 45000 WHERE IDENTI = 3",
+          "INSERT INTO Persons (ID, Person, SubType, Name, Zip, Ulic, AddrNum, AddrEt, FullAddr, Dead) VALUES"
+          " (1, '7001011234', 1, 'Иван', 1000, 1, '5', 2, 'ул. Витоша 5', 0)",
+          "INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, DOCAREA, VIDS, PROJ)"
+          " VALUES (1, (SELECT ID FROM IMOTI WHERE IDENTI = 3), 1, 1, 45000, 1, 1, 2, 150.5, 1, 0)",
+          "INSERT INTO SERVITUTI (ID, IMOT_ID, IMOT_ID1, SERVTYPE, REGDATE, REGDOC, WIDTH, AREA) VALUES"
+          " (1, (SELECT ID FROM IMOTI WHERE IDENTI = 3), (SELECT ID FROM IMOTI WHERE IDENTI = 4), 1, 45000, 1, 3,"
+          " 12.5)"})
+      Sql(sql);
+  }
+};
+
+TEST_F(ZemRoundTripTest, AZemFileImportedIntoANewMapComesBackButWhereTheImportsRulesDiffer) {
+  const std::vector<std::string> first = Export<CZEMExport>();
+  ASSERT_EQ(1u, Rows(first, "SOBSTVENOST").size());
+  const std::string file = out_;
+  // The forest polygon's placeholder is numbered by a counter of the program run: the first map's.
+  TSDPodotdelData forest;
+  dynamic_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]).Podotdeli().GetPodotdel(1, forest);
+  CZEMImport::ForestCounterIdent = forest.OTDEL;
+  const std::string otdel = std::to_string(forest.OTDEL);
+  doc_ = &NewMap("  Карта  ", kMapEkatte);
+  doc_->UserAttributes[6] = " Фирма ООД ";
+  ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
+  TImportFiltersEx filters;
+  CZEMImport(file, &progress_, &sink_, doc_, kCadastreLid, &filters, true, false, true, false).Execute();
+  for (std::int32_t i = 0; i < lists_.SemErrors.Count(); ++i) ADD_FAILURE() << lists_.SemErrors[i].text;
+  out_ = (dir_ / "again.zem").string();
+  const std::vector<std::string> again = Export<CZEMExport>();
+  ASSERT_EQ(first.size(), again.size());
+  std::vector<std::string> differences;
+  for (std::size_t i = 0; i < first.size(); ++i)
+    if (first[i] != again[i]) differences.push_back(first[i] + " | " + again[i]);
+  // Every other line comes back as it was. These differ because the import's rules and the
+  // export's do not meet: the import stores an empty VIDT, NTP, KAT, WTYPE and DOCAREA as 0, reads
+  // a right's DOCAREA as decares (x 1000) that the export writes as stored, and shifts a document
+  // kind from 1 to 90 by 10 as the export does, so that kind 1 comes back as 21.
+  const std::vector<std::string> known = {
+      "D 12000300,12,3,0,1,2,1,101,\"5\",\"\",  | D 12000300,12,3,0,1,2,1,101,\"5\",\"\",0.000",
+      "D 12000400,12,4,0, , , , ,\"\",\"\",  | D 12000400,12,4,0,0,0, , ,\"\",\"\",0.000",
+      "D 12,3,0,0,\"7001011234\",1,1,2.000,150.500,\"0\",\"\",\"0\", ,15.03.2023 | "
+      "D 12,3,0,0,\"7001011234\",1,1,2.000,150500.000,\"0\",\"\",\"0\", ,15.03.2023",
+      "D 12,4,0, , ,\"\",\"0\",F, , ,0.000,0.000,\" \",\" \",\"0\",\"0\" | "
+      "D 12,4,0,\"0\",\"0\",\"\",\"0\",F, , ,0.000,0.000,\" \",\" \",\"0\",\"0\"",
+      "D 1,\"11\",\"" + Mik("Н-1") + "\",31.10.2021,\"" + Mik("т1") + "\",\"" + Mik("р1") + "\",\"" + Mik("д1") +
+          "\",\"5\",08.02.2022 | D 1,\"31\",\"" + Mik("Н-1") + "\",31.10.2021,\"" + Mik("т1") + "\",\"" + Mik("р1") +
+          "\",\"" + Mik("д1") + "\",\"5\",08.02.2022",
+      "D 1,\" \"," + otdel + ",\" \", , , , , , , , , , ,  | D 1,\" \"," + otdel + ",\" \", , , , , , , , , , ,0.000"};
+  EXPECT_EQ(known, differences);
+}
+
+}  // namespace

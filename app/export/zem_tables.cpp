@@ -1,0 +1,132 @@
+// The register tables of the ZEM export, in the order of the format: IMOTI, SOBSTVENOST, PERSONS,
+// ZEMIMOTI, SERV, DOCS, MESTNOSTI, ULIC, IZDATELI, SGRADI. In window mode each step writes only
+// the rows that the written polygons reach, and a code a row names is one the file defines. A row
+// that names a row its register lacks writes empty columns for it and says so in the error list.
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "app/export/plain_tables.h"
+#include "app/export/zem_export.h"
+#include "platform/db/query.h"
+#include "utils/calendar.h"
+
+using namespace plain_tables;
+
+namespace {
+
+constexpr int kDigits = ExportTraits<formatbank::TZemWriter>::kNumberDigits;
+
+// The kind of a document in the file: kinds 1 to 90 are shifted by 10.
+std::string DocumentKind(std::int32_t kind) { return std::to_string(kind >= 1 && kind <= 90 ? kind + 10 : kind); }
+
+// The year of a date, none for the zero date.
+std::int32_t YearOf(db::DataSet& row, const char* name) {
+  const TDateTime date = Date(row, name);
+  if (date == 0) return formatbank::kMissingInt;
+  return calendar::DateOfDay(static_cast<std::int64_t>(std::floor(date))).year;
+}
+
+}  // namespace
+
+void CZEMExport::ExportProperties(PlainTablePass& pass) {
+  TableStep("IMOTI");
+  // The kind of ownership of a property's first right in the order of the unique index.
+  std::map<std::int32_t, std::int32_t> firstRight;
+  {
+    db::Query rights(pass.Cadastre.Database, "SELECT IMOT_ID, VIDS FROM PRAVA ORDER BY IMOT_ID, PERSON_ID, REGDOC");
+    rights.open();
+    for (bool row = rights.first(); row; row = rights.next())
+      firstRight.try_emplace(Int(rights, "IMOT_ID"), Int(rights, "VIDS"));
+  }
+  pass.Properties(kPropertyRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    const auto right = firstRight.find(Int(row, "ID"));
+    PutIMOTI(p.Number, p.M, p.I, p.N, IntOrMissing(row, "VIDT"), IntOrMissing(row, "NTP"),
+             right == firstRight.end() ? formatbank::kMissingInt : right->second,
+             OrMissing(pass.Street(Int(row, "ULIC"))), Mik(row, "ADDRNUM"), Mik(row, "OLDIDENT"),
+             RealOrMissing(row, "DOCAREA"));
+    if (WindowMode) {
+      pass.ExportedProperties.Add(Int(row, "ID"));
+      pass.UsedStreets.Add(Int(row, "ULIC"));
+    }
+  });
+  pass.ExportedProperties.Sort();
+}
+
+void CZEMExport::ExportOwnership(PlainTablePass& pass) {
+  TableStep("SOBSTVENOST");
+  pass.Rights(kDigits, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
+                           PlainTablePass::Document document) {
+    PutSOBSTVENOST(p.M, p.I, p.N, p.A, person, document ? Int(right, "REGDOC") : formatbank::kMissingInt,
+                   IntOrMissing(right, "CHPART"), RealOrMissing(right, "ZNPART"), RealOrMissing(right, "DOCAREA"),
+                   Decimal(right, "DATATYPE"), Mik(right, "VNUM"), Decimal(right, "PRIDOBIVANE"),
+                   DateOf(right, "ENDDATE"), DateOf(right, "REGDATE"));
+  });
+  TableStep("PERSONS");
+  pass.Owners([&](db::DataSet& owner) {
+    PutPERSONS(Mik(owner, "Person"), Mik(owner, "Name"), 100, Int(owner, "Eknm"), IntOrMissing(owner, "Zip"),
+               OrMissing(pass.Street(Int(owner, "Ulic"))), Mik(owner, "AddrNum"), Mik(owner, "AddrBlok"),
+               Mik(owner, "AddrVhod"), Decimal(owner, "AddrEt"), Mik(owner, "AddrAp"),
+               owner.fieldByName("Dead").asBool(), IntOrMissing(owner, "SubType"), Mik(owner, "Vnum"),
+               Mik(owner, "FullAddr"));
+  });
+}
+
+void CZEMExport::ExportLand(PlainTablePass& pass) {
+  TableStep("ZEMIMOTI");
+  pass.Properties(kLandRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    const std::optional<std::int32_t> locality = pass.Locality(Int(row, "MESTNOST"));
+    PutZEMIMOTI(p.M, p.I, p.N, IntOrMissing(row, "KAT"), IntOrMissing(row, "WTYPE"),
+                locality ? std::to_string(*locality) : std::string(), Decimal(row, "DATATYPE"),
+                row.fieldByName("VAVOD").asBool(), DateOf(row, "REGDATE"), DateOf(row, "ENDDATE"), 0.0, 0.0, " ", " ",
+                0, Decimal(row, "ZAKON"));
+    if (WindowMode) pass.UsedLocalities.Add(Int(row, "MESTNOST"));
+  });
+}
+
+void CZEMExport::ExportEasements(PlainTablePass& pass) {
+  TableStep("SERVITUTI");
+  pass.Easements(kDigits, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2,
+                              PlainTablePass::Document document) {
+    // No document is written as 0; one the register lacks is left empty.
+    const std::int32_t regdoc = Int(row, "REGDOC");
+    PutSERV(p1.M, p1.I, p1.N, p2.M, p2.I, p2.N, Int(row, "SERVTYPE"), Real(row, "AREA"), WholeWidth(row),
+            document || regdoc == 0 ? regdoc : formatbank::kMissingInt, DateOf(row, "REGDATE"));
+  });
+}
+
+void CZEMExport::ExportDocuments(PlainTablePass& pass) {
+  TableStep("DOCS");
+  db::Query rows(pass.Cadastre.Database, "SELECT * FROM DOCS ORDER BY ID");
+  rows.open();
+  for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
+    if (WindowMode && !pass.ExportedDocuments.Contains(Int(rows, "ID"))) continue;
+    const std::optional<std::int32_t> issuer = pass.Publisher(Int(rows, "IZDATEL"));
+    PutDOCS(Int(rows, "ID"), DocumentKind(Int(rows, "DOCTYPE")), Mik(rows, "DOCNUM"), DateOf(rows, "DOCDATE"),
+            Mik(rows, "DOCTOM"), Mik(rows, "DOCREG"), Mik(rows, "DOCDELO"), OrMissing(issuer), DateOf(rows, "REGDATE"));
+    if (WindowMode) pass.UsedPublishers.Add(Int(rows, "IZDATEL"));
+  }
+  pass.UsedPublishers.Sort();
+}
+
+void CZEMExport::ExportNomenclature(PlainTablePass& pass) {
+  // Every row of a table, of every settlement in it, or in window mode those used.
+  const auto& database = pass.Cadastre.Database;
+  TableStep("MESTNOSTI");
+  ForEachUsed(database, "SELECT * FROM Mestnosti ORDER BY Eknm, CodMest", pass.UsedLocalities, WindowMode,
+              [&](db::DataSet& row) { PutMESTNOSTI(Decimal(row, "CodMest"), Mik(row, "Name")); });
+  TableStep("ULIC");
+  ForEachUsed(database, "SELECT * FROM Ulici ORDER BY Eknm, CodUlic", pass.UsedStreets, WindowMode,
+              [&](db::DataSet& row) { PutULIC(Int(row, "CodUlic"), Mik(row, "Prefix"), Mik(row, "Name")); });
+  TableStep("IZDATELI");
+  ForEachUsed(database, "SELECT * FROM Izdateli ORDER BY Eknm, CodIzd", pass.UsedPublishers, WindowMode,
+              [&](db::DataSet& row) { PutIZDATELI(Int(row, "CodIzd"), Mik(row, "Name")); });
+}
+
+void CZEMExport::ExportBuildings(PlainTablePass& pass) {
+  TableStep("SGRADI");
+  pass.Properties(kBuildingRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    PutSGRADI(p.M, p.I, p.N, IntOrMissing(row, "CONSTR"), IntOrMissing(row, "FUNC"), YearOf(row, "GOD"),
+              IntOrMissing(row, "ET"), IntOrMissing(row, "ET1"));
+  });
+}
