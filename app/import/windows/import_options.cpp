@@ -1,0 +1,99 @@
+#include "app/import/windows/import_options.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/import/windows/import_formats.h"
+#include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/map_document.h"
+#include "formatbank/cad_zem_header.h"
+#include "utils/mik.h"
+#include "utils/missing_values.h"
+
+namespace {
+
+constexpr int kTargetLids[] = {kCadastreLid, kOldCadastreLid, kProjectCadastreLid, kAuxiliaryCadastreLid};
+
+QCheckBox* Check(QWidget* parent, const char* name, const char* caption, bool on) {
+  auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
+  box->setObjectName(name);
+  box->setChecked(on);
+  return box;
+}
+
+std::string& UserAttribute(CMapDocument& document, const std::string& key) {
+  const auto& names = CMapDocAttributes::kUserAttributeNames;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (key == names[i]) return document.UserAttributes[i];
+  return document.UserAttributes[0];
+}
+
+}  // namespace
+
+void ImportOptionBoxes::Make(QWidget* parent, QVBoxLayout* layout) {
+  auto* layerGroup = new QGroupBox(QString::fromUtf8("Кадастрален слой"), parent);
+  auto* inGroup = new QVBoxLayout(layerGroup);
+  cbCadLayer = new QComboBox(layerGroup);
+  cbCadLayer->setObjectName("cbCadLayer");
+  for (const int lid : kTargetLids) cbCadLayer->addItem(QString::fromUtf8(LayerKindTable[lid].name), lid);
+  cbCadLayer->setCurrentIndex(0);
+  inGroup->addWidget(cbCadLayer);
+  layout->addWidget(layerGroup);
+  cbIntersect = Check(parent, "cbIntersect", "Пресичане на линии", false);
+  cbFormConturs = Check(parent, "cbFormConturs", "Формиране на контури", true);
+  cbRotate = Check(parent, "cbRotate", "Завъртане на стрелки за вход", false);
+  cbDoubleLines = Check(parent, "cbDoubleLines", "Дублирани линии на Кадастър Помощен", false);
+  for (QCheckBox* box : {cbIntersect, cbFormConturs, cbRotate, cbDoubleLines}) layout->addWidget(box);
+  auto* filterRow = new QHBoxLayout;
+  cbFilters = Check(parent, "cbFilters", "Филтри", false);
+  btnFilters = new QPushButton(QString::fromUtf8("Филтри"), parent);
+  btnFilters->setObjectName("btnFilters");
+  btnFilters->setEnabled(false);
+  QObject::connect(cbFilters, &QCheckBox::toggled, btnFilters, &QPushButton::setEnabled);
+  filterRow->addWidget(cbFilters);
+  filterRow->addWidget(btnFilters);
+  filterRow->addStretch();
+  layout->addLayout(filterRow);
+}
+
+int ImportOptionBoxes::Lid() const { return cbCadLayer->currentData().toInt(); }
+
+TImportFilters ImportOptionBoxes::RunFilters(const TImportFilters& edited) const {
+  return cbFilters->isChecked() ? edited : TImportFilters{};
+}
+
+void ImportOptionBoxes::Apply(ImportArgs& args) const {
+  args.intersect = cbIntersect->isChecked();
+  args.rotate = cbRotate->isChecked();
+  args.doubleLines = cbDoubleLines->isChecked();
+  args.formContours = cbFormConturs->isChecked();
+}
+
+void ApplyHeader(CMapDocument& document, const formatbank::TCadZemHeader& header) {
+  std::string name = header.Name;
+  MikToWin(name);
+  std::string firm = header.Firm;
+  MikToWin(firm);
+  document.Name = name;
+  document.EKNM = header.Eknm == kMissingInt ? 0 : header.Eknm;
+  const auto number = [](int value) { return value == kMissingInt ? std::string() : std::to_string(value); };
+  UserAttribute(document, "Фирма") = firm;
+  UserAttribute(document, "КодОбласт") = number(header.EknmO);
+  UserAttribute(document, "КодОбщина") = number(header.EknmB);
+}
+
+std::string UnexpectedFailure(int line, int column, const char* what) {
+  char text[1024];
+  std::snprintf(text, sizeof text, "Неочаквана грешка при импорт на ред %u, позиция %u: %s",
+                static_cast<unsigned>(line), static_cast<unsigned>(column), what ? what : "");
+  return text;
+}
+
+std::string WithoutFolder(const std::string& file) { return std::filesystem::path(file).filename().string(); }

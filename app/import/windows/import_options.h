@@ -1,0 +1,44 @@
+// What the import dialog and the batch import share: the target layer and the options of a run
+// with the filter switch, the attributes a new map takes from a file's header, and the text of a
+// failure while a file is read.
+#pragma once
+
+#include <string>
+
+#include "app/import/import_filters.h"
+
+class CMapDocument;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+struct ImportArgs;
+namespace formatbank {
+class TCadZemHeader;
+}
+
+struct ImportOptionBoxes {
+  // Made into the layout in the dialogs' order; the layer list on its first item.
+  void Make(QWidget* parent, QVBoxLayout* layout);
+  int Lid() const;
+  // The run's filter: every flag true, or the edited record when "Филтри" is checked.
+  TImportFilters RunFilters(const TImportFilters& edited) const;
+  // The options into the importer's arguments.
+  void Apply(ImportArgs& args) const;
+
+  QComboBox* cbCadLayer = nullptr;
+  QCheckBox* cbIntersect = nullptr;
+  QCheckBox* cbFormConturs = nullptr;
+  QCheckBox* cbRotate = nullptr;
+  QCheckBox* cbDoubleLines = nullptr;
+  QCheckBox* cbFilters = nullptr;
+  QPushButton* btnFilters = nullptr;
+};
+
+// The new map's name, EKATTE (0 when the header has none), firm and the codes of its region and
+// municipality from the header.
+void ApplyHeader(CMapDocument& document, const formatbank::TCadZemHeader& header);
+// "Неочаквана грешка при импорт на ред %u, позиция %u: %s".
+std::string UnexpectedFailure(int line, int column, const char* what);
+std::string WithoutFolder(const std::string& file);
