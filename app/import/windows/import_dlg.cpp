@@ -5,9 +5,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTime>
@@ -35,12 +32,6 @@ namespace {
 
 void Tell(const std::string& text) { MessageBoxes::Show(text, "", MessageBoxes::MB_OK); }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(name);
-  return button;
-}
-
 }  // namespace
 
 TImportDlg::TImportDlg(QWidget* owner, bool newMap, CDocManager& documents)
@@ -49,18 +40,7 @@ TImportDlg::TImportDlg(QWidget* owner, bool newMap, CDocManager& documents)
   setWindowTitle(QString::fromUtf8("Импорт на данни"));
   auto* layout = new QVBoxLayout(this);
 
-  auto* fileRow = new QHBoxLayout;
-  auto* fileLabel = new QLabel(QString::fromUtf8("Файл:"), this);
-  edFile = new QLineEdit(this);
-  edFile->setObjectName("edFile");
-  fileLabel->setBuddy(edFile);
-  BrowseBtn = Button(this, "BrowseBtn", "...");
-  BrowseBtn->setFixedWidth(24);
-  fileRow->addWidget(fileLabel);
-  fileRow->addWidget(edFile, 1);
-  fileRow->addWidget(BrowseBtn);
-  layout->addLayout(fileRow);
-
+  edFile = AddPathRow(this, layout, "Файл:", "edFile", BrowseBtn);
   Options.Make(this, layout);
   cbCadLayer = Options.cbCadLayer;
   cbIntersect = Options.cbIntersect;
@@ -76,14 +56,7 @@ TImportDlg::TImportDlg(QWidget* owner, bool newMap, CDocManager& documents)
                         "таблица ЗЕМИМОТИ. Важи само за ZEM файл"));
   layout->addWidget(cbHistProjZem);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  ImportBtn = Button(this, "ImportBtn", "Въвеждане");
-  ImportBtn->setDefault(true);
-  CancelBtn = Button(this, "CancelBtn", "Отказ");
-  buttons->addWidget(ImportBtn);
-  buttons->addWidget(CancelBtn);
-  layout->addLayout(buttons);
+  AddRunButtons(this, layout, ImportBtn, CancelBtn);
   setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
 
   AskFileName = [this] {

@@ -93,6 +93,7 @@ TImportErrorsDlg::TImportErrorsDlg(QWidget* owner, const std::string& fileName) 
   label5->setObjectName("Label5");
   lbTime = new QLabel(QString::fromUtf8("0 мин"), this);
   lbTime->setObjectName("lbTime");
+  lbTime->setMinimumWidth(64);
   QFont bold = lbTime->font();
   bold.setBold(true);
   lbTime->setFont(bold);

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,6 +28,12 @@ QCheckBox* Check(QWidget* parent, const char* name, const char* caption, bool on
   box->setObjectName(name);
   box->setChecked(on);
   return box;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
+  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+  button->setObjectName(name);
+  return button;
 }
 
 std::string& UserAttribute(CMapDocument& document, const std::string& key) {
@@ -74,6 +82,33 @@ void ImportOptionBoxes::Apply(ImportArgs& args) const {
   args.rotate = cbRotate->isChecked();
   args.doubleLines = cbDoubleLines->isChecked();
   args.formContours = cbFormConturs->isChecked();
+}
+
+QLineEdit* AddPathRow(QWidget* parent, QVBoxLayout* layout, const char* caption, const char* editName,
+                      QPushButton*& browse) {
+  auto* row = new QHBoxLayout;
+  auto* label = new QLabel(QString::fromUtf8(caption), parent);
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(editName);
+  label->setBuddy(edit);
+  browse = Button(parent, "BrowseBtn", "...");
+  browse->setFixedWidth(24);
+  row->addWidget(label);
+  row->addWidget(edit, 1);
+  row->addWidget(browse);
+  layout->addLayout(row);
+  return edit;
+}
+
+void AddRunButtons(QWidget* parent, QVBoxLayout* layout, QPushButton*& import, QPushButton*& cancel) {
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  import = Button(parent, "ImportBtn", "Въвеждане");
+  import->setDefault(true);
+  cancel = Button(parent, "CancelBtn", "Отказ");
+  buttons->addWidget(import);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
 }
 
 void ApplyHeader(CMapDocument& document, const formatbank::TCadZemHeader& header) {

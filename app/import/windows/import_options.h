@@ -10,6 +10,7 @@
 class CMapDocument;
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -35,6 +36,12 @@ struct ImportOptionBoxes {
   QCheckBox* cbFilters = nullptr;
   QPushButton* btnFilters = nullptr;
 };
+
+// The row "caption [edit] [...]" at the top of the import dialogs; its edit.
+QLineEdit* AddPathRow(QWidget* parent, QVBoxLayout* layout, const char* caption, const char* editName,
+                      QPushButton*& browse);
+// "Въвеждане", the default, and "Отказ" at the bottom right.
+void AddRunButtons(QWidget* parent, QVBoxLayout* layout, QPushButton*& import, QPushButton*& cancel);
 
 // The new map's name, EKATTE (0 when the header has none), firm and the codes of its region and
 // municipality from the header.

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -74,11 +73,6 @@ std::vector<std::string> BatchFiles(const std::string& folder) {
 
 namespace {
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(name);
-  return button;
-}
 
 QProgressBar* Bar(QWidget* parent, const char* name) {
   auto* bar = new QProgressBar(parent);
@@ -94,16 +88,7 @@ TPacketImportDlg::TPacketImportDlg(QWidget* owner, CDocManager& documents) : QDi
   setObjectName("TPacketImportDlg");
   setWindowTitle(QString::fromUtf8("Пакетен импорт на данни"));
   auto* layout = new QVBoxLayout(this);
-  auto* pathRow = new QHBoxLayout;
-  auto* label1 = new QLabel(QString::fromUtf8("Директория:"), this);
-  edPath = new QLineEdit(this);
-  edPath->setObjectName("edPath");
-  BrowseBtn = Button(this, "BrowseBtn", "...");
-  BrowseBtn->setFixedWidth(24);
-  pathRow->addWidget(label1);
-  pathRow->addWidget(edPath, 1);
-  pathRow->addWidget(BrowseBtn);
-  layout->addLayout(pathRow);
+  edPath = AddPathRow(this, layout, "Директория:", "edPath", BrowseBtn);
   Options.Make(this, layout);
 
   auto* all = new QGroupBox(QString::fromUtf8("Общо за операцията"), this);
@@ -119,20 +104,14 @@ TPacketImportDlg::TPacketImportDlg(QWidget* owner, CDocManager& documents) : QDi
   lblProgress = new QLabel(current);
   lblProgress->setObjectName("lblProgress");
   pbFile = Bar(current, "pbFile");
-  Button1 = Button(current, "Button1", "Стоп!");
+  Button1 = new QPushButton(QString::fromUtf8("Стоп!"), current);
+  Button1->setObjectName("Button1");
   inCurrent->addWidget(lblProgress);
   inCurrent->addWidget(pbFile);
   inCurrent->addWidget(Button1, 0, Qt::AlignRight);
   layout->addWidget(current);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  ImportBtn = Button(this, "ImportBtn", "Въвеждане");
-  ImportBtn->setDefault(true);
-  CancelBtn = Button(this, "CancelBtn", "Отказ");
-  buttons->addWidget(ImportBtn);
-  buttons->addWidget(CancelBtn);
-  layout->addLayout(buttons);
+  AddRunButtons(this, layout, ImportBtn, CancelBtn);
   setFixedSize(sizeHint().expandedTo(QSize(314, 427)));
 
   AskFolder = [this] {

@@ -21,19 +21,14 @@
 #include <vector>
 
 #include "app/import/windows/import_errors_dlg.h"
+#include "formkit/tests/qt_app_fixture.h"
 #include "utils/cp1251.h"
 #include "utils/message_box.h"
 
 namespace {
 
-class ImportErrorsDlgTest : public ::testing::Test {
+class ImportErrorsDlgTest : public QtAppTest {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "trvimportwindows_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
   void SetUp() override {
     previous_ = MessageBoxes::SetPresenter([this](const std::string& text, const std::string&, int) {
       messages_.push_back(text);
