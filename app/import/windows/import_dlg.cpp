@@ -21,7 +21,6 @@
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
-#include "app/shell/helpers/map_document_error.h"
 #include "app/shell/windows/map_props_dlg.h"
 #include "app/shell/windows/wait_cursor.h"
 #include "formatbank/cad_zem_header.h"
@@ -147,15 +146,8 @@ bool TImportDlg::acImportExecute() {
 }
 
 bool TImportDlg::MakeNewMap(const formatbank::TCadZemHeader& header) {
-  if (!documents_.CloseDocument(false)) return false;
-  CMapDocument* document = nullptr;
-  try {
-    document = documents_.NewDocument();
-  } catch (const EMapDocument& e) {
-    ShowErrorBox(e, 1);
-    return false;
-  }
-  ApplyHeader(*document, header);
+  CMapDocument* document = NewDocumentFromHeader(documents_, header);
+  if (!document) return false;
   TLayerCreatePrms params;
   if (!document->Name.empty() && document->EKNM != 0) {
     params = TLayerCreatePrms{0, 0.001, 0.001, 0, 0};

@@ -15,6 +15,9 @@
 #include "app/import/windows/import_formats.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
+#include "app/shell/framework/doc_manager.h"
+#include "app/shell/helpers/error_box.h"
+#include "app/shell/helpers/map_document_error.h"
 #include "formatbank/cad_zem_header.h"
 #include "utils/mik.h"
 #include "utils/missing_values.h"
@@ -111,7 +114,16 @@ void AddRunButtons(QWidget* parent, QVBoxLayout* layout, QPushButton*& import, Q
   layout->addLayout(buttons);
 }
 
-void ApplyHeader(CMapDocument& document, const formatbank::TCadZemHeader& header) {
+CMapDocument* NewDocumentFromHeader(CDocManager& documents, const formatbank::TCadZemHeader& header) {
+  if (!documents.CloseDocument(false)) return nullptr;
+  CMapDocument* made = nullptr;
+  try {
+    made = documents.NewDocument();
+  } catch (const EMapDocument& e) {
+    ShowErrorBox(e, 1);
+    return nullptr;
+  }
+  CMapDocument& document = *made;
   std::string name = header.Name;
   MikToWin(name);
   std::string firm = header.Firm;
@@ -122,6 +134,7 @@ void ApplyHeader(CMapDocument& document, const formatbank::TCadZemHeader& header
   UserAttribute(document, "Фирма") = firm;
   UserAttribute(document, "КодОбласт") = number(header.EknmO);
   UserAttribute(document, "КодОбщина") = number(header.EknmB);
+  return made;
 }
 
 std::string UnexpectedFailure(int line, int column, const char* what) {

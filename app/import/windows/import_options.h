@@ -7,6 +7,7 @@
 
 #include "app/import/import_filters.h"
 
+class CDocManager;
 class CMapDocument;
 class QCheckBox;
 class QComboBox;
@@ -43,9 +44,10 @@ QLineEdit* AddPathRow(QWidget* parent, QVBoxLayout* layout, const char* caption,
 // "Въвеждане", the default, and "Отказ" at the bottom right.
 void AddRunButtons(QWidget* parent, QVBoxLayout* layout, QPushButton*& import, QPushButton*& cancel);
 
-// The new map's name, EKATTE (0 when the header has none), firm and the codes of its region and
-// municipality from the header.
-void ApplyHeader(CMapDocument& document, const formatbank::TCadZemHeader& header);
+// A new, empty document in place of the current one, with the name, EKATTE (0 when the header has
+// none), firm and the codes of the region and municipality of the header; null when the current
+// one stays or the new one cannot be made (told).
+CMapDocument* NewDocumentFromHeader(CDocManager& documents, const formatbank::TCadZemHeader& header);
 // "Неочаквана грешка при импорт на ред %u, позиция %u: %s".
 std::string UnexpectedFailure(int line, int column, const char* what);
 std::string WithoutFolder(const std::string& file);

@@ -19,8 +19,6 @@
 #include "app/import/windows/import_formats.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"
-#include "app/shell/helpers/error_box.h"
-#include "app/shell/helpers/map_document_error.h"
 #include "app/shell/windows/wait_cursor.h"
 #include "formatbank/cad_zem_header.h"
 #include "utils/message_box.h"
@@ -218,15 +216,8 @@ bool TPacketImportDlg::ImportFile(const std::string& path) {
   } catch (const std::exception&) {
     return false;
   }
-  if (!documents_.CloseDocument(false)) return false;
-  CMapDocument* document = nullptr;
-  try {
-    document = documents_.NewDocument();
-  } catch (const EMapDocument& e) {
-    ShowErrorBox(e, 1);
-    return false;
-  }
-  ApplyHeader(*document, *header);
+  CMapDocument* document = NewDocumentFromHeader(documents_, *header);
+  if (!document) return false;
   header.reset();
   try {
     WaitCursor busy;
