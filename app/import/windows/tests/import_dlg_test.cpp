@@ -231,6 +231,25 @@ TEST_F(ImportDlgTest, AFileIntoTheOpenMapIsImportedAndTheMapReopened) {
     EXPECT_NE(journal_.end(), std::find(journal_.begin(), journal_.end(), heard)) << heard;
 }
 
+TEST_F(ImportDlgTest, TheRunTakesTheEditedFilterOnlyWhileFiltersIsChecked) {
+  NewMap("Карта", cad4_contour_map::kEkatte);
+  const std::string file = Cad4("map.cad", 4);
+  const struct {
+    bool checked;
+    const char* properties;
+  } cases[] = {{true, "0"}, {false, "4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.checked);
+    auto dialog = Dialog(false);
+    dialog->Filters.Contures = false;
+    dialog->Filters.SemanticData = false;
+    dialog->cbFilters->setChecked(c.checked);
+    EXPECT_TRUE(Press(*dialog, file));
+    ASSERT_TRUE(manager_->Document);
+    EXPECT_EQ(c.properties, import_test::One(manager_->Document->SDObjects[0]->Database, "SELECT COUNT(*) FROM IMOTI"));
+  }
+}
+
 TEST_F(ImportDlgTest, AStopWithTheButtonLeavesTheMapAsBeforeAndSaysSo) {
   NewMap("Карта", cad4_contour_map::kEkatte);
   const auto before = Content(*manager_->Document);
