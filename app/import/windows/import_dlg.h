@@ -9,20 +9,11 @@
 #include <functional>
 #include <string>
 
-#include "app/import/import_filters.h"
+// The options' header declares the map, the document manager, the header reader and the controls.
 #include "app/import/windows/import_options.h"
 
-class CDocManager;
-class CMapDocument;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 class TImportErrorsDlg;
 struct ImportFormat;
-namespace formatbank {
-class TCadZemHeader;
-}
 
 class TImportDlg : public QDialog {
 public:

@@ -119,7 +119,6 @@ TEST_F(ImportDlgTest, ControlsFollowTheirEnablingRules) {
   dialog->AskFileName = [] { return std::string("/x/chosen.cad"); };
   QTest::mouseClick(dialog->BrowseBtn, Qt::LeftButton);
   EXPECT_EQ("/x/chosen.cad", dialog->edFile->text().toStdString());
-  dialog->grab().save(QString::fromStdString((dir_ / "../import_dlg.png").string()));
 }
 
 TEST_F(ImportDlgTest, TheFiltersDialogWritesOnOKOnlyAndTheRunUsesItOnlyWhenChecked) {

@@ -73,7 +73,6 @@ TEST_F(ImportErrorsDlgTest, AnEmptyRunShowsOneBlankRowPerPageAndCountsZero) {
   EXPECT_EQ("0 мин", dialog.lbTime->text().toStdString());
   dialog.SetImportTime("00:00:03");
   EXPECT_EQ("00:00:03", dialog.lbTime->text().toStdString());
-  dialog.grab().save(QString::fromStdString((std::filesystem::temp_directory_path() / "import_errors_dlg.png").string()));
 }
 
 TEST_F(ImportErrorsDlgTest, TheFilterHidesTheLighterSeveritiesAndCountsWhatIsLeft) {
