@@ -141,7 +141,10 @@ bool TImportDlg::acImportExecute() {
   header.reset();
   CMapDocument* document = documents_.Document.get();
   if (!document) return true;
-  Import(*format, file, lid, *document);
+  if (Import(*format, file, lid, *document)) {
+    QCoreApplication::processEvents();
+    ReopenMap();
+  }
   return true;
 }
 
@@ -200,7 +203,7 @@ public:
 
 }  // namespace
 
-void TImportDlg::Import(const ImportFormat& format, const std::string& file, int lid, CMapDocument& document) {
+bool TImportDlg::Import(const ImportFormat& format, const std::string& file, int lid, CMapDocument& document) {
   RunScope run(document.Map, this, file);
   QElapsedTimer clock;
   TImportFilters filters = RunFilters();
@@ -213,7 +216,7 @@ void TImportDlg::Import(const ImportFormat& format, const std::string& file, int
   } catch (const std::exception& e) {
     // Nothing was read: no errors list and no reopening.
     ShowErrorBox(e, 1);
-    return;
+    return false;
   }
   clock.start();
   run.progress.Show();
@@ -229,8 +232,8 @@ void TImportDlg::Import(const ImportFormat& format, const std::string& file, int
   importer.reset();
   run.errors.SetImportTime(QTime(0, 0).addMSecs(static_cast<int>(clock.elapsed())).toString("HH:mm:ss").toStdString());
   ShowErrors(run.errors);
-  QCoreApplication::processEvents();
-  ReopenMap();
+  // The run's windows go and the drawer comes back before the map they belong to is reopened.
+  return true;
 }
 
 void TImportDlg::ReopenMap() {

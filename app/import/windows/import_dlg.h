@@ -55,7 +55,8 @@ private:
   void acFiltersExecute();
   // The new map from the header, open and current; false when it was not made (told already).
   bool MakeNewMap(const formatbank::TCadZemHeader& header);
-  void Import(const ImportFormat& format, const std::string& file, int lid, CMapDocument& document);
+  // Whether the file was read, so that the map is to be reopened.
+  bool Import(const ImportFormat& format, const std::string& file, int lid, CMapDocument& document);
   void ReopenMap();
 
   CDocManager& documents_;
