@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/import/windows/import_windows.h"
 #include "app/reports/word/map_reports.h"
 #include "app/shell/application/app_presets.h"
 #include "app/shell/application/program.h"
@@ -22,5 +23,6 @@ int main(int argc, char* argv[]) {
   return RunProgram(application, ExecutableFolder(), [&](ShellWindows& windows, CDocManager& documents) {
     RegisterCadastreWindows(windows, documents, cadastreForms);
     RegisterWordReports(windows, documents);
+    RegisterImportWindows(windows, documents);
   });
 }

@@ -42,6 +42,7 @@ FLOORS = [
     [("views", True, ["trvviews"])],
     [("import", False, ["trvimport"])],
     [("export", False, ["trvexport"])],
+    [("import windows", True, ["trvimportwindows"])],
     [("semantic windows", True, ["trvsemwindows"])],
     [("reports", True, ["trvreportsword"])],
     [("program", True, ["trvapp"])],

@@ -1,4 +1,5 @@
-// The orders of the error records: the field the kind's key selects, compared as signed numbers.
+// The orders of the error records: the field the kind's key selects, compared as signed numbers, a
+// text by its bytes.
 #include "app/import/error_records.h"
 
 bool TSynError::operator<(const TSynError& other) const {
@@ -18,6 +19,8 @@ bool TGraphError::operator<(const TGraphError& other) const {
       return line < other.line;
     case kBySeverity:
       return severity < other.severity;
+    case kByText:
+      return text < other.text;
     default:
       return layer < other.layer;
   }
@@ -29,6 +32,8 @@ bool TSemError::operator<(const TSemError& other) const {
       return table < other.table;
     case kBySeverity:
       return severity < other.severity;
+    case kByText:
+      return text < other.text;
     default:
       return line < other.line;
   }

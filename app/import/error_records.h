@@ -18,7 +18,7 @@ struct TSynError {
 };
 
 struct TGraphError {
-  enum Key : unsigned char { kByLayer, kByLine, kBySeverity };
+  enum Key : unsigned char { kByLayer, kByLine, kBySeverity, kByText };
   static inline unsigned char SortKey = kByLayer;
 
   int layer = 0;  // -1: a layer the import does not know
@@ -30,7 +30,7 @@ struct TGraphError {
 };
 
 struct TSemError {
-  enum Key : unsigned char { kByTable, kByLine, kBySeverity };
+  enum Key : unsigned char { kByTable, kByLine, kBySeverity, kByText };
   static inline unsigned char SortKey = kByLine;
 
   int table = 0;

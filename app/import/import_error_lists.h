@@ -12,7 +12,13 @@ class TImportErrorLists {
 public:
   static constexpr int kMessage = 0, kWarning = 1, kError = 2, kCritical = 3;
 
-  explicit TImportErrorLists(std::string fileName) : FileName(std::move(fileName)) {}
+  // The lists grow a thousand records at a time: a large file reports by the ten thousand.
+  explicit TImportErrorLists(std::string fileName) : FileName(std::move(fileName)) {
+    SynErrors.SetGrowth(kGrowth);
+    GraphErrors.SetGrowth(kGrowth);
+    SemErrors.SetGrowth(kGrowth);
+  }
+  static constexpr int kGrowth = 1000;
 
   // "Предупреждение" and the others for 0 to 3; any other severity as its number.
   static std::string SeverityName(int severity);

@@ -88,6 +88,7 @@ public:
   // The program's folder, where the templates and bundles lie.
   const std::filesystem::path& ProgramFolder() const;
   const CConfig& Configuration() const { return Config; }
+  CConfig& Configuration() { return Config; }
 
   // --- redactions of the current layer: failures are shown, the result says whether it worked ----
   bool BeginRedaction(const TUWindow& window);

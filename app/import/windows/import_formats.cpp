@@ -1,0 +1,97 @@
+#include "app/import/windows/import_formats.h"
+
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
+#include "app/import/cad1_import.h"
+#include "app/import/cad2_import.h"
+#include "app/import/cad3_import.h"
+#include "app/import/cad4_import.h"
+#include "app/import/import_filters.h"
+#include "app/import/pad4_import.h"
+#include "app/import/point_imports.h"
+#include "app/import/q97_import.h"
+#include "app/import/rgo_import.h"
+#include "app/import/zem_import.h"
+
+namespace {
+
+template <class T>
+class Adapted : public CImporter {
+public:
+  explicit Adapted(std::unique_ptr<T> importer) : importer_(std::move(importer)) {}
+  void Execute() override { importer_->Execute(); }
+  int Line() const override { return importer_->CurrentLine(); }
+  int Column() const override { return importer_->CurrentColumn(); }
+
+private:
+  std::unique_ptr<T> importer_;
+};
+
+// The CAD and ZEM family: every option, and the contour-forming switch set before the run.
+template <class T>
+std::unique_ptr<CImporter> MakeCad(const ImportArgs& a) {
+  auto importer = std::make_unique<T>(a.file, a.progress, a.errors, a.document, a.lid, a.filter, a.intersect, a.rotate,
+                                      a.newMap, a.doubleLines);
+  importer->FormContours = a.formContours;
+  return std::make_unique<Adapted<T>>(std::move(importer));
+}
+
+// ZEM and CAD2 read seven flags past the dialog's thirteen; no control sets them, so they stay on.
+// The importer reads its filter during the whole run, so the record lives beside it.
+template <class T>
+class WithExtendedFilter : public CImporter {
+public:
+  explicit WithExtendedFilter(const ImportArgs& a) {
+    if (a.filter) static_cast<TImportFilters&>(filter_) = *a.filter;
+    importer_ = std::make_unique<T>(a.file, a.progress, a.errors, a.document, a.lid, &filter_, a.intersect, a.rotate,
+                                    a.newMap, a.doubleLines);
+    importer_->FormContours = a.formContours;
+  }
+  void Execute() override { importer_->Execute(); }
+  int Line() const override { return importer_->CurrentLine(); }
+  int Column() const override { return importer_->CurrentColumn(); }
+
+private:
+  TImportFiltersEx filter_;
+  std::unique_ptr<T> importer_;
+};
+
+template <class T>
+std::unique_ptr<CImporter> MakeExtended(const ImportArgs& a) {
+  return std::make_unique<WithExtendedFilter<T>>(a);
+}
+
+// The PAD side register has no layers: it takes neither a layer nor options.
+std::unique_ptr<CImporter> MakePad4(const ImportArgs& a) {
+  return std::make_unique<Adapted<CPAD4Import>>(std::make_unique<CPAD4Import>(a.file, a.progress, a.errors, a.document));
+}
+
+std::unique_ptr<CImporter> MakeQ97(const ImportArgs& a) {
+  return std::make_unique<Adapted<CQ97Import>>(
+      std::make_unique<CQ97Import>(a.file, a.progress, a.errors, a.document, a.lid, a.filter, a.intersect));
+}
+
+// The point lists take neither filter nor options.
+template <class T>
+std::unique_ptr<CImporter> MakePoints(const ImportArgs& a) {
+  return std::make_unique<Adapted<T>>(std::make_unique<T>(a.file, a.progress, a.errors, a.document, a.lid));
+}
+
+constexpr ImportFormat kFormats[] = {
+    {ImportKind::ZEM, &MakeExtended<CZEMImport>},  {ImportKind::CAD1, &MakeCad<CCAD1Import>},
+    {ImportKind::CAD2, &MakeExtended<CCAD2Import>}, {ImportKind::CAD3, &MakeCad<CCAD3Import>},
+    {ImportKind::CAD4, &MakeCad<CCAD4Import>},      {ImportKind::Q97, &MakeQ97},
+    {ImportKind::KOR, &MakePoints<CKORImport>},     {ImportKind::KPT, &MakePoints<CKPTImport>},
+    {ImportKind::PAD4, &MakePad4},                  {ImportKind::RGO, &MakePoints<CRGOImport>},
+};
+
+}  // namespace
+
+const ImportFormat& FindImportFormat(ImportKind kind) {
+  const auto found =
+      std::find_if(std::begin(kFormats), std::end(kFormats), [kind](const ImportFormat& f) { return f.kind == kind; });
+  if (found == std::end(kFormats)) throw std::logic_error(std::string("no importer for ") + KindName(kind));
+  return *found;
+}

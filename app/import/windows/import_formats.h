@@ -1,0 +1,50 @@
+// The importers the import dialog and the batch import run, one entry per kind of file: the one
+// place where a format's importer plugs in.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/import/windows/import_kind.h"
+
+class CMapDocument;
+class TProgressMngrBase;
+struct TImportFilters;
+namespace formatbank {
+class TErrorMngrBase2;
+}
+
+// What a run gives the importer of its file.
+struct ImportArgs {
+  std::string file;
+  TProgressMngrBase* progress = nullptr;
+  formatbank::TErrorMngrBase2* errors = nullptr;
+  CMapDocument* document = nullptr;
+  int lid = 0;
+  TImportFilters* filter = nullptr;  // outlives the importer, which reads it during the whole run
+  bool intersect = false;
+  bool rotate = false;
+  bool newMap = false;
+  bool doubleLines = false;
+  bool formContours = true;  // the CAD and ZEM importers only
+};
+
+// One importer made over its file, run once.
+class CImporter {
+public:
+  virtual ~CImporter() = default;
+  virtual void Execute() = 0;
+  // Where its reader has come to, for the message of an unexpected failure.
+  virtual int Line() const = 0;
+  virtual int Column() const = 0;
+};
+
+struct ImportFormat {
+  ImportKind kind;
+  // Throws what the importer's constructor throws (a file that cannot be read, a layer that
+  // cannot be made).
+  std::unique_ptr<CImporter> (*make)(const ImportArgs& args);
+};
+
+// The format of the kind; every kind but None has one.
+const ImportFormat& FindImportFormat(ImportKind kind);

@@ -1,0 +1,312 @@
+// The import dialog: its controls and enabling rules, the filters dialog through it, the refused
+// files that leave it open, and runs of CAD4 files written for the tests into the open map and into
+// a new map in a scratch maps root, a stop with the progress window's button among them.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/import/import_error_lists.h"
+#include "app/import/tests/cad4_contour_map.h"
+#include "app/import/tests/import_test_support.h"
+#include "app/import/windows/import_dlg.h"
+#include "app/import/windows/import_errors_dlg.h"
+#include "app/import/windows/import_filters_dlg.h"
+#include "app/import/windows/import_windows.h"
+#include "app/shell/tests/map_document_fixture.h"
+#include "app/shell/windows/shell_windows.h"
+#include "formkit/progress_mngr_form.h"
+
+namespace {
+
+using namespace shell_test;
+
+// What a run's errors dialog showed.
+struct Shown {
+  int runs = 0;
+  std::string time;
+  std::vector<TGraphError> graph;
+};
+
+// The rows of the layer and its register, without the layer record, whose extent an emptied
+// layer takes afresh.
+import_test::Tables Content(CMapDocument& document) {
+  auto tables = import_test::Snapshot(document, {0});
+  tables.erase("L0/LR");
+  return tables;
+}
+
+template <class T>
+T* FindTopLevel() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* found = dynamic_cast<T*>(widget); found && found->isVisible()) return found;
+  return nullptr;
+}
+
+class ImportDlgTest : public MapDocumentTest {
+protected:
+  std::unique_ptr<TImportDlg> Dialog(bool newMap) {
+    auto dialog = std::make_unique<TImportDlg>(nullptr, newMap, *manager_);
+    dialog->ShowErrors = [this](TImportErrorsDlg& errors) {
+      ++shown_.runs;
+      shown_.time = errors.lbTime->text().toStdString();
+      shown_.graph.assign(errors.Lists.GraphErrors.begin(), errors.Lists.GraphErrors.end());
+    };
+    return dialog;
+  }
+  std::string Cad4(const std::string& name, int count) {
+    const std::string path = (dir_ / name).string();
+    cad4_contour_map::Write(path, count);
+    return path;
+  }
+  // Shows the dialog, presses "Въвеждане" on the file and tells whether the dialog closed with OK.
+  bool Press(TImportDlg& dialog, const std::string& file) {
+    dialog.show();
+    dialog.edFile->setText(QString::fromStdString(file));
+    QTest::mouseClick(dialog.ImportBtn, Qt::LeftButton);
+    return !dialog.isVisible() && dialog.result() == QDialog::Accepted;
+  }
+  Shown shown_;
+};
+
+TEST_F(ImportDlgTest, ControlsFollowTheirEnablingRules) {
+  auto dialog = Dialog(false);
+  dialog->show();
+  EXPECT_EQ("Импорт на данни", dialog->windowTitle().toStdString());
+  std::vector<std::pair<std::string, int>> layers;
+  for (int i = 0; i < dialog->cbCadLayer->count(); ++i)
+    layers.emplace_back(dialog->cbCadLayer->itemText(i).toStdString(), dialog->cbCadLayer->itemData(i).toInt());
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"Кадастър действителен", 0},
+                                                     {"Кадастър стар (история)", 1},
+                                                     {"Кадастър нов (проектен)", 2},
+                                                     {"Кадастър (помощен)", 18}}),
+            layers);
+  EXPECT_FALSE(dialog->ImportBtn->isEnabled());
+  QTest::keyClicks(dialog->edFile, "a.cad");
+  EXPECT_TRUE(dialog->ImportBtn->isEnabled());
+  dialog->edFile->clear();
+  EXPECT_FALSE(dialog->ImportBtn->isEnabled());
+
+  EXPECT_FALSE(dialog->btnFilters->isEnabled());
+  QTest::mouseClick(dialog->cbFilters, Qt::LeftButton);
+  EXPECT_TRUE(dialog->btnFilters->isEnabled());
+
+  dialog->cbCadLayer->setCurrentIndex(2);
+  QTest::mouseClick(dialog->cbHistProjZem, Qt::LeftButton);
+  EXPECT_FALSE(dialog->cbCadLayer->isEnabled());
+  EXPECT_EQ(0, dialog->cbCadLayer->currentIndex());
+  QTest::mouseClick(dialog->cbHistProjZem, Qt::LeftButton);
+  EXPECT_TRUE(dialog->cbCadLayer->isEnabled());
+  EXPECT_EQ(0, dialog->cbCadLayer->currentIndex());
+
+  EXPECT_TRUE(dialog->FileFilters().contains("*.rgo"));
+  EXPECT_FALSE(Dialog(true)->FileFilters().contains("*.kor"));
+  EXPECT_TRUE(Dialog(true)->FileFilters().startsWith(QString::fromUtf8("CAD,  ZEM, Q97 и QMF файлове")));
+
+  dialog->AskFileName = [] { return std::string("/x/chosen.cad"); };
+  QTest::mouseClick(dialog->BrowseBtn, Qt::LeftButton);
+  EXPECT_EQ("/x/chosen.cad", dialog->edFile->text().toStdString());
+}
+
+TEST_F(ImportDlgTest, TheFiltersDialogWritesOnOKOnlyAndTheRunUsesItOnlyWhenChecked) {
+  auto dialog = Dialog(false);
+  dialog->show();
+  QTest::mouseClick(dialog->cbFilters, Qt::LeftButton);
+  // The filters dialog, changed and left with the button given.
+  const auto edit = [&](const char* button) {
+    QTimer::singleShot(0, [button] {
+      auto* filters = FindTopLevel<TImportFiltersDlg>();
+      ASSERT_TRUE(filters);
+      filters->findChild<QCheckBox*>("cbLNClass2")->setChecked(false);
+      filters->findChild<QCheckBox*>("cbSemanticData")->setChecked(false);
+      QTest::mouseClick(filters->findChild<QPushButton*>(button), Qt::LeftButton);
+    });
+    QTest::mouseClick(dialog->btnFilters, Qt::LeftButton);
+  };
+  edit("btnCancel");
+  EXPECT_TRUE(dialog->Filters.LNClass2 && dialog->Filters.SemanticData);
+  edit("btnOK");
+  EXPECT_FALSE(dialog->Filters.LNClass2);
+  EXPECT_FALSE(dialog->Filters.SemanticData);
+  EXPECT_TRUE(dialog->Filters.LNClass1);
+  EXPECT_FALSE(dialog->RunFilters().LNClass2);
+  // Unchecked: every flag of the run is true, and the record is kept for later.
+  QTest::mouseClick(dialog->cbFilters, Qt::LeftButton);
+  for (int i = 0; i < TImportFilters::kCount; ++i) EXPECT_TRUE(dialog->RunFilters().Flag(i)) << i;
+  QTest::mouseClick(dialog->cbFilters, Qt::LeftButton);
+  EXPECT_FALSE(dialog->RunFilters().LNClass2);
+  // The dialog shows the record it is given.
+  TImportFiltersDlg again(nullptr, &dialog->Filters);
+  again.show();
+  EXPECT_FALSE(again.findChild<QCheckBox*>("cbLNClass2")->isChecked());
+  EXPECT_TRUE(again.findChild<QCheckBox*>("cbLines")->isChecked());
+}
+
+TEST_F(ImportDlgTest, ARefusedFileKeepsTheDialogOpenForAnother) {
+  NewMap("Карта", 68134);
+  const auto before = import_test::Snapshot(*manager_->Document, {0, 2});
+  const std::string cad25 = import_test::WriteFile(dir_, "a.cad", "HEADER\r\nVERSION 2.5\r\nEND_HEADER\r\n");
+  const std::string zem = import_test::WriteFile(dir_, "a.zem", "HEADER\r\nVERSION 2\r\nEND_HEADER\r\n");
+  const struct {
+    std::string file;
+    bool newMap;
+    int layer;
+    std::vector<int> answers;
+    std::string message;
+  } cases[] = {
+      {cad25, false, 0, {}, "Посоченият файл не е разпознат."},
+      {(dir_ / "missing.cad").string(), false, 0, {}, "Грешка при отварянето на файла: "},
+      {zem, false, 2, {MessageBoxes::IDNO}, "ЗЕМ файлове могат да се импортират само на слой Кадастър Действителен."},
+      {(dir_ / "a.kpt").string(), true, 0, {}, "Не се поддържа създаване на нов обект от KPT файл."},
+      {(dir_ / "a.pad").string(), true, 0, {}, "Не се поддържа създаване на нов обект от PAD файл."},
+      {(dir_ / "a.kor").string(), true, 0, {}, "Не се поддържа създаване на нов обект от KOR файл."},
+      {(dir_ / "a.rgo").string(), true, 0, {}, "Не се поддържа създаване на нов обект от RGO файл."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + (c.newMap ? " new map" : ""));
+    messages_.clear();
+    answers_.assign(c.answers.begin(), c.answers.end());
+    auto dialog = Dialog(c.newMap);
+    dialog->cbCadLayer->setCurrentIndex(c.layer);
+    EXPECT_FALSE(Press(*dialog, c.file));
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_EQ(1u, messages_.size());
+    EXPECT_EQ(0u, messages_[0].find(c.message)) << messages_[0];
+    EXPECT_EQ(0, shown_.runs);
+    ASSERT_TRUE(manager_->Document);
+    EXPECT_EQ(before, import_test::Snapshot(*manager_->Document, {0, 2}));
+  }
+  EXPECT_EQ(1u, MapFolders().size());
+}
+
+TEST_F(ImportDlgTest, AFileIntoTheOpenMapIsImportedAndTheMapReopened) {
+  CMapDocument* first = &NewMap("Карта", cad4_contour_map::kEkatte);
+  const std::string folder = first->Path;
+  RecordingView view(*manager_, CDocViewBase::kMapView, "map", journal_);
+  manager_->AddView(&view);
+  const auto before = import_test::Snapshot(*first, {0});
+  // Through the registry, as the main window's "Импорт..." opens it.
+  ShellWindows windows;
+  RegisterImportWindows(windows, *manager_);
+  std::string file = Cad4("map.cad", 6);
+  QTimer::singleShot(0, [&] {
+    auto* dialog = FindTopLevel<TImportDlg>();
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->NewMap);
+    dialog->ShowErrors = [this](TImportErrorsDlg& errors) {
+      ++shown_.runs;
+      shown_.time = errors.lbTime->text().toStdString();
+    };
+    dialog->edFile->setText(QString::fromStdString(file));
+    QTest::mouseClick(dialog->ImportBtn, Qt::LeftButton);
+  });
+  const std::optional<bool> confirmed = windows.Open(Windows::kImport, static_cast<QWidget*>(nullptr), 0);
+  ASSERT_TRUE(confirmed);
+  EXPECT_TRUE(*confirmed);
+  EXPECT_EQ(1, shown_.runs);
+  EXPECT_EQ(8u, shown_.time.size());
+  ASSERT_TRUE(manager_->Document);
+  EXPECT_TRUE(manager_->Document->Opened());
+  EXPECT_EQ(folder, manager_->Document->Path);
+  EXPECT_NE(before, import_test::Snapshot(*manager_->Document, {0}));
+  EXPECT_EQ("6", import_test::One(manager_->Document->SDObjects[0]->Database, "SELECT COUNT(*) FROM IMOTI"));
+  for (const char* heard : {"map close", "frame filter"})
+    EXPECT_NE(journal_.end(), std::find(journal_.begin(), journal_.end(), heard)) << heard;
+}
+
+TEST_F(ImportDlgTest, TheRunTakesTheEditedFilterOnlyWhileFiltersIsChecked) {
+  NewMap("Карта", cad4_contour_map::kEkatte);
+  const std::string file = Cad4("map.cad", 4);
+  const struct {
+    bool checked;
+    const char* properties;
+  } cases[] = {{true, "0"}, {false, "4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.checked);
+    auto dialog = Dialog(false);
+    dialog->Filters.Contures = false;
+    dialog->Filters.SemanticData = false;
+    dialog->cbFilters->setChecked(c.checked);
+    EXPECT_TRUE(Press(*dialog, file));
+    ASSERT_TRUE(manager_->Document);
+    EXPECT_EQ(c.properties, import_test::One(manager_->Document->SDObjects[0]->Database, "SELECT COUNT(*) FROM IMOTI"));
+  }
+}
+
+TEST_F(ImportDlgTest, AStopWithTheButtonLeavesTheMapAsBeforeAndSaysSo) {
+  NewMap("Карта", cad4_contour_map::kEkatte);
+  const auto before = Content(*manager_->Document);
+  const std::string file = Cad4("big.cad", 400);
+  bool clicked = false;
+  QTimer stopper;
+  stopper.setInterval(0);
+  QObject::connect(&stopper, &QTimer::timeout, [&] {
+    auto* progress = FindTopLevel<TMProgressMngr>();
+    if (clicked || !progress || progress->gaugeProgress->value() <= 0) return;
+    clicked = true;
+    EXPECT_EQ("Импорт на файл big.cad", progress->windowTitle().toStdString());
+    // The question of the button, answered Yes.
+    QTimer::singleShot(0, [] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(box);
+      box->button(QMessageBox::Yes)->click();
+    });
+    QTest::mouseClick(progress->bnStop, Qt::LeftButton);
+  });
+  stopper.start();
+  auto dialog = Dialog(false);
+  EXPECT_TRUE(Press(*dialog, file));
+  stopper.stop();
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(1, shown_.runs);
+  ASSERT_FALSE(shown_.graph.empty());
+  EXPECT_EQ("Импортът е прекъснат от потребителя.", shown_.graph.back().text);
+  EXPECT_EQ(TImportErrorLists::kMessage, shown_.graph.back().severity);
+  ASSERT_TRUE(manager_->Document);
+  EXPECT_TRUE(before == Content(*manager_->Document));
+  EXPECT_FALSE(FindTopLevel<TMProgressMngr>());
+}
+
+TEST_F(ImportDlgTest, ANewMapIsMadeFromTheHeaderAndTakesTheFile) {
+  NewMap("Стара", 1111);
+  const std::string file = Cad4("new.cad", 3);
+  auto dialog = Dialog(true);
+  EXPECT_TRUE(Press(*dialog, file));
+  EXPECT_EQ(1, shown_.runs);
+  ASSERT_TRUE(manager_->Document);
+  CMapDocument& made = *manager_->Document;
+  EXPECT_EQ("Карта", made.Name);
+  EXPECT_EQ(cad4_contour_map::kEkatte, made.EKNM);
+  EXPECT_EQ("Фирма", made.UserAttributes[6]);
+  EXPECT_EQ(2u, MapFolders().size());
+  EXPECT_EQ("3", import_test::One(made.SDObjects[0]->Database, "SELECT COUNT(*) FROM IMOTI"));
+}
+
+TEST_F(ImportDlgTest, AnImporterThatFailsWhileItIsMadeIsShownAndTheRunLetsGo) {
+  CMapDocument& document = NewMap("Карта", 68134);
+  TExtentDrawer* drawer = reinterpret_cast<TExtentDrawer*>(&document);
+  document.Map.Drawer = drawer;
+  auto dialog = Dialog(false);
+  EXPECT_TRUE(Press(*dialog, (dir_ / "missing.kor").string()));
+  EXPECT_EQ(1u, messages_.size());
+  EXPECT_EQ(0, shown_.runs);
+  EXPECT_EQ(drawer, document.Map.Drawer);
+  EXPECT_FALSE(FindTopLevel<TMProgressMngr>());
+  EXPECT_EQ(&document, manager_->Document.get());
+  document.Map.Drawer = nullptr;
+}
+
+}  // namespace
