@@ -1,0 +1,243 @@
+// The contour record sheet.
+#include "app/semantic/windows/regconturi_sd_sheet_dlg.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/semantic/dmc_regulacia.h"
+#include "app/semantic/sd_reg_static.h"
+#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/semantic_sql.h"
+#include "app/semantic/windows/imot_on_map.h"
+#include "app/semantic/windows/record_boxes.h"
+#include "app/semantic/windows/regulacia_sdv.h"
+#include "app/semantic/windows/sheet_controls.h"
+#include "app/shell/helpers/error_box.h"
+#include "formkit/clf_selector.h"
+
+namespace {
+
+constexpr double kCodeRatio = 0.15, kIssuerRatio = 0.3;
+
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// A classifier of the regulation module as entries picked by their code.
+void FillCodes(TClfDataSet& set, const semantic::TClfDataSet* codes) {
+  set.SetOptions(coUseNumber);
+  if (!codes) return;
+  for (const semantic::TClfData& e : codes->entries) set.Add({e.id, e.number, Text(e.code), Text(e.prefix), Text(e.name)});
+}
+
+void SelectNumber(TClfSelector* selector, std::int32_t number) {
+  TClfData key;
+  key.Number = number;
+  selector->SelectClf(key);
+}
+
+std::int32_t SelectedNumber(const TClfSelector* selector) {
+  const TClfData* entry = selector->GetSelectedClfData();
+  return entry ? entry->Number : 0;
+}
+
+QLineEdit* PartBox(QWidget* parent, const char* name, int length) {
+  QLineEdit* box = sheets::Edit(parent, name);
+  box->setMaxLength(length);
+  return box;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  return button;
+}
+
+}  // namespace
+
+TRegconturiSDSheetDlg::TRegconturiSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
+    : CSDViewPageBase(owner, hostView, document),
+      window_(dynamic_cast<TRegulaciaSDV*>(hostView)),
+      regulacia_(RegulationOfDocument(*document)) {
+  RegconturSheet = MakePage("RegconturiSDSheetDlg", "RegconturSheet", "Регулационен контур", {kDesignWidth, kDesignHeight});
+  FillCodes(cdsPrednTerit_, SDRegStatic ? &SDRegStatic->cdsPrednTerit : nullptr);
+  FillCodes(cdsNachinZastr_, SDRegStatic ? &SDRegStatic->cdsNachinZastr : nullptr);
+  FillCodes(cdsHarakterZastr_, SDRegStatic ? &SDRegStatic->cdsHarakterZastr : nullptr);
+
+  edEknm = sheets::Edit(RegconturSheet, "edEknm");
+  edRegnum = PartBox(RegconturSheet, "edRegnum", 4);
+  edRegkv = PartBox(RegconturSheet, "edRegkv", 4);
+  edRegpar = PartBox(RegconturSheet, "edRegpar", 3);
+  edRegNN = sheets::Edit(RegconturSheet, "edRegNN");
+  auto* number = new QHBoxLayout;
+  for (QLineEdit* part : {edRegnum, edRegkv, edRegpar, edRegNN}) {
+    if (part != edRegnum) number->addWidget(new QLabel(".", RegconturSheet));
+    number->addWidget(part);
+  }
+  clfOgr = sheets::Selector(RegconturSheet, "clfOgr", &cdsPrednTerit_, kCodeRatio);
+  clfNzastr = sheets::Selector(RegconturSheet, "clfNzastr", &cdsNachinZastr_, kCodeRatio);
+  clfHzastr = sheets::Selector(RegconturSheet, "clfHzastr", &cdsHarakterZastr_, kCodeRatio);
+  CommentEdit = sheets::Edit(RegconturSheet, "CommentEdit");
+
+  RegDocGroupBox = new QGroupBox(" Заповед за появяване на обекта ", RegconturSheet);
+  RegDocGroupBox->setObjectName("RegDocGroupBox");
+  NomerEdit = sheets::Edit(RegDocGroupBox, "NomerEdit");
+  KodEdit = sheets::Edit(RegDocGroupBox, "KodEdit");
+  clfIzdatel = sheets::Selector(RegDocGroupBox, "clfIzdatel", window_ ? &window_->cdsIzdateli : nullptr, kIssuerRatio);
+  ToNomenButton = Button(RegDocGroupBox, "ToNomenButton", ">>");
+  ToNomenButton->setToolTip("Редактиране на издатели");
+  RegDateDTP = new QDateEdit(RegDocGroupBox);
+  RegDateDTP->setObjectName("RegDateDTP");
+  RegDateDTP->setCalendarPopup(true);
+  RegDateDTP->setDisplayFormat("dd.MM.yyyy");
+  auto* issuer = new QHBoxLayout;
+  issuer->addWidget(clfIzdatel, 1);
+  issuer->addWidget(ToNomenButton);
+  auto* order = new QFormLayout(RegDocGroupBox);
+  order->addRow("Номер", NomerEdit);
+  order->addRow("Код", KodEdit);
+  order->addRow("Издател", issuer);
+  order->addRow("Дата", RegDateDTP);
+
+  SaveBtn = Button(RegconturSheet, "SaveBtn", "Запис");
+  SaveBtn->setDefault(true);
+  LocateBtn = Button(RegconturSheet, "LocateBtn", "Покажи...");
+  OtrButton = Button(RegconturSheet, "OtrButton", "&Отреждания  >>");
+  PMButton = Button(RegconturSheet, "PMButton", "&Пр. места >>");
+  connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(); });
+  connect(LocateBtn, &QPushButton::clicked, this, [this] { LocateBtnClick(); });
+  connect(OtrButton, &QPushButton::clicked, this, [this] {
+    if (window_) window_->ShowOtrejdania(conturId_);
+  });
+  connect(PMButton, &QPushButton::clicked, this, [this] {
+    if (window_) window_->ShowPriMesta(conturId_);
+  });
+  connect(ToNomenButton, &QPushButton::clicked, this, [this] {
+    if (window_) window_->ShowNomenclature();
+  });
+
+  auto* fields = new QFormLayout;
+  fields->addRow("ЕКАТТЕ", edEknm);
+  fields->addRow("Номер на контура", number);
+  fields->addRow("Вид територия по отреждане:", clfOgr);
+  fields->addRow("Начин на застрояване:", clfNzastr);
+  fields->addRow("Характер на застрояване:", clfHzastr);
+  fields->addRow("Коментар:", CommentEdit);
+  auto* buttons = new QGridLayout;
+  buttons->addWidget(OtrButton, 0, 0);
+  buttons->addWidget(PMButton, 0, 1);
+  buttons->addWidget(LocateBtn, 1, 0);
+  buttons->addWidget(SaveBtn, 1, 1);
+  auto* layout = new QVBoxLayout(RegconturSheet);
+  layout->addLayout(fields);
+  layout->addWidget(RegDocGroupBox);
+  layout->addStretch();
+  layout->addLayout(buttons);
+  LockRegNN(true);
+}
+
+TRegconturiSDSheetDlg::~TRegconturiSDSheetDlg() = default;
+
+void TRegconturiSDSheetDlg::LockRegNN(bool locked) {
+  edRegNN->setReadOnly(locked);
+  QPalette palette = edRegNN->palette();
+  palette.setColor(QPalette::Base, QPalette().color(locked ? QPalette::Button : QPalette::Base));
+  edRegNN->setPalette(palette);
+}
+
+void TRegconturiSDSheetDlg::LoadContur(std::int32_t conturId) {
+  TSDRegConturiData contur;
+  regulacia_.Conturi().GetContur(conturId, contur);
+  conturId_ = conturId;
+  contur_ = contur;
+  grId_ = contur.gr_id;
+  ShowConturData();
+}
+
+void TRegconturiSDSheetDlg::ShowConturData() {
+  edEknm->setText(QString::number(contur_.eknm));
+  edRegnum->setText(QString::number(contur_.regnum));
+  edRegkv->setText(QString::number(contur_.regkv));
+  edRegpar->setText(QString::number(contur_.regpar));
+  LockRegNN(contur_.regnn <= 0);
+  edRegNN->setText(contur_.regnn <= 0 ? QString() : QString::number(contur_.regnn));
+  SelectNumber(clfOgr, contur_.otr);
+  SelectNumber(clfNzastr, contur_.nzastr);
+  SelectNumber(clfHzastr, contur_.hzastr);
+  orderId_ = contur_.regzap;
+  TSDZapovedData order;
+  bool read = false;
+  if (orderId_ != 0) {
+    try {
+      regulacia_.Zapovedi().GetZapoved(orderId_, order);
+      read = true;
+    } catch (const std::exception&) {
+      // An order that cannot be read shows as none.
+    }
+  }
+  if (read) {
+    NomerEdit->setText(Text(order.docnum));
+    KodEdit->setText(QString::number(order.doccod));
+    sheets::Select(clfIzdatel, order.izdatel);
+    RegDateDTP->setDate(boxes::DateOfDay(order.regdate));
+  } else {
+    NomerEdit->clear();
+    KodEdit->clear();
+    clfIzdatel->UnselectClf();
+    RegDateDTP->setDate(QDate::currentDate());
+  }
+  CommentEdit->setText(Text(contur_.comment));
+}
+
+void TRegconturiSDSheetDlg::SaveBtnClick() {
+  if (conturId_ < 0) return;
+  TSDRegConturiData contur = contur_;
+  std::int32_t* const parts[] = {&contur.regnum, &contur.regkv, &contur.regpar};
+  QLineEdit* const partBoxes[] = {edRegnum, edRegkv, edRegpar};
+  for (int p = 0; p < 3; ++p) {
+    const std::optional<std::int32_t> value = boxes::Strict(partBoxes[p]);
+    if (!value) return;
+    *parts[p] = *value;
+  }
+  contur.regnn = 0;
+  if (!edRegNN->isReadOnly()) {
+    const std::optional<std::int32_t> value = boxes::Strict(edRegNN);
+    if (!value) return;
+    contur.regnn = *value;
+  }
+  contur.otr = SelectedNumber(clfOgr);
+  contur.nzastr = SelectedNumber(clfNzastr);
+  contur.hzastr = SelectedNumber(clfHzastr);
+  contur.comment = CommentEdit->text().toStdString();
+  TSDZapovedData order;
+  order.eknm = contur.eknm;
+  order.doccod = boxes::Lenient(KodEdit);
+  order.docnum = NomerEdit->text().toStdString();
+  order.regdate = boxes::DayNumber(RegDateDTP->date());
+  order.izdatel = sheets::SelectedId(clfIzdatel);
+  try {
+    // The order and the contour together: a failure leaves both as they were.
+    const std::int32_t orderId = semantic::atomically(*regulacia_.Database, [&] {
+      std::int32_t id = orderId_;
+      if (id != 0)
+        regulacia_.Zapovedi().EditZapoved(id, order);
+      else
+        id = regulacia_.Zapovedi().AddZapoved(order);
+      contur.regzap = id;
+      regulacia_.Conturi().EditContur(conturId_, contur, true);
+      return id;
+    });
+    orderId_ = orderId;
+    contur_ = contur;
+  } catch (const std::exception& e) {
+    ShowErrorBox(e, kSeverityError);
+  }
+}
+
+void TRegconturiSDSheetDlg::LocateBtnClick() {
+  if (window_ && conturId_ >= 0) ShowImotOnMap(window_->Documents(), *Document, grId_);
+}

@@ -1,0 +1,211 @@
+// The regulation window: hosting the sheets, the show operations, the issuers list, closing.
+#include "app/semantic/windows/regulacia_sdv.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+
+#include "app/semantic/dmc_regulacia.h"
+#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/semantic_error.h"
+#include "app/semantic/windows/conturi_srch_sheet_dlg.h"
+#include "app/semantic/windows/reg_nomen_sheet_dlg.h"
+#include "app/semantic/windows/regconturi_sd_sheet_dlg.h"
+#include "app/shell/document/document_listener.h"
+#include "app/shell/document/map_document.h"
+#include "app/shell/framework/doc_frame_base.h"
+#include "app/shell/framework/doc_manager.h"
+#include "app/shell/helpers/error_box.h"
+#include "app/shell/windows/clf_set_fill.h"
+#include "app/shell/windows/shell_windows.h"
+#include "utils/message_box.h"
+
+TRegulaciaSDV* RegulaciaSDV = nullptr;
+
+namespace {
+
+using Wnd = TRegulaciaSDV;
+
+// How the user knows each sheet, in the notice that it is not in this program yet.
+constexpr const char* kSheetNames[Wnd::kSheetCount] = {" Регулационни контури", "Регулационен контур",
+                                                      "Отреждане",              "Придаваеми места",
+                                                      "Придаваемо място",       "Номенклатури",
+                                                      "Автоматични отреждания"};
+// The record sheets: hidden until a show operation first brings them up.
+constexpr bool HiddenAtStart(Wnd::Sheet sheet) { return sheet >= Wnd::kConturSheet && sheet <= Wnd::kPMEditSheet; }
+
+void ReportClassifierFailure(const std::string& message) {
+  MessageBoxes::Show(message, "Грешка", MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
+}
+
+}  // namespace
+
+CSDRegulacia& RegulationOfDocument(CMapDocument& document) {
+  CSDBase* current = document.GetCurrentSD();
+  if (current->Kind == CSDBase::kRegulation)
+    if (auto* regulacia = dynamic_cast<CSDRegulacia*>(current)) return *regulacia;
+  throw ESemanticData("Невалиден обект за семантични данни.");
+}
+
+TRegulaciaSDV::TRegulaciaSDV(QWidget* owner, CMapDocument& document, CDocManager& documents)
+    : QMainWindow(owner),
+      CDocViewBase(&document, kRegulationView),
+      documents_(documents),
+      TopDock(this, Qt::TopToolBarArea),
+      LeftDock(this, Qt::LeftToolBarArea),
+      RightDock(this, Qt::RightToolBarArea) {
+  setObjectName("RegulaciaSDV");
+  setWindowTitle("Семантични данни - регулация");
+  Pages = new QTabWidget(this);
+  Pages->setObjectName("Pages");
+  Pages->setTabPosition(QTabWidget::South);
+  setCentralWidget(Pages);
+  // The issuers are picked by their row ID, which the orders store.
+  cdsIzdateli.SetOptions(coUseID | coUseNumber);
+
+  CSDBase* current = document.GetCurrentSD();
+  auto* regulation = dynamic_cast<CSDRegulacia*>(current);
+  modules_ = std::make_unique<DMC_Regulacia>(current, regulation ? regulation->Map() : nullptr, ReportClassifierFailure);
+  regulacia_ = &RegulationOfDocument(document);
+  sheets_[kConturiSearch] = new TConturiSrchSheetDlg(this, this, Document);
+  sheets_[kConturSheet] = new TRegconturiSDSheetDlg(this, this, Document);
+  sheets_[kNomenSheet] = new TRegNomenSheetDlg(this, this, Document);
+
+  const QSignalBlocker quiet(Pages);
+  for (int s = 0; s < kSheetCount; ++s) {
+    CSDViewPageBase* sheet = sheets_[s];
+    if (!sheet) continue;
+    QWidget* page = sheet->GetPageControl();
+    pageHomes_.emplace(page, sheet->HomePages());
+    const int index = Pages->addTab(page, sheet->HomePages()->tabText(sheet->HomePages()->indexOf(page)));
+    Pages->setTabVisible(index, !HiddenAtStart(static_cast<Sheet>(s)));
+  }
+  Pages->setCurrentIndex(0);
+  RegulaciaSDV = this;
+  connect(Pages, &QTabWidget::currentChanged, this, [this] { PagesChange(); });
+}
+
+TRegulaciaSDV::~TRegulaciaSDV() {
+  for (int i = 0; i < Pages->count(); ++i)
+    if (QTabWidget* home = HomeOf(Pages->widget(i)))
+      if (auto* sheet = dynamic_cast<CSDViewPageBase*>(home->parentWidget())) sheet->HostClosing();
+  for (CSDViewPageBase*& sheet : sheets_) {
+    if (!sheet) continue;
+    QWidget* page = sheet->GetPageControl();
+    delete sheet;
+    delete page;
+    sheet = nullptr;
+  }
+  modules_.reset();
+  if (RegulaciaSDV == this) RegulaciaSDV = nullptr;
+  documents_.RemoveView(this);
+}
+
+// --- CDocViewBase --------------------------------------------------------------------------------------
+
+void TRegulaciaSDV::InitView() {
+  if (Initialised) return;
+  CDocViewBase::InitView();
+  FillIzdateli();
+}
+
+void TRegulaciaSDV::CurrentLayerChanged() { Close(); }
+
+void TRegulaciaSDV::RedactionChanged(int state) {
+  if (state == DocumentListener::kRedactionApplied) Close();
+}
+
+bool TRegulaciaSDV::Close() {
+  if (closing_) return true;
+  closing_ = true;
+  documents_.RemoveView(this);
+  if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    child->close();
+  else
+    deleteLater();
+  return true;
+}
+
+void TRegulaciaSDV::closeEvent(QCloseEvent* event) {
+  if (!closing_) {
+    closing_ = true;
+    documents_.RemoveView(this);
+    if (!qobject_cast<QMdiSubWindow*>(parentWidget())) deleteLater();
+  }
+  event->accept();
+}
+
+void TRegulaciaSDV::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && documents_.Frame)
+    documents_.Frame->CheckViewMenuItem(this);
+}
+
+bool TRegulaciaSDV::IsActive() const {
+  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
+  return child && child->mdiArea() && child->mdiArea()->activeSubWindow() == child;
+}
+
+void TRegulaciaSDV::Activate() {
+  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (child && child->mdiArea()) child->mdiArea()->setActiveSubWindow(child);
+}
+
+// --- pages -----------------------------------------------------------------------------------------------
+
+QTabWidget* TRegulaciaSDV::HomeOf(QWidget* page) const {
+  const auto found = pageHomes_.find(page);
+  return found == pageHomes_.end() ? nullptr : found->second;
+}
+
+void TRegulaciaSDV::PagesChange() {
+  QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (!frame) frame = this;
+  if (frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
+  if (QTabWidget* home = HomeOf(Pages->currentWidget()))
+    frame->resize(SizedForPage(frame->size(), Pages->size(), home->size()));
+}
+
+void TRegulaciaSDV::BringForward(Sheet sheet) {
+  const int index = Pages->indexOf(sheets_[sheet]->GetPageControl());
+  Pages->setTabVisible(index, true);
+  {
+    // A show operation keeps the window's size.
+    const QSignalBlocker quiet(Pages);
+    Pages->setCurrentIndex(index);
+  }
+  Activate();
+}
+
+template <class Form, class Step>
+void TRegulaciaSDV::GoTo(Sheet sheet, Step step) {
+  auto* form = static_cast<Form*>(sheets_[sheet]);
+  if (!form) {
+    ShellWindows::TellMissing(kSheetNames[sheet]);
+    return;
+  }
+  try {
+    step(*form);
+    BringForward(sheet);
+  } catch (const ESemanticData& e) {
+    ShowErrorBox(e, kSeverityError);
+  }
+}
+
+// --- show operations ------------------------------------------------------------------------------------
+
+void TRegulaciaSDV::ShowContur(std::int32_t conturId) {
+  GoTo<TRegconturiSDSheetDlg>(kConturSheet, [conturId](TRegconturiSDSheetDlg& sheet) { sheet.LoadContur(conturId); });
+}
+
+// The assignments, the places to be added and the place editor come with their own sheets.
+void TRegulaciaSDV::ShowOtrejdania(std::int32_t) { GoTo<CSDViewPageBase>(kOtrSheet, [](CSDViewPageBase&) {}); }
+void TRegulaciaSDV::ShowPriMesta(std::int32_t) { GoTo<CSDViewPageBase>(kPMSheet, [](CSDViewPageBase&) {}); }
+void TRegulaciaSDV::ShowPriMesto(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+  GoTo<CSDViewPageBase>(kPMEditSheet, [](CSDViewPageBase&) {});
+}
+
+void TRegulaciaSDV::ShowNomenclature() { GoTo<CSDViewPageBase>(kNomenSheet, [](CSDViewPageBase&) {}); }
+
+void TRegulaciaSDV::FillIzdateli() { FillFromRechnik(regulacia_->Izdateli(), cdsIzdateli, false); }
