@@ -141,20 +141,12 @@ void TConturiSrchSheetDlg::ShowRows(std::unique_ptr<db::Query> rows) {
 void TConturiSrchSheetDlg::acRefreshExecute() {
   if (!query_) return;
   gridResults->SetDataSet(nullptr);
-  try {
-    query_->close();
-    query_->open();
-  } catch (const std::exception&) {
-    // As a failed search: nothing to show.
-    query_.reset();
-  }
+  // As a failed search: nothing to show, without a word.
+  if (!sheets::Reopen(*query_)) query_.reset();
   ShowRows(std::move(query_));
 }
 
-std::int32_t TConturiSrchSheetDlg::RowValue(const char* column) const {
-  if (!query_ || query_->isEmpty()) return 0;
-  return static_cast<std::int32_t>(query_->fieldByName(column).asInt());
-}
+std::int32_t TConturiSrchSheetDlg::RowValue(const char* column) const { return sheets::RowValue(query_.get(), column); }
 
 void TConturiSrchSheetDlg::ActionListUpdate() {
   const bool rows = query_ && !query_->isEmpty();

@@ -27,7 +27,7 @@ QString ConturNumberText(const TSDRegConturiData& contur);
 
 class TConturiSrchSheetDlg : public CSDViewPageBase {
 public:
-  static constexpr int kDesignWidth = 320, kDesignHeight = 420;
+  static constexpr int kDesignWidth = 400, kDesignHeight = 420;
   static constexpr int kNumberColumnWidth = 90;
 
   // ESemanticData "Невалиден обект за семантични данни." unless the document's current database is

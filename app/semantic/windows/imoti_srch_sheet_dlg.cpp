@@ -226,20 +226,11 @@ void TImotiSrchSheetDlg::ShowRows(std::unique_ptr<db::Query> rows) {
 void TImotiSrchSheetDlg::RefreshExecute() {
   if (!query_) return;
   gridResults->SetDataSet(nullptr);
-  try {
-    query_->close();
-    query_->open();
-  } catch (const std::exception& e) {
-    ShowErrorBox(e, kSeverityError);
-    query_.reset();
-  }
+  if (!sheets::Reopen(*query_, [](const std::exception& e) { ShowErrorBox(e, kSeverityError); })) query_.reset();
   ShowRows(std::move(query_));
 }
 
-std::int32_t TImotiSrchSheetDlg::RowValue(const char* column) const {
-  if (!query_ || query_->isEmpty()) return 0;
-  return static_cast<std::int32_t>(query_->fieldByName(column).asInt());
-}
+std::int32_t TImotiSrchSheetDlg::RowValue(const char* column) const { return sheets::RowValue(query_.get(), column); }
 
 void TImotiSrchSheetDlg::ActionListUpdate() {
   const bool rows = query_ && !query_->isEmpty();

@@ -11,6 +11,7 @@
 #include "app/semantic/cadastre_map_link.h"
 #include "app/semantic/sd_regulacia.h"
 #include "app/semantic/windows/imot_number_proposal.h"
+#include "app/semantic/windows/number_dialog_layout.h"
 #include "app/semantic/windows/record_boxes.h"
 #include "app/semantic/windows/regulacia_sdv.h"
 #include "app/shell/document/map_document.h"
@@ -23,11 +24,6 @@ namespace {
 const FourPartNumber kConturNumber = {"RegConturi", {"REGNUM", "REGKV", "REGPAR", "REGNN"}, {9999, 9999, 9999, 999}};
 constexpr int kPartOfBox[kConturBoxCount] = {1, 2, 3};
 
-struct BoxDesign {
-  const char* name;
-  int length;
-};
-constexpr BoxDesign kBoxes[] = {{"edRaion", 4}, {"edImot", 4}, {"edSgrada", 3}, {"edAp", 3}};
 
 // The box whose free value the polygon type walks to, if any.
 std::optional<int> WalkedBox(int polygonType) {
@@ -79,37 +75,16 @@ TRegConturSDDlg::TRegConturSDDlg(QWidget* owner, const CadastrePrimitive& polygo
   if (CadastreMapLink* map = regulacia_.Map()) ekatte_ = map->MapEkatte();
   setObjectName("RegConturSDDlg");
   setWindowTitle("Номер на регулационен контур");
-  auto* label = new QLabel("Номер на контура:", this);
-  auto* number = new QHBoxLayout;
-  QLineEdit** const members[] = {&edRaion, &edImot, &edSgrada, &edAp};
-  for (int b = 0; b < 4; ++b) {
-    if (b > 0) number->addWidget(new QLabel(".", this));
-    auto* box = new QLineEdit(this);
-    box->setObjectName(kBoxes[b].name);
-    box->setMaxLength(kBoxes[b].length);
-    number->addWidget(box);
-    *members[b] = box;
-  }
+  const NumberDialogControls controls =
+      LayOutNumberDialog(this, "Номер на контура:", {4, 4, 3, 3}, kDesignWidth, kDesignHeight);
+  edRaion = controls.boxes[0], edImot = controls.boxes[1], edSgrada = controls.boxes[2], edAp = controls.boxes[3];
+  OKBtn = controls.ok;
+  CancelBtn = controls.cancel;
+  connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
   // The contour number has three parts to ask: the fourth box stays out of sight.
   edAp->setEnabled(false);
   edAp->hide();
-  number->itemAt(number->count() - 2)->widget()->hide();
-  OKBtn = new QPushButton("OK", this);
-  OKBtn->setObjectName("OKBtn");
-  OKBtn->setDefault(true);
-  CancelBtn = new QPushButton("Отказ", this);
-  CancelBtn->setObjectName("CancelBtn");
-  connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
-  auto* layout = new QGridLayout(this);
-  layout->addWidget(label, 0, 0);
-  layout->addLayout(number, 1, 0);
-  layout->addLayout(buttons, 2, 0);
-  resize(kDesignWidth, kDesignHeight);
+  controls.dots[2]->hide();
 }
 
 TRegConturSDDlg::~TRegConturSDDlg() = default;

@@ -34,17 +34,6 @@ void FillCodes(TClfDataSet& set, const semantic::TClfDataSet* codes) {
   for (const semantic::TClfData& e : codes->entries) set.Add({e.id, e.number, Text(e.code), Text(e.prefix), Text(e.name)});
 }
 
-void SelectNumber(TClfSelector* selector, std::int32_t number) {
-  TClfData key;
-  key.Number = number;
-  selector->SelectClf(key);
-}
-
-std::int32_t SelectedNumber(const TClfSelector* selector) {
-  const TClfData* entry = selector->GetSelectedClfData();
-  return entry ? entry->Number : 0;
-}
-
 QLineEdit* PartBox(QWidget* parent, const char* name, int length) {
   QLineEdit* box = sheets::Edit(parent, name);
   box->setMaxLength(length);
@@ -165,9 +154,9 @@ void TRegconturiSDSheetDlg::ShowConturData() {
   edRegpar->setText(QString::number(contur_.regpar));
   LockRegNN(contur_.regnn <= 0);
   edRegNN->setText(contur_.regnn <= 0 ? QString() : QString::number(contur_.regnn));
-  SelectNumber(clfOgr, contur_.otr);
-  SelectNumber(clfNzastr, contur_.nzastr);
-  SelectNumber(clfHzastr, contur_.hzastr);
+  sheets::SelectNumber(clfOgr, contur_.otr);
+  sheets::SelectNumber(clfNzastr, contur_.nzastr);
+  sheets::SelectNumber(clfHzastr, contur_.hzastr);
   orderId_ = contur_.regzap;
   TSDZapovedData order;
   bool read = false;
@@ -209,9 +198,9 @@ void TRegconturiSDSheetDlg::SaveBtnClick() {
     if (!value) return;
     contur.regnn = *value;
   }
-  contur.otr = SelectedNumber(clfOgr);
-  contur.nzastr = SelectedNumber(clfNzastr);
-  contur.hzastr = SelectedNumber(clfHzastr);
+  contur.otr = sheets::SelectedNumber(clfOgr);
+  contur.nzastr = sheets::SelectedNumber(clfNzastr);
+  contur.hzastr = sheets::SelectedNumber(clfHzastr);
   contur.comment = CommentEdit->text().toStdString();
   TSDZapovedData order;
   order.eknm = contur.eknm;

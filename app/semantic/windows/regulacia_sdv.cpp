@@ -2,8 +2,6 @@
 #include "app/semantic/windows/regulacia_sdv.h"
 
 #include <QCloseEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTabWidget>
 
 #include "app/semantic/dmc_regulacia.h"
@@ -12,6 +10,7 @@
 #include "app/semantic/windows/conturi_srch_sheet_dlg.h"
 #include "app/semantic/windows/reg_nomen_sheet_dlg.h"
 #include "app/semantic/windows/regconturi_sd_sheet_dlg.h"
+#include "app/semantic/windows/sd_view_hosting.h"
 #include "app/shell/document/document_listener.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_frame_base.h"
@@ -73,30 +72,15 @@ TRegulaciaSDV::TRegulaciaSDV(QWidget* owner, CMapDocument& document, CDocManager
   sheets_[kNomenSheet] = new TRegNomenSheetDlg(this, this, Document);
 
   const QSignalBlocker quiet(Pages);
-  for (int s = 0; s < kSheetCount; ++s) {
-    CSDViewPageBase* sheet = sheets_[s];
-    if (!sheet) continue;
-    QWidget* page = sheet->GetPageControl();
-    pageHomes_.emplace(page, sheet->HomePages());
-    const int index = Pages->addTab(page, sheet->HomePages()->tabText(sheet->HomePages()->indexOf(page)));
-    Pages->setTabVisible(index, !HiddenAtStart(static_cast<Sheet>(s)));
-  }
+  for (int s = 0; s < kSheetCount; ++s)
+    if (sheets_[s]) pageHomes_.Host(Pages, sheets_[s], !HiddenAtStart(static_cast<Sheet>(s)));
   Pages->setCurrentIndex(0);
   RegulaciaSDV = this;
   connect(Pages, &QTabWidget::currentChanged, this, [this] { PagesChange(); });
 }
 
 TRegulaciaSDV::~TRegulaciaSDV() {
-  for (int i = 0; i < Pages->count(); ++i)
-    if (QTabWidget* home = HomeOf(Pages->widget(i)))
-      if (auto* sheet = dynamic_cast<CSDViewPageBase*>(home->parentWidget())) sheet->HostClosing();
-  for (CSDViewPageBase*& sheet : sheets_) {
-    if (!sheet) continue;
-    QWidget* page = sheet->GetPageControl();
-    delete sheet;
-    delete page;
-    sheet = nullptr;
-  }
+  pageHomes_.FreeSheets(Pages, sheets_);
   modules_.reset();
   if (RegulaciaSDV == this) RegulaciaSDV = nullptr;
   documents_.RemoveView(this);
@@ -117,22 +101,12 @@ void TRegulaciaSDV::RedactionChanged(int state) {
 }
 
 bool TRegulaciaSDV::Close() {
-  if (closing_) return true;
-  closing_ = true;
-  documents_.RemoveView(this);
-  if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget()))
-    child->close();
-  else
-    deleteLater();
+  sdview::CloseView(this, this, documents_, closing_);
   return true;
 }
 
 void TRegulaciaSDV::closeEvent(QCloseEvent* event) {
-  if (!closing_) {
-    closing_ = true;
-    documents_.RemoveView(this);
-    if (!qobject_cast<QMdiSubWindow*>(parentWidget())) deleteLater();
-  }
+  sdview::ViewClosed(this, this, documents_, closing_);
   event->accept();
 }
 
@@ -142,30 +116,13 @@ void TRegulaciaSDV::changeEvent(QEvent* event) {
     documents_.Frame->CheckViewMenuItem(this);
 }
 
-bool TRegulaciaSDV::IsActive() const {
-  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
-  return child && child->mdiArea() && child->mdiArea()->activeSubWindow() == child;
-}
-
-void TRegulaciaSDV::Activate() {
-  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
-  if (child && child->mdiArea()) child->mdiArea()->setActiveSubWindow(child);
-}
+bool TRegulaciaSDV::IsActive() const { return sdview::IsActiveChild(this); }
+void TRegulaciaSDV::Activate() { sdview::ActivateChild(this); }
 
 // --- pages -----------------------------------------------------------------------------------------------
 
-QTabWidget* TRegulaciaSDV::HomeOf(QWidget* page) const {
-  const auto found = pageHomes_.find(page);
-  return found == pageHomes_.end() ? nullptr : found->second;
-}
-
-void TRegulaciaSDV::PagesChange() {
-  QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-  if (!frame) frame = this;
-  if (frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
-  if (QTabWidget* home = HomeOf(Pages->currentWidget()))
-    frame->resize(SizedForPage(frame->size(), Pages->size(), home->size()));
-}
+QTabWidget* TRegulaciaSDV::HomeOf(QWidget* page) const { return pageHomes_.HomeOf(page); }
+void TRegulaciaSDV::PagesChange() { pageHomes_.SizeForCurrent(this, Pages); }
 
 void TRegulaciaSDV::BringForward(Sheet sheet) {
   const int index = Pages->indexOf(sheets_[sheet]->GetPageControl());

@@ -9,9 +9,9 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 
+#include "app/semantic/windows/sd_view_hosting.h"
 #include "app/semantic/windows/sd_view_page_base.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/windows/toolbar_dock.h"
@@ -89,7 +89,7 @@ private:
   CDocManager& documents_;
   std::unique_ptr<DMC_Regulacia> modules_;
   CSDRegulacia* regulacia_ = nullptr;
-  std::map<QWidget*, QTabWidget*> pageHomes_;
+  sdview::PageHomes pageHomes_;
   std::array<CSDViewPageBase*, kSheetCount> sheets_{};
   TToolbarDock TopDock, LeftDock, RightDock;
   bool closing_ = false;

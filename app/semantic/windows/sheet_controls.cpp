@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "formkit/clf_selector.h"
+#include "platform/db/query.h"
 
 namespace sheets {
 
@@ -34,6 +35,34 @@ void Select(TClfSelector* selector, std::int32_t id) {
 std::int32_t SelectedId(const TClfSelector* selector) {
   const TClfData* entry = selector->GetSelectedClfData();
   return entry ? entry->ID : 0;
+}
+
+void SelectNumber(TClfSelector* selector, std::int32_t number) {
+  TClfData key;
+  key.Number = number;
+  selector->SelectClf(key);
+}
+
+std::int32_t SelectedNumber(const TClfSelector* selector) {
+  const TClfData* entry = selector->GetSelectedClfData();
+  return entry ? entry->Number : 0;
+}
+
+std::int32_t RowValue(db::Query* rows, const char* column) {
+  if (!rows || rows->isEmpty()) return 0;
+  return static_cast<std::int32_t>(rows->fieldByName(column).asInt());
+}
+
+bool Reopen(db::Query& rows, const std::function<void(const std::exception&)>& failed) {
+  try {
+    rows.close();
+    rows.open();
+    return true;
+  } catch (const std::exception& e) {
+    if (failed) failed(e);
+    rows.close();
+    return false;
+  }
 }
 
 }  // namespace sheets

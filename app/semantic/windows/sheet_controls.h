@@ -3,8 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 
 class QLineEdit;
+namespace db {
+class Query;
+}
 class QWidget;
 class TClfDataSet;
 class TClfSelector;
@@ -17,5 +22,14 @@ TClfSelector* Selector(QWidget* parent, const char* name, TClfDataSet* set, doub
 void Select(TClfSelector* selector, std::int32_t id);
 // The chosen entry's row ID, 0 for none.
 std::int32_t SelectedId(const TClfSelector* selector);
+// The same by the entry's number (a classifier code): a number without an entry selects none.
+void SelectNumber(TClfSelector* selector, std::int32_t number);
+std::int32_t SelectedNumber(const TClfSelector* selector);
+
+// The current row's integer column of a result list; 0 without a list or rows.
+std::int32_t RowValue(db::Query* rows, const char* column);
+// Opens the list's statement again; false, with the list closed and the failure handed to `failed`
+// (when given), when it fails.
+bool Reopen(db::Query& rows, const std::function<void(const std::exception&)>& failed = {});
 
 }  // namespace sheets
