@@ -89,16 +89,8 @@ TConturiSrchSheetDlg::TConturiSrchSheetDlg(QWidget* owner, CDocViewBase* hostVie
     if (window_) window_->ShowPriMesta(RowValue("id"));
   });
   connect(acRefresh, &QAction::triggered, this, [this] { acRefreshExecute(); });
-  mnuImoti = new QMenu(ConturiSheet);
-  mnuImoti->setObjectName("mnuImoti");
-  mnuImoti->addActions({acGotoImot, acMapGotoImot, acOtrejdania, acPriMesta});
-  mnuImoti->setDefaultAction(acGotoImot);
-  mnuImoti->addSeparator();
-  mnuImoti->addAction(acRefresh);
-  gridResults->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(gridResults, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { mnuImoti->popup(gridResults->viewport()->mapToGlobal(at)); });
-  connect(mnuImoti, &QMenu::aboutToShow, this, [this] { ActionListUpdate(); });
+  mnuImoti = sheets::ResultsMenu(gridResults, ConturiSheet, {acGotoImot, acMapGotoImot, acOtrejdania, acPriMesta},
+                                 acRefresh, [this] { ActionListUpdate(); });
 
   auto* fields = new QFormLayout;
   fields->addRow("ЕКАТТЕ", edEKNM);

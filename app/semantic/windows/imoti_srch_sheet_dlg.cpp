@@ -150,16 +150,8 @@ TImotiSrchSheetDlg::TImotiSrchSheetDlg(QWidget* owner, CDocViewBase* hostView, C
   acRefresh = new QAction("Опресняване", this);
   acRefresh->setObjectName("acRefresh");
   connect(acRefresh, &QAction::triggered, this, [this] { RefreshExecute(); });
-  mnuImoti = new QMenu(ImotiSheet);
-  mnuImoti->setObjectName("mnuImoti");
-  mnuImoti->addActions({acGotoImot, acMapGotoImot, acPrava});
-  mnuImoti->setDefaultAction(acGotoImot);
-  mnuImoti->addSeparator();
-  mnuImoti->addAction(acRefresh);
-  gridResults->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(gridResults, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { mnuImoti->popup(gridResults->viewport()->mapToGlobal(at)); });
-  connect(mnuImoti, &QMenu::aboutToShow, this, [this] { ActionListUpdate(); });
+  mnuImoti = sheets::ResultsMenu(gridResults, ImotiSheet, {acGotoImot, acMapGotoImot, acPrava}, acRefresh,
+                                 [this] { ActionListUpdate(); });
 
   // The groups keep their width and stay centred on the sheet as it is resized.
   auto* layout = new QGridLayout(ImotiSheet);

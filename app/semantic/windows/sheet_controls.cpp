@@ -1,7 +1,9 @@
 // The sheets' common controls.
 #include "app/semantic/windows/sheet_controls.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QMenu>
 
 #include "formkit/clf_selector.h"
 #include "platform/db/query.h"
@@ -46,6 +48,21 @@ void SelectNumber(TClfSelector* selector, std::int32_t number) {
 std::int32_t SelectedNumber(const TClfSelector* selector) {
   const TClfData* entry = selector->GetSelectedClfData();
   return entry ? entry->Number : 0;
+}
+
+QMenu* ResultsMenu(QAbstractItemView* grid, QWidget* parent, std::initializer_list<QAction*> rowActions,
+                   QAction* refresh, const std::function<void()>& update) {
+  auto* menu = new QMenu(parent);
+  menu->setObjectName("mnuImoti");
+  menu->addActions(QList<QAction*>(rowActions));
+  menu->setDefaultAction(*rowActions.begin());
+  menu->addSeparator();
+  menu->addAction(refresh);
+  grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
+                   [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+  QObject::connect(menu, &QMenu::aboutToShow, menu, update);
+  return menu;
 }
 
 std::int32_t RowValue(db::Query* rows, const char* column) {

@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 
+class QAbstractItemView;
+class QAction;
 class QLineEdit;
+class QMenu;
 namespace db {
 class Query;
 }
@@ -26,6 +30,10 @@ std::int32_t SelectedId(const TClfSelector* selector);
 void SelectNumber(TClfSelector* selector, std::int32_t number);
 std::int32_t SelectedNumber(const TClfSelector* selector);
 
+// The grid's pop-up menu "mnuImoti" of a search sheet: the row's actions, the first the default, and
+// after a separator the refresh; `update` sets the actions' states as the menu opens.
+QMenu* ResultsMenu(QAbstractItemView* grid, QWidget* parent, std::initializer_list<QAction*> rowActions,
+                   QAction* refresh, const std::function<void()>& update);
 // The current row's integer column of a result list; 0 without a list or rows.
 std::int32_t RowValue(db::Query* rows, const char* column);
 // Opens the list's statement again; false, with the list closed and the failure handed to `failed`

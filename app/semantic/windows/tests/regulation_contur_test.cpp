@@ -184,13 +184,6 @@ TEST_F(ConturSheetTest, TheOrderAndTheContourAreSavedTogetherOrNotAtAll) {
 
 class ConturDialogTest : public RegulationWindowTest {
 protected:
-  static CadastrePrimitive Polygon(int type, int info) {
-    CadastrePrimitive p;
-    p.kind = prim_kind::Polygon;
-    p.polygonType = type;
-    p.info = info;
-    return p;
-  }
   static QStringList Texts(const TRegConturSDDlg& d) { return {d.edRaion->text(), d.edImot->text(), d.edSgrada->text()}; }
   static std::vector<bool> Enabled(const TRegConturSDDlg& d) {
     return {d.edRaion->isEnabled(), d.edImot->isEnabled(), d.edSgrada->isEnabled()};
