@@ -8,6 +8,7 @@
 #include "app/semantic/sd_regulacia.h"
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/conturi_srch_sheet_dlg.h"
+#include "app/semantic/windows/otr_win_dlg.h"
 #include "app/semantic/windows/reg_nomen_sheet_dlg.h"
 #include "app/semantic/windows/regconturi_sd_sheet_dlg.h"
 #include "app/semantic/windows/sd_view_hosting.h"
@@ -70,6 +71,7 @@ TRegulaciaSDV::TRegulaciaSDV(QWidget* owner, CMapDocument& document, CDocManager
   sheets_[kConturiSearch] = new TConturiSrchSheetDlg(this, this, Document);
   sheets_[kConturSheet] = new TRegconturiSDSheetDlg(this, this, Document);
   sheets_[kNomenSheet] = new TRegNomenSheetDlg(this, this, Document);
+  sheets_[kOtrWinSheet] = new TOtrWinDlg(this, this, Document);
 
   const QSignalBlocker quiet(Pages);
   for (int s = 0; s < kSheetCount; ++s)

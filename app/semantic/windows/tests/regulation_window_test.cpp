@@ -30,10 +30,10 @@ TEST_F(RegulationWindowTest, TheDataCommandOpensOneWindowWithItsPagesAtHome) {
   EXPECT_EQ(window->Pages->tabPosition(), QTabWidget::South);
   EXPECT_EQ(&window->Regulacia(), &Regulacia());
   EXPECT_NE(qobject_cast<QMdiSubWindow*>(window->parentWidget()), nullptr) << "a child of the main window";
-  EXPECT_EQ(VisibleTabs(*window), (QStringList{" Регулационни контури", "Номенклатури"}));
-  EXPECT_EQ(window->Pages->count(), 3) << "the contour sheet is hosted, hidden";
+  EXPECT_EQ(VisibleTabs(*window), (QStringList{" Регулационни контури", "Номенклатури", "Автоматични отреждания"}));
+  EXPECT_EQ(window->Pages->count(), 4) << "the contour sheet is hosted, hidden";
   EXPECT_EQ(ActiveTab(*window), " Регулационни контури");
-  for (const Wnd::Sheet sheet : {Wnd::kConturiSearch, Wnd::kConturSheet, Wnd::kNomenSheet}) {
+  for (const Wnd::Sheet sheet : {Wnd::kConturiSearch, Wnd::kConturSheet, Wnd::kNomenSheet, Wnd::kOtrWinSheet}) {
     QWidget* page = window->SheetForm(sheet)->GetPageControl();
     EXPECT_EQ(window->HomeOf(page), window->SheetForm(sheet)->HomePages()) << sheet;
     EXPECT_EQ(page->parentWidget()->parentWidget(), window->Pages) << "moved into the window's tabs";
@@ -94,7 +94,8 @@ TEST_F(RegulationWindowTest, ShownSheetsKeepTheirTabsAndFailuresLeaveTheWindowAs
   EXPECT_EQ(ActiveTab(*window), "Регулационен контур");
   EXPECT_EQ(contur->ConturId(), id);
   window->Pages->setCurrentIndex(0);
-  EXPECT_EQ(VisibleTabs(*window), (QStringList{" Регулационни контури", "Регулационен контур", "Номенклатури"}))
+  EXPECT_EQ(VisibleTabs(*window),
+            (QStringList{" Регулационни контури", "Регулационен контур", "Номенклатури", "Автоматични отреждания"}))
       << "shown once, the tab stays";
 
   messages_.clear();
