@@ -8,6 +8,7 @@
 #include "app/semantic/sd_regulacia.h"
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/conturi_srch_sheet_dlg.h"
+#include "app/semantic/windows/otr_sd_sheet_dlg.h"
 #include "app/semantic/windows/otr_win_dlg.h"
 #include "app/semantic/windows/reg_nomen_sheet_dlg.h"
 #include "app/semantic/windows/regconturi_sd_sheet_dlg.h"
@@ -70,6 +71,7 @@ TRegulaciaSDV::TRegulaciaSDV(QWidget* owner, CMapDocument& document, CDocManager
   regulacia_ = &RegulationOfDocument(document);
   sheets_[kConturiSearch] = new TConturiSrchSheetDlg(this, this, Document);
   sheets_[kConturSheet] = new TRegconturiSDSheetDlg(this, this, Document);
+  sheets_[kOtrSheet] = new TOtrSDSheetDlg(this, this, Document);
   sheets_[kNomenSheet] = new TRegNomenSheetDlg(this, this, Document);
   sheets_[kOtrWinSheet] = new TOtrWinDlg(this, this, Document);
 
@@ -158,8 +160,10 @@ void TRegulaciaSDV::ShowContur(std::int32_t conturId) {
   GoTo<TRegconturiSDSheetDlg>(kConturSheet, [conturId](TRegconturiSDSheetDlg& sheet) { sheet.LoadContur(conturId); });
 }
 
-// The assignments, the places to be added and the place editor come with their own sheets.
-void TRegulaciaSDV::ShowOtrejdania(std::int32_t) { GoTo<CSDViewPageBase>(kOtrSheet, [](CSDViewPageBase&) {}); }
+// The places to be added and the place editor come with their own sheets.
+void TRegulaciaSDV::ShowOtrejdania(std::int32_t conturId) {
+  GoTo<TOtrSDSheetDlg>(kOtrSheet, [conturId](TOtrSDSheetDlg& sheet) { sheet.LoadContur(conturId); });
+}
 void TRegulaciaSDV::ShowPriMesta(std::int32_t) { GoTo<CSDViewPageBase>(kPMSheet, [](CSDViewPageBase&) {}); }
 void TRegulaciaSDV::ShowPriMesto(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
   GoTo<CSDViewPageBase>(kPMEditSheet, [](CSDViewPageBase&) {});

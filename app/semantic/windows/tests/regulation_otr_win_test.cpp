@@ -16,8 +16,6 @@
 #include "app/semantic/windows/tests/regulation_window_fixture.h"
 #include "app/shell/document/map_document.h"
 #include "formkit/progress_mngr_base.h"
-#include "layerstore/layer.h"
-#include "shapecore/polygon_forming.h"
 
 namespace {
 
@@ -48,32 +46,6 @@ private:
 
 class OtrWinTest : public RegulationWindowTest {
 protected:
-  // Formed polygons of the layer, one per rectangle {x, y, w, h}, drawn in one redaction.
-  std::vector<int> Draw(int lid, const std::vector<std::array<double, 4>>& rects) {
-    EXPECT_TRUE(map->SetCurrentLayer(lid, true));
-    EXPECT_TRUE(map->BeginRedaction({-100, -100, 5000, 1000}));
-    TLayer& layer = *map->CurrentLayer;
-    std::vector<int> infos;
-    for (const auto& r : rects) infos.push_back(shell_test::PlacePolygon(layer, {r[0], r[1]}, r[2], r[3], 1, CSDRegulacia::kPlot));
-    for (int info : infos) EXPECT_EQ(0, PG_Forming(layer.Get_PG(), info));
-    EXPECT_TRUE(map->ApplyRedaction());
-    return infos;
-  }
-  // Two plots of 1000 m², each with a parcel wholly inside, and the sheet of the window over them.
-  void MakePlan() {
-    const std::vector<int> parcels = Draw(kCadastreLid, {{10, 5, 10, 10}, {210, 5, 10, 10}});
-    for (int p = 0; p < 2; ++p) {
-      TSDImotCommonData number;
-      number.eknm = 68134, number.identm = 1, number.identi = p + 1;
-      Cadaster().Imoti().AddImot(number, parcels[p]);
-    }
-    const std::vector<int> plots = Draw(kRegulationLid, {{0, 0, 40, 25}, {200, 0, 40, 25}});
-    for (int p = 0; p < 2; ++p) {
-      TSDRegConturiData c = Contur(0, 12, p + 1, 0);
-      Regulacia().Conturi().AddContur(c, plots[p]);
-    }
-    ASSERT_TRUE(map->SetCurrentLayer(kRegulationLid, true));
-  }
   TOtrWinDlg* Sheet() {
     Wnd* window = RegulaciaSDV ? RegulaciaSDV : OpenRegulation();
     return static_cast<TOtrWinDlg*>(window->SheetForm(Wnd::kOtrWinSheet));

@@ -112,9 +112,8 @@ TEST_F(ConturSearchTest, TheFoundRowOpensInTheContourSheet) {
   EXPECT_EQ(ActiveTab(*window), "Регулационен контур");
   auto* sheet = static_cast<TRegconturiSDSheetDlg*>(window->SheetForm(Wnd::kConturSheet));
   EXPECT_EQ(sheet->ConturId(), ids[1]);
-  messages_.clear();
   search->acOtrejdania->trigger();
-  EXPECT_TRUE(Said("Отреждане")) << "the assignments come later and say so";
+  EXPECT_EQ(ActiveTab(*window), "Отреждане");
 }
 
 TEST_F(RegulationWindowTest, TheIssuersAreEditedInTheirGridWithFindAndFilter) {

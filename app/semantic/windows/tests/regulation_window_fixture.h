@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "app/semantic/regulation_records.h"
 #include "app/semantic/sd_regulacia.h"
@@ -15,7 +17,11 @@
 #include "app/semantic/windows/regulacia_sdv.h"
 #include "app/semantic/windows/regulation_forms.h"
 #include "app/semantic/windows/tests/cadastre_window_fixture.h"
+#include "app/semantic/sd_cadaster.h"
 #include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/map_document.h"
+#include "layerstore/layer.h"
+#include "shapecore/polygon_forming.h"
 
 namespace semwin_test {
 
@@ -48,6 +54,33 @@ protected:
     Regulacia().Conturi().Open();
     return Regulacia().Conturi().AddContur(c, ++lastInfo_);
   }
+  // Formed polygons of the layer, one per rectangle {x, y, w, h}, drawn in one redaction.
+  std::vector<int> Draw(int lid, const std::vector<std::array<double, 4>>& rects) {
+    EXPECT_TRUE(map->SetCurrentLayer(lid, true));
+    EXPECT_TRUE(map->BeginRedaction({-100, -100, 5000, 1000}));
+    TLayer& layer = *map->CurrentLayer;
+    std::vector<int> infos;
+    for (const auto& r : rects) infos.push_back(shell_test::PlacePolygon(layer, {r[0], r[1]}, r[2], r[3], 1, CSDRegulacia::kPlot));
+    for (int info : infos) EXPECT_EQ(0, PG_Forming(layer.Get_PG(), info));
+    EXPECT_TRUE(map->ApplyRedaction());
+    return infos;
+  }
+  // Two plots of 1000 m², each with a parcel wholly inside, and the sheet of the window over them.
+  // The contours' and the properties' IDs, in the order drawn.
+  void MakePlan() {
+    const std::vector<int> parcels = Draw(kCadastreLid, {{10, 5, 10, 10}, {210, 5, 10, 10}});
+    for (int p = 0; p < 2; ++p) {
+      TSDImotCommonData number;
+      number.eknm = 68134, number.identm = 1, number.identi = p + 1;
+      properties.push_back(Cadaster().Imoti().AddImot(number, parcels[p]));
+    }
+    const std::vector<int> plots = Draw(kRegulationLid, {{0, 0, 40, 25}, {200, 0, 40, 25}});
+    for (int p = 0; p < 2; ++p) {
+      TSDRegConturiData c = Contur(0, 12, p + 1, 0);
+      contours.push_back(Regulacia().Conturi().AddContur(c, plots[p]));
+    }
+    ASSERT_TRUE(map->SetCurrentLayer(kRegulationLid, true));
+  }
   static QStringList VisibleTabs(const TRegulaciaSDV& window) {
     QStringList tabs;
     for (int i = 0; i < window.Pages->count(); ++i)
@@ -57,6 +90,7 @@ protected:
   static QString ActiveTab(const TRegulaciaSDV& window) { return window.Pages->tabText(window.Pages->currentIndex()); }
 
   std::unique_ptr<TRegulationForms> regulationForms_;
+  std::vector<std::int32_t> contours, properties;
   CMapDocument* map = nullptr;
 
 private:
