@@ -1,252 +1,29 @@
-// The assignment sheet. The property numbers of the list are read for each row shown, so that a
-// renumbered property shows its new number at once.
+// The assignment sheet.
 #include "app/semantic/windows/otr_sd_sheet_dlg.h"
 
-#include <QAction>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
-#include <QStyle>
-#include <QVBoxLayout>
-
-#include "app/semantic/imot_records.h"
-#include "app/semantic/regulation_overlay.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_imoti.h"
 #include "app/semantic/sd_regulacia.h"
-#include "app/semantic/windows/imot_on_map.h"
-#include "app/semantic/windows/record_boxes.h"
-#include "app/semantic/windows/regulacia_sdv.h"
-#include "app/semantic/windows/sheet_controls.h"
-#include "app/shell/document/layer_kind_table.h"
-#include "app/shell/helpers/error_box.h"
-#include "app/shell/windows/shell_windows.h"
-#include "formkit/data_set_model.h"
-#include "formkit/db_hint_grid.h"
-#include "formkit/grid_columns.h"
 #include "platform/db/query.h"
-#include "utils/message_box.h"
 
 namespace {
 
-const std::vector<GridColumn> kColumns = {{"cad_id", "Имот"}, {"area", "Площ, кв. м"}};
-
-// Five boxes with dots between them, in one row.
-QHBoxLayout* PartRow(QWidget* parent, std::initializer_list<std::pair<QLineEdit**, const char*>> parts,
-                     std::initializer_list<int> lengths) {
-  auto* row = new QHBoxLayout;
-  auto length = lengths.begin();
-  bool first = true;
-  for (const auto& [member, name] : parts) {
-    if (!first) row->addWidget(new QLabel(".", parent));
-    first = false;
-    *member = sheets::Edit(parent, name);
-    (*member)->setMaxLength(*length++);
-    row->addWidget(*member);
-  }
-  return row;
-}
+const RegImotListDesign kDesign = {"OtrSDSheetDlg",
+                                   "OtrSheet",
+                                   "Отреждане",
+                                   "Отреждания",
+                                   {{"cad_id", "Имот"}, {"area", "Площ, кв. м"}},
+                                   {TOtrSDSheetDlg::kImotWidth, TOtrSDSheetDlg::kAreaWidth},
+                                   "Зададеният имот не е намерен на слой \"Kадастър\"",
+                                   "Изтриване на отреждането на имота?"};
 
 }  // namespace
 
 TOtrSDSheetDlg::TOtrSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
-    : CSDViewPageBase(owner, hostView, document),
-      window_(dynamic_cast<TRegulaciaSDV*>(hostView)),
-      regulacia_(RegulationOfDocument(*document)) {
-  OtrSheet = MakePage("OtrSDSheetDlg", "OtrSheet", "Отреждане", {kDesignWidth, kDesignHeight});
-  RegConturGroupBox = new QGroupBox(" Регулационен контур ", OtrSheet);
-  RegConturGroupBox->setObjectName("RegConturGroupBox");
-  RCEKNMEdit = sheets::Edit(RegConturGroupBox, "RCEKNMEdit");
-  QHBoxLayout* contur = PartRow(RegConturGroupBox,
-                                {{&RCNumEdit, "RCNumEdit"}, {&RCKvartalEdit, "RCKvartalEdit"},
-                                 {&RCParcelEdit, "RCParcelEdit"}, {&RCNNEdit, "RCNNEdit"}},
-                                {4, 4, 3, 3});
-  for (QLineEdit* box : {RCEKNMEdit, RCNumEdit, RCKvartalEdit, RCParcelEdit, RCNNEdit}) box->setReadOnly(true);
-  ToConturButton = new QPushButton(">>", RegConturGroupBox);
-  ToConturButton->setObjectName("ToConturButton");
-  ToConturButton->setToolTip("Към имота");
-  contur->addWidget(ToConturButton);
-  auto* conturLayout = new QFormLayout(RegConturGroupBox);
-  conturLayout->addRow("ЕКАТТЕ", RCEKNMEdit);
-  conturLayout->addRow("Номер на контур", contur);
-
-  gridResults = new TDBHintGrid(OtrSheet);
-  gridResults->setObjectName("gridResults");
-  gridResults->setSelectionBehavior(QAbstractItemView::SelectRows);
-  gridResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  gridResults->Model()->SetGetText("cad_id", [this](const db::Field& field) -> std::string {
-    CSDCadaster* cadastre = Cadastre();
-    if (field.isNull() || !cadastre) return {};
-    try {
-      TSDImotBaseData number;
-      cadastre->Imoti().GetImotBase(static_cast<std::int32_t>(field.asInt()), number);
-      return std::to_string(number.identm) + "." + std::to_string(number.identi);
-    } catch (const std::exception&) {
-      return {};
-    }
-  });
-  gridResults->Model()->SetGetText("area", [](const db::Field& field) -> std::string {
-    if (field.isNull()) return {};
-    return QString::number(field.asFloat(), 'f', 3).toStdString();
-  });
-
-  ImotGroupBox = new QGroupBox(" Кадастрален имот ", OtrSheet);
-  ImotGroupBox->setObjectName("ImotGroupBox");
-  edEKNM = sheets::Edit(ImotGroupBox, "edEKNM");
-  QHBoxLayout* number = PartRow(ImotGroupBox,
-                                {{&edRaion, "edRaion"}, {&edImot, "edImot"}, {&edSgrada, "edSgrada"}, {&edAp, "edAp"}},
-                                {4, 4, 3, 3});
-  AddButton = new QPushButton("&Добавяне", ImotGroupBox);
-  AddButton->setObjectName("AddButton");
-  AddButton->setToolTip("Добавяне на имота с въведения номер");
-  AddButton->setEnabled(false);
-  PointButton = new QPushButton(ImotGroupBox);
-  PointButton->setObjectName("PointButton");
-  PointButton->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-  PointButton->setToolTip("Посочване на имот от картата");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(PointButton);
-  buttons->addWidget(AddButton);
-  auto* imotLayout = new QFormLayout(ImotGroupBox);
-  imotLayout->addRow("ЕКАТТЕ", edEKNM);
-  imotLayout->addRow("Кадастрален номер на имот", number);
-  imotLayout->addRow(buttons);
-
-  DeleteAction = new QAction("&Изтриване", this);
-  DeleteAction->setObjectName("DeleteAction");
-  ShowImotAction = new QAction("&Покажи на картата", this);
-  ShowImotAction->setObjectName("ShowImotAction");
-  RefreshAction = new QAction("&Опресняване", this);
-  RefreshAction->setObjectName("RefreshAction");
-  PopupMenu1 = sheets::ResultsMenu(gridResults, OtrSheet, {ShowImotAction, DeleteAction}, RefreshAction,
-                                   [this] { ActionsUpdate(); });
-  PopupMenu1->setObjectName("PopupMenu1");
-
-  connect(ToConturButton, &QPushButton::clicked, this, [this] {
-    if (window_) window_->ShowContur(conturId_);
-  });
-  for (QLineEdit* box : {edEKNM, edRaion, edImot}) connect(box, &QLineEdit::textChanged, this, [this] { CadEditChange(); });
-  connect(AddButton, &QPushButton::clicked, this, [this] { AddButtonClick(); });
-  // Picking a property on the map comes with the map views' property pick.
-  connect(PointButton, &QPushButton::clicked, this, [] { ShellWindows::TellMissing("Посочване на имот от картата"); });
-  connect(DeleteAction, &QAction::triggered, this, [this] { DeleteActionExecute(); });
-  connect(RefreshAction, &QAction::triggered, this, [this] { RefreshActionExecute(); });
-  connect(ShowImotAction, &QAction::triggered, this, [this] {
-    CSDCadaster* cadastre = Cadastre();
-    const std::int32_t imot = sheets::RowValue(query_.get(), "cad_id");
-    if (!window_ || !cadastre || imot == 0) return;
-    try {
-      TSDImotBaseData number;
-      std::int32_t grId = 0;
-      cadastre->Imoti().GetImotBase(imot, number, &grId);
-      ShowPolygonOnMap(window_->Documents(), kCadastreLid, grId);
-    } catch (const std::exception&) {
-      // A property that cannot be read is not shown.
-    }
-  });
-  connect(gridResults, &QAbstractItemView::doubleClicked, this, [this] {
-    ActionsUpdate();
-    if (ShowImotAction->isEnabled()) ShowImotAction->trigger();
-  });
-
-  auto* layout = new QVBoxLayout(OtrSheet);
-  layout->addWidget(RegConturGroupBox);
-  layout->addWidget(new QLabel("Отреждания", OtrSheet));
-  layout->addWidget(gridResults, 1);
-  layout->addWidget(ImotGroupBox);
-  ActionsUpdate();
+    : TRegImotListSheet(owner, hostView, document, kDesign) {
+  OtrSheet = GetPageControl();
 }
 
-TOtrSDSheetDlg::~TOtrSDSheetDlg() { gridResults->SetDataSet(nullptr); }
+std::unique_ptr<db::Query> TOtrSDSheetDlg::OpenRows() { return regulacia_.Otrejdania().QueryOtrejdaniaOfContur(conturId_); }
 
-CSDCadaster* TOtrSDSheetDlg::Cadastre() const { return semantic::cadastreOf(regulacia_.MapLink()); }
+void TOtrSDSheetDlg::AddImot(int imotInfo) { regulacia_.Otrejdania().AssignByIntersection(grId_, imotInfo, false, 0); }
 
-void TOtrSDSheetDlg::LoadContur(std::int32_t conturId) {
-  conturId_ = conturId;
-  try {
-    TSDRegConturiData contur;
-    regulacia_.Conturi().GetContur(conturId, contur);
-    const std::int32_t parts[] = {contur.eknm, contur.regnum, contur.regkv, contur.regpar, contur.regnn};
-    QLineEdit* const boxes[] = {RCEKNMEdit, RCNumEdit, RCKvartalEdit, RCParcelEdit, RCNNEdit};
-    for (int p = 0; p < 5; ++p) boxes[p]->setText(QString::number(parts[p]));
-    edEKNM->setText(QString::number(contur.eknm));
-    grId_ = contur.gr_id;
-  } catch (const std::exception&) {
-    // The boxes stay as they were.
-  }
-  Reload();
-}
-
-void TOtrSDSheetDlg::Reload() {
-  gridResults->SetDataSet(nullptr);
-  query_.reset();
-  try {
-    query_ = regulacia_.Otrejdania().QueryOtrejdaniaOfContur(conturId_);
-  } catch (const std::exception&) {
-    // An empty list.
-  }
-  gridResults->SetDataSet(query_.get());
-  ShowGridColumns(*gridResults, kColumns);
-  if (query_ && query_->isOpen()) {
-    gridResults->setColumnWidth(query_->fieldByName("cad_id").position(), kImotWidth);
-    gridResults->setColumnWidth(query_->fieldByName("area").position(), kAreaWidth);
-  }
-  ActionsUpdate();
-}
-
-void TOtrSDSheetDlg::CadEditChange() {
-  AddButton->setEnabled(!edEKNM->text().isEmpty() && !edRaion->text().isEmpty() && !edImot->text().isEmpty());
-}
-
-void TOtrSDSheetDlg::ActionsUpdate() {
-  const bool rows = query_ && !query_->isEmpty();
-  DeleteAction->setEnabled(rows);
-  ShowImotAction->setEnabled(rows);
-}
-
-void TOtrSDSheetDlg::AddButtonClick() {
-  CSDCadaster* cadastre = Cadastre();
-  TSDImotBaseData number;
-  number.eknm = boxes::Lenient(edEKNM);
-  number.identm = boxes::Lenient(edRaion);
-  number.identi = boxes::Lenient(edImot);
-  number.identn = boxes::Lenient(edSgrada);
-  number.identa = boxes::Lenient(edAp);
-  std::int32_t imotInfo = 0;
-  if (cadastre) {
-    const std::unique_ptr<db::Query> rows = cadastre->Imoti().QueryImotiByNumber(number);
-    if (rows && !rows->isEmpty()) imotInfo = static_cast<std::int32_t>(rows->fieldByName("gr_id").asInt());
-  }
-  if (imotInfo == 0) {
-    MessageBoxes::Show("Зададеният имот не е намерен на слой \"Kадастър\"", "", MessageBoxes::MB_OK);
-    return;
-  }
-  try {
-    regulacia_.Otrejdania().AssignByIntersection(grId_, imotInfo, false, 0);
-  } catch (const std::exception& e) {
-    MessageBoxes::Show(e.what(), "", MessageBoxes::MB_OK);
-  }
-  for (QLineEdit* box : {edRaion, edImot, edSgrada, edAp}) box->clear();
-  Reload();
-}
-
-void TOtrSDSheetDlg::DeleteActionExecute() {
-  const std::int32_t imot = sheets::RowValue(query_.get(), "cad_id");
-  if (imot == 0) return;
-  if (MessageBoxes::Show("Изтриване на отреждането на имота?", "Потвърждение",
-                         MessageBoxes::MB_YESNO | MessageBoxes::MB_ICONWARNING) != MessageBoxes::IDYES)
-    return;
-  try {
-    regulacia_.Otrejdania().DeleteOtrejdane(conturId_, imot);
-  } catch (const std::exception& e) {
-    ShowErrorBox(e, kSeverityError);
-  }
-  Reload();
-}
-
-void TOtrSDSheetDlg::RefreshActionExecute() { Reload(); }
+void TOtrSDSheetDlg::DeleteRow() { regulacia_.Otrejdania().DeleteOtrejdane(conturId_, RowValue("cad_id")); }

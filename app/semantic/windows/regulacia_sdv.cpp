@@ -10,6 +10,7 @@
 #include "app/semantic/windows/conturi_srch_sheet_dlg.h"
 #include "app/semantic/windows/otr_sd_sheet_dlg.h"
 #include "app/semantic/windows/otr_win_dlg.h"
+#include "app/semantic/windows/pm_sd_sheet_dlg.h"
 #include "app/semantic/windows/reg_nomen_sheet_dlg.h"
 #include "app/semantic/windows/regconturi_sd_sheet_dlg.h"
 #include "app/semantic/windows/sd_view_hosting.h"
@@ -72,6 +73,7 @@ TRegulaciaSDV::TRegulaciaSDV(QWidget* owner, CMapDocument& document, CDocManager
   sheets_[kConturiSearch] = new TConturiSrchSheetDlg(this, this, Document);
   sheets_[kConturSheet] = new TRegconturiSDSheetDlg(this, this, Document);
   sheets_[kOtrSheet] = new TOtrSDSheetDlg(this, this, Document);
+  sheets_[kPMSheet] = new TPMSDSheetDlg(this, this, Document);
   sheets_[kNomenSheet] = new TRegNomenSheetDlg(this, this, Document);
   sheets_[kOtrWinSheet] = new TOtrWinDlg(this, this, Document);
 
@@ -160,11 +162,13 @@ void TRegulaciaSDV::ShowContur(std::int32_t conturId) {
   GoTo<TRegconturiSDSheetDlg>(kConturSheet, [conturId](TRegconturiSDSheetDlg& sheet) { sheet.LoadContur(conturId); });
 }
 
-// The places to be added and the place editor come with their own sheets.
+// The place editor comes with its own sheet.
 void TRegulaciaSDV::ShowOtrejdania(std::int32_t conturId) {
   GoTo<TOtrSDSheetDlg>(kOtrSheet, [conturId](TOtrSDSheetDlg& sheet) { sheet.LoadContur(conturId); });
 }
-void TRegulaciaSDV::ShowPriMesta(std::int32_t) { GoTo<CSDViewPageBase>(kPMSheet, [](CSDViewPageBase&) {}); }
+void TRegulaciaSDV::ShowPriMesta(std::int32_t conturId) {
+  GoTo<TPMSDSheetDlg>(kPMSheet, [conturId](TPMSDSheetDlg& sheet) { sheet.LoadContur(conturId); });
+}
 void TRegulaciaSDV::ShowPriMesto(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
   GoTo<CSDViewPageBase>(kPMEditSheet, [](CSDViewPageBase&) {});
 }

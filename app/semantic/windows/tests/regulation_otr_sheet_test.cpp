@@ -1,6 +1,6 @@
-// The assignment sheet over a real map: a contour's assignments listed with the property's number
-// as it stands now, a property added by its number (the overlap computed, or refused), the add
-// button's enabling, and deletions answered No and Yes. Messages are read through the message
+// The assignment and places-to-be-added sheets over a real map: a contour's rows listed with the
+// property's number as it stands now, a property added by its number (the overlap computed, or
+// refused), the add button's enabling, and deletions answered No and Yes. Messages are read through the message
 // boxes' presenter.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_imoti.h"
 #include "app/semantic/windows/otr_sd_sheet_dlg.h"
+#include "app/semantic/windows/pm_sd_sheet_dlg.h"
 #include "app/semantic/windows/tests/regulation_window_fixture.h"
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
@@ -127,6 +128,62 @@ TEST_F(OtrSheetTest, ADeletionIsAskedFirst) {
   EXPECT_FALSE(sheet->DeleteAction->isEnabled());
   sheet->ToConturButton->click();
   EXPECT_EQ(ActiveTab(*window), "Регулационен контур");
+}
+
+TEST_F(OtrSheetTest, ThePlacesOfAPropertyAreComputedAnewAndDeletedAfterAYes) {
+  window->ShowPriMesta(contours[0]);
+  EXPECT_EQ(ActiveTab(*window), "Придаваеми места");
+  auto* places = static_cast<TPMSDSheetDlg*>(window->SheetForm(Wnd::kPMSheet));
+  EXPECT_EQ(places->ConturId(), contours[0]);
+  auto rows = [&] {
+    QStringList texts;
+    db::Query* q = places->Query();
+    if (!q) return texts;
+    const TDataSetModel* model = places->gridResults->Model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+      QStringList cells;
+      for (const char* column : {"cad_id", "pri_num", "area"})
+        cells << model->data(model->index(r, q->fieldByName(column).position())).toString();
+      texts << cells.join(" ");
+    }
+    return texts;
+  };
+  struct Case {
+    const char* what;
+    QString imot;
+    const char* said;
+    QStringList rows;
+  };
+  const Case cases[] = {
+      {"a property inside the contour", "1", nullptr, {"1.1 1 100.000"}},
+      {"the same again: computed anew", "1", nullptr, {"1.1 2 100.000"}},
+      {"a property outside the contour: nothing", "2", nullptr, {"1.1 2 100.000"}},
+      {"no such property", "9", "Зададеният имот не е намерен на слой кадастър", {"1.1 2 100.000"}},
+  };
+  for (const Case& c : cases) {
+    messages_.clear();
+    places->edEKNM->setText("68134");
+    places->edRaion->setText("1");
+    places->edImot->setText(c.imot);
+    places->AddButton->click();
+    EXPECT_EQ(rows(), c.rows) << c.what;
+    if (c.said) EXPECT_TRUE(Said(c.said)) << c.what;
+    else EXPECT_TRUE(messages_.empty()) << c.what;
+  }
+  places->ActionsUpdate();
+  EXPECT_TRUE(places->EditPMAction->isEnabled());
+  messages_.clear();
+  places->EditPMAction->trigger();
+  EXPECT_TRUE(Said("Придаваемо място")) << "the place editor comes later";
+
+  for (const int answer : {MessageBoxes::IDNO, MessageBoxes::IDYES}) {
+    answers_.push_back(answer);
+    places->DeleteAction->trigger();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM RegPriMesta"), answer == MessageBoxes::IDYES ? 0 : 1) << answer;
+  }
+  EXPECT_TRUE(rows().isEmpty());
+  places->ActionsUpdate();
+  EXPECT_FALSE(places->EditPMAction->isEnabled());
 }
 
 }  // namespace

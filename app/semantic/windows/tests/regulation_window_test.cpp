@@ -31,9 +31,10 @@ TEST_F(RegulationWindowTest, TheDataCommandOpensOneWindowWithItsPagesAtHome) {
   EXPECT_EQ(&window->Regulacia(), &Regulacia());
   EXPECT_NE(qobject_cast<QMdiSubWindow*>(window->parentWidget()), nullptr) << "a child of the main window";
   EXPECT_EQ(VisibleTabs(*window), (QStringList{" Регулационни контури", "Номенклатури", "Автоматични отреждания"}));
-  EXPECT_EQ(window->Pages->count(), 5) << "the contour and assignment sheets are hosted, hidden";
+  EXPECT_EQ(window->Pages->count(), 6) << "the contour, assignment and places sheets are hosted, hidden";
   EXPECT_EQ(ActiveTab(*window), " Регулационни контури");
-  for (const Wnd::Sheet sheet : {Wnd::kConturiSearch, Wnd::kConturSheet, Wnd::kOtrSheet, Wnd::kNomenSheet, Wnd::kOtrWinSheet}) {
+  for (const Wnd::Sheet sheet :
+       {Wnd::kConturiSearch, Wnd::kConturSheet, Wnd::kOtrSheet, Wnd::kPMSheet, Wnd::kNomenSheet, Wnd::kOtrWinSheet}) {
     QWidget* page = window->SheetForm(sheet)->GetPageControl();
     EXPECT_EQ(window->HomeOf(page), window->SheetForm(sheet)->HomePages()) << sheet;
     EXPECT_EQ(page->parentWidget()->parentWidget(), window->Pages) << "moved into the window's tabs";
@@ -104,10 +105,10 @@ TEST_F(RegulationWindowTest, ShownSheetsKeepTheirTabsAndFailuresLeaveTheWindowAs
   EXPECT_EQ(ActiveTab(*window), " Регулационни контури");
   EXPECT_EQ(contur->ConturId(), id) << "the sheet keeps its contour";
 
-  // The sheets that come later say so.
+  // The place editor comes later and says so.
   messages_.clear();
-  window->ShowPriMesta(id);
-  EXPECT_TRUE(Said("Придаваеми места"));
+  window->ShowPriMesto(id, 1, 1, 0, 0);
+  EXPECT_TRUE(Said("Придаваемо място"));
   EXPECT_EQ(ActiveTab(*window), " Регулационни контури");
 
   window->ShowNomenclature();
