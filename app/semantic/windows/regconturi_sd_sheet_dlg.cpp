@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr double kCodeRatio = 0.15, kIssuerRatio = 0.3;
+constexpr double kCodeRatio = 0.15;
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -72,25 +72,14 @@ TRegconturiSDSheetDlg::TRegconturiSDSheetDlg(QWidget* owner, CDocViewBase* hostV
   clfHzastr = sheets::Selector(RegconturSheet, "clfHzastr", &cdsHarakterZastr_, kCodeRatio);
   CommentEdit = sheets::Edit(RegconturSheet, "CommentEdit");
 
-  RegDocGroupBox = new QGroupBox(" Заповед за появяване на обекта ", RegconturSheet);
-  RegDocGroupBox->setObjectName("RegDocGroupBox");
-  NomerEdit = sheets::Edit(RegDocGroupBox, "NomerEdit");
-  KodEdit = sheets::Edit(RegDocGroupBox, "KodEdit");
-  clfIzdatel = sheets::Selector(RegDocGroupBox, "clfIzdatel", window_ ? &window_->cdsIzdateli : nullptr, kIssuerRatio);
-  ToNomenButton = Button(RegDocGroupBox, "ToNomenButton", ">>");
-  ToNomenButton->setToolTip("Редактиране на издатели");
-  RegDateDTP = new QDateEdit(RegDocGroupBox);
-  RegDateDTP->setObjectName("RegDateDTP");
-  RegDateDTP->setCalendarPopup(true);
-  RegDateDTP->setDisplayFormat("dd.MM.yyyy");
-  auto* issuer = new QHBoxLayout;
-  issuer->addWidget(clfIzdatel, 1);
-  issuer->addWidget(ToNomenButton);
-  auto* order = new QFormLayout(RegDocGroupBox);
-  order->addRow("Номер", NomerEdit);
-  order->addRow("Код", KodEdit);
-  order->addRow("Издател", issuer);
-  order->addRow("Дата", RegDateDTP);
+  order_ = OrderGroup::Make(RegconturSheet, "RegDocGroupBox", " Заповед за появяване на обекта ", "RegDateDTP",
+                            window_ ? &window_->cdsIzdateli : nullptr);
+  RegDocGroupBox = order_.group;
+  NomerEdit = order_.NomerEdit;
+  KodEdit = order_.KodEdit;
+  clfIzdatel = order_.clfIzdatel;
+  ToNomenButton = order_.ToNomenButton;
+  RegDateDTP = order_.date;
 
   SaveBtn = Button(RegconturSheet, "SaveBtn", "Запис");
   SaveBtn->setDefault(true);
@@ -158,27 +147,7 @@ void TRegconturiSDSheetDlg::ShowConturData() {
   sheets::SelectNumber(clfNzastr, contur_.nzastr);
   sheets::SelectNumber(clfHzastr, contur_.hzastr);
   orderId_ = contur_.regzap;
-  TSDZapovedData order;
-  bool read = false;
-  if (orderId_ != 0) {
-    try {
-      regulacia_.Zapovedi().GetZapoved(orderId_, order);
-      read = true;
-    } catch (const std::exception&) {
-      // An order that cannot be read shows as none.
-    }
-  }
-  if (read) {
-    NomerEdit->setText(Text(order.docnum));
-    KodEdit->setText(QString::number(order.doccod));
-    sheets::Select(clfIzdatel, order.izdatel);
-    RegDateDTP->setDate(boxes::DateOfDay(order.regdate));
-  } else {
-    NomerEdit->clear();
-    KodEdit->clear();
-    clfIzdatel->UnselectClf();
-    RegDateDTP->setDate(QDate::currentDate());
-  }
+  order_.Show(regulacia_, orderId_);
   CommentEdit->setText(Text(contur_.comment));
 }
 
@@ -202,20 +171,11 @@ void TRegconturiSDSheetDlg::SaveBtnClick() {
   contur.nzastr = sheets::SelectedNumber(clfNzastr);
   contur.hzastr = sheets::SelectedNumber(clfHzastr);
   contur.comment = CommentEdit->text().toStdString();
-  TSDZapovedData order;
-  order.eknm = contur.eknm;
-  order.doccod = boxes::Lenient(KodEdit);
-  order.docnum = NomerEdit->text().toStdString();
-  order.regdate = boxes::DayNumber(RegDateDTP->date());
-  order.izdatel = sheets::SelectedId(clfIzdatel);
+  const TSDZapovedData order = order_.Record(contur.eknm);
   try {
     // The order and the contour together: a failure leaves both as they were.
     const std::int32_t orderId = semantic::atomically(*regulacia_.Database, [&] {
-      std::int32_t id = orderId_;
-      if (id != 0)
-        regulacia_.Zapovedi().EditZapoved(id, order);
-      else
-        id = regulacia_.Zapovedi().AddZapoved(order);
+      const std::int32_t id = OrderGroup::Save(regulacia_, orderId_, order);
       contur.regzap = id;
       regulacia_.Conturi().EditContur(conturId_, contur, true);
       return id;

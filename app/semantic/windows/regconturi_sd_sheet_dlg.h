@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/semantic/regulation_records.h"
+#include "app/semantic/windows/order_group.h"
 #include "app/semantic/windows/sd_view_page_base.h"
 #include "formkit/clf_data_set.h"
 
@@ -53,6 +54,8 @@ public:
 
 private:
   void LockRegNN(bool locked);
+
+  OrderGroup order_;
 
   TRegulaciaSDV* window_;
   CSDRegulacia& regulacia_;

@@ -10,6 +10,7 @@
 #include "app/semantic/windows/conturi_srch_sheet_dlg.h"
 #include "app/semantic/windows/otr_sd_sheet_dlg.h"
 #include "app/semantic/windows/otr_win_dlg.h"
+#include "app/semantic/windows/pm_edit_sheet_dlg.h"
 #include "app/semantic/windows/pm_sd_sheet_dlg.h"
 #include "app/semantic/windows/reg_nomen_sheet_dlg.h"
 #include "app/semantic/windows/regconturi_sd_sheet_dlg.h"
@@ -74,6 +75,7 @@ TRegulaciaSDV::TRegulaciaSDV(QWidget* owner, CMapDocument& document, CDocManager
   sheets_[kConturSheet] = new TRegconturiSDSheetDlg(this, this, Document);
   sheets_[kOtrSheet] = new TOtrSDSheetDlg(this, this, Document);
   sheets_[kPMSheet] = new TPMSDSheetDlg(this, this, Document);
+  sheets_[kPMEditSheet] = new TPMEditSheetDlg(this, this, Document);
   sheets_[kNomenSheet] = new TRegNomenSheetDlg(this, this, Document);
   sheets_[kOtrWinSheet] = new TOtrWinDlg(this, this, Document);
 
@@ -162,15 +164,18 @@ void TRegulaciaSDV::ShowContur(std::int32_t conturId) {
   GoTo<TRegconturiSDSheetDlg>(kConturSheet, [conturId](TRegconturiSDSheetDlg& sheet) { sheet.LoadContur(conturId); });
 }
 
-// The place editor comes with its own sheet.
 void TRegulaciaSDV::ShowOtrejdania(std::int32_t conturId) {
   GoTo<TOtrSDSheetDlg>(kOtrSheet, [conturId](TOtrSDSheetDlg& sheet) { sheet.LoadContur(conturId); });
 }
+
 void TRegulaciaSDV::ShowPriMesta(std::int32_t conturId) {
   GoTo<TPMSDSheetDlg>(kPMSheet, [conturId](TPMSDSheetDlg& sheet) { sheet.LoadContur(conturId); });
 }
-void TRegulaciaSDV::ShowPriMesto(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
-  GoTo<CSDViewPageBase>(kPMEditSheet, [](CSDViewPageBase&) {});
+
+void TRegulaciaSDV::ShowPriMesto(std::int32_t conturId, std::int32_t imotId, std::int32_t number, std::int32_t orderId,
+                                 std::int32_t status) {
+  GoTo<TPMEditSheetDlg>(kPMEditSheet,
+                        [&](TPMEditSheetDlg& sheet) { sheet.LoadPriMesto(conturId, imotId, number, orderId, status); });
 }
 
 void TRegulaciaSDV::ShowNomenclature() { GoTo<CSDViewPageBase>(kNomenSheet, [](CSDViewPageBase&) {}); }

@@ -283,8 +283,12 @@ TEST_F(ConturDialogTest, ATakenNumberOrABoxWithoutANumberKeepsTheDialogOpen) {
     const int result = dialog.exec();
     EXPECT_EQ(result == QDialog::Accepted, c.accepted) << c.typed;
     EXPECT_EQ(keptOpen, !c.accepted) << c.typed;
-    if (c.said) EXPECT_TRUE(Said(c.said)) << c.typed;
-    if (!c.said && !c.accepted) EXPECT_TRUE(emptied) << c.typed;
+    if (c.said) {
+      EXPECT_TRUE(Said(c.said)) << c.typed;
+    }
+    if (!c.said && !c.accepted) {
+      EXPECT_TRUE(emptied) << c.typed;
+    }
     std::int32_t id = 0;
     EXPECT_EQ(Regulacia().Conturi().FindConturByGrId(info, id), c.accepted) << c.typed;
     EXPECT_EQ(dialog.ConturId(), c.accepted ? id : 0) << c.typed;

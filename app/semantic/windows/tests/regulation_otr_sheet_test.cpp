@@ -8,9 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <vector>
+
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_imoti.h"
 #include "app/semantic/windows/otr_sd_sheet_dlg.h"
+#include "app/semantic/windows/pm_edit_sheet_dlg.h"
 #include "app/semantic/windows/pm_sd_sheet_dlg.h"
 #include "app/semantic/windows/tests/regulation_window_fixture.h"
 #include "formkit/data_set_model.h"
@@ -79,10 +82,11 @@ TEST_F(OtrSheetTest, APropertyAddedByNumberIsListedWithItsOverlap) {
     ASSERT_TRUE(sheet->AddButton->isEnabled()) << c.what;
     sheet->AddButton->click();
     EXPECT_EQ(Rows(), c.rows) << c.what;
-    if (c.said)
+    if (c.said) {
       EXPECT_TRUE(Said(c.said)) << c.what;
-    else
+    } else {
       EXPECT_TRUE(messages_.empty()) << c.what;
+    }
     EXPECT_TRUE(sheet->edRaion->text().isEmpty() || c.said) << c.what;
   }
 
@@ -167,14 +171,43 @@ TEST_F(OtrSheetTest, ThePlacesOfAPropertyAreComputedAnewAndDeletedAfterAYes) {
     places->edImot->setText(c.imot);
     places->AddButton->click();
     EXPECT_EQ(rows(), c.rows) << c.what;
-    if (c.said) EXPECT_TRUE(Said(c.said)) << c.what;
-    else EXPECT_TRUE(messages_.empty()) << c.what;
+    if (c.said) {
+      EXPECT_TRUE(Said(c.said)) << c.what;
+    } else {
+      EXPECT_TRUE(messages_.empty()) << c.what;
+    }
   }
   places->ActionsUpdate();
   EXPECT_TRUE(places->EditPMAction->isEnabled());
-  messages_.clear();
+
+  // The place gets an order in the editor; a second save rewrites the same order.
   places->EditPMAction->trigger();
-  EXPECT_TRUE(Said("Придаваемо място")) << "the place editor comes later";
+  EXPECT_EQ(ActiveTab(*window), "Придаваемо място");
+  auto* editor = static_cast<TPMEditSheetDlg*>(window->SheetForm(Wnd::kPMEditSheet));
+  EXPECT_EQ(editor->PMNumberEdit->text(), "2");
+  EXPECT_EQ((QStringList{editor->edRaion->text(), editor->edImot->text()}), (QStringList{"1", "1"}));
+  EXPECT_TRUE(editor->GroupBox1.NomerEdit->text().isEmpty());
+  editor->GroupBox1.NomerEdit->setText("З-5");
+  editor->SaveButton->click();
+  EXPECT_EQ(ActiveTab(*window), "Придаваеми места") << "the list comes back";
+  const std::vector<std::int64_t> docs = semantic::selectInts(Database(), "SELECT doc_id FROM RegPriMesta");
+  ASSERT_EQ(docs.size(), 1u);
+  EXPECT_NE(docs[0], 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM DOCS WHERE docnum = 'З-5'"), 1);
+  places->EditPMAction->trigger();
+  EXPECT_EQ(editor->GroupBox1.NomerEdit->text(), "З-5");
+  editor->GroupBox1.KodEdit->setText("3");
+  editor->SaveButton->click();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM DOCS"), 1) << "the same order";
+  EXPECT_EQ(semantic::selectInts(Database(), "SELECT doc_id FROM RegPriMesta"), docs);
+
+  // A number box without an integer saves nothing.
+  places->EditPMAction->trigger();
+  editor->PMNumberEdit->setText("x");
+  editor->GroupBox1.KodEdit->setText("4");
+  editor->SaveButton->click();
+  EXPECT_EQ(ActiveTab(*window), "Придаваемо място");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM DOCS WHERE doccod = 4"), 0);
 
   for (const int answer : {MessageBoxes::IDNO, MessageBoxes::IDYES}) {
     answers_.push_back(answer);

@@ -77,7 +77,9 @@ TEST_F(OtrWinTest, TheMinimumAreaIsANumberOfZeroOrMoreInItsUnit) {
     sheet->edMinArea->setText(c.typed);
     (c.perCent ? sheet->rbProcent : sheet->rbKvm)->setChecked(true);
     EXPECT_EQ(sheet->Threshold(), c.threshold) << c.typed << c.perCent;
-    if (!c.threshold) EXPECT_TRUE(sheet->edMinArea->text().isEmpty()) << c.typed;
+    if (!c.threshold) {
+      EXPECT_TRUE(sheet->edMinArea->text().isEmpty()) << c.typed;
+    }
   }
   SetWindow(*sheet, {"1.5", "x", "3", ""});
   const TUWindow window = sheet->Window();

@@ -31,10 +31,11 @@ TEST_F(RegulationWindowTest, TheDataCommandOpensOneWindowWithItsPagesAtHome) {
   EXPECT_EQ(&window->Regulacia(), &Regulacia());
   EXPECT_NE(qobject_cast<QMdiSubWindow*>(window->parentWidget()), nullptr) << "a child of the main window";
   EXPECT_EQ(VisibleTabs(*window), (QStringList{" Регулационни контури", "Номенклатури", "Автоматични отреждания"}));
-  EXPECT_EQ(window->Pages->count(), 6) << "the contour, assignment and places sheets are hosted, hidden";
+  EXPECT_EQ(window->Pages->count(), 7) << "the four record sheets are hosted, hidden";
   EXPECT_EQ(ActiveTab(*window), " Регулационни контури");
   for (const Wnd::Sheet sheet :
-       {Wnd::kConturiSearch, Wnd::kConturSheet, Wnd::kOtrSheet, Wnd::kPMSheet, Wnd::kNomenSheet, Wnd::kOtrWinSheet}) {
+       {Wnd::kConturiSearch, Wnd::kConturSheet, Wnd::kOtrSheet, Wnd::kPMSheet, Wnd::kPMEditSheet, Wnd::kNomenSheet,
+        Wnd::kOtrWinSheet}) {
     QWidget* page = window->SheetForm(sheet)->GetPageControl();
     EXPECT_EQ(window->HomeOf(page), window->SheetForm(sheet)->HomePages()) << sheet;
     EXPECT_EQ(page->parentWidget()->parentWidget(), window->Pages) << "moved into the window's tabs";
@@ -83,7 +84,9 @@ TEST_F(RegulationWindowTest, AnAppliedRedactionAndALayerChangeCloseTheWindow) {
     c.step();
     Settle();
     EXPECT_EQ(RegulaciaSDV == nullptr, c.closes) << c.what;
-    if (RegulaciaSDV) EXPECT_EQ(manager_->Views.size(), 1u) << c.what;
+    if (RegulaciaSDV) {
+      EXPECT_EQ(manager_->Views.size(), 1u) << c.what;
+    }
   }
 }
 
@@ -105,10 +108,10 @@ TEST_F(RegulationWindowTest, ShownSheetsKeepTheirTabsAndFailuresLeaveTheWindowAs
   EXPECT_EQ(ActiveTab(*window), " Регулационни контури");
   EXPECT_EQ(contur->ConturId(), id) << "the sheet keeps its contour";
 
-  // The place editor comes later and says so.
+  // A place that is not there: the error is shown, the window stays.
   messages_.clear();
   window->ShowPriMesto(id, 1, 1, 0, 0);
-  EXPECT_TRUE(Said("Придаваемо място"));
+  EXPECT_TRUE(Said("Не е намерено придаваемо място"));
   EXPECT_EQ(ActiveTab(*window), " Регулационни контури");
 
   window->ShowNomenclature();
