@@ -18,6 +18,7 @@
 #include "app/semantic/sd_regulacia.h"
 #include "app/semantic/semantic_sql.h"
 #include "app/semantic/windows/record_boxes.h"
+#include "app/semantic/windows/reg_imot_list_sheet.h"
 #include "app/semantic/windows/regulacia_sdv.h"
 #include "app/semantic/windows/sheet_controls.h"
 #include "app/shell/helpers/error_box.h"
@@ -47,11 +48,7 @@ TPMEditSheetDlg::TPMEditSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDoc
       window_(dynamic_cast<TRegulaciaSDV*>(hostView)),
       regulacia_(RegulationOfDocument(*document)) {
   PMEditSheet = MakePage("PMEditSheetDlg", "PMEditSheet", "Придаваемо място", {kDesignWidth, kDesignHeight});
-  cdsUredSmetki_.SetOptions(coUseNumber);
-  if (SDRegStatic)
-    for (const semantic::TClfData& e : SDRegStatic->cdsUredSmetki.entries)
-      cdsUredSmetki_.Add({e.id, e.number, QString::fromStdString(e.code), QString::fromStdString(e.prefix),
-                          QString::fromStdString(e.name)});
+  sheets::FillCodes(cdsUredSmetki_, SDRegStatic ? &SDRegStatic->cdsUredSmetki : nullptr);
   PMNumberEdit = sheets::Edit(PMEditSheet, "PMNumberEdit");
   PMNumberEdit->setReadOnly(true);
   clfStatus = sheets::Selector(PMEditSheet, "clfStatus", &cdsUredSmetki_, kStatusRatio);
@@ -113,16 +110,7 @@ void TPMEditSheetDlg::LoadPriMesto(std::int32_t conturId, std::int32_t imotId, s
   placeId_ = static_cast<std::int32_t>(ids.front());
   conturId_ = conturId;
   imotId_ = imotId;
-  try {
-    TSDRegConturiData c;
-    regulacia_.Conturi().GetContur(conturId, c);
-    const std::int32_t parts[] = {c.eknm, c.regnum, c.regkv, c.regpar, c.regnn};
-    QLineEdit* const boxes[] = {RCEKNMEdit, RCNumEdit, RCKvartalEdit, RCParcelEdit, RCNNEdit};
-    for (int p = 0; p < 5; ++p) boxes[p]->setText(QString::number(parts[p]));
-    edEKNM->setText(QString::number(c.eknm));
-  } catch (const std::exception&) {
-    // The contour's boxes stay as they were.
-  }
+  ShowConturBoxes(regulacia_, conturId, {RCEKNMEdit, RCNumEdit, RCKvartalEdit, RCParcelEdit, RCNNEdit}, edEKNM);
   if (CSDCadaster* cadastre = semantic::cadastreOf(regulacia_.MapLink())) {
     try {
       TSDImotBaseData n;

@@ -168,19 +168,25 @@ TRegImotListSheet::~TRegImotListSheet() { gridResults->SetDataSet(nullptr); }
 
 CSDCadaster* TRegImotListSheet::Cadastre() const { return semantic::cadastreOf(regulacia_.MapLink()); }
 
-void TRegImotListSheet::LoadContur(std::int32_t conturId) {
-  conturId_ = conturId;
+std::int32_t ShowConturBoxes(CSDRegulacia& regulacia, std::int32_t conturId, QLineEdit* const (&boxes)[5], QLineEdit* eknm) {
   try {
     TSDRegConturiData contur;
-    regulacia_.Conturi().GetContur(conturId, contur);
+    regulacia.Conturi().GetContur(conturId, contur);
     const std::int32_t parts[] = {contur.eknm, contur.regnum, contur.regkv, contur.regpar, contur.regnn};
-    QLineEdit* const boxes[] = {RCEKNMEdit, RCNumEdit, RCKvartalEdit, RCParcelEdit, RCNNEdit};
     for (int p = 0; p < 5; ++p) boxes[p]->setText(QString::number(parts[p]));
-    edEKNM->setText(QString::number(contur.eknm));
-    grId_ = contur.gr_id;
+    eknm->setText(QString::number(contur.eknm));
+    return contur.gr_id;
   } catch (const std::exception&) {
     // The boxes stay as they were.
+    return 0;
   }
+}
+
+void TRegImotListSheet::LoadContur(std::int32_t conturId) {
+  conturId_ = conturId;
+  if (const std::int32_t grId =
+          ShowConturBoxes(regulacia_, conturId, {RCEKNMEdit, RCNumEdit, RCKvartalEdit, RCParcelEdit, RCNNEdit}, edEKNM))
+    grId_ = grId;
   Reload();
 }
 

@@ -27,13 +27,6 @@ constexpr double kCodeRatio = 0.15;
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-// A classifier of the regulation module as entries picked by their code.
-void FillCodes(TClfDataSet& set, const semantic::TClfDataSet* codes) {
-  set.SetOptions(coUseNumber);
-  if (!codes) return;
-  for (const semantic::TClfData& e : codes->entries) set.Add({e.id, e.number, Text(e.code), Text(e.prefix), Text(e.name)});
-}
-
 QLineEdit* PartBox(QWidget* parent, const char* name, int length) {
   QLineEdit* box = sheets::Edit(parent, name);
   box->setMaxLength(length);
@@ -53,9 +46,9 @@ TRegconturiSDSheetDlg::TRegconturiSDSheetDlg(QWidget* owner, CDocViewBase* hostV
       window_(dynamic_cast<TRegulaciaSDV*>(hostView)),
       regulacia_(RegulationOfDocument(*document)) {
   RegconturSheet = MakePage("RegconturiSDSheetDlg", "RegconturSheet", "Регулационен контур", {kDesignWidth, kDesignHeight});
-  FillCodes(cdsPrednTerit_, SDRegStatic ? &SDRegStatic->cdsPrednTerit : nullptr);
-  FillCodes(cdsNachinZastr_, SDRegStatic ? &SDRegStatic->cdsNachinZastr : nullptr);
-  FillCodes(cdsHarakterZastr_, SDRegStatic ? &SDRegStatic->cdsHarakterZastr : nullptr);
+  sheets::FillCodes(cdsPrednTerit_, SDRegStatic ? &SDRegStatic->cdsPrednTerit : nullptr);
+  sheets::FillCodes(cdsNachinZastr_, SDRegStatic ? &SDRegStatic->cdsNachinZastr : nullptr);
+  sheets::FillCodes(cdsHarakterZastr_, SDRegStatic ? &SDRegStatic->cdsHarakterZastr : nullptr);
 
   edEknm = sheets::Edit(RegconturSheet, "edEknm");
   edRegnum = PartBox(RegconturSheet, "edRegnum", 4);

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include "app/semantic/clf_data_set.h"
+#include "formkit/clf_data_set.h"
 #include "formkit/clf_selector.h"
 #include "platform/db/query.h"
 
@@ -48,6 +50,14 @@ void SelectNumber(TClfSelector* selector, std::int32_t number) {
 std::int32_t SelectedNumber(const TClfSelector* selector) {
   const TClfData* entry = selector->GetSelectedClfData();
   return entry ? entry->Number : 0;
+}
+
+void FillCodes(TClfDataSet& set, const semantic::TClfDataSet* codes) {
+  set.SetOptions(coUseNumber);
+  if (!codes) return;
+  for (const semantic::TClfData& e : codes->entries)
+    set.Add({e.id, e.number, QString::fromStdString(e.code), QString::fromStdString(e.prefix),
+             QString::fromStdString(e.name)});
 }
 
 QMenu* ResultsMenu(QAbstractItemView* grid, QWidget* parent, std::initializer_list<QAction*> rowActions,

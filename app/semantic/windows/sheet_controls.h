@@ -17,6 +17,9 @@ class Query;
 class QWidget;
 class TClfDataSet;
 class TClfSelector;
+namespace semantic {
+struct TClfDataSet;
+}
 
 namespace sheets {
 
@@ -30,6 +33,8 @@ std::int32_t SelectedId(const TClfSelector* selector);
 void SelectNumber(TClfSelector* selector, std::int32_t number);
 std::int32_t SelectedNumber(const TClfSelector* selector);
 
+// A classifier of the classifier modules as entries picked by their code; none without it.
+void FillCodes(TClfDataSet& set, const semantic::TClfDataSet* codes);
 // The grid's pop-up menu "mnuImoti" of a search sheet: the row's actions, the first the default, and
 // after a separator the refresh; `update` sets the actions' states as the menu opens.
 QMenu* ResultsMenu(QAbstractItemView* grid, QWidget* parent, std::initializer_list<QAction*> rowActions,
