@@ -39,7 +39,6 @@ public:
     kOtrWinSheet,
     kSheetCount
   };
-  static constexpr int kPageHashBuckets = 101;
 
   // The holder's "Unexpected call to DMC_Regualcia!" while another window lives; the data module's
   // refusal, or "Невалиден обект за семантични данни.", when the current database is not the
