@@ -9,6 +9,7 @@
 #include "app/shell/application/program.h"
 #include "app/shell/document/map_theme_filter.h"
 #include "app/semantic/windows/cadastre_forms.h"
+#include "app/semantic/windows/regulation_forms.h"
 #include "app/shell/helpers/program_paths.h"
 #include "app/views/theme_filter.h"
 
@@ -20,8 +21,11 @@ int main(int argc, char* argv[]) {
   });
   // The cadastre's forms outlive every document of the run.
   TCadastreForms cadastreForms;
+  std::unique_ptr<TRegulationForms> regulationForms;
   return RunProgram(application, ExecutableFolder(), [&](ShellWindows& windows, CDocManager& documents) {
     RegisterCadastreWindows(windows, documents, cadastreForms);
+    regulationForms = std::make_unique<TRegulationForms>(documents);
+    RegisterRegulationWindows(windows, *regulationForms);
     RegisterWordReports(windows, documents);
     RegisterImportWindows(windows, documents);
   });

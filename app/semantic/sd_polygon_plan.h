@@ -48,6 +48,8 @@ public:
   void SetWindows(PlanWindows* windows) { windows_ = windows; }
 
   CSDGeosets& Geosets() { return geosets_; }
+  // What answers for the layer's polygons and the map's EKATTE; may be null.
+  CadastreMapLink* Map() const { return map_; }
 
 protected:
   // `map` answers for the layer; it may be null (no polygons known: no areas, no labels refreshed,
@@ -60,6 +62,7 @@ protected:
   PlanWindows* windows_ = nullptr;
   PolygonTable polygons_;
   CSDGeosets geosets_;
+  CadastreMapLink* map_;
 
 private:
   PlanDatabase& self() { return static_cast<PlanDatabase&>(*this); }

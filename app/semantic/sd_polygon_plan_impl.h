@@ -6,7 +6,7 @@
 
 template <class D, class T, class W>
 CSDPolygonPlan<D, T, W>::CSDPolygonPlan(int kind, CSDReportServicesImp* reportServices, CadastreMapLink* map)
-    : CSDBase(kind, reportServices), polygons_(this, map), geosets_(this, map) {}
+    : CSDBase(kind, reportServices), polygons_(this, map), geosets_(this, map), map_(map) {}
 
 template <class D, class T, class W>
 CSDPolygonPlan<D, T, W>::~CSDPolygonPlan() {

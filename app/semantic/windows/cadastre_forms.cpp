@@ -11,6 +11,7 @@
 #include "app/semantic/windows/cadastre_specific_dlg.h"
 #include "app/semantic/windows/geoset_sd_dlg.h"
 #include "app/semantic/windows/imot_sd_dlg.h"
+#include "app/semantic/windows/regulation_forms.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_frame_base.h"
@@ -104,10 +105,11 @@ void RegisterCadastreWindows(ShellWindows& windows, CDocManager& documents, TCad
                      return static_cast<CadastreWindows*>(&forms);
                    }));
   windows.Register(Windows::kSemanticView, std::function<QWidget*(CMapDocument&)>([&documents](CMapDocument& document) {
-                     if (SemanticDataViewWnd) return static_cast<QWidget*>(SemanticDataViewWnd);
                      const int kind = document.GetCurrentSD()->Kind;
+                     if (kind == CSDBase::kRegulation) return OpenRegulationView(document, documents);
+                     if (SemanticDataViewWnd) return static_cast<QWidget*>(SemanticDataViewWnd);
                      if (kind != CSDBase::kCadastre && kind != CSDBase::kFloorScheme) {
-                       // The regulation plan's and the forestry's windows are not in this program yet.
+                       // The forestry's window is not in this program yet.
                        ShellWindows::TellMissing(Windows::kSemanticView.name);
                        return static_cast<QWidget*>(nullptr);
                      }

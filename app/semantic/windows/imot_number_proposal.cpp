@@ -12,36 +12,33 @@
 #include "app/semantic/semantic_sql.h"
 #include "platform/db/query.h"
 
-namespace {
+const FourPartNumber kImotNumberColumns = {"IMOTI", {"IDENTM", "IDENTI", "IDENTN", "IDENTA"}, kImotPartLimits};
 
-using Parts = std::array<std::int32_t, kImotNumberPartCount>;
-
-// The columns of the parts, in their order.
-constexpr const char* kPartColumns[kImotNumberPartCount] = {"IDENTM", "IDENTI", "IDENTN", "IDENTA"};
-
-std::optional<Parts> ReadParts(db::Database& database, const std::string& where, const semantic::SqlParams& params) {
-  const auto rows = semantic::openSelect(
-      database, "SELECT IDENTM, IDENTI, IDENTN, IDENTA FROM IMOTI" + where + " ORDER BY ID DESC LIMIT 1", params);
+std::optional<FourParts> ReadLastParts(db::Database& database, const FourPartNumber& number, const std::string& where,
+                                       const semantic::SqlParams& params) {
+  const auto& c = number.columns;
+  const auto rows = semantic::openSelect(database,
+                                         std::string("SELECT ") + c[0] + ", " + c[1] + ", " + c[2] + ", " + c[3] +
+                                             " FROM " + number.table + where + " ORDER BY ID DESC LIMIT 1",
+                                         params);
   if (rows->isEmpty()) return std::nullopt;
-  Parts parts{};
+  FourParts parts{};
   for (int p = 0; p < kImotNumberPartCount; ++p) parts[p] = static_cast<std::int32_t>(rows->field(p).asInt());
   return parts;
 }
 
-// The first value of part `free` from `from` on, up to its limit, for which the number made of
-// `fixed` (the parts before `free`) with that value and zeros after it is not taken.
-std::optional<std::int32_t> FirstFree(db::Database& database, std::int32_t ekatte, const Parts& fixed, int free,
-                                      std::int32_t from) {
-  const std::int32_t limit = kImotPartLimits[free];
+std::optional<std::int32_t> FirstFreePart(db::Database& database, const FourPartNumber& number, std::int32_t ekatte,
+                                          const FourParts& fixed, int free, std::int32_t from) {
+  const std::int32_t limit = number.limits[free];
   if (from < 1) from = 1;
   if (from > limit) return std::nullopt;
-  std::string sql = std::string("SELECT ") + kPartColumns[free] + " FROM IMOTI WHERE EKNM = :e AND " +
-                    kPartColumns[free] + " BETWEEN :lo AND :hi";
+  std::string sql = std::string("SELECT ") + number.columns[free] + " FROM " + number.table + " WHERE EKNM = :e AND " +
+                    number.columns[free] + " BETWEEN :lo AND :hi";
   semantic::SqlParams params = {{"e", ekatte}, {"lo", from}, {"hi", limit}};
   for (int p = 0; p < kImotNumberPartCount; ++p) {
     if (p == free) continue;
     const std::string name = "p" + std::to_string(p);
-    sql += std::string(" AND ") + kPartColumns[p] + " = :" + name;
+    sql += std::string(" AND ") + number.columns[p] + " = :" + name;
     params.emplace_back(name, p < free ? fixed[p] : 0);
   }
   std::set<std::int64_t> taken;
@@ -49,6 +46,19 @@ std::optional<std::int32_t> FirstFree(db::Database& database, std::int32_t ekatt
   for (std::int32_t n = from; n <= limit; ++n)
     if (!taken.count(n)) return n;
   return std::nullopt;
+}
+
+namespace {
+
+using Parts = FourParts;
+
+std::optional<Parts> ReadParts(db::Database& database, const std::string& where, const semantic::SqlParams& params) {
+  return ReadLastParts(database, kImotNumberColumns, where, params);
+}
+
+std::optional<std::int32_t> FirstFree(db::Database& database, std::int32_t ekatte, const Parts& fixed, int free,
+                                      std::int32_t from) {
+  return FirstFreePart(database, kImotNumberColumns, ekatte, fixed, free, from);
 }
 
 }  // namespace

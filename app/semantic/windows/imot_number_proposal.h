@@ -7,14 +7,38 @@
 #include <cstdint>
 #include <optional>
 
+#include <string>
+
+#include "app/semantic/semantic_sql.h"
+
 class CSDImoti;
 struct TSDImotBaseData;
+namespace db {
+class Database;
+}
 
 // The parts in the dialog's order: district, property, building, self-contained object.
 enum TImotNumberPart { kPartRaion, kPartImot, kPartSgrada, kPartAp, kImotNumberPartCount };
 
 // The largest value each part's edit can hold (4, 4, 3 and 3 digits).
 inline constexpr std::array<std::int32_t, kImotNumberPartCount> kImotPartLimits = {9999, 9999, 999, 999};
+
+// A number of four parts kept in one table beside its EKNM: the table, the parts' columns in
+// their order and the largest value of each.
+using FourParts = std::array<std::int32_t, kImotNumberPartCount>;
+struct FourPartNumber {
+  const char* table;
+  std::array<const char*, kImotNumberPartCount> columns;
+  FourParts limits;
+};
+// The parts of the row added last (the largest ID) among those `where` (" WHERE ..." or empty)
+// selects; none for no row.
+std::optional<FourParts> ReadLastParts(db::Database& database, const FourPartNumber& number, const std::string& where,
+                                       const semantic::SqlParams& params);
+// The first value of part `free` from `from` on, up to its limit, for which the number made of
+// `fixed` (the parts before `free`) with that value and zeros after it is not taken.
+std::optional<std::int32_t> FirstFreePart(db::Database& database, const FourPartNumber& number, std::int32_t ekatte,
+                                          const FourParts& fixed, int free, std::int32_t from);
 
 struct TImotNumberAsk {
   std::array<bool, kImotNumberPartCount> asked{true, true, true, true};

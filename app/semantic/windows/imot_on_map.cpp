@@ -21,7 +21,11 @@ constexpr int kFreeWidth = 40, kFreeHeight = 150;
 }  // namespace
 
 void ShowImotOnMap(CDocManager& documents, CMapDocument& document, int info) {
-  if (!documents.Frame || !document.CurrentLayer) return;
+  if (document.CurrentLayer) ShowPolygonOnMap(documents, document.CurrentLayer->LID, info);
+}
+
+void ShowPolygonOnMap(CDocManager& documents, int lid, int info) {
+  if (!documents.Frame) return;
   auto* view = dynamic_cast<TBaseMapViewWnd*>(documents.Frame->ActiveOrNewMapView());
   if (!view) return;
   if (auto* child = qobject_cast<QMdiSubWindow*>(view->parentWidget()); child && child->mdiArea()) {
@@ -29,6 +33,6 @@ void ShowImotOnMap(CDocManager& documents, CMapDocument& document, int info) {
     const QSize area = child->mdiArea()->size();
     child->resize(area.width() - kFreeWidth, area.height() - kFreeHeight);
   }
-  view->ShowPrimitive(document.CurrentLayer->LID, prim_kind::Polygon, info, kBringIntoView, kYellow, false);
+  view->ShowPrimitive(lid, prim_kind::Polygon, info, kBringIntoView, kYellow, false);
   view->Activate();
 }

@@ -7,3 +7,5 @@ class CMapDocument;
 
 // `info` is the polygon's Info in the document's current layer.
 void ShowImotOnMap(CDocManager& documents, CMapDocument& document, int info);
+// The same for a polygon of the layer `lid`.
+void ShowPolygonOnMap(CDocManager& documents, int lid, int info);

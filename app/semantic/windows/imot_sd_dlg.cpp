@@ -13,6 +13,7 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_floors_object.h"
 #include "app/semantic/sd_imoti.h"
+#include "app/semantic/windows/number_dialog_layout.h"
 #include "app/semantic/semantic_sql.h"
 #include "app/shell/helpers/error_box.h"
 #include "utils/message_box.h"
@@ -25,7 +26,6 @@ struct PartEdit {
   int length;
 };
 constexpr PartEdit kPartEdits[kImotNumberPartCount] = {{"edRaion", 4}, {"edImot", 4}, {"edSgrada", 3}, {"edAp", 3}};
-constexpr int kDotFontPixels = 24;
 
 std::array<std::int32_t, kImotNumberPartCount> PartsOf(const TSDImotBaseData& n) {
   return {n.identm, n.identi, n.identn, n.identa};
@@ -41,47 +41,20 @@ TImotSDDlg::TImotSDDlg(QWidget* owner, CSDCadaster& cadaster, CSDFloorsObject* s
   ekatte_ = cadaster.MapLink()->MapEkatte();
   setObjectName("ImotSDDlg");
   setWindowTitle("Кадастрален номер");
-  auto* label = new QLabel("Кадастрален номер на имота:", this);
-  label->setObjectName("Label4");
-  auto* number = new QHBoxLayout;
-  QFont dotFont = font();
-  dotFont.setBold(true);
-  dotFont.setPixelSize(kDotFontPixels);
-  QLineEdit** const members[kImotNumberPartCount] = {&edRaion, &edImot, &edSgrada, &edAp};
-  for (int p = 0; p < kImotNumberPartCount; ++p) {
-    if (p > 0) {
-      auto* dot = new QLabel(".", this);
-      dot->setObjectName(QString("Label%1").arg(p));
-      dot->setFont(dotFont);
-      number->addWidget(dot);
-    }
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(kPartEdits[p].name);
-    edit->setMaxLength(kPartEdits[p].length);
-    number->addWidget(edit);
-    *members[p] = edit;
-  }
+  std::array<int, kImotNumberPartCount> lengths{};
+  for (int p = 0; p < kImotNumberPartCount; ++p) lengths[p] = kPartEdits[p].length;
+  const NumberDialogControls controls =
+      LayOutNumberDialog(this, "Кадастрален номер на имота:", lengths, kDesignWidth, kDesignHeight);
+  edRaion = controls.boxes[kPartRaion], edImot = controls.boxes[kPartImot];
+  edSgrada = controls.boxes[kPartSgrada], edAp = controls.boxes[kPartAp];
+  OKBtn = controls.ok;
+  CancelBtn = controls.cancel;
+  connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
   cbCopyPrava = new QCheckBox("Копиране на правата от имота", this);
   cbCopyPrava->setObjectName("cbCopyPrava");
   cbCopyPrava->setChecked(true);
   cbCopyPrava->hide();
-  OKBtn = new QPushButton("OK", this);
-  OKBtn->setObjectName("OKBtn");
-  OKBtn->setDefault(true);
-  CancelBtn = new QPushButton("Отказ", this);
-  CancelBtn->setObjectName("CancelBtn");
-  connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(cbCopyPrava);
-  buttons->addStretch();
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
-  auto* layout = new QGridLayout(this);
-  layout->addWidget(label, 0, 0);
-  layout->addLayout(number, 1, 0);
-  layout->addLayout(buttons, 2, 0);
-  resize(kDesignWidth, kDesignHeight);
+  controls.buttons->insertWidget(0, cbCopyPrava);
 }
 
 TImotSDDlg::TImotSDDlg(QWidget* owner, const CadastrePrimitive& polygon, CSDCadaster& cadaster, CSDFloorsObject* scheme)

@@ -144,16 +144,8 @@ TImotiSrchSheetDlg::TImotiSrchSheetDlg(QWidget* owner, CDocViewBase* hostView, C
   acRefresh = new QAction("Опресняване", this);
   acRefresh->setObjectName("acRefresh");
   connect(acRefresh, &QAction::triggered, this, [this] { RefreshExecute(); });
-  mnuImoti = new QMenu(ImotiSheet);
-  mnuImoti->setObjectName("mnuImoti");
-  mnuImoti->addActions({acGotoImot, acMapGotoImot, acPrava});
-  mnuImoti->setDefaultAction(acGotoImot);
-  mnuImoti->addSeparator();
-  mnuImoti->addAction(acRefresh);
-  gridResults->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(gridResults, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { mnuImoti->popup(gridResults->viewport()->mapToGlobal(at)); });
-  connect(mnuImoti, &QMenu::aboutToShow, this, [this] { ActionListUpdate(); });
+  mnuImoti = sheets::ResultsMenu(gridResults, ImotiSheet, {acGotoImot, acMapGotoImot, acPrava}, acRefresh,
+                                 [this] { ActionListUpdate(); });
 
   // The groups keep their width and stay centred on the sheet as it is resized.
   auto* layout = new QGridLayout(ImotiSheet);
@@ -220,20 +212,11 @@ void TImotiSrchSheetDlg::ShowRows(std::unique_ptr<db::Query> rows) {
 void TImotiSrchSheetDlg::RefreshExecute() {
   if (!query_) return;
   gridResults->SetDataSet(nullptr);
-  try {
-    query_->close();
-    query_->open();
-  } catch (const std::exception& e) {
-    ShowErrorBox(e, kSeverityError);
-    query_.reset();
-  }
+  if (!sheets::Reopen(*query_, [](const std::exception& e) { ShowErrorBox(e, kSeverityError); })) query_.reset();
   ShowRows(std::move(query_));
 }
 
-std::int32_t TImotiSrchSheetDlg::RowValue(const char* column) const {
-  if (!query_ || query_->isEmpty()) return 0;
-  return static_cast<std::int32_t>(query_->fieldByName(column).asInt());
-}
+std::int32_t TImotiSrchSheetDlg::RowValue(const char* column) const { return sheets::RowValue(query_.get(), column); }
 
 void TImotiSrchSheetDlg::ActionListUpdate() {
   const bool rows = query_ && !query_->isEmpty();

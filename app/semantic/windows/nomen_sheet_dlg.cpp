@@ -13,6 +13,7 @@
 
 #include "app/semantic/dm_nomen.h"
 #include "app/semantic/dmc_cadaster.h"
+#include "app/semantic/windows/dictionary_tab.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/better_navigator.h"
 #include "formkit/db_hint_grid.h"
@@ -27,29 +28,21 @@ using Nomen = TNomenSheetDlg;
 // columns and the navigator's hints for insert, delete and edit.
 struct TabDesign {
   const char* caption;
-  const char* grid;
-  const char* navigator;
   const char* button;
-  std::vector<GridColumn> columns;
-  const char* insertHint;
-  const char* deleteHint;
-  const char* editHint;
+  DictionaryTabDesign tab;
 };
 
 const TabDesign kTabs[Nomen::kDictionaryCount] = {
-    {"Улици", "gridUlici", "bnUlici", "btnUlicPrenomerirane",
-     {{"CodUlic", "Номер"}, {"Prefix", "Преф."}, {"Name", "Име"}, {"Eknm", "ЕКАТТЕ"}, {"Grao", "ГРАО"}},
-     "Нова улица", "Изтриване на улица", "Редактиране на улица"},
-    {"Местности", "gridMestnosti", "bnMestnosti", "btnMestPrenomerirane",
-     {{"CodMest", "Номер"}, {"Prefix", "Преф."}, {"Name", "Име"}, {"Eknm", "ЕКАТТЕ"}},
-     "Нова местност", "Изтриване на местност", "Редактиране на местност"},
-    {"Издатели", "gridIzdateli", "bnIzdateli", "btnRenumber",
-     {{"CodIzd", "Номер"}, {"Name", "Име"}, {"Eknm", "ЕКАТТЕ"}},
-     "Нов издател", "Изтриване на издател", "Редактиране на издател"}};
-
-const std::set<TNavigateBtn> kNavigatorButtons = {nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh};
-const QStringList kNavigatorCaptions = {"", "", "", "", "Вмъкване", "Изтриване", "Редактиране",
-                                        "Запис", "Отказ", "Обновяване"};
+    {"Улици", "btnUlicPrenomerirane",
+     {"gridUlici", "bnUlici",
+      {{"CodUlic", "Номер"}, {"Prefix", "Преф."}, {"Name", "Име"}, {"Eknm", "ЕКАТТЕ"}, {"Grao", "ГРАО"}},
+      "Нова улица", "Изтриване на улица", "Редактиране на улица"}},
+    {"Местности", "btnMestPrenomerirane",
+     {"gridMestnosti", "bnMestnosti", {{"CodMest", "Номер"}, {"Prefix", "Преф."}, {"Name", "Име"}, {"Eknm", "ЕКАТТЕ"}},
+      "Нова местност", "Изтриване на местност", "Редактиране на местност"}},
+    {"Издатели", "btnRenumber",
+     {"gridIzdateli", "bnIzdateli", {{"CodIzd", "Номер"}, {"Name", "Име"}, {"Eknm", "ЕКАТТЕ"}}, "Нов издател",
+      "Изтриване на издател", "Редактиране на издател"}}};
 
 }  // namespace
 
@@ -82,61 +75,25 @@ db::Table& TNomenSheetDlg::Table(Dictionary dictionary) const {
 void TNomenSheetDlg::MakeTab(Dictionary dictionary) {
   const TabDesign& design = kTabs[dictionary];
   auto* page = new QWidget;
+  const DictionaryTab made = MakeDictionaryTab(page, design.tab);
   Tab& tab = tabs_[dictionary];
-  tab.grid = new TDBHintGrid(page);
-  tab.grid->setObjectName(design.grid);
-  tab.grid->EnableSearchText = false;
-  tab.grid->SetEditing(true);
-  tab.grid->FilterColor = kFilterColor;
-  tab.navigator = new TBetterNavigator(page);
-  tab.navigator->setObjectName(design.navigator);
-  // Captions stay under their glyphs: the navigator keeps its own height.
-  tab.navigator->setFixedHeight(kNavigatorHeight);
-  tab.navigator->SetCaptions(kNavigatorCaptions);
-  QStringList hints(kNavButtonCount);
-  hints[nbInsert] = design.insertHint;
-  hints[nbDelete] = design.deleteHint;
-  hints[nbEdit] = design.editHint;
-  hints[nbPost] = "Запис на редакциите";
-  hints[nbCancel] = "Отказ от редакциите";
-  hints[nbRefresh] = "Обновяване";
-  tab.navigator->SetHints(hints);
-  for (int b = 0; b < kNavButtonCount; ++b)
-    tab.navigator->Button(static_cast<TNavigateBtn>(b))->setVisible(kNavigatorButtons.count(static_cast<TNavigateBtn>(b)));
-  auto* search = new QPushButton("Търсене", page);
-  auto* filter = new QPushButton("Филтър", page);
+  tab.grid = made.grid;
+  tab.navigator = made.navigator;
   tab.renumber = new QPushButton("Преномериране", page);
   tab.renumber->setObjectName(design.button);
   if (dictionary == kIssuers) tab.renumber->setToolTip("Задаване на поредни номера на издателите");
-  connect(search, &QPushButton::clicked, this, [this, dictionary] { Search(dictionary); });
-  connect(filter, &QPushButton::clicked, this, [this, dictionary] { Filter(dictionary); });
   connect(tab.renumber, &QPushButton::clicked, this, [this, dictionary] { Renumber(dictionary); });
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(tab.navigator, 1);
-  buttons->addWidget(search);
-  buttons->addWidget(filter);
-  buttons->addWidget(tab.renumber);
-  auto* layout = new QVBoxLayout(page);
-  layout->addWidget(tab.grid);
-  layout->addLayout(buttons);
+  made.buttons->addWidget(tab.renumber);
   PageControl2->addTab(page, design.caption);
   if (dmNomen) Attach(dictionary);
 }
 
 void TNomenSheetDlg::Attach(Dictionary dictionary) {
-  Tab& tab = tabs_[dictionary];
-  tab.grid->SetDataSet(&Table(dictionary));
-  tab.navigator->SetDataSet(&Table(dictionary));
-  ShowGridColumns(*tab.grid, kTabs[dictionary].columns);
+  const Tab& tab = tabs_[dictionary];
+  AttachDictionary({tab.grid, tab.navigator}, &Table(dictionary), kTabs[dictionary].tab);
 }
 
-void TNomenSheetDlg::SendKey(Dictionary dictionary, int key) {
-  TDBHintGrid* grid = tabs_[dictionary].grid;
-  grid->setFocus();
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-  QApplication::sendEvent(grid, &press);
-}
+void TNomenSheetDlg::SendKey(Dictionary dictionary, int key) { SendGridKey(tabs_[dictionary].grid, key); }
 
 void TNomenSheetDlg::Search(Dictionary dictionary) { SendKey(dictionary, Qt::Key_F3); }
 void TNomenSheetDlg::Filter(Dictionary dictionary) { SendKey(dictionary, Qt::Key_F4); }

@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "app/semantic/windows/dictionary_tab.h"
 #include "app/semantic/windows/sd_view_page_base.h"
 
 class QPushButton;
@@ -20,8 +21,8 @@ class Table;
 class TNomenSheetDlg : public CSDViewPageBase {
 public:
   static constexpr int kDesignWidth = 560, kDesignHeight = 420;
-  static constexpr int kNavigatorHeight = 42;
-  static inline const QColor kFilterColor{0xD9, 0xFF, 0xFF};  // 16777177 of the window system
+  static constexpr int kNavigatorHeight = kDictionaryNavigatorHeight;
+  static inline const QColor kFilterColor = kDictionaryFilterColor;
 
   // The three dictionaries, in tab order.
   enum Dictionary { kStreets, kLocalities, kIssuers, kDictionaryCount };

@@ -28,6 +28,7 @@
 #include "app/semantic/windows/pravo_sd_sheet_dlg.h"
 #include "app/semantic/windows/serv_imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/serv_sd_sheet_dlg.h"
+#include "app/semantic/windows/sd_view_hosting.h"
 #include "app/shell/document/document_listener.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
@@ -153,18 +154,7 @@ void TSemanticDataViewWnd::StepPage(int step) {
 }
 
 TSemanticDataViewWnd::~TSemanticDataViewWnd() {
-  for (int i = 0; i < Pages->count(); ++i)
-    if (QTabWidget* home = HomeOf(Pages->widget(i)))
-      if (auto* sheet = dynamic_cast<CSDViewPageBase*>(home->parentWidget())) sheet->HostClosing();
-  for (CSDViewPageBase*& sheet : sheets_) {
-    if (!sheet) continue;
-    // The form first: it lets go of the data its page's controls show. A page never hosted
-    // goes with its form.
-    QPointer<QWidget> page = sheet->GetPageControl();
-    delete sheet;
-    delete page.data();
-    sheet = nullptr;
-  }
+  pageHomes_.FreeSheets(Pages, sheets_);
   modules_.reset();
   SemanticDataViewWnd = nullptr;
   documents_.RemoveView(this);
@@ -189,13 +179,7 @@ void TSemanticDataViewWnd::MakeSheets() {
   }
 }
 
-void TSemanticDataViewWnd::Host(CSDViewPageBase* sheet, bool visible) {
-  QWidget* page = sheet->GetPageControl();
-  pageHomes_.emplace(page, sheet->HomePages());
-  const QString caption = sheet->HomePages()->tabText(sheet->HomePages()->indexOf(page));
-  const int index = Pages->addTab(page, caption.isEmpty() ? page->windowTitle() : caption);
-  Pages->setTabVisible(index, visible);
-}
+void TSemanticDataViewWnd::Host(CSDViewPageBase* sheet, bool visible) { pageHomes_.Host(Pages, sheet, visible); }
 
 void TSemanticDataViewWnd::HostPages() {
   const QSignalBlocker quiet(Pages);
@@ -259,10 +243,7 @@ void TSemanticDataViewWnd::RunOnSelection(GroupStart start) {
   (this->*start)();
 }
 
-QWidget* TSemanticDataViewWnd::FrameWindow() {
-  if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget())) return child;
-  return this;
-}
+QWidget* TSemanticDataViewWnd::FrameWindow() { return sdview::FrameOf(this); }
 
 void TSemanticDataViewWnd::PlaceInFrame() {
   auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
@@ -298,34 +279,17 @@ void TSemanticDataViewWnd::DataChanged(int code) {
 }
 
 bool TSemanticDataViewWnd::Close() {
-  if (closing_) return true;
-  closing_ = true;
-  documents_.RemoveView(this);
-  if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget()))
-    child->close();
-  else
-    deleteLater();
+  sdview::CloseView(this, this, documents_, closing_);
   return true;
 }
 
 void TSemanticDataViewWnd::closeEvent(QCloseEvent* event) {
-  if (!closing_) {
-    closing_ = true;
-    documents_.RemoveView(this);
-    if (!qobject_cast<QMdiSubWindow*>(parentWidget())) deleteLater();
-  }
+  sdview::ViewClosed(this, this, documents_, closing_);
   event->accept();
 }
 
-bool TSemanticDataViewWnd::IsActive() const {
-  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
-  return child && child->mdiArea() && child->mdiArea()->activeSubWindow() == child;
-}
-
-void TSemanticDataViewWnd::Activate() {
-  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
-  if (child && child->mdiArea()) child->mdiArea()->setActiveSubWindow(child);
-}
+bool TSemanticDataViewWnd::IsActive() const { return sdview::IsActiveChild(this); }
+void TSemanticDataViewWnd::Activate() { sdview::ActivateChild(this); }
 
 const TToolbarDock* TSemanticDataViewWnd::ViewDock(Qt::ToolBarArea area) {
   switch (area) {
@@ -338,20 +302,8 @@ const TToolbarDock* TSemanticDataViewWnd::ViewDock(Qt::ToolBarArea area) {
 
 // --- pages -----------------------------------------------------------------------------------------------
 
-QTabWidget* TSemanticDataViewWnd::HomeOf(QWidget* page) const {
-  const auto found = pageHomes_.find(page);
-  return found == pageHomes_.end() ? nullptr : found->second;
-}
-
-void TSemanticDataViewWnd::PagesChange() {
-  QWidget* frame = FrameWindow();
-  if (frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
-  QTabWidget* home = HomeOf(Pages->currentWidget());
-  if (!home) return;
-  auto* sheet = dynamic_cast<CSDViewPageBase*>(home->parentWidget());
-  if (sheet && sheet->AdjustHost(this)) return;
-  frame->resize(SizedForPage(frame->size(), Pages->size(), home->size()));
-}
+QTabWidget* TSemanticDataViewWnd::HomeOf(QWidget* page) const { return pageHomes_.HomeOf(page); }
+void TSemanticDataViewWnd::PagesChange() { pageHomes_.SizeForCurrent(this, Pages); }
 
 void TSemanticDataViewWnd::BringPageForward(CSDViewPageBase* sheet) {
   QWidget* page = sheet->GetPageControl();

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "app/semantic/windows/sd_view_hosting.h"
 #include "app/semantic/windows/sd_view_page_base.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/windows/toolbar_dock.h"
@@ -132,7 +133,7 @@ private:
   bool direct_ = false;
   std::unique_ptr<DMC_Cadaster> modules_;
   std::array<CSDViewPageBase*, kSheetCount> sheets_{};
-  std::map<QWidget*, QTabWidget*> pageHomes_;  // a later record never replaces the first
+  sdview::PageHomes pageHomes_;
   TToolbarDock TopDock, LeftDock, RightDock;
   bool closing_ = false;
 };

@@ -3,13 +3,16 @@
 
 #include <QDate>
 #include <QKeyEvent>
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QMenu>
 
 #include <cmath>
 
 #include "app/semantic/clf_data_set.h"
 #include "formkit/clf_data_set.h"
 #include "formkit/clf_selector.h"
+#include "platform/db/query.h"
 
 namespace sheets {
 
@@ -74,5 +77,38 @@ constexpr std::int64_t kJulianOfDayZero = 2415019;
 QDate DateOf(double day) { return QDate::fromJulianDay(static_cast<std::int64_t>(std::floor(day)) + kJulianOfDayZero); }
 
 double DayOf(const QDate& date) { return static_cast<double>(date.toJulianDay() - kJulianOfDayZero); }
+
+
+QMenu* ResultsMenu(QAbstractItemView* grid, QWidget* parent, std::initializer_list<QAction*> rowActions,
+                   QAction* refresh, const std::function<void()>& update) {
+  auto* menu = new QMenu(parent);
+  menu->setObjectName("mnuImoti");
+  menu->addActions(QList<QAction*>(rowActions));
+  menu->setDefaultAction(*rowActions.begin());
+  menu->addSeparator();
+  menu->addAction(refresh);
+  grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
+                   [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+  QObject::connect(menu, &QMenu::aboutToShow, menu, update);
+  return menu;
+}
+
+std::int32_t RowValue(db::Query* rows, const char* column) {
+  if (!rows || rows->isEmpty()) return 0;
+  return static_cast<std::int32_t>(rows->fieldByName(column).asInt());
+}
+
+bool Reopen(db::Query& rows, const std::function<void(const std::exception&)>& failed) {
+  try {
+    rows.close();
+    rows.open();
+    return true;
+  } catch (const std::exception& e) {
+    if (failed) failed(e);
+    rows.close();
+    return false;
+  }
+}
 
 }  // namespace sheets

@@ -3,10 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
+#include <initializer_list>
 
 class QDate;
 class QEvent;
+class QAbstractItemView;
+class QAction;
 class QLineEdit;
+class QMenu;
+namespace db {
+class Query;
+}
 class QWidget;
 class TClfDataSet;
 class TClfSelector;
@@ -26,7 +35,7 @@ std::int32_t SelectedId(const TClfSelector* selector);
 std::int32_t SelectedNumber(const TClfSelector* selector);
 // Selects the entry of the classifier number; none when the set has no such entry.
 void SelectNumber(TClfSelector* selector, std::int32_t number);
-// A classifier of the cadastre data module as a selector's set, matched by number; the set stays empty
+// A classifier of a classifier module as a selector's set, matched by number; the set stays empty
 // while the classifier is absent.
 void FillFromClassifier(const semantic::TClfDataSet* classifier, TClfDataSet& set);
 
@@ -36,5 +45,15 @@ bool IsEnter(QEvent* event);
 // A date of the tables (days since 30.12.1899) as a date picker shows it, and back (whole days).
 QDate DateOf(double day);
 double DayOf(const QDate& date);
+
+// The grid's pop-up menu "mnuImoti" of a search sheet: the row's actions, the first the default, and
+// after a separator the refresh; `update` sets the actions' states as the menu opens.
+QMenu* ResultsMenu(QAbstractItemView* grid, QWidget* parent, std::initializer_list<QAction*> rowActions,
+                   QAction* refresh, const std::function<void()>& update);
+// The current row's integer column of a result list; 0 without a list or rows.
+std::int32_t RowValue(db::Query* rows, const char* column);
+// Opens the list's statement again; false, with the list closed and the failure handed to `failed`
+// (when given), when it fails.
+bool Reopen(db::Query& rows, const std::function<void(const std::exception&)>& failed = {});
 
 }  // namespace sheets

@@ -411,6 +411,9 @@ bool TMainWnd::SetDocument(CMapDocument* document, bool force) {
   if (auto* program = dynamic_cast<_CAppMapDocument*>(document))
     program->SetCadastreWindows(windows_.Has(Windows::kCadastreWindows) ? *windows_.Open(Windows::kCadastreWindows)
                                                                          : nullptr);
+  if (auto* program = dynamic_cast<_CAppMapDocument*>(document))
+    program->SetRegulationWindows(windows_.Has(Windows::kRegulationWindows) ? *windows_.Open(Windows::kRegulationWindows)
+                                                                           : nullptr);
   if (document) {
     document->Map.SetPulseHandle(this);
     FillFiltersList();

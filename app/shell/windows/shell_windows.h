@@ -19,6 +19,7 @@
 #include "utils/coordinates.h"
 
 class CadastreWindows;
+class RegulationWindows;
 class CDocManager;
 class CDocViewBase;
 class CMapDocument;
@@ -87,6 +88,8 @@ inline constexpr WindowSlot<QWidget*(CMapDocument&)> kRasterView{"Изглед �
 inline constexpr WindowSlot<QWidget*(CMapDocument&)> kIntersectionView{"Изглед за сечения"};
 // The windows that the cadastre's databases open (its forms, its toolbar), given to every document.
 inline constexpr WindowSlot<CadastreWindows*()> kCadastreWindows{"Кадастър"};
+// The windows that the regulation database opens (the contour dialog, the regulation window).
+inline constexpr WindowSlot<RegulationWindows*()> kRegulationWindows{"Регулация"};
 
 // The layer chosen for deletion (its LID), or -1.
 inline constexpr WindowSlot<int(QWidget* owner, const std::string& prompt)> kLayerChooser{"Избор на слой"};

@@ -84,7 +84,7 @@ TEST_F(PacketImportTest, EveryFileGetsAClosedMapWithItsLogAndTheSkippedAreNotCou
   Cad4("b.CAD", 2);
   import_test::WriteFile(batch_, "c.cad", "HEADER\r\nVERSION 2.5\r\nEND_HEADER\r\n");
   import_test::WriteFile(batch_, "d.cad", "HEADER\r\nVERSION 4\r\nEKATTE 68134\r\nEND_HEADER\r\n");  // no name
-  import_test::WriteFile(batch_, "e.cad", "HEADER\r\nVERSION 1\r\nEND_HEADER\r\n");
+  import_test::WriteFile(batch_, "e.cad", "HEADER\r\nVERSION 1\r\nEND_HEADER\r\n");  // no name either
   NewMap("Стара", 1111);
   // Through the registry, as the main window's batch command opens it.
   ShellWindows windows;
@@ -99,11 +99,9 @@ TEST_F(PacketImportTest, EveryFileGetsAClosedMapWithItsLogAndTheSkippedAreNotCou
   });
   EXPECT_TRUE(windows.Open(Windows::kBatchImport, static_cast<QWidget*>(nullptr), *manager_));
   ASSERT_FALSE(messages_.empty());
-  EXPECT_EQ("2 файлове импортирани успешно при пакетният импорт.\n"
-            "Импортът от CAD1 идва с по-късна версия на програмата.",
-            messages_.back());
+  EXPECT_EQ("2 файлове импортирани успешно при пакетният импорт.", messages_.back());
   EXPECT_FALSE(manager_->Document);
-  // The old map and the two new ones; the one without a name left nothing.
+  // The old map and the two new ones; the ones without a name left nothing.
   EXPECT_EQ(3u, MapFolders().size());
   const auto logs = Logs();
   EXPECT_EQ(2, std::count_if(logs.begin(), logs.end(),

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/semantic/cadastre_primitive.h"
 #include "app/semantic/cadastre_records.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_persons.h"
@@ -16,6 +17,7 @@
 #include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/tests/main_wnd_fixture.h"
+#include "layerstore/prim_kind.h"
 
 namespace semwin_test {
 
@@ -53,6 +55,14 @@ protected:
     owner.name = name;
     owner.subtype = 1;
     return Cadaster().Persons().AddPerson(owner);
+  }
+  // A new polygon as the map document's hooks read it.
+  static CadastrePrimitive Polygon(int type, int info) {
+    CadastrePrimitive p;
+    p.kind = prim_kind::Polygon;
+    p.polygonType = type;
+    p.info = info;
+    return p;
   }
   CSDCadaster& Cadaster() { return *static_cast<CSDCadaster*>(manager_->Document->SDObjects[kCadastreLid].get()); }
   void Settle() {

@@ -62,13 +62,6 @@ protected:
     return Cadaster().Imoti().FindImotByNumber(Number(p), id) ? id : 0;
   }
   long long Count(const std::string& sql) { return semantic::selectInts(Database(), sql).at(0); }
-  static CadastrePrimitive Polygon(int type, int info) {
-    CadastrePrimitive p;
-    p.kind = prim_kind::Polygon;
-    p.polygonType = type;
-    p.info = info;
-    return p;
-  }
   // The dialog that the new polygon opens, answered by `answer` once it is up; the hook's result.
   bool NewPolygon(int type, int info, std::function<void(TImotSDDlg*)> answer) {
     whenModal<TImotSDDlg>(std::move(answer));

@@ -1,0 +1,36 @@
+// The order group of the contour sheet and of the place editor: the order's number, code, issuer
+// (picked by its row ID from the regulation window's issuers) and date, shown from the order's row
+// and written back to it or to a new one.
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+class CSDRegulacia;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+class TClfDataSet;
+class TClfSelector;
+struct TSDZapovedData;
+
+struct OrderGroup {
+  QGroupBox* group = nullptr;
+  QLineEdit *NomerEdit = nullptr, *KodEdit = nullptr;
+  TClfSelector* clfIzdatel = nullptr;
+  QPushButton* ToNomenButton = nullptr;
+  QDateEdit* date = nullptr;
+
+  // `issuers` may be null (no list to pick from).
+  static OrderGroup Make(QWidget* parent, const char* groupName, const QString& title, const char* dateName,
+                         TClfDataSet* issuers);
+  // The order's fields; an order that cannot be read (none, ID 0) shows as none with today's date.
+  void Show(CSDRegulacia& regulacia, std::int32_t orderId) const;
+  // The order as the group holds it; the code 0 when it is no number.
+  TSDZapovedData Record(std::int32_t eknm) const;
+  // Rewrites the order of that ID, or adds it for ID 0; the order's ID. Failures pass on.
+  static std::int32_t Save(CSDRegulacia& regulacia, std::int32_t orderId, const TSDZapovedData& order);
+};

@@ -1,0 +1,21 @@
+// The record boxes' conversions.
+#include "app/semantic/windows/record_boxes.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace boxes {
+
+std::optional<std::int32_t> Strict(QLineEdit* box) {
+  bool ok = false;
+  const int value = box->text().trimmed().toInt(&ok);
+  if (ok) return value;
+  QApplication::beep();
+  box->clear();
+  box->setFocus();
+  return std::nullopt;
+}
+
+std::int32_t Lenient(const QLineEdit* box) { return box->text().trimmed().toInt(); }
+
+}  // namespace boxes
