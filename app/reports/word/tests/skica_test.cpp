@@ -262,3 +262,141 @@ TEST_F(SkicaTest, TheDocumentHoldsThePropertyItsCurrentOwnersNeighboursBuildings
 }
 
 }  // namespace
+
+namespace {
+
+using Parts = std::optional<std::array<std::int32_t, 4>>;
+
+TEST(SkicaNumberTest, OnlyDigitsAndPointsWithoutEmptyPartsMakeANumber) {
+  const std::pair<const char*, Parts> cases[] = {
+      {"502.123", std::array<std::int32_t, 4>{502, 123, 0, 0}},
+      {"502.123.4.7", std::array<std::int32_t, 4>{502, 123, 4, 7}},
+      {"502.123.4.7.9", std::array<std::int32_t, 4>{502, 123, 4, 7}},  // the fifth part is ignored
+      {"502.", std::array<std::int32_t, 4>{502, 0, 0, 0}},
+      {"502", std::array<std::int32_t, 4>{502, 0, 0, 0}},
+      {"", std::array<std::int32_t, 4>{0, 0, 0, 0}},
+      {"12..3", std::nullopt},
+      {".12", std::nullopt},
+      {"502 .123", std::nullopt},
+      {"-502.1", std::nullopt},
+      {"502.1a", std::nullopt},
+      {"2147483648.1", std::nullopt},  // beyond the int range
+      {"2147483647.1", std::array<std::int32_t, 4>{2147483647, 1, 0, 0}},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(TRepWordSkicaDlg::ParseNumber(text), expected) << text;
+}
+
+void WhenShown(const std::function<void()>& step) { QTimer::singleShot(0, step); }
+
+class SkicaDialogTest : public SkicaTest {
+protected:
+  // One showing: the step while it is shown, then "Затвори".
+  int RunShown(TRepWordSkicaDlg& dialog, const std::function<void()>& step) {
+    WhenShown([&] {
+      step();
+      dialog.CloseButton().click();
+    });
+    return dialog.Execute(0);
+  }
+};
+
+TEST_F(SkicaDialogTest, PrintingWaitsForAPropertyOnItsPageAndTheHatchColourForTheHatch) {
+  auto dialog = Dialog();
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "Скица на имот");
+  std::vector<bool> printable;
+  RunShown(*dialog, [&] {
+    EXPECT_TRUE(dialog->edImotNomer->text().isEmpty());
+    EXPECT_TRUE(dialog->edImotAddr->isReadOnly());
+    EXPECT_FALSE(dialog->FindButton->isEnabled());
+    printable.push_back(dialog->PrintButton().isEnabled());
+    dialog->pcSkici->setCurrentWidget(dialog->tsGroup);
+    printable.push_back(dialog->PrintButton().isEnabled());
+    dialog->pcSkici->setCurrentWidget(dialog->tsImot);
+    printable.push_back(dialog->PrintButton().isEnabled());
+    dialog->edImotNomer->setText("5");
+    EXPECT_TRUE(dialog->FindButton->isEnabled());
+    // The colour waits for the hatch; its button for both.
+    EXPECT_FALSE(dialog->cbCustomColor->isEnabled());
+    EXPECT_TRUE(dialog->btnCustomColorPick->isHidden());
+    dialog->CBImotHatch->setChecked(true);
+    EXPECT_TRUE(dialog->cbCustomColor->isEnabled());
+    EXPECT_TRUE(dialog->btnCustomColorPick->isHidden());
+    dialog->cbCustomColor->setChecked(true);
+    EXPECT_FALSE(dialog->btnCustomColorPick->isHidden());
+    dialog->CBImotHatch->setChecked(false);
+    EXPECT_FALSE(dialog->cbCustomColor->isEnabled());
+    EXPECT_TRUE(dialog->btnCustomColorPick->isHidden());
+    // The screenshot of the page of one property.
+    dialog->grab().save(QString::fromStdString((dir_ / "skica_dialog.png").string()));
+  });
+  EXPECT_EQ(printable, (std::vector<bool>{false, true, false}));
+  EXPECT_TRUE(dialog->cbPntsNumbers->isChecked());
+  EXPECT_TRUE(dialog->cbLineDists->isChecked());
+  EXPECT_TRUE(dialog->chkOnlySobstvenost->isChecked());
+  if (const char* keep = std::getenv("SKICA_SCREENSHOT")) fs::copy_file(dir_ / "skica_dialog.png", keep, fs::copy_options::overwrite_existing);
+}
+
+TEST_F(SkicaDialogTest, ANumberIsFoundOnlyWhenItNamesAProperty) {
+  Properties();
+  struct Case {
+    const char* typed;
+    bool found;
+    const char* message;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"502.123", true, "", "502.123"},
+      {"502.123.1", true, "", "502.123.1"},
+      {"502", false, "Некоректен номер на имот", ""},
+      {"502.", false, "Некоректен номер на имот", ""},
+      {"502 .123", false, "Некоректен номер на имот", ""},
+      {"0.123", false, "Некоректен номер на имот", ""},
+      {"502.999", false, "Имотът не е намерен", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto dialog = Dialog();
+    messages_.clear();
+    dialog->edImotNomer->setText(c.typed);
+    EXPECT_EQ(dialog->FindButtonClick(), c.found);
+    EXPECT_EQ(dialog->Found(), c.found);
+    EXPECT_EQ(messages_, c.found ? Lines{} : Lines{c.message});
+    if (c.found) EXPECT_EQ(dialog->edImotNomer->text().toStdString(), c.shown);
+  }
+}
+
+// The picked polygon has no property: the texts of the one before would name another property.
+TEST_F(SkicaDialogTest, APickWithoutAPropertyEmptiesTheTextsAndKeepsPrintingOffButKeepsTheFreeTexts) {
+  Properties();
+  const int bare = Polygon({5000, 5000}, 20, 20);
+  auto dialog = Dialog();
+  dialog->edImotNomer->setText("502.123");
+  ASSERT_TRUE(dialog->FindButtonClick());
+  // One showing that ends with "Избор..." and the polygon picked afterwards.
+  const auto pickRound = [&](int info, const std::function<void()>& step) {
+    WhenShown([&] {
+      step();
+      dialog->PickButton().click();
+    });
+    EXPECT_EQ(dialog->Execute(0), ReportDialog::kWantsMap);
+    dialog->SetLastPrimitive(info);
+  };
+  pickRound(neighbour_, [&] { dialog->UserFields().item(1, 1)->setText("Иван"); });
+  // A pick of a property shows it.
+  pickRound(bare, [&] {
+    EXPECT_EQ(dialog->edImotNomer->text().toStdString(), "502.124");
+    EXPECT_TRUE(dialog->PrintButton().isEnabled());
+  });
+  messages_.clear();
+  bool printable = true;
+  RunShown(*dialog, [&] {
+    printable = dialog->PrintButton().isEnabled();
+    EXPECT_TRUE(dialog->edImotNomer->text().isEmpty());
+    EXPECT_TRUE(dialog->edImotAddr->text().isEmpty());
+    EXPECT_EQ(dialog->UserFields().item(1, 1)->text().toStdString(), "Иван");
+  });
+  EXPECT_FALSE(printable);
+  EXPECT_EQ(messages_, Lines{"Избраният контур няма имот в кадастралната база данни."});
+}
+
+}  // namespace
