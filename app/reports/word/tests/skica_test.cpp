@@ -24,6 +24,8 @@
 #include "app/shell/config/config.h"
 #include "app/shell/helpers/file_names.h"
 #include "app/views/layer_semantic.h"
+#include "formkit/progress_mngr_form.h"
+#include "formkit/tests/message_box_answer.h"
 #include "platform/docx/tests/independent_reader.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/polygon_forming.h"
@@ -397,6 +399,117 @@ TEST_F(SkicaDialogTest, APickWithoutAPropertyEmptiesTheTextsAndKeepsPrintingOffB
   });
   EXPECT_FALSE(printable);
   EXPECT_EQ(messages_, Lines{"Избраният контур няма имот в кадастралната база данни."});
+}
+
+}  // namespace
+
+namespace {
+
+class SkicaGroupTest : public SkicaDialogTest {
+protected:
+  void SetUp() override {
+    SkicaDialogTest::SetUp();
+    group_ = dir_ / "group";
+    previousSelect_ = TRepWordSkicaDlg::SetSelectGroupFolder(
+        [this](QWidget*, const std::string& start) -> std::optional<std::string> {
+          starts_.push_back(start);
+          if (cancel_) return std::nullopt;
+          return group_.string();
+        });
+  }
+  void TearDown() override {
+    TRepWordSkicaDlg::SetSelectGroupFolder(previousSelect_);
+    SkicaDialogTest::TearDown();
+  }
+  // A property apart from the others, north of them.
+  std::int32_t Apart(int i, double x) { return Land(502, i, Polygon({x, 2100}, 30, 30), 900); }
+  // The group run of the memo's lines: the documents made, by name, with their "a" field.
+  std::vector<std::pair<std::string, std::string>> Run(TRepWordSkicaDlg& dialog, const std::string& memo) {
+    dialog.pcSkici->setCurrentWidget(dialog.tsGroup);
+    dialog.memoKadNomera->setPlainText(QString::fromStdString(memo));
+    dialog.Print();
+    EXPECT_EQ(dialog.GroupIndex(), 0);
+    std::vector<std::pair<std::string, std::string>> made;
+    for (const fs::path& file : Files(group_)) {
+      const Lines lines = Read(file);
+      made.emplace_back(file.filename().string(), lines.empty() ? "" : lines[0]);
+    }
+    return made;
+  }
+
+  fs::path group_;
+  bool cancel_ = false;
+  Lines starts_;
+  TRepWordSkicaDlg::SelectFolder previousSelect_;
+};
+
+using Made = std::vector<std::pair<std::string, std::string>>;
+
+TEST_F(SkicaGroupTest, OneDocumentPerKnownPropertyInTheOrderOfTheIdsNumberedByTheAFields) {
+  Properties();
+  auto dialog = Dialog();
+  dialog->UserFields().item(2, 1)->setText("15");
+  // Repeated and unknown numbers, lines out of order, a text before the number.
+  const Made made = Run(*dialog, "502.124\n502.123\n502.123\nимот 502.124\n502.7\n\n");
+  EXPECT_EQ(made, (Made{{"1234_502_123_0_0.docx", "P:СКИЦА № 15 на поземлен имот 502.123"},
+                        {"1234_502_124_0_0.docx", "P:СКИЦА № 16 на поземлен имот 502.124"}}));
+  EXPECT_EQ(starts_, Lines{config_->ReportsPath});
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+  // A text that is not an integer is written as it is in every document.
+  fs::remove_all(group_);
+  dialog->UserFields().item(2, 1)->setText("15a");
+  EXPECT_EQ(Run(*dialog, "502.123\n502.124"),
+            (Made{{"1234_502_123_0_0.docx", "P:СКИЦА № 15a на поземлен имот 502.123"},
+                  {"1234_502_124_0_0.docx", "P:СКИЦА № 15a на поземлен имот 502.124"}}));
+}
+
+TEST_F(SkicaGroupTest, NoKnownNumberOrACancelledFolderMakesNothing) {
+  Properties();
+  auto dialog = Dialog();
+  EXPECT_TRUE(Run(*dialog, "\n   \nбез цифри\n502.7").empty());
+  EXPECT_EQ(messages_, Lines{"Не са въведени валидни кадастрални номера."});
+  EXPECT_TRUE(starts_.empty());
+  messages_.clear();
+  cancel_ = true;
+  EXPECT_TRUE(Run(*dialog, "502.123").empty());
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(starts_.size(), 1u);
+}
+
+// A right of a type the classifier lacks fails its property's data: the property is skipped, the
+// numbering goes on.
+TEST_F(SkicaGroupTest, APropertyWhoseDataFailIsSkippedAndTheNumberingGoesOn) {
+  Properties();
+  const std::int32_t failing = Apart(125, 1000);
+  Apart(126, 1100);
+  Right(failing, Person("Непознат Вид", "1111111111"), 77, DayOfDate({2025, 5, 1}), std::nullopt, "31");
+  auto dialog = Dialog();
+  dialog->chkOnlySobstvenost->setChecked(false);
+  dialog->UserFields().item(2, 1)->setText("1");
+  EXPECT_EQ(Run(*dialog, "502.123\n502.125\n502.126"),
+            (Made{{"1234_502_123_0_0.docx", "P:СКИЦА № 1 на поземлен имот 502.123"},
+                  {"1234_502_126_0_0.docx", "P:СКИЦА № 3 на поземлен имот 502.126"}}));
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
+TEST_F(SkicaGroupTest, AStopKeepsTheDocumentBeingMadeAndAMissingTemplateEndsTheRunWithItsMessage) {
+  Properties();
+  Apart(125, 1000);
+  auto dialog = Dialog();
+  // Stop pressed while the first document is made: it is saved, the run ends.
+  QTimer::singleShot(0, [&] {
+    answerNextMessageBox(QMessageBox::Yes);  // "Сигурни ли сте, че искате да прекъснете?"
+    dialog->Progress()->bnStop->click();
+  });
+  EXPECT_EQ(Run(*dialog, "502.123\n502.124\n502.125").size(), 1u);
+  EXPECT_TRUE(messages_.empty());
+  // The template gone after the first document: the run ends there with the loading's message.
+  fs::remove_all(group_);
+  QTimer::singleShot(0, [&] { fs::remove(templates_ / "skica.docx"); });
+  const Made made = Run(*dialog, "502.123\n502.124\n502.125");
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].first, "1234_502_123_0_0.docx");
+  EXPECT_EQ(messages_, Lines{"Грешка при зареждане на шаблона за документа: " + (templates_ / "skica.docx").string()});
 }
 
 }  // namespace
