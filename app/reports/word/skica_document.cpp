@@ -252,7 +252,11 @@ private:
 
   void Buildings(TWTBookmark& block, std::int32_t id) {
     std::vector<std::int32_t> buildings;
-    imoti_.GetSgradiOfImot(id, buildings);
+    try {
+      imoti_.GetSgradiOfImot(id, buildings);
+    } catch (const ESDImotInvalidNumber&) {
+      buildings.clear();  // only a land property has buildings on it
+    }
     if (buildings.empty()) {
       report_.SetBmkText("ImotSgradi", "");
       return;

@@ -24,6 +24,7 @@
 #include "app/shell/config/config.h"
 #include "app/shell/helpers/file_names.h"
 #include "app/views/layer_semantic.h"
+#include "formkit/word_report.h"
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/message_box_answer.h"
 #include "platform/docx/tests/independent_reader.h"
@@ -188,7 +189,7 @@ protected:
   Lines Printed(TRepWordSkicaDlg& dialog, const std::string& number) {
     dialog.edImotNomer->setText(QString::fromStdString(number));
     EXPECT_TRUE(dialog.FindButtonClick());
-    EXPECT_TRUE(dialog.Print()) << (messages_.empty() ? "" : messages_.back());
+    EXPECT_TRUE(dialog.Print()) << ::testing::PrintToString(messages_);
     const auto files = Files(reports_);
     EXPECT_EQ(files.size(), 1u);
     return files.empty() ? Lines{} : Read(files.back());
@@ -261,6 +262,55 @@ TEST_F(SkicaTest, TheDocumentHoldsThePropertyItsCurrentOwnersNeighboursBuildings
   // 160 x 120 mm in EMU, framed.
   EXPECT_EQ(linesOf(lines, "PICTURE:"), Lines{"5760000:4320000"});
   EXPECT_EQ(linesOf(lines, "BORDER:"), Lines{"yes"});
+}
+
+// The first cell of each row after the row that begins with the header's first cell.
+Lines FirstCellsAfter(const Lines& lines, const std::string& header, const std::string& end) {
+  const Lines rows = linesOf(lines, "ROW:");
+  auto at = std::find_if(rows.begin(), rows.end(), [&](const std::string& r) { return r.rfind(header, 0) == 0; });
+  Lines cells;
+  if (at == rows.end()) return cells;
+  for (++at; at != rows.end() && at->rfind(end, 0) != 0; ++at) cells.push_back(at->substr(0, at->find(" | ")));
+  return cells;
+}
+
+TEST_F(SkicaTest, ABuildingsSketchAndTheOwnersOfEveryKind) {
+  Properties();
+  {
+    SCOPED_TRACE("all rights: the current ownership and the current use, in the order of their types");
+    auto dialog = Dialog();
+    dialog->chkOnlySobstvenost->setChecked(false);
+    const Lines lines = Printed(*dialog, "502.123");
+    EXPECT_EQ(FirstCellsAfter(lines, "Собственик", "Номер"),
+              (Lines{"Мария Текуща Физическо лице  ", "Георги Ползвател Физическо лице  "}));
+  }
+  fs::remove_all(reports_);
+  {
+    SCOPED_TRACE("a building: its own data, an empty date and floors, no land data, no owners");
+    auto dialog = Dialog();
+    const Lines lines = Printed(*dialog, "502.123.1");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "P:СКИЦА №   на поземлен имот 502.123.1");
+    EXPECT_TRUE(Has(lines, "P:Сграда: Масивна,   /  , построена  , в имот 502.123, етажи  , обекти 0, помещения 0"));
+    EXPECT_TRUE(Has(lines, "P:Вид територия: … / …; начин на трайно ползване: … / …; категория: …"));
+    // No owner and no building on it: each block a hidden blank.
+    EXPECT_EQ(FirstCellsAfter(lines, "Собственик", "Номер"), Lines{" "});
+    EXPECT_EQ(FirstCellsAfter(lines, "Номер", "\x01"), Lines{" "});
+  }
+}
+
+TEST_F(SkicaTest, APolygonWithoutAPropertyEndsTheFillingNamingIt) {
+  Properties();
+  const int bare = Polygon({5000, 5000}, 20, 20);
+  TWTReport report;
+  report.IgnoreMissing = true;
+  ASSERT_TRUE(report.LoadTemplate(templates_ / "skica.docx"));
+  try {
+    FillSkicaBookmarks(report, {*doc_, Cad(), Services(), bare, true, kNow});
+    ADD_FAILURE() << "filled";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "Контур " + std::to_string(bare) + " няма имот в кадастралната база данни.");
+  }
 }
 
 }  // namespace
