@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -133,6 +134,13 @@ TRepWordSkicaDlg::TRepWordSkicaDlg(QWidget* owner, int templateIndex, CSDReportS
   otherLayout->addWidget(chkOnlySobstvenost);
   Content().addWidget(other);
   UserFields().setObjectName("gridUserFields");
+  // The free fields in their group, below the options.
+  auto* fields = new QGroupBox("Допълнителни данни за скицата", this);
+  layout()->replaceWidget(&UserFields(), fields);
+  auto* fieldsLayout = new QVBoxLayout(fields);
+  fieldsLayout->addWidget(&UserFields());
+  UserFields().verticalHeader()->setDefaultSectionSize(18);
+  for (int column : {0, 1}) UserFields().setColumnWidth(column, 190);
   PrintButton().setObjectName("BPrint");
   PrintButton().setDefault(true);
   CloseButton().setObjectName("CloseBtn");
