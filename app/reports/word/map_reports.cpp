@@ -1,6 +1,7 @@
 // The reports of the map documents and their places in the registry.
 #include "app/reports/word/map_reports.h"
 
+#include "app/reports/word/skica_dialog.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/windows/shell_windows.h"
@@ -38,4 +39,12 @@ void RegisterWordReports(ShellWindows& windows, CDocManager& manager) {
     return std::make_unique<CMapReports>(document, manager);
   });
   windows.Register(Windows::kWordTemplates, std::function<std::vector<WordTemplate>(CMapDocument&)>(MenuTemplates));
+  // The dialogs of their own come with their reports; until then such a template opens nothing.
+  windows.Register(Windows::kWordReport,
+                   std::function<std::unique_ptr<ReportDialog>(QWidget*, WordDialog, int, CMapDocument&)>(
+                       [](QWidget* owner, WordDialog dialog, int index, CMapDocument& document)
+                           -> std::unique_ptr<ReportDialog> {
+                         if (dialog != WordDialog::kSkica) return nullptr;
+                         return std::make_unique<TRepWordSkicaDlg>(owner, index, *CMapReports::Of(document).Services());
+                       }));
 }

@@ -161,7 +161,7 @@ int TWordReportForm::Execute(int) {
   if (result_ == kWantsMap) TakePick();
   // The close box gives "closed".
   result_ = kClosed;
-  printButton_->setEnabled(hasObject_);
+  printButton_->setEnabled(CanPrint());
   exec();
   return result_;
 }
@@ -218,7 +218,7 @@ void TWordReportForm::FillDocument() {
     int row = 0;
     for (const auto& child : fields.Children()) {
       if (child->IsRecord() && WritesUserField(child->Name()) && userFields_->item(row, 1))
-        report_.SetBmkText(child->Name(), userFields_->item(row, 1)->text().toStdString());
+        report_.SetBmkText(child->Name(), UserFieldText(child->Name(), userFields_->item(row, 1)->text().toStdString()));
       ++row;
     }
   }

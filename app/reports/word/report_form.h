@@ -52,7 +52,7 @@ public:
   // Takes the object picked since the last run, if any, and shows the dialog modally.
   int Execute(int mode) override;
   // The print button: makes, saves and opens the document; false (the message shown) on a failure.
-  bool Print();
+  virtual bool Print();
 
   // How the saved document is opened; the desktop's program unless replaced. Gives the one before.
   using OpenDocument = std::function<void(const std::filesystem::path& file)>;
@@ -81,6 +81,10 @@ protected:
   virtual void DrawPicture(TMetafile& picture, const TDrawArea& area, int& scale);
   // Whether a free field of that name receives its text.
   virtual bool WritesUserField(const std::string& name) const { return !name.empty() && name[0] == 'u'; }
+  // The text a free field of that name receives for the user's text.
+  virtual std::string UserFieldText(const std::string& name, const std::string& text) const { return text; }
+  // Whether the print button is enabled when the dialog shows.
+  virtual bool CanPrint() const { return hasObject_; }
   // The report's own bookmarks.
   virtual void FillBookmarks(TWTReport& report) {}
   // The picked object came: the dialog shows its data.
@@ -89,9 +93,11 @@ protected:
   int PickedInfo = 0;
   TUWindow PickedWindow{};
 
-private:
   // The document made in memory; raises with the step's message.
   void FillDocument();
+  TWTReport& Report() { return report_; }
+
+private:
   // The picture as PNG at the print resolution, through a scratch file that goes once read.
   std::string PicturePng(int& scale);
   void TakePick();

@@ -140,10 +140,10 @@ public:
 
   // The painter of every drawing; its view scale is that of the last map print's, 1000 before.
   TPrimitives& Painter() { return *painter_; }
-
-private:
   // The active map view, or one the frame makes; null when there is none.
   TBaseMapViewWnd* MapView();
+
+private:
 
   CMapDocument& document_;
   CDocManager& manager_;

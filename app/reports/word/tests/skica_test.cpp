@@ -1,0 +1,565 @@
+// The property sketch over a real map folder and cadastre database with the template built beside
+// the program, its documents read back with python-docx: the property's data and outline, owners
+// by the current-right test at a fixed now, neighbours with their owners, the buildings, the
+// picture; the dialog's number parser, finding, the refused pick and its enabling rules; the group
+// run into a scratch folder.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <cstdlib>
+#include <optional>
+
+#include "app/reports/word/skica_dialog.h"
+#include "app/reports/word/skica_document.h"
+#include "app/reports/word/tests/reports_fixture.h"
+#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_docs.h"
+#include "app/semantic/sd_persons.h"
+#include "app/semantic/sd_prava.h"
+#include "app/shell/config/config.h"
+#include "app/shell/helpers/file_names.h"
+#include "app/views/layer_semantic.h"
+#include "formkit/word_report.h"
+#include "formkit/progress_mngr_form.h"
+#include "formkit/tests/message_box_answer.h"
+#include "platform/docx/tests/independent_reader.h"
+#include "shapecore/chain_generate.h"
+#include "shapecore/polygon_forming.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using calendar::DayOfDate;
+
+const TDateTime kNow = DayOfDate({2026, 6, 15}) + 0.5;
+
+class SkicaTest : public reports_test::ReportsTest {
+protected:
+  void SetUp() override {
+    ReportsTest::SetUp();
+    templates_ = dir_ / "templates";
+    reports_ = dir_ / "reports";
+    fs::create_directories(templates_);
+    for (const char* file : {"skica.cfg", "skica.docx"})
+      fs::copy_file(ExecutableFolder() / "Templates" / file, templates_ / file);
+    config_->ReportsPath = reports_.string() + "/";
+    doc_->Name = "Село";
+    doc_->UserAttributes[0] = "Община Тест";
+    doc_->UserAttributes[2] = "Област Тест";
+    doc_->UserAttributes[4] = "БГС2005";
+    doc_->EKNM = 1234;
+    previousOpen_ = TWordReportForm::SetOpenDocument([](const fs::path&) {});
+    if (const char* tmp = std::getenv("TMPDIR")) previousTmp_ = tmp;
+    setenv("TMPDIR", dir_.c_str(), 1);
+    fs::create_directories(ScratchFolder());
+    CMapReports::Of(*doc_).LoadTemplates(templates_.string() + "/");
+    ASSERT_EQ(CMapReports::Of(*doc_).Templates().TemplateCount(), 1);
+    ASSERT_NE(CadastreOf(*doc_, kCadastreLid), nullptr);
+  }
+  void TearDown() override {
+    if (previousTmp_) setenv("TMPDIR", previousTmp_->c_str(), 1);
+    else unsetenv("TMPDIR");
+    TWordReportForm::SetOpenDocument(previousOpen_);
+    ReportsTest::TearDown();
+  }
+  CSDCadaster& Cad() { return *CadastreOf(*doc_, kCadastreLid); }
+
+  // A polygon east of the rectangle at the corner: its own three sides and the rectangle's east
+  // side, which the new line splits off; both polygons formed again.
+  int PolygonBeside(int west, TUPoint corner, double width, double height) {
+    layer_->BeginRedaction(TLayer::WindToQuad({-1e7, -1e7, 1e7, 1e7}), "");
+    const double x = corner.x + width, y = corner.y;
+    const std::vector<PlanePnt_st> line{{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}};
+    EXPECT_EQ(0, CH_Generate(layer_->Get_CH(), 1, 2, line.data(), nullptr, 4, true, true, 0.001, nullptr, nullptr));
+    TPrimitivePG* pg = layer_->Get_PG();
+    pg->InsertRecord();
+    const TUPoint centre{x + width / 2, y + height / 2};
+    pg->Set_Pos(centre);
+    pg->Set_PGType(2);
+    pg->Set_UserIndex(PolygonClass());
+    pg->Set_Window({centre.x, centre.y, centre.x, centre.y});
+    const int info = pg->Get_Info();
+    pg->PostRecord(true, true);
+    EXPECT_EQ(0, PG_Forming(pg, info));
+    EXPECT_EQ(0, PG_Forming(pg, west));
+    layer_->ApplyRedaction();
+    doc_->Map.UpdateExtent(true);
+    return info;
+  }
+  std::int32_t Land(int m, int i, int info, double docarea) {
+    TSDImotCommonData common;
+    common.eknm = doc_->EKNM;
+    common.identm = m;
+    common.identi = i;
+    common.docarea = docarea;
+    const std::int32_t id = Cad().Imoti().AddImot(common, info);
+    TSDImotPozemlenData land;
+    Cad().Imoti().GetImotPozemlen(id, land);
+    land.vidt = 1;
+    land.kat = 3;
+    land.docarea = docarea;
+    Cad().Imoti().EditImotPozemlen(id, land, false);
+    return id;
+  }
+  std::int32_t Building(int m, int i, int n, int info, int et) {
+    TSDImotCommonData common;
+    common.eknm = doc_->EKNM;
+    common.identm = m;
+    common.identi = i;
+    common.identn = n;
+    const std::int32_t id = Cad().Imoti().AddImot(common, info);
+    TSDImotSgradaData building;
+    Cad().Imoti().GetImotSgrada(id, building);
+    building.constr = 1;
+    building.et = et;
+    Cad().Imoti().EditImotSgrada(id, building, false);
+    return id;
+  }
+  std::int32_t Person(const std::string& name, const std::string& number, bool dead = false) {
+    TSDPersonData person;
+    person.name = name;
+    person.person = number;
+    person.subtype = 1;
+    person.dead = dead;
+    return Cad().Persons().AddPerson(person);
+  }
+  // A right under a notary deed of its own number, registered and ended on the days given.
+  void Right(std::int32_t imot, std::int32_t person, int type, double registered, std::optional<double> ended,
+             const std::string& deed) {
+    TSDDocData doc;
+    doc.eknm = doc_->EKNM;
+    doc.doctype = 1;
+    doc.docnum = deed;
+    doc.doctom = "III";
+    doc.docdate = registered;
+    doc.regdate = registered;
+    doc.izdatel = issuer_;
+    const std::int32_t docId = Cad().Docs().AddDoc(doc);
+    TSDPravoData right;
+    right.imot_id = static_cast<std::uint32_t>(imot);
+    right.person_id = person;
+    right.regdoc = docId;
+    right.regdate = registered;
+    if (ended) right.enddate = *ended;
+    right.chpart = 1;
+    right.znpart = 3.0;
+    right.pravotype = type;
+    Cad().Prava().AddPravo(right, 0xFF);
+  }
+  // Two properties side by side, the first with its rights and buildings.
+  void Properties() {
+    issuer_ = Cad().Izdateli().AddRechnik({doc_->EKNM, 7, "", "Служба по вписванията"});
+    own_ = Polygon({1000, 2000}, 40, 30);
+    neighbour_ = PolygonBeside(own_, {1000, 2000}, 40, 30);
+    buildingPolygon_ = Polygon({3000, 3000}, 10, 12);
+    ownId_ = Land(502, 123, own_, 1500);
+    const std::int32_t neighbourId = Land(502, 124, neighbour_, 1234.5);
+    Building(502, 123, 1, buildingPolygon_, 0);
+    Building(502, 123, 2, 0, 2);
+    const std::int32_t ended = Person("Стоян Ендов", "5001011111", true);
+    const std::int32_t current = Person("Мария Текуща", "7001012222");
+    const std::int32_t future = Person("Петър Бъдещ", "8001013333");
+    const std::int32_t user = Person("Георги Ползвател", "9001014444");
+    Right(ownId_, ended, 1, DayOfDate({2020, 1, 10}), DayOfDate({2025, 5, 1}), "11");
+    Right(ownId_, current, 1, DayOfDate({2025, 5, 1}), std::nullopt, "12");
+    Right(ownId_, future, 1, DayOfDate({2026, 7, 15}), std::nullopt, "13");
+    Right(ownId_, user, 3, DayOfDate({2025, 5, 1}), std::nullopt, "14");
+    Right(neighbourId, ended, 1, DayOfDate({2020, 1, 10}), DayOfDate({2025, 5, 1}), "21");
+  }
+  std::unique_ptr<TRepWordSkicaDlg> Dialog() {
+    auto dialog = std::make_unique<TRepWordSkicaDlg>(nullptr, 0, Services());
+    dialog->Now = [] { return kNow; };
+    return dialog;
+  }
+  std::vector<fs::path> Files(const fs::path& folder) const {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  Lines Read(const fs::path& file) { return runReader(DOCX_DUMP_SCRIPT, file); }
+  // The document of the typed number, printed from the page of one property.
+  Lines Printed(TRepWordSkicaDlg& dialog, const std::string& number) {
+    dialog.edImotNomer->setText(QString::fromStdString(number));
+    EXPECT_TRUE(dialog.FindButtonClick());
+    EXPECT_TRUE(dialog.Print()) << ::testing::PrintToString(messages_);
+    const auto files = Files(reports_);
+    EXPECT_EQ(files.size(), 1u);
+    return files.empty() ? Lines{} : Read(files.back());
+  }
+
+  fs::path templates_, reports_;
+  TWordReportForm::OpenDocument previousOpen_;
+  std::optional<std::string> previousTmp_;
+  std::int32_t issuer_ = 0, ownId_ = 0;
+  int own_ = 0, neighbour_ = 0, buildingPolygon_ = 0;
+};
+
+// Hidden blanks read as blanks.
+bool Has(const Lines& lines, const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+
+TEST_F(SkicaTest, TheDocumentHoldsThePropertyItsCurrentOwnersNeighboursBuildingsAndPicture) {
+  Properties();
+  auto dialog = Dialog();
+  dialog->UserFields().item(0, 1)->setText("15.06.2026");
+  dialog->UserFields().item(2, 1)->setText("15");
+  const Lines lines = Printed(*dialog, "502.123");
+  ASSERT_FALSE(lines.empty());
+  // Header: both kinds of free field, the map's texts and the padded EKATTE code.
+  EXPECT_EQ(lines[0], "P:СКИЦА № 15 на поземлен имот 502.123");
+  EXPECT_EQ(lines[1], "P:Издадена на 15.06.2026 за  ");
+  EXPECT_EQ(lines[2], "P:Село, община Община Тест, област Област Тест, ЕКАТТЕ 01234");
+  // Property data: parts, areas by document (shortest) and by map (one decimal).
+  EXPECT_EQ(lines[3], "P:Район 502, имот 123, сграда 0, обект 0");
+  EXPECT_EQ(lines[6], "P:Площ по документ: 1500 кв.м, площ по кадастралната карта: 1200.0 кв.м");
+  EXPECT_TRUE(Has(lines, "P:Вид територия: Урбанизирана територия /  ; начин на трайно ползване:   /  ; категория: 3"));
+  // Not a building: the building's bookmarks keep the template's text.
+  EXPECT_TRUE(Has(lines, "P:Сграда: …, … / …, построена …, в имот …, етажи …, обекти …, помещения …"));
+  // Points: the four corners, X the northing.
+  const Lines points = linesOf(lines, "ROW:");
+  ASSERT_GE(points.size(), 5u);
+  EXPECT_EQ(points[0], "№ | Точка | X | Y");
+  // No chain of these carries point numbers: every PointIdent is a hidden blank.
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(points[k].substr(0, 7), std::to_string(k) + " |   |") << points[k];
+  const Lines corners(points.begin() + 1, points.begin() + 5);
+  for (const char* corner : {"2000.000 | 1000.000", "2000.000 | 1040.000", "2030.000 | 1040.000", "2030.000 | 1000.000"})
+    EXPECT_EQ(std::count_if(corners.begin(), corners.end(),
+                            [&](const std::string& row) { return row.find(corner) != std::string::npos; }),
+              1)
+        << corner;
+  // Owners: ownership rights only, and only the one current at now; the first row is tested too.
+  const auto owners = std::find(points.begin(), points.end(),
+                                "Собственик | Идентификатор | Адрес | Право | Идеална част | Документ | Издател");
+  ASSERT_NE(owners, points.end());
+  ASSERT_NE(owners + 1, points.end());
+  EXPECT_EQ(*(owners + 1), "Мария Текуща Физическо лице   | 7001012222 |    | (1) Собственост | 1/3 | "
+                           "Нотариален акт № 12 т. III д.   рег.   кн.   от 01.05.2025 | Служба по вписванията");
+  EXPECT_EQ(*(owners + 2), "Номер | Конструкция | Предназначение | Етажи | Площ");
+  // Buildings: the one without a polygon has no area, et 0 no floors.
+  EXPECT_EQ(*(owners + 3), "502.123.1 | Масивна |   /   |   | 120.0");
+  EXPECT_EQ(*(owners + 4), "502.123.2 | Масивна |   /   | 2 |  ");
+  // Neighbours: the boundary chains first, then the neighbour once, with all its rights.
+  const auto neighbours = std::find(lines.begin(), lines.end(), "P:Съседи");
+  ASSERT_NE(neighbours, lines.end());
+  Lines between(neighbours + 1, std::find(neighbours, lines.end(), "P:Сгради в имота"));
+  // A boundary copy keeps the template's owner line; the master is gone, the end marker stays.
+  const std::string boundary = "P:Граница: Граница на поземлен имот     ";
+  const std::string templateOwners = "P:      , , , ,  №  т.  д.  рег.  кн. ";
+  EXPECT_EQ(between, (Lines{boundary, templateOwners, boundary, templateOwners,
+                            "P:502.124 Урбанизирана територия       1234.5",
+                            "P:    Стоян Ендов Физическо лице Починал, 5001011111,   , (1) Собственост, "
+                            "Нотариален акт № 21 т. III д.   рег.   кн.  ",
+                            "P:"}));
+  // The picture and its scale.
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("P:Мащаб 1 : ", 0) == 0; }));
+  // 160 x 120 mm in EMU, framed.
+  EXPECT_EQ(linesOf(lines, "PICTURE:"), Lines{"5760000:4320000"});
+  EXPECT_EQ(linesOf(lines, "BORDER:"), Lines{"yes"});
+}
+
+// The first cell of each row after the row that begins with the header's first cell.
+Lines FirstCellsAfter(const Lines& lines, const std::string& header, const std::string& end) {
+  const Lines rows = linesOf(lines, "ROW:");
+  auto at = std::find_if(rows.begin(), rows.end(), [&](const std::string& r) { return r.rfind(header, 0) == 0; });
+  Lines cells;
+  if (at == rows.end()) return cells;
+  for (++at; at != rows.end() && at->rfind(end, 0) != 0; ++at) cells.push_back(at->substr(0, at->find(" | ")));
+  return cells;
+}
+
+TEST_F(SkicaTest, ABuildingsSketchAndTheOwnersOfEveryKind) {
+  Properties();
+  {
+    SCOPED_TRACE("all rights: the current ownership and the current use, in the order of their types");
+    auto dialog = Dialog();
+    dialog->chkOnlySobstvenost->setChecked(false);
+    const Lines lines = Printed(*dialog, "502.123");
+    EXPECT_EQ(FirstCellsAfter(lines, "Собственик", "Номер"),
+              (Lines{"Мария Текуща Физическо лице  ", "Георги Ползвател Физическо лице  "}));
+  }
+  fs::remove_all(reports_);
+  {
+    SCOPED_TRACE("a building: its own data, an empty date and floors, no land data, no owners");
+    auto dialog = Dialog();
+    const Lines lines = Printed(*dialog, "502.123.1");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "P:СКИЦА №   на поземлен имот 502.123.1");
+    EXPECT_TRUE(Has(lines, "P:Сграда: Масивна,   /  , построена  , в имот 502.123, етажи  , обекти 0, помещения 0"));
+    EXPECT_TRUE(Has(lines, "P:Вид територия: … / …; начин на трайно ползване: … / …; категория: …"));
+    // No owner and no building on it: each block a hidden blank.
+    EXPECT_EQ(FirstCellsAfter(lines, "Собственик", "Номер"), Lines{" "});
+    EXPECT_EQ(FirstCellsAfter(lines, "Номер", "\x01"), Lines{" "});
+  }
+}
+
+TEST_F(SkicaTest, APolygonWithoutAPropertyEndsTheFillingNamingIt) {
+  Properties();
+  const int bare = Polygon({5000, 5000}, 20, 20);
+  TWTReport report;
+  report.IgnoreMissing = true;
+  ASSERT_TRUE(report.LoadTemplate(templates_ / "skica.docx"));
+  try {
+    FillSkicaBookmarks(report, {*doc_, Cad(), Services(), bare, true, kNow});
+    ADD_FAILURE() << "filled";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "Контур " + std::to_string(bare) + " няма имот в кадастралната база данни.");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using Parts = std::optional<std::array<std::int32_t, 4>>;
+
+TEST(SkicaNumberTest, OnlyDigitsAndPointsWithoutEmptyPartsMakeANumber) {
+  const std::pair<const char*, Parts> cases[] = {
+      {"502.123", std::array<std::int32_t, 4>{502, 123, 0, 0}},
+      {"502.123.4.7", std::array<std::int32_t, 4>{502, 123, 4, 7}},
+      {"502.123.4.7.9", std::array<std::int32_t, 4>{502, 123, 4, 7}},  // the fifth part is ignored
+      {"502.", std::array<std::int32_t, 4>{502, 0, 0, 0}},
+      {"502", std::array<std::int32_t, 4>{502, 0, 0, 0}},
+      {"", std::array<std::int32_t, 4>{0, 0, 0, 0}},
+      {"12..3", std::nullopt},
+      {".12", std::nullopt},
+      {"502 .123", std::nullopt},
+      {"-502.1", std::nullopt},
+      {"502.1a", std::nullopt},
+      {"2147483648.1", std::nullopt},  // beyond the int range
+      {"2147483647.1", std::array<std::int32_t, 4>{2147483647, 1, 0, 0}},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(TRepWordSkicaDlg::ParseNumber(text), expected) << text;
+}
+
+void WhenShown(const std::function<void()>& step) { QTimer::singleShot(0, step); }
+
+class SkicaDialogTest : public SkicaTest {
+protected:
+  // One showing: the step while it is shown, then "Затвори".
+  int RunShown(TRepWordSkicaDlg& dialog, const std::function<void()>& step) {
+    WhenShown([&] {
+      step();
+      dialog.CloseButton().click();
+    });
+    return dialog.Execute(0);
+  }
+};
+
+TEST_F(SkicaDialogTest, PrintingWaitsForAPropertyOnItsPageAndTheHatchColourForTheHatch) {
+  auto dialog = Dialog();
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "Скица на имот");
+  std::vector<bool> printable;
+  RunShown(*dialog, [&] {
+    EXPECT_TRUE(dialog->edImotNomer->text().isEmpty());
+    EXPECT_TRUE(dialog->edImotAddr->isReadOnly());
+    EXPECT_FALSE(dialog->FindButton->isEnabled());
+    printable.push_back(dialog->PrintButton().isEnabled());
+    dialog->pcSkici->setCurrentWidget(dialog->tsGroup);
+    printable.push_back(dialog->PrintButton().isEnabled());
+    dialog->pcSkici->setCurrentWidget(dialog->tsImot);
+    printable.push_back(dialog->PrintButton().isEnabled());
+    dialog->edImotNomer->setText("5");
+    EXPECT_TRUE(dialog->FindButton->isEnabled());
+    // The colour waits for the hatch; its button for both.
+    EXPECT_FALSE(dialog->cbCustomColor->isEnabled());
+    EXPECT_TRUE(dialog->btnCustomColorPick->isHidden());
+    dialog->CBImotHatch->setChecked(true);
+    EXPECT_TRUE(dialog->cbCustomColor->isEnabled());
+    EXPECT_TRUE(dialog->btnCustomColorPick->isHidden());
+    dialog->cbCustomColor->setChecked(true);
+    EXPECT_FALSE(dialog->btnCustomColorPick->isHidden());
+    dialog->CBImotHatch->setChecked(false);
+    EXPECT_FALSE(dialog->cbCustomColor->isEnabled());
+    EXPECT_TRUE(dialog->btnCustomColorPick->isHidden());
+    // The screenshot of the page of one property.
+    dialog->grab().save(QString::fromStdString((dir_ / "skica_dialog.png").string()));
+  });
+  EXPECT_EQ(printable, (std::vector<bool>{false, true, false}));
+  EXPECT_TRUE(dialog->cbPntsNumbers->isChecked());
+  EXPECT_TRUE(dialog->cbLineDists->isChecked());
+  EXPECT_TRUE(dialog->chkOnlySobstvenost->isChecked());
+  if (const char* keep = std::getenv("SKICA_SCREENSHOT")) fs::copy_file(dir_ / "skica_dialog.png", keep, fs::copy_options::overwrite_existing);
+}
+
+TEST_F(SkicaDialogTest, ANumberIsFoundOnlyWhenItNamesAProperty) {
+  Properties();
+  struct Case {
+    const char* typed;
+    bool found;
+    const char* message;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"502.123", true, "", "502.123"},
+      {"502.123.1", true, "", "502.123.1"},
+      {"502", false, "Некоректен номер на имот", ""},
+      {"502.", false, "Некоректен номер на имот", ""},
+      {"502 .123", false, "Некоректен номер на имот", ""},
+      {"0.123", false, "Некоректен номер на имот", ""},
+      {"502.999", false, "Имотът не е намерен", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto dialog = Dialog();
+    messages_.clear();
+    dialog->edImotNomer->setText(c.typed);
+    EXPECT_EQ(dialog->FindButtonClick(), c.found);
+    EXPECT_EQ(dialog->Found(), c.found);
+    EXPECT_EQ(messages_, c.found ? Lines{} : Lines{c.message});
+    if (c.found) EXPECT_EQ(dialog->edImotNomer->text().toStdString(), c.shown);
+  }
+}
+
+// The picked polygon has no property: the texts of the one before would name another property.
+TEST_F(SkicaDialogTest, APickWithoutAPropertyEmptiesTheTextsAndKeepsPrintingOffButKeepsTheFreeTexts) {
+  Properties();
+  const int bare = Polygon({5000, 5000}, 20, 20);
+  auto dialog = Dialog();
+  dialog->edImotNomer->setText("502.123");
+  ASSERT_TRUE(dialog->FindButtonClick());
+  // One showing that ends with "Избор..." and the polygon picked afterwards.
+  const auto pickRound = [&](int info, const std::function<void()>& step) {
+    WhenShown([&] {
+      step();
+      dialog->PickButton().click();
+    });
+    EXPECT_EQ(dialog->Execute(0), ReportDialog::kWantsMap);
+    dialog->SetLastPrimitive(info);
+  };
+  pickRound(neighbour_, [&] { dialog->UserFields().item(1, 1)->setText("Иван"); });
+  // A pick of a property shows it.
+  pickRound(bare, [&] {
+    EXPECT_EQ(dialog->edImotNomer->text().toStdString(), "502.124");
+    EXPECT_TRUE(dialog->PrintButton().isEnabled());
+  });
+  messages_.clear();
+  bool printable = true;
+  RunShown(*dialog, [&] {
+    printable = dialog->PrintButton().isEnabled();
+    EXPECT_TRUE(dialog->edImotNomer->text().isEmpty());
+    EXPECT_TRUE(dialog->edImotAddr->text().isEmpty());
+    EXPECT_EQ(dialog->UserFields().item(1, 1)->text().toStdString(), "Иван");
+  });
+  EXPECT_FALSE(printable);
+  EXPECT_EQ(messages_, Lines{"Избраният контур няма имот в кадастралната база данни."});
+}
+
+}  // namespace
+
+namespace {
+
+class SkicaGroupTest : public SkicaDialogTest {
+protected:
+  void SetUp() override {
+    SkicaDialogTest::SetUp();
+    group_ = dir_ / "group";
+    previousSelect_ = TRepWordSkicaDlg::SetSelectGroupFolder(
+        [this](QWidget*, const std::string& start) -> std::optional<std::string> {
+          starts_.push_back(start);
+          if (cancel_) return std::nullopt;
+          return group_.string();
+        });
+  }
+  void TearDown() override {
+    TRepWordSkicaDlg::SetSelectGroupFolder(previousSelect_);
+    SkicaDialogTest::TearDown();
+  }
+  // A property apart from the others, north of them.
+  std::int32_t Apart(int i, double x) { return Land(502, i, Polygon({x, 2100}, 30, 30), 900); }
+  // The group run of the memo's lines: the documents made, by name, with their "a" field.
+  std::vector<std::pair<std::string, std::string>> Run(TRepWordSkicaDlg& dialog, const std::string& memo) {
+    dialog.pcSkici->setCurrentWidget(dialog.tsGroup);
+    dialog.memoKadNomera->setPlainText(QString::fromStdString(memo));
+    dialog.Print();
+    EXPECT_EQ(dialog.GroupIndex(), 0);
+    std::vector<std::pair<std::string, std::string>> made;
+    for (const fs::path& file : Files(group_)) {
+      const Lines lines = Read(file);
+      made.emplace_back(file.filename().string(), lines.empty() ? "" : lines[0]);
+    }
+    return made;
+  }
+
+  fs::path group_;
+  bool cancel_ = false;
+  Lines starts_;
+  TRepWordSkicaDlg::SelectFolder previousSelect_;
+};
+
+using Made = std::vector<std::pair<std::string, std::string>>;
+
+TEST_F(SkicaGroupTest, OneDocumentPerKnownPropertyInTheOrderOfTheIdsNumberedByTheAFields) {
+  Properties();
+  auto dialog = Dialog();
+  dialog->UserFields().item(2, 1)->setText("15");
+  // Repeated and unknown numbers, lines out of order, a text before the number.
+  const Made made = Run(*dialog, "502.124\n502.123\n502.123\nимот 502.124\n502.7\n\n");
+  EXPECT_EQ(made, (Made{{"1234_502_123_0_0.docx", "P:СКИЦА № 15 на поземлен имот 502.123"},
+                        {"1234_502_124_0_0.docx", "P:СКИЦА № 16 на поземлен имот 502.124"}}));
+  EXPECT_EQ(starts_, Lines{config_->ReportsPath});
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+  // A text that is not an integer is written as it is in every document.
+  fs::remove_all(group_);
+  dialog->UserFields().item(2, 1)->setText("15a");
+  EXPECT_EQ(Run(*dialog, "502.123\n502.124"),
+            (Made{{"1234_502_123_0_0.docx", "P:СКИЦА № 15a на поземлен имот 502.123"},
+                  {"1234_502_124_0_0.docx", "P:СКИЦА № 15a на поземлен имот 502.124"}}));
+}
+
+TEST_F(SkicaGroupTest, NoKnownNumberOrACancelledFolderMakesNothing) {
+  Properties();
+  auto dialog = Dialog();
+  EXPECT_TRUE(Run(*dialog, "\n   \nбез цифри\n502.7").empty());
+  EXPECT_EQ(messages_, Lines{"Не са въведени валидни кадастрални номера."});
+  EXPECT_TRUE(starts_.empty());
+  messages_.clear();
+  cancel_ = true;
+  EXPECT_TRUE(Run(*dialog, "502.123").empty());
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(starts_.size(), 1u);
+}
+
+// A right of a type the classifier lacks fails its property's data: the property is skipped, the
+// numbering goes on.
+TEST_F(SkicaGroupTest, APropertyWhoseDataFailIsSkippedAndTheNumberingGoesOn) {
+  Properties();
+  const std::int32_t failing = Apart(125, 1000);
+  Apart(126, 1100);
+  Right(failing, Person("Непознат Вид", "1111111111"), 77, DayOfDate({2025, 5, 1}), std::nullopt, "31");
+  auto dialog = Dialog();
+  dialog->chkOnlySobstvenost->setChecked(false);
+  dialog->UserFields().item(2, 1)->setText("1");
+  EXPECT_EQ(Run(*dialog, "502.123\n502.125\n502.126"),
+            (Made{{"1234_502_123_0_0.docx", "P:СКИЦА № 1 на поземлен имот 502.123"},
+                  {"1234_502_126_0_0.docx", "P:СКИЦА № 3 на поземлен имот 502.126"}}));
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
+TEST_F(SkicaGroupTest, AStopKeepsTheDocumentBeingMadeAndAMissingTemplateEndsTheRunWithItsMessage) {
+  Properties();
+  Apart(125, 1000);
+  auto dialog = Dialog();
+  // Stop pressed while the first document is made: it is saved, the run ends.
+  QTimer::singleShot(0, [&] {
+    answerNextMessageBox(QMessageBox::Yes);  // "Сигурни ли сте, че искате да прекъснете?"
+    dialog->Progress()->bnStop->click();
+  });
+  EXPECT_EQ(Run(*dialog, "502.123\n502.124\n502.125").size(), 1u);
+  EXPECT_TRUE(messages_.empty());
+  // The template gone after the first document: the run ends there with the loading's message.
+  fs::remove_all(group_);
+  QTimer::singleShot(0, [&] { fs::remove(templates_ / "skica.docx"); });
+  const Made made = Run(*dialog, "502.123\n502.124\n502.125");
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].first, "1234_502_123_0_0.docx");
+  EXPECT_EQ(messages_, Lines{"Грешка при зареждане на шаблона за документа: " + (templates_ / "skica.docx").string()});
+}
+
+}  // namespace
