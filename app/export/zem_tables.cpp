@@ -20,6 +20,12 @@ constexpr int kDigits = ExportTraits<formatbank::TZemWriter>::kNumberDigits;
 // The kind of a document in the file: kinds 1 to 90 are shifted by 10.
 std::string DocumentKind(std::int32_t kind) { return std::to_string(kind >= 1 && kind <= 90 ? kind + 10 : kind); }
 
+// The file gives areas in decares, the registers hold square metres.
+double Decares(db::DataSet& row, const char* name) {
+  const double area = RealOrMissing(row, name);
+  return area == formatbank::kMissingReal ? area : area / 1000.0;
+}
+
 // The year of a date, none for the zero date.
 std::int32_t YearOf(db::DataSet& row, const char* name) {
   const TDateTime date = Date(row, name);
@@ -44,7 +50,7 @@ void CZEMExport::ExportProperties(PlainTablePass& pass) {
     PutIMOTI(p.Number, p.M, p.I, p.N, IntOrMissing(row, "VIDT"), IntOrMissing(row, "NTP"),
              right == firstRight.end() ? formatbank::kMissingInt : right->second,
              OrMissing(pass.Street(Int(row, "ULIC"))), Mik(row, "ADDRNUM"), Mik(row, "OLDIDENT"),
-             RealOrMissing(row, "DOCAREA"));
+             Decares(row, "DOCAREA"));
     if (WindowMode) {
       pass.ExportedProperties.Add(Int(row, "ID"));
       pass.UsedStreets.Add(Int(row, "ULIC"));
@@ -58,7 +64,7 @@ void CZEMExport::ExportOwnership(PlainTablePass& pass) {
   pass.Rights(kDigits, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
                            PlainTablePass::Document document) {
     PutSOBSTVENOST(p.M, p.I, p.N, p.A, person, document ? Int(right, "REGDOC") : formatbank::kMissingInt,
-                   IntOrMissing(right, "CHPART"), RealOrMissing(right, "ZNPART"), RealOrMissing(right, "DOCAREA"),
+                   IntOrMissing(right, "CHPART"), RealOrMissing(right, "ZNPART"), Decares(right, "DOCAREA"),
                    Decimal(right, "DATATYPE"), Mik(right, "VNUM"), Decimal(right, "PRIDOBIVANE"),
                    DateOf(right, "ENDDATE"), DateOf(right, "REGDATE"));
   });

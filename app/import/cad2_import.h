@@ -48,7 +48,7 @@ private:
   // The register row of a property a restriction or easement hangs on; 0, reported, for none.
   std::int32_t EncumberedImot(int ident);
   // The issuer of a name of the file (converted), one row per distinct name; 0 for none.
-  std::int32_t CadastreIssuer(const std::string& name);
+  std::int32_t CadastreIssuer(const std::string& written);
   std::int32_t RegulationIssuer(const std::string& name);
   // The regulation contour with the number's parts (zero parts match any) and the property of a
   // place or an assignment; false when the row is to be dropped.

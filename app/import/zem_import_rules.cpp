@@ -24,7 +24,8 @@ std::int32_t NumberOrZero(const std::string& text) {
 
 std::int32_t DocumentType(const std::string& docvid) {
   const std::int32_t type = NumberOrZero(docvid);
-  return type >= 1 && type <= kLastOldDocumentType ? type + kOldDocumentShift : type;
+  // The export writes the kinds 1 to 90 shifted up by ten; undone so that a kind survives the trip.
+  return type > kOldDocumentShift && type <= kLastOldDocumentType + kOldDocumentShift ? type - kOldDocumentShift : type;
 }
 
 bool IsContractDocument(std::int32_t documentType) {

@@ -11,8 +11,8 @@
 
 namespace zem_rules {
 
-// DOCVID as the document type: a whole number (0 for any other text), ten added to the old codes
-// 1 to 90.
+// DOCVID as the document type: a whole number (0 for any other text), the codes 11 to 100 lowered
+// by ten to the kinds 1 to 90 they were written for.
 std::int32_t DocumentType(const std::string& docvid);
 // The right type of a contract by its document's type: 10 for 501, 7 for 502, else 0.
 std::int32_t ContractType(std::int32_t documentType);

@@ -49,10 +49,11 @@ inline const std::string kZemHeader =
     "REFERENCE 0 0\nWINDOW 0 0 10000 10000\nCOORDTYPE 1, БГС\nEND_HEADER\n";
 // Two parcels, a geodetic point, a symbol, a text and a
 // project line (class 203) that the import puts into the project layer; a forest plan.
-inline const std::string kCadaster =
-    Square(11, 1000, 2000) + Square(12, 1200, 2000) + Square(13, 1400, 2000, 203) + "P 1 1234567 2050 1050 10.5 1 2\n" +
-    "S 4 1 2020 1020 50 0\nT 5 1 2080 1080\n\"" + WinToMik("Надпис") + "\"\n" +
-    Contour(1, "12000300", 1050, 2050, "11") + Contour(1, "12000400", 1250, 2050, "12");
+inline const std::string kProjectLine = Square(13, 1400, 2000, 203);
+inline const std::string kCadaster = Square(11, 1000, 2000) + Square(12, 1200, 2000) + kProjectLine +
+                                     "P 1 1234567 2050 1050 10.5 1 2\n" + "S 4 1 2020 1020 50 0\nT 5 1 2080 1080\n\"" +
+                                     WinToMik("Надпис") + "\"\n" + Contour(1, "12000300", 1050, 2050, "11") +
+                                     Contour(1, "12000400", 1250, 2050, "12");
 inline const std::string kForest = Square(21, 3000, 2000) + Contour(1, "11", 3050, 2050, "21");
 
 class ExportMapTest : public shell_test::MapDocumentTest {
@@ -63,7 +64,10 @@ protected:
     doc_->Zona = 7;
     doc_->UserAttributes[6] = " Фирма ООД ";
     ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
-    Import<TZEMReader>("map.zem", kZemHeader + Block("CADASTER", kCadaster) + Block("LESO", kForest));
+    std::string cadaster = kCadaster;
+    if (!withForestAndProject_) cadaster.erase(cadaster.find(kProjectLine), kProjectLine.size());
+    Import<TZEMReader>(
+        "map.zem", kZemHeader + Block("CADASTER", cadaster) + (withForestAndProject_ ? Block("LESO", kForest) : ""));
     for (std::int32_t i = 0; i < lists_.GraphErrors.Count(); ++i) ADD_FAILURE() << lists_.GraphErrors[i].text;
     out_ = (dir_ / "out.cad").string();
     progress_ = ScriptedProgress();
@@ -97,6 +101,9 @@ protected:
     return {from + 1, std::find(from, lines.end(), end)};
   }
 
+  // A fixture for a format without forest and project layers leaves the forest plan and the
+  // project line out.
+  bool withForestAndProject_ = true;
   CMapDocument* doc_ = nullptr;
   ScriptedProgress progress_;
   TImportFilters filters_;

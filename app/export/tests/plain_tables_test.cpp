@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/export/cad2_export.h"
 #include "app/export/tests/cad4_register_fixture.h"
 #include "app/export/tests/export_map_fixture.h"
 #include "app/export/zem_export.h"
+#include "app/import/cad2_import.h"
 #include "app/import/zem_import.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_leso.h"
@@ -254,6 +258,29 @@ TEST_F(PlainTablesTest, ADocumentKindIsShiftedByTenFromOneToNinety) {
   }
 }
 
+TEST_F(PlainTablesTest, AreasOfPropertiesAndRightsAreWrittenInDecares) {
+  struct Case {
+    const char* stored;
+    const char* written;
+  };
+  for (const Case& c : {Case{"1500", "1.500"}, {"250", "0.250"}, {"15.6", "0.016"}, {"0", "0.000"}, {"NULL", " "}}) {
+    Sql(std::string("UPDATE PRAVA SET DOCAREA = ") + c.stored + " WHERE ID = 6");
+    Sql(std::string("UPDATE IMOTI SET DOCAREA = ") + c.stored + " WHERE IDENTI = 4");
+    const std::vector<std::string> file = Export<CZEMExport>();
+    const std::vector<std::string> rights = Rows(file, "SOBSTVENOST");
+    EXPECT_EQ(1, std::count(rights.begin(), rights.end(),
+                            "D 12,3,3,1,\"7003031234\",3,1,2.900," + std::string(c.written) + ",\"2\",\"" + Mik("в1") +
+                                "\",\"4\", ,15.03.2023"))
+        << c.stored;
+    const std::vector<std::string> properties = Rows(file, "IMOTI");
+    EXPECT_EQ(1, std::count_if(properties.begin(), properties.end(),
+                               [&](const std::string& row) {
+                                 return row.rfind("D 12000400,", 0) == 0 && row.ends_with("," + std::string(c.written));
+                               }))
+        << c.stored;
+  }
+}
+
 TEST_F(PlainTablesTest, EmptyValuesAndTheEasementsIssuerWidthAndShare) {
   // Document 1 has issuer 1 ("Община"), document 3 an issuer the dictionary lacks; the easement
   // joins 12.3 and the object 12.3.1.2, whose building 12.3.1 it names.
@@ -337,7 +364,9 @@ TEST_F(PlainTablesTest, ASubCompartmentsMeasuresAreCutToTheirWholePart) {
 }
 
 // The fixture map with registers that name only rows they have: what a file can carry whole.
-class ZemRoundTripTest : public PlainTablesTest {
+// Export, import into a new map, export again. The fixture leaves no VIDT, NTP, KAT, WTYPE or
+// DOCAREA empty: the imports store an empty one as 0, which the second export writes as 0.
+class RoundTripTest : public PlainTablesTest {
 protected:
   void SetUp() override {
     ExportMapTest::SetUp();
@@ -348,55 +377,75 @@ protected:
           "INSERT INTO DOCS (ID, EKNM, DOCTYPE, DOCNUM, DOCDATE, DOCTOM, DOCDELO, DOCREG, REGDATE, IZDATEL) VALUES"
           " (1, 68134, 1, 'Н-1', 44500, 'т1', 'д1', 'р1', 44600, 1)",
           "UPDATE IMOTI SET ULIC = 1, MESTNOST = 1, ADDRNUM = '5', VIDT = 1, NTP = 2, KAT = 3, WTYPE = 2,"
-          " REGDATE = 45000 WHERE IDENTI = 3",
-          "INSERT INTO Persons (ID, Person, SubType, Name, Zip, Ulic, AddrNum, AddrEt, FullAddr, Dead) VALUES"
-          " (1, '7001011234', 1, 'Иван', 1000, 1, '5', 2, 'ул. Витоша 5', 0)",
+          " REGDATE = 45000, DOCAREA = 2500 WHERE IDENTI = 3",
+          "UPDATE IMOTI SET VIDT = 2, NTP = 1, KAT = 4, WTYPE = 1, DOCAREA = 1250 WHERE IDENTI = 4",
+          // An owner's EKATTE too: an empty one comes back as 0.
+          "INSERT INTO Persons (ID, Person, SubType, Name, Eknm, Zip, Ulic, AddrNum, AddrEt, FullAddr, Dead) VALUES"
+          " (1, '7001011234', 1, 'Иван', '68134', 1000, 1, '5', 2, 'ул. Витоша 5', 0)",
           "INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, DOCAREA, VIDS, PROJ)"
-          " VALUES (1, (SELECT ID FROM IMOTI WHERE IDENTI = 3), 1, 1, 45000, 1, 1, 2, 150.5, 1, 0)",
+          " VALUES (1, (SELECT ID FROM IMOTI WHERE IDENTI = 3), 1, 1, 45000, 1, 1, 2, 1500, 1, 0)",
           "INSERT INTO SERVITUTI (ID, IMOT_ID, IMOT_ID1, SERVTYPE, REGDATE, REGDOC, WIDTH, AREA) VALUES"
           " (1, (SELECT ID FROM IMOTI WHERE IDENTI = 3), (SELECT ID FROM IMOTI WHERE IDENTI = 4), 1, 45000, 1, 3,"
           " 12.5)"})
       Sql(sql);
+    if (!withForestAndProject_) return;
+    auto& leso = dynamic_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]);
+    leso.Podotdeli().Open();
+    db::Query(leso.Database, "UPDATE PODOTDELI SET DOCAREA = 1.25").exec();
+    leso.Close();
+  }
+
+  static std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The bytes of the first export and of the export of the new map that the import filled.
+  template <class TExport, class TImport>
+  std::pair<std::string, std::string> RoundTrip(const char* again) {
+    const std::vector<std::string> first = Export<TExport>();
+    EXPECT_EQ(1u, Rows(first, "SOBSTVENOST").size());
+    const std::string file = out_;
+    if (withForestAndProject_) {
+      // The forest polygon's placeholder is numbered by a counter of the program run: the first map's.
+      TSDPodotdelData forest;
+      dynamic_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]).Podotdeli().GetPodotdel(1, forest);
+      TImport::ForestCounterIdent = forest.OTDEL;
+    }
+    doc_ = &NewMap("  Карта  ", kMapEkatte);
+    doc_->UserAttributes[6] = " Фирма ООД ";
+    EXPECT_TRUE(doc_->GetLayer(kCadastreLid, true));
+    const std::int32_t semantic = lists_.SemErrors.Count();
+    TImportFiltersEx filters;
+    TImport(file, &progress_, &sink_, doc_, kCadastreLid, &filters, true, false, true, false).Execute();
+    for (std::int32_t i = semantic; i < lists_.SemErrors.Count(); ++i) ADD_FAILURE() << lists_.SemErrors[i].text;
+    out_ = (dir_ / again).string();
+    Export<TExport>();
+    return {Bytes(file), Bytes(out_)};
   }
 };
 
-TEST_F(ZemRoundTripTest, AZemFileImportedIntoANewMapComesBackButWhereTheImportsRulesDiffer) {
-  const std::vector<std::string> first = Export<CZEMExport>();
-  ASSERT_EQ(1u, Rows(first, "SOBSTVENOST").size());
-  const std::string file = out_;
-  // The forest polygon's placeholder is numbered by a counter of the program run: the first map's.
-  TSDPodotdelData forest;
-  dynamic_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]).Podotdeli().GetPodotdel(1, forest);
-  CZEMImport::ForestCounterIdent = forest.OTDEL;
-  const std::string otdel = std::to_string(forest.OTDEL);
-  doc_ = &NewMap("  Карта  ", kMapEkatte);
-  doc_->UserAttributes[6] = " Фирма ООД ";
-  ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
-  TImportFiltersEx filters;
-  CZEMImport(file, &progress_, &sink_, doc_, kCadastreLid, &filters, true, false, true, false).Execute();
-  for (std::int32_t i = 0; i < lists_.SemErrors.Count(); ++i) ADD_FAILURE() << lists_.SemErrors[i].text;
-  out_ = (dir_ / "again.zem").string();
-  const std::vector<std::string> again = Export<CZEMExport>();
-  ASSERT_EQ(first.size(), again.size());
-  std::vector<std::string> differences;
-  for (std::size_t i = 0; i < first.size(); ++i)
-    if (first[i] != again[i]) differences.push_back(first[i] + " | " + again[i]);
-  // Every other line comes back as it was. These differ because the import's rules and the
-  // export's do not meet: the import stores an empty VIDT, NTP, KAT, WTYPE and DOCAREA as 0, reads
-  // a right's DOCAREA as decares (x 1000) that the export writes as stored, and shifts a document
-  // kind from 1 to 90 by 10 as the export does, so that kind 1 comes back as 21.
-  const std::vector<std::string> known = {
-      "D 12000300,12,3,0,1,2,1,101,\"5\",\"\",  | D 12000300,12,3,0,1,2,1,101,\"5\",\"\",0.000",
-      "D 12000400,12,4,0, , , , ,\"\",\"\",  | D 12000400,12,4,0,0,0, , ,\"\",\"\",0.000",
-      "D 12,3,0,0,\"7001011234\",1,1,2.000,150.500,\"0\",\"\",\"0\", ,15.03.2023 | "
-      "D 12,3,0,0,\"7001011234\",1,1,2.000,150500.000,\"0\",\"\",\"0\", ,15.03.2023",
-      "D 12,4,0, , ,\"\",\"0\",F, , ,0.000,0.000,\" \",\" \",\"0\",\"0\" | "
-      "D 12,4,0,\"0\",\"0\",\"\",\"0\",F, , ,0.000,0.000,\" \",\" \",\"0\",\"0\"",
-      "D 1,\"11\",\"" + Mik("Н-1") + "\",31.10.2021,\"" + Mik("т1") + "\",\"" + Mik("р1") + "\",\"" + Mik("д1") +
-          "\",\"5\",08.02.2022 | D 1,\"31\",\"" + Mik("Н-1") + "\",31.10.2021,\"" + Mik("т1") + "\",\"" + Mik("р1") +
-          "\",\"" + Mik("д1") + "\",\"5\",08.02.2022",
-      "D 1,\" \"," + otdel + ",\" \", , , , , , , , , , ,  | D 1,\" \"," + otdel + ",\" \", , , , , , , , , , ,0.000"};
-  EXPECT_EQ(known, differences);
+TEST_F(RoundTripTest, AZemFileImportedIntoANewMapComesBackByteForByte) {
+  const auto [first, again] = RoundTrip<CZEMExport, CZEMImport>("again.zem");
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, again);
+}
+
+// CAD2 has no forest or project layer, whose extent the header's window would lose, and the import
+// reads ZEMIMOTI and drops it: the land data are left out (0 is what a new property holds).
+class Cad2RoundTripTest : public RoundTripTest {
+protected:
+  void SetUp() override {
+    withForestAndProject_ = false;
+    RoundTripTest::SetUp();
+    Sql("UPDATE IMOTI SET KAT = 0, WTYPE = 0");
+  }
+};
+
+TEST_F(Cad2RoundTripTest, ACad2FileImportedIntoANewMapComesBackByteForByte) {
+  const auto [first, again] = RoundTrip<CCAD2Export, CCAD2Import>("again.cad2");
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, again);
 }
 
 }  // namespace

@@ -312,22 +312,25 @@ TEST_F(Cad2ImportTest, ARestrictionHasNoDocumentOfItsOwnAndNeedsAProperty) {
 
 TEST_F(Cad2ImportTest, EasementsShareOneIssuerPerName) {
   Import("easements.cad",
-         kCadaster + Table("SERVITUTI", {"1000200,1000300,2,12.5,3.5,\"С-1\",02.03.2004,\"Община\"",
-                                         "1000300,1000400, , , ,\"С-2\", ,\"Община\"",
-                                         "1000400,1000500,1,1,1,\"С-3\", ,\"\"",
-                                         "1000500,9000900,1,1,1,\"С-4\", ,\"Друг\""}) +
+         kCadaster +
+             Table("SERVITUTI",
+                   {"1000200,1000300,2,12.5,3.5,\"С-1\",02.03.2004,\"Община\"",
+                    "1000300,1000400, , , ,\"С-2\", ,\"Община\"", "1000400,1000500,1,1,1,\"С-3\", ,\"\"",
+                    "1000500,9000900,1,1,1,\"С-4\", ,\"Друг\"",
+                    // As the export writes it: a blank before the name.
+                    "1000200,1000500,1, , ,\"С-5\", ,\" Община\"", "1000300,1000500,1, , ,\"С-6\", ,\"  \""}) +
              Table("ZEMIMOTI", {"1000200,1,1", "1000300,2,2", "9000900,3,3"}));
   EXPECT_EQ(std::vector<std::string>({"Община|" + std::to_string(kFileEkatte)}),
             Rows(Cadastre().Database, "SELECT Name, Eknm FROM Izdateli"))
       << "one row for the name; none for an empty one or a row without its property";
   const std::string issuer = Cad("SELECT ID FROM Izdateli");
-  EXPECT_EQ(std::vector<std::string>({"С-1|" + issuer + "|2|12.5|3.5", "С-2|" + issuer + "|||",
-                                      "С-3|0|1|1|1"}),
+  EXPECT_EQ(std::vector<std::string>({"С-1|" + issuer + "|2|12.5|3.5", "С-2|" + issuer + "|||", "С-3|0|1|1|1",
+                                      "С-5|" + issuer + "|1||", "С-6|0|1||"}),
             Rows(Cadastre().Database,
                  "SELECT d.DOCNUM, d.IZDATEL, s.SERVTYPE, s.AREA, s.WIDTH FROM SERVITUTI s JOIN DOCS d ON "
                  "d.ID = s.REGDOC ORDER BY d.DOCNUM"));
   EXPECT_EQ("1", Cad("SELECT COUNT(*) FROM SERVITUTI WHERE REGDATE IS NOT NULL"));
-  EXPECT_EQ("3", Cad("SELECT COUNT(*) FROM DOCS"));
+  EXPECT_EQ("5", Cad("SELECT COUNT(*) FROM DOCS"));
   EXPECT_EQ(std::vector<std::string>{"2 Няма графични данни за този имот."}, SemTexts())
       << "ZEMIMOTI rows are read and dropped without a word";
 }

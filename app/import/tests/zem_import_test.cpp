@@ -81,26 +81,25 @@ const std::string kCadaster = Block("CADASTER", Square(1, 0, 0) + Square(2, 200,
                                                     Contour("1000501", 25, 25, "3"));
 
 const std::string kRegisters =
-    Table("ULIC", {"3," + Mik("ул.") + "," + Mik("Витоша")}) +
-    Table("MESTNOSTI", {"\"12\"," + Mik("Ливадите")}) + Table("IZDATELI", {"\"7\"," + Mik("Нотариус")}) +
-    Table("IMOTI", {"1000500,1,5,0,2,3,4,3," + Mik("12А") + "," + Mik("стар") + ",1.5",
-                    "1000600,1,6,0, , , , ,\"0\",\"\", ", "1000501,1,5,1,9,9,4, ,\"\",\"\", ",
-                    "2000100,2,1,0,1,1,1, ,\"\",\"\", "}) +
+    Table("ULIC", {"3," + Mik("ул.") + "," + Mik("Витоша")}) + Table("MESTNOSTI", {"\"12\"," + Mik("Ливадите")}) +
+    Table("IZDATELI", {"\"7\"," + Mik("Нотариус")}) +
+    Table("IMOTI",
+          {"1000500,1,5,0,2,3,4,3," + Mik("12А") + "," + Mik("стар") + ",1.5", "1000600,1,6,0, , , , ,\"0\",\"\", ",
+           "1000501,1,5,1,9,9,4, ,\"\",\"\", ", "2000100,2,1,0,1,1,1, ,\"\",\"\", "}) +
     Table("ZEMIMOTI", {"1,5,0,\"3\",\"1\",\"12\",\"\",T,01.01.2000, ,0,0,\"\",\"\", ,\"2\"",
                        "1,6,0, ,\"\",\"ab\",\"\",F, , ,0,0,\"\",\"\", ,\" \"",
                        "1,5,1,\"3\",\"1\",\"\",\"\",T, , ,0,0,\"\",\"\", ,\"\""}) +
     Table("SGRADI", {"1,5,1,2,3,1975,4,5"}) +
     Table("PERSONS", {Mik("8001011234") + "," + Mik("Иван Петров") + ",1,68134,1000,3," + Mik("5") +
                       ",\"\",\"\",\"2\",\"\",F,\"1\",\"\"," + Mik("ул. Витоша 5")}) +
-    Table("DOCS", {"11,\"5\"," + Mik("12") + ",02.02.2002,\"I\",\"\",\"\",\"7\",03.02.2002",
+    Table("DOCS", {"11,\"15\"," + Mik("12") + ",02.02.2002,\"I\",\"\",\"\",\"7\",03.02.2002",
                    "12,\"501\",\"13\",02.03.2002,\"\",\"\",\"\",\"\",03.03.2002"}) +
     Table("SOBSTVENOST", {"1,5,0,0,\"8001011234\",11,1,2,1.5,\"\",\"\",\"3\", ,01.03.2002",
                           "1,5,0,0,\"7001011234\",11, , , ,\"\",\"\",\"\", ,01.03.2002",
                           "1,6,0,0,\"9001011234\",13, , , ,\"\",\"\",\"\", , "}) +
     Table("RESTRICTIONS", {"1,5,0,0,\"8001011234\",14,\"2\",\"10\",2.5,15.03.2001"}) +
     Table("DOGOVORI", {"1,6,0,0,\"8001011234\",12,01.04.2003, ,3,01.04.2003"}) +
-    Table("OGR", {"1,5,0,\"4\",11,0,\"3\",01.05.2003, "}) +
-    Table("SERV", {"1,5,0,1,6,0,\"2\",12.5,3.5,11,01.06.2003"});
+    Table("OGR", {"1,5,0,\"4\",11,0,\"3\",01.05.2003, "}) + Table("SERV", {"1,5,0,1,6,0,\"2\",12.5,3.5,11,01.06.2003"});
 
 class ZemImportTest : public MapDocumentTest {
 protected:
@@ -209,7 +208,7 @@ TEST_F(ZemImportTest, TablesFillOwnersDocumentsRightsRestrictionsAndEasements) {
   EXPECT_EQ("0|", Sql(kCadastreLid, "SELECT DOCTYPE, DOCNUM FROM DOCS WHERE DOCCOD = 13"));
   EXPECT_TRUE(Said("2 Липсва дата на регистрация на правото.")) << Errors();
   const std::string issuer = Sql(kCadastreLid, "SELECT ID FROM Izdateli WHERE CodIzd = 7");
-  EXPECT_EQ("15|12|" + issuer, Sql(kCadastreLid, "SELECT DOCTYPE, DOCNUM, IZDATEL FROM DOCS WHERE DOCCOD = 11"));
+  EXPECT_EQ("5|12|" + issuer, Sql(kCadastreLid, "SELECT DOCTYPE, DOCNUM, IZDATEL FROM DOCS WHERE DOCCOD = 11"));
   // Rights: their VIDS from the property at the end, ideal parts, areas, end dates, types.
   EXPECT_EQ((std::vector<std::string>{
                 "5|7001011234|1|NULL|0.0|4|NULL",

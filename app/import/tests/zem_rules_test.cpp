@@ -21,12 +21,12 @@ std::string Shown(const PartVals::StateVal<T>& value) {
   return value.IsEmpty() ? "null" : std::to_string(value.Value());
 }
 
-TEST(ZemRules, DocumentTypesShiftTheOldCodesOnly) {
+TEST(ZemRules, DocumentTypesUndoTheShiftOfTheOldCodesOnly) {
   const struct {
     const char* docvid;
     int type;
-  } cases[] = {{"5", 15}, {"1", 11}, {"90", 100}, {"91", 91}, {"501", 501}, {"502", 502},
-               {" 7 ", 17}, {"0", 0}, {"", 0}, {"АКТ", 0}, {"5a", 0}, {"-3", -3}};
+  } cases[] = {{"5", 5},    {"10", 10}, {"11", 1}, {"100", 90}, {"101", 101}, {"501", 501}, {"502", 502},
+               {" 17 ", 7}, {"0", 0},   {"", 0},   {"АКТ", 0},  {"5a", 0},    {"-3", -3}};
   for (const auto& c : cases) EXPECT_EQ(c.type, zem_rules::DocumentType(c.docvid)) << c.docvid;
 }
 
