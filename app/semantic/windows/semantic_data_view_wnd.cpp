@@ -23,6 +23,7 @@
 #include "app/semantic/windows/persons_srch_sheet_dlg.h"
 #include "app/semantic/windows/prava_imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/pravo_sd_sheet_dlg.h"
+#include "app/semantic/windows/sd_window_commands.h"
 #include "app/shell/document/document_listener.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
@@ -204,8 +205,11 @@ void TSemanticDataViewWnd::BuildCommands() {
     action->setStatusTip(QString::fromUtf8(command.hint));
     QString name = QString::fromUtf8(command.caption);
     if (name.endsWith("...")) name.chop(3);
-    // The group commands are not in this program yet.
-    connect(action, &QAction::triggered, this, [name] { ShellWindows::TellMissing(name.toStdString()); });
+    if (std::function<void()> run = WindowCommand(*this, command.name)) {
+      connect(action, &QAction::triggered, this, std::move(run));
+    } else {
+      connect(action, &QAction::triggered, this, [name] { ShellWindows::TellMissing(name.toStdString()); });
+    }
     QMenu* menu = commands;
     if (command.menu == kEditSelected) {
       if (!editSelected) editSelected = commands->addMenu("Редакция на избраните");

@@ -181,9 +181,9 @@ TEST_F(CadastreWindowTest, GoToOperationsBringTheSheetForwardOrShowTheError) {
   window->ShowImot(1);
   EXPECT_EQ(messages_.size(), 1u);
   EXPECT_EQ(ActiveTab(*window), active);
-  // The group commands are not in the program yet: each says so.
-  window->findChild<QAction*>("acRemoveDocs")->trigger();
-  EXPECT_TRUE(Said("„Премахване на неизползвани документи“"));
+  // A group command not in the program yet says so.
+  window->findChild<QAction*>("acGroupEditOgr")->trigger();
+  EXPECT_TRUE(Said("„Редакция на ограниченията на избраните“"));
 }
 
 TEST_F(CadastreWindowTest, APageChangeSizesOnlyANormalWindow) {
