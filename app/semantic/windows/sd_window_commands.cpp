@@ -6,9 +6,12 @@
 #include "app/semantic/dm_nomen.h"
 #include "app/semantic/dmc_cadaster.h"
 #include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_clf.h"
+#include "app/semantic/windows/clf_convert_dlg.h"
 #include "app/semantic/windows/prenomerirane_dlg.h"
 #include "app/semantic/windows/sd_group_commands.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
+#include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
@@ -62,6 +65,12 @@ void Renumber(Wnd& window) {
   }
 }
 
+void ConvertClassifiers(Wnd& window) {
+  TTConvertClfDlg dialog(&window, window.Cadaster(), CadastreClf(), window.Document->ProgramFolder());
+  dialog.exec();
+  window.ResetPages();
+}
+
 void MergeStreets(Wnd& window) {
   int removed = 0;
   if (!RunShown(window, "Грешка при премахване на повтарящи се улици: ",
@@ -108,6 +117,7 @@ std::function<void()> WindowCommand(Wnd& window, const char* name) {
   };
   static constexpr Entry kBuilt[] = {
       {"acPrenomerirane", Renumber},
+      {"acNaredbaConvert", ConvertClassifiers},
       {"acRemoveDuplicates", MergeStreets},
       {"acCopyVidsToImot", CopyVids},
       {"acPersonUlic", OwnerStreets},
