@@ -7,6 +7,8 @@
 #include "app/semantic/dmc_cadaster.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_clf.h"
+#include "app/semantic/semantic_error.h"
+#include "app/semantic/windows/admin_numbers.h"
 #include "app/semantic/windows/clf_convert_dlg.h"
 #include "app/semantic/windows/prenomerirane_dlg.h"
 #include "app/semantic/windows/sd_group_commands.h"
@@ -100,6 +102,17 @@ void OwnerStreets(Wnd& window) {
   Tell("Успешно генериране на улици");
 }
 
+void AdminNumbers(Wnd& window) {
+  if (!Asked("Създаване на надписи за административни номера ?", "Административни номера")) return;
+  TLayer* layer = window.Document->CurrentLayer;
+  try {
+    if (!layer) throw ESemanticData("Няма зададен текущ слой!");
+    sdcmd::GenerateAdminNumbers(*layer, window.Cadaster());
+  } catch (const std::exception& error) {
+    ShowErrorBoxFmt(error, kSeverityError, "%s", "Грешка при генериране на административни номера: ");
+  }
+}
+
 template <class Delete>
 void Remove(Wnd& window, const char* question, const char* caption, Delete&& remove) {
   if (!Asked(question, caption)) return;
@@ -121,6 +134,7 @@ std::function<void()> WindowCommand(Wnd& window, const char* name) {
       {"acRemoveDuplicates", MergeStreets},
       {"acCopyVidsToImot", CopyVids},
       {"acPersonUlic", OwnerStreets},
+      {"acAdminNom", AdminNumbers},
       {"acRemovePersons",
        [](Wnd& w) {
          Remove(w, "Сигурни ли сте, че желаете да премахнете всички хора без собственост", "Хора без собственост",
