@@ -16,6 +16,9 @@
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
+#include "app/shell/windows/map_view_commands.h"
+#include "app/views/selected_prims.h"
+#include "layerstore/prim_kind.h"
 #include "app/shell/helpers/error_box.h"
 #include "platform/db/table.h"
 #include "utils/message_box.h"
@@ -113,6 +116,23 @@ void AdminNumbers(Wnd& window) {
   }
 }
 
+// A polygon of the window's cadastre layer among the active map view's selection.
+bool ImotiSelected(Wnd& window) {
+  auto* view = dynamic_cast<MapViewCommands*>(window.Documents().GetActiveMapView());
+  if (!view) return false;
+  for (const THilightPrimInfo& record : view->Selection())
+    if (record.Kind == prim_kind::Polygon && record.LayerId == window.Cadaster().Number) return true;
+  return false;
+}
+
+// The group edits: the sheet itself reads the selection.
+template <auto Open>
+void GroupEdit(Wnd& window) {
+  if (!ImotiSelected(window)) return static_cast<void>(Show("Трябва да има избрани имоти", "", MB_OK | MB_ICONWARNING));
+  window.ResetPages();
+  Open(window);
+}
+
 template <class Delete>
 void Remove(Wnd& window, const char* question, const char* caption, Delete&& remove) {
   if (!Asked(question, caption)) return;
@@ -135,6 +155,11 @@ std::function<void()> WindowCommand(Wnd& window, const char* name) {
       {"acCopyVidsToImot", CopyVids},
       {"acPersonUlic", OwnerStreets},
       {"acAdminNom", AdminNumbers},
+      {"acGroupEditSgrada", GroupEdit<[](Wnd& w) { w.ShowImot(Wnd::kGroupSgradi); }>},
+      {"acGroupImotEdit", GroupEdit<[](Wnd& w) { w.ShowImot(Wnd::kGroupImoti); }>},
+      {"acGroupEditPrava", GroupEdit<[](Wnd& w) { w.ShowPravo(Wnd::kGroupPrava); }>},
+      {"acGroupCreateOgr", GroupEdit<[](Wnd& w) { w.GroupCreateOgr(); }>},
+      {"acGroupEditOgr", GroupEdit<[](Wnd& w) { w.GroupEditOgr(); }>},
       {"acRemovePersons",
        [](Wnd& w) {
          Remove(w, "Сигурни ли сте, че желаете да премахнете всички хора без собственост", "Хора без собственост",

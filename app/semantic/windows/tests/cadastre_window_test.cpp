@@ -181,9 +181,10 @@ TEST_F(CadastreWindowTest, GoToOperationsBringTheSheetForwardOrShowTheError) {
   window->ShowImot(1);
   EXPECT_EQ(messages_.size(), 1u);
   EXPECT_EQ(ActiveTab(*window), active);
-  // A group command not in the program yet says so.
+  // A group edit without a map view selection says so.
+  messages_.clear();
   window->findChild<QAction*>("acGroupEditOgr")->trigger();
-  EXPECT_TRUE(Said("„Редакция на ограниченията на избраните“"));
+  EXPECT_TRUE(Said("Трябва да има избрани имоти"));
 }
 
 TEST_F(CadastreWindowTest, APageChangeSizesOnlyANormalWindow) {

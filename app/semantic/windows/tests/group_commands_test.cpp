@@ -13,6 +13,10 @@
 #include "app/semantic/windows/prenomerirane_dlg.h"
 #include "app/semantic/windows/sd_group_commands.h"
 #include "app/semantic/windows/tests/prava_sheets_fixture.h"
+#include "app/shell/windows/map_view_commands.h"
+#include "app/views/map_view_windows.h"
+#include "app/views/selected_prims.h"
+#include "layerstore/prim_kind.h"
 #include "formkit/tests/message_box_answer.h"
 
 namespace {
@@ -258,6 +262,50 @@ TEST_F(GroupCommandsTest, OwnersOfAnotherSettlementShareOneStreetOfTheirOwn) {
                                   owner(lipaOwner, 10135, lipaThere)}));
   EXPECT_EQ(Select("SELECT COUNT(*) FROM Ulici GROUP BY Eknm, CodUlic HAVING COUNT(*) > 1"), Rows{})
       << "each new street has a code of its own";
+}
+
+// --- the group edits ----------------------------------------------------------------------------
+
+TEST_F(GroupCommandsTest, TheGroupEditsNeedAPolygonOfTheCadastreSelectedOnTheActiveMapView) {
+  RegisterMapViewWindows(windows_, *manager_, config_.get());
+  ASSERT_EQ(manager_->GetActiveMapView(), nullptr);
+  Trigger("acGroupImotEdit");
+  EXPECT_EQ(messages_, Rows{"Трябва да има избрани имоти"}) << "no map view";
+  Act("acNewMapView")->trigger();
+  Settle();
+  CDocViewBase* active = manager_->GetActiveMapView();
+  ASSERT_NE(active, nullptr);
+  CSelectedPrims& selection = dynamic_cast<MapViewCommands&>(*active).Selection();
+  const char* groupEdits[] = {"acGroupImotEdit", "acGroupEditSgrada", "acGroupEditPrava", "acGroupEditOgr",
+                              "acGroupCreateOgr"};
+  const struct {
+    const char* name;
+    std::vector<THilightPrimInfo> selected;
+    bool reaches;
+  } cases[] = {
+      {"nothing selected", {}, false},
+      {"only chains", {{kCadastreLid, prim_kind::Chain, 5}}, false},
+      {"a polygon of another layer", {{kRegulationLid, prim_kind::Polygon, 5}}, false},
+      {"a chain and a polygon of the cadastre", {{kCadastreLid, prim_kind::Chain, 5}, {kCadastreLid, prim_kind::Polygon, 7}},
+       true},
+  };
+  for (const auto& c : cases) {
+    selection.Clear();
+    for (const THilightPrimInfo& record : c.selected) selection.Add(record, selection_color::kHighlight, true);
+    for (const char* command : groupEdits) {
+      SCOPED_TRACE(std::string(c.name) + ", " + command);
+      window->ShowImot(land);
+      Trigger(command);
+      ASSERT_EQ(messages_.size(), 1u);
+      if (!c.reaches) {
+        EXPECT_EQ(messages_[0], "Трябва да има избрани имоти");
+        EXPECT_EQ(ActiveTab(*window), "Имот") << "the pages stay";
+      } else {
+        EXPECT_NE(messages_[0], "Трябва да има избрани имоти") << "the group sheet's own word";
+        EXPECT_NE(ActiveTab(*window), "Имот") << "the pages were reset first";
+      }
+    }
+  }
 }
 
 // --- removals ------------------------------------------------------------------------------------
