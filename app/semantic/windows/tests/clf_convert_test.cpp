@@ -13,6 +13,7 @@
 #include "app/semantic/sd_clf.h"
 #include "app/semantic/windows/clf_convert_dlg.h"
 #include "app/semantic/windows/tests/prava_sheets_fixture.h"
+#include "formkit/progress_mngr_form.h"
 #include "formkit/tests/message_box_answer.h"
 
 namespace {
@@ -149,6 +150,29 @@ TEST_F(ClfConvertTest, YesToAllAndNoToAllHoldForLaterRuns) {
   semantic::execSql(Db(), "UPDATE IMOTI SET VidT_n14 = 10 WHERE IDENTI = 6");
   EXPECT_EQ(Convert(true, false, false), Rows{"Конвертирането е завършено успешно"});
   EXPECT_EQ(Codes().back(), "6:3>30 -");
+}
+
+TEST_F(ClfConvertTest, AStopInTheProgressWindowLeavesEveryRowAndSaysNothing) {
+  // The user presses stop while the first question is up, confirms it, and answers the question Yes.
+  bool stopped = false;
+  Rows said;
+  const Presenter previous = SetPresenter([&](const std::string& text, const std::string&, int) {
+    said.push_back(text);
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* progress = dynamic_cast<TMProgressMngr*>(top); progress && progress->isVisible() && !stopped) {
+        const auto confirmed = answerNextMessageBox(QMessageBox::Yes);
+        progress->bnStop->click();
+        stopped = confirmed->shown && progress->IsStopped();
+      }
+    return IDYES;
+  });
+  TTConvertClfDlg dialog(window, Cadaster(), *clf_, dir_ / "cnv");
+  dialog.btnConvert->click();
+  SetPresenter(previous);
+  EXPECT_TRUE(stopped) << "the progress window was up during the reading pass";
+  ASSERT_EQ(said.size(), 1u) << "no success message after a stop";
+  EXPECT_TRUE(Asks(said[0]));
+  EXPECT_EQ(Codes(), before_) << "not even the rows read before the stop were written";
 }
 
 TEST_F(ClfConvertTest, TheCommandOpensTheDialog) {
