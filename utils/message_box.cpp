@@ -27,6 +27,8 @@ ButtonSet ButtonsOf(int flags) {
     case MB_YESNOCANCEL: return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes};
     case MB_YESNO: return {QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes};
     case MB_RETRYCANCEL: return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry};
+    case MB_YESNOALL:
+      return {QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll | QMessageBox::YesToAll, QMessageBox::Yes};
     default: return {QMessageBox::Ok, QMessageBox::Ok};
   }
 }
@@ -50,6 +52,8 @@ int ResultOf(int button) {
     case QMessageBox::Ignore: return IDIGNORE;
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;
+    case QMessageBox::YesToAll: return IDYESTOALL;
+    case QMessageBox::NoToAll: return IDNOTOALL;
     default: return IDCANCEL;
   }
 }

@@ -16,6 +16,8 @@ inline constexpr int MB_ABORTRETRYIGNORE = 0x2;
 inline constexpr int MB_YESNOCANCEL = 0x3;
 inline constexpr int MB_YESNO = 0x4;
 inline constexpr int MB_RETRYCANCEL = 0x5;
+// Yes, No, No to all, Yes to all: a question asked again for each of many rows.
+inline constexpr int MB_YESNOALL = 0x6;
 // Icons.
 inline constexpr int MB_ICONERROR = 0x10;
 inline constexpr int MB_ICONQUESTION = 0x20;
@@ -30,6 +32,8 @@ inline constexpr int IDRETRY = 4;
 inline constexpr int IDIGNORE = 5;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
+inline constexpr int IDYESTOALL = 10;
+inline constexpr int IDNOTOALL = 11;
 
 using Presenter = std::function<int(const std::string& text, const std::string& caption, int flags)>;
 

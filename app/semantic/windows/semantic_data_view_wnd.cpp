@@ -29,15 +29,13 @@
 #include "app/semantic/windows/serv_imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/serv_sd_sheet_dlg.h"
 #include "app/semantic/windows/sd_view_hosting.h"
+#include "app/semantic/windows/sd_window_commands.h"
 #include "app/shell/document/document_listener.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/clf_set_fill.h"
 #include "app/shell/windows/menu_merge.h"
-#include "app/shell/windows/map_view_commands.h"
 #include "app/shell/windows/shell_windows.h"
-#include "app/views/selected_prims.h"
-#include "layerstore/prim_kind.h"
 #include "platform/db/query.h"
 #include "utils/message_box.h"
 
@@ -203,10 +201,11 @@ void TSemanticDataViewWnd::BuildCommands() {
     action->setStatusTip(QString::fromUtf8(command.hint));
     QString name = QString::fromUtf8(command.caption);
     if (name.endsWith("...")) name.chop(3);
-    if (const auto run = GroupRun(command.name))
-      connect(action, &QAction::triggered, this, [this, run] { RunOnSelection(run); });
-    else  // the other group commands are not in this program yet
+    if (std::function<void()> run = WindowCommand(*this, command.name)) {
+      connect(action, &QAction::triggered, this, std::move(run));
+    } else {
       connect(action, &QAction::triggered, this, [name] { ShellWindows::TellMissing(name.toStdString()); });
+    }
     QMenu* menu = commands;
     if (command.menu == kEditSelected) {
       if (!editSelected) editSelected = commands->addMenu("Редакция на избраните");
@@ -217,30 +216,6 @@ void TSemanticDataViewWnd::BuildCommands() {
     }
     menu->addAction(action);
   }
-}
-
-TSemanticDataViewWnd::GroupStart TSemanticDataViewWnd::GroupRun(const char* command) {
-  const std::string name = command;
-  if (name == "acGroupEditOgr") return &TSemanticDataViewWnd::GroupEditOgr;
-  if (name == "acGroupCreateOgr") return &TSemanticDataViewWnd::GroupCreateOgr;
-  return nullptr;
-}
-
-void TSemanticDataViewWnd::RunOnSelection(GroupStart start) {
-  auto* view = dynamic_cast<MapViewCommands*>(documents_.GetActiveMapView());
-  bool found = false;
-  if (view)
-    for (const THilightPrimInfo& entry : view->Selection())
-      if (entry.IsSet && entry.LayerId == cadaster_->Number && entry.Kind == prim_kind::Polygon) {
-        found = true;
-        break;
-      }
-  if (!found) {
-    MessageBoxes::Show(TOgrSDSheetDlg::kNoSelection, "", MessageBoxes::MB_OK);
-    return;
-  }
-  ResetPages();
-  (this->*start)();
 }
 
 QWidget* TSemanticDataViewWnd::FrameWindow() { return sdview::FrameOf(this); }

@@ -111,11 +111,6 @@ private:
   void MakeSheets();
   void HostPages();
   void BuildCommands();
-  // The group command's start on the sheet, run once the active map view has a property polygon
-  // of this cadastre selected; null for the commands not in this program yet.
-  using GroupStart = void (TSemanticDataViewWnd::*)();
-  static GroupStart GroupRun(const char* command);
-  void RunOnSelection(GroupStart start);
   void PlaceInFrame();
   QWidget* FrameWindow();
   void Host(CSDViewPageBase* sheet, bool visible);

@@ -182,9 +182,10 @@ TEST_F(CadastreWindowTest, GoToOperationsBringTheSheetForwardOrShowTheError) {
   window->ShowImot(1);
   EXPECT_EQ(messages_.size(), 1u);
   EXPECT_EQ(ActiveTab(*window), active);
-  // The group commands are not in the program yet: each says so.
-  window->findChild<QAction*>("acRemoveDocs")->trigger();
-  EXPECT_TRUE(Said("„Премахване на неизползвани документи“"));
+  // A group edit without a map view selection says so.
+  messages_.clear();
+  window->findChild<QAction*>("acGroupEditOgr")->trigger();
+  EXPECT_TRUE(Said("Трябва да има избрани имоти"));
 }
 
 TEST_F(CadastreWindowTest, APageChangeSizesOnlyANormalWindow) {
