@@ -4,6 +4,8 @@
 // of the database) leave every row as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -296,12 +298,12 @@ TEST_F(GroupCommandsTest, TheGroupEditsNeedAPolygonOfTheCadastreSelectedOnTheAct
       SCOPED_TRACE(std::string(c.name) + ", " + command);
       window->ShowImot(land);
       Trigger(command);
-      ASSERT_EQ(messages_.size(), 1u);
       if (!c.reaches) {
-        EXPECT_EQ(messages_[0], "Трябва да има избрани имоти");
+        EXPECT_EQ(messages_, Rows{"Трябва да има избрани имоти"});
         EXPECT_EQ(ActiveTab(*window), "Имот") << "the pages stay";
       } else {
-        EXPECT_NE(messages_[0], "Трябва да има избрани имоти") << "the group sheet's own word";
+        // The restriction group sheets open in their mode; the others still say they come later.
+        EXPECT_EQ(std::count(messages_.begin(), messages_.end(), "Трябва да има избрани имоти"), 0);
         EXPECT_NE(ActiveTab(*window), "Имот") << "the pages were reset first";
       }
     }
