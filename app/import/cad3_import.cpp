@@ -109,25 +109,15 @@ void CCAD3Import::PutSGRADI(const std::string& IDENT, int CONST, int VFUNC, TDat
                             int BRPOM, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK, int LEGAL,
                             const std::string&, int, int, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  TImotLookupData* entry =
-      PolygonEntry(IDENT, "Няма графични данни за тази сграда.", "Невалиден графичен идентификатор за сградата.");
-  if (!entry) return;
   TSDImotSgradaData r;
-  if (!TableIdent(IDENT, r, "SGRADI")) return;
+  TImotLookupData* entry = BuildingEntry(IDENT, r, CONST, VFUNC, ET, ET1, BRPOM, LEGAL);
+  if (!entry) return;
   try {
-    r.eknm = Ekatte;
-    r.constr = cad4_rules::IntOrZero(CONST);
-    r.func_n14 = cad4_rules::IntOrZero(VFUNC);
     r.god = GOD == formatbank::kNullDate ? 0 : cad4_rules::YearDate(formatbank::DecodeDateTime(GOD).year);
-    r.et = cad4_rules::IntOrZero(ET);
-    r.et1 = cad4_rules::IntOrZero(ET1);
-    r.brpom = cad4_rules::IntOrZero(BRPOM);
     r.ulic = DictionaryEntry(GetUlicaId(NULIC, 0));
-    r.mestnost = kNoDictionaryEntry;
     // CAD3 building rows carry their two address texts as they are, not in MIK.
     r.addrnum = ADDRNUM;
     r.addrblok = ADDRBLK;
-    r.legal = LEGAL;
     const std::int32_t id = EnsureImot(*entry, r);
     TargetCadaster->Imoti().EditImotSgrada(id, r, false);
   } catch (const ESemanticData& e) {
@@ -190,14 +180,8 @@ void CCAD3Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
                              bool FLAG, const std::string& SPERSON, int, int FIRMREG, const std::string& FIRMPART,
                              const std::string& FIRMTOM, int FIRMASTR, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  if (PERSON.empty() || NAME.empty()) {
-    SemError("Празно име или номер на собственик.");
-    return;
-  }
   TSDPersonData r;
-  r.person = FromMik(PERSON);
-  r.subtype = cad4_rules::IntOrZero(SUBTYPE);
-  r.name = FromMik(NAME);
+  if (!PersonHead(PERSON, SUBTYPE, NAME, r)) return;
   r.country = "BG";
   const std::int32_t settlement = cad4_rules::IntOrZero(ADDEKNM);
   r.eknm = std::to_string(settlement);

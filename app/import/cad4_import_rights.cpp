@@ -10,14 +10,8 @@ void CCAD4Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
                              const std::string& ADDRAP, bool FLAG, const std::string& SPERSON,
                              const std::string& FIRMREG, TDateTime, TDateTime, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  if (PERSON.empty() || NAME.empty()) {
-    SemError("Празно име или номер на собственик.");
-    return;
-  }
   TSDPersonData r;
-  r.person = FromMik(PERSON);
-  r.subtype = cad4_rules::IntOrZero(SUBTYPE);
-  r.name = FromMik(NAME);
+  if (!PersonHead(PERSON, SUBTYPE, NAME, r)) return;
   r.country = FromMik(NSTATE);
   const OptionalInt floor = cad4_rules::WholeNumber(FromMik(ADDRET));
   r.addret = floor.IsEmpty() ? 0 : floor.Value();

@@ -107,6 +107,36 @@ protected:
     return TableKind(number, table);
   }
 
+  // A SGRADI row's entry with its number checked and the columns every format has filled; null,
+  // reported, when the row has no polygon or its number is not a building's.
+  TImotLookupData* BuildingEntry(const std::string& ident, TSDImotSgradaData& r, int constr, int func, int et,
+                                 int et1, int brpom, int legal) {
+    TImotLookupData* entry =
+        PolygonEntry(ident, "Няма графични данни за тази сграда.", "Невалиден графичен идентификатор за сградата.");
+    if (!entry || !TableIdent(ident, r, "SGRADI")) return nullptr;
+    r.eknm = this->Ekatte;
+    r.constr = cad4_rules::IntOrZero(constr);
+    r.func_n14 = cad4_rules::IntOrZero(func);
+    r.et = cad4_rules::IntOrZero(et);
+    r.et1 = cad4_rules::IntOrZero(et1);
+    r.brpom = cad4_rules::IntOrZero(brpom);
+    r.legal = legal;
+    r.mestnost = kNoDictionaryEntry;
+    return entry;
+  }
+
+  // A PERSONS row's owner number, kind and name; false, reported, when the number or name is empty.
+  bool PersonHead(const std::string& person, int subtype, const std::string& name, TSDPersonData& r) {
+    if (person.empty() || name.empty()) {
+      this->SemError("Празно име или номер на собственик.");
+      return false;
+    }
+    r.person = cad4_rules::FromMik(person);
+    r.subtype = cad4_rules::IntOrZero(subtype);
+    r.name = cad4_rules::FromMik(name);
+    return true;
+  }
+
   // The entry's row, added when it has none; the record takes the area the row holds (the table
   // rows carry no area, and a rewrite stores the record's).
   std::int32_t EnsureImot(TImotLookupData& entry, TSDImotCommonData& record) {
