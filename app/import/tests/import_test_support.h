@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/import/import_error_lists.h"
 #include "app/import/tests/scripted_progress.h"
 #include "app/semantic/sd_base.h"
 #include "app/shell/document/map_document.h"
@@ -25,6 +26,14 @@ namespace import_test {
 using Tables = std::map<std::string, std::vector<std::string>>;
 
 using ::ScriptedProgress;
+
+// The severities of the semantic reports of that text, in the order made.
+inline std::vector<int> Severities(const TImportErrorLists& lists, const std::string& text) {
+  std::vector<int> found;
+  for (const TSemError& e : lists.SemErrors)
+    if (e.text == text) found.push_back(e.severity);
+  return found;
+}
 
 // The text written in Windows-1251 as the file of that name in the folder; its path.
 inline std::string WriteFile(const std::filesystem::path& folder, const std::string& name, const std::string& utf8) {
