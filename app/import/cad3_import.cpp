@@ -144,14 +144,7 @@ void CCAD3Import::PutAPARTS(const std::string& IDENT, int PREDN, int NULIC, cons
     r.docarea = cad4_rules::RealOrZero(PLDOC);
     r.bret = cad4_rules::IntOrZero(BRET);
     r.comment = FromMik(DOPS);
-    const std::string ident = import_rules::TrimmedIdent(IDENT);
-    TImotLookupData* entry = ImotByIdent.Find(ident);
-    if (entry == IdentLookup::EmptyItem()) {
-      // A self-contained object has no polygon.
-      ImotByIdent.Add(ident, {TargetCadaster->Imoti().AddImot(r, 0), 0, 0});
-      entry = ImotByIdent.Find(ident);
-    }
-    const std::int32_t id = EnsureImot(*entry, r);
+    const std::int32_t id = EnsureObjectImot(IDENT, r);
     TargetCadaster->Imoti().EditImotAp(id, r, false);
   } catch (const ESemanticData& e) {
     SemError(e.Message());

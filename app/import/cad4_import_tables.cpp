@@ -123,14 +123,7 @@ void CCAD4Import::PutAPARTS(const std::string& IDENT, const std::string&, int PR
     r.bret = cad4_rules::IntOrZero(BRET);
     r.mestnost = kNoDictionaryEntry;
     TakeAddress(r, ADDRCODE);
-    const std::string ident = import_rules::TrimmedIdent(IDENT);
-    TImotLookupData* entry = ImotByIdent.Find(ident);
-    if (entry == IdentLookup::EmptyItem()) {
-      // A self-contained object has no polygon.
-      ImotByIdent.Add(ident, {TargetCadaster->Imoti().AddImot(r, 0), 0, 0});
-      entry = ImotByIdent.Find(ident);
-    }
-    const std::int32_t id = EnsureImot(*entry, r);
+    const std::int32_t id = EnsureObjectImot(IDENT, r);
     RememberAddress(id, ADDRCODE);
     TargetCadaster->Imoti().EditImotAp(id, r, false);
   } catch (const ESemanticData& e) {

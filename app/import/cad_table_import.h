@@ -148,6 +148,18 @@ protected:
     return entry.ID;
   }
 
+  // The row of an APARTS row's object, its entry added without polygon when the map has none (a
+  // self-contained object has no polygon); the record takes the row's area as `EnsureImot`.
+  std::int32_t EnsureObjectImot(const std::string& ident, TSDImotCommonData& record) {
+    const std::string key = import_rules::TrimmedIdent(ident);
+    TImotLookupData* entry = this->ImotByIdent.Find(key);
+    if (entry == IdentLookup::EmptyItem()) {
+      this->ImotByIdent.Add(key, {this->TargetCadaster->Imoti().AddImot(record, 0), 0, 0});
+      entry = this->ImotByIdent.Find(key);
+    }
+    return EnsureImot(*entry, record);
+  }
+
   // The property a right names, made when it has no row yet: a self-contained object without an
   // entry gets a row without polygon and an entry; a land property or building without an entry
   // is reported ("Няма графични данни за имота.") and gives 0.
