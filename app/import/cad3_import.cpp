@@ -202,17 +202,9 @@ void CCAD3Import::PutPRAVA(const std::string& IDENT, std::int64_t VIDS, const st
                            const std::string& DOCDEL, int DOCIZD, double PLDOC, int PRAVOVID, TDateTime SROK,
                            const std::string& DOCIDENT, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  if (PERSON.empty()) {
-    SemError("Празно ЕГН/БУЛСТАТ на собственик!");
-    return;
-  }
-  const std::string person = FromMik(PERSON);
   TSDImotCommonData number;
-  number.eknm = Ekatte;
-  if (!ParseIdent(IDENT, number.identm, number.identi, number.identn, number.identa)) {
-    SemError(kInvalidIdent);
-    return;
-  }
+  if (!RightHead(PERSON, IDENT, number)) return;
+  const std::string person = FromMik(PERSON);
   try {
     const std::int32_t imot = RightsImot(IDENT, number);
     if (imot == 0) return;

@@ -182,6 +182,21 @@ protected:
     return RightsImot(this->ImotByIdent, import_rules::TrimmedIdent(ident), number);
   }
 
+  // A PRAVA row's property number (the EKATTE of the import and the format's parser); false,
+  // reported, when the owner's number is empty or the identifier does not parse.
+  bool RightHead(const std::string& person, const std::string& ident, TSDImotCommonData& number) {
+    if (person.empty()) {
+      this->SemError("Празно ЕГН/БУЛСТАТ на собственик!");
+      return false;
+    }
+    number.eknm = this->Ekatte;
+    if (!ParseIdent(ident, number.identm, number.identi, number.identn, number.identa)) {
+      this->SemError(kInvalidIdent);
+      return false;
+    }
+    return true;
+  }
+
   // A right through `CSDPrava::AddPravo`, accepting co-ownership and conflict and refusing ideal
   // parts above one (the add raises). A right in conflict is kept, as the file's register has it,
   // with a warning naming the owner and the property (`ident` as shown, trimmed).
