@@ -35,6 +35,20 @@ inline std::vector<int> Severities(const TImportErrorLists& lists, const std::st
   return found;
 }
 
+// Every report, sorted, the semantic ones as "S <text>" and the graphic ones as "G <text>".
+inline std::vector<std::string> SortedReports(const TImportErrorLists& lists) {
+  std::vector<std::string> texts;
+  for (const TSemError& e : lists.SemErrors) texts.push_back("S " + e.text);
+  for (const TGraphError& e : lists.GraphErrors) texts.push_back("G " + e.text);
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+// True when the document still binds a floor scheme (the scratch layer 20).
+inline bool SchemeBound(const CMapDocument& document) {
+  return document.SDObjects.size() > 20 && document.SDObjects[20];
+}
+
 // The text written in Windows-1251 as the file of that name in the folder; its path.
 inline std::string WriteFile(const std::filesystem::path& folder, const std::string& name, const std::string& utf8) {
   const std::string path = (folder / name).string();
