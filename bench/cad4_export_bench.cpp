@@ -5,13 +5,12 @@
 // searched or sorted per record would cost a hundred. Printed as the ratio, best of paired runs.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
 
 #include "app/export/cad4_export.h"
-#include "bench/headless_app.h"
+#include "bench/headless_bench_main.h"
 #include "bench/paired_runs.h"
 #include "bench/program_folder.h"
 #include "layerstore/layer.h"
@@ -152,11 +151,4 @@ BENCHMARK(BM_Cad4RegisterTables)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  UseOffscreenWithoutDisplay();
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunHeadlessBenchmarks(argc, argv); }

@@ -3,8 +3,6 @@
 // twelve times the time (the documents are made one by one, so the run should grow linearly).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -15,7 +13,7 @@
 #include "app/semantic/sd_imoti.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/views/layer_semantic.h"
-#include "bench/headless_app.h"
+#include "bench/headless_bench_main.h"
 #include "bench/paired_runs.h"
 #include "bench/program_folder.h"
 #include "layerstore/layer.h"
@@ -119,11 +117,4 @@ BENCHMARK(BM_GroupSketchesGrowLinearly)->Iterations(1)->Unit(benchmark::kSecond)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  UseOffscreenWithoutDisplay();
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunHeadlessBenchmarks(argc, argv); }

@@ -109,25 +109,15 @@ void CCAD3Import::PutSGRADI(const std::string& IDENT, int CONST, int VFUNC, TDat
                             int BRPOM, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK, int LEGAL,
                             const std::string&, int, int, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  TImotLookupData* entry =
-      PolygonEntry(IDENT, "Няма графични данни за тази сграда.", "Невалиден графичен идентификатор за сградата.");
-  if (!entry) return;
   TSDImotSgradaData r;
-  if (!TableIdent(IDENT, r, "SGRADI")) return;
+  TImotLookupData* entry = BuildingEntry(IDENT, r, CONST, VFUNC, ET, ET1, BRPOM, LEGAL);
+  if (!entry) return;
   try {
-    r.eknm = Ekatte;
-    r.constr = cad4_rules::IntOrZero(CONST);
-    r.func_n14 = cad4_rules::IntOrZero(VFUNC);
     r.god = GOD == formatbank::kNullDate ? 0 : cad4_rules::YearDate(formatbank::DecodeDateTime(GOD).year);
-    r.et = cad4_rules::IntOrZero(ET);
-    r.et1 = cad4_rules::IntOrZero(ET1);
-    r.brpom = cad4_rules::IntOrZero(BRPOM);
     r.ulic = DictionaryEntry(GetUlicaId(NULIC, 0));
-    r.mestnost = kNoDictionaryEntry;
     // CAD3 building rows carry their two address texts as they are, not in MIK.
     r.addrnum = ADDRNUM;
     r.addrblok = ADDRBLK;
-    r.legal = LEGAL;
     const std::int32_t id = EnsureImot(*entry, r);
     TargetCadaster->Imoti().EditImotSgrada(id, r, false);
   } catch (const ESemanticData& e) {
@@ -154,14 +144,7 @@ void CCAD3Import::PutAPARTS(const std::string& IDENT, int PREDN, int NULIC, cons
     r.docarea = cad4_rules::RealOrZero(PLDOC);
     r.bret = cad4_rules::IntOrZero(BRET);
     r.comment = FromMik(DOPS);
-    const std::string ident = import_rules::TrimmedIdent(IDENT);
-    TImotLookupData* entry = ImotByIdent.Find(ident);
-    if (entry == IdentLookup::EmptyItem()) {
-      // A self-contained object has no polygon.
-      ImotByIdent.Add(ident, {TargetCadaster->Imoti().AddImot(r, 0), 0, 0});
-      entry = ImotByIdent.Find(ident);
-    }
-    const std::int32_t id = EnsureImot(*entry, r);
+    const std::int32_t id = EnsureObjectImot(IDENT, r);
     TargetCadaster->Imoti().EditImotAp(id, r, false);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
@@ -190,14 +173,8 @@ void CCAD3Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
                              bool FLAG, const std::string& SPERSON, int, int FIRMREG, const std::string& FIRMPART,
                              const std::string& FIRMTOM, int FIRMASTR, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  if (PERSON.empty() || NAME.empty()) {
-    SemError("Празно име или номер на собственик.");
-    return;
-  }
   TSDPersonData r;
-  r.person = FromMik(PERSON);
-  r.subtype = cad4_rules::IntOrZero(SUBTYPE);
-  r.name = FromMik(NAME);
+  if (!PersonHead(PERSON, SUBTYPE, NAME, r)) return;
   r.country = "BG";
   const std::int32_t settlement = cad4_rules::IntOrZero(ADDEKNM);
   r.eknm = std::to_string(settlement);
@@ -225,17 +202,9 @@ void CCAD3Import::PutPRAVA(const std::string& IDENT, std::int64_t VIDS, const st
                            const std::string& DOCDEL, int DOCIZD, double PLDOC, int PRAVOVID, TDateTime SROK,
                            const std::string& DOCIDENT, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  if (PERSON.empty()) {
-    SemError("Празно ЕГН/БУЛСТАТ на собственик!");
-    return;
-  }
-  const std::string person = FromMik(PERSON);
   TSDImotCommonData number;
-  number.eknm = Ekatte;
-  if (!ParseIdent(IDENT, number.identm, number.identi, number.identn, number.identa)) {
-    SemError(kInvalidIdent);
-    return;
-  }
+  if (!RightHead(PERSON, IDENT, number)) return;
+  const std::string person = FromMik(PERSON);
   try {
     const std::int32_t imot = RightsImot(IDENT, number);
     if (imot == 0) return;

@@ -10,14 +10,8 @@ void CCAD4Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
                              const std::string& ADDRAP, bool FLAG, const std::string& SPERSON,
                              const std::string& FIRMREG, TDateTime, TDateTime, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  if (PERSON.empty() || NAME.empty()) {
-    SemError("Празно име или номер на собственик.");
-    return;
-  }
   TSDPersonData r;
-  r.person = FromMik(PERSON);
-  r.subtype = cad4_rules::IntOrZero(SUBTYPE);
-  r.name = FromMik(NAME);
+  if (!PersonHead(PERSON, SUBTYPE, NAME, r)) return;
   r.country = FromMik(NSTATE);
   const OptionalInt floor = cad4_rules::WholeNumber(FromMik(ADDRET));
   r.addret = floor.IsEmpty() ? 0 : floor.Value();
@@ -52,17 +46,9 @@ void CCAD4Import::PutPRAVA(const std::string& IDENT, int VIDS, const std::string
                            double DOCID2, double PLDOC, int PTYPE, int PRAVOVID, TDateTime SROK,
                            const std::string& DOCIDENT, bool DOP, TDateTime BEG_DATE, TDateTime, TDateTime, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  if (PERSON.empty()) {
-    SemError("Празно ЕГН/БУЛСТАТ на собственик!");
-    return;
-  }
-  const std::string person = FromMik(PERSON);
   TSDImotCommonData number;
-  number.eknm = Ekatte;
-  if (!ParseImotIdent(IDENT, number.identm, number.identi, number.identn, number.identa)) {
-    SemError("Невалиден кадастрален номер.");
-    return;
-  }
+  if (!RightHead(PERSON, IDENT, number)) return;
+  const std::string person = FromMik(PERSON);
   try {
     TSDPravoData r;
     const std::int32_t imot = RightsImot(IDENT, number);

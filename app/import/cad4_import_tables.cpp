@@ -90,22 +90,12 @@ void CCAD4Import::PutSGRADI(const std::string& IDENT, int VIDS, int CONST, int V
                             const std::string&, const std::string&, int ET, int ET1, int BRPOM, int ADDRCODE, int LEGAL,
                             const std::string&, TDateTime, TDateTime, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  TImotLookupData* entry =
-      PolygonEntry(IDENT, "Няма графични данни за тази сграда.", "Невалиден графичен идентификатор за сградата.");
-  if (!entry) return;
   TSDImotSgradaData r;
-  if (!TableIdent(IDENT, r, "SGRADI")) return;
+  TImotLookupData* entry = BuildingEntry(IDENT, r, CONST, VFUNC, ET, ET1, BRPOM, LEGAL);
+  if (!entry) return;
   try {
-    r.eknm = Ekatte;
     r.vids = cad4_rules::IntOrZero(VIDS);
-    r.constr = cad4_rules::IntOrZero(CONST);
-    r.func_n14 = cad4_rules::IntOrZero(VFUNC);
     r.god = cad4_rules::YearDate(GOD);
-    r.et = cad4_rules::IntOrZero(ET);
-    r.et1 = cad4_rules::IntOrZero(ET1);
-    r.brpom = cad4_rules::IntOrZero(BRPOM);
-    r.legal = LEGAL;
-    r.mestnost = kNoDictionaryEntry;
     TakeAddress(r, ADDRCODE);
     const std::int32_t id = EnsureImot(*entry, r);
     RememberAddress(id, ADDRCODE);
@@ -133,14 +123,7 @@ void CCAD4Import::PutAPARTS(const std::string& IDENT, const std::string&, int PR
     r.bret = cad4_rules::IntOrZero(BRET);
     r.mestnost = kNoDictionaryEntry;
     TakeAddress(r, ADDRCODE);
-    const std::string ident = import_rules::TrimmedIdent(IDENT);
-    TImotLookupData* entry = ImotByIdent.Find(ident);
-    if (entry == IdentLookup::EmptyItem()) {
-      // A self-contained object has no polygon.
-      ImotByIdent.Add(ident, {TargetCadaster->Imoti().AddImot(r, 0), 0, 0});
-      entry = ImotByIdent.Find(ident);
-    }
-    const std::int32_t id = EnsureImot(*entry, r);
+    const std::int32_t id = EnsureObjectImot(IDENT, r);
     RememberAddress(id, ADDRCODE);
     TargetCadaster->Imoti().EditImotAp(id, r, false);
   } catch (const ESemanticData& e) {

@@ -107,6 +107,36 @@ protected:
     return TableKind(number, table);
   }
 
+  // A SGRADI row's entry with its number checked and the columns every format has filled; null,
+  // reported, when the row has no polygon or its number is not a building's.
+  TImotLookupData* BuildingEntry(const std::string& ident, TSDImotSgradaData& r, int constr, int func, int et,
+                                 int et1, int brpom, int legal) {
+    TImotLookupData* entry =
+        PolygonEntry(ident, "Няма графични данни за тази сграда.", "Невалиден графичен идентификатор за сградата.");
+    if (!entry || !TableIdent(ident, r, "SGRADI")) return nullptr;
+    r.eknm = this->Ekatte;
+    r.constr = cad4_rules::IntOrZero(constr);
+    r.func_n14 = cad4_rules::IntOrZero(func);
+    r.et = cad4_rules::IntOrZero(et);
+    r.et1 = cad4_rules::IntOrZero(et1);
+    r.brpom = cad4_rules::IntOrZero(brpom);
+    r.legal = legal;
+    r.mestnost = kNoDictionaryEntry;
+    return entry;
+  }
+
+  // A PERSONS row's owner number, kind and name; false, reported, when the number or name is empty.
+  bool PersonHead(const std::string& person, int subtype, const std::string& name, TSDPersonData& r) {
+    if (person.empty() || name.empty()) {
+      this->SemError("Празно име или номер на собственик.");
+      return false;
+    }
+    r.person = cad4_rules::FromMik(person);
+    r.subtype = cad4_rules::IntOrZero(subtype);
+    r.name = cad4_rules::FromMik(name);
+    return true;
+  }
+
   // The entry's row, added when it has none; the record takes the area the row holds (the table
   // rows carry no area, and a rewrite stores the record's).
   std::int32_t EnsureImot(TImotLookupData& entry, TSDImotCommonData& record) {
@@ -116,6 +146,18 @@ protected:
     imoti.GetImotBase(entry.ID, stored);
     record.grarea = stored.grarea;
     return entry.ID;
+  }
+
+  // The row of an APARTS row's object, its entry added without polygon when the map has none (a
+  // self-contained object has no polygon); the record takes the row's area as `EnsureImot`.
+  std::int32_t EnsureObjectImot(const std::string& ident, TSDImotCommonData& record) {
+    const std::string key = import_rules::TrimmedIdent(ident);
+    TImotLookupData* entry = this->ImotByIdent.Find(key);
+    if (entry == IdentLookup::EmptyItem()) {
+      this->ImotByIdent.Add(key, {this->TargetCadaster->Imoti().AddImot(record, 0), 0, 0});
+      entry = this->ImotByIdent.Find(key);
+    }
+    return EnsureImot(*entry, record);
   }
 
   // The property a right names, made when it has no row yet: a self-contained object without an
@@ -138,6 +180,21 @@ protected:
   }
   std::int32_t RightsImot(const std::string& ident, const TSDImotCommonData& number) {
     return RightsImot(this->ImotByIdent, import_rules::TrimmedIdent(ident), number);
+  }
+
+  // A PRAVA row's property number (the EKATTE of the import and the format's parser); false,
+  // reported, when the owner's number is empty or the identifier does not parse.
+  bool RightHead(const std::string& person, const std::string& ident, TSDImotCommonData& number) {
+    if (person.empty()) {
+      this->SemError("Празно ЕГН/БУЛСТАТ на собственик!");
+      return false;
+    }
+    number.eknm = this->Ekatte;
+    if (!ParseIdent(ident, number.identm, number.identi, number.identn, number.identa)) {
+      this->SemError(kInvalidIdent);
+      return false;
+    }
+    return true;
   }
 
   // A right through `CSDPrava::AddPravo`, accepting co-ownership and conflict and refusing ideal

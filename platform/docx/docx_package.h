@@ -36,4 +36,8 @@ private:
   std::vector<Part> parts_;
 };
 
+// A package of just a document whose body is that XML, saved to the file: the smallest a word
+// processor opens, for templates made from their body text.
+void SaveBodyPackage(const std::filesystem::path& file, const std::string& bodyXml);
+
 }  // namespace docx

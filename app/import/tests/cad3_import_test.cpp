@@ -168,25 +168,14 @@ protected:
     return import;
   }
 
-  std::vector<int> Severities(const std::string& text) const {
-    std::vector<int> found;
-    for (const TSemError& e : lists_.SemErrors)
-      if (e.text == text) found.push_back(e.severity);
-    return found;
-  }
-  std::vector<std::string> Reports() const {
-    std::vector<std::string> texts;
-    for (const TSemError& e : lists_.SemErrors) texts.push_back("S " + e.text);
-    for (const TGraphError& e : lists_.GraphErrors) texts.push_back("G " + e.text);
-    std::sort(texts.begin(), texts.end());
-    return texts;
-  }
+  std::vector<int> Severities(const std::string& text) const { return import_test::Severities(lists_, text); }
+  std::vector<std::string> Reports() const { return import_test::SortedReports(lists_); }
 
   std::string One(const std::string& sql) { return import_test::One(doc_->SDObjects[kCadastreLid]->Database, sql); }
   std::vector<std::string> All(const std::string& sql) {
     return import_test::Rows(doc_->SDObjects[kCadastreLid]->Database, sql);
   }
-  bool SchemeBound() const { return doc_->SDObjects.size() > 20 && doc_->SDObjects[20]; }
+  bool SchemeBound() const { return import_test::SchemeBound(*doc_); }
 
   CMapDocument* doc_ = nullptr;
   import_test::ScriptedProgress progress_;

@@ -167,7 +167,7 @@ protected:
   std::string One(int lid, const std::string& sql) { return import_test::One(doc_->SDObjects[lid]->Database, sql); }
   CSDCadaster& Cadastre() { return static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]); }
   // A floor scheme is the document's database of the scratch layer 20.
-  bool SchemeBound() const { return doc_->SDObjects.size() > 20 && doc_->SDObjects[20]; }
+  bool SchemeBound() const { return import_test::SchemeBound(*doc_); }
 
   CMapDocument* doc_ = nullptr;
   import_test::ScriptedProgress progress_;
@@ -390,10 +390,7 @@ TEST_F(Cad4ImportTest, TheWritersTestMapImportsWithItsReports) {
   // Kept with the exchange library's tests and linked beside the test programs.
   auto import = Make((ExecutableFolder() / "formatbank_test_data" / "cad4_small.cad").string(), true);
   import->Execute();
-  std::vector<std::string> reports;
-  for (const TSemError& e : lists_.SemErrors) reports.push_back("S " + e.text);
-  for (const TGraphError& e : lists_.GraphErrors) reports.push_back("G " + e.text);
-  std::sort(reports.begin(), reports.end());
+  const std::vector<std::string> reports = import_test::SortedReports(lists_);
   // Its only layer is a floor block of a building the new map does not have, so its contour is
   // not made; neither of its two land property rows nor its right has a contour, its
   // sub-compartment no forestry contour, its place no regulation layer.

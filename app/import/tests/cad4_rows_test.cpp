@@ -79,12 +79,7 @@ protected:
   }
 
   // The reports of a text with their severities, in the order made.
-  std::vector<int> Severities(const std::string& text) const {
-    std::vector<int> found;
-    for (const TSemError& e : lists_.SemErrors)
-      if (e.text == text) found.push_back(e.severity);
-    return found;
-  }
+  std::vector<int> Severities(const std::string& text) const { return import_test::Severities(lists_, text); }
   std::vector<std::string> Reports() const {
     std::vector<std::string> texts;
     for (const TSemError& e : lists_.SemErrors) texts.push_back(e.text);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/import/import_error_lists.h"
 #include "app/import/tests/scripted_progress.h"
 #include "app/semantic/sd_base.h"
 #include "app/shell/document/map_document.h"
@@ -25,6 +26,28 @@ namespace import_test {
 using Tables = std::map<std::string, std::vector<std::string>>;
 
 using ::ScriptedProgress;
+
+// The severities of the semantic reports of that text, in the order made.
+inline std::vector<int> Severities(const TImportErrorLists& lists, const std::string& text) {
+  std::vector<int> found;
+  for (const TSemError& e : lists.SemErrors)
+    if (e.text == text) found.push_back(e.severity);
+  return found;
+}
+
+// Every report, sorted, the semantic ones as "S <text>" and the graphic ones as "G <text>".
+inline std::vector<std::string> SortedReports(const TImportErrorLists& lists) {
+  std::vector<std::string> texts;
+  for (const TSemError& e : lists.SemErrors) texts.push_back("S " + e.text);
+  for (const TGraphError& e : lists.GraphErrors) texts.push_back("G " + e.text);
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+// True when the document still binds a floor scheme (the scratch layer 20).
+inline bool SchemeBound(const CMapDocument& document) {
+  return document.SDObjects.size() > 20 && document.SDObjects[20];
+}
 
 // The text written in Windows-1251 as the file of that name in the folder; its path.
 inline std::string WriteFile(const std::filesystem::path& folder, const std::string& name, const std::string& utf8) {

@@ -143,30 +143,6 @@ std::vector<std::string> Cells(const std::string& line) {
   return cells;
 }
 
-void SavePackage(const std::filesystem::path& file, const std::string& body) {
-  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
-  docx::DocxPackage package;
-  package.Set("[Content_Types].xml",
-              head +
-                  "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                  "<Default Extension=\"rels\" "
-                  "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                  "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                  "<Override PartName=\"/word/document.xml\" "
-                  "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-                  "</Types>");
-  package.Set("_rels/.rels",
-              head +
-                  "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                  "<Relationship Id=\"rId1\" "
-                  "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-                  "Target=\"word/document.xml\"/></Relationships>");
-  package.Set("word/document.xml",
-              head + "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
-                  body + "<w:sectPr/></w:body></w:document>");
-  package.Save(file);
-}
-
 int Fail(const std::string& source, int line, const std::string& what) {
   std::cerr << source << ":" << line << ": " << what << "\n";
   return 1;
@@ -226,7 +202,7 @@ int main(int argc, char* argv[]) {
   const std::filesystem::path folder = argv[2];
   std::filesystem::create_directories(folder);
   const std::string stem = source.stem().string();
-  SavePackage(folder / (stem + ".docx"), body.Xml());
+  docx::SaveBodyPackage(folder / (stem + ".docx"), body.Xml());
   if (!CSITextParser().WriteFile(folder / (stem + ".cfg"), settings))
     return Fail((folder / (stem + ".cfg")).string(), 0, "cannot be written");
   return 0;

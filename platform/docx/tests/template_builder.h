@@ -8,27 +8,7 @@
 #include "platform/docx/docx_package.h"
 
 inline void writeTemplate(const std::filesystem::path& file, const std::string& bodyXml) {
-  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
-  docx::DocxPackage package;
-  package.Set(
-      "[Content_Types].xml",
-      head +
-          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-          "<Override PartName=\"/word/document.xml\" "
-          "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-          "</Types>");
-  package.Set("_rels/.rels",
-              head +
-                  "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                  "<Relationship Id=\"rId1\" "
-                  "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-                  "Target=\"word/document.xml\"/></Relationships>");
-  package.Set("word/document.xml",
-              head + "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
-                  bodyXml + "<w:sectPr/></w:body></w:document>");
-  package.Save(file);
+  docx::SaveBodyPackage(file, bodyXml);
 }
 
 // A paragraph of plain text, and a table row of cells each holding one paragraph of XML.
