@@ -49,6 +49,8 @@ public:
   // A contour that cannot be read leaves the boxes as they were; its rows are listed anyway.
   void LoadContur(std::int32_t conturId);
   void AddButtonClick();
+  // The user points at the property to add on the map.
+  void PointButtonClick();
   void CadEditChange();
   void ActionsUpdate();
   // Asks first; a failure is shown. The list is read again in any case.
