@@ -7,9 +7,11 @@ class CDocManager;
 class CDocViewBase;
 class CMapDocument;
 class CSDCadaster;
+struct TSDImotBaseData;
 
 // Starts the pick on the active map view (a new one when none is open), which comes forward. Only a
-// polygon of `cadaster`'s own layer, current in `document`, reaches `picked` with its Info; when
-// `picked` says true, `window` comes forward once the view is done with the click.
+// polygon of `cadaster`'s own layer, current in `document`, with a property reaches `picked` with
+// the property's number; `window` then comes forward once the view is done with the click. A
+// property that cannot be read changes nothing.
 void PickImotOnMap(CDocManager& documents, CMapDocument& document, CSDCadaster& cadaster, CDocViewBase& window,
-                   std::function<bool(int info)> picked);
+                   std::function<void(const TSDImotBaseData& number)> picked);

@@ -245,14 +245,11 @@ void TRegImotListSheet::AddButtonClick() {
 void TRegImotListSheet::PointButtonClick() {
   CSDCadaster* cadastre = Cadastre();
   if (!window_ || !cadastre) return;
-  PickImotOnMap(window_->Documents(), *Document, *cadastre, *window_, [this](int info) {
-    try {
-      AddImot(info);
-    } catch (const std::exception& e) {
-      MessageBoxes::Show(e.what(), "", MessageBoxes::MB_OK);
-    }
-    Reload();
-    return true;
+  // Picking does not add: the user adds the number shown.
+  PickImotOnMap(window_->Documents(), *Document, *cadastre, *window_, [this](const TSDImotBaseData& number) {
+    const std::int32_t parts[] = {number.eknm, number.identm, number.identi, number.identn, number.identa};
+    QLineEdit* const boxes[] = {edEKNM, edRaion, edImot, edSgrada, edAp};
+    for (int p = 0; p < 5; ++p) boxes[p]->setText(QString::number(parts[p]));
   });
 }
 

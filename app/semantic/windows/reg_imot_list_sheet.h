@@ -49,7 +49,7 @@ public:
   // A contour that cannot be read leaves the boxes as they were; its rows are listed anyway.
   void LoadContur(std::int32_t conturId);
   void AddButtonClick();
-  // The user points at the property to add on the map.
+  // The user points at a property on the map; its number fills the boxes to add.
   void PointButtonClick();
   void CadEditChange();
   void ActionsUpdate();

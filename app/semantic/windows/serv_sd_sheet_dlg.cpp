@@ -191,19 +191,6 @@ void TServSDSheetDlg::AfterCancel(TSemanticDataViewWnd& window) { window.ShowImo
 void TServSDSheetDlg::PointButtonClick() {
   TSemanticDataViewWnd* window = Window();
   if (!window) return;
-  PickImotOnMap(window->Documents(), *Document, *cadaster_, *window, [this](int info) { return ImotPicked(info); });
-}
-
-bool TServSDSheetDlg::ImotPicked(int info) {
-  try {
-    std::int32_t id = 0;
-    if (!cadaster_->Imoti().FindImotByGrId(info, id)) return false;
-    TSDImotBaseData number;
-    cadaster_->Imoti().GetImotBase(id, number);
-    ShowSubordinate(number, true);
-    return true;
-  } catch (const std::exception&) {
-    // A failed pick leaves the edits as they were.
-    return false;
-  }
+  PickImotOnMap(window->Documents(), *Document, *cadaster_, *window,
+                [this](const TSDImotBaseData& number) { ShowSubordinate(number, true); });
 }
