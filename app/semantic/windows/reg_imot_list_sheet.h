@@ -1,6 +1,6 @@
 // TRegImotListSheet: what the assignment sheet and the places-to-be-added sheet share: the contour
 // shown on top with the way back to it, the grid of the contour's rows by property, a property
-// given by number below to add, and the row actions (delete after the user's yes, show the
+// given by number below or picked on the map to add, and the row actions (delete after the user's yes, show the
 // property on the map, refresh). The property column shows the number as it stands now.
 #pragma once
 
