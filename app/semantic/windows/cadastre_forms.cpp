@@ -42,32 +42,11 @@ bool TCadastreForms::EnterImot(CSDCadaster& database, const CadastrePrimitive& p
 }
 
 bool TCadastreForms::EnterGeoset(CSDCadaster&, const CadastrePrimitive& point, int layerId) {
-  if (!documents_ || !documents_->Document) return false;
-  try {
-    TGeosetSDDlg dialog(QApplication::activeWindow(), false, layerId, *documents_->Document);
-    dialog.SetPrimitive(point);
-    // Without a database of the layer "OK" made nothing.
-    return dialog.exec() == QDialog::Accepted && dialog.Added();
-  } catch (const ESemanticData& e) {
-    ShowErrorBox(e, kSeverityError);
-    return false;
-  }
+  return EnterGeosetRecord(documents_ ? documents_->Document.get() : nullptr, point, layerId);
 }
 
 QWidget* TCadastreForms::GeosetEditor(CSDCadaster&, const CadastrePrimitive& point, int layerId, QWidget* current) {
-  if (auto* editor = dynamic_cast<TGeosetSDDlg*>(current)) {
-    editor->SetPrimitive(point);
-    return editor;
-  }
-  if (!documents_ || !documents_->Document) return current;
-  try {
-    auto* editor = new TGeosetSDDlg(nullptr, true, layerId, *documents_->Document);
-    editor->SetPrimitive(point);
-    return editor;
-  } catch (const ESemanticData& e) {
-    ShowErrorBox(e, kSeverityError);
-    return nullptr;
-  }
+  return GeosetRecordEditor(documents_ ? documents_->Document.get() : nullptr, point, layerId, current);
 }
 
 void TCadastreForms::ShowImot(CSDCadaster&, std::int32_t imotId) {

@@ -19,10 +19,12 @@
 #include "app/semantic/sd_clf.h"
 #include "app/semantic/sd_leso.h"
 #include "app/semantic/sd_regulacia.h"
+#include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/encumbrance_controls.h"
 #include "app/semantic/windows/sheet_controls.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
+#include "app/shell/helpers/error_box.h"
 #include "formkit/clf_selector.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
@@ -339,4 +341,33 @@ void TGeosetSDDlg::OKBtnClick() {
     return;
   added_ = true;
   accept();
+}
+
+bool EnterGeosetRecord(CMapDocument* document, const CadastrePrimitive& point, int layerId) {
+  if (!document) return false;
+  try {
+    TGeosetSDDlg dialog(QApplication::activeWindow(), false, layerId, *document);
+    dialog.SetPrimitive(point);
+    // Without a database of the layer "OK" made nothing.
+    return dialog.exec() == QDialog::Accepted && dialog.Added();
+  } catch (const ESemanticData& e) {
+    ShowErrorBox(e, kSeverityError);
+    return false;
+  }
+}
+
+QWidget* GeosetRecordEditor(CMapDocument* document, const CadastrePrimitive& point, int layerId, QWidget* current) {
+  if (auto* editor = dynamic_cast<TGeosetSDDlg*>(current)) {
+    editor->SetPrimitive(point);
+    return editor;
+  }
+  if (!document) return current;
+  try {
+    auto* editor = new TGeosetSDDlg(nullptr, true, layerId, *document);
+    editor->SetPrimitive(point);
+    return editor;
+  } catch (const ESemanticData& e) {
+    ShowErrorBox(e, kSeverityError);
+    return nullptr;
+  }
 }

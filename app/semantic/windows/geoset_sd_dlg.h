@@ -79,3 +79,10 @@ private:
   int info_ = 0, userIndex_ = 0;
   bool added_ = false;
 };
+
+// How the databases' forms reach the dialog, for a point of layer `layerId` of `document` (none
+// opens nothing). A new point: the modal dialog; true once its record is added.
+bool EnterGeosetRecord(CMapDocument* document, const CadastrePrimitive& point, int layerId);
+// The editor beside the map: `current` when it is already one, rebound to the point; else a new
+// one, or null after the message when it cannot be made.
+QWidget* GeosetRecordEditor(CMapDocument* document, const CadastrePrimitive& point, int layerId, QWidget* current);

@@ -19,12 +19,12 @@
 #include "app/semantic/sd_imoti.h"
 #include "app/semantic/sd_regulacia.h"
 #include "app/semantic/windows/imot_on_map.h"
+#include "app/semantic/windows/imot_pick.h"
 #include "app/semantic/windows/record_boxes.h"
 #include "app/semantic/windows/regulacia_sdv.h"
 #include "app/semantic/windows/sheet_controls.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/helpers/error_box.h"
-#include "app/shell/windows/shell_windows.h"
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
 #include "formkit/grid_columns.h"
@@ -134,8 +134,7 @@ TRegImotListSheet::TRegImotListSheet(QWidget* owner, CDocViewBase* hostView, CMa
   });
   for (QLineEdit* box : {edEKNM, edRaion, edImot}) connect(box, &QLineEdit::textChanged, this, [this] { CadEditChange(); });
   connect(AddButton, &QPushButton::clicked, this, [this] { AddButtonClick(); });
-  // Picking a property on the map comes with the map views' property pick.
-  connect(PointButton, &QPushButton::clicked, this, [] { ShellWindows::TellMissing("Посочване на имот от картата"); });
+  connect(PointButton, &QPushButton::clicked, this, [this] { PointButtonClick(); });
   connect(DeleteAction, &QAction::triggered, this, [this] { DeleteActionExecute(); });
   connect(RefreshAction, &QAction::triggered, this, [this] { RefreshActionExecute(); });
   connect(ShowImotAction, &QAction::triggered, this, [this] {
@@ -241,6 +240,17 @@ void TRegImotListSheet::AddButtonClick() {
   }
   for (QLineEdit* box : {edRaion, edImot, edSgrada, edAp}) box->clear();
   Reload();
+}
+
+void TRegImotListSheet::PointButtonClick() {
+  CSDCadaster* cadastre = Cadastre();
+  if (!window_ || !cadastre) return;
+  // Picking does not add: the user adds the number shown.
+  PickImotOnMap(window_->Documents(), *Document, *cadastre, *window_, [this](const TSDImotBaseData& number) {
+    const std::int32_t parts[] = {number.eknm, number.identm, number.identi, number.identn, number.identa};
+    QLineEdit* const boxes[] = {edEKNM, edRaion, edImot, edSgrada, edAp};
+    for (int p = 0; p < 5; ++p) boxes[p]->setText(QString::number(parts[p]));
+  });
 }
 
 void TRegImotListSheet::DeleteActionExecute() {

@@ -1,6 +1,6 @@
 // TRegImotListSheet: what the assignment sheet and the places-to-be-added sheet share: the contour
 // shown on top with the way back to it, the grid of the contour's rows by property, a property
-// given by number below to add, and the row actions (delete after the user's yes, show the
+// given by number below or picked on the map to add, and the row actions (delete after the user's yes, show the
 // property on the map, refresh). The property column shows the number as it stands now.
 #pragma once
 
@@ -49,6 +49,8 @@ public:
   // A contour that cannot be read leaves the boxes as they were; its rows are listed anyway.
   void LoadContur(std::int32_t conturId);
   void AddButtonClick();
+  // The user points at a property on the map; its number fills the boxes to add.
+  void PointButtonClick();
   void CadEditChange();
   void ActionsUpdate();
   // Asks first; a failure is shown. The list is read again in any case.

@@ -7,19 +7,13 @@
 #include <functional>
 
 #include "app/semantic/semantic_error.h"
+#include "app/semantic/windows/geoset_sd_dlg.h"
 #include "app/semantic/windows/reg_contur_sd_dlg.h"
 #include "app/semantic/windows/regulacia_sdv.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/shell_windows.h"
-
-namespace {
-
-// How the user knows the dialog that is not in this program yet.
-constexpr const char* kGeosetDialog = "Геодезическа точка";
-
-}  // namespace
 
 bool TRegulationForms::EnterContur(CSDRegulacia&, const CadastrePrimitive& polygon) {
   if (!documents_.Document) return false;
@@ -32,14 +26,12 @@ bool TRegulationForms::EnterContur(CSDRegulacia&, const CadastrePrimitive& polyg
   }
 }
 
-bool TRegulationForms::EnterGeoset(CSDRegulacia&, const CadastrePrimitive&, int) {
-  ShellWindows::TellMissing(kGeosetDialog);
-  return false;
+bool TRegulationForms::EnterGeoset(CSDRegulacia&, const CadastrePrimitive& point, int layerId) {
+  return EnterGeosetRecord(documents_.Document.get(), point, layerId);
 }
 
-QWidget* TRegulationForms::GeosetEditor(CSDRegulacia&, const CadastrePrimitive&, int, QWidget* current) {
-  ShellWindows::TellMissing(kGeosetDialog);
-  return current;
+QWidget* TRegulationForms::GeosetEditor(CSDRegulacia&, const CadastrePrimitive& point, int layerId, QWidget* current) {
+  return GeosetRecordEditor(documents_.Document.get(), point, layerId, current);
 }
 
 void TRegulationForms::ShowContur(CSDRegulacia&, std::int32_t conturId) {

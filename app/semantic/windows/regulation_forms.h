@@ -1,6 +1,6 @@
 // TRegulationForms: the program's windows of the regulation database (RegulationWindows): the
-// number dialog of a new contour and the regulation window showing a contour. The geodetic points'
-// dialog is not in this program yet and says so. RegisterRegulationWindows puts them into the
+// number dialog of a new contour, the geodetic points' dialog and the regulation window showing a
+// contour. RegisterRegulationWindows puts them into the
 // shell's registry; OpenRegulationView makes the window for the view creator.
 #pragma once
 

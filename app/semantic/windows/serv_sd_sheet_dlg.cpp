@@ -8,22 +8,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include "app/semantic/cadastre_map_link.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/doc_save.h"
+#include "app/semantic/windows/imot_pick.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/sheet_controls.h"
 #include "app/shell/document/map_document.h"
-#include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
-#include "app/views/map_view_wnd.h"
 #include "formkit/better_group_box.h"
 #include "formkit/clf_selector.h"
-#include "layerstore/layer.h"
 #include "utils/message_box.h"
 
 namespace {
@@ -193,27 +190,7 @@ void TServSDSheetDlg::AfterCancel(TSemanticDataViewWnd& window) { window.ShowImo
 
 void TServSDSheetDlg::PointButtonClick() {
   TSemanticDataViewWnd* window = Window();
-  if (!window || !window->Documents().Frame) return;
-  auto* view = dynamic_cast<TMapViewWnd*>(window->Documents().Frame->ActiveOrNewMapView());
-  if (!view) return;
-  // The user points on that view: it comes forward, and the sheet's window once the pick is done.
-  view->Activate();
-  view->InputCadImot([this](int info) { ImotPicked(info); });
-}
-
-void TServSDSheetDlg::ImotPicked(int info) {
-  // Only a polygon of this sheet's own cadastre layer names one of its properties.
-  if (!Document->CurrentLayer || Document->CurrentLayer->LID != cadaster_->Number) return;
-  try {
-    std::int32_t id = 0;
-    if (!cadaster_->Imoti().FindImotByGrId(info, id)) return;
-    TSDImotBaseData number;
-    cadaster_->Imoti().GetImotBase(id, number);
-    ShowSubordinate(number, true);
-  } catch (const std::exception&) {
-    // A failed pick leaves the edits as they were.
-    return;
-  }
-  // Once the view is done with the click that picked.
-  if (TSemanticDataViewWnd* window = Window()) QTimer::singleShot(0, window, [window] { window->Activate(); });
+  if (!window) return;
+  PickImotOnMap(window->Documents(), *Document, *cadaster_, *window,
+                [this](const TSDImotBaseData& number) { ShowSubordinate(number, true); });
 }

@@ -25,8 +25,6 @@ public:
   bool FindSubordinate();
   void ToImotPageBtn1Click();
   void PointButtonClick();
-  // The pick's answer: the Info of a polygon of the view's current layer.
-  void ImotPicked(int info);
 
   std::int32_t ServId() const { return servId_; }
   std::int32_t SubordinateId() const { return subordinateId_; }
