@@ -1,0 +1,197 @@
+// The sketch of working geodetic base points over a real map folder with the template built beside
+// the program, read back with python-docx: the "Oblast" series, the geodetic points with and
+// without their register rows, the detail points of chains by the short-chain rule, end points
+// shared within the tolerance listed once; and the dialog's enabling.
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/reports/word/tests/reports_fixture.h"
+#include "app/reports/word/trgo_dialog.h"
+#include "app/reports/word/trgo_document.h"
+#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_clf.h"
+#include "app/shell/config/config.h"
+#include "app/views/layer_semantic.h"
+#include "formkit/word_report.h"
+#include "layerstore/primitive_ch.h"
+#include "platform/docx/tests/independent_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+const TUWindow kWindow{0, 0, 100, 100};
+
+class TrgoTest : public reports_test::ReportsTest {
+protected:
+  void SetUp() override {
+    ReportsTest::SetUp();
+    templates_ = dir_ / "templates";
+    fs::create_directories(templates_);
+    for (const char* file : {"trgo.cfg", "trgo.docx"})
+      fs::copy_file(ExecutableFolder() / "Templates" / file, templates_ / file);
+    doc_->UserAttributes[2] = "Област Тест";
+    CMapReports::Of(*doc_).LoadTemplates(templates_.string() + "/");
+    ASSERT_EQ(CMapReports::Of(*doc_).Templates().TemplateCount(), 1);
+    layer_->BeginRedaction(TLayer::WindToQuad({-1e7, -1e7, 1e7, 1e7}), "");
+  }
+  CSDCadaster& Cad() { return *CadastreOf(*doc_, kCadastreLid); }
+
+  // A chain as given, its point infos only when numbers are given.
+  void Chain(const std::vector<TUPoint>& points, int type, const std::vector<int>& numbers = {}) {
+    TPrimitiveCH* ch = layer_->Get_CH();
+    ch->InsertRecord();
+    ch->Set_ChainType(type);
+    ch->Set_PointsCount(static_cast<int>(points.size()));
+    TUWindow box{1e9, 1e9, -1e9, -1e9};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      ch->Set_Points(static_cast<int>(i), points[i]);
+      if (!numbers.empty()) ch->Set_PointsInfos(static_cast<int>(i), numbers[i]);
+      box = TUWindow{std::min(box.XMin, points[i].x), std::min(box.YMin, points[i].y),
+                     std::max(box.XMax, points[i].x), std::max(box.YMax, points[i].y)};
+    }
+    ch->Set_Window(box);
+    ch->PostRecord(true, true);
+  }
+  // The document filled over the window, as the reader's rows.
+  Lines Rows() {
+    layer_->ApplyRedaction();
+    doc_->Map.UpdateExtent(true);
+    TWTReport report;
+    report.IgnoreMissing = true;
+    EXPECT_TRUE(report.LoadTemplate((templates_ / "trgo.docx").string()));
+    FillTrgoBookmarks(report, {*doc_, Cad(), kWindow, 1000});
+    const fs::path file = dir_ / "trgo_out.docx";
+    report.SaveAs(file);
+    return runReader(DOCX_DUMP_SCRIPT, file);
+  }
+
+  fs::path templates_;
+};
+
+TEST_F(TrgoTest, GeodeticPointsInTheWindowGetTheirRowsWithOrWithoutRegisterData) {
+  const std::string stabilised = CadastreClf().GetDescr(17, 1), signalled = CadastreClf().GetDescr(18, 1);
+  ASSERT_FALSE(stabilised.empty());
+  const int full = shell_test::PlacePoint(*layer_, {10, 20}, 1, 101.5);
+  const int noCodes = shell_test::PlacePoint(*layer_, {30, 40}, 1, 102);
+  shell_test::PlacePoint(*layer_, {50, 60}, 1, 103);  // no register row
+  shell_test::PlacePoint(*layer_, {500, 600}, 1, 104);  // outside the window
+  TSDGeosetData data;
+  data.nomer = "T1";
+  data.mx = 0.012;
+  data.mst = 1;
+  data.msg = 1;
+  data.ono = "55";
+  data.izravnena = true;
+  Cad().Geosets().AddGeoset(data, full);
+  TSDGeosetData bare;
+  bare.nomer = "T2";
+  bare.my = 0.02;
+  Cad().Geosets().AddGeoset(bare, noCodes);
+  const Lines rows = linesOf(Rows(), "ROW:");
+  struct Case {
+    std::string number, coordinates, accuracies, codes, old, adjusted;
+  };
+  const std::vector<Case> cases{
+      {"T1", "20.000 | 10.000 | 101.500", "0.012 |   |  ", stabilised + " | " + signalled, "55", "Изравнена"},
+      {"T2", "40.000 | 30.000 | 102.000", "  | 0.020 |  ", "  |  ", " ", " "},
+      {" ", "60.000 | 50.000 | 103.000", "  |   |  ", "  |  ", " ", " "},
+  };
+  Lines points;
+  for (const std::string& row : rows)
+    if (row.find(" | 0 | ") != std::string::npos) points.push_back(row);  // symbol class 0
+  ASSERT_EQ(points.size(), cases.size()) << ::testing::PrintToString(rows);
+  for (const Case& c : cases) {
+    const auto row = std::find_if(points.begin(), points.end(), [&](const std::string& r) {
+      return r.find(c.coordinates) != std::string::npos;
+    });
+    ASSERT_NE(row, points.end()) << c.coordinates;
+    EXPECT_EQ(row->substr(0, c.number.size() + 3), c.number + " | ") << *row;
+    EXPECT_NE(row->find(c.coordinates + " | " + c.accuracies + " | " + c.codes + " | " + c.old + " | "),
+              std::string::npos)
+        << *row;
+    EXPECT_EQ(row->substr(row->size() - c.adjusted.size()), c.adjusted) << *row;
+  }
+}
+
+TEST_F(TrgoTest, DetailPointsFollowTheShortChainRuleAndSharedEndsComeOnce) {
+  // Two chains meeting at ends 0.0008 m apart; a chain of type 255 over the same end; a chain
+  // with point numbers; two-point chains of 1.5 m and 2.5 m at 1:1000; one reaching outside.
+  Chain({{10, 10}, {20, 10}, {20, 20}}, 1);
+  Chain({{20.0008, 20.0004}, {30, 20}}, 1);
+  Chain({{20, 20}, {20, 30}, {25, 35}}, 255);
+  Chain({{40, 40}, {41.5, 40}}, 1);
+  Chain({{50, 50}, {52.5, 50}}, 1);
+  Chain({{60, 60}, {60, 70}, {61, 71}}, 1, {7, 0, 9});
+  Chain({{90, 90}, {190, 90}, {190, 95}}, 1);
+  const Lines rows = linesOf(Rows(), "ROW:");
+  const auto header = std::find(rows.begin(), rows.end(), "Номер | X | Y | Метод | Трайно означаване");
+  ASSERT_NE(header, rows.end()) << ::testing::PrintToString(rows);
+  const Lines listed(header + 1, rows.end());
+  // Each row: number, X the northing, Y the easting, two empty cells.
+  const Lines expected{
+      "  | 10.000 | 10.000 |   |  ", "  | 10.000 | 20.000 |   |  ", "  | 20.000 | 20.000 |   |  ",
+      "  | 20.000 | 30.000 |   |  ",
+      "  | 20.000 | 20.000 |   |  ", "  | 30.000 | 20.000 |   |  ", "  | 35.000 | 25.000 |   |  ",
+      "  | 50.000 | 50.000 |   |  ", "  | 50.000 | 52.500 |   |  ",
+      "7 | 60.000 | 60.000 |   |  ", "  | 70.000 | 60.000 |   |  ", "9 | 71.000 | 61.000 |   |  ",
+  };
+  Lines sortedListed = listed, sortedExpected = expected;
+  std::sort(sortedListed.begin(), sortedListed.end());
+  std::sort(sortedExpected.begin(), sortedExpected.end());
+  EXPECT_EQ(sortedListed, sortedExpected);
+}
+
+TEST_F(TrgoTest, TheRegionGoesIntoEachOblastOfTheSeries) {
+  struct Case {
+    std::vector<std::string> bookmarks;
+    std::vector<std::string> filled;
+  };
+  const std::vector<Case> cases{
+      {{"Oblast", "Oblast2"}, {"Oblast", "Oblast2"}},
+      {{"Oblast"}, {"Oblast"}},
+      {{"Oblast", "Oblast3"}, {"Oblast"}},
+      {{"Oblast", "Oblast2", "Oblast3", "Oblast5"}, {"Oblast", "Oblast2", "Oblast3"}},
+  };
+  for (const Case& c : cases) {
+    // A template of the case's bookmarks, each in a paragraph of its own, made by the builder.
+    const fs::path source = dir_ / "oblast.txt";
+    {
+      std::ofstream out(source);
+      out << "@Title=Тест\n@Hint=\n@Layers=0\n@ImageWidth=0\n@ImageHeight=0\n@DialogType=2\n";
+      for (const std::string& name : c.bookmarks) out << "P:" << name << "={" << name << "}\n";
+    }
+    const fs::path folder = dir_ / "oblast";
+    ASSERT_EQ(0, std::system(("'" + (ExecutableFolder() / "word_template_builder").string() + "' '" +
+                              source.string() + "' '" + folder.string() + "'")
+                                 .c_str()));
+    TWTReport report;
+    report.IgnoreMissing = true;
+    ASSERT_TRUE(report.LoadTemplate((folder / "oblast.docx").string()));
+    report.SetBmkText("Oblast", "Област Тест");
+    FillOblastSeries(report, "Област Тест");
+    report.SaveAs(dir_ / "oblast_out.docx");
+    Lines expected;
+    for (const std::string& name : c.bookmarks)
+      expected.push_back(name + "=" +
+                         (std::find(c.filled.begin(), c.filled.end(), name) != c.filled.end() ? "Област Тест" : "…"));
+    EXPECT_EQ(linesOf(runReader(DOCX_DUMP_SCRIPT, dir_ / "oblast_out.docx"), "P:"), expected)
+        << ::testing::PrintToString(c.bookmarks);
+  }
+}
+
+TEST_F(TrgoTest, PrintWaitsForAWindowPickedInThisSession) {
+  layer_->ApplyRedaction();
+  TRepWordTRGODlg dialog(nullptr, 0, Services());
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "Скица на точки от работна геодезична основа");
+  EXPECT_FALSE(dialog.HasObject());
+  EXPECT_EQ(dialog.PickButton().text().toStdString(), "Избор...");
+  EXPECT_TRUE(dialog.PrintButton().isDefault());
+  EXPECT_TRUE(dialog.UserFields().isHidden());
+}
+
+}  // namespace
