@@ -3,6 +3,7 @@
 // without their register rows, the detail points of chains by the short-chain rule, end points
 // shared within the tolerance listed once; and the dialog's enabling.
 #include <QPushButton>
+#include <QTimer>
 #include <QTableWidget>
 
 #include <cstdlib>
@@ -184,14 +185,45 @@ TEST_F(TrgoTest, TheRegionGoesIntoEachOblastOfTheSeries) {
   }
 }
 
-TEST_F(TrgoTest, PrintWaitsForAWindowPickedInThisSession) {
+// "Печат" waits for a window picked in this session; then the document goes to the reports folder.
+TEST_F(TrgoTest, PrintWaitsForAWindowPickedInThisSessionThenMakesTheDocument) {
+  const int point = shell_test::PlacePoint(*layer_, {10, 20}, 1, 101.5);
+  TSDGeosetData data;
+  data.nomer = "T9";
+  Cad().Geosets().AddGeoset(data, point);
+  Chain({{10, 10}, {20, 10}}, 1);
   layer_->ApplyRedaction();
+  doc_->Map.UpdateExtent(true);
+  const fs::path reports = dir_ / "reports";
+  config_->ReportsPath = reports.string() + "/";
+  std::vector<fs::path> opened;
+  const auto previous = TWordReportForm::SetOpenDocument([&](const fs::path& file) { opened.push_back(file); });
+  Services().SetLastWindow(&kWindow);  // a window of an earlier session
   TRepWordTRGODlg dialog(nullptr, 0, Services());
   EXPECT_EQ(dialog.windowTitle().toStdString(), "Скица на точки от работна геодезична основа");
-  EXPECT_FALSE(dialog.HasObject());
-  EXPECT_EQ(dialog.PickButton().text().toStdString(), "Избор...");
-  EXPECT_TRUE(dialog.PrintButton().isDefault());
   EXPECT_TRUE(dialog.UserFields().isHidden());
+  EXPECT_TRUE(dialog.PrintButton().isDefault());
+  std::vector<bool> printable;
+  QTimer::singleShot(0, [&] {
+    printable.push_back(dialog.PrintButton().isEnabled());
+    dialog.PickButton().click();
+  });
+  EXPECT_EQ(dialog.Execute(0), ReportDialog::kWantsMap);
+  Services().SetLastWindow(&kWindow);
+  QTimer::singleShot(0, [&] {
+    printable.push_back(dialog.PrintButton().isEnabled());
+    dialog.PrintButton().click();
+    dialog.CloseButton().click();
+  });
+  EXPECT_EQ(dialog.Execute(0), 0);
+  TWordReportForm::SetOpenDocument(previous);
+  EXPECT_EQ(printable, (std::vector<bool>{false, true}));
+  ASSERT_EQ(opened.size(), 1u) << ::testing::PrintToString(messages_);
+  const Lines lines = runReader(DOCX_DUMP_SCRIPT, opened[0]);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "P:Област Област Тест"), lines.end());
+  const Lines rows = linesOf(lines, "ROW:");
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("T9 | ", 0) == 0; }), 1);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "  | 10.000 | 20.000 |   |  "), rows.end());
 }
 
 }  // namespace
