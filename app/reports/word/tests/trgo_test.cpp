@@ -59,13 +59,13 @@ protected:
     ch->PostRecord(true, true);
   }
   // The document filled over the window, as the reader's rows.
-  Lines Rows() {
+  Lines Rows(int viewScale = 1000) {
     layer_->ApplyRedaction();
     doc_->Map.UpdateExtent(true);
     TWTReport report;
     report.IgnoreMissing = true;
     EXPECT_TRUE(report.LoadTemplate((templates_ / "trgo.docx").string()));
-    FillTrgoBookmarks(report, {*doc_, Cad(), kWindow, 1000});
+    FillTrgoBookmarks(report, {*doc_, Cad(), kWindow, viewScale});
     const fs::path file = dir_ / "trgo_out.docx";
     report.SaveAs(file);
     return runReader(DOCX_DUMP_SCRIPT, file);
@@ -145,6 +145,37 @@ TEST_F(TrgoTest, DetailPointsFollowTheShortChainRuleAndSharedEndsComeOnce) {
   std::sort(sortedListed.begin(), sortedListed.end());
   std::sort(sortedExpected.begin(), sortedExpected.end());
   EXPECT_EQ(sortedListed, sortedExpected);
+}
+
+// Two-point chains shorter than 2 m per 1:1000 of the view scale, integer-divided, are left out.
+TEST_F(TrgoTest, TwoPointChainsAreLeftOutWhenShortAtTheViewScale) {
+  Chain({{40, 40}, {41.5, 40}}, 1);
+  Chain({{50, 50}, {52.5, 50}}, 1);
+  Chain({{60, 60}, {60.5, 60}, {61, 60}}, 1);  // three points: never short
+  layer_->ApplyRedaction();
+  struct Case {
+    int scale;
+    std::vector<std::string> eastings;
+  };
+  const std::vector<Case> cases{
+      {500, {"40.000", "41.500", "50.000", "52.500", "60.000", "60.500", "61.000"}},
+      {1000, {"50.000", "52.500", "60.000", "60.500", "61.000"}},
+      {1999, {"50.000", "52.500", "60.000", "60.500", "61.000"}},
+      {2000, {"60.000", "60.500", "61.000"}},
+  };
+  for (const Case& c : cases) {
+    layer_->BeginRedaction(TLayer::WindToQuad({-1e7, -1e7, 1e7, 1e7}), "");
+    const Lines rows = linesOf(Rows(c.scale), "ROW:");
+    const auto header = std::find(rows.begin(), rows.end(), "Номер | X | Y | Метод | Трайно означаване");
+    ASSERT_NE(header, rows.end());
+    std::vector<std::string> eastings;
+    for (auto row = header + 1; row != rows.end(); ++row) {
+      const std::size_t from = row->find(" | ", row->find(" | ") + 3) + 3;
+      eastings.push_back(row->substr(from, row->find(" | ", from) - from));
+    }
+    std::sort(eastings.begin(), eastings.end());
+    EXPECT_EQ(eastings, c.eastings) << "1:" << c.scale;
+  }
 }
 
 TEST_F(TrgoTest, TheRegionGoesIntoEachOblastOfTheSeries) {
