@@ -2,6 +2,7 @@
 #include "app/reports/word/map_reports.h"
 
 #include "app/reports/word/skica_dialog.h"
+#include "app/reports/word/trgo_dialog.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/windows/shell_windows.h"
@@ -44,7 +45,10 @@ void RegisterWordReports(ShellWindows& windows, CDocManager& manager) {
                    std::function<std::unique_ptr<ReportDialog>(QWidget*, WordDialog, int, CMapDocument&)>(
                        [](QWidget* owner, WordDialog dialog, int index, CMapDocument& document)
                            -> std::unique_ptr<ReportDialog> {
-                         if (dialog != WordDialog::kSkica) return nullptr;
-                         return std::make_unique<TRepWordSkicaDlg>(owner, index, *CMapReports::Of(document).Services());
+                         CSDReportServicesImp& services = *CMapReports::Of(document).Services();
+                         if (dialog == WordDialog::kSkica)
+                           return std::make_unique<TRepWordSkicaDlg>(owner, index, services);
+                         if (dialog == WordDialog::kTrgo) return std::make_unique<TRepWordTRGODlg>(owner, index, services);
+                         return nullptr;
                        }));
 }

@@ -195,12 +195,7 @@ std::optional<std::array<std::int32_t, 4>> TRepWordSkicaDlg::ParseNumber(const s
   return parts;
 }
 
-CSDCadaster& TRepWordSkicaDlg::Cadastre() {
-  CMapDocument& document = *ReportServices.GetDocument();
-  CSDCadaster* cadastre = CadastreOf(document, document.CurrentLID());
-  if (!cadastre) throw EMapDocument("Текущият слой няма кадастрална база данни.");
-  return *cadastre;
-}
+CSDCadaster& TRepWordSkicaDlg::Cadastre() { return CurrentCadastre(*ReportServices.GetDocument()); }
 
 void TRepWordSkicaDlg::ShowProperty(std::int32_t id) {
   CSDCadaster& cadastre = Cadastre();

@@ -13,6 +13,8 @@
 #include "app/semantic/sd_persons.h"
 #include "app/semantic/sd_prava.h"
 #include "app/shell/document/map_document.h"
+#include "app/shell/helpers/map_document_error.h"
+#include "app/views/layer_semantic.h"
 #include "formkit/date_utils.h"
 #include "formkit/word_bookmark.h"
 #include "formkit/word_report.h"
@@ -42,19 +44,10 @@ std::string Printed(const char* format, double value) {
 }
 std::string Shortest(double value) { return Printed("%.15g", value); }
 std::string OneDecimal(double value) { return Printed("%.1f", value); }
-std::string ThreeDecimals(double value) { return Printed("%.3f", value); }
 std::string PositiveOrEmpty(int value) { return value < 1 ? std::string() : std::to_string(value); }
 // An empty date reads as day 0.
 std::string DateOrEmpty(double date) { return date == 0 ? std::string() : formkit::strdt(date); }
 
-// The classifier's text; empty for a code the classifier lacks.
-std::string ClfOrEmpty(int type, int code) {
-  try {
-    return CadastreClf().GetDescr(type, code);
-  } catch (const ESemanticData&) {
-    return {};
-  }
-}
 // An invalid right type ends the filling.
 std::string RightType(int code) {
   return "(" + std::to_string(code) + ") " + CadastreClf().GetDescr(kPravoType, code);
@@ -317,6 +310,22 @@ private:
 };
 
 }  // namespace
+
+std::string ThreeDecimals(double value) { return Printed("%.3f", value); }
+
+std::string ClfOrEmpty(int type, int code) {
+  try {
+    return CadastreClf().GetDescr(type, code);
+  } catch (const ESemanticData&) {
+    return {};
+  }
+}
+
+CSDCadaster& CurrentCadastre(CMapDocument& document) {
+  CSDCadaster* cadastre = CadastreOf(document, document.CurrentLID());
+  if (!cadastre) throw EMapDocument("Текущият слой няма кадастрална база данни.");
+  return *cadastre;
+}
 
 std::string EkatteText(int eknm) {
   char text[16];

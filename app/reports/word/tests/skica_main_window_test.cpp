@@ -7,6 +7,7 @@
 
 #include "app/reports/word/map_reports.h"
 #include "app/reports/word/skica_dialog.h"
+#include "app/reports/word/trgo_dialog.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/tests/main_wnd_fixture.h"
@@ -26,7 +27,7 @@ protected:
     RegisterMapViews();
     RegisterWordReports(windows_, *manager_);
     fs::create_directories(config_->WordTemplatesPath);
-    for (const char* file : {"skica.cfg", "skica.docx"})
+    for (const char* file : {"skica.cfg", "skica.docx", "trgo.cfg", "trgo.docx"})
       fs::copy_file(ExecutableFolder() / "Templates" / file, fs::path(config_->WordTemplatesPath) / file);
     config_->ReportsPath = (dir_ / "reports").string() + "/";
     previousOpen_ = TWordReportForm::SetOpenDocument([this](const fs::path& file) { opened_.push_back(file); });
@@ -37,6 +38,13 @@ protected:
     manager_->Document.reset();
     SetMapReportsMaker({});
     MainWindowTest::TearDown();
+  }
+  // The item of the Word submenu with that text, the menu opened first; null when there is none.
+  QAction* WordItem(const std::string& text) {
+    emit Child<QMenu>("mnuReports")->aboutToShow();
+    for (QAction* item : Child<QMenu>("miRepsWord")->actions())
+      if (item->text().toStdString() == text) return item;
+    return nullptr;
   }
   std::vector<fs::path> opened_;
   TWordReportForm::OpenDocument previousOpen_;
@@ -58,10 +66,7 @@ TEST_F(SkicaMainWindowTest, TheSketchOfTheDocumentsMenuFindsThePropertyAndLeaves
   number.identi = 123;
   CadastreOf(map, kCadastreLid)->Imoti().AddImot(number, info);
 
-  emit Child<QMenu>("mnuReports")->aboutToShow();
-  QAction* sketch = nullptr;
-  for (QAction* item : Child<QMenu>("miRepsWord")->actions())
-    if (item->text() == "Скица на имот") sketch = item;
+  QAction* sketch = WordItem("Скица на имот");
   ASSERT_NE(sketch, nullptr);
   bool shown = false;
   whenModal<TRepWordSkicaDlg>([&](TRepWordSkicaDlg* dialog) {
@@ -80,6 +85,26 @@ TEST_F(SkicaMainWindowTest, TheSketchOfTheDocumentsMenuFindsThePropertyAndLeaves
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "P:СКИЦА №   на поземлен имот 502.123");
   EXPECT_EQ(lines[2], "P:Село, община  , област  , ЕКАТТЕ 01234");
+}
+
+// The geodetic base sheet opens for its DialogType, and waits for a window before it prints.
+TEST_F(SkicaMainWindowTest, TheGeodeticBaseSheetOfTheDocumentsMenuOpensItsDialogWaitingForAWindow) {
+  CMapDocument& map = NewMap("Село", 1234);
+  ASSERT_TRUE(map.GetLayer(kCadastreLid, true));
+  ASSERT_TRUE(map.SetCurrentLayer(kCadastreLid, true));
+  QAction* sheet = WordItem("Скица на точки от работна геодезична основа");
+  ASSERT_NE(sheet, nullptr);
+  bool shown = false;
+  whenModal<TRepWordTRGODlg>([&](TRepWordTRGODlg* dialog) {
+    shown = true;
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Скица на точки от работна геодезична основа");
+    EXPECT_FALSE(dialog->PrintButton().isEnabled());
+    EXPECT_EQ(dialog->CloseButton().text().toStdString(), "Затвори");
+    dialog->CloseButton().click();
+  });
+  sheet->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(opened_.empty());
 }
 
 }  // namespace
