@@ -14,6 +14,7 @@
 #include "app/import/error_mngr_impl.h"
 #include "app/import/import_error_lists.h"
 #include "app/import/tests/import_test_support.h"
+#include "app/import/tests/zem_text.h"
 #include "app/import/zem_hist_parser.h"
 #include "app/import/zem_import.h"
 #include "app/shell/tests/map_document_fixture.h"
@@ -25,60 +26,15 @@ namespace {
 using namespace shell_test;
 using import_test::One;
 using import_test::Rows;
+using namespace zem_text;
 
 constexpr int kMapEkatte = 68134;
 constexpr TUWindow kArea{-100000, -100000, 100000, 100000};
 
-// The fields of each table as the format declares them.
-const std::map<std::string, std::string> kFields = {
-    {"ULIC", "F NULIC L 5 0 1\nF TYPE C 4 0\nF NAME C 45 0\n"},
-    {"MESTNOSTI", "F MESTNOST C 4 0 1\nF IME C 20 0\n"},
-    {"IZDATELI", "F DOCIZD C 4 0 1\nF IME C 30 0\n"},
-    {"IMOTI", "F IDENT N 8 0 1\nF IDENTM N 4 0 1\nF IDENTI N 4 0 1\nF IDENTN N 2 0 1\nF VIDT S 1 0 2\nF NTP S 4 0 2\nF VIDS S 2 0 2\nF NULIC L 5 0 3 ULIC\nF ADDRNUM C 4 0\nF NOMER1 C 10 0\nF DOCAREA N 8 3\n"},
-    {"ZEMIMOTI", "F IDENTM N 4 0 1\nF IDENTI N 4 0 1\nF IDENTN N 2 0 1\nF KAT C 2 0\nF WTYPE C 1 0 2\nF MESTNOST C 4 0 3 MESTNOSTI\nF DATATYPE C 3 0 2\nF VAVOD B 1 0\nF REGDATE D 10 0\nF ENDDATE D 10 0\nF STOJNOST N 9 2\nF DANOCENKA N 9 2\nF PREMAH C 1 0 2\nF PROM C 10 0\nF TYPRAZP C 2 0 2\nF ZAKON C 1 0\n"},
-    {"SGRADI", "F IDENTM N 4 0 1\nF IDENTI N 4 0 1\nF IDENTN N 2 0 1\nF CONST S 2 0 2\nF FUNC S 3 0 2\nF GOD S 4 0\nF ET S 3 0\nF ET1 S 3 0\n"},
-    {"PODOTDELI", "F IDENT N 8 0 1\nF DL C 2 0 2\nF OTDEL S 4 0\nF PODOTDEL C 4 0\nF VT S 1 0 2\nF VIDGORA S 1 0 2\nF VIDPOD S 2 0 2\nF PROIZHOD S 1 0 2\nF PREDNA S 2 0 2\nF DVID S 3 0 2\nF WASR N 4 0\nF WISO N 3 0\nF DIAM N 3 0\nF ZAPAS N 9 0\nF DOCAREA N 8 1\n"},
-    {"PERSONS", "F PERSON C 10 0 1\nF NAME C 35 0\nF NSTATE S 2 0 2\nF ADDEKNM L 5 0 2\nF PCOD L 4 0\nF NULIC L 5 0 3 ULIC\nF ADDRNUM C 4 0\nF ADDRBLK C 4 0\nF ADDRWH C 4 0\nF ADDRET C 4 0\nF ADDRAP C 4 0\nF FLAG B 1 0\nF SUBTYPE C 1 0 2\nF WNOMER C 6 0\nF ADDR C 40 0\n"},
-    {"DOCS", "F DOCCOD L 10 0 1\nF DOCVID C 4 0 2\nF DOCNOM C 6 0\nF DOCDATE D 10 0\nF DOCTOM C 12 0\nF DOCREG C 6 0\nF DOCDEL C 6 0\nF DOCIZD C 2 0 3 IZDATELI\nF REGDATE D 10 0\n"},
-    {"SOBSTVENOST", "F IDENTM N 4 0\nF IDENTI N 4 0\nF IDENTN N 2 0\nF NOBEKT S 3 0\nF PERSON C 10 0 3 PERSONS\nF DOCCOD L 10 0 3 DOCS\nF DOCI1 S 3 0\nF DOCI2 N 6 2\nF DOCAREA N 8 3\nF DATATYPE C 3 0 2\nF WNOMER C 6 0\nF PTYPE C 2 0\nF ENDDATE D 10 0\nF REGDATE D 10 0\n"},
-    {"RESTRICTIONS", "F IDENTM N 4 0 1\nF IDENTI N 4 0 1\nF IDENTN N 2 0 1\nF NOBEKT S 3 0 1\nF PERSON C 10 0 3 PERSONS\nF DOCCOD L 10 0 3 DOCS\nF TYPE C 1 0 2\nF SROK C 3 0\nF AREA N 8 3\nF REGDATE D 10 0\n"},
-    {"DOGOVORI", "F IDENTM N 4 0 1\nF IDENTI N 4 0 1\nF IDENTN N 2 0 1\nF NOBEKT S 3 0 1\nF PERSON C 10 0 3 PERSONS\nF DOCCOD L 10 0 3 DOCS\nF BEGDATE D 10 0\nF ENDDATE D 10 0\nF AREA N 8 3\nF REGDATE D 10 0\n"},
-    {"OGR", "F IDENTM N 4 0 1\nF IDENTI N 4 0 1\nF IDENTN N 2 0 1\nF TYPE C 2 0 2\nF DOCCOD L 10 0 3 DOCS\nF DOCCOD1 L 10 0 3 DOCS\nF STATUS C 2 0\nF REGDATE D 10 0\nF REGDATE1 D 10 0\n"},
-    {"SERV", "F IDENTM1 N 4 0 1\nF IDENTI1 N 4 0 1\nF IDENTN1 N 2 0 1\nF IDENTM2 N 4 0 1\nF IDENTI2 N 4 0 1\nF IDENTN2 N 2 0 1\nF TYPE C 2 0 2\nF AREA N 8 3\nF WIDTH N 6 3\nF DOCCOD L 10 0 3 DOCS\nF REGDATE D 10 0\n"},
-};
-
-std::string Header() {
-  return "HEADER\nVERSION 2.00\nEKNM " + std::to_string(kMapEkatte) +
-         "\nNAME Карта\nPROGRAM Test\nDATE 01.02.2003\nSCALE 1:1000\nFIRM Фирма\nREFERENCE 0 0\n"
-         "WINDOW 0 0 10000 10000\nCOORDTYPE 1, БГС\nEND_HEADER\n";
-}
-std::string Block(const std::string& name, const std::string& body) {
-  return "LAYER " + name + "\n" + body + "END_LAYER\nCONTROL " + name + "\nEND_CONTROL\n";
-}
-std::string Table(const std::string& name, const std::vector<std::string>& rows) {
-  std::string text = "TABLE " + name + "\n" + kFields.at(name);
-  for (const std::string& row : rows) text += "D " + row + "\n";
-  return text + "END_TABLE\n";
-}
-// A line of class 1 through the points (x, y); the file holds y first.
-std::string Line(int number, const std::vector<std::pair<double, double>>& points) {
-  std::string text = "L 1 " + std::to_string(number) + " 1 0\n";
-  int n = 0;
-  for (const auto& [x, y] : points) text += std::to_string(++n) + " " + std::to_string(y) + " " + std::to_string(x) + " 0; ";
-  return text + "\n";
-}
-std::string Square(int number, double x, double y, double side = 100) {
-  return Line(number, {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}});
-}
-std::string Contour(const std::string& number, double x, double y, const std::string& lines) {
-  return "C 1 " + number + " " + std::to_string(y) + " " + std::to_string(x) + "\n" + lines + "\n";
-}
-std::string Mik(const std::string& text) { return "\"" + WinToMik(text) + "\""; }
-
 // Land properties 1.5 and 1.6 with the building 1.5.1 inside the first.
-const std::string kCadaster = Block("CADASTER", Square(1, 0, 0) + Square(2, 200, 0) + Square(3, 10, 10, 30) +
-                                                    Contour("1000500", 50, 80, "1") + Contour("1000600", 250, 50, "2") +
-                                                    Contour("1000501", 25, 25, "3"));
+const std::string kCadaster =
+    Block("CADASTER", Square(1, 0, 0) + Square(2, 200, 0) + Square(3, 10, 10, 30) + Contour("1000500", 50, 80, "1") +
+                          Contour("1000600", 250, 50, "2") + Contour("1000501", 25, 25, "3"));
 
 const std::string kRegisters =
     Table("ULIC", {"3," + Mik("ул.") + "," + Mik("Витоша")}) + Table("MESTNOSTI", {"\"12\"," + Mik("Ливадите")}) +
@@ -172,7 +128,7 @@ protected:
 // --- the registers of the target ------------------------------------------------------------------
 
 TEST_F(ZemImportTest, TablesFillThePropertyRegisters) {
-  Import("registers.zem", Header() + kCadaster + kRegisters);
+  Import("registers.zem", Header(kMapEkatte) + kCadaster + kRegisters);
   const std::string street = Sql(kCadastreLid, "SELECT ID FROM Ulici WHERE CodUlic = 3");
   const std::string locality = Sql(kCadastreLid, "SELECT ID FROM Mestnosti WHERE CodMest = 12");
   EXPECT_EQ("Ливадите", Sql(kCadastreLid, "SELECT Name FROM Mestnosti WHERE CodMest = 12"));
@@ -183,8 +139,9 @@ TEST_F(ZemImportTest, TablesFillThePropertyRegisters) {
                 "VAVOD, ZAKON, CAST(REGDATE AS INTEGER) FROM IMOTI WHERE IDENTI = 5 AND IDENTN = 0"));
   // "0" is no address number, an empty DOCAREA 0, an empty KAT 0; a locality code that is no
   // number is a renumbered placeholder; a blank ZAKON is 1.
-  EXPECT_EQ("|0.0|0|1|---", Sql(kCadastreLid, "SELECT I.ADDRNUM, printf('%.1f', I.DOCAREA), I.KAT, I.ZAKON, M.Name "
-                                              "FROM IMOTI I JOIN Mestnosti M ON M.ID = I.MESTNOST WHERE I.IDENTI = 6"));
+  EXPECT_EQ("|0.0|0|1|---", Sql(kCadastreLid,
+                                "SELECT I.ADDRNUM, printf('%.1f', I.DOCAREA), I.KAT, I.ZAKON, M.Name "
+                                "FROM IMOTI I JOIN Mestnosti M ON M.ID = I.MESTNOST WHERE I.IDENTI = 6"));
   EXPECT_TRUE(Said("1 Кнфликт с номера на местност ab - преномерирана.")) << Errors();
   EXPECT_EQ("(0 rows)", Sql(kCadastreLid, "SELECT ID FROM Mestnosti WHERE CodMest IS NULL"));
   // The building keeps its common part only and takes its year.
@@ -198,11 +155,12 @@ TEST_F(ZemImportTest, TablesFillThePropertyRegisters) {
 }
 
 TEST_F(ZemImportTest, TablesFillOwnersDocumentsRightsRestrictionsAndEasements) {
-  Import("registers.zem", Header() + kCadaster + kRegisters);
+  Import("registers.zem", Header(kMapEkatte) + kCadaster + kRegisters);
   const std::string street = Sql(kCadastreLid, "SELECT ID FROM Ulici WHERE CodUlic = 3");
   EXPECT_EQ("Иван Петров|BG|68134|1000|" + street + "|5|2|1|ул. Витоша 5",
-            Sql(kCadastreLid, "SELECT NAME, COUNTRY, EKNM, ZIP, ULIC, ADDRNUM, ADDRET, SUBTYPE, FULLADDR FROM Persons "
-                              "WHERE PERSON = '8001011234'"));
+            Sql(kCadastreLid,
+                "SELECT NAME, COUNTRY, EKNM, ZIP, ULIC, ADDRNUM, ADDRET, SUBTYPE, FULLADDR FROM Persons "
+                "WHERE PERSON = '8001011234'"));
   // Named only by a right whose row stops: the bare owner and document stay.
   EXPECT_EQ("", Sql(kCadastreLid, "SELECT NAME FROM Persons WHERE PERSON = '9001011234'"));
   EXPECT_EQ("0|", Sql(kCadastreLid, "SELECT DOCTYPE, DOCNUM FROM DOCS WHERE DOCCOD = 13"));
@@ -216,9 +174,10 @@ TEST_F(ZemImportTest, TablesFillOwnersDocumentsRightsRestrictionsAndEasements) {
                 "5|8001011234|12|NULL|NULL|4|2500.0",
                 "6|8001011234|10|NULL|NULL|0|3000.0",
             }),
-            All(kCadastreLid, "SELECT I.IDENTI, P.PERSON, R.PRAVOTYPE, quote(R.CHPART), quote(R.ZNPART), R.VIDS, "
-                              "quote(R.DOCAREA) FROM PRAVA R JOIN IMOTI I ON I.ID = R.IMOT_ID "
-                              "JOIN Persons P ON P.ID = R.PERSON_ID ORDER BY 1, 2, 3"))
+            All(kCadastreLid,
+                "SELECT I.IDENTI, P.PERSON, R.PRAVOTYPE, quote(R.CHPART), quote(R.ZNPART), R.VIDS, "
+                "quote(R.DOCAREA) FROM PRAVA R JOIN IMOTI I ON I.ID = R.IMOT_ID "
+                "JOIN Persons P ON P.ID = R.PERSON_ID ORDER BY 1, 2, 3"))
       << Errors();
   EXPECT_EQ(Day(2011, 3, 15), Sql(kCadastreLid, "SELECT CAST(ENDDATE AS INTEGER) FROM PRAVA WHERE PRAVOTYPE = 12"));
   EXPECT_EQ("3", Sql(kCadastreLid, "SELECT PRIDOBIVANE FROM PRAVA WHERE CHPART = 1"));
@@ -246,7 +205,7 @@ TEST_F(ZemImportTest, TheExtendedFilterGatesTheTables) {
     doc_ = &NewMap("Филтър" + std::to_string(c.flag), kMapEkatte);
     filters_ = TImportFiltersEx();
     if (c.flag >= 0) filters_.ExFlag(c.flag) = false;
-    Import("gated" + std::to_string(c.flag) + ".zem", Header() + kCadaster + kRegisters);
+    Import("gated" + std::to_string(c.flag) + ".zem", Header(kMapEkatte) + kCadaster + kRegisters);
     EXPECT_EQ(c.counts, Sql(kCadastreLid,
                             "SELECT (SELECT COUNT(*) FROM Persons WHERE NAME <> ''), (SELECT COUNT(*) FROM Persons), "
                             "(SELECT COUNT(*) FROM PRAVA), (SELECT COUNT(*) FROM OGR), "
@@ -261,21 +220,23 @@ TEST_F(ZemImportTest, ContractTypesInBothOrdersOfTheTables) {
   const std::string docs = Table("DOCS", {"12,\"501\",\"1\",02.03.2002,\"\",\"\",\"\",\"\",03.03.2002",
                                           "14,\"15\",\"2\",02.03.2002,\"\",\"\",\"\",\"\",03.03.2002",
                                           "15,\"502\",\"3\",02.03.2002,\"\",\"\",\"\",\"\",03.03.2002"});
-  const std::string contracts = Table("DOGOVORI", {"1,5,0,0,\"8001011234\",12,01.04.2003, ,3,01.04.2003",
-                                                   "1,5,0,0,\"8001011234\",14,01.04.2003, ,3,01.04.2003",
-                                                   "1,5,0,0,\"8001011234\",15,01.04.2003, ,3,01.04.2003",
-                                                   "1,5,0,0,\"8001011234\",99,01.04.2003, ,3,01.04.2003"});
+  const std::string contracts = Table(
+      "DOGOVORI",
+      {"1,5,0,0,\"8001011234\",12,01.04.2003, ,3,01.04.2003", "1,5,0,0,\"8001011234\",14,01.04.2003, ,3,01.04.2003",
+       "1,5,0,0,\"8001011234\",15,01.04.2003, ,3,01.04.2003", "1,5,0,0,\"8001011234\",99,01.04.2003, ,3,01.04.2003"});
   const struct {
     const char* name;
     bool docsFirst;
     const char* wrongType;
-  } cases[] = {{"docs-first", true, "2 Липсва документ или грешен тип на документ за Договор. Код на документ 14, Имот 1.5.0.0"},
-               {"contracts-first", false, "2 Грешен тип на документ за Договор. Код на документа: 14"}};
+  } cases[] = {
+      {"docs-first", true, "2 Липсва документ или грешен тип на документ за Договор. Код на документ 14, Имот 1.5.0.0"},
+      {"contracts-first", false, "2 Грешен тип на документ за Договор. Код на документа: 14"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     doc_ = &NewMap(c.name, kMapEkatte);
     lists_.SemErrors.SetCount(0);
-    Import(std::string(c.name) + ".zem", Header() + kCadaster + (c.docsFirst ? docs + contracts : contracts + docs));
+    Import(std::string(c.name) + ".zem",
+           Header(kMapEkatte) + kCadaster + (c.docsFirst ? docs + contracts : contracts + docs));
     EXPECT_EQ((std::vector<std::string>{"12|10", "14|0", "15|7", "99|0"}),
               All(kCadastreLid, "SELECT D.DOCCOD, R.PRAVOTYPE FROM PRAVA R JOIN DOCS D ON D.ID = R.REGDOC ORDER BY 1"));
     EXPECT_TRUE(Said(c.wrongType)) << Errors();
@@ -285,12 +246,11 @@ TEST_F(ZemImportTest, ContractTypesInBothOrdersOfTheTables) {
 }
 
 TEST_F(ZemImportTest, RowsThatNameNoPropertyOrNoDocument) {
-  Import("edges.zem",
-         Header() + kCadaster +
-             Table("ZEMIMOTI", {"1,7,0,\"3\",\"1\",\"\",\"\",T, , ,0,0,\"\",\"\", ,\"\""}) +
-             Table("DOCS", {" ,\"5\",\"1\",02.03.2002,\"\",\"\",\"\",\"\",03.03.2002"}) +
-             Table("OGR", {"1,5,0,\"4\", ,0,\" \",01.05.2003, ", "1,9,0,\"4\",11,0,\"1\",01.05.2003, "}) +
-             Table("SERV", {"1,5,0,1,9,0,\"2\",1,1,11,01.06.2003"}));
+  Import("edges.zem", Header(kMapEkatte) + kCadaster +
+                          Table("ZEMIMOTI", {"1,7,0,\"3\",\"1\",\"\",\"\",T, , ,0,0,\"\",\"\", ,\"\""}) +
+                          Table("DOCS", {" ,\"5\",\"1\",02.03.2002,\"\",\"\",\"\",\"\",03.03.2002"}) +
+                          Table("OGR", {"1,5,0,\"4\", ,0,\" \",01.05.2003, ", "1,9,0,\"4\",11,0,\"1\",01.05.2003, "}) +
+                          Table("SERV", {"1,5,0,1,9,0,\"2\",1,1,11,01.06.2003"}));
   EXPECT_TRUE(Said("2 Имотът не е въведен.")) << Errors();
   // An empty DOCCOD makes no document, neither from DOCS nor from a restriction.
   EXPECT_EQ("0", Sql(kCadastreLid, "SELECT COUNT(*) FROM DOCS"));
@@ -304,11 +264,12 @@ TEST_F(ZemImportTest, ARefusedBareDocumentEndsOnlyItsRow) {
                    "CREATE TRIGGER refuse_66 BEFORE INSERT ON DOCS WHEN NEW.DOCCOD = 66 "
                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   refuse.exec();
-  Import("refused.zem", Header() + kCadaster +
-                            Table("OGR", {"1,5,0,\"4\",66,0,\"1\",01.05.2003, ", "1,5,0,\"3\",11,0,\"1\",01.05.2003, "}) +
-                            Table("SERV", {"1,5,0,1,6,0,\"2\",1,1,66,01.06.2003", "1,5,0,1,6,0,\"3\",1,1,11,01.06.2003"}) +
-                            Table("SOBSTVENOST", {"1,5,0,0,\"8001011234\",66,1,1, ,\"\",\"\",\"\", ,01.03.2002",
-                                                  "1,6,0,0,\"8001011234\",11,1,1, ,\"\",\"\",\"\", ,01.03.2002"}));
+  Import("refused.zem",
+         Header(kMapEkatte) + kCadaster +
+             Table("OGR", {"1,5,0,\"4\",66,0,\"1\",01.05.2003, ", "1,5,0,\"3\",11,0,\"1\",01.05.2003, "}) +
+             Table("SERV", {"1,5,0,1,6,0,\"2\",1,1,66,01.06.2003", "1,5,0,1,6,0,\"3\",1,1,11,01.06.2003"}) +
+             Table("SOBSTVENOST", {"1,5,0,0,\"8001011234\",66,1,1, ,\"\",\"\",\"\", ,01.03.2002",
+                                   "1,6,0,0,\"8001011234\",11,1,1, ,\"\",\"\",\"\", ,01.03.2002"}));
   EXPECT_EQ("3", Sql(kCadastreLid, "SELECT GROUP_CONCAT(OGRTYPE) FROM OGR"));
   EXPECT_EQ("3", Sql(kCadastreLid, "SELECT GROUP_CONCAT(SERVTYPE) FROM SERVITUTI"));
   EXPECT_EQ("6", Sql(kCadastreLid, "SELECT GROUP_CONCAT(I.IDENTI) FROM PRAVA R JOIN IMOTI I ON I.ID = R.IMOT_ID"));
@@ -318,15 +279,16 @@ TEST_F(ZemImportTest, ARefusedBareDocumentEndsOnlyItsRow) {
 }
 
 TEST_F(ZemImportTest, SelfContainedObjectsOfRights) {
-  Import("objects.zem", Header() + kCadaster +
+  Import("objects.zem", Header(kMapEkatte) + kCadaster +
                             Table("IMOTI", {"1000501,1,5,1,9,9,4, ," + Mik("7") + ",\"\", "}) +
                             Table("SOBSTVENOST", {"1,5,1,3,\"8001011234\",11,1,2, ,\"\",\"\",\"\", ,01.03.2002",
                                                   "1,5,1,3,\"7001011234\",11,1,2, ,\"\",\"\",\"\", ,01.03.2002",
                                                   "1,5,1,4,\"7001011234\",11,1,1, ,\"\",\"\",\"\", ,01.03.2002"}));
   // The object is made by its first right, copying the building's address, and found by the next.
   EXPECT_EQ((std::vector<std::string>{"3|7|2", "4|7|1"}),
-            All(kCadastreLid, "SELECT I.IDENTA, I.ADDRNUM, COUNT(*) FROM PRAVA R JOIN IMOTI I ON I.ID = R.IMOT_ID "
-                              "GROUP BY I.ID ORDER BY 1"));
+            All(kCadastreLid,
+                "SELECT I.IDENTA, I.ADDRNUM, COUNT(*) FROM PRAVA R JOIN IMOTI I ON I.ID = R.IMOT_ID "
+                "GROUP BY I.ID ORDER BY 1"));
   // VIDS comes from IMOTI rows only: rights on objects keep 0.
   EXPECT_EQ("0", Sql(kCadastreLid, "SELECT DISTINCT VIDS FROM PRAVA"));
 }
@@ -334,54 +296,37 @@ TEST_F(ZemImportTest, SelfContainedObjectsOfRights) {
 // --- forest sub-compartments ------------------------------------------------------------------------
 
 TEST_F(ZemImportTest, ALesoBlockWithItsSubCompartments) {
-  const std::string leso = Block("LESO", Square(1, 0, 0) + Square(2, 200, 0) + Contour("11", 50, 50, "1") +
-                                             Contour("12", 250, 50, "2"));
-  Import("forest.zem", Header() + leso +
+  const std::string leso =
+      Block("LESO", Square(1, 0, 0) + Square(2, 200, 0) + Contour("11", 50, 50, "1") + Contour("12", 250, 50, "2"));
+  Import("forest.zem", Header(kMapEkatte) + leso +
                            Table("PODOTDELI", {"11," + Mik("а") + ",5," + Mik(" б ") + ",1,2,3,1,2,3,7,10,20,300,1",
                                                "12," + Mik("г") + ",8," + Mik("д") + ", , , , , , , ,10,20,300, ",
                                                "11," + Mik("а") + ",6," + Mik(" в ") + ",1,2,3,1,2,3,40,11,21,301,2.5",
                                                "13,\"x\",1,\"y\",1,1,1,1,1,1,1,1,1,1,1"}));
   // The placeholder rows of the two contours are rewritten, the first twice; empty columns are
   // null, an empty DOCAREA 0.
-  EXPECT_EQ((std::vector<std::string>{"а|6|в|1|2|3|1|2|3|40.0|11.0|21.0|301.0|2.5",
-                                      "г|8|д|NULL|NULL|NULL|NULL|NULL|NULL|NULL|10.0|20.0|300.0|0.0"}),
-            Rows(doc_->SDObjects[kForestryLid]->Database,
-                 "SELECT DL, OTDEL, PODOTDEL, quote(VT), quote(VIDGORA), quote(VIDPOD), quote(PROIZHOD), quote(PREDNA), "
-                 "quote(DVID), quote(WASR), quote(WISO), quote(DIAM), quote(ZAPAS), quote(DOCAREA) "
-                 "FROM PODOTDELI ORDER BY DL"));
+  EXPECT_EQ(
+      (std::vector<std::string>{"а|6|в|1|2|3|1|2|3|40.0|11.0|21.0|301.0|2.5",
+                                "г|8|д|NULL|NULL|NULL|NULL|NULL|NULL|NULL|10.0|20.0|300.0|0.0"}),
+      Rows(doc_->SDObjects[kForestryLid]->Database,
+           "SELECT DL, OTDEL, PODOTDEL, quote(VT), quote(VIDGORA), quote(VIDPOD), quote(PROIZHOD), quote(PREDNA), "
+           "quote(DVID), quote(WASR), quote(WISO), quote(DIAM), quote(ZAPAS), quote(DOCAREA) "
+           "FROM PODOTDELI ORDER BY DL"));
   EXPECT_TRUE(Said("2 Нама графични данни за този имот.")) << Errors();
 }
-
 
 // --- the history and project pre-pass ---------------------------------------------------------------
 
 // Properties 1.5 (actual), 1.6 (history) and 1.7 (project) side by side, each pair sharing its
 // boundary line: 2 between 1.5 and 1.6, 4 between 1.6 and 1.7.
-const std::string kKinds =
-    Block("CADASTER", Line(1, {{100, 0}, {0, 0}, {0, 100}, {100, 100}}) + Line(2, {{100, 0}, {100, 100}}) +
-                          Line(3, {{100, 100}, {200, 100}}) + Line(4, {{200, 0}, {200, 100}}) +
-                          Line(5, {{200, 0}, {100, 0}}) +
-                          Line(6, {{200, 100}, {300, 100}, {300, 0}, {200, 0}}) + Contour("1000500", 50, 50, "1 2") +
-                          Contour("1000600", 150, 50, "2 3 4 5") + Contour("1000700", 250, 50, "4 6")) +
-    Table("IMOTI", {"1000500,1,5,0,1,1,4, ,\"\",\"\",1", "1000600,1,6,0,1,1,5, ,\"\",\"\",1",
-                    "1000700,1,7,0,1,1,6, ,\"\",\"\",1"}) +
-    Table("MESTNOSTI", {"\"12\"," + Mik("Ливадите")}) +
-    Table("ZEMIMOTI", {"1,5,0,\"3\",\"1\",\"12\",\" 5\",T, , ,0,0,\"\",\"\", ,\"\"",
-                       "1,6,0,\"3\",\"1\",\"12\",\"5\",T, , ,0,0,\"\",\"\", ,\"\"",
-                       "1,7,0,\"3\",\"1\",\"12\",\"1\",T, , ,0,0,\"\",\"\", ,\"\""}) +
-    Table("PERSONS", {"\"8001011234\"," + Mik("Иван") + ",1, , , ,\"\",\"\",\"\",\"\",\"\",F,\"1\",\"\",\"\""}) +
-    Table("DOCS", {"11,\"5\",\"1\",02.02.2002,\"\",\"\",\"\",\"\",03.02.2002"}) +
-    Table("SOBSTVENOST", {"1,5,0,0,\"8001011234\",11,1,1, ,\"\",\"\",\"\", ,01.03.2002",
-                          "1,6,0,0,\"8001011234\",11,1,1, ,\"\",\"\",\"\", ,01.03.2002",
-                          "1,7,0,0,\"8001011234\",11,1,1, ,\"\",\"\",\"\", ,01.03.2002"}) +
-    Table("OGR", {"1,6,0,\"4\",11,0,\"1\",01.05.2003, "});
+const std::string kKinds = zem_text::KindsFile();
 
 TEST_F(ZemImportTest, ThePrePassPlacesPolygonsLinesAndRowsByKind) {
   // Identifiers of the history database run ahead of the target's: each keeps its own.
   TSDPersonData early;
   early.person = "0000000001";
   static_cast<CSDCadaster&>(*doc_->SDObjects[kOldCadastreLid]).Persons().AddPerson(early);
-  Import("kinds.zem", Header() + kKinds, true);
+  Import("kinds.zem", Header(kMapEkatte) + kKinds, true);
   const struct {
     int lid;
     int polygons, chains;
@@ -394,9 +339,10 @@ TEST_F(ZemImportTest, ThePrePassPlacesPolygonsLinesAndRowsByKind) {
     EXPECT_EQ(l.property, Sql(l.lid, "SELECT IDENTI FROM IMOTI"));
     // The row's owner, document and locality are those of its own database; VIDS its property's.
     EXPECT_EQ(std::string(l.property) + "|8001011234|Иван|11|Ливадите|" + std::to_string(std::stoi(l.property) - 1),
-              Sql(l.lid, "SELECT I.IDENTI, P.PERSON, P.NAME, D.DOCCOD, M.Name, R.VIDS FROM PRAVA R "
-                         "JOIN IMOTI I ON I.ID = R.IMOT_ID JOIN Persons P ON P.ID = R.PERSON_ID "
-                         "JOIN DOCS D ON D.ID = R.REGDOC JOIN Mestnosti M ON M.ID = I.MESTNOST"));
+              Sql(l.lid,
+                  "SELECT I.IDENTI, P.PERSON, P.NAME, D.DOCCOD, M.Name, R.VIDS FROM PRAVA R "
+                  "JOIN IMOTI I ON I.ID = R.IMOT_ID JOIN Persons P ON P.ID = R.PERSON_ID "
+                  "JOIN DOCS D ON D.ID = R.REGDOC JOIN Mestnosti M ON M.ID = I.MESTNOST"));
   }
   EXPECT_EQ("1", Sql(kOldCadastreLid, "SELECT COUNT(*) FROM OGR"));
   EXPECT_EQ("0", Sql(kCadastreLid, "SELECT COUNT(*) FROM OGR"));
@@ -406,7 +352,7 @@ TEST_F(ZemImportTest, ThePrePassPlacesPolygonsLinesAndRowsByKind) {
 
 TEST_F(ZemImportTest, LocalitiesAndIssuersGoToEveryDatabase) {
   Import("named.zem",
-         Header() + kKinds +
+         Header(kMapEkatte) + kKinds +
              Table("MESTNOSTI", {"\"12\"," + Mik("Ливадите нови"), "\"x\"," + Mik("Друга"), "\"13\",\"\""}) +
              Table("IZDATELI", {"\"7\"," + Mik("Нотариус"), "\"7\"," + Mik("Съд"), "\"y\"," + Mik("Община")}),
          true);
@@ -426,7 +372,7 @@ TEST_F(ZemImportTest, LocalitiesAndIssuersGoToEveryDatabase) {
 // does not move them.
 TEST_F(ZemImportTest, ThePrePassLeavesTheLesoBlockAlone) {
   Import("kinds-leso.zem",
-         Header() + Block("LESO", Square(3, 0, 500) + Contour("1000600", 50, 550, "3")) + kKinds +
+         Header(kMapEkatte) + Block("LESO", Square(3, 0, 500) + Contour("1000600", 50, 550, "3")) + kKinds +
              Table("PODOTDELI", {"1000600,\"a\",5,\"b\",1,2,3,1,2,3,7,10,20,300,1"}),
          true);
   EXPECT_EQ(1, FormedPolygons(kForestryLid));
@@ -436,29 +382,29 @@ TEST_F(ZemImportTest, ThePrePassLeavesTheLesoBlockAlone) {
 }
 
 TEST_F(ZemImportTest, WithoutThePrePassEveryRowGoesToTheTarget) {
-  Import("kinds.zem", Header() + kKinds);
+  Import("kinds.zem", Header(kMapEkatte) + kKinds);
   EXPECT_EQ(3, FormedPolygons(kCadastreLid));
   EXPECT_EQ(6, Chains(kCadastreLid));
   EXPECT_EQ((std::vector<std::string>{"5", "6", "7"}), All(kCadastreLid, "SELECT IDENTI FROM IMOTI ORDER BY 1"));
   EXPECT_EQ("3", Sql(kCadastreLid, "SELECT COUNT(*) FROM PRAVA"));
   for (const int lid : {kOldCadastreLid, kProjectCadastreLid}) {
     EXPECT_EQ(0, Chains(lid)) << lid;
-    EXPECT_EQ("0|0|0", Sql(lid, "SELECT (SELECT COUNT(*) FROM IMOTI), (SELECT COUNT(*) FROM PRAVA), "
-                                "(SELECT COUNT(*) FROM Persons)"))
+    EXPECT_EQ("0|0|0", Sql(lid,
+                           "SELECT (SELECT COUNT(*) FROM IMOTI), (SELECT COUNT(*) FROM PRAVA), "
+                           "(SELECT COUNT(*) FROM Persons)"))
         << lid;
   }
 }
 
 TEST_F(ZemImportTest, ThePrePassLearnsKindsAndReportsARepeatedContour) {
   const std::string path =
-      Write("repeat.zem", Header() +
-                              Block("CADASTER", Square(1, 0, 0) + Contour("1000500", 50, 50, "1") +
-                                                    Contour("1000500", 60, 60, "1")) +
-                              Block("LESO", Square(1, 0, 0) + Contour("1000600", 50, 50, "1")) +
-                              Table("ZEMIMOTI", {"1,5,0,\"3\",\"1\",\"\",\"7\",T, , ,0,0,\"\",\"\", ,\"\""}) +
-                              Table("IMOTI", {"1000500,1,5,0,1,1,4, ,\"\",\"\",1",
-                                              "1000600,1,6,0,1,1,4, ,\"\",\"\",1"}) +
-                              Table("ZEMIMOTI", {"1,6,0,\"3\",\"1\",\"\",\"7\",T, , ,0,0,\"\",\"\", ,\"\""}));
+      Write("repeat.zem",
+            Header(kMapEkatte) +
+                Block("CADASTER", Square(1, 0, 0) + Contour("1000500", 50, 50, "1") + Contour("1000500", 60, 60, "1")) +
+                Block("LESO", Square(1, 0, 0) + Contour("1000600", 50, 50, "1")) +
+                Table("ZEMIMOTI", {"1,5,0,\"3\",\"1\",\"\",\"7\",T, , ,0,0,\"\",\"\", ,\"\""}) +
+                Table("IMOTI", {"1000500,1,5,0,1,1,4, ,\"\",\"\",1", "1000600,1,6,0,1,1,4, ,\"\",\"\",1"}) +
+                Table("ZEMIMOTI", {"1,6,0,\"3\",\"1\",\"\",\"7\",T, , ,0,0,\"\",\"\", ,\"\""}));
   CZEMHistParser parser(path, nullptr, nullptr);
   parser.Execute();
   ASSERT_TRUE(parser.Finished());
@@ -475,7 +421,7 @@ TEST_F(ZemImportTest, ThePrePassLearnsKindsAndReportsARepeatedContour) {
 }
 
 TEST_F(ZemImportTest, AStoppedPrePassLeavesTheMapAsItWas) {
-  const std::string path = Write("stopped.zem", Header() + kKinds);
+  const std::string path = Write("stopped.zem", Header(kMapEkatte) + kKinds);
   const auto before = import_test::Snapshot(*doc_, {kCadastreLid, kOldCadastreLid, kProjectCadastreLid});
   {
     ScriptedProgress stopping;
@@ -515,14 +461,15 @@ TEST_F(ZemImportTest, TheReadersSampleFilesImportWithTheirProblemsReported) {
 }
 
 TEST_F(ZemImportTest, ASecondImportIntoTheSameMap) {
-  Import("first.zem", Header() + kCadaster + kRegisters);
+  Import("first.zem", Header(kMapEkatte) + kCadaster + kRegisters);
   const auto persons = All(kCadastreLid, "SELECT PERSON, NAME FROM Persons ORDER BY 1");
   lists_.SemErrors.SetCount(0);
-  Import("second.zem", Header() + Block("CADASTER", "") + kRegisters);
+  Import("second.zem", Header(kMapEkatte) + Block("CADASTER", "") + kRegisters);
   // Owners already in the map are found, reported and rewritten; none is doubled.
   EXPECT_EQ(persons, All(kCadastreLid, "SELECT PERSON, NAME FROM Persons ORDER BY 1"));
-  EXPECT_TRUE(Said("2 Вече съществува собственик с ЕГН/БУЛСТАТ 8001011234. Данните ще се въведат за "
-                   "съществуващия собственик"))
+  EXPECT_TRUE(
+      Said("2 Вече съществува собственик с ЕГН/БУЛСТАТ 8001011234. Данните ще се въведат за "
+           "съществуващия собственик"))
       << Errors();
   EXPECT_EQ((std::vector<std::string>{"5|0", "5|1", "6|0"}),
             All(kCadastreLid, "SELECT IDENTI, IDENTN FROM IMOTI ORDER BY 1, 2"));

@@ -206,6 +206,7 @@ bool TImportDlg::Import(const ImportFormat& format, const std::string& file, int
   ImportArgs args{file, &run.progress, &run.errors.ErrorMngr, &document, lid, &filters};
   args.newMap = NewMap;
   Options.Apply(args);
+  args.zemPrePass = cbHistProjZem->isChecked();
   std::unique_ptr<CImporter> importer;
   try {
     importer = format.make(args);

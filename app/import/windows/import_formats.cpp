@@ -13,6 +13,7 @@
 #include "app/import/point_imports.h"
 #include "app/import/q97_import.h"
 #include "app/import/rgo_import.h"
+#include "app/import/zem_hist_parser.h"
 #include "app/import/zem_import.h"
 
 namespace {
@@ -52,6 +53,7 @@ public:
   void Execute() override { importer_->Execute(); }
   int Line() const override { return importer_->CurrentLine(); }
   int Column() const override { return importer_->CurrentColumn(); }
+  T& Importer() { return *importer_; }
 
 private:
   TImportFiltersEx filter_;
@@ -63,9 +65,33 @@ std::unique_ptr<CImporter> MakeExtended(const ImportArgs& a) {
   return std::make_unique<WithExtendedFilter<T>>(a);
 }
 
+// ZEM with history and project: a pre-pass over the same file learns the kind of every contour
+// first. The import keeps the pass's maps, so the pass lives beside it; a stopped pass imports
+// nothing.
+class ZemWithPrePass : public CImporter {
+public:
+  explicit ZemWithPrePass(const ImportArgs& a) : pass_(a.file, a.progress, nullptr), import_(a) {}
+  void Execute() override {
+    pass_.Execute();
+    if (import_.Importer().AttachPrePass(pass_)) import_.Execute();
+  }
+  int Line() const override { return import_.Line(); }
+  int Column() const override { return import_.Column(); }
+
+private:
+  CZEMHistParser pass_;
+  WithExtendedFilter<CZEMImport> import_;
+};
+
+std::unique_ptr<CImporter> MakeZem(const ImportArgs& a) {
+  if (a.zemPrePass) return std::make_unique<ZemWithPrePass>(a);
+  return MakeExtended<CZEMImport>(a);
+}
+
 // The PAD side register has no layers: it takes neither a layer nor options.
 std::unique_ptr<CImporter> MakePad4(const ImportArgs& a) {
-  return std::make_unique<Adapted<CPAD4Import>>(std::make_unique<CPAD4Import>(a.file, a.progress, a.errors, a.document));
+  return std::make_unique<Adapted<CPAD4Import>>(
+      std::make_unique<CPAD4Import>(a.file, a.progress, a.errors, a.document));
 }
 
 std::unique_ptr<CImporter> MakeQ97(const ImportArgs& a) {
@@ -80,11 +106,16 @@ std::unique_ptr<CImporter> MakePoints(const ImportArgs& a) {
 }
 
 constexpr ImportFormat kFormats[] = {
-    {ImportKind::ZEM, &MakeExtended<CZEMImport>},  {ImportKind::CAD1, &MakeCad<CCAD1Import>},
-    {ImportKind::CAD2, &MakeExtended<CCAD2Import>}, {ImportKind::CAD3, &MakeCad<CCAD3Import>},
-    {ImportKind::CAD4, &MakeCad<CCAD4Import>},      {ImportKind::Q97, &MakeQ97},
-    {ImportKind::KOR, &MakePoints<CKORImport>},     {ImportKind::KPT, &MakePoints<CKPTImport>},
-    {ImportKind::PAD4, &MakePad4},                  {ImportKind::RGO, &MakePoints<CRGOImport>},
+    {ImportKind::ZEM, &MakeZem},
+    {ImportKind::CAD1, &MakeCad<CCAD1Import>},
+    {ImportKind::CAD2, &MakeExtended<CCAD2Import>},
+    {ImportKind::CAD3, &MakeCad<CCAD3Import>},
+    {ImportKind::CAD4, &MakeCad<CCAD4Import>},
+    {ImportKind::Q97, &MakeQ97},
+    {ImportKind::KOR, &MakePoints<CKORImport>},
+    {ImportKind::KPT, &MakePoints<CKPTImport>},
+    {ImportKind::PAD4, &MakePad4},
+    {ImportKind::RGO, &MakePoints<CRGOImport>},
 };
 
 }  // namespace

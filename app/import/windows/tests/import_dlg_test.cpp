@@ -22,6 +22,7 @@
 #include "app/import/import_error_lists.h"
 #include "app/import/tests/cad4_contour_map.h"
 #include "app/import/tests/import_test_support.h"
+#include "app/import/tests/zem_text.h"
 #include "app/import/windows/import_dlg.h"
 #include "app/import/windows/import_errors_dlg.h"
 #include "app/import/windows/import_filters_dlg.h"
@@ -90,9 +91,9 @@ TEST_F(ImportDlgTest, ControlsFollowTheirEnablingRules) {
   for (int i = 0; i < dialog->cbCadLayer->count(); ++i)
     layers.emplace_back(dialog->cbCadLayer->itemText(i).toStdString(), dialog->cbCadLayer->itemData(i).toInt());
   EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"Кадастър действителен", 0},
-                                                     {"Кадастър стар (история)", 1},
-                                                     {"Кадастър нов (проектен)", 2},
-                                                     {"Кадастър (помощен)", 18}}),
+                                                      {"Кадастър стар (история)", 1},
+                                                      {"Кадастър нов (проектен)", 2},
+                                                      {"Кадастър (помощен)", 18}}),
             layers);
   EXPECT_FALSE(dialog->ImportBtn->isEnabled());
   QTest::keyClicks(dialog->edFile, "a.cad");
@@ -227,6 +228,32 @@ TEST_F(ImportDlgTest, AFileIntoTheOpenMapIsImportedAndTheMapReopened) {
     EXPECT_NE(journal_.end(), std::find(journal_.begin(), journal_.end(), heard)) << heard;
 }
 
+TEST_F(ImportDlgTest, HistoryAndProjectOfAZemFileGoToTheirLayersOnlyWithThePrePass) {
+  const struct {
+    bool prePass;
+    std::vector<std::vector<std::string>> properties;  // of layers 0, 1 and 2
+  } cases[] = {{true, {{"5"}, {"6"}, {"7"}}}, {false, {{"5", "6", "7"}, {}, {}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prePass);
+    CMapDocument& map = NewMap(c.prePass ? "С история" : "Без история", 68134);
+    for (const int lid : {1, 2}) ASSERT_TRUE(map.GetLayer(lid, true));
+    // The dialog reads the header as the format writes it, with CR LF.
+    std::string text;
+    for (const char ch : zem_text::Header(68134) + zem_text::KindsFile())
+      text += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    const std::string file = import_test::WriteFile(dir_, "kinds.zem", text);
+    auto dialog = Dialog(false);
+    dialog->show();
+    dialog->cbHistProjZem->setChecked(c.prePass);
+    EXPECT_TRUE(Press(*dialog, file)) << (messages_.empty() ? std::string() : messages_[0]);
+    ASSERT_TRUE(manager_->Document);
+    for (const int lid : {0, 1, 2})
+      EXPECT_EQ(c.properties[lid], import_test::Rows(manager_->Document->SDObjects[lid]->Database,
+                                                     "SELECT IDENTI FROM IMOTI ORDER BY IDENTI"))
+          << lid;
+  }
+}
+
 TEST_F(ImportDlgTest, TheRunTakesTheEditedFilterOnlyWhileFiltersIsChecked) {
   NewMap("Карта", cad4_contour_map::kEkatte);
   const std::string file = Cad4("map.cad", 4);
@@ -240,7 +267,7 @@ TEST_F(ImportDlgTest, TheRunTakesTheEditedFilterOnlyWhileFiltersIsChecked) {
     dialog->Filters.Contures = false;
     dialog->Filters.SemanticData = false;
     dialog->cbFilters->setChecked(c.checked);
-    EXPECT_TRUE(Press(*dialog, file));
+    EXPECT_TRUE(Press(*dialog, file)) << (messages_.empty() ? std::string() : messages_[0]);
     ASSERT_TRUE(manager_->Document);
     EXPECT_EQ(c.properties, import_test::One(manager_->Document->SDObjects[0]->Database, "SELECT COUNT(*) FROM IMOTI"));
   }
