@@ -25,39 +25,39 @@ public:
   void Execute() override { importer_->Execute(); }
   int Line() const override { return importer_->CurrentLine(); }
   int Column() const override { return importer_->CurrentColumn(); }
+  T& Importer() { return *importer_; }
 
 private:
   std::unique_ptr<T> importer_;
 };
 
 // The CAD and ZEM family: every option, and the contour-forming switch set before the run.
-template <class T>
-std::unique_ptr<CImporter> MakeCad(const ImportArgs& a) {
-  auto importer = std::make_unique<T>(a.file, a.progress, a.errors, a.document, a.lid, a.filter, a.intersect, a.rotate,
+template <class T, class Filter>
+std::unique_ptr<T> NewCad(const ImportArgs& a, Filter* filter) {
+  auto importer = std::make_unique<T>(a.file, a.progress, a.errors, a.document, a.lid, filter, a.intersect, a.rotate,
                                       a.newMap, a.doubleLines);
   importer->FormContours = a.formContours;
-  return std::make_unique<Adapted<T>>(std::move(importer));
+  return importer;
+}
+
+template <class T>
+std::unique_ptr<CImporter> MakeCad(const ImportArgs& a) {
+  return std::make_unique<Adapted<T>>(NewCad<T>(a, a.filter));
 }
 
 // ZEM and CAD2 read seven flags past the dialog's thirteen; no control sets them, so they stay on.
-// The importer reads its filter during the whole run, so the record lives beside it.
-template <class T>
-class WithExtendedFilter : public CImporter {
-public:
-  explicit WithExtendedFilter(const ImportArgs& a) {
-    if (a.filter) static_cast<TImportFilters&>(filter_) = *a.filter;
-    importer_ = std::make_unique<T>(a.file, a.progress, a.errors, a.document, a.lid, &filter_, a.intersect, a.rotate,
-                                    a.newMap, a.doubleLines);
-    importer_->FormContours = a.formContours;
+// The importer reads its filter during the whole run, so the record is made first and lives beside it.
+struct ExtendedFilter {
+  explicit ExtendedFilter(const TImportFilters* dialog) {
+    if (dialog) static_cast<TImportFilters&>(filter) = *dialog;
   }
-  void Execute() override { importer_->Execute(); }
-  int Line() const override { return importer_->CurrentLine(); }
-  int Column() const override { return importer_->CurrentColumn(); }
-  T& Importer() { return *importer_; }
+  TImportFiltersEx filter;
+};
 
-private:
-  TImportFiltersEx filter_;
-  std::unique_ptr<T> importer_;
+template <class T>
+class WithExtendedFilter : private ExtendedFilter, public Adapted<T> {
+public:
+  explicit WithExtendedFilter(const ImportArgs& a) : ExtendedFilter(a.filter), Adapted<T>(NewCad<T>(a, &filter)) {}
 };
 
 template <class T>
