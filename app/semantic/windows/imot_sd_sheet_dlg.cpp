@@ -32,11 +32,13 @@
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/imot_on_map.h"
 #include "app/semantic/windows/imot_sd_dlg.h"
+#include "app/semantic/windows/ogr_group_save.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/sheet_controls.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/error_box.h"
-#include "app/shell/windows/shell_windows.h"
+#include "app/shell/framework/doc_manager.h"
+#include "app/shell/windows/map_view_commands.h"
 #include "formkit/better_group_box.h"
 #include "formkit/clf_selector.h"
 #include "platform/db/query.h"
@@ -51,9 +53,9 @@ constexpr double kVidsRatio = 0.2, kAddressRatio = 0.2, kPozemRatio = 0.25, kWid
 constexpr int kDotFontPixels = 24;
 constexpr int kMargin = 4, kGap = 5;
 constexpr int kTopHeight = 64, kBottomHeight = 130;
-// The caption of the command that the group modes of the sheet will be.
-constexpr const char* kGroupImotiEdit = "Редакция на избраните имоти";
-constexpr const char* kGroupSgradiEdit = "Редакция на избраните сгради";
+constexpr const char* kNoSelection = "Трябва да има избрани имоти";
+constexpr const char* kLandDone = "Успешно редактирани %d имота";
+constexpr const char* kBuildingsDone = "Успешно редактирани %d сгради";
 
 // TDateTime and the pickers' dates: days since 30 December 1899.
 const QDate kDayZero(1899, 12, 30);
@@ -314,6 +316,7 @@ void TImotSDSheetDlg::BuildPozem() {
   cbVavodEnd = new QCheckBox("Крайна дата:", vyvod);
   cbVavodEnd->setObjectName("cbVavodEnd");
   dtpVavodEnd = DatePicker(vyvod, "dtpVavodEnd");
+  connect(dtpVavodStart, &QDateEdit::dateChanged, this, [this] { vavodStartSet_ = true; });
   connect(cbVavodEnd, &QCheckBox::clicked, this, [this] { cbVavodEndClick(); });
   auto* vyvodForm = new QFormLayout(vyvod);
   vyvodForm->setContentsMargins(0, 0, 0, 0);
@@ -327,6 +330,7 @@ void TImotSDSheetDlg::BuildPozem() {
   edZapNom = Edit(zapoved, "edZapNom");
   clfIzdatel = Selector(zapoved, "clfIzdatel", window ? &window->cdsIzdateli : nullptr, kWideRatio);
   dtpZapDate = DatePicker(zapoved, "dtpZapDate");
+  connect(dtpZapDate, &QDateEdit::dateChanged, this, [this] { zapDateSet_ = true; });
   auto* zapovedForm = new QFormLayout(zapoved);
   zapovedForm->setContentsMargins(0, 0, 0, 0);
   zapovedForm->addRow("Номер: ", edZapNom);
@@ -469,9 +473,9 @@ void TImotSDSheetDlg::LoadImot(std::int32_t id) {
   shown_ = true;
   // Until a showable record is in the controls, a save would write them onto the wrong row.
   SaveBtn->setEnabled(false);
-  if (id == TSemanticDataViewWnd::kGroupImoti || id == TSemanticDataViewWnd::kGroupSgradi) {
-    shown_ = false;
-    ShellWindows::TellMissing(id == TSemanticDataViewWnd::kGroupImoti ? kGroupImotiEdit : kGroupSgradiEdit);
+  if (InGroupMode()) {
+    InitGroupEdit();
+    SaveBtn->setEnabled(true);
     return;
   }
   TSDImotBaseData number;
@@ -603,6 +607,50 @@ void TImotSDSheetDlg::ShowOrder(std::int32_t regdoc) {
   sheets::Select(clfIzdatel, order.izdatel);
 }
 
+void TImotSDSheetDlg::InitGroupEdit() {
+  const bool land = imotId_ == kGroupLand;
+  for (QLineEdit* part : {edRaion, edImot, edSgrada, edAp}) {
+    part->clear();
+    part->setEnabled(false);
+  }
+  EknmEdit->setText(QString::number(Document->EKNM));
+  for (TClfSelector* selector : {clfMestnosti, clfUlici, clfVids}) selector->UnselectClf();
+  for (QLineEdit* edit : {AddrNumEdit, edDocarea, CommentEdit, edOldIdent}) edit->clear();
+  for (QLineEdit* edit : {AddrBlokEdit, AddrVhodEdit, AddrEtEdit, AddrApEdit}) {
+    edit->clear();
+    edit->setEnabled(false);
+  }
+  for (QWidget* w : {static_cast<QWidget*>(PozemGB), static_cast<QWidget*>(SgradaGB),
+                     static_cast<QWidget*>(ApartamentGB), static_cast<QWidget*>(ObektToImotBtn),
+                     static_cast<QWidget*>(grpApps)})
+    w->hide();
+  QGroupBox* group = land ? PozemGB : SgradaGB;
+  if (land) {
+    for (TClfSelector* selector : {clfVidt, clfVidt_n14, clfNtp, clfNtp_n14, clfWtype, clfIzdatel, clfZakon})
+      selector->UnselectClf();
+    for (QCheckBox* box : {VavodChB, cbVavodEnd}) {
+      box->setTristate(true);
+      box->setCheckState(Qt::PartiallyChecked);
+    }
+    dtpVavodEnd->setEnabled(false);
+    for (QDateEdit* picker : {dtpVavodStart, dtpVavodEnd, dtpZapDate}) picker->setDate(QDate::currentDate());
+    grpApps->show();
+    KatEdit->setEnabled(true);
+    for (QLineEdit* edit : {KatEdit, edZapNom, edKvartal, edParcel}) edit->clear();
+  } else {
+    for (TClfSelector* selector : {clfConstr, clfFunc, clfFunc_n14}) selector->UnselectClf();
+    for (QLineEdit* edit : {GodEdit, EtEdit, Et1Edit, BrPomEdit}) edit->clear();
+  }
+  group->show();
+  pnlBottom->move(pnlBottom->x(), group->y() + group->height() + 1);
+  cbApps->clear();
+  cbApps->setEnabled(false);
+  ToAppBtn->setEnabled(false);
+  for (QPushButton* b : {LocateBtn, btnDeleteAp, ImotPravaBtn, ImotOgrBtn, btnServ, btnShowFloors}) b->hide();
+  // Set after the pickers took today: only the user's own change writes a date.
+  vavodStartSet_ = zapDateSet_ = false;
+}
+
 void TImotSDSheetDlg::ShowApps() {
   cbApps->clear();
   std::unique_ptr<db::Query> apps;
@@ -696,8 +744,75 @@ QLineEdit* TImotSDSheetDlg::FieldEdit(ImotField field) const {
   return nullptr;
 }
 
+ImotGroupTexts TImotSDSheetDlg::GroupTexts() const {
+  const auto state = [](const QCheckBox* box) {
+    return box->checkState() == Qt::PartiallyChecked ? std::nullopt : std::optional<bool>(box->isChecked());
+  };
+  ImotGroupTexts t;
+  t.mestnost = ChosenId(clfMestnosti);
+  t.ulic = ChosenId(clfUlici);
+  t.vids = ChosenNumber(clfVids);
+  t.addrnum = AddrNumEdit->text();
+  t.comment = CommentEdit->text();
+  t.oldident = edOldIdent->text();
+  t.docarea = edDocarea->text();
+  t.vidt = ChosenNumber(clfVidt);
+  t.vidt_n14 = ChosenNumber(clfVidt_n14);
+  t.ntp = ChosenNumber(clfNtp);
+  t.ntp_n14 = ChosenNumber(clfNtp_n14);
+  t.wtype = ChosenNumber(clfWtype);
+  t.zakon = ChosenNumber(clfZakon);
+  t.vavod = state(VavodChB);
+  if (vavodStartSet_) t.vavodStart = DayOf(dtpVavodStart->date());
+  if (const std::optional<bool> end = state(cbVavodEnd))
+    t.vavodEnd = *end ? std::optional<TDateTime>(DayOf(dtpVavodEnd->date())) : std::nullopt;
+  t.kat = KatEdit->text();
+  t.kvartal = edKvartal->text();
+  t.parcel = edParcel->text();
+  t.zapnom = edZapNom->text();
+  if (zapDateSet_) t.zapdate = DayOf(dtpZapDate->date());
+  t.izdatel = ChosenId(clfIzdatel);
+  t.constr = ChosenNumber(clfConstr);
+  t.func = ChosenNumber(clfFunc);
+  t.func_n14 = ChosenNumber(clfFunc_n14);
+  t.god = GodEdit->text();
+  t.et = EtEdit->text();
+  t.et1 = Et1Edit->text();
+  t.brpom = BrPomEdit->text();
+  return t;
+}
+
+void TImotSDSheetDlg::SaveGroupEdit() {
+  TSemanticDataViewWnd* window = Window();
+  auto* map = dynamic_cast<MapViewCommands*>(window ? window->Documents().GetActiveMapView() : nullptr);
+  if (!map) {
+    MessageBoxes::Show(kNoSelection, "", MessageBoxes::MB_OK);
+    return;
+  }
+  // Read once: a refused value stops the run before anything is written.
+  const auto mode = static_cast<ImotGroupMode>(imotId_);
+  ImotGroupValues values;
+  if (QLineEdit* wrong = FieldEdit(ReadImotGroupValues(GroupTexts(), mode, values))) {
+    QApplication::beep();
+    wrong->clear();
+    wrong->setFocus();
+    return;
+  }
+  try {
+    const int written = SaveImotGroup(*cadaster_, encumbrance::SelectedImoti(*cadaster_, map->Selection()), mode,
+                                      values, Document->EKNM, Today());
+    MessageBoxes::Show(semantic::format(mode == ImotGroupMode::kLand ? kLandDone : kBuildingsDone, written), "",
+                       MessageBoxes::MB_OK);
+  } catch (const ESDImotKeyViolation& e) {
+    MessageBoxes::Show(e.what(), "", MessageBoxes::MB_OK);
+  } catch (const ESemanticData& e) {
+    ShowErrorBox(e, kSeverityError);
+  }
+}
+
 void TImotSDSheetDlg::SaveBtnClick() {
   if (!SaveBtn->isEnabled()) return;
+  if (InGroupMode()) return SaveGroupEdit();
   TSDCadZapovedData order;
   const ImotField refused = TakeImotFields(Texts(), kind_, records_, order, Document->EKNM, Today());
   if (QLineEdit* wrong = FieldEdit(refused)) {

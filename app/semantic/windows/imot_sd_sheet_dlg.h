@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "app/semantic/windows/imot_group_edit.h"
 #include "app/semantic/windows/imot_sheet_fields.h"
 #include "app/semantic/windows/pad_search_panel.h"
 #include "app/semantic/windows/sd_view_page_base.h"
@@ -32,7 +33,9 @@ public:
   // frame takes a few pixels of the page, which the fields keep as their right margin.
   static constexpr int kFieldsWidth = 887, kDesignHeight = 472, kFrameWidth = 4;
   static constexpr int kDesignWidth = kFieldsWidth + kFrameWidth + TPadSearchPanel::kDesignWidth;
-  static constexpr int kNoImot = -1;
+  static constexpr std::int32_t kNoImot = 0;
+  static constexpr std::int32_t kGroupLand = static_cast<std::int32_t>(ImotGroupMode::kLand);
+  static constexpr std::int32_t kGroupBuildings = static_cast<std::int32_t>(ImotGroupMode::kBuilding);
 
   // ESemanticData "Невалиден обект за семантични данни." unless the document's current database is
   // a cadastre or a floor scheme (whose cadastre is then used).
@@ -43,8 +46,11 @@ public:
   bool AdjustHost(QWidget* host) override;
 
   // Loads the property; a failure to read it passes on (ESemanticData). RecordShown() tells then
-  // whether the page may come forward: not for a district alone or an invalid number.
+  // whether the page may come forward: not for a district alone or an invalid number. The IDs -1
+  // and -2 start the group modes over the land properties or the buildings selected on the active
+  // map view.
   void LoadImot(std::int32_t id);
+  bool InGroupMode() const { return imotId_ == kGroupLand || imotId_ == kGroupBuildings; }
   bool RecordShown() const { return shown_; }
   std::int32_t ImotId() const { return imotId_; }
   std::uint8_t Kind() const { return kind_; }
@@ -68,6 +74,7 @@ public:
 
   // What the controls hold, as the save reads them.
   ImotSheetTexts Texts() const;
+  ImotGroupTexts GroupTexts() const;
   // The edit of a field the save refuses.
   QLineEdit* FieldEdit(ImotField field) const;
 
@@ -120,6 +127,8 @@ private:
   void BuildPad();
   void BuildBottom();
   void ShowImotData();
+  void InitGroupEdit();
+  void SaveGroupEdit();
   void ShowApps();
   void ShowOrder(std::int32_t regdoc);
   TSemanticDataViewWnd* Window() const;
@@ -133,6 +142,8 @@ private:
   ImotRecords records_;
   TSDImotBaseData loadedNumber_;  // the number the controls show, to tell a changed one
   bool shown_ = true;
+  // The group modes write a date only when the user set its picker.
+  bool vavodStartSet_ = false, zapDateSet_ = false;
   QWidget *vyvodBody_ = nullptr, *zapovedBody_ = nullptr;  // hidden while their groups are rolled up
   // The cadastre's classifiers, for the selectors.
   TClfDataSet cdsVids_, cdsVidt_, cdsNtp_, cdsVidt_n14_, cdsNtp_n14_, cdsZakon_, cdsWtype_, cdsConstr_, cdsFunc_,

@@ -24,13 +24,6 @@ constexpr ImotKindView kKindViews[] = {
 
 constexpr int kFirstYear = 1, kLastYear = 9999;
 
-// A decimal integer with an optional sign.
-std::optional<std::int32_t> Integer(const QString& text) {
-  bool ok = false;
-  const int value = text.trimmed().toInt(&ok);
-  return ok ? std::optional<std::int32_t>(value) : std::nullopt;
-}
-
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
 // Reads the fields in order; the first refused one is thrown as its field.
@@ -39,7 +32,7 @@ struct Refused {
 };
 
 std::int32_t Take(const QString& text, ImotField field) {
-  const std::optional<std::int32_t> value = Integer(text);
+  const std::optional<std::int32_t> value = SheetInteger(text);
   if (!value) throw Refused{field};
   return *value;
 }
@@ -62,10 +55,9 @@ void TakeCommon(const ImotSheetTexts& t, const ImotKindView& view, TSDImotCommon
   d.comment = Utf8(t.comment);
   d.oldident = Utf8(t.oldident);
   if (t.vids) d.vids = *t.vids;
-  bool ok = false;
-  const double area = t.docarea.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(area)) throw Refused{ImotField::kDocarea};
-  d.docarea = area;
+  const std::optional<double> area = SheetReal(t.docarea);
+  if (!area) throw Refused{ImotField::kDocarea};
+  d.docarea = *area;
 }
 
 void TakeBuilding(const ImotSheetTexts& t, TSDImotSgradaData& d) {
@@ -103,7 +95,7 @@ void TakeLand(const ImotSheetTexts& t, TSDImotPozemlenData& d, TSDCadZapovedData
   order.zapdate = t.zapdate;
   order.izdatel = ChosenOr0(t.izdatel);
   // A quarter that is no number is simply not known; a parcel must be one.
-  if (const std::optional<std::int32_t> kvartal = Integer(t.kvartal); !t.kvartal.isEmpty() && kvartal)
+  if (const std::optional<std::int32_t> kvartal = SheetInteger(t.kvartal); !t.kvartal.isEmpty() && kvartal)
     d.kvartal.Set(*kvartal);
   else
     d.kvartal.Clear();
@@ -132,6 +124,18 @@ void CopyAddressToSgradi(CSDImoti& imoti, std::int32_t id, const TSDImotPozemlen
 }
 
 }  // namespace
+
+std::optional<std::int32_t> SheetInteger(const QString& text) {
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok);
+  return ok ? std::optional<std::int32_t>(value) : std::nullopt;
+}
+
+std::optional<double> SheetReal(const QString& text) {
+  bool ok = false;
+  const double value = text.trimmed().toDouble(&ok);
+  return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
 
 const ImotKindView* KindView(std::uint8_t kind) {
   return kind < std::size(kKindViews) ? &kKindViews[kind] : nullptr;
@@ -166,7 +170,7 @@ ImotField TakeImotFields(const ImotSheetTexts& texts, std::uint8_t kind, ImotRec
 
 std::optional<double> YearToDate(const QString& text) {
   if (text.trimmed().isEmpty()) return 0.0;
-  const std::optional<std::int32_t> year = Integer(text);
+  const std::optional<std::int32_t> year = SheetInteger(text);
   if (!year || *year < kFirstYear || *year > kLastYear) return std::nullopt;
   return formkit::EncodeDate(*year, 1, 1);
 }

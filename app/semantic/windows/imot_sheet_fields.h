@@ -96,6 +96,11 @@ enum class ImotField {
 ImotField TakeImotFields(const ImotSheetTexts& texts, std::uint8_t kind, ImotRecords& records,
                          TSDCadZapovedData& order, std::int32_t ekatte, TDateTime today);
 
+// A decimal integer with an optional sign, blanks around it allowed.
+std::optional<std::int32_t> SheetInteger(const QString& text);
+// A finite decimal number.
+std::optional<double> SheetReal(const QString& text);
+
 // The year of construction: 1 January of the year; empty text: no date (0); empty optional for a
 // text that is no year of the calendar (1 to 9999).
 std::optional<double> YearToDate(const QString& text);

@@ -26,7 +26,10 @@
 #include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/sheet_controls.h"
 #include "app/shell/helpers/error_box.h"
-#include "app/shell/windows/shell_windows.h"
+#include "app/semantic/windows/ogr_group_save.h"
+#include "app/shell/framework/doc_manager.h"
+#include "app/shell/windows/map_view_commands.h"
+#include "utils/message_box.h"
 #include "formkit/clf_selector.h"
 
 namespace {
@@ -35,7 +38,8 @@ using sheets::Edit;
 using sheets::Selector;
 
 constexpr double kClfRatio = 0.2;
-constexpr const char* kGroupEditName = "Редакция правата на избраните имоти";
+constexpr const char* kNoSelection = "Трябва да има избрани имоти";
+constexpr const char* kGroupDone = "Успешно редактирани %d права";
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::string Utf8(const QLineEdit* edit) { return edit->text().toStdString(); }
@@ -124,7 +128,8 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   cbHasSrok->setObjectName("cbHasSrok");
   cbHasSrok->setChecked(true);
   dtpSrok = DatePicker(right, "dtpSrok");
-  connect(cbHasSrok, &QCheckBox::toggled, dtpSrok, &QWidget::setEnabled);
+  // A grey box (the group edit's) leaves the end as it is: nothing to pick.
+  connect(cbHasSrok, &QCheckBox::stateChanged, dtpSrok, [this](int state) { dtpSrok->setEnabled(state == Qt::Checked); });
   connect(RegDateDTP, &QDateEdit::dateChanged, dtpSrok, [this](const QDate& date) { dtpSrok->setMinimumDate(date); });
   auto* part = new QHBoxLayout;
   auto* slash = new QLabel("<b>/</b>", right);
@@ -158,6 +163,8 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   clfDocType = Selector(docGroup, "clfDocType", &cdsDoctype_, kClfRatio);
   edDocnum = Edit(docGroup, "edDocnum");
   DocDateDTP = DatePicker(docGroup, "DocDateDTP");
+  connect(RegDateDTP, &QDateEdit::dateChanged, this, [this] { regDateSet_ = true; });
+  connect(DocDateDTP, &QDateEdit::dateChanged, this, [this] { docDateSet_ = true; });
   DocTomEdit = Edit(docGroup, "DocTomEdit");
   DocDeloEdit = Edit(docGroup, "DocDeloEdit");
   DocRegEdit = Edit(docGroup, "DocRegEdit");
@@ -260,8 +267,8 @@ void TPravoSDSheetDlg::LoadNewPravo(std::int32_t imotId, std::int32_t personId) 
 
 void TPravoSDSheetDlg::ShowPravoData() {
   acSaveUpdate();
-  // The group edit fills the sheet its own way.
-  if (pravoId_ == kGroupEdit) return;
+  if (pravoId_ == kGroupEdit) return InitGroupEdit();
+  TwoStateBoxes();
   TSDImotCommonData imot;
   cadaster_->Imoti().GetImotCommon(imotId_, imot);
   edImotNomer->setText(Text(ImotNumber::ImotNumberToStr(imot)));
@@ -323,6 +330,87 @@ void TPravoSDSheetDlg::ShowNewPravo() {
   doc_ = TSDDocData();
 }
 
+void TPravoSDSheetDlg::TwoStateBoxes() {
+  for (QCheckBox* box : {cbHasSrok, cbDop, cbProjOwner}) box->setTristate(false);
+}
+
+void TPravoSDSheetDlg::InitGroupEdit() {
+  for (QCheckBox* box : {cbHasSrok, cbDop, cbProjOwner}) box->setCheckState(Qt::PartiallyChecked);
+  for (QLineEdit* edit : {edImotNomer, edImotAddr, edPerson, edPersonName, edDocnum, DocTomEdit, DocDeloEdit,
+                          DocRegEdit, DocBookEdit, edChPart, edZnPart, edDocarea})
+    edit->clear();
+  Comment->clear();
+  for (TClfSelector* selector : {clfIzdatel, clfDocType, clfPravotype, clfPridobivane, clfVids})
+    selector->UnselectClf();
+  const QDate today = QDate::currentDate();
+  DocDateDTP->setDate(today);
+  dtpSrok->setMinimumDate(QDate(100, 1, 1));
+  RegDateDTP->setDate(today);
+  dtpSrok->setDate(today);
+  dtpSrok->setMinimumDate(today);
+  // What the mode set itself is no change of the user's.
+  acquisitionCleared_ = false;
+  regDateSet_ = docDateSet_ = false;
+}
+
+PravoGroupTexts TPravoSDSheetDlg::GroupTexts() const {
+  const auto state = [](const QCheckBox* box) {
+    return box->checkState() == Qt::PartiallyChecked ? std::nullopt : std::optional<bool>(box->isChecked());
+  };
+  const auto chosen = [](const TClfSelector* selector, bool byId) {
+    const TClfData* entry = selector->GetSelectedClfData();
+    return entry ? std::optional<std::int32_t>(byId ? entry->ID : entry->Number) : std::nullopt;
+  };
+  PravoGroupTexts t;
+  if (regDateSet_) t.regdate = sheets::DayOf(RegDateDTP->date());
+  t.pravotype = chosen(clfPravotype, false);
+  t.vids = chosen(clfVids, false);
+  t.pridobivane = chosen(clfPridobivane, false);
+  t.pridobivaneCleared = acquisitionCleared_;
+  if (const std::optional<bool> end = state(cbHasSrok))
+    t.enddate = *end ? std::optional<TDateTime>(sheets::DayOf(dtpSrok->date())) : std::nullopt;
+  t.chpart = Utf8(edChPart);
+  t.znpart = Utf8(edZnPart);
+  t.docarea = Utf8(edDocarea);
+  t.comment = Comment->toPlainText().toStdString();
+  t.dop = state(cbDop);
+  t.proj = state(cbProjOwner);
+  t.doctype = chosen(clfDocType, false);
+  t.izdatel = chosen(clfIzdatel, true);
+  t.docnum = Utf8(edDocnum);
+  t.doctom = Utf8(DocTomEdit);
+  t.docdelo = Utf8(DocDeloEdit);
+  t.docreg = Utf8(DocRegEdit);
+  t.docbook = Utf8(DocBookEdit);
+  if (docDateSet_) t.docdate = sheets::DayOf(DocDateDTP->date());
+  return t;
+}
+
+void TPravoSDSheetDlg::SaveGroupEdit() {
+  auto* window = dynamic_cast<TSemanticDataViewWnd*>(HostView);
+  auto* map = dynamic_cast<MapViewCommands*>(window ? window->Documents().GetActiveMapView() : nullptr);
+  if (!map) {
+    MessageBoxes::Show(kNoSelection, "", MessageBoxes::MB_OK);
+    return;
+  }
+  // Read once: a number that is no number stops the run before anything is written.
+  PravoGroupValues values;
+  if (QLineEdit* wrong = NumberEdit(static_cast<int>(ReadPravoGroupValues(GroupTexts(), values)))) {
+    QApplication::beep();
+    wrong->clear();
+    wrong->setFocus();
+    return;
+  }
+  try {
+    const PravoGroupResult result = SavePravoGroup(
+        *cadaster_, encumbrance::SelectedImoti(*cadaster_, map->Selection()), values, docsave::AskSharedDocument);
+    MessageBoxes::Show(semantic::format(kGroupDone, result.written), "", MessageBoxes::MB_OK);
+    acquisitionCleared_ = false;
+  } catch (const ESemanticData& e) {
+    ShowErrorBox(e, kSeverityError);
+  }
+}
+
 QLineEdit* TPravoSDSheetDlg::NumberEdit(int fault) const {
   switch (static_cast<pravo::NumberFault>(fault)) {
     case pravo::NumberFault::kChPart: return edChPart;
@@ -334,10 +422,7 @@ QLineEdit* TPravoSDSheetDlg::NumberEdit(int fault) const {
 }
 
 void TPravoSDSheetDlg::acSaveExecute() {
-  if (pravoId_ == kGroupEdit) {
-    ShellWindows::TellMissing(kGroupEditName);
-    return;
-  }
+  if (pravoId_ == kGroupEdit) return SaveGroupEdit();
   TSDDocData doc = doc_;
   doc.doctype = sheets::SelectedNumber(clfDocType);
   doc.izdatel = sheets::SelectedId(clfIzdatel);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/semantic/cadastre_records.h"
+#include "app/semantic/windows/pravo_group_edit.h"
 #include "app/semantic/windows/sd_view_page_base.h"
 #include "formkit/clf_data_set.h"
 
@@ -35,6 +36,7 @@ public:
   bool AdjustHost(QWidget* host) override;
 
   // Loads the right and fills the sheet; a row that cannot be read passes its ESemanticData on.
+  // kGroupEdit starts the group edit of the rights of the properties selected on the active map view.
   void LoadPravo(std::int32_t pravoId);
   // A new right of the property for the owner.
   void LoadNewPravo(std::int32_t imotId, std::int32_t personId);
@@ -43,6 +45,7 @@ public:
   void CancelBtnClick();
 
   std::int32_t PravoId() const { return pravoId_; }
+  PravoGroupTexts GroupTexts() const;
   std::int32_t DocId() const { return docId_; }
   int ImotKind() const { return imotKind_; }
   bool AcquisitionCleared() const { return acquisitionCleared_; }
@@ -67,6 +70,10 @@ private:
   void ShowPravoData();
   void ShowNewPravo();
   void ShowExistingPravo();
+  void InitGroupEdit();
+  void SaveGroupEdit();
+  // Out of the group edit the boxes have two states.
+  void TwoStateBoxes();
   QLineEdit* NumberEdit(int fault) const;
 
   CSDCadaster* cadaster_;
@@ -78,5 +85,7 @@ private:
   std::int32_t docId_ = 0;
   TSDDocData doc_;
   bool acquisitionCleared_ = false;
+  // The group edit writes a date only when the user set its picker.
+  bool regDateSet_ = false, docDateSet_ = false;
   TClfDataSet cdsPravotype_, cdsVids_, cdsPridobivane_, cdsDoctype_;
 };

@@ -358,8 +358,6 @@ void TSemanticDataViewWnd::ShowPersonsSearch() {
 }
 
 void TSemanticDataViewWnd::ShowPravo(std::int32_t pravoId) {
-  // The group edit of rights comes with the group commands.
-  if (pravoId == kGroupPrava) return ShellWindows::TellMissing("Редакция правата на избраните имоти");
   GoTo<TPravoSDSheetDlg>(kPravoSheet, [pravoId](TPravoSDSheetDlg& sheet) { sheet.LoadPravo(pravoId); });
 }
 

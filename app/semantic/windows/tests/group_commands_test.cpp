@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/semantic/windows/imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/prenomerirane_dlg.h"
 #include "app/semantic/windows/sd_group_commands.h"
 #include "app/semantic/windows/tests/prava_sheets_fixture.h"
@@ -302,9 +303,17 @@ TEST_F(GroupCommandsTest, TheGroupEditsNeedAPolygonOfTheCadastreSelectedOnTheAct
         EXPECT_EQ(messages_, Rows{"Трябва да има избрани имоти"});
         EXPECT_EQ(ActiveTab(*window), "Имот") << "the pages stay";
       } else {
-        // The restriction group sheets open in their mode; the others still say they come later.
+        // Each group sheet opens in its mode.
         EXPECT_EQ(std::count(messages_.begin(), messages_.end(), "Трябва да има избрани имоти"), 0);
-        EXPECT_NE(ActiveTab(*window), "Имот") << "the pages were reset first";
+        const std::string name = command;
+        if (name == "acGroupImotEdit" || name == "acGroupEditSgrada") {
+          EXPECT_EQ(ActiveTab(*window), "Имот");
+          auto& sheet = *static_cast<TImotSDSheetDlg*>(window->SheetForm(TSemanticDataViewWnd::kImotSheet));
+          EXPECT_EQ(sheet.ImotId(), name == "acGroupImotEdit" ? TImotSDSheetDlg::kGroupLand
+                                                              : TImotSDSheetDlg::kGroupBuildings);
+        } else {
+          EXPECT_NE(ActiveTab(*window), "Имот") << "the pages were reset first";
+        }
       }
     }
   }

@@ -474,9 +474,4 @@ TEST_F(PravaSheetsTest, TheRightSheetsControlsReadAndShowTheRight) {
   EXPECT_EQ(list->ImotId(), building);
 }
 
-TEST_F(PravaSheetsTest, TheGroupEditOfRightsSaysItIsNotInTheProgramYet) {
-  window->ShowPravo(Wnd::kGroupPrava);
-  EXPECT_TRUE(Said("„Редакция правата на избраните имоти“"));
-}
-
 }  // namespace
