@@ -249,9 +249,15 @@ TEST_F(GroupCommandsTest, OwnersOfAnotherSettlementShareOneStreetOfTheirOwn) {
     return rows;
   });
 
+  // Two streets made: the views hear once that the streets changed.
+  std::vector<std::string> heard;
+  shell_test::RecordingView listener(*manager_, CDocViewBase::kMapView, "listener", heard);
+  manager_->AddView(&listener);
   answers_ = {MessageBoxes::IDYES};
   Trigger("acPersonUlic");
+  manager_->RemoveView(&listener);
   EXPECT_EQ(messages_, (Rows{"Генериране на улици за собствениците ?", "Успешно генериране на улици"}));
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), "listener data 100"), 1) << testing::PrintToString(heard);
   const Rows after = Streets();
   ASSERT_EQ(after.size(), streets.size() + 2) << "one street for 10135, one for 20000: " << testing::PrintToString(after);
   const std::int32_t rozaThere = std::stoi(after[3]), rozaFar = std::stoi(after[4]);
