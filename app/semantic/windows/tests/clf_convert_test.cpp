@@ -67,8 +67,9 @@ protected:
     return rows;
   }
   // One run of the dialog with the given boxes checked; the messages it showed.
-  Rows Convert(bool vidt, bool ntp, bool func, std::deque<int> answers = {}) {
+  Rows Convert(bool vidt, bool ntp, bool func, std::deque<int> answers = {}, bool to5 = false) {
     TTConvertClfDlg dialog(window, Cadaster(), *clf_, dir_ / "cnv");
+    if (to5) dialog.rbTo5->setChecked(true);
     dialog.chbVidt->setChecked(vidt);
     dialog.chbNtp->setChecked(ntp);
     dialog.chbFunc->setChecked(func);
@@ -100,6 +101,21 @@ TEST_F(ClfConvertTest, CodesAreWrittenAfterTheReadingPassWithTheAnswersGiven) {
   EXPECT_EQ(said[2], "Конвертирането е завършено успешно");
   EXPECT_EQ(Codes(), (Rows{"1:1>10 -", "2:2>20 -", "3:3>30 -", "4:->30 -", "5:9>10 -", "6:3>20 -"}))
       << "the way of permanent use stays unconverted";
+}
+
+TEST_F(ClfConvertTest, TheWayBackWritesTheOlderRegulationsCodesFromItsOwnFile) {
+  Files({{"cnvvtp5.txt", "1,10,30\n"}});
+  const Rows said = Convert(true, false, false, {IDYES}, true);
+  ASSERT_EQ(said.size(), 2u) << testing::PrintToString(said);
+  EXPECT_EQ(said[0].rfind("Вече съществуващият класификатор по нар. №14 се различава", 0), 0u) << said[0];
+  EXPECT_NE(said[0].find("Имот: 12.3\n   Класификатор по нар. №14: (10)Урбанизирана 14\n   Класификатор по нар. №5: "
+                         "(3)Горска\n   Класификатор в таблицата със съответствия: (1)Урбанизирана"),
+            std::string::npos)
+      << said[0];
+  EXPECT_EQ(said[1], "Конвертирането е завършено успешно");
+  // 12.3 answered Yes; 12.4 had no older code and 12.5 one without a text, so both take the mapped
+  // code unasked; 20 maps to nothing.
+  EXPECT_EQ(Codes(), (Rows{"1:1>- -", "2:2>20 -", "3:1>10 -", "4:1>30 -", "5:1>10 -", "6:3>20 -"}));
 }
 
 TEST_F(ClfConvertTest, AFailedWriteOrABadFileLeavesEveryRow) {
