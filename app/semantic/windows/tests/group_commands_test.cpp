@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/semantic/sd_floors_object.h"
 #include "app/semantic/windows/imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/prenomerirane_dlg.h"
 #include "app/semantic/windows/sd_group_commands.h"
@@ -135,6 +136,31 @@ TEST_F(GroupCommandsTest, RenumberingFromTheMenuMovesTheDistrictAndResetsThePage
             (Rows{std::to_string(land) + "|21|345|0", std::to_string(building) + "|21|345|1"}));
   EXPECT_EQ(ActiveTab(*window), "Имоти") << "the pages were reset";
   EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(GroupCommandsTest, RenumberingIsRefusedWhileAFloorSchemeIsTheCurrentDatabase) {
+  CMapDocument& map = *manager_->Document;
+  window->Close();
+  Settle();
+  ASSERT_NE(map.GetLayer(kRegulationLid, true), nullptr);
+  ASSERT_TRUE(map.SetCurrentLayer(kRegulationLid, true));
+  std::unique_ptr<CSDBase> scheme =
+      std::make_unique<CSDFloorsObject>(kRegulationLid, 1, 1, map.Map, Cadaster(), nullptr, nullptr);
+  std::swap(map.SDObjects[kRegulationLid], scheme);
+  {
+    TSemanticDataViewWnd floors(nullptr, map, *manager_);
+    bool opened = false;
+    whenModal<TPrenomeriraneDlg>([&](TPrenomeriraneDlg* dialog) {
+      opened = true;
+      dialog->reject();
+    });
+    messages_.clear();
+    floors.findChild<QAction*>("acPrenomerirane")->trigger();
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(Said("Невалиден обект за семантични данни.")) << testing::PrintToString(messages_);
+  }
+  std::swap(map.SDObjects[kRegulationLid], scheme);
+  EXPECT_EQ(Select("SELECT IDENTM FROM IMOTI ORDER BY ID"), (Rows{"12", "12"})) << "nothing renumbered";
 }
 
 // --- duplicate streets ---------------------------------------------------------------------------
