@@ -22,22 +22,11 @@ enum class ImotGroupMode : std::int32_t { kLand = -1, kBuilding = -2 };
 // What the sheet holds in a group mode. An empty optional is a selector without a choice, a
 // three-state box left undetermined or a date picker the user did not touch; an empty text is an
 // empty edit.
-struct ImotGroupTexts {
-  std::optional<std::int32_t> mestnost, ulic;  // dictionary IDs
-  std::optional<std::int32_t> vids;
-  QString addrnum, comment, oldident, docarea;
-  // land property
-  std::optional<std::int32_t> vidt, vidt_n14, ntp, ntp_n14, wtype, zakon;
+struct ImotGroupTexts : ImotControlTexts {
   std::optional<bool> vavod;
   std::optional<TDateTime> vavodStart;
   std::optional<std::optional<TDateTime>> vavodEnd;  // the box set: the date when checked, none when clear
-  QString kat, kvartal, parcel;
-  QString zapnom;
   std::optional<TDateTime> zapdate;
-  std::optional<std::int32_t> izdatel;
-  // building
-  std::optional<std::int32_t> constr, func, func_n14;
-  QString god, et, et1, brpom;
 };
 
 // The values a run writes; an empty optional leaves the stored value.

@@ -3,7 +3,6 @@
 // arranges the controls.
 #include "app/semantic/windows/imot_sd_sheet_dlg.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -34,6 +33,7 @@
 #include "app/semantic/windows/imot_sd_dlg.h"
 #include "app/semantic/windows/ogr_group_save.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
+#include "app/semantic/windows/record_boxes.h"
 #include "app/semantic/windows/sheet_controls.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/error_box.h"
@@ -679,19 +679,10 @@ void TImotSDSheetDlg::ShowApps() {
 
 // --- saving ------------------------------------------------------------------------------------------------
 
-ImotSheetTexts TImotSDSheetDlg::Texts() const {
-  ImotSheetTexts t;
-  t.raion = edRaion->text();
-  t.imot = edImot->text();
-  t.sgrada = edSgrada->text();
-  t.ap = edAp->text();
+void TImotSDSheetDlg::ReadControls(ImotControlTexts& t) const {
   t.mestnost = ChosenId(clfMestnosti);
   t.ulic = ChosenId(clfUlici);
   t.addrnum = AddrNumEdit->text();
-  t.addrblok = AddrBlokEdit->text();
-  t.addrvhod = AddrVhodEdit->text();
-  t.addret = AddrEtEdit->text();
-  t.addrap = AddrApEdit->text();
   t.comment = CommentEdit->text();
   t.oldident = edOldIdent->text();
   t.vids = ChosenNumber(clfVids);
@@ -703,24 +694,37 @@ ImotSheetTexts TImotSDSheetDlg::Texts() const {
   t.et = EtEdit->text();
   t.et1 = Et1Edit->text();
   t.brpom = BrPomEdit->text();
-  t.bret = BrEtEdit->text();
-  t.prednaz = ChosenNumber(clfPrednaz);
   t.vidt = ChosenNumber(clfVidt);
   t.vidt_n14 = ChosenNumber(clfVidt_n14);
   t.ntp = ChosenNumber(clfNtp);
   t.ntp_n14 = ChosenNumber(clfNtp_n14);
   t.wtype = ChosenNumber(clfWtype);
   t.zakon = ChosenNumber(clfZakon);
-  t.vavod = VavodChB->isChecked();
   t.kat = KatEdit->text();
+  t.kvartal = edKvartal->text();
+  t.parcel = edParcel->text();
+  t.zapnom = edZapNom->text();
+  t.izdatel = ChosenId(clfIzdatel);
+}
+
+ImotSheetTexts TImotSDSheetDlg::Texts() const {
+  ImotSheetTexts t;
+  ReadControls(t);
+  t.raion = edRaion->text();
+  t.imot = edImot->text();
+  t.sgrada = edSgrada->text();
+  t.ap = edAp->text();
+  t.addrblok = AddrBlokEdit->text();
+  t.addrvhod = AddrVhodEdit->text();
+  t.addret = AddrEtEdit->text();
+  t.addrap = AddrApEdit->text();
+  t.bret = BrEtEdit->text();
+  t.prednaz = ChosenNumber(clfPrednaz);
+  t.vavod = VavodChB->isChecked();
   t.katEnabled = KatEdit->isEnabled();
   t.vavodStart = DayOf(dtpVavodStart->date());
   if (cbVavodEnd->isChecked()) t.vavodEnd = DayOf(dtpVavodEnd->date());
-  t.zapnom = edZapNom->text();
   t.zapdate = DayOf(dtpZapDate->date());
-  t.izdatel = ChosenId(clfIzdatel);
-  t.kvartal = edKvartal->text();
-  t.parcel = edParcel->text();
   return t;
 }
 
@@ -745,40 +749,13 @@ QLineEdit* TImotSDSheetDlg::FieldEdit(ImotField field) const {
 }
 
 ImotGroupTexts TImotSDSheetDlg::GroupTexts() const {
-  const auto state = [](const QCheckBox* box) {
-    return box->checkState() == Qt::PartiallyChecked ? std::nullopt : std::optional<bool>(box->isChecked());
-  };
   ImotGroupTexts t;
-  t.mestnost = ChosenId(clfMestnosti);
-  t.ulic = ChosenId(clfUlici);
-  t.vids = ChosenNumber(clfVids);
-  t.addrnum = AddrNumEdit->text();
-  t.comment = CommentEdit->text();
-  t.oldident = edOldIdent->text();
-  t.docarea = edDocarea->text();
-  t.vidt = ChosenNumber(clfVidt);
-  t.vidt_n14 = ChosenNumber(clfVidt_n14);
-  t.ntp = ChosenNumber(clfNtp);
-  t.ntp_n14 = ChosenNumber(clfNtp_n14);
-  t.wtype = ChosenNumber(clfWtype);
-  t.zakon = ChosenNumber(clfZakon);
-  t.vavod = state(VavodChB);
+  ReadControls(t);
+  t.vavod = sheets::BoxState(VavodChB);
   if (vavodStartSet_) t.vavodStart = DayOf(dtpVavodStart->date());
-  if (const std::optional<bool> end = state(cbVavodEnd))
+  if (const std::optional<bool> end = sheets::BoxState(cbVavodEnd))
     t.vavodEnd = *end ? std::optional<TDateTime>(DayOf(dtpVavodEnd->date())) : std::nullopt;
-  t.kat = KatEdit->text();
-  t.kvartal = edKvartal->text();
-  t.parcel = edParcel->text();
-  t.zapnom = edZapNom->text();
   if (zapDateSet_) t.zapdate = DayOf(dtpZapDate->date());
-  t.izdatel = ChosenId(clfIzdatel);
-  t.constr = ChosenNumber(clfConstr);
-  t.func = ChosenNumber(clfFunc);
-  t.func_n14 = ChosenNumber(clfFunc_n14);
-  t.god = GodEdit->text();
-  t.et = EtEdit->text();
-  t.et1 = Et1Edit->text();
-  t.brpom = BrPomEdit->text();
   return t;
 }
 
@@ -793,9 +770,7 @@ void TImotSDSheetDlg::SaveGroupEdit() {
   const auto mode = static_cast<ImotGroupMode>(imotId_);
   ImotGroupValues values;
   if (QLineEdit* wrong = FieldEdit(ReadImotGroupValues(GroupTexts(), mode, values))) {
-    QApplication::beep();
-    wrong->clear();
-    wrong->setFocus();
+    boxes::Refuse(wrong);
     return;
   }
   try {
@@ -816,9 +791,7 @@ void TImotSDSheetDlg::SaveBtnClick() {
   TSDCadZapovedData order;
   const ImotField refused = TakeImotFields(Texts(), kind_, records_, order, Document->EKNM, Today());
   if (QLineEdit* wrong = FieldEdit(refused)) {
-    QApplication::beep();
-    wrong->clear();
-    wrong->setFocus();
+    boxes::Refuse(wrong);
     return;
   }
   const TSDImotBaseData number = records_.Current(kind_);

@@ -127,6 +127,7 @@ private:
   void BuildPad();
   void BuildBottom();
   void ShowImotData();
+  void ReadControls(ImotControlTexts& texts) const;
   void InitGroupEdit();
   void SaveGroupEdit();
   void ShowApps();

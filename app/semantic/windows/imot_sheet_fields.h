@@ -44,32 +44,37 @@ struct ImotRecords {
   TSDImotCommonData& Current(std::uint8_t kind);
 };
 
-// What the controls hold. A selector's choice is its entry's number (a dictionary's: its ID), empty
-// for none.
-struct ImotSheetTexts {
-  QString raion, imot, sgrada, ap;
+// What the controls that every mode of the sheet reads hold. A selector's choice is its entry's
+// number (a dictionary's: its ID), empty for none.
+struct ImotControlTexts {
   std::optional<std::int32_t> mestnost, ulic;
-  QString addrnum, addrblok, addrvhod, addret, addrap;
+  QString addrnum;
   QString comment, oldident;
   std::optional<std::int32_t> vids;
   QString docarea;
   // building
   std::optional<std::int32_t> constr, func, func_n14;
   QString god, et, et1, brpom;
+  // land property
+  std::optional<std::int32_t> vidt, vidt_n14, ntp, ntp_n14, wtype, zakon;
+  QString kat, kvartal, parcel;
+  QString zapnom;
+  std::optional<std::int32_t> izdatel;
+};
+
+// What the controls hold for the save of one property.
+struct ImotSheetTexts : ImotControlTexts {
+  QString raion, imot, sgrada, ap;
+  QString addrblok, addrvhod, addret, addrap;
   // self-contained object
   QString bret;
   std::optional<std::int32_t> prednaz;
   // land property
-  std::optional<std::int32_t> vidt, vidt_n14, ntp, ntp_n14, wtype, zakon;
   bool vavod = false;
-  QString kat;
   bool katEnabled = true;
   TDateTime vavodStart = 0;
   std::optional<TDateTime> vavodEnd;  // the end box checked
-  QString zapnom;
   TDateTime zapdate = 0;
-  std::optional<std::int32_t> izdatel;
-  QString kvartal, parcel;
 };
 
 // The edits a save can refuse, in the order they are read.

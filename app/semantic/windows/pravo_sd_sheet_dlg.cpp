@@ -2,7 +2,6 @@
 #include "app/semantic/windows/pravo_sd_sheet_dlg.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -24,6 +23,7 @@
 #include "app/semantic/windows/pad_search_panel.h"
 #include "app/semantic/windows/pravo_record.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
+#include "app/semantic/windows/record_boxes.h"
 #include "app/semantic/windows/sheet_controls.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/semantic/windows/ogr_group_save.h"
@@ -354,9 +354,6 @@ void TPravoSDSheetDlg::InitGroupEdit() {
 }
 
 PravoGroupTexts TPravoSDSheetDlg::GroupTexts() const {
-  const auto state = [](const QCheckBox* box) {
-    return box->checkState() == Qt::PartiallyChecked ? std::nullopt : std::optional<bool>(box->isChecked());
-  };
   const auto chosen = [](const TClfSelector* selector, bool byId) {
     const TClfData* entry = selector->GetSelectedClfData();
     return entry ? std::optional<std::int32_t>(byId ? entry->ID : entry->Number) : std::nullopt;
@@ -367,14 +364,14 @@ PravoGroupTexts TPravoSDSheetDlg::GroupTexts() const {
   t.vids = chosen(clfVids, false);
   t.pridobivane = chosen(clfPridobivane, false);
   t.pridobivaneCleared = acquisitionCleared_;
-  if (const std::optional<bool> end = state(cbHasSrok))
+  if (const std::optional<bool> end = sheets::BoxState(cbHasSrok))
     t.enddate = *end ? std::optional<TDateTime>(sheets::DayOf(dtpSrok->date())) : std::nullopt;
   t.chpart = Utf8(edChPart);
   t.znpart = Utf8(edZnPart);
   t.docarea = Utf8(edDocarea);
   t.comment = Comment->toPlainText().toStdString();
-  t.dop = state(cbDop);
-  t.proj = state(cbProjOwner);
+  t.dop = sheets::BoxState(cbDop);
+  t.proj = sheets::BoxState(cbProjOwner);
   t.doctype = chosen(clfDocType, false);
   t.izdatel = chosen(clfIzdatel, true);
   t.docnum = Utf8(edDocnum);
@@ -396,9 +393,7 @@ void TPravoSDSheetDlg::SaveGroupEdit() {
   // Read once: a number that is no number stops the run before anything is written.
   PravoGroupValues values;
   if (QLineEdit* wrong = NumberEdit(static_cast<int>(ReadPravoGroupValues(GroupTexts(), values)))) {
-    QApplication::beep();
-    wrong->clear();
-    wrong->setFocus();
+    boxes::Refuse(wrong);
     return;
   }
   try {
@@ -443,9 +438,7 @@ void TPravoSDSheetDlg::acSaveExecute() {
     right.enddate.Clear();
   const pravo::NumberFault fault = pravo::ReadNumbers(Utf8(edChPart), Utf8(edZnPart), Utf8(edDocarea), right);
   if (QLineEdit* wrong = NumberEdit(static_cast<int>(fault))) {
-    QApplication::beep();
-    wrong->clear();
-    wrong->setFocus();
+    boxes::Refuse(wrong);
     return;
   }
   right.vids = sheets::SelectedNumber(clfVids);

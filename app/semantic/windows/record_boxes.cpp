@@ -6,13 +6,17 @@
 
 namespace boxes {
 
+void Refuse(QLineEdit* box) {
+  QApplication::beep();
+  box->clear();
+  box->setFocus();
+}
+
 std::optional<std::int32_t> Strict(QLineEdit* box) {
   bool ok = false;
   const int value = box->text().trimmed().toInt(&ok);
   if (ok) return value;
-  QApplication::beep();
-  box->clear();
-  box->setFocus();
+  Refuse(box);
   return std::nullopt;
 }
 

@@ -12,6 +12,8 @@ class QLineEdit;
 
 namespace boxes {
 
+// The beep, the box emptied and focused: how a box whose text is refused is shown.
+void Refuse(QLineEdit* box);
 // The box's integer; none, after the beep, with the box emptied and focused, when it holds none.
 std::optional<std::int32_t> Strict(QLineEdit* box);
 // The box's integer, 0 when it holds none.

@@ -1,6 +1,7 @@
 // The sheets' common controls.
 #include "app/semantic/windows/sheet_controls.h"
 
+#include <QCheckBox>
 #include <QDate>
 #include <QKeyEvent>
 #include <QAbstractItemView>
@@ -69,6 +70,11 @@ bool IsEnter(QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   const int key = static_cast<QKeyEvent*>(event)->key();
   return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+std::optional<bool> BoxState(const QCheckBox* box) {
+  if (box->checkState() == Qt::PartiallyChecked) return std::nullopt;
+  return box->isChecked();
 }
 
 // Day 0 of the tables is 30.12.1899, the Julian day 2415019.

@@ -6,11 +6,13 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 class QDate;
 class QEvent;
 class QAbstractItemView;
 class QAction;
+class QCheckBox;
 class QLineEdit;
 class QMenu;
 namespace db {
@@ -41,6 +43,8 @@ void FillFromClassifier(const semantic::TClfDataSet* classifier, TClfDataSet& se
 
 // A press of Enter or Return: what opens the current row of a sheet's grid.
 bool IsEnter(QEvent* event);
+// A three-state box: none while grey, else whether it is checked.
+std::optional<bool> BoxState(const QCheckBox* box);
 
 // A date of the tables (days since 30.12.1899) as a date picker shows it, and back (whole days).
 QDate DateOf(double day);
