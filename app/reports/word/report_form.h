@@ -92,6 +92,8 @@ protected:
 
   int PickedInfo = 0;
   TUWindow PickedWindow{};
+  // The document's linked fields are updated before the picture goes in, not after.
+  bool FieldPassBeforePicture = false;
 
   // The document made in memory; raises with the step's message.
   void FillDocument();
