@@ -60,6 +60,8 @@ public:
 
   const TWordTmlCfg& Template() const { return template_; }
   bool HasObject() const { return hasObject_; }
+  // The polygon the report is about: picked on the map or found by number.
+  int PickedPolygon() const { return PickedInfo; }
   QTableWidget& UserFields() const { return *userFields_; }
   QPushButton& PickButton() const { return *pickButton_; }
   QPushButton& PrintButton() const { return *printButton_; }

@@ -41,13 +41,7 @@ protected:
     Properties();
     std::int32_t building = 0;
     ASSERT_TRUE(Cad().Imoti().FindImotByGrId(buildingPolygon_, building));
-    TSDImotCommonData number;
-    number.eknm = doc_->EKNM;
-    number.identm = 502;
-    number.identi = 123;
-    number.identn = 1;
-    number.identa = 7;
-    unit_ = Cad().Imoti().AddImot(number, 0);
+    unit_ = Numbered(502, 123, 1, 7, 0);
     TSDImotApData unit;
     Cad().Imoti().GetImotAp(unit_, unit);
     unit.docarea = 64.5;
@@ -149,13 +143,7 @@ TEST_F(ApartTest, TheSearchGoesThroughTheSchemeAndRefusesWhatItDoesNotHold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    auto dialog = Dialog();
-    messages_.clear();
-    dialog->edImotNomer->setText(c.typed);
-    const bool found = dialog->FindButtonClick();
-    EXPECT_EQ(found, std::string(c.message).empty());
-    EXPECT_EQ(dialog->Found(), found);
-    EXPECT_EQ(messages_, found ? Lines{} : Lines{c.message});
+    ExpectSearch(*Dialog(), c.typed, c.message);
   }
 }
 

@@ -268,32 +268,25 @@ TEST_F(RegSkicaTest, SearchesInEachModeRefuseWhatNamesNothing) {
     int index;
     const char* typed;
     const char* message;  // empty: found
-    int info;             // the object found
   };
   const Case cases[] = {
-      {kPropertyTemplate, "502.123", "", 0},
-      {kPropertyTemplate, "502", "Некоректен номер на имот", 0},
-      {kPropertyTemplate, "0.123", "Некоректен номер на имот", 0},
-      {kPropertyTemplate, "502.12a", "Некоректен номер на имот", 0},
-      {kPropertyTemplate, "502.999", "Имотът не е намерен", 0},
-      {kContourTemplate, "1.12.4", "", 1},
-      {kContourTemplate, "1.12.4.0.9", "", 1},  // the fifth part is ignored
-      {kContourTemplate, "1", "Некоректен номер на регулационен контур", 0},
-      {kContourTemplate, "1.12 ", "Некоректен номер на регулационен контур", 0},
-      {kContourTemplate, "1.14", "Регулационният контур не е намерен", 0},
+      {kPropertyTemplate, "502.123", ""},
+      {kPropertyTemplate, "502", "Некоректен номер на имот"},
+      {kPropertyTemplate, "0.123", "Некоректен номер на имот"},
+      {kPropertyTemplate, "502.12a", "Некоректен номер на имот"},
+      {kPropertyTemplate, "502.999", "Имотът не е намерен"},
+      {kContourTemplate, "1.12.4", ""},
+      {kContourTemplate, "1.12.4.0.9", ""},  // the fifth part is ignored
+      {kContourTemplate, "1", "Некоректен номер на регулационен контур"},
+      {kContourTemplate, "1.12 ", "Некоректен номер на регулационен контур"},
+      {kContourTemplate, "1.14", "Регулационният контур не е намерен"},
   };
-  ASSERT_TRUE(doc_->SetCurrentLayer(kRegulationLid, true));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     ASSERT_TRUE(doc_->SetCurrentLayer(c.index == kContourTemplate ? kRegulationLid : kCadastreLid, true));
     auto dialog = Dialog(c.index);
-    messages_.clear();
-    dialog->edImotNomer->setText(c.typed);
-    const bool found = dialog->FindButtonClick();
-    EXPECT_EQ(found, std::string(c.message).empty());
-    EXPECT_EQ(dialog->Found(), found);
-    EXPECT_EQ(messages_, found ? Lines{} : Lines{c.message});
-    if (found && c.index == kPropertyTemplate) EXPECT_EQ(dialog->edImotAddr->text().toStdString(), " ");
+    ExpectSearch(*dialog, c.typed, c.message);
+    if (dialog->Found()) EXPECT_EQ(dialog->PickedPolygon(), c.index == kContourTemplate ? contourA_ : own_);
   }
 }
 

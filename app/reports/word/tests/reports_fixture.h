@@ -211,13 +211,19 @@ protected:
     doc_->Map.UpdateExtent(true);
     return info;
   }
-  std::int32_t Land(int m, int i, int info, double docarea) {
+  // The property of that number in the map's EKATTE, on the polygon (0: none).
+  std::int32_t Numbered(int m, int i, int n, int a, int info, double docarea = 0) {
     TSDImotCommonData common;
     common.eknm = doc_->EKNM;
     common.identm = m;
     common.identi = i;
+    common.identn = n;
+    common.identa = a;
     common.docarea = docarea;
-    const std::int32_t id = Cad().Imoti().AddImot(common, info);
+    return Cad().Imoti().AddImot(common, info);
+  }
+  std::int32_t Land(int m, int i, int info, double docarea) {
+    const std::int32_t id = Numbered(m, i, 0, 0, info, docarea);
     TSDImotPozemlenData land;
     Cad().Imoti().GetImotPozemlen(id, land);
     land.vidt = 1;
@@ -227,12 +233,7 @@ protected:
     return id;
   }
   std::int32_t Building(int m, int i, int n, int info, int et) {
-    TSDImotCommonData common;
-    common.eknm = doc_->EKNM;
-    common.identm = m;
-    common.identi = i;
-    common.identn = n;
-    const std::int32_t id = Cad().Imoti().AddImot(common, info);
+    const std::int32_t id = Numbered(m, i, n, 0, info);
     TSDImotSgradaData building;
     Cad().Imoti().GetImotSgrada(id, building);
     building.constr = 1;
@@ -300,6 +301,16 @@ protected:
     Right(neighbourId, ended, 1, calendar::DayOfDate({2020, 1, 10}), calendar::DayOfDate({2025, 5, 1}), "21");
   }
   // The document of the typed number, printed from the page of one property.
+  // The typed number searched: found with no message, or refused with `message` alone.
+  template <class Dialog>
+  void ExpectSearch(Dialog& dialog, const std::string& typed, const std::string& message) {
+    messages_.clear();
+    dialog.edImotNomer->setText(QString::fromStdString(typed));
+    const bool found = dialog.FindButtonClick();
+    EXPECT_EQ(found, message.empty());
+    EXPECT_EQ(dialog.Found(), found);
+    EXPECT_EQ(messages_, found ? Lines{} : Lines{message});
+  }
   template <class Dialog>
   Lines Printed(Dialog& dialog, const std::string& number) {
     dialog.edImotNomer->setText(QString::fromStdString(number));

@@ -66,6 +66,31 @@ protected:
     map.Map.UpdateExtent(true);
     return info;
   }
+  // Property 502.123 on the cadastre layer and contour 12 with that parcel over it on the
+  // regulation layer, the property assigned to it: the two polygons.
+  static std::pair<int, int> RegulationMap(CMapDocument& map, int regpar) {
+    EXPECT_TRUE(map.GetLayer(kCadastreLid, true));
+    TLayer* regulationLayer = map.GetLayer(kRegulationLid, true);
+    EXPECT_TRUE(regulationLayer);
+    if (!regulationLayer) return {};
+    const int contour = FormedPolygon(map, *regulationLayer, {1000, 2000}, 60, 30, 1);
+    const int parcel = FormedPolygon(map, *map.GetLayer(kCadastreLid, true), {1000, 2000}, 40, 30, 2);
+    TSDImotCommonData number;
+    number.eknm = 1234;
+    number.identm = 502;
+    number.identi = 123;
+    const std::int32_t property = CadastreOf(map, kCadastreLid)->Imoti().AddImot(number, parcel);
+    CSDRegulacia& regulation = *RegulationOf(map, kRegulationLid);
+    TSDRegConturiData data;
+    data.eknm = 1234;
+    data.regnum = 1;
+    data.regkv = 12;
+    data.regpar = regpar;
+    data.grarea = 1800;
+    const std::int32_t id = regulation.Conturi().AddContur(data, contour);
+    regulation.Otrejdania().AddOtrejdane({1234, id, property, 502, 123, 1100});
+    return {parcel, contour};
+  }
   // The report of the menu item run: "Избор...", the polygon picked on the map view, then
   // "Печат" and "Затвори"; `shown` sees the dialog after the pick. The document read back.
   template <class Dialog>
@@ -157,28 +182,8 @@ TEST_F(SkicaMainWindowTest, TheGeodeticBaseSheetOfTheDocumentsMenuOpensItsDialog
 // assigned to it and that property's owner.
 TEST_F(SkicaMainWindowTest, TheRegulationContourSketchTakesTheContourPickedOnTheMap) {
   CMapDocument& map = NewMap("Село", 1234);
-  ASSERT_TRUE(map.GetLayer(kCadastreLid, true));
-  ASSERT_TRUE(map.SetCurrentLayer(kCadastreLid, true));
-  const int parcel = FormedPolygon(map, *map.CurrentLayer, {1000, 2000}, 40, 30, 2);
-  TSDImotCommonData number;
-  number.eknm = 1234;
-  number.identm = 502;
-  number.identi = 123;
-  const std::int32_t property = CadastreOf(map, kCadastreLid)->Imoti().AddImot(number, parcel);
-  TLayer* regulationLayer = map.GetLayer(kRegulationLid, true);
-  ASSERT_TRUE(regulationLayer);
+  const auto [parcel, contour] = RegulationMap(map, 4);
   ASSERT_TRUE(map.SetCurrentLayer(kRegulationLid, true));
-  const int contour = FormedPolygon(map, *regulationLayer, {1000, 2000}, 60, 30, 1);
-  CSDRegulacia& regulation = *RegulationOf(map, kRegulationLid);
-  TSDRegConturiData data;
-  data.eknm = 1234;
-  data.regnum = 1;
-  data.regkv = 12;
-  data.regpar = 4;
-  data.grarea = 1800;
-  const std::int32_t id = regulation.Conturi().AddContur(data, contour);
-  regulation.Otrejdania().AddOtrejdane({1234, id, property, 502, 123, 1100});
-
   const auto lines = PickAndPrint<TRepImotRegDlg>("Скица на регулационен контур", contour, [](TRepImotRegDlg& dialog) {
     EXPECT_TRUE(dialog.ContourMode());
     EXPECT_EQ(dialog.edImotNomer->text().toStdString(), "12.IV");
@@ -194,26 +199,8 @@ TEST_F(SkicaMainWindowTest, TheRegulationContourSketchTakesTheContourPickedOnThe
 // document.
 TEST_F(SkicaMainWindowTest, ThePropertySketchWithRegulationTakesThePropertyPickedOnTheMap) {
   CMapDocument& map = NewMap("Село", 1234);
-  ASSERT_TRUE(map.GetLayer(kCadastreLid, true));
-  TLayer* regulationLayer = map.GetLayer(kRegulationLid, true);
-  ASSERT_TRUE(regulationLayer);
-  const int contour = FormedPolygon(map, *regulationLayer, {1000, 2000}, 60, 30, 1);
+  const auto [parcel, contour] = RegulationMap(map, 0);
   ASSERT_TRUE(map.SetCurrentLayer(kCadastreLid, true));
-  const int parcel = FormedPolygon(map, *map.CurrentLayer, {1000, 2000}, 40, 30, 2);
-  TSDImotCommonData number;
-  number.eknm = 1234;
-  number.identm = 502;
-  number.identi = 123;
-  const std::int32_t property = CadastreOf(map, kCadastreLid)->Imoti().AddImot(number, parcel);
-  CSDRegulacia& regulation = *RegulationOf(map, kRegulationLid);
-  TSDRegConturiData data;
-  data.eknm = 1234;
-  data.regnum = 1;
-  data.regkv = 12;
-  data.grarea = 1800;
-  const std::int32_t id = regulation.Conturi().AddContur(data, contour);
-  regulation.Otrejdania().AddOtrejdane({1234, id, property, 502, 123, 1100});
-
   const auto lines = PickAndPrint<TRepImotRegDlg>("Скица на имот с регулация", parcel, [](TRepImotRegDlg& dialog) {
     EXPECT_FALSE(dialog.ContourMode());
     EXPECT_EQ(dialog.edImotNomer->text().toStdString(), "502.123");
