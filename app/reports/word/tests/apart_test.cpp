@@ -143,7 +143,10 @@ TEST_F(ApartTest, TheSearchGoesThroughTheSchemeAndRefusesWhatItDoesNotHold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    ExpectSearch(*Dialog(), c.typed, c.message);
+    auto dialog = Dialog();
+    ExpectSearch(*dialog, c.typed, c.message);
+    // The polygon of the scheme, not the GR_ID of the unit's row.
+    if (dialog->Found()) EXPECT_EQ(dialog->PickedPolygon(), apartment_);
   }
 }
 

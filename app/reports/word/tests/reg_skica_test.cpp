@@ -13,9 +13,11 @@
 #include <QTimer>
 
 #include "app/reports/word/imot_reg_dialog.h"
+#include "app/reports/word/reg_skica_document.h"
 #include "app/reports/word/tests/reports_fixture.h"
 #include "app/semantic/sd_regulacia.h"
 #include "app/shell/document/layer_kind_table.h"
+#include "formkit/word_report.h"
 #include "platform/db/query.h"
 
 namespace {
@@ -209,11 +211,50 @@ TEST_F(RegSkicaTest, AContourWithoutParcelOrAssignmentsLeavesNothingOfItsBlocks)
   ASSERT_EQ(assigned.size(), 6u);
   EXPECT_EQ(assigned[0], "P:502.123 (район 502, имот 123, сграда 0, обект 0)  , площ 1200.0, отредена 100.0");
   std::filesystem::remove_all(reports_);
+  // A neighbouring polygon without its contour gets its row with nothing in it.
+  PolygonBeside(*regLayer_, kContourType, contourC_, {8000, 8000}, 20, 20);
   const Lines apart = Printed(*dialog, "1.13");
   ASSERT_FALSE(apart.empty());
   EXPECT_EQ(apart[0], "P:СКИЦА на УПИ 13.I");
+  const Lines neighbours = Between(apart, "P:Съседни контури", "P:Отредени имоти");
+  ASSERT_GE(neighbours.size(), 3u);
+  EXPECT_EQ(Lines(neighbours.end() - 3, neighbours.end()),
+            (Lines{"P: ", "P:    регулация  , квартал  , парцел  ", "P:"}));
   EXPECT_EQ(Between(apart, "P:Отредени имоти", "P:Придаваеми места"), Lines{"P:"});
   EXPECT_EQ(Between(apart, "P:Придаваеми места", ""), Lines{"P:"});
+}
+
+// A polygon without its register row ends the filling naming it.
+TEST_F(RegSkicaTest, AnObjectWithoutItsRowEndsTheFillingNamingIt) {
+  Regulation();
+  const int bareContour = Polygon(*regLayer_, kContourType, {9000, 9000}, 20, 20);
+  const int bareParcel = Polygon({5000, 5000}, 20, 20);
+  struct Case {
+    int lid;
+    void (*fill)(TWTReport&, const TRegSkicaSource&);
+    const char* templateFile;
+    int info;
+    std::string message;
+  };
+  const Case cases[] = {
+      {kRegulationLid, FillRegConturBookmarks, "reg_kontur.docx", bareContour,
+       "Полигон " + std::to_string(bareContour) + " няма регулационен контур в базата данни."},
+      {kCadastreLid, FillRegImotBookmarks, "skica_reg.docx", bareParcel,
+       "Контур " + std::to_string(bareParcel) + " няма имот в кадастралната база данни."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.templateFile);
+    ASSERT_TRUE(doc_->SetCurrentLayer(c.lid, true));
+    TWTReport report;
+    report.IgnoreMissing = true;
+    ASSERT_TRUE(report.LoadTemplate(templates_ / c.templateFile));
+    try {
+      c.fill(report, {*doc_, Services(), c.info, kNow});
+      ADD_FAILURE() << "filled";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
 }
 
 // An invalid document kind of an owner's right ends the filling with the classifier's message.
