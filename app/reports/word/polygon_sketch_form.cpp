@@ -98,18 +98,25 @@ TPolygonSketchForm::TPolygonSketchForm(QWidget* owner, int templateIndex, CSDRep
   PrintButton().setDefault(true);
   CloseButton().setObjectName("CloseBtn");
 
-  connect(edImotNomer, &QLineEdit::textChanged, this,
-          [this](const QString& text) { FindButton->setEnabled(!text.isEmpty()); });
-  const auto colourChoice = [this] {
-    cbCustomColor->setEnabled(CBImotHatch->isChecked());
-    btnCustomColorPick->setVisible(CBImotHatch->isChecked() && cbCustomColor->isChecked());
-  };
-  connect(CBImotHatch, &QCheckBox::toggled, this, colourChoice);
-  connect(cbCustomColor, &QCheckBox::toggled, this, colourChoice);
+  connect(edImotNomer, &QLineEdit::textChanged, this, [this] { UpdateEnabling(); });
+  connect(CBImotHatch, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
+  connect(cbCustomColor, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
   connect(btnCustomColorPick, &QPushButton::clicked, ColorDialog1, [this] { ColorDialog1->exec(); });
 }
 
 TPolygonSketchForm::~TPolygonSketchForm() = default;
+
+// The colour box waits for the hatch, its button for both; the colour stays chosen meanwhile.
+TPolygonSketchForm::Enabling TPolygonSketchForm::EnablingOf(bool numberTyped, bool hatch, bool customColour) {
+  return {numberTyped, hatch, hatch && customColour};
+}
+
+void TPolygonSketchForm::UpdateEnabling() {
+  const Enabling e = EnablingOf(!edImotNomer->text().isEmpty(), CBImotHatch->isChecked(), cbCustomColor->isChecked());
+  FindButton->setEnabled(e.find);
+  cbCustomColor->setEnabled(e.colour);
+  btnCustomColorPick->setVisible(e.colourPick);
+}
 
 void TPolygonSketchForm::AddOwnershipOption() {
   auto* other = new QGroupBox("Други", this);

@@ -27,6 +27,15 @@ public:
   // (the rest ignored), parts not given 0.
   static std::optional<std::array<std::int32_t, 4>> ParseNumber(const std::string& text);
 
+  // The enabling of the controls by the dialog's state.
+  struct Enabling {
+    bool find;          // "&Намери"
+    bool colour;        // "Цвят на щриховка"
+    bool colourPick;    // its "Избор" shown
+    bool operator==(const Enabling&) const = default;
+  };
+  static Enabling EnablingOf(bool numberTyped, bool hatch, bool customColour);
+
   bool Found() const { return found_; }
   // What "now" is for the rights of the documents; the clock unless replaced.
   std::function<TDateTime()> Now;
@@ -78,5 +87,7 @@ protected:
 
 private:
   bool found_ = false;
+  void UpdateEnabling();
+
   bool aFields_;
 };

@@ -270,6 +270,25 @@ TEST_F(RegSkicaTest, AnInvalidDocumentKindEndsTheFillingAndSavesNothing) {
   EXPECT_TRUE(Files(reports_).empty());
 }
 
+TEST(PolygonSketchEnablingTest, FindWaitsForANumberTheColourForTheHatchItsButtonForBoth) {
+  using E = TPolygonSketchForm::Enabling;
+  struct Case {
+    bool typed, hatch, custom;
+    E expected;
+  };
+  const Case cases[] = {
+      {false, false, false, {false, false, false}},
+      {true, false, false, {true, false, false}},
+      {true, true, false, {true, true, false}},
+      {false, true, true, {false, true, true}},
+      // The colour box stays checked while only disabled: its button goes.
+      {true, false, true, {true, false, false}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TPolygonSketchForm::EnablingOf(c.typed, c.hatch, c.custom), c.expected)
+        << c.typed << c.hatch << c.custom;
+}
+
 void WhenShown(const std::function<void()>& step) { QTimer::singleShot(0, step); }
 
 TEST_F(RegSkicaTest, TheModeComesFromTheTemplatesLayers) {
