@@ -3,7 +3,6 @@
 // the page "Група имоти" makes one document per number of a list, saved in a chosen folder.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,7 +12,6 @@
 #include "app/reports/word/polygon_sketch_form.h"
 
 class CSDCadaster;
-class QCheckBox;
 class QPlainTextEdit;
 class QTabWidget;
 class QWidget;
