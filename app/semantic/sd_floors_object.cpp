@@ -63,6 +63,15 @@ bool CSDFloorsObject::FindApartment(int info, std::int32_t& apartmentId) const {
   return true;
 }
 
+bool CSDFloorsObject::FindApartmentPolygon(std::int32_t apartmentId, int& info) const {
+  for (const auto& [polygon, unit] : apartments_) {
+    if (unit != apartmentId) continue;
+    info = polygon;
+    return true;
+  }
+  return false;
+}
+
 std::int32_t CSDFloorsObject::GetApartment(int info) const {
   std::int32_t id = 0;
   return FindApartment(info, id) ? id : 0;

@@ -46,6 +46,8 @@ public:
   bool OnApartmentMarker(TPrimitivePG& polygon);
 
   bool FindApartment(int info, std::int32_t& apartmentId) const;
+  // The polygon linked to the unit; the first by Info when several are.
+  bool FindApartmentPolygon(std::int32_t apartmentId, int& info) const;
   std::int32_t GetApartment(int info) const;
   // A link to 0 is ignored, and a polygon keeps its first link.
   void SetApartment(int info, std::int32_t apartmentId);

@@ -2,6 +2,7 @@
 #include "app/views/layer_semantic.h"
 
 #include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_regulacia.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/selected_prims.h"
 
@@ -13,6 +14,11 @@ CSDBase* SemanticOf(CMapDocument& document, int lid) {
 CSDCadaster* CadastreOf(CMapDocument& document, int lid) {
   CSDBase* sd = SemanticOf(document, lid);
   return sd && sd->Kind == CSDBase::kCadastre ? dynamic_cast<CSDCadaster*>(sd) : nullptr;
+}
+
+CSDRegulacia* RegulationOf(CMapDocument& document, int lid) {
+  CSDBase* sd = SemanticOf(document, lid);
+  return sd && sd->Kind == CSDBase::kRegulation ? dynamic_cast<CSDRegulacia*>(sd) : nullptr;
 }
 
 namespace {

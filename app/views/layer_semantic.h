@@ -13,6 +13,8 @@ class CSelectedPrims;
 CSDBase* SemanticOf(CMapDocument& document, int lid);
 // The layer's cadastre database; null when it has another one or none.
 CSDCadaster* CadastreOf(CMapDocument& document, int lid);
+// The layer's regulation database; null when it has another one or none.
+CSDRegulacia* RegulationOf(CMapDocument& document, int lid);
 
 // Has the database of layer `lid` process its logs: the layer is made current (quietly) for the
 // time of it, and the previous current layer and the selection are put back whatever happens.

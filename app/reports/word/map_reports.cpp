@@ -1,6 +1,8 @@
 // The reports of the map documents and their places in the registry.
 #include "app/reports/word/map_reports.h"
 
+#include "app/reports/word/apart_dialog.h"
+#include "app/reports/word/imot_reg_dialog.h"
 #include "app/reports/word/skica_dialog.h"
 #include "app/reports/word/trgo_dialog.h"
 #include "app/shell/document/map_document.h"
@@ -49,6 +51,10 @@ void RegisterWordReports(ShellWindows& windows, CDocManager& manager) {
                          if (dialog == WordDialog::kSkica)
                            return std::make_unique<TRepWordSkicaDlg>(owner, index, services);
                          if (dialog == WordDialog::kTrgo) return std::make_unique<TRepWordTRGODlg>(owner, index, services);
+                         if (dialog == WordDialog::kImotReg)
+                           return std::make_unique<TRepImotRegDlg>(owner, index, services);
+                         if (dialog == WordDialog::kApart)
+                           return std::make_unique<TRepWordApartDlg>(owner, index, services);
                          return nullptr;
                        }));
 }

@@ -228,11 +228,13 @@ void TWordReportForm::FillDocument() {
   report_.SetBmkText("Oblast", document.UserAttributes[kProvince]);
   FillBookmarks(report_);
   docx::DocxTemplate& docx = *report_.Document();
+  const std::filesystem::path linkedFrom = std::filesystem::path(template_.DocPath).parent_path();
+  if (FieldPassBeforePicture) docx.UpdateLinkedFields(linkedFrom);
   if (HasPicture() && report_.Exists("Image")) {
     docx.InsertPicture("Image", png, template_.ImageWidth * kEmuPerMm, template_.ImageHeight * kEmuPerMm, true);
     report_.SetBmkText("Scale", "1 : " + std::to_string(scale));
   }
-  docx.UpdateLinkedFields(std::filesystem::path(template_.DocPath).parent_path());
+  if (!FieldPassBeforePicture) docx.UpdateLinkedFields(linkedFrom);
 }
 
 bool TWordReportForm::Print() {

@@ -60,6 +60,8 @@ public:
 
   const TWordTmlCfg& Template() const { return template_; }
   bool HasObject() const { return hasObject_; }
+  // The polygon the report is about: picked on the map or found by number.
+  int PickedPolygon() const { return PickedInfo; }
   QTableWidget& UserFields() const { return *userFields_; }
   QPushButton& PickButton() const { return *pickButton_; }
   QPushButton& PrintButton() const { return *printButton_; }
@@ -92,6 +94,8 @@ protected:
 
   int PickedInfo = 0;
   TUWindow PickedWindow{};
+  // The document's linked fields are updated before the picture goes in, not after.
+  bool FieldPassBeforePicture = false;
 
   // The document made in memory; raises with the step's message.
   void FillDocument();

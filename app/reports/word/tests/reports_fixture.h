@@ -10,11 +10,27 @@
 #include <QTransform>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/reports/word/map_reports.h"
+#include "app/reports/word/report_form.h"
+#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_docs.h"
+#include "app/semantic/sd_persons.h"
+#include "app/semantic/sd_prava.h"
+#include "app/shell/config/config.h"
+#include "app/shell/helpers/file_names.h"
+#include "app/views/layer_semantic.h"
+#include "platform/docx/tests/independent_reader.h"
+#include "shapecore/chain_generate.h"
+#include "utils/calendar.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "layerstore/user_objects.h"
@@ -97,25 +113,219 @@ protected:
 
   CSDReportServicesImp& Services() { return *doc_->Reports->Services(); }
 
-  int PolygonClass() {
-    TUserObjects* uo = layer_->Get_UO();
+  int PolygonClass() { return PolygonClass(*layer_); }
+  static int PolygonClass(TLayer& layer) {
+    TUserObjects* uo = layer.Get_UO();
     for (bool more = uo->First(); more; more = uo->Next())
       if (uo->Get_PrimitiveType() == prim_kind::Polygon) return uo->Get_UserIndex();
     return 0;
   }
   // A formed land polygon on a rectangle, committed: its Info.
-  int Polygon(TUPoint corner, double width, double height) {
-    layer_->BeginRedaction(TLayer::WindToQuad({-1e7, -1e7, 1e7, 1e7}), "");
-    const int info = shell_test::PlacePolygon(*layer_, corner, width, height, PolygonClass(), 2);
+  int Polygon(TUPoint corner, double width, double height) { return Polygon(*layer_, 2, corner, width, height); }
+  // The same on a layer, of a polygon type.
+  int Polygon(TLayer& layer, int type, TUPoint corner, double width, double height) {
+    layer.BeginRedaction(TLayer::WindToQuad({-1e7, -1e7, 1e7, 1e7}), "");
+    const int info = shell_test::PlacePolygon(layer, corner, width, height, PolygonClass(layer), type);
     EXPECT_NE(0, info);
-    EXPECT_EQ(0, PG_Forming(layer_->Get_PG(), info));
-    layer_->ApplyRedaction();
+    EXPECT_EQ(0, PG_Forming(layer.Get_PG(), info));
+    layer.ApplyRedaction();
     doc_->Map.UpdateExtent(true);
     return info;
   }
 
   CMapDocument* doc_ = nullptr;
   TLayer* layer_ = nullptr;
+};
+
+
+using Lines = std::vector<std::string>;
+// Hidden blanks read as blanks.
+inline bool Has(const Lines& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+// The fixed "now" of the rights' test.
+inline const TDateTime kNow = calendar::DayOfDate({2026, 6, 15}) + 0.5;
+
+// The Word sketches over the cadastre of the map: the templates built beside the program copied
+// into a folder of their own, documents saved into a reports folder and read back, and two
+// properties side by side with rights of every state.
+class SketchTest : public ReportsTest {
+protected:
+  void SetUp() override {
+    ReportsTest::SetUp();
+    templates_ = dir_ / "templates";
+    reports_ = dir_ / "reports";
+    std::filesystem::create_directories(templates_);
+    config_->ReportsPath = reports_.string() + "/";
+    doc_->Name = "Село";
+    doc_->UserAttributes[0] = "Община Тест";
+    doc_->UserAttributes[2] = "Област Тест";
+    doc_->UserAttributes[4] = "БГС2005";
+    doc_->EKNM = 1234;
+    previousOpen_ = TWordReportForm::SetOpenDocument([](const std::filesystem::path&) {});
+    if (const char* tmp = std::getenv("TMPDIR")) previousTmp_ = tmp;
+    setenv("TMPDIR", dir_.c_str(), 1);
+    std::filesystem::create_directories(ScratchFolder());
+    ASSERT_NE(CadastreOf(*doc_, kCadastreLid), nullptr);
+  }
+  void TearDown() override {
+    if (previousTmp_) setenv("TMPDIR", previousTmp_->c_str(), 1);
+    else unsetenv("TMPDIR");
+    TWordReportForm::SetOpenDocument(previousOpen_);
+    ReportsTest::TearDown();
+  }
+  // The templates of those names in the catalogue, in the order of their names.
+  void UseTemplates(std::initializer_list<const char*> names) {
+    for (const char* name : names)
+      for (const char* ext : {".cfg", ".docx"})
+        std::filesystem::copy_file(ExecutableFolder() / "Templates" / (std::string(name) + ext),
+                                   templates_ / (std::string(name) + ext));
+    CMapReports::Of(*doc_).LoadTemplates(templates_.string() + "/");
+    ASSERT_EQ(CMapReports::Of(*doc_).Templates().TemplateCount(), static_cast<int>(names.size()));
+  }
+  CSDCadaster& Cad() { return *CadastreOf(*doc_, kCadastreLid); }
+
+  // A polygon east of the rectangle at the corner: its own three sides and the rectangle's east
+  // side, which the new line splits off; both polygons formed again.
+  int PolygonBeside(int west, TUPoint corner, double width, double height) {
+    return PolygonBeside(*layer_, 2, west, corner, width, height);
+  }
+  int PolygonBeside(TLayer& layer, int type, int west, TUPoint corner, double width, double height) {
+    layer.BeginRedaction(TLayer::WindToQuad({-1e7, -1e7, 1e7, 1e7}), "");
+    const double x = corner.x + width, y = corner.y;
+    const std::vector<PlanePnt_st> line{{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}};
+    EXPECT_EQ(0, CH_Generate(layer.Get_CH(), 1, static_cast<std::uint8_t>(type), line.data(), nullptr, 4, true, true,
+                             0.001, nullptr, nullptr));
+    TPrimitivePG* pg = layer.Get_PG();
+    pg->InsertRecord();
+    const TUPoint centre{x + width / 2, y + height / 2};
+    pg->Set_Pos(centre);
+    pg->Set_PGType(static_cast<char>(type));
+    pg->Set_UserIndex(PolygonClass(layer));
+    pg->Set_Window({centre.x, centre.y, centre.x, centre.y});
+    const int info = pg->Get_Info();
+    pg->PostRecord(true, true);
+    EXPECT_EQ(0, PG_Forming(pg, info));
+    EXPECT_EQ(0, PG_Forming(pg, west));
+    layer.ApplyRedaction();
+    doc_->Map.UpdateExtent(true);
+    return info;
+  }
+  // The property of that number in the map's EKATTE, on the polygon (0: none).
+  std::int32_t Numbered(int m, int i, int n, int a, int info, double docarea = 0) {
+    TSDImotCommonData common;
+    common.eknm = doc_->EKNM;
+    common.identm = m;
+    common.identi = i;
+    common.identn = n;
+    common.identa = a;
+    common.docarea = docarea;
+    return Cad().Imoti().AddImot(common, info);
+  }
+  std::int32_t Land(int m, int i, int info, double docarea) {
+    const std::int32_t id = Numbered(m, i, 0, 0, info, docarea);
+    TSDImotPozemlenData land;
+    Cad().Imoti().GetImotPozemlen(id, land);
+    land.vidt = 1;
+    land.kat = 3;
+    land.docarea = docarea;
+    Cad().Imoti().EditImotPozemlen(id, land, false);
+    return id;
+  }
+  std::int32_t Building(int m, int i, int n, int info, int et) {
+    const std::int32_t id = Numbered(m, i, n, 0, info);
+    TSDImotSgradaData building;
+    Cad().Imoti().GetImotSgrada(id, building);
+    building.constr = 1;
+    building.et = et;
+    Cad().Imoti().EditImotSgrada(id, building, false);
+    return id;
+  }
+  std::int32_t Person(const std::string& name, const std::string& number, bool dead = false) {
+    TSDPersonData person;
+    person.name = name;
+    person.person = number;
+    person.subtype = 1;
+    person.dead = dead;
+    return Cad().Persons().AddPerson(person);
+  }
+  // A right under a notary deed of its own number, registered and ended on the days given.
+  void Right(std::int32_t imot, std::int32_t person, int type, double registered, std::optional<double> ended,
+             const std::string& deed) {
+    TSDDocData doc;
+    doc.eknm = doc_->EKNM;
+    doc.doctype = 1;
+    doc.docnum = deed;
+    doc.doctom = "III";
+    doc.docdate = registered;
+    doc.regdate = registered;
+    doc.izdatel = issuer_;
+    const std::int32_t docId = Cad().Docs().AddDoc(doc);
+    TSDPravoData right;
+    right.imot_id = static_cast<std::uint32_t>(imot);
+    right.person_id = person;
+    right.regdoc = docId;
+    right.regdate = registered;
+    if (ended) right.enddate = *ended;
+    right.chpart = 1;
+    right.znpart = 3.0;
+    right.pravotype = type;
+    Cad().Prava().AddPravo(right, 0xFF);
+  }
+  std::vector<std::filesystem::path> Files(const std::filesystem::path& folder) const {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  Lines Read(const std::filesystem::path& file) { return runReader(DOCX_DUMP_SCRIPT, file); }
+  // Two properties side by side, the first with its rights and buildings.
+  void Properties() {
+    issuer_ = Cad().Izdateli().AddRechnik({doc_->EKNM, 7, "", "Служба по вписванията"});
+    own_ = Polygon({1000, 2000}, 40, 30);
+    neighbour_ = PolygonBeside(own_, {1000, 2000}, 40, 30);
+    buildingPolygon_ = Polygon({3000, 3000}, 10, 12);
+    ownId_ = Land(502, 123, own_, 1500);
+    const std::int32_t neighbourId = Land(502, 124, neighbour_, 1234.5);
+    Building(502, 123, 1, buildingPolygon_, 0);
+    Building(502, 123, 2, 0, 2);
+    const std::int32_t ended = Person("Стоян Ендов", "5001011111", true);
+    const std::int32_t current = Person("Мария Текуща", "7001012222");
+    const std::int32_t future = Person("Петър Бъдещ", "8001013333");
+    const std::int32_t user = Person("Георги Ползвател", "9001014444");
+    Right(ownId_, ended, 1, calendar::DayOfDate({2020, 1, 10}), calendar::DayOfDate({2025, 5, 1}), "11");
+    Right(ownId_, current, 1, calendar::DayOfDate({2025, 5, 1}), std::nullopt, "12");
+    Right(ownId_, future, 1, calendar::DayOfDate({2026, 7, 15}), std::nullopt, "13");
+    Right(ownId_, user, 3, calendar::DayOfDate({2025, 5, 1}), std::nullopt, "14");
+    Right(neighbourId, ended, 1, calendar::DayOfDate({2020, 1, 10}), calendar::DayOfDate({2025, 5, 1}), "21");
+  }
+  // The document of the typed number, printed from the page of one property.
+  // The typed number searched: found with no message, or refused with `message` alone.
+  template <class Dialog>
+  void ExpectSearch(Dialog& dialog, const std::string& typed, const std::string& message) {
+    messages_.clear();
+    dialog.edImotNomer->setText(QString::fromStdString(typed));
+    const bool found = dialog.FindButtonClick();
+    EXPECT_EQ(found, message.empty());
+    EXPECT_EQ(dialog.Found(), found);
+    EXPECT_EQ(messages_, found ? Lines{} : Lines{message});
+  }
+  template <class Dialog>
+  Lines Printed(Dialog& dialog, const std::string& number) {
+    dialog.edImotNomer->setText(QString::fromStdString(number));
+    EXPECT_TRUE(dialog.FindButtonClick());
+    EXPECT_TRUE(dialog.Print()) << ::testing::PrintToString(messages_);
+    const auto files = Files(reports_);
+    EXPECT_EQ(files.size(), 1u);
+    return files.empty() ? Lines{} : Read(files.back());
+  }
+
+  std::filesystem::path templates_, reports_;
+  TWordReportForm::OpenDocument previousOpen_;
+  std::optional<std::string> previousTmp_;
+  std::int32_t issuer_ = 0, ownId_ = 0;
+  int own_ = 0, neighbour_ = 0, buildingPolygon_ = 0;
 };
 
 }  // namespace reports_test

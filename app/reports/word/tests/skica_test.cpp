@@ -37,173 +37,22 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 using calendar::DayOfDate;
 
-const TDateTime kNow = DayOfDate({2026, 6, 15}) + 0.5;
+using reports_test::kNow;
 
-class SkicaTest : public reports_test::ReportsTest {
+class SkicaTest : public reports_test::SketchTest {
 protected:
   void SetUp() override {
-    ReportsTest::SetUp();
-    templates_ = dir_ / "templates";
-    reports_ = dir_ / "reports";
-    fs::create_directories(templates_);
-    for (const char* file : {"skica.cfg", "skica.docx"})
-      fs::copy_file(ExecutableFolder() / "Templates" / file, templates_ / file);
-    config_->ReportsPath = reports_.string() + "/";
-    doc_->Name = "Село";
-    doc_->UserAttributes[0] = "Община Тест";
-    doc_->UserAttributes[2] = "Област Тест";
-    doc_->UserAttributes[4] = "БГС2005";
-    doc_->EKNM = 1234;
-    previousOpen_ = TWordReportForm::SetOpenDocument([](const fs::path&) {});
-    if (const char* tmp = std::getenv("TMPDIR")) previousTmp_ = tmp;
-    setenv("TMPDIR", dir_.c_str(), 1);
-    fs::create_directories(ScratchFolder());
-    CMapReports::Of(*doc_).LoadTemplates(templates_.string() + "/");
-    ASSERT_EQ(CMapReports::Of(*doc_).Templates().TemplateCount(), 1);
-    ASSERT_NE(CadastreOf(*doc_, kCadastreLid), nullptr);
-  }
-  void TearDown() override {
-    if (previousTmp_) setenv("TMPDIR", previousTmp_->c_str(), 1);
-    else unsetenv("TMPDIR");
-    TWordReportForm::SetOpenDocument(previousOpen_);
-    ReportsTest::TearDown();
-  }
-  CSDCadaster& Cad() { return *CadastreOf(*doc_, kCadastreLid); }
-
-  // A polygon east of the rectangle at the corner: its own three sides and the rectangle's east
-  // side, which the new line splits off; both polygons formed again.
-  int PolygonBeside(int west, TUPoint corner, double width, double height) {
-    layer_->BeginRedaction(TLayer::WindToQuad({-1e7, -1e7, 1e7, 1e7}), "");
-    const double x = corner.x + width, y = corner.y;
-    const std::vector<PlanePnt_st> line{{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}};
-    EXPECT_EQ(0, CH_Generate(layer_->Get_CH(), 1, 2, line.data(), nullptr, 4, true, true, 0.001, nullptr, nullptr));
-    TPrimitivePG* pg = layer_->Get_PG();
-    pg->InsertRecord();
-    const TUPoint centre{x + width / 2, y + height / 2};
-    pg->Set_Pos(centre);
-    pg->Set_PGType(2);
-    pg->Set_UserIndex(PolygonClass());
-    pg->Set_Window({centre.x, centre.y, centre.x, centre.y});
-    const int info = pg->Get_Info();
-    pg->PostRecord(true, true);
-    EXPECT_EQ(0, PG_Forming(pg, info));
-    EXPECT_EQ(0, PG_Forming(pg, west));
-    layer_->ApplyRedaction();
-    doc_->Map.UpdateExtent(true);
-    return info;
-  }
-  std::int32_t Land(int m, int i, int info, double docarea) {
-    TSDImotCommonData common;
-    common.eknm = doc_->EKNM;
-    common.identm = m;
-    common.identi = i;
-    common.docarea = docarea;
-    const std::int32_t id = Cad().Imoti().AddImot(common, info);
-    TSDImotPozemlenData land;
-    Cad().Imoti().GetImotPozemlen(id, land);
-    land.vidt = 1;
-    land.kat = 3;
-    land.docarea = docarea;
-    Cad().Imoti().EditImotPozemlen(id, land, false);
-    return id;
-  }
-  std::int32_t Building(int m, int i, int n, int info, int et) {
-    TSDImotCommonData common;
-    common.eknm = doc_->EKNM;
-    common.identm = m;
-    common.identi = i;
-    common.identn = n;
-    const std::int32_t id = Cad().Imoti().AddImot(common, info);
-    TSDImotSgradaData building;
-    Cad().Imoti().GetImotSgrada(id, building);
-    building.constr = 1;
-    building.et = et;
-    Cad().Imoti().EditImotSgrada(id, building, false);
-    return id;
-  }
-  std::int32_t Person(const std::string& name, const std::string& number, bool dead = false) {
-    TSDPersonData person;
-    person.name = name;
-    person.person = number;
-    person.subtype = 1;
-    person.dead = dead;
-    return Cad().Persons().AddPerson(person);
-  }
-  // A right under a notary deed of its own number, registered and ended on the days given.
-  void Right(std::int32_t imot, std::int32_t person, int type, double registered, std::optional<double> ended,
-             const std::string& deed) {
-    TSDDocData doc;
-    doc.eknm = doc_->EKNM;
-    doc.doctype = 1;
-    doc.docnum = deed;
-    doc.doctom = "III";
-    doc.docdate = registered;
-    doc.regdate = registered;
-    doc.izdatel = issuer_;
-    const std::int32_t docId = Cad().Docs().AddDoc(doc);
-    TSDPravoData right;
-    right.imot_id = static_cast<std::uint32_t>(imot);
-    right.person_id = person;
-    right.regdoc = docId;
-    right.regdate = registered;
-    if (ended) right.enddate = *ended;
-    right.chpart = 1;
-    right.znpart = 3.0;
-    right.pravotype = type;
-    Cad().Prava().AddPravo(right, 0xFF);
-  }
-  // Two properties side by side, the first with its rights and buildings.
-  void Properties() {
-    issuer_ = Cad().Izdateli().AddRechnik({doc_->EKNM, 7, "", "Служба по вписванията"});
-    own_ = Polygon({1000, 2000}, 40, 30);
-    neighbour_ = PolygonBeside(own_, {1000, 2000}, 40, 30);
-    buildingPolygon_ = Polygon({3000, 3000}, 10, 12);
-    ownId_ = Land(502, 123, own_, 1500);
-    const std::int32_t neighbourId = Land(502, 124, neighbour_, 1234.5);
-    Building(502, 123, 1, buildingPolygon_, 0);
-    Building(502, 123, 2, 0, 2);
-    const std::int32_t ended = Person("Стоян Ендов", "5001011111", true);
-    const std::int32_t current = Person("Мария Текуща", "7001012222");
-    const std::int32_t future = Person("Петър Бъдещ", "8001013333");
-    const std::int32_t user = Person("Георги Ползвател", "9001014444");
-    Right(ownId_, ended, 1, DayOfDate({2020, 1, 10}), DayOfDate({2025, 5, 1}), "11");
-    Right(ownId_, current, 1, DayOfDate({2025, 5, 1}), std::nullopt, "12");
-    Right(ownId_, future, 1, DayOfDate({2026, 7, 15}), std::nullopt, "13");
-    Right(ownId_, user, 3, DayOfDate({2025, 5, 1}), std::nullopt, "14");
-    Right(neighbourId, ended, 1, DayOfDate({2020, 1, 10}), DayOfDate({2025, 5, 1}), "21");
+    SketchTest::SetUp();
+    UseTemplates({"skica"});
   }
   std::unique_ptr<TRepWordSkicaDlg> Dialog() {
     auto dialog = std::make_unique<TRepWordSkicaDlg>(nullptr, 0, Services());
     dialog->Now = [] { return kNow; };
     return dialog;
   }
-  std::vector<fs::path> Files(const fs::path& folder) const {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-  }
-  Lines Read(const fs::path& file) { return runReader(DOCX_DUMP_SCRIPT, file); }
-  // The document of the typed number, printed from the page of one property.
-  Lines Printed(TRepWordSkicaDlg& dialog, const std::string& number) {
-    dialog.edImotNomer->setText(QString::fromStdString(number));
-    EXPECT_TRUE(dialog.FindButtonClick());
-    EXPECT_TRUE(dialog.Print()) << ::testing::PrintToString(messages_);
-    const auto files = Files(reports_);
-    EXPECT_EQ(files.size(), 1u);
-    return files.empty() ? Lines{} : Read(files.back());
-  }
-
-  fs::path templates_, reports_;
-  TWordReportForm::OpenDocument previousOpen_;
-  std::optional<std::string> previousTmp_;
-  std::int32_t issuer_ = 0, ownId_ = 0;
-  int own_ = 0, neighbour_ = 0, buildingPolygon_ = 0;
 };
 
-// Hidden blanks read as blanks.
-bool Has(const Lines& lines, const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+using reports_test::Has;
 
 TEST_F(SkicaTest, TheDocumentHoldsThePropertyItsCurrentOwnersNeighboursBuildingsAndPicture) {
   Properties();
