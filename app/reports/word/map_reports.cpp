@@ -35,7 +35,8 @@ std::vector<WordTemplate> MenuTemplates(CMapDocument& document) {
 
 }  // namespace
 
-void RegisterWordReports(ShellWindows& windows, CDocManager& manager) {
+void RegisterWordReports(ShellWindows& windows, CDocManager& manager,
+                         const std::map<WordDialog, WordDialogMaker>& others) {
   SetMapReportsMaker([&manager](CMapDocument& document) -> std::unique_ptr<IMapReports> {
     return std::make_unique<CMapReports>(document, manager);
   });
@@ -43,12 +44,13 @@ void RegisterWordReports(ShellWindows& windows, CDocManager& manager) {
   // The dialogs of their own come with their reports; until then such a template opens nothing.
   windows.Register(Windows::kWordReport,
                    std::function<std::unique_ptr<ReportDialog>(QWidget*, WordDialog, int, CMapDocument&)>(
-                       [](QWidget* owner, WordDialog dialog, int index, CMapDocument& document)
+                       [others](QWidget* owner, WordDialog dialog, int index, CMapDocument& document)
                            -> std::unique_ptr<ReportDialog> {
                          CSDReportServicesImp& services = *CMapReports::Of(document).Services();
                          if (dialog == WordDialog::kSkica)
                            return std::make_unique<TRepWordSkicaDlg>(owner, index, services);
                          if (dialog == WordDialog::kTrgo) return std::make_unique<TRepWordTRGODlg>(owner, index, services);
-                         return nullptr;
+                         const auto other = others.find(dialog);
+                         return other != others.end() ? other->second(owner, index, services) : nullptr;
                        }));
 }

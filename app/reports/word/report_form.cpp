@@ -232,7 +232,8 @@ void TWordReportForm::FillDocument() {
     docx.InsertPicture("Image", png, template_.ImageWidth * kEmuPerMm, template_.ImageHeight * kEmuPerMm, true);
     report_.SetBmkText("Scale", "1 : " + std::to_string(scale));
   }
-  docx.UpdateLinkedFields(std::filesystem::path(template_.DocPath).parent_path());
+  FillBookmarksAfterPicture(report_);
+  if (UpdatesLinkedFields()) docx.UpdateLinkedFields(std::filesystem::path(template_.DocPath).parent_path());
 }
 
 bool TWordReportForm::Print() {

@@ -85,8 +85,11 @@ protected:
   virtual std::string UserFieldText(const std::string& name, const std::string& text) const { return text; }
   // Whether the print button is enabled when the dialog shows.
   virtual bool CanPrint() const { return hasObject_; }
-  // The report's own bookmarks.
+  // The report's own bookmarks, before the picture and after it.
   virtual void FillBookmarks(TWTReport& report) {}
+  virtual void FillBookmarksAfterPicture(TWTReport& report) {}
+  // Whether the linked fields of the template are updated from their files.
+  virtual bool UpdatesLinkedFields() const { return true; }
   // The picked object came: the dialog shows its data.
   virtual void ObjectPicked() {}
 
