@@ -477,7 +477,9 @@ void TRepWordTrasKDlg::OnDetailPoint(TLocator& sender) {
   int info = 0, vertex = 0, reserved = 0;
   TUPoint at{};
   double distance = 0;
-  if (MP_CHClosestVertex(&document.Map, &window, &given, tolerance, &info, &vertex, &at, &reserved, &distance) != 0)
+  // The search gives the closest vertex of the window however far: the tolerance is ours to hold.
+  if (MP_CHClosestVertex(&document.Map, &window, &given, tolerance, &info, &vertex, &at, &reserved, &distance) != 0 ||
+      distance > tolerance)
     return;
   TPrimitiveCH& chains = *layer->Get_CH();
   if (!chains.FindRecord(info)) return;
