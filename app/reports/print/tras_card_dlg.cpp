@@ -481,8 +481,11 @@ void TRepWordTrasKDlg::OnDetailPoint(TLocator& sender) {
   if (MP_CHClosestVertex(&document.Map, &window, &given, tolerance, &info, &vertex, &at, &reserved, &distance) != 0 ||
       distance > tolerance)
     return;
+  // The search names a chain of any layer by its Info alone: the current layer's chain of that
+  // Info is the one only when it has that vertex there.
   TPrimitiveCH& chains = *layer->Get_CH();
-  if (!chains.FindRecord(info)) return;
+  if (!chains.FindRecord(info) || vertex >= chains.Get_PointsCount() || !SamePoint(chains.Get_Points(vertex), at))
+    return;
   const std::string number =
       std::to_string(chains.Get_PointsInfosPtr() ? chains.Get_PointsInfos(vertex) : runningNumber_++);
   if (AddPoint(*station, TrasPoint(at, number, true))) RedrawOverlay();

@@ -290,4 +290,45 @@ TEST_F(TrasCardTest, AnOrthogonalLineRefusesItsSecondStationOnTheFirstAndGoesWhe
             (Lines{"Точка | X | Y | Абциса | Ордината", "г.т.  | 650.000 | 650.000 | 300.000, 0.000 | 300.000"}));
 }
 
+// A vertex of another layer's chain whose Info the current layer also has is not the current
+// layer's: clicking it adds nothing (its vertex index lies beyond that chain's points).
+TEST_F(TrasCardTest, DetailPointsComeFromTheCurrentLayersChainsOnly) {
+  TLayer* other = Map().GetLayer(kDrawingsLid, true);
+  ASSERT_NE(other, nullptr);
+  const TUPoint far = OnPixel({150, 850});
+  other->BeginRedaction(TLayer::WindToQuad({-100000, -100000, 100000, 100000}), "");
+  TPrimitiveCH* ch = other->Get_CH();
+  ch->InsertRecord();
+  ch->Set_PointsCount(5);
+  for (int i = 0; i < 5; ++i) ch->Set_Points(i, {far.x - 40 + 10.0 * i, far.y});
+  ch->Set_Window({far.x - 40, far.y, far.x, far.y});
+  const int info = ch->Get_Info();
+  ch->PostRecord(true, true);
+  other->ApplyRedaction();
+  Map().Map.UpdateExtent(true);
+  ASSERT_TRUE(Map().CurrentLayer->Get_CH()->FindRecord(info)) << "the current layer has a chain of that Info";
+  view_->RedrawPanel();
+  Settle();
+  OnCard([&](TRepWordTrasKDlg& card) { card.acAddPosochna->trigger(); });
+  ClickAt(kD);
+  OnCard([&](TRepWordTrasKDlg& card) {
+    // A lone station without points: its picture's window is empty, the first scale listed.
+    EXPECT_TRUE(card.Stations()[0].Points.empty());
+    EXPECT_TRUE(card.PrintButton().isEnabled());
+    card.PrintButton().click();
+    EXPECT_EQ(card.PictureScale(), 200);
+    card.acAddNode->trigger();
+  });
+  ClickAt(far);
+  ClickAt(e1_);
+  Key(Qt::Key_Escape);
+  std::vector<std::string> numbers;
+  OnCard([&](TRepWordTrasKDlg& card) {
+    numbers = Numbers(card.Stations()[0]);
+    card.CloseButton().click();
+  });
+  RunCard();
+  EXPECT_EQ(numbers, Lines{"501"});
+}
+
 }  // namespace
