@@ -126,6 +126,16 @@ protected:
         if (picture.valid(x, y) && picture.pixel(x, y) == colour) ++count;
     return count;
   }
+  // Pixels around the world point unlike the empty map's.
+  int Ink(TUPoint at) {
+    const QImage picture = Picture();
+    const QRgb empty = picture.pixel(Device({950, 950}));
+    const QPoint centre = Device(at);
+    int count = 0;
+    for (int y = centre.y() - 1; y <= centre.y() + 1; ++y)
+      for (int x = centre.x() - 1; x <= centre.x() + 1; ++x) count += picture.pixel(x, y) != empty;
+    return count;
+  }
   // Opens the card from the Word reports of the "Документи" menu and plays the script.
   void RunCard() {
     emit Child<QMenu>("mnuReports")->aboutToShow();
@@ -196,10 +206,16 @@ TEST_F(TrasCardTest, APolarCardOfStationsPicksAndParcelPointsFromTheDocumentsMen
     EXPECT_EQ(card.Stations()[0].Points.size(), 9u);
     card.PrintButton().click();
     scale = card.PictureScale();
-    // Distances go with the direction lines.
+    // Distances go with the direction lines; without lines and numbers nothing of the points is drawn.
+    const int lineInk = Ink({450, 350});
     card.cbDirectionLines->click();
     EXPECT_FALSE(card.cbDistances->isChecked());
     EXPECT_FALSE(card.cbDistances->isEnabled());
+    card.cbPntsNumbers->click();
+    EXPECT_GT(lineInk, 0) << "the direction line to the point east of the station";
+    EXPECT_EQ(Ink({450, 350}), 0);
+    EXPECT_GT(Coloured(kA, kRed), 0) << "the station stays";
+    card.cbPntsNumbers->click();
     card.cbDirectionLines->click();
     EXPECT_TRUE(card.cbDistances->isChecked());
     EXPECT_TRUE(card.cbDistances->isEnabled());
