@@ -126,6 +126,11 @@ protected:
         if (picture.valid(x, y) && picture.pixel(x, y) == colour) ++count;
     return count;
   }
+  // The one document the card left, as python-docx reads it.
+  Lines OnlyDocument() {
+    EXPECT_EQ(opened_.size(), 1u);
+    return opened_.empty() ? Lines{} : runReader(DOCX_DUMP_SCRIPT, opened_.back());
+  }
   // Pixels around the world point unlike the empty map's.
   int Ink(TUPoint at) {
     const QImage picture = Picture();
@@ -227,8 +232,7 @@ TEST_F(TrasCardTest, APolarCardOfStationsPicksAndParcelPointsFromTheDocumentsMen
   EXPECT_EQ(Coloured(kA, kRed), 0) << "the echo is gone with the card";
   EXPECT_FALSE(CMapReports::Of(Map()).Services()->OnPaint);
 
-  ASSERT_EQ(opened_.size(), 1u);
-  const Lines lines = runReader(DOCX_DUMP_SCRIPT, opened_[0]);
+  const Lines lines = OnlyDocument();
   const Lines paragraphs = linesOf(lines, "P:");
   ASSERT_GE(paragraphs.size(), 8u);
   EXPECT_EQ(paragraphs[0], "ТРАСИРОВЪЧЕН КАРНЕТ");
@@ -296,8 +300,7 @@ TEST_F(TrasCardTest, AnOrthogonalLineRefusesItsSecondStationOnTheFirstAndGoesWhe
   RunCard();
   EXPECT_GT(blue, 0) << "the second station drawn in blue";
   EXPECT_EQ(Panel().Locator, nullptr);
-  ASSERT_EQ(opened_.size(), 1u);
-  const Lines lines = runReader(DOCX_DUMP_SCRIPT, opened_[0]);
+  const Lines lines = OnlyDocument();
   const Lines paragraphs = linesOf(lines, "P:");
   ASSERT_GE(paragraphs.size(), 7u);
   EXPECT_EQ(paragraphs[5], "Трасировъчна линия № 101 - № 102");
