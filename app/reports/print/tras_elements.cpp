@@ -10,6 +10,7 @@
 
 #include "planemath/plane_line.h"
 #include "planemath/plane_pnt.h"
+#include "utils/transform_helpers.h"
 
 namespace {
 
@@ -109,15 +110,9 @@ bool CalcSketchWindow(const std::vector<TrasGS>& stations, TUWindow& window) {
   if (stations.empty()) return false;
   const TUPoint first = stations.front().Station.Pos;
   window = {first.x, first.y, first.x, first.y};
-  auto take = [&](const TUPoint& p) {
-    window.XMin = std::min(window.XMin, p.x);
-    window.YMin = std::min(window.YMin, p.y);
-    window.XMax = std::max(window.XMax, p.x);
-    window.YMax = std::max(window.YMax, p.y);
-  };
   for (const TrasGS& station : stations) {
-    take(station.Station.Pos);
-    for (const TrasPoint& p : station.Points) take(p.Pos);
+    UWindow_Extend(window, station.Station.Pos);
+    for (const TrasPoint& p : station.Points) UWindow_Extend(window, p.Pos);
   }
   return true;
 }
