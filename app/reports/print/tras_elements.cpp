@@ -111,8 +111,8 @@ bool CalcSketchWindow(const std::vector<TrasGS>& stations, TUWindow& window) {
   const TUPoint first = stations.front().Station.Pos;
   window = {first.x, first.y, first.x, first.y};
   for (const TrasGS& station : stations) {
-    UWindow_Extend(window, station.Station.Pos);
-    for (const TrasPoint& p : station.Points) UWindow_Extend(window, p.Pos);
+    Transformhelpers::UWindow_Extend(window, station.Station.Pos);
+    for (const TrasPoint& p : station.Points) Transformhelpers::UWindow_Extend(window, p.Pos);
   }
   return true;
 }
