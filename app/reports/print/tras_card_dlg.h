@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,8 @@ public:
   QRadioButton *rbPolar, *rbOrthogonal, *rbByNumber, *rbSecond;
 
 protected:
-  bool HasPicture() const override { return true; }
+  // A template of no picture size has no place for one.
+  bool HasPicture() const override { return Template().ImageWidth > 0 && Template().ImageHeight > 0; }
   void DrawPicture(TMetafile& picture, const TDrawArea& area, int& scale) override;
   void FillBookmarks(TWTReport& report) override;
   void FillBookmarksAfterPicture(TWTReport& report) override;

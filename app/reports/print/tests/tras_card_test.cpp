@@ -24,6 +24,8 @@
 #include "layerstore/primitive_gs.h"
 #include "layerstore/user_objects.h"
 #include "platform/docx/tests/independent_reader.h"
+#include "platform/docx/tests/template_builder.h"
+#include "app/shell/structured_text/si_text_parser.h"
 #include "shapecore/polygon_forming.h"
 
 namespace {
@@ -36,6 +38,9 @@ using Lines = std::vector<std::string>;
 constexpr TUPoint kA{350, 350}, kB{650, 350}, kC{350, 650}, kD{650, 650};
 // Inside the small parcel, away from its sides.
 constexpr TUPoint kInParcel{750, 150};
+std::string Bookmarked(const std::string& name) {
+  return "<w:bookmarkStart w:id=\"9\" w:name=\"" + name + "\"/>" + run("?") + "<w:bookmarkEnd w:id=\"9\"/>";
+}
 constexpr QRgb kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
 
 class TrasCardTest : public map_view_test::MapViewTest {
@@ -44,11 +49,10 @@ protected:
     MapViewTest::SetUp();
     RegisterWordReports(windows_, *manager_, {{WordDialog::kTrasK, MakeTrasCard}});
     Map().Reports = std::make_unique<CMapReports>(Map(), *manager_);
-    const fs::path templates = dir_ / "templates";
-    fs::create_directories(templates);
+    fs::create_directories(Templates());
     for (const char* file : {"tras.cfg", "tras.docx"})
-      fs::copy_file(ExecutableFolder() / "Templates" / file, templates / file);
-    CMapReports::Of(Map()).LoadTemplates(templates.string() + "/");
+      fs::copy_file(ExecutableFolder() / "Templates" / file, Templates() / file);
+    CMapReports::Of(Map()).LoadTemplates(Templates().string() + "/");
     config_->ReportsPath = (dir_ / "reports").string() + "/";
     previousOpen_ = TWordReportForm::SetOpenDocument([this](const fs::path& file) { opened_.push_back(file); });
     if (const char* tmp = std::getenv("TMPDIR")) previousTmp_ = tmp;
@@ -65,6 +69,7 @@ protected:
     SetMapReportsMaker({});
   }
 
+  fs::path Templates() const { return dir_ / "templates"; }
   // A world point on a pixel's own spot, so that a click there finds a vertex placed on it.
   TUPoint OnPixel(TUPoint near) { return World(Device(near)); }
 
@@ -142,11 +147,11 @@ protected:
     return count;
   }
   // Opens the card from the Word reports of the "Документи" menu and plays the script.
-  void RunCard() {
+  void RunCard(const QString& title = "Трасировъчен карнет") {
     emit Child<QMenu>("mnuReports")->aboutToShow();
     QAction* card = nullptr;
     for (QAction* item : Child<QMenu>("miRepsWord")->actions())
-      if (item->text() == "Трасировъчен карнет") card = item;
+      if (item->text() == title) card = item;
     ASSERT_NE(card, nullptr);
     Run([&] { card->trigger(); });
   }
@@ -348,6 +353,32 @@ TEST_F(TrasCardTest, DetailPointsComeFromTheCurrentLayersChainsOnly) {
   });
   RunCard();
   EXPECT_EQ(numbers, Lines{"501"});
+}
+
+// The template has no picture size either: the card is made without a picture.
+TEST_F(TrasCardTest, AStationBlockWithoutItsEndIsNamedAndNothingIsSaved) {
+  const std::string block = "<w:bookmarkStart w:id=\"1\" w:name=\"TrasStat\"/>";
+  writeTemplate(Templates() / "bez_kraj.docx",
+                para(block + Bookmarked("TrasStatNo")) + para(run("край") + "<w:bookmarkEnd w:id=\"1\"/>"));
+  CSISection settings("root");
+  for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
+           {"Title", "Карнет без край"}, {"Hint", "-"}, {"Layers", "0"}, {"ImageWidth", "0"}, {"ImageHeight", "0"},
+           {"DialogType", "4"}})
+    settings.SetRecord(key, value);
+  ASSERT_TRUE(CSITextParser().WriteFile(Templates() / "bez_kraj.cfg", settings));
+  CMapReports::Of(Map()).LoadTemplates(Templates().string() + "/");
+  OnCard([&](TRepWordTrasKDlg& card) { card.acAddPosochna->trigger(); });
+  ClickAt(kA);
+  OnCard([&](TRepWordTrasKDlg& card) {
+    EXPECT_FALSE(card.Print());
+    EXPECT_EQ(card.Stations().size(), 1u) << "the stations stay";
+    card.CloseButton().click();
+  });
+  RunCard("Карнет без край");
+  EXPECT_TRUE(Said("TrasStatEnd")) << (messages_.empty() ? "" : messages_.back());
+  EXPECT_TRUE(opened_.empty());
+  std::error_code none;
+  EXPECT_TRUE(fs::is_empty(config_->ReportsPath, none) || !fs::exists(config_->ReportsPath));
 }
 
 }  // namespace
