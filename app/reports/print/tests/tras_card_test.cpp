@@ -175,6 +175,8 @@ protected:
 
 TEST_F(TrasCardTest, APolarCardOfStationsPicksAndParcelPointsFromTheDocumentsMenu) {
   int echoShown = 0, scale = 0;
+  TRepWordTrasKDlg* shown = nullptr;
+  bool hiddenWhilePicking = false;
   OnCard([&](TRepWordTrasKDlg& card) {
     EXPECT_EQ(card.windowTitle().toStdString(), "Трасировъчен карнет");
     EXPECT_FALSE(card.PrintButton().isEnabled());
@@ -182,7 +184,13 @@ TEST_F(TrasCardTest, APolarCardOfStationsPicksAndParcelPointsFromTheDocumentsMen
     EXPECT_FALSE(card.acDelete->isEnabled());
     EXPECT_TRUE(card.rgMethod->isEnabled());
     card.UserFields().item(0, 1)->setText("Улица 7");
+    shown = &card;
     card.acAddPosochna->trigger();
+  });
+  Then([&] {
+    if (!Waiting()) return false;
+    hiddenWhilePicking = !shown->isVisible();
+    return true;
   });
   ClickAt(kA);
   OnCard([&](TRepWordTrasKDlg& card) {
@@ -232,6 +240,7 @@ TEST_F(TrasCardTest, APolarCardOfStationsPicksAndParcelPointsFromTheDocumentsMen
     card.CloseButton().click();
   });
   RunCard();
+  EXPECT_TRUE(hiddenWhilePicking);
   EXPECT_GT(echoShown, 0) << "the selected station drawn over the view";
   view_->RedrawPanel();
   EXPECT_EQ(Coloured(kA, kRed), 0) << "the echo is gone with the card";
