@@ -17,6 +17,7 @@
 #include "app/reports/print/tras_card_dlg.h"
 #include "app/reports/word/map_reports.h"
 #include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_regulacia.h"
 #include "app/shell/config/config.h"
 #include "app/shell/helpers/file_names.h"
 #include "app/views/layer_semantic.h"
@@ -362,6 +363,34 @@ TEST_F(TrasCardTest, DetailPointsComeFromTheCurrentLayersChainsOnly) {
   });
   RunCard();
   EXPECT_EQ(numbers, Lines{"501"});
+}
+
+// A station of the regulation plan's layer takes its number from the plan's register.
+TEST_F(TrasCardTest, AStationOfTheRegulationPlanIsNumberedFromThePlansRegister) {
+  TLayer* plan = Map().GetLayer(kRegulationLid, true);
+  ASSERT_NE(plan, nullptr);
+  plan->BeginRedaction(TLayer::WindToQuad({-100000, -100000, 100000, 100000}), "");
+  const int point = shell_test::PlacePoint(*plan, {150, 150}, 1, 0);
+  plan->ApplyRedaction();
+  Map().Map.UpdateExtent(true);
+  auto* regulation = dynamic_cast<CSDRegulacia*>(SemanticOf(Map(), kRegulationLid));
+  ASSERT_NE(regulation, nullptr);
+  TSDGeosetData data;
+  data.nomer = "Р7";
+  regulation->Geosets().AddGeoset(data, point);
+  view_->RedrawPanel();
+  Settle();
+  std::string number, x;
+  OnCard([&](TRepWordTrasKDlg& card) { card.acAddPosochna->trigger(); });
+  ClickAt({150, 150});
+  OnCard([&](TRepWordTrasKDlg& card) {
+    number = Cell(card, 0, 0);
+    x = Cell(card, 0, 2);
+    card.CloseButton().click();
+  });
+  RunCard();
+  EXPECT_EQ(number, "Р7");
+  EXPECT_EQ(x, "150");
 }
 
 // The template has no picture size either: the card is made without a picture.
