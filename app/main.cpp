@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/import/windows/import_windows.h"
+#include "app/reports/print/tras_card_dlg.h"
 #include "app/reports/word/map_reports.h"
 #include "app/shell/application/app_presets.h"
 #include "app/shell/application/program.h"
@@ -26,7 +27,7 @@ int main(int argc, char* argv[]) {
     RegisterCadastreWindows(windows, documents, cadastreForms);
     regulationForms = std::make_unique<TRegulationForms>(documents);
     RegisterRegulationWindows(windows, *regulationForms);
-    RegisterWordReports(windows, documents);
+    RegisterWordReports(windows, documents, {{WordDialog::kTrasK, MakeTrasCard}});
     RegisterImportWindows(windows, documents);
   });
 }

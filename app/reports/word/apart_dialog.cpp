@@ -22,7 +22,6 @@ TRepWordApartDlg::TRepWordApartDlg(QWidget* owner, int templateIndex, CSDReportS
   PlaceNumberRows(*rows);
   Content().insertWidget(0, GroupBox3);
   AddOwnershipOption();
-  FieldPassBeforePicture = true;
   connect(FindButton, &QPushButton::clicked, this, [this] { FindButtonClick(); });
 }
 

@@ -19,6 +19,8 @@ public:
 protected:
   void FillBookmarks(TWTReport& report) override;
   void ObjectPicked() override;
+  // The object's fields are filled before its picture goes in.
+  LinkedFieldPass LinkedFields() const override { return LinkedFieldPass::kBeforePicture; }
 
 private:
   CSDFloorsObject& Scheme();

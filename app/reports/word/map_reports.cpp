@@ -37,7 +37,8 @@ std::vector<WordTemplate> MenuTemplates(CMapDocument& document) {
 
 }  // namespace
 
-void RegisterWordReports(ShellWindows& windows, CDocManager& manager) {
+void RegisterWordReports(ShellWindows& windows, CDocManager& manager,
+                         const std::map<WordDialog, WordDialogMaker>& others) {
   SetMapReportsMaker([&manager](CMapDocument& document) -> std::unique_ptr<IMapReports> {
     return std::make_unique<CMapReports>(document, manager);
   });
@@ -45,7 +46,7 @@ void RegisterWordReports(ShellWindows& windows, CDocManager& manager) {
   // The dialogs of their own come with their reports; until then such a template opens nothing.
   windows.Register(Windows::kWordReport,
                    std::function<std::unique_ptr<ReportDialog>(QWidget*, WordDialog, int, CMapDocument&)>(
-                       [](QWidget* owner, WordDialog dialog, int index, CMapDocument& document)
+                       [others](QWidget* owner, WordDialog dialog, int index, CMapDocument& document)
                            -> std::unique_ptr<ReportDialog> {
                          CSDReportServicesImp& services = *CMapReports::Of(document).Services();
                          if (dialog == WordDialog::kSkica)
@@ -55,6 +56,7 @@ void RegisterWordReports(ShellWindows& windows, CDocManager& manager) {
                            return std::make_unique<TRepImotRegDlg>(owner, index, services);
                          if (dialog == WordDialog::kApart)
                            return std::make_unique<TRepWordApartDlg>(owner, index, services);
-                         return nullptr;
+                         const auto other = others.find(dialog);
+                         return other != others.end() ? other->second(owner, index, services) : nullptr;
                        }));
 }

@@ -2,11 +2,17 @@
 // template catalogue, made with the document; and the places of the Word reports in the registry.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
+
 #include "app/reports/word/report_services.h"
 #include "app/reports/word/word_templates.h"
 #include "app/shell/document/map_reports.h"
+#include "app/shell/windows/report_dialogs.h"
 
 class CDocManager;
+class QWidget;
 class ShellWindows;
 
 class CMapReports : public IMapReports {
@@ -31,6 +37,11 @@ private:
   CWordTemplatesMan templates_;
 };
 
+// The dialog of a Word report that a library beside this one builds.
+using WordDialogMaker =
+    std::function<std::unique_ptr<ReportDialog>(QWidget* owner, int templateIndex, CSDReportServicesImp& services)>;
+
 // Every document made afterwards gets its reports; the main window reads the templates through
-// the registry.
-void RegisterWordReports(ShellWindows& windows, CDocManager& manager);
+// the registry. The dialogs of the other libraries come by their kind.
+void RegisterWordReports(ShellWindows& windows, CDocManager& manager,
+                         const std::map<WordDialog, WordDialogMaker>& others = {});

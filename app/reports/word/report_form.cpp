@@ -229,12 +229,13 @@ void TWordReportForm::FillDocument() {
   FillBookmarks(report_);
   docx::DocxTemplate& docx = *report_.Document();
   const std::filesystem::path linkedFrom = std::filesystem::path(template_.DocPath).parent_path();
-  if (FieldPassBeforePicture) docx.UpdateLinkedFields(linkedFrom);
+  if (LinkedFields() == LinkedFieldPass::kBeforePicture) docx.UpdateLinkedFields(linkedFrom);
   if (HasPicture() && report_.Exists("Image")) {
     docx.InsertPicture("Image", png, template_.ImageWidth * kEmuPerMm, template_.ImageHeight * kEmuPerMm, true);
     report_.SetBmkText("Scale", "1 : " + std::to_string(scale));
   }
-  if (!FieldPassBeforePicture) docx.UpdateLinkedFields(linkedFrom);
+  FillBookmarksAfterPicture(report_);
+  if (LinkedFields() == LinkedFieldPass::kAfterPicture) docx.UpdateLinkedFields(linkedFrom);
 }
 
 bool TWordReportForm::Print() {

@@ -87,15 +87,18 @@ protected:
   virtual std::string UserFieldText(const std::string& name, const std::string& text) const { return text; }
   // Whether the print button is enabled when the dialog shows.
   virtual bool CanPrint() const { return hasObject_; }
-  // The report's own bookmarks.
+  // The report's own bookmarks, before the picture and after it.
   virtual void FillBookmarks(TWTReport& report) {}
+  virtual void FillBookmarksAfterPicture(TWTReport& report) {}
+  // When the linked fields of the template are updated from their files: after the picture went
+  // in, before it, or never.
+  enum class LinkedFieldPass { kAfterPicture, kBeforePicture, kNone };
+  virtual LinkedFieldPass LinkedFields() const { return LinkedFieldPass::kAfterPicture; }
   // The picked object came: the dialog shows its data.
   virtual void ObjectPicked() {}
 
   int PickedInfo = 0;
   TUWindow PickedWindow{};
-  // The document's linked fields are updated before the picture goes in, not after.
-  bool FieldPassBeforePicture = false;
 
   // The document made in memory; raises with the step's message.
   void FillDocument();
