@@ -29,9 +29,9 @@ public:
   }
 
 protected:
-  void TableStep(const std::string& table) {
+  void TableStep(const std::string& table, int amount = 1) {
     this->CheckStop();
-    this->Step(1, "Извеждане на таблица " + table);
+    this->Step(amount, "Извеждане на таблица " + table);
   }
   // What the table pass of the target layer asks of the run.
   plain_tables::PassHooks Hooks() {
