@@ -129,9 +129,9 @@ protected:
 
   // The bytes of the first export and of the export of the new map that the import filled.
   template <class TExport, class TImport>
-  std::pair<std::string, std::string> RoundTrip(const char* again) {
+  std::pair<std::string, std::string> RoundTrip(const char* again, const char* rights = "SOBSTVENOST") {
     const std::vector<std::string> first = Export<TExport>();
-    EXPECT_EQ(1u, Rows(first, "SOBSTVENOST").size());
+    EXPECT_EQ(1u, Rows(first, rights).size());
     const std::string file = out_;
     if (withForestAndProject_) {
       // The forest polygon's placeholder is numbered by a counter of the program run: the first map's.
