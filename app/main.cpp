@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/export/windows/export_windows.h"
 #include "app/import/windows/import_windows.h"
 #include "app/reports/word/map_reports.h"
 #include "app/shell/application/app_presets.h"
@@ -28,5 +29,6 @@ int main(int argc, char* argv[]) {
     RegisterRegulationWindows(windows, *regulationForms);
     RegisterWordReports(windows, documents);
     RegisterImportWindows(windows, documents);
+    RegisterExportWindows(windows, documents);
   });
 }
