@@ -65,12 +65,14 @@ TEST_F(Cad3ExportTest, AWindowWithoutAPolygonOfTheTargetLayerWritesNoRegisterRow
     EXPECT_EQ(lines.end(), std::find(lines.begin(), lines.end(), std::string("TABLE ") + table)) << table;
 }
 
-// A change of the fixture's registers and a row that a table must then hold.
+// A change of the fixture's registers, a row that a table must then hold and what the error list
+// must say besides the fixture's own warnings.
 struct RowCase {
   const char* what;
   std::vector<std::string> sql;
   const char* table;
   std::string row;
+  std::vector<std::string> warnings = {};
 };
 void PrintTo(const RowCase& c, std::ostream* out) { *out << c.what; }
 
@@ -80,6 +82,9 @@ TEST_P(Cad3RowTest, TheTableHoldsTheRow) {
   for (const std::string& sql : GetParam().sql) Sql(sql);
   const std::vector<std::string> rows = Table(GetParam().table);
   EXPECT_EQ(1, std::count(rows.begin(), rows.end(), GetParam().row)) << testing::PrintToString(rows);
+  std::vector<std::string> extra = Warnings();
+  for (const std::string& warning : kCad3Warnings) extra.erase(std::find(extra.begin(), extra.end(), warning));
+  EXPECT_EQ(GetParam().warnings, extra);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,6 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
        {"UPDATE IMOTI SET LEGALZAP = 0, LEGAL = 0 WHERE ID = 10"},
        "SGRADI",
        "D \"12.3.1\",1,0,10.06.1968,4,1,12,101,\"5\",\"" + Mik("Б") + "\",0,\"\",0,0"},
+      {"a building whose legalising document is gone",
+       {"UPDATE IMOTI SET LEGALZAP = 55 WHERE ID = 10"},
+       "SGRADI",
+       "D \"12.3.1\",1,0,10.06.1968,4,1,12,101,\"5\",\"" + Mik("Б") + "\",1,\"\",0,55",
+       {"Сграда с ID = 10: документ с ID = 55 не съществува"}},
       {"a street and a locality the dictionaries lack give 0, empty integers 0",
        {"UPDATE IMOTI SET ULIC = 77, MESTNOST = 66, VIDT = NULL, ZAKON = NULL, REGDOC = NULL WHERE IDENTI = 3 AND "
         "IDENTN = 0"},
@@ -119,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
        {"INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, VIDS, PROJ)"
         " VALUES (7, 99, 1, 88, 45000, 1, 1, 1, 1, 0)"},
        "PRAVA",
-       "D \"\", ,\"7001011234\", ,\"\", ,1,1.000,\"\",\"\",\"\",\"\", ,0.000,1, ,\"\""},
+       "D \"\", ,\"7001011234\", ,\"\", ,1,1.000,\"\",\"\",\"\",\"\", ,0.000,1, ,\"\"",
+       {"Право с ID = 7: имот с ID = 99 не съществува", "Право с ID = 7: документ с ID = 88 не съществува"}},
       {"a firm's registration in five parts",
        {"UPDATE Persons SET Firmreg = '12|3|ab|cd|7' WHERE ID = 4"},
        "PERSONS",
@@ -135,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
       {"an easement on a missing property and without a document",
        {"UPDATE SERVITUTI SET IMOT_ID1 = 99, REGDOC = 0 WHERE ID = 1"},
        "SERVITUTI",
-       "D \"12.3\",\"\",1,12.500,3.000,\"\", , "},
+       "D \"12.3\",\"\",1,12.500,3.000,\"\", , ",
+       {"Сервитут с ID = 1: имот с ID = 99 не съществува"}},
       {"a street's prefix is not written",
        {},
        "ULIC",

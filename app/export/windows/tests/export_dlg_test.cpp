@@ -330,11 +330,22 @@ TEST_F(ExportDlgTest, TheExportDialogKeepsTheLayerSettingsConfirmedAndNotTheCanc
   QTest::mouseClick(dialog->btnLayerSettings, Qt::LeftButton);
   EXPECT_EQ(applied, *dialog->LayerSettings) << "kept through a cancel";
   EXPECT_EQ((std::vector<CadastreLayerFlags>{kDefaultCadastreLayerFlags, kDefaultCadastreLayerFlags, applied}), shown);
-  // The run is handed them with the history filter.
+  // The run is handed them with the other options.
+  const ExportRequest before = dialog->Request();
+  EXPECT_TRUE(before.Flags.HistoryFilter);
+  EXPECT_FALSE(before.RotateArrows);
+  EXPECT_TRUE(before.VisFilter);
+  EXPECT_EQ(0, before.TargetLid);
   QTest::mouseClick(dialog->cbHistoryFilter, Qt::LeftButton);
+  QTest::mouseClick(dialog->cbRotate, Qt::LeftButton);
+  dialog->cbVisFilter->click();
+  dialog->cbCadLayer->setCurrentIndex(1);
   const ExportRequest request = dialog->Request();
   EXPECT_FALSE(request.Flags.HistoryFilter);
   EXPECT_EQ(applied, request.Flags.LayerFlags);
+  EXPECT_TRUE(request.RotateArrows);
+  EXPECT_FALSE(request.VisFilter);
+  EXPECT_EQ(2, request.TargetLid);
 }
 
 TEST_F(ExportDlgTest, EachKindRunsIntoTheScratchFolderAndShowsWhatTheExporterReported) {
