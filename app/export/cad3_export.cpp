@@ -11,8 +11,6 @@ using namespace plain_tables;
 namespace {
 
 constexpr double kCad3Version = 3.0;
-constexpr int kCoordinateSystem = 1970;
-constexpr const char* kHeightSystem = "Балтийска";
 
 }  // namespace
 
@@ -21,20 +19,7 @@ CCAD3Export::CCAD3Export(const std::string& file, TProgressMngrBase* progress, f
                          bool visFilter, ExportClock clock)
     : CPlainExport(file, progress, errors, flags, document, targetLid, rotateArrows, visFilter, std::move(clock)) {}
 
-void CCAD3Export::WriteHeader() {
-  const TUWindow map = Document->Map.Get_Extent();
-  StartHEADER();
-  PutVERSION(kCad3Version);
-  PutEKATTE(Document->EKNM);
-  PutNAME(MikTrimmed(Document->Name));
-  PutPROGRAM(kProgramName);
-  PutDATE(FileDate(Now()));
-  PutFIRM(FirmOf(*Document));
-  PutREFERENCE(OriginX, OriginY);
-  PutWINDOW(0, 0, HeaderCorner(map.XMax, OriginX), HeaderCorner(map.YMax, OriginY));
-  PutCOORDTYPE(kCoordinateSystem, WinToMik(kHeightSystem));
-  EndHEADER();
-}
+void CCAD3Export::WriteHeader() { CadHeader(kCad3Version); }
 
 void CCAD3Export::ExportTables(int lid) {
   // The auxiliary cadastre has no registers of its own.

@@ -9,6 +9,7 @@
 #include "app/export/export_instances.h"
 #include "app/export/plain_tables.h"
 #include "layerstore/map.h"
+#include "utils/mik.h"
 
 template <class W, class Derived>
 class CPlainExport : public CCommonExport<W> {
@@ -29,6 +30,27 @@ public:
   }
 
 protected:
+  // The header of the CAD2 and CAD3 files: the map's attributes, the program, the date of the run,
+  // the origin and the window of the whole map, the coordinate and height systems.
+  void CadHeader(double version) {
+    const TUWindow map = this->Document->Map.Get_Extent();
+    this->StartHEADER();
+    this->PutVERSION(version);
+    this->PutEKATTE(this->Document->EKNM);
+    this->PutNAME(plain_tables::MikTrimmed(this->Document->Name));
+    this->PutPROGRAM(Derived::kProgramName);
+    this->PutDATE(table_fields::FileDate(this->Now()));
+    this->PutFIRM(plain_tables::FirmOf(*this->Document));
+    this->PutREFERENCE(this->OriginX, this->OriginY);
+    this->PutWINDOW(0, 0, plain_tables::HeaderCorner(map.XMax, this->OriginX),
+                    plain_tables::HeaderCorner(map.YMax, this->OriginY));
+    this->PutCOORDTYPE(kCoordinateSystem, WinToMik(kHeightSystem));
+    this->EndHEADER();
+  }
+
+  static constexpr int kCoordinateSystem = 1970;
+  static constexpr const char* kHeightSystem = "Балтийска";
+
   void TableStep(const std::string& table, int amount = 1) {
     this->CheckStop();
     this->Step(amount, "Извеждане на таблица " + table);

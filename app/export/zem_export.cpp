@@ -11,8 +11,6 @@ namespace {
 
 constexpr double kZemVersion = 2.0;
 constexpr int kScale = 5000;
-constexpr int kCoordinateSystem = 1970;
-constexpr const char* kHeightSystem = "Балтийска";
 constexpr const char* kPlanText = "...";
 
 }  // namespace

@@ -31,18 +31,12 @@
 #include "app/views/selected_prims.h"
 #include "formkit/better_group_box.h"
 #include "formkit/progress_mngr_form.h"
+#include "formkit/tests/progress_stop.h"
 #include "layerstore/prim_kind.h"
 
 namespace {
 
 using namespace export_test;
-
-template <class T>
-T* FindTopLevel() {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* found = dynamic_cast<T*>(widget); found && found->isVisible()) return found;
-  return nullptr;
-}
 
 std::string Bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -430,12 +424,7 @@ TEST_F(ExportDlgTest, AStoppedRunLeavesTheOldFileAndTheDialogOpenAndTakesNoInput
     clicked = true;
     enabledMeanwhile = dialog->isEnabled();
     EXPECT_EQ("Извеждане на CAD3 файл...", Name(progress->windowTitle()));
-    QTimer::singleShot(0, [] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_TRUE(box);
-      box->button(QMessageBox::Yes)->click();
-    });
-    QTest::mouseClick(progress->bnStop, Qt::LeftButton);
+    StopWithTheButton(*progress);
   });
   stopper.start();
   EXPECT_FALSE(Press(*dialog, out_));
