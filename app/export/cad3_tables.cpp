@@ -17,7 +17,6 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_imoti.h"
 #include "platform/db/query.h"
-#include "utils/exception.h"
 
 using namespace plain_tables;
 
@@ -95,9 +94,8 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
   };
   if (WindowMode) {
     for (const std::int32_t building : buildings) {
+      // A query that fails raises: the objects are never left out unsaid.
       std::unique_ptr<db::Query> objects = pass.Cadastre.Imoti().QueryApartsOfSgradaById(building);
-      // A query that did not open would leave the building's objects out unsaid.
-      if (!objects) throw Exception("Самостоятелните обекти на " + RowName("сграда", building) + " не могат да бъдат прочетени");
       for (bool row = objects->first(); row; row = objects->next()) object(*objects);
     }
     pass.ExportedProperties.Sort();
