@@ -86,8 +86,8 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
   TableStep("APARTS", 2);
   const auto object = [&](db::DataSet& row) {
     PutAPARTS(Ident(row, true, true), Int(row, "PREDNAZ"), street(row), Mik(row, "ADDRNUM"), Mik(row, "ADDRBLOK"),
-              Mik(row, "ADDRVHOD"), Decimal(row, "ADDRET"), Mik(row, "ADDRAP"), Real(row, "DOCAREA"),
-              Int(row, "BRET"), OneLineMik(Text(row, "COMMENT")), Int(row, "LEGALZAP"));
+              Mik(row, "ADDRVHOD"), Decimal(row, "ADDRET"), Mik(row, "ADDRAP"), Real(row, "DOCAREA"), Int(row, "BRET"),
+              OneLineMik(Text(row, "COMMENT")), Int(row, "LEGALZAP"));
     if (!WindowMode) return;
     pass.UsedStreets.Add(Int(row, "ULIC"));
     pass.ExportedProperties.Add(Int(row, "ID"));

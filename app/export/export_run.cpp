@@ -37,23 +37,16 @@ bool RunExport(const ExportRequest& request, CMapDocument& document, TProgressMn
   CADExportFlags flags = request.Flags;
   try {
     switch (request.Kind) {
-      case kZemKind:
-        WritePlain<CZEMExport>(request, document, progress, errors, flags, std::move(clock));
-        break;
-      case kCad2Kind:
-        WritePlain<CCAD2Export>(request, document, progress, errors, flags, std::move(clock));
-        break;
-      case kCad3Kind:
-        WritePlain<CCAD3Export>(request, document, progress, errors, flags, std::move(clock));
-        break;
+      case kZemKind: WritePlain<CZEMExport>(request, document, progress, errors, flags, std::move(clock)); break;
+      case kCad2Kind: WritePlain<CCAD2Export>(request, document, progress, errors, flags, std::move(clock)); break;
+      case kCad3Kind: WritePlain<CCAD3Export>(request, document, progress, errors, flags, std::move(clock)); break;
       case kCad4Kind: {
-        CCAD4Export exporter(request.File, progress, errors, &flags, &document, request.TargetLid,
-                             request.RotateArrows, request.VisFilter, request.Selection, std::move(clock));
+        CCAD4Export exporter(request.File, progress, errors, &flags, &document, request.TargetLid, request.RotateArrows,
+                             request.VisFilter, request.Selection, std::move(clock));
         Write(exporter, request.Window);
         break;
       }
-      default:
-        throw Exception("Експортирането на този тип файлове все още не се поддържа.");
+      default: throw Exception("Експортирането на този тип файлове все още не се поддържа.");
     }
   } catch (const EExportStopped& e) {
     failure = e.what();

@@ -288,7 +288,6 @@ TEST_F(PlainTablesTest, ASubCompartmentsMeasuresAreCutToTheirWholePart) {
   EXPECT_EQ(std::vector<std::string>{}, Rows(Export<CZEMExport>(&window), "PODOTDELI"));
 }
 
-
 TEST_F(RoundTripTest, AZemFileImportedIntoANewMapComesBackByteForByte) {
   const auto [first, again] = RoundTrip<CZEMExport, CZEMImport>("again.zem");
   EXPECT_FALSE(first.empty());

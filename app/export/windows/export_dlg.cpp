@@ -317,9 +317,8 @@ bool TExportDlg::acExportExecute() {
   TImportErrorsDlg errors(this, request.File);
   std::string failure;
   progress.Show();
-  const bool written = request.Kind == kRgoKind
-                           ? RunRgo(*document, progress, errors, failure)
-                           : RunExport(request, *document, &progress, &errors.ErrorMngr, failure);
+  const bool written = request.Kind == kRgoKind ? RunRgo(*document, progress, errors, failure)
+                                                : RunExport(request, *document, &progress, &errors.ErrorMngr, failure);
   progress.Hide();
   if (!written && !failure.empty()) Tell(failure);
   if (ErrorCount(errors) > 0) ShowErrors(errors);

@@ -1,10 +1,10 @@
 #include "app/export/windows/layer_export_settings_dlg.h"
 
 #include <QHBoxLayout>
-#include <algorithm>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "formkit/better_group_box.h"
 
@@ -74,8 +74,9 @@ void TLayerExportSettingsDlg::FormShow() {
 void TLayerExportSettingsDlg::btnOKClick() {
   for (std::size_t g = 0; g < Groups.size(); ++g) {
     Flags[g].Export = Groups[g]->Checked() ? 1 : 0;
-    Flags[g].Mode = Modes[g][0]->isChecked() ? kNormalOutput : Modes[g][1]->isChecked() ? kHistoryOutput
-                                                                                       : kProjectOutput;
+    Flags[g].Mode = Modes[g][0]->isChecked()   ? kNormalOutput
+                    : Modes[g][1]->isChecked() ? kHistoryOutput
+                                               : kProjectOutput;
   }
   accept();
 }

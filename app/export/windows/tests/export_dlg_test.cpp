@@ -49,7 +49,8 @@ protected:
     auto dialog = std::make_unique<TExportDlg>(nullptr, *manager_, selection);
     dialog->ShowErrors = [this](TImportErrorsDlg& errors) {
       ++errorRuns_;
-      for (int i = 0; i < errors.Lists.GraphErrors.Count(); ++i) shownErrors_.push_back(errors.Lists.GraphErrors[i].text);
+      for (int i = 0; i < errors.Lists.GraphErrors.Count(); ++i)
+        shownErrors_.push_back(errors.Lists.GraphErrors[i].text);
     };
     return dialog;
   }
@@ -107,10 +108,10 @@ TEST_F(ExportDlgTest, ATypedNameChoosesTheKindOfItsExtension) {
     const char* filter;
   };
   const Case cases[] = {
-      {0, "map.ZEM", 4, "ЗЕМ файлове|*.zem"},   {4, "map.cad", 0, "CAD файлове|*.cad"},
-      {3, "map.Cad", 3, "CAD файлове|*.cad"},   {2, "points.rgo", 5, "RGO файлове|*.rgo"},
-      {5, "map.txt", 5, "RGO файлове|*.rgo"},   {1, "map", 1, "CAD файлове|*.cad"},
-      {4, "map", 4, "ЗЕМ файлове|*.zem"}, {0, "Map.RgO", 5, "RGO файлове|*.rgo"},
+      {0, "map.ZEM", 4, "ЗЕМ файлове|*.zem"}, {4, "map.cad", 0, "CAD файлове|*.cad"},
+      {3, "map.Cad", 3, "CAD файлове|*.cad"}, {2, "points.rgo", 5, "RGO файлове|*.rgo"},
+      {5, "map.txt", 5, "RGO файлове|*.rgo"}, {1, "map", 1, "CAD файлове|*.cad"},
+      {4, "map", 4, "ЗЕМ файлове|*.zem"},     {0, "Map.RgO", 5, "RGO файлове|*.rgo"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
