@@ -229,13 +229,21 @@ protected:
   void SetUp() override {
     withForestAndProject_ = false;
     RoundTripTest::SetUp();
+    // A building with a self-contained object, its chain after the parcels' in the file as in the
+    // map; and an owner with a representative.
+    Import<TZEMReader>("building.zem", kZemHeader + BuildingBlock(BuildingSquare(5, 1210, 16)));
+    NumberBuilding(*doc_);
     Sql("UPDATE IMOTI SET VIDT = 0, NTP = 0, ULIC = 1, MESTNOST = 1");
+    Sql("INSERT INTO Persons (ID, Person, SubType, Name, Eknm, Zip, Ulic, AddrNum, AddrEt, Dead, Sperson) VALUES"
+        " (2, '7002021234', 1, 'Петър', '68134', 1000, 1, '9', 0, 0, 0)");
+    Sql("UPDATE Persons SET Sperson = 2 WHERE ID = 1");
   }
 };
 
 TEST_F(Cad3RoundTripTest, ACad3FileImportedIntoANewMapComesBackByteForByte) {
   const auto [first, again] = RoundTrip<CCAD3Export, CCAD3Import>("again.cad3", "PRAVA");
-  EXPECT_FALSE(first.empty());
+  for (const char* part : {"TABLE SGRADI\r\n", "TABLE APARTS\r\n", "D \"12.3.3.1\",", ",F,\"7002021234\","})
+    EXPECT_NE(std::string::npos, first.find(part)) << part;
   EXPECT_EQ(first, again);
 }
 
