@@ -411,34 +411,43 @@ TEST_F(ExportDlgTest, ATypedNameOfAnExistingFileIsAskedAboutAndAChosenOneIsNot) 
   EXPECT_EQ("HEADER", Lines().front());
 }
 
-TEST_F(ExportDlgTest, AStoppedRunLeavesTheOldFileAndTheDialogOpenAndTakesNoInputMeanwhile) {
-  std::ofstream(out_, std::ios::binary) << "OLD\r\n";
-  auto dialog = Dialog();
-  dialog->cbType->setCurrentIndex(3);
-  answers_ = {MessageBoxes::IDYES};  // replace the file
-  bool clicked = false, enabledMeanwhile = true;
-  QTimer stopper;
-  stopper.setInterval(0);
-  QObject::connect(&stopper, &QTimer::timeout, [&] {
-    auto* progress = FindTopLevel<TMProgressMngr>();
-    if (clicked || !progress) return;
-    clicked = true;
-    enabledMeanwhile = dialog->isEnabled();
-    EXPECT_EQ("Извеждане на CAD3 файл...", Name(progress->windowTitle()));
-    StopWithTheButton(*progress);
-  });
-  stopper.start();
-  EXPECT_FALSE(Press(*dialog, out_));
-  stopper.stop();
-  EXPECT_TRUE(clicked);
-  EXPECT_FALSE(enabledMeanwhile);
-  EXPECT_TRUE(dialog->isVisible());
-  EXPECT_TRUE(dialog->isEnabled());
-  EXPECT_EQ((std::vector<std::string>{out_ + " вече съществува.\nИскате ли да го замените?", "Експортът е прекъснат"}),
-            messages_);
-  EXPECT_EQ("OLD\r\n", Bytes(out_));
-  EXPECT_FALSE(std::filesystem::exists(out_ + ".tmp"));
-  EXPECT_EQ(TExportDlg::kShown, dialog->State());
+TEST_F(ExportDlgTest, AStoppedRunOfEachKindLeavesTheOldFileAndTheDialogOpenAndTakesNoInputMeanwhile) {
+  const char* captions[] = {"Извеждане на CAD4 файл...", "",
+                            "Извеждане на CAD2 файл...", "Извеждане на CAD3 файл...",
+                            "Извеждане на ZEM файл...",  "Извеждане на RGO файл..."};
+  for (int kind : {0, 2, 3, 4, 5}) {
+    SCOPED_TRACE(kind);
+    messages_.clear();
+    out_ = (dir_ / (std::string("old.") + TExportDlg::kKinds[kind].extension)).string();
+    std::ofstream(out_, std::ios::binary) << "OLD\r\n";
+    auto dialog = Dialog();
+    dialog->cbType->setCurrentIndex(kind);
+    answers_ = {MessageBoxes::IDYES};  // replace the file
+    bool clicked = false, enabledMeanwhile = true;
+    QTimer stopper;
+    stopper.setInterval(0);
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+      auto* progress = FindTopLevel<TMProgressMngr>();
+      if (clicked || !progress) return;
+      clicked = true;
+      enabledMeanwhile = dialog->isEnabled();
+      EXPECT_EQ(captions[kind], Name(progress->windowTitle()));
+      StopWithTheButton(*progress);
+    });
+    stopper.start();
+    EXPECT_FALSE(Press(*dialog, out_));
+    stopper.stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(enabledMeanwhile);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->isEnabled());
+    EXPECT_EQ(
+        (std::vector<std::string>{out_ + " вече съществува.\nИскате ли да го замените?", "Експортът е прекъснат"}),
+        messages_);
+    EXPECT_EQ("OLD\r\n", Bytes(out_));
+    EXPECT_FALSE(std::filesystem::exists(out_ + ".tmp"));
+    EXPECT_EQ(TExportDlg::kShown, dialog->State());
+  }
 }
 
 TEST_F(ExportDlgTest, AFailingRunOfEachKindLeavesNoFileAndTheDialogOpenWithTheReason) {
