@@ -343,6 +343,28 @@ TEST_F(ExportDlgTest, TheExportDialogKeepsTheLayerSettingsConfirmedAndNotTheCanc
   EXPECT_EQ(2, request.TargetLid);
 }
 
+TEST_F(ExportDlgTest, ConfirmedDefaultsWriteTheRealCadastreWhicheverLayerIsChosen) {
+  // The new cadastre holds the project line alone; the real one two parcels and a building.
+  const auto lines = [&](bool confirm) {
+    std::filesystem::remove(out_);
+    auto dialog = Dialog();
+    dialog->show();
+    dialog->cbCadLayer->setCurrentIndex(1);
+    if (confirm) {
+      dialog->ShowLayerSettings = [](TLayerExportSettingsDlg& settings) {
+        settings.show();
+        QTest::mouseClick(settings.btnOK, Qt::LeftButton);
+        return settings.result();
+      };
+      QTest::mouseClick(dialog->btnLayerSettings, Qt::LeftButton);
+    }
+    EXPECT_TRUE(Press(*dialog, out_));
+    return Records(Section(Lines(), "LAYER CADASTER", "END_LAYER"), 'L').size();
+  };
+  EXPECT_EQ(1u, lines(false)) << "the chosen layer alone";
+  EXPECT_EQ(3u, lines(true));
+}
+
 TEST_F(ExportDlgTest, EachKindRunsIntoTheScratchFolderAndShowsWhatTheExporterReported) {
   struct Case {
     int index;
