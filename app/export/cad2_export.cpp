@@ -12,11 +12,6 @@ constexpr double kCad2Version = 2.0;
 
 }  // namespace
 
-CCAD2Export::CCAD2Export(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
-                         CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows,
-                         bool visFilter, ExportClock clock)
-    : CPlainExport(file, progress, errors, flags, document, targetLid, rotateArrows, visFilter, std::move(clock)) {}
-
 void CCAD2Export::WriteHeader() { CadHeader(kCad2Version); }
 
 void CCAD2Export::ExportTables(int lid) {

@@ -14,11 +14,6 @@ constexpr double kCad3Version = 3.0;
 
 }  // namespace
 
-CCAD3Export::CCAD3Export(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
-                         CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows,
-                         bool visFilter, ExportClock clock)
-    : CPlainExport(file, progress, errors, flags, document, targetLid, rotateArrows, visFilter, std::move(clock)) {}
-
 void CCAD3Export::WriteHeader() { CadHeader(kCad3Version); }
 
 void CCAD3Export::ExportTables(int lid) {

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/export/plain_export.h"
-#include "layerstore/day_number.h"
 
 class CCAD3Export : public CPlainExport<formatbank::TCAD3Writer, CCAD3Export> {
 public:
@@ -17,9 +16,7 @@ public:
   static constexpr const char* kProgramName = "Tarvix2003";
   static constexpr const char* kBlockNames[] = {"CADASTER"};
 
-  CCAD3Export(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
-              CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows, bool visFilter,
-              ExportClock clock = day_number::Now);
+  using CPlainExport::CPlainExport;
 
   void WriteHeader();
   // The register tables of a cadastre layer (0, 1 or 2; any other writes none); the cadastre

@@ -8,6 +8,7 @@
 
 #include "app/export/export_instances.h"
 #include "app/export/plain_tables.h"
+#include "layerstore/day_number.h"
 #include "layerstore/map.h"
 #include "utils/mik.h"
 
@@ -16,7 +17,11 @@ class CPlainExport : public CCommonExport<W> {
 public:
   static constexpr double kWindowMargin = 20;
 
-  using CCommonExport<W>::CCommonExport;
+  CPlainExport(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
+               CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows, bool visFilter,
+               ExportClock clock = day_number::Now)
+      : CCommonExport<W>(file, progress, errors, flags, document, targetLid, rotateArrows, visFilter,
+                         std::move(clock)) {}
 
   // The whole file, of the window or (none) of the whole map; raises on a failure or a stop.
   void Execute(const TUWindow* window) {

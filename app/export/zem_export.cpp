@@ -15,11 +15,6 @@ constexpr const char* kPlanText = "...";
 
 }  // namespace
 
-CZEMExport::CZEMExport(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
-                       CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows, bool visFilter,
-                       ExportClock clock)
-    : CPlainExport(file, progress, errors, flags, document, targetLid, rotateArrows, visFilter, std::move(clock)) {}
-
 void CZEMExport::WriteHeader() {
   const formatbank::TDateTime now = FileDate(Now());
   const TUWindow map = Document->Map.Get_Extent();
