@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/export/windows/export_windows.h"
 #include "app/import/windows/import_windows.h"
 #include "app/reports/print/tras_card_dlg.h"
 #include "app/reports/word/map_reports.h"
@@ -29,5 +30,6 @@ int main(int argc, char* argv[]) {
     RegisterRegulationWindows(windows, *regulationForms);
     RegisterWordReports(windows, documents, {{WordDialog::kTrasK, MakeTrasCard}});
     RegisterImportWindows(windows, documents);
+    RegisterExportWindows(windows, documents);
   });
 }

@@ -9,30 +9,10 @@ using namespace plain_tables;
 namespace {
 
 constexpr double kCad2Version = 2.0;
-constexpr int kCoordinateSystem = 1970;
-constexpr const char* kHeightSystem = "Балтийска";
 
 }  // namespace
 
-CCAD2Export::CCAD2Export(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
-                         CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows,
-                         bool visFilter, ExportClock clock)
-    : CPlainExport(file, progress, errors, flags, document, targetLid, rotateArrows, visFilter, std::move(clock)) {}
-
-void CCAD2Export::WriteHeader() {
-  const TUWindow map = Document->Map.Get_Extent();
-  StartHEADER();
-  PutVERSION(kCad2Version);
-  PutEKATTE(Document->EKNM);
-  PutNAME(MikTrimmed(Document->Name));
-  PutPROGRAM(kProgramName);
-  PutDATE(FileDate(Now()));
-  PutFIRM(FirmOf(*Document));
-  PutREFERENCE(OriginX, OriginY);
-  PutWINDOW(0, 0, HeaderCorner(map.XMax, OriginX), HeaderCorner(map.YMax, OriginY));
-  PutCOORDTYPE(kCoordinateSystem, WinToMik(kHeightSystem));
-  EndHEADER();
-}
+void CCAD2Export::WriteHeader() { CadHeader(kCad2Version); }
 
 void CCAD2Export::ExportTables(int lid) {
   {

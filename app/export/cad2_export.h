@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/export/plain_export.h"
-#include "layerstore/day_number.h"
 
 class CCAD2Export : public CPlainExport<formatbank::TCAD2Writer, CCAD2Export> {
 public:
@@ -16,9 +15,7 @@ public:
   static constexpr const char* kProgramName = "Tarvix2003";
   static constexpr const char* kBlockNames[] = {"CADASTER", "REGPLAN", "POCHKATEG"};
 
-  CCAD2Export(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
-              CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows, bool visFilter,
-              ExportClock clock = day_number::Now);
+  using CPlainExport::CPlainExport;
 
   void WriteHeader();
   // The register tables in the order of the format; the cadastre database is closed at the end.

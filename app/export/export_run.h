@@ -17,17 +17,22 @@ class TErrorMngrBase2;
 
 inline constexpr const char* kExportFailurePrefix = "Неочаквана грешка при експорт: ";
 
-struct Cad4ExportRequest {
+// The file kinds of the export dialog by their codes.
+inline constexpr int kZemKind = 0, kCad1Kind = 1, kCad2Kind = 2, kCad3Kind = 3, kCad4Kind = 4, kRgoKind = 5;
+
+struct ExportRequest {
+  int Kind = kCad4Kind;  // ZEM, CAD2, CAD3 or CAD4
   std::string File;
   CADExportFlags Flags;
   int TargetLid = 0;
   bool RotateArrows = false;
   bool VisFilter = false;
-  const CSelectedPrims* Selection = nullptr;  // the marked objects, when those are exported
+  const CSelectedPrims* Selection = nullptr;  // the marked objects, when those are exported (CAD4)
   const TUWindow* Window = nullptr;
 };
 
 // True when the whole file was written and saved; else `failure` holds the message for the user
-// and no file was left (one that was there stays as it was).
-bool RunCad4Export(const Cad4ExportRequest& request, CMapDocument& document, TProgressMngrBase* progress,
-                   formatbank::TErrorMngrBase2* errors, std::string& failure, ExportClock clock = day_number::Now);
+// (the unexpected failure's, or that the user stopped the run) and no file was left (one that was
+// there stays as it was).
+bool RunExport(const ExportRequest& request, CMapDocument& document, TProgressMngrBase* progress,
+               formatbank::TErrorMngrBase2* errors, std::string& failure, ExportClock clock = day_number::Now);

@@ -8,14 +8,20 @@
 
 #include "app/export/export_instances.h"
 #include "app/export/plain_tables.h"
+#include "layerstore/day_number.h"
 #include "layerstore/map.h"
+#include "utils/mik.h"
 
 template <class W, class Derived>
 class CPlainExport : public CCommonExport<W> {
 public:
   static constexpr double kWindowMargin = 20;
 
-  using CCommonExport<W>::CCommonExport;
+  CPlainExport(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
+               CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows, bool visFilter,
+               ExportClock clock = day_number::Now)
+      : CCommonExport<W>(file, progress, errors, flags, document, targetLid, rotateArrows, visFilter,
+                         std::move(clock)) {}
 
   // The whole file, of the window or (none) of the whole map; raises on a failure or a stop.
   void Execute(const TUWindow* window) {
@@ -29,9 +35,30 @@ public:
   }
 
 protected:
-  void TableStep(const std::string& table) {
+  // The header of the CAD2 and CAD3 files: the map's attributes, the program, the date of the run,
+  // the origin and the window of the whole map, the coordinate and height systems.
+  void CadHeader(double version) {
+    const TUWindow map = this->Document->Map.Get_Extent();
+    this->StartHEADER();
+    this->PutVERSION(version);
+    this->PutEKATTE(this->Document->EKNM);
+    this->PutNAME(plain_tables::MikTrimmed(this->Document->Name));
+    this->PutPROGRAM(Derived::kProgramName);
+    this->PutDATE(table_fields::FileDate(this->Now()));
+    this->PutFIRM(plain_tables::FirmOf(*this->Document));
+    this->PutREFERENCE(this->OriginX, this->OriginY);
+    this->PutWINDOW(0, 0, plain_tables::HeaderCorner(map.XMax, this->OriginX),
+                    plain_tables::HeaderCorner(map.YMax, this->OriginY));
+    this->PutCOORDTYPE(kCoordinateSystem, WinToMik(kHeightSystem));
+    this->EndHEADER();
+  }
+
+  static constexpr int kCoordinateSystem = 1970;
+  static constexpr const char* kHeightSystem = "Балтийска";
+
+  void TableStep(const std::string& table, int amount = 1) {
     this->CheckStop();
-    this->Step(1, "Извеждане на таблица " + table);
+    this->Step(amount, "Извеждане на таблица " + table);
   }
   // What the table pass of the target layer asks of the run.
   plain_tables::PassHooks Hooks() {

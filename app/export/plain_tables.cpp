@@ -44,7 +44,7 @@ std::optional<std::int32_t> CodeOf(db::Table& table, const char* column, std::in
 
 PropertyParts PartsOf(db::DataSet& row, int digits) {
   PropertyParts p{Int(row, "IDENTM"), Int(row, "IDENTI"), Int(row, "IDENTN"), Int(row, "IDENTA")};
-  p.Number = static_cast<std::int32_t>(export_rules::WrittenPropertyNumber(p.M, p.I, p.N, digits));
+  if (digits > 0) p.Number = static_cast<std::int32_t>(export_rules::WrittenPropertyNumber(p.M, p.I, p.N, digits));
   return p;
 }
 

@@ -52,11 +52,14 @@ void ForEachUsed(const std::shared_ptr<db::Database>& database, const char* sql,
 }
 
 // The number parts of a property row and its number, which must fit `digits` (refused with an
-// exception naming the property otherwise).
+// exception naming the property otherwise); no number for 0 digits (the files that name
+// properties by text).
 struct PropertyParts {
   std::int32_t M = formatbank::kMissingInt, I = formatbank::kMissingInt, N = formatbank::kMissingInt;
   std::int32_t A = formatbank::kMissingInt;
   std::int32_t Number = formatbank::kMissingInt;  // fits an int: 9 digits at most
+  // False for the parts of a property the register lacks.
+  bool Found() const { return M != formatbank::kMissingInt; }
 };
 PropertyParts PartsOf(db::DataSet& row, int digits);
 

@@ -11,16 +11,9 @@ namespace {
 
 constexpr double kZemVersion = 2.0;
 constexpr int kScale = 5000;
-constexpr int kCoordinateSystem = 1970;
-constexpr const char* kHeightSystem = "Балтийска";
 constexpr const char* kPlanText = "...";
 
 }  // namespace
-
-CZEMExport::CZEMExport(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
-                       CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows, bool visFilter,
-                       ExportClock clock)
-    : CPlainExport(file, progress, errors, flags, document, targetLid, rotateArrows, visFilter, std::move(clock)) {}
 
 void CZEMExport::WriteHeader() {
   const formatbank::TDateTime now = FileDate(Now());

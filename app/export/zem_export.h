@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/export/plain_export.h"
-#include "layerstore/day_number.h"
 
 class CZEMExport : public CPlainExport<formatbank::TZemWriter, CZEMExport> {
 public:
@@ -15,9 +14,7 @@ public:
   static constexpr const char* kProgramName = "Тарвик 2004";
   static constexpr const char* kBlockNames[] = {"CADASTER", "LESO"};
 
-  CZEMExport(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
-             CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows, bool visFilter,
-             ExportClock clock = day_number::Now);
+  using CPlainExport::CPlainExport;
 
   void WriteHeader();
   // The register tables in the order of the format (zem_tables.cpp).

@@ -282,23 +282,23 @@ TEST_F(Cad4ExportTest, AFailedOrStoppedRunLeavesNoFileAndTheOldOneUntouched) {
 }
 
 TEST_F(Cad4ExportTest, TheRunOfTheDialogReportsAFailedSaveAndAStop) {
-  Cad4ExportRequest request;
+  ExportRequest request;
   request.File = (dir_ / "no" / "such" / "folder.cad").string();
   std::string failure;
-  EXPECT_FALSE(RunCad4Export(request, *doc_, &progress_, &sink_, failure, [] { return kNow; }));
+  EXPECT_FALSE(RunExport(request, *doc_, &progress_, &sink_, failure, [] { return kNow; }));
   EXPECT_EQ(0u, failure.find(kExportFailurePrefix)) << failure;
   EXPECT_NE(std::string::npos, failure.find("folder.cad")) << failure;
   EXPECT_EQ(0u, lists_.GraphErrors.Count()) << "reported once, by the run";
 
   request.File = out_;
   progress_.stopAtMessage = "Извеждане на слой REGPLAN";
-  EXPECT_FALSE(RunCad4Export(request, *doc_, &progress_, &sink_, failure, [] { return kNow; }));
-  EXPECT_EQ(std::string(kExportFailurePrefix) + "Експортът е прекъснат", failure);
+  EXPECT_FALSE(RunExport(request, *doc_, &progress_, &sink_, failure, [] { return kNow; }));
+  EXPECT_EQ("Експортът е прекъснат", failure) << "a stop is no failure";
   EXPECT_FALSE(std::filesystem::exists(out_));
 
   progress_ = ScriptedProgress();
   failure.clear();
-  EXPECT_TRUE(RunCad4Export(request, *doc_, &progress_, &sink_, failure, [] { return kNow; })) << failure;
+  EXPECT_TRUE(RunExport(request, *doc_, &progress_, &sink_, failure, [] { return kNow; })) << failure;
   EXPECT_EQ("END_TABLE", Lines().back()) << "the file ends with the closed sub-compartment table";
 }
 

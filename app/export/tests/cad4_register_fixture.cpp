@@ -258,6 +258,28 @@ const CodeScheme& Cad2Codes() {
   return scheme;
 }
 
+const CodeScheme& Cad3Codes() {
+  // A dictionary code 0 names no row: the register's row lacked it.
+  static const CodeScheme scheme{{{"POZEML_IMOTI", "MESTNOST", "MESTNOSTI", "MESTNOST", true},
+                                  {"POZEML_IMOTI", "NULIC", "ULIC", "NULIC", true},
+                                  {"SGRADI", "NULIC", "ULIC", "NULIC", true},
+                                  {"SGRADI", "DOCIZD", "IZDATELI", "DOCIZD", true},
+                                  {"APARTS", "NULIC", "ULIC", "NULIC", true},
+                                  {"PRAVA", "PERSON", "PERSONS", "PERSON"},
+                                  {"PRAVA", "DOCIZD", "IZDATELI", "DOCIZD", true},
+                                  {"PERSONS", "NULIC", "ULIC", "NULIC", true},
+                                  {"PERSONS", "SPERSON", "PERSONS", "PERSON"},
+                                  {"SERVITUTI", "IZDATEL", "IZDATELI", "DOCIZD", true}},
+                                 {{"POZEML_IMOTI", "IDENT"},
+                                  {"SGRADI", "IDENT"},
+                                  {"APARTS", "IDENT"},
+                                  {"PERSONS", "PERSON"},
+                                  {"ULIC", "NULIC"},
+                                  {"MESTNOSTI", "MESTNOST"},
+                                  {"IZDATELI", "DOCIZD"}}};
+  return scheme;
+}
+
 std::vector<std::string> UndefinedCodes(const std::vector<std::string>& lines, const CodeScheme& scheme) {
   // table -> column -> the values of its rows
   std::map<std::string, std::map<std::string, std::vector<std::string>>> tables;

@@ -44,6 +44,7 @@ struct CodeScheme {
 const CodeScheme& Cad4Codes();
 const CodeScheme& ZemCodes();
 const CodeScheme& Cad2Codes();
+const CodeScheme& Cad3Codes();
 
 // The lines from the line `from` to the line `to` (not included) compared with the golden file of
 // the name (TRV_UPDATE_GOLDEN=1 writes it instead).

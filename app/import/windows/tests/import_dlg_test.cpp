@@ -30,6 +30,7 @@
 #include "app/shell/tests/map_document_fixture.h"
 #include "app/shell/windows/shell_windows.h"
 #include "formkit/progress_mngr_form.h"
+#include "formkit/tests/progress_stop.h"
 
 namespace {
 
@@ -48,13 +49,6 @@ import_test::Tables Content(CMapDocument& document) {
   auto tables = import_test::Snapshot(document, {0});
   tables.erase("L0/LR");
   return tables;
-}
-
-template <class T>
-T* FindTopLevel() {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* found = dynamic_cast<T*>(widget); found && found->isVisible()) return found;
-  return nullptr;
 }
 
 class ImportDlgTest : public MapDocumentTest {
@@ -285,13 +279,7 @@ TEST_F(ImportDlgTest, AStopWithTheButtonLeavesTheMapAsBeforeAndSaysSo) {
     if (clicked || !progress || progress->gaugeProgress->value() <= 0) return;
     clicked = true;
     EXPECT_EQ("Импорт на файл big.cad", progress->windowTitle().toStdString());
-    // The question of the button, answered Yes.
-    QTimer::singleShot(0, [] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_TRUE(box);
-      box->button(QMessageBox::Yes)->click();
-    });
-    QTest::mouseClick(progress->bnStop, Qt::LeftButton);
+    StopWithTheButton(*progress);
   });
   stopper.start();
   auto dialog = Dialog(false);
