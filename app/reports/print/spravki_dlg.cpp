@@ -201,7 +201,7 @@ TSpravkiDlg::TSpravkiDlg(QWidget* owner, CSDReportServicesImp& services)
   connect(nomenNaredba_, &QButtonGroup::idClicked, this, [this] { rgNomenNaredbaClick(); });
   connect(cbEkatte, &QCheckBox::clicked, this, [this] {
     texts_.Ekatte = cbEkatte->isChecked();
-    dgKadReg->viewport()->update();
+    dgKadReg->Model()->RefreshTexts();
   });
   connect(cbHideIdeal, &QCheckBox::clicked, this, [this] {
     texts_.HideIdeal = cbHideIdeal->isChecked();
@@ -388,7 +388,7 @@ TDBHintGrid* TSpravkiDlg::ActiveGrid() const {
   }
 }
 
-void TSpravkiDlg::RepaintActive() { ActiveGrid()->viewport()->update(); }
+void TSpravkiDlg::RepaintActive() { ActiveGrid()->Model()->RefreshTexts(); }
 
 void TSpravkiDlg::ShowKadRegister() {
   auto* cadastre = dynamic_cast<CSDCadaster*>(texts_.Texts.SD);
@@ -409,8 +409,6 @@ void TSpravkiDlg::ShowKadRegister() {
                                    day_number::Today());
   dgKadReg->SetDataSet(kadRegQ_.get());
   texts_.AddRegisterColumns(*dgKadReg);
-  // The query stays; the table objects open again when the texts need them.
-  cadastre->Close();
 }
 
 void TSpravkiDlg::ShowTableSpravka() {
