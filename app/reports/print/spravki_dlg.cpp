@@ -46,6 +46,7 @@ const char* const kRegulationTitles[] = {"Таблица регулационн�
 constexpr const char* kImotRange = "Ограничение по Номер на имот";
 constexpr const char* kReportsIni = "TrvReports.ini";
 constexpr const char* kReportsUser = "Tarvix";
+constexpr const char* kPadFailed = "Справката по данни от PAD не може да бъде изпълнена.";
 
 // A number bound of an edit: false, and nothing set, for a text without a number.
 bool ParseBound(const QLineEdit& edit, std::int32_t& a, std::int32_t& b, std::int32_t& c, std::int32_t& d) {
@@ -529,6 +530,7 @@ void TSpravkiDlg::ShowPadSpravka() {
   try {
     padSpravkaQ_ = report == TSpravkiTexts::kPadImoti ? pad->Imoti.QueryOwnersReport()
                                                        : pad->Aparts.QueryApartOwnersReport();
+    if (!padSpravkaQ_) throw Exception(kPadFailed);
   } catch (const std::exception& e) {
     // No columns stay over a query that is not there.
     ShowErrorBox(e, kSeverityError);

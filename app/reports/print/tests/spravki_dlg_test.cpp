@@ -194,7 +194,7 @@ TEST_F(SpravkiTest, ThePadPageComesWithAPadDatabaseAndFailsClean) {
     emit dialog.cbPadSpravka->activated(TSpravkiTexts::kPadAparts);
     EXPECT_EQ(grid.DataSet(), nullptr);
     EXPECT_TRUE(Titles(grid).empty());
-    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_, (std::vector<std::string>{"Справката по данни от PAD не може да бъде изпълнена."}));
   }
   // Without the PAD database the page is not offered.
   const std::string folder = doc_->Path;
@@ -237,9 +237,9 @@ TEST_F(SpravkiTest, ARegulationLayerOffersItsFourTablesAndRangesItsContours) {
   assignment.cad_id = land_;
   regulation.Otrejdania().AddOtrejdane(assignment);
   TSpravkiDlg& dialog = Dialog();
-  int regReads = 0;
+  std::map<std::pair<int, int>, int> regReads;
   dialog.Texts().RegClfDescr = [&regReads](int type, int code) -> std::string {
-    ++regReads;
+    ++regReads[{type, code}];
     if (type == 1 && code == 1) return "жилищна";
     throw ESemanticData("Няма такъв код");
   };
@@ -274,7 +274,8 @@ TEST_F(SpravkiTest, ARegulationLayerOffersItsFourTablesAndRangesItsContours) {
     dialog.rgNomenType->findChildren<QRadioButton*>()[m.mode]->click();
     EXPECT_EQ(Column(grid, "OTR"), m.texts) << m.mode;
   }
-  EXPECT_EQ(regReads, 2) << "(1,1) and (1,9), each once";
+  // Each pair of the territory, building manner and character columns read once: codes 1 and 9, and 0.
+  EXPECT_EQ(regReads, (std::map<std::pair<int, int>, int>{{{1, 1}, 1}, {{1, 9}, 1}, {{2, 0}, 1}, {{3, 0}, 1}}));
   ChooseTable(dialog, TSpravkiTexts::kZapovedi);
   EXPECT_EQ(Column(grid, "IZDATEL"), (Numbers{"Кмет"}));
   ChooseTable(dialog, TSpravkiTexts::kOtrejdania);
@@ -375,6 +376,7 @@ TEST_F(SpravkiMainWindowTest, QueriesOfTheDocumentsMenuOpenTheDialogOverTheCurre
   });
   Act("acSpravki")->trigger();
   EXPECT_EQ(numbers, (std::vector<std::string>{"502.17"}));
+  EXPECT_TRUE(window_->findChildren<TSpravkiDlg*>().isEmpty()) << "a closed dialog is released";
 }
 
 }  // namespace

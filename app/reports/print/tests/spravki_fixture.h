@@ -82,7 +82,7 @@ protected:
   TSpravkiDlg& Dialog() {
     dialog_ = std::make_unique<TSpravkiDlg>(nullptr, Services());
     dialog_->Texts().Texts.ClfDescr = [this](int type, int code) {
-      ++clfReads_;
+      ++clfReads_[{type, code}];
       return clf_->GetDescr(type, code);
     };
     dialog_->FillTablesList();
@@ -153,7 +153,7 @@ protected:
     const std::int32_t object = Imot(502, 17, 1, 4);
     TSDImotApData a;
     Cad().Imoti().GetImotAp(object, a);
-    a.prednaz = 2, a.bret = 2;
+    a.prednaz = 2, a.bret = 2, a.docarea = 42.25;
     Cad().Imoti().EditImotAp(object, a, false);
     Land(502, 18, 0, 0, 0, 0);
     const std::int32_t other = Land(503, 1, 0, 0, 0, 0);
@@ -170,7 +170,8 @@ protected:
     Doc(1, "неизползван", day, 99);
   }
 
-  // Counts the statements on the cadastre's connection that read the table.
+  // Counts the statements on the cadastre's connection that read the properties table, and the
+  // register's query among them.
   void TraceCadastre() {
     traced_ = Cad().Database->connection().handle();
     sqlite3_trace_v2(traced_, SQLITE_TRACE_STMT, &SpravkiTest::Trace, this);
@@ -180,13 +181,15 @@ protected:
     auto* me = static_cast<SpravkiTest*>(self);
     if (sql.find("FROM \"IMOTI\"") != std::string::npos || sql.find("FROM IMOTI") != std::string::npos)
       ++me->imotiReads_;
+    if (sql.find("LEFT JOIN PRAVA") != std::string::npos) ++me->registerRuns_;
     return 0;
   }
 
   std::unique_ptr<CSDClf> clf_;
   std::unique_ptr<TSpravkiDlg> dialog_;
-  int clfReads_ = 0;
-  int imotiReads_ = 0;
+  std::map<std::pair<int, int>, int> clfReads_;  // reads of each pair
+  int imotiReads_ = 0;    // statements reading IMOTI
+  int registerRuns_ = 0;  // runs of the register's query
   sqlite3* traced_ = nullptr;
   std::int32_t issuer_ = 0, land_ = 0;
 };

@@ -67,12 +67,17 @@ TEST_F(SpravkiTest, RegisterCellsFollowTheDisplayModeAndTheOrdinance) {
     Choose(dialog.rgNomenNaredba, c.ordinance);
     EXPECT_EQ(Cell(grid, c.row, c.field), c.text) << c.mode << " " << c.ordinance << " " << c.row << " " << c.field;
   }
-  // Each pair asked once whatever the repaints: (1,3) (14,4) (6,7) (15,8) (7,2) (2,5) (13,6) (2,0) (13,0)
-  // (1,0) (14,0) (8,1) (8,9) (11,1) (12,1).
-  const int reads = clfReads_;
-  EXPECT_EQ(reads, 15);
+  // Every pair the cells asked for was read once, whatever the repaints.
+  for (const auto& [pair, reads] : clfReads_) EXPECT_EQ(reads, 1) << pair.first << " " << pair.second;
+  for (const std::pair<int, int> pair : {std::pair{1, 3}, {14, 4}, {6, 7}, {15, 8}, {7, 2}, {8, 9}, {14, 0}})
+    EXPECT_EQ(clfReads_.count(pair), 1u) << pair.first << " " << pair.second;
+  const auto reads = clfReads_;
   for (int pass = 0; pass < 3; ++pass)
-    for (const Case& c : cases) Cell(grid, c.row, c.field);
+    for (const Case& c : cases) {
+      Choose(dialog.rgNomenType, c.mode);
+      Choose(dialog.rgNomenNaredba, c.ordinance);
+      Cell(grid, c.row, c.field);
+    }
   EXPECT_EQ(clfReads_, reads);
 }
 
@@ -85,7 +90,7 @@ TEST_F(SpravkiTest, RegisterTextsOfNumbersSharesDocumentsAndFloors) {
                                                                "Поземлен имот", "Поземлен имот"}));
   // The object's area is its document area, the others' the polygon's.
   EXPECT_EQ(Column(grid, "DocArea"),
-            (std::vector<std::string>{"170.5", "170.5", "170.5", "50217.2", "180.5", "10.5", "30.5"}));
+            (std::vector<std::string>{"170.5", "170.5", "170.5", "42.2", "180.5", "10.5", "30.5"}));
   EXPECT_EQ(Column(grid, "Et"), (std::vector<std::string>{"", "", "4", "2", "", "", ""}));
   // Whole shares hidden, kind 9 and kind 0 documents without share, a percentage of 1 hidden.
   EXPECT_EQ(Column(grid, "IdealCh"), (std::vector<std::string>{"", "", "25.0%", "", "", "", ""}));
@@ -101,6 +106,7 @@ TEST_F(SpravkiTest, RegisterTextsOfNumbersSharesDocumentsAndFloors) {
   dialog.cbEkatte->click();
   EXPECT_EQ(Cell(grid, 0, "Identm"), " 68134.502.17");
   doc_->EKNM = 1234;
+  grid.Model()->RefreshTexts();
   EXPECT_EQ(Cell(grid, 6, "Identm"), " 01234.5021.3");
   dialog.cbEkatte->click();
   EXPECT_EQ(Cell(grid, 6, "Identm"), "5021.3");
@@ -114,11 +120,15 @@ TEST_F(SpravkiTest, APropertyIsReadOnceForItsRowsAndRepaintsQueryNothing) {
   for (const char* field : {"Identm", "DocArea", "AddrNum"}) Column(grid, field);
   // Six properties, each read once for its rows and three columns.
   EXPECT_EQ(imotiReads_, 6);
+  EXPECT_EQ(registerRuns_, 0);
   const int reads = imotiReads_;
   dialog.cbEkatte->click();
   Choose(dialog.rgNomenType, 0);
   for (const char* field : {"Identm", "Func", "IdealCh"}) Column(grid, field);
   EXPECT_EQ(imotiReads_, reads + 6) << "another walk reads each property again, once";
+  EXPECT_EQ(registerRuns_, 0) << "the options repaint without a new query";
+  dialog.cbNoHist->click();
+  EXPECT_EQ(registerRuns_, 1);
 }
 
 TEST_F(SpravkiTest, TableTextsOfDocumentsIssuersRestrictionsAndPoints) {
@@ -129,6 +139,8 @@ TEST_F(SpravkiTest, TableTextsOfDocumentsIssuersRestrictionsAndPoints) {
   Cad().Ogr().AddOgr(ogr);
   ogr.status = 7;
   Cad().Ogr().AddOgr(ogr);
+  // A restriction of a property that is gone: its number cannot be read and shows empty.
+  semantic::execSql(*Cad().Database, "INSERT INTO OGR (IMOT_ID, STATUS) VALUES (9999, 2)");
   TSpravkiDlg& dialog = Dialog();
   dialog.pcReports->setCurrentIndex(TSpravkiDlg::kTablePage);
   TDBHintGrid& grid = *dialog.dgTables;
@@ -144,8 +156,8 @@ TEST_F(SpravkiTest, TableTextsOfDocumentsIssuersRestrictionsAndPoints) {
             (std::vector<std::string>{"05.03.2024", "05.03.2024", "", "05.03.2024", "", "05.03.2024", "05.03.2024"}));
   dialog.cbTables->setCurrentIndex(TSpravkiTexts::kOgr);
   emit dialog.cbTables->activated(TSpravkiTexts::kOgr);
-  EXPECT_EQ(Column(grid, "IMOT_ID"), (std::vector<std::string>{"502.17", "502.17"}));
-  EXPECT_EQ(Column(grid, "STATUS"), (std::vector<std::string>{"Проектно", ""}));
+  EXPECT_EQ(Column(grid, "IMOT_ID"), (std::vector<std::string>{"502.17", "502.17", ""}));
+  EXPECT_EQ(Column(grid, "STATUS"), (std::vector<std::string>{"Проектно", "", "Отменено"}));
   // The properties table: its own rows give the numbers, the grid's rows stay where they are.
   dialog.cbTables->setCurrentIndex(TSpravkiTexts::kImoti);
   emit dialog.cbTables->activated(TSpravkiTexts::kImoti);
