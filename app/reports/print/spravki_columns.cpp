@@ -10,6 +10,7 @@
 #include "app/semantic/regulation_number.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_regulacia.h"
+#include "app/semantic/windows/pad_columns.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/layer_semantic.h"
@@ -154,52 +155,16 @@ const Columns kRegulationTables[] = {
      {"AREA", "Площ", &S::AreaGetText}},
 };
 
-Columns operator+(Columns a, const Columns& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
+// The PAD reports' columns as the PAD searches show them, but the share by the dialog's rule.
+Columns PadReportColumns(const std::vector<TPadColumn>& pad) {
+  Columns columns;
+  for (const TPadColumn& c : pad) {
+    if (std::string_view(c.field) == "IdealCh") columns.push_back({c.field, c.title, &S::IdealPartGetText});
+    else columns.push_back({c.field, c.title, nullptr, c.text});
+  }
+  return columns;
 }
 
-const Columns kPadAddress = {{"Mahala", "Махала"},
-                             {"UlicaName", "Улица", nullptr, &R::StreetText},
-                             {"AddrNum", "Номер"},
-                             {"AddrVhod", "Вход"}};
-const Columns kPadOwner = {{"OwnerName", "Собственици"},
-                           {"OwnerEGN", "ЕГН/БУЛСТАТ"},
-                           {"OwnerEt", "Етаж"},
-                           {"OwnerAp", "Ап."},
-                           {"OwnerAddrAll", "Адрес на собств."},
-                           {"OwnerType", "Тип на субекта", nullptr, &R::SubtypeText}};
-const Columns kPadDocument = {{"DocType", "Тип на документа"},
-                              {"DocNum", "№ на документа"},
-                              {"DocDate", "Дата на документа", nullptr, &R::DateText},
-                              {"DocIzdatel", "Издател"},
-                              {"AddrAll", "Пълен адрес на имота"}};
-
-const Columns kPadReports[] = {
-    kPadAddress + kPadOwner +
-        Columns{{"IdealCh", "Идеална част", &S::IdealPartGetText},
-                {"BegDate", "Дата на регистрация", nullptr, &R::DateText},
-                {"OldNum", "Стар кад. номер"},
-                {"DocArea", "Площ", nullptr, &R::OneDecimalText}} +
-        kPadDocument,
-    kPadAddress +
-        Columns{{"SgradaNum", "Сграда №"},
-                {"ApNomer", "№ в сградата"},
-                {"ApEt", "ет."},
-                {"ApApart", "ап."},
-                {"ApVid", "Вид на самост. обект"},
-                {"ApPredn", "Предназначение"},
-                {"ApConstr", "Конструкция", nullptr, &R::ConstrText},
-                {"ApGodina", "Година на постр."},
-                {"ApVids", "Вид собственост", nullptr, &R::VidsText},
-                {"ApDocArea", "Площ на ап.", nullptr, &R::OneDecimalText},
-                {"ApDops", "Прилежащи помещ. и общи части"},
-                {"ApIdealCh", "Идеална част от ап.", nullptr, &R::ApIdealPartText},
-                {"SgradaEts", "Бр. етажи в сградата"},
-                {"SgradaEt1s", "Бр. надземни етажи"}} +
-        kPadOwner + Columns{{"OldNum", "Стар кад. номер"}, {"DocArea", "Площ на имота", nullptr, &R::OneDecimalText}} +
-        kPadDocument,
-};
 
 // A cell text never raises into a paint or an export: a failed text is an empty cell.
 TFieldTextHandler Guarded(std::function<std::string(const db::Field&)> text) {
@@ -301,7 +266,8 @@ void TSpravkiTexts::AddTableColumns(TDBHintGrid& grid, int table) {
 }
 
 void TSpravkiTexts::AddPadColumns(TDBHintGrid& grid, int report) {
-  if (report >= 0 && report < static_cast<int>(std::size(kPadReports))) AddColumns(grid, *this, kPadReports[report]);
+  static const Columns reports[] = {PadReportColumns(PadImotColumns()), PadReportColumns(PadApartColumns())};
+  if (report >= 0 && report < static_cast<int>(std::size(reports))) AddColumns(grid, *this, reports[report]);
   else ClearColumns(grid);
 }
 
