@@ -33,11 +33,24 @@ using spravki_test::SpravkiTest;
 using spravki_test::Titles;
 using Numbers = std::vector<std::string>;
 
+// The range box switched by a click on its check box and the bounds typed key by key, each key
+// running the page again.
 void Bounds(TSpravkiDlg& dialog, bool checked, const char* min, const char* max) {
-  if (dialog.kadRegOgr->Checked() != checked) dialog.kadRegOgr->SetEnable(checked);
-  if (dialog.kadRegOgr->OnCheck) dialog.kadRegOgr->OnCheck();
-  dialog.ebMin->setText(QString::fromUtf8(min));
-  dialog.ebMax->setText(QString::fromUtf8(max));
+  if (dialog.kadRegOgr->Checked() != checked)
+    QTest::mouseClick(dialog.kadRegOgr, Qt::LeftButton, {}, dialog.kadRegOgr->CalcEnableBtnRect().center());
+  ASSERT_EQ(dialog.kadRegOgr->Checked(), checked);
+  for (const auto& [edit, text] : {std::pair{dialog.ebMin, min}, std::pair{dialog.ebMax, max}}) {
+    if (edit->text() == QString::fromUtf8(text)) continue;
+    edit->clear();
+    if (!edit->isEnabled()) {
+      edit->setText(QString::fromUtf8(text));
+      continue;
+    }
+    // Keys for the digits and points; the Cyrillic letters come as an input method gives them.
+    for (const QChar c : QString::fromUtf8(text))
+      if (c.unicode() < 128) QTest::keyClick(edit, c.toLatin1());
+      else edit->insert(c);
+  }
 }
 
 void ChooseTable(TSpravkiDlg& dialog, int table) {
@@ -129,7 +142,6 @@ TEST_F(SpravkiTest, EachFilterListsItsRowsAndSwitchesTheRangeOff) {
   withStreet.mestnost = Cad().Mestnosti().AddRechnik({doc_->EKNM, 1, "м. ", "Лозята"});
   Cad().Imoti().EditImotCommon(land_, withStreet, false);
   TSpravkiDlg& dialog = Dialog();
-  dialog.show();
   dialog.pcReports->setCurrentIndex(TSpravkiDlg::kTablePage);
   ChooseTable(dialog, TSpravkiTexts::kImoti);
   ASSERT_TRUE(dialog.rgFilter->isVisible());

@@ -86,6 +86,7 @@ protected:
       return clf_->GetDescr(type, code);
     };
     dialog_->FillTablesList();
+    dialog_->show();
     return *dialog_;
   }
 
