@@ -81,7 +81,7 @@ struct RegisterScene : BenchProgram {
     const QHeaderView& header = *grid.horizontalHeader();
     for (int visual = 0; visual < header.count(); ++visual) {
       const int column = header.logicalIndex(visual);
-      if (!grid.isColumnHidden(column)) job.columns.push_back({grid.Model()->TitleCaption(column).toStdString(), column});
+      if (!grid.isColumnHidden(column)) job.columns.push_back({grid.Model()->TitleCaption(column).toStdString(), visual});
     }
     TItemViewGrid rows(&grid, false);
     const std::string text = GridTextExport::TableText(rows, job, nullptr);

@@ -13,8 +13,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <fstream>
-#include <iterator>
 
 #include "app/reports/print/tests/spravki_fixture.h"
 #include "app/semantic/pad/sd_pad.h"
@@ -23,7 +21,7 @@
 #include "formkit/grid_export.h"
 #include "formkit/save_rep_form.h"
 #include "formkit/tests/message_box_answer.h"
-#include "utils/cp1251.h"
+#include "platform/docx/tests/independent_reader.h"
 
 namespace {
 
@@ -325,21 +323,30 @@ TEST_F(SpravkiTest, APrintedPageIsExportedWithTheTextsOfTheScreen) {
   GridExportHooks::SetSaveFileChooser(previous);
   GridExportHooks::SetDocumentOpener(previousOpener);
   EXPECT_EQ(title.toStdString(), "Кадастрален регистър на недвижимите имоти");
-  std::ifstream in(file, std::ios::binary);
-  const std::string text = cp1251::decode(std::string(std::istreambuf_iterator<char>(in), {}));
-  std::vector<std::string> lines;
-  for (std::size_t from = 0; from < text.size();) {
-    const std::size_t end = text.find("\r\n", from);
-    lines.push_back(text.substr(from, end - from));
-    if (end == std::string::npos) break;
-    from = end + 2;
-  }
-  ASSERT_GE(lines.size(), 8u) << text;
-  EXPECT_EQ(lines[0].rfind("Нов идентификатор", 0), 0u) << lines[0];
-  for (const char* cell : {" 68134.502.17", "Поземлен имот", "Служба по вписванията, 12, 05.03.2024", "25.0%",
-                           "Самостоятелен обект в сграда", " 68134.5021.3"})
-    EXPECT_NE(text.find(cell), std::string::npos) << cell << " in " << text;
-  EXPECT_EQ(text.find("(1)"), std::string::npos) << "the names alone, as on the screen";
+  const std::vector<std::string> rows = linesOf(runReader(TEXT_DUMP_SCRIPT, file), "ROW:");
+  ASSERT_GE(rows.size(), 8u);
+  auto cells = [&rows](int row) {
+    std::vector<std::string> out;
+    std::string line = rows[row].substr(rows[row].find(':') + 1);
+    for (std::size_t from = 0;;) {
+      const std::size_t tab = line.find('\t', from);
+      out.push_back(line.substr(from, tab - from));
+      if (tab == std::string::npos) return out;
+      from = tab + 1;
+    }
+  };
+  EXPECT_EQ(cells(0), Titles(*dialog.dgKadReg));
+  // The first right of 502.17 as the screen shows it, every cell by its handler.
+  const std::vector<std::string> first = cells(1);
+  ASSERT_EQ(first.size(), 19u);
+  for (const auto& [column, text] : std::vector<std::pair<int, std::string>>{
+           {0, " 68134.502.17"}, {2, "Поземлен имот"}, {3, "170.5"}, {6, "урбанизирана 14"}, {9, "Мария"},
+           {12, "нотариален акт"}, {13, "Служба по вписванията, 12, 05.03.2024"}, {14, "собственост"},
+           {16, "частна"}, {17, ""}, {18, ""}})
+    EXPECT_EQ(first[column], text) << column;
+  EXPECT_EQ(cells(3)[17], "25.0%");
+  EXPECT_EQ(cells(4)[2], "Самостоятелен обект в сграда");
+  EXPECT_EQ(cells(7)[0], " 68134.5021.3");
 }
 
 class SpravkiMainWindowTest : public shell_test::MainWindowTest {
