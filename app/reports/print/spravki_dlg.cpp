@@ -324,7 +324,7 @@ void TSpravkiDlg::SetFilter(const std::vector<const char*>& items, bool shown) {
   rgFilter->setVisible(shown);
 }
 
-int TSpravkiDlg::FilterIndex() const { return rgFilter->isVisible() ? std::max(filter_->checkedId(), 0) : 0; }
+int TSpravkiDlg::FilterIndex() const { return rgFilter->isHidden() ? 0 : std::max(filter_->checkedId(), 0); }
 
 void TSpravkiDlg::cbTablesChange() {
   {

@@ -399,3 +399,22 @@ TEST_F(SpravkiMainWindowTest, QueriesOfTheDocumentsMenuOpenTheDialogOverTheCurre
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpravkiTest, ALayerOfAnotherKindLeavesEveryPageEmpty) {
+  Register();
+  ASSERT_TRUE(doc_->GetLayer(kForestryLid, true));
+  ASSERT_TRUE(doc_->SetCurrentLayer(kForestryLid, true));
+  ASSERT_EQ(dynamic_cast<CSDCadaster*>(doc_->GetCurrentSD()), nullptr);
+  TSpravkiDlg& dialog = Dialog();
+  EXPECT_EQ(dialog.dgKadReg->DataSet(), nullptr);
+  EXPECT_EQ(dialog.cbTables->count(), 0);
+  EXPECT_FALSE(dialog.pcReports->isTabVisible(TSpravkiDlg::kPadPage));
+  dialog.pcReports->setCurrentIndex(TSpravkiDlg::kTablePage);
+  EXPECT_EQ(dialog.dgTables->DataSet(), nullptr);
+  EXPECT_EQ(dialog.PrintTitle(), "");
+  EXPECT_TRUE(messages_.empty());
+}
+
+}  // namespace
