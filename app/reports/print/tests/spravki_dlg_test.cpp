@@ -251,6 +251,7 @@ TEST_F(SpravkiTest, ARegulationLayerOffersItsFourTablesAndRangesItsContours) {
   dialog.Texts().RegClfDescr = [&regReads](int type, int code) -> std::string {
     ++regReads[{type, code}];
     if (type == 1 && code == 1) return "жилищна";
+    if (type == 3) throw std::runtime_error("the store is gone");  // not a missing code: it passes the cache
     throw ESemanticData("Няма такъв код");
   };
   EXPECT_TRUE(dialog.dgKadReg->DataSet() == nullptr) << "no register on a regulation layer";
@@ -284,8 +285,11 @@ TEST_F(SpravkiTest, ARegulationLayerOffersItsFourTablesAndRangesItsContours) {
     dialog.rgNomenType->findChildren<QRadioButton*>()[m.mode]->click();
     EXPECT_EQ(Column(grid, "OTR"), m.texts) << m.mode;
   }
-  // Each pair of the territory, building manner and character columns read once: codes 1 and 9, and 0.
-  EXPECT_EQ(regReads, (std::map<std::pair<int, int>, int>{{{1, 1}, 1}, {{1, 9}, 1}, {{2, 0}, 1}, {{3, 0}, 1}}));
+  // A failing store gives empty cells, never an error into the paint.
+  EXPECT_EQ(Column(grid, "HZASTR"), (Numbers{"", "", "", ""}));
+  regReads.erase({3, 0});
+  // Each pair of the territory and building manner columns read once: codes 1 and 9, and 0.
+  EXPECT_EQ(regReads, (std::map<std::pair<int, int>, int>{{{1, 1}, 1}, {{1, 9}, 1}, {{2, 0}, 1}}));
   ChooseTable(dialog, TSpravkiTexts::kZapovedi);
   EXPECT_EQ(Column(grid, "IZDATEL"), (Numbers{"Кмет"}));
   ChooseTable(dialog, TSpravkiTexts::kOtrejdania);
