@@ -412,6 +412,104 @@ void TSpravkiDlg::ShowKadRegister() {
   texts_.AddRegisterColumns(*dgKadReg);
 }
 
+// The key range of typed numbers over (EKATTE, four parts): the start from `min`, the raised end
+// from `max`, each only when its text holds a number; false when neither does.
+bool TSpravkiDlg::NumberRange(std::vector<db::Value>& low, std::vector<db::Value>& high) const {
+  const std::int32_t eknm = texts_.Document().EKNM;
+  std::int32_t lo[4] = {}, hi[4] = {};
+  low = {eknm};
+  high.clear();
+  const bool hasLow = ParseBound(*ebMin, lo[0], lo[1], lo[2], lo[3]);
+  const bool hasHigh = ParseBound(*ebMax, hi[0], hi[1], hi[2], hi[3]);
+  if (hasLow) low.insert(low.end(), {lo[0], lo[1], lo[2], lo[3]});
+  if (hasHigh) {
+    ImotNumber::RaiseImotNumberEnd(hi[0], hi[1], hi[2], hi[3]);
+    high = {eknm, hi[0], hi[1], hi[2], hi[3]};
+  }
+  return hasLow || hasHigh;
+}
+
+bool TSpravkiDlg::Bounded() const { return kadRegOgr->Checked() && kadRegOgr->isEnabled(); }
+
+db::Table& TSpravkiDlg::Bind(CSDCadBase& object) {
+  object.Open();
+  currentTable_ = &object.Table();
+  currentTable_->first();
+  return *currentTable_;
+}
+
+db::DataSet* TSpravkiDlg::Query(std::unique_ptr<db::Query> query) {
+  tableSpravkaQ_ = std::move(query);
+  return tableSpravkaQ_.get();
+}
+
+db::DataSet* TSpravkiDlg::CadastreTable(CSDCadaster& cadastre, int table, int filter) {
+  switch (table) {
+    case TSpravkiTexts::kImoti: {
+      kadRegOgr->setTitle(kImotRange);
+      db::Table& t = Bind(cadastre.Imoti());
+      if (filter == 1) return Query(cadastre.Imoti().QueryImotiWithoutPrava());
+      if (filter == 2) return Query(cadastre.Imoti().QueryImotiWithoutUlica());
+      if (filter == 3) return Query(cadastre.Imoti().QueryImotiWithoutMestnost());
+      t.setIndexName("IMOTIUNIQUE");
+      t.first();
+      std::vector<db::Value> low, high;
+      if (Bounded() && NumberRange(low, high)) t.setRange(low, high, true);
+      else t.cancelRange();
+      return &t;
+    }
+    case TSpravkiTexts::kPersons: {
+      kadRegOgr->setTitle("Ограничение по ЕГН/БУЛСТАТ");
+      db::Table& t = Bind(cadastre.Persons());
+      t.cancelRange();
+      if (filter == 1) return Query(cadastre.Persons().QueryPersonsWithoutPrava());
+      t.setIndexName("PERSONSUNIQUE");
+      t.first();
+      // Owner numbers are compared as texts, both ends kept.
+      std::vector<db::Value> low, high;
+      if (Bounded() && !ebMin->text().isEmpty()) low.push_back(ebMin->text().toStdString());
+      if (Bounded() && !ebMax->text().isEmpty()) high.push_back(ebMax->text().toStdString());
+      if (!low.empty() || !high.empty()) t.setRange(low, high);
+      else t.cancelRange();
+      return &t;
+    }
+    case TSpravkiTexts::kDocs: {
+      db::Table& t = Bind(cadastre.Docs());
+      return filter == 1 ? Query(cadastre.Docs().QueryUnusedDocs()) : &t;
+    }
+    case TSpravkiTexts::kOgr: return &Bind(cadastre.Ogr());
+    case TSpravkiTexts::kServituti: return &Bind(cadastre.Servituti());
+    case TSpravkiTexts::kGeosets: return &Bind(cadastre.Geosets());
+    case TSpravkiTexts::kUlici: return &Bind(cadastre.Ulici());
+    case TSpravkiTexts::kMestnosti: return &Bind(cadastre.Mestnosti());
+    case TSpravkiTexts::kIzdateli: return &Bind(cadastre.Izdateli());
+    default: return nullptr;
+  }
+}
+
+db::DataSet* TSpravkiDlg::RegulationTable(CSDRegulacia& regulation, int table) {
+  switch (table) {
+    case TSpravkiTexts::kRegConturi: {
+      kadRegOgr->setTitle("Ограничение по Номер на парцел");
+      db::Table& t = Bind(regulation.Conturi());
+      t.cancelRange();
+      t.setIndexName("IX_RegContur");
+      t.first();
+      // A checked box always ranges: a missing end is no upper bound.
+      std::vector<db::Value> low, high;
+      if (Bounded()) {
+        NumberRange(low, high);
+        t.setRange(low, high, true);
+      }
+      return &t;
+    }
+    case TSpravkiTexts::kZapovedi: return &Bind(regulation.Zapovedi());
+    case TSpravkiTexts::kOtrejdania: return &Bind(regulation.Otrejdania());
+    case TSpravkiTexts::kPriMesta: return &Bind(regulation.PriMesta());
+    default: return nullptr;
+  }
+}
+
 void TSpravkiDlg::ShowTableSpravka() {
   if (currentTable_ && currentTable_->isOpen()) {
     currentTable_->setIndexName("");
@@ -421,100 +519,10 @@ void TSpravkiDlg::ShowTableSpravka() {
   tableSpravkaQ_.reset();
   texts_.ForgetImot();
   const int table = cbTables->currentIndex();
-  const int filter = FilterIndex();
-  const bool bounded = kadRegOgr->Checked() && kadRegOgr->isEnabled();
-  const std::int32_t eknm = texts_.Document().EKNM;
   db::DataSet* rows = nullptr;
-  auto bind = [&](CSDCadBase& object) -> db::Table& {
-    object.Open();
-    currentTable_ = &object.Table();
-    rows = currentTable_;
-    return *currentTable_;
-  };
-  auto query = [&](std::unique_ptr<db::Query> made) {
-    tableSpravkaQ_ = std::move(made);
-    rows = tableSpravkaQ_.get();
-  };
-  if (auto* cadastre = dynamic_cast<CSDCadaster*>(texts_.Texts.SD)) {
-    switch (table) {
-      case TSpravkiTexts::kImoti: {
-        db::Table& t = bind(cadastre->Imoti());
-        kadRegOgr->setTitle(kImotRange);
-        if (filter == 1) query(cadastre->Imoti().QueryImotiWithoutPrava());
-        else if (filter == 2) query(cadastre->Imoti().QueryImotiWithoutUlica());
-        else if (filter == 3) query(cadastre->Imoti().QueryImotiWithoutMestnost());
-        if (filter != 0) break;
-        t.setIndexName("IMOTIUNIQUE");
-        t.first();
-        std::int32_t lo[4] = {}, hi[4] = {};
-        const bool hasLow = bounded && ParseBound(*ebMin, lo[0], lo[1], lo[2], lo[3]);
-        const bool hasHigh = bounded && ParseBound(*ebMax, hi[0], hi[1], hi[2], hi[3]);
-        std::vector<db::Value> low{eknm}, high;
-        if (hasLow) low.insert(low.end(), {lo[0], lo[1], lo[2], lo[3]});
-        if (hasHigh) {
-          ImotNumber::RaiseImotNumberEnd(hi[0], hi[1], hi[2], hi[3]);
-          high = {eknm, hi[0], hi[1], hi[2], hi[3]};
-        }
-        if (hasLow || hasHigh) t.setRange(low, high, true);
-        else t.cancelRange();
-        break;
-      }
-      case TSpravkiTexts::kPersons: {
-        db::Table& t = bind(cadastre->Persons());
-        kadRegOgr->setTitle("Ограничение по ЕГН/БУЛСТАТ");
-        t.cancelRange();
-        if (filter == 1) {
-          query(cadastre->Persons().QueryPersonsWithoutPrava());
-          break;
-        }
-        t.setIndexName("PERSONSUNIQUE");
-        t.first();
-        std::vector<db::Value> low, high;
-        if (bounded && !ebMin->text().isEmpty()) low.push_back(ebMin->text().toStdString());
-        if (bounded && !ebMax->text().isEmpty()) high.push_back(ebMax->text().toStdString());
-        if (!low.empty() || !high.empty()) t.setRange(low, high);
-        else t.cancelRange();
-        break;
-      }
-      case TSpravkiTexts::kDocs:
-        bind(cadastre->Docs()).first();
-        if (filter == 1) query(cadastre->Docs().QueryUnusedDocs());
-        break;
-      case TSpravkiTexts::kOgr: bind(cadastre->Ogr()).first(); break;
-      case TSpravkiTexts::kServituti: bind(cadastre->Servituti()).first(); break;
-      case TSpravkiTexts::kGeosets: bind(cadastre->Geosets()).first(); break;
-      case TSpravkiTexts::kUlici: bind(cadastre->Ulici()).first(); break;
-      case TSpravkiTexts::kMestnosti: bind(cadastre->Mestnosti()).first(); break;
-      case TSpravkiTexts::kIzdateli: bind(cadastre->Izdateli()).first(); break;
-      default: return;
-    }
-  } else if (auto* regulation = dynamic_cast<CSDRegulacia*>(texts_.Texts.SD)) {
-    switch (table) {
-      case TSpravkiTexts::kRegConturi: {
-        db::Table& t = bind(regulation->Conturi());
-        t.cancelRange();
-        kadRegOgr->setTitle("Ограничение по Номер на парцел");
-        t.setIndexName("IX_RegContur");
-        t.first();
-        if (!bounded) break;
-        std::int32_t lo[4] = {}, hi[4] = {};
-        std::vector<db::Value> low{eknm}, high;
-        if (ParseBound(*ebMin, lo[0], lo[1], lo[2], lo[3])) low.insert(low.end(), {lo[0], lo[1], lo[2], lo[3]});
-        if (ParseBound(*ebMax, hi[0], hi[1], hi[2], hi[3])) {
-          ImotNumber::RaiseImotNumberEnd(hi[0], hi[1], hi[2], hi[3]);
-          high = {eknm, hi[0], hi[1], hi[2], hi[3]};
-        }
-        t.setRange(low, high, true);
-        break;
-      }
-      case TSpravkiTexts::kZapovedi: bind(regulation->Zapovedi()).first(); break;
-      case TSpravkiTexts::kOtrejdania: bind(regulation->Otrejdania()).first(); break;
-      case TSpravkiTexts::kPriMesta: bind(regulation->PriMesta()).first(); break;
-      default: return;
-    }
-  } else {
-    return;
-  }
+  if (auto* cadastre = dynamic_cast<CSDCadaster*>(texts_.Texts.SD)) rows = CadastreTable(*cadastre, table, FilterIndex());
+  else if (auto* regulation = dynamic_cast<CSDRegulacia*>(texts_.Texts.SD)) rows = RegulationTable(*regulation, table);
+  if (!rows) return;
   dgTables->SetDataSet(rows);
   texts_.AddTableColumns(*dgTables, table);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "app/reports/print/spravki_columns.h"
 #include "app/reports/word/report_form.h"
@@ -18,6 +19,9 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
+class CSDCadBase;
+class CSDCadaster;
+class CSDRegulacia;
 class ShellWindows;
 class TBetterGroupBox;
 class TDBHintGrid;
@@ -25,6 +29,7 @@ namespace db {
 class DataSet;
 class Query;
 class Table;
+class Value;
 }  // namespace db
 
 class TSpravkiDlg : public TSDReportForm {
@@ -75,6 +80,14 @@ private:
   // The page's range box between its page's controls and grid.
   void PlaceRangeBox(QWidget* page);
   void RepaintActive();
+  // The steps of the table page: the range of typed numbers, the table object bound at its first
+  // row, a query bound instead, and the rows of each database's table.
+  bool NumberRange(std::vector<db::Value>& low, std::vector<db::Value>& high) const;
+  bool Bounded() const;
+  db::Table& Bind(CSDCadBase& object);
+  db::DataSet* Query(std::unique_ptr<db::Query> query);
+  db::DataSet* CadastreTable(CSDCadaster& cadastre, int table, int filter);
+  db::DataSet* RegulationTable(CSDRegulacia& regulation, int table);
   // Runs a step of a page; its failure is told and leaves the dialog as it is.
   void Guarded(const std::function<void()>& step);
 
