@@ -392,6 +392,7 @@ TEST_F(SpravkiMainWindowTest, QueriesOfTheDocumentsMenuOpenTheDialogOverTheCurre
   ASSERT_TRUE(shown);
   EXPECT_EQ(numbers, (std::vector<std::string>{" 01234.502.17"}));
   EXPECT_EQ(tabs, (std::vector<std::string>{"Кадастрален регистър", "По таблица", "По данни от PAD"}));
+  EXPECT_FALSE(CadastreOf(map, kCadastreLid)->Imoti().Table().isOpen()) << "closing closes the cadastre's tables";
   // The next use opens the closed databases again.
   whenModal<TSpravkiDlg>([&](TSpravkiDlg* dialog) {
     numbers = spravki_test::Column(*dialog->dgKadReg, "Identm");

@@ -26,6 +26,7 @@
 #include "layerstore/prim_kind.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
+#include "platform/db/table.h"
 
 namespace spravki_test {
 
