@@ -6,6 +6,7 @@
 #include "app/export/windows/export_windows.h"
 #include "app/import/windows/import_windows.h"
 #include "app/reports/print/tras_card_dlg.h"
+#include "app/reports/print/spravki_dlg.h"
 #include "app/reports/word/map_reports.h"
 #include "app/shell/application/app_presets.h"
 #include "app/shell/application/program.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[]) {
     regulationForms = std::make_unique<TRegulationForms>(documents);
     RegisterRegulationWindows(windows, *regulationForms);
     RegisterWordReports(windows, documents, {{WordDialog::kTrasK, MakeTrasCard}});
+    RegisterSpravki(windows);
     RegisterImportWindows(windows, documents);
     RegisterExportWindows(windows, documents);
   });

@@ -186,6 +186,12 @@ void TDataSetModel::SetGetText(const std::string& fieldName, TGetText handler) {
   reset();
 }
 
+void TDataSetModel::RefreshTexts() {
+  blocks_.clear();
+  const int rows = rowCount_ > 0 ? rowCount_ : 0;
+  if (rows > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
+}
+
 QString TDataSetModel::FieldText(const db::Field& field) const {
   const auto handler = getTexts_.empty() ? getTexts_.end() : getTexts_.find(UpperName(field.name()));
   if (handler == getTexts_.end()) return QString::fromStdString(field.displayText());

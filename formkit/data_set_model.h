@@ -43,6 +43,9 @@ public:
   // that fails shows an empty cell. An empty handler gives the field its own text again.
   using TGetText = std::function<std::string(const db::Field& field)>;
   void SetGetText(const std::string& fieldName, TGetText handler);
+  // The cells are made again by their handlers on their next paint, the rows as they are: for
+  // handlers whose texts follow settings of their owner.
+  void RefreshTexts();
   // The field's text in the data set's current row, through its handler when it has one.
   QString FieldText(const db::Field& field) const;
 

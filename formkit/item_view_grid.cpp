@@ -3,6 +3,7 @@
 
 #include <QAbstractItemModel>
 #include <QColor>
+#include <QHeaderView>
 
 TItemViewGrid::TItemViewGrid(QTableView* view, bool followCurrent) : view_(view), followCurrent_(followCurrent) {}
 
@@ -16,8 +17,14 @@ std::string TItemViewGrid::OwnerName() const { return view_->window()->objectNam
 
 int TItemViewGrid::ColumnCount() const { return view_->model() ? view_->model()->columnCount() : 0; }
 
-TExportGrid::Column TItemViewGrid::ColumnAt(int column) const {
+int TItemViewGrid::ModelColumn(int column) const {
+  const int logical = view_->horizontalHeader()->logicalIndex(column);
+  return logical < 0 ? column : logical;
+}
+
+TExportGrid::Column TItemViewGrid::ColumnAt(int shown) const {
   const QAbstractItemModel* model = view_->model();
+  const int column = ModelColumn(shown);
   Column c;
   c.caption = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
   c.visible = !view_->isColumnHidden(column);
@@ -54,5 +61,5 @@ void TItemViewGrid::Next() {
 bool TItemViewGrid::AtEnd() const { return !view_->model() || row_ >= view_->model()->rowCount(); }
 
 std::string TItemViewGrid::Text(int column) const {
-  return view_->model()->index(row_, column).data(Qt::DisplayRole).toString().toStdString();
+  return view_->model()->index(row_, ModelColumn(column)).data(Qt::DisplayRole).toString().toStdString();
 }

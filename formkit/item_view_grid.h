@@ -1,5 +1,6 @@
 // TItemViewGrid: a data grid on the screen (a table view over its model) as an export grid. The
-// current row of the view is the cursor, so that a detail grid bound to it follows the master.
+// current row of the view is the cursor, so that a detail grid bound to it follows the master. The
+// columns come in the order the grid shows them.
 #pragma once
 
 #include <QPointer>
@@ -26,6 +27,7 @@ public:
 
 private:
   void moveCurrent();
+  int ModelColumn(int column) const;  // the model's column shown at that place
 
   QPointer<QTableView> view_;
   bool followCurrent_;

@@ -75,6 +75,17 @@ bool ParseImotNumber(std::string_view text, std::int32_t& district, std::int32_t
   return true;
 }
 
+void RaiseImotNumberEnd(std::int32_t& district, std::int32_t& property, std::int32_t& building, std::int32_t& object) {
+  if (property == 0)
+    ++district;
+  else if (building == 0)
+    ++property;
+  else if (object == 0)
+    ++building;
+  else
+    ++object;
+}
+
 std::optional<std::int64_t> PackImotNumber(std::int32_t district, std::int32_t property, std::int32_t building) {
   if (district < 0 || property < 0 || property > kMaxProperty || building < 0 || building > kMaxBuilding)
     return std::nullopt;

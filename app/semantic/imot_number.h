@@ -33,6 +33,11 @@ std::string GetImotKindName(const TSDImotBaseData& number);
 bool ParseImotNumber(std::string_view text, std::int32_t& district, std::int32_t& property, std::int32_t& building,
                      std::int32_t& object);
 
+// The first number past every number under this one, as the exclusive end of a range: a district
+// grows when no property is given, else a property when no building is, else a building when no
+// object is, else the object.
+void RaiseImotNumberEnd(std::int32_t& district, std::int32_t& property, std::int32_t& building, std::int32_t& object);
+
 // The packed form; empty when a part does not fit it (negative, property above 9 999, building
 // above 99), since such a key would stand for another number.
 std::optional<std::int64_t> PackImotNumber(std::int32_t district, std::int32_t property, std::int32_t building);

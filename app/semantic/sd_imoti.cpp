@@ -625,15 +625,7 @@ std::unique_ptr<db::Query> CSDImoti::QueryImotiRange(bool validToday, const TSDI
   };
   if (lower != nullptr) bound(">=", "lo", *lower);
   if (upper != nullptr) {
-    // The first number past everything under the upper one.
-    if (upper->identi == 0)
-      ++upper->identm;
-    else if (upper->identn == 0)
-      ++upper->identi;
-    else if (upper->identa == 0)
-      ++upper->identn;
-    else
-      ++upper->identa;
+    ImotNumber::RaiseImotNumberEnd(upper->identm, upper->identi, upper->identn, upper->identa);
     bound("<", "up", *upper);
   }
   return search(sql + " ORDER BY i.IDENTM, i.IDENTI, i.IDENTN, i.IDENTA", params);

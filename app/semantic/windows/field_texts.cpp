@@ -61,6 +61,15 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
+std::string ClfDisplayText(std::uint8_t mode, int code, const std::string& text) {
+  switch (mode) {
+    case 0: return text.empty() ? std::string() : std::to_string(code);
+    case 1: return text;
+    case 2: return text.empty() ? std::string() : "(" + std::to_string(code) + ")" + text;
+    default: return {};
+  }
+}
+
 bool CRepFieldTexts::OnCadastre() const { return dynamic_cast<const CSDCadaster*>(SD) != nullptr; }
 
 std::string CRepFieldTexts::GetClfFieldText(int type5, int type14, int code14, int code5) {
@@ -70,13 +79,7 @@ std::string CRepFieldTexts::GetClfFieldText(int type5, int type14, int code14, i
     const std::function<std::string(int, int)>& descr;
     std::string GetDescr(int t, int c, bool) { return descr ? descr(t, c) : CadastreClf().GetDescr(t, c); }
   } store{ClfDescr};
-  const std::string text = GetCachedClfText(ClfCache, static_cast<std::uint8_t>(type), code, store);
-  switch (DisplayMode) {
-    case 0: return text.empty() ? std::string() : std::to_string(code);
-    case 1: return text;
-    case 2: return text.empty() ? std::string() : "(" + std::to_string(code) + ")" + text;
-    default: return {};
-  }
+  return ClfDisplayText(DisplayMode, code, GetCachedClfText(ClfCache, static_cast<std::uint8_t>(type), code, store));
 }
 
 std::string CRepFieldTexts::ClfText(const db::Field& field, int type) {

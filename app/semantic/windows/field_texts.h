@@ -40,6 +40,10 @@ std::string GetCachedClfText(TClfTextCache& cache, std::uint8_t type, std::int32
   return cache.emplace(key, std::move(text)).first->second;
 }
 
+// A classifier text as the display mode shows it: 0 the code, 1 the text, 2 "(code)text"; a code
+// without a text shows nothing in every mode.
+std::string ClfDisplayText(std::uint8_t mode, int code, const std::string& text);
+
 namespace db {
 class Field;
 }

@@ -15,6 +15,7 @@
 #include "app/semantic/pad/sd_pad.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/semantic_error.h"
+#include "app/semantic/windows/pad_columns.h"
 #include "app/semantic/windows/sd_view_page_base.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/sheet_controls.h"
@@ -25,14 +26,6 @@
 using padfill::PadSheet;
 
 namespace {
-
-using T = CRepFieldTexts;
-
-struct Column {
-  const char* field;
-  const char* title;
-  std::string (CRepFieldTexts::*text)(const db::Field&) = nullptr;
-};
 
 constexpr double kStreetRatio = 0.2, kPersonRatio = 0.3;
 constexpr std::int32_t kNoEntry = 2147483647;
@@ -83,65 +76,10 @@ private:
   QWidget* page_;
 };
 
-// The columns of the three searches; the property and apartment rows share the address, the
-// owner and the document.
-using Columns = std::vector<Column>;
-Columns operator+(Columns a, const Columns& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-const Columns kAddress = {
-    {"Mahala", "Махала"}, {"UlicaName", "Улица", &T::StreetText}, {"AddrNum", "Номер"}, {"AddrVhod", "Вход"}};
-const Columns kOwner = {{"OwnerName", "Собственици"},
-                        {"OwnerEGN", "ЕГН/БУЛСТАТ"},
-                        {"OwnerEt", "Етаж"},
-                        {"OwnerAp", "Ап."},
-                        {"OwnerAddrAll", "Адрес на собств."},
-                        {"OwnerType", "Тип на субекта", &T::SubtypeText}};
-const Columns kDocument = {{"DocType", "Тип на документа"},
-                           {"DocNum", "№ на документа"},
-                           {"DocDate", "Дата на документа", &T::DateText},
-                           {"DocIzdatel", "Издател"},
-                           {"AddrAll", "Пълен адрес на имота"}};
-
-const Columns kImotColumns = kAddress + kOwner +
-                             Columns{{"IdealCh", "Идеална част", &T::IdealPartText},
-                                     {"BegDate", "Дата на регистрация", &T::DateText},
-                                     {"OldNum", "Стар кад. номер"},
-                                     {"DocArea", "Площ", &T::OneDecimalText}} +
-                             kDocument;
-
-const Columns kApartColumns =
-    kAddress +
-    Columns{{"SgradaNum", "Сграда №"},
-            {"ApNomer", "№ в сградата"},
-            {"ApEt", "ет."},
-            {"ApApart", "ап."},
-            {"ApVid", "Вид на самост. обект"},
-            {"ApPredn", "Предназначение"},
-            {"ApConstr", "Конструкция", &T::ConstrText},
-            {"ApGodina", "Година на постр."},
-            {"ApVids", "Вид собственост", &T::VidsText},
-            {"ApDocArea", "Площ на ап.", &T::OneDecimalText},
-            {"ApDops", "Прилежащи помещ. и общи части"},
-            {"ApIdealCh", "Идеална част от ап.", &T::ApIdealPartText},
-            {"SgradaEts", "Бр. етажи в сградата"},
-            {"SgradaEt1s", "Бр. надземни етажи"}} +
-    kOwner + Columns{{"OldNum", "Стар кад. номер"}, {"DocArea", "Площ на имота", &T::OneDecimalText}} + kDocument;
-
-const Columns kPersonColumns = kAddress + Columns{{"AddrEt", "Етаж"},
-                                                  {"AddrAp", "Ап."},
-                                                  {"NState", "Държава"},
-                                                  {"Ekatte", "Нас. място"},
-                                                  {"EgnBStat", "ЕГН/БУЛСТАТ"},
-                                                  {"Name", "Име"},
-                                                  {"SubType", "Тип на субекта", &T::SubtypeText},
-                                                  {"AddrFull", "Пълен адрес"}};
-
 // The grid shows the columns in their order; a column whose field the rows lack is left out.
-void SetColumns(TDBHintGrid& grid, CRepFieldTexts& texts, const std::vector<Column>& columns) {
+void SetColumns(TDBHintGrid& grid, CRepFieldTexts& texts, const std::vector<TPadColumn>& columns) {
   for (int i = 0; i < grid.model()->columnCount(); ++i) grid.setColumnHidden(i, true);
-  for (const Column& column : columns) {
+  for (const TPadColumn& column : columns) {
     TFieldTextHandler handler;
     if (column.text) handler = [&texts, text = column.text](const db::Field& field) { return (texts.*text)(field); };
     AddGridColumn(grid, column.field, column.title, std::move(handler));
@@ -235,19 +173,19 @@ void TPadSearchPanel::btnSearchClick() {
   const pad::OptionalInt street = ChosenId(clfPadUlici), person = ChosenId(clfPadPersons);
   const std::string number = ebPadNum->text().toStdString(), entrance = ebPadVhod->text().toStdString();
   std::unique_ptr<db::Query> rows;
-  const std::vector<Column>* columns = nullptr;
+  const std::vector<TPadColumn>* columns = nullptr;
   try {
     if (kind_ == PadSheet::kPerson) {
       rows = pad->Persons.QueryPersonsByAddress(person, street, number, entrance);
-      columns = &kPersonColumns;
+      columns = &PadPersonColumns();
     } else {
       const int imot = ImotKind ? ImotKind() : -1;
       if (imot == 0) {
         rows = pad->Imoti.QueryOwners(person, street, number, entrance);
-        columns = &kImotColumns;
+        columns = &PadImotColumns();
       } else if (imot == 1 || imot == 2) {
         rows = pad->Aparts.QueryApartOwners(person, street, number, entrance);
-        columns = &kApartColumns;
+        columns = &PadApartColumns();
       } else {
         return;
       }

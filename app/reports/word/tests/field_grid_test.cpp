@@ -161,8 +161,11 @@ TEST_F(FieldGridTest, TheHandlersMakeTheCellsAndTheExportOfTheirColumns) {
   // The export reads the same texts.
   TItemViewGrid exported(grid_.get(), false);
   exported.First();
-  EXPECT_EQ(exported.Text(table_->fieldByName("DocType").position()), "Нотариус, 152, 05.03.2024, 4711, III");
-  EXPECT_EQ(exported.Text(table_->fieldByName("IdealCh").position()), "12.5%");
+  // The export gives the columns where the grid shows them.
+  auto shown = [&header, this](const char* field) { return header.visualIndex(table_->fieldByName(field).position()); };
+  EXPECT_EQ(exported.Text(shown("DocType")), "Нотариус, 152, 05.03.2024, 4711, III");
+  EXPECT_EQ(exported.Text(shown("IdealCh")), "12.5%");
+  EXPECT_EQ(exported.ColumnAt(header.count() - 1).caption, "Собственост");
   // Each code asks the store once however often its cells are drawn: 1, 3, 7 (missing) and 0.
   grid_->Model()->SetTitleCaption(0, "ID");
   for (int row = 0; row < 4; ++row) Cell(row, "Vids");
