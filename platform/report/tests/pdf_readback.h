@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -97,23 +98,27 @@ inline std::vector<std::string> Split(const std::string& text) {
   return parts;
 }
 
-// Every place of the phrase on the page, in reading order.
+// Every place of the phrase on the page, in reading order: its words one after another on one
+// line, words of other texts between them passed over (a text may run into the next one).
 inline std::vector<Phrase> FindAll(const std::vector<Word>& words, int page, const std::string& text) {
   const std::vector<std::string> parts = Split(text);
   std::vector<Phrase> found;
   if (parts.empty()) return found;
-  for (std::size_t i = 0; i + parts.size() <= words.size(); ++i) {
-    bool same = true;
-    for (std::size_t k = 0; k < parts.size() && same; ++k)
-      same = words[i + k].page == page && words[i + k].text == parts[k];
-    if (!same) continue;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i].page != page || words[i].text != parts[0]) continue;
     Phrase p{true, words[i].xMin, words[i].yMin, words[i].xMax, words[i].yMax};
-    for (std::size_t k = 1; k < parts.size(); ++k) {
-      p.xMax = std::max(p.xMax, words[i + k].xMax);
-      p.yMin = std::min(p.yMin, words[i + k].yMin);
-      p.yMax = std::max(p.yMax, words[i + k].yMax);
+    std::size_t at = i;
+    for (std::size_t k = 1; k < parts.size() && p.found; ++k) {
+      p.found = false;
+      for (std::size_t j = at + 1; j < words.size() && j <= at + 8 && !p.found; ++j) {
+        const Word& w = words[j];
+        if (w.page != page || w.text != parts[k] || std::abs(w.yMin - words[i].yMin) > 1 || w.xMin < p.xMax - 0.5)
+          continue;
+        p = {true, p.xMin, std::min(p.yMin, w.yMin), w.xMax, std::max(p.yMax, w.yMax)};
+        at = j;
+      }
     }
-    found.push_back(p);
+    if (p.found) found.push_back(p);
   }
   return found;
 }
