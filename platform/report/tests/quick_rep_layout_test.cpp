@@ -35,6 +35,12 @@ std::vector<Piece> Pieces(const TQuickRep& report) {
   return pieces;
 }
 
+// The pieces before, then the lines of 5 mm of the band "owners" one below the other on the page.
+std::vector<Piece> WithLines(std::vector<Piece> before, int page, double top, int lines) {
+  for (int line = 0; line < lines; ++line) before.push_back({page, "owners", top + 5 * line, 0, 5, line});
+  return before;
+}
+
 // A page of 100 mm with margins of 10 mm and a footer of 10 mm: 70 mm for the bands, from 10 mm.
 TQuickRep SmallPages() {
   TQuickRep report("Проба");
@@ -108,12 +114,7 @@ TEST(ReportLayoutTest, AStringsBandPrintsALineEachAndKeepsWithTheBandBeforeIt) {
   owners.Lines = {"1", "2", "3", "4"};
   report.Prepare();
   // 20 + 30 + 4 x 5 = 70: all on one page.
-  EXPECT_EQ(Pieces(report), (std::vector<Piece>{{0, "title", 10, 0, 20},
-                                                {0, "picture", 30, 0, 30},
-                                                {0, "owners", 60, 0, 5, 0},
-                                                {0, "owners", 65, 0, 5, 1},
-                                                {0, "owners", 70, 0, 5, 2},
-                                                {0, "owners", 75, 0, 5, 3}}));
+  EXPECT_EQ(Pieces(report), WithLines({{0, "title", 10, 0, 20}, {0, "picture", 30, 0, 30}}, 0, 60, 4));
 
   // A fifth line: unkept, the lines flow over; kept, the picture goes with them.
   owners.Lines.push_back("5");
@@ -121,13 +122,7 @@ TEST(ReportLayoutTest, AStringsBandPrintsALineEachAndKeepsWithTheBandBeforeIt) {
   EXPECT_EQ(Pieces(report).back(), (Piece{1, "owners", 10, 0, 5, 4}));
   owners.KeepWithPrevious = true;
   report.Prepare();
-  EXPECT_EQ(Pieces(report), (std::vector<Piece>{{0, "title", 10, 0, 20},
-                                                {1, "picture", 10, 0, 30},
-                                                {1, "owners", 40, 0, 5, 0},
-                                                {1, "owners", 45, 0, 5, 1},
-                                                {1, "owners", 50, 0, 5, 2},
-                                                {1, "owners", 55, 0, 5, 3},
-                                                {1, "owners", 60, 0, 5, 4}}));
+  EXPECT_EQ(Pieces(report), WithLines({{0, "title", 10, 0, 20}, {1, "picture", 10, 0, 30}}, 1, 40, 5));
 
   // An empty list prints nothing, a switched-off band neither.
   owners.Lines.clear();

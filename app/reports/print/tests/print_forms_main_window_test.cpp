@@ -10,6 +10,7 @@
 #include "app/reports/print/rep_karnet_dlg.h"
 #include "app/reports/print/rep_skica_dlg.h"
 #include "app/reports/word/map_reports.h"
+#include "app/reports/word/tests/reports_fixture.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_geosets.h"
 #include "app/shell/document/layer_kind_table.h"
@@ -64,17 +65,7 @@ protected:
 
 TEST_F(PrintFormsMainWindowTest, TheSketchActionOpensTheDialogThatPrintsThePropertyPickedOnTheMap) {
   CMapDocument& map = CadastreMap();
-  TLayer& layer = *map.CurrentLayer;
-  layer.BeginRedaction(TLayer::WindToQuad({-1e7, -1e7, 1e7, 1e7}), "");
-  const int info = shell_test::PlacePolygon(layer, {1000, 2000}, 40, 30, 1, 2);
-  ASSERT_EQ(0, PG_Forming(layer.Get_PG(), info));
-  layer.ApplyRedaction();
-  map.Map.UpdateExtent(true);
-  TSDImotCommonData number;
-  number.eknm = 1234;
-  number.identm = 502;
-  number.identi = 123;
-  CadastreOf(map, kCadastreLid)->Imoti().AddImot(number, info);
+  const int info = reports_test::LandProperty(map);
 
   bool asked = false;
   whenModal<TRepSkicaDlg>([&](TRepSkicaDlg* dialog) {
@@ -97,7 +88,7 @@ TEST_F(PrintFormsMainWindowTest, TheSketchActionOpensTheDialogThatPrintsThePrope
     dialog->BClose->click();
   });
   AnswerPick(map, prim_kind::Polygon, info);
-  for (int i = 0; i < 100 && !shown; ++i) QTest::qWait(10);
+  QTest::qWaitFor([&] { return shown; }, 5000);
   ASSERT_TRUE(shown);
   EXPECT_TRUE(messages_.empty()) << messages_.front();
   EXPECT_EQ(pdf_test::ReadInfo(pdf_).pages, 1);
@@ -136,7 +127,7 @@ TEST_F(PrintFormsMainWindowTest, TheBuildingSketchAndTheCardActionsAskForTheirOw
     dialog->CloseBtn->click();
   });
   AnswerPick(map, prim_kind::GeoPoint, point);
-  for (int i = 0; i < 100 && !shown; ++i) QTest::qWait(10);
+  QTest::qWaitFor([&] { return shown; }, 5000);
   ASSERT_TRUE(shown);
   EXPECT_TRUE(pdf_test::Find(pdf_test::ReadWords(pdf_), 0, "Т-5").found);
 }
