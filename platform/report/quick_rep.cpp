@@ -129,9 +129,9 @@ void PaintItem(QPainter& painter, const TQRItem& item, double left, double top, 
   if (item.Framed) painter.drawRect(box);
 }
 
-// A text belongs to the piece its top stands in; a shape to every piece it crosses, clipped. A
+// A text belongs to the slice its top stands in; a shape to every slice it crosses, clipped. A
 // clipped text would still be in the file's text.
-bool InPiece(const TQRItem& item, double from, double to) {
+bool InSlice(const TQRItem& item, double from, double to) {
   if (item.IsText()) return item.Top >= from && item.Top < to;
   return item.Top < to && item.Top + item.Height > from;
 }
@@ -139,7 +139,7 @@ bool InPiece(const TQRItem& item, double from, double to) {
 void PaintBand(QPainter& painter, const TQRBand& band, double left, double top, double dotsPerMm, int line,
                int number, double from = 0, double to = 1e9) {
   for (const auto& item : band.Items()) {
-    if (!InPiece(*item, from, to)) continue;
+    if (!InSlice(*item, from, to)) continue;
     std::string text = item->Caption;
     if (item->Kind == ItemKind::kPageNumber) text = std::to_string(number);
     if (item->Kind == ItemKind::kExpression)
@@ -198,13 +198,13 @@ int TQuickRep::Prepare() {
 void TQuickRep::PaintPage(QPainter& painter, double dotsPerMm, int page, int number) const {
   const double width = PageWidth - LeftMargin - RightMargin;
   for (const TPlacedBand& placed : PlacedBands(page)) {
-    const bool piece = placed.From > 0 || placed.To < placed.Band->Height;
+    const bool slice = placed.From > 0 || placed.To < placed.Band->Height;
     painter.save();
-    if (piece)
+    if (slice)
       painter.setClipRect(QRectF(LeftMargin * dotsPerMm, placed.Top * dotsPerMm, width * dotsPerMm,
                                  (placed.To - placed.From) * dotsPerMm));
     PaintBand(painter, *placed.Band, LeftMargin, placed.Top - placed.From, dotsPerMm, placed.Line, number,
-              piece ? placed.From : 0, piece ? placed.To : 1e9);
+              slice ? placed.From : 0, slice ? placed.To : 1e9);
     painter.restore();
   }
   if (const TQRBand* footer = Footer()) PaintBand(painter, *footer, LeftMargin, FooterTop(), dotsPerMm, -1, number);

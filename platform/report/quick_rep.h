@@ -15,11 +15,11 @@
 
 namespace qrep {
 
-// One band, or one piece of it, on a page.
+// One band, or one slice of it, on a page.
 struct TPlacedBand {
   const TQRBand* Band = nullptr;
   double Top = 0;   // mm from the page's top
-  double From = 0;  // the piece of the band, mm from its top
+  double From = 0;  // the slice of the band, mm from its top
   double To = 0;
   int Line = -1;    // the line of a strings band
 };

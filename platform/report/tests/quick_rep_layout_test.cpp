@@ -13,30 +13,30 @@ namespace {
 using qrep::BandKind;
 using qrep::TQuickRep;
 
-// A placed piece as page, band name, top on the page and the piece of the band.
-struct Piece {
+// A placed slice as page, band name, top on the page and the slice of the band.
+struct Slice {
   int page;
   std::string band;
   double top, from, to;
   int line = -1;
-  bool operator==(const Piece&) const = default;
+  bool operator==(const Slice&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Piece& p) {
+std::ostream& operator<<(std::ostream& out, const Slice& p) {
   return out << "{" << p.page << " " << p.band << " " << p.top << " " << p.from << ".." << p.to << " line " << p.line
              << "}";
 }
 
-std::vector<Piece> Pieces(const TQuickRep& report) {
-  std::vector<Piece> pieces;
+std::vector<Slice> Slices(const TQuickRep& report) {
+  std::vector<Slice> slices;
   for (int page = 0; page < report.PageCount(); ++page)
     for (const qrep::TPlacedBand& placed : report.PlacedBands(page))
-      pieces.push_back({page, placed.Band->Name, placed.Top, placed.From, placed.To, placed.Line});
-  return pieces;
+      slices.push_back({page, placed.Band->Name, placed.Top, placed.From, placed.To, placed.Line});
+  return slices;
 }
 
-// The pieces before, then the lines of 5 mm of the band "owners" one below the other on the page.
-std::vector<Piece> WithLines(std::vector<Piece> before, int page, double top, int lines) {
+// The slices before, then the lines of 5 mm of the band "owners" one below the other on the page.
+std::vector<Slice> WithLines(std::vector<Slice> before, int page, double top, int lines) {
   for (int line = 0; line < lines; ++line) before.push_back({page, "owners", top + 5 * line, 0, 5, line});
   return before;
 }
@@ -53,7 +53,7 @@ TEST(ReportLayoutTest, BandsStackBelowTheTitleAndMoveWholeToTheNextPageWhenTheyD
   struct Case {
     const char* what;
     std::vector<double> heights;  // the title, then sub-details
-    std::vector<Piece> expected;
+    std::vector<Slice> expected;
   };
   const Case cases[] = {
       {"all fit", {20, 30, 20}, {{0, "b0", 10, 0, 20}, {0, "b1", 30, 0, 30}, {0, "b2", 60, 0, 20}}},
@@ -66,7 +66,7 @@ TEST(ReportLayoutTest, BandsStackBelowTheTitleAndMoveWholeToTheNextPageWhenTheyD
     for (std::size_t i = 0; i < c.heights.size(); ++i)
       report.AddBand("b" + std::to_string(i), i == 0 ? BandKind::kTitle : BandKind::kSubDetail, c.heights[i]);
     report.Prepare();
-    EXPECT_EQ(Pieces(report), c.expected) << c.what;
+    EXPECT_EQ(Slices(report), c.expected) << c.what;
     EXPECT_DOUBLE_EQ(report.FooterTop(), 80) << c.what;
   }
 }
@@ -77,7 +77,7 @@ TEST(ReportLayoutTest, ABandTallerThanAPageGoesOnAtItsBreakPointsOrIsCutWithoutT
     double before;  // a band above it on the first page
     double height;
     std::vector<double> breaks;
-    std::vector<Piece> expected;
+    std::vector<Slice> expected;
   };
   const Case cases[] = {
       {"rows of 10 after 25",
@@ -102,7 +102,7 @@ TEST(ReportLayoutTest, ABandTallerThanAPageGoesOnAtItsBreakPointsOrIsCutWithoutT
     qrep::TQRBand& table = report.AddBand("t", BandKind::kSubDetail, c.height);
     table.BreakPoints = c.breaks;
     EXPECT_EQ(report.Prepare(), c.expected.back().page + 1) << c.what;
-    EXPECT_EQ(Pieces(report), c.expected) << c.what;
+    EXPECT_EQ(Slices(report), c.expected) << c.what;
   }
 }
 
@@ -114,21 +114,21 @@ TEST(ReportLayoutTest, AStringsBandPrintsALineEachAndKeepsWithTheBandBeforeIt) {
   owners.Lines = {"1", "2", "3", "4"};
   report.Prepare();
   // 20 + 30 + 4 x 5 = 70: all on one page.
-  EXPECT_EQ(Pieces(report), WithLines({{0, "title", 10, 0, 20}, {0, "picture", 30, 0, 30}}, 0, 60, 4));
+  EXPECT_EQ(Slices(report), WithLines({{0, "title", 10, 0, 20}, {0, "picture", 30, 0, 30}}, 0, 60, 4));
 
   // A fifth line: unkept, the lines flow over; kept, the picture goes with them.
   owners.Lines.push_back("5");
   report.Prepare();
-  EXPECT_EQ(Pieces(report).back(), (Piece{1, "owners", 10, 0, 5, 4}));
+  EXPECT_EQ(Slices(report).back(), (Slice{1, "owners", 10, 0, 5, 4}));
   owners.KeepWithPrevious = true;
   report.Prepare();
-  EXPECT_EQ(Pieces(report), WithLines({{0, "title", 10, 0, 20}, {1, "picture", 10, 0, 30}}, 1, 40, 5));
+  EXPECT_EQ(Slices(report), WithLines({{0, "title", 10, 0, 20}, {1, "picture", 10, 0, 30}}, 1, 40, 5));
 
   // An empty list prints nothing, a switched-off band neither.
   owners.Lines.clear();
   report.FindBand("picture")->Enabled = false;
   report.Prepare();
-  EXPECT_EQ(Pieces(report), (std::vector<Piece>{{0, "title", 10, 0, 20}}));
+  EXPECT_EQ(Slices(report), (std::vector<Slice>{{0, "title", 10, 0, 20}}));
 }
 
 TEST(ReportLayoutTest, TheTitleStandsOnTheFirstPageAndANewPageBandStartsAPageOnlyAfterABody) {
@@ -140,7 +140,7 @@ TEST(ReportLayoutTest, TheTitleStandsOnTheFirstPageAndANewPageBandStartsAPageOnl
   std::vector<int> ended;
   report.OnEndPage = [&](int page) { ended.push_back(page); };
   EXPECT_EQ(report.Prepare(), 2);
-  EXPECT_EQ(Pieces(report), (std::vector<Piece>{{0, "title", 10, 0, 10}, {0, "first", 20, 0, 10}, {1, "second", 10, 0, 10}}));
+  EXPECT_EQ(Slices(report), (std::vector<Slice>{{0, "title", 10, 0, 10}, {0, "first", 20, 0, 10}, {1, "second", 10, 0, 10}}));
   EXPECT_EQ(ended, (std::vector<int>{0, 1}));
   // A footer switched off leaves its room to the bands.
   report.FindBand("footer")->Enabled = false;

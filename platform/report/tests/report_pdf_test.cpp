@@ -1,5 +1,5 @@
 // Report forms printed to PDF at 600 dpi and read back by poppler: the page count and size, each
-// text at its place to a dot, the page numbers of a composite report running on, and the pieces
+// text at its place to a dot, the page numbers of a composite report running on, and the slices
 // of a band split over pages.
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ TEST_F(ReportPdfTest, EveryTextOfTheBandsFooterAndPageStandsWhereItsItemPutsIt) 
   ExpectAt(words, 0, "Печат", 150, 200);
 }
 
-TEST_F(ReportPdfTest, ACompositeNumbersItsPagesOnAndABandOverPagesShowsEachPieceOnItsPage) {
+TEST_F(ReportPdfTest, ACompositeNumbersItsPagesOnAndABandOverPagesShowsEachSliceOnItsPage) {
   TQuickRep first("Първа"), second("Втора");
   for (TQuickRep* report : {&first, &second}) {
     qrep::TQRBand& footer = report->AddBand("footer", BandKind::kPageFooter, 10);
