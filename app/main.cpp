@@ -5,8 +5,9 @@
 
 #include "app/export/windows/export_windows.h"
 #include "app/import/windows/import_windows.h"
-#include "app/reports/print/tras_card_dlg.h"
+#include "app/reports/print/print_forms.h"
 #include "app/reports/print/spravki_dlg.h"
+#include "app/reports/print/tras_card_dlg.h"
 #include "app/reports/word/map_reports.h"
 #include "app/shell/application/app_presets.h"
 #include "app/shell/application/program.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
     RegisterRegulationWindows(windows, *regulationForms);
     RegisterWordReports(windows, documents, {{WordDialog::kTrasK, MakeTrasCard}});
     RegisterSpravki(windows);
+    RegisterPrintForms(windows);
     RegisterImportWindows(windows, documents);
     RegisterExportWindows(windows, documents);
   });

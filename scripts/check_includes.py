@@ -32,7 +32,9 @@ SKIP_DIRS = {"tests", "fuzz", "build"}
 # is drawn by the drawing library's primitives); the program's libraries stand each on its own.
 FLOORS = [
     [("units", True, ["utils", "utils_units"])],
-    [("platform", False, ["platformdb", "platformini", "vemra50", "platformarchive", "sqx", "platformdocx", "platformxlsx"])],
+    [("platform", False, ["platformdb", "platformini", "vemra50", "platformarchive", "sqx", "platformdocx", "platformxlsx",
+                          "platformreport"]),
+     ("platform windows", True, ["platformreportwindows"])],
     [("data", False, ["planemath", "formatbank", "layerstore", "shapecore", "rasterkit"]),
      ("drawing", True, ["tools", "viewkit", "formkit_headers", "formkit", "edkit", "drawlink"])],
     [("shell base", True, ["trvshell_base"])],
@@ -45,6 +47,7 @@ FLOORS = [
     [("import windows", True, ["trvimportwindows"])],
     [("semantic windows", True, ["trvsemwindows"])],
     [("reports", True, ["trvreportsword"])],
+    [("printed reports", True, ["trvreportsprint"])],
     [("program", True, ["trvapp"])],
 ]
 

@@ -46,18 +46,16 @@ inline void PlaceLine(TLayer& layer, TUPoint from, TUPoint to) {
   ch->PostRecord(true, true);
 }
 
-// A polygon of the class and polygon type on a rectangle of new chains (of that type, so that they
-// bound it), with its marker in the middle, not yet formed, inside the layer's redaction: its Info,
-// 0 when the chains failed.
-inline int PlacePolygon(TLayer& layer, TUPoint corner, double width, double height, int userIndex, int pgType) {
-  const double x = corner.x, y = corner.y;
-  const std::vector<PlanePnt_st> ring{{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}, {x, y}};
-  if (CH_Generate(layer.Get_CH(), 1, static_cast<std::uint8_t>(pgType), ring.data(), nullptr, 5, true, true, 0.001,
-                  nullptr, nullptr) != 0)
+// A polygon of the class and polygon type on a closed ring (its last point the first) of new
+// chains (of that type, so that they bound it), with its marker at the centre given, not yet
+// formed, inside the layer's redaction: its Info, 0 when the chains failed.
+inline int PlaceRingPolygon(TLayer& layer, const std::vector<PlanePnt_st>& ring, TUPoint centre, int userIndex,
+                            int pgType) {
+  if (CH_Generate(layer.Get_CH(), 1, static_cast<std::uint8_t>(pgType), ring.data(), nullptr,
+                  static_cast<int>(ring.size()), true, true, 0.001, nullptr, nullptr) != 0)
     return 0;
   TPrimitivePG* pg = layer.Get_PG();
   pg->InsertRecord();
-  const TUPoint centre{x + width / 2, y + height / 2};
   pg->Set_Pos(centre);
   pg->Set_PGType(pgType);
   pg->Set_UserIndex(userIndex);
@@ -65,6 +63,13 @@ inline int PlacePolygon(TLayer& layer, TUPoint corner, double width, double heig
   const int info = pg->Get_Info();
   pg->PostRecord(true, true);
   return info;
+}
+
+// The same on a rectangle, the marker in its middle.
+inline int PlacePolygon(TLayer& layer, TUPoint corner, double width, double height, int userIndex, int pgType) {
+  const double x = corner.x, y = corner.y;
+  const std::vector<PlanePnt_st> ring{{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}, {x, y}};
+  return PlaceRingPolygon(layer, ring, {x + width / 2, y + height / 2}, userIndex, pgType);
 }
 
 // A geodetic point of the class at the height, inside the layer's redaction: its Info.

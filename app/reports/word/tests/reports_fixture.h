@@ -32,7 +32,9 @@
 #include "shapecore/chain_generate.h"
 #include "utils/calendar.h"
 #include "app/shell/document/layer_kind_table.h"
+#include "app/semantic/sd_cadaster.h"
 #include "app/shell/tests/map_document_fixture.h"
+#include "app/views/layer_semantic.h"
 #include "layerstore/user_objects.h"
 #include "shapecore/polygon_forming.h"
 
@@ -91,6 +93,23 @@ inline QImage Rendered(const TMetafile& picture) {
   QPainter painter(&image);
   renderer.render(&painter);
   return image;
+}
+
+// The land property 502.123 of the map's EKATTE on a formed polygon of 40 x 30 m at (1000, 2000)
+// of the current layer, which holds the cadastre: the polygon's Info.
+inline int LandProperty(CMapDocument& map) {
+  TLayer& layer = *map.CurrentLayer;
+  layer.BeginRedaction(TLayer::WindToQuad({-1e7, -1e7, 1e7, 1e7}), "");
+  const int info = shell_test::PlacePolygon(layer, {1000, 2000}, 40, 30, 1, 2);
+  EXPECT_EQ(0, PG_Forming(layer.Get_PG(), info));
+  layer.ApplyRedaction();
+  map.Map.UpdateExtent(true);
+  TSDImotCommonData number;
+  number.eknm = map.EKNM;
+  number.identm = 502;
+  number.identi = 123;
+  CadastreOf(map, map.CurrentLID())->Imoti().AddImot(number, info);
+  return info;
 }
 
 class ReportsTest : public shell_test::MapDocumentTest {

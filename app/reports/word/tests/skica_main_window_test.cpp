@@ -10,6 +10,7 @@
 #include "app/reports/word/imot_reg_dialog.h"
 #include "app/reports/word/map_reports.h"
 #include "app/reports/word/skica_dialog.h"
+#include "app/reports/word/tests/reports_fixture.h"
 #include "app/reports/word/trgo_dialog.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_floors.h"
@@ -125,17 +126,7 @@ TEST_F(SkicaMainWindowTest, TheSketchOfTheDocumentsMenuFindsThePropertyAndLeaves
   CMapDocument& map = NewMap("Село", 1234);
   ASSERT_TRUE(map.GetLayer(kCadastreLid, true));
   ASSERT_TRUE(map.SetCurrentLayer(kCadastreLid, true));
-  TLayer& layer = *map.CurrentLayer;
-  layer.BeginRedaction(TLayer::WindToQuad({-1e7, -1e7, 1e7, 1e7}), "");
-  const int info = shell_test::PlacePolygon(layer, {1000, 2000}, 40, 30, 1, 2);
-  ASSERT_EQ(0, PG_Forming(layer.Get_PG(), info));
-  layer.ApplyRedaction();
-  map.Map.UpdateExtent(true);
-  TSDImotCommonData number;
-  number.eknm = 1234;
-  number.identm = 502;
-  number.identi = 123;
-  CadastreOf(map, kCadastreLid)->Imoti().AddImot(number, info);
+  const int info = reports_test::LandProperty(map);
 
   QAction* sketch = WordItem("Скица на имот");
   ASSERT_NE(sketch, nullptr);

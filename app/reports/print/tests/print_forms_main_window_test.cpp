@@ -1,0 +1,135 @@
+// The report-form sketch and card as the user reaches them: the main window's "Документи" actions
+// open the dialogs of the registry, the pick on the map view brings the dialog back with the
+// object, and the print leaves its PDF.
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/reports/print/print_forms.h"
+#include "app/reports/print/rep_karnet_dlg.h"
+#include "app/reports/print/rep_skica_dlg.h"
+#include "app/reports/word/map_reports.h"
+#include "app/reports/word/tests/reports_fixture.h"
+#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_geosets.h"
+#include "app/shell/document/layer_kind_table.h"
+#include "app/shell/tests/main_wnd_fixture.h"
+#include "app/views/layer_semantic.h"
+#include "formkit/tests/message_box_answer.h"
+#include "layerstore/prim_kind.h"
+#include "platform/report/tests/pdf_readback.h"
+#include "platform/report/windows/report_printing.h"
+#include "shapecore/polygon_forming.h"
+
+namespace {
+
+class PrintFormsMainWindowTest : public shell_test::MainWindowTest {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    RegisterMapViews();
+    RegisterWordReports(windows_, *manager_);
+    RegisterPrintForms(windows_);
+    previous_ = qrep::SetPrinterSetup([this](QWidget*, QPrinter& printer, bool) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(pdf_.string()));
+      printer.setResolution(600);
+      return true;
+    });
+    window_->show();
+  }
+  void TearDown() override {
+    qrep::SetPrinterSetup(previous_);
+    window_.reset();
+    manager_->Document.reset();
+    SetMapReportsMaker({});
+    MainWindowTest::TearDown();
+  }
+  CMapDocument& CadastreMap() {
+    CMapDocument& map = NewMap("Село", 1234);
+    EXPECT_TRUE(map.GetLayer(kCadastreLid, true));
+    EXPECT_TRUE(map.SetCurrentLayer(kCadastreLid, true));
+    return map;
+  }
+  // The pick the map view was asked for, answered as its report tool does.
+  void AnswerPick(CMapDocument& map, int kind, int info) {
+    ASSERT_FALSE(views_.empty());
+    ASSERT_TRUE(views_.front()->picked);
+    map.Reports->Services()->SetLastPrimitive(kind, info);
+    views_.front()->picked();
+  }
+  std::filesystem::path pdf_ = dir_ / "print.pdf";
+  qrep::PrinterSetup previous_;
+};
+
+TEST_F(PrintFormsMainWindowTest, TheSketchActionOpensTheDialogThatPrintsThePropertyPickedOnTheMap) {
+  CMapDocument& map = CadastreMap();
+  const int info = reports_test::LandProperty(map);
+
+  bool asked = false;
+  whenModal<TRepSkicaDlg>([&](TRepSkicaDlg* dialog) {
+    asked = true;
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Изготвяне на скица");
+    EXPECT_FALSE(dialog->BPrint->isEnabled());
+    dialog->BPolyChoose->click();
+  });
+  Act("acRepSkicaImot")->trigger();
+  ASSERT_TRUE(asked);
+  ASSERT_FALSE(views_.empty());
+  EXPECT_EQ(views_.front()->asked.back(), std::pair(prim_kind::Polygon, 2));
+  EXPECT_EQ(views_.front()->prompts.back(), "[Скица на поземлен имот]Посочете имот");
+
+  bool shown = false;
+  whenModal<TRepSkicaDlg>([&](TRepSkicaDlg* dialog) {
+    shown = true;
+    EXPECT_EQ(dialog->edImotNomer->text().toStdString(), "502.123");
+    dialog->BPrint->click();
+    dialog->BClose->click();
+  });
+  AnswerPick(map, prim_kind::Polygon, info);
+  QTest::qWaitFor([&] { return shown; }, 5000);
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+  EXPECT_EQ(pdf_test::ReadInfo(pdf_).pages, 1);
+  const auto words = pdf_test::ReadWords(pdf_);
+  for (const char* text : {"НА ПОЗЕМЛЕН ИМОТ:", "1234.", "502.", "123."})
+    EXPECT_TRUE(pdf_test::Find(words, 0, text).found) << text << ": " << pdf_test::PageText(words, 0);
+}
+
+TEST_F(PrintFormsMainWindowTest, TheBuildingSketchAndTheCardActionsAskForTheirOwnPicks) {
+  CMapDocument& map = CadastreMap();
+  whenModal<TRepSkicaDlg>([](TRepSkicaDlg* dialog) { dialog->BPolyChoose->click(); });
+  Act("acRepSkicaSgrada")->trigger();
+  ASSERT_FALSE(views_.empty());
+  EXPECT_EQ(views_.front()->asked.back(), std::pair(prim_kind::Polygon, 1));
+  EXPECT_EQ(views_.front()->prompts.back(), "[Скица на сграда]Посочете сграда");
+
+  TLayer& layer = *map.CurrentLayer;
+  layer.BeginRedaction(TLayer::WindToQuad({-1e7, -1e7, 1e7, 1e7}), "");
+  const int point = shell_test::PlacePoint(layer, {1500, 2500}, 1, 100);
+  layer.ApplyRedaction();
+  TSDGeosetData row;
+  row.nomer = "Т-5";
+  CadastreOf(map, kCadastreLid)->Geosets().AddGeoset(row, point);
+  whenModal<TRepKarnetDlg>([](TRepKarnetDlg* dialog) {
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Изготвяне на реперен карнет");
+    dialog->SelectGSBtn->click();
+  });
+  Act("acRepRepKarnet")->trigger();
+  EXPECT_EQ(views_.front()->asked.back(), std::pair(prim_kind::GeoPoint, 0));
+  EXPECT_EQ(views_.front()->prompts.back(), "[Реперен карнет]Посочете геодезична точка");
+  bool shown = false;
+  whenModal<TRepKarnetDlg>([&](TRepKarnetDlg* dialog) {
+    shown = true;
+    EXPECT_EQ(dialog->edPointNumber->text().toStdString(), "Т-5");
+    dialog->PrintBtn->click();
+    dialog->CloseBtn->click();
+  });
+  AnswerPick(map, prim_kind::GeoPoint, point);
+  QTest::qWaitFor([&] { return shown; }, 5000);
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(pdf_test::Find(pdf_test::ReadWords(pdf_), 0, "Т-5").found);
+}
+
+}  // namespace

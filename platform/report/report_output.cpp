@@ -1,0 +1,43 @@
+#include "platform/report/report_output.h"
+
+#include <QMarginsF>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "platform/report/printable_report.h"
+#include "utils/exception.h"
+
+namespace qrep {
+
+namespace {
+constexpr double kMmPerInch = 25.4;
+}
+
+void PrintReport(IPrintableReport& report, QPagedPaintDevice& device) {
+  const int pages = report.Prepare();
+  device.setPageSize(QPageSize(report.PageSizeMm(), QPageSize::Millimeter));
+  device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  QPainter painter;
+  if (!painter.begin(&device)) throw Exception("Не може да се печата на избраното устройство.");
+  const double dotsPerMm = device.logicalDpiX() / kMmPerInch;
+  for (int page = 0; page < pages; ++page) {
+    if (page > 0) device.newPage();
+    report.PaintPage(painter, dotsPerMm, page);
+  }
+  painter.end();
+}
+
+void SaveReportPdf(IPrintableReport& report, const std::string& path, int dotsPerInch) {
+  QPdfWriter writer(QString::fromStdString(path));
+  writer.setResolution(dotsPerInch);
+  writer.setTitle(QString::fromStdString(report.Title()));
+  try {
+    PrintReport(report, writer);
+  } catch (const Exception&) {
+    throw Exception("Файлът " + path + " не може да се запише.");
+  }
+}
+
+}  // namespace qrep
