@@ -45,6 +45,7 @@ FLOORS = [
     [("import windows", True, ["trvimportwindows"])],
     [("semantic windows", True, ["trvsemwindows"])],
     [("reports", True, ["trvreportsword"])],
+    [("printed reports", True, ["trvreportsprint"])],
     [("program", True, ["trvapp"])],
 ]
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "app/reports/print/out_file.h"
 #include "app/shell/helpers/error_box.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/reports/print/map_outside.h"
+#include "app/reports/print/out_file.h"
 #include "app/reports/word/tests/reports_fixture.h"
 #include "print_fixture.h"
 #include "utils/cp1251.h"

@@ -9,6 +9,7 @@
 #include "app/reports/print/frame_dlgs.h"
 #include "app/reports/print/map_frames.h"
 #include "app/reports/print/map_outside.h"
+#include "app/reports/print/out_file.h"
 #include "app/reports/print/map_outside_dlg.h"
 #include "app/shell/tests/maps_dialog_fixture.h"
 #include "formkit/tests/message_box_answer.h"
