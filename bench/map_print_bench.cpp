@@ -12,13 +12,11 @@
 
 #include "app/reports/print/map_frames.h"
 #include "app/reports/print/map_outside.h"
-#include "app/reports/word/map_reports.h"
-#include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_theme_filter.h"
 #include "bench/cell_grid_layer.h"
 #include "bench/headless_bench_main.h"
 #include "bench/paired_runs.h"
-#include "bench/program_folder.h"
+#include "bench/reports_program.h"
 #include "viewkit/bundles.h"
 
 namespace {
@@ -28,14 +26,9 @@ constexpr int kPairs = 3;
 constexpr double kMaxRatio = 1.2;
 constexpr double kOffsetMm = 5;
 
-struct PrintScene : BenchProgram {
-  PrintScene() : BenchProgram("map_print_bench") {
-    SetMapReportsMaker([this](CMapDocument& document) -> std::unique_ptr<IMapReports> {
-      return std::make_unique<CMapReports>(document, manager);
-    });
-    map = &NewMap();
-    map->GetLayer(kCadastreLid, true);
-    map->SetCurrentLayer(kCadastreLid, true);
+struct PrintScene : BenchReportsProgram {
+  PrintScene() : BenchReportsProgram("map_print_bench") {
+    map = &NewCadastreMap();
     TLayer& layer = *map->CurrentLayer;
     layer.BeginRedaction({-1, -1, kColumns * 10 + 1, kRows * 10 + 1}, "");
     FillCells(layer);
@@ -48,7 +41,6 @@ struct PrintScene : BenchProgram {
     frame.Right = "К-9-5";
     decoration.Substitute(Services(), "К-9-1", kScale);
   }
-  ~PrintScene() { SetMapReportsMaker({}); }
 
   CSDReportServicesImp& Services() { return *map->Reports->Services(); }
 

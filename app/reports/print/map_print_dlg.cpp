@@ -63,6 +63,14 @@ TBetterGroupBox* Group(QWidget* parent, const char* name, const char* title, boo
   return group;
 }
 
+// A label, its field and the field's unit in a row of the grid.
+void Row(QGridLayout* grid, int row, const char* label, QWidget* field, const char* unit = nullptr) {
+  QWidget* parent = grid->parentWidget();
+  grid->addWidget(new QLabel(label, parent), row, 0);
+  grid->addWidget(field, row, 1);
+  if (unit) grid->addWidget(new QLabel(unit, parent), row, 2);
+}
+
 // The ground size in metres of a printed size typed in mm, or 0 when it does not read.
 double GroundOf(int scale, const QString& mm) { return scale * 0.001 * ReadDecimal(mm.toStdString()).value_or(0); }
 
@@ -181,13 +189,9 @@ void TMapPrintDlg::BuildForm() {
   btnSelRegSize = new QPushButton("...", gbSize);
   btnSelRegSize->setObjectName("btnSelRegSize");
   btnSelRegSize->setToolTip("Посочете начална точка на прозорец");
-  size->addWidget(new QLabel("Ширина:", gbSize), 0, 0);
-  size->addWidget(edWidth, 0, 1);
-  size->addWidget(new QLabel("[мм]", gbSize), 0, 2);
+  Row(size, 0, "Ширина:", edWidth, "[мм]");
   size->addWidget(lbWidth, 1, 1);
-  size->addWidget(new QLabel("Височина:", gbSize), 2, 0);
-  size->addWidget(edHeight, 2, 1);
-  size->addWidget(new QLabel("[мм]", gbSize), 2, 2);
+  Row(size, 2, "Височина:", edHeight, "[мм]");
   size->addWidget(lbHeight, 3, 1);
   size->addWidget(btnSelRegSize, 0, 3, 4, 1);
   left->addWidget(gbSize);
@@ -235,12 +239,8 @@ void TMapPrintDlg::BuildForm() {
   auto* positionGrid = new QGridLayout(position);
   edXPos = NamedEdit(position, "edXPos", "10");
   edYPos = NamedEdit(position, "edYPos", "10");
-  positionGrid->addWidget(new QLabel("Ляво:", position), 0, 0);
-  positionGrid->addWidget(edXPos, 0, 1);
-  positionGrid->addWidget(new QLabel("[мм]", position), 0, 2);
-  positionGrid->addWidget(new QLabel("Горе:", position), 1, 0);
-  positionGrid->addWidget(edYPos, 1, 1);
-  positionGrid->addWidget(new QLabel("[мм]", position), 1, 2);
+  Row(positionGrid, 0, "Ляво:", edXPos, "[мм]");
+  Row(positionGrid, 1, "Горе:", edYPos, "[мм]");
   right->addWidget(position);
 
   grpOutsideMap = Group(this, "grpOutsideMap", "Извънкартно оформление", false);
@@ -255,10 +255,8 @@ void TMapPrintDlg::BuildForm() {
   auto* scalesGrid = new QGridLayout(scales);
   edTextScale = NamedEdit(scales, "edTextScale", "1");
   edSymbolsScale = NamedEdit(scales, "edSymbolsScale", "1");
-  scalesGrid->addWidget(new QLabel("За текстове:", scales), 0, 0);
-  scalesGrid->addWidget(edTextScale, 0, 1);
-  scalesGrid->addWidget(new QLabel("За условни знаци: ", scales), 1, 0);
-  scalesGrid->addWidget(edSymbolsScale, 1, 1);
+  Row(scalesGrid, 0, "За текстове:", edTextScale);
+  Row(scalesGrid, 1, "За условни знаци: ", edSymbolsScale);
   right->addWidget(scales);
 
   auto* destRow = new QHBoxLayout;
