@@ -530,6 +530,7 @@ bool TMapPrintDlg::PrintToPrinter(Job& job) {
   const double dotsPerMmX = DeviceDotsPerMm(&Printer), dotsPerMmY = Printer.logicalDpiY() / 25.4;
   const TDrawArea page{Printer.width() / dotsPerMmX, Printer.height() / dotsPerMmY, dotsPerMmX, dotsPerMmY};
   const WaitCursor wait;
+  // Every failure is shown here: none may pass through the dialog's event loop.
   try {
     // The whole print is drawn on a device like the printer first: a failure leaves no page.
     TNullPrintDevice rehearsal(Printer);
@@ -543,7 +544,7 @@ bool TMapPrintDlg::PrintToPrinter(Job& job) {
     services_->PrintMapToDC(job.window, page, job.scale, job.left, job.top, job.textScale, job.symbolScale, painter,
                             job.frame, job.outside.get());
     painter.end();
-  } catch (const EMapDocument& e) {
+  } catch (const std::exception& e) {
     ShowErrorBox(e, kSeverityError);
   }
   return true;
@@ -556,7 +557,7 @@ bool TMapPrintDlg::PrintToPicture(Job& job, Destination destination) {
     const WaitCursor wait;
     services_->PrintMapToMetafile(job.window, page, job.scale, job.textScale, job.symbolScale, nullptr, job.frame,
                                   job.outside.get(), picture);
-  } catch (const EMapDocument& e) {
+  } catch (const std::exception& e) {
     ShowErrorBox(e, kSeverityError);
     return true;
   }
@@ -598,7 +599,7 @@ void TMapPrintDlg::acPrintPreviewExecute() {
     const WaitCursor wait;
     services_->PrintMapToMetafile(job->window, page, job->scale, job->textScale, job->symbolScale, nullptr,
                                   job->frame, job->outside.get(), preview.Metafile());
-  } catch (const EMapDocument& e) {
+  } catch (const std::exception& e) {
     ShowErrorBox(e, kSeverityError);
     return;
   }

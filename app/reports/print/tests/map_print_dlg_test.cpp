@@ -323,6 +323,37 @@ TEST_F(MapPrintDlgTest, AMapSheetIsItsOwnWindowAndAnUnknownNameLeavesNothingToPr
   }}));
 }
 
+TEST_F(MapPrintDlgTest, AMapSheetPrintsInTheNomenclatureFrameWithItsNeighboursWhateverTheListShows) {
+  int zone = 0;
+  ASSERT_TRUE(Calc_Zona(4799990, 8420010, &zone));
+  std::string sheet;
+  ASSERT_TRUE(Calc_NomerKartenList(1000, zone, 4799990, 8420010, &sheet));
+  const auto pdf = dir_ / "sheet.pdf";
+  print_test::MakePdfPrinter(dialog_->Printer, pdf);
+  dialog_->Printer.setPageSize(QPageSize(QPageSize::A1));
+  dialog_->DoubleFrame.Current = "Л-1";
+  CNomenFrame expected;
+  expected.SetSheet(QString::fromStdString(sheet), 1000);
+  ASSERT_FALSE(expected.Above.isEmpty());
+  EXPECT_TRUE(Run({[&](TMapPrintDlg& d) {
+    d.edScale->setText("1000");
+    d.cbFramesList->setCurrentIndex(2);
+    d.rbMapSheet->click();
+    d.edMapSheet->setText(QString::fromStdString(sheet));
+    whenModal<QPrintDialog>([](QPrintDialog* setup) { setup->accept(); });
+    d.bnOK->click();
+  }}));
+  ASSERT_EQ(print_test::InfoOf(pdf).pages, 1);
+  std::vector<std::string> texts;
+  for (const auto& word : print_test::WordsOf(pdf)) texts.push_back(word.text);
+  std::sort(texts.begin(), texts.end());
+  std::vector<std::string> names;
+  for (const QString& name : {expected.Above, expected.Below, expected.Left, expected.Right})
+    names.push_back(name.toStdString());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(texts, names) << "the four neighbours and no number of the double frame";
+}
+
 TEST_F(MapPrintDlgTest, TheClipboardGetsTheSvgAndAPictureOfExactlyThePrintedWindow) {
   QApplication::clipboard()->clear();
   EXPECT_TRUE(Run({[](TMapPrintDlg& d) {
