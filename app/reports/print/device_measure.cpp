@@ -14,22 +14,23 @@
 namespace {
 constexpr double kMmPerInch = 25.4;
 constexpr double kPointsPerInch = 72.0;
+// The density of a process without a screen, and of a font given in pixels.
+constexpr double kStandardDpi = 96.0;
+
+double ScreenDpi(bool across) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return kStandardDpi;
+  return across ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
+}
 }  // namespace
 
 double DeviceDotsPerMm(const QPaintDevice* device) {
-  if (device) return device->logicalDpiX() / kMmPerInch;
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return (screen ? screen->logicalDotsPerInchX() : 96.0) / kMmPerInch;
+  return (device ? device->logicalDpiX() : ScreenDpi(true)) / kMmPerInch;
 }
 
 void TDeviceMeasure::SetDevice(const QPaintDevice* device) {
   DotsPerMmX = DeviceDotsPerMm(device);
-  if (device) {
-    DotsPerMmY = device->logicalDpiY() / kMmPerInch;
-  } else {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    DotsPerMmY = (screen ? screen->logicalDotsPerInchY() : 96.0) / kMmPerInch;
-  }
+  DotsPerMmY = (device ? device->logicalDpiY() : ScreenDpi(false)) / kMmPerInch;
   DeviceSet = true;
 }
 
@@ -41,7 +42,7 @@ int TDeviceMeasure::MmToDevice(double mm) const {
 QFont TDeviceMeasure::OnDevice(const QFont& font) const {
   if (!DeviceSet) throw Exception("Не е зададена трансформация.");
   QFont sized(font);
-  const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * kPointsPerInch / 96.0;
+  const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * kPointsPerInch / kStandardDpi;
   sized.setPixelSize(std::max(1, static_cast<int>(std::lround(points * DotsPerMmX * kMmPerInch / kPointsPerInch))));
   return sized;
 }

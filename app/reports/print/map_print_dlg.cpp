@@ -419,13 +419,12 @@ void TMapPrintDlg::ModeSwitched(TBetterGroupBox* switched, TBetterGroupBox* othe
 }
 
 void TMapPrintDlg::MapSheetChanged() {
-  if (!ReadDecimal(edScale->text().toStdString())) return;
-  const double scale = *ReadDecimal(edScale->text().toStdString());
-  if (edMapSheet->text().isEmpty()) return;
+  const std::optional<double> scale = ReadDecimal(edScale->text().toStdString());
+  if (!scale || edMapSheet->text().isEmpty()) return;
   try {
     std::string west, north, east, south;
     TUWindow window{};
-    EvalNomenklatur(edMapSheet->text().toStdString().c_str(), scale, &west, &north, &east, &south, &window);
+    EvalNomenklatur(edMapSheet->text().toStdString().c_str(), *scale, &west, &north, &east, &south, &window);
     SetPrintWindow(window);
   } catch (const std::exception&) {
     ClearPrintWindow();
