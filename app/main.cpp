@@ -5,6 +5,7 @@
 
 #include "app/export/windows/export_windows.h"
 #include "app/import/windows/import_windows.h"
+#include "app/reports/print/map_print_windows.h"
 #include "app/reports/print/print_forms.h"
 #include "app/reports/print/spravki_dlg.h"
 #include "app/reports/print/tras_card_dlg.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[]) {
     RegisterWordReports(windows, documents, {{WordDialog::kTrasK, MakeTrasCard}});
     RegisterSpravki(windows);
     RegisterPrintForms(windows);
+    RegisterMapPrint(windows);
     RegisterImportWindows(windows, documents);
     RegisterExportWindows(windows, documents);
   });

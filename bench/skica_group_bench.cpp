@@ -15,7 +15,7 @@
 #include "app/views/layer_semantic.h"
 #include "bench/headless_bench_main.h"
 #include "bench/paired_runs.h"
-#include "bench/program_folder.h"
+#include "bench/reports_program.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_pg.h"
 #include "layerstore/user_objects.h"
@@ -32,15 +32,10 @@ constexpr int kPairs = 2;
 constexpr double kMaxRatio = 12.0;
 
 // A map of the program with a row of formed land properties, each with its cadastre row.
-struct SketchScene : BenchProgram {
-  SketchScene() : BenchProgram("skica_group_bench") {
-    SetMapReportsMaker([this](CMapDocument& document) -> std::unique_ptr<IMapReports> {
-      return std::make_unique<CMapReports>(document, manager);
-    });
+struct SketchScene : BenchReportsProgram {
+  SketchScene() : BenchReportsProgram("skica_group_bench") {
     CopyFolder(ExecutableFolder() / "Templates", root / "program" / "Templates", "*");
-    CMapDocument& map = NewMap();
-    map.GetLayer(kCadastreLid, true);
-    map.SetCurrentLayer(kCadastreLid, true);
+    CMapDocument& map = NewCadastreMap();
     CMapReports::Of(map).LoadTemplates(config.WordTemplatesPath);
     TLayer& layer = *map.CurrentLayer;
     CSDImoti& imoti = CadastreOf(map, kCadastreLid)->Imoti();
@@ -57,7 +52,6 @@ struct SketchScene : BenchProgram {
     map.Map.UpdateExtent(true);
     group = (root / "group").string() + "/";
   }
-  ~SketchScene() { SetMapReportsMaker({}); }
 
   static int PolygonClass(TLayer& layer) {
     TUserObjects* uo = layer.Get_UO();

@@ -1,0 +1,606 @@
+// The map printing dialog: its form, idle update, picks, print and preview.
+#include "app/reports/print/map_print_dlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "app/reports/print/null_print_device.h"
+#include "app/reports/print/print_preview_dlg.h"
+#include "app/shell/helpers/error_box.h"
+#include "app/shell/helpers/map_document_error.h"
+#include "app/shell/windows/number_text.h"
+#include "app/shell/windows/wait_cursor.h"
+#include "formkit/better_group_box.h"
+#include "shapecore/nomenclature.h"
+
+namespace {
+
+constexpr int kModalPrinted = 0;
+constexpr int kModalShown = 1;
+constexpr int kModalPick = 2;
+constexpr const char* kSvgMime = "image/svg+xml";
+
+QString Fixed3(double value) { return QString::asprintf("%.3f", value); }
+
+int WholeScale(const QString& text) { return ReadWhole(text.toStdString()).value_or(0); }
+
+double DecimalOr(const QString& text, double fallback) {
+  return ReadDecimal(text.toStdString()).value_or(fallback);
+}
+
+QLineEdit* NamedEdit(QWidget* parent, const char* name, const QString& text = {}) {
+  auto* edit = new QLineEdit(text, parent);
+  edit->setObjectName(name);
+  return edit;
+}
+
+TBetterGroupBox* Group(QWidget* parent, const char* name, const char* title, bool checked) {
+  auto* group = new TBetterGroupBox(parent);
+  group->setObjectName(name);
+  group->setTitle(title);
+  group->SetShowMinimizeBtn(false);
+  group->SetEnable(checked);
+  return group;
+}
+
+// A label, its field and the field's unit in a row of the grid.
+void Row(QGridLayout* grid, int row, const char* label, QWidget* field, const char* unit = nullptr) {
+  QWidget* parent = grid->parentWidget();
+  grid->addWidget(new QLabel(label, parent), row, 0);
+  grid->addWidget(field, row, 1);
+  if (unit) grid->addWidget(new QLabel(unit, parent), row, 2);
+}
+
+// The ground size in metres of a printed size typed in mm, or 0 when it does not read.
+double GroundOf(int scale, const QString& mm) { return scale * 0.001 * ReadDecimal(mm.toStdString()).value_or(0); }
+
+}  // namespace
+
+std::optional<TUWindow> ReadCoordinates(const std::array<QString, 4>& corners) {
+  std::array<double, 4> v{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::optional<double> value = ReadDecimal(corners[i].toStdString());
+    if (!value) return std::nullopt;
+    v[i] = *value;
+  }
+  // The corners are (X min, Y min, X max, Y max): X the northing, Y the easting.
+  return TUWindow{v[1], v[0], v[3], v[2]};
+}
+
+TMapPrintUpdate MapPrintIdleUpdate(const TMapPrintForm& form) {
+  TMapPrintUpdate u;
+  u.coordsChecked = form.coordsChecked && !form.mapSheetOn;
+  u.mapSheetEnabled = form.mapSheetOn && !u.coordsChecked;
+  u.frameEnabled = !u.mapSheetEnabled;
+  u.window = form.window;
+  u.windowValid = form.windowValid;
+  if (u.coordsChecked) {
+    const std::optional<TUWindow> read = ReadCoordinates(form.corners);
+    u.windowValid = read.has_value();
+    if (read) u.window = *read;
+  }
+  const int scale = WholeScale(form.scale);
+  u.pickWindow = form.pickWindowSet && form.regionWindowOn;
+  if (form.pickSizeSet && form.sizeChecked && scale != 0 && !form.width.isEmpty() && !form.height.isEmpty()) {
+    u.groundWidth = GroundOf(scale, form.width);
+    u.groundHeight = GroundOf(scale, form.height);
+    if (u.groundWidth <= 0) u.badSize = TMapPrintUpdate::BadSize::kWidth;
+    else if (u.groundHeight <= 0) u.badSize = TMapPrintUpdate::BadSize::kHeight;
+    u.ground = u.badSize == TMapPrintUpdate::BadSize::kNone;
+  }
+  u.pickSize = u.ground;
+  u.frameSettings = !form.mapSheetOn && form.frameIndex > 0 && form.frameHasSettings;
+  const double width = u.window.XMax - u.window.XMin, height = u.window.YMax - u.window.YMin;
+  if (u.windowValid && scale != 0 && width >= 0 && height >= 0) {
+    u.printed = true;
+    u.printedWidth = width / scale * 1000;
+    u.printedHeight = height / scale * 1000;
+    u.shownWidth = Fixed3(u.printedWidth + form.extraWidth);
+    u.shownHeight = Fixed3(u.printedHeight + form.extraHeight);
+  }
+  u.print = u.printed;
+  return u;
+}
+
+// One print or preview as the form gives it.
+struct TMapPrintDlg::Job {
+  TUWindow window{};
+  int scale = 0;
+  double left = 0, top = 0, textScale = 1, symbolScale = 1;
+  ISDMapFrame* frame = nullptr;
+  std::unique_ptr<CSimpleOutside> outside;
+};
+
+TMapPrintDlg::TMapPrintDlg(QWidget* owner) : QDialog(owner) {
+  setObjectName("TMapPrintDlg");
+  setWindowTitle("Отпечатване на карта");
+  resize(548, 295);
+  BuildForm();
+  UpdateActions();
+}
+
+TMapPrintDlg::~TMapPrintDlg() = default;
+
+void TMapPrintDlg::BuildForm() {
+  auto* columns = new QHBoxLayout(this);
+  auto* left = new QVBoxLayout;
+  auto* right = new QVBoxLayout;
+  columns->addLayout(left);
+  columns->addLayout(right);
+
+  gbRegion = Group(this, "gbRegion", "Избор на регион", true);
+  auto* region = new QGridLayout(gbRegion);
+  rbRegionWindow = new QRadioButton("Избор на ", gbRegion);
+  rbRegionWindow->setObjectName("rbRegionWindow");
+  rbRegionWindow->setChecked(true);
+  acSelectRegion = new QAction("Прозорец >>", this);
+  acSelectRegion->setObjectName("acSelectRegion");
+  bnSelectRegion = new QPushButton(acSelectRegion->text(), gbRegion);
+  bnSelectRegion->setObjectName("bnSelectRegion");
+  rbMapSheet = new QRadioButton("Картен лист:", gbRegion);
+  rbMapSheet->setObjectName("rbMapSheet");
+  edMapSheet = NamedEdit(gbRegion, "edMapSheet");
+  region->addWidget(rbRegionWindow, 0, 0);
+  region->addWidget(bnSelectRegion, 0, 1);
+  region->addWidget(rbMapSheet, 1, 0);
+  region->addWidget(edMapSheet, 1, 1);
+  left->addWidget(gbRegion);
+
+  auto* scaleBox = new QGroupBox("Мащаб:", this);
+  scaleBox->setObjectName("GroupBox3");
+  auto* scaleRow = new QHBoxLayout(scaleBox);
+  scaleRow->addWidget(new QLabel("1 :", scaleBox));
+  edScale = NamedEdit(scaleBox, "edScale");
+  scaleRow->addWidget(edScale);
+  left->addWidget(scaleBox);
+
+  gbSize = Group(this, "gbSize", "Размери:", false);
+  auto* size = new QGridLayout(gbSize);
+  edWidth = NamedEdit(gbSize, "edWidth");
+  edHeight = NamedEdit(gbSize, "edHeight");
+  edWidth->setReadOnly(true);
+  edHeight->setReadOnly(true);
+  lbWidth = new QLabel(gbSize);
+  lbWidth->setObjectName("lbWidth");
+  lbHeight = new QLabel(gbSize);
+  lbHeight->setObjectName("lbHeight");
+  acSelRegSize = new QAction("...", this);
+  acSelRegSize->setObjectName("acSelRegSize");
+  btnSelRegSize = new QPushButton("...", gbSize);
+  btnSelRegSize->setObjectName("btnSelRegSize");
+  btnSelRegSize->setToolTip("Посочете начална точка на прозорец");
+  Row(size, 0, "Ширина:", edWidth, "[мм]");
+  size->addWidget(lbWidth, 1, 1);
+  Row(size, 2, "Височина:", edHeight, "[мм]");
+  size->addWidget(lbHeight, 3, 1);
+  size->addWidget(btnSelRegSize, 0, 3, 4, 1);
+  left->addWidget(gbSize);
+
+  grpCoords = Group(this, "grpCoords", "Координати", true);
+  auto* coords = new QGridLayout(grpCoords);
+  edXMin = NamedEdit(grpCoords, "edXMin");
+  edYMin = NamedEdit(grpCoords, "edYMin");
+  edXMax = NamedEdit(grpCoords, "edXMax");
+  edYMax = NamedEdit(grpCoords, "edYMax");
+  coords->addWidget(new QLabel("Долен ляв ъгъл:", grpCoords), 0, 0, 1, 4);
+  coords->addWidget(new QLabel("X:", grpCoords), 1, 0);
+  coords->addWidget(edXMin, 1, 1);
+  coords->addWidget(new QLabel("Y:", grpCoords), 1, 2);
+  coords->addWidget(edYMin, 1, 3);
+  coords->addWidget(new QLabel("Горен десен ъгъл:", grpCoords), 2, 0, 1, 4);
+  coords->addWidget(new QLabel("X:", grpCoords), 3, 0);
+  coords->addWidget(edXMax, 3, 1);
+  coords->addWidget(new QLabel("Y:", grpCoords), 3, 2);
+  coords->addWidget(edYMax, 3, 3);
+  left->addWidget(grpCoords);
+
+  auto* frameBox = new QGroupBox("Рамка", this);
+  frameBox->setObjectName("grpFrame");
+  grpFrame = frameBox;
+  auto* frameRow = new QHBoxLayout(frameBox);
+  cbFramesList = new QComboBox(frameBox);
+  cbFramesList->setObjectName("cbFramesList");
+  cbFramesList->addItem("Без рамка");
+  cbFramesList->addItem(QString::fromStdString(SimpleFrame.GetName()));
+  cbFramesList->addItem(QString::fromStdString(DoubleFrame.GetName()));
+  cbFramesList->setCurrentIndex(1);
+  acFrameSettings = new QAction("...", this);
+  acFrameSettings->setObjectName("acFrameSettings");
+  acFrameSettings->setToolTip("Настройки на рамката");
+  bnFrameSettings = new QPushButton("...", frameBox);
+  bnFrameSettings->setObjectName("bnFrameSettings");
+  bnFrameSettings->setToolTip(acFrameSettings->toolTip());
+  frameRow->addWidget(cbFramesList, 1);
+  frameRow->addWidget(bnFrameSettings);
+  right->addWidget(frameBox);
+
+  auto* position = new QGroupBox("Позиция върху листа:", this);
+  position->setObjectName("GroupBox5");
+  auto* positionGrid = new QGridLayout(position);
+  edXPos = NamedEdit(position, "edXPos", "10");
+  edYPos = NamedEdit(position, "edYPos", "10");
+  Row(positionGrid, 0, "Ляво:", edXPos, "[мм]");
+  Row(positionGrid, 1, "Горе:", edYPos, "[мм]");
+  right->addWidget(position);
+
+  grpOutsideMap = Group(this, "grpOutsideMap", "Извънкартно оформление", false);
+  auto* outsideRow = new QHBoxLayout(grpOutsideMap);
+  btnOutsideSettings = new QPushButton("Настройки", grpOutsideMap);
+  btnOutsideSettings->setObjectName("btnOutsideSettings");
+  outsideRow->addWidget(btnOutsideSettings);
+  right->addWidget(grpOutsideMap);
+
+  auto* scales = new QGroupBox("Мащабиране на текстове и условни знаци", this);
+  scales->setObjectName("GroupBox2");
+  auto* scalesGrid = new QGridLayout(scales);
+  edTextScale = NamedEdit(scales, "edTextScale", "1");
+  edSymbolsScale = NamedEdit(scales, "edSymbolsScale", "1");
+  Row(scalesGrid, 0, "За текстове:", edTextScale);
+  Row(scalesGrid, 1, "За условни знаци: ", edSymbolsScale);
+  right->addWidget(scales);
+
+  auto* destRow = new QHBoxLayout;
+  destRow->addWidget(new QLabel("Изпращане на графиката към:", this));
+  cbDest = new QComboBox(this);
+  cbDest->setObjectName("cbDest");
+  // The picture file is an SVG file.
+  cbDest->addItems({"Принтер", "Файл (SVG формат)", "Windows Clipboard"});
+  destRow->addWidget(cbDest);
+  right->addLayout(destRow);
+
+  auto* buttons = new QHBoxLayout;
+  acPrintPreview = new QAction("Преглед", this);
+  acPrintPreview->setObjectName("acPrintPreview");
+  acOK = new QAction("OK", this);
+  acOK->setObjectName("acOK");
+  bnPreview = new QPushButton(acPrintPreview->text(), this);
+  bnPreview->setObjectName("bnPreview");
+  bnOK = new QPushButton(acOK->text(), this);
+  bnOK->setObjectName("bnOK");
+  bnOK->setDefault(true);
+  bnCancel = new QPushButton("Отказ", this);
+  bnCancel->setObjectName("bnCancel");
+  buttons->addWidget(bnPreview);
+  buttons->addStretch();
+  buttons->addWidget(bnOK);
+  buttons->addWidget(bnCancel);
+  right->addLayout(buttons);
+
+  // Buttons stand for their actions, enabled as they are.
+  for (const auto& [button, action] : {std::pair<QPushButton*, QAction*>{bnSelectRegion, acSelectRegion},
+                                       {btnSelRegSize, acSelRegSize},
+                                       {bnFrameSettings, acFrameSettings},
+                                       {bnPreview, acPrintPreview},
+                                       {bnOK, acOK}}) {
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+  }
+  connect(bnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(acSelectRegion, &QAction::triggered, this, [this] { AskPick(); });
+  connect(acSelRegSize, &QAction::triggered, this, [this] { AskPick(); });
+  connect(acFrameSettings, &QAction::triggered, this, [this] {
+    if (ISDMapFrame* frame = ChosenFrame()) frame->EditSettings();
+  });
+  connect(acOK, &QAction::triggered, this, [this] { acOKExecute(); });
+  connect(acPrintPreview, &QAction::triggered, this, [this] { acPrintPreviewExecute(); });
+  gbSize->OnCheck = [this] { ModeSwitched(gbSize, gbRegion); };
+  gbRegion->OnCheck = [this] { ModeSwitched(gbRegion, gbSize); };
+  grpCoords->OnCheck = [this] { UpdateActions(); };
+  grpOutsideMap->OnCheck = [this] { OutsideSettings(grpOutsideMap->Checked()); };
+  connect(btnOutsideSettings, &QPushButton::clicked, this, [this] { OutsideSettings(true); });
+  connect(edMapSheet, &QLineEdit::textChanged, this, [this] { MapSheetChanged(); });
+  connect(edScale, &QLineEdit::textChanged, this, [this] {
+    if (rbMapSheet->isChecked()) MapSheetChanged();
+    UpdateActions();
+  });
+  // The update that the form's idle cycle runs, after every change the user makes.
+  for (QLineEdit* edit : {edXMin, edYMin, edXMax, edYMax, edWidth, edHeight})
+    connect(edit, &QLineEdit::textChanged, this, [this] { UpdateActions(); });
+  for (QRadioButton* radio : {rbRegionWindow, rbMapSheet})
+    connect(radio, &QRadioButton::toggled, this, [this] { UpdateActions(); });
+  connect(cbFramesList, &QComboBox::currentIndexChanged, this, [this] { UpdateActions(); });
+}
+
+QString TMapPrintDlg::SheetName() const { return rbMapSheet->isChecked() ? edMapSheet->text() : QString(); }
+
+ISDMapFrame* TMapPrintDlg::ChosenFrame() {
+  switch (cbFramesList->currentIndex()) {
+    case 1: return &SimpleFrame;
+    case 2: return &DoubleFrame;
+    default: return nullptr;
+  }
+}
+
+TMapPrintForm TMapPrintDlg::FormState() {
+  TMapPrintForm form;
+  form.sizeChecked = gbSize->Checked();
+  form.coordsChecked = grpCoords->Checked();
+  form.regionWindowOn = rbRegionWindow->isChecked();
+  form.mapSheetOn = rbMapSheet->isChecked();
+  form.scale = edScale->text();
+  form.width = edWidth->text();
+  form.height = edHeight->text();
+  form.corners = {edXMin->text(), edYMin->text(), edXMax->text(), edYMax->text()};
+  form.window = PrintWindow;
+  form.windowValid = WindowValid;
+  form.extraWidth = ExtraWidth;
+  form.extraHeight = ExtraHeight;
+  form.pickWindowSet = static_cast<bool>(OnPickWindow);
+  form.pickSizeSet = static_cast<bool>(OnPickSize);
+  form.frameIndex = cbFramesList->currentIndex();
+  ISDMapFrame* frame = ChosenFrame();
+  form.frameHasSettings = frame && frame->HasSettings();
+  return form;
+}
+
+void TMapPrintDlg::UpdateActions() {
+  // Emptying a bad size changes an edit, which asks for this update again.
+  if (updating_) return;
+  updating_ = true;
+  const TMapPrintUpdate u = MapPrintIdleUpdate(FormState());
+  if (u.coordsChecked != grpCoords->Checked()) grpCoords->SetEnable(u.coordsChecked);
+  edMapSheet->setEnabled(u.mapSheetEnabled);
+  grpFrame->setEnabled(u.frameEnabled);
+  PrintWindow = u.window;
+  WindowValid = u.windowValid;
+  if (u.badSize != TMapPrintUpdate::BadSize::kNone) {
+    QLineEdit* bad = u.badSize == TMapPrintUpdate::BadSize::kWidth ? edWidth : edHeight;
+    QApplication::beep();
+    bad->clear();
+    bad->setFocus();
+  }
+  if (u.ground) {
+    GroundWidth = u.groundWidth;
+    GroundHeight = u.groundHeight;
+  }
+  PrintedWidth = u.printedWidth;
+  PrintedHeight = u.printedHeight;
+  if (gbSize->Checked()) {
+    if (u.printed) lbWidth->setText(u.shownWidth), lbHeight->setText(u.shownHeight);
+  } else {
+    edWidth->setText(u.shownWidth);
+    edHeight->setText(u.shownHeight);
+  }
+  acSelectRegion->setEnabled(u.pickWindow);
+  acSelRegSize->setEnabled(u.pickSize);
+  acFrameSettings->setEnabled(u.frameSettings);
+  acOK->setEnabled(u.print);
+  acPrintPreview->setEnabled(u.print);
+  updating_ = false;
+}
+
+void TMapPrintDlg::SetPrintWindow(const TUWindow& window) {
+  PrintWindow = window;
+  WindowValid = true;
+  updating_ = true;  // the four edits at once, then one update
+  edXMin->setText(Fixed3(window.YMin));
+  edYMin->setText(Fixed3(window.XMin));
+  edXMax->setText(Fixed3(window.YMax));
+  edYMax->setText(Fixed3(window.XMax));
+  updating_ = false;
+  UpdateActions();
+}
+
+void TMapPrintDlg::ClearPrintWindow() {
+  WindowValid = false;
+  updating_ = true;
+  for (QLineEdit* edit : {edXMin, edYMin, edXMax, edYMax}) edit->clear();
+  updating_ = false;
+  UpdateActions();
+}
+
+void TMapPrintDlg::ModeSwitched(TBetterGroupBox* switched, TBetterGroupBox* other) {
+  other->SetEnable(!switched->Checked());
+  ClearPrintWindow();
+  const bool sizeMode = gbSize->Checked();
+  edWidth->setReadOnly(!sizeMode);
+  edHeight->setReadOnly(!sizeMode);
+  UpdateActions();
+}
+
+void TMapPrintDlg::MapSheetChanged() {
+  const std::optional<double> scale = ReadDecimal(edScale->text().toStdString());
+  if (!scale || edMapSheet->text().isEmpty()) return;
+  try {
+    std::string west, north, east, south;
+    TUWindow window{};
+    EvalNomenklatur(edMapSheet->text().toStdString().c_str(), *scale, &west, &north, &east, &south, &window);
+    SetPrintWindow(window);
+  } catch (const std::exception&) {
+    ClearPrintWindow();
+  }
+}
+
+void TMapPrintDlg::OutsideSettings(bool edit) {
+  if (edit) OutsideTemplate.EditSettings();
+  ExtraWidth = ExtraHeight = 0;
+  const int scale = WholeScale(edScale->text());
+  if (WindowValid && grpOutsideMap->Checked() && scale != 0 && services_) {
+    // The decoration's size on the screen, as the picture destinations lay it out.
+    CSimpleOutside measured;
+    measured.Assign(OutsideTemplate);
+    measured.Substitute(*services_, SheetName(), scale);
+    const TDRect map{0, 0, 5, 5};
+    TDRect frame{}, total{};
+    measured.CalcLayout(nullptr, map, frame, total);
+    const double mmPerDot = 1 / measured.DotsPerMmX;
+    ExtraWidth = (total.Right - total.Left - 5) * mmPerDot;
+    ExtraHeight = (total.Bottom - total.Top - 5) * mmPerDot;
+  }
+  UpdateActions();
+}
+
+bool TMapPrintDlg::Execute(CSDReportServices* services) {
+  if (!services) return false;
+  services_ = services;
+  for (;;) {
+    ModalState = kModalShown;
+    UpdateActions();
+    exec();
+    if (ModalState != kModalPick) break;
+    const PickRequest& pick = gbSize->Checked() ? OnPickSize : OnPickWindow;
+    TUWindow window = PrintWindow;
+    if (gbSize->Checked()) window.XMax = GroundWidth, window.YMax = GroundHeight;
+    if (!pick || !pick(*this, window)) continue;
+    SetPrintWindow(window);
+    if (PrintedWidth != 0 && PrintedHeight != 0) {
+      lbWidth->setText(Fixed3(PrintedWidth));
+      lbHeight->setText(Fixed3(PrintedHeight));
+    }
+  }
+  return ModalState == kModalPrinted;
+}
+
+void TMapPrintDlg::AskPick() {
+  ModalState = kModalPick;
+  done(QDialog::Rejected);
+}
+
+std::unique_ptr<TMapPrintDlg::Job> TMapPrintDlg::PrepareJob() {
+  const std::optional<TUWindow> window =
+      ReadCoordinates({edXMin->text(), edYMin->text(), edXMax->text(), edYMax->text()});
+  WindowValid = window.has_value();
+  if (!window) return nullptr;
+  PrintWindow = *window;
+  auto job = std::make_unique<Job>();
+  job->window = *window;
+  job->scale = WholeScale(edScale->text());
+  if (job->scale == 0) return nullptr;
+  job->left = DecimalOr(edXPos->text(), 0);
+  job->top = DecimalOr(edYPos->text(), 0);
+  job->textScale = DecimalOr(edTextScale->text(), 1.0);
+  job->symbolScale = DecimalOr(edSymbolsScale->text(), 1.0);
+  if (rbMapSheet->isChecked()) {
+    NomenFrame.SetSheet(edMapSheet->text(), job->scale);
+    job->frame = &NomenFrame;
+  } else {
+    job->frame = ChosenFrame();
+  }
+  if (grpOutsideMap->Checked()) {
+    job->outside = std::make_unique<CSimpleOutside>();
+    job->outside->Assign(OutsideTemplate);
+    job->outside->Substitute(*services_, SheetName(), job->scale);
+  }
+  return job;
+}
+
+// The printed window's size at the screen's density: the page of the pictures.
+TDrawArea TMapPrintDlg::ScreenPage(const Job& job) {
+  TDeviceMeasure screen;
+  screen.SetDevice(nullptr);
+  return {(job.window.XMax - job.window.XMin) / job.scale * 1000, (job.window.YMax - job.window.YMin) / job.scale * 1000,
+          screen.DotsPerMmX, screen.DotsPerMmY};
+}
+
+void TMapPrintDlg::acOKExecute() {
+  std::unique_ptr<Job> job = PrepareJob();
+  if (!job) return;
+  const auto destination = static_cast<Destination>(cbDest->currentIndex());
+  const bool done = destination == kPrinter ? PrintToPrinter(*job) : PrintToPicture(*job, destination);
+  if (!done) return;
+  ModalState = kModalPrinted;
+  accept();
+}
+
+bool TMapPrintDlg::PrintToPrinter(Job& job) {
+  QPrintDialog setup(&Printer, this);
+  setup.setObjectName("PrinterSetupDlg");
+  if (setup.exec() != QDialog::Accepted) return false;
+  const double dotsPerMmX = DeviceDotsPerMm(&Printer), dotsPerMmY = Printer.logicalDpiY() / 25.4;
+  const TDrawArea page{Printer.width() / dotsPerMmX, Printer.height() / dotsPerMmY, dotsPerMmX, dotsPerMmY};
+  const WaitCursor wait;
+  // Every failure is shown here: none may pass through the dialog's event loop.
+  try {
+    // The whole print is drawn on a device like the printer first: a failure leaves no page.
+    TNullPrintDevice rehearsal(Printer);
+    {
+      QPainter painter(&rehearsal);
+      services_->PrintMapToDC(job.window, page, job.scale, job.left, job.top, job.textScale, job.symbolScale, painter,
+                              job.frame, job.outside.get());
+    }
+    QPainter painter;
+    if (!painter.begin(&Printer)) throw EMapDocument("Принтерът не може да започне печат.");
+    services_->PrintMapToDC(job.window, page, job.scale, job.left, job.top, job.textScale, job.symbolScale, painter,
+                            job.frame, job.outside.get());
+    painter.end();
+  } catch (const std::exception& e) {
+    ShowErrorBox(e, kSeverityError);
+  }
+  return true;
+}
+
+bool TMapPrintDlg::PrintToPicture(Job& job, Destination destination) {
+  const TDrawArea page = ScreenPage(job);
+  TMetafile picture;
+  try {
+    const WaitCursor wait;
+    services_->PrintMapToMetafile(job.window, page, job.scale, job.textScale, job.symbolScale, nullptr, job.frame,
+                                  job.outside.get(), picture);
+  } catch (const std::exception& e) {
+    ShowErrorBox(e, kSeverityError);
+    return true;
+  }
+  if (destination == kFile) {
+    QFileDialog save(this, "Изберете име на файл за запис на графиката", {}, "SVG файлове (*.svg)");
+    save.setObjectName("SaveDlg");
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    save.setDefaultSuffix("svg");
+    // A cancelled save is no print: the form stays for another try.
+    if (save.exec() != QDialog::Accepted || save.selectedFiles().isEmpty()) return false;
+    QSaveFile file(save.selectedFiles().first());
+    if (!file.open(QIODevice::WriteOnly) || file.write(picture.Svg) != picture.Svg.size() || !file.commit()) {
+      ShowErrorBox(Exception("Графиката не може да се запише във файла " + file.fileName().toStdString() + "."),
+                   kSeverityError);
+      return false;
+    }
+    return true;
+  }
+  QImage image(picture.Width, picture.Height, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    QSvgRenderer(picture.Svg).render(&painter);
+  }
+  auto* data = new QMimeData;
+  data->setData(kSvgMime, picture.Svg);
+  data->setImageData(image);
+  QApplication::clipboard()->setMimeData(data);
+  return true;
+}
+
+void TMapPrintDlg::acPrintPreviewExecute() {
+  std::unique_ptr<Job> job = PrepareJob();
+  if (!job) return;
+  TPrintPreviewDlg preview(this, job->left, job->top);
+  const TDrawArea page = ScreenPage(*job);
+  try {
+    const WaitCursor wait;
+    services_->PrintMapToMetafile(job->window, page, job->scale, job->textScale, job->symbolScale, nullptr,
+                                  job->frame, job->outside.get(), preview.Metafile());
+  } catch (const std::exception& e) {
+    ShowErrorBox(e, kSeverityError);
+    return;
+  }
+  preview.exec();
+}

@@ -1,0 +1,157 @@
+// "Отпечатване на карта": a window of the map, or a map sheet by its name, printed at a scale to
+// the printer, to an SVG file or to the clipboard, in a frame and with out-of-frame texts, or
+// previewed first. One dialog lives while the program runs and keeps every choice between runs.
+#pragma once
+
+#include <QDialog>
+#include <QPrinter>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/reports/print/map_frames.h"
+#include "app/reports/print/map_outside.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TBetterGroupBox;
+
+// What the idle update reads of the form.
+struct TMapPrintForm {
+  bool sizeChecked = false;
+  bool coordsChecked = true;
+  bool regionWindowOn = true;
+  bool mapSheetOn = false;
+  QString scale, width, height;  // edScale, edWidth, edHeight
+  std::array<QString, 4> corners;  // edXMin, edYMin, edXMax, edYMax
+  TUWindow window{};
+  bool windowValid = false;
+  double extraWidth = 0, extraHeight = 0;  // what the decoration adds, mm
+  bool pickWindowSet = false, pickSizeSet = false;
+  int frameIndex = 0;
+  bool frameHasSettings = false;
+};
+
+// What the idle update makes of it.
+struct TMapPrintUpdate {
+  enum class BadSize { kNone, kWidth, kHeight };
+
+  bool coordsChecked = false;
+  bool mapSheetEnabled = false;
+  bool frameEnabled = false;
+  TUWindow window{};
+  bool windowValid = false;
+  // The printed size; shown in lbWidth, lbHeight in size mode and in edWidth, edHeight otherwise
+  // (emptied there when there is none).
+  bool printed = false;
+  double printedWidth = 0, printedHeight = 0;
+  QString shownWidth, shownHeight;
+  // The ground size of a fixed-size window; a bad size is beeped at and emptied.
+  bool ground = false;
+  double groundWidth = 0, groundHeight = 0;
+  BadSize badSize = BadSize::kNone;
+  bool pickWindow = false, pickSize = false, frameSettings = false, print = false;
+};
+
+TMapPrintUpdate MapPrintIdleUpdate(const TMapPrintForm& form);
+
+// The print window of the four corner edits: X is the northing, Y the easting.
+std::optional<TUWindow> ReadCoordinates(const std::array<QString, 4>& corners);
+
+class TMapPrintDlg : public QDialog {
+public:
+  enum Destination { kPrinter, kFile, kClipboard };
+  using PickRequest = std::function<bool(TMapPrintDlg& dialog, TUWindow& window)>;
+
+  explicit TMapPrintDlg(QWidget* owner);
+  ~TMapPrintDlg() override;
+
+  // Runs the form and its picks; true when a print was made.
+  bool Execute(CSDReportServices* services);
+
+  PickRequest OnPickWindow;
+  PickRequest OnPickSize;
+
+  void SetPrintWindow(const TUWindow& window);
+  void ClearPrintWindow();
+  // The form's state as the idle update reads it, and the update applied to the form.
+  TMapPrintForm FormState();
+  void UpdateActions();
+
+  TUWindow PrintWindow{};
+  bool WindowValid = false;
+  double PrintedWidth = 0, PrintedHeight = 0;
+  double ExtraWidth = 0, ExtraHeight = 0;
+  double GroundWidth = 0, GroundHeight = 0;
+  int ModalState = 0;
+  CSimpleFrame SimpleFrame;
+  CDoubleFrame DoubleFrame;
+  CNomenFrame NomenFrame;
+  CSimpleOutside OutsideTemplate;
+  // The printer of the printer set-up, kept with its settings.
+  QPrinter Printer{QPrinter::HighResolution};
+
+  TBetterGroupBox* gbRegion;
+  QRadioButton* rbRegionWindow;
+  QRadioButton* rbMapSheet;
+  QPushButton* bnSelectRegion;
+  QLineEdit* edMapSheet;
+  QLineEdit* edScale;
+  TBetterGroupBox* gbSize;
+  QLineEdit* edWidth;
+  QLineEdit* edHeight;
+  QLabel* lbWidth;
+  QLabel* lbHeight;
+  QPushButton* btnSelRegSize;
+  TBetterGroupBox* grpCoords;
+  QLineEdit* edXMin;
+  QLineEdit* edYMin;
+  QLineEdit* edXMax;
+  QLineEdit* edYMax;
+  QWidget* grpFrame;
+  QComboBox* cbFramesList;
+  QPushButton* bnFrameSettings;
+  QLineEdit* edXPos;
+  QLineEdit* edYPos;
+  TBetterGroupBox* grpOutsideMap;
+  QPushButton* btnOutsideSettings;
+  QLineEdit* edTextScale;
+  QLineEdit* edSymbolsScale;
+  QComboBox* cbDest;
+  QPushButton* bnPreview;
+  QPushButton* bnOK;
+  QPushButton* bnCancel;
+  QAction* acSelectRegion;
+  QAction* acSelRegSize;
+  QAction* acFrameSettings;
+  QAction* acOK;
+  QAction* acPrintPreview;
+
+private:
+  struct Job;
+
+  void BuildForm();
+  void AskPick();
+  void ModeSwitched(TBetterGroupBox* switched, TBetterGroupBox* other);
+  void MapSheetChanged();
+  void OutsideSettings(bool edit);
+  ISDMapFrame* ChosenFrame();
+  // Steps common to printing and preview; none when the form stays open quietly.
+  std::unique_ptr<Job> PrepareJob();
+  void acOKExecute();
+  void acPrintPreviewExecute();
+  bool PrintToPrinter(Job& job);
+  bool PrintToPicture(Job& job, Destination destination);
+  QString SheetName() const;
+  static TDrawArea ScreenPage(const Job& job);
+
+  CSDReportServices* services_ = nullptr;
+  bool updating_ = false;
+};
