@@ -45,6 +45,7 @@ FLOORS = [
     [("import", False, ["trvimport"])],
     [("export", False, ["trvexport"])],
     [("import windows", True, ["trvimportwindows"])],
+    [("export windows", True, ["trvexportwindows"])],
     [("semantic windows", True, ["trvsemwindows"])],
     [("reports", True, ["trvreportsword"])],
     [("printed reports", True, ["trvreportsprint"])],
