@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/import/windows/import_windows.h"
+#include "app/reports/print/rep_card_dlg.h"
 #include "app/reports/word/map_reports.h"
 #include "app/shell/application/app_presets.h"
 #include "app/shell/application/program.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[]) {
     regulationForms = std::make_unique<TRegulationForms>(documents);
     RegisterRegulationWindows(windows, *regulationForms);
     RegisterWordReports(windows, documents);
+    RegisterBenchmarkCard();
     RegisterImportWindows(windows, documents);
   });
 }

@@ -1,6 +1,8 @@
 // The reports of the map documents and their places in the registry.
 #include "app/reports/word/map_reports.h"
 
+#include <map>
+
 #include "app/reports/word/skica_dialog.h"
 #include "app/reports/word/trgo_dialog.h"
 #include "app/shell/document/map_document.h"
@@ -33,7 +35,14 @@ std::vector<WordTemplate> MenuTemplates(CMapDocument& document) {
   return list;
 }
 
+std::map<WordDialog, WordDialogMaker>& DialogMakers() {
+  static std::map<WordDialog, WordDialogMaker> makers;
+  return makers;
+}
+
 }  // namespace
+
+void SetWordDialogMaker(WordDialog dialog, WordDialogMaker make) { DialogMakers()[dialog] = std::move(make); }
 
 void RegisterWordReports(ShellWindows& windows, CDocManager& manager) {
   SetMapReportsMaker([&manager](CMapDocument& document) -> std::unique_ptr<IMapReports> {
@@ -49,6 +58,7 @@ void RegisterWordReports(ShellWindows& windows, CDocManager& manager) {
                          if (dialog == WordDialog::kSkica)
                            return std::make_unique<TRepWordSkicaDlg>(owner, index, services);
                          if (dialog == WordDialog::kTrgo) return std::make_unique<TRepWordTRGODlg>(owner, index, services);
-                         return nullptr;
+                         const auto made = DialogMakers().find(dialog);
+                         return made != DialogMakers().end() ? made->second(owner, index, services) : nullptr;
                        }));
 }

@@ -5,8 +5,13 @@
 #include "app/reports/word/report_services.h"
 #include "app/reports/word/word_templates.h"
 #include "app/shell/document/map_reports.h"
+#include "app/shell/windows/report_dialogs.h"
+
+#include <functional>
+#include <memory>
 
 class CDocManager;
+class QWidget;
 class ShellWindows;
 
 class CMapReports : public IMapReports {
@@ -30,6 +35,12 @@ private:
   CSDReportServicesImp services_;
   CWordTemplatesMan templates_;
 };
+
+// The dialog of a kind of template that a library of its own builds; registered before the main
+// window opens one.
+using WordDialogMaker =
+    std::function<std::unique_ptr<ReportDialog>(QWidget* owner, int templateIndex, CSDReportServicesImp& services)>;
+void SetWordDialogMaker(WordDialog dialog, WordDialogMaker make);
 
 // Every document made afterwards gets its reports; the main window reads the templates through
 // the registry.
