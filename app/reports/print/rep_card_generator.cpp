@@ -25,6 +25,7 @@
 #include "layerstore/primitive_tx.h"
 #include "planemath/polygon.h"
 #include "shapecore/chain_generate.h"
+#include "shapecore/engine_errors.h"
 #include "shapecore/geodetic_points.h"
 #include "shapecore/labels.h"
 #include "shapecore/polygon_queries.h"
@@ -38,8 +39,9 @@
 namespace {
 
 constexpr double kSamePlace = 0.001;
-// Room for the title above the window and the texts around the lines, in millimetres of paper.
-constexpr double kTitleRoomMm = 100;
+// Room for the title above the window and the texts around the lines, in millimetres of paper,
+// and the widest character of a text class.
+constexpr double kTitleRoomMm = 100, kCharacterMm = 10;
 
 CSDGeosets* GeosetsOf(CMapDocument& document, int lid) {
   CSDBase* base = SemanticOf(document, lid);
@@ -161,7 +163,16 @@ public:
       }
     }
     PlanPolygonTexts(extent);
-    const double room = kTitleRoomMm * std::max(request_.Scale, 1) / 1000.0;
+    // The texts' extents come from the drawings layer's classes at its scale: the room around the
+    // card holds the longest of them at any size a class gives.
+    auto* tx = static_cast<TPrimitiveTX*>(source_.Get_Prim(prim_kind::Text));
+    std::size_t longest = QString(kCardCaption).size();
+    for (const std::string& text : {request_.TypeText, request_.NumberText})
+      longest = std::max<std::size_t>(longest, QString::fromStdString(text).size());
+    for (const int text : texts_)
+      if (tx->FindRecord(text)) longest = std::max<std::size_t>(longest, QString::fromStdString(tx->Get_Text()).size());
+    const double metresPerMm = std::max({request_.Scale, card_.Get_Scale(), 1}) / 1000.0;
+    const double room = (kTitleRoomMm + kCharacterMm * static_cast<double>(longest)) * metresPerMm;
     return {extent.XMin - room, extent.YMin - room, extent.XMax + room, extent.YMax + room};
   }
 
@@ -205,6 +216,8 @@ private:
                                  points.data(), nullptr, static_cast<int>(points.size()), false, false,
                                  card_.Get_DistanceEps(), &infos, &count);
     const std::unique_ptr<std::uint32_t[]> owned(infos);
+    // A line the layer has already (a reference point that is also a visible point) stays single.
+    if (code == engine_error::kDuplicateLine) return {};
     Check(code, "линия");
     std::vector<int> made;
     for (int i = 0; i < count; ++i) {
@@ -218,7 +231,7 @@ private:
     int info = 0;
     Check(TX_Generate(Texts(), &info, userIndex, &at, text.c_str(), rotation, static_cast<std::uint8_t>(alignment),
                       static_cast<std::uint8_t>(decoration)),
-          "текст");
+          ("текст \"" + text + "\"").c_str());
     Wrote(prim_kind::Text, info);
     return info;
   }
