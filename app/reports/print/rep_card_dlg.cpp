@@ -386,8 +386,10 @@ void TRepWordRepKDlg::OnVertexPicked(TLocator& locator) {
   int info = 0, vertex = 0, reserved = 0;
   TUPoint found{};
   double distance = 0;
+  // The engine answers the closest vertex of the window: one beyond the tolerance is no pick.
   if (MP_CHClosestVertex(&ReportServices.GetDocument()->Map, &window, &at, tolerance, &info, &vertex, &found,
-                         &reserved, &distance) != 0)
+                         &reserved, &distance) != 0 ||
+      distance > tolerance)
     return;
   TPrimitiveCH* ch = GeosetLayer->Get_CH();
   if (!ch->FindRecord(info)) return;

@@ -117,7 +117,7 @@ protected:
     SeeFrom(inside_, {point_});
     Label(prim_kind::GeoPoint, point_, {203, 153}, "1234", 161, 2);
     ASSERT_EQ(0, SB_Generate(static_cast<TPrimitiveSB*>(layer_->Get_Prim(prim_kind::Symbol)), &symbol_, kSymbolClass,
-                             &kSymbol, 0, 0));
+                             &kSymbol, 0, 0x66));
     const std::vector<PlanePnt_st> numbered{{150, 165}, {190, 165}, {190, 200}};
     const std::int32_t numbers[] = {6, 7, 8};
     ASSERT_EQ(0, CH_Generate(layer_->Get_CH(), 1, 1, numbered.data(), numbers, 3, true, true, 0.001, nullptr, nullptr));

@@ -493,7 +493,8 @@ TEST_F(CardTest, TheCardsCad4FileMatchesItsGoldenFileAndReadsBack) {
   {
     CRepKarCad4Writer writer(file.string(), nullptr, kDrawingsLid, doc_);
     writer.Now = kCardDay + 0.5;
-    writer.WriteCard(card_->Get_Window(), card.GeosetRecords);
+    // A window of its own, not the layer's extent, which the fonts' metrics decide.
+    writer.WriteCard({167.8, 124.5, 245, 200}, card.GeosetRecords);
   }
   const std::string golden = Bytes(fs::path(CARD_GOLDEN_DIR) / "card.cad");
   EXPECT_EQ(Bytes(file), golden) << "written to " << file;
@@ -506,9 +507,8 @@ TEST_F(CardTest, TheCardsCad4FileMatchesItsGoldenFileAndReadsBack) {
     return std::find(reader.records.begin(), reader.records.end(), record) != reader.records.end();
   };
   EXPECT_TRUE(has("COMMENT \"РЕПЕРЕН КАРНЕТ\""));
-  // The layer's corner to ten metres: the title's texts reach left of the window.
-  EXPECT_TRUE(has("REFERENCE 100.000000 110.000000"));
-  EXPECT_TRUE(has("P 2 1234 100 40 550.5 0.012 1 Стар 1234 0")) << "the register row, ONO in MIK";
+  EXPECT_TRUE(has("REFERENCE 160.000000 120.000000")) << "the window's corner down to ten metres";
+  EXPECT_TRUE(has("P 2 1234 40 30 550.5 0.012 1 Стар 1234 0")) << "the register row, ONO in MIK";
   EXPECT_TRUE(has("T 26 100 CD РЕПЕРЕН КАРНЕТ"));
   EXPECT_TRUE(has("T 24 200 CT ^")) << "-pi/2 is 200 grads";
   EXPECT_TRUE(has("L 0 0 5")) << "the frame's type 254 is written as 0";
