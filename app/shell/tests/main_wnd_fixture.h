@@ -172,7 +172,10 @@ public:
     journal_->windows.push_back(window ? std::optional(*window) : std::nullopt);
   }
 
+  std::vector<MadeObject> MadeObjects() const override { return made; }
+
   std::function<void()> onRun;
+  std::vector<MadeObject> made;
 
 private:
   std::deque<int> results_;
