@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/export/cad4_values.h"
 #include "app/export/export_rules.h"
 #include "app/shell/document/map_doc_attributes.h"
 #include "app/shell/document/map_document.h"
@@ -25,19 +26,15 @@
 
 namespace {
 
+using cad4_values::FileDate;
+using cad4_values::OrZero;
+
 // A value rounded down to ten metres, towards zero.
 int Tens(double value) { return static_cast<int>(value / 10) * 10; }
-
-template <class T>
-T OrZero(const PartVals::StateVal<T>& value) {
-  return value.IsEmpty() ? T{} : value.Value();
-}
 
 std::string MikTrimmedText(const std::string& text) {
   return WinToMik(QString::fromStdString(text).trimmed().toStdString());
 }
-
-formatbank::TDateTime FileDate(TDateTime date) { return {date}; }
 
 }  // namespace
 
@@ -119,15 +116,10 @@ void CRepKarCad4Writer::WriteCardLayer(TUWindow window, const std::string& layer
 
   TPrimitiveCH& ch = *layer.Get_CH();
   for (bool more = find.FindFirst(&ch, window, 0, nullptr); more; more = find.FindNext()) {
-    const int count = ch.Get_PointsCount();
-    const std::int32_t* numbers = ch.Get_PointsInfosPtr();
-    std::vector<formatbank::CAD4LinePoint> vertices(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-      const TUPoint p = ch.Get_Points(i);
-      vertices[static_cast<std::size_t>(i)] = {numbers ? numbers[i] : i + 1, p.x - rx, p.y - ry, 0, 0, 0};
-    }
+    const std::vector<formatbank::CAD4LinePoint> vertices = cad4_values::Vertices(ch, rx, ry);
     PutLINE(ch.Get_UserIndex(), ch.Get_Info(), export_rules::FileChainType(ch.Get_ChainType()),
-            FileDate(ch.Get_BirthDate()), Death(ch.Get_DeathDate()), ch.Get_ChainLenght(), vertices.data(), count);
+            FileDate(ch.Get_BirthDate()), Death(ch.Get_DeathDate()), ch.Get_ChainLenght(), vertices.data(),
+            static_cast<int>(vertices.size()));
     ++lines;
   }
   step(8);

@@ -36,12 +36,6 @@ protected:
     SetMapReportsMaker({});
     MainWindowTest::TearDown();
   }
-  QAction* WordItem(const std::string& text) {
-    emit Child<QMenu>("mnuReports")->aboutToShow();
-    for (QAction* item : Child<QMenu>("miRepsWord")->actions())
-      if (item->text().toStdString() == text) return item;
-    return nullptr;
-  }
   static TPrimitiveTX& Texts(TLayer& layer) { return *static_cast<TPrimitiveTX*>(layer.Get_Prim(prim_kind::Text)); }
 };
 

@@ -261,13 +261,9 @@ protected:
   void WhenShown(std::function<void(TRepWordRepKDlg&)> answer) {
     whenModal<TRepWordRepKDlg>([answer](TRepWordRepKDlg* d) { answer(*d); });
   }
-  // Picks the card's point and the three reference points on the view, then generates.
-  int PickAndGenerate() {
-    WhenShown([this](TRepWordRepKDlg& d) {
-      d.edScale->setText("500");
-      ClickAt(kPoint);
-      d.btnSelGS->click();
-    });
+  // Two showings: the visible point inside as a geodetic reference point, then the symbol; the
+  // first notes what the dialog shows of the card's point.
+  void AddReferencePoints() {
     WhenShown([this](TRepWordRepKDlg& d) {
       shown_.push_back(d.ebGSNomer->text().toStdString() + "|" + d.ebType->text().toStdString());
       ClickAt(kInside);
@@ -277,6 +273,15 @@ protected:
       ClickAt(kSymbol);
       d.Button2->click();
     });
+  }
+  // Picks the card's point and the three reference points on the view, then generates.
+  int PickAndGenerate() {
+    WhenShown([this](TRepWordRepKDlg& d) {
+      d.edScale->setText("500");
+      ClickAt(kPoint);
+      d.btnSelGS->click();
+    });
+    AddReferencePoints();
     WhenShown([this](TRepWordRepKDlg& d) {
       ClickAt({kVertex.x + 0.6, kVertex.y - 0.4});
       ClickAt(kVertex);  // the same place again: dropped
@@ -350,14 +355,7 @@ TEST_F(CardDialogTest, AGenerationThatWritesNothingKeepsTheDialogOpenWithTheReas
 TEST_F(CardDialogTest, RemovingReferencePointsKeepsTheGridInStep) {
   dialog_->GeosetInfo = point_;
   dialog_->GeosetLayer = layer_;
-  WhenShown([this](TRepWordRepKDlg& d) {
-    ClickAt(kInside);
-    d.btnAddRep->click();
-  });
-  WhenShown([this](TRepWordRepKDlg& d) {
-    ClickAt(kSymbol);
-    d.Button2->click();
-  });
+  AddReferencePoints();
   WhenShown([this](TRepWordRepKDlg& d) {
     EXPECT_TRUE(d.Button1->isEnabled());
     d.gridRepPnts->setCurrentCell(0, 0);

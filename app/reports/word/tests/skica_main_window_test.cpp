@@ -39,13 +39,6 @@ protected:
     SetMapReportsMaker({});
     MainWindowTest::TearDown();
   }
-  // The item of the Word submenu with that text, the menu opened first; null when there is none.
-  QAction* WordItem(const std::string& text) {
-    emit Child<QMenu>("mnuReports")->aboutToShow();
-    for (QAction* item : Child<QMenu>("miRepsWord")->actions())
-      if (item->text().toStdString() == text) return item;
-    return nullptr;
-  }
   std::vector<fs::path> opened_;
   TWordReportForm::OpenDocument previousOpen_;
 };
