@@ -517,25 +517,47 @@ TEST_F(CardTest, TheCardsCad4FileMatchesItsGoldenFileAndReadsBack) {
   EXPECT_EQ(reader.counts["C"], 0);
 }
 
-// A hidden card layer gives a message and no file; an old file of that name stays as it was.
-TEST_F(CardDialogTest, AHiddenCardLayerWritesNoFileAndKeepsTheOldOne) {
+// "Генериране на CAD файл" writes the card's file; with the card layer hidden it gives a message
+// and no file, and an old file of that name stays as it was.
+TEST_F(CardDialogTest, TheCadFileOfTheDialogIsWrittenOnlyWhileTheCardLayerIsShown) {
   ASSERT_EQ(PickAndGenerate(), ReportDialog::kWantsMap);
-  const fs::path file = dir_ / "old.cad";
-  std::ofstream(file) << "OLD";
-  doc_->Map.GetLayerItem(kDrawingsLid)->Visible = 0;
-  WhenShown([&](TRepWordRepKDlg& d) {
-    whenModal<QFileDialog>([&](QFileDialog* save) {
-      EXPECT_EQ(save->windowTitle().toStdString(), "Избор на CAD файл");
-      save->selectFile(QString::fromStdString(file.string()));
-      save->QDialog::accept();
+  const fs::path written = dir_ / "karnet.cad", old = dir_ / "old.cad", fresh = dir_ / "fresh.cad";
+  std::ofstream(old) << "OLD";
+  auto saveAs = [this](const fs::path& file) {
+    WhenShown([file](TRepWordRepKDlg& d) {
+      whenModal<QFileDialog>([file](QFileDialog* save) {
+        EXPECT_EQ(save->windowTitle().toStdString(), "Избор на CAD файл");
+        save->setDirectory(QString::fromStdString(file.parent_path().string()));
+        auto* name = save->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(file.filename().string()));
+        // An existing file: the dialog asks before it overwrites, and the user agrees.
+        if (fs::exists(file)) answerNextMessageBox(QMessageBox::Yes);
+        QDialog* asDialog = save;  // the file dialog's own accept checks the name
+        asDialog->accept();
+      });
+      d.btnCadGen->click();
+      d.btnHide->click();
     });
-    d.btnCadGen->click();
-    d.btnHide->click();
-  });
-  Run([&] { dialog_->Execute(0); });
-  EXPECT_EQ(messages_, Lines{"Неочаквана грешка при експорт: Слоят на карнета е скрит или затворен: CAD файлът не е "
-                             "записан."});
-  EXPECT_EQ(Bytes(file), "OLD");
+    Run([&] { dialog_->Execute(0); });
+  };
+  saveAs(written);
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+  CardFileReader reader(written.string(), nullptr, nullptr);
+  reader.Execute();
+  EXPECT_EQ(reader.counts["P"], 2);
+  EXPECT_EQ(reader.counts["S"], 2);
+  EXPECT_NE(std::find(reader.records.begin(), reader.records.end(), "T 34 100 CD РТ 1234"), reader.records.end());
+
+  doc_->Map.GetLayerItem(kDrawingsLid)->Visible = 0;
+  for (const fs::path& file : {old, fresh}) {
+    messages_.clear();
+    saveAs(file);
+    EXPECT_EQ(messages_, Lines{"Неочаквана грешка при експорт: Слоят на карнета е скрит или затворен: CAD файлът не "
+                               "е записан."});
+  }
+  EXPECT_EQ(Bytes(old), "OLD");
+  EXPECT_FALSE(fs::exists(fresh));
 }
 
 }  // namespace
