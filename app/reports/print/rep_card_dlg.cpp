@@ -72,8 +72,9 @@ std::string ClassName(TLayer& layer, int kind, int userIndex) {
 CardActions EnabledCardActions(const CardState& s) {
   const bool picking = !s.Generated && s.PointPicked;
   const bool output = s.Generated && !s.CardInRedaction;
-  return {picking,     picking, picking, picking, s.Generated, s.Generated, output, output,
-          s.HasRepPnts && !s.Generated, !s.Generated};
+  return {
+      picking,     picking, picking, picking, s.Generated, s.Generated, output, output, s.HasRepPnts && !s.Generated,
+      !s.Generated};
 }
 
 TRepWordRepKDlg::TRepWordRepKDlg(QWidget* owner, TLayer* cardLayer, int templateIndex, CSDReportServicesImp& services)
@@ -222,8 +223,8 @@ void TRepWordRepKDlg::CloseBtnClick() {
 }
 
 void TRepWordRepKDlg::UpdateActions() {
-  const CardActions a = EnabledCardActions(
-      {Generated, GeosetInfo != 0, !RepPnts.empty(), CardLayer && CardLayer->Get_InRedaction()});
+  const CardActions a =
+      EnabledCardActions({Generated, GeosetInfo != 0, !RepPnts.empty(), CardLayer && CardLayer->Get_InRedaction()});
   btnGenerate->setEnabled(a.Generate);
   btnAddRep->setEnabled(a.AddRepPnt);
   btnNodeAdd->setEnabled(a.AddVertex);
@@ -320,9 +321,10 @@ void TRepWordRepKDlg::PickGeoset() {
   GeosetLayer = gs.Layer;
   GeosetInfo = gs.Get_Info();
   GeosetPos = gs.Get_Pos();
-  ebType->setText(QString::fromStdString(
-      GeosetTypeText(ClassName(*GeosetLayer, prim_kind::GeoPoint, gs.Get_UserIndex()))));
-  ebGSNomer->setText(QString::fromStdString(GeosetName(document, *GeosetLayer, GeosetInfo, cbVisPntsText->isChecked())));
+  ebType->setText(
+      QString::fromStdString(GeosetTypeText(ClassName(*GeosetLayer, prim_kind::GeoPoint, gs.Get_UserIndex()))));
+  ebGSNomer->setText(
+      QString::fromStdString(GeosetName(document, *GeosetLayer, GeosetInfo, cbVisPntsText->isChecked())));
   if (const auto window = ComputeCardWindow(GeosetPos)) CardWindow = *window;
 }
 
@@ -346,9 +348,9 @@ void TRepWordRepKDlg::FillGrid() {
 
 void TRepWordRepKDlg::AddGeosetRepPnt() {
   TPrimitive* prim = nullptr;
-  if (!GeosetLayer || !ReportServices.SelectPrimitive(prim_kind::GeoPoint, 0,
-                                                      "[Реперен карнет] Посочете г. точка за репериране",
-                                                      GeosetLayer, prim, false))
+  if (!GeosetLayer ||
+      !ReportServices.SelectPrimitive(prim_kind::GeoPoint, 0, "[Реперен карнет] Посочете г. точка за репериране",
+                                      GeosetLayer, prim, false))
     return;
   auto& gs = static_cast<TPrimitiveGS&>(*prim);
   AppendRepPnt({GeosetName(*ReportServices.GetDocument(), *GeosetLayer, gs.Get_Info(), cbVisPntsText->isChecked()),
@@ -358,9 +360,9 @@ void TRepWordRepKDlg::AddGeosetRepPnt() {
 
 void TRepWordRepKDlg::AddSymbolRepPnt() {
   TPrimitive* prim = nullptr;
-  if (!GeosetLayer || !ReportServices.SelectPrimitive(prim_kind::Symbol, 0,
-                                                      "[Реперен карнет] Посочете условен знак за репериране",
-                                                      GeosetLayer, prim, false))
+  if (!GeosetLayer ||
+      !ReportServices.SelectPrimitive(prim_kind::Symbol, 0, "[Реперен карнет] Посочете условен знак за репериране",
+                                      GeosetLayer, prim, false))
     return;
   AppendRepPnt({"Усл. знак", static_cast<TPrimitiveSB&>(*prim).Get_Pos()});
   FillGrid();
@@ -369,9 +371,9 @@ void TRepWordRepKDlg::AddSymbolRepPnt() {
 void TRepWordRepKDlg::AddVertexRepPnts() {
   if (!GeosetLayer) return;
   ReportServices.SetupPopupMenuMode(0);
-  ReportServices.StartLocator("[Реперен карнет] Въвеждане на подробни точки", enCrossLines, ReportServices.PopupMenu,
-                              false, [this](TLocator& locator) { OnVertexPicked(locator); }, nullptr, 1, true,
-                              lcCancel);
+  ReportServices.StartLocator(
+      "[Реперен карнет] Въвеждане на подробни точки", enCrossLines, ReportServices.PopupMenu, false,
+      [this](TLocator& locator) { OnVertexPicked(locator); }, nullptr, 1, true, lcCancel);
   FillGrid();
 }
 
@@ -387,8 +389,8 @@ void TRepWordRepKDlg::OnVertexPicked(TLocator& locator) {
   TUPoint found{};
   double distance = 0;
   // The engine answers the closest vertex of the window: one beyond the tolerance is no pick.
-  if (MP_CHClosestVertex(&ReportServices.GetDocument()->Map, &window, &at, tolerance, &info, &vertex, &found,
-                         &reserved, &distance) != 0 ||
+  if (MP_CHClosestVertex(&ReportServices.GetDocument()->Map, &window, &at, tolerance, &info, &vertex, &found, &reserved,
+                         &distance) != 0 ||
       distance > tolerance)
     return;
   TPrimitiveCH* ch = GeosetLayer->Get_CH();
@@ -453,8 +455,15 @@ bool TRepWordRepKDlg::GenerateCard() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CardGenerator generator(*ReportServices.GetDocument(), *CardLayer);
     generator.OnWritten = OnCardWritten;
-    CardRequest request{GeosetLayer, GeosetInfo, CardWindow, CardScale, RepPnts, cbPGNums->isChecked(),
-                        cbVisPntsText->isChecked(), ebType->text().toStdString(), ebGSNomer->text().toStdString()};
+    CardRequest request{GeosetLayer,
+                        GeosetInfo,
+                        CardWindow,
+                        CardScale,
+                        RepPnts,
+                        cbPGNums->isChecked(),
+                        cbVisPntsText->isChecked(),
+                        ebType->text().toStdString(),
+                        ebGSNomer->text().toStdString()};
     const bool written = generator.Generate(request, made_, reason);
     QApplication::restoreOverrideCursor();
     if (written) {
@@ -483,10 +492,10 @@ void TRepWordRepKDlg::acClearExecute() {
   }
   try {
     RemoveMadeObjects(*CardLayer, trimmed, kCaption);
-    std::erase_if(made_.Objects, [&](const MadeObject& m) {
-      return std::find(trimmed.begin(), trimmed.end(), m) != trimmed.end();
-    });
-    if (std::any_of(trimmed.begin(), trimmed.end(), [&](const MadeObject& m) { return m.info == made_.FrameChainInfo; }))
+    std::erase_if(made_.Objects,
+                  [&](const MadeObject& m) { return std::find(trimmed.begin(), trimmed.end(), m) != trimmed.end(); });
+    if (std::any_of(trimmed.begin(), trimmed.end(),
+                    [&](const MadeObject& m) { return m.info == made_.FrameChainInfo; }))
       made_.FrameChainInfo = 0;
   } catch (const std::exception& e) {
     MessageBoxes::Show(e.what(), kCaption, MessageBoxes::MB_OK);

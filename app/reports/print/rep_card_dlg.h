@@ -65,8 +65,8 @@ public:
   QSpinBox *udLeftRight, *udUpDown;
   QCheckBox *cbVisPntsText, *cbPGNums;
   QTableWidget* gridRepPnts;
-  QPushButton *btnSelGS, *btnAddRep, *btnNodeAdd, *Button2, *Button1, *btnGenerate, *btnClear, *btnCadGen,
-      *btnWordGen, *btnHide, *CloseBtn;
+  QPushButton *btnSelGS, *btnAddRep, *btnNodeAdd, *Button2, *Button1, *btnGenerate, *btnClear, *btnCadGen, *btnWordGen,
+      *btnHide, *CloseBtn;
 
   // The state the dialog shows.
   int NextAction = kClose;

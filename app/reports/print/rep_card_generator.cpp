@@ -96,8 +96,8 @@ std::string Fixed2(double value) {
 }
 
 void Check(int code, const char* what) {
-  if (code != 0) throw Exception(std::string("Грешка при запис на ") + what + " в слоя на карнета (" +
-                                 std::to_string(code) + ").");
+  if (code != 0)
+    throw Exception(std::string("Грешка при запис на ") + what + " в слоя на карнета (" + std::to_string(code) + ").");
 }
 
 }  // namespace
@@ -238,9 +238,9 @@ private:
 
   void Frame() {
     const TUWindow& w = request_.Window;
-    const std::vector<int> made = Chain({{w.XMin, w.YMin}, {w.XMin, w.YMax}, {w.XMax, w.YMax}, {w.XMax, w.YMin},
-                                         {w.XMin, w.YMin}},
-                                        card_class::kFrame, kCardChainType);
+    const std::vector<int> made =
+        Chain({{w.XMin, w.YMin}, {w.XMin, w.YMax}, {w.XMax, w.YMax}, {w.XMax, w.YMin}, {w.XMin, w.YMin}},
+              card_class::kFrame, kCardChainType);
     if (!made.empty()) result_.FrameChainInfo = made.front();
   }
 

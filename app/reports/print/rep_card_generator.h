@@ -45,7 +45,7 @@ struct CardRequest {
 };
 
 struct CardResult {
-  std::vector<MadeObject> Objects;  // everything written, in order
+  std::vector<MadeObject> Objects;                       // everything written, in order
   std::unordered_map<int, TSDGeosetData> GeosetRecords;  // by the copy's Info
   int FrameChainInfo = 0, TypeTextInfo = 0, NumberTextInfo = 0, CaptionTextInfo = 0;
 };

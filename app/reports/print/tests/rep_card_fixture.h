@@ -149,8 +149,8 @@ protected:
     auto* tx = static_cast<TPrimitiveTX*>(card_->Get_Prim(labels ? prim_kind::Label : prim_kind::Text));
     std::vector<CardText> out;
     for (bool more = tx->FindFirst({-1e9, -1e9, 1e9, 1e9}, 0, nullptr); more; more = tx->FindNext())
-      out.push_back({tx->Get_UserIndex(), tx->Get_Text(), tx->Get_Align(), tx->Get_Pos(), tx->Get_Rot(),
-                     tx->Get_Info()});
+      out.push_back(
+          {tx->Get_UserIndex(), tx->Get_Text(), tx->Get_Align(), tx->Get_Pos(), tx->Get_Rot(), tx->Get_Info()});
     std::sort(out.begin(), out.end(), [](const CardText& a, const CardText& b) { return a.info < b.info; });
     return out;
   }

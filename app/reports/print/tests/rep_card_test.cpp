@@ -1,8 +1,8 @@
 // The benchmark card: its drawing in the drawings layer, the drawing as one unit, the dialog on
 // the real map view with its picks, locator and echo, and its outputs to Word and CAD4.
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -141,11 +141,10 @@ TEST_F(CardTest, TheCardDrawsItsFrameCopiesLinesDistancesAndTitleIntoTheDrawings
     TPrimitive* prim = card_->Get_Prim(made.kind);
     EXPECT_TRUE(prim->FindRecord(made.info)) << made.kind << " " << made.info;
   }
-  EXPECT_EQ(Count(prim_kind::Text), static_cast<int>(std::count_if(card.Objects.begin(), card.Objects.end(),
-                                                                    [](const MadeObject& m) {
-                                                                      return m.kind == prim_kind::Text;
-                                                                    })) +
-                                        1)
+  EXPECT_EQ(Count(prim_kind::Text),
+            static_cast<int>(std::count_if(card.Objects.begin(), card.Objects.end(),
+                                           [](const MadeObject& m) { return m.kind == prim_kind::Text; })) +
+                1)
       << "the card's texts and the user's own";
 }
 
@@ -431,8 +430,8 @@ protected:
       << ' ' << death.value;
     records.push_back(s.str());
   }
-  void PutLINE(int a, int, int kind, formatbank::TDateTime, formatbank::TDateTime, double, const formatbank::CAD4LinePoint*,
-               int count, const std::string&) override {
+  void PutLINE(int a, int, int kind, formatbank::TDateTime, formatbank::TDateTime, double,
+               const formatbank::CAD4LinePoint*, int count, const std::string&) override {
     records.push_back("L " + std::to_string(a) + ' ' + std::to_string(kind) + ' ' + std::to_string(count));
   }
   void PutSIGN(int a, int, double x, double y, double angle, float, formatbank::TDateTime, formatbank::TDateTime,
@@ -511,9 +510,9 @@ TEST_F(CardTest, TheCardsCad4FileMatchesItsGoldenFileAndReadsBack) {
   EXPECT_TRUE(has("T 24 200 CT ^")) << "-pi/2 is 200 grads";
   EXPECT_TRUE(has("L 0 0 5")) << "the frame's type 254 is written as 0";
   EXPECT_EQ(reader.counts["P"], static_cast<int>(std::count_if(reader.records.begin(), reader.records.end(),
-                                                              [](const std::string& r) { return r[0] == 'P'; })));
+                                                               [](const std::string& r) { return r[0] == 'P'; })));
   EXPECT_EQ(reader.counts["T"], static_cast<int>(std::count_if(reader.records.begin(), reader.records.end(),
-                                                              [](const std::string& r) { return r[0] == 'T'; })));
+                                                               [](const std::string& r) { return r[0] == 'T'; })));
   EXPECT_EQ(reader.counts["C"], 0);
 }
 
