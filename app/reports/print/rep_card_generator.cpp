@@ -34,6 +34,7 @@
 #include "shapecore/texts.h"
 #include "utils/dyn_array.h"
 #include "utils/exception.h"
+#include "utils/transform_helpers.h"
 #include "viewkit/polyline_clip.h"
 
 namespace {
@@ -59,18 +60,6 @@ bool GeosetRecord(CMapDocument& document, int lid, int info, TSDGeosetData& reco
 }
 
 namespace {
-
-void Extend(TUWindow& w, TUPoint p) {
-  w.XMin = std::min(w.XMin, p.x);
-  w.YMin = std::min(w.YMin, p.y);
-  w.XMax = std::max(w.XMax, p.x);
-  w.YMax = std::max(w.YMax, p.y);
-}
-
-void Extend(TUWindow& w, const TUWindow& other) {
-  Extend(w, TUPoint{other.XMin, other.YMin});
-  Extend(w, TUPoint{other.XMax, other.YMax});
-}
 
 // The pieces of a polyline that lie in the window.
 std::vector<std::vector<TUPoint>> Clipped(const std::vector<TUPoint>& line, const TUWindow& window) {
@@ -140,7 +129,7 @@ public:
     point_ = point;
     const TUWindow& w = request_.Window;
     TUWindow extent = w;
-    for (const RepPnt& r : request_.RepPnts) Extend(extent, r.Pos);
+    for (const RepPnt& r : request_.RepPnts) UWindow_Extend(extent, r.Pos);
     TLayerSearch search;
     if (search.Init(&source_, w, 0, 3)) {
       while (search.Next()) {
@@ -150,7 +139,7 @@ public:
           case prim_kind::Chain: chains_.push_back(info); break;
           case prim_kind::Polygon:
             polygons_.push_back(info);
-            Extend(extent, prim->Get_Window());
+            UWindow_Union(extent, prim->Get_Window(), &extent);
             break;
           case prim_kind::GeoPoint: points_.push_back(info); break;
           case prim_kind::Symbol: symbols_.push_back(info); break;
@@ -332,12 +321,12 @@ private:
       for (const int text : inside) {
         copiedTexts_.insert(text);
         texts_.push_back(text);
-        if (tx->FindRecord(text)) Extend(extent, tx->Get_Window());
+        if (tx->FindRecord(text)) UWindow_Union(extent, tx->Get_Window(), &extent);
       }
     }
     TPrimitiveTX* lb = SourceLabels();
     for (const auto& entry : labels_)
-      if (lb->FindRecord(entry.second)) Extend(extent, lb->Get_Pos());
+      if (lb->FindRecord(entry.second)) UWindow_Extend(extent, lb->Get_Pos());
   }
 
   void PolygonLabels() {

@@ -1,32 +1,23 @@
 // The removal of a report's objects.
 #include "app/shell/document/made_objects.h"
 
-#include <algorithm>
-
 #include "layerstore/layer.h"
 #include "layerstore/primitive.h"
 #include "shapecore/kind_operations.h"
-
-namespace {
-
-void Extend(TUWindow& w, const TUWindow& other) {
-  w.XMin = std::min(w.XMin, other.XMin);
-  w.YMin = std::min(w.YMin, other.YMin);
-  w.XMax = std::max(w.XMax, other.XMax);
-  w.YMax = std::max(w.YMax, other.YMax);
-}
-
-}  // namespace
+#include "utils/transform_helpers.h"
 
 void RemoveMadeObjects(TLayer& layer, const std::vector<MadeObject>& objects, const char* abstract) {
-  TUWindow extent{1e300, 1e300, -1e300, -1e300};
+  TUWindow extent{};
   bool any = false;
   for (const MadeObject& made : objects) {
     TPrimitive* prim = layer.Get_Prim(made.kind);
-    if (prim && prim->FindRecord(made.info)) {
-      Extend(extent, prim->Get_Window());
-      any = true;
-    }
+    if (!prim || !prim->FindRecord(made.info)) continue;
+    const TUWindow window = prim->Get_Window();
+    if (any)
+      UWindow_Union(extent, window, &extent);
+    else
+      extent = window;
+    any = true;
   }
   if (!any) return;
   const bool own = !layer.Get_InRedaction();
