@@ -129,7 +129,7 @@ public:
     point_ = point;
     const TUWindow& w = request_.Window;
     TUWindow extent = w;
-    for (const RepPnt& r : request_.RepPnts) UWindow_Extend(extent, r.Pos);
+    for (const RepPnt& r : request_.RepPnts) Transformhelpers::UWindow_Extend(extent, r.Pos);
     TLayerSearch search;
     if (search.Init(&source_, w, 0, 3)) {
       while (search.Next()) {
@@ -139,7 +139,7 @@ public:
           case prim_kind::Chain: chains_.push_back(info); break;
           case prim_kind::Polygon:
             polygons_.push_back(info);
-            UWindow_Union(extent, prim->Get_Window(), &extent);
+            Transformhelpers::UWindow_Union(extent, prim->Get_Window(), &extent);
             break;
           case prim_kind::GeoPoint: points_.push_back(info); break;
           case prim_kind::Symbol: symbols_.push_back(info); break;
@@ -321,12 +321,12 @@ private:
       for (const int text : inside) {
         copiedTexts_.insert(text);
         texts_.push_back(text);
-        if (tx->FindRecord(text)) UWindow_Union(extent, tx->Get_Window(), &extent);
+        if (tx->FindRecord(text)) Transformhelpers::UWindow_Union(extent, tx->Get_Window(), &extent);
       }
     }
     TPrimitiveTX* lb = SourceLabels();
     for (const auto& entry : labels_)
-      if (lb->FindRecord(entry.second)) UWindow_Extend(extent, lb->Get_Pos());
+      if (lb->FindRecord(entry.second)) Transformhelpers::UWindow_Extend(extent, lb->Get_Pos());
   }
 
   void PolygonLabels() {

@@ -14,7 +14,7 @@ void RemoveMadeObjects(TLayer& layer, const std::vector<MadeObject>& objects, co
     if (!prim || !prim->FindRecord(made.info)) continue;
     const TUWindow window = prim->Get_Window();
     if (any)
-      UWindow_Union(extent, window, &extent);
+      Transformhelpers::UWindow_Union(extent, window, &extent);
     else
       extent = window;
     any = true;
