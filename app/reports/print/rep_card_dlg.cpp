@@ -491,12 +491,8 @@ void TRepWordRepKDlg::acClearExecute() {
     if (at.x < w.XMin || at.x > w.XMax || at.y < w.YMin || at.y > w.YMax) trimmed.push_back(made);
   }
   try {
+    // The trimmed objects stay listed: a cancelled redaction brings them back for the close.
     RemoveMadeObjects(*CardLayer, trimmed, kCaption);
-    std::erase_if(made_.Objects,
-                  [&](const MadeObject& m) { return std::find(trimmed.begin(), trimmed.end(), m) != trimmed.end(); });
-    if (std::any_of(trimmed.begin(), trimmed.end(),
-                    [&](const MadeObject& m) { return m.info == made_.FrameChainInfo; }))
-      made_.FrameChainInfo = 0;
   } catch (const std::exception& e) {
     MessageBoxes::Show(e.what(), kCaption, MessageBoxes::MB_OK);
   }

@@ -391,6 +391,23 @@ TEST_F(CardDialogTest, TrimmingTakesTheCardsOutsideTextsAndFrameOnly) {
   EXPECT_FALSE(card_->Get_CH()->FindRecord(dialog_->Card().FrameChainInfo));
 }
 
+// Trimming in the redaction the host opens, then cancelled: the card's objects are all listed still,
+// so that the close leaves only the user's own drawing.
+TEST_F(CardDialogTest, ATrimmingThatIsCancelledLeavesNothingOfTheCardAtTheClose) {
+  ASSERT_EQ(PickAndGenerate(), ReportDialog::kWantsMap);
+  card_->BeginRedaction(TLayer::WindToQuad({-1e5, -1e5, 1e5, 1e5}), "");
+  dialog_->acClearExecute();
+  EXPECT_FALSE(Find(CardTexts(), kTextClass, "Вътре"));
+  card_->CancelRedaction();
+  EXPECT_TRUE(Find(CardTexts(), kTextClass, "Вътре"));
+  RemoveMadeObjects(*card_, dialog_->MadeObjects(), "");
+  for (const int kind : {prim_kind::Chain, prim_kind::Symbol, prim_kind::GeoPoint, prim_kind::Label})
+    EXPECT_EQ(Count(kind), 0) << kind;
+  const std::vector<CardText> texts = CardTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].info, ownText_);
+}
+
 // --- the outputs -------------------------------------------------------------------------------
 
 TEST_F(CardDialogTest, TheWordDocumentHasThePictureScaleNumberAndDescription) {
