@@ -7,6 +7,7 @@
 #include "app/import/windows/import_windows.h"
 #include "app/reports/print/map_print_windows.h"
 #include "app/reports/print/print_forms.h"
+#include "app/reports/print/rep_card_dlg.h"
 #include "app/reports/print/spravki_dlg.h"
 #include "app/reports/print/tras_card_dlg.h"
 #include "app/reports/word/map_reports.h"
@@ -31,7 +32,7 @@ int main(int argc, char* argv[]) {
     RegisterCadastreWindows(windows, documents, cadastreForms);
     regulationForms = std::make_unique<TRegulationForms>(documents);
     RegisterRegulationWindows(windows, *regulationForms);
-    RegisterWordReports(windows, documents, {{WordDialog::kTrasK, MakeTrasCard}});
+    RegisterWordReports(windows, documents, {{WordDialog::kTrasK, MakeTrasCard}, {WordDialog::kRepK, MakeBenchmarkCard}});
     RegisterSpravki(windows);
     RegisterPrintForms(windows);
     RegisterMapPrint(windows);

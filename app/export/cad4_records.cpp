@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/export/cad4_values.h"
 #include "app/export/common_export.h"
 #include "app/semantic/cadastre_records.h"
 #include "app/semantic/sd_reg_conturi.h"
@@ -24,12 +25,8 @@ namespace {
 using export_rules::kNoIdentifier;
 using export_rules::kNoIdentifierType;
 
-formatbank::TDateTime FileDate(TDateTime date) { return {date}; }
-
-template <class T>
-T OrZero(const PartVals::StateVal<T>& value) {
-  return value.IsEmpty() ? T{} : value.Value();
-}
+using cad4_values::FileDate;
+using cad4_values::OrZero;
 
 // The validity dates of a record by the layer's output mode.
 struct OutputDates {
@@ -89,16 +86,10 @@ template <>
 bool Engine::ExportLine(TPrimitive& prim, RunningMaxima& maxima) {
   auto& ch = static_cast<TPrimitiveCH&>(prim);
   const std::int32_t number = RunningNumber(ch, LineOffset, maxima.Lines);
-  const int count = ch.Get_PointsCount();
-  const std::int32_t* infos = ch.Get_PointsInfosPtr();
-  std::vector<formatbank::CAD4LinePoint> points(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const TUPoint p = ch.Get_Points(i);
-    points[static_cast<std::size_t>(i)] = {infos ? infos[i] : i + 1, p.x - OriginX, p.y - OriginY, 0, 0, 0};
-  }
+  const std::vector<formatbank::CAD4LinePoint> points = cad4_values::Vertices(ch, OriginX, OriginY);
   const OutputDates dates = DatesOf(ch, CurLayerFlags, Now());
   this->PutLINE(ch.Get_UserIndex(), number, export_rules::FileChainType(ch.Get_ChainType()), dates.birth,
-                dates.death, ch.Get_ChainLenght(), points.data(), count);
+                dates.death, ch.Get_ChainLenght(), points.data(), static_cast<int>(points.size()));
   return true;
 }
 

@@ -35,6 +35,11 @@ std::vector<WordTemplate> MenuTemplates(CMapDocument& document) {
   return list;
 }
 
+std::map<WordDialog, WordDialogMaker>& DialogMakers() {
+  static std::map<WordDialog, WordDialogMaker> makers;
+  return makers;
+}
+
 }  // namespace
 
 void RegisterWordReports(ShellWindows& windows, CDocManager& manager,

@@ -11,6 +11,9 @@
 #include "app/shell/document/map_reports.h"
 #include "app/shell/windows/report_dialogs.h"
 
+#include <functional>
+#include <memory>
+
 class CDocManager;
 class QWidget;
 class ShellWindows;

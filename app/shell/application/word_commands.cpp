@@ -156,14 +156,22 @@ void TMainWnd::RunBenchmarkCard(std::size_t templateIndex) {
 void TMainWnd::CloseBenchmarkCard() {
   // Released whatever the restoring below meets.
   const std::unique_ptr<ReportDialog> card = std::move(RepKarnetWordDlg);
-  if (SavedLID == -1) return;
   TMap& map = Document->Map;
-  if (InRedaction() && Document->CurrentLID() == kDrawingsLid) Document->CancelRedaction();
-  SetLayerViewFlags(map, SavedLayerFlags);
-  Document->SetCurrentLayer(SavedLID, true);
-  SavedLID = -1;
-  SavedLayerFlags.clear();
-  Document->ClearLayer(kDrawingsLid);
+  if (SavedLID != -1) {
+    if (InRedaction() && Document->CurrentLID() == kDrawingsLid) Document->CancelRedaction();
+    SetLayerViewFlags(map, SavedLayerFlags);
+    Document->SetCurrentLayer(SavedLID, true);
+    SavedLID = -1;
+    SavedLayerFlags.clear();
+  }
+  // Only the card's own objects go: the user's drawings in the layer stay.
+  const std::vector<MadeObject> made = card ? card->MadeObjects() : std::vector<MadeObject>{};
+  if (made.empty()) return;
+  try {
+    if (TLayer* drawings = map.GetLayer(kDrawingsLid)) RemoveMadeObjects(*drawings, made, "Реперен карнет");
+  } catch (const std::exception& e) {
+    ShowErrorBox(e, kSeverityError);
+  }
   map.UpdateFilter(map.Get_FilterName());
 }
 

@@ -172,7 +172,10 @@ public:
     journal_->windows.push_back(window ? std::optional(*window) : std::nullopt);
   }
 
+  std::vector<MadeObject> MadeObjects() const override { return made; }
+
   std::function<void()> onRun;
+  std::vector<MadeObject> made;
 
 private:
   std::deque<int> results_;
@@ -204,6 +207,13 @@ protected:
     return child;
   }
   QString Panel(const char* name) const { return Child<QLabel>(name)->text(); }
+  // The item of the Word submenu with that text, the menu opened first; null when there is none.
+  QAction* WordItem(const std::string& text) {
+    emit Child<QMenu>("mnuReports")->aboutToShow();
+    for (QAction* item : Child<QMenu>("miRepsWord")->actions())
+      if (item->text().toStdString() == text) return item;
+    return nullptr;
+  }
   // Map views come from the registry as fakes, named by their number.
   void RegisterMapViews() {
     windows_.Register(Windows::kMapView, std::function<QWidget*(CMapDocument&)>([this](CMapDocument& document) {

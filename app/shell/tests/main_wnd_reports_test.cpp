@@ -15,6 +15,8 @@
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
+#include "layerstore/primitive_tx.h"
+#include "shapecore/texts.h"
 #include "main_wnd_fixture.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -400,15 +402,33 @@ TEST_F(BenchmarkCardTest, TheCardKeepsWhatItFoundAtItsFirstRequestAndRestoresItA
   EXPECT_EQ(window_->SavedLID, kCadastreLid);
   EXPECT_EQ(window_->SavedLayerFlags, before_);
 
-  // Closed: the user's map again, the card's layer cleared and the filter stored anew.
+  // What the card wrote, committed as it writes, beside the user's own drawing, kept.
+  TLayer& card = *CardLayer();
+  const bool inRedaction = card.Get_InRedaction();
+  if (!inRedaction) card.BeginRedaction(TLayer::WindToQuad({0, 0, 100, 100}), "");
+  shell_test::PlaceLine(card, {30, 30}, {40, 40});
+  if (inRedaction)
+    ASSERT_TRUE(map_->ApplyAndContinueRedaction());
+  else
+    card.ApplyRedaction();
+  const int lines = card.Get_CH()->GetPrimitivesCount();
+  ASSERT_GT(lines, 0);
+  auto* texts = static_cast<TPrimitiveTX*>(card.Get_Prim(prim_kind::Text));
+  card.DirectWrite = 1;
+  int cardText = 0;
+  const TUPoint at{15, 15};
+  ASSERT_EQ(0, TX_Generate(texts, &cardText, 0, &at, "КАРНЕТ", 0, 0, 0));
+  card.DirectWrite = 0;
+  static_cast<ScriptedDialog*>(window_->RepKarnetWordDlg.get())->made = {{prim_kind::Text, cardText}};
+
+  // Closed: the user's map again, the card's objects gone and the filter stored anew.
   Card(0);
   EXPECT_FALSE(window_->RepKarnetWordDlg);
   ExpectUsersMap("closed");
-  std::vector<bool> restored = before_;
-  for (int i = 0; i < map_->Map.Layers->Count(); ++i)
-    if (map_->Map.Layers->Item(i)->LID == kDrawingsLid) restored[2 * i] = restored[2 * i + 1] = false;
-  EXPECT_EQ(Flags(map_->Map), restored) << "the card's layer cleared, hidden";
-  EXPECT_EQ(CardLayer(), nullptr);
+  EXPECT_EQ(Flags(map_->Map), before_);
+  ASSERT_EQ(CardLayer(), &card);
+  EXPECT_FALSE(texts->FindRecord(cardText));
+  EXPECT_EQ(card.Get_CH()->GetPrimitivesCount(), lines) << "the user's line stays";
   EXPECT_NE(StoredFilter(*map_), cardFilter);
   EXPECT_TRUE(window_->SavedLayerFlags.empty());
   EXPECT_EQ(*alive_, 0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/document/made_objects.h"
 #include "utils/coordinates.h"
 
 class ReportDialog {
@@ -20,6 +21,8 @@ public:
   // when the user gave none).
   virtual void SetLastPrimitive(int info) = 0;
   virtual void SetLastWindow(const TUWindow* window) = 0;
+  // What the report wrote into the map and the host removes when the report is closed.
+  virtual std::vector<MadeObject> MadeObjects() const { return {}; }
 };
 
 // A Word template of the document's catalogue, as far as the main window reads it.

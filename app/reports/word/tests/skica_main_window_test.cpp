@@ -51,13 +51,6 @@ protected:
     SetMapReportsMaker({});
     MainWindowTest::TearDown();
   }
-  // The item of the Word submenu with that text, the menu opened first; null when there is none.
-  QAction* WordItem(const std::string& text) {
-    emit Child<QMenu>("mnuReports")->aboutToShow();
-    for (QAction* item : Child<QMenu>("miRepsWord")->actions())
-      if (item->text().toStdString() == text) return item;
-    return nullptr;
-  }
   // A formed rectangle on the layer, committed: its Info.
   static int FormedPolygon(CMapDocument& map, TLayer& layer, TUPoint corner, double width, double height, int type) {
     layer.BeginRedaction(TLayer::WindToQuad({-1e7, -1e7, 1e7, 1e7}), "");
