@@ -427,7 +427,8 @@ TEST_F(BenchmarkCardTest, TheCardKeepsWhatItFoundAtItsFirstRequestAndRestoresItA
   ExpectUsersMap("closed");
   EXPECT_EQ(Flags(map_->Map), before_);
   ASSERT_EQ(CardLayer(), &card);
-  EXPECT_FALSE(texts->FindRecord(cardText));
+  // Putting the layers' states back closes the primitive tables of a layer made inactive: asked again.
+  EXPECT_FALSE(static_cast<TPrimitiveTX*>(card.Get_Prim(prim_kind::Text))->FindRecord(cardText));
   EXPECT_EQ(card.Get_CH()->GetPrimitivesCount(), lines) << "the user's line stays";
   EXPECT_NE(StoredFilter(*map_), cardFilter);
   EXPECT_TRUE(window_->SavedLayerFlags.empty());
