@@ -11,6 +11,7 @@
 #include "app/semantic/windows/cadastre_specific_dlg.h"
 #include "app/semantic/windows/geoset_sd_dlg.h"
 #include "app/semantic/windows/imot_sd_dlg.h"
+#include "app/semantic/windows/leso_sdv.h"
 #include "app/semantic/windows/regulation_forms.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/shell/document/map_document.h"
@@ -86,9 +87,9 @@ void RegisterCadastreWindows(ShellWindows& windows, CDocManager& documents, TCad
   windows.Register(Windows::kSemanticView, std::function<QWidget*(CMapDocument&)>([&documents](CMapDocument& document) {
                      const int kind = document.GetCurrentSD()->Kind;
                      if (kind == CSDBase::kRegulation) return OpenRegulationView(document, documents);
+                     if (kind == CSDBase::kForestry) return OpenLesoView(document, documents);
                      if (SemanticDataViewWnd) return static_cast<QWidget*>(SemanticDataViewWnd);
                      if (kind != CSDBase::kCadastre && kind != CSDBase::kFloorScheme) {
-                       // The forestry's window is not in this program yet.
                        ShellWindows::TellMissing(Windows::kSemanticView.name);
                        return static_cast<QWidget*>(nullptr);
                      }

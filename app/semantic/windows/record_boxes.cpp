@@ -10,10 +10,14 @@ std::optional<std::int32_t> Strict(QLineEdit* box) {
   bool ok = false;
   const int value = box->text().trimmed().toInt(&ok);
   if (ok) return value;
+  Refuse(box);
+  return std::nullopt;
+}
+
+void Refuse(QLineEdit* box) {
   QApplication::beep();
   box->clear();
   box->setFocus();
-  return std::nullopt;
 }
 
 std::int32_t Lenient(const QLineEdit* box) { return box->text().trimmed().toInt(); }

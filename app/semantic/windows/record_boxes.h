@@ -14,6 +14,8 @@ namespace boxes {
 
 // The box's integer; none, after the beep, with the box emptied and focused, when it holds none.
 std::optional<std::int32_t> Strict(QLineEdit* box);
+// What a strict conversion does with a box it cannot read: the beep, the box emptied and focused.
+void Refuse(QLineEdit* box);
 // The box's integer, 0 when it holds none.
 std::int32_t Lenient(const QLineEdit* box);
 

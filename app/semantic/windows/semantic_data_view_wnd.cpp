@@ -220,12 +220,7 @@ void TSemanticDataViewWnd::BuildCommands() {
 
 QWidget* TSemanticDataViewWnd::FrameWindow() { return sdview::FrameOf(this); }
 
-void TSemanticDataViewWnd::PlaceInFrame() {
-  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
-  if (!child || !child->mdiArea()) return;
-  const int left = child->mdiArea()->width() - child->width() - kPlacementMargin;
-  child->move(std::max(0, left), child->y());
-}
+void TSemanticDataViewWnd::PlaceInFrame() { sdview::PlaceAtRight(this, kPlacementMargin); }
 
 // --- CDocViewBase --------------------------------------------------------------------------------------
 
