@@ -9,6 +9,7 @@
 #include "app/semantic/sd_base.h"
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/cadastre_specific_dlg.h"
+#include "app/semantic/windows/floors_sheets.h"
 #include "app/semantic/windows/geoset_sd_dlg.h"
 #include "app/semantic/windows/imot_sd_dlg.h"
 #include "app/semantic/windows/leso_sdv.h"
@@ -24,7 +25,6 @@
 namespace {
 
 // How the user knows the forms not in this program yet.
-constexpr const char* kFloorsSheet = "Етажи на сграда";
 constexpr const char* kNewSgradaWizard = "Нова сграда";
 
 }  // namespace
@@ -66,14 +66,25 @@ TCadastreSpecificDlg* TCadastreForms::SpecificForm(CSDCadaster& database) const 
   return found == specific_.end() ? nullptr : found->second.get();
 }
 
-std::optional<int> TCadastreForms::ShowFloorsSheet(CSDCadaster&) {
-  ShellWindows::TellMissing(kFloorsSheet);
-  return std::nullopt;
+TFloorsSearchSheetDlg* TCadastreForms::FloorsSearch(CSDCadaster& database) {
+  if (!documents_) return nullptr;
+  std::unique_ptr<TFloorsSearchSheetDlg>& sheet = floorsSearch_[&database];
+  if (!sheet) sheet = std::make_unique<TFloorsSearchSheetDlg>(QApplication::activeWindow(), database, *documents_);
+  return sheet.get();
+}
+
+std::optional<int> TCadastreForms::ShowFloorsSheet(CSDCadaster& database) {
+  TFloorsSearchSheetDlg* sheet = FloorsSearch(database);
+  if (!sheet) return std::nullopt;
+  return sheet->exec();
 }
 
 void TCadastreForms::RunNewSgradaWizard(CSDCadaster&) { ShellWindows::TellMissing(kNewSgradaWizard); }
 
-void TCadastreForms::DatabaseClosing(CSDCadaster& database) { specific_.erase(&database); }
+void TCadastreForms::DatabaseClosing(CSDCadaster& database) {
+  specific_.erase(&database);
+  floorsSearch_.erase(&database);
+}
 
 void TCadastreForms::ShowError(const std::string& message) {
   MessageBoxes::Show(message, "Грешка", MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);

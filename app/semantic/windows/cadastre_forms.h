@@ -12,6 +12,7 @@
 class CDocManager;
 class ShellWindows;
 class TCadastreSpecificDlg;
+class TFloorsSearchSheetDlg;
 
 class TCadastreForms : public CadastreWindows {
 public:
@@ -33,9 +34,13 @@ public:
 
   // The toolbar form of the database, null before its toolbar was asked for.
   TCadastreSpecificDlg* SpecificForm(CSDCadaster& database) const;
+  // The floor-scheme search of the database, made on first use; null without documents.
+  TFloorsSearchSheetDlg* FloorsSearch(CSDCadaster& database);
 
 private:
   std::map<CSDCadaster*, std::unique_ptr<TCadastreSpecificDlg>> specific_;
+  // The floor-scheme search of each database, kept between uses.
+  std::map<CSDCadaster*, std::unique_ptr<TFloorsSearchSheetDlg>> floorsSearch_;
   CDocManager* documents_ = nullptr;
 };
 
