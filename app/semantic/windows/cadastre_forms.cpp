@@ -12,6 +12,7 @@
 #include "app/semantic/windows/floors_sheets.h"
 #include "app/semantic/windows/geoset_sd_dlg.h"
 #include "app/semantic/windows/imot_sd_dlg.h"
+#include "app/semantic/windows/new_sgrada_dlg.h"
 #include "app/semantic/windows/leso_sdv.h"
 #include "app/semantic/windows/regulation_forms.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
@@ -21,13 +22,6 @@
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/shell_windows.h"
 #include "utils/message_box.h"
-
-namespace {
-
-// How the user knows the forms not in this program yet.
-constexpr const char* kNewSgradaWizard = "Нова сграда";
-
-}  // namespace
 
 TCadastreForms::TCadastreForms() = default;
 TCadastreForms::~TCadastreForms() = default;
@@ -79,7 +73,11 @@ std::optional<int> TCadastreForms::ShowFloorsSheet(CSDCadaster& database) {
   return sheet->exec();
 }
 
-void TCadastreForms::RunNewSgradaWizard(CSDCadaster&) { ShellWindows::TellMissing(kNewSgradaWizard); }
+void TCadastreForms::RunNewSgradaWizard(CSDCadaster& database) {
+  if (!documents_) return;
+  TNewSgradaDlg wizard(QApplication::activeWindow(), database, *documents_);
+  wizard.Execute();
+}
 
 void TCadastreForms::DatabaseClosing(CSDCadaster& database) {
   specific_.erase(&database);

@@ -53,8 +53,8 @@ TEST_F(CadastreWindowTest, TheSheetsFollowTheKindOfTheCurrentDatabase) {
   EXPECT_EQ(&window->Cadaster(), &Cadaster());
   EXPECT_EQ(window->windowTitle(), "Семантични данни");
   EXPECT_EQ(VisibleTabs(*window), (QStringList{"Имоти", "Номенклатури", "Собственици"}));
-  EXPECT_EQ(window->Pages->count(), 9)
-      << "the property, person, rights, right, restriction and easement sheets are hosted, hidden";
+  EXPECT_EQ(window->Pages->count(), 10)
+      << "the property, person, rights, right, restriction, easement and floor-scheme sheets are hosted, hidden";
   EXPECT_EQ(ActiveTab(*window), "Имоти");
   for (const Wnd::Sheet sheet : {Wnd::kImotSheet, Wnd::kImotiSearch, Wnd::kPersonsSearch, Wnd::kPersonSheet,
                                  Wnd::kNomenSheet, Wnd::kPravaImotSheet, Wnd::kPravoSheet}) {

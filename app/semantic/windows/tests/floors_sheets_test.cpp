@@ -20,6 +20,7 @@
 #include "app/semantic/windows/floors_sheets.h"
 #include "app/semantic/windows/imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/multi_copy_dlg.h"
+#include "app/semantic/windows/new_sgrada_dlg.h"
 #include "app/semantic/windows/record_boxes.h"
 #include "app/semantic/windows/tests/floors_window_fixture.h"
 #include "app/views/base_map_view_wnd.h"
@@ -294,15 +295,20 @@ TEST_F(FloorsSearchTest, TheCommandsAskFirstAndTakeTheirNodesAway) {
 TEST_F(FloorsSearchTest, TheCadastreToolbarOpensTheDialogAndNewBuildingEndsItForTheWizard) {
   QAction* open = window_->findChild<QAction*>("acOpenSgrada");
   ASSERT_NE(open, nullptr) << "the cadastre toolbar stands in the main window";
+  int wizards = 0;
   whenModal<TFloorsSearchSheetDlg>([](TFloorsSearchSheetDlg* d) { d->acNewBld->trigger(); });
+  whenModal<TNewSgradaDlg>([&](TNewSgradaDlg* d) {
+    ++wizards;
+    d->btnExit->click();
+  });
   open->trigger();
-  EXPECT_TRUE(Said("Нова сграда")) << "the wizard is run for the new-building result";
+  EXPECT_EQ(wizards, 1) << "the wizard is run for the new-building result";
   EXPECT_EQ(sheet->result(), CadastreWindows::kFloorsNewBuilding);
-  messages_.clear();
   whenModal<TFloorsSearchSheetDlg>([](TFloorsSearchSheetDlg* d) { d->btnClose->click(); });
   open->trigger();
   EXPECT_EQ(sheet->result(), TFloorsSearchSheetDlg::kResultClose);
-  EXPECT_FALSE(Said("Нова сграда"));
+  QTest::qWait(50);
+  EXPECT_EQ(wizards, 1);
 }
 
 // --- the copy into other floors -----------------------------------------------------------------------
