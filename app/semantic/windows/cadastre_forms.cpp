@@ -9,6 +9,8 @@
 #include "app/semantic/sd_base.h"
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/cadastre_specific_dlg.h"
+#include "app/semantic/sd_floors_object.h"
+#include "app/semantic/windows/floor_skica_params_dlg.h"
 #include "app/semantic/windows/floors_sheets.h"
 #include "app/semantic/windows/geoset_sd_dlg.h"
 #include "app/semantic/windows/imot_sd_dlg.h"
@@ -16,15 +18,20 @@
 #include "app/semantic/windows/leso_sdv.h"
 #include "app/semantic/windows/regulation_forms.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
+#include "app/shell/application/app_map_document.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/shell_windows.h"
+#include "layerstore/prim_kind.h"
 #include "utils/message_box.h"
 
 TCadastreForms::TCadastreForms() = default;
-TCadastreForms::~TCadastreForms() = default;
+
+TCadastreForms::~TCadastreForms() {
+  if (ProgramFloorsDialogs() == this) SetProgramFloorsDialogs(nullptr);
+}
 
 bool TCadastreForms::EnterImot(CSDCadaster& database, const CadastrePrimitive& polygon) {
   try {
@@ -84,12 +91,48 @@ void TCadastreForms::DatabaseClosing(CSDCadaster& database) {
   floorsSearch_.erase(&database);
 }
 
+FloorsPrompts::ApartmentEntry TCadastreForms::EnterApartment(int polygonInfo) {
+  FloorsPrompts::ApartmentEntry entry;
+  auto* scheme = documents_ && documents_->Document ? dynamic_cast<CSDFloorsObject*>(documents_->Document->GetCurrentSD())
+                                                    : nullptr;
+  if (!scheme) return entry;
+  CadastrePrimitive polygon;
+  polygon.kind = prim_kind::Polygon;
+  polygon.polygonType = CSDFloorsObject::kApartmentType;
+  polygon.info = polygonInfo;
+  try {
+    TImotSDDlg dialog(QApplication::activeWindow(), polygon, scheme->Cadaster(), scheme);
+    dialog.AllowDuplicates = true;
+    const int result = dialog.exec();
+    if (result == QDialog::Accepted && dialog.NewId() != 0) {
+      entry.result = FloorsPrompts::ApartmentEntry::Result::Created;
+      entry.createdId = dialog.NewId();
+    } else if (result == TImotSDDlg::kResultDuplicate) {
+      entry.result = FloorsPrompts::ApartmentEntry::Result::Exists;
+      entry.number = dialog.EnteredNumber();
+    }
+  } catch (const ESemanticData& e) {
+    ShowErrorBox(e, kSeverityError);
+  }
+  return entry;
+}
+
+std::optional<FloorSkicaParams> TCadastreForms::AskSkicaParams(const std::vector<std::string>& floorNames) {
+  QStringList names;
+  for (const std::string& name : floorNames) names << QString::fromStdString(name);
+  FloorSkicaParams params;
+  TFloorSkicaParamsDlg dialog(QApplication::activeWindow(), &names, params);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return params;
+}
+
 void TCadastreForms::ShowError(const std::string& message) {
   MessageBoxes::Show(message, "Грешка", MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
 }
 
 void RegisterCadastreWindows(ShellWindows& windows, CDocManager& documents, TCadastreForms& forms) {
   forms.SetDocuments(&documents);
+  SetProgramFloorsDialogs(&forms);
   windows.Register(Windows::kCadastreWindows, std::function<CadastreWindows*()>([&forms] {
                      return static_cast<CadastreWindows*>(&forms);
                    }));

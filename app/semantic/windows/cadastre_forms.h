@@ -8,13 +8,14 @@
 #include <memory>
 
 #include "app/semantic/cadastre_windows.h"
+#include "app/semantic/floors_prompts.h"
 
 class CDocManager;
 class ShellWindows;
 class TCadastreSpecificDlg;
 class TFloorsSearchSheetDlg;
 
-class TCadastreForms : public CadastreWindows {
+class TCadastreForms : public CadastreWindows, public FloorsDialogs {
 public:
   TCadastreForms();
   ~TCadastreForms() override;
@@ -28,6 +29,10 @@ public:
   void RunNewSgradaWizard(CSDCadaster& database) override;
   void DatabaseClosing(CSDCadaster& database) override;
   void ShowError(const std::string& message) override;
+
+  // --- FloorsDialogs: the cadastral-number dialog of an apartment marker, the sketch's settings ---
+  FloorsPrompts::ApartmentEntry EnterApartment(int polygonInfo) override;
+  std::optional<FloorSkicaParams> AskSkicaParams(const std::vector<std::string>& floorNames) override;
 
   // The documents whose layers the point dialogs show and whose frame opens the semantic-data window.
   void SetDocuments(CDocManager* documents) { documents_ = documents; }
@@ -44,5 +49,6 @@ private:
   CDocManager* documents_ = nullptr;
 };
 
-// The semantic-data view of the cadastre and the cadastre's windows, for the documents of `documents`.
+// The semantic-data view of the cadastre and the cadastre's windows, for the documents of `documents`;
+// the forms answer the floor schemes' dialogs while they live.
 void RegisterCadastreWindows(ShellWindows& windows, CDocManager& documents, TCadastreForms& forms);

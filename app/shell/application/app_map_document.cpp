@@ -25,7 +25,7 @@ DocumentPrompts& ProgramPrompts() {
   return prompts;
 }
 
-FloorsPrompts& ProgramFloorsPrompts() {
+AppFloorsPrompts& ProgramFloorsPrompts() {
   static AppFloorsPrompts prompts;
   return prompts;
 }
@@ -34,6 +34,9 @@ FloorsPrompts& ProgramFloorsPrompts() {
 constexpr int kFloorSchemeTemplate = 20;
 
 }  // namespace
+
+void SetProgramFloorsDialogs(FloorsDialogs* dialogs) { ProgramFloorsPrompts().SetDialogs(dialogs); }
+FloorsDialogs* ProgramFloorsDialogs() { return ProgramFloorsPrompts().Dialogs(); }
 
 _CAppMapDocument::_CAppMapDocument(CConfig& config, DocumentListener* listener)
     : CMapDocument(config, listener, ProgramPrompts()) {}

@@ -8,6 +8,7 @@
 
 class CadastreWindows;
 class CSDReportServicesImp;
+class FloorsDialogs;
 class LesoWindows;
 class RegulationWindows;
 
@@ -39,3 +40,7 @@ private:
   // The regulation plan's overlays of its layer with the cadastre's.
   CMapRegulationLink regulationLink_{*this, Config};
 };
+
+// The floor schemes' dialogs for every document of the run; null takes them away.
+void SetProgramFloorsDialogs(FloorsDialogs* dialogs);
+FloorsDialogs* ProgramFloorsDialogs();
