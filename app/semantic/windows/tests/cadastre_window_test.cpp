@@ -23,6 +23,7 @@
 #include "app/semantic/windows/cadastre_forms.h"
 #include "app/semantic/windows/cadastre_specific_dlg.h"
 #include "app/semantic/windows/imoti_srch_sheet_dlg.h"
+#include "app/semantic/windows/new_sgrada_dlg.h"
 #include "app/semantic/windows/nomen_sheet_dlg.h"
 #include "app/semantic/windows/person_sd_sheet_dlg.h"
 #include "app/semantic/windows/persons_srch_sheet_dlg.h"
@@ -384,9 +385,13 @@ TEST_F(CadastreWindowTest, TheCadastreToolbarIsOneFormPerDatabaseDisabledInAReda
   ASSERT_TRUE(map.CancelRedaction());
   form->UpdateActions();
   EXPECT_TRUE(form->acNewSgrada->isEnabled());
-  messages_.clear();
+  bool wizard = false;
+  whenModal<TNewSgradaDlg>([&](TNewSgradaDlg* d) {
+    wizard = true;
+    d->btnExit->click();
+  });
   form->acNewSgrada->trigger();
-  EXPECT_TRUE(Said("„Нова сграда“"));
+  EXPECT_TRUE(wizard) << "the new-building wizard";
 
   CSDCadaster* old = &Cadaster();
   window_->Action("acCloseMap")->trigger();
