@@ -115,7 +115,6 @@ TEST_F(FloorsListTest, TheBuildingsRecordShowsItsSchemesAndTheSaveKeepsBothDates
 TEST_F(FloorsListTest, ANewSchemeAsksItsNumberUntilItIsOneAndDeletesAskWithTheWarningIcon) {
   AddFloor(building, 1, "Партер");
   TFloorsListSheetDlg* sheet = OpenList();
-  RecordFlags();
 
   // Cancelled: nothing is added.
   AnswerNumbers({std::nullopt});
@@ -143,7 +142,7 @@ TEST_F(FloorsListTest, ANewSchemeAsksItsNumberUntilItIsOneAndDeletesAskWithTheWa
   // The delete asks with the warning icon; No keeps the scheme, Yes deletes it.
   sheet->gridFloors->setCurrentCell(1, 1);
   for (const int answer : {MessageBoxes::IDNO, MessageBoxes::IDYES}) {
-    flagged.clear();
+    boxes_.clear();
     answers_ = {answer};
     sheet->btnDelFloor->click();
     const auto* asked = Asked(kDeleteQuestion);
@@ -254,7 +253,6 @@ TEST_F(FloorsSearchTest, TheSearchGoesOnFromTheSelectionAndWrapsRoundTheEnd) {
 }
 
 TEST_F(FloorsSearchTest, TheCommandsAskFirstAndTakeTheirNodesAway) {
-  RecordFlags();
   // Delete all of a building: No keeps them, Yes deletes every scheme and the node.
   sheet->tvShemi->setCurrentItem(Node(0));
   answers_ = {MessageBoxes::IDNO};

@@ -2,9 +2,6 @@
 // cadastre with its property, real map views registered, and schemes added straight to the table.
 #pragma once
 
-#include <QApplication>
-#include <QMessageBox>
-
 #include <cstdint>
 #include <string>
 
@@ -63,37 +60,15 @@ protected:
     blob->read(bytes.data(), bytes.size());
     return bytes;
   }
-  // The messages with their flags, for the icons of the questions.
-  void RecordFlags() {
-    previousFlags_ = MessageBoxes::SetPresenter([this](const std::string& text, const std::string& caption, int flags) {
-      flagged.push_back({text, caption, flags});
-      messages_.push_back(text);
-      if (answers_.empty()) return (flags & 0xF) == MessageBoxes::MB_OK ? MessageBoxes::IDOK : MessageBoxes::IDNO;
-      const int answer = answers_.front();
-      answers_.pop_front();
-      return answer;
-    });
-  }
-  void TearDown() override {
-    if (previousFlags_) MessageBoxes::SetPresenter(previousFlags_);
-    CadastreWindowTest::TearDown();
-  }
-  struct Flagged {
-    std::string text, caption;
-    int flags;
-  };
-  const Flagged* Asked(const std::string& text) const {
-    for (const Flagged& f : flagged)
-      if (f.text == text) return &f;
+  // The box shown with the text, null when none was.
+  const ShownBox* Asked(const std::string& text) const {
+    for (const ShownBox& box : boxes_)
+      if (box.text == text) return &box;
     return nullptr;
   }
 
   CMapDocument* map = nullptr;
   std::int32_t building = 0;
-  std::vector<Flagged> flagged;
-
-private:
-  MessageBoxes::Presenter previousFlags_;
 };
 
 }  // namespace semwin_test

@@ -149,31 +149,7 @@ TEST_F(LesoWindowTest, TheDataCommandOpensOneWindowWithTheSearchPageAndItsMenuMe
 }
 
 TEST_F(LesoWindowTest, AnAppliedRedactionAndALayerChangeCloseTheWindow) {
-  struct Case {
-    const char* what;
-    std::function<void()> step;
-    bool closes;
-  };
-  const Case cases[] = {
-      {"a redaction begun and cancelled", [&] {
-         ASSERT_TRUE(map->BeginRedaction({0, 0, 100, 100}));
-         ASSERT_TRUE(map->CancelRedaction());
-       }, false},
-      {"a redaction applied", [&] {
-         ASSERT_TRUE(map->BeginRedaction({0, 0, 100, 100}));
-         ASSERT_TRUE(map->ApplyRedaction());
-       }, true},
-      {"another current layer", [&] { ASSERT_TRUE(map->SetCurrentLayer(kCadastreLid, true)); }, true},
-  };
-  for (const Case& c : cases) {
-    ASSERT_TRUE(map->SetCurrentLayer(kForestryLid, true));
-    ASSERT_NE(OpenLeso(), nullptr) << c.what;
-    c.step();
-    Settle();
-    EXPECT_EQ(LesoDataViewWnd == nullptr, c.closes) << c.what;
-    if (LesoDataViewWnd) LesoDataViewWnd->Close();
-    Settle();
-  }
+  ExpectClosingOnRedactionAndLayer(*map, kForestryLid, [&] { OpenLeso(); }, [] { return LesoDataViewWnd != nullptr; });
 }
 
 TEST_F(LesoWindowTest, ARecordLoadedAfterAFullOneShowsItsOwnEmptyValues) {
