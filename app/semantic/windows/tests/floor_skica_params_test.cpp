@@ -156,7 +156,24 @@ TEST_F(SkicaDialogTest, TheSearchDialogsSketchAsksAgainWhileTooFewCellsAreGiven)
   EXPECT_TRUE(Said("Недостатъчно колони и редове за 2 етажа"));
   TLayer* drawings = map->Map.GetLayer(16);
   ASSERT_NE(drawings, nullptr) << "the sketch was drawn into the drawings layer";
-  EXPECT_GT(floors_test::ContentsOf(*drawings).chains, 0);
+  const floors_test::Contents plain = floors_test::ContentsOf(*drawings);
+  EXPECT_GT(plain.chains, 0);
+
+  // Again with the title frame: the floors as before and the frame's rectangle, texts and arrow.
+  whenModal<TFloorSkicaParamsDlg>([&](TFloorSkicaParamsDlg* d) {
+    d->edColumns->setText("1");
+    d->edRows->setText("2");
+    d->gbFrame->setChecked(true);
+    d->btnCopy->click();
+  });
+  messages_.clear();
+  answers_ = {MessageBoxes::IDYES};  // the drawings of the first sketch are replaced
+  sheet->acSkica->trigger();
+  EXPECT_EQ(messages_.size(), 1u) << "only the question: the two floors fit an A4 sheet at 1:250";
+  const floors_test::Contents framed = floors_test::ContentsOf(*drawings);
+  EXPECT_EQ(framed.chains, plain.chains + 1);
+  EXPECT_GT(framed.texts, plain.texts);
+  EXPECT_EQ(framed.symbols, plain.symbols + 1);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "app/semantic/windows/leso_forms.h"
 #include "app/semantic/windows/leso_sd_dlg.h"
 #include "app/semantic/windows/leso_sd_sheets.h"
+#include "app/semantic/windows/geoset_sd_dlg.h"
 #include "app/semantic/windows/leso_sdv.h"
 #include "app/semantic/windows/sheet_controls.h"
 #include "app/semantic/windows/tests/cadastre_window_fixture.h"
@@ -365,6 +366,29 @@ TEST_F(LesoWindowTest, TheNumberDialogProposesTheLastNumberAndAddsTheRowOfTheNew
   // Over another layer the dialog is refused.
   ASSERT_TRUE(map->SetCurrentLayer(kCadastreLid, true));
   EXPECT_EQ(shell_test::ThrownText([&] { TLesoSDDlg(nullptr, nullptr, *map); }), "Невалиден обект за семантични данни.");
+}
+
+TEST_F(LesoWindowTest, TheMapsDataOfAPolygonOpensTheWindowOnItsRecordAndAPointAsksTheGeosetDialog) {
+  const std::vector<int> polygons = Draw({{0, 0, 100, 50}});
+  Add(Number("21", 4, "в"), polygons[0]);
+  ASSERT_EQ(LesoDataViewWnd, nullptr);
+  EXPECT_TRUE(Leso().Show(Polygon(CSDLeso::kSubCompartment, polygons[0])));
+  ASSERT_NE(LesoDataViewWnd, nullptr) << "opened as the data command does";
+  EXPECT_EQ(Record(LesoDataViewWnd)->edDl->text(), "21");
+  EXPECT_EQ(LesoDataViewWnd->Pages->currentWidget(), Record(LesoDataViewWnd)->GetPageControl());
+  EXPECT_FALSE(Leso().Show(Polygon(CSDLeso::kSubCompartment, 4242))) << "a polygon without a row";
+
+  // A new point of the forestry layer asks its register record in the points' dialog.
+  bool asked = false;
+  whenModal<TGeosetSDDlg>([&](TGeosetSDDlg* d) {
+    asked = true;
+    d->CancelBtn->click();
+  });
+  CadastrePrimitive point;
+  point.kind = prim_kind::GeoPoint;
+  point.info = 77;
+  EXPECT_FALSE(Leso().CreateData(point));
+  EXPECT_TRUE(asked);
 }
 
 TEST(LesoMeasurements, TheBoxTextsReadAndShowAsTheRecordKeepsThem) {
