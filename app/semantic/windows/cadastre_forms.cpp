@@ -70,7 +70,8 @@ TCadastreSpecificDlg* TCadastreForms::SpecificForm(CSDCadaster& database) const 
 TFloorsSearchSheetDlg* TCadastreForms::FloorsSearch(CSDCadaster& database) {
   if (!documents_) return nullptr;
   std::unique_ptr<TFloorsSearchSheetDlg>& sheet = floorsSearch_[&database];
-  if (!sheet) sheet = std::make_unique<TFloorsSearchSheetDlg>(QApplication::activeWindow(), database, *documents_);
+  // Without an owner: the dialog outlives the windows it is shown over, and goes with its database.
+  if (!sheet) sheet = std::make_unique<TFloorsSearchSheetDlg>(nullptr, database, *documents_);
   return sheet.get();
 }
 

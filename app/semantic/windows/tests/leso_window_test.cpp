@@ -6,12 +6,14 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -105,7 +107,10 @@ TEST_F(LesoWindowTest, TheDataCommandOpensOneWindowWithTheSearchPageAndItsMenuMe
   EXPECT_EQ(window->objectName(), "LesoDataViewWnd");
   EXPECT_EQ(window->ViewKind, CDocViewBase::kForestryView);
   EXPECT_EQ(window->Pages->tabPosition(), QTabWidget::South);
-  EXPECT_NE(qobject_cast<QMdiSubWindow*>(window->parentWidget()), nullptr);
+  auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->x(), std::max(0, frame->mdiArea()->width() - frame->width() - Wnd::kPlacementMargin))
+      << "towards the right edge";
   EXPECT_EQ(VisibleTabs(*window), QStringList{"Подотдели"});
   EXPECT_EQ(window->Pages->count(), 2) << "the record page is hosted, hidden";
   for (const Wnd::Sheet sheet : {Wnd::kSearchSheet, Wnd::kRecordSheet})
@@ -168,6 +173,7 @@ TEST_F(LesoWindowTest, ARecordLoadedAfterAFullOneShowsItsOwnEmptyValues) {
 
   window->ShowPodotdel(fullId);
   EXPECT_EQ(VisibleTabs(*window), (QStringList{"Подотдели", "Подотдел"}));
+  EXPECT_EQ(window->parentWidget()->size(), sheet->size()) << "the window takes the record sheet's design size";
   EXPECT_EQ(window->Pages->currentWidget(), sheet->GetPageControl());
   EXPECT_EQ(sheet->EknmEdit->text(), "68134");
   EXPECT_EQ(sheet->edDl->text(), "12");
