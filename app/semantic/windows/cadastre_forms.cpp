@@ -18,7 +18,6 @@
 #include "app/semantic/windows/leso_sdv.h"
 #include "app/semantic/windows/regulation_forms.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
-#include "app/shell/application/app_map_document.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
@@ -28,10 +27,7 @@
 #include "utils/message_box.h"
 
 TCadastreForms::TCadastreForms() = default;
-
-TCadastreForms::~TCadastreForms() {
-  if (ProgramFloorsDialogs() == this) SetProgramFloorsDialogs(nullptr);
-}
+TCadastreForms::~TCadastreForms() = default;
 
 bool TCadastreForms::EnterImot(CSDCadaster& database, const CadastrePrimitive& polygon) {
   try {
@@ -133,9 +129,11 @@ void TCadastreForms::ShowError(const std::string& message) {
 
 void RegisterCadastreWindows(ShellWindows& windows, CDocManager& documents, TCadastreForms& forms) {
   forms.SetDocuments(&documents);
-  SetProgramFloorsDialogs(&forms);
   windows.Register(Windows::kCadastreWindows, std::function<CadastreWindows*()>([&forms] {
                      return static_cast<CadastreWindows*>(&forms);
+                   }));
+  windows.Register(Windows::kFloorsDialogs, std::function<FloorsDialogs*()>([&forms] {
+                     return static_cast<FloorsDialogs*>(&forms);
                    }));
   windows.Register(Windows::kSemanticView, std::function<QWidget*(CMapDocument&)>([&documents](CMapDocument& document) {
                      const int kind = document.GetCurrentSD()->Kind;

@@ -49,6 +49,6 @@ private:
   CDocManager* documents_ = nullptr;
 };
 
-// The semantic-data view of the cadastre and the cadastre's windows, for the documents of `documents`;
-// the forms answer the floor schemes' dialogs while they live.
+// The semantic-data view of the cadastre, the cadastre's windows and the floor schemes' dialogs, for
+// the documents of `documents`.
 void RegisterCadastreWindows(ShellWindows& windows, CDocManager& documents, TCadastreForms& forms);

@@ -2,7 +2,7 @@
 #include "app/semantic/windows/floor_scheme_view.h"
 
 #include "app/semantic/sd_cadaster.h"
-#include "app/shell/application/app_floors_sketch_site.h"
+#include "app/shell/document/floors_sketch_site.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"

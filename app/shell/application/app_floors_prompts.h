@@ -15,7 +15,6 @@ public:
   void ShowError(const std::string& text) override;
 
   void SetDialogs(FloorsDialogs* dialogs) { dialogs_ = dialogs; }
-  FloorsDialogs* Dialogs() const { return dialogs_; }
 
 private:
   FloorsDialogs* dialogs_ = nullptr;

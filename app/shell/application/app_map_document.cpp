@@ -35,9 +35,6 @@ constexpr int kFloorSchemeTemplate = 20;
 
 }  // namespace
 
-void SetProgramFloorsDialogs(FloorsDialogs* dialogs) { ProgramFloorsPrompts().SetDialogs(dialogs); }
-FloorsDialogs* ProgramFloorsDialogs() { return ProgramFloorsPrompts().Dialogs(); }
-
 _CAppMapDocument::_CAppMapDocument(CConfig& config, DocumentListener* listener)
     : CMapDocument(config, listener, ProgramPrompts()) {}
 
@@ -73,6 +70,8 @@ void _CAppMapDocument::SetRegulationWindows(RegulationWindows* windows) {
 void _CAppMapDocument::SetLesoWindows(LesoWindows* windows) {
   if (auto* leso = static_cast<CSDLeso*>(SDObjects[kForestryLid].get())) leso->SetWindows(windows);
 }
+
+void _CAppMapDocument::SetFloorsDialogs(FloorsDialogs* dialogs) { ProgramFloorsPrompts().SetDialogs(dialogs); }
 
 void _CAppMapDocument::CreateDefaultLayers(const TLayerCreatePrms* prms) {
   CreateKindLayer(kCadastreLid, prms);

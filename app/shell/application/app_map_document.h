@@ -32,6 +32,8 @@ public:
   void SetRegulationWindows(RegulationWindows* windows);
   // The forestry layer's windows for its database; null takes them away.
   void SetLesoWindows(LesoWindows* windows);
+  // The floor schemes' dialogs, for the prompts that serve every document; null takes them away.
+  void SetFloorsDialogs(FloorsDialogs* dialogs);
 
 private:
   // Null without a reports maker.
@@ -40,7 +42,3 @@ private:
   // The regulation plan's overlays of its layer with the cadastre's.
   CMapRegulationLink regulationLink_{*this, Config};
 };
-
-// The floor schemes' dialogs for every document of the run; null takes them away.
-void SetProgramFloorsDialogs(FloorsDialogs* dialogs);
-FloorsDialogs* ProgramFloorsDialogs();
