@@ -15,7 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <functional>
+#include <algorithm>
 #include <memory>
 
 #include "app/semantic/cadastre_windows.h"
