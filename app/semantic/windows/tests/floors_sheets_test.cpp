@@ -23,6 +23,7 @@
 #include "app/semantic/windows/new_sgrada_dlg.h"
 #include "app/semantic/windows/record_boxes.h"
 #include "app/semantic/windows/tests/floors_window_fixture.h"
+#include "app/shell/windows/map_view_commands.h"
 #include "app/views/base_map_view_wnd.h"
 #include "formkit/tests/message_box_answer.h"
 
@@ -168,6 +169,14 @@ TEST_F(FloorsListTest, ASchemeOpensInANewMapViewFittedToItsLayer) {
   EXPECT_EQ(view->OwnLayer, map->CurrentLayer) << "the scheme's layer is current";
   const auto& scheme = dynamic_cast<CSDFloorsObject&>(*map->GetCurrentSD());
   EXPECT_EQ(scheme.FloorId(), floor);
+  // The scheme's outline of the building (0..20 by 0..10) is in view, and not lost in a wide one.
+  const std::optional<TUWindow> shown = dynamic_cast<MapViewCommands&>(*view).ShownWindow();
+  ASSERT_TRUE(shown);
+  EXPECT_LE(shown->XMin, 0.01);
+  EXPECT_GE(shown->XMax, 19.99);
+  EXPECT_LE(shown->YMin, 0.01);
+  EXPECT_GE(shown->YMax, 9.99);
+  EXPECT_LT(shown->XMax - shown->XMin, 200) << "fitted to the scheme, not to the whole map";
 }
 
 // --- the search dialog ----------------------------------------------------------------------------------
@@ -288,6 +297,24 @@ TEST_F(FloorsSearchTest, TheCommandsAskFirstAndTakeTheirNodesAway) {
   sheet->btnSearch->click();
   ASSERT_EQ(Node(0)->childCount(), 1);
   EXPECT_EQ(Node(0, 0)->text(0), "2");
+}
+
+TEST_F(FloorsSearchTest, OpeningASchemeShowsItAtOneTo250AndEndsTheDialog) {
+  sheet->tvShemi->setCurrentItem(Node(1, 0));
+  sheet->acOpen->trigger();
+  Settle();
+  EXPECT_EQ(sheet->result(), TFloorsSearchSheetDlg::kResultClose);
+  const auto* scheme = dynamic_cast<CSDFloorsObject*>(map->GetCurrentSD());
+  ASSERT_NE(scheme, nullptr);
+  EXPECT_EQ(scheme->FloorId(), schemes[2]);
+  auto* view = dynamic_cast<TBaseMapViewWnd*>(manager_->GetActiveMapView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->ViewScale, 250);
+  // A building node opens nothing.
+  sheet->setResult(0);
+  sheet->tvShemi->setCurrentItem(Node(0));
+  sheet->tvShemiDblClick();
+  EXPECT_EQ(sheet->result(), 0);
 }
 
 TEST_F(FloorsSearchTest, TheCadastreToolbarOpensTheDialogAndNewBuildingEndsItForTheWizard) {
