@@ -15,6 +15,7 @@
 #include "app/shell/application/program.h"
 #include "app/shell/document/map_theme_filter.h"
 #include "app/semantic/windows/cadastre_forms.h"
+#include "app/semantic/windows/leso_forms.h"
 #include "app/semantic/windows/regulation_forms.h"
 #include "app/shell/helpers/program_paths.h"
 #include "app/views/theme_filter.h"
@@ -28,11 +29,15 @@ int main(int argc, char* argv[]) {
   // The cadastre's forms outlive every document of the run.
   TCadastreForms cadastreForms;
   std::unique_ptr<TRegulationForms> regulationForms;
+  std::unique_ptr<TLesoForms> lesoForms;
   return RunProgram(application, ExecutableFolder(), [&](ShellWindows& windows, CDocManager& documents) {
     RegisterCadastreWindows(windows, documents, cadastreForms);
     regulationForms = std::make_unique<TRegulationForms>(documents);
     RegisterRegulationWindows(windows, *regulationForms);
-    RegisterWordReports(windows, documents, {{WordDialog::kTrasK, MakeTrasCard}, {WordDialog::kRepK, MakeBenchmarkCard}});
+    lesoForms = std::make_unique<TLesoForms>(documents);
+    RegisterLesoWindows(windows, *lesoForms);
+    RegisterWordReports(windows, documents,
+                        {{WordDialog::kTrasK, MakeTrasCard}, {WordDialog::kRepK, MakeBenchmarkCard}});
     RegisterSpravki(windows);
     RegisterPrintForms(windows);
     RegisterMapPrint(windows);

@@ -35,3 +35,11 @@ public:
   virtual void ShowWarning(const std::string& text) = 0;
   virtual void ShowError(const std::string& text) = 0;
 };
+
+// The two dialogs of the floor schemes, which the windows give to the program's prompts.
+class FloorsDialogs {
+public:
+  virtual ~FloorsDialogs() = default;
+  virtual FloorsPrompts::ApartmentEntry EnterApartment(int polygonInfo) = 0;
+  virtual std::optional<FloorSkicaParams> AskSkicaParams(const std::vector<std::string>& floorNames) = 0;
+};

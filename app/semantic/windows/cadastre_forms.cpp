@@ -9,8 +9,13 @@
 #include "app/semantic/sd_base.h"
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/cadastre_specific_dlg.h"
+#include "app/semantic/sd_floors_object.h"
+#include "app/semantic/windows/floor_skica_params_dlg.h"
+#include "app/semantic/windows/floors_sheets.h"
 #include "app/semantic/windows/geoset_sd_dlg.h"
 #include "app/semantic/windows/imot_sd_dlg.h"
+#include "app/semantic/windows/new_sgrada_dlg.h"
+#include "app/semantic/windows/leso_sdv.h"
 #include "app/semantic/windows/regulation_forms.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/shell/document/map_document.h"
@@ -18,15 +23,8 @@
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/shell_windows.h"
+#include "layerstore/prim_kind.h"
 #include "utils/message_box.h"
-
-namespace {
-
-// How the user knows the forms not in this program yet.
-constexpr const char* kFloorsSheet = "Етажи на сграда";
-constexpr const char* kNewSgradaWizard = "Нова сграда";
-
-}  // namespace
 
 TCadastreForms::TCadastreForms() = default;
 TCadastreForms::~TCadastreForms() = default;
@@ -65,14 +63,65 @@ TCadastreSpecificDlg* TCadastreForms::SpecificForm(CSDCadaster& database) const 
   return found == specific_.end() ? nullptr : found->second.get();
 }
 
-std::optional<int> TCadastreForms::ShowFloorsSheet(CSDCadaster&) {
-  ShellWindows::TellMissing(kFloorsSheet);
-  return std::nullopt;
+TFloorsSearchSheetDlg* TCadastreForms::FloorsSearch(CSDCadaster& database) {
+  if (!documents_) return nullptr;
+  std::unique_ptr<TFloorsSearchSheetDlg>& sheet = floorsSearch_[&database];
+  // Without an owner: the dialog outlives the windows it is shown over, and goes with its database.
+  if (!sheet) sheet = std::make_unique<TFloorsSearchSheetDlg>(nullptr, database, *documents_);
+  return sheet.get();
 }
 
-void TCadastreForms::RunNewSgradaWizard(CSDCadaster&) { ShellWindows::TellMissing(kNewSgradaWizard); }
+std::optional<int> TCadastreForms::ShowFloorsSheet(CSDCadaster& database) {
+  TFloorsSearchSheetDlg* sheet = FloorsSearch(database);
+  if (!sheet) return std::nullopt;
+  return sheet->exec();
+}
 
-void TCadastreForms::DatabaseClosing(CSDCadaster& database) { specific_.erase(&database); }
+void TCadastreForms::RunNewSgradaWizard(CSDCadaster& database) {
+  if (!documents_) return;
+  TNewSgradaDlg wizard(QApplication::activeWindow(), database, *documents_);
+  wizard.Execute();
+}
+
+void TCadastreForms::DatabaseClosing(CSDCadaster& database) {
+  specific_.erase(&database);
+  floorsSearch_.erase(&database);
+}
+
+FloorsPrompts::ApartmentEntry TCadastreForms::EnterApartment(int polygonInfo) {
+  FloorsPrompts::ApartmentEntry entry;
+  auto* scheme = documents_ && documents_->Document ? dynamic_cast<CSDFloorsObject*>(documents_->Document->GetCurrentSD())
+                                                    : nullptr;
+  if (!scheme) return entry;
+  CadastrePrimitive polygon;
+  polygon.kind = prim_kind::Polygon;
+  polygon.polygonType = CSDFloorsObject::kApartmentType;
+  polygon.info = polygonInfo;
+  try {
+    TImotSDDlg dialog(QApplication::activeWindow(), polygon, scheme->Cadaster(), scheme);
+    dialog.AllowDuplicates = true;
+    const int result = dialog.exec();
+    if (result == QDialog::Accepted && dialog.NewId() != 0) {
+      entry.result = FloorsPrompts::ApartmentEntry::Result::Created;
+      entry.createdId = dialog.NewId();
+    } else if (result == TImotSDDlg::kResultDuplicate) {
+      entry.result = FloorsPrompts::ApartmentEntry::Result::Exists;
+      entry.number = dialog.EnteredNumber();
+    }
+  } catch (const ESemanticData& e) {
+    ShowErrorBox(e, kSeverityError);
+  }
+  return entry;
+}
+
+std::optional<FloorSkicaParams> TCadastreForms::AskSkicaParams(const std::vector<std::string>& floorNames) {
+  QStringList names;
+  for (const std::string& name : floorNames) names << QString::fromStdString(name);
+  FloorSkicaParams params;
+  TFloorSkicaParamsDlg dialog(QApplication::activeWindow(), &names, params);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return params;
+}
 
 void TCadastreForms::ShowError(const std::string& message) {
   MessageBoxes::Show(message, "Грешка", MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
@@ -83,12 +132,15 @@ void RegisterCadastreWindows(ShellWindows& windows, CDocManager& documents, TCad
   windows.Register(Windows::kCadastreWindows, std::function<CadastreWindows*()>([&forms] {
                      return static_cast<CadastreWindows*>(&forms);
                    }));
+  windows.Register(Windows::kFloorsDialogs, std::function<FloorsDialogs*()>([&forms] {
+                     return static_cast<FloorsDialogs*>(&forms);
+                   }));
   windows.Register(Windows::kSemanticView, std::function<QWidget*(CMapDocument&)>([&documents](CMapDocument& document) {
                      const int kind = document.GetCurrentSD()->Kind;
                      if (kind == CSDBase::kRegulation) return OpenRegulationView(document, documents);
+                     if (kind == CSDBase::kForestry) return OpenLesoView(document, documents);
                      if (SemanticDataViewWnd) return static_cast<QWidget*>(SemanticDataViewWnd);
                      if (kind != CSDBase::kCadastre && kind != CSDBase::kFloorScheme) {
-                       // The forestry's window is not in this program yet.
                        ShellWindows::TellMissing(Windows::kSemanticView.name);
                        return static_cast<QWidget*>(nullptr);
                      }

@@ -8,12 +8,14 @@
 #include <memory>
 
 #include "app/semantic/cadastre_windows.h"
+#include "app/semantic/floors_prompts.h"
 
 class CDocManager;
 class ShellWindows;
 class TCadastreSpecificDlg;
+class TFloorsSearchSheetDlg;
 
-class TCadastreForms : public CadastreWindows {
+class TCadastreForms : public CadastreWindows, public FloorsDialogs {
 public:
   TCadastreForms();
   ~TCadastreForms() override;
@@ -28,16 +30,25 @@ public:
   void DatabaseClosing(CSDCadaster& database) override;
   void ShowError(const std::string& message) override;
 
+  // --- FloorsDialogs: the cadastral-number dialog of an apartment marker, the sketch's settings ---
+  FloorsPrompts::ApartmentEntry EnterApartment(int polygonInfo) override;
+  std::optional<FloorSkicaParams> AskSkicaParams(const std::vector<std::string>& floorNames) override;
+
   // The documents whose layers the point dialogs show and whose frame opens the semantic-data window.
   void SetDocuments(CDocManager* documents) { documents_ = documents; }
 
   // The toolbar form of the database, null before its toolbar was asked for.
   TCadastreSpecificDlg* SpecificForm(CSDCadaster& database) const;
+  // The floor-scheme search of the database, made on first use; null without documents.
+  TFloorsSearchSheetDlg* FloorsSearch(CSDCadaster& database);
 
 private:
   std::map<CSDCadaster*, std::unique_ptr<TCadastreSpecificDlg>> specific_;
+  // The floor-scheme search of each database, kept between uses.
+  std::map<CSDCadaster*, std::unique_ptr<TFloorsSearchSheetDlg>> floorsSearch_;
   CDocManager* documents_ = nullptr;
 };
 
-// The semantic-data view of the cadastre and the cadastre's windows, for the documents of `documents`.
+// The semantic-data view of the cadastre, the cadastre's windows and the floor schemes' dialogs, for
+// the documents of `documents`.
 void RegisterCadastreWindows(ShellWindows& windows, CDocManager& documents, TCadastreForms& forms);

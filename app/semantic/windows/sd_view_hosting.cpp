@@ -5,6 +5,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include <algorithm>
+
 #include "app/semantic/windows/sd_view_page_base.h"
 #include "app/shell/framework/doc_manager.h"
 
@@ -23,6 +25,13 @@ bool IsActiveChild(const QWidget* window) {
 void ActivateChild(QWidget* window) {
   auto* child = qobject_cast<QMdiSubWindow*>(window->parentWidget());
   if (child && child->mdiArea()) child->mdiArea()->setActiveSubWindow(child);
+}
+
+void PlaceAtRight(QWidget* window, int margin) {
+  auto* child = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+  if (!child || !child->mdiArea()) return;
+  const int left = child->mdiArea()->width() - child->width() - margin;
+  child->move(std::max(0, left), child->y());
 }
 
 void CloseView(QWidget* window, CDocViewBase* view, CDocManager& documents, bool& closing) {

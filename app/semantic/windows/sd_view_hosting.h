@@ -18,6 +18,8 @@ namespace sdview {
 QWidget* FrameOf(QWidget* window);
 bool IsActiveChild(const QWidget* window);
 void ActivateChild(QWidget* window);
+// Moves the window's MDI child frame towards the right edge of its area, `margin` pixels short of it.
+void PlaceAtRight(QWidget* window, int margin);
 // Takes the view out of the manager once and closes its frame (a window without one is deleted later).
 void CloseView(QWidget* window, CDocViewBase* view, CDocManager& documents, bool& closing);
 // The window's own close event: the view leaves the manager once.

@@ -17,6 +17,7 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_clf.h"
 #include "app/semantic/semantic_error.h"
+#include "app/semantic/windows/floors_sheets.h"
 #include "app/semantic/windows/imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/imoti_srch_sheet_dlg.h"
 #include "app/semantic/windows/nomen_sheet_dlg.h"
@@ -174,6 +175,7 @@ void TSemanticDataViewWnd::MakeSheets() {
     sheets_[kOgrSheet] = new TOgrSDSheetDlg(this, this, Document);
     sheets_[kServImotSheet] = new TServImotSDSheetDlg(this, this, Document);
     sheets_[kServSheet] = new TServSDSheetDlg(this, this, Document);
+    sheets_[kFloorsListSheet] = new TFloorsListSheetDlg(this, this, Document, documents_);
   }
 }
 
@@ -220,12 +222,7 @@ void TSemanticDataViewWnd::BuildCommands() {
 
 QWidget* TSemanticDataViewWnd::FrameWindow() { return sdview::FrameOf(this); }
 
-void TSemanticDataViewWnd::PlaceInFrame() {
-  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
-  if (!child || !child->mdiArea()) return;
-  const int left = child->mdiArea()->width() - child->width() - kPlacementMargin;
-  child->move(std::max(0, left), child->y());
-}
+void TSemanticDataViewWnd::PlaceInFrame() { sdview::PlaceAtRight(this, kPlacementMargin); }
 
 // --- CDocViewBase --------------------------------------------------------------------------------------
 
@@ -393,8 +390,9 @@ void TSemanticDataViewWnd::NewServ(std::int32_t imotId, int servType) {
 void TSemanticDataViewWnd::ShowImotServ(std::int32_t imotId) {
   GoTo<TServImotSDSheetDlg>(kServImotSheet, [imotId](TServImotSDSheetDlg& sheet) { sheet.LoadImot(imotId); });
 }
-// The floor schemes of a property come with the floors' own windows.
-void TSemanticDataViewWnd::ShowImotFloors(std::int32_t) {}
+void TSemanticDataViewWnd::ShowImotFloors(std::int32_t imotId) {
+  GoTo<TFloorsListSheetDlg>(kFloorsListSheet, [imotId](TFloorsListSheetDlg& sheet) { sheet.ShowFloors(imotId); });
+}
 
 // --- the dictionary sets ---------------------------------------------------------------------------------
 

@@ -9,10 +9,12 @@ bool AppFloorsPrompts::AskYesNo(const std::string& text, const std::string& capt
   return Show(text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-FloorsPrompts::ApartmentEntry AppFloorsPrompts::EnterApartment(int) { return {}; }
+FloorsPrompts::ApartmentEntry AppFloorsPrompts::EnterApartment(int polygonInfo) {
+  return dialogs_ ? dialogs_->EnterApartment(polygonInfo) : ApartmentEntry{};
+}
 
-std::optional<FloorSkicaParams> AppFloorsPrompts::AskSkicaParams(const std::vector<std::string>&) {
-  return std::nullopt;
+std::optional<FloorSkicaParams> AppFloorsPrompts::AskSkicaParams(const std::vector<std::string>& floorNames) {
+  return dialogs_ ? dialogs_->AskSkicaParams(floorNames) : std::nullopt;
 }
 
 void AppFloorsPrompts::ShowMessage(const std::string& text) { Show(text, "", MB_OK); }

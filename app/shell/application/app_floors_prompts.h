@@ -1,6 +1,6 @@
 // AppFloorsPrompts: the program's answers to the floor schemes: their questions and failures in
-// the program's message boxes. The cadastral-number dialog and the sketch's dialog come with the
-// floor-scheme windows; until then a new apartment polygon gets no unit and no sketch is drawn.
+// the program's message boxes, the cadastral-number dialog and the sketch's dialog from the windows
+// that were given; without them a new apartment polygon gets no unit and no sketch is drawn.
 #pragma once
 
 #include "app/semantic/floors_prompts.h"
@@ -13,4 +13,9 @@ public:
   void ShowMessage(const std::string& text) override;
   void ShowWarning(const std::string& text) override;
   void ShowError(const std::string& text) override;
+
+  void SetDialogs(FloorsDialogs* dialogs) { dialogs_ = dialogs; }
+
+private:
+  FloorsDialogs* dialogs_ = nullptr;
 };

@@ -25,7 +25,7 @@ DocumentPrompts& ProgramPrompts() {
   return prompts;
 }
 
-FloorsPrompts& ProgramFloorsPrompts() {
+AppFloorsPrompts& ProgramFloorsPrompts() {
   static AppFloorsPrompts prompts;
   return prompts;
 }
@@ -70,6 +70,8 @@ void _CAppMapDocument::SetRegulationWindows(RegulationWindows* windows) {
 void _CAppMapDocument::SetLesoWindows(LesoWindows* windows) {
   if (auto* leso = static_cast<CSDLeso*>(SDObjects[kForestryLid].get())) leso->SetWindows(windows);
 }
+
+void _CAppMapDocument::SetFloorsDialogs(FloorsDialogs* dialogs) { ProgramFloorsPrompts().SetDialogs(dialogs); }
 
 void _CAppMapDocument::CreateDefaultLayers(const TLayerCreatePrms* prms) {
   CreateKindLayer(kCadastreLid, prms);

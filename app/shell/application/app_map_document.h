@@ -8,6 +8,7 @@
 
 class CadastreWindows;
 class CSDReportServicesImp;
+class FloorsDialogs;
 class LesoWindows;
 class RegulationWindows;
 
@@ -31,6 +32,8 @@ public:
   void SetRegulationWindows(RegulationWindows* windows);
   // The forestry layer's windows for its database; null takes them away.
   void SetLesoWindows(LesoWindows* windows);
+  // The floor schemes' dialogs, for the prompts that serve every document; null takes them away.
+  void SetFloorsDialogs(FloorsDialogs* dialogs);
 
 private:
   // Null without a reports maker.

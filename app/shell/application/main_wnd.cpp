@@ -414,6 +414,10 @@ bool TMainWnd::SetDocument(CMapDocument* document, bool force) {
   if (auto* program = dynamic_cast<_CAppMapDocument*>(document))
     program->SetRegulationWindows(windows_.Has(Windows::kRegulationWindows) ? *windows_.Open(Windows::kRegulationWindows)
                                                                            : nullptr);
+  if (auto* program = dynamic_cast<_CAppMapDocument*>(document))
+    program->SetLesoWindows(windows_.Has(Windows::kLesoWindows) ? *windows_.Open(Windows::kLesoWindows) : nullptr);
+  if (auto* program = dynamic_cast<_CAppMapDocument*>(document))
+    program->SetFloorsDialogs(windows_.Has(Windows::kFloorsDialogs) ? *windows_.Open(Windows::kFloorsDialogs) : nullptr);
   if (document) {
     document->Map.SetPulseHandle(this);
     FillFiltersList();

@@ -83,7 +83,7 @@ public:
   bool OpenMap(const std::string& folder);
   // A new map view of the document, placed and announced; null when map views are not built yet
   // (the status text says so).
-  CDocViewBase* OpenNewMapView();
+  CDocViewBase* OpenNewMapView() override;
   CDocViewBase* ActiveOrNewMapView() override;
   CDocViewBase* OpenSDView() override;
 

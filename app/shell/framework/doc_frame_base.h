@@ -46,6 +46,8 @@ public:
   virtual void CheckViewMenuItem(CDocViewBase* view) {}
   // The active map view, or a new one made, registered and shown; null when there can be none.
   virtual CDocViewBase* ActiveOrNewMapView() { return nullptr; }
+  // A new map view, made, registered and shown; null when there can be none.
+  virtual CDocViewBase* OpenNewMapView() { return nullptr; }
   // The semantic-data view of the current layer, found or made and shown; null when there is none.
   virtual CDocViewBase* OpenSDView() { return nullptr; }
 

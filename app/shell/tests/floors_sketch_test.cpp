@@ -12,7 +12,7 @@
 #include "app/semantic/floors_sketch.h"
 #include "app/semantic/shemi_frame_maker.h"
 #include "app/semantic/sketch_drawing.h"
-#include "app/shell/application/app_floors_sketch_site.h"
+#include "app/shell/document/floors_sketch_site.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "fill_filter.h"
 #include "floors_fixture.h"

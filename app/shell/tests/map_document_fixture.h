@@ -184,6 +184,7 @@ protected:
     manager_->SetFrame(frame_.get());
     previous_ = MessageBoxes::SetPresenter([this](const std::string& text, const std::string& caption, int flags) {
       messages_.push_back(text);
+      boxes_.push_back({text, caption, flags});
       if (onMessage_) onMessage_(text);
       if (answers_.empty()) return (flags & 0xF) == MessageBoxes::MB_OK ? MessageBoxes::IDOK : MessageBoxes::IDNO;
       const int answer = answers_.front();
@@ -233,6 +234,12 @@ protected:
   std::unique_ptr<RecordingFrame> frame_;
   std::deque<int> answers_;
   std::vector<std::string> messages_;
+  // Every box with its caption and flags (buttons and icon).
+  struct ShownBox {
+    std::string text, caption;
+    int flags;
+  };
+  std::vector<ShownBox> boxes_;
   std::function<void(const std::string&)> onMessage_;
   MessageBoxes::Presenter previous_;
 };

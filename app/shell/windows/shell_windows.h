@@ -19,6 +19,8 @@
 #include "utils/coordinates.h"
 
 class CadastreWindows;
+class FloorsDialogs;
+class LesoWindows;
 class RegulationWindows;
 class CDocManager;
 class CDocViewBase;
@@ -90,6 +92,10 @@ inline constexpr WindowSlot<QWidget*(CMapDocument&)> kIntersectionView{"Изгл
 inline constexpr WindowSlot<CadastreWindows*()> kCadastreWindows{"Кадастър"};
 // The windows that the regulation database opens (the contour dialog, the regulation window).
 inline constexpr WindowSlot<RegulationWindows*()> kRegulationWindows{"Регулация"};
+// The windows that the forestry database opens (the sub-compartment dialog, the forestry window).
+inline constexpr WindowSlot<LesoWindows*()> kLesoWindows{"Лесоустройствен план"};
+// The floor schemes' dialogs: the unit number of an apartment marker, the building sketch's settings.
+inline constexpr WindowSlot<FloorsDialogs*()> kFloorsDialogs{"Етажни схеми"};
 
 // The layer chosen for deletion (its LID), or -1.
 inline constexpr WindowSlot<int(QWidget* owner, const std::string& prompt)> kLayerChooser{"Избор на слой"};

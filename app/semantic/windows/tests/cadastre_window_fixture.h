@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/semantic/cadastre_primitive.h"
@@ -63,6 +64,36 @@ protected:
     p.polygonType = type;
     p.info = info;
     return p;
+  }
+  // A data window over the layer `lid`, opened by `open` when `isOpen` says it is not, stays through
+  // a redaction begun and cancelled and closes on an applied one and on another current layer.
+  void ExpectClosingOnRedactionAndLayer(CMapDocument& map, int lid, const std::function<void()>& open,
+                                        const std::function<bool()>& isOpen) {
+    struct Case {
+      const char* what;
+      std::function<void()> step;
+      bool closes;
+    };
+    const Case cases[] = {
+        {"a redaction begun", [&] { ASSERT_TRUE(map.BeginRedaction({0, 0, 100, 100})); }, false},
+        {"and cancelled", [&] { ASSERT_TRUE(map.CancelRedaction()); }, false},
+        {"a redaction applied", [&] {
+           ASSERT_TRUE(map.BeginRedaction({0, 0, 100, 100}));
+           ASSERT_TRUE(map.ApplyRedaction());
+         }, true},
+        {"another current layer", [&] { ASSERT_TRUE(map.SetCurrentLayer(kCadastreLid, true)); }, true},
+    };
+    for (const Case& c : cases) {
+      ASSERT_TRUE(map.SetCurrentLayer(lid, true));
+      if (!isOpen()) open();
+      ASSERT_TRUE(isOpen()) << c.what;
+      c.step();
+      Settle();
+      EXPECT_EQ(!isOpen(), c.closes) << c.what;
+      if (isOpen()) {
+        EXPECT_EQ(manager_->Views.size(), 1u) << c.what;
+      }
+    }
   }
   CSDCadaster& Cadaster() { return *static_cast<CSDCadaster*>(manager_->Document->SDObjects[kCadastreLid].get()); }
   void Settle() {

@@ -23,6 +23,7 @@
 #include "app/semantic/windows/cadastre_forms.h"
 #include "app/semantic/windows/cadastre_specific_dlg.h"
 #include "app/semantic/windows/imoti_srch_sheet_dlg.h"
+#include "app/semantic/windows/new_sgrada_dlg.h"
 #include "app/semantic/windows/nomen_sheet_dlg.h"
 #include "app/semantic/windows/person_sd_sheet_dlg.h"
 #include "app/semantic/windows/persons_srch_sheet_dlg.h"
@@ -53,8 +54,8 @@ TEST_F(CadastreWindowTest, TheSheetsFollowTheKindOfTheCurrentDatabase) {
   EXPECT_EQ(&window->Cadaster(), &Cadaster());
   EXPECT_EQ(window->windowTitle(), "Семантични данни");
   EXPECT_EQ(VisibleTabs(*window), (QStringList{"Имоти", "Номенклатури", "Собственици"}));
-  EXPECT_EQ(window->Pages->count(), 9)
-      << "the property, person, rights, right, restriction and easement sheets are hosted, hidden";
+  EXPECT_EQ(window->Pages->count(), 10)
+      << "the property, person, rights, right, restriction, easement and floor-scheme sheets are hosted, hidden";
   EXPECT_EQ(ActiveTab(*window), "Имоти");
   for (const Wnd::Sheet sheet : {Wnd::kImotSheet, Wnd::kImotiSearch, Wnd::kPersonsSearch, Wnd::kPersonSheet,
                                  Wnd::kNomenSheet, Wnd::kPravaImotSheet, Wnd::kPravoSheet}) {
@@ -384,9 +385,13 @@ TEST_F(CadastreWindowTest, TheCadastreToolbarIsOneFormPerDatabaseDisabledInAReda
   ASSERT_TRUE(map.CancelRedaction());
   form->UpdateActions();
   EXPECT_TRUE(form->acNewSgrada->isEnabled());
-  messages_.clear();
+  bool wizard = false;
+  whenModal<TNewSgradaDlg>([&](TNewSgradaDlg* d) {
+    wizard = true;
+    d->btnExit->click();
+  });
   form->acNewSgrada->trigger();
-  EXPECT_TRUE(Said("„Нова сграда“"));
+  EXPECT_TRUE(wizard) << "the new-building wizard";
 
   CSDCadaster* old = &Cadaster();
   window_->Action("acCloseMap")->trigger();

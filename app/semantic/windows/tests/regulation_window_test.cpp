@@ -63,31 +63,7 @@ TEST_F(RegulationWindowTest, TheDataCommandOpensOneWindowWithItsPagesAtHome) {
 }
 
 TEST_F(RegulationWindowTest, AnAppliedRedactionAndALayerChangeCloseTheWindow) {
-  struct Case {
-    const char* what;
-    std::function<void()> step;
-    bool closes;
-  };
-  const Case cases[] = {
-      {"a redaction begun", [&] { ASSERT_TRUE(map->BeginRedaction({0, 0, 100, 100})); }, false},
-      {"and cancelled", [&] { ASSERT_TRUE(map->CancelRedaction()); }, false},
-      {"a redaction applied", [&] {
-         ASSERT_TRUE(map->BeginRedaction({0, 0, 100, 100}));
-         ASSERT_TRUE(map->ApplyRedaction());
-       }, true},
-      {"another current layer", [&] { ASSERT_TRUE(map->SetCurrentLayer(kCadastreLid, true)); }, true},
-  };
-  for (const Case& c : cases) {
-    ASSERT_TRUE(map->SetCurrentLayer(kRegulationLid, true));
-    if (!RegulaciaSDV) OpenRegulation();
-    ASSERT_NE(RegulaciaSDV, nullptr) << c.what;
-    c.step();
-    Settle();
-    EXPECT_EQ(RegulaciaSDV == nullptr, c.closes) << c.what;
-    if (RegulaciaSDV) {
-      EXPECT_EQ(manager_->Views.size(), 1u) << c.what;
-    }
-  }
+  ExpectClosingOnRedactionAndLayer(*map, kRegulationLid, [&] { OpenRegulation(); }, [] { return RegulaciaSDV != nullptr; });
 }
 
 TEST_F(RegulationWindowTest, ShownSheetsKeepTheirTabsAndFailuresLeaveTheWindowAsItWas) {

@@ -1,5 +1,5 @@
 // The map document behind the building sketch.
-#include "app/shell/application/app_floors_sketch_site.h"
+#include "app/shell/document/floors_sketch_site.h"
 
 #include <algorithm>
 #include <string_view>
