@@ -113,6 +113,15 @@ TEST_F(AdminNumbersTest, ATextThatCannotBeMadeIsShownAndTheUsersRedactionStaysHi
   ASSERT_TRUE(map.CancelRedaction());
   EXPECT_EQ(Texts(), Rows{});
 
+  // In the command's own redaction a text the layer refuses to store: the failure is shown and the
+  // redaction the command began is cancelled, nothing of it left.
+  semantic::execSql(*Layer().Get_Database(), "CREATE TRIGGER refuse BEFORE INSERT ON " + db::tableNameOf("TX.db") +
+                                                 " BEGIN SELECT RAISE(ABORT, 'injected'); END;");
+  Run();
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_EQ(messages_[1].rfind("Грешка при генериране на административни номера: ", 0), 0u) << messages_[1];
+  EXPECT_FALSE(Layer().Get_InRedaction());
+  EXPECT_EQ(Texts(), Rows{});
 }
 
 }  // namespace
