@@ -514,14 +514,14 @@ void TMapViewWnd::InitView() {
       if (was && !is && !closing_) DeactivateView();
     });
   }
-  // The panel has its size only once the frame has shown the view: the whole map is fitted then,
-  // as the window the history already holds.
+  // The panel has its size only once the frame has shown the view: the window the history holds
+  // is fitted then. That is the whole map, or the window a caller gave the new view before.
   QTimer::singleShot(0, this, [this] {
     // A view closed before it got this far may have lost its document already.
     if (closing_) return;
     const QRect r = Panel->Get_ClientRect();
-    const TUWindow whole = view_windows::Showable(Document->Map.Get_Extent());
-    Panel->Primitives().SetTransformation(&whole, TDRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    const TUWindow shown = History().Entries()[History().Position()];
+    Panel->Primitives().SetTransformation(&shown, TDRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
     RedrawPanel();
   });
 }

@@ -1,8 +1,6 @@
 // The floor schemes in the map views.
 #include "app/semantic/windows/floor_scheme_view.h"
 
-#include <QTimer>
-
 #include "app/semantic/sd_cadaster.h"
 #include "app/shell/document/floors_sketch_site.h"
 #include "app/shell/document/map_document.h"
@@ -47,17 +45,11 @@ bool OpenFloorSchemeView(CDocManager& documents, std::int32_t floorId, int viewS
   if (!view) return true;
   // The frame has placed, initialised and shown the view.
   view->SetCurrentLayer(layer, true, true);
+  // A new view fits the window given here, not the whole map, once its panel has its size.
+  layer->RecalcWindow();
+  view->SetViewWindow(layer->Get_Window());
+  if (viewScale > 0) view->SetViewScale(viewScale);
   documents.Frame->SelectActiveFilter(false);
-  // A new view fits the whole map once its panel has its size: the scheme is fitted after that.
-  CMapDocument* document = documents.Document.get();
-  const int lid = layer->LID;
-  QTimer::singleShot(0, view, [view, document, lid, viewScale] {
-    TLayer* shown = document->Map.GetLayer(lid);
-    if (!shown) return;
-    shown->RecalcWindow();
-    view->SetViewWindow(shown->Get_Window());
-    if (viewScale > 0) view->SetViewScale(viewScale);
-  });
   return true;
 }
 

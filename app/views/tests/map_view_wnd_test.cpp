@@ -15,6 +15,9 @@
 #include <QLabel>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <optional>
+
 #include "app/views/new_primitive_tool.h"
 #include "app/views/prim_edit_locator.h"
 #include "app/views/prim_edit_tool.h"
@@ -114,6 +117,34 @@ TEST_F(MapViewTest, TheActiveOfTwoViewsIsTheOneTheFrameCounts) {
   // Each view's toolbars stand in the frame while it is active, and only then.
   EXPECT_EQ(second->Toolbar("TBCommon")->parentWidget(), window_.get());
   EXPECT_NE(view_->Toolbar("TBCommon")->parentWidget(), window_.get());
+}
+
+TEST_F(MapViewTest, ANewViewFitsTheWindowGivenBeforeItsFirstFitOrElseTheWholeMap) {
+  struct Case {
+    const char* what;
+    std::optional<TUWindow> given;  // none: the whole map is fitted
+  };
+  const Case cases[] = {
+      {"nothing given", std::nullopt},
+      {"a window given at once", TUWindow{100, 200, 300, 250}},
+  };
+  for (const Case& c : cases) {
+    auto* view = dynamic_cast<TMapViewWnd*>(window_->OpenNewMapView());
+    ASSERT_NE(view, nullptr) << c.what;
+    if (c.given) view->SetViewWindow(*c.given);
+    Settle();
+    // The whole of the window, and no more than it across one of its sides.
+    const TUWindow fitted = c.given.value_or(Map().Map.Get_Extent());
+    const TUWindow shown = view->ViewWindow();
+    const double w = fitted.XMax - fitted.XMin, h = fitted.YMax - fitted.YMin;
+    const double tolerance = 0.01 * std::max(w, h);
+    EXPECT_LE(shown.XMin, fitted.XMin + tolerance) << c.what;
+    EXPECT_LE(shown.YMin, fitted.YMin + tolerance) << c.what;
+    EXPECT_GE(shown.XMax, fitted.XMax - tolerance) << c.what;
+    EXPECT_GE(shown.YMax, fitted.YMax - tolerance) << c.what;
+    const double across = std::min((shown.XMax - shown.XMin) / w, (shown.YMax - shown.YMin) / h);
+    EXPECT_NEAR(across, 1.0, 0.02) << c.what;
+  }
 }
 
 TEST_F(MapViewTest, TheScaleComboAndMenuFollowEveryScaleAndTakeAFreeOne) {

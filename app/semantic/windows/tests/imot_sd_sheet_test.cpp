@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -452,6 +454,50 @@ TEST_F(ImotSheetTest, TheButtonsLeadToTheMapAndTheOtherListsOfTheProperty) {
     // Either the list comes forward or the window says it is not in the program yet.
     EXPECT_TRUE(Said(c.said) || ActiveTab(*window) != "Имот") << c.said;
     window->ShowImot(land);
+  }
+}
+
+TEST_F(ImotSheetTest, APropertyShownInANewMapViewStaysInViewAfterTheViewsOwnFit) {
+  TLayer* layer = map->GetLayer(kCadastreLid, true);
+  ASSERT_NE(layer, nullptr);
+  ASSERT_TRUE(map->BeginRedaction({0, 0, 1000, 1000}));
+  const int info = shell_test::PlacePolygon(*layer, {100, 100}, 20, 30, 0, CadastrePrimitive::kLand);
+  shell_test::PlacePolygon(*layer, {900, 900}, 20, 20, 0, CadastrePrimitive::kLand);  // far off: a wide map
+  ASSERT_TRUE(map->ApplyRedaction());
+  map->Map.UpdateExtent(true);
+  const TUWindow whole = map->Map.Get_Extent();
+  ASSERT_GT(whole.XMax - whole.XMin, 500);
+  Set(land, "GR_ID = " + std::to_string(info));
+  window = Open();  // the applied redaction closed it
+  sheet = static_cast<TImotSDSheetDlg*>(window->SheetForm(Wnd::kImotSheet));
+
+  // The second way finds the property the first one loaded.
+  struct Case {
+    const char* what;
+    std::function<void()> show;
+  };
+  const Case cases[] = {
+      {"loaded in the window", [&] { window->ShowImot(land); }},
+      {"the sheet's button", [&] { sheet->LocateBtn->click(); }},
+  };
+  const TUPoint centre{110, 115};
+  for (const Case& c : cases) {
+    for (CDocViewBase* view : std::vector<CDocViewBase*>(manager_->Views))
+      if (view != window) view->Close();
+    Settle();
+    ASSERT_EQ(manager_->GetActiveMapView(), nullptr) << c.what;
+    c.show();
+    // The new view's own fit comes in a later event.
+    for (int i = 0; i < 5; ++i) QTest::qWait(5);
+    auto* view = dynamic_cast<MapViewCommands*>(manager_->GetActiveMapView());
+    ASSERT_NE(view, nullptr) << c.what;
+    const std::optional<TUWindow> shown = view->ShownWindow();
+    ASSERT_TRUE(shown) << c.what;
+    EXPECT_LE(shown->XMin, centre.x) << c.what;
+    EXPECT_GE(shown->XMax, centre.x) << c.what;
+    EXPECT_LE(shown->YMin, centre.y) << c.what;
+    EXPECT_GE(shown->YMax, centre.y) << c.what;
+    EXPECT_LT(shown->XMax - shown->XMin, (whole.XMax - whole.XMin) / 10) << c.what << ": the property, not the whole map";
   }
 }
 
