@@ -180,10 +180,12 @@ void TMainWnd::PrepareMapForBenchmarkCard() {
   const bool firstRequest = SavedLID == -1;
   const std::vector<bool> flagsBefore = LayerViewFlags(map);
   const int lidBefore = Document->CurrentLID();
+  bool redactionBegun = false;
   // Undone on a failure: a half-prepared card would leave the user's layers hidden. The filter is
-  // stored last, so that a failure never leaves it stored with the card's flags.
+  // stored last, so that a failure never leaves it stored with the card's flags. Only a redaction
+  // this request began is cancelled: an earlier one holds the user's edits.
   auto undo = [&] {
-    if (InRedaction() && Document->CurrentLID() == kDrawingsLid) Document->CancelRedaction();
+    if (redactionBegun) Document->CancelRedaction();
     SetLayerViewFlags(map, flagsBefore);
     map.UpdateExtent(true);
     Document->SetCurrentLayer(lidBefore, true);
@@ -203,7 +205,12 @@ void TMainWnd::PrepareMapForBenchmarkCard() {
       if (TPrimitiveItem* labels = card->GetPrimitiveByType(prim_kind::Label)) labels->Visible = labels->Selectable = 1;
     map.UpdateExtent(true);
     // A layer that cannot be made current or edited was reported by the document.
-    if (!Document->SetCurrentLayer(kDrawingsLid, true) || !Document->BeginWholeLayerRedaction()) return undo();
+    if (!Document->SetCurrentLayer(kDrawingsLid, true)) return undo();
+    // A later request finds the card's redaction still open: it goes on in it.
+    if (!InRedaction()) {
+      if (!Document->BeginWholeLayerRedaction()) return undo();
+      redactionBegun = true;
+    }
     map.UpdateFilter(map.Get_FilterName());
     SelectActiveFilter(true);
   } catch (const std::exception& e) {

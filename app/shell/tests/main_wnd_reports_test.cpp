@@ -404,13 +404,9 @@ TEST_F(BenchmarkCardTest, TheCardKeepsWhatItFoundAtItsFirstRequestAndRestoresItA
 
   // What the card wrote, committed as it writes, beside the user's own drawing, kept.
   TLayer& card = *CardLayer();
-  const bool inRedaction = card.Get_InRedaction();
-  if (!inRedaction) card.BeginRedaction(TLayer::WindToQuad({0, 0, 100, 100}), "");
+  ASSERT_TRUE(card.Get_InRedaction()) << "the second request goes on in the first one's redaction";
   shell_test::PlaceLine(card, {30, 30}, {40, 40});
-  if (inRedaction)
-    ASSERT_TRUE(map_->ApplyAndContinueRedaction());
-  else
-    card.ApplyRedaction();
+  ASSERT_TRUE(map_->ApplyAndContinueRedaction());
   const int lines = card.Get_CH()->GetPrimitivesCount();
   ASSERT_GT(lines, 0);
   auto* texts = static_cast<TPrimitiveTX*>(card.Get_Prim(prim_kind::Text));
@@ -433,6 +429,46 @@ TEST_F(BenchmarkCardTest, TheCardKeepsWhatItFoundAtItsFirstRequestAndRestoresItA
   EXPECT_NE(StoredFilter(*map_), cardFilter);
   EXPECT_TRUE(window_->SavedLayerFlags.empty());
   EXPECT_EQ(*alive_, 0);
+}
+
+TEST_F(BenchmarkCardTest, ALaterRequestKeepsTheOpenRedactionWithTheUsersEdits) {
+  Card(7);
+  Card(ReportDialog::kWantsMap);
+  ASSERT_TRUE(CardLayer() && CardLayer()->Get_InRedaction());
+  TLayer& card = *CardLayer();
+  shell_test::PlaceLine(card, {10, 10}, {20, 20});
+  const int lines = card.Get_CH()->GetPrimitivesCount();
+  ASSERT_GT(lines, 0);
+  auto expectRedactionKept = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(map_->CurrentLID(), kDrawingsLid);
+    EXPECT_TRUE(card.Get_InRedaction());
+    EXPECT_EQ(card.Get_CH()->GetPrimitivesCount(), lines) << "the uncommitted line stays";
+    EXPECT_EQ(window_->SavedLID, kCadastreLid);
+  };
+
+  messages_.clear();
+  Card(ReportDialog::kWantsMap);
+  expectRedactionKept("later request");
+  EXPECT_FALSE(Said("Грешка при започване на редакция в слоя"));
+  EXPECT_EQ(Flags(map_->Map), OnlyLayer(map_->Map, kDrawingsLid));
+
+  // A later request that fails undoes only its own steps: the redaction was not its own.
+  const std::shared_ptr<db::Database> database = db::Database::open(map_->Path);
+  db::Query(database, "CREATE TRIGGER locked BEFORE UPDATE ON FT BEGIN SELECT RAISE(ABORT, 'FT е заключена'); END")
+      .exec();
+  messages_.clear();
+  Card(ReportDialog::kWantsMap);
+  EXPECT_TRUE(Said("FT е заключена"));
+  expectRedactionKept("later request failed");
+  db::Query(database, "DROP TRIGGER locked").exec();
+
+  // Committed by the user, the line outlives the card.
+  ASSERT_TRUE(map_->ApplyAndContinueRedaction());
+  Card(0);
+  EXPECT_FALSE(window_->RepKarnetWordDlg);
+  ExpectUsersMap("closed");
+  EXPECT_EQ(card.Get_CH()->GetPrimitivesCount(), lines);
 }
 
 TEST_F(BenchmarkCardTest, AnErrorWhileTheMapIsPreparedUndoesWhatWasDone) {
