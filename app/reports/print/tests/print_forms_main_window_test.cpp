@@ -28,6 +28,8 @@ class PrintFormsMainWindowTest : public shell_test::MainWindowTest {
 protected:
   void SetUp() override {
     MainWindowTest::SetUp();
+    // The test's own folder is known only now: two tests printing into one file would race.
+    pdf_ = dir_ / "print.pdf";
     RegisterMapViews();
     RegisterWordReports(windows_, *manager_);
     RegisterPrintForms(windows_);
@@ -59,7 +61,7 @@ protected:
     map.Reports->Services()->SetLastPrimitive(kind, info);
     views_.front()->picked();
   }
-  std::filesystem::path pdf_ = dir_ / "print.pdf";
+  std::filesystem::path pdf_;
   qrep::PrinterSetup previous_;
 };
 
@@ -88,8 +90,7 @@ TEST_F(PrintFormsMainWindowTest, TheSketchActionOpensTheDialogThatPrintsThePrope
     dialog->BClose->click();
   });
   AnswerPick(map, prim_kind::Polygon, info);
-  QTest::qWaitFor([&] { return shown; }, 5000);
-  ASSERT_TRUE(shown);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 5000));
   EXPECT_TRUE(messages_.empty()) << messages_.front();
   EXPECT_EQ(pdf_test::ReadInfo(pdf_).pages, 1);
   const auto words = pdf_test::ReadWords(pdf_);
@@ -127,8 +128,7 @@ TEST_F(PrintFormsMainWindowTest, TheBuildingSketchAndTheCardActionsAskForTheirOw
     dialog->CloseBtn->click();
   });
   AnswerPick(map, prim_kind::GeoPoint, point);
-  QTest::qWaitFor([&] { return shown; }, 5000);
-  ASSERT_TRUE(shown);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 5000));
   EXPECT_TRUE(pdf_test::Find(pdf_test::ReadWords(pdf_), 0, "Т-5").found);
 }
 
