@@ -20,7 +20,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 #include "app/semantic/dmc_cadaster.h"
 #include "app/semantic/imot_number.h"
@@ -57,10 +56,11 @@ constexpr const char* kNoSelection = "Трябва да има избрани и
 constexpr const char* kLandDone = "Успешно редактирани %d имота";
 constexpr const char* kBuildingsDone = "Успешно редактирани %d сгради";
 
-// TDateTime and the pickers' dates: days since 30 December 1899.
-const QDate kDayZero(1899, 12, 30);
-QDate DateOf(double day) { return kDayZero.addDays(static_cast<qint64>(std::floor(day))); }
-double DayOf(const QDate& date) { return static_cast<double>(kDayZero.daysTo(date)); }
+using sheets::ChosenId;
+using sheets::ChosenNumber;
+using sheets::DateOf;
+using sheets::DayOf;
+
 double Today() { return DayOf(QDate::currentDate()); }
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -123,25 +123,9 @@ void SelectNumber(TClfSelector* selector, std::int32_t number) {
   selector->SelectClf(key);
 }
 
-std::optional<std::int32_t> ChosenNumber(const TClfSelector* selector) {
-  const TClfData* entry = selector->GetSelectedClfData();
-  return entry ? std::optional<std::int32_t>(entry->Number) : std::nullopt;
-}
-
-std::optional<std::int32_t> ChosenId(const TClfSelector* selector) {
-  const TClfData* entry = selector->GetSelectedClfData();
-  return entry ? std::optional<std::int32_t>(entry->ID) : std::nullopt;
-}
-
 bool SameNumber(const TSDImotBaseData& a, const TSDImotBaseData& b) {
   return a.eknm == b.eknm && a.identm == b.identm && a.identi == b.identi && a.identn == b.identn &&
          a.identa == b.identa;
-}
-
-bool IsEnter(const QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<const QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 bool IsSpace(const QEvent* event) {
@@ -925,7 +909,7 @@ bool TImotSDSheetDlg::eventFilter(QObject* watched, QEvent* event) {
     group->SetMinimized(!group->Minimized());
     if (group->OnMinimize) group->OnMinimize();
     return true;
-  } else if (watched == cbApps && IsEnter(event)) {
+  } else if (watched == cbApps && sheets::IsEnter(event)) {
     if (ToAppBtn->isEnabled()) ToAppBtnClick();
     return true;
   }

@@ -354,15 +354,11 @@ void TPravoSDSheetDlg::InitGroupEdit() {
 }
 
 PravoGroupTexts TPravoSDSheetDlg::GroupTexts() const {
-  const auto chosen = [](const TClfSelector* selector, bool byId) {
-    const TClfData* entry = selector->GetSelectedClfData();
-    return entry ? std::optional<std::int32_t>(byId ? entry->ID : entry->Number) : std::nullopt;
-  };
   PravoGroupTexts t;
   if (regDateSet_) t.regdate = sheets::DayOf(RegDateDTP->date());
-  t.pravotype = chosen(clfPravotype, false);
-  t.vids = chosen(clfVids, false);
-  t.pridobivane = chosen(clfPridobivane, false);
+  t.pravotype = sheets::ChosenNumber(clfPravotype);
+  t.vids = sheets::ChosenNumber(clfVids);
+  t.pridobivane = sheets::ChosenNumber(clfPridobivane);
   t.pridobivaneCleared = acquisitionCleared_;
   if (const std::optional<bool> end = sheets::BoxState(cbHasSrok))
     t.enddate = *end ? std::optional<TDateTime>(sheets::DayOf(dtpSrok->date())) : std::nullopt;
@@ -372,8 +368,8 @@ PravoGroupTexts TPravoSDSheetDlg::GroupTexts() const {
   t.comment = Comment->toPlainText().toStdString();
   t.dop = sheets::BoxState(cbDop);
   t.proj = sheets::BoxState(cbProjOwner);
-  t.doctype = chosen(clfDocType, false);
-  t.izdatel = chosen(clfIzdatel, true);
+  t.doctype = sheets::ChosenNumber(clfDocType);
+  t.izdatel = sheets::ChosenId(clfIzdatel);
   t.docnum = Utf8(edDocnum);
   t.doctom = Utf8(DocTomEdit);
   t.docdelo = Utf8(DocDeloEdit);

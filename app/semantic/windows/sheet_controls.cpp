@@ -72,6 +72,16 @@ bool IsEnter(QEvent* event) {
   return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+std::optional<std::int32_t> ChosenId(const TClfSelector* selector) {
+  const TClfData* entry = selector->GetSelectedClfData();
+  return entry ? std::optional<std::int32_t>(entry->ID) : std::nullopt;
+}
+
+std::optional<std::int32_t> ChosenNumber(const TClfSelector* selector) {
+  const TClfData* entry = selector->GetSelectedClfData();
+  return entry ? std::optional<std::int32_t>(entry->Number) : std::nullopt;
+}
+
 std::optional<bool> BoxState(const QCheckBox* box) {
   if (box->checkState() == Qt::PartiallyChecked) return std::nullopt;
   return box->isChecked();

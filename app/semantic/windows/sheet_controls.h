@@ -35,6 +35,9 @@ void Select(TClfSelector* selector, std::int32_t id);
 std::int32_t SelectedId(const TClfSelector* selector);
 // The chosen entry's classifier number, 0 for none.
 std::int32_t SelectedNumber(const TClfSelector* selector);
+// The chosen entry's ID or number, none when nothing is chosen.
+std::optional<std::int32_t> ChosenId(const TClfSelector* selector);
+std::optional<std::int32_t> ChosenNumber(const TClfSelector* selector);
 // Selects the entry of the classifier number; none when the set has no such entry.
 void SelectNumber(TClfSelector* selector, std::int32_t number);
 // A classifier of a classifier module as a selector's set, matched by number; the set stays empty
