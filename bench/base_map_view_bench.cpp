@@ -98,7 +98,8 @@ struct ViewScene : BenchProgram {
   }
 
   int SelectByWindow() {
-    for (const TUPoint corner : {TUPoint{selectWindow.XMin, selectWindow.YMin}, TUPoint{selectWindow.XMax, selectWindow.YMax}}) {
+    for (const TUPoint corner :
+         {TUPoint{selectWindow.XMin, selectWindow.YMin}, TUPoint{selectWindow.XMax, selectWindow.YMax}}) {
       TDPoint device{};
       view->Panel->WorldToDevicePnts(&corner, 1, &device);
       clicks.emplace_back(device.X, device.Y);
@@ -113,7 +114,8 @@ struct ViewScene : BenchProgram {
   int FilteredSelect() {
     CFilteredSelectTool& tool = view->FilteredSelectTool();
     tool.Start();
-    for (const TUPoint corner : {TUPoint{selectWindow.XMin, selectWindow.YMin}, TUPoint{selectWindow.XMax, selectWindow.YMax}}) {
+    for (const TUPoint corner :
+         {TUPoint{selectWindow.XMin, selectWindow.YMin}, TUPoint{selectWindow.XMax, selectWindow.YMax}}) {
       TDPoint device{};
       view->Panel->WorldToDevicePnts(&corner, 1, &device);
       const QPoint at(device.X, device.Y);
@@ -207,22 +209,24 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   ViewScene& scene = TheScene();
-  const auto [alone, paint] =
-      BestOfPairs(kPairs, [&] { return scene.DrawAlone(); }, [&] { return scene.PaintByView(); });
+  const auto [alone, paint] = BestOfPairs(
+      kPairs, [&] { return scene.DrawAlone(); }, [&] { return scene.PaintByView(); });
   std::printf("Full paint %d x %d: DrawMap alone %.0f ms, by the window %.0f ms, window/DrawMap %.2f (at most 1.25)\n",
               kWidth, kHeight, alone * 1e3, paint * 1e3, paint / alone);
   const auto [walk, select] = BestOfPairs(
       kPairs, [&] { return scene.WalkAndRedraw(); }, [&] { return scene.SelectByWindow(); },
       [&] { scene.view->Selection().Clear(); });
-  std::printf("Select by window (%d chosen): search walk and redraw %.0f ms, SelectByWindow %.0f ms, ratio %.2f "
-              "(at most 1.3)\n",
-              scene.view->Selection().Count(), walk * 1e3, select * 1e3, select / walk);
+  std::printf(
+      "Select by window (%d chosen): search walk and redraw %.0f ms, SelectByWindow %.0f ms, ratio %.2f "
+      "(at most 1.3)\n",
+      scene.view->Selection().Count(), walk * 1e3, select * 1e3, select / walk);
   const auto [walked, filtered] = BestOfPairs(
       kPairs, [&] { return scene.WalkAndRedraw(); }, [&] { return scene.FilteredSelect(); },
       [&] { scene.view->Selection().Clear(); });
-  std::printf("Filtered selection, chains only (%d chosen): search walk and redraw %.0f ms, the tool %.0f ms, ratio "
-              "%.2f (at most 1.3)\n",
-              scene.view->Selection().Count(), walked * 1e3, filtered * 1e3, filtered / walked);
+  std::printf(
+      "Filtered selection, chains only (%d chosen): search walk and redraw %.0f ms, the tool %.0f ms, ratio "
+      "%.2f (at most 1.3)\n",
+      scene.view->Selection().Count(), walked * 1e3, filtered * 1e3, filtered / walked);
   Scene().reset();
   return 0;
 }

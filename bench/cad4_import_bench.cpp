@@ -6,9 +6,9 @@
 // The import with forming on is printed too. `--contours=N` takes a smaller map for a quick run.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <QApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -104,8 +104,8 @@ struct FileRows {
 void TakeRows(sqlite3* db, const std::map<std::string, sqlite3_int64>& before, FileRows& out) {
   for (const auto& [name, largest] : before) {
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, ("SELECT * FROM \"" + name + "\" WHERE rowid > " + std::to_string(largest)).c_str(), -1,
-                       &s, nullptr);
+    sqlite3_prepare_v2(db, ("SELECT * FROM \"" + name + "\" WHERE rowid > " + std::to_string(largest)).c_str(), -1, &s,
+                       nullptr);
     FileRows::Table table;
     const int columns = sqlite3_column_count(s);
     table.insert = "INSERT INTO \"" + name + "\" VALUES (";
@@ -205,18 +205,19 @@ void Report() {
     CMapDocument& empty = scene.FreshMap();
     floor = std::min(floor, Seconds([&] { return scene.Floor(empty); }));
     CMapDocument& target = scene.FreshMap();
-    import = std::min(import, Seconds([&] { return scene.Import(target, false); }));
-  }
-  CMapDocument& formed = scene.FreshMap();
-  const double forming = Seconds([&] { return scene.Import(formed, true); });
-  std::printf("CAD4 import of %d contours, best of %d pairs:\n", contours, kPairs);
-  std::printf("  reader alone                 %8.3f s\n", reader);
-  std::printf("  floor (reader + raw inserts) %8.3f s\n", floor);
-  std::printf("  import, forming off          %8.3f s\n", import);
-  std::printf("  import, forming on           %8.3f s\n", forming);
-  std::printf("  import / reader %.2fx, import / floor %.2fx (limit %.1fx): %s\n", import / reader, import / floor,
-              kLimit, import / floor <= kLimit ? "ok" : "ABOVE THE LIMIT");
+    import = std::min(import, Seconds([&] { return scene.Import(target, false);
+  }));
 }
+CMapDocument& formed = scene.FreshMap();
+const double forming = Seconds([&] { return scene.Import(formed, true); });
+std::printf("CAD4 import of %d contours, best of %d pairs:\n", contours, kPairs);
+std::printf("  reader alone                 %8.3f s\n", reader);
+std::printf("  floor (reader + raw inserts) %8.3f s\n", floor);
+std::printf("  import, forming off          %8.3f s\n", import);
+std::printf("  import, forming on           %8.3f s\n", forming);
+std::printf("  import / reader %.2fx, import / floor %.2fx (limit %.1fx): %s\n", import / reader, import / floor,
+            kLimit, import / floor <= kLimit ? "ok" : "ABOVE THE LIMIT");
+}  // namespace
 
 void BM_ReadCad4(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadOnce());

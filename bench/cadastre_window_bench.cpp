@@ -24,12 +24,12 @@
 #include "app/semantic/windows/imoti_srch_sheet_dlg.h"
 #include "app/semantic/windows/nomen_sheet_dlg.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
-#include "headless_app.h"
-#include "paired_runs.h"
-#include "program_folder.h"
 #include "formkit/better_group_box.h"
 #include "formkit/db_hint_grid.h"
+#include "headless_app.h"
+#include "paired_runs.h"
 #include "platform/db/query.h"
+#include "program_folder.h"
 #include "utils/message_box.h"
 
 namespace {
@@ -125,13 +125,15 @@ int main(int argc, char* argv[]) {
     few = std::min(few, RenumberSeconds(program, kFewStreets));
     many = std::min(many, RenumberSeconds(program, kManyStreets));
   }
-  std::printf("Renumbering %d streets with the window open: %.1f ms; %d streets: %.1f ms, %.2f times (about 10 "
-              "at most)\n",
-              kFewStreets, few * 1e3, kManyStreets, many * 1e3, many / few);
+  std::printf(
+      "Renumbering %d streets with the window open: %.1f ms; %d streets: %.1f ms, %.2f times (about 10 "
+      "at most)\n",
+      kFewStreets, few * 1e3, kManyStreets, many * 1e3, many / few);
   const auto [walked, shown] = OldNumberSearchSeconds(program);
-  std::printf("Old-number search of %d in %d properties: the table layer's walk %.1f ms, shown in the grid and "
-              "moved to the last row %.1f ms, %.2f times (1.5 at most)\n",
-              kTownProperties / kOldNumberEvery, kTownProperties, walked * 1e3, shown * 1e3, shown / walked);
+  std::printf(
+      "Old-number search of %d in %d properties: the table layer's walk %.1f ms, shown in the grid and "
+      "moved to the last row %.1f ms, %.2f times (1.5 at most)\n",
+      kTownProperties / kOldNumberEvery, kTownProperties, walked * 1e3, shown * 1e3, shown / walked);
   std::fflush(stdout);
   benchmark::Shutdown();
   return 0;

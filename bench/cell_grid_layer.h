@@ -12,10 +12,10 @@
 #include <unistd.h>
 
 #include "layerstore/layer.h"
+#include "layerstore/map.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
 #include "layerstore/user_objects.h"
-#include "layerstore/map.h"
 #include "platform/db/database.h"
 #include "shapecore/map_draw.h"
 #include "utils/transform_helpers.h"
@@ -95,7 +95,8 @@ struct CellMapScene {
   // One drawing of `window` filling the image, through the thematic filter when one is given.
   void Draw(const TUWindow& window, IThemeFilter* filter = nullptr) {
     records = 0;
-    DrawMapInto(image, map, drawer, bundles, window, [this](std::int32_t) { ++records; }, filter);
+    DrawMapInto(
+        image, map, drawer, bundles, window, [this](std::int32_t) { ++records; }, filter);
   }
 
   // The same cells drawn from memory: each square filled and outlined, and its diagonal.

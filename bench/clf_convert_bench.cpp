@@ -34,7 +34,8 @@ void Prepare(const std::filesystem::path& folder, CSDClf& clf) {
   for (const int type : {14, 13, 15})
     for (int c = 1; c <= kCodes; ++c) clf.Add(type, c + 100, "код " + std::to_string(c + 100));
   std::filesystem::create_directories(folder / "cnvnom");
-  for (const char* name : {"cnvvtp14.txt", "cnvntp14.txt", "cnvfps14.txt", "cnvvtp5.txt", "cnvntp5.txt", "cnvfps5.txt"}) {
+  for (const char* name :
+       {"cnvvtp14.txt", "cnvntp14.txt", "cnvfps14.txt", "cnvvtp5.txt", "cnvntp5.txt", "cnvfps5.txt"}) {
     std::ofstream file(folder / "cnvnom" / name);
     for (int c = 1; c <= kCodes; ++c) file << c + 100 << ", " << c << "\n";
   }
@@ -55,7 +56,8 @@ double ConvertSeconds(BenchProgram& program, CSDClf& clf, const std::filesystem:
     dialog.btnConvertClick();
     return dialog.result();
   });
-  const auto converted = semantic::selectInts(*cadaster.Database, "SELECT COUNT(*) FROM IMOTI WHERE FUNC_n14 = FUNC + 100");
+  const auto converted =
+      semantic::selectInts(*cadaster.Database, "SELECT COUNT(*) FROM IMOTI WHERE FUNC_n14 = FUNC + 100");
   if (converted.front() != properties) std::fprintf(stderr, "not every property was converted\n");
   program.manager.CloseDocument(true);
   return seconds;

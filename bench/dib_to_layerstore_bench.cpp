@@ -4,11 +4,11 @@
 // the ratio of paired runs in the same process, which must stay at most 1.5.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bench/paired_runs.h"

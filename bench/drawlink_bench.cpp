@@ -56,9 +56,7 @@ int PlainLoop() {
     *at++ = '\r', *at++ = '\n';
     size = static_cast<std::size_t>(at - buffer.data());
   };
-  const auto text = [](const std::string& s) {
-    return [&s](char* at) { return std::copy(s.begin(), s.end(), at); };
-  };
+  const auto text = [](const std::string& s) { return [&s](char* at) { return std::copy(s.begin(), s.end(), at); }; };
   const auto integer = [](int v) { return [v](char* at) { return std::to_chars(at, at + 24, v).ptr; }; };
   const auto real = [](double v) {
     return [v](char* at) { return std::to_chars(at, at + 400, v, std::chars_format::fixed, 3).ptr; };
@@ -109,10 +107,11 @@ int main(int argc, char** argv) {
   Drawing();  // built before any timing
   benchmark::RunSpecifiedBenchmarks();
   const auto [plain, writer] = BestOfPairs(7, PlainLoop, WriteDrawing);
-  std::printf("DXF of %d polyline vertices, %.1f MB: plain loop %.1f ms, writer %.1f ms; writer/loop time ratio %.2f "
-              "(must be at most 1.5)\n",
-              kPolylines * kVerticesEach, std::filesystem::file_size(PathOf("drawlink_bench.dxf")) / 1e6, plain * 1e3,
-              writer * 1e3, writer / plain);
+  std::printf(
+      "DXF of %d polyline vertices, %.1f MB: plain loop %.1f ms, writer %.1f ms; writer/loop time ratio %.2f "
+      "(must be at most 1.5)\n",
+      kPolylines * kVerticesEach, std::filesystem::file_size(PathOf("drawlink_bench.dxf")) / 1e6, plain * 1e3,
+      writer * 1e3, writer / plain);
   std::filesystem::remove(PathOf("drawlink_bench.dxf"));
   std::filesystem::remove(PathOf("drawlink_bench_plain.dxf"));
   benchmark::Shutdown();

@@ -132,7 +132,8 @@ int Anchor(FreshMap& m) {
   std::vector<TUPoint> points(kImportVertices);
   for (const auto& e : Parser().Drawing->layer_lists[0]->entity_lists[0]->entities) {
     const auto& p = static_cast<const Polyline_&>(*e);
-    for (int i = 0; i < kImportVertices; ++i) points[std::size_t(i)] = {p.vertex_block[std::size_t(i)].x, p.vertex_block[std::size_t(i)].y};
+    for (int i = 0; i < kImportVertices; ++i)
+      points[std::size_t(i)] = {p.vertex_block[std::size_t(i)].x, p.vertex_block[std::size_t(i)].y};
     if (CH_Generate(ch, 0, TDXFImportExport::kChainClass, points.data(), nullptr, kImportVertices, false, true,
                     layer.Get_DistanceEps(), nullptr, nullptr) == 0)
       m.map->FireGenPrimitive(ch);
@@ -167,10 +168,11 @@ int main(int argc, char** argv) {
   ReadFile();
   benchmark::RunSpecifiedBenchmarks();
   const auto [plain, reader] = BestOfPairs(5, PlainLoop, Read);
-  std::printf("DXF of %d vertices, %.1f MB: plain loop %.1f ms, reader %.1f ms; reader/loop time ratio %.2f "
-              "(must be at most 2)\n",
-              kReadPolylines * kReadVertices, std::filesystem::file_size(ReadFile()) / 1e6, plain * 1e3, reader * 1e3,
-              reader / plain);
+  std::printf(
+      "DXF of %d vertices, %.1f MB: plain loop %.1f ms, reader %.1f ms; reader/loop time ratio %.2f "
+      "(must be at most 2)\n",
+      kReadPolylines * kReadVertices, std::filesystem::file_size(ReadFile()) / 1e6, plain * 1e3, reader * 1e3,
+      reader / plain);
   Parser();
   constexpr int kPairs = 3;
   double anchor = 1e9, import = 1e9;
@@ -181,13 +183,15 @@ int main(int argc, char** argv) {
     }
     {
       FreshMap m(2 * i + 1);
-      import = std::min(import, Seconds([&] { return Import(m); }));
-    }
+      import = std::min(import, Seconds([&] { return Import(m);
+    }));
   }
-  std::printf("Import of %d polylines: CH_Generate and report %.2f s, import %.2f s; import/anchor time ratio %.2f "
-              "(must be at most 1.3)\n",
-              kImportPolylines, anchor, import, import / anchor);
-  std::filesystem::remove_all(Scratch());
-  benchmark::Shutdown();
-  return 0;
+}
+std::printf(
+    "Import of %d polylines: CH_Generate and report %.2f s, import %.2f s; import/anchor time ratio %.2f "
+    "(must be at most 1.3)\n",
+    kImportPolylines, anchor, import, import / anchor);
+std::filesystem::remove_all(Scratch());
+benchmark::Shutdown();
+return 0;
 }

@@ -41,7 +41,8 @@ void BM_CrossGridRatio(benchmark::State& state) {
   TGridLayer large("edkit-cross-10000", 10000, 100);
   double ratio = 0;
   for (auto _ : state) {
-    const auto [anchor, measured] = BestOfPairs(kPairs, [&] { return small.Cross(); }, [&] { return large.Cross(); });
+    const auto [anchor, measured] = BestOfPairs(
+        kPairs, [&] { return small.Cross(); }, [&] { return large.Cross(); });
     ratio = measured / anchor;
     state.counters["small_ms"] = anchor * 1e3;
     state.counters["large_ms"] = measured * 1e3;

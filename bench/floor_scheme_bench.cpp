@@ -95,13 +95,15 @@ fs::path Root() { return fs::temp_directory_path() / ("floor-scheme-" + std::to_
 void MakeEmptyLayer(const fs::path& folder) {
   fs::create_directories(folder);
   const std::string path = folder.string() + "/";
-  TLayer::CreateLayerDatabase(path.c_str(), {kX0, kY0, kX0 + kColumns * kCell, kY0 + kRows * kCell}, 1000, 0.001,
-                              0.001, {300, 300}, 0, nullptr, 0, nullptr, 0x07);
+  TLayer::CreateLayerDatabase(path.c_str(), {kX0, kY0, kX0 + kColumns * kCell, kY0 + kRows * kCell}, 1000, 0.001, 0.001,
+                              {300, 300}, 0, nullptr, 0, nullptr, 0x07);
   TUserObjects::CreateTable(path.c_str(), 0, nullptr);
   db::Database::open(path)->disconnect();
 }
 
-void Form(TPrimitivePG& polygons, const TUWindow& window) { CPolygonFormer(nullptr, nullptr).FormPolygons(&polygons, window); }
+void Form(TPrimitivePG& polygons, const TUWindow& window) {
+  CPolygonFormer(nullptr, nullptr).FormPolygons(&polygons, window);
+}
 
 int FormedCount(TLayer& layer) {
   int formed = 0;

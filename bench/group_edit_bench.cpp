@@ -88,8 +88,8 @@ void ClearOrders(CSDCadaster& cadaster) {
 }
 
 template <class RunF, class ClearF>
-void Measure(const char* what, CSDCadaster& cadaster, const CSelectedPrims& few, const CSelectedPrims& all,
-             RunF run, ClearF clear) {
+void Measure(const char* what, CSDCadaster& cadaster, const CSelectedPrims& few, const CSelectedPrims& all, RunF run,
+             ClearF clear) {
   clear(cadaster);
   if (run(cadaster, all) != kProperties) std::printf("%s: properties missing\n", what);
   double anchor = 1e9, measured = 1e9;
@@ -99,9 +99,11 @@ void Measure(const char* what, CSDCadaster& cadaster, const CSelectedPrims& few,
     clear(cadaster);
     measured = std::min(measured, Seconds([&] { return run(cadaster, all); }));
   }
-  std::printf("%s: %d selected properties %.1f ms (%.1f us each), %d properties %.1f ms (%.1f us each); ratio %.2f for %dx the properties\n",
-              what, kFew, anchor * 1e3, anchor * 1e6 / kFew, kProperties, measured * 1e3, measured * 1e6 / kProperties,
-              measured / anchor, kProperties / kFew);
+  std::printf(
+      "%s: %d selected properties %.1f ms (%.1f us each), %d properties %.1f ms (%.1f us each); ratio %.2f for %dx the "
+      "properties\n",
+      what, kFew, anchor * 1e3, anchor * 1e6 / kFew, kProperties, measured * 1e3, measured * 1e6 / kProperties,
+      measured / anchor, kProperties / kFew);
 }
 
 }  // namespace

@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
     anchor = std::min(anchor, Seconds([&] { return Append(database, table, overlay); }));
     Empty(database);
     stored = std::min(stored, Seconds([&] {
-      common.StoreOverlay(kFirst, kSecond, overlay, 0);
-      return 0;
-    }));
+                        common.StoreOverlay(kFirst, kSecond, overlay, 0);
+                        return 0;
+                      }));
   }
   std::printf("%d intersections: appended through the table layer %.1f ms, stored as an overlay %.1f ms; ratio %.2f\n",
               kPolygons * kPerPolygon, anchor * 1e3, stored * 1e3, stored / anchor);

@@ -95,15 +95,17 @@ void BM_PrintWithFrameAndTextsAgainstPlotMap(benchmark::State& state) {
   static PrintScene scene;
   scene.Plot();  // fills the view caches, as a first paint of the map does
   for (auto _ : state) {
-    const auto [plot, print] = BestOfPairs(kPairs, [&] { return scene.Plot(); }, [&] { return scene.Print(); });
+    const auto [plot, print] = BestOfPairs(
+        kPairs, [&] { return scene.Plot(); }, [&] { return scene.Print(); });
     const double ratio = print / plot;
     state.counters["plot_pdf_bytes"] = static_cast<double>(scene.Plot());
     state.counters["print_pdf_bytes"] = static_cast<double>(scene.Print());
     state.counters["plot_s"] = plot;
     state.counters["print_s"] = print;
     state.counters["ratio"] = ratio;
-    std::printf("map print at 600 dpi: PlotMap %.3f s, PrintMapToDC with frame and texts %.3f s, ratio %.2f (at most %.1f)\n",
-                plot, print, ratio, kMaxRatio);
+    std::printf(
+        "map print at 600 dpi: PlotMap %.3f s, PrintMapToDC with frame and texts %.3f s, ratio %.2f (at most %.1f)\n",
+        plot, print, ratio, kMaxRatio);
     if (ratio > kMaxRatio) state.SkipWithError("the frame and the texts cost more than a fifth of the map");
   }
 }

@@ -56,8 +56,8 @@ inline void MakeLineLayer(const std::filesystem::path& folder, int side,
     for (const auto& line : lines) {
       std::uint32_t* made = nullptr;
       std::int32_t count = 0;
-      CH_Generate(layer.Get_CH(), 1, 1, line.data(), nullptr, static_cast<int>(line.size()), true, false, 0.001,
-                  &made, &count);
+      CH_Generate(layer.Get_CH(), 1, 1, line.data(), nullptr, static_cast<int>(line.size()), true, false, 0.001, &made,
+                  &count);
       delete[] made;
     }
     addMarkers(layer.Get_PG());

@@ -79,8 +79,9 @@ int appendRows() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const auto [append, import] = BestOfPairs(kPairs, appendRows, importRows);
-  std::printf("%d sub-compartments: cursor append %.0f ms (%.1f us each), import add %.0f ms (%.1f us each); ratio %.2f\n",
-              kRows, append * 1e3, append * 1e6 / kRows, import * 1e3, import * 1e6 / kRows, import / append);
+  std::printf(
+      "%d sub-compartments: cursor append %.0f ms (%.1f us each), import add %.0f ms (%.1f us each); ratio %.2f\n",
+      kRows, append * 1e3, append * 1e6 / kRows, import * 1e3, import * 1e6 / kRows, import / append);
   benchmark::Shutdown();
   return 0;
 }

@@ -68,8 +68,8 @@ void BM_ListChainsRatio(benchmark::State& state) {
   TListing listing;
   double ratio = 0;
   for (auto _ : state) {
-    const auto [anchor, measured] =
-        BestOfPairs(kPairs, [&] { return listing.List(small); }, [&] { return listing.List(large); });
+    const auto [anchor, measured] = BestOfPairs(
+        kPairs, [&] { return listing.List(small); }, [&] { return listing.List(large); });
     ratio = measured / anchor;
     state.counters["small_ms"] = anchor * 1e3;
     state.counters["large_ms"] = measured * 1e3;

@@ -105,7 +105,8 @@ private:
         j = k + 1;
         if (bytes) {
           std::string raw;
-          for (std::size_t h = 0; h + 1 < value.size(); h += 2) raw += static_cast<char>(std::stoi(value.substr(h, 2), nullptr, 16));
+          for (std::size_t h = 0; h + 1 < value.size(); h += 2)
+            raw += static_cast<char>(std::stoi(value.substr(h, 2), nullptr, 16));
           sqlite3_bind_blob(s, index, raw.data(), static_cast<int>(raw.size()), SQLITE_TRANSIENT);
         } else {
           sqlite3_bind_text(s, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,7 +107,8 @@ Rows OverlayAndAppend(CSDRegulacia& regulation, BenchLink& link, const std::map<
   TPrimitivePG* contours = TPrimitivePG::New(link.contours, true);
   TPrimitivePG* parcels = TPrimitivePG::New(link.parcels, true);
   db::Database& database = *regulation.Database;
-  db::Table assignments(database.shared_from_this(), "RegOtrejdania"), places(database.shared_from_this(), "RegPriMesta");
+  db::Table assignments(database.shared_from_this(), "RegOtrejdania"),
+      places(database.shared_from_this(), "RegPriMesta");
   assignments.open();
   places.open();
   database.begin();
@@ -205,9 +206,10 @@ int main(int argc, char** argv) {
   if (run.assignments != anchorRows.assignments || run.places != anchorRows.places || !run.failures.empty())
     std::printf("the run wrote other rows: %d assignments, %d places, %zu failures against %d and %d\n",
                 run.assignments, run.places, run.failures.size(), anchorRows.assignments, anchorRows.places);
-  std::printf("Automatic assignment of %d contours on %zu parcels (%d assignments, %d places): overlay and appends "
-              "%.2f s, the run %.2f s; ratio %.2f\n",
-              run.contours, imotOf.size(), run.assignments, run.places, anchor, measured, measured / anchor);
+  std::printf(
+      "Automatic assignment of %d contours on %zu parcels (%d assignments, %d places): overlay and appends "
+      "%.2f s, the run %.2f s; ratio %.2f\n",
+      run.contours, imotOf.size(), run.assignments, run.places, anchor, measured, measured / anchor);
   regulation.Close();
   cadastre.Close();
   parcels.reset();

@@ -97,15 +97,16 @@ int main(int argc, char** argv) {
     cursor = std::min(cursor, Seconds([&] { return appendThroughCursor(a); }));
     import = std::min(import, Seconds([&] {
                         if (importContours(b) != kContours) std::printf("contours missing from the log\n");
-                        return 0;
-                      }));
-    std::filesystem::remove_all(a);
-    std::filesystem::remove_all(b);
-  }
-  std::printf("Import of %d contours: through the cursor %.2f s (%.1f us each), as the import adds them %.2f s; "
-              "ratio %.2f\n",
-              kContours, cursor, cursor * 1e6 / kContours, import, import / cursor);
-  std::filesystem::remove_all(root);
-  benchmark::Shutdown();
-  return 0;
+    return 0;
+  }));
+  std::filesystem::remove_all(a);
+  std::filesystem::remove_all(b);
+}
+std::printf(
+    "Import of %d contours: through the cursor %.2f s (%.1f us each), as the import adds them %.2f s; "
+    "ratio %.2f\n",
+    kContours, cursor, cursor * 1e6 / kContours, import, import / cursor);
+std::filesystem::remove_all(root);
+benchmark::Shutdown();
+return 0;
 }

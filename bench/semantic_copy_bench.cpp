@@ -104,13 +104,14 @@ int main(int argc, char** argv) {
       const std::string dir = Scratch("run");
       std::filesystem::copy(*bases[side], dir, std::filesystem::copy_options::recursive);
       target.Open(dir, kTargetNumber);
-      best[side] = std::min(best[side], Seconds([&] {
-        TSemanticDataCopy copy(source, target);
-        for (int k = 1; k <= kParcels; ++k)
-          copy.CopySemanticData(prim_kind::Polygon, kSourceNumber, kNewInfoBase + k, kTargetNumber, k);
-        problems += static_cast<int>(copy.Problems().size());
-        return problems;
-      }));
+      best[side] =
+          std::min(best[side], Seconds([&] {
+                     TSemanticDataCopy copy(source, target);
+                     for (int k = 1; k <= kParcels; ++k)
+                       copy.CopySemanticData(prim_kind::Polygon, kSourceNumber, kNewInfoBase + k, kTargetNumber, k);
+                     problems += static_cast<int>(copy.Problems().size());
+                     return problems;
+                   }));
       target.Close();
       std::filesystem::remove_all(dir);
     }

@@ -21,8 +21,8 @@
 #include "layerstore/primitive_sb.h"
 #include "layerstore/transaction.h"
 #include "paired_runs.h"
-#include "program_folder.h"
 #include "platform/db/database.h"
+#include "program_folder.h"
 #include "utils/message_box.h"
 
 namespace fs = std::filesystem;

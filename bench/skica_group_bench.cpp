@@ -95,16 +95,18 @@ void BM_GroupSketchesGrowLinearly(benchmark::State& state) {
   static SketchScene scene;
   for (auto _ : state) {
     int small = 0, large = 0;
-    const auto [anchor, measured] =
-        BestOfPairs(kPairs, [&] { return small = scene.Run(kSmall); }, [&] { return large = scene.Run(kLarge); });
+    const auto [anchor, measured] = BestOfPairs(
+        kPairs, [&] { return small = scene.Run(kSmall); }, [&] { return large = scene.Run(kLarge); });
     const double ratio = measured / anchor;
     state.counters["small_s"] = anchor;
     state.counters["large_s"] = measured;
     state.counters["ratio"] = ratio;
-    std::printf("group sketches: %d documents %.2f s, %d documents %.2f s, ratio %.2f (at most %.0f)\n", small,
-                anchor, large, measured, ratio, kMaxRatio);
-    if (small != kSmall || large != kLarge) state.SkipWithError("a document of the run is missing");
-    else if (ratio > kMaxRatio) state.SkipWithError("the run grows faster than the properties");
+    std::printf("group sketches: %d documents %.2f s, %d documents %.2f s, ratio %.2f (at most %.0f)\n", small, anchor,
+                large, measured, ratio, kMaxRatio);
+    if (small != kSmall || large != kLarge)
+      state.SkipWithError("a document of the run is missing");
+    else if (ratio > kMaxRatio)
+      state.SkipWithError("the run grows faster than the properties");
   }
 }
 BENCHMARK(BM_GroupSketchesGrowLinearly)->Iterations(1)->Unit(benchmark::kSecond);

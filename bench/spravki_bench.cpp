@@ -47,8 +47,9 @@ struct RegisterScene : BenchProgram {
     semantic::execSql(db,
                       "INSERT INTO IMOTI (ID, EKNM, IDENTM, IDENTI, IDENTN, IDENTA, VIDT, VIDT_N14, NTP, NTP_N14,"
                       " DOCAREA, GRAREA) " +
-                          numbers + "SELECT k, 68134, 1 + k / 1000, 1 + k % 1000, 0, 0, 1 + k % 5, 1 + k % 7,"
-                                    " 1 + k % 3, 1 + k % 4, k + 0.5, k + 0.25 FROM n",
+                          numbers +
+                          "SELECT k, 68134, 1 + k / 1000, 1 + k % 1000, 0, 0, 1 + k % 5, 1 + k % 7,"
+                          " 1 + k % 3, 1 + k % 4, k + 0.5, k + 0.25 FROM n",
                       {{"count", rights / 2}});
     semantic::execSql(db,
                       "INSERT INTO Persons (ID, Person, Name, SubType) " + numbers +
@@ -61,7 +62,8 @@ struct RegisterScene : BenchProgram {
     semantic::execSql(db,
                       "INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, VIDS,"
                       " PROJ) " +
-                          numbers + "SELECT k, (k + 1) / 2, 1 + k % 1000, k, 45000, 1 + k % 2, 1, 2, 1 + k % 3, 0 FROM n",
+                          numbers +
+                          "SELECT k, (k + 1) / 2, 1 + k % 1000, k, 45000, 1 + k % 2, 1, 2, 1 + k % 3, 0 FROM n",
                       {{"count", rights}});
     db.commit();
   }
@@ -81,7 +83,8 @@ struct RegisterScene : BenchProgram {
     const QHeaderView& header = *grid.horizontalHeader();
     for (int visual = 0; visual < header.count(); ++visual) {
       const int column = header.logicalIndex(visual);
-      if (!grid.isColumnHidden(column)) job.columns.push_back({grid.Model()->TitleCaption(column).toStdString(), visual});
+      if (!grid.isColumnHidden(column))
+        job.columns.push_back({grid.Model()->TitleCaption(column).toStdString(), visual});
     }
     TItemViewGrid rows(&grid, false);
     const std::string text = GridTextExport::TableText(rows, job, nullptr);
@@ -99,17 +102,20 @@ void BM_RegisterExportGrowsLinearly(benchmark::State& state) {
   static RegisterScene small(kSmall), large(kLarge);
   for (auto _ : state) {
     int smallReads = 0, largeReads = 0;
-    const auto [anchor, measured] =
-        BestOfPairs(kPairs, [&] { return small.Run(smallReads); }, [&] { return large.Run(largeReads); });
+    const auto [anchor, measured] = BestOfPairs(
+        kPairs, [&] { return small.Run(smallReads); }, [&] { return large.Run(largeReads); });
     const double ratio = measured / anchor;
     state.counters["small_s"] = anchor;
     state.counters["large_s"] = measured;
     state.counters["ratio"] = ratio;
     std::printf("register export: %d rows %.3f s, %d rows %.3f s, ratio %.2f (at most %.0f)\n", small.rowsRead, anchor,
                 large.rowsRead, measured, ratio, kMaxRatio);
-    if (small.rowsRead != kSmall || large.rowsRead != kLarge) state.SkipWithError("a right of the register is missing");
-    else if (smallReads != 1 || largeReads != 1) state.SkipWithError("a classifier pair was read more than once");
-    else if (ratio > kMaxRatio) state.SkipWithError("the export grows faster than the rights");
+    if (small.rowsRead != kSmall || large.rowsRead != kLarge)
+      state.SkipWithError("a right of the register is missing");
+    else if (smallReads != 1 || largeReads != 1)
+      state.SkipWithError("a classifier pair was read more than once");
+    else if (ratio > kMaxRatio)
+      state.SkipWithError("the export grows faster than the rights");
   }
 }
 BENCHMARK(BM_RegisterExportGrowsLinearly)->Iterations(1)->Unit(benchmark::kSecond);

@@ -85,10 +85,22 @@ struct DocumentScene : BenchProgram {
     cadastre.Database->begin();
     for (int k = 1; k <= kProperties; ++k) {
       imoti.append();
-      for (const auto& [name, value] :
-           {std::pair{"EKNM", ekatte}, {"IDENTM", 1}, {"IDENTI", k}, {"IDENTN", 0}, {"IDENTA", 0}, {"GR_ID", k},
-            {"VIDT", k % 20}, {"NTP", k % 30}, {"CONSTR", k % 7}, {"FUNC", k % 40}, {"NTP_n14", k % 31},
-            {"VidT_n14", k % 21}, {"FUNC_n14", k % 41}, {"KAT", k % 11}, {"MESTNOST", k % 5}, {"ULIC", k % 50}})
+      for (const auto& [name, value] : {std::pair{"EKNM", ekatte},
+                                        {"IDENTM", 1},
+                                        {"IDENTI", k},
+                                        {"IDENTN", 0},
+                                        {"IDENTA", 0},
+                                        {"GR_ID", k},
+                                        {"VIDT", k % 20},
+                                        {"NTP", k % 30},
+                                        {"CONSTR", k % 7},
+                                        {"FUNC", k % 40},
+                                        {"NTP_n14", k % 31},
+                                        {"VidT_n14", k % 21},
+                                        {"FUNC_n14", k % 41},
+                                        {"KAT", k % 11},
+                                        {"MESTNOST", k % 5},
+                                        {"ULIC", k % 50}})
         imoti.fieldByName(name).setInt(value);
       imoti.post();
     }
@@ -172,7 +184,8 @@ void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // A 10 000 x 10 000 RGB image in LZW strips of 16 rows, rows of a pattern that compresses well.
 std::string WriteLargeTiff() {
-  const std::string name = (fs::temp_directory_path() / ("theme_filter_bench_" + std::to_string(::getpid()) + ".tif")).string();
+  const std::string name =
+      (fs::temp_directory_path() / ("theme_filter_bench_" + std::to_string(::getpid()) + ".tif")).string();
   TIFF* tiff = TIFFOpen(name.c_str(), "w");
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kTiffSide);
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kTiffSide);
@@ -208,10 +221,10 @@ int main(int argc, char** argv) {
   }
   fs::remove(tiff);
   const double pixels = 3.0 * kTiffSide * kTiffSide;
-  std::printf("TIFF %u x %u RGB: pixels %.0f MB, peak added %.0f MB, peak/pixels %.2f (bound 2 x pixels + 100 MB = "
-              "%.0f MB)\n",
-              kTiffSide, kTiffSide, pixels / kMegabyte, added / kMegabyte, added / pixels,
-              (2 * pixels) / kMegabyte + 100);
+  std::printf(
+      "TIFF %u x %u RGB: pixels %.0f MB, peak added %.0f MB, peak/pixels %.2f (bound 2 x pixels + 100 MB = "
+      "%.0f MB)\n",
+      kTiffSide, kTiffSide, pixels / kMegabyte, added / kMegabyte, added / pixels, (2 * pixels) / kMegabyte + 100);
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -25,9 +25,9 @@ class Entity_List;
 using coord_convert = std::function<QPoint(const Point3D&, pMatrix)>;
 
 // The colours of the DXF colour indexes 0 to 12 (0x00BBGGRR).
-inline constexpr std::array<Colour, 13> DXF_Layer_Colours = {
-    0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0x800080,
-    0xFFFFFF, 0x008080, 0xFF00FF, 0x808000, 0x808080, 0x808080};
+inline constexpr std::array<Colour, 13> DXF_Layer_Colours = {0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00,
+                                                             0xFF0000, 0x800080, 0xFFFFFF, 0x008080, 0xFF00FF,
+                                                             0x808000, 0x808080, 0x808080};
 
 // Colour indexes of group 62 with a meaning of their own.
 inline constexpr int kColourByBlock = 0;
@@ -36,8 +36,8 @@ inline constexpr int kColourByLayer = 256;
 // What a drawing holds, by kind; a drawing adds up its own (DXF_Object::counters).
 struct DXF_Counters {
   int entities_in_existence = 0;
-  int num_of_points = 0;     // points and everything placed at one: texts, inserts, lines, circles
-  int num_of_texts = 0;      // texts, attributes and attribute definitions
+  int num_of_points = 0;  // points and everything placed at one: texts, inserts, lines, circles
+  int num_of_texts = 0;   // texts, attributes and attribute definitions
   int num_of_lines = 0;
   int num_of_polylines = 0;  // polylines, faces, solids and polygon meshes
 };

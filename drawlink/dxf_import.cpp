@@ -91,8 +91,12 @@ DXF_ImportCounts TDXFImportExport::Import(TDXFParser& parser) {
   parser.OnPoint = nullptr;
   parser.OnText = nullptr;
   if (DoChains) {
-    parser.OnLine = [this](const std::string& n, int, const Point3D& a, const Point3D& b, Colour c) { PutLine(n, a, b, c); };
-    parser.OnCircle = [this](const std::string& n, int, double r, const Point3D& p, Colour c) { PutCircle(n, r, p, c); };
+    parser.OnLine = [this](const std::string& n, int, const Point3D& a, const Point3D& b, Colour c) {
+      PutLine(n, a, b, c);
+    };
+    parser.OnCircle = [this](const std::string& n, int, double r, const Point3D& p, Colour c) {
+      PutCircle(n, r, p, c);
+    };
     parser.OnArc = [this](const std::string& n, int, const Point3D& p, double r, double a1, double a2, Colour c) {
       PutArc(n, p, r, a1, a2, c);
     };

@@ -116,7 +116,8 @@ private:
                    bool closed);
   void PutLine(const std::string& name, const Point3D& p1, const Point3D& p2, Colour colour);
   void PutCircle(const std::string& name, double radius, const Point3D& centre, Colour colour);
-  void PutArc(const std::string& name, const Point3D& centre, double radius, double angle1, double angle2, Colour colour);
+  void PutArc(const std::string& name, const Point3D& centre, double radius, double angle1, double angle2,
+              Colour colour);
   void PutText(const std::string& name, const Point3D& p, const std::string& text, Colour colour, double rotation);
   void PutPoint(const std::string& name, const Point3D& p, Colour colour);
   void Chain(const std::vector<TUPoint>& points, int userIndex, bool cross);

@@ -22,7 +22,7 @@ struct DXF_Notices;
 // view mode, circle zoom, fast zoom, UCS icon, snap, grid, snap style, snap isopair).
 struct TVPORT {
   static constexpr std::array<int, 25> kRealGroups = {10, 20, 11, 21, 12, 22, 13, 23, 14, 24, 15, 25, 16,
-                                                     26, 36, 17, 27, 37, 40, 41, 42, 43, 44, 50, 51};
+                                                      26, 36, 17, 27, 37, 40, 41, 42, 43, 44, 50, 51};
   static constexpr std::array<int, 8> kIntGroups = {71, 72, 73, 74, 75, 76, 77, 78};
 
   std::array<double, kRealGroups.size()> reals{};

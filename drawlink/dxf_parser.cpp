@@ -81,9 +81,10 @@ struct Kind {
   const char* title;
   std::int32_t TDXFParser::*count;
 };
-const Kind kKinds[] = {{"Line_", "Line ", &TDXFParser::CurveCount},      {"Point_", "Point ", &TDXFParser::PointCount},
-                       {"Text_", "Text ", &TDXFParser::TextCount},       {"Circle_", "Circle ", &TDXFParser::CurveCount},
-                       {"Arc_", "Arc ", &TDXFParser::CurveCount},        {"Polyline_", "Polyline ", &TDXFParser::CurveCount}};
+const Kind kKinds[] = {
+    {"Line_", "Line ", &TDXFParser::CurveCount}, {"Point_", "Point ", &TDXFParser::PointCount},
+    {"Text_", "Text ", &TDXFParser::TextCount},  {"Circle_", "Circle ", &TDXFParser::CurveCount},
+    {"Arc_", "Arc ", &TDXFParser::CurveCount},   {"Polyline_", "Polyline ", &TDXFParser::CurveCount}};
 
 const Kind* KindOf(const std::string& list) {
   for (const Kind& k : kKinds)
@@ -227,10 +228,11 @@ void TDXFParser::Walk() {
         const DXF_Entity& e = *list->entities[std::size_t(j)];
         if (const auto* pl = dynamic_cast<const Polyline_*>(&e)) {
           if (OnPolyline)
-            OnPolyline(name, j, pl->numvertices(), pl->vertex_block.data(), pl->bulges.empty() ? nullptr : pl->bulges.data(),
-                       e.colour, pl->closed);
+            OnPolyline(name, j, pl->numvertices(), pl->vertex_block.data(),
+                       pl->bulges.empty() ? nullptr : pl->bulges.data(), e.colour, pl->closed);
         } else if (const auto* t = dynamic_cast<const Text_*>(&e)) {
-          if (OnText) OnText(name, j, t->p1, t->align_pt, t->textstr, t->text_height, e.colour, t->hor_just, t->rotation);
+          if (OnText)
+            OnText(name, j, t->p1, t->align_pt, t->textstr, t->text_height, e.colour, t->hor_just, t->rotation);
         } else if (const auto* a = dynamic_cast<const Arc_*>(&e)) {
           if (OnArc) OnArc(name, j, a->p1, a->radius, a->angle1, a->angle2, e.colour);
         } else if (const auto* c = dynamic_cast<const Circle_*>(&e)) {

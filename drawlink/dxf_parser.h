@@ -16,7 +16,6 @@
 #include "drawlink/dxf_object.h"
 #include "drawlink/dxf_reader.h"
 
-
 class QTreeWidget;
 
 namespace drawlink {
@@ -43,15 +42,14 @@ public:
   // Each gets the DXF layer's name and the entity's place in its list first; unset ones are not called.
   std::function<void(const std::string& name, int colourIndex)> OnLayer;
   std::function<void(const std::string& name, int index, const Point3D& p1, const Point3D& p2, Colour colour)> OnLine;
-  std::function<void(const std::string& name, int index, double radius, const Point3D& centre, Colour colour)>
-      OnCircle;
+  std::function<void(const std::string& name, int index, double radius, const Point3D& centre, Colour colour)> OnCircle;
   // Angles in radians.
   std::function<void(const std::string& name, int index, const Point3D& centre, double radius, double angle1,
                      double angle2, Colour colour)>
       OnArc;
   std::function<void(const std::string& name, int index, const Point3D& p, Colour colour)> OnPoint;
-  std::function<void(const std::string& name, int index, const Point3D& p1, const Point3D& p2,
-                     const std::string& text, double height, Colour colour, int hor_just, double rotation)>
+  std::function<void(const std::string& name, int index, const Point3D& p1, const Point3D& p2, const std::string& text,
+                     double height, Colour colour, int hor_just, double rotation)>
       OnText;
   // bulges: one per vertex, or null when every segment is straight.
   std::function<void(const std::string& name, int index, int count, const Point3D* vertices, const double* bulges,

@@ -227,7 +227,8 @@ void Arc_::Draw(QPainter& canvas, const coord_convert& map_fn, pMatrix OCS) cons
   const double start = seen(S);
   double span = FullTurnRemainder(seen(E) - start);
   if (span == 0) span = kFullTurnDegrees;
-  canvas.drawArc(box, static_cast<int>(std::lround(start * kQtAngleUnit)), static_cast<int>(std::lround(span * kQtAngleUnit)));
+  canvas.drawArc(box, static_cast<int>(std::lround(start * kQtAngleUnit)),
+                 static_cast<int>(std::lround(span * kQtAngleUnit)));
 }
 
 void Arc_::write_to_DXF(DXF_Output& file, const std::string& layer_name) const {

@@ -165,7 +165,8 @@ void Polyline_::write_world_head(DXF_Output& file, const std::string& layer_name
 
 // Face3D_
 
-Face3D_::Face3D_(int count, const Point3D* points, int col, bool closed) : Polyline_(WCS_Z, count, points, col, closed) {}
+Face3D_::Face3D_(int count, const Point3D* points, int col, bool closed)
+    : Polyline_(WCS_Z, count, points, col, closed) {}
 
 void Face3D_::write_corners(DXF_Output& file, const std::string& layer_name) const {
   write_world_head(file, layer_name);
@@ -234,9 +235,9 @@ void Polygon_mesh_::write_to_DXF(DXF_Output& file, const std::string& layer_name
 }
 
 std::string Polygon_mesh_::details() const {
-  return join_lines({"Polyline_ (polygon mesh)\r\n", axis_line(),
-                     "Vertices\t" + std::to_string(numvertices()), "M\t" + std::to_string(M), "N\t" + std::to_string(N),
-                     "Closed M\t" + BoolToStr(closeM), "Closed N\t" + BoolToStr(closeN)});
+  return join_lines({"Polyline_ (polygon mesh)\r\n", axis_line(), "Vertices\t" + std::to_string(numvertices()),
+                     "M\t" + std::to_string(M), "N\t" + std::to_string(N), "Closed M\t" + BoolToStr(closeM),
+                     "Closed N\t" + BoolToStr(closeN)});
 }
 
 // Polyface_mesh_
@@ -280,8 +281,8 @@ void Polyface_mesh_::write_to_DXF(DXF_Output& file, const std::string& layer_nam
 }
 
 std::string Polyface_mesh_::details() const {
-  return join_lines({"Polyline_ (polyface mesh)\r\n", axis_line(),
-                     "Vertices\t" + std::to_string(numvertices()), "Faces\t" + std::to_string(numfaces())});
+  return join_lines({"Polyline_ (polyface mesh)\r\n", axis_line(), "Vertices\t" + std::to_string(numvertices()),
+                     "Faces\t" + std::to_string(numfaces())});
 }
 
 }  // namespace drawlink

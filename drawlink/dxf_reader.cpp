@@ -37,11 +37,11 @@ struct VersionName {
   std::string_view acad_ver;
   AutoCADVersion version;
 };
-constexpr VersionName kVersions[] = {
-    {"AC1006", AutoCADVersion::R10},      {"AC1009", AutoCADVersion::R11andR12}, {"AC1012", AutoCADVersion::R13},
-    {"AC1014", AutoCADVersion::R14},      {"AC1015", AutoCADVersion::ACAD2000},  {"AC1018", AutoCADVersion::ACAD2004},
-    {"AC1021", AutoCADVersion::ACAD2007}, {"AC1024", AutoCADVersion::ACAD2010},  {"AC1027", AutoCADVersion::ACAD2013},
-    {"AC1032", AutoCADVersion::ACAD2018}};
+constexpr VersionName kVersions[] = {{"AC1006", AutoCADVersion::R10},      {"AC1009", AutoCADVersion::R11andR12},
+                                     {"AC1012", AutoCADVersion::R13},      {"AC1014", AutoCADVersion::R14},
+                                     {"AC1015", AutoCADVersion::ACAD2000}, {"AC1018", AutoCADVersion::ACAD2004},
+                                     {"AC1021", AutoCADVersion::ACAD2007}, {"AC1024", AutoCADVersion::ACAD2010},
+                                     {"AC1027", AutoCADVersion::ACAD2013}, {"AC1032", AutoCADVersion::ACAD2018}};
 
 AutoCADVersion version_of(std::string_view acad_ver) {
   for (const auto& v : kVersions)
@@ -62,8 +62,7 @@ std::string_view trimmed(std::string_view s) {
 }  // namespace
 
 DXF_read_exception::DXF_read_exception(const std::string& message, int line)
-    : DXF_exception(line < 0 ? message
-                             : message + "\r\nError occured at or near line number " + std::to_string(line)),
+    : DXF_exception(line < 0 ? message : message + "\r\nError occured at or near line number " + std::to_string(line)),
       line(line) {}
 
 // One group: its code and the bytes of its value, which live in the reader's copy of the file.
@@ -232,7 +231,10 @@ struct DXF_Reader::Entity : EntityNumbers {
     switch (code) {
       case 1: texts.g1 = g.value(); return;
       case 2: texts.g2 = g.value(); return;
-      case 3: texts.g3 = g.value(); texts.g3_all += g.value(); return;
+      case 3:
+        texts.g3 = g.value();
+        texts.g3_all += g.value();
+        return;
       case 8: texts.g8 = g.value(); return;
       case 38: g38 = g.real(); return;
       case 39: g39 = g.real(); return;
@@ -532,7 +534,9 @@ bool DXF_Reader::read_block() {
   if (!read_entity_data(e)) return false;
   auto owned = std::make_unique<Block_>(text(e.texts.g2), e.p[0]);
   Block_& block = *owned;
-  layer_of(DXF_Object::kBlockLayer).create_or_find_list_type(DXF_Object::kBlockList).add_entity_to_list(std::move(owned));
+  layer_of(DXF_Object::kBlockLayer)
+      .create_or_find_list_type(DXF_Object::kBlockList)
+      .add_entity_to_list(std::move(owned));
   in_block_ = true;
   while (g.next()) {
     if (g.code() != 0) continue;
@@ -540,9 +544,8 @@ bool DXF_Reader::read_block() {
       in_block_ = false;
       return g.to_next_entity();
     }
-    read_entity_guarded([&block](std::unique_ptr<DXF_Entity> made, const std::string&) {
-      block.entities.push_back(std::move(made));
-    });
+    read_entity_guarded(
+        [&block](std::unique_ptr<DXF_Entity> made, const std::string&) { block.entities.push_back(std::move(made)); });
   }
   in_block_ = false;
   return false;
@@ -567,8 +570,8 @@ void DXF_Reader::read_entity_guarded(const std::function<void(std::unique_ptr<DX
     return;
   } catch (const DXF_read_exception& e) {
     if (notices_.hide) notices_.hide();
-    const int answer = MessageBoxes::Show(e.what(), kWarningCaption,
-                                          MessageBoxes::MB_OKCANCEL | MessageBoxes::MB_ICONWARNING);
+    const int answer =
+        MessageBoxes::Show(e.what(), kWarningCaption, MessageBoxes::MB_OKCANCEL | MessageBoxes::MB_ICONWARNING);
     if (answer == MessageBoxes::IDCANCEL) throw DXF_read_exception("User aborted", -1);
     show(kReading, true);
   } catch (const Exception& e) {
@@ -579,7 +582,10 @@ void DXF_Reader::read_entity_guarded(const std::function<void(std::unique_ptr<DX
 
 std::unique_ptr<DXF_Entity> DXF_Reader::read_entity(std::string& layer) {
   const std::string name(groups_->value());
-  const auto failed = [&]() { return DXF_read_exception("Error reading " + (name == "MTEXT" ? std::string("TEXT") : name) + " entity", groups_->line()); };
+  const auto failed = [&]() {
+    return DXF_read_exception("Error reading " + (name == "MTEXT" ? std::string("TEXT") : name) + " entity",
+                              groups_->line());
+  };
   std::unique_ptr<DXF_Entity> made;
   bool ok = true;
   if (name == "INSERT") {
@@ -607,11 +613,12 @@ bool DXF_Reader::make_simple(const std::string& name, std::string& layer, std::u
   if (name == "POINT") {
     made = std::make_unique<Point_>(e.extrusion, p10, e.g62);
   } else if (name == "TEXT") {
-    made = std::make_unique<Text_>(e.extrusion, p10, p11, text(e.texts.g1), e.g40, e.g62, e.g72, e.g73, e.g50, Text_::kNoFont);
+    made = std::make_unique<Text_>(e.extrusion, p10, p11, text(e.texts.g1), e.g40, e.g62, e.g72, e.g73, e.g50,
+                                   Text_::kNoFont);
   } else if (name == "MTEXT") {
     // The text is its chunks (groups 3) and their end (group 1); group 11 is its direction.
-    const std::string whole = mtext_plain_text(decode_dxf_text(e.texts.g3_all + e.texts.g1, encoding_,
-                                                               std::string::npos));
+    const std::string whole =
+        mtext_plain_text(decode_dxf_text(e.texts.g3_all + e.texts.g1, encoding_, std::string::npos));
     const double rotation = e.has_p11 ? radians_to_degrees(std::atan2(p11.y, p11.x)) : e.g50;
     made = std::make_unique<Text_>(e.extrusion, p10, origin3D, whole, e.g40, e.g62, e.g72, e.g73, rotation,
                                    Text_::kNoFont);
@@ -622,10 +629,11 @@ bool DXF_Reader::make_simple(const std::string& name, std::string& layer, std::u
   } else if (name == "ARC") {
     made = std::make_unique<Arc_>(e.extrusion, p10, e.g40, e.g50, e.g51, e.g62);
   } else if (name == "ATTDEF") {
-    made = std::make_unique<Attdef_>(e.extrusion, p10, p11, text(e.texts.g1), text(e.texts.g2), text(e.texts.g3), e.g70, e.g72, e.g40,
-                                     e.g62, e.g50);
+    made = std::make_unique<Attdef_>(e.extrusion, p10, p11, text(e.texts.g1), text(e.texts.g2), text(e.texts.g3), e.g70,
+                                     e.g72, e.g40, e.g62, e.g50);
   } else {
-    made = std::make_unique<Attrib_>(e.extrusion, p10, p11, text(e.texts.g1), text(e.texts.g2), e.g70, e.g72, e.g40, e.g62, e.g50);
+    made = std::make_unique<Attrib_>(e.extrusion, p10, p11, text(e.texts.g1), text(e.texts.g2), e.g70, e.g72, e.g40,
+                                     e.g62, e.g50);
   }
   return true;
 }
@@ -646,19 +654,20 @@ bool DXF_Reader::read_insert(std::string& layer, std::unique_ptr<DXF_Entity>& ma
   layer = text(e.texts.g8);
   std::vector<std::unique_ptr<Attrib_>> attribs;
   if (e.g66 == kAttributesFollow) {
-    for (Entity a; ; a.reset()) {
+    for (Entity a;; a.reset()) {
       const SequenceStep step = next_in_sequence("ATTRIB", a);
       if (step == SequenceStep::Broken) return false;
       if (step == SequenceStep::End) break;
       if (attribs.size() == kMaxAttribs)
         throw DXF_read_exception("This version only handles " + std::to_string(kMaxAttribs) + " ATTRIBs", g.line());
-      attribs.push_back(std::make_unique<Attrib_>(a.extrusion, a.p[0], a.p[1], text(a.texts.g1), text(a.texts.g2), a.g70, a.g72,
-                                                  a.g40, a.g62, a.g50));
+      attribs.push_back(std::make_unique<Attrib_>(a.extrusion, a.p[0], a.p[1], text(a.texts.g1), text(a.texts.g2),
+                                                  a.g70, a.g72, a.g40, a.g62, a.g50));
     }
   }
   const auto unit_if_absent = [](double s) { return s == 0 ? 1.0 : s; };
   const Point3D scale{unit_if_absent(e.g41), unit_if_absent(e.g42), unit_if_absent(e.g43)};
-  auto insert = std::make_unique<Insert_>(e.extrusion, e.p[0], scale, e.g50, e.g62, std::move(attribs), text(e.texts.g2));
+  auto insert =
+      std::make_unique<Insert_>(e.extrusion, e.p[0], scale, e.g50, e.g62, std::move(attribs), text(e.texts.g2));
   // Inside a block the links wait for the other blocks.
   if (!in_block_) {
     Entity_List* blocks = block_list();
@@ -688,7 +697,7 @@ bool DXF_Reader::read_polyline(std::string& layer, std::unique_ptr<DXF_Entity>& 
   vertices_.clear();
   bulges_.clear();
   bool curved = false;
-  for (Entity v; ; v.reset()) {
+  for (Entity v;; v.reset()) {
     const SequenceStep step = next_in_sequence("VERTEX", v);
     if (step == SequenceStep::Broken) return false;
     if (step == SequenceStep::End) break;
@@ -740,8 +749,7 @@ bool DXF_Reader::read_lwpolyline(std::string& layer, std::unique_ptr<DXF_Entity>
           curved = curved || bulges_.back() != 0;
         }
         break;
-      default:
-        e.take(g);
+      default: e.take(g);
     }
   }
   if (vertices_.empty()) return false;

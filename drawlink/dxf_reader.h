@@ -5,8 +5,8 @@
 // message boxes.
 #pragma once
 
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -13,10 +13,10 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr unsigned char kFirstHighByte = 0x80;
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F; its five unassigned bytes keep their code.
-constexpr std::array<char16_t, 32> kWestern80 = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kWestern80 = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // "\U+XXXX": four hexadecimal digits after the marker.
 constexpr std::string_view kUnicodeEscape = "\\U+";
@@ -96,14 +96,24 @@ std::string mtext_plain_text(std::string_view text) {
     }
     const char code = text[++i];
     switch (code) {
-      case 'P': case 'X': case '~': out += ' '; break;
-      case '\\': case '{': case '}': out += code; break;
+      case 'P':
+      case 'X':
+      case '~': out += ' '; break;
+      case '\\':
+      case '{':
+      case '}': out += code; break;
       // Switches without an argument: underline, overline, strike-through.
-      case 'L': case 'l': case 'O': case 'o': case 'K': case 'k': break;
+      case 'L':
+      case 'l':
+      case 'O':
+      case 'o':
+      case 'K':
+      case 'k': break;
       case 'S': {
         // A stacked fraction up to ';', its parts split by '^', '/' or '#'.
         const std::size_t end = text.find(';', i);
-        std::string_view stack = text.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1);
+        std::string_view stack =
+            text.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1);
         for (const char s : stack) out += (s == '^' || s == '#') ? '/' : s;
         i = end == std::string_view::npos ? text.size() : end;
         break;

@@ -19,8 +19,8 @@ constexpr int kFontExtraPixels = 2;
 
 }  // namespace
 
-Text_::Text_(const Point3D& OCS, const Point3D& p1, const Point3D& p2, const std::string& text, double height,
-             int col, int hor_just, int vert_just, double rotation, int font_index)
+Text_::Text_(const Point3D& OCS, const Point3D& p1, const Point3D& p2, const std::string& text, double height, int col,
+             int hor_just, int vert_just, double rotation, int font_index)
     : Point_(OCS, p1, col),
       text_height(height),
       textstr(text),

@@ -172,8 +172,8 @@ char* float_out(char* out, double d) {
   if (std::isinf(d)) return std::to_chars(out, out + kFloatOutRoom, d).ptr;
   // "d.dddddddddddddde+X": the 15 digits rounded, then laid out with the point after the exponent.
   char mantissa[40];
-  char* const end = std::to_chars(mantissa, mantissa + sizeof mantissa, d, std::chars_format::scientific,
-                                  kFloatOutDigits - 1).ptr;
+  char* const end =
+      std::to_chars(mantissa, mantissa + sizeof mantissa, d, std::chars_format::scientific, kFloatOutDigits - 1).ptr;
   const char* digits = mantissa;
   if (*digits == '-') *out++ = *digits++;
   const char* e = static_cast<const char*>(std::memchr(digits, 'e', end - digits));

@@ -27,7 +27,8 @@ std::string HeaderNumber(double d) {
 
 std::string VportNumber(double d) {
   char text[kFloatOutRoom];
-  const std::string number(text, std::to_chars(text, text + sizeof text, d, std::chars_format::fixed, kVportDecimals).ptr);
+  const std::string number(text,
+                           std::to_chars(text, text + sizeof text, d, std::chars_format::fixed, kVportDecimals).ptr);
   return number.size() < kVportWidth ? std::string(kVportWidth - number.size(), ' ') + number : number;
 }
 

@@ -17,7 +17,15 @@
 namespace drawlink {
 
 // DXF entity kinds of the list.
-enum DxfKind { kDxfPolyline = 0, kDxfLine = 1, kDxfArc = 2, kDxfCircle = 3, kDxfText = 4, kDxfPoint = 5, kDxfSymbol = 6 };
+enum DxfKind {
+  kDxfPolyline = 0,
+  kDxfLine = 1,
+  kDxfArc = 2,
+  kDxfCircle = 3,
+  kDxfText = 4,
+  kDxfPoint = 5,
+  kDxfSymbol = 6
+};
 
 // Texts are UTF-8 here and at most 255 bytes of Windows-1251 in the file.
 struct TRefLayerRecord {

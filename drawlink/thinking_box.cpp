@@ -28,8 +28,8 @@ QFrame* sunken_panel(QWidget* parent) {
 }
 
 QRect centred(QWidget* form, QSize size) {
-  const QRect area = form ? QRect(form->mapToGlobal(QPoint(0, 0)), form->size())
-                          : QGuiApplication::primaryScreen()->geometry();
+  const QRect area =
+      form ? QRect(form->mapToGlobal(QPoint(0, 0)), form->size()) : QGuiApplication::primaryScreen()->geometry();
   return QRect(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2,
                size.width(), size.height());
 }

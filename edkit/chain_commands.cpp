@@ -248,14 +248,14 @@ int Regenerate(TPrimitiveCH& ch, const std::vector<ChainInfo>& list, const std::
 }  // namespace
 
 int ECH_RemovePoint(TPanelWst* panel, TLayer* layer, QMenu* menu) {
-  return ChainPickCommand(*panel, *layer, menu, edkit_string::kRemovePoint,
-                          [](TPrimitiveCH& ch, const TUPoint&, const TChainPick& pick, double tolerance,
-                             TChangedArea& area) {
-                            TLocalArray<unsigned int, 0> changed;
-                            const int code = CH_RemovePoint(&ch, &pick.Foot, tolerance, &changed);
-                            if (code == 0) area.AddRows(ch, changed.Items(), changed.Count());
-                            return code;
-                          });
+  return ChainPickCommand(
+      *panel, *layer, menu, edkit_string::kRemovePoint,
+      [](TPrimitiveCH& ch, const TUPoint&, const TChainPick& pick, double tolerance, TChangedArea& area) {
+        TLocalArray<unsigned int, 0> changed;
+        const int code = CH_RemovePoint(&ch, &pick.Foot, tolerance, &changed);
+        if (code == 0) area.AddRows(ch, changed.Items(), changed.Count());
+        return code;
+      });
 }
 
 int ECH_Split(TPanelWst* panel, TLayer* layer, QMenu* menu) {
@@ -288,8 +288,7 @@ int ECH_Lenghten(TPanelWst* panel, TLayer* layer, QMenu* menu) {
     }
     const PlanePnt_st at = Plane(point);
     std::int32_t changed = 0;
-    const int code =
-        CH_FreeNDLenghten(&ch, &window, &at, hidden, tolerance, layer->Get_DistanceEps(), &changed);
+    const int code = CH_FreeNDLenghten(&ch, &window, &at, hidden, tolerance, layer->Get_DistanceEps(), &changed);
     if (code == kNothingToLenghten) return code;
     if (code != 0) {
       ShowCode(code);

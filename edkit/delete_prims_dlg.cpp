@@ -32,8 +32,8 @@ const char* const kAskPolygon = "Сигурни ли сте, че искате �
 const char* const kAskAll = "Сигурни ли сте, че искате да изтриете всички избрани примитиви";
 
 bool Confirmed(const QString& text) {
-  return MessageBoxes::Show(text.toStdString(), kDeleteCaption, MessageBoxes::MB_YESNO | MessageBoxes::MB_ICONWARNING) ==
-         MessageBoxes::IDYES;
+  return MessageBoxes::Show(text.toStdString(), kDeleteCaption,
+                            MessageBoxes::MB_YESNO | MessageBoxes::MB_ICONWARNING) == MessageBoxes::IDYES;
 }
 
 QString CellText(const QTableWidget& grid, int row, int column) {
@@ -80,7 +80,8 @@ TDeletePrimsDlg::TDeletePrimsDlg(QWidget* owner, TLayer* layer) : QDialog(owner)
   layout->addWidget(gridPrims, 1);
   layout->addLayout(buttons);
 
-  connect(gridPrims, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { gridPrimsSelectCell(row); });
+  connect(gridPrims, &QTableWidget::currentCellChanged, this,
+          [this](int row, int, int, int) { gridPrimsSelectCell(row); });
   connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
   connect(btnDeleteAll, &QPushButton::clicked, this, [this] { btnDeleteAllClick(); });
   connect(btnExit, &QPushButton::clicked, this, [this] { Finish(kCancel); });
@@ -132,12 +133,9 @@ bool TDeletePrimsDlg::RemoveEntry(int index) {
 
 int TDeletePrimsDlg::Result() const {
   switch (Answer) {
-    case kDeleteSelected:
-      return gridPrims->currentRow() - 1;
-    case kDeleteAll:
-      return kAllResult;
-    default:
-      return kStopResult;
+    case kDeleteSelected: return gridPrims->currentRow() - 1;
+    case kDeleteAll: return kAllResult;
+    default: return kStopResult;
   }
 }
 

@@ -65,8 +65,8 @@ QString TypeName(int type) {
     int type;
     int text;
   } kTypes[] = {
-      {1, edkit_string::kTypeLowLevel},         {2, edkit_string::kTypeCadastralUnit},
-      {3, edkit_string::kTypeQuarter},          {4, edkit_string::kTypeSettlement},
+      {1, edkit_string::kTypeLowLevel},        {2, edkit_string::kTypeCadastralUnit},
+      {3, edkit_string::kTypeQuarter},         {4, edkit_string::kTypeSettlement},
       {254, edkit_string::kTypeFreeWithNodes}, {255, edkit_string::kTypeFreeWithoutNodes},
   };
   for (const auto& t : kTypes)
@@ -116,14 +116,13 @@ void E_Delete(TPanelWst* panel, TLayer* layer, QMenu* menu, const TBeforeDelete&
 }
 
 void E_QuadDelete(TPanelWst* panel, TLayer* layer, QMenu* menu, const TBeforeDelete& beforeDelete) {
-  WindowCommand(
-      *panel, *layer, menu, edkit_string::kQuadDelete,
-      [&](TUWindow& window) {
-        TDrawerScope drawer(*panel);
-        return QuadDeletePrimitive(layer, &window, beforeDelete);
-      },
-      {prim_kind::Label, prim_kind::Chain, prim_kind::Node, prim_kind::Polygon, prim_kind::Symbol, prim_kind::Text,
-       prim_kind::GeoPoint, prim_kind::Raster, prim_kind::Image});
+  WindowCommand(*panel, *layer, menu, edkit_string::kQuadDelete,
+                [&](TUWindow& window) {
+                  TDrawerScope drawer(*panel);
+                  return QuadDeletePrimitive(layer, &window, beforeDelete);
+                },
+                {prim_kind::Label, prim_kind::Chain, prim_kind::Node, prim_kind::Polygon, prim_kind::Symbol,
+                 prim_kind::Text, prim_kind::GeoPoint, prim_kind::Raster, prim_kind::Image});
 }
 
 void E_Undo(TPanelWst* panel, TLayer* layer) {

@@ -161,7 +161,6 @@ void ClearAndRedraw(TPanelWst& panel, TLayer& layer) {
   panel.Redraw();
 }
 
-
 void TChangedArea::Add(const TUWindow& window) { windows_.push_back(window); }
 
 void TChangedArea::AddRows(TPrimitive& table, const unsigned* infos, int count) {
@@ -185,7 +184,6 @@ int OneUndoStep(TLayer& layer, const std::function<int()>& body) {
   } join{layer, depth};
   return body();
 }
-
 
 void WindowCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, int prompt, const std::function<int(TUWindow&)>& run,
                    std::initializer_list<int> kinds) {

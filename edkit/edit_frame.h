@@ -88,7 +88,6 @@ void ClearCache(TLayer& layer);
 void ClearAndRedraw(TPanelWst& panel, TLayer& layer, std::initializer_list<int> kinds);
 void ClearAndRedraw(TPanelWst& panel, TLayer& layer);
 
-
 // The windows a change touched, drawn anew from the emptied caches of the touched kinds, so that
 // the canvas shows the layer as it is now, also where other primitives cross the changed ones.
 class TChangedArea {
@@ -109,7 +108,6 @@ private:
 // Runs body so that everything it changed in the layer is one undo step, however many groups the
 // engine calls inside it open.
 int OneUndoStep(TLayer& layer, const std::function<int()>& body);
-
 
 // The shape of a window command: the window asked and clipped, the operation run once and its
 // code shown, then the canvas drawn anew from the emptied caches of the kinds, whatever the code

@@ -120,7 +120,8 @@ void TPointMoving::ActionHandler() {
       TPrimitiveND& nodes = *Layer->Get_ND();
       if (nodes.FindRecord(first ? chains_.Get_FirstPointNode() : chains_.Get_LastPointNode())) {
         std::vector<unsigned> met;
-        for (int i = 0; i < nodes.Get_ChainsCount(); ++i) met.push_back(static_cast<unsigned>(nodes.Get_Chains(i).Chain));
+        for (int i = 0; i < nodes.Get_ChainsCount(); ++i)
+          met.push_back(static_cast<unsigned>(nodes.Get_Chains(i).Chain));
         area.AddRows(chains_, met.data(), static_cast<int>(met.size()));
       }
     }
@@ -185,8 +186,7 @@ int ECH_MovePG(TPanelWst* panel, TLayer* layer, QMenu* menu) {
   Guarded(
       [&] {
         TPGMoving locator(*panel, *layer->Get_PG(), menu);
-        if (RunMoves(locator, edkit_string::kMoveMarker,
-                     [&] { ClearAndRedraw(*panel, *layer, {prim_kind::Polygon}); }))
+        if (RunMoves(locator, edkit_string::kMoveMarker, [&] { ClearAndRedraw(*panel, *layer, {prim_kind::Polygon}); }))
           ClearAndRedraw(*panel, *layer, {prim_kind::Polygon});
         return 0;
       },

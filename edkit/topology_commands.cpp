@@ -59,13 +59,12 @@ int PickedCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, const QString& p
 }
 
 void QuadLabels(TPanelWst& panel, TLayer& layer, int prompt, int (*sweep)(TLayer*, const TUWindow*, int)) {
-  WindowCommand(
-      panel, layer, nullptr, prompt,
-      [&](TUWindow& window) {
-        TDrawerScope drawer(panel);
-        return sweep(&layer, &window, kLabelPulses);
-      },
-      {prim_kind::Label});
+  WindowCommand(panel, layer, nullptr, prompt,
+                [&](TUWindow& window) {
+                  TDrawerScope drawer(panel);
+                  return sweep(&layer, &window, kLabelPulses);
+                },
+                {prim_kind::Label});
 }
 
 // The primitive of any shown and selectable kind under the point.
@@ -97,10 +96,9 @@ int END_Join(TPanelWst* panel, TLayer* layer, QMenu* menu) {
 void END_QuadJoin(TPanelWst* panel, TLayer* layer, QMenu* menu) {
   if (!KindSelectable(*layer, prim_kind::Chain)) return;
   TPrimitiveND& nd = *layer->Get_ND();
-  WindowCommand(
-      *panel, *layer, menu, edkit_string::kQuadJoin,
-      [&](TUWindow& window) { return ND_QuadJoinCHs(&nd, &window, nullptr); },
-      {prim_kind::Node, prim_kind::Chain, prim_kind::Polygon});
+  WindowCommand(*panel, *layer, menu, edkit_string::kQuadJoin,
+                [&](TUWindow& window) { return ND_QuadJoinCHs(&nd, &window, nullptr); },
+                {prim_kind::Node, prim_kind::Chain, prim_kind::Polygon});
 }
 
 int EPG_Form(TPanelWst* panel, TLayer* layer, QMenu* menu, const std::function<void(TPrimitive*)>& onFormed) {
@@ -121,14 +119,13 @@ int EPG_Form(TPanelWst* panel, TLayer* layer, QMenu* menu, const std::function<v
 
 void EPG_QuadForm(TPanelWst* panel, TLayer* layer, QMenu* menu, const std::function<void(TPrimitive*)>& onFormed) {
   TPrimitivePG& pg = *layer->Get_PG();
-  WindowCommand(
-      *panel, *layer, menu, edkit_string::kQuadForm,
-      [&](TUWindow& window) {
-        return PG_QuadForming(&pg, window, nullptr, [&](TPrimitivePG* formed) {
-          if (onFormed) onFormed(formed);
-        });
-      },
-      {prim_kind::Polygon});
+  WindowCommand(*panel, *layer, menu, edkit_string::kQuadForm,
+                [&](TUWindow& window) {
+                  return PG_QuadForming(&pg, window, nullptr, [&](TPrimitivePG* formed) {
+                    if (onFormed) onFormed(formed);
+                  });
+                },
+                {prim_kind::Polygon});
 }
 
 int EPG_Free(TPanelWst* panel, TLayer* layer, QMenu* menu) {
@@ -145,9 +142,9 @@ int EPG_Free(TPanelWst* panel, TLayer* layer, QMenu* menu) {
 
 void EPG_QuadFree(TPanelWst* panel, TLayer* layer, QMenu* menu) {
   TPrimitivePG& pg = *layer->Get_PG();
-  WindowCommand(
-      *panel, *layer, menu, edkit_string::kQuadFree,
-      [&](TUWindow& window) { return PG_QuadFree(&pg, window, kFreeWithPulses, nullptr); }, {prim_kind::Polygon});
+  WindowCommand(*panel, *layer, menu, edkit_string::kQuadFree,
+                [&](TUWindow& window) { return PG_QuadFree(&pg, window, kFreeWithPulses, nullptr); },
+                {prim_kind::Polygon});
 }
 
 void EPG_Nested(TLayer* layer) {

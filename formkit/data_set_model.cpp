@@ -224,7 +224,8 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = QAbstractTableModel::flags(index);
   if (!index.isValid() || !Active() || !dataSet_->canModify() || !dynamic_cast<db::Table*>(dataSet_)) return flags;
   const db::FieldDef& def = dataSet_->fieldDefs()[static_cast<std::size_t>(index.column())];
-  const bool typed = def.type != db::FieldType::AutoInc && def.type != db::FieldType::Bytes && def.type != db::FieldType::Blob;
+  const bool typed =
+      def.type != db::FieldType::AutoInc && def.type != db::FieldType::Bytes && def.type != db::FieldType::Blob;
   if (typed && !getTexts_.count(UpperName(def.name))) flags |= Qt::ItemIsEditable;
   return flags;
 }

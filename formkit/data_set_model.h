@@ -87,7 +87,7 @@ private:
   mutable QHash<int, Block> blocks_;
   mutable quint64 useClock_ = 0;
   mutable bool reading_ = false;
-  bool insertRow_ = false;  // the row being inserted is shown after the last
+  bool insertRow_ = false;                    // the row being inserted is shown after the last
   std::map<std::string, TGetText> getTexts_;  // by the field's upper-case name
   QHash<int, QString> captions_;
   QHash<int, QColor> colors_;

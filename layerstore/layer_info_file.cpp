@@ -313,7 +313,8 @@ bool TLayerInfoFile::BeginRedaction(const TQuadWindow q, int& session) {
   if (freeSlot < 0) return false;
   int error = 0;
   if (!TryLock(Handle(), LiveLockOffset(freeSlot), 1, true, error))
-    Fail("сесия " + std::to_string(freeSlot + 1) + " е отворена, а слотът ѝ е отбелязан като свободен");
+    Fail("сесия " + std::to_string(freeSlot + 1) +
+         " е отворена, а слотът ѝ е отбелязан като свободен");
 
   std::uint8_t slot[kSlotSize];
   StoreLE32(slot, kTaken);

@@ -69,7 +69,8 @@ void TLayer::ClearUndo() {
 void TLayer::Undo_JoinGroupsAbove(std::size_t depth) {
   const auto isMark = [](const TUndoRecord& r) { return r.Kind == 0 && r.A == 0 && r.B == 0; };
   if (undo_.size() <= depth) return;
-  const auto first = std::find_if(undo_.begin() + static_cast<std::ptrdiff_t>(depth), undo_.end(), isMark);
+  const auto first =
+      std::find_if(undo_.begin() + static_cast<std::ptrdiff_t>(depth), undo_.end(), isMark);
   if (first == undo_.end()) return;
   undo_.erase(std::remove_if(first + 1, undo_.end(), isMark), undo_.end());
   undoGroup_->Rebuild(undo_);

@@ -145,7 +145,8 @@ void TUserObjects::Post(bool cancel) {
   // no class and numbers its group from 1.
   const int type = Get_PrimitiveType(), userIndex = Get_UserIndex();
   const bool group = IsGroupKind(type) && userIndex > 0;
-  const bool inClassTables = type >= 0 && type < TLayer::kTypes && userIndex >= 0 && userIndex < TLayer::kUserIndexes;
+  const bool inClassTables =
+      type >= 0 && type < TLayer::kTypes && userIndex >= 0 && userIndex < TLayer::kUserIndexes;
   if (!group && !inClassTables) layer_error::Throw(layer_error::kUserIndexRange);
   table_->post();
 }

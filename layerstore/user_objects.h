@@ -33,8 +33,8 @@ inline constexpr int PrimitiveType = 0, UserIndex = 1, ViewIndex = 2, Code = 3, 
                      LabelsMask = 5, Name = 6;
 }
 
-// Rows of these kinds are the groups of classes (one kind per primitive kind that has groups), their
-// user index the group number; the layer's class tables do not hold them.
+// Rows of these kinds are the groups of classes (one kind per primitive kind that has groups),
+// their user index the group number; the layer's class tables do not hold them.
 inline constexpr int kFirstGroupKind = 201, kLastGroupKind = 206;
 inline bool IsGroupKind(int type) { return type >= kFirstGroupKind && type <= kLastGroupKind; }
 

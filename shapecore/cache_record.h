@@ -53,7 +53,8 @@ private:
 // The rings of a formed polygon's block, read after its formed flag: all its points and the point
 // count of each ring. Ring counts follow whenever the block has room for them before the marker
 // and the area; without them the polygon is one ring.
-inline void ReadPolygonRings(TCacheRecord& data, std::vector<TUPoint>& points, std::vector<std::int32_t>& counts) {
+inline void ReadPolygonRings(TCacheRecord& data, std::vector<TUPoint>& points,
+                             std::vector<std::int32_t>& counts) {
   data.Points(data.Get<std::int32_t>(), points);
   const std::int32_t rings = data.Get<std::int32_t>();
   constexpr std::int64_t kMarkerAndArea = 24;

@@ -46,7 +46,8 @@ public:
   // memory, anything else is still read from the tables.
   void Preload(const TUWindow& window);
 
-  // The chain; raises engine_error::kMissingRecord when its row is missing. The reference stays valid.
+  // The chain; raises engine_error::kMissingRecord when its row is missing. The reference stays
+  // valid.
   const TGraphChain& Chain(int info);
   // The chain ends at the node; raises engine_error::kMissingRecord when its row is missing.
   const std::vector<TChainInfo>& NodeChains(int node);

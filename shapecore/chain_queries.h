@@ -66,5 +66,6 @@ int CH_FindConectedCHsInt(TPrimitiveCH* ch, int info, TLocalArray<unsigned int, 
 // engine_error::kMissingRecord for a missing chain.
 void CH_ConectedCHsPnts(TPrimitiveCH* ch, const TLocalArray<unsigned int, 0>* list,
                         TLocalArray<PlanePnt_st, 0>* points, TLocalArray<unsigned int, 0>* infos);
-// The point count of the joined polyline of the listed chains; raises engine_error::kMissingRecord for a missing chain.
+// The point count of the joined polyline of the listed chains; raises engine_error::kMissingRecord
+// for a missing chain.
 int CH_ConectedCHsNumPnts(TPrimitiveCH* ch, const TLocalArray<unsigned int, 0>* list);

@@ -85,8 +85,8 @@ int Outcome(int code, TLocalArray<unsigned int, 0>* list) {
   return code;
 }
 
-// An operation without a group of its own returns the code of a failure, engine_error::kFailed for one without a
-// code, so that it never reads as success.
+// An operation without a group of its own returns the code of a failure, engine_error::kFailed for
+// one without a code, so that it never reads as success.
 template <class F>
 int RunInCallersGroup(TPrimitiveCH& ch, F&& body) {
   try {

@@ -19,8 +19,9 @@ struct TGeoPoint {
 using TVisiblePointInfoArr = TLocalArray<TVisiblePointInfo, 0>;
 
 // An `info` argument positions the table on that record first; 0 works on the current row.
-// Changes answer 0, engine_error::kMissingRecord for a missing record, layer_error::kOutsideRedactionQuad when the
-// point would leave the redaction quad, or the code of the failure (nothing changed).
+// Changes answer 0, engine_error::kMissingRecord for a missing record,
+// layer_error::kOutsideRedactionQuad when the point would leave the redaction quad, or the code of
+// the failure (nothing changed).
 
 // Inserts the point, or updates the point of the same class that coincides with it in space
 // within the layer's distance tolerance; *newInfo names the point written (0 on failure). The

@@ -18,8 +18,9 @@ inline constexpr int kBitmap = 1, kHpd = 3, kEmbedded = 5;
 }
 
 // An `info` argument positions the table on that record first; 0 works on the current row.
-// Changes answer 0, engine_error::kMissingRecord for a missing record, layer_error::kOutsideRedactionQuad when the new
-// extent leaves the redaction quad, or the code of the failure (nothing changed).
+// Changes answer 0, engine_error::kMissingRecord for a missing record,
+// layer_error::kOutsideRedactionQuad when the new extent leaves the redaction quad, or the code of
+// the failure (nothing changed).
 
 // Inserts an image with a copy of the data block; *newInfo gets its Info (0 on failure).
 int IX_Generate(TPrimitiveIX* ix, int* newInfo, int type, const TUPoint* position, int width,
@@ -46,6 +47,6 @@ int IX_CopyQuad(TPrimitiveIX* source, const TUWindow* window, int flags, const T
                 TPrimitiveIX* target, bool move);
 // Opens (action 0), closes (1) or shows again (2) the positioned row's embedded document; the
 // caller keeps the object between the calls. An edit the user keeps on closing is stored into the
-// row as a step of undo, or left on disk with the user told where. 0; engine_error::kFailed when the row holds no
-// embedded document or cannot be opened, or there is nothing to close or show.
+// row as a step of undo, or left on disk with the user told where. 0; engine_error::kFailed when
+// the row holds no embedded document or cannot be opened, or there is nothing to close or show.
 int IX_EditOleObj(TPrimitiveIX* ix, int action, tools::NxEmbeddedObj** object);

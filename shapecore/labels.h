@@ -33,11 +33,13 @@ void LB_Generate2(TPrimitiveTX* tx, int* newInfo, int labelClass, const TUPoint*
                   int style, std::uint8_t code, std::uint8_t alignment, double rotation,
                   std::uint8_t decoration, int ownerUserIndex);
 
-// Deletes the positioned owner's labels and makes them anew from its class: 0, or engine_error::kFailed when the
-// class asks for labels and none got a text. Raises engine_error::kMissingRecord for a missing class and every failure
-// (the group it opened is cancelled first).
+// Deletes the positioned owner's labels and makes them anew from its class: 0, or
+// engine_error::kFailed when the class asks for labels and none got a text. Raises
+// engine_error::kMissingRecord for a missing class and every failure (the group it opened is
+// cancelled first).
 int GenerateLBs(TPrimitive* owner);
-// GenerateLBs for every owner inside the window; 0, or engine_error::kFailed when the sweep itself failed.
+// GenerateLBs for every owner inside the window; 0, or engine_error::kFailed when the sweep itself
+// failed.
 int QuadGenLBs(TLayer* layer, const TUWindow* window, int pulseMode);
 // Asks the handler again for the texts of the owner's generated labels and stores those that
 // changed: 0, 1 when the owner (0: the current row) is missing. Raises on failure.
@@ -45,11 +47,12 @@ int UpdateLBs(TPrimitive* owner, int ownerInfo);
 int QuadUpdateLBs(TLayer* layer, const TUWindow* window, int pulseMode);
 // The owner's eight words (zeros included): 0; 1 with an empty list when the owner is missing.
 int GetLBs(TPrimitive* owner, int ownerInfo, TLocalArray<unsigned int, 0>* list);
-// Writes the list into the owner's words, the rest 0: 0; 1 when the owner is missing; engine_error::kFailed for a
-// list of more than eight entries (nothing written).
+// Writes the list into the owner's words, the rest 0: 0; 1 when the owner is missing;
+// engine_error::kFailed for a list of more than eight entries (nothing written).
 int SetLBs(TPrimitive* owner, int ownerInfo, const TLocalArray<unsigned int, 0>* list);
 // Makes the positioned owner's free label with the text, replacing the one it had; the other
-// labels stay listed. 0 or the code of the failure; engine_error::kFailed when all eight words hold other labels.
+// labels stay listed. 0 or the code of the failure; engine_error::kFailed when all eight words hold
+// other labels.
 int GenFreeLB(TPrimitive* owner, const char* text, int labelClass, int* newInfo);
 
 // --- for the generators and delete operations of the other kinds --------------------------------

@@ -26,8 +26,8 @@ bool Position(Row* row, int info) {
 }
 
 // One change of a placed object: `extentOf` gives the scaled extent with the changed values put in,
-// `write` stores them. A missing record is engine_error::kMissingRecord, an extent outside the redaction quad
-// layer_error::kOutsideRedactionQuad; both leave the row as it was.
+// `write` stores them. A missing record is engine_error::kMissingRecord, an extent outside the
+// redaction quad layer_error::kOutsideRedactionQuad; both leave the row as it was.
 template <class Row, class ExtentOf, class Write>
 int ChangePlaced(Row* row, int info, GroupRule rule, ExtentOf&& extentOf, Write&& write) {
   if (!Position(row, info)) return engine_error::kMissingRecord;

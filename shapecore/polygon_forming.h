@@ -12,7 +12,8 @@
 
 class TPrimitivePG;
 
-// 0 when formed now or already formed; engine_error::kFailed when no ring surrounds the marker; else a code.
+// 0 when formed now or already formed; engine_error::kFailed when no ring surrounds the marker;
+// else a code.
 int PG_Form(TPrimitivePG* pg);
 // 1 when the Info (0: the current row) is not found; otherwise the result of PG_Form.
 int PG_Forming(TPrimitivePG* pg, int info);

@@ -22,8 +22,8 @@ inline constexpr int kOutline = 1;
 inline constexpr int kColorFill = 2;
 }  // namespace polygon_draw_mode
 
-// Each returns 0 or engine_error::kFailed. A missing Info gives 0 for chains and nodes, engine_error::kFailed for the
-// rest.
+// Each returns 0 or engine_error::kFailed. A missing Info gives 0 for chains and nodes,
+// engine_error::kFailed for the rest.
 int DrawCH(TPrimitiveCH& chains, int info, TPrimitiveCanvas& canvas, std::int32_t color);
 int DrawND(TPrimitiveND& nodes, int info, TPrimitiveCanvas& canvas);
 int DrawPG(TPrimitivePG& polygons, int info, TPrimitiveCanvas& canvas, std::int32_t color,

@@ -14,9 +14,9 @@
 class TPrimitiveTX;
 
 // An `info` argument positions the table on that record first; 0 works on the current row.
-// Readers answer 0, or 1 for a missing record; changes answer 0, engine_error::kMissingRecord for a missing record,
-// layer_error::kOutsideRedactionQuad when the new extent leaves the redaction quad, or the code of the failure (nothing
-// changed). Texts are UTF-8.
+// Readers answer 0, or 1 for a missing record; changes answer 0, engine_error::kMissingRecord for a
+// missing record, layer_error::kOutsideRedactionQuad when the new extent leaves the redaction quad,
+// or the code of the failure (nothing changed). Texts are UTF-8.
 
 // Inserts a free text of the class; *newInfo gets its Info (0 on failure).
 int TX_Generate(TPrimitiveTX* tx, int* newInfo, int userIndex, const TUPoint* position,

@@ -85,7 +85,6 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
-
 private:
   void DrawBevel(QPainter& painter, QRect& rect, TBevel bevel) const;
   // A press or release where the mouse was not seen to go: the move comes first, so the handlers

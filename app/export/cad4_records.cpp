@@ -74,10 +74,10 @@ bool Engine::ExportPoint(TPrimitive& prim, RunningMaxima&) {
   const int userIndex = gs.Get_UserIndex() == 32 ? 12 : gs.Get_UserIndex();
   const TUPoint at = gs.Get_Pos();
   const OutputDates dates = DatesOf(gs, CurLayerFlags, Now());
-  this->PutPOINT(userIndex, found ? export_rules::WholeNumber(record.nomer) : 0, at.x - OriginX, at.y - OriginY, gs.Get_Height(),
-                 gs.Get_SBClass(), OrZero(record.mx), OrZero(record.my), gs.Get_HeightClass(), OrZero(record.mh),
-                 OrZero(record.mst), OrZero(record.msg), OrZero(record.sgn), record.cen ? 1 : 0, record.ono,
-                 dates.birth, dates.death);
+  this->PutPOINT(userIndex, found ? export_rules::WholeNumber(record.nomer) : 0, at.x - OriginX, at.y - OriginY,
+                 gs.Get_Height(), gs.Get_SBClass(), OrZero(record.mx), OrZero(record.my), gs.Get_HeightClass(),
+                 OrZero(record.mh), OrZero(record.mst), OrZero(record.msg), OrZero(record.sgn), record.cen ? 1 : 0,
+                 record.ono, dates.birth, dates.death);
   Record(ExportedPoints, gs);
   return true;
 }
@@ -88,8 +88,8 @@ bool Engine::ExportLine(TPrimitive& prim, RunningMaxima& maxima) {
   const std::int32_t number = RunningNumber(ch, LineOffset, maxima.Lines);
   const std::vector<formatbank::CAD4LinePoint> points = cad4_values::Vertices(ch, OriginX, OriginY);
   const OutputDates dates = DatesOf(ch, CurLayerFlags, Now());
-  this->PutLINE(ch.Get_UserIndex(), number, export_rules::FileChainType(ch.Get_ChainType()), dates.birth,
-                dates.death, ch.Get_ChainLenght(), points.data(), static_cast<int>(points.size()));
+  this->PutLINE(ch.Get_UserIndex(), number, export_rules::FileChainType(ch.Get_ChainType()), dates.birth, dates.death,
+                ch.Get_ChainLenght(), points.data(), static_cast<int>(points.size()));
   return true;
 }
 

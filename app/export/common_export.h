@@ -440,7 +440,8 @@ private:
 template <class W>
 bool CCommonExport<W>::FindPointRecord(int info, TSDGeosetData& record) {
   std::int32_t id = 0;
-  if (CadastreSD && CadastreSD->Geosets().FindGeosetByGrId(info, id)) return CadastreSD->Geosets().GetGeoset(id, record);
+  if (CadastreSD && CadastreSD->Geosets().FindGeosetByGrId(info, id))
+    return CadastreSD->Geosets().GetGeoset(id, record);
   if (RegulationSD && RegulationSD->Geosets().FindGeosetByGrId(info, id))
     return RegulationSD->Geosets().GetGeoset(id, record);
   return false;

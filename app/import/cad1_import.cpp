@@ -48,7 +48,8 @@ void CCAD1Import::UpdateRights(std::int32_t imot, int vids) {
 void CCAD1Import::PutIMOTI(int IDENT, int VIDT, int NTP, int VIDS, int NULIC, const std::string& ADDRNUM,
                            const std::string& NOMER1, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  TImotLookupData* entry = Entry(IDENT, "Няма графични данни за този имот.", "Невалиден графичен идентификатор за имота.");
+  TImotLookupData* entry =
+      Entry(IDENT, "Няма графични данни за този имот.", "Невалиден графичен идентификатор за имота.");
   if (!entry) return;
   // The rights read the kind from the entry; those before this row get it now.
   entry->Extra = cad4_rules::IntOrZero(VIDS);
@@ -59,13 +60,11 @@ void CCAD1Import::PutIMOTI(int IDENT, int VIDT, int NTP, int VIDS, int NULIC, co
   WriteImot(*entry, row);
 }
 
-void CCAD1Import::PutSOBSTVENOST(int IDENT, int NOBEKT, const std::string& PERSON, int NVIDD,
-                                 const std::string& DOCNOM, TDateTime DOCDATE, int DOCID1, int DOCID2,
-                                 const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL,
-                                 const std::string&, int) {
+void CCAD1Import::PutSOBSTVENOST(int IDENT, int NOBEKT, const std::string& PERSON, int NVIDD, const std::string& DOCNOM,
+                                 TDateTime DOCDATE, int DOCID1, int DOCID2, const std::string& DOCTOM,
+                                 const std::string& DOCREG, const std::string& DOCDEL, const std::string&, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  OwnershipRow row =
-      OwnershipColumns(IDENT, NOBEKT, NVIDD, DOCNOM, DOCDATE, DOCID1, DOCID2, DOCTOM, DOCREG, DOCDEL);
+  OwnershipRow row = OwnershipColumns(IDENT, NOBEKT, NVIDD, DOCNOM, DOCDATE, DOCID1, DOCID2, DOCTOM, DOCREG, DOCDEL);
   if (!OwnerNumber(PERSON, row.person)) return SemError("Празно ЕГН/БУЛСТАТ на собственик!");
   // The kind of ownership stands in the property's row: known once that row came.
   row.vids = ImotByNumber.Find(IDENT)->Extra;
@@ -73,10 +72,9 @@ void CCAD1Import::PutSOBSTVENOST(int IDENT, int NOBEKT, const std::string& PERSO
   WriteOwnership(row);
 }
 
-void CCAD1Import::PutPERSONS(const std::string& PERSON, const std::string& NAME, int, int ADDEKNM, int PCOD,
-                             int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
-                             const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
-                             int) {
+void CCAD1Import::PutPERSONS(const std::string& PERSON, const std::string& NAME, int, int ADDEKNM, int PCOD, int NULIC,
+                             const std::string& ADDRNUM, const std::string& ADDRBLK, const std::string& ADDRWH,
+                             const std::string& ADDRET, const std::string& ADDRAP, bool FLAG, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   PersonRow row = PersonColumns(NAME, ADDEKNM, PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH, ADDRET, ADDRAP, FLAG);
   if (!OwnerNumber(PERSON, row.key) || NAME.empty()) return SemError("Празно име или номер на собственик.");

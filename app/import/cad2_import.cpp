@@ -14,10 +14,9 @@ constexpr const char* kBadGraphics = "Невалиден графичен иде
 
 }  // namespace
 
-CCAD2Import::CCAD2Import(const std::string& fileName, TProgressMngrBase* progress,
-                         formatbank::TErrorMngrBase2* errors, CMapDocument* document, int cadLayerId,
-                         TImportFiltersEx* importFilter, bool intersectLines, bool rotateEntranceArrows,
-                         bool newMapMode, bool duplicateLinesToAuxiliary)
+CCAD2Import::CCAD2Import(const std::string& fileName, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
+                         CMapDocument* document, int cadLayerId, TImportFiltersEx* importFilter, bool intersectLines,
+                         bool rotateEntranceArrows, bool newMapMode, bool duplicateLinesToAuxiliary)
     : Base(fileName, progress, errors, document, cadLayerId, importFilter, intersectLines, rotateEntranceArrows,
            newMapMode, duplicateLinesToAuxiliary),
       Flags(importFilter) {}
@@ -61,8 +60,7 @@ void CCAD2Import::PutSOBSTVENOST(int IDENT, int NOBEKT, int VIDS, const std::str
                                  const std::string&, double PLDOC, int) {
   if (!SemanticRows() || !Flags->ExFlag(TImportFiltersEx::kRights) || !TargetCadaster) return;
   if (PERSON.empty()) return SemError("Празно ЕГН/БУЛСТАТ на собственик!");
-  OwnershipRow row =
-      OwnershipColumns(IDENT, NOBEKT, NVIDD, DOCNOM, DOCDATE, DOCID1, DOCID2, DOCTOM, DOCREG, DOCDEL);
+  OwnershipRow row = OwnershipColumns(IDENT, NOBEKT, NVIDD, DOCNOM, DOCDATE, DOCID1, DOCID2, DOCTOM, DOCREG, DOCDEL);
   row.vids = VIDS;
   row.person = FromMik(PERSON);
   row.docarea = cad4_rules::RealOrNull(PLDOC);
@@ -111,8 +109,8 @@ std::int32_t CCAD2Import::CadastreIssuer(const std::string& written) {
   }
 }
 
-void CCAD2Import::PutSERVITUTI(int IDENT1, int IDENT2, int TYPE, double AREA, double WIDTH,
-                               const std::string& NOMDOC, TDateTime DATEDOC, const std::string& IZDATEL, int) {
+void CCAD2Import::PutSERVITUTI(int IDENT1, int IDENT2, int TYPE, double AREA, double WIDTH, const std::string& NOMDOC,
+                               TDateTime DATEDOC, const std::string& IZDATEL, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TSDServData record;
   record.imot_id = EncumberedImot(IDENT1);

@@ -25,10 +25,9 @@ public:
 protected:
   void PutIMOTI(int IDENT, int VIDT, int NTP, int MESTNOST, int NULIC, const std::string& ADDRNUM,
                 const std::string& NOMER1, int line) override;
-  void PutSOBSTVENOST(int IDENT, int NOBEKT, int VIDS, const std::string& PERSON, int NVIDD,
-                      const std::string& DOCNOM, TDateTime DOCDATE, int DOCID1, int DOCID2, const std::string& DOCTOM,
-                      const std::string& DOCREG, const std::string& DOCDEL, const std::string& NOMAP, double PLDOC,
-                      int line) override;
+  void PutSOBSTVENOST(int IDENT, int NOBEKT, int VIDS, const std::string& PERSON, int NVIDD, const std::string& DOCNOM,
+                      TDateTime DOCDATE, int DOCID1, int DOCID2, const std::string& DOCTOM, const std::string& DOCREG,
+                      const std::string& DOCDEL, const std::string& NOMAP, double PLDOC, int line) override;
   void PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, int NSTATE, int ADDEKNM, int PCOD,
                   int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK, const std::string& ADDRWH,
                   const std::string& ADDRET, const std::string& ADDRAP, bool FLAG, int line) override;
@@ -36,8 +35,7 @@ protected:
   void PutSERVITUTI(int IDENT1, int IDENT2, int TYPE, double AREA, double WIDTH, const std::string& NOMDOC,
                     TDateTime DATEDOC, const std::string& IZDATEL, int line) override;
   void PutMESTNOSTI(int MESTNOST, const std::string& NAME, int line) override;
-  void PutREGCONTURI(std::int64_t PIDENT, int OTR, int NZASTR, int HZASTR, int IDCODMER, int CODZAP,
-                     int line) override;
+  void PutREGCONTURI(std::int64_t PIDENT, int OTR, int NZASTR, int HZASTR, int IDCODMER, int CODZAP, int line) override;
   void PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime DATAZAP, const std::string& IZDATEL,
                    int line) override;
   void PutPRIMESTA(std::int64_t PRIDENT, std::int64_t PIDENT, int IIDENT, int STATUS, const std::string& NOMDOC,

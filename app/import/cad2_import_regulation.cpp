@@ -53,8 +53,7 @@ std::int32_t CCAD2Import::RegulationIssuer(const std::string& name) {
   }
 }
 
-void CCAD2Import::PutREGCONTURI(std::int64_t PIDENT, int OTR, int NZASTR, int HZASTR, int IDCODMER, int CODZAP,
-                                int) {
+void CCAD2Import::PutREGCONTURI(std::int64_t PIDENT, int OTR, int NZASTR, int HZASTR, int IDCODMER, int CODZAP, int) {
   if (!SemanticRows()) return;
   if (!Regulacia) return SemError(kNoRegulationLayer);
   TImotLookupData* entry = ImotByNumber.Find(PIDENT);

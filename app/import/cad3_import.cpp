@@ -24,10 +24,9 @@ std::int32_t FloorNumber(const std::string& text) {
 
 }  // namespace
 
-CCAD3Import::CCAD3Import(const std::string& fileName, TProgressMngrBase* progress,
-                         formatbank::TErrorMngrBase2* errors, CMapDocument* document, int cadLayerId,
-                         TImportFilters* importFilter, bool intersectLines, bool rotateEntranceArrows,
-                         bool newMapMode, bool duplicateLinesToAuxiliary)
+CCAD3Import::CCAD3Import(const std::string& fileName, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
+                         CMapDocument* document, int cadLayerId, TImportFilters* importFilter, bool intersectLines,
+                         bool rotateEntranceArrows, bool newMapMode, bool duplicateLinesToAuxiliary)
     : Base(fileName, progress, errors, document, cadLayerId, importFilter, intersectLines, rotateEntranceArrows,
            newMapMode, duplicateLinesToAuxiliary) {}
 
@@ -66,8 +65,8 @@ std::int32_t CCAD3Import::DocumentType(int nvidd) {
 }
 
 std::int32_t CCAD3Import::DocumentOf(const TSDDocData& record) {
-  DocumentKey key{record.doctype, record.docnum,  record.docdate, record.doctom,
-                  record.docdelo, record.docreg,  record.regdate, record.izdatel};
+  DocumentKey key{record.doctype, record.docnum, record.docdate, record.doctom,
+                  record.docdelo, record.docreg, record.regdate, record.izdatel};
   if (const auto found = Documents.find(key); found != Documents.end()) return found->second;
   const std::int32_t id = TargetCadaster->Docs().AddDoc(record);
   Documents.emplace(std::move(key), id);
@@ -105,8 +104,8 @@ void CCAD3Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int NTP, in
   }
 }
 
-void CCAD3Import::PutSGRADI(const std::string& IDENT, int CONST, int VFUNC, TDateTime GOD, int ET, int ET1,
-                            int BRPOM, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK, int LEGAL,
+void CCAD3Import::PutSGRADI(const std::string& IDENT, int CONST, int VFUNC, TDateTime GOD, int ET, int ET1, int BRPOM,
+                            int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK, int LEGAL,
                             const std::string&, int, int, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TSDImotSgradaData r;
@@ -169,8 +168,8 @@ void CCAD3Import::PutIZDATELI(int DOCIZD, const std::string& IME, int) {
 
 void CCAD3Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, int, int ADDEKNM,
                              int PCOD, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
-                             const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP,
-                             bool FLAG, const std::string& SPERSON, int, int FIRMREG, const std::string& FIRMPART,
+                             const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
+                             const std::string& SPERSON, int, int FIRMREG, const std::string& FIRMPART,
                              const std::string& FIRMTOM, int FIRMASTR, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TSDPersonData r;
@@ -197,10 +196,9 @@ void CCAD3Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
 }
 
 void CCAD3Import::PutPRAVA(const std::string& IDENT, std::int64_t VIDS, const std::string& PERSON, int NVIDD,
-                           const std::string& DOCNOM, TDateTime DOCDATE, int DOCID1, double DOCID2,
-                           const std::string&, const std::string& DOCTOM, const std::string& DOCREG,
-                           const std::string& DOCDEL, int DOCIZD, double PLDOC, int PRAVOVID, TDateTime SROK,
-                           const std::string& DOCIDENT, int) {
+                           const std::string& DOCNOM, TDateTime DOCDATE, int DOCID1, double DOCID2, const std::string&,
+                           const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL, int DOCIZD,
+                           double PLDOC, int PRAVOVID, TDateTime SROK, const std::string& DOCIDENT, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TSDImotCommonData number;
   if (!RightHead(PERSON, IDENT, number)) return;
@@ -229,8 +227,7 @@ void CCAD3Import::PutPRAVA(const std::string& IDENT, std::int64_t VIDS, const st
     r.docarea = cad4_rules::RealOrNull(PLDOC);
     r.pravotype = PRAVOVID;
     if (VIDS != kMissingInt && (VIDS < 0 || VIDS > std::numeric_limits<std::int32_t>::max())) {
-      SemError("Невалиден вид собственост " + std::to_string(VIDS) + ": правото е записано без вид.",
-               kWarningSeverity);
+      SemError("Невалиден вид собственост " + std::to_string(VIDS) + ": правото е записано без вид.", kWarningSeverity);
     } else {
       r.vids = cad4_rules::IntOrZero(static_cast<int>(VIDS));
     }

@@ -66,17 +66,16 @@ protected:
   void PutIZDATELI(int DOCIZD, const std::string& IME, int line) override;
   void PutSERVITUTI(const std::string& IDENT1, const std::string& IDENT2, int TYPE, double AREA, double WIDTH,
                     const std::string& NOMDOC, TDateTime DATEDOC, int IZDATEL, int line) override;
-  void PutAPARTS(const std::string& IDENT, int PREDN, int NULIC, const std::string& ADDRNUM,
-                 const std::string& ADDRBLK, const std::string& ADDRWH, const std::string& ADDRET,
-                 const std::string& ADDRAP, double PLDOC, int BRET, const std::string& DOPS, int CODZAP,
-                 int line) override;
+  void PutAPARTS(const std::string& IDENT, int PREDN, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
+                 const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, double PLDOC,
+                 int BRET, const std::string& DOPS, int CODZAP, int line) override;
 
 private:
   // The document of a right or an easement: the one this file made for the same record, else a
   // new row. Raises what the add raises.
   std::int32_t DocumentOf(const TSDDocData& record);
 
-  using DocumentKey = std::tuple<std::int32_t, std::string, double, std::string, std::string, std::string, double,
-                                 std::int32_t>;
+  using DocumentKey =
+      std::tuple<std::int32_t, std::string, double, std::string, std::string, std::string, double, std::int32_t>;
   std::map<DocumentKey, std::int32_t> Documents;
 };

@@ -41,10 +41,9 @@ private:
   ::TDateTime previous_ = 0;
 };
 
-CCAD4Import::CCAD4Import(const std::string& fileName, TProgressMngrBase* progress,
-                         formatbank::TErrorMngrBase2* errors, CMapDocument* document, int cadLayerId,
-                         TImportFilters* importFilter, bool intersectLines, bool rotateEntranceArrows,
-                         bool newMapMode, bool duplicateLinesToAuxiliary)
+CCAD4Import::CCAD4Import(const std::string& fileName, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
+                         CMapDocument* document, int cadLayerId, TImportFilters* importFilter, bool intersectLines,
+                         bool rotateEntranceArrows, bool newMapMode, bool duplicateLinesToAuxiliary)
     : Base(fileName, progress, errors, document, cadLayerId, importFilter, intersectLines, rotateEntranceArrows,
            newMapMode, duplicateLinesToAuxiliary) {
   if (!newMapMode) LoadExistingImoti();
@@ -107,8 +106,8 @@ void CCAD4Import::GiveDates(TPrimitive* kind, int info, TDateTime birth, TDateTi
   layer.DirectWrite = directWrite;
 }
 
-void CCAD4Import::PutPOINT(int code, int number, double first, double second, double height, int symbolClass,
-                           double mx, double my, int heightClass, double mh, int mst, int msg, int sgn, int cen,
+void CCAD4Import::PutPOINT(int code, int number, double first, double second, double height, int symbolClass, double mx,
+                           double my, int heightClass, double mh, int mst, int msg, int sgn, int cen,
                            const std::string& ono, TDateTime birth, TDateTime death, const std::string& layerName) {
   if (!RecordAdmitted(TImportFilters::kPoints, layerName) || !CurrentPoints || CurrentLayer->LID == kFloorLid) return;
   code = CheckedUserIndex(prim_kind::GeoPoint, code, import_rules::kPointKind);
@@ -144,11 +143,10 @@ void CCAD4Import::PutLINE(int code, int number, int lineClass, TDateTime birth, 
   if (layerName == import_rules::kShemiName && code == kSchemeFrameLine && lineClass == 0) return;
   const int chainType = lineClass == 0 ? LineClassFromUserObject(code) : lineClass;
   std::vector<PlanePnt_st> vertices(static_cast<std::size_t>(std::max(pointCount, 0)));
-  for (std::size_t i = 0; i < vertices.size(); ++i)
-    vertices[i] = {points[i].X + ReferenceX, points[i].Y + ReferenceY};
+  for (std::size_t i = 0; i < vertices.size(); ++i) vertices[i] = {points[i].X + ReferenceX, points[i].Y + ReferenceY};
   const auto write = [&](TPrimitiveCH* chains, double tolerance, std::uint32_t** made, std::int32_t* count) {
-    return CH_Generate(chains, static_cast<std::int16_t>(code), static_cast<std::uint8_t>(chainType),
-                       vertices.data(), nullptr, pointCount, IntersectLines, true, tolerance, made, count);
+    return CH_Generate(chains, static_cast<std::int16_t>(code), static_cast<std::uint8_t>(chainType), vertices.data(),
+                       nullptr, pointCount, IntersectLines, true, tolerance, made, count);
   };
   const PastView view(*this, death);
   std::uint32_t* made = nullptr;

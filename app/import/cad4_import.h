@@ -71,9 +71,9 @@ protected:
 
   // The address pass at the end of the tables.
   void FinishTables() override;
-  void PutPOINT(int code, int number, double first, double second, double height, int symbolClass, double mx,
-                double my, int heightClass, double mh, int mst, int msg, int sgn, int cen, const std::string& ono,
-                TDateTime birth, TDateTime death, const std::string& layerName) override;
+  void PutPOINT(int code, int number, double first, double second, double height, int symbolClass, double mx, double my,
+                int heightClass, double mh, int mst, int msg, int sgn, int cen, const std::string& ono, TDateTime birth,
+                TDateTime death, const std::string& layerName) override;
   void PutLINE(int code, int number, int lineClass, TDateTime birth, TDateTime death, double length,
                const formatbank::CAD4LinePoint* points, int pointCount, const std::string& layerName) override;
   void PutSIGN(int code, int number, double first, double second, double angle, float scale, TDateTime birth,
@@ -114,9 +114,9 @@ protected:
   void PutSERVITUTI(const std::string& IDENT1, const std::string& IDENT2, int TYPE, double AREA, double WIDTH,
                     int DOCCOD, TDateTime BEG_DATE, TDateTime END_DATE, int line) override;
   void PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, const std::string& NSTATE,
-                  int ADDRCODE, const std::string& ADDR, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
-                  const std::string& SPERSON, const std::string& FIRMREG, TDateTime BEG_DATE, TDateTime END_DATE,
-                  int line) override;
+                  int ADDRCODE, const std::string& ADDR, const std::string& ADDRET, const std::string& ADDRAP,
+                  bool FLAG, const std::string& SPERSON, const std::string& FIRMREG, TDateTime BEG_DATE,
+                  TDateTime END_DATE, int line) override;
   void PutPRAVA(const std::string& IDENT, int VIDS, const std::string& PERSON, int DOCCOD, int DOCID1, double DOCID2,
                 double PLDOC, int PTYPE, int PRAVOVID, TDateTime SROK, const std::string& DOCIDENT, bool DOP,
                 TDateTime BEG_DATE, TDateTime END_DATE, TDateTime END_TIME, int line) override;
@@ -148,8 +148,7 @@ private:
   TOrderIds OrderIds(int code);
   // The regulation contour and the property of a place or an assignment; false, reported, when
   // either is missing.
-  bool RegulationPair(const std::string& pident, const std::string& ident, std::int32_t& contour,
-                      std::int32_t& imot);
+  bool RegulationPair(const std::string& pident, const std::string& ident, std::int32_t& contour, std::int32_t& imot);
   void NumberPlaceholdersAfterExisting();
 
   std::map<std::int32_t, int> ImotAddressCodes;

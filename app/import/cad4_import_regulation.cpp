@@ -126,8 +126,8 @@ void CCAD4Import::PutPODOTDELI(const std::string& IDENT, const std::string& DL, 
   if (entry == IdentLookup::EmptyItem() || !Leso) return SemError("Нама графични данни за този подотдел.");
   if (entry->Info == 0) return SemError("Невалиден графичен идентификатор за подотдела.");
   TSDPodotdelData r;
-  cad4_rules::SubCompartment(DL, OTDEL, PODOTDEL, {VT, VIDGORA, VIDPOD, PROIZHOD, PREDNA, DVID}, {WASR, WISO, DIAM, ZAPAS},
-                             r);
+  cad4_rules::SubCompartment(DL, OTDEL, PODOTDEL, {VT, VIDGORA, VIDPOD, PROIZHOD, PREDNA, DVID},
+                             {WASR, WISO, DIAM, ZAPAS}, r);
   // An empty area stays empty: a zero would be written back as an area the file never had.
   r.DOCAREA = cad4_rules::RealOrNull(DOCAREA);
   try {

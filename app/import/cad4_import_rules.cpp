@@ -3,8 +3,8 @@
 #include <charconv>
 #include <limits>
 
-#include "app/import/import_rules.h"
 #include "app/import/common_import.h"
+#include "app/import/import_rules.h"
 #include "app/semantic/sd_podotdeli.h"
 #include "app/semantic/sd_prava.h"
 #include "app/shell/helpers/roman_numerals.h"
@@ -118,8 +118,8 @@ void RewriteSubCompartment(CSDPodotdeli& podotdeli, std::int32_t& id, std::int32
 std::int32_t AddImportedRight(CSDPrava& prava, const TSDPravoData& record, const std::string& person,
                               const std::string& number, std::string& warning) {
   std::uint8_t tested = CSDPrava::kNoOverlap;
-  const std::int32_t id = prava.AddPravo(
-      record, CSDPrava::Accept(CSDPrava::kCoOwnership) | CSDPrava::Accept(CSDPrava::kConflict), &tested);
+  const std::int32_t id =
+      prava.AddPravo(record, CSDPrava::Accept(CSDPrava::kCoOwnership) | CSDPrava::Accept(CSDPrava::kConflict), &tested);
   warning.clear();
   if (tested == CSDPrava::kConflict)
     warning = "Правото на собственик " + person + " върху имот " + number + " е в конфликт с вече съществуващи права.";

@@ -52,9 +52,8 @@ void CCAD4Import::RememberAddress(std::int32_t id, int code) {
 
 void CCAD4Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD,
                                  int MESTNOST, const std::string&, int ADDRCODE, const std::string& NOMER1,
-                                 const std::string& KVARTAL, const std::string& PARCEL, int, int, int CODZAP,
-                                 int ZACON, int KAT, int NVAST, PartVals::StateVal<bool> VAVOD, TDateTime, TDateTime,
-                                 int) {
+                                 const std::string& KVARTAL, const std::string& PARCEL, int, int, int CODZAP, int ZACON,
+                                 int KAT, int NVAST, PartVals::StateVal<bool> VAVOD, TDateTime, TDateTime, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TImotLookupData* entry =
       PolygonEntry(IDENT, "Няма графични данни за този имот.", "Невалиден графичен идентификатор за имота.");
@@ -86,9 +85,9 @@ void CCAD4Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD
   }
 }
 
-void CCAD4Import::PutSGRADI(const std::string& IDENT, int VIDS, int CONST, int VFUNC, int, int GOD,
-                            const std::string&, const std::string&, int ET, int ET1, int BRPOM, int ADDRCODE, int LEGAL,
-                            const std::string&, TDateTime, TDateTime, int) {
+void CCAD4Import::PutSGRADI(const std::string& IDENT, int VIDS, int CONST, int VFUNC, int, int GOD, const std::string&,
+                            const std::string&, int ET, int ET1, int BRPOM, int ADDRCODE, int LEGAL, const std::string&,
+                            TDateTime, TDateTime, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TSDImotSgradaData r;
   TImotLookupData* entry = BuildingEntry(IDENT, r, CONST, VFUNC, ET, ET1, BRPOM, LEGAL);
@@ -217,8 +216,7 @@ bool CCAD4Import::PassAddresses(const char* table, const std::map<std::int32_t, 
   rows.close();
   // The pass goes on past a row it cannot write, but says how many kept no address.
   if (unwritten > 0)
-    SemError("Адресите на " + std::to_string(unwritten) + (owners ? " собственика" : " имота") +
-                 " не бяха записани.",
+    SemError("Адресите на " + std::to_string(unwritten) + (owners ? " собственика" : " имота") + " не бяха записани.",
              kWarningSeverity);
   return !stopped;
 }

@@ -85,7 +85,8 @@ void CCadNumberedImport<TReader>::PutSGRADI(int ident, int constr, int func, TDa
   if (!this->SemanticRows() || !this->TargetCadaster) return;
   try {
     TImotLookupData* entry = this->ImotByNumber.Find(ident);
-    if (entry == decltype(this->ImotByNumber)::EmptyItem() || entry->Info == 0) return this->SemError("Няма графична информация за имота.");
+    if (entry == decltype(this->ImotByNumber)::EmptyItem() || entry->Info == 0)
+      return this->SemError("Няма графична информация за имота.");
     const std::int32_t id = EnsureImot(*entry, ident);
     TSDImotSgradaData record;
     this->TargetCadaster->Imoti().GetImotSgrada(id, record);

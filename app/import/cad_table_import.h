@@ -109,8 +109,8 @@ protected:
 
   // A SGRADI row's entry with its number checked and the columns every format has filled; null,
   // reported, when the row has no polygon or its number is not a building's.
-  TImotLookupData* BuildingEntry(const std::string& ident, TSDImotSgradaData& r, int constr, int func, int et,
-                                 int et1, int brpom, int legal) {
+  TImotLookupData* BuildingEntry(const std::string& ident, TSDImotSgradaData& r, int constr, int func, int et, int et1,
+                                 int brpom, int legal) {
     TImotLookupData* entry =
         PolygonEntry(ident, "Няма графични данни за тази сграда.", "Невалиден графичен идентификатор за сградата.");
     if (!entry || !TableIdent(ident, r, "SGRADI")) return nullptr;
@@ -245,8 +245,8 @@ protected:
       this->SemError(e.Message());
     }
     if (floorId < 1) return;
-    auto scheme = std::make_unique<CSDFloorsObject>(kFloorLid, buildingId, floorId, *this->Map,
-                                                    *this->TargetCadaster, nullptr, nullptr);
+    auto scheme = std::make_unique<CSDFloorsObject>(kFloorLid, buildingId, floorId, *this->Map, *this->TargetCadaster,
+                                                    nullptr, nullptr);
     OpenScheme = scheme.get();
     this->FloorsObject = OpenScheme;
     if (this->Document->SDObjects.size() <= kFloorLid) this->Document->SDObjects.resize(kFloorLid + 1);

@@ -216,7 +216,10 @@ public:
       if (!CreatePolygon(CurrentLayer, userIndex, at, type, last)) return;
     } else {
       if (!(*kinds & (kActualKind | kHistoryKind | kProjectKind))) {
-        GraphError(CurrentLayer->LID, "Контур с номер " + std::to_string(number) + " няма вид (актуален, исторически или проектен) и не е създаден", kWarningSeverity);
+        GraphError(CurrentLayer->LID,
+                   "Контур с номер " + std::to_string(number) +
+                       " няма вид (актуален, исторически или проектен) и не е създаден",
+                   kWarningSeverity);
         return;
       }
       if (*kinds & kActualKind) {
@@ -259,8 +262,8 @@ public:
 
   // --- the further text forms ---------------------------------------------------------------------
   virtual void PutTEXT(int code, int number, double first, double second, double angle, const std::string& text,
-                       const std::string& text2, const std::string& text3, const std::string& text4,
-                       std::int64_t value, const std::string& layerName) {
+                       const std::string& text2, const std::string& text3, const std::string& text4, std::int64_t value,
+                       const std::string& layerName) {
     PutTEXT(code, number, first, second, angle, text, text2, text3, text4, 0, layerName);
   }
   virtual void PutTEXT(int code, int number, double first, double second, double angle, const std::string& text,
@@ -406,14 +409,9 @@ protected:
     if (!CurrentLayer || !CurrentChains || !Admitted(TImportFilters::kLines, layerName)) return;
     TLayer* layer = CurrentLayer;
     switch (import_rules::LineTargetOf(lineClass)) {
-      case import_rules::LineTarget::History:
-        layer = OpenHistoryLayer();
-        break;
-      case import_rules::LineTarget::Project:
-        layer = OpenProjectLayer();
-        break;
-      case import_rules::LineTarget::Current:
-        break;
+      case import_rules::LineTarget::History: layer = OpenHistoryLayer(); break;
+      case import_rules::LineTarget::Project: layer = OpenProjectLayer(); break;
+      case import_rules::LineTarget::Current: break;
     }
     if (!layer) return;
     const int reduced = import_rules::ReducedLineClass(lineClass);
@@ -443,10 +441,12 @@ protected:
     } else {
       if (*kinds & kActualKind) written = CurrentLayer, result = write(CurrentLayer, tolerance);
       if (*kinds & kHistoryKind) {
-        if (TLayer* history = OpenHistoryLayer()) written = history, result = write(history, history->Get_DistanceEps());
+        if (TLayer* history = OpenHistoryLayer())
+          written = history, result = write(history, history->Get_DistanceEps());
       }
       if (*kinds & kProjectKind) {
-        if (TLayer* project = OpenProjectLayer()) written = project, result = write(project, project->Get_DistanceEps());
+        if (TLayer* project = OpenProjectLayer())
+          written = project, result = write(project, project->Get_DistanceEps());
       }
     }
     if (!written || Generated(result, written->LID)) return;
@@ -527,14 +527,10 @@ protected:
 
   int LidOf(import_rules::LayerBlock block) const {
     switch (block) {
-      case import_rules::LayerBlock::Regplan:
-        return kRegulationLid;
-      case import_rules::LayerBlock::Leso:
-        return kForestryLid;
-      case import_rules::LayerBlock::Shemi:
-        return kFloorLayerId;
-      default:
-        return CadLayerId;
+      case import_rules::LayerBlock::Regplan: return kRegulationLid;
+      case import_rules::LayerBlock::Leso: return kForestryLid;
+      case import_rules::LayerBlock::Shemi: return kFloorLayerId;
+      default: return CadLayerId;
     }
   }
 
@@ -557,8 +553,8 @@ protected:
       const int row = GetLayerKindIndex(CadLayerId);
       const std::string folder =
           std::string(row >= 0 ? LayerKindTable[static_cast<std::size_t>(row)].folder : "") + kFloorFolder;
-      layer = Document->CreateLayer(kFloorLayerName, folder, kFloorLayerId, kFloorTemplate, nullptr, nullptr, false,
-                                    true);
+      layer =
+          Document->CreateLayer(kFloorLayerName, folder, kFloorLayerId, kFloorTemplate, nullptr, nullptr, false, true);
     }
     CurrentLayer = layer;
     if (!layer) return;
@@ -648,8 +644,7 @@ protected:
     for (int i = 0; i < lineCount; ++i) {
       if (*RefusedLines.Find(lines[i]) != 1) continue;
       GraphError(CurrentLayer->LID,
-                 "Игнориране на контур с номер " + shownNumber +
-                     ", затворен от чисто историческа или проектна линия.",
+                 "Игнориране на контур с номер " + shownNumber + ", затворен от чисто историческа или проектна линия.",
                  kWarningSeverity);
       return false;
     }
@@ -719,8 +714,7 @@ protected:
       case LayerBlock::Leso:
         PodotdelByNumber.Add(number, {AddPlaceholderSubCompartment(ForestCounterNumber, info), info, 0});
         return;
-      default:
-        lookup.Add(number, {0, info, 0});
+      default: lookup.Add(number, {0, info, 0});
     }
   }
 
@@ -748,8 +742,7 @@ protected:
         RegConturByIdent.Add(ident, {AddRegulationContour(contour, info), info, 0});
         return;
       }
-      default:
-        LinkApartment(ident, record, info);
+      default: LinkApartment(ident, record, info);
     }
   }
 
@@ -888,9 +881,8 @@ public:
                    bool rotateEntranceArrows, bool newMapMode, bool duplicateLinesToAuxiliary)
       : Engine(fileName, progress, errors, document, cadLayerId, importFilter, intersectLines, rotateEntranceArrows,
                newMapMode, duplicateLinesToAuxiliary),
-        Nomenclature(this->TargetCadaster, [this](const std::string& text, int severity) {
-          this->SemError(text, severity);
-        }) {}
+        Nomenclature(this->TargetCadaster,
+                     [this](const std::string& text, int severity) { this->SemError(text, severity); }) {}
 
   TLayer* OpenHistoryLayer() override {
     TLayer* layer = Engine::OpenHistoryLayer();

@@ -36,9 +36,9 @@ struct TImportFilters {
 };
 
 inline bool TImportFilters::*const TImportFilters::kFlags[TImportFilters::kCount] = {
-    &TImportFilters::Lines,    &TImportFilters::Contures, &TImportFilters::Texts,     &TImportFilters::Points,
-    &TImportFilters::Signs,    &TImportFilters::LNClass0, &TImportFilters::LNClass1,  &TImportFilters::LNClass2,
-    &TImportFilters::LNClass3, &TImportFilters::LNClass4, &TImportFilters::Cadaster,  &TImportFilters::Regulacia,
+    &TImportFilters::Lines,       &TImportFilters::Contures, &TImportFilters::Texts,    &TImportFilters::Points,
+    &TImportFilters::Signs,       &TImportFilters::LNClass0, &TImportFilters::LNClass1, &TImportFilters::LNClass2,
+    &TImportFilters::LNClass3,    &TImportFilters::LNClass4, &TImportFilters::Cadaster, &TImportFilters::Regulacia,
     &TImportFilters::SemanticData};
 
 static_assert(sizeof(TImportFilters) == TImportFilters::kCount, "thirteen one-byte flags, in order");

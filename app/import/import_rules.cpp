@@ -23,8 +23,11 @@ struct BlockPolygonTypes {
 };
 constexpr int kSameType = -1;
 constexpr BlockPolygonTypes kPolygonTypes[] = {
-    {LayerBlock::Cadaster, 0, 3, kSameType}, {LayerBlock::Regplan, 5, 6, 0}, {LayerBlock::Shemi, 2, 0, 0},
-    {LayerBlock::Leso, 7, 8, 0},             {LayerBlock::Other, 0, 0, 0},
+    {LayerBlock::Cadaster, 0, 3, kSameType},
+    {LayerBlock::Regplan, 5, 6, 0},
+    {LayerBlock::Shemi, 2, 0, 0},
+    {LayerBlock::Leso, 7, 8, 0},
+    {LayerBlock::Other, 0, 0, 0},
 };
 
 }  // namespace
@@ -89,8 +92,8 @@ std::string TrimmedIdent(const std::string& ident) {
 }
 
 std::string UserIndexWarning(const char* kindName, int userIndex) {
-  return std::string("Невалидна стойност на потребителски индекс за ") + kindName + ": " +
-         std::to_string(userIndex) + " -> 0";
+  return std::string("Невалидна стойност на потребителски индекс за ") + kindName + ": " + std::to_string(userIndex) +
+         " -> 0";
 }
 
 }  // namespace import_rules

@@ -85,7 +85,8 @@ void CPAD4Import::PostProcess() {
 // The rows an earlier import left, so that this one rewrites them instead of adding them again.
 void CPAD4Import::LoadEarlier() {
   for (int t = 0; t < kTables; ++t) {
-    db::Query rows(Database, std::string("SELECT ID, CODE FROM ") + kTableNames[t] + " WHERE CODE IS NOT NULL ORDER BY ID");
+    db::Query rows(Database,
+                   std::string("SELECT ID, CODE FROM ") + kTableNames[t] + " WHERE CODE IS NOT NULL ORDER BY ID");
     rows.open();
     for (bool row = rows.first(); row; row = rows.next())
       Maps[t].earlier[static_cast<std::int32_t>(rows.field(1).asInt())].push_back(
@@ -204,14 +205,14 @@ void CPAD4Import::PutIZDATELI(std::int64_t ID, const std::string& IME, int) {
     return;
   }
   Row([&] {
-    Write(kIzdateli, ID, [&] { return Pad->Izdateli.AddIzdatel(r); }, [&](std::int32_t row) {
-      Pad->Izdateli.EditIzdatel(row, r);
-    });
+    Write(
+        kIzdateli, ID, [&] { return Pad->Izdateli.AddIzdatel(r); },
+        [&](std::int32_t row) { Pad->Izdateli.EditIzdatel(row, r); });
   });
 }
 
-void CPAD4Import::PutULICI(std::int64_t ID, const std::string& TYPE, const std::string& NAME,
-                           const std::string& EKATTE, const std::string& GRAO, int) {
+void CPAD4Import::PutULICI(std::int64_t ID, const std::string& TYPE, const std::string& NAME, const std::string& EKATTE,
+                           const std::string& GRAO, int) {
   TSDPadUlicaData r;
   r.CODE = Code(ID);
   r.TYPE = Mik(TYPE);
@@ -219,12 +220,13 @@ void CPAD4Import::PutULICI(std::int64_t ID, const std::string& TYPE, const std::
   r.EKATTE = Mik(EKATTE);
   r.GRAO = Mik(GRAO);
   Row([&] {
-    Write(kUlici, ID, [&] { return Pad->Ulici.AddUlica(r); }, [&](std::int32_t row) { Pad->Ulici.EditUlica(row, r); });
+    Write(
+        kUlici, ID, [&] { return Pad->Ulici.AddUlica(r); }, [&](std::int32_t row) { Pad->Ulici.EditUlica(row, r); });
   });
 }
 
-void CPAD4Import::PutADRESS(std::int64_t ID, std::int64_t NULIC, const std::string& ADDRNUM,
-                            const std::string& ADDRWH, const std::string& MAHALA, int) {
+void CPAD4Import::PutADRESS(std::int64_t ID, std::int64_t NULIC, const std::string& ADDRNUM, const std::string& ADDRWH,
+                            const std::string& MAHALA, int) {
   TSDPadAddressData r;
   r.CODE = Code(ID);
   r.ADDRNUM = Mik(ADDRNUM);
@@ -232,9 +234,9 @@ void CPAD4Import::PutADRESS(std::int64_t ID, std::int64_t NULIC, const std::stri
   r.MAHALA = Mik(MAHALA);
   Row([&] {
     r.ULIC_ID = RefOrNull(Ulica(NULIC));
-    Write(kAddresses, ID, [&] { return Pad->Addresses.AddAddress(r); }, [&](std::int32_t row) {
-      Pad->Addresses.EditAddress(row, r);
-    });
+    Write(
+        kAddresses, ID, [&] { return Pad->Addresses.AddAddress(r); },
+        [&](std::int32_t row) { Pad->Addresses.EditAddress(row, r); });
   });
 }
 
@@ -258,7 +260,8 @@ void CPAD4Import::PutIMOTI(std::int64_t ID, int VID, const std::string& NOMER1, 
   Row([&] {
     r.DOCIZD_ID = RefOrNull(Izdatel(DOCIZD));
     r.ADDRESS_ID = RefOrNull(Address(ADDRCODE));
-    Write(kImoti, ID, [&] { return Pad->Imoti.AddImot(r); }, [&](std::int32_t row) { Pad->Imoti.EditImot(row, r); });
+    Write(
+        kImoti, ID, [&] { return Pad->Imoti.AddImot(r); }, [&](std::int32_t row) { Pad->Imoti.EditImot(row, r); });
   });
 }
 
@@ -270,9 +273,9 @@ void CPAD4Import::PutSGRADI(std::int64_t ID, std::int64_t IMOT, int NOMER, int E
   r.ET1 = IntOrNull(ET1);
   Row([&] {
     r.IMOT_ID = RefOrNull(Imot(IMOT));
-    Write(kSgradi, ID, [&] { return Pad->Sgradi.AddSgrada(r); }, [&](std::int32_t row) {
-      Pad->Sgradi.EditSgrada(row, r);
-    });
+    Write(
+        kSgradi, ID, [&] { return Pad->Sgradi.AddSgrada(r); },
+        [&](std::int32_t row) { Pad->Sgradi.EditSgrada(row, r); });
   });
 }
 
@@ -293,9 +296,8 @@ void CPAD4Import::PutAPARTS(std::int64_t ID, std::int64_t SGRADA, int NOMER, con
   r.ADDRAP = Mik(ADDRAP);
   Row([&] {
     r.SGRADA_ID = RefOrNull(Sgrada(SGRADA));
-    Write(kAparts, ID, [&] { return Pad->Aparts.AddApart(r); }, [&](std::int32_t row) {
-      Pad->Aparts.EditApart(row, r);
-    });
+    Write(
+        kAparts, ID, [&] { return Pad->Aparts.AddApart(r); }, [&](std::int32_t row) { Pad->Aparts.EditApart(row, r); });
   });
 }
 
@@ -313,9 +315,9 @@ void CPAD4Import::PutPERSONS(std::int64_t ID, const std::string& EGNBSTAT, int S
   r.ADDRALL = Mik(ADDRALL);
   Row([&] {
     r.ADDR_ID = RefOrNull(Address(ADDRCODE));
-    Write(kPersons, ID, [&] { return Pad->Persons.AddPerson(r); }, [&](std::int32_t row) {
-      Pad->Persons.EditPerson(row, r);
-    });
+    Write(
+        kPersons, ID, [&] { return Pad->Persons.AddPerson(r); },
+        [&](std::int32_t row) { Pad->Persons.EditPerson(row, r); });
   });
 }
 

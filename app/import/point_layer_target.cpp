@@ -35,8 +35,7 @@ bool CImportReports::Generated(int result, int layer) const {
 }
 
 CPointLayerTarget::CPointLayerTarget(CMapDocument& document, int lid, const CImportReports& reports)
-    : Document(document), Lid(lid), Cadastre(EnsuredCadastre(document, lid)),
-      Reports(reports) {}
+    : Document(document), Lid(lid), Cadastre(EnsuredCadastre(document, lid)), Reports(reports) {}
 
 CPointLayerTarget::~CPointLayerTarget() {
   // A run that never reached its end is taken back.
@@ -108,8 +107,8 @@ void CPointLayerTarget::PutPoint(int type, const TGeoPoint& at, int signClass, i
   if (!Layer) return;
   int userIndex = type;
   if (userIndex > maxPointIndex_) {
-    Reports.Graph(Lid, "Невалидна стойност на потребителски индекс за геодезична точка: " + std::to_string(type) +
-                           " -> 0",
+    Reports.Graph(Lid,
+                  "Невалидна стойност на потребителски индекс за геодезична точка: " + std::to_string(type) + " -> 0",
                   CImportReports::kWarning);
     userIndex = 0;
   }

@@ -65,8 +65,7 @@ void OnPolygonFormed(CMapDocument& document, TPrimitivePG* polygon) {
         if (scheme.FindApartment(info, apartment)) UpdatePropertyArea(scheme.Cadaster().Imoti(), apartment, area);
         return;
       }
-      default:
-        return;
+      default: return;
     }
   } catch (const ESemanticData&) {
     // No row bound to the polygon: it keeps its area and the register is left as it is.

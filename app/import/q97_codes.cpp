@@ -78,7 +78,13 @@ int FromTable(const int (&table)[N], int code, int other) {
 
 LayerOfType LayerOf(int layerType) {
   switch (layerType) {
-    case 1: case 2: case 3: case 4: case 5: case 15: case 16: return LayerOfType::Target;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 15:
+    case 16: return LayerOfType::Target;
     case kRegulationType: return LayerOfType::Regulation;
     case kUtilityType: return LayerOfType::Utility;
     default: return LayerOfType::None;

@@ -130,7 +130,7 @@ CQ97Import::ImportLayer* CQ97Import::Open(int lid) {
     return nullptr;
   }
   if (!layer) return nullptr;
-  CSDBase* semantic = lid == targetLid_ ? static_cast<CSDBase*>(targetSD_)
+  CSDBase* semantic = lid == targetLid_       ? static_cast<CSDBase*>(targetSD_)
                       : lid == kRegulationLid ? static_cast<CSDBase*>(regulationSD_)
                                               : nullptr;
   run_.Take(*layer, semantic);
@@ -188,7 +188,8 @@ int CQ97Import::LineClassOfUserObject(int userIndex, int layerType, ImportLayer&
   return error == std::errc() && end == code.data() + code.size() ? lineClass : kDefaultLineClass;
 }
 
-void CQ97Import::SetDates(ImportLayer& layer, TPrimitive& table, int info, formatbank::TDateTime birth, formatbank::TDateTime death) {
+void CQ97Import::SetDates(ImportLayer& layer, TPrimitive& table, int info, formatbank::TDateTime birth,
+                          formatbank::TDateTime death) {
   if (birth == formatbank::kNullDate && death == formatbank::kNullDate) return;
   const int result = table.FindRecord(info)
                          ? RunOperation(*layer.layer, GroupRule::Always, engine_error::kFailed, &table,
@@ -207,15 +208,14 @@ void CQ97Import::SetDates(ImportLayer& layer, TPrimitive& table, int info, forma
 
 // --- records --------------------------------------------------------------------------------------
 
-void CQ97Import::PutLINE(int, int code, int lineClass, int, double, double, formatbank::TDateTime birth, formatbank::TDateTime death,
-                         int layerType, int count, const formatbank::Q97Point* points) {
+void CQ97Import::PutLINE(int, int code, int lineClass, int, double, double, formatbank::TDateTime birth,
+                         formatbank::TDateTime death, int layerType, int count, const formatbank::Q97Point* points) {
   ImportLayer* layer = Admitted(layerType, TImportFilters::kLines);
   if (!layer) return;
   int userIndex = q97_codes::LineUserIndex(code, layerType);
   if (lineClass == kMissingInt) lineClass = LineClassOfUserObject(userIndex, layerType, *layer);
   if (lineClass < 0 || lineClass > kLastLineClass) {
-    reports_.Graph(layer->lid, "Невалиден клас на линия с клас " + std::to_string(lineClass),
-                   CImportReports::kWarning);
+    reports_.Graph(layer->lid, "Невалиден клас на линия с клас " + std::to_string(lineClass), CImportReports::kWarning);
     return;
   }
   if (!filter_->Flag(TImportFilters::kFirstLineClass + lineClass)) return;
@@ -226,17 +226,18 @@ void CQ97Import::PutLINE(int, int code, int lineClass, int, double, double, form
   TPrimitiveCH* chains = target.Get_CH();
   std::uint32_t* made = nullptr;
   std::int32_t madeCount = 0;
-  const int result = CH_Generate(chains, static_cast<std::int16_t>(userIndex),
-                                 static_cast<std::uint8_t>(lineClass == 0 ? kUnsplitZeroClass : lineClass),
-                                 vertices.data(), nullptr, count, intersect_, true, target.Get_DistanceEps(), &made,
-                                 &madeCount);
+  const int result =
+      CH_Generate(chains, static_cast<std::int16_t>(userIndex),
+                  static_cast<std::uint8_t>(lineClass == 0 ? kUnsplitZeroClass : lineClass), vertices.data(), nullptr,
+                  count, intersect_, true, target.Get_DistanceEps(), &made, &madeCount);
   const std::unique_ptr<std::uint32_t[]> owned(made);
   if (!reports_.Generated(result, layer->lid)) return;
   for (std::int32_t i = 0; i < madeCount; ++i) SetDates(*layer, *chains, static_cast<int>(made[i]), birth, death);
 }
 
 void CQ97Import::PutTEXT(int, double x, double y, int textType, int, int, double, double, double, double angle, int,
-                         int, int, formatbank::TDateTime birth, formatbank::TDateTime death, int layerType, const std::string& text) {
+                         int, int, formatbank::TDateTime birth, formatbank::TDateTime death, int layerType,
+                         const std::string& text) {
   ImportLayer* layer = Admitted(layerType, TImportFilters::kTexts);
   if (!layer) return;
   const int userIndex = Checked(*layer, prim_kind::Text, q97_codes::TextUserIndex(textType), import_rules::kTextKind);
@@ -258,8 +259,8 @@ void CQ97Import::PutTEXT(int, double x, double y, int textType, int, int, double
   SetDates(*layer, *texts, info, birth, death);
 }
 
-void CQ97Import::PutSIGN(int, int code, double x, double y, double angle, formatbank::TDateTime birth, formatbank::TDateTime death,
-                         int layerType) {
+void CQ97Import::PutSIGN(int, int code, double x, double y, double angle, formatbank::TDateTime birth,
+                         formatbank::TDateTime death, int layerType) {
   ImportLayer* layer = Admitted(layerType, TImportFilters::kSigns);
   if (!layer) return;
   const int userIndex = Checked(*layer, prim_kind::Symbol, q97_codes::SignUserIndex(code), import_rules::kSignKind);
@@ -275,7 +276,9 @@ void CQ97Import::PutMARKER(int prefix, int district, int property, int building,
   ImportLayer* layer = Admitted(layerType, TImportFilters::kContures);
   if (!layer) return;
   const bool inner = contourKind == kInnerContour;
-  const int byKind = layer->kind == kCadastreKind ? (inner ? 0 : 1) : layer->kind == kRegulationKind ? (inner ? 5 : 6) : 0;
+  const int byKind = layer->kind == kCadastreKind     ? (inner ? 0 : 1)
+                     : layer->kind == kRegulationKind ? (inner ? 5 : 6)
+                                                      : 0;
   const int userIndex = Checked(*layer, prim_kind::Polygon, byKind, import_rules::kContourKind);
   const int polygonType = inner ? kInnerPolygonType : kOuterPolygonType;
   TPrimitivePG* polygons = layer->layer->Get_PG();
@@ -308,26 +311,27 @@ void CQ97Import::PutMARKER(int prefix, int district, int property, int building,
   }
 }
 
-void CQ97Import::PutV(int number, int, double x, double y, formatbank::TDateTime birth, formatbank::TDateTime death, int layerType) {
+void CQ97Import::PutV(int number, int, double x, double y, formatbank::TDateTime birth, formatbank::TDateTime death,
+                      int layerType) {
   PutSinglePoint(number, q97_codes::kVPointUserIndex, x, y, 0, birth, death, layerType);
 }
 
-void CQ97Import::PutTERENT(int number, double x, double y, double height, formatbank::TDateTime birth, formatbank::TDateTime death,
-                           int layerType) {
+void CQ97Import::PutTERENT(int number, double x, double y, double height, formatbank::TDateTime birth,
+                           formatbank::TDateTime death, int layerType) {
   PutSinglePoint(number, q97_codes::kTerrainUserIndex, x, y, height, birth, death, layerType);
 }
 
-void CQ97Import::PutSinglePoint(int number, int userIndex, double x, double y, double height, formatbank::TDateTime birth,
-                                formatbank::TDateTime death, int layerType) {
+void CQ97Import::PutSinglePoint(int number, int userIndex, double x, double y, double height,
+                                formatbank::TDateTime birth, formatbank::TDateTime death, int layerType) {
   ImportLayer* layer = Admitted(layerType, TImportFilters::kPoints);
   if (!layer) return;
   auto* points = TableOf<TPrimitiveGS>(*layer->layer, prim_kind::GeoPoint);
   const TGeoPoint at{x + RefX, y + RefY, height};
   const TLocalArray<unsigned int, 0> noVisiblePoints;
   int info = 0;
-  if (!reports_.Generated(GS_Generate(points, &info, userIndex, &at, kSinglePointClass, kSinglePointClass,
-                                      &noVisiblePoints),
-                          layer->lid))
+  if (!reports_.Generated(
+          GS_Generate(points, &info, userIndex, &at, kSinglePointClass, kSinglePointClass, &noVisiblePoints),
+          layer->lid))
     return;
   layer->textsStale = true;
   SetDates(*layer, *points, info, birth, death);
@@ -352,8 +356,8 @@ int CQ97Import::FindPoint(const PointKey& key) const {
 }
 
 void CQ97Import::PutGEO(int number, int code, int pointClass, int heightClass, double x, double y, double height,
-                        double mx, double my, double mh, formatbank::TDateTime birth, formatbank::TDateTime death, int layerType,
-                        std::vector<int>& visiblePoints) {
+                        double mx, double my, double mh, formatbank::TDateTime birth, formatbank::TDateTime death,
+                        int layerType, std::vector<int>& visiblePoints) {
   ImportLayer* layer = Admitted(layerType, TImportFilters::kPoints);
   if (!layer) return;
   const int fileClass = q97_codes::PointUserIndex(code);

@@ -51,9 +51,8 @@ protected:
   void PostProcessHeader() override {}
   void PreProcessLayer() override;
   void PostProcessLayer() override;
-  void PutLINE(int number, int code, int lineClass, int value4, double real1, double real2,
-               formatbank::TDateTime birth, formatbank::TDateTime death, int layerType, int count,
-               const formatbank::Q97Point* points) override;
+  void PutLINE(int number, int code, int lineClass, int value4, double real1, double real2, formatbank::TDateTime birth,
+               formatbank::TDateTime death, int layerType, int count, const formatbank::Q97Point* points) override;
   void PutTEXT(int number, double x, double y, int textType, int value5, int value6, double real7, double real8,
                double real9, double angle, int value11, int value12, int value13, formatbank::TDateTime birth,
                formatbank::TDateTime death, int layerType, const std::string& text) override;
@@ -117,7 +116,7 @@ private:
   std::map<int, ImportLayer> layers_;  // by LID
   std::vector<int> opened_;
   bool targetTried_ = false;
-  std::map<PointKey, int> pointIndex_;              // the first point made for each key
+  std::map<PointKey, int> pointIndex_;             // the first point made for each key
   std::map<int, std::map<int, Pending>> pending_;  // by LID, then by the viewer's Info
   CImportRun run_;
 };

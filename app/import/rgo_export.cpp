@@ -27,7 +27,11 @@ constexpr int kErrorSeverity = 2;
 
 CRGOExport::CRGOExport(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
                        CMapDocument* document, TLayer* layer, bool useFilters)
-    : TBaseRGOWriter(file, progress, errors), file_(file), document_(document), layer_(layer), useFilters_(useFilters),
+    : TBaseRGOWriter(file, progress, errors),
+      file_(file),
+      document_(document),
+      layer_(layer),
+      useFilters_(useFilters),
       errors_(errors) {}
 
 bool CRGOExport::Execute(const TUWindow* window) {
@@ -42,8 +46,7 @@ bool CRGOExport::Execute(const TUWindow* window) {
     if (!cadastre) throw Exception("Слой " + std::to_string(lid) + " не е кадастрален: RGO файл не е изведен");
     PutHEADER(std::to_string(document_->EKNM));
     TUWindow area = window ? *window : document_->Map.Get_Extent();
-    area = {area.XMin - kWindowMargin, area.YMin - kWindowMargin, area.XMax + kWindowMargin,
-            area.YMax + kWindowMargin};
+    area = {area.XMin - kWindowMargin, area.YMin - kWindowMargin, area.XMax + kWindowMargin, area.YMax + kWindowMargin};
     if (!WriteStations(cadastre->Geosets(), area)) {
       Discard();
       return false;

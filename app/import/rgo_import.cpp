@@ -9,10 +9,10 @@
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_gs.h"
 #include "platform/db/query.h"
-#include "utils/nx_errors.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/visible_points.h"
+#include "utils/nx_errors.h"
 
 using formatbank::RGOVisPnt;
 

@@ -33,8 +33,7 @@ std::string Converted(const std::string& text) {
 // code has none there yet.
 void OpenRow(db::Table& table, std::int32_t id, const char* missingFormat) {
   if (id == 0) return table.append();
-  if (!table.locate({"ID"}, {db::Value(static_cast<long long>(id))}))
-    throw ESemanticData(Format(missingFormat, id));
+  if (!table.locate({"ID"}, {db::Value(static_cast<long long>(id))})) throw ESemanticData(Format(missingFormat, id));
   table.edit();
 }
 
@@ -104,8 +103,10 @@ void CSemNomenclature::ImportUlica(int code, const std::string& type, const std:
       table.post();
       written.ids[base] = static_cast<std::int32_t>(table.fieldByName("ID").asInt());
     });
-    if (known.Target() == 0) streets_.Add(code, written);
-    else *streets_.Find(code) = written;
+    if (known.Target() == 0)
+      streets_.Add(code, written);
+    else
+      *streets_.Find(code) = written;
   } catch (const db::DbEngineError& e) {
     cancelAll();
     if (e.firstCode() == db::engine_code::kKeyViolation)
@@ -118,8 +119,7 @@ void CSemNomenclature::ImportUlica(int code, const std::string& type, const std:
   }
 }
 
-void CSemNomenclature::ImportNamed(Named kind, int code, const std::string& name, int fileEkatte,
-                                   bool blanksAreAName) {
+void CSemNomenclature::ImportNamed(Named kind, int code, const std::string& name, int fileEkatte, bool blanksAreAName) {
   if (!HasTarget()) return;
   CodeMap& map = kind == Named::Mestnost ? localities_ : issuers_;
   const TNomenIds known = *map.Find(code);
@@ -165,8 +165,8 @@ TNomenIds CSemNomenclature::WriteNamed(Named kind, const TNomenIds& known, Optio
   }
 }
 
-TNomenIds CSemNomenclature::AddPlaceholders(OptionalInt code, int ekatte, const std::string& conflict,
-                                            AddCode addCode, AddNext addNext, bool reuseExisting) {
+TNomenIds CSemNomenclature::AddPlaceholders(OptionalInt code, int ekatte, const std::string& conflict, AddCode addCode,
+                                            AddNext addNext, bool reuseExisting) {
   TNomenIds ids;
   bool refused = false;
   ForEachHolder([&](int base, DMH_Cadaster& data) {
@@ -237,9 +237,7 @@ std::int32_t CSemNomenclature::AddNamedIzdatel(const std::string& name, int ekat
   return id;
 }
 
-TdmNomen* CSemNomenclature::NomenOf(Base base) {
-  return holders_[base].data ? &holders_[base].data->Nomen() : nullptr;
-}
+TdmNomen* CSemNomenclature::NomenOf(Base base) { return holders_[base].data ? &holders_[base].data->Nomen() : nullptr; }
 
 std::int32_t CSemNomenclature::GetPersonId(const std::string& egn) { return GetPersonIds(egn).Target(); }
 
@@ -257,9 +255,9 @@ TNomenIds CSemNomenclature::GetPersonIds(const std::string& egn) {
       ids.ids[base] = cadastre->Persons().AddPerson(record);
     } catch (const ESDPersonKeyViolation&) {
       if (!reported)
-        report_("Вече съществува собственик с ЕГН/БУЛСТАТ " + egn +
-                    ". Данните ще се въведат за съществуващия собственик",
-                kError);
+        report_(
+            "Вече съществува собственик с ЕГН/БУЛСТАТ " + egn + ". Данните ще се въведат за съществуващия собственик",
+            kError);
       reported = true;
       if (!cadastre->Persons().FindPersonByNumber(egn, ids.ids[base]))
         throw ESemanticData("Грешка при търсене на собственик с ЕГН/БУЛСТАТ " + egn + ".");

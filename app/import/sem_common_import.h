@@ -47,8 +47,8 @@ public:
   // One locality or issuer row into the rows `known` names, new rows where it names none, in the
   // target or in every database; a null code leaves the code of the row as it is (a new row then
   // fails, its code being required). The identifiers written, or `known`, reported, on a failure.
-  TNomenIds WriteNamed(Named kind, const TNomenIds& known, OptionalInt code, const std::string& name,
-                       int fileEkatte, bool everyDatabase, bool blanksAreAName = false);
+  TNomenIds WriteNamed(Named kind, const TNomenIds& known, OptionalInt code, const std::string& name, int fileEkatte,
+                       bool everyDatabase, bool blanksAreAName = false);
   // A placeholder locality or issuer "---" in every database: with the code where it is given and
   // free, else with the next free code, reported with `conflict` (when not empty).
   TNomenIds NewPlaceholder(Named kind, OptionalInt code, int ekatte, const std::string& conflict);
@@ -83,8 +83,8 @@ private:
   using AddNext = std::int32_t (TdmNomen::*)(std::int32_t);
   std::int32_t Placeholder(CodeMap& map, int code, int ekatte, const char* conflictFormat, AddCode addCode,
                            AddNext addNext, bool reuseExisting);
-  TNomenIds AddPlaceholders(OptionalInt code, int ekatte, const std::string& conflict, AddCode addCode,
-                            AddNext addNext, bool reuseExisting);
+  TNomenIds AddPlaceholders(OptionalInt code, int ekatte, const std::string& conflict, AddCode addCode, AddNext addNext,
+                            bool reuseExisting);
   template <class Each>
   void ForEachHolder(Each&& each);
 

@@ -12,14 +12,11 @@ std::int64_t CadNumberKey(const ZEM_PGCadNum& number) {
 std::uint16_t KindFromDataType(const std::string& dataType) {
   if (dataType.empty()) return kActual;
   switch (dataType.front()) {
-    case '1':
-      return kProject;
+    case '1': return kProject;
     case '5':
     case '7':
-    case '9':
-      return kHistory;
-    default:
-      return kActual;
+    case '9': return kHistory;
+    default: return kActual;
   }
 }
 
@@ -48,8 +45,7 @@ void CZEMHistParser::PutIMOTI(int IDENT, int IDENTM, int IDENTI, int IDENTN, int
 
 void CZEMHistParser::PutZEMIMOTI(int IDENTM, int IDENTI, int IDENTN, int, int, const std::string&,
                                  const std::string& DATATYPE, bool, formatbank::TDateTime, formatbank::TDateTime,
-                                 double, double, const std::string&, const std::string&, int, const std::string&,
-                                 int) {
+                                 double, double, const std::string&, const std::string&, int, const std::string&, int) {
   const std::int32_t* contour = NumberToContour.Find({IDENTM, IDENTI, IDENTN});
   if (contour == NumberMap::EmptyItem()) return;
   std::uint16_t* kind = ContourKinds.Find(*contour);

@@ -55,12 +55,9 @@ CSemNomenclature::Base CZEMImport::SelectDatabase(int identm, int identi, int id
 
 CSDCadaster* CZEMImport::DatabaseOf(CSemNomenclature::Base base) const {
   switch (base) {
-    case CSemNomenclature::kHistory:
-      return HistoryCadaster;
-    case CSemNomenclature::kProject:
-      return ProjectCadaster;
-    default:
-      return TargetCadaster;
+    case CSemNomenclature::kHistory: return HistoryCadaster;
+    case CSemNomenclature::kProject: return ProjectCadaster;
+    default: return TargetCadaster;
   }
 }
 
@@ -127,8 +124,8 @@ TNomenIds CZEMImport::GetMestnostByCode(const std::string& code) {
   if (const TNomenIds* known = Localities.Find(code); known != TextIds::EmptyItem()) return *known;
   char conflict[256];
   std::snprintf(conflict, sizeof conflict, "Кнфликт с номера на местност %s - преномерирана.", code.c_str());
-  const TNomenIds ids = Nomenclature.NewPlaceholder(CSemNomenclature::Named::Mestnost,
-                                                    cad4_rules::WholeNumber(code), Ekatte, conflict);
+  const TNomenIds ids =
+      Nomenclature.NewPlaceholder(CSemNomenclature::Named::Mestnost, cad4_rules::WholeNumber(code), Ekatte, conflict);
   Localities.Add(code, ids);
   return ids;
 }
@@ -229,16 +226,16 @@ void CZEMImport::PutSGRADI(int IDENTM, int IDENTI, int IDENTN, int CONST, int FU
 }
 
 void CZEMImport::PutPODOTDELI(int IDENT, const std::string& DL, int OTDEL, const std::string& PODOTDEL, int VT,
-                              int VIDGORA, int VIDPOD, int PROIZHOD, int PREDNA, int DVID, int WASR, int WISO,
-                              int DIAM, int ZAPAS, double DOCAREA, int) {
+                              int VIDGORA, int VIDPOD, int PROIZHOD, int PREDNA, int DVID, int WASR, int WISO, int DIAM,
+                              int ZAPAS, double DOCAREA, int) {
   if (!SemanticRows()) return;
   TImotLookupData* entry = PodotdelByNumber.Find(IDENT);
   if (entry == NumberLookup::EmptyItem()) return SemError(kNoGraphics);
   if (entry->Info == 0) return SemError(kBadGraphics);
   if (!Leso) return SemError("Слоят на контура няма горска база данни");
   TSDPodotdelData r;
-  cad4_rules::SubCompartment(DL, OTDEL, PODOTDEL, {VT, VIDGORA, VIDPOD, PROIZHOD, PREDNA, DVID}, {WASR, WISO, DIAM, ZAPAS},
-                             r);
+  cad4_rules::SubCompartment(DL, OTDEL, PODOTDEL, {VT, VIDGORA, VIDPOD, PROIZHOD, PREDNA, DVID},
+                             {WASR, WISO, DIAM, ZAPAS}, r);
   r.DOCAREA = cad4_rules::RealOrZero(DOCAREA);
   try {
     cad4_rules::RewriteSubCompartment(Leso->Podotdeli(), entry->ID, entry->Info, r);

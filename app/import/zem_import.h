@@ -51,8 +51,8 @@ protected:
                   const std::string& ADDRNUM, const std::string& ADDRBLK, const std::string& ADDRWH,
                   const std::string& ADDRET, const std::string& ADDRAP, bool FLAG, int SUBTYPE,
                   const std::string& WNOMER, const std::string& ADDR, int line) override;
-  void PutSOBSTVENOST(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
-                      int DOCI1, double DOCI2, double DOCAREA, const std::string& DATATYPE, const std::string& WNOMER,
+  void PutSOBSTVENOST(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD, int DOCI1,
+                      double DOCI2, double DOCAREA, const std::string& DATATYPE, const std::string& WNOMER,
                       const std::string& PTYPE, TDateTime ENDDATE, TDateTime REGDATE, int line) override;
   void PutZEMIMOTI(int IDENTM, int IDENTI, int IDENTN, int KAT, int WTYPE, const std::string& MESTNOST,
                    const std::string& DATATYPE, bool VAVOD, TDateTime REGDATE, TDateTime ENDDATE, double STOJNOST,
@@ -61,8 +61,8 @@ protected:
   void PutDOCS(int DOCCOD, const std::string& DOCVID, const std::string& DOCNOM, TDateTime DOCDATE,
                const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL,
                const std::string& DOCIZD, TDateTime REGDATE, int line) override;
-  void PutRESTRICTIONS(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
-                       int TYPE, const std::string& SROK, double AREA, TDateTime REGDATE, int line) override;
+  void PutRESTRICTIONS(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD, int TYPE,
+                       const std::string& SROK, double AREA, TDateTime REGDATE, int line) override;
   void PutDOGOVORI(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
                    TDateTime BEGDATE, TDateTime ENDDATE, double AREA, TDateTime REGDATE, int line) override;
   void PutSERV(int IDENTM1, int IDENTI1, int IDENTN1, int IDENTM2, int IDENTI2, int IDENTN2, int TYPE, double AREA,
@@ -71,8 +71,7 @@ protected:
               TDateTime REGDATE, TDateTime REGDATE1, int line) override;
   void PutMESTNOSTI(const std::string& MESTNOST, const std::string& IME, int line) override;
   void PutIZDATELI(const std::string& DOCIZD, const std::string& IME, int line) override;
-  void PutSGRADI(int IDENTM, int IDENTI, int IDENTN, int CONST, int FUNC, int GOD, int ET, int ET1,
-                 int line) override;
+  void PutSGRADI(int IDENTM, int IDENTI, int IDENTN, int CONST, int FUNC, int GOD, int ET, int ET1, int line) override;
   void PutULIC(int NULIC, const std::string& TYPE, const std::string& NAME, int line) override;
   void PutPODOTDELI(int IDENT, const std::string& DL, int OTDEL, const std::string& PODOTDEL, int VT, int VIDGORA,
                     int VIDPOD, int PROIZHOD, int PREDNA, int DVID, int WASR, int WISO, int DIAM, int ZAPAS,
@@ -121,8 +120,7 @@ private:
                    TDateTime registered, TSDPravoData& record, DbBase& base);
   static std::string NumberText(int identm, int identi, int identn, int nobekt);
   // Adds the right of a row that RightRecord started; its ID, or 0, reported.
-  std::int32_t AddRight(DbBase base, const TSDPravoData& record, const std::string& person,
-                        const std::string& number);
+  std::int32_t AddRight(DbBase base, const TSDPravoData& record, const std::string& person, const std::string& number);
   void UpdateRightsVids();
   // Contracts whose document never came are reported at the end.
   void ReportUntypedContracts();

@@ -23,10 +23,10 @@ std::string ContractWithoutDocument(int doccod, const std::string& number) {
 
 // --- owners ----------------------------------------------------------------------------------------
 
-void CZEMImport::PutPERSONS(const std::string& PERSON, const std::string& NAME, int, int ADDEKNM, int PCOD,
-                            int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
-                            const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
-                            int SUBTYPE, const std::string& WNOMER, const std::string& ADDR, int) {
+void CZEMImport::PutPERSONS(const std::string& PERSON, const std::string& NAME, int, int ADDEKNM, int PCOD, int NULIC,
+                            const std::string& ADDRNUM, const std::string& ADDRBLK, const std::string& ADDRWH,
+                            const std::string& ADDRET, const std::string& ADDRAP, bool FLAG, int SUBTYPE,
+                            const std::string& WNOMER, const std::string& ADDR, int) {
   if (!OwnerRows() || !TargetCadaster) return;
   if (PERSON.empty() || NAME.empty()) return SemError("Празен номер или празно име на собственик.");
   TSDPersonData r;
@@ -207,10 +207,9 @@ std::int32_t CZEMImport::AddRight(DbBase base, const TSDPravoData& record, const
   }
 }
 
-void CZEMImport::PutSOBSTVENOST(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON,
-                                int DOCCOD, int DOCI1, double DOCI2, double DOCAREA, const std::string&,
-                                const std::string&, const std::string& PTYPE, TDateTime ENDDATE, TDateTime REGDATE,
-                                int) {
+void CZEMImport::PutSOBSTVENOST(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
+                                int DOCI1, double DOCI2, double DOCAREA, const std::string&, const std::string&,
+                                const std::string& PTYPE, TDateTime ENDDATE, TDateTime REGDATE, int) {
   if (!RightRows()) return;
   TSDPravoData r;
   DbBase base{};
@@ -223,8 +222,8 @@ void CZEMImport::PutSOBSTVENOST(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, 
   AddRight(base, r, PERSON, NumberText(IDENTM, IDENTI, IDENTN, NOBEKT));
 }
 
-void CZEMImport::PutRESTRICTIONS(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON,
-                                 int DOCCOD, int TYPE, const std::string& SROK, double AREA, TDateTime REGDATE, int) {
+void CZEMImport::PutRESTRICTIONS(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
+                                 int TYPE, const std::string& SROK, double AREA, TDateTime REGDATE, int) {
   if (!RightRows()) return;
   TSDPravoData r;
   DbBase base{};

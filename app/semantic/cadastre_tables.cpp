@@ -75,8 +75,9 @@ std::vector<TableDef> makeTables() {
                      alpha("DOCTOM", 10), alpha("DOCDELO", 10), alpha("DOCREG", 10), alpha("DOCBOOK", 10),
                      date("REGDATE"), integer("IZDATEL"), alpha("COMMENT", 250), integer("FLINE")},
                     {primary()}));
-  t.push_back(dictionary(table("Izdateli", {id(), alpha("Name", 80, true), integer("Eknm", true), integer("CodIzd", true)},
-                               {primary(), index("IZDATELIUNIQUE", "Eknm;CodIzd", kDictionaryPairUnique)})));
+  t.push_back(
+      dictionary(table("Izdateli", {id(), alpha("Name", 80, true), integer("Eknm", true), integer("CodIzd", true)},
+                       {primary(), index("IZDATELIUNIQUE", "Eknm;CodIzd", kDictionaryPairUnique)})));
   t.push_back(dictionary(table(
       "Mestnosti", {id(), alpha("Name", 50, true), alpha("Prefix", 5), integer("Eknm", true), integer("CodMest", true)},
       {primary(), index("MESTNOSTIUNIQUE", "Eknm;CodMest", kDictionaryPairUnique)})));

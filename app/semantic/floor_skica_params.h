@@ -10,7 +10,7 @@ struct FloorSkicaParams {
 
   std::int32_t Columns = 0;
   std::int32_t Rows = 0;
-  bool ByRows = true;  // a row of Columns cells, then the next row below; else column by column
+  bool ByRows = true;   // a row of Columns cells, then the next row below; else column by column
   double Rotation = 0;  // radians, mathematical sense
   double Dx = 0;        // shift of the first cell, metres
   double Dy = 0;        // downwards

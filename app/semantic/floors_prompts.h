@@ -10,7 +10,6 @@
 #include "app/semantic/floor_skica_params.h"
 #include "app/semantic/imot_records.h"
 
-
 class FloorsPrompts {
 public:
   virtual ~FloorsPrompts() = default;

@@ -294,9 +294,9 @@ void FloorsSketch::DrawFrame(TLayer& drawings, const Building& building, const F
   }
   try {
     CShemiFrameMaker(drawings).MakeFrame(params.A3 ? CShemiFrameMaker::kA3 : CShemiFrameMaker::kA4,
-                                         params.Portrait ? 0 : CShemiFrameMaker::kLandscape, params.Scale,
-                                         buildingText, street, building.data.addrnum, site_.Firm(),
-                                         site_.FirmRegistration(), params.Rotation);
+                                         params.Portrait ? 0 : CShemiFrameMaker::kLandscape, params.Scale, buildingText,
+                                         street, building.data.addrnum, site_.Firm(), site_.FirmRegistration(),
+                                         params.Rotation);
   } catch (const Exception& e) {
     // The floors drawn stay; the sketch is only without its frame.
     prompts_.ShowWarning(e.what());

@@ -186,7 +186,8 @@ public:
   const CTextData& Text() const { return text_; }
 
   // True when both were written whole.
-  static bool WriteRecord(PrimitiveStream* stream, const CCommonPrimitiveData& header, const CBasePrimitiveData& record);
+  static bool WriteRecord(PrimitiveStream* stream, const CCommonPrimitiveData& header,
+                          const CBasePrimitiveData& record);
 
 private:
   CBasePrimitiveData* RecordOf(std::int32_t kind);

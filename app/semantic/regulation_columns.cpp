@@ -7,10 +7,10 @@ using Contur = TSDRegConturiData;
 
 const Columns<Contur>& regConturColumns() {
   static const Columns<Contur> columns = {
-      column("eknm", &Contur::eknm),       column("regnum", &Contur::regnum), column("regkv", &Contur::regkv),
-      column("regpar", &Contur::regpar),   column("regnn", &Contur::regnn),   column("regdate", &Contur::regdate),
-      column("regzap", &Contur::regzap),   column("enddate", &Contur::enddate), column("otr", &Contur::otr),
-      column("nzastr", &Contur::nzastr),   column("hzastr", &Contur::hzastr), column("codmer", &Contur::codmer),
+      column("eknm", &Contur::eknm),      column("regnum", &Contur::regnum),   column("regkv", &Contur::regkv),
+      column("regpar", &Contur::regpar),  column("regnn", &Contur::regnn),     column("regdate", &Contur::regdate),
+      column("regzap", &Contur::regzap),  column("enddate", &Contur::enddate), column("otr", &Contur::otr),
+      column("nzastr", &Contur::nzastr),  column("hzastr", &Contur::hzastr),   column("codmer", &Contur::codmer),
       column("comment", &Contur::comment)};
   return columns;
 }

@@ -2,8 +2,8 @@
 // each column of its table holds. The columns a register writes by its own rule are apart.
 #pragma once
 
-#include "app/semantic/register_columns.h"
 #include "app/semantic/cadastre_records.h"
+#include "app/semantic/register_columns.h"
 #include "app/semantic/regulation_records.h"
 
 namespace semantic {

@@ -19,16 +19,16 @@ public:
   // The data set of a classifier type, null for a type the windows do not use.
   const semantic::TClfDataSet* DataSetOfType(int type) const;
 
-  semantic::TClfDataSet cdsVidt{1}, cdsVidt_n14{14}, cdsNtp{2}, cdsNtp_n14{13}, cdsConstr{5}, cdsFunc{6}, cdsFunc_n14{15},
-      cdsSubtype{10}, cdsDoctype{8}, cdsPravotype{11}, cdsVids{12}, cdsOgrtype{9}, cdsServtype{16}, cdsNStabil{17},
-      cdsNSignal{18}, cdsPrednaz{7}, cdsZakon{4}, cdsWtype{3}, cdsPridobivane{25};
+  semantic::TClfDataSet cdsVidt{1}, cdsVidt_n14{14}, cdsNtp{2}, cdsNtp_n14{13}, cdsConstr{5}, cdsFunc{6},
+      cdsFunc_n14{15}, cdsSubtype{10}, cdsDoctype{8}, cdsPravotype{11}, cdsVids{12}, cdsOgrtype{9}, cdsServtype{16},
+      cdsNStabil{17}, cdsNSignal{18}, cdsPrednaz{7}, cdsZakon{4}, cdsWtype{3}, cdsPridobivane{25};
 
 private:
   // In the order of loading.
   semantic::TClfDataSet* const sets_[19] = {&cdsVidt,    &cdsVidt_n14, &cdsNtp,      &cdsNtp_n14,    &cdsConstr,
-                                  &cdsFunc,    &cdsFunc_n14, &cdsSubtype,  &cdsDoctype,    &cdsPravotype,
-                                  &cdsVids,    &cdsOgrtype,  &cdsServtype, &cdsNStabil,    &cdsNSignal,
-                                  &cdsPrednaz, &cdsZakon,    &cdsWtype,    &cdsPridobivane};
+                                            &cdsFunc,    &cdsFunc_n14, &cdsSubtype,  &cdsDoctype,    &cdsPravotype,
+                                            &cdsVids,    &cdsOgrtype,  &cdsServtype, &cdsNStabil,    &cdsNSignal,
+                                            &cdsPrednaz, &cdsZakon,    &cdsWtype,    &cdsPridobivane};
   CSDClf& store_;
   ErrorSink onError_;
 };

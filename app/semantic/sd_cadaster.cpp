@@ -56,8 +56,8 @@ void CSDCadaster::Open(const std::string& folder, int number) {
 }
 
 void CSDCadaster::closeTables() {
-  for (CSDCadBase* table :
-       std::initializer_list<CSDCadBase*>{&imoti_, &docs_, &mestnosti_, &ulici_, &izdateli_, &history_, &zapovedi_, &floors_})
+  for (CSDCadBase* table : std::initializer_list<CSDCadBase*>{&imoti_, &docs_, &mestnosti_, &ulici_, &izdateli_,
+                                                              &history_, &zapovedi_, &floors_})
     table->Close();
 }
 

@@ -110,7 +110,8 @@ void CSDFloors::DeleteFloorsOfSgrada(std::int32_t imotId) {
     db::Query rows(Owner()->Database, "SELECT id, FL_imotID FROM Floors WHERE FL_imotID = :imot");
     rows.param("imot") = imotId;
     rows.open();
-    for (bool row = rows.first(); row; row = rows.next()) ids.push_back(static_cast<std::int32_t>(rows.field(0).asInt()));
+    for (bool row = rows.first(); row; row = rows.next())
+      ids.push_back(static_cast<std::int32_t>(rows.field(0).asInt()));
   }
   TTransaction transaction(*Owner()->Database);
   for (const std::int32_t id : ids) DeleteFloor(id);
@@ -241,7 +242,8 @@ bool CSDFloors::CopyFloorGraph(std::int32_t sourceId, const std::vector<std::int
   CLayerStreamer cursor({}, {});
   if (!cursor.CheckStream(&from)) throw ESemanticData::Fmt("Повредена графика на етажна схема с ID = %d", sourceId);
   for (bool ok = cursor.ReadFirst(&from); ok; ok = cursor.ReadNext())
-    if (cursor.Header().Kind != stream_kind::Polygon) CLayerStreamer::WriteRecord(&into, cursor.Header(), *cursor.Current());
+    if (cursor.Header().Kind != stream_kind::Polygon)
+      CLayerStreamer::WriteRecord(&into, cursor.Header(), *cursor.Current());
   if (kept.Size() == 0) return false;
 
   TTransaction transaction(*Owner()->Database);

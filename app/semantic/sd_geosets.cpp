@@ -129,9 +129,7 @@ void CSDGeosets::EndTransaction(const PrimitiveExists& exists) {
   });
 }
 
-void CSDGeosets::RefreshGeosetLabel(std::int32_t grId) {
-  semantic::refreshLabels(*Owner(), map_, kPointKind, grId);
-}
+void CSDGeosets::RefreshGeosetLabel(std::int32_t grId) { semantic::refreshLabels(*Owner(), map_, kPointKind, grId); }
 
 void CSDGeosets::PointLabel(const CadastrePrimitive& point, unsigned& viewIndex, unsigned char& decoration,
                             std::string& text) {

@@ -418,7 +418,9 @@ void CSDImoti::RenumberDistrict(std::uint32_t oldDistrict, std::uint32_t newDist
   }
 }
 
-void CSDImoti::RefreshImotLabel(std::int32_t grId) { semantic::refreshLabels(*Owner(), map_, prim_kind::Polygon, grId); }
+void CSDImoti::RefreshImotLabel(std::int32_t grId) {
+  semantic::refreshLabels(*Owner(), map_, prim_kind::Polygon, grId);
+}
 
 // --- deleting ----------------------------------------------------------------------------------
 

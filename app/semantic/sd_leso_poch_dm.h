@@ -19,8 +19,8 @@ public:
   // Reloads every data set; false when one of them failed (each is still tried).
   bool LoadClassifiers();
 
-  semantic::TClfDataSet cdsVidt{kTerritoryType}, cdsVidgora{kForestType}, cdsProizhod{kOriginType}, clfPrednazach{kPurposeType},
-      cdsPodotdel{kSubCompartmentType}, cdsDvid{kSpeciesType};
+  semantic::TClfDataSet cdsVidt{kTerritoryType}, cdsVidgora{kForestType}, cdsProizhod{kOriginType},
+      clfPrednazach{kPurposeType}, cdsPodotdel{kSubCompartmentType}, cdsDvid{kSpeciesType};
 
 private:
   // In the order of loading.

@@ -34,8 +34,9 @@ std::int32_t CSDOtrejdania::AddOtrejdane(const TSDOtrejdaneData& d) {
     return AppendRow([&](db::Table& t) { semantic::writeRow(t, semantic::otrejdaneColumns(), d); });
   } catch (const std::exception& error) {
     if (semantic::isKeyViolation(error)) throw ESDOtrejdaneKeyViolation();
-    semantic::rethrowWrapped(semantic::format("Грешка при добавяне на ново отреждане с номер %d.%d: ", d.masiv, d.parcel),
-                             semantic::SemanticFailure::Wrapped);
+    semantic::rethrowWrapped(
+        semantic::format("Грешка при добавяне на ново отреждане с номер %d.%d: ", d.masiv, d.parcel),
+        semantic::SemanticFailure::Wrapped);
   }
 }
 
@@ -82,7 +83,8 @@ bool CSDOtrejdania::AddOtrejdaneForImot(std::int32_t conturId, int cadInfo, doub
     AddOtrejdane({n.eknm, conturId, property->id, n.identm, n.identi, area});
   } catch (const ESDOtrejdaneKeyViolation&) {
     // Assigned by an earlier run or an import: the pair takes this overlap's area.
-    semantic::execSql(*Owner()->Database, "UPDATE RegOtrejdania SET area = :area WHERE reg_id = :reg_id AND cad_id = :cad_id",
+    semantic::execSql(*Owner()->Database,
+                      "UPDATE RegOtrejdania SET area = :area WHERE reg_id = :reg_id AND cad_id = :cad_id",
                       {{"area", area}, {"reg_id", conturId}, {"cad_id", property->id}});
   }
   return true;
@@ -94,8 +96,8 @@ TRegAssignCounts CSDOtrejdania::AssignByIntersection(int conturInfo, int imotInf
   return AssignByIntersection(*overlay, conturInfo, imotInfo, replace, threshold);
 }
 
-TRegAssignCounts CSDOtrejdania::AssignByIntersection(semantic::RegulationOverlay& overlay, int conturInfo,
-                                                     int imotInfo, bool replace, double threshold) {
+TRegAssignCounts CSDOtrejdania::AssignByIntersection(semantic::RegulationOverlay& overlay, int conturInfo, int imotInfo,
+                                                     bool replace, double threshold) {
   TRegAssignCounts counts;
   std::int32_t conturId = 0;
   if (!regulation_.Conturi().FindConturByGrId(conturInfo, conturId)) return counts;

@@ -60,9 +60,9 @@ void CSDRegConturi::EditContur(std::int32_t id, const TSDRegConturiData& d, bool
   } catch (const std::exception& error) {
     if (t.state() == db::DataSetState::Edit) t.cancel();
     if (semantic::isKeyViolation(error)) throw ESDRegconturiKeyViolation();
-    semantic::rethrowWrapped(semantic::format("Грешка при редактиране на имот номер %d.%d.%d.%d: ", d.regnum,
-                                              d.regkv, d.regpar, d.regnn),
-                             semantic::SemanticFailure::Wrapped);
+    semantic::rethrowWrapped(
+        semantic::format("Грешка при редактиране на имот номер %d.%d.%d.%d: ", d.regnum, d.regkv, d.regpar, d.regnn),
+        semantic::SemanticFailure::Wrapped);
   }
   if (refreshLabel) semantic::refreshLabelsQuietly(*Owner(), map_, kPolygonKind, d.gr_id);
 }
@@ -132,7 +132,8 @@ void CSDRegConturi::RequestDeleteContur(std::int32_t id) {
   Open();
   try {
     Table().setIndexName("");
-    if (!Table().findKey({id})) throw ESemanticData::Fmt("Изтриване на несъществуващ регулационен контур с ID = %d", id);
+    if (!Table().findKey({id}))
+      throw ESemanticData::Fmt("Изтриване на несъществуващ регулационен контур с ID = %d", id);
     const auto grId = static_cast<std::int32_t>(Table().fieldByName("gr_id").asInt());
     LogDelete({id, grId, 0}, !Owner()->ImportMode);
   } catch (...) {

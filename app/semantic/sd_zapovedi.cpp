@@ -64,8 +64,7 @@ std::int32_t CSDZapovedi::UpdateZapoved(std::int32_t id, const TSDCadZapovedData
   try {
     return semantic::updateShared(
         static_cast<semantic::ShareCount>(IsZapovedShared(static_cast<std::uint32_t>(id))), ask_, kSharedCaption,
-        kSharedQuestion, id,
-        [&] { EditZapoved(id, data); }, [&] { return AddZapoved(data); });
+        kSharedQuestion, id, [&] { EditZapoved(id, data); }, [&] { return AddZapoved(data); });
   } catch (...) {
     semantic::rethrowWrapped(semantic::format("Грешка при обновяване на данните за заповед с id = %d: ", id));
   }

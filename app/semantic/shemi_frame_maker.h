@@ -38,6 +38,6 @@ private:
 
   TLayer& layer_;
   TUWindow window_{};
-  int usableWidth_ = 0;   // millimetres
+  int usableWidth_ = 0;  // millimetres
   int usableHeight_ = 0;
 };

@@ -14,8 +14,8 @@ namespace sketch {
 
 void DrawLine(TLayer& layer, int userIndex, int chainType, const std::vector<TUPoint>& points,
               const std::int32_t* infos, double eps) {
-  CH_Generate(layer.Get_CH(), static_cast<std::int16_t>(userIndex), static_cast<std::uint8_t>(chainType),
-              points.data(), infos, static_cast<int>(points.size()), false, true, eps, nullptr, nullptr);
+  CH_Generate(layer.Get_CH(), static_cast<std::int16_t>(userIndex), static_cast<std::uint8_t>(chainType), points.data(),
+              infos, static_cast<int>(points.size()), false, true, eps, nullptr, nullptr);
 }
 
 void DrawText(TLayer& layer, int userIndex, TUPoint at, const std::string& text, double rotation, int alignment) {

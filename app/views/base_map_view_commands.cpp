@@ -89,8 +89,8 @@ void SelectFound(CSelectedPrims& selection, TLayerSearch& search, bool found, CO
   selection.bAutoRedraw = false;
   for (; found; found = search.Next()) {
     TPrimitive* p = search.Get_Primitive();
-    selection.Add(THilightPrimInfo(p->Layer->LID, p->Get_PrimitiveType(), p->Get_Info()), static_cast<std::int32_t>(colour),
-                  true);
+    selection.Add(THilightPrimInfo(p->Layer->LID, p->Get_PrimitiveType(), p->Get_Info()),
+                  static_cast<std::int32_t>(colour), true);
   }
   selection.bAutoRedraw = true;
 }
@@ -183,14 +183,16 @@ void TBaseMapViewWnd::CrossLinesInWindow() {
 }
 
 void TBaseMapViewWnd::FormPolygonsInWindow() {
-  RunPolygonFormer(QString::fromUtf8("[Формиране на контури в прозорец]Посочете прозорец"), &CPolygonFormer::FormPolygons);
+  RunPolygonFormer(QString::fromUtf8("[Формиране на контури в прозорец]Посочете прозорец"),
+                   &CPolygonFormer::FormPolygons);
 }
 
 void TBaseMapViewWnd::FindNestedPolygons() {
   RunPolygonFormer(QString::fromUtf8("[Вложени контури] Посочете прозорец"), &CPolygonFormer::SetSurroundingPolygons);
 }
 
-void TBaseMapViewWnd::RunPolygonFormer(const QString& prompt, int (CPolygonFormer::*run)(TPrimitivePG*, const TUWindow&)) {
+void TBaseMapViewWnd::RunPolygonFormer(const QString& prompt,
+                                       int (CPolygonFormer::*run)(TPrimitivePG*, const TUWindow&)) {
   TLayer* layer = CurrentLayer();
   TUWindow window{};
   if (!layer || !InputWindow(window, prompt)) return;

@@ -391,7 +391,8 @@ void TBaseMapViewWnd::PaintMap(TPrimitives& drawer, const TUWindow* window) {
   EndLongOperation();
   if (redrawPending_) {
     redrawPending_ = false;
-    QMetaObject::invokeMethod(this, [this] { RedrawPanel(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { RedrawPanel(); }, Qt::QueuedConnection);
   }
 }
 
@@ -401,8 +402,8 @@ void TBaseMapViewWnd::DrawMapOnly(TPrimitives& drawer, const TUWindow* window) {
   try {
     if (!FreeChainsMode) {
       const TDrawMapFlags flags{static_cast<std::uint8_t>(ContrastMode), static_cast<std::uint8_t>(ThickMode)};
-      auto* filter = Document->DisplayThemeFilter ? dynamic_cast<CThemeFilter*>(Document->DisplayThemeFilter.get())
-                                                  : nullptr;
+      auto* filter =
+          Document->DisplayThemeFilter ? dynamic_cast<CThemeFilter*>(Document->DisplayThemeFilter.get()) : nullptr;
       IThemeFilter* drawing = Document->DisplayThemeFilter ? &Document->DisplayThemeFilter->Drawing() : nullptr;
       struct TPaintingView {
         CThemeFilter* filter;
@@ -461,8 +462,8 @@ void TBaseMapViewWnd::DrawUsedQuads() {
   for (int i = 0; i < quads.Count(); ++i) {
     TDRect r{};
     drawer.WorldToDeviceWind(TLayer::QuadToWind(quads[i]), r);
-    const QPoint outline[5] = {{r.Left, r.Bottom}, {r.Right, r.Bottom}, {r.Right, r.Top}, {r.Left, r.Top},
-                               {r.Left, r.Bottom}};
+    const QPoint outline[5] = {
+        {r.Left, r.Bottom}, {r.Right, r.Bottom}, {r.Right, r.Top}, {r.Left, r.Top}, {r.Left, r.Bottom}};
     drawer.PenTool()->DrawSimple(drawer.DC(), kSolidPen, kThinnestPen, kCheckColour, 5, outline);
   }
 }
@@ -494,7 +495,8 @@ void TBaseMapViewWnd::ActivateView() {
     canvas_->Attach(Document->Map);
     // An edit of the map redraws this view once the events run, after a paint under way if need be.
     Document->Map.OnLayerChanged = [this](TLayer*, int) {
-      QMetaObject::invokeMethod(this, [this] { RedrawPanel(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { RedrawPanel(); }, Qt::QueuedConnection);
     };
   }
   if (OwnLayer && KeepOwnLayerVisible)

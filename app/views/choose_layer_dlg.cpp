@@ -19,7 +19,9 @@ namespace choose_layer {
 namespace {
 constexpr int kCadastreLids[] = {kCadastreLid, kOldCadastreLid, kProjectCadastreLid, kAuxiliaryCadastreLid};
 
-bool IsCadastre(int lid) { return std::find(std::begin(kCadastreLids), std::end(kCadastreLids), lid) != std::end(kCadastreLids); }
+bool IsCadastre(int lid) {
+  return std::find(std::begin(kCadastreLids), std::end(kCadastreLids), lid) != std::end(kCadastreLids);
+}
 }  // namespace
 
 std::vector<TChoice> Choices(CMapDocument& document, bool withCurrent) {
@@ -47,7 +49,8 @@ TChooseLayerDlg::TChooseLayerDlg(QWidget* owner, bool deleteMode, CMapDocument& 
   lbCaption = Named(new QLabel(this), "lbCaption");
   lbCaption->setWordWrap(true);
   cbLayers = Named(new QComboBox(this), "cbLayers");
-  CopySemDataCheckBox = Named(new QCheckBox(QStringLiteral("Копиране и на семантични данни"), this), "CopySemDataCheckBox");
+  CopySemDataCheckBox =
+      Named(new QCheckBox(QStringLiteral("Копиране и на семантични данни"), this), "CopySemDataCheckBox");
   CopySemDataCheckBox->setChecked(true);
   ProjectCheckBox = Named(new QCheckBox(QStringLiteral("Отразяване на проект"), this), "ProjectCheckBox");
   cbLineInters = Named(new QCheckBox(QStringLiteral("Пресичане на линии"), this), "cbLineInters");
@@ -63,7 +66,8 @@ TChooseLayerDlg::TChooseLayerDlg(QWidget* owner, bool deleteMode, CMapDocument& 
   buttons->addWidget(bnOK);
   buttons->addWidget(bnCancel);
   auto* layout = new QVBoxLayout(this);
-  for (QWidget* w : std::initializer_list<QWidget*>{lbCaption, cbLayers, CopySemDataCheckBox, ProjectCheckBox, cbLineInters})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{lbCaption, cbLayers, CopySemDataCheckBox, ProjectCheckBox, cbLineInters})
     layout->addWidget(w);
   layout->addStretch();
   layout->addLayout(buttons);

@@ -28,7 +28,9 @@ constexpr const char* kTargetInRedaction =
 constexpr const char* kNoCadastre = "Семантичните данни не са копирани: и двата слоя трябва да са кадастрални.";
 constexpr const char* kProblemsHeading = "Част от семантичните данни не бяха копирани:";
 
-void Warn(const std::string& text) { MessageBoxes::Show(text, kCaption, MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING); }
+void Warn(const std::string& text) {
+  MessageBoxes::Show(text, kCaption, MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+}
 
 // The selected primitives of the layer in the selection's order; a formed polygon after those of
 // its boundary chains that are not selected themselves.
@@ -81,9 +83,10 @@ bool CopySelectedToLayer(CDocManager& manager, CSelectedPrims& selection, TLayer
   const TLocalArray<TPrimInfo, 0> list = CopyList(*source, selection);
   std::optional<TSemanticDataCopy> registers = RegisterCopy(document, source->LID, target->LID, copySemanticData);
   TCopyNotify notify;
-  if (registers) notify = [&registers](int kind, int sourceLid, int sourceInfo, int targetLid, int newInfo) {
-    registers->CopySemanticData(kind, sourceLid, newInfo, targetLid, sourceInfo);
-  };
+  if (registers)
+    notify = [&registers](int kind, int sourceLid, int sourceInfo, int targetLid, int newInfo) {
+      registers->CopySemanticData(kind, sourceLid, newInfo, targetLid, sourceInfo);
+    };
   bool copied = false;
   try {
     target->BeginRedaction(TLayer::WindToQuad(document.Map.Get_Extent()), kCopyRedaction);
@@ -115,7 +118,8 @@ void CopyToLayer(CDocManager& manager, CSelectedPrims& selection, int targetLid,
   TLayer* target = document.GetLayer(targetLid, true);
   if (!target) return;
   if (!options.projectReflection)
-    return static_cast<void>(CopySelectedToLayer(manager, selection, target, options.copySemanticData, options.crossLines));
+    return static_cast<void>(
+        CopySelectedToLayer(manager, selection, target, options.copySemanticData, options.crossLines));
   TProjectReflection reflection(manager, selection, *target);
   if (!reflection.ReflectProject()) return;
   CopySelectedToLayer(manager, selection, target, true, options.crossLines);

@@ -76,8 +76,9 @@ TFilteredSelectDlg::TFilteredSelectDlg(QWidget* owner, TBaseMapViewWnd* view) : 
     QCheckBox* box;
     bool TSelectionFilter::*kind;
   };
-  for (const KindBox k : {KindBox{cbTexts, &TSelectionFilter::Texts}, KindBox{cbLabels, &TSelectionFilter::Labels},
-                          KindBox{cbSymbols, &TSelectionFilter::Symbols}, KindBox{cbGeosets, &TSelectionFilter::Geosets}})
+  for (const KindBox k :
+       {KindBox{cbTexts, &TSelectionFilter::Texts}, KindBox{cbLabels, &TSelectionFilter::Labels},
+        KindBox{cbSymbols, &TSelectionFilter::Symbols}, KindBox{cbGeosets, &TSelectionFilter::Geosets}})
     connect(k.box, &QCheckBox::toggled, this, [this, kind = k.kind](bool on) { selection_.Filter.*kind = on; });
   struct LimitBoxes {
     QCheckBox* check;
@@ -85,11 +86,13 @@ TFilteredSelectDlg::TFilteredSelectDlg(QWidget* owner, TBaseMapViewWnd* view) : 
     TFilterLimit TSelectionFilter::*limit;
     void (TFilteredSelectDlg::*changed)();
   };
-  for (const LimitBoxes l : {LimitBoxes{cbCHShort, ebCHShort, &TSelectionFilter::Shorter, &TFilteredSelectDlg::ebCHShortChange},
-                             LimitBoxes{cbCHLong, ebCHLong, &TSelectionFilter::Longer, &TFilteredSelectDlg::ebCHLongChange},
-                             LimitBoxes{cbPGAreaMin, ebPGAreaMin, &TSelectionFilter::AreaMin, &TFilteredSelectDlg::ebPGAreaMinChange},
-                             LimitBoxes{cbPGAreaMax, ebPGAreaMax, &TSelectionFilter::AreaMax, &TFilteredSelectDlg::ebPGAreaMaxChange}}) {
-    connect(l.check, &QCheckBox::toggled, this, [this, limit = l.limit](bool on) { (selection_.Filter.*limit).Checked = on; });
+  for (const LimitBoxes l :
+       {LimitBoxes{cbCHShort, ebCHShort, &TSelectionFilter::Shorter, &TFilteredSelectDlg::ebCHShortChange},
+        LimitBoxes{cbCHLong, ebCHLong, &TSelectionFilter::Longer, &TFilteredSelectDlg::ebCHLongChange},
+        LimitBoxes{cbPGAreaMin, ebPGAreaMin, &TSelectionFilter::AreaMin, &TFilteredSelectDlg::ebPGAreaMinChange},
+        LimitBoxes{cbPGAreaMax, ebPGAreaMax, &TSelectionFilter::AreaMax, &TFilteredSelectDlg::ebPGAreaMaxChange}}) {
+    connect(l.check, &QCheckBox::toggled, this,
+            [this, limit = l.limit](bool on) { (selection_.Filter.*limit).Checked = on; });
     connect(l.edit, &QLineEdit::textChanged, this, [this, changed = l.changed] { (this->*changed)(); });
   }
   connect(btnFirst, &QPushButton::clicked, this, [this] { btnFirstClick(); });

@@ -7,8 +7,8 @@
 #include "app/shell/document/map_document.h"
 #include "app/views/base_map_view_comps.h"
 #include "app/views/base_map_view_wnd.h"
-#include "edkit/input_aids/angle_dist_dlg.h"
 #include "edkit/input_aids/aid_geometry.h"
+#include "edkit/input_aids/angle_dist_dlg.h"
 #include "edkit/input_aids/base_point_dlgs.h"
 #include "edkit/input_aids/ia_actions.h"
 #include "edkit/input_aids/make_area_polygon_dlg.h"
@@ -95,8 +95,8 @@ bool CInputAuxiliariesTools::SegmentAt(const TUPoint& point, const TUWindow& win
   std::uint32_t segment = 0;
   std::uint8_t position = 0;
   if (point.x < window.XMin || point.x > window.XMax || point.y < window.YMin || point.y > window.YMax ||
-      CH_Find(chains, &at, ia_actions::SnapRadius(*view_->Panel, aid_geometry::kChainSnapPixels), nullptr, &info,
-              &foot, &segment, &position, nullptr) != 0 ||
+      CH_Find(chains, &at, ia_actions::SnapRadius(*view_->Panel, aid_geometry::kChainSnapPixels), nullptr, &info, &foot,
+              &segment, &position, nullptr) != 0 ||
       !chains->FindRecord(info) || static_cast<int>(segment) + 1 >= chains->Get_PointsCount())
     return false;
   first = chains->Get_Points(static_cast<int>(segment));
@@ -116,7 +116,8 @@ bool CInputAuxiliariesTools::GuideSegment(TUPoint& first, TUPoint& second) {
 
 bool CInputAuxiliariesTools::ReferenceLine(TUPoint& first, TUPoint& second) {
   const TCancelOnly cancel(*view_);
-  TInputLocator locator(view_->Panel, view_->EndMenu(), QString::fromUtf8(kReferenceLine), enCrossLines, nullptr, false);
+  TInputLocator locator(view_->Panel, view_->EndMenu(), QString::fromUtf8(kReferenceLine), enCrossLines, nullptr,
+                        false);
   locator.Count = 1;
   locator.StopOnAction = false;
   TUPoint point{};
@@ -124,8 +125,8 @@ bool CInputAuxiliariesTools::ReferenceLine(TUPoint& first, TUPoint& second) {
   bool picked = false;
   locator.OnAction = [&](TLocator&) {
     TLayer* layer = view_->CurrentLayer();
-    const TUWindow window = layer && layer->Get_InRedaction() ? TLayer::QuadToWind(layer->Get_RedactionQuad())
-                                                              : view_->ViewWindow();
+    const TUWindow window =
+        layer && layer->Get_InRedaction() ? TLayer::QuadToWind(layer->Get_RedactionQuad()) : view_->ViewWindow();
     if (!SegmentAt(point, window, picked_[0], picked_[1])) return;
     picked = true;
     locator.Stop();

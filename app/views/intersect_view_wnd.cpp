@@ -172,7 +172,8 @@ void TIntersectViewWnd::FillIntersectLayers() {
   cbIntersectLayer->clear();
   const QVariant first = cbMainLayer->currentData();
   for (int i = 0; i < cbMainLayer->count(); ++i)
-    if (cbMainLayer->itemData(i) != first) cbIntersectLayer->addItem(cbMainLayer->itemText(i), cbMainLayer->itemData(i));
+    if (cbMainLayer->itemData(i) != first)
+      cbIntersectLayer->addItem(cbMainLayer->itemText(i), cbMainLayer->itemData(i));
   if (cbIntersectLayer->count() > 0) cbIntersectLayer->setCurrentIndex(0);
   bnIntersect->setEnabled(cbIntersectLayer->count() > 0);
 }
@@ -201,7 +202,8 @@ void TIntersectViewWnd::bnIntersectClick() {
     gridIsectResults->Model()->SetGetText(field, [this, results, field](const db::Field&) {
       return TMapCommonDB::PGInfoGetText(*Document, *results, field);
     });
-  gridIsectResults->Model()->SetGetText(kArea, [](const db::Field& area) { return TMapCommonDB::AreaGetText(area.asFloat()); });
+  gridIsectResults->Model()->SetGetText(
+      kArea, [](const db::Field& area) { return TMapCommonDB::AreaGetText(area.asFloat()); });
   ShowGridColumns(*gridIsectResults, {{kFirstInfo, QStringLiteral("От първи слой")},
                                       {kSecondInfo, QStringLiteral("От втори слой")},
                                       {kArea, QStringLiteral("Площ [кв. м]")}});
@@ -223,7 +225,8 @@ bool TIntersectViewWnd::FirstColumnSelected() const {
   const int column = gridIsectResults->SelectedColumn();
   const auto& defs = gridIsectResults->DataSet()->fieldDefs();
   return column >= 0 && column < static_cast<int>(defs.size()) &&
-         QString::fromStdString(defs[static_cast<std::size_t>(column)].name).compare(kFirstInfo, Qt::CaseInsensitive) == 0;
+         QString::fromStdString(defs[static_cast<std::size_t>(column)].name).compare(kFirstInfo, Qt::CaseInsensitive) ==
+             0;
 }
 
 int TIntersectViewWnd::RowValue(const char* field) const {
@@ -248,8 +251,8 @@ void TIntersectViewWnd::miShowPolygonClick() {
   const int lid = RowValue(first ? "FirstLayer" : "SecondLayer");
   const int info = RowValue(first ? kFirstInfo : kSecondInfo);
   if (TBaseMapViewWnd* view = MapView())
-    view->ShowPrimitive(lid, prim_kind::Polygon, info, view_windows::kShowWhenHidden, first ? kFirstColour : kSecondColour,
-                        false);
+    view->ShowPrimitive(lid, prim_kind::Polygon, info, view_windows::kShowWhenHidden,
+                        first ? kFirstColour : kSecondColour, false);
 }
 
 void TIntersectViewWnd::miShowIsectClick() {
@@ -297,6 +300,6 @@ QString TIntersectViewWnd::ExportTitle(const QString& first, const QString& seco
 void TIntersectViewWnd::acPrintExecute() {
   if (!gridIsectResults->Active()) return;
   InitReportsUnit("TrvReports.ini", "Tarvix");
-  PrintGrid(gridIsectResults, "Tarvix", ExportTitle(cbMainLayer->currentText(), cbIntersectLayer->currentText()).toStdString(),
-            "", "");
+  PrintGrid(gridIsectResults, "Tarvix",
+            ExportTitle(cbMainLayer->currentText(), cbIntersectLayer->currentText()).toStdString(), "", "");
 }

@@ -28,7 +28,10 @@ namespace {
 class CurrentLayerKeeper {
 public:
   CurrentLayerKeeper(CMapDocument& document, CSelectedPrims& selection)
-      : document_(document), selection_(selection), lid_(document.CurrentLID()), kept_(selection.begin(), selection.end()) {}
+      : document_(document),
+        selection_(selection),
+        lid_(document.CurrentLID()),
+        kept_(selection.begin(), selection.end()) {}
   ~CurrentLayerKeeper() {
     try {
       if (document_.CurrentLID() != lid_) document_.SetCurrentLayer(lid_, true);

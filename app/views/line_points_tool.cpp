@@ -96,7 +96,8 @@ void CLinePointsTool::WindowGiven() {
   std::vector<int> chains;
   TLayerSearch search;
   for (bool found = search.Init(layer, window, kSearchWhole, kVisibleSelectable); found; found = search.Next())
-    if (search.Get_Primitive()->Get_PrimitiveType() == prim_kind::Chain) chains.push_back(search.Get_Primitive()->Get_Info());
+    if (search.Get_Primitive()->Get_PrimitiveType() == prim_kind::Chain)
+      chains.push_back(search.Get_Primitive()->Get_Info());
   dialog_->SetChains(layer, chains);
 }
 
@@ -121,8 +122,7 @@ void CLinePointsTool::SaveBegin() {
 }
 
 void CLinePointsTool::SaveEnd(bool allSaved) {
-  if (!allSaved)
-    MessageBoxes::Show(kNotSaved, "Внимание", MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+  if (!allSaved) MessageBoxes::Show(kNotSaved, "Внимание", MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
   view_->ClearSelection();
   view_->Panel->ShowLocator(enCrossLines, locator_.get());
   if (locator_->NCount() == 1) locator_->Back();

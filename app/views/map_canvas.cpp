@@ -19,8 +19,7 @@ void Ring(const TUPoint (&outline)[5], TLocalArray<PlanePnt_st, 0>& points) {
 
 }  // namespace
 
-TMapCanvas::TMapCanvas(TPanelWst& canvas)
-    : canvas_(canvas), redrawContext_(std::make_unique<QObject>()) {}
+TMapCanvas::TMapCanvas(TPanelWst& canvas) : canvas_(canvas), redrawContext_(std::make_unique<QObject>()) {}
 
 TMapCanvas::~TMapCanvas() {
   if (painter_) Deactivate();
@@ -47,8 +46,7 @@ void TMapCanvas::Detach(TMap& map) {
 // picture is one pixel wide and as high as the canvas's picture, so it gives the same scale.
 void TMapCanvas::Activate() {
   const int height = std::max(canvas_.BmpCache().Height(), 1);
-  if (!scratch_ || scratch_->height() != height)
-    scratch_ = std::make_unique<QImage>(1, height, QImage::Format_RGB32);
+  if (!scratch_ || scratch_->height() != height) scratch_ = std::make_unique<QImage>(1, height, QImage::Format_RGB32);
   painter_ = std::make_unique<QPainter>(scratch_.get());
   canvas_.Primitives().Activate(painter_.get());
 }
@@ -73,32 +71,27 @@ double TMapCanvas::Get_ScaleFactor() {
   return drawer.ViewScale() / drawer.Get_Scale();
 }
 
-void TMapCanvas::CalculateSymbolExtentPoints(TBundles* bundles, int bundleKind, int viewIndex,
-                                             int align, double factor, const TUPoint& p, double rot,
-                                             TLocalArray<PlanePnt_st, 0>& points) {
+void TMapCanvas::CalculateSymbolExtentPoints(TBundles* bundles, int bundleKind, int viewIndex, int align, double factor,
+                                             const TUPoint& p, double rot, TLocalArray<PlanePnt_st, 0>& points) {
   TSymbolBundle bundle{};
   bundles->GetBundleRepr(bundleKind, viewIndex, bundle);
   TUPoint outline[5];
-  canvas_.Primitives().CalculateSymbolExtentPoints(bundle, static_cast<std::uint8_t>(align), rot, p,
-                                                   factor, outline);
+  canvas_.Primitives().CalculateSymbolExtentPoints(bundle, static_cast<std::uint8_t>(align), rot, p, factor, outline);
   Ring(outline, points);
 }
 
-void TMapCanvas::CalculateTextExtentPoints(TBundles* bundles, int viewIndex, int align,
-                                           double factor, const TUPoint& p, double rot,
-                                           const std::string& text,
-                                           TLocalArray<PlanePnt_st, 0>& points) {
+void TMapCanvas::CalculateTextExtentPoints(TBundles* bundles, int viewIndex, int align, double factor, const TUPoint& p,
+                                           double rot, const std::string& text, TLocalArray<PlanePnt_st, 0>& points) {
   TTextBundle bundle{};
   bundles->GetBundleRepr(BundleKind::kTexts, viewIndex, bundle);
   TUPoint outline[5];
-  canvas_.Primitives().CalculateTextExtentPoints(bundle, static_cast<std::uint8_t>(align), rot, p,
-                                                 factor, text.c_str(), outline);
+  canvas_.Primitives().CalculateTextExtentPoints(bundle, static_cast<std::uint8_t>(align), rot, p, factor, text.c_str(),
+                                                 outline);
   Ring(outline, points);
 }
 
-void TMapCanvas::CalculateImageXExtentPoints(int width, int height, const TUPoint& p, double rot,
-                                             int align, double factor,
-                                             TLocalArray<PlanePnt_st, 0>& points) {
+void TMapCanvas::CalculateImageXExtentPoints(int width, int height, const TUPoint& p, double rot, int align,
+                                             double factor, TLocalArray<PlanePnt_st, 0>& points) {
   TUPoint outline[5];
   canvas_.Primitives().CalculateImageXExtentPoints(width, height, p, rot, align, factor, outline);
   Ring(outline, points);

@@ -30,14 +30,12 @@ public:
   void Detach(TMap& map);
 
   double Get_ScaleFactor() override;
-  void CalculateSymbolExtentPoints(TBundles* bundles, int bundleKind, int viewIndex, int align,
-                                   double factor, const TUPoint& p, double rot,
+  void CalculateSymbolExtentPoints(TBundles* bundles, int bundleKind, int viewIndex, int align, double factor,
+                                   const TUPoint& p, double rot, TLocalArray<PlanePnt_st, 0>& points) override;
+  void CalculateTextExtentPoints(TBundles* bundles, int viewIndex, int align, double factor, const TUPoint& p,
+                                 double rot, const std::string& text, TLocalArray<PlanePnt_st, 0>& points) override;
+  void CalculateImageXExtentPoints(int width, int height, const TUPoint& p, double rot, int align, double factor,
                                    TLocalArray<PlanePnt_st, 0>& points) override;
-  void CalculateTextExtentPoints(TBundles* bundles, int viewIndex, int align, double factor,
-                                 const TUPoint& p, double rot, const std::string& text,
-                                 TLocalArray<PlanePnt_st, 0>& points) override;
-  void CalculateImageXExtentPoints(int width, int height, const TUPoint& p, double rot, int align,
-                                   double factor, TLocalArray<PlanePnt_st, 0>& points) override;
 
 private:
   void Activate();

@@ -29,7 +29,7 @@ enum class MapViewRule {
   kCrossLines,        // kLayerNoRedaction and not busy
   kPrevious,
   kNext,
-  kViewscale,         // a current layer (its own update then asks that the view is not painting)
+  kViewscale,  // a current layer (its own update then asks that the view is not painting)
 };
 
 struct MapViewActionInfo {

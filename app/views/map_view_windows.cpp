@@ -14,39 +14,42 @@
 #include "layerstore/layer.h"
 
 void RegisterMapViewWindows(ShellWindows& windows, CDocManager& manager, CConfig* config) {
-  windows.Register(Windows::kMapView, std::function<QWidget*(CMapDocument&)>([&manager, config](CMapDocument& document) {
+  windows.Register(Windows::kMapView,
+                   std::function<QWidget*(CMapDocument&)>([&manager, config](CMapDocument& document) {
                      return static_cast<QWidget*>(new TMapViewWnd(nullptr, &document, manager, config));
                    }));
   // A new raster view asks for its file at once, once the frame has placed and shown it.
   windows.Register(Windows::kRasterView, std::function<QWidget*(CMapDocument&)>([&manager](CMapDocument& document) {
                      auto* view = new TRasterViewWnd(nullptr, &document, manager);
-                     QMetaObject::invokeMethod(view, [view] { view->OpenRaster(); }, Qt::QueuedConnection);
+                     QMetaObject::invokeMethod(
+                         view, [view] { view->OpenRaster(); }, Qt::QueuedConnection);
                      return static_cast<QWidget*>(view);
                    }));
   windows.Register(Windows::kIntersectionView,
                    std::function<QWidget*(CMapDocument&)>([&manager](CMapDocument& document) {
                      return static_cast<QWidget*>(new TIntersectViewWnd(nullptr, &document, manager));
                    }));
-  windows.Register(Windows::kLayerChooser,
-                   std::function<int(QWidget*, const std::string&)>([&manager](QWidget* owner, const std::string& prompt) {
-                     if (!manager.Document) return -1;
-                     TChooseLayerDlg dialog(owner, true, *manager.Document);
-                     return dialog.Execute(QString::fromStdString(prompt)) ? dialog.GetSelectedLayer() : -1;
-                   }));
+  windows.Register(
+      Windows::kLayerChooser,
+      std::function<int(QWidget*, const std::string&)>([&manager](QWidget* owner, const std::string& prompt) {
+        if (!manager.Document) return -1;
+        TChooseLayerDlg dialog(owner, true, *manager.Document);
+        return dialog.Execute(QString::fromStdString(prompt)) ? dialog.GetSelectedLayer() : -1;
+      }));
   windows.Register(Windows::kThemeFilter, std::function<bool(QWidget*, int, CMapDocument&)>(
-                                            [&manager](QWidget* owner, int mode, CMapDocument& document) {
-                                              TThemeFilterDlg dialog(owner, mode, document, manager);
-                                              return dialog.exec() == QDialog::Accepted;
-                                            }));
+                                              [&manager](QWidget* owner, int mode, CMapDocument& document) {
+                                                TThemeFilterDlg dialog(owner, mode, document, manager);
+                                                return dialog.exec() == QDialog::Accepted;
+                                              }));
   windows.Register(Windows::kUserObjectGroups,
                    std::function<int(QWidget*, TLayer&)>([&manager](QWidget* owner, TLayer& layer) {
                      TDlgGroups dialog(owner, &layer);
                      if (manager.Document) dialog.MapBundles = manager.Document->DisplayBundles.get();
                      return dialog.exec();
                    }));
-  windows.Register(Windows::kBundleEditor,
-                   std::function<void(QWidget*, TBundles&, TLayer&)>([](QWidget* owner, TBundles& bundles, TLayer& layer) {
-                     TBundlesEditorDlg dialog(owner, &bundles, layer.Get_UO());
-                     dialog.exec();
-                   }));
+  windows.Register(Windows::kBundleEditor, std::function<void(QWidget*, TBundles&, TLayer&)>(
+                                               [](QWidget* owner, TBundles& bundles, TLayer& layer) {
+                                                 TBundlesEditorDlg dialog(owner, &bundles, layer.Get_UO());
+                                                 dialog.exec();
+                                               }));
 }

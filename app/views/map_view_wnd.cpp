@@ -84,9 +84,9 @@ struct NewObjectAction {
   TNewPrimSubType subType;
 };
 constexpr NewObjectAction kNewObjectActions[] = {
-    {"acNewChain", prim_kind::Chain, nstPlain},   {"acNewArc", prim_kind::Chain, nstArc},
-    {"acNewCircle", prim_kind::Chain, nstCircle}, {"acNewMarker", prim_kind::Polygon, nstPlain},
-    {"acNewSymbol", prim_kind::Symbol, nstPlain}, {"acNewText", prim_kind::Text, nstPlain},
+    {"acNewChain", prim_kind::Chain, nstPlain},       {"acNewArc", prim_kind::Chain, nstArc},
+    {"acNewCircle", prim_kind::Chain, nstCircle},     {"acNewMarker", prim_kind::Polygon, nstPlain},
+    {"acNewSymbol", prim_kind::Symbol, nstPlain},     {"acNewText", prim_kind::Text, nstPlain},
     {"acNewGeoPoint", prim_kind::GeoPoint, nstPlain},
 };
 
@@ -98,23 +98,40 @@ struct ToolbarInfo {
   std::initializer_list<const char*> buttons;
 };
 const ToolbarInfo kToolbars[] = {
-    {"TBVisibility", "Видимост", "acTBVisibility",
+    {"TBVisibility",
+     "Видимост",
+     "acTBVisibility",
      {"acZoomWindow", "acWholeMap", "acZoomIn", "acZoomOut", "acZoomRedaction", "acPan", "acPrevWindow", "acNextWindow",
       "acRedrawMap", "acUpdateCache"}},
-    {"TBNewObjects", "Създаване на нов обект", "acTBNewObjects",
+    {"TBNewObjects",
+     "Създаване на нов обект",
+     "acTBNewObjects",
      {"acNewChain", "acParalelLine", "acNewMarker", "acNewSymbol", "acNewText", "acNewGeoPoint", "acNewArc",
       "acNewCircle"}},
-    {"TBCommon", "Общи", "acTBCommon",
+    {"TBCommon",
+     "Общи",
+     "acTBCommon",
      {"acPrimEdit", "acDelete", "acDeleteQuad", "acGenLabels", "acMeasuring", "acInfo", "acSemanticData"}},
-    {"TBChainTools", "Редактиране на линия", "acTBChainTools",
+    {"TBChainTools",
+     "Редактиране на линия",
+     "acTBChainTools",
      {"acCHSplit", "acCHMovePoint", "acCHRemovePoint", "acCHReverse", "acCHLengthen", "acNDJoin", "acNDJoinQuad",
       "acCHPointNumbers", "acCHWinPointNumbers", "acDetailChain"}},
-    {"TBPolygonTools", "Редактиране на полигон", "acTBPolygonTools",
+    {"TBPolygonTools",
+     "Редактиране на полигон",
+     "acTBPolygonTools",
      {"acPGForm", "acPGFormQuad", "acPGFree", "acPGFreeQuad", "acPGNested"}},
-    {"TBGeosetTools", "Геодезични точки", "acTBGeosetTools", {"acGSAttractLines", "acGSAttractLinesQuad", "acGSVisPnts"}},
-    {"TBMapDrawOptions", "Опции при изчертаване", "acTBMapDrawOptions",
+    {"TBGeosetTools",
+     "Геодезични точки",
+     "acTBGeosetTools",
+     {"acGSAttractLines", "acGSAttractLinesQuad", "acGSVisPnts"}},
+    {"TBMapDrawOptions",
+     "Опции при изчертаване",
+     "acTBMapDrawOptions",
      {"acInvertMode", "acThickMode", "acRasterVisibility", "acDrawFreeChains", "acDrawFreePolygons"}},
-    {"TBSelectTools", "Маркиране", "acTBSelection",
+    {"TBSelectTools",
+     "Маркиране",
+     "acTBSelection",
      {"acPointSelectPrims", "acWindowSelectPrims", "acPolygonSelect", "acCopyToLayer", "acDeleteSelected",
       "acMoveSelected"}},
 };
@@ -451,8 +468,8 @@ void TMapViewWnd::ConnectActions() {
         if (QToolBar* bar = Toolbar(toolbar)) bar->setVisible(action->isChecked());
       };
     } else if (info.category == "MapDrawOptions") {
-      bool TBaseMapViewWnd::*mode = name == "acInvertMode"      ? &TBaseMapViewWnd::ContrastMode
-                                    : name == "acThickMode"     ? &TBaseMapViewWnd::ThickMode
+      bool TBaseMapViewWnd::*mode = name == "acInvertMode"       ? &TBaseMapViewWnd::ContrastMode
+                                    : name == "acThickMode"      ? &TBaseMapViewWnd::ThickMode
                                     : name == "acDrawFreeChains" ? &TBaseMapViewWnd::FreeChainsMode
                                                                  : &TBaseMapViewWnd::FreePolygonsMode;
       handler = [this, action, mode] {
@@ -590,7 +607,8 @@ void TMapViewWnd::EndLongOperation() {
   if (Manager.Frame) Manager.Frame->EnableFrameActions(true);
   if (deleteAfterPaint_) {
     deleteAfterPaint_ = false;
-    QMetaObject::invokeMethod(this, [this] { Execute([this] { DeleteSelectedNow(); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Execute([this] { DeleteSelectedNow(); }); }, Qt::QueuedConnection);
   }
 }
 
@@ -802,7 +820,8 @@ void TMapViewWnd::MoveSelection() {
 
 void TMapViewWnd::StartNewObject(short kind, TNewPrimSubType subType) {
   NewPrimitiveTool().Start(
-      kind, [this](TPrimitivePropsDlg*, short, TPrimitive* made, bool& accept) {
+      kind,
+      [this](TPrimitivePropsDlg*, short, TPrimitive* made, bool& accept) {
         accept = OnNewPrimitiveData(*Document, made);
       },
       subType);

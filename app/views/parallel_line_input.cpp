@@ -38,7 +38,8 @@ void CParallelLineInput::Picked() {
   if (held) DrawBase(false);
   TPrimitive* found = nullptr;
   if (FindBackward(view_->Document->Map.Layers.get(), &point_, edit_frame::PickTolerance(*view_->Panel, kPickPixels),
-                   &found, nullptr) != 0 || !found) {
+                   &found, nullptr) != 0 ||
+      !found) {
     // Nothing here: the chosen line stays chosen.
     if (held) DrawBase(true);
     return;

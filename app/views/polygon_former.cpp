@@ -80,15 +80,14 @@ public:
   void Add(int info, const TQuadWindow& quad, int userIndex, const std::vector<std::uint8_t>& block) {
     TCacheUnitInfo unit{quad.XMin, quad.YMin, quad.XMax, quad.YMax, Key(info), {}};
     std::memcpy(unit.User, &userIndex, sizeof userIndex);
-    CCacheManager::Throw(cache_.Add(&unit, const_cast<std::uint8_t*>(block.data()),
-                                    static_cast<unsigned long>(block.size()), false));
+    CCacheManager::Throw(
+        cache_.Add(&unit, const_cast<std::uint8_t*>(block.data()), static_cast<unsigned long>(block.size()), false));
   }
   Record* Get(int info) {
     TCacheUnitInfo* unit = nullptr;
     void* data = nullptr;
     unsigned long size = 0;
-    return cache_.Get(Key(info), &unit, &data, &size) == cache_result::Ok ? static_cast<Record*>(data)
-                                                                         : nullptr;
+    return cache_.Get(Key(info), &unit, &data, &size) == cache_result::Ok ? static_cast<Record*>(data) : nullptr;
   }
   void Delete(int info) { cache_.PhysDelete(Key(info)); }
   int Count() const { return cache_.GetCount(); }
@@ -119,9 +118,7 @@ std::vector<std::uint8_t> Block(const Head& head, const Item* items, std::size_t
   return block;
 }
 
-int Percent(double part, double whole) {
-  return whole > 0 ? static_cast<int>(part / whole * kPercent) : kPercent;
-}
+int Percent(double part, double whole) { return whole > 0 ? static_cast<int>(part / whole * kPercent) : kPercent; }
 
 // The progress of one operation: shown at its start, set to the end and hidden at every exit.
 class TProgressRun {
@@ -240,8 +237,8 @@ struct TRingStep {
 
 class TFormingRun {
 public:
-  TFormingRun(TPrimitivePG* pg, const TUWindow& window, TProgressRun& progress,
-              formatbank::TErrorMngrBase2* errors, const CPolygonFormer::PolygonFormed& hook)
+  TFormingRun(TPrimitivePG* pg, const TUWindow& window, TProgressRun& progress, formatbank::TErrorMngrBase2* errors,
+              const CPolygonFormer::PolygonFormed& hook)
       : pg_(pg), layer_(*pg->Layer), window_(window), progress_(progress), errors_(errors), hook_(hook) {}
 
   // The reads of the loading share the run's transaction too: outside one, every row read would
@@ -292,8 +289,7 @@ private:
       ch->CopyPoints(points);
       TSides& sides = sides_[info];
       for (std::size_t t = 0; t < sides.size(); ++t) sides[t] = ch->Get_ChainPGneighbours(static_cast<int>(t));
-      const CH_CacheData head{static_cast<std::uint8_t>(type), first, last,
-                              static_cast<std::int32_t>(points.size())};
+      const CH_CacheData head{static_cast<std::uint8_t>(type), first, last, static_cast<std::int32_t>(points.size())};
       chains_.Add(info, ch->Get_QuadWindow(), ch->Get_UserIndex(), Block(head, points.data(), points.size()));
       progress_.Pulse();
       if (progress_.Stopped()) return;
@@ -320,8 +316,8 @@ private:
       nd->CopyChains(entries);
       const TUPoint at = nd->Get_Pos();
       const ND_CacheData head{at.x, at.y, static_cast<std::int32_t>(entries.size())};
-      made.push_back({info, nd->Get_QuadWindow(), nd->Get_UserIndex(), Block(head, entries.data(), entries.size()),
-                      head.Count});
+      made.push_back(
+          {info, nd->Get_QuadWindow(), nd->Get_UserIndex(), Block(head, entries.data(), entries.size()), head.Count});
     }
     if (made.size() == 2 && made[0].Chains == 1 && made[1].Chains == 1) return false;
     for (const TNew& n : made) nodes_.Add(n.Info, n.Quad, n.UserIndex, n.Block);
@@ -333,7 +329,8 @@ private:
     if (!n) return;
     TChainInfo* e = EntriesOf(n);
     const int count = n->Count;
-    const int at = static_cast<int>(std::find_if(e, e + count, [&](const TChainInfo& c) { return c.Chain == chain; }) - e);
+    const int at =
+        static_cast<int>(std::find_if(e, e + count, [&](const TChainInfo& c) { return c.Chain == chain; }) - e);
     if (at == count) return;
     if (count == 1) {
       nodes_.Delete(node);
@@ -629,8 +626,8 @@ private:
   bool SetNeighbours(int polygon, std::uint8_t type) {
     TPrimitiveCH* ch = layer_.Get_CH();
     for (const TRingStep& step : ring_) {
-      const int code = step.Side == 1 ? CH_SetRightPG(ch, step.Chain, type, polygon)
-                                      : CH_SetLeftPG(ch, step.Chain, type, polygon);
+      const int code =
+          step.Side == 1 ? CH_SetRightPG(ch, step.Chain, type, polygon) : CH_SetLeftPG(ch, step.Chain, type, polygon);
       if (code != 0) return false;
     }
     return true;
@@ -669,7 +666,10 @@ struct PG_CalcData {
 class TSurroundingRun {
 public:
   TSurroundingRun(TPrimitivePG* pg, const TUWindow& window, TProgressRun& progress)
-      : pg_(pg), layer_(*pg->Layer), window_(window), progress_(progress),
+      : pg_(pg),
+        layer_(*pg->Layer),
+        window_(window),
+        progress_(progress),
         range_(3.0 * layer_.Get_CH()->GetPrimitivesCount()) {}
 
   void Run() {

@@ -28,8 +28,8 @@ struct TClassName {
   const char* Name;
 };
 constexpr TClassName kClassNames[] = {
-    {1, "Ниско ниво"}, {2, "Кадастрална единица"}, {3, "Квартал"},
-    {4, "Населено място"}, {254, "Свободна с възли"}, {255, "Свободна без възли"},
+    {1, "Ниско ниво"},     {2, "Кадастрална единица"}, {3, "Квартал"},
+    {4, "Населено място"}, {254, "Свободна с възли"},  {255, "Свободна без възли"},
 };
 
 QString Fixed(double value) { return QString::asprintf("%.3f", value); }
@@ -101,8 +101,8 @@ TPrimitiveInfoTexts PrimitiveInfoTexts(TMap& map, TPrimitive& primitive, const Q
   const int kind = primitive.Get_PrimitiveType();
   t.Layer = QString::fromStdString(map.GetLayerName(&layer));
   t.Primitive = QString::fromStdString(Get_PrimitiveName(static_cast<unsigned>(kind)));
-  const int userIndex = kind == prim_kind::Label ? static_cast<TPrimitiveTX&>(primitive).Get_LabelUsrIndex()
-                                                 : primitive.Get_UserIndex();
+  const int userIndex =
+      kind == prim_kind::Label ? static_cast<TPrimitiveTX&>(primitive).Get_LabelUsrIndex() : primitive.Get_UserIndex();
   const QString userObject = ClassName(layer, kind, userIndex);
   if (!userObject.isEmpty()) t.UserIndex = userObject + QStringLiteral(" (") + QString::number(userIndex) + ')';
   t.LayerstoreInfo = QString::number(primitive.Get_Info());

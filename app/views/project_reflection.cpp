@@ -68,7 +68,9 @@ TSDHistoryData Succession(std::int32_t oldId, int type, const TSDImotBaseData& n
   return record;
 }
 
-bool Contains(const std::vector<int>& list, int info) { return std::find(list.begin(), list.end(), info) != list.end(); }
+bool Contains(const std::vector<int>& list, int info) {
+  return std::find(list.begin(), list.end(), info) != list.end();
+}
 
 void Check(int code) {
   if (code != 0) engine_error::Throw(code);
@@ -79,8 +81,8 @@ void Check(int code) {
 // One layer of the reflection: its database and two polygon cursors of its own, one for the
 // polygon overlaid and one for the overlay to walk.
 struct TProjectReflection::Side {
-  Side(TLayer& layer, CSDCadaster& sd) : layer(layer), sd(sd), at(TPrimitivePG::New(&layer, false)),
-                                         other(TPrimitivePG::New(&layer, false)) {}
+  Side(TLayer& layer, CSDCadaster& sd)
+      : layer(layer), sd(sd), at(TPrimitivePG::New(&layer, false)), other(TPrimitivePG::New(&layer, false)) {}
   TLayer& layer;
   CSDCadaster& sd;
   std::unique_ptr<TPrimitivePG> at;

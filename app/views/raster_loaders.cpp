@@ -136,8 +136,8 @@ std::unique_ptr<DIBitmap_cl> LoadTiff(const std::string& fileName) {
   if (TIFFIsTiled(tiff.get())) Refuse(fileName, "изображението е на плочки");
   const auto scanline = static_cast<std::uint64_t>(TIFFScanlineSize64(tiff.get()));
   const std::uint64_t bytesPerPixel = scanline / width;
-  if (bitsPerSample != kIndexedBits || bytesPerPixel * width != scanline ||
-      bytesPerPixel != samples || (bytesPerPixel != kIndexedBytes && bytesPerPixel != kTrueColourBytes))
+  if (bitsPerSample != kIndexedBits || bytesPerPixel * width != scanline || bytesPerPixel != samples ||
+      (bytesPerPixel != kIndexedBytes && bytesPerPixel != kTrueColourBytes))
     Refuse(fileName, "неподдържан формат на пикселите");
   const bool trueColour = bytesPerPixel == kTrueColourBytes;
   if (trueColour && photometric != PHOTOMETRIC_RGB) Refuse(fileName, "неподдържан цветови модел");

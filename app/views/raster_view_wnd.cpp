@@ -51,8 +51,7 @@ const RasterAction kActions[] = {
     {"acNextWindow", "Следващ изглед", "Следващ изглед", "", true},
     {"acTBVisibility", "Визуализация", "", "", false},
     {"acOpenRaster", "Отвори растерен файл...", "Зарежда растерен файл в текущия прозорец", "", false},
-    {"acTransferToMap", "Афинна трансформация...", "Трансформация и прехвърляне в текущия слой на картата", "",
-     true},
+    {"acTransferToMap", "Афинна трансформация...", "Трансформация и прехвърляне в текущия слой на картата", "", true},
     {"acApplyCommand", "Край", "Изпълнение на зададената команда", "", false},
     {"acCancelCommand", "Отказ", "Прекратяване на текущата команда", "", false},
     {"acRotate", "Завъртане", "Завъртане на растерното изображение", "", true},
@@ -125,8 +124,8 @@ void TRasterViewWnd::BuildForm() {
   auto* visibility = new QToolBar(QStringLiteral("Видимост"), this);
   visibility->setObjectName(QStringLiteral("TBToolbar1"));
   visibility->setFloatable(false);
-  for (const char* name : {"acZoomWindow", "acWholeImage", "acZoomIn", "acZoomOut", "acPan", "", "acPrevWindow",
-                           "acNextWindow"}) {
+  for (const char* name :
+       {"acZoomWindow", "acWholeImage", "acZoomIn", "acZoomOut", "acPan", "", "acPrevWindow", "acNextWindow"}) {
     if (*name == '\0') {
       visibility->addSeparator();
     } else {
@@ -326,8 +325,7 @@ void TRasterViewWnd::ShowWholeImage() {
 void TRasterViewWnd::ZoomByPoint(bool zoomIn) {
   const QString prompt = zoomIn ? QStringLiteral("Увеличение") : QStringLiteral("Намаление");
   const double factor = zoomIn ? vw::kZoomInFactor : vw::kZoomOutFactor;
-  for (TUPoint point{};
-       Locatorinput::InputPoint(WstPanel, pmEnd, prompt, enCrossLines, nullptr, point) == lcEnd;)
+  for (TUPoint point{}; Locatorinput::InputPoint(WstPanel, pmEnd, prompt, enCrossLines, nullptr, point) == lcEnd;)
     ShowWindow(vw::ZoomedAt(ViewWindow(), point, factor));
 }
 

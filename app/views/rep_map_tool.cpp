@@ -47,8 +47,9 @@ void CRepMapTool::Pick() {
     return;
   const int kind = found->Get_PrimitiveType();
   const bool accepted =
-      kind == kind_ && ((kind == prim_kind::Polygon && static_cast<TPrimitivePG*>(found)->Get_PGType() == polygonType_) ||
-                        kind == prim_kind::GeoPoint);
+      kind == kind_ &&
+      ((kind == prim_kind::Polygon && static_cast<TPrimitivePG*>(found)->Get_PGType() == polygonType_) ||
+       kind == prim_kind::GeoPoint);
   if (!accepted) return;
   if (IMapReports* reports = view_->Document->Reports.get()) reports->SetLastPrimitive(found);
   locator_->Stop();

@@ -32,8 +32,8 @@ TPrimitive* FindPrimitiveByInfo(const THilightPrimInfo& record, TMap& map) {
   TLayer* layer = map.GetLayer(key.LayerId);
   if (!layer) throw Exception("Invalid layer ID");
   // Rasters and embedded images are no rows a record can point at.
-  TPrimitive* table = key.Kind >= prim_kind::Label && key.Kind <= prim_kind::GeoPoint ? layer->Get_Prim(key.Kind)
-                                                                                     : nullptr;
+  TPrimitive* table =
+      key.Kind >= prim_kind::Label && key.Kind <= prim_kind::GeoPoint ? layer->Get_Prim(key.Kind) : nullptr;
   if (!table || !table->FindRecord(key.Info)) throw Exception("Invalid primtive info");
   return table;
 }

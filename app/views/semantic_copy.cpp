@@ -156,8 +156,7 @@ void TSemanticDataCopy::CopyPolygon(int newInfo, int sourceInfo) {
       case ImotNumber::kSelfContained:
         CopyImot<TSDImotApData>(id, newInfo, &CSDImoti::GetImotAp, &CSDImoti::EditImotAp);
         break;
-      default:
-        return;  // a district alone or an invalid number has no record to copy
+      default: return;  // a district alone or an invalid number has no record to copy
     }
     transaction.Commit();
   } catch (const ESemanticData& e) {

@@ -77,7 +77,8 @@ void CPrimSemanticDataTool::OnPoint() {
   auto* gs = static_cast<TPrimitiveGS*>(layer->Get_Prim(prim_kind::GeoPoint));
   int info = 0;
   if (Pickable(points) &&
-      GS_Find(gs, &point_, edit_frame::PickTolerance(*view_->Panel, kPointPixels), Hidden(points), &info, nullptr) == 0 &&
+      GS_Find(gs, &point_, edit_frame::PickTolerance(*view_->Panel, kPointPixels), Hidden(points), &info, nullptr) ==
+          0 &&
       gs->FindRecord(info)) {
     // The editor may take the form it has for the next point.
     QWidget* form = database->GetEditorForm(gs, form_);

@@ -25,18 +25,21 @@ namespace {
 constexpr std::array<COLORREF, 4> kDefaultLayerColours = {0x0000FF, 0x008000, 0xFF0000, 0x00FFFF};
 // The style words of the fill-style indexes: solid, then the window system's hatches (4096 plus
 // the hatch index): cross, diagonal cross, rising, horizontal, falling, vertical.
-constexpr std::array<std::int32_t, CThemeFilter::kFillStyleCount> kFillStyles = {0,    4100, 4101, 4099,
-                                                                                  4096, 4098, 4097};
+constexpr std::array<std::int32_t, CThemeFilter::kFillStyleCount> kFillStyles = {0, 4100, 4101, 4099, 4096, 4098, 4097};
 constexpr int kSolidFill = 0;
 constexpr unsigned kVisibleOnly = 1;
 constexpr int kProgressScale = 100;
 
 bool ValidLayer(int lid) { return lid >= 0 && lid < CThemeFilter::kLayerCount; }
 
-void Paint(TLineBundle& bundle, COLORREF colour) { std::fill(std::begin(bundle.Colors), std::end(bundle.Colors), colour); }
+void Paint(TLineBundle& bundle, COLORREF colour) {
+  std::fill(std::begin(bundle.Colors), std::end(bundle.Colors), colour);
+}
 void Paint(TTextBundle& bundle, COLORREF colour) { bundle.Color = colour; }
 void Paint(TSymbolBundle& bundle, COLORREF colour) { bundle.Colors[0] = bundle.Colors[1] = colour; }
-void Paint(TPolygonBundle& bundle, COLORREF colour) { bundle.Color = bundle.HatchColors[0] = bundle.HatchColors[1] = colour; }
+void Paint(TPolygonBundle& bundle, COLORREF colour) {
+  bundle.Color = bundle.HatchColors[0] = bundle.HatchColors[1] = colour;
+}
 
 }  // namespace
 
@@ -98,8 +101,7 @@ bool CThemeFilter::ChainColor(int layerId, int info, int, int, TLineBundle& bund
   return true;
 }
 
-bool CThemeFilter::PolygonColor(int layerId, int info, int, int, TPolygonBundle& bundle, bool&,
-                                std::int32_t& outline) {
+bool CThemeFilter::PolygonColor(int layerId, int info, int, int, TPolygonBundle& bundle, bool&, std::int32_t& outline) {
   if (const std::int32_t* colour = Highlight(layerId, prim_kind::Polygon, info)) outline = *colour;
   if (!FiltersEnabled) return true;
   if (const COLORREF* colour = LayerColour(layerId)) Paint(bundle, *colour);

@@ -35,8 +35,8 @@
 #include "app/views/selected_prims.h"
 #include "formkit/clf_data_set.h"
 #include "formkit/clf_selector.h"
-#include "platform/db/query.h"
 #include "layerstore/prim_kind.h"
+#include "platform/db/query.h"
 #include "utils/message_box.h"
 
 namespace {
@@ -54,8 +54,8 @@ constexpr std::int32_t kAnyEntry = -1;
 constexpr TClfOptions kDictionaryOptions = coUseID | coUseNumber | coUsePrefix;
 constexpr TClfOptions kPersonOptions = coUseID | coUseNumber | coUseTextNumber;
 
-const Qt::BrushStyle kFillStyles[] = {Qt::SolidPattern,  Qt::CrossPattern, Qt::DiagCrossPattern, Qt::BDiagPattern,
-                                      Qt::HorPattern,    Qt::FDiagPattern, Qt::VerPattern};
+const Qt::BrushStyle kFillStyles[] = {Qt::SolidPattern, Qt::CrossPattern, Qt::DiagCrossPattern, Qt::BDiagPattern,
+                                      Qt::HorPattern,   Qt::FDiagPattern, Qt::VerPattern};
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
@@ -459,8 +459,9 @@ void TThemeFilterDlg::FormCreate() {
                                : QString::fromStdString(CSDClf::GetClfTypeName(item.Criteria));
       SetCell(gridHatch, row, 0, name, static_cast<std::uint32_t>(item.Criteria));
       SetCell(gridHatch, row, 1,
-              item.PredicateMin == item.PredicateMax ? QString::number(item.PredicateMin)
-                                                     : QStringLiteral("%1-%2").arg(item.PredicateMin).arg(item.PredicateMax));
+              item.PredicateMin == item.PredicateMax
+                  ? QString::number(item.PredicateMin)
+                  : QStringLiteral("%1-%2").arg(item.PredicateMin).arg(item.PredicateMax));
       SetCell(gridHatch, row, 2, {}, colour);
     } else {
       kept_.push_back(item);
@@ -564,7 +565,8 @@ void TThemeFilterDlg::AddRow(QTableWidget* grid, std::initializer_list<int> edit
 }
 
 void TThemeFilterDlg::acAddThemeHatchExecute() {
-  AddRow(gridHatch, {1}, [this](int row) { SetCell(gridHatch, row, 0, cbClf->currentText(), cbClf->currentData().toUInt()); });
+  AddRow(gridHatch, {1},
+         [this](int row) { SetCell(gridHatch, row, 0, cbClf->currentText(), cbClf->currentData().toUInt()); });
 }
 
 void TThemeFilterDlg::acRemoveThemeHatchExecute() {
@@ -573,9 +575,8 @@ void TThemeFilterDlg::acRemoveThemeHatchExecute() {
 }
 
 void TThemeFilterDlg::acAddCadNumExecute() {
-  AddRow(gridCadNum, {0}, [this](int row) {
-    SetCell(gridCadNum, row, 1, LayerName(0, choose_layer::Choices(document_, true)), 0u);
-  });
+  AddRow(gridCadNum, {0},
+         [this](int row) { SetCell(gridCadNum, row, 1, LayerName(0, choose_layer::Choices(document_, true)), 0u); });
 }
 
 void TThemeFilterDlg::acRemoveCadNumExecute() {
@@ -624,7 +625,8 @@ void TThemeFilterDlg::clfPersonClfChanged() {
   const int row = gridPerson->currentRow();
   if (row < 0) return;
   const TClfData* entry = clfPerson->GetSelectedClfData();
-  SetCell(gridPerson, row, 0, entry ? entry->Name : QString(), static_cast<std::uint32_t>(entry ? entry->ID : kAnyEntry));
+  SetCell(gridPerson, row, 0, entry ? entry->Name : QString(),
+          static_cast<std::uint32_t>(entry ? entry->ID : kAnyEntry));
   EditableColumns(gridPerson);
 }
 
@@ -678,7 +680,7 @@ void TThemeFilterDlg::bnOKClick() {
   filter.FiltersEnabled = !display || cbFiltersOn->isChecked();
   if (display) {
     filter.Flags = static_cast<std::uint8_t>(cbColorFilter->isChecked() ? filter.Flags | CThemeFilter::LayerColorsOn
-                                                                         : filter.Flags & ~CThemeFilter::LayerColorsOn);
+                                                                        : filter.Flags & ~CThemeFilter::LayerColorsOn);
     for (int row = 0; row < gridLayerColor->rowCount(); ++row)
       filter.SetLayerColor(static_cast<int>(Object(gridLayerColor, row, 0)), Object(gridLayerColor, row, 1) != 0,
                            Object(gridLayerColor, row, 2));
@@ -687,7 +689,8 @@ void TThemeFilterDlg::bnOKClick() {
   for (int row = 0; row < gridHatch->rowCount(); ++row) {
     CThemeFilter::TThemeHatch item;
     item.Criteria = static_cast<std::int32_t>(Object(gridHatch, row, 0));
-    std::tie(item.PredicateMin, item.PredicateMax) = theme_dlg::ParseCodeRange(CellText(gridHatch, row, 1).toStdString());
+    std::tie(item.PredicateMin, item.PredicateMax) =
+        theme_dlg::ParseCodeRange(CellText(gridHatch, row, 1).toStdString());
     item.Color = static_cast<std::int32_t>(Object(gridHatch, row, 2));
     filter.Hatches.push_back(item);
   }
@@ -775,7 +778,8 @@ void TThemeFilterDlg::ColorCellDblClick(QTableWidget* grid, int row, int column)
 void TThemeFilterDlg::ColorCellRightClick(QTableWidget* grid, int row, int column) {
   if (!IsHatchGrid(grid) || column != ColorColumn(grid) || row < 0) return;
   QTableWidgetItem* item = grid->item(row, column);
-  item->setData(kObject, static_cast<std::uint32_t>(theme_dlg::NextFillStyle(static_cast<std::int32_t>(item->data(kObject).toUInt()))));
+  item->setData(kObject, static_cast<std::uint32_t>(
+                             theme_dlg::NextFillStyle(static_cast<std::int32_t>(item->data(kObject).toUInt()))));
   grid->viewport()->update();
 }
 

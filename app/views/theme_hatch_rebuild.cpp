@@ -37,10 +37,10 @@ struct TFieldCriterion {
   const char* field;
 };
 constexpr TFieldCriterion kFieldCriteria[] = {
-    {CThemeFilter::kCriterionVidt, "VIDT"},          {CThemeFilter::kCriterionNtp, "NTP"},
-    {CThemeFilter::kCriterionConstr, "CONSTR"},      {CThemeFilter::kCriterionFunc, "FUNC"},
-    {CThemeFilter::kCriterionNtpN14, "NTP_n14"},     {CThemeFilter::kCriterionVidtN14, "VidT_n14"},
-    {CThemeFilter::kCriterionFuncN14, "FUNC_n14"},   {CThemeFilter::kCriterionCategory, "KAT"},
+    {CThemeFilter::kCriterionVidt, "VIDT"},        {CThemeFilter::kCriterionNtp, "NTP"},
+    {CThemeFilter::kCriterionConstr, "CONSTR"},    {CThemeFilter::kCriterionFunc, "FUNC"},
+    {CThemeFilter::kCriterionNtpN14, "NTP_n14"},   {CThemeFilter::kCriterionVidtN14, "VidT_n14"},
+    {CThemeFilter::kCriterionFuncN14, "FUNC_n14"}, {CThemeFilter::kCriterionCategory, "KAT"},
 };
 
 const char* FieldOf(std::int32_t criterion) {
@@ -225,11 +225,10 @@ void CThemeFilter::ScanRegisters(CSelectedPrims* marks) {
       for (const TRowTest& test : tests) {
         const TThemeHatch& item = *test.item;
         const std::int64_t value = rows.field(test.field).asInt();
-        const bool passes =
-            test.street < 0
-                ? item.PredicateMin <= value && value <= item.PredicateMax
-                : (item.PredicateMin == kAnyPlace || value == item.PredicateMin) &&
-                      (item.PredicateMax == kAnyPlace || rows.field(test.street).asInt() == item.PredicateMax);
+        const bool passes = test.street < 0 ? item.PredicateMin <= value && value <= item.PredicateMax
+                                            : (item.PredicateMin == kAnyPlace || value == item.PredicateMin) &&
+                                                  (item.PredicateMax == kAnyPlace ||
+                                                   rows.field(test.street).asInt() == item.PredicateMax);
         if (passes) RecordMatch(lid, static_cast<std::int32_t>(grId.asInt()), item, marks);
       }
     }
@@ -245,7 +244,7 @@ bool CThemeFilter::FindByNumbers(const std::string& filter, std::vector<std::int
     const std::size_t end = filter.find(kNumberSeparator, start);
     const std::string piece = filter.substr(start, end == std::string::npos ? std::string::npos : end - start);
     const bool hit = piece.find(kRangeSign) != std::string::npos ? FindByNumberRange(piece, found, lid)
-                                                                  : FindByNumber(piece, found, lid);
+                                                                 : FindByNumber(piece, found, lid);
     result = result || hit;
     if (end == std::string::npos) return result;
     start = end + 1;
@@ -281,7 +280,6 @@ bool CThemeFilter::FindByNumberRange(const std::string& range, std::vector<std::
   if (!cadastre && !regulation) return false;
   std::int32_t low[4] = {}, high[4] = {};
   if (!ParseNumber(first, low) || !ParseNumber(last, high)) return false;
-  if (cadastre)
-    return CollectRange(cadastre->Database, kImotiTable, kImotiIndex, document_.EKNM, low, high, found);
+  if (cadastre) return CollectRange(cadastre->Database, kImotiTable, kImotiIndex, document_.EKNM, low, high, found);
   return CollectRange(regulation->Database, kConturiTable, kConturiIndex, document_.EKNM, low, high, found);
 }

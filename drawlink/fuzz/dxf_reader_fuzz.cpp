@@ -14,8 +14,8 @@
 #include "utils/message_box.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string input = (std::filesystem::temp_directory_path() /
-                                    ("dxf_fuzz_" + std::to_string(::getpid()) + ".dxf")).string();
+  static const std::string input =
+      (std::filesystem::temp_directory_path() / ("dxf_fuzz_" + std::to_string(::getpid()) + ".dxf")).string();
   static const std::string output = input + ".out.dxf";
   {
     std::ofstream out(input, std::ios::binary | std::ios::trunc);

@@ -26,10 +26,10 @@ TEST(Colours, FractionsToColourValueTable) {
     double r, g, b;
     Colour expected;
   } cases[] = {
-      {1, 0.5, 0, 0x0080FF},                 // 127.5 goes to the even 128
+      {1, 0.5, 0, 0x0080FF},  // 127.5 goes to the even 128
       {0, 0, 1, 0xFF0000},
       {0.5 / 255, 1.5 / 255, 2.5 / 255, 0x020200},  // halves to even: 0, 2, 2
-      {257 / 255.0, 0, 0, 0x000001},         // only the low byte is kept
+      {257 / 255.0, 0, 0, 0x000001},                // only the low byte is kept
   };
   Colours c;
   for (const Case& k : cases) {
@@ -64,9 +64,9 @@ TEST(Colours, HsbToRgbCoversEverySextant) {
     double h, s, v, r, g, b;
   } cases[] = {
       {360, 1, 1, 1, 0, 0},  // a full turn counts as 0
-      {0, 1, 1, 1, 0, 0},     {60, 1, 1, 1, 1, 0},    {120, 1, 1, 0, 1, 0}, {180, 1, 1, 0, 1, 1},
-      {240, 1, 1, 0, 0, 1},   {300, 1, 1, 1, 0, 1},   {30, 1, 1, 1, 0.5, 0}, {330, 0.5, 1, 1, 0.5, 0.75},
-      {Colours::kAchromatic, 0, 0.5, 0.5, 0.5, 0.5},
+      {0, 1, 1, 1, 0, 0},    {60, 1, 1, 1, 1, 0},         {120, 1, 1, 0, 1, 0},
+      {180, 1, 1, 0, 1, 1},  {240, 1, 1, 0, 0, 1},        {300, 1, 1, 1, 0, 1},
+      {30, 1, 1, 1, 0.5, 0}, {330, 0.5, 1, 1, 0.5, 0.75}, {Colours::kAchromatic, 0, 0.5, 0.5, 0.5, 0.5},
   };
   Colours c;
   for (const Case& k : cases) {

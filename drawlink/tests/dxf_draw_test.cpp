@@ -98,8 +98,8 @@ TEST(DxfDraw, CircleInItsBoxAndATinyOneAsAPixel) {
 TEST(DxfDraw, ArcRunsCounterClockwiseFromItsStart) {
   Canvas c;
   c.draw(Arc_(WCS_Z, {5, 5, 0}, 2, 0, 90, kRedIndex));
-  EXPECT_TRUE(c.near({80, 40}, kRed));   // 0°
-  EXPECT_TRUE(c.near({60, 20}, kRed));   // 90°
+  EXPECT_TRUE(c.near({80, 40}, kRed));  // 0°
+  EXPECT_TRUE(c.near({60, 20}, kRed));  // 90°
   EXPECT_TRUE(c.near(Map({5 + 2 * std::cos(0.785398), 5 + 2 * std::sin(0.785398), 0}, nullptr), kRed));
   EXPECT_FALSE(c.near({40, 40}, kRed));  // 180°
   EXPECT_FALSE(c.near({60, 60}, kRed));  // 270°
@@ -141,10 +141,10 @@ TEST(DxfDraw, MeshesDrawTheirRowsColumnsAndFaces) {
   Canvas f;
   const polyface face{{0, 1, 3, Polyface_mesh_::kAbsentCorner}};
   f.draw(Polyface_mesh_(4, 1, grid, &face, kRedIndex));
-  EXPECT_EQ(f.at(40, 80), kRed);  // 0 to 1
-  EXPECT_EQ(f.at(60, 60), kRed);  // 1 to 3
+  EXPECT_EQ(f.at(40, 80), kRed);        // 0 to 1
+  EXPECT_EQ(f.at(60, 60), kRed);        // 1 to 3
   EXPECT_TRUE(f.near({40, 60}, kRed));  // 3 back to 0
-  EXPECT_EQ(f.at(20, 60), kWhite);  // vertex 2 is in no face
+  EXPECT_EQ(f.at(20, 60), kWhite);      // vertex 2 is in no face
 }
 
 TEST(DxfDraw, TextsAreJustifiedAtTheirAlignmentPoint) {

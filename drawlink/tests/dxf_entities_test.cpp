@@ -17,7 +17,6 @@ namespace {
 
 constexpr double kEps = 1e-9;
 
-
 TEST(DxfEntities, ColourIndexTable) {
   struct Case {
     int index;
@@ -60,10 +59,10 @@ TEST(DxfEntities, PolylineClosingRules) {
     bool closed;
     int vertices;
   } cases[] = {
-      {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}, false, true, 3},  // the repeat is dropped
-      {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}, true, true, 4},   // given closed: kept as given
-      {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 1}}, false, false, 4}, // differs in z only
-      {{{5, 5, 5}}, false, true, 0},                                   // one vertex: closed, none left
+      {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}, false, true, 3},   // the repeat is dropped
+      {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}, true, true, 4},    // given closed: kept as given
+      {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 1}}, false, false, 4},  // differs in z only
+      {{{5, 5, 5}}, false, true, 0},                                    // one vertex: closed, none left
       {{}, false, false, 0},
   };
   for (const Case& c : cases) {
@@ -97,7 +96,8 @@ TEST(DxfEntities, AttributeKeepsValueAndTagApart) {
 
 std::vector<std::unique_ptr<Attrib_>> Attribs(int n) {
   std::vector<std::unique_ptr<Attrib_>> a;
-  for (int i = 0; i < n; ++i) a.push_back(std::make_unique<Attrib_>(WCS_Z, origin3D, origin3D, "v", "T", 0, 0, 1, 1, 0));
+  for (int i = 0; i < n; ++i)
+    a.push_back(std::make_unique<Attrib_>(WCS_Z, origin3D, origin3D, "v", "T", 0, 0, 1, 1, 0));
   return a;
 }
 
@@ -123,7 +123,8 @@ TEST(DxfEntities, ArbitraryAxisOnBothSidesOfItsThreshold) {
     Point3D Ax;  // where the object x axis lands
   } cases[] = {
       // Just inside 1/64: x comes from world y × N.
-      {{0.015, 0.015, std::sqrt(1 - 2 * 0.015 * 0.015)}, normalize(cross(WCS_Y, {0.015, 0.015, std::sqrt(1 - 2 * 0.015 * 0.015)}))},
+      {{0.015, 0.015, std::sqrt(1 - 2 * 0.015 * 0.015)},
+       normalize(cross(WCS_Y, {0.015, 0.015, std::sqrt(1 - 2 * 0.015 * 0.015)}))},
       // Just outside in x: from world z × N.
       {{0.016, 0, std::sqrt(1 - 0.016 * 0.016)}, normalize(cross(WCS_Z, {0.016, 0, std::sqrt(1 - 0.016 * 0.016)}))},
       {{-1, 0, 0}, {0, -1, 0}},  // the extrusion pointing back along x
@@ -181,12 +182,12 @@ TEST(DxfEntities, ArcExtentsAcrossQuadrants) {
     double xmin, ymin, xmax, ymax;
   } cases[] = {
       {350, 370, std::cos(std::numbers::pi * 350 / 180), std::sin(-std::numbers::pi * 10 / 180), 1,
-       std::sin(std::numbers::pi * 10 / 180)},                     // round through 0°
-      {0, 90, 0, 0, 1, 1},                                         // the ends are the quadrant points
+       std::sin(std::numbers::pi * 10 / 180)},                        // round through 0°
+      {0, 90, 0, 0, 1, 1},                                            // the ends are the quadrant points
       {45, 135, -std::sqrt(0.5), std::sqrt(0.5), std::sqrt(0.5), 1},  // the top
-      {100, 80, -1, -1, 1, std::sin(std::numbers::pi * 80 / 180)},  // nearly all the way round, ends in one quarter
-      {-90, 90, 0, -1, 1, 1},                                      // negative start
-      {0, 360, -1, -1, 1, 1},                                      // ends that meet
+      {100, 80, -1, -1, 1, std::sin(std::numbers::pi * 80 / 180)},    // nearly all the way round, ends in one quarter
+      {-90, 90, 0, -1, 1, 1},                                         // negative start
+      {0, 360, -1, -1, 1, 1},                                         // ends that meet
   };
   for (const Case& c : cases) {
     const Box b = ExtentsOf(Arc_(WCS_Z, {0, 0, 5}, 1, c.a1, c.a2, 1));
@@ -220,9 +221,10 @@ TEST(DxfEntities, InsideTests) {
   struct Case {
     Point3D p;
     bool inside;
-  } cases[] = {{{0.5, 2, 0}, true}, {{1.5, 2, 0}, false}, {{2.5, 0.5, 0}, true}, {{4, 1, 0}, false},
-               {{0, 0.5, 0}, true},  // on the left edge: the crossing lies at x = 0, not left of it
-               {{3, 0.5, 0}, false}, {{1.5, 3, 0}, false}};
+  } cases[] = {
+      {{0.5, 2, 0}, true},  {{1.5, 2, 0}, false}, {{2.5, 0.5, 0}, true},
+      {{4, 1, 0}, false},   {{0, 0.5, 0}, true},  // on the left edge: the crossing lies at x = 0, not left of it
+      {{3, 0.5, 0}, false}, {{1.5, 3, 0}, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(closed.is_point_inside_object2D(c.p), c.inside) << c.p.x << "," << c.p.y;
     EXPECT_FALSE(open.is_point_inside_object2D(c.p));
@@ -370,9 +372,11 @@ TEST(DxfEntities, DetailsTexts) {
             "Solid_\r\nWCS\r\nClosed\r\n(0.000, 0.000, 0.000)\r\n(1.000, 0.000, 0.000)\r\n(0.000, 1.000, 0.000)\r\n"
             "Thickness\t0.500");
   const Polygon_mesh_ mesh(3, 1, 3, tri, Polygon_mesh_::kClosedN, 1);
-  EXPECT_EQ(mesh.details(), "Polyline_ (polygon mesh)\r\n\r\nWCS\r\nVertices\t3\r\nM\t1\r\nN\t3\r\nClosed M\tFALSE\r\nClosed N\tTRUE");
+  EXPECT_EQ(mesh.details(),
+            "Polyline_ (polygon mesh)\r\n\r\nWCS\r\nVertices\t3\r\nM\t1\r\nN\t3\r\nClosed M\tFALSE\r\nClosed N\tTRUE");
   const polyface face{{0, 1, 2, -1}};
-  EXPECT_EQ(Polyface_mesh_(3, 1, tri, &face, 1).details(), "Polyline_ (polyface mesh)\r\n\r\nWCS\r\nVertices\t3\r\nFaces\t1");
+  EXPECT_EQ(Polyface_mesh_(3, 1, tri, &face, 1).details(),
+            "Polyline_ (polyface mesh)\r\n\r\nWCS\r\nVertices\t3\r\nFaces\t1");
 
   Entity_List blocks("Block_");
   auto block = std::make_unique<Block_>("B", Point3D{1, 0, 0});
@@ -382,12 +386,13 @@ TEST(DxfEntities, DetailsTexts) {
   attribs.push_back(std::make_unique<Attrib_>(WCS_Z, origin3D, origin3D, "v", "T", 0, 0, 1, 1, 0));
   Insert_ insert(WCS_Z, {5, 0, 0}, {2, 2, 1}, 45, 1, std::move(attribs), "B");
   insert.update_block_links(&blocks);
-  EXPECT_EQ(insert.details(),
-            "Insert_\r\nOCS Axis (0.000, 0.000, 1.000)\r\n(5.000, 0.000, 0.000)\r\nBlock \tB\r\n"
-            "Scaling\t(2.000, 2.000, 1.000)\r\nRotation\t45.000\r\nAttribs \t1\r\n\r\n"
-            "1 : Attrib_\r\nWCS\r\n(0.000, 0.000, 0.000)\r\nText \tv\r\nTextHeight = 1.000\r\nTag \tT\r\nVisible\r\n\r\n"
-            "----BLOCK-----\r\nName :\tB\r\nBase :\t(1.000, 0.000, 0.000)\r\n\r\nPoint_\r\nWCS\r\n(0.000, 0.000, 0.000)\r\n"
-            "---ENDBLOCK---");
+  EXPECT_EQ(
+      insert.details(),
+      "Insert_\r\nOCS Axis (0.000, 0.000, 1.000)\r\n(5.000, 0.000, 0.000)\r\nBlock \tB\r\n"
+      "Scaling\t(2.000, 2.000, 1.000)\r\nRotation\t45.000\r\nAttribs \t1\r\n\r\n"
+      "1 : Attrib_\r\nWCS\r\n(0.000, 0.000, 0.000)\r\nText \tv\r\nTextHeight = 1.000\r\nTag \tT\r\nVisible\r\n\r\n"
+      "----BLOCK-----\r\nName :\tB\r\nBase :\t(1.000, 0.000, 0.000)\r\n\r\nPoint_\r\nWCS\r\n(0.000, 0.000, 0.000)\r\n"
+      "---ENDBLOCK---");
 }
 
 }  // namespace

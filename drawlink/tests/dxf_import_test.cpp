@@ -1,8 +1,8 @@
 // The DXF import into a fresh map folder: a drawing of ezdxf by a correspondence list, with the
 // primitives reported to the map; a failure, a stop and a bad segment length leave the layers as
 // they were.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
@@ -89,10 +89,9 @@ TEST_F(DxfImportTest, DrawingByTheCorrespondenceListWithEveryPrimitiveReported) 
   // Walked by layer name; the bulged polyline has its arcs in pieces of 0.5 (the first arc's middle
   // at (5, -2.5)); a closed polyline ends at its start; the circle of radius 10 is 126 pieces.
   EXPECT_THAT(reported_,
-              ElementsAre("3 u1 CH 58 0,0 0,10 mid 5,-2.5", "3 u4 CH 2 1,2 4,5",
-                          "5 u2 TX Улица Витоша 100,200 r30", "5 u2 TX Първи ред Втори голям 110,210 r90",
-                          "5 u1 CH 4 20,20 20,20", "5 u1 CH 3 0,0 9,1", "5 u1 CH 127 60,50 60,50",
-                          ::testing::StartsWith("5 u1 CH "), "5 u3 GS 7,8 h9"));
+              ElementsAre("3 u1 CH 58 0,0 0,10 mid 5,-2.5", "3 u4 CH 2 1,2 4,5", "5 u2 TX Улица Витоша 100,200 r30",
+                          "5 u2 TX Първи ред Втори голям 110,210 r90", "5 u1 CH 4 20,20 20,20", "5 u1 CH 3 0,0 9,1",
+                          "5 u1 CH 127 60,50 60,50", ::testing::StartsWith("5 u1 CH "), "5 u3 GS 7,8 h9"));
   EXPECT_EQ(counts.made, 9);
   EXPECT_EQ(counts.refused, 0);
   EXPECT_EQ(counts.left_out, 1);  // the insert

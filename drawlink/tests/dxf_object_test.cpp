@@ -23,7 +23,9 @@ std::string MessageOf(F f) {
   return "no exception";
 }
 
-std::unique_ptr<Point_> PointAt(double x, int colour = 1) { return std::make_unique<Point_>(WCS_Z, Point3D{x, 0, 0}, colour); }
+std::unique_ptr<Point_> PointAt(double x, int colour = 1) {
+  return std::make_unique<Point_>(WCS_Z, Point3D{x, 0, 0}, colour);
+}
 
 TEST(DxfLayer, ListsByClassInOrderOfArrival) {
   DXF_Layer layer("A");
@@ -127,8 +129,8 @@ TEST(DxfObject, MergingMovesEveryEntityAndRelinksInserts) {
   source.create_or_find_layer("A").add_entity_to_layer(PointAt(4));
   source.create_or_find_layer("0").create_or_find_list_type("Block_").add_entity_to_list(
       std::make_unique<Block_>("BLK", origin3D));
-  source.create_or_find_layer("A").add_entity_to_layer(
-      std::make_unique<Insert_>(WCS_Z, origin3D, Point3D{1, 1, 1}, 0, 1, std::vector<std::unique_ptr<Attrib_>>{}, "BLK"));
+  source.create_or_find_layer("A").add_entity_to_layer(std::make_unique<Insert_>(
+      WCS_Z, origin3D, Point3D{1, 1, 1}, 0, 1, std::vector<std::unique_ptr<Attrib_>>{}, "BLK"));
   target.merge_files(source);
   const Entities& a = target.layer("A")->find_list("Point_")->entities;
   ASSERT_EQ(a.size(), 3u);
@@ -159,19 +161,20 @@ TEST(DxfObject, StatisticsCountTheDrawingAlone) {
     drawing->create_or_find_layer("0").create_or_find_list_type("Block_").add_entity_to_list(std::move(block));
     std::vector<std::unique_ptr<Attrib_>> attribs;
     attribs.push_back(std::make_unique<Attrib_>(WCS_Z, origin3D, origin3D, "v", "T", 0, 0, 1, 1, 0));
-    layer.add_entity_to_layer(std::make_unique<Insert_>(WCS_Z, origin3D, Point3D{1, 1, 1}, 0, 1, std::move(attribs), "B"));
+    layer.add_entity_to_layer(
+        std::make_unique<Insert_>(WCS_Z, origin3D, Point3D{1, 1, 1}, 0, 1, std::move(attribs), "B"));
     return drawing;
   };
   const auto first = build();
   const auto second = build();  // a drawing built earlier adds nothing to the next one
   const DXF_Statistics s = second->counters();
   EXPECT_EQ(s.layers_in_existence, 2);
-  EXPECT_EQ(s.Ent_lists_in_existence, 6);   // points, lines, polylines, polyface meshes, inserts; blocks
-  EXPECT_EQ(s.entities_in_existence, 7);    // the block itself is none
-  EXPECT_EQ(s.num_of_points, 5);            // point, line, text, insert, attribute
+  EXPECT_EQ(s.Ent_lists_in_existence, 6);  // points, lines, polylines, polyface meshes, inserts; blocks
+  EXPECT_EQ(s.entities_in_existence, 7);   // the block itself is none
+  EXPECT_EQ(s.num_of_points, 5);           // point, line, text, insert, attribute
   EXPECT_EQ(s.num_of_texts, 2);
   EXPECT_EQ(s.num_of_lines, 1);
-  EXPECT_EQ(s.num_of_polylines, 1);         // a polyface mesh is none
+  EXPECT_EQ(s.num_of_polylines, 1);  // a polyface mesh is none
 }
 
 TEST(DxfObject, DrawingWideValuesBelongToEachDrawing) {

@@ -1,7 +1,7 @@
 // The structure parser: the nearest colour index, the order of the walk and what it tells, the
 // tree of layers with one child per kind and colour, and the statistics of the open drawing.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <QTreeWidget>
 
@@ -22,8 +22,9 @@ TEST(NearestColourIndex, TheTwelveLayerColoursOfTheExport) {
     Colour colour;
     int index;
   };
-  const Case cases[] = {{0x000000, 7},   {0xFFFF00, 4}, {0x00FFFF, 2}, {0x00FF00, 3}, {0x0000FF, 1},   {0xFF0000, 5},
-                        {0x800080, 214}, {0xFFFFFF, 255}, {0x008080, 54}, {0xFF00FF, 6}, {0x808000, 134}, {0x808080, 251}};
+  const Case cases[] = {{0x000000, 7},  {0xFFFF00, 4}, {0x00FFFF, 2},   {0x00FF00, 3},
+                        {0x0000FF, 1},  {0xFF0000, 5}, {0x800080, 214}, {0xFFFFFF, 255},
+                        {0x008080, 54}, {0xFF00FF, 6}, {0x808000, 134}, {0x808080, 251}};
   for (const Case& c : cases) EXPECT_EQ(TDXFParser::NearestColourIndex(c.colour), c.index) << std::hex << c.colour;
   // Palette rows of every shade: 20 (255, 63, 0), 21 (255, 159, 127), 249 (38, 19, 23).
   EXPECT_EQ(TDXFParser::NearestColourIndex(0x003FFF), 20);
@@ -68,8 +69,8 @@ TEST_F(ParserTest, WalksLayersByTheirBytesAndTellsEachEntityWithProgress) {
   parser->Walk();
   // Latin letters come before Cyrillic ones, capitals before small ones; 30 degrees is π/6. The
   // table's layer L holds nothing and is gone.
-  EXPECT_THAT(told, ElementsAre("layer A", "line A 0 1", "text A t 314", "layer a", "line a 0 1",
-                                "point a 9", "layer b", "line b 0 1", "layer Ж", "line Ж 0 1"));
+  EXPECT_THAT(told, ElementsAre("layer A", "line A 0 1", "text A t 314", "layer a", "line a 0 1", "point a 9",
+                                "layer b", "line b 0 1", "layer Ж", "line Ж 0 1"));
   EXPECT_NEAR(progress, 200, 1e-9);
 }
 

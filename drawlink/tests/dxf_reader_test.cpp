@@ -1,8 +1,8 @@
 // The DXF reader: drawings written by ezdxf for each release R12 to R2018 and by GDAL, the mended
 // readings (attributes, MTEXT, elevations, bulges, cut texts), broken and truncated files, the
 // vertex limits, the questions after an error, and write -> read -> write giving the same bytes.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
@@ -111,22 +111,23 @@ TEST_P(ReadFixtures, LayersEntitiesCoordinatesAndTexts) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writers, ReadFixtures,
-    ::testing::Values(FixtureCase{"r12.dxf", AutoCADVersion::R11andR12, EzdxfDrawing(true)},
-                      FixtureCase{"r12_1251.dxf", AutoCADVersion::R11andR12, EzdxfDrawing(true)},
-                      FixtureCase{"r2000.dxf", AutoCADVersion::ACAD2000, EzdxfDrawing(false)},
-                      FixtureCase{"r2004.dxf", AutoCADVersion::ACAD2004, EzdxfDrawing(false)},
-                      FixtureCase{"r2007.dxf", AutoCADVersion::ACAD2007, EzdxfDrawing(false)},
-                      FixtureCase{"r2010.dxf", AutoCADVersion::ACAD2010, EzdxfDrawing(false)},
-                      FixtureCase{"r2013.dxf", AutoCADVersion::ACAD2013, EzdxfDrawing(false)},
-                      FixtureCase{"r2018.dxf", AutoCADVersion::ACAD2018, EzdxfDrawing(false)},
-                      FixtureCase{"gdal.dxf", AutoCADVersion::ACAD2004,
-                                  {"Пътища: Polyline_ c7 open 0,0,0 100,0,0 100,50,0", "Пътища: Point_ c7 5,6,0"}}),
-    [](const auto& info) {
-      std::string name = info.param.file;
-      return name.substr(0, name.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(Writers, ReadFixtures,
+                         ::testing::Values(FixtureCase{"r12.dxf", AutoCADVersion::R11andR12, EzdxfDrawing(true)},
+                                           FixtureCase{"r12_1251.dxf", AutoCADVersion::R11andR12, EzdxfDrawing(true)},
+                                           FixtureCase{"r2000.dxf", AutoCADVersion::ACAD2000, EzdxfDrawing(false)},
+                                           FixtureCase{"r2004.dxf", AutoCADVersion::ACAD2004, EzdxfDrawing(false)},
+                                           FixtureCase{"r2007.dxf", AutoCADVersion::ACAD2007, EzdxfDrawing(false)},
+                                           FixtureCase{"r2010.dxf", AutoCADVersion::ACAD2010, EzdxfDrawing(false)},
+                                           FixtureCase{"r2013.dxf", AutoCADVersion::ACAD2013, EzdxfDrawing(false)},
+                                           FixtureCase{"r2018.dxf", AutoCADVersion::ACAD2018, EzdxfDrawing(false)},
+                                           FixtureCase{"gdal.dxf",
+                                                       AutoCADVersion::ACAD2004,
+                                                       {"Пътища: Polyline_ c7 open 0,0,0 100,0,0 100,50,0",
+                                                        "Пътища: Point_ c7 5,6,0"}}),
+                         [](const auto& info) {
+                           std::string name = info.param.file;
+                           return name.substr(0, name.find('.'));
+                         });
 
 struct Read {
   std::vector<std::string> entities, boxes, notices, skipped;
@@ -215,7 +216,9 @@ TEST(DxfReader, InsertsInsideBlocksAreLinkedAfterAllBlocks) {
       "0\nSECTION\n2\nBLOCKS\n"
       "0\nBLOCK\n8\n0\n2\nA\n10\n0\n20\n0\n0\nINSERT\n8\n0\n2\nB\n10\n1\n20\n1\n"
       "0\nINSERT\n8\n0\n2\nNONE\n10\n1\n20\n1\n0\nENDBLK\n8\n0\n"
-      "0\nBLOCK\n8\n0\n2\nB\n10\n0\n20\n0\n" + kLine + "0\nINSERT\n8\n0\n2\nB\n10\n1\n20\n1\n0\nENDBLK\n8\n0\n"
+      "0\nBLOCK\n8\n0\n2\nB\n10\n0\n20\n0\n" +
+      kLine +
+      "0\nINSERT\n8\n0\n2\nB\n10\n1\n20\n1\n0\nENDBLK\n8\n0\n"
       // A second block of a name in use is linked as well.
       "0\nBLOCK\n8\n0\n2\nB\n10\n0\n20\n0\n0\nINSERT\n8\n0\n2\nA\n10\n1\n20\n1\n0\nENDBLK\n8\n0\n"
       "0\nENDSEC\n";
@@ -276,8 +279,8 @@ TEST(DxfReader, TextsAndLinesAsTheFileHasThem) {
        "L: Point_ c1 1.5,2,0"},
       {"handles and subclass markers", "0\nPOINT\n5\n1F\n100\nAcDbEntity\n8\nL\n100\nAcDbPoint\n10\n3\n20\n4\n",
        "AC1015", "L: Point_ c1 3,4,0"},
-      {"an MTEXT without direction keeps its rotation", "0\nMTEXT\n8\nL\n1\n\\LA\\l{\\fArial|b1;B}\n50\n45\n",
-       "AC1015", "L: Text_ c1 0,0,0 'AB' h0 r45"},
+      {"an MTEXT without direction keeps its rotation", "0\nMTEXT\n8\nL\n1\n\\LA\\l{\\fArial|b1;B}\n50\n45\n", "AC1015",
+       "L: Text_ c1 0,0,0 'AB' h0 r45"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -311,10 +314,9 @@ TEST(DxfReader, AFileLongerThanTheReadBufferReadsWhole) {
     for (int k = 0; k < i * 37 % 300; ++k) comment += "п";
     entities += "0\nTEXT\n999\n" + comment + "\n8\n" + layer + "\n62\n3\n10\n" + std::to_string(i) + "\n20\n" +
                 std::to_string(2 * i) + "\n1\n" + text + "\n";
-    byLayer[std::size_t(i % kLayers)].push_back(layer + ": Text_ c3 " + std::to_string(i) + "," +
-                                                std::to_string(2 * i) + ",0 '" +
-                                                (i == kLongAt ? text.substr(0, DXF_Reader::kMaxValueChars) : text) +
-                                                "' h0 r0");
+    byLayer[std::size_t(i % kLayers)].push_back(
+        layer + ": Text_ c3 " + std::to_string(i) + "," + std::to_string(2 * i) + ",0 '" +
+        (i == kLongAt ? text.substr(0, DXF_Reader::kMaxValueChars) : text) + "' h0 r0");
   }
   std::vector<std::string> expected;
   for (const auto& layer : byLayer) expected.insert(expected.end(), layer.begin(), layer.end());
@@ -347,10 +349,17 @@ TEST(DxfReader, TruncatedFilesStopWithTheirMessages) {
   };
   const Case cases[] = {
       // Without its header the file's release is unknown: no CLASSES are expected.
-      {"$EXTMAX", {"No Header or invalid Header section in DXF file", "No Layers or invalid Tables section in DXF file", "No Blocks or invalid Blocks section in DXF file"}, 0},
-      {"AcDbDictionaryWithDefault", {"No Classes or invalid Classes section in DXF file", "No Layers or invalid Tables section in DXF file",
-                           "No Blocks or invalid Blocks section in DXF file"}, 0},
-      {"AcDbLayerTableRecord", {"No Layers or invalid Tables section in DXF file", "No Blocks or invalid Blocks section in DXF file"}, 0},
+      {"$EXTMAX",
+       {"No Header or invalid Header section in DXF file", "No Layers or invalid Tables section in DXF file",
+        "No Blocks or invalid Blocks section in DXF file"},
+       0},
+      {"AcDbDictionaryWithDefault",
+       {"No Classes or invalid Classes section in DXF file", "No Layers or invalid Tables section in DXF file",
+        "No Blocks or invalid Blocks section in DXF file"},
+       0},
+      {"AcDbLayerTableRecord",
+       {"No Layers or invalid Tables section in DXF file", "No Blocks or invalid Blocks section in DXF file"},
+       0},
       {"AcDbBlockEnd", {"No Blocks or invalid Blocks section in DXF file"}, 0},
       {"AcDbCircle", {}, 4},
       // The warning for the broken polyline is answered OK: the reading message comes back.
@@ -376,9 +385,7 @@ TEST(DxfReader, TruncatedFilesStopWithTheirMessages) {
   }
 }
 
-TEST(DxfReader, MissingFileFailsTheConstruction) {
-  EXPECT_THROW(ReadDrawing("/nonexistent/x.dxf"), Exception);
-}
+TEST(DxfReader, MissingFileFailsTheConstruction) { EXPECT_THROW(ReadDrawing("/nonexistent/x.dxf"), Exception); }
 
 // What the writer writes of every kind the reader reads comes back byte for byte.
 TEST(DxfReader, WriteReadWriteGivesTheSameBytes) {

@@ -12,7 +12,6 @@ namespace {
 
 constexpr double kEps = 1e-12;
 
-
 TEST(DxfVectors, ArithmeticTable) {
   const Point3D a{1, 2, 3}, b{4, -5, 6};
   ExpectPoint(p1_minus_p2(a, b), -3, 7, -3);
@@ -48,13 +47,13 @@ TEST(DxfVectors, AngleTable) {
     bool use_z;
     double expected;
   } cases[] = {
-      {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, false, 0},                       // straight on
-      {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, false, std::numbers::pi / 2},    // right angle
-      {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, false, std::numbers::pi},        // back
-      {{1, 0, 0}, {1, 0, 0}, {2, 3, 0}, false, 0},                       // repeated first point
-      {{0, 0, 0}, {1, 0, 0}, {2, 0, 1}, true, std::numbers::pi / 4},     // up at 45°
-      {{0, 0, 0}, {1, 0, 0}, {2, 0, 1}, false, 0},                       // the same in the plane
-      {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, false, 0},                       // a vertical leg is no leg
+      {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, false, 0},                     // straight on
+      {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, false, std::numbers::pi / 2},  // right angle
+      {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, false, std::numbers::pi},      // back
+      {{1, 0, 0}, {1, 0, 0}, {2, 3, 0}, false, 0},                     // repeated first point
+      {{0, 0, 0}, {1, 0, 0}, {2, 0, 1}, true, std::numbers::pi / 4},   // up at 45°
+      {{0, 0, 0}, {1, 0, 0}, {2, 0, 1}, false, 0},                     // the same in the plane
+      {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, false, 0},                     // a vertical leg is no leg
   };
   for (const Case& c : cases) EXPECT_NEAR(angle(c.p1, c.p2, c.p3, c.use_z), c.expected, 1e-9);
 }
@@ -121,8 +120,8 @@ TEST(DxfNumbers, FloatOutTable) {
       {0, "0.000"},
       {1234.5, "1234.500"},
       {-3, "-3.000"},
-      {2.0005, "2.001"},          // 2.0005 is stored a little above the half
-      {-0.0001, "0.000"},         // nothing left of it, no sign either
+      {2.0005, "2.001"},   // 2.0005 is stored a little above the half
+      {-0.0001, "0.000"},  // nothing left of it, no sign either
       {4567890.1234, "4567890.123"},
       {1234567890123.4567, "1234567890123.460"},  // 15 significant digits at most
       {1e20, "100000000000000000000.000"},

@@ -1,7 +1,7 @@
 // The DXF writer: golden files of small drawings, every file read back by two independent readers
 // (ezdxf and GDAL), the forms of the groups, and files that cannot be written.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
@@ -75,9 +75,10 @@ TEST(DxfWriter, OnePoint) {
   EXPECT_THAT(r.header, IsSupersetOf({"LAYER|A|3", "EXTMIN|1.000,2.000,3.000", "EXTMAX|1.000,2.000,3.000"}));
   EXPECT_THAT(r.features, ElementsAreArray({"A||POINT Z (1 2 3)"}));
   // The entities section as the groups run.
-  EXPECT_NE(r.bytes.find("0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nPOINT\r\n8\r\nA\r\n62\r\n7\r\n10\r\n1.000\r\n20\r\n2.000\r\n"
-                         "30\r\n3.000\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      r.bytes.find("0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nPOINT\r\n8\r\nA\r\n62\r\n7\r\n10\r\n1.000\r\n20\r\n2.000\r\n"
+                   "30\r\n3.000\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n"),
+      std::string::npos);
 }
 
 TEST(DxfWriter, EveryEntityKindWithCyrillicNames) {
@@ -108,26 +109,28 @@ TEST(DxfWriter, EveryEntityKindWithCyrillicNames) {
   ExpectGolden(r, "entities.dxf");
   EXPECT_THAT(r.header, IsSupersetOf({"LAYER|Линии|1", "LAYER|Текстове|5", "STYLE|Tarvix0|Nxsymb00",
                                       "EXTMIN|0.000,0.000,0.000", "EXTMAX|10.000,9.000,1.500"}));
-  EXPECT_THAT(r.entities, ElementsAreArray({
-      "LINE|Линии|2|0.000,0.000,0.000;10.000,5.000,0.000|",
-      "CIRCLE|Линии|3|5.000,5.000,0.000|r=2.500",
-      "ARC|Линии|4|5.000,5.000,0.000|r=4.000|a=30.000..120.000",
-      "POLYLINE|Линии|1|0.000,0.000,0.000;4.000,0.000,0.000;4.000,3.000,0.000|closed",
-      "POLYLINE|Линии|6|1.000,1.000,0.500;2.000,1.000,0.500;2.000,2.000,1.500|open",
-      "3DFACE|Линии|7|0.000,0.000,0.000;4.000,0.000,0.000;4.000,3.000,0.000;4.000,3.000,0.000|",
-      "SOLID|Линии|8|0.000,0.000,0.000;4.000,0.000,0.000;4.000,3.000,0.000;4.000,3.000,0.000|",
-      "POLYLINE|Линии|9|0.000,0.000,0.000;1.000,0.000,0.000;0.000,1.000,0.000;1.000,1.000,1.000|open",
-      "POLYLINE|Линии|10|0.000,0.000,0.000;1.000,0.000,0.000;0.000,1.000,0.000;1.000,1.000,1.000|open|face=1,2,4,0",
-      // The rotation as stored, counter-clockwise.
-      "TEXT|Текстове|1|1.000,2.000,0.000|Парцел 12|h=2.500|rot=30.000|style=Tarvix0",
-      "TEXT|Текстове|2|7.000,8.000,0.000|plain|h=1.000|rot=0.000|style=Standard",
-  }));
+  EXPECT_THAT(
+      r.entities,
+      ElementsAreArray({
+          "LINE|Линии|2|0.000,0.000,0.000;10.000,5.000,0.000|",
+          "CIRCLE|Линии|3|5.000,5.000,0.000|r=2.500",
+          "ARC|Линии|4|5.000,5.000,0.000|r=4.000|a=30.000..120.000",
+          "POLYLINE|Линии|1|0.000,0.000,0.000;4.000,0.000,0.000;4.000,3.000,0.000|closed",
+          "POLYLINE|Линии|6|1.000,1.000,0.500;2.000,1.000,0.500;2.000,2.000,1.500|open",
+          "3DFACE|Линии|7|0.000,0.000,0.000;4.000,0.000,0.000;4.000,3.000,0.000;4.000,3.000,0.000|",
+          "SOLID|Линии|8|0.000,0.000,0.000;4.000,0.000,0.000;4.000,3.000,0.000;4.000,3.000,0.000|",
+          "POLYLINE|Линии|9|0.000,0.000,0.000;1.000,0.000,0.000;0.000,1.000,0.000;1.000,1.000,1.000|open",
+          "POLYLINE|Линии|10|0.000,0.000,0.000;1.000,0.000,0.000;0.000,1.000,0.000;1.000,1.000,1.000|open|face=1,2,4,0",
+          // The rotation as stored, counter-clockwise.
+          "TEXT|Текстове|1|1.000,2.000,0.000|Парцел 12|h=2.500|rot=30.000|style=Tarvix0",
+          "TEXT|Текстове|2|7.000,8.000,0.000|plain|h=1.000|rot=0.000|style=Standard",
+      }));
   EXPECT_THAT(r.features, IsSupersetOf({
-      "Линии||LINESTRING Z (0 0 0,10 5 0)",
-      "Линии||LINESTRING Z (0 0 0,4 0 0,4 3 0,0 0 0)",
-      "Текстове|Парцел 12|POINT Z (1 2 0)",
-      "Текстове|plain|POINT Z (7 8 0)",
-  }));
+                              "Линии||LINESTRING Z (0 0 0,10 5 0)",
+                              "Линии||LINESTRING Z (0 0 0,4 0 0,4 3 0,0 0 0)",
+                              "Текстове|Парцел 12|POINT Z (1 2 0)",
+                              "Текстове|plain|POINT Z (7 8 0)",
+                          }));
 }
 
 TEST(DxfWriter, BlocksWithInsertsAndAttributes) {
@@ -150,13 +153,13 @@ TEST(DxfWriter, BlocksWithInsertsAndAttributes) {
   const ReadBack r = WriteAndRead(drawing, folder, "blocks.dxf");
   ExpectGolden(r, "blocks.dxf");
   EXPECT_THAT(r.entities, ElementsAreArray({
-      "INSERT|A|5|10.000,10.000,0.000|ЗНАК",
-      // What was written as tag and value reads back as tag and value.
-      "  ATTRIB|НОМЕР|123",
-      "  LINE|0|1|10.000,10.000,0.000;10.000,12.000,0.000|",
-      "INSERT|A|6|20.000,0.000,0.000|ЗНАК",
-      "  LINE|0|1|20.000,0.000,0.000;21.000,0.000,0.000|",
-  }));
+                              "INSERT|A|5|10.000,10.000,0.000|ЗНАК",
+                              // What was written as tag and value reads back as tag and value.
+                              "  ATTRIB|НОМЕР|123",
+                              "  LINE|0|1|10.000,10.000,0.000;10.000,12.000,0.000|",
+                              "INSERT|A|6|20.000,0.000,0.000|ЗНАК",
+                              "  LINE|0|1|20.000,0.000,0.000;21.000,0.000,0.000|",
+                          }));
   EXPECT_THAT(r.features, IsSupersetOf({"A||LINESTRING Z (10 10 0,10 12 0)", "A||LINESTRING Z (20 0 0,21 0 0)"}));
 }
 
@@ -165,8 +168,7 @@ TEST(DxfWriter, TextStylesNameTheSymbolFonts) {
   DXF_Object drawing;
   drawing.Max_font = 11;
   drawing.add_layer(LayerOf("T", 1));
-  drawing.add_entity_to_layer(
-      std::make_unique<Text_>(WCS_Z, Point3D{0, 0, 0}, origin3D, "A", 1, 1, 0, 0, 0, 11), "T");
+  drawing.add_entity_to_layer(std::make_unique<Text_>(WCS_Z, Point3D{0, 0, 0}, origin3D, "A", 1, 1, 0, 0, 0, 11), "T");
   const ReadBack r = WriteAndRead(drawing, folder, "styles.dxf");
   ExpectGolden(r, "styles.dxf");
   EXPECT_THAT(r.header, IsSupersetOf({"STYLE|Tarvix0|Nxsymb00", "STYLE|Tarvix9|Nxsymb09", "STYLE|Tarvix10|Nxsymb10",
@@ -185,7 +187,8 @@ TEST(DxfWriter, EmptyDrawingHasZeroExtents) {
   EXPECT_THAT(r.entities, ::testing::IsEmpty());
   EXPECT_THAT(r.features, ::testing::IsEmpty());
   EXPECT_EQ(r.bytes.find("STYLE"), std::string::npos);  // no fonts, no STYLE table
-  EXPECT_NE(r.bytes.find("2\r\nBLOCKS\r\n0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n"), std::string::npos);
+  EXPECT_NE(r.bytes.find("2\r\nBLOCKS\r\n0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n"),
+            std::string::npos);
 }
 
 TEST(DxfWriter, LayerTableRunsBackwardsAndEntitiesForwards) {
@@ -214,13 +217,15 @@ TEST(DxfWriter, GroupFormsOfTextsAndPolylines) {
   drawing.ViewPort1.ints[0] = 3;
   const ReadBack r = WriteAndRead(drawing, folder, "forms.dxf");
   // A closed polyline: 70/9, its vertices 70/32, its extrusion in the head.
-  EXPECT_NE(r.bytes.find("0\r\nPOLYLINE\r\n8\r\nP\r\n62\r\n1\r\n210\r\n0.000\r\n220\r\n0.000\r\n230\r\n-1.000\r\n66\r\n1\r\n"
-                         "70\r\n9\r\n0\r\nVERTEX\r\n8\r\nP\r\n70\r\n32\r\n10\r\n0.000\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      r.bytes.find("0\r\nPOLYLINE\r\n8\r\nP\r\n62\r\n1\r\n210\r\n0.000\r\n220\r\n0.000\r\n230\r\n-1.000\r\n66\r\n1\r\n"
+                   "70\r\n9\r\n0\r\nVERTEX\r\n8\r\nP\r\n70\r\n32\r\n10\r\n0.000\r\n"),
+      std::string::npos);
   // A text without justification, rotation or style has no 11, 72, 73, 50 or 7 groups.
-  EXPECT_NE(r.bytes.find("0\r\nTEXT\r\n8\r\nP\r\n62\r\n1\r\n10\r\n0.000\r\n20\r\n0.000\r\n30\r\n0.000\r\n40\r\n1.000\r\n1\r\n"
-                         "t\r\n0\r\nENDSEC\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      r.bytes.find("0\r\nTEXT\r\n8\r\nP\r\n62\r\n1\r\n10\r\n0.000\r\n20\r\n0.000\r\n30\r\n0.000\r\n40\r\n1.000\r\n1\r\n"
+                   "t\r\n0\r\nENDSEC\r\n"),
+      std::string::npos);
   // The viewport's reals right-aligned in ten places with six decimals.
   EXPECT_NE(r.bytes.find("70\r\n0\r\n10\r\n-12.500000\r\n20\r\n  0.000000\r\n"), std::string::npos);
   EXPECT_NE(r.bytes.find("71\r\n3\r\n72\r\n0\r\n"), std::string::npos);
@@ -237,7 +242,8 @@ TEST(DxfWriter, SelectionIsWrittenAsADrawingOfItsOwn) {
   const std::filesystem::path file = folder / "selection.dxf";
   selection.save_to_DXF_file(file.string());
   EXPECT_THAT(linesOf(runReader(EZDXF_DUMP_SCRIPT, file), "AUDIT"), ::testing::IsEmpty());
-  EXPECT_THAT(runReader(OGR_DUMP_SCRIPT, file), ElementsAreArray({"B||POINT Z (2 0 0)", "A||LINESTRING Z (0 0 0,1 0 0)"}));
+  EXPECT_THAT(runReader(OGR_DUMP_SCRIPT, file),
+              ElementsAreArray({"B||POINT Z (2 0 0)", "A||LINESTRING Z (0 0 0,1 0 0)"}));
   // The lists are back with their layers.
   EXPECT_EQ(drawing.layer("A")->entity_lists[1]->parent_layer, drawing.layer("A"));
   EXPECT_EQ(drawing.layer("B")->entity_lists[0]->parent_layer, drawing.layer("B"));

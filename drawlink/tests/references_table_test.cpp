@@ -1,8 +1,8 @@
 // The correspondence list: its ".drt" bytes, saving and loading back, damaged and missing files,
 // the look-ups, the refusals, the rows with their names and selection by click, and the automatic
 // colours.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <QTest>
 

@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "drawlink/thinking_box.h"
 #include "drawlink/tests/read_helpers.h"
+#include "drawlink/thinking_box.h"
 #include "formkit/tests/qt_app_fixture.h"
 
 namespace drawlink {

@@ -36,7 +36,9 @@ std::optional<double> TypedWidth(const QString& text) {
   return width;
 }
 
-QRect SwatchRect(const QRect& cell) { return cell.adjusted(kSwatchInsetX, kSwatchInsetY, -kSwatchInsetX, -kSwatchInsetY); }
+QRect SwatchRect(const QRect& cell) {
+  return cell.adjusted(kSwatchInsetX, kSwatchInsetY, -kSwatchInsetX, -kSwatchInsetY);
+}
 
 std::array<TUPoint, 3> SamplePoints(const TUWindow& world) {
   const double w = world.XMax - world.XMin, h = world.YMax - world.YMin;
@@ -73,7 +75,8 @@ public:
   }
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* line = qobject_cast<QLineEdit*>(editor); line && index.column() == kWidthColumn) line->setInputMask(kWidthMask);
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && index.column() == kWidthColumn)
+      line->setInputMask(kWidthMask);
     return editor;
   }
 
@@ -112,8 +115,10 @@ TBundlesEditorDlg::TBundlesEditorDlg(QWidget* owner, TBundles* bundles, TUserObj
   sgChains->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
   sgChains->setItemDelegate(new TCellDelegate(this));
-  connect(sgChains, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) { sgChainsDblClick(row, column); });
-  connect(sgChains, &QTableWidget::cellChanged, this, [this](int row, int column) { sgChainsSetEditText(row, column); });
+  connect(sgChains, &QTableWidget::cellDoubleClicked, this,
+          [this](int row, int column) { sgChainsDblClick(row, column); });
+  connect(sgChains, &QTableWidget::cellChanged, this,
+          [this](int row, int column) { sgChainsSetEditText(row, column); });
 
   btnSave = Named(new QPushButton("Запис във файл", this), "btnSave");
   btnSave->setGeometry(kClientWidth - 230, kClientHeight - 36, 120, 25);
@@ -155,7 +160,9 @@ void TBundlesEditorDlg::FormShow() {
   sgChains->setFocus();
 }
 
-int TBundlesEditorDlg::ViewIndexOfRow(int row) const { return sgChains->item(row, kWidthColumn)->data(kObjectRole).toInt(); }
+int TBundlesEditorDlg::ViewIndexOfRow(int row) const {
+  return sgChains->item(row, kWidthColumn)->data(kObjectRole).toInt();
+}
 
 std::uint32_t TBundlesEditorDlg::RowColor(int row) const {
   return sgChains->item(row, kColorColumn)->data(kObjectRole).toUInt();

@@ -59,7 +59,8 @@ bool Confirmed(const char* question) {
 // down is carried to the list under the point where it comes up, once the mouse moved far enough.
 class TListDrag : public QObject {
 public:
-  TListDrag(TDlgGroups* dialog, std::vector<QListWidget*> lists) : QObject(dialog), dialog_(dialog), lists_(std::move(lists)) {
+  TListDrag(TDlgGroups* dialog, std::vector<QListWidget*> lists)
+      : QObject(dialog), dialog_(dialog), lists_(std::move(lists)) {
     for (QListWidget* list : lists_) list->viewport()->installEventFilter(this);
   }
 
@@ -233,7 +234,8 @@ void TDlgGroups::loadPrimUOs() {
   TUserObjects uo(Layer);
   for (bool row = uo.FindFirst(Kind); row && uo.Get_PrimitiveType() == Kind; row = uo.Next()) {
     if (cbNoGroup->isChecked() && uo.Get_Group() != 0) continue;
-    lbUO->AddRow(QString("%1 (%2)").arg(QString::fromStdString(uo.Get_Name())).arg(uo.Get_UserIndex()), uo.Get_UserIndex());
+    lbUO->AddRow(QString("%1 (%2)").arg(QString::fromStdString(uo.Get_Name())).arg(uo.Get_UserIndex()),
+                 uo.Get_UserIndex());
   }
   lbUO->sortItems();
   if (lbUO->count() > 0) lbUO->setCurrentRow(0);

@@ -40,8 +40,8 @@ constexpr int kSheets = 0, kCrosses = 1, kLineDists = 2, kPnts = 3, kPntsInfos =
 constexpr int kOsovi = 7, kTerenni = 9, kPodrobni = 11, kGS = 13;
 constexpr int kVisPntsDir = 15, kThickRaion = 20, kLNClassFirst = 21, kPGClassFirst = 31;
 // The kinds whose row filters follow the layer's date.
-constexpr int kDatedKinds[] = {prim_kind::Chain, prim_kind::GeoPoint, prim_kind::Label, prim_kind::Node,
-                               prim_kind::Polygon, prim_kind::Symbol, prim_kind::Text};
+constexpr int kDatedKinds[] = {prim_kind::Chain,   prim_kind::GeoPoint, prim_kind::Label, prim_kind::Node,
+                               prim_kind::Polygon, prim_kind::Symbol,   prim_kind::Text};
 // TDateTime counts days from this date.
 const QDate kDayZero(1899, 12, 30);
 
@@ -192,15 +192,17 @@ TFiltersEditDlg::TFiltersEditDlg(QWidget* owner) : QDialog(owner) {
   const char* hints[] = {"Видими всички", "Невидими всички", "Избираеми всички", "Неизбираеми всички"};
   for (int tag = kAllVisible; tag <= kAllNotSelectable; ++tag) {
     const int y = 3 * kMargin + (tag - 1) * (kSpeedSize + 2);
-    sbLayers[tag - 1] = SpeedButton(objects, QString("sbLayers%1").arg(tag), tag, hints[tag - 1], kMargin + kListWidth + 2, y);
-    sbPrimitives[tag - 1] =
-        SpeedButton(objects, QString("sbPrimitives%1").arg(tag), tag, hints[tag - 1], kMargin + kColumn + kListWidth + 2, y);
+    sbLayers[tag - 1] =
+        SpeedButton(objects, QString("sbLayers%1").arg(tag), tag, hints[tag - 1], kMargin + kListWidth + 2, y);
+    sbPrimitives[tag - 1] = SpeedButton(objects, QString("sbPrimitives%1").arg(tag), tag, hints[tag - 1],
+                                        kMargin + kColumn + kListWidth + 2, y);
     connect(sbLayers[tag - 1], &QToolButton::clicked, this, [this, tag] { SetAll(lbxLayers, tag); });
     connect(sbPrimitives[tag - 1], &QToolButton::clicked, this, [this, tag] { SetAll(lbxPrimitives, tag); });
   }
   for (int tag = kAllVisible; tag <= kAllHidden; ++tag) {
-    sbUserObjects[tag - 1] = SpeedButton(objects, QString("sbUserObjects%1").arg(tag), tag, hints[tag - 1],
-                                         kMargin + 2 * kColumn + kListWidth + 2, 3 * kMargin + (tag - 1) * (kSpeedSize + 2));
+    sbUserObjects[tag - 1] =
+        SpeedButton(objects, QString("sbUserObjects%1").arg(tag), tag, hints[tag - 1],
+                    kMargin + 2 * kColumn + kListWidth + 2, 3 * kMargin + (tag - 1) * (kSpeedSize + 2));
     connect(sbUserObjects[tag - 1], &QToolButton::clicked, this, [this, tag] { SetAllUserObjects(tag); });
   }
   const int moveY = 3 * kMargin + 5 * (kSpeedSize + 2);
@@ -208,8 +210,10 @@ TFiltersEditDlg::TFiltersEditDlg(QWidget* owner) : QDialog(owner) {
   sbPrimUp->setArrowType(Qt::UpArrow);
   sbPrimDown = SpeedButton(objects, "sbPrimDown", 0, "", kMargin + kColumn + kListWidth + 2, moveY + kSpeedSize + 2);
   sbPrimDown->setArrowType(Qt::DownArrow);
-  connect(sbPrimUp, &QToolButton::clicked, this, [this] { MoveKind(lbxPrimitives->currentRow(), lbxPrimitives->currentRow() - 1); });
-  connect(sbPrimDown, &QToolButton::clicked, this, [this] { MoveKind(lbxPrimitives->currentRow(), lbxPrimitives->currentRow() + 1); });
+  connect(sbPrimUp, &QToolButton::clicked, this,
+          [this] { MoveKind(lbxPrimitives->currentRow(), lbxPrimitives->currentRow() - 1); });
+  connect(sbPrimDown, &QToolButton::clicked, this,
+          [this] { MoveKind(lbxPrimitives->currentRow(), lbxPrimitives->currentRow() + 1); });
   connect(lbxLayers, &QListWidget::currentRowChanged, this, [this] { ShowLayer(); });
   connect(lbxPrimitives, &QListWidget::currentRowChanged, this, [this] { ShowKind(); });
 
@@ -219,8 +223,8 @@ TFiltersEditDlg::TFiltersEditDlg(QWidget* owner) : QDialog(owner) {
   auto* bounds = new QGroupBox("Граници", view);
   bounds->setGeometry(kMargin, kMargin, 210, 260);
   const char* lnNames[] = {"cbLNClass0", "cbLNClass1", "cbLNClass2", "cbLNClass3", "cbLNClass4", "cbLNClass5"};
-  const char* lnCaptions[] = {"Граници клас 0", "Граници на сграда", "Граници на имот", "Граници на район",
-                              "Граници на нас. място", "Своб. линии без възли"};
+  const char* lnCaptions[] = {"Граници клас 0",   "Граници на сграда",     "Граници на имот",
+                              "Граници на район", "Граници на нас. място", "Своб. линии без възли"};
   for (int c = 0; c < 6; ++c) cbLNClass[c] = Check(bounds, lnNames[c], lnCaptions[c], kMargin, 20 + 20 * c, c);
   cbLineDists = Check(bounds, "cbLineDists", "Контролни разстояния", kMargin, 150);
   cbPnts = Check(bounds, "cbPnts", "Подробни точки", kMargin, 170);
@@ -389,7 +393,8 @@ void TFiltersEditDlg::DrawRow(QListWidget* list, QPainter& painter, const QRect&
   }
   painter.save();
   // A selected row shows its icons inverted over the highlight, as a merge of their negative.
-  painter.setCompositionMode(selected ? QPainter::RasterOp_NotSourceOrDestination : QPainter::CompositionMode_SourceOver);
+  painter.setCompositionMode(selected ? QPainter::RasterOp_NotSourceOrDestination
+                                      : QPainter::CompositionMode_SourceOver);
   int x = rect.left();
   painter.drawPixmap(x, rect.top(), icons_[visible ? kDrawn : kHidden]);
   x += icons_[kDrawn].width();
@@ -422,8 +427,10 @@ void TFiltersEditDlg::ListRelease(QListWidget* list, QPoint at) {
     if (from != list || !item) return;
     const int to = list->row(item);
     if (to == fromRow) return;
-    if (list == lbxLayers) MoveLayer(fromRow, to);
-    else MoveKind(fromRow, to);
+    if (list == lbxLayers)
+      MoveLayer(fromRow, to);
+    else
+      MoveKind(fromRow, to);
     return;
   }
   if (!item || list->currentItem() != item) return;
@@ -470,7 +477,8 @@ void TFiltersEditDlg::MoveKind(int from, int to) {
 
 void TFiltersEditDlg::SetAll(QListWidget* list, int tag) {
   if (list == lbxLayers) {
-    for (int i = 0; i < Map->Layers->Count(); ++i) SetFlags(Map->Layers->Item(i)->Visible, Map->Layers->Item(i)->Selectable, tag);
+    for (int i = 0; i < Map->Layers->Count(); ++i)
+      SetFlags(Map->Layers->Item(i)->Visible, Map->Layers->Item(i)->Selectable, tag);
   } else if (TLayerItem* layer = LayerItem(lastLayer_)) {
     for (int k = 0; k < layer->Count(); ++k) SetFlags(layer->Item(k)->Visible, layer->Item(k)->Selectable, tag);
   }

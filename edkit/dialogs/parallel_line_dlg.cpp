@@ -65,7 +65,10 @@ constexpr auto Label = FormLabel;
 
 TParallelLineDlg::TParallelLineDlg(QWidget* owner, TLayer* layer, TPanelWst* view, short kind)
     : QWidget(owner, Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
-      View(view), Layer(layer), GroupCode(uo_groups::kChainGroups), Kind(kind) {
+      View(view),
+      Layer(layer),
+      GroupCode(uo_groups::kChainGroups),
+      Kind(kind) {
   setObjectName("ParallelLineDlg");
   setWindowTitle("Въвеждане на успоредна линия");
   resize(kClientWidth, kClientHeight);
@@ -231,7 +234,9 @@ void TParallelLineDlg::Select(bool select) {
   if (OnSelectPrim && SourceChain) OnSelectPrim(this, SourceChain, select);
 }
 
-void TParallelLineDlg::DefSelectPrim(QObject*, TPrimitive* prim, bool select) { HighlightPrimitive(View, prim, select); }
+void TParallelLineDlg::DefSelectPrim(QObject*, TPrimitive* prim, bool select) {
+  HighlightPrimitive(View, prim, select);
+}
 
 void TParallelLineDlg::DrawMarker(std::uint32_t color, int factor) {
   if (!View) return;
@@ -289,11 +294,11 @@ void TParallelLineDlg::bnGenerateClick() {
         for (int i = 0; i < count; ++i) points[static_cast<std::size_t>(i)] = source->Get_Points(i);
         TPrimitiveCH* target = Layer->Get_CH();
         TLocalArray<unsigned int, 0> made;
-        const int result = CH_LinearObjectGen(
-            target, static_cast<std::int16_t>(UserIndex),
-            static_cast<std::uint8_t>(class_scale::ChainTypeOfPosition(tbLNClass->value())), points.data(),
-            static_cast<unsigned>(count), kCross, kSplitSelf, kCopies, static_cast<std::uint8_t>(Side()), *distance,
-            Layer->Get_DistanceEps(), &made, false);
+        const int result =
+            CH_LinearObjectGen(target, static_cast<std::int16_t>(UserIndex),
+                               static_cast<std::uint8_t>(class_scale::ChainTypeOfPosition(tbLNClass->value())),
+                               points.data(), static_cast<unsigned>(count), kCross, kSplitSelf, kCopies,
+                               static_cast<std::uint8_t>(Side()), *distance, Layer->Get_DistanceEps(), &made, false);
         if (result != 0) return result;
         if (View)
           for (std::int32_t i = 0; i < made.Count(); ++i) DrawCH(*target, static_cast<int>(made[i]), *View, -1);

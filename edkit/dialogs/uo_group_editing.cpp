@@ -14,14 +14,16 @@ namespace {
 
 int LargestGroup(TLayer& layer, int groupCode) {
   int largest = 0;
-  for (const uo_groups::TGroup& group : uo_groups::ReadGroups(layer, groupCode)) largest = std::max(largest, group.Number);
+  for (const uo_groups::TGroup& group : uo_groups::ReadGroups(layer, groupCode))
+    largest = std::max(largest, group.Number);
   return largest;
 }
 
 // The user indexes of the kind's classes in the group, read before any of them changes.
 std::vector<int> ClassesIn(TLayer& layer, int kind, int group) {
   std::vector<int> members;
-  for (const uo_groups::TGroupClass& c : uo_groups::ReadGroupClasses(layer, kind, group)) members.push_back(c.UserIndex);
+  for (const uo_groups::TGroupClass& c : uo_groups::ReadGroupClasses(layer, kind, group))
+    members.push_back(c.UserIndex);
   return members;
 }
 

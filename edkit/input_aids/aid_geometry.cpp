@@ -13,8 +13,7 @@ constexpr double kMinIntersectionSine = 0.017;
 // A triangle this flat is refused: its apex is not fixed by the two distances.
 constexpr double kMaxTriangleCosine = 0.999;
 
-const char* const kCoincident =
-    "Първата и втората точка съвпадат. Трябва да зададете две точки, определящи права.";
+const char* const kCoincident = "Първата и втората точка съвпадат. Трябва да зададете две точки, определящи права.";
 const char* const kTooClose = "Първата и втората точка са твърде близо.";
 const char* const kParallel = "Посочените ъгли са неподходящи за засичане на точка.";
 const char* const kNoTriangle = "Двете точки и зададените разстояния не могат да формират триъгълник.";
@@ -24,8 +23,7 @@ double ClockwiseTurn(double alpha) { return kFullTurn - alpha * aid_geometry::kR
 
 }  // namespace
 
-TUPoint& OrthoPoint(TUPoint& result, const TUPoint& p1, const TUPoint& p2, double a, double o,
-                    double* length) {
+TUPoint& OrthoPoint(TUPoint& result, const TUPoint& p1, const TUPoint& p2, double a, double o, double* length) {
   const double dx = p2.x - p1.x, dy = p2.y - p1.y;
   if (dx == 0 && dy == 0) throw Exception(kCoincident);
   const double l = std::sqrt(dx * dx + dy * dy);
@@ -44,9 +42,7 @@ bool DefinesLine(const TUPoint& p1, const TUPoint& p2) {
   return std::hypot(p2.x - p1.x, p2.y - p1.y) >= kMinBaseLength;
 }
 
-bool SamePoint(const TUPoint& a, const TUPoint& b) {
-  return PlanePnt_cl::IsEqual(a, b, kSamePointTolerance);
-}
+bool SamePoint(const TUPoint& a, const TUPoint& b) { return PlanePnt_cl::IsEqual(a, b, kSamePointTolerance); }
 
 TUPoint TurnedPoint(const TUPoint& p1, const TUPoint& p2, double alpha, double s) {
   const double theta = ClockwiseTurn(alpha);
@@ -84,8 +80,7 @@ TUPoint TwoDistancesPoint(const TUPoint& p1, const TUPoint& p2, double d1, doubl
   return OrthoPoint(result, p1, p2, d1 * std::cos(theta), d1 * std::sin(theta));
 }
 
-TUPoint LineAngleDistPoint(const TUPoint& base, const TUPoint& r1, const TUPoint& r2, double alpha,
-                           double s) {
+TUPoint LineAngleDistPoint(const TUPoint& base, const TUPoint& r1, const TUPoint& r2, double alpha, double s) {
   return TurnedPoint(base, TUPoint{base.x + r2.x - r1.x, base.y + r2.y - r1.y}, alpha, s);
 }
 

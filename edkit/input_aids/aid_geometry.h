@@ -44,8 +44,7 @@ TUPoint TwoAnglesPoint(const TUPoint& p1, const TUPoint& p2, double alpha1, doub
 // The meeting of the circles of radius d1 about P1 and d2 about P2 on the right of P1->P2.
 TUPoint TwoDistancesPoint(const TUPoint& p1, const TUPoint& p2, double d1, double d2);
 // The point at distance s from the base in the direction of R1->R2 turned clockwise by alpha.
-TUPoint LineAngleDistPoint(const TUPoint& base, const TUPoint& r1, const TUPoint& r2, double alpha,
-                           double s);
+TUPoint LineAngleDistPoint(const TUPoint& base, const TUPoint& r1, const TUPoint& r2, double alpha, double s);
 
 // Snapping radius: k device pixels of the view in world units, grown by the ratio of the nominal
 // view scale to the scale the display shows.

@@ -30,9 +30,7 @@ const char* const kSymbolsHidden = "Трябва да направите усл.
 bool Running(TLocator* locator) { return locator && locator->Started; }
 
 // The canvas of a running locator; the aids compute on a map canvas only.
-TPanelWst* Canvas(TLocator* locator) {
-  return Running(locator) ? dynamic_cast<TPanelWst*>(locator->Media()) : nullptr;
-}
+TPanelWst* Canvas(TLocator* locator) { return Running(locator) ? dynamic_cast<TPanelWst*>(locator->Media()) : nullptr; }
 
 TUPoint Cursor(TLocator& locator) { return locator_seeds::ReadLocator(locator).cursor; }
 
@@ -56,7 +54,8 @@ namespace ia_actions {
 double SnapRadius(TPanelWst& view, int pixels) {
   TPrimitives& drawer = view.Primitives();
   // The display scale of the device the drawer draws on, else of the canvas itself.
-  const double display = drawer.Active() ? drawer.Get_Scale() : drawer.Get_Scale(static_cast<const QPaintDevice&>(view));
+  const double display =
+      drawer.Active() ? drawer.Get_Scale() : drawer.Get_Scale(static_cast<const QPaintDevice&>(view));
   return aid_geometry::SnapRadius(pixels, drawer.ViewScale(), display, edit_frame::PickTolerance(view, 1));
 }
 
@@ -100,8 +99,7 @@ void IA_NearestSymbol(TLocator* locator, TPrimitiveSB* symbols) {
   PntToWind(&window, &k, r);
   TUPoint found{};
   double distance = 0;
-  if (MP_SBNearestItem(symbols->Layer->Map, &window, &k, r, &found, &distance) == kFound)
-    locator->SetNextPoint(found);
+  if (MP_SBNearestItem(symbols->Layer->Map, &window, &k, r, &found, &distance) == kFound) locator->SetNextPoint(found);
 }
 
 namespace {
@@ -116,8 +114,7 @@ void SnapToChain(TLocator* locator, TLayer* layer, const TChainSearch& search) {
   const TUWindow window = layer->Get_InRedaction() ? QuadWindow(*layer) : view->Primitives().Get_WorldWind();
   const TUPoint k = Cursor(*locator);
   TUPoint found{};
-  if (search(layer->Map, &window, &k, ia_actions::SnapRadius(*view, aid_geometry::kChainSnapPixels), &found) ==
-      kFound)
+  if (search(layer->Map, &window, &k, ia_actions::SnapRadius(*view, aid_geometry::kChainSnapPixels), &found) == kFound)
     locator->SetNextPoint(found);
 }
 
@@ -151,7 +148,6 @@ void IA_LengthenToLine(TLocator* locator, TLayer* layer) {
   TUPoint crossing{};
   double distance = 0;
   if (MP_CHStraightPnt(layer->Map, &window, nullptr, 0, &lp.accepted[n - 2], &lp.accepted[n - 1],
-                       layer->Get_DistanceEps(), &info, &segment, &crossing, &reserved, &distance,
-                       &atVertex) == kFound)
+                       layer->Get_DistanceEps(), &info, &segment, &crossing, &reserved, &distance, &atVertex) == kFound)
     locator->SetNextPoint(crossing);
 }

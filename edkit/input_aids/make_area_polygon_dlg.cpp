@@ -201,8 +201,8 @@ bool TIA_MakeAreaPolygonDlg::Execute(TLayer* layer, int info) {
 
 bool TIA_MakeAreaPolygonDlg::CutLine(double area, TUPoint& from, TUPoint& to) {
   TPrimitivePG& polygons = *layer_->Get_PG();
-  PlnPolyline_cl outline(static_cast<std::uint32_t>(polygons.Get_PolygonPointsCount()),
-                         polygons.Get_PolygonPointsPtr(), kOutlineTolerance, kOutlineTolerance, kOutlineTolerance);
+  PlnPolyline_cl outline(static_cast<std::uint32_t>(polygons.Get_PolygonPointsCount()), polygons.Get_PolygonPointsPtr(),
+                         kOutlineTolerance, kOutlineTolerance, kOutlineTolerance);
   PlanePnt_stArr cut;
   if (PlnPolygon_cl(outline).NXMU_SplitArea(a_, b_, inner_, area, kSplitByParallel, cut) != 1 || cut.Count() < 2) {
     Tell(QString::fromUtf8(kNoCut));

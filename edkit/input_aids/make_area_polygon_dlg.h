@@ -13,14 +13,13 @@ class TLayer;
 
 class TIA_MakeAreaPolygonDlg : public TIA_AidDlg {
 public:
-  static constexpr std::uint8_t kPickDirection = kFirstPick, kPickSegment = kFirstPick + 1,
-                                kPickInner = kFirstPick + 2;
+  static constexpr std::uint8_t kPickDirection = kFirstPick, kPickSegment = kFirstPick + 1, kPickInner = kFirstPick + 2;
   // The chains of designed contours carry this user index, and the polygon's type.
   static constexpr int kDividingUserIndex = 140;
 
   using TSelectPoint = std::function<bool(TIA_AidDlg& sender, int index, TUPoint& point)>;
   using TSelectPair = std::function<bool(TIA_AidDlg& sender, TUPoint& first, TUPoint& second)>;
-  TSelectPoint OnSelectPoint;    // the inner point
+  TSelectPoint OnSelectPoint;     // the inner point
   TSelectPair OnSelectDirection;  // two points of the directing line
   TSelectPair OnSelectSegment;    // the ends of a chain's segment
 

@@ -158,9 +158,9 @@ void TIA_TwoPointDlg::PaintGuide(TPointMarks& marks) { marks.LineAcross(first_, 
 // --- orthogonal coordinates --------------------------------------------------------------------
 
 TIA_OrthoDlg::TIA_OrthoDlg(QWidget* owner, TBundles* bundles, TPanelWst* view)
-    : TIA_TwoPointDlg(owner, bundles, view,
-                      {"Ортогонално проектиране", "Параметри", "edAbsciss", "Абсциса:", "edOrdinate", "Ордината:",
-                       true}) {
+    : TIA_TwoPointDlg(
+          owner, bundles, view,
+          {"Ортогонално проектиране", "Параметри", "edAbsciss", "Абсциса:", "edOrdinate", "Ордината:", true}) {
   edAbsciss = firstValue_;
   edOrdinate = secondValue_;
   HoldPointsBtn = Named(new QPushButton(QStringLiteral("Задръж")), "HoldPointsBtn");
@@ -182,9 +182,9 @@ bool TIA_OrthoDlg::Execute(const TUPoint& first, const TUPoint& second) {
 void TIA_OrthoDlg::FormClose() {
   if (!HoldPointsBtn->isChecked()) return;
   TUPoint first{}, second{};
-  const bool read = input_aid::ParseNumber(edFirstY->text(), first.x) && input_aid::ParseNumber(edFirstX->text(), first.y) &&
-                    input_aid::ParseNumber(edSecondY->text(), second.x) &&
-                    input_aid::ParseNumber(edSecondX->text(), second.y);
+  const bool read =
+      input_aid::ParseNumber(edFirstY->text(), first.x) && input_aid::ParseNumber(edFirstX->text(), first.y) &&
+      input_aid::ParseNumber(edSecondY->text(), second.x) && input_aid::ParseNumber(edSecondX->text(), second.y);
   if (!read) {
     HoldPointsBtn->setChecked(false);
     return;
@@ -236,8 +236,8 @@ TUPoint TIA_LineAngleDistDlg::Compute(const TUPoint& p1, const TUPoint& p2, doub
 
 TIA_TwoPointsTwoAnglesDlg::TIA_TwoPointsTwoAnglesDlg(QWidget* owner, TBundles* bundles, TPanelWst* view)
     : TIA_TwoPointDlg(owner, bundles, view,
-                      {"Координати по две точки и два ъгъла", "Ъгли", "edFirstAngle", "При 1-ва точка:",
-                       "edSecondAngle", "При 2-ра точка:", false}) {
+                      {"Координати по две точки и два ъгъла", "Ъгли", "edFirstAngle",
+                       "При 1-ва точка:", "edSecondAngle", "При 2-ра точка:", false}) {
   edFirstAngle = firstValue_;
   edSecondAngle = secondValue_;
 }

@@ -13,8 +13,8 @@
 #include "edkit/edit_frame.h"
 #include "edkit/input_aids/ia_actions.h"
 #include "edkit/input_aids/point_marks.h"
-#include "edkit/named_widget.h"
 #include "edkit/main_window_place.h"
+#include "edkit/named_widget.h"
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_gs.h"
@@ -46,7 +46,8 @@ TGeosetVisPointsDlg::TGeosetVisPointsDlg(QWidget* owner, TPanelWst* view, QMenu*
     : QDialog(owner), view_(view), menu_(locatorMenu), bundles_(bundles) {
   setWindowTitle(QStringLiteral("Видими точки"));
   PointsListEditor = Named(new QTableWidget(0, kColumns, this), "PointsListEditor");
-  PointsListEditor->setHorizontalHeaderLabels({QStringLiteral("№"), QStringLiteral("Точка"), QStringLiteral("Изм. разст.")});
+  PointsListEditor->setHorizontalHeaderLabels(
+      {QStringLiteral("№"), QStringLiteral("Точка"), QStringLiteral("Изм. разст.")});
   for (int c = 0; c < kColumns; ++c) PointsListEditor->setColumnWidth(c, kColumnWidths[c]);
   PointsListEditor->verticalHeader()->setDefaultSectionSize(kRowHeight);
   PointsListEditor->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -104,7 +105,8 @@ TPrimitiveGS* TGeosetVisPointsDlg::GetGS(int info) {
 void TGeosetVisPointsDlg::AppendRow(TPrimitiveGS& point, bool marked) {
   const int row = PointsListEditor->rowCount();
   PointsListEditor->insertRow(row);
-  PointsListEditor->setItem(row, kNumberColumn, new QTableWidgetItem(OnGetPointText ? OnGetPointText(point) : QString()));
+  PointsListEditor->setItem(row, kNumberColumn,
+                            new QTableWidgetItem(OnGetPointText ? OnGetPointText(point) : QString()));
   auto* position = new QTableWidgetItem(PositionText(point.Get_Pos()));
   position->setData(kInfoRole, point.Get_Info());
   PointsListEditor->setItem(row, kPointColumn, position);

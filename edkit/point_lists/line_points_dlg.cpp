@@ -17,8 +17,8 @@
 
 #include "edkit/edit_frame.h"
 #include "edkit/edkit_strings.h"
-#include "edkit/named_widget.h"
 #include "edkit/main_window_place.h"
+#include "edkit/named_widget.h"
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"

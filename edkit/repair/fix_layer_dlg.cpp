@@ -57,7 +57,8 @@ bool Reported(F&& operation, const char* success) {
 
 bool RepairEnabled(bool anyTicked, bool repairAll, bool listEmpty) { return anyTicked || (repairAll && !listEmpty); }
 
-TFixLayerDlg::TFixLayerDlg(QWidget* owner, std::vector<TLayerData> layers) : QDialog(owner), layers_(std::move(layers)) {
+TFixLayerDlg::TFixLayerDlg(QWidget* owner, std::vector<TLayerData> layers)
+    : QDialog(owner), layers_(std::move(layers)) {
   if (layers_.empty()) throw Exception("Празен списък със слоеве.");
   setObjectName("TFixLayerDlg");
   setWindowTitle("Поправка на БД");
@@ -155,7 +156,8 @@ std::vector<int> TFixLayerDlg::GetCheckedClients() const {
 }
 
 void TFixLayerDlg::UpdateRepairButton() {
-  DoRepairs->setEnabled(RepairEnabled(!GetCheckedClients().empty(), RepairAll->isChecked(), LayerClients->count() == 0));
+  DoRepairs->setEnabled(
+      RepairEnabled(!GetCheckedClients().empty(), RepairAll->isChecked(), LayerClients->count() == 0));
 }
 
 void TFixLayerDlg::LayerClientsClickCheck() { UpdateRepairButton(); }

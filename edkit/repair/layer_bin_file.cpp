@@ -49,7 +49,8 @@ public:
     range_.l_len = length;
     const auto deadline = std::chrono::steady_clock::now() + file.lockTimeout_;
     while (fcntl(file.handle_, F_OFD_SETLK, &range_) != 0) {
-      if (errno != EAGAIN && errno != EACCES) file.Fail(Bytes() + " не могат да бъдат заключени: " + system_reason::Text(errno));
+      if (errno != EAGAIN && errno != EACCES)
+        file.Fail(Bytes() + " не могат да бъдат заключени: " + system_reason::Text(errno));
       if (std::chrono::steady_clock::now() >= deadline)
         file.Fail(Bytes() + " остават заключени от друга работна станция повече от " +
                   std::to_string(file.lockTimeout_.count()) + " ms");
@@ -81,8 +82,8 @@ TLayerBinFile::TLayerBinFile(const std::string& folder, TAccess access)
     : fileName_(FileName(folder)), lockTimeout_(TLayerInfoFile::kDefaultLockTimeout) {
   handle_ = open(fileName_.c_str(), (access == kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (handle_ < 0)
-    throw Exception("Файлът \"" + fileName_ + "\" не може да бъде отворен" +
-                    (access == kRead ? "" : " за запис") + ": " + system_reason::Text(errno));
+    throw Exception("Файлът \"" + fileName_ + "\" не може да бъде отворен" + (access == kRead ? "" : " за запис") +
+                    ": " + system_reason::Text(errno));
 }
 
 TLayerBinFile::~TLayerBinFile() { close(handle_); }
@@ -123,7 +124,8 @@ bool TLayerBinFile::SlotLive(int slot) const {
   range.l_whence = SEEK_SET;
   range.l_start = TLayerInfoFile::LiveLockOffset(slot);
   range.l_len = 1;
-  if (fcntl(handle_, F_OFD_GETLK, &range) != 0) Fail("сесиите не могат да бъдат проверени: " + system_reason::Text(errno));
+  if (fcntl(handle_, F_OFD_GETLK, &range) != 0)
+    Fail("сесиите не могат да бъдат проверени: " + system_reason::Text(errno));
   return range.l_type != F_UNLCK;
 }
 

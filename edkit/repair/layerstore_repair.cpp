@@ -125,10 +125,10 @@ void TLayerstoreRepair::ClearSessions(const std::vector<int>* slots, const std::
         working.push_back(WorkingRid(s));
         taken.push_back(TakenRid(s));
       }
-      Execute(*query_, [&](CSQLQuery& q) { return "DELETE FROM " + table + " WHERE RID < 0" + LiveClause(q, working); });
-      Execute(*query_, [&](CSQLQuery& q) {
-        return "UPDATE " + table + " SET RID = 0 WHERE RID > 0" + LiveClause(q, taken);
-      });
+      Execute(*query_,
+              [&](CSQLQuery& q) { return "DELETE FROM " + table + " WHERE RID < 0" + LiveClause(q, working); });
+      Execute(*query_,
+              [&](CSQLQuery& q) { return "UPDATE " + table + " SET RID = 0 WHERE RID > 0" + LiveClause(q, taken); });
     }
     transaction.Commit();
   });
@@ -176,8 +176,7 @@ void RepairSessions(const std::string& folder, const std::vector<int>* slots) {
   for (const TLayerClient& c : file.Clients())
     if (c.live) live.push_back(c.slot);
   const auto isLive = [&](int s) { return std::find(live.begin(), live.end(), s) != live.end(); };
-  if (slots)
-    std::copy_if(slots->begin(), slots->end(), std::back_inserter(chosen), [&](int s) { return !isLive(s); });
+  if (slots) std::copy_if(slots->begin(), slots->end(), std::back_inserter(chosen), [&](int s) { return !isLive(s); });
   for (int s = 0; s < TLayerInfoFile::kSessionCount; ++s)
     if (!isLive(s)) all.push_back(s);
   TLayerstoreRepair repair;

@@ -37,7 +37,8 @@ TPrimitive* Positioned(TLayer& layer, const TPrimInfo& hit) {
 
 // Asks points until one picks something of the kind; `walk` goes through the hits and answers
 // whether the loop ends. False when the input was cancelled or ended without a point.
-bool PickLoop(TPanelWst& panel, QMenu* menu, const QString& prompt, const std::function<int(const TUPoint&, TPrimInfoArr&)>& find,
+bool PickLoop(TPanelWst& panel, QMenu* menu, const QString& prompt,
+              const std::function<int(const TUPoint&, TPrimInfoArr&)>& find,
               const std::function<bool(const TPrimInfoArr&)>& walk) {
   for (;;) {
     TUPoint point{0, 0};

@@ -104,8 +104,8 @@ void TSelectedArea::Set_Visible(bool visible) {
   timer_.start(static_cast<int>(interval_));
 }
 
-std::vector<TSelectedArea::TOutlinePixel> TSelectedArea::Frame(const QRect& area, const QRect& client, std::uint32_t mask,
-                                                bool clockwise) {
+std::vector<TSelectedArea::TOutlinePixel> TSelectedArea::Frame(const QRect& area, const QRect& client,
+                                                               std::uint32_t mask, bool clockwise) {
   const QPoint lt(area.left(), area.top()), lb(area.left(), area.bottom());
   const QPoint rb(area.right(), area.bottom()), rt(area.right(), area.top());
   const QPoint corners[] = {lt, clockwise ? lb : rt, rb, clockwise ? rt : lb, lt};

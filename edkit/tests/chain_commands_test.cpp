@@ -72,35 +72,52 @@ TEST_F(ChainCommands, PicksChangeTheChainsOneUndoStepEachAndRefusalsAreReported)
     const char* what;
     std::function<int(ChainCommands&)> command;
     TUPoint at;
-    int result;                        // of the command
+    int result;  // of the command
     std::vector<std::string> messages;
     std::function<void(ChainCommands&)> check;  // of the layer after the pick
   } cases[] = {
-      {"a vertex removed", [](ChainCommands& t) { return ECH_RemovePoint(&t.canvas, t.layer, nullptr); },
-       {60, 120}, 0, {},
+      {"a vertex removed",
+       [](ChainCommands& t) { return ECH_RemovePoint(&t.canvas, t.layer, nullptr); },
+       {60, 120},
+       0,
+       {},
        [](ChainCommands& t) {
          const auto rows = t.Chains();
          EXPECT_EQ(t.Between(rows, {20, 80}, {20, 80})->Points.size(), 4u);
        }},
       {"a point on a two-point chain is no vertex to remove",
-       [](ChainCommands& t) { return ECH_RemovePoint(&t.canvas, t.layer, nullptr); }, {50, 20}, 20519, {kRefused},
+       [](ChainCommands& t) { return ECH_RemovePoint(&t.canvas, t.layer, nullptr); },
+       {50, 20},
+       20519,
+       {kRefused},
        nullptr},
-      {"a chain split where it was clicked", [](ChainCommands& t) { return ECH_Split(&t.canvas, t.layer, nullptr); },
-       {50, 21}, 0, {},
+      {"a chain split where it was clicked",
+       [](ChainCommands& t) { return ECH_Split(&t.canvas, t.layer, nullptr); },
+       {50, 21},
+       0,
+       {},
        [](ChainCommands& t) {
          const auto rows = t.Chains();
          EXPECT_NE(t.Between(rows, {20, 20}, {50, 20}), nullptr);
          EXPECT_NE(t.Between(rows, {50, 20}, {80, 20}), nullptr);
        }},
-      {"a chain reversed", [](ChainCommands& t) { return ECH_Reverse(&t.canvas, t.layer, nullptr); }, {50, 20}, 0,
+      {"a chain reversed",
+       [](ChainCommands& t) { return ECH_Reverse(&t.canvas, t.layer, nullptr); },
+       {50, 20},
+       0,
        {},
        [](ChainCommands& t) {
          ASSERT_TRUE(t.layer->Get_CH()->FindRecord(t.made.a));
          EXPECT_EQ(ReadChainRow(*t.layer->Get_CH()).Points.front().x, 80);
        }},
       {"a free end lengthened to the line beyond it",
-       [](ChainCommands& t) { return ECH_Lenghten(&t.canvas, t.layer, nullptr); }, {120, 60}, 0, {},
-       [](ChainCommands& t) { EXPECT_NE(t.Between(t.Chains(), {80, 60}, {150, 60}), nullptr); }},
+       [](ChainCommands& t) { return ECH_Lenghten(&t.canvas, t.layer, nullptr); },
+       {120, 60},
+       0,
+       {},
+       [](ChainCommands& t) {
+         EXPECT_NE(t.Between(t.Chains(), {80, 60}, {150, 60}), nullptr);
+       }},
   };
   Committed([&] { Line({{150, 5}, {150, 100}}); });  // the line the free end is lengthened to
   for (const Case& c : cases) {
@@ -148,29 +165,49 @@ TEST_F(ChainCommands, DetailingCutsAtEveryInnerVertexAsOneUndoStep) {
          t.ClickAt(150, 140);  // nothing there: asked again
          t.ClickAt(60, 100);
        },
-       [](ChainCommands& t) { return ECH_Detail(&t.canvas, t.layer, nullptr); }, 0, {}, true},
-      {"cancelled at the prompt", [](ChainCommands& t) { t.EscapeKey(); },
-       [](ChainCommands& t) { return ECH_Detail(&t.canvas, t.layer, nullptr); }, 3, {}, false},
+       [](ChainCommands& t) { return ECH_Detail(&t.canvas, t.layer, nullptr); },
+       0,
+       {},
+       true},
+      {"cancelled at the prompt",
+       [](ChainCommands& t) { t.EscapeKey(); },
+       [](ChainCommands& t) { return ECH_Detail(&t.canvas, t.layer, nullptr); },
+       3,
+       {},
+       false},
       {"a window round the ring",
        [](ChainCommands& t) {
          t.ClickAt(10, 70);
          t.ClickAt(70, 130);
        },
-       [](ChainCommands& t) { return ECH_DetailQuad(&t.canvas, t.layer, nullptr); }, 0, {}, true},
+       [](ChainCommands& t) { return ECH_DetailQuad(&t.canvas, t.layer, nullptr); },
+       0,
+       {},
+       true},
       {"a window without chains",
        [](ChainCommands& t) {
          t.ClickAt(130, 120);
          t.ClickAt(155, 145);
        },
-       [](ChainCommands& t) { return ECH_DetailQuad(&t.canvas, t.layer, nullptr); }, 1, {}, false},
+       [](ChainCommands& t) { return ECH_DetailQuad(&t.canvas, t.layer, nullptr); },
+       1,
+       {},
+       false},
       {"a window outside the redaction",
        [](ChainCommands& t) {
          t.ClickAt(165, 30);
          t.ClickAt(195, 50);
        },
-       [](ChainCommands& t) { return ECH_DetailQuad(&t.canvas, t.layer, nullptr); }, 1, {kOutsideText}, false},
-      {"a window cancelled", [](ChainCommands& t) { t.EscapeKey(); },
-       [](ChainCommands& t) { return ECH_DetailQuad(&t.canvas, t.layer, nullptr); }, 3, {}, false},
+       [](ChainCommands& t) { return ECH_DetailQuad(&t.canvas, t.layer, nullptr); },
+       1,
+       {kOutsideText},
+       false},
+      {"a window cancelled",
+       [](ChainCommands& t) { t.EscapeKey(); },
+       [](ChainCommands& t) { return ECH_DetailQuad(&t.canvas, t.layer, nullptr); },
+       3,
+       {},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,8 +220,10 @@ TEST_F(ChainCommands, DetailingCutsAtEveryInnerVertexAsOneUndoStep) {
     if (c.changed) {
       const auto rows = Chains();
       EXPECT_EQ(Between(rows, {20, 80}, {20, 80}), nullptr);
-      for (auto [a, b] : {std::pair<TUPoint, TUPoint>{{20, 80}, {60, 80}}, {{60, 80}, {60, 120}},
-                          {{60, 120}, {20, 120}}, {{20, 120}, {20, 80}}})
+      for (auto [a, b] : {std::pair<TUPoint, TUPoint>{{20, 80}, {60, 80}},
+                          {{60, 80}, {60, 120}},
+                          {{60, 120}, {20, 120}},
+                          {{20, 120}, {20, 80}}})
         EXPECT_NE(Between(rows, a, b), nullptr);
       EXPECT_EQ(StaleCount(), 0);
       E_Undo(&canvas, layer);
@@ -242,9 +281,7 @@ private:
 
 class CrossChains : public ChainCommands {
 public:
-  void Cross(TProgressMngrBase* progress = nullptr) {
-    ECH_Cross(&canvas, layer, TUWindow{85, 22, 158, 58}, progress);
-  }
+  void Cross(TProgressMngrBase* progress = nullptr) { ECH_Cross(&canvas, layer, TUWindow{85, 22, 158, 58}, progress); }
   // Every chain of the window that is not free, as the command collects them.
   std::vector<ChainInfo> Collected() {
     std::vector<ChainInfo> list;
@@ -265,8 +302,10 @@ TEST_F(CrossChains, CrossingChainsAreCutAtTheirCrossingAsOneUndoStep) {
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(progress.Maximum, 1);  // only the earlier of the pair is regenerated
   const auto rows = Chains();
-  for (auto [a, b] : {std::pair<TUPoint, TUPoint>{{90, 30}, {120, 40}}, {{120, 40}, {150, 50}},
-                      {{90, 50}, {120, 40}}, {{120, 40}, {150, 30}}})
+  for (auto [a, b] : {std::pair<TUPoint, TUPoint>{{90, 30}, {120, 40}},
+                      {{120, 40}, {150, 50}},
+                      {{90, 50}, {120, 40}},
+                      {{120, 40}, {150, 30}}})
     EXPECT_NE(Between(rows, a, b), nullptr);
   EXPECT_FALSE(layer->Get_CH()->FindRecord(p));
   EXPECT_FALSE(layer->Get_CH()->FindRecord(q));
@@ -277,8 +316,8 @@ TEST_F(CrossChains, CrossingChainsAreCutAtTheirCrossingAsOneUndoStep) {
 TEST_F(CrossChains, FreeChainsAndChainsThatDoNotCrossStayAsTheyAre) {
   Line({{90, 30}, {150, 50}}, 254);
   Line({{90, 50}, {150, 30}}, 255);
-  Line({{90, 40}, {150, 40}});   // crosses only the free chains
-  Line({{90, 55}, {150, 55}});   // crosses nothing
+  Line({{90, 40}, {150, 40}});  // crosses only the free chains
+  Line({{90, 55}, {150, 55}});  // crosses nothing
   const auto before = Stored();
   Cross();
   EXPECT_EQ(Stored(), before);

@@ -55,9 +55,7 @@ TEST_F(Dialogs, RemovingAnEntryMovesTheRowsBelowUpAndTheLastRemovalStops) {
   } cases[] = {
       {-1, true, {made.a, made.b, made.c}},  // nothing removed the first time
       {3, true, {made.a, made.b, made.c}},   // not an entry
-      {1, true, {made.a, made.c}},
-      {0, true, {made.c}},
-      {0, false, {}},
+      {1, true, {made.a, made.c}},          {0, true, {made.c}}, {0, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.remove);

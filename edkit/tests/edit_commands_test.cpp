@@ -10,8 +10,8 @@
 #include "edkit/delete_prims_dlg.h"
 #include "edkit/info_dlg.h"
 #include "layerstore/prim_kind.h"
-#include "layerstore/primitive_class.h"
 #include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_class.h"
 #include "layerstore/primitive_pg.h"
 #include "shapecore/chain_generate.h"
 #include "utils/exception.h"
@@ -21,7 +21,6 @@ namespace {
 
 using namespace edit_test;
 namespace kind = prim_kind;
-
 
 class EditCommands : public EditFixture {
 protected:
@@ -114,8 +113,9 @@ TEST_F(EditCommands, SeveralHitsAreListedInPickOrderAndAPolygonIsDeletedOnlyWhen
   });
   InDialog<TDeletePrimsDlg>([&](TDeletePrimsDlg& d) { d.btnExit->click(); });
   EscapeKey();
-  Delete(nullptr, [&](TPrimitive* p) { selected.push_back(p->Get_Info()); },
-         [](TPrimitive* p, QString& number) { number = QStringLiteral("№%1").arg(p->Get_Info()); });
+  Delete(
+      nullptr, [&](TPrimitive* p) { selected.push_back(p->Get_Info()); },
+      [](TPrimitive* p, QString& number) { number = QStringLiteral("№%1").arg(p->Get_Info()); });
   EXPECT_FALSE(stalled);
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0].Kind, kind::Chain);
@@ -124,8 +124,7 @@ TEST_F(EditCommands, SeveralHitsAreListedInPickOrderAndAPolygonIsDeletedOnlyWhen
   EXPECT_EQ(listed[1].Info, made.polygon);
   EXPECT_EQ(numberShown, QStringLiteral("№%1").arg(made.polygon));
   ASSERT_EQ(boxes.size(), 2u);
-  const std::string ask =
-      "Сигурни ли сте, че искате да изтриете контур с номер " + numberShown.toStdString() + " ?";
+  const std::string ask = "Сигурни ли сте, че искате да изтриете контур с номер " + numberShown.toStdString() + " ?";
   EXPECT_EQ(boxes[0].text, ask);
   EXPECT_EQ(boxes[0].caption, "Изтриване на примитив");
   EXPECT_EQ(boxes[0].flags, MessageBoxes::MB_YESNO | MessageBoxes::MB_ICONWARNING);
@@ -263,8 +262,8 @@ TEST_F(EditCommands, InformationNamesTheLayerKindObjectNumberAndTheTypeOfChainsA
   for (const Case& c : cases) {
     ClickAt(c.at.x, c.at.y);
     InDialog<TInfoDlg>([&](TInfoDlg& d) {
-      shown.push_back({d.lbLayer->text(), d.lbPrimitive->text(), d.lbInfo->text(), d.lbType->text(),
-                       d.lbsType->isEnabled()});
+      shown.push_back(
+          {d.lbLayer->text(), d.lbPrimitive->text(), d.lbInfo->text(), d.lbType->text(), d.lbsType->isEnabled()});
       d.OKBtn->click();
     });
   }

@@ -88,10 +88,11 @@ void EditFixture::SetUp() {
   canvas.Primitives().SetTransformation(&view, TDRect{0, 0, kWidth, kHeight});
   canvas.Redraw();
 
-  previousPresenter_ = MessageBoxes::SetPresenter([this](const std::string& text, const std::string& caption, int flags) {
-    boxes.push_back({text, caption, flags});
-    return boxAnswer;
-  });
+  previousPresenter_ =
+      MessageBoxes::SetPresenter([this](const std::string& text, const std::string& caption, int flags) {
+        boxes.push_back({text, caption, flags});
+        return boxAnswer;
+      });
   timer_.setInterval(1);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
   timer_.start();

@@ -94,9 +94,7 @@ public:
   // Hides (or makes unselectable) the layer or one of its kinds in the map's view.
   void HideKind(int kind, bool hidden);
 
-  static QPoint Pixel(double x, double y) {
-    return QPoint(static_cast<int>(x), kHeight - 1 - static_cast<int>(y));
-  }
+  static QPoint Pixel(double x, double y) { return QPoint(static_cast<int>(x), kHeight - 1 - static_cast<int>(y)); }
 
   TLayer* layer = nullptr;
   TPanelWst canvas;

@@ -62,8 +62,8 @@ public:
     TUserObjects* uo = layer->Get_UO();
     AddClass(*uo, 1, kChainClass, 0, kFirstLabelOnly);
     AddClass(*uo, 0, LB_InternalInd(1, 1), 0, kLabelType);
-    map_->OnGenLBString = [this](TPrimitive* owner, unsigned char type, TUPoint&, unsigned&, unsigned char&,
-                                 double&, unsigned char&, std::string& text) {
+    map_->OnGenLBString = [this](TPrimitive* owner, unsigned char type, TUPoint&, unsigned&, unsigned char&, double&,
+                                 unsigned char&, std::string& text) {
       const std::string& word = words[type];
       text = word.empty() ? word : word + " " + std::to_string(owner->Get_Info());
     };
@@ -153,26 +153,32 @@ TEST_F(LabelCommands, PickedCommandsChangeNothingOnAMissACancelOrAFault) {
     // Clicks of the script that the command never asked for: it ended.
     std::size_t unused;
   } cases[] = {
-      {"made anew, a miss", &E_GenLBs,
+      {"made anew, a miss",
+       &E_GenLBs,
        [](LabelCommands& t) {
          t.ClickAt(100, 130);
          t.EscapeKey();
        },
-       {}, 0},
-      {"refreshed, a miss", &E_UpdateLBs,
+       {},
+       0},
+      {"refreshed, a miss",
+       &E_UpdateLBs,
        [](LabelCommands& t) {
          t.ClickAt(100, 130);
          t.EscapeKey();
        },
-       {}, 0},
+       {},
+       0},
       {"made anew, cancelled", &E_GenLBs, [](LabelCommands& t) { t.EscapeKey(); }, {}, 0},
       {"refreshed, cancelled", &E_UpdateLBs, [](LabelCommands& t) { t.EscapeKey(); }, {}, 0},
-      {"made anew, an exception ends it", &E_GenLBs,
+      {"made anew, an exception ends it",
+       &E_GenLBs,
        [](LabelCommands& t) {
          t.ClickAt(kSymbolAt.x, kSymbolAt.y);
          t.ClickAt(30, 20);
        },
-       {refused}, 1},
+       {refused},
+       1},
   };
   const auto before = Stored();
   words[kLabelType] = "ново";

@@ -201,7 +201,8 @@ TEST(RepairEnabling, OfferedForATickedClientOrForAllOfAListedOne) {
       {false, false, false, false}, {true, false, false, true}, {false, true, false, true},
       {false, true, true, false},   {true, true, false, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(RepairEnabled(c.ticked, c.all, c.empty), c.want) << c.ticked << c.all << c.empty;
+  for (const Case& c : cases)
+    EXPECT_EQ(RepairEnabled(c.ticked, c.all, c.empty), c.want) << c.ticked << c.all << c.empty;
 }
 
 TEST_F(LayerRepair, AnEmptyLayerListIsRefused) {

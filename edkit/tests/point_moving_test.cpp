@@ -4,13 +4,13 @@
 #include "edkit/point_moving.h"
 
 #include "edit_fixture.h"
-#include "viewkit/tests/canvas_fixture.h"
 #include "edkit/edit_commands.h"
 #include "layerstore/find.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_nd.h"
 #include "layerstore/primitive_pg.h"
 #include "shapecore/chain_row.h"
+#include "viewkit/tests/canvas_fixture.h"
 
 namespace {
 
@@ -110,10 +110,10 @@ TEST_F(PointMoving, AFarClickIsRejectedAndACancelAfterTheFirstPointAbandonsOnlyT
   const auto before = Stored();
   ClickAt(150, 140);  // 4 pixels from nothing: the prompt stays
   ClickAt(50, 21);
-  EscapeKey();        // after the first point: a new move
+  EscapeKey();  // after the first point: a new move
   ClickAt(50, 21);
   ClickAt(55, 30);
-  EscapeKey();        // before a first point: the command ends
+  EscapeKey();  // before a first point: the command ends
   ECH_MovePoint(&canvas, layer, nullptr);
   EXPECT_FALSE(stalled);
   const std::vector<std::string> expected = {

@@ -64,8 +64,8 @@ std::unique_ptr<DIBitmap_cl> Raster(int bits, const std::vector<RGBQUAD>& palett
   auto bitmap = std::make_unique<DIBitmap_cl>(d);
   for (int row = 0; row < height; ++row)
     for (int col = 0; col < width; ++col) {
-      const std::uint8_t v = pattern(static_cast<long long>(std::floor(x0)) + col,
-                                     static_cast<long long>(std::floor(y0)) + row);
+      const std::uint8_t v =
+          pattern(static_cast<long long>(std::floor(x0)) + col, static_cast<long long>(std::floor(y0)) + row);
       bitmap->SetPixel(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(col),
                        bits == 24 ? Colour(v) : Pixel_un::FromIndex(v));
     }

@@ -12,13 +12,11 @@
 #include "shapecore/chain_generate.h"
 #include "shapecore/chain_row.h"
 #include "shapecore/polygon_forming.h"
-#include "layerstore/primitive_pg.h"
 
 namespace {
 
 using namespace edit_test;
 namespace kind = prim_kind;
-
 
 class TopologyCommands : public EditFixture {
 public:
@@ -67,14 +65,32 @@ TEST_F(TopologyCommands, WindowCommandsWorkInsideTheRedactionOnlyAndDrawTheirRes
     std::vector<std::string> messages;
     std::function<bool(TopologyCommands&)> done;
   } cases[] = {
-      {"joins in a window", [](TopologyCommands& t) { END_QuadJoin(&t.canvas, t.layer, nullptr); }, {70, 50},
-       {90, 70}, {}, [](TopologyCommands& t) { return t.HasChain({{80, 20}, {80, 60}, {120, 60}}); }},
-      {"joins outside", [](TopologyCommands& t) { END_QuadJoin(&t.canvas, t.layer, nullptr); }, {165, 50},
-       {190, 70}, {kOutsideText}, nullptr},
-      {"polygons dissolved", [](TopologyCommands& t) { EPG_QuadFree(&t.canvas, t.layer, nullptr); }, {10, 70},
-       {70, 130}, {}, [](TopologyCommands& t) { return !t.Formed(); }},
-      {"polygons dissolved outside", [](TopologyCommands& t) { EPG_QuadFree(&t.canvas, t.layer, nullptr); },
-       {165, 70}, {199, 130}, {kOutsideText}, nullptr},
+      {"joins in a window",
+       [](TopologyCommands& t) { END_QuadJoin(&t.canvas, t.layer, nullptr); },
+       {70, 50},
+       {90, 70},
+       {},
+       [](TopologyCommands& t) {
+         return t.HasChain({{80, 20}, {80, 60}, {120, 60}});
+       }},
+      {"joins outside",
+       [](TopologyCommands& t) { END_QuadJoin(&t.canvas, t.layer, nullptr); },
+       {165, 50},
+       {190, 70},
+       {kOutsideText},
+       nullptr},
+      {"polygons dissolved",
+       [](TopologyCommands& t) { EPG_QuadFree(&t.canvas, t.layer, nullptr); },
+       {10, 70},
+       {70, 130},
+       {},
+       [](TopologyCommands& t) { return !t.Formed(); }},
+      {"polygons dissolved outside",
+       [](TopologyCommands& t) { EPG_QuadFree(&t.canvas, t.layer, nullptr); },
+       {165, 70},
+       {199, 130},
+       {kOutsideText},
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -103,8 +103,8 @@ TEST_F(TransformDialogs, WithoutPairsOnlyALoadedMatrixTransformsAndTheKindPicksI
   TRTParamsDlg d(nullptr, nullptr, nullptr);
   d.FormShow();
   EXPECT_TRUE(d.bnLoadMatrix->isEnabled());
-  for (QWidget* w : std::initializer_list<QWidget*>{d.bnOK, d.bnSaveMatrix, d.bnSaveToFile, d.gbTransformType,
-                                                    d.gbTransformRange})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{d.bnOK, d.bnSaveMatrix, d.bnSaveToFile, d.gbTransformType, d.gbTransformRange})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
   EXPECT_FALSE(d.rbPointsExtent->isVisibleTo(&d));
 

@@ -141,9 +141,9 @@ TEST(TransformTexts, GridRowsShowXAsTheNorthingAndRasterPointsInWholePixels) {
   using Row = transform_files::TGridRow;
   EXPECT_EQ(transform_files::GridRow(2, source, target, computed, residual, false),
             (Row{"2", "121", "-31", "8500201.000", "4500101.000", "8500201.010", "4500100.990", "0.01", "-0.01"}));
-  EXPECT_EQ(transform_files::GridRow(2, source, target, computed, residual, true),
-            (Row{"2", "-30.500", "120.500", "8500201.000", "4500101.000", "8500201.010", "4500100.990", "0.01",
-                 "-0.01"}));
+  EXPECT_EQ(
+      transform_files::GridRow(2, source, target, computed, residual, true),
+      (Row{"2", "-30.500", "120.500", "8500201.000", "4500101.000", "8500201.010", "4500100.990", "0.01", "-0.01"}));
 }
 
 TEST(TransformFiles, TheReportIsWindows1251WithCrLfAndAllThreeMatrixRows) {
@@ -192,8 +192,8 @@ TEST(TransformFiles, TheReportIsWindows1251WithCrLfAndAllThreeMatrixRows) {
 
 TEST(TransformFiles, TheMatrixFileHoldsBothMatricesWithElevenDecimals) {
   const TMatrix9 aphine{1.5, 0.25, 0, -0.125, 2, 0, 100.5, -200.75, 1};
-  const TMatrix9 helmert{0.955336489125606, 0.295520206661340, 0, -0.295520206661340, 0.955336489125606, 0,
-                         1234.5, -987.25, 1};
+  const TMatrix9 helmert{
+      0.955336489125606, 0.295520206661340, 0, -0.295520206661340, 0.955336489125606, 0, 1234.5, -987.25, 1};
   EXPECT_EQ(transform_files::MatrixFileBytes(aphine, helmert),
             cp1251::encode("Афинна:\r\n"
                            "1.50000000000 0.25000000000 0.00000000000\r\n"
@@ -208,9 +208,10 @@ TEST(TransformFiles, TheMatrixFileHoldsBothMatricesWithElevenDecimals) {
 TEST(TransformFiles, AMatrixReadBackMovesNationalGridPointsWithinATenthOfAMillimetre) {
   // A Helmert matrix fitted at the national grid: turned and shifted by millions of metres.
   const double a = 0.0123456789, s = 0.99987654321;
-  const TMatrix9 helmert{s * std::cos(a), s * std::sin(a), 0, -s * std::sin(a), s * std::cos(a), 0,
+  const TMatrix9 helmert{s * std::cos(a),  s * std::sin(a),  0, -s * std::sin(a), s * std::cos(a), 0,
                          -52341.123456789, 104857.987654321, 1};
-  const TMatrix9 aphine{1.000123456789, 0.000987654321, 0, -0.000876543219, 0.999876543211, 0, 12.3456789, -9.87654321, 1};
+  const TMatrix9 aphine{1.000123456789, 0.000987654321, 0, -0.000876543219, 0.999876543211, 0,
+                        12.3456789,     -9.87654321,    1};
   TMatrix9 readAphine{}, readHelmert{};
   transform_files::ReadMatrixFile(transform_files::MatrixFileBytes(aphine, helmert), readAphine, readHelmert);
   for (const TUPoint p : {TUPoint{X0, Y0}, TUPoint{X0 + 20000, Y0 - 15000}, TUPoint{X0 - 9000, Y0 + 30000}}) {

@@ -6,8 +6,7 @@
 
 #include "formkit/tool_header.h"
 
-TAToolForm::TAToolForm(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+TAToolForm::TAToolForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   Header = new TToolHeader(this);
   bnRollup = new QPushButton(Header);
   bnRollup->setObjectName("bnRollup");

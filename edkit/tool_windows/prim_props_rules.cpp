@@ -33,9 +33,8 @@ struct TAlignButton {
 // By tag 1 to 9: the horizontal part (0 left, 96 centre, 192 right) plus the vertical one
 // (0 top, 6 middle, 12 bottom).
 constexpr TAlignButton kAlignButtons[prim_props::kAlignButtons] = {
-    {0, "Горе ляво"},    {96, "Горе център"}, {192, "Горе дясно"},
-    {6, "Ляво център"},  {102, "Център"},     {198, "Дясно център"},
-    {12, "Долу ляво"},   {108, "Долу център"}, {204, "Долу дясно"},
+    {0, "Горе ляво"},      {96, "Горе център"}, {192, "Горе дясно"},  {6, "Ляво център"},  {102, "Център"},
+    {198, "Дясно център"}, {12, "Долу ляво"},   {108, "Долу център"}, {204, "Долу дясно"},
 };
 
 constexpr int kFirstChainTrack = 1, kLastChainTrack = 6;

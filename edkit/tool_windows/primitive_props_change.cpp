@@ -167,7 +167,8 @@ void TPrimitivePropsDlg::ChangeEdited(int classValue) {
               auto* point = static_cast<TPrimitiveGS*>(row);
               const TUPoint at = point->Get_Pos();
               const TGeoPoint placed{at.x, at.y, geo->height};
-              return GS_SetPrms(point, 0, point->Get_UserIndex(), &placed, static_cast<std::uint8_t>(geo->accuracyClass),
+              return GS_SetPrms(point, 0, point->Get_UserIndex(), &placed,
+                                static_cast<std::uint8_t>(geo->accuracyClass),
                                 static_cast<std::uint8_t>(geo->heightClass));
             }
             default: return 0;

@@ -98,7 +98,8 @@ int TPrimitivePropsDlg::CreateKind(TPrimitive& table, const TLocalArray<TUPoint,
     case prim_kind::Symbol: {
       auto& sb = static_cast<TPrimitiveSB&>(table);
       int info = 0;
-      const int code = SB_Generate(&sb, &info, UserIndex, &at, TypedRotation(edSBRot->text()).value_or(0), kCentredAlign);
+      const int code =
+          SB_Generate(&sb, &info, UserIndex, &at, TypedRotation(edSBRot->text()).value_or(0), kCentredAlign);
       if (code == 0) DrawSB(sb, info, *View, -1);
       return code;
     }
@@ -107,9 +108,9 @@ int TPrimitivePropsDlg::CreateKind(TPrimitive& table, const TLocalArray<TUPoint,
       auto& tx = static_cast<TPrimitiveTX&>(table);
       int info = 0;
       const QByteArray text = edTX->text().toUtf8();
-      const int code = TX_Generate(&tx, &info, UserIndex, &at, text.constData(),
-                                   TypedRotation(edTXRot->text()).value_or(0),
-                                   static_cast<std::uint8_t>(GetTXAlign()), 0);
+      const int code =
+          TX_Generate(&tx, &info, UserIndex, &at, text.constData(), TypedRotation(edTXRot->text()).value_or(0),
+                      static_cast<std::uint8_t>(GetTXAlign()), 0);
       if (code == 0) DrawTX(tx, info, *View, -1);
       return code;
     }
@@ -130,11 +131,11 @@ int TPrimitivePropsDlg::CreateChain(TPrimitive& table, const TLocalArray<TUPoint
     // A negative count would be taken for billions of copies.
     const unsigned copies = static_cast<unsigned>(std::max(LeadingInteger(edNumLines->text()), 0));
     const std::uint8_t side = rbLeft->isChecked() ? kLeftSide : rbRight->isChecked() ? kRightSide : kBothSides;
-    code = CH_LinearObjectGen(&ch, userIndex, type, line.data(), static_cast<unsigned>(line.size()), true, true,
-                              copies, side, LeadingNumber(edDist->text()), eps, &made, true);
+    code = CH_LinearObjectGen(&ch, userIndex, type, line.data(), static_cast<unsigned>(line.size()), true, true, copies,
+                              side, LeadingNumber(edDist->text()), eps, &made, true);
   } else {
-    code = CH_Generate2(&ch, userIndex, type, line.data(), nullptr, static_cast<int>(line.size()), true, true, eps,
-                        &made);
+    code =
+        CH_Generate2(&ch, userIndex, type, line.data(), nullptr, static_cast<int>(line.size()), true, true, eps, &made);
   }
   if (code != 0) return code;
   DrawNewChains(table, made);
@@ -213,9 +214,9 @@ int TPrimitivePropsDlg::CreatePicture(TPrimitive& table, const TUPoint& at) {
   const int width = static_cast<int>(LeadingNumber(edIXWidth->text()));
   const int height = static_cast<int>(LeadingNumber(edIXHeight->text()));
   int info = 0;
-  const int code = IX_Generate(static_cast<TPrimitiveIX*>(&table), &info, image_type::kBitmap, &at, width, height, 0.0,
-                               cbIXScaled->isChecked() ? kScaledPicture : 0, static_cast<int>(data->size()),
-                               data->constData());
+  const int code =
+      IX_Generate(static_cast<TPrimitiveIX*>(&table), &info, image_type::kBitmap, &at, width, height, 0.0,
+                  cbIXScaled->isChecked() ? kScaledPicture : 0, static_cast<int>(data->size()), data->constData());
   View->BitBlt();
   return code;
 }

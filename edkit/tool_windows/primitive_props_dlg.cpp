@@ -673,8 +673,8 @@ void TPrimitivePropsDlg::cbSelectedClick() {
 }
 
 void TPrimitivePropsDlg::sbIXpathClick() {
-  const QString path = OnAskPictureFile ? OnAskPictureFile()
-                                        : QFileDialog::getOpenFileName(this, {}, {}, "Bitmap (*.bmp)");
+  const QString path =
+      OnAskPictureFile ? OnAskPictureFile() : QFileDialog::getOpenFileName(this, {}, {}, "Bitmap (*.bmp)");
   if (path.isEmpty()) return;
   edIXpath->setText(path);
   LoadPicture(path);

@@ -51,7 +51,8 @@ public:
   static std::optional<QByteArray> PictureBytes(const QString& path);
 
   using TSelectPrimEvent = std::function<void(TPrimitivePropsDlg* sender, TPrimitive* prim, bool select)>;
-  using TNewPrimitiveEvent = std::function<void(TPrimitivePropsDlg* sender, short kind, TPrimitive* prim, bool& accept)>;
+  using TNewPrimitiveEvent =
+      std::function<void(TPrimitivePropsDlg* sender, short kind, TPrimitive* prim, bool& accept)>;
   using TPrimChangedEvent = std::function<void(TPrimitivePropsDlg* sender, TPrimitive* prim)>;
   using TGetSelectedEvent = std::function<void(TPrimitivePropsDlg* sender, std::set<int>& infos)>;
 

@@ -81,9 +81,7 @@ bool OnScale(int position) { return position >= 1 && position <= kChainPositions
 
 }  // namespace
 
-int ChainTypeOfPosition(int position) {
-  return OnScale(position) ? kSteps[position - 1].chainType : position;
-}
+int ChainTypeOfPosition(int position) { return OnScale(position) ? kSteps[position - 1].chainType : position; }
 
 int ChainPositionOfType(int type) {
   for (int position = 1; position <= kChainPositions; ++position)

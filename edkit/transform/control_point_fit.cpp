@@ -38,8 +38,8 @@ std::vector<TUPoint> FitPairs(const TUsedPairs& pairs, TFitKind kind, TMatrix9& 
 
 }  // namespace
 
-TFitResult Fit(const std::vector<TUPoint>& sources, const std::vector<TUPoint>& targets,
-               const std::vector<bool>& used, TFitKind kind, TMatrix9& matrix) {
+TFitResult Fit(const std::vector<TUPoint>& sources, const std::vector<TUPoint>& targets, const std::vector<bool>& used,
+               TFitKind kind, TMatrix9& matrix) {
   const TUsedPairs pairs = UsedPairs(sources, targets, used);
   TFitResult result;
   result.used = static_cast<int>(pairs.sources.size());

@@ -34,8 +34,8 @@ struct TFitResult {
 
 // The used pairs (in list order) fitted; the matrix gets the fit and is left as it was when fewer
 // than three pairs are used. A degenerate choice of points raises the geometry library's error.
-TFitResult Fit(const std::vector<TUPoint>& sources, const std::vector<TUPoint>& targets,
-               const std::vector<bool>& used, TFitKind kind, TMatrix9& matrix);
+TFitResult Fit(const std::vector<TUPoint>& sources, const std::vector<TUPoint>& targets, const std::vector<bool>& used,
+               TFitKind kind, TMatrix9& matrix);
 // The matrix of the kind fitted from the used pairs alone (at least three).
 TMatrix9 FitMatrix(const std::vector<TUPoint>& sources, const std::vector<TUPoint>& targets,
                    const std::vector<bool>& used, TFitKind kind);

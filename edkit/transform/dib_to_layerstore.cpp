@@ -29,8 +29,8 @@ int Pixels(double length, double pixelSize) { return static_cast<int>(std::floor
 
 }  // namespace
 
-TDibToLayerstore::TDibToLayerstore(const char* folder, DIBitmap_cl* bitmap, TPulseReceiver* progress,
-                                   int colourCount, const RGBQUAD* palette)
+TDibToLayerstore::TDibToLayerstore(const char* folder, DIBitmap_cl* bitmap, TPulseReceiver* progress, int colourCount,
+                                   const RGBQUAD* palette)
     : layer_(TLayer::New(folder, 0)), bitmap_(bitmap), progress_(progress) {
   layer_->DirectWrite = 1;
   const int bits = layer_->Get_RasterColorBits();

@@ -51,10 +51,9 @@ bool ReadNumber(const QString& text, double& value) {
 TFixCoordDlg::TFixCoordDlg(QWidget* owner, const TUPoint& given) : QDialog(owner), given_(given) {
   setObjectName("TFixCoordDlg");
   setWindowTitle("Въведете геодезически координати");
-  gbOldCoords = CoordGroup(this, "gbOldCoords", "Растерни координати:", edRasterX, edRasterY, true, "edRasterX",
-                           "edRasterY");
-  gbGeoCoords =
-      CoordGroup(this, "gbGeoCoords", "Геодезични координати:", edGeoX, edGeoY, false, "edGeoX", "edGeoY");
+  gbOldCoords =
+      CoordGroup(this, "gbOldCoords", "Растерни координати:", edRasterX, edRasterY, true, "edRasterX", "edRasterY");
+  gbGeoCoords = CoordGroup(this, "gbGeoCoords", "Геодезични координати:", edGeoX, edGeoY, false, "edGeoX", "edGeoY");
   bnOK = Named(new QPushButton("OK", this), "bnOK");
   bnOK->setDefault(true);
   bnCancel = Named(new QPushButton("Отказ", this), "bnCancel");

@@ -32,9 +32,9 @@ constexpr int kColumns = 10;
 constexpr int kRowHeight = 16;
 constexpr int kColumnWidth = 50;
 constexpr int kNumberColumnWidth = 30;
-const char* const kTitles[kColumns - 1] = {"№",           "Растер X",         "Растер Y",
-                                           "Геодезични X", "Геодезични Y",     "Трансформирани X",
-                                           "Трансформирани Y", "Грешка dX", "Грешка dY"};
+const char* const kTitles[kColumns - 1] = {
+    "№",         "Растер X", "Растер Y", "Геодезични X", "Геодезични Y", "Трансформирани X", "Трансформирани Y",
+    "Грешка dX", "Грешка dY"};
 const char kFewPoints[] = "Изберете поне три точки";
 
 QLineEdit* ErrorEdit(QWidget* owner, QFormLayout* form, const char* name, const char* label) {
@@ -51,7 +51,9 @@ std::vector<TUPoint> Points(const TLocalArray<TUPoint, 0>* list) {
 }  // namespace
 
 TRTParamsDlg::TRTParamsDlg(QWidget* owner, TLocalArray<TUPoint, 0>* targets, TLocalArray<TUPoint, 0>* sources)
-    : QDialog(owner), targets_(targets && sources ? targets : nullptr), sources_(targets && sources ? sources : nullptr) {
+    : QDialog(owner),
+      targets_(targets && sources ? targets : nullptr),
+      sources_(targets && sources ? sources : nullptr) {
   setObjectName("TRTParamsDlg");
   setWindowTitle("Трансформация");
   gridPoints = Named(new QTableWidget(1, kColumns, this), "gridPoints");
@@ -83,7 +85,8 @@ TRTParamsDlg::TRTParamsDlg(QWidget* owner, TLocalArray<TUPoint, 0>* targets, TLo
 
   gbTransformRange = Named(new QGroupBox("Област, която да се трансформира", this), "gbTransformRange");
   rbWhole = Named(new QRadioButton("Цяло изображение", gbTransformRange), "rbWhole");
-  rbPointsExtent = Named(new QRadioButton("Обхващащ правоъгълник на избраните точки", gbTransformRange), "rbPointsExtent");
+  rbPointsExtent =
+      Named(new QRadioButton("Обхващащ правоъгълник на избраните точки", gbTransformRange), "rbPointsExtent");
   rbWindow = Named(new QRadioButton("Избор на прозорец", gbTransformRange), "rbWindow");
   rbWhole->setChecked(true);
   auto* areaLayout = new QVBoxLayout(gbTransformRange);
@@ -109,9 +112,9 @@ TRTParamsDlg::TRTParamsDlg(QWidget* owner, TLocalArray<TUPoint, 0>* targets, TLo
   popupMenu->setDefaultAction(miChangeCoords);
 
   auto* side = new QVBoxLayout;
-  for (QWidget* w : {static_cast<QWidget*>(errors), static_cast<QWidget*>(gbTransformType),
-                     static_cast<QWidget*>(gbTransformRange), static_cast<QWidget*>(cbOnlySelected),
-                     static_cast<QWidget*>(matrix)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(errors), static_cast<QWidget*>(gbTransformType), static_cast<QWidget*>(gbTransformRange),
+        static_cast<QWidget*>(cbOnlySelected), static_cast<QWidget*>(matrix)})
     side->addWidget(w);
   side->addStretch();
   auto* buttons = new QHBoxLayout;
@@ -209,8 +212,10 @@ void TRTParamsDlg::FormShow() {
     Enable(Enabling(false, false, matrixLoaded_));
     return;
   }
-  if (HasPoints()) Recalc();
-  else Enable(Enabling(false, false, matrixLoaded_));
+  if (HasPoints())
+    Recalc();
+  else
+    Enable(Enabling(false, false, matrixLoaded_));
   (WindowFlag ? rbWindow : rbWhole)->setChecked(true);
 }
 
@@ -243,7 +248,8 @@ void TRTParamsDlg::FillGrid() {
     const int row = static_cast<int>(i) + 1;
     const transform_files::TGridRow texts =
         transform_files::GridRow(row, sources[i], targets[i], fit_.computed[i], fit_.residuals[i], VectorMode);
-    for (int c = 0; c < kColumns - 1; ++c) gridPoints->setItem(row, c, new QTableWidgetItem(QString::fromStdString(texts[c])));
+    for (int c = 0; c < kColumns - 1; ++c)
+      gridPoints->setItem(row, c, new QTableWidgetItem(QString::fromStdString(texts[c])));
     auto* check = new QTableWidgetItem;
     check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     check->setCheckState(used_[i] ? Qt::Checked : Qt::Unchecked);
@@ -272,8 +278,10 @@ void TRTParamsDlg::EditTarget(int row) {
 }
 
 void TRTParamsDlg::KindClick() {
-  if (HasPoints()) Recalc();
-  else std::swap(ActiveMatrix, AlternateMatrix);
+  if (HasPoints())
+    Recalc();
+  else
+    std::swap(ActiveMatrix, AlternateMatrix);
 }
 
 bool TRTParamsDlg::eventFilter(QObject* watched, QEvent* event) {

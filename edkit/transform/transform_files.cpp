@@ -43,8 +43,7 @@ std::string MatrixRow(const TMatrix9& m, int row, int decimals) {
 }
 
 double Determinant(const TMatrix9& m) {
-  return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
-         m[2] * (m[3] * m[7] - m[4] * m[6]);
+  return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6]);
 }
 
 [[noreturn]] void BadFile() { throw Exception(kBadMatrixFile); }
@@ -119,12 +118,11 @@ std::string ReportBytes(const TReport& report) {
                       "Трансф.У         ГрешкаХ         ГрешкаУ"
                     : " Но   Раст.Х   Раст.У        Геодез.Х        Геодез.У        Трансф.Х        Трансф.У  "
                       "       ГрешкаХ         ГрешкаУ");
-  const char* rowFormat = report.vectorMode
-                              ? "%3.3s %15.12s %15.12s %15.12s %15.12s %15.12s %15.12s %15.12s %15.12s"
-                              : "%3.3s %8.6s %8.6s %15.12s %15.12s %15.12s %15.12s %15.12s %15.12s";
+  const char* rowFormat = report.vectorMode ? "%3.3s %15.12s %15.12s %15.12s %15.12s %15.12s %15.12s %15.12s %15.12s"
+                                            : "%3.3s %8.6s %8.6s %15.12s %15.12s %15.12s %15.12s %15.12s %15.12s";
   for (const TGridRow& r : report.usedRows)
-    AddLine(text, Format(rowFormat, r[0].c_str(), r[1].c_str(), r[2].c_str(), r[3].c_str(), r[4].c_str(),
-                         r[5].c_str(), r[6].c_str(), r[7].c_str(), r[8].c_str()));
+    AddLine(text, Format(rowFormat, r[0].c_str(), r[1].c_str(), r[2].c_str(), r[3].c_str(), r[4].c_str(), r[5].c_str(),
+                         r[6].c_str(), r[7].c_str(), r[8].c_str()));
   AddLine(text, Format("Средно квадратична грешка:   Обща:    %s    По Х: %s  По У: %s", report.total.c_str(),
                        report.errorX.c_str(), report.errorY.c_str()));
   AddLine(text, "");

@@ -27,7 +27,7 @@ std::string ErrorText(double value);
 struct TReport {
   control_points::TFitKind kind = control_points::kAphine;
   bool vectorMode = false;
-  std::vector<TGridRow> usedRows;  // in list order
+  std::vector<TGridRow> usedRows;     // in list order
   std::string total, errorX, errorY;  // the texts of the edits "Обща:", "X:" and "Y:"
   control_points::TMatrix9 matrix = control_points::kIdentity;
 };

@@ -31,8 +31,7 @@ void CVectorTransform::ClearPoints() {
   NewPoints.SetCount(0);
 }
 
-bool CVectorTransform::Transform(TLayer* layer, const TPolygonClosure& closure,
-                                 TLocalArray<TPrimInfo, 0>* selection) {
+bool CVectorTransform::Transform(TLayer* layer, const TPolygonClosure& closure, TLocalArray<TPrimInfo, 0>* selection) {
   layer_ = layer;
   polygonClosure_ = closure;
   Selection.SetCount(0);

@@ -119,8 +119,8 @@ TEST_F(UserObjectsTest, StoresGroupRowsBesideTheClassesAndKeepsThemOutOfTheClass
     int userIndex;
     bool stored;
   };
-  for (const Case c : {Case{201, 1, true}, Case{206, 1500, true}, Case{203, 0, false}, Case{207, 1, false},
-                       Case{200, 1, false}}) {
+  for (const Case c : {Case{201, 1, true}, Case{206, 1500, true}, Case{203, 0, false},
+                       Case{207, 1, false}, Case{200, 1, false}}) {
     uo_->Insert();
     uo_->Set_PrimitiveType(c.type);
     uo_->Set_UserIndex(c.userIndex);
@@ -130,7 +130,8 @@ TEST_F(UserObjectsTest, StoresGroupRowsBesideTheClassesAndKeepsThemOutOfTheClass
       uo_->Post(false);
       EXPECT_TRUE(uo_->FindRecord(c.type, c.userIndex)) << c.type;
     } else {
-      EXPECT_EQ(layer_error::kUserIndexRange, ErrorCode([&] { uo_->Post(false); })) << c.type << " " << c.userIndex;
+      EXPECT_EQ(layer_error::kUserIndexRange, ErrorCode([&] { uo_->Post(false); }))
+          << c.type << " " << c.userIndex;
       uo_->Post(true);
     }
   }

@@ -31,8 +31,8 @@ public:
   int AddFileList(const std::string& name, sqx::FileList& list) const;
   int AddFiles(const std::string& archive, sqx::FileList& list, const std::uint8_t* options, sqx::Callback callback,
                void* userData) const;
-  int ExtractFiles(const std::string& archive, sqx::FileList& list, const std::uint8_t* options,
-                   sqx::Callback callback, void* userData) const;
+  int ExtractFiles(const std::string& archive, sqx::FileList& list, const std::uint8_t* options, sqx::Callback callback,
+                   void* userData) const;
 
   // The folder of the running program, where the build and the installation put the library.
   static std::string ProgramFolder();

@@ -56,7 +56,7 @@ using InitFileListFn = void (*)(FileList* list);
 using DoneFileListFn = void (*)(FileList* list);
 using AddFileListFn = std::int32_t (*)(const char* name, FileList* list);
 using ArchiveFilesFn = std::int32_t (*)(const char* archive, FileList* list, const std::uint8_t* options,
-                                         Callback callback, void* userData);
+                                        Callback callback, void* userData);
 // The entry points that only must be present.
 using OtherFn = std::int32_t (*)();
 

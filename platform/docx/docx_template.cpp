@@ -126,7 +126,8 @@ std::string DrawingRun(const std::string& relId, const std::string& target, cons
          "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic "
          "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:nvPicPr><pic:cNvPr id=\"" +
          id + "\" name=\"" + target + "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" + relId +
-         "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" +
+         "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext "
+         "cx=\"" +
          cx + "\" cy=\"" + cy + "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>" + line +
          "</pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
 }
@@ -204,8 +205,8 @@ pugi::xml_node DocxTemplate::InsertDrawing(pugi::xml_node after, const std::stri
   return after.parent().insert_copy_after(fragment.first_child(), after);
 }
 
-void DocxTemplate::InsertPicture(std::string_view name, const std::string& png, long long widthEmu,
-                                 long long heightEmu, bool border) {
+void DocxTemplate::InsertPicture(std::string_view name, const std::string& png, long long widthEmu, long long heightEmu,
+                                 bool border) {
   long long width = 0, height = 0;
   if (!pngSize(png, width, height)) throw DocxError("Картината не е във формат PNG");
   const wordxml::Bookmark b = existing(parts_->body(), name);

@@ -136,8 +136,8 @@ bool InSlice(const TQRItem& item, double from, double to) {
   return item.Top < to && item.Top + item.Height > from;
 }
 
-void PaintBand(QPainter& painter, const TQRBand& band, double left, double top, double dotsPerMm, int line,
-               int number, double from = 0, double to = 1e9) {
+void PaintBand(QPainter& painter, const TQRBand& band, double left, double top, double dotsPerMm, int line, int number,
+               double from = 0, double to = 1e9) {
   for (const auto& item : band.Items()) {
     if (!InSlice(*item, from, to)) continue;
     std::string text = item->Caption;

@@ -21,7 +21,7 @@ struct TPlacedBand {
   double Top = 0;   // mm from the page's top
   double From = 0;  // the slice of the band, mm from its top
   double To = 0;
-  int Line = -1;    // the line of a strings band
+  int Line = -1;  // the line of a strings band
 };
 
 class TQuickRep : public IPrintableReport {

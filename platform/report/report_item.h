@@ -56,7 +56,9 @@ public:
   std::string Caption;
   QByteArray Svg;
 
-  bool IsText() const { return Kind == ItemKind::kLabel || Kind == ItemKind::kPageNumber || Kind == ItemKind::kExpression; }
+  bool IsText() const {
+    return Kind == ItemKind::kLabel || Kind == ItemKind::kPageNumber || Kind == ItemKind::kExpression;
+  }
   // The box that the text or the shape takes, for a text its text (the page number's or the
   // line's when given).
   double BoxLeft(const std::string& text) const;

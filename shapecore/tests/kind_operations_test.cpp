@@ -171,8 +171,8 @@ TEST_F(KindOperationsTest, WindowDeleteTouchesOnlyWhatLiesInTheWindow) {
     if (table) table->FindFirst(kWorld, 0, nullptr);
   }
   ASSERT_TRUE(Sb()->FindRecord(sb));
-  layer_->BeginRedaction({static_cast<int>(X0) - 500, static_cast<int>(Y0) - 500, static_cast<int>(X0) + 500,
-                          static_cast<int>(Y0) + 500},
+  layer_->BeginRedaction({static_cast<int>(X0) - 500, static_cast<int>(Y0) - 500,
+                          static_cast<int>(X0) + 500, static_cast<int>(Y0) + 500},
                          "");
   const TUWindow empty{X0 + 300, Y0 + 300, X0 + 310, Y0 + 310};
   EXPECT_EQ(0, QuadDeletePrimitive(layer_, &empty, {}));

@@ -188,15 +188,17 @@ TEST_F(Cad4ExportTest, AHistoryLayerClosesItsLivingObjectsWithTheExportDate) {
 }
 
 TEST_F(Cad4ExportTest, TheRegulationPlanIsItsOwnBlockUnderTheIdentifiersTheImportReadsBack) {
-  Import<TZEMReader>("plan.zem", kZemHeader + Block("REGPLAN", Square(31, 1600, 2000) + Contour(1, "120300", 1650, 2050, "31")));
+  Import<TZEMReader>("plan.zem",
+                     kZemHeader + Block("REGPLAN", Square(31, 1600, 2000) + Contour(1, "120300", 1650, 2050, "31")));
   for (std::int32_t i = 0; i < lists_.GraphErrors.Count(); ++i) ADD_FAILURE() << lists_.GraphErrors[i].text;
   const std::vector<std::string> lines = Export();
   // The plan's chain goes on from the cadastre's numbers; its contour is plot 3 of block 12.
-  EXPECT_EQ((std::vector<std::string>{"L 1  3  1 днес 0  400.000",
-                                      " 1  0.000  600.000  0  0  0;  2  0.000  700.000  0  0  0;  3  100.000  700.000  0  0  0; ",
-                                      " 4  100.000  600.000  0  0  0;  5  0.000  600.000  0  0  0; ",
-                                      "C  1 0.12.3  50.000  650.000 днес 0", "3 "}),
-            Section(lines, "LAYER REGPLAN", "END_LAYER"));
+  EXPECT_EQ(
+      (std::vector<std::string>{
+          "L 1  3  1 днес 0  400.000",
+          " 1  0.000  600.000  0  0  0;  2  0.000  700.000  0  0  0;  3  100.000  700.000  0  0  0; ",
+          " 4  100.000  600.000  0  0  0;  5  0.000  600.000  0  0  0; ", "C  1 0.12.3  50.000  650.000 днес 0", "3 "}),
+      Section(lines, "LAYER REGPLAN", "END_LAYER"));
   EXPECT_EQ((std::vector<std::string>{"NUMBER_POINTS 0", "NUMBER_LINES 1", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 1",
                                       "NUMBER_TEXTS 0", "CONTUR_AREA 0.12.3  10000.000"}),
             Section(lines, "CONTROL REGPLAN", "END_CONTROL"));

@@ -38,9 +38,10 @@ protected:
     return {from, std::find(from, lines.end(), "END_LAYER") + 1};
   }
   static std::size_t IndexOf(const std::vector<std::string>& lines, char kind) {
-    return static_cast<std::size_t>(std::find_if(lines.begin(), lines.end(), [kind](const std::string& l) {
-                                      return l.size() > 1 && l[0] == kind && l[1] == ' ';
-                                    }) - lines.begin());
+    return static_cast<std::size_t>(
+        std::find_if(lines.begin(), lines.end(),
+                     [kind](const std::string& l) { return l.size() > 1 && l[0] == kind && l[1] == ' '; }) -
+        lines.begin());
   }
 };
 

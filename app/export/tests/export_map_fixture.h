@@ -38,8 +38,8 @@ inline std::string Square(int number, double x, double y, int lineClass = 1) {
          v(3, x + 100, y + 100) + v(4, x, y + 100) + v(5, x, y) + "\n";
 }
 inline std::string Contour(int type, const std::string& number, double x, double y, const std::string& lines) {
-  return "C " + std::to_string(type) + " " + number + " " + std::to_string(y) + " " + std::to_string(x) + "\n" +
-         lines + "\n";
+  return "C " + std::to_string(type) + " " + number + " " + std::to_string(y) + " " + std::to_string(x) + "\n" + lines +
+         "\n";
 }
 inline std::string Block(const std::string& name, const std::string& body) {
   return "LAYER " + name + "\n" + body + "END_LAYER\nCONTROL " + name + "\nEND_CONTROL\n";

@@ -23,8 +23,12 @@ TEST(ExportRulesTest, RotationsBecomeGradsClockwiseFromNorth) {
     bool rotateArrows;
     double grads;
   } cases[] = {
-      {0, 1, false, 100},           {kPi / 2, 1, false, 0},      {kPi, 1, false, 300},
-      {3 * kPi / 2, 1, false, 200}, {-kPi / 2, 1, false, 200},   {2 * kPi, 1, false, 100},
+      {0, 1, false, 100},
+      {kPi / 2, 1, false, 0},
+      {kPi, 1, false, 300},
+      {3 * kPi / 2, 1, false, 200},
+      {-kPi / 2, 1, false, 200},
+      {2 * kPi, 1, false, 100},
       {0, kEntranceArrowClass, true, 0},  // the arrow turned by a quarter first
       {0, kEntranceArrowClass, false, 100},
       {0, 1, true, 100},  // only the arrows turn
@@ -52,9 +56,9 @@ TEST(ExportRulesTest, ARegulationIdentifierReadsBackToItsNumbers) {
   } cases[] = {
       {12345, 6789, 1, "12345.6789.1", true},
       {0, 6789, 1, "0.6789.1", true},
-      {0, 12, 0, "12", true},      // a plot 0: the block alone
-      {0, 0, 7, "0.0.7", true},    // a plot without a block
-      {5, 12, 0, "12", false},     // the plan number cannot go with a plot 0
+      {0, 12, 0, "12", true},    // a plot 0: the block alone
+      {0, 0, 7, "0.0.7", true},  // a plot without a block
+      {5, 12, 0, "12", false},   // the plan number cannot go with a plot 0
       {5, 0, 7, "0.0.7", false},
   };
   for (const auto& c : cases) {
@@ -76,10 +80,18 @@ TEST(ExportRulesTest, APropertyNumberFitsItsPlacesAndColumnOrIsNone) {
     int digits;
     std::int64_t number;  // -1: none
   } cases[] = {
-      {12, 3, 0, 8, 12000300},       {12, 9999, 99, 8, 12999999},  {99, 9999, 99, 8, 99999999},
-      {100, 0, 1, 8, -1},            {100, 0, 1, 9, 100000001},    {999, 9999, 99, 9, 999999999},
-      {1000, 1, 0, 9, -1},           {12, 10000, 0, 9, -1},        {12, 3, 100, 9, -1},
-      {-1, 3, 0, 9, -1},             {12, -3, 0, 9, -1},           {2148, 1, 0, 10, 2148000100},
+      {12, 3, 0, 8, 12000300},
+      {12, 9999, 99, 8, 12999999},
+      {99, 9999, 99, 8, 99999999},
+      {100, 0, 1, 8, -1},
+      {100, 0, 1, 9, 100000001},
+      {999, 9999, 99, 9, 999999999},
+      {1000, 1, 0, 9, -1},
+      {12, 10000, 0, 9, -1},
+      {12, 3, 100, 9, -1},
+      {-1, 3, 0, 9, -1},
+      {12, -3, 0, 9, -1},
+      {2148, 1, 0, 10, 2148000100},
       {2147483647, 1, 0, 18, 2147483647000100},  // beyond 32 bits, not wrapped
   };
   for (const auto& c : cases) {
@@ -100,13 +112,10 @@ TEST(ExportRulesTest, ARegulationContourNumberFitsItsPlacesAndColumnOrIsNone) {
     std::int32_t regnum, regkv, regpar, regnn;
     std::int64_t number;  // -1: none
   } cases[] = {
-      {0, 12, 3, 0, 120300},
-      {999, 9999, 99, 99, 99999999999},
+      {0, 12, 3, 0, 120300},     {999, 9999, 99, 99, 99999999999},
       {1000, 1, 0, 0, -1},  // eleven digits in the column
-      {5, 10000, 0, 0, -1},
-      {5, 1, 100, 0, -1},
-      {5, 1, 1, 100, -1},
-      {-5, 1, 1, 1, -1},
+      {5, 10000, 0, 0, -1},      {5, 1, 100, 0, -1},
+      {5, 1, 1, 100, -1},        {-5, 1, 1, 1, -1},
       {22, 0, 0, 0, 2200000000},  // beyond 32 bits, not wrapped
   };
   for (const auto& c : cases) {
@@ -130,9 +139,9 @@ TEST(ExportRulesTest, DatesFollowTheOutputModeOfTheLayer) {
     const LayerExportFlags* flags;
     TDateTime date, birth, death;
   } cases[] = {
-      {nullptr, past, past, past},       {nullptr, future, future, 0}, {&normal, future, future, 0},
-      {&normal, 0, 0, 0},                {&history, past, past, past}, {&history, future, future, now},
-      {&history, 0, 0, now},             {&project, past, 0, 0},       {&project, future, 0, 0},
+      {nullptr, past, past, past}, {nullptr, future, future, 0}, {&normal, future, future, 0},
+      {&normal, 0, 0, 0},          {&history, past, past, past}, {&history, future, future, now},
+      {&history, 0, 0, now},       {&project, past, 0, 0},       {&project, future, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.flags ? int(c.flags->Mode) : -1) << " " << c.date);
@@ -147,7 +156,8 @@ TEST(ExportRulesTest, ExtentsUniteExactlyOrOnWholeNumbersAndTheOriginTruncates) 
   EXPECT_EQ((std::vector<double>{10.7, -5.5, 25.8, 30.9}),
             (std::vector<double>{exact.XMin, exact.YMin, exact.XMax, exact.YMax}));
   const TUWindow whole = UniteExtent(a, b, true);
-  EXPECT_EQ((std::vector<double>{10, -5, 25, 30}), (std::vector<double>{whole.XMin, whole.YMin, whole.XMax, whole.YMax}));
+  EXPECT_EQ((std::vector<double>{10, -5, 25, 30}),
+            (std::vector<double>{whole.XMin, whole.YMin, whole.XMax, whole.YMax}));
   EXPECT_EQ(10, Origin(10.7));
   EXPECT_EQ(-5, Origin(-5.5));
   EXPECT_EQ(0, Origin(kEmptyMapExtent.XMin));

@@ -136,10 +136,10 @@ TEST_F(PlainExportTest, TheRegulationPlanIsABlockOfCad2UnderItsContoursNumbers) 
                      kZemHeader + Block("REGPLAN", Square(31, 1600, 2000) + Contour(1, "120300", 1650, 2050, "31")));
   // Plot 3 of block 12: the chain keeps its Info.
   const std::vector<std::string> lines = Blocks<TCAD2Writer>({"REGPLAN"});
-  EXPECT_EQ((std::vector<std::string>{"L 1 1 1  400.000", "1 0.000 600.000; 2 0.000 700.000; 3 100.000 700.000; ",
-                                      "4 100.000 600.000; 5 0.000 600.000; ", "C  1   120300   50.000   650.000 ",
-                                      "1 "}),
-            Section(lines, "LAYER REGPLAN", "END_LAYER"));
+  EXPECT_EQ(
+      (std::vector<std::string>{"L 1 1 1  400.000", "1 0.000 600.000; 2 0.000 700.000; 3 100.000 700.000; ",
+                                "4 100.000 600.000; 5 0.000 600.000; ", "C  1   120300   50.000   650.000 ", "1 "}),
+      Section(lines, "LAYER REGPLAN", "END_LAYER"));
   const auto control = Section(lines, "CONTROL REGPLAN", "END_CONTROL");
   EXPECT_EQ("CONTUR_AREA 120300  10000.000", control.back()) << testing::PrintToString(control);
   // ZEM has no such block.

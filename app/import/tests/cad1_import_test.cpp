@@ -21,8 +21,10 @@ std::string Table(const std::string& name, const std::vector<std::string>& rows)
   return import_test::CadTable(formatbank::Cad1Tables(), name, rows);
 }
 // An ownership row of that property and owner (a third of it), with the document kind.
-std::string Right(int ident, const std::string& person, const std::string& nobekt = " ", const std::string& nvidd = "1") {
-  return std::to_string(ident) + "," + nobekt + "," + person + "," + nvidd + ",\"Н\",01.02.2003,1,3,\"\",\"\",\"\",\"\"";
+std::string Right(int ident, const std::string& person, const std::string& nobekt = " ",
+                  const std::string& nvidd = "1") {
+  return std::to_string(ident) + "," + nobekt + "," + person + "," + nvidd +
+         ",\"Н\",01.02.2003,1,3,\"\",\"\",\"\",\"\"";
 }
 
 class Cad1ImportTest : public CadNumberedTest<CCAD1Import, TImportFilters> {
@@ -34,8 +36,10 @@ protected:
     CadNumberedTest::SetUp();
   }
   std::vector<std::string> Kinds(int number) {
-    return Rows(Cadastre().Database, "SELECT p.Person, r.VIDS FROM PRAVA r JOIN Persons p ON p.ID = r.PERSON_ID "
-                                     "WHERE r.IMOT_ID = " + Id(number) + " ORDER BY p.Person");
+    return Rows(Cadastre().Database,
+                "SELECT p.Person, r.VIDS FROM PRAVA r JOIN Persons p ON p.ID = r.PERSON_ID "
+                "WHERE r.IMOT_ID = " +
+                    Id(number) + " ORDER BY p.Person");
   }
 };
 
@@ -59,12 +63,14 @@ TEST_F(Cad1ImportTest, TheKindOfOwnershipReachesTheRightsInBothOrders) {
 TEST_F(Cad1ImportTest, AFailingUpdateOfTheRightsIsReportedAndThePropertyStillWritten) {
   const auto refuseUpdates = [](Seam& import, const std::string& layer) {
     if (layer != "CADASTER") return;
-    db::Query trigger(import.TargetCadaster->Database,
-                      "CREATE TRIGGER refuse BEFORE UPDATE OF VIDS ON PRAVA BEGIN SELECT RAISE(ABORT, 'заключена'); END");
+    db::Query trigger(
+        import.TargetCadaster->Database,
+        "CREATE TRIGGER refuse BEFORE UPDATE OF VIDS ON PRAVA BEGIN SELECT RAISE(ABORT, 'заключена'); END");
     trigger.exec();
   };
-  Import("locked.cad", kCadaster + Table("SOBSTVENOST", {Right(kLand12, "101"), Right(kLand12, "102")}) +
-                           Table("IMOTI", {"1000200,2,2100,3, ,\"4\",\"\""}),
+  Import("locked.cad",
+         kCadaster + Table("SOBSTVENOST", {Right(kLand12, "101"), Right(kLand12, "102")}) +
+             Table("IMOTI", {"1000200,2,2100,3, ,\"4\",\"\""}),
          refuseUpdates);
   ASSERT_EQ(1u, SemTexts().size()) << testing::PrintToString(SemTexts());
   EXPECT_EQ(0u, SemTexts().front().rfind("2 Грешка при въвеждане на поле vids: ", 0)) << SemTexts().front();
@@ -74,11 +80,10 @@ TEST_F(Cad1ImportTest, AFailingUpdateOfTheRightsIsReportedAndThePropertyStillWri
 }
 
 TEST_F(Cad1ImportTest, AMissingOwnerNumberIsNoOwner) {
-  Import("owners.cad",
-         kCadaster +
-             Table("PERSONS", {" ,\"Без номер\", , , , ,\"\",\"\",\"\",\"\",\"\",F",
-                               "0123456789,\"Иван\",1, ,1000, ,\"4\",\"\",\"\",\"2\",\"\",T"}) +
-             Table("SOBSTVENOST", {Right(kLand12, " ")}));
+  Import("owners.cad", kCadaster +
+                           Table("PERSONS", {" ,\"Без номер\", , , , ,\"\",\"\",\"\",\"\",\"\",F",
+                                             "0123456789,\"Иван\",1, ,1000, ,\"4\",\"\",\"\",\"2\",\"\",T"}) +
+                           Table("SOBSTVENOST", {Right(kLand12, " ")}));
   EXPECT_EQ(std::vector<std::string>({"2 Празно име или номер на собственик.", "2 Празно ЕГН/БУЛСТАТ на собственик!"}),
             SemTexts());
   EXPECT_EQ(std::vector<std::string>({"0123456789|Иван|0|1000|2|1"}),
@@ -87,7 +92,8 @@ TEST_F(Cad1ImportTest, AMissingOwnerNumberIsNoOwner) {
 }
 
 TEST_F(Cad1ImportTest, AnObjectNumberMakesAnObjectUnderAnyProperty) {
-  Import("objects.cad", kCadaster + Table("SOBSTVENOST", {Right(kLand12, "101", "2", "4"), Right(kLand12, "102", "2")}));
+  Import("objects.cad",
+         kCadaster + Table("SOBSTVENOST", {Right(kLand12, "101", "2", "4"), Right(kLand12, "102", "2")}));
   EXPECT_TRUE(SemTexts().empty()) << testing::PrintToString(SemTexts());
   const std::string object = Cad("SELECT ID FROM IMOTI WHERE IDENTM = 1 AND IDENTI = 2 AND IDENTN = 0 AND IDENTA = 2");
   ASSERT_NE("(0 rows)", object);

@@ -74,8 +74,9 @@ TEST_F(Cad2ImportTest, APropertyRowReplacesOnlyWhatTheFileCarries) {
     imoti.EditImotCommon(buildingId, building, false);
   };
   Import("keep.cad",
-         kCadaster + Table("IMOTI", {"1000200,2,2100,12,15,\"4А\",\"ново\"", "1000203,5,9999, ,15,\"0\",\"\"",
-                                     "1000300,1,1, , ,\"00\",\"\"", "9000900,1,1, , ,\"1\",\"\""}) +
+         kCadaster +
+             Table("IMOTI", {"1000200,2,2100,12,15,\"4А\",\"ново\"", "1000203,5,9999, ,15,\"0\",\"\"",
+                             "1000300,1,1, , ,\"00\",\"\"", "9000900,1,1, , ,\"1\",\"\""}) +
              Table("ULIC", {"15,\"ул\",\"Витоша\""}) + Table("MESTNOSTI", {"12,\"Ливада\""}),
          enrich);
 
@@ -86,7 +87,8 @@ TEST_F(Cad2ImportTest, APropertyRowReplacesOnlyWhatTheFileCarries) {
   EXPECT_EQ(2100, land.ntp);
   EXPECT_EQ("Ливада", Cad("SELECT Name FROM Mestnosti WHERE ID = " + std::to_string(land.mestnost)))
       << "the placeholder locality of code 12 got its row's name in place";
-  EXPECT_EQ("Витоша|" + std::to_string(kFileEkatte), Cad("SELECT Name, Eknm FROM Ulici WHERE ID = " + std::to_string(land.ulic)));
+  EXPECT_EQ("Витоша|" + std::to_string(kFileEkatte),
+            Cad("SELECT Name, Eknm FROM Ulici WHERE ID = " + std::to_string(land.ulic)));
   // What the file does not carry stays as the row had it.
   EXPECT_EQ("Б", land.addrblok);
   EXPECT_EQ("В", land.addrvhod);
@@ -117,9 +119,9 @@ TEST_F(Cad2ImportTest, APropertyRowReplacesOnlyWhatTheFileCarries) {
 }
 
 TEST_F(Cad2ImportTest, BuildingRowsKeepTheAddressAndTakeTheYear) {
-  Import("buildings.cad", kCadaster + Table("IMOTI", {"1000203, , , , ,\"12\",\"\""}) +
-                              Table("SGRADI", {"1000203,2,3,15.06.1965,4, ", "1000200,1,1, ,1,1",
-                                               "9000900,1,1, ,1,1"}));
+  Import("buildings.cad",
+         kCadaster + Table("IMOTI", {"1000203, , , , ,\"12\",\"\""}) +
+             Table("SGRADI", {"1000203,2,3,15.06.1965,4, ", "1000200,1,1, ,1,1", "9000900,1,1, ,1,1"}));
   TSDImotSgradaData building;
   Cadastre().Imoti().GetImotSgrada(ids_.at(kBuilding), building);
   EXPECT_EQ(2, building.constr);
@@ -143,11 +145,12 @@ TEST_F(Cad2ImportTest, ALocalityNameIsTestedAsItStands) {
 // --- owners and ownership ------------------------------------------------------------------------
 
 TEST_F(Cad2ImportTest, OwnersTakeTheirAddressAndTheLastRowOfTheirNumber) {
-  Import("owners.cad", kCadaster + Table("ULIC", {"15,\"ул\",\"Витоша\""}) +
-                           Table("PERSONS", {"\"7001011234\",1,\"Първо име\",100, ,1000,15,\"4\",\"Б\",\"В\",\"3а\",\"7\",T",
-                                             "\"7001011234\",1,\"Иван\",100, ,1000,15,\"4\",\"Б\",\"В\",\"3а\",\"7\",T",
-                                             "\"8001011234\",2,\"Фирма\", ,00123, , ,\"\",\"\",\"\",\"5\",\"\",F",
-                                             "\"\",2,\"Без номер\", , , , ,\"\",\"\",\"\",\"\",\"\",F"}));
+  Import("owners.cad",
+         kCadaster + Table("ULIC", {"15,\"ул\",\"Витоша\""}) +
+             Table("PERSONS", {"\"7001011234\",1,\"Първо име\",100, ,1000,15,\"4\",\"Б\",\"В\",\"3а\",\"7\",T",
+                               "\"7001011234\",1,\"Иван\",100, ,1000,15,\"4\",\"Б\",\"В\",\"3а\",\"7\",T",
+                               "\"8001011234\",2,\"Фирма\", ,00123, , ,\"\",\"\",\"\",\"5\",\"\",F",
+                               "\"\",2,\"Без номер\", , , , ,\"\",\"\",\"\",\"\",\"\",F"}));
   EXPECT_EQ("2", Cad("SELECT COUNT(*) FROM Persons"));
   std::int32_t id = 0;
   ASSERT_TRUE(Cadastre().Persons().FindPersonByNumber("7001011234", id));
@@ -174,13 +177,13 @@ TEST_F(Cad2ImportTest, OwnersTakeTheirAddressAndTheLastRowOfTheirNumber) {
 TEST_F(Cad2ImportTest, OwnershipRowsBecomeDocumentsAndRights) {
   struct Case {
     int ident;
-    std::string columns;  // NOBEKT to PLDOC
+    std::string columns;   // NOBEKT to PLDOC
     std::string document;  // DOCTYPE|DOCNUM|DOCTOM|DOCREG|DOCDELO
     std::string right;     // CHPART|ZNPART|DOCAREA|VIDS|PRAVOTYPE
   };
   const std::vector<Case> cases = {
-      {kLand12, " ,3,\"7001011234\",31,\"Н-1\",01.01.2001,1,2,\"т1\",\"р1\",\"д1\",\"\",500.500",
-       "21|Н-1|т1|р1|д1", "1|2|500.5|3|1"},
+      {kLand12, " ,3,\"7001011234\",31,\"Н-1\",01.01.2001,1,2,\"т1\",\"р1\",\"д1\",\"\",500.500", "21|Н-1|т1|р1|д1",
+       "1|2|500.5|3|1"},
       {kLand13, " , ,\"7001011234\",20,\"\", , , ,\"\",\"\",\"\",\"\", ", "20||||", "|||0|1"},
       {kLand14, "0,1,\"7001011234\",86,\"\", ,1,1,\"\",\"\",\"\",\"\", ", "86||||", "1|1||1|1"},
       {kLand15, " ,1,\"7001011234\", ,\"\", ,1,1,\"\",\"\",\"\",\"\", ", "0||||", "1|1||1|1"},
@@ -219,8 +222,8 @@ TEST_F(Cad2ImportTest, AnIdentSplitsIntoDistrictPropertyAndBuilding) {
     long long ident;
     const char* object;  // IDENTM.IDENTI.IDENTN.IDENTA of the object its right makes
   };
-  const std::vector<Case> cases = {{1000203, "1.2.3.5"}, {12345678, "12.3456.78.5"}, {999999999, "999.9999.99.5"},
-                                   {100101, "0.1001.1.5"}};
+  const std::vector<Case> cases = {
+      {1000203, "1.2.3.5"}, {12345678, "12.3456.78.5"}, {999999999, "999.9999.99.5"}, {100101, "0.1001.1.5"}};
   std::vector<long long> numbers;
   std::vector<std::string> rows;
   for (const Case& c : cases) {
@@ -249,10 +252,10 @@ TEST_F(Cad2ImportTest, ARightInConflictIsKeptWithAWarningAndOneBeyondTheWholeIsR
   EXPECT_EQ("1", Cad("SELECT COUNT(*) FROM PRAVA WHERE IMOT_ID = " + Id(kLand13)));
   EXPECT_EQ("2", Cad("SELECT COUNT(*) FROM PRAVA WHERE IMOT_ID = " + Id(kLand14))) << "co-owners";
   EXPECT_EQ("6", Cad("SELECT COUNT(*) FROM DOCS")) << "the refused right's document stays";
-  EXPECT_EQ(std::vector<std::string>({"1 Правото на собственик 2 върху имот 1.2 е в конфликт с вече съществуващи права.",
-                                      "2 Новото право е в конфликт с вече съществуващи.",
-                                      "2 Няма графични данни за имота."}),
-            SemTexts());
+  EXPECT_EQ(
+      std::vector<std::string>({"1 Правото на собственик 2 върху имот 1.2 е в конфликт с вече съществуващи права.",
+                                "2 Новото право е в конфликт с вече съществуващи.", "2 Няма графични данни за имота."}),
+      SemTexts());
 }
 
 TEST_F(Cad2ImportTest, TheFlagsGateTheTables) {
@@ -271,10 +274,8 @@ TEST_F(Cad2ImportTest, TheFlagsGateTheTables) {
   };
   const std::vector<Case> cases = {
       {"no semantic data", [](TImportFiltersEx& f) { f.SemanticData = false; }, "0|0|0|0|0|0|0|0"},
-      {"no owners", [](TImportFiltersEx& f) { f.ExFlag(TImportFiltersEx::kOwners) = false; },
-       "1|1|2|1|1|1|1|1"},
-      {"no ownership", [](TImportFiltersEx& f) { f.ExFlag(TImportFiltersEx::kRights) = false; },
-       "1|0|1|1|1|1|1|1"},
+      {"no owners", [](TImportFiltersEx& f) { f.ExFlag(TImportFiltersEx::kOwners) = false; }, "1|1|2|1|1|1|1|1"},
+      {"no ownership", [](TImportFiltersEx& f) { f.ExFlag(TImportFiltersEx::kRights) = false; }, "1|0|1|1|1|1|1|1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -288,7 +289,8 @@ TEST_F(Cad2ImportTest, TheFlagsGateTheTables) {
                             "COUNT(*) FROM Ulici), (SELECT COUNT(*) FROM Mestnosti), (SELECT COUNT(*) FROM Izdateli)"));
     if (filters_.SemanticData) continue;
     EXPECT_EQ("0", Reg("SELECT COUNT(*) FROM DOCS"));
-    EXPECT_EQ("0|0", Reg("SELECT (SELECT COUNT(*) FROM RegOtrejdania), (SELECT COUNT(*) FROM RegConturi WHERE otr = 1)"));
+    EXPECT_EQ("0|0",
+              Reg("SELECT (SELECT COUNT(*) FROM RegOtrejdania), (SELECT COUNT(*) FROM RegConturi WHERE otr = 1)"));
     EXPECT_EQ("", Cad("SELECT ADDRNUM FROM IMOTI WHERE ID = " + Id(kLand12)));
   }
 }
@@ -340,8 +342,7 @@ TEST_F(Cad2ImportTest, EasementsShareOneIssuerPerName) {
 TEST_F(Cad2ImportTest, RegulationRowsFillTheirOrdersAndFindTheirContours) {
   const long long highHalf = (1LL << 32) + 7;
   Import("plan.cad",
-         kCadaster + kRegplan +
-             Table("REGCONTURI", {"12345678901,1,2,3,4,12", "12300010100, , , , , "}) +
+         kCadaster + kRegplan + Table("REGCONTURI", {"12345678901,1,2,3,4,12", "12300010100, , , , , "}) +
              Table("ZAPOVEDI", {"12,\"З-12\",01.02.2003,\"Община\"", "13,\"З-13\",04.05.2006,\"Община\""}) +
              Table("PRIMESTA", {std::to_string(highHalf) + ",12300000000,1000200,1,\"Д-1\",05.03.2004,\"Община\"",
                                 "8,99900000000,1000200,1,\"Д-2\", ,\"\"", "9,12345678901,9000900,1,\"Д-3\", ,\"\""}) +
@@ -361,8 +362,9 @@ TEST_F(Cad2ImportTest, RegulationRowsFillTheirOrdersAndFindTheirContours) {
 
   const std::string contourB = Reg("SELECT ID FROM RegConturi WHERE regkv = 1");
   EXPECT_EQ(std::vector<std::string>({"7|" + contourB + "|" + Id(kLand12) + "|1|Д-1|" + issuer}),
-            Rows(Plan().Database, "SELECT p.pri_num, p.reg_id, p.cad_id, p.status, d.DOCNUM, d.IZDATEL FROM "
-                                  "RegPriMesta p JOIN DOCS d ON d.ID = p.doc_id"))
+            Rows(Plan().Database,
+                 "SELECT p.pri_num, p.reg_id, p.cad_id, p.status, d.DOCNUM, d.IZDATEL FROM "
+                 "RegPriMesta p JOIN DOCS d ON d.ID = p.doc_id"))
       << "the low half of PRIDENT; zero parts take the first contour of the number";
   EXPECT_EQ("1", Reg("SELECT COUNT(*) FROM DOCS d JOIN RegPriMesta p ON p.doc_id = d.ID WHERE ABS(d.REGDATE - " +
                      std::to_string(formatbank::EncodeDate(2004, 3, 5)->value) + ") < 0.001"))

@@ -54,8 +54,8 @@ void Header(TCAD3Writer& w, int ekatte = kFileEkatte) {
 // A closed line of the class round the square at (x, y) and the contour it closes.
 void Square(TCAD3Writer& w, int line, int lineClass, int type, const std::string& ident, double x, double y,
             double side) {
-  const LinePoint ring[] = {{1, x, y, 0}, {2, x + side, y, 0}, {3, x + side, y + side, 0}, {4, x, y + side, 0},
-                            {1, x, y, 0}};
+  const LinePoint ring[] = {
+      {1, x, y, 0}, {2, x + side, y, 0}, {3, x + side, y + side, 0}, {4, x, y + side, 0}, {1, x, y, 0}};
   w.PutLINE(0, line, lineClass, 4 * side, ring, 5);
   w.PutCONTUR(type, ident, x + side / 2, y + side / 2, &line, 1);
 }
@@ -99,8 +99,8 @@ void Codes(TCAD3Writer& w) {
   w.PutULIC(3, WinToMik("ул."), WinToMik("Витоша"));
   w.PutMESTNOSTI(12, WinToMik("Ливадите"));
   w.PutIZDATELI(4, WinToMik("Община"));
-  w.PutPERSONS("7001011234", 1, WinToMik("Иван Петров"), 100, kMissingInt, 1000, 3, "17", WinToMik("Б1"), "A", "3",
-               "7", true, "7001011299", kMissingInt, kMissingInt, "", "", kMissingInt);
+  w.PutPERSONS("7001011234", 1, WinToMik("Иван Петров"), 100, kMissingInt, 1000, 3, "17", WinToMik("Б1"), "A", "3", "7",
+               true, "7001011299", kMissingInt, kMissingInt, "", "", kMissingInt);
   w.PutPERSONS("7001011235", 2, WinToMik("Фирма"), 100, kFileEkatte, kMissingInt, kMissingInt, "", "", "", "x", "",
                false, "", 2, 12, "P1", "III", 5);
 }
@@ -199,14 +199,16 @@ TEST_F(Cad3ImportTest, PropertiesTakeTheirRowsWithTheAddressesInsideThem) {
   for (bool row = texts->FindFirst(kArea, 1, nullptr); row; row = texts->FindNext())
     written += texts->Get_Text() == "Надпис" ? 1 : 0;
   EXPECT_EQ(1, written);
-  const std::string land = "SELECT VIDT_N14, NTP_N14, VIDT, NTP, ZAKON, KAT, WTYPE, VAVOD, REGDOC, KVARTAL IS NULL "
-                           "AND PARCEL IS NULL, ADDRNUM, OLDIDENT, EKNM FROM IMOTI WHERE IDENTM = 100 AND IDENTI = ";
+  const std::string land =
+      "SELECT VIDT_N14, NTP_N14, VIDT, NTP, ZAKON, KAT, WTYPE, VAVOD, REGDOC, KVARTAL IS NULL "
+      "AND PARCEL IS NULL, ADDRNUM, OLDIDENT, EKNM FROM IMOTI WHERE IDENTM = 100 AND IDENTI = ";
   EXPECT_EQ("1|2100|0|0|0|0|0|0|0|1|17|Стар|54321", One(land + "25 AND IDENTN = 0"));
   // An ADDRNUM "0" is no number; missing codes leave no street or locality.
   EXPECT_EQ("2|0|0|0|0|0|0|0|0|1|||54321", One(land + "26 AND IDENTN = 0"));
   EXPECT_EQ("1|1", One("SELECT ULIC IS NULL, MESTNOST IS NULL FROM IMOTI WHERE IDENTI = 26"));
-  EXPECT_EQ("Ливадите|ул.|Витоша", One("SELECT m.NAME, u.PREFIX, u.NAME FROM IMOTI i JOIN MESTNOSTI m ON m.ID = "
-                                       "i.MESTNOST JOIN ULICI u ON u.ID = i.ULIC WHERE i.IDENTI = 25 AND i.IDENTN = 0"));
+  EXPECT_EQ("Ливадите|ул.|Витоша",
+            One("SELECT m.NAME, u.PREFIX, u.NAME FROM IMOTI i JOIN MESTNOSTI m ON m.ID = "
+                "i.MESTNOST JOIN ULICI u ON u.ID = i.ULIC WHERE i.IDENTI = 25 AND i.IDENTN = 0"));
   // The building: 1 January of its year, its address texts as read.
   EXPECT_EQ("2|3|2|1|6|1|17|B1|Витоша",
             One("SELECT i.CONSTR, i.FUNC_N14, i.ET, i.ET1, i.BRPOM, i.LEGAL, i.ADDRNUM, i.ADDRBLOK, u.NAME FROM "
@@ -215,10 +217,10 @@ TEST_F(Cad3ImportTest, PropertiesTakeTheirRowsWithTheAddressesInsideThem) {
                    std::stod(One("SELECT GOD FROM IMOTI WHERE IDENTN = 1 AND IDENTA = 0")));
   // The object of the floor scheme rewritten by its row; one without a contour made without polygon.
   EXPECT_EQ("5|17|Б1|A|3|12|65.5|1|Бележка", One("SELECT PREDNAZ, ADDRNUM, ADDRBLOK, ADDRVHOD, ADDRET, ADDRAP, "
-                                                  "DOCAREA, BRET, COMMENT FROM IMOTI WHERE IDENTA = 3"));
+                                                 "DOCAREA, BRET, COMMENT FROM IMOTI WHERE IDENTA = 3"));
   EXPECT_EQ("0|0|0|0", One("SELECT GR_ID, ADDRET, BRET, DOCAREA FROM IMOTI WHERE IDENTA = 4"));
-  for (const char* refusal : {"Невалиден кадастрален номер за таблица POZEMLIMOTI.",
-                              "Невалиден кадастрален номер за таблица SGRADI."})
+  for (const char* refusal :
+       {"Невалиден кадастрален номер за таблица POZEMLIMOTI.", "Невалиден кадастрален номер за таблица SGRADI."})
     EXPECT_EQ(std::vector<int>{2}, Severities(refusal)) << refusal;
   // The land property without a contour, and the easement on one.
   EXPECT_EQ((std::vector<int>{2, 2}), Severities("Няма графични данни за този имот."));
@@ -246,7 +248,8 @@ TEST_F(Cad3ImportTest, OwnersRightsAndEasementsTakeTheDocumentsInsideTheirRows) 
                 "d.IZDATEL WHERE d.DOCNUM LIKE 'Н-%' ORDER BY d.DOCNUM"));
   EXPECT_EQ("1|2|38000|3|1|120.5|Бележка|-|0|-",
             One("SELECT p.CHPART, p.ZNPART, p.REGDATE, p.PRAVOTYPE, p.VIDS, p.DOCAREA, p.COMMENT, "
-                "COALESCE(p.ENDDATE, '-'), COALESCE(p.ENDDOC, '-'), COALESCE(p.PRIDOBIVANE, '-') FROM PRAVA p JOIN PERSONS o ON "
+                "COALESCE(p.ENDDATE, '-'), COALESCE(p.ENDDOC, '-'), COALESCE(p.PRIDOBIVANE, '-') FROM PRAVA p JOIN "
+                "PERSONS o ON "
                 "o.ID = p.PERSON_ID JOIN IMOTI i ON i.ID = p.IMOT_ID WHERE o.PERSON = '7001011234' AND i.IDENTI = 25"));
   // The right of an object that came from the floor scheme; the owner only a right names.
   EXPECT_EQ("3|7001011236|", One("SELECT i.IDENTA, o.PERSON, o.NAME FROM PRAVA p JOIN IMOTI i ON i.ID = p.IMOT_ID "
@@ -384,10 +387,9 @@ TEST_F(Cad3ImportTest, ARightTakesItsFieldsAndTheResultOfItsTest) {
   const TDateTime none = kNullDate;
   const std::vector<RightCase> cases = {
       {"an ideal part", "1.1", "9000000001", 1, 2, none, 5, 1, 120.5, "1|2|-|1|120.5|5", ""},
-      {"DOCID1 empty: a null numerator", "1.2", "9000000002", kMissingInt, 2, none, 5, 1, 120.5,
-       "-|2|-|1|120.5|5", ""},
-      {"DOCID2 empty: a null denominator", "1.3", "9000000003", 1, kMissingReal, none, 5, 1, 120.5,
-       "1|-|-|1|120.5|5", ""},
+      {"DOCID1 empty: a null numerator", "1.2", "9000000002", kMissingInt, 2, none, 5, 1, 120.5, "-|2|-|1|120.5|5", ""},
+      {"DOCID2 empty: a null denominator", "1.3", "9000000003", 1, kMissingReal, none, 5, 1, 120.5, "1|-|-|1|120.5|5",
+       ""},
       {"both empty", "1.4", "9000000004", kMissingInt, kMissingReal, none, 5, 1, 120.5, "-|-|-|1|120.5|5", ""},
       {"SROK the end date", "1.5", "9000000005", 1, 1, TDateTime{39000}, 5, 1, 120.5, "1|1|39000|1|120.5|5", ""},
       {"SROK before the right", "1.6", "9000000006", 1, 1, TDateTime{37000}, 5, 1, 120.5, "",
@@ -405,8 +407,8 @@ TEST_F(Cad3ImportTest, ARightTakesItsFieldsAndTheResultOfItsTest) {
       {"NVIDD 86 as it is", "1.12", "9000000015", 1, 1, none, 86, 1, 120.5, "1|1|-|1|120.5|86", ""},
       {"NVIDD missing: type 0, VIDS missing: 0, PLDOC missing: null", "1.13", "9000000016", 1, 1, none, kMissingInt,
        kMissingInt, kMissingReal, "1|1|-|0|-|0", ""},
-      {"VIDS beyond 32 bits: stored without it, with a word", "1.14", "9000000017", 1, 1, none, 5, 98765432101LL,
-       120.5, "1|1|-|0|120.5|5", "Невалиден вид собственост 98765432101: правото е записано без вид."},
+      {"VIDS beyond 32 bits: stored without it, with a word", "1.14", "9000000017", 1, 1, none, 5, 98765432101LL, 120.5,
+       "1|1|-|0|120.5|5", "Невалиден вид собственост 98765432101: правото е записано без вид."},
       {"a land property without contour", "1.99", "9000000018", 1, 1, none, 5, 1, 120.5, "",
        "Няма графични данни за имота."},
       {"an identifier without digits", "x", "9000000019", 1, 1, none, 5, 1, 120.5, "", "Невалиден кадастрален номер."},
@@ -427,7 +429,8 @@ TEST_F(Cad3ImportTest, ARightTakesItsFieldsAndTheResultOfItsTest) {
     const std::string fields =
         "SELECT COALESCE(p.CHPART, '-'), COALESCE(p.ZNPART, '-'), COALESCE(p.ENDDATE, '-'), p.VIDS, "
         "COALESCE(p.DOCAREA, '-'), d.DOCTYPE FROM PRAVA p JOIN PERSONS o ON o.ID = p.PERSON_ID JOIN DOCS d ON d.ID = "
-        "p.REGDOC WHERE o.PERSON = '" + c.person + "'";
+        "p.REGDOC WHERE o.PERSON = '" +
+        c.person + "'";
     EXPECT_EQ(c.stored.empty() ? "(0 rows)" : c.stored, One(fields));
     if (!c.report.empty()) {
       const std::vector<int> severities = Severities(c.report);
@@ -461,14 +464,15 @@ TEST_F(Cad3ImportTest, AnOwnersRegistrationTextLeavesOutWhatTheRowLacks) {
   Import(File("persons.cad", [&](TCAD3Writer& w) {
     for (std::size_t i = 0; i < cases.size(); ++i)
       w.PutPERSONS("80000000" + std::to_string(10 + i), 2, WinToMik("Фирма"), 100, kMissingInt, kMissingInt,
-                   kMissingInt, "", "", "", "", "", false, "", 2, cases[i].registration, cases[i].part,
-                   cases[i].volume, cases[i].page);
+                   kMissingInt, "", "", "", "", "", false, "", 2, cases[i].registration, cases[i].part, cases[i].volume,
+                   cases[i].page);
   }));
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].what);
-    EXPECT_EQ(cases[i].text, CCAD3Import::FirmText(cases[i].registration, cases[i].part, cases[i].volume,
-                                                   cases[i].page));
-    EXPECT_EQ(cases[i].text, One("SELECT FIRMREG FROM PERSONS WHERE PERSON = '80000000" + std::to_string(10 + i) + "'"));
+    EXPECT_EQ(cases[i].text,
+              CCAD3Import::FirmText(cases[i].registration, cases[i].part, cases[i].volume, cases[i].page));
+    EXPECT_EQ(cases[i].text,
+              One("SELECT FIRMREG FROM PERSONS WHERE PERSON = '80000000" + std::to_string(10 + i) + "'"));
   }
   EXPECT_EQ(0, lists_.SemErrors.Count());
 }

@@ -55,8 +55,8 @@ inline void WritePropertyLayer(formatbank::TCAD4Writer& w, int count) {
   for (int i = 0; i < count; ++i) {
     const int line = i + 1;
     WriteSquare(w, line, 2, Ident(i), Left(i), Bottom(i));
-    w.PutTEXT(0, line, Left(i) + 2, Bottom(i) + 2, 2.5f, birth, kNullDate, 100, "LB", std::to_string(line), "", "",
-              "", "");
+    w.PutTEXT(0, line, Left(i) + 2, Bottom(i) + 2, 2.5f, birth, kNullDate, 100, "LB", std::to_string(line), "", "", "",
+              "");
   }
   w.EndLAYER();
   w.StartControl("CADASTER");
@@ -68,8 +68,8 @@ inline void WritePropertyLayer(formatbank::TCAD4Writer& w, int count) {
 inline void WritePropertyRows(formatbank::TCAD4Writer& w, int count) {
   const formatbank::TDateTime birth{40000};
   for (int i = 0; i < count; ++i)
-    w.PutPOZEMLIMOTI(Ident(i), 1, 1, 10, 2100, 2100, kMissingInt, "", kMissingInt, "", "", "", 2005, 2006,
-                     kMissingInt, 1, 3, 1, true, birth, formatbank::kNullDate);
+    w.PutPOZEMLIMOTI(Ident(i), 1, 1, 10, 2100, 2100, kMissingInt, "", kMissingInt, "", "", "", 2005, 2006, kMissingInt,
+                     1, 3, 1, true, birth, formatbank::kNullDate);
 }
 
 inline void Write(const std::string& path, int count) {

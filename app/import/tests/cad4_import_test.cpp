@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/import/cad4_import.h"
-#include "app/import/sem_common_import.h"
 #include "app/import/error_mngr_impl.h"
 #include "app/import/import_error_lists.h"
+#include "app/import/sem_common_import.h"
 #include "app/import/tests/cad4_contour_map.h"
 #include "app/import/tests/import_test_support.h"
 #include "app/semantic/semantic_sql.h"
@@ -43,8 +43,7 @@ TDateTime LastYear() { return TDateTime{std::floor(day_number::Now()) - 365}; }
 void Header(TCAD4Writer& w) { cad4_contour_map::WriteHeader(w, kFileEkatte); }
 
 // A closed line of the class round the square with its lower left corner at (x, y).
-void Square(TCAD4Writer& w, int number, int lineClass, double x, double y, double side,
-            TDateTime death = kNullDate) {
+void Square(TCAD4Writer& w, int number, int lineClass, double x, double y, double side, TDateTime death = kNullDate) {
   const CAD4LinePoint ring[] = {{1, x, y, 0, 0, 0},
                                 {2, x + side, y, 0, 0, 0},
                                 {3, x + side, y + side, 0, 0, 0},
@@ -101,8 +100,8 @@ void Tables(TCAD4Writer& w, bool localitiesFirst) {
   if (localitiesFirst) localities();
   w.PutPOZEMLIMOTI("100.25", 1, 2, 10, 2100, 2101, 12, "", 5, WinToMik("Стар"), "12", "XIV", 2005, 2006, 7, 1, 3, 1,
                    true, kBirth, kNullDate);
-  w.PutPOZEMLIMOTI("100.26", 1, 1, 10, 2100, 2100, kMissingInt, "", 99, "", "12a", "12", 2005, 2006, 0, 1, 3, 1,
-                   false, kBirth, kNullDate);
+  w.PutPOZEMLIMOTI("100.26", 1, 1, 10, 2100, 2100, kMissingInt, "", 99, "", "12a", "12", 2005, 2006, 0, 1, 3, 1, false,
+                   kBirth, kNullDate);
   w.PutPOZEMLIMOTI("100.25.1", 1, 1, 10, 2100, 2100, kMissingInt, "", 5, "", "", "", 2005, 2006, 0, 1, 3, 1, false,
                    kBirth, kNullDate);
   w.PutPOZEMLIMOTI("100.99", 1, 1, 10, 2100, 2100, kMissingInt, "", 5, "", "", "", 2005, 2006, 0, 1, 3, 1, false,
@@ -178,51 +177,59 @@ protected:
 
 TEST_F(Cad4ImportTest, PropertiesTakeTheirRowsWithPlaceholdersFilledAndAddressesPassedOn) {
   auto import = Import(Fixture("map.cad"));
-  const std::string land = "SELECT VidT_n14, VIDT, VIDS, NTP_n14, NTP, ZAKON, KAT, WTYPE, VAVOD, KVARTAL, PARCEL, "
-                           "ADDRNUM, ADDRBLOK, ADDRVHOD, OLDIDENT, EKNM FROM IMOTI WHERE IDENTM = 100 AND IDENTI = ";
+  const std::string land =
+      "SELECT VidT_n14, VIDT, VIDS, NTP_n14, NTP, ZAKON, KAT, WTYPE, VAVOD, KVARTAL, PARCEL, "
+      "ADDRNUM, ADDRBLOK, ADDRVHOD, OLDIDENT, EKNM FROM IMOTI WHERE IDENTM = 100 AND IDENTI = ";
   // The address came after the property: the pass at the end wrote it; texts from MIK.
   EXPECT_EQ("1|2|10|2100|2101|1|3|1|1|12|14|17|Б1|A|Стар|54321", One(kCadastreLid, land + "25 AND IDENTN = 0"));
   // KVARTAL 12a and PARCEL 12 are no numbers; an address code without its row leaves no address.
   EXPECT_EQ("1|1|10|2100|2100|1|3|1|0|||||||54321", One(kCadastreLid, land + "26 AND IDENTN = 0"));
   // The locality met before its row is the row, renamed; the street the address met first is the
   // street row; the order is the order row, its number from MIK, its issuer the issuer row.
-  EXPECT_EQ("Ливадите|12|54321", One(kCadastreLid, "SELECT m.NAME, m.CODMEST, m.EKNM FROM IMOTI i JOIN MESTNOSTI m "
-                                                   "ON m.ID = i.MESTNOST WHERE i.IDENTI = 25 AND i.IDENTN = 0"));
+  EXPECT_EQ("Ливадите|12|54321", One(kCadastreLid,
+                                     "SELECT m.NAME, m.CODMEST, m.EKNM FROM IMOTI i JOIN MESTNOSTI m "
+                                     "ON m.ID = i.MESTNOST WHERE i.IDENTI = 25 AND i.IDENTN = 0"));
   EXPECT_EQ("1", One(kCadastreLid, "SELECT COUNT(*) FROM MESTNOSTI"));
-  EXPECT_EQ("ул.|Витоша|3|54321", One(kCadastreLid, "SELECT u.PREFIX, u.NAME, u.CODULIC, u.EKNM FROM IMOTI i JOIN "
-                                                    "ULICI u ON u.ID = i.ULIC WHERE i.IDENTI = 25 AND i.IDENTN = 0"));
-  EXPECT_EQ("З-15|7|Община", One(kCadastreLid, "SELECT z.ZAPNUM, z.ZAPCODE, d.NAME FROM IMOTI i JOIN ZAPOVEDI z ON "
-                                               "z.ID = i.REGDOC JOIN IZDATELI d ON d.ID = z.IZDATEL "
-                                               "WHERE i.IDENTI = 25 AND i.IDENTN = 0"));
+  EXPECT_EQ("ул.|Витоша|3|54321", One(kCadastreLid,
+                                      "SELECT u.PREFIX, u.NAME, u.CODULIC, u.EKNM FROM IMOTI i JOIN "
+                                      "ULICI u ON u.ID = i.ULIC WHERE i.IDENTI = 25 AND i.IDENTN = 0"));
+  EXPECT_EQ("З-15|7|Община", One(kCadastreLid,
+                                 "SELECT z.ZAPNUM, z.ZAPCODE, d.NAME FROM IMOTI i JOIN ZAPOVEDI z ON "
+                                 "z.ID = i.REGDOC JOIN IZDATELI d ON d.ID = z.IZDATEL "
+                                 "WHERE i.IDENTI = 25 AND i.IDENTN = 0"));
   // Building: the year as 1 January; the object of the floor scheme rewritten, one without a
   // contour made without a polygon.
   const auto god = formatbank::EncodeDate(1960, 1, 1);
   ASSERT_TRUE(god);
-  EXPECT_EQ("2|3|4|2|1|6|1|17", One(kCadastreLid, "SELECT VIDS, CONSTR, FUNC_N14, ET, ET1, BRPOM, LEGAL, ADDRNUM "
-                                                  "FROM IMOTI WHERE IDENTN = 1 AND IDENTA = 0"));
+  EXPECT_EQ("2|3|4|2|1|6|1|17", One(kCadastreLid,
+                                    "SELECT VIDS, CONSTR, FUNC_N14, ET, ET1, BRPOM, LEGAL, ADDRNUM "
+                                    "FROM IMOTI WHERE IDENTN = 1 AND IDENTA = 0"));
   EXPECT_DOUBLE_EQ(god->value, std::stod(One(kCadastreLid, "SELECT GOD FROM IMOTI WHERE IDENTN = 1 AND IDENTA = 0")));
-  EXPECT_EQ("5|3|12|65.5|1|Бележка", One(kCadastreLid, "SELECT PREDNAZ, ADDRET, ADDRAP, DOCAREA, BRET, COMMENT FROM "
-                                                       "IMOTI WHERE IDENTA = 3"));
+  EXPECT_EQ("5|3|12|65.5|1|Бележка", One(kCadastreLid,
+                                         "SELECT PREDNAZ, ADDRET, ADDRAP, DOCAREA, BRET, COMMENT FROM "
+                                         "IMOTI WHERE IDENTA = 3"));
   EXPECT_EQ("0|0|0", One(kCadastreLid, "SELECT GR_ID, ADDRET, BRET FROM IMOTI WHERE IDENTA = 4"));
   // Streets: the empty name stored under its stand-in, the one an address met alone a placeholder.
   EXPECT_TRUE(Reported("Празно име на улица с код 8"));
   EXPECT_EQ("Незададено име", One(kCadastreLid, "SELECT NAME FROM ULICI WHERE CODULIC = 8"));
   EXPECT_EQ("---|54321", One(kCadastreLid, "SELECT NAME, EKNM FROM ULICI WHERE CODULIC = 44"));
-  for (const char* refusal : {"Невалиден кадастрален номер за таблица POZEMLIMOTI.", "Няма графични данни за този имот.",
-                              "Невалиден кадастрален номер за таблица SGRADI."})
+  for (const char* refusal : {"Невалиден кадастрален номер за таблица POZEMLIMOTI.",
+                              "Няма графични данни за този имот.", "Невалиден кадастрален номер за таблица SGRADI."})
     EXPECT_TRUE(Reported(refusal)) << refusal;
   // No second row for any number; every land property and building bound to its polygon.
-  EXPECT_EQ("0", One(kCadastreLid, "SELECT COUNT(*) FROM (SELECT 1 FROM IMOTI GROUP BY IDENTM, IDENTI, IDENTN, "
-                                   "IDENTA HAVING COUNT(*) > 1)"));
+  EXPECT_EQ("0", One(kCadastreLid,
+                     "SELECT COUNT(*) FROM (SELECT 1 FROM IMOTI GROUP BY IDENTM, IDENTI, IDENTN, "
+                     "IDENTA HAVING COUNT(*) > 1)"));
   EXPECT_EQ("0", One(kCadastreLid, "SELECT COUNT(*) FROM IMOTI WHERE IDENTA = 0 AND GR_ID = 0"));
 }
 
 TEST_F(Cad4ImportTest, DocumentsOrdersRestrictionsAndEasementsReferToTheirRows) {
   auto import = Import(Fixture("map.cad"));
   // Document 17 was met first by an easement: its placeholder is the DOCS row, rewritten.
-  EXPECT_EQ("Н-17|3|I|5|8|38400|Община", One(kCadastreLid, "SELECT d.DOCNUM, d.DOCTYPE, d.DOCTOM, d.DOCREG, "
-                                                           "d.DOCDELO, d.DOCDATE, i.NAME FROM DOCS d JOIN IZDATELI i "
-                                                           "ON i.ID = d.IZDATEL WHERE d.DOCCOD = 17"));
+  EXPECT_EQ("Н-17|3|I|5|8|38400|Община", One(kCadastreLid,
+                                             "SELECT d.DOCNUM, d.DOCTYPE, d.DOCTOM, d.DOCREG, "
+                                             "d.DOCDELO, d.DOCDATE, i.NAME FROM DOCS d JOIN IZDATELI i "
+                                             "ON i.ID = d.IZDATEL WHERE d.DOCCOD = 17"));
   // Document 18 has no row of its own: it stays a placeholder.
   EXPECT_EQ("<nnn>|54321", One(kCadastreLid, "SELECT DOCNUM, EKNM FROM DOCS WHERE DOCCOD = 18"));
   EXPECT_EQ("2", One(kCadastreLid, "SELECT COUNT(*) FROM DOCS"));
@@ -234,9 +241,12 @@ TEST_F(Cad4ImportTest, DocumentsOrdersRestrictionsAndEasementsReferToTheirRows) 
                                                  "18), o.ENDDATE FROM OGR o JOIN IMOTI i ON i.ID = o.IMOT_ID "
                                                  "WHERE i.IDENTI = 26"));
   // The easement without a width keeps none; the one on a property without a contour is refused.
-  EXPECT_EQ("25|26|1|12.5|1|1", One(kCadastreLid, "SELECT a.IDENTI, b.IDENTI, s.SERVTYPE, s.AREA, s.WIDTH IS NULL, "
-                                                  "s.REGDOC = " + docOf + "17) FROM SERVITUTI s JOIN IMOTI a ON "
-                                                  "a.ID = s.IMOT_ID JOIN IMOTI b ON b.ID = s.IMOT_ID1"));
+  EXPECT_EQ("25|26|1|12.5|1|1", One(kCadastreLid,
+                                    "SELECT a.IDENTI, b.IDENTI, s.SERVTYPE, s.AREA, s.WIDTH IS NULL, "
+                                    "s.REGDOC = " +
+                                        docOf +
+                                        "17) FROM SERVITUTI s JOIN IMOTI a ON "
+                                        "a.ID = s.IMOT_ID JOIN IMOTI b ON b.ID = s.IMOT_ID1"));
   EXPECT_TRUE(Reported("Няма графични данни за този имот."));
   // The order in both order tables; the regulation's under its own identifier.
   EXPECT_EQ("З-15|54321", One(kRegulationLid, "SELECT DOCNUM, EKNM FROM DOCS WHERE DOCCOD = 7"));
@@ -293,8 +303,10 @@ TEST_F(Cad4ImportTest, GraphicRecordsBecomeDatedPrimitivesOfTheirLayers) {
 TEST_F(Cad4ImportTest, AFloorBlockIsSavedIntoItsFloorRecordAndTheScratchLayerLetGo) {
   auto import = Import(Fixture("map.cad"));
   const std::string building = "(SELECT ID FROM IMOTI WHERE IDENTI = 25 AND IDENTN = 1 AND IDENTA = 0)";
-  EXPECT_EQ("2|Етаж 2|1", One(kCadastreLid, "SELECT FL_Etaj, FL_Name, LENGTH(FL_Graph) > 0 FROM Floors WHERE "
-                                                "FL_ImotID = " + building));
+  EXPECT_EQ("2|Етаж 2|1", One(kCadastreLid,
+                              "SELECT FL_Etaj, FL_Name, LENGTH(FL_Graph) > 0 FROM Floors WHERE "
+                              "FL_ImotID = " +
+                                  building));
   // A building the map does not have opens no block: no floor, its records skipped.
   EXPECT_TRUE(Reported("Няма данни за сградата на тази етажна схема."));
   EXPECT_EQ("1", One(kCadastreLid, "SELECT COUNT(*) FROM Floors"));
@@ -334,8 +346,9 @@ TEST_F(Cad4ImportTest, PlaceholdersComeOutTheSameInEitherFileOrder) {
   std::vector<std::vector<std::string>> results;
   for (const bool first : {false, true}) {
     Import(Fixture(first ? "first.cad" : "last.cad", first));
-    results.push_back(Rows(kCadastreLid, "SELECT m.NAME, m.CODMEST, COUNT(*) FROM IMOTI i JOIN MESTNOSTI m ON m.ID = "
-                                         "i.MESTNOST GROUP BY m.ID"));
+    results.push_back(Rows(kCadastreLid,
+                           "SELECT m.NAME, m.CODMEST, COUNT(*) FROM IMOTI i JOIN MESTNOSTI m ON m.ID = "
+                           "i.MESTNOST GROUP BY m.ID"));
     EXPECT_EQ("1", One(kCadastreLid, "SELECT COUNT(*) FROM MESTNOSTI"));
     doc_ = &NewMap(first ? "Втора" : "Първа", kMapEkatte);
   }
@@ -361,8 +374,9 @@ TEST_F(Cad4ImportTest, ASecondImportRewritesTheRowsOfTheFirst) {
   EXPECT_EQ("1", One(kCadastreLid, "SELECT COUNT(*) FROM ULICI WHERE CODULIC = 3"));
   // Its tables alone into a map whose rows changed since: the file's values come back, the area
   // of the row stays.
-  ASSERT_EQ(1, semantic::execSql(*Cadastre().Database, "UPDATE IMOTI SET VIDS = 99, GRAREA = 1234.5 WHERE IDENTI = "
-                                                       "25 AND IDENTN = 0"));
+  ASSERT_EQ(1, semantic::execSql(*Cadastre().Database,
+                                 "UPDATE IMOTI SET VIDS = 99, GRAREA = 1234.5 WHERE IDENTI = "
+                                 "25 AND IDENTN = 0"));
   const std::string tables = (dir_ / "tables.cad").string();
   {
     TCAD4Writer w(tables, nullptr, nullptr);
@@ -407,8 +421,9 @@ TEST_F(Cad4ImportTest, TheCodeMapsKeepEachDatabasesOwnIdentifiers) {
   ASSERT_TRUE(doc_->GetLayer(kOldCadastreLid, true));
   CSDCadaster& history = static_cast<CSDCadaster&>(*doc_->SDObjects[kOldCadastreLid]);
   // The history database holds two streets of another settlement: its identifiers run ahead.
-  ASSERT_EQ(2, semantic::execSql(*history.Database, "INSERT INTO Ulici (Name, Eknm, CodUlic) VALUES ('а', 1, 1), "
-                                                    "('б', 1, 2)"));
+  ASSERT_EQ(2, semantic::execSql(*history.Database,
+                                 "INSERT INTO Ulici (Name, Eknm, CodUlic) VALUES ('а', 1, 1), "
+                                 "('б', 1, 2)"));
   std::vector<std::string> reports;
   CSemNomenclature nomen(&Cadastre(), [&](const std::string& text, int) { reports.push_back(text); });
   nomen.Attach(CSemNomenclature::kHistory, &history);
@@ -423,8 +438,9 @@ TEST_F(Cad4ImportTest, TheCodeMapsKeepEachDatabasesOwnIdentifiers) {
   EXPECT_EQ(std::to_string(ids.ids[1]) + "|ул.|Витоша|68134|12", One(kOldCadastreLid, street));
   EXPECT_TRUE(reports.empty());
   // A street code the target holds already: its row is taken, and a row of its own is refused.
-  ASSERT_EQ(1, semantic::execSql(*Cadastre().Database, "INSERT INTO Ulici (Name, Eknm, CodUlic) VALUES ('в', 68134, "
-                                                        "5)"));
+  ASSERT_EQ(1, semantic::execSql(*Cadastre().Database,
+                                 "INSERT INTO Ulici (Name, Eknm, CodUlic) VALUES ('в', 68134, "
+                                 "5)"));
   EXPECT_EQ(One(kCadastreLid, "SELECT ID FROM ULICI WHERE CODULIC = 5"),
             std::to_string(nomen.GetUlicaId(5, kMapEkatte)));
   CSemNomenclature fresh(&Cadastre(), [&](const std::string& text, int) { reports.push_back(text); });
@@ -433,12 +449,13 @@ TEST_F(Cad4ImportTest, TheCodeMapsKeepEachDatabasesOwnIdentifiers) {
   EXPECT_EQ("в", One(kCadastreLid, "SELECT NAME FROM ULICI WHERE CODULIC = 5"));
   // A locality code the target holds already gets a new code, with the warning.
   reports.clear();
-  ASSERT_EQ(1, semantic::execSql(*Cadastre().Database, "INSERT INTO Mestnosti (Name, Eknm, CodMest) VALUES ('г', "
-                                                        "68134, 12)"));
+  ASSERT_EQ(1, semantic::execSql(*Cadastre().Database,
+                                 "INSERT INTO Mestnosti (Name, Eknm, CodMest) VALUES ('г', "
+                                 "68134, 12)"));
   const std::int32_t locality = nomen.GetMestnostId(12, kMapEkatte);
   EXPECT_EQ(std::vector<std::string>{"Конфликт с номера на местност 12 - преномерирана."}, reports);
-  EXPECT_EQ("---|1", One(kCadastreLid, "SELECT NAME, CODMEST <> 12 FROM MESTNOSTI WHERE ID = " +
-                                           std::to_string(locality)));
+  EXPECT_EQ("---|1",
+            One(kCadastreLid, "SELECT NAME, CODMEST <> 12 FROM MESTNOSTI WHERE ID = " + std::to_string(locality)));
   EXPECT_EQ(0, nomen.GetMestnostId(kMissingInt, kMapEkatte));
   // An owner number met twice is one owner; one the target holds already is reported once.
   reports.clear();

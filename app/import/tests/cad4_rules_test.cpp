@@ -24,18 +24,18 @@ TEST(Cad4Rules, IdentifiersGiveTheirPartsOrAreInvalid) {
       {"100.25", true, {100, 25, 0, 0}},
       {"100.25.1", true, {100, 25, 1, 0}},
       {"100.25.1.3", true, {100, 25, 1, 3}},
-      {"ab 100.25", true, {100, 25, 0, 0}},          // leading text skipped
-      {"100x.25y.1", true, {100, 25, 1, 0}},         // text between a part and its dot ignored
-      {"100.25.1.3.9", true, {100, 25, 1, 3}},       // a fifth part is not read
+      {"ab 100.25", true, {100, 25, 0, 0}},     // leading text skipped
+      {"100x.25y.1", true, {100, 25, 1, 0}},    // text between a part and its dot ignored
+      {"100.25.1.3.9", true, {100, 25, 1, 3}},  // a fifth part is not read
       {"  7", true, {7, 0, 0, 0}},
       {"1234567890.1", true, {1234567890, 1, 0, 0}},  // ten digits
       {"", false, {0, 0, 0, 0}},
       {"абв", false, {0, 0, 0, 0}},
-      {"100..5", false, {100, 0, 0, 0}},             // a part without digits
+      {"100..5", false, {100, 0, 0, 0}},  // a part without digits
       {"100.a5", false, {100, 0, 0, 0}},
-      {"100.25.", false, {100, 25, 0, 0}},           // a dot at the end
-      {"12345678901.1", false, {0, 0, 0, 0}},        // eleven digits
-      {"100.9999999999", false, {100, 0, 0, 0}},     // ten digits beyond 32 bits
+      {"100.25.", false, {100, 25, 0, 0}},        // a dot at the end
+      {"12345678901.1", false, {0, 0, 0, 0}},     // eleven digits
+      {"100.9999999999", false, {100, 0, 0, 0}},  // ten digits beyond 32 bits
   };
   for (const IdentCase& c : cases) {
     std::int32_t parts[4] = {-1, -1, -1, -1};
@@ -63,8 +63,8 @@ TEST(Cad4Rules, BlockParcelYearAndAddressNumber) {
     int whole;  // -1: null
     int roman;  // -1: null
   };
-  const NumberCase cases[] = {{"12", 12, -1}, {" 12 ", 12, -1}, {"12a", -1, -1}, {"", -1, -1},
-                              {"XIV", -1, 14}, {"IV", -1, 4},  {"x", -1, 10},   {"-4", -4, -1}};
+  const NumberCase cases[] = {{"12", 12, -1},  {" 12 ", 12, -1}, {"12a", -1, -1}, {"", -1, -1},
+                              {"XIV", -1, 14}, {"IV", -1, 4},    {"x", -1, 10},   {"-4", -4, -1}};
   for (const NumberCase& c : cases) {
     const OptionalInt whole = WholeNumber(c.text), roman = RomanNumber(c.text);
     EXPECT_EQ(c.whole, whole.IsEmpty() ? -1 : whole.Value()) << c.text;

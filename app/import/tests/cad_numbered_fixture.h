@@ -33,8 +33,8 @@ constexpr int kLand12 = 1000200, kLand13 = 1000300, kLand14 = 1000400, kLand15 =
 inline std::string Markers(const std::string& layer, int type, const std::vector<long long>& numbers) {
   std::string text = "LAYER " + layer + "\n";
   int x = 10;
-  for (const long long number : numbers) text += "C " + std::to_string(type) + " " + std::to_string(number) + " " +
-                                                 std::to_string(x += 10) + " 10\n\n";
+  for (const long long number : numbers)
+    text += "C " + std::to_string(type) + " " + std::to_string(number) + " " + std::to_string(x += 10) + " 10\n\n";
   return text + "END_LAYER\n";
 }
 inline const std::string kCadaster =

@@ -57,8 +57,7 @@ TEST_F(ErrorLogTest, EveryReportIsOneLineOfItsKindInArrivalOrder) {
   errors.AddSemError(-2, 5, 0, "Ред\r\nс нов ред\nи още\r", 7);
   errors.AddFileError("Файлът не може да се запише");
   const std::string expected =
-      Heading("Карта.cad") +
-      "SYN:  Ниво на сериозност: 1 Грешка: (105) Неочакван символ Ред: 12 Позиция: 7" + kCrLf +
+      Heading("Карта.cad") + "SYN:  Ниво на сериозност: 1 Грешка: (105) Неочакван символ Ред: 12 Позиция: 7" + kCrLf +
       "SYN:  Ниво на сериозност: 2 Грешка: (99)  Ред: 3 Позиция: 0" + kCrLf + kGraphHeading +
       "Graph:  Ниво на сериозност: 2 Слой: -1 Грешка: Слой POCHKATEG не се поддържа от програмата Ред: 40" + kCrLf +
       "Graph:  Ниво на сериозност: 2 Слой: 0 Грешка: Дублирана линия Ред: 41" + kCrLf +
@@ -85,7 +84,7 @@ TEST_F(ErrorLogTest, SortedAndReversedListsAreLoggedInTheirNewOrder) {
             lists.ErrorLogBytes());
   lists.GraphErrors.Reverse();
   EXPECT_EQ(cp1251::encode(Heading("a.zem") + kGraphHeading + line("2", "1", "y", "2") + line("1", "3", "x", "5") +
-                            line("0", "2", "z", "9") + kSemHeading),
+                           line("0", "2", "z", "9") + kSemHeading),
             Saved(lists));
 }
 

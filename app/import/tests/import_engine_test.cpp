@@ -80,12 +80,12 @@ std::string Square(int number, double x, double y, int lineClass = 1) {
   const auto v = [](int n, double px, double py) {
     return std::to_string(n) + " " + std::to_string(py) + " " + std::to_string(px) + " 0; ";
   };
-  return "L 1 " + std::to_string(number) + " " + std::to_string(lineClass) + " 0\n" + v(1, x, y) +
-         v(2, x + 100, y) + v(3, x + 100, y + 100) + v(4, x, y + 100) + v(5, x, y) + "\n";
+  return "L 1 " + std::to_string(number) + " " + std::to_string(lineClass) + " 0\n" + v(1, x, y) + v(2, x + 100, y) +
+         v(3, x + 100, y + 100) + v(4, x, y + 100) + v(5, x, y) + "\n";
 }
 std::string Contour(int type, const std::string& number, double x, double y, const std::string& lines) {
-  return "C " + std::to_string(type) + " " + number + " " + std::to_string(y) + " " + std::to_string(x) + "\n" +
-         lines + "\n";
+  return "C " + std::to_string(type) + " " + number + " " + std::to_string(y) + " " + std::to_string(x) + "\n" + lines +
+         "\n";
 }
 
 const std::string kCad2Header =
@@ -241,7 +241,8 @@ TEST_F(ImportEngineTest, AZemFileBecomesPrimitivesRowsAndFormedLabelledContours)
   const std::string target = std::to_string(kCadastreLid) + " ";
   EXPECT_TRUE(Reported(target + "Невалидна стойност на потребителски индекс за геодезична точка: 9 -> 0"));
   EXPECT_TRUE(Reported(target + "Невалиден клас на линия с номер 12 и клас  5"));
-  EXPECT_TRUE(Reported(target + "Игнориране на контур с номер 12000400, затворен от чисто историческа или проектна линия."));
+  EXPECT_TRUE(
+      Reported(target + "Игнориране на контур с номер 12000400, затворен от чисто историческа или проектна линия."));
   EXPECT_TRUE(Reported(target + "Невалидна стойност на потребителски индекс за контур: 9 -> 0"));
   // A ZEM number reaches the engine sign-extended; a negative one numbers no property and its
   // polygon goes with the failed row.
@@ -280,16 +281,17 @@ TEST_F(ImportEngineTest, ACoordinateTypeSetsTheZoneOfItsSecondCharacter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rest);
     auto import = Make<TZEMReader>(Write("zone.zem", ZemFile(Block("CADASTER", "S 1 1 0 0 0 0\n"))));
-    import->atSign = [&](ProbeImport<TZEMReader>& engine, const std::string&) { engine.PutCOORDTYPE(1, "БГС", c.rest); };
-    import->Execute();
-    EXPECT_EQ(c.zone, import->Zone);
-    EXPECT_EQ(c.mapZone, doc_->Zona);
-  }
+    import->atSign = [&](ProbeImport<TZEMReader> & engine, const std::string&) { engine.PutCOORDTYPE(1, "БГС", c.rest);
+  };
+  import->Execute();
+  EXPECT_EQ(c.zone, import->Zone);
+  EXPECT_EQ(c.mapZone, doc_->Zona);
 }
+}  // namespace
 
 TEST_F(ImportEngineTest, TwoBlocksOfOneLayerAreTwoRedactionsAndTwoFinishingSteps) {
-  auto import = Run<TZEMReader>("twice.zem", ZemFile(Block("CADASTER", Square(1, 0, 0)) +
-                                                     Block("CADASTER", Contour(1, "7000100", 50, 50, "1"))));
+  auto import = Run<TZEMReader>(
+      "twice.zem", ZemFile(Block("CADASTER", Square(1, 0, 0)) + Block("CADASTER", Contour(1, "7000100", 50, 50, "1"))));
   EXPECT_EQ((std::vector<int>{kCadastreLid, kCadastreLid}),
             std::vector<int>(import->OpenedLayers.begin(), import->OpenedLayers.end()));
   const TImotLookupData* parcel = import->ImotByNumber.Find(7000100);
@@ -359,15 +361,15 @@ TEST_F(ImportEngineTest, AnEntranceArrowOfAClassTheLayerLacksIsKeptWithClassZero
   auto& sb = *static_cast<TPrimitiveSB*>(target_->Get_Prim(prim_kind::Symbol));
   ASSERT_TRUE(sb.FindFirst(kArea, 1, nullptr));
   EXPECT_DOUBLE_EQ(2 * 3.141592653589793, sb.Get_Rot());
-  EXPECT_TRUE(Reported(std::to_string(kCadastreLid) +
-                       " Невалидна стойност на потребителски индекс за условен знак: 196 -> 0"));
+  EXPECT_TRUE(
+      Reported(std::to_string(kCadastreLid) + " Невалидна стойност на потребителски индекс за условен знак: 196 -> 0"));
 }
 
 TEST_F(ImportEngineTest, ContourKindsPlaceEachPolygonInItsLayersWithItsOwnLabels) {
   doc_->GetLayer(kOldCadastreLid, true);
   doc_->GetLayer(kProjectCadastreLid, true);
-  auto import = Make<TZEMReader>(Write("kinds.zem", ZemFile(Block("CADASTER", Contour(1, "7000100", 50, 50, "") +
-                                                                                  Contour(1, "7000200", 60, 60, "")))));
+  auto import = Make<TZEMReader>(Write(
+      "kinds.zem", ZemFile(Block("CADASTER", Contour(1, "7000100", 50, 50, "") + Contour(1, "7000200", 60, 60, "")))));
   CCommonImport<TZEMReader>::KindTable kinds(101);
   kinds.Add(7000100, CCommonImport<TZEMReader>::kActualKind | CCommonImport<TZEMReader>::kHistoryKind);
   kinds.Add(7000200, 0);
@@ -451,8 +453,8 @@ TEST_F(ImportEngineTest, ForestPlaceholdersAreNumberedOnFromImportToImport) {
     EXPECT_EQ(" ", row.PODOTDEL);
     return row.OTDEL;
   };
-  auto first = Run<TZEMReader>("forest1.zem", ZemFile(Block("LESO", Contour(1, "11", 10, 10, "") +
-                                                                       Contour(1, "-12", 20, 20, ""))));
+  auto first = Run<TZEMReader>("forest1.zem",
+                               ZemFile(Block("LESO", Contour(1, "11", 10, 10, "") + Contour(1, "-12", 20, 20, ""))));
   const int one = otdel(*first, 11);
   EXPECT_EQ(one + 1, otdel(*first, -12)) << "a negative ZEM number keys its entry sign-extended";
   auto second = Run<TZEMReader>("forest2.zem", ZemFile(Block("LESO", Contour(1, "13", 30, 30, ""))));
@@ -461,25 +463,25 @@ TEST_F(ImportEngineTest, ForestPlaceholdersAreNumberedOnFromImportToImport) {
 }
 
 TEST_F(ImportEngineTest, ContoursWithATextIdentifierKeepTheirPolygonWhenTheRowFails) {
-  auto import = Make<TCAD2Reader>(Write("idents.cad", kCad2Header + "LAYER CADASTER\n" + Square(1, 0, 0) +
-                                                          "S 1 1 0 0 0 0\nEND_LAYER\n" + kCad2Table));
+  auto import = Make<TCAD2Reader>(Write(
+      "idents.cad", kCad2Header + "LAYER CADASTER\n" + Square(1, 0, 0) + "S 1 1 0 0 0 0\nEND_LAYER\n" + kCad2Table));
   const int lines[] = {1};
-  import->atSign = [&](ProbeImport<TCAD2Reader>& engine, const std::string& layerName) {
+  import->atSign = [&](ProbeImport<TCAD2Reader> & engine, const std::string& layerName) {
     engine.PutCONTUR(1, std::string("КИ 12.3"), 50, 50, lines, 1, layerName);
-    engine.PutCONTUR(1, std::string("12.3"), 60, 60, lines, 1, layerName);  // the same number again
-  };
-  import->Execute();
-  const TImotLookupData* parcel = import->ImotByIdent.Find("КИ 12.3");
-  ASSERT_NE(parcel, decltype(import->ImotByIdent)::EmptyItem());
-  TSDImotCommonData row;
-  Cadastre(kCadastreLid).Imoti().GetImotCommon(parcel->ID, row);
-  EXPECT_EQ(54321, row.eknm);
-  EXPECT_EQ(12, row.identm);
-  EXPECT_EQ(3, row.identi);
-  EXPECT_EQ(import->ImotByIdent.Find("12.3"), decltype(import->ImotByIdent)::EmptyItem());
-  ASSERT_EQ(1u, lists_.SemErrors.Count()) << "the second property of one number is refused";
-  EXPECT_EQ(2u, import->PolygonLabelLists[kCadastreLid].size()) << "its polygon stays";
-  EXPECT_EQ(2u, Polygons(*target_).size());
+  engine.PutCONTUR(1, std::string("12.3"), 60, 60, lines, 1, layerName);  // the same number again
+};
+import->Execute();
+const TImotLookupData* parcel = import->ImotByIdent.Find("КИ 12.3");
+ASSERT_NE(parcel, decltype(import->ImotByIdent)::EmptyItem());
+TSDImotCommonData row;
+Cadastre(kCadastreLid).Imoti().GetImotCommon(parcel->ID, row);
+EXPECT_EQ(54321, row.eknm);
+EXPECT_EQ(12, row.identm);
+EXPECT_EQ(3, row.identi);
+EXPECT_EQ(import->ImotByIdent.Find("12.3"), decltype(import->ImotByIdent)::EmptyItem());
+ASSERT_EQ(1u, lists_.SemErrors.Count()) << "the second property of one number is refused";
+EXPECT_EQ(2u, import->PolygonLabelLists[kCadastreLid].size()) << "its polygon stays";
+EXPECT_EQ(2u, Polygons(*target_).size());
 }
 
 TEST_F(ImportEngineTest, AFloorSchemeBlockGetsAFreshFloorLayerAndTheTargetStaysCurrent) {
@@ -518,12 +520,11 @@ protected:
     for (int lid : {kOldCadastreLid, kProjectCadastreLid, kAuxiliaryCadastreLid}) doc_->GetLayer(lid, true);
     // A map with an import in it already.
     Run<TZEMReader>("first.zem", ZemFile(Block("CADASTER", Square(1, 0, 0) + "P 1 5 20 10 1 1 2\n" +
-                                                                Contour(1, "7000100", 50, 50, "1"))));
+                                                               Contour(1, "7000100", 50, 50, "1"))));
     progress_ = ScriptedProgress();
     before_ = Snapshot(kLids);
-    const auto imoti = std::find_if(before_.begin(), before_.end(), [](const auto& t) {
-      return t.first == "S0/IMOTI" || t.first == "S0/Imoti";
-    });
+    const auto imoti = std::find_if(before_.begin(), before_.end(),
+                                    [](const auto& t) { return t.first == "S0/IMOTI" || t.first == "S0/Imoti"; });
     ASSERT_NE(imoti, before_.end());
     ASSERT_FALSE(imoti->second.empty());
   }
@@ -567,9 +568,9 @@ TEST_F(UnfinishedImportTest, AStopAtAnyPointTakesTheWholeImportBack) {
 
 TEST_F(UnfinishedImportTest, AStopWhileTheLastLayerIsLabelledTakesItBack) {
   progress_.stopAtMessage = "Генериране на етикети";
-  auto import = Make<TZEMReader>(Write("target.zem", ZemFile(Block("CADASTER", Square(2, 500, 0) +
-                                                                              "P 1 6 520 510 1 1 2\n" +
-                                                                              Contour(1, "7000200", 550, 50, "2")))));
+  auto import = Make<TZEMReader>(Write(
+      "target.zem",
+      ZemFile(Block("CADASTER", Square(2, 500, 0) + "P 1 6 520 510 1 1 2\n" + Contour(1, "7000200", 550, 50, "2")))));
   import->Execute();
   ExpectAsBefore();
 }

@@ -22,10 +22,10 @@ struct PolygonTypeCase {
 
 TEST(ImportRulesTest, PolygonTypeByLayerAndContourType) {
   const PolygonTypeCase cases[] = {
-      {"CADASTER", 2, 0}, {"CADASTER", 1, 1},  {"CADASTER", 3, 3}, {"CADASTER", 4, 4},  {"CADASTER", 7, 7},
-      {"CADASTER", -5, -5}, {"REGPLAN", 2, 5}, {"REGPLAN", 3, 6},  {"REGPLAN", 1, 0},   {"REGPLAN", 4, 0},
-      {"SHEMI", 2, 2},    {"SHEMI", 3, 0},     {"SHEMI", 1, 0},    {"LESO", 2, 7},      {"LESO", 3, 8},
-      {"LESO", 0, 0},     {"POCHKATEG", 2, 0}, {"POCHKATEG", 3, 0}, {"cadaster", 1, 0}, {"", 1, 0},
+      {"CADASTER", 2, 0},   {"CADASTER", 1, 1},  {"CADASTER", 3, 3},  {"CADASTER", 4, 4}, {"CADASTER", 7, 7},
+      {"CADASTER", -5, -5}, {"REGPLAN", 2, 5},   {"REGPLAN", 3, 6},   {"REGPLAN", 1, 0},  {"REGPLAN", 4, 0},
+      {"SHEMI", 2, 2},      {"SHEMI", 3, 0},     {"SHEMI", 1, 0},     {"LESO", 2, 7},     {"LESO", 3, 8},
+      {"LESO", 0, 0},       {"POCHKATEG", 2, 0}, {"POCHKATEG", 3, 0}, {"cadaster", 1, 0}, {"", 1, 0},
   };
   for (const PolygonTypeCase& c : cases)
     EXPECT_EQ(c.polygonType, Engine::GetPolygonType(c.contourType, c.layer)) << c.layer << " " << c.contourType;
@@ -38,8 +38,8 @@ TEST(ImportRulesTest, ChainTypeOfAClassZeroLineFromItsUserObjectCode) {
     int type;
   };
   const Case cases[] = {
-      {false, "", 255}, {false, "12", 255}, {true, "0", 255},  {true, "00", 255}, {true, "12", 254},
-      {true, "1", 254}, {true, "LN", 254},  {true, "", 254},   {true, "-3", 254}, {true, "1x", 254},
+      {false, "", 255}, {false, "12", 255}, {true, "0", 255}, {true, "00", 255}, {true, "12", 254},
+      {true, "1", 254}, {true, "LN", 254},  {true, "", 254},  {true, "-3", 254}, {true, "1x", 254},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.type, import_rules::ChainTypeFromCode(c.found, c.code)) << c.found << " '" << c.code << "'";
@@ -53,10 +53,10 @@ TEST(ImportRulesTest, LineClassesGiveTheirLayerAndLastDigit) {
     int reduced;
   };
   const Case cases[] = {
-      {0, LineTarget::Current, 0},    {3, LineTarget::Current, 3},     {19, LineTarget::Current, 9},
-      {20, LineTarget::History, 0},   {25, LineTarget::History, 5},    {99, LineTarget::History, 9},
-      {100, LineTarget::Current, 0},  {103, LineTarget::Current, 3},   {199, LineTarget::Current, 9},
-      {200, LineTarget::Project, 0},  {203, LineTarget::Project, 3},   {-13, LineTarget::Current, -3},
+      {0, LineTarget::Current, 0},    {3, LineTarget::Current, 3},          {19, LineTarget::Current, 9},
+      {20, LineTarget::History, 0},   {25, LineTarget::History, 5},         {99, LineTarget::History, 9},
+      {100, LineTarget::Current, 0},  {103, LineTarget::Current, 3},        {199, LineTarget::Current, 9},
+      {200, LineTarget::Project, 0},  {203, LineTarget::Project, 3},        {-13, LineTarget::Current, -3},
       {-25, LineTarget::Current, -5}, {2147483647, LineTarget::Project, 7},
   };
   for (const Case& c : cases) {
@@ -67,8 +67,8 @@ TEST(ImportRulesTest, LineClassesGiveTheirLayerAndLastDigit) {
 
 TEST(ImportRulesTest, GradsBecomeRadiansFromTheXAxisWithoutReduction) {
   constexpr double kPi = 3.141592653589793;
-  const std::pair<double, double> cases[] = {
-      {100, 2 * kPi}, {0, 2.5 * kPi}, {500, 0}, {400, 0.5 * kPi}, {300, kPi}, {-100, 3 * kPi}, {50, 2.25 * kPi}};
+  const std::pair<double, double> cases[] = {{100, 2 * kPi}, {0, 2.5 * kPi},  {500, 0},        {400, 0.5 * kPi},
+                                             {300, kPi},     {-100, 3 * kPi}, {50, 2.25 * kPi}};
   for (const auto& [grads, radians] : cases) EXPECT_DOUBLE_EQ(radians, import_rules::RotationFromGrads(grads)) << grads;
 }
 
@@ -88,9 +88,9 @@ TEST(ImportRulesTest, UserIndexWarningsNameTheKindAndTheIndex) {
 TEST(ImportRulesTest, FilterFlagsByPositionAndName) {
   TImportFilters filters;
   bool TImportFilters::*const named[] = {
-      &TImportFilters::Lines,    &TImportFilters::Contures, &TImportFilters::Texts,    &TImportFilters::Points,
-      &TImportFilters::Signs,    &TImportFilters::LNClass0, &TImportFilters::LNClass1, &TImportFilters::LNClass2,
-      &TImportFilters::LNClass3, &TImportFilters::LNClass4, &TImportFilters::Cadaster, &TImportFilters::Regulacia,
+      &TImportFilters::Lines,       &TImportFilters::Contures, &TImportFilters::Texts,    &TImportFilters::Points,
+      &TImportFilters::Signs,       &TImportFilters::LNClass0, &TImportFilters::LNClass1, &TImportFilters::LNClass2,
+      &TImportFilters::LNClass3,    &TImportFilters::LNClass4, &TImportFilters::Cadaster, &TImportFilters::Regulacia,
       &TImportFilters::SemanticData};
   for (int i = 0; i < TImportFilters::kCount; ++i) {
     SCOPED_TRACE(i);
@@ -104,7 +104,7 @@ TEST(ImportRulesTest, FilterFlagsByPositionAndName) {
 TEST(ImportRulesTest, ClassFlagsHoldBackOnlyTheirOwnClass) {
   TImportFilters filters;
   filters.LNClass2 = false;
-  const std::pair<int, bool> cases[] = {{0, true}, {1, true}, {2, false}, {3, true}, {4, true},
+  const std::pair<int, bool> cases[] = {{0, true}, {1, true}, {2, false}, {3, true},         {4, true},
                                         {5, true}, {7, true}, {-1, true}, {2147483647, true}};
   for (const auto& [lineClass, passes] : cases) EXPECT_EQ(passes, filters.ClassPasses(lineClass)) << lineClass;
   filters = TImportFilters();
@@ -114,8 +114,8 @@ TEST(ImportRulesTest, ClassFlagsHoldBackOnlyTheirOwnClass) {
 }
 
 TEST(ImportRulesTest, RegisterNumbersFromFileNumbers) {
-  const std::pair<int, std::string> points[] = {
-      {1234567, "234567"}, {1000000, ""}, {0, ""}, {999999, "999999"}, {17, "17"}, {2000005, "5"}};
+  const std::pair<int, std::string> points[] = {{1234567, "234567"}, {1000000, ""}, {0, ""},
+                                                {999999, "999999"},  {17, "17"},    {2000005, "5"}};
   for (const auto& [number, text] : points) EXPECT_EQ(text, import_rules::GeosetNumber(number)) << number;
 
   struct Case {

@@ -91,9 +91,10 @@ protected:
     return texts;
   }
   std::string Counts() {
-    return Sql("SELECT (SELECT COUNT(*) FROM IZDATELI), (SELECT COUNT(*) FROM ULIC), (SELECT COUNT(*) FROM ADDRESS), "
-               "(SELECT COUNT(*) FROM IMOTI), (SELECT COUNT(*) FROM SGRADI), (SELECT COUNT(*) FROM APARTS), "
-               "(SELECT COUNT(*) FROM PERSONS), (SELECT COUNT(*) FROM IM_OWN), (SELECT COUNT(*) FROM AP_OWN)");
+    return Sql(
+        "SELECT (SELECT COUNT(*) FROM IZDATELI), (SELECT COUNT(*) FROM ULIC), (SELECT COUNT(*) FROM ADDRESS), "
+        "(SELECT COUNT(*) FROM IMOTI), (SELECT COUNT(*) FROM SGRADI), (SELECT COUNT(*) FROM APARTS), "
+        "(SELECT COUNT(*) FROM PERSONS), (SELECT COUNT(*) FROM IM_OWN), (SELECT COUNT(*) FROM AP_OWN)");
   }
 
   CMapDocument* doc_ = nullptr;
@@ -114,9 +115,10 @@ TEST_F(Pad4ImportTest, ReferencesBeforeTheirRowsKeepTheirRows) {
   EXPECT_EQ("4|1|5|-1|12|жилище|1975|65.5",
             Sql("SELECT s.CODE, s.NOMER, s.ET, s.ET1, p.NOMER, p.VID, p.GODINA, p.DOCAREA FROM APARTS p JOIN SGRADI s "
                 "ON s.ID = p.SGRADA_ID JOIN IMOTI i ON i.ID = s.IMOT_ID WHERE i.CODE = 3"));
-  EXPECT_EQ("7501011234|Иван Петров|1|0.5|1", Sql("SELECT p.EGNBSTAT, p.NAME, o.DOCID1, o.DOCID2, a.CODE = 2 FROM "
-                                                   "IM_OWN o JOIN PERSONS p ON p.ID = o.PERSON_ID JOIN IMOTI i ON "
-                                                   "i.ID = o.IMOT_ID JOIN ADDRESS a ON a.ID = p.ADDR_ID WHERE i.CODE = 3"));
+  EXPECT_EQ("7501011234|Иван Петров|1|0.5|1",
+            Sql("SELECT p.EGNBSTAT, p.NAME, o.DOCID1, o.DOCID2, a.CODE = 2 FROM "
+                "IM_OWN o JOIN PERSONS p ON p.ID = o.PERSON_ID JOIN IMOTI i ON "
+                "i.ID = o.IMOT_ID JOIN ADDRESS a ON a.ID = p.ADDR_ID WHERE i.CODE = 3"));
   EXPECT_EQ("5|7501011234", Sql("SELECT a.CODE, p.EGNBSTAT FROM AP_OWN o JOIN APARTS a ON a.ID = o.APART_ID JOIN "
                                 "PERSONS p ON p.ID = o.PERSON_ID"));
   // Empty references are nulls: DOCIZD 0, no address, no property, no subtype.
@@ -127,18 +129,19 @@ TEST_F(Pad4ImportTest, ReferencesBeforeTheirRowsKeepTheirRows) {
 }
 
 TEST_F(Pad4ImportTest, AnApartmentBeforeItsBuildingKeepsIt) {
-  Import("early.pad", Header() + Table(kAparts, {"5,4,12,\"\",\"\", , , , ,\"\",\"\",\"\""}) +
-                          Table(kSgradi, {"4, ,7,1, "}));
+  Import("early.pad",
+         Header() + Table(kAparts, {"5,4,12,\"\",\"\", , , , ,\"\",\"\",\"\""}) + Table(kSgradi, {"4, ,7,1, "}));
   EXPECT_TRUE(SemTexts().empty()) << testing::PrintToString(SemTexts());
   EXPECT_EQ("12|4|7|1", Sql("SELECT a.NOMER, s.CODE, s.NOMER, s.ET FROM APARTS a JOIN SGRADI s ON s.ID = a.SGRADA_ID"));
   EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM SGRADI"));
 }
 
 TEST_F(Pad4ImportTest, IdentifiersAreTheWholeSixtyFourBits) {
-  Import("ids.pad", Header() + Table(kIzdateli, {"5,\"Първи\"", "4294967301,\"Горен\"", "5,\"Втори\"",
-                                                 "7,\"   \"", "8,\" Съд \""}) +
-                        Table(kImoti, {"1, ,\"\",\"\",\"\", , , ,\"\",\"\", ,4294967301, ,\"\"",
-                                       "2, ,\"\",\"\",\"\", , , ,\"\",\"\", ,5, ,\"\""}));
+  Import("ids.pad",
+         Header() +
+             Table(kIzdateli, {"5,\"Първи\"", "4294967301,\"Горен\"", "5,\"Втори\"", "7,\"   \"", "8,\" Съд \""}) +
+             Table(kImoti, {"1, ,\"\",\"\",\"\", , , ,\"\",\"\", ,4294967301, ,\"\"",
+                            "2, ,\"\",\"\",\"\", , , ,\"\",\"\", ,5, ,\"\""}));
   EXPECT_EQ(std::vector<std::string>({"5|Втори", "5|Горен", "8| Съд "}),
             All("SELECT CODE, NAME FROM IZDATELI ORDER BY ID"))
       << "the second row of 5 rewrote the first; the upper half told apart; blanks kept";
@@ -162,14 +165,14 @@ TEST_F(Pad4ImportTest, PlaceholderStreetsTakeTheFilesSettlement) {
 }
 
 TEST_F(Pad4ImportTest, OwnerRowsNeedBothSidesAndAPairOnce) {
-  Import("owners.pad", Header() + Table(kImOwn, {"3,6,1,1, ", "3,6,1,1, ", "3, ,1,1, ", " ,6,1,1, "}) +
-                           Table(kApOwn, {"5, ,1,1"}));
+  Import("owners.pad",
+         Header() + Table(kImOwn, {"3,6,1,1, ", "3,6,1,1, ", "3, ,1,1, ", " ,6,1,1, "}) + Table(kApOwn, {"5, ,1,1"}));
   EXPECT_EQ("0|0|0|1|0|1|1|1|0", Counts()) << "the placeholders of the references stay";
-  EXPECT_EQ(std::vector<std::string>({"Вече съществува такъв собственик за този имот.",
-                                      "Редът на собственост няма имот или собственик.",
-                                      "Редът на собственост няма имот или собственик.",
-                                      "Редът на собственост няма апартамент или собственик."}),
-            SemTexts());
+  EXPECT_EQ(
+      std::vector<std::string>(
+          {"Вече съществува такъв собственик за този имот.", "Редът на собственост няма имот или собственик.",
+           "Редът на собственост няма имот или собственик.", "Редът на собственост няма апартамент или собственик."}),
+      SemTexts());
   EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM IM_OWN WHERE IMOT_ID = 2147483647 OR PERSON_ID = 2147483647"));
 }
 
@@ -182,8 +185,7 @@ TEST_F(Pad4ImportTest, ASecondImportRewritesTheRowsOfTheFirst) {
   EXPECT_TRUE(SemTexts().empty()) << "owner pairs already there are kept without an error "
                                   << testing::PrintToString(SemTexts());
   EXPECT_EQ("1|1|1|2|2|1|2|1|1", Counts());
-  EXPECT_EQ(before,
-            All("SELECT 'I', ID, CODE FROM IMOTI UNION ALL SELECT 'P', ID, CODE FROM PERSONS ORDER BY 1, 2"));
+  EXPECT_EQ(before, All("SELECT 'I', ID, CODE FROM IMOTI UNION ALL SELECT 'P', ID, CODE FROM PERSONS ORDER BY 1, 2"));
   EXPECT_EQ("Нов съд", Sql("SELECT NAME FROM IZDATELI"));
 }
 

@@ -46,9 +46,11 @@ TEST_F(KorImportTest, EachKorLineIsAPointWithItsRegisterRow) {
       {"TT102 7 10 20 4 5\n", "[102] 2:7/4 20 10 5 - - -", {}},
       {"TT103 1 30 40 3 6 0.5\n", "[103] 2:1/3 40 30 6 0.5 - -", {}},
       // A class above the layer's largest geodetic-point class becomes class 0.
-      {"GZ104 1 50 60 3 7\n", "[104] 0:1/3 60 50 7 - - -",
+      {"GZ104 1 50 60 3 7\n",
+       "[104] 0:1/3 60 50 7 - - -",
        {"0/1 Невалидна стойност на потребителски индекс за геодезична точка: 24 -> 0"}},
-      {"T105 1 70 80 3 8\n", "[105] 0:1/3 80 70 8 - - -",
+      {"T105 1 70 80 3 8\n",
+       "[105] 0:1/3 80 70 8 - - -",
        {"0/1 Невалидна стойност на потребителски индекс за геодезична точка: 23 -> 0"}},
   };
   for (const Case& c : cases) {
@@ -83,8 +85,7 @@ TEST_F(KorImportTest, AFileImportedTwiceUpdatesItsPointsAndRowsAndKeepsTheirVisi
   target_->ApplyRedaction();
   NewErrors();
   Kor("TT1 2 10 20 4 5 0.4 0.5 0 0.6\nTT2 1 110 120 3 6\n");
-  EXPECT_EQ((std::vector<std::string>{"[1] 2:2/4 20 10 5 0.4 0.5 0.6", "[2] 2:1/3 120 110 6 - - -"}),
-            Points(*target_));
+  EXPECT_EQ((std::vector<std::string>{"[1] 2:2/4 20 10 5 0.4 0.5 0.6", "[2] 2:1/3 120 110 6 - - -"}), Points(*target_));
   EXPECT_EQ(first, InfoOf("1"));
   const std::vector<TVisiblePointInfo> kept = Visible(*target_, first);
   ASSERT_EQ(1u, kept.size());
@@ -106,7 +107,8 @@ TEST_F(KorImportTest, TheZoneOfTheFileIsComparedWithTheMapsAndTheCoordinatesStay
   const Case cases[] = {
       {"PAR NZON 0 Xo 100 Yo 200\n", 0, {}},
       {"PAR KORSYS 1\n", 0, {}},
-      {"PAR NZON 7\n", 0,
+      {"PAR NZON 7\n",
+       0,
        {"0/1 Зоната на файла (7) се различава от зоната на картата (0); координатите са внесени без преобразуване"}},
       {"PAR NZON 9\n", 9, {}},
   };
@@ -181,9 +183,9 @@ TEST_F(KorImportTest, ALayerWithoutACadastreRegisterIsRefused) {
 
 TEST_F(KorImportTest, KptLinesTakeFixedClassesAndAHeightOfZeroWhenTheyHaveNone) {
   Kpt("TT1 10 20 5.5\nTT2 30 40\nGZ3 50 60 1\n");
-  EXPECT_EQ((std::vector<std::string>{"[1] 2:5/5 20 10 5.5 - - -", "[2] 2:5/5 40 30 0 - - -",
-                                      "[3] 0:5/5 60 50 1 - - -"}),
-            Points(*target_));
+  EXPECT_EQ(
+      (std::vector<std::string>{"[1] 2:5/5 20 10 5.5 - - -", "[2] 2:5/5 40 30 0 - - -", "[3] 0:5/5 60 50 1 - - -"}),
+      Points(*target_));
   EXPECT_EQ(std::vector<std::string>{"0/1 Невалидна стойност на потребителски индекс за геодезична точка: 24 -> 0"},
             GraphTexts());
   EXPECT_EQ(std::vector<std::string>{"1;5.50"}, shell_test::Labels(*target_, prim_kind::GeoPoint, InfoOf("1")));
@@ -261,8 +263,8 @@ TEST_F(RgoTest, MeasuresAreTheWholeDistanceAndTheDirectionFromTheXAxis) {
 TEST_F(RgoTest, MissingPointsAreReportedAndTheStationKeepsItsListWhenNoneIsFound) {
   Rgo("S\tтт1\nN\tтт2\t1\t1\n");
   Rgo("S\tтт1\nN\tтт9\t1\t1\nN\tтт5\t1\t1\n"  // 9 has no row; 5 is of class 0, not тт
-      "S\tтт8\nN\tтт2\t1\t1\n"                 // the station has no row
-      "S\tGZ5\nN\tтт2\t1\t1\n"                 // a row of 5, but no point of class 24
+      "S\tтт8\nN\tтт2\t1\t1\n"                // the station has no row
+      "S\tGZ5\nN\tтт2\t1\t1\n"                // a row of 5, but no point of class 24
       "S\tтт3\nN\tтт9\t1\t1\nN\tтт1\t1\t0\n");
   EXPECT_EQ(std::vector<std::string>{"2:0"}, List("1")) << "a station whose points are all missing keeps its list";
   EXPECT_EQ(std::vector<std::string>{"1:" + Number(4000 + 3 * std::numbers::pi / 2)}, List("3"));
@@ -275,8 +277,7 @@ TEST_F(RgoTest, MissingPointsAreReportedAndTheStationKeepsItsListWhenNoneIsFound
 TEST_F(RgoTest, AStationListedTwiceTakesTheSecondListAndEachLineOnce) {
   Rgo("S\tтт1\nN\tтт2\t1\t1\nN\tтт3\t1\t1\nS\tтт1\nN\tтт2\t1\t1\n");
   EXPECT_EQ(std::vector<std::string>{"2:0"}, List("1"));
-  EXPECT_EQ((std::vector<std::string>{"254 10 1000 1000 1000 1400", "254 10 1000 1000 1300 1000"}),
-            Chains(*target_));
+  EXPECT_EQ((std::vector<std::string>{"254 10 1000 1000 1000 1400", "254 10 1000 1000 1300 1000"}), Chains(*target_));
   // Read again, the lines are there already and nothing is reported.
   Rgo("S\tтт1\nN\tтт2\t1\t1\n");
   EXPECT_EQ(2u, Chains(*target_).size());
@@ -347,11 +348,18 @@ TEST_F(RgoExportTest, TheLayersStationsWithTheirPointsAndFlags) {
   ASSERT_TRUE(Export(nullptr));
   // In the order of the spatial search: 1 with 2 marked and 3 measured, 3 with 1 marked, 5 of a
   // class without a code with 1; 2 and 4 see nothing. Codes in MIK (тт is B2 B2).
-  EXPECT_EQ("68134\r\n"
-            "S\t\xB2\xB2" "1\r\nN\t\xB2\xB2" "2\t1\t1\r\nN\t\xB2\xB2" "3\t1\t0\r\n"
-            "S\t\xB2\xB2" "3\r\nN\t\xB2\xB2" "1\t1\t1\r\n"
-            "S\t5\r\nN\t\xB2\xB2" "1\t1\t1\r\n",
-            Bytes(path_));
+  EXPECT_EQ(
+      "68134\r\n"
+      "S\t\xB2\xB2"
+      "1\r\nN\t\xB2\xB2"
+      "2\t1\t1\r\nN\t\xB2\xB2"
+      "3\t1\t0\r\n"
+      "S\t\xB2\xB2"
+      "3\r\nN\t\xB2\xB2"
+      "1\t1\t1\r\n"
+      "S\t5\r\nN\t\xB2\xB2"
+      "1\t1\t1\r\n",
+      Bytes(path_));
   EXPECT_EQ("Извеждане на RGO файл...", progress_.caption);
   EXPECT_EQ(100, progress_.last);
   EXPECT_TRUE(GraphTexts().empty()) << testing::PrintToString(GraphTexts());

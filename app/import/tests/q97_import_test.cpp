@@ -67,7 +67,8 @@ protected:
     std::vector<std::string> texts;
     auto& tx = *static_cast<TPrimitiveTX*>(layer.Get_Prim(prim_kind::Text));
     for (bool row = tx.FindFirst(kArea, 1, nullptr); row; row = tx.FindNext())
-      if (!tx.Get_IsLabel()) texts.push_back(std::to_string(tx.Get_UserIndex()) + " " + tx.Get_Text() + " " + Number(tx.Get_Rot()));
+      if (!tx.Get_IsLabel())
+        texts.push_back(std::to_string(tx.Get_UserIndex()) + " " + tx.Get_Text() + " " + Number(tx.Get_Rot()));
     std::sort(texts.begin(), texts.end());
     return texts;
   }
@@ -97,9 +98,18 @@ TEST_F(Q97ImportTest, EachLayerTypeNamesItsLayer) {
     int layerType;
     int lid;  // -1: none
   };
-  const Case cases[] = {{1, kCadastreLid},  {2, kCadastreLid},   {3, kCadastreLid}, {4, kCadastreLid},
-                        {5, kCadastreLid},  {15, kCadastreLid},  {16, kCadastreLid}, {13, kRegulationLid},
-                        {14, kConduitsLid}, {0, -1},             {6, -1},           {12, -1},
+  const Case cases[] = {{1, kCadastreLid},
+                        {2, kCadastreLid},
+                        {3, kCadastreLid},
+                        {4, kCadastreLid},
+                        {5, kCadastreLid},
+                        {15, kCadastreLid},
+                        {16, kCadastreLid},
+                        {13, kRegulationLid},
+                        {14, kConduitsLid},
+                        {0, -1},
+                        {6, -1},
+                        {12, -1},
                         {17, -1}};
   double x = 100;
   for (const Case& c : cases) {
@@ -191,9 +201,8 @@ TEST_F(Q97ImportTest, TextsAndSignsTurnAndTheirClassesAreCheckedAgainstTheirOwnL
   // The regulation layer is opened first; the target keeps its own largest classes.
   const std::string text = "\"" + WinToMik("Надпис") + "\"\n";
   Run("MAP\nREFERENCE 100 200\nEND\n"
-      "I 1 50 60 2 0 0 0 0 0 2.0 0 0 0 13\n" + text +
-      "I 2 50 60 2 0 0 0 0 0 0.5 0 0 0 1\n" + text +
-      "I 3 70 80 7 0 0 0 0 0 0 0 0 0 1\n" + text +
+      "I 1 50 60 2 0 0 0 0 0 2.0 0 0 0 13\n" +
+      text + "I 2 50 60 2 0 0 0 0 0 0.5 0 0 0 1\n" + text + "I 3 70 80 7 0 0 0 0 0 0 0 0 0 1\n" + text +
       "S 1 1 50 60 0.5 1\n");
   EXPECT_EQ(std::vector<std::string>{"8 Надпис " + Number(2.0 - 1.570796)}, Texts(*Layer(kRegulationLid)));
   EXPECT_EQ((std::vector<std::string>{"0 Надпис " + Number(0.5 - 1.570796), "0 Надпис " + Number(-1.570796)}),
@@ -211,7 +220,7 @@ TEST_F(Q97ImportTest, TextsAndSignsTurnAndTheirClassesAreCheckedAgainstTheirOwnL
 
 TEST_F(Q97ImportTest, MarkersMakePropertiesAndRegulationContoursWithTheirFormedAreas) {
   auto import = Run(Square(1000, 1000, 1, 2) + Square(1000, 1000, 13, 1) +
-                    "M 0 12 34 0 1 1050 1050 1\n"  // the long form: prefix, district, property, building, kind
+                    "M 0 12 34 0 1 1050 1050 1\n"     // the long form: prefix, district, property, building, kind
                     "M 5 6 7 2 1050.5 1050.5 13\n");  // the short form: no prefix
   TPrimitivePG* pg = target_->Get_PG();
   ASSERT_TRUE(pg->FindFirst(kArea, 1, nullptr));
@@ -261,9 +270,9 @@ TEST_F(Q97ImportTest, RecordsKeepTheirDatesAndPointsTheirNumbers) {
   ASSERT_TRUE(gs.FindRecord(PointAt(*target_, 60, 50)));
   EXPECT_EQ(*formatbank::EncodeDate(2003, 2, 1), formatbank::TDateTime{gs.Get_BirthDate()});
   EXPECT_EQ(*formatbank::EncodeDate(2099, 5, 4), formatbank::TDateTime{gs.Get_DeathDate()});
-  EXPECT_EQ((std::vector<std::string>{"[7] 28:5/5 60 50 0 - - -", "[9] 23:5/5 100 90 12.5 - - -",
-                                      "[] 28:5/5 80 70 0 - - -"}),
-            Points(*target_));
+  EXPECT_EQ(
+      (std::vector<std::string>{"[7] 28:5/5 60 50 0 - - -", "[9] 23:5/5 100 90 12.5 - - -", "[] 28:5/5 80 70 0 - - -"}),
+      Points(*target_));
 }
 
 // A G record of code 6 (class 2) with its visible points, each code × 1 000 000 + number.
@@ -274,15 +283,13 @@ std::string Geo(int number, double x, double y, int layerType, const std::string
 }
 
 TEST_F(Q97ImportTest, GeodeticPointsSeePointsMadeBeforeAndAfterThemInTheirOwnLayer) {
-  Run(Geo(1, 100, 100, 1, "") +
-      Geo(2, 200, 100, 1, "6000001") +           // sees 1, made before it: listed at once
-      Geo(3, 300, 100, 1, "6000001 6000004") +   // 4 comes later
-      Geo(5, 500, 100, 1, "6000004 6000009") +   // 9 never comes
-      Geo(4, 400, 100, 1, "6000001") +
-      Geo(6, 600, 100, 13, "6000007") +          // the regulation layer, 7 later
-      Geo(8, 800, 100, 14, "6000010") +          // the utility layer, 10 later
+  Run(Geo(1, 100, 100, 1, "") + Geo(2, 200, 100, 1, "6000001") +          // sees 1, made before it: listed at once
+      Geo(3, 300, 100, 1, "6000001 6000004") +                            // 4 comes later
+      Geo(5, 500, 100, 1, "6000004 6000009") +                            // 9 never comes
+      Geo(4, 400, 100, 1, "6000001") + Geo(6, 600, 100, 13, "6000007") +  // the regulation layer, 7 later
+      Geo(8, 800, 100, 14, "6000010") +                                   // the utility layer, 10 later
       Geo(7, 700, 100, 13, "") + Geo(10, 1000, 100, 14, "") +
-      Geo(11, 1100, 100, 13, "6000004"));        // 4 of another layer is not seen
+      Geo(11, 1100, 100, 13, "6000004"));  // 4 of another layer is not seen
   const int one = InfoOf("1"), four = InfoOf("4");
   EXPECT_EQ(std::vector<int>{one}, Seen(*target_, InfoOf("2")));
   EXPECT_EQ((std::vector<int>{one, four}), Seen(*target_, InfoOf("3")));

@@ -47,8 +47,8 @@ TEST(ZemRules, EndDatesAfterWholeYearsOfTheRegistration) {
     const char* srok;
     const char* end;
   } cases[] = {
-      {2001, 3, 15, "10", "15.03.2011"}, {2000, 2, 29, "1", "null"},     {2000, 2, 29, "4", "29.02.2004"},
-      {2001, 3, 15, "", "null"},         {2001, 3, 15, " ", "null"},     {2001, 3, 15, "x", "15.03.2001"},
+      {2001, 3, 15, "10", "15.03.2011"}, {2000, 2, 29, "1", "null"},    {2000, 2, 29, "4", "29.02.2004"},
+      {2001, 3, 15, "", "null"},         {2001, 3, 15, " ", "null"},    {2001, 3, 15, "x", "15.03.2001"},
       {2001, 3, 15, "-1", "15.03.2000"}, {2001, 3, 15, "9000", "null"},
   };
   for (const auto& c : cases) {
@@ -64,8 +64,10 @@ TEST(ZemRules, IdealPartsOfOwnership) {
     double doci2;
     const char* chpart;
     const char* znpart;
-  } cases[] = {{1, 2, "1", "2.000000"},         {kMissingInt, 2, "null", "0.000000"},
-               {0, 2, "0", "0.000000"},         {-4, 2, "0", "0.000000"},
+  } cases[] = {{1, 2, "1", "2.000000"},
+               {kMissingInt, 2, "null", "0.000000"},
+               {0, 2, "0", "0.000000"},
+               {-4, 2, "0", "0.000000"},
                {3, kMissingReal, "3", "null"}};
   for (const auto& c : cases) {
     TSDPravoData right;
@@ -93,8 +95,8 @@ TEST(ZemPrePass, KindsFromDataType) {
   const struct {
     const char* dataType;
     std::uint16_t kind;
-  } cases[] = {{"", 1},  {"1", 4},   {"12", 4}, {"5", 2},  {"7x", 2}, {"9", 2},
-               {"0", 1}, {" 5", 1}, {" ", 1},  {"2", 1},  {"A", 1}};
+  } cases[] = {{"", 1},  {"1", 4},  {"12", 4}, {"5", 2}, {"7x", 2}, {"9", 2},
+               {"0", 1}, {" 5", 1}, {" ", 1},  {"2", 1}, {"A", 1}};
   for (const auto& c : cases) EXPECT_EQ(c.kind, zem_prepass::KindFromDataType(c.dataType)) << '"' << c.dataType << '"';
 }
 

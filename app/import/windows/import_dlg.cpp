@@ -86,8 +86,8 @@ QString TImportDlg::FileFilters() const {
       "CAD,  ZEM, Q97 и QMF файлове (*.cad *.zem *.q97 *.qmf);;CAD файлове (вер. 1, вер. 2, вер. 3, вер. 4) (*.cad);;"
       "ZEM файлове (вер. 2) (*.zem);;Q97 файлове (*.q97);;QMF файлове (*.qmf)");
   if (!NewMap)
-    filters += QString::fromUtf8(
-        ";;KOR файлове (*.kor);;KPT файлове (*.kpt);;PAD файлове (*.pad);;RGO файлове (*.rgo)");
+    filters +=
+        QString::fromUtf8(";;KOR файлове (*.kor);;KPT файлове (*.kpt);;PAD файлове (*.pad);;RGO файлове (*.rgo)");
   return filters;
 }
 
@@ -113,8 +113,8 @@ bool TImportDlg::acImportExecute() {
   if (named == ImportKind::ZEM && lid != kCadastreLid) {
     if (MessageBoxes::Show("ЗЕМ файлове могат да се импортират само на слой Кадастър Действителен. Желаете ли да "
                            "продължите с импорта на слой Кадастър Действителен ?",
-                           "Импорт на ЗЕМ файл", MessageBoxes::MB_YESNO | MessageBoxes::MB_ICONQUESTION) !=
-        MessageBoxes::IDYES)
+                           "Импорт на ЗЕМ файл",
+                           MessageBoxes::MB_YESNO | MessageBoxes::MB_ICONQUESTION) != MessageBoxes::IDYES)
       return false;
     lid = kCadastreLid;
   }
@@ -179,7 +179,9 @@ namespace {
 class RunScope {
 public:
   RunScope(TMap& map, QWidget* owner, const std::string& file)
-      : map_(map), drawer_(std::exchange(map.Drawer, nullptr)), errors(owner, WithoutFolder(file)),
+      : map_(map),
+        drawer_(std::exchange(map.Drawer, nullptr)),
+        errors(owner, WithoutFolder(file)),
         progress(owner, true) {
     progress.SetCaption("Импорт на файл " + WithoutFolder(file));
   }
@@ -223,8 +225,8 @@ bool TImportDlg::Import(const ImportFormat& format, const std::string& file, int
     Tell(UnexpectedFailure(importer->Line(), importer->Column(), e.what()));
   }
   if (run.progress.IsStopped())
-    run.errors.ErrorMngr.AddGraphError(importer->Line(), importer->Column(), -1,
-                                       "Импортът е прекъснат от потребителя.", TImportErrorLists::kMessage);
+    run.errors.ErrorMngr.AddGraphError(importer->Line(), importer->Column(), -1, "Импортът е прекъснат от потребителя.",
+                                       TImportErrorLists::kMessage);
   run.progress.Hide();
   importer.reset();
   run.errors.SetImportTime(QTime(0, 0).addMSecs(static_cast<int>(clock.elapsed())).toString("HH:mm:ss").toStdString());

@@ -177,8 +177,9 @@ int TImportErrorsDlg::RecordCount(int page) const {
 }
 
 int TImportErrorsDlg::SeverityOf(int page, int index) const {
-  return page == kSyn ? Lists.SynErrors[index].severity
-                      : page == kGraph ? Lists.GraphErrors[index].severity : Lists.SemErrors[index].severity;
+  return page == kSyn     ? Lists.SynErrors[index].severity
+         : page == kGraph ? Lists.GraphErrors[index].severity
+                          : Lists.SemErrors[index].severity;
 }
 
 void TImportErrorsDlg::FillPage(int page) {

@@ -27,7 +27,7 @@ struct ImportArgs {
   bool newMap = false;
   bool doubleLines = false;
   bool formContours = true;  // the CAD and ZEM importers only
-  bool zemPrePass = false;    // ZEM only: history and project told apart by a pre-pass over the file
+  bool zemPrePass = false;   // ZEM only: history and project told apart by a pre-pass over the file
 };
 
 // One importer made over its file, run once.

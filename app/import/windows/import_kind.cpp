@@ -47,14 +47,13 @@ const char* KindName(ImportKind kind) {
 
 ImportKind NamedKind(const std::string& fileName) {
   const std::string extension = LowerExtension(fileName);
-  const auto found = std::find_if(std::begin(kNamed), std::end(kNamed),
-                                  [&](const Named& n) { return extension == n.extension; });
+  const auto found =
+      std::find_if(std::begin(kNamed), std::end(kNamed), [&](const Named& n) { return extension == n.extension; });
   return found == std::end(kNamed) ? ImportKind::None : found->kind;
 }
 
 bool NeedsHeader(ImportKind named) {
-  return named != ImportKind::KOR && named != ImportKind::KPT && named != ImportKind::PAD4 &&
-         named != ImportKind::RGO;
+  return named != ImportKind::KOR && named != ImportKind::KPT && named != ImportKind::PAD4 && named != ImportKind::RGO;
 }
 
 KindVerdict KindOfFile(const std::string& fileName, bool newMap, const formatbank::TCadZemHeader* header) {

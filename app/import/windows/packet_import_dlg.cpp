@@ -71,7 +71,6 @@ std::vector<std::string> BatchFiles(const std::string& folder) {
 
 namespace {
 
-
 QProgressBar* Bar(QWidget* parent, const char* name) {
   auto* bar = new QProgressBar(parent);
   bar->setObjectName(name);

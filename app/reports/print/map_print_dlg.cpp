@@ -44,9 +44,7 @@ QString Fixed3(double value) { return QString::asprintf("%.3f", value); }
 
 int WholeScale(const QString& text) { return ReadWhole(text.toStdString()).value_or(0); }
 
-double DecimalOr(const QString& text, double fallback) {
-  return ReadDecimal(text.toStdString()).value_or(fallback);
-}
+double DecimalOr(const QString& text, double fallback) { return ReadDecimal(text.toStdString()).value_or(fallback); }
 
 QLineEdit* NamedEdit(QWidget* parent, const char* name, const QString& text = {}) {
   auto* edit = new QLineEdit(text, parent);
@@ -104,8 +102,10 @@ TMapPrintUpdate MapPrintIdleUpdate(const TMapPrintForm& form) {
   if (form.pickSizeSet && form.sizeChecked && scale != 0 && !form.width.isEmpty() && !form.height.isEmpty()) {
     u.groundWidth = GroundOf(scale, form.width);
     u.groundHeight = GroundOf(scale, form.height);
-    if (u.groundWidth <= 0) u.badSize = TMapPrintUpdate::BadSize::kWidth;
-    else if (u.groundHeight <= 0) u.badSize = TMapPrintUpdate::BadSize::kHeight;
+    if (u.groundWidth <= 0)
+      u.badSize = TMapPrintUpdate::BadSize::kWidth;
+    else if (u.groundHeight <= 0)
+      u.badSize = TMapPrintUpdate::BadSize::kHeight;
     u.ground = u.badSize == TMapPrintUpdate::BadSize::kNone;
   }
   u.pickSize = u.ground;
@@ -508,8 +508,8 @@ std::unique_ptr<TMapPrintDlg::Job> TMapPrintDlg::PrepareJob() {
 TDrawArea TMapPrintDlg::ScreenPage(const Job& job) {
   TDeviceMeasure screen;
   screen.SetDevice(nullptr);
-  return {(job.window.XMax - job.window.XMin) / job.scale * 1000, (job.window.YMax - job.window.YMin) / job.scale * 1000,
-          screen.DotsPerMmX, screen.DotsPerMmY};
+  return {(job.window.XMax - job.window.XMin) / job.scale * 1000,
+          (job.window.YMax - job.window.YMin) / job.scale * 1000, screen.DotsPerMmX, screen.DotsPerMmY};
 }
 
 void TMapPrintDlg::acOKExecute() {
@@ -596,8 +596,8 @@ void TMapPrintDlg::acPrintPreviewExecute() {
   const TDrawArea page = ScreenPage(*job);
   try {
     const WaitCursor wait;
-    services_->PrintMapToMetafile(job->window, page, job->scale, job->textScale, job->symbolScale, nullptr,
-                                  job->frame, job->outside.get(), preview.Metafile());
+    services_->PrintMapToMetafile(job->window, page, job->scale, job->textScale, job->symbolScale, nullptr, job->frame,
+                                  job->outside.get(), preview.Metafile());
   } catch (const std::exception& e) {
     ShowErrorBox(e, kSeverityError);
     return;

@@ -29,7 +29,7 @@ struct TMapPrintForm {
   bool coordsChecked = true;
   bool regionWindowOn = true;
   bool mapSheetOn = false;
-  QString scale, width, height;  // edScale, edWidth, edHeight
+  QString scale, width, height;    // edScale, edWidth, edHeight
   std::array<QString, 4> corners;  // edXMin, edYMin, edXMax, edYMax
   TUWindow window{};
   bool windowValid = false;

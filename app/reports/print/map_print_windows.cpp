@@ -11,21 +11,18 @@
 
 void RegisterMapPrint(ShellWindows& windows) {
   auto kept = std::make_shared<QPointer<TMapPrintDlg>>();
-  windows.Register(Windows::kMapPrint,
-                   std::function<void(QWidget*, CMapDocument&, const Windows::PickWindow&, const Windows::PickWindow&)>(
-                       [kept](QWidget* owner, CMapDocument& document, const Windows::PickWindow& pickWindow,
-                              const Windows::PickWindow& pickOrigin) {
-                         // A dialog of another main window went with it; a new owner gets its own.
-                         if (!*kept || (*kept)->parentWidget() != owner) *kept = new TMapPrintDlg(owner);
-                         TMapPrintDlg& dialog = **kept;
-                         dialog.OnPickWindow = [pickWindow](TMapPrintDlg&, TUWindow& window) {
-                           return pickWindow(window);
-                         };
-                         dialog.OnPickSize = [pickOrigin](TMapPrintDlg&, TUWindow& window) {
-                           return pickOrigin(window);
-                         };
-                         dialog.Execute(CMapReports::Of(document).Services());
-                         dialog.OnPickWindow = nullptr;
-                         dialog.OnPickSize = nullptr;
-                       }));
+  windows.Register(
+      Windows::kMapPrint,
+      std::function<void(QWidget*, CMapDocument&, const Windows::PickWindow&, const Windows::PickWindow&)>(
+          [kept](QWidget* owner, CMapDocument& document, const Windows::PickWindow& pickWindow,
+                 const Windows::PickWindow& pickOrigin) {
+            // A dialog of another main window went with it; a new owner gets its own.
+            if (!*kept || (*kept)->parentWidget() != owner) *kept = new TMapPrintDlg(owner);
+            TMapPrintDlg& dialog = **kept;
+            dialog.OnPickWindow = [pickWindow](TMapPrintDlg&, TUWindow& window) { return pickWindow(window); };
+            dialog.OnPickSize = [pickOrigin](TMapPrintDlg&, TUWindow& window) { return pickOrigin(window); };
+            dialog.Execute(CMapReports::Of(document).Services());
+            dialog.OnPickWindow = nullptr;
+            dialog.OnPickSize = nullptr;
+          }));
 }

@@ -45,13 +45,13 @@ void AddHeader(qrep::TQRBand& band, const std::string& titleName) {
                kRowRuleWidth + kColumnRules[0], kRuleHeight);
   band.AddRule("QRShape2", qrep::ItemKind::kHorzRule, kColumnRules[0], kBandBase - kRuleHeight / 2,
                kRowRuleWidth + kColumnRules[0], kRuleHeight);
-  const std::pair<const char*, double> captions[] = {
-      {"№ в скицата", 2}, {"Индентификатор", 31}, {"X", 79}, {"Y", 110}};
+  const std::pair<const char*, double> captions[] = {{"№ в скицата", 2}, {"Индентификатор", 31}, {"X", 79}, {"Y", 110}};
   int k = 0;
-  for (const auto& [caption, left] : captions) band.AddLabel("QRLHead" + std::to_string(++k), left, kCaptionTop, caption, kFont);
+  for (const auto& [caption, left] : captions)
+    band.AddLabel("QRLHead" + std::to_string(++k), left, kCaptionTop, caption, kFont);
   // The last caption is two lines centred in its column.
-  qrep::TQRItem& method = band.AddLabel("QRLHead5", kColumnRules[4], kColumnRuleTop + 0.2,
-                                        "Метод на опре- деляне на точката", kFont);
+  qrep::TQRItem& method =
+      band.AddLabel("QRLHead5", kColumnRules[4], kColumnRuleTop + 0.2, "Метод на опре- деляне на точката", kFont);
   method.AutoSize = false;
   method.WordWrap = true;
   method.Alignment = qrep::Align::kCenter;
@@ -83,8 +83,6 @@ qrep::TQRItem& FormLabel(const qrep::TQuickRep& form, const std::string& name) {
   return *item;
 }
 
-qrep::TQRItem& Cell(const qrep::TQuickRep& form, int row, int column) {
-  return FormLabel(form, CellName(row, column));
-}
+qrep::TQRItem& Cell(const qrep::TQuickRep& form, int row, int column) { return FormLabel(form, CellName(row, column)); }
 
 }  // namespace points_band

@@ -12,9 +12,9 @@ void RegisterPrintForms(ShellWindows& windows) {
                          return std::make_unique<TRepSkicaDlg>(owner, mode == Windows::kSketchOfBuilding,
                                                                *CMapReports::Of(document).Services());
                        }));
-  windows.Register(Windows::kCardReport, std::function<std::unique_ptr<ReportDialog>(QWidget*, CMapDocument&)>(
-                                             [](QWidget* owner, CMapDocument& document) -> std::unique_ptr<ReportDialog> {
-                                               return std::make_unique<TRepKarnetDlg>(
-                                                   owner, *CMapReports::Of(document).Services());
-                                             }));
+  windows.Register(Windows::kCardReport,
+                   std::function<std::unique_ptr<ReportDialog>(QWidget*, CMapDocument&)>(
+                       [](QWidget* owner, CMapDocument& document) -> std::unique_ptr<ReportDialog> {
+                         return std::make_unique<TRepKarnetDlg>(owner, *CMapReports::Of(document).Services());
+                       }));
 }

@@ -20,7 +20,7 @@
 namespace {
 
 // The names begin with the Cyrillic capital А.
-constexpr TSheetFormat kFormats[] = {{"А4", 210, 297}, {"А3", 297, 420}, {"А2", 420, 594},
+constexpr TSheetFormat kFormats[] = {{"А4", 210, 297}, {"А3", 297, 420},  {"А2", 420, 594},
                                      {"А1", 594, 841}, {"А0", 841, 1189}, {"Друг", 526, 526}};
 // The margin of the sheet view beyond the map and its offsets, in dots.
 constexpr int kSheetMargin = 150;
@@ -147,8 +147,8 @@ void TPrintPreviewDlg::ShowPicture(QImage picture) {
 void TPrintPreviewDlg::Refit() {
   // The image draws its picture proportionally in its own size.
   if (picture_.isNull()) return;
-  imgPreview->setPixmap(QPixmap::fromImage(
-      picture_.scaled(imgPreview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  imgPreview->setPixmap(
+      QPixmap::fromImage(picture_.scaled(imgPreview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TPrintPreviewDlg::DrawSheet() {

@@ -6,8 +6,8 @@
 
 namespace {
 
-using qrep::BandKind;
 using points_band::kFont;
+using qrep::BandKind;
 
 struct LabelPlace {
   const char* name;

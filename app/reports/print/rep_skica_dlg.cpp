@@ -44,10 +44,11 @@ constexpr double kFooterHigh = 38.9, kFooterLow = 4.8;
 
 // The land lines and the building lines of the header.
 constexpr const char* kImotLabels[] = {"QRLI2", "QRLI3", "QRLI4", "QRLPloshtI", "QRLVIDT", "QRLNTP"};
-constexpr const char* kSgradaLabels[] = {"QRLI6",      "QRLI7",   "QRLI8",        "QRLI9",        "QRLI10",  "QRLI11",
-                                         "QRLPloshtS", "QRLPrednaz", "QRLET", "QRLSamObekti", "QRLZakonnost", "QRLIzdOt"};
+constexpr const char* kSgradaLabels[] = {"QRLI6",  "QRLI7",        "QRLI8",        "QRLI9",
+                                         "QRLI10", "QRLI11",       "QRLPloshtS",   "QRLPrednaz",
+                                         "QRLET",  "QRLSamObekti", "QRLZakonnost", "QRLIzdOt"};
 constexpr const char* kSgradaCaptionsToEdge[] = {"QRLI6", "QRLI7", "QRLI8", "QRLI10"};
-constexpr const char* kSgradaMovedLeft[] = {"QRLI9", "QRLI11", "QRLPloshtS", "QRLPrednaz",
+constexpr const char* kSgradaMovedLeft[] = {"QRLI9", "QRLI11",       "QRLPloshtS",   "QRLPrednaz",
                                             "QRLET", "QRLSamObekti", "QRLZakonnost", "QRLIzdOt"};
 constexpr double kSgradaShift = 70;
 constexpr double kOldidentImot = 68.5, kOldidentSgrada = 73.3;
@@ -59,14 +60,26 @@ struct Follow {
   double gap;
 };
 constexpr Follow kHeaderFollows[] = {
-    {"QRLSkicaNo", "QRLabel18", 0},   {"QRLSkicaData", "QRLSkicaNo", 10}, {"QRLIdentm", "QRLEKNM", 8},
-    {"QRLIdenti", "QRLIdentm", 8},    {"QRLIdentn", "QRLIdenti", 8},      {"QRLSelo", "QRLabel6", 8},
-    {"QRLabel7", "QRLSelo", 12},      {"QRLObshtina", "QRLabel7", 12},    {"QRLabel8", "QRLObshtina", 12},
-    {"QRLOblast", "QRLabel8", 12},    {"QRLZapoved", "QRLabel9", 12},     {"QRLabel10", "QRLZapoved", 12},
-    {"QRLZapovedNa", "QRLabel10", 12}, {"QRLPartida", "QRLabel15", 12},   {"QRLabel16", "QRLPartida", 12},
+    {"QRLSkicaNo", "QRLabel18", 0},
+    {"QRLSkicaData", "QRLSkicaNo", 10},
+    {"QRLIdentm", "QRLEKNM", 8},
+    {"QRLIdenti", "QRLIdentm", 8},
+    {"QRLIdentn", "QRLIdenti", 8},
+    {"QRLSelo", "QRLabel6", 8},
+    {"QRLabel7", "QRLSelo", 12},
+    {"QRLObshtina", "QRLabel7", 12},
+    {"QRLabel8", "QRLObshtina", 12},
+    {"QRLOblast", "QRLabel8", 12},
+    {"QRLZapoved", "QRLabel9", 12},
+    {"QRLabel10", "QRLZapoved", 12},
+    {"QRLZapovedNa", "QRLabel10", 12},
+    {"QRLPartida", "QRLabel15", 12},
+    {"QRLabel16", "QRLPartida", 12},
     {"QRLImReg", "QRLabel16", 12},
     // The picture band's values after their captions.
-    {"QRLMashtab", "QRLabelM", 1},    {"QRLAktDate", "QRLabelAkt", 0},    {"QRLSlKadaster", "QRLabelSl", 0},
+    {"QRLMashtab", "QRLabelM", 1},
+    {"QRLAktDate", "QRLabelAkt", 0},
+    {"QRLSlKadaster", "QRLabelSl", 0},
 };
 
 constexpr const char* kFooterLabels[] = {"QRLabelStr", "QRPageNo", "QRLabelOt", "QRLPageCount"};
@@ -258,8 +271,8 @@ void TRepSkicaDlg::ShowObject(bool shown) {
   TSDImotCommonData common;
   Cadastre().Imoti().GetImotCommon(FImotId, common);
   edImotNomer->setText(QString::fromStdString(ImotNumber::ImotNumberToStr(common)));
-  edImotAddr->setText(QString::fromStdString(
-      ImotNumber::GetAddressText(common, Cadastre().Mestnosti(), Cadastre().Ulici())));
+  edImotAddr->setText(
+      QString::fromStdString(ImotNumber::GetAddressText(common, Cadastre().Mestnosti(), Cadastre().Ulici())));
 }
 
 bool TRepSkicaDlg::FillSketch() {
@@ -379,7 +392,8 @@ void TRepSkicaDlg::FillMapAttributes() {
   const CMapDocument& document = *ReportServices.GetDocument();
   const auto attribute = [&document](std::string_view name) {
     const auto& names = CMapDocAttributes::kUserAttributeNames;
-    return document.UserAttributes[static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin())];
+    return document
+        .UserAttributes[static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin())];
   };
   SetCaption(*sketch_, "QRLSelo", document.Name);
   SetCaption(*sketch_, "QRLObshtina", attribute("Община"));

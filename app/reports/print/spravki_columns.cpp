@@ -159,12 +159,13 @@ const Columns kRegulationTables[] = {
 Columns PadReportColumns(const std::vector<TPadColumn>& pad) {
   Columns columns;
   for (const TPadColumn& c : pad) {
-    if (std::string_view(c.field) == "IdealCh") columns.push_back({c.field, c.title, &S::IdealPartGetText});
-    else columns.push_back({c.field, c.title, nullptr, c.text});
+    if (std::string_view(c.field) == "IdealCh")
+      columns.push_back({c.field, c.title, &S::IdealPartGetText});
+    else
+      columns.push_back({c.field, c.title, nullptr, c.text});
   }
   return columns;
 }
-
 
 // A cell text never raises into a paint or an export: a failed text is an empty cell.
 TFieldTextHandler Guarded(std::function<std::string(const db::Field&)> text) {
@@ -267,8 +268,10 @@ void TSpravkiTexts::AddTableColumns(TDBHintGrid& grid, int table) {
 
 void TSpravkiTexts::AddPadColumns(TDBHintGrid& grid, int report) {
   static const Columns reports[] = {PadReportColumns(PadImotColumns()), PadReportColumns(PadApartColumns())};
-  if (report >= 0 && report < static_cast<int>(std::size(reports))) AddColumns(grid, *this, reports[report]);
-  else ClearColumns(grid);
+  if (report >= 0 && report < static_cast<int>(std::size(reports)))
+    AddColumns(grid, *this, reports[report]);
+  else
+    ClearColumns(grid);
 }
 
 const TSDImotCommonData& TSpravkiTexts::Imot(CSDCadaster& cadastre, const db::Field& field, std::int32_t id) {
@@ -339,7 +342,7 @@ std::string TSpravkiTexts::ImotAddressGetText(const db::Field& field) {
   const auto id = IntOf(row, "ID");
   if (!id) return {};
   return ImotNumber::GetAddressText(Imot(*cadastre, field, static_cast<std::int32_t>(*id)), cadastre->Mestnosti(),
-                        cadastre->Ulici());
+                                    cadastre->Ulici());
 }
 
 std::string TSpravkiTexts::VidtGetText(const db::Field& field) {
@@ -460,17 +463,20 @@ std::string TSpravkiTexts::PointKindGetText(const db::Field& field) {
 
 std::string TSpravkiTexts::PointXGetText(const db::Field& field) {
   if (!FindPoint(field)) return {};
-  return Printed("%.3f", static_cast<TPrimitiveGS&>(*document_.CurrentLayer->Get_Prim(prim_kind::GeoPoint)).Get_Pos().y);
+  return Printed("%.3f",
+                 static_cast<TPrimitiveGS&>(*document_.CurrentLayer->Get_Prim(prim_kind::GeoPoint)).Get_Pos().y);
 }
 
 std::string TSpravkiTexts::PointYGetText(const db::Field& field) {
   if (!FindPoint(field)) return {};
-  return Printed("%.3f", static_cast<TPrimitiveGS&>(*document_.CurrentLayer->Get_Prim(prim_kind::GeoPoint)).Get_Pos().x);
+  return Printed("%.3f",
+                 static_cast<TPrimitiveGS&>(*document_.CurrentLayer->Get_Prim(prim_kind::GeoPoint)).Get_Pos().x);
 }
 
 std::string TSpravkiTexts::PointHeightGetText(const db::Field& field) {
   if (!FindPoint(field)) return {};
-  return Printed("%.2f", static_cast<TPrimitiveGS&>(*document_.CurrentLayer->Get_Prim(prim_kind::GeoPoint)).Get_Height());
+  return Printed("%.2f",
+                 static_cast<TPrimitiveGS&>(*document_.CurrentLayer->Get_Prim(prim_kind::GeoPoint)).Get_Height());
 }
 
 std::string TSpravkiTexts::RegConturGetText(const db::Field& field) {

@@ -36,8 +36,8 @@ public:
   // The regulation classifier's text (raising ESemanticData for a missing code); the current
   // regulation database's classifier when empty.
   std::function<std::string(int type, int code)> RegClfDescr;
-  bool Ekatte = false;     // the EKATTE before the register's numbers
-  bool HideIdeal = true;   // whole shares (1/1) are not shown
+  bool Ekatte = false;    // the EKATTE before the register's numbers
+  bool HideIdeal = true;  // whole shares (1/1) are not shown
 
   // The text of a cadastre classifier code by the ordinance and the display mode.
   std::string GetNomenText(int type5, int type14, int code5, int code14);

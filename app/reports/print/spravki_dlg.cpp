@@ -35,12 +35,13 @@
 
 namespace {
 
-const char* const kCadastreTables[] = {"Имоти",    "Собственици", "Документи", "Ограничения", "Сервитути",
-                                       "Геодезични точки", "Улици", "Местности", "Издатели"};
+const char* const kCadastreTables[] = {"Имоти",       "Собственици", "Документи",
+                                       "Ограничения", "Сервитути",   "Геодезични точки",
+                                       "Улици",       "Местности",   "Издатели"};
 const char* const kRegulationTables[] = {"Регул. контури", "Заповеди", "Отреждания", "Придаваеми места"};
-const char* const kCadastreTitles[] = {"Таблица имоти",       "Таблица собственици",      "Таблица документи",
-                                       "Таблица ограничения", "Таблица сервитути",        "Таблица геодезични точки",
-                                       "Таблица улици",       "Таблица местности",        "Таблица издатели"};
+const char* const kCadastreTitles[] = {"Таблица имоти",       "Таблица собственици", "Таблица документи",
+                                       "Таблица ограничения", "Таблица сервитути",   "Таблица геодезични точки",
+                                       "Таблица улици",       "Таблица местности",   "Таблица издатели"};
 const char* const kRegulationTitles[] = {"Таблица регулационни контури", "Таблица заповеди", "Таблица отреждания",
                                          "Таблица придаваеми места"};
 constexpr const char* kImotRange = "Ограничение по Номер на имот";
@@ -161,10 +162,10 @@ TSpravkiDlg::TSpravkiDlg(QWidget* owner, CSDReportServicesImp& services)
   gbNomen = new QGroupBox("Настройки на номенклатури", this);
   gbNomen->setObjectName("gbNomen");
   auto* nomen = new QHBoxLayout(gbNomen);
-  rgNomenType = RadioGroup(gbNomen, "rgNomenType", "Начин на извеждане", {"Код", "Наименование", "Заедно"}, 1,
-                           nomenType_);
-  rgNomenNaredba = RadioGroup(gbNomen, "rgNomenNaredba", "Тип номенклатура", {"по наредба № 5", "по наредба № 14"},
-                              1, nomenNaredba_);
+  rgNomenType =
+      RadioGroup(gbNomen, "rgNomenType", "Начин на извеждане", {"Код", "Наименование", "Заедно"}, 1, nomenType_);
+  rgNomenNaredba = RadioGroup(gbNomen, "rgNomenNaredba", "Тип номенклатура", {"по наредба № 5", "по наредба № 14"}, 1,
+                              nomenNaredba_);
   nomen->addWidget(rgNomenType);
   nomen->addWidget(rgNomenNaredba);
   options->addWidget(gbNomen);
@@ -260,7 +261,8 @@ void TSpravkiDlg::FormClose() {
   CSDBase* sd = texts_.Texts.SD;
   texts_.ForgetImot();
   if (auto* cadastre = dynamic_cast<CSDCadaster*>(sd)) {
-    for (CSDCadBase* table : {static_cast<CSDCadBase*>(&cadastre->Imoti()), static_cast<CSDCadBase*>(&cadastre->Persons())})
+    for (CSDCadBase* table :
+         {static_cast<CSDCadBase*>(&cadastre->Imoti()), static_cast<CSDCadBase*>(&cadastre->Persons())})
       if (table->Table().isOpen()) table->Table().setIndexName("");
     cadastre->Close();
   } else if (auto* regulation = dynamic_cast<CSDRegulacia*>(sd)) {
@@ -338,7 +340,9 @@ void TSpravkiDlg::cbTablesChange() {
   bool range = false;
   if (dynamic_cast<CSDCadaster*>(sd)) {
     switch (table) {
-      case TSpravkiTexts::kImoti: SetFilter({"Всички", "Без собственик", "Без улица", "Без местност"}, true), range = true; break;
+      case TSpravkiTexts::kImoti:
+        SetFilter({"Всички", "Без собственик", "Без улица", "Без местност"}, true), range = true;
+        break;
       case TSpravkiTexts::kPersons: SetFilter({"Всички", "Без собственост"}, true), range = true; break;
       case TSpravkiTexts::kDocs: SetFilter({"Всички", "Неизползвани"}, true); break;
       default: SetFilter({}, false);
@@ -454,8 +458,10 @@ db::DataSet* TSpravkiDlg::CadastreTable(CSDCadaster& cadastre, int table, int fi
       t.setIndexName("IMOTIUNIQUE");
       t.first();
       std::vector<db::Value> low, high;
-      if (Bounded() && NumberRange(low, high)) t.setRange(low, high, true);
-      else t.cancelRange();
+      if (Bounded() && NumberRange(low, high))
+        t.setRange(low, high, true);
+      else
+        t.cancelRange();
       return &t;
     }
     case TSpravkiTexts::kPersons: {
@@ -469,8 +475,10 @@ db::DataSet* TSpravkiDlg::CadastreTable(CSDCadaster& cadastre, int table, int fi
       std::vector<db::Value> low, high;
       if (Bounded() && !ebMin->text().isEmpty()) low.push_back(ebMin->text().toStdString());
       if (Bounded() && !ebMax->text().isEmpty()) high.push_back(ebMax->text().toStdString());
-      if (!low.empty() || !high.empty()) t.setRange(low, high);
-      else t.cancelRange();
+      if (!low.empty() || !high.empty())
+        t.setRange(low, high);
+      else
+        t.cancelRange();
       return &t;
     }
     case TSpravkiTexts::kDocs: {
@@ -520,8 +528,10 @@ void TSpravkiDlg::ShowTableSpravka() {
   texts_.ForgetImot();
   const int table = cbTables->currentIndex();
   db::DataSet* rows = nullptr;
-  if (auto* cadastre = dynamic_cast<CSDCadaster*>(texts_.Texts.SD)) rows = CadastreTable(*cadastre, table, FilterIndex());
-  else if (auto* regulation = dynamic_cast<CSDRegulacia*>(texts_.Texts.SD)) rows = RegulationTable(*regulation, table);
+  if (auto* cadastre = dynamic_cast<CSDCadaster*>(texts_.Texts.SD))
+    rows = CadastreTable(*cadastre, table, FilterIndex());
+  else if (auto* regulation = dynamic_cast<CSDRegulacia*>(texts_.Texts.SD))
+    rows = RegulationTable(*regulation, table);
   if (!rows) return;
   dgTables->SetDataSet(rows);
   texts_.AddTableColumns(*dgTables, table);
@@ -536,8 +546,8 @@ void TSpravkiDlg::ShowPadSpravka() {
   if (!pad) return;
   const int report = cbPadSpravka->currentIndex();
   try {
-    padSpravkaQ_ = report == TSpravkiTexts::kPadImoti ? pad->Imoti.QueryOwnersReport()
-                                                       : pad->Aparts.QueryApartOwnersReport();
+    padSpravkaQ_ =
+        report == TSpravkiTexts::kPadImoti ? pad->Imoti.QueryOwnersReport() : pad->Aparts.QueryApartOwnersReport();
     if (!padSpravkaQ_) throw Exception(kPadFailed);
   } catch (const std::exception& e) {
     // No columns stay over a query that is not there.

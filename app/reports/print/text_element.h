@@ -26,7 +26,7 @@ struct TextElement {
 // lower-right: the ".out" file's sections.
 using TOutsideBlocks = std::array<TextElement, 6>;
 inline constexpr std::array<const char*, 6> kOutsideSections = {"UpperLeft", "UpperMiddle", "UpperRight",
-                                                                 "DownLeft",  "DownMiddle",  "DownRight"};
+                                                                "DownLeft",  "DownMiddle",  "DownRight"};
 
 // The class library's default font of a line.
 QFont DefaultLineFont();

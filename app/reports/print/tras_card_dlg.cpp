@@ -471,8 +471,7 @@ void TRepWordTrasKDlg::OnDetailPoint(TLocator& sender) {
   TPrimitives& drawer = panel->Primitives();
   const TUWindow window =
       layer->Get_InRedaction() ? TLayer::QuadToWind(layer->Get_RedactionQuad()) : drawer.Get_WorldWind();
-  const double tolerance =
-      2.0 * (drawer.ViewScale() / drawer.Get_Scale(*panel)) * edit_frame::PickTolerance(*panel, 1);
+  const double tolerance = 2.0 * (drawer.ViewScale() / drawer.Get_Scale(*panel)) * edit_frame::PickTolerance(*panel, 1);
   const TUPoint given = sender.LastUPoint;
   int info = 0, vertex = 0, reserved = 0;
   TUPoint at{};
@@ -530,8 +529,7 @@ void TRepWordTrasKDlg::DrawStation(TPrimitives& drawer, TBundles& bundles, const
     }
     if (cbDistances->isChecked()) {
       // Upright: never upside down.
-      const double angle =
-          point.Angle > M_PI / 2 && point.Angle < 3 * M_PI / 2 ? point.Angle - M_PI : point.Angle;
+      const double angle = point.Angle > M_PI / 2 && point.Angle < 3 * M_PI / 2 ? point.Angle - M_PI : point.Angle;
       char distance[64];
       std::snprintf(distance, sizeof distance, "%.2f", point.Dist);
       const TUPoint middle{(origin.x + point.Pos.x) / 2, (origin.y + point.Pos.y) / 2};
@@ -550,10 +548,9 @@ void TRepWordTrasKDlg::DrawAllStations(TPrimitives& drawer, TBundles& bundles) {
 void TRepWordTrasKDlg::DrawPicture(TMetafile& picture, const TDrawArea& area, int& scale) {
   TUWindow window{};
   if (!CalcSketchWindow(stations_, window)) throw Exception("Няма трасировъчни станции.");
-  ReportServices.DrawPolygonSketchEx(window, area, Template().Scales.data(), scale, picture,
-                                     [this](TPrimitives& drawer, TBundles& bundles) {
-                                       DrawAllStations(drawer, bundles);
-                                     });
+  ReportServices.DrawPolygonSketchEx(
+      window, area, Template().Scales.data(), scale, picture,
+      [this](TPrimitives& drawer, TBundles& bundles) { DrawAllStations(drawer, bundles); });
   pictureScale_ = scale;
 }
 
@@ -561,9 +558,7 @@ void TRepWordTrasKDlg::FillBookmarks(TWTReport& report) {
   report.SetBmkText("ЕКАТТЕ", EkatteText(ReportServices.GetDocument()->EKNM));
 }
 
-void TRepWordTrasKDlg::FillBookmarksAfterPicture(TWTReport& report) {
-  FillTrasStations(report, stations_, Method());
-}
+void TRepWordTrasKDlg::FillBookmarksAfterPicture(TWTReport& report) { FillTrasStations(report, stations_, Method()); }
 
 bool TRepWordTrasKDlg::Print() {
   if (stations_.empty()) return false;

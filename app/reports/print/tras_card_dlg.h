@@ -24,7 +24,7 @@ class TPrimitives;
 
 // What the dialog lets the user do, from its state alone.
 struct TrasEnabling {
-  bool Print;      // also the three ways of adding points
+  bool Print;  // also the three ways of adding points
   bool Delete;
   bool Method;     // the method is fixed while there are stations
   bool Distances;  // distances only along direction lines

@@ -50,9 +50,7 @@ std::string TrasStationData(const TrasGS& station, TrasMethod method) {
   return "S = " + Fixed(3, PlanePnt_cl::NXMU_Dist(at, station.Station2.Pos)) + " [м]";
 }
 
-std::string TrasPointNumber(const TrasPoint& point) {
-  return point.IsDetail ? point.Number : "г.т. " + point.Number;
-}
+std::string TrasPointNumber(const TrasPoint& point) { return point.IsDetail ? point.Number : "г.т. " + point.Number; }
 
 std::string TrasPointAngle(const TrasPoint& point, TrasMethod method) {
   if (method == TrasMethod::kPolar) return Fixed(4, DirectionGrads(point.Angle));

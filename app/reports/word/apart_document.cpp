@@ -1,8 +1,8 @@
 // The self-contained object's sketch over the cadastre of its building.
 #include "app/reports/word/apart_document.h"
 
-#include "app/reports/word/skica_document.h"
 #include "app/reports/word/sketch_blocks.h"
+#include "app/reports/word/skica_document.h"
 #include "app/semantic/imot_number.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_floors_object.h"

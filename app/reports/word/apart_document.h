@@ -14,9 +14,9 @@ struct TApartSource {
   CMapDocument& Document;
   CSDFloorsObject& Scheme;
   CSDReportServices& Services;
-  int Info = 0;                // the object's polygon in the floor scheme
-  bool OnlyOwnership = true;   // the owners' table lists ownership rights only
-  TDateTime Now = 0;           // what "current" means for a right
+  int Info = 0;               // the object's polygon in the floor scheme
+  bool OnlyOwnership = true;  // the owners' table lists ownership rights only
+  TDateTime Now = 0;          // what "current" means for a right
 };
 
 // Exception naming the polygon when the scheme links no object to it.

@@ -51,12 +51,13 @@ void RegisterWordReports(ShellWindows& windows, CDocManager& manager,
   // The dialogs of their own come with their reports; until then such a template opens nothing.
   windows.Register(Windows::kWordReport,
                    std::function<std::unique_ptr<ReportDialog>(QWidget*, WordDialog, int, CMapDocument&)>(
-                       [others](QWidget* owner, WordDialog dialog, int index, CMapDocument& document)
-                           -> std::unique_ptr<ReportDialog> {
+                       [others](QWidget* owner, WordDialog dialog, int index,
+                                CMapDocument& document) -> std::unique_ptr<ReportDialog> {
                          CSDReportServicesImp& services = *CMapReports::Of(document).Services();
                          if (dialog == WordDialog::kSkica)
                            return std::make_unique<TRepWordSkicaDlg>(owner, index, services);
-                         if (dialog == WordDialog::kTrgo) return std::make_unique<TRepWordTRGODlg>(owner, index, services);
+                         if (dialog == WordDialog::kTrgo)
+                           return std::make_unique<TRepWordTRGODlg>(owner, index, services);
                          if (dialog == WordDialog::kImotReg)
                            return std::make_unique<TRepImotRegDlg>(owner, index, services);
                          if (dialog == WordDialog::kApart)

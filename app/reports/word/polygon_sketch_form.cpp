@@ -173,8 +173,7 @@ std::optional<std::array<std::int32_t, 4>> TPolygonSketchForm::TypedNumber(const
 }
 
 std::optional<std::int32_t> TPolygonSketchForm::FindProperty(CSDCadaster& cadastre,
-                                                              const std::array<std::int32_t, 4>& parts,
-                                                              int& grId) {
+                                                             const std::array<std::int32_t, 4>& parts, int& grId) {
   TSDImotBaseData number;
   number.eknm = ReportServices.GetDocument()->EKNM;
   number.identm = parts[0];

@@ -29,9 +29,9 @@ public:
 
   // The enabling of the controls by the dialog's state.
   struct Enabling {
-    bool find;          // "&Намери"
-    bool colour;        // "Цвят на щриховка"
-    bool colourPick;    // its "Избор" shown
+    bool find;        // "&Намери"
+    bool colour;      // "Цвят на щриховка"
+    bool colourPick;  // its "Избор" shown
     bool operator==(const Enabling&) const = default;
   };
   static Enabling EnablingOf(bool numberTyped, bool hatch, bool customColour);
@@ -67,8 +67,7 @@ protected:
   std::optional<std::array<std::int32_t, 4>> TypedNumber(const char* bad);
   // The first property of that number after the map's EKATTE with its GR_ID; none with "Имотът не
   // е намерен" shown.
-  std::optional<std::int32_t> FindProperty(CSDCadaster& cadastre, const std::array<std::int32_t, 4>& parts,
-                                           int& grId);
+  std::optional<std::int32_t> FindProperty(CSDCadaster& cadastre, const std::array<std::int32_t, 4>& parts, int& grId);
   // The property's number and address shown; an object to print.
   void ShowProperty(CSDCadaster& cadastre, std::int32_t id);
   void ShowObject(const std::string& number);

@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "app/reports/word/skica_document.h"
 #include "app/reports/word/sketch_blocks.h"
+#include "app/reports/word/skica_document.h"
 #include "app/semantic/regulation_number.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_regulacia.h"
@@ -47,7 +47,8 @@ TOwnerBlock RegOwners(const char* block, const char* prefix, bool documents) {
 class RegImotFiller {
 public:
   RegImotFiller(TWTReport& report, const TRegSkicaSource& source)
-      : report_(report), source_(source),
+      : report_(report),
+        source_(source),
         blocks_(report, source.Document, CurrentCadastre(source.Document), source.Services, source.Now) {}
 
   void Fill() {
@@ -138,7 +139,9 @@ struct RowProperty {
 class RegConturFiller {
 public:
   RegConturFiller(TWTReport& report, const TRegSkicaSource& source)
-      : report_(report), source_(source), regulation_(Regulation(source.Document)),
+      : report_(report),
+        source_(source),
+        regulation_(Regulation(source.Document)),
         blocks_(report, source.Document, ActualCadastre(source.Document), source.Services, source.Now) {}
 
   void Fill() {
@@ -157,8 +160,8 @@ public:
     if (report_.Exists("RegSusedi"))
       blocks_.Neighbours(*report_.AllocBookmark(), "RegSusedi", source_.Info, [&](int info) { Neighbour(info); });
     if (report_.Exists("Imot"))
-      Properties(Rows(regulation_.Otrejdania().QueryOtrejdaniaOfContur(id)), "Imot", "",
-                 RegOwners("Persons", "", true), "RegOtrArea");
+      Properties(Rows(regulation_.Otrejdania().QueryOtrejdaniaOfContur(id)), "Imot", "", RegOwners("Persons", "", true),
+                 "RegOtrArea");
     if (report_.Exists("PriMesta"))
       Properties(Rows(regulation_.PriMesta().QueryPriMestaOfContur(id)), "PriMesta", "Pri",
                  RegOwners("PriPersons", "Pri", false), "RegPriArea");

@@ -12,8 +12,8 @@ class TWTReport;
 struct TRegSkicaSource {
   CMapDocument& Document;
   CSDReportServices& Services;
-  int Info = 0;      // the object's polygon in the current layer
-  TDateTime Now = 0; // what "current" means for a right
+  int Info = 0;       // the object's polygon in the current layer
+  TDateTime Now = 0;  // what "current" means for a right
 };
 
 // The property of the polygon in the current layer's cadastre and the regulation of layer 4; a

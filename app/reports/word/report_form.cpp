@@ -167,8 +167,8 @@ int TWordReportForm::Execute(int) {
 }
 
 void TWordReportForm::DrawPicture(TMetafile& picture, const TDrawArea& area, int& scale) {
-  ReportServices.DrawPolygonSketch(PickedInfo, area, Hatch, Border, PointNumbers, SideLengths,
-                                   template_.Scales.data(), scale, picture, HatchColour);
+  ReportServices.DrawPolygonSketch(PickedInfo, area, Hatch, Border, PointNumbers, SideLengths, template_.Scales.data(),
+                                   scale, picture, HatchColour);
 }
 
 std::string TWordReportForm::PicturePng(int& scale) {
@@ -211,14 +211,16 @@ void TWordReportForm::FillDocument() {
   }
   if (!report_.LoadTemplate(template_.DocPath))
     throw Exception(Formatted("Грешка при зареждане на шаблона за документа: %s", template_.DocPath));
-  const CSISection& fields =
-      CMapReports::Of(*ReportServices.GetDocument()).Templates().GetTemplateSection(templateIndex_).FindSection(
-          "UserFields");
+  const CSISection& fields = CMapReports::Of(*ReportServices.GetDocument())
+                                 .Templates()
+                                 .GetTemplateSection(templateIndex_)
+                                 .FindSection("UserFields");
   if (!fields.IsInvalid()) {
     int row = 0;
     for (const auto& child : fields.Children()) {
       if (child->IsRecord() && WritesUserField(child->Name()) && userFields_->item(row, 1))
-        report_.SetBmkText(child->Name(), UserFieldText(child->Name(), userFields_->item(row, 1)->text().toStdString()));
+        report_.SetBmkText(child->Name(),
+                           UserFieldText(child->Name(), userFields_->item(row, 1)->text().toStdString()));
       ++row;
     }
   }

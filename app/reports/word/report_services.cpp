@@ -78,8 +78,7 @@ void ChooseScale(const TUWindow& window, const TDrawArea& area, const int* scale
   const double freeWidth = area.Width - 2 * kSketchMarginMm, freeHeight = area.Height - 2 * kSketchMarginMm;
   // A picture without room for the margins can hold no object; the division would make no scale.
   if (freeWidth <= 0 || freeHeight <= 0)
-    throw EMapDocument::Format("Картината трябва да е по-голяма от %.0f мм във всяка посока.",
-                               2 * kSketchMarginMm);
+    throw EMapDocument::Format("Картината трябва да е по-голяма от %.0f мм във всяка посока.", 2 * kSketchMarginMm);
   const double required = std::max(std::trunc((window.XMax - window.XMin) / (freeWidth * 0.001)),
                                    std::trunc((window.YMax - window.YMin) / (freeHeight * 0.001)));
   scale = required >= INT32_MAX ? INT32_MAX : static_cast<int>(required);
@@ -340,9 +339,9 @@ bool CSDReportServicesImp::GetPolygonOutline(int info, std::vector<TUPoint>* poi
 
 // --- sketches ----------------------------------------------------------------------------------
 
-void CSDReportServicesImp::DrawPolygonSketch(int info, const TDrawArea& area, int hatch, bool border,
-                                             bool pointNumbers, bool sideLengths, const int* scales, int& scale,
-                                             TMetafile& picture, int hatchColour) {
+void CSDReportServicesImp::DrawPolygonSketch(int info, const TDrawArea& area, int hatch, bool border, bool pointNumbers,
+                                             bool sideLengths, const int* scales, int& scale, TMetafile& picture,
+                                             int hatchColour) {
   TPrimitivePG& polygon = FoundPolygon(document_, info);
   const TUWindow box = OutlineWindow(polygon);
   ChooseScale(box, area, scales, scale);
@@ -374,8 +373,8 @@ void CSDReportServicesImp::DrawPolygonSketchEx(const TUWindow& window, const TDr
                                                int& scale, TMetafile& picture, const TSketchDrawEvent& onDraw) {
   ChooseScale(window, area, scales, scale);
   const int width = Pixels(area.Width, area.HorzRes), height = Pixels(area.Height, area.VertRes);
-  const TUWindow world = SketchWindow({(window.XMin + window.XMax) / 2, (window.YMin + window.YMax) / 2}, width,
-                                      height, area.HorzRes, scale);
+  const TUWindow world = SketchWindow({(window.XMin + window.XMax) / 2, (window.YMin + window.YMax) / 2}, width, height,
+                                      area.HorzRes, scale);
   const TPlotMapFlags flags;
   DrawPicture(*painter_, width, height, area.HorzRes, picture, [&](QPainter& canvas) {
     painter_->SetTransformation(&world, {0, 0, width, height});

@@ -80,12 +80,12 @@ public:
   // The window at the scale into a picture of its size, with the frame and the decoration (each
   // may be null) drawn over the map. EMapDocument when the map does not fit the sheet.
   virtual void PrintMapToMetafile(const TUWindow& window, const TDrawArea& sheet, int scale, double textScale,
-                                  double symbolScale, QPaintDevice* reference, ISDMapFrame* frame,
-                                  ISDMapFrame* outside, TMetafile& picture) = 0;
+                                  double symbolScale, QPaintDevice* reference, ISDMapFrame* frame, ISDMapFrame* outside,
+                                  TMetafile& picture) = 0;
   // The same on a painter, the map's corner at the offset in millimetres.
-  virtual void PrintMapToDC(const TUWindow& window, const TDrawArea& sheet, int scale, double offsetX,
-                            double offsetY, double textScale, double symbolScale, QPainter& dc,
-                            ISDMapFrame* frame, ISDMapFrame* outside) = 0;
+  virtual void PrintMapToDC(const TUWindow& window, const TDrawArea& sheet, int scale, double offsetX, double offsetY,
+                            double textScale, double symbolScale, QPainter& dc, ISDMapFrame* frame,
+                            ISDMapFrame* outside) = 0;
   // The window's sketch as DrawPolygonSketch's, nothing marked, then the caller's marks.
   virtual void DrawPolygonSketchEx(const TUWindow& window, const TDrawArea& area, const int* scales, int& scale,
                                    TMetafile& picture, const TSketchDrawEvent& onDraw) = 0;
@@ -144,7 +144,6 @@ public:
   TBaseMapViewWnd* MapView();
 
 private:
-
   CMapDocument& document_;
   CDocManager& manager_;
   int lastKind_ = 0;

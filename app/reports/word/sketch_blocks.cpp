@@ -17,9 +17,9 @@
 #include "formkit/word_bookmark.h"
 #include "formkit/word_report.h"
 #include "layerstore/layer.h"
+#include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
-#include "layerstore/prim_kind.h"
 #include "layerstore/user_objects.h"
 #include "platform/db/query.h"
 #include "shapecore/polygon_queries.h"
@@ -47,7 +47,8 @@ int IntColumn(db::Query& query, const char* name) { return static_cast<int>(quer
 
 std::string IdealPart(db::Query& rights) {
   try {
-    return std::to_string(rights.fieldByName("ChPart").asInt()) + "/" + Shortest(rights.fieldByName("ZnPart").asFloat());
+    return std::to_string(rights.fieldByName("ChPart").asInt()) + "/" +
+           Shortest(rights.fieldByName("ZnPart").asFloat());
   } catch (const std::exception&) {
     return {};
   }

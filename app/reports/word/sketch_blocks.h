@@ -26,10 +26,10 @@ std::string OneDecimal(double value);
 struct TOwnerBlock {
   const char* Block = "Persons";
   const char* Prefix = "";
-  bool OnlyOwnership = false;   // ownership rights only
-  bool Documents = true;        // the registration document's bookmarks
-  bool StrictDocType = false;   // an invalid document kind ends the filling
-  bool IssuerPrefix = true;     // the issuer's prefix before its name
+  bool OnlyOwnership = false;  // ownership rights only
+  bool Documents = true;       // the registration document's bookmarks
+  bool StrictDocType = false;  // an invalid document kind ends the filling
+  bool IssuerPrefix = true;    // the issuer's prefix before its name
 };
 
 class TSketchBlocks {
@@ -73,6 +73,15 @@ private:
 
 // Classifier types of the cadastre the sketches show.
 enum SketchClf : int {
-  kClfVidT = 1, kClfNtp = 2, kClfConstr = 5, kClfFunc = 6, kClfPrednaz = 7, kClfDocKind = 8, kClfSubtype = 10,
-  kClfPravoType = 11, kClfNtp14 = 13, kClfVidT14 = 14, kClfFunc14 = 15,
+  kClfVidT = 1,
+  kClfNtp = 2,
+  kClfConstr = 5,
+  kClfFunc = 6,
+  kClfPrednaz = 7,
+  kClfDocKind = 8,
+  kClfSubtype = 10,
+  kClfPravoType = 11,
+  kClfNtp14 = 13,
+  kClfVidT14 = 14,
+  kClfFunc14 = 15,
 };

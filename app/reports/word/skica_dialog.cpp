@@ -28,8 +28,8 @@
 namespace {
 
 TRepWordSkicaDlg::SelectFolder& FolderSelector() {
-  static TRepWordSkicaDlg::SelectFolder select = [](QWidget* owner, const std::string& start)
-      -> std::optional<std::string> {
+  static TRepWordSkicaDlg::SelectFolder select = [](QWidget* owner,
+                                                    const std::string& start) -> std::optional<std::string> {
     const QString folder = QFileDialog::getExistingDirectory(owner, "", QString::fromStdString(start));
     if (folder.isEmpty()) return std::nullopt;
     return folder.toStdString();
@@ -142,8 +142,7 @@ std::set<std::int32_t> TRepWordSkicaDlg::GroupIds() {
     TSDImotBaseData number;
     number.eknm = ReportServices.GetDocument()->EKNM;
     try {
-      if (!ImotNumber::ParseImotNumber(line.toStdString(), number.identm, number.identi, number.identn,
-                                       number.identa))
+      if (!ImotNumber::ParseImotNumber(line.toStdString(), number.identm, number.identi, number.identn, number.identa))
         continue;
     } catch (const Exception&) {
       continue;  // a part too long or empty: not a number

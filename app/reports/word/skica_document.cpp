@@ -30,7 +30,9 @@ std::string DateOrEmpty(double date) { return date == 0 ? std::string() : formki
 class SkicaFiller {
 public:
   SkicaFiller(TWTReport& report, const TSkicaSource& source)
-      : report_(report), source_(source), imoti_(source.Cadastre.Imoti()),
+      : report_(report),
+        source_(source),
+        imoti_(source.Cadastre.Imoti()),
         blocks_(report, source.Document, source.Cadastre, source.Services, source.Now) {}
 
   void Fill() {

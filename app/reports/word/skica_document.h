@@ -16,9 +16,9 @@ struct TSkicaSource {
   CMapDocument& Document;
   CSDCadaster& Cadastre;
   CSDReportServices& Services;
-  int Info = 0;                   // the property's polygon in the current layer
-  bool OnlyOwnership = true;      // the owners' table lists ownership rights only
-  TDateTime Now = 0;              // what "current" means for a right
+  int Info = 0;               // the property's polygon in the current layer
+  bool OnlyOwnership = true;  // the owners' table lists ownership rights only
+  TDateTime Now = 0;          // what "current" means for a right
 };
 
 // Raises Exception naming the polygon when no property row is linked to it; the semantic

@@ -23,7 +23,7 @@ struct TWordTmlCfg {
   static constexpr int kScalesEnd = 0;
 
   std::string Title;
-  std::string Hint;  // the prompt while the user picks the report's object
+  std::string Hint;                     // the prompt while the user picks the report's object
   std::array<int, kListSize> Layers{};  // ended by -1
   int ImageWidth = 0;                   // millimetres
   int ImageHeight = 0;

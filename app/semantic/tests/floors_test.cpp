@@ -217,7 +217,8 @@ TEST_F(FloorsTest, TheContourQuestionComesBeforeTheRowAndItsAnswerDecides) {
     EXPECT_EQ(before + 1, rows());
     if (c.asked) {
       ASSERT_EQ(1u, prompts.asked.size());
-      EXPECT_EQ("Създаване на етажна схема: Желаете ли да се създаде и линия за контура на сградата ?", prompts.asked[0]);
+      EXPECT_EQ("Създаване на етажна схема: Желаете ли да се създаде и линия за контура на сградата ?",
+                prompts.asked[0]);
       EXPECT_EQ(before, prompts.rowsWhenAsked[0]);
     } else {
       EXPECT_TRUE(prompts.asked.empty());
@@ -324,7 +325,8 @@ TEST_F(FloorsTest, TheListOfABuildingComesByItsBeginDates) {
     EXPECT_EQ(building, q->fieldByName("ImotID").asInt());
   }
   EXPECT_EQ((std::vector<std::string>{"Първи", "Втори"}), names);
-  for (const char* column : {"ID", "Etaj", "Begdate", "Enddate", "FL_Graph"}) EXPECT_TRUE(q->findField(column)) << column;
+  for (const char* column : {"ID", "Etaj", "Begdate", "Enddate", "FL_Graph"})
+    EXPECT_TRUE(q->findField(column)) << column;
 
   const auto all = floors.QueryAllFloors();
   ASSERT_TRUE(all);

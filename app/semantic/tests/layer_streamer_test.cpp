@@ -62,7 +62,9 @@ const std::vector<std::int32_t> kInfos{7, 0, -9};
 struct Memory {
   TMemoryStream memory;
   MemoryPrimitiveStream stream{memory};
-  std::string Content() const { return {static_cast<const char*>(memory.Memory()), static_cast<std::size_t>(memory.Size())}; }
+  std::string Content() const {
+    return {static_cast<const char*>(memory.Memory()), static_cast<std::size_t>(memory.Size())};
+  }
   void Load(const std::string& bytes) { memory.LoadFromBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size())); }
 };
 
@@ -248,8 +250,10 @@ std::vector<DamagedCase> DamagedCases() {
       {"point infos beyond the stream", ChainOf(2, 1), 0},
       {"a point count beyond the stream, with infos", ChainOf(kBeyondStream, 1), 0},
       {"a negative point count", Bytes().Header(1, 1, 1, 0, 0).I32(1).I32(-1).U8(0).Zeros(3).s, 0},
-      {"a huge chain count", Bytes().Header(3, 1, 1, 0, 0).F64(0).F64(0).I32(2).I32(0).I32(0x40000000).Zeros(4).I32(1).s, 0},
-      {"a chain count beyond the stream", Bytes().Header(3, 1, 1, 0, 0).F64(0).F64(0).I32(2).I32(0).I32(kBeyondStream).Zeros(4).I32(1).s, 0},
+      {"a huge chain count",
+       Bytes().Header(3, 1, 1, 0, 0).F64(0).F64(0).I32(2).I32(0).I32(0x40000000).Zeros(4).I32(1).s, 0},
+      {"a chain count beyond the stream",
+       Bytes().Header(3, 1, 1, 0, 0).F64(0).F64(0).I32(2).I32(0).I32(kBeyondStream).Zeros(4).I32(1).s, 0},
       {"a huge text length", Bytes().Header(5, 1, 1, 0, 0).Zeros(40).I32(0x7FFFFFF0).Raw("abc").s, 0},
       {"an unknown kind", g.substr(0, kFirstChain) + Bytes().Header(2, 1, 1, 0, 0).s + g.substr(kFirstChain), 1},
       {"a stray byte at the end", g + "x", 7},

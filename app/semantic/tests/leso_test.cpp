@@ -206,8 +206,8 @@ TEST_F(LesoClassifiersTest, EveryForestryClassifierHasCodesBesideTheProgram) {
   EXPECT_TRUE(messages.empty());
   const TSDLesoPochDM& dm = *SDLesoPochDM;
   const std::pair<const semantic::TClfDataSet*, int> sets[] = {{&dm.cdsVidt, 1},      {&dm.cdsVidgora, 19},
-                                                     {&dm.cdsProizhod, 20}, {&dm.clfPrednazach, 21},
-                                                     {&dm.cdsPodotdel, 22}, {&dm.cdsDvid, 23}};
+                                                               {&dm.cdsProizhod, 20}, {&dm.clfPrednazach, 21},
+                                                               {&dm.cdsPodotdel, 22}, {&dm.cdsDvid, 23}};
   for (const auto& [set, type] : sets) {
     SCOPED_TRACE(type);
     EXPECT_EQ(set->type, type);

@@ -173,11 +173,14 @@ TEST_F(RegConturiTest, EveryUniqueKeyRefusesASecondContourOnAddAndOnEdit) {
     EXPECT_EQ(dump(), before);
   }
   // The table is usable after the refusals.
-  conturi().EditContur(second, [&] {
-    TSDRegConturiData d = conturNumber(1, 12, 6, 4);
-    d.gr_id = 2;
-    return d;
-  }(), false);
+  conturi().EditContur(
+      second,
+      [&] {
+        TSDRegConturiData d = conturNumber(1, 12, 6, 4);
+        d.gr_id = 2;
+        return d;
+      }(),
+      false);
   EXPECT_EQ(numberOf(second), "1.12.6.4 @2");
   EXPECT_EQ(numberOf(first), "1.12.3.4 @1");
 }
@@ -211,11 +214,11 @@ TEST_F(RegConturiTest, MissingContoursAreNamedInTheErrors) {
 
 TEST_F(RegConturiTest, SearchByNumberMatchesTheGivenPartsInNumberOrder) {
   for (const auto& [n, polygon] : std::vector<std::pair<TSDRegConturiData, int>>{{conturNumber(1, 12, 3), 1},
-                                                                                {conturNumber(1, 12, 1), 2},
-                                                                                {conturNumber(1, 7, 3), 3},
-                                                                                {conturNumber(2, 12, 3), 4},
-                                                                                {conturNumber(1, 12, 3, 0, 100), 5},
-                                                                                {conturNumber(1, 12, 3, 2), 6}})
+                                                                                 {conturNumber(1, 12, 1), 2},
+                                                                                 {conturNumber(1, 7, 3), 3},
+                                                                                 {conturNumber(2, 12, 3), 4},
+                                                                                 {conturNumber(1, 12, 3, 0, 100), 5},
+                                                                                 {conturNumber(1, 12, 3, 2), 6}})
     conturi().AddContur(n, polygon);
   const struct {
     const char* what;
@@ -284,8 +287,8 @@ TEST_F(RegConturiTest, AFailingDeleteStopsTheEndOfRedactionAndKeepsTheLog) {
     regulation.EndTransaction(polygonsLeft({}));
     FAIL() << "the pass went on";
   } catch (const ESemanticData& e) {
-    const std::string prefix = semantic::format(
-        "Грешка при изтриване на семантичните данни за регулационен контур %d с полигон 1: ", first);
+    const std::string prefix =
+        semantic::format("Грешка при изтриване на семантичните данни за регулационен контур %d с полигон 1: ", first);
     EXPECT_EQ(std::string(e.what()).rfind(prefix, 0), 0u) << e.what();
   }
   // Nothing went, and the log still names both contours for the next pass.

@@ -150,8 +150,8 @@ TEST_F(RegulationHooksTest, TheWindowsDecideTheDataOfNewPrimitivesAndShowContour
   regulation.EditorForm(point(11, 15, 0), nullptr);
   std::int32_t first = 0;
   ASSERT_TRUE(conturi().FindConturByGrId(1, first));
-  EXPECT_EQ(windows.calls, (std::vector<std::string>{"contour 4 30", "point 4 32", "show " + std::to_string(first),
-                                                     "editor 4 11"}));
+  EXPECT_EQ(windows.calls,
+            (std::vector<std::string>{"contour 4 30", "point 4 32", "show " + std::to_string(first), "editor 4 11"}));
   regulation.SetWindows(nullptr);
 }
 

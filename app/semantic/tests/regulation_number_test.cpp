@@ -53,18 +53,18 @@ TEST(RegulationNumberTest, DottedTextIsReadWithShortFormsAlignedRight) {
       {"1.12.3", true, {1, 12, 3, 0}},
       {"1.12.3.4", true, {1, 12, 3, 4}},
       {"1.0.5", true, {0, 1, 5, 0}},
-      {"кв.12", true, {0, 12, 0, 0}},                  // a prefix of letters and a dot
-      {"12 кв.3", true, {0, 12, 3, 0}},               // anything up to the next dot is passed over
-      {"1.12.3.4.5", true, {1, 12, 3, 4}},            // a fifth number is ignored
-      {"1.2.3.4x", true, {1, 2, 3, 4}},               // so is what follows the fourth
-      {"0.0.7", true, {0, 0, 7, 0}},                  // a plot without a block stays as it is
-      {"123456789.1", true, {0, 123456789, 1, 0}},    // nine digits fit
-      {"", false, {}},                                // no digits at all
+      {"кв.12", true, {0, 12, 0, 0}},               // a prefix of letters and a dot
+      {"12 кв.3", true, {0, 12, 3, 0}},             // anything up to the next dot is passed over
+      {"1.12.3.4.5", true, {1, 12, 3, 4}},          // a fifth number is ignored
+      {"1.2.3.4x", true, {1, 2, 3, 4}},             // so is what follows the fourth
+      {"0.0.7", true, {0, 0, 7, 0}},                // a plot without a block stays as it is
+      {"123456789.1", true, {0, 123456789, 1, 0}},  // nine digits fit
+      {"", false, {}},                              // no digits at all
       {"кв. А", false, {}},
-      {"12.", false, {}},                             // a dot and nothing after it
-      {"12.а", false, {}},                            // a dot and no digit after it
+      {"12.", false, {}},   // a dot and nothing after it
+      {"12.а", false, {}},  // a dot and no digit after it
       {"1.2.3.", false, {}},
-      {"1234567890", false, {}},                      // ten digits
+      {"1234567890", false, {}},  // ten digits
       {"1.12345678901", false, {}},
   };
   for (const auto& c : cases) {
@@ -80,7 +80,7 @@ TEST(RegulationNumberTest, ShortTextIsTheBlockAndThePlotInRomanNumerals) {
     std::int32_t regkv, regpar;
     const char* text;
   } cases[] = {
-      {7, 0, "7"}, {7, 4, "7.IV"}, {12, 3, "12.III"}, {0, 9, "0.IX"}, {101, 1994, "101.MCMXCIV"},
+      {7, 0, "7"},      {7, 4, "7.IV"}, {12, 3, "12.III"}, {0, 9, "0.IX"}, {101, 1994, "101.MCMXCIV"},
       {5, 4000, "5. "},  // beyond the numerals: a blank
   };
   for (const auto& c : cases) {

@@ -56,7 +56,7 @@ TEST_F(RegulationRegistersTest, APairIsAssignedOnceAndTheListsGiveTheirColumns) 
 
   const auto ofImot = otrejdania().QueryOtrejdaniaOfImot(7);
   EXPECT_EQ(columnNames(*ofImot), (std::vector<std::string>{"RegID", "RegNum", "RegKv", "RegPar", "RegNn", "RegZap",
-                                                             "GrArea", "RegDate", "OtrArea"}));
+                                                            "GrArea", "RegDate", "OtrArea"}));
   std::vector<std::int64_t> contours;
   for (; !ofImot->eof(); ofImot->next()) contours.push_back(ofImot->fieldByName("RegID").asInt());
   EXPECT_EQ(contours, (std::vector<std::int64_t>{firstContur, secondContur}));
@@ -97,7 +97,7 @@ TEST_F(RegulationRegistersTest, OnePlaceIsRewrittenAndDeletedByItsRowWhereItsNum
   EXPECT_EQ(ints("SELECT ID FROM RegPriMesta"), std::vector<std::int64_t>{first});
   const auto ofImot = places().QueryPriMestaOfImot(7);
   EXPECT_EQ(columnNames(*ofImot), (std::vector<std::string>{"ConturID", "RegNum", "RegKv", "RegPar", "RegNn", "RegZap",
-                                                             "ConturArea", "RegDate", "PriArea"}));
+                                                            "ConturArea", "RegDate", "PriArea"}));
   EXPECT_DOUBLE_EQ(ofImot->fieldByName("PriArea").asFloat(), 10);
 
   rawSql("CREATE TRIGGER stuck BEFORE UPDATE ON RegPriMesta BEGIN SELECT RAISE(ABORT, 'диск'); END");
@@ -218,7 +218,8 @@ TEST_F(RegulationClfTest, TheFourListsComeFromTheirTypesAndAMissingTableLeavesTh
   TSDRegStatic empty(missing, [&](const std::string& m) { errors.push_back(m); });
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("Грешка при BeginEnum за класификатор 1: ", 0), 0u) << errors[0];
-  for (const semantic::TClfDataSet* set : {&empty.cdsPrednTerit, &empty.cdsNachinZastr, &empty.cdsHarakterZastr, &empty.cdsUredSmetki})
+  for (const semantic::TClfDataSet* set :
+       {&empty.cdsPrednTerit, &empty.cdsNachinZastr, &empty.cdsHarakterZastr, &empty.cdsUredSmetki})
     EXPECT_TRUE(set->entries.empty());
 }
 

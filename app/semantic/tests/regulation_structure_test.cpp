@@ -96,9 +96,8 @@ TEST_F(RegulationStructureTest, NewDatabaseHasExactlyTheListedTablesColumnsAndIn
   auto database = regulation.Database;
   std::vector<std::string> names;
   for (const auto& t : kExpected) names.push_back(t.name);
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return strcasecmp(a.c_str(), b.c_str()) < 0;
-  });
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
   EXPECT_EQ(database->tableNames(), names);
   for (const auto& t : kExpected) structure_listing::expectListed(*database, t);
   EXPECT_EQ(regulation.RequiredTables(), std::vector<std::string>{"RegConturi"});

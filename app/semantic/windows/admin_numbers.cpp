@@ -52,9 +52,10 @@ int GenerateAdminNumbers(TLayer& layer, CSDCadaster& cadaster) {
   cadaster.Imoti().Open();
   std::vector<Number> numbers;
   {
-    auto q = semantic::openSelect(*cadaster.Database,
-                                  "SELECT GR_ID, ADDRNUM FROM IMOTI WHERE IFNULL(IDENTN, 0) = 0 AND IFNULL(IDENTA, 0) = 0"
-                                  " AND ADDRNUM IS NOT NULL AND ADDRNUM <> '' AND GR_ID IS NOT NULL ORDER BY ID");
+    auto q =
+        semantic::openSelect(*cadaster.Database,
+                             "SELECT GR_ID, ADDRNUM FROM IMOTI WHERE IFNULL(IDENTN, 0) = 0 AND IFNULL(IDENTA, 0) = 0"
+                             " AND ADDRNUM IS NOT NULL AND ADDRNUM <> '' AND GR_ID IS NOT NULL ORDER BY ID");
     for (q->first(); !q->eof(); q->next())
       numbers.push_back({static_cast<int>(q->fieldByName("GR_ID").asInt()), q->fieldByName("ADDRNUM").asString()});
   }

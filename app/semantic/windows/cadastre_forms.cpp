@@ -7,15 +7,15 @@
 #include <functional>
 
 #include "app/semantic/sd_base.h"
+#include "app/semantic/sd_floors_object.h"
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/cadastre_specific_dlg.h"
-#include "app/semantic/sd_floors_object.h"
 #include "app/semantic/windows/floor_skica_params_dlg.h"
 #include "app/semantic/windows/floors_sheets.h"
 #include "app/semantic/windows/geoset_sd_dlg.h"
 #include "app/semantic/windows/imot_sd_dlg.h"
-#include "app/semantic/windows/new_sgrada_dlg.h"
 #include "app/semantic/windows/leso_sdv.h"
+#include "app/semantic/windows/new_sgrada_dlg.h"
 #include "app/semantic/windows/regulation_forms.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/shell/document/map_document.h"
@@ -90,8 +90,9 @@ void TCadastreForms::DatabaseClosing(CSDCadaster& database) {
 
 FloorsPrompts::ApartmentEntry TCadastreForms::EnterApartment(int polygonInfo) {
   FloorsPrompts::ApartmentEntry entry;
-  auto* scheme = documents_ && documents_->Document ? dynamic_cast<CSDFloorsObject*>(documents_->Document->GetCurrentSD())
-                                                    : nullptr;
+  auto* scheme = documents_ && documents_->Document
+                     ? dynamic_cast<CSDFloorsObject*>(documents_->Document->GetCurrentSD())
+                     : nullptr;
   if (!scheme) return entry;
   CadastrePrimitive polygon;
   polygon.kind = prim_kind::Polygon;
@@ -129,12 +130,10 @@ void TCadastreForms::ShowError(const std::string& message) {
 
 void RegisterCadastreWindows(ShellWindows& windows, CDocManager& documents, TCadastreForms& forms) {
   forms.SetDocuments(&documents);
-  windows.Register(Windows::kCadastreWindows, std::function<CadastreWindows*()>([&forms] {
-                     return static_cast<CadastreWindows*>(&forms);
-                   }));
-  windows.Register(Windows::kFloorsDialogs, std::function<FloorsDialogs*()>([&forms] {
-                     return static_cast<FloorsDialogs*>(&forms);
-                   }));
+  windows.Register(Windows::kCadastreWindows,
+                   std::function<CadastreWindows*()>([&forms] { return static_cast<CadastreWindows*>(&forms); }));
+  windows.Register(Windows::kFloorsDialogs,
+                   std::function<FloorsDialogs*()>([&forms] { return static_cast<FloorsDialogs*>(&forms); }));
   windows.Register(Windows::kSemanticView, std::function<QWidget*(CMapDocument&)>([&documents](CMapDocument& document) {
                      const int kind = document.GetCurrentSD()->Kind;
                      if (kind == CSDBase::kRegulation) return OpenRegulationView(document, documents);

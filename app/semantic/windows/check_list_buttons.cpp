@@ -18,8 +18,8 @@ CheckListButtons MakeCheckListButtons(QWidget* parent, QListWidget* list) {
   CheckListButtons buttons;
   buttons.btnAllCheck = make("btnAllCheck", "Всички", [](Qt::CheckState) { return Qt::Checked; });
   buttons.btnAllUncheck = make("btnAllUncheck", "Нито един", [](Qt::CheckState) { return Qt::Unchecked; });
-  buttons.btnAllInvert = make("btnAllInvert", "Обратно",
-                              [](Qt::CheckState s) { return s == Qt::Checked ? Qt::Unchecked : Qt::Checked; });
+  buttons.btnAllInvert =
+      make("btnAllInvert", "Обратно", [](Qt::CheckState s) { return s == Qt::Checked ? Qt::Unchecked : Qt::Checked; });
   return buttons;
 }
 

@@ -125,8 +125,10 @@ void TTConvertClfDlg::btnConvertClick() {
   std::array<clfconv::Correspondence, 3> maps;
   try {
     for (int i = 0; i < 3; ++i) {
-      const clfconv::Correspondence to14Map = clfconv::ReadCorrespondence((folder_ / "cnvnom" / kClassifiers[i].fileTo14).string());
-      const clfconv::Correspondence to5Map = clfconv::ReadCorrespondence((folder_ / "cnvnom" / kClassifiers[i].fileTo5).string());
+      const clfconv::Correspondence to14Map =
+          clfconv::ReadCorrespondence((folder_ / "cnvnom" / kClassifiers[i].fileTo14).string());
+      const clfconv::Correspondence to5Map =
+          clfconv::ReadCorrespondence((folder_ / "cnvnom" / kClassifiers[i].fileTo5).string());
       maps[i] = to14 ? to14Map : to5Map;
     }
   } catch (const std::exception& error) {
@@ -187,8 +189,9 @@ void TTConvertClfDlg::btnConvertClick() {
                 "Желаете ли да бъде записан класификатора както е в таблицата със съответствия?\n   Имот: %s\n"
                 "   Класификатор по нар. №%d: (%d)%s\n   Класификатор по нар. №%d: (%d)%s\n"
                 "   Класификатор в таблицата със съответствия: (%d)%s",
-                from, ImotNumber::ImotNumberToStr(number).c_str(), from, *source, clf_.GetDescr(sourceType, *source).c_str(),
-                onto, *destination, clf_.GetDescr(destinationType, *destination).c_str(), plan.mapped,
+                from, ImotNumber::ImotNumberToStr(number).c_str(), from, *source,
+                clf_.GetDescr(sourceType, *source).c_str(), onto, *destination,
+                clf_.GetDescr(destinationType, *destination).c_str(), plan.mapped,
                 clf_.GetDescr(destinationType, plan.mapped).c_str());
             answer = Show(text, "Потвърждение", MB_YESNOALL | MB_ICONQUESTION);
           }

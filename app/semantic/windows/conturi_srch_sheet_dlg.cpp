@@ -45,7 +45,8 @@ TConturiSrchSheetDlg::TConturiSrchSheetDlg(QWidget* owner, CDocViewBase* hostVie
     : CSDViewPageBase(owner, hostView, document),
       window_(dynamic_cast<TRegulaciaSDV*>(hostView)),
       regulacia_(RegulationOfDocument(*document)) {
-  ConturiSheet = MakePage("ConturiSrchSheetDlg", "ConturiSheet", " Регулационни контури", {kDesignWidth, kDesignHeight});
+  ConturiSheet =
+      MakePage("ConturiSrchSheetDlg", "ConturiSheet", " Регулационни контури", {kDesignWidth, kDesignHeight});
   HomePages()->setObjectName("Page");
   edEKNM = sheets::Edit(ConturiSheet, "edEKNM");
   if (CadastreMapLink* map = regulacia_.Map()) edEKNM->setText(QString::number(map->MapEkatte()));

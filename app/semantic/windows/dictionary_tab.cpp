@@ -16,7 +16,7 @@
 namespace {
 
 const std::set<TNavigateBtn> kNavigatorButtons = {nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh};
-const QStringList kNavigatorCaptions = {"", "", "", "", "Вмъкване", "Изтриване", "Редактиране",
+const QStringList kNavigatorCaptions = {"",      "",      "",          "", "Вмъкване", "Изтриване", "Редактиране",
                                         "Запис", "Отказ", "Обновяване"};
 
 }  // namespace
@@ -42,7 +42,8 @@ DictionaryTab MakeDictionaryTab(QWidget* page, const DictionaryTabDesign& design
   hints[nbRefresh] = "Обновяване";
   tab.navigator->SetHints(hints);
   for (int b = 0; b < kNavButtonCount; ++b)
-    tab.navigator->Button(static_cast<TNavigateBtn>(b))->setVisible(kNavigatorButtons.count(static_cast<TNavigateBtn>(b)));
+    tab.navigator->Button(static_cast<TNavigateBtn>(b))
+        ->setVisible(kNavigatorButtons.count(static_cast<TNavigateBtn>(b)));
   tab.search = new QPushButton("Търсене", page);
   tab.filter = new QPushButton("Филтър", page);
   if (design.searchButton) tab.search->setObjectName(design.searchButton);

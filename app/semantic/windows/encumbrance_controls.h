@@ -46,10 +46,10 @@ void ClearImotHeader(const ImotHeader& header);
 struct DocControlNames {
   const char *izdatel, *doctype, *docnum, *docdate, *doctom, *docdelo, *docreg, *docbook;
 };
-inline constexpr DocControlNames kRegDocNames = {"clfIzdatel",  "clfDocType",  "edDocnum",   "DocDateDTP",
-                                                 "DocTomEdit",  "DocDeloEdit", "DocRegEdit", "DocBookEdit"};
-inline constexpr DocControlNames kEndDocNames = {"clfEndIzdatel",  "clfEnddoctype",  "edEndDocnum",   "EndDocDateDTP",
-                                                 "EndDocTomEdit",  "EndDocDeloEdit", "EndDocRegEdit", "EndDocBookEdit"};
+inline constexpr DocControlNames kRegDocNames = {"clfIzdatel", "clfDocType",  "edDocnum",   "DocDateDTP",
+                                                 "DocTomEdit", "DocDeloEdit", "DocRegEdit", "DocBookEdit"};
+inline constexpr DocControlNames kEndDocNames = {"clfEndIzdatel", "clfEnddoctype",  "edEndDocnum",   "EndDocDateDTP",
+                                                 "EndDocTomEdit", "EndDocDeloEdit", "EndDocRegEdit", "EndDocBookEdit"};
 
 struct DocControls {
   TClfSelector* izdatel = nullptr;

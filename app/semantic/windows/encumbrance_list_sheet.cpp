@@ -168,9 +168,8 @@ void TEncumbranceListSheet::SetFieldTexts() {
   model.SetGetText(design_.typeField, [this](const db::Field& field) {
     return ClassifierText(field, design_.typeClassifier, typeCache_);
   });
-  model.SetGetText(kDocTypeField, [this](const db::Field& field) {
-    return ClassifierText(field, kDocTypeClassifier, docTypeCache_);
-  });
+  model.SetGetText(kDocTypeField,
+                   [this](const db::Field& field) { return ClassifierText(field, kDocTypeClassifier, docTypeCache_); });
   model.SetGetText(kRegdateField, &PeriodText);
   SetOwnFieldTexts();
 }

@@ -238,7 +238,8 @@ TFloorsSearchSheetDlg::TFloorsSearchSheetDlg(QWidget* owner, CSDCadaster& cadast
   lbSelection = new QLabel(this);
   lbSelection->setObjectName("lbSelection");
 
-  const auto action = [this](const char* name, const char* caption, const char* hint, void (TFloorsSearchSheetDlg::*run)()) {
+  const auto action = [this](const char* name, const char* caption, const char* hint,
+                             void (TFloorsSearchSheetDlg::*run)()) {
     auto* made = new QAction(caption, this);
     made->setObjectName(name);
     made->setToolTip(hint);
@@ -247,10 +248,13 @@ TFloorsSearchSheetDlg::TFloorsSearchSheetDlg(QWidget* owner, CSDCadaster& cadast
   };
   using D = TFloorsSearchSheetDlg;
   acOpen = action("acOpen", "Отвори етажна схема", "", &D::acOpenExecute);
-  acDelete = action("acDelete", "Изтриване на етажна схема", "Изтриване на избраната етажна схема", &D::acDeleteExecute);
-  acCopyTo = action("acCopyTo", "Копиране в..", "Копиране на избрания етаж в друг етаж от сградата", &D::acCopyToExecute);
+  acDelete =
+      action("acDelete", "Изтриване на етажна схема", "Изтриване на избраната етажна схема", &D::acDeleteExecute);
+  acCopyTo =
+      action("acCopyTo", "Копиране в..", "Копиране на избрания етаж в друг етаж от сградата", &D::acCopyToExecute);
   acNewFloor = action("acNewFloor", "Нова етажна схема", "", &D::acNewFloorExecute);
-  acDelAll = action("acDelAll", "Изтриване на всички", "Изтриване на всички етажни схеми за тази сграда", &D::acDelAllExecute);
+  acDelAll =
+      action("acDelAll", "Изтриване на всички", "Изтриване на всички етажни схеми за тази сграда", &D::acDelAllExecute);
   acSkica = action("acSkica", "Скица на сграда", "", &D::acSkicaExecute);
   acNewBld = new QAction("Нова сграда", this);
   acNewBld->setObjectName("acNewBld");
@@ -278,7 +282,8 @@ TFloorsSearchSheetDlg::TFloorsSearchSheetDlg(QWidget* owner, CSDCadaster& cadast
   connect(tvShemi, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node) { Edited(node); });
 
   auto* searchRow = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{edSearch, btnSearch, btnFullExpand, btnFullCollapse}) searchRow->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{edSearch, btnSearch, btnFullExpand, btnFullCollapse})
+    searchRow->addWidget(w);
   auto* commands = new QVBoxLayout;
   commands->addWidget(gbFloors);
   commands->addWidget(gbBuildings);

@@ -127,8 +127,7 @@ TGeosetSDDlg::TGeosetSDDlg(QWidget* owner, bool editMode, int layerId, CMapDocum
   SaveBtn->setVisible(editMode);
 
   auto* position = new QGridLayout;
-  const std::array<std::pair<const char*, QLineEdit*>, 3> coordinates = {
-      {{" Х", ebX}, {" Y", ebY}, {"H", ebH}}};
+  const std::array<std::pair<const char*, QLineEdit*>, 3> coordinates = {{{" Х", ebX}, {" Y", ebY}, {"H", ebH}}};
   const std::array<std::pair<const char*, QLineEdit*>, 3> precisions = {
       {{"по  Х", ebTochnostX}, {"по  Y", ebTochnostY}, {"по  H", ebTochnostH}}};
   for (int i = 0; i < 3; ++i) {
@@ -196,9 +195,9 @@ void TGeosetSDDlg::LockFields(bool locked) {
     csStabilizirane->UnselectClf();
     csSignalizirane->UnselectClf();
   }
-  for (QWidget* field : std::initializer_list<QWidget*>{edNomer, edDescr, edPostr, ebTochnostX, ebTochnostY,
-                                                        ebTochnostH, ebOldNum, csStabilizirane, csSignalizirane,
-                                                        chIzravnena, cbCen, SaveBtn, OKBtn})
+  for (QWidget* field :
+       std::initializer_list<QWidget*>{edNomer, edDescr, edPostr, ebTochnostX, ebTochnostY, ebTochnostH, ebOldNum,
+                                       csStabilizirane, csSignalizirane, chIzravnena, cbCen, SaveBtn, OKBtn})
     field->setEnabled(!locked);
 }
 
@@ -247,7 +246,8 @@ void TGeosetSDDlg::ShowFromMap() {
   auto* points = static_cast<TPrimitiveGS*>(layer->Get_Prim(prim_kind::GeoPoint));
   if (!points || !points->FindRecord(info_)) return;
   TUserObjects* classes = layer->Get_UO();
-  ebType->setText(classes && classes->FindRecord(prim_kind::GeoPoint, userIndex_) ? Text(classes->Get_Name()) : QString());
+  ebType->setText(classes && classes->FindRecord(prim_kind::GeoPoint, userIndex_) ? Text(classes->Get_Name())
+                                                                                  : QString());
   // The surveying order: X is the northing.
   const TUPoint at = points->Get_Pos();
   ebX->setText(Coordinate(at.y));

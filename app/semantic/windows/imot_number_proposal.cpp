@@ -106,7 +106,9 @@ TImotNumberProposal ProposeNumber(CSDImoti& imoti, std::int32_t ekatte, int poly
     if (!building) return proposal;
     const std::optional<Parts> lastObject =
         ReadParts(database, " WHERE EKNM = :e AND IDENTM = :m AND IDENTI = :i AND IDENTN = :n AND IDENTA <> 0",
-                  {{"e", ekatte}, {"m", (*building)[kPartRaion]}, {"i", (*building)[kPartImot]},
+                  {{"e", ekatte},
+                   {"m", (*building)[kPartRaion]},
+                   {"i", (*building)[kPartImot]},
                    {"n", (*building)[kPartSgrada]}});
     const std::optional<std::int32_t> object =
         FirstFree(database, ekatte, *building, kPartAp, lastObject ? (*lastObject)[kPartAp] + 1 : 1);

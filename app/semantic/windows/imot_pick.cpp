@@ -36,7 +36,6 @@ void PickImotOnMap(CDocManager& documents, CMapDocument& document, CSDCadaster& 
       // A failed pick leaves the edits as they were.
       return;
     }
-    if (auto* widget = dynamic_cast<QObject*>(&window))
-      QTimer::singleShot(0, widget, [&window] { window.Activate(); });
+    if (auto* widget = dynamic_cast<QObject*>(&window)) QTimer::singleShot(0, widget, [&window] { window.Activate(); });
   });
 }

@@ -13,8 +13,8 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_floors_object.h"
 #include "app/semantic/sd_imoti.h"
-#include "app/semantic/windows/number_dialog_layout.h"
 #include "app/semantic/semantic_sql.h"
+#include "app/semantic/windows/number_dialog_layout.h"
 #include "app/shell/helpers/error_box.h"
 #include "utils/message_box.h"
 

@@ -28,7 +28,8 @@ public:
 
   // For a new polygon; `scheme` is the floor scheme of an apartment marker, else null.
   // ESemanticData when the database has no map (no EKATTE to number by).
-  TImotSDDlg(QWidget* owner, const CadastrePrimitive& polygon, CSDCadaster& cadaster, CSDFloorsObject* scheme = nullptr);
+  TImotSDDlg(QWidget* owner, const CadastrePrimitive& polygon, CSDCadaster& cadaster,
+             CSDFloorsObject* scheme = nullptr);
   // For a new self-contained object of the building numbered `building`.
   TImotSDDlg(QWidget* owner, const TSDImotBaseData& building, CSDCadaster& cadaster);
   ~TImotSDDlg() override;

@@ -20,7 +20,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-
 #include "app/semantic/dmc_cadaster.h"
 #include "app/semantic/imot_number.h"
 #include "app/semantic/sd_cad_static.h"
@@ -31,12 +30,12 @@
 #include "app/semantic/windows/imot_on_map.h"
 #include "app/semantic/windows/imot_sd_dlg.h"
 #include "app/semantic/windows/ogr_group_save.h"
-#include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/record_boxes.h"
+#include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/sheet_controls.h"
 #include "app/shell/document/map_document.h"
-#include "app/shell/helpers/error_box.h"
 #include "app/shell/framework/doc_manager.h"
+#include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/map_view_commands.h"
 #include "formkit/better_group_box.h"
 #include "formkit/clf_selector.h"
@@ -141,10 +140,17 @@ TImotSDSheetDlg::TImotSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDoc
   ImotSheet = MakePage("ImotSDSheetDlg", "ImotSheet", "Имот", {kDesignWidth, kDesignHeight});
   if (SDCadStatic) {
     const TSDCadStatic& c = *SDCadStatic;
-    for (const auto& [from, to] :
-         {std::pair{&c.cdsVids, &cdsVids_}, {&c.cdsVidt, &cdsVidt_}, {&c.cdsNtp, &cdsNtp_}, {&c.cdsVidt_n14, &cdsVidt_n14_},
-          {&c.cdsNtp_n14, &cdsNtp_n14_}, {&c.cdsZakon, &cdsZakon_}, {&c.cdsWtype, &cdsWtype_}, {&c.cdsConstr, &cdsConstr_},
-          {&c.cdsFunc, &cdsFunc_}, {&c.cdsFunc_n14, &cdsFunc_n14_}, {&c.cdsPrednaz, &cdsPrednaz_}})
+    for (const auto& [from, to] : {std::pair{&c.cdsVids, &cdsVids_},
+                                   {&c.cdsVidt, &cdsVidt_},
+                                   {&c.cdsNtp, &cdsNtp_},
+                                   {&c.cdsVidt_n14, &cdsVidt_n14_},
+                                   {&c.cdsNtp_n14, &cdsNtp_n14_},
+                                   {&c.cdsZakon, &cdsZakon_},
+                                   {&c.cdsWtype, &cdsWtype_},
+                                   {&c.cdsConstr, &cdsConstr_},
+                                   {&c.cdsFunc, &cdsFunc_},
+                                   {&c.cdsFunc_n14, &cdsFunc_n14_},
+                                   {&c.cdsPrednaz, &cdsPrednaz_}})
       Fill(*from, *to);
   }
   BuildTop();
@@ -349,8 +355,10 @@ void TImotSDSheetDlg::BuildSgrada() {
   const std::pair<const char*, QWidget*> left[] = {{"Конструктивни характеристики:", clfConstr},
                                                    {"Функц. предназначение (нар. №5):", clfFunc},
                                                    {"Функц. предназначение (нар. №14):", clfFunc_n14}};
-  const std::pair<const char*, QWidget*> right[] = {{"Година на построяване:", GodEdit}, {"Надземни етажи : ", EtEdit},
-                                                    {"Подземни етажи : ", Et1Edit}, {"Самост. помещения : ", BrPomEdit}};
+  const std::pair<const char*, QWidget*> right[] = {{"Година на построяване:", GodEdit},
+                                                    {"Надземни етажи : ", EtEdit},
+                                                    {"Подземни етажи : ", Et1Edit},
+                                                    {"Самост. помещения : ", BrPomEdit}};
   for (int row = 0; row < 3; ++row) {
     grid->addWidget(new QLabel(left[row].first, SgradaGB), row, 0);
     grid->addWidget(left[row].second, row, 1);
@@ -521,9 +529,9 @@ void TImotSDSheetDlg::ShowImotData() {
   AddrEtEdit->setText(view.et ? QString::number(d.addret) : QString());
   AddrApEdit->setText(view.ap ? Text(d.addrap) : QString());
 
-  for (QWidget* w : {static_cast<QWidget*>(PozemGB), static_cast<QWidget*>(SgradaGB),
-                     static_cast<QWidget*>(ApartamentGB), static_cast<QWidget*>(ObektToImotBtn),
-                     static_cast<QWidget*>(grpApps)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(PozemGB), static_cast<QWidget*>(SgradaGB), static_cast<QWidget*>(ApartamentGB),
+        static_cast<QWidget*>(ObektToImotBtn), static_cast<QWidget*>(grpApps)})
     w->hide();
   QGroupBox* group = PozemGB;
   switch (view.group) {
@@ -604,9 +612,9 @@ void TImotSDSheetDlg::InitGroupEdit() {
     edit->clear();
     edit->setEnabled(false);
   }
-  for (QWidget* w : {static_cast<QWidget*>(PozemGB), static_cast<QWidget*>(SgradaGB),
-                     static_cast<QWidget*>(ApartamentGB), static_cast<QWidget*>(ObektToImotBtn),
-                     static_cast<QWidget*>(grpApps)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(PozemGB), static_cast<QWidget*>(SgradaGB), static_cast<QWidget*>(ApartamentGB),
+        static_cast<QWidget*>(ObektToImotBtn), static_cast<QWidget*>(grpApps)})
     w->hide();
   QGroupBox* group = land ? PozemGB : SgradaGB;
   if (land) {
@@ -887,7 +895,8 @@ void TImotSDSheetDlg::gbZapovedMinimize() {
   zapovedBody_->setVisible(!gbZapoved->Minimized());
   QWidget* content = scbPozeml->widget();
   content->layout()->activate();
-  const int bottom = gbZapoved->mapTo(PozemGB, QPoint(0, gbZapoved->height())).y() + scbPozeml->verticalScrollBar()->value();
+  const int bottom =
+      gbZapoved->mapTo(PozemGB, QPoint(0, gbZapoved->height())).y() + scbPozeml->verticalScrollBar()->value();
   PozemGB->resize(PozemGB->width(), bottom + kGap);
   pnlBottom->move(pnlBottom->x(), PozemGB->y() + PozemGB->height() + kGap);
   PozemGB->layout()->activate();

@@ -137,9 +137,7 @@ std::optional<double> SheetReal(const QString& text) {
   return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-const ImotKindView* KindView(std::uint8_t kind) {
-  return kind < std::size(kKindViews) ? &kKindViews[kind] : nullptr;
-}
+const ImotKindView* KindView(std::uint8_t kind) { return kind < std::size(kKindViews) ? &kKindViews[kind] : nullptr; }
 
 TSDImotCommonData& ImotRecords::Current(std::uint8_t kind) {
   switch (kind) {
@@ -149,8 +147,8 @@ TSDImotCommonData& ImotRecords::Current(std::uint8_t kind) {
   }
 }
 
-ImotField TakeImotFields(const ImotSheetTexts& texts, std::uint8_t kind, ImotRecords& records,
-                         TSDCadZapovedData& order, std::int32_t ekatte, TDateTime today) {
+ImotField TakeImotFields(const ImotSheetTexts& texts, std::uint8_t kind, ImotRecords& records, TSDCadZapovedData& order,
+                         std::int32_t ekatte, TDateTime today) {
   const ImotKindView* view = KindView(kind);
   if (!view) return ImotField::kNone;
   order = TSDCadZapovedData();

@@ -98,8 +98,8 @@ enum class ImotField {
 // Takes the texts into the record of the kind (0 to 2) and the order of a land property, field by
 // field; the first refused field ends it, with the record keeping what was taken before it.
 // `ekatte` is the map's, `today` the date of an order without one of its own.
-ImotField TakeImotFields(const ImotSheetTexts& texts, std::uint8_t kind, ImotRecords& records,
-                         TSDCadZapovedData& order, std::int32_t ekatte, TDateTime today);
+ImotField TakeImotFields(const ImotSheetTexts& texts, std::uint8_t kind, ImotRecords& records, TSDCadZapovedData& order,
+                         std::int32_t ekatte, TDateTime today);
 
 // A decimal integer with an optional sign, blanks around it allowed.
 std::optional<std::int32_t> SheetInteger(const QString& text);

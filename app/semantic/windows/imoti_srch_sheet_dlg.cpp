@@ -118,9 +118,8 @@ TImotiSrchSheetDlg::TImotiSrchSheetDlg(QWidget* owner, CDocViewBase* hostView, C
   gridResults->setObjectName("gridResults");
   gridResults->setSelectionBehavior(QAbstractItemView::SelectRows);
   gridResults->installEventFilter(this);
-  gridResults->Model()->SetGetText("identm", [](const db::Field& field) {
-    return ImotNumber::ImotNumberToStr(RowRecord(field.dataSet()));
-  });
+  gridResults->Model()->SetGetText(
+      "identm", [](const db::Field& field) { return ImotNumber::ImotNumberToStr(RowRecord(field.dataSet())); });
   gridResults->Model()->SetGetText("ulic", [this](const db::Field& field) {
     return ImotNumber::GetAddressText(RowRecord(field.dataSet()), cadaster_->Mestnosti(), cadaster_->Ulici());
   });
@@ -187,7 +186,8 @@ std::unique_ptr<db::Query> TImotiSrchSheetDlg::RunSearch() {
     return person == 0 ? nullptr : imoti.QueryImotiOfPerson(person);
   }
   // The old number is found as typed: its % and _ are no wildcards.
-  if (grpByOldNum->Checked() && !edOldNum->text().isEmpty()) return imoti.QueryImotiByOldIdent(edOldNum->text().toStdString());
+  if (grpByOldNum->Checked() && !edOldNum->text().isEmpty())
+    return imoti.QueryImotiByOldIdent(edOldNum->text().toStdString());
   return nullptr;
 }
 

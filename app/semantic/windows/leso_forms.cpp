@@ -39,7 +39,6 @@ void TLesoForms::ShowPodotdel(CSDLeso&, std::int32_t podotdelId) {
 }
 
 void RegisterLesoWindows(ShellWindows& windows, TLesoForms& forms) {
-  windows.Register(Windows::kLesoWindows, std::function<LesoWindows*()>([&forms] {
-                     return static_cast<LesoWindows*>(&forms);
-                   }));
+  windows.Register(Windows::kLesoWindows,
+                   std::function<LesoWindows*()>([&forms] { return static_cast<LesoWindows*>(&forms); }));
 }

@@ -85,8 +85,8 @@ std::vector<std::int32_t> TMultiCopyDlg::CheckedTargets() const {
 
 void TMultiCopyDlg::btnDoCopyClick() {
   if (MessageBoxes::Show("При копирането ще се изтрие всичко в етажната схема цел. Желаете ли да продължите ?",
-                         "Копиране на етажна схема", MessageBoxes::MB_YESNO | MessageBoxes::MB_ICONQUESTION) !=
-      MessageBoxes::IDYES)
+                         "Копиране на етажна схема",
+                         MessageBoxes::MB_YESNO | MessageBoxes::MB_ICONQUESTION) != MessageBoxes::IDYES)
     return;
   const std::vector<std::int32_t> targets = CheckedTargets();
   if (targets.empty()) return;

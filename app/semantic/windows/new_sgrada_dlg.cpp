@@ -181,7 +181,8 @@ TNewSgradaDlg::TNewSgradaDlg(QWidget* owner, CSDCadaster& cadastre, CDocManager&
   connect(btnBack, &QPushButton::clicked, acBack, &QAction::trigger);
   connect(btnForward, &QPushButton::clicked, acForward, &QAction::trigger);
   connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-  for (QAction* action : {acBack, acForward}) connect(action, &QAction::changed, this, [this] {
+  for (QAction* action : {acBack, acForward})
+    connect(action, &QAction::changed, this, [this] {
       btnBack->setText(acBack->text()), btnBack->setEnabled(acBack->isEnabled());
       btnForward->setText(acForward->text()), btnForward->setEnabled(acForward->isEnabled());
     });
@@ -285,7 +286,8 @@ void TNewSgradaDlg::FillPage(std::int32_t imotId) {
     TSDImotSgradaData sgrada;
     cadastre_.Imoti().GetImotSgrada(imotId, sgrada);
     edImotNomer->setText(QString::fromStdString(cadastre_.numberText(imotId)));
-    edImotAddr->setText(QString::fromStdString(ImotNumber::GetAddressText(sgrada, cadastre_.Mestnosti(), cadastre_.Ulici())));
+    edImotAddr->setText(
+        QString::fromStdString(ImotNumber::GetAddressText(sgrada, cadastre_.Mestnosti(), cadastre_.Ulici())));
     CSDClf& clf = CadastreClf();
     edConstr->setText(QString::fromStdString(clf.GetDescr(kConstrType, sgrada.constr)));
     edFuncN5->setText(QString::fromStdString(clf.GetDescr(kFuncType, sgrada.func)));

@@ -33,16 +33,30 @@ struct TabDesign {
 };
 
 const TabDesign kTabs[Nomen::kDictionaryCount] = {
-    {"Улици", "btnUlicPrenomerirane",
-     {"gridUlici", "bnUlici",
+    {"Улици",
+     "btnUlicPrenomerirane",
+     {"gridUlici",
+      "bnUlici",
       {{"CodUlic", "Номер"}, {"Prefix", "Преф."}, {"Name", "Име"}, {"Eknm", "ЕКАТТЕ"}, {"Grao", "ГРАО"}},
-      "Нова улица", "Изтриване на улица", "Редактиране на улица"}},
-    {"Местности", "btnMestPrenomerirane",
-     {"gridMestnosti", "bnMestnosti", {{"CodMest", "Номер"}, {"Prefix", "Преф."}, {"Name", "Име"}, {"Eknm", "ЕКАТТЕ"}},
-      "Нова местност", "Изтриване на местност", "Редактиране на местност"}},
-    {"Издатели", "btnRenumber",
-     {"gridIzdateli", "bnIzdateli", {{"CodIzd", "Номер"}, {"Name", "Име"}, {"Eknm", "ЕКАТТЕ"}}, "Нов издател",
-      "Изтриване на издател", "Редактиране на издател"}}};
+      "Нова улица",
+      "Изтриване на улица",
+      "Редактиране на улица"}},
+    {"Местности",
+     "btnMestPrenomerirane",
+     {"gridMestnosti",
+      "bnMestnosti",
+      {{"CodMest", "Номер"}, {"Prefix", "Преф."}, {"Name", "Име"}, {"Eknm", "ЕКАТТЕ"}},
+      "Нова местност",
+      "Изтриване на местност",
+      "Редактиране на местност"}},
+    {"Издатели",
+     "btnRenumber",
+     {"gridIzdateli",
+      "bnIzdateli",
+      {{"CodIzd", "Номер"}, {"Name", "Име"}, {"Eknm", "ЕКАТТЕ"}},
+      "Нов издател",
+      "Изтриване на издател",
+      "Редактиране на издател"}}};
 
 }  // namespace
 

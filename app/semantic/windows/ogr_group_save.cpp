@@ -24,7 +24,7 @@ struct PlannedOgr {
   TSDDocData reg;
   bool regChanged = false;
   bool writeEnd = false;  // a new cancellation document, or a changed one
-  TSDDocData end;  // a new one when the restriction had no cancellation document
+  TSDDocData end;         // a new one when the restriction had no cancellation document
 };
 
 std::vector<PlannedOgr> PlanEdit(CSDCadaster& cadaster, const std::vector<std::int32_t>& imoti,

@@ -27,14 +27,20 @@ const TEncumbranceListSheet::Design kDesign = {
     "acDeleteOgr",
     "Премахване на ограничението...",
     "Тази команда перманентно премахва ограничението върху имота '%1'. Потвърдете.",
-    {{"Ogrtype", "Тип на ограничението", 119}, {"regdoctype", "Документ за регистрация", 265}, {"Regdate", "Давност", 111}}};
+    {{"Ogrtype", "Тип на ограничението", 119},
+     {"regdoctype", "Документ за регистрация", 265},
+     {"Regdate", "Давност", 111}}};
 
 }  // namespace
 
 TOgrImotSDSheetDlg::TOgrImotSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
     : TEncumbranceListSheet(owner, hostView, document, kDesign) {}
 
-std::unique_ptr<db::Query> TOgrImotSDSheetDlg::OpenRows(std::int32_t imotId) { return cadaster_->Ogr().QueryOgrOfImot(imotId); }
+std::unique_ptr<db::Query> TOgrImotSDSheetDlg::OpenRows(std::int32_t imotId) {
+  return cadaster_->Ogr().QueryOgrOfImot(imotId);
+}
 void TOgrImotSDSheetDlg::DeleteRow(std::int32_t id) { cadaster_->Ogr().DeleteOgr(id); }
 void TOgrImotSDSheetDlg::GoTo(TSemanticDataViewWnd& window, std::int32_t id) { window.ShowOgr(id); }
-void TOgrImotSDSheetDlg::New(TSemanticDataViewWnd& window, std::int32_t imotId, int type) { window.NewOgr(imotId, type); }
+void TOgrImotSDSheetDlg::New(TSemanticDataViewWnd& window, std::int32_t imotId, int type) {
+  window.NewOgr(imotId, type);
+}

@@ -21,8 +21,9 @@
 
 namespace {
 
-const TEncumbranceRecordSheet::Design kDesign = {"OgrSDSheetDlg", "OgrSheet", "Ограничения върху имот",
-                                                 "Ограничение връху имот", {464, 491}, "Имот", "clfOgrtype", 9};
+const TEncumbranceRecordSheet::Design kDesign = {
+    "OgrSDSheetDlg", "OgrSheet", "Ограничения върху имот", "Ограничение връху имот", {464, 491}, "Имот",
+    "clfOgrtype",    9};
 
 }  // namespace
 

@@ -22,7 +22,9 @@ TOtrSDSheetDlg::TOtrSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocum
   OtrSheet = GetPageControl();
 }
 
-std::unique_ptr<db::Query> TOtrSDSheetDlg::OpenRows() { return regulacia_.Otrejdania().QueryOtrejdaniaOfContur(conturId_); }
+std::unique_ptr<db::Query> TOtrSDSheetDlg::OpenRows() {
+  return regulacia_.Otrejdania().QueryOtrejdaniaOfContur(conturId_);
+}
 
 void TOtrSDSheetDlg::AddImot(int imotInfo) { regulacia_.Otrejdania().AssignByIntersection(grId_, imotInfo, false, 0); }
 

@@ -45,8 +45,8 @@ struct WaitCursor {
 
 std::string EndMessage(const TRegAssignRun& run) {
   std::string text = run.stopped ? "Отреждането прекъснато" : "Отреждането завърши";
-  text += "\nРегулационни контури: " + std::to_string(run.contours) + "\nОтреждания: " +
-          std::to_string(run.assignments) + "\nПридаваеми места: " + std::to_string(run.places);
+  text += "\nРегулационни контури: " + std::to_string(run.contours) +
+          "\nОтреждания: " + std::to_string(run.assignments) + "\nПридаваеми места: " + std::to_string(run.places);
   for (const std::string& failure : run.failures) text += "\n" + failure;
   return text;
 }
@@ -102,7 +102,8 @@ void TOtrWinDlg::SelectWindowButtonClick() {
   if (!window_ || !window_->Documents().Frame) return;
   CDocViewBase* view = window_->Documents().Frame->ActiveOrNewMapView();
   TUWindow picked{};
-  if (auto* commands = dynamic_cast<MapViewCommands*>(view); commands && commands->InputWindow("Посочете прозорец", picked)) {
+  if (auto* commands = dynamic_cast<MapViewCommands*>(view);
+      commands && commands->InputWindow("Посочете прозорец", picked)) {
     X1Edit->setText(Coordinate(picked.YMin));
     Y1Edit->setText(Coordinate(picked.XMin));
     X2Edit->setText(Coordinate(picked.YMax));

@@ -92,7 +92,8 @@ TPersonsSrchSheetDlg::TPersonsSrchSheetDlg(QWidget* owner, CDocViewBase* hostVie
   connect(mnuPersons, &QMenu::aboutToShow, this, [this] { ActionListUpdate(); });
 
   // Enter in a search box searches, as the default button would.
-  for (QLineEdit* edit : {edName, edNumber}) connect(edit, &QLineEdit::returnPressed, this, [this] { SearchBtnClick(); });
+  for (QLineEdit* edit : {edName, edNumber})
+    connect(edit, &QLineEdit::returnPressed, this, [this] { SearchBtnClick(); });
 
   // The groups keep their width and stay centred on the sheet as it is resized; the button keeps
   // its distance from the top and the right edge.

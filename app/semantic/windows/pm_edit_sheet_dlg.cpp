@@ -72,13 +72,14 @@ TPMEditSheetDlg::TPMEditSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDoc
   ImotGroupBox->setObjectName("ImotGroupBox");
   edEKNM = sheets::Edit(ImotGroupBox, "edEKNM");
   edEKNM->setReadOnly(true);
-  QHBoxLayout* imot = ReadOnlyRow(ImotGroupBox, {{&edRaion, "edRaion"}, {&edImot, "edImot"}, {&edSgrada, "edSgrada"},
-                                                 {&edAp, "edAp"}});
+  QHBoxLayout* imot =
+      ReadOnlyRow(ImotGroupBox, {{&edRaion, "edRaion"}, {&edImot, "edImot"}, {&edSgrada, "edSgrada"}, {&edAp, "edAp"}});
   auto* imotLayout = new QFormLayout(ImotGroupBox);
   imotLayout->addRow("ЕКАТТЕ", edEKNM);
   imotLayout->addRow("Кадастрален номер на имот", imot);
 
-  GroupBox1 = OrderGroup::Make(PMEditSheet, "GroupBox1", " Документ ", "DocDateDTP", window_ ? &window_->cdsIzdateli : nullptr);
+  GroupBox1 =
+      OrderGroup::Make(PMEditSheet, "GroupBox1", " Документ ", "DocDateDTP", window_ ? &window_->cdsIzdateli : nullptr);
   SaveButton = new QPushButton("&Запис", PMEditSheet);
   SaveButton->setObjectName("SaveButton");
   connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButtonClick(); });

@@ -38,7 +38,9 @@ TPMSDSheetDlg::TPMSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocumen
 std::unique_ptr<db::Query> TPMSDSheetDlg::OpenRows() { return regulacia_.PriMesta().QueryPriMestaOfContur(conturId_); }
 
 // The places of the property in the contour are computed anew; a failure writes nothing.
-void TPMSDSheetDlg::AddImot(int imotInfo) { regulacia_.PriMesta().AddPriMestaForImot(0, grId_, imotInfo, false, false); }
+void TPMSDSheetDlg::AddImot(int imotInfo) {
+  regulacia_.PriMesta().AddPriMestaForImot(0, grId_, imotInfo, false, false);
+}
 
 void TPMSDSheetDlg::DeleteRow() {
   regulacia_.PriMesta().DeletePriMesto(RowValue("pri_num"), conturId_, RowValue("cad_id"));

@@ -80,8 +80,8 @@ void ApplyPravoGroupValues(const PravoGroupValues& v, TSDPravoData& r) {
 }
 
 bool ApplyPravoGroupDoc(const PravoGroupValues& v, TSDDocData& d) {
-  const bool changes = v.izdatel || v.doctype || v.docnum || v.doctom || v.docdelo || v.docreg || v.docbook ||
-                       v.docdate || v.regdate;
+  const bool changes =
+      v.izdatel || v.doctype || v.docnum || v.doctom || v.docdelo || v.docreg || v.docbook || v.docdate || v.regdate;
   Set(v.izdatel, d.izdatel);
   Set(v.doctype, d.doctype);
   Set(v.docnum, d.docnum);

@@ -20,7 +20,7 @@ class CSDCadaster;
 struct PravoGroupTexts {
   std::optional<TDateTime> regdate;
   std::optional<std::int32_t> pravotype, vids, pridobivane;
-  bool pridobivaneCleared = false;  // the user emptied the selector
+  bool pridobivaneCleared = false;                  // the user emptied the selector
   std::optional<std::optional<TDateTime>> enddate;  // the box set: the date when checked, none when clear
   std::string chpart, znpart, docarea, comment;
   std::optional<bool> dop, proj;

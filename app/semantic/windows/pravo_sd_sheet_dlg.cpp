@@ -20,17 +20,17 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/doc_save.h"
+#include "app/semantic/windows/ogr_group_save.h"
 #include "app/semantic/windows/pad_search_panel.h"
 #include "app/semantic/windows/pravo_record.h"
-#include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/record_boxes.h"
+#include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/sheet_controls.h"
-#include "app/shell/helpers/error_box.h"
-#include "app/semantic/windows/ogr_group_save.h"
 #include "app/shell/framework/doc_manager.h"
+#include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/map_view_commands.h"
-#include "utils/message_box.h"
 #include "formkit/clf_selector.h"
+#include "utils/message_box.h"
 
 namespace {
 
@@ -129,7 +129,8 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   cbHasSrok->setChecked(true);
   dtpSrok = DatePicker(right, "dtpSrok");
   // A grey box (the group edit's) leaves the end as it is: nothing to pick.
-  connect(cbHasSrok, &QCheckBox::stateChanged, dtpSrok, [this](int state) { dtpSrok->setEnabled(state == Qt::Checked); });
+  connect(cbHasSrok, &QCheckBox::stateChanged, dtpSrok,
+          [this](int state) { dtpSrok->setEnabled(state == Qt::Checked); });
   connect(RegDateDTP, &QDateEdit::dateChanged, dtpSrok, [this](const QDate& date) { dtpSrok->setMinimumDate(date); });
   auto* part = new QHBoxLayout;
   auto* slash = new QLabel("<b>/</b>", right);
@@ -393,8 +394,8 @@ void TPravoSDSheetDlg::SaveGroupEdit() {
     return;
   }
   try {
-    const PravoGroupResult result = SavePravoGroup(
-        *cadaster_, encumbrance::SelectedImoti(*cadaster_, map->Selection()), values, docsave::AskSharedDocument);
+    const PravoGroupResult result = SavePravoGroup(*cadaster_, encumbrance::SelectedImoti(*cadaster_, map->Selection()),
+                                                   values, docsave::AskSharedDocument);
     MessageBoxes::Show(semantic::format(kGroupDone, result.written), "", MessageBoxes::MB_OK);
     acquisitionCleared_ = false;
   } catch (const ESemanticData& e) {

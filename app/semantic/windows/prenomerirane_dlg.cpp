@@ -31,8 +31,7 @@ std::optional<std::uint32_t> DistrictOf(const QLineEdit& edit) {
 }  // namespace
 
 TPrenomeriraneDlg::TPrenomeriraneDlg(QWidget* owner, CMapDocument& document, std::function<void()> renumbered)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      renumbered_(std::move(renumbered)) {
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), renumbered_(std::move(renumbered)) {
   const ServedCadastre served = CadastreOfDocument(document);
   if (!served.direct) throw ESemanticData("Невалиден обект за семантични данни.");
   cadaster_ = served.cadaster;

@@ -24,7 +24,6 @@ namespace {
 const FourPartNumber kConturNumber = {"RegConturi", {"REGNUM", "REGKV", "REGPAR", "REGNN"}, {9999, 9999, 9999, 999}};
 constexpr int kPartOfBox[kConturBoxCount] = {1, 2, 3};
 
-
 // The box whose free value the polygon type walks to, if any.
 std::optional<int> WalkedBox(int polygonType) {
   switch (polygonType) {

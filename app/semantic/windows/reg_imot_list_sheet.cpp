@@ -63,8 +63,10 @@ TRegImotListSheet::TRegImotListSheet(QWidget* owner, CDocViewBase* hostView, CMa
   RegConturGroupBox->setObjectName("RegConturGroupBox");
   RCEKNMEdit = sheets::Edit(RegConturGroupBox, "RCEKNMEdit");
   QHBoxLayout* contur = PartRow(RegConturGroupBox,
-                                {{&RCNumEdit, "RCNumEdit"}, {&RCKvartalEdit, "RCKvartalEdit"},
-                                 {&RCParcelEdit, "RCParcelEdit"}, {&RCNNEdit, "RCNNEdit"}},
+                                {{&RCNumEdit, "RCNumEdit"},
+                                 {&RCKvartalEdit, "RCKvartalEdit"},
+                                 {&RCParcelEdit, "RCParcelEdit"},
+                                 {&RCNNEdit, "RCNNEdit"}},
                                 {4, 4, 3, 3});
   for (QLineEdit* box : {RCEKNMEdit, RCNumEdit, RCKvartalEdit, RCParcelEdit, RCNNEdit}) box->setReadOnly(true);
   ToConturButton = new QPushButton(">>", RegConturGroupBox);
@@ -98,9 +100,9 @@ TRegImotListSheet::TRegImotListSheet(QWidget* owner, CDocViewBase* hostView, CMa
   ImotGroupBox = new QGroupBox(" Кадастрален имот ", page_);
   ImotGroupBox->setObjectName("ImotGroupBox");
   edEKNM = sheets::Edit(ImotGroupBox, "edEKNM");
-  QHBoxLayout* number = PartRow(ImotGroupBox,
-                                {{&edRaion, "edRaion"}, {&edImot, "edImot"}, {&edSgrada, "edSgrada"}, {&edAp, "edAp"}},
-                                {4, 4, 3, 3});
+  QHBoxLayout* number =
+      PartRow(ImotGroupBox, {{&edRaion, "edRaion"}, {&edImot, "edImot"}, {&edSgrada, "edSgrada"}, {&edAp, "edAp"}},
+              {4, 4, 3, 3});
   AddButton = new QPushButton("&Добавяне", ImotGroupBox);
   AddButton->setObjectName("AddButton");
   AddButton->setToolTip("Добавяне на имота с въведения номер");
@@ -127,12 +129,14 @@ TRegImotListSheet::TRegImotListSheet(QWidget* owner, CDocViewBase* hostView, CMa
   PopupMenu1 = sheets::ResultsMenu(gridResults, page_, {ShowImotAction, DeleteAction}, RefreshAction,
                                    [this] { ActionsUpdate(); });
   PopupMenu1->setObjectName("PopupMenu1");
-  if (!extraActions_.empty()) PopupMenu1->insertActions(ShowImotAction, QList<QAction*>(extraActions_.begin(), extraActions_.end()));
+  if (!extraActions_.empty())
+    PopupMenu1->insertActions(ShowImotAction, QList<QAction*>(extraActions_.begin(), extraActions_.end()));
 
   connect(ToConturButton, &QPushButton::clicked, this, [this] {
     if (window_) window_->ShowContur(conturId_);
   });
-  for (QLineEdit* box : {edEKNM, edRaion, edImot}) connect(box, &QLineEdit::textChanged, this, [this] { CadEditChange(); });
+  for (QLineEdit* box : {edEKNM, edRaion, edImot})
+    connect(box, &QLineEdit::textChanged, this, [this] { CadEditChange(); });
   connect(AddButton, &QPushButton::clicked, this, [this] { AddButtonClick(); });
   connect(PointButton, &QPushButton::clicked, this, [this] { PointButtonClick(); });
   connect(DeleteAction, &QAction::triggered, this, [this] { DeleteActionExecute(); });
@@ -167,7 +171,8 @@ TRegImotListSheet::~TRegImotListSheet() { gridResults->SetDataSet(nullptr); }
 
 CSDCadaster* TRegImotListSheet::Cadastre() const { return semantic::cadastreOf(regulacia_.MapLink()); }
 
-std::int32_t ShowConturBoxes(CSDRegulacia& regulacia, std::int32_t conturId, QLineEdit* const (&boxes)[5], QLineEdit* eknm) {
+std::int32_t ShowConturBoxes(CSDRegulacia& regulacia, std::int32_t conturId, QLineEdit* const (&boxes)[5],
+                             QLineEdit* eknm) {
   try {
     TSDRegConturiData contur;
     regulacia.Conturi().GetContur(conturId, contur);

@@ -38,7 +38,8 @@ struct RegImotListDesign {
 
 // Reads the contour into the five boxes (EKATTE and its four parts) and its EKATTE into
 // `eknm`; a contour that cannot be read leaves them as they were and gives gr_id 0, else its gr_id.
-std::int32_t ShowConturBoxes(CSDRegulacia& regulacia, std::int32_t conturId, QLineEdit* const (&boxes)[5], QLineEdit* eknm);
+std::int32_t ShowConturBoxes(CSDRegulacia& regulacia, std::int32_t conturId, QLineEdit* const (&boxes)[5],
+                             QLineEdit* eknm);
 
 class TRegImotListSheet : public CSDViewPageBase {
 public:

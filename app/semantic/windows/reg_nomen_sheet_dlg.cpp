@@ -12,14 +12,10 @@
 
 namespace {
 
-const DictionaryTabDesign kIssuers = {"gridIzdateli",
-                                      "BetterNavigator2",
-                                      {{"CodIzd", "Номер"}, {"Name", "Име"}, {"Eknm", "ЕКАТТЕ"}},
-                                      "Нов издател",
-                                      "Изтриване на издател",
-                                      "Редактиране на издател",
-                                      "bnIzdSrch",
-                                      "bnIzdFilter"};
+const DictionaryTabDesign kIssuers = {
+    "gridIzdateli", "BetterNavigator2",     {{"CodIzd", "Номер"}, {"Name", "Име"}, {"Eknm", "ЕКАТТЕ"}},
+    "Нов издател",  "Изтриване на издател", "Редактиране на издател",
+    "bnIzdSrch",    "bnIzdFilter"};
 
 }  // namespace
 
@@ -38,7 +34,8 @@ TRegNomenSheetDlg::TRegNomenSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
   bnIzdSrch = tab.search;
   bnIzdFilter = tab.filter;
   PageControl2->addTab(TabSheet3, "Издатели");
-  for (const char* caption : {"Улици", "Местности"}) PageControl2->setTabVisible(PageControl2->addTab(new QWidget, caption), false);
+  for (const char* caption : {"Улици", "Местности"})
+    PageControl2->setTabVisible(PageControl2->addTab(new QWidget, caption), false);
   PageControl2->setCurrentWidget(TabSheet3);
   if (dmRegNomen) {
     AttachDictionary(tab, &dmRegNomen->tblIzdateli, kIssuers);

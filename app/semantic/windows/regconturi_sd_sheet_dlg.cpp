@@ -45,7 +45,8 @@ TRegconturiSDSheetDlg::TRegconturiSDSheetDlg(QWidget* owner, CDocViewBase* hostV
     : CSDViewPageBase(owner, hostView, document),
       window_(dynamic_cast<TRegulaciaSDV*>(hostView)),
       regulacia_(RegulationOfDocument(*document)) {
-  RegconturSheet = MakePage("RegconturiSDSheetDlg", "RegconturSheet", "Регулационен контур", {kDesignWidth, kDesignHeight});
+  RegconturSheet =
+      MakePage("RegconturiSDSheetDlg", "RegconturSheet", "Регулационен контур", {kDesignWidth, kDesignHeight});
   sheets::FillFromClassifier(SDRegStatic ? &SDRegStatic->cdsPrednTerit : nullptr, cdsPrednTerit_);
   sheets::FillFromClassifier(SDRegStatic ? &SDRegStatic->cdsNachinZastr : nullptr, cdsNachinZastr_);
   sheets::FillFromClassifier(SDRegStatic ? &SDRegStatic->cdsHarakterZastr : nullptr, cdsHarakterZastr_);

@@ -31,10 +31,9 @@ namespace {
 using Wnd = TRegulaciaSDV;
 
 // How the user knows each sheet, in the notice that it is not in this program yet.
-constexpr const char* kSheetNames[Wnd::kSheetCount] = {" Регулационни контури", "Регулационен контур",
-                                                      "Отреждане",              "Придаваеми места",
-                                                      "Придаваемо място",       "Номенклатури",
-                                                      "Автоматични отреждания"};
+constexpr const char* kSheetNames[Wnd::kSheetCount] = {" Регулационни контури", "Регулационен контур", "Отреждане",
+                                                       "Придаваеми места",      "Придаваемо място",    "Номенклатури",
+                                                       "Автоматични отреждания"};
 // The record sheets: hidden until a show operation first brings them up.
 constexpr bool HiddenAtStart(Wnd::Sheet sheet) { return sheet >= Wnd::kConturSheet && sheet <= Wnd::kPMEditSheet; }
 
@@ -69,7 +68,8 @@ TRegulaciaSDV::TRegulaciaSDV(QWidget* owner, CMapDocument& document, CDocManager
 
   CSDBase* current = document.GetCurrentSD();
   auto* regulation = dynamic_cast<CSDRegulacia*>(current);
-  modules_ = std::make_unique<DMC_Regulacia>(current, regulation ? regulation->Map() : nullptr, ReportClassifierFailure);
+  modules_ =
+      std::make_unique<DMC_Regulacia>(current, regulation ? regulation->Map() : nullptr, ReportClassifierFailure);
   regulacia_ = &RegulationOfDocument(document);
   sheets_[kConturiSearch] = new TConturiSrchSheetDlg(this, this, Document);
   sheets_[kConturSheet] = new TRegconturiSDSheetDlg(this, this, Document);
@@ -178,6 +178,8 @@ void TRegulaciaSDV::ShowPriMesto(std::int32_t conturId, std::int32_t imotId, std
                         [&](TPMEditSheetDlg& sheet) { sheet.LoadPriMesto(conturId, imotId, number, orderId, status); });
 }
 
-void TRegulaciaSDV::ShowNomenclature() { GoTo<CSDViewPageBase>(kNomenSheet, [](CSDViewPageBase&) {}); }
+void TRegulaciaSDV::ShowNomenclature() {
+  GoTo<CSDViewPageBase>(kNomenSheet, [](CSDViewPageBase&) {});
+}
 
 void TRegulaciaSDV::FillIzdateli() { FillFromRechnik(regulacia_->Izdateli(), cdsIzdateli, false); }

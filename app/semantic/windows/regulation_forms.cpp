@@ -42,9 +42,8 @@ void TRegulationForms::ShowContur(CSDRegulacia&, std::int32_t conturId) {
 }
 
 void RegisterRegulationWindows(ShellWindows& windows, TRegulationForms& forms) {
-  windows.Register(Windows::kRegulationWindows, std::function<RegulationWindows*()>([&forms] {
-                     return static_cast<RegulationWindows*>(&forms);
-                   }));
+  windows.Register(Windows::kRegulationWindows,
+                   std::function<RegulationWindows*()>([&forms] { return static_cast<RegulationWindows*>(&forms); }));
 }
 
 QWidget* OpenRegulationView(CMapDocument& document, CDocManager& documents) {

@@ -97,7 +97,8 @@ int CopyVidsToImoti(CSDCadaster& cadaster, TProgressMngrBase* progress) {
       std::vector<RightKind> rights;
       auto q = cadaster.Prava().QueryPravaOfImot(static_cast<std::uint32_t>(id));
       for (q->first(); !q->eof(); q->next())
-        rights.push_back({static_cast<std::int32_t>(Int(*q, "VidSobstvenost")), static_cast<std::int32_t>(Int(*q, "SubType"))});
+        rights.push_back(
+            {static_cast<std::int32_t>(Int(*q, "VidSobstvenost")), static_cast<std::int32_t>(Int(*q, "SubType"))});
       if (const std::optional<std::int32_t> kind = OwnershipKindOf(rights)) {
         semantic::execSql(database, "UPDATE IMOTI SET VIDS = :vids WHERE ID = :id", {{"vids", *kind}, {"id", id}});
         ++written;

@@ -16,10 +16,10 @@
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
+#include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/map_view_commands.h"
 #include "app/views/selected_prims.h"
 #include "layerstore/prim_kind.h"
-#include "app/shell/helpers/error_box.h"
 #include "platform/db/table.h"
 #include "utils/message_box.h"
 
@@ -78,8 +78,9 @@ void ConvertClassifiers(Wnd& window) {
 
 void MergeStreets(Wnd& window) {
   int removed = 0;
-  if (!RunShown(window, "Грешка при премахване на повтарящи се улици: ",
-                [&] { removed = sdcmd::MergeDuplicateStreets(window.Cadaster()); }))
+  if (!RunShown(window, "Грешка при премахване на повтарящи се улици: ", [&] {
+        removed = sdcmd::MergeDuplicateStreets(window.Cadaster());
+      }))
     return;
   if (removed) window.Documents().NotifyDataChanged(TdmNomen::kNomenChanged);
   Tell("Операцията е завършена успешно.");
@@ -87,8 +88,9 @@ void MergeStreets(Wnd& window) {
 
 void CopyVids(Wnd& window) {
   if (!Asked("Копиране на Вид Собственост от Права в Имоти ?", "Вид Собственост")) return;
-  const bool done = RunShown(window, "Грешка при копиране на Вид Собственост: ",
-                             [&] { sdcmd::CopyVidsToImoti(window.Cadaster(), ProgressOf(window)); });
+  const bool done = RunShown(window, "Грешка при копиране на Вид Собственост: ", [&] {
+    sdcmd::CopyVidsToImoti(window.Cadaster(), ProgressOf(window));
+  });
   window.ResetPages();
   if (done) Tell("Успешно копиране на Вид Собственост");
 }
@@ -96,8 +98,9 @@ void CopyVids(Wnd& window) {
 void OwnerStreets(Wnd& window) {
   if (!Asked("Генериране на улици за собствениците ?", "Генериране на улици")) return;
   int made = 0;
-  const bool done = RunShown(window, "Грешка при генериране: ",
-                             [&] { sdcmd::GenerateOwnerStreets(window.Cadaster(), ProgressOf(window), &made); });
+  const bool done = RunShown(window, "Грешка при генериране: ", [&] {
+    sdcmd::GenerateOwnerStreets(window.Cadaster(), ProgressOf(window), &made);
+  });
   window.ResetPages();
   if (!done) return;
   if (made) window.Documents().NotifyDataChanged(TdmNomen::kNomenChanged);

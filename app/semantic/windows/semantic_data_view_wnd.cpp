@@ -11,8 +11,8 @@
 
 #include <type_traits>
 
-#include "app/semantic/dmc_cadaster.h"
 #include "app/semantic/dm_nomen.h"
+#include "app/semantic/dmc_cadaster.h"
 #include "app/semantic/pad/sd_pad.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_clf.h"
@@ -27,10 +27,10 @@
 #include "app/semantic/windows/persons_srch_sheet_dlg.h"
 #include "app/semantic/windows/prava_imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/pravo_sd_sheet_dlg.h"
-#include "app/semantic/windows/serv_imot_sd_sheet_dlg.h"
-#include "app/semantic/windows/serv_sd_sheet_dlg.h"
 #include "app/semantic/windows/sd_view_hosting.h"
 #include "app/semantic/windows/sd_window_commands.h"
+#include "app/semantic/windows/serv_imot_sd_sheet_dlg.h"
+#include "app/semantic/windows/serv_sd_sheet_dlg.h"
 #include "app/shell/document/document_listener.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
@@ -48,9 +48,8 @@ using Wnd = TSemanticDataViewWnd;
 
 // How the user knows each sheet, in the notice that it is not in this program yet.
 constexpr const char* kSheetNames[Wnd::kSheetCount] = {
-    "Имот",           "Търсене на имоти", "Собственици",         "Собственик",
-    "Права на имот",  "Право",            "Номенклатури",        "Ограничения на имот",
-    "Ограничение",    "Сервитути на имот", "Сервитут",           "Етажи на сграда"};
+    "Имот",         "Търсене на имоти",    "Собственици", "Собственик",        "Права на имот", "Право",
+    "Номенклатури", "Ограничения на имот", "Ограничение", "Сервитути на имот", "Сервитут",      "Етажи на сграда"};
 
 // The sheets that only a window over a cadastre database itself has.
 constexpr bool IsOptional(Wnd::Sheet sheet) { return sheet >= Wnd::kOgrImotSheet; }
@@ -62,15 +61,14 @@ struct HostedPage {
   bool visible;
 };
 constexpr HostedPage kHostedPages[] = {
-    {Wnd::kImotSheet, false},   {Wnd::kImotiSearch, true},      {Wnd::kNomenSheet, true},
-    {Wnd::kPersonsSearch, true}, {Wnd::kPersonSheet, false},    {Wnd::kPravaImotSheet, false},
-    {Wnd::kPravoSheet, false},  {Wnd::kOgrSheet, false},        {Wnd::kServSheet, false},
-    {Wnd::kFloorsListSheet, false}};
+    {Wnd::kImotSheet, false},   {Wnd::kImotiSearch, true},     {Wnd::kNomenSheet, true},  {Wnd::kPersonsSearch, true},
+    {Wnd::kPersonSheet, false}, {Wnd::kPravaImotSheet, false}, {Wnd::kPravoSheet, false}, {Wnd::kOgrSheet, false},
+    {Wnd::kServSheet, false},   {Wnd::kFloorsListSheet, false}};
 
 // The pages that a reset hides.
-constexpr Wnd::Sheet kRecordSheets[] = {Wnd::kImotSheet,     Wnd::kPersonSheet,    Wnd::kPravoSheet,
-                                        Wnd::kPravaImotSheet, Wnd::kOgrImotSheet,  Wnd::kOgrSheet,
-                                        Wnd::kServImotSheet, Wnd::kServSheet,      Wnd::kFloorsListSheet};
+constexpr Wnd::Sheet kRecordSheets[] = {Wnd::kImotSheet,      Wnd::kPersonSheet,  Wnd::kPravoSheet,
+                                        Wnd::kPravaImotSheet, Wnd::kOgrImotSheet, Wnd::kOgrSheet,
+                                        Wnd::kServImotSheet,  Wnd::kServSheet,    Wnd::kFloorsListSheet};
 
 // The items of "Команди": the group commands, each in the menu or in one of its two sub-menus.
 enum CommandMenu { kTopItem, kEditSelected, kRemove };
@@ -133,7 +131,8 @@ TSemanticDataViewWnd::TSemanticDataViewWnd(QWidget* owner, CMapDocument& documen
   connect(Pages, &QTabWidget::currentChanged, this, [this] { PagesChange(); });
   // Ctrl+Tab steps the window's pages from anywhere in it, also from a sheet with tabs of its own
   // or a grid, which would take the key for itself.
-  for (const auto& [keys, step] : {std::pair{Qt::CTRL | Qt::Key_Tab, 1}, std::pair{Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1}}) {
+  for (const auto& [keys, step] :
+       {std::pair{Qt::CTRL | Qt::Key_Tab, 1}, std::pair{Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1}}) {
     auto* shortcut = new QShortcut(QKeySequence(keys), Pages);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(shortcut, &QShortcut::activated, this, [this, step = step] { StepPage(step); });

@@ -46,7 +46,9 @@ std::unique_ptr<db::Query> TServImotSDSheetDlg::OpenRows(std::int32_t imotId) {
 }
 void TServImotSDSheetDlg::DeleteRow(std::int32_t id) { cadaster_->Servituti().DeleteServitut(id); }
 void TServImotSDSheetDlg::GoTo(TSemanticDataViewWnd& window, std::int32_t id) { window.ShowServ(id); }
-void TServImotSDSheetDlg::New(TSemanticDataViewWnd& window, std::int32_t imotId, int type) { window.NewServ(imotId, type); }
+void TServImotSDSheetDlg::New(TSemanticDataViewWnd& window, std::int32_t imotId, int type) {
+  window.NewServ(imotId, type);
+}
 
 void TServImotSDSheetDlg::SetOwnFieldTexts() {
   // The subordinate property's number; a missing row shows an empty cell.

@@ -25,8 +25,9 @@
 
 namespace {
 
-const TEncumbranceRecordSheet::Design kDesign = {"ServSDSheetDlg", "ServSheet", "Сервитут на имот",
-                                                 "Сервитут връху имот", {463, 490}, "Главен имот", "clfServtype", 16};
+const TEncumbranceRecordSheet::Design kDesign = {"ServSDSheetDlg",      "ServSheet", "Сервитут на имот",
+                                                 "Сервитут връху имот", {463, 490},  "Главен имот",
+                                                 "clfServtype",         16};
 
 QLineEdit* PartEdit(QWidget* parent, const char* name, int length) {
   QLineEdit* edit = sheets::Edit(parent, name);
@@ -137,8 +138,9 @@ void TServSDSheetDlg::ShowServData() {
 }
 
 bool TServSDSheetDlg::FindSubordinate() {
-  const auto number = encumbrance::SubordinateNumber(ekatte_, edRaion->text().toStdString(), edImot->text().toStdString(),
-                                                     edSgrada->text().toStdString(), edAp->text().toStdString());
+  const auto number =
+      encumbrance::SubordinateNumber(ekatte_, edRaion->text().toStdString(), edImot->text().toStdString(),
+                                     edSgrada->text().toStdString(), edAp->text().toStdString());
   std::int32_t id = 0;
   if (!number || !cadaster_->Imoti().FindImotByNumber(*number, id)) {
     MessageBoxes::Show(kNotFound, "", MessageBoxes::MB_OK);

@@ -1,10 +1,10 @@
 // The sheets' common controls.
 #include "app/semantic/windows/sheet_controls.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDate>
 #include <QKeyEvent>
-#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -93,7 +93,6 @@ constexpr std::int64_t kJulianOfDayZero = 2415019;
 QDate DateOf(double day) { return QDate::fromJulianDay(static_cast<std::int64_t>(std::floor(day)) + kJulianOfDayZero); }
 
 double DayOf(const QDate& date) { return static_cast<double>(date.toJulianDay() - kJulianOfDayZero); }
-
 
 QMenu* ResultsMenu(QAbstractItemView* grid, QWidget* parent, std::initializer_list<QAction*> rowActions,
                    QAction* refresh, const std::function<void()>& update) {

@@ -19,9 +19,7 @@ bool AppDocumentPrompts::ConfirmNewLayer() {
               MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-void AppDocumentPrompts::TellLayerInternal() {
-  Show("Този слой е само за вътрешно ползване от програмата", "", MB_OK);
-}
+void AppDocumentPrompts::TellLayerInternal() { Show("Този слой е само за вътрешно ползване от програмата", "", MB_OK); }
 
 void AppDocumentPrompts::TellTemporaryLayerCurrent() {
   Show("За да излезете трябва текущият слой да не е временен", "", MB_OK);

@@ -1,8 +1,8 @@
 // The program's semantic databases per layer kind and its default layers.
 #include "app/shell/application/app_map_document.h"
 
-#include "app/semantic/sd_base_cap.h"
 #include "app/semantic/imot_number.h"
+#include "app/semantic/sd_base_cap.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_floors_object.h"
 #include "app/semantic/sd_leso.h"
@@ -112,7 +112,8 @@ TLayer* _CAppMapDocument::GetFloorsLayer(int floorId) {
   const std::string number = cadastre.numberText(floor.ImotID);
   const std::string folder =
       std::string(LayerKindTable[cadastre.Number].folder) + number + "_" + std::to_string(floor.Etaj);
-  TLayer* layer = CreateLayer(number + " " + floor.Name, folder, -1, kFloorSchemeTemplate, nullptr, nullptr, true, true);
+  TLayer* layer =
+      CreateLayer(number + " " + floor.Name, folder, -1, kFloorSchemeTemplate, nullptr, nullptr, true, true);
   if (!layer) return nullptr;
   auto made = std::make_unique<CSDFloorsObject>(layer->LID, floor.ImotID, floorId, Map, cadastre,
                                                 &ProgramFloorsPrompts(), ReportServices());

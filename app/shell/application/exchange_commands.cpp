@@ -131,7 +131,8 @@ void TMainWnd::RunReport(std::size_t report) {
   kept.token = ++reportToken_;
   // The tool calls back while its input still runs: the dialog runs again once that has ended.
   view->StartRepMapTool(action.kind, action.subkind, action.prompt, [this, report, token = kept.token] {
-    QMetaObject::invokeMethod(this, [this, report, token] { ReportPicked(report, token); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, report, token] { ReportPicked(report, token); }, Qt::QueuedConnection);
   });
 }
 

@@ -60,7 +60,8 @@ constexpr std::array kActions = std::to_array<MainActionInfo>({
 std::span<const MainActionInfo> MainActions() { return kActions; }
 
 const MainActionInfo* FindMainAction(std::string_view name) {
-  const auto found = std::find_if(kActions.begin(), kActions.end(), [name](const MainActionInfo& a) { return a.name == name; });
+  const auto found =
+      std::find_if(kActions.begin(), kActions.end(), [name](const MainActionInfo& a) { return a.name == name; });
   return found == kActions.end() ? nullptr : &*found;
 }
 

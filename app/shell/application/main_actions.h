@@ -8,22 +8,22 @@
 
 // What the enabling reads.
 struct MainWindowState {
-  bool mapOpen = false;         // O
+  bool mapOpen = false;          // O
   bool hasCurrentLayer = false;  // L
-  bool inRedaction = false;     // R: the current layer is in redaction
-  bool cadastreLayer = false;   // K: the current layer's semantic database is the cadastre's
+  bool inRedaction = false;      // R: the current layer is in redaction
+  bool cadastreLayer = false;    // K: the current layer's semantic database is the cadastre's
   bool hasChildWindows = false;
-  bool suspended = false;       // a long operation runs: no command may start
+  bool suspended = false;  // a long operation runs: no command may start
 };
 
 enum class EnableRule {
   kAlways,
-  kMapOpen,           // O
-  kMapIdle,           // B: O and L and not R
-  kMapNotIdle,        // O and not B
-  kRedaction,         // O and L and R
-  kMapWithLayer,      // O and L
-  kCadastreLayer,     // O and L and K
+  kMapOpen,        // O
+  kMapIdle,        // B: O and L and not R
+  kMapNotIdle,     // O and not B
+  kRedaction,      // O and L and R
+  kMapWithLayer,   // O and L
+  kCadastreLayer,  // O and L and K
   kChildWindows,
 };
 

@@ -50,9 +50,7 @@ void TMainWnd::ConnectCommands() {
       {"acFiltersManage", &TMainWnd::ManageFilters},
       {"acGroupUO", &TMainWnd::GroupUserObjects},
   };
-  auto run = [this](std::function<void()> command) {
-    return [this, command] { RunCommand(command); };
-  };
+  auto run = [this](std::function<void()> command) { return [this, command] { RunCommand(command); }; };
   for (const auto& [name, command] : commands)
     connect(Action(name), &QAction::triggered, this, run([this, command] { (this->*command)(); }));
 
@@ -221,8 +219,8 @@ void TMainWnd::Undo() {
 }
 
 void TMainWnd::EditFilterSettings() {
-  const std::optional<bool> confirmed = windows_.Open(Windows::kFilterEditor, static_cast<QWidget*>(this), Document->Map,
-                                                      layersList_->currentText().toStdString());
+  const std::optional<bool> confirmed = windows_.Open(Windows::kFilterEditor, static_cast<QWidget*>(this),
+                                                      Document->Map, layersList_->currentText().toStdString());
   if (!confirmed || !*confirmed) return;
   if (InRedaction()) {
     TLayerItem* item = Document->Map.GetLayer(Document->CurrentLayer);
@@ -250,7 +248,8 @@ void TMainWnd::ManageFilters() {
 }
 
 void TMainWnd::ThemeFilter(int mode) {
-  const std::optional<bool> confirmed = windows_.Open(Windows::kThemeFilter, static_cast<QWidget*>(this), mode, *Document);
+  const std::optional<bool> confirmed =
+      windows_.Open(Windows::kThemeFilter, static_cast<QWidget*>(this), mode, *Document);
   if (confirmed && *confirmed) documents_.UpdateMapViews();
 }
 

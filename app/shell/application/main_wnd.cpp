@@ -236,7 +236,8 @@ void TMainWnd::BuildToolbars() {
   for (const char* name : {"acNewMap", "acOpenMap", "acMapAttr"}) standard->addAction(Action(name));
 
   QToolBar* layer = addToolbar("TBCurrentLayer", "Текущ слой", 2);
-  for (const char* name : {"acBeginRedaction", "acWorldRedaction", "acEndRedaction", "acSaveRedaction", "acCancelRedaction"})
+  for (const char* name :
+       {"acBeginRedaction", "acWorldRedaction", "acEndRedaction", "acSaveRedaction", "acCancelRedaction"})
     layer->addAction(Action(name));
   layersList_ = new QComboBox(layer);
   layersList_->setObjectName("cbLayersList");
@@ -410,14 +411,15 @@ bool TMainWnd::SetDocument(CMapDocument* document, bool force) {
   CDocFrameBase::SetDocument(document, force);
   if (auto* program = dynamic_cast<_CAppMapDocument*>(document))
     program->SetCadastreWindows(windows_.Has(Windows::kCadastreWindows) ? *windows_.Open(Windows::kCadastreWindows)
-                                                                         : nullptr);
+                                                                        : nullptr);
   if (auto* program = dynamic_cast<_CAppMapDocument*>(document))
-    program->SetRegulationWindows(windows_.Has(Windows::kRegulationWindows) ? *windows_.Open(Windows::kRegulationWindows)
-                                                                           : nullptr);
+    program->SetRegulationWindows(
+        windows_.Has(Windows::kRegulationWindows) ? *windows_.Open(Windows::kRegulationWindows) : nullptr);
   if (auto* program = dynamic_cast<_CAppMapDocument*>(document))
     program->SetLesoWindows(windows_.Has(Windows::kLesoWindows) ? *windows_.Open(Windows::kLesoWindows) : nullptr);
   if (auto* program = dynamic_cast<_CAppMapDocument*>(document))
-    program->SetFloorsDialogs(windows_.Has(Windows::kFloorsDialogs) ? *windows_.Open(Windows::kFloorsDialogs) : nullptr);
+    program->SetFloorsDialogs(windows_.Has(Windows::kFloorsDialogs) ? *windows_.Open(Windows::kFloorsDialogs)
+                                                                    : nullptr);
   if (document) {
     document->Map.SetPulseHandle(this);
     FillFiltersList();
@@ -677,7 +679,8 @@ void TMainWnd::LayerChosen(int index) {
 void TMainWnd::FilterChosen(int index) {
   using namespace MessageBoxes;
   if (InRedaction()) {
-    Show("Трябва да завършите текущата редакция преди да промените активния филтър", "Внимание", MB_OK | MB_ICONWARNING);
+    Show("Трябва да завършите текущата редакция преди да промените активния филтър", "Внимание",
+         MB_OK | MB_ICONWARNING);
     filtersList_->setCurrentIndex(filtersList_->findText(Text(Document->ActiveFilter)));
     return;
   }

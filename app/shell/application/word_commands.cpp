@@ -99,14 +99,12 @@ void TMainWnd::RunWordReport(std::size_t templateIndex) {
       dialog.Execute(0);
       RedrawActiveMapView();
       return;
-    case WordDialog::kTrgo:
-      return RunWindowReport(dialog, wordTemplate);
+    case WordDialog::kTrgo: return RunWindowReport(dialog, wordTemplate);
     case WordDialog::kApart: {
       CurrentLayerAlone shown(Document->Map, Document->CurrentLID());
       return RunPolygonReport(dialog, wordTemplate);
     }
-    default:
-      return RunPolygonReport(dialog, wordTemplate);
+    default: return RunPolygonReport(dialog, wordTemplate);
   }
 }
 
@@ -114,7 +112,8 @@ void TMainWnd::RunPolygonReport(ReportDialog& dialog, const WordTemplate& wordTe
   while (dialog.Execute(0) == ReportDialog::kWantsMap) {
     MapViewCommands* view = ActiveOrNewMapCommands();
     if (!view) return;
-    const std::optional<int> info = view->InputPrimitive(prim_kind::Polygon, wordTemplate.polygonType, wordTemplate.hint);
+    const std::optional<int> info =
+        view->InputPrimitive(prim_kind::Polygon, wordTemplate.polygonType, wordTemplate.hint);
     if (!info) continue;
     if (IsFormedPolygon(*Document->CurrentLayer, *info)) {
       dialog.SetLastPrimitive(*info);

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/shell/helpers/map_document_error.h"
 #include "app/shell/helpers/error_box.h"
+#include "app/shell/helpers/map_document_error.h"
 #include "app/shell/helpers/program_paths.h"
 #include "app/shell/structured_text/si_text_parser.h"
 #include "utils/system_reason.h"

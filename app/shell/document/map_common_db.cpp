@@ -17,8 +17,10 @@
 
 namespace {
 
-constexpr const char* kPairRows = "SELECT * FROM Intersections WHERE FirstLayer = :FirstLID AND SecondLayer = :SecondLID";
-constexpr const char* kPairClear = "DELETE FROM Intersections WHERE FirstLayer = :FirstLID AND SecondLayer = :SecondLID";
+constexpr const char* kPairRows =
+    "SELECT * FROM Intersections WHERE FirstLayer = :FirstLID AND SecondLayer = :SecondLID";
+constexpr const char* kPairClear =
+    "DELETE FROM Intersections WHERE FirstLayer = :FirstLID AND SecondLayer = :SecondLID";
 // The window search takes the polygons that lie in the window or cross its edge.
 constexpr int kWindowSearch = 1;
 
@@ -81,7 +83,8 @@ std::string TMapCommonDB::PGInfoGetText(CMapDocument& document, db::DataSet& row
   const int lid = static_cast<int>(row.fieldByName(field == "FirstPGInfo" ? "FirstLayer" : "SecondLayer").asInt());
   if (lid < 0 || static_cast<std::size_t>(lid) >= document.SDObjects.size()) return {};
   CSDBase* sd = document.SDObjects[static_cast<std::size_t>(lid)].get();
-  return sd ? sd->GetPrimitiveName(prim_kind::Polygon, static_cast<int>(row.fieldByName(field).asInt())) : std::string();
+  return sd ? sd->GetPrimitiveName(prim_kind::Polygon, static_cast<int>(row.fieldByName(field).asInt()))
+            : std::string();
 }
 
 std::string TMapCommonDB::AreaGetText(double area) {

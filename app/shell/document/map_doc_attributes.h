@@ -1,7 +1,7 @@
 // CMapDocAttributes: the whole attribute file "Map.tvm" of a map folder: the map's identifying
 // record, the user attributes, the active view filter, the current layer, the layers made so far,
-// the view scale and the section of the display filter, which that filter reads and writes. A value the program cannot use (a current layer no layer kind
-// has, a view scale below 1) refuses the file with a message instead of being taken.
+// the view scale and the section of the display filter, which that filter reads and writes. A value the program cannot
+// use (a current layer no layer kind has, a view scale below 1) refuses the file with a message instead of being taken.
 #pragma once
 
 #include <array>

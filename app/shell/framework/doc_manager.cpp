@@ -8,9 +8,9 @@
 #include "app/shell/document/document_prompts.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/document/map_reports.h"
-#include "app/shell/helpers/map_document_error.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_view_base.h"
+#include "app/shell/helpers/map_document_error.h"
 
 CDocManager::CDocManager() : PostCodes(std::make_unique<CPostCodeClf>(CSDClf::ProgramClfFolder())) {}
 

@@ -43,7 +43,7 @@ TEST(CfgChecks, TheChecksOfOkInTheirOrderAndNothingStoredByThem) {
     bool folderRefused;  // the user said No to the folder question
     std::optional<TCfgTab> tab;
     TCfgEdit edit;
-    const char* text;   // of the refusal, "" for none
+    const char* text;  // of the refusal, "" for none
     bool folderAsked;
   };
   const Case refusals[] = {

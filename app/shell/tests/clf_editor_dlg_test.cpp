@@ -99,7 +99,8 @@ protected:
     table.open();
     std::map<std::pair<int, int>, std::string> rows;
     for (bool on = table.first(); on; on = table.next())
-      rows[{static_cast<int>(table.fieldByName("clf_type").asInt()), static_cast<int>(table.fieldByName("nomer").asInt())}] =
+      rows[{static_cast<int>(table.fieldByName("clf_type").asInt()),
+            static_cast<int>(table.fieldByName("nomer").asInt())}] =
           table.fieldByName("clf_text").asString() + table.fieldByName("clf_data").asString();
     return rows;
   }
@@ -110,7 +111,8 @@ protected:
   static std::vector<int> Shown(TClfEditorDlg& dialog) {
     std::vector<int> codes;
     db::Table& table = dialog.ClfTable();
-    for (bool on = table.first(); on; on = table.next()) codes.push_back(static_cast<int>(table.fieldByName("nomer").asInt()));
+    for (bool on = table.first(); on; on = table.next())
+      codes.push_back(static_cast<int>(table.fieldByName("nomer").asInt()));
     return codes;
   }
   void ImportText(TClfEditorDlg& dialog, const std::string& utf8) {
@@ -192,9 +194,10 @@ TEST_F(ClfEditorTest, ATableIsImportedByFieldPositionsThroughItsFilterWholeOrNot
   const fs::path source = dir_ / "source";
   fs::create_directories(source);
   auto database = db::Database::open(source.string());
-  database->createTable("Codes", {{"id", db::FieldType::Integer}, {"name", db::FieldType::String, 40},
-                                  {"code", db::FieldType::String, 10}},
-                        {{"", {"id"}, true, true}});
+  database->createTable(
+      "Codes",
+      {{"id", db::FieldType::Integer}, {"name", db::FieldType::String, 40}, {"code", db::FieldType::String, 10}},
+      {{"", {"id"}, true, true}});
   const auto fill = [&](const std::vector<std::tuple<int, std::string, std::string>>& rows) {
     database->emptyTable("Codes");
     db::Table table(database, "Codes");

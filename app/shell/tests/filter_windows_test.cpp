@@ -6,12 +6,12 @@
 
 #include "app/shell/windows/filter_windows.h"
 #include "app/shell/windows/shell_windows.h"
-#include "platform/db/database.h"
 #include "edkit/dialogs/filters_dlg.h"
 #include "edkit/dialogs/filters_edit_dlg.h"
 #include "formkit/tests/message_box_answer.h"
 #include "formkit/tests/qt_app_fixture.h"
 #include "layerstore/map.h"
+#include "platform/db/database.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -48,7 +48,8 @@ TEST_F(FilterWindowsTest, TheEditorAnswersWhetherItWasConfirmed) {
       bound = editor->Map;
       (confirm ? editor->btnOK : editor->btnCancel)->click();
     });
-    const std::optional<bool> answer = windows_.Open(Windows::kFilterEditor, static_cast<QWidget*>(nullptr), map_, std::string());
+    const std::optional<bool> answer =
+        windows_.Open(Windows::kFilterEditor, static_cast<QWidget*>(nullptr), map_, std::string());
     EXPECT_EQ(bound, &map_);
     ASSERT_TRUE(answer);
     EXPECT_EQ(*answer, confirm);

@@ -112,7 +112,6 @@ public:
   std::vector<std::vector<std::string>> floorNames;
 };
 
-
 class FloorsLayerTest : public MapDocumentTest {
 protected:
   void SetUp() override {

@@ -113,7 +113,8 @@ TEST_F(FloorsLayerTest, TheLoadedApartmentShowsItsUnitsNumberInItsLabel) {
   const std::int32_t floorId = SavedScheme(apartment);
   // Opened afresh: the map's temporary layer goes and the scheme is loaded from its graphics.
   TLayer& fresh = EmptyLayer("fresh");
-  auto object = std::make_unique<CSDFloorsObject>(fresh.LID, building_, floorId, map_->Map, Cadastre(), nullptr, nullptr);
+  auto object =
+      std::make_unique<CSDFloorsObject>(fresh.LID, building_, floorId, map_->Map, Cadastre(), nullptr, nullptr);
   CSDFloorsObject& scheme = *object;
   map_->SDObjects[fresh.LID] = std::move(object);
   ASSERT_TRUE(scheme.LoadScheme());
@@ -198,7 +199,6 @@ TEST_F(FloorsLayerTest, ASchemeWhoseRowIsGoneIsNeitherLoadedNorSaved) {
   EXPECT_FALSE(scheme.LoadScheme());
 }
 
-
 TEST_F(FloorsLayerTest, AnApartmentMarkerIsKeptOnlyWithAUnitTheUserNames) {
   using Result = FloorsPrompts::ApartmentEntry::Result;
   const std::int32_t floorId = NewFloor(5, false);
@@ -261,7 +261,7 @@ TEST_F(FloorsLayerTest, SchemePolygonsAreLabelledByTypeAndUnit) {
   };
   const std::string unitNumber = ImotNumber::ImotNumberToStr(Number(1, 2, 3, 4));
   const Case cases[] = {
-      {1, false, 69, 0, "x.x.x.x", ""}, {2, false, 8, 0, "x.x.x.x", ""}, {2, true, 8, 0, unitNumber, ""},
+      {1, false, 69, 0, "x.x.x.x", ""}, {2, false, 8, 0, "x.x.x.x", ""},  {2, true, 8, 0, unitNumber, ""},
       {3, false, 60, 1, "x.x.x.x", ""}, {4, false, 13, 0, "x.x.x.x", ""}, {5, false, 999, 0, "x.x.x.x", ""},
   };
   BulkGeneration fill(layer, "labels");
@@ -278,8 +278,8 @@ TEST_F(FloorsLayerTest, SchemePolygonsAreLabelledByTypeAndUnit) {
     unsigned char alignment = 5, decoration = 0;
     double rotation = 0.25;
     std::string text;
-    scheme.GetLabelText(layer.Get_PG(), CSDCadaster::kNumberLabel, position, viewIndex, alignment, rotation,
-                        decoration, text);
+    scheme.GetLabelText(layer.Get_PG(), CSDCadaster::kNumberLabel, position, viewIndex, alignment, rotation, decoration,
+                        text);
     EXPECT_EQ(c.number, text);
     EXPECT_EQ(c.viewIndex, viewIndex);
     EXPECT_EQ(c.decoration, decoration);
@@ -291,8 +291,8 @@ TEST_F(FloorsLayerTest, SchemePolygonsAreLabelledByTypeAndUnit) {
     EXPECT_EQ(c.owner, text);
     // While an import fills the scheme its labels stay empty.
     scheme.ImportMode = true;
-    scheme.GetLabelText(layer.Get_PG(), CSDCadaster::kNumberLabel, position, viewIndex, alignment, rotation,
-                        decoration, text);
+    scheme.GetLabelText(layer.Get_PG(), CSDCadaster::kNumberLabel, position, viewIndex, alignment, rotation, decoration,
+                        text);
     EXPECT_EQ("", text);
     scheme.ImportMode = false;
   }

@@ -74,7 +74,8 @@ std::vector<std::pair<double, double>> CornersOf(TLayer& layer, int userIndex) {
     }
     corners.emplace_back(x, y);
   }
-  std::sort(corners.begin(), corners.end(), [](auto a, auto b) { return a.second != b.second ? a.second > b.second : a.first < b.first; });
+  std::sort(corners.begin(), corners.end(),
+            [](auto a, auto b) { return a.second != b.second ? a.second > b.second : a.first < b.first; });
   return corners;
 }
 
@@ -299,10 +300,10 @@ TEST_F(FloorsSketchTest, TheFrameCarriesTheTitleAndTheSignatures) {
 
   // A second frame replaces the first.
   EXPECT_EQ("(nothing thrown)", ThrownText([&] {
-    BulkGeneration again(drawings, "frame");
-    CShemiFrameMaker(drawings).MakeFrame(CShemiFrameMaker::kA4, 0, 250, "b", "s", "", "f", "r", 0);
-    again.Apply();
-  }));
+              BulkGeneration again(drawings, "frame");
+              CShemiFrameMaker(drawings).MakeFrame(CShemiFrameMaker::kA4, 0, 250, "b", "s", "", "f", "r", 0);
+              again.Apply();
+            }));
   EXPECT_EQ(1u, CornersOf(drawings, CShemiFrameMaker::kFrameClass).size());
   EXPECT_EQ(1u, SymbolsOf(drawings, CShemiFrameMaker::kNorthArrowClass).size());
 }

@@ -47,7 +47,8 @@ public:
     SetGroupIndex(map->menuAction(), 10);
     ownItem = map->addAction("Експорт на изгледа " + name);
     SetGroupIndex(ownItem, 60);
-    for (const auto& [area, suffix] : {std::pair{Qt::TopToolBarArea, "горе"}, std::pair{Qt::BottomToolBarArea, "долу"}}) {
+    for (const auto& [area, suffix] :
+         {std::pair{Qt::TopToolBarArea, "горе"}, std::pair{Qt::BottomToolBarArea, "долу"}}) {
       QToolBar* toolbar = new QToolBar(name + " " + suffix, this);
       toolbar->setObjectName(name + " " + suffix);
       toolbar->addAction(name + " " + suffix);
@@ -216,10 +217,11 @@ protected:
   }
   // Map views come from the registry as fakes, named by their number.
   void RegisterMapViews() {
-    windows_.Register(Windows::kMapView, std::function<QWidget*(CMapDocument&)>([this](CMapDocument& document) {
-                        views_.push_back(new FakeMapView(document, *manager_, QString("Изглед %1").arg(views_.size() + 1)));
-                        return static_cast<QWidget*>(views_.back());
-                      }));
+    windows_.Register(
+        Windows::kMapView, std::function<QWidget*(CMapDocument&)>([this](CMapDocument& document) {
+          views_.push_back(new FakeMapView(document, *manager_, QString("Изглед %1").arg(views_.size() + 1)));
+          return static_cast<QWidget*>(views_.back());
+        }));
   }
 
   ShellWindows windows_;

@@ -16,11 +16,11 @@
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
 #include "layerstore/primitive_tx.h"
-#include "shapecore/texts.h"
 #include "main_wnd_fixture.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "shapecore/texts.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ using shell_test::ScriptedDialog;
 
 TEST(WordDialogTest, EachDialogTypeHasItsDialog) {
   const std::pair<int, WordDialog> cases[] = {
-      {0, WordDialog::kSkica},   {1, WordDialog::kSkica}, {2, WordDialog::kTrgo},  {3, WordDialog::kImotReg},
-      {4, WordDialog::kTrasK},   {5, WordDialog::kRepK},  {6, WordDialog::kApart}, {7, WordDialog::kSkica},
-      {-1, WordDialog::kSkica},
+      {0, WordDialog::kSkica},   {1, WordDialog::kSkica}, {2, WordDialog::kTrgo},
+      {3, WordDialog::kImotReg}, {4, WordDialog::kTrasK}, {5, WordDialog::kRepK},
+      {6, WordDialog::kApart},   {7, WordDialog::kSkica}, {-1, WordDialog::kSkica},
   };
   for (const auto& [type, dialog] : cases) EXPECT_EQ(WordDialogOf(type), dialog) << "DialogType " << type;
 }
@@ -69,7 +69,9 @@ protected:
     RegisterMapViews();
     windows_.Register(Windows::kSketchReport,
                       std::function<std::unique_ptr<ReportDialog>(QWidget*, int, CMapDocument&)>(
-                          [this](QWidget*, int mode, CMapDocument&) { return Make(mode == Windows::kSketchOfBuilding ? "building" : "property"); }));
+                          [this](QWidget*, int mode, CMapDocument&) {
+                            return Make(mode == Windows::kSketchOfBuilding ? "building" : "property");
+                          }));
     windows_.Register(Windows::kCardReport, std::function<std::unique_ptr<ReportDialog>(QWidget*, CMapDocument&)>(
                                                 [this](QWidget*, CMapDocument&) { return Make("card"); }));
     windows_.Register(Windows::kWordTemplates, std::function<std::vector<WordTemplate>(CMapDocument&)>(
@@ -207,13 +209,13 @@ TEST_F(MainWindowReportsTest, ExportAndPrintPickTheirWindowsOnTheMapView) {
 
   TUWindow printWindow{}, origin{0, 0, 200, 100};
   bool windowGiven = false, originGiven = false;
-  windows_.Register(Windows::kMapPrint,
-                    std::function<void(QWidget*, CMapDocument&, const Windows::PickWindow&, const Windows::PickWindow&)>(
-                        [&](QWidget*, CMapDocument&, const Windows::PickWindow& pickWindow,
-                            const Windows::PickWindow& pickOrigin) {
-                          windowGiven = pickWindow(printWindow);
-                          originGiven = pickOrigin(origin);
-                        }));
+  windows_.Register(
+      Windows::kMapPrint,
+      std::function<void(QWidget*, CMapDocument&, const Windows::PickWindow&, const Windows::PickWindow&)>(
+          [&](QWidget*, CMapDocument&, const Windows::PickWindow& pickWindow, const Windows::PickWindow& pickOrigin) {
+            windowGiven = pickWindow(printWindow);
+            originGiven = pickOrigin(origin);
+          }));
   view.windows = {TUWindow{10, 20, 30, 40}};
   view.origin = TUPoint{1000, 2000};
   Act("acPrintMap")->trigger();
@@ -225,7 +227,7 @@ TEST_F(MainWindowReportsTest, ExportAndPrintPickTheirWindowsOnTheMapView) {
             std::vector<double>({1000, 2000, 1200, 2100}));
   const std::vector<std::string> prompts(view.prompts.end() - 2, view.prompts.end());
   EXPECT_EQ(prompts, std::vector<std::string>({"[Печат на карта]Посочете прозорец за печат",
-                                                "[Печат на карта]Посочете начална точка на прозорец"}));
+                                               "[Печат на карта]Посочете начална точка на прозорец"}));
   view.origin.reset();
   Act("acPrintMap")->trigger();
   EXPECT_FALSE(originGiven) << "a window not placed";
@@ -305,8 +307,8 @@ TEST_F(MainWindowReportsTest, WordReportsPickUntilTheDialogIsDoneAndListOnlyThei
   EXPECT_EQ(last_->runs, 1);
   EXPECT_EQ(view.redrawn, redrawn + (view.IsActive() ? 1 : 0));
   ChooseTemplate("Седми вид");
-  EXPECT_EQ(wordDialogs_, std::vector<WordDialog>({WordDialog::kSkica, WordDialog::kTrgo, WordDialog::kTrasK,
-                                                   WordDialog::kSkica}));
+  EXPECT_EQ(wordDialogs_,
+            std::vector<WordDialog>({WordDialog::kSkica, WordDialog::kTrgo, WordDialog::kTrasK, WordDialog::kSkica}));
 }
 
 TEST_F(MainWindowReportsTest, TheApartmentSketchShowsOnlyTheCurrentLayerAlsoWhenItFails) {

@@ -82,14 +82,15 @@ TEST(MainActionsTest, EachRuleFollowsTheStateOfTheMap) {
       {"no map", none, {R::kAlways}},
       {"a map without a current layer", noLayer, {R::kAlways, R::kMapOpen, R::kMapNotIdle}},
       {"a current layer out of redaction", idle, {R::kAlways, R::kMapOpen, R::kMapIdle, R::kMapWithLayer}},
-      {"a current layer in redaction", redaction,
+      {"a current layer in redaction",
+       redaction,
        {R::kAlways, R::kMapOpen, R::kMapNotIdle, R::kRedaction, R::kMapWithLayer}},
       {"a cadastre layer", cadastre, {R::kAlways, R::kMapOpen, R::kMapIdle, R::kMapWithLayer, R::kCadastreLayer}},
       {"child windows", views, {R::kAlways, R::kChildWindows}},
       {"a long operation runs", suspended, {}},
   };
-  const R rules[] = {R::kAlways,       R::kMapOpen,   R::kMapIdle,      R::kMapNotIdle,
-                     R::kRedaction,    R::kMapWithLayer, R::kCadastreLayer, R::kChildWindows};
+  const R rules[] = {R::kAlways,    R::kMapOpen,      R::kMapIdle,       R::kMapNotIdle,
+                     R::kRedaction, R::kMapWithLayer, R::kCadastreLayer, R::kChildWindows};
   for (const Case& c : cases)
     for (const R rule : rules)
       EXPECT_EQ(IsEnabled(rule, c.state), c.enabled.count(rule) == 1) << c.what << ", rule " << static_cast<int>(rule);
@@ -352,18 +353,22 @@ TEST_F(MainWindowTest, EveryCommandWorksOrSaysWhichWindowIsMissing) {
     std::function<void()> check;
   };
   const char* mapView = Windows::kMapView.name;
-  auto inRedaction = [&](bool expected) { return [&, expected] { EXPECT_EQ(map.CurrentLayer->Get_InRedaction(), expected); }; };
+  auto inRedaction = [&](bool expected) {
+    return [&, expected] { EXPECT_EQ(map.CurrentLayer->Get_InRedaction(), expected); };
+  };
   const std::vector<Step> steps = {
       {"acBeginRedaction", mapView, inRedaction(false)},
       {"acWorldRedaction", nullptr, inRedaction(true)},
       {"acUndo", mapView, inRedaction(true)},
       {"acSaveRedaction", nullptr, inRedaction(true)},
       {"acCancelRedaction", nullptr, inRedaction(false)},
-      {"acWorldRedactNoUndo", nullptr, [&] {
+      {"acWorldRedactNoUndo", nullptr,
+       [&] {
          EXPECT_TRUE(map.CurrentLayer->Get_InRedaction());
          EXPECT_EQ(map.CurrentLayer->DirectWrite, 1);
        }},
-      {"acEndRedaction", nullptr, [&] {
+      {"acEndRedaction", nullptr,
+       [&] {
          EXPECT_FALSE(map.CurrentLayer->Get_InRedaction());
          EXPECT_EQ(map.CurrentLayer->DirectWrite, 0) << "the next redaction keeps undo records again";
        }},
@@ -423,8 +428,8 @@ TEST_F(MainWindowTest, EveryCommandWorksOrSaysWhichWindowIsMissing) {
     } else {
       for (const std::string& m : messages_) EXPECT_EQ(m.find("още не е включен"), std::string::npos) << m;
     }
-    const std::set<std::string_view> ownDialogs = {"acMapAttr", "acOpenMap", "acNewMap", "acArchive", "acArchiveNewMap",
-                                                   "acAbout", "acConfig"};
+    const std::set<std::string_view> ownDialogs = {"acMapAttr",       "acOpenMap", "acNewMap", "acArchive",
+                                                   "acArchiveNewMap", "acAbout",   "acConfig"};
     const bool opensDialog = ownDialogs.count(s.action) > 0;
     QTest::qWait(opensDialog ? 0 : 10);
     EXPECT_EQ(dialogs.count > dialogsBefore, opensDialog);
@@ -525,11 +530,12 @@ TEST_F(MainWindowCommandsTest, ClearingALayerAsksAndRefusesTheCurrentOne) {
 TEST_F(MainWindowCommandsTest, FilterCommandsKeepTheCurrentLayerVisibleAndSurviveTheLastFilter) {
   CMapDocument& map = NewMap();
   ASSERT_TRUE(map.BeginRedaction({0, 0, 100, 100}));
-  windows_.Register(Windows::kFilterEditor,
-                    std::function<bool(QWidget*, TMap&, const std::string&)>([&](QWidget*, TMap& m, const std::string&) {
-                      m.GetLayer(map.CurrentLayer)->Visible = 0;  // the user hides the current layer
-                      return true;
-                    }));
+  windows_.Register(
+      Windows::kFilterEditor,
+      std::function<bool(QWidget*, TMap&, const std::string&)>([&](QWidget*, TMap& m, const std::string&) {
+        m.GetLayer(map.CurrentLayer)->Visible = 0;  // the user hides the current layer
+        return true;
+      }));
   window_->UpdateActions();
   Act("acFilterSettings")->trigger();
   EXPECT_TRUE(Said("Текущият слой не може да се скрива, докато има редакция."));
@@ -592,7 +598,9 @@ TEST_F(MainWindowCommandsTest, TheGroupingMadeDefaultBecomesTheTemplateOfItsKind
   const fs::path kindTemplate = program_ / "UO" / LayerKindTable[0].folder / "tables.sqlite";
   ASSERT_TRUE(fs::exists(kindTemplate));
   // The user renames a class of the layer, then makes the grouping the default.
-  db::Query(map.CurrentLayer->Get_Database(), "UPDATE UO SET Name = 'Нов клас' WHERE rowid = (SELECT MIN(rowid) FROM UO)").exec();
+  db::Query(map.CurrentLayer->Get_Database(),
+            "UPDATE UO SET Name = 'Нов клас' WHERE rowid = (SELECT MIN(rowid) FROM UO)")
+      .exec();
   const auto before = fs::last_write_time(kindTemplate);
   Act("acGroupUO")->trigger();
   EXPECT_EQ(fs::last_write_time(kindTemplate), before) << "another answer copies nothing";
@@ -608,7 +616,9 @@ TEST_F(MainWindowCommandsTest, AGroupingThatCannotBeWrittenLeavesTheTemplatesAsT
   CMapDocument& map = NewMap();
   windows_.Register(Windows::kUserObjectGroups, std::function<int(QWidget*, TLayer&)>(
                                                     [](QWidget*, TLayer&) { return Windows::kGroupsMadeDefault; }));
-  db::Query(map.CurrentLayer->Get_Database(), "UPDATE UO SET Name = 'Нов клас' WHERE rowid = (SELECT MIN(rowid) FROM UO)").exec();
+  db::Query(map.CurrentLayer->Get_Database(),
+            "UPDATE UO SET Name = 'Нов клас' WHERE rowid = (SELECT MIN(rowid) FROM UO)")
+      .exec();
   const fs::path kindFolder = program_ / "UO" / LayerKindTable[0].folder;
   auto newClasses = [&] {
     db::Query names(db::Database::open(kindFolder.string()), "SELECT Name FROM UO WHERE Name = 'Нов клас'");

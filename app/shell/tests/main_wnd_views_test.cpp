@@ -109,8 +109,8 @@ TEST_F(MenuMergeTest, ItemsGoByGroupIndexAndComeOutExactly) {
       {"two items of one group keep their order", "A:10 C:30", "P:20 Q:20", "A:10 P:20 Q:20 C:30"},
       {"a new sub-menu is placed whole", "A:10 C:30", "S:20{x:0 y:5}", "A:10 S:20{x:0 y:5} C:30"},
       {"the position only moves forward", "A:10 C:30", "D:40 B:20", "A:10 C:30 D:40 B:20"},
-      {"an empty sub-menu of the target takes items and keeps itself",
-       "Документи:40{Word:2{} Карта:3}", "Документи:40{Word:2{Скица:0}}", "Документи:40{Word:2{Скица:0} Карта:3}"},
+      {"an empty sub-menu of the target takes items and keeps itself", "Документи:40{Word:2{} Карта:3}",
+       "Документи:40{Word:2{Скица:0}}", "Документи:40{Word:2{Скица:0} Карта:3}"},
       {"a separator of the view beside one of the target's of the same group",
        "Изглед:20{Филтри:30 -:33 Инструменти:40}", "Изглед:20{-:33 Мащаб:34}",
        "Изглед:20{Филтри:30 -:33 -:33 Мащаб:34 Инструменти:40}"},
@@ -210,7 +210,11 @@ TEST_F(MainWindowViewsTest, TheActiveViewsMenuAndToolbarsStandInTheFrameAndGoHom
   const Step steps[] = {
       {"the second opened last is active", [] {}, home1, inFrame, {secondItem}},
       {"the first activated", [&] { first->Activate(); }, inFrame, home2, {firstItem}},
-      {"the second again", [&] { Area()->setActiveSubWindow(Area()->subWindowList()[1]); }, home1, inFrame, {secondItem}},
+      {"the second again",
+       [&] { Area()->setActiveSubWindow(Area()->subWindowList()[1]); },
+       home1,
+       inFrame,
+       {secondItem}},
       {"the first once more", [&] { first->Activate(); }, inFrame, home2, {firstItem}},
   };
   for (const Step& s : steps) {
@@ -327,7 +331,8 @@ TEST_F(MainWindowViewsTest, TheViewsToolbarNumbersTheViewsAndFollowsTheirCaption
 // The cadastre's data window: one for the whole program.
 class FakeDataView : public QWidget, public CDocViewBase {
 public:
-  FakeDataView(CMapDocument& document, CDocManager& manager) : CDocViewBase(&document, kCadastreView), manager_(manager) {
+  FakeDataView(CMapDocument& document, CDocManager& manager)
+      : CDocViewBase(&document, kCadastreView), manager_(manager) {
     setWindowTitle("Кадастър");
   }
   bool Close() override {

@@ -15,13 +15,13 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_leso.h"
 #include "app/semantic/sd_regulacia.h"
+#include "fill_filter.h"
 #include "layerstore/primitive_gs.h"
 #include "layerstore/primitive_pg.h"
 #include "layerstore/primitive_sb.h"
 #include "layerstore/primitive_tx.h"
 #include "layerstore/transaction.h"
 #include "layerstore/user_objects.h"
-#include "fill_filter.h"
 #include "map_document_fixture.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/labels.h"
@@ -39,7 +39,6 @@ constexpr int kWidth = 1000, kHeight = 600;
 // One pixel of a 96-dpi screen at 1:1000, as a surveyor views a town map.
 constexpr TUWindow kShown{0, 0, 264.6, 158.75};
 constexpr double kSide = 20, kStep = 28;
-
 
 // The classes of a primitive type in the layer's table, in index order.
 std::vector<int> ClassesOf(TLayer& layer, int type) {
@@ -113,7 +112,8 @@ protected:
     for (std::size_t i = 0; i < texts.size(); ++i) {
       tx->InsertRecord();
       tx->Set_Text("Имот " + std::to_string(120 + texts[i]));
-      Place(*tx, prim_kind::Text, texts[i], {10.0 + 42 * static_cast<double>(i % 6), 100.0 + 10 * static_cast<double>(i / 6)});
+      Place(*tx, prim_kind::Text, texts[i],
+            {10.0 + 42 * static_cast<double>(i % 6), 100.0 + 10 * static_cast<double>(i / 6)});
     }
     auto* gs = static_cast<TPrimitiveGS*>(layer.Get_Prim(prim_kind::GeoPoint));
     const std::vector<int> points = ClassesOf(layer, prim_kind::GeoPoint);

@@ -18,12 +18,11 @@ class MapInfoDlgTest : public MapsDialogTest {
 protected:
   // The repair as the editing tools will register it: it records the list it was given.
   void RegisterRepair() {
-    windows_.Register(Windows::kLayerRepair,
-                      std::function<void(QWidget*, const std::vector<RepairLayer>&)>(
-                          [this](QWidget*, const std::vector<RepairLayer>& layers) {
-                            ++repairs_;
-                            offered_ = layers;
-                          }));
+    windows_.Register(Windows::kLayerRepair, std::function<void(QWidget*, const std::vector<RepairLayer>&)>(
+                                                 [this](QWidget*, const std::vector<RepairLayer>& layers) {
+                                                   ++repairs_;
+                                                   offered_ = layers;
+                                                 }));
   }
   // Presses "Поправка на БД..." in the dialog of the map folder.
   void Repair(const std::string& path) {

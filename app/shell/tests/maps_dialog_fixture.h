@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
-#include <QLocale>
 #include <QLineEdit>
+#include <QLocale>
 
 #include <filesystem>
 #include <string>

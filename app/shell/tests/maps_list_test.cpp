@@ -43,7 +43,7 @@ TEST(MapsListTest, FolderLabelIsTheFolderAboveTheMapFolder) {
       {"/Maps/Map1/", "Maps", "/Maps"},
       {"/home/ани/карти/Лозен/", "карти", "/home/ани/карти"},
       {"/Maps/Sofia/Map1", "Sofia", "/Maps/Sofia"},  // without the final separator the last name is the map's
-      {"/Map1/", "", ""},                             // a map folder in the root has no folder above it
+      {"/Map1/", "", ""},                            // a map folder in the root has no folder above it
       {"Map1/", "", ""},
       {"Maps/Map1/", "", ""},
       {"", "", ""},
@@ -56,8 +56,8 @@ TEST(MapsListTest, FolderLabelIsTheFolderAboveTheMapFolder) {
 }
 
 TEST(MapsListTest, FolderLabelsAreEachListedOnceInNameOrderWithoutEmptyOnes) {
-  const KnownMaps maps = Maps({Map("a", 1, 0, "/m/Сливен/a/"), Map("b", 2, 0, "/m/бургас/b/"),
-                               Map("c", 3, 0, "/c/"), Map("d", 4, 0, "/n/Сливен/d/"), Map("e", 5, 0, "/m/Айтос/e/")});
+  const KnownMaps maps = Maps({Map("a", 1, 0, "/m/Сливен/a/"), Map("b", 2, 0, "/m/бургас/b/"), Map("c", 3, 0, "/c/"),
+                               Map("d", 4, 0, "/n/Сливен/d/"), Map("e", 5, 0, "/m/Айтос/e/")});
   EXPECT_EQ(FolderLabels(maps, false), (std::vector<std::string>{"Айтос", "бургас", "Сливен"}));
   EXPECT_EQ(FolderLabels(maps, true), (std::vector<std::string>{"/m/Айтос", "/m/бургас", "/m/Сливен", "/n/Сливен"}));
   EXPECT_TRUE(FolderLabels({}, false).empty());
@@ -72,9 +72,9 @@ TEST(MapsListTest, SameHeaderTwiceReversesAnotherSortsAscending) {
   constexpr int kNone = MapsViewSettings::kNoSortColumn;
   const Step steps[] = {
       {kNone, kNone, false},  // none twice never turns descending
-      {1, 1, false}, {1, 1, true}, {1, 1, false}, {1, 1, true},
-      {0, 0, false},  // another column after a descending one
-      {0, 0, true},  {kNone, kNone, false}, {2, 2, false},
+      {1, 1, false},         {1, 1, true},          {1, 1, false},
+      {1, 1, true},          {0, 0, false},  // another column after a descending one
+      {0, 0, true},          {kNone, kNone, false}, {2, 2, false},
   };
   MapsViewSettings view;
   for (const Step& s : steps) {
@@ -126,8 +126,8 @@ TEST(MapsListTest, RowsOfTheSelectedFolderInTheChosenOrder) {
       {"B", false, MapsViewSettings::kCreationColumn, true, {"абланица", "борово", "ВАРНА", "Ахтопол", "root"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.folder.value_or("(none)") << " " << c.byFolders << " " << c.sortColumn
-                                    << " " << c.descending);
+    SCOPED_TRACE(testing::Message() << c.folder.value_or("(none)") << " " << c.byFolders << " " << c.sortColumn << " "
+                                    << c.descending);
     MapsViewSettings view;
     view.ByFolders = c.byFolders;
     view.SortColumn = c.sortColumn;
@@ -141,7 +141,8 @@ TEST(MapsListTest, EqualKeysKeepTheConfigurationsOrderInALongList) {
   constexpr int kMaps = 64;
   KnownMaps maps;
   for (int i = 0; i < kMaps; ++i)
-    maps.push_back(std::make_unique<CBaseMapAttr>(Map(std::to_string(i), i % 2 ? 7 : 3, 0, "/m/A/" + std::to_string(i) + "/")));
+    maps.push_back(
+        std::make_unique<CBaseMapAttr>(Map(std::to_string(i), i % 2 ? 7 : 3, 0, "/m/A/" + std::to_string(i) + "/")));
   for (const bool descending : {false, true}) {
     MapsViewSettings view;
     view.SortColumn = MapsViewSettings::kEkatteColumn;

@@ -77,14 +77,15 @@ protected:
 
   void ClickHeader(int column) {
     QHeaderView* header = Grid()->horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                             header->height() / 2));
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, {},
+        QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
   }
   QPoint CellCentre(int row) const { return Grid()->visualRect(Grid()->model()->index(row, 1)).center(); }
   void ClickRow(int row) { QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, CellCentre(row)); }
   void ClickFolder(int row) {
-    QTest::mouseClick(DirList()->viewport(), Qt::LeftButton, {}, DirList()->visualItemRect(DirList()->item(row)).center());
+    QTest::mouseClick(DirList()->viewport(), Qt::LeftButton, {},
+                      DirList()->visualItemRect(DirList()->item(row)).center());
   }
   void ClickAdvanced() { QTest::mouseClick(Child<QToolButton>("AdvFeatBtn"), Qt::LeftButton); }
   void Click(const char* checkBoxOrButton) {
@@ -96,9 +97,7 @@ protected:
     const QRect cell = Grid()->visualRect(Grid()->model()->index(row, column));
     return image.pixel(cell.right() - 2, cell.bottom() - 2) == kSilver;
   }
-  std::vector<bool> SilverColumns(int row) const {
-    return {Silver(row, 0), Silver(row, 1), Silver(row, 2)};
-  }
+  std::vector<bool> SilverColumns(int row) const { return {Silver(row, 0), Silver(row, 1), Silver(row, 2)}; }
   void AddMapOf(const std::filesystem::path& folder) {
     answerNextFileDialog((folder / CMapDocAttributes::kFileName).string());
     Action("acAddMap")->trigger();
@@ -293,8 +292,8 @@ TEST_F(MapsManageDlgTest, AddMapOfABadAttributeFileSaysWhyAndAddsNothing) {
   messages_.clear();
   std::ofstream(dir_ / "empty" / CMapDocAttributes::kFileName) << "";
   AddMapOf(dir_ / "empty");
-  EXPECT_EQ(messages_, (std::vector<std::string>{"Файлът с атрибути на картата '" +
-                                                 (dir_ / "empty/Map.tvm").string() + unreadable}));
+  EXPECT_EQ(messages_, (std::vector<std::string>{"Файлът с атрибути на картата '" + (dir_ / "empty/Map.tvm").string() +
+                                                 unreadable}));
 }
 
 TEST_F(MapsManageDlgTest, BatchAddTakesTheMapFoldersDirectlyInTheFolderOnce) {
@@ -303,8 +302,8 @@ TEST_F(MapsManageDlgTest, BatchAddTakesTheMapFoldersDirectlyInTheFolderOnce) {
   WriteAttributeFile(batch / "Ала", "Ала", 1);
   WriteAttributeFile(batch / "Вал", "Вал", 2);
   WriteAttributeFile(batch / "group" / "Дълбоко", "Дълбоко", 4);  // one level deeper
-  WriteAttributeFile(batch, "Самата", 5);                          // "." of the folder
-  WriteAttributeFile(dir_, "Родител", 6);                          // ".." of the folder
+  WriteAttributeFile(batch, "Самата", 5);                         // "." of the folder
+  WriteAttributeFile(dir_, "Родител", 6);                         // ".." of the folder
   std::ofstream(batch / "notes.txt") << "не е карта";
   std::filesystem::create_directories(batch / "празна");
   Open();
@@ -328,8 +327,8 @@ TEST_F(MapsManageDlgTest, BatchAddOfAFolderWithoutMapFoldersOrOfNoFolder) {
   std::ofstream(dir_ / "flat" / "Map.tvm") << "";
   Open();
   BatchAdd(dir_ / "flat");
-  EXPECT_EQ(messages_, (std::vector<std::string>{"Не са намерени карти в посочената директория.",
-                                                 "0 карти добавени успешно!"}));
+  EXPECT_EQ(messages_,
+            (std::vector<std::string>{"Не са намерени карти в посочената директория.", "0 карти добавени успешно!"}));
   messages_.clear();
   answerNextFileDialog((dir_ / "gone").string(), true);
   Action("acBatchAddMap")->trigger();
@@ -372,8 +371,8 @@ TEST_F(MapsManageDlgTest, DeleteRemovesTheFolderAndTheMapOnceConfirmed) {
   Action("acDelMap")->trigger();
   EXPECT_TRUE(std::filesystem::exists(dir_ / "maps/A/1")) << "answered No";
   EXPECT_EQ(messages_, (std::vector<std::string>{"Тази команда ще унищожи безвъзвратно обекта 'Едно', който се "
-                                                 "намира в директория '" + Folder("maps/A/1") +
-                                                 "'. Потвърдете изтриването."}));
+                                                 "намира в директория '" +
+                                                 Folder("maps/A/1") + "'. Потвърдете изтриването."}));
   answers_ = {IDYES};
   ClickAdvanced();
   Click("DelMapBtn");
@@ -395,8 +394,8 @@ TEST_F(MapsManageDlgTest, DeleteRefusesTheOpenMapByItsFolder) {
   answers_ = {IDYES, IDYES};
   ClickRow(0);
   Action("acDelMap")->trigger();
-  EXPECT_EQ(messages_, (std::vector<std::string>{
-                           "Не може да изтриете текущо отвореният обект. Затворете го и опитайте отново."}));
+  EXPECT_EQ(messages_,
+            (std::vector<std::string>{"Не може да изтриете текущо отвореният обект. Затворете го и опитайте отново."}));
   EXPECT_TRUE(std::filesystem::exists(open.Path + CMapDocAttributes::kFileName));
   EXPECT_EQ(config_->Maps.size(), 2u);
 

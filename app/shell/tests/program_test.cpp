@@ -106,7 +106,8 @@ TEST_F(ProgramTest, AMapIsMadeClosedAndOpenedAgainThroughTheMainWindow) {
     ASSERT_NE(window->Document, nullptr);
     EXPECT_TRUE(window->Document->Opened());
     // The maximised map view of the map adds its own caption after the map's, as MDI frames do.
-    EXPECT_TRUE(window->windowTitle().startsWith("Тарвик 2004 - Тестово (68134)")) << window->windowTitle().toStdString();
+    EXPECT_TRUE(window->windowTitle().startsWith("Тарвик 2004 - Тестово (68134)"))
+        << window->windowTitle().toStdString();
     mapFolder = window->Document->Path;
     EXPECT_TRUE(fs::exists(fs::path(mapFolder) / CMapDocAttributes::kFileName));
     EXPECT_EQ(fs::path(mapFolder).parent_path().parent_path(), dir_ / "maps");
@@ -119,14 +120,16 @@ TEST_F(ProgramTest, AMapIsMadeClosedAndOpenedAgainThroughTheMainWindow) {
       auto* grid = dialog->findChild<QTableWidget*>("MapsGrid");
       ASSERT_NE(grid, nullptr);
       ASSERT_GE(grid->rowCount(), 1);
-      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(grid->rowCount() - 1, 1)).center());
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                        grid->visualItemRect(grid->item(grid->rowCount() - 1, 1)).center());
       QTest::mouseClick(dialog->findChild<QPushButton*>("OpenBtn"), Qt::LeftButton);
     });
     pressOn(Qt::Key_O);
     ASSERT_NE(window->Document, nullptr);
     EXPECT_EQ(window->Document->Path, mapFolder);
     // The maximised map view of the map adds its own caption after the map's, as MDI frames do.
-    EXPECT_TRUE(window->windowTitle().startsWith("Тарвик 2004 - Тестово (68134)")) << window->windowTitle().toStdString();
+    EXPECT_TRUE(window->windowTitle().startsWith("Тарвик 2004 - Тестово (68134)"))
+        << window->windowTitle().toStdString();
     window->close();
   });
   EXPECT_EQ(RunProgram(*qApp, program_), EXIT_SUCCESS);

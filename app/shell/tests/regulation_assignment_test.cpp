@@ -16,8 +16,8 @@
 #include "app/semantic/semantic_sql.h"
 #include "formkit/progress_mngr_base.h"
 #include "map_document_fixture.h"
-#include "raw_table_sql.h"
 #include "platform/db/query.h"
+#include "raw_table_sql.h"
 #include "shapecore/polygon_forming.h"
 
 using namespace shell_test;
@@ -170,15 +170,15 @@ class RegulationRunTest : public RegulationAssignmentTest {
 protected:
   void SetUp() override {
     RegulationAssignmentTest::SetUp();
-    const std::vector<int> parcels = Draw(kCadastreLid, {{10, 10, 30, 30},     // inside the first contour
-                                                         {95, 30, 40, 30},     // 100 m² of 1200: a place
-                                                         {45, 10, 15, 15},     // a building
-                                                         {62, 10, 10, 10},     // a unit only
-                                                         {75, 10, 10, 10},     // no property
+    const std::vector<int> parcels = Draw(kCadastreLid, {{10, 10, 30, 30},  // inside the first contour
+                                                         {95, 30, 40, 30},  // 100 m² of 1200: a place
+                                                         {45, 10, 15, 15},  // a building
+                                                         {62, 10, 10, 10},  // a unit only
+                                                         {75, 10, 10, 10},  // no property
                                                          {45, 30, 10, 10, kOtherType},
-                                                         {210, 5, 80, 40},     // around the next one
-                                                         {215, 10, 20, 20},    // enclosed in it, away from its marker
-                                                         {410, 5, 10, 10}});   // under a polygon without contour
+                                                         {210, 5, 80, 40},    // around the next one
+                                                         {215, 10, 20, 20},   // enclosed in it, away from its marker
+                                                         {410, 5, 10, 10}});  // under a polygon without contour
     Nest(parcels[7], 400, parcels[6]);
     landInfo_ = parcels[0];
     placeInfo_ = parcels[1];
@@ -191,7 +191,8 @@ protected:
     outer_ = Property(parcels[6], 7);
     inner_ = Property(parcels[7], 8);
     Property(parcels[8], 9);
-    const std::vector<int> plots = Draw(kRegulationLid, {{0, 0, 100, 50}, {200, 0, 100, 50}, {400, 0, 50, 20}, {600, 0, 50, 50}});
+    const std::vector<int> plots =
+        Draw(kRegulationLid, {{0, 0, 100, 50}, {200, 0, 100, 50}, {400, 0, 50, 20}, {600, 0, 50, 50}});
     first_ = plots[0];
     second_ = plots[1];
     firstId_ = Contur(first_, 12, 4);
@@ -239,8 +240,8 @@ TEST_F(RegulationRunTest, ASecondRunRenewsTheAreasAndPlacesAndReplaceStartsTheCo
   semantic::execSql(*regulation_->Database,
                     "INSERT INTO RegPriMesta (reg_id, cad_id, pri_num, area) VALUES (:r, :c, 41, 5)",
                     {{"r", emptyId_}, {"c", land_}});
-  const std::vector<std::int64_t> firstNumbers = Ints("SELECT pri_num FROM RegPriMesta WHERE cad_id = " +
-                                                      std::to_string(place_));
+  const std::vector<std::int64_t> firstNumbers =
+      Ints("SELECT pri_num FROM RegPriMesta WHERE cad_id = " + std::to_string(place_));
 
   Run(false);
   EXPECT_EQ(Assigned(firstId_), (std::map<std::int64_t, double>{{land_, 900}, {otherType_, 0}}));
@@ -316,7 +317,8 @@ TEST_F(RegulationRunTest, OnePropertyIsAssignedWhateverTheThresholdAndReplacesIt
   regulation_->Otrejdania().AssignByIntersection(first_, landInfo_, false, 1e9);
   EXPECT_EQ(Assigned(firstId_), (std::map<std::int64_t, double>{{land_, 900}, {place_, 1}}));
 
-  const std::string refused = ThrownText([&] { regulation_->Otrejdania().AssignByIntersection(second_, landInfo_, true, 0); });
+  const std::string refused =
+      ThrownText([&] { regulation_->Otrejdania().AssignByIntersection(second_, landInfo_, true, 0); });
   EXPECT_EQ(refused, "Регулационният контур и зададеният имот нямат общо сечение.");
   EXPECT_EQ(Assigned(secondId_), (std::map<std::int64_t, double>{{outer_, 1}, {inner_, 1}}));
 }

@@ -54,9 +54,7 @@ protected:
     layer_ = map_->CurrentLayer;
     regulation_ = &static_cast<CSDRegulacia&>(*map_->SDObjects[kRegulationLid]);
   }
-  std::vector<std::int64_t> Ints(const std::string& sql) {
-    return semantic::selectInts(*regulation_->Database, sql);
-  }
+  std::vector<std::int64_t> Ints(const std::string& sql) { return semantic::selectInts(*regulation_->Database, sql); }
   void RawSql(const std::string& sql) { shell_test::RawSql(regulation_->Folder + "tables.sqlite", sql); }
 
   CMapDocument* map_ = nullptr;
@@ -102,8 +100,7 @@ TEST_F(RegulationLinkTest, AFailedDeletionIsShownAndKeepsTheLogForTheNextRedacti
   TLayer& layer = *layer_;
   const int gone = FormedPlot(layer, {40, 0}, 20, 20);
   const std::int32_t goneId = regulation_->Conturi().AddContur(Contur(1, 2), gone);
-  semantic::execSql(*regulation_->Database, "INSERT INTO RegPriMesta (reg_id, cad_id) VALUES (:r, 5)",
-                    {{"r", goneId}});
+  semantic::execSql(*regulation_->Database, "INSERT INTO RegPriMesta (reg_id, cad_id) VALUES (:r, 5)", {{"r", goneId}});
   Delete(layer, prim_kind::Polygon, gone);
   RawSql("CREATE TRIGGER stuck BEFORE DELETE ON RegPriMesta BEGIN SELECT RAISE(ABORT, 'диск'); END");
   map_->ApplyRedaction();

@@ -98,8 +98,8 @@ TEST_F(StartUpTest, TheProgramStartsAndEndsWritingItsConfiguration) {
   const auto before = fs::last_write_time(file) - std::chrono::hours(1);
   fs::last_write_time(file, before);
   const std::string command = "TMPDIR=" + dir_.string() + " QT_QPA_PLATFORM=offscreen LD_PRELOAD=" +
-                              (ExecutableFolder() / "libscripted_answers.so").string() + " ASAN_OPTIONS=verify_asan_link_order=0 " +
-                              program.string() + " 2>&1";
+                              (ExecutableFolder() / "libscripted_answers.so").string() +
+                              " ASAN_OPTIONS=verify_asan_link_order=0 " + program.string() + " 2>&1";
   FILE* out = ::popen(command.c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string output;

@@ -10,8 +10,8 @@
 
 #include <filesystem>
 
-#include "app/shell/helpers/map_document_error.h"
 #include "app/shell/application/update_map_dlg.h"
+#include "app/shell/helpers/map_document_error.h"
 #include "app/shell/structured_text/si_section.h"
 #include "app/shell/structured_text/si_text_parser.h"
 #include "layerstore/primitive_sb.h"

@@ -171,7 +171,8 @@ void TArchiveDlg::DoArchive() {
     return Notice("Грешка при архивиране");
   }
   std::uint8_t options[sqx::kAddOptionsSize] = {};
-  constexpr std::uint32_t kMethod = 10, kLevel = 1, kDictionary = 4, kRecurse = 1;  // as the archiver's callers set them
+  constexpr std::uint32_t kMethod = 10, kLevel = 1, kDictionary = 4,
+                          kRecurse = 1;  // as the archiver's callers set them
   sqx::PutWord(options, 0, sqx::kAddOptionsSize);
   sqx::PutWord(options, 4, kMethod);
   sqx::PutWord(options, 8, kLevel);
@@ -180,8 +181,9 @@ void TArchiveDlg::DoArchive() {
   sqx::PutText(options, sqx::kAddBaseFolderAt, sqx::kAddOptionsSize, BaseFolder);
   lastFile_.clear();
   const bool listed = AddFolderToList(MapPath);
-  const int result =
-      listed ? sqxBinding_.AddFiles(edFile->text().toStdString(), FileList, options, &ArchiveProgress, this) : sqx::kErrBadList;
+  const int result = listed
+                         ? sqxBinding_.AddFiles(edFile->text().toStdString(), FileList, options, &ArchiveProgress, this)
+                         : sqx::kErrBadList;
   sqxBinding_.DoneFileList(FileList);
   sqxBinding_.Unload();
   SetRunning(false);
@@ -290,8 +292,7 @@ std::int32_t TArchiveDlg::ArchiveProgress(void* dialog, const std::uint8_t* reco
       QCoreApplication::processEvents();
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return self->StopRequested ? sqx::kStop : sqx::kGoOn;
 }

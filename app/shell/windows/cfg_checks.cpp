@@ -6,9 +6,9 @@
 #include "app/shell/helpers/program_paths.h"
 
 TCfgSettings TCfgSettings::Of(const CConfig& config) {
-  return {config.MapsRootPath,        config.DisplayBundles, config.PrintBundles,  config.MinIntersectionArea,
-          config.PanelColor,          config.LocatorHint,    config.LocatorCoords, config.PixMin,
-          config.MinDx};
+  return {config.MapsRootPath,        config.DisplayBundles, config.PrintBundles,
+          config.MinIntersectionArea, config.PanelColor,     config.LocatorHint,
+          config.LocatorCoords,       config.PixMin,         config.MinDx};
 }
 
 void TCfgSettings::StoreInto(CConfig& config) const {

@@ -17,8 +17,8 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
-#include <tuple>
 #include <system_error>
+#include <tuple>
 
 #include "app/shell/config/config.h"
 #include "app/shell/document/map_document.h"
@@ -86,8 +86,8 @@ void TCfgDlg::BuildForm() {
 }
 
 // A label over a file or folder edit with its "..." button, on two rows of the grid from `row`.
-std::pair<QLineEdit*, QPushButton*> TCfgDlg::BrowseRows(QGridLayout* grid, int row, const char* label,
-                                                        const char* edit, const char* button) {
+std::pair<QLineEdit*, QPushButton*> TCfgDlg::BrowseRows(QGridLayout* grid, int row, const char* label, const char* edit,
+                                                        const char* button) {
   QWidget* tab = grid->parentWidget();
   grid->addWidget(new QLabel(label, tab), row, 0, 1, 2);
   auto* line = Named(new QLineEdit(tab), edit);
@@ -209,8 +209,8 @@ void TCfgDlg::SetPanelColor(int setting) {
 }
 
 void TCfgDlg::BrowseMapsRoot() {
-  const QString folder = QFileDialog::getExistingDirectory(this, {}, MapsRootDirEdit->text(),
-                                                           QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  const QString folder = QFileDialog::getExistingDirectory(
+      this, {}, MapsRootDirEdit->text(), QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   if (!folder.isEmpty()) MapsRootDirEdit->setText(folder);
 }
 
@@ -229,10 +229,14 @@ void TCfgDlg::ChooseColor() {
 }
 
 TCfgTexts TCfgDlg::Texts() const {
-  return {MapsRootDirEdit->text().toStdString(), edMinIsectArea->text().toStdString(),
-          edMinPix->text().toStdString(),        edMinDx->text().toStdString(),
-          edDisplayBundle->text().toStdString(), edPrintBundle->text().toStdString(),
-          panelColor_,                           cbDrawHint->isChecked(),
+  return {MapsRootDirEdit->text().toStdString(),
+          edMinIsectArea->text().toStdString(),
+          edMinPix->text().toStdString(),
+          edMinDx->text().toStdString(),
+          edDisplayBundle->text().toStdString(),
+          edPrintBundle->text().toStdString(),
+          panelColor_,
+          cbDrawHint->isChecked(),
           cbCoords->isChecked()};
 }
 
@@ -258,7 +262,8 @@ void TCfgDlg::Refuse(const TCfgRefusal& refusal) {
 
 void TCfgDlg::OKBtnClick() {
   const TCfgSettings before = TCfgSettings::Of(config_);
-  const auto outcome = ReadCfgTexts(Texts(), before, [this](const std::string& folder) { return EnsureFolder(folder); });
+  const auto outcome =
+      ReadCfgTexts(Texts(), before, [this](const std::string& folder) { return EnsureFolder(folder); });
   if (const auto* refused = std::get_if<TCfgRefusal>(&outcome)) return Refuse(*refused);
   std::get<TCfgSettings>(outcome).StoreInto(config_);
   // Saved before the open map reloads its bundles: a failed save then changes nothing at all.

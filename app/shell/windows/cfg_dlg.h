@@ -59,8 +59,8 @@ protected:
 
 private:
   void BuildForm();
-  static std::pair<QLineEdit*, QPushButton*> BrowseRows(QGridLayout* grid, int row, const char* label,
-                                                        const char* edit, const char* button);
+  static std::pair<QLineEdit*, QPushButton*> BrowseRows(QGridLayout* grid, int row, const char* label, const char* edit,
+                                                        const char* button);
   QWidget* MapTab();
   QWidget* BundlesTab();
   QWidget* IntersectionsTab();

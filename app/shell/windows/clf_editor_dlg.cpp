@@ -49,9 +49,7 @@ void Guarded(Step step) {
   }
 }
 
-bool Confirmed(const char* question) {
-  return Show(question, "Внимание", MB_YESNO | MB_ICONERROR) == IDYES;
-}
+bool Confirmed(const char* question) { return Show(question, "Внимание", MB_YESNO | MB_ICONERROR) == IDYES; }
 
 int FieldIndex(const QLineEdit* edit, const char* label) {
   const std::optional<int> index = ReadWhole(edit->text().toStdString());

@@ -31,8 +31,7 @@ std::vector<RepairLayer> MapRepairLayers(const std::string& mapPath) {
   return layers;
 }
 
-TMapInfoDlg::TMapInfoDlg(QWidget* owner, const std::string& path, const CDocManager& documents,
-                         ShellWindows& windows)
+TMapInfoDlg::TMapInfoDlg(QWidget* owner, const std::string& path, const CDocManager& documents, ShellWindows& windows)
     : QDialog(owner, Qt::Tool), MapPath(path), documents_(documents), windows_(windows) {
   setObjectName("TMapInfoDlg");
   setWindowTitle("За тази карта");

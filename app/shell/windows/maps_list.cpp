@@ -74,14 +74,10 @@ bool MapListElemLess(const TMapListElem& a, const TMapListElem& b, const MapsVie
   const TMapListElem& first = view.SortDescending ? b : a;
   const TMapListElem& second = view.SortDescending ? a : b;
   switch (view.SortColumn) {
-    case MapsViewSettings::kEkatteColumn:
-      return first.EKATTE < second.EKATTE;
-    case MapsViewSettings::kNameColumn:
-      return MapNameLess(first.Name, second.Name);
-    case MapsViewSettings::kCreationColumn:
-      return first.Creation < second.Creation;
-    default:
-      return false;
+    case MapsViewSettings::kEkatteColumn: return first.EKATTE < second.EKATTE;
+    case MapsViewSettings::kNameColumn: return MapNameLess(first.Name, second.Name);
+    case MapsViewSettings::kCreationColumn: return first.Creation < second.Creation;
+    default: return false;
   }
 }
 

@@ -33,8 +33,8 @@ struct MapsViewSettings {
 
   int SortColumn = kNoSortColumn;
   bool SortDescending = false;
-  bool ByFolders = true;    // list only the maps of the selected folder
-  bool FullNames = false;   // folder labels are whole paths
+  bool ByFolders = true;   // list only the maps of the selected folder
+  bool FullNames = false;  // folder labels are whole paths
 
   // The same column again reverses the order; another column sorts it ascending.
   void SetMapsSortColumn(int column);

@@ -30,7 +30,7 @@ struct WordTemplate {
   std::string name;
   std::string hint;  // the prompt while the user picks on the map
   int dialogType = 0;
-  int polygonType = 0;     // the polygon type of the object to pick
+  int polygonType = 0;      // the polygon type of the object to pick
   std::vector<int> layers;  // the LIDs of the layers it fits
 };
 

@@ -104,12 +104,10 @@ inline constexpr WindowSlot<bool(QWidget* owner, TMap& map, const std::string& i
     "Настройки на филтри"};
 inline constexpr WindowSlot<void(QWidget* owner, TMap& map)> kFilterList{"Филтри"};
 // Mode 0 the display filter, 1 the marking filter; whether the user confirmed.
-inline constexpr WindowSlot<bool(QWidget* owner, int mode, CMapDocument& document)> kThemeFilter{
-    "Тематични филтри"};
+inline constexpr WindowSlot<bool(QWidget* owner, int mode, CMapDocument& document)> kThemeFilter{"Тематични филтри"};
 // The groups dialog's result; kGroupsMadeDefault when the user made the grouping the default.
 inline constexpr int kGroupsMadeDefault = 1234;
-inline constexpr WindowSlot<int(QWidget* owner, TLayer& layer)> kUserObjectGroups{
-    "Групиране на графични примитиви"};
+inline constexpr WindowSlot<int(QWidget* owner, TLayer& layer)> kUserObjectGroups{"Групиране на графични примитиви"};
 inline constexpr WindowSlot<void(QWidget* owner, TBundles& bundles, TLayer& layer)> kBundleEditor{
     "Настройки на визуализацията"};
 // Undoes the layer's last group of edits in the map view.
@@ -131,8 +129,7 @@ inline constexpr WindowSlot<bool(QWidget* owner, int mode)> kImport{"Импор�
 
 // A call-back lent to a dialog: the user gives a window on the map; false when none was given.
 using PickWindow = std::function<bool(TUWindow& window)>;
-inline constexpr WindowSlot<void(QWidget* owner, CSelectedPrims& selection, const PickWindow& pick)> kExport{
-    "Експорт"};
+inline constexpr WindowSlot<void(QWidget* owner, CSelectedPrims& selection, const PickWindow& pick)> kExport{"Експорт"};
 // The second call-back gets the wanted width and height in the window's second corner.
 inline constexpr WindowSlot<void(QWidget* owner, CMapDocument& document, const PickWindow& pickWindow,
                                  const PickWindow& pickOrigin)>
@@ -147,8 +144,7 @@ inline constexpr WindowSlot<std::unique_ptr<ReportDialog>(QWidget* owner, int mo
 inline constexpr WindowSlot<std::unique_ptr<ReportDialog>(QWidget* owner, CMapDocument& document)> kCardReport{
     "Реперен карнет"};
 // The Word templates of the document's catalogue, and the dialog of one of them (by its index).
-inline constexpr WindowSlot<std::vector<WordTemplate>(CMapDocument& document)> kWordTemplates{
-    "Шаблони на MS Word"};
+inline constexpr WindowSlot<std::vector<WordTemplate>(CMapDocument& document)> kWordTemplates{"Шаблони на MS Word"};
 inline constexpr WindowSlot<std::unique_ptr<ReportDialog>(QWidget* owner, WordDialog dialog, int templateIndex,
                                                           CMapDocument& document)>
     kWordReport{"Документ на MS Word"};

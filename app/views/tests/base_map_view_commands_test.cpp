@@ -39,11 +39,11 @@ protected:
 };
 
 TEST_F(CommandsTest, SelectByPointAddsWhatIsHitAndShiftTakesItAway) {
-  ClickAt({100, 75});                      // on the rising diagonal
-  ClickAt({100, 75});                      // again: it stays selected
-  ClickAt({300, 75}, Qt::ShiftModifier);   // the falling one, not selected: added
-  ClickAt({100, 75}, Qt::ShiftModifier);   // selected and Shift: removed
-  ClickAt({200, 290});                     // nothing there
+  ClickAt({100, 75});                     // on the rising diagonal
+  ClickAt({100, 75});                     // again: it stays selected
+  ClickAt({300, 75}, Qt::ShiftModifier);  // the falling one, not selected: added
+  ClickAt({100, 75}, Qt::ShiftModifier);  // selected and Shift: removed
+  ClickAt({200, 290});                    // nothing there
   Key(Qt::Key_End);
   Run([&] { EXPECT_TRUE(view_->SelectByPoint("Посочете примитиви за избор", 0xFFFF)); });
   EXPECT_FALSE(view_->Selection().IsSelected(Chain(chains_[0])));
@@ -127,7 +127,9 @@ protected:
     BaseViewTest::SetUp();
     for (int lid : {kProjectCadastreLid, kRegulationLid, kAuxiliaryCadastreLid}) ASSERT_TRUE(doc_->GetLayer(lid, true));
   }
-  static void Choose(TChooseLayerDlg& dialog, int lid) { dialog.cbLayers->setCurrentIndex(dialog.cbLayers->findData(lid)); }
+  static void Choose(TChooseLayerDlg& dialog, int lid) {
+    dialog.cbLayers->setCurrentIndex(dialog.cbLayers->findData(lid));
+  }
 };
 
 TEST_F(ChooseLayerTest, TheListHoldsTheOpenLayersButTheCurrentOne) {

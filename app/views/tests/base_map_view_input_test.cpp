@@ -28,7 +28,8 @@ TEST_F(BaseViewTest, ThePopupsCarryTheirItemsWithCaptionsHintsAndPlainKeys) {
       {"pmInputPoints", "miIPTMapNearestChain", "Най-близка линия", "най-бл. лин.-C", QKeySequence(Qt::Key_C), true},
       {"pmInputPoints", "miIPTMapNearestVertex", "Най-близъка подробна точка", "най-бл. подр. точка-V",
        QKeySequence(Qt::Key_V), true},
-      {"pmInputPoints", "miNearestSB", "Най-близкък условен знак", "най-бл. усл. знак-S", QKeySequence(Qt::Key_S), true},
+      {"pmInputPoints", "miNearestSB", "Най-близкък условен знак", "най-бл. усл. знак-S", QKeySequence(Qt::Key_S),
+       true},
       {"pmInputPoints", "miNearestGS", "Най-близка геодезична точка", "най-бл. г.точка-G", QKeySequence(Qt::Key_G),
        true},
       {"pmInputPoints", "miGeosetPnt", "Геодезична точка по номер", "", QKeySequence(Qt::Key_N), true},
@@ -95,7 +96,9 @@ protected:
       return true;
     });
   }
-  bool Selected(int info) { return view_->Selection().IsSelected(THilightPrimInfo(layer_->LID, prim_kind::Chain, info)); }
+  bool Selected(int info) {
+    return view_->Selection().IsSelected(THilightPrimInfo(layer_->LID, prim_kind::Chain, info));
+  }
   int inside_ = 0, crossing_ = 0;
 };
 

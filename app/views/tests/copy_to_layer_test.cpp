@@ -205,7 +205,8 @@ TEST_F(CopyTest, OwnersAndIssuersAreReusedOrAdded) {
 
   CopyToLayer(*manager_, selection_, kCadastreLid, kWithRegisters);
 
-  EXPECT_EQ(TargetRights(), (std::multiset<std::string>{"1.51: 7501010000, Районен съд", "1.52: 7501010000, Нотариус"}));
+  EXPECT_EQ(TargetRights(),
+            (std::multiset<std::string>{"1.51: 7501010000, Районен съд", "1.52: 7501010000, Нотариус"}));
   EXPECT_EQ(Rows(Target(), "Persons"), 1);
   EXPECT_EQ(Rows(Target(), "Izdateli"), 2);
   EXPECT_TRUE(messages_.empty()) << messages_.front();
@@ -250,8 +251,9 @@ TEST_F(CopyTest, LayersWithoutTheCadastreCopyNoRegistersAndSaySo) {
 TEST_F(CopyTest, APropertyThatCannotBeWrittenWholeIsNotCopied) {
   TwoParcels();
   SelectBoth();
-  runOwnConnection(Target().Folder, "CREATE TRIGGER refuse BEFORE UPDATE ON IMOTI WHEN OLD.IDENTI = 51"
-                                    " BEGIN SELECT RAISE(ABORT, 'injected'); END;");
+  runOwnConnection(Target().Folder,
+                   "CREATE TRIGGER refuse BEFORE UPDATE ON IMOTI WHEN OLD.IDENTI = 51"
+                   " BEGIN SELECT RAISE(ABORT, 'injected'); END;");
   CopyToLayer(*manager_, selection_, kCadastreLid, kWithRegisters);
   EXPECT_EQ(Register(kCadastreLid), std::multiset<std::string>{"1.52"});
   EXPECT_TRUE(Said("1.51"));

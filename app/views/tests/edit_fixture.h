@@ -13,8 +13,8 @@
 #include "app/semantic/cadastre_primitive.h"
 #include "app/semantic/imot_number.h"
 #include "app/semantic/sd_cadaster.h"
-#include "app/shell/document/layer_kind_table.h"
 #include "app/semantic/tests/semantic_fixture.h"
+#include "app/shell/document/layer_kind_table.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "app/views/selected_prims.h"
 #include "platform/db/query.h"
@@ -43,13 +43,14 @@ inline TSDImotCommonData Land(int district, int property) {
 
 // Lines of two points each, crossing what they meet, in a redaction of the layer of their own;
 // then a polygon formed at each point, with its property where given.
-inline void BuildParcels(CMapDocument& doc, TLayer& layer, const std::vector<std::pair<PlanePnt_st, PlanePnt_st>>& lines,
+inline void BuildParcels(CMapDocument& doc, TLayer& layer,
+                         const std::vector<std::pair<PlanePnt_st, PlanePnt_st>>& lines,
                          const std::vector<std::pair<TUPoint, std::optional<TSDImotCommonData>>>& parcels) {
   layer.BeginRedaction(TLayer::WindToQuad(kArea), "");
   for (const auto& [a, b] : lines) {
     const PlanePnt_st points[] = {a, b};
-    ASSERT_EQ(0, CH_Generate(layer.Get_CH(), 1, CadastrePrimitive::kLand, points, nullptr, 2, true, false, 0.001, nullptr,
-                             nullptr));
+    ASSERT_EQ(0, CH_Generate(layer.Get_CH(), 1, CadastrePrimitive::kLand, points, nullptr, 2, true, false, 0.001,
+                             nullptr, nullptr));
   }
   for (const auto& [at, number] : parcels) {
     TPrimitivePG* pg = layer.Get_PG();
@@ -115,7 +116,8 @@ protected:
         Cadastre(layer.LID).Imoti().GetImotBase(id, base);
         number = ImotNumber::ImotNumberToStr(base);
       }
-      shapes.insert(number + (pg->Get_IsFormed() ? " " : " unformed ") + std::to_string(static_cast<long>(pg->Get_Area())));
+      shapes.insert(number + (pg->Get_IsFormed() ? " " : " unformed ") +
+                    std::to_string(static_cast<long>(pg->Get_Area())));
     }
     return shapes;
   }

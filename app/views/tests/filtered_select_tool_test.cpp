@@ -11,8 +11,8 @@
 #include "app/views/filtered_select_tool.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
-#include "viewkit/input_locator.h"
 #include "map_view_fixture.h"
+#include "viewkit/input_locator.h"
 
 namespace {
 
@@ -59,8 +59,12 @@ protected:
     Settle();
   }
   // A click on the box's square, as a user ticks it.
-  static void Tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(7, box->height() / 2)); }
-  bool Selected(int kind, int info) { return view_->Selection().IsSelected(THilightPrimInfo(kCadastreLid, kind, info)); }
+  static void Tick(QCheckBox* box) {
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(7, box->height() / 2));
+  }
+  bool Selected(int kind, int info) {
+    return view_->Selection().IsSelected(THilightPrimInfo(kCadastreLid, kind, info));
+  }
   const THilightPrimInfo* Entry(const CPrimInfo& p) {
     return view_->Selection().Find(THilightPrimInfo(p.LayerId, p.Kind, p.Info));
   }
@@ -98,7 +102,8 @@ TEST_F(FilteredSelectToolTest, TheWindowShowsItsControlsAsMade) {
     EXPECT_EQ(box->isChecked(), b.checked) << b.name;
     EXPECT_EQ(box->isEnabled(), b.enabled) << b.name;
   }
-  const char* buttons[][2] = {{"btnFirst", "<<"}, {"btnPrev", "<|"}, {"btnAll", "Всички"}, {"btnNext", "|>"}, {"btnLast", ">>"}};
+  const char* buttons[][2] = {
+      {"btnFirst", "<<"}, {"btnPrev", "<|"}, {"btnAll", "Всички"}, {"btnNext", "|>"}, {"btnLast", ">>"}};
   int left = -1;
   for (const auto& b : buttons) {
     auto* button = d.findChild<QPushButton*>(b[0]);
@@ -209,8 +214,8 @@ TEST_F(FilteredSelectToolTest, TheButtonsBrowseTheFoundAndDoNothingWhileNothingW
   struct Step {
     QPushButton* button;
     int current;
-  } steps[] = {{d.btnNext, 0}, {d.btnNext, 1}, {d.btnNext, 2}, {d.btnNext, 2}, {d.btnPrev, 1},
-               {d.btnFirst, 0}, {d.btnPrev, 0}, {d.btnLast, 2}};
+  } steps[] = {{d.btnNext, 0}, {d.btnNext, 1},  {d.btnNext, 2}, {d.btnNext, 2},
+               {d.btnPrev, 1}, {d.btnFirst, 0}, {d.btnPrev, 0}, {d.btnLast, 2}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.button->objectName().toStdString());
     QTest::mouseClick(s.button, Qt::LeftButton);

@@ -84,7 +84,8 @@ TEST_F(FilteredSelectionTest, ChainsBySegmentLength) {
        }(),
        false},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.passes, Check(c.filter, prim_kind::Chain, chain_)) << c.filter.Shorter.Text.toStdString();
+  for (const Case& c : cases)
+    EXPECT_EQ(c.passes, Check(c.filter, prim_kind::Chain, chain_)) << c.filter.Shorter.Text.toStdString();
 }
 
 TEST_F(FilteredSelectionTest, PolygonsByAreaWithTheLimitsIncluded) {
@@ -144,11 +145,8 @@ TEST(FilterLimit, TypedTexts) {
     TFilterLimit after;
   };
   const Case cases[] = {
-      {{false, ""}, "5", {true, "5"}},
-      {{false, ""}, "0", {false, "0"}},
-      {{true, "3"}, "-1", {true, "-1"}},
-      {{true, "3"}, "3x", {false, ""}},
-      {{false, "3"}, "", {false, ""}},
+      {{false, ""}, "5", {true, "5"}},  {{false, ""}, "0", {false, "0"}}, {{true, "3"}, "-1", {true, "-1"}},
+      {{true, "3"}, "3x", {false, ""}}, {{false, "3"}, "", {false, ""}},
   };
   for (const Case& c : cases) {
     TFilterLimit limit = c.before;

@@ -246,9 +246,13 @@ TEST_F(IntersectViewTest, TheShowCommandsHighlightInTheirColours) {
     Shown highlights;
   } cases[] = {
       {"the first polygon", 0, "Покажи на графиката", {{{kCadastreLid, lower}, TIntersectViewWnd::kFirstColour}}},
-      {"the second polygon, the first cleared", 1, "Покажи на графиката",
+      {"the second polygon, the first cleared",
+       1,
+       "Покажи на графиката",
        {{{kProjectCadastreLid, project}, TIntersectViewWnd::kSecondColour}}},
-      {"both and their intersection", 1, "Покажи пресичане",
+      {"both and their intersection",
+       1,
+       "Покажи пресичане",
        {{{kCadastreLid, lower}, TIntersectViewWnd::kFirstColour},
         {{kProjectCadastreLid, project}, TIntersectViewWnd::kSecondColour}}},
   };

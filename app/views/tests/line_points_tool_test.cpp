@@ -14,8 +14,8 @@
 #include "app/views/line_points_tool.h"
 #include "edkit/point_lists/line_points_dlg.h"
 #include "layerstore/prim_kind.h"
-#include "viewkit/input_locator.h"
 #include "map_view_fixture.h"
+#include "viewkit/input_locator.h"
 
 namespace {
 

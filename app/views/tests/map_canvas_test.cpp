@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QImage>
 
-#include "layerstore/layer_search.h"
 #include "app/views/map_canvas.h"
+#include "layerstore/layer_search.h"
 #include "layerstore/tests/map_fixture.h"
 #include "shapecore/map_draw.h"
 #include "shapecore/texts.h"
@@ -94,9 +94,7 @@ TEST_F(MapCanvasTest, ATextWhoseLettersReachIntoAWindowIsFoundAndDrawnThere) {
   auto make = [&](TUPoint at) {
     layer_->BeginRedaction(kWholeQuad, "");
     int info = 0;
-    EXPECT_EQ(TX_Generate(static_cast<TPrimitiveTX*>(layer_->Get_Prim(5)), &info, 0, &at,
-                          "дълъг надпис", 0, 0, 0),
-              0);
+    EXPECT_EQ(TX_Generate(static_cast<TPrimitiveTX*>(layer_->Get_Prim(5)), &info, 0, &at, "дълъг надпис", 0, 0, 0), 0);
     layer_->ApplyRedaction();
   };
   // Made without the canvas, a text is the square around its anchor.

@@ -86,8 +86,9 @@ TEST_F(IntersectTest, AnUnknownLayerOrAFailedStoreKeepsThePairsRows) {
   EXPECT_EQ(Rows(), before);
 
   // The table refuses the second row of the new overlay.
-  runOwnConnection(doc_->Path, "CREATE TRIGGER refuse BEFORE INSERT ON Intersections WHEN NEW.InterArea > 1"
-                               " BEGIN SELECT RAISE(ABORT, 'injected'); END;");
+  runOwnConnection(doc_->Path,
+                   "CREATE TRIGGER refuse BEFORE INSERT ON Intersections WHEN NEW.InterArea > 1"
+                   " BEGIN SELECT RAISE(ABORT, 'injected'); END;");
   const std::string failure = shell_test::ThrownText([&] { Overlay(kLower, kCadastreLid, kProjectCadastreLid); });
   EXPECT_NE(failure.find("Грешка при запис на сеченията"), std::string::npos) << failure;
   EXPECT_NE(failure.find("injected"), std::string::npos) << failure;

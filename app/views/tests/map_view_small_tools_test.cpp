@@ -21,9 +21,9 @@
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
+#include "map_view_fixture.h"
 #include "shapecore/polygon_forming.h"
 #include "viewkit/input_locator.h"
-#include "map_view_fixture.h"
 
 namespace {
 
@@ -153,9 +153,7 @@ TEST_F(MapViewSmallToolsTest, TheVisiblePointsDialogRunsOnlyForAPickedGeodeticPo
       }
     });
     if (!c.pick) watch.start(5);
-    Run([this] {
-      view_->Action("acGSVisPnts")->trigger();
-    });
+    Run([this] { view_->Action("acGSVisPnts")->trigger(); });
     EXPECT_EQ(dialogs, c.pick ? 1 : 0);
     EXPECT_EQ(ownDialog, c.pick);
     EXPECT_FALSE(view_->GSVisPntsTool().Locator().Started);
@@ -224,7 +222,8 @@ TEST_F(MapViewSmallToolsTest, ThePropertyPickTakesOnePointAndRefusesALayerThatIs
     Click(c.at);
     EXPECT_EQ(picked, c.picked < 0 ? polygon_ : 0);
     EXPECT_FALSE(view_->CadImotTool().Locator().Started) << "one point in every case";
-    EXPECT_EQ(messages_, c.refused ? std::vector<std::string>{CInputCadImotTool::kNotCadastre} : std::vector<std::string>{});
+    EXPECT_EQ(messages_,
+              c.refused ? std::vector<std::string>{CInputCadImotTool::kNotCadastre} : std::vector<std::string>{});
   }
   ASSERT_TRUE(Map().SetCurrentLayer(kCadastreLid, true));
 }

@@ -40,9 +40,9 @@
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/user_objects.h"
+#include "map_view_fixture.h"
 #include "shapecore/polygon_forming.h"
 #include "viewkit/input_locator.h"
-#include "map_view_fixture.h"
 
 namespace {
 
@@ -213,7 +213,8 @@ TEST_F(MapViewToolsTest, TheSelectionNumberingAndParallelLineWindowsStandAtTheVi
     std::function<CViewBaseTool&()> tool;
     std::function<QWidget*()> form;
   } cases[] = {
-      {"filtered selection", "acWindowSelectFiltered", false, [this]() -> CViewBaseTool& { return view_->FilteredSelectTool(); },
+      {"filtered selection", "acWindowSelectFiltered", false,
+       [this]() -> CViewBaseTool& { return view_->FilteredSelectTool(); },
        [this]() -> QWidget* { return view_->FilteredSelectTool().Window(); }},
       {"point numbering", "acCHPointNumbers", false, [this]() -> CViewBaseTool& { return view_->LinePointsTool(0); },
        [this]() -> QWidget* { return view_->LinePointsTool(0).Window(); }},
@@ -261,21 +262,58 @@ TEST_F(MapViewToolsTest, TheInformationWindowShowsTheFieldsOfTheKindPickedAndSpa
     int coordLines;
     bool angle;
   } cases[] = {
-      {"a chain", {150, 100}, prim_kind::Chain, "Тип: ", "", "Дължина:", "1000.000 м", "",
-       {"100.000, 0.000 ", "100.000, 1000.000 "}, 2, true},
-      {"a polygon", {350, 350}, prim_kind::Polygon, "Клас: ", "Кадастрална единица", "Площ:", "3600.000 кв. м", "", {}, 4,
+      {"a chain",
+       {150, 100},
+       prim_kind::Chain,
+       "Тип: ",
+       "",
+       "Дължина:",
+       "1000.000 м",
+       "",
+       {"100.000, 0.000 ", "100.000, 1000.000 "},
+       2,
+       true},
+      {"a polygon",
+       {350, 350},
+       prim_kind::Polygon,
+       "Клас: ",
+       "Кадастрална единица",
+       "Площ:",
+       "3600.000 кв. м",
+       "",
+       {},
+       4,
        false},
-      {"a geodetic point", {300, 600}, prim_kind::GeoPoint, "Тип: ", "", "Височина:", "12.500 м", "",
-       {"600.000, 300.000 "}, 1, false},
-      {"a deleted chain", {450, 800}, prim_kind::Chain, "Тип: ", "", "Дължина:", "1000.000 м", Short(death_),
-       {"800.000, 0.000 ", "800.000, 1000.000 "}, 2, true},
+      {"a geodetic point",
+       {300, 600},
+       prim_kind::GeoPoint,
+       "Тип: ",
+       "",
+       "Височина:",
+       "12.500 м",
+       "",
+       {"600.000, 300.000 "},
+       1,
+       false},
+      {"a deleted chain",
+       {450, 800},
+       prim_kind::Chain,
+       "Тип: ",
+       "",
+       "Дължина:",
+       "1000.000 м",
+       Short(death_),
+       {"800.000, 0.000 ", "800.000, 1000.000 "},
+       2,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ClickAt(c.click);
     // The first candidate is shown; Space steps until the kind wanted comes.
     Then([&] {
-      for (std::size_t i = 0; i < Info().Candidates().size() && Info().Candidates()[Info().Current()].Kind != c.kind; ++i)
+      for (std::size_t i = 0; i < Info().Candidates().size() && Info().Candidates()[Info().Current()].Kind != c.kind;
+           ++i)
         QTest::keyClick(&Panel(), Qt::Key_Space);
       return true;
     });
@@ -407,7 +445,8 @@ TEST_F(MapViewToolsTest, MeasuringFollowsItsPagesAndTheirSwitches) {
     std::vector<Step> steps;
     Expect expect;
   } cases[] = {
-      {"two points measure their distance", {{{a, b}, -1, false}},
+      {"two points measure their distance",
+       {{{a, b}, -1, false}},
        {"64.031", "-50.000", "-40.000", "", "", "Измерване на разстояние: посочете 2 точки", 2, false}},
       {"area with five points switched to distance measures the first two",
        {{{}, TMeasuringDlg::kArea, false}, {{a, b, c, d, e}, TMeasuringDlg::kDistance, false}},
@@ -415,9 +454,11 @@ TEST_F(MapViewToolsTest, MeasuringFollowsItsPagesAndTheirSwitches) {
       {"one point switched to angle waits for two more",
        {{{a}, TMeasuringDlg::kAngle, false}, {{b, c}, -1, false}},
        {"", "", "", "85.911", "", "Измерване на ъгъл: посочете 3 точки", 3, false}},
-      {"three points ended in area mode", {{{}, TMeasuringDlg::kArea, false}, {{a, b, c}, -1, true}},
+      {"three points ended in area mode",
+       {{{}, TMeasuringDlg::kArea, false}, {{a, b, c}, -1, true}},
        {"", "", "", "", "2000.000", "Измерване на площ: посочете до 60 точки", CMeasuresTool::kPoints, true}},
-      {"two points ended in area mode leave the box empty", {{{}, TMeasuringDlg::kArea, false}, {{a, b}, -1, true}},
+      {"two points ended in area mode leave the box empty",
+       {{{}, TMeasuringDlg::kArea, false}, {{a, b}, -1, true}},
        {"", "", "", "", "", "Измерване на площ: посочете до 60 точки", CMeasuresTool::kPoints, true}},
   };
   for (const Case& cs : cases) {
@@ -441,8 +482,10 @@ TEST_F(MapViewToolsTest, MeasuringFollowsItsPagesAndTheirSwitches) {
     Expect seen;
     Check([&] {
       TMeasuringDlg& dlg = *Measures().Dialog();
-      seen = {dlg.edDist->text(), dlg.edDeltaX->text(), dlg.edDeltaY->text(), dlg.edAngle->text(), dlg.edArea->text(),
-              Measures().Locator().Hint(), Measures().Locator().Count, view_->Comps().Item("miIPTEnd")->isVisible()};
+      seen = {dlg.edDist->text(),         dlg.edDeltaX->text(),
+              dlg.edDeltaY->text(),       dlg.edAngle->text(),
+              dlg.edArea->text(),         Measures().Locator().Hint(),
+              Measures().Locator().Count, view_->Comps().Item("miIPTEnd")->isVisible()};
     });
     Key(Qt::Key_Escape);
     RunTool("acMeasuring", Measures().Locator());
@@ -505,7 +548,10 @@ TEST_F(MapViewToolsTest, AFailureInAToolsHandlerIsShownAndTheToolGoesOn) {
     bool end;
   } cases[] = {
       {"a pick of the information tool", "acInfo", &Info().Locator(), {{150, 100}}, false},
-      {"the area measured by \"Край\"", "acMeasuring", &Measures().Locator(), {{110, 110}, {150, 160}, {190, 110}},
+      {"the area measured by \"Край\"",
+       "acMeasuring",
+       &Measures().Locator(),
+       {{110, 110}, {150, 160}, {190, 110}},
        true},
   };
   for (const Case& c : cases) {
@@ -551,13 +597,14 @@ protected:
   void SetUp() override {
     MapViewToolsTest::SetUp();
     if (HasFatalFailure()) return;
-    windows_.Register(Windows::kSketchReport, std::function<std::unique_ptr<ReportDialog>(QWidget*, int, CMapDocument&)>(
-                                                  [this](QWidget*, int, CMapDocument&) {
-                                                    auto dialog = std::make_unique<shell_test::ScriptedDialog>(
-                                                        std::deque<int>{1}, alive_, journal_);
-                                                    dialog->onRun = [this] { OnRun(); };
-                                                    return dialog;
-                                                  }));
+    windows_.Register(Windows::kSketchReport,
+                      std::function<std::unique_ptr<ReportDialog>(QWidget*, int, CMapDocument&)>(
+                          [this](QWidget*, int, CMapDocument&) {
+                            auto dialog =
+                                std::make_unique<shell_test::ScriptedDialog>(std::deque<int>{1}, alive_, journal_);
+                            dialog->onRun = [this] { OnRun(); };
+                            return dialog;
+                          }));
   }
   // Each run of the report after the first reads the pick, as the sketch does.
   void OnRun() {

@@ -12,7 +12,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QLabel>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -26,13 +25,13 @@
 #include "edkit/dialogs/dlg_groups.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
-#include "viewkit/input_locator.h"
 #include "map_view_fixture.h"
+#include "viewkit/input_locator.h"
 
 namespace {
 
-using map_view_test::MapViewTest;
 using map_view_test::kMapSize;
+using map_view_test::MapViewTest;
 
 // How long a script may take before the test gives up on it rather than hang.
 constexpr int kScriptMs = 20000;
@@ -62,12 +61,12 @@ TEST_F(MapViewTest, AnOpenedMapShowsTheMaximisedViewWithItsMenusAndToolbarsInThe
     ASSERT_NE(toolbar, nullptr) << name;
     EXPECT_EQ(toolbar->parentWidget(), window_.get()) << name;
     EXPECT_TRUE(toolbar->isVisible()) << name;
-    EXPECT_EQ(window_->toolBarArea(toolbar),
-              std::string(name) == "TBHelp" ? Qt::BottomToolBarArea : Qt::TopToolBarArea)
+    EXPECT_EQ(window_->toolBarArea(toolbar), std::string(name) == "TBHelp" ? Qt::BottomToolBarArea : Qt::TopToolBarArea)
         << name;
   }
   const QStringList buttons = Texts(view_->Toolbar("TBGeosetTools")->actions());
-  EXPECT_EQ(buttons, QStringList({"Привличане на линии", "Привличане на линии в прозорец", "Въвеждане на видими точки"}));
+  EXPECT_EQ(buttons,
+            QStringList({"Привличане на линии", "Привличане на линии в прозорец", "Въвеждане на видими точки"}));
 
   // The view's menus stand among the main window's by their group indexes.
   QStringList titles = Texts(window_->menuBar()->actions());
@@ -403,14 +402,14 @@ TEST_F(MapViewTest, SuspendedActionsDoNothingAndADeleteDuringAPaintWaitsForItsSt
   bool paintingAtDelete = false;
   int chainsDuringPaint = -1;
   DuringNextPaint([&] {
-        paintingAtDelete = view_->Painting;
-        view_->EnableControls();
-        view_->AcListUpdate();
-        EXPECT_TRUE(view_->Action("acDeleteSelected")->isEnabled());
-        EXPECT_FALSE(view_->Action("acNewChain")->isEnabled()) << "editing waits for the paint";
-        view_->Action("acDeleteSelected")->trigger();
-        chainsDuringPaint = Chains();
-      });
+    paintingAtDelete = view_->Painting;
+    view_->EnableControls();
+    view_->AcListUpdate();
+    EXPECT_TRUE(view_->Action("acDeleteSelected")->isEnabled());
+    EXPECT_FALSE(view_->Action("acNewChain")->isEnabled()) << "editing waits for the paint";
+    view_->Action("acDeleteSelected")->trigger();
+    chainsDuringPaint = Chains();
+  });
   Panel().Redraw();
   EXPECT_TRUE(paintingAtDelete);
   EXPECT_EQ(chainsDuringPaint, chainsBefore) << "nothing deleted under the drawing";

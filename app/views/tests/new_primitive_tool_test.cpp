@@ -43,8 +43,8 @@ protected:
       return true;
     });
     Run([&] {
-      Tool().Start(kind, [this](TPrimitivePropsDlg*, short made, TPrimitive*, bool&) { told_.push_back(made); },
-                   subType);
+      Tool().Start(
+          kind, [this](TPrimitivePropsDlg*, short made, TPrimitive*, bool&) { told_.push_back(made); }, subType);
       while (Tool().Locator().Started) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     });
   }

@@ -87,8 +87,9 @@ protected:
       const std::vector<TUPoint> reversed(c.Points.rbegin(), c.Points.rend());
       for (const std::vector<TUPoint>* run : {&c.Points, &reversed})
         if (run->size() == points.size() &&
-            std::equal(run->begin(), run->end(), points.begin(),
-                       [](const TUPoint& a, const PlanePnt_st& b) { return SamePoint(a, {b.x, b.y}, 1e-9); }))
+            std::equal(run->begin(), run->end(), points.begin(), [](const TUPoint& a, const PlanePnt_st& b) {
+              return SamePoint(a, {b.x, b.y}, 1e-9);
+            }))
           return c.Info;
     }
     ADD_FAILURE() << "no chain along the points";
@@ -111,7 +112,8 @@ protected:
       const int type = pg->Get_PGType();
       const double area = pg->Get_Area();
       const std::vector<int> ring = RingOf(info);
-      std::vector<TUPoint> outline(pg->Get_PolygonPointsPtr(), pg->Get_PolygonPointsPtr() + pg->Get_PolygonPointsCount());
+      std::vector<TUPoint> outline(pg->Get_PolygonPointsPtr(),
+                                   pg->Get_PolygonPointsPtr() + pg->Get_PolygonPointsCount());
       std::vector<TUPoint> ringPoints;
       for (int chain : ring) {
         const TChainRow row = Chain(chain);
@@ -122,7 +124,8 @@ protected:
       ASSERT_GE(outline.size(), 4u);
       EXPECT_TRUE(SamePoint(outline.front(), outline.back(), 1e-9));
       for (const TUPoint& p : outline)
-        EXPECT_TRUE(std::any_of(ringPoints.begin(), ringPoints.end(), [&](const TUPoint& q) { return SamePoint(p, q, 1e-9); }));
+        EXPECT_TRUE(
+            std::any_of(ringPoints.begin(), ringPoints.end(), [&](const TUPoint& q) { return SamePoint(p, q, 1e-9); }));
       std::vector<PlanePnt_st> ringOutline;
       for (const TUPoint& p : outline) ringOutline.push_back({p.x, p.y});
       EXPECT_GT(area, 0);

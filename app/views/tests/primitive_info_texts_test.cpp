@@ -86,7 +86,8 @@ TEST(DirectionAngle, ClockwiseFromNorthInGrads) {
     double dx, dy, grads;
   };
   const Case cases[] = {{0, 1, 0}, {1, 1, 50}, {1, 0, 100}, {0, -1, 200}, {-1, 0, 300}, {-1, 1, 350}, {0, 0, 100}};
-  for (const Case& c : cases) EXPECT_NEAR(c.grads, DirectionAngle(10, 20, 10 + c.dx, 20 + c.dy), 1e-9) << c.dx << " " << c.dy;
+  for (const Case& c : cases)
+    EXPECT_NEAR(c.grads, DirectionAngle(10, 20, 10 + c.dx, 20 + c.dy), 1e-9) << c.dx << " " << c.dy;
 }
 
 TEST_F(PrimitiveInfoTextsTest, PolygonNotFormedShowsItsAreaAndNoPoints) {

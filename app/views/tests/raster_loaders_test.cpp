@@ -97,7 +97,8 @@ protected:
   }
   static std::vector<std::vector<std::uint8_t>> Split(const std::vector<std::uint8_t>& pixels, std::size_t row) {
     std::vector<std::vector<std::uint8_t>> rows;
-    for (std::size_t at = 0; at < pixels.size(); at += row) rows.emplace_back(pixels.begin() + at, pixels.begin() + at + row);
+    for (std::size_t at = 0; at < pixels.size(); at += row)
+      rows.emplace_back(pixels.begin() + at, pixels.begin() + at + row);
     return rows;
   }
 

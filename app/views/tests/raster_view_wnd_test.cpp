@@ -7,8 +7,8 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
-#include <QMenuBar>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,9 +53,8 @@ protected:
       const QPoint d = Device(*view, p);
       QTest::mouseMove(view->WstPanel, d + QPoint(1, 1));
       QTest::mouseMove(view->WstPanel, d);
-      QTimer::singleShot(0, view->WstPanel, [panel = view->WstPanel, d] {
-        QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, d);
-      });
+      QTimer::singleShot(0, view->WstPanel,
+                         [panel = view->WstPanel, d] { QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, d); });
       return true;
     });
   }
@@ -91,9 +90,7 @@ protected:
       if (auto* raster = dynamic_cast<TRasterViewWnd*>(view)) return raster;
     return nullptr;
   }
-  QImage Shown(TRasterViewWnd& view) {
-    return view.WstPanel->BmpCache().Image().copy(view.WstPanel->Get_ClientRect());
-  }
+  QImage Shown(TRasterViewWnd& view) { return view.WstPanel->BmpCache().Image().copy(view.WstPanel->Get_ClientRect()); }
 };
 
 TEST_F(RasterViewTest, AnImageOpensWholeInItsPixelsWithItsActionsAndMenus) {
@@ -120,8 +117,8 @@ TEST_F(RasterViewTest, AnImageOpensWholeInItsPixelsWithItsActionsAndMenus) {
               Child<QLabel>("StatusPanel0")->text().startsWith(QStringLiteral("x: 30  y: 9")))
       << Child<QLabel>("StatusPanel0")->text().toStdString();
 
-  for (const char* name : {"acWholeImage", "acZoomWindow", "acZoomIn", "acZoomOut", "acPan", "acRotate",
-                           "acTransferToMap"})
+  for (const char* name :
+       {"acWholeImage", "acZoomWindow", "acZoomIn", "acZoomOut", "acPan", "acRotate", "acTransferToMap"})
     EXPECT_TRUE(view->Action(name)->isEnabled()) << name;
   // Its menu "Растер" and its toolbars stand in the main window while it is active.
   QStringList titles;
@@ -230,9 +227,7 @@ TEST_F(RasterViewTest, ControlPointsAreMarkedDroppedOnCancelAndHandedToTheTransf
   ASSERT_NE(view->Image(), nullptr);
   CCollectTransfPtsTool& tool = view->TransferTool();
   const QRect client = view->WstPanel->Get_ClientRect();
-  const auto shownAt = [&](TUPoint p) {
-    return QColor(Shown(*view).pixel(Device(*view, p) - client.topLeft()));
-  };
+  const auto shownAt = [&](TUPoint p) { return QColor(Shown(*view).pixel(Device(*view, p) - client.topLeft())); };
   const TUPoint first{5, 5}, second{35, 15}, third{5, 15};
   ASSERT_EQ(shownAt(first), QColor(Qt::red));
 

@@ -22,7 +22,8 @@ public:
                                    TLocalArray<PlanePnt_st, 0>&) override {}
   void CalculateTextExtentPoints(TBundles*, int, int, double, const TUPoint&, double, const std::string&,
                                  TLocalArray<PlanePnt_st, 0>&) override {}
-  void CalculateImageXExtentPoints(int, int, const TUPoint&, double, int, double, TLocalArray<PlanePnt_st, 0>&) override {}
+  void CalculateImageXExtentPoints(int, int, const TUPoint&, double, int, double,
+                                   TLocalArray<PlanePnt_st, 0>&) override {}
 };
 
 // A progress host whose user stops at the first report.

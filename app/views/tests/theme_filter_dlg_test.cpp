@@ -27,10 +27,9 @@ TEST(ThemeFilterDlgRulesTest, TheCodesTextGivesItsRangeOrNothing) {
   const struct {
     const char* text;
     std::int32_t min, max;
-  } cases[] = {{"3-9", 3, 9}, {"7", 7, 7}, {"abc", 0, 0}, {" 4 - 12 ", 4, 12}, {"5-", 0, 0},
-               {"", 0, 0},   {"-3", 0, 0}, {"2-x", 0, 0}, {"1.5", 0, 0}};
-  for (const auto& c : cases)
-    EXPECT_EQ(theme_dlg::ParseCodeRange(c.text), std::make_pair(c.min, c.max)) << c.text;
+  } cases[] = {{"3-9", 3, 9}, {"7", 7, 7},  {"abc", 0, 0}, {" 4 - 12 ", 4, 12}, {"5-", 0, 0},
+               {"", 0, 0},    {"-3", 0, 0}, {"2-x", 0, 0}, {"1.5", 0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(theme_dlg::ParseCodeRange(c.text), std::make_pair(c.min, c.max)) << c.text;
 }
 
 TEST(ThemeFilterDlgRulesTest, TheRightButtonStepsTheFillStyleRoundAndKeepsTheColour) {
@@ -119,7 +118,8 @@ protected:
   }
   static std::vector<std::tuple<int, int, int, int, std::string, int>> Items(const CThemeFilter& f) {
     std::vector<std::tuple<int, int, int, int, std::string, int>> items;
-    for (const auto& h : f.Hatches) items.emplace_back(h.LID, h.Criteria, h.PredicateMin, h.PredicateMax, h.Filter, h.Color);
+    for (const auto& h : f.Hatches)
+      items.emplace_back(h.LID, h.Criteria, h.PredicateMin, h.PredicateMax, h.Filter, h.Color);
     return items;
   }
   // Runs the dialog of the mode from its main-window action; `edit` acts on it, then OK or "Отказ".
@@ -304,8 +304,9 @@ TEST_F(ThemeFilterDlgTest, AddressAndOwnerHatchesNameTheirEntriesAndKeepTheIdsOf
       ASSERT_EQ(items.size(), 4u);
       EXPECT_EQ(items[0], std::make_tuple(0, address, lozyata, levski, std::string(), 0x10));
       EXPECT_EQ(items[1], std::make_tuple(0, address, kGone, levski, std::string(), 0x20)) << "the lost locality stays";
-      EXPECT_EQ(std::make_tuple(std::get<0>(items[2]), std::get<1>(items[2]), std::get<2>(items[2]), std::get<3>(items[2])),
-                std::make_tuple(0, address, centre, -1));
+      EXPECT_EQ(
+          std::make_tuple(std::get<0>(items[2]), std::get<1>(items[2]), std::get<2>(items[2]), std::get<3>(items[2])),
+          std::make_tuple(0, address, centre, -1));
       EXPECT_EQ(items[3], std::make_tuple(0, person, owner, -1, std::string(), 0x30));
     }
   }

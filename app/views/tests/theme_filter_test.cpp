@@ -16,15 +16,15 @@
 #include "app/shell/structured_text/si_text_parser.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "app/views/selected_prims.h"
-#include "formkit/progress_mngr_base.h"
 #include "app/views/theme_filter.h"
+#include "formkit/progress_mngr_base.h"
 #include "layerstore/primitive_pg.h"
 #include "layerstore/user_objects.h"
 #include "platform/db/table.h"
 #include "shapecore/map_draw.h"
 #include "shapecore/polygon_forming.h"
-#include "viewkit/bundles.h"
 #include "utils/cp1251.h"
+#include "viewkit/bundles.h"
 #include "viewkit/primitives.h"
 
 using namespace shell_test;
@@ -90,8 +90,12 @@ protected:
     filter_ = &Display(*document_);
     view_ = std::make_unique<SelectingView>(*manager_);
     filter_->PaintingView = view_.get();
-    for (const auto& [kind, info] : {std::pair{prim_kind::Chain, 7}, {prim_kind::Polygon, 8}, {prim_kind::Text, 9},
-                                     {prim_kind::Label, 9}, {prim_kind::Symbol, 9}, {prim_kind::GeoPoint, 9}})
+    for (const auto& [kind, info] : {std::pair{prim_kind::Chain, 7},
+                                     {prim_kind::Polygon, 8},
+                                     {prim_kind::Text, 9},
+                                     {prim_kind::Label, 9},
+                                     {prim_kind::Symbol, 9},
+                                     {prim_kind::GeoPoint, 9}})
       view_->selection.Add({0, kind, info}, kYellow, true);
     filter_->SetLayerColor(0, true, kBlue);
     filter_->SetLayerColor(1, false, kGreen);
@@ -202,12 +206,15 @@ std::string GoldenSection() {
   const char* cycle[] = {"0000FF", "008000", "FF0000", "00FFFF"};
   std::string layers;
   for (int lid = 0; lid < 20; ++lid) {
-    const std::string record = lid == 0 ? "( 1=0000FF;" : lid == 3 ? "( 0=123456;" : std::string("( 0=") + cycle[lid % 4] + ";";
+    const std::string record = lid == 0   ? "( 1=0000FF;"
+                               : lid == 3 ? "( 0=123456;"
+                                          : std::string("( 0=") + cycle[lid % 4] + ";";
     layers += "{ " + std::to_string(lid) + ";\r\n" + record + "\r\n\r\n}\r\n";
   }
   return "{ ThemeFilters;\r\n{ LayerColor;\r\n( Enabled=1;\r\n" + layers +
          "\r\n}\r\n{ ThemeHatch;\r\n"
-         "{ 0;\r\n( LID=-1;\r\n( Criteria=2;\r\n( PredicateMin=10;\r\n( PredicateMax=19;\r\n( Color=300FF00;\r\n\r\n}\r\n"
+         "{ 0;\r\n( LID=-1;\r\n( Criteria=2;\r\n( PredicateMin=10;\r\n( PredicateMax=19;\r\n( "
+         "Color=300FF00;\r\n\r\n}\r\n"
          "{ 1;\r\n( LID=0;\r\n( Criteria=1000;\r\n( Filter=12.34,12.30-12.40;\r\n( Color=FF0000;\r\n\r\n}\r\n"
          "\r\n}\r\n( FiltersEnabled=1;\r\n\r\n}\r\n";
 }
@@ -282,10 +289,10 @@ TEST_F(ThemeFilterTest, ARefusedSectionLeavesTheFilterAsItWas) {
     EXPECT_NE(at, std::string::npos) << from;
     return text.replace(at, from.size(), to);
   };
-  const std::string hatchSection = golden.substr(golden.find("{ ThemeHatch;"),
-                                                 golden.find("( FiltersEnabled") - golden.find("{ ThemeHatch;"));
-  const std::string layerSection = golden.substr(golden.find("{ LayerColor;"),
-                                                 golden.find("{ ThemeHatch;") - golden.find("{ LayerColor;"));
+  const std::string hatchSection =
+      golden.substr(golden.find("{ ThemeHatch;"), golden.find("( FiltersEnabled") - golden.find("{ ThemeHatch;"));
+  const std::string layerSection =
+      golden.substr(golden.find("{ LayerColor;"), golden.find("{ ThemeHatch;") - golden.find("{ LayerColor;"));
   const struct Case {
     std::string text;
     const char* message;
@@ -321,9 +328,10 @@ TEST_F(ThemeFilterTest, MissingPartsAndOddValuesRead) {
 
   filter.FiltersEnabled = true;
   filter.Flags = CThemeFilter::LayerColorsOn | CThemeFilter::HatchesOn;
-  filter.Load(Parsed("{ ThemeFilters;\r\n( FiltersEnabled=2;\r\n{ LayerColor;\r\n( Enabled=0;\r\n"
-                     "{ 4;\r\n( 0=FF;\r\n\r\n}\r\n{ 6;\r\n( 1=0x12;\r\n( 0=34;\r\n\r\n}\r\n\r\n}\r\n"
-                     "{ ThemeHatch;\r\n\r\n}\r\n\r\n}\r\n"));
+  filter.Load(
+      Parsed("{ ThemeFilters;\r\n( FiltersEnabled=2;\r\n{ LayerColor;\r\n( Enabled=0;\r\n"
+             "{ 4;\r\n( 0=FF;\r\n\r\n}\r\n{ 6;\r\n( 1=0x12;\r\n( 0=34;\r\n\r\n}\r\n\r\n}\r\n"
+             "{ ThemeHatch;\r\n\r\n}\r\n\r\n}\r\n"));
   EXPECT_FALSE(filter.FiltersEnabled) << "only 1 switches it on";
   EXPECT_EQ(filter.Flags, 0) << "layer colours off, no hatches";
   EXPECT_FALSE(filter.GetLayerColor(4).enabled);
@@ -413,8 +421,7 @@ TEST_F(ThemeMapTest, ClassifierAndAddressItemsShareOneWalkAndTheFirstMatchWins) 
   Row(0, 1, 14, 2, 1, 106, {{"NTP", 15}, {"ULIC", 7}});    // its self-contained object
   Row(0, 1, 0, 0, 0, 107, {{"NTP", 15}});                  // a district alone
   Row(0, 1, 15, 0, 0, 108, {{"KAT", 3}, {"MESTNOST", 3}, {"ULIC", 9}});
-  Rebuilt({Item(CThemeFilter::kCriterionNtp, 10, 19, 1),
-           Item(CThemeFilter::kCriterionAddress, -1, 7, 2, kCadastreLid),
+  Rebuilt({Item(CThemeFilter::kCriterionNtp, 10, 19, 1), Item(CThemeFilter::kCriterionAddress, -1, 7, 2, kCadastreLid),
            Item(CThemeFilter::kCriterionConstr, 4, 4, 3), Item(CThemeFilter::kCriterionCategory, 1, 3, 4),
            Item(CThemeFilter::kCriterionAddress, 3, -1, 5, kCadastreLid), Item(77, 0, 100, 6)});
   const struct {
@@ -510,8 +517,8 @@ TEST_F(ThemeMapTest, ARebuildEmptiesEveryTableAndNothingHappensWithoutHatches) {
 TEST_F(ThemeMapTest, ASearchOfRegistersThatCannotAnswerFindsNothing) {
   // The old cadastre is not made in a new map: its database is there, its tables are not.
   ASSERT_NE(Cadastre(kOldCadastreLid).Database, nullptr);
-  CThemeFilter& filter = Rebuilt({Numbers("1.1", 6, kOldCadastreLid),
-                                  Item(CThemeFilter::kCriterionOwner, 5, 0, 7, kOldCadastreLid)});
+  CThemeFilter& filter =
+      Rebuilt({Numbers("1.1", 6, kOldCadastreLid), Item(CThemeFilter::kCriterionOwner, 5, 0, 7, kOldCadastreLid)});
   EXPECT_EQ(filter.HatchCount(), 0);
   EXPECT_TRUE(filter.Hatches[0].Found.empty());
 }
@@ -578,8 +585,8 @@ protected:
     drawer_.Set_ViewScale(1000);
     QPainter painter(&image);
     drawer_.Activate(&painter);
-    DrawMap(map_->Map, drawer_, pulse, *map_->DisplayBundles, nullptr, nullptr,
-            &map_->DisplayThemeFilter->Drawing(), nullptr);
+    DrawMap(map_->Map, drawer_, pulse, *map_->DisplayBundles, nullptr, nullptr, &map_->DisplayThemeFilter->Drawing(),
+            nullptr);
     drawer_.Deactivate();
     return image;
   }
@@ -602,9 +609,10 @@ protected:
 
 TEST_F(ThemeDrawTest, HatchesArePaintedUnderTheMapInTheirFill) {
   Squares({{{"NTP", 12}}, {{"NTP", 30}}, {{"NTP", 40}}, {{"NTP", 50}}});
-  CThemeFilter& filter = Rebuilt({Item(CThemeFilter::kCriterionNtp, 10, 19, kSolid | static_cast<std::int32_t>(kBlue)),
-                                  Item(CThemeFilter::kCriterionNtp, 40, 40, kHorizontal | static_cast<std::int32_t>(kGreen)),
-                                  Item(CThemeFilter::kCriterionNtp, 50, 50, kBeyondTable | static_cast<std::int32_t>(kRed))});
+  CThemeFilter& filter =
+      Rebuilt({Item(CThemeFilter::kCriterionNtp, 10, 19, kSolid | static_cast<std::int32_t>(kBlue)),
+               Item(CThemeFilter::kCriterionNtp, 40, 40, kHorizontal | static_cast<std::int32_t>(kGreen)),
+               Item(CThemeFilter::kCriterionNtp, 50, 50, kBeyondTable | static_cast<std::int32_t>(kRed))});
   ASSERT_EQ(filter.HatchCount(), 3);
   EXPECT_EQ(Count(Draw(), 0, kBlue), 0) << "the filter is off";
   filter.FiltersEnabled = true;
@@ -701,8 +709,9 @@ TEST_F(ThemeDrawTest, ExportWritesTheBuiltHatchesWithTheirOutlines) {
   EXPECT_FALSE(std::filesystem::exists(file)) << "nothing built, nothing written";
   Rebuilt({Item(CThemeFilter::kCriterionNtp, 10, 19, kHorizontal | static_cast<std::int32_t>(kBlue))});
   EXPECT_TRUE(filter.ExportHatches(file));
-  EXPECT_EQ(ReadBytes(file), "0 83820544\r\n5.0000,5.0000\r\n25.0000,5.0000\r\n25.0000,25.0000\r\n"
-                             "5.0000,25.0000\r\n5.0000,5.0000\r\n\r\n");
+  EXPECT_EQ(ReadBytes(file),
+            "0 83820544\r\n5.0000,5.0000\r\n25.0000,5.0000\r\n25.0000,25.0000\r\n"
+            "5.0000,25.0000\r\n5.0000,5.0000\r\n\r\n");
   EXPECT_NE(ThrownText([&] { filter.ExportHatches((dir_ / "missing" / "h.txt").string()); }).find("Грешка при запис"),
             std::string::npos);
 }

@@ -20,8 +20,8 @@
 #include "edkit/transform/vector_transform.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
-#include "viewkit/input_locator.h"
 #include "map_view_fixture.h"
+#include "viewkit/input_locator.h"
 
 namespace {
 
@@ -123,9 +123,11 @@ TEST_F(VectTransformToolTest, TheEndMovesTheLayerOrOnlyTheSelectedPrimitivesOfTh
     const auto [other, otherAt] = *std::next(start.begin(), 3);
     view_->Selection().Clear();
     if (c.select == Select::OneChain) {
-      view_->Selection().Add(THilightPrimInfo(kCadastreLid, prim_kind::Chain, chosen), selection_color::kHighlight, true);
+      view_->Selection().Add(THilightPrimInfo(kCadastreLid, prim_kind::Chain, chosen), selection_color::kHighlight,
+                             true);
       // An entry of another layer whose Info is also a chain of the current layer.
-      view_->Selection().Add(THilightPrimInfo(kDrawingsLid, prim_kind::Chain, other), selection_color::kHighlight, true);
+      view_->Selection().Add(THilightPrimInfo(kDrawingsLid, prim_kind::Chain, other), selection_color::kHighlight,
+                             true);
     }
     view_->AcListUpdate();
     for (const TUPoint p : {TUPoint{150, 150}, TUPoint{850, 150}, TUPoint{150, 850}}) ControlPoint(p);

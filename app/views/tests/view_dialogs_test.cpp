@@ -34,9 +34,8 @@ TEST(ViewScaleRule, AcceptsTheRangeAndReadsOnlyIntegers) {
     int scale;
     bool acceptable;
   } cases[] = {
-      {"100", 100, true},  {"200000", 200000, true}, {"99", 99, false},  {"200001", 200001, false},
-      {"", -1, false},     {"abc", -1, false},       {"12a", -1, false}, {" 5000 ", 5000, true},
-      {"2000.5", -1, false},
+      {"100", 100, true}, {"200000", 200000, true}, {"99", 99, false},      {"200001", 200001, false}, {"", -1, false},
+      {"abc", -1, false}, {"12a", -1, false},       {" 5000 ", 5000, true}, {"2000.5", -1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -26,12 +26,15 @@ TEST(ViewWindows, ZoomingPanningAndCentring) {
       {"zoom in at a point", vw::ZoomedAt(view, {100, 100}, vw::kZoomInFactor), {0, 25, 200, 175}},
       {"zoom in twice", vw::ZoomedAt(vw::ZoomedAt(view, {100, 100}, 0.5), {100, 100}, 0.5), {50, 62.5, 150, 137.5}},
       {"zoom out", vw::ZoomedAt(view, {200, 150}, vw::kZoomOutFactor), {-200, -150, 600, 450}},
-      {"wheel up keeps the point's side", vw::ScaledAbout(view, {100, 100}, vw::kWheelUpFactor),
+      {"wheel up keeps the point's side",
+       vw::ScaledAbout(view, {100, 100}, vw::kWheelUpFactor),
        {15, 15, 100 + 300 * 0.85, 100 + 200 * 0.85}},
       {"wheel down", vw::ScaledAbout(view, {0, 0}, vw::kWheelDownFactor), {0, 0, 460, 345}},
       {"pan", vw::Shifted(view, -50, 20), {-50, 20, 350, 320}},
       {"centred, size kept", vw::CentredOn(view, {10, 20}), {-190, -130, 210, 170}},
-      {"redaction widened by a twentieth of its half-sizes", vw::RedactionView({0, 0, 200, 100}), {-5, -2.5, 205, 102.5}},
+      {"redaction widened by a twentieth of its half-sizes",
+       vw::RedactionView({0, 0, 200, 100}),
+       {-5, -2.5, 205, 102.5}},
       {"whole-layer redaction", vw::WholeLayerRedaction({0, 0, 100, 50}), {-10, -10, 110, 60}},
       {"intersection of a metre square", vw::IntersectionView({0, 0, 1, 1}), {-25, -25, 26, 26}},
       {"large intersection", vw::IntersectionView({0, 0, 10, 100}), {-8, -80, 18, 180}},
@@ -83,9 +86,9 @@ TEST(ViewWindows, WhenHighlightingMovesTheView) {
       {vw::kNeverShow, {2000, 2000, 2001, 2001}, false},
       {vw::kShowWhenHidden, {10, 10, 500, 500}, false},
       {vw::kShowWhenHidden, {900, 900, 1100, 1100}, true},
-      {vw::kShowWhenHidden, {10, 10, 20, 20}, true},     // inside, both under a twentieth
-      {vw::kShowWhenHidden, {10, 10, 20, 100}, false},   // inside, only the width under it
-      {vw::kShowWhenHidden, {10, 10, 60, 20}, false},    // a width of exactly a twentieth
+      {vw::kShowWhenHidden, {10, 10, 20, 20}, true},    // inside, both under a twentieth
+      {vw::kShowWhenHidden, {10, 10, 20, 100}, false},  // inside, only the width under it
+      {vw::kShowWhenHidden, {10, 10, 60, 20}, false},   // a width of exactly a twentieth
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " at " << c.primitive.XMin);

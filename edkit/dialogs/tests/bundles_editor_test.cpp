@@ -37,7 +37,9 @@ class BundlesEditorTest : public dialogs_test::DialogsFixture {
 public:
   void SetUp() override {
     DialogsFixture::SetUp();
-    SetClasses({{1, 10, kShared, 0, 0, "Граница"}, {1, 11, kShared, 0, 0, "Ограда"}, {1, 12, kRoadView, 0, 0, "Път"},
+    SetClasses({{1, 10, kShared, 0, 0, "Граница"},
+                {1, 11, kShared, 0, 0, "Ограда"},
+                {1, 12, kRoadView, 0, 0, "Път"},
                 {3, 1, 4, 0, 0, "Имот"}},
                {});
     bundles.LoadBundlesRepr(std::filesystem::path(TRV_RESOURCES) / "DisplayBundles.ini");

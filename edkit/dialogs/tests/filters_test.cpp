@@ -519,8 +519,10 @@ TEST_F(FiltersEditTest, DragsAndArrowsReorder) {
   dlg->sbPrimUp->click();
   EXPECT_EQ(Item(kFirst)->Name(0), second);
   // A drag without Ctrl, or dropped on another list, moves nothing.
-  QTest::mousePress(dlg->lbxLayers->viewport(), Qt::LeftButton, {}, dlg->lbxLayers->visualItemRect(dlg->lbxLayers->item(0)).center());
-  QTest::mouseRelease(dlg->lbxLayers->viewport(), Qt::LeftButton, {}, dlg->lbxLayers->visualItemRect(dlg->lbxLayers->item(2)).center());
+  QTest::mousePress(dlg->lbxLayers->viewport(), Qt::LeftButton, {},
+                    dlg->lbxLayers->visualItemRect(dlg->lbxLayers->item(0)).center());
+  QTest::mouseRelease(dlg->lbxLayers->viewport(), Qt::LeftButton, {},
+                      dlg->lbxLayers->visualItemRect(dlg->lbxLayers->item(2)).center());
   EXPECT_EQ(map_->Layers->Name(0), kSecondName);
 }
 

@@ -57,18 +57,20 @@ public:
   // Carries row `row` of `from` to row `targetRow` of `to` (below its rows for -1) with the mouse.
   void Drag(QListWidget* from, int row, QListWidget* to, int targetRow) {
     const QPoint start = from->visualItemRect(from->item(row)).center();
-    const QPoint end = targetRow >= 0 ? to->visualItemRect(to->item(targetRow)).center()
-                                      : QPoint(5, to->viewport()->height() - 3);
+    const QPoint end =
+        targetRow >= 0 ? to->visualItemRect(to->item(targetRow)).center() : QPoint(5, to->viewport()->height() - 3);
     const QPoint endInFrom = from->viewport()->mapFromGlobal(to->viewport()->mapToGlobal(end));
     QTest::mousePress(from->viewport(), Qt::LeftButton, {}, start);
     QTest::mouseMove(from->viewport(), endInFrom);
     QTest::mouseRelease(from->viewport(), Qt::LeftButton, {}, endInFrom);
   }
   void ChooseGroup(int row) {
-    QTest::mouseClick(dlg->lbGroups->viewport(), Qt::LeftButton, {}, dlg->lbGroups->visualItemRect(dlg->lbGroups->item(row)).center());
+    QTest::mouseClick(dlg->lbGroups->viewport(), Qt::LeftButton, {},
+                      dlg->lbGroups->visualItemRect(dlg->lbGroups->item(row)).center());
   }
   void ChooseClass(int row) {
-    QTest::mouseClick(dlg->lbUO->viewport(), Qt::LeftButton, {}, dlg->lbUO->visualItemRect(dlg->lbUO->item(row)).center());
+    QTest::mouseClick(dlg->lbUO->viewport(), Qt::LeftButton, {},
+                      dlg->lbUO->visualItemRect(dlg->lbUO->item(row)).center());
   }
   // The group of each chain class, by user index.
   std::vector<std::pair<int, int>> ClassGroups() {
@@ -85,22 +87,24 @@ TEST(GroupDragPlan, ParksTheDraggedGroupAndMakesRoomFromTheFarEnd) {
     int dragged, target, largest, parking;
     std::vector<TRenumber> plan;
   };
-  for (const Case& c : {Case{4, 2, 4, 6, {{4, 6}, {3, 4}, {2, 3}, {6, 2}}},
-                        Case{1, 3, 4, 6, {{1, 6}, {4, 5}, {3, 4}, {6, 3}}},
-                        Case{2, 3, 7, 9, {{2, 9}, {7, 8}, {6, 7}, {5, 6}, {4, 5}, {3, 4}, {9, 3}}},
-                        Case{3, 3, 4, 6, {}}})
-    EXPECT_EQ(uo_group_edit::DragPlan(c.dragged, c.target, c.largest, c.parking), c.plan) << c.dragged << "->" << c.target;
+  for (const Case& c :
+       {Case{4, 2, 4, 6, {{4, 6}, {3, 4}, {2, 3}, {6, 2}}}, Case{1, 3, 4, 6, {{1, 6}, {4, 5}, {3, 4}, {6, 3}}},
+        Case{2, 3, 7, 9, {{2, 9}, {7, 8}, {6, 7}, {5, 6}, {4, 5}, {3, 4}, {9, 3}}}, Case{3, 3, 4, 6, {}}})
+    EXPECT_EQ(uo_group_edit::DragPlan(c.dragged, c.target, c.largest, c.parking), c.plan)
+        << c.dragged << "->" << c.target;
 }
 
 TEST(GroupNames, TakenWithoutLetterCaseInBothAlphabets) {
   const std::vector<std::string> names = {"Граници", "Roads", "Ёлха"};
-  for (const char* taken : {"граници", "ГРАНИЦИ", "roads", "ёлха"}) EXPECT_TRUE(uo_group_edit::NameTaken(names, taken)) << taken;
+  for (const char* taken : {"граници", "ГРАНИЦИ", "roads", "ёлха"})
+    EXPECT_TRUE(uo_group_edit::NameTaken(names, taken)) << taken;
   for (const char* free : {"Граница", "Road", "Елха"}) EXPECT_FALSE(uo_group_edit::NameTaken(names, free)) << free;
 }
 
 TEST_F(GroupsEditorTest, ShowsTheChainClassesGroupsAndTheFirstGroupsClasses) {
   EXPECT_EQ(dlg->windowTitle(), "Създаване на групи от потребителски обекти");
-  EXPECT_EQ(Texts(dlg->lbUO), (QStringList{"Канал (14)", "Ограда (10)", "Път (12)", "Пътека (15)", "Река (13)", "Стена (11)"}));
+  EXPECT_EQ(Texts(dlg->lbUO),
+            (QStringList{"Канал (14)", "Ограда (10)", "Път (12)", "Пътека (15)", "Река (13)", "Стена (11)"}));
   EXPECT_EQ(Texts(dlg->lbGroups), (QStringList{"Огради", "Пътища", "Води", "Канали"}));
   EXPECT_EQ(Texts(dlg->lbGroupUO), (QStringList{"Ограда", "Стена"}));
   EXPECT_EQ(dlg->UserIndex, 14);
@@ -150,8 +154,10 @@ TEST_F(GroupsEditorTest, NameTakenInOtherCaseOrBlankIsRefused) {
 
 TEST_F(GroupsEditorTest, DraggingAGroupUpRenumbersTheOnesBetween) {
   Drag(dlg->lbGroups, 3, dlg->lbGroups, 1);
-  EXPECT_EQ(GroupRows(kChainGroups), (std::vector<TGroupRow>{{kChainGroups, 1, "Огради"}, {kChainGroups, 2, "Канали"},
-                                                           {kChainGroups, 3, "Пътища"}, {kChainGroups, 4, "Води"}}));
+  EXPECT_EQ(GroupRows(kChainGroups), (std::vector<TGroupRow>{{kChainGroups, 1, "Огради"},
+                                                             {kChainGroups, 2, "Канали"},
+                                                             {kChainGroups, 3, "Пътища"},
+                                                             {kChainGroups, 4, "Води"}}));
   EXPECT_EQ(ClassGroups(), (std::vector<std::pair<int, int>>{{10, 1}, {11, 1}, {12, 3}, {13, 4}, {14, 2}, {15, 0}}));
   EXPECT_EQ(Texts(dlg->lbGroups), (QStringList{"Огради", "Канали", "Пътища", "Води"}));
   EXPECT_TRUE(boxes.empty());
@@ -159,8 +165,10 @@ TEST_F(GroupsEditorTest, DraggingAGroupUpRenumbersTheOnesBetween) {
 
 TEST_F(GroupsEditorTest, DraggingAGroupDownLeavesItsNumberUnused) {
   Drag(dlg->lbGroups, 0, dlg->lbGroups, 2);
-  EXPECT_EQ(GroupRows(kChainGroups), (std::vector<TGroupRow>{{kChainGroups, 2, "Пътища"}, {kChainGroups, 3, "Огради"},
-                                                           {kChainGroups, 4, "Води"}, {kChainGroups, 5, "Канали"}}));
+  EXPECT_EQ(GroupRows(kChainGroups), (std::vector<TGroupRow>{{kChainGroups, 2, "Пътища"},
+                                                             {kChainGroups, 3, "Огради"},
+                                                             {kChainGroups, 4, "Води"},
+                                                             {kChainGroups, 5, "Канали"}}));
   EXPECT_EQ(ClassGroups(), (std::vector<std::pair<int, int>>{{10, 3}, {11, 3}, {12, 2}, {13, 4}, {14, 5}, {15, 0}}));
   EXPECT_EQ(Texts(dlg->lbGroups), (QStringList{"Пътища", "Огради", "Води", "Канали"}));
   // A press and release on one row, or a drag from another list, moves no group.
@@ -232,7 +240,7 @@ TEST_F(GroupsEditorTest, ClassesPutIntoAGroupKeepTheirPlaceUntilAReorder) {
 }
 
 TEST_F(GroupsEditorTest, DropFromTheClassesAddsAndTheMenuTakesOut) {
-  ChooseGroup(2);  // Води
+  ChooseGroup(2);      // Води
   const int road = 2;  // Път (12)
   Drag(dlg->lbUO, road, dlg->lbGroupUO, 0);
   EXPECT_EQ(Texts(dlg->lbGroupUO), (QStringList{"Река", "Път (12)"}));

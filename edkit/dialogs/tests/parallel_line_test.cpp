@@ -32,7 +32,8 @@ constexpr int kRoad = 5, kCanal = 6;
 int Generate(TPrimitiveCH* ch, std::vector<PlanePnt_st> points) {
   std::uint32_t* out = nullptr;
   std::int32_t n = 0;
-  EXPECT_EQ(CH_Generate(ch, 1, 1, points.data(), nullptr, static_cast<int>(points.size()), false, false, kEps, &out, &n), 0);
+  EXPECT_EQ(
+      CH_Generate(ch, 1, 1, points.data(), nullptr, static_cast<int>(points.size()), false, false, kEps, &out, &n), 0);
   const int info = n > 0 ? static_cast<int>(out[0]) : 0;
   delete[] out;
   return info;
@@ -135,13 +136,14 @@ TEST_F(ParallelLineTest, GeneratesOnTheChosenSideWithTheChosenClass) {
     std::vector<double> ys;
   };
   // Distances differ, so that the parallels of one case never meet those of another.
-  for (const Case& c : {Case{&TParallelLineDlg::rb_Left, "5", {kSourceY + 5}},
-                        Case{&TParallelLineDlg::rb_Right, "8", {kSourceY - 8}},
-                        Case{&TParallelLineDlg::rbBoth, "11", {kSourceY - 11, kSourceY + 11}}}) {
+  for (const Case& c :
+       {Case{&TParallelLineDlg::rb_Left, "5", {kSourceY + 5}}, Case{&TParallelLineDlg::rb_Right, "8", {kSourceY - 8}},
+        Case{&TParallelLineDlg::rbBoth, "11", {kSourceY - 11, kSourceY + 11}}}) {
     SCOPED_TRACE(c.distance);
     const std::vector<TChainRow> before = Chains();
     Pick(*layer, source);
-    QTest::mouseClick(dlg->lbUO->viewport(), Qt::LeftButton, {}, dlg->lbUO->visualItemRect(dlg->lbUO->item(1)).center());
+    QTest::mouseClick(dlg->lbUO->viewport(), Qt::LeftButton, {},
+                      dlg->lbUO->visualItemRect(dlg->lbUO->item(1)).center());
     dlg->tbLNClass->setValue(5);
     Run(c.distance, dlg.get()->*c.side);
     // The window stays on the picked chain, which is untouched.

@@ -46,14 +46,13 @@ TEST(OrthoPoint, AbscissaRunsAlongTheLineAndOrdinateToItsLeftInEveryDirection) {
     TUPoint want;
     double length;
   } cases[] = {
-      {{0, 0}, {10, 0}, 3, 4, {3, 4}, 10},
-      {{0, 0}, {10, 0}, 3, -4, {3, -4}, 10},
-      {{0, 0}, {0, 10}, 5, 2, {-2, 5}, 10},           // north: the left is the west
-      {{10, 0}, {0, 0}, 3, 4, {7, -4}, 10},           // swapped: the left turns over
-      {{0, 0}, {-3, -4}, 5, 0, {-3, -4}, 5},          // third quadrant, a = L lands on P2
-      {{100, 200}, {97, 204}, 0, 5, {96, 197}, 5},     // second quadrant from a far base
-      {{0, 0}, {3, -4}, 0, 0, {0, 0}, 5},             // fourth quadrant, no offsets: P1
-      {{1, 1}, {1.01, 1}, 1, 0, {2, 1}, 0.01},        // exactly the shortest line
+      {{0, 0}, {10, 0}, 3, 4, {3, 4}, 10},         {{0, 0}, {10, 0}, 3, -4, {3, -4}, 10},
+      {{0, 0}, {0, 10}, 5, 2, {-2, 5}, 10},         // north: the left is the west
+      {{10, 0}, {0, 0}, 3, 4, {7, -4}, 10},         // swapped: the left turns over
+      {{0, 0}, {-3, -4}, 5, 0, {-3, -4}, 5},        // third quadrant, a = L lands on P2
+      {{100, 200}, {97, 204}, 0, 5, {96, 197}, 5},  // second quadrant from a far base
+      {{0, 0}, {3, -4}, 0, 0, {0, 0}, 5},           // fourth quadrant, no offsets: P1
+      {{1, 1}, {1.01, 1}, 1, 0, {2, 1}, 0.01},      // exactly the shortest line
   };
   for (const Case& c : cases) {
     double length = 0;
@@ -73,7 +72,7 @@ TEST(OrthoPoint, RefusesCoincidentAndTooClosePointsAndLeavesTheLengthAlone) {
       {{5, 5}, {5, 5}, kCoincident},
       {{0, 0}, {0.005, 0}, kTooClose},
       {{0, 0}, {0.006, 0.0079}, kTooClose},  // just short of 0.01
-      {{0, 0}, {1e-300, 0}, kTooClose},     // not exactly equal
+      {{0, 0}, {1e-300, 0}, kTooClose},      // not exactly equal
   };
   for (const Case& c : cases) {
     double length = -1;
@@ -92,13 +91,10 @@ TEST(Constructions, TurnedPointGoesClockwiseFromTheLineDirection) {
     double alpha, s;
     TUPoint want;
   } cases[] = {
-      {{0, 0}, {0, 10}, 100, 5, {5, 0}},   // north turned to the east
-      {{0, 0}, {0, 10}, 0, 5, {0, 5}},
-      {{0, 0}, {0, 10}, 300, 5, {-5, 0}},
-      {{0, 0}, {0, 10}, 200, 5, {0, -5}},
-      {{0, 0}, {0, 10}, 400, 5, {0, 5}},
-      {{0, 0}, {0, 10}, -100, 5, {-5, 0}},
-      {{0, 0}, {10, 0}, 50, 10, {7.0710678, -7.0710678}},
+      {{0, 0}, {0, 10}, 100, 5, {5, 0}},  // north turned to the east
+      {{0, 0}, {0, 10}, 0, 5, {0, 5}},     {{0, 0}, {0, 10}, 300, 5, {-5, 0}},
+      {{0, 0}, {0, 10}, 200, 5, {0, -5}},  {{0, 0}, {0, 10}, 400, 5, {0, 5}},
+      {{0, 0}, {0, 10}, -100, 5, {-5, 0}}, {{0, 0}, {10, 0}, 50, 10, {7.0710678, -7.0710678}},
       {{0, 0}, {0, 10}, 100, 0, {0, 0}},  // a zero distance stays on P1
   };
   for (const Case& c : cases) ExpectNear(TurnedPoint(c.p1, c.p2, c.alpha, c.s), c.want, 1e-6, "turned");
@@ -111,8 +107,13 @@ TEST(Constructions, OffsetAddsDXToTheNorthingAndPolarCountsFromTheNorth) {
   struct Case {
     double alpha;
     TUPoint want;
-  } cases[] = {{0, {0, 10}}, {100, {10, 0}}, {200, {0, -10}}, {300, {-10, 0}}, {50, {7.0710678, 7.0710678}},
-               {350, {-7.0710678, 7.0710678}}, {150, {7.0710678, -7.0710678}}};
+  } cases[] = {{0, {0, 10}},
+               {100, {10, 0}},
+               {200, {0, -10}},
+               {300, {-10, 0}},
+               {50, {7.0710678, 7.0710678}},
+               {350, {-7.0710678, 7.0710678}},
+               {150, {7.0710678, -7.0710678}}};
   for (const Case& c : cases) ExpectNear(PolarPoint({0, 0}, c.alpha, 10), c.want, 1e-6, "polar");
   ExpectNear(PolarPoint({3, 4}, 123, 0), {3, 4}, kClose, "zero distance");
 }
@@ -126,13 +127,13 @@ TEST(Constructions, TwoAnglesMeetOnEitherSideAndRefuseNearParallelDirections) {
   } cases[] = {
       {{0, 0}, {10, 0}, 50, 150, TUPoint{5, -5}, ""},
       {{0, 0}, {10, 0}, 350, 250, TUPoint{5, 5}, ""},
-      {{10, 0}, {0, 0}, 50, 150, TUPoint{5, 5}, ""},         // swapped points: the other side
+      {{10, 0}, {0, 0}, 50, 150, TUPoint{5, 5}, ""},          // swapped points: the other side
       {{0, 0}, {0, 10}, 50, 150, TUPoint{5, 5}, ""},          // north base
       {{-5, -5}, {-5, -15}, 50, 150, TUPoint{-10, -10}, ""},  // third quadrant, south base
       {{0, 0}, {10, 0}, 80, 80, std::nullopt, kParallel},     // equal angles
       {{0, 0}, {10, 0}, 80, 81, std::nullopt, kParallel},     // one grad apart: sin 0.0157
       {{0, 0}, {10, 0}, 0, 0, std::nullopt, kParallel},
-      {{0, 0}, {10, 0}, 100, 300, std::nullopt, kParallel},   // opposite directions
+      {{0, 0}, {10, 0}, 100, 300, std::nullopt, kParallel},  // opposite directions
       // The directions are checked before the base line.
       {{1, 1}, {1, 1}, 80, 80, std::nullopt, kParallel},
       {{1, 1}, {1, 1}, 50, 150, std::nullopt, kCoincident},
@@ -159,14 +160,14 @@ TEST(Constructions, TwoDistancesTakeTheRightSideAndRefuseFlatOrImpossibleTriangl
     std::string refusal;
   } cases[] = {
       {{0, 0}, {10, 0}, 7.0711, 7.0711, TUPoint{5, -5}, ""},
-      {{10, 0}, {0, 0}, 7.0711, 7.0711, TUPoint{5, 5}, ""},   // swapped: the other intersection
-      {{0, 0}, {0, 10}, 6, 8, TUPoint{4.8, 3.6}, ""},          // north base, right is east
+      {{10, 0}, {0, 0}, 7.0711, 7.0711, TUPoint{5, 5}, ""},  // swapped: the other intersection
+      {{0, 0}, {0, 10}, 6, 8, TUPoint{4.8, 3.6}, ""},        // north base, right is east
       {{0, 0}, {0, -10}, 6, 8, TUPoint{-4.8, -3.6}, ""},
-      {{0, 0}, {10, 0}, 3, 3, std::nullopt, kNoTriangle},      // the circles do not meet
-      {{0, 0}, {10, 0}, 5, 5, std::nullopt, kNoTriangle},      // exactly flat
-      {{0, 0}, {10, 0}, 30, 5, std::nullopt, kNoTriangle},     // one circle holds the other
-      {{0, 0}, {10, 0}, 0, 10, std::nullopt, kNoTriangle},     // a zero first distance, 0/0
-      {{0, 0}, {10, 0}, 0, 7, std::nullopt, kNoTriangle},      // a zero first distance, x/0
+      {{0, 0}, {10, 0}, 3, 3, std::nullopt, kNoTriangle},            // the circles do not meet
+      {{0, 0}, {10, 0}, 5, 5, std::nullopt, kNoTriangle},            // exactly flat
+      {{0, 0}, {10, 0}, 30, 5, std::nullopt, kNoTriangle},           // one circle holds the other
+      {{0, 0}, {10, 0}, 0, 10, std::nullopt, kNoTriangle},           // a zero first distance, 0/0
+      {{0, 0}, {10, 0}, 0, 7, std::nullopt, kNoTriangle},            // a zero first distance, x/0
       {{0, 0}, {10, 0}, 5.0001, 5.0001, std::nullopt, kNoTriangle},  // nearly flat
       {{3, 3}, {3, 3}, 5, 5, std::nullopt, kCoincident},
       {{0, 0}, {0, 0.005}, 5, 5, std::nullopt, kTooClose},

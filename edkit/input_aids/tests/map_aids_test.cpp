@@ -34,7 +34,9 @@ const std::string kSymbolsHidden = "Трябва да направите усл.
 
 class MapAids : public AidFixture {
 protected:
-  void ShowKind(int kind, bool shown) { layer->Map->GetLayer(layer)->GetPrimitiveByType(kind)->Visible = shown ? 1 : 0; }
+  void ShowKind(int kind, bool shown) {
+    layer->Map->GetLayer(layer)->GetPrimitiveByType(kind)->Visible = shown ? 1 : 0;
+  }
   TPrimitiveGS* GeoPoints() { return static_cast<TPrimitiveGS*>(layer->Get_Prim(prim_kind::GeoPoint)); }
   TPrimitiveSB* Symbols() { return static_cast<TPrimitiveSB*>(layer->Get_Prim(prim_kind::Symbol)); }
   void MoveCursor(const TUPoint& k) { locator.SetUPos(k.x, k.y, false); }
@@ -244,9 +246,10 @@ protected:
   // The chains the cut added: those of its user index.
   std::vector<TChainRow> Dividing() {
     std::vector<TChainRow> rows = Chains();
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [](const TChainRow& r) { return r.UserIndex != TIA_MakeAreaPolygonDlg::kDividingUserIndex; }),
-               rows.end());
+    rows.erase(
+        std::remove_if(rows.begin(), rows.end(),
+                       [](const TChainRow& r) { return r.UserIndex != TIA_MakeAreaPolygonDlg::kDividingUserIndex; }),
+        rows.end());
     return rows;
   }
   static void Area(TIA_MakeAreaPolygonDlg& d, const char* area) {

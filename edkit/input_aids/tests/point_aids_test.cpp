@@ -28,9 +28,8 @@ TEST_F(PointAids, PolarCountsTheAngleFromTheNorthClockwiseFromTheCurrentPoint) {
     const char* angle;
     const char* distance;
     TUPoint offset;
-  } cases[] = {{"0", "10", {0, 10}},      {"100", "10", {10, 0}},     {"200", "10", {0, -10}},
-               {"300", "10", {-10, 0}},   {"50", "10", {7.071, 7.071}}, {"-100", "4", {-4, 0}},
-               {"  150 ", "0", {0, 0}}};
+  } cases[] = {{"0", "10", {0, 10}},         {"100", "10", {10, 0}}, {"200", "10", {0, -10}}, {"300", "10", {-10, 0}},
+               {"50", "10", {7.071, 7.071}}, {"-100", "4", {-4, 0}}, {"  150 ", "0", {0, 0}}};
   std::size_t count = 1;
   for (const Case& c : cases) {
     const TUPoint base = Given().back();

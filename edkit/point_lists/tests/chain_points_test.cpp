@@ -1,8 +1,8 @@
 // Chain point numbering on the edit commands' map: chains sharing nodes list a shared end once
 // and its number reaches every chain there, free chains list both ends, the short-chain rule
 // follows the view scale, and a vertex outside the redaction is not written.
-#include "edit_fixture.h"
 #include "edkit/point_lists/chain_points.h"
+#include "edit_fixture.h"
 #include "layerstore/primitive_ch.h"
 
 #include <algorithm>
@@ -28,7 +28,8 @@ protected:
 
 TEST_F(ChainPoints, ChainsSharingANodeListTheSharedEndOnce) {
   const auto rows = chain_points::ListChains(*layer, {made.a, made.b, made.c}, kScale);
-  EXPECT_EQ(Keys(rows), (std::vector<QString>{"20.000; 20.000", "20.000; 80.000", "60.000; 80.000", "20.000; 130.000"}));
+  EXPECT_EQ(Keys(rows),
+            (std::vector<QString>{"20.000; 20.000", "20.000; 80.000", "60.000; 80.000", "20.000; 130.000"}));
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[2].point.Info, made.b);
   EXPECT_EQ(rows[2].point.Index, 1);
@@ -39,8 +40,8 @@ TEST_F(ChainPoints, FreeChainsListBothEndsWhateverEndsThere) {
   const int free = Line({{80, 20}, {100, 40}}, chain_points::kFreeChainType);
   ASSERT_NE(free, 0);
   const auto rows = chain_points::ListChains(*layer, {made.a, free, made.c}, kScale);
-  EXPECT_EQ(Keys(rows), (std::vector<QString>{"20.000; 20.000", "20.000; 80.000", "20.000; 80.000",
-                                              "40.000; 100.000", "20.000; 130.000"}));
+  EXPECT_EQ(Keys(rows), (std::vector<QString>{"20.000; 20.000", "20.000; 80.000", "20.000; 80.000", "40.000; 100.000",
+                                              "20.000; 130.000"}));
 }
 
 TEST_F(ChainPoints, ShortTwoPointChainsFollowTheViewScale) {

@@ -3,8 +3,8 @@
 // holds listed again, and the numbers and XOR selection circles drawn through the services'
 // overlay painter as the view paints.
 #include <QLabel>
-#include <QMainWindow>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -62,7 +62,9 @@ protected:
     for (int r = 0; r < dlg->PointsListEditor->rowCount(); ++r) texts.push_back(CellText(r, column));
     return texts;
   }
-  void Type(int row, const QString& text) { dlg->PointsListEditor->item(row, TLinePointsDlg::kNumberColumn)->setText(text); }
+  void Type(int row, const QString& text) {
+    dlg->PointsListEditor->item(row, TLinePointsDlg::kNumberColumn)->setText(text);
+  }
   int NumberAt(int chain, int index) {
     TPrimitiveCH* ch = layer->Get_CH();
     EXPECT_TRUE(ch->FindRecord(chain));
@@ -166,12 +168,13 @@ TEST_F(LinePointsWindow, ARefusedCellAndAVertexAnotherSessionHoldsAreListedAgain
   ASSERT_TRUE(chain_points::SaveNumber(*layer, {made.a, 0, {20, 20}}, 4));
   ASSERT_TRUE(chain_points::SaveNumber(*layer, {made.ring, 1, {60, 80}}, 8));
 
-  dlg->SetPoints(layer, {{made.a, 0, {20, 20}}, {made.outside, 0, {170, 40}}, {made.ring, 1, {60, 80}},
-                         {made.ring, 2, {60, 120}}});
+  dlg->SetPoints(
+      layer,
+      {{made.a, 0, {20, 20}}, {made.outside, 0, {170, 40}}, {made.ring, 1, {60, 80}}, {made.ring, 2, {60, 120}}});
   EXPECT_EQ(Column(TLinePointsDlg::kNumberColumn), (std::vector<QString>{"4", "", "8", "0"}));
-  Type(0, "");      // no number: the stored 4 is erased
-  Type(1, "5");     // held by the other session
-  Type(2, "1.5");   // refused: the stored 8 stays
+  Type(0, "");     // no number: the stored 4 is erased
+  Type(1, "5");    // held by the other session
+  Type(2, "1.5");  // refused: the stored 8 stays
   Type(3, " 21 ");
   QTest::mouseClick(dlg->SaveButton, Qt::LeftButton);
 

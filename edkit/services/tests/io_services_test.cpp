@@ -122,8 +122,8 @@ TEST_F(ServicesTest, AClickOnOtherKindsAsksAgainWithTheSamePrompt) {
   Click(kSymbolAt);  // a symbol
   Click(kPointAt);
   TPrimitive* prim = nullptr;
-  ASSERT_TRUE(services.SelectPrimitive(prim_kind::GeoPoint, IIOServicesBase::kAnyPolygonType, kPrompt, layer, prim,
-                                       false));
+  ASSERT_TRUE(
+      services.SelectPrimitive(prim_kind::GeoPoint, IIOServicesBase::kAnyPolygonType, kPrompt, layer, prim, false));
   EXPECT_EQ(prim->Get_Info(), made.point);
   ASSERT_EQ(hints.size(), 3u);
   for (const QString& h : hints) EXPECT_EQ(h, kPrompt);
@@ -198,7 +198,8 @@ TEST_F(ServicesTest, PointsWindowAndSeriesAreTakenFromClicks) {
     if (wanted < 3) MenuEnd();
     TUPoint points[3]{};
     int count = 0, notified = 0;
-    ASSERT_TRUE(services.SelectPoints(kPrompt, [&](QObject*) { ++notified; }, points, 3, count, false));
+    ASSERT_TRUE(services.SelectPoints(
+        kPrompt, [&](QObject*) { ++notified; }, points, 3, count, false));
     EXPECT_EQ(count, wanted);
     EXPECT_GE(notified, wanted);
     for (int i = 0; i < wanted; ++i) EXPECT_NEAR(points[i].x, 10.0 + 20 * i, 1);

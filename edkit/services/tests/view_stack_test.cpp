@@ -20,7 +20,7 @@ enum class Op { Set, Prev, Next, Clear };
 
 struct Step {
   Op op;
-  double window;     // recorded, or the one answered (-1: the all-zero window)
+  double window;  // recorded, or the one answered (-1: the all-zero window)
   int position;
   bool havePrev, haveNext;
 };
@@ -64,9 +64,7 @@ TEST(ViewStack, StepsAsTable) {
         {Op::Set, 5, 0, false, false},
         {Op::Set, 6, 1, true, false}},
        {5, 6}},
-      {"an empty history answers nothing",
-       {{Op::Prev, -1, 0, false, false}, {Op::Next, -1, 0, false, false}},
-       {}},
+      {"an empty history answers nothing", {{Op::Prev, -1, 0, false, false}, {Op::Next, -1, 0, false, false}}, {}},
       {"cleared and recorded again",
        {{Op::Set, 1, 0, false, false},
         {Op::Set, 2, 1, true, false},

@@ -236,8 +236,7 @@ TEST_F(EditTest, TheEditingWindowChangesEveryChainInsideItAndNothingOutside) {
   boxes.clear();
   ASSERT_TRUE(Change());
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Искате ли да извършите <промяна тип> в прозореца на редакцията?"});
-  for (int info : {made.a, made.b, made.c, made.d, made.ring})
-    EXPECT_EQ(Row(1, info)->Get_UserIndex(), 3) << info;
+  for (int info : {made.a, made.b, made.c, made.d, made.ring}) EXPECT_EQ(Row(1, info)->Get_UserIndex(), 3) << info;
   EXPECT_EQ(Row(1, made.outside)->Get_UserIndex(), 1);
   EXPECT_EQ(StaleCount(), 0);
 }

@@ -57,16 +57,16 @@ TEST(PrimPropsKinds, SupportedKindsPagesGroupCodesAndCaptions) {
     const char* newCaption;
     const char* editCaption;
   };
-  for (const Case c : {Case{1, true, pgChains, 201, "Нов примитив - верига", "Редактиране на примитив - верига"},
-                       Case{3, true, pgPolygons, 202, "Нов примитив - полигон", "Редактиране на примитив - полигон"},
-                       Case{4, true, pgSymbols, 203, "Нов примитив - условен знак",
-                            "Редактиране на примитив - условен знак"},
-                       Case{5, true, pgTexts, 204, "Нов примитив - текст", "Редактиране на примитив - текст"},
-                       Case{6, true, pgGeoPoints, 205, "Нов примитив - геодезична точка",
-                            "Редактиране на примитив - геодезична точка"},
-                       Case{8, true, pgPicture, 206, "Нов примитив - ", "Редактиране на примитив - "},
-                       Case{2, false, pgChains, 201, "Нов примитив - ", "Редактиране на примитив - "},
-                       Case{7, false, pgChains, 201, "Нов примитив - ", "Редактиране на примитив - "}}) {
+  for (const Case c :
+       {Case{1, true, pgChains, 201, "Нов примитив - верига", "Редактиране на примитив - верига"},
+        Case{3, true, pgPolygons, 202, "Нов примитив - полигон", "Редактиране на примитив - полигон"},
+        Case{4, true, pgSymbols, 203, "Нов примитив - условен знак", "Редактиране на примитив - условен знак"},
+        Case{5, true, pgTexts, 204, "Нов примитив - текст", "Редактиране на примитив - текст"},
+        Case{6, true, pgGeoPoints, 205, "Нов примитив - геодезична точка",
+             "Редактиране на примитив - геодезична точка"},
+        Case{8, true, pgPicture, 206, "Нов примитив - ", "Редактиране на примитив - "},
+        Case{2, false, pgChains, 201, "Нов примитив - ", "Редактиране на примитив - "},
+        Case{7, false, pgChains, 201, "Нов примитив - ", "Редактиране на примитив - "}}) {
     EXPECT_EQ(c.supported, IsSupportedPrim(c.kind)) << c.kind;
     EXPECT_EQ(c.page, PageOfKind(c.kind)) << c.kind;
     EXPECT_EQ(c.groupCode, GroupCodeOfPage(PageOfKind(c.kind))) << c.kind;
@@ -118,8 +118,8 @@ TEST(PrimPropsTypedValues, NumbersRotationsAndGeodeticValuesAreReadOrRefused) {
     const char *height, *accuracy, *heights;
   };
   // A class is kept in a byte: 256 would be stored as another class.
-  for (const Bad b : {Bad{"x", "1", "1"}, Bad{"1", "1.5", "1"}, Bad{"1", "1", ""}, Bad{"1", "256", "1"},
-                      Bad{"1", "1", "-1"}}) {
+  for (const Bad b :
+       {Bad{"x", "1", "1"}, Bad{"1", "1.5", "1"}, Bad{"1", "1", ""}, Bad{"1", "256", "1"}, Bad{"1", "1", "-1"}}) {
     EXPECT_EQ(std::nullopt, TypedGeoValues(b.height, b.accuracy, b.heights)) << b.height << b.accuracy << b.heights;
   }
 }

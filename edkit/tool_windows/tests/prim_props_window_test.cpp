@@ -7,8 +7,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -60,12 +60,11 @@ TEST_F(WindowTest, EachKindShowsItsPageCaptionAndGroups) {
     int groupCode;
     const char* classPanelOn;  // the page that shows the shared class panel, or the grid's panel
   };
-  for (const Case c : {Case{1, "tsCH", "Нов примитив - верига", 201, "tsCH"},
-                       Case{3, "tsPG", "Нов примитив - полигон", 202, "tsPG"},
-                       Case{4, "tsSB", "Нов примитив - условен знак", 203, "pnSB"},
-                       Case{5, "tsTX", "Нов примитив - текст", 204, "tsTX"},
-                       Case{6, "tsGS", "Нов примитив - геодезична точка", 205, "pnGS"},
-                       Case{8, "tsIX", "Нов примитив - ", 206, ""}}) {
+  for (const Case c :
+       {Case{1, "tsCH", "Нов примитив - верига", 201, "tsCH"}, Case{3, "tsPG", "Нов примитив - полигон", 202, "tsPG"},
+        Case{4, "tsSB", "Нов примитив - условен знак", 203, "pnSB"},
+        Case{5, "tsTX", "Нов примитив - текст", 204, "tsTX"},
+        Case{6, "tsGS", "Нов примитив - геодезична точка", 205, "pnGS"}, Case{8, "tsIX", "Нов примитив - ", 206, ""}}) {
     NewMode(c.kind);
     EXPECT_EQ(dlg->tcPrimitives->currentWidget()->objectName(), c.page) << c.kind;
     EXPECT_EQ(dlg->windowTitle(), c.caption) << c.kind;
@@ -122,8 +121,8 @@ TEST_F(WindowTest, ControlsStartWithTheirDefaults) {
   EXPECT_EQ(dlg->grpTXAlign->title(), "Прикрепване");
   EXPECT_EQ(dlg->lbUO->FilterType(), ftContaining);
   const TPrimitivePropsDlg fresh(nullptr, &canvas, 1, nullptr);
-  EXPECT_EQ(fresh.BundlesFile, std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
-                                   "DisplayBundles.ini");
+  EXPECT_EQ(fresh.BundlesFile,
+            std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "DisplayBundles.ini");
   EXPECT_EQ(dlg->EditInfo, 0);
   EXPECT_FALSE(dlg->Ready);
 
@@ -240,7 +239,8 @@ TEST(ClassSample, AnExtentWithoutSizeIsDrawnAtFactorOne) {
   struct Case {
     double room, range, share, factor;
   };
-  for (const Case c : {Case{100, 50, 0.9, 1.8}, Case{100, 0, 0.9, 1.0}, Case{100, -1, 0.8, 1.0}, Case{80, 40, 0.8, 1.6}})
+  for (const Case c :
+       {Case{100, 50, 0.9, 1.8}, Case{100, 0, 0.9, 1.0}, Case{100, -1, 0.8, 1.0}, Case{80, 40, 0.8, 1.6}})
     EXPECT_DOUBLE_EQ(c.factor, SampleFillFactor(c.room, c.range, c.share)) << c.range;
 }
 

@@ -2,8 +2,8 @@
 #include "tool_window_fixture.h"
 
 #include "formkit/hint_list_box.h"
-#include "layerstore/user_objects.h"
 #include "layerstore/find.h"
+#include "layerstore/user_objects.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -38,10 +38,11 @@ struct TGroupRow {
 };
 // Stored out of order: the lists follow the group numbers.
 const TGroupRow kGroups[] = {
-    {201, kChainGroupLast, "Последна"}, {201, kChainGroupB, "Пътища"}, {201, kChainGroupA, "Граници"},
-    {201, kChainGroupEmpty, "Празна"},  {202, kPolygonGroupLast, "Празна 2"}, {202, kPolygonGroup, "Имоти"},
-    {202, kPolygonGroupEmpty, "Празна 1"}, {203, kOneGroup, "Знаци"}, {204, kOneGroup, "Надписи"},
-    {205, kOneGroup, "Точки"},
+    {201, kChainGroupLast, "Последна"},    {201, kChainGroupB, "Пътища"},
+    {201, kChainGroupA, "Граници"},        {201, kChainGroupEmpty, "Празна"},
+    {202, kPolygonGroupLast, "Празна 2"},  {202, kPolygonGroup, "Имоти"},
+    {202, kPolygonGroupEmpty, "Празна 1"}, {203, kOneGroup, "Знаци"},
+    {204, kOneGroup, "Надписи"},           {205, kOneGroup, "Точки"},
 };
 
 void Add(TUserObjects& uo, int kind, int userIndex, const std::string& code, int group, const char* name) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "edkit/tests/edit_fixture.h"
 #include "edkit/tool_windows/last_selected_primitive.h"
 #include "edkit/tool_windows/primitive_props_dlg.h"
-#include "edkit/tests/edit_fixture.h"
 
 namespace tool_window_test {
 

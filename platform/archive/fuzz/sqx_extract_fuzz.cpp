@@ -1,12 +1,12 @@
 // Feeds arbitrary bytes as an archive to the restore path of the archiver: it must end without a
 // crash or a leak, with a result code, and must never write outside its target folder nor leave
 // anything there but plain files and folders.
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "platform/archive/sqx_binding.h"
 
@@ -38,8 +38,8 @@ struct Scratch {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Scratch scratch;
-  std::ofstream(scratch.archive, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                          static_cast<std::streamsize>(size));
+  std::ofstream(scratch.archive, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   std::uint8_t options[sqx::kExtractOptionsSize] = {};
   sqx::PutWord(options, 0, sqx::kExtractOptionsSize);
   sqx::PutText(options, sqx::kExtractFolderAt, sqx::kExtractOptionsSize, scratch.target.string());

@@ -108,8 +108,8 @@ std::int32_t Discard(zip_t* archive, const fs::path& partial, std::int32_t resul
   return result;
 }
 
-bool CopyEntry(zip_t* archive, zip_uint64_t index, const fs::path& target, Progress& progress,
-               std::uint64_t& done, std::uint64_t total, std::int32_t& result) {
+bool CopyEntry(zip_t* archive, zip_uint64_t index, const fs::path& target, Progress& progress, std::uint64_t& done,
+               std::uint64_t total, std::int32_t& result) {
   zip_file_t* entry = zip_fopen_index(archive, index, 0);
   if (!entry) return (result = sqx::kErrReadArchive), false;
   std::ofstream out(target, std::ios::binary | std::ios::trunc);

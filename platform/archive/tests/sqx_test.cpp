@@ -148,8 +148,8 @@ TEST_F(SqxTest, AFileThatCannotBeAddedFailsTheRunByNameAndKeepsTheOldArchive) {
 }
 
 TEST_F(SqxTest, NamesLeavingTheTargetAreRefusedBeforeAnythingIsWritten) {
-  const std::vector<std::string> unsafe = {"../out.txt", "/tmp/out.txt", "a/../../out.txt", "a\\..\\..\\out.txt",
-                                           "C:/out.txt", ".."};
+  const std::vector<std::string> unsafe = {"../out.txt",         "/tmp/out.txt", "a/../../out.txt",
+                                           "a\\..\\..\\out.txt", "C:/out.txt",   ".."};
   for (const std::string& name : unsafe) {
     const fs::path archive = root_ / "crafted.sqx";
     Craft(archive, {"first.txt", "sub/second.txt", name});

@@ -31,8 +31,7 @@ protected:
     table_ = std::make_unique<Table>(db_, "T");
     table_->open();
     for (int i = 1; i <= kRows; ++i) addRow(*table_, {Value(), i});
-    ASSERT_EQ(sqlite3_open_v2((folder_ / "tables.sqlite").c_str(), &other_, SQLITE_OPEN_READWRITE, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2((folder_ / "tables.sqlite").c_str(), &other_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
   }
   void TearDown() override {
     sqlite3_close_v2(other_);

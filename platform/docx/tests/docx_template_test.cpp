@@ -204,17 +204,15 @@ TEST_F(DocxTemplateTest, IncludedFilesThatCanBeReadReplaceTheirFieldsResultsWhic
   std::ofstream(folder / "pic.png", std::ios::binary) << RealPng();
   std::ofstream(folder / "fake.png") << "not a picture";
   const std::string absolute = (folder / "note.txt").string();
-  auto doc = open(para(run("a ") + complexField("INCLUDETEXT \"note.txt\" \\* MERGEFORMAT", "old")) +
-                  para(complexField(" includetext " + absolute, "old2")) +
-                  para(complexField("INCLUDETEXT \"missing.txt\"", "kept")) +
-                  para(complexField("PAGE", "7")) + para(complexField("INCLUDEPICTURE \"pic.png\"", "x")) +
-                  para(complexField("INCLUDEPICTURE fake.png", "stays")) +
-                  para(simpleField("INCLUDETEXT \"note.txt\"", "old3")) +
-                  para(simpleField("INCLUDETEXT missing.txt", "old4")));
+  auto doc = open(
+      para(run("a ") + complexField("INCLUDETEXT \"note.txt\" \\* MERGEFORMAT", "old")) +
+      para(complexField(" includetext " + absolute, "old2")) +
+      para(complexField("INCLUDETEXT \"missing.txt\"", "kept")) + para(complexField("PAGE", "7")) +
+      para(complexField("INCLUDEPICTURE \"pic.png\"", "x")) + para(complexField("INCLUDEPICTURE fake.png", "stays")) +
+      para(simpleField("INCLUDETEXT \"note.txt\"", "old3")) + para(simpleField("INCLUDETEXT missing.txt", "old4")));
   EXPECT_EQ(doc.UpdateLinkedFields(folder.path()), 4);
   const Lines lines = saveAndRead(doc);
-  EXPECT_EQ(linesOf(lines, "P:"),
-            (Lines{"a ред 1\\nред 2", "ред 1\\nред 2", "kept", "7", "", "stays", "", ""}));
+  EXPECT_EQ(linesOf(lines, "P:"), (Lines{"a ред 1\\nред 2", "ред 1\\nред 2", "kept", "7", "", "stays", "", ""}));
   // The reader joins the texts of a simple field's runs without their breaks.
   EXPECT_EQ(linesOf(lines, "SIMPLE:"), (Lines{"ред 1ред 2", "old4"}));
   EXPECT_EQ(linesOf(lines, "LOCKED:"), Lines{"4"});

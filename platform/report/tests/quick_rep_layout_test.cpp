@@ -140,7 +140,8 @@ TEST(ReportLayoutTest, TheTitleStandsOnTheFirstPageAndANewPageBandStartsAPageOnl
   std::vector<int> ended;
   report.OnEndPage = [&](int page) { ended.push_back(page); };
   EXPECT_EQ(report.Prepare(), 2);
-  EXPECT_EQ(Slices(report), (std::vector<Slice>{{0, "title", 10, 0, 10}, {0, "first", 20, 0, 10}, {1, "second", 10, 0, 10}}));
+  EXPECT_EQ(Slices(report),
+            (std::vector<Slice>{{0, "title", 10, 0, 10}, {0, "first", 20, 0, 10}, {1, "second", 10, 0, 10}}));
   EXPECT_EQ(ended, (std::vector<int>{0, 1}));
   // A footer switched off leaves its room to the bands.
   report.FindBand("footer")->Enabled = false;

@@ -11,13 +11,13 @@
 #include <QTableView>
 #include <QTest>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/import/windows/import_errors_dlg.h"

@@ -1,12 +1,12 @@
 // The kind of a file from its name and its header, with the refusals, and the importer table.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "app/import/windows/import_formats.h"
 #include "app/import/windows/import_kind.h"

@@ -84,7 +84,7 @@ TEST_F(PacketImportTest, EveryFileGetsAClosedMapWithItsLogAndTheSkippedAreNotCou
   Cad4("b.CAD", 2);
   import_test::WriteFile(batch_, "c.cad", "HEADER\r\nVERSION 2.5\r\nEND_HEADER\r\n");
   import_test::WriteFile(batch_, "d.cad", "HEADER\r\nVERSION 4\r\nEKATTE 68134\r\nEND_HEADER\r\n");  // no name
-  import_test::WriteFile(batch_, "e.cad", "HEADER\r\nVERSION 1\r\nEND_HEADER\r\n");  // no name either
+  import_test::WriteFile(batch_, "e.cad", "HEADER\r\nVERSION 1\r\nEND_HEADER\r\n");                  // no name either
   NewMap("Стара", 1111);
   // Through the registry, as the main window's batch command opens it.
   ShellWindows windows;

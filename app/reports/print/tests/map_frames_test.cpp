@@ -53,10 +53,20 @@ TEST_F(MapFramesTest, EachFrameReservesItsBandInTheHorizontalDensityOfTheDevice)
       {"simple 0.3 mm, 600 dpi", simple(0.3), &printerLike, {107, 207, 1107, 907}, {100, 200, 1114, 914}},
       {"simple 0.3 mm, PDF printer", simple(0.3), &pdf, {107, 207, 1107, 907}, {100, 200, 1114, 914}},
       {"simple 1 mm, 300 x 600 dpi", simple(1.0), &uneven, {112, 212, 1112, 912}, {100, 200, 1124, 924}},
-      {"double, 600 dpi", of(static_cast<CDoubleFrame*>(nullptr)), &pdf, {478, 578, 1478, 1278}, {100, 200, 1856, 1656}},
-      {"double, 300 x 600 dpi", of(static_cast<CDoubleFrame*>(nullptr)), &uneven, {289, 389, 1289, 1089},
+      {"double, 600 dpi",
+       of(static_cast<CDoubleFrame*>(nullptr)),
+       &pdf,
+       {478, 578, 1478, 1278},
+       {100, 200, 1856, 1656}},
+      {"double, 300 x 600 dpi",
+       of(static_cast<CDoubleFrame*>(nullptr)),
+       &uneven,
+       {289, 389, 1289, 1089},
        {100, 200, 1478, 1278}},
-      {"nomenclature, 600 dpi", of(static_cast<CNomenFrame*>(nullptr)), &pdf, {289, 389, 1289, 1089},
+      {"nomenclature, 600 dpi",
+       of(static_cast<CNomenFrame*>(nullptr)),
+       &pdf,
+       {289, 389, 1289, 1089},
        {100, 200, 1478, 1278}},
   };
   for (const Case& c : cases) {
@@ -133,8 +143,11 @@ TEST_F(MapFramesTest, TheFramesLinesHaveTheirWidthsAndStandInTheirBands) {
   // The image turned clockwise: its rows are the page's columns, top to bottom read right to left.
   const int column = 600;
   const int h = page.height();
-  ExpectLines(turned, column, {{h - 1 - outer.Bottom, 24}, {h - 1 - (outer.Bottom - 378), 2},
-                               {h - 1 - (outer.Top + 378), 2}, {h - 1 - outer.Top, 24}});
+  ExpectLines(turned, column,
+              {{h - 1 - outer.Bottom, 24},
+               {h - 1 - (outer.Bottom - 378), 2},
+               {h - 1 - (outer.Top + 378), 2},
+               {h - 1 - outer.Top, 24}});
 }
 
 TEST_F(MapFramesTest, TheDoubleFramesNumbersStandCentredInTheirSquaresAndBands) {
@@ -151,9 +164,8 @@ TEST_F(MapFramesTest, TheDoubleFramesNumbersStandCentredInTheirSquaresAndBands) 
     frame.Draw(painter, r);
   });
   // The corners in rows, the left one first.
-  std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) {
-    return std::pair(a.yMin, a.xMin) < std::pair(b.yMin, b.xMin);
-  });
+  std::sort(words.begin(), words.end(),
+            [](const auto& a, const auto& b) { return std::pair(a.yMin, a.xMin) < std::pair(b.yMin, b.xMin); });
   ASSERT_EQ(words.size(), 8u);
   const int m = 378, cell = 118;  // 16 mm and 5 mm at 600 dpi
   auto width = [](const print_test::PdfWord& w) { return w.xMax - w.xMin; };

@@ -76,12 +76,16 @@ TEST(MapPrintIdleUpdateTest, TheFormsStatesGiveTheirPrintedSizesAndActions) {
          EXPECT_FALSE(u.windowValid);
          EXPECT_FALSE(u.print);
        }},
-      {"corners the wrong way round", [](TMapPrintForm& f) { f.corners = {"0", "200", "100", "0"}; },
+      {"corners the wrong way round",
+       [](TMapPrintForm& f) {
+         f.corners = {"0", "200", "100", "0"};
+       },
        [](const TMapPrintUpdate& u) {
          EXPECT_TRUE(u.windowValid);
          EXPECT_FALSE(u.print);
        }},
-      {"corners switched off keep the window", [](TMapPrintForm& f) {
+      {"corners switched off keep the window",
+       [](TMapPrintForm& f) {
          f.coordsChecked = false;
          f.corners = {"", "", "", ""};
          f.window = {0, 0, 50, 50};
@@ -91,7 +95,8 @@ TEST(MapPrintIdleUpdateTest, TheFormsStatesGiveTheirPrintedSizesAndActions) {
          EXPECT_TRUE(u.print);
          EXPECT_EQ(u.shownWidth, "50.000");
        }},
-      {"a map sheet", [](TMapPrintForm& f) {
+      {"a map sheet",
+       [](TMapPrintForm& f) {
          f.regionWindowOn = false, f.mapSheetOn = true, f.pickWindowSet = true;
          f.frameIndex = 1, f.frameHasSettings = true;
          f.window = {0, 0, 500, 500};
@@ -111,7 +116,8 @@ TEST(MapPrintIdleUpdateTest, TheFormsStatesGiveTheirPrintedSizesAndActions) {
        [](const TMapPrintUpdate& u) { EXPECT_TRUE(u.frameSettings); }},
       {"no frame", [](TMapPrintForm& f) { f.frameIndex = 0, f.frameHasSettings = false; },
        [](const TMapPrintUpdate& u) { EXPECT_FALSE(u.frameSettings); }},
-      {"size mode at 1:500 with 200 x 100 mm", [](TMapPrintForm& f) {
+      {"size mode at 1:500 with 200 x 100 mm",
+       [](TMapPrintForm& f) {
          f.sizeChecked = true, f.pickSizeSet = true, f.scale = "500", f.width = "200", f.height = "100";
        },
        [](const TMapPrintUpdate& u) {
@@ -120,27 +126,23 @@ TEST(MapPrintIdleUpdateTest, TheFormsStatesGiveTheirPrintedSizesAndActions) {
          EXPECT_EQ(u.groundHeight, 50);
          EXPECT_EQ(u.badSize, Bad::kNone);
        }},
-      {"size mode with a width of 0", [](TMapPrintForm& f) {
-         f.sizeChecked = true, f.pickSizeSet = true, f.width = "0", f.height = "-1";
-       },
+      {"size mode with a width of 0",
+       [](TMapPrintForm& f) { f.sizeChecked = true, f.pickSizeSet = true, f.width = "0", f.height = "-1"; },
        [](const TMapPrintUpdate& u) {
          EXPECT_FALSE(u.pickSize);
          EXPECT_EQ(u.badSize, Bad::kWidth) << "the width is checked first";
        }},
-      {"size mode with a height that is no number", [](TMapPrintForm& f) {
-         f.sizeChecked = true, f.pickSizeSet = true, f.width = "10", f.height = "x";
-       },
+      {"size mode with a height that is no number",
+       [](TMapPrintForm& f) { f.sizeChecked = true, f.pickSizeSet = true, f.width = "10", f.height = "x"; },
        [](const TMapPrintUpdate& u) { EXPECT_EQ(u.badSize, Bad::kHeight); }},
-      {"size mode with an empty height", [](TMapPrintForm& f) {
-         f.sizeChecked = true, f.pickSizeSet = true, f.width = "10", f.height = "";
-       },
+      {"size mode with an empty height",
+       [](TMapPrintForm& f) { f.sizeChecked = true, f.pickSizeSet = true, f.width = "10", f.height = ""; },
        [](const TMapPrintUpdate& u) {
          EXPECT_FALSE(u.pickSize);
          EXPECT_EQ(u.badSize, Bad::kNone) << "an empty size is not yet typed";
        }},
-      {"size mode without a pick request", [](TMapPrintForm& f) {
-         f.sizeChecked = true, f.width = "0", f.height = "0";
-       },
+      {"size mode without a pick request",
+       [](TMapPrintForm& f) { f.sizeChecked = true, f.width = "0", f.height = "0"; },
        [](const TMapPrintUpdate& u) {
          EXPECT_FALSE(u.pickSize);
          EXPECT_EQ(u.badSize, Bad::kNone);
@@ -243,9 +245,9 @@ TEST_F(MapPrintDlgTest, APickedWindowComesBackIntoTheCornersAndACancelledPickKee
                       d.bnSelectRegion->click();
                     },
                     [](TMapPrintDlg& d) {
-                      EXPECT_EQ(d.edXMin->text() + " " + d.edYMin->text() + " " + d.edXMax->text() + " " +
-                                    d.edYMax->text(),
-                                "20.000 10.000 40.000 30.000");
+                      EXPECT_EQ(
+                          d.edXMin->text() + " " + d.edYMin->text() + " " + d.edXMax->text() + " " + d.edYMax->text(),
+                          "20.000 10.000 40.000 30.000");
                       EXPECT_EQ(d.edWidth->text(), "20.000");
                       d.bnSelectRegion->click();
                     },

@@ -71,8 +71,8 @@ protected:
     doc_->Map.UpdateExtent(true);
     return info;
   }
-  // The property row of the polygon (502.123 the first, then 502.124 ...) with owners named "Собственик 1".. each with one right; the
-  // second of them a firm.
+  // The property row of the polygon (502.123 the first, then 502.124 ...) with owners named "Собственик 1".. each with
+  // one right; the second of them a firm.
   std::int32_t Property(int info, int owners, int identn = 0) {
     TSDImotCommonData common;
     common.eknm = 7079;
@@ -130,7 +130,7 @@ protected:
   }
 
   std::vector<std::int32_t> owners_;
-  int nextIdenti_ = 123;  // each property a number of its own
+  int nextIdenti_ = 123;     // each property a number of its own
   std::vector<bool> asked_;  // whether each print asked for the set-up
   bool printerAnswer_ = true;
   int printed_ = 0;

@@ -61,7 +61,8 @@ protected:
       if (std::abs(found.xMin - Points(left)) <= kDot && std::abs(found.yMin - Points(top)) <= 2 * kDot) return;
       seen += " (" + std::to_string(found.xMin / kPointsPerMm) + ", " + std::to_string(found.yMin / kPointsPerMm) + ")";
     }
-    ADD_FAILURE() << "\"" << text << "\" not at (" << left << ", " << top << ") mm on page " << page + 1 << " but at" << seen;
+    ADD_FAILURE() << "\"" << text << "\" not at (" << left << ", " << top << ") mm on page " << page + 1 << " but at"
+                  << seen;
   }
   // Every cell of the table's rows, the band's top on its page for each row.
   void ExpectRows(const std::vector<Word>& words, const std::vector<TUPoint>& outline,
@@ -77,8 +78,8 @@ protected:
         for (const Phrase& found : FindAll(words, page, cells[column]))
           atRow = atRow || (std::abs(found.yMin - Points(rowTop)) <= 2 * kDot &&
                             std::abs(found.xMin - Points(kLeft + kColumns[column])) <= kDot);
-        EXPECT_TRUE(atRow) << "row " << row << " column " << column << " \"" << cells[column] << "\" not at "
-                           << rowTop << " mm on page " << page + 1;
+        EXPECT_TRUE(atRow) << "row " << row << " column " << column << " \"" << cells[column] << "\" not at " << rowTop
+                           << " mm on page " << page + 1;
       }
     }
   }
@@ -102,7 +103,8 @@ TEST(SkicaLayoutTest, TheOwnersAndPointsChooseWhereTheTableAndTheOwnersGo) {
       {4, 4, true, false},  {5, 3, false, true},  {5, 4, true, true},  {9, 50, true, true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(TRepSkicaDlg::ChooseLayout(c.owners, c.points), (TRepSkicaDlg::TLayoutChoice{c.pointsOnPage, c.ownersBelow}))
+    EXPECT_EQ(TRepSkicaDlg::ChooseLayout(c.owners, c.points),
+              (TRepSkicaDlg::TLayoutChoice{c.pointsOnPage, c.ownersBelow}))
         << c.owners << " owners, " << c.points << " points";
 }
 
@@ -130,18 +132,18 @@ TEST_F(RepSkicaTest, EveryCellOfTheLayoutPrintsItsPagesOwnersAndTableWhereTheyBe
     const double tableTop = kTop + kHeader + ownersUnder;
     const double tableHeight = layout.PointsOnPage ? 0 : 7 * c.points + 18.5;
     // The picture goes to the next page with the owners when both do not fit below the table.
-    const bool pictureMoved = layout.OwnersBelow && tableTop + tableHeight + kPicture + 2 * c.owners * kOwnerLine >
-                                                        297 - 15 - 38.9;
+    const bool pictureMoved =
+        layout.OwnersBelow && tableTop + tableHeight + kPicture + 2 * c.owners * kOwnerLine > 297 - 15 - 38.9;
     const int picturePage = pictureMoved ? 1 : 0;
     const double pictureTop = pictureMoved ? kTop : tableTop + tableHeight;
     ExpectText(words, picturePage, "M 1:", kLeft + 80, pictureTop + 78.8);
     const double ownersTop = layout.OwnersBelow ? pictureTop + kPicture : kTop + kHeader;
     for (int k = 1; k <= c.owners; ++k) {
       const std::string kind = k == 2 ? "БУЛСТАТ" : "ЕГН";
-      ExpectText(words, picturePage * layout.OwnersBelow,
-                 std::to_string(k) + " Собственик" + std::to_string(k) + " " + kind + " " +
-                     std::to_string(7000000000 + k),
-                 kLeft, ownersTop + 2 * (k - 1) * kOwnerLine);
+      ExpectText(
+          words, picturePage * layout.OwnersBelow,
+          std::to_string(k) + " Собственик" + std::to_string(k) + " " + kind + " " + std::to_string(7000000000 + k),
+          kLeft, ownersTop + 2 * (k - 1) * kOwnerLine);
     }
     const std::vector<TUPoint> outline = Outline(info);
     ASSERT_EQ(outline.size(), static_cast<std::size_t>(c.points));
@@ -244,8 +246,9 @@ TEST_F(RepSkicaTest, TheBuildingHeaderPrintsTheBuildingLinesAtTheLeftEdgeAndNeve
   PickAndPrint(*dialog, info);
   const auto words = ReadWords(LastPdf());
   ExpectText(words, 0, "НА СГРАДА:", kLeft + 48.9, kTop + 7.7);
-  ExpectText(words, 0, "3", kLeft + 96.8 + qrep::TextWidthMm(kTimes, "7079.") + 8 + qrep::TextWidthMm(kTimes, "502.") +
-                                8 + qrep::TextWidthMm(kTimes, "123.") + 8,
+  ExpectText(words, 0, "3",
+             kLeft + 96.8 + qrep::TextWidthMm(kTimes, "7079.") + 8 + qrep::TextWidthMm(kTimes, "502.") + 8 +
+                 qrep::TextWidthMm(kTimes, "123.") + 8,
              kTop + 7.7);
   ExpectText(words, 0, "Застроена площ по кадастрална карта:", kLeft, kTop + 52.9);
   ExpectText(words, 0, "Предназначение:", kLeft, kTop + 58.2);

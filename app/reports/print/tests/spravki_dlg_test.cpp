@@ -7,12 +7,11 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-
+#include <QToolButton>
 
 #include "app/reports/print/tests/spravki_fixture.h"
 #include "app/semantic/pad/sd_pad.h"
@@ -46,8 +45,10 @@ void Bounds(TSpravkiDlg& dialog, bool checked, const char* min, const char* max)
     }
     // Keys for the digits and points; the Cyrillic letters come as an input method gives them.
     for (const QChar c : QString::fromUtf8(text))
-      if (c.unicode() < 128) QTest::keyClick(edit, c.toLatin1());
-      else edit->insert(c);
+      if (c.unicode() < 128)
+        QTest::keyClick(edit, c.toLatin1());
+      else
+        edit->insert(c);
   }
 }
 
@@ -181,10 +182,15 @@ TEST_F(SpravkiTest, EachFilterListsItsRowsAndSwitchesTheRangeOff) {
 TEST_F(SpravkiTest, ThePadPageComesWithAPadDatabaseAndFailsClean) {
   CSDPad* pad = Cad().GetPad();
   ASSERT_NE(pad, nullptr);
-  semantic::execSql(*pad->Database, "INSERT INTO ULIC (ID, CODE, TYPE, NAME, EKATTE) VALUES (1, 10, 'ул.', 'Вапцаров', '68134')");
-  semantic::execSql(*pad->Database, "INSERT INTO ADDRESS (ID, CODE, ULIC_ID, ADDRNUM, MAHALA) VALUES (1, 1, 1, '5', 'Център')");
-  semantic::execSql(*pad->Database, "INSERT INTO IMOTI (ID, CODE, NOMER1, DOCAREA, ADDRESS_ID) VALUES (1, 1, 'стар 1', 250.56, 1)");
-  semantic::execSql(*pad->Database, "INSERT INTO PERSONS (ID, CODE, EGNBSTAT, SUBTYPE, NAME, ADDR_ID) VALUES (1, 1, '8001', 1, 'Пад Петров', 1)");
+  semantic::execSql(*pad->Database,
+                    "INSERT INTO ULIC (ID, CODE, TYPE, NAME, EKATTE) VALUES (1, 10, 'ул.', 'Вапцаров', '68134')");
+  semantic::execSql(*pad->Database,
+                    "INSERT INTO ADDRESS (ID, CODE, ULIC_ID, ADDRNUM, MAHALA) VALUES (1, 1, 1, '5', 'Център')");
+  semantic::execSql(*pad->Database,
+                    "INSERT INTO IMOTI (ID, CODE, NOMER1, DOCAREA, ADDRESS_ID) VALUES (1, 1, 'стар 1', 250.56, 1)");
+  semantic::execSql(
+      *pad->Database,
+      "INSERT INTO PERSONS (ID, CODE, EGNBSTAT, SUBTYPE, NAME, ADDR_ID) VALUES (1, 1, '8001', 1, 'Пад Петров', 1)");
   semantic::execSql(*pad->Database, "INSERT INTO IM_OWN (IMOT_ID, PERSON_ID, DOCID1, DOCID2) VALUES (1, 1, 1, 2)");
   {
     TSpravkiDlg& dialog = Dialog();
@@ -343,10 +349,18 @@ TEST_F(SpravkiTest, APrintedPageIsExportedWithTheTextsOfTheScreen) {
   // The first right of 502.17 as the screen shows it, every cell by its handler.
   const std::vector<std::string> first = cells(1);
   ASSERT_EQ(first.size(), 19u);
-  for (const auto& [column, text] : std::vector<std::pair<int, std::string>>{
-           {0, " 68134.502.17"}, {2, "Поземлен имот"}, {3, "170.5"}, {6, "урбанизирана 14"}, {9, "Мария"},
-           {12, "нотариален акт"}, {13, "Служба по вписванията, 12, 05.03.2024"}, {14, "собственост"},
-           {16, "частна"}, {17, ""}, {18, ""}})
+  for (const auto& [column, text] :
+       std::vector<std::pair<int, std::string>>{{0, " 68134.502.17"},
+                                                {2, "Поземлен имот"},
+                                                {3, "170.5"},
+                                                {6, "урбанизирана 14"},
+                                                {9, "Мария"},
+                                                {12, "нотариален акт"},
+                                                {13, "Служба по вписванията, 12, 05.03.2024"},
+                                                {14, "собственост"},
+                                                {16, "частна"},
+                                                {17, ""},
+                                                {18, ""}})
     EXPECT_EQ(first[column], text) << column;
   EXPECT_EQ(cells(3)[17], "25.0%");
   EXPECT_EQ(cells(4)[2], "Самостоятелен обект в сграда");

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QHeaderView>
 #include <sqlite3.h>
+#include <QHeaderView>
 
 #include <map>
 #include <memory>
@@ -32,11 +32,11 @@ namespace spravki_test {
 
 // The classifier codes of the fixture: (type, code) -> text.
 inline const std::map<std::pair<int, int>, std::string> kCodes = {
-    {{1, 3}, "урбанизирана"}, {{14, 4}, "урбанизирана 14"}, {{2, 5}, "за жилище"}, {{13, 6}, "за жилище 14"},
-    {{6, 7}, "жилищна"},      {{15, 8}, "жилищна 14"},      {{7, 2}, "магазин"},   {{8, 1}, "нотариален акт"},
+    {{1, 3}, "урбанизирана"}, {{14, 4}, "урбанизирана 14"}, {{2, 5}, "за жилище"},      {{13, 6}, "за жилище 14"},
+    {{6, 7}, "жилищна"},      {{15, 8}, "жилищна 14"},      {{7, 2}, "магазин"},        {{8, 1}, "нотариален акт"},
     {{11, 1}, "собственост"}, {{12, 1}, "частна"},          {{10, 1}, "физическо лице"}};
 
-  // The texts of a column in every row of the grid.
+// The texts of a column in every row of the grid.
 inline std::vector<std::string> Column(TDBHintGrid& grid, const char* field) {
   std::vector<std::string> texts;
   db::DataSet* rows = grid.DataSet();
@@ -60,7 +60,6 @@ inline std::vector<std::string> Titles(TDBHintGrid& grid) {
   }
   return titles;
 }
-
 
 class SpravkiTest : public reports_test::ReportsTest {
 protected:
@@ -190,8 +189,8 @@ protected:
   std::unique_ptr<CSDClf> clf_;
   std::unique_ptr<TSpravkiDlg> dialog_;
   std::map<std::pair<int, int>, int> clfReads_;  // reads of each pair
-  int imotiReads_ = 0;    // statements reading IMOTI
-  int registerRuns_ = 0;  // runs of the register's query
+  int imotiReads_ = 0;                           // statements reading IMOTI
+  int registerRuns_ = 0;                         // runs of the register's query
   sqlite3* traced_ = nullptr;
   std::int32_t issuer_ = 0, land_ = 0;
 };

@@ -27,14 +27,12 @@ TEST_F(SpravkiTest, TheRegisterShowsItsColumnsInOrderWithTheirTitles) {
   Register();
   TSpravkiDlg& dialog = Dialog();
   EXPECT_EQ(Titles(*dialog.dgKadReg),
-            (std::vector<std::string>{"Нов идентификатор", "Стар пл. №, парцел, квартал", "Вид на имота", "Площ",
-                                      "Брой етажи", "Номер на етажа", "Tрайно предназначение",
-                                      "Начин на трайно ползване", "Адрес (на имота)",
-                                      "Име, презиме, фамилия, наименовение", "ЕГН, БУЛСТАТ, ЕКАТТЕ",
-                                      "Адрес (на собственика)", "Вид (на акта)",
-                                      "Издател, № и дата, Съд. вид на регистъра, № на том и партида",
-                                      "Вид на правото", "Срок", "Вид собственост", "Идеална част",
-                                      "№ на партидата в имотния регистър"}));
+            (std::vector<std::string>{
+                "Нов идентификатор", "Стар пл. №, парцел, квартал", "Вид на имота", "Площ", "Брой етажи",
+                "Номер на етажа", "Tрайно предназначение", "Начин на трайно ползване", "Адрес (на имота)",
+                "Име, презиме, фамилия, наименовение", "ЕГН, БУЛСТАТ, ЕКАТТЕ", "Адрес (на собственика)",
+                "Вид (на акта)", "Издател, № и дата, Съд. вид на регистъра, № на том и партида", "Вид на правото",
+                "Срок", "Вид собственост", "Идеална част", "№ на партидата в имотния регистър"}));
   // The function's title starts with the Latin T.
   EXPECT_EQ(Titles(*dialog.dgKadReg)[6][0], 'T');
 }
@@ -52,15 +50,26 @@ TEST_F(SpravkiTest, RegisterCellsFollowTheDisplayModeAndTheOrdinance) {
     const char* field;
     const char* text;
   } cases[] = {
-      {1, 1, 0, "Func", "урбанизирана 14"}, {1, 0, 0, "Func", "урбанизирана"},
-      {0, 1, 0, "Func", "4"},               {0, 0, 0, "Func", "3"},
-      {2, 1, 0, "Func", "(4)урбанизирана 14"}, {2, 0, 0, "Func", "(3)урбанизирана"},
-      {1, 1, 2, "Func", "жилищна 14"},      {1, 0, 2, "Func", "жилищна"},
-      {1, 1, 3, "Func", "магазин"},         {1, 0, 3, "Func", "магазин"},
-      {1, 1, 0, "NTP", "за жилище 14"},     {2, 0, 0, "NTP", "(5)за жилище"},
-      {0, 0, 4, "NTP", ""},                 {2, 1, 4, "Func", ""},  // code 0: unknown to the classifier
-      {1, 1, 0, "DocType", "нотариален акт"}, {0, 1, 0, "DocType", "1"}, {0, 1, 1, "DocType", ""},
-      {2, 0, 0, "PravoType", "(1)собственост"}, {2, 1, 0, "Vids", "(1)частна"}, {0, 0, 0, "Vids", "1"},
+      {1, 1, 0, "Func", "урбанизирана 14"},
+      {1, 0, 0, "Func", "урбанизирана"},
+      {0, 1, 0, "Func", "4"},
+      {0, 0, 0, "Func", "3"},
+      {2, 1, 0, "Func", "(4)урбанизирана 14"},
+      {2, 0, 0, "Func", "(3)урбанизирана"},
+      {1, 1, 2, "Func", "жилищна 14"},
+      {1, 0, 2, "Func", "жилищна"},
+      {1, 1, 3, "Func", "магазин"},
+      {1, 0, 3, "Func", "магазин"},
+      {1, 1, 0, "NTP", "за жилище 14"},
+      {2, 0, 0, "NTP", "(5)за жилище"},
+      {0, 0, 4, "NTP", ""},
+      {2, 1, 4, "Func", ""},  // code 0: unknown to the classifier
+      {1, 1, 0, "DocType", "нотариален акт"},
+      {0, 1, 0, "DocType", "1"},
+      {0, 1, 1, "DocType", ""},
+      {2, 0, 0, "PravoType", "(1)собственост"},
+      {2, 1, 0, "Vids", "(1)частна"},
+      {0, 0, 0, "Vids", "1"},
   };
   for (const Case& c : cases) {
     Choose(dialog.rgNomenType, c.mode);
@@ -85,9 +94,9 @@ TEST_F(SpravkiTest, RegisterTextsOfNumbersSharesDocumentsAndFloors) {
   Register();
   TSpravkiDlg& dialog = Dialog();
   TDBHintGrid& grid = *dialog.dgKadReg;
-  EXPECT_EQ(Column(grid, "Identi"), (std::vector<std::string>{"Поземлен имот", "Поземлен имот", "Сграда",
-                                                               "Самостоятелен обект в сграда", "Поземлен имот",
-                                                               "Поземлен имот", "Поземлен имот"}));
+  EXPECT_EQ(Column(grid, "Identi"),
+            (std::vector<std::string>{"Поземлен имот", "Поземлен имот", "Сграда", "Самостоятелен обект в сграда",
+                                      "Поземлен имот", "Поземлен имот", "Поземлен имот"}));
   // The object's area is its document area, the others' the polygon's.
   EXPECT_EQ(Column(grid, "DocArea"),
             (std::vector<std::string>{"170.5", "170.5", "170.5", "42.2", "180.5", "10.5", "30.5"}));
@@ -97,8 +106,8 @@ TEST_F(SpravkiTest, RegisterTextsOfNumbersSharesDocumentsAndFloors) {
   dialog.cbHideIdeal->click();
   EXPECT_EQ(Column(grid, "IdealCh"), (std::vector<std::string>{"1/1", "", "25.0%", "", "", "", "1.0%"}));
   EXPECT_EQ(Column(grid, "IzdName"),
-            (std::vector<std::string>{"Служба по вписванията, 12, 05.03.2024", "", "Служба по вписванията, 14, 05.03.2024",
-                                      "", "", "", "16, 05.03.2024"}));
+            (std::vector<std::string>{"Служба по вписванията, 12, 05.03.2024", "",
+                                      "Служба по вписванията, 14, 05.03.2024", "", "", "", "16, 05.03.2024"}));
   EXPECT_EQ(Column(grid, "Identa"), std::vector<std::string>(7, ""));
   EXPECT_EQ(Cell(grid, 0, "OwnerName"), "Мария");
   EXPECT_EQ(Cell(grid, 1, "OwnerName"), "Стоян");
@@ -149,9 +158,9 @@ TEST_F(SpravkiTest, TableTextsOfDocumentsIssuersRestrictionsAndPoints) {
   EXPECT_EQ(Titles(grid), (std::vector<std::string>{"ЕКНМ", "Тип на документа", "Номер", "Дата", "Том", "Дело",
                                                     "Регистър", "Книга", "Издател"}));
   // A missing issuer is an empty cell, not the next one's; kinds 0 and 9 show no date.
-  EXPECT_EQ(Column(grid, "IZDATEL"), (std::vector<std::string>{"Служба по вписванията", "Служба по вписванията",
-                                                                "Служба по вписванията", "Служба по вписванията",
-                                                                "Служба по вписванията", "", ""}));
+  EXPECT_EQ(Column(grid, "IZDATEL"),
+            (std::vector<std::string>{"Служба по вписванията", "Служба по вписванията", "Служба по вписванията",
+                                      "Служба по вписванията", "Служба по вписванията", "", ""}));
   EXPECT_EQ(Column(grid, "DOCDATE"),
             (std::vector<std::string>{"05.03.2024", "05.03.2024", "", "05.03.2024", "", "05.03.2024", "05.03.2024"}));
   dialog.cbTables->setCurrentIndex(TSpravkiTexts::kOgr);

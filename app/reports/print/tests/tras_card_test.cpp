@@ -20,13 +20,13 @@
 #include "app/semantic/sd_regulacia.h"
 #include "app/shell/config/config.h"
 #include "app/shell/helpers/file_names.h"
+#include "app/shell/structured_text/si_text_parser.h"
 #include "app/views/layer_semantic.h"
 #include "app/views/tests/map_view_fixture.h"
 #include "layerstore/primitive_gs.h"
 #include "layerstore/user_objects.h"
 #include "platform/docx/tests/independent_reader.h"
 #include "platform/docx/tests/template_builder.h"
-#include "app/shell/structured_text/si_text_parser.h"
 #include "shapecore/polygon_forming.h"
 
 namespace {
@@ -63,8 +63,10 @@ protected:
     PlaceFixture();
   }
   void TearDown() override {
-    if (previousTmp_) setenv("TMPDIR", previousTmp_->c_str(), 1);
-    else unsetenv("TMPDIR");
+    if (previousTmp_)
+      setenv("TMPDIR", previousTmp_->c_str(), 1);
+    else
+      unsetenv("TMPDIR");
     TWordReportForm::SetOpenDocument(previousOpen_);
     MapViewTest::TearDown();
     SetMapReportsMaker({});
@@ -399,9 +401,12 @@ TEST_F(TrasCardTest, AStationBlockWithoutItsEndIsNamedAndNothingIsSaved) {
   writeTemplate(Templates() / "bez_kraj.docx",
                 para(block + Bookmarked("TrasStatNo")) + para(run("край") + "<w:bookmarkEnd w:id=\"1\"/>"));
   CSISection settings("root");
-  for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
-           {"Title", "Карнет без край"}, {"Hint", "-"}, {"Layers", "0"}, {"ImageWidth", "0"}, {"ImageHeight", "0"},
-           {"DialogType", "4"}})
+  for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{{"Title", "Карнет без край"},
+                                                                                   {"Hint", "-"},
+                                                                                   {"Layers", "0"},
+                                                                                   {"ImageWidth", "0"},
+                                                                                   {"ImageHeight", "0"},
+                                                                                   {"DialogType", "4"}})
     settings.SetRecord(key, value);
   ASSERT_TRUE(CSITextParser().WriteFile(Templates() / "bez_kraj.cfg", settings));
   CMapReports::Of(Map()).LoadTemplates(Templates().string() + "/");

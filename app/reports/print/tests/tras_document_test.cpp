@@ -22,9 +22,8 @@ std::string Bookmark(int id, const std::string& name) { return mark(id, name) + 
 std::string Block(bool pointRow, bool endMarker) {
   const std::string row = "<w:tr>" + (pointRow ? mark(20, "TrasPnt") : "") + cell(Bookmark(21, "TrasPntNo")) +
                           cell(Bookmark(22, "TrasPntX")) + cell(Bookmark(23, "TrasPntY")) +
-                          cell(Bookmark(24, "TrasPntAngle")) + cell(Bookmark(25, "TrasPntDist") +
-                                                                     (pointRow ? endMark(20) : "")) +
-                          "</w:tr>";
+                          cell(Bookmark(24, "TrasPntAngle")) +
+                          cell(Bookmark(25, "TrasPntDist") + (pointRow ? endMark(20) : "")) + "</w:tr>";
   return para(mark(10, "TrasStat") + Bookmark(11, "TrasStatType") + run(" ") + Bookmark(12, "TrasStatNo") + run(" ") +
               Bookmark(13, "TrasStatData")) +
          tableOf("<w:tr>" + cell(Bookmark(14, "TrasMethod1")) + cell(Bookmark(15, "TrasMethod2")) + "</w:tr>" + row) +
@@ -46,7 +45,8 @@ protected:
   static TrasGS Station(const std::string& number, TUPoint at, int points) {
     TrasGS station;
     station.Station = {1, 0, at, 6, number};
-    for (int i = 0; i < points; ++i) station.Points.emplace_back(TUPoint{at.x + 10, at.y + 10.0 * (i + 1)}, std::to_string(i + 1), true);
+    for (int i = 0; i < points; ++i)
+      station.Points.emplace_back(TUPoint{at.x + 10, at.y + 10.0 * (i + 1)}, std::to_string(i + 1), true);
     CalcStation(station, TrasMethod::kPolar);
     return station;
   }
@@ -84,8 +84,8 @@ TEST_F(TrasDocumentTest, TheBlockWithoutThePointRowGetsTheStationsLinesOnly) {
 }
 
 TEST_F(TrasDocumentTest, WithoutTheBlockOrWithoutStationsNothingIsWrittenEvenIntoAPointRow) {
-  const std::string row = tableOf("<w:tr>" + mark(20, "TrasPnt") + cell(Bookmark(21, "TrasPntNo")) + endMark(20) +
-                                  "</w:tr>");
+  const std::string row =
+      tableOf("<w:tr>" + mark(20, "TrasPnt") + cell(Bookmark(21, "TrasPntNo")) + endMark(20) + "</w:tr>");
   EXPECT_EQ(linesOf(Filled(row, {Station("11", {0, 0}, 2)}, TrasMethod::kPolar), "ROW:"), Lines{"?"});
   const Lines empty = Filled(Block(true, true), {}, TrasMethod::kPolar);
   EXPECT_EQ(linesOf(empty, "P:")[1], "? ? ?") << "the pattern block stays as it is";
@@ -96,8 +96,9 @@ TEST_F(TrasDocumentTest, ABlockWithoutItsEndMarkerIsNamedBeforeAnythingIsWritten
   TWTReport report;
   report.IgnoreMissing = true;
   ASSERT_TRUE(report.LoadTemplate(dir_ / "tras.docx"));
-  const std::string thrown =
-      shell_test::ThrownText([&] { FillTrasStations(report, {Station("11", {0, 0}, 1)}, TrasMethod::kPolar); });
+  const std::string thrown = shell_test::ThrownText([&] {
+    FillTrasStations(report, {Station("11", {0, 0}, 1)}, TrasMethod::kPolar);
+  });
   EXPECT_NE(thrown.find("TrasStatEnd"), std::string::npos) << thrown;
   report.SaveAs(dir_ / "out.docx");
   EXPECT_EQ(linesOf(runReader(DOCX_DUMP_SCRIPT, dir_ / "out.docx"), "P:")[0], "? ? ?");
@@ -112,9 +113,8 @@ TEST_F(TrasDocumentTest, AnOrthogonalStationNamesItsLineAndGivesBothAbscissaeAnd
   CalcStation(station, TrasMethod::kOrthogonal);
   const Lines lines = Filled(Block(true, true), {station}, TrasMethod::kOrthogonal);
   EXPECT_EQ(linesOf(lines, "P:")[1], "линия 101 - № 102 S = 100.000 [м]");
-  EXPECT_EQ(linesOf(lines, "ROW:"),
-            (Lines{"Абциса | Ордината", "  | 7.000 | 40.000 | 40.000, 60.000 | 7.000",
-                   "г.т. 55 | -3.000 | 70.000 | 70.000, 30.000 | 3.000"}));
+  EXPECT_EQ(linesOf(lines, "ROW:"), (Lines{"Абциса | Ордината", "  | 7.000 | 40.000 | 40.000, 60.000 | 7.000",
+                                           "г.т. 55 | -3.000 | 70.000 | 70.000, 30.000 | 3.000"}));
   EXPECT_EQ(linesOf(lines, "HIDDEN:"), Lines{"[ ]"}) << "the empty number is a hidden blank";
 }
 

@@ -120,7 +120,8 @@ TEST(TrasElementsTest, NumbersSortIntegersByValueBeforeTextsAndGeodeticPointsFir
       {"an empty number is a text", {detail(""), detail("3")}, {"3", ""}},
       // 2 < 10 as integers, 10 < 1a and 1a < 2 as texts: a mixed comparison goes round in a circle.
       {"the cycle of a mixed comparison", {detail("1a"), detail("10"), detail("2")}, {"2", "10", "1a"}},
-      {"geodetic points first", {detail("1"), geodetic("900"), detail("2"), geodetic("800")},
+      {"geodetic points first",
+       {detail("1"), geodetic("900"), detail("2"), geodetic("800")},
        {"г800", "г900", "1", "2"}},
       {"equal keys keep their order", {detail("007"), detail("7"), detail("07")}, {"007", "7", "07"}},
   };
@@ -152,8 +153,8 @@ TEST(TrasElementsTest, TheOrderIsStrictAndTransitiveOverEveryTripleOfNumbers) {
 TEST(TrasElementsTest, AnglesSortClockwiseFromNorthAndAbscissaeByLength) {
   auto at = [](TUPoint p, const char* number, bool detail = true) { return TrasPoint(p, number, detail); };
   TrasGS polar = Station({0, 0});
-  polar.Points = {at({-10, 0}, "W"), at({0, -10}, "S"), at({10, 0}, "E"), at({0, 10}, "N"), at({-1, 10}, "NW"),
-                  at({5, 5}, "G", false)};
+  polar.Points = {at({-10, 0}, "W"), at({0, -10}, "S"),  at({10, 0}, "E"),
+                  at({0, 10}, "N"),  at({-1, 10}, "NW"), at({5, 5}, "G", false)};
   CalcStation(polar, TrasMethod::kPolar);
   SortPoints(polar, TrasSortMode::kByAngle);
   std::vector<std::string> order;

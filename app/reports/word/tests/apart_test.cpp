@@ -21,10 +21,10 @@
 
 namespace {
 
+using calendar::DayOfDate;
 using reports_test::Has;
 using reports_test::kNow;
 using reports_test::Lines;
-using calendar::DayOfDate;
 
 constexpr int kApartmentClass = 1;
 
@@ -62,7 +62,8 @@ protected:
     ASSERT_EQ(doc_->CurrentLID(), scheme_->LID);
     ASSERT_TRUE(doc_->BeginRedaction({2900, 2900, 3100, 3100}));
     const TUPoint inside{3005, 3006};
-    ASSERT_EQ(0, PG_Generate(scheme_->Get_PG(), &apartment_, kApartmentClass, &inside, CSDFloorsObject::kApartmentType));
+    ASSERT_EQ(0,
+              PG_Generate(scheme_->Get_PG(), &apartment_, kApartmentClass, &inside, CSDFloorsObject::kApartmentType));
     Floors().SetApartment(apartment_, unit_);
     ASSERT_TRUE(doc_->ApplyRedaction());
   }
@@ -98,8 +99,9 @@ TEST_F(ApartTest, TheDocumentHoldsTheObjectItsBuildingAndItsOwners) {
   // Ownership rights only by default.
   const Lines rows = linesOf(lines, "ROW:");
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[1], "Елена Собственик Физическо лице   | 7501016666 |    | (1) Собственост | 1/3 | "
-                     "Нотариален акт № 51 т. III д.   рег.   кн.   от 01.01.2025 | Служба по вписванията");
+  EXPECT_EQ(rows[1],
+            "Елена Собственик Физическо лице   | 7501016666 |    | (1) Собственост | 1/3 | "
+            "Нотариален акт № 51 т. III д.   рег.   кн.   от 01.01.2025 | Служба по вписванията");
   EXPECT_EQ(linesOf(lines, "PICTURE:"), Lines{"5760000:4320000"});
   // Every right with the option off.
   std::filesystem::remove_all(reports_);

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/semantic/windows/field_texts.h"
 #include "app/semantic/clf_reader.h"
 #include "app/semantic/sd_cadaster.h"
+#include "app/semantic/windows/field_texts.h"
 #include "formkit/data_set_model.h"
 #include "formkit/date_utils.h"
 #include "formkit/db_hint_grid.h"
@@ -20,7 +20,6 @@
 #include "platform/db/table.h"
 
 namespace {
-
 
 struct Row {
   int idealCh;
@@ -44,13 +43,15 @@ protected:
     folder_ = mkdtemp(pattern);
     db_ = db::Database::open(folder_.string());
     db_->createTable("CadSD_Clf",
-                     {{"clf_type", db::FieldType::Integer}, {"nomer", db::FieldType::Integer},
-                      {"clf_text", db::FieldType::String, 60}, {"clf_data", db::FieldType::String, 60}},
+                     {{"clf_type", db::FieldType::Integer},
+                      {"nomer", db::FieldType::Integer},
+                      {"clf_text", db::FieldType::String, 60},
+                      {"clf_data", db::FieldType::String, 60}},
                      {});
     db::Table clf(db_, "CadSD_Clf");
     clf.open();
-    for (const auto& [type, code, text] : std::vector<std::tuple<int, int, std::string>>{
-             {12, 1, "частна"}, {12, 3, "държавна"}, {112, 3, "общинска"}}) {
+    for (const auto& [type, code, text] :
+         std::vector<std::tuple<int, int, std::string>>{{12, 1, "частна"}, {12, 3, "държавна"}, {112, 3, "общинска"}}) {
       clf.append();
       clf.field(0).setInt(type);
       clf.field(1).setInt(code);
@@ -59,13 +60,20 @@ protected:
     }
     clf.close();
     db_->createTable("Rows",
-                     {{"ID", db::FieldType::Integer}, {"IdealCh", db::FieldType::Integer},
-                      {"IdealZn", db::FieldType::Float}, {"Area", db::FieldType::Float},
-                      {"UlicaPrefix", db::FieldType::String, 10}, {"Ulica", db::FieldType::String, 40},
-                      {"RegDate", db::FieldType::Date}, {"DocType", db::FieldType::Integer},
-                      {"DocDate", db::FieldType::Date}, {"DocNum", db::FieldType::String, 20},
-                      {"DocTom", db::FieldType::String, 20}, {"DocReg", db::FieldType::String, 20},
-                      {"IzdName", db::FieldType::String, 40}, {"Vids", db::FieldType::Integer}},
+                     {{"ID", db::FieldType::Integer},
+                      {"IdealCh", db::FieldType::Integer},
+                      {"IdealZn", db::FieldType::Float},
+                      {"Area", db::FieldType::Float},
+                      {"UlicaPrefix", db::FieldType::String, 10},
+                      {"Ulica", db::FieldType::String, 40},
+                      {"RegDate", db::FieldType::Date},
+                      {"DocType", db::FieldType::Integer},
+                      {"DocDate", db::FieldType::Date},
+                      {"DocNum", db::FieldType::String, 20},
+                      {"DocTom", db::FieldType::String, 20},
+                      {"DocReg", db::FieldType::String, 20},
+                      {"IzdName", db::FieldType::String, 40},
+                      {"Vids", db::FieldType::Integer}},
                      {{"", {"ID"}, true, true}});
     table_ = std::make_unique<db::Table>(db_, "Rows");
     table_->open();
@@ -145,13 +153,24 @@ TEST_F(FieldGridTest, TheHandlersMakeTheCellsAndTheExportOfTheirColumns) {
     const char* field;
     const char* text;
   } cases[] = {
-      {0, "IdealCh", "12.5%"}, {1, "IdealCh", "1/3"}, {2, "IdealCh", "2/7"},
-      {0, "Area", "100.0"},    {2, "Area", "0.1"},
-      {0, "Ulica", "ул.  Витоша"}, {1, "Ulica", ""}, {2, "Ulica", "бул."},
-      {0, "RegDate", "05.03.2024"}, {1, "RegDate", ""},
-      {0, "DocType", "Нотариус, 152, 05.03.2024, 4711, III"}, {1, "DocType", ""}, {2, "DocType", ""},
+      {0, "IdealCh", "12.5%"},
+      {1, "IdealCh", "1/3"},
+      {2, "IdealCh", "2/7"},
+      {0, "Area", "100.0"},
+      {2, "Area", "0.1"},
+      {0, "Ulica", "ул.  Витоша"},
+      {1, "Ulica", ""},
+      {2, "Ulica", "бул."},
+      {0, "RegDate", "05.03.2024"},
+      {1, "RegDate", ""},
+      {0, "DocType", "Нотариус, 152, 05.03.2024, 4711, III"},
+      {1, "DocType", ""},
+      {2, "DocType", ""},
       {3, "DocType", "05.03.2024, 5"},
-      {0, "Vids", "(1)частна"}, {1, "Vids", "(3)държавна"}, {2, "Vids", ""}, {3, "Vids", ""},
+      {0, "Vids", "(1)частна"},
+      {1, "Vids", "(3)държавна"},
+      {2, "Vids", ""},
+      {3, "Vids", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Cell(c.row, c.field).toStdString(), c.text) << c.row << " " << c.field;
   // The added columns stand last, in the order they were added, under their titles.
@@ -179,9 +198,9 @@ TEST_F(FieldGridTest, ClassifierTextsFollowTheNumberingAndTheDisplayMode) {
     int code5, code14;
     const char* text;
   } cases[] = {
-      {false, 0, 3, 3, "3"},         {false, 1, 3, 3, "държавна"}, {false, 2, 3, 3, "(3)държавна"},
-      {true, 2, 1, 3, "(3)общинска"}, {false, 0, 5, 5, ""},          {false, 2, 5, 5, ""},
-      {false, 7, 3, 3, ""},          {true, 1, 3, 5, ""},
+      {false, 0, 3, 3, "3"},          {false, 1, 3, 3, "държавна"}, {false, 2, 3, 3, "(3)държавна"},
+      {true, 2, 1, 3, "(3)общинска"}, {false, 0, 5, 5, ""},         {false, 2, 5, 5, ""},
+      {false, 7, 3, 3, ""},           {true, 1, 3, 5, ""},
   };
   for (const Case& c : cases) {
     texts_.Numbering14 = c.numbering14;

@@ -22,10 +22,10 @@
 
 namespace {
 
+using calendar::DayOfDate;
 using reports_test::Has;
 using reports_test::kNow;
 using reports_test::Lines;
-using calendar::DayOfDate;
 
 // Template indices in the catalogue, by file name.
 constexpr int kContourTemplate = 0, kPropertyTemplate = 1;
@@ -89,9 +89,8 @@ protected:
   static Lines Between(const Lines& lines, const std::string& from, const std::string& to = "") {
     const auto first = std::find(lines.begin(), lines.end(), from);
     if (first == lines.end()) return {"<" + from + " missing>"};
-    const auto last = std::find_if(first + 1, lines.end(), [&](const std::string& line) {
-      return line == to || line.rfind("BOOKMARK:", 0) == 0;
-    });
+    const auto last = std::find_if(
+        first + 1, lines.end(), [&](const std::string& line) { return line == to || line.rfind("BOOKMARK:", 0) == 0; });
     return Lines(first + 1, last);
   }
 
@@ -121,8 +120,9 @@ TEST_F(RegSkicaTest, ThePropertyDocumentHoldsItsRegulationOwnersNeighboursAndBui
                                 "Собственик | Идентификатор | Адрес | Право | Идеална част | Документ | Издател");
   ASSERT_NE(owners, rows.end());
   ASSERT_GE(rows.end() - owners, 4);
-  EXPECT_EQ(*(owners + 1), "Мария Текуща Физическо лице   | 7001012222 |    | (1) Собственост | 1/3 | "
-                           "Нотариален акт № 12 т. III д.   рег.   кн.   от 01.05.2025 | Служба по вписванията");
+  EXPECT_EQ(*(owners + 1),
+            "Мария Текуща Физическо лице   | 7001012222 |    | (1) Собственост | 1/3 | "
+            "Нотариален акт № 12 т. III д.   рег.   кн.   от 01.05.2025 | Служба по вписванията");
   EXPECT_EQ((owners + 2)->rfind("Георги Ползвател Физическо лице   | 9001014444 |    | (3) Право на ползване", 0), 0u);
   // The contours it is assigned to: the parcel in Roman numerals, a contour without parcel by
   // its block alone, an order without a date empty.
@@ -146,8 +146,8 @@ TEST_F(RegSkicaTest, APropertyWithoutRegulationRowsAndAMapWithoutRegulation) {
     auto dialog = Dialog(kPropertyTemplate);
     const Lines lines = Printed(*dialog, "502.126");
     const Lines rows = linesOf(lines, "ROW:");
-    const auto regulation = std::find(rows.begin(), rows.end(),
-                                      "Регулация | Квартал | Парцел | УПИ | Площ на УПИ | Отредена площ | Заповед | Дата");
+    const auto regulation = std::find(
+        rows.begin(), rows.end(), "Регулация | Квартал | Парцел | УПИ | Площ на УПИ | Отредена площ | Заповед | Дата");
     ASSERT_NE(regulation, rows.end());
     EXPECT_EQ(*(regulation + 1), "  | ");
     EXPECT_EQ(*(regulation + 2), "УПИ | Площ на мястото | Площ на УПИ");
@@ -285,8 +285,7 @@ TEST(PolygonSketchEnablingTest, FindWaitsForANumberTheColourForTheHatchItsButton
       {true, false, true, {true, false, false}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(TPolygonSketchForm::EnablingOf(c.typed, c.hatch, c.custom), c.expected)
-        << c.typed << c.hatch << c.custom;
+    EXPECT_EQ(TPolygonSketchForm::EnablingOf(c.typed, c.hatch, c.custom), c.expected) << c.typed << c.hatch << c.custom;
 }
 
 void WhenShown(const std::function<void()>& step) { QTimer::singleShot(0, step); }

@@ -36,8 +36,8 @@ TEST_F(ReportServicesTest, TheSketchTakesTheFirstListedScaleTheObjectFitsAndName
   const int exact[] = {521, 0};
   struct Case {
     const int* scales;
-    int scale;             // the scale result
-    const char* thrown;    // nullptr: drawn
+    int scale;           // the scale result
+    const char* thrown;  // nullptr: drawn
   } cases[] = {
       {nullptr, 1000, nullptr},
       {only0, 1000, nullptr},
@@ -109,7 +109,7 @@ TEST_F(ReportServicesTest, SideLengthsReadUprightAlongTheirSidesAndNumbersStandO
     painter.WorldToDevicePnts(&mid, 1, &middle);
     EXPECT_LT(std::hypot(length.origin.x() - middle.X, length.origin.y() - middle.Y), 60) << j;
     // Left of the label point the number ends at the vertex; above it, it stands over the vertex.
-    const bool left = a.x < 1024, above = a.y > 2010;
+    const bool left = a.x<1024, above = a.y> 2010;
     if (left) {
       EXPECT_LT(number.origin.x(), vertex.X - 1) << j;
     } else {
@@ -311,8 +311,7 @@ TEST_F(ReportServicesTest, APrintIntoAPictureHasTheSizeOfEverythingAndDrawsTheFr
   Polygon({0, 0}, 100, 50);
   TestFrame frame(20, false, QColor(0xAB, 0xCD, 0xEF)), decoration(10, true, QColor(0x12, 0x34, 0x56));
   TMetafile picture;
-  Services().PrintMapToMetafile({0, 0, 100, 50}, {120, 80, 4, 4}, 1000, 1, 1, nullptr, &frame, &decoration,
-                                picture);
+  Services().PrintMapToMetafile({0, 0, 100, 50}, {120, 80, 4, 4}, 1000, 1, 1, nullptr, &frame, &decoration, picture);
   EXPECT_EQ(picture.Width, 400 + 40 + 20);
   EXPECT_EQ(picture.Height, 200 + 40 + 20);
   const QString svg = QString::fromUtf8(picture.Svg);
@@ -325,11 +324,11 @@ TEST_F(ReportServicesTest, APrintIntoAPictureHasTheSizeOfEverythingAndDrawsTheFr
   EXPECT_EQ(Services().Painter().ViewScale(), 1000);
   // A failed print writes nothing.
   TMetafile kept = picture;
-  EXPECT_NE(ThrownText([&] {
-              Services().PrintMapToMetafile({0, 0, 1, 1}, {120, 80, 4, 4}, 300000, 1, 1, nullptr, nullptr, nullptr,
-                                            kept);
-            }).find("Грешка при изчертаване"),
-            std::string::npos);
+  EXPECT_NE(
+      ThrownText([&] {
+        Services().PrintMapToMetafile({0, 0, 1, 1}, {120, 80, 4, 4}, 300000, 1, 1, nullptr, nullptr, nullptr, kept);
+      }).find("Грешка при изчертаване"),
+      std::string::npos);
   EXPECT_EQ(kept.Svg, picture.Svg);
 }
 

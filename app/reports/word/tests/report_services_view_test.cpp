@@ -29,7 +29,8 @@ TEST_F(ReportServicesViewTest, TheServicesWorkOnTheActiveMapViewAndItsMenus) {
   struct Case {
     char mode;
     bool endShown, cancelShown;
-  } cases[] = {{0, false, true}, {1, true, false}, {2, true, true}, {5, true, true}, {0, false, true}, {5, false, true}};
+  } cases[] = {{0, false, true}, {1, true, false}, {2, true, true},
+               {5, true, true},  {0, false, true}, {5, false, true}};
   for (const Case& c : cases) {
     services.SetupPopupMenuMode(c.mode);
     EXPECT_EQ(services.PopupMenu, view_->InputPointsMenu());

@@ -26,17 +26,15 @@
 #include "app/semantic/sd_persons.h"
 #include "app/semantic/sd_prava.h"
 #include "app/shell/config/config.h"
-#include "app/shell/helpers/file_names.h"
-#include "app/views/layer_semantic.h"
-#include "platform/docx/tests/independent_reader.h"
-#include "shapecore/chain_generate.h"
-#include "utils/calendar.h"
 #include "app/shell/document/layer_kind_table.h"
-#include "app/semantic/sd_cadaster.h"
+#include "app/shell/helpers/file_names.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "app/views/layer_semantic.h"
 #include "layerstore/user_objects.h"
+#include "platform/docx/tests/independent_reader.h"
+#include "shapecore/chain_generate.h"
 #include "shapecore/polygon_forming.h"
+#include "utils/calendar.h"
 
 namespace reports_test {
 
@@ -156,7 +154,6 @@ protected:
   TLayer* layer_ = nullptr;
 };
 
-
 using Lines = std::vector<std::string>;
 // Hidden blanks read as blanks.
 inline bool Has(const Lines& lines, const std::string& line) {
@@ -188,8 +185,10 @@ protected:
     ASSERT_NE(CadastreOf(*doc_, kCadastreLid), nullptr);
   }
   void TearDown() override {
-    if (previousTmp_) setenv("TMPDIR", previousTmp_->c_str(), 1);
-    else unsetenv("TMPDIR");
+    if (previousTmp_)
+      setenv("TMPDIR", previousTmp_->c_str(), 1);
+    else
+      unsetenv("TMPDIR");
     TWordReportForm::SetOpenDocument(previousOpen_);
     ReportsTest::TearDown();
   }

@@ -21,8 +21,8 @@
 #include "app/shell/tests/main_wnd_fixture.h"
 #include "app/views/layer_semantic.h"
 #include "formkit/tests/message_box_answer.h"
-#include "platform/docx/tests/independent_reader.h"
 #include "layerstore/map.h"
+#include "platform/docx/tests/independent_reader.h"
 #include "shapecore/polygon_edit.h"
 #include "shapecore/polygon_forming.h"
 
@@ -224,11 +224,12 @@ TEST_F(SkicaMainWindowTest, TheSelfContainedObjectSketchTakesTheApartmentPickedO
   dynamic_cast<CSDFloorsObject&>(*map.SDObjects[scheme->LID]).SetApartment(apartment, unit);
   ASSERT_TRUE(map.ApplyRedaction());
 
-  const auto lines = PickAndPrint<TRepWordApartDlg>("Скица на самостоятелен обект", apartment, [&](TRepWordApartDlg& dialog) {
-    EXPECT_EQ(dialog.edImotNomer->text().toStdString(), "502.123.1.7");
-    EXPECT_EQ(map.Map.GetLayerItem(kCadastreLid)->Visible, 0);
-    EXPECT_NE(map.Map.GetLayerItem(scheme->LID)->Visible, 0);
-  });
+  const auto lines =
+      PickAndPrint<TRepWordApartDlg>("Скица на самостоятелен обект", apartment, [&](TRepWordApartDlg& dialog) {
+        EXPECT_EQ(dialog.edImotNomer->text().toStdString(), "502.123.1.7");
+        EXPECT_EQ(map.Map.GetLayerItem(kCadastreLid)->Visible, 0);
+        EXPECT_NE(map.Map.GetLayerItem(scheme->LID)->Visible, 0);
+      });
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "P:СКИЦА №   на самостоятелен обект 502.123.1.7");
   EXPECT_EQ(lines[3], "P:В сграда 502.123.1, в поземлен имот 502.123");

@@ -24,9 +24,9 @@
 #include "app/shell/config/config.h"
 #include "app/shell/helpers/file_names.h"
 #include "app/views/layer_semantic.h"
-#include "formkit/word_report.h"
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/message_box_answer.h"
+#include "formkit/word_report.h"
 #include "platform/docx/tests/independent_reader.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/polygon_forming.h"
@@ -78,7 +78,8 @@ TEST_F(SkicaTest, TheDocumentHoldsThePropertyItsCurrentOwnersNeighboursBuildings
   // No chain of these carries point numbers: every PointIdent is a hidden blank.
   for (int k = 1; k <= 4; ++k) EXPECT_EQ(points[k].substr(0, 7), std::to_string(k) + " |   |") << points[k];
   const Lines corners(points.begin() + 1, points.begin() + 5);
-  for (const char* corner : {"2000.000 | 1000.000", "2000.000 | 1040.000", "2030.000 | 1040.000", "2030.000 | 1000.000"})
+  for (const char* corner :
+       {"2000.000 | 1000.000", "2000.000 | 1040.000", "2030.000 | 1040.000", "2030.000 | 1000.000"})
     EXPECT_EQ(std::count_if(corners.begin(), corners.end(),
                             [&](const std::string& row) { return row.find(corner) != std::string::npos; }),
               1)
@@ -88,8 +89,9 @@ TEST_F(SkicaTest, TheDocumentHoldsThePropertyItsCurrentOwnersNeighboursBuildings
                                 "Собственик | Идентификатор | Адрес | Право | Идеална част | Документ | Издател");
   ASSERT_NE(owners, points.end());
   ASSERT_NE(owners + 1, points.end());
-  EXPECT_EQ(*(owners + 1), "Мария Текуща Физическо лице   | 7001012222 |    | (1) Собственост | 1/3 | "
-                           "Нотариален акт № 12 т. III д.   рег.   кн.   от 01.05.2025 | Служба по вписванията");
+  EXPECT_EQ(*(owners + 1),
+            "Мария Текуща Физическо лице   | 7001012222 |    | (1) Собственост | 1/3 | "
+            "Нотариален акт № 12 т. III д.   рег.   кн.   от 01.05.2025 | Служба по вписванията");
   EXPECT_EQ(*(owners + 2), "Номер | Конструкция | Предназначение | Етажи | Площ");
   // Buildings: the one without a polygon has no area, et 0 no floors.
   EXPECT_EQ(*(owners + 3), "502.123.1 | Масивна |   /   |   | 120.0");
@@ -101,13 +103,14 @@ TEST_F(SkicaTest, TheDocumentHoldsThePropertyItsCurrentOwnersNeighboursBuildings
   // A boundary copy keeps the template's owner line; the master is gone, the end marker stays.
   const std::string boundary = "P:Граница: Граница на поземлен имот     ";
   const std::string templateOwners = "P:      , , , ,  №  т.  д.  рег.  кн. ";
-  EXPECT_EQ(between, (Lines{boundary, templateOwners, boundary, templateOwners,
-                            "P:502.124 Урбанизирана територия       1234.5",
-                            "P:    Стоян Ендов Физическо лице Починал, 5001011111,   , (1) Собственост, "
-                            "Нотариален акт № 21 т. III д.   рег.   кн.  ",
-                            "P:"}));
+  EXPECT_EQ(between,
+            (Lines{boundary, templateOwners, boundary, templateOwners, "P:502.124 Урбанизирана територия       1234.5",
+                   "P:    Стоян Ендов Физическо лице Починал, 5001011111,   , (1) Собственост, "
+                   "Нотариален акт № 21 т. III д.   рег.   кн.  ",
+                   "P:"}));
   // The picture and its scale.
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("P:Мащаб 1 : ", 0) == 0; }));
+  EXPECT_TRUE(
+      std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("P:Мащаб 1 : ", 0) == 0; }));
   // 160 x 120 mm in EMU, framed.
   EXPECT_EQ(linesOf(lines, "PICTURE:"), Lines{"5760000:4320000"});
   EXPECT_EQ(linesOf(lines, "BORDER:"), Lines{"yes"});
@@ -234,7 +237,8 @@ TEST_F(SkicaDialogTest, PrintingWaitsForAPropertyOnItsPageAndTheHatchColourForTh
   EXPECT_TRUE(dialog->cbPntsNumbers->isChecked());
   EXPECT_TRUE(dialog->cbLineDists->isChecked());
   EXPECT_TRUE(dialog->chkOnlySobstvenost->isChecked());
-  if (const char* keep = std::getenv("SKICA_SCREENSHOT")) fs::copy_file(dir_ / "skica_dialog.png", keep, fs::copy_options::overwrite_existing);
+  if (const char* keep = std::getenv("SKICA_SCREENSHOT"))
+    fs::copy_file(dir_ / "skica_dialog.png", keep, fs::copy_options::overwrite_existing);
 }
 
 TEST_F(SkicaDialogTest, ANumberIsFoundOnlyWhenItNamesAProperty) {

@@ -3,8 +3,8 @@
 // without their register rows, the detail points of chains by the short-chain rule, end points
 // shared within the tolerance listed once; and the dialog's enabling.
 #include <QPushButton>
-#include <QTimer>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <cstdlib>
 #include <fstream>
@@ -52,8 +52,8 @@ protected:
     for (std::size_t i = 0; i < points.size(); ++i) {
       ch->Set_Points(static_cast<int>(i), points[i]);
       if (!numbers.empty()) ch->Set_PointsInfos(static_cast<int>(i), numbers[i]);
-      box = TUWindow{std::min(box.XMin, points[i].x), std::min(box.YMin, points[i].y),
-                     std::max(box.XMax, points[i].x), std::max(box.YMax, points[i].y)};
+      box = TUWindow{std::min(box.XMin, points[i].x), std::min(box.YMin, points[i].y), std::max(box.XMax, points[i].x),
+                     std::max(box.YMax, points[i].y)};
     }
     ch->Set_Window(box);
     ch->PostRecord(true, true);
@@ -79,7 +79,7 @@ TEST_F(TrgoTest, GeodeticPointsInTheWindowGetTheirRowsWithOrWithoutRegisterData)
   ASSERT_FALSE(stabilised.empty());
   const int full = shell_test::PlacePoint(*layer_, {10, 20}, 1, 101.5);
   const int noCodes = shell_test::PlacePoint(*layer_, {30, 40}, 1, 102);
-  shell_test::PlacePoint(*layer_, {50, 60}, 1, 103);  // no register row
+  shell_test::PlacePoint(*layer_, {50, 60}, 1, 103);    // no register row
   shell_test::PlacePoint(*layer_, {500, 600}, 1, 104);  // outside the window
   TSDGeosetData data;
   data.nomer = "T1";
@@ -107,9 +107,8 @@ TEST_F(TrgoTest, GeodeticPointsInTheWindowGetTheirRowsWithOrWithoutRegisterData)
     if (row.find(" | 0 | ") != std::string::npos) points.push_back(row);  // symbol class 0
   ASSERT_EQ(points.size(), cases.size()) << ::testing::PrintToString(rows);
   for (const Case& c : cases) {
-    const auto row = std::find_if(points.begin(), points.end(), [&](const std::string& r) {
-      return r.find(c.coordinates) != std::string::npos;
-    });
+    const auto row = std::find_if(points.begin(), points.end(),
+                                  [&](const std::string& r) { return r.find(c.coordinates) != std::string::npos; });
     ASSERT_NE(row, points.end()) << c.coordinates;
     EXPECT_EQ(row->substr(0, c.number.size() + 3), c.number + " | ") << *row;
     EXPECT_NE(row->find(c.coordinates + " | " + c.accuracies + " | " + c.codes + " | " + c.old + " | "),
@@ -136,9 +135,8 @@ TEST_F(TrgoTest, DetailPointsFollowTheShortChainRuleAndSharedEndsComeOnce) {
   // Each row: number, X the northing, Y the easting, two empty cells.
   const Lines expected{
       "  | 10.000 | 10.000 |   |  ", "  | 10.000 | 20.000 |   |  ", "  | 20.000 | 20.000 |   |  ",
-      "  | 20.000 | 30.000 |   |  ",
-      "  | 20.000 | 20.000 |   |  ", "  | 30.000 | 20.000 |   |  ", "  | 35.000 | 25.000 |   |  ",
-      "  | 50.000 | 50.000 |   |  ", "  | 50.000 | 52.500 |   |  ",
+      "  | 20.000 | 30.000 |   |  ", "  | 20.000 | 20.000 |   |  ", "  | 30.000 | 20.000 |   |  ",
+      "  | 35.000 | 25.000 |   |  ", "  | 50.000 | 50.000 |   |  ", "  | 50.000 | 52.500 |   |  ",
       "7 | 60.000 | 60.000 |   |  ", "  | 70.000 | 60.000 |   |  ", "9 | 71.000 | 61.000 |   |  ",
   };
   Lines sortedListed = listed, sortedExpected = expected;
@@ -198,8 +196,8 @@ TEST_F(TrgoTest, TheRegionGoesIntoEachOblastOfTheSeries) {
       for (const std::string& name : c.bookmarks) out << "P:" << name << "={" << name << "}\n";
     }
     const fs::path folder = dir_ / "oblast";
-    ASSERT_EQ(0, std::system(("'" + (ExecutableFolder() / "word_template_builder").string() + "' '" +
-                              source.string() + "' '" + folder.string() + "'")
+    ASSERT_EQ(0, std::system(("'" + (ExecutableFolder() / "word_template_builder").string() + "' '" + source.string() +
+                              "' '" + folder.string() + "'")
                                  .c_str()));
     TWTReport report;
     report.IgnoreMissing = true;

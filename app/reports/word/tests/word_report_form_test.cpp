@@ -57,8 +57,10 @@ protected:
     fs::create_directories(ScratchFolder());
   }
   void TearDown() override {
-    if (previousTmp_) setenv("TMPDIR", previousTmp_->c_str(), 1);
-    else unsetenv("TMPDIR");
+    if (previousTmp_)
+      setenv("TMPDIR", previousTmp_->c_str(), 1);
+    else
+      unsetenv("TMPDIR");
     TWordReportForm::SetOpenDocument(previousOpen_);
     ReportsTest::TearDown();
   }
@@ -198,9 +200,10 @@ TEST_F(WordReportFormTest, ATemplateWithoutImageGetsNoPictureAndTwoPrintsOfAMinu
 
 TEST_F(WordReportFormTest, LinkedFieldsOfTheTemplateTakeTheirFiles) {
   std::ofstream(templates_ / "firm.txt") << "Фирма ООД";
-  Template(para("<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>INCLUDETEXT firm.txt"
-                "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" +
-                run("старо") + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"));
+  Template(
+      para("<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>INCLUDETEXT firm.txt"
+           "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" +
+           run("старо") + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"));
   auto dialog = PickedDialog();
   RunShown(*dialog, [&] { EXPECT_TRUE(dialog->Print()); });
   ASSERT_EQ(Saved().size(), 1u);

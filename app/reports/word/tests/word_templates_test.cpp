@@ -61,8 +61,10 @@ protected:
     ASSERT_TRUE(parser.WriteFile(folder_ + name + ".cfg", root));
     if (withDocument) std::ofstream(folder_ + (document.empty() ? name : document) + ".docx") << "doc";
   }
-  static std::vector<std::pair<std::string, std::string>> Complete(const std::string& title, const std::string& layers) {
-    return {{"Title", title}, {"Hint", "Посочете имот"}, {"Layers", layers}, {"ImageWidth", "120"}, {"ImageHeight", "80"}};
+  static std::vector<std::pair<std::string, std::string>> Complete(const std::string& title,
+                                                                   const std::string& layers) {
+    return {
+        {"Title", title}, {"Hint", "Посочете имот"}, {"Layers", layers}, {"ImageWidth", "120"}, {"ImageHeight", "80"}};
   }
   CWordTemplatesMan Loaded() {
     CWordTemplatesMan catalogue;
@@ -79,7 +81,7 @@ protected:
 
 TEST_F(WordTemplatesTest, OnlyCompleteSettingsWithTheirDocumentAreTakenInTheOrderOfTheNames) {
   Template("sketch", Complete("Скица", "0"));
-  Template("plan", Complete("План", "0"), false);  // no plan.docx
+  Template("plan", Complete("План", "0"), false);      // no plan.docx
   Template("a.b", Complete("Точка", "0"), true, "a");  // a.b.cfg pairs with a.docx
   auto noHint = Complete("Без подсказка", "0");
   noHint.erase(noHint.begin() + 1);
@@ -141,7 +143,8 @@ TEST_F(WordTemplatesTest, TheMenuOffersTheTemplatesOfTheCurrentLayerAndFloorSche
   QMenu menu;
   std::vector<int> clicked;
   auto shown = [&] {
-    catalogue.FillMenu(menu, [&](int index) { clicked.push_back(index); }, *doc_);
+    catalogue.FillMenu(
+        menu, [&](int index) { clicked.push_back(index); }, *doc_);
     std::vector<std::string> titles;
     for (QAction* item : menu.actions()) titles.push_back(item->text().toStdString());
     return titles;

@@ -44,7 +44,9 @@ protected:
       if (window.Pages->isTabVisible(i)) tabs << window.Pages->tabText(i);
     return tabs;
   }
-  static QString ActiveTab(const TSemanticDataViewWnd& window) { return window.Pages->tabText(window.Pages->currentIndex()); }
+  static QString ActiveTab(const TSemanticDataViewWnd& window) {
+    return window.Pages->tabText(window.Pages->currentIndex());
+  }
   static QStringList Names(const TClfDataSet& set) {
     QStringList names;
     for (int i = 0; i < set.Count(); ++i) names << set.Entry(i)->Name;
@@ -75,12 +77,18 @@ protected:
       bool closes;
     };
     const Case cases[] = {
-        {"a redaction begun", [&] { ASSERT_TRUE(map.BeginRedaction({0, 0, 100, 100})); }, false},
+        {"a redaction begun",
+         [&] {
+           ASSERT_TRUE(map.BeginRedaction({0, 0, 100, 100}));
+         },
+         false},
         {"and cancelled", [&] { ASSERT_TRUE(map.CancelRedaction()); }, false},
-        {"a redaction applied", [&] {
+        {"a redaction applied",
+         [&] {
            ASSERT_TRUE(map.BeginRedaction({0, 0, 100, 100}));
            ASSERT_TRUE(map.ApplyRedaction());
-         }, true},
+         },
+         true},
         {"another current layer", [&] { ASSERT_TRUE(map.SetCurrentLayer(kCadastreLid, true)); }, true},
     };
     for (const Case& c : cases) {

@@ -78,7 +78,8 @@ TEST_F(CadastreWindowTest, TheSheetsFollowTheKindOfTheCurrentDatabase) {
   EXPECT_EQ(dmNomen, nullptr);
 
   // A floor scheme: the window serves the cadastre that owns it, without the optional sheets.
-  std::unique_ptr<CSDBase> scheme = std::make_unique<CSDFloorsObject>(kRegulationLid, 1, 1, map.Map, Cadaster(), nullptr, nullptr);
+  std::unique_ptr<CSDBase> scheme =
+      std::make_unique<CSDFloorsObject>(kRegulationLid, 1, 1, map.Map, Cadaster(), nullptr, nullptr);
   std::swap(map.SDObjects[kRegulationLid], scheme);
   {
     Wnd floors(nullptr, map, *manager_);
@@ -162,7 +163,8 @@ TEST_F(CadastreWindowTest, GoToOperationsBringTheSheetForwardOrShowTheError) {
   EXPECT_EQ(person->PersonId(), owner) << "the sheet keeps its owner";
 
   window->ResetPages();
-  EXPECT_EQ(VisibleTabs(*window), (QStringList{"Имоти", "Номенклатури", "Собственици"})) << "the record sheets are hidden";
+  EXPECT_EQ(VisibleTabs(*window), (QStringList{"Имоти", "Номенклатури", "Собственици"}))
+      << "the record sheets are hidden";
   EXPECT_EQ(ActiveTab(*window), "Имоти") << "back to the property search";
 
   // A new owner from the search's button; its cancel goes back to the search.
@@ -202,7 +204,8 @@ TEST_F(CadastreWindowTest, APageChangeSizesOnlyANormalWindow) {
     Qt::WindowState state;
     bool sized;
   };
-  for (const Case c : {Case{Qt::WindowNoState, true}, Case{Qt::WindowMaximized, false}, Case{Qt::WindowMinimized, false}}) {
+  for (const Case c :
+       {Case{Qt::WindowNoState, true}, Case{Qt::WindowMaximized, false}, Case{Qt::WindowMinimized, false}}) {
     child->setWindowState(c.state);
     child->resize(700, 600);
     QTest::qWait(20);
@@ -448,7 +451,8 @@ TEST_F(CadastreWindowTest, AUserAddsAStreetTypesItsNameAndPicksIt) {
   number->setText(QString::number(shipka));
   QTest::keyClick(number, Qt::Key_Return);
   ASSERT_NE(person->clfUlici->GetSelectedClfData(), nullptr);
-  EXPECT_TRUE(person->clfUlici->TextBox()->text().contains("Шипка")) << person->clfUlici->TextBox()->text().toStdString();
+  EXPECT_TRUE(person->clfUlici->TextBox()->text().contains("Шипка"))
+      << person->clfUlici->TextBox()->text().toStdString();
 }
 
 TEST_F(CadastreWindowTest, CtrlTabStepsTheShownPagesFromAnywhereInTheWindow) {

@@ -28,37 +28,49 @@ protected:
     TTConvertClfDlg::KeptAnswer() = IDNO;
     clf_ = std::make_unique<CSDClf>(dir_ / "clf", "ConvClf");
     clf_->CreateTable();
-    for (const auto& [type, code, text] : std::vector<std::tuple<int, int, const char*>>{
-             {1, 1, "Урбанизирана"}, {1, 2, "Земеделска"}, {1, 3, "Горска"}, {14, 10, "Урбанизирана 14"},
-             {14, 20, "Земеделска 14"}, {14, 30, "Горска 14"}, {2, 1, "Нива"}, {13, 50, "Нива 14"}})
+    for (const auto& [type, code, text] : std::vector<std::tuple<int, int, const char*>>{{1, 1, "Урбанизирана"},
+                                                                                         {1, 2, "Земеделска"},
+                                                                                         {1, 3, "Горска"},
+                                                                                         {14, 10, "Урбанизирана 14"},
+                                                                                         {14, 20, "Земеделска 14"},
+                                                                                         {14, 30, "Горска 14"},
+                                                                                         {2, 1, "Нива"},
+                                                                                         {13, 50, "Нива 14"}})
       clf_->Add(type, code, text);
     std::filesystem::create_directories(dir_ / "cnv" / "cnvnom");
-    Files({{"cnvvtp14.txt", "10,1\n\n20,2,2\n30,3\n21,2\n7\n"}, {"cnvntp14.txt", "50,1"}, {"cnvfps14.txt", ""},
-           {"cnvvtp5.txt", "1,10"}, {"cnvntp5.txt", ""}, {"cnvfps5.txt", ""}});
+    Files({{"cnvvtp14.txt", "10,1\n\n20,2,2\n30,3\n21,2\n7\n"},
+           {"cnvntp14.txt", "50,1"},
+           {"cnvfps14.txt", ""},
+           {"cnvvtp5.txt", "1,10"},
+           {"cnvntp5.txt", ""},
+           {"cnvfps5.txt", ""}});
     // VIDT, VidT_n14, NTP per property.
     const std::tuple<int, std::optional<int>, std::optional<int>, std::optional<int>> rows[] = {
-        {1, 1, std::nullopt, 1},  // empty destination: written
-        {2, 2, 20, std::nullopt},  // already the mapped code
-        {3, 3, 10, std::nullopt},  // differs: asked
+        {1, 1, std::nullopt, 1},              // empty destination: written
+        {2, 2, 20, std::nullopt},             // already the mapped code
+        {3, 3, 10, std::nullopt},             // differs: asked
         {4, std::nullopt, 30, std::nullopt},  // no source
-        {5, 9, 10, std::nullopt},  // a source code without a text
-        {6, 3, 20, std::nullopt},  // differs: asked
+        {5, 9, 10, std::nullopt},             // a source code without a text
+        {6, 3, 20, std::nullopt},             // differs: asked
     };
     semantic::execSql(Db(), "DELETE FROM IMOTI");
     for (const auto& [property, vidt, vidt14, ntp] : rows)
       semantic::execSql(Db(),
                         "INSERT INTO IMOTI (EKNM, IDENTM, IDENTI, IDENTN, IDENTA, VIDT, VidT_n14, NTP) VALUES"
                         " (68134, 12, :i, 0, 0, :v, :v14, :n)",
-                        {{"i", property}, {"v", vidt ? db::Value(*vidt) : db::Value()},
-                         {"v14", vidt14 ? db::Value(*vidt14) : db::Value()}, {"n", ntp ? db::Value(*ntp) : db::Value()}});
+                        {{"i", property},
+                         {"v", vidt ? db::Value(*vidt) : db::Value()},
+                         {"v14", vidt14 ? db::Value(*vidt14) : db::Value()},
+                         {"n", ntp ? db::Value(*ntp) : db::Value()}});
   }
   db::Database& Db() { return *Cadaster().Database; }
   void Files(const std::vector<std::pair<const char*, const char*>>& files) {
     for (const auto& [name, text] : files) std::ofstream(dir_ / "cnv" / "cnvnom" / name) << text;
   }
   Rows Codes() {
-    db::Query q(Cadaster().Database,
-                "SELECT IDENTI, IFNULL(VIDT, '-'), IFNULL(VidT_n14, '-'), IFNULL(NTP_n14, '-') FROM IMOTI ORDER BY IDENTI");
+    db::Query q(
+        Cadaster().Database,
+        "SELECT IDENTI, IFNULL(VIDT, '-'), IFNULL(VidT_n14, '-'), IFNULL(NTP_n14, '-') FROM IMOTI ORDER BY IDENTI");
     q.open();
     Rows rows;
     for (q.first(); !q.eof(); q.next())
@@ -119,8 +131,9 @@ TEST_F(ClfConvertTest, TheWayBackWritesTheOlderRegulationsCodesFromItsOwnFile) {
 }
 
 TEST_F(ClfConvertTest, AFailedWriteOrABadFileLeavesEveryRow) {
-  semantic::execSql(Db(), "CREATE TRIGGER injected BEFORE UPDATE ON IMOTI WHEN NEW.IDENTI = 3"
-                          " BEGIN SELECT RAISE(ABORT, 'отказ на диска'); END");
+  semantic::execSql(Db(),
+                    "CREATE TRIGGER injected BEFORE UPDATE ON IMOTI WHEN NEW.IDENTI = 3"
+                    " BEGIN SELECT RAISE(ABORT, 'отказ на диска'); END");
   Rows said = Convert(true, true, true, {IDYES, IDYES});
   ASSERT_EQ(said.size(), 3u);
   EXPECT_NE(said[2].find("отказ на диска"), std::string::npos) << said[2];
@@ -134,10 +147,11 @@ TEST_F(ClfConvertTest, AFailedWriteOrABadFileLeavesEveryRow) {
     std::string text;
     std::string message;
   } cases[] = {
-      {"cnvfps5.txt", "1,x", "Грешка във файл " + (dir_ / "cnv" / "cnvnom" / "cnvfps5.txt").string() +
-                                 ", ред 1: неразпознато число \"x\""},
-      {"cnvntp14.txt", "\n" + tooLong, "Грешка във файл " + (dir_ / "cnv" / "cnvnom" / "cnvntp14.txt").string() +
-                                           ", ред 2: повече от 512 числа на реда"},
+      {"cnvfps5.txt", "1,x",
+       "Грешка във файл " + (dir_ / "cnv" / "cnvnom" / "cnvfps5.txt").string() + ", ред 1: неразпознато число \"x\""},
+      {"cnvntp14.txt", "\n" + tooLong,
+       "Грешка във файл " + (dir_ / "cnv" / "cnvnom" / "cnvntp14.txt").string() +
+           ", ред 2: повече от 512 числа на реда"},
   };
   for (const auto& c : cases) {
     Files({{c.file, c.text.c_str()}});

@@ -70,7 +70,8 @@ TEST(ClfCorrespondence, AFileIsReadWholeAndAMissingOneIsNamed) {
   std::ofstream(path) << "20,1,2\n\n21,3\n";
   EXPECT_EQ(clfconv::ReadCorrespondence(path), (Correspondence{{1, 20}, {2, 20}, {3, 21}}));
   const std::string missing = (dir / "cnvfps14.txt").string();
-  EXPECT_EQ(shell_test::ThrownText([&] { clfconv::ReadCorrespondence(missing); }), "Грешка при отваряне на файл " + missing);
+  EXPECT_EQ(shell_test::ThrownText([&] { clfconv::ReadCorrespondence(missing); }),
+            "Грешка при отваряне на файл " + missing);
   EXPECT_EQ(shell_test::ThrownText([&] { clfconv::ReadCorrespondence(dir.string()); }),
             "Грешка при отваряне на файл " + dir.string());
   std::filesystem::remove_all(dir);

@@ -56,11 +56,28 @@ TEST(EncumbranceFields, TheGroupEditChangesOnlyWhatWasChosenOrTyped) {
     TSDDocData expected;
   } cases[] = {
       {"nothing set", {}, StoredDoc()},
-      {"the type", {.doctype = 5}, [] { auto d = StoredDoc(); d.doctype = 5; return d; }()},
+      {"the type",
+       {.doctype = 5},
+       [] {
+         auto d = StoredDoc();
+         d.doctype = 5;
+         return d;
+       }()},
       {"the issuer and the book",
        {.izdatel = 9, .docbook = "K"},
-       [] { auto d = StoredDoc(); d.izdatel = 9; d.docbook = "K"; return d; }()},
-      {"the date", {.docdate = 45000}, [] { auto d = StoredDoc(); d.docdate = 45000; return d; }()},
+       [] {
+         auto d = StoredDoc();
+         d.izdatel = 9;
+         d.docbook = "K";
+         return d;
+       }()},
+      {"the date",
+       {.docdate = 45000},
+       [] {
+         auto d = StoredDoc();
+         d.docdate = 45000;
+         return d;
+       }()},
   };
   for (const Case& c : cases) {
     TSDDocData doc = StoredDoc();
@@ -153,8 +170,8 @@ TEST(EncumbranceFields, WidthAndAreaTakeThePointOnly) {
     bool good;
     std::optional<double> value;
   } cases[] = {
-      {"", true, std::nullopt}, {"3.5", true, 3.5},   {"12", true, 12},         {"-0.25", true, -0.25},
-      {"3,5", false, {}},       {"abc", false, {}},   {"3.5 ", false, {}},      {"1e3", false, {}},
+      {"", true, std::nullopt}, {"3.5", true, 3.5}, {"12", true, 12},    {"-0.25", true, -0.25},
+      {"3,5", false, {}},       {"abc", false, {}}, {"3.5 ", false, {}}, {"1e3", false, {}},
   };
   for (const Case& c : cases) {
     OptionalDouble value;

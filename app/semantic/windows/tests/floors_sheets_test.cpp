@@ -275,8 +275,10 @@ TEST_F(FloorsSearchTest, TheCommandsAskFirstAndTakeTheirNodesAway) {
   EXPECT_EQ(asked->flags & 0xF0, MessageBoxes::MB_ICONWARNING);
   ASSERT_EQ(sheet->tvShemi->topLevelItemCount(), 1);
   EXPECT_EQ(Node(0)->text(0), "1.5.1");
-  EXPECT_EQ(semantic::selectInts(*Cadaster().Database, "SELECT COUNT(*) FROM Floors WHERE FL_ImotID = :i",
-                                 {{"i", building}}).at(0), 0);
+  EXPECT_EQ(
+      semantic::selectInts(*Cadaster().Database, "SELECT COUNT(*) FROM Floors WHERE FL_ImotID = :i", {{"i", building}})
+          .at(0),
+      0);
 
   // One scheme: asked with the warning icon, its node goes.
   sheet->tvShemi->setCurrentItem(Node(0, 0));
@@ -358,8 +360,13 @@ TEST_F(FloorsWindowTest, TheCopyAsksFirstAndTellsSuccessOnlyAfterEveryTargetTook
   const Case cases[] = {
       {"No to the question", source, {0, 1}, MessageBoxes::IDNO, [] {}, nullptr, false},
       {"no target checked", source, {}, MessageBoxes::IDYES, [] {}, nullptr, false},
-      {"a target gone meanwhile", source, {0, 1, 2}, MessageBoxes::IDYES,
-       [&] { Cadaster().Floors().DeleteFloor(gone); }, "Грешка при копирането", false},
+      {"a target gone meanwhile",
+       source,
+       {0, 1, 2},
+       MessageBoxes::IDYES,
+       [&] { Cadaster().Floors().DeleteFloor(gone); },
+       "Грешка при копирането",
+       false},
       {"a source of nothing to copy", empty, {0, 1}, MessageBoxes::IDYES, [] {}, "Грешка при копирането", false},
       {"two targets", source, {0, 1}, MessageBoxes::IDYES, [] {}, "Успешно копирани 2 етажни схеми", true},
   };
@@ -394,7 +401,8 @@ TEST_F(FloorsWindowTest, TheCheckButtonsCheckAllNoneOrTheOthers) {
   ASSERT_EQ(dialog.clbDest->count(), 2);
   const auto checks = [&] {
     std::vector<bool> states;
-    for (int i = 0; i < dialog.clbDest->count(); ++i) states.push_back(dialog.clbDest->item(i)->checkState() == Qt::Checked);
+    for (int i = 0; i < dialog.clbDest->count(); ++i)
+      states.push_back(dialog.clbDest->item(i)->checkState() == Qt::Checked);
     return states;
   };
   EXPECT_EQ(checks(), (std::vector<bool>{false, false}));

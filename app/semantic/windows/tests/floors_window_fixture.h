@@ -31,8 +31,8 @@ protected:
     EXPECT_TRUE(map->SetCurrentLayer(kCadastreLid, true));
     EXPECT_TRUE(map->BeginRedaction(floors_test::kArea));
     TLayer& layer = *map->CurrentLayer;
-    const int polygon = shell_test::PlacePolygon(layer, corner, 20, 10, floors_test::kBuildingClass,
-                                                 CadastrePrimitive::kBuilding);
+    const int polygon =
+        shell_test::PlacePolygon(layer, corner, 20, 10, floors_test::kBuildingClass, CadastrePrimitive::kBuilding);
     EXPECT_EQ(0, PG_Forming(layer.Get_PG(), polygon));
     const std::int32_t id = Cadaster().Imoti().AddImot(number, polygon);
     EXPECT_TRUE(map->ApplyRedaction());

@@ -20,8 +20,8 @@
 #include "app/shell/windows/map_view_commands.h"
 #include "app/views/map_view_windows.h"
 #include "app/views/selected_prims.h"
-#include "layerstore/prim_kind.h"
 #include "formkit/tests/message_box_answer.h"
+#include "layerstore/prim_kind.h"
 
 namespace {
 
@@ -33,7 +33,10 @@ protected:
   db::Database& Db() { return *Cadaster().Database; }
   std::int32_t AddStreet(const char* prefix, const char* name, int eknm, int code, const char* grao) {
     semantic::execSql(Db(), "INSERT INTO Ulici (Prefix, Name, Eknm, CodUlic, Grao) VALUES (:p, :n, :e, :c, :g)",
-                      {{"p", prefix ? db::Value(prefix) : db::Value()}, {"n", name}, {"e", eknm}, {"c", code},
+                      {{"p", prefix ? db::Value(prefix) : db::Value()},
+                       {"n", name},
+                       {"e", eknm},
+                       {"c", code},
                        {"g", grao ? db::Value(grao) : db::Value()}});
     return static_cast<std::int32_t>(semantic::selectInts(Db(), "SELECT MAX(ID) FROM Ulici")[0]);
   }
@@ -49,7 +52,9 @@ protected:
     }
     return rows;
   }
-  Rows Streets() { return Select("SELECT ID, IFNULL(Prefix, ''), Name, Eknm, IFNULL(Grao, '') FROM Ulici ORDER BY ID"); }
+  Rows Streets() {
+    return Select("SELECT ID, IFNULL(Prefix, ''), Name, Eknm, IFNULL(Grao, '') FROM Ulici ORDER BY ID");
+  }
   Rows OwnerStreets() { return Select("SELECT ID, IFNULL(Eknm, 0), IFNULL(Ulic, 0) FROM Persons ORDER BY ID"); }
   Rows ImotStreets() { return Select("SELECT ID, IFNULL(ULIC, 0), IFNULL(VIDS, 0) FROM IMOTI ORDER BY ID"); }
   void FailOn(const std::string& table, const std::string& event) {
@@ -269,11 +274,13 @@ TEST_F(GroupCommandsTest, OwnersOfAnotherSettlementShareOneStreetOfTheirOwn) {
   place(nowhere, 10135, 0);
   place(lipaOwner, 10135, lipa);
   const Rows streets = Streets();
-  ExpectStopAndFailureUndone("acPersonUlic", "Грешка при генериране: ", [&] { FailOn("Persons", "UPDATE"); }, [&] {
-    Rows rows = Streets();
-    for (std::string& owner : OwnerStreets()) rows.push_back(std::move(owner));
-    return rows;
-  });
+  ExpectStopAndFailureUndone(
+      "acPersonUlic", "Грешка при генериране: ", [&] { FailOn("Persons", "UPDATE"); },
+      [&] {
+        Rows rows = Streets();
+        for (std::string& owner : OwnerStreets()) rows.push_back(std::move(owner));
+        return rows;
+      });
 
   // Two streets made: the views hear once that the streets changed.
   std::vector<std::string> heard;
@@ -285,16 +292,17 @@ TEST_F(GroupCommandsTest, OwnersOfAnotherSettlementShareOneStreetOfTheirOwn) {
   EXPECT_EQ(messages_, (Rows{"Генериране на улици за собствениците ?", "Успешно генериране на улици"}));
   EXPECT_EQ(std::count(heard.begin(), heard.end(), "listener data 100"), 1) << testing::PrintToString(heard);
   const Rows after = Streets();
-  ASSERT_EQ(after.size(), streets.size() + 2) << "one street for 10135, one for 20000: " << testing::PrintToString(after);
+  ASSERT_EQ(after.size(), streets.size() + 2)
+      << "one street for 10135, one for 20000: " << testing::PrintToString(after);
   const std::int32_t rozaThere = std::stoi(after[3]), rozaFar = std::stoi(after[4]);
   EXPECT_EQ(after[3], std::to_string(rozaThere) + "|ул.|Роза|10135|11");
   EXPECT_EQ(after[4], std::to_string(rozaFar) + "|ул.|Роза|20000|11");
   auto owner = [](std::int32_t id, int eknm, std::int32_t street) {
     return std::to_string(id) + "|" + std::to_string(eknm) + "|" + std::to_string(street);
   };
-  EXPECT_EQ(OwnerStreets(), (Rows{owner(ivan, 10135, rozaThere), owner(maria, 10135, rozaThere),
-                                  owner(petar, 20000, rozaFar), owner(home, 68134, roza), owner(nowhere, 10135, 0),
-                                  owner(lipaOwner, 10135, lipaThere)}));
+  EXPECT_EQ(OwnerStreets(),
+            (Rows{owner(ivan, 10135, rozaThere), owner(maria, 10135, rozaThere), owner(petar, 20000, rozaFar),
+                  owner(home, 68134, roza), owner(nowhere, 10135, 0), owner(lipaOwner, 10135, lipaThere)}));
   EXPECT_EQ(Select("SELECT COUNT(*) FROM Ulici GROUP BY Eknm, CodUlic HAVING COUNT(*) > 1"), Rows{})
       << "each new street has a code of its own";
 }
@@ -321,7 +329,8 @@ TEST_F(GroupCommandsTest, TheGroupEditsNeedAPolygonOfTheCadastreSelectedOnTheAct
       {"nothing selected", {}, false},
       {"only chains", {{kCadastreLid, prim_kind::Chain, 5}}, false},
       {"a polygon of another layer", {{kRegulationLid, prim_kind::Polygon, 5}}, false},
-      {"a chain and a polygon of the cadastre", {{kCadastreLid, prim_kind::Chain, 5}, {kCadastreLid, prim_kind::Polygon, 7}},
+      {"a chain and a polygon of the cadastre",
+       {{kCadastreLid, prim_kind::Chain, 5}, {kCadastreLid, prim_kind::Polygon, 7}},
        true},
   };
   for (const auto& c : cases) {
@@ -341,8 +350,8 @@ TEST_F(GroupCommandsTest, TheGroupEditsNeedAPolygonOfTheCadastreSelectedOnTheAct
         if (name == "acGroupImotEdit" || name == "acGroupEditSgrada") {
           EXPECT_EQ(ActiveTab(*window), "Имот");
           auto& sheet = *static_cast<TImotSDSheetDlg*>(window->SheetForm(TSemanticDataViewWnd::kImotSheet));
-          EXPECT_EQ(sheet.ImotId(), name == "acGroupImotEdit" ? TImotSDSheetDlg::kGroupLand
-                                                              : TImotSDSheetDlg::kGroupBuildings);
+          EXPECT_EQ(sheet.ImotId(),
+                    name == "acGroupImotEdit" ? TImotSDSheetDlg::kGroupLand : TImotSDSheetDlg::kGroupBuildings);
         } else {
           EXPECT_NE(ActiveTab(*window), "Имот") << "the pages were reset first";
         }
@@ -372,7 +381,8 @@ TEST_F(GroupCommandsTest, RemovalsAskFirstAndSayTheCount) {
 
   answers_ = {MessageBoxes::IDYES};
   Trigger("acRemovePersons");
-  EXPECT_EQ(messages_, (Rows{"Сигурни ли сте, че желаете да премахнете всички хора без собственост", "Изтрити 3 записа"}));
+  EXPECT_EQ(messages_,
+            (Rows{"Сигурни ли сте, че желаете да премахнете всички хора без собственост", "Изтрити 3 записа"}));
   EXPECT_EQ(Select(persons), Rows{"Иван"});
   answers_ = {MessageBoxes::IDYES};
   Trigger("acRemovePersons");
@@ -380,7 +390,8 @@ TEST_F(GroupCommandsTest, RemovalsAskFirstAndSayTheCount) {
 
   answers_ = {MessageBoxes::IDYES};
   Trigger("acRemoveDocs");
-  EXPECT_EQ(messages_, (Rows{"Сигурни ли сте, че желаете да премахнете всички неизползвани документи", "Изтрит 1 запис"}));
+  EXPECT_EQ(messages_,
+            (Rows{"Сигурни ли сте, че желаете да премахнете всички неизползвани документи", "Изтрит 1 запис"}));
   EXPECT_EQ(Select("SELECT COUNT(*) FROM DOCS"), Rows{"1"}) << "the right's document stays";
 }
 

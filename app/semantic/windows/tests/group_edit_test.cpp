@@ -353,7 +353,8 @@ TEST_F(PravoGroupEditTest, ARightWhosePartsWouldExceedOneIsLeftWholeAndAFailureU
   std::int32_t rights[3];
   std::int32_t docs[3];
   const std::int32_t people[] = {ivan, maria, petar};
-  for (int i = 0; i < 3; ++i) rights[i] = AddRight(imoti_[0], people[i], 1, 4, docs[i] = AddDoc("д" + std::to_string(i)));
+  for (int i = 0; i < 3; ++i)
+    rights[i] = AddRight(imoti_[0], people[i], 1, 4, docs[i] = AddDoc("д" + std::to_string(i)));
   Select({PolygonEntry(0)});
   Command("acGroupEditPrava");
   TPravoSDSheetDlg& sheet = PravoSheet();

@@ -91,18 +91,54 @@ TEST_F(ImotSDDlgTest, ProposalsComeFromThePropertyAddedLastAndStopAtTheLimitOfTh
   fullDistrict.push_back({12, 5000, 0, 0});
   const Case cases[] = {
       {"an empty table", {}, CadastrePrimitive::kBuilding, {}, {kNone, kNone, kNone, kNone}},
-      {"a building after 12.345.2.0", {{12, 345, 0, 0}, {12, 345, 3, 0}, {12, 345, 2, 0}}, CadastrePrimitive::kBuilding, {}, {12, 345, 4, kNone}},
-      {"a land property after 12.345", {{12, 346, 0, 0}, {12, 345, 0, 0}}, CadastrePrimitive::kLand, {}, {12, 347, kNone, kNone}},
-      {"a district after 12", {{13, 0, 0, 0}, {12, 345, 0, 0}}, CadastrePrimitive::kDistrict, {}, {14, kNone, kNone, kNone}},
+      {"a building after 12.345.2.0",
+       {{12, 345, 0, 0}, {12, 345, 3, 0}, {12, 345, 2, 0}},
+       CadastrePrimitive::kBuilding,
+       {},
+       {12, 345, 4, kNone}},
+      {"a land property after 12.345",
+       {{12, 346, 0, 0}, {12, 345, 0, 0}},
+       CadastrePrimitive::kLand,
+       {},
+       {12, 347, kNone, kNone}},
+      {"a district after 12",
+       {{13, 0, 0, 0}, {12, 345, 0, 0}},
+       CadastrePrimitive::kDistrict,
+       {},
+       {14, kNone, kNone, kNone}},
       {"another type: the object is not proposed", {{12, 345, 2, 7}}, 0, {}, {12, 345, 2, kNone}},
       {"the last property an edit holds", {{12, 9999, 0, 0}}, CadastrePrimitive::kLand, {}, {12, kNone, kNone, kNone}},
-      {"the last building an edit holds", {{12, 345, 999, 0}}, CadastrePrimitive::kBuilding, {}, {12, 345, kNone, kNone}},
-      {"the last district an edit holds", {{9999, 0, 0, 0}}, CadastrePrimitive::kDistrict, {}, {kNone, kNone, kNone, kNone}},
+      {"the last building an edit holds",
+       {{12, 345, 999, 0}},
+       CadastrePrimitive::kBuilding,
+       {},
+       {12, 345, kNone, kNone}},
+      {"the last district an edit holds",
+       {{9999, 0, 0, 0}},
+       CadastrePrimitive::kDistrict,
+       {},
+       {kNone, kNone, kNone, kNone}},
       {"a full district", fullDistrict, CadastrePrimitive::kLand, {}, {12, kNone, kNone, kNone}},
-      {"a scheme's building without objects", {{12, 345, 2, 0}, {20, 1, 0, 0}}, CadastrePrimitive::kLand, Parts{12, 345, 2, 0}, {12, 345, 2, 1}},
-      {"objects 1, 2, 5 added last", {{12, 345, 2, 0}, {12, 345, 2, 1}, {12, 345, 2, 2}, {12, 345, 2, 5}}, CadastrePrimitive::kLand, Parts{12, 345, 2, 0}, {12, 345, 2, 6}},
-      {"objects 1, 5, 2 added last", {{12, 345, 2, 0}, {12, 345, 2, 1}, {12, 345, 2, 5}, {12, 345, 2, 2}}, CadastrePrimitive::kLand, Parts{12, 345, 2, 0}, {12, 345, 2, 3}},
-      {"a scheme's building that is gone", {{20, 1, 3, 4}}, CadastrePrimitive::kLand, Parts{99, 9, 9, 0}, {20, 1, 3, kNone}},
+      {"a scheme's building without objects",
+       {{12, 345, 2, 0}, {20, 1, 0, 0}},
+       CadastrePrimitive::kLand,
+       Parts{12, 345, 2, 0},
+       {12, 345, 2, 1}},
+      {"objects 1, 2, 5 added last",
+       {{12, 345, 2, 0}, {12, 345, 2, 1}, {12, 345, 2, 2}, {12, 345, 2, 5}},
+       CadastrePrimitive::kLand,
+       Parts{12, 345, 2, 0},
+       {12, 345, 2, 6}},
+      {"objects 1, 5, 2 added last",
+       {{12, 345, 2, 0}, {12, 345, 2, 1}, {12, 345, 2, 5}, {12, 345, 2, 2}},
+       CadastrePrimitive::kLand,
+       Parts{12, 345, 2, 0},
+       {12, 345, 2, 3}},
+      {"a scheme's building that is gone",
+       {{20, 1, 3, 4}},
+       CadastrePrimitive::kLand,
+       Parts{99, 9, 9, 0},
+       {20, 1, 3, kNone}},
   };
   for (const Case& c : cases) {
     semantic::execSql(Database(), "DELETE FROM IMOTI");
@@ -176,9 +212,11 @@ TEST_F(ImotSDDlgTest, RefusedTextsAndTakenNumbersKeepTheDialogOpen) {
     const char* said;   // the message, none for a refused text
     bool kept;          // the dialog stays open
   };
-  const Case cases[] = {
-      {"3a", nullptr, true}, {"-7", nullptr, true}, {"", nullptr, true}, {"345", "Вече съществува имот с този кадастрален номер.", true},
-      {"346", nullptr, false}};
+  const Case cases[] = {{"3a", nullptr, true},
+                        {"-7", nullptr, true},
+                        {"", nullptr, true},
+                        {"345", "Вече съществува имот с този кадастрален номер.", true},
+                        {"346", nullptr, false}};
   for (const Case& c : cases) {
     messages_.clear();
     bool open = false;
@@ -221,8 +259,8 @@ TEST_F(ImotSDDlgTest, AFailedCopyOfTheRightsLeavesNoRowAndARetryAdds) {
   right.regdoc = Cadaster().Docs().AddDoc(document);
   right.pravotype = 1;
   Cadaster().Prava().AddPravo(right, CSDPrava::kAcceptAll);
-  semantic::execSql(Database(),
-                    "CREATE TRIGGER refuse_copy BEFORE INSERT ON PRAVA BEGIN SELECT RAISE(ABORT, 'отказан запис'); END");
+  semantic::execSql(
+      Database(), "CREATE TRIGGER refuse_copy BEFORE INSERT ON PRAVA BEGIN SELECT RAISE(ABORT, 'отказан запис'); END");
   const long long documents = Count("SELECT COUNT(*) FROM DOCS");
 
   std::int32_t failedId = -1;
@@ -244,7 +282,8 @@ TEST_F(ImotSDDlgTest, AFailedCopyOfTheRightsLeavesNoRowAndARetryAdds) {
   EXPECT_TRUE(added);
   const std::int32_t id = IdOf({12, 345, 1, 0});
   ASSERT_NE(id, 0);
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM PRAVA WHERE IMOT_ID = " + std::to_string(id)), 1) << "the parent's right copied";
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PRAVA WHERE IMOT_ID = " + std::to_string(id)), 1)
+      << "the parent's right copied";
 }
 
 TEST_F(ImotSDDlgTest, AnObjectOfABuildingAsksOnlyItsPartAndATakenNumberMayEndTheDialog) {

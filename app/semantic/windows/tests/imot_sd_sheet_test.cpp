@@ -72,7 +72,8 @@ protected:
     land = Row(12, 345, 0, 0, 101);
     Set(land, "MESTNOST = " + std::to_string(locality) + ", ULIC = " + std::to_string(street) +
                   ", ADDRNUM = '5', DOCAREA = 120.5, VIDT = 1, NTP = 8, KAT = 3, PARCEL = 4, VAVOD = 1,"
-                  " REGDOC = " + std::to_string(orderId) + ", COMMENT = 'нива', OLDIDENT = 'стар 7'");
+                  " REGDOC = " +
+                  std::to_string(orderId) + ", COMMENT = 'нива', OLDIDENT = 'стар 7'");
     building = Row(12, 345, 2, 0, 102);
     Set(building, "CONSTR = 1, FUNC = 2, ET = 4, ET1 = 1, BRPOM = 12, ADDRBLOK = 'Б1', DOCAREA = 80, GOD = " +
                       std::to_string(formkit::EncodeDate(1985, 1, 1)));
@@ -82,9 +83,10 @@ protected:
   }
   db::Database& Database() { return *Cadaster().Database; }
   std::int32_t Row(int m, int i, int n, int a, int grId) {
-    semantic::execSql(Database(),
-                      "INSERT INTO IMOTI (EKNM, IDENTM, IDENTI, IDENTN, IDENTA, GR_ID, DOCAREA) VALUES (:e, :m, :i, :n, :a, :g, 0)",
-                      {{"e", kEkatte}, {"m", m}, {"i", i}, {"n", n}, {"a", a}, {"g", grId}});
+    semantic::execSql(
+        Database(),
+        "INSERT INTO IMOTI (EKNM, IDENTM, IDENTI, IDENTN, IDENTA, GR_ID, DOCAREA) VALUES (:e, :m, :i, :n, :a, :g, 0)",
+        {{"e", kEkatte}, {"m", m}, {"i", i}, {"n", n}, {"a", a}, {"g", grId}});
     return static_cast<std::int32_t>(semantic::selectInts(Database(), "SELECT MAX(ID) FROM IMOTI").at(0));
   }
   void Set(std::int32_t id, const std::string& assignments) {
@@ -137,20 +139,44 @@ TEST_F(ImotSheetTest, EachKindShowsItsValuesInTheControlsItAllows) {
 
   struct Shown {
     std::int32_t id;
-    QStringList number;                 // edRaion, edImot, edSgrada, edAp
-    std::vector<bool> numberEnabled;    // the same
-    std::vector<bool> addressEnabled;   // block, entrance, floor, flat
-    QStringList address;                // number, block, entrance, floor, flat
+    QStringList number;                // edRaion, edImot, edSgrada, edAp
+    std::vector<bool> numberEnabled;   // the same
+    std::vector<bool> addressEnabled;  // block, entrance, floor, flat
+    QStringList address;               // number, block, entrance, floor, flat
     QGroupBox* group;
     bool apps, toImot, locate, deleteAp;
   };
   const Shown kinds[] = {
-      {objects[0], {"12", "345", "2", "3"}, {false, false, false, true}, {true, true, true, true}, {"", "Б1", "А", "3", "9"},
-       sheet->ApartamentGB, false, true, false, true},
-      {land, {"12", "345", "", ""}, {true, true, false, false}, {false, false, false, false}, {"5", "", "", "", ""},
-       sheet->PozemGB, true, false, true, false},
-      {building, {"12", "345", "2", ""}, {true, true, true, false}, {true, false, false, false}, {"", "Б1", "", "", ""},
-       sheet->SgradaGB, true, false, true, false},
+      {objects[0],
+       {"12", "345", "2", "3"},
+       {false, false, false, true},
+       {true, true, true, true},
+       {"", "Б1", "А", "3", "9"},
+       sheet->ApartamentGB,
+       false,
+       true,
+       false,
+       true},
+      {land,
+       {"12", "345", "", ""},
+       {true, true, false, false},
+       {false, false, false, false},
+       {"5", "", "", "", ""},
+       sheet->PozemGB,
+       true,
+       false,
+       true,
+       false},
+      {building,
+       {"12", "345", "2", ""},
+       {true, true, true, false},
+       {true, false, false, false},
+       {"", "Б1", "", "", ""},
+       sheet->SgradaGB,
+       true,
+       false,
+       true,
+       false},
   };
   for (const Shown& k : kinds) {
     if (k.id != objects[0]) window->ShowImot(k.id);
@@ -211,7 +237,8 @@ TEST_F(ImotSheetTest, EachKindShowsItsValuesInTheControlsItAllows) {
   // The building's values and its objects as full numbers in the order of the numbers.
   window->ShowImot(building);
   EXPECT_EQ(sheet->GodEdit->text(), "1985");
-  EXPECT_EQ((QStringList{sheet->EtEdit->text(), sheet->Et1Edit->text(), sheet->BrPomEdit->text()}), (QStringList{"4", "1", "12"}));
+  EXPECT_EQ((QStringList{sheet->EtEdit->text(), sheet->Et1Edit->text(), sheet->BrPomEdit->text()}),
+            (QStringList{"4", "1", "12"}));
   EXPECT_EQ(sheet->clfConstr->GetSelectedClfData()->Number, 1);
   EXPECT_EQ(Units(), (QStringList{"12.345.2.1", "12.345.2.3", "12.345.2.10"}));
   EXPECT_EQ(sheet->cbApps->currentText(), "12.345.2.1");
@@ -253,15 +280,16 @@ TEST_F(ImotSheetTest, SavesTakeTheTypedTextsAndRefuseBadOnes) {
     std::int32_t* id;
     QLineEdit* TImotSDSheetDlg::*edit;
     const char* typed;
-    bool refused;               // beep, emptied, focused, nothing written
-    const char* column;         // the column then, when written
+    bool refused;        // beep, emptied, focused, nothing written
+    const char* column;  // the column then, when written
     std::int64_t stored;
-    const char* shownAgain;     // the edit's text after a reload
+    const char* shownAgain;  // the edit's text after a reload
   };
   std::int32_t object = objects[0];
   const Case cases[] = {
       {"a building's empty floors above", &building, &TImotSDSheetDlg::EtEdit, "", true, nullptr, 0, "4"},
-      {"a building's floors below that are no number", &building, &TImotSDSheetDlg::Et1Edit, "x", true, nullptr, 0, "1"},
+      {"a building's floors below that are no number", &building, &TImotSDSheetDlg::Et1Edit, "x", true, nullptr, 0,
+       "1"},
       {"a building's empty rooms", &building, &TImotSDSheetDlg::BrPomEdit, "", true, nullptr, 0, "12"},
       {"a year of construction", &building, &TImotSDSheetDlg::GodEdit, "1990", false, "GOD",
        static_cast<std::int64_t>(formkit::EncodeDate(1990, 1, 1)), "1990"},
@@ -273,7 +301,8 @@ TEST_F(ImotSheetTest, SavesTakeTheTypedTextsAndRefuseBadOnes) {
       {"an object's floor", &object, &TImotSDSheetDlg::AddrEtEdit, "-1", false, "ADDRET", -1, "-1"},
       {"an empty area", &land, &TImotSDSheetDlg::edDocarea, "", true, nullptr, 0, "120.5"},
       {"an area", &land, &TImotSDSheetDlg::edDocarea, "99.25", false, "DOCAREA * 100", 9925, "99.25"},
-      {"a quarter that is no number", &land, &TImotSDSheetDlg::edKvartal, "17а", false, "COALESCE(KVARTAL, -1)", -1, ""},
+      {"a quarter that is no number", &land, &TImotSDSheetDlg::edKvartal, "17а", false, "COALESCE(KVARTAL, -1)", -1,
+       ""},
       {"a quarter", &land, &TImotSDSheetDlg::edKvartal, "17", false, "KVARTAL", 17, "17"},
       {"a parcel that is no number", &land, &TImotSDSheetDlg::edParcel, "IV", true, nullptr, 0, "4"},
       {"an empty category", &land, &TImotSDSheetDlg::KatEdit, "", true, nullptr, 0, "3"},
@@ -414,7 +443,8 @@ TEST_F(ImotSheetTest, TheObjectsOfABuildingAreReachedAddedAndDeleted) {
     window->ShowImot(added);
     ASSERT_EQ(ActiveTab(*window), "Имот");
     if (c.refuse)
-      semantic::execSql(Database(), "CREATE TRIGGER refuse_delete BEFORE DELETE ON IMOTI BEGIN SELECT RAISE(ABORT, 'отказано'); END");
+      semantic::execSql(
+          Database(), "CREATE TRIGGER refuse_delete BEFORE DELETE ON IMOTI BEGIN SELECT RAISE(ABORT, 'отказано'); END");
     messages_.clear();
     answers_ = {c.answer};
     sheet->btnDeleteAp->click();
@@ -446,7 +476,8 @@ TEST_F(ImotSheetTest, TheButtonsLeadToTheMapAndTheOtherListsOfTheProperty) {
     QPushButton* TImotSDSheetDlg::*button;
     const char* said;
   };
-  for (const Case c : {Case{&TImotSDSheetDlg::ImotPravaBtn, "Права на имот"}, Case{&TImotSDSheetDlg::ImotOgrBtn, "Ограничения на имот"},
+  for (const Case c : {Case{&TImotSDSheetDlg::ImotPravaBtn, "Права на имот"},
+                       Case{&TImotSDSheetDlg::ImotOgrBtn, "Ограничения на имот"},
                        Case{&TImotSDSheetDlg::btnServ, "Сервитути на имот"}}) {
     messages_.clear();
     onMessage_ = nullptr;
@@ -497,7 +528,8 @@ TEST_F(ImotSheetTest, APropertyShownInANewMapViewStaysInViewAfterTheViewsOwnFit)
     EXPECT_GE(shown->XMax, centre.x) << c.what;
     EXPECT_LE(shown->YMin, centre.y) << c.what;
     EXPECT_GE(shown->YMax, centre.y) << c.what;
-    EXPECT_LT(shown->XMax - shown->XMin, (whole.XMax - whole.XMin) / 10) << c.what << ": the property, not the whole map";
+    EXPECT_LT(shown->XMax - shown->XMin, (whole.XMax - whole.XMin) / 10)
+        << c.what << ": the property, not the whole map";
   }
 }
 
@@ -515,11 +547,10 @@ TEST_F(ImotSheetTest, TheNumberRowAndEveryGroupAreReachedWithTheKeyboard) {
     return reached;
   };
   std::set<QWidget*> reached = tabChain();
-  for (QWidget* w : std::initializer_list<QWidget*>{sheet->edImot, sheet->clfVids->NumberBox(), sheet->edDocarea,
-                                                    sheet->clfMestnosti->NumberBox(), sheet->AddrNumEdit,
-                                                    sheet->clfVidt->NumberBox(), sheet->KatEdit, sheet->edParcel,
-                                                    sheet->gbVyvod, sheet->gbZapoved, sheet->CommentEdit, sheet->cbApps,
-                                                    sheet->AddObektBtn, sheet->LocateBtn, sheet->SaveBtn})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           sheet->edImot, sheet->clfVids->NumberBox(), sheet->edDocarea, sheet->clfMestnosti->NumberBox(),
+           sheet->AddrNumEdit, sheet->clfVidt->NumberBox(), sheet->KatEdit, sheet->edParcel, sheet->gbVyvod,
+           sheet->gbZapoved, sheet->CommentEdit, sheet->cbApps, sheet->AddObektBtn, sheet->LocateBtn, sheet->SaveBtn})
     EXPECT_TRUE(reached.count(w)) << w->objectName().toStdString();
   EXPECT_FALSE(reached.count(sheet->edSgrada)) << "a disabled part";
   EXPECT_FALSE(reached.count(sheet->VavodChB)) << "inside a rolled-up group";
@@ -545,7 +576,8 @@ TEST_F(ImotSheetTest, TheNumberRowAndEveryGroupAreReachedWithTheKeyboard) {
   EXPECT_TRUE(sheet->dtpVavodEnd->isEnabled());
   sheet->dtpVavodEnd->setDate(QDate(2020, 3, 1));
   TypeOver(sheet->edParcel, "5");
-  EXPECT_EQ(Column(land, "ENDDATE"), std::vector<std::int64_t>{static_cast<std::int64_t>(formkit::EncodeDate(2020, 3, 1))});
+  EXPECT_EQ(Column(land, "ENDDATE"),
+            std::vector<std::int64_t>{static_cast<std::int64_t>(formkit::EncodeDate(2020, 3, 1))});
   QTest::keyClick(sheet->cbVavodEnd, Qt::Key_Space);
   EXPECT_FALSE(sheet->dtpVavodEnd->isEnabled());
   TypeOver(sheet->edParcel, "5");

@@ -60,30 +60,52 @@ TEST(ImotSheetFields, EachKindTakesItsFieldsAndStopsAtTheFirstRefused) {
       {"a land property as it is", ImotNumber::kLand, [](ImotSheetTexts&) {}, ImotField::kNone},
       {"a district that is no number", ImotNumber::kLand, [](ImotSheetTexts& t) { t.raion = "1a"; }, ImotField::kRaion},
       {"an empty property part", ImotNumber::kLand, [](ImotSheetTexts& t) { t.imot = ""; }, ImotField::kImot},
-      {"the land's disabled building part is not read", ImotNumber::kLand, [](ImotSheetTexts& t) { t.sgrada = "x"; }, ImotField::kNone},
-      {"the land's disabled floor is not read", ImotNumber::kLand, [](ImotSheetTexts& t) { t.addret = "x"; }, ImotField::kNone},
+      {"the land's disabled building part is not read", ImotNumber::kLand, [](ImotSheetTexts& t) { t.sgrada = "x"; },
+       ImotField::kNone},
+      {"the land's disabled floor is not read", ImotNumber::kLand, [](ImotSheetTexts& t) { t.addret = "x"; },
+       ImotField::kNone},
       {"an empty area", ImotNumber::kLand, [](ImotSheetTexts& t) { t.docarea = ""; }, ImotField::kDocarea},
       {"an area with a comma", ImotNumber::kLand, [](ImotSheetTexts& t) { t.docarea = "1,5"; }, ImotField::kDocarea},
-      {"an area that is no number at all", ImotNumber::kLand, [](ImotSheetTexts& t) { t.docarea = "inf"; }, ImotField::kDocarea},
-      {"the number before the area", ImotNumber::kLand, [](ImotSheetTexts& t) { t.docarea = ""; t.imot = "?"; }, ImotField::kImot},
+      {"an area that is no number at all", ImotNumber::kLand, [](ImotSheetTexts& t) { t.docarea = "inf"; },
+       ImotField::kDocarea},
+      {"the number before the area", ImotNumber::kLand,
+       [](ImotSheetTexts& t) {
+         t.docarea = "";
+         t.imot = "?";
+       },
+       ImotField::kImot},
       {"an empty category", ImotNumber::kLand, [](ImotSheetTexts& t) { t.kat = ""; }, ImotField::kKat},
-      {"a category of a disabled edit", ImotNumber::kLand, [](ImotSheetTexts& t) { t.kat = ""; t.katEnabled = false; }, ImotField::kNone},
-      {"a quarter that is no number", ImotNumber::kLand, [](ImotSheetTexts& t) { t.kvartal = "17а"; }, ImotField::kNone},
+      {"a category of a disabled edit", ImotNumber::kLand,
+       [](ImotSheetTexts& t) {
+         t.kat = "";
+         t.katEnabled = false;
+       },
+       ImotField::kNone},
+      {"a quarter that is no number", ImotNumber::kLand, [](ImotSheetTexts& t) { t.kvartal = "17а"; },
+       ImotField::kNone},
       {"a parcel that is no number", ImotNumber::kLand, [](ImotSheetTexts& t) { t.parcel = "IV"; }, ImotField::kParcel},
       {"a building as it is", ImotNumber::kBuilding, [](ImotSheetTexts&) {}, ImotField::kNone},
-      {"a building part that is no number", ImotNumber::kBuilding, [](ImotSheetTexts& t) { t.sgrada = "2б"; }, ImotField::kSgrada},
-      {"a building's disabled floor is not read", ImotNumber::kBuilding, [](ImotSheetTexts& t) { t.addret = ""; }, ImotField::kNone},
+      {"a building part that is no number", ImotNumber::kBuilding, [](ImotSheetTexts& t) { t.sgrada = "2б"; },
+       ImotField::kSgrada},
+      {"a building's disabled floor is not read", ImotNumber::kBuilding, [](ImotSheetTexts& t) { t.addret = ""; },
+       ImotField::kNone},
       {"a year that is no number", ImotNumber::kBuilding, [](ImotSheetTexts& t) { t.god = "1985г"; }, ImotField::kGod},
       {"a year the calendar refuses", ImotNumber::kBuilding, [](ImotSheetTexts& t) { t.god = "0"; }, ImotField::kGod},
       {"empty floors above", ImotNumber::kBuilding, [](ImotSheetTexts& t) { t.et = ""; }, ImotField::kEt},
       {"empty floors below", ImotNumber::kBuilding, [](ImotSheetTexts& t) { t.et1 = ""; }, ImotField::kEt1},
-      {"rooms that are no number", ImotNumber::kBuilding, [](ImotSheetTexts& t) { t.brpom = "много"; }, ImotField::kBrPom},
+      {"rooms that are no number", ImotNumber::kBuilding, [](ImotSheetTexts& t) { t.brpom = "много"; },
+       ImotField::kBrPom},
       {"an object as it is", ImotNumber::kSelfContained, [](ImotSheetTexts&) {}, ImotField::kNone},
-      {"an object's disabled district is not read", ImotNumber::kSelfContained, [](ImotSheetTexts& t) { t.raion = "x"; }, ImotField::kNone},
-      {"an object part that is no number", ImotNumber::kSelfContained, [](ImotSheetTexts& t) { t.ap = ""; }, ImotField::kAp},
-      {"an object's empty floor", ImotNumber::kSelfContained, [](ImotSheetTexts& t) { t.addret = ""; }, ImotField::kAddrEt},
-      {"an object's empty number of floors", ImotNumber::kSelfContained, [](ImotSheetTexts& t) { t.bret = ""; }, ImotField::kBrEt},
-      {"a signed number is a number", ImotNumber::kSelfContained, [](ImotSheetTexts& t) { t.bret = "-1"; }, ImotField::kNone},
+      {"an object's disabled district is not read", ImotNumber::kSelfContained,
+       [](ImotSheetTexts& t) { t.raion = "x"; }, ImotField::kNone},
+      {"an object part that is no number", ImotNumber::kSelfContained, [](ImotSheetTexts& t) { t.ap = ""; },
+       ImotField::kAp},
+      {"an object's empty floor", ImotNumber::kSelfContained, [](ImotSheetTexts& t) { t.addret = ""; },
+       ImotField::kAddrEt},
+      {"an object's empty number of floors", ImotNumber::kSelfContained, [](ImotSheetTexts& t) { t.bret = ""; },
+       ImotField::kBrEt},
+      {"a signed number is a number", ImotNumber::kSelfContained, [](ImotSheetTexts& t) { t.bret = "-1"; },
+       ImotField::kNone},
   };
   for (const Case& c : cases) {
     ImotSheetTexts texts = Valid();
@@ -151,10 +173,15 @@ TEST(ImotSheetFields, TheYearOfConstructionIsTheFirstOfJanuary) {
     std::optional<double> date;
     const char* shown;  // the year shown again
   };
-  const Case cases[] = {{"1985", formkit::EncodeDate(1985, 1, 1), "1985"}, {"", 0.0, ""}, {" 2004", formkit::EncodeDate(2004, 1, 1), "2004"},
-                        {"1", formkit::EncodeDate(1, 1, 1), "1"},         {"9999", formkit::EncodeDate(9999, 1, 1), "9999"},
-                        {"0", std::nullopt, nullptr},                     {"10000", std::nullopt, nullptr},
-                        {"-5", std::nullopt, nullptr},                    {"85г", std::nullopt, nullptr}};
+  const Case cases[] = {{"1985", formkit::EncodeDate(1985, 1, 1), "1985"},
+                        {"", 0.0, ""},
+                        {" 2004", formkit::EncodeDate(2004, 1, 1), "2004"},
+                        {"1", formkit::EncodeDate(1, 1, 1), "1"},
+                        {"9999", formkit::EncodeDate(9999, 1, 1), "9999"},
+                        {"0", std::nullopt, nullptr},
+                        {"10000", std::nullopt, nullptr},
+                        {"-5", std::nullopt, nullptr},
+                        {"85г", std::nullopt, nullptr}};
   for (const Case& c : cases) {
     EXPECT_EQ(YearToDate(c.text), c.date) << c.text;
     if (c.date) {
@@ -172,9 +199,9 @@ protected:
   }
   db::Database& Database() { return *Cadaster().Database; }
   std::int32_t Row(int m, int i, int n, int a, int regdoc = 0) {
-    semantic::execSql(Database(),
-                      "INSERT INTO IMOTI (EKNM, IDENTM, IDENTI, IDENTN, IDENTA, REGDOC) VALUES (:e, :m, :i, :n, :a, :r)",
-                      {{"e", kEkatte}, {"m", m}, {"i", i}, {"n", n}, {"a", a}, {"r", regdoc}});
+    semantic::execSql(
+        Database(), "INSERT INTO IMOTI (EKNM, IDENTM, IDENTI, IDENTN, IDENTA, REGDOC) VALUES (:e, :m, :i, :n, :a, :r)",
+        {{"e", kEkatte}, {"m", m}, {"i", i}, {"n", n}, {"a", a}, {"r", regdoc}});
     return static_cast<std::int32_t>(Ints("SELECT MAX(ID) FROM IMOTI").at(0));
   }
   std::int32_t Order(const std::string& number) {
@@ -207,8 +234,8 @@ protected:
 TEST_F(ImotSaveTest, TheOrderOfALandPropertyIsSavedWithItInOneTransaction) {
   struct Case {
     const char* what;
-    bool hasOrder;   // the property has an order already
-    bool shared;     // another property has the same order
+    bool hasOrder;  // the property has an order already
+    bool shared;    // another property has the same order
     const char* typed;
     std::optional<bool> answer;  // the shared-order question and the user's answer
     bool refuseRow;              // the property's own write fails
@@ -232,8 +259,8 @@ TEST_F(ImotSaveTest, TheOrderOfALandPropertyIsSavedWithItInOneTransaction) {
     const std::int32_t id = Row(n, 1, 0, 0, order);
     const std::int32_t other = c.shared ? Row(n, 2, 0, 0, order) : 0;
     if (c.refuseRow)
-      semantic::execSql(Database(), "CREATE TRIGGER refuse_row BEFORE UPDATE ON IMOTI WHEN OLD.ID = " + std::to_string(id) +
-                                        " BEGIN SELECT RAISE(ABORT, 'отказан запис'); END");
+      semantic::execSql(Database(), "CREATE TRIGGER refuse_row BEFORE UPDATE ON IMOTI WHEN OLD.ID = " +
+                                        std::to_string(id) + " BEGIN SELECT RAISE(ABORT, 'отказан запис'); END");
     const long long ordersBefore = Ints("SELECT COUNT(*) FROM Zapovedi").at(0);
     std::vector<std::string> asked;
     bool askedInTransaction = false;
@@ -258,7 +285,8 @@ TEST_F(ImotSaveTest, TheOrderOfALandPropertyIsSavedWithItInOneTransaction) {
       EXPECT_FALSE(askedInTransaction) << c.what << ": asked while the database is held";
     }
     EXPECT_EQ(Ints("SELECT COUNT(*) FROM Zapovedi").at(0) - ordersBefore, c.newOrders) << c.what;
-    const std::int32_t stored = static_cast<std::int32_t>(Ints("SELECT REGDOC FROM IMOTI WHERE ID = " + std::to_string(id)).at(0));
+    const std::int32_t stored =
+        static_cast<std::int32_t>(Ints("SELECT REGDOC FROM IMOTI WHERE ID = " + std::to_string(id)).at(0));
     EXPECT_EQ(records.land.regdoc, stored) << c.what << ": the record names the order stored";
     if (c.ownOrder)
       EXPECT_EQ(OrderNumber(stored), c.ownOrder) << c.what;
@@ -294,8 +322,8 @@ TEST_F(ImotSaveTest, BuildingsWithoutLocalityOrStreetTakeTheLandsAndOneFailureSt
     std::int32_t id;
     std::int64_t mestnost, ulic;
   };
-  for (const Expected& e : {Expected{land, 5, 7}, Expected{bare, 5, 7}, Expected{ownStreet, 3, 9}, Expected{refused, 0, 0},
-                            Expected{elsewhere, 0, 0}})
+  for (const Expected& e : {Expected{land, 5, 7}, Expected{bare, 5, 7}, Expected{ownStreet, 3, 9},
+                            Expected{refused, 0, 0}, Expected{elsewhere, 0, 0}})
     EXPECT_EQ(Ints("SELECT COALESCE(MESTNOST, 0), COALESCE(ULIC, 0) FROM IMOTI WHERE ID = " + std::to_string(e.id)),
               (std::vector<std::int64_t>{e.mestnost, e.ulic}))
         << e.id;

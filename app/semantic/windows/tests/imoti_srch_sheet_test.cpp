@@ -46,16 +46,24 @@ protected:
       const char* old;
       int ulic;
       const char* addrnum;
-    } rows[] = {{68134, 12, 345, 0, "стар 5%", street, "5"}, {68134, 12, 345, 2, "стар 51", street, "5"},
-                {68134, 12, 346, 0, "стар_1", 0, ""},      {68134, 12, 347, 0, "", 9999, "1"},
-                {68134, 13, 0, 0, "", 0, ""},            {68134, 13, 1, 0, "", 0, ""},
+    } rows[] = {{68134, 12, 345, 0, "стар 5%", street, "5"},
+                {68134, 12, 345, 2, "стар 51", street, "5"},
+                {68134, 12, 346, 0, "стар_1", 0, ""},
+                {68134, 12, 347, 0, "", 9999, "1"},
+                {68134, 13, 0, 0, "", 0, ""},
+                {68134, 13, 1, 0, "", 0, ""},
                 {10135, 12, 345, 0, "друг", 0, ""}};
     for (const auto& r : rows)
       semantic::execSql(*Cadaster().Database,
                         "INSERT INTO IMOTI (EKNM, IDENTM, IDENTI, IDENTN, IDENTA, OLDIDENT, ULIC, ADDRNUM, GR_ID)"
                         " VALUES (:e, :m, :i, :n, 0, :o, :u, :a, :g)",
-                        {{"e", r.eknm}, {"m", r.m}, {"i", r.i}, {"n", r.n}, {"o", std::string(r.old)},
-                         {"u", r.ulic == 0 ? db::Value() : db::Value(r.ulic)}, {"a", std::string(r.addrnum)},
+                        {{"e", r.eknm},
+                         {"m", r.m},
+                         {"i", r.i},
+                         {"n", r.n},
+                         {"o", std::string(r.old)},
+                         {"u", r.ulic == 0 ? db::Value() : db::Value(r.ulic)},
+                         {"a", std::string(r.addrnum)},
                          {"g", 100 + r.i}});
   }
   // The user ticks a group's enable box.
@@ -174,7 +182,8 @@ TEST_F(ImotiSearchTest, RowActionsFollowTheRowsAndRefreshRerunsTheSearch) {
   EXPECT_EQ(child->mdiArea()->activeSubWindow(), child);
 
   // A property added since shows after "Опресняване".
-  semantic::execSql(*Cadaster().Database, "INSERT INTO IMOTI (EKNM, IDENTM, IDENTI, IDENTN, IDENTA) VALUES (68134, 12, 400, 0, 0)");
+  semantic::execSql(*Cadaster().Database,
+                    "INSERT INTO IMOTI (EKNM, IDENTM, IDENTI, IDENTN, IDENTA) VALUES (68134, 12, 400, 0, 0)");
   EXPECT_EQ(Rows(), 4);
   search->acRefresh->trigger();
   EXPECT_EQ(Rows(), 5);

@@ -23,10 +23,10 @@
 #include "app/semantic/dmc_leso.h"
 #include "app/semantic/sd_leso.h"
 #include "app/semantic/semantic_sql.h"
+#include "app/semantic/windows/geoset_sd_dlg.h"
 #include "app/semantic/windows/leso_forms.h"
 #include "app/semantic/windows/leso_sd_dlg.h"
 #include "app/semantic/windows/leso_sd_sheets.h"
-#include "app/semantic/windows/geoset_sd_dlg.h"
 #include "app/semantic/windows/leso_sdv.h"
 #include "app/semantic/windows/sheet_controls.h"
 #include "app/semantic/windows/tests/cadastre_window_fixture.h"
@@ -155,7 +155,8 @@ TEST_F(LesoWindowTest, TheDataCommandOpensOneWindowWithTheSearchPageAndItsMenuMe
 }
 
 TEST_F(LesoWindowTest, AnAppliedRedactionAndALayerChangeCloseTheWindow) {
-  ExpectClosingOnRedactionAndLayer(*map, kForestryLid, [&] { OpenLeso(); }, [] { return LesoDataViewWnd != nullptr; });
+  ExpectClosingOnRedactionAndLayer(
+      *map, kForestryLid, [&] { OpenLeso(); }, [] { return LesoDataViewWnd != nullptr; });
 }
 
 TEST_F(LesoWindowTest, ARecordLoadedAfterAFullOneShowsItsOwnEmptyValues) {
@@ -221,17 +222,19 @@ TEST_F(LesoWindowTest, TheSaveRefusesWhatItCannotReadAndATakenNumber) {
   };
   TSDPodotdelData measured = Number("12", 6, "б");
   measured.WASR.Set(40), measured.WISO.Set(2.75);
-  for (auto* code : {&measured.VT, &measured.VIDGORA, &measured.VIDPOD, &measured.PROIZHOD, &measured.PREDNA,
-                     &measured.DVID})
+  for (auto* code :
+       {&measured.VT, &measured.VIDGORA, &measured.VIDPOD, &measured.PROIZHOD, &measured.PREDNA, &measured.DVID})
     code->Set(0);
   const Case cases[] = {
       {"a compartment that is no number", [&] { sheet->edOtdel->setText("5а"); }, sheet->edOtdel, nullptr,
        Number("12", 6, "б")},
-      {"a height that is no number", [&] {
+      {"a height that is no number",
+       [&] {
          sheet->edOtdel->setText("6");
          sheet->edWasr->setText("40");
          sheet->edWiso->setText("2,75");
-       }, sheet->edWiso, nullptr, Number("12", 6, "б")},
+       },
+       sheet->edWiso, nullptr, Number("12", 6, "б")},
       {"the measurements read", [&] { sheet->edWiso->setText("2.75"); }, nullptr, nullptr, measured},
       {"the number of another sub-compartment", [&] { sheet->edOtdel->setText("5"), sheet->edPodotdel->setText("а"); },
        nullptr, kTaken, measured},
@@ -279,8 +282,9 @@ TEST_F(LesoWindowTest, TheSearchListsByNumberAndOpensTheRecord) {
     QStringList found;
   };
   const Case cases[] = {
+      // A compartment that is no number stands for any.
       {"12", "", "", {"12 5 б", "12 6 а"}},
-      {"12", "x", "", {"12 5 б", "12 6 а"}},  // a compartment that is no number stands for any
+      {"12", "x", "", {"12 5 б", "12 6 а"}},
       {"12", "6", "", {"12 6 а"}},
       {"13", "", "а", {"13 1 а"}},
       {"14", "", "", {}},
@@ -327,7 +331,7 @@ TEST_F(LesoWindowTest, TheNumberDialogProposesTheLastNumberAndAddsTheRowOfTheNew
     const char* what;
     const char* otdel;
     const char* podotdel;
-    bool kept;  // the polygon keeps its row
+    bool kept;   // the polygon keeps its row
     bool stays;  // the dialog stays open
     const char* said;
   };
@@ -371,7 +375,8 @@ TEST_F(LesoWindowTest, TheNumberDialogProposesTheLastNumberAndAddsTheRowOfTheNew
   EXPECT_EQ(semantic::selectInts(*Leso().Database, "SELECT COUNT(*) FROM PODOTDELI").at(0), before);
   // Over another layer the dialog is refused.
   ASSERT_TRUE(map->SetCurrentLayer(kCadastreLid, true));
-  EXPECT_EQ(shell_test::ThrownText([&] { TLesoSDDlg(nullptr, nullptr, *map); }), "Невалиден обект за семантични данни.");
+  EXPECT_EQ(shell_test::ThrownText([&] { TLesoSDDlg(nullptr, nullptr, *map); }),
+            "Невалиден обект за семантични данни.");
 }
 
 TEST_F(LesoWindowTest, TheMapsDataOfAPolygonOpensTheWindowOnItsRecordAndAPointAsksTheGeosetDialog) {

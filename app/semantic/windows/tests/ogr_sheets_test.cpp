@@ -24,10 +24,13 @@ using Wnd = TSemanticDataViewWnd;
 
 class OgrSheetsTest : public EncumbranceWindowTest {
 protected:
-  TOgrImotSDSheetDlg& List(Wnd& window) { return *static_cast<TOgrImotSDSheetDlg*>(window.SheetForm(Wnd::kOgrImotSheet)); }
+  TOgrImotSDSheetDlg& List(Wnd& window) {
+    return *static_cast<TOgrImotSDSheetDlg*>(window.SheetForm(Wnd::kOgrImotSheet));
+  }
   TOgrSDSheetDlg& Sheet(Wnd& window) { return *static_cast<TOgrSDSheetDlg*>(window.SheetForm(Wnd::kOgrSheet)); }
   // The cell texts of the list's row in the order of the columns given.
-  static std::vector<std::string> Cells(TEncumbranceListSheet& list, int row, std::initializer_list<const char*> fields) {
+  static std::vector<std::string> Cells(TEncumbranceListSheet& list, int row,
+                                        std::initializer_list<const char*> fields) {
     std::vector<std::string> cells;
     for (const char* name : fields) {
       const db::Field* field = list.Rows()->findField(name);
@@ -365,7 +368,8 @@ TEST_F(OgrSheetsTest, GroupEditChangesWhatWasSetOnEveryRestrictionOfTheSelection
   sheet.cbStatus->setCurrentIndex(1);
   messages_.clear();
   QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
-  EXPECT_EQ(messages_, std::vector<std::string>{"Успешно редактирани 3 ограничения"}) << "no document changes: no question";
+  EXPECT_EQ(messages_, std::vector<std::string>{"Успешно редактирани 3 ограничения"})
+      << "no document changes: no question";
   EXPECT_EQ(Ogr("STATUS = 1"), 3);
   EXPECT_EQ(Ogr("STATUS = 1 AND ID = " + std::to_string(outside)), 0);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM OGR WHERE REGDATE IN (40000, 40001, 40002, 40003)"), 4);

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/semantic/windows/reg_contur_sd_dlg.h"
 #include "app/semantic/windows/record_boxes.h"
+#include "app/semantic/windows/reg_contur_sd_dlg.h"
 #include "app/semantic/windows/regconturi_sd_sheet_dlg.h"
 #include "app/semantic/windows/sheet_controls.h"
 #include "app/semantic/windows/tests/regulation_window_fixture.h"
@@ -40,7 +40,8 @@ protected:
     sheet = static_cast<TRegconturiSDSheetDlg*>(window->SheetForm(Wnd::kConturSheet));
   }
   std::int32_t AddIssuer(std::int32_t code, const std::string& name) {
-    semantic::execSql(Database(), "INSERT INTO IZDATELI (CodIzd, Name, Eknm) VALUES (:c, :n, 68134)", {{"c", code}, {"n", name}});
+    semantic::execSql(Database(), "INSERT INTO IZDATELI (CodIzd, Name, Eknm) VALUES (:c, :n, 68134)",
+                      {{"c", code}, {"n", name}});
     return static_cast<std::int32_t>(semantic::selectInts(Database(), "SELECT MAX(ID) FROM IZDATELI").at(0));
   }
   TSDRegConturiData Stored(std::int32_t id) {
@@ -64,8 +65,8 @@ TEST_F(ConturSheetTest, TheSheetShowsTheContourAndItsOrder) {
   const std::int32_t second = AddContur(Contur(0, 12, 4, 0));
 
   window->ShowContur(first);
-  EXPECT_EQ((QStringList{sheet->edEknm->text(), sheet->edRegnum->text(), sheet->edRegkv->text(), sheet->edRegpar->text(),
-                         sheet->edRegNN->text()}),
+  EXPECT_EQ((QStringList{sheet->edEknm->text(), sheet->edRegnum->text(), sheet->edRegkv->text(),
+                         sheet->edRegpar->text(), sheet->edRegNN->text()}),
             (QStringList{"68134", "1", "12", "3", "2"}));
   EXPECT_FALSE(sheet->edRegNN->isReadOnly()) << "a sub-number above 0 is edited";
   EXPECT_EQ(sheet->NomerEdit->text(), "РД-12");
@@ -98,8 +99,8 @@ TEST_F(ConturSheetTest, ABoxWithoutANumberStopsTheSaveWithNothingWritten) {
     bool saved;
   };
   const Case cases[] = {
-      {&TRegconturiSDSheetDlg::edRegnum, "", false},    {&TRegconturiSDSheetDlg::edRegkv, "x", false},
-      {&TRegconturiSDSheetDlg::edRegpar, "3a", false},  {&TRegconturiSDSheetDlg::edRegNN, "", false},
+      {&TRegconturiSDSheetDlg::edRegnum, "", false},   {&TRegconturiSDSheetDlg::edRegkv, "x", false},
+      {&TRegconturiSDSheetDlg::edRegpar, "3a", false}, {&TRegconturiSDSheetDlg::edRegNN, "", false},
       {&TRegconturiSDSheetDlg::edRegpar, "7", true},
   };
   for (const Case& c : cases) {
@@ -184,7 +185,9 @@ TEST_F(ConturSheetTest, TheOrderAndTheContourAreSavedTogetherOrNotAtAll) {
 
 class ConturDialogTest : public RegulationWindowTest {
 protected:
-  static QStringList Texts(const TRegConturSDDlg& d) { return {d.edRaion->text(), d.edImot->text(), d.edSgrada->text()}; }
+  static QStringList Texts(const TRegConturSDDlg& d) {
+    return {d.edRaion->text(), d.edImot->text(), d.edSgrada->text()};
+  }
   static std::vector<bool> Enabled(const TRegConturSDDlg& d) {
     return {d.edRaion->isEnabled(), d.edImot->isEnabled(), d.edSgrada->isEnabled()};
   }
@@ -208,8 +211,14 @@ TEST_F(ConturDialogTest, ThePolygonTypeAsksItsBoxesAndTheLastContourProposesThem
   const Case cases[] = {
       {"an empty table", {}, CSDRegulacia::kBlock, {kNone, kNone, kNone}},
       {"a block after block 12", {Contur(0, 12, 0, 0)}, CSDRegulacia::kBlock, {13, kNone, kNone}},
-      {"a block when 13 is taken", {Contur(0, 13, 0, 0), Contur(0, 12, 0, 0)}, CSDRegulacia::kBlock, {14, kNone, kNone}},
-      {"13 taken under another EKATTE", {Contur(0, 13, 0, 0, 11111), Contur(0, 12, 0, 0)}, CSDRegulacia::kBlock, {13, kNone, kNone}},
+      {"a block when 13 is taken",
+       {Contur(0, 13, 0, 0), Contur(0, 12, 0, 0)},
+       CSDRegulacia::kBlock,
+       {14, kNone, kNone}},
+      {"13 taken under another EKATTE",
+       {Contur(0, 13, 0, 0, 11111), Contur(0, 12, 0, 0)},
+       CSDRegulacia::kBlock,
+       {13, kNone, kNone}},
       {"13 with plots only", {Contur(0, 13, 1, 0), Contur(0, 12, 0, 0)}, CSDRegulacia::kBlock, {13, kNone, kNone}},
       {"a plot after 12.3", {Contur(0, 12, 4, 0), Contur(0, 12, 3, 0)}, CSDRegulacia::kPlot, {12, 5, kNone}},
       {"a building plot after 12.3.2", {Contur(0, 12, 3, 2)}, CSDRegulacia::kBuildingPlot, {12, 3, 3}},

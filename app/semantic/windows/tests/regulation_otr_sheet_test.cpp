@@ -72,7 +72,10 @@ TEST_F(OtrSheetTest, APropertyAddedByNumberIsListedWithItsOverlap) {
   const Case cases[] = {
       {"a property inside the contour", "1", "1", nullptr, {"1.1 100.000"}},
       {"the same again: nothing changes", "1", "1", nullptr, {"1.1 100.000"}},
-      {"a property outside the contour", "1", "2", "Регулационният контур и зададеният имот нямат общо сечение.",
+      {"a property outside the contour",
+       "1",
+       "2",
+       "Регулационният контур и зададеният имот нямат общо сечение.",
        {"1.1 100.000"}},
       {"no such property", "1", "9", "Зададеният имот не е намерен на слой \"Kадастър\"", {"1.1 100.000"}},
   };
@@ -102,7 +105,8 @@ TEST_F(OtrSheetTest, TheAddButtonNeedsEkatteDistrictAndProperty) {
     const char *eknm, *raion, *imot;
     bool enabled;
   };
-  const Case cases[] = {{"68134", "1", "", false}, {"68134", "", "1", false}, {"", "1", "1", false}, {"68134", "1", "1", true}};
+  const Case cases[] = {
+      {"68134", "1", "", false}, {"68134", "", "1", false}, {"", "1", "1", false}, {"68134", "1", "1", true}};
   for (const Case& c : cases) {
     TypeNumber(c.eknm, c.raion, c.imot);
     EXPECT_EQ(sheet->AddButton->isEnabled(), c.enabled) << c.eknm << "|" << c.raion << "|" << c.imot;

@@ -70,7 +70,7 @@ TEST_F(OtrWinTest, TheMinimumAreaIsANumberOfZeroOrMoreInItsUnit) {
     std::optional<double> threshold;
   };
   const Case cases[] = {
-      {"40", true, -40.0},  {"40", false, 40.0}, {"12,5", false, 12.5}, {"0", true, 0.0},
+      {"40", true, -40.0},         {"40", false, 40.0},        {"12,5", false, 12.5},     {"0", true, 0.0},
       {"-5", false, std::nullopt}, {"-5", true, std::nullopt}, {"x", true, std::nullopt}, {"", false, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -83,7 +83,8 @@ TEST_F(OtrWinTest, TheMinimumAreaIsANumberOfZeroOrMoreInItsUnit) {
   }
   SetWindow(*sheet, {"1.5", "x", "3", ""});
   const TUWindow window = sheet->Window();
-  EXPECT_EQ((std::vector<double>{window.XMin, window.YMin, window.XMax, window.YMax}), (std::vector<double>{0, 1.5, 0, 3}))
+  EXPECT_EQ((std::vector<double>{window.XMin, window.YMin, window.XMax, window.YMax}),
+            (std::vector<double>{0, 1.5, 0, 3}))
       << "X is the northing; a box without a number counts 0";
 }
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QHeaderView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -37,8 +37,8 @@ class ConturSearchTest : public RegulationWindowTest {
 protected:
   void SetUp() override {
     RegulationWindowTest::SetUp();
-    for (const TSDRegConturiData& c : {Contur(0, 12, 3, 0), Contur(0, 12, 3, 2), Contur(0, 12, 1, 0), Contur(0, 13, 1, 0),
-                                       Contur(1, 12, 1, 0), Contur(0, 12, 1, 0, 11111)})
+    for (const TSDRegConturiData& c : {Contur(0, 12, 3, 0), Contur(0, 12, 3, 2), Contur(0, 12, 1, 0),
+                                       Contur(0, 13, 1, 0), Contur(1, 12, 1, 0), Contur(0, 12, 1, 0, 11111)})
       ids.push_back(AddContur(c));
     window = OpenRegulation();
     search = static_cast<TConturiSrchSheetDlg*>(window->SheetForm(Wnd::kConturiSearch));

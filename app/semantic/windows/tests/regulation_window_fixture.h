@@ -5,19 +5,19 @@
 
 #include <QTabWidget>
 
+#include <array>
 #include <cstdint>
 #include <memory>
-#include <array>
 #include <string>
 #include <vector>
 
 #include "app/semantic/regulation_records.h"
+#include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_regulacia.h"
 #include "app/semantic/semantic_sql.h"
 #include "app/semantic/windows/regulacia_sdv.h"
 #include "app/semantic/windows/regulation_forms.h"
 #include "app/semantic/windows/tests/cadastre_window_fixture.h"
-#include "app/semantic/sd_cadaster.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "layerstore/layer.h"
@@ -60,7 +60,8 @@ protected:
     EXPECT_TRUE(map->BeginRedaction({-100, -100, 5000, 1000}));
     TLayer& layer = *map->CurrentLayer;
     std::vector<int> infos;
-    for (const auto& r : rects) infos.push_back(shell_test::PlacePolygon(layer, {r[0], r[1]}, r[2], r[3], 1, CSDRegulacia::kPlot));
+    for (const auto& r : rects)
+      infos.push_back(shell_test::PlacePolygon(layer, {r[0], r[1]}, r[2], r[3], 1, CSDRegulacia::kPlot));
     for (int info : infos) EXPECT_EQ(0, PG_Forming(layer.Get_PG(), info));
     EXPECT_TRUE(map->ApplyRedaction());
     return infos;

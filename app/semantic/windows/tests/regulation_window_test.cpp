@@ -33,9 +33,8 @@ TEST_F(RegulationWindowTest, TheDataCommandOpensOneWindowWithItsPagesAtHome) {
   EXPECT_EQ(VisibleTabs(*window), (QStringList{" Регулационни контури", "Номенклатури", "Автоматични отреждания"}));
   EXPECT_EQ(window->Pages->count(), 7) << "the four record sheets are hosted, hidden";
   EXPECT_EQ(ActiveTab(*window), " Регулационни контури");
-  for (const Wnd::Sheet sheet :
-       {Wnd::kConturiSearch, Wnd::kConturSheet, Wnd::kOtrSheet, Wnd::kPMSheet, Wnd::kPMEditSheet, Wnd::kNomenSheet,
-        Wnd::kOtrWinSheet}) {
+  for (const Wnd::Sheet sheet : {Wnd::kConturiSearch, Wnd::kConturSheet, Wnd::kOtrSheet, Wnd::kPMSheet,
+                                 Wnd::kPMEditSheet, Wnd::kNomenSheet, Wnd::kOtrWinSheet}) {
     QWidget* page = window->SheetForm(sheet)->GetPageControl();
     EXPECT_EQ(window->HomeOf(page), window->SheetForm(sheet)->HomePages()) << sheet;
     EXPECT_EQ(page->parentWidget()->parentWidget(), window->Pages) << "moved into the window's tabs";
@@ -63,7 +62,8 @@ TEST_F(RegulationWindowTest, TheDataCommandOpensOneWindowWithItsPagesAtHome) {
 }
 
 TEST_F(RegulationWindowTest, AnAppliedRedactionAndALayerChangeCloseTheWindow) {
-  ExpectClosingOnRedactionAndLayer(*map, kRegulationLid, [&] { OpenRegulation(); }, [] { return RegulaciaSDV != nullptr; });
+  ExpectClosingOnRedactionAndLayer(
+      *map, kRegulationLid, [&] { OpenRegulation(); }, [] { return RegulaciaSDV != nullptr; });
 }
 
 TEST_F(RegulationWindowTest, ShownSheetsKeepTheirTabsAndFailuresLeaveTheWindowAsItWas) {
