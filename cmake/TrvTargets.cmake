@@ -9,6 +9,18 @@ function(trv_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
+# trv_add_test_headers()
+# The precompiled GoogleTest headers that every test program reuses: a program of its own, so that
+# it is compiled with the flags of the test programs (-O1, and -fPIC, which Qt asks of the programs
+# that link it and which the others take too, so that one precompiled header serves them all).
+set(TRV_TEST_COMPILE_OPTIONS -O1 -fPIC)
+function(trv_add_test_headers)
+  add_executable(trv_test_pch ${CMAKE_SOURCE_DIR}/cmake/test_pch.cpp)
+  target_link_libraries(trv_test_pch PRIVATE GTest::gmock GTest::gtest_main)
+  target_compile_options(trv_test_pch PRIVATE ${TRV_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(trv_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+endfunction()
+
 # trv_add_test(<name> SOURCES ... [LIBS ...])
 # A GoogleTest program registered with CTest; widget tests run on the offscreen platform, and every
 # test measures text with the pinned fonts of test-fonts.conf, whatever fonts the machine has.
@@ -18,9 +30,9 @@ function(trv_add_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   # Tests run briefly: at -O1 they build much faster than the libraries' level and run as fast.
-  target_compile_options(${name} PRIVATE -O1)
-  # GoogleTest's headers, the bulk of every test unit, are parsed once per test program.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  target_compile_options(${name} PRIVATE ${TRV_TEST_COMPILE_OPTIONS})
+  # GoogleTest's headers, the bulk of every test unit, are parsed once for all test programs.
+  target_precompile_headers(${name} REUSE_FROM trv_test_pch)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

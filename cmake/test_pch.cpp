@@ -1,0 +1,1 @@
+// The unit whose precompiled GoogleTest headers every test program reuses.
