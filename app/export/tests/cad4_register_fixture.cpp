@@ -30,7 +30,8 @@ void RunStatements(CSDCadaster& cadastre, const std::vector<std::string>& statem
 void AddRegisters(CMapDocument& document) {
   auto& actual = dynamic_cast<CSDCadaster&>(*document.SDObjects[0]);
   auto& project = dynamic_cast<CSDCadaster&>(*document.SDObjects[2]);
-  RunStatements(actual,
+  RunStatements(
+      actual,
       {
           "INSERT INTO Ulici (ID, Name, Prefix, Eknm, CodUlic, Grao) VALUES (1, 'Витоша', 'ул.', 68134, 101, 'Г1'),"
           " (2, 'Рила', 'бул.', 123, 102, NULL), (3, 'Пирин', 'ул.', 68134, 103, NULL)",
@@ -89,7 +90,8 @@ void AddRegisters(CMapDocument& document) {
       });
   // The project layer: the same street code under another name, an order number of layer 0, the
   // address and an owner of layer 0.
-  RunStatements(project,
+  RunStatements(
+      project,
       {
           "INSERT INTO Ulici (ID, Name, Prefix, Eknm, CodUlic, Grao) VALUES (1, 'Друга', 'ул.', 68134, 101, NULL),"
           " (2, 'Нова', 'ул.', 68134, 104, NULL)",
@@ -126,9 +128,9 @@ std::string BuildingBlock(const std::string& squares) { return export_test::Bloc
 
 void NumberBuilding(CMapDocument& document) {
   RunStatements(dynamic_cast<CSDCadaster&>(*document.SDObjects[0]),
-      {"UPDATE IMOTI SET IDENTI = 3, IDENTN = 3, ULIC = 3, ADDRNUM = '7', VIDS = 1 WHERE IDENTI = 5",
-       "INSERT INTO IMOTI (ID, EKNM, IDENTM, IDENTI, IDENTN, IDENTA, ULIC, ADDRNUM, ADDRET, VIDS,"
-       " DOCAREA, REGDATE) VALUES (20, 68134, 12, 3, 3, 1, 3, '7', 1, 1, 40, 45000)"});
+                {"UPDATE IMOTI SET IDENTI = 3, IDENTN = 3, ULIC = 3, ADDRNUM = '7', VIDS = 1 WHERE IDENTI = 5",
+                 "INSERT INTO IMOTI (ID, EKNM, IDENTM, IDENTI, IDENTN, IDENTA, ULIC, ADDRNUM, ADDRET, VIDS,"
+                 " DOCAREA, REGDATE) VALUES (20, 68134, 12, 3, 3, 1, 3, '7', 1, 1, 40, 45000)"});
   dynamic_cast<CSDCadaster&>(*document.SDObjects[0]).Close();
 }
 
