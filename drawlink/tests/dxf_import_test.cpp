@@ -244,9 +244,14 @@ TEST_P(DxfOutsideImportTest, LandsWhereEzdxfPutsItAndCountsWhatItLeavesOut) {
       const TChainRow* c = onCircle(e.points[0], Radius(e));
       ASSERT_NE(c, nullptr) << Num(e.points[0].x) << "," << Num(e.points[0].y);
       if (e.kind == "CIRCLE") EXPECT_TRUE(Near(c->Points.front(), c->Points.back()));
-      // Pieces of at most the segment length, however large the radius.
-      for (std::size_t i = 1; i < c->Points.size(); ++i)
-        EXPECT_LE(std::hypot(c->Points[i].x - c->Points[i - 1].x, c->Points[i].y - c->Points[i - 1].y), 0.5 + 1e-9);
+      // However large the radius, the chain follows the arc within the layer's tolerance (the engine
+      // drops vertices nearer than that to the line of their neighbours).
+      const TUPoint& centre = e.points[0];
+      const double r = Radius(e), pieceSagitta = r - std::sqrt(r * r - 0.25 * 0.25);
+      for (std::size_t i = 1; i < c->Points.size(); ++i) {
+        const TUPoint middle{(c->Points[i].x + c->Points[i - 1].x) / 2, (c->Points[i].y + c->Points[i - 1].y) / 2};
+        EXPECT_LE(r - std::hypot(middle.x - centre.x, middle.y - centre.y), std::max(0.001, pieceSagitta) + 1e-9);
+      }
     } else if ((e.kind == "LWPOLYLINE" || e.kind == "POLYLINE") && e.points.front().x < 100) {
       // Polylines of the object's plane: their points in the world, as ezdxf computes them.
       EXPECT_TRUE(
