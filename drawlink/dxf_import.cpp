@@ -26,7 +26,7 @@ namespace {
 
 constexpr std::int32_t kWholePlane = 2147483647;
 constexpr TQuadWindow kWholeQuad{-kWholePlane, -kWholePlane, kWholePlane, kWholePlane};
-constexpr double kFullTurn = 2 * std::numbers::pi;
+constexpr double kDxfImportFullTurn = 2 * std::numbers::pi;
 // The longest name a layer pair holds.
 constexpr std::size_t kMaxLayerName = 255;
 // The most points one chain of the import is built of: as many as a polyline of the file may have.
@@ -60,8 +60,8 @@ Point3D OnCircle(const Point3D& centre, double radius, double angle) {
 
 // The turn of an arc from angle1 to angle2, counter-clockwise, more than 0 and at most a full turn.
 double Sweep(double angle1, double angle2) {
-  double sweep = std::fmod(angle2 - angle1, kFullTurn);
-  if (sweep <= 0) sweep += kFullTurn;
+  double sweep = std::fmod(angle2 - angle1, kDxfImportFullTurn);
+  if (sweep <= 0) sweep += kDxfImportFullTurn;
   return sweep;
 }
 
@@ -357,12 +357,12 @@ void TDXFImportExport::PutCircle(const std::string& name, double radius, const P
   // In the world's plane, also seen from below, the circle starts east of its centre and runs
   // counter-clockwise; in a tilted plane it is the ellipse its points make.
   const Point3D c = FlatPlane(ocs) ? ToWorld(ocs, centre) : centre;
-  const int n = ArcPieces(kFullTurn * radius, SegmentLength);
+  const int n = ArcPieces(kDxfImportFullTurn * radius, SegmentLength);
   if (n == 0) return Refuse(kArcTooLong);
   std::vector<TUPoint> points;
   points.reserve(static_cast<std::size_t>(n) + 1);
   for (int k = 0; k < n; ++k) {
-    const Point3D p = OnCircle(c, radius, kFullTurn * k / n);
+    const Point3D p = OnCircle(c, radius, kDxfImportFullTurn * k / n);
     points.push_back(FlatPlane(ocs) ? Flat(p) : Flat(ToWorld(ocs, p)));
   }
   points.push_back(points.front());

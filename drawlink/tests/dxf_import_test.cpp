@@ -21,7 +21,7 @@
 #include "shapecore/tests/engine_fixture.h"
 
 namespace drawlink {
-namespace {
+namespace dxf_import_test {
 
 using ::testing::ElementsAre;
 
@@ -309,5 +309,5 @@ INSTANTIATE_TEST_SUITE_P(EveryRelease, DxfOutsideImportTest,
                                            "r2018.dxf"),
                          [](const auto& info) { return info.param.substr(0, info.param.find('.')); });
 
-}  // namespace
+}  // namespace dxf_import_test
 }  // namespace drawlink

@@ -26,7 +26,7 @@
 #include "platform/docx/tests/scratch_folder.h"
 
 namespace drawlink {
-namespace {
+namespace dxf_writer_test {
 
 using ::testing::ElementsAreArray;
 using ::testing::IsSupersetOf;
@@ -372,5 +372,5 @@ TEST(DxfWriter, EveryColourIndexReadsBackAsWritten) {
   }
 }
 
-}  // namespace
+}  // namespace dxf_writer_test
 }  // namespace drawlink
