@@ -243,7 +243,9 @@ TEST_P(DxfOutsideImportTest, LandsWhereEzdxfPutsItAndCountsWhatItLeavesOut) {
     if (e.kind == "CIRCLE" || e.kind == "ARC") {
       const TChainRow* c = onCircle(e.points[0], Radius(e));
       ASSERT_NE(c, nullptr) << Num(e.points[0].x) << "," << Num(e.points[0].y);
-      if (e.kind == "CIRCLE") EXPECT_TRUE(Near(c->Points.front(), c->Points.back()));
+      if (e.kind == "CIRCLE") {
+        EXPECT_TRUE(Near(c->Points.front(), c->Points.back()));
+      }
       // However large the radius, the chain follows the arc within the layer's tolerance (the engine
       // drops vertices nearer than that to the line of their neighbours).
       const TUPoint& centre = e.points[0];
@@ -267,7 +269,9 @@ TEST_P(DxfOutsideImportTest, LandsWhereEzdxfPutsItAndCountsWhatItLeavesOut) {
   const std::vector<std::string> expectedTexts = {"5 u2 TX Огледален -2119,1686 r150",
                                                   "5 u2 TX O 20 x 30 m2 200,200 r0", "5 u2 TX ?? Cafe 200,210 r0"};
   for (const std::string& text : expectedTexts) EXPECT_THAT(reported_, ::testing::Contains(text));
-  if (GetParam() != "r12.dxf") EXPECT_THAT(reported_, ::testing::Contains("5 u2 TX Първи\nВтори\tред 200,220 r0"));
+  if (GetParam() != "r12.dxf") {
+    EXPECT_THAT(reported_, ::testing::Contains("5 u2 TX Първи\nВтори\tред 200,220 r0"));
+  }
   // A point lies in world coordinates whatever its extrusion.
   EXPECT_THAT(reported_, ::testing::Contains("5 u3 GS 10,20 h0"));
   for (const TUPoint& at : textsAt)

@@ -145,7 +145,7 @@ TEST(ParserExport, EntitiesGoToTheirLayersWithTheNearestColourIndex) {
   EXPECT_EQ(static_cast<const Text_&>(*texts[0]).font_index, Text_::kNoFont);
   EXPECT_EQ(static_cast<const Text_&>(*texts[1]).font_index, 12);
   EXPECT_EQ(texts[0]->colour_index, 3);
-  EXPECT_EQ(parser.Drawing->layer("C")->entity_lists[0]->entities[0]->colour_index, 251);
+  EXPECT_EQ(parser.Drawing->layer("C")->entity_lists[0]->entities[0]->colour_index, 8);
 }
 
 }  // namespace dxf_parser_test

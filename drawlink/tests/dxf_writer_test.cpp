@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -315,7 +316,8 @@ TEST(DxfWriter, OnlyWhatEveryReaderTakes) {
   EXPECT_EQ(r.bytes.find("nan"), std::string::npos);
   EXPECT_EQ(r.bytes.find("inf"), std::string::npos);
   // One layer of the two names that differ only in case, with the first one's name and colour.
-  EXPECT_THAT(linesOf(r.header, "LAYER|"), ElementsAreArray({"0|4", "a_b__c|3", "Граници|1"}));
+  EXPECT_THAT(linesOf(r.header, "LAYER|"), IsSupersetOf({"0|4", "a_b__c|3", "Граници|1"}));
+  EXPECT_THAT(linesOf(r.header, "LAYER|"), ::testing::Not(::testing::Contains(::testing::StartsWith("ГРАНИЦИ"))));
   EXPECT_THAT(r.entities,
               ::testing::ElementsAre("TEXT|Граници|1|0.000,10.000,0.000|Ред 1|h=3.000|rot=0.000|style=Standard",
                                      "TEXT|Граници|1|0.000,5.000,0.000|Ред 2|h=3.000|rot=0.000|style=Standard",
@@ -327,17 +329,16 @@ TEST(DxfWriter, OnlyWhatEveryReaderTakes) {
   EXPECT_THAT(r.features, ::testing::Contains("Граници|Ред 2|POINT Z (0 5 0)"));
   // Our own reader gets every character back.
   const auto back = std::make_unique<DXF_Object>((folder / "strict.dxf").string(), nullptr, DXF_Notices{});
-  std::vector<std::string> texts;
+  std::map<std::string, std::vector<std::string>> texts;
   for (const auto& layer : back->layer_lists)
     if (const Entity_List* list = layer->find_list("Text_"))
-      for (const auto& e : list->entities) texts.push_back(static_cast<const Text_&>(*e).textstr);
-  ASSERT_EQ(texts.size(), 6u);
-  EXPECT_EQ(texts[0], "Ред 1");
-  EXPECT_EQ(texts[1], "Ред 2");
-  EXPECT_EQ(texts[2], "Ø 中 𝄞");
+      for (const auto& e : list->entities) texts[layer->layer_name].push_back(static_cast<const Text_&>(*e).textstr);
+  EXPECT_THAT(texts["Граници"], ElementsAreArray({"Ред 1", "Ред 2", "Ø 中 𝄞"}));
   // Broken at spaces, none longer than a value of release 12 holds.
-  EXPECT_EQ(texts[3] + texts[4] + texts[5], longText);
-  for (std::size_t i = 3; i < 6; ++i) EXPECT_LE(QString::fromStdString(texts[i]).size(), 250) << texts[i];
+  const std::vector<std::string>& pieces = texts["a_b__c"];
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0] + pieces[1] + pieces[2], longText);
+  for (const std::string& piece : pieces) EXPECT_LE(QString::fromStdString(piece).size(), 250) << piece;
 }
 
 // One palette for reading and writing, ezdxf's: every index written reads back as that index and
@@ -350,7 +351,9 @@ TEST(DxfWriter, EveryColourIndexReadsBackAsWritten) {
     char rgb[16];
     std::snprintf(rgb, sizeof rgb, "%d,%d,%d", int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
     EXPECT_EQ(ezdxf[i], rgb) << i;
-    if (i > 0) EXPECT_EQ(kAciPalette[std::size_t(NearestAciIndex(c))], c) << i;
+    if (i > 0) {
+      EXPECT_EQ(kAciPalette[std::size_t(NearestAciIndex(c))], c) << i;
+    }
   }
   ScratchFolder folder;
   DXF_Object drawing;

@@ -23,6 +23,7 @@ HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "import")
 VERSIONS = ["R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"]
 DOWN = (0, 0, -1)
 TILTED = (0.6, 0, 0.8)
+CODE_PAGE_RELEASES = ("R12", "R2000", "R2004")
 
 
 def polyline(msp, version, points, close, attribs):
@@ -31,10 +32,24 @@ def polyline(msp, version, points, close, attribs):
     return msp.add_lwpolyline(points, close=close, dxfattribs=attribs)
 
 
+def text(version, value):
+    """The text as AutoCAD writes it in a code page: what Windows-1251 lacks as \\U+XXXX."""
+    if version not in CODE_PAGE_RELEASES:
+        return value
+    out = ""
+    for c in value:
+        try:
+            c.encode("cp1251")
+            out += c
+        except UnicodeEncodeError:
+            out += "\\U+%04X" % ord(c)
+    return out
+
+
 def drawing(version):
     doc = ezdxf.new(version)
     # Up to R2004 in the code page of Cyrillic drawings: what it lacks is written as \U+XXXX.
-    if version in ("R12", "R2000", "R2004"):
+    if version in CODE_PAGE_RELEASES:
         doc.encoding = "cp1251"
     for name in ("Огледални", "Парцели", "Дъги", "Надписи", "Други"):
         doc.layers.add(name)
@@ -52,8 +67,8 @@ def drawing(version):
     polyline(msp, version, [(100, 110), (105, 110), (105, 120), (100, 120)], True, parcels)
     msp.add_arc((1000, -1500), 2000, 80, 90, dxfattribs={"layer": "Дъги"})
     texts = {"layer": "Надписи", "height": 2.0}
-    msp.add_text("Ø 20 × 30 m²", dxfattribs=dict(texts, insert=(200, 200)))
-    msp.add_text("中文 Café", dxfattribs=dict(texts, insert=(200, 210)))
+    msp.add_text(text(version, "Ø 20 × 30 m²"), dxfattribs=dict(texts, insert=(200, 200)))
+    msp.add_text(text(version, "中文 Café"), dxfattribs=dict(texts, insert=(200, 210)))
     if version != "R12":
         msp.add_mtext("Първи^JВтори^Iред", dxfattribs={"layer": "Надписи", "insert": (200, 220), "char_height": 2.0})
     others = {"layer": "Други"}
