@@ -213,7 +213,12 @@ pMatrix TDXFImportExport::EntityOCS() const {
   return e ? e->OCS_WCS() : nullptr;
 }
 
+void TDXFImportExport::BeginEntity() { entity_ = std::make_unique<TTransaction>(*TargetLayer->Get_Database()); }
+
 void TDXFImportExport::Refuse(const std::string& reason) {
+  // Rows written directly have no undo: what the engine wrote of the entity before it refused goes
+  // back with the entity's own savepoint.
+  entity_.reset();
   ++counts_.refused;
   const DXF_Entity* e = Parser ? Parser->Walking() : nullptr;
   counts_.warnings.push_back("Ред " + std::to_string(EntityLine()) + ": " + (e ? e->proper_name() : "обект") +
@@ -258,6 +263,8 @@ void TDXFImportExport::CommitAll() {
 }
 
 void TDXFImportExport::CancelAll() {
+  // The savepoint of an entity under way first, inside its layer's transaction.
+  entity_.reset();
   for (auto& [lid, open] : open_) {
     open->transaction.reset();
     try {
@@ -294,6 +301,8 @@ void TDXFImportExport::Prologue(const std::string& dxfLayer, int dxfType, Colour
 
 void TDXFImportExport::Result(int code, void* kind) {
   if (code != 0) return Refuse(EngineReason(code));
+  entity_->Commit();
+  entity_.reset();
   ++counts_.made;
   Map->FireGenPrimitive(static_cast<TPrimitive*>(kind));
 }
@@ -304,6 +313,7 @@ void TDXFImportExport::Chain(const std::vector<TUPoint>& points, int userIndex, 
   for (const TUPoint& p : points)
     if (!InPlane(p)) return Refuse("извън координатите на картата");
   // Drawings of parcels side by side repeat their common edges: the engine keeps each once.
+  BeginEntity();
   Result(CH_GenerateSharing(CH, static_cast<std::int16_t>(userIndex), kChainClass, points.data(),
                             static_cast<int>(points.size()), cross, true, TargetLayer->Get_DistanceEps()),
          CH);
@@ -384,6 +394,7 @@ void TDXFImportExport::PutArc(const std::string& name, const Point3D& centre, do
                 last = Flat(ToWorld(ocs, OnCircle(centre, radius, angle1 + sweep)));
   if (!InPlane(first) || !InPlane(mid) || !InPlane(last)) return Refuse("извън координатите на картата");
   TLocalArray<unsigned int, 0> ids;
+  BeginEntity();
   Result(CH_ArcGenerate(CH, static_cast<std::int16_t>(userIndex), kChainClass, first, mid, last, SegmentLength,
                         TargetLayer->Get_DistanceEps(), IntersectLines, &ids),
          CH);
@@ -407,6 +418,7 @@ void TDXFImportExport::PutText(const std::string& name, const Point3D& p, const 
     counts_.warnings.push_back("Ред " + std::to_string(EntityLine()) + ": текстът \"" + text + "\" е записан като \"" +
                                kept + "\"");
   int info = 0;
+  BeginEntity();
   Result(TX_Generate(TX, &info, userIndex, &at, kept.c_str(), rotation, 0, 0), TX);
 }
 
@@ -417,6 +429,7 @@ void TDXFImportExport::PutPoint(const std::string& name, const Point3D& p, Colou
   const TGeoPoint point{p.x, p.y, p.z};
   const TLocalArray<unsigned int, 0> visible;
   int info = 0;
+  BeginEntity();
   Result(GS_Generate(GS, &info, userIndex, &point, 0, 0, &visible), GS);
 }
 

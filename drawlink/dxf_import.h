@@ -129,6 +129,9 @@ private:
   void Chain(const std::vector<TUPoint>& points, int userIndex, bool cross);
   // The points of an arc in the object's plane, in pieces of SegmentLength, into the world.
   std::vector<TUPoint> ArcPoints(const Point3D& centre, double radius, double start, double sweep) const;
+  // Each entity is written under a savepoint of its own: committed when the engine made it, rolled
+  // back when it refused it.
+  void BeginEntity();
   void Refuse(const std::string& reason);
   void Result(int code, void* kind);
   void CommitAll();
@@ -154,6 +157,7 @@ private:
   void ExportSymbols(TLayer& layer);
 
   std::map<int, std::unique_ptr<OpenLayer>> open_;
+  std::unique_ptr<TTransaction> entity_;
   DXF_ImportCounts counts_;
 
   std::unique_ptr<TDXFParser> drawing_;

@@ -41,9 +41,8 @@ void TOperationScope::Cancel() noexcept {
       layer_.CancelUpdate();
     else
       layer_.Undo_RollBackTo(undoDepth_);
-    // Rows written directly leave no undo records: only the transaction's rollback takes them
-    // back. Otherwise the undo of the group already wrote the old rows back; keep that on disk.
-    if (!layer_.DirectWrite) transaction_.Commit();
+    // The undo of the group already wrote the old rows back; keep that state on disk.
+    transaction_.Commit();
   } catch (...) {
     // Cancelling must not mask the failure; the transaction rolls back in its destructor.
   }

@@ -17,7 +17,9 @@
 #include "layerstore/find.h"
 #include "layerstore/tests/map_fixture.h"
 #include "platform/docx/tests/independent_reader.h"
+#include "platform/docx/tests/scratch_folder.h"
 #include "shapecore/chain_row.h"
+#include "shapecore/engine_errors.h"
 #include "shapecore/tests/engine_fixture.h"
 
 namespace drawlink {
@@ -153,6 +155,44 @@ TEST_F(DxfImportTest, FailureStopAndBadSegmentLengthLeaveTheLayersAsTheyWere) {
   TDXFImportExport again(map_.get(), nullptr);
   again.DefaultLID = kCadastre;
   EXPECT_EQ(again.Import(*parser_).made, 9);
+}
+
+// A parcel that cuts a line already imported, refused once the line is cut: the line is back
+// whole and nothing of the parcel stays, although rows under direct write have no undo.
+TEST_F(DxfImportTest, ARefusedEntityLeavesNothingOfItself) {
+  const ScratchFolder folder;
+  WriteBytes(folder / "refused.dxf",
+             SmallFile("0\nLINE\n8\nL\n10\n0\n20\n0\n11\n1000\n21\n0\n"
+                       "0\nLWPOLYLINE\n8\nL\n90\n4\n70\n1\n10\n400\n20\n-50\n10\n600\n20\n-50\n10\n600\n20\n50\n"
+                       "10\n400\n20\n50\n",
+                       "AC1015"));
+  TDXFParser parser((folder / "refused.dxf").string(), nullptr, nullptr, DXF_Notices{});
+  parser.FillTree(nullptr, nullptr);
+  import_.Map = map_.get();
+  TLayer& layer = *map_->GetLayer(kCadastre);
+  bool split = false;
+  layer.OnSplitPrimitive = [&split](int, int, int, const int*, int) {
+    split = true;
+    throw Exception("", engine_error::kFailed);
+  };
+  const BoxLog boxes;
+  const DXF_ImportCounts counts = import_.Import(parser);
+  layer.OnSplitPrimitive = nullptr;
+  EXPECT_EQ(counts.made, 1) << ::testing::PrintToString(reported_);
+  EXPECT_EQ(counts.refused, 1);
+  ASSERT_EQ(counts.warnings.size(), 1u);
+  EXPECT_THAT(counts.warnings[0], ::testing::MatchesRegex("Ред [0-9]+: POLYLINE не е импортиран: .*"));
+  // The line alone, whole from end to end: one chain and its two nodes.
+  EXPECT_TRUE(split);
+  int chains = 0, nodes = 0;
+  for (const auto& row : Rows(kCadastre)) {
+    chains += row[0] == "CH";
+    nodes += row[0] == "ND";
+  }
+  EXPECT_EQ(chains, 1);
+  EXPECT_EQ(nodes, 2);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_THAT(boxes.boxes[0], ::testing::HasSubstr("Отказани: 1"));
 }
 
 // One entity as ezdxf reads it: kind, world points, the rest of its line.

@@ -260,18 +260,4 @@ TEST_F(GenerateTest, SharingKeepsTheCommonEdgesOfAreasSideBySideOnce) {
   EXPECT_EQ(7u, Chains().size());
 }
 
-// Without undo records the refused line's pieces go back with the operation's transaction.
-TEST_F(GenerateTest, ARefusalUnderDirectWriteLeavesNothingOfTheLine) {
-  layer_->ApplyRedaction();
-  layer_->DirectWrite = 1;
-  layer_->BeginRedaction(kQuad, "");
-  ASSERT_EQ(0, Gen({P(0, 0), P(10, 0)}, 2));
-  const auto before = Stored();
-  // The first piece, up to the crossing, would be new; the second repeats the existing line.
-  EXPECT_EQ(engine_error::kDuplicateLine, Gen({P(5, 5), P(5, 0), P(10, 0)}, 2, true, true));
-  EXPECT_EQ(before, Stored());
-  layer_->ApplyRedaction();
-  layer_->DirectWrite = 0;
-}
-
 }  // namespace chain_generate_test
