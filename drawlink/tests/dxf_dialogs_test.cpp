@@ -7,6 +7,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <set>
+#include <string>
+
 #include "drawlink/dxf_export_dlg.h"
 #include "drawlink/dxf_import.h"
 #include "drawlink/dxf_import_dlg.h"
@@ -133,7 +136,13 @@ TEST_F(DxfDialogsTest, TheExportDialogExportsTheMapAndTheViewsWindow) {
   EXPECT_EQ(dialog.CGauge1->value(), 0);
   dialog.edFile->setText(QString::fromStdString(file.string()));
   dialog.btnImpExp->click();
-  EXPECT_EQ(Read(file).size(), 10u);
+  const auto entities = Read(file);
+  EXPECT_EQ(entities.size(), 10u);
+  // Each map layer on a DXF layer of its own, as the automatic export of the settings names them.
+  std::set<std::string> layers;
+  for (const std::string& e : entities)
+    layers.insert(e.substr(e.find('|') + 1, e.find('|', e.find('|') + 1) - e.find('|') - 1));
+  EXPECT_THAT(layers, ElementsAre(std::to_string(kBordersLid), std::to_string(kCadastreLid)));
   // The steps add up to more than 100.
   EXPECT_EQ(dialog.CGauge1->value(), 100);
   dialog.WindowComboBox->setCurrentIndex(TExportDXFDlg::kCurrentWindow);
