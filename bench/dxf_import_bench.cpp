@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fresh_map.h"
 #include "bench/paired_runs.h"
 #include "drawlink/dxf_import.h"
 #include "drawlink/dxf_object.h"
@@ -33,6 +34,7 @@ using namespace drawlink;
 constexpr int kSmallRows = 10, kLargeRows = 100, kColumns = 50;
 constexpr double kSide = 20;
 constexpr int kLid = 1;
+const std::string kMapLayer = "Имоти";
 const std::string kLayer = "Имоти";
 
 std::filesystem::path Scratch() {
@@ -60,29 +62,6 @@ std::string WriteParcels(int rows) {
   return file;
 }
 
-// A map folder with one empty layer, made afresh for each timed run.
-struct FreshMap {
-  explicit FreshMap(int run) {
-    folder = (Scratch() / ("map" + std::to_string(run))).string() + "/";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder + "000/");
-    const std::string layer = folder + "000/";
-    TLayer::CreateLayerDatabase(layer.c_str(), {0, 0, 100000, 100000}, 1000, 0.001, 0.001, {300, 300}, 0, nullptr, 0,
-                                nullptr, 0xFF);
-    TUserObjects::CreateTable(layer.c_str(), 0, nullptr);
-    map = std::make_unique<TMap>();
-    map->AddLayer(kLid, "Имоти", layer);
-  }
-  ~FreshMap() {
-    map.reset();
-    db::Database::open(folder + "000/")->disconnect();
-    db::Database::open(folder)->disconnect();
-    std::filesystem::remove_all(folder);
-  }
-  std::string folder;
-  std::unique_ptr<TMap> map;
-};
-
 int Read(const std::string& file) {
   TDXFParser parser(file, nullptr, nullptr, DXF_Notices{});
   parser.FillTree(nullptr, nullptr);
@@ -95,7 +74,7 @@ int run = 0;
 double ImportSeconds(const std::string& file) {
   TDXFParser parser(file, nullptr, nullptr, DXF_Notices{});
   parser.FillTree(nullptr, nullptr);
-  FreshMap m(run++);
+  FreshMap m(Scratch(), run++, kLid, kMapLayer);
   return Seconds([&] {
     TDXFImportExport import(m.map.get(), nullptr);
     import.DefaultLID = kLid;

@@ -77,7 +77,8 @@ const char* kArcTooLong = "дъгата е твърде дълга за дълж
 // The points of a bulged segment from a to b, a excluded, about `segment` apart, in the object's
 // plane at a's elevation: the bulge is the tangent of a quarter of the arc's angle, positive
 // counter-clockwise. False when the arc needs more pieces than a chain may have.
-bool AppendBulge(std::vector<Point3D>& out, const Point3D& a, const Point3D& b, double bulge, double segment) {
+// a is taken by value: it is often the last point of out, which the appends move.
+bool AppendBulge(std::vector<Point3D>& out, const Point3D a, const Point3D& b, double bulge, double segment) {
   const double theta = 4 * std::atan(bulge);
   const double chord = std::hypot(b.x - a.x, b.y - a.y);
   if (chord == 0) return true;
