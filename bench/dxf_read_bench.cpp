@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fresh_map.h"
 #include "bench/paired_runs.h"
 #include "drawlink/dxf_import.h"
 #include "drawlink/dxf_object.h"
@@ -36,6 +37,7 @@ using namespace drawlink;
 constexpr int kReadPolylines = 1000, kReadVertices = 1000;
 constexpr int kImportPolylines = 100000, kImportVertices = 4;
 constexpr int kLid = 1;
+const std::string kMapLayer = "Граници";
 const std::string kLayer = "Граници";
 
 std::filesystem::path Scratch() {
@@ -85,31 +87,6 @@ int Read() {
   DXF_Object drawing(ReadFile(), nullptr, DXF_Notices{});
   return drawing.num_layers();
 }
-
-// A map folder with one empty layer, made afresh for each timed run.
-struct FreshMap {
-  explicit FreshMap(int run) {
-    folder = (Scratch() / ("map" + std::to_string(run))).string() + "/";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder + "000/");
-    const std::string layer = folder + "000/";
-    TLayer::CreateLayerDatabase(layer.c_str(), {0, 0, 100000, 100000}, 1000, 0.001, 0.001, {300, 300}, 0, nullptr, 0,
-                                nullptr, 0xFF);
-    TUserObjects::CreateTable(layer.c_str(), 0, nullptr);
-    map = std::make_unique<TMap>();
-    map->AddLayer(kLid, "Граници", layer);
-    map->OnGenPrimitive = [this](TPrimitive*) { ++reported; };
-  }
-  ~FreshMap() {
-    map.reset();
-    db::Database::open(folder + "000/")->disconnect();
-    db::Database::open(folder)->disconnect();
-    std::filesystem::remove_all(folder);
-  }
-  std::string folder;
-  std::unique_ptr<TMap> map;
-  int reported = 0;
-};
 
 const std::string& ImportFile() {
   static const std::string file = WriteDrawing("import.dxf", kImportPolylines, kImportVertices, 3);
@@ -178,11 +155,11 @@ int main(int argc, char** argv) {
   double anchor = 1e9, import = 1e9;
   for (int i = 0; i < kPairs; ++i) {
     {
-      FreshMap m(2 * i);
+      FreshMap m(Scratch(), 2 * i, kLid, kMapLayer);
       anchor = std::min(anchor, Seconds([&] { return Anchor(m); }));
     }
     {
-      FreshMap m(2 * i + 1);
+      FreshMap m(Scratch(), 2 * i + 1, kLid, kMapLayer);
       import = std::min(import, Seconds([&] { return Import(m);
     }));
   }

@@ -3,6 +3,7 @@
 // members, as the table reads them after each call.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,6 +12,14 @@ namespace drawlink {
 
 // A colour value: red in the lowest byte, then green, then blue.
 using Colour = std::uint32_t;
+
+// The colours of the DXF colour indexes (ACI) 0 to 255, the one table that reading and writing
+// share, as ezdxf has it: 1 to 9 the basic colours, 10 to 249 24 hues in ten shades, 250 to 255
+// greys. Index 0 (by block) is black.
+extern const std::array<Colour, 256> kAciPalette;
+// The colour index 1 to 255 nearest to a colour (the sum of the differences of the components),
+// the lowest of equals: a colour of the palette gives an index of exactly that colour.
+int NearestAciIndex(Colour colour);
 
 class Colours {
 public:

@@ -17,7 +17,7 @@ namespace {
 
 // Below this in x and in y an extrusion counts as the world's z axis: its x axis comes from WCS_Y.
 constexpr double kArbitraryAxisLimit = 1.0 / 64;
-constexpr int kLayerColourCount = static_cast<int>(DXF_Layer_Colours.size());
+constexpr int kPaletteColours = static_cast<int>(kAciPalette.size());
 // The vertex mark reaches two pixels up and left and three down and right, its far ends excluded.
 constexpr int kCrossBack = 2, kCrossReach = 2;
 
@@ -48,17 +48,14 @@ void DXF_Entity::init_OCS_WCS_matrix(const Point3D& OCS) {
 
 void DXF_Entity::setcolour_index(int c) {
   colour_index = c;
-  colour = DXF_Layer_Colours[std::abs(c) % kLayerColourCount];
+  const int index = std::abs(c);
+  colour = index < kPaletteColours ? kAciPalette[static_cast<std::size_t>(index)] : kAciPalette[0];
 }
 
 void DXF_Entity::setcolour(Colour col) {
   colour = col;
-  colour_index = 0;
-  for (int i = kLayerColourCount - 1; i >= 0; --i)
-    if (DXF_Layer_Colours[i] == col) {
-      colour_index = i;
-      break;
-    }
+  const int nearest = NearestAciIndex(col);
+  colour_index = kAciPalette[static_cast<std::size_t>(nearest)] == col ? nearest : 0;
 }
 
 void DXF_Entity::abstract_call(const std::string& operation) const {

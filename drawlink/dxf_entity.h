@@ -24,11 +24,6 @@ class Entity_List;
 // Maps a point, through the matrix when it is not null, onto the canvas.
 using coord_convert = std::function<QPoint(const Point3D&, pMatrix)>;
 
-// The colours of the DXF colour indexes 0 to 12 (0x00BBGGRR).
-inline constexpr std::array<Colour, 13> DXF_Layer_Colours = {0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00,
-                                                             0xFF0000, 0x800080, 0xFFFFFF, 0x008080, 0xFF00FF,
-                                                             0x808000, 0x808080, 0x808080};
-
 // Colour indexes of group 62 with a meaning of their own.
 inline constexpr int kColourByBlock = 0;
 inline constexpr int kColourByLayer = 256;
@@ -55,6 +50,8 @@ public:
   Colour colour = 0;
   int colour_index = 0;
   Point3D OCS_axis = WCS_Z;
+  // The line of the file where the entity's name stands; 0 for one not read from a file.
+  int line = 0;
   // Object to world; null when the entity lies in world coordinates.
   pMatrix OCS_WCS() const { return OCS_WCS_.get(); }
 
@@ -64,9 +61,9 @@ public:
   virtual void update_block_links(Entity_List* blocks) {}
   virtual void Draw(QPainter& canvas, const coord_convert& map_fn, pMatrix OCS) const = 0;
   virtual void DrawVertices(QPainter& canvas, const coord_convert& map_fn, pMatrix OCS) const = 0;
-  // colour from the table: |c| mod 13.
+  // colour from the palette (kAciPalette) of |c|; by block and by layer (0, 256) are black.
   virtual void setcolour_index(int c);
-  // colour_index: the highest table index of that colour, 0 when none has it.
+  // colour_index: the lowest index 1 to 255 of exactly that colour, 0 when none has it.
   virtual void setcolour(Colour col);
   virtual void translate(const Point3D& t);
   // Coordinates selected by the mask (kQuantizeX, kQuantizeY, kQuantizeZ) to multiples of 1/q.
@@ -92,6 +89,9 @@ public:
 
   static constexpr int kQuantizeX = 1, kQuantizeY = 2, kQuantizeZ = 4;
 
+  // The object axes x and y of the arbitrary-axis rule for the extrusion N.
+  static void arbitrary_axes(const Point3D& N, Point3D& Ax, Point3D& Ay);
+
 protected:
   // 0/name, 8/layer, 62/colour index and, with an object matrix, the extrusion 210/220/230.
   void write_head(DXF_Output& file, const std::string& layer_name) const;
@@ -99,8 +99,7 @@ protected:
   std::string axis_line() const;
   // The name of the class, then the axis line.
   std::string details_head() const { return class_name() + "\r\n" + axis_line(); }
-  // The object axes x and y of the arbitrary-axis rule for the extrusion N.
-  static void arbitrary_axes(const Point3D& N, Point3D& Ax, Point3D& Ay);
+
   // The coordinates of p that the mask selects, to multiples of 1/q.
   static void quantize_point(Point3D& p, double q, int mask);
   void set_OCS_WCS(const Matrix& m) { OCS_WCS_ = std::make_unique<Matrix>(m); }

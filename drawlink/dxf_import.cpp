@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "drawlink/dxf_text_codec.h"
 #include "drawlink/references_table.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
@@ -17,6 +18,7 @@
 #include "shapecore/geodetic_points.h"
 #include "shapecore/texts.h"
 #include "utils/message_box.h"
+#include "utils/string_tables.h"
 
 namespace drawlink {
 
@@ -27,8 +29,13 @@ constexpr TQuadWindow kWholeQuad{-kWholePlane, -kWholePlane, kWholePlane, kWhole
 constexpr double kDxfImportFullTurn = 2 * std::numbers::pi;
 // The longest name a layer pair holds.
 constexpr std::size_t kMaxLayerName = 255;
-// A chain of more points than a polyline of the file may have is refused.
+// The most points one chain of the import is built of: as many as a polyline of the file may have.
 constexpr double kMaxChainPoints = DXF_Reader::kMaxVertices;
+// An extrusion whose x and y are below this lies along the world's z axis, up or down: the
+// object's plane is the world's, and its circles stay circles.
+constexpr double kFlatAxis = 1e-9;
+// The warnings the summary box lists; the information form has them all.
+constexpr std::size_t kWarningsInBox = 15;
 
 // Lists the import walks; everything else of a layer is left out (blocks are definitions).
 bool Imported(const std::string& list) {
@@ -39,28 +46,59 @@ bool Imported(const std::string& list) {
 
 bool InPlane(const TUPoint& p) { return std::abs(p.x) < kWholePlane && std::abs(p.y) < kWholePlane; }
 
-TUPoint OnCircle(const Point3D& centre, double radius, double angle) {
-  return {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
+Point3D ToWorld(pMatrix ocs, const Point3D& p) { return ocs ? TransformPoint(*ocs, p) : p; }
+
+TUPoint Flat(const Point3D& p) { return {p.x, p.y}; }
+
+bool FlatPlane(pMatrix ocs) {
+  return !ocs || (std::abs((*ocs)[2][0]) < kFlatAxis && std::abs((*ocs)[2][1]) < kFlatAxis);
 }
 
-// The points of a bulged segment from a to b, a excluded, about `segment` apart: the bulge is the
-// tangent of a quarter of the arc's angle, positive counter-clockwise.
-void AppendArc(std::vector<TUPoint>& out, const TUPoint& a, const TUPoint& b, double bulge, double segment) {
+Point3D OnCircle(const Point3D& centre, double radius, double angle) {
+  return {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), centre.z};
+}
+
+// The turn of an arc from angle1 to angle2, counter-clockwise, more than 0 and at most a full turn.
+double Sweep(double angle1, double angle2) {
+  double sweep = std::fmod(angle2 - angle1, kDxfImportFullTurn);
+  if (sweep <= 0) sweep += kDxfImportFullTurn;
+  return sweep;
+}
+
+// The pieces of an arc of that length, or none past the limit.
+int ArcPieces(double length, double segment) {
+  const double pieces = std::ceil(length / segment);
+  if (!(pieces <= kMaxChainPoints)) return 0;
+  return std::max(1, static_cast<int>(pieces));
+}
+
+const char* kArcTooLong = "дъгата е твърде дълга за дължината на сегмента";
+
+// The points of a bulged segment from a to b, a excluded, about `segment` apart, in the object's
+// plane at a's elevation: the bulge is the tangent of a quarter of the arc's angle, positive
+// counter-clockwise. False when the arc needs more pieces than a chain may have.
+// a is taken by value: it is often the last point of out, which the appends move.
+bool AppendBulge(std::vector<Point3D>& out, const Point3D a, const Point3D& b, double bulge, double segment) {
   const double theta = 4 * std::atan(bulge);
   const double chord = std::hypot(b.x - a.x, b.y - a.y);
-  if (chord == 0) return;
+  if (chord == 0) return true;
   const double radius = std::abs(chord / (2 * std::sin(theta / 2)));
   // The centre lies off the chord's middle along its left normal, by a signed distance that puts
   // it on the right for a clockwise arc or one of more than half a turn.
   const double offset = chord / 2 / std::tan(theta / 2);
   const double nx = -(b.y - a.y) / chord, ny = (b.x - a.x) / chord;
-  const Point3D centre{(a.x + b.x) / 2 + nx * offset, (a.y + b.y) / 2 + ny * offset, 0};
+  const Point3D centre{(a.x + b.x) / 2 + nx * offset, (a.y + b.y) / 2 + ny * offset, a.z};
   const double start = std::atan2(a.y - centre.y, a.x - centre.x);
-  const double pieces = std::ceil(std::abs(theta) * radius / segment);
-  if (!(pieces <= kMaxChainPoints)) throw Exception("Дъгата на линията е твърде дълга за дължината на сегмента");
-  const int n = std::max(1, static_cast<int>(pieces));
+  const int n = ArcPieces(std::abs(theta) * radius, segment);
+  if (n == 0) return false;
   for (int k = 1; k < n; ++k) out.push_back(OnCircle(centre, radius, start + theta * k / n));
-  out.push_back(b);
+  out.push_back({b.x, b.y, a.z});
+  return true;
+}
+
+std::string EngineReason(int code) {
+  const auto found = stringtables::Find(code);
+  return found && !found->text.empty() ? found->text : "грешка " + std::to_string(code);
 }
 
 }  // namespace
@@ -82,7 +120,7 @@ DXF_ImportCounts TDXFImportExport::Import(TDXFParser& parser) {
   if (!(SegmentLength > 0)) throw Exception("Дължината на сегмента трябва да е по-голяма от 0");
   Parser = &parser;
   counts_ = {};
-  counts_.left_out = LeftOut(*parser.Drawing);
+  CountLeftOut(*parser.Drawing);
   CurrentLID = -1;
   parser.OnLine = nullptr;
   parser.OnCircle = nullptr;
@@ -114,27 +152,79 @@ DXF_ImportCounts TDXFImportExport::Import(TDXFParser& parser) {
     parser.Walk();
     CommitAll();
   } catch (...) {
+    // Whatever ends the walk, engine errors or others, takes back all of it.
     CancelAll();
     throw;
   }
   Map->ClearCache();
   Map->UpdateExtent(false);
-  if (counts_.refused || counts_.left_out)
-    MessageBoxes::Show("Импортирани обекти: " + std::to_string(counts_.made) +
-                           "\nОтказани: " + std::to_string(counts_.refused) +
-                           "\nПропуснати (блокове и други видове): " + std::to_string(counts_.left_out),
-                       "Импорт DXF", MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+  if (counts_.refused || counts_.left_out || !counts_.warnings.empty()) {
+    std::string text;
+    for (const std::string& line : Summary()) text += (text.empty() ? "" : "\n") + line;
+    MessageBoxes::Show(text, "Импорт DXF", MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+  }
   return counts_;
 }
 
-int TDXFImportExport::LeftOut(const DXF_Object& drawing) const {
-  int n = 0;
-  for (const auto& layer : drawing.layer_lists)
-    for (const Entity_List* list : layer->entity_lists)
-      if (!Imported(list->name)) n += list->num_entities();
-  return n;
+std::vector<std::string> TDXFImportExport::Summary() const {
+  std::vector<std::string> lines{"Импортирани обекти: " + std::to_string(counts_.made),
+                                 "Отказани: " + std::to_string(counts_.refused),
+                                 "Пропуснати (блокове и други видове): " + std::to_string(counts_.left_out)};
+  for (const auto& [kind, n] : counts_.left_out_by_kind) lines.push_back("  " + kind + ": " + std::to_string(n));
+  const std::size_t shown = std::min(counts_.warnings.size(), kWarningsInBox);
+  lines.insert(lines.end(), counts_.warnings.begin(), counts_.warnings.begin() + static_cast<std::ptrdiff_t>(shown));
+  if (shown < counts_.warnings.size())
+    lines.push_back("... и още " + std::to_string(counts_.warnings.size() - shown) + " (вижте \"Информация\")");
+  return lines;
 }
 
+std::vector<std::string> TDXFImportExport::Report() const {
+  std::vector<std::string> lines;
+  for (const auto& [kind, n] : counts_.left_out_by_kind)
+    lines.push_back("Пропуснати " + kind + ": " + std::to_string(n));
+  lines.insert(lines.end(), counts_.warnings.begin(), counts_.warnings.end());
+  return lines;
+}
+
+void TDXFImportExport::CountLeftOut(const DXF_Object& drawing) {
+  const auto leave = [this](const std::string& kind, int n) {
+    if (n <= 0) return;
+    counts_.left_out += n;
+    counts_.left_out_by_kind[kind] += n;
+  };
+  for (const auto& layer : drawing.layer_lists)
+    for (const Entity_List* list : layer->entity_lists) {
+      if (list->entities.empty() || list->name == DXF_Object::kBlockList) continue;
+      const std::string kind = list->entities.front()->proper_name();
+      const bool chains =
+          list->name == "Line_" || list->name == "Circle_" || list->name == "Arc_" || list->name == "Polyline_";
+      const bool asked = !Imported(list->name) ? false : chains ? DoChains : list->name == "Text_" ? DoTexts : DoPoints;
+      if (!asked) leave(kind, list->num_entities());
+    }
+  for (const auto& [kind, n] : drawing.passed_over) leave(kind, n);
+}
+
+int TDXFImportExport::EntityLine() const {
+  const DXF_Entity* e = Parser ? Parser->Walking() : nullptr;
+  return e ? e->line : 0;
+}
+
+pMatrix TDXFImportExport::EntityOCS() const {
+  const DXF_Entity* e = Parser ? Parser->Walking() : nullptr;
+  return e ? e->OCS_WCS() : nullptr;
+}
+
+void TDXFImportExport::BeginEntity() { entity_ = std::make_unique<TTransaction>(*TargetLayer->Get_Database()); }
+
+void TDXFImportExport::Refuse(const std::string& reason) {
+  // Rows written directly have no undo: what the engine wrote of the entity before it refused goes
+  // back with the entity's own savepoint.
+  entity_.reset();
+  ++counts_.refused;
+  const DXF_Entity* e = Parser ? Parser->Walking() : nullptr;
+  counts_.warnings.push_back("Ред " + std::to_string(EntityLine()) + ": " + (e ? e->proper_name() : "обект") +
+                             " не е импортиран: " + reason);
+}
 void TDXFImportExport::OpenTargetLayer(int lid) {
   TargetLayer = nullptr;
   CH = nullptr;
@@ -174,6 +264,8 @@ void TDXFImportExport::CommitAll() {
 }
 
 void TDXFImportExport::CancelAll() {
+  // The savepoint of an entity under way first, inside its layer's transaction.
+  entity_.reset();
   for (auto& [lid, open] : open_) {
     open->transaction.reset();
     try {
@@ -209,23 +301,34 @@ void TDXFImportExport::Prologue(const std::string& dxfLayer, int dxfType, Colour
 }
 
 void TDXFImportExport::Result(int code, void* kind) {
-  if (code != 0) {
-    ++counts_.refused;
-    return;
-  }
+  if (code != 0) return Refuse(EngineReason(code));
+  entity_->Commit();
+  entity_.reset();
   ++counts_.made;
   Map->FireGenPrimitive(static_cast<TPrimitive*>(kind));
 }
 
 void TDXFImportExport::Chain(const std::vector<TUPoint>& points, int userIndex, bool cross) {
+  if (points.size() > kMaxChainPoints)
+    return Refuse("повече от " + std::to_string(DXF_Reader::kMaxVertices) + " точки");
   for (const TUPoint& p : points)
-    if (!InPlane(p)) {
-      ++counts_.refused;
-      return;
-    }
-  Result(CH_Generate(CH, static_cast<std::int16_t>(userIndex), kChainClass, points.data(), nullptr,
-                     static_cast<int>(points.size()), cross, true, TargetLayer->Get_DistanceEps(), nullptr, nullptr),
+    if (!InPlane(p)) return Refuse("извън координатите на картата");
+  // Drawings of parcels side by side repeat their common edges: the engine keeps each once.
+  BeginEntity();
+  Result(CH_GenerateSharing(CH, static_cast<std::int16_t>(userIndex), kChainClass, points.data(),
+                            static_cast<int>(points.size()), cross, true, TargetLayer->Get_DistanceEps()),
          CH);
+}
+
+std::vector<TUPoint> TDXFImportExport::ArcPoints(const Point3D& centre, double radius, double start,
+                                                 double sweep) const {
+  const pMatrix ocs = EntityOCS();
+  const int n = ArcPieces(sweep * radius, SegmentLength);
+  std::vector<TUPoint> points;
+  if (n == 0) return points;
+  points.reserve(static_cast<std::size_t>(n) + 1);
+  for (int k = 0; k <= n; ++k) points.push_back(Flat(ToWorld(ocs, OnCircle(centre, radius, start + sweep * k / n))));
+  return points;
 }
 
 void TDXFImportExport::PutPolyline(const std::string& name, int count, const Point3D* vertices, const double* bulges,
@@ -233,21 +336,21 @@ void TDXFImportExport::PutPolyline(const std::string& name, int count, const Poi
   int userIndex = 0;
   Prologue(name, kDxfPolyline, colour, DefaultChainIndex, userIndex);
   if (count < 1) return;
-  std::vector<TUPoint> points{{vertices[0].x, vertices[0].y}};
+  // The arcs are laid out in the object's plane, then everything goes into the world's.
+  std::vector<Point3D> plane{vertices[0]};
   const int segments = closed ? count : count - 1;
-  try {
-    for (int i = 0; i < segments; ++i) {
-      const Point3D& next = vertices[(i + 1) % count];
-      const TUPoint b{next.x, next.y};
-      if (bulges && bulges[i] != 0)
-        AppendArc(points, points.back(), b, bulges[i], SegmentLength);
-      else
-        points.push_back(b);
+  for (int i = 0; i < segments; ++i) {
+    const Point3D& next = vertices[(i + 1) % count];
+    if (bulges && bulges[i] != 0) {
+      if (!AppendBulge(plane, plane.back(), next, bulges[i], SegmentLength)) return Refuse(kArcTooLong);
+    } else {
+      plane.push_back(next);
     }
-  } catch (const Exception&) {
-    ++counts_.refused;
-    return;
   }
+  const pMatrix ocs = EntityOCS();
+  std::vector<TUPoint> points;
+  points.reserve(plane.size());
+  for (const Point3D& p : plane) points.push_back(Flat(ToWorld(ocs, p)));
   Chain(points, userIndex, closed || IntersectLines);
 }
 
@@ -260,15 +363,20 @@ void TDXFImportExport::PutLine(const std::string& name, const Point3D& p1, const
 void TDXFImportExport::PutCircle(const std::string& name, double radius, const Point3D& centre, Colour colour) {
   int userIndex = 0;
   Prologue(name, kDxfCircle, colour, DefaultChainIndex, userIndex);
-  const double pieces = std::ceil(kDxfImportFullTurn * radius / SegmentLength);
-  if (!(pieces >= 1 && pieces <= kMaxChainPoints)) {
-    ++counts_.refused;
-    return;
-  }
-  const int n = static_cast<int>(pieces);
+  if (!(radius > 0)) return Refuse("окръжност без радиус");
+  const pMatrix ocs = EntityOCS();
+  // In the world's plane, also seen from below, the circle starts east of its centre and runs
+  // counter-clockwise; in a tilted plane it is the ellipse its points make.
+  const Point3D c = FlatPlane(ocs) ? ToWorld(ocs, centre) : centre;
+  const int n = ArcPieces(kDxfImportFullTurn * radius, SegmentLength);
+  if (n == 0) return Refuse(kArcTooLong);
   std::vector<TUPoint> points;
-  for (int k = 0; k <= n; ++k)
-    points.push_back(k == n ? points.front() : OnCircle(centre, radius, kDxfImportFullTurn * k / n));
+  points.reserve(static_cast<std::size_t>(n) + 1);
+  for (int k = 0; k < n; ++k) {
+    const Point3D p = OnCircle(c, radius, kDxfImportFullTurn * k / n);
+    points.push_back(FlatPlane(ocs) ? Flat(p) : Flat(ToWorld(ocs, p)));
+  }
+  points.push_back(points.front());
   Chain(points, userIndex, IntersectLines);
 }
 
@@ -276,16 +384,18 @@ void TDXFImportExport::PutArc(const std::string& name, const Point3D& centre, do
                               double angle2, Colour colour) {
   int userIndex = 0;
   Prologue(name, kDxfArc, colour, DefaultChainIndex, userIndex);
-  const double middle =
-      angle2 >= angle1 ? angle1 + (angle2 - angle1) / 2 : angle1 + (angle2 + kDxfImportFullTurn - angle1) / 2;
-  const TUPoint first = OnCircle(centre, radius, angle1), mid = OnCircle(centre, radius, middle),
-                last = OnCircle(centre, radius, angle2);
-  if (!InPlane(first) || !InPlane(mid) || !InPlane(last) ||
-      !(kDxfImportFullTurn * radius / SegmentLength <= kMaxChainPoints)) {
-    ++counts_.refused;
-    return;
-  }
+  if (!(radius > 0)) return Refuse("дъга без радиус");
+  const double sweep = Sweep(angle1, angle2);
+  if (ArcPieces(sweep * radius, SegmentLength) == 0) return Refuse(kArcTooLong);
+  const pMatrix ocs = EntityOCS();
+  if (!FlatPlane(ocs)) return Chain(ArcPoints(centre, radius, angle1, sweep), userIndex, IntersectLines);
+  // Seen from below the arc runs the other way: its three points in the world say which.
+  const TUPoint first = Flat(ToWorld(ocs, OnCircle(centre, radius, angle1))),
+                mid = Flat(ToWorld(ocs, OnCircle(centre, radius, angle1 + sweep / 2))),
+                last = Flat(ToWorld(ocs, OnCircle(centre, radius, angle1 + sweep)));
+  if (!InPlane(first) || !InPlane(mid) || !InPlane(last)) return Refuse("извън координатите на картата");
   TLocalArray<unsigned int, 0> ids;
+  BeginEntity();
   Result(CH_ArcGenerate(CH, static_cast<std::int16_t>(userIndex), kChainClass, first, mid, last, SegmentLength,
                         TargetLayer->Get_DistanceEps(), IntersectLines, &ids),
          CH);
@@ -295,25 +405,32 @@ void TDXFImportExport::PutText(const std::string& name, const Point3D& p, const 
                                double rotation) {
   int userIndex = 0;
   Prologue(name, kDxfText, colour, DefaultTextIndex, userIndex);
-  const TUPoint at{p.x, p.y};
-  if (!InPlane(at)) {
-    ++counts_.refused;
-    return;
+  const pMatrix ocs = EntityOCS();
+  const TUPoint at = Flat(ToWorld(ocs, p));
+  if (!InPlane(at)) return Refuse("извън координатите на картата");
+  // The direction of the text's baseline, as it lies in the world.
+  if (ocs) {
+    const Point3D base = ToWorld(ocs, origin3D), ahead = ToWorld(ocs, {std::cos(rotation), std::sin(rotation), 0});
+    if (std::hypot(ahead.x - base.x, ahead.y - base.y) > kFlatAxis)
+      rotation = std::atan2(ahead.y - base.y, ahead.x - base.x);
   }
+  std::string kept;
+  if (substitute_for_cp1251(text, kept))
+    counts_.warnings.push_back("Ред " + std::to_string(EntityLine()) + ": текстът \"" + text + "\" е записан като \"" +
+                               kept + "\"");
   int info = 0;
-  Result(TX_Generate(TX, &info, userIndex, &at, text.c_str(), rotation, 0, 0), TX);
+  BeginEntity();
+  Result(TX_Generate(TX, &info, userIndex, &at, kept.c_str(), rotation, 0, 0), TX);
 }
 
 void TDXFImportExport::PutPoint(const std::string& name, const Point3D& p, Colour colour) {
   int userIndex = 0;
   Prologue(name, kDxfPoint, colour, DefaultPointIndex, userIndex);
-  if (!InPlane({p.x, p.y})) {
-    ++counts_.refused;
-    return;
-  }
+  if (!InPlane({p.x, p.y})) return Refuse("извън координатите на картата");
   const TGeoPoint point{p.x, p.y, p.z};
   const TLocalArray<unsigned int, 0> visible;
   int info = 0;
+  BeginEntity();
   Result(GS_Generate(GS, &info, userIndex, &point, 0, 0, &visible), GS);
 }
 

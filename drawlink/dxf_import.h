@@ -32,11 +32,15 @@ namespace drawlink {
 class TReferencesTable;
 
 // What an import made, and what it did not take: refused by the engine or outside the map's
-// coordinates, and left out (block references and entities of other kinds).
+// coordinates, and left out (block references, entities of other kinds, kinds not asked for),
+// these also by DXF name. The warnings name the entity's line in the file: a text kept with
+// substitutes, an entity refused.
 struct DXF_ImportCounts {
   int made = 0;
   int refused = 0;
   int left_out = 0;
+  std::map<std::string, int> left_out_by_kind;
+  std::vector<std::string> warnings;
 };
 
 // Raised by the progress handler's stop.
@@ -105,6 +109,8 @@ public:
   // any of them the layers are as they were. A warning box tells what was refused or left out.
   DXF_ImportCounts Import(TDXFParser& parser);
   const DXF_ImportCounts& Counts() const { return counts_; }
+  // What the last import did not take and its warnings, as lines for the information form.
+  std::vector<std::string> Report() const;
 
   void OpenTargetLayer(int lid);
 
@@ -121,10 +127,21 @@ private:
   void PutText(const std::string& name, const Point3D& p, const std::string& text, Colour colour, double rotation);
   void PutPoint(const std::string& name, const Point3D& p, Colour colour);
   void Chain(const std::vector<TUPoint>& points, int userIndex, bool cross);
+  // The points of an arc in the object's plane, in pieces of SegmentLength, into the world.
+  std::vector<TUPoint> ArcPoints(const Point3D& centre, double radius, double start, double sweep) const;
+  // Each entity is written under a savepoint of its own: committed when the engine made it, rolled
+  // back when it refused it.
+  void BeginEntity();
+  void Refuse(const std::string& reason);
   void Result(int code, void* kind);
   void CommitAll();
   void CancelAll();
-  int LeftOut(const DXF_Object& drawing) const;
+  void CountLeftOut(const DXF_Object& drawing);
+  // The entity being imported: its line, its matrix into the world's.
+  int EntityLine() const;
+  pMatrix EntityOCS() const;
+  // The summary box and the lines of the information form.
+  std::vector<std::string> Summary() const;
 
   // The export's walk, one map layer at a time.
   struct ExportTarget {
@@ -140,6 +157,7 @@ private:
   void ExportSymbols(TLayer& layer);
 
   std::map<int, std::unique_ptr<OpenLayer>> open_;
+  std::unique_ptr<TTransaction> entity_;
   DXF_ImportCounts counts_;
 
   std::unique_ptr<TDXFParser> drawing_;

@@ -223,26 +223,41 @@ void TImportDXFDlg::RefreshUOList() {
 }
 
 void TImportDXFDlg::Joinfields1Click() {
+  // A pair joins two sides: each missing one is asked for, and a pair the list has is not added again.
+  const auto refuse = [this](const std::string& text) {
+    MessageBoxes::Show(text, windowTitle().toStdString(), MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+  };
   const QTreeWidgetItem* node = TreeView1->currentItem();
-  if (!node) return;
+  if (!node) return refuse("Изберете слой или вид обекти от структурата на DXF файла");
   const QString text = node->text(0);
-  if (text.startsWith(kLayerPrefix)) {
-    if (SelectedLID == kUnset) return;
+  const bool layerNode = text.startsWith(kLayerPrefix);
+  const QTreeWidgetItem* parent = node->parent();
+  if (!layerNode && (text.contains(kLayerWord) || !parent || !KindOfNode(node)))
+    return refuse("Изберете слой или вид обекти от структурата на DXF файла");
+  if (SelectedLID == kUnset) return refuse("Изберете слой на картата");
+  const QString layer = (layerNode ? node : parent)->data(0, TDXFParser::kLayerNameRole).toString();
+  TRefLayerRecord pair;
+  const bool paired = List->FindLayer(layer.toStdString(), pair);
+  if (layerNode) {
+    if (paired) return refuse("DXF слоят " + layer.toStdString() + " вече е свързан");
     // The whole name of the layer, spaces and all.
-    const QString layer = node->data(0, TDXFParser::kLayerNameRole).toString();
     List->AddLayer({layer.toStdString(), SelectedLID, 0, (layer + "-" + ComboBox1->currentText()).toStdString()});
     return;
   }
   const QListWidgetItem* object = ListBox1->currentItem();
-  const QTreeWidgetItem* parent = node->parent();
-  if (text.contains(kLayerWord) || !object || !parent || !KindOfNode(node)) return;
-  const QString layer = parent->data(0, TDXFParser::kLayerNameRole).toString();
+  if (!object) return refuse("Изберете потребителски обект");
   const int image = node->data(0, Qt::UserRole).toInt();
   if (image < 0 || image >= int(ImageList3.size())) return;
   const QRgb pixel = ImageList3[std::size_t(image)].toImage().pixel(2, 2);
   const int colour = qRed(pixel) | qGreen(pixel) << 8 | qBlue(pixel) << 16;
-  TRefLayerRecord pair;
-  if (!List->FindLayer(layer.toStdString(), pair)) return;
+  // The kind's DXF layer goes to the chosen map layer when it has no pair of its own yet.
+  if (!paired) {
+    List->AddLayer({layer.toStdString(), SelectedLID, 0, (layer + "-" + ComboBox1->currentText()).toStdString()});
+    List->FindLayer(layer.toStdString(), pair);
+  }
+  TRefPrimitiveRecord existing;
+  if (List->FindPrimitiveInSelectedLayer(SelectedDxfType, colour, existing))
+    return refuse("Този вид обекти вече е свързан: " + existing.Caption);
   List->AddPrimitive({parent->indexOfChild(const_cast<QTreeWidgetItem*>(node)), colour,
                       (text + "-" + object->text()).toStdString(), SelectedDxfType, object->data(Qt::UserRole).toInt()},
                      true);
@@ -263,7 +278,10 @@ void TImportDXFDlg::btnImpExpClick() {
     run.SegmentLength = s.SegmentLength();
     run.IntersectLines = s.cbIntersect->isChecked();
     run.OnProgress = [this](double increment) { return OnProgressChange(increment); };
-    if (parser_) run.Import(*parser_);
+    if (!parser_) return;
+    run.Import(*parser_);
+    // What was not taken, by kind, and the warnings with their lines, for "Информация".
+    for (const std::string& line : run.Report()) DXFFileInfo->Messages->addItem(QString::fromStdString(line));
   });
 }
 

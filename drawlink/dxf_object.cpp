@@ -22,6 +22,7 @@ DXF_Object::DXF_Object(const std::string& filename, std::vector<std::string>* sk
   AutoCAD_version = reader.get_acad_ver();
   ViewPort1 = reader.viewport();
   layer_lists = reader.release_control_of_layers();
+  passed_over = reader.passed_over();
 }
 
 DXF_Object::~DXF_Object() = default;

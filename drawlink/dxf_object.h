@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ public:
   // The highest text style number in use, kNoFont for none: the STYLE table has one more.
   int Max_font = kNoFont;
   TVPORT ViewPort1;
+  // The entities of the drawing (not of its blocks) that the reader passed over, by DXF name.
+  std::map<std::string, int> passed_over;
 
   // Writes the drawing as a release 12 DXF file; Exception naming the file when it cannot, and
   // then no file of that name is left behind.

@@ -2,6 +2,8 @@
 #include "drawlink/dxf_output.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -13,10 +15,46 @@ namespace drawlink {
 
 namespace {
 
-bool IsAscii(std::string_view text) {
-  unsigned char bits = 0;
-  for (const char c : text) bits |= static_cast<unsigned char>(c);
-  return bits < 0x80;
+constexpr unsigned char kFirstPrintable = 0x20;
+
+// Printable ASCII, written as it is.
+bool OutputIsPlain(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < kFirstPrintable || byte >= 0x80) return false;
+  }
+  return true;
+}
+
+void AppendUnicodeEscape(std::string& out, unsigned unit) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%04X", unit);
+  out += "\\U+";
+  out += hex;
+}
+
+// The bytes of the value: Windows-1251 where it has the character, the escape elsewhere (two, of
+// the surrogates, past the first 65536), a space for a control character or broken UTF-8.
+void EncodeOutputValue(std::string_view utf8, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t cp = 0;
+    if (!cp1251::detail::nextCodePoint(utf8, i, cp)) {
+      ++i;
+      out += ' ';
+      continue;
+    }
+    if (cp < kFirstPrintable) {
+      out += ' ';
+    } else if (const int byte = cp1251::detail::encodeCodePoint(cp); byte >= 0) {
+      out += static_cast<char>(byte);
+    } else if (cp > 0xFFFF) {
+      AppendUnicodeEscape(out, 0xD800 + ((cp - 0x10000) >> 10));
+      AppendUnicodeEscape(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      AppendUnicodeEscape(out, cp);
+    }
+  }
 }
 
 }  // namespace
@@ -33,9 +71,9 @@ DXF_Output::~DXF_Output() {
 }
 
 char* DXF_Output::begin_group(int code, std::size_t valueRoom) {
-  if (buffer_.size() - size_ < kGroupRoom + valueRoom) {
+  while (buffer_.size() - size_ < kGroupRoom + valueRoom) {
     flush();
-    if (buffer_.size() < kGroupRoom + valueRoom) buffer_.resize(kGroupRoom + valueRoom);
+    if (buffer_.size() - size_ < kGroupRoom + valueRoom && !inEntity_) buffer_.resize(size_ + kGroupRoom + valueRoom);
   }
   char* at = buffer_.data() + size_;
   at = std::to_chars(at, at + kGroupRoom, code).ptr;
@@ -56,6 +94,10 @@ void DXF_Output::int_group(int code, long long value) {
 }
 
 void DXF_Output::real_group(int code, double value) {
+  if (!std::isfinite(value)) {
+    notFinite_ = true;
+    value = 0;
+  }
   char* at = begin_group(code, kFloatOutRoom);
   end_group(float_out(at, value));
 }
@@ -67,20 +109,35 @@ void DXF_Output::number_group(int code, std::string_view ascii) {
 }
 
 void DXF_Output::text_group(int code, std::string_view utf8) {
-  if (IsAscii(utf8)) return number_group(code, utf8);
+  if (OutputIsPlain(utf8)) return number_group(code, utf8);
   // The layer name recurs in every vertex: its last encoding is kept.
   if (utf8 != encodedFrom_) {
-    try {
-      cp1251::encode(utf8, encoded_);
-    } catch (const cp1251::EncodeError& e) {
-      fail(e.what());
-    }
+    EncodeOutputValue(utf8, encoded_);
     encodedFrom_.assign(utf8);
   }
   number_group(code, encoded_);
 }
 
+void DXF_Output::begin_entity() {
+  inEntity_ = true;
+  notFinite_ = false;
+  entityStart_ = size_;
+}
+
+bool DXF_Output::end_entity() {
+  inEntity_ = false;
+  if (!notFinite_) return true;
+  size_ = entityStart_;
+  notFinite_ = false;
+  return false;
+}
+
 void DXF_Output::flush() {
+  // An entity being written stays in the buffer, which grows instead.
+  if (inEntity_) {
+    buffer_.resize(buffer_.size() * 2);
+    return;
+  }
   if (size_ != 0 && std::fwrite(buffer_.data(), 1, size_, file_) != size_) fail("");
   size_ = 0;
 }

@@ -22,11 +22,18 @@ public:
   void int_group(int code, long long value);
   // The value as float_out gives it.
   void real_group(int code, double value);
-  // A text in UTF-8, written in Windows-1251; a character the code page lacks is an error naming
-  // the file and the text.
+  // A text in UTF-8, written in Windows-1251; a character the code page lacks is written as the
+  // format's escape \U+XXXX, and a control character (a line break, a tab) as a space, so that
+  // the value stays on its one line.
   void text_group(int code, std::string_view utf8);
   // A value already formatted, ASCII.
   void number_group(int code, std::string_view ascii);
+
+  // The groups of one entity: when any of its numbers is not finite the entity is taken back
+  // whole, as no reader could take it.
+  void begin_entity();
+  // False when the entity was taken back.
+  bool end_entity();
 
   // Writes out the rest and puts the file in the target's place; raises Exception naming the file
   // when it cannot.
@@ -50,6 +57,9 @@ private:
   std::vector<char> buffer_;
   std::size_t size_ = 0;
   std::string encodedFrom_, encoded_;  // the last text encoded, and its encoding
+  // Inside an entity the buffer is not flushed, so that the entity can be taken back.
+  bool inEntity_ = false, notFinite_ = false;
+  std::size_t entityStart_ = 0;
 };
 
 }  // namespace drawlink

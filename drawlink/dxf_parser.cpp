@@ -18,38 +18,8 @@ namespace drawlink {
 
 namespace {
 
-constexpr int kPaletteSize = 255;
 constexpr double kWholeWalk = 100.0;
 constexpr int kSwatchSize = 20, kSwatchBox = 16;
-
-struct Rgb {
-  int r, g, b;
-};
-
-// The colours of the DXF colour indexes 1 to 255. From 10 to 249 there are 24 hues in steps of 15
-// degrees from red, each in ten shades: five brightnesses, full and at half saturation. 7 to 9
-// are held as black.
-std::array<Rgb, kPaletteSize + 1> MakePalette() {
-  std::array<Rgb, kPaletteSize + 1> p{};
-  const Rgb basic[] = {{255, 0, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255}, {0, 0, 255}, {255, 0, 255}};
-  for (int i = 0; i < 6; ++i) p[i + 1] = basic[i];
-  constexpr int kFirstHue = 10, kHues = 24, kShades = 10, kHueStep = 15;
-  constexpr int kBrightness[] = {255, 165, 127, 76, 38};
-  // The shades keep their components whole, dropping fractions, as the palette has them.
-  constexpr double kByte = 255, kRounding = 1e-9, kHalfSaturation = 0.5;
-  Colours c;
-  for (int h = 0; h < kHues; ++h)
-    for (int s = 0; s < kShades; ++s) {
-      c.HSB_To_RGB(h * kHueStep, s % 2 ? kHalfSaturation : 1.0, kBrightness[s / 2] / kByte);
-      const auto byte = [&](double component) { return int(component * kByte + kRounding); };
-      p[kFirstHue + h * kShades + s] = {byte(c.Red), byte(c.Green), byte(c.Blue)};
-    }
-  const int greys[] = {84, 118, 152, 186, 220, 255};
-  for (int i = 0; i < 6; ++i) p[250 + i] = {greys[i], greys[i], greys[i]};
-  return p;
-}
-
-const std::array<Rgb, kPaletteSize + 1> kPalette = MakePalette();
 
 // Layer names in the order of their Windows-1251 bytes; characters the code page lacks follow all of them.
 std::u32string SortKey(const std::string& name) {
@@ -140,15 +110,7 @@ void TDXFParser::AddPoint(const std::string& layer, const Point3D& p, Colour col
   Drawing->add_entity_to_layer(std::make_unique<Point_>(WCS_Z, p, NearestColourIndex(colour)), layer);
 }
 
-int TDXFParser::NearestColourIndex(Colour colour) {
-  const int r = int(colour & 0xFF), g = int((colour >> 8) & 0xFF), b = int((colour >> 16) & 0xFF);
-  int best = 1, bestDistance = INT32_MAX;
-  for (int k = 1; k <= kPaletteSize; ++k) {
-    const int d = std::abs(r - kPalette[k].r) + std::abs(g - kPalette[k].g) + std::abs(b - kPalette[k].b);
-    if (d < bestDistance) best = k, bestDistance = d;
-  }
-  return best;
-}
+int TDXFParser::NearestColourIndex(Colour colour) { return NearestAciIndex(colour); }
 
 void TDXFParser::SortLayers() {
   std::stable_sort(Drawing->layer_lists.begin(), Drawing->layer_lists.end(),
@@ -218,6 +180,10 @@ void TDXFParser::Walk() {
     if (OnWalkProgress) OnWalkProgress(increment);
   };
   SortLayers();
+  struct Done {
+    const DXF_Entity*& walking;
+    ~Done() { walking = nullptr; }
+  } done{walking_};
   for (const auto& layer : Drawing->layer_lists) {
     const std::string& name = layer->layer_name;
     if (OnLayer) OnLayer(name, layer->layer_colour);
@@ -226,6 +192,7 @@ void TDXFParser::Walk() {
       for (int j = 0; j < list->num_entities(); ++j) {
         if (byEntity) progress(step);
         const DXF_Entity& e = *list->entities[std::size_t(j)];
+        walking_ = &e;
         if (const auto* pl = dynamic_cast<const Polyline_*>(&e)) {
           if (OnPolyline)
             OnPolyline(name, j, pl->numvertices(), pl->vertex_block.data(),
@@ -244,6 +211,7 @@ void TDXFParser::Walk() {
         }
       }
     }
+    walking_ = nullptr;
     if (!byEntity) progress(step);
   }
   progress(kWholeWalk);

@@ -62,7 +62,10 @@ public:
 
   // The statistics of the open drawing and its tree; either may be absent.
   void FillTree(QTreeWidget* tree, QStringList* stats);
+  // The notifications give each entity as the file has it, in its object's plane: the entity being
+  // told of (Walking) has the matrix into the world's and its line in the file.
   void Walk();
+  const DXF_Entity* Walking() const { return walking_; }
 
   // The DXF colour index 1 to 255 nearest to a colour, the lowest of equals.
   static int NearestColourIndex(Colour colour);
@@ -83,6 +86,8 @@ public:
 
 private:
   void SortLayers();
+
+  const DXF_Entity* walking_ = nullptr;
 };
 
 }  // namespace drawlink

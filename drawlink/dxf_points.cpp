@@ -145,7 +145,10 @@ void Line_::count_into(DXF_Counters& counters) const {
 // Circle_
 
 Circle_::Circle_(const Point3D& OCS, const Point3D& centre, double radius, int col)
-    : Point_(OCS, centre, col), radius(radius) {}
+    : Point_(OCS, centre, col), radius(radius) {
+  // The centre and the angles are in the object's plane.
+  init_OCS_WCS_matrix(OCS);
+}
 
 namespace {
 

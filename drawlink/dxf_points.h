@@ -8,7 +8,8 @@ namespace drawlink {
 
 class Point_ : public DXF_Entity {
 public:
-  // The OCS is not used: a point keeps no object matrix.
+  // A point lies in world coordinates whatever its extrusion: it keeps no object matrix. Its
+  // heirs placed in an object's plane (texts, circles, arcs) keep theirs.
   Point_(const Point3D& OCS, const Point3D& p, int col);
 
   Point3D p1;

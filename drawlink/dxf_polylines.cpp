@@ -3,6 +3,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 #include "drawlink/dxf_output.h"
 
 namespace drawlink {
@@ -90,6 +92,18 @@ void Polyline_::quantize_coords(double q, int mask) {
 }
 
 void Polyline_::write_to_DXF(DXF_Output& file, const std::string& layer_name) const {
+  // Fewer than two distinct vertices make no line that readers take: a single place is written as
+  // the point it is, no vertex as nothing.
+  const bool line = std::any_of(vertex_block.begin(), vertex_block.end(),
+                                [this](const Point3D& v) { return !p1_eq_p2_3D(v, vertex_block.front()); });
+  if (!line) {
+    if (vertex_block.empty()) return;
+    file.text_group(0, "POINT");
+    file.text_group(8, layer_name);
+    file.int_group(62, colour_index);
+    write_DXF_Point(file, 10, OCS_WCS() ? TransformPoint(*OCS_WCS(), vertex_block.front()) : vertex_block.front());
+    return;
+  }
   write_head(file, layer_name);
   file.int_group(66, kVerticesFollow);
   file.int_group(70, closed ? kPolylineClosed : kPolylineOpen);

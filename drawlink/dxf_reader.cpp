@@ -23,13 +23,15 @@ constexpr std::size_t kProgressBlock = 4096;
 constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
 
 const std::string kReading = "Reading DXF file...";
+// The problems of a damaged file its one box lists; the rest are counted.
+constexpr std::size_t kProblemsShown = 20;
 const std::string kReadErrorCaption = "DXF Read Error";
 const std::string kWarningCaption = "DXF read error warning";
 const std::string kUndefinedBlock =
     "Cannot reference an undefined BLOCK\r\n\r\n(File may not have been saved with BLOCKs)\r\n";
 
 // POLYLINE flags (group 70) and VERTEX flags.
-constexpr int kClosedFlag = 1, kPolygonMeshFlag = 16, kPolyfaceMeshFlag = 64;
+constexpr int kClosedFlag = 1, kPolyline3DFlag = 8, kPolygonMeshFlag = 16, kPolyfaceMeshFlag = 64;
 constexpr int kMeshVertexFlag = 64, kFaceRecordFlag = 128;
 constexpr int kAttributesFollow = 1;
 
@@ -291,23 +293,43 @@ void DXF_Reader::skip(const std::string& name) {
   if (skipped_) skipped_->push_back(name);
 }
 
+bool DXF_Reader::tell_problems(const std::string& fatal) {
+  if (fatal.empty() && problems_.empty()) return true;
+  // However damaged the file, one box: the error that ended the read, or the question whether to
+  // keep what was read, with the entities that could not be read.
+  std::string list;
+  const std::size_t shown = std::min(problems_.size(), kProblemsShown);
+  for (std::size_t i = 0; i < shown; ++i) list += (i ? "\r\n" : "") + problems_[i];
+  if (shown < problems_.size()) list += "\r\n... и още " + std::to_string(problems_.size() - shown);
+  if (!fatal.empty()) {
+    MessageBoxes::Show(list.empty() ? fatal : fatal + "\r\n\r\n" + list, kReadErrorCaption,
+                       MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+    return true;
+  }
+  if (MessageBoxes::Show(list, kWarningCaption, MessageBoxes::MB_OKCANCEL | MessageBoxes::MB_ICONWARNING) !=
+      MessageBoxes::IDCANCEL)
+    return true;
+  layers_.clear();
+  return false;
+}
+
 void DXF_Reader::show(const std::string& message, bool with_bar) const {
   if (notices_.show) notices_.show(message, with_bar);
 }
 
 bool DXF_Reader::read_file() {
   show(kReading, true);
+  std::string fatal;
   try {
     if (groups_->start().starts_with(kBinarySentinel))
       throw DXF_read_exception("Файлът е двоичен DXF: четат се само текстови DXF файлове", -1);
     read_sections();
   } catch (const DXF_read_exception& e) {
-    if (notices_.hide) notices_.hide();
-    MessageBoxes::Show(e.what(), kReadErrorCaption, MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+    fatal = e.what();
   }
   if (p1_eq_p2_3D(extmin_, origin3D) || p1_eq_p2_3D(extmax_, origin3D)) scan_extents();
   if (notices_.hide) notices_.hide();
-  return true;
+  return tell_problems(fatal);
 }
 
 void DXF_Reader::scan_extents() {
@@ -514,7 +536,7 @@ void DXF_Reader::link_blocks() {
       if (!insert) return false;
       const auto target = byName.find(insert->blockname);
       if (target == byName.end() || state[target->second] == State::Linking) {
-        MessageBoxes::Show(kUndefinedBlock, kWarningCaption, MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+        problems_.push_back(kUndefinedBlock);
         return true;
       }
       if (state[target->second] == State::Waiting) link(*target->second);
@@ -564,18 +586,20 @@ bool DXF_Reader::read_entities() {
 }
 
 void DXF_Reader::read_entity_guarded(const std::function<void(std::unique_ptr<DXF_Entity>, const std::string&)>& keep) {
+  const std::string name(groups_->value());
+  const int line = groups_->line();
   try {
     std::string layer;
-    if (auto made = read_entity(layer)) keep(std::move(made), layer);
+    if (auto made = read_entity(layer)) {
+      made->line = line;
+      keep(std::move(made), layer);
+    }
     return;
-  } catch (const DXF_read_exception& e) {
-    if (notices_.hide) notices_.hide();
-    const int answer =
-        MessageBoxes::Show(e.what(), kWarningCaption, MessageBoxes::MB_OKCANCEL | MessageBoxes::MB_ICONWARNING);
-    if (answer == MessageBoxes::IDCANCEL) throw DXF_read_exception("User aborted", -1);
-    show(kReading, true);
   } catch (const Exception& e) {
-    MessageBoxes::Show(e.what(), kWarningCaption, MessageBoxes::MB_OK);
+    // Told all together when the file is read, each with its line; the broken entity is not kept.
+    const auto* read = dynamic_cast<const DXF_read_exception*>(&e);
+    problems_.push_back(read ? e.what() : DXF_read_exception(e.what(), line).what());
+    if (!in_block_) ++passed_over_[name];
   }
   groups_->to_next_entity();
 }
@@ -596,6 +620,7 @@ std::unique_ptr<DXF_Entity> DXF_Reader::read_entity(std::string& layer) {
     ok = read_lwpolyline(layer, made);
   } else if (!make_simple(name, layer, made)) {
     skip(name);
+    if (!in_block_) ++passed_over_[name];
   }
   if (!ok) throw failed();
   return made;
@@ -619,9 +644,17 @@ bool DXF_Reader::make_simple(const std::string& name, std::string& layer, std::u
     // The text is its chunks (groups 3) and their end (group 1); group 11 is its direction.
     const std::string whole =
         mtext_plain_text(decode_dxf_text(e.texts.g3_all + e.texts.g1, encoding_, std::string::npos));
-    const double rotation = e.has_p11 ? radians_to_degrees(std::atan2(p11.y, p11.x)) : e.g50;
-    made = std::make_unique<Text_>(e.extrusion, p10, origin3D, whole, e.g40, e.g62, e.g72, e.g73, rotation,
-                                   Text_::kNoFont);
+    // Its insertion point and direction are in world coordinates; a rotation without a direction
+    // turns in the plane of its extrusion.
+    Point3D direction = p11;
+    if (!e.has_p11) {
+      const double r = degrees_to_radians(e.g50);
+      Point3D Ax = WCS_X, Ay = WCS_Y;
+      if (!p1_eq_p2_3D(e.extrusion, WCS_Z)) DXF_Entity::arbitrary_axes(e.extrusion, Ax, Ay);
+      direction = p1_plus_p2(p1_x_n(Ax, std::cos(r)), p1_x_n(Ay, std::sin(r)));
+    }
+    const double rotation = radians_to_degrees(std::atan2(direction.y, direction.x));
+    made = std::make_unique<Text_>(WCS_Z, p10, origin3D, whole, e.g40, e.g62, e.g72, e.g73, rotation, Text_::kNoFont);
   } else if (name == "LINE") {
     made = std::make_unique<Line_>(p10, p11, e.g62);
   } else if (name == "CIRCLE") {
@@ -709,14 +742,19 @@ bool DXF_Reader::read_polyline(std::string& layer, std::unique_ptr<DXF_Entity>& 
     curved = curved || v.g42 != 0;
   }
   // Meshes are read to their end and not kept.
-  if (mesh || polyface) return true;
+  if (mesh || polyface) {
+    if (!in_block_) ++passed_over_[polyface ? "POLYFACE" : "POLYMESH"];
+    return true;
+  }
   if (vertices_.empty()) return false;
   made = polyline_of(e, curved);
   return true;
 }
 
 std::unique_ptr<DXF_Entity> DXF_Reader::polyline_of(const Entity& e, bool curved) const {
-  auto polyline = std::make_unique<Polyline_>(e.extrusion, static_cast<int>(vertices_.size()), vertices_.data(), e.g62,
+  // The vertices of a 3D polyline are in world coordinates; those of a 2D one in its object's plane.
+  const Point3D& axis = (e.g70 & kPolyline3DFlag) ? WCS_Z : e.extrusion;
+  auto polyline = std::make_unique<Polyline_>(axis, static_cast<int>(vertices_.size()), vertices_.data(), e.g62,
                                               (e.g70 & kClosedFlag) != 0);
   if (curved) polyline->bulges.assign(bulges_.begin(), bulges_.begin() + polyline->numvertices());
   return polyline;

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,13 +45,20 @@ public:
   DXF_Reader(const DXF_Reader&) = delete;
   DXF_Reader& operator=(const DXF_Reader&) = delete;
 
-  // Reads the whole file; errors are shown, and the layers hold whatever was read before them.
+  // Reads the whole file. What could not be read is told in one box at the end: the error that
+  // ended the read (the layers hold what came before it), or the entities that could not be read
+  // with the question whether to keep the rest; false when the user would not, and then the
+  // layers are empty.
   bool read_file();
+  // The problems met, each with its line in the file.
+  const std::vector<std::string>& problems() const { return problems_; }
   const Point3D& get_min_extent() const { return extmin_; }
   const Point3D& get_max_extent() const { return extmax_; }
   AutoCADVersion get_acad_ver() const { return version_; }
   const std::string& acad_ver() const { return acad_ver_; }
   const TVPORT& viewport() const { return viewport_; }
+  // The entities outside blocks passed over, also those broken, by DXF name.
+  const std::map<std::string, int>& passed_over() const { return passed_over_; }
   std::vector<std::unique_ptr<DXF_Layer>> release_control_of_layers();
   // Names passed over are appended, repeats too; not owned.
   void set_skipped_list(std::vector<std::string>* skipped) { skipped_ = skipped; }
@@ -101,6 +109,7 @@ private:
   bool skip_section();
   std::string text(std::string_view raw) const;
   void skip(const std::string& name);
+  bool tell_problems(const std::string& fatal);
   void show(const std::string& message, bool with_bar = false) const;
   void scan_extents();
 
@@ -116,6 +125,8 @@ private:
   DXF_TextEncoding encoding_ = DXF_TextEncoding::Windows1251;
   TVPORT viewport_;
   bool in_block_ = false;
+  std::map<std::string, int> passed_over_;
+  std::vector<std::string> problems_;
   // Gathered for each polyline, reused.
   std::vector<Point3D> vertices_;
   std::vector<double> bulges_;

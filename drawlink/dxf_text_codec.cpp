@@ -41,6 +41,16 @@ bool unicode_escape(std::string_view bytes, std::size_t i, char32_t& cp) {
   return true;
 }
 
+// Also the characters past the first 65536, which take four bytes; a lone surrogate is U+FFFD.
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp >= 0xD800 && cp < 0xE000) cp = kReplacement;
+  if (cp < 0x10000) return cp1251::detail::appendUtf8(out, cp);
+  out += static_cast<char>(0xF0 | (cp >> 18));
+  out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out += static_cast<char>(0x80 | (cp & 0x3F));
+}
+
 // Some programs (GDAL among them) write UTF-8 under a header that names a code page: a text that
 // is well-formed UTF-8 with characters beyond ASCII is one of theirs. Cyrillic in Windows-1251
 // hardly ever forms such sequences.
@@ -54,7 +64,70 @@ bool written_in_utf8(std::string_view bytes) {
   return beyond_ascii;
 }
 
+// The letters without their accents of U+00C0..U+017F, one for each; blanks have their own entry
+// below or none.
+constexpr std::string_view kLatinBase =
+    "AAAAAA CEEEEIIII"
+    "DNOOOOO OUUUUY  "
+    "aaaaaa ceeeeiiii"
+    "dnooooo ouuuuy y"
+    "AaAaAaCcCcCcCcDd"
+    "DdEeEeEeEeEeGgGg"
+    "GgGgHhHhIiIiIiIi"
+    "IiIiJjKkkLlLlLlL"
+    "lLlNnNnNnnNnOoOo"
+    "OoOoRrRrRrSsSsSs"
+    "SsTtTtTtUuUuUuUu"
+    "UuUuWwYyYZzZzZzs";
+constexpr char32_t kFirstLatin = 0xC0;
+
+struct Substitute {
+  char32_t cp;
+  std::string_view text;
+};
+constexpr Substitute kSubstitutes[] = {
+    {0x00C6, "AE"},  {0x00E6, "ae"},  {0x00DE, "Th"}, {0x00FE, "th"},  {0x00DF, "ss"},  {0x00D7, "x"},   {0x00F7, ":"},
+    {0x00B9, "1"},   {0x00B2, "2"},   {0x00B3, "3"},  {0x00BC, "1/4"}, {0x00BD, "1/2"}, {0x00BE, "3/4"}, {0x00AA, "a"},
+    {0x00BA, "o"},   {0x00A2, "c"},   {0x00A3, "L"},  {0x00A5, "Y"},   {0x00BF, "?"},   {0x00A1, "!"},   {0x00A8, "\""},
+    {0x00B4, "'"},   {0x00B8, ","},   {0x00AF, "-"},  {0x0152, "OE"},  {0x0153, "oe"},  {0x2205, "O"},   {0x2300, "O"},
+    {0x2070, "0"},   {0x2074, "4"},   {0x2075, "5"},  {0x2076, "6"},   {0x2077, "7"},   {0x2078, "8"},   {0x2079, "9"},
+    {0x2212, "-"},   {0x2032, "'"},   {0x2033, "\""}, {0x2248, "~"},   {0x2260, "<>"},  {0x2264, "<="},  {0x2265, ">="},
+    {0x00B7, "."},   {0x2219, "."},   {0x22C5, "."},  {0x2010, "-"},   {0x2011, "-"},   {0x2012, "-"},   {0x2015, "-"},
+    {0x2044, "/"},   {0x2215, "/"},   {0x221A, "V"},  {0x03B1, "a"},   {0x03B2, "b"},   {0x03BC, "u"},   {0x03C0, "pi"},
+    {0x2126, "Ohm"}, {0x03A9, "Ohm"}, {0x2103, "C"}};
+
+// What stands for a character Windows-1251 lacks.
+std::string_view substitute_of(char32_t cp) {
+  for (const Substitute& s : kSubstitutes)
+    if (s.cp == cp) return s.text;
+  if (cp >= kFirstLatin && cp < kFirstLatin + kLatinBase.size() && kLatinBase[cp - kFirstLatin] != ' ')
+    return kLatinBase.substr(cp - kFirstLatin, 1);
+  return "?";
+}
+
 }  // namespace
+
+bool substitute_for_cp1251(std::string_view utf8, std::string& kept) {
+  kept.clear();
+  bool replaced = false;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t at = i;
+    char32_t cp = 0;
+    if (!cp1251::detail::nextCodePoint(utf8, i, cp)) {
+      i = at + 1;
+      kept += '?';
+      replaced = true;
+      continue;
+    }
+    if (cp1251::detail::encodeCodePoint(cp) >= 0) {
+      kept.append(utf8.substr(at, i - at));
+      continue;
+    }
+    kept += substitute_of(cp);
+    replaced = true;
+  }
+  return replaced;
+}
 
 DXF_TextEncoding encoding_of_codepage(std::string_view codepage) {
   return codepage == "ANSI_1252" ? DXF_TextEncoding::Windows1252 : DXF_TextEncoding::Windows1251;
@@ -69,6 +142,12 @@ std::string decode_dxf_text(std::string_view bytes, DXF_TextEncoding encoding, s
     char32_t cp = 0;
     if (unicode_escape(bytes, i, cp)) {
       i += kUnicodeEscape.size() + kEscapeDigits;
+      // A character past the first 65536 is escaped as its two surrogates.
+      char32_t low = 0;
+      if (cp >= 0xD800 && cp < 0xDC00 && unicode_escape(bytes, i, low) && low >= 0xDC00 && low < 0xE000) {
+        i += kUnicodeEscape.size() + kEscapeDigits;
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+      }
     } else if (encoding == DXF_TextEncoding::Utf8) {
       const std::size_t at = i;
       if (!cp1251::detail::nextCodePoint(bytes, i, cp)) {
@@ -79,7 +158,7 @@ std::string decode_dxf_text(std::string_view bytes, DXF_TextEncoding encoding, s
       const auto byte = static_cast<unsigned char>(bytes[i++]);
       cp = encoding == DXF_TextEncoding::Windows1252 ? western(byte) : cp1251::toUnicode(byte);
     }
-    cp1251::detail::appendUtf8(out, cp);
+    append_utf8(out, cp);
   }
   return out;
 }
@@ -90,6 +169,15 @@ std::string mtext_plain_text(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '{' || c == '}') continue;
+    // Caret codes: ^J a line break, ^I a tab, "^ " the caret itself.
+    if (c == '^' && i + 1 < text.size()) {
+      const char code = text[i + 1];
+      if (code == 'J' || code == 'I' || code == ' ') {
+        out += code == 'J' ? '\n' : code == 'I' ? '\t' : '^';
+        ++i;
+        continue;
+      }
+    }
     if (c != '\\' || i + 1 == text.size()) {
       out += c;
       continue;

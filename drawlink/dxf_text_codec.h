@@ -19,7 +19,13 @@ DXF_TextEncoding encoding_of_codepage(std::string_view codepage);
 // is read as UTF-8, as some programs write it.
 std::string decode_dxf_text(std::string_view bytes, DXF_TextEncoding encoding, std::size_t max_chars);
 
-// An MTEXT's text without format codes: paragraph breaks become spaces, stacked fractions "a/b",
+// The text as Windows-1251 keeps it: each character the code page lacks becomes the nearest one it
+// has (the letter without its accent, 2 for a superscript two, x for the multiplication sign, O
+// for a diameter sign), else "?". False when nothing had to be replaced.
+bool substitute_for_cp1251(std::string_view utf8, std::string& kept);
+
+// An MTEXT's text without format codes: paragraph breaks become spaces, the caret codes ^J and
+// ^I a line break and a tab, stacked fractions "a/b",
 // braces and the switches of font, height, colour, width and the like are dropped.
 std::string mtext_plain_text(std::string_view text);
 

@@ -30,6 +30,10 @@ public:
 
   // Draws s at the alignment point, its height mapped by the view alone.
   void calcText(QPainter& canvas, const coord_convert& map_fn, pMatrix OCS, const std::string& s) const;
+
+protected:
+  // One TEXT (or ATTRIB, ATTDEF) of that text, its points moved by shift.
+  void write_text(DXF_Output& file, const std::string& layer_name, const std::string& text, const Point3D& shift) const;
 };
 
 // Attributes keep their value (group 1) as the text and their tag (group 2) apart, so that what

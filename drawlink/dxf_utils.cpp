@@ -74,13 +74,17 @@ double angle(const Point3D& p1, const Point3D& p2, const Point3D& p3, bool use_z
   return std::acos(cosine);
 }
 
+bool finite_point(const Point3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
 void max_bound(Point3D& b, const Point3D& p) {
+  if (!finite_point(p)) return;
   if (p.x > b.x) b.x = p.x;
   if (p.y > b.y) b.y = p.y;
   if (p.z > b.z) b.z = p.z;
 }
 
 void min_bound(Point3D& b, const Point3D& p) {
+  if (!finite_point(p)) return;
   if (p.x < b.x) b.x = p.x;
   if (p.y < b.y) b.y = p.y;
   if (p.z < b.z) b.z = p.z;

@@ -54,7 +54,9 @@ double quantize(double c, double q);
 Point3D set_accuracy(double q, const Point3D& p);
 // The turn in radians between p2 − p1 and p3 − p2; 0 for a zero-length leg.
 double angle(const Point3D& p1, const Point3D& p2, const Point3D& p3, bool use_z);
-// Widen the box corner b to hold p.
+// Whether every coordinate is finite: a point a file can hold.
+bool finite_point(const Point3D& p);
+// Widen the box corner b to hold p; a point that is not finite widens nothing.
 void max_bound(Point3D& b, const Point3D& p);
 void min_bound(Point3D& b, const Point3D& p);
 double dmin(double a, double b);

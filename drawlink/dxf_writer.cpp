@@ -2,7 +2,11 @@
 // Windows-1251, which the header names ($DWGCODEPAGE), so that readers decode Cyrillic names.
 #include "drawlink/dxf_writer.h"
 
+#include <QString>
+
 #include <charconv>
+#include <map>
+#include <set>
 
 namespace drawlink {
 
@@ -34,7 +38,31 @@ std::string VportNumber(double d) {
 
 }  // namespace
 
-DXF_Writer::DXF_Writer(const std::string& filename, const DXF_Object& drawing) : file_(filename), drawing_(drawing) {}
+DXF_Writer::DXF_Writer(const std::string& filename, const DXF_Object& drawing) : file_(filename), drawing_(drawing) {
+  std::map<std::string, std::string> first;
+  for (const auto& l : drawing_.layer_lists) {
+    const std::string legal = legal_layer_name(l->layer_name);
+    names_.push_back(first.try_emplace(layer_key(legal), legal).first->second);
+  }
+}
+
+std::string DXF_Writer::legal_layer_name(const std::string& name) {
+  static constexpr std::string_view kForbidden = "<>/\\\":;?*|=,`";
+  std::string legal;
+  for (const char c : name)
+    legal += static_cast<unsigned char>(c) < 0x20 || kForbidden.find(c) != std::string_view::npos ? '_' : c;
+  return legal.empty() ? DXF_Object::kBlockLayer : legal;
+}
+
+std::string DXF_Writer::layer_key(const std::string& legal_name) {
+  return QString::fromStdString(legal_name).toUpper().toStdString();
+}
+
+void DXF_Writer::write_entity(const DXF_Entity& e, const std::string& layer_name) {
+  file_.begin_entity();
+  e.write_to_DXF(file_, layer_name);
+  if (!file_.end_entity()) ++skipped_;
+}
 
 void DXF_Writer::write_file() {
   write_header();
@@ -111,11 +139,17 @@ void DXF_Writer::write_style_information() {
 void DXF_Writer::write_layer_information() {
   file_.text_group(0, "TABLE");
   file_.text_group(2, "LAYER");
-  for (auto l = drawing_.layer_lists.rbegin(); l != drawing_.layer_lists.rend(); ++l) {
+  // A name several layers share is written once, with the colour of the first of them.
+  std::map<std::string, int> colours;
+  for (std::size_t i = drawing_.layer_lists.size(); i-- > 0;)
+    colours[names_[i]] = drawing_.layer_lists[i]->layer_colour;
+  std::set<std::string> written;
+  for (std::size_t i = drawing_.layer_lists.size(); i-- > 0;) {
+    if (!written.insert(names_[i]).second) continue;
     file_.text_group(0, "LAYER");
-    file_.text_group(2, (*l)->layer_name);
+    file_.text_group(2, names_[i]);
     file_.int_group(70, kLayerFlags);
-    file_.int_group(62, (*l)->layer_colour);
+    file_.int_group(62, colours[names_[i]]);
     file_.text_group(6, "CONTINUOUS");
   }
   file_.text_group(0, "ENDTAB");
@@ -130,17 +164,17 @@ void DXF_Writer::write_blocks() {
   if (blocks_layer)
     for (const Entity_List* list : blocks_layer->entity_lists)
       if (list->name == DXF_Object::kBlockList)
-        for (const auto& e : list->entities) e->write_to_DXF(file_, DXF_Object::kBlockLayer);
+        for (const auto& e : list->entities) write_entity(*e, DXF_Object::kBlockLayer);
   file_.text_group(0, "ENDSEC");
 }
 
 void DXF_Writer::write_entities() {
   file_.text_group(0, "SECTION");
   file_.text_group(2, "ENTITIES");
-  for (const auto& l : drawing_.layer_lists)
-    for (const Entity_List* list : l->entity_lists)
+  for (std::size_t i = 0; i < drawing_.layer_lists.size(); ++i)
+    for (const Entity_List* list : drawing_.layer_lists[i]->entity_lists)
       if (list->name != DXF_Object::kBlockList)
-        for (const auto& e : list->entities) e->write_to_DXF(file_, l->layer_name);
+        for (const auto& e : list->entities) write_entity(*e, names_[i]);
   file_.text_group(0, "ENDSEC");
 }
 

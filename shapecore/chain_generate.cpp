@@ -136,13 +136,46 @@ std::vector<TPointList> CutAt(const TPointList& line, const std::vector<TLineCro
   return pieces;
 }
 
+// Whether an existing chain runs through the same points as the piece, either way, within the
+// layer's distance tolerance, once both are cleaned as a stored chain is.
+bool IsExistingChain(TPrimitiveCH& ch, TPointList piece, double eps) {
+  TLayer& layer = *ch.Layer;
+  const double de = layer.Get_DistanceEps();
+  ExclCoincident(piece, de);
+  ExclColinear(piece, eps, layer);
+  const auto& p = piece.Points;
+  if (p.size() < 2) return false;
+  TUWindow box = Transformhelpers::UWindow_OfPoints(p.data(), static_cast<int>(p.size()));
+  box = {box.XMin - de, box.YMin - de, box.XMax + de, box.YMax + de};
+  TFind find;
+  for (bool hit = find.FindFirst(&ch, box, 0, nullptr); hit; hit = find.FindNext()) {
+    if (!IsTopological(ch.Get_ChainType()) || ch.Get_PointsCount() != static_cast<int>(p.size()))
+      continue;
+    const TUPoint* q = ch.Get_PointsPtr();
+    const std::size_t n = p.size();
+    bool forward = true, backward = true;
+    for (std::size_t i = 0; i < n && (forward || backward); ++i) {
+      forward = forward && SamePoint(q[i], p[i], de);
+      backward = backward && SamePoint(q[i], p[n - 1 - i], de);
+    }
+    if (forward || backward) return true;
+  }
+  return false;
+}
+
 // A piece whose snapped ends meet collapses to nothing: that is no loss of geometry, as it lies
-// within the tolerance. Every other failure of a piece fails the whole operation.
-int InsertPiece(TPrimitiveCH& ch, int userIndex, int type, TPointList piece, double eps) {
+// within the tolerance. With `share`, a piece that is an existing chain (the common edge of two
+// areas side by side) is that chain and is not stored again. Every other failure of a piece fails
+// the whole operation.
+int InsertPiece(TPrimitiveCH& ch, int userIndex, int type, TPointList piece, double eps,
+                bool share = false) {
   try {
-    return InsertChain(ch, userIndex, type, std::move(piece), eps);
+    return InsertChain(ch, userIndex, type, share ? piece : std::move(piece), eps);
   } catch (const Exception& e) {
     if (e.HelpContext() == engine_error::kChainCollapsed) return 0;
+    if (share && e.HelpContext() == engine_error::kDuplicateLine &&
+        IsExistingChain(ch, std::move(piece), eps))
+      return 0;
     throw;
   }
 }
@@ -171,7 +204,7 @@ void CutExisting(TPrimitiveCH& ch, std::vector<TCutChain>& met, double eps) {
 }
 
 void InsertCrossingChain(TPrimitiveCH& ch, int userIndex, int type, TPointList line, double eps,
-                         std::vector<std::uint32_t>& out) {
+                         std::vector<std::uint32_t>& out, bool share) {
   TLayer& layer = *ch.Layer;
   const double de = layer.Get_DistanceEps();
   ExclCoincident(line, de);
@@ -232,13 +265,13 @@ void InsertCrossingChain(TPrimitiveCH& ch, int userIndex, int type, TPointList l
   const auto pieces = CutAt(line, own);
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     layer.PulseFunc(static_cast<int>(k * 100 / (own.size() + 1)));
-    const int info = InsertPiece(ch, userIndex, type, pieces[k], eps);
+    const int info = InsertPiece(ch, userIndex, type, pieces[k], eps, share);
     if (info != 0) out.push_back(static_cast<std::uint32_t>(info));
   }
 }
 
 void SplitSelfCrossings(TPrimitiveCH& ch, int userIndex, int type, TPointList line, double eps,
-                        std::vector<std::uint32_t>& out) {
+                        std::vector<std::uint32_t>& out, bool share) {
   const double de = ch.Layer->Get_DistanceEps();
   const auto& p = line.Points;
   const std::size_t n = p.size();
@@ -252,9 +285,10 @@ void SplitSelfCrossings(TPrimitiveCH& ch, int userIndex, int type, TPointList li
       AddCrossing(cuts, {static_cast<std::uint32_t>(b), t2, x}, 0, eps, false);
     }
   }
-  if (cuts.empty()) return InsertCrossingChain(ch, userIndex, type, std::move(line), eps, out);
+  if (cuts.empty())
+    return InsertCrossingChain(ch, userIndex, type, std::move(line), eps, out, share);
   for (TPointList& piece : CutAt(line, cuts))
-    InsertCrossingChain(ch, userIndex, type, std::move(piece), eps, out);
+    InsertCrossingChain(ch, userIndex, type, std::move(piece), eps, out, share);
 }
 
 }  // namespace
@@ -269,7 +303,7 @@ TPointList PointListOf(const PlanePnt_st* points, const std::int32_t* infos, int
 }
 
 void GenerateChain(TPrimitiveCH& ch, int userIndex, int type, TPointList line, bool cross,
-                   bool splitSelf, double eps, std::vector<std::uint32_t>& out) {
+                   bool splitSelf, double eps, std::vector<std::uint32_t>& out, bool shareEdges) {
   out.clear();
   ExclCoincident(line, ch.Layer->Get_DistanceEps());
   if (line.Points.size() < 2) return;
@@ -277,9 +311,9 @@ void GenerateChain(TPrimitiveCH& ch, int userIndex, int type, TPointList line, b
     const int info = InsertChain(ch, userIndex, type, std::move(line), eps);
     if (info != 0) out.push_back(static_cast<std::uint32_t>(info));
   } else if (splitSelf && line.Points.size() > 3) {
-    SplitSelfCrossings(ch, userIndex, type, std::move(line), eps, out);
+    SplitSelfCrossings(ch, userIndex, type, std::move(line), eps, out, shareEdges);
   } else {
-    InsertCrossingChain(ch, userIndex, type, std::move(line), eps, out);
+    InsertCrossingChain(ch, userIndex, type, std::move(line), eps, out, shareEdges);
   }
 }
 
@@ -298,6 +332,17 @@ int CH_Generate(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
     *newCount = static_cast<std::int32_t>(made.size());
   }
   return code;
+}
+
+int CH_GenerateSharing(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
+                       const PlanePnt_st* points, int count, bool cross, bool splitSelf,
+                       double eps) {
+  std::vector<std::uint32_t> made;
+  return RunOperation(*ch->Layer, GroupRule::Always, 0, ch, [&] {
+    GenerateChain(*ch, userIndex, type, PointListOf(points, nullptr, count), cross, splitSelf, eps,
+                  made, true);
+    return 0;
+  });
 }
 
 int CH_Generate2(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,

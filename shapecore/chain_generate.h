@@ -28,6 +28,14 @@ int CH_Intersection(TPrimitiveCH* ch, const PlaneSgm_cl& first, const PlanePnt_s
 
 // The points (and their infos, when given) as the point list of an insertion.
 TPointList PointListOf(const PlanePnt_st* points, const std::int32_t* infos, int count);
-// The body of both, inside the caller's group; `out` receives the new line's chains.
+// As CH_Generate, but a piece of the new line that is an existing chain, point for point within
+// the layer's tolerance (the common edge of two areas side by side), is that chain: it is kept
+// once instead of failing as a duplicate. Nothing of the line is stored when it fails.
+int CH_GenerateSharing(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
+                       const PlanePnt_st* points, int count, bool cross, bool splitSelf,
+                       double eps);
+// The body of them all, inside the caller's group; `out` receives the new line's chains. With
+// shareEdges, as CH_GenerateSharing.
 void GenerateChain(TPrimitiveCH& ch, int userIndex, int type, TPointList line, bool cross,
-                   bool splitSelf, double eps, std::vector<std::uint32_t>& out);
+                   bool splitSelf, double eps, std::vector<std::uint32_t>& out,
+                   bool shareEdges = false);

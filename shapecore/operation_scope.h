@@ -49,6 +49,11 @@ int RunOperation(TLayer& layer, GroupRule rule, int codeless, TPrimitive* pendin
     return scope.Fail(Errors::kUserBreakCode, codeless, pending);
   } catch (const Exception& e) {
     return scope.Fail(e.HelpContext(), codeless, pending);
+  } catch (...) {
+    // An error from outside the engine's family (a text the code page cannot hold, no memory)
+    // passes on, but the pending row and the group go first, as for the engine's own.
+    scope.Fail(0, codeless, pending);
+    throw;
   }
 }
 

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     drawing.save_to_file(output);
   } catch (const Exception&) {
-    // A text the code page of the written file lacks is refused with a message: that is its answer.
+    // A file that cannot be written is refused with a message: that is its answer.
   }
   return 0;
 }

@@ -7,6 +7,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <set>
+#include <string>
+
 #include "drawlink/dxf_export_dlg.h"
 #include "drawlink/dxf_import.h"
 #include "drawlink/dxf_import_dlg.h"
@@ -133,7 +136,13 @@ TEST_F(DxfDialogsTest, TheExportDialogExportsTheMapAndTheViewsWindow) {
   EXPECT_EQ(dialog.CGauge1->value(), 0);
   dialog.edFile->setText(QString::fromStdString(file.string()));
   dialog.btnImpExp->click();
-  EXPECT_EQ(Read(file).size(), 10u);
+  const auto entities = Read(file);
+  EXPECT_EQ(entities.size(), 10u);
+  // Each map layer on a DXF layer of its own, as the automatic export of the settings names them.
+  std::set<std::string> layers;
+  for (const std::string& e : entities)
+    layers.insert(e.substr(e.find('|') + 1, e.find('|', e.find('|') + 1) - e.find('|') - 1));
+  EXPECT_THAT(layers, ElementsAre(std::to_string(kBordersLid), std::to_string(kCadastreLid)));
   // The steps add up to more than 100.
   EXPECT_EQ(dialog.CGauge1->value(), 100);
   dialog.WindowComboBox->setCurrentIndex(TExportDXFDlg::kCurrentWindow);
@@ -208,24 +217,36 @@ TEST_F(DxfDialogsTest, TheImportDialogPairsALayerAndAColourAndImports) {
   EXPECT_EQ(layer->child(0)->text(0), "Line 0");
   EXPECT_FALSE(dialog.DXFFileInfo->ListBox1->findItems("Layers : 1", Qt::MatchExactly).isEmpty());
 
-  // A primitive pair before its layer's pair is not added.
+  // A kind's pair needs its user object, and says so.
   dialog.TreeView1->setCurrentItem(layer->child(0));
   EXPECT_EQ(dialog.SelectedDxfType, kDxfLine);
   EXPECT_EQ(dialog.SelectedKind, 1);
   ASSERT_EQ(dialog.ListBox1->count(), 4);
-  dialog.ListBox1->setCurrentRow(dialog.ListBox1->count() - 1);
-  dialog.btnJoin->click();
-  EXPECT_EQ(dialog.List->Count(), 0);
-  dialog.TreeView1->setCurrentItem(layer);
-  dialog.btnJoin->click();
-  dialog.TreeView1->setCurrentItem(layer->child(0));
+  {
+    const BoxLog boxes;
+    dialog.btnJoin->click();
+    EXPECT_THAT(boxes.boxes, ElementsAre(::testing::HasSubstr("Изберете потребителски обект")));
+    EXPECT_EQ(dialog.List->Count(), 0);
+  }
   // The filter narrows the list to the rows containing its text.
   dialog.edFilter->setText("Вътр");
   ASSERT_EQ(dialog.ListBox1->count(), 1);
   dialog.ListBox1->setCurrentRow(0);
   dialog.btnJoin->click();
-  // The whole name pairs, space and all; the colour is the yellow of the line's swatch.
-  EXPECT_THAT(Pairs(*dialog.List), ElementsAre("roads 2=3", "  Line 0-Вътрешна 3 t1 u3 c65535"));
+  // With its user object the kind's pair comes with its layer's pair to the chosen map layer: the
+  // whole name pairs, space and all; the colour is the yellow of the line's swatch.
+  const auto pairs = ElementsAre("roads 2=3", "  Line 0-Вътрешна 3 t1 u3 c65535");
+  EXPECT_THAT(Pairs(*dialog.List), pairs);
+  {
+    // Each pair once: the kind and the layer again are refused with a word.
+    const BoxLog boxes;
+    dialog.btnJoin->click();
+    dialog.TreeView1->setCurrentItem(layer);
+    dialog.btnJoin->click();
+    EXPECT_THAT(boxes.boxes,
+                ElementsAre(::testing::HasSubstr("вече е свързан"), ::testing::HasSubstr("вече е свързан")));
+    EXPECT_THAT(Pairs(*dialog.List), pairs);
+  }
 
   std::vector<std::string> made;
   map_->OnGenPrimitive = [&](TPrimitive* p) {

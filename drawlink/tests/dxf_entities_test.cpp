@@ -21,7 +21,7 @@ TEST(DxfEntities, ColourIndexTable) {
   struct Case {
     int index;
     Colour colour;
-  } cases[] = {{7, 0xFFFFFF}, {13, 0x000000}, {256, 0xFF00FF}, {-3, 0x00FF00}, {1, 0x0000FF}, {12, 0x808080}};
+  } cases[] = {{7, 0xFFFFFF}, {13, 0x5252A5}, {256, 0x000000}, {-3, 0x00FF00}, {1, 0x0000FF}, {8, 0x808080}};
   Point_ p(WCS_Z, origin3D, 0);
   for (const Case& c : cases) {
     p.setcolour_index(c.index);
@@ -29,7 +29,7 @@ TEST(DxfEntities, ColourIndexTable) {
     EXPECT_EQ(p.colour_index, c.index);
   }
   p.setcolour(0x808080);
-  EXPECT_EQ(p.colour_index, 12);  // the highest index of that colour
+  EXPECT_EQ(p.colour_index, 8);  // the lowest index of that colour
   p.setcolour(0x123456);
   EXPECT_EQ(p.colour_index, 0);
   EXPECT_EQ(p.colour, 0x123456u);

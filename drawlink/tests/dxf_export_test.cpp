@@ -66,7 +66,7 @@ TEST_F(DxfExportTest, AutomaticModeNamesLayersByTheirLidAndColoursThemByPlace) {
   TDXFImportExport run(map_.get(), &table_);
   Modes(run, true, false);
   const auto file = Run(run, "auto.dxf");
-  // The entities black (index 7) in the first map layer, aqua (index 4) in the second; the
+  // The entities black (index 250 of the palette) in the first map layer, aqua (index 4) in the second; the
   // layers coloured by their place in the drawing.
   const auto read = Read(file, true);
   EXPECT_THAT(read, IsSupersetOf({"LAYER|5|1", "LAYER|3|2", "EXTMIN|10.000,10.000,0.000", "CODEPAGE|ANSI_1251"}));
@@ -74,7 +74,7 @@ TEST_F(DxfExportTest, AutomaticModeNamesLayersByTheirLidAndColoursThemByPlace) {
   for (const auto& line : read)
     if (line.rfind("POLYLINE", 0) == 0 || line.rfind("TEXT", 0) == 0 || line.rfind("POINT", 0) == 0)
       entities.push_back(line);
-  EXPECT_THAT(entities, ElementsAreArray(Entities("5", 7, "3", 4, "5", "5", "5", "5")));
+  EXPECT_THAT(entities, ElementsAreArray(Entities("5", 250, "3", 4, "5", "5", "5", "5")));
   // Flat in the world: no extrusion groups.
   EXPECT_EQ(FileBytes(file).find("\r\n210\r\n"), std::string::npos);
 }
@@ -93,7 +93,7 @@ TEST_F(DxfExportTest, ByTypeModeMakesALayerForEachKindAndUserIndex) {
   const auto entities = Read(file);
   EXPECT_THAT(entities, IsSupersetOf({"POLYLINE|3_Линии_7|4|120.000,100.000,0.000;120.000,110.000,0.000|open",
                                       "POLYLINE|3_Линии_3|4|110.000,100.000,0.000;110.000,110.000,0.000|open",
-                                      "TEXT|5_Етикет_3|7|25.000,15.000,0.000|12|h=3.000|rot=0.000|style=Standard"}));
+                                      "TEXT|5_Етикет_3|250|25.000,15.000,0.000|12|h=3.000|rot=0.000|style=Standard"}));
   if (FileBytes(file) != FileBytes(kGolden / "export_bytype.dxf")) {
     std::filesystem::copy_file(file, "export_bytype.dxf.actual", std::filesystem::copy_options::overwrite_existing);
     ADD_FAILURE() << "export_bytype.dxf differs from its golden copy; written as export_bytype.dxf.actual";
@@ -134,8 +134,8 @@ TEST_F(DxfExportTest, WindowFiltersAndKindsNarrowTheExport) {
     Modes(run, true, false);
     run.SetWindow({0, 0, 27, 27});
     EXPECT_THAT(Read(Run(run, "window.dxf")),
-                ElementsAre(::testing::StartsWith("POLYLINE|5|7|10.000,10.000"),
-                            ::testing::StartsWith("TEXT|5|7|15.000"), ::testing::StartsWith("TEXT|5|7|25.000")));
+                ElementsAre(::testing::StartsWith("POLYLINE|5|250|10.000,10.000"),
+                            ::testing::StartsWith("TEXT|5|250|15.000"), ::testing::StartsWith("TEXT|5|250|25.000")));
   }
   {
     TDXFImportExport run(map_.get(), &table_);
@@ -144,7 +144,7 @@ TEST_F(DxfExportTest, WindowFiltersAndKindsNarrowTheExport) {
     run.DoSymbols = false;
     // A kind hidden in the view is not exported; labels go with the texts.
     map_->GetPrim(map_->GetLayer(kCadastreLid), 5)->Visible = 0;
-    EXPECT_THAT(Read(Run(run, "kinds.dxf")), ElementsAre(::testing::StartsWith("POINT|5|7|35.000")));
+    EXPECT_THAT(Read(Run(run, "kinds.dxf")), ElementsAre(::testing::StartsWith("POINT|5|250|35.000")));
   }
 }
 

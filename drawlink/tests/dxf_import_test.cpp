@@ -1,17 +1,25 @@
 // The DXF import into a fresh map folder: a drawing of ezdxf by a correspondence list, with the
 // primitives reported to the map; a failure, a stop and a bad segment length leave the layers as
-// they were.
+// they were. Drawings such as other programs write, in every release, land where ezdxf puts them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <numbers>
 
 #include "drawlink/dxf_import.h"
 #include "drawlink/references_table.h"
 #include "drawlink/tests/read_helpers.h"
 #include "formkit/tests/qt_app_fixture.h"
+#include "layerstore/find.h"
 #include "layerstore/tests/map_fixture.h"
+#include "platform/docx/tests/independent_reader.h"
+#include "platform/docx/tests/scratch_folder.h"
+#include "shapecore/chain_row.h"
+#include "shapecore/engine_errors.h"
 #include "shapecore/tests/engine_fixture.h"
 
 namespace drawlink {
@@ -148,6 +156,202 @@ TEST_F(DxfImportTest, FailureStopAndBadSegmentLengthLeaveTheLayersAsTheyWere) {
   again.DefaultLID = kCadastre;
   EXPECT_EQ(again.Import(*parser_).made, 9);
 }
+
+// A parcel that cuts a line already imported, refused once the line is cut: the line is back
+// whole and nothing of the parcel stays, although rows under direct write have no undo.
+TEST_F(DxfImportTest, ARefusedEntityLeavesNothingOfItself) {
+  const ScratchFolder folder;
+  WriteBytes(folder / "refused.dxf",
+             SmallFile("0\nLINE\n8\nL\n10\n0\n20\n0\n11\n1000\n21\n0\n"
+                       "0\nLWPOLYLINE\n8\nL\n90\n4\n70\n1\n10\n400\n20\n-50\n10\n600\n20\n-50\n10\n600\n20\n50\n"
+                       "10\n400\n20\n50\n",
+                       "AC1015"));
+  TDXFParser parser((folder / "refused.dxf").string(), nullptr, nullptr, DXF_Notices{});
+  parser.FillTree(nullptr, nullptr);
+  import_.Map = map_.get();
+  TLayer& layer = *map_->GetLayer(kCadastre);
+  bool split = false;
+  layer.OnSplitPrimitive = [&split](int, int, int, const int*, int) {
+    split = true;
+    throw Exception("", engine_error::kFailed);
+  };
+  const BoxLog boxes;
+  const DXF_ImportCounts counts = import_.Import(parser);
+  layer.OnSplitPrimitive = nullptr;
+  EXPECT_EQ(counts.made, 1) << ::testing::PrintToString(reported_);
+  EXPECT_EQ(counts.refused, 1);
+  ASSERT_EQ(counts.warnings.size(), 1u);
+  EXPECT_THAT(counts.warnings[0], ::testing::MatchesRegex("Ред [0-9]+: POLYLINE не е импортиран: .*"));
+  // The line alone, whole from end to end: one chain and its two nodes.
+  EXPECT_TRUE(split);
+  int chains = 0, nodes = 0;
+  for (const auto& row : Rows(kCadastre)) {
+    chains += row[0] == "CH";
+    nodes += row[0] == "ND";
+  }
+  EXPECT_EQ(chains, 1);
+  EXPECT_EQ(nodes, 2);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_THAT(boxes.boxes[0], ::testing::HasSubstr("Отказани: 1"));
+}
+
+// One entity as ezdxf reads it: kind, world points, the rest of its line.
+struct EzdxfEntity {
+  std::string kind;
+  std::vector<TUPoint> points;
+  std::vector<std::string> extra;
+};
+
+std::vector<std::string> Split(const std::string& s, char by) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (std::size_t at; (at = s.find(by, from)) != std::string::npos; from = at + 1)
+    parts.push_back(s.substr(from, at - from));
+  parts.push_back(s.substr(from));
+  return parts;
+}
+
+std::vector<EzdxfEntity> EzdxfEntities(const std::filesystem::path& file) {
+  std::vector<EzdxfEntity> entities;
+  for (const std::string& line : runReader(EZDXF_DUMP_SCRIPT, file)) {
+    const auto parts = Split(line, '|');
+    if (parts.size() < 5 || parts[0] == "LAYER" || parts[0] == "STYLE") continue;
+    EzdxfEntity e{parts[0], {}, {parts.begin() + 4, parts.end()}};
+    if (!parts[3].empty())
+      for (const std::string& p : Split(parts[3], ';')) {
+        const auto xyz = Split(p, ',');
+        e.points.push_back({std::stod(xyz[0]), std::stod(xyz[1])});
+      }
+    entities.push_back(e);
+  }
+  return entities;
+}
+
+double Radius(const EzdxfEntity& e) { return std::stod(e.extra[0].substr(2)); }
+
+bool Near(const TUPoint& a, const TUPoint& b, double eps = 1e-6) { return std::hypot(a.x - b.x, a.y - b.y) <= eps; }
+
+bool SamePoints(const std::vector<TUPoint>& a, std::vector<TUPoint> b) {
+  if (a.size() != b.size()) return false;
+  const auto same = [&] {
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!Near(a[i], b[i])) return false;
+    return true;
+  };
+  if (same()) return true;
+  std::reverse(b.begin(), b.end());
+  return same();
+}
+
+class DxfOutsideImportTest : public DxfImportTest, public ::testing::WithParamInterface<std::string> {
+protected:
+  std::vector<TChainRow> Chains(int lid) {
+    std::vector<TChainRow> rows;
+    TPrimitiveCH* ch = map_->GetLayer(lid)->Get_CH();
+    TFind find;
+    for (bool hit = find.FindFirst(ch, {-1e7, -1e7, 1e7, 1e7}, 0, nullptr); hit; hit = find.FindNext())
+      rows.push_back(ReadChainRow(*ch));
+    return rows;
+  }
+};
+
+// Mirrored and tilted entities, parcels side by side, a large arc, texts the code page lacks and
+// kinds the import does not take: each placed as ezdxf places it, counted as ezdxf counts it.
+TEST_P(DxfOutsideImportTest, LandsWhereEzdxfPutsItAndCountsWhatItLeavesOut) {
+  const std::filesystem::path file = std::filesystem::path(DRAWLINK_TESTS_DIR) / "import" / GetParam();
+  const auto entities = EzdxfEntities(file);
+  ASSERT_FALSE(entities.empty());
+  TDXFParser parser(file.string(), nullptr, nullptr, DXF_Notices{});
+  parser.FillTree(nullptr, nullptr);
+  import_.Map = map_.get();
+  const BoxLog boxes;
+  const DXF_ImportCounts counts = import_.Import(parser);
+  EXPECT_EQ(counts.refused, 0) << ::testing::PrintToString(counts.warnings);
+  const std::vector<TChainRow> chains = Chains(kCadastre);
+  const auto onCircle = [&](const TUPoint& centre, double r) {
+    for (const TChainRow& c : chains) {
+      bool all = c.Points.size() > 2;
+      for (const TUPoint& p : c.Points) all = all && std::abs(std::hypot(p.x - centre.x, p.y - centre.y) - r) < 1e-6;
+      if (all) return &c;
+    }
+    return static_cast<const TChainRow*>(nullptr);
+  };
+  std::map<std::string, int> leftOut;
+  std::vector<TUPoint> textsAt;
+  for (const EzdxfEntity& e : entities) {
+    SCOPED_TRACE(e.kind);
+    if (e.kind == "CIRCLE" || e.kind == "ARC") {
+      const TChainRow* c = onCircle(e.points[0], Radius(e));
+      ASSERT_NE(c, nullptr) << Num(e.points[0].x) << "," << Num(e.points[0].y);
+      if (e.kind == "CIRCLE") {
+        EXPECT_TRUE(Near(c->Points.front(), c->Points.back()));
+      }
+      // However large the radius, the chain follows the arc within the layer's tolerance (the engine
+      // drops vertices nearer than that to the line of their neighbours).
+      const TUPoint& centre = e.points[0];
+      const double r = Radius(e), pieceSagitta = r - std::sqrt(r * r - 0.25 * 0.25);
+      for (std::size_t i = 1; i < c->Points.size(); ++i) {
+        const TUPoint middle{(c->Points[i].x + c->Points[i - 1].x) / 2, (c->Points[i].y + c->Points[i - 1].y) / 2};
+        EXPECT_LE(r - std::hypot(middle.x - centre.x, middle.y - centre.y), std::max(0.001, pieceSagitta) + 1e-9);
+      }
+    } else if ((e.kind == "LWPOLYLINE" || e.kind == "POLYLINE") && e.points.front().x < 100) {
+      // Polylines of the object's plane: their points in the world, as ezdxf computes them.
+      EXPECT_TRUE(
+          std::any_of(chains.begin(), chains.end(), [&](const TChainRow& c) { return SamePoints(c.Points, e.points); }))
+          << Num(e.points[1].x) << "," << Num(e.points[1].y);
+    } else if (e.kind == "TEXT" || e.kind == "MTEXT" || e.kind == "POINT") {
+      textsAt.push_back(e.points[0]);
+    } else if (e.kind != "LWPOLYLINE" && e.kind != "POLYLINE") {
+      ++leftOut[e.kind];
+    }
+  }
+  // The mirrored text at (-2119, 1686) and its baseline turned over with it, 30 degrees becoming 150.
+  const std::vector<std::string> expectedTexts = {"5 u2 TX Огледален -2119,1686 r150",
+                                                  "5 u2 TX O 20 x 30 m2 200,200 r0", "5 u2 TX ?? Cafe 200,210 r0"};
+  for (const std::string& text : expectedTexts) EXPECT_THAT(reported_, ::testing::Contains(text));
+  if (GetParam() != "r12.dxf") {
+    EXPECT_THAT(reported_, ::testing::Contains("5 u2 TX Първи\nВтори\tред 200,220 r0"));
+  }
+  // A point lies in world coordinates whatever its extrusion.
+  EXPECT_THAT(reported_, ::testing::Contains("5 u3 GS 10,20 h0"));
+  for (const TUPoint& at : textsAt)
+    EXPECT_TRUE(std::any_of(
+        reported_.begin(), reported_.end(),
+        [&](const std::string& r) { return r.find(" " + Num(at.x) + "," + Num(at.y) + " ") != std::string::npos; }))
+        << Num(at.x) << "," << Num(at.y);
+  EXPECT_EQ(counts.left_out_by_kind, leftOut);
+  // The three parcels: every edge once, split where another parcel's corner stands.
+  double length = 0;
+  int parcelChains = 0;
+  for (const TChainRow& c : chains) {
+    if (c.Points.front().x < 100 || c.Points.front().y > 200) continue;
+    ++parcelChains;
+    for (std::size_t i = 1; i < c.Points.size(); ++i)
+      length += std::hypot(c.Points[i].x - c.Points[i - 1].x, c.Points[i].y - c.Points[i - 1].y);
+  }
+  EXPECT_NEAR(length, 95, 1e-6);
+  EXPECT_EQ(parcelChains, 7);
+  // The texts kept with substitutes are warned of, by the line of their entity in the file.
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
+  }
+  ASSERT_EQ(counts.warnings.size(), 2u) << ::testing::PrintToString(counts.warnings);
+  for (const std::string& warning : counts.warnings) {
+    ASSERT_EQ(warning.rfind("Ред ", 0), 0u) << warning;
+    const std::size_t line = std::stoul(warning.substr(std::string("Ред ").size()));
+    ASSERT_LE(line, lines.size());
+    EXPECT_EQ(lines[line - 1], "TEXT") << warning;
+  }
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_THAT(boxes.boxes[0], ::testing::HasSubstr("  3DFACE: 1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRelease, DxfOutsideImportTest,
+                         ::testing::Values("r12.dxf", "r2000.dxf", "r2004.dxf", "r2007.dxf", "r2010.dxf", "r2013.dxf",
+                                           "r2018.dxf"),
+                         [](const auto& info) { return info.param.substr(0, info.param.find('.')); });
 
 }  // namespace dxf_import_test
 }  // namespace drawlink

@@ -22,14 +22,14 @@ TEST(NearestColourIndex, TheTwelveLayerColoursOfTheExport) {
     Colour colour;
     int index;
   };
-  const Case cases[] = {{0x000000, 7},  {0xFFFF00, 4}, {0x00FFFF, 2},   {0x00FF00, 3},
-                        {0x0000FF, 1},  {0xFF0000, 5}, {0x800080, 214}, {0xFFFFFF, 255},
-                        {0x008080, 54}, {0xFF00FF, 6}, {0x808000, 134}, {0x808080, 251}};
+  // The palette's black is 250, its white 7 and its middle grey 8, the lowest of equals.
+  const Case cases[] = {{0x000000, 250}, {0xFFFF00, 4}, {0x00FFFF, 2},  {0x00FF00, 3}, {0x0000FF, 1},   {0xFF0000, 5},
+                        {0x800080, 214}, {0xFFFFFF, 7}, {0x008080, 54}, {0xFF00FF, 6}, {0x808000, 134}, {0x808080, 8}};
   for (const Case& c : cases) EXPECT_EQ(TDXFParser::NearestColourIndex(c.colour), c.index) << std::hex << c.colour;
-  // Palette rows of every shade: 20 (255, 63, 0), 21 (255, 159, 127), 249 (38, 19, 23).
+  // Palette rows of every shade: 20 (255, 63, 0), 21 (255, 159, 127), 249 (88, 19, 23).
   EXPECT_EQ(TDXFParser::NearestColourIndex(0x003FFF), 20);
   EXPECT_EQ(TDXFParser::NearestColourIndex(0x7F9FFF), 21);
-  EXPECT_EQ(TDXFParser::NearestColourIndex(0x171326), 249);
+  EXPECT_EQ(TDXFParser::NearestColourIndex(0x171358), 249);
 }
 
 class ParserTest : public QtAppTest {
@@ -145,7 +145,7 @@ TEST(ParserExport, EntitiesGoToTheirLayersWithTheNearestColourIndex) {
   EXPECT_EQ(static_cast<const Text_&>(*texts[0]).font_index, Text_::kNoFont);
   EXPECT_EQ(static_cast<const Text_&>(*texts[1]).font_index, 12);
   EXPECT_EQ(texts[0]->colour_index, 3);
-  EXPECT_EQ(parser.Drawing->layer("C")->entity_lists[0]->entities[0]->colour_index, 251);
+  EXPECT_EQ(parser.Drawing->layer("C")->entity_lists[0]->entities[0]->colour_index, 8);
 }
 
 }  // namespace dxf_parser_test

@@ -10,6 +10,7 @@
 
 #include "drawlink/dxf_insert.h"
 #include "drawlink/dxf_polylines.h"
+#include "drawlink/dxf_text_codec.h"
 #include "drawlink/tests/read_helpers.h"
 #include "platform/docx/tests/scratch_folder.h"
 
@@ -189,13 +190,32 @@ TEST(DxfReader, VertexLimitsKeepTheLargestAndRefuseOneMoreThenGoOn) {
   }
 }
 
-TEST(DxfReader, CancelAfterAnErrorAbortsAndKeepsWhatWasRead) {
-  const std::string bad = "0\nCIRCLE\n8\nL\n10\n1,5\n";
-  const Read r = ReadBytes(SmallFile(kLine + bad + kLine), MessageBoxes::IDCANCEL);
-  EXPECT_THAT(r.entities, ElementsAre("L: Line_ c1 1,2,0 3,4,0"));
-  ASSERT_EQ(r.boxes.size(), 2u);
-  EXPECT_THAT(r.boxes[0], ::testing::StartsWith("DXF read error warning|Invalid Floating point conversion"));
-  EXPECT_EQ(r.boxes[1], "DXF Read Error|User aborted");
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// However many entities are broken, one question lists them with their lines: OK keeps the rest,
+// Cancel keeps nothing of the file.
+TEST(DxfReader, ADamagedFileAsksOneQuestionListingEveryBrokenEntity) {
+  std::string entities = kLine;
+  for (int i = 0; i < 24; ++i) entities += "0\nCIRCLE\n8\nL\n10\n1,5\n";
+  entities += kLine;
+  const Read kept = ReadBytes(SmallFile(entities));
+  EXPECT_THAT(kept.entities, ElementsAre("L: Line_ c1 1,2,0 3,4,0", "L: Line_ c1 1,2,0 3,4,0"));
+  ASSERT_EQ(kept.boxes.size(), 1u);
+  EXPECT_THAT(kept.boxes[0], ::testing::StartsWith("DXF read error warning|Invalid Floating point conversion"));
+  EXPECT_EQ(Occurrences(kept.boxes[0], "Invalid Floating point conversion\r\nError occured at or near line number "),
+            20u);
+  // The first broken circle is told at the line of its broken number.
+  const std::string file = SmallFile(entities);
+  const auto broken = std::count(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(file.find("1,5")), '\n') + 1;
+  EXPECT_THAT(kept.boxes[0], HasSubstr("line number " + std::to_string(broken) + "\r\n"));
+  EXPECT_THAT(kept.boxes[0], ::testing::EndsWith("... и още 4"));
+  const Read dropped = ReadBytes(SmallFile(entities), MessageBoxes::IDCANCEL);
+  EXPECT_THAT(dropped.entities, ElementsAre());
+  EXPECT_EQ(dropped.boxes.size(), 1u);
 }
 
 TEST(DxfReader, EntitiesOfOtherKindsAndUndefinedBlocksArePassedOverAndTold) {
@@ -204,9 +224,9 @@ TEST(DxfReader, EntitiesOfOtherKindsAndUndefinedBlocksArePassedOverAndTold) {
   const Read r = ReadBytes(SmallFile(entities));
   EXPECT_THAT(r.entities, ElementsAre("L: Line_ c1 1,2,0 3,4,0"));
   EXPECT_THAT(r.skipped, ::testing::Contains("3DFACE"));
-  // The second insert names no block at all.
-  EXPECT_THAT(r.boxes, ElementsAre(HasSubstr("Cannot reference an undefined BLOCK"),
-                                   HasSubstr("Cannot reference an undefined BLOCK")));
+  // The second insert names no block at all: both in one box.
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_EQ(Occurrences(r.boxes[0], "Cannot reference an undefined BLOCK"), 2u);
 }
 
 // A block may insert one defined after it; an insert of a missing block or of the block holding
@@ -229,8 +249,8 @@ TEST(DxfReader, InsertsInsideBlocksAreLinkedAfterAllBlocks) {
   WriteBytes(folder / "f.dxf", file);
   const BoxLog boxes;
   const auto drawing = ReadDrawing(folder / "f.dxf");
-  EXPECT_THAT(boxes.boxes, ElementsAre(HasSubstr("Cannot reference an undefined BLOCK"),
-                                       HasSubstr("Cannot reference an undefined BLOCK")));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(Occurrences(boxes.boxes[0], "Cannot reference an undefined BLOCK"), 2u);
   const Entity_List* list = drawing->layer("0")->find_list(DXF_Object::kBlockList);
   ASSERT_NE(list, nullptr);
   for (const auto& block : list->entities) EXPECT_FALSE(block->details().empty());
@@ -238,8 +258,8 @@ TEST(DxfReader, InsertsInsideBlocksAreLinkedAfterAllBlocks) {
   EXPECT_THAT(Describe(*drawing), ElementsAre("L: Insert_ c1 5,5,0 A"));
 }
 
-// Stopped by the user inside a block, the blocks read so far are linked all the same.
-TEST(DxfReader, CancelInsideABlockKeepsLinkedBlocks) {
+// A broken entity inside a block: the blocks are linked all the same.
+TEST(DxfReader, ABrokenEntityInsideABlockKeepsLinkedBlocks) {
   const std::string blocks =
       "0\nSECTION\n2\nBLOCKS\n"
       "0\nBLOCK\n8\n0\n2\nA\n10\n0\n20\n0\n0\nINSERT\n8\n0\n2\nB\n10\n1\n20\n1\n0\nENDBLK\n8\n0\n"
@@ -250,9 +270,9 @@ TEST(DxfReader, CancelInsideABlockKeepsLinkedBlocks) {
   file.replace(file.find(noBlocks), noBlocks.size(), blocks);
   const ScratchFolder folder;
   WriteBytes(folder / "f.dxf", file);
-  const BoxLog boxes(MessageBoxes::IDCANCEL);
+  const BoxLog boxes;
   const auto drawing = ReadDrawing(folder / "f.dxf");
-  EXPECT_THAT(boxes.boxes, ElementsAre(HasSubstr("Invalid Floating point conversion"), "DXF Read Error|User aborted"));
+  EXPECT_THAT(boxes.boxes, ElementsAre(HasSubstr("Invalid Floating point conversion")));
   const Entity_List* list = drawing->layer("0")->find_list(DXF_Object::kBlockList);
   ASSERT_NE(list, nullptr);
   for (const auto& block : list->entities) EXPECT_FALSE(block->details().empty());
@@ -281,6 +301,13 @@ TEST(DxfReader, TextsAndLinesAsTheFileHasThem) {
        "AC1015", "L: Point_ c1 3,4,0"},
       {"an MTEXT without direction keeps its rotation", "0\nMTEXT\n8\nL\n1\n\\LA\\l{\\fArial|b1;B}\n50\n45\n", "AC1015",
        "L: Text_ c1 0,0,0 'AB' h0 r45"},
+      {"caret codes of an MTEXT: a line break, a tab, the caret", "0\nMTEXT\n8\nL\n1\nA^JB^IC^ D\n", "AC1015",
+       "L: Text_ c1 0,0,0 'A\nB\tC^D' h0 r0"},
+      {"a character past the first 65536 escaped as its surrogates", "0\nTEXT\n8\nL\n1\n\\U+D834\\U+DD1E\n", "AC1009",
+       "L: Text_ c1 0,0,0 '\xF0\x9D\x84\x9E' h0 r0"},
+      {"a mirrored MTEXT turns in the plane of its extrusion, its point in the world's",
+       "0\nMTEXT\n8\nL\n10\n5\n20\n6\n1\nM\n50\n30\n210\n0\n220\n0\n230\n-1\n", "AC1015",
+       "L: Text_ c1 5,6,0 'M' h0 r150"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -288,6 +315,24 @@ TEST(DxfReader, TextsAndLinesAsTheFileHasThem) {
     EXPECT_THAT(r.entities, ElementsAre(c.expected));
     EXPECT_THAT(r.boxes, ElementsAre());
   }
+}
+
+// One rule for what stands in the map for a character Windows-1251 lacks.
+TEST(DxfTextCodec, SubstitutesForCharactersTheCodePageLacks) {
+  const std::pair<std::string, std::string> cases[] = {{"Ø 20 × 30 m² ∅", "O 20 x 30 m2 O"},
+                                                       {"Crème brûlée Łódź", "Creme brulee Lodz"},
+                                                       {"中文", "??"},
+                                                       {"½ ≤ ≥", "1/2 <= >="},
+                                                       {"\xff", "?"}};
+  for (const auto& [text, expected] : cases) {
+    std::string kept;
+    EXPECT_TRUE(substitute_for_cp1251(text, kept)) << text;
+    EXPECT_EQ(kept, expected);
+  }
+  // What the code page has is kept as it is.
+  std::string kept;
+  EXPECT_FALSE(substitute_for_cp1251("Улица № 5 – «Витоша» ±0.5°", kept));
+  EXPECT_EQ(kept, "Улица № 5 – «Витоша» ±0.5°");
 }
 
 TEST(DxfReader, LineEndsLfCrLfAndLoneCarriageReturns) {
@@ -362,8 +407,8 @@ TEST(DxfReader, TruncatedFilesStopWithTheirMessages) {
        0},
       {"AcDbBlockEnd", {"No Blocks or invalid Blocks section in DXF file"}, 0},
       {"AcDbCircle", {}, 4},
-      // The warning for the broken polyline is answered OK: the reading message comes back.
-      {"AcDb3dPolylineVertex", {"Reading DXF file..."}, 3},
+      // The broken polyline is listed in the same box.
+      {"AcDb3dPolylineVertex", {}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cutAfter);
@@ -377,10 +422,12 @@ TEST(DxfReader, TruncatedFilesStopWithTheirMessages) {
     if (c.cutAfter != "$EXTMAX") expected.pop_back();
     EXPECT_THAT(r.notices, ElementsAreArray(expected));
     EXPECT_EQ(r.entities.size(), c.entities);
-    ASSERT_FALSE(r.boxes.empty());
-    EXPECT_EQ(r.boxes.back(), noEntities);
+    ASSERT_EQ(r.boxes.size(), 1u);
+    EXPECT_THAT(r.boxes[0], ::testing::StartsWith(noEntities));
     if (c.cutAfter == "AcDb3dPolylineVertex") {
-      EXPECT_THAT(r.boxes[0], HasSubstr("Error reading POLYLINE entity"));
+      EXPECT_THAT(r.boxes[0], HasSubstr("\r\n\r\nError reading POLYLINE entity"));
+    } else {
+      EXPECT_EQ(r.boxes[0], noEntities);
     }
   }
 }

@@ -6,15 +6,23 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <QString>
+
+#include "drawlink/colours.h"
 #include "drawlink/dxf_insert.h"
 #include "drawlink/dxf_object.h"
 #include "drawlink/dxf_polylines.h"
+#include "drawlink/dxf_reader.h"
+#include "drawlink/dxf_texts.h"
 #include "platform/docx/tests/independent_reader.h"
 #include "platform/docx/tests/scratch_folder.h"
 
@@ -263,19 +271,8 @@ TEST(DxfWriter, SelectionIsWrittenAsADrawingOfItsOwn) {
 TEST(DxfWriter, AFileThatCannotBeWrittenLeavesNothingBehind) {
   ScratchFolder folder;
   DXF_Object drawing;
-  drawing.create_or_find_layer("A").add_entity_to_layer(
-      std::make_unique<Text_>(WCS_Z, origin3D, origin3D, "中", 1, 1, 0, 0, 0, -1));
-  // A text the code page cannot hold: the error names the file and the text; the old file stays.
   const std::filesystem::path file = folder / "old.dxf";
   std::ofstream(file) << "old";
-  try {
-    drawing.save_to_file(file.string());
-    ADD_FAILURE() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_THAT(e.what(), ::testing::HasSubstr(file.string()));
-    EXPECT_THAT(e.what(), ::testing::HasSubstr("中"));
-  }
-  EXPECT_EQ(readFileBytes(file), "old");
   // A folder that is not there, and a folder where the file should be.
   const DXF_Object empty;
   const std::filesystem::path nowhere = folder / "missing" / "x.dxf";
@@ -288,6 +285,94 @@ TEST(DxfWriter, AFileThatCannotBeWrittenLeavesNothingBehind) {
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) left.push_back(entry.path().filename());
   std::sort(left.begin(), left.end());
   EXPECT_THAT(left, ElementsAreArray({"old.dxf", "taken.dxf"}));
+}
+
+// What other programs refuse or misread is never written: a line break inside a value, characters
+// the code page lacks, layer names the format forbids or that differ only in case, polylines
+// without a line, numbers that are not finite, texts longer than a value holds.
+TEST(DxfWriter, OnlyWhatEveryReaderTakes) {
+  ScratchFolder folder;
+  DXF_Object drawing;
+  drawing.add_layer(LayerOf("Граници", 1));
+  drawing.add_layer(LayerOf("ГРАНИЦИ", 2));
+  drawing.add_layer(LayerOf("a<b>:c", 3));
+  drawing.add_layer(LayerOf("", 4));
+  const auto add = [&drawing](std::unique_ptr<DXF_Entity> e, const char* layer) {
+    drawing.add_entity_to_layer(std::move(e), layer);
+  };
+  add(std::make_unique<Text_>(WCS_Z, Point3D{0, 10, 0}, origin3D, "Ред 1\r\nРед 2", 3, 1, 0, 0, 0, Text_::kNoFont),
+      "Граници");
+  add(std::make_unique<Text_>(WCS_Z, Point3D{0, 20, 0}, origin3D, "Ø 中 𝄞", 1, 1, 0, 0, 0, Text_::kNoFont), "ГРАНИЦИ");
+  std::string longText;
+  for (int i = 0; i < 100; ++i) longText += "дума" + std::to_string(i) + " ";
+  add(std::make_unique<Text_>(WCS_Z, Point3D{0, 30, 0}, origin3D, longText, 1, 1, 0, 0, 0, Text_::kNoFont), "a<b>:c");
+  const Point3D same[] = {{5, 5, 0}, {5, 5, 0}};
+  add(std::make_unique<Polyline_>(WCS_Z, 2, same, 1, false), "a<b>:c");
+  add(std::make_unique<Polyline_>(WCS_Z, 0, same, 1, false), "a<b>:c");
+  add(std::make_unique<Point_>(WCS_Z, Point3D{std::nan(""), 1, 0}, 1), "");
+  add(std::make_unique<Line_>(Point3D{0, 0, 0}, Point3D{HUGE_VAL, 1, 0}, 1), "");
+  add(std::make_unique<Point_>(WCS_Z, Point3D{1, 2, 0}, 1), "");
+  const ReadBack r = WriteAndRead(drawing, folder, "strict.dxf");
+  EXPECT_EQ(r.bytes.find("nan"), std::string::npos);
+  EXPECT_EQ(r.bytes.find("inf"), std::string::npos);
+  // One layer of the two names that differ only in case, with the first one's name and colour.
+  EXPECT_THAT(linesOf(r.header, "LAYER|"), IsSupersetOf({"0|4", "a_b__c|3", "Граници|1"}));
+  EXPECT_THAT(linesOf(r.header, "LAYER|"), ::testing::Not(::testing::Contains(::testing::StartsWith("ГРАНИЦИ"))));
+  EXPECT_THAT(r.entities,
+              ::testing::ElementsAre("TEXT|Граници|1|0.000,10.000,0.000|Ред 1|h=3.000|rot=0.000|style=Standard",
+                                     "TEXT|Граници|1|0.000,5.000,0.000|Ред 2|h=3.000|rot=0.000|style=Standard",
+                                     ::testing::StartsWith("TEXT|Граници|1|0.000,20.000,0.000|"),
+                                     ::testing::StartsWith("TEXT|a_b__c|1|0.000,30.000,0.000|дума0 "),
+                                     ::testing::StartsWith("TEXT|a_b__c|1|0.000,28.333,0.000|"),
+                                     ::testing::StartsWith("TEXT|a_b__c|1|0.000,26.667,0.000|"),
+                                     "POINT|a_b__c|1|5.000,5.000,0.000|", "POINT|0|1|1.000,2.000,0.000|"));
+  EXPECT_THAT(r.features, ::testing::Contains("Граници|Ред 2|POINT Z (0 5 0)"));
+  // Our own reader gets every character back.
+  const auto back = std::make_unique<DXF_Object>((folder / "strict.dxf").string(), nullptr, DXF_Notices{});
+  std::map<std::string, std::vector<std::string>> texts;
+  for (const auto& layer : back->layer_lists)
+    if (const Entity_List* list = layer->find_list("Text_"))
+      for (const auto& e : list->entities) texts[layer->layer_name].push_back(static_cast<const Text_&>(*e).textstr);
+  EXPECT_THAT(texts["Граници"], ElementsAreArray({"Ред 1", "Ред 2", "Ø 中 𝄞"}));
+  // Broken at spaces, none longer than a value of release 12 holds.
+  const std::vector<std::string>& pieces = texts["a_b__c"];
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0] + pieces[1] + pieces[2], longText);
+  for (const std::string& piece : pieces) EXPECT_LE(QString::fromStdString(piece).size(), 250) << piece;
+}
+
+// One palette for reading and writing, ezdxf's: every index written reads back as that index and
+// colour, and each colour of the palette is written with an index of exactly that colour.
+TEST(DxfWriter, EveryColourIndexReadsBackAsWritten) {
+  const std::vector<std::string> ezdxf = runReader(std::string(DRAWLINK_TESTS_DIR) + "/ezdxf_palette.py", "");
+  ASSERT_EQ(ezdxf.size(), kAciPalette.size());
+  for (std::size_t i = 0; i < kAciPalette.size(); ++i) {
+    const Colour c = kAciPalette[i];
+    char rgb[16];
+    std::snprintf(rgb, sizeof rgb, "%d,%d,%d", int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    EXPECT_EQ(ezdxf[i], rgb) << i;
+    if (i > 0) {
+      EXPECT_EQ(kAciPalette[std::size_t(NearestAciIndex(c))], c) << i;
+    }
+  }
+  ScratchFolder folder;
+  DXF_Object drawing;
+  drawing.add_layer(LayerOf("A", 7));
+  for (int i = 1; i < 256; ++i)
+    drawing.add_entity_to_layer(std::make_unique<Point_>(WCS_Z, Point3D{double(i), 0, 0}, i), "A");
+  const ReadBack r = WriteAndRead(drawing, folder, "colours.dxf");
+  ASSERT_EQ(r.entities.size(), 255u);
+  const auto back = std::make_unique<DXF_Object>((folder / "colours.dxf").string(), nullptr, DXF_Notices{});
+  const Entity_List* points = back->layer("A")->find_list("Point_");
+  ASSERT_NE(points, nullptr);
+  ASSERT_EQ(points->entities.size(), 255u);
+  for (int i = 1; i < 256; ++i) {
+    EXPECT_EQ(r.entities[std::size_t(i - 1)],
+              "POINT|A|" + std::to_string(i) + "|" + std::to_string(i) + ".000,0.000,0.000|");
+    const DXF_Entity& e = *points->entities[std::size_t(i - 1)];
+    EXPECT_EQ(e.colour_index, i);
+    EXPECT_EQ(e.colour, kAciPalette[std::size_t(i)]) << i;
+  }
 }
 
 }  // namespace dxf_writer_test

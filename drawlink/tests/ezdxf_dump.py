@@ -26,7 +26,12 @@ def points(e):
     if kind in ("3DFACE", "SOLID"):
         return [e.dxf.get("vtx%d" % i) for i in range(4)]
     if kind == "POLYLINE":
-        return [v.dxf.location for v in e.vertices if not v.is_face_record]
+        located = [v.dxf.location for v in e.vertices if not v.is_face_record]
+        return list(e.ocs().points_to_wcs(located)) if e.is_2d_polyline else located
+    if kind == "LWPOLYLINE":
+        return list(e.vertices_in_wcs())
+    if kind == "MTEXT":
+        return [e.dxf.insert]
     return []
 
 
@@ -41,6 +46,8 @@ def extra(e):
         return text
     if kind == "INSERT":
         return e.dxf.name
+    if kind == "LWPOLYLINE":
+        return "closed" if e.closed else "open"
     if kind == "POLYLINE":
         faces = ["face=" + ",".join(str(v.dxf.get("vtx%d" % i, 0)) for i in range(4)) for v in e.vertices if v.is_face_record]
         return "|".join(["closed" if e.is_closed else "open"] + faces)

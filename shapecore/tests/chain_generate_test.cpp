@@ -226,4 +226,38 @@ TEST_F(GenerateTest, UserBreakIsReportedAndCreatesNothing) {
   EXPECT_EQ(before, Stored());
 }
 
+// Two parcels side by side and a third along part of an edge: the common edges are stored once,
+// split at their ends.
+TEST_F(GenerateTest, SharingKeepsTheCommonEdgesOfAreasSideBySideOnce) {
+  const auto gen = [this](const std::vector<PlanePnt_st>& pts) {
+    return CH_GenerateSharing(ch_, 1, 2, pts.data(), static_cast<int>(pts.size()), true, true,
+                              kEps);
+  };
+  ASSERT_EQ(0, gen({P(0, 0), P(10, 0), P(10, 10), P(0, 10), P(0, 0)}));
+  ASSERT_EQ(0, gen({P(10, 0), P(20, 0), P(20, 10), P(10, 10), P(10, 0)}));
+  ASSERT_EQ(0, gen({P(0, 10), P(5, 10), P(5, 20), P(0, 20), P(0, 10)}));
+  double length = 0;
+  for (const TChainRow& c : Chains()) {
+    for (std::size_t i = 1; i < c.Points.size(); ++i)
+      length += std::hypot(c.Points[i].x - c.Points[i - 1].x, c.Points[i].y - c.Points[i - 1].y);
+    EXPECT_NE(0, c.First);
+    EXPECT_NE(0, c.Last);
+  }
+  // 40 + 30 + 25: each edge once.
+  EXPECT_NEAR(95, length, 1e-6);
+  EXPECT_EQ(7u, Chains().size());
+  const auto nodes = Nodes();
+  for (const auto& [x, y] : {std::pair{10.0, 0.0}, {10.0, 10.0}, {5.0, 10.0}, {0.0, 10.0}}) {
+    const TNode* node = NodeAt(nodes, x, y);
+    ASSERT_NE(nullptr, node) << x << "," << y;
+    EXPECT_EQ(3u, node->Chains.size()) << x << "," << y;
+  }
+  // Plain generation refuses the same edge; sharing stores nothing new for it.
+  const auto before = Stored();
+  EXPECT_EQ(engine_error::kDuplicateLine, Gen({P(10, 0), P(10, 10)}, 2));
+  EXPECT_EQ(before, Stored());
+  EXPECT_EQ(0, gen({P(10, 10), P(10, 0)}));
+  EXPECT_EQ(7u, Chains().size());
+}
+
 }  // namespace chain_generate_test
