@@ -446,9 +446,9 @@ TEST_F(FloorsSketchTest, ASketchWithItsFramePrintsLegibly) {
     for (std::size_t i = 0; i < frameTexts.size(); ++i) {
       const LaidOut& t = frameTexts[i];
       EXPECT_GT(t.xMax - t.xMin, 0) << t.text << " has no width";
-      // Within the frame's width, wholly above or below it.
-      EXPECT_GE(t.xMin, left) << t.text;
-      EXPECT_LE(t.xMax, right) << t.text;
+      // Within the frame's width, wholly above or below it; the drawer measures in whole pixels.
+      EXPECT_GE(t.xMin, left - metresPerPixel) << t.text;
+      EXPECT_LE(t.xMax, right + metresPerPixel) << t.text;
       EXPECT_TRUE(t.yMin >= top || t.yMax <= bottom) << t.text << " crosses the frame";
       for (std::size_t j = i + 1; j < frameTexts.size(); ++j)
         EXPECT_FALSE(Overlap(t, frameTexts[j])) << t.text << " overlaps " << frameTexts[j].text;
