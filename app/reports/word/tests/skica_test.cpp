@@ -108,11 +108,10 @@ TEST_F(SkicaTest, TheDocumentHoldsThePropertyItsCurrentOwnersNeighboursBuildings
   // master is gone, the end marker stays.
   const std::string boundary = "P:Граница: Граница на поземлен имот     ";
   const std::string noOwners = "P: ";
-  EXPECT_EQ(between,
-            (Lines{boundary, noOwners, boundary, noOwners, "P:502.124 Урбанизирана територия       1234.5",
-                   "P:    Стоян Ендов Физическо лице Починал, 5001011111,   , (1) Собственост, "
-                   "Нотариален акт № 21 т. III д.   рег.   кн.  ",
-                   "P:"}));
+  EXPECT_EQ(between, (Lines{boundary, noOwners, boundary, noOwners, "P:502.124 Урбанизирана територия       1234.5",
+                            "P:    Стоян Ендов Физическо лице Починал, 5001011111,   , (1) Собственост, "
+                            "Нотариален акт № 21 т. III д.   рег.   кн.  ",
+                            "P:"}));
   // The picture and its scale.
   EXPECT_TRUE(
       std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("P:Мащаб 1 : ", 0) == 0; }));

@@ -12,7 +12,7 @@
 #include "app/shell/structured_text/si_text_parser.h"
 #include "app/shell/windows/shell_windows.h"
 #include "platform/docx/docx_template.h"
-#include "platform/docx/tests/office_render.h"
+#include "platform/report/tests/pdf_readback.h"
 
 namespace word_templates_test {
 
@@ -192,10 +192,9 @@ TEST_F(WordTemplatesTest, TheDocumentLoadsItsCatalogueFromTheTemplatesFolderOfTh
 TEST_F(WordTemplatesTest, OldOfficeTemplatesAreConvertedOnceAndTheOnesThatCannotBeAreNamed) {
   const fs::path shipped = dir_ / "office.docx";
   fs::copy_file(ExecutableFolder() / "Templates" / "skica.docx", shipped);
-  office_render::Output(
-      "/usr/bin/soffice -env:UserInstallation=" + office_render::Quoted("file://" + (dir_ / "profile").string()) +
-      " --headless --norestore --convert-to doc --outdir " + office_render::Quoted(folder_) + " " +
-      office_render::Quoted(shipped.string()));
+  pdf_test::Run("/usr/bin/soffice -env:UserInstallation=" + pdf_test::Quoted("file://" + (dir_ / "profile").string()) +
+                " --headless --norestore --convert-to doc --outdir " + pdf_test::Quoted(folder_) + " " +
+                pdf_test::Quoted(shipped));
   ASSERT_TRUE(fs::is_regular_file(folder_ + "office.doc"));
   Template("office", Complete("Скица от старата система", "0"), false);
   // A template of the old kind beside its settings file, seen by name, whatever its content.
