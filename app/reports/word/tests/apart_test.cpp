@@ -119,7 +119,9 @@ TEST_F(ApartTest, TheSearchGoesThroughTheSchemeAndRefusesWhatItDoesNotHold) {
     auto dialog = Dialog();
     ExpectSearch(*dialog, c.typed, c.message);
     // The polygon of the scheme, not the GR_ID of the unit's row.
-    if (dialog->Found()) EXPECT_EQ(dialog->PickedPolygon(), apartment_);
+    if (dialog->Found()) {
+      EXPECT_EQ(dialog->PickedPolygon(), apartment_);
+    }
   }
 }
 

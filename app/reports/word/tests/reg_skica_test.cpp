@@ -304,7 +304,9 @@ TEST_F(RegSkicaTest, SearchesInEachModeRefuseWhatNamesNothing) {
     ASSERT_TRUE(doc_->SetCurrentLayer(c.index == kContourTemplate ? kRegulationLid : kCadastreLid, true));
     auto dialog = Dialog(c.index);
     ExpectSearch(*dialog, c.typed, c.message);
-    if (dialog->Found()) EXPECT_EQ(dialog->PickedPolygon(), c.index == kContourTemplate ? contourA_ : own_);
+    if (dialog->Found()) {
+      EXPECT_EQ(dialog->PickedPolygon(), c.index == kContourTemplate ? contourA_ : own_);
+    }
   }
 }
 

@@ -178,9 +178,11 @@ inline void ExpectWholeRowsAndNoFillers(const Lines& lines, const std::string& w
     const std::size_t columns = cellsOf(table[0]).size();
     for (const std::string& row : table) EXPECT_EQ(cellsOf(row).size(), columns) << what << ": " << row;
   }
-  for (const std::string& line : lines)
-    if (line.rfind("P", 0) == 0 || line.rfind("ROW:", 0) == 0)
+  for (const std::string& line : lines) {
+    if (line.rfind("P", 0) == 0 || line.rfind("ROW:", 0) == 0) {
       EXPECT_EQ(line.find("…"), std::string::npos) << what << ": " << line;
+    }
+  }
 }
 
 // The fixed "now" of the rights' test.

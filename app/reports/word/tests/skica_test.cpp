@@ -301,7 +301,9 @@ TEST_F(SkicaDialogTest, ANumberIsFoundOnlyWhenItNamesAProperty) {
     EXPECT_EQ(dialog->FindButtonClick(), c.found);
     EXPECT_EQ(dialog->Found(), c.found);
     EXPECT_EQ(messages_, c.found ? Lines{} : Lines{c.message});
-    if (c.found) EXPECT_EQ(dialog->edImotNomer->text().toStdString(), c.shown);
+    if (c.found) {
+      EXPECT_EQ(dialog->edImotNomer->text().toStdString(), c.shown);
+    }
   }
 }
 
