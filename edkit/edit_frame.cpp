@@ -10,6 +10,7 @@
 #include "planemath/plane_box.h"
 #include "shapecore/picking.h"
 #include "shapecore/polygon_queries.h"
+#include "tools/paint_style.h"
 #include "utils/errors.h"
 #include "utils/exception.h"
 #include "utils/nx_errors.h"
@@ -39,10 +40,7 @@ double PickTolerance(TPanelWst& panel, int pixels) {
   return (world.XMax - world.XMin) / deviceWidth * pixels;
 }
 
-std::int32_t BackgroundColor(TPanelWst& panel) {
-  const QColor c = panel.Color.toRgb();
-  return static_cast<std::int32_t>(c.red() | (c.green() << 8) | (c.blue() << 16));
-}
+std::int32_t BackgroundColor(TPanelWst& panel) { return static_cast<std::int32_t>(tools::ColorRefOf(panel.Color)); }
 
 bool KindSelectable(TLayer& layer, int kind, TBits** hidden) {
   char layerVisible = 0, layerSelectable = 0, kindVisible = 0, kindSelectable = 0;

@@ -34,13 +34,6 @@ inline QLabel* FormLabel(QWidget* parent, const QString& text, int x, int y) {
   return label;
 }
 
-// A colour as the bundles and filters keep it (0x00BBGGRR), and back.
-inline QColor ToQColor(std::uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-inline std::uint32_t FromQColor(const QColor& c) {
-  return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
-         static_cast<std::uint32_t>(c.blue()) << 16;
-}
-
 // Draws the current row of a kind table highlighted on the view (select), or redraws its world
 // window as the map has it; nothing without a view or a primitive.
 void HighlightPrimitive(TPanelWst* view, TPrimitive* prim, bool select);

@@ -25,7 +25,7 @@ constexpr int kSideMargins = 25, kTopBottomMargins = 16;
 constexpr int kFitWidthReserve = 12, kFitHeightReserve = 52;
 constexpr int kFrameWidthReserve = 4, kFrameHeightReserve = 44;
 constexpr double kLineStepMm = 4, kTextGapMm = 2;
-constexpr double kSignatureShiftMm = 15, kSecondSignatureShiftMm = 35;
+constexpr double kSignatureShiftMm = 15;
 // An earlier frame is looked for this far round the drawing, in metres.
 constexpr double kClearMargin = 1000;
 constexpr int kFrameChainType = 255;
@@ -114,8 +114,10 @@ void CShemiFrameMaker::MakeFrame(int sizeCode, int orientation, int scale, const
   sketch::DrawText(layer_, kTitleClass, {x, y}, Today() + " , " + firm, 0, kSignatureAlignment);
   y -= q;
   x += kSignatureShiftMm * s;
+  // The two signatures one below the other: side by side, 35 mm apart, the first ran into the
+  // second and the second past the frame of an A4 portrait sheet.
   sketch::DrawText(layer_, kTitleClass, {x, y}, "Управител: ..................", 0, kSignatureAlignment);
-  x += kSecondSignatureShiftMm * s;
+  y -= q;
   sketch::DrawText(layer_, kTitleClass, {x, y}, "Правоспособно лице: ..................", 0, kSignatureAlignment);
   y -= q;
   sketch::DrawText(layer_, kTitleClass, {x, y}, "рег. номер  " + firmRegistration, 0, kSignatureAlignment);

@@ -37,6 +37,7 @@
 #include "formkit/clf_selector.h"
 #include "layerstore/prim_kind.h"
 #include "platform/db/query.h"
+#include "tools/paint_style.h"
 #include "utils/message_box.h"
 
 namespace {
@@ -48,7 +49,7 @@ constexpr int kSolidIndex = 0, kLastFillStyle = 6;
 constexpr int kClassifierTypes[] = {1, 14, 2, 13, 5, 6, 15};
 constexpr const char* kCategoryName = "Преобладаваща категория";
 constexpr double kDefaultThickness = 1.0;
-constexpr int kColorByte = 0xFF, kGreenShift = 8, kBlueShift = 16;
+constexpr int kGreenShift = 8, kBlueShift = 16;
 // An address or owner row without its locality, street or owner stands for any.
 constexpr std::int32_t kAnyEntry = -1;
 constexpr TClfOptions kDictionaryOptions = coUseID | coUseNumber | coUsePrefix;
@@ -170,22 +171,12 @@ std::int32_t NextFillStyle(std::int32_t packed) {
   return static_cast<std::int32_t>((bits & CThemeFilter::kColorMask) | next << CThemeFilter::kFillStyleShift);
 }
 
-QColor ColorOf(std::uint32_t colour) {
-  return QColor(static_cast<int>(colour & kColorByte), static_cast<int>((colour >> kGreenShift) & kColorByte),
-                static_cast<int>((colour >> kBlueShift) & kColorByte));
-}
-
-std::uint32_t ColorRef(const QColor& colour) {
-  return static_cast<std::uint32_t>(colour.red()) | static_cast<std::uint32_t>(colour.green()) << kGreenShift |
-         static_cast<std::uint32_t>(colour.blue()) << kBlueShift;
-}
-
 void PaintSwatch(QPainter& painter, const QRect& cell, std::uint32_t colour, bool hatched) {
   const std::uint32_t style = colour >> CThemeFilter::kFillStyleShift;
   const Qt::BrushStyle brush = hatched && style <= kLastFillStyle ? kFillStyles[style] : Qt::SolidPattern;
   painter.save();
   painter.setPen(Qt::black);
-  painter.setBrush(QBrush(ColorOf(colour & CThemeFilter::kColorMask), brush));
+  painter.setBrush(QBrush(tools::ColorOf(colour & CThemeFilter::kColorMask), brush));
   painter.drawRect(cell.adjusted(kSwatchInsetX, kSwatchInsetY, -kSwatchInsetX, -kSwatchInsetY));
   painter.restore();
 }
@@ -767,9 +758,9 @@ bool TThemeFilterDlg::IsHatchGrid(const QTableWidget* grid) const {
 void TThemeFilterDlg::ColorCellDblClick(QTableWidget* grid, int row, int column) {
   if (column != ColorColumn(grid) || row < 0) return;
   const std::uint32_t old = Object(grid, row, column);
-  ColorDlg->setCurrentColor(theme_dlg::ColorOf(old & CThemeFilter::kColorMask));
+  ColorDlg->setCurrentColor(tools::ColorOf(old & CThemeFilter::kColorMask));
   if (ColorDlg->exec() != QDialog::Accepted) return;
-  std::uint32_t colour = theme_dlg::ColorRef(ColorDlg->currentColor());
+  std::uint32_t colour = tools::ColorRefOf(ColorDlg->currentColor());
   if (IsHatchGrid(grid)) colour |= old & ~CThemeFilter::kColorMask;
   grid->item(row, column)->setData(kObject, colour);
   grid->viewport()->update();

@@ -35,9 +35,6 @@ namespace theme_dlg {
 std::pair<std::int32_t, std::int32_t> ParseCodeRange(const std::string& text);
 // The fill style after the packed colour's, 6 wrapping to 0; the colour stays.
 std::int32_t NextFillStyle(std::int32_t packed);
-// The colour of a packed value or a window-system colour (red in the lowest byte).
-QColor ColorOf(std::uint32_t colour);
-std::uint32_t ColorRef(const QColor& colour);
 // A swatch in the cell: inset 5 pixels left and right and 3 top and bottom, black outline, the
 // fill style of the packed colour's index (solid above 6), or solid when `hatched` is false.
 void PaintSwatch(QPainter& painter, const QRect& cell, std::uint32_t colour, bool hatched);

@@ -19,6 +19,7 @@
 #include "edkit/named_widget.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/user_objects.h"
+#include "tools/paint_style.h"
 #include "viewkit/bundles.h"
 
 namespace bundles_editor {
@@ -195,9 +196,9 @@ void TBundlesEditorDlg::sgChainsSetEditText(int row, int column) {
 
 void TBundlesEditorDlg::sgChainsDblClick(int row, int column) {
   if (row < 0 || column != kColorColumn) return;
-  ColorDlg->setCurrentColor(ToQColor(RowColor(row)));
+  ColorDlg->setCurrentColor(tools::ColorOf(RowColor(row)));
   if (ColorDlg->exec() != QDialog::Accepted) return;
-  const std::uint32_t color = FromQColor(ColorDlg->currentColor());
+  const std::uint32_t color = tools::ColorRefOf(ColorDlg->currentColor());
   sgChains->item(row, kColorColumn)->setData(kObjectRole, color);
   edit_frame::Guarded(
       [&] {
@@ -213,7 +214,7 @@ void TBundlesEditorDlg::sgChainsDrawCell(QPainter& painter, const QRect& rect, i
   if (column == kColorColumn) {
     painter.save();
     painter.setPen(Qt::black);
-    painter.setBrush(ToQColor(RowColor(row)));
+    painter.setBrush(tools::ColorOf(RowColor(row)));
     painter.drawRect(SwatchRect(rect));
     painter.restore();
     return;

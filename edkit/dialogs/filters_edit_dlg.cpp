@@ -24,6 +24,7 @@
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
+#include "tools/paint_style.h"
 #include "utils/memory_stream.h"
 
 namespace {
@@ -524,7 +525,7 @@ void TFiltersEditDlg::ReadOptions() {
   for (QCheckBox* box : cbPGClass) box->setChecked(flags[kPGClassFirst + Tag(box)] != 0);
   for (const TLabelButton& l : kLabelButtons)
     SetLabelState(this->*l.button, filter_rules::LabelState(flags[l.byte], flags[l.byte + 1]));
-  SetPanelColor(ToQColor(Map->TempObjFilter.Get_Color()));
+  SetPanelColor(tools::ColorOf(Map->TempObjFilter.Get_Color()));
 }
 
 void TFiltersEditDlg::WriteOptions() {
@@ -534,7 +535,7 @@ void TFiltersEditDlg::WriteOptions() {
   for (QCheckBox* box : cbPGClass) flags[kPGClassFirst + Tag(box)] = box->isChecked() ? 1 : 0;
   for (const TLabelButton& l : kLabelButtons)
     std::tie(flags[l.byte], flags[l.byte + 1]) = filter_rules::LabelPair(Tag(this->*l.button));
-  Map->TempObjFilter.Set_Color(FromQColor(PanelColor()));
+  Map->TempObjFilter.Set_Color(tools::ColorRefOf(PanelColor()));
 }
 
 QColor TFiltersEditDlg::PanelColor() const { return pnColor->palette().color(QPalette::Button); }

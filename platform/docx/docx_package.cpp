@@ -139,8 +139,21 @@ void DocxPackage::Save(const std::filesystem::path& fileName) const {
   }
 }
 
-void SaveBodyPackage(const std::filesystem::path& file, const std::string& bodyXml) {
+std::string A4Section(bool landscape) {
+  // A4 in twentieths of a point; 15 mm at the sides and 20 mm above and below.
+  constexpr int kShort = 11906, kLong = 16838, kSide = 850, kTopBottom = 1134;
+  const std::string w = std::to_string(landscape ? kLong : kShort), h = std::to_string(landscape ? kShort : kLong);
+  const std::string side = std::to_string(kSide), topBottom = std::to_string(kTopBottom);
+  return "<w:sectPr><w:pgSz w:w=\"" + w + "\" w:h=\"" + h + "\"" + (landscape ? " w:orient=\"landscape\"" : "") +
+         "/><w:pgMar w:top=\"" + topBottom + "\" w:right=\"" + side + "\" w:bottom=\"" + topBottom + "\" w:left=\"" +
+         side + "\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
+}
+
+int A4TextWidth(bool landscape) { return (landscape ? 16838 : 11906) - 2 * 850; }
+
+void SaveDocumentPackage(const std::filesystem::path& file, std::string documentXml, std::string stylesXml) {
   const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+  const bool styled = !stylesXml.empty();
   DocxPackage package;
   package.Set(
       "[Content_Types].xml",
@@ -149,7 +162,10 @@ void SaveBodyPackage(const std::filesystem::path& file, const std::string& bodyX
           "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
           "<Override PartName=\"/word/document.xml\" "
-          "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+          "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>" +
+          (styled ? "<Override PartName=\"/word/styles.xml\" "
+                    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+                  : "") +
           "</Types>");
   package.Set("_rels/.rels",
               head +
@@ -157,10 +173,25 @@ void SaveBodyPackage(const std::filesystem::path& file, const std::string& bodyX
                   "<Relationship Id=\"rId1\" "
                   "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
                   "Target=\"word/document.xml\"/></Relationships>");
-  package.Set("word/document.xml",
-              head + "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
-                  bodyXml + "<w:sectPr/></w:body></w:document>");
+  if (styled)
+    package.Set("word/_rels/document.xml.rels",
+                head +
+                    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                    "<Relationship Id=\"rId1\" "
+                    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                    "Target=\"styles.xml\"/></Relationships>");
+  package.Set("word/document.xml", std::move(documentXml));
+  if (styled) package.Set("word/styles.xml", std::move(stylesXml));
   package.Save(file);
+}
+
+void SaveBodyPackage(const std::filesystem::path& file, const std::string& bodyXml, const std::string& sectionXml,
+                     std::string stylesXml) {
+  SaveDocumentPackage(file,
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+                          bodyXml + sectionXml + "</w:body></w:document>",
+                      std::move(stylesXml));
 }
 
 }  // namespace docx

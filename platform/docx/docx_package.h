@@ -36,8 +36,16 @@ private:
   std::vector<Part> parts_;
 };
 
-// A package of just a document whose body is that XML, saved to the file: the smallest a word
-// processor opens, for templates made from their body text.
-void SaveBodyPackage(const std::filesystem::path& file, const std::string& bodyXml);
+// The section properties of an A4 page with the margins of the program's documents, and the width
+// of its text between the margins, in twentieths of a point.
+std::string A4Section(bool landscape);
+int A4TextWidth(bool landscape);
+
+// A package of the document part and, when given, its styles part, saved to the file.
+void SaveDocumentPackage(const std::filesystem::path& file, std::string documentXml, std::string stylesXml);
+// A package of just a document whose body is that XML, ended by the section properties, saved to
+// the file: the smallest a word processor opens, for templates made from their body text.
+void SaveBodyPackage(const std::filesystem::path& file, const std::string& bodyXml,
+                     const std::string& sectionXml = "<w:sectPr/>", std::string stylesXml = {});
 
 }  // namespace docx

@@ -102,8 +102,7 @@ void DocxTemplate::SetText(std::string_view name, std::string_view text, bool hi
   if (pugi::xml_node props = wordxml::runPropertiesFor(b)) keep.append_copy(props);
   wordxml::removeBetween(b);
   wordxml::ensureInParagraph(b);
-  const pugi::xml_node run = wordxml::insertTextRuns(b.start, text, keep.first_child(), hidden);
-  b.start.parent().insert_move_after(b.end, run);
+  wordxml::closeAfter(b, wordxml::insertTextRuns(b.start, text, keep.first_child(), hidden));
 }
 
 namespace {
@@ -212,8 +211,7 @@ void DocxTemplate::InsertPicture(std::string_view name, const std::string& png, 
   const wordxml::Bookmark b = existing(parts_->body(), name);
   wordxml::removeBetween(b);
   wordxml::ensureInParagraph(b);
-  const pugi::xml_node run = InsertDrawing(b.start, kDocumentPart, png, widthEmu, heightEmu, border);
-  b.start.parent().insert_move_after(b.end, run);
+  wordxml::closeAfter(b, InsertDrawing(b.start, kDocumentPart, png, widthEmu, heightEmu, border));
 }
 
 namespace {

@@ -13,9 +13,6 @@ namespace {
 constexpr const char* kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 constexpr const char* kMainNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
-// A4 in twentieths of a point, and the margins of a new document.
-constexpr int kPageShort = 11906, kPageLong = 16838;
-constexpr int kMarginSide = 850, kMarginTopBottom = 1134;
 // A character of a 10-12 point font takes about 110 twips; a cell adds its inner margins.
 constexpr int kTwipsPerChar = 110, kCellPadding = 230, kMinColumn = 400;
 
@@ -123,7 +120,7 @@ void DocxWriter::EndRow() { body_ += "</w:tr>"; }
 
 void DocxWriter::EndTable() {
   // The columns take the width of their widest text, shrunk together to the page when too wide.
-  const int page = (options_.landscape ? kPageLong : kPageShort) - 2 * kMarginSide;
+  const int page = A4TextWidth(options_.landscape);
   std::vector<int> widths;
   for (std::size_t chars : widestText_)
     widths.push_back(
@@ -146,14 +143,8 @@ void DocxWriter::EndTable() {
 }
 
 void DocxWriter::Save(const std::filesystem::path& fileName) const {
-  const int w = options_.landscape ? kPageLong : kPageShort;
-  const int h = options_.landscape ? kPageShort : kPageLong;
   std::string document = body_;
-  document += "<w:sectPr><w:pgSz w:w=\"" + std::to_string(w) + "\" w:h=\"" + std::to_string(h) + "\"";
-  if (options_.landscape) document += " w:orient=\"landscape\"";
-  document += "/><w:pgMar w:top=\"" + std::to_string(kMarginTopBottom) + "\" w:right=\"" + std::to_string(kMarginSide) +
-              "\" w:bottom=\"" + std::to_string(kMarginTopBottom) + "\" w:left=\"" + std::to_string(kMarginSide) +
-              "\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
+  document += A4Section(options_.landscape);
   document += "</w:body></w:document>";
 
   std::string styles =
@@ -164,33 +155,7 @@ void DocxWriter::Save(const std::filesystem::path& fileName) const {
   }
   styles += "</w:rPr></w:rPrDefault><w:pPrDefault/></w:docDefaults></w:styles>";
 
-  DocxPackage package;
-  package.Set(
-      "[Content_Types].xml",
-      std::string(kXmlHead) +
-          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-          "<Override PartName=\"/word/document.xml\" "
-          "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-          "<Override PartName=\"/word/styles.xml\" "
-          "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
-          "</Types>");
-  package.Set("_rels/.rels",
-              std::string(kXmlHead) +
-                  "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                  "<Relationship Id=\"rId1\" "
-                  "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-                  "Target=\"word/document.xml\"/></Relationships>");
-  package.Set("word/_rels/document.xml.rels",
-              std::string(kXmlHead) +
-                  "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                  "<Relationship Id=\"rId1\" "
-                  "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-                  "Target=\"styles.xml\"/></Relationships>");
-  package.Set("word/document.xml", std::move(document));
-  package.Set("word/styles.xml", std::move(styles));
-  package.Save(fileName);
+  SaveDocumentPackage(fileName, std::move(document), std::move(styles));
 }
 
 }  // namespace docx

@@ -36,12 +36,55 @@ pugi::xml_node childOf(pugi::xml_node node, pugi::xml_node ancestor) {
   return node;
 }
 
+// The properties of a paragraph, cell, row or table and the grid are the frame, not the content.
+bool framesContent(pugi::xml_node node) {
+  for (const char* name : {"w:pPr", "w:tcPr", "w:trPr", "w:tblPr", "w:tblPrEx", "w:tblGrid", "w:sectPr"})
+    if (isElement(node, name)) return true;
+  return false;
+}
+
+void clearCell(pugi::xml_node cell) {
+  for (pugi::xml_node n = cell.first_child(); n;) {
+    const pugi::xml_node next = n.next_sibling();
+    if (!isElement(n, "w:tcPr")) cell.remove_child(n);
+    n = next;
+  }
+  cell.append_child("w:p");
+}
+
+// Content removed from the range goes, but a table keeps its rows and cells: every row keeps as
+// many cells as the table's grid, as a word processor empties cells rather than deleting them.
+void discard(pugi::xml_node node) {
+  if (framesContent(node)) return;
+  if (isElement(node, "w:tc")) return clearCell(node);
+  if (isElement(node, "w:tr")) {
+    for (pugi::xml_node cell : node.children("w:tc")) clearCell(cell);
+    return;
+  }
+  node.parent().remove_child(node);
+}
+
 void removeFollowing(pugi::xml_node node) {
-  while (pugi::xml_node next = node.next_sibling()) node.parent().remove_child(next);
+  for (pugi::xml_node n = node.next_sibling(); n;) {
+    const pugi::xml_node next = n.next_sibling();
+    discard(n);
+    n = next;
+  }
 }
 
 void removePreceding(pugi::xml_node node) {
-  while (pugi::xml_node previous = node.previous_sibling()) node.parent().remove_child(previous);
+  for (pugi::xml_node n = node.previous_sibling(); n;) {
+    const pugi::xml_node previous = n.previous_sibling();
+    discard(n);
+    n = previous;
+  }
+}
+
+// The innermost table cell holding the node; empty outside tables.
+pugi::xml_node cellOf(pugi::xml_node node) {
+  for (node = node.parent(); node; node = node.parent())
+    if (isElement(node, "w:tc")) return node;
+  return {};
 }
 
 }  // namespace
@@ -144,7 +187,11 @@ void removeBetween(const Bookmark& bookmark) {
   for (pugi::xml_node n = s; n.parent() != common; n = n.parent()) removeFollowing(n);
   for (pugi::xml_node n = e; n.parent() != common; n = n.parent()) removePreceding(n);
   const pugi::xml_node first = childOf(s, common), last = childOf(e, common);
-  while (first.next_sibling() != last) common.remove_child(first.next_sibling());
+  for (pugi::xml_node n = first.next_sibling(); n && n != last;) {
+    const pugi::xml_node next = n.next_sibling();
+    discard(n);
+    n = next;
+  }
   // Two paragraphs side by side: the end and the rest of the second paragraph join the first.
   pugi::xml_node into = s.parent(), from = e.parent();
   if (isElement(into, "w:p") && isElement(from, "w:p") && from == last) {
@@ -158,8 +205,25 @@ void removeBetween(const Bookmark& bookmark) {
   }
 }
 
+void closeAfter(const Bookmark& bookmark, pugi::xml_node last) {
+  // A range over several cells keeps its end in its last cell, so that it still spans the cells.
+  if (cellOf(bookmark.start) == cellOf(bookmark.end)) last.parent().insert_move_after(bookmark.end, last);
+}
+
 void ensureInParagraph(const Bookmark& bookmark) {
   if (holdsRuns(bookmark.start.parent())) return;
+  // A start between the cells of a row goes into the next cell: a row holds no paragraph.
+  pugi::xml_node cell = bookmark.start.next_sibling();
+  while (cell && !isElement(cell, "w:tc")) cell = cell.next_sibling();
+  if (isElement(bookmark.start.parent(), "w:tr") && cell) {
+    pugi::xml_node paragraph = cell.child("w:p");
+    if (!paragraph) paragraph = cell.append_child("w:p");
+    if (pugi::xml_node props = paragraph.child("w:pPr"))
+      paragraph.insert_move_after(bookmark.start, props);
+    else
+      paragraph.prepend_move(bookmark.start);
+    return;
+  }
   pugi::xml_node paragraph = bookmark.start.parent().insert_child_after("w:p", bookmark.start);
   paragraph.append_move(bookmark.start);
   if (bookmark.end.parent() == paragraph.parent() && bookmark.end == paragraph.next_sibling())

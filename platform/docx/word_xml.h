@@ -37,7 +37,11 @@ int unusedBookmarkId(pugi::xml_node root);
 pugi::xml_node runPropertiesFor(const Bookmark& bookmark);
 // Removes everything between the two markers; when they lay in two paragraphs side by side, the
 // rest of the second one joins the first, as a range of text replaced in a word processor does.
+// Table cells and rows in the range are emptied, never removed, so that no row loses cells.
 void removeBetween(const Bookmark& bookmark);
+// Moves the end marker right after the last node written at the start, unless the two markers lie
+// in different table cells.
+void closeAfter(const Bookmark& bookmark, pugi::xml_node last);
 // Makes sure the start marker stands in a paragraph, where runs may go.
 void ensureInParagraph(const Bookmark& bookmark);
 // Adds after node the runs of a text (line breaks and tabs as their elements) with the given run

@@ -32,6 +32,8 @@ std::vector<WordTemplate> MenuTemplates(CMapDocument& document) {
     if (templates.Offered(i, document)) item.layers.push_back(document.CurrentLID());
     list.push_back(std::move(item));
   }
+  for (const std::string& problem : templates.Problems())
+    list.push_back({problem, "", -1, 0, {document.CurrentLID()}, true});
   return list;
 }
 

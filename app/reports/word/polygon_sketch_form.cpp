@@ -23,6 +23,7 @@
 #include "app/views/base_map_view_wnd.h"
 #include "layerstore/prim_kind.h"
 #include "platform/db/query.h"
+#include "tools/paint_style.h"
 #include "utils/message_box.h"
 
 namespace {
@@ -238,6 +239,6 @@ void TPolygonSketchForm::DrawPicture(TMetafile& picture, const TDrawArea& area, 
   Border = CBImotBorder->isChecked();
   PointNumbers = cbPntsNumbers->isChecked();
   SideLengths = cbLineDists->isChecked();
-  HatchColour = cbCustomColor->isChecked() ? static_cast<int>(ColorDialog1->currentColor().rgb() & 0xFFFFFF) : -1;
+  HatchColour = cbCustomColor->isChecked() ? static_cast<int>(tools::ColorRefOf(ColorDialog1->currentColor())) : -1;
   TWordReportForm::DrawPicture(picture, area, scale);
 }

@@ -64,12 +64,16 @@ public:
     TWTBookmark& b = *report_.AllocBookmark();
     if (report_.Exists("Persons")) blocks_.Owners(a, id, RegOwners("Persons", "", true));
     if (report_.Exists("Susedi"))
-      blocks_.Neighbours(*report_.AllocBookmark(), "Susedi", source_.Info,
-                         [&](int info) { blocks_.PropertyNeighbour(info, b); });
+      blocks_.Neighbours(
+          *report_.AllocBookmark(), "Susedi", source_.Info, [&](int info) { blocks_.PropertyNeighbour(info, b); },
+          "SusedPersons");
     if (report_.Exists("ImotSgradi")) blocks_.Buildings(a, id);
     CSDRegulacia* regulation = RegulationOf(source_.Document, kRegulationLid);
     if (!regulation) {
       MessageBoxes::Show(kNoRegulation, "", MessageBoxes::MB_OK);
+      // Without the layer there are no rows: the blocks are empty, as for a property without any.
+      report_.SetBmkText("Regulacia", "");
+      report_.SetBmkText("PriMesta", "");
     } else {
       if (report_.Exists("Regulacia")) Assignments(a, *regulation, id);
       if (report_.Exists("PriMesta")) Places(a, *regulation, id);
@@ -158,7 +162,8 @@ public:
     report_.SetBmkText("RegZapNum", std::to_string(contur.regzap));
     report_.SetBmkText("RegZapDate", DateOrEmpty(contur.regdate));
     if (report_.Exists("RegSusedi"))
-      blocks_.Neighbours(*report_.AllocBookmark(), "RegSusedi", source_.Info, [&](int info) { Neighbour(info); });
+      blocks_.Neighbours(
+          *report_.AllocBookmark(), "RegSusedi", source_.Info, [&](int info) { Neighbour(info); }, "SusRegData");
     if (report_.Exists("Imot"))
       Properties(Rows(regulation_.Otrejdania().QueryOtrejdaniaOfContur(id)), "Imot", "", RegOwners("Persons", "", true),
                  "RegOtrArea");

@@ -83,16 +83,17 @@ void TSketchBlocks::Number(const TSDImotCommonData& common, const std::string& p
 
 void TSketchBlocks::LandData(std::int32_t id) {
   TSDImotPozemlenData land;
+  bool isLand = true;
   try {
     cadastre_.Imoti().GetImotPozemlen(id, land);
   } catch (const ESDImotInvalidNumber&) {
-    return;
+    isLand = false;  // a building or an object: no land data, and no template filler either
   }
-  report_.SetBmkText("VidT_n5", ClfOrEmpty(kClfVidT, land.vidt));
-  report_.SetBmkText("VidT_n14", ClfOrEmpty(kClfVidT14, land.vidt_n14));
-  report_.SetBmkText("NTP_n5", ClfOrEmpty(kClfNtp, land.ntp));
-  report_.SetBmkText("NTP_n14", ClfOrEmpty(kClfNtp14, land.ntp_n14));
-  report_.SetBmkText("Kategoria", std::to_string(land.kat));
+  report_.SetBmkText("VidT_n5", isLand ? ClfOrEmpty(kClfVidT, land.vidt) : "");
+  report_.SetBmkText("VidT_n14", isLand ? ClfOrEmpty(kClfVidT14, land.vidt_n14) : "");
+  report_.SetBmkText("NTP_n5", isLand ? ClfOrEmpty(kClfNtp, land.ntp) : "");
+  report_.SetBmkText("NTP_n14", isLand ? ClfOrEmpty(kClfNtp14, land.ntp_n14) : "");
+  report_.SetBmkText("Kategoria", isLand ? std::to_string(land.kat) : "");
 }
 
 // Every row, the first too, only while its right holds at the moment.
@@ -135,7 +136,7 @@ void TSketchBlocks::Owners(TWTBookmark& block, std::int32_t id, const TOwnerBloc
 }
 
 void TSketchBlocks::Neighbours(TWTBookmark& block, const std::string& name, int info,
-                               const std::function<void(int)>& row) {
+                               const std::function<void(int)>& row, const std::string& neighbourOnly) {
   TLayer& layer = *document_.CurrentLayer;
   TPrimitivePG& polygons = *layer.Get_PG();
   std::vector<TNeighbour> list;
@@ -146,6 +147,9 @@ void TSketchBlocks::Neighbours(TWTBookmark& block, const std::string& name, int 
     if (entry.Polygon == 0) {
       block.Duplicate();
       block.SetBmkText("SusedGranica", "Граница: " + ChainClassName(layer, entry.Chain));
+      // A boundary has no owners nor data of a neighbour: their lines print as nothing, not as
+      // the template's commas.
+      if (report_.Exists(neighbourOnly)) report_.SetBmkText(neighbourOnly, "");
     } else if (entry.Polygon != last) {
       block.Duplicate();
       row(entry.Polygon);
@@ -176,9 +180,10 @@ void TSketchBlocks::PropertyNeighbour(int info, TWTBookmark& persons) {
   report_.SetBmkText("SusedNTP_n5", isLand ? ClfOrEmpty(kClfNtp, land.ntp) : "");
   report_.SetBmkText("SusedNTP_n14", isLand ? ClfOrEmpty(kClfNtp14, land.ntp_n14) : "");
   report_.SetBmkText("SusedDocArea", found ? Shortest(land.docarea) : "");
-  if (!found || !report_.Exists("SusedPersons")) return;
-  const auto rights = cadastre_.Prava().QueryPravaOfImot(id);
-  if (!rights->first()) return;
+  if (!report_.Exists("SusedPersons")) return;
+  const auto rights = found ? cadastre_.Prava().QueryPravaOfImot(id) : nullptr;
+  // Without owners their line prints as nothing, not as the template's commas.
+  if (!rights || !rights->first()) return report_.SetBmkText("SusedPersons", "");
   persons.Employ("SusedPersons", "");
   for (bool more = true, first = true; more; more = rights->next(), first = false) {
     if (!first) persons.Duplicate();

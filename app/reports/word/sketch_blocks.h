@@ -45,16 +45,19 @@ public:
   std::int32_t PropertyOf(int info);
   // "<prefix>ImotNomer", the four parts and "<prefix>ImotAdres".
   void Number(const TSDImotCommonData& common, const std::string& prefix);
-  // Nothing for a property that is not a land property.
+  // Empty texts for a property that is not a land property.
   void LandData(std::int32_t id);
   // Every row whose right holds at now, in the block employed in place; an empty text in its
   // bookmark when no row holds.
   void Owners(TWTBookmark& block, std::int32_t id, const TOwnerBlock& kind);
   // The block "<name>" with its end marker over the neighbours of the polygon `info` of the
-  // current layer: a row for each chain without a polygon beyond it ("SusedGranica"), one for each
-  // neighbouring polygon however many chains it shares, written by `row`.
-  void Neighbours(TWTBookmark& block, const std::string& name, int info, const std::function<void(int)>& row);
-  // The row of a neighbouring property with its owners; with what it has when it has no row.
+  // current layer: a row for each chain without a polygon beyond it ("SusedGranica", and the block
+  // `neighbourOnly` of the row empty), one for each neighbouring polygon however many chains it
+  // shares, written by `row`.
+  void Neighbours(TWTBookmark& block, const std::string& name, int info, const std::function<void(int)>& row,
+                  const std::string& neighbourOnly);
+  // The row of a neighbouring property with its owners (an empty block without any); with what it
+  // has when it has no row.
   void PropertyNeighbour(int info, TWTBookmark& persons);
   // The buildings on the land property, in place; an empty text when there is none.
   void Buildings(TWTBookmark& block, std::int32_t id);

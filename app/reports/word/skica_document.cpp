@@ -44,8 +44,9 @@ public:
     owners.OnlyOwnership = source_.OnlyOwnership;
     if (report_.Exists("Persons")) blocks_.Owners(a, id, owners);
     if (report_.Exists("Susedi"))
-      blocks_.Neighbours(*report_.AllocBookmark(), "Susedi", source_.Info,
-                         [&](int info) { blocks_.PropertyNeighbour(info, b); });
+      blocks_.Neighbours(
+          *report_.AllocBookmark(), "Susedi", source_.Info, [&](int info) { blocks_.PropertyNeighbour(info, b); },
+          "SusedPersons");
     if (report_.Exists("ImotSgradi")) blocks_.Buildings(a, id);
     a.Resign();
     b.Resign();
@@ -83,6 +84,10 @@ private:
     try {
       imoti_.GetImotSgrada(id, building);
     } catch (const ESDImotInvalidNumber&) {
+      // Not a building: its fields print as nothing rather than the template's filler.
+      for (const char* name : {"SgradaConstr", "SgradaFunc_n5", "SgradaFunc_n14", "SgradaPostrDate", "SgradaImotNomer",
+                               "SgradaNadzEt", "SgradaSamObekti", "SgradaBrPom"})
+        report_.SetBmkText(name, "");
       return;
     }
     report_.SetBmkText("SgradaConstr", ClfOrEmpty(kClfConstr, building.constr));

@@ -60,6 +60,7 @@ public:
   TrgoFiller(TWTReport& report, const TTrgoSource& source) : report_(report), source_(source) {}
 
   void Fill() {
+    report_.SetBmkText("ЕКАТТЕ", EkatteText(source_.Document.EKNM));
     FillOblastSeries(report_, source_.Document.UserAttributes[kProvince]);
     TLayer& layer = *source_.Document.CurrentLayer;
     if (report_.Exists("Points")) GeodeticPoints(layer);
@@ -77,6 +78,8 @@ private:
   void GeodeticPoints(TLayer& layer) {
     std::vector<int> infos;
     Search(layer, prim_kind::GeoPoint, [&](TPrimitive& point) { infos.push_back(point.Get_Info()); });
+    // No point in the window: the row stays, empty.
+    if (infos.empty()) return report_.SetBmkText("Points", "");
     TWTBookmark& row = *report_.AllocBookmark();
     row.Employ("Points", "");
     TPrimitiveGS& points = *static_cast<TPrimitiveGS*>(layer.Get_Prim(prim_kind::GeoPoint));
@@ -138,6 +141,7 @@ private:
         row.SetBmkText("PodrTrainoOznachavane", "");
       }
     }
+    if (first) report_.SetBmkText("PodrPoints", "");
     row.Resign();
   }
 

@@ -2,12 +2,15 @@
 //
 // The source, line by line ("#" starts a comment line, blank lines are passed over):
 //   @Key=value            a settings record; @Section.Key=value one inside a sub-section
+//   PAGE:landscape        the page is A4 landscape (A4 portrait without it)
 //   P:text                a paragraph
-//   R:cell|cell|...       a table row; rows in a run make one table, a "T:" line or a paragraph
-//                         between them ends it
+//   W:mm|mm|...           the column widths of the next table, in millimetres; every table has them
+//   R:cell|cell|...       a table row of as many cells as its table's widths; rows in a run make one
+//                         table, a "T:" or "W:" line or a paragraph between them ends it
 //   [Name                 a block bookmark opening at the next paragraph or row
 //   ]Name                 the block closing at the end of the last paragraph or row written
 // Inside a text, {Name} is a bookmark holding "…" and {Name|text} one holding the text.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -63,21 +66,44 @@ public:
     EndTable();
     Append("<w:p>" + Opened() + inner, "</w:p>");
   }
-  void Row(const std::vector<std::string>& cells) {
+  // The widths of the next table, in twentieths of a point.
+  void Widths(std::vector<int> twips) {
+    EndTable();
+    widths_ = std::move(twips);
+  }
+  // An empty text, or what is wrong with the row.
+  std::string Row(const std::vector<std::string>& cells) {
     if (!inTable_) {
-      xml_ += "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>";
+      if (widths_.empty()) return "a table without its column widths (W:)";
+      int total = 0;
+      for (const int w : widths_) total += w;
+      if (total > docx::A4TextWidth(landscape_)) return "a table wider than the page";
+      // Fixed columns: a word processor keeps the widths the table was designed with.
+      xml_ += "<w:tbl><w:tblPr><w:tblW w:w=\"" + std::to_string(total) + "\" w:type=\"dxa\"/><w:tblBorders>";
       for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
         xml_ += std::string("<w:") + side + " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/>";
-      xml_ += "</w:tblBorders></w:tblPr><w:tblGrid/>";
+      xml_ += "</w:tblBorders><w:tblLayout w:type=\"fixed\"/></w:tblPr><w:tblGrid>";
+      for (const int w : widths_) xml_ += "<w:gridCol w:w=\"" + std::to_string(w) + "\"/>";
+      xml_ += "</w:tblGrid>";
+      tableWidths_ = widths_;
+      widths_.clear();
       inTable_ = true;
     }
+    if (cells.size() != tableWidths_.size())
+      return "a row of " + std::to_string(cells.size()) + " cells in a table of " +
+             std::to_string(tableWidths_.size()) + " columns";
     std::string row = "<w:tr>";
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      row += "<w:tc><w:p>" + (i == 0 ? Opened() : "") + cells[i];
+      row += "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(tableWidths_[i]) +
+             "\" w:type=\"dxa\"/></w:tcPr><w:p><w:pPr><w:pStyle w:val=\"TableText\"/></w:pPr>" +
+             (i == 0 ? Opened() : "") + cells[i];
       if (i + 1 < cells.size()) row += "</w:p></w:tc>";
     }
     Append(row, "</w:p></w:tc></w:tr>");
+    return {};
   }
+  void Landscape() { landscape_ = true; }
+  bool IsLandscape() const { return landscape_; }
   void OpenBlock(const std::string& name) { pending_.push_back(name); }
   // The end mark goes into the last paragraph written.
   bool CloseBlock(const std::string& name) {
@@ -123,7 +149,9 @@ private:
   std::vector<std::string> pending_;
   std::map<std::string, int> open_;
   std::size_t lastTail_ = std::string::npos;
+  std::vector<int> widths_, tableWidths_;
   bool inTable_ = false;
+  bool landscape_ = false;
   int nextId_ = 1;
 };
 
@@ -141,6 +169,36 @@ std::vector<std::string> Cells(const std::string& line) {
     cells.back() += c;
   }
   return cells;
+}
+
+// The fonts of the documents: the body in 10 points, the tables' text in 8, both in a face every
+// office has.
+std::string Styles() {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+         "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:docDefaults>"
+         "<w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" w:cs=\"Arial\"/>"
+         "<w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/><w:lang w:val=\"bg-BG\"/></w:rPr></w:rPrDefault>"
+         "<w:pPrDefault><w:pPr><w:spacing w:after=\"60\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+         "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+         "<w:style w:type=\"paragraph\" w:styleId=\"TableText\"><w:name w:val=\"Table Text\"/>"
+         "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:after=\"0\"/></w:pPr>"
+         "<w:rPr><w:sz w:val=\"16\"/><w:szCs w:val=\"16\"/></w:rPr></w:style></w:styles>";
+}
+
+// Millimetres separated by bars, in twentieths of a point; empty when one is no positive number.
+std::vector<int> Twips(const std::string& list) {
+  std::vector<int> twips;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t bar = list.find('|', from);
+    const std::string item = list.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+    char* end = nullptr;
+    const double mm = std::strtod(item.c_str(), &end);
+    if (item.empty() || *end != '\0' || !(mm > 0) || mm > 300) return {};
+    twips.push_back(static_cast<int>(mm * 1440 / 25.4 + 0.5));
+    if (bar == std::string::npos) return twips;
+    from = bar + 1;
+  }
 }
 
 int Fail(const std::string& source, int line, const std::string& what) {
@@ -187,7 +245,13 @@ int main(int argc, char* argv[]) {
         cells.push_back(std::move(xml));
         xml.clear();
       }
-      body.Row(cells);
+      if (const std::string wrong = body.Row(cells); !wrong.empty()) return Fail(source.string(), number, wrong);
+    } else if (line.rfind("W:", 0) == 0) {
+      std::vector<int> widths = Twips(line.substr(2));
+      if (widths.empty()) return Fail(source.string(), number, "column widths that are no millimetres");
+      body.Widths(std::move(widths));
+    } else if (line == "PAGE:landscape") {
+      body.Landscape();
     } else if (line == "T:") {
       body.EndTable();
     } else if (line[0] == '[') {
@@ -202,7 +266,8 @@ int main(int argc, char* argv[]) {
   const std::filesystem::path folder = argv[2];
   std::filesystem::create_directories(folder);
   const std::string stem = source.stem().string();
-  docx::SaveBodyPackage(folder / (stem + ".docx"), body.Xml());
+  const bool landscape = body.IsLandscape();
+  docx::SaveBodyPackage(folder / (stem + ".docx"), body.Xml(), docx::A4Section(landscape), Styles());
   if (!CSITextParser().WriteFile(folder / (stem + ".cfg"), settings))
     return Fail((folder / (stem + ".cfg")).string(), 0, "cannot be written");
   return 0;

@@ -2,7 +2,11 @@
 #include "app/reports/word/word_templates.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 
 #include <algorithm>
 #include <climits>
@@ -10,8 +14,11 @@
 
 #include "app/semantic/sd_base.h"
 #include "app/shell/document/map_document.h"
+#include "app/shell/helpers/file_names.h"
 #include "app/shell/structured_text/si_record.h"
 #include "app/shell/structured_text/si_text_parser.h"
+#include "platform/docx/docx_error.h"
+#include "platform/docx/docx_template.h"
 #include "utils/exception.h"
 
 namespace fs = std::filesystem;
@@ -36,6 +43,61 @@ std::vector<std::string> SettingsFiles(const std::string& folder) {
 const std::string& Value(const CSISection& section, const char* key) { return section.FindRecord(key).GetValue(); }
 
 [[noreturn]] void BadIndex() { throw Exception("Невалиден индекс на шаблон."); }
+
+std::string& OfficeProgram() {
+  static std::string program = "soffice";
+  return program;
+}
+
+// The office's template of the old format beside the settings file: X.doc, else X.dot; empty when
+// there is none.
+fs::path OldTemplate(const std::string& stem) {
+  std::error_code error;
+  for (const char* ext : {"doc", "dot"})
+    if (fs::is_regular_file(stem + ext, error)) return stem + ext;
+  return {};
+}
+
+// Converts the old template into the DOCX document beside it; an empty text, or why not. The
+// office program runs with a profile of its own in the scratch folder, so that an office the user
+// has open is not disturbed, and with its arguments passed as they are, never through a shell.
+std::string ConvertToDocx(const fs::path& old, const fs::path& target) {
+  const QString program = QStandardPaths::findExecutable(QString::fromStdString(OfficeProgram()));
+  if (program.isEmpty()) return "програмата LibreOffice (" + OfficeProgram() + ") не е намерена";
+  const fs::path work = ScratchFolder() / ("office-" + std::to_string(QCoreApplication::applicationPid()));
+  std::error_code error;
+  fs::create_directories(work / "out", error);
+  QProcess office;
+  office.setProcessChannelMode(QProcess::MergedChannels);
+  office.start(program, {"-env:UserInstallation=" +
+                             QUrl::fromLocalFile(QString::fromStdString((work / "profile").string())).toString(),
+                         "--headless", "--norestore", "--convert-to", "docx", "--outdir",
+                         QString::fromStdString((work / "out").string()), QString::fromStdString(old.string())});
+  // A conversion that hangs must not hold the program for ever.
+  if (!office.waitForStarted() || !office.waitForFinished(120000)) {
+    office.kill();
+    office.waitForFinished();
+    return "LibreOffice не завърши преобразуването";
+  }
+  const std::string said = QString::fromLocal8Bit(office.readAll()).trimmed().toStdString();
+  const fs::path made = work / "out" / old.filename().replace_extension(".docx");
+  if (office.exitStatus() != QProcess::NormalExit || office.exitCode() != 0 || !fs::is_regular_file(made, error))
+    return "LibreOffice не създаде документ DOCX" + (said.empty() ? std::string() : ": " + said);
+  try {
+    docx::DocxTemplate::Open(made);
+  } catch (const docx::DocxError& e) {
+    fs::remove(made, error);
+    return std::string("полученият документ не се чете: ") + e.what();
+  }
+  // Into the template folder whole or not at all.
+  fs::copy_file(made, target, fs::copy_options::overwrite_existing, error);
+  fs::remove(made, error);
+  if (error) {
+    fs::remove(target, error);
+    return "документът DOCX не може да бъде записан в папката на шаблоните";
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -70,11 +132,20 @@ void CWordTemplatesMan::Load(const std::string& folder) {
   Clear();
   SetName("WordTemplates");
   templates_.clear();
+  problems_.clear();
   int number = 0;
   for (const std::string& name : SettingsFiles(folder)) {
-    const std::string document = folder + name.substr(0, name.find('.') + 1) + "docx";
+    const std::string stem = folder + name.substr(0, name.find('.') + 1);
+    const std::string document = stem + "docx";
     std::error_code error;
-    if (!fs::is_regular_file(document, error)) continue;
+    if (!fs::is_regular_file(document, error)) {
+      const fs::path old = OldTemplate(stem);
+      if (old.empty()) continue;
+      if (const std::string why = ConvertToDocx(old, document); !why.empty()) {
+        problems_.push_back("Шаблонът " + old.filename().string() + " не е преобразуван в DOCX: " + why);
+        continue;
+      }
+    }
     CSISection& section = AddSection(std::to_string(number++));
     CSITextParser parser;
     const bool read = parser.ReadFile(folder + name, section);
@@ -124,6 +195,13 @@ void CWordTemplatesMan::FillMenu(QMenu& menu, const std::function<void(int index
     item->setData(i);
     QObject::connect(item, &QAction::triggered, &menu, [onClick, i] { onClick(i); });
   }
+  if (!problems_.empty()) menu.addSeparator();
+  for (const std::string& problem : problems_) menu.addAction(QString::fromStdString(problem))->setEnabled(false);
+}
+
+std::string CWordTemplatesMan::SetOfficeProgram(std::string program) {
+  std::swap(OfficeProgram(), program);
+  return program;
 }
 
 TWordTmlCfg CWordTemplatesMan::GetTemplate(int index) const {

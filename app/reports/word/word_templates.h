@@ -38,10 +38,17 @@ public:
   CWordTemplatesMan() = default;
 
   // Reads every X.cfg of the folder (ending in the separator) that has its X.docx, in the order of
-  // the names; a file that cannot be read or lacks a required key is passed over.
+  // the names; a file that cannot be read or lacks a required key is passed over. An office's
+  // X.doc or X.dot without its X.docx is converted by LibreOffice into X.docx beside it the first
+  // time, the original kept; one that cannot be converted is named in Problems().
   void Load(const std::string& folder);
+  // A message for each office template the catalogue could not take, in the order of the names.
+  const std::vector<std::string>& Problems() const { return problems_; }
+  // The office program that converts old templates ("soffice" on the search path unless replaced);
+  // gives the one before.
+  static std::string SetOfficeProgram(std::string program);
   // The submenu rebuilt with the templates offered on the document's current layer, each calling
-  // `onClick` with its index.
+  // `onClick` with its index, and after them the problems, as items that cannot be chosen.
   void FillMenu(QMenu& menu, const std::function<void(int index)>& onClick, CMapDocument& document) const;
   // Whether the template is meant for the document's current layer.
   bool Offered(int index, CMapDocument& document) const;
@@ -59,4 +66,5 @@ public:
 
 private:
   std::vector<TWordTmlCfg> templates_;
+  std::vector<std::string> problems_;
 };

@@ -81,6 +81,10 @@ void TMainWnd::FillWordMenu() {
     const std::vector<int>& layers = wordTemplates_[i].layers;
     if (std::find(layers.begin(), layers.end(), lid) == layers.end()) continue;
     QAction* item = wordMenu_->addAction(QString::fromStdString(wordTemplates_[i].name));
+    if (wordTemplates_[i].unusable) {
+      item->setEnabled(false);
+      continue;
+    }
     connect(item, &QAction::triggered, this, [this, i] { RunCommand([this, i] { RunWordReport(i); }); });
   }
 }

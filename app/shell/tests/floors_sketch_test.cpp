@@ -345,53 +345,131 @@ TEST_F(FloorsSketchTest, ADrawingMustFitTheSheet) {
 
 bool Inked(QRgb c) { return qRed(c) < 160 || qGreen(c) < 160 || qBlue(c) < 160; }
 
-// The sketch with its frame printed at its scale on a 96-dpi page: every title line, floor name
-// and unit number has ink at its place, as has the frame's corner.
-TEST_F(FloorsSketchTest, ASketchWithItsFramePrintsLegibly) {
-  FloorSkicaParams params = Grid(2, 2, true);
-  params.Frame = true;
-  Sketch(params);
-  TLayer& drawings = Drawings();
-  drawings.RecalcWindow();
-  const TUWindow extent = drawings.Get_Window();
-  // 96 dots to the inch at 1:250.
-  const double metresPerPixel = 25.4 / 96 * params.Scale / 1000;
-  constexpr int kWidth = 800, kHeight = 1100;
-  const double cx = (extent.XMin + extent.XMax) / 2, cy = (extent.YMin + extent.YMax) / 2;
-  TUWindow shown{cx - kWidth / 2 * metresPerPixel, cy - kHeight / 2 * metresPerPixel, cx + kWidth / 2 * metresPerPixel,
-                 cy + kHeight / 2 * metresPerPixel};
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  TPrimitives drawer;
-  drawer.SetTransformation(&shown, {0, 0, kWidth, kHeight});
-  drawer.Set_ViewScale(params.Scale);
-  {
-    QPainter painter(&image);
-    drawer.Activate(&painter);
-    FixedFillFilter filter(false);  // the drawings are lines and texts
-    map_->Map.Bundles = map_->PrintBundles.get();
-    map_->Map.ClearCache();
-    DrawMap(map_->Map, drawer, {}, *map_->PrintBundles, nullptr, nullptr, &filter, nullptr);
-    drawer.Deactivate();
-  }
-  if (const char* folder = std::getenv("TRV_PICTURE_DIR")) image.save(QString(folder) + "/sketch.png");
+// A text of the frame and its box as the print lays it out, in metres.
+struct LaidOut {
+  std::string text;
+  double xMin, yMin, xMax, yMax;
+};
 
-  auto inkAround = [&](TUPoint at) {
-    TDPoint d;
-    drawer.WorldToDevicePnts(&at, 1, &d);
-    int n = 0;
-    for (int y = std::max(0, d.Y - 12); y <= std::min(kHeight - 1, d.Y + 12); ++y)
-      for (int x = std::max(0, d.X - 30); x <= std::min(kWidth - 1, d.X + 30); ++x) n += Inked(image.pixel(x, y));
-    return n;
+// The boxes of the texts of the class, as the drawer measures them with the print's bundles.
+std::vector<LaidOut> LaidOutTexts(TLayer& layer, int userIndex, const TBundles& bundles, TPrimitives& drawer) {
+  std::vector<LaidOut> boxes;
+  auto* p = static_cast<TPrimitiveTX*>(layer.Get_Prim(prim_kind::Text));
+  TFind find;
+  for (bool hit = find.FindFirst(p, BulkGeneration::WholePlaneWindow(), 0, nullptr); hit; hit = find.FindNext()) {
+    if (p->Get_UserIndex() != userIndex) continue;
+    TTextBundle bundle;
+    bundles.GetBundleRepr(BundleKind::kTexts, layer.Get_ViewIndex(prim_kind::Text, userIndex), bundle);
+    TUPoint ring[5];
+    drawer.CalculateTextExtentPoints(bundle, static_cast<std::uint8_t>(p->Get_Align()), p->Get_Rot(), p->Get_Pos(),
+                                     drawer.ViewScale() / drawer.Get_Scale(), p->Get_Text().c_str(), ring);
+    LaidOut box{p->Get_Text(), ring[0].x, ring[0].y, ring[0].x, ring[0].y};
+    for (const TUPoint& c : ring) {
+      box.xMin = std::min(box.xMin, c.x), box.xMax = std::max(box.xMax, c.x);
+      box.yMin = std::min(box.yMin, c.y), box.yMax = std::max(box.yMax, c.y);
+    }
+    boxes.push_back(box);
+  }
+  return boxes;
+}
+
+// The box of the frame's chain.
+TUWindow FrameBox(TLayer& layer) {
+  TUWindow box{1e18, 1e18, -1e18, -1e18};
+  TPrimitiveCH* ch = layer.Get_CH();
+  TFind find;
+  for (bool hit = find.FindFirst(ch, BulkGeneration::WholePlaneWindow(), 0, nullptr); hit; hit = find.FindNext()) {
+    if (ch->Get_UserIndex() != CShemiFrameMaker::kFrameClass) continue;
+    for (int i = 0; i < ch->Get_PointsCount(); ++i) {
+      const TUPoint p = ch->Get_Points(i);
+      box = {std::min(box.XMin, p.x), std::min(box.YMin, p.y), std::max(box.XMax, p.x), std::max(box.YMax, p.y)};
+    }
+  }
+  return box;
+}
+
+bool Overlap(const LaidOut& a, const LaidOut& b) {
+  return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+}
+
+// The sketch with its frame printed at its scale on a 96-dpi page of every sheet the dialog offers:
+// no text of the title and the signatures overlaps another or the frame, each laid out as the
+// print measures it; and on the A4 portrait page every title line, floor name and unit number has
+// ink at its place, as has the frame's corner.
+TEST_F(FloorsSketchTest, ASketchWithItsFramePrintsLegibly) {
+  struct Sheet {
+    bool a3, portrait;
+    int width, height;  // pixels at 96 dpi
   };
-  std::vector<Placed> texts = TextsOf(drawings, CShemiFrameMaker::kTitleClass);
-  for (int userIndex : {FloorsSketch::kFloorNameClass, FloorsSketch::kUnitNumberClass})
-    for (const Placed& p : TextsOf(drawings, userIndex)) texts.push_back(p);
-  ASSERT_GE(texts.size(), 16u);
-  for (const Placed& t : texts) EXPECT_GT(inkAround(t.at), 10) << t.text;
-  const std::vector<std::pair<double, double>> frame = CornersOf(drawings, CShemiFrameMaker::kFrameClass);
-  ASSERT_EQ(1u, frame.size());
-  EXPECT_GT(inkAround({frame[0].first, frame[0].second}), 5) << "the frame's corner";
+  for (const Sheet& sheet : {Sheet{false, true, 800, 1100}, Sheet{false, false, 1100, 800},
+                             Sheet{true, true, 1130, 1590}, Sheet{true, false, 1590, 1130}}) {
+    SCOPED_TRACE(testing::Message() << (sheet.a3 ? "A3" : "A4") << (sheet.portrait ? " portrait" : " landscape"));
+    FloorSkicaParams params = Grid(2, 2, true);
+    params.Frame = true;
+    params.A3 = sheet.a3;
+    params.Portrait = sheet.portrait;
+    prompts_.yes = true;  // the drawings of the sheet before go
+    Sketch(params);
+    TLayer& drawings = Drawings();
+    drawings.RecalcWindow();
+    const TUWindow extent = drawings.Get_Window();
+    // 96 dots to the inch at 1:250.
+    const double metresPerPixel = 25.4 / 96 * params.Scale / 1000;
+    const int kWidth = sheet.width, kHeight = sheet.height;
+    const double cx = (extent.XMin + extent.XMax) / 2, cy = (extent.YMin + extent.YMax) / 2;
+    TUWindow shown{cx - kWidth / 2 * metresPerPixel, cy - kHeight / 2 * metresPerPixel,
+                   cx + kWidth / 2 * metresPerPixel, cy + kHeight / 2 * metresPerPixel};
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TPrimitives drawer;
+    drawer.SetTransformation(&shown, {0, 0, kWidth, kHeight});
+    drawer.Set_ViewScale(params.Scale);
+    std::vector<LaidOut> frameTexts;
+    {
+      QPainter painter(&image);
+      drawer.Activate(&painter);
+      FixedFillFilter filter(false);  // the drawings are lines and texts
+      map_->Map.Bundles = map_->PrintBundles.get();
+      map_->Map.ClearCache();
+      DrawMap(map_->Map, drawer, {}, *map_->PrintBundles, nullptr, nullptr, &filter, nullptr);
+      frameTexts = LaidOutTexts(drawings, CShemiFrameMaker::kTitleClass, *map_->PrintBundles, drawer);
+      drawer.Deactivate();
+    }
+    if (const char* folder = std::getenv("TRV_PICTURE_DIR"))
+      image.save(QString(folder) + "/sketch_" + QString::number(sheet.width) + ".png");
+
+    const std::vector<std::pair<double, double>> frame = CornersOf(drawings, CShemiFrameMaker::kFrameClass);
+    ASSERT_EQ(1u, frame.size());
+    const TUWindow box = FrameBox(drawings);
+    const double left = box.XMin, right = box.XMax, bottom = box.YMin, top = box.YMax;
+    ASSERT_GE(frameTexts.size(), 11u);
+    for (std::size_t i = 0; i < frameTexts.size(); ++i) {
+      const LaidOut& t = frameTexts[i];
+      EXPECT_GT(t.xMax - t.xMin, 0) << t.text << " has no width";
+      // Within the frame's width, wholly above or below it; the drawer measures in whole pixels.
+      EXPECT_GE(t.xMin, left - metresPerPixel) << t.text;
+      EXPECT_LE(t.xMax, right + metresPerPixel) << t.text;
+      EXPECT_TRUE(t.yMin >= top || t.yMax <= bottom) << t.text << " crosses the frame";
+      for (std::size_t j = i + 1; j < frameTexts.size(); ++j)
+        EXPECT_FALSE(Overlap(t, frameTexts[j])) << t.text << " overlaps " << frameTexts[j].text;
+    }
+    if (sheet.a3 || !sheet.portrait) continue;
+
+    auto inkAround = [&](TUPoint at) {
+      TDPoint d;
+      drawer.WorldToDevicePnts(&at, 1, &d);
+      int n = 0;
+      for (int y = std::max(0, d.Y - 12); y <= std::min(kHeight - 1, d.Y + 12); ++y)
+        for (int x = std::max(0, d.X - 30); x <= std::min(kWidth - 1, d.X + 30); ++x) n += Inked(image.pixel(x, y));
+      return n;
+    };
+    std::vector<Placed> texts = TextsOf(drawings, CShemiFrameMaker::kTitleClass);
+    for (int userIndex : {FloorsSketch::kFloorNameClass, FloorsSketch::kUnitNumberClass})
+      for (const Placed& p : TextsOf(drawings, userIndex)) texts.push_back(p);
+    ASSERT_GE(texts.size(), 16u);
+    for (const Placed& t : texts) EXPECT_GT(inkAround(t.at), 10) << t.text;
+    EXPECT_GT(inkAround({frame[0].first, frame[0].second}), 5) << "the frame's corner";
+  }
 }
 
 }  // namespace floors_sketch_test

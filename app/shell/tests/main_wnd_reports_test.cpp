@@ -262,13 +262,24 @@ TEST_F(MainWindowReportsTest, WordReportsPickUntilTheDialogIsDoneAndListOnlyThei
                 {"ТРГО", "[ТРГО]Посочете прозорец", 2, 0, {kCadastreLid}},
                 {"Друг слой", "", 3, 0, {kRegulationLid}},
                 {"Седми вид", "", 7, 0, {kCadastreLid}},
-                {"Трасиране", "", 4, 0, {kCadastreLid}}};
+                {"Трасиране", "", 4, 0, {kCadastreLid}},
+                {"Шаблонът стар.doc не е преобразуван в DOCX: причина", "", -1, 0, {kCadastreLid}, true}};
   emit Child<QMenu>("mnuReports")->aboutToShow();
   std::vector<std::string> listed;
-  for (QAction* item : Child<QMenu>("miRepsWord")->actions()) listed.push_back(item->text().toStdString());
-  EXPECT_EQ(listed, std::vector<std::string>({"Скица", "ТРГО", "Седми вид", "Трасиране"}));
+  std::vector<bool> enabled;
+  for (QAction* item : Child<QMenu>("miRepsWord")->actions()) {
+    listed.push_back(item->text().toStdString());
+    enabled.push_back(item->isEnabled());
+  }
+  EXPECT_EQ(listed, std::vector<std::string>({"Скица", "ТРГО", "Седми вид", "Трасиране",
+                                              "Шаблонът стар.doc не е преобразуван в DOCX: причина"}));
+  // A template the catalogue could not take is named, and cannot be chosen.
+  EXPECT_EQ(enabled, std::vector<bool>({true, true, true, true, false}));
+  const int made = made_;
+  Child<QMenu>("miRepsWord")->actions().back()->trigger();
+  EXPECT_EQ(made_, made);
   emit Child<QMenu>("mnuReports")->aboutToShow();
-  EXPECT_EQ(Child<QMenu>("miRepsWord")->actions().size(), 4) << "refilled, not appended";
+  EXPECT_EQ(Child<QMenu>("miRepsWord")->actions().size(), 5) << "refilled, not appended";
 
   // A formed polygon and one without chains.
   ASSERT_TRUE(map.BeginRedaction({-100, -100, 1000, 1000}));

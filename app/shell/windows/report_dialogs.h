@@ -32,6 +32,9 @@ struct WordTemplate {
   int dialogType = 0;
   int polygonType = 0;      // the polygon type of the object to pick
   std::vector<int> layers;  // the LIDs of the layers it fits
+  // An office template the catalogue could not take: `name` says which and why; shown on every
+  // layer and not to be chosen.
+  bool unusable = false;
 };
 
 // The Word report dialogs, named after what they produce.

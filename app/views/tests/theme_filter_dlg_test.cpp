@@ -18,6 +18,7 @@
 #include "app/views/theme_filter_dlg.h"
 #include "formkit/clf_selector.h"
 #include "map_view_fixture.h"
+#include "tools/paint_style.h"
 
 namespace theme_filter_dlg_test {
 
@@ -58,7 +59,7 @@ Coverage Swatch(std::uint32_t packed, bool hatched) {
   }
   // The swatch is inset 5 and 3 pixels; its outline is black: the inside starts one further.
   const QRect inside(6, 4, 40 - 12, 24 - 8);
-  const QRgb colour = theme_dlg::ColorOf(packed & 0xFFFFFF).rgb();
+  const QRgb colour = tools::ColorOf(packed & 0xFFFFFF).rgb();
   Coverage c;
   for (int y = inside.top(); y <= inside.bottom(); ++y) {
     int row = 0;

@@ -79,6 +79,39 @@ std::string rowTable(const std::string& after) {
                  cell(mark(3, "C2") + run("?") + endMark(3) + endMark(1)) + "</w:tr>" + after);
 }
 
+// A text written over cells empties them and goes into the first; no row loses a cell, and the
+// bookmark still spans the cells, so that it can be written again.
+TEST_F(DocxTemplateTest, ATextOverSeveralCellsEmptiesThemAndKeepsEveryRowWhole) {
+  const std::string header = "<w:tr>" + cell(run("Име")) + cell(run("Дял")) + cell(run("Адрес")) + "</w:tr>";
+  struct Case {
+    const char* what;
+    std::string rows;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"one row, the end in its last cell",
+       "<w:tr>" + cell(mark(1, "ROW") + run("a")) + cell(run("b")) + cell(run("c") + endMark(1)) + "</w:tr>",
+       {"Име | Дял | Адрес", "X |  | "}},
+      {"one row, the end after its last cell",
+       "<w:tr>" + cell(mark(1, "ROW") + run("a")) + cell(run("b")) + cell(run("c")) + endMark(1) + "</w:tr>",
+       {"Име | Дял | Адрес", "X |  | "}},
+      {"from the middle of a cell to the middle of a cell of the next row",
+       "<w:tr>" + cell(run("a") + mark(1, "ROW") + run("a2")) + cell(run("b")) + cell(run("c")) + "</w:tr>" + "<w:tr>" +
+           cell(run("d")) + cell(run("e") + endMark(1) + run("e2")) + cell(run("f")) + "</w:tr>",
+       {"Име | Дял | Адрес", "aX |  | ", " | e2 | f"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = open(tableOf(header + c.rows) + para(run("след")));
+    doc.SetText("ROW", "Y", false);
+    doc.SetText("ROW", "X", false);
+    const Lines lines = saveAndRead(doc);
+    EXPECT_EQ(linesOf(lines, "ROW:"), c.expected);
+    EXPECT_EQ(linesOf(lines, "P:"), Lines{"след"});
+    EXPECT_EQ(linesOf(lines, "BOOKMARK:"), Lines{"ROW"});
+  }
+}
+
 TEST_F(DocxTemplateTest, AppendModeFillsEveryCopyInTurn) {
   auto doc = open(rowTable("") + para(run("край")));
   auto block = doc.Block("ROW");

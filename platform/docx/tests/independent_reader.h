@@ -40,3 +40,23 @@ inline std::vector<std::string> linesOf(const std::vector<std::string>& lines, c
     if (line.rfind(prefix, 0) == 0) found.push_back(line.substr(prefix.size()));
   return found;
 }
+
+// The cells of a row of the reader (docx_dump.py).
+inline std::vector<std::string> cellsOf(const std::string& row) {
+  std::vector<std::string> cells;
+  for (std::size_t from = 0;;) {
+    const std::size_t bar = row.find(" | ", from);
+    cells.push_back(row.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+    if (bar == std::string::npos) return cells;
+    from = bar + 3;
+  }
+}
+// The tables of the reader's lines, each as its rows, the header first.
+inline std::vector<std::vector<std::string>> tablesOf(const std::vector<std::string>& lines) {
+  std::vector<std::vector<std::string>> tables;
+  for (const std::string& line : lines) {
+    if (line == "TABLE") tables.emplace_back();
+    if (line.rfind("ROW:", 0) == 0 && !tables.empty()) tables.back().push_back(line.substr(4));
+  }
+  return tables;
+}

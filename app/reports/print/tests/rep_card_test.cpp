@@ -16,6 +16,7 @@
 #include "app/reports/print/tests/rep_card_fixture.h"
 #include "formatbank/cad4_reader.h"
 #include "platform/docx/tests/independent_reader.h"
+#include "platform/docx/tests/office_render.h"
 #include "utils/calendar.h"
 #include "utils/mik.h"
 
@@ -426,6 +427,7 @@ TEST_F(CardDialogTest, TheWordDocumentHasThePictureScaleNumberAndDescription) {
   EXPECT_TRUE(messages_.empty()) << messages_.front();
   ASSERT_EQ(opened.size(), 1u);
   const Lines lines = runReader(DOCX_DUMP_SCRIPT, opened[0]);
+  office_render::ExpectA4WithTablesWhole({opened[0]}, {lines}, dir_ / "pdf", {false});
   for (const char* line : {"P:РЕПЕРЕН КАРНЕТ", "P:Точка № РТ 1234", "P:От работната геодезическа основа",
                            "P:Мащаб 1 : 500", "PICTURE:5400000:3600000", "BORDER:yes"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;

@@ -26,6 +26,7 @@
 #include "layerstore/primitive_gs.h"
 #include "layerstore/user_objects.h"
 #include "platform/docx/tests/independent_reader.h"
+#include "platform/docx/tests/office_render.h"
 #include "platform/docx/tests/template_builder.h"
 #include "shapecore/polygon_forming.h"
 
@@ -250,6 +251,8 @@ TEST_F(TrasCardTest, APolarCardOfStationsPicksAndParcelPointsFromTheDocumentsMen
   EXPECT_FALSE(CMapReports::Of(Map()).Services()->OnPaint);
 
   const Lines lines = OnlyDocument();
+  // On A4, no word of the table broken, as a word processor lays it out.
+  if (!opened_.empty()) office_render::ExpectA4WithTablesWhole({opened_.back()}, {lines}, dir_ / "pdf", {false});
   const Lines paragraphs = linesOf(lines, "P:");
   ASSERT_GE(paragraphs.size(), 8u);
   EXPECT_EQ(paragraphs[0], "ТРАСИРОВЪЧЕН КАРНЕТ");

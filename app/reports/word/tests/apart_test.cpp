@@ -26,57 +26,17 @@ using reports_test::Has;
 using reports_test::kNow;
 using reports_test::Lines;
 
-constexpr int kApartmentClass = 1;
-
 class ApartTest : public reports_test::SketchTest {
 protected:
   void SetUp() override {
     SketchTest::SetUp();
     UseTemplates({"apart"});
-    InstallPolygonForming();
   }
-  // The cadastre of the property sketch with unit 502.123.1.7 of its first building, and the
-  // scheme of the building's first floor with the unit's polygon in it, the current layer.
-  void Scheme() {
-    Properties();
-    std::int32_t building = 0;
-    ASSERT_TRUE(Cad().Imoti().FindImotByGrId(buildingPolygon_, building));
-    unit_ = Numbered(502, 123, 1, 7, 0);
-    TSDImotApData unit;
-    Cad().Imoti().GetImotAp(unit_, unit);
-    unit.docarea = 64.5;
-    unit.oldident = "стар 7";
-    unit.prednaz = 1;
-    Cad().Imoti().EditImotAp(unit_, unit, false);
-    const std::int32_t owner = Person("Елена Собственик", "7501016666");
-    const std::int32_t user = Person("Петко Наемател", "8501017777");
-    Right(unit_, owner, 1, DayOfDate({2025, 1, 1}), std::nullopt, "51");
-    Right(unit_, user, 3, DayOfDate({2025, 1, 1}), std::nullopt, "52");
-    TSDFloorData floor;
-    floor.ImotID = building;
-    floor.Etaj = 1;
-    floor.Name = "Етаж 1";
-    const std::int32_t floorId = Cad().Floors().AddFloor(floor, true, true);
-    scheme_ = doc_->GetFloorsLayer(floorId);
-    ASSERT_TRUE(scheme_);
-    ASSERT_EQ(doc_->CurrentLID(), scheme_->LID);
-    ASSERT_TRUE(doc_->BeginRedaction({2900, 2900, 3100, 3100}));
-    const TUPoint inside{3005, 3006};
-    ASSERT_EQ(0,
-              PG_Generate(scheme_->Get_PG(), &apartment_, kApartmentClass, &inside, CSDFloorsObject::kApartmentType));
-    Floors().SetApartment(apartment_, unit_);
-    ASSERT_TRUE(doc_->ApplyRedaction());
-  }
-  CSDFloorsObject& Floors() { return dynamic_cast<CSDFloorsObject&>(*doc_->SDObjects[scheme_->LID]); }
   std::unique_ptr<TRepWordApartDlg> Dialog() {
     auto dialog = std::make_unique<TRepWordApartDlg>(nullptr, 0, Services());
     dialog->Now = [] { return kNow; };
     return dialog;
   }
-
-  TLayer* scheme_ = nullptr;
-  std::int32_t unit_ = 0;
-  int apartment_ = 0;
 };
 
 TEST_F(ApartTest, TheDocumentHoldsTheObjectItsBuildingAndItsOwners) {
@@ -159,7 +119,9 @@ TEST_F(ApartTest, TheSearchGoesThroughTheSchemeAndRefusesWhatItDoesNotHold) {
     auto dialog = Dialog();
     ExpectSearch(*dialog, c.typed, c.message);
     // The polygon of the scheme, not the GR_ID of the unit's row.
-    if (dialog->Found()) EXPECT_EQ(dialog->PickedPolygon(), apartment_);
+    if (dialog->Found()) {
+      EXPECT_EQ(dialog->PickedPolygon(), apartment_);
+    }
   }
 }
 

@@ -26,59 +26,21 @@ using calendar::DayOfDate;
 using reports_test::Has;
 using reports_test::kNow;
 using reports_test::Lines;
+using reports_test::RowsUnder;
+
+const std::string kRegulationHeader =
+    "Регулация | Квартал | Парцел | УПИ | Площ на УПИ | Отредена площ | Заповед | Дата";
+const std::string kPlacesHeader = "УПИ | Площ на мястото | Площ на УПИ";
 
 // Template indices in the catalogue, by file name.
 constexpr int kContourTemplate = 0, kPropertyTemplate = 1;
-constexpr int kContourType = 1;
+using reports_test::kContourType;
 
-class RegSkicaTest : public reports_test::SketchTest {
+class RegSkicaTest : public reports_test::RegulationSketchTest {
 protected:
   void SetUp() override {
-    SketchTest::SetUp();
+    RegulationSketchTest::SetUp();
     UseTemplates({"reg_kontur", "skica_reg"});
-  }
-  CSDRegulacia& Reg() { return dynamic_cast<CSDRegulacia&>(*doc_->SDObjects[kRegulationLid]); }
-  std::int32_t Contour(int info, int regkv, int regpar, int regzap, double regdate, double grarea) {
-    TSDRegConturiData data;
-    data.eknm = doc_->EKNM;
-    data.regnum = 1;
-    data.regkv = regkv;
-    data.regpar = regpar;
-    data.regzap = regzap;
-    data.regdate = regdate;
-    data.grarea = grarea;
-    return Reg().Conturi().AddContur(data, info);
-  }
-  void Assign(std::int32_t contour, std::int32_t property, double area) {
-    Reg().Otrejdania().AddOtrejdane({doc_->EKNM, contour, property, 0, 0, area});
-  }
-  void Place(std::int32_t contour, std::int32_t property, int number, double area) {
-    Reg().PriMesta().AddPriMesto({doc_->EKNM, number, contour, property, 0, 0, area});
-  }
-  // The cadastre of the property sketch and, on the regulation layer, contour 12.IV over the
-  // first property with contour 12 east of it and contour 13 apart; 502.123 and a third property
-  // 502.125 are assigned to 12.IV (the later number first), 502.123 also to 12 with a place there,
-  // 502.124 is to be added to 12.IV.
-  void Regulation() {
-    Properties();
-    third_ = Land(502, 125, Polygon({6000, 6000}, 10, 10), 100);
-    Right(third_, Person("Иван Трети", "6001015555"), 1, DayOfDate({2024, 1, 1}), std::nullopt, "31");
-    regLayer_ = doc_->GetLayer(kRegulationLid, true);
-    ASSERT_TRUE(regLayer_);
-    ASSERT_NE(RegulationOf(*doc_, kRegulationLid), nullptr);
-    contourA_ = Polygon(*regLayer_, kContourType, {1000, 2000}, 60, 30);
-    contourB_ = PolygonBeside(*regLayer_, kContourType, contourA_, {1000, 2000}, 60, 30);
-    contourC_ = Polygon(*regLayer_, kContourType, {8000, 8000}, 20, 20);
-    idA_ = Contour(contourA_, 12, 4, 77, DayOfDate({2024, 3, 1}), 1800);
-    idB_ = Contour(contourB_, 12, 0, 0, 0, 1800.04);
-    Contour(contourC_, 13, 1, 5, 0, 400);
-    Assign(idA_, third_, 300);
-    Assign(idA_, ownId_, 1100.25);
-    Assign(idB_, ownId_, 100);
-    Place(idB_, ownId_, 1, 12.5);
-    std::int32_t neighbourId = 0;
-    ASSERT_TRUE(Cad().Imoti().FindImotByGrId(neighbour_, neighbourId));
-    Place(idA_, neighbourId, 2, 40);
   }
   std::unique_ptr<TRepImotRegDlg> Dialog(int index) {
     auto dialog = std::make_unique<TRepImotRegDlg>(nullptr, index, Services());
@@ -93,10 +55,6 @@ protected:
         first + 1, lines.end(), [&](const std::string& line) { return line == to || line.rfind("BOOKMARK:", 0) == 0; });
     return Lines(first + 1, last);
   }
-
-  TLayer* regLayer_ = nullptr;
-  std::int32_t third_ = 0, idA_ = 0, idB_ = 0;
-  int contourA_ = 0, contourB_ = 0, contourC_ = 0;
 };
 
 TEST_F(RegSkicaTest, ThePropertyDocumentHoldsItsRegulationOwnersNeighboursAndBuildings) {
@@ -141,17 +99,15 @@ TEST_F(RegSkicaTest, ThePropertyDocumentHoldsItsRegulationOwnersNeighboursAndBui
 TEST_F(RegSkicaTest, APropertyWithoutRegulationRowsAndAMapWithoutRegulation) {
   Regulation();
   {
-    SCOPED_TRACE("no assignment and no place: both blocks a hidden blank");
+    SCOPED_TRACE("no assignment and no place: each block's row keeps every cell, empty");
     Land(502, 126, Polygon({7000, 7000}, 10, 10), 100);
     auto dialog = Dialog(kPropertyTemplate);
     const Lines lines = Printed(*dialog, "502.126");
-    const Lines rows = linesOf(lines, "ROW:");
-    const auto regulation = std::find(
-        rows.begin(), rows.end(), "Регулация | Квартал | Парцел | УПИ | Площ на УПИ | Отредена площ | Заповед | Дата");
-    ASSERT_NE(regulation, rows.end());
-    EXPECT_EQ(*(regulation + 1), "  | ");
-    EXPECT_EQ(*(regulation + 2), "УПИ | Площ на мястото | Площ на УПИ");
-    EXPECT_EQ(*(regulation + 3), "  | ");
+    const Lines regulation = RowsUnder(lines, kRegulationHeader), places = RowsUnder(lines, kPlacesHeader);
+    ASSERT_EQ(regulation.size(), 1u);
+    EXPECT_EQ(cellsOf(regulation[0]), (Lines{" ", "", "", "", "", "", "", ""}));
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(cellsOf(places[0]), (Lines{" ", "", ""}));
   }
   std::filesystem::remove_all(reports_);
   {
@@ -161,7 +117,9 @@ TEST_F(RegSkicaTest, APropertyWithoutRegulationRowsAndAMapWithoutRegulation) {
     const Lines lines = Printed(*dialog, "502.123");
     EXPECT_EQ(messages_, Lines{"Не съществува слой регулация"});
     EXPECT_EQ(lines[3], "P:Район 502, имот 123, сграда 0, обект 0");
-    EXPECT_TRUE(Has(lines, "ROW:… | … | … | … | … | … | … | …"));
+    // No layer, no rows: the blocks as for a property without any, no template filler left.
+    EXPECT_EQ(RowsUnder(lines, kRegulationHeader), Lines{"  |  |  |  |  |  |  | "});
+    EXPECT_EQ(RowsUnder(lines, kPlacesHeader), Lines{"  |  | "});
     EXPECT_TRUE(Has(lines, "P:502.124 Урбанизирана територия       1234.5"));
     EXPECT_EQ(linesOf(lines, "PICTURE:"), Lines{"5760000:4320000"});
   }
@@ -180,8 +138,9 @@ TEST_F(RegSkicaTest, TheContourDocumentHoldsItsNeighboursAndThePropertiesWithThe
   EXPECT_EQ(lines[1], "P:Издадена на   за Иван");
   EXPECT_EQ(lines[2], "P:Село, община Община Тест, област Област Тест, ЕКАТТЕ 1234");
   EXPECT_EQ(lines[3], "P:Регулация 1, квартал 12, парцел IV, площ 1800.0 кв.м, заповед 77 от 01.03.2024");
-  // The boundary chains first, then the neighbouring contour once; the master gone.
-  const std::string boundary = "P:Граница: Регулационна линия", emptyRow = "P:    регулация , квартал , парцел ";
+  // The boundary chains first, their contour line a hidden blank, then the neighbouring contour
+  // once; the master gone.
+  const std::string boundary = "P:Граница: Регулационна линия", emptyRow = "P: ";
   EXPECT_EQ(Between(lines, "P:Съседни контури", "P:Отредени имоти"),
             (Lines{boundary, emptyRow, boundary, emptyRow, "P:12", "P:    регулация 1, квартал 12, парцел  ", "P:"}));
   // The assigned properties in number order, each with its current owners of every right.
@@ -345,7 +304,9 @@ TEST_F(RegSkicaTest, SearchesInEachModeRefuseWhatNamesNothing) {
     ASSERT_TRUE(doc_->SetCurrentLayer(c.index == kContourTemplate ? kRegulationLid : kCadastreLid, true));
     auto dialog = Dialog(c.index);
     ExpectSearch(*dialog, c.typed, c.message);
-    if (dialog->Found()) EXPECT_EQ(dialog->PickedPolygon(), c.index == kContourTemplate ? contourA_ : own_);
+    if (dialog->Found()) {
+      EXPECT_EQ(dialog->PickedPolygon(), c.index == kContourTemplate ? contourA_ : own_);
+    }
   }
 }
 

@@ -23,8 +23,12 @@
 #include "app/reports/word/report_form.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_docs.h"
+#include "app/semantic/sd_floors.h"
+#include "app/semantic/sd_floors_object.h"
 #include "app/semantic/sd_persons.h"
 #include "app/semantic/sd_prava.h"
+#include "app/semantic/sd_regulacia.h"
+#include "app/shell/application/app_polygon_forming.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/helpers/file_names.h"
@@ -33,6 +37,7 @@
 #include "layerstore/user_objects.h"
 #include "platform/docx/tests/independent_reader.h"
 #include "shapecore/chain_generate.h"
+#include "shapecore/polygon_edit.h"
 #include "shapecore/polygon_forming.h"
 #include "utils/calendar.h"
 
@@ -159,8 +164,31 @@ using Lines = std::vector<std::string>;
 inline bool Has(const Lines& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
+// The rows below the header of the table whose header is that row.
+inline Lines RowsUnder(const Lines& lines, const std::string& header) {
+  for (const Lines& table : tablesOf(lines))
+    if (!table.empty() && table[0] == header) return Lines(table.begin() + 1, table.end());
+  return {"<no table headed " + header + ">"};
+}
+// Every row of every table of the document has as many cells as its header, and no template
+// filler is left to print.
+inline void ExpectWholeRowsAndNoFillers(const Lines& lines, const std::string& what) {
+  for (const Lines& table : tablesOf(lines)) {
+    ASSERT_FALSE(table.empty()) << what;
+    const std::size_t columns = cellsOf(table[0]).size();
+    for (const std::string& row : table) EXPECT_EQ(cellsOf(row).size(), columns) << what << ": " << row;
+  }
+  for (const std::string& line : lines) {
+    if (line.rfind("P", 0) == 0 || line.rfind("ROW:", 0) == 0) {
+      EXPECT_EQ(line.find("…"), std::string::npos) << what << ": " << line;
+    }
+  }
+}
+
 // The fixed "now" of the rights' test.
 inline const TDateTime kNow = calendar::DayOfDate({2026, 6, 15}) + 0.5;
+
+constexpr int kApartmentClass = 1;
 
 // The Word sketches over the cadastre of the map: the templates built beside the program copied
 // into a folder of their own, documents saved into a reports folder and read back, and two
@@ -318,6 +346,44 @@ protected:
     Right(ownId_, user, 3, calendar::DayOfDate({2025, 5, 1}), std::nullopt, "14");
     Right(neighbourId, ended, 1, calendar::DayOfDate({2020, 1, 10}), calendar::DayOfDate({2025, 5, 1}), "21");
   }
+  // The cadastre of the property sketch with unit 502.123.1.7 of its first building, and the
+  // scheme of the building's first floor with the unit's polygon in it, the current layer.
+  void Scheme() {
+    Properties();
+    UnitScheme();
+  }
+  // The unit and its scheme over the cadastre of Properties().
+  void UnitScheme() {
+    InstallPolygonForming();
+    std::int32_t building = 0;
+    ASSERT_TRUE(Cad().Imoti().FindImotByGrId(buildingPolygon_, building));
+    unit_ = Numbered(502, 123, 1, 7, 0);
+    TSDImotApData unit;
+    Cad().Imoti().GetImotAp(unit_, unit);
+    unit.docarea = 64.5;
+    unit.oldident = "стар 7";
+    unit.prednaz = 1;
+    Cad().Imoti().EditImotAp(unit_, unit, false);
+    const std::int32_t owner = Person("Елена Собственик", "7501016666");
+    const std::int32_t user = Person("Петко Наемател", "8501017777");
+    Right(unit_, owner, 1, calendar::DayOfDate({2025, 1, 1}), std::nullopt, "51");
+    Right(unit_, user, 3, calendar::DayOfDate({2025, 1, 1}), std::nullopt, "52");
+    TSDFloorData floor;
+    floor.ImotID = building;
+    floor.Etaj = 1;
+    floor.Name = "Етаж 1";
+    const std::int32_t floorId = Cad().Floors().AddFloor(floor, true, true);
+    scheme_ = doc_->GetFloorsLayer(floorId);
+    ASSERT_TRUE(scheme_);
+    ASSERT_EQ(doc_->CurrentLID(), scheme_->LID);
+    ASSERT_TRUE(doc_->BeginRedaction({2900, 2900, 3100, 3100}));
+    const TUPoint inside{3005, 3006};
+    ASSERT_EQ(0,
+              PG_Generate(scheme_->Get_PG(), &apartment_, kApartmentClass, &inside, CSDFloorsObject::kApartmentType));
+    Floors().SetApartment(apartment_, unit_);
+    ASSERT_TRUE(doc_->ApplyRedaction());
+  }
+  CSDFloorsObject& Floors() { return dynamic_cast<CSDFloorsObject&>(*doc_->SDObjects[scheme_->LID]); }
   // The document of the typed number, printed from the page of one property.
   // The typed number searched: found with no message, or refused with `message` alone.
   template <class Dialog>
@@ -336,7 +402,10 @@ protected:
     EXPECT_TRUE(dialog.Print()) << ::testing::PrintToString(messages_);
     const auto files = Files(reports_);
     EXPECT_EQ(files.size(), 1u);
-    return files.empty() ? Lines{} : Read(files.back());
+    if (files.empty()) return {};
+    const Lines lines = Read(files.back());
+    ExpectWholeRowsAndNoFillers(lines, number);
+    return lines;
   }
 
   std::filesystem::path templates_, reports_;
@@ -344,6 +413,63 @@ protected:
   std::optional<std::string> previousTmp_;
   std::int32_t issuer_ = 0, ownId_ = 0;
   int own_ = 0, neighbour_ = 0, buildingPolygon_ = 0;
+  TLayer* scheme_ = nullptr;  // of Scheme()
+  std::int32_t unit_ = 0;
+  int apartment_ = 0;
+};
+
+constexpr int kContourType = 1;
+
+// The sketches with regulation: the cadastre of SketchTest and the regulation layer's contours,
+// assignments and places to be added.
+class RegulationSketchTest : public SketchTest {
+protected:
+  CSDRegulacia& Reg() { return dynamic_cast<CSDRegulacia&>(*doc_->SDObjects[kRegulationLid]); }
+  std::int32_t Contour(int info, int regkv, int regpar, int regzap, double regdate, double grarea) {
+    TSDRegConturiData data;
+    data.eknm = doc_->EKNM;
+    data.regnum = 1;
+    data.regkv = regkv;
+    data.regpar = regpar;
+    data.regzap = regzap;
+    data.regdate = regdate;
+    data.grarea = grarea;
+    return Reg().Conturi().AddContur(data, info);
+  }
+  void Assign(std::int32_t contour, std::int32_t property, double area) {
+    Reg().Otrejdania().AddOtrejdane({doc_->EKNM, contour, property, 0, 0, area});
+  }
+  void Place(std::int32_t contour, std::int32_t property, int number, double area) {
+    Reg().PriMesta().AddPriMesto({doc_->EKNM, number, contour, property, 0, 0, area});
+  }
+  // The cadastre of the property sketch and, on the regulation layer, contour 12.IV over the
+  // first property with contour 12 east of it and contour 13 apart; 502.123 and a third property
+  // 502.125 are assigned to 12.IV (the later number first), 502.123 also to 12 with a place there,
+  // 502.124 is to be added to 12.IV.
+  void Regulation() {
+    Properties();
+    third_ = Land(502, 125, Polygon({6000, 6000}, 10, 10), 100);
+    Right(third_, Person("Иван Трети", "6001015555"), 1, calendar::DayOfDate({2024, 1, 1}), std::nullopt, "31");
+    regLayer_ = doc_->GetLayer(kRegulationLid, true);
+    ASSERT_TRUE(regLayer_);
+    ASSERT_NE(RegulationOf(*doc_, kRegulationLid), nullptr);
+    contourA_ = Polygon(*regLayer_, kContourType, {1000, 2000}, 60, 30);
+    contourB_ = PolygonBeside(*regLayer_, kContourType, contourA_, {1000, 2000}, 60, 30);
+    contourC_ = Polygon(*regLayer_, kContourType, {8000, 8000}, 20, 20);
+    idA_ = Contour(contourA_, 12, 4, 77, calendar::DayOfDate({2024, 3, 1}), 1800);
+    idB_ = Contour(contourB_, 12, 0, 0, 0, 1800.04);
+    Contour(contourC_, 13, 1, 5, 0, 400);
+    Assign(idA_, third_, 300);
+    Assign(idA_, ownId_, 1100.25);
+    Assign(idB_, ownId_, 100);
+    Place(idB_, ownId_, 1, 12.5);
+    std::int32_t neighbourId = 0;
+    ASSERT_TRUE(Cad().Imoti().FindImotByGrId(neighbour_, neighbourId));
+    Place(idA_, neighbourId, 2, 40);
+  }
+  TLayer* regLayer_ = nullptr;
+  std::int32_t third_ = 0, idA_ = 0, idB_ = 0;
+  int contourA_ = 0, contourB_ = 0, contourC_ = 0;
 };
 
 }  // namespace reports_test

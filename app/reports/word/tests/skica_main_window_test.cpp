@@ -119,7 +119,7 @@ TEST_F(SkicaMainWindowTest, TheSketchOfTheDocumentsMenuFindsThePropertyAndLeaves
   CMapDocument& map = NewMap("Село", 1234);
   ASSERT_TRUE(map.GetLayer(kCadastreLid, true));
   ASSERT_TRUE(map.SetCurrentLayer(kCadastreLid, true));
-  const int info = reports_test::LandProperty(map);
+  ASSERT_NE(reports_test::LandProperty(map), 0);
 
   QAction* sketch = WordItem("Скица на имот");
   ASSERT_NE(sketch, nullptr);

@@ -4,6 +4,8 @@
 // picture; the dialog's number parser, finding, the refused pick and its enabling rules; the group
 // run into a scratch folder.
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,6 +29,7 @@
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/message_box_answer.h"
 #include "formkit/word_report.h"
+#include "platform/docx/docx_package.h"
 #include "platform/docx/tests/independent_reader.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/polygon_forming.h"
@@ -53,6 +56,7 @@ protected:
 };
 
 using reports_test::Has;
+using reports_test::RowsUnder;
 
 TEST_F(SkicaTest, TheDocumentHoldsThePropertyItsCurrentOwnersNeighboursBuildingsAndPicture) {
   Properties();
@@ -69,8 +73,8 @@ TEST_F(SkicaTest, TheDocumentHoldsThePropertyItsCurrentOwnersNeighboursBuildings
   EXPECT_EQ(lines[3], "P:Район 502, имот 123, сграда 0, обект 0");
   EXPECT_EQ(lines[6], "P:Площ по документ: 1500 кв.м, площ по кадастралната карта: 1200.0 кв.м");
   EXPECT_TRUE(Has(lines, "P:Вид територия: Урбанизирана територия /  ; начин на трайно ползване:   /  ; категория: 3"));
-  // Not a building: the building's bookmarks keep the template's text.
-  EXPECT_TRUE(Has(lines, "P:Сграда: …, … / …, построена …, в имот …, етажи …, обекти …, помещения …"));
+  // Not a building: the building's fields print as nothing, not as the template's filler.
+  EXPECT_TRUE(Has(lines, "P:Сграда:  ,   /  , построена  , в имот  , етажи  , обекти  , помещения  "));
   // Points: the four corners, X the northing.
   const Lines points = linesOf(lines, "ROW:");
   ASSERT_GE(points.size(), 5u);
@@ -100,14 +104,14 @@ TEST_F(SkicaTest, TheDocumentHoldsThePropertyItsCurrentOwnersNeighboursBuildings
   const auto neighbours = std::find(lines.begin(), lines.end(), "P:Съседи");
   ASSERT_NE(neighbours, lines.end());
   Lines between(neighbours + 1, std::find(neighbours, lines.end(), "P:Сгради в имота"));
-  // A boundary copy keeps the template's owner line; the master is gone, the end marker stays.
+  // A boundary has no owners: its owner line is a hidden blank, not the template's commas; the
+  // master is gone, the end marker stays.
   const std::string boundary = "P:Граница: Граница на поземлен имот     ";
-  const std::string templateOwners = "P:      , , , ,  №  т.  д.  рег.  кн. ";
-  EXPECT_EQ(between,
-            (Lines{boundary, templateOwners, boundary, templateOwners, "P:502.124 Урбанизирана територия       1234.5",
-                   "P:    Стоян Ендов Физическо лице Починал, 5001011111,   , (1) Собственост, "
-                   "Нотариален акт № 21 т. III д.   рег.   кн.  ",
-                   "P:"}));
+  const std::string noOwners = "P: ";
+  EXPECT_EQ(between, (Lines{boundary, noOwners, boundary, noOwners, "P:502.124 Урбанизирана територия       1234.5",
+                            "P:    Стоян Ендов Физическо лице Починал, 5001011111,   , (1) Собственост, "
+                            "Нотариален акт № 21 т. III д.   рег.   кн.  ",
+                            "P:"}));
   // The picture and its scale.
   EXPECT_TRUE(
       std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("P:Мащаб 1 : ", 0) == 0; }));
@@ -116,15 +120,8 @@ TEST_F(SkicaTest, TheDocumentHoldsThePropertyItsCurrentOwnersNeighboursBuildings
   EXPECT_EQ(linesOf(lines, "BORDER:"), Lines{"yes"});
 }
 
-// The first cell of each row after the row that begins with the header's first cell.
-Lines FirstCellsAfter(const Lines& lines, const std::string& header, const std::string& end) {
-  const Lines rows = linesOf(lines, "ROW:");
-  auto at = std::find_if(rows.begin(), rows.end(), [&](const std::string& r) { return r.rfind(header, 0) == 0; });
-  Lines cells;
-  if (at == rows.end()) return cells;
-  for (++at; at != rows.end() && at->rfind(end, 0) != 0; ++at) cells.push_back(at->substr(0, at->find(" | ")));
-  return cells;
-}
+const std::string kOwnersHeader = "Собственик | Идентификатор | Адрес | Право | Идеална част | Документ | Издател";
+const std::string kBuildingsHeader = "Номер | Конструкция | Предназначение | Етажи | Площ";
 
 TEST_F(SkicaTest, ABuildingsSketchAndTheOwnersOfEveryKind) {
   Properties();
@@ -133,8 +130,11 @@ TEST_F(SkicaTest, ABuildingsSketchAndTheOwnersOfEveryKind) {
     auto dialog = Dialog();
     dialog->chkOnlySobstvenost->setChecked(false);
     const Lines lines = Printed(*dialog, "502.123");
-    EXPECT_EQ(FirstCellsAfter(lines, "Собственик", "Номер"),
-              (Lines{"Мария Текуща Физическо лице  ", "Георги Ползвател Физическо лице  "}));
+    EXPECT_EQ(RowsUnder(lines, kOwnersHeader),
+              (Lines{"Мария Текуща Физическо лице   | 7001012222 |    | (1) Собственост | 1/3 | "
+                     "Нотариален акт № 12 т. III д.   рег.   кн.   от 01.05.2025 | Служба по вписванията",
+                     "Георги Ползвател Физическо лице   | 9001014444 |    | (3) Право на ползване | 1/3 | "
+                     "Нотариален акт № 14 т. III д.   рег.   кн.   от 01.05.2025 | Служба по вписванията"}));
   }
   fs::remove_all(reports_);
   {
@@ -144,11 +144,46 @@ TEST_F(SkicaTest, ABuildingsSketchAndTheOwnersOfEveryKind) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "P:СКИЦА №   на поземлен имот 502.123.1");
     EXPECT_TRUE(Has(lines, "P:Сграда: Масивна,   /  , построена  , в имот 502.123, етажи  , обекти 0, помещения 0"));
-    EXPECT_TRUE(Has(lines, "P:Вид територия: … / …; начин на трайно ползване: … / …; категория: …"));
-    // No owner and no building on it: each block a hidden blank.
-    EXPECT_EQ(FirstCellsAfter(lines, "Собственик", "Номер"), Lines{" "});
-    EXPECT_EQ(FirstCellsAfter(lines, "Номер", "\x01"), Lines{" "});
+    // No land data: the fields print as nothing, not as the template's filler.
+    EXPECT_TRUE(Has(lines, "P:Вид територия:   /  ; начин на трайно ползване:   /  ; категория:  "));
+    // No owner and no building on it: each block's row keeps every cell, empty, the first holding
+    // the hidden blank.
+    const Lines owners = RowsUnder(lines, kOwnersHeader), buildings = RowsUnder(lines, kBuildingsHeader);
+    ASSERT_EQ(owners.size(), 1u);
+    EXPECT_EQ(cellsOf(owners[0]), (Lines{" ", "", "", "", "", "", ""}));
+    ASSERT_EQ(buildings.size(), 1u);
+    EXPECT_EQ(cellsOf(buildings[0]), (Lines{" ", "", "", "", ""}));
   }
+}
+
+// The hatch colour picked in the dialog is the colour the picture prints: red, not blue.
+TEST_F(SkicaTest, ARedHatchPickedInTheDialogPrintsRed) {
+  Properties();
+  auto dialog = Dialog();
+  dialog->CBImotHatch->setChecked(true);
+  dialog->cbCustomColor->setChecked(true);
+  QTimer::singleShot(0, [&] {
+    dialog->ColorDialog1->setCurrentColor(Qt::red);
+    dialog->ColorDialog1->accept();
+  });
+  dialog->btnCustomColorPick->click();
+  ASSERT_EQ(dialog->ColorDialog1->currentColor(), QColor(Qt::red));
+  Printed(*dialog, "502.123");
+  const auto files = Files(reports_);
+  ASSERT_EQ(files.size(), 1u);
+  const docx::DocxPackage package = docx::DocxPackage::Read(files[0]);
+  const std::string& png = package.Get("word/media/picture1.png");
+  QImage picture;
+  ASSERT_TRUE(picture.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG"));
+  // Kept as the program keeps colours, red in the lowest byte.
+  EXPECT_EQ(dialog->HatchColour, 0x0000FF);
+  int red = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+    }
+  EXPECT_GT(red, 100);
 }
 
 TEST_F(SkicaTest, APolygonWithoutAPropertyEndsTheFillingNamingIt) {
@@ -266,7 +301,9 @@ TEST_F(SkicaDialogTest, ANumberIsFoundOnlyWhenItNamesAProperty) {
     EXPECT_EQ(dialog->FindButtonClick(), c.found);
     EXPECT_EQ(dialog->Found(), c.found);
     EXPECT_EQ(messages_, c.found ? Lines{} : Lines{c.message});
-    if (c.found) EXPECT_EQ(dialog->edImotNomer->text().toStdString(), c.shown);
+    if (c.found) {
+      EXPECT_EQ(dialog->edImotNomer->text().toStdString(), c.shown);
+    }
   }
 }
 

@@ -250,6 +250,10 @@ TEST_F(TrgoTest, PrintWaitsForAWindowPickedInThisSessionThenMakesTheDocument) {
   ASSERT_EQ(opened.size(), 1u) << ::testing::PrintToString(messages_);
   const Lines lines = runReader(DOCX_DUMP_SCRIPT, opened[0]);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "P:Област Област Тест"), lines.end());
+  // The map's EKATTE code, padded to five digits after a blank.
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.rfind("P:", 0) == 0 && l.size() >= 18 && l.compare(l.size() - 18, 18, "ЕКАТТЕ 68134") == 0;
+  })) << ::testing::PrintToString(lines);
   const Lines rows = linesOf(lines, "ROW:");
   EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("T9 | ", 0) == 0; }), 1);
   EXPECT_NE(std::find(rows.begin(), rows.end(), "  | 10.000 | 20.000 |   |  "), rows.end());

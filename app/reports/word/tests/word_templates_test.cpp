@@ -11,6 +11,8 @@
 #include "app/shell/structured_text/si_record.h"
 #include "app/shell/structured_text/si_text_parser.h"
 #include "app/shell/windows/shell_windows.h"
+#include "platform/docx/docx_template.h"
+#include "platform/report/tests/pdf_readback.h"
 
 namespace word_templates_test {
 
@@ -182,6 +184,57 @@ TEST_F(WordTemplatesTest, TheDocumentLoadsItsCatalogueFromTheTemplatesFolderOfTh
   // The databases got the document's services.
   ASSERT_TRUE(other.SDObjects[kCadastreLid]);
   EXPECT_EQ(other.SDObjects[kCadastreLid]->ReportServices, other.Reports->Services());
+}
+
+// An office's template of its old system: a .doc that LibreOffice wrote from a shipped template is
+// converted into the DOCX beside it the first time and kept; later loads take the DOCX. One that
+// cannot be converted is named with the reason, in the catalogue and in the main window's list.
+TEST_F(WordTemplatesTest, OldOfficeTemplatesAreConvertedOnceAndTheOnesThatCannotBeAreNamed) {
+  const fs::path shipped = dir_ / "office.docx";
+  fs::copy_file(ExecutableFolder() / "Templates" / "skica.docx", shipped);
+  pdf_test::Run("/usr/bin/soffice -env:UserInstallation=" + pdf_test::Quoted("file://" + (dir_ / "profile").string()) +
+                " --headless --norestore --convert-to doc --outdir " + pdf_test::Quoted(folder_) + " " +
+                pdf_test::Quoted(shipped));
+  ASSERT_TRUE(fs::is_regular_file(folder_ + "office.doc"));
+  Template("office", Complete("Скица от старата система", "0"), false);
+  // A template of the old kind beside its settings file, seen by name, whatever its content.
+  Template("older", Complete("Шаблон", "0"), false);
+  fs::copy_file(folder_ + "office.doc", folder_ + "older.dot");
+
+  // Without the office program nothing is converted, and each is named.
+  const std::string before = CWordTemplatesMan::SetOfficeProgram("trv-no-such-office");
+  const CWordTemplatesMan unconverted = Loaded();
+  EXPECT_EQ(unconverted.TemplateCount(), 0);
+  const std::string missing = " не е преобразуван в DOCX: програмата LibreOffice (trv-no-such-office) не е намерена";
+  EXPECT_EQ(unconverted.Problems(),
+            (std::vector<std::string>{"Шаблонът office.doc" + missing, "Шаблонът older.dot" + missing}));
+  config_->WordTemplatesPath = folder_;
+  CMapReports::Of(*doc_).LoadTemplates(folder_);
+  ShellWindows windows;
+  RegisterWordReports(windows, *manager_);
+  const std::vector<WordTemplate> listed = *windows.Open(Windows::kWordTemplates, *doc_);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].name, "Шаблонът office.doc" + missing);
+  EXPECT_TRUE(listed[0].unusable);
+  EXPECT_EQ(listed[0].layers, std::vector<int>{doc_->CurrentLID()});
+
+  // With it: the DOCX beside the original, which stays; the bookmarks came through.
+  fs::remove(folder_ + "older.dot");
+  fs::remove(folder_ + "older.cfg");
+  CWordTemplatesMan::SetOfficeProgram(before);
+  const CWordTemplatesMan catalogue = Loaded();
+  EXPECT_TRUE(catalogue.Problems().empty()) << catalogue.Problems().front();
+  ASSERT_EQ(Titles(catalogue), std::vector<std::string>{"Скица от старата система"});
+  EXPECT_EQ(catalogue.GetTemplate(0).DocPath, folder_ + "office.docx");
+  EXPECT_TRUE(fs::is_regular_file(folder_ + "office.doc"));
+  const docx::DocxTemplate converted = docx::DocxTemplate::Open(folder_ + "office.docx");
+  for (const char* bookmark : {"ImotNomer", "Persons", "PersonName", "Image", "Susedi", "SusediEnd"})
+    EXPECT_TRUE(converted.HasBookmark(bookmark)) << bookmark;
+
+  // The next load takes the DOCX made the first time: no office program is asked.
+  CWordTemplatesMan::SetOfficeProgram("trv-no-such-office");
+  EXPECT_EQ(Titles(Loaded()), std::vector<std::string>{"Скица от старата система"});
+  CWordTemplatesMan::SetOfficeProgram(before);
 }
 
 }  // namespace word_templates_test
