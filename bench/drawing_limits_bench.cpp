@@ -6,7 +6,6 @@
 // town, 1830 m across, draws no text), and objects under 10 pixels left out as well.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <filesystem>
@@ -16,7 +15,7 @@
 #include <unistd.h>
 
 #include "bench/cell_grid_layer.h"
-#include "bench/headless_app.h"
+#include "bench/headless_bench_main.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/primitive_ch.h"
@@ -45,19 +44,7 @@ void FillTown(const std::string& path) {
   auto* tx = static_cast<TPrimitiveTX*>(layer.Get_Prim(5));
   for (int i = 0; i < kTownSide * kTownSide; ++i) {
     const double x = (i % kTownSide) * kParcel + 1, y = (i / kTownSide) * kParcel + 1;
-    const TUPoint ring[5] = {{x, y}, {x + 8, y}, {x + 8, y + 8}, {x, y + 8}, {x, y}};
-    ch->InsertRecord();
-    ch->Set_PointsCount(5);
-    for (int k = 0; k < 5; ++k) ch->Set_Points(k, ring[k]);
-    ch->Set_Window({x, y, x + 8, y + 8});
-    const int boundary = ch->Get_Info();
-    ch->PostRecord(true, true);
-    pg->InsertRecord();
-    pg->Set_Pos({x + 4, y + 4});
-    pg->Set_ChainsCount(1);
-    pg->Set_Chains(0, boundary);
-    pg->Set_Window({x, y, x + 8, y + 8});
-    pg->PostRecord(true, true);
+    AppendCellRing(*ch, *pg, x, y);
     tx->InsertRecord();
     tx->Set_Pos({x + 2, y + 3});
     tx->Set_Text(std::to_string(i + 1));
@@ -70,15 +57,7 @@ void FillTown(const std::string& path) {
 
 struct TownScene {
   TownScene() : image(1920, 1080, QImage::Format_RGB32) {
-    const auto root = std::filesystem::temp_directory_path() / ("drawing-limits-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
-    const std::string folder = root.string() + "/map/";
-    std::filesystem::create_directories(folder);
-    FillTown(folder + "layer/");
-    map.AddLayer(1, "Кадастър", folder + "layer/");
-    map.Save(folder);
-    map.Open(folder, 0);
-    map.Bundles = &bundles;
+    OpenOneLayerMap(map, bundles, "drawing-limits-bench", [](const std::string& layer) { FillTown(layer); });
     Draw(0, std::numeric_limits<double>::infinity());  // fills the view caches, as a view's first paint
   }
   void Draw(int pixMin, double minDx) {
@@ -111,11 +90,4 @@ BENCHMARK_CAPTURE(BM_WholeTown, objects_under_10px_left_out, 10, 1000.0)->Unit(b
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  UseOffscreenWithoutDisplay();  // the texts need fonts, hence an application
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunHeadlessBenchmarks(argc, argv); }  // the texts need fonts

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -29,11 +30,14 @@
 #include "app/shell/windows/map_info_dlg.h"
 #include "app/shell/windows/maps_manage_dlg.h"
 #include "app/shell/windows/shell_windows.h"
+#include "app/views/base_map_view_wnd.h"
 #include "edkit/repair/fix_layer_dlg.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/layer.h"
 #include "main_wnd_fixture.h"
 #include "platform/db/database.h"
+#include "viewkit/locator.h"
+#include "viewkit/panel_wst.h"
 
 namespace {
 
@@ -82,21 +86,24 @@ TEST_F(ProgramWindowsTest, EverySlotOfTheRegistryHasTheProgramsOpener) {
 TEST_F(ProgramWindowsTest, NoCommandOfTheMainWindowSaysItsWindowIsNotIncluded) {
   NewMap();
   window_->show();
-  // Every dialog a command shows is cancelled as soon as it is up.
-  int dialogs = 0;
+  // Every dialog a command shows is cancelled as soon as it is up, and a pick on the map view that
+  // a command waits for is given up, as the user does with Escape.
   QTimer canceller;
   QObject::connect(&canceller, &QTimer::timeout, [&] {
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-      ++dialogs;
       dialog->reject();
+      return;
     }
+    for (CDocViewBase* view : manager_->Views)
+      if (auto* mapView = dynamic_cast<TBaseMapViewWnd*>(view); mapView && mapView->Panel && mapView->Panel->Locator)
+        mapView->Panel->Locator->Stop();
   });
   canceller.start(5);
   // The commands that end the map or the program come last.
   const std::set<std::string> last = {"acCloseMap", "acNewMap", "acOpenMap", "acExitApp"};
   std::vector<std::string> order;
   for (const MainActionInfo& info : MainActions())
-    if (!last.count(info.name)) order.emplace_back(info.name);
+    if (!last.count(std::string(info.name))) order.emplace_back(info.name);
   for (const char* name : {"acCloseMap", "acNewMap", "acOpenMap", "acExitApp"}) order.emplace_back(name);
   for (const std::string& name : order) {
     SCOPED_TRACE(name);
@@ -109,10 +116,6 @@ TEST_F(ProgramWindowsTest, NoCommandOfTheMainWindowSaysItsWindowIsNotIncluded) {
     // Windows that ask for their file once they are placed do so at the next events.
     QCoreApplication::processEvents();
     for (const std::string& m : messages_) EXPECT_EQ(m.find("още не е включен"), std::string::npos) << m;
-    // A command that started a pick on the map view ends it, as Escape does.
-    for (CDocViewBase* view : manager_->Views)
-      if (view->IsCommandActive())
-        if (auto* widget = dynamic_cast<QWidget*>(view)) QTest::keyClick(widget, Qt::Key_Escape);
   }
 }
 
