@@ -19,7 +19,7 @@
 #include "viewkit/primitives.h"
 #include "viewkit/viewkit_errors.h"
 
-namespace {
+namespace bundles_test {
 
 using vktest::Bytes;
 
@@ -306,4 +306,4 @@ TEST_F(Bundles, DrawerTakesTheSymbolFontOrTheToolsDefaultForAnEmptyName) {
   }
 }
 
-}  // namespace
+}  // namespace bundles_test

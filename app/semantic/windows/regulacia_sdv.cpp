@@ -27,13 +27,11 @@ TRegulaciaSDV* RegulaciaSDV = nullptr;
 
 namespace {
 
-using Wnd = TRegulaciaSDV;
+using RegWnd = TRegulaciaSDV;
 
 // The record sheets: hidden until a show operation first brings them up.
-constexpr bool HiddenAtStart(Wnd::Sheet sheet) { return sheet >= Wnd::kConturSheet && sheet <= Wnd::kPMEditSheet; }
-
-void ReportClassifierFailure(const std::string& message) {
-  MessageBoxes::Show(message, "Грешка", MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
+constexpr bool HiddenAtStart(RegWnd::Sheet sheet) {
+  return sheet >= RegWnd::kConturSheet && sheet <= RegWnd::kPMEditSheet;
 }
 
 }  // namespace
@@ -63,8 +61,7 @@ TRegulaciaSDV::TRegulaciaSDV(QWidget* owner, CMapDocument& document, CDocManager
 
   CSDBase* current = document.GetCurrentSD();
   auto* regulation = dynamic_cast<CSDRegulacia*>(current);
-  modules_ =
-      std::make_unique<DMC_Regulacia>(current, regulation ? regulation->Map() : nullptr, ReportClassifierFailure);
+  modules_ = std::make_unique<DMC_Regulacia>(current, regulation ? regulation->Map() : nullptr, ShowErrorText);
   regulacia_ = &RegulationOfDocument(document);
   sheets_[kConturiSearch] = new TConturiSrchSheetDlg(this, this, Document);
   sheets_[kConturSheet] = new TRegconturiSDSheetDlg(this, this, Document);

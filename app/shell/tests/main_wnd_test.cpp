@@ -36,7 +36,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
-namespace {
+namespace main_wnd_test {
 
 namespace fs = std::filesystem;
 using shell_test::MainWindowTest;
@@ -442,9 +442,9 @@ TEST_F(MainWindowTest, EveryCommandWorksOrSaysWhichWindowIsMissing) {
     EXPECT_TRUE(triggered.count(std::string(info.name))) << info.name << " was not tried";
 }
 
-}  // namespace
+}  // namespace main_wnd_test
 
-namespace {
+namespace main_wnd_test {
 
 class MainWindowCommandsTest : public MainWindowTest {
 protected:
@@ -670,4 +670,4 @@ TEST_F(MainWindowTest, ABundleFileNamingAMissingLineShapeFileStillOpensTheMapWit
   EXPECT_NE(messages_[0].find(shapes), std::string::npos) << messages_[0];
 }
 
-}  // namespace
+}  // namespace main_wnd_test

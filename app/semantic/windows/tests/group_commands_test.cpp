@@ -23,7 +23,7 @@
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/prim_kind.h"
 
-namespace {
+namespace group_commands_test {
 
 using semwin_test::PravaSheetsTest;
 using Rows = std::vector<std::string>;
@@ -418,4 +418,4 @@ TEST_F(GroupCommandsTest, ARemovalWhoseDeleteFailsShowsTheFailureAndDeletesNothi
   }
 }
 
-}  // namespace
+}  // namespace group_commands_test

@@ -27,7 +27,7 @@
 #include "formkit/db_hint_grid.h"
 #include "platform/db/query.h"
 
-namespace {
+namespace imoti_srch_sheet_test {
 
 using Wnd = TSemanticDataViewWnd;
 
@@ -202,4 +202,4 @@ TEST_F(ImotiSearchTest, AnAddressWithoutAStreetFindsThePropertiesKeptWithNoStree
   EXPECT_EQ(found, (QStringList{"12.345", "12.346", "13", "13.1", "14.1"})) << "NULL and 0 alike";
 }
 
-}  // namespace
+}  // namespace imoti_srch_sheet_test
