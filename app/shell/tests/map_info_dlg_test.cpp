@@ -106,8 +106,8 @@ TEST_F(MapInfoDlgTest, TheOpenMapIsNotRepaired) {
 }
 
 TEST_F(MapInfoDlgTest, TheProgramsRepairDialogShowsTheLayersOfTheMap) {
-  std::filesystem::create_directories(dir_ / "maps/one/000");
-  std::filesystem::create_directories(dir_ / "maps/one/004");
+  const std::string path = NewMap("Лозен", 44238).Path;
+  ASSERT_TRUE(manager_->CloseDocument(true));
   RegisterLayerRepairWindow(windows_);
   QStringList layers;
   QString caption;
@@ -116,9 +116,8 @@ TEST_F(MapInfoDlgTest, TheProgramsRepairDialogShowsTheLayersOfTheMap) {
     for (int i = 0; i < fix->cbLayers->count(); ++i) layers << fix->cbLayers->itemText(i);
     QTest::mouseClick(fix->CloseBtn, Qt::LeftButton);
   });
-  Repair(Folder("maps/one"));
+  Repair(path);
   EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
   EXPECT_EQ(caption, "Поправка на БД");
-  EXPECT_EQ(layers, (QStringList{QString::fromStdString(LayerKindTable[0].name),
-                                 QString::fromStdString(LayerKindTable[4].name)}));
+  EXPECT_EQ(layers, (QStringList{QString::fromStdString(LayerKindTable[0].name)}));
 }

@@ -39,7 +39,7 @@
 #include "viewkit/locator.h"
 #include "viewkit/panel_wst.h"
 
-namespace {
+namespace program_windows_test {
 
 namespace fs = std::filesystem;
 
@@ -156,15 +156,17 @@ TEST_F(ProgramWindowsTest, ALayerLockedByAKilledSessionIsRepairedFromTheMapsDial
   int listedBefore = -1, listedAfter = -1;
   bool repaired = false;
   whenModal<TMapsManageDlg>([&](TMapsManageDlg* maps) {
-    QTableWidget* list = maps->MapsGrid;
+    auto* list = maps->findChild<QTableWidget*>("MapsGrid");
+    ASSERT_NE(list, nullptr);
     for (int row = 0; row < list->rowCount(); ++row)
       if (QTableWidgetItem* name = list->item(row, MapsViewSettings::kNameColumn); name && name->text() == "Поправка")
-        list->selectRow(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(name).center());
     whenModal<TMapInfoDlg>([&](TMapInfoDlg* info) {
       whenModal<TFixLayerDlg>([&](TFixLayerDlg* fix) {
         listedBefore = fix->LayerClients->count();
         answers_ = {MessageBoxes::IDYES};
-        fix->RepairAll->setChecked(true);
+        QTest::mouseClick(fix->RepairAll, Qt::LeftButton);
+        EXPECT_TRUE(fix->DoRepairs->isEnabled());
         QTest::mouseClick(fix->DoRepairs, Qt::LeftButton);
         listedAfter = fix->LayerClients->count();
         repaired = true;
@@ -188,4 +190,4 @@ TEST_F(ProgramWindowsTest, ALayerLockedByAKilledSessionIsRepairedFromTheMapsDial
   EXPECT_TRUE(manager_->Document->BeginRedaction({150, 150, 250, 250})) << testing::PrintToString(messages_);
 }
 
-}  // namespace
+}  // namespace program_windows_test

@@ -17,7 +17,7 @@
 #include "map_view_fixture.h"
 #include "viewkit/input_locator.h"
 
-namespace {
+namespace map_view_undo_test {
 
 using map_view_test::kMapSize;
 using map_view_test::MapViewTest;
@@ -112,4 +112,4 @@ TEST_F(MapViewUndoTest, DrawSplitUndoUndoTakesTheLayerBackOneCommandAtATime) {
   EXPECT_TRUE(Map().CurrentLayer->Get_InRedaction()) << "the redaction goes on";
 }
 
-}  // namespace
+}  // namespace map_view_undo_test
