@@ -26,6 +26,23 @@ inline constexpr int kColumns = 250, kRows = 200;  // 50 000 cells of 10 m, each
 inline constexpr double kCell = 10.0;
 inline constexpr TUWindow kWorld{0, 0, kColumns* kCell, kRows* kCell};
 
+// One cell of 8 m at (x, y): its square ring chain and the formed polygon on it.
+inline void AppendCellRing(TPrimitiveCH& ch, TPrimitivePG& pg, double x, double y) {
+  const TUPoint ring[5] = {{x, y}, {x + 8, y}, {x + 8, y + 8}, {x, y + 8}, {x, y}};
+  ch.InsertRecord();
+  ch.Set_PointsCount(5);
+  for (int k = 0; k < 5; ++k) ch.Set_Points(k, ring[k]);
+  ch.Set_Window({x, y, x + 8, y + 8});
+  const int boundary = ch.Get_Info();
+  ch.PostRecord(true, true);
+  pg.InsertRecord();
+  pg.Set_Pos({x + 4, y + 4});
+  pg.Set_ChainsCount(1);
+  pg.Set_Chains(0, boundary);
+  pg.Set_Window({x, y, x + 8, y + 8});
+  pg.PostRecord(true, true);
+}
+
 // The cells written straight into the layer, inside the redaction the caller began and applies;
 // the layer is left writing directly.
 inline void FillCells(TLayer& layer) {
@@ -35,25 +52,13 @@ inline void FillCells(TLayer& layer) {
   TPrimitivePG* pg = layer.Get_PG();
   for (int i = 0; i < kColumns * kRows; ++i) {
     const double x = (i % kColumns) * kCell + 1, y = (i / kColumns) * kCell + 1;
-    const TUPoint ring[5] = {{x, y}, {x + 8, y}, {x + 8, y + 8}, {x, y + 8}, {x, y}};
-    ch->InsertRecord();
-    ch->Set_PointsCount(5);
-    for (int k = 0; k < 5; ++k) ch->Set_Points(k, ring[k]);
-    ch->Set_Window({x, y, x + 8, y + 8});
-    const int boundary = ch->Get_Info();
-    ch->PostRecord(true, true);
+    AppendCellRing(*ch, *pg, x, y);
     ch->InsertRecord();
     ch->Set_PointsCount(2);
     ch->Set_Points(0, {x + 1, y + 1});
     ch->Set_Points(1, {x + 7, y + 7});
     ch->Set_Window({x + 1, y + 1, x + 7, y + 7});
     ch->PostRecord(true, true);
-    pg->InsertRecord();
-    pg->Set_Pos({x + 4, y + 4});
-    pg->Set_ChainsCount(1);
-    pg->Set_Chains(0, boundary);
-    pg->Set_Window({x, y, x + 8, y + 8});
-    pg->PostRecord(true, true);
   }
   layer.Get_Database()->commit();
 }
@@ -78,18 +83,25 @@ inline void DrawMapInto(QImage& image, TMap& map, TPrimitives& drawer, TBundles&
   drawer.Deactivate();
 }
 
+// A map of one layer in a fresh folder of the temporary folder named by `tag`, its layer made by
+// `fill` (given the layer's folder), drawn with the bundles.
+template <class Fill>
+inline void OpenOneLayerMap(TMap& map, TBundles& bundles, const std::string& tag, Fill&& fill) {
+  const auto root = std::filesystem::temp_directory_path() / (tag + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  const std::string folder = root.string() + "/map/";
+  std::filesystem::create_directories(folder);
+  fill(folder + "layer/");
+  map.AddLayer(1, "Кадастър", folder + "layer/");
+  map.Save(folder);
+  map.Open(folder, 0);
+  map.Bundles = &bundles;
+}
+
 // The cell layer in a map of its own, drawn into a 2000 x 1500 image.
 struct CellMapScene {
   CellMapScene() : image(2000, 1500, QImage::Format_RGB32) {
-    const auto root = std::filesystem::temp_directory_path() / ("map-draw-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
-    const std::string folder = root.string() + "/map/";
-    std::filesystem::create_directories(folder);
-    FillCellLayer(folder + "layer/");
-    map.AddLayer(1, "Кадастър", folder + "layer/");
-    map.Save(folder);
-    map.Open(folder, 0);
-    map.Bundles = &bundles;
+    OpenOneLayerMap(map, bundles, "map-draw-bench", [](const std::string& layer) { FillCellLayer(layer); });
   }
 
   // One drawing of `window` filling the image, through the thematic filter when one is given.

@@ -2,11 +2,13 @@
 // so that bundles deleted since the last save do not come back on the next load.
 #include "viewkit/bundles.h"
 
+#include <set>
 #include <string_view>
 
 #include "platform/ini/mem_ini_file.h"
 #include "utils/assertion.h"
 #include "utils/exception.h"
+#include "utils/message_box.h"
 #include "utils/nx_errors.h"
 #include "viewkit/bundle_text.h"
 #include "viewkit/primitives.h"
@@ -71,7 +73,29 @@ std::filesystem::path ShapeFilePath(const std::string& name) {
   return ProgramFolder() / (slash == std::string::npos ? name : name.substr(slash + 1));
 }
 
+// The files the user was told about in this run: the display and the print bundles name the same
+// one, and every map opened loads them again.
+std::set<std::string>& WarnedShapeFiles() {
+  static std::set<std::string> files;
+  return files;
+}
+
 }  // namespace
+
+// A missing or damaged line-shape file must not keep a map from opening: the buffer keeps what it
+// had (a pen may have borrowed it), so fresh bundles draw their shaped lines solid, and the user
+// hears once which file failed.
+void TBundles::LoadShapesOrSolidLines(const std::filesystem::path& path) {
+  try {
+    ShapeBuffer.LoadShapeFile(path);
+    WarnedShapeFiles().erase(path.string());
+  } catch (const std::exception& e) {
+    if (!WarnedShapeFiles().insert(path.string()).second) return;
+    MessageBoxes::Show("Файлът с типове линии „" + path.string() + "“ не може да бъде зареден: " + e.what() +
+                           "\nЛиниите с шарка се рисуват плътни.",
+                       "Внимание", MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+  }
+}
 
 template <>
 TBundles::List<TLineBundle>& TBundles::ListOf<TLineBundle>(int kind) {
@@ -138,7 +162,7 @@ int TBundles::LoadBundlesRepr(const std::filesystem::path& fileName) {
   lists_ = std::move(loaded);
   SymbolFont = file.ReadString(kShapesSection, "SYMBOLS", "NxSymb");
   const std::string shapes = file.ReadString(kShapesSection, "LINES", "");
-  if (!shapes.empty()) ShapeBuffer.LoadShapeFile(ShapeFilePath(shapes));
+  if (!shapes.empty()) LoadShapesOrSolidLines(ShapeFilePath(shapes));
   if (OnLoaded) OnLoaded(*this);
   return 0;
 }

@@ -46,8 +46,8 @@ public:
   // Every operation raises error 8193 for a kind outside 1 to 6, or one whose records are not of
   // the type given: lines 1, texts 2, symbols 3, markers 4 and geodetic points 6, fills 5.
   void List_Flush(int kind);
-  // A missing file reads as empty sections. A bad line-shape file raises 8199 after the lists were
-  // replaced, without OnLoaded.
+  // A missing file reads as empty sections. A line-shape file that is missing or no shape file
+  // leaves the shapes as they were, with one warning naming it per run; OnLoaded follows all the same.
   int LoadBundlesRepr(const std::filesystem::path& fileName);
   int SaveBundlesRepr(const std::filesystem::path& fileName);
 
@@ -69,6 +69,8 @@ public:
   void LendToDrawer(TPrimitives& drawer) const;
 
 private:
+  void LoadShapesOrSolidLines(const std::filesystem::path& path);
+
   struct Lists {
     List<TLineBundle> lines;
     List<TTextBundle> texts;

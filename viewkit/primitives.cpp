@@ -11,6 +11,7 @@
 #include <new>
 #include <type_traits>
 
+#include "tools/status_codes.h"
 #include "utils/assertion.h"
 #include "utils/exception.h"
 #include "utils/nx_errors.h"
@@ -99,9 +100,13 @@ int TPrimitives::Polyline(const TLineBundle& bundle, int count, const TUPoint* p
 
 int TPrimitives::DevPolyline(const TLineBundle& bundle, int count, const TDPoint* points) {
   CheckActive();
-  if (bundle.Style & kShapedLineStyle)
-    return pen_->DrawShaped(dc_, static_cast<int>(bundle.Width), bundle.Colors, bundle.Style & ~kShapedLineStyle, count,
-                            AsQPoints(points));
+  if (bundle.Style & kShapedLineStyle) {
+    const int code = pen_->DrawShaped(dc_, static_cast<int>(bundle.Width), bundle.Colors,
+                                      bundle.Style & ~kShapedLineStyle, count, AsQPoints(points));
+    // Without its shape (no shape file, or one that lacks it) the line is drawn solid, not lost.
+    if (code != tools::kShapesNotInitialized && code != tools::kBadShapeIndex) return code;
+    return pen_->DrawSimple(dc_, 0, bundle.Width, bundle.Colors[0], count, AsQPoints(points));
+  }
   return pen_->DrawSimple(dc_, bundle.Style, bundle.Width, bundle.Colors[0], count, AsQPoints(points));
 }
 

@@ -126,15 +126,11 @@ std::unique_ptr<db::Query> CSDDocs::QueryUnusedDocs() {
 }
 
 int CSDDocs::DeleteUnusedDocs() {
-  try {
-    Open();
-    db::Query q(Owner()->Database, std::string("DELETE FROM DOCS WHERE ID IN (SELECT ID FROM (") + kUnusedDocs + "))");
-    const int deleted = q.exec();
-    Table().refresh();
-    return deleted;
-  } catch (const std::exception&) {
-    return 0;
-  }
+  Open();
+  db::Query q(Owner()->Database, std::string("DELETE FROM DOCS WHERE ID IN (SELECT ID FROM (") + kUnusedDocs + "))");
+  const int deleted = q.exec();
+  Table().refresh();
+  return deleted;
 }
 
 // --- end of a redaction ----------------------------------------------------------------------------

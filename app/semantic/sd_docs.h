@@ -34,6 +34,7 @@ public:
   std::int32_t UpdateDoc(std::int32_t id, const TSDDocData& data);
   // The documents nothing refers to, every column.
   std::unique_ptr<db::Query> QueryUnusedDocs();
+  // Deletes them; the number deleted. A statement that fails raises.
   int DeleteUnusedDocs();
 
   void SetQuestion(semantic::AskYesNo ask) { ask_ = std::move(ask); }

@@ -557,8 +557,11 @@ std::unique_ptr<db::Query> CSDImoti::QueryImotiByNumber(const TSDImotBaseData& n
 
 std::unique_ptr<db::Query> CSDImoti::QueryImotiByAddress(std::int32_t street,
                                                          const std::optional<std::string>& addrnum) {
-  std::string sql = "SELECT * FROM IMOTI WHERE ULIC = :u";
-  std::vector<std::pair<std::string, db::Value>> params = {{"u", street}};
+  // No street is kept as 0 by some writers and as NULL by others: both mean none.
+  std::string sql =
+      street == 0 ? "SELECT * FROM IMOTI WHERE (ULIC IS NULL OR ULIC = 0)" : "SELECT * FROM IMOTI WHERE ULIC = :u";
+  std::vector<std::pair<std::string, db::Value>> params;
+  if (street != 0) params.emplace_back("u", street);
   if (addrnum) {
     sql += " AND ADDRNUM = :n";
     params.emplace_back("n", *addrnum);

@@ -101,17 +101,13 @@ std::unique_ptr<db::Query> CSDPersons::QueryPersonList() {
 }
 
 int CSDPersons::DeletePersonsWithoutPrava() {
-  try {
-    Open();
-    // A company's owner stays while the company names him: Sperson would point at nothing.
-    const int deleted = semantic::execSql(
-        *Owner()->Database, std::string("DELETE FROM Persons WHERE ID IN (SELECT ID FROM (") + kWithoutPrava +
-                                ")) AND ID NOT IN (SELECT Sperson FROM Persons WHERE Sperson IS NOT NULL)");
-    Table().refresh();
-    return deleted;
-  } catch (const std::exception&) {
-    return 0;
-  }
+  Open();
+  // A company's owner stays while the company names him: Sperson would point at nothing.
+  const int deleted = semantic::execSql(
+      *Owner()->Database, std::string("DELETE FROM Persons WHERE ID IN (SELECT ID FROM (") + kWithoutPrava +
+                              ")) AND ID NOT IN (SELECT Sperson FROM Persons WHERE Sperson IS NOT NULL)");
+  Table().refresh();
+  return deleted;
 }
 
 std::string CSDPersons::GetAddressText(const TSDPersonData& d, CSDRechnik& localities, CSDRechnik& streets,

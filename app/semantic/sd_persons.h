@@ -44,8 +44,8 @@ public:
   std::unique_ptr<db::Query> QueryPersonsByName(const std::string& text);
   // ID, number and name of every owner, for the selectors.
   std::unique_ptr<db::Query> QueryPersonList();
-  // Deletes the owners no right refers to and no company names as its owner; the number deleted,
-  // 0 when the statement fails.
+  // Deletes the owners no right refers to and no company names as its owner; the number deleted.
+  // A statement that fails raises.
   int DeletePersonsWithoutPrava();
 
   // "<place> <locality> <street>  № 5 бл. 12 вх. А ет. 3 ап. 9"; empty when a dictionary row

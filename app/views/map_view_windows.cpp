@@ -11,6 +11,7 @@
 #include "app/views/theme_filter_dlg.h"
 #include "edkit/dialogs/bundles_editor_dlg.h"
 #include "edkit/dialogs/dlg_groups.h"
+#include "edkit/edit_commands.h"
 #include "layerstore/layer.h"
 
 void RegisterMapViewWindows(ShellWindows& windows, CDocManager& manager, CConfig* config) {
@@ -52,4 +53,14 @@ void RegisterMapViewWindows(ShellWindows& windows, CDocManager& manager, CConfig
                                                  TBundlesEditorDlg dialog(owner, &bundles, layer.Get_UO());
                                                  dialog.exec();
                                                }));
+  // The undo of the main window takes back the last update group of the layer and redraws the map
+  // view it was asked in; the other views of the document draw the layer anew too.
+  windows.Register(Windows::kUndo,
+                   std::function<void(CDocViewBase&, TLayer&)>([&manager](CDocViewBase& view, TLayer& layer) {
+                     auto* mapView = dynamic_cast<TBaseMapViewWnd*>(&view);
+                     if (!mapView || !mapView->Panel) return;
+                     E_Undo(mapView->Panel, &layer);
+                     for (CDocViewBase* other : std::vector<CDocViewBase*>(manager.Views))
+                       if (other != &view && other->ViewKind == CDocViewBase::kMapView) other->UpdateView();
+                   }));
 }

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/shell/config/config.h"
@@ -26,6 +27,7 @@
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/windows/cfg_dlg.h"
 #include "app/shell/windows/menu_merge.h"
+#include "app/shell/windows/toolbar_dock.h"
 #include "app/views/choose_layer_dlg.h"
 #include "app/views/copy_to_layer.h"
 #include "app/views/filtered_select_tool.h"
@@ -49,9 +51,11 @@
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_pg.h"
+#include "utils/assertion.h"
 #include "utils/errors.h"
 #include "utils/message_box.h"
 #include "utils/nx_errors.h"
+#include "viewkit/action_icons.h"
 #include "viewkit/locator.h"
 #include "viewkit/panel_wst.h"
 
@@ -96,44 +100,53 @@ struct ToolbarInfo {
   const char* caption;
   const char* switchAction;
   std::initializer_list<const char*> buttons;
+  int row;  // of the main window's top dock while the view is active
 };
 const ToolbarInfo kToolbars[] = {
     {"TBVisibility",
      "Видимост",
      "acTBVisibility",
      {"acZoomWindow", "acWholeMap", "acZoomIn", "acZoomOut", "acZoomRedaction", "acPan", "acPrevWindow", "acNextWindow",
-      "acRedrawMap", "acUpdateCache"}},
+      "acRedrawMap", "acUpdateCache"},
+     1},
     {"TBNewObjects",
      "Създаване на нов обект",
      "acTBNewObjects",
      {"acNewChain", "acParalelLine", "acNewMarker", "acNewSymbol", "acNewText", "acNewGeoPoint", "acNewArc",
-      "acNewCircle"}},
+      "acNewCircle"},
+     1},
     {"TBCommon",
      "Общи",
      "acTBCommon",
-     {"acPrimEdit", "acDelete", "acDeleteQuad", "acGenLabels", "acMeasuring", "acInfo", "acSemanticData"}},
+     {"acPrimEdit", "acDelete", "acDeleteQuad", "acGenLabels", "acMeasuring", "acInfo", "acSemanticData"},
+     1},
     {"TBChainTools",
      "Редактиране на линия",
      "acTBChainTools",
      {"acCHSplit", "acCHMovePoint", "acCHRemovePoint", "acCHReverse", "acCHLengthen", "acNDJoin", "acNDJoinQuad",
-      "acCHPointNumbers", "acCHWinPointNumbers", "acDetailChain"}},
+      "acCHPointNumbers", "acCHWinPointNumbers", "acDetailChain"},
+     2},
     {"TBPolygonTools",
      "Редактиране на полигон",
      "acTBPolygonTools",
-     {"acPGForm", "acPGFormQuad", "acPGFree", "acPGFreeQuad", "acPGNested"}},
+     {"acPGForm", "acPGFormQuad", "acPGFree", "acPGFreeQuad", "acPGNested"},
+     2},
     {"TBGeosetTools",
      "Геодезични точки",
      "acTBGeosetTools",
-     {"acGSAttractLines", "acGSAttractLinesQuad", "acGSVisPnts"}},
+     {"acGSAttractLines", "acGSAttractLinesQuad", "acGSVisPnts"},
+     2},
     {"TBMapDrawOptions",
      "Опции при изчертаване",
      "acTBMapDrawOptions",
-     {"acInvertMode", "acThickMode", "acRasterVisibility", "acDrawFreeChains", "acDrawFreePolygons"}},
+     {"acInvertMode", "acThickMode", "acRasterVisibility", "acDrawFreeChains", "acDrawFreePolygons"},
+     2},
     {"TBSelectTools",
      "Маркиране",
      "acTBSelection",
      {"acPointSelectPrims", "acWindowSelectPrims", "acPolygonSelect", "acCopyToLayer", "acDeleteSelected",
-      "acMoveSelected"}},
+      "acMoveSelected"},
+     2},
 };
 
 // The primitive-properties window remembers the classes chosen last in the configuration.
@@ -248,6 +261,8 @@ void TMapViewWnd::BuildToolbars() {
     toolbar->setObjectName(QString::fromUtf8(info.name));
     toolbar->shown = Action(info.switchAction);
     for (const char* button : info.buttons) toolbar->addAction(Action(button));
+    SetToolbarIcons(*toolbar);
+    toolbar->setProperty(kToolbarRowProperty, info.row);
     toolbar->setFloatable(false);
     dockHost_->addToolBar(Qt::TopToolBarArea, toolbar);
     toolbars_.emplace(info.name, toolbar);
@@ -259,6 +274,9 @@ void TMapViewWnd::BuildToolbars() {
   cbViewscale->lineEdit()->setReadOnly(true);
   for (int scale : kFixedScales) cbViewscale->addItem(ScaleText(scale));
   Toolbar("TBVisibility")->addWidget(cbViewscale);
+  // The semantic-data button shows its caption beside its icon.
+  if (auto* button = qobject_cast<QToolButton*>(Toolbar("TBCommon")->widgetForAction(Action("acSemanticData"))))
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
   auto* help = new TViewToolbar(QStringLiteral("Помощ"), dockHost_);
   help->setObjectName(QStringLiteral("TBHelp"));
@@ -360,13 +378,6 @@ void TMapViewWnd::Execute(const std::function<void()>& handler) const {
   } catch (const std::exception& e) {
     Nxerrors::NxMessageBoxEx(e, 0);
   }
-}
-
-void TMapViewWnd::ToolComesLater(std::string_view action) {
-  const MapViewActionInfo* info = FindMapViewAction(action);
-  const std::string caption = info ? std::string(info->caption) : std::string(action);
-  MessageBoxes::Show("Инструментът „" + caption + "“ идва с по-късна версия на програмата.", "Внимание",
-                     MessageBoxes::MB_OK | MessageBoxes::MB_ICONINFORMATION);
 }
 
 void TMapViewWnd::ConnectActions() {
@@ -476,8 +487,9 @@ void TMapViewWnd::ConnectActions() {
         this->*mode = action->isChecked();
         RedrawPanel();
       };
-    } else if (name != "acViewscale") {
-      handler = [name] { ToolComesLater(name); };
+    } else {
+      // The scale combo answers itself; every other action has its handler above.
+      NX_ASSERT(name == "acViewscale");
     }
     if (handler) connect(action, &QAction::triggered, this, [this, handler] { Execute(handler); });
   }
@@ -493,17 +505,29 @@ void TMapViewWnd::InitPanel() {
   QFont font(QStringLiteral("Tahoma"));
   font.setPixelSize(11);
   panel->setFont(font);
-  if (config_) {
-    panel->Color = TCfgDlg::PaintedColor(config_->PanelColor);
-    panel->ShowHint = config_->LocatorHint;
-    panel->ShowCoords = config_->LocatorCoords;
-  }
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(panel);
   panel->setFocusPolicy(Qt::StrongFocus);
   setFocusProxy(panel);
   Panel = panel;
+  ApplyConfiguration();
+}
+
+// The configuration's panel settings and drawing limits: objects under PixMin pixels and texts in a
+// window wider than MinDx metres are left out, so that a whole settlement does not draw every text.
+void TMapViewWnd::ApplyConfiguration() {
+  if (!config_ || !Panel) return;
+  Panel->Color = TCfgDlg::PaintedColor(config_->PanelColor);
+  Panel->ShowHint = config_->LocatorHint;
+  Panel->ShowCoords = config_->LocatorCoords;
+  Panel->Primitives().MinObjectSize = config_->PixMin;
+  Panel->Primitives().DetailWidthLimit = config_->MinDx;
+}
+
+void TMapViewWnd::UpdateView() {
+  ApplyConfiguration();
+  TBaseMapViewWnd::UpdateView();
 }
 
 void TMapViewWnd::InitView() {
@@ -711,9 +735,9 @@ std::optional<int> TMapViewWnd::InputPrimitive(int kind, int polygonType, const 
   return found->Get_Info();
 }
 
-void TMapViewWnd::InputCadImot(std::function<void(int info)> picked) {
+void TMapViewWnd::InputCadImot(std::function<void(int info)> picked, int cadastreLid) {
   cadImotTool_->SetCallback(std::move(picked));
-  cadImotTool_->Start();
+  cadImotTool_->Start(cadastreLid);
 }
 
 void TMapViewWnd::StartRepMapTool(int kind, int subkind, const std::string& prompt, std::function<void()> picked) {

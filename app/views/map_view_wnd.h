@@ -62,6 +62,8 @@ public:
 
   // --- TBaseMapViewWnd ------------------------------------------------------------------------
   void InitPanel() override;
+  // A change of the configuration reaches the view when the main window asks it to draw anew.
+  void UpdateView() override;
   void CopySemanticData(int kind, int sourceLid, int newInfo, int targetLid, int sourceInfo) override;
   void SetViewScale(int scale) override;
   void BeginLongOperation() override;
@@ -86,7 +88,8 @@ public:
   std::optional<TUWindow> ShownWindow() const override;
 
   // The user points at a property polygon of the cadastre layer; the sheet that asked gets its Info.
-  void InputCadImot(std::function<void(int info)> picked);
+  // A property polygon of the cadastre layer with that LID, or of the current layer for none.
+  void InputCadImot(std::function<void(int info)> picked, int cadastreLid = -1);
   CPrimSemanticDataTool& SemanticDataTool() const { return *semanticDataTool_; }
   CInputCadImotTool& CadImotTool() const { return *cadImotTool_; }
 
@@ -118,10 +121,9 @@ private:
   void BuildToolbars();
   void BuildMenu();
   void ConnectActions();
+  void ApplyConfiguration();
   // The handler runs unless the list is suspended; a failure is shown, a stop ends it quietly.
   void Execute(const std::function<void()>& handler) const;
-  // A tool whose window is not in this version yet: the user is told.
-  static void ToolComesLater(std::string_view action);
   // The view's own keys: Escape stops a paint or else clears the selection, Space steps.
   void FormKeyPress(int key);
   void InstallPanelMouse();

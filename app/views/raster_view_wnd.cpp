@@ -22,6 +22,7 @@
 #include "app/views/view_windows.h"
 #include "rasterkit/dibitmap.h"
 #include "utils/message_box.h"
+#include "viewkit/action_icons.h"
 #include "viewkit/locator.h"
 #include "viewkit/locator_input.h"
 #include "viewkit/panel_wst.h"
@@ -137,6 +138,7 @@ void TRasterViewWnd::BuildForm() {
   auto* raster = new QToolBar(QStringLiteral("Операции над растер"), this);
   raster->setObjectName(QStringLiteral("TBToolbar2"));
   for (const char* name : {"acOpenRaster", "acRotate", "acTransferToMap"}) raster->addAction(Action(name));
+  for (QToolBar* bar : {visibility, raster}) SetToolbarIcons(*bar);
   addToolBar(Qt::TopToolBarArea, raster);
 
   WstPanel = new TPanelWst(this);

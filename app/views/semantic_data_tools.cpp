@@ -32,7 +32,7 @@ bool Pickable(const TPrimitiveItem* item) { return !item || (item->Visible && it
 
 const TBits* Hidden(const TPrimitiveItem* item) { return item ? item->UOMask.get() : nullptr; }
 
-// The current layer's polygon holding the point, its table positioned on it; null when none.
+// The layer's polygon holding the point, its table positioned on it; null when none.
 TPrimitivePG* PolygonAt(TBaseMapViewWnd& view, TLayer& layer, const TUPoint& point, int pixels) {
   TPrimitivePG* polygons = layer.Get_PG();
   int info = 0;
@@ -112,17 +112,27 @@ CInputCadImotTool::~CInputCadImotTool() {
   if (locator_->Started) locator_->Stop();
 }
 
-void CInputCadImotTool::Start() {
+void CInputCadImotTool::Start(int lid) {
+  lid_ = lid;
   locator_->SetFHint(QString::fromUtf8(kPrompt));
   locator_->Start(&device_, &point_);
 }
 
 void CInputCadImotTool::OnPoint() {
-  CSDBase* database = view_->Document->GetCurrentSD();
-  if (database->Kind != kCadastreDatabase) {
-    MessageBoxes::Show(kNotCadastre, "", MessageBoxes::MB_OK);
-    return;
+  TLayer* layer = nullptr;
+  if (lid_ >= 0) {
+    layer = view_->Document->Map.GetLayer(lid_);
+    if (!layer) {
+      MessageBoxes::Show(kCadastreNotLoaded, "", MessageBoxes::MB_OK);
+      return;
+    }
+  } else {
+    if (view_->Document->GetCurrentSD()->Kind != kCadastreDatabase) {
+      MessageBoxes::Show(kNotCadastre, "", MessageBoxes::MB_OK);
+      return;
+    }
+    layer = view_->CurrentLayer();
   }
-  TPrimitivePG* polygon = PolygonAt(*view_, *view_->CurrentLayer(), point_, kPolygonPixels);
+  TPrimitivePG* polygon = PolygonAt(*view_, *layer, point_, kPolygonPixels);
   if (polygon && picked_) picked_(polygon->Get_Info());
 }

@@ -2,7 +2,7 @@
 // CPrimSemanticDataTool: the user points at primitives of the current layer one after another; a
 // geodetic point gets its editor form in a tool window (one form, reused), a polygon has its
 // record shown by the layer's database. CInputCadImotTool: the user points at one property
-// polygon of the cadastre layer, whose Info goes to the caller.
+// polygon of a cadastre layer, whose Info goes to the caller.
 #pragma once
 
 #include <functional>
@@ -47,6 +47,7 @@ public:
   static constexpr int kPolygonPixels = 4;
   static constexpr const char* kPrompt = "Посочете имот";
   static constexpr const char* kNotCadastre = "Текущият слой трябва да е кадастрален";
+  static constexpr const char* kCadastreNotLoaded = "Кадастралният слой не е зареден";
 
   explicit CInputCadImotTool(TBaseMapViewWnd* view);
   ~CInputCadImotTool();
@@ -54,7 +55,9 @@ public:
   CInputCadImotTool& operator=(const CInputCadImotTool&) = delete;
 
   void SetCallback(std::function<void(int info)> picked) { picked_ = std::move(picked); }
-  void Start();
+  // The polygons of the layer with that LID, whatever layer is current; the current layer, which
+  // must be cadastral, for none (-1).
+  void Start(int lid = -1);
 
   TInputLocator& Locator() const { return *locator_; }
 
@@ -64,6 +67,7 @@ private:
   TBaseMapViewWnd* const view_;
   std::unique_ptr<TInputLocator> locator_;
   std::function<void(int info)> picked_;
+  int lid_ = -1;
   TUPoint point_{};
   TDPoint device_{};
 };

@@ -9,11 +9,13 @@
 #include <unistd.h>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "error_code.h"
 #include "shape_file_fixture.h"
 #include "utils/assertion.h"
 #include "utils/exception.h"
+#include "utils/message_box.h"
 #include "viewkit/primitives.h"
 #include "viewkit/viewkit_errors.h"
 
@@ -26,7 +28,7 @@ using viewkit_test::CodeOf;
 std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 Bytes BytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-// A saved file names "lnshapes.shp", which the test program's folder does not hold: loads it with
+// A saved file names "lnshapes.shp", which the test program's folder need not hold: loads it with
 // the "SHAPES" "LINES" value replaced by `shapes`.
 void LoadNaming(TBundles& b, const std::filesystem::path& saved, const std::string& shapes) {
   std::string ini = Text(vktest::ReadBytes(saved));
@@ -253,15 +255,29 @@ TEST_F(Bundles, ShapeFileNamedByTheShapesSection) {
   bundles.LoadBundlesRepr(folder / "s.ini");
   EXPECT_EQ(bundles.ShapeBuffer.Get_Count(), 4) << "an empty name keeps the shapes";
 
+  // A damaged or missing shape file: the bundles load all the same, the shapes stay as they were,
+  // and the user is told once per file which one it was.
+  std::vector<std::string> told;
+  const auto previous = MessageBoxes::SetPresenter([&told](const std::string& text, const std::string&, int) {
+    told.push_back(text);
+    return MessageBoxes::IDOK;
+  });
   Bytes bad = shapes;
   bad[4] = 0;
   vktest::WriteBytes(folder / "bad.shp", bad);
-  vktest::WriteBytes(folder / "s.ini",
-                     BytesOf("[LINES]\n0=1 1 1 1 1\n[SHAPES]\nLINES=" + (folder / "bad.shp").string() + "\n"));
-  EXPECT_EQ(CodeOf([&] { bundles.LoadBundlesRepr(folder / "s.ini"); }), ViewkitErrors::kBadLineShapeFile);
-  EXPECT_EQ(Count(bundles, 1), 1) << "the lists were replaced before the shape file was read";
-  EXPECT_EQ(loadedEvents, 3) << "no event after a bad shape file";
-  EXPECT_EQ(bundles.ShapeBuffer.Get_Count(), 4);
+  const std::string badPath = (folder / "bad.shp").string(), gonePath = (folder / "gone.shp").string();
+  for (const std::string& named : {badPath, gonePath, badPath}) {
+    vktest::WriteBytes(folder / "s.ini", BytesOf("[LINES]\n0=1 1 1 1 1\n[SHAPES]\nLINES=" + named + "\n"));
+    EXPECT_NO_THROW(bundles.LoadBundlesRepr(folder / "s.ini")) << named;
+    EXPECT_EQ(Count(bundles, 1), 1);
+    EXPECT_EQ(bundles.ShapeBuffer.Get_Count(), 4);
+  }
+  MessageBoxes::SetPresenter(previous);
+  EXPECT_EQ(loadedEvents, 6) << "the bundles are there after a bad shape file too";
+  ASSERT_EQ(told.size(), 2u) << "once per file";
+  EXPECT_NE(told[0].find(badPath), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("Линиите с шарка се рисуват плътни."), std::string::npos) << told[0];
+  EXPECT_NE(told[1].find("gone.shp"), std::string::npos) << "named where it was looked for: " << told[1];
 }
 
 TEST_F(Bundles, SaveLetsTheOwnerUpdateTheBundlesFirst) {

@@ -177,8 +177,8 @@ TEST_F(Primitives, SolidLineWidthInMillimetres) {
 }
 
 // Shape k of the fixture marks k × 20 pixels right of the first point; its pen is the line's
-// width in whole millimetres.
-TEST_F(Primitives, ShapedLineDrawsItsShapeWithTheWidthTruncated) {
+// width in whole millimetres. A line whose shape is not there is drawn solid, not lost.
+TEST_F(Primitives, ShapedLineDrawsItsShapeWithTheWidthTruncatedOrSolidWithoutIt) {
   vktest::ScratchFolder folder;
   vktest::WriteBytes(folder / "l.shp", vktest::MarkerShapeFile(4));
   vktest::WriteBytes(folder / "b.ini", {});
@@ -186,23 +186,30 @@ TEST_F(Primitives, ShapedLineDrawsItsShapeWithTheWidthTruncated) {
   bundles.OnLoaded = [&](TBundles& sender) { sender.LendToDrawer(drawer); };
   const TLineBundle shaped{0x1003, 2.9, {Ref(kRed), Ref(kRed), Ref(kRed)}};
   const TUPoint points[2] = {{1002, 2007.5}, {1018, 2007.5}};
+  const TDPoint a = Device(1002, 2007.5), b = Device(1018, 2007.5);
+  auto solid = [&](auto colour) {
+    int missing = 0;
+    for (int x = a.X; x <= b.X; ++x) missing += IsColor(image, x, a.Y, colour) ? 0 : 1;
+    return missing == 0;
+  };
 
-  Draw([&] { EXPECT_EQ(drawer.Polyline(shaped, 2, points), tools::kShapesNotInitialized); });
-  EXPECT_EQ(InkCount(image, image.rect()), 0);
+  Draw([&] { EXPECT_EQ(drawer.Polyline(shaped, 2, points), 0); });
+  EXPECT_TRUE(solid(kRed)) << "no shapes: a solid line";
 
   bundles.ShapeBuffer.LoadShapeFile(folder / "l.shp");
   bundles.LoadBundlesRepr(folder / "b.ini");
-  Draw([&] {
-    EXPECT_EQ(drawer.Polyline(shaped, 2, points), 0);
-    EXPECT_EQ(drawer.Polyline(TLineBundle{0x1004, 1, {}}, 2, points), tools::kBadShapeIndex);
-  });
-  const TDPoint a = Device(1002, 2007.5);
+  image = tools::test::Canvas(200, 150);
+  Draw([&] { EXPECT_EQ(drawer.Polyline(shaped, 2, points), 0); });
   for (int k = 0; k < 5; ++k)
     EXPECT_EQ(IsColor(image, a.X + k * vktest::kMarkStep + vktest::kMarkLength / 2, a.Y, kRed), k == 3) << k;
   int thickness = 0;
   for (int y = 0; y < image.height(); ++y)
     thickness += IsInk(image, a.X + 3 * vktest::kMarkStep + vktest::kMarkLength / 2, y) ? 1 : 0;
   EXPECT_NEAR(thickness, 20, 1) << "2.9 mm truncated to 2 mm";
+
+  image = tools::test::Canvas(200, 150);
+  Draw([&] { EXPECT_EQ(drawer.Polyline(TLineBundle{0x1004, 1, {Ref(kBlue), 0, 0}}, 2, points), 0); });
+  EXPECT_TRUE(solid(kBlue)) << "a shape the file lacks: a solid line";
 }
 
 TEST_F(Primitives, SolidFillCoversTheInsideOfItsOutlineOnly) {

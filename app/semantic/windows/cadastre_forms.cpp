@@ -139,10 +139,9 @@ void RegisterCadastreWindows(ShellWindows& windows, CDocManager& documents, TCad
                      if (kind == CSDBase::kRegulation) return OpenRegulationView(document, documents);
                      if (kind == CSDBase::kForestry) return OpenLesoView(document, documents);
                      if (SemanticDataViewWnd) return static_cast<QWidget*>(SemanticDataViewWnd);
-                     if (kind != CSDBase::kCadastre && kind != CSDBase::kFloorScheme) {
-                       ShellWindows::TellMissing(Windows::kSemanticView.name);
+                     // A layer whose database has no data window opens nothing.
+                     if (kind != CSDBase::kCadastre && kind != CSDBase::kFloorScheme)
                        return static_cast<QWidget*>(nullptr);
-                     }
                      try {
                        return static_cast<QWidget*>(new TSemanticDataViewWnd(nullptr, document, documents));
                      } catch (const ESemanticData& e) {

@@ -9,6 +9,7 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/semantic_error.h"
 #include "app/shell/helpers/error_box.h"
+#include "viewkit/action_icons.h"
 
 TCadastreSpecificDlg::TCadastreSpecificDlg(QWidget* owner, CSDCadaster& database)
     : QMainWindow(owner), database_(database) {
@@ -22,6 +23,7 @@ TCadastreSpecificDlg::TCadastreSpecificDlg(QWidget* owner, CSDCadaster& database
   acNewSgrada = tbtCad->addAction("Нова сграда");
   acNewSgrada->setObjectName("acNewSgrada");
   for (QAction* action : {acOpenSgrada, acNewSgrada}) action->setToolTip(action->text());
+  SetToolbarIcons(*tbtCad);
   auto run = [](auto step) {
     try {
       step();

@@ -9,8 +9,10 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/semantic/clf_reader.h"
@@ -64,6 +66,22 @@ struct Write {
 };
 
 class Stopped {};
+
+// The correspondences are official data that ship apart from the program: one message names every
+// file that is not there and the folder it belongs in; empty when all six are.
+std::string MissingFilesText(const std::filesystem::path& folder) {
+  std::error_code ec;
+  const bool folderThere = std::filesystem::is_directory(folder, ec);
+  std::string missing;
+  for (const Classifier& c : kClassifiers)
+    for (const char* name : {c.fileTo14, c.fileTo5})
+      if (!folderThere || !std::filesystem::is_regular_file(folder / name, ec)) missing += std::string("\n   ") + name;
+  if (missing.empty()) return {};
+  const std::string where = (folder / "").string();
+  return (folderThere ? "Липсват файлове със съответствия на класификаторите в папка " + where + ":"
+                      : "Липсва папката " + where + " с файловете със съответствия на класификаторите:") +
+         missing + "\nПоставете файловете в тази папка и опитайте отново.";
+}
 
 }  // namespace
 
@@ -121,6 +139,10 @@ void TTConvertClfDlg::btnConvertClick() {
     return;
   }
   const bool to14 = rbTo14->isChecked();
+  if (const std::string missing = MissingFilesText(folder_ / "cnvnom"); !missing.empty()) {
+    Show(missing, windowTitle().toStdString(), MB_OK | MB_ICONERROR);
+    return;
+  }
   // Every file must be readable, whichever way the conversion goes; each attempt reads them afresh.
   std::array<clfconv::Correspondence, 3> maps;
   try {

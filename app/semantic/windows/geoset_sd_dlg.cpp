@@ -130,17 +130,19 @@ TGeosetSDDlg::TGeosetSDDlg(QWidget* owner, bool editMode, int layerId, CMapDocum
   const std::array<std::pair<const char*, QLineEdit*>, 3> coordinates = {{{" Х", ebX}, {" Y", ebY}, {"H", ebH}}};
   const std::array<std::pair<const char*, QLineEdit*>, 3> precisions = {
       {{"по  Х", ebTochnostX}, {"по  Y", ebTochnostY}, {"по  H", ebTochnostH}}};
+  // The row titles stand in the first column, the three boxes of each row line up under each other.
+  position->addWidget(new QLabel("Координати:", this), 0, 0);
+  position->addWidget(new QLabel("Точност:", this), 1, 0);
   for (int i = 0; i < 3; ++i) {
-    position->addWidget(new QLabel(coordinates[i].first, this), 0, 2 * i);
-    position->addWidget(coordinates[i].second, 0, 2 * i + 1);
-    position->addWidget(new QLabel(precisions[i].first, this), 1, 2 * i);
-    position->addWidget(precisions[i].second, 1, 2 * i + 1);
+    position->addWidget(new QLabel(coordinates[i].first, this), 0, 2 * i + 1);
+    position->addWidget(coordinates[i].second, 0, 2 * i + 2);
+    position->addWidget(new QLabel(precisions[i].first, this), 1, 2 * i + 1);
+    position->addWidget(precisions[i].second, 1, 2 * i + 2);
   }
   auto* form = new QFormLayout;
   form->addRow("Картен лист:", edMapSheet);
   form->addRow("Номер:", edNomer);
   form->addRow("Тип на точката:", ebType);
-  form->addRow("Координати:", new QLabel(this));
   form->addRow(position);
   form->addRow("Начин на стабилизиране:", csStabilizirane);
   form->addRow("Начин на сигнализиране::", csSignalizirane);

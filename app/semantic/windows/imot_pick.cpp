@@ -10,32 +10,33 @@
 #include "app/semantic/imot_records.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_imoti.h"
-#include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/views/map_view_wnd.h"
-#include "layerstore/layer.h"
 
-void PickImotOnMap(CDocManager& documents, CMapDocument& document, CSDCadaster& cadaster, CDocViewBase& window,
+void PickImotOnMap(CDocManager& documents, CSDCadaster& cadaster, CDocViewBase& window,
                    std::function<void(const TSDImotBaseData& number)> picked) {
   if (!documents.Frame) return;
   auto* view = dynamic_cast<TMapViewWnd*>(documents.Frame->ActiveOrNewMapView());
   if (!view) return;
   view->Activate();
-  view->InputCadImot([&document, &cadaster, &window, picked = std::move(picked)](int info) {
-    // Only a polygon of this cadastre's own layer names one of its properties.
-    if (!document.CurrentLayer || document.CurrentLayer->LID != cadaster.Number) return;
-    try {
-      std::int32_t id = 0;
-      if (!cadaster.Imoti().FindImotByGrId(info, id)) return;
-      TSDImotBaseData number;
-      cadaster.Imoti().GetImotBase(id, number);
-      picked(number);
-    } catch (const std::exception&) {
-      // A failed pick leaves the edits as they were.
-      return;
-    }
-    if (auto* widget = dynamic_cast<QObject*>(&window)) QTimer::singleShot(0, widget, [&window] { window.Activate(); });
-  });
+  // Only a polygon of this cadastre's own layer names one of its properties, whatever layer the
+  // user works on.
+  view->InputCadImot(
+      [&cadaster, &window, picked = std::move(picked)](int info) {
+        try {
+          std::int32_t id = 0;
+          if (!cadaster.Imoti().FindImotByGrId(info, id)) return;
+          TSDImotBaseData number;
+          cadaster.Imoti().GetImotBase(id, number);
+          picked(number);
+        } catch (const std::exception&) {
+          // A failed pick leaves the edits as they were.
+          return;
+        }
+        if (auto* widget = dynamic_cast<QObject*>(&window))
+          QTimer::singleShot(0, widget, [&window] { window.Activate(); });
+      },
+      cadaster.Number);
 }

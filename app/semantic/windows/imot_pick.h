@@ -5,13 +5,12 @@
 
 class CDocManager;
 class CDocViewBase;
-class CMapDocument;
 class CSDCadaster;
 struct TSDImotBaseData;
 
 // Starts the pick on the active map view (a new one when none is open), which comes forward. Only a
-// polygon of `cadaster`'s own layer, current in `document`, with a property reaches `picked` with
+// polygon of `cadaster`'s own layer, whatever layer is current, with a property reaches `picked` with
 // the property's number; `window` then comes forward once the view is done with the click. A
 // property that cannot be read changes nothing.
-void PickImotOnMap(CDocManager& documents, CMapDocument& document, CSDCadaster& cadaster, CDocViewBase& window,
+void PickImotOnMap(CDocManager& documents, CSDCadaster& cadaster, CDocViewBase& window,
                    std::function<void(const TSDImotBaseData& number)> picked);

@@ -251,7 +251,7 @@ void TRegImotListSheet::PointButtonClick() {
   CSDCadaster* cadastre = Cadastre();
   if (!window_ || !cadastre) return;
   // Picking does not add: the user adds the number shown.
-  PickImotOnMap(window_->Documents(), *Document, *cadastre, *window_, [this](const TSDImotBaseData& number) {
+  PickImotOnMap(window_->Documents(), *cadastre, *window_, [this](const TSDImotBaseData& number) {
     const std::int32_t parts[] = {number.eknm, number.identm, number.identi, number.identn, number.identa};
     QLineEdit* const boxes[] = {edEKNM, edRaion, edImot, edSgrada, edAp};
     for (int p = 0; p < 5; ++p) boxes[p]->setText(QString::number(parts[p]));

@@ -21,7 +21,6 @@
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/clf_set_fill.h"
-#include "app/shell/windows/shell_windows.h"
 #include "utils/message_box.h"
 
 TRegulaciaSDV* RegulaciaSDV = nullptr;
@@ -30,10 +29,6 @@ namespace {
 
 using RegWnd = TRegulaciaSDV;
 
-// How the user knows each sheet, in the notice that it is not in this program yet.
-constexpr const char* kRegSheetNames[RegWnd::kSheetCount] = {
-    " Регулационни контури", "Регулационен контур",   "Отреждане", "Придаваеми места", "Придаваемо място",
-    "Номенклатури",          "Автоматични отреждания"};
 // The record sheets: hidden until a show operation first brings them up.
 constexpr bool HiddenAtStart(RegWnd::Sheet sheet) {
   return sheet >= RegWnd::kConturSheet && sheet <= RegWnd::kPMEditSheet;
@@ -142,11 +137,8 @@ void TRegulaciaSDV::BringForward(Sheet sheet) {
 
 template <class Form, class Step>
 void TRegulaciaSDV::GoTo(Sheet sheet, Step step) {
+  // Every sheet is made with the window.
   auto* form = static_cast<Form*>(sheets_[sheet]);
-  if (!form) {
-    ShellWindows::TellMissing(kRegSheetNames[sheet]);
-    return;
-  }
   try {
     step(*form);
     BringForward(sheet);

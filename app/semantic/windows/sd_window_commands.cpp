@@ -21,6 +21,7 @@
 #include "app/views/selected_prims.h"
 #include "layerstore/prim_kind.h"
 #include "platform/db/table.h"
+#include "utils/assertion.h"
 #include "utils/message_box.h"
 
 namespace {
@@ -136,11 +137,12 @@ void GroupEdit(Wnd& window) {
   Open(window);
 }
 
+// A delete that fails is shown as the failure it is, never as "nothing deleted".
 template <class Delete>
 void Remove(Wnd& window, const char* question, const char* caption, Delete&& remove) {
   if (!Asked(question, caption)) return;
-  const int count = remove(window.Cadaster());
-  Reread(window);
+  int count = 0;
+  if (!RunShown(window, "Грешка при изтриване: ", [&] { count = remove(window.Cadaster()); })) return;
   Tell(sdcmd::DeletedText(count));
 }
 
@@ -177,5 +179,6 @@ std::function<void()> WindowCommand(Wnd& window, const char* name) {
   };
   for (const Entry& entry : kBuilt)
     if (std::strcmp(entry.name, name) == 0) return [&window, run = entry.run] { run(window); };
+  NX_ASSERT(!"a command of the window without its handler");
   return {};
 }

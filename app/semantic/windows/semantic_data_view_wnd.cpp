@@ -36,7 +36,6 @@
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/clf_set_fill.h"
 #include "app/shell/windows/menu_merge.h"
-#include "app/shell/windows/shell_windows.h"
 #include "platform/db/query.h"
 #include "utils/message_box.h"
 
@@ -45,14 +44,6 @@ TSemanticDataViewWnd* SemanticDataViewWnd = nullptr;
 namespace {
 
 using Wnd = TSemanticDataViewWnd;
-
-// How the user knows each sheet, in the notice that it is not in this program yet.
-constexpr const char* kSheetNames[Wnd::kSheetCount] = {
-    "Имот",         "Търсене на имоти",    "Собственици", "Собственик",        "Права на имот", "Право",
-    "Номенклатури", "Ограничения на имот", "Ограничение", "Сервитути на имот", "Сервитут",      "Етажи на сграда"};
-
-// The sheets that only a window over a cadastre database itself has.
-constexpr bool IsOptional(Wnd::Sheet sheet) { return sheet >= Wnd::kOgrImotSheet; }
 
 // The pages hosted when the window is made, in tab order, and whether each shows its tab then.
 // The restrictions and easements of a property come in when they are first shown.
@@ -157,7 +148,6 @@ TSemanticDataViewWnd::~TSemanticDataViewWnd() {
 // --- making ------------------------------------------------------------------------------------------
 
 void TSemanticDataViewWnd::MakeSheets() {
-  // The record and search sheets of later parts of the program join here as they arrive.
   sheets_[kImotSheet] = new TImotSDSheetDlg(this, this, Document);
   sheets_[kImotiSearch] = new TImotiSrchSheetDlg(this, this, Document);
   sheets_[kPersonsSearch] = new TPersonsSrchSheetDlg(this, this, Document);
@@ -196,13 +186,7 @@ void TSemanticDataViewWnd::BuildCommands() {
     auto* action = new QAction(QString::fromUtf8(command.caption), this);
     action->setObjectName(command.name);
     action->setStatusTip(QString::fromUtf8(command.hint));
-    QString name = QString::fromUtf8(command.caption);
-    if (name.endsWith("...")) name.chop(3);
-    if (std::function<void()> run = WindowCommand(*this, command.name)) {
-      connect(action, &QAction::triggered, this, std::move(run));
-    } else {
-      connect(action, &QAction::triggered, this, [name] { ShellWindows::TellMissing(name.toStdString()); });
-    }
+    connect(action, &QAction::triggered, this, WindowCommand(*this, command.name));
     QMenu* menu = commands;
     if (command.menu == kEditSelected) {
       if (!editSelected) editSelected = commands->addMenu("Редакция на избраните");
@@ -320,11 +304,6 @@ void TSemanticDataViewWnd::GoTo(Sheet sheet, Step step) {
   } catch (const ESemanticData& e) {
     ShowErrorBox(e, kSeverityError);
   }
-}
-
-void TSemanticDataViewWnd::NotBuilt(Sheet sheet) {
-  if (IsOptional(sheet) && !direct_) return;
-  ShellWindows::TellMissing(kSheetNames[sheet]);
 }
 
 void TSemanticDataViewWnd::ShowImot(std::int32_t imotId) {

@@ -121,7 +121,6 @@ private:
   void GoTo(Sheet sheet, Step step);
   // The go-to operation of a sheet not in this program yet: the optional sheets of a floor-scheme
   // window are simply absent, the others say that they are missing.
-  void NotBuilt(Sheet sheet);
 
   CDocManager& documents_;
   CSDCadaster* cadaster_ = nullptr;

@@ -193,6 +193,6 @@ void TServSDSheetDlg::AfterCancel(TSemanticDataViewWnd& window) { window.ShowImo
 void TServSDSheetDlg::PointButtonClick() {
   TSemanticDataViewWnd* window = Window();
   if (!window) return;
-  PickImotOnMap(window->Documents(), *Document, *cadaster_, *window,
+  PickImotOnMap(window->Documents(), *cadaster_, *window,
                 [this](const TSDImotBaseData& number) { ShowSubordinate(number, true); });
 }

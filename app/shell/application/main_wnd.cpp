@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "app/semantic/sd_base.h"
 #include "app/shell/application/app_map_document.h"
@@ -38,6 +39,7 @@
 #include "app/shell/windows/view_menus.h"
 #include "layerstore/layer.h"
 #include "utils/message_box.h"
+#include "viewkit/action_icons.h"
 
 namespace {
 
@@ -259,6 +261,7 @@ void TMainWnd::BuildToolbars() {
   Action("acFilterSettings")->setToolTip("Редактиране на текущия филтър");
   filters->addAction(Action("acFilterSettings"));
 
+  for (QToolBar* bar : {standard, layer, filters}) SetToolbarIcons(*bar);
   // The toolbars' menu items follow them, and show or hide them.
   for (QToolBar* bar : {standard, layer, filters}) {
     const int tag = bar->property("tag").toInt();
@@ -716,8 +719,19 @@ void TMainWnd::UnmergeViewMenus(QWidget* menu, const TToolbarDock* top, const TT
 void TMainWnd::DockViewToolbars(Qt::ToolBarArea frameArea, const TToolbarDock& viewDock) {
   const QList<QToolBar*> toolbars = viewDock.Toolbars();
   const TToolbarDock frameDock(this, frameArea);
+  // A toolbar of row 1 or 2 goes into the row of the empty tool window of that row, before it, in
+  // the view's order; so the buttons spread over the rows instead of hiding behind one row's end.
+  std::map<int, QToolBar*> rowStarts;
   for (auto it = toolbars.rbegin(); it != toolbars.rend(); ++it) {
-    frameDock.Take(*it);
+    QToolBar* before = nullptr;
+    const QVariant row = (*it)->property(kToolbarRowProperty);
+    if (frameArea == Qt::TopToolBarArea && row.isValid()) {
+      QToolBar*& start = rowStarts[row.toInt()];
+      if (!start) start = findChild<QToolBar*>(row.toInt() == 1 ? "TBToolWindow1" : "TBToolWindow2");
+      before = start;
+      start = *it;
+    }
+    frameDock.Take(*it, before);
     BorrowedToolbars.push_back({*it, viewDock});
   }
 }

@@ -62,5 +62,6 @@ void TMainWnd::ShowAbout() {
 
 void TMainWnd::ShowConfiguration() {
   TCfgDlg dialog(this, config_, documents_);
-  dialog.exec();
+  // The views take the new colour and drawing limits at once.
+  if (dialog.exec() == QDialog::Accepted) documents_.UpdateMapViews();
 }

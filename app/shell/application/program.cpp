@@ -10,24 +10,19 @@
 #include "app/shell/application/app_polygon_forming.h"
 #include "app/shell/application/app_presets.h"
 #include "app/shell/application/main_wnd.h"
+#include "app/shell/application/program_windows.h"
 #include "app/shell/application/qt_translations.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/file_names.h"
-#include "app/shell/windows/dxf_windows.h"
-#include "app/shell/windows/filter_windows.h"
-#include "app/views/map_view_windows.h"
 
-int RunProgram(QApplication& application, const std::filesystem::path& programFolder,
-               const WindowRegistration& registerWindows) {
+int RunProgram(QApplication& application, const std::filesystem::path& programFolder) {
   LoadQtTranslations(application);
   // Numbers in files and on screen use the decimal point, whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");
   InstallPolygonForming();
   TAppPresets presets(programFolder);
-  RegisterMapViewWindows(*AppWindows, *AppDocManager, AppConfig);
-  RegisterFilterWindows(*AppWindows);
-  RegisterDxfWindows(*AppWindows);
-  if (registerWindows) registerWindows(*AppWindows, *AppDocManager);
+  // The forms of the windows outlive the main window and every document of the run.
+  const ProgramWindows windows(*AppWindows, *AppDocManager, AppConfig);
   try {
     TMainWnd window(*AppDocManager, *AppConfig, *AppWindows, ScratchFolder());
     if (!window.Start()) return EXIT_FAILURE;

@@ -3,15 +3,8 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 
-class CDocManager;
 class QApplication;
-class ShellWindows;
-
-// How the libraries of the program's windows put them into the registry, before the main window.
-using WindowRegistration = std::function<void(ShellWindows& windows, CDocManager& documents)>;
 
 // The exit code: failure when the start-up checks end the program.
-int RunProgram(QApplication& application, const std::filesystem::path& programFolder,
-               const WindowRegistration& registerWindows = {});
+int RunProgram(QApplication& application, const std::filesystem::path& programFolder);

@@ -17,8 +17,10 @@
 
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "app/shell/application/main_wnd.h"
 #include "app/shell/document/layer_kind_table.h"
@@ -643,6 +645,29 @@ TEST_F(MainWindowCommandsTest, AGroupingThatCannotBeWrittenLeavesTheTemplatesAsT
   Act("acGroupUO")->trigger();
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(newClasses(), 1);
+}
+
+TEST_F(MainWindowTest, ABundleFileNamingAMissingLineShapeFileStillOpensTheMapWithOneWarning) {
+  CMapDocument& map = NewMap();
+  const std::string folder = map.Path;
+  ASSERT_TRUE(manager_->CloseDocument(true));
+  // Bundles saved elsewhere and made the configured ones name a shape file the program lacks.
+  const std::string shapes = "taken-away-" + std::to_string(::getpid()) + ".shp";
+  std::ifstream shipped(program_ / "DisplayBundles.ini");
+  std::stringstream text;
+  text << shipped.rdbuf();
+  std::string ini = text.str();
+  const std::string named = "LINES=lnshapes.shp";
+  ASSERT_NE(ini.find(named), std::string::npos) << "the program's bundles name its line shapes";
+  ini.replace(ini.find(named), named.size(), "LINES=" + shapes);
+  const fs::path edited = dir_ / "Edited.ini";
+  std::ofstream(edited) << ini;
+  config_->DisplayBundles = config_->PrintBundles = edited.string();
+  messages_.clear();
+  ASSERT_TRUE(window_->OpenMap(folder)) << testing::PrintToString(messages_);
+  EXPECT_TRUE(manager_->IsDocumentOpen());
+  ASSERT_EQ(messages_.size(), 1u) << testing::PrintToString(messages_);
+  EXPECT_NE(messages_[0].find(shapes), std::string::npos) << messages_[0];
 }
 
 }  // namespace main_wnd_test

@@ -2,6 +2,7 @@
 // the layer databases, or why it hands none.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -9,14 +10,16 @@
 #include <fstream>
 
 #include "app/shell/document/layer_kind_table.h"
+#include "app/shell/windows/layer_repair_window.h"
 #include "app/shell/windows/map_info_dlg.h"
+#include "edkit/repair/fix_layer_dlg.h"
 #include "maps_dialog_fixture.h"
 
 using namespace shell_test;
 
 class MapInfoDlgTest : public MapsDialogTest {
 protected:
-  // The repair as the editing tools will register it: it records the list it was given.
+  // A repair that records the list it was given.
   void RegisterRepair() {
     windows_.Register(Windows::kLayerRepair, std::function<void(QWidget*, const std::vector<RepairLayer>&)>(
                                                  [this](QWidget*, const std::vector<RepairLayer>& layers) {
@@ -102,8 +105,19 @@ TEST_F(MapInfoDlgTest, TheOpenMapIsNotRepaired) {
   EXPECT_EQ(repairs_, 1);
 }
 
-TEST_F(MapInfoDlgTest, WithoutTheRepairWindowTheRegistryTellsTheUser) {
-  std::filesystem::create_directories(dir_ / "maps/one/000");
-  Repair(Folder("maps/one"));
-  EXPECT_EQ(messages_, (std::vector<std::string>{ShellWindows::MissingText(Windows::kLayerRepair.name)}));
+TEST_F(MapInfoDlgTest, TheProgramsRepairDialogShowsTheLayersOfTheMap) {
+  const std::string path = NewMap("Лозен", 44238).Path;
+  ASSERT_TRUE(manager_->CloseDocument(true));
+  RegisterLayerRepairWindow(windows_);
+  QStringList layers;
+  QString caption;
+  whenModal<TFixLayerDlg>([&](TFixLayerDlg* fix) {
+    caption = fix->windowTitle();
+    for (int i = 0; i < fix->cbLayers->count(); ++i) layers << fix->cbLayers->itemText(i);
+    QTest::mouseClick(fix->CloseBtn, Qt::LeftButton);
+  });
+  Repair(path);
+  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+  EXPECT_EQ(caption, "Поправка на БД");
+  EXPECT_EQ(layers, (QStringList{QString::fromStdString(LayerKindTable[0].name)}));
 }

@@ -54,6 +54,15 @@ public:
     return openers_.count(slot.name) != 0;
   }
 
+  // Forgets every opener: their windows are gone.
+  void Clear() { openers_.clear(); }
+  // The names of the slots that have an opener.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, open] : openers_) names.push_back(name);
+    return names;
+  }
+
   // Opens the window and gives its answer; none when the window is missing (the user was told).
   // A window that answers nothing gives whether it was there.
   template <typename R, typename... A, typename... Args>

@@ -11,6 +11,10 @@ class QMainWindow;
 class QToolBar;
 class QWidget;
 
+// A view's toolbar names the row of the main window's top dock it joins (1 or 2, an int property);
+// one without it joins the last row.
+inline constexpr const char* kToolbarRowProperty = "dockRow";
+
 class TToolbarDock {
 public:
   TToolbarDock() = default;

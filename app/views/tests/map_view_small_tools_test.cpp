@@ -203,27 +203,34 @@ TEST_F(MapViewSmallToolsTest, ThePropertyPickTakesOnePointAndRefusesALayerThatIs
   ASSERT_TRUE(Map().GetLayer(kDrawingsLid, true));
   struct Case {
     const char* name;
-    int lid;
+    int lid;      // current
+    int pickLid;  // the cadastre named to the pick, -1 for the current layer
     TUPoint at;
     int picked;  // 0: the closure is not called
-    bool refused;
+    const char* refused;
   } cases[] = {
-      {"empty map", kCadastreLid, {350, 650}, 0, false},
-      {"the property polygon", kCadastreLid, {450, 450}, -1, false},
-      {"a layer that is not cadastral", kDrawingsLid, {450, 450}, 0, true},
+      {"empty map", kCadastreLid, -1, {350, 650}, 0, nullptr},
+      {"the property polygon", kCadastreLid, -1, {450, 450}, -1, nullptr},
+      {"a layer that is not cadastral", kDrawingsLid, -1, {450, 450}, 0, CInputCadImotTool::kNotCadastre},
+      {"the cadastre named, another layer current", kDrawingsLid, kCadastreLid, {450, 450}, -1, nullptr},
+      {"a cadastre named that is not loaded",
+       kCadastreLid,
+       kOldCadastreLid,
+       {450, 450},
+       0,
+       CInputCadImotTool::kCadastreNotLoaded},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Map().SetCurrentLayer(c.lid, true));
     messages_.clear();
     int picked = 0;
-    view_->InputCadImot([&picked](int info) { picked = info; });
+    view_->InputCadImot([&picked](int info) { picked = info; }, c.pickLid);
     EXPECT_EQ(view_->CadImotTool().Locator().Hint(), QString::fromUtf8(CInputCadImotTool::kPrompt));
     Click(c.at);
     EXPECT_EQ(picked, c.picked < 0 ? polygon_ : 0);
     EXPECT_FALSE(view_->CadImotTool().Locator().Started) << "one point in every case";
-    EXPECT_EQ(messages_,
-              c.refused ? std::vector<std::string>{CInputCadImotTool::kNotCadastre} : std::vector<std::string>{});
+    EXPECT_EQ(messages_, c.refused ? std::vector<std::string>{c.refused} : std::vector<std::string>{});
   }
   ASSERT_TRUE(Map().SetCurrentLayer(kCadastreLid, true));
 }

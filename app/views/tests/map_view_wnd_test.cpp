@@ -12,11 +12,15 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWheelEvent>
+#include <QWidgetAction>
 
 #include <algorithm>
 #include <optional>
 
+#include "app/shell/windows/cfg_dlg.h"
 #include "app/views/new_primitive_tool.h"
 #include "app/views/prim_edit_locator.h"
 #include "app/views/prim_edit_tool.h"
@@ -25,7 +29,9 @@
 #include "edkit/dialogs/dlg_groups.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_tx.h"
 #include "map_view_fixture.h"
+#include "shapecore/texts.h"
 #include "viewkit/input_locator.h"
 
 namespace map_view_wnd_test {
@@ -439,6 +445,92 @@ TEST_F(MapViewTest, TheSettingsOpenTheGroupsAndBundlesOfTheCurrentLayer) {
   OnDialog<TBundlesEditorDlg>([](TBundlesEditorDlg& dialog) { dialog.reject(); });
   Run([this] { window_->Action("acDBundles")->trigger(); });
   EXPECT_FALSE(Said("още не е включен"));
+}
+
+TEST_F(MapViewTest, TheConfigurationsDrawingLimitsDecideWhatTheWholeMapShows) {
+  // A text and a short line (some 40 pixels) in cells of the grid, the whole map shown (more than
+  // 1000 m wide).
+  TLayer& layer = *Map().CurrentLayer;
+  layer.BeginRedaction(TLayer::WindToQuad({-100000, -100000, 100000, 100000}), "");
+  int text = 0;
+  const TUPoint textAt{150, 350};
+  ASSERT_EQ(
+      TX_Generate(static_cast<TPrimitiveTX*>(layer.Get_Prim(prim_kind::Text)), &text, 0, &textAt, "ПАРЦЕЛ", 0, 0, 0),
+      0);
+  shell_test::PlaceLine(layer, {520, 520}, {560, 560});
+  layer.ApplyRedaction();
+  view_->ShowWholeMap();
+  Settle();
+  const QRect textArea = QRect(Device({120, 380}), Device({190, 320})).normalized();
+  // The middle of the line, away from the nodes at its ends.
+  const QRect lineArea = QRect(Device({535, 545}), Device({545, 535})).normalized();
+  const QRect gridArea = QRect(Device({295, 260}), Device({305, 240})).normalized();
+  // Through "Конфигурация...": the largest window width for texts and the smallest object size.
+  auto configure = [&](const char* minPix, const char* minDx) {
+    OnDialog<TCfgDlg>([minPix, minDx](TCfgDlg& d) {
+      d.edMinPix->setText(minPix);
+      d.edMinDx->setText(minDx);
+      d.OKBtn->click();
+    });
+    Run([&] { window_->Action("acConfig")->trigger(); });
+    Settle();
+  };
+  const struct {
+    const char *minPix, *minDx;
+    bool text, line;
+  } cases[] = {{"0", "100000", true, true}, {"0", "10", false, true}, {"60", "100000", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.minPix) + " " + c.minDx);
+    configure(c.minPix, c.minDx);
+    EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+    EXPECT_EQ(Panel().Primitives().MinObjectSize, std::atoi(c.minPix));
+    const QImage picture = Picture();
+    EXPECT_EQ(Ink(picture, textArea) > 0, c.text);
+    EXPECT_EQ(Ink(picture, lineArea) > 0, c.line);
+    EXPECT_GT(Ink(picture, gridArea), 0) << "the long lines of the grid are drawn whatever the limits";
+  }
+}
+
+TEST_F(MapViewTest, EveryToolbarButtonShowsItsIconInTheRowsOfTheLayoutOnCommonScreens) {
+  // Row 0 the main window's own toolbars, row 1 and row 2 the view's, in that order from the top.
+  const std::vector<std::vector<const char*>> rows = {
+      {"TBStandard", "TBCurrentLayer", "TBFilters"},
+      {"TBVisibility", "TBNewObjects", "TBCommon"},
+      {"TBChainTools", "TBPolygonTools", "TBGeosetTools", "TBMapDrawOptions", "TBSelectTools"}};
+  for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+    SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
+    window_->resize(screen);
+    Settle();
+    int rowTop = -1;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const int top = window_->findChild<QToolBar*>(rows[r][0])->geometry().top();
+      EXPECT_GT(top, rowTop) << "row " << r << " stands below the one before";
+      rowTop = top;
+      int left = -1;
+      for (const char* name : rows[r]) {
+        SCOPED_TRACE(name);
+        auto* bar = window_->findChild<QToolBar*>(name);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(window_->toolBarArea(bar), Qt::TopToolBarArea);
+        EXPECT_EQ(bar->geometry().top(), top) << "in its row";
+        EXPECT_GT(bar->geometry().left(), left) << "in the layout's order";
+        left = bar->geometry().left();
+        auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+        EXPECT_FALSE(more && more->isVisible()) << "no button hides behind the overflow arrow";
+        for (QAction* action : bar->actions()) {
+          if (action->isSeparator() || qobject_cast<QWidgetAction*>(action)) continue;
+          SCOPED_TRACE(action->objectName().toStdString());
+          EXPECT_FALSE(action->icon().isNull());
+          EXPECT_FALSE(action->toolTip().isEmpty());
+          QWidget* button = bar->widgetForAction(action);
+          ASSERT_NE(button, nullptr);
+          EXPECT_TRUE(button->isVisible());
+          EXPECT_TRUE(bar->rect().contains(button->geometry()));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace map_view_wnd_test

@@ -158,14 +158,14 @@ TEST_F(BundlesEditorTest, SavedFileLoadsAgainWithTheChanges) {
   SaveTo(file);
   ASSERT_TRUE(std::filesystem::exists(file));
   {
-    // The saved file names the program's line-shape file, which is not beside the tests.
-    ini::TMemIniFile saved(file);
+    // The saved file names the line-shape file the program ships beside it.
+    const ini::TMemIniFile saved(file);
     EXPECT_EQ(saved.ReadString("LINES", "7", ""), "0 0.90 336699 336699 336699");
-    saved.DeleteKey("SHAPES", "LINES");
-    saved.UpdateFile();
+    EXPECT_EQ(saved.ReadString("SHAPES", "LINES", ""), "lnshapes.shp");
   }
   TBundles again;
   again.LoadBundlesRepr(file);
+  EXPECT_GT(again.ShapeBuffer.Get_Count(), 0) << "the program's line shapes are loaded";
   EXPECT_EQ(LineOf(again, kShared), LineOf(bundles, kShared));
   EXPECT_DOUBLE_EQ(LineOf(again, kShared).Width, 0.9);
   EXPECT_EQ(LineOf(again, kRoadView), LineOf(bundles, kRoadView));

@@ -159,10 +159,38 @@ TEST_F(ClfConvertTest, AFailedWriteOrABadFileLeavesEveryRow) {
     EXPECT_EQ(Codes(), before_);
     Files({{c.file, ""}});
   }
+}
+
+TEST_F(ClfConvertTest, MissingCorrespondenceFilesAreNamedWithTheirFolder) {
+  const std::string folder = (dir_ / "cnv" / "cnvnom" / "").string();
   std::filesystem::remove(dir_ / "cnv" / "cnvnom" / "cnvfps5.txt");
+  std::filesystem::remove(dir_ / "cnv" / "cnvnom" / "cnvvtp14.txt");
   EXPECT_EQ(Convert(true, false, false),
-            Rows{"Грешка при отваряне на файл " + (dir_ / "cnv" / "cnvnom" / "cnvfps5.txt").string()})
+            Rows{"Липсват файлове със съответствия на класификаторите в папка " + folder +
+                 ":\n   cnvvtp14.txt\n   cnvfps5.txt\nПоставете файловете в тази папка и опитайте отново."})
       << "all six files must be there whichever way the conversion goes";
+  EXPECT_EQ(Codes(), before_);
+  std::filesystem::remove_all(dir_ / "cnv" / "cnvnom");
+  EXPECT_EQ(Convert(true, false, false),
+            Rows{"Липсва папката " + folder +
+                 " с файловете със съответствия на класификаторите:\n   cnvvtp14.txt\n   cnvvtp5.txt\n"
+                 "   cnvntp14.txt\n   cnvntp5.txt\n   cnvfps14.txt\n   cnvfps5.txt\nПоставете файловете в тази "
+                 "папка и опитайте отново."});
+}
+
+TEST_F(ClfConvertTest, TheCommandOfTheWindowLooksInTheProgramsFolder) {
+  // The program ships no correspondences: the command names the six files and where they go.
+  messages_.clear();
+  whenModal<TTConvertClfDlg>([](TTConvertClfDlg* dialog) {
+    dialog->btnConvert->click();
+    dialog->reject();
+  });
+  window->findChild<QAction*>("acNaredbaConvert")->trigger();
+  ASSERT_EQ(messages_.size(), 1u) << testing::PrintToString(messages_);
+  EXPECT_EQ(messages_[0].rfind("Липсва папката " + (window->Document->ProgramFolder() / "cnvnom" / "").string(), 0), 0u)
+      << messages_[0];
+  for (const char* name : {"cnvvtp14.txt", "cnvvtp5.txt", "cnvntp14.txt", "cnvntp5.txt", "cnvfps14.txt", "cnvfps5.txt"})
+    EXPECT_NE(messages_[0].find(name), std::string::npos) << name;
 }
 
 TEST_F(ClfConvertTest, YesToAllAndNoToAllHoldForLaterRuns) {

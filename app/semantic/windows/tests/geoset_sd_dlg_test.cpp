@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 
 #include "app/semantic/windows/geoset_sd_dlg.h"
 #include "app/semantic/windows/tests/encumbrance_window_fixture.h"
@@ -132,6 +133,18 @@ TEST_F(GeosetDlgTest, TheEditorOfThePickedPointShowsItsRecordFromItsLayerAndSave
   EXPECT_EQ(editor->edPostr->text(), "1990");
   EXPECT_EQ(editor->ebTochnostX->text(), "0.013");
   EXPECT_EQ(editor->ebTochnostY->text(), "");
+  // The rows of the coordinates and of the precisions are each titled at their left.
+  for (const auto& [title, box] : {std::pair{"Координати:", editor->ebX}, std::pair{"Точност:", editor->ebTochnostX}}) {
+    QLabel* label = nullptr;
+    for (QLabel* l : editor->findChildren<QLabel*>())
+      if (l->text() == title) label = l;
+    ASSERT_NE(label, nullptr) << title;
+    EXPECT_TRUE(label->isVisible()) << title;
+    const QRect labelRect(label->mapTo(editor, QPoint(0, 0)), label->size());
+    const QRect boxRect(box->mapTo(editor, QPoint(0, 0)), box->size());
+    EXPECT_LT(labelRect.right(), boxRect.left()) << title;
+    EXPECT_TRUE(labelRect.top() < boxRect.bottom() && boxRect.top() < labelRect.bottom()) << title << " on its row";
+  }
   EXPECT_EQ(encumbrance::SelectedNumber(editor->csSignalizirane), 1);
   EXPECT_EQ(editor->csStabilizirane->GetSelectedClfData(), nullptr);
   EXPECT_EQ(editor->ebX->text(), "550.000");

@@ -395,4 +395,27 @@ TEST_F(GroupCommandsTest, RemovalsAskFirstAndSayTheCount) {
   EXPECT_EQ(Select("SELECT COUNT(*) FROM DOCS"), Rows{"1"}) << "the right's document stays";
 }
 
+TEST_F(GroupCommandsTest, ARemovalWhoseDeleteFailsShowsTheFailureAndDeletesNothing) {
+  AddOwner("7003", "Петър");
+  AddDoc("празен");
+  struct Case {
+    const char* action;
+    const char* table;
+    const char* count;
+  } cases[] = {{"acRemovePersons", "Persons", "SELECT COUNT(*) FROM Persons"},
+               {"acRemoveDocs", "DOCS", "SELECT COUNT(*) FROM DOCS"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    const Rows before = Select(c.count);
+    FailOn(c.table, "DELETE");
+    answers_ = {MessageBoxes::IDYES};
+    Trigger(c.action);
+    ASSERT_EQ(messages_.size(), 2u) << testing::PrintToString(messages_);
+    EXPECT_EQ(messages_[1].rfind("Грешка при изтриване: ", 0), 0u) << messages_[1];
+    EXPECT_EQ(std::count(messages_.begin(), messages_.end(), "Не са изтрити записи"), 0);
+    EXPECT_EQ(Select(c.count), before);
+    semantic::execSql(Db(), "DROP TRIGGER injected");
+  }
+}
+
 }  // namespace group_commands_test

@@ -190,4 +190,16 @@ TEST_F(ImotiSearchTest, RowActionsFollowTheRowsAndRefreshRerunsTheSearch) {
   EXPECT_EQ(Column("identm").last(), "12.400");
 }
 
+TEST_F(ImotiSearchTest, AnAddressWithoutAStreetFindsThePropertiesKeptWithNoStreetEitherWay) {
+  // An imported property keeps its missing street as 0; the others were saved with none (NULL).
+  semantic::execSql(*Cadaster().Database,
+                    "INSERT INTO IMOTI (EKNM, IDENTM, IDENTI, IDENTN, IDENTA, ULIC, ADDRNUM, GR_ID)"
+                    " VALUES (68134, 14, 1, 0, 0, 0, '', 201)");
+  Choose(search->grpByAddress);
+  search->SearchBtn->click();
+  QStringList found = Column("identm");
+  found.sort();
+  EXPECT_EQ(found, (QStringList{"12.345", "12.346", "13", "13.1", "14.1"})) << "NULL and 0 alike";
+}
+
 }  // namespace imoti_srch_sheet_test

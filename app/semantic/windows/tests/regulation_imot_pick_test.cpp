@@ -1,6 +1,7 @@
-// The assignment and places sheets' pick of a property on a real map view: the view comes forward
-// with the pick running, the property clicked on the cadastre layer fills the number boxes without
-// adding it and the regulation window comes forward; a polygon of another layer changes nothing.
+// The assignment and places sheets' pick of a property on a real map view, with the regulation layer
+// current as it is while the regulation window is open: the view comes forward with the pick
+// running, the property clicked on the cadastre layer fills the number boxes without adding it and
+// the regulation window comes forward; a polygon of another layer changes nothing.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -73,9 +74,6 @@ protected:
       if (auto* mapView = dynamic_cast<TMapViewWnd*>(view)) return mapView;
     return nullptr;
   }
-  // The current layer as the view's pick reads it; the document's switch would close the window,
-  // which follows the layer the user works on.
-  void PointOn(int lid) { map->CurrentLayer = map->GetLayer(lid, true); }
   static QStringList Boxes(const TRegImotListSheet& sheet) {
     return {sheet.edEKNM->text(), sheet.edRaion->text(), sheet.edImot->text(), sheet.edSgrada->text(),
             sheet.edAp->text()};
@@ -114,17 +112,17 @@ TEST_F(RegImotPickTest, ThePickedPropertyFillsTheNumberAndTheWindowComesForward)
     ASSERT_NE(sheet, nullptr);
     const QStringList before = Boxes(*sheet);
 
-    PointOn(kProjectCadastreLid);
+    messages_.clear();
     QTest::mouseClick(sheet->PointButton, Qt::LeftButton);
     view_ = MapView();
     ASSERT_NE(view_, nullptr) << "the pick opens a map view";
     ASSERT_TRUE(view_->CadImotTool().Locator().Started) << "the view's pick is running";
     EXPECT_TRUE(view_->IsActive()) << "the view to point on comes forward";
-    ClickAt({15, 10});
+    // Only the other cadastral layer has a polygon there.
+    ClickAt({23, 17});
     EXPECT_EQ(Boxes(*sheet), before) << "a polygon of another layer changes nothing";
     EXPECT_FALSE(window->IsActive());
 
-    PointOn(kCadastreLid);
     QTest::mouseClick(sheet->PointButton, Qt::LeftButton);
     ASSERT_TRUE(view_->CadImotTool().Locator().Started);
     ClickAt({15, 10});
@@ -132,7 +130,8 @@ TEST_F(RegImotPickTest, ThePickedPropertyFillsTheNumberAndTheWindowComesForward)
     EXPECT_TRUE(sheet->AddButton->isEnabled());
     EXPECT_TRUE(Properties(*sheet).isEmpty()) << "picking does not add";
     EXPECT_TRUE(window->IsActive()) << "the window comes forward";
-    PointOn(kRegulationLid);
+    EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+    EXPECT_EQ(map->CurrentLID(), kRegulationLid) << "the regulation layer stays current";
   }
 }
 

@@ -1,0 +1,49 @@
+// The program's registrations of the windows of its libraries.
+#include "app/shell/application/program_windows.h"
+
+#include "app/export/windows/export_windows.h"
+#include "app/import/windows/import_windows.h"
+#include "app/reports/print/map_print_windows.h"
+#include "app/reports/print/print_forms.h"
+#include "app/reports/print/rep_card_dlg.h"
+#include "app/reports/print/spravki_dlg.h"
+#include "app/reports/print/tras_card_dlg.h"
+#include "app/reports/word/map_reports.h"
+#include "app/semantic/windows/cadastre_forms.h"
+#include "app/semantic/windows/leso_forms.h"
+#include "app/semantic/windows/regulation_forms.h"
+#include "app/shell/document/map_theme_filter.h"
+#include "app/shell/windows/dxf_windows.h"
+#include "app/shell/windows/filter_windows.h"
+#include "app/shell/windows/layer_repair_window.h"
+#include "app/views/map_view_windows.h"
+#include "app/views/theme_filter.h"
+
+ProgramWindows::ProgramWindows(ShellWindows& windows, CDocManager& documents, CConfig* config)
+    : windows_(windows),
+      cadastre_(std::make_unique<TCadastreForms>()),
+      regulation_(std::make_unique<TRegulationForms>(documents)),
+      leso_(std::make_unique<TLesoForms>(documents)) {
+  // The shell holds the map views' thematic filters through its own interface.
+  SetThemeFilterMaker([&documents](CMapDocument& document, bool marking) {
+    return std::make_unique<CThemeFilter>(document, &documents, marking);
+  });
+  RegisterMapViewWindows(windows, documents, config);
+  RegisterFilterWindows(windows);
+  RegisterDxfWindows(windows);
+  RegisterLayerRepairWindow(windows);
+  RegisterCadastreWindows(windows, documents, *cadastre_);
+  RegisterRegulationWindows(windows, *regulation_);
+  RegisterLesoWindows(windows, *leso_);
+  RegisterWordReports(windows, documents, {{WordDialog::kTrasK, MakeTrasCard}, {WordDialog::kRepK, MakeBenchmarkCard}});
+  RegisterSpravki(windows);
+  RegisterPrintForms(windows);
+  RegisterMapPrint(windows);
+  RegisterImportWindows(windows, documents);
+  RegisterExportWindows(windows, documents);
+}
+
+ProgramWindows::~ProgramWindows() {
+  windows_.Clear();
+  SetThemeFilterMaker({});
+}
