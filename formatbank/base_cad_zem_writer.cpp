@@ -235,6 +235,11 @@ void TBaseCadZemWriter::StartTable(const std::string& name) {
 
 void TBaseCadZemWriter::WriteFile() {
   if (discarded_) return;
+  // The file is saved once, whole: the open table ends before, not in a second save afterwards.
+  if (!tableClosed_) {
+    lines_.push_back("END_TABLE");
+    tableClosed_ = true;
+  }
   lines_.Save();
   saved_ = true;
   savedLines_ = lines_.size();
