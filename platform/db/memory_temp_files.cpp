@@ -111,7 +111,7 @@ int watchedSync(sqlite3_file* file, int flags) {
 std::mutex gKeptMutex;
 std::string gKeptJournal, gKeptAs;
 
-int deleteFile(sqlite3_vfs* vfs, const char* name, int syncDir) {
+int deleteFile(sqlite3_vfs*, const char* name, int syncDir) {
   sync_points::Reached();
   {
     std::lock_guard<std::mutex> lock(gKeptMutex);
@@ -120,7 +120,7 @@ int deleteFile(sqlite3_vfs* vfs, const char* name, int syncDir) {
       return atomic_save::SyncFolderOf(gKeptAs) == 0 ? SQLITE_OK : SQLITE_IOERR_DIR_FSYNC;
     }
   }
-  return gDefault->xDelete(vfs, name, syncDir);
+  return gDefault->xDelete(gDefault, name, syncDir);
 }
 
 int openFile(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
