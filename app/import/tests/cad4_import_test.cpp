@@ -589,6 +589,10 @@ TEST_F(Cad4ImportTest, AnImportKilledAtAnySyncPointLeavesTheMapAsBeforeOrWhole) 
   // A child that imports into the map and kills itself at that sync point (0: never); true when killed.
   const auto run = [&](int killAt) {
     const pid_t child = fork();
+    if (child < 0) {
+      ADD_FAILURE() << "no child";
+      return false;
+    }
     if (child == 0) {
       doc_ = &OpenMap(folder.string());
       gKillAt = killAt;
