@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kClientWidth = 425;
 constexpr int kClientHeight = 73;
-const QColor kGaugeColour(0, 0, 128);  // navy
+const QColor kProgressGaugeColour(0, 0, 128);  // navy
 
 }  // namespace
 
@@ -31,7 +31,7 @@ TMProgressMngr::TMProgressMngr(QWidget* owner, bool withStop)
   gaugeProgress->setObjectName("gaugeProgress");
   gaugeProgress->setGeometry(8, 40, 329, 25);
   QPalette palette = gaugeProgress->palette();
-  palette.setColor(QPalette::Highlight, kGaugeColour);
+  palette.setColor(QPalette::Highlight, kProgressGaugeColour);
   gaugeProgress->setPalette(palette);
   gaugeProgress->setRange(0, 100);
   gaugeProgress->setValue(0);

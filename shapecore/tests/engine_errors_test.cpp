@@ -9,7 +9,7 @@
 #include "utils/exception.h"
 #include "utils/nx_errors.h"
 
-namespace {
+namespace engine_errors_test {
 
 TEST(EngineErrorsTest, EveryCodeIsRaisedWithItsText) {
   using namespace engine_error;
@@ -29,4 +29,4 @@ TEST(EngineErrorsTest, EveryCodeIsRaisedWithItsText) {
   }
 }
 
-}  // namespace
+}  // namespace engine_errors_test

@@ -14,7 +14,7 @@
 #include <iterator>
 #include <string>
 
-namespace {
+namespace atomic_save_test {
 
 namespace fs = std::filesystem;
 
@@ -133,4 +133,4 @@ TEST_F(AtomicSaveTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
   EXPECT_TRUE(atomic_save::TempsOf(target_).empty());
 }
 
-}  // namespace
+}  // namespace atomic_save_test

@@ -17,7 +17,7 @@
 #include "app/semantic/sd_podotdeli.h"
 #include "utils/atomic_save.h"
 
-namespace {
+namespace cad4_export_test {
 
 using namespace cad4_export_test;
 
@@ -306,4 +306,4 @@ TEST_F(Cad4ExportTest, TheRunOfTheDialogReportsAFailedSaveAndAStop) {
   EXPECT_EQ("END_TABLE", Lines().back()) << "the file ends with the closed sub-compartment table";
 }
 
-}  // namespace
+}  // namespace cad4_export_test

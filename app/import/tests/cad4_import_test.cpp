@@ -31,7 +31,7 @@
 #include "utils/mik.h"
 #include "utils/sync_points.h"
 
-namespace {
+namespace cad4_import_test {
 
 using namespace shell_test;
 using formatbank::CAD4LinePoint;
@@ -636,4 +636,4 @@ TEST_F(Cad4ImportTest, AnImportKilledAtAnySyncPointLeavesTheMapAsBeforeOrWhole) 
   EXPECT_EQ(0, half);
 }
 
-}  // namespace
+}  // namespace cad4_import_test

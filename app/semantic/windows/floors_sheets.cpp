@@ -28,14 +28,13 @@
 #include "app/shell/helpers/error_box.h"
 #include "platform/db/query.h"
 #include "utils/message_box.h"
+#include "utils/qt_text.h"
 
 namespace {
 
 constexpr const char* kDeleteCaption = "Изтриване на етажна схема";
 constexpr int kSearchScale = 250;
 constexpr int kIdRole = Qt::UserRole;
-
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 bool AskDelete(const char* question, const char* caption) {
   return MessageBoxes::Show(question, caption, MessageBoxes::MB_YESNO | MessageBoxes::MB_ICONWARNING) ==
@@ -164,7 +163,7 @@ void TFloorsListSheetDlg::ShowFloors(std::int32_t imotId) {
     auto* date = new QTableWidgetItem(QLocale().toString(boxes::DateOfDay(begDate), QLocale::ShortFormat));
     date->setFlags(Qt::ItemIsEnabled);
     gridFloors->setItem(row, kEtajColumn, etaj);
-    gridFloors->setItem(row, kNameColumn, new QTableWidgetItem(Text(floors->fieldByName("Name").asString())));
+    gridFloors->setItem(row, kNameColumn, new QTableWidgetItem(QtText(floors->fieldByName("Name").asString())));
     gridFloors->setItem(row, kDateColumn, date);
   }
   if (gridFloors->rowCount() > 0) gridFloors->setCurrentCell(0, kEtajColumn);
@@ -329,7 +328,7 @@ void TFloorsSearchSheetDlg::btnSearchClick() {
       number.identm = static_cast<std::int32_t>(rows->fieldByName("identm").asInt());
       number.identi = static_cast<std::int32_t>(rows->fieldByName("identi").asInt());
       number.identn = static_cast<std::int32_t>(rows->fieldByName("identn").asInt());
-      const QString text = Text(ImotNumber::ImotNumberToStr(number));
+      const QString text = QtText(ImotNumber::ImotNumberToStr(number));
       if (!building || buildings_[building].Text != text) {
         building = new QTreeWidgetItem(tvShemi, {text});
         building->setFlags(building->flags() | Qt::ItemIsEditable);
@@ -337,7 +336,7 @@ void TFloorsSearchSheetDlg::btnSearchClick() {
                                 static_cast<std::int32_t>(rows->fieldByName("et").asInt()),
                                 static_cast<std::int32_t>(rows->fieldByName("et1").asInt()), text};
       }
-      auto* scheme = new QTreeWidgetItem(building, {Text(rows->fieldByName("FL_Name").asString())});
+      auto* scheme = new QTreeWidgetItem(building, {QtText(rows->fieldByName("FL_Name").asString())});
       scheme->setData(0, kIdRole, static_cast<int>(rows->fieldByName("FID").asInt()));
       scheme->setFlags(scheme->flags() | Qt::ItemIsEditable);
     }

@@ -13,7 +13,7 @@ using db::IndexDef;
 using db::Table;
 using db::Value;
 
-namespace {
+namespace schema_test {
 
 using SchemaTest = DbTest;
 
@@ -293,4 +293,4 @@ TEST_F(SchemaTest, DamagedStoredStructureIsRefusedNamingTheFile) {
   }
 }
 
-}  // namespace
+}  // namespace schema_test

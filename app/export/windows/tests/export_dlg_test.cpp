@@ -35,7 +35,7 @@
 #include "layerstore/prim_kind.h"
 #include "utils/atomic_save.h"
 
-namespace {
+namespace export_dlg_test {
 
 using namespace export_test;
 
@@ -527,4 +527,4 @@ TEST_F(ExportCommandTest, TheMainWindowsExportOpensTheDialogThatPicksAWindowOnTh
   EXPECT_NE(std::string::npos, Bytes(file).find("VERSION 3.00"));
 }
 
-}  // namespace
+}  // namespace export_dlg_test

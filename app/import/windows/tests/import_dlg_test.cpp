@@ -32,7 +32,7 @@
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/progress_stop.h"
 
-namespace {
+namespace import_dlg_test {
 
 using namespace shell_test;
 
@@ -324,4 +324,4 @@ TEST_F(ImportDlgTest, AnImporterThatFailsWhileItIsMadeIsShownAndTheRunLetsGo) {
   document.Map.Drawer = nullptr;
 }
 
-}  // namespace
+}  // namespace import_dlg_test
