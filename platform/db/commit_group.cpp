@@ -179,20 +179,32 @@ void CommitGroup::recoverAt(const fs::path& folder) {
     const std::string name = item.path().filename().string();
     if (name.starts_with(kKeptPrefix)) tokens.push_back(name.substr(kKeptPrefix.size()));
   }
-  if (tokens.empty()) return;
+  // Only a program that died leaves a kept journal or a transaction's journal behind.
+  if (tokens.empty() && !fs::exists(hotJournal(folder), ec)) return;
   const fs::path start = absoluteFolder(folder);
+  // Every group that died above this folder is rolled back (a living one's lock keeps it), and the
+  // temporary of a marker it was writing goes.
+  for (fs::path p = start;; p = p.parent_path()) {
+    for (const auto& item : fs::directory_iterator(p, ec)) {
+      const std::string name = item.path().filename().string();
+      if (!name.starts_with(kMarkerPrefix)) continue;
+      const std::string temp = std::string(kMarkerSuffix) + std::string(atomic_save::kTempMark);
+      if (name.ends_with(kMarkerSuffix))
+        rollBackGroup(item.path(),
+                      name.substr(kMarkerPrefix.size(), name.size() - kMarkerPrefix.size() - kMarkerSuffix.size()));
+      else if (const auto at = name.find(temp); at != std::string::npos)
+        atomic_save::RemoveStale(p / name.substr(0, at + kMarkerSuffix.size()));
+    }
+    if (p == p.parent_path()) break;
+  }
+  // A kept journal whose marker is gone belongs to a group that committed before it was removed.
   for (const std::string& token : tokens) {
-    bool found = false;
-    for (fs::path p = start;; p = p.parent_path()) {
-      if (fs::exists(p / markerName(token), ec)) {
-        rollBackGroup(p / markerName(token), token);
-        found = true;
-        break;
-      }
+    bool marked = false;
+    for (fs::path p = start; !marked; p = p.parent_path()) {
+      marked = fs::exists(p / markerName(token), ec);
       if (p == p.parent_path()) break;
     }
-    // No marker: the group committed before its kept journals were removed.
-    if (!found) fs::remove(keptJournal(folder, token), ec);
+    if (!marked) fs::remove(keptJournal(folder, token), ec);
   }
 }
 
