@@ -239,6 +239,7 @@ void TBaseCadZemWriter::WriteFile() {
   if (!tableClosed_) {
     lines_.push_back("END_TABLE");
     tableClosed_ = true;
+    tableName_ = {};  // rows written after the save start a block of their own
   }
   lines_.Save();
   saved_ = true;

@@ -28,6 +28,15 @@ void CImportRun::Show(int lid) {
 }
 
 void CImportRun::Commit(TMap& map) {
+  // The layers shown go into the map's filter inside the import's commit: a kill after it finds
+  // them shown, one before it finds the map as before.
+  if (!shown_.empty()) {
+    Begin(db::Database::open(map.Get_Folder()));
+    for (const int lid : shown_) {
+      if (TLayerItem* item = map.GetLayerItem(lid)) item->Visible = item->Selectable = 1;
+    }
+    map.UpdateFilter(map.Get_FilterName());
+  }
   // One commit over every database: a kill half-way leaves the map as before on its next open.
   std::vector<std::filesystem::path> folders;
   for (const auto& database : begun_) folders.push_back(database->folder());
@@ -40,10 +49,6 @@ void CImportRun::Commit(TMap& map) {
   }
   group.finish();
   finished_ = true;
-  for (const int lid : shown_) {
-    if (TLayerItem* item = map.GetLayerItem(lid)) item->Visible = item->Selectable = 1;
-  }
-  if (!shown_.empty()) map.UpdateFilter(map.Get_FilterName());
 }
 
 void CImportRun::Rollback() noexcept {

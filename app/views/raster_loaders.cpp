@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "planemath/numeric.h"
@@ -157,10 +158,16 @@ std::unique_ptr<DIBitmap_cl> LoadTiff(const std::string& fileName) {
   if (strips < (std::uint64_t{height} + rowsPerStrip - 1) / rowsPerStrip) Refuse(fileName, "липсват ивици");
   std::uint16_t compression = COMPRESSION_NONE;
   TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
+  // The reader may split one uncompressed strip into strips of its own sizes: the file's length
+  // bounds them all.
+  std::error_code sizeError;
+  const std::uint64_t fileSize = std::filesystem::file_size(fileName, sizeError);
   std::uint64_t stored = 0;
   for (std::uint32_t strip = 0; strip < strips; ++strip) {
     const std::uint64_t count = TIFFGetStrileByteCount(tiff.get(), strip);
     if (count == 0) Refuse(fileName, "липсват ивици");
+    if (sizeError || TIFFGetStrileOffset(tiff.get(), strip) + count > fileSize)
+      Refuse(fileName, "файлът е по-къс от изображението");
     const std::uint64_t first = std::uint64_t{strip} * rowsPerStrip;
     const std::uint64_t rows = first < height ? std::min<std::uint64_t>(rowsPerStrip, height - first) : 0;
     if (compression == COMPRESSION_NONE && count < rows * scanline)

@@ -37,14 +37,17 @@ std::size_t characters(std::string_view text) {
 
 XlsxWriter::XlsxWriter(std::filesystem::path fileName)
     : fileName_(std::move(fileName)), formats_(CellFormat::kKeys, nullptr) {
+  // A save that cannot start fails at Close, as a workbook that cannot be written does.
+  std::filesystem::path temporary = fileName_.string() + std::string(atomic_save::kTempMark) + "none";
   try {
     save_ = std::make_unique<atomic_save::File>(fileName_);
+    temporary = save_->TempPath();
   } catch (const Exception& e) {
-    throw XlsxError("Грешка при създаване на таблица " + fileName_.string() + ": " + e.what());
+    failure_ = std::string(": ") + e.what();
   }
   lxw_workbook_options options = {};
   options.constant_memory = LXW_TRUE;
-  workbook_ = workbook_new_opt(save_->TempPath().c_str(), &options);
+  workbook_ = workbook_new_opt(temporary.c_str(), &options);
   if (workbook_) sheet_ = workbook_add_worksheet(workbook_, nullptr);
   if (!sheet_) throw XlsxError("Грешка при създаване на таблица " + fileName_.string());
 }
@@ -120,8 +123,8 @@ void XlsxWriter::AutoFitColumns(int fontSize) {
 void XlsxWriter::Close() {
   const lxw_error error = workbook_close(workbook_);
   workbook_ = nullptr;
-  std::string failed;
-  if (error == LXW_NO_ERROR) {
+  std::string failed = failure_;
+  if (error == LXW_NO_ERROR && save_) {
     try {
       save_->Commit();
     } catch (const Exception& e) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,7 +46,9 @@ private:
   void widen(int column, std::string_view shown);
 
   std::filesystem::path fileName_;
-  std::unique_ptr<atomic_save::File> save_;  // the temporary beside the target that the workbook goes to
+  std::unique_ptr<atomic_save::File> save_;
+  std::string failure_;  // why the save could not start, said by Close  // the temporary beside the target that the
+                         // workbook goes to
   lxw_workbook* workbook_ = nullptr;
   lxw_worksheet* sheet_ = nullptr;
   std::vector<lxw_format*> formats_;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -552,11 +553,13 @@ void KillAtChosenSyncPoint() {
   if (++gSyncPoints == gKillAt) kill(getpid(), SIGKILL);
 }
 
-// Every row of every table of the databases under the map folder, by file and table.
+// Every row of every table of the databases under the map folder, by file and table; but the
+// import's scratch layer of floor schemes, made for a block before any row and replaced by the next
+// import's, which holds no data of the map.
 import_test::Tables MapContent(const std::filesystem::path& folder) {
   import_test::Tables tables;
   for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
-    if (item.path().filename() != "tables.sqlite") continue;
+    if (item.path().filename() != "tables.sqlite" || item.path().parent_path().filename() == "Floors") continue;
     const auto database = db::Database::open(item.path().parent_path().string());
     const std::string prefix = item.path().parent_path().lexically_relative(folder).string() + "/";
     for (const std::string& table : database->tableNames()) {
@@ -566,6 +569,28 @@ import_test::Tables MapContent(const std::filesystem::path& folder) {
     }
   }
   return tables;
+}
+
+// The tables of a map found otherwise than after the whole import, with their rows then and before.
+std::string Differences(const import_test::Tables& found, const import_test::Tables& before,
+                        const import_test::Tables& whole) {
+  std::string text;
+  std::set<std::string> tables;
+  for (const import_test::Tables* t : {&found, &before, &whole})
+    for (const auto& [table, rows] : *t) tables.insert(table);
+  const auto rowsOf = [](const import_test::Tables& t, const std::string& table) {
+    const auto it = t.find(table);
+    return it == t.end() ? std::string("none") : std::to_string(it->second.size());
+  };
+  for (const std::string& table : tables) {
+    const auto f = found.find(table), b = before.find(table), w = whole.find(table);
+    const bool asBefore = (f == found.end()) == (b == before.end()) && (f == found.end() || f->second == b->second);
+    const bool asWhole = (f == found.end()) == (w == whole.end()) && (f == found.end() || f->second == w->second);
+    if (!asWhole)
+      text += "\n" + table + ": " + rowsOf(found, table) + " rows, before " + rowsOf(before, table) + ", whole " +
+              rowsOf(whole, table);
+  }
+  return text;
 }
 
 // The import is killed at each of its sync points in turn (the syncs and journal removals of its
@@ -626,7 +651,7 @@ TEST_F(Cad4ImportTest, AnImportKilledAtAnySyncPointLeavesTheMapAsBeforeOrWhole) 
     else if (after == whole)
       ++asWhole;
     else
-      ++half, ADD_FAILURE() << "half an import after a kill at sync point " << at;
+      ++half, ADD_FAILURE() << "half an import after a kill at sync point " << at << Differences(after, before, whole);
   }
   std::cout << "runs " << runs << ", kills " << kills << ": before " << asBefore << ", whole " << asWhole << ", half "
             << half << "\n";

@@ -232,7 +232,8 @@ TLayer* CMapDocument::CreateLayer(const std::string& name, const std::string& fo
           CreateSemanticDatabase(*SDObjects[lid], full, lid, name);
         }
         Map.UpdateLayer(lid, name, full);
-        FinishNewLayerFolder(full, true);
+        // A temporary layer keeps its mark while it lives: one a killed program left goes at the next open.
+        if (!temporary) FinishNewLayerFolder(full, true);
       },
       [&] { FinishNewLayerFolder(full, false); });
   if (TLayerItem* item = Map.GetLayerItem(lid)) item->Visible = item->Selectable = 1;
@@ -290,7 +291,7 @@ void CMapDocument::ClearLayer(int lid) {
   item->Kinds.clear();
   item->LayerObject.reset();
   item->Visible = item->Selectable = 0;
-  DeleteFolder(folder);
+  FinishNewLayerFolder(folder, false);  // a temporary layer's mark goes with it
   // A cleared layer is one not used so far again.
   if (opened_ && std::ranges::find(TempLayers, lid) == TempLayers.end()) SaveAttributes();
   if (Listener) Listener->NotifyLayerCleared();
