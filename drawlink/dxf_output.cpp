@@ -1,6 +1,8 @@
 // Groups are formatted straight into one buffer that is moved on to the file when full.
 #include "drawlink/dxf_output.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -59,15 +61,14 @@ void EncodeOutputValue(std::string_view utf8, std::string& out) {
 
 }  // namespace
 
-DXF_Output::DXF_Output(std::string fileName) : fileName_(std::move(fileName)), buffer_(kBufferSize) {
-  file_ = std::fopen(temp_name().c_str(), "wb");
+DXF_Output::DXF_Output(std::string fileName) : fileName_(std::move(fileName)), save_(fileName_), buffer_(kBufferSize) {
+  file_ = fdopen(dup(save_.fd()), "wb");
   if (!file_) throw Exception("Файлът " + fileName_ + " не може да се създаде");
 }
 
+// A file not committed leaves nothing beside the target (the save's temporary goes with it).
 DXF_Output::~DXF_Output() {
-  if (!file_) return;
-  std::fclose(file_);
-  std::remove(temp_name().c_str());
+  if (file_) std::fclose(file_);
 }
 
 char* DXF_Output::begin_group(int code, std::size_t valueRoom) {
@@ -144,14 +145,14 @@ void DXF_Output::flush() {
 
 void DXF_Output::fail(const std::string& reason) {
   if (file_) std::fclose(std::exchange(file_, nullptr));
-  std::remove(temp_name().c_str());
+  save_.Abandon();
   throw Exception("Файлът " + fileName_ + " не може да се запише" + (reason.empty() ? "" : ": " + reason));
 }
 
 void DXF_Output::commit() {
   flush();
-  if (std::fclose(std::exchange(file_, nullptr)) != 0 || std::rename(temp_name().c_str(), fileName_.c_str()) != 0)
-    fail("");
+  if (std::fclose(std::exchange(file_, nullptr)) != 0) fail("");
+  save_.Commit();  // its failure names the file and leaves the old one
 }
 
 }  // namespace drawlink

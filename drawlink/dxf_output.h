@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "utils/atomic_save.h"
+
 namespace drawlink {
 
 class DXF_Output {
@@ -50,9 +52,9 @@ private:
   void end_group(char* at);
   void flush();
   [[noreturn]] void fail(const std::string& reason);
-  std::string temp_name() const { return fileName_ + ".tmp"; }
 
   std::string fileName_;
+  atomic_save::File save_;  // the temporary beside the target that file_ writes
   std::FILE* file_ = nullptr;
   std::vector<char> buffer_;
   std::size_t size_ = 0;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "utils/atomic_save.h"
 #include "utils/cp1251.h"
 #include "utils/message_box.h"
 
@@ -195,9 +196,9 @@ bool TReferencesTable::SaveToFile(const std::string& fileName) const {
     MessageBoxes::Show(e.what(), kErrorCaption, MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
     return false;
   }
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out || !out.flush()) {
+  try {
+    atomic_save::WriteWhole(fileName, bytes);
+  } catch (const Exception&) {
     MessageBoxes::Show("Cannot save file " + fileName, kErrorCaption, MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
     return false;
   }

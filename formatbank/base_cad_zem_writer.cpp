@@ -235,6 +235,12 @@ void TBaseCadZemWriter::StartTable(const std::string& name) {
 
 void TBaseCadZemWriter::WriteFile() {
   if (discarded_) return;
+  // The file is saved once, whole: the open table ends before, not in a second save afterwards.
+  if (!tableClosed_) {
+    lines_.push_back("END_TABLE");
+    tableClosed_ = true;
+    tableName_ = {};  // rows written after the save start a block of their own
+  }
   lines_.Save();
   saved_ = true;
   savedLines_ = lines_.size();

@@ -63,10 +63,8 @@ TWriterOutput::TWriterOutput(std::string fileName)
     : fileName_(std::move(fileName)), spillSize_(fileName_.empty() ? SIZE_MAX : kSpillSize) {}
 
 TWriterOutput::~TWriterOutput() {
-  if (spill_) {
-    std::fclose(spill_);
-    std::remove(TempName().c_str());
-  }
+  if (spill_) std::fclose(spill_);
+  temp_.reset();  // a save not made leaves nothing beside the target
   std::free(data_);
 }
 
@@ -124,7 +122,7 @@ void TWriterOutput::Encode() {
 void TWriterOutput::Fail(std::string message) {
   if (error_.empty()) error_ = std::move(message);
   if (spill_) std::fclose(std::exchange(spill_, nullptr));
-  std::remove(TempName().c_str());
+  temp_.reset();
 }
 
 void TWriterOutput::Spill() {
@@ -135,7 +133,13 @@ void TWriterOutput::Spill() {
     return;
   }
   if (!spill_) {
-    const std::string temp = TempName();
+    try {
+      temp_ = std::make_unique<atomic_save::File>(fileName_);
+    } catch (const Exception& e) {
+      size_ = 0;
+      return Fail(e.what());
+    }
+    const std::string temp = temp_->TempPath().string();
     // After a save the text so far is in the target: the next one starts from a copy of it.
     std::error_code failure;
     if (saved_) std::filesystem::copy_file(fileName_, temp, std::filesystem::copy_options::overwrite_existing, failure);
@@ -151,21 +155,22 @@ void TWriterOutput::Spill() {
 
 void TWriterOutput::Save() {
   Spill();
-  const std::string temp = TempName();
   if (std::FILE* file = std::exchange(spill_, nullptr); file && std::fclose(file) != 0) Fail(CannotWrite());
-  if (error_.empty() && std::rename(temp.c_str(), fileName_.c_str()) != 0) Fail(CannotWrite());
-  if (!error_.empty()) {
-    std::remove(temp.c_str());
-    throw Exception(error_);
+  if (error_.empty() && temp_) {
+    try {
+      temp_->Commit();
+    } catch (const Exception& e) {
+      Fail(e.what());
+    }
   }
+  temp_.reset();
+  if (!error_.empty()) throw Exception(error_);
   saved_ = true;
 }
 
 void TWriterOutput::Discard() {
-  if (std::FILE* file = std::exchange(spill_, nullptr)) {
-    std::fclose(file);
-    std::remove(TempName().c_str());
-  }
+  if (std::FILE* file = std::exchange(spill_, nullptr)) std::fclose(file);
+  temp_.reset();
   size_ = entryStart_ = 0;
 }
 
@@ -177,7 +182,7 @@ std::vector<std::string> TWriterOutput::Lines() const {
   };
   if (spill_) {
     std::fflush(spill_);
-    read(TempName());
+    read(temp_->TempPath().string());
   } else if (saved_) {
     read(fileName_);
   }

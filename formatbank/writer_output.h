@@ -1,7 +1,7 @@
 // TWriterOutput: the text of an exchange file being written, and its save. The text goes into one
 // buffer, already in Windows-1251 with its CR LF, with the numbers formatted straight into it. A
 // full buffer is moved on into a file beside the target, so that a large map is never held in
-// memory; the target itself is replaced only by `Save`, whole. An entry is what one call appended
+// memory; the target itself is replaced only by `Save`, whole (utils/atomic_save.h). An entry is what one call appended
 // as a line; it may hold CR LF pairs of its own.
 //
 // The record writers write through a `TWriterOutput::Entry`, whose write position stays in a
@@ -16,12 +16,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "formatbank/byte_words.h"
 #include "formatbank/fbank_typedefs.h"
+#include "utils/atomic_save.h"
 
 namespace formatbank {
 
@@ -203,7 +205,6 @@ private:
   // Moves the buffer on into the file beside the target.
   void Spill();
   void Fail(std::string message);
-  std::string TempName() const { return fileName_ + ".tmp"; }
   std::string CannotWrite() const { return "Файлът " + fileName_ + " не може да се запише"; }
 
   std::string fileName_;
@@ -215,10 +216,11 @@ private:
   std::size_t spillSize_;  // never reached without a file
   bool nonAscii_ = false;  // the entry being written has bytes to encode
   std::FILE* spill_ = nullptr;
-  bool saved_ = false;          // the text before the buffer is in the target, not in the spill file
-  std::string error_;           // the first failure, which every save reports
-  TDateTime lastDate_{-1e300};  // dates repeat: the text of the last one is kept
-  char lastDateText_[32] = {};  // never longer than FormatDate gives
+  std::unique_ptr<atomic_save::File> temp_;  // the save under way, which spill_ writes
+  bool saved_ = false;                       // the text before the buffer is in the target, not in the spill file
+  std::string error_;                        // the first failure, which every save reports
+  TDateTime lastDate_{-1e300};               // dates repeat: the text of the last one is kept
+  char lastDateText_[32] = {};               // never longer than FormatDate gives
   std::size_t lastDateSize_ = 0;
   std::string encoded_;  // the last entry encoded, kept for its storage
 };

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "formkit/grid_walk.h"
-#include "platform/ini/atomic_file.h"
+#include "utils/atomic_save.h"
 #include "utils/cp1251.h"
 
 namespace GridTextExport {
@@ -69,7 +69,7 @@ std::string TableText(TExportGrid& grid, const TExportJob& job, TProgressMngrBas
 
 void WriteFile(const std::filesystem::path& fileName, TExportGrid& grid, const TExportJob& job,
                TProgressMngrBase* progress) {
-  ini::WriteFileAtomically(fileName, TableText(grid, job, progress));
+  atomic_save::WriteWhole(fileName, TableText(grid, job, progress));
 }
 
 }  // namespace GridTextExport

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "utils/assertion.h"
+#include "utils/atomic_save.h"
 #include "utils/cp1251.h"
 #include "utils/exception.h"
 #include "utils/system_reason.h"
@@ -173,22 +174,15 @@ void TLayerInfoFile::CreateLayerInfoFile(const char* folder) {
   g[6] = guid.data3 & 0xFF, g[7] = guid.data3 >> 8;
   std::memcpy(g + 8, guid.data4, 8);
 
-  // Written beside and renamed over the old file: nobody ever sees a half-written one, and handles
-  // still open on a replaced file keep the old one.
-  const std::string scratch = fileName + ".new";
-  const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  bool ok = fd >= 0 &&
-            write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()) &&
-            fsync(fd) == 0;
-  const int error = errno;
-  if (fd >= 0) ok = close(fd) == 0 && ok;
-  ok = ok && rename(scratch.c_str(), fileName.c_str()) == 0;
-  if (ok) return;
-  unlink(scratch.c_str());
-  throw Exception(
-      "Грешка в информационния файл на слоя \"" + fileName +
-          "\": файлът не може да бъде създаден: " + system_reason::Text(error ? error : errno),
-      kDamagedCode);
+  // Saved whole over the old file: nobody ever sees a half-written one, and handles still open on a
+  // replaced file keep the old one.
+  try {
+    atomic_save::WriteWhole(
+        fileName, std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
+  } catch (const Exception& e) {
+    throw Exception("Грешка в информационния файл на слоя \"" + fileName + "\": " + e.what(),
+                    kDamagedCode);
+  }
 }
 
 int TLayerInfoFile::Handle() const {

@@ -12,6 +12,11 @@ using namespace engine_error;
 // Never destroyed: the registry may outlive this library's statics at exit.
 const stringtables::Table& kTable = *new stringtables::Table{
     {0, "SHAPECORE (GIS обектно ядро) 1.0"},
+    {kMissingRecord, "Липсва запис в базата данни на слоя !"},
+    {kChainCollapsed, "Веригата се изражда в точка !"},
+    {kNodeLacksChain, "Възелът не е свързан с верига !"},
+    {kChainLacksPolygon, "Веригата не принадлежи на полигон !"},
+    {kRingTooLong, "Контурът на полигона има твърде много върхове !"},
     {kNotApplicable, "Недопустима операция !"},
     {kFailed, "Операцията не може да се изпълни !"},
     {kPartlyDone, "Част от операцията не може да се изпълни !"},
@@ -26,7 +31,4 @@ const bool kRegistered = (stringtables::Register(kTable), true);
 
 }  // namespace
 
-void engine_error::Throw(int code) {
-  if (kTable.count(code) == 0) throw Exception(std::string(), code);
-  Nxerrors::NxThrowError(code);
-}
+void engine_error::Throw(int code) { Nxerrors::NxThrowError(code); }

@@ -1,5 +1,5 @@
 // The numbered errors of the GIS object engine (modules 80 to 82) and the helper that raises them.
-// The texts live in the library's string table; codes without a text get the generic fallback.
+// The texts live in the library's string table, one for every code here.
 #pragma once
 
 namespace engine_error {
@@ -18,8 +18,8 @@ inline constexpr int kNotFormed = 20737;
 inline constexpr int kSystem = 21131;
 inline constexpr int kBadNomenclature = 21180;
 
-// Raises the numbered error `code`: an Exception whose help context is the code. Codes without a
-// text carry an empty message.
+// Raises the numbered error `code`: an Exception whose help context is the code and whose message
+// is its text (a code of no table gets the fatal text with the number, never an empty message).
 [[noreturn]] void Throw(int code);
 
 }  // namespace engine_error

@@ -49,6 +49,7 @@
 #include "layerstore/primitive_sb.h"
 #include "layerstore/primitive_tx.h"
 #include "layerstore/user_objects.h"
+#include "platform/db/db_error.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/geodetic_points.h"
@@ -785,7 +786,7 @@ protected:
       if (FormContours) FormLayerContours(layer);
       if (!stopped_) LabelLayer(layer, semantic);
     } catch (const std::exception& e) {
-      GraphError(layer.LID, "Грешка при завършване на слой " + std::to_string(layer.LID) + ": " + e.what(),
+      GraphError(layer.LID, "Грешка при завършване на слой " + std::to_string(layer.LID) + ": " + FailureText(e),
                  kErrorSeverity);
     }
     // A stop takes the whole import back; the layer is let go with the others.
@@ -844,11 +845,35 @@ protected:
   void LabelOwners(TLayer& layer, const std::vector<int>& infos, TPrimitive* owners) {
     if (this->progress_) this->progress_->SetInterval(0, static_cast<int>(infos.size()));
     for (const int info : infos) {
-      if (owners->FindRecord(info)) Generated(GenerateLBs(owners), layer.LID);
+      if (owners->FindRecord(info)) LabelOwner(layer, owners, info);
       if (!this->progress_) continue;
       this->progress_->IncProgress(1);
       if (StopRequested()) return;
     }
+  }
+
+  // One object's labels; its failure is reported and the labelling goes on with the next object,
+  // but for a failure of the database itself, which ends the layer's labelling.
+  void LabelOwner(TLayer& layer, TPrimitive* owner, int info) {
+    try {
+      Generated(GenerateLBs(owner), layer.LID);
+    } catch (const db::DbError&) {
+      throw;
+    } catch (const std::exception& e) {
+      GraphError(layer.LID, "Грешка при надписване на обект " + std::to_string(info) + ": " + FailureText(e),
+                 kErrorSeverity);
+    }
+  }
+
+  // The text of a failure for the error list, never an empty one: its message, else the text of its
+  // number, else the number.
+  static std::string FailureText(const std::exception& e) {
+    std::string text = e.what();
+    if (!text.empty()) return text;
+    const auto* numbered = dynamic_cast<const Exception*>(&e);
+    const int code = numbered ? numbered->HelpContext() : 0;
+    if (code != 0 && Nxerrors::LoadResStr(code, text)) return text;
+    return code != 0 ? "грешка с номер " + std::to_string(code) : std::string("непозната грешка");
   }
 
   void CancelImport() noexcept {

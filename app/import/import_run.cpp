@@ -2,10 +2,12 @@
 #include "app/import/import_run.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/semantic/sd_base.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
+#include "platform/db/commit_group.h"
 #include "platform/db/database.h"
 
 void CImportRun::Begin(const std::shared_ptr<db::Database>& database) {
@@ -26,16 +28,27 @@ void CImportRun::Show(int lid) {
 }
 
 void CImportRun::Commit(TMap& map) {
+  // The layers shown go into the map's filter inside the import's commit: a kill after it finds
+  // them shown, one before it finds the map as before.
+  if (!shown_.empty()) {
+    Begin(db::Database::open(map.Get_Folder()));
+    for (const int lid : shown_) {
+      if (TLayerItem* item = map.GetLayerItem(lid)) item->Visible = item->Selectable = 1;
+    }
+    map.UpdateFilter(map.Get_FilterName());
+  }
+  // One commit over every database: a kill half-way leaves the map as before on its next open.
+  std::vector<std::filesystem::path> folders;
+  for (const auto& database : begun_) folders.push_back(database->folder());
+  db::CommitGroup group(std::move(folders));
   // Inner levels first: two databases of one folder share one transaction, the later a savepoint.
+  // A failure takes back the databases committed so far; Rollback those still open.
   while (!begun_.empty()) {
-    begun_.back()->commit();
+    group.commit(*begun_.back());
     begun_.pop_back();
   }
+  group.finish();
   finished_ = true;
-  for (const int lid : shown_) {
-    if (TLayerItem* item = map.GetLayerItem(lid)) item->Visible = item->Selectable = 1;
-  }
-  if (!shown_.empty()) map.UpdateFilter(map.Get_FilterName());
 }
 
 void CImportRun::Rollback() noexcept {

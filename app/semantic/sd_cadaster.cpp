@@ -100,6 +100,15 @@ std::vector<std::string> CSDCadaster::RequiredTables() const {
   return semantic::requiredTableNames(semantic::cadastreTables());
 }
 
+void CSDCadaster::CheckPadDatabase(const std::string& folder) const {
+  std::string padFolder = folder;
+  if (padFolder.empty() || padFolder.back() != '/') padFolder += '/';
+  padFolder += kPadFolderName;
+  std::error_code ec;
+  if (!std::filesystem::exists(padFolder + "tables.sqlite", ec)) return;
+  CSDPad(ReportServices).CheckDatabase(padFolder);
+}
+
 CSDPad* CSDCadaster::GetPad() { return pad_ && pad_->Available() ? pad_.get() : nullptr; }
 
 // --- hooks of the map document -------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "planemath/numeric.h"
@@ -26,6 +27,11 @@ constexpr std::uint32_t kIndexedBytes = 1, kTrueColourBytes = 3;
 constexpr std::uint32_t kEightBitEntries = 256;
 constexpr std::uint32_t kSixteenBitFull = 65535, kEightBitFull = 255;
 constexpr double kMatrixPrecision = 0.001;
+// The most pixel bytes a raster of the view may take, and the most bytes of pixels one stored byte
+// can give under any compression a TIFF may use (deflate's best is about 1032, LZW's 4096 bytes
+// of a 12-bit code).
+constexpr std::uint64_t kMostImageBytes = std::uint64_t{2} << 30;
+constexpr std::uint64_t kMostPacking = 4096;
 
 [[noreturn]] void Refuse(const std::string& fileName, const char* reason) {
   throw Exception("Растерният файл '" + fileName + "' не може да бъде прочетен: " + reason);
@@ -143,9 +149,33 @@ std::unique_ptr<DIBitmap_cl> LoadTiff(const std::string& fileName) {
   if (trueColour && photometric != PHOTOMETRIC_RGB) Refuse(fileName, "неподдържан цветови модел");
 
   // A strip the file holds no bytes of leaves its rows unread: such a file is refused before a
-  // height it does not hold sizes the image.
-  for (std::uint32_t strip = 0, strips = TIFFNumberOfStrips(tiff.get()); strip < strips; ++strip)
-    if (TIFFGetStrileByteCount(tiff.get(), strip) == 0) Refuse(fileName, "липсват ивици");
+  // height it does not hold sizes the image. So is one whose strips cannot hold the rows its
+  // header claims, uncompressed byte for byte, compressed at the most any method packs, and an
+  // image beyond what the view holds in memory.
+  rowsPerStrip = std::clamp(rowsPerStrip, std::uint32_t{1}, height);
+  const std::uint64_t imageBytes = scanline * height;
+  const std::uint32_t strips = TIFFNumberOfStrips(tiff.get());
+  if (strips < (std::uint64_t{height} + rowsPerStrip - 1) / rowsPerStrip) Refuse(fileName, "липсват ивици");
+  std::uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
+  // The reader may split one uncompressed strip into strips of its own sizes: the file's length
+  // bounds them all.
+  std::error_code sizeError;
+  const std::uint64_t fileSize = std::filesystem::file_size(fileName, sizeError);
+  std::uint64_t stored = 0;
+  for (std::uint32_t strip = 0; strip < strips; ++strip) {
+    const std::uint64_t count = TIFFGetStrileByteCount(tiff.get(), strip);
+    if (count == 0) Refuse(fileName, "липсват ивици");
+    if (sizeError || TIFFGetStrileOffset(tiff.get(), strip) + count > fileSize)
+      Refuse(fileName, "файлът е по-къс от изображението");
+    const std::uint64_t first = std::uint64_t{strip} * rowsPerStrip;
+    const std::uint64_t rows = first < height ? std::min<std::uint64_t>(rowsPerStrip, height - first) : 0;
+    if (compression == COMPRESSION_NONE && count < rows * scanline)
+      Refuse(fileName, "файлът е по-къс от изображението");
+    stored += count;
+  }
+  if (stored * kMostPacking < imageBytes) Refuse(fileName, "файлът е по-къс от изображението");
+  if (imageBytes > kMostImageBytes) Refuse(fileName, "изображението е твърде голямо");
 
   std::vector<RGBQUAD> palette;
   if (photometric == PHOTOMETRIC_PALETTE)
@@ -154,7 +184,6 @@ std::unique_ptr<DIBitmap_cl> LoadTiff(const std::string& fileName) {
     palette = GreyRamp(photometric == PHOTOMETRIC_MINISWHITE);
   std::unique_ptr<DIBitmap_cl> image = NewImage(width, height, trueColour ? kTrueColourBits : kIndexedBits, palette);
 
-  rowsPerStrip = std::clamp(rowsPerStrip, std::uint32_t{1}, height);
   const tmsize_t stripSize = TIFFStripSize(tiff.get());
   if (stripSize <= 0 || static_cast<std::uint64_t>(stripSize) < scanline * rowsPerStrip)
     Refuse(fileName, "невалиден размер на ивиците");

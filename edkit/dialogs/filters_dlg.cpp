@@ -19,6 +19,7 @@
 #include "edkit/edit_frame.h"
 #include "edkit/named_widget.h"
 #include "layerstore/map.h"
+#include "utils/atomic_save.h"
 #include "utils/exception.h"
 #include "utils/message_box.h"
 
@@ -200,9 +201,10 @@ void TFiltersDlg::btnSaveClick() {
 
 void TFiltersDlg::SaveToFile(const std::string& name, const std::string& file) {
   Guarded([&] {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) throw Exception(kCreateError + file);
+    std::ostringstream out(std::ios::binary);
     Map->SaveFilterToFile(name, out);
+    if (!out) throw Exception(kCreateError + file);
+    atomic_save::WriteWhole(file, out.str());
   });
 }
 

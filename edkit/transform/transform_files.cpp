@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "utils/atomic_save.h"
 #include "utils/cp1251.h"
 #include "utils/exception.h"
 
@@ -161,11 +162,6 @@ std::string ReadFileBytes(const std::string& fileName) {
   return bytes;
 }
 
-void WriteFileBytes(const std::string& fileName, const std::string& bytes) {
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw Exception("Файлът \"" + fileName + "\" не може да бъде записан.");
-}
+void WriteFileBytes(const std::string& fileName, const std::string& bytes) { atomic_save::WriteWhole(fileName, bytes); }
 
 }  // namespace transform_files

@@ -293,8 +293,14 @@ TEST(Cad3WriterTest, SavesOnDestructionWhatIsNotSaved) {
     TCAD3Writer w(path, nullptr, nullptr);
     w.PutMESTNOSTI(1, "A");
     w.WriteFile();
-    // Saved with the block open: the destructor closes it and saves again.
-    EXPECT_EQ(test::ReadBytes(path).find("END_TABLE"), std::string::npos);
+    // The save closes the open block: the file is whole at once, the destructor saves nothing more.
+    EXPECT_TRUE(test::ReadBytes(path).ends_with("\r\n\r\nD 1,\"A\"\r\nEND_TABLE\r\n"));
+    std::filesystem::remove(path);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  {
+    TCAD3Writer w(path, nullptr, nullptr);
+    w.PutMESTNOSTI(1, "A");
   }
   EXPECT_TRUE(test::ReadBytes(path).ends_with("\r\n\r\nD 1,\"A\"\r\nEND_TABLE\r\n"));
   {

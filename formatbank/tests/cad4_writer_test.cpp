@@ -15,6 +15,7 @@
 #include "formatbank/tests/cad4_copier.h"
 #include "formatbank/tests/sinks.h"
 #include "formatbank/tests/test_files.h"
+#include "utils/atomic_save.h"
 #include "utils/exception.h"
 
 namespace formatbank {
@@ -273,7 +274,7 @@ TEST(Cad4WriterTest, ADiscardedFileLeavesTheTargetAsItWasAndNothingBesideIt) {
       w.WriteFile();
     }
     EXPECT_EQ(test::ReadBytes(path), "OLD\r\n");
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_TRUE(atomic_save::TempsOf(path).empty());
   }
 }
 

@@ -2,6 +2,7 @@
 // file beside the target and saved whole, saves after a save, and failures that leave the target
 // as it was and nothing beside it.
 #include "formatbank/writer_output.h"
+#include "utils/atomic_save.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,7 @@ TEST(WriterOutputTest, LargeTextReachesTheTargetOnlyWhenSavedAndWhole) {
   EXPECT_EQ(lines[39999], "07.07.2009");
   out.Save();
   EXPECT_EQ(test::ReadBytes(path), expected);
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_TRUE(atomic_save::TempsOf(path).empty());
 }
 
 TEST(WriterOutputTest, SaveAfterASaveWritesEverything) {
@@ -165,7 +166,7 @@ TEST(WriterOutputTest, SaveAfterASaveWritesEverything) {
     EXPECT_EQ(out.Lines().front(), "първи");
     out.Save();
     EXPECT_EQ(test::ReadBytes(path), expected);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_TRUE(atomic_save::TempsOf(path).empty());
   }
 }
 
@@ -198,7 +199,7 @@ TEST(WriterOutputTest, FailedSaveLeavesTheTargetAsItWasAndNothingBesideIt) {
         EXPECT_NE(std::string(e.what()).find(c.target), std::string::npos) << e.what();
       }
       EXPECT_THROW(out.Save(), Exception);  // an incomplete text is never saved later
-      EXPECT_FALSE(std::filesystem::exists(c.target + ".tmp"));
+      EXPECT_TRUE(atomic_save::TempsOf(c.target).empty());
     }
     EXPECT_EQ(test::ReadBytes(path), "old");
   }
@@ -209,9 +210,9 @@ TEST(WriterOutputTest, TextNeverSavedLeavesNothingBehind) {
   {
     TWriterOutput out(path);
     FillLarge(out, 20000);
-    EXPECT_TRUE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_FALSE(atomic_save::TempsOf(path).empty());
   }
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_TRUE(atomic_save::TempsOf(path).empty());
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 
+#include "platform/db/commit_group.h"
 #include "platform/db/cyrillic_collation.h"
 #include "platform/db/db_error.h"
 #include "platform/db/memory_temp_files.h"
@@ -96,6 +97,8 @@ bool Connection::fileExists() const {
 }
 
 sqlite3* Connection::openFile(int flags) {
+  // A commit group killed half-way is rolled back before anything of the file is read.
+  CommitGroup::recoverAt(folder_);
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(file().c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, memoryTempVfs());
   if (rc != SQLITE_OK) {

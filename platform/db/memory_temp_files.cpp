@@ -4,10 +4,15 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
 #include <vector>
+
+#include "utils/atomic_save.h"
+#include "utils/sync_points.h"
 
 namespace db {
 
@@ -49,7 +54,8 @@ int writeFile(sqlite3_file* file, const void* data, int amount, sqlite3_int64 of
     if (at > bytes.size()) bytes.resize(at);
     // Journals mostly append: the bytes past the end are copied in, not zeroed first.
     const std::size_t overwritten = std::min(count, bytes.size() - at);
-    std::memcpy(bytes.data() + at, from, overwritten);
+    // An empty vector has no storage: memcpy wants a real pointer even for no bytes.
+    if (overwritten > 0) std::memcpy(bytes.data() + at, from, overwritten);
     bytes.insert(bytes.end(), from + overwritten, from + count);
   } catch (const std::bad_alloc&) {
     return SQLITE_IOERR_NOMEM;
@@ -93,8 +99,44 @@ const sqlite3_io_methods kMemoryMethods = {
 
 sqlite3_vfs* gDefault = nullptr;
 
+// The real files keep the default's methods but for their sync, which is a sync point first.
+const sqlite3_io_methods* gRealMethods = nullptr;
+sqlite3_io_methods gWatchedMethods;
+
+int watchedSync(sqlite3_file* file, int flags) {
+  sync_points::Reached();
+  return gRealMethods->xSync(file, flags);
+}
+
+std::mutex gKeptMutex;
+std::string gKeptJournal, gKeptAs;
+
+int deleteFile(sqlite3_vfs*, const char* name, int syncDir) {
+  sync_points::Reached();
+  {
+    std::lock_guard<std::mutex> lock(gKeptMutex);
+    if (!gKeptJournal.empty() && gKeptJournal == name) {
+      if (std::rename(name, gKeptAs.c_str()) != 0) return SQLITE_IOERR_DELETE;
+      return atomic_save::SyncFolderOf(gKeptAs) == 0 ? SQLITE_OK : SQLITE_IOERR_DIR_FSYNC;
+    }
+  }
+  return gDefault->xDelete(gDefault, name, syncDir);
+}
+
 int openFile(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
-  if ((flags & kTemporaryKinds) == 0) return gDefault->xOpen(gDefault, name, file, flags, outFlags);
+  if ((flags & kTemporaryKinds) == 0) {
+    const int rc = gDefault->xOpen(gDefault, name, file, flags, outFlags);
+    if (rc == SQLITE_OK && file->pMethods) {
+      static std::once_flag copied;
+      std::call_once(copied, [&] {
+        gRealMethods = file->pMethods;
+        gWatchedMethods = *gRealMethods;
+        gWatchedMethods.xSync = watchedSync;
+      });
+      if (file->pMethods == gRealMethods) file->pMethods = &gWatchedMethods;
+    }
+    return rc;
+  }
   auto* memory = reinterpret_cast<MemoryFile*>(file);
   memory->base.pMethods = nullptr;  // SQLite closes nothing that failed to open
   try {
@@ -109,6 +151,11 @@ int openFile(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int*
 
 }  // namespace
 
+void keepJournal(std::string journal, std::string keptAs) {
+  std::lock_guard<std::mutex> lock(gKeptMutex);
+  gKeptJournal = std::move(journal), gKeptAs = std::move(keptAs);
+}
+
 const char* memoryTempVfs() {
   static sqlite3_vfs vfs;
   static std::once_flag registered;
@@ -120,6 +167,7 @@ const char* memoryTempVfs() {
     vfs.zName = "trv-memory-temp";
     vfs.szOsFile = std::max(gDefault->szOsFile, static_cast<int>(sizeof(MemoryFile)));
     vfs.xOpen = openFile;
+    vfs.xDelete = deleteFile;
     sqlite3_vfs_register(&vfs, 0);
   });
   return vfs.zName;

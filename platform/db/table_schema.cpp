@@ -26,6 +26,13 @@ int sizeIn(const std::string& decl) {
   return open == std::string::npos ? 0 : std::atoi(decl.c_str() + open + 1);
 }
 
+// A stored structure this layer cannot have written: refused, naming the file and the table.
+[[noreturn]] void damagedSchema(sqlite3* db, const std::string& table, const std::string& what) {
+  const char* file = sqlite3_db_filename(db, "main");
+  throwEngineError(engine_code::kSchema, "Повредена структура на таблицата \"" + table + "\" във файла '" +
+                                             std::string(file ? file : "") + "': " + what);
+}
+
 }  // namespace
 
 FieldDef fieldFromDeclaration(std::string name, const std::string& declared, bool notNull) {
@@ -213,7 +220,12 @@ std::shared_ptr<const TableSchema> readTableSchema(sqlite3* db, std::string_view
     while (cols.step()) {
       info.def.fields.push_back(cols.column(0).asString());
       info.positions.push_back(findFieldPosition(schema->fields, info.def.fields.back()));
+      // A damaged file may name a column its table no longer has; every cursor would read past its row.
+      if (info.positions.back() < 0)
+        damagedSchema(db, schema->name,
+                      "индексът \"" + info.def.name + "\" сочи липсващо поле \"" + info.def.fields.back() + "\"");
     }
+    if (info.positions.empty()) damagedSchema(db, schema->name, "индексът \"" + info.def.name + "\" няма полета");
     if (info.def.primary)
       schema->indexes.insert(schema->indexes.begin(), std::move(info));
     else

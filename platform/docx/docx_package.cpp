@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/docx/docx_error.h"
+#include "utils/atomic_save.h"
 #include "utils/system_reason.h"
 
 namespace docx {
@@ -107,10 +108,14 @@ std::vector<std::string> DocxPackage::Names() const {
 
 void DocxPackage::Save(const std::filesystem::path& fileName) const {
   const std::string failed = "Грешка при запис на файл " + fileName.string();
-  std::filesystem::path temporary = fileName;
-  temporary += ".tmp" + std::to_string(::getpid());
+  std::unique_ptr<atomic_save::File> save;
+  try {
+    save = std::make_unique<atomic_save::File>(fileName);
+  } catch (const Exception& e) {
+    throw DocxError(failed + ": " + e.what());
+  }
   int error = 0;
-  zip_t* raw = zip_open(temporary.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  zip_t* raw = zip_open(save->TempPath().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!raw) throw DocxError(failed);
   bool ok = true;
   for (const Part& part : parts_) {
@@ -126,16 +131,12 @@ void DocxPackage::Save(const std::filesystem::path& fileName) const {
   }
   if (!ok || zip_close(raw) != 0) {
     zip_discard(raw);
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw DocxError(failed);
+    throw DocxError(failed);  // the save's temporary goes with it
   }
-  std::error_code renamed;
-  std::filesystem::rename(temporary, fileName, renamed);
-  if (renamed) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw DocxError(failed + ": " + system_reason::Text(renamed));
+  try {
+    save->Commit();
+  } catch (const Exception& e) {
+    throw DocxError(failed + ": " + e.what());
   }
 }
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <sstream>
 
-#include "platform/ini/atomic_file.h"
+#include "utils/atomic_save.h"
 #include "utils/cp1251.h"
 #include "utils/exception.h"
 #include "utils/system_reason.h"
@@ -133,7 +133,7 @@ void TMemIniFile::Changed(bool changed) {
 }
 
 void TMemIniFile::UpdateFile() {
-  WriteFileAtomically(fileName_, cp1251::encode(text_.Text()));
+  atomic_save::WriteWhole(fileName_, cp1251::encode(text_.Text()));
   modified_ = false;
 }
 

@@ -37,20 +37,24 @@ std::size_t characters(std::string_view text) {
 
 XlsxWriter::XlsxWriter(std::filesystem::path fileName)
     : fileName_(std::move(fileName)), formats_(CellFormat::kKeys, nullptr) {
-  temporary_ = fileName_;
-  temporary_ += ".tmp" + std::to_string(::getpid());
+  // A save that cannot start fails at Close, as a workbook that cannot be written does.
+  std::filesystem::path temporary = fileName_.string() + std::string(atomic_save::kTempMark) + "none";
+  try {
+    save_ = std::make_unique<atomic_save::File>(fileName_);
+    temporary = save_->TempPath();
+  } catch (const Exception& e) {
+    failure_ = std::string(": ") + e.what();
+  }
   lxw_workbook_options options = {};
   options.constant_memory = LXW_TRUE;
-  workbook_ = workbook_new_opt(temporary_.c_str(), &options);
+  workbook_ = workbook_new_opt(temporary.c_str(), &options);
   if (workbook_) sheet_ = workbook_add_worksheet(workbook_, nullptr);
   if (!sheet_) throw XlsxError("Грешка при създаване на таблица " + fileName_.string());
 }
 
 XlsxWriter::~XlsxWriter() {
   if (!workbook_) return;
-  workbook_close(workbook_);
-  std::error_code ignored;
-  std::filesystem::remove(temporary_, ignored);
+  workbook_close(workbook_);  // the save's temporary goes with it
 }
 
 lxw_format* XlsxWriter::format(const CellFormat& wanted) {
@@ -119,13 +123,17 @@ void XlsxWriter::AutoFitColumns(int fontSize) {
 void XlsxWriter::Close() {
   const lxw_error error = workbook_close(workbook_);
   workbook_ = nullptr;
-  std::error_code failed;
-  if (error == LXW_NO_ERROR) std::filesystem::rename(temporary_, fileName_, failed);
-  if (error != LXW_NO_ERROR || failed) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary_, ignored);
-    throw XlsxError("Грешка при запис на файл " + fileName_.string());
+  std::string failed = failure_;
+  if (error == LXW_NO_ERROR && save_) {
+    try {
+      save_->Commit();
+    } catch (const Exception& e) {
+      failed = std::string(": ") + e.what();
+    }
   }
+  save_.reset();
+  if (error != LXW_NO_ERROR || !failed.empty())
+    throw XlsxError("Грешка при запис на файл " + fileName_.string() + failed);
 }
 
 }  // namespace xlsx

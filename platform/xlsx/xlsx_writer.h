@@ -4,10 +4,13 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/xlsx/cell_format.h"
+#include "utils/atomic_save.h"
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -42,7 +45,10 @@ private:
   // Widens the column's record of its widest text to the text shown in a cell.
   void widen(int column, std::string_view shown);
 
-  std::filesystem::path fileName_, temporary_;
+  std::filesystem::path fileName_;
+  std::unique_ptr<atomic_save::File> save_;
+  std::string failure_;  // why the save could not start, said by Close  // the temporary beside the target that the
+                         // workbook goes to
   lxw_workbook* workbook_ = nullptr;
   lxw_worksheet* sheet_ = nullptr;
   std::vector<lxw_format*> formats_;

@@ -169,7 +169,8 @@ TEST_F(LabelsTest, MissingOwnerClassRaisesAndLeavesTheLabels) {
     ADD_FAILURE() << "no exception";
   } catch (const Exception& e) {
     EXPECT_EQ(engine_error::kMissingRecord, e.HelpContext());
-    EXPECT_EQ("", e.Message());
+    EXPECT_NE(e.Message().find("Липсва запис в базата данни на слоя"), std::string::npos)
+        << e.Message();
   }
   EXPECT_FALSE(layer_->Get_InUpdate());
   EXPECT_EQ(before, Stored());

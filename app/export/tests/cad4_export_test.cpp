@@ -15,6 +15,7 @@
 #include "app/import/cad4_import.h"
 #include "app/semantic/sd_leso.h"
 #include "app/semantic/sd_podotdeli.h"
+#include "utils/atomic_save.h"
 
 namespace cad4_export_test {
 
@@ -275,11 +276,12 @@ TEST_F(Cad4ExportTest, AFailedOrStoppedRunLeavesNoFileAndTheOldOneUntouched) {
           .Execute(nullptr),
       Exception);
   EXPECT_EQ(std::vector<std::string>{"OLD"}, Lines());
-  EXPECT_FALSE(std::filesystem::exists(out_ + ".tmp"));
+  EXPECT_TRUE(atomic_save::TempsOf(out_).empty());
   // Nothing else was made beside the target.
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
-    if (entry.path().extension() == ".cad" || entry.path().extension() == ".tmp") ++files;
+    if (entry.path().extension() == ".cad" || entry.path().string().find(atomic_save::kTempMark) != std::string::npos)
+      ++files;
   EXPECT_EQ(1, files) << "out.cad alone";
 }
 

@@ -24,6 +24,7 @@
 #include "formkit/better_group_box.h"
 #include "formkit/progress_mngr_form.h"
 #include "layerstore/map.h"
+#include "utils/atomic_save.h"
 #include "utils/exception.h"
 #include "utils/message_box.h"
 
@@ -333,24 +334,20 @@ bool TExportDlg::RunRgo(CMapDocument& document, TMProgressMngr& progress, TImpor
   TLayer* layer = document.GetLayer(cbCadLayer->currentData().toInt(), false);
   if (!layer) return false;  // the user did not want the layer made
   const ExportRequest request = Request();
-  // Written beside the target first: an old file is replaced by a whole new one only.
-  const std::string part = request.File + ".tmp";
-  std::error_code error;
   try {
+    // Written beside the target first: an old file is replaced by a whole new one only.
+    atomic_save::File part(request.File);
     bool done = false;
     {
-      CRGOExport exporter(part, &progress, &errors.ErrorMngr, &document, layer, request.VisFilter);
+      CRGOExport exporter(part.TempPath().string(), &progress, &errors.ErrorMngr, &document, layer, request.VisFilter);
       done = exporter.Execute(request.Window);
     }
     if (!done) {
-      std::filesystem::remove(part, error);
       failure = "Експортът е прекъснат";
       return false;
     }
-    std::filesystem::rename(part, request.File, error);
-    if (error) throw Exception("Файлът " + request.File + " не може да се запише");
+    part.Commit();
   } catch (const std::exception& e) {
-    std::filesystem::remove(part, error);
     failure = kExportFailurePrefix + std::string(e.what());
     return false;
   }

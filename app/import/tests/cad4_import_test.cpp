@@ -4,10 +4,16 @@
 // of a first, and the test map of the writer's own tests.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +30,7 @@
 #include "layerstore/day_number.h"
 #include "platform/db/query.h"
 #include "utils/mik.h"
+#include "utils/sync_points.h"
 
 namespace cad4_import_test {
 
@@ -538,6 +545,120 @@ TEST_F(Cad4RealSizeTest, AWholeRunLeavesEveryPropertyWithItsFormedPolygon) {
   EXPECT_EQ(kRealSize, formed);
   EXPECT_EQ("0", One(kCadastreLid, "SELECT COUNT(*) FROM IMOTI WHERE ABS(GRAREA - 400) > 0.001"));
   import_test::ExpectReleased(*doc_, kCadastreLid);
+}
+
+// The sync point at which the child kills itself, counted from the start of its import.
+int gKillAt = 0, gSyncPoints = 0;
+void KillAtChosenSyncPoint() {
+  if (++gSyncPoints == gKillAt) kill(getpid(), SIGKILL);
+}
+
+// Every row of every table of the databases under the map folder, by file and table; but the
+// import's scratch layer of floor schemes, made for a block before any row and replaced by the next
+// import's, which holds no data of the map.
+import_test::Tables MapContent(const std::filesystem::path& folder) {
+  import_test::Tables tables;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
+    if (item.path().filename() != "tables.sqlite" || item.path().parent_path().filename() == "Floors") continue;
+    const auto database = db::Database::open(item.path().parent_path().string());
+    const std::string prefix = item.path().parent_path().lexically_relative(folder).string() + "/";
+    for (const std::string& table : database->tableNames()) {
+      std::vector<std::string>& rows = tables[prefix + table];
+      for (const std::string& row : import_test::Rows(database, "SELECT * FROM \"" + table + "\"")) rows.push_back(row);
+      std::sort(rows.begin(), rows.end());
+    }
+  }
+  return tables;
+}
+
+// The tables of a map found otherwise than after the whole import, with their rows then and before.
+std::string Differences(const import_test::Tables& found, const import_test::Tables& before,
+                        const import_test::Tables& whole) {
+  std::string text;
+  std::set<std::string> tables;
+  for (const import_test::Tables* t : {&found, &before, &whole})
+    for (const auto& [table, rows] : *t) tables.insert(table);
+  const auto rowsOf = [](const import_test::Tables& t, const std::string& table) {
+    const auto it = t.find(table);
+    return it == t.end() ? std::string("none") : std::to_string(it->second.size());
+  };
+  for (const std::string& table : tables) {
+    const auto f = found.find(table), b = before.find(table), w = whole.find(table);
+    const bool asBefore = (f == found.end()) == (b == before.end()) && (f == found.end() || f->second == b->second);
+    const bool asWhole = (f == found.end()) == (w == whole.end()) && (f == found.end() || f->second == w->second);
+    if (!asWhole)
+      text += "\n" + table + ": " + rowsOf(found, table) + " rows, before " + rowsOf(before, table) + ", whole " +
+              rowsOf(whole, table);
+  }
+  return text;
+}
+
+// The import is killed at each of its sync points in turn (the syncs and journal removals of its
+// databases, the steps of its one commit); the map then opens exactly as before or as after a whole
+// import, never with one database committed without another.
+TEST_F(Cad4ImportTest, AnImportKilledAtAnySyncPointLeavesTheMapAsBeforeOrWhole) {
+  const std::string file = Fixture("map.cad");
+  for (const int lid : {kRegulationLid, kForestryLid}) ASSERT_TRUE(doc_->GetLayer(lid, true)) << lid;
+  const std::filesystem::path folder = doc_->Path;
+  ASSERT_TRUE(manager_->CloseDocument(true));
+  // As the program sees it: opened (which finishes what a killed run left) and closed again.
+  const auto opened = [&] {
+    CMapDocument& map = OpenMap(folder.string());
+    EXPECT_TRUE(map.Opened());
+    EXPECT_TRUE(manager_->CloseDocument(true));
+    return MapContent(folder);
+  };
+  const import_test::Tables before = opened();
+  const std::filesystem::path pristine = dir_ / "pristine";
+  std::filesystem::copy(folder, pristine, std::filesystem::copy_options::recursive);
+  // A child that imports into the map and kills itself at that sync point (0: never); true when killed.
+  const auto run = [&](int killAt) {
+    const pid_t child = fork();
+    if (child < 0) {
+      ADD_FAILURE() << "no child";
+      return false;
+    }
+    if (child == 0) {
+      doc_ = &OpenMap(folder.string());
+      gKillAt = killAt;
+      sync_points::SetObserver(KillAtChosenSyncPoint);
+      Import(file);
+      sync_points::SetObserver(nullptr);
+      _exit(manager_->CloseDocument(true) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGKILL;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return false;
+  };
+  const auto restore = [&] {
+    std::filesystem::remove_all(folder);
+    std::filesystem::copy(pristine, folder, std::filesystem::copy_options::recursive);
+  };
+  ASSERT_FALSE(run(0));
+  const import_test::Tables whole = opened();
+  ASSERT_NE(before, whole);
+  int runs = 1, kills = 0, asBefore = 0, asWhole = 0, half = 0;
+  for (int at = 1;; ++at) {
+    restore();
+    ++runs;
+    if (!run(at)) break;
+    ++kills;
+    const import_test::Tables after = opened();
+    if (after == before)
+      ++asBefore;
+    else if (after == whole)
+      ++asWhole;
+    else
+      ++half, ADD_FAILURE() << "half an import after a kill at sync point " << at << Differences(after, before, whole);
+  }
+  std::cout << "runs " << runs << ", kills " << kills << ": before " << asBefore << ", whole " << asWhole << ", half "
+            << half << "\n";
+  EXPECT_GT(kills, 0);
+  EXPECT_GT(asBefore, 0);
+  EXPECT_GT(asWhole, 0);
+  EXPECT_EQ(0, half);
 }
 
 }  // namespace cad4_import_test

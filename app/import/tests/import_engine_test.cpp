@@ -189,6 +189,24 @@ const std::string kParcels = Square(11, 1000, 2000) +
                              Contour(1, "12000400", 1250, 2050, "12") + Contour(1, "-5", 1050, 2060, "11") +
                              Contour(9, "12000500", 1650, 2050, "14");
 
+// A geodetic point of a class the layer's user objects lack: its labels fail with the engine's
+// numbered error, which the list gives with its text, and the point after it is still labelled.
+TEST_F(ImportEngineTest, AnObjectWhoseLabelsFailLeavesTheOthersOfTheLayerLabelled) {
+  db::Query(target_->Get_Database(), "DELETE FROM UO WHERE PrimitiveType = 6 AND UserIndex = 1").exec();
+  auto import = Run<TZEMReader>(
+      "points.zem", ZemFile(Block("CADASTER", "P 1 1234567 2050 1050 10.5 1 2\nP 2 7654321 2060 1060 3.5 1 2\n")));
+  ASSERT_EQ(2u, import->PointLabelLists[kCadastreLid].size());
+  const int failed = import->PointLabelLists[kCadastreLid][0], labelled = import->PointLabelLists[kCadastreLid][1];
+  EXPECT_TRUE(Labels(*target_, prim_kind::GeoPoint, failed).empty());
+  EXPECT_FALSE(Labels(*target_, prim_kind::GeoPoint, labelled).empty());
+  const std::string failure = "0 Грешка при надписване на обект " + std::to_string(failed) + ": ";
+  const std::vector<std::string> reported = GraphTexts();
+  EXPECT_TRUE(std::any_of(reported.begin(), reported.end(), [&](const std::string& text) {
+    return text.starts_with(failure) && text.find("Липсва запис в базата данни на слоя") != std::string::npos;
+  })) << testing::PrintToString(reported);
+  for (const std::string& text : reported) EXPECT_FALSE(text.ends_with(": ")) << text;
+}
+
 TEST_F(ImportEngineTest, AZemFileBecomesPrimitivesRowsAndFormedLabelledContours) {
   auto import = Run<TZEMReader>("parcels.zem", ZemFile(Block("CADASTER", kParcels)));
 

@@ -54,6 +54,8 @@ void CSDPad::CreateNew() {
   available_ = true;
 }
 
+std::vector<std::string> CSDPad::RequiredTables() const { return semantic::requiredTableNames(semantic::padTables()); }
+
 void CSDPad::CheckStructure(const std::string& folder) {
   closeTables();
   auto database = db::Database::open(folder);

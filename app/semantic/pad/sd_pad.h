@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/semantic/pad/sd_pad_addresses.h"
 #include "app/semantic/pad/sd_pad_ap_owners.h"
@@ -40,6 +41,8 @@ public:
   void CheckStructure(const std::string& folder) override;
 
   bool Available() const { return available_; }
+  // The nine tables, for the check of a map's databases when it opens.
+  std::vector<std::string> RequiredTables() const override;
 
   CSDPadIzdateli Izdateli{this};
   CSDPadUlici Ulici{this};

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/semantic/sd_base.h"
+#include "app/semantic/sd_cadaster.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/document_prompts.h"
 #include "app/shell/document/map_cadastre_link.h"
@@ -278,6 +279,7 @@ void CMapDocument::RebuildDisplayFilter() {
 }
 
 void CMapDocument::OpenLayersAndDatabases(int activeLayer) {
+  RemoveHalfMadeLayers();
   Map.Open(Path, 0);
   Map.Bundles = DisplayBundles.get();
   CheckLayersOpened(activeLayer);
@@ -319,6 +321,15 @@ void CMapDocument::OpenSemanticDatabases() {
       } catch (const std::exception& e) {
         throw EMapDocument::Format("Семантичната БД на слоя '%s' (%s) не може да бъде отворена: %s",
                                    Map.GetLayerName(layer).c_str(), folder.c_str(), e.what());
+      }
+      if (const auto* cadastre = dynamic_cast<const CSDCadaster*>(sd); cadastre && id == CSDCadaster::kActualCadastre) {
+        try {
+          cadastre->CheckPadDatabase(folder);
+        } catch (const std::exception& e) {
+          throw EMapDocument::Format("PAD базата данни на слоя '%s' (%s) не може да бъде отворена: %s",
+                                     Map.GetLayerName(layer).c_str(), (folder + CSDCadaster::kPadFolderName).c_str(),
+                                     e.what());
+        }
       }
     }
     sd->SetPrimitiveLookup(LayerPrimitiveLookup(id));

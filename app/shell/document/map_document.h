@@ -37,6 +37,7 @@ public:
   // whole; while it is made, the file of that name says so.
   static constexpr const char* kBuildFolderSuffix = ".new";
   static constexpr const char* kIncompleteMarker = "Map.incomplete";
+  static constexpr const char* kLayerIncompleteMarker = "Layer.incomplete";
 
   // The configuration gives the program's folder, the maps root and the bundle files; the listener
   // (the document manager) hears of redactions, of the current layer and of emptied layers (none
@@ -120,8 +121,9 @@ public:
 
 protected:
   // The points of making a new map after which a program that dies must leave it whole or not at
-  // all, in order; a test ends the program there.
-  enum class CreationStep { LayerMade, Built, Placed };
+  // all, in order, and the point inside the making of every layer (its own database made, its
+  // semantic database not yet); a test ends the program there.
+  enum class CreationStep { LayerMade, Built, Placed, LayerDatabaseMade };
   virtual void CreationStepReached(CreationStep) {}
 
   // Whether a primitive of that kind and Info still exists in the layer; rows of a layer the map
@@ -142,8 +144,15 @@ private:
   void CheckLayersOpened(int activeLayer);
   // Whether the folder already holds a layer's files.
   static bool HoldsLayerData(const std::string& folder);
-  // Makes the folder of a new layer; EMapDocument when it already holds a layer's files.
+  // Makes the folder of a new layer, marked (under a lock) as being made until FinishNewLayerFolder;
+  // a folder a killed program left half made goes first. EMapDocument when it already holds a
+  // layer's files.
   static void MakeNewLayerFolder(const std::string& folder, const std::string& layerName);
+  // The layer is whole (the mark goes), or its making failed (the folder goes).
+  static void FinishNewLayerFolder(const std::string& folder, bool made);
+  // Removes the layer folders of the map that a killed program left half made; a layer another
+  // workstation is making now stays.
+  void RemoveHalfMadeLayers();
   // Steps of Open between the version check and the opened state; `upgrade` runs its second phase.
   void OpenMapAndDatabases(int activeLayer, TMapUpgrade* upgrade);
   // The layers, semantic databases and common tables of the folder at Path, each checked.

@@ -1,8 +1,12 @@
 // The layer operations of the map document: the database of a standard layer kind made on first
 // use, any other layer (the temporary ones), the user-object templates copied into a new layer,
 // fetching a layer with the user's consent, the current layer, and emptying a layer.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "app/semantic/sd_base.h"
 #include "app/shell/config/config.h"
@@ -14,10 +18,27 @@
 #include "app/shell/helpers/program_paths.h"
 #include "layerstore/layer.h"
 #include "platform/db/database.h"
+#include "utils/atomic_save.h"
+#include "utils/system_reason.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The marks of the layers this process is making, each held under a lock while the layer is made.
+std::map<std::string, int>& LayersBeingMade() {
+  static std::map<std::string, int> held;
+  return held;
+}
+
+// A mark whose lock can be taken: the program that made it died before the layer was whole.
+bool LayerLeftHalfMade(const fs::path& marker) {
+  const int fd = ::open(marker.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool left = atomic_save::TryLockWhole(fd);
+  ::close(fd);
+  return left;
+}
 
 constexpr TUWindow kNewLayerWindow{0, 0, 20000, 20000};
 constexpr int kAllKindTables = 0xFFFF;
@@ -59,10 +80,51 @@ bool CMapDocument::HoldsLayerData(const std::string& folder) {
 }
 
 void CMapDocument::MakeNewLayerFolder(const std::string& folder, const std::string& layerName) {
+  const fs::path marker = fs::path(folder) / kLayerIncompleteMarker;
+  if (LayerLeftHalfMade(marker)) DeleteFolder(folder);
   if (HoldsLayerData(folder))
     throw EMapDocument::Format("В папката '%s' вече има данни на слой '%s'; слоят не се създава наново.",
                                folder.c_str(), layerName.c_str());
   MakeFolder(folder, layerName);
+  int fd = -1;
+  try {
+    atomic_save::WriteWhole(marker, "");
+    fd = ::open(marker.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 || !atomic_save::TryLockWhole(fd)) atomic_save::Fail(marker, errno);
+  } catch (const Exception& e) {
+    if (fd >= 0) ::close(fd);
+    DeleteFolder(folder);
+    throw EMapDocument::Format("Грешка при създаване на слой '%s': %s", layerName.c_str(), e.what());
+  }
+  LayersBeingMade()[marker.string()] = fd;
+}
+
+void CMapDocument::FinishNewLayerFolder(const std::string& folder, bool made) {
+  const fs::path marker = fs::path(folder) / kLayerIncompleteMarker;
+  auto& held = LayersBeingMade();
+  if (const auto it = held.find(marker.string()); it != held.end()) {
+    ::close(it->second);
+    held.erase(it);
+  }
+  if (!made) {
+    DeleteFolder(folder);
+    return;
+  }
+  std::error_code ec;
+  fs::remove(marker, ec);
+  if (!ec) ec.assign(atomic_save::SyncFolderOf(marker), std::generic_category());
+  if (ec)
+    throw EMapDocument::Format("Грешка при създаване на слой в '%s': %s", folder.c_str(),
+                               system_reason::Text(ec).c_str());
+}
+
+void CMapDocument::RemoveHalfMadeLayers() {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(Path, ec)) {
+    std::error_code missing;
+    if (entry.is_directory(missing) && LayerLeftHalfMade(entry.path() / kLayerIncompleteMarker))
+      DeleteFolder(entry.path().string() + "/");
+  }
 }
 
 TLayerCreatePrms CMapDocument::ParamsOrDefaults(const TLayerCreatePrms* prms) {
@@ -134,10 +196,12 @@ void CMapDocument::CreateKindLayer(int lid, const TLayerCreatePrms* prms) {
       [&] {
         CopyUOTemplates(row, Path, "", "");
         CreateLayerDatabase(folder, params);
+        CreationStepReached(CreationStep::LayerDatabaseMade);
         if (CSDBase* sd = SDOf(lid)) CreateSemanticDatabase(*sd, folder, lid, kind.name);
         Map.UpdateLayer(lid, kind.name, folder);
+        FinishNewLayerFolder(folder, true);
       },
-      [&] { DeleteFolder(folder); });
+      [&] { FinishNewLayerFolder(folder, false); });
   // The attribute file names the layer from now on: its folder is never again taken for unused.
   if (opened_) SaveAttributes();
 }
@@ -168,8 +232,10 @@ TLayer* CMapDocument::CreateLayer(const std::string& name, const std::string& fo
           CreateSemanticDatabase(*SDObjects[lid], full, lid, name);
         }
         Map.UpdateLayer(lid, name, full);
+        // A temporary layer keeps its mark while it lives: one a killed program left goes at the next open.
+        if (!temporary) FinishNewLayerFolder(full, true);
       },
-      [&] { DeleteFolder(full); });
+      [&] { FinishNewLayerFolder(full, false); });
   if (TLayerItem* item = Map.GetLayerItem(lid)) item->Visible = item->Selectable = 1;
   if (temporary)
     TempLayers.push_back(lid);
@@ -225,7 +291,7 @@ void CMapDocument::ClearLayer(int lid) {
   item->Kinds.clear();
   item->LayerObject.reset();
   item->Visible = item->Selectable = 0;
-  DeleteFolder(folder);
+  FinishNewLayerFolder(folder, false);  // a temporary layer's mark goes with it
   // A cleared layer is one not used so far again.
   if (opened_ && std::ranges::find(TempLayers, lid) == TempLayers.end()) SaveAttributes();
   if (Listener) Listener->NotifyLayerCleared();

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/ini/atomic_file.h"
+#include "utils/atomic_save.h"
 #include "utils/cp1251.h"
 #include "utils/exception.h"
 #include "utils/system_reason.h"
@@ -55,7 +55,7 @@ bool CSIParser::WriteFile(const std::filesystem::path& fileName, const CSISectio
     return false;
   }
   try {
-    ini::WriteFileAtomically(fileName, bytes);
+    atomic_save::WriteWhole(fileName, bytes);
   } catch (const Exception& e) {
     Fail(TSIError::kCannotWrite, 0, e.Message());
     return false;

@@ -173,6 +173,7 @@ class KilledDocument : public _CAppMapDocument {
 public:
   KilledDocument(CConfig& config, CreationStep at) : _CAppMapDocument(config, nullptr), at_(at) {}
   static constexpr CreationStep kSteps[] = {CreationStep::LayerMade, CreationStep::Built, CreationStep::Placed};
+  static constexpr CreationStep kInsideLayer = CreationStep::LayerDatabaseMade;
 
 protected:
   void CreationStepReached(CreationStep step) override {
@@ -224,6 +225,42 @@ TEST_F(MapDocumentTest, CreationKilledAtAnyStepLeavesNoHalfMap) {
   }
 }
 
+// A layer made on first use, the program killed after the layer's own database and before its
+// semantic one: the map opens as if the layer were never made, and makes it whole when asked.
+TEST_F(MapDocumentTest, ALayerKilledHalfMadeIsGoneWhenTheMapOpens) {
+  std::string folder;
+  {
+    CMapDocument& map = NewMap();
+    folder = map.Path;
+    ASSERT_TRUE(manager_->CloseDocument(true));
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    KilledDocument document(*config_, KilledDocument::kInsideLayer);
+    document.Init();
+    document.Open(folder);
+    document.GetLayer(1, true);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed inside the layer";
+  ASSERT_TRUE(fs::exists(folder + "001/Layer.bin"));
+  ASSERT_FALSE(fs::exists(folder + "001/SemanticData/tables.sqlite"));
+
+  CMapDocument& map = OpenMap(folder);
+  EXPECT_TRUE(map.Opened());
+  EXPECT_EQ(map.Map.GetLayer(1), nullptr);
+  EXPECT_FALSE(fs::exists(folder + "001"));
+  ASSERT_NE(map.GetLayer(1, true), nullptr);
+  EXPECT_TRUE(fs::exists(folder + "001/SemanticData/tables.sqlite"));
+  EXPECT_FALSE(fs::exists(folder + "001/" + CMapDocument::kLayerIncompleteMarker));
+  ASSERT_TRUE(manager_->CloseDocument(true));
+  EXPECT_TRUE(OpenMap(folder).Map.GetLayer(1) != nullptr);
+  ASSERT_TRUE(manager_->CloseDocument(true));
+}
+
 TEST_F(MapDocumentTest, DamagedLayerFoldersAreRefusedNamingTheLayer) {
   std::string folder;
   {
@@ -271,6 +308,12 @@ TEST_F(MapDocumentTest, DamagedLayerFoldersAreRefusedNamingTheLayer) {
       {"semantic folder gone",
        [&] { fs::remove_all(folder + "001/SemanticData"); },
        {historySemantic, "липсва папката"}},
+      {"garbage PAD table file",
+       [&] { std::ofstream(folder + "000/SemanticData/PAD/tables.sqlite") << "това не е база данни"; },
+       {"PAD базата данни на слоя 'Кадастър действителен'", "не може да бъде прочетен"}},
+      {"PAD table gone",
+       [&] { db::Query(db::Database::open(folder + "000/SemanticData/PAD/"), "DROP TABLE PERSONS").exec(); },
+       {"PAD базата данни", "липсва таблицата PERSONS"}},
       {"garbage layer table file",
        [&] { std::ofstream(folder + "001/tables.sqlite") << "това не е база данни"; },
        {historyLayer}},

@@ -206,6 +206,31 @@ TEST_F(RasterLoadersTest, LayoutsTheRowsCannotHoldAreRefused) {
     EXPECT_NE(std::string(e.what()).find("липсват ивици"), std::string::npos) << e.what();
   }
   EXPECT_THROW(LoadTiff((dir_ / "missing.tif").string()), Exception);
+
+  // One strip of a few bytes whose header claims a 100 MB image: refused before the image is sized,
+  // stored as it is or compressed (no method packs that much into so few bytes).
+  for (const std::uint16_t compression : {std::uint16_t{COMPRESSION_NONE}, std::uint16_t{COMPRESSION_ADOBE_DEFLATE}}) {
+    SCOPED_TRACE(compression);
+    const std::string claimed = (dir_ / "claimed.tif").string();
+    TIFF* small = TIFFOpen(claimed.c_str(), "w");
+    ASSERT_NE(small, nullptr);
+    TIFFSetField(small, TIFFTAG_IMAGEWIDTH, 10000);
+    TIFFSetField(small, TIFFTAG_IMAGELENGTH, 10000);
+    TIFFSetField(small, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(small, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(small, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(small, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(small, TIFFTAG_ROWSPERSTRIP, 10000);
+    std::uint8_t bytes[16] = {};
+    ASSERT_EQ(TIFFWriteRawStrip(small, 0, bytes, sizeof bytes), static_cast<tmsize_t>(sizeof bytes));
+    TIFFClose(small);
+    try {
+      LoadTiff(claimed);
+      ADD_FAILURE() << "accepted";
+    } catch (const Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("файлът е по-къс от изображението"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(RasterLoadersTest, JpegAndBmpArriveBottomUpBlueFirst) {

@@ -247,4 +247,50 @@ TEST_F(SchemaTest, LastHandleClosesTheFileAndLeavesNoJournal) {
   EXPECT_EQ(t.recordCount(), 0);
 }
 
+// One changed byte in a stored CREATE TABLE: its index then names a column the table lacks (SQLite
+// reads the quoted name as a text constant). Opening, reading and the structure calls refuse the
+// table naming the file; none of them reads past a row.
+TEST_F(SchemaTest, DamagedStoredStructureIsRefusedNamingTheFile) {
+  db_->createTable("CH", {{"ID", FieldType::Integer, 0, true}, {"NAME", FieldType::String, 20}},
+                   {{"", {"ID"}, true, true}, {"ByName", {"NAME"}, false, false}});
+  {
+    Table t(db_, "CH");
+    t.open();
+    addRow(t, {7, "a"});
+  }
+  db_->disconnect();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((folder_ / "tables.sqlite").c_str(), &other), SQLITE_OK);
+  const char* damage =
+      "PRAGMA writable_schema=ON;"
+      "UPDATE sqlite_master SET sql = replace(sql, '\"NAME\"', '\"NAMF\"') WHERE type = 'table' AND name = 'CH';"
+      "PRAGMA writable_schema=OFF;";
+  ASSERT_EQ(sqlite3_exec(other, damage, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+  sqlite3_close(other);
+
+  const std::string file = (folder_ / "tables.sqlite").string();
+  const std::pair<const char*, std::function<void()>> uses[] = {
+      {"open", [&] { Table(db_, "CH").open(); }},
+      {"open on the damaged index",
+       [&] {
+         Table t(db_, "CH");
+         t.setIndexName("ByName");
+         t.open();
+         for (t.first(); !t.eof(); t.next()) t.fieldByName("ID").asInt();
+       }},
+      {"index definitions", [&] { db_->indexDefs("CH"); }},
+  };
+  for (const auto& [what, use] : uses) {
+    SCOPED_TRACE(what);
+    try {
+      use();
+      ADD_FAILURE() << "the damaged table was used";
+    } catch (const db::DbEngineError& e) {
+      EXPECT_EQ(e.firstCode(), db::engine_code::kSchema);
+      EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("\"CH\""), std::string::npos) << e.what();
+    }
+  }
+}
+
 }  // namespace schema_test

@@ -33,6 +33,7 @@
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/progress_stop.h"
 #include "layerstore/prim_kind.h"
+#include "utils/atomic_save.h"
 
 namespace export_dlg_test {
 
@@ -390,7 +391,7 @@ TEST_F(ExportDlgTest, EachKindRunsIntoTheScratchFolderAndShowsWhatTheExporterRep
     EXPECT_TRUE(Press(*dialog, out_));
     EXPECT_EQ(TExportDlg::kExported, dialog->State());
     ASSERT_TRUE(std::filesystem::exists(out_));
-    EXPECT_FALSE(std::filesystem::exists(out_ + ".tmp"));
+    EXPECT_TRUE(atomic_save::TempsOf(out_).empty());
     if (c.line) {
       const std::vector<std::string> lines = Lines();
       EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), c.line));
@@ -467,7 +468,7 @@ TEST_F(ExportDlgTest, AStoppedRunOfEachKindLeavesTheOldFileAndTheDialogOpenAndTa
         (std::vector<std::string>{out_ + " вече съществува.\nИскате ли да го замените?", "Експортът е прекъснат"}),
         messages_);
     EXPECT_EQ("OLD\r\n", Bytes(out_));
-    EXPECT_FALSE(std::filesystem::exists(out_ + ".tmp"));
+    EXPECT_TRUE(atomic_save::TempsOf(out_).empty());
     EXPECT_EQ(TExportDlg::kShown, dialog->State());
   }
 }
