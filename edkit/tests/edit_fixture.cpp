@@ -109,7 +109,8 @@ void EditFixture::TearDown() {
 
 void EditFixture::Poll() {
   static bool running = false;
-  if (running) return;
+  // A drawing under way is no pause of the script: its steps wait for it, and no stall is counted.
+  if (running || canvas.Drawing()) return;
   running = true;
   if (!steps_.empty() && steps_.front()()) {
     steps_.pop_front();

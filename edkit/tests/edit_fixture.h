@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "formkit/tests/active_modal.h"
 #include "shapecore/chain_row.h"
 #include "shapecore/tests/draw_fixture.h"
 #include "shapecore/tests/engine_fixture.h"
@@ -61,11 +62,11 @@ public:
   void Then(TStep step) { steps_.push_back(std::move(step)); }
   void ClickAt(double x, double y);  // world point, once a locator waits
   void EscapeKey();                  // once a locator waits
-  // Once a dialog of the type is the modal one.
+  // Once a dialog of the type is the modal one and the active window.
   template <class D>
   void InDialog(std::function<void(D&)> act) {
     Then([act] {
-      auto* d = dynamic_cast<D*>(QApplication::activeModalWidget());
+      D* d = ActiveModal<D>();
       if (!d) return false;
       act(*d);
       return true;

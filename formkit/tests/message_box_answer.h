@@ -11,19 +11,16 @@
 #include <functional>
 #include <memory>
 
-// Calls answer with the next modal widget of the kind once it is up and active. Answering before
-// the window is active lets its late focus-in change what the answer did (a list view given the
-// focus with no current row makes its first row current); a window the platform never activates
-// is answered after a while all the same.
+#include "formkit/tests/active_modal.h"
+
+// Calls answer with the next modal widget of the kind once it is up and active (see ActiveModal).
 template <typename Box>
 void whenModal(std::function<void(Box*)> answer) {
   auto* timer = new QTimer;
   timer->setInterval(5);
-  auto ticksUp = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, answer, ticksUp] {
-    auto* box = dynamic_cast<Box*>(QApplication::activeModalWidget());
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    Box* box = ActiveModal<Box>();
     if (!box) return;
-    if (!box->isActiveWindow() && ++*ticksUp < 100) return;
     timer->stop();
     timer->deleteLater();
     answer(box);

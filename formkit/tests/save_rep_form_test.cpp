@@ -22,6 +22,7 @@
 #include "formkit/grid_export.h"
 #include "formkit/item_view_grid.h"
 #include "formkit/string_grid.h"
+#include "formkit/tests/events_quiet.h"
 #include "formkit/tests/message_box_answer.h"
 #include "formkit/tests/qt_app_fixture.h"
 #include "platform/docx/tests/independent_reader.h"
@@ -211,7 +212,7 @@ TEST_F(SaveRepDialog, ViewsAreSavedByteExactListedPerGridAndUserAndNeverRenumber
     answerNextInputDialog("  ");  // a blank name is asked again
     answerNextInputDialog("Моят изглед");
     QTest::mouseClick(d->NewView_SB, Qt::LeftButton);
-    QTest::qWait(50);
+    widget_test::RunUntilQuiet();
     EXPECT_EQ(d->cbSavedViews->currentText(), "Моят изглед");
   }
   const std::string key = "TRVView_FRMPARCELS_PNLGRID_SGPARCELS_NONAME_ivan_3_0";
@@ -269,8 +270,9 @@ TEST_F(SaveRepDialog, ASectionWithoutANumberReadsAsViewMinusOne) {
 TEST_F(SaveRepDialog, TheEntryPointRunsOneDialogAndWithoutInitHasNoViews) {
   InitReportsUnit("", "");
   bool seen = false;
-  QTimer::singleShot(20, [&] {
+  whenModal<TfrmSaveRep>([&](TfrmSaveRep* shown) {
     ASSERT_NE(frmSaveRep, nullptr);
+    EXPECT_EQ(shown, frmSaveRep);
     seen = true;
     EXPECT_FALSE(frmSaveRep->cbSavedViews->isEnabled());
     EXPECT_FALSE(frmSaveRep->NewView_SB->isEnabled());

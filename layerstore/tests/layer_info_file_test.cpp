@@ -300,6 +300,10 @@ TEST_F(LayerInfoFile, LargestWidthOnlyGrows) {
 
 TEST_F(LayerInfoFile, MissingFileFailsEveryOperationAtOnce) {
   TLayerInfoFile file(Folder().c_str());  // not reported here
+  // A wait for a lock would last the whole timeout: one this long cannot hide in a busy machine's
+  // slowness, and the operations must end in a fraction of it.
+  constexpr std::chrono::seconds kTimeout{30};
+  file.Set_LockTimeout(kTimeout);
   int value = 0;
   TLocalArray<TQuadWindow, 0> quads;
   const std::vector<std::function<void()>> operations = {
@@ -318,7 +322,7 @@ TEST_F(LayerInfoFile, MissingFileFailsEveryOperationAtOnce) {
     EXPECT_EQ(CodeOf(operation, &message), kDamaged);
     EXPECT_NE(message.find(Path()), std::string::npos) << message;
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kTimeout / 2);
   EXPECT_FALSE(file.InterlockedIncrement(24, value));
 }
 

@@ -160,7 +160,9 @@ TEST_F(MultiProcessTest, AProcessKilledWhileCommittingLeavesTheCommittedState) {
             sqlite3_exec(lock, "BEGIN; SELECT COUNT(*) FROM CH;", nullptr, nullptr, nullptr));
   go.Send('g');
   const auto journal = folder_ / "tables.sqlite-journal";
-  for (int i = 0; i < 500 && !std::filesystem::exists(journal); ++i)
+  // The child gets there however slow the machine; the bound only ends a run whose child never
+  // does.
+  for (int i = 0; i < 12000 && !std::filesystem::exists(journal); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(std::filesystem::exists(journal));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -17,9 +17,10 @@ namespace canvas_test {
 inline constexpr int kWidth = 200, kHeight = 150;
 inline constexpr double kX0 = 1000, kY0 = 2000;
 
-// Processes events until the condition holds: false when it did not in time. (Qt's QTRY macros
-// end a GoogleTest body silently when they fail, skipping what follows.)
-inline bool Eventually(const std::function<bool()>& condition, int timeoutMs = 3000) {
+// Processes events until the condition holds: false when it did not in a wait meant for the slowest
+// machine, so that a condition that never comes fails instead of hanging. (Qt's QTRY macros end a
+// GoogleTest body silently when they fail, skipping what follows.)
+inline bool Eventually(const std::function<bool()>& condition, int timeoutMs = 60000) {
   return QTest::qWaitFor(condition, timeoutMs);
 }
 

@@ -22,7 +22,8 @@ namespace digitizer_port_test {
 using namespace canvas_test;
 
 constexpr TDeviceInfo kInfo{20000, 15000, 0, 0, 1, 5, 7, 5, 13, 1, 1, 2, 3};
-constexpr int kWaitMs = 3000;
+// What the other process does is waited for; the bound only ends a run whose tablet never answers.
+constexpr int kWaitMs = 60000;
 
 class DigitizerPort : public CanvasFixture {
 protected:
@@ -58,19 +59,19 @@ protected:
   void Send(const std::string& bytes) {
     ASSERT_EQ(::write(tablet, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
-  // What the driver sent to the tablet when it opened the port: n bytes, or what came in time.
+  // What the driver sent to the tablet when it opened the port: once n bytes have come.
   std::string ReadTablet(std::size_t n) {
     std::string got;
     const int flags = ::fcntl(tablet, F_GETFL);
     ::fcntl(tablet, F_SETFL, flags | O_NONBLOCK);
-    for (int waited = 0; got.size() < n && waited < kWaitMs; waited += 10) {
-      char c[64];
-      const ssize_t r = ::read(tablet, c, sizeof c);
-      if (r > 0)
-        got.append(c, static_cast<std::size_t>(r));
-      else
-        QTest::qWait(10);
-    }
+    Eventually(
+        [&] {
+          char c[64];
+          const ssize_t r = ::read(tablet, c, sizeof c);
+          if (r > 0) got.append(c, static_cast<std::size_t>(r));
+          return got.size() >= n;
+        },
+        kWaitMs);
     ::fcntl(tablet, F_SETFL, flags);
     return got;
   }

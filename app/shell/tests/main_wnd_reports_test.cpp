@@ -12,6 +12,7 @@
 
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
+#include "formkit/tests/events_quiet.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
@@ -132,10 +133,10 @@ TEST_F(MainWindowReportsTest, ASketchRunsAgainOnlyAfterThePickHasEndedAndNeverFo
   ASSERT_TRUE(view.picked);
   view.picked();
   EXPECT_EQ(dialog->runs, 1) << "not inside the tool's input";
-  QTest::qWait(10);
+  widget_test::RunUntilQuiet();
   EXPECT_EQ(dialog->runs, 2);
   view.picked();
-  QTest::qWait(10);
+  widget_test::RunUntilQuiet();
   EXPECT_EQ(*alive_, 0) << "the third run closed it";
   EXPECT_EQ(made_, 1) << "one dialog for every run";
 
@@ -147,17 +148,17 @@ TEST_F(MainWindowReportsTest, ASketchRunsAgainOnlyAfterThePickHasEndedAndNeverFo
   Act("acRepSkicaImot")->trigger();
   EXPECT_EQ(*alive_, 0);
   stale();
-  QTest::qWait(10);
+  widget_test::RunUntilQuiet();
   EXPECT_EQ(made_, 2);
   EXPECT_EQ(*alive_, 0) << "the stale pick made and ran nothing";
   scripts_["property"] = {1, 9};
   Act("acRepSkicaImot")->trigger();
   const auto waiting = last_;
   stale();
-  QTest::qWait(10);
+  widget_test::RunUntilQuiet();
   EXPECT_EQ(waiting->runs, 1) << "the new dialog waits for its own pick";
   view.picked();
-  QTest::qWait(10);
+  widget_test::RunUntilQuiet();
   EXPECT_EQ(waiting->runs, 2);
   EXPECT_EQ(*alive_, 0);
 

@@ -30,6 +30,7 @@
 #include "app/shell/windows/shell_windows.h"
 #include "drawlink/dxf_export_dlg.h"
 #include "drawlink/dxf_import_dlg.h"
+#include "formkit/tests/events_quiet.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/layer.h"
 #include "main_wnd_fixture.h"
@@ -220,7 +221,7 @@ TEST_F(MainWindowTest, AStopPressedDuringASweepStopsItOnceWhileCommandsWait) {
   EXPECT_EQ(sweep(6), 6);
   EXPECT_FALSE(window_->StopRequested);
   EXPECT_EQ(sweep(-1), -1) << "the next sweep starts unstopped";
-  QTest::qWait(50);
+  widget_test::RunUntilQuiet();
   EXPECT_EQ(dialogs.count, 0) << "no command started inside the sweep";
   EXPECT_TRUE(Act("acOpenMap")->isEnabled());
   QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
@@ -433,7 +434,7 @@ TEST_F(MainWindowTest, EveryCommandWorksOrSaysWhichWindowIsMissing) {
     const std::set<std::string_view> ownDialogs = {"acMapAttr",       "acOpenMap", "acNewMap", "acArchive",
                                                    "acArchiveNewMap", "acAbout",   "acConfig"};
     const bool opensDialog = ownDialogs.count(s.action) > 0;
-    QTest::qWait(opensDialog ? 0 : 10);
+    widget_test::RunUntilQuiet();
     EXPECT_EQ(dialogs.count > dialogsBefore, opensDialog);
     if (s.check) s.check();
     triggered.insert(s.action);

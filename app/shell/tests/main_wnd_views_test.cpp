@@ -11,6 +11,7 @@
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/windows/menu_merge.h"
+#include "formkit/tests/events_quiet.h"
 #include "formkit/tests/qt_app_fixture.h"
 #include "layerstore/layer.h"
 #include "main_wnd_fixture.h"
@@ -231,7 +232,7 @@ TEST_F(MainWindowViewsTest, TheActiveViewsMenuAndToolbarsStandInTheFrameAndGoHom
 
   // The active view closes: its toolbars go with it, the other view's come in.
   first->Close();
-  QTest::qWait(20);
+  widget_test::RunUntilQuiet();
   ASSERT_EQ(manager_->Views.size(), 1u);
   EXPECT_EQ(Places(second), inFrame);
   EXPECT_EQ(contains(firstItem), 0);
@@ -240,7 +241,7 @@ TEST_F(MainWindowViewsTest, TheActiveViewsMenuAndToolbarsStandInTheFrameAndGoHom
 
   // Closing the map closes the last view: the frame is as it was before any view.
   window_->Action("acCloseMap")->trigger();
-  QTest::qWait(20);
+  widget_test::RunUntilQuiet();
   EXPECT_FALSE(manager_->IsDocumentOpen());
   EXPECT_TRUE(window_->BorrowedToolbars.empty());
   EXPECT_EQ(MapMenu(), ownMenu);
@@ -283,7 +284,7 @@ TEST_F(MainWindowViewsTest, TheCurrentLayersToolbarFollowsTheLayerAndGoesHomeWit
   // Right after the current layer's toolbar: its neighbour on the left is that toolbar.
   auto* layerBar = Child<QToolBar>("TBCurrentLayer");
   window_->resize(1600, 600);
-  QTest::qWait(20);
+  widget_test::RunUntilQuiet();
   EXPECT_EQ(cadastre.toolbar->y(), layerBar->y());
   EXPECT_GT(cadastre.toolbar->x(), layerBar->x());
   EXPECT_LT(cadastre.toolbar->x(), Child<QToolBar>("TBFilters")->x());

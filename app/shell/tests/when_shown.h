@@ -1,5 +1,6 @@
 // Drives the first dialog of a type that comes up modal while the driver lives, so that a command
-// of the main window runs its dialog as if the user worked it.
+// of the main window runs its dialog as if the user worked it. The dialog is driven once it is the
+// active window, so that its focus is where the user would find it.
 #pragma once
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 
 #include <functional>
 
+#include "formkit/tests/active_modal.h"
+
 namespace shell_test {
 
 template <typename D>
@@ -15,8 +18,7 @@ class WhenShown {
 public:
   explicit WhenShown(std::function<void(D&)> drive) : drive_(std::move(drive)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      auto* wanted = dynamic_cast<D*>(dialog);
+      D* wanted = ActiveModal<D>();
       if (!wanted || done) return;
       done = true;
       drive_(*wanted);

@@ -1,7 +1,8 @@
 // A base map view over a real map folder: a small concrete view whose panel is 400 x 300 pixels
 // over a cadastre layer whose lines reach from (0, 0) to (400, 300), so that the whole map is
 // shown at one metre a pixel. Interactive input is driven by a script of clicks and keys that a
-// timer plays while the view's locators wait.
+// timer plays while the view's locators wait; no step runs while the panel draws, for a drawing lets
+// the events through on its way with the locator taken off the panel.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "app/shell/tests/map_document_fixture.h"
 #include "app/views/base_map_view_wnd.h"
 #include "app/views/view_windows.h"
+#include "formkit/tests/events_quiet.h"
 #include "layerstore/map.h"
 #include "viewkit/locator.h"
 #include "viewkit/panel_wst.h"
@@ -90,9 +92,7 @@ protected:
     doc_->Map.UpdateExtent(true);
   }
   // Lets the queued redraws and paints run.
-  static void Settle() {
-    for (int i = 0; i < 5; ++i) QTest::qWait(5);
-  }
+  static void Settle() { widget_test::RunUntilQuiet(); }
 
   TPanelWst& Panel() { return *view_->Panel; }
   QImage Picture() { return Panel().BmpCache().Image().copy(0, 0, kWidth, kHeight); }
@@ -144,8 +144,9 @@ protected:
   std::unique_ptr<TTestMapView> view_;
 
 private:
+  // A drawing under way is no pause of the script: its steps wait for it, and no stall is counted.
   void Poll() {
-    if (running_) return;
+    if (running_ || Panel().Drawing()) return;
     running_ = true;
     if (!steps_.empty() && steps_.front()()) {
       steps_.pop_front();

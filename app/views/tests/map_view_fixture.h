@@ -1,5 +1,7 @@
 // The application map view over a real map as the main window opens it, with a script of
-// clicks, keys and dialog steps that a timer plays while a command or a modal dialog waits.
+// clicks, keys and dialog steps that a timer plays while a command or a modal dialog waits. No step
+// runs while the panel draws (a drawing lets the events through with the locator off the panel), and
+// a dialog step waits until its dialog is the active window.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +20,8 @@
 #include "app/views/map_view_windows.h"
 #include "app/views/map_view_wnd.h"
 #include "app/views/theme_filter.h"
+#include "formkit/tests/active_modal.h"
+#include "formkit/tests/events_quiet.h"
 #include "layerstore/find.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
@@ -78,9 +82,7 @@ protected:
   }
   static constexpr int kFillLines = 100;
 
-  static void Settle() {
-    for (int i = 0; i < 5; ++i) QTest::qWait(5);
-  }
+  static void Settle() { widget_test::RunUntilQuiet(); }
   TPanelWst& Panel() { return *view_->Panel; }
   CMapDocument& Map() { return *manager_->Document; }
   QImage Picture() { return Panel().BmpCache().Image().copy(Panel().rect()); }
@@ -152,13 +154,17 @@ protected:
   template <typename D>
   void OnDialog(std::function<void(D&)> act) {
     Then([act] {
-      auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
+      D* dialog = ActiveModal<D>();
       if (!dialog) return false;
       act(*dialog);
       return true;
     });
   }
   bool StepsDone() const { return steps_.empty(); }
+  // Runs the events, and with them the script, until done holds: false when it did not in a wait
+  // meant for the slowest machine, so that a script that cannot go on fails instead of hanging.
+  static bool Until(const std::function<bool()>& done) { return QTest::qWaitFor(done, kScriptMs); }
+  static constexpr int kScriptMs = 120000;
   void Run(const std::function<void()>& command) {
     command();
     EXPECT_TRUE(steps_.empty()) << "the command ended before the script";
@@ -169,7 +175,7 @@ protected:
 
 private:
   void Poll() {
-    if (running_ || steps_.empty()) return;
+    if (running_ || steps_.empty() || (view_ && Panel().Drawing())) return;
     running_ = true;
     if (steps_.front()()) steps_.pop_front();
     running_ = false;

@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,7 +47,6 @@ namespace map_view_tools_test {
 
 using map_view_test::kMapSize;
 
-constexpr int kScriptMs = 20000;
 // The polygon types of the two rectangles: the property sketch asks for the first.
 constexpr int kPropertyType = 2, kBuildingType = 1;
 constexpr int kPolygonClass = 1;
@@ -99,10 +97,7 @@ protected:
     Run([&] {
       view_->Action(action)->trigger();
       ASSERT_EQ(Panel().Locator, &locator);
-      QElapsedTimer waited;
-      waited.start();
-      while (locator.Started && waited.elapsed() < kScriptMs)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      EXPECT_TRUE(Until([&] { return !locator.Started; }));
     });
     EXPECT_FALSE(locator.Started);
   }
@@ -641,10 +636,7 @@ TEST_F(MapViewReportPickTest, TheReportRunsAgainOnceAfterThePickOrTheGiveUpWithW
       window_->Action("acRepSkicaImot")->trigger();
       EXPECT_EQ(Panel().Locator, &Tool().Locator());
       EXPECT_EQ(Tool().Locator().Hint(), "[Скица на поземлен имот]Посочете имот");
-      QElapsedTimer waited;
-      waited.start();
-      while ((Tool().Locator().Started || journal_->runs < 2) && waited.elapsed() < kScriptMs)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      EXPECT_TRUE(Until([&] { return !Tool().Locator().Started && journal_->runs >= 2; }));
     });
     Settle();
     EXPECT_FALSE(Tool().Locator().Started);
@@ -662,9 +654,7 @@ TEST_F(MapViewReportPickTest, AViewDestroyedWhileThePickRunsTellsTheReportOnce) 
   delete view_->parentWidget();
   view_ = nullptr;
   EXPECT_EQ(journal_->runs, 1) << "told after the destruction, not inside it";
-  QElapsedTimer waited;
-  waited.start();
-  while (journal_->runs < 2 && waited.elapsed() < kScriptMs) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_TRUE(Until([&] { return journal_->runs >= 2; }));
   Settle();
   EXPECT_EQ(journal_->runs, 2);
   EXPECT_EQ(picked, std::vector<int>{0});

@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -40,7 +39,6 @@ using map_view_test::kMapSize;
 using map_view_test::MapViewTest;
 
 // How long a script may take before the test gives up on it rather than hang.
-constexpr int kScriptMs = 20000;
 
 QStringList Texts(const QList<QAction*>& actions) {
   QStringList texts;
@@ -310,10 +308,7 @@ TEST_F(MapViewTest, ALineDrawnInARedactionIsSeenAtOnce) {
   Run([&] {
     view_->Action("acNewChain")->trigger();
     ASSERT_EQ(Panel().Locator, &tool.Locator());
-    QElapsedTimer waited;
-    waited.start();
-    while (tool.Locator().Started && waited.elapsed() < kScriptMs)
-      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(Until([&] { return !tool.Locator().Started; }));
   });
   EXPECT_FALSE(tool.Locator().Started) << "Escape ends the tool";
   EXPECT_EQ(chainsMade, chainsBefore + 1) << testing::PrintToString(messages_);

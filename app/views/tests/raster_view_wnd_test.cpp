@@ -73,18 +73,22 @@ protected:
     });
   }
   void Play() {
-    for (int i = 0; i < 400 && !StepsDone(); ++i) QTest::qWait(5);
-    EXPECT_TRUE(StepsDone());
+    EXPECT_TRUE(Until([this] { return StepsDone(); }));
     Settle();
   }
   // Opens the raster view from the main window, choosing the file in the dialog it shows at once.
   TRasterViewWnd* OpenView(const std::string& file) {
-    OnDialog<QFileDialog>([file](QFileDialog& dialog) {
-      dialog.selectFile(QString::fromStdString(file));
-      QMetaObject::invokeMethod(&dialog, "accept");
+    // Picked as soon as the dialog is up: the pick needs no focus, and one given after the dialog's
+    // activation left this file dialog open on the offscreen platform (not yet understood).
+    Then([file] {
+      auto* dialog = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return false;
+      dialog->selectFile(QString::fromStdString(file));
+      QMetaObject::invokeMethod(dialog, "accept");
+      return true;
     });
     window_->Action("acNewRasterView")->trigger();
-    for (int i = 0; i < 200 && !StepsDone(); ++i) QTest::qWait(5);
+    EXPECT_TRUE(Until([this] { return StepsDone(); }));
     Settle();
     for (CDocViewBase* view : manager_->Views)
       if (auto* raster = dynamic_cast<TRasterViewWnd*>(view)) return raster;

@@ -28,7 +28,6 @@ namespace vect_transform_tool_test {
 using map_view_test::kMapSize;
 
 constexpr double kShift = 5;
-constexpr int kScriptMs = 20000;
 
 class VectTransformToolTest : public map_view_test::MapViewTest {
 protected:
@@ -80,10 +79,7 @@ protected:
     });
   }
   void Play() {
-    QElapsedTimer clock;
-    clock.start();
-    while (!StepsDone() && clock.elapsed() < kScriptMs) QTest::qWait(5);
-    EXPECT_TRUE(StepsDone()) << "the script did not run through";
+    EXPECT_TRUE(Until([this] { return StepsDone(); })) << "the script did not run through";
     Settle();
   }
   // Pixels of the square up and left of the point, away from the cross lines of the cursor.

@@ -1,5 +1,5 @@
 // Works a dialog that comes up modal more than once (a print dialog shown again after each pick):
-// each step answers one showing of the dialog.
+// each step answers one showing of the dialog, once the dialog is the active window.
 #pragma once
 
 #include <QApplication>
@@ -9,6 +9,8 @@
 #include <deque>
 #include <functional>
 
+#include "formkit/tests/active_modal.h"
+
 namespace print_test {
 
 template <typename D>
@@ -17,7 +19,7 @@ public:
   explicit Showings(std::deque<std::function<void(D&)>> steps) : steps_(std::move(steps)) {
     qApp->installEventFilter(this);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
+      D* dialog = ActiveModal<D>();
       if (!dialog || answered >= shown_ || steps_.empty()) return;
       auto step = std::move(steps_.front());
       steps_.pop_front();

@@ -35,6 +35,7 @@
 #include "formkit/clf_selector.h"
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
+#include "formkit/tests/events_quiet.h"
 #include "formkit/tests/message_box_answer.h"
 #include "formkit/tests/typing.h"
 #include "platform/db/query.h"
@@ -198,7 +199,7 @@ TEST_F(CadastreWindowTest, APageChangeSizesOnlyANormalWindow) {
   ASSERT_NE(child, nullptr);
   window_->resize(1400, 1000);
   window_->show();
-  QTest::qWait(20);
+  widget_test::RunUntilQuiet();
   const QSize design = window->SheetForm(Wnd::kPersonsSearch)->HomePages()->size();
   struct Case {
     Qt::WindowState state;
@@ -208,11 +209,11 @@ TEST_F(CadastreWindowTest, APageChangeSizesOnlyANormalWindow) {
        {Case{Qt::WindowNoState, true}, Case{Qt::WindowMaximized, false}, Case{Qt::WindowMinimized, false}}) {
     child->setWindowState(c.state);
     child->resize(700, 600);
-    QTest::qWait(20);
+    widget_test::RunUntilQuiet();
     const QSize before = child->size();
     window->Pages->setCurrentIndex(window->Pages->indexOf(window->SheetForm(Wnd::kNomenSheet)->GetPageControl()));
     window->ShowPersonsSearch();
-    QTest::qWait(20);
+    widget_test::RunUntilQuiet();
     if (c.sized)
       EXPECT_EQ(window->Pages->size(), design) << "the tabs take the sheet's design size";
     else
@@ -510,7 +511,7 @@ TEST_F(CadastreWindowTest, ThePersonsSearchGroupsStayCentredAsTheSheetIsResized)
   window->ShowPersonsSearch();
   for (const int width : {400, 551, 900}) {
     child->resize(width, 600);
-    QTest::qWait(20);
+    widget_test::RunUntilQuiet();
     for (const TBetterGroupBox* group : {search->grpByName, search->grpByNumber}) {
       EXPECT_EQ(group->width(), TPersonsSrchSheetDlg::kGroupWidth);
       EXPECT_EQ(group->x(), (sheet->width() - group->width()) / 2) << width;

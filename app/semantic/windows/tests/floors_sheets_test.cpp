@@ -25,6 +25,7 @@
 #include "app/semantic/windows/tests/floors_window_fixture.h"
 #include "app/shell/windows/map_view_commands.h"
 #include "app/views/base_map_view_wnd.h"
+#include "formkit/tests/events_quiet.h"
 #include "formkit/tests/message_box_answer.h"
 
 namespace floors_sheets_test {
@@ -334,7 +335,7 @@ TEST_F(FloorsSearchTest, TheCadastreToolbarOpensTheDialogAndNewBuildingEndsItFor
   whenModal<TFloorsSearchSheetDlg>([](TFloorsSearchSheetDlg* d) { d->btnClose->click(); });
   open->trigger();
   EXPECT_EQ(sheet->result(), TFloorsSearchSheetDlg::kResultClose);
-  QTest::qWait(50);
+  widget_test::RunUntilQuiet();
   EXPECT_EQ(wizards, 1);
 }
 

@@ -38,6 +38,7 @@
 #include "formkit/clf_selector.h"
 #include "formkit/date_utils.h"
 #include "formkit/db_hint_grid.h"
+#include "formkit/tests/events_quiet.h"
 #include "formkit/tests/message_box_answer.h"
 #include "formkit/tests/typing.h"
 #include "layerstore/layer.h"
@@ -519,7 +520,7 @@ TEST_F(ImotSheetTest, APropertyShownInANewMapViewStaysInViewAfterTheViewsOwnFit)
     ASSERT_EQ(manager_->GetActiveMapView(), nullptr) << c.what;
     c.show();
     // The new view's own fit comes in a later event.
-    for (int i = 0; i < 5; ++i) QTest::qWait(5);
+    widget_test::RunUntilQuiet();
     auto* view = dynamic_cast<MapViewCommands*>(manager_->GetActiveMapView());
     ASSERT_NE(view, nullptr) << c.what;
     const std::optional<TUWindow> shown = view->ShownWindow();

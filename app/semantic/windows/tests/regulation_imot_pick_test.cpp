@@ -20,6 +20,7 @@
 #include "app/views/theme_filter.h"
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
+#include "formkit/tests/events_quiet.h"
 #include "layerstore/map.h"
 #include "platform/db/query.h"
 #include "viewkit/input_locator.h"
@@ -55,9 +56,7 @@ protected:
     RegulationWindowTest::TearDown();
     SetThemeFilterMaker({});
   }
-  static void Settle() {
-    for (int i = 0; i < 5; ++i) QTest::qWait(5);
-  }
+  static void Settle() { widget_test::RunUntilQuiet(); }
   // Clicks the world point on the view's panel, as the user points.
   void ClickAt(TUPoint world) {
     TDPoint d{};
