@@ -50,6 +50,7 @@ FLOORS = [
     [("reports", True, ["trvreportsword"])],
     [("printed reports", True, ["trvreportsprint"])],
     [("program", True, ["trvapp"])],
+    [("program windows", True, ["trvprogram"])],
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+(?:/[a-z0-9_]+)*/[A-Za-z0-9_.]+)"', re.M)

@@ -17,6 +17,12 @@
 #include "app/shell/windows/filter_windows.h"
 #include "app/views/map_view_windows.h"
 
+void RegisterShellWindows(ShellWindows& windows, CDocManager& documents, CConfig* config) {
+  RegisterMapViewWindows(windows, documents, config);
+  RegisterFilterWindows(windows);
+  RegisterDxfWindows(windows);
+}
+
 int RunProgram(QApplication& application, const std::filesystem::path& programFolder,
                const WindowRegistration& registerWindows) {
   LoadQtTranslations(application);
@@ -24,9 +30,7 @@ int RunProgram(QApplication& application, const std::filesystem::path& programFo
   std::setlocale(LC_NUMERIC, "C");
   InstallPolygonForming();
   TAppPresets presets(programFolder);
-  RegisterMapViewWindows(*AppWindows, *AppDocManager, AppConfig);
-  RegisterFilterWindows(*AppWindows);
-  RegisterDxfWindows(*AppWindows);
+  RegisterShellWindows(*AppWindows, *AppDocManager, AppConfig);
   if (registerWindows) registerWindows(*AppWindows, *AppDocManager);
   try {
     TMainWnd window(*AppDocManager, *AppConfig, *AppWindows, ScratchFolder());
