@@ -21,6 +21,7 @@
 #include "edkit/edit_frame.h"
 #include "edkit/form_parts.h"
 #include "edkit/named_widget.h"
+#include "formkit/date_utils.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
@@ -272,7 +273,7 @@ TFiltersEditDlg::TFiltersEditDlg(QWidget* owner) : QDialog(owner) {
   dtpActiveDate = Named(new QDateEdit(time), "dtpActiveDate");
   dtpActiveDate->setGeometry(kListWidth + 3 * kMargin, 6 * kMargin, 220, 22);
   dtpActiveDate->setCalendarPopup(true);
-  dtpActiveDate->setDisplayFormat(QLocale(QLocale::Bulgarian).dateFormat(QLocale::LongFormat));
+  dtpActiveDate->setDisplayFormat(QString::fromLatin1(formkit::kDateDisplayFormat));
   dtpActiveDate->setEnabled(false);
   connect(lbLayerList, &QListWidget::currentRowChanged, this, [this] { ShowDate(); });
   connect(dtpActiveDate, &QDateEdit::dateChanged, this, [this] { DateChanged(); });
