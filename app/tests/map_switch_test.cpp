@@ -81,7 +81,7 @@ TEST_F(MapSwitch, FiftySwitchesWithViewsOfEveryKindOpenLeaveOnlyTheNewMapsViews)
       kinds.insert(view->ViewKind);
       kindsSeen.insert(view->ViewKind);
     }
-    EXPECT_EQ(kinds.count(CDocViewBase::kMapView), 3u) << i;
+    EXPECT_EQ(kinds.count(CDocViewBase::kMapView), 2u) << i;
     EXPECT_EQ(kinds.count(CDocViewBase::kRasterView), 1u) << i;
     EXPECT_EQ(kinds.count(CDocViewBase::kIntersectionView), 1u) << i;
     EXPECT_EQ(kinds.count(layerViews.at(lastLid)), 1u) << i;

@@ -309,9 +309,9 @@ TEST_F(ImportDlgTest, ANewMapIsMadeFromTheHeaderAndTakesTheFile) {
   // The attributes dialog comes up filled from the header, whatever the format, and is taken.
   QString shownName, shownCode;
   shell_test::WhenShown<TMapPropsDlg> attributes([&](TMapPropsDlg& props) {
-    shownName = props.edMapName->text();
-    shownCode = props.edMapCode->text();
-    QTest::keyClick(props.edMapDescr, Qt::Key_Return);
+    shownName = props.findChild<QLineEdit*>("edMapName")->text();
+    shownCode = props.findChild<QLineEdit*>("edMapCode")->text();
+    QTest::keyClick(props.findChild<QLineEdit*>("edMapDescr"), Qt::Key_Return);
   });
   EXPECT_TRUE(Press(*dialog, file));
   EXPECT_TRUE(attributes.done);
