@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::int32_t kWholePlane = 2147483647;
 constexpr TQuadWindow kWholeQuad{-kWholePlane, -kWholePlane, kWholePlane, kWholePlane};
-constexpr double kFullTurn = 2 * std::numbers::pi;
+constexpr double kDxfImportFullTurn = 2 * std::numbers::pi;
 // The longest name a layer pair holds.
 constexpr std::size_t kMaxLayerName = 255;
 // A chain of more points than a polyline of the file may have is refused.
@@ -260,14 +260,15 @@ void TDXFImportExport::PutLine(const std::string& name, const Point3D& p1, const
 void TDXFImportExport::PutCircle(const std::string& name, double radius, const Point3D& centre, Colour colour) {
   int userIndex = 0;
   Prologue(name, kDxfCircle, colour, DefaultChainIndex, userIndex);
-  const double pieces = std::ceil(kFullTurn * radius / SegmentLength);
+  const double pieces = std::ceil(kDxfImportFullTurn * radius / SegmentLength);
   if (!(pieces >= 1 && pieces <= kMaxChainPoints)) {
     ++counts_.refused;
     return;
   }
   const int n = static_cast<int>(pieces);
   std::vector<TUPoint> points;
-  for (int k = 0; k <= n; ++k) points.push_back(k == n ? points.front() : OnCircle(centre, radius, kFullTurn * k / n));
+  for (int k = 0; k <= n; ++k)
+    points.push_back(k == n ? points.front() : OnCircle(centre, radius, kDxfImportFullTurn * k / n));
   Chain(points, userIndex, IntersectLines);
 }
 
@@ -275,10 +276,12 @@ void TDXFImportExport::PutArc(const std::string& name, const Point3D& centre, do
                               double angle2, Colour colour) {
   int userIndex = 0;
   Prologue(name, kDxfArc, colour, DefaultChainIndex, userIndex);
-  const double middle = angle2 >= angle1 ? angle1 + (angle2 - angle1) / 2 : angle1 + (angle2 + kFullTurn - angle1) / 2;
+  const double middle =
+      angle2 >= angle1 ? angle1 + (angle2 - angle1) / 2 : angle1 + (angle2 + kDxfImportFullTurn - angle1) / 2;
   const TUPoint first = OnCircle(centre, radius, angle1), mid = OnCircle(centre, radius, middle),
                 last = OnCircle(centre, radius, angle2);
-  if (!InPlane(first) || !InPlane(mid) || !InPlane(last) || !(kFullTurn * radius / SegmentLength <= kMaxChainPoints)) {
+  if (!InPlane(first) || !InPlane(mid) || !InPlane(last) ||
+      !(kDxfImportFullTurn * radius / SegmentLength <= kMaxChainPoints)) {
     ++counts_.refused;
     return;
   }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kClientWidth = 157, kClientHeight = 161;
+constexpr int kInfoClientWidth = 157, kInfoClientHeight = 161;
 constexpr int kCaptionLeft = 8, kValueLeft = 78, kRowTop = 8, kRowHeight = 20, kLabelWidth = 70;
 constexpr int kButtonWidth = 75, kButtonHeight = 25, kButtonTop = 124;
 // A form narrower than its OK button is widened to this many button widths.
@@ -36,7 +36,7 @@ TInfoDlg::TInfoDlg(QWidget* owner) : QDialog(owner) {
   setWindowTitle(QStringLiteral("Информация"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  resize(kClientWidth, kClientHeight);
+  resize(kInfoClientWidth, kInfoClientHeight);
   Caption(this, "Слой  :", 0);
   Caption(this, "Примитив  :", 1);
   Caption(this, "Обект :", 2);

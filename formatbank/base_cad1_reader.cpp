@@ -13,22 +13,24 @@ using namespace reader_error;
 namespace {
 
 // Header items in the order of their counts.
-enum HeaderCounter {
-  hiVERSION,
-  hiEKNM,
-  hiNAME,
-  hiPROGRAM,
-  hiDATE,
-  hiSCALE,
-  hiFIRM,
-  hiREFERENCE,
-  hiWINDOW,
-  hiPLANDATA,
-  hiPLANNUMBER,
-  hiPLANSIGN,
-  hiCOORDTYPE,
-  hiEND_HEADER,
-  hiCount
+struct Cad1Header {
+  enum : int {
+    hiVERSION,
+    hiEKNM,
+    hiNAME,
+    hiPROGRAM,
+    hiDATE,
+    hiSCALE,
+    hiFIRM,
+    hiREFERENCE,
+    hiWINDOW,
+    hiPLANDATA,
+    hiPLANNUMBER,
+    hiPLANSIGN,
+    hiCOORDTYPE,
+    hiEND_HEADER,
+    hiCount
+  };
 };
 
 }  // namespace
@@ -49,29 +51,29 @@ void TBaseCAD1Reader::Execute() { ReadBlocks(); }
 
 void TBaseCAD1Reader::ProcessHeader() {
   using R = TBaseCAD1Reader;
-  static const HeaderItem<R> kItems[] = {{symVERSION, &R::CheckVERSION, hiVERSION},
-                                         {symEKNM, &R::CheckEKNM, hiEKNM},
-                                         {symNAME, &R::CheckNAME, hiNAME},
-                                         {symPROGRAM, &R::CheckPROGRAM, hiPROGRAM},
-                                         {symDATE, &R::CheckDATE, hiDATE},
-                                         {symSCALE, &R::CheckSCALE, hiSCALE},
-                                         {symFIRM, &R::CheckFIRM, hiFIRM},
-                                         {symREFERENCE, &R::CheckREFERENCE, hiREFERENCE},
-                                         {symWINDOW, &R::CheckWINDOW, hiWINDOW},
-                                         {symPLANDATA, &R::CheckPLANDATE, hiPLANDATA},
-                                         {symPLANNUMBER, &R::CheckPLANNOMER, hiPLANNUMBER},
-                                         {symPLANSIGN, &R::CheckPLANSIGN, hiPLANSIGN},
-                                         {symCOORDTYPE, &R::CheckCOORDTYPE, hiCOORDTYPE}};
-  int counts[hiCount] = {};
-  ReadHeaderItems(counts, hiEND_HEADER, kItems);
+  static const HeaderItem<R> kItems[] = {{symVERSION, &R::CheckVERSION, Cad1Header::hiVERSION},
+                                         {symEKNM, &R::CheckEKNM, Cad1Header::hiEKNM},
+                                         {symNAME, &R::CheckNAME, Cad1Header::hiNAME},
+                                         {symPROGRAM, &R::CheckPROGRAM, Cad1Header::hiPROGRAM},
+                                         {symDATE, &R::CheckDATE, Cad1Header::hiDATE},
+                                         {symSCALE, &R::CheckSCALE, Cad1Header::hiSCALE},
+                                         {symFIRM, &R::CheckFIRM, Cad1Header::hiFIRM},
+                                         {symREFERENCE, &R::CheckREFERENCE, Cad1Header::hiREFERENCE},
+                                         {symWINDOW, &R::CheckWINDOW, Cad1Header::hiWINDOW},
+                                         {symPLANDATA, &R::CheckPLANDATE, Cad1Header::hiPLANDATA},
+                                         {symPLANNUMBER, &R::CheckPLANNOMER, Cad1Header::hiPLANNUMBER},
+                                         {symPLANSIGN, &R::CheckPLANSIGN, Cad1Header::hiPLANSIGN},
+                                         {symCOORDTYPE, &R::CheckCOORDTYPE, Cad1Header::hiCOORDTYPE}};
+  int counts[Cad1Header::hiCount] = {};
+  ReadHeaderItems(counts, Cad1Header::hiEND_HEADER, kItems);
 }
 
 void TBaseCAD1Reader::CheckHeaderElements(int* counts) {
   // The error of each missing item; NAME is optional.
-  static constexpr int kCodes[hiCount] = {kNoVersion,   kNoEKNM,      0,         kNoPROGRAM,  kNoDATE,      kNoSCALE,
-                                          kNoFIRM,      kNoREFERENCE, kNoWINDOW, kNoPLANDATA, kNoPLANNOMER, kNoPLANSIGN,
-                                          kNoCOORDTYPE, kNoEND_HEADER};
-  CheckHeaderCounts(counts, kCodes, hiCount);
+  static constexpr int kCodes[Cad1Header::hiCount] = {
+      kNoVersion,   kNoEKNM,   0,           kNoPROGRAM,   kNoDATE,     kNoSCALE,     kNoFIRM,
+      kNoREFERENCE, kNoWINDOW, kNoPLANDATA, kNoPLANNOMER, kNoPLANSIGN, kNoCOORDTYPE, kNoEND_HEADER};
+  CheckHeaderCounts(counts, kCodes, Cad1Header::hiCount);
 }
 
 // ---- Layer ----

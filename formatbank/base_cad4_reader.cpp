@@ -17,20 +17,22 @@ using namespace reader_error;
 namespace {
 
 // Header items in the order of their counts.
-enum HeaderCounter {
-  hiVERSION,
-  hiEKATTE,
-  hiNAME,
-  hiPROGRAM,
-  hiDATE,
-  hiFIRM,
-  hiREFERENCE,
-  hiWINDOW,
-  hiCOORDTYPE,
-  hiCONTENTS,
-  hiCOMMENT,
-  hiEND_HEADER,
-  hiCount
+struct Cad4Header {
+  enum : int {
+    hiVERSION,
+    hiEKATTE,
+    hiNAME,
+    hiPROGRAM,
+    hiDATE,
+    hiFIRM,
+    hiREFERENCE,
+    hiWINDOW,
+    hiCOORDTYPE,
+    hiCONTENTS,
+    hiCOMMENT,
+    hiEND_HEADER,
+    hiCount
+  };
 };
 
 }  // namespace
@@ -71,27 +73,27 @@ void TBaseCAD4Reader::Execute() { ReadBlocks(); }
 
 void TBaseCAD4Reader::ProcessHeader() {
   using R = TBaseCAD4Reader;
-  static const HeaderItem<R> kItems[] = {{symVERSION, &R::CheckVERSION, hiVERSION},
-                                         {symEKATTE, &R::CheckEKATTE, hiEKATTE},
-                                         {symNAME, &R::CheckNAME, hiNAME},
-                                         {symPROGRAM, &R::CheckPROGRAM, hiPROGRAM},
-                                         {symDATE, &R::CheckDATE, hiDATE},
-                                         {symFIRM, &R::CheckFIRM, hiFIRM},
-                                         {symREFERENCE, &R::CheckREFERENCE, hiREFERENCE},
-                                         {symWINDOW, &R::CheckWINDOW, hiWINDOW},
-                                         {symCOORDTYPE, &R::CheckCOORDTYPE, hiCOORDTYPE},
-                                         {symCONTENTS, &R::CheckCONTENTS, hiCONTENTS},
-                                         {symCOMMENT, &R::CheckCOMMENT, hiCOMMENT}};
-  int counts[hiCount] = {};
-  ReadHeaderItems(counts, hiEND_HEADER, kItems);
+  static const HeaderItem<R> kItems[] = {{symVERSION, &R::CheckVERSION, Cad4Header::hiVERSION},
+                                         {symEKATTE, &R::CheckEKATTE, Cad4Header::hiEKATTE},
+                                         {symNAME, &R::CheckNAME, Cad4Header::hiNAME},
+                                         {symPROGRAM, &R::CheckPROGRAM, Cad4Header::hiPROGRAM},
+                                         {symDATE, &R::CheckDATE, Cad4Header::hiDATE},
+                                         {symFIRM, &R::CheckFIRM, Cad4Header::hiFIRM},
+                                         {symREFERENCE, &R::CheckREFERENCE, Cad4Header::hiREFERENCE},
+                                         {symWINDOW, &R::CheckWINDOW, Cad4Header::hiWINDOW},
+                                         {symCOORDTYPE, &R::CheckCOORDTYPE, Cad4Header::hiCOORDTYPE},
+                                         {symCONTENTS, &R::CheckCONTENTS, Cad4Header::hiCONTENTS},
+                                         {symCOMMENT, &R::CheckCOMMENT, Cad4Header::hiCOMMENT}};
+  int counts[Cad4Header::hiCount] = {};
+  ReadHeaderItems(counts, Cad4Header::hiEND_HEADER, kItems);
 }
 
 void TBaseCAD4Reader::CheckHeaderElements(int* counts) {
   // The error of each missing item; NAME is optional.
-  static constexpr int kCodes[hiCount] = {kNoVersion, kNoEKATTE,    0,         kNoPROGRAM,   kNoDATE,
-                                          kNoFIRM,    kNoREFERENCE, kNoWINDOW, kNoCOORDTYPE, kNoCONTENTS,
-                                          kNoCOMMENT, kNoEND_HEADER};
-  CheckHeaderCounts(counts, kCodes, hiCount);
+  static constexpr int kCodes[Cad4Header::hiCount] = {kNoVersion, kNoEKATTE,    0,         kNoPROGRAM,   kNoDATE,
+                                                      kNoFIRM,    kNoREFERENCE, kNoWINDOW, kNoCOORDTYPE, kNoCONTENTS,
+                                                      kNoCOMMENT, kNoEND_HEADER};
+  CheckHeaderCounts(counts, kCodes, Cad4Header::hiCount);
 }
 
 void TBaseCAD4Reader::CheckCOORDTYPE() {

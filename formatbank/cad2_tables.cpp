@@ -5,7 +5,7 @@
 
 namespace formatbank {
 
-namespace {
+namespace cad2 {
 
 const TableFieldDef kImoti[] = {
     {"IDENT", 'N', 9, 0, 1, nullptr, ValueKind::Integer, true},
@@ -164,8 +164,8 @@ const CadTableDef kTables[] = {
     {"IMOTKATEG", kImotkateg, std::size(kImotkateg)},
 };
 
-}  // namespace
+}  // namespace cad2
 
-std::span<const CadTableDef> Cad2Tables() { return kTables; }
+std::span<const CadTableDef> Cad2Tables() { return cad2::kTables; }
 
 }  // namespace formatbank

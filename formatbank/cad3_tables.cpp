@@ -6,7 +6,7 @@
 
 namespace formatbank {
 
-namespace {
+namespace cad3 {
 
 const TableFieldDef kPozemlImoti[] = {
     {"IDENT", 'C', 17, 0, 1, nullptr, ValueKind::Text, true},
@@ -144,8 +144,8 @@ const CadTableDef kTables[] = {
     {"APARTS", kAparts, std::size(kAparts)},
 };
 
-}  // namespace
+}  // namespace cad3
 
-std::span<const CadTableDef> Cad3Tables() { return kTables; }
+std::span<const CadTableDef> Cad3Tables() { return cad3::kTables; }
 
 }  // namespace formatbank

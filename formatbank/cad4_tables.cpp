@@ -5,7 +5,7 @@
 
 namespace formatbank {
 
-namespace {
+namespace cad4 {
 
 const TableFieldDef kPozemlimoti[] = {
     {"IDENT", 'C', 20, 0, 1, nullptr, ValueKind::Text, true},
@@ -263,8 +263,8 @@ const CadTableDef kTables[] = {
     {"IMOTKATEG", kImotkateg, std::size(kImotkateg)},
 };
 
-}  // namespace
+}  // namespace cad4
 
-std::span<const CadTableDef> Cad4Tables() { return kTables; }
+std::span<const CadTableDef> Cad4Tables() { return cad4::kTables; }
 
 }  // namespace formatbank

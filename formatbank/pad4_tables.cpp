@@ -6,7 +6,7 @@
 
 namespace formatbank {
 
-namespace {
+namespace pad4 {
 
 // The reference of every reference field (key 3) of a PAD4 structure line.
 constexpr const char* kRef = "3";
@@ -104,16 +104,16 @@ const Pad4TableDef kTables[kPad4TableCount] = {
     {"AP_OWN", kApOwn, std::size(kApOwn)},
 };
 
-}  // namespace
+}  // namespace pad4
 
 int Pad4TableIndex(std::string_view name) {
   for (int i = 0; i < kPad4TableCount; ++i)
-    if (name == kTables[i].name) return i;
+    if (name == pad4::kTables[i].name) return i;
   return -1;
 }
 
 std::vector<TableElement> Pad4TableStructure(int table) {
-  const Pad4TableDef& def = kTables[table];
+  const pad4::Pad4TableDef& def = pad4::kTables[table];
   std::vector<TableElement> elements;
   elements.reserve(def.count);
   for (std::size_t i = 0; i < def.count; ++i) {

@@ -5,7 +5,7 @@
 
 namespace formatbank {
 
-namespace {
+namespace zem {
 
 const TableFieldDef kImoti[] = {
     {"IDENT", 'N', 8, 0, 1, nullptr, ValueKind::Integer, true},
@@ -372,22 +372,22 @@ std::string StructureLine(const TableFieldDef& f) {
   return line;
 }
 
-}  // namespace
+}  // namespace zem
 
-std::span<const CadTableDef> ZemTables() { return kTables; }
+std::span<const CadTableDef> ZemTables() { return zem::kTables; }
 
-int ZemTableIndex(std::string_view name) { return CadTableIndex(kTables, name); }
+int ZemTableIndex(std::string_view name) { return CadTableIndex(zem::kTables, name); }
 
 std::vector<TableElement> ZemTableStructure(int table, bool version2) {
-  const CadTableDef& def = kTables[table];
+  const CadTableDef& def = zem::kTables[table];
   std::vector<TableElement> elements;
   elements.reserve(def.count);
   for (std::size_t i = 0; i < def.count; ++i) {
     const TableFieldDef& f = def.fields[i];
-    if (!version2 && OnlyInVersion2(table, f.name)) continue;
+    if (!version2 && zem::OnlyInVersion2(table, f.name)) continue;
     TableElement e = MakeTableElement(f);
     if (!version2)
-      for (const OlderField& o : kOlderFields)
+      for (const zem::OlderField& o : zem::kOlderFields)
         if (o.table == table && e.name == o.field) {
           e.kind = o.kind;
           e.length = o.length;
@@ -400,9 +400,9 @@ std::vector<TableElement> ZemTableStructure(int table, bool version2) {
 
 std::vector<std::string> ZemTemplateLines() {
   std::vector<std::string> lines;
-  for (const CadTableDef& def : kTables) {
+  for (const CadTableDef& def : zem::kTables) {
     lines.push_back(std::string(def.name) + '=' + std::to_string(def.count));
-    for (std::size_t i = 0; i < def.count; ++i) lines.push_back(StructureLine(def.fields[i]));
+    for (std::size_t i = 0; i < def.count; ++i) lines.push_back(zem::StructureLine(def.fields[i]));
   }
   return lines;
 }

@@ -18,7 +18,7 @@ namespace {
 // The gauge is long enough for the step's text of a reader ("Четене на слой ...") at the window's
 // font; the texts set the rest of the window through its layout.
 constexpr int kProgressGaugeChars = 48;
-const QColor kGaugeColour(0, 0, 128);  // navy
+const QColor kProgressGaugeColour(0, 0, 128);  // navy
 
 }  // namespace
 
@@ -31,7 +31,7 @@ TMProgressMngr::TMProgressMngr(QWidget* owner, bool withStop)
   gaugeProgress = new QProgressBar(this);
   gaugeProgress->setObjectName("gaugeProgress");
   QPalette palette = gaugeProgress->palette();
-  palette.setColor(QPalette::Highlight, kGaugeColour);
+  palette.setColor(QPalette::Highlight, kProgressGaugeColour);
   gaugeProgress->setPalette(palette);
   gaugeProgress->setRange(0, 100);
   gaugeProgress->setValue(0);

@@ -31,7 +31,7 @@ constexpr int kNumberRole = Qt::UserRole;  // the number of a saved view in the 
 constexpr const char* kNoView = "Няма";
 constexpr const char* kDefaultFont = "По подразбиране";
 constexpr const char* kLandscape = "Пейзаж";
-const QColor kGaugeColour(0, 0, 128);  // navy
+const QColor kFillGaugeColour(0, 0, 128);  // navy
 
 std::vector<std::string> lines(const QString& text) {
   std::vector<std::string> out;
@@ -211,7 +211,7 @@ void TfrmSaveRep::buildControls() {
   FillProgress->setGeometry(0, 458, 430, 8);
   FillProgress->setTextVisible(false);
   QPalette palette = FillProgress->palette();
-  palette.setColor(QPalette::Highlight, kGaugeColour);
+  palette.setColor(QPalette::Highlight, kFillGaugeColour);
   FillProgress->setPalette(palette);
 
   connect(SelectAll_SB, &QToolButton::clicked, this, [this] { setAllChecks(CLB, true); });

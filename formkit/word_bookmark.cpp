@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr const char* kMissing = "Desired bookmark does not exist.";
 constexpr const char* kNoneEmployed = "There is no bookmark employed.";
 
 }  // namespace
@@ -25,7 +24,7 @@ docx::DocxTemplate& TWTBookmark::document() {
 void TWTBookmark::Employ(const std::string& name, const std::string& anchor) {
   Resign();
   anchor_ = anchor;
-  if (!document().HasBookmark(name)) throw EWTError(kMissing);
+  if (!document().HasBookmark(name)) throw EWTError(kMissingBookmark);
   employed_ = document().Block(name);
 }
 
@@ -40,7 +39,7 @@ std::vector<std::string> TWTBookmark::InnerBookmarks() const {
 
 void TWTBookmark::Duplicate() {
   if (!employed_) throw EWTError(kNoneEmployed);
-  if (!anchor_.empty() && !document().HasBookmark(anchor_)) throw EWTError(kMissing);
+  if (!anchor_.empty() && !document().HasBookmark(anchor_)) throw EWTError(kMissingBookmark);
   employed_->Duplicate(anchor_);
 }
 
@@ -52,6 +51,6 @@ void TWTBookmark::Resign() {
 void TWTBookmark::SetBmkText(const std::string& name, const std::string& text) { report_.SetBmkText(name, text); }
 
 TWordRange TWTBookmark::GetBmkRange(const std::string& name) {
-  if (!document().HasBookmark(name)) throw EWTError(kMissing);
+  if (!document().HasBookmark(name)) throw EWTError(kMissingBookmark);
   return TWordRange(document(), name);
 }

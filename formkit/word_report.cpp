@@ -8,7 +8,6 @@ namespace {
 
 constexpr const char* kNotLoaded = "Template not loaded";
 constexpr const char* kNotLoadedForBookmark = "Template not loaded.";
-constexpr const char* kMissing = "Desired bookmark does not exist.";
 
 }  // namespace
 
@@ -41,7 +40,7 @@ void TWTReport::SetBmkText(const std::string& name, const std::string& text) {
   if (!document_) throw EWTError(kNotLoaded);
   if (!document_->HasBookmark(name)) {
     if (IgnoreMissing) return;
-    throw EWTError(kMissing);
+    throw EWTError(kMissingBookmark);
   }
   if (text.empty()) {
     document_->SetText(name, " ", true);

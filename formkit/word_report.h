@@ -18,6 +18,9 @@ public:
   using Exception::Exception;
 };
 
+// What a report says of a bookmark its template lacks.
+constexpr const char* kMissingBookmark = "Desired bookmark does not exist.";
+
 class TWTBookmark;
 
 class TWTReport {

@@ -14,6 +14,7 @@
 #include "layerstore/primitive_class.h"
 #include "layerstore/primitive_nd.h"
 #include "layerstore/primitive_pg.h"
+#include "layerstore/quad_trunc.h"
 #include "layerstore/undo_group_index.h"
 #include "layerstore/user_objects.h"
 #include "platform/db/database.h"
@@ -59,19 +60,12 @@ std::string PaletteBytes(const std::vector<tagRGBQUAD>& palette) {
   return std::string(reinterpret_cast<const char*>(palette.data()), palette.size() * 4);
 }
 
-// Truncation toward zero, kept inside the 32-bit range of the quad fields.
-std::int32_t Trunc(double v) {
-  constexpr double lo = std::numeric_limits<std::int32_t>::min() + 1.0;
-  constexpr double hi = std::numeric_limits<std::int32_t>::max() - 1.0;
-  return static_cast<std::int32_t>(std::trunc(std::clamp(v, lo, hi)));
-}
-
 // Unites two extents on truncated whole numbers.
 TUWindow UniteTruncated(const TUWindow& a, const TUWindow& b) {
-  return {static_cast<double>(std::min(Trunc(a.XMin), Trunc(b.XMin))),
-          static_cast<double>(std::min(Trunc(a.YMin), Trunc(b.YMin))),
-          static_cast<double>(std::max(Trunc(a.XMax), Trunc(b.XMax))),
-          static_cast<double>(std::max(Trunc(a.YMax), Trunc(b.YMax)))};
+  return {static_cast<double>(std::min(TruncToQuad(a.XMin), TruncToQuad(b.XMin))),
+          static_cast<double>(std::min(TruncToQuad(a.YMin), TruncToQuad(b.YMin))),
+          static_cast<double>(std::max(TruncToQuad(a.XMax), TruncToQuad(b.XMax))),
+          static_cast<double>(std::max(TruncToQuad(a.YMax), TruncToQuad(b.YMax)))};
 }
 
 }  // namespace
@@ -264,8 +258,8 @@ void TLayer::UpdateRasterColorPalette() {
 // --- extent and quads -------------------------------------------------------------------------
 
 TQuadWindow TLayer::WindToQuad(const TUWindow w) {
-  const auto lower = [](double v) { return v > 0 ? Trunc(v) : Trunc(v) - 1; };
-  const auto upper = [](double v) { return v > 0 ? Trunc(v) + 1 : Trunc(v); };
+  const auto lower = [](double v) { return v > 0 ? TruncToQuad(v) : TruncToQuad(v) - 1; };
+  const auto upper = [](double v) { return v > 0 ? TruncToQuad(v) + 1 : TruncToQuad(v); };
   return {lower(w.XMin), lower(w.YMin), upper(w.XMax), upper(w.YMax)};
 }
 

@@ -5,12 +5,7 @@
 
 #include "layerstore/layer.h"
 #include "layerstore/pulse.h"
-
-namespace {
-
-int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
-
-}  // namespace
+#include "layerstore/quad_trunc.h"
 
 TPulseReceiver* TLayer::SetPulseHandle(TPulseReceiver* receiver) {
   TPulseReceiver* previous = pulse_;
@@ -36,23 +31,23 @@ void TLayer::InitPulseFunc(unsigned kind, const TUWindow& w, int mode) {
     } else {
       b = width(static_cast<int>(kind));
     }
-    pulseStartX_ = Trunc(w.XMin - b);
+    pulseStartX_ = TruncToQuad(w.XMin - b);
   } else if (mode == 1) {
-    pulseStartX_ = Trunc(w.XMin);
+    pulseStartX_ = TruncToQuad(w.XMin);
   }
-  pulseStartY_ = Trunc(w.YMin);
-  pulseYSpan_ = Trunc(w.YMax - w.YMin) + 1;
-  pulseTotal_ = static_cast<double>(pulseYSpan_) * (Trunc(w.XMax - pulseStartX_) + 1);
+  pulseStartY_ = TruncToQuad(w.YMin);
+  pulseYSpan_ = TruncToQuad(w.YMax - w.YMin) + 1;
+  pulseTotal_ = static_cast<double>(pulseYSpan_) * (TruncToQuad(w.XMax - pulseStartX_) + 1);
   SendPulse(nullptr, psStart);
 }
 
 void TLayer::PulseFunc(const TUWindow& at) {
   if (!pulse_) return;
-  const double steps = static_cast<double>(Trunc(at.XMin) - pulseStartX_) * pulseYSpan_ +
-                       Trunc(at.YMin) - pulseStartY_;
+  const double steps = static_cast<double>(TruncToQuad(at.XMin) - pulseStartX_) * pulseYSpan_ +
+                       TruncToQuad(at.YMin) - pulseStartY_;
   const double percent = steps / pulseTotal_ * 100;
   // A degenerate sweep window (no cells) reports 0 rather than an undefined number.
-  PulseFunc(std::isfinite(percent) ? Trunc(std::clamp(percent, -2e9, 2e9)) : 0);
+  PulseFunc(std::isfinite(percent) ? TruncToQuad(std::clamp(percent, -2e9, 2e9)) : 0);
 }
 
 void TLayer::PulseFunc(int percent) {

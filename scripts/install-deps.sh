@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config clang lld
+  build-essential cmake ninja-build ccache pkg-config clang lld clang-format
   qt6-base-dev qt6-svg-dev qt6-serialport-dev libgl-dev qt6-translations-l10n
   libsqlite3-dev libgeos-dev libtiff-dev libzip-dev libpugixml-dev libxlsxwriter-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -44,7 +44,7 @@ struct TCachedChain {
   std::vector<PlanePnt_st> Points;
 };
 
-struct TCrossing {
+struct TRayCrossing {
   double Y;
   int Chain;
   int Side;  // 1: the segment runs from right to left in the chain's order
@@ -54,7 +54,7 @@ struct TMarker {
   int Info;
   int Type;
   PlanePnt_st At;
-  std::vector<TCrossing> Crossings;  // highest first
+  std::vector<TRayCrossing> Crossings;  // highest first
 };
 
 // The chain record of a store: type, first node, last node, point count, points.
@@ -237,8 +237,8 @@ private:
     }
   }
 
-  static void Insert(TMarker& m, const TCrossing& x) {
-    auto at = std::ranges::find_if(m.Crossings, [&](const TCrossing& c) { return c.Y < x.Y; });
+  static void Insert(TMarker& m, const TRayCrossing& x) {
+    auto at = std::ranges::find_if(m.Crossings, [&](const TRayCrossing& c) { return c.Y < x.Y; });
     m.Crossings.insert(at, x);
     if (m.Crossings.size() > kMaxCrossings) m.Crossings.pop_back();
   }
@@ -280,7 +280,7 @@ private:
   }
 
   std::optional<TRing> Trace(const TMarker& m) const {
-    for (const TCrossing& x : m.Crossings) {
+    for (const TRayCrossing& x : m.Crossings) {
       const TCachedChain* start = Cached(x.Chain);
       if (!start || start->Type < m.Type) continue;
       TRing ring;
@@ -293,7 +293,7 @@ private:
 
   // Walks from the crossing's chain keeping the polygon on the right: true when back at the start
   // chain, false when the walk fails, empty when a chain of it is missing from the store.
-  std::optional<bool> Walk(const TMarker& m, const TCrossing& x, TRing& ring) const {
+  std::optional<bool> Walk(const TMarker& m, const TRayCrossing& x, TRing& ring) const {
     const int c0 = x.Chain;
     int current = c0, flag = x.Side, arrivedAt = 0, startLeaving = 0;
     for (int step = 0;; ++step) {

@@ -19,7 +19,7 @@
 namespace {
 
 // One crossing on a line: segment k (points k to k+1), parameter along it, the crossing point.
-struct TCrossing {
+struct TLineCrossing {
   std::uint32_t Segment;
   double T;
   TUPoint At;
@@ -99,8 +99,8 @@ bool SegmentCrossing(const TUPoint& s, const TUPoint& e, const TUPoint& a, const
 // (as a distance along the segment) of one already listed on the same segment is dropped. The
 // distance, not the raw parameter, is compared: on a long segment a parameter difference of eps
 // would merge crossings metres apart and leave a chain uncut where the other is cut.
-void AddCrossing(std::vector<TCrossing>& list, const TCrossing& c, double segmentLength, double eps,
-                 bool dropNear) {
+void AddCrossing(std::vector<TLineCrossing>& list, const TLineCrossing& c, double segmentLength,
+                 double eps, bool dropNear) {
   auto it = list.begin();
   for (; it != list.end(); ++it) {
     if (it->Segment > c.Segment) break;
@@ -113,7 +113,7 @@ void AddCrossing(std::vector<TCrossing>& list, const TCrossing& c, double segmen
 
 // The pieces of a line cut at its ordered crossings: point infos go with the points, a crossing
 // point has info 0.
-std::vector<TPointList> CutAt(const TPointList& line, const std::vector<TCrossing>& cuts) {
+std::vector<TPointList> CutAt(const TPointList& line, const std::vector<TLineCrossing>& cuts) {
   std::vector<TPointList> pieces;
   const bool infos = !line.Infos.empty();
   TPointList piece;
@@ -124,7 +124,7 @@ std::vector<TPointList> CutAt(const TPointList& line, const std::vector<TCrossin
   std::size_t next = 0;  // the first point of the line not yet in a piece
   add(line.Points[0], infos ? line.Infos[0] : 0);
   next = 1;
-  for (const TCrossing& c : cuts) {
+  for (const TLineCrossing& c : cuts) {
     for (; next <= c.Segment; ++next) add(line.Points[next], infos ? line.Infos[next] : 0);
     add(c.At, 0);
     pieces.push_back(std::move(piece));
@@ -150,7 +150,7 @@ int InsertPiece(TPrimitiveCH& ch, int userIndex, int type, TPointList piece, dou
 // An existing chain met by the new line, with its crossings.
 struct TCutChain {
   TChainRow Row;
-  std::vector<TCrossing> Cuts;
+  std::vector<TLineCrossing> Cuts;
 };
 
 void CutExisting(TPrimitiveCH& ch, std::vector<TCutChain>& met, double eps) {
@@ -186,7 +186,7 @@ void InsertCrossingChain(TPrimitiveCH& ch, int userIndex, int type, TPointList l
 
   TPulseScope pulses(layer, prim_kind::Chain, box);
   std::vector<TCutChain> met;
-  std::vector<TCrossing> own;
+  std::vector<TLineCrossing> own;
   TFind find;
   for (bool hit = find.FindFirst(&ch, box, 0, nullptr); hit; hit = find.FindNext()) {
     layer.PulseFunc(ch.Get_Window());
@@ -242,7 +242,7 @@ void SplitSelfCrossings(TPrimitiveCH& ch, int userIndex, int type, TPointList li
   const double de = ch.Layer->Get_DistanceEps();
   const auto& p = line.Points;
   const std::size_t n = p.size();
-  std::vector<TCrossing> cuts;
+  std::vector<TLineCrossing> cuts;
   for (std::size_t a = 0; a + 3 < n; ++a) {
     for (std::size_t b = a + 2; b + 1 < n; ++b) {
       TUPoint x;

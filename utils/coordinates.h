@@ -8,6 +8,7 @@
 struct TUPoint {
   double x;
   double y;
+  bool operator==(const TUPoint&) const = default;
 };
 using PUPoint = TUPoint*;
 using TUPointArr = TUPoint[];

@@ -16,7 +16,7 @@ constexpr int kWriteTimeoutMs = 2000;
 constexpr int kWaitStepMs = 20;
 const char* const kCaption = "Дигитайзер";
 
-std::optional<QSerialPort::DataBits> DataBitsOf(std::uint32_t byteSize) {
+std::optional<QSerialPort::DataBits> SerialDataBits(std::uint32_t byteSize) {
   switch (byteSize & 0xFF) {
     case 5: return QSerialPort::Data5;
     case 6: return QSerialPort::Data6;
@@ -26,7 +26,7 @@ std::optional<QSerialPort::DataBits> DataBitsOf(std::uint32_t byteSize) {
   }
 }
 
-std::optional<QSerialPort::Parity> ParityOf(std::uint32_t parity) {
+std::optional<QSerialPort::Parity> SerialParity(std::uint32_t parity) {
   switch (parity) {
     case 0: return QSerialPort::NoParity;
     case 1: return QSerialPort::OddParity;
@@ -151,8 +151,8 @@ void TCOMStreamThread::DoOpen() {
   if (!opened_) {
     const std::string device = DevicePath.empty() ? COMDevice(static_cast<int>(options_.Port)) : DevicePath;
     port_->setPortName(QString::fromStdString(device));
-    const auto dataBits = DataBitsOf(options_.ByteSize);
-    const auto parity = ParityOf(options_.Parity);
+    const auto dataBits = SerialDataBits(options_.ByteSize);
+    const auto parity = SerialParity(options_.Parity);
     const auto stopBits = StopBitsOf(options_.StopBits);
     std::string failure;
     if (!dataBits || !parity || !stopBits)

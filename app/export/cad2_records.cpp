@@ -10,7 +10,7 @@
 #include "formatbank/cad2_writer.h"
 
 using formatbank::TCAD2Writer;
-using Engine = CCommonExport<TCAD2Writer>;
+using Cad2Engine = CCommonExport<TCAD2Writer>;
 using Traits2 = ExportTraits<TCAD2Writer>;
 
 namespace {
@@ -27,20 +27,20 @@ std::optional<std::int64_t> RegNumberOf(CSDRegulacia* regulation, int info) {
 }  // namespace
 
 template <>
-bool Engine::ExportPoint(TPrimitive& prim, RunningMaxima&) {
+bool Cad2Engine::ExportPoint(TPrimitive& prim, RunningMaxima&) {
   return PlainPoint(prim);
 }
 template <>
-bool Engine::ExportLine(TPrimitive& prim, RunningMaxima&) {
+bool Cad2Engine::ExportLine(TPrimitive& prim, RunningMaxima&) {
   return PlainLine(prim);
 }
 template <>
-bool Engine::ExportSign(TPrimitive& prim, RunningMaxima&) {
+bool Cad2Engine::ExportSign(TPrimitive& prim, RunningMaxima&) {
   return PlainSign(prim);
 }
 
 template <>
-bool Engine::ExportContour(TPrimitive& prim, RunningMaxima&) {
+bool Cad2Engine::ExportContour(TPrimitive& prim, RunningMaxima&) {
   auto& pg = static_cast<TPrimitivePG&>(prim);
   const int info = pg.Get_Info();
   ExportedList* list = &ExportedCadContours;
@@ -59,12 +59,12 @@ bool Engine::ExportContour(TPrimitive& prim, RunningMaxima&) {
 }
 
 template <>
-bool Engine::ExportText(TPrimitive& prim, RunningMaxima&) {
+bool Cad2Engine::ExportText(TPrimitive& prim, RunningMaxima&) {
   return PlainText(prim, std::int64_t{0});
 }
 
 template <>
-void Engine::ExportContourControl(TPrimitive& prim) {
+void Cad2Engine::ExportContourControl(TPrimitive& prim) {
   auto& pg = static_cast<TPrimitivePG&>(prim);
   // Related polygons are named from the register of the polygon's own record.
   const auto property = [this](int info) { return PropertyNumberOf(info, Traits2::kNumberDigits); };

@@ -17,7 +17,7 @@ using namespace plain_tables;
 
 namespace {
 
-constexpr int kDigits = ExportTraits<formatbank::TCAD2Writer>::kNumberDigits;
+constexpr int kCad2RegulationDigits = ExportTraits<formatbank::TCAD2Writer>::kNumberDigits;
 constexpr int kContourDigits = ExportTraits<formatbank::TCAD2Writer>::kRegNumberDigits;
 
 std::int64_t ContourNumber(db::DataSet& row) {
@@ -90,7 +90,7 @@ void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulatio
       if (!written(rows)) continue;
       const std::string name = RowName("Място", Int(rows, "ID"));
       const std::int64_t contour = contourOf(rows, name);
-      const std::int32_t property = pass.Property(imoti, Int(rows, "cad_id"), name, kDigits).Number;
+      const std::int32_t property = pass.Property(imoti, Int(rows, "cad_id"), name, kCad2RegulationDigits).Number;
       const std::int32_t docId = Int(rows, "doc_id");
       const bool document = docId != 0 && pass.Find(docs, docId, name, "документ");
       PutPRIMESTA(rows.fieldByName("pri_num").asInt(), contour, property, Int(rows, "status"),
@@ -110,7 +110,7 @@ void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulatio
       if (!written(rows)) continue;
       const std::string name = RowName("Отреждане", Int(rows, "ID"));
       const std::int64_t contour = contourOf(rows, name);
-      PutOTREGDANE(contour, pass.Property(imoti, Int(rows, "cad_id"), name, kDigits).Number);
+      PutOTREGDANE(contour, pass.Property(imoti, Int(rows, "cad_id"), name, kCad2RegulationDigits).Number);
     }
     regulation.Otrejdania().Close();
   }

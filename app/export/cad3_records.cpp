@@ -7,23 +7,23 @@
 #include "formatbank/cad3_writer.h"
 
 using formatbank::TCAD3Writer;
-using Engine = CCommonExport<TCAD3Writer>;
+using Cad3Engine = CCommonExport<TCAD3Writer>;
 
 template <>
-bool Engine::ExportPoint(TPrimitive& prim, RunningMaxima&) {
+bool Cad3Engine::ExportPoint(TPrimitive& prim, RunningMaxima&) {
   return PlainPoint(prim);
 }
 template <>
-bool Engine::ExportLine(TPrimitive& prim, RunningMaxima&) {
+bool Cad3Engine::ExportLine(TPrimitive& prim, RunningMaxima&) {
   return PlainLine(prim);
 }
 template <>
-bool Engine::ExportSign(TPrimitive& prim, RunningMaxima&) {
+bool Cad3Engine::ExportSign(TPrimitive& prim, RunningMaxima&) {
   return PlainSign(prim);
 }
 
 template <>
-bool Engine::ExportContour(TPrimitive& prim, RunningMaxima&) {
+bool Cad3Engine::ExportContour(TPrimitive& prim, RunningMaxima&) {
   auto& pg = static_cast<TPrimitivePG&>(prim);
   const std::string id = CadastralIdOf(pg.Get_Info());
   if (id.empty()) return false;
@@ -35,12 +35,12 @@ bool Engine::ExportContour(TPrimitive& prim, RunningMaxima&) {
 }
 
 template <>
-bool Engine::ExportText(TPrimitive& prim, RunningMaxima&) {
+bool Cad3Engine::ExportText(TPrimitive& prim, RunningMaxima&) {
   return PlainText(prim, std::string("0"));
 }
 
 template <>
-void Engine::ExportContourControl(TPrimitive& prim) {
+void Cad3Engine::ExportContourControl(TPrimitive& prim) {
   NumberedControl(static_cast<TPrimitivePG&>(prim), [this](int info) -> std::optional<std::string> {
     std::string id = CadastralIdOf(info);
     if (id.empty()) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/export/cad4_table_pass.h"
+#include "app/export/cad4_values.h"
 #include "app/export/plain_tables.h"
 #include "app/semantic/imot_number.h"
 #include "app/semantic/layer_streamer.h"
@@ -25,10 +26,6 @@ constexpr double kCad4Version = 4.0;
 constexpr int kCoordinateSystem = 1970;
 constexpr const char* kHeightSystem = "Балтийска";
 constexpr int kFloorSchemeLids[] = {0, 1, 2};
-
-formatbank::TDateTime FileDate(TDateTime date) { return {date}; }
-
-std::string MikTrimmed(const std::string& text) { return WinToMik(std::string(trimmed(text))); }
 
 // The largest ID of a register table, 0 for an empty one or a database not open.
 std::int32_t LargestId(CSDBase& sd, const char* table) {
@@ -84,12 +81,12 @@ void CCAD4Export::WriteHeader(bool part) {
   StartHEADER();
   PutVERSION(kCad4Version);
   PutEKATTE(Document->EKNM);
-  PutNAME(MikTrimmed(Document->Name));
+  PutNAME(plain_tables::MikTrimmed(Document->Name));
   PutPROGRAM(WinToMik(kProgramName));
-  PutDATE(FileDate(Now()));
+  PutDATE(cad4_values::FileDate(Now()));
   const auto& names = CMapDocAttributes::kUserAttributeNames;
   const auto firm = std::find(names.begin(), names.end(), std::string_view(kFirmAttribute)) - names.begin();
-  PutFIRM(MikTrimmed(Document->UserAttributes[static_cast<std::size_t>(firm)]));
+  PutFIRM(plain_tables::MikTrimmed(Document->UserAttributes[static_cast<std::size_t>(firm)]));
   PutREFERENCE(OriginX, OriginY);
   PutWINDOW(0, 0, static_cast<std::int32_t>(MapExtent.XMax - OriginX + 3),
             static_cast<std::int32_t>(MapExtent.YMax - OriginY + 3));
@@ -188,12 +185,12 @@ void CCAD4Export::ExportFloorSchemes(int lid) {
 }
 
 void CCAD4Export::WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDateTime now) {
-  const auto death = [now](double date) { return FileDate(date > now ? 0 : date); };
+  const auto death = [now](double date) { return cad4_values::FileDate(date > now ? 0 : date); };
   const auto at = [this](TUPoint p) { return TUPoint{p.x - OriginX, p.y - OriginY}; };
   CLayerStreamer records({}, {});
   for (bool row = records.ReadFirst(&stream); row; row = records.ReadNext()) {
     const CCommonPrimitiveData& h = records.Header();
-    const formatbank::TDateTime birth = FileDate(h.BirthDate);
+    const formatbank::TDateTime birth = cad4_values::FileDate(h.BirthDate);
     if (h.Kind == stream_kind::Chain) {
       const CChainData& chain = records.Chain();
       std::vector<formatbank::CAD4LinePoint> points(chain.Points.size());
@@ -232,8 +229,8 @@ void CCAD4Export::WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDa
       id = export_rules::MakeContourId(apartment.identm, apartment.identi, apartment.identn, apartment.identa);
     }
     const TUPoint p = at(polygon.Pos);
-    PutCONTUR(polygon.PGType, id, p.x, p.y, FileDate(h.BirthDate), death(h.DeathDate), polygon.Chains.data(),
-              static_cast<int>(polygon.Chains.size()));
+    PutCONTUR(polygon.PGType, id, p.x, p.y, cad4_values::FileDate(h.BirthDate), death(h.DeathDate),
+              polygon.Chains.data(), static_cast<int>(polygon.Chains.size()));
   }
 }
 
@@ -247,10 +244,11 @@ void CCAD4Export::ExportPodotdeli(int lid) {
     return !WindowMode || Listed(ExportedForestContours, kForestryLid, grId);
   };
   plain_tables::ForEachSubCompartment(*Document, lid, wanted, [this](std::int32_t grId, const TSDPodotdelData& d) {
-    PutPODOTDELI(
-        std::to_string(grId), WinToMik(d.DL), d.OTDEL, WinToMik(d.PODOTDEL), OrMissing(d.VT), OrMissing(d.VIDGORA),
-        OrMissing(d.VIDPOD), OrMissing(d.PROIZHOD), OrMissing(d.PREDNA), OrMissing(d.DVID), TruncatedOrMissing(d.WASR),
-        TruncatedOrMissing(d.WISO), TruncatedOrMissing(d.DIAM), TruncatedOrMissing(d.ZAPAS), RealOrMissing(d.DOCAREA),
-        FileDate(d.REGDATE.IsEmpty() ? 0 : d.REGDATE.Value()), FileDate(d.ENDDATE.IsEmpty() ? 0 : d.ENDDATE.Value()));
+    PutPODOTDELI(std::to_string(grId), WinToMik(d.DL), d.OTDEL, WinToMik(d.PODOTDEL), OrMissing(d.VT),
+                 OrMissing(d.VIDGORA), OrMissing(d.VIDPOD), OrMissing(d.PROIZHOD), OrMissing(d.PREDNA),
+                 OrMissing(d.DVID), TruncatedOrMissing(d.WASR), TruncatedOrMissing(d.WISO), TruncatedOrMissing(d.DIAM),
+                 TruncatedOrMissing(d.ZAPAS), RealOrMissing(d.DOCAREA),
+                 cad4_values::FileDate(d.REGDATE.IsEmpty() ? 0 : d.REGDATE.Value()),
+                 cad4_values::FileDate(d.ENDDATE.IsEmpty() ? 0 : d.ENDDATE.Value()));
   });
 }

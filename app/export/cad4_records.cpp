@@ -18,7 +18,7 @@
 #include "utils/mik.h"
 
 using formatbank::TCAD4Writer;
-using Engine = CCommonExport<TCAD4Writer>;
+using Cad4Engine = CCommonExport<TCAD4Writer>;
 
 namespace {
 
@@ -66,7 +66,7 @@ std::string Regulation(CSDRegulacia* regulation, int info, bool& carried) {
 }  // namespace cad4_ids
 
 template <>
-bool Engine::ExportPoint(TPrimitive& prim, RunningMaxima&) {
+bool Cad4Engine::ExportPoint(TPrimitive& prim, RunningMaxima&) {
   auto& gs = static_cast<TPrimitiveGS&>(prim);
   TSDGeosetData record;
   const bool found = FindPointRecord(gs.Get_Info(), record);
@@ -83,7 +83,7 @@ bool Engine::ExportPoint(TPrimitive& prim, RunningMaxima&) {
 }
 
 template <>
-bool Engine::ExportLine(TPrimitive& prim, RunningMaxima& maxima) {
+bool Cad4Engine::ExportLine(TPrimitive& prim, RunningMaxima& maxima) {
   auto& ch = static_cast<TPrimitiveCH&>(prim);
   const std::int32_t number = RunningNumber(ch, LineOffset, maxima.Lines);
   const std::vector<formatbank::CAD4LinePoint> points = cad4_values::Vertices(ch, OriginX, OriginY);
@@ -94,7 +94,7 @@ bool Engine::ExportLine(TPrimitive& prim, RunningMaxima& maxima) {
 }
 
 template <>
-bool Engine::ExportSign(TPrimitive& prim, RunningMaxima& maxima) {
+bool Cad4Engine::ExportSign(TPrimitive& prim, RunningMaxima& maxima) {
   auto& sb = static_cast<TPrimitiveSB&>(prim);
   const std::int32_t number = RunningNumber(sb, SignOffset, maxima.Signs);
   const TUPoint at = sb.Get_Pos();
@@ -106,7 +106,7 @@ bool Engine::ExportSign(TPrimitive& prim, RunningMaxima& maxima) {
 }
 
 template <>
-bool Engine::ExportContour(TPrimitive& prim, RunningMaxima&) {
+bool Cad4Engine::ExportContour(TPrimitive& prim, RunningMaxima&) {
   auto& pg = static_cast<TPrimitivePG&>(prim);
   const int info = pg.Get_Info();
   std::string id;
@@ -141,7 +141,7 @@ bool Engine::ExportContour(TPrimitive& prim, RunningMaxima&) {
 }
 
 template <>
-bool Engine::ExportText(TPrimitive& prim, RunningMaxima& maxima) {
+bool Cad4Engine::ExportText(TPrimitive& prim, RunningMaxima& maxima) {
   auto& tx = static_cast<TPrimitiveTX&>(prim);
   const std::int32_t number = RunningNumber(tx, TextOffset, maxima.Texts);
   const TUPoint at = tx.Get_Pos();
@@ -153,7 +153,7 @@ bool Engine::ExportText(TPrimitive& prim, RunningMaxima& maxima) {
 }
 
 template <>
-void Engine::ExportContourControl(TPrimitive& prim) {
+void Cad4Engine::ExportContourControl(TPrimitive& prim) {
   auto& pg = static_cast<TPrimitivePG&>(prim);
   const int info = pg.Get_Info();
   if (pg.Get_PGType() == kNoIdentifierType) {

@@ -15,7 +15,7 @@ using namespace plain_tables;
 
 namespace {
 
-constexpr int kDigits = ExportTraits<formatbank::TZemWriter>::kNumberDigits;
+constexpr int kZemDigits = ExportTraits<formatbank::TZemWriter>::kNumberDigits;
 
 // The kind of a document in the file: kinds 1 to 90 are shifted by 10.
 std::string DocumentKind(std::int32_t kind) { return std::to_string(kind >= 1 && kind <= 90 ? kind + 10 : kind); }
@@ -45,7 +45,7 @@ void CZEMExport::ExportProperties(PlainTablePass& pass) {
     for (bool row = rights.first(); row; row = rights.next())
       firstRight.try_emplace(Int(rights, "IMOT_ID"), Int(rights, "VIDS"));
   }
-  pass.Properties(kPropertyRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
+  pass.Properties(kPropertyRows, kZemDigits, [&](db::DataSet& row, const PropertyParts& p) {
     const auto right = firstRight.find(Int(row, "ID"));
     PutIMOTI(p.Number, p.M, p.I, p.N, IntOrMissing(row, "VIDT"), IntOrMissing(row, "NTP"),
              right == firstRight.end() ? formatbank::kMissingInt : right->second,
@@ -61,8 +61,8 @@ void CZEMExport::ExportProperties(PlainTablePass& pass) {
 
 void CZEMExport::ExportOwnership(PlainTablePass& pass) {
   TableStep("SOBSTVENOST");
-  pass.Rights(kDigits, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
-                           PlainTablePass::Document document) {
+  pass.Rights(kZemDigits, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
+                              PlainTablePass::Document document) {
     PutSOBSTVENOST(p.M, p.I, p.N, p.A, person, document ? Int(right, "REGDOC") : formatbank::kMissingInt,
                    IntOrMissing(right, "CHPART"), RealOrMissing(right, "ZNPART"), Decares(right, "DOCAREA"),
                    Decimal(right, "DATATYPE"), Mik(right, "VNUM"), Decimal(right, "PRIDOBIVANE"),
@@ -80,7 +80,7 @@ void CZEMExport::ExportOwnership(PlainTablePass& pass) {
 
 void CZEMExport::ExportLand(PlainTablePass& pass) {
   TableStep("ZEMIMOTI");
-  pass.Properties(kLandRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
+  pass.Properties(kLandRows, kZemDigits, [&](db::DataSet& row, const PropertyParts& p) {
     const std::optional<std::int32_t> locality = pass.Locality(Int(row, "MESTNOST"));
     PutZEMIMOTI(p.M, p.I, p.N, IntOrMissing(row, "KAT"), IntOrMissing(row, "WTYPE"),
                 locality ? std::to_string(*locality) : std::string(), Decimal(row, "DATATYPE"),
@@ -92,8 +92,8 @@ void CZEMExport::ExportLand(PlainTablePass& pass) {
 
 void CZEMExport::ExportEasements(PlainTablePass& pass) {
   TableStep("SERVITUTI");
-  pass.Easements(kDigits, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2,
-                              PlainTablePass::Document document) {
+  pass.Easements(kZemDigits, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2,
+                                 PlainTablePass::Document document) {
     // No document is written as 0; one the register lacks is left empty.
     const std::int32_t regdoc = Int(row, "REGDOC");
     PutSERV(p1.M, p1.I, p1.N, p2.M, p2.I, p2.N, Int(row, "SERVTYPE"), Real(row, "AREA"), WholeWidth(row),
@@ -131,7 +131,7 @@ void CZEMExport::ExportNomenclature(PlainTablePass& pass) {
 
 void CZEMExport::ExportBuildings(PlainTablePass& pass) {
   TableStep("SGRADI");
-  pass.Properties(kBuildingRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
+  pass.Properties(kBuildingRows, kZemDigits, [&](db::DataSet& row, const PropertyParts& p) {
     PutSGRADI(p.M, p.I, p.N, IntOrMissing(row, "CONSTR"), IntOrMissing(row, "FUNC"), YearOf(row, "GOD"),
               IntOrMissing(row, "ET"), IntOrMissing(row, "ET1"));
   });

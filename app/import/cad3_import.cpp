@@ -15,8 +15,6 @@ using cad4_rules::FromMik;
 constexpr const char* kNoImotGraphics = "Няма графични данни за този имот.";
 constexpr const char* kBadImotGraphics = "Невалиден графичен идентификатор за имота.";
 
-std::int32_t DictionaryEntry(std::int32_t id) { return id != 0 ? id : kNoDictionaryEntry; }
-
 std::int32_t FloorNumber(const std::string& text) {
   const OptionalInt floor = cad4_rules::WholeNumber(text);
   return floor.IsEmpty() ? 0 : floor.Value();

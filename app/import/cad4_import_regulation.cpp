@@ -11,7 +11,7 @@ using cad4_rules::FromMik;
 
 namespace {
 
-constexpr const char* kNoRegulationLayer = "Няма графични данни за слой регулация.";
+constexpr const char* kCad4NoRegulationLayer = "Няма графични данни за слой регулация.";
 
 // The number of a regulation contour's text, without the fourth part; false, with the message,
 // for a text without one.
@@ -27,7 +27,7 @@ bool RegulationNumber(const std::string& pident, TSDRegConturiData& number, std:
 void CCAD4Import::PutREGCONTURI(const std::string& PIDENT, int OTR, int NZASTR, int HZASTR, int CODZAP,
                                 TDateTime BEG_DATE, TDateTime END_DATE, int) {
   if (!SemanticRows()) return;
-  if (!Regulacia) return SemError(kNoRegulationLayer);
+  if (!Regulacia) return SemError(kCad4NoRegulationLayer);
   TImotLookupData* entry = RegConturByIdent.Find(PIDENT);
   if (entry == IdentLookup::EmptyItem()) return SemError("Няма графични данни за този регулационен контур.");
   if (entry->Info == 0) return SemError("Невалиден графичен идентификатор за регулационния контур.");
@@ -90,7 +90,7 @@ bool CCAD4Import::RegulationPair(const std::string& pident, const std::string& i
 void CCAD4Import::PutPRIMESTA(std::int64_t PRIDENT, const std::string& PIDENT, const std::string& IIDENT, int STATUS,
                               int DOCCOD, TDateTime, TDateTime, int) {
   if (!SemanticRows()) return;
-  if (!Regulacia) return SemError(kNoRegulationLayer);
+  if (!Regulacia) return SemError(kCad4NoRegulationLayer);
   TSDPriMestoData r;
   if (!RegulationPair(PIDENT, IIDENT, r.reg_id, r.cad_id)) return;
   if (PRIDENT < 0 || PRIDENT >= kMissingInt) return SemError("Невалиден номер на придаваемо място.");
@@ -107,7 +107,7 @@ void CCAD4Import::PutPRIMESTA(std::int64_t PRIDENT, const std::string& PIDENT, c
 
 void CCAD4Import::PutOTREGDANE(const std::string& PIDENT, const std::string& IDENT, TDateTime, TDateTime, int) {
   if (!SemanticRows()) return;
-  if (!Regulacia) return SemError(kNoRegulationLayer);
+  if (!Regulacia) return SemError(kCad4NoRegulationLayer);
   TSDOtrejdaneData r;
   if (!RegulationPair(PIDENT, IDENT, r.reg_id, r.cad_id)) return;
   try {

@@ -13,8 +13,6 @@ constexpr const char* kPlaceholderNumber = "<nnn>";
 
 using cad4_rules::FromMik;
 
-std::int32_t DictionaryEntry(std::int32_t id) { return id != 0 ? id : kNoDictionaryEntry; }
-
 std::string PlaceholderWarning(const char* what, int code, const std::string& message) {
   char text[512];
   std::snprintf(text, sizeof text, "Грешка при въвеждане на %s %d - %s", what, code, message.c_str());

@@ -11,8 +11,6 @@ namespace {
 // Document kinds 21 to 85 of the file are the register's 11 to 75.
 constexpr int kFirstShiftedKind = 21, kLastShiftedKind = 85, kKindShift = 10;
 
-std::int32_t DictionaryEntry(std::int32_t id) { return id != 0 ? id : kNoDictionaryEntry; }
-
 int DocumentKind(int nvidd) {
   const int kind = cad4_rules::IntOrZero(nvidd);
   return kind >= kFirstShiftedKind && kind <= kLastShiftedKind ? kind - kKindShift : kind;

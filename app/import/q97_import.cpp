@@ -46,8 +46,8 @@ namespace {
 
 using q97_codes::LayerOfType;
 
-constexpr TQuadWindow kWholePlane{-2147483647, -2147483647, 2147483647, 2147483647};
-constexpr const char* kImportRedaction = "Импортиране на файл";
+constexpr TQuadWindow kQ97WholePlane{-2147483647, -2147483647, 2147483647, 2147483647};
+constexpr const char* kQ97Redaction = "Импортиране на файл";
 constexpr const char* kFormingRedaction = "Формиране на контури";
 constexpr const char* kLayerAccessError = "Грешка при достъп до слоя: ";
 constexpr int kCadastreKind = 1, kRegulationKind = 3;
@@ -141,7 +141,7 @@ CQ97Import::ImportLayer* CQ97Import::Open(int lid) {
   opened_.push_back(lid);
   layer->DirectWrite = 1;
   // Another redaction on the layer refuses the import whole.
-  layer->BeginRedaction(kWholePlane, kImportRedaction);
+  layer->BeginRedaction(kQ97WholePlane, kQ97Redaction);
   TMap::GetMaxUOIndexes(layer, opened.maxUserIndexes);
   if (semantic) semantic->ImportMode = true;
   run_.Show(lid);

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kDone = 100;
-constexpr int kErrorSeverity = 2;
+constexpr int kRgoExportErrorSeverity = 2;
 
 }  // namespace
 
@@ -90,7 +90,7 @@ std::optional<int> CRGOExport::NumberOf(CSDGeosets& register_, int info) {
 }
 
 void CRGOExport::Report(const std::string& text) {
-  if (errors_) errors_->AddGraphError(0, 0, layer_->LID, text, kErrorSeverity);
+  if (errors_) errors_->AddGraphError(0, 0, layer_->LID, text, kRgoExportErrorSeverity);
 }
 
 bool CRGOExport::WriteStations(CSDGeosets& register_, const TUWindow& window) {

@@ -14,8 +14,6 @@ namespace {
 constexpr const char* kNoGraphics = "Нама графични данни за този имот.";
 constexpr const char* kBadGraphics = "Невалиден графичен идентификатор за имота.";
 
-std::int32_t DictionaryEntry(std::int32_t id) { return id != 0 ? id : kNoDictionaryEntry; }
-
 }  // namespace
 
 CZEMImport::CZEMImport(const std::string& fileName, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,

@@ -11,6 +11,8 @@
 
 // Stands for "no locality" / "no street" in a record; written as an empty column, read back as 0.
 inline constexpr std::int32_t kNoDictionaryEntry = kMissingInt;
+// An exchange file's dictionary code as a record holds it: the code 0 names no entry.
+inline std::int32_t DictionaryEntry(std::int32_t id) { return id != 0 ? id : kNoDictionaryEntry; }
 
 // The number (EKATTE, district, property, building, self-contained object) with the polygon's area.
 struct TSDImotBaseData {

@@ -15,8 +15,8 @@
 namespace {
 
 // Records wholly inside the window, visible and selectable.
-constexpr int kSearchWhole = 1;
-constexpr unsigned kVisibleSelectable = 3;
+constexpr int kFilteredSelectToolSearchWhole = 1;
+constexpr unsigned kFilteredSelectToolVisibleSelectable = 3;
 
 }  // namespace
 
@@ -62,7 +62,8 @@ void CFilteredSelectTool::SelectInWindow() {
   CSelectedPrims& selection = view_->Selection();
   selection.bAutoRedraw = false;
   TLayerSearch search;
-  for (bool found = search.Init(layer, window, kSearchWhole, kVisibleSelectable); found; found = search.Next()) {
+  for (bool found = search.Init(layer, window, kFilteredSelectToolSearchWhole, kFilteredSelectToolVisibleSelectable);
+       found; found = search.Next()) {
     TPrimitive* p = search.Get_Primitive();
     if (dialog_->CheckPrimitive(p))
       selection.Add(THilightPrimInfo(p->Layer->LID, p->Get_PrimitiveType(), p->Get_Info()), selection_color::kHighlight,

@@ -27,8 +27,6 @@ namespace {
 constexpr int kMarkPixels = 3;
 const QColor kMarkColour(0, 0, 255);
 
-bool Movable(int kind) { return kind == prim_kind::Label || kind == prim_kind::Symbol || kind == prim_kind::Text; }
-
 void Shift(const TUPoint (&from)[TPrimEditLocator::kOutlinePoints], double dx, double dy,
            TUPoint (&to)[TPrimEditLocator::kOutlinePoints]) {
   for (int i = 0; i < TPrimEditLocator::kOutlinePoints; ++i) to[i] = TUPoint{from[i].x + dx, from[i].y + dy};
@@ -225,6 +223,10 @@ void TPrimEditLocator::Drop() {
   OnPaint = [this](TLocator&) { DrawOutline(); };
   mode_ = kPicked;
   SetFEcho(enCrossLines);
+}
+
+bool TPrimEditLocator::Movable(int kind) {
+  return kind == prim_kind::Label || kind == prim_kind::Symbol || kind == prim_kind::Text;
 }
 
 bool TPrimEditLocator::ApplyMove() {

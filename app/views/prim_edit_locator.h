@@ -21,6 +21,9 @@ public:
   using TPickPrimitive = std::function<bool(int& kind, int& info, TUPoint point)>;
 
   static constexpr int kPicked = 0, kMoving = 1;
+
+  // The kinds the locator moves: labels, symbols and texts.
+  static bool Movable(int kind);
   // A click closer than this many pixels to the insertion point grabs the primitive.
   static constexpr double kGrabPixels = 6;
   static constexpr int kOutlinePoints = 5;

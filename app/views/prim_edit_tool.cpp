@@ -13,12 +13,6 @@
 #include "shapecore/picking.h"
 #include "viewkit/panel_wst.h"
 
-namespace {
-
-bool Movable(int kind) { return kind == prim_kind::Label || kind == prim_kind::Symbol || kind == prim_kind::Text; }
-
-}  // namespace
-
 CPrimEditTool::CPrimEditTool(TBaseMapViewWnd* view)
     : CViewBaseTool(view),
       locator_(std::make_unique<TPrimEditLocator>(view->Panel, view->InputPointsMenu(),
@@ -85,7 +79,7 @@ bool CPrimEditTool::Pick(int& kind, int& info, TUPoint point) {
   kind = candidates_.front().Kind;
   info = candidates_.front().Info;
   Edit(first);
-  return Movable(kind);
+  return TPrimEditLocator::Movable(kind);
 }
 
 void CPrimEditTool::NextCandidate(bool otherKind) {
@@ -94,7 +88,7 @@ void CPrimEditTool::NextCandidate(bool otherKind) {
   TPrimitive* primitive = Positioned(candidates_[current_]);
   Edit(primitive);
   // The locator re-enters the last point with this candidate, without a pick: the list stays.
-  locator_->SetCandidate(primitive && Movable(candidates_[current_].Kind) ? primitive : nullptr);
+  locator_->SetCandidate(primitive && TPrimEditLocator::Movable(candidates_[current_].Kind) ? primitive : nullptr);
 }
 
 void CPrimEditTool::End() {

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int kMargin = 4, kLabelWidth = 112, kRowHeight = 21, kBoxHeight = 19, kMemoHeight = 34;
+constexpr int kPrimitiveInfoMargin = 4, kLabelWidth = 112, kPrimitiveInfoRowHeight = 21, kPrimitiveInfoBoxHeight = 19,
+              kMemoHeight = 34;
 
 }  // namespace
 
@@ -25,13 +26,13 @@ TPrimitiveInfoDlg::TPrimitiveInfoDlg(QWidget* owner, CMapDocument& document) : Q
   bold.setBold(true);
   QPalette inactive = palette();
   inactive.setColor(QPalette::Base, palette().color(QPalette::Inactive, QPalette::Window));
-  int top = kMargin;
-  const int boxLeft = kMargin + kLabelWidth, boxWidth = kClientWidth - boxLeft - kMargin;
+  int top = kPrimitiveInfoMargin;
+  const int boxLeft = kPrimitiveInfoMargin + kLabelWidth, boxWidth = kClientWidth - boxLeft - kPrimitiveInfoMargin;
   auto label = [&](const char* name, const char* caption, int y) {
     auto* l = new QLabel(QString::fromUtf8(caption), this);
     l->setObjectName(QString::fromUtf8(name));
     l->setFont(bold);
-    l->setGeometry(kMargin, y, kLabelWidth, kBoxHeight);
+    l->setGeometry(kPrimitiveInfoMargin, y, kLabelWidth, kPrimitiveInfoBoxHeight);
     return l;
   };
   auto box = [&](const char* name, int y) {
@@ -39,13 +40,13 @@ TPrimitiveInfoDlg::TPrimitiveInfoDlg(QWidget* owner, CMapDocument& document) : Q
     b->setObjectName(QString::fromUtf8(name));
     b->setReadOnly(true);
     b->setPalette(inactive);
-    b->setGeometry(boxLeft, y, boxWidth, kBoxHeight);
+    b->setGeometry(boxLeft, y, boxWidth, kPrimitiveInfoBoxHeight);
     return b;
   };
   auto row = [&](QLabel*& l, const char* labelName, const char* caption, QLineEdit*& b, const char* boxName) {
     l = label(labelName, caption, top);
     b = box(boxName, top);
-    top += kRowHeight;
+    top += kPrimitiveInfoRowHeight;
   };
   row(lbLayer, "lbLayer", "Слой:", edLayer, "edLayer");
   row(lbPrimitive, "lbPrimitive", "Примитив:", edPrimitive, "edPrimitive");

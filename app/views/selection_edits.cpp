@@ -19,7 +19,7 @@
 namespace {
 
 constexpr const char* kMovePrompt = "[Преместване]Посочете крайна точка";
-constexpr double kMatrixPrecision = 0.001;
+constexpr double kSelectionEditsMatrixPrecision = 0.001;
 // Sweep flags of the label operations: widened by the largest object, or from the window's edge.
 constexpr int kWidenedSweep = 0;
 constexpr int kEdgeSweep = 1;
@@ -102,7 +102,7 @@ void MoveSelected(CDocManager& manager, CSelectedPrims& selection, const TPlaceW
   if (dx == 0 && dy == 0) return;
   for (const THilightPrimInfo& entry : selection)
     if (entry.LayerId == layer->LID) list.Add(entry.GetInfo());
-  TrMatrix33_cl matrix(kMatrixPrecision);
+  TrMatrix33_cl matrix(kSelectionEditsMatrixPrecision);
   matrix.NXMU_Translate(dx, dy, true);
   try {
     DrawerDetached detached(document.Map);

@@ -7,7 +7,7 @@
 #include "drawlink/colours.h"
 
 namespace drawlink {
-namespace {
+namespace colours_test {
 
 TEST(Colours, ColourValueToFractions) {
   Colours c;
@@ -103,5 +103,5 @@ TEST(Colours, GreyWithAHueGoesToTheHandlerAndKeepsTheComponents) {
   EXPECT_EQ(c.Red, 0.25);
 }
 
-}  // namespace
+}  // namespace colours_test
 }  // namespace drawlink

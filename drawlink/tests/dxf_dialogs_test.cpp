@@ -18,7 +18,7 @@
 #include "platform/docx/tests/scratch_folder.h"
 
 namespace drawlink {
-namespace {
+namespace dxf_dialogs_test {
 
 using ::testing::ElementsAre;
 
@@ -277,5 +277,5 @@ TEST_F(DxfDialogsTest, WhileTheImportRunsASecondRunAndANewFileAreRefused) {
   EXPECT_EQ(dialog.Drawing(), nullptr);
 }
 
-}  // namespace
+}  // namespace dxf_dialogs_test
 }  // namespace drawlink

@@ -14,7 +14,7 @@
 #include "drawlink/entity_list.h"
 
 namespace drawlink {
-namespace {
+namespace dxf_draw_test {
 
 constexpr int kSize = 100;
 constexpr QRgb kWhite = 0xFFFFFFFF;
@@ -263,5 +263,5 @@ TEST(DxfDraw, ABlockThatContainsItselfStopsTheDrawing) {
   EXPECT_THROW(c.draw(*insert), Exception);
 }
 
-}  // namespace
+}  // namespace dxf_draw_test
 }  // namespace drawlink

@@ -13,7 +13,7 @@
 #include "drawlink/tests/expect_point.h"
 
 namespace drawlink {
-namespace {
+namespace dxf_entities_test {
 
 constexpr double kEps = 1e-9;
 
@@ -395,5 +395,5 @@ TEST(DxfEntities, DetailsTexts) {
       "---ENDBLOCK---");
 }
 
-}  // namespace
+}  // namespace dxf_entities_test
 }  // namespace drawlink

@@ -13,7 +13,7 @@
 #include "platform/docx/tests/scratch_folder.h"
 
 namespace drawlink {
-namespace {
+namespace dxf_export_test {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -270,5 +270,5 @@ TEST_F(DxfExportTest, RoundTripThroughANewMapGivesTheSameBytes) {
                                           "POLYLINE|Граници|1|110.000,100.000,0.000;110.000,110.000,0.000|open"}));
 }
 
-}  // namespace
+}  // namespace dxf_export_test
 }  // namespace drawlink

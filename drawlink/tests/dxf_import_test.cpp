@@ -15,7 +15,7 @@
 #include "shapecore/tests/engine_fixture.h"
 
 namespace drawlink {
-namespace {
+namespace dxf_import_test {
 
 using ::testing::ElementsAre;
 
@@ -149,5 +149,5 @@ TEST_F(DxfImportTest, FailureStopAndBadSegmentLengthLeaveTheLayersAsTheyWere) {
   EXPECT_EQ(again.Import(*parser_).made, 9);
 }
 
-}  // namespace
+}  // namespace dxf_import_test
 }  // namespace drawlink

@@ -11,7 +11,7 @@
 #include "drawlink/dxf_polylines.h"
 
 namespace drawlink {
-namespace {
+namespace dxf_object_test {
 
 template <class F>
 std::string MessageOf(F f) {
@@ -221,5 +221,5 @@ TEST(DxfSelection, PicksTheNearestAndTheHolder) {
   EXPECT_EQ(point.x, 0);
 }
 
-}  // namespace
+}  // namespace dxf_object_test
 }  // namespace drawlink

@@ -13,7 +13,7 @@
 #include "platform/docx/tests/scratch_folder.h"
 
 namespace drawlink {
-namespace {
+namespace dxf_parser_test {
 
 using ::testing::ElementsAre;
 
@@ -148,5 +148,5 @@ TEST(ParserExport, EntitiesGoToTheirLayersWithTheNearestColourIndex) {
   EXPECT_EQ(parser.Drawing->layer("C")->entity_lists[0]->entities[0]->colour_index, 251);
 }
 
-}  // namespace
+}  // namespace dxf_parser_test
 }  // namespace drawlink

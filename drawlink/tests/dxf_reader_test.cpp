@@ -14,7 +14,7 @@
 #include "platform/docx/tests/scratch_folder.h"
 
 namespace drawlink {
-namespace {
+namespace dxf_reader_test {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -410,5 +410,5 @@ TEST(DxfReader, WriteReadWriteGivesTheSameBytes) {
   EXPECT_THAT(boxes.boxes, ElementsAre());
 }
 
-}  // namespace
+}  // namespace dxf_reader_test
 }  // namespace drawlink

@@ -16,7 +16,7 @@
 #include "utils/cp1251.h"
 
 namespace drawlink {
-namespace {
+namespace dxf_settings_test {
 
 using ::testing::ElementsAre;
 
@@ -198,5 +198,5 @@ TEST_F(DxfSettingsTest, AStoredLayerTheMapLacksFallsBackToTheFirstAndCancelKeeps
 
 TEST(UserObjectClasses, NoLayerGivesNone) { EXPECT_TRUE(UserObjectClasses(nullptr, 1).empty()); }
 
-}  // namespace
+}  // namespace dxf_settings_test
 }  // namespace drawlink

@@ -8,7 +8,7 @@
 #include "drawlink/tests/expect_point.h"
 
 namespace drawlink {
-namespace {
+namespace dxf_utils_test {
 
 constexpr double kEps = 1e-12;
 
@@ -139,5 +139,5 @@ TEST(DxfNumbers, DefaultRealTextTable) {
   EXPECT_EQ(BoolToStr(false), "FALSE");
 }
 
-}  // namespace
+}  // namespace dxf_utils_test
 }  // namespace drawlink

@@ -19,7 +19,7 @@
 #include "platform/docx/tests/scratch_folder.h"
 
 namespace drawlink {
-namespace {
+namespace dxf_writer_test {
 
 using ::testing::ElementsAreArray;
 using ::testing::IsSupersetOf;
@@ -290,5 +290,5 @@ TEST(DxfWriter, AFileThatCannotBeWrittenLeavesNothingBehind) {
   EXPECT_THAT(left, ElementsAreArray({"old.dxf", "taken.dxf"}));
 }
 
-}  // namespace
+}  // namespace dxf_writer_test
 }  // namespace drawlink

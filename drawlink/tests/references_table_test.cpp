@@ -12,7 +12,7 @@
 #include "platform/docx/tests/scratch_folder.h"
 
 namespace drawlink {
-namespace {
+namespace references_table_test {
 
 using ::testing::ElementsAre;
 
@@ -181,5 +181,5 @@ TEST_F(ReferencesTableTest, AutomaticColoursRunFromStartToOneStepBeforeTheEnd) {
                                       "B|2|2|B", "  -1|16777215|p|1|0", "  -1|0|p|1|1"));
 }
 
-}  // namespace
+}  // namespace references_table_test
 }  // namespace drawlink

@@ -11,7 +11,7 @@
 #include "formkit/tests/qt_app_fixture.h"
 
 namespace drawlink {
-namespace {
+namespace thinking_box_test {
 
 class ThinkingBoxTest : public QtAppTest {};
 
@@ -66,5 +66,5 @@ TEST_F(ThinkingBoxTest, ShowsTheReaderNoticesAndHidesAtTheEnd) {
   EXPECT_GT(drawing.num_layers(), 0);
 }
 
-}  // namespace
+}  // namespace thinking_box_test
 }  // namespace drawlink

@@ -49,7 +49,7 @@ constexpr TTab kTabs[] = {
     {"Геод. точки", prim_kind::GeoPoint, uo_groups::kGeoPointGroups},
 };
 
-constexpr int kMargin = 8, kRowHeight = 21, kBoxWidth = 198;
+constexpr int kGroupsMargin = 8, kGroupsRowHeight = 21, kGroupsBoxWidth = 198;
 
 bool Confirmed(const char* question) {
   return mb::Show(question, kConfirmCaption, mb::MB_YESNO | mb::MB_ICONQUESTION) != mb::IDNO;
@@ -127,28 +127,28 @@ TDlgGroups::TDlgGroups(QWidget* owner, TLayer* layer) : QDialog(owner) {
 
   tcPrimitives = Named(new QTabBar(this), "tcPrimitives");
   for (const TTab& tab : kTabs) tcPrimitives->addTab(tab.caption);
-  tcPrimitives->setGeometry(kMargin, kMargin, kClientWidth - 2 * kMargin, 24);
+  tcPrimitives->setGeometry(kGroupsMargin, kGroupsMargin, kClientWidth - 2 * kGroupsMargin, 24);
   connect(tcPrimitives, &QTabBar::currentChanged, this, [this] { tcPrimitivesChange(); });
 
   auto* groups = new QGroupBox("Потребителски групи", this);
-  groups->setGeometry(kMargin, 38, kBoxWidth, 290);
+  groups->setGeometry(kGroupsMargin, 38, kGroupsBoxWidth, 290);
   lbGroups = Named(new QListWidget(groups), "lbGroups");
-  lbGroups->setGeometry(kMargin, 18, kBoxWidth - 2 * kMargin, 90);
+  lbGroups->setGeometry(kGroupsMargin, 18, kGroupsBoxWidth - 2 * kGroupsMargin, 90);
   connect(lbGroups, &QListWidget::itemClicked, this, [this] { lbGroupsClick(); });
   edGroup = Named(new QLineEdit(groups), "edGroup");
   edGroup->setMaxLength(kGroupNameLength);
-  edGroup->setGeometry(kMargin, 112, kBoxWidth - 2 * kMargin, kRowHeight);
-  bnAddGroup = Button(groups, "bnAddGroup", "Добави", {kMargin, 137, 86, 25});
+  edGroup->setGeometry(kGroupsMargin, 112, kGroupsBoxWidth - 2 * kGroupsMargin, kGroupsRowHeight);
+  bnAddGroup = Button(groups, "bnAddGroup", "Добави", {kGroupsMargin, 137, 86, 25});
   bnAddGroup->setDefault(true);
   connect(bnAddGroup, &QPushButton::clicked, this, [this] { bnAddGroupClick(); });
   bnDelGroup = Button(groups, "bnDelGroup", "Премахни", {104, 137, 86, 25});
   connect(bnDelGroup, &QPushButton::clicked, this, [this] { bnDelGroupClick(); });
   auto* line = new QFrame(groups);
   line->setFrameShape(QFrame::HLine);
-  line->setGeometry(kMargin, 166, kBoxWidth - 2 * kMargin, 2);
-  FormLabel(groups, "Обекти на текущата група", kMargin, 168);
+  line->setGeometry(kGroupsMargin, 166, kGroupsBoxWidth - 2 * kGroupsMargin, 2);
+  FormLabel(groups, "Обекти на текущата група", kGroupsMargin, 168);
   lbGroupUO = Named(new QListWidget(groups), "lbGroupUO");
-  lbGroupUO->setGeometry(kMargin, 190, kBoxWidth - 2 * kMargin, 92);
+  lbGroupUO->setGeometry(kGroupsMargin, 190, kGroupsBoxWidth - 2 * kGroupsMargin, 92);
   lbGroupUO->setContextMenuPolicy(Qt::CustomContextMenu);
   miDel = Named(new QMenu(this), "miDel");
   miDelUO = miDel->addAction("Премахване");
@@ -160,9 +160,9 @@ TDlgGroups::TDlgGroups(QWidget* owner, TLayer* layer) : QDialog(owner) {
   connect(lbGroupUO, &QListWidget::itemClicked, this, [this] { lbUOClick(lbGroupUO); });
 
   auto* classes = new QGroupBox("Потребителски обекти", this);
-  classes->setGeometry(kClientWidth - kMargin - kBoxWidth, 38, kBoxWidth, 290);
+  classes->setGeometry(kClientWidth - kGroupsMargin - kGroupsBoxWidth, 38, kGroupsBoxWidth, 290);
   lbUO = Named(new THintListBox(classes), "lbUO");
-  lbUO->setGeometry(kMargin, 18, kBoxWidth - 2 * kMargin, 206);
+  lbUO->setGeometry(kGroupsMargin, 18, kGroupsBoxWidth - 2 * kGroupsMargin, 206);
   lbUO->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lbUO, &QListWidget::itemClicked, this, [this] { lbUOClick(lbUO); });
   miAdd = Named(new QMenu(this), "miAdd");
@@ -177,13 +177,14 @@ TDlgGroups::TDlgGroups(QWidget* owner, TLayer* layer) : QDialog(owner) {
   connect(lbUO, &QWidget::customContextMenuRequested, this,
           [this](QPoint at) { miAdd->popup(lbUO->viewport()->mapToGlobal(at)); });
   cbNoGroup = Named(new QCheckBox("Без група", classes), "cbNoGroup");
-  cbNoGroup->setGeometry(kMargin, 230, 100, kRowHeight);
+  cbNoGroup->setGeometry(kGroupsMargin, 230, 100, kGroupsRowHeight);
   connect(cbNoGroup, &QCheckBox::clicked, this, [this] { cbNoGroupClick(); });
-  bnAddToGroup = Button(classes, "bnAddToGroup", "Добави към група", {kMargin, 256, kBoxWidth - 2 * kMargin, 25});
+  bnAddToGroup = Button(classes, "bnAddToGroup", "Добави към група",
+                        {kGroupsMargin, 256, kGroupsBoxWidth - 2 * kGroupsMargin, 25});
   connect(bnAddToGroup, &QPushButton::clicked, this, [this] { bnAddToGroupClick(); });
 
   auto* box = Named(new TPaintBox(this), "pnView");
-  box->setGeometry(kMargin, 336, 230, 66);
+  box->setGeometry(kGroupsMargin, 336, 230, 66);
   box->OnPaint = [this](QPainter& painter) {
     if (Layer && MapBundles && UserIndex != 0)
       Sampler.Draw(painter, pnView->rect(), *MapBundles, *Layer, Kind, UserIndex, UserName);

@@ -26,16 +26,16 @@ namespace {
 
 namespace mb = MessageBoxes;
 
-constexpr const char* kConfirmCaption = "Потвърждение";
+constexpr const char* kFiltersConfirmCaption = "Потвърждение";
 constexpr const char* kOpenError = "Файлът не може да бъде отворен: ";
 constexpr const char* kCreateError = "Файлът не може да бъде създаден: ";
 constexpr const char* kSuffix = "ft";
-constexpr int kButtonWidth = 75, kButtonHeight = 25, kButtonStep = 31, kMargin = 8;
+constexpr int kButtonWidth = 75, kButtonHeight = 25, kButtonStep = 31, kFiltersMargin = 8;
 constexpr int kListWidth = 200, kListHeight = 240;
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption, int y) {
   auto* button = Named(new QPushButton(QString::fromUtf8(caption), parent), name);
-  button->setGeometry(2 * kMargin + kListWidth, y, kButtonWidth, kButtonHeight);
+  button->setGeometry(2 * kFiltersMargin + kListWidth, y, kButtonWidth, kButtonHeight);
   button->setAutoDefault(false);
   return button;
 }
@@ -73,10 +73,10 @@ TFiltersNewDlg::TFiltersNewDlg(QWidget* owner) : QDialog(owner) {
   setObjectName("FiltersNewDlg");
   setWindowTitle("Нов филтър");
   setFixedSize(280, 110);
-  (new QLabel("Име:", this))->move(kMargin, 15);
+  (new QLabel("Име:", this))->move(kFiltersMargin, 15);
   edName = Named(new QLineEdit(this), "edName");
   edName->setGeometry(70, 12, 200, 21);
-  (new QLabel("Шаблон:", this))->move(kMargin, 45);
+  (new QLabel("Шаблон:", this))->move(kFiltersMargin, 45);
   cbxFilters = Named(new QComboBox(this), "cbxFilters");
   cbxFilters->setGeometry(70, 42, 200, 21);
   btnOK = Named(new QPushButton("ОК", this), "btnOK");
@@ -91,17 +91,17 @@ TFiltersNewDlg::TFiltersNewDlg(QWidget* owner) : QDialog(owner) {
 TFiltersDlg::TFiltersDlg(QWidget* owner, TMap* map) : QDialog(owner), Map(map) {
   setObjectName("FiltersDlg");
   setWindowTitle("Филтри");
-  setFixedSize(3 * kMargin + kListWidth + kButtonWidth, 2 * kMargin + kListHeight);
+  setFixedSize(3 * kFiltersMargin + kListWidth + kButtonWidth, 2 * kFiltersMargin + kListHeight);
   lbxFilters = Named(new QListWidget(this), "lbxFilters");
-  lbxFilters->setGeometry(kMargin, kMargin, kListWidth, kListHeight);
-  btnNew = Button(this, "btnNew", "Нов", kMargin);
-  btnRename = Button(this, "btnRename", "Име", kMargin + kButtonStep);
-  btnEdit = Button(this, "btnEdit", "Редакт >>", kMargin + 2 * kButtonStep);
-  btnDelete = Button(this, "btnDelete", "Изтрий", kMargin + 3 * kButtonStep);
-  btnLoadFromFile = Button(this, "btnLoadFromFile", "От файл", kMargin + 4 * kButtonStep);
-  btnSave = Button(this, "btnSave", "Запис", kMargin + 5 * kButtonStep);
+  lbxFilters->setGeometry(kFiltersMargin, kFiltersMargin, kListWidth, kListHeight);
+  btnNew = Button(this, "btnNew", "Нов", kFiltersMargin);
+  btnRename = Button(this, "btnRename", "Име", kFiltersMargin + kButtonStep);
+  btnEdit = Button(this, "btnEdit", "Редакт >>", kFiltersMargin + 2 * kButtonStep);
+  btnDelete = Button(this, "btnDelete", "Изтрий", kFiltersMargin + 3 * kButtonStep);
+  btnLoadFromFile = Button(this, "btnLoadFromFile", "От файл", kFiltersMargin + 4 * kButtonStep);
+  btnSave = Button(this, "btnSave", "Запис", kFiltersMargin + 5 * kButtonStep);
   btnSave->setToolTip("Запис във файл на избрания филтър");
-  btnOK = Button(this, "btnOK", "ОК", kMargin + kListHeight - kButtonHeight);
+  btnOK = Button(this, "btnOK", "ОК", kFiltersMargin + kListHeight - kButtonHeight);
   connect(lbxFilters, &QListWidget::currentRowChanged, this, [this] { EnableButtons(); });
   connect(btnNew, &QPushButton::clicked, this, [this] { btnNewClick(); });
   connect(btnRename, &QPushButton::clicked, this, [this] { btnRenameClick(); });
@@ -170,7 +170,7 @@ void TFiltersDlg::btnRenameClick() {
 void TFiltersDlg::btnDeleteClick() {
   const int row = lbxFilters->currentRow();
   if (row <= 0) return;
-  if (mb::Show(kDeleteQuestion, kConfirmCaption, mb::MB_YESNO | mb::MB_ICONQUESTION) != mb::IDYES) return;
+  if (mb::Show(kDeleteQuestion, kFiltersConfirmCaption, mb::MB_YESNO | mb::MB_ICONQUESTION) != mb::IDYES) return;
   bool removed = false;
   Guarded([&] {
     Map->RemoveFilter(RowName(row));

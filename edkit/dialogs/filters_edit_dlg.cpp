@@ -34,8 +34,8 @@ using filter_rules::kRowHeight;
 using filter_rules::THit;
 
 constexpr const char* kTagProperty = "tag";
-constexpr int kMargin = 8, kListWidth = 170, kListHeight = 300, kSpeedSize = 22;
-constexpr int kClientWidth = 3 * (kListWidth + kSpeedSize + 3 * kMargin), kClientHeight = 400;
+constexpr int kEditMargin = 8, kEditListWidth = 170, kEditListHeight = 300, kSpeedSize = 22;
+constexpr int kClientWidth = 3 * (kEditListWidth + kSpeedSize + 3 * kEditMargin), kClientHeight = 400;
 // Option bytes of the drawing-options tab.
 constexpr int kSheets = 0, kCrosses = 1, kLineDists = 2, kPnts = 3, kPntsInfos = 4, kArea = 5, kShortPGNums = 6;
 constexpr int kOsovi = 7, kTerenni = 9, kPodrobni = 11, kGS = 13;
@@ -85,7 +85,7 @@ QToolButton* SpeedButton(QWidget* parent, const QString& name, int tag, const ch
 
 QListWidget* RowList(QWidget* parent, const char* name, int x, int y, int height) {
   auto* list = Named(new QListWidget(parent), name);
-  list->setGeometry(x, y, kListWidth, height);
+  list->setGeometry(x, y, kEditListWidth, height);
   list->setUniformItemSizes(true);
   return list;
 }
@@ -171,7 +171,7 @@ TFiltersEditDlg::TFiltersEditDlg(QWidget* owner) : QDialog(owner) {
 
   pcFilter = Named(new QTabWidget(this), "pcFilter");
   pcFilter->setTabPosition(QTabWidget::South);
-  pcFilter->setGeometry(kMargin, kMargin, kClientWidth - 2 * kMargin, kClientHeight - 50);
+  pcFilter->setGeometry(kEditMargin, kEditMargin, kClientWidth - 2 * kEditMargin, kClientHeight - 50);
 
   // Users' objects.
   auto* objects = Named(new QWidget, "tsUserObjects");
@@ -179,11 +179,12 @@ TFiltersEditDlg::TFiltersEditDlg(QWidget* owner) : QDialog(owner) {
   const char* titles[] = {"Слой", "Тип примитив", "Потребителски обект"};
   const char* names[] = {"lbxLayers", "lbxPrimitives", "lbxUserObjects"};
   std::array<QListWidget*, 3> lists{};
-  constexpr int kColumn = kListWidth + kSpeedSize + 3 * kMargin;
+  constexpr int kColumn = kEditListWidth + kSpeedSize + 3 * kEditMargin;
   for (int i = 0; i < 3; ++i) {
     new QLabel(QString::fromUtf8(titles[i]), objects);
-    objects->findChildren<QLabel*>().back()->move(kMargin + i * kColumn, kMargin);
-    lists[i] = RowList(objects, names[i], kMargin + i * kColumn, 3 * kMargin, kListHeight - 4 * kMargin);
+    objects->findChildren<QLabel*>().back()->move(kEditMargin + i * kColumn, kEditMargin);
+    lists[i] =
+        RowList(objects, names[i], kEditMargin + i * kColumn, 3 * kEditMargin, kEditListHeight - 4 * kEditMargin);
     lists[i]->setItemDelegate(new TRowDelegate(this, lists[i]));
     new TListMouse(this, lists[i]);
   }
@@ -192,24 +193,25 @@ TFiltersEditDlg::TFiltersEditDlg(QWidget* owner) : QDialog(owner) {
   lbxUserObjects = lists[2];
   const char* hints[] = {"Видими всички", "Невидими всички", "Избираеми всички", "Неизбираеми всички"};
   for (int tag = kAllVisible; tag <= kAllNotSelectable; ++tag) {
-    const int y = 3 * kMargin + (tag - 1) * (kSpeedSize + 2);
+    const int y = 3 * kEditMargin + (tag - 1) * (kSpeedSize + 2);
     sbLayers[tag - 1] =
-        SpeedButton(objects, QString("sbLayers%1").arg(tag), tag, hints[tag - 1], kMargin + kListWidth + 2, y);
+        SpeedButton(objects, QString("sbLayers%1").arg(tag), tag, hints[tag - 1], kEditMargin + kEditListWidth + 2, y);
     sbPrimitives[tag - 1] = SpeedButton(objects, QString("sbPrimitives%1").arg(tag), tag, hints[tag - 1],
-                                        kMargin + kColumn + kListWidth + 2, y);
+                                        kEditMargin + kColumn + kEditListWidth + 2, y);
     connect(sbLayers[tag - 1], &QToolButton::clicked, this, [this, tag] { SetAll(lbxLayers, tag); });
     connect(sbPrimitives[tag - 1], &QToolButton::clicked, this, [this, tag] { SetAll(lbxPrimitives, tag); });
   }
   for (int tag = kAllVisible; tag <= kAllHidden; ++tag) {
     sbUserObjects[tag - 1] =
         SpeedButton(objects, QString("sbUserObjects%1").arg(tag), tag, hints[tag - 1],
-                    kMargin + 2 * kColumn + kListWidth + 2, 3 * kMargin + (tag - 1) * (kSpeedSize + 2));
+                    kEditMargin + 2 * kColumn + kEditListWidth + 2, 3 * kEditMargin + (tag - 1) * (kSpeedSize + 2));
     connect(sbUserObjects[tag - 1], &QToolButton::clicked, this, [this, tag] { SetAllUserObjects(tag); });
   }
-  const int moveY = 3 * kMargin + 5 * (kSpeedSize + 2);
-  sbPrimUp = SpeedButton(objects, "sbPrimUp", 0, "", kMargin + kColumn + kListWidth + 2, moveY);
+  const int moveY = 3 * kEditMargin + 5 * (kSpeedSize + 2);
+  sbPrimUp = SpeedButton(objects, "sbPrimUp", 0, "", kEditMargin + kColumn + kEditListWidth + 2, moveY);
   sbPrimUp->setArrowType(Qt::UpArrow);
-  sbPrimDown = SpeedButton(objects, "sbPrimDown", 0, "", kMargin + kColumn + kListWidth + 2, moveY + kSpeedSize + 2);
+  sbPrimDown =
+      SpeedButton(objects, "sbPrimDown", 0, "", kEditMargin + kColumn + kEditListWidth + 2, moveY + kSpeedSize + 2);
   sbPrimDown->setArrowType(Qt::DownArrow);
   connect(sbPrimUp, &QToolButton::clicked, this,
           [this] { MoveKind(lbxPrimitives->currentRow(), lbxPrimitives->currentRow() - 1); });
@@ -222,22 +224,22 @@ TFiltersEditDlg::TFiltersEditDlg(QWidget* owner) : QDialog(owner) {
   auto* view = Named(new QWidget, "tsView");
   pcFilter->addTab(view, "Визуализация");
   auto* bounds = new QGroupBox("Граници", view);
-  bounds->setGeometry(kMargin, kMargin, 210, 260);
+  bounds->setGeometry(kEditMargin, kEditMargin, 210, 260);
   const char* lnNames[] = {"cbLNClass0", "cbLNClass1", "cbLNClass2", "cbLNClass3", "cbLNClass4", "cbLNClass5"};
   const char* lnCaptions[] = {"Граници клас 0",   "Граници на сграда",     "Граници на имот",
                               "Граници на район", "Граници на нас. място", "Своб. линии без възли"};
-  for (int c = 0; c < 6; ++c) cbLNClass[c] = Check(bounds, lnNames[c], lnCaptions[c], kMargin, 20 + 20 * c, c);
-  cbLineDists = Check(bounds, "cbLineDists", "Контролни разстояния", kMargin, 150);
-  cbPnts = Check(bounds, "cbPnts", "Подробни точки", kMargin, 170);
-  cbPntsInfos = Check(bounds, "cbPntsInfos", "Номера на подробни точки", kMargin, 190);
-  cbThickRaion = Check(bounds, "cbThickRaion", "Удебелени гр. на райони", kMargin, 210);
+  for (int c = 0; c < 6; ++c) cbLNClass[c] = Check(bounds, lnNames[c], lnCaptions[c], kEditMargin, 20 + 20 * c, c);
+  cbLineDists = Check(bounds, "cbLineDists", "Контролни разстояния", kEditMargin, 150);
+  cbPnts = Check(bounds, "cbPnts", "Подробни точки", kEditMargin, 170);
+  cbPntsInfos = Check(bounds, "cbPntsInfos", "Номера на подробни точки", kEditMargin, 190);
+  cbThickRaion = Check(bounds, "cbThickRaion", "Удебелени гр. на райони", kEditMargin, 210);
   auto* contours = new QGroupBox("Контури", view);
-  contours->setGeometry(230, kMargin, 210, 160);
+  contours->setGeometry(230, kEditMargin, 210, 160);
   const char* pgNames[] = {"cbPGClass1", "cbPGClass2", "cbPGClass3", "cbPGClass4"};
   const char* pgCaptions[] = {"Сгради", "Имоти", "Райони", "Населено място"};
-  for (int c = 0; c < 4; ++c) cbPGClass[c] = Check(contours, pgNames[c], pgCaptions[c], kMargin, 20 + 20 * c, c);
-  cbArea = Check(contours, "cbArea", "Площ на контури", kMargin, 100);
-  cbShortPGNums = Check(contours, "cbShortPGNums", "Кратки номера на контурите", kMargin, 120);
+  for (int c = 0; c < 4; ++c) cbPGClass[c] = Check(contours, pgNames[c], pgCaptions[c], kEditMargin, 20 + 20 * c, c);
+  cbArea = Check(contours, "cbArea", "Площ на контури", kEditMargin, 100);
+  cbShortPGNums = Check(contours, "cbShortPGNums", "Кратки номера на контурите", kEditMargin, 120);
   cbSheets = Check(view, "cbSheets", "мрежа", 238, 180);
   cbCrosses = Check(view, "cbCrosses", "кръстове", 238, 200);
   cbVisPntsDir = Check(view, "cbVisPntsDir", "Посоки към видими точки", 238, 220);
@@ -247,12 +249,12 @@ TFiltersEditDlg::TFiltersEditDlg(QWidget* owner) : QDialog(owner) {
   pnColor->setAutoFillBackground(true);
   connect(pnColor, &QPushButton::clicked, this, [this] { pnColorClick(); });
   auto* points = new QGroupBox("Геодезични точки", view);
-  points->setGeometry(450, kMargin, 220, 140);
+  points->setGeometry(450, kEditMargin, 220, 140);
   const char* labelNames[] = {"btnOsovi", "btnTerenni", "btnPodrobni", "btnGS"};
   const char* labelRows[] = {"Осови: ", "Теренни: ", "Подробни: ", "Г.Точки: "};
   std::array<QPushButton*, 4> labels{};
   for (int i = 0; i < 4; ++i) {
-    FormLabel(points, QString::fromUtf8(labelRows[i]), kMargin, 20 + 28 * i);
+    FormLabel(points, QString::fromUtf8(labelRows[i]), kEditMargin, 20 + 28 * i);
     labels[i] = Named(new QPushButton(points), labelNames[i]);
     labels[i]->setGeometry(90, 20 + 28 * i, 120, 24);
     QPushButton* button = labels[i];
@@ -267,11 +269,12 @@ TFiltersEditDlg::TFiltersEditDlg(QWidget* owner) : QDialog(owner) {
   // Dates.
   auto* time = Named(new QWidget, "tsTime");
   pcFilter->addTab(time, "Времеви филтър");
-  (new QLabel("Слой", time))->move(kMargin, kMargin);
-  lbLayerList = RowList(time, "lbLayerList", kMargin, 3 * kMargin, kListHeight - 4 * kMargin);
-  (new QLabel("Рисуване на съществуващите обекти към: ", time))->move(kListWidth + 3 * kMargin, 3 * kMargin);
+  (new QLabel("Слой", time))->move(kEditMargin, kEditMargin);
+  lbLayerList = RowList(time, "lbLayerList", kEditMargin, 3 * kEditMargin, kEditListHeight - 4 * kEditMargin);
+  (new QLabel("Рисуване на съществуващите обекти към: ", time))
+      ->move(kEditListWidth + 3 * kEditMargin, 3 * kEditMargin);
   dtpActiveDate = Named(new QDateEdit(time), "dtpActiveDate");
-  dtpActiveDate->setGeometry(kListWidth + 3 * kMargin, 6 * kMargin, 220, 22);
+  dtpActiveDate->setGeometry(kEditListWidth + 3 * kEditMargin, 6 * kEditMargin, 220, 22);
   dtpActiveDate->setCalendarPopup(true);
   dtpActiveDate->setDisplayFormat(QString::fromLatin1(formkit::kDateDisplayFormat));
   dtpActiveDate->setEnabled(false);
@@ -283,10 +286,10 @@ TFiltersEditDlg::TFiltersEditDlg(QWidget* owner) : QDialog(owner) {
   btnCancel = Named(new QPushButton("Отказ", this), "btnCancel");
   btnHelp = Named(new QPushButton("Помощ", this), "btnHelp");
   btnHelp->setEnabled(false);
-  int x = kClientWidth - 3 * (75 + kMargin);
+  int x = kClientWidth - 3 * (75 + kEditMargin);
   for (QPushButton* b : {btnOK, btnCancel, btnHelp}) {
     b->setGeometry(x, kClientHeight - 33, 75, 25);
-    x += 75 + kMargin;
+    x += 75 + kEditMargin;
   }
   btnCancel->setAutoDefault(false);
   connect(btnOK, &QPushButton::clicked, this, &TFiltersEditDlg::accept);

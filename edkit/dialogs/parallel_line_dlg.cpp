@@ -48,7 +48,7 @@ TMarkerPlace MarkerPlace(TUPoint first, TUPoint second, int scale) {
 
 namespace {
 
-constexpr int kMargin = 8, kRowHeight = 21;
+constexpr int kParallelLineMargin = 8, kParallelLineRowHeight = 21;
 // How far from the main window's right border the window opens.
 constexpr int kRightBorderGap = 15;
 // The marker drawn in red over the view, and painted over in the dialog face colour.
@@ -72,53 +72,53 @@ TParallelLineDlg::TParallelLineDlg(QWidget* owner, TLayer* layer, TPanelWst* vie
   setObjectName("ParallelLineDlg");
   setWindowTitle("Въвеждане на успоредна линия");
   resize(kClientWidth, kClientHeight);
-  const int inner = kClientWidth - 2 * kMargin;
+  const int inner = kClientWidth - 2 * kParallelLineMargin;
 
-  Label(this, "Група", kMargin, kMargin);
+  Label(this, "Група", kParallelLineMargin, kParallelLineMargin);
   cbGroup = Named(new QComboBox(this), "cbGroup");
-  cbGroup->setGeometry(50, kMargin, kClientWidth - 50 - kMargin, kRowHeight);
+  cbGroup->setGeometry(50, kParallelLineMargin, kClientWidth - 50 - kParallelLineMargin, kParallelLineRowHeight);
   connect(cbGroup, &QComboBox::activated, this, [this] { cbGroupChange(); });
 
   lbUO = Named(new THintListBox(this), "lbUO");
-  lbUO->setGeometry(kMargin, 36, inner, 130);
+  lbUO->setGeometry(kParallelLineMargin, 36, inner, 130);
   connect(lbUO, &QListWidget::itemClicked, this, [this] { lbUOClick(); });
 
   auto* pnView = Named(new QWidget(this), "pnView");
-  pnView->setGeometry(kMargin, 172, inner, 44);
+  pnView->setGeometry(kParallelLineMargin, 172, inner, 44);
   auto* box = Named(new TPaintBox(pnView), "pbView");
   box->setGeometry(2, 2, inner - 4, 40);
   box->OnPaint = [this](QPainter& painter) { pbViewPaint(painter); };
   pbView = box;
 
-  Label(this, "Клас", kMargin, 224);
+  Label(this, "Клас", kParallelLineMargin, 224);
   tbLNClass = Named(new QSlider(Qt::Horizontal, this), "tbLNClass");
   tbLNClass->setRange(1, class_scale::kChainPositions);
   tbLNClass->setValue(class_scale::kDefaultPosition);
   tbLNClass->setTickPosition(QSlider::TicksBelow);
   tbLNClass->setPageStep(1);
-  tbLNClass->setGeometry(50, 222, kClientWidth - 50 - kMargin, 30);
+  tbLNClass->setGeometry(50, 222, kClientWidth - 50 - kParallelLineMargin, 30);
   tbLNClass->setToolTip("Имот(2)");
   connect(tbLNClass, &QSlider::valueChanged, this, [this] { tbLNClassChange(); });
 
   auto* data = new QGroupBox(" Данни за успоредната линия ", this);
-  data->setGeometry(kMargin, 258, inner, 92);
-  Label(data, "Разстояние от посочената линия", kMargin, 18);
+  data->setGeometry(kParallelLineMargin, 258, inner, 92);
+  Label(data, "Разстояние от посочената линия", kParallelLineMargin, 18);
   edLineDist = Named(new QLineEdit("1", data), "edLineDist");
-  edLineDist->setGeometry(206, 18, 36, kRowHeight);
+  edLineDist->setGeometry(206, 18, 36, kParallelLineRowHeight);
   Label(data, "m", 244, 18);
   connect(edLineDist, &QLineEdit::textChanged, this, [this] { edLineDistChange(); });
   rb_Left = Named(new QRadioButton("отляво", data), "rb_Left");
-  rb_Left->setGeometry(kMargin, 44, 80, kRowHeight);
+  rb_Left->setGeometry(kParallelLineMargin, 44, 80, kParallelLineRowHeight);
   rb_Left->setChecked(true);
   rb_Right = Named(new QRadioButton("отдясно", data), "rb_Right");
-  rb_Right->setGeometry(90, 44, 80, kRowHeight);
+  rb_Right->setGeometry(90, 44, 80, kParallelLineRowHeight);
   rbBoth = Named(new QRadioButton("oт двете страни", data), "rbBoth");
-  rbBoth->setGeometry(kMargin, 66, 160, kRowHeight);
+  rbBoth->setGeometry(kParallelLineMargin, 66, 160, kParallelLineRowHeight);
   for (QRadioButton* side : {rb_Left, rb_Right})
     connect(side, &QRadioButton::clicked, this, [this] { rb_LeftClick(); });
 
   bnGenerate = Named(new QPushButton("&Генериране", this), "bnGenerate");
-  bnGenerate->setGeometry(kClientWidth - 100 - kMargin, 358, 100, 25);
+  bnGenerate->setGeometry(kClientWidth - 100 - kParallelLineMargin, 358, 100, 25);
   bnGenerate->setDefault(true);
   connect(bnGenerate, &QPushButton::clicked, this, [this] { bnGenerateClick(); });
 

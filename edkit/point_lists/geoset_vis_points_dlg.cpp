@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr int kColumns = 3;
-constexpr int kColumnWidths[kColumns] = {53, 152, 63};
+constexpr int kVisPointColumns = 3;
+constexpr int kVisPointColumnWidths[kVisPointColumns] = {53, 152, 63};
 constexpr int kRowHeight = 18;
 constexpr int kPickPixels = 4;
 constexpr int kFound = 0;
@@ -45,10 +45,10 @@ QString PositionText(const TUPoint& p) { return QString::asprintf("%.3lf; %.3lf"
 TGeosetVisPointsDlg::TGeosetVisPointsDlg(QWidget* owner, TPanelWst* view, QMenu* locatorMenu, TBundles* bundles)
     : QDialog(owner), view_(view), menu_(locatorMenu), bundles_(bundles) {
   setWindowTitle(QStringLiteral("Видими точки"));
-  PointsListEditor = Named(new QTableWidget(0, kColumns, this), "PointsListEditor");
+  PointsListEditor = Named(new QTableWidget(0, kVisPointColumns, this), "PointsListEditor");
   PointsListEditor->setHorizontalHeaderLabels(
       {QStringLiteral("№"), QStringLiteral("Точка"), QStringLiteral("Изм. разст.")});
-  for (int c = 0; c < kColumns; ++c) PointsListEditor->setColumnWidth(c, kColumnWidths[c]);
+  for (int c = 0; c < kVisPointColumns; ++c) PointsListEditor->setColumnWidth(c, kVisPointColumnWidths[c]);
   PointsListEditor->verticalHeader()->setDefaultSectionSize(kRowHeight);
   PointsListEditor->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   // The row headers are the handles by which rows are moved.

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int kPointWidth = 150, kNumberWidth = 61;
-constexpr int kColumns = 2;
+constexpr int kLinePointColumns = 2;
 // The number stands one pixel below the vertex.
 constexpr int kNumberDrop = 1;
 const char* const kStartValue = "1";
@@ -73,7 +73,7 @@ TLinePointsDlg::TLinePointsDlg(QWidget* owner, IIOServicesBase& services) : QDia
   TypeLabel = Named(new QLabel(QString::fromUtf8(kTypePrefix), this), "TypeLabel");
   cgProgress = Named(new QProgressBar(this), "cgProgress");
 
-  PointsListEditor = Named(new QTableWidget(0, kColumns, this), "PointsListEditor");
+  PointsListEditor = Named(new QTableWidget(0, kLinePointColumns, this), "PointsListEditor");
   PointsListEditor->setHorizontalHeaderLabels({QStringLiteral("Точка"), QStringLiteral("Номер")});
   PointsListEditor->setColumnWidth(kPointColumn, kPointWidth);
   PointsListEditor->setColumnWidth(kNumberColumn, kNumberWidth);

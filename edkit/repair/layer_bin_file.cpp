@@ -144,10 +144,10 @@ std::vector<TLayerClient> TLayerBinFile::Clients() {
   return clients;
 }
 
-void TLayerBinFile::ClearSlots(const std::vector<int>& slots) {
+void TLayerBinFile::ClearSlots(const std::vector<int>& chosenSlots) {
   TRangeLock lock(*this, 0, kFileSize, true);
   std::string bytes = ReadAll(kFileSize);
-  for (int s : slots) {
+  for (int s : chosenSlots) {
     // Under this lock no session begins: what is live now stays live until the write is done.
     if (SlotLive(s)) continue;
     std::fill_n(bytes.begin() + kSlotsOffset + kSlotSize * s, kSlotSize, '\0');

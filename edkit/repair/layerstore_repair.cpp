@@ -101,14 +101,14 @@ std::string TLayerstoreRepair::ErrorText(const std::exception& e) {
   return text;
 }
 
-void TLayerstoreRepair::ClearSessions(const std::vector<int>* slots, const std::vector<int>& liveSlots) {
+void TLayerstoreRepair::ClearSessions(const std::vector<int>* chosenSlots, const std::vector<int>& liveSlots) {
   AsDatabaseError([&] {
     TTransaction transaction(*database_);
     for (int k = 0; k < kKindTables; ++k) {
       const std::string table = kTables[k].name;
       if (!kTables[k].ridCleanUp || !database_->tableExists(table)) continue;
-      if (slots) {
-        for (int s : *slots) {
+      if (chosenSlots) {
+        for (int s : *chosenSlots) {
           Execute(*query_, [&](CSQLQuery& q) {
             q.Param("rid") = db::Value(WorkingRid(s));
             return "DELETE FROM " + table + " WHERE RID = :rid";
@@ -170,17 +170,19 @@ void TLayerstoreRepair::RepairCounters(const std::function<void()>& processMessa
   }
 }
 
-void RepairSessions(const std::string& folder, const std::vector<int>* slots) {
+void RepairSessions(const std::string& folder, const std::vector<int>* chosenSlots) {
   TLayerBinFile file(folder, TLayerBinFile::kReadWrite);
   std::vector<int> live, chosen, all;
   for (const TLayerClient& c : file.Clients())
     if (c.live) live.push_back(c.slot);
   const auto isLive = [&](int s) { return std::find(live.begin(), live.end(), s) != live.end(); };
-  if (slots) std::copy_if(slots->begin(), slots->end(), std::back_inserter(chosen), [&](int s) { return !isLive(s); });
+  if (chosenSlots)
+    std::copy_if(chosenSlots->begin(), chosenSlots->end(), std::back_inserter(chosen),
+                 [&](int s) { return !isLive(s); });
   for (int s = 0; s < TLayerInfoFile::kSessionCount; ++s)
     if (!isLive(s)) all.push_back(s);
   TLayerstoreRepair repair;
   repair.SetDatabase(folder);
-  repair.ClearSessions(slots ? &chosen : nullptr, live);
-  file.ClearSlots(slots ? chosen : all);
+  repair.ClearSessions(chosenSlots ? &chosen : nullptr, live);
+  file.ClearSlots(chosenSlots ? chosen : all);
 }

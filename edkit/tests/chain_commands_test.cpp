@@ -18,7 +18,7 @@
 #include "utils/pulse.h"
 #include "viewkit/panel_wst.h"
 
-namespace {
+namespace chain_commands_test {
 
 using namespace edit_test;
 namespace kind = prim_kind;
@@ -410,4 +410,4 @@ TEST_F(CrossChains, AStopAndAFailedRegenerationLeaveTheLayerAsItWas) {
   EXPECT_EQ(layer->Undo_Depth(), undoDepth);
 }
 
-}  // namespace
+}  // namespace chain_commands_test

@@ -8,7 +8,7 @@
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_class.h"
 
-namespace {
+namespace dialogs_test {
 
 using namespace edit_test;
 namespace kind = prim_kind;
@@ -99,4 +99,4 @@ TEST(InfoDialog, TheWidthFitsTheWidestValueAndIsAtLeastOneAndAThirdButtons) {
   for (const Case& c : cases) EXPECT_EQ(TInfoDlg::FitWidth(c.left, c.widest, c.margin, c.button), c.width);
 }
 
-}  // namespace
+}  // namespace dialogs_test

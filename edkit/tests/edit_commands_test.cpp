@@ -17,7 +17,7 @@
 #include "utils/exception.h"
 #include "utils/pulse.h"
 
-namespace {
+namespace edit_commands_test {
 
 using namespace edit_test;
 namespace kind = prim_kind;
@@ -282,4 +282,4 @@ TEST_F(EditCommands, InformationNamesTheLayerKindObjectNumberAndTheTypeOfChainsA
   EXPECT_FALSE(canvas.Primitives().Active());
 }
 
-}  // namespace
+}  // namespace edit_commands_test

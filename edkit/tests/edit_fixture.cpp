@@ -20,7 +20,7 @@
 #include "viewkit/tests/canvas_fixture.h"
 
 namespace edit_test {
-namespace {
+namespace edit_fixture {
 
 constexpr int kLid = 1;
 constexpr int kChainType = 1;
@@ -39,7 +39,8 @@ int Chain(TPrimitiveCH* ch, std::vector<PlanePnt_st> points, int type = kChainTy
   return info;
 }
 
-}  // namespace
+}  // namespace edit_fixture
+using namespace edit_fixture;
 
 void EditFixture::SetUpTestSuite() {
   static int argc = 1;

@@ -16,7 +16,7 @@
 #include "shapecore/labels.h"
 #include "utils/pulse.h"
 
-namespace {
+namespace label_commands_test {
 
 using namespace edit_test;
 
@@ -314,4 +314,4 @@ TEST_F(LabelCommands, WindowCommandsChangeNothingWhenCancelledOrTheSweepFails) {
   }
 }
 
-}  // namespace
+}  // namespace label_commands_test

@@ -34,7 +34,7 @@
 #include "utils/exception.h"
 #include "utils/message_box.h"
 
-namespace {
+namespace layer_repair_test {
 
 namespace fs = std::filesystem;
 
@@ -456,4 +456,4 @@ TEST_F(LayerRepair, TheBorrowedQueryIsGivenBackAsItWas) {
   EXPECT_EQ(check.field(0).asInt(), 7);
 }
 
-}  // namespace
+}  // namespace layer_repair_test

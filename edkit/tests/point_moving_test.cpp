@@ -12,7 +12,7 @@
 #include "shapecore/chain_row.h"
 #include "viewkit/tests/canvas_fixture.h"
 
-namespace {
+namespace point_moving_test {
 
 using namespace edit_test;
 
@@ -148,4 +148,4 @@ TEST_F(PointMoving, AMarkerMovesFromAClickAnywhereInsideItsPolygon) {
   ASSERT_EQ(boxes.size(), 1u);
 }
 
-}  // namespace
+}  // namespace point_moving_test

@@ -25,7 +25,7 @@
 #include "utils/nx_errors.h"
 #include "utils/pulse.h"
 
-namespace {
+namespace raster_transfer_test {
 
 using namespace edit_test;
 
@@ -391,4 +391,4 @@ TEST_F(RasterTransform, AFailedTransferIsShownAndAnswersFalse) {
   EXPECT_FALSE(stalled);
 }
 
-}  // namespace
+}  // namespace raster_transfer_test

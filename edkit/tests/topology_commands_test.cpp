@@ -13,7 +13,7 @@
 #include "shapecore/chain_row.h"
 #include "shapecore/polygon_forming.h"
 
-namespace {
+namespace topology_commands_test {
 
 using namespace edit_test;
 namespace kind = prim_kind;
@@ -201,4 +201,4 @@ TEST_F(TopologyCommands, ChainEndsNearAGeodeticPointAreAttractedAndDrawnAtOnce) 
   }
 }
 
-}  // namespace
+}  // namespace topology_commands_test

@@ -19,7 +19,7 @@
 #include "layerstore/prim_kind.h"
 #include "utils/nx_errors.h"
 
-namespace {
+namespace transform_dialogs_test {
 
 using namespace edit_test;
 using control_points::TMatrix9;
@@ -235,4 +235,4 @@ TEST_F(VectorTransform, ARefusedRunIsShownAsItsNumberedMessageAndAnswersFalse) {
   EXPECT_FALSE(stalled);
 }
 
-}  // namespace
+}  // namespace transform_dialogs_test

@@ -11,7 +11,7 @@
 #include "utils/cp1251.h"
 #include "utils/exception.h"
 
-namespace {
+namespace transform_fit_test {
 
 using namespace control_points;
 using transform_files::kBadMatrixFile;
@@ -263,4 +263,4 @@ TEST(TransformFiles, BadMatrixFilesAreRefusedAndChangeNothing) {
   EXPECT_NO_THROW(transform_files::ReadMatrixFile(good, aphine, helmert));
 }
 
-}  // namespace
+}  // namespace transform_fit_test

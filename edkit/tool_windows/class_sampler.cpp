@@ -15,16 +15,16 @@ namespace {
 // of the bundles come out in proportion.
 constexpr double kWorldPerPixel = 1000;
 // Margins and fill of the sample rectangle, as parts of its width and height.
-constexpr double kMargin = 0.1;
+constexpr double kSampleMargin = 0.1;
 constexpr double kSymbolFill = 0.9;
 constexpr double kTextFill = 0.8;
-constexpr int kExtentPoints = 5;
+constexpr int kSampleExtentPoints = 5;
 using prim_props::kCentredAlign;
 
 struct TRange {
   double x, y;
 };
-TRange RangeOf(const TUPoint (&points)[kExtentPoints]) {
+TRange RangeOf(const TUPoint (&points)[kSampleExtentPoints]) {
   const auto [minX, maxX] = std::minmax_element(std::begin(points), std::end(points),
                                                 [](const TUPoint& a, const TUPoint& b) { return a.x < b.x; });
   const auto [minY, maxY] = std::minmax_element(std::begin(points), std::end(points),
@@ -80,15 +80,15 @@ void TClassSampler::DrawChain(const TBundles& bundles, int viewIndex, const TUWi
   TLineBundle bundle{};
   bundles.GetBundleRepr(BundleKind::kLines, viewIndex, bundle);
   const double y = w.YMin + Height(w) / 2;
-  const TUPoint line[] = {{w.XMin + kMargin * Width(w), y}, {w.XMax - kMargin * Width(w), y}};
+  const TUPoint line[] = {{w.XMin + kSampleMargin * Width(w), y}, {w.XMax - kSampleMargin * Width(w), y}};
   drawer_.Polyline(bundle, 2, line);
 }
 
 void TClassSampler::DrawPolygon(const TBundles& bundles, int viewIndex, const TUWindow& w) {
   TPolygonBundle bundle{};
   bundles.GetBundleRepr(BundleKind::kFills, viewIndex, bundle);
-  const double left = w.XMin + kMargin * Width(w), right = w.XMax - kMargin * Width(w);
-  const double bottom = w.YMin + kMargin * Height(w), top = w.YMax - kMargin * Height(w);
+  const double left = w.XMin + kSampleMargin * Width(w), right = w.XMax - kSampleMargin * Width(w);
+  const double bottom = w.YMin + kSampleMargin * Height(w), top = w.YMax - kSampleMargin * Height(w);
   const TUPoint ring[] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
   const int sizes[] = {4};
   drawer_.Polygon(bundle, 4, ring, 1, sizes);
@@ -98,7 +98,7 @@ void TClassSampler::DrawSymbol(const TBundles& bundles, int viewIndex, const TUW
   TSymbolBundle bundle{};
   bundles.GetBundleRepr(BundleKind::kSymbols, viewIndex, bundle);
   const TUPoint centre = Centre(w);
-  TUPoint extent[kExtentPoints];
+  TUPoint extent[kSampleExtentPoints];
   drawer_.CalculateSymbolExtentPoints(bundle, kCentredAlign, 0, centre, 1.0, extent);
   const double factor = SampleFillFactor(Height(w), RangeOf(extent).y, kSymbolFill);
   drawer_.Symbol(bundle, kCentredAlign, 0, centre, factor);
@@ -109,7 +109,7 @@ void TClassSampler::DrawText(const TBundles& bundles, int viewIndex, const TUWin
   bundles.GetBundleRepr(BundleKind::kTexts, viewIndex, bundle);
   const TUPoint centre = Centre(w);
   const QByteArray utf8 = text.toUtf8();
-  TUPoint extent[kExtentPoints];
+  TUPoint extent[kSampleExtentPoints];
   drawer_.CalculateTextExtentPoints(bundle, kCentredAlign, 0, centre, 1.0, utf8.constData(), extent);
   const TRange range = RangeOf(extent);
   const double factor =

@@ -32,7 +32,7 @@ struct TAlignButton {
 };
 // By tag 1 to 9: the horizontal part (0 left, 96 centre, 192 right) plus the vertical one
 // (0 top, 6 middle, 12 bottom).
-constexpr TAlignButton kAlignButtons[prim_props::kAlignButtons] = {
+constexpr TAlignButton kAlignButtonTable[prim_props::kAlignButtons] = {
     {0, "Горе ляво"},      {96, "Горе център"}, {192, "Горе дясно"},  {6, "Ляво център"},  {102, "Център"},
     {198, "Дясно център"}, {12, "Долу ляво"},   {108, "Долу център"}, {204, "Долу дясно"},
 };
@@ -54,12 +54,12 @@ namespace prim_props {
 
 int AlignCodeOfTag(int tag) {
   if (tag < 1 || tag > kAlignButtons) return -1;
-  return ::kAlignButtons[tag - 1].code;
+  return kAlignButtonTable[tag - 1].code;
 }
 
 const char* AlignHintOfTag(int tag) {
   if (tag < 1 || tag > kAlignButtons) return "";
-  return ::kAlignButtons[tag - 1].hint;
+  return kAlignButtonTable[tag - 1].hint;
 }
 
 bool IsSupportedPrim(int kind) {

@@ -46,7 +46,7 @@ const char* const kSelectedCaption = "Промяна на избраните";
 constexpr int kSecondButtonDefault = 0x100;
 // A preview is drawn in yellow (0x00BBGGRR).
 constexpr std::uint32_t kPreviewColor = 0x00FFFF;
-constexpr int kExtentPoints = 5;
+constexpr int kPrimitivePropsChangeExtentPoints = 5;
 // A failure that raised: its message is already shown.
 constexpr int kShownFailure = -1;
 
@@ -70,7 +70,7 @@ int OwnClass(TPrimitive& row) {
   return 0;
 }
 
-TUWindow BoxOf(const TUPoint (&points)[kExtentPoints]) {
+TUWindow BoxOf(const TUPoint (&points)[kPrimitivePropsChangeExtentPoints]) {
   TUWindow box{points[0].x, points[0].y, points[0].x, points[0].y};
   for (const TUPoint& p : points) {
     box.XMin = std::min(box.XMin, p.x);
@@ -275,7 +275,7 @@ void TPrimitivePropsDlg::udSBRotClick() {
   const auto extentAt = [&](double angle, double& factor) {
     edit_frame::TDrawerScope scope(*View);
     factor = drawer.ViewScale() / drawer.Get_Scale();
-    TUPoint extent[kExtentPoints];
+    TUPoint extent[kPrimitivePropsChangeExtentPoints];
     if (text)
       drawer.CalculateTextExtentPoints(textBundle, align, angle, at, factor, written.constData(), extent);
     else

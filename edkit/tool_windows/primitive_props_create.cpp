@@ -55,7 +55,7 @@ constexpr int kCircleByRadius = 1, kCircleByTwoPoints = 2;
 constexpr int kArcByThreePoints = 0;
 constexpr int kNodesKind = prim_kind::Node, kLabelsKind = prim_kind::Label;
 
-const char* const kBadGeoValues = "Невалидни данни.";
+const char* const kBadCreateValues = "Невалидни данни.";
 const char* const kCaption = "Внимание!";
 
 void Warn(const QString& text) { mb::Show(text.toStdString(), kCaption, mb::MB_OK | mb::MB_ICONWARNING); }
@@ -149,7 +149,7 @@ int TPrimitivePropsDlg::CreateMarked(TPrimitive& table, const TUPoint& at) {
   if (!polygon) {
     geo = TypedGeoValues(edGSh->text(), edGSclass->text(), edGSclassh->text());
     if (!geo) {
-      mb::Show(kBadGeoValues, "", mb::MB_OK);
+      mb::Show(kBadCreateValues, "", mb::MB_OK);
       return kNothing;
     }
   }

@@ -46,7 +46,7 @@ namespace {
 using namespace prim_props;
 
 // The resource's layout, in pixels of the client area.
-constexpr int kMargin = 4;
+constexpr int kPrimitivePropsMargin = 4;
 constexpr int kRowHeight = 21;
 constexpr int kTabsTop = 46, kTabsHeight = 250;
 constexpr int kPageWidth = 270;
@@ -74,7 +74,7 @@ QSlider* Track(QWidget* parent, const char* name, int positions, int x, int y, c
   track->setTickPosition(QSlider::TicksBelow);
   track->setTickInterval(1);
   track->setPageStep(1);
-  track->setGeometry(x, y, kPageWidth - x - kMargin, 30);
+  track->setGeometry(x, y, kPageWidth - x - kPrimitivePropsMargin, 30);
   track->setToolTip(hint);
   return track;
 }
@@ -136,13 +136,13 @@ TPrimitivePropsDlg::~TPrimitivePropsDlg() = default;
 // --- building the controls ------------------------------------------------------------------
 
 void TPrimitivePropsDlg::BuildTop() {
-  lbGroup = Label(this, "Група", kMargin + 4, 20);
+  lbGroup = Label(this, "Група", kPrimitivePropsMargin + 4, 20);
   cbGroup = Named(new QComboBox(this), "cbGroup");
-  cbGroup->setGeometry(48, 20, kClientWidth - 48 - kMargin, kRowHeight);
+  cbGroup->setGeometry(48, 20, kClientWidth - 48 - kPrimitivePropsMargin, kRowHeight);
   connect(cbGroup, &QComboBox::activated, this, [this] { cbGroupChange(); });
 
   tcPrimitives = Named(new QTabWidget(this), "tcPrimitives");
-  tcPrimitives->setGeometry(kMargin, kTabsTop, kClientWidth - 2 * kMargin, kTabsHeight);
+  tcPrimitives->setGeometry(kPrimitivePropsMargin, kTabsTop, kClientWidth - 2 * kPrimitivePropsMargin, kTabsHeight);
   tcPrimitives->tabBar()->hide();
   const auto page = [this](const char* name, const QString& caption) {
     auto* sheet = Named(new QWidget, name);
@@ -180,7 +180,7 @@ void TPrimitivePropsDlg::BuildTop() {
 void TPrimitivePropsDlg::BuildChainPage() {
   cbClassEnabled = Named(new QCheckBox(tsCH), "cbClassEnabled");
   cbClassEnabled->setChecked(true);
-  cbClassEnabled->move(kMargin, kChainTrackTop + 6);
+  cbClassEnabled->move(kPrimitivePropsMargin, kChainTrackTop + 6);
   connect(cbClassEnabled, &QCheckBox::clicked, this, [this] { cbClassEnabledClick(); });
   lbLNClass = Label(tsCH, "Клас", 24, kChainTrackTop + 3);
   tbLNClass = Track(tsCH, "tbLNClass", class_scale::kChainPositions, 60, kChainTrackTop, "Имот(2)");
@@ -188,7 +188,7 @@ void TPrimitivePropsDlg::BuildChainPage() {
 
   const int row = kChainTrackTop + 34;
   cbLinObj = Named(new QCheckBox(tsCH), "cbLinObj");
-  cbLinObj->move(kMargin, row + 2);
+  cbLinObj->move(kPrimitivePropsMargin, row + 2);
   connect(cbLinObj, &QCheckBox::clicked, this, [this] { cbLinObjClick(); });
   sbLinObj = Named(new QToolButton(tsCH), "sbLinObj");
   sbLinObj->setText("Лин. обект");
@@ -198,18 +198,18 @@ void TPrimitivePropsDlg::BuildChainPage() {
   sbLinObj->setGeometry(24, row, 90, kRowHeight);
   connect(sbLinObj, &QToolButton::clicked, this, [this] { sbLinObjClick(); });
   btnCirArcProps = Named(new QPushButton("Настр.", tsCH), "btnCirArcProps");
-  btnCirArcProps->setGeometry(kPageWidth - 70 - kMargin, row, 70, kRowHeight + 2);
+  btnCirArcProps->setGeometry(kPageWidth - 70 - kPrimitivePropsMargin, row, 70, kRowHeight + 2);
   connect(btnCirArcProps, &QPushButton::clicked, this, [this] { btnCirArcPropsClick(); });
 
   pnLinParams = Named(new QWidget(tsCH), "pnLinParams");
   pnLinParams->setGeometry(2, 60, kPageWidth - 4, 116);
   pnLinParams->setAutoFillBackground(true);
-  Label(pnLinParams, "Брой линии", kMargin, 4);
+  Label(pnLinParams, "Брой линии", kPrimitivePropsMargin, 4);
   edNumLines = Edit(pnLinParams, "edNumLines", "1", 110, 4, 60);
-  Label(pnLinParams, "Разстояние[m]", kMargin, 28);
+  Label(pnLinParams, "Разстояние[m]", kPrimitivePropsMargin, 28);
   edDist = Edit(pnLinParams, "edDist", "1", 110, 28, 60);
   auto* sides = new QGroupBox("Спрямо остта", pnLinParams);
-  sides->setGeometry(kMargin, 52, kPageWidth - 16, 60);
+  sides->setGeometry(kPrimitivePropsMargin, 52, kPageWidth - 16, 60);
   auto* sidesLayout = new QHBoxLayout(sides);
   rbLeft = Named(new QRadioButton("от ляво", sides), "rbLeft");
   rbRight = Named(new QRadioButton("от дясно", sides), "rbRight");
@@ -227,7 +227,7 @@ void TPrimitivePropsDlg::BuildChainPage() {
   pcCirArcProps->addTab(rgCircleType, "Кръг");
   rgArcType = RadioGroup(nullptr, "rgArcType", {"3 точки"}, arcTypes_);
   pcCirArcProps->addTab(rgArcType, "Дъга");
-  Label(pnlCirProps, "Хорда: ", kMargin, 110);
+  Label(pnlCirProps, "Хорда: ", kPrimitivePropsMargin, 110);
   edHorda = Edit(pnlCirProps, "edHorda", "0.2", 60, 110, 60);
   Label(pnlCirProps, "m", 124, 110);
   pnlCirProps->hide();
@@ -268,22 +268,22 @@ void TPrimitivePropsDlg::BuildSymbolPage() {
   dgSBGS->OnClassName = [this](int number) { return number < lbUO->count() ? lbUO->RowText(number) : QString(); };
   dgSBGS->OnClassClick = [this] { dgSBGSClick(); };
   const int row = 190;
-  Label(tsSB, "Завъртане:", kMargin, row);
+  Label(tsSB, "Завъртане:", kPrimitivePropsMargin, row);
   edSBRot = Edit(tsSB, "edSBRot", "100", 80, row, 60);
   udSBRot = Named(RotationUpDown(tsSB, edSBRot, 140, row), "udSBRot");
   Label(tsSB, "[grad]", 162, row);
 }
 
 void TPrimitivePropsDlg::BuildTextPage() {
-  Label(tsTX, "Текст:", kMargin, kTextAlignTop + 4);
-  edTX = Edit(tsTX, "edTX", "НАДПИС", kMargin, kTextAlignTop + 24, 136);
-  Label(tsTX, "Завъртане:", kMargin, kTextAlignTop + 50);
-  edTXRot = Edit(tsTX, "edTXRot", "100", kMargin, kTextAlignTop + 70, 60);
-  udTXRot = Named(RotationUpDown(tsTX, edTXRot, kMargin + 60, kTextAlignTop + 70), "udTXRot");
-  Label(tsTX, "[grad]", kMargin + 82, kTextAlignTop + 70);
+  Label(tsTX, "Текст:", kPrimitivePropsMargin, kTextAlignTop + 4);
+  edTX = Edit(tsTX, "edTX", "НАДПИС", kPrimitivePropsMargin, kTextAlignTop + 24, 136);
+  Label(tsTX, "Завъртане:", kPrimitivePropsMargin, kTextAlignTop + 50);
+  edTXRot = Edit(tsTX, "edTXRot", "100", kPrimitivePropsMargin, kTextAlignTop + 70, 60);
+  udTXRot = Named(RotationUpDown(tsTX, edTXRot, kPrimitivePropsMargin + 60, kTextAlignTop + 70), "udTXRot");
+  Label(tsTX, "[grad]", kPrimitivePropsMargin + 82, kTextAlignTop + 70);
 
   grpTXAlign = Named(new QGroupBox("Прикрепване", tsTX), "grpTXAlign");
-  grpTXAlign->setGeometry(150, kTextAlignTop, kPageWidth - 150 - kMargin, 92);
+  grpTXAlign->setGeometry(150, kTextAlignTop, kPageWidth - 150 - kPrimitivePropsMargin, 92);
   auto* grid = new QGridLayout(grpTXAlign);
   for (int tag = 1; tag <= kAlignButtons; ++tag) {
     auto* button = new QRadioButton(grpTXAlign);
@@ -309,9 +309,9 @@ void TPrimitivePropsDlg::BuildGeoPointPage() {
   edGSXCoord->setReadOnly(true);
   edGSYCoord->setReadOnly(true);
   const int row = kCoordsTop + 54;
-  Label(tsGS, "Височина", kMargin, row);
+  Label(tsGS, "Височина", kPrimitivePropsMargin, row);
   edGSh = Edit(tsGS, "edGSh", "0", 110, row, 80);
-  Label(tsGS, "Кл. на точност", kMargin, row + 24);
+  Label(tsGS, "Кл. на точност", kPrimitivePropsMargin, row + 24);
   edGSclass = Edit(tsGS, "edGSclass", "0", 110, row + 24, 40);
   Label(tsGS, "Кл. на височ.", 156, row + 24);
   edGSclassh = Edit(tsGS, "edGSclassh", "0", 230, row + 24, 36);
@@ -319,25 +319,25 @@ void TPrimitivePropsDlg::BuildGeoPointPage() {
 
 void TPrimitivePropsDlg::BuildPicturePage() {
   imIXView = Named(new QLabel(tsIX), "imIXView");
-  imIXView->setGeometry(kMargin, kMargin, kPageWidth - 2 * kMargin, 120);
+  imIXView->setGeometry(kPrimitivePropsMargin, kPrimitivePropsMargin, kPageWidth - 2 * kPrimitivePropsMargin, 120);
   imIXView->setScaledContents(true);
-  edIXpath = Edit(tsIX, "edIXpath", "", kMargin, 130, kPageWidth - 3 * kMargin - 30);
+  edIXpath = Edit(tsIX, "edIXpath", "", kPrimitivePropsMargin, 130, kPageWidth - 3 * kPrimitivePropsMargin - 30);
   sbIXpath = Named(new QToolButton(tsIX), "sbIXpath");
   sbIXpath->setText("...");
-  sbIXpath->setGeometry(kPageWidth - kMargin - 30, 130, 30, kRowHeight);
+  sbIXpath->setGeometry(kPageWidth - kPrimitivePropsMargin - 30, 130, 30, kRowHeight);
   connect(sbIXpath, &QToolButton::clicked, this, [this] { sbIXpathClick(); });
-  Label(tsIX, "Височина [мм]", kMargin, 158);
+  Label(tsIX, "Височина [мм]", kPrimitivePropsMargin, 158);
   edIXHeight = Edit(tsIX, "edIXHeight", "20", 110, 158, 60);
-  Label(tsIX, "Широчина [мм]", kMargin, 184);
+  Label(tsIX, "Широчина [мм]", kPrimitivePropsMargin, 184);
   edIXWidth = Edit(tsIX, "edIXWidth", "20", 110, 184, 60);
   cbIXScaled = Named(new QCheckBox("Мащабируем", tsIX), "cbIXScaled");
-  cbIXScaled->move(kMargin, 210);
+  cbIXScaled->move(kPrimitivePropsMargin, 210);
 }
 
 void TPrimitivePropsDlg::BuildBottom() {
   const int row = kTabsTop + kTabsHeight + 6;
   cbWindow = Named(new QCheckBox("В прозорец", this), "cbWindow");
-  cbWindow->move(kMargin + 4, row + 2);
+  cbWindow->move(kPrimitivePropsMargin + 4, row + 2);
   connect(cbWindow, &QCheckBox::clicked, this, [this] { cbWindowClick(); });
   cbSelected = Named(new QCheckBox("Избраните", this), "cbSelected");
   cbSelected->move(100, row + 2);

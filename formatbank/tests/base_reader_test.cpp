@@ -15,7 +15,7 @@
 #include "utils/string_tables.h"
 
 namespace formatbank {
-namespace {
+namespace base_reader_test {
 
 using test::WriteBytes;
 using test::WriteText;
@@ -320,5 +320,5 @@ TEST(GetErrorTest, TextsAreInTheSharedStringTables) {
   EXPECT_EQ(found->moduleName, "Formatbank");
 }
 
-}  // namespace
+}  // namespace base_reader_test
 }  // namespace formatbank

@@ -10,7 +10,7 @@
 #include "formatbank/tests/test_files.h"
 
 namespace formatbank {
-namespace {
+namespace block_feed_test {
 
 struct Fed {
   std::string bytes;
@@ -83,5 +83,5 @@ TEST(BlockFeedTest, EndsWithTheFileHalfRead) {
   std::fclose(file);
 }
 
-}  // namespace
+}  // namespace block_feed_test
 }  // namespace formatbank

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace formatbank::scan {
-namespace {
+namespace block_scan_test {
 
 struct Scanned {
   std::string bytes;
@@ -64,5 +64,5 @@ TEST(BlockScanTest, RunsFullOfLineEnds) {
   }
 }
 
-}  // namespace
+}  // namespace block_scan_test
 }  // namespace formatbank::scan

@@ -11,7 +11,7 @@
 #include "utils/mik.h"
 
 namespace formatbank {
-namespace {
+namespace cad1_reader_test {
 
 using test::HeaderCase;
 using test::ReadCad1;
@@ -259,5 +259,5 @@ TEST(Cad1TablesTest, FaultsOfRowsAndNames) {
   EXPECT_EQ(rows, Lines{"ULIC 8 \"ул\" \"B\" @24"});
 }
 
-}  // namespace
+}  // namespace cad1_reader_test
 }  // namespace formatbank

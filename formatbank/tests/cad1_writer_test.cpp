@@ -14,7 +14,7 @@
 #include "formatbank/tests/test_files.h"
 
 namespace formatbank {
-namespace {
+namespace cad1_writer_test {
 
 using Lines = std::vector<std::string>;
 
@@ -125,5 +125,5 @@ TEST(Cad1WriterTest, PlanItemsAndRows) {
                               "D ,\"\",1,,2,3,\"\",\"\",\"\",\"\",\"\",F"}));
 }
 
-}  // namespace
+}  // namespace cad1_writer_test
 }  // namespace formatbank

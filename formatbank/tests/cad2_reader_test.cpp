@@ -11,7 +11,7 @@
 #include "formatbank/tests/cad_header_case.h"
 
 namespace formatbank {
-namespace {
+namespace cad2_reader_test {
 
 using test::HeaderCase;
 using test::ReadCad2;
@@ -286,5 +286,5 @@ TEST(Cad2TablesTest, FaultsOfRowsAndNames) {
   EXPECT_EQ(run.errors, (Lines{"103 21:5/1", "136 21:5/2", "103 32:3/1", "134 50:7/2"}));
 }
 
-}  // namespace
+}  // namespace cad2_reader_test
 }  // namespace formatbank

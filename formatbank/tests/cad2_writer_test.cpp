@@ -16,7 +16,7 @@
 #include "formatbank/tests/test_files.h"
 
 namespace formatbank {
-namespace {
+namespace cad2_writer_test {
 
 using Lines = std::vector<std::string>;
 
@@ -151,5 +151,5 @@ TEST(Cad2WriterTest, FileWithoutRowsHasNoTableBlock) {
   EXPECT_EQ(test::ReadBytes(path), "LAYER CADASTER\r\nEND_LAYER\r\n\r\n");
 }
 
-}  // namespace
+}  // namespace cad2_writer_test
 }  // namespace formatbank

@@ -8,7 +8,7 @@
 #include "formatbank/tests/cad3_recorder.h"
 
 namespace formatbank {
-namespace {
+namespace cad3_reader_test {
 
 using test::ReadCad3;
 using Lines = std::vector<std::string>;
@@ -139,5 +139,5 @@ TEST(Cad3ReaderTest, Tables) {
   }
 }
 
-}  // namespace
+}  // namespace cad3_reader_test
 }  // namespace formatbank

@@ -15,7 +15,7 @@
 #include "formatbank/tests/test_files.h"
 
 namespace formatbank {
-namespace {
+namespace cad3_writer_test {
 
 using Lines = std::vector<std::string>;
 
@@ -312,5 +312,5 @@ TEST(Cad3WriterTest, SavesOnDestructionWhatIsNotSaved) {
   EXPECT_EQ(errors.files.size(), 1u);
 }
 
-}  // namespace
+}  // namespace cad3_writer_test
 }  // namespace formatbank

@@ -11,7 +11,7 @@
 #include "utils/cp1251.h"
 
 namespace formatbank {
-namespace {
+namespace cad4_reader_test {
 
 using test::ReadCad4;
 using Lines = std::vector<std::string>;
@@ -312,5 +312,5 @@ TEST(Cad4ReaderTest, BlockOrder) {
   EXPECT_EQ(run.events[run.events.size() - 3], "MESTNOSTI 12 \"Ливада\" 01.01.2000 null @24");
 }
 
-}  // namespace
+}  // namespace cad4_reader_test
 }  // namespace formatbank

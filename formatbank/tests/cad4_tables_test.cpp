@@ -9,7 +9,7 @@
 #include "formatbank/tests/cad4_recorder.h"
 
 namespace formatbank {
-namespace {
+namespace cad4_tables_test {
 
 using test::ReadCad4;
 using Lines = std::vector<std::string>;
@@ -158,5 +158,5 @@ TEST(Cad4TablesTest, BlocksAndStructures) {
   }
 }
 
-}  // namespace
+}  // namespace cad4_tables_test
 }  // namespace formatbank

@@ -18,7 +18,7 @@
 #include "utils/exception.h"
 
 namespace formatbank {
-namespace {
+namespace cad4_writer_test {
 
 using Lines = std::vector<std::string>;
 
@@ -277,5 +277,5 @@ TEST(Cad4WriterTest, ADiscardedFileLeavesTheTargetAsItWasAndNothingBesideIt) {
   }
 }
 
-}  // namespace
+}  // namespace cad4_writer_test
 }  // namespace formatbank

@@ -8,7 +8,7 @@
 #include "utils/exception.h"
 
 namespace formatbank {
-namespace {
+namespace cad_zem_header_test {
 
 std::string Num(double v) {
   if (v == kMissingReal) return "?";
@@ -103,5 +103,5 @@ TEST(SniffTest, FailuresAreExceptions) {
   }
 }
 
-}  // namespace
+}  // namespace cad_zem_header_test
 }  // namespace formatbank

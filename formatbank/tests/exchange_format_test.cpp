@@ -6,7 +6,7 @@
 #include "utils/exception.h"
 
 namespace formatbank {
-namespace {
+namespace exchange_format_test {
 
 TEST(ExchangeFormatTest, ByExtensionAndVersion) {
   struct Case {
@@ -34,5 +34,5 @@ TEST(ExchangeFormatTest, ByExtensionAndVersion) {
   EXPECT_THROW(ChooseReader(test::WriteText("empty.zem", "")), Exception);
 }
 
-}  // namespace
+}  // namespace exchange_format_test
 }  // namespace formatbank

@@ -5,7 +5,7 @@
 #include "formatbank/tests/point_recorders.h"
 
 namespace formatbank {
-namespace {
+namespace kor_reader_test {
 
 using Lines = std::vector<std::string>;
 using test::KorRecorder;
@@ -121,5 +121,5 @@ TEST(KorReaderTest, MikCodeAndStop) {
                                "P 1 2 1 20 10 3 5 ? ? ? ?", "PostProcess"}));
 }
 
-}  // namespace
+}  // namespace kor_reader_test
 }  // namespace formatbank

@@ -4,7 +4,7 @@
 #include "formatbank/tests/point_recorders.h"
 
 namespace formatbank {
-namespace {
+namespace kpt_reader_test {
 
 using Lines = std::vector<std::string>;
 using test::KptRecorder;
@@ -52,5 +52,5 @@ TEST(KptReaderTest, StopEndsWithoutPostProcessPoints) {
   EXPECT_EQ(run.events, (Lines{"PreProcess", "PreProcessPoints", "P 1 2 2 1 ?", "PostProcess"}));
 }
 
-}  // namespace
+}  // namespace kpt_reader_test
 }  // namespace formatbank

@@ -10,7 +10,7 @@
 #include "formatbank/tests/test_files.h"
 
 namespace formatbank {
-namespace {
+namespace pad4_reader_test {
 
 using Lines = std::vector<std::string>;
 using test::At;
@@ -202,5 +202,5 @@ TEST(Pad4ReaderTest, StopDuringTheHeader) {
   EXPECT_EQ(run.events, (Lines{"PreProcess", "PreProcessHeader", "VERSION 4", "PostProcessHeader", "PostProcess"}));
 }
 
-}  // namespace
+}  // namespace pad4_reader_test
 }  // namespace formatbank

@@ -7,7 +7,7 @@
 #include "utils/mik.h"
 
 namespace formatbank {
-namespace {
+namespace point_name_test {
 
 struct NameCase {
   const char* utf8;
@@ -78,5 +78,5 @@ TEST(PointNameTest, WriterCodesAreSmallLettersInMik) {
   for (const auto& [type, mik] : cases) EXPECT_EQ(TypeToString(type), mik) << type;
 }
 
-}  // namespace
+}  // namespace point_name_test
 }  // namespace formatbank

@@ -14,7 +14,7 @@
 #include "formatbank/tests/scanner_case.h"
 
 namespace formatbank {
-namespace {
+namespace point_row_scanner_test {
 
 using Lines = std::vector<std::string>;
 
@@ -174,5 +174,5 @@ INSTANTIATE_TEST_SUITE_P(
                     ""}),
     CaseName);
 
-}  // namespace
+}  // namespace point_row_scanner_test
 }  // namespace formatbank

@@ -10,7 +10,7 @@
 #include "formatbank/tests/test_files.h"
 
 namespace formatbank {
-namespace {
+namespace q97_reader_test {
 
 using Lines = std::vector<std::string>;
 using test::Event;
@@ -235,5 +235,5 @@ TEST(Q97ReaderTest, NoHeaderAndStop) {
             (Lines{"PreProcess", "PreProcessLayer", "V 1 2 4 3 null null ?", "PostProcessLayer", "PostProcess"}));
 }
 
-}  // namespace
+}  // namespace q97_reader_test
 }  // namespace formatbank

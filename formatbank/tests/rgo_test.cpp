@@ -9,7 +9,7 @@
 #include "utils/exception.h"
 
 namespace formatbank {
-namespace {
+namespace rgo_test {
 
 using Lines = std::vector<std::string>;
 using test::RgoRecorder;
@@ -160,5 +160,5 @@ TEST(RgoWriterTest, UnwritableFileAndUnwritableTextThrow) {
   EXPECT_EQ(test::ReadBytes(kept), "h\r\n");
 }
 
-}  // namespace
+}  // namespace rgo_test
 }  // namespace formatbank

@@ -15,7 +15,7 @@
 #include "utils/exception.h"
 
 namespace formatbank {
-namespace {
+namespace writer_output_test {
 
 std::string Fixed(double value, int decimals) {
   char text[400];
@@ -215,5 +215,5 @@ TEST(WriterOutputTest, TextNeverSavedLeavesNothingBehind) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-}  // namespace
+}  // namespace writer_output_test
 }  // namespace formatbank

@@ -5,7 +5,7 @@
 #include "formatbank/tests/zem_run.h"
 
 namespace formatbank {
-namespace {
+namespace zem_grammar_test {
 
 using test::HeaderLines;
 using test::InLayer;
@@ -397,5 +397,5 @@ TEST(ZemGrammarTest, StopInsideATableEndsTheRead) {
             (Lines{"ULIC 1 \"ул\" \"Витоша\" @8", "PostProcess"}));
 }
 
-}  // namespace
+}  // namespace zem_grammar_test
 }  // namespace formatbank

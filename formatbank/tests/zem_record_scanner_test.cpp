@@ -12,7 +12,7 @@
 #include "formatbank/tests/zem_run.h"
 
 namespace formatbank {
-namespace {
+namespace zem_record_scanner_test {
 
 using test::HeaderLines;
 using test::InLayer;
@@ -235,5 +235,5 @@ TEST(RecordScannerTest, CoordinatesAreTheNearestDoubles) {
   }
 }
 
-}  // namespace
+}  // namespace zem_record_scanner_test
 }  // namespace formatbank

@@ -9,7 +9,7 @@
 #include "formatbank/zem_writer.h"
 
 namespace formatbank {
-namespace {
+namespace zem_round_trip_test {
 
 const int M = kMissingInt;
 const double R = kMissingReal;
@@ -127,5 +127,5 @@ TEST(ZemRoundTripTest, GoldenExportIsReadBackUnchanged) {
   EXPECT_EQ(test::ReadBytes(path), test::ReadBytes(test::DataPath("export.zem")));
 }
 
-}  // namespace
+}  // namespace zem_round_trip_test
 }  // namespace formatbank

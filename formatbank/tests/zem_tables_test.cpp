@@ -5,7 +5,7 @@
 #include "formatbank/tests/zem_run.h"
 
 namespace formatbank {
-namespace {
+namespace zem_tables_test {
 
 using test::Only;
 using Lines = std::vector<std::string>;
@@ -180,5 +180,5 @@ TEST(ZemTablesTest, EveryTableDeliversItsRow) {
   EXPECT_EQ(run.events, expected);
 }
 
-}  // namespace
+}  // namespace zem_tables_test
 }  // namespace formatbank

@@ -12,7 +12,7 @@
 #include "utils/exception.h"
 
 namespace formatbank {
-namespace {
+namespace zem_writer_test {
 
 using Lines = std::vector<std::string>;
 using W = TBaseCadZemWriter;
@@ -325,5 +325,5 @@ TEST(ZemWriterTextCodes, TextsThatAreNoIntegerAreRefusedNamingTableAndColumn) {
   }
 }
 
-}  // namespace
+}  // namespace zem_writer_test
 }  // namespace formatbank

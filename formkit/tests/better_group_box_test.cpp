@@ -8,7 +8,7 @@
 #include "formkit/better_group_box.h"
 #include "formkit/tests/qt_app_fixture.h"
 
-namespace {
+namespace better_group_box_test {
 
 class GroupBox : public QtAppTest {
 protected:
@@ -124,4 +124,4 @@ TEST_F(GroupBox, PaintsTheCheckedBoxAndTheCaptionOverTheFrameLine) {
   EXPECT_EQ(box.grab().toImage().pixel(box.CaptionLeft() + 1, lineY), shadow);
 }
 
-}  // namespace
+}  // namespace better_group_box_test

@@ -11,7 +11,7 @@
 #include "formkit/tests/qt_app_fixture.h"
 #include "formkit/tests/typing.h"
 
-namespace {
+namespace clf_selector_test {
 
 class ClfSelector : public QtAppTest {
 protected:
@@ -229,4 +229,4 @@ TEST_F(ClfSelector, ClearActionWorksOnlyWithAChoice) {
   EXPECT_EQ(changes, 1);
 }
 
-}  // namespace
+}  // namespace clf_selector_test

@@ -10,7 +10,7 @@
 #include "formkit/tests/db_widget_fixture.h"
 #include "formkit/tests/typing.h"
 
-namespace {
+namespace combo_box_new_test {
 
 class ComboBox : public DbWidgetTest {
 protected:
@@ -186,4 +186,4 @@ TEST_F(ComboBox, DropDownMovesInsideTheScreen) {
   EXPECT_EQ(window.height(), box->DropDownList()->sizeHintForRow(0) * 8 + 4);
 }
 
-}  // namespace
+}  // namespace combo_box_new_test

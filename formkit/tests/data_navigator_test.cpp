@@ -9,7 +9,7 @@
 #include "formkit/tests/db_widget_fixture.h"
 #include "formkit/tests/message_box_answer.h"
 
-namespace {
+namespace data_navigator_test {
 
 const std::vector<DbWidgetTest::Person> kThree = {
     {1, "Иван", "София", ""}, {2, "Мария", "Батак", ""}, {3, "Стоян", "Варна", ""}};
@@ -190,4 +190,4 @@ TEST_F(Navigator, CaptionsAndHints) {
   for (int i = 0; i < kNavButtonCount; ++i) EXPECT_FALSE(nav.Button(static_cast<TNavigateBtn>(i))->icon().isNull());
 }
 
-}  // namespace
+}  // namespace data_navigator_test

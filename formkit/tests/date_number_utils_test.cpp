@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-using namespace formkit;
+namespace date_number_utils_test {
 
-namespace {
+using namespace formkit;
 
 TEST(DateUtils, Formats) {
   const TDateTime d = EncodeDateTime(2006, 2, 3, 14, 5, 59);
@@ -168,4 +168,4 @@ TEST(NumberUtils, CompanyNumbers) {
     EXPECT_EQ(CheckBulStat(c.bulstat), c.valid) << c.bulstat;
 }
 
-}  // namespace
+}  // namespace date_number_utils_test

@@ -11,7 +11,7 @@
 #include "formkit/db_clf_selector_ex_wnd.h"
 #include "formkit/tests/db_widget_fixture.h"
 
-namespace {
+namespace db_clf_selector_ex_test {
 
 class DBClfSelector : public DbWidgetTest {
 protected:
@@ -102,4 +102,4 @@ TEST_F(DBClfSelector, WindowOpensAboveAFieldNearTheBottomOfTheScreen) {
   selector.setParent(nullptr);
 }
 
-}  // namespace
+}  // namespace db_clf_selector_ex_test

@@ -13,7 +13,7 @@
 #include "formkit/tests/message_box_answer.h"
 #include "formkit/tests/typing.h"
 
-namespace {
+namespace db_hint_grid_test {
 
 const std::vector<DbWidgetTest::Person> kPeople = {
     {1, "Иван Петров", "София", ""},
@@ -359,4 +359,4 @@ TEST_F(TypedGrid, ARowBeingInsertedShowsAfterTheLastAndPostsWhenLeft) {
   EXPECT_EQ(StoredNames().size(), 8u);
 }
 
-}  // namespace
+}  // namespace db_hint_grid_test

@@ -12,7 +12,7 @@
 #include "platform/docx/tests/independent_reader.h"
 #include "platform/docx/tests/scratch_folder.h"
 
-namespace {
+namespace grid_excel_export_test {
 
 using Cells = std::map<std::string, std::string>;  // coordinate -> "value:marks"
 
@@ -85,4 +85,4 @@ TEST(GridExcelExport, OneGridsSheetKeepsEveryValueAsText) {
   }
 }
 
-}  // namespace
+}  // namespace grid_excel_export_test

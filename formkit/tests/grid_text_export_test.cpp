@@ -12,7 +12,7 @@
 #include "platform/docx/tests/scratch_folder.h"
 #include "utils/cp1251.h"
 
-namespace {
+namespace grid_text_export_test {
 
 using Lines = std::vector<std::string>;
 
@@ -71,4 +71,4 @@ TEST(GridTextExport, ATextOutsideWindows1251IsRefusedAndNoFileIsLeft) {
   EXPECT_FALSE(std::filesystem::exists(folder / "out.txt"));
 }
 
-}  // namespace
+}  // namespace grid_text_export_test

@@ -8,7 +8,7 @@
 #include "formkit/tests/qt_app_fixture.h"
 #include "formkit/tests/typing.h"
 
-namespace {
+namespace hint_list_box_test {
 
 // "Арда" and "Арена" begin with Cyrillic А, "Arena" with the Latin A that looks the same.
 const QStringList kRows = {"Арда", "Бели Искър", "арена", "Arena", "Вит", "Искрец", "БЕЛИ ЛОМ"};
@@ -144,4 +144,4 @@ TEST_F(FilteredList, CheckListKeepsChecksByObjectAndEscEndsTyping) {
   EXPECT_EQ(rows(checks), QStringList({"Вит"}));  // Esc ends there, without filtering again
 }
 
-}  // namespace
+}  // namespace hint_list_box_test

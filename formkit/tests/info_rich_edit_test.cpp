@@ -6,7 +6,7 @@
 #include "formkit/info_rich_edit.h"
 #include "formkit/tests/db_widget_fixture.h"
 
-namespace {
+namespace info_rich_edit_test {
 
 class InfoText : public DbWidgetTest {
 protected:
@@ -76,4 +76,4 @@ TEST_F(InfoText, UnclosedTokenEmptyTemplateAndClosedDataChangeNothing) {
   EXPECT_TRUE(empty.toPlainText().isEmpty());
 }
 
-}  // namespace
+}  // namespace info_rich_edit_test

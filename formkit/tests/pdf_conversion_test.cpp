@@ -9,7 +9,7 @@
 #include "formkit/tests/memory_grid.h"
 #include "platform/docx/tests/scratch_folder.h"
 
-namespace {
+namespace pdf_conversion_test {
 
 TEST(PdfConversion, WordAndExcelExportsConvertWithLibreOffice) {
   ASSERT_EQ(std::system("command -v soffice > /dev/null 2>&1"), 0)
@@ -32,4 +32,4 @@ TEST(PdfConversion, WordAndExcelExportsConvertWithLibreOffice) {
   }
 }
 
-}  // namespace
+}  // namespace pdf_conversion_test

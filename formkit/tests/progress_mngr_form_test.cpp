@@ -15,7 +15,7 @@
 #include "formkit/tests/message_box_answer.h"
 #include "formkit/tests/qt_app_fixture.h"
 
-namespace {
+namespace progress_mngr_form_test {
 
 class ProgressWindow : public QtAppTest {
 protected:
@@ -184,4 +184,4 @@ TEST_F(ProgressWindow, TheGaugeIsPaintedNavyUpToItsPosition) {
   window.Hide();
 }
 
-}  // namespace
+}  // namespace progress_mngr_form_test

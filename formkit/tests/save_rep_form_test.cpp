@@ -28,7 +28,7 @@
 #include "platform/docx/tests/scratch_folder.h"
 #include "utils/cp1251.h"
 
-namespace {
+namespace save_rep_form_test {
 
 using Lines = std::vector<std::string>;
 
@@ -353,4 +353,4 @@ TEST_F(MasterDetail, ExcelHasADescriptionRowPerMasterRecordAndItsDetailRows) {
   EXPECT_EQ(linesOf(lines, "MERGE:"), (Lines{"A1:B1", "A5:B5", "A9:B9"}));
 }
 
-}  // namespace
+}  // namespace save_rep_form_test

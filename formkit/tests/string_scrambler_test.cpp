@@ -5,9 +5,9 @@
 
 #include "utils/cp1251.h"
 
-using namespace formkit;
+namespace string_scrambler_test {
 
-namespace {
+using namespace formkit;
 
 TEST(StringScrambler, CodeAndDecodeAreInverse) {
   for (const std::string& text :
@@ -45,4 +45,4 @@ TEST(StringScrambler, KeyedPairs) {
   EXPECT_EQ(ADecodeStr(std::string(1, key), pairs), "Карта");
 }
 
-}  // namespace
+}  // namespace string_scrambler_test

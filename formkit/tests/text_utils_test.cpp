@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace formkit;
+namespace text_utils_test {
 
-namespace {
+using namespace formkit;
 
 struct Case {
   std::string in, out;
@@ -118,4 +118,4 @@ TEST(TextUtils, CommandLineParameter) {
   EXPECT_EQ(AppGetParam({"-p" + std::string(150, 'z')}, "-p", "").size(), 99u);
 }
 
-}  // namespace
+}  // namespace text_utils_test

@@ -8,7 +8,7 @@
 #include "formkit/tests/qt_app_fixture.h"
 #include "formkit/tool_header.h"
 
-namespace {
+namespace tool_header_test {
 
 class ToolHeader : public QtAppTest {
 protected:
@@ -109,4 +109,4 @@ TEST_F(ToolHeader, CustomPaintGetsTheRectanglesAndColours) {
   EXPECT_EQ(seen.TextColor, TToolHeader::kInactiveCaptionText);
 }
 
-}  // namespace
+}  // namespace tool_header_test

@@ -12,7 +12,7 @@
 #include "platform/docx/tests/scratch_folder.h"
 #include "platform/docx/tests/template_builder.h"
 
-namespace {
+namespace word_report_test {
 
 using Lines = std::vector<std::string>;
 
@@ -118,4 +118,4 @@ TEST_F(WordReportTest, PicturesGoIntoABookmarksRange) {
   EXPECT_EQ(linesOf(runReader(DOCX_DUMP_SCRIPT, folder / "r.docx"), "PICTURE:"), Lines{"1000:2000"});
 }
 
-}  // namespace
+}  // namespace word_report_test

@@ -13,7 +13,7 @@
 #include "layerstore/cache_manager.h"
 #include "utils/exception.h"
 
-namespace {
+namespace cache_manager_test {
 
 TCacheUnitInfo Unit(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                     std::uint64_t key) {
@@ -44,8 +44,6 @@ std::string TempFile(const char* name) {
           (std::string("cache-manager-") + std::to_string(::getpid()) + "-" + name))
       .string();
 }
-
-}  // namespace
 
 TEST(CacheManager, KeysAreWholeSixtyFourBitValues) {
   CCacheManager m;
@@ -269,3 +267,5 @@ TEST(SkipList, LevelsStayBoundedAndVary) {
   }
   EXPECT_EQ(n, 2501);
 }
+
+}  // namespace cache_manager_test

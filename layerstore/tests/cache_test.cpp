@@ -8,9 +8,9 @@
 #include "layerstore/cached_search.h"
 #include "map_fixture.h"
 
-using namespace map_test;
+namespace cache_test {
 
-namespace {
+using namespace map_test;
 
 template <class T>
 T At(const TCache& c, std::int64_t offset) {
@@ -26,8 +26,6 @@ int Count(TMap& map, const TUWindow& w) {
   while (s.Next()) ++n;
   return n;
 }
-
-}  // namespace
 
 class CacheTest : public MapFixture {
 protected:
@@ -106,3 +104,5 @@ TEST_F(CacheTest, PolygonOutlines) {
   EXPECT_EQ(points.Count(), 0);
   EXPECT_FALSE(CacheOf(3).GetPGPnts(pg.info + 1000, points));
 }
+
+}  // namespace cache_test

@@ -10,9 +10,9 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
-using namespace layer_test;
+namespace kind_tables_test {
 
-namespace {
+using namespace layer_test;
 
 constexpr TQuadWindow kQuad{-100, -100, 100, 100};
 
@@ -20,10 +20,6 @@ std::vector<TUPoint> Outline(TPrimitivePG& pg) {
   const TUPoint* p = pg.Get_PolygonPointsPtr();
   return {p, p + pg.Get_PolygonPointsCount()};
 }
-
-}  // namespace
-
-static bool operator==(const TUPoint& a, const TUPoint& b) { return a.x == b.x && a.y == b.y; }
 
 class KindTablesTest : public LayerFixture {
 protected:
@@ -226,3 +222,5 @@ TEST_F(KindTablesTest, SetAreaTellsTheHandlerWithTheLayerId) {
   ASSERT_TRUE(pg->FindRecord(p));
   EXPECT_EQ(6.5, pg->Get_Area());
 }
+
+}  // namespace kind_tables_test

@@ -24,7 +24,7 @@
 #include "utils/assertion.h"
 #include "utils/exception.h"
 
-namespace {
+namespace layer_info_file_test {
 
 namespace fs = std::filesystem;
 
@@ -364,8 +364,6 @@ TEST_F(LayerInfoFile, LocksOfAnotherHandleExcludeAndWaitsAreBounded) {
   EXPECT_TRUE(file.BeginRedaction(TQuadWindow{0, 0, 1, 1}, value));
 }
 
-}  // namespace
-
 // Whether another handle holds the live byte of the slot.
 static bool LiveHeld(const std::string& path, int slot) {
   const int fd = open(path.c_str(), O_RDONLY);
@@ -396,3 +394,5 @@ TEST_F(LayerInfoFile, AnOpenSessionHoldsTheLiveByteOfItsSlotUntilItEnds) {
   EXPECT_EQ(CodeOf([&] { file.BeginRedaction(TQuadWindow{20, 20, 21, 21}, c); }), kDamaged);
   EXPECT_EQ(c, 0);
 }
+
+}  // namespace layer_info_file_test

@@ -13,10 +13,11 @@
 #include "layerstore/primitive_pg.h"
 #include "platform/db/table.h"
 
-using namespace layer_test;
 using db::FieldType;
 
-namespace {
+namespace layer_test {
+
+using namespace layer_test;
 
 struct FieldShape {
   const char* name;
@@ -64,8 +65,6 @@ void ExpectCommonIndexes(db::Database& database, const char* table) {
   EXPECT_FALSE(indexes[1].primary);
   EXPECT_EQ((std::vector<std::string>{"Info", "RID"}), indexes[1].fields);
 }
-
-}  // namespace
 
 class LayerTest : public LayerFixture {};
 
@@ -273,3 +272,5 @@ TEST_F(LayerTest, PaletteWriteBackReachesTheRecord) {
   record.open();
   EXPECT_EQ(2, static_cast<unsigned char>(record.field(10).value().rawText()[5]));
 }
+
+}  // namespace layer_test

@@ -11,9 +11,9 @@
 #include "platform/db/table.h"
 #include "utils/exception.h"
 
-using namespace map_test;
+namespace map_test {
 
-namespace {
+using namespace map_test;
 
 std::vector<std::tuple<int, std::string, std::string>> StoredList(const std::string& folder) {
   db::Table t(db::Database::open(folder), TMap::kLayerTable);
@@ -38,8 +38,6 @@ void WriteList(const std::string& folder,
     t.post();
   }
 }
-
-}  // namespace
 
 class MapTest : public MapFixture {};
 
@@ -227,3 +225,5 @@ TEST_F(MapTest, ImportMergesAnotherMapsList) {
   EXPECT_EQ(map_->GetLayer(2)->LID, 2);
   EXPECT_EQ(map_->GetLayer(2)->Map, map_.get());
 }
+
+}  // namespace map_test

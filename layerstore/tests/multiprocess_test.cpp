@@ -14,9 +14,9 @@
 #include "layer_fixture.h"
 #include "layerstore/layer_errors.h"
 
-using namespace layer_test;
+namespace multiprocess_test {
 
-namespace {
+using namespace layer_test;
 
 constexpr int kRows = 1000;
 
@@ -95,8 +95,6 @@ protected:
   std::filesystem::path folder_;
   std::string path_;
 };
-
-}  // namespace
 
 TEST_F(MultiProcessTest, TwoSessionsInDisjointQuadsFromTwoProcesses) {
   Pipe began, go;
@@ -214,3 +212,5 @@ TEST_F(MultiProcessTest, ACommitIsWholeWheneverItsProcessDies) {
     CommitChains(path_);
   }
 }
+
+}  // namespace multiprocess_test

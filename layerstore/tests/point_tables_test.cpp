@@ -16,9 +16,9 @@
 #include "platform/db/table.h"
 #include "utils/assertion.h"
 
-using namespace map_test;
+namespace point_tables_test {
 
-namespace {
+using namespace map_test;
 
 // Boxes of half side `half` times the factor around the point; texts are as wide as they are long.
 class FakeDrawer : public TExtentDrawer {
@@ -90,8 +90,6 @@ const TUserObjectPrms kClasses[] = {
     {5, 2, 23, "2", 0, 0, 0, "Надпис"},
     {0, 3, 29, "3", 0, 0, 0, "Номер"},
 };
-
-}  // namespace
 
 class PointTablesTest : public MapFixture {
 protected:
@@ -351,3 +349,5 @@ TEST_F(PointTablesTest, PointKindsWithoutBoxIndexGetItAndFindTheSame) {
   for (const char* table : {"SB", "TX", "IX"})
     EXPECT_EQ(0, layer_test::BoxIndexMismatches(path, table)) << table;
 }
+
+}  // namespace point_tables_test

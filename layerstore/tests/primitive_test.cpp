@@ -13,9 +13,9 @@
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 
-using namespace layer_test;
+namespace primitive_test {
 
-namespace {
+using namespace layer_test;
 
 constexpr TQuadWindow kQuad{-2147483000, -1000, 1000, 1000};
 
@@ -27,8 +27,6 @@ std::vector<int> Found(TPrimitive& prim, const TUWindow& w, int flags,
   std::sort(infos.begin(), infos.end());
   return infos;
 }
-
-}  // namespace
 
 class PrimitiveTest : public LayerFixture {
 protected:
@@ -216,3 +214,5 @@ TEST_F(PrimitiveTest, AFolderWithoutBoxIndexGetsOneAndFindsTheSame) {
   EXPECT_TRUE(after->Table().hasBoxIndex());
   EXPECT_EQ(near, Found(*after, window, 0));
 }
+
+}  // namespace primitive_test

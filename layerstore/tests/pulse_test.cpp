@@ -4,9 +4,9 @@
 #include "layer_fixture.h"
 #include "layerstore/pulse.h"
 
-using namespace layer_test;
+namespace pulse_test {
 
-namespace {
+using namespace layer_test;
 
 struct Message {
   int state;
@@ -24,8 +24,6 @@ public:
   std::vector<Message> messages;
   int stopAt = -1;
 };
-
-}  // namespace
 
 class PulseTest : public LayerFixture {};
 
@@ -75,3 +73,5 @@ TEST_F(PulseTest, AStopRequestRaisesUserBreak) {
   receiver.stopAt = 2;
   EXPECT_THROW(layer_->EndPulseFunc(), EUserBreak);
 }
+
+}  // namespace pulse_test

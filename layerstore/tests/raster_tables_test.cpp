@@ -10,9 +10,9 @@
 #include "map_fixture.h"
 #include "platform/db/table.h"
 
-using namespace map_test;
+namespace raster_tables_test {
 
-namespace {
+using namespace map_test;
 
 std::string StoredBlob(TLayer& layer, const char* table, int field, int info) {
   db::Table t(layer.Get_Database(), table);
@@ -29,8 +29,6 @@ void Overwrite(TLayer& layer, const char* table, int field, int info, const std:
   t.field(field).setBytes(bytes);
   t.post();
 }
-
-}  // namespace
 
 TEST(TileBlock, RawSizes) {
   struct Case {
@@ -199,3 +197,5 @@ TEST_F(RasterTablesTest, ImageDataBlocks) {
   EXPECT_EQ(ix->Table().field(ix_field::IXsize).asInt(), static_cast<int>(bigger.size()));
   layer.ClosePrimTables();
 }
+
+}  // namespace raster_tables_test

@@ -11,13 +11,11 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
+namespace redaction_test {
+
 using namespace layer_test;
 
-namespace {
-
 constexpr TQuadWindow kQuad{-100, -100, 100, 100};
-
-}  // namespace
 
 class RedactionTest : public LayerFixture {
 protected:
@@ -396,3 +394,5 @@ TEST_F(RedactionTest, AKeptRowThatWouldBeRefusedIsNotMarkedFirst) {
     layer_->CancelRedaction();
   }
 }
+
+}  // namespace redaction_test

@@ -14,9 +14,9 @@
 #include "layerstore/map_search.h"
 #include "map_fixture.h"
 
-using namespace map_test;
+namespace search_test {
 
-namespace {
+using namespace map_test;
 
 using Hit = std::tuple<int, int, int>;  // layer id, primitive type, Info
 
@@ -59,8 +59,6 @@ std::vector<Hit> CachedHits(TCachedSearch& s, int& tableReads) {
   std::sort(hits.begin(), hits.end());
   return hits;
 }
-
-}  // namespace
 
 class SearchTest : public ::testing::Test {
 protected:
@@ -274,3 +272,5 @@ TEST_F(SearchTest, ALayerOutsideTheMapHasNoSearch) {
   EXPECT_FALSE(s.Init(&alone, {0, 0, 1000, 1000}, 0, 0));
   EXPECT_FALSE(s.Next());
 }
+
+}  // namespace search_test

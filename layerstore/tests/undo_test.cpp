@@ -9,13 +9,11 @@
 #include "layerstore/undo_record.h"
 #include "platform/db/query.h"
 
+namespace undo_test {
+
 using namespace layer_test;
 
-namespace {
-
 constexpr TQuadWindow kQuad{-100, -100, 100, 100};
-
-}  // namespace
 
 class UndoTest : public LayerFixture {
 protected:
@@ -310,3 +308,5 @@ TEST(UndoGroupIndexTest, AnswersAsTheRecordsSinceTheLastMark) {
             << "step " << step << ", kind " << k << ", object " << info;
   }
 }
+
+}  // namespace undo_test

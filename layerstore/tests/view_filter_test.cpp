@@ -10,9 +10,9 @@
 #include "utils/exception.h"
 #include "utils/memory_stream.h"
 
-using namespace map_test;
+namespace view_filter_test {
 
-namespace {
+using namespace map_test;
 
 void PutInts(TMemoryStream& s, std::initializer_list<std::int32_t> values) {
   for (std::int32_t v : values) s.Write(&v, 4);
@@ -47,8 +47,6 @@ const TUserObjectPrms kClasses[] = {
     {1, 3, 1, "3", 0, 0, 0, "Улица"},
     {3, 2, 1, "2", 0, 0, 0, "Имот"},
 };
-
-}  // namespace
 
 class ViewFilterTest : public MapFixture {
 protected:
@@ -231,3 +229,5 @@ TEST_F(ViewFilterTest, NamedFiltersAndFilterFiles) {
     }
   }
 }
+
+}  // namespace view_filter_test

@@ -11,7 +11,7 @@
 #include "planemath/plane_pnt.h"
 #include "planemath/tests/test_support.h"
 
-namespace {
+namespace arc_test {
 
 using planemath::kPi;
 using planemath::kTwoPi;
@@ -139,4 +139,4 @@ TEST(Circle, FullCircleThroughCalcArcPoints) {
   EXPECT_DOUBLE_EQ(circle.Colinear(), 0.001);
 }
 
-}  // namespace
+}  // namespace arc_test

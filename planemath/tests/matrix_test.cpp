@@ -13,7 +13,7 @@
 #include "planemath/tr_matrix33.h"
 #include "planemath/tr_matrix44.h"
 
-namespace {
+namespace matrix_test {
 
 using planemath::kErrBadInput;
 using planemath::kErrDegenerate;
@@ -498,4 +498,4 @@ TEST(TrMatrix44, TurningOneDirectionIntoAnother) {
   });
 }
 
-}  // namespace
+}  // namespace matrix_test

@@ -10,7 +10,7 @@
 #include "utils/exception.h"
 #include "utils/string_tables.h"
 
-namespace {
+namespace numeric_test {
 
 using planemath::kPi;
 using planemath::kTwoPi;
@@ -119,4 +119,4 @@ TEST(MathErrors, CarryTheCodeAndTheModuleText) {
   }
 }
 
-}  // namespace
+}  // namespace numeric_test

@@ -7,7 +7,7 @@
 #include "planemath/polyline.h"
 #include "planemath/tests/test_support.h"
 
-namespace {
+namespace plane_box_test {
 
 void ExpectBox(const PlaneBox_cl& box, double xmin, double ymin, double xmax, double ymax) {
   EXPECT_EQ(box.NXMU_GetXmin(), xmin);
@@ -182,4 +182,4 @@ TEST(PlaneBox, ClipStep) {
   }
 }
 
-}  // namespace
+}  // namespace plane_box_test

@@ -8,7 +8,7 @@
 #include "planemath/tests/test_support.h"
 #include "planemath/tr_matrix33.h"
 
-namespace {
+namespace plane_pnt_test {
 
 TEST(PlanePnt, EqualityUsesTheLargerPrecision) {
   struct Case {
@@ -126,4 +126,4 @@ TEST(PlaneVct, SizesProductsAndOperators) {
   EXPECT_DOUBLE_EQ(v.Dx(), 3);
 }
 
-}  // namespace
+}  // namespace plane_pnt_test

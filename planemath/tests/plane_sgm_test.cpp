@@ -9,7 +9,7 @@
 #include "planemath/tests/test_support.h"
 #include "planemath/tr_matrix33.h"
 
-namespace {
+namespace plane_sgm_test {
 
 using planemath::kPi;
 
@@ -263,4 +263,4 @@ TEST(PlaneLine, MeetingASegment) {
   EXPECT_PNT_NEAR(p, 39, 0, 1e-9);
 }
 
-}  // namespace
+}  // namespace plane_sgm_test

@@ -10,7 +10,7 @@
 #include "planemath/constants.h"
 #include "planemath/polygon.h"
 
-namespace {
+namespace polygon_oracle_test {
 
 class Geos {
 public:
@@ -130,4 +130,4 @@ TEST(PolygonOracle, AreaPointInPolygonAndIntersectionAgreeWithGeos) {
   EXPECT_GT(checkedPoints, 5000);
 }
 
-}  // namespace
+}  // namespace polygon_oracle_test

@@ -13,7 +13,7 @@
 #include "planemath/plane_sgm.h"
 #include "planemath/tests/test_support.h"
 
-namespace {
+namespace polygon_test {
 
 PlnPolygon_cl Ring(std::initializer_list<PlanePnt_st> points, double d = 0.01) {
   PlnPolygon_cl ring(0, 1, 0.001, d, 0.001);
@@ -336,9 +336,9 @@ TEST(PolygonContainment, CheckInIntersAppendsOnlyAContainedPolygon) {
   EXPECT_EQ(out.Count(), 1);
 }
 
-}  // namespace
+}  // namespace polygon_test
 
-namespace {
+namespace polygon_test {
 
 // The crossings of every segment of a with every segment of b, as the overlay expects them.
 void Crossings(const PlnPolygon_cl& a, const PlnPolygon_cl& b, PlanePnt_stArr& points, IntArr& onA,
@@ -406,4 +406,4 @@ TEST(PolygonOverlay, ListHelpers) {
   EXPECT_PNT_NEAR(points[3], 9, 9, 0);
 }
 
-}  // namespace
+}  // namespace polygon_test

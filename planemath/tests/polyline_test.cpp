@@ -12,7 +12,7 @@
 #include "planemath/plane_line.h"
 #include "planemath/tests/test_support.h"
 
-namespace {
+namespace polyline_test {
 
 using planemath::kPi;
 
@@ -424,4 +424,4 @@ TEST(PolylineOperators, ReverseCompareAppend) {
   ExpectPoints(a.DataRef(), {{0, 0}, {1, 0}, {2, 5}, {4, 11}});
 }
 
-}  // namespace
+}  // namespace polyline_test

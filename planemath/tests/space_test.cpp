@@ -16,7 +16,7 @@
 #include "planemath/tests/test_support.h"
 #include "planemath/tr_matrix44.h"
 
-namespace {
+namespace space_test {
 
 using planemath::kPi;
 
@@ -260,4 +260,4 @@ TEST(HomogeneousPoint, SwapExchangesAllFields) {
   EXPECT_DOUBLE_EQ(a.NXMU_Dist(b), std::sqrt(48.0));
 }
 
-}  // namespace
+}  // namespace space_test

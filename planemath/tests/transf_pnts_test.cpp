@@ -9,7 +9,7 @@
 #include "planemath/tr_matrix33.h"
 #include "planemath/transf_pnts.h"
 
-namespace {
+namespace transf_pnts_test {
 
 using Batch = int (*)(uint32_t, const PlanePnt_st*, const PlanePnt_st*, PlanePnt_st*, double*);
 
@@ -71,4 +71,4 @@ TEST(TransfPnts, BoundingBoxOfPoints) {
   ExpectCode(planemath::kErrBadInput, [&] { PointsBoundingBox(0, points, &box); });
 }
 
-}  // namespace
+}  // namespace transf_pnts_test

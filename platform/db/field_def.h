@@ -24,6 +24,9 @@ enum class FieldType {
   Memo,      // a blob read and written as text
 };
 
+// The types that hold text: a case-insensitive index folds only these.
+inline bool isText(FieldType t) { return t == FieldType::String || t == FieldType::Memo; }
+
 struct FieldDef {
   std::string name;
   FieldType type = FieldType::Integer;

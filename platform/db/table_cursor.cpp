@@ -31,7 +31,6 @@ constexpr int kRangeOverBox = 3;
 constexpr int kPlanUses = 64;
 
 bool isBlob(FieldType t) { return t == FieldType::Blob || t == FieldType::Memo; }
-bool isText(FieldType t) { return t == FieldType::String || t == FieldType::Memo; }
 
 // " AND ..." terms that only test the rows found another way: the unary plus keeps every column in
 // them from choosing an index, and SQLite from splitting their ORs into index reads.

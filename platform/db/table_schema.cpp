@@ -70,8 +70,6 @@ std::string qualifiedIndexName(std::string_view table, const IndexDef& index) {
   return std::string(table) + "$" + flags + "$" + index.name;
 }
 
-bool isText(FieldType t) { return t == FieldType::String || t == FieldType::Memo; }
-
 [[noreturn]] void badDefinition(std::string_view table, const std::string& what) {
   throwEngineError(engine_code::kSchema, what + " (" + std::string(table) + ")");
 }

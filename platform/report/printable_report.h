@@ -10,6 +10,8 @@ class QPainter;
 
 namespace qrep {
 
+constexpr double kMmPerInch = 25.4;
+
 class IPrintableReport {
 public:
   virtual ~IPrintableReport() = default;

@@ -5,12 +5,13 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include "platform/report/printable_report.h"
+
 namespace qrep {
 
 namespace {
 
 constexpr double kMeasureDpi = 600;
-constexpr double kMmPerInch = 25.4;
 
 const QImage& MeasureDevice() {
   static const QImage device = [] {

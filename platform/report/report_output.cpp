@@ -11,10 +11,6 @@
 
 namespace qrep {
 
-namespace {
-constexpr double kMmPerInch = 25.4;
-}
-
 void PrintReport(IPrintableReport& report, QPagedPaintDevice& device) {
   const int pages = report.Prepare();
   device.setPageSize(QPageSize(report.PageSizeMm(), QPageSize::Millimeter));

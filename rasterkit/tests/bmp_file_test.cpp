@@ -9,9 +9,9 @@
 
 #include "bitmap_fixture.h"
 
-using namespace raster_test;
+namespace bmp_file_test {
 
-namespace {
+using namespace raster_test;
 
 std::vector<char> Bytes(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
@@ -33,8 +33,6 @@ std::unique_ptr<DIBitmap_cl> Patterned(std::uint8_t bits, std::uint32_t width, s
     for (std::uint32_t c = 0; c < width; ++c) b->SetPixel(r, c, Pattern(bits, r, c));
   return b;
 }
-
-}  // namespace
 
 TEST(BmpFileTest, EveryDepthReadsBackExactlyAndAsQtReadsIt) {
   TempFolder folder;
@@ -226,3 +224,5 @@ TEST(BmpFileTest, FailedCopyOrMoveLeavesTheBitmapUsable) {
   DIBitmap_cl::DeleteDIB(NxString(name.c_str()));
   EXPECT_FALSE(std::filesystem::exists(name));
 }
+
+}  // namespace bmp_file_test

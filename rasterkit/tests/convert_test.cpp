@@ -7,9 +7,9 @@
 
 #include "bitmap_fixture.h"
 
-using namespace raster_test;
+namespace convert_test {
 
-namespace {
+using namespace raster_test;
 
 // A bitmap whose pixels use `colours` entries of a palette of distinct colours.
 std::unique_ptr<DIBitmap_cl> Coloured(std::uint8_t bits, std::uint16_t colours, std::uint32_t width,
@@ -47,8 +47,6 @@ void ExpectNearestColours(DIBitmap_cl& source, DIBitmap_cl& result) {
             << r << "," << c;
     }
 }
-
-}  // namespace
 
 TEST(ConvertTest, EveryDepthToEveryOtherTakesTheNearestColours) {
   struct Case {
@@ -216,3 +214,5 @@ TEST(ConvertTest, BitmapWithoutPixelsIsRefused) {
   }
   EXPECT_EQ(Failure([] { Described(24, 5, 5)->ChangePalette(DIBitmap_cl::InvertColor, 1); }).first, 6);
 }
+
+}  // namespace convert_test

@@ -8,9 +8,9 @@
 
 #include "bitmap_fixture.h"
 
-using namespace raster_test;
+namespace draw_test {
 
-namespace {
+using namespace raster_test;
 
 const QRgb kUntouched = qRgb(1, 2, 3);
 
@@ -47,8 +47,6 @@ void ExpectMagnified(const QImage& device, DIBitmap_cl& bitmap, int srcX, int sr
       ASSERT_EQ(device.pixel(x, y), want) << "device " << x << "," << y;
     }
 }
-
-}  // namespace
 
 TEST(DrawTest, EveryDepthPixelForPixelAndMagnified) {
   struct Case {
@@ -174,3 +172,5 @@ TEST(DrawTest, DeviceBitmapOfThePixelsAndTheHeaderBlock) {
   EXPECT_EQ(std::memcmp(block.data() + 40, bitmap->GetDIBpalette(), 4 * 256), 0);
   EXPECT_EQ(InMemory(24, 1, 1)->GetDIBbmi().size(), 40u);
 }
+
+}  // namespace draw_test

@@ -9,9 +9,9 @@
 
 #include "bitmap_fixture.h"
 
-using namespace raster_test;
+namespace file_backed_memory_test {
 
-namespace {
+using namespace raster_test;
 
 // The peak resident set of the process in kB, after the peak was reset (if the kernel can).
 long PeakResidentKb() {
@@ -26,8 +26,6 @@ bool ResetPeak() {
   clear << "5";
   return static_cast<bool>(clear.flush());
 }
-
-}  // namespace
 
 TEST(FileBackedMemoryTest, ImageLargerThanTheMemoryLimitPassesThroughBands) {
   constexpr std::uint32_t kSide = 8192;
@@ -59,3 +57,5 @@ TEST(FileBackedMemoryTest, ImageLargerThanTheMemoryLimitPassesThroughBands) {
   if (!reset || before < 0) GTEST_SKIP() << "the kernel cannot reset the peak resident set";
   EXPECT_LT(PeakResidentKb() - before, kLimitKb);
 }
+
+}  // namespace file_backed_memory_test

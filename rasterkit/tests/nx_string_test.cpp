@@ -6,7 +6,7 @@
 
 #include "rasterkit/nx_string.h"
 
-namespace {
+namespace nx_string_test {
 
 std::string BadIndexMessage(NxString& s, unsigned i) {
   try {
@@ -16,8 +16,6 @@ std::string BadIndexMessage(NxString& s, unsigned i) {
   }
   return "";
 }
-
-}  // namespace
 
 TEST(NxStringTest, NullAndZeroLengthTextsAreTheSameEmptyString) {
   NxString none(nullptr), zero("");
@@ -118,3 +116,5 @@ TEST(NxStringTest, Assignment) {
   EXPECT_EQ(buffer, nullptr);
   EXPECT_EQ(copy.len(), 0u);
 }
+
+}  // namespace nx_string_test

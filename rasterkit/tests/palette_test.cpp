@@ -6,13 +6,11 @@
 #include "bitmap_fixture.h"
 #include "rasterkit/hpalette.h"
 
+namespace palette_test {
+
 using namespace raster_test;
 
-namespace {
-
 RGBQUAD Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return {b, g, r, 0}; }
-
-}  // namespace
 
 TEST(PaletteTest, DefaultPalettes) {
   EXPECT_TRUE(DIBitmap_cl::BasePalette(24).empty());
@@ -172,3 +170,5 @@ TEST(PaletteTest, OptimizePaletteDropsUnusedColours) {
   InMemory(24, 2, 2)->OptimizePalette(none, NxString());
   EXPECT_FALSE(none);
 }
+
+}  // namespace palette_test

@@ -9,9 +9,9 @@
 #include "bitmap_fixture.h"
 #include "rasterkit/hpalette.h"
 
-using namespace raster_test;
+namespace pixel_access_test {
 
-namespace {
+using namespace raster_test;
 
 enum Storage { kMemory, kFileDirect, kFileBands };
 
@@ -48,8 +48,6 @@ protected:
   TempFolder folder_;
   int files_ = 0;
 };
-
-}  // namespace
 
 TEST_P(PixelAccessTest, PixelsWrittenOneByOneReadBackAndMatchTheMemoryImage) {
   auto model = Make(kMemory);
@@ -274,3 +272,5 @@ TEST(WorldLookupTest, UpdatePixCoordsSnapsToTheNearestPixelOfTheValue) {
   EXPECT_EQ(found, 1);
   EXPECT_EQ(x, 0.2);
 }
+
+}  // namespace pixel_access_test

@@ -8,9 +8,9 @@
 #include "bitmap_fixture.h"
 #include "rasterkit/raii_system_func.h"
 
-using namespace raster_test;
+namespace progress_test {
 
-namespace {
+using namespace raster_test;
 
 struct Message {
   int state;
@@ -31,8 +31,6 @@ public:
   int reports = 0;
   int stopAtReport = -1;
 };
-
-}  // namespace
 
 TEST(ProgressTest, StartReportsHundredAndEnd) {
   Host host;
@@ -112,3 +110,5 @@ TEST(ProgressTest, FillStoppedByTheHostKeepsItsRowsAndTheNextFillRunsAgain) {
   EXPECT_EQ(bitmap->GetPixel(9, 3).Index(), 9);
   EXPECT_EQ(host.messages.size(), 13u);  // start, ten rows, 100, end
 }
+
+}  // namespace progress_test

@@ -8,9 +8,9 @@
 
 #include "bitmap_fixture.h"
 
-using namespace raster_test;
+namespace tone_filter_test {
 
-namespace {
+using namespace raster_test;
 
 using Kernel = std::int16_t[5][5];
 
@@ -82,8 +82,6 @@ const Kernel kMean3 = {{0, 0, 0, 0, 0}, {0, 1, 1, 1, 0}, {0, 1, 1, 1, 0}, {0, 1,
 const Kernel kEdges = {{0, 0, 0, 0, 0}, {0, -1, -1, -1, 0}, {0, -1, 8, -1, 0}, {0, -1, -1, -1, 0}, {0, 0, 0, 0, 0}};
 // Uneven, negative and in the outer ring: the rows and columns must not be swapped or mirrored.
 const Kernel kSkewed = {{1, 0, 0, 0, 2}, {0, -1, 3, 0, 0}, {0, 0, 4, 0, 0}, {0, 0, 0, 0, 5}, {-2, 0, 0, 0, 0}};
-
-}  // namespace
 
 TEST(ToneTest, ChannelFunctionsGiveTheWorkedOutValues) {
   struct Case {
@@ -230,3 +228,5 @@ TEST(FilterTest, FileBackedSourceAndResultAndAFailedFilter) {
   EXPECT_FALSE(onFile);
   EXPECT_FALSE(std::filesystem::exists(folder.File("stopped.bmp")));
 }
+
+}  // namespace tone_filter_test

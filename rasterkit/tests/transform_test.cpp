@@ -14,9 +14,9 @@
 #include "planemath/math_error.h"
 #include "planemath/tr_matrix33.h"
 
-using namespace raster_test;
+namespace transform_test {
 
-namespace {
+using namespace raster_test;
 
 std::unique_ptr<DIBitmap_cl> Patterned(std::uint8_t bits, std::uint32_t width, std::uint32_t height, double originX = 0,
                                        double originY = 0, double pixelSize = 1) {
@@ -40,8 +40,6 @@ TrMatrix33_cl Matrix(double a, double b, double c, double d, double e, double f)
 }
 
 const std::uint8_t kDepths[] = {1, 4, 8, 24};
-
-}  // namespace
 
 TEST(TransformTest, IdentityAndQuarterTurnAreExactAtEveryDepth) {
   for (const std::uint8_t bits : kDepths) {
@@ -299,3 +297,5 @@ TEST(TransformTest, NearQImageTransformedOnAPhotoLikeImage) {
   EXPECT_GT(compared, w * h / 2);
   EXPECT_GE(near, compared * 97 / 100);
 }
+
+}  // namespace transform_test

@@ -8,8 +8,6 @@
 #include "shapecore/engine_errors.h"
 #include "utils/errors.h"
 
-using namespace engine_test;
-
 class GenerateTest : public EngineFixture {};
 
 TEST_F(GenerateTest, TwoCrossingLinesMeetAtOneNodeOfFourPieces) {
@@ -205,7 +203,9 @@ TEST_F(GenerateTest, ARefusedLineLeavesTheEarlierStepsUndoable) {
   EXPECT_FALSE(layer_->HaveUndoRec());
 }
 
-namespace {
+namespace chain_generate_test {
+
+using namespace engine_test;
 class StopAtFirstProgress : public TPulseReceiver {
 public:
   std::intptr_t Pulse(TPulseInfo* info, int state) override {
@@ -213,7 +213,6 @@ public:
     return 0;
   }
 };
-}  // namespace
 
 TEST_F(GenerateTest, UserBreakIsReportedAndCreatesNothing) {
   ASSERT_EQ(0, Gen({P(0, 0), P(100, 0)}));
@@ -226,3 +225,5 @@ TEST_F(GenerateTest, UserBreakIsReportedAndCreatesNothing) {
   EXPECT_EQ(std::vector<std::uint32_t>{99}, made);
   EXPECT_EQ(before, Stored());
 }
+
+}  // namespace chain_generate_test

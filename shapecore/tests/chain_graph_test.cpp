@@ -11,7 +11,7 @@
 #include "shapecore/chain_graph.h"
 #include "shapecore/tests/engine_fixture.h"
 
-namespace {
+namespace chain_graph_test {
 
 using namespace engine_test;
 
@@ -94,4 +94,4 @@ TEST_F(ChainGraphTest, APreloadReadsEveryListAsTheRowsHoldIt) {
   EXPECT_EQ(PointsOf(ReadChainRow(*ch_).Points), points[promisesMore]);
 }
 
-}  // namespace
+}  // namespace chain_graph_test

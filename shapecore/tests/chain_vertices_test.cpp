@@ -9,9 +9,9 @@
 #include "shapecore/chain_vertices.h"
 #include "shapecore/engine_errors.h"
 
-using namespace engine_test;
+namespace chain_vertices_test {
 
-namespace {
+using namespace engine_test;
 
 using TPointEdit = int (*)(TPrimitiveCH*, int, int, const PlanePnt_st*, std::int32_t, std::uint8_t,
                            TLocalArray<unsigned int, 0>*);
@@ -23,8 +23,6 @@ struct TEditCase {
   bool OwnGroup;
 };
 void PrintTo(const TEditCase& c, std::ostream* os) { *os << c.Name; }
-
-}  // namespace
 
 class VertexTest : public EngineFixture {
 protected:
@@ -60,7 +58,6 @@ TEST_F(VertexTest, DetailCutsEveryInnerVertexOneUndoStepPerCut) {
   EXPECT_EQ(before, Stored());
 }
 
-namespace {
 // Records the progress of a sweep and asks it to stop from the given percentage on.
 class StopAt : public TPulseReceiver {
 public:
@@ -76,7 +73,6 @@ public:
 private:
   int percent_;
 };
-}  // namespace
 
 TEST_F(VertexTest, DetailReportsProgressPerCutAndAStopKeepsTheCutsDone) {
   const int c = Make({P(0, 0), P(10, 5), P(20, 0), P(30, 5), P(40, 0)});
@@ -293,3 +289,5 @@ INSTANTIATE_TEST_SUITE_P(Edits, PointEditTest,
                          ::testing::Values(TEditCase{"SetPnt", CH_SetPnt, false},
                                            TEditCase{"MovePnt", CH_MovePnt, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace chain_vertices_test

@@ -5,9 +5,9 @@
 #include "draw_fixture.h"
 #include "shapecore/free_objects_draw.h"
 
-using namespace draw_test;
+namespace free_objects_draw_test {
 
-namespace {
+using namespace draw_test;
 
 struct Neighbours {
   int type;  // polygon type of the neighbour pair
@@ -92,4 +92,4 @@ TEST_F(FreeObjectsTest, OnlyUnformedPolygonsGetAMarker) {
   EXPECT_EQ(CountNear({150, 150}, 25, kBlue), 0);
 }
 
-}  // namespace
+}  // namespace free_objects_draw_test

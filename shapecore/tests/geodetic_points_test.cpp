@@ -11,10 +11,11 @@
 #include "shapecore/engine_errors.h"
 #include "shapecore/geodetic_points.h"
 
-using namespace label_test;
 using engine_test::kEps;
 
-namespace {
+namespace geodetic_points_test {
+
+using namespace label_test;
 
 constexpr int kPointClass = 5, kOtherClass = 6;
 
@@ -23,8 +24,6 @@ TLocalArray<unsigned int, 0> Infos(std::initializer_list<unsigned> infos) {
   for (unsigned i : infos) list.Add(i);
   return list;
 }
-
-}  // namespace
 
 class GeodeticPointsTest : public LabelFixture {
 protected:
@@ -260,3 +259,5 @@ TEST_F(GeodeticPointsTest, SweepOverSeveralPointsEndsAsThePointsOneByOne) {
   layer_->UndoUpdate();  // the sweep is one step of undo
   EXPECT_EQ(before, Rows());
 }
+
+}  // namespace geodetic_points_test

@@ -14,7 +14,7 @@
 #include "tools/nx_embedded_obj.h"
 #include "utils/message_box.h"
 
-namespace {
+namespace images_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -26,8 +26,6 @@ Bytes Blob(const std::string& document) {
   for (int i = 0; i < 256; ++i) d.Document.push_back(static_cast<std::uint8_t>(i));
   return tools::EncodeEmbeddedDocument(d);
 }
-
-}  // namespace
 
 class ImagesTest : public map_test::MapFixture {
 protected:
@@ -192,3 +190,5 @@ TEST_F(ImagesTest, AnOpenedDocumentsEditIsStoredBackIntoItsRow) {
   const std::vector<Bytes> all = Data(1);
   EXPECT_NE(all.end(), std::find(all.begin(), all.end(), Blob("първо")));
 }
+
+}  // namespace images_test

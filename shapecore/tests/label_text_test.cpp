@@ -4,7 +4,7 @@
 #include "shapecore/label_text.h"
 #include "shapecore/map_painter.h"
 
-namespace {
+namespace label_text_test {
 
 TEST(LabelTextTest, ShortNumbersKeepWhatFollowsTheLastDot) {
   const struct {
@@ -40,4 +40,4 @@ TEST(LabelTextTest, ThePointClassChoosesItsFlags) {
     EXPECT_EQ(label_text::NumberOption(c.pointIndex), c.option) << c.pointIndex;
 }
 
-}  // namespace
+}  // namespace label_text_test

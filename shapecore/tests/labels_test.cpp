@@ -11,9 +11,9 @@
 #include "shapecore/engine_errors.h"
 #include "utils/exception.h"
 
-using namespace label_test;
+namespace labels_test {
 
-namespace {
+using namespace label_test;
 
 // The nonzero words of an owner, in order.
 std::vector<int> Listed(const std::vector<int>& words) {
@@ -27,8 +27,6 @@ std::vector<int> Listed(const std::vector<int>& words) {
 TUPoint U(double x, double y) { return {X0 + x, Y0 + y}; }
 
 TUPoint Midpoint(TUPoint a, TUPoint b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
-
-}  // namespace
 
 class LabelsTest : public LabelFixture {};
 
@@ -371,7 +369,6 @@ TEST_F(LabelsTest, QuadUpdateRefreshesEveryOwnerInside) {
   EXPECT_EQ("три " + std::to_string(far), Label(Words(Ch(), far)[1]).Text);
 }
 
-namespace {
 // Asks to stop at the second progress message: after the first owner was labelled.
 class StopAtSecondProgress : public TPulseReceiver {
 public:
@@ -383,7 +380,6 @@ public:
 private:
   int seen_ = 0;
 };
-}  // namespace
 
 // A stop between owners ends the sweep as a failure, with what it did taken back.
 TEST_F(LabelsTest, StoppedSweepFailsAndChangesNothing) {
@@ -452,3 +448,5 @@ TEST_F(LabelsTest, UndoOfACutRestoresTheLabelsExactly) {
   layer_->UndoUpdate();
   EXPECT_EQ(before, Stored());
 }
+
+}  // namespace labels_test

@@ -6,7 +6,7 @@
 #include "shapecore/layer_queries.h"
 #include "shapecore/primitive_info.h"
 
-namespace {
+namespace layer_queries_test {
 
 constexpr int kClass = 7;
 
@@ -93,4 +93,4 @@ TEST(EngineMemory, FreeReleasesTheBlockAndClearsThePointer) {
   PrimitiveFree(nullptr);
 }
 
-}  // namespace
+}  // namespace layer_queries_test

@@ -14,9 +14,9 @@
 #include "shapecore/layer_transform.h"
 #include "utils/errors.h"
 
-using namespace engine_test;
+namespace layer_transform_test {
 
-namespace {
+using namespace engine_test;
 
 // Records the calls; asks to stop at the n-th progress step (0: never).
 class ProgressRecord : public TProgressMngrBase {
@@ -43,8 +43,6 @@ private:
 PlanePnt_st Expected(const TUPoint& p) {
   return {1.0002 * p.x - 0.0157 * p.y + 70123.25, 0.0157 * p.x + 1.0002 * p.y - 134567.5};
 }
-
-}  // namespace
 
 class TransformTest : public PolygonFixture {
 protected:
@@ -174,3 +172,5 @@ TEST_F(TransformTest, TheSelectionMovesAloneAndItsChainsMeetTheRest) {
   // The parcels not in the selection keep their polygons where the line did not cut them.
   ExpectTopology(*layer_);
 }
+
+}  // namespace layer_transform_test

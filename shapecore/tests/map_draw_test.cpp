@@ -11,9 +11,9 @@
 #include "shapecore/map_grid.h"
 #include "shapecore/map_painter.h"
 
-using namespace draw_test;
+namespace map_draw_test {
 
-namespace {
+using namespace draw_test;
 
 void SetChainType(TLayer& layer, int info, int type) {
   TPrimitiveCH* ch = layer.Get_CH();
@@ -486,4 +486,4 @@ TEST_F(PlotMapTest, TheEmphasisedPolygonIsFilledAndOutlined) {
   }
 }
 
-}  // namespace
+}  // namespace map_draw_test

@@ -10,7 +10,7 @@
 #include "shapecore/tests/label_fixture.h"
 #include "utils/exception.h"
 
-namespace {
+namespace nodes_test {
 
 using namespace engine_test;
 
@@ -191,4 +191,4 @@ TEST_F(NodeLabelsTest, ANodeLeftWithoutChainsTakesItsLabelsAlong) {
   EXPECT_TRUE(Ch()->FindRecord(second));
 }
 
-}  // namespace
+}  // namespace nodes_test

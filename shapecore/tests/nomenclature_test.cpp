@@ -8,7 +8,7 @@
 #include "shapecore/nomenclature.h"
 #include "utils/exception.h"
 
-namespace {
+namespace nomenclature_test {
 
 // Zone 3 counts its sheets from this north-west corner (northing, easting).
 constexpr double kX0 = 4880000, kY0 = 8340000;
@@ -42,8 +42,6 @@ double SheetSide(int scale) {
     default: return 500;
   }
 }
-
-}  // namespace
 
 TEST(Nomenclature, ZoneOfAPoint) {
   const struct {
@@ -317,3 +315,5 @@ TEST(Nomenclature, RefusedNames) {
     EXPECT_EQ(1, window.XMin) << c.name;
   }
 }
+
+}  // namespace nomenclature_test

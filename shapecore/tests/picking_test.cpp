@@ -14,9 +14,9 @@
 #include "shapecore/texts.h"
 #include "utils/message_box.h"
 
-using namespace label_test;
+namespace picking_test {
 
-namespace {
+using namespace label_test;
 
 constexpr int kSymbolClass = 4, kHiddenClass = 5;
 
@@ -25,8 +25,6 @@ std::vector<std::pair<int, int>> KindsAndInfos(const TPrimInfoArr& hits) {
   for (const TPrimInfo& h : hits) out.emplace_back(h.Kind, h.Info);
   return out;
 }
-
-}  // namespace
 
 class PickingTest : public LabelFixture {
 protected:
@@ -257,3 +255,5 @@ TEST_F(PickingTest, MapWideNearestSearches) {
   ASSERT_EQ(0, MP_TXFind(map_.get(), at, 0.1, &prim));
   EXPECT_EQ(text, prim->Get_Info());
 }
+
+}  // namespace picking_test

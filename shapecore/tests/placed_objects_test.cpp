@@ -12,9 +12,9 @@
 #include "shapecore/symbols.h"
 #include "shapecore/texts.h"
 
-using namespace label_test;
+namespace placed_objects_test {
 
-namespace {
+using namespace label_test;
 
 constexpr int kTextClass = 3, kSymbolClass = 4;
 
@@ -26,8 +26,6 @@ void ExpectQuad(const TQuadWindow& want, const TQuadWindow& got) {
   EXPECT_EQ(want.XMax, got.XMax);
   EXPECT_EQ(want.YMax, got.YMax);
 }
-
-}  // namespace
 
 class PlacedObjectsTest : public LabelFixture {
 protected:
@@ -245,3 +243,5 @@ TEST_F(PlacedObjectsTest, SymbolsMoveByWindow) {
   TPrimitiveSB::Delete(target);
   EXPECT_EQ(0, SB_CopyQuad(Sb(), &window, 0, nullptr, Sb(), false));
 }
+
+}  // namespace placed_objects_test

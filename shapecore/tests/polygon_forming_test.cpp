@@ -17,6 +17,8 @@
 #include "shapecore/row_edit.h"
 #include "utils/errors.h"
 
+namespace polygon_forming_test {
+
 using namespace engine_test;
 
 class FormingTest : public PolygonFixture {
@@ -378,7 +380,6 @@ TEST_P(WindowRunTest, LeavesTheRowsOfFormingOneByOneOverCommittedRows) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, WindowRunTest, testing::ValuesIn(kRunCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-namespace {
 // Asks to stop at the n-th progress report.
 class StopAtProgress : public TPulseReceiver {
 public:
@@ -391,8 +392,6 @@ public:
 private:
   int left_;
 };
-}  // namespace
-
 TEST_F(FormingTest, AUserBreakInAWindowRunKeepsNothing) {
   Block();
   for (double x : {5.0, 15.0})
@@ -411,7 +410,6 @@ TEST_F(FormingTest, AUserBreakInAWindowRunKeepsNothing) {
   EXPECT_EQ(4u, FormedPolygons(PolygonsOfRun()).size());
 }
 
-namespace {
 // Changes the class of a chain and of a marker at the first progress report, while the run goes
 // on: their rows then are other rows than the ones the run's searches met.
 class ChangeRowsAtFirstProgress : public TPulseReceiver {
@@ -433,8 +431,6 @@ private:
   int chain_, polygon_;
   bool done_ = false;
 };
-}  // namespace
-
 // A chain and a marker changed at the first progress report keep the change and get their sides;
 // over committed rows the run's kept rows are then not as the tables hold them.
 void FormingTest::ExpectAChangeDuringTheRunKept(bool committed) {
@@ -603,3 +599,5 @@ TEST_P(WindowRunTest, TheSecondFormingFormsThePolygonsOfTheFirst) {
   layer_->UndoUpdate();
   EXPECT_EQ(before, Stored());
 }
+
+}  // namespace polygon_forming_test

@@ -15,7 +15,7 @@
 #include "shapecore/tests/polygon_fixture.h"
 #include "utils/exception.h"
 
-namespace {
+namespace polygon_nesting_test {
 
 using namespace engine_test;
 
@@ -174,8 +174,6 @@ TEST_F(NestingTest, MovingAPolygonBetweenSurroundingPolygonsMovesItsArea) {
   EXPECT_EQ(before, All({o, n, i}));
 }
 
-}  // namespace
-
 // The second nesting takes the smallest polygon whose outline holds the marker, moves the nested
 // polygon's net area, and gives the container the outer side of the nested polygon's chains.
 TEST_F(NestingTest, TheSecondNestingNestsByTheMarkerAndUndoTakesItBack) {
@@ -202,3 +200,5 @@ TEST_F(NestingTest, TheSecondNestingNestsByTheMarkerAndUndoTakesItBack) {
   layer_->UndoUpdate();
   EXPECT_EQ(before, Stored());
 }
+
+}  // namespace polygon_nesting_test

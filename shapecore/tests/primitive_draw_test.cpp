@@ -9,9 +9,9 @@
 #include "shapecore/primitive_draw.h"
 #include "viewkit/primitive_canvas.h"
 
-using namespace draw_test;
+namespace primitive_draw_test {
 
-namespace {
+using namespace draw_test;
 
 constexpr std::uint32_t kYellow = 0x00FFFF;
 
@@ -178,4 +178,4 @@ TEST_F(PrimitiveDrawTest, AnUnformedPolygonShowsItsMarkerAndNoChains) {
   EXPECT_EQ(canvas_.copies, 1);
 }
 
-}  // namespace
+}  // namespace primitive_draw_test

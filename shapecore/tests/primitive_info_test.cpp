@@ -4,7 +4,7 @@
 #include "shapecore/primitive_info.h"
 #include "shapecore/tests/engine_fixture.h"
 
-namespace {
+namespace primitive_info_test {
 
 using namespace engine_test;
 
@@ -77,4 +77,4 @@ TEST_F(ChainInfoTest, CopiesAndAssignmentsOwnTheirArrays) {
   EXPECT_EQ(infos, InfosOf(with));
 }
 
-}  // namespace
+}  // namespace primitive_info_test

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace gui_environment {
 
 class GuiEnvironment : public ::testing::Environment {
 public:
@@ -21,4 +21,5 @@ private:
 
 [[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
-}  // namespace
+}  // namespace gui_environment
+using namespace gui_environment;

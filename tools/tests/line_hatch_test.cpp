@@ -7,7 +7,7 @@
 #include <algorithm>
 
 namespace tools {
-namespace {
+namespace line_hatch_test {
 
 const QRect kBox(10, 20, 150, 90);
 const PixelsPerMm kPpm{10, 10};
@@ -82,5 +82,5 @@ TEST(LineHatch, LinesAreCutToTheRingsByTheAlternateRule) {
   }
 }
 
-}  // namespace
+}  // namespace line_hatch_test
 }  // namespace tools

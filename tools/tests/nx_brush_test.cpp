@@ -16,7 +16,7 @@
 #include "tools/status_codes.h"
 
 namespace tools {
-namespace {
+namespace nx_brush_test {
 
 using test::Canvas;
 using test::IsColor;
@@ -231,12 +231,6 @@ TEST(NxBrush, HatchKeepsToThePaintersClip) {
   for (int x = 50; x < 90; ++x) EXPECT_EQ(IsColor(image, x, 70, kHatch), (x - 50) % 10 == 0) << x;
 }
 
-}  // namespace
-}  // namespace tools
-
-namespace tools {
-namespace {
-
 // In XOR mode a line drawn twice vanishes, so every hatch line must be drawn once.
 TEST(NxBrush, XorHatchDrawsEachLineOnceSoThatASecondPassErasesIt) {
   QImage image = Canvas(200, 200);
@@ -258,5 +252,6 @@ TEST(NxBrush, XorHatchDrawsEachLineOnceSoThatASecondPassErasesIt) {
   EXPECT_EQ(test::InkCount(image, image.rect()), 0);
 }
 
-}  // namespace
+}  // namespace nx_brush_test
+
 }  // namespace tools

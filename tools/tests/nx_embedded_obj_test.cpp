@@ -19,7 +19,7 @@
 #include "tools/status_codes.h"
 
 namespace tools {
-namespace {
+namespace nx_embedded_obj_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -39,8 +39,6 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
   file.write(bytes);
   return path;
 }
-
-}  // namespace
 
 TEST(EmbeddedBlob, ReadsBackWhatWasWrittenAndRefusesEveryDamagedForm) {
   const TEmbeddedDocument d = Sample();
@@ -214,5 +212,7 @@ TEST(NxEmbeddedObj, ClipboardCarriesTheBlobUnderTheProjectsType) {
   EXPECT_FALSE(pasted.CreateFromClipboard());
   EXPECT_EQ(blob, pasted.GetObjectData());  // a failed paste keeps what the container had
 }
+
+}  // namespace nx_embedded_obj_test
 
 }  // namespace tools

@@ -15,7 +15,7 @@
 #include "tools/status_codes.h"
 
 namespace tools {
-namespace {
+namespace nx_image_test {
 
 using test::Canvas;
 using test::InkBounds;
@@ -172,5 +172,5 @@ TEST(NxRaster, EmptyAndMissingBitmaps) {
   EXPECT_EQ(raster.DrawBits(&dc, QRect(0, 0, 5, 5), nullptr, bits, nullptr), kBadArguments);
 }
 
-}  // namespace
+}  // namespace nx_image_test
 }  // namespace tools

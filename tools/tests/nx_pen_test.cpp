@@ -12,7 +12,7 @@
 #include "utils/string_tables.h"
 
 namespace tools {
-namespace {
+namespace nx_pen_test {
 
 using test::Canvas;
 using test::IsColor;
@@ -147,5 +147,5 @@ TEST(NxPen, StatusTextsAreFoundThroughTheProcessWideTables) {
   }
 }
 
-}  // namespace
+}  // namespace nx_pen_test
 }  // namespace tools

@@ -13,7 +13,7 @@
 #include "tools/status_codes.h"
 
 namespace tools {
-namespace {
+namespace nx_symbol_test {
 
 using test::Canvas;
 using test::InkBounds;
@@ -124,5 +124,5 @@ TEST(NxSymbol, BadArgumentsAreRefused) {
   EXPECT_STREQ(tool.Set_SymbolFace("Знаци"), "Знаци");
 }
 
-}  // namespace
+}  // namespace nx_symbol_test
 }  // namespace tools

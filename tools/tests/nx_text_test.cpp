@@ -14,7 +14,7 @@
 #include "tools/status_codes.h"
 
 namespace tools {
-namespace {
+namespace nx_text_test {
 
 using test::Canvas;
 using test::InkBounds;
@@ -168,5 +168,5 @@ TEST(NxText, FaceAndCharacterSetAreKept) {
   EXPECT_EQ(tool.Get_CharSet(), 204);
 }
 
-}  // namespace
+}  // namespace nx_text_test
 }  // namespace tools

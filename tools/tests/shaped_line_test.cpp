@@ -15,7 +15,7 @@
 #include "tools/status_codes.h"
 
 namespace tools {
-namespace {
+namespace shaped_line_test {
 
 using test::Canvas;
 using test::IsInk;
@@ -274,5 +274,5 @@ TEST(ShapedLine, PenWidthFollowsTheEntryAndTheLineWidth) {
   }
 }
 
-}  // namespace
+}  // namespace shaped_line_test
 }  // namespace tools

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace calendar_test {
 
 TEST(Calendar, KnownDayNumbers) {
   const struct {
@@ -58,4 +58,4 @@ TEST(Calendar, ValidDates) {
     EXPECT_EQ(calendar::IsValidDate(c.year, c.month, c.day), c.valid) << c.year << "-" << c.month << "-" << c.day;
 }
 
-}  // namespace
+}  // namespace calendar_test

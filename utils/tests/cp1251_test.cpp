@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace {
+namespace cp1251_test {
 
 // glibc's converter is an independent table to check ours against.
 std::string iconvToUtf8(unsigned char byte) {
@@ -73,4 +73,4 @@ TEST(Cp1251, EncodingFailsOnCharactersTheCodePageLacks) {
   }
 }
 
-}  // namespace
+}  // namespace cp1251_test

@@ -10,9 +10,9 @@
 
 #include "utils/errors.h"
 
-using namespace Digi_types;
+namespace digi_types_test {
 
-namespace {
+using namespace Digi_types;
 
 TEST(DigiTypes, WindowIntersectionIsStrictAndSparesTheNullWindow) {
   TUWindow out{-1, -1, -1, -1};
@@ -128,4 +128,4 @@ TEST(DigiTypes, VersionText) {
   EXPECT_TRUE(std::regex_match(text, std::regex("Версия: [0-9]+\\.[0-9]+ \\(build: [0-9]+\\)"))) << text;
 }
 
-}  // namespace
+}  // namespace digi_types_test

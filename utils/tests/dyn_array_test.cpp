@@ -13,7 +13,7 @@
 #include "utils/assertion.h"
 #include "utils/transform_helpers.h"
 
-namespace {
+namespace dyn_array_test {
 
 // An array of chars, so that an order of items reads as a word.
 void Fill(TDynArray& a, const std::string& word) {
@@ -229,4 +229,4 @@ TEST(DynArray, ConstructorChecksItemSize) {
   EXPECT_THROW(a.Set_Count(-1), EAssertionFailed);
 }
 
-}  // namespace
+}  // namespace dyn_array_test

@@ -17,7 +17,7 @@
 #include "utils/string_tables.h"
 #include "viewkit/viewkit_errors.h"
 
-namespace {
+namespace errors_test {
 
 struct Shown {
   std::string text, caption;
@@ -301,4 +301,4 @@ TEST(Vemra50DeathTest, MissingLibraryStopsTheProgramWithItsMessage) {
       ::testing::ExitedWithCode(1), "box: Програмата не може да стартира. Липсва Vemra50.DLL");
 }
 
-}  // namespace
+}  // namespace errors_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace local_array_test {
 
 struct Pnt {
   double x, y;
@@ -236,4 +236,4 @@ TEST(LocalArray, ClassObjectsAreCopiedOneByOne) {
   EXPECT_EQ(b.Count(), 0);
 }
 
-}  // namespace
+}  // namespace local_array_test

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace {
+namespace mik_test {
 
 std::string Char(int byte) { return cp1251::decode(std::string(1, static_cast<char>(byte))); }
 
@@ -34,4 +34,4 @@ TEST(Mik, LettersGoBothWaysAndTheRestStays) {
   EXPECT_EQ(round, "Съдебна палата");
 }
 
-}  // namespace
+}  // namespace mik_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-namespace {
+namespace system_reason_test {
 
 struct Case {
   int code;
@@ -44,4 +44,4 @@ TEST(SystemReason, OtherReasonsAsTheSystemWordsThem) {
   EXPECT_EQ(system_reason::Text(stream), stream.message());
 }
 
-}  // namespace
+}  // namespace system_reason_test

@@ -11,9 +11,9 @@
 #include "utils/assertion.h"
 #include "utils/errors.h"
 
-using namespace Transformhelpers;
+namespace transform_helpers_test {
 
-namespace {
+using namespace Transformhelpers;
 
 bool SameWindow(const TUWindow& a, const TUWindow& b) {
   return a.XMin == b.XMin && a.YMin == b.YMin && a.XMax == b.XMax && a.YMax == b.YMax;
@@ -243,4 +243,4 @@ TEST(Normalize, ExtendAndShrinkWithMulDivRounding) {
   EXPECT_THROW(NormalizeExtend(1, 1, W, H), EAssertionFailed);
 }
 
-}  // namespace
+}  // namespace transform_helpers_test

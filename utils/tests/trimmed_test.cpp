@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace trimmed_test {
 
 TEST(Trimmed, DropsSpacesAndTabsAtTheEndsOnly) {
   const struct {
@@ -23,4 +23,4 @@ TEST(Trimmed, DropsSpacesAndTabsAtTheEndsOnly) {
   for (const auto& c : cases) EXPECT_EQ(trimmed(c.text), c.expected) << '"' << c.text << '"';
 }
 
-}  // namespace
+}  // namespace trimmed_test

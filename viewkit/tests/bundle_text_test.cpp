@@ -9,7 +9,7 @@
 
 #include "utils/exception.h"
 
-namespace {
+namespace bundle_text_test {
 
 using BundleText::Format;
 using BundleText::Parse;
@@ -142,4 +142,4 @@ TEST(BundleText, WrittenRecordsReadBackTheSame) {
   EXPECT_TRUE(fill == fill2);
 }
 
-}  // namespace
+}  // namespace bundle_text_test

@@ -17,7 +17,7 @@
 #include "viewkit/primitives.h"
 #include "viewkit/viewkit_errors.h"
 
-namespace {
+namespace bundles_test {
 
 using vktest::Bytes;
 
@@ -290,4 +290,4 @@ TEST_F(Bundles, DrawerTakesTheSymbolFontOrTheToolsDefaultForAnEmptyName) {
   }
 }
 
-}  // namespace
+}  // namespace bundles_test

@@ -10,7 +10,7 @@
 #include "viewkit/locator.h"
 #include "viewkit/viewkit_errors.h"
 
-namespace {
+namespace device_driver_test {
 
 using namespace canvas_test;
 
@@ -207,4 +207,4 @@ TEST_F(Digitizer, ConfigurationIsCheckedAndTheWorkspaceFollowsTheMatrix) {
   EXPECT_EQ(c_DefaultCOMoptions.TerminatorOrSize, 10);
 }
 
-}  // namespace
+}  // namespace device_driver_test

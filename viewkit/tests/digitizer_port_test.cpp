@@ -17,7 +17,7 @@
 #include "viewkit/device_driver.h"
 #include "viewkit/locator.h"
 
-namespace {
+namespace digitizer_port_test {
 
 using namespace canvas_test;
 
@@ -146,4 +146,4 @@ TEST_F(DigitizerPort, ConfigurationWaitsUntilThePortIsClosed) {
   EXPECT_NO_THROW(driver.InitDriver(options, kInfo));
 }
 
-}  // namespace
+}  // namespace digitizer_port_test

@@ -9,7 +9,7 @@
 #include "canvas_fixture.h"
 #include "viewkit/locator_menu.h"
 
-namespace {
+namespace locator_input_test {
 
 using namespace canvas_test;
 using namespace Locatorinput;
@@ -179,4 +179,4 @@ TEST_F(LocatorInput, AnInputNestedOverAnotherHidesTheOuterMenuItems) {
   EXPECT_DOUBLE_EQ(outer[1].x, World(90, 0).x);
 }
 
-}  // namespace
+}  // namespace locator_input_test

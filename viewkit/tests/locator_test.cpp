@@ -12,7 +12,7 @@
 #include "error_code.h"
 #include "viewkit/viewkit_errors.h"
 
-namespace {
+namespace locator_test {
 
 using namespace canvas_test;
 
@@ -315,4 +315,4 @@ TEST_F(Locator, TheViewMayPanAndZoomUnderARunningLocator) {
   EXPECT_EQ(DiffCount(after, Picture()), 0);
 }
 
-}  // namespace
+}  // namespace locator_test

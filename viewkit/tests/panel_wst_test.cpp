@@ -8,7 +8,7 @@
 #include "canvas_fixture.h"
 #include "utils/errors.h"
 
-namespace {
+namespace panel_wst_test {
 
 using namespace canvas_test;
 
@@ -125,4 +125,4 @@ TEST_F(Canvas, TheFrameCannotBeClosedWhileTheMapIsDrawn) {
   frame.takeCentralWidget();
 }
 
-}  // namespace
+}  // namespace panel_wst_test

@@ -9,7 +9,7 @@
 #include "utils/assertion.h"
 #include "utils/dyn_array.h"
 
-namespace {
+namespace polyline_clip_test {
 
 struct Result {
   bool visible;
@@ -82,4 +82,4 @@ TEST(PolylineClip, NeedsTwoPoints) {
   EXPECT_THROW(Nxmath::Polyline_Clip(1, &one, kWindow, points, starts), EAssertionFailed);
 }
 
-}  // namespace
+}  // namespace polyline_clip_test

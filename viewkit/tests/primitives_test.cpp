@@ -22,7 +22,7 @@
 #include "viewkit/bundles.h"
 #include "viewkit/viewkit_errors.h"
 
-namespace {
+namespace primitives_test {
 
 using tools::test::InkBounds;
 using tools::test::InkCount;
@@ -392,4 +392,4 @@ TEST_F(Primitives, DrawingTwiceInXorModeErases) {
   EXPECT_EQ(InkCount(image, image.rect()), 0);
 }
 
-}  // namespace
+}  // namespace primitives_test

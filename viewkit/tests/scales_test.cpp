@@ -7,7 +7,7 @@
 
 #include "utils/assertion.h"
 
-namespace {
+namespace scales_test {
 
 // 0.1 mm per pixel on both axes: at 1:1000 one pixel is 0.1 m of world.
 QImage Device(int width, int height) {
@@ -79,4 +79,4 @@ TEST(Scales, SketchPicksTheFirstFittingScale) {
   EXPECT_THROW(Scales::CalcSkicaTransformation(&device, TDRect{0, 0, 10, 10}, 0, w, scales, 0), EAssertionFailed);
 }
 
-}  // namespace
+}  // namespace scales_test

@@ -12,7 +12,7 @@
 #include "utils/exception.h"
 #include "viewkit/viewkit_errors.h"
 
-namespace {
+namespace shape_buffer_test {
 
 using vktest::Bytes;
 
@@ -95,4 +95,4 @@ TEST_F(ShapeBuffer, EmptyBufferAndShapeNumbersOutsideTheCount) {
   for (const auto& c : cases) EXPECT_EQ(CodeOf([&] { buffer.GetLineInfoPtr(c.number); }), c.code) << c.number;
 }
 
-}  // namespace
+}  // namespace shape_buffer_test

@@ -9,7 +9,7 @@
 #include <string>
 
 namespace vktest {
-namespace {
+namespace shape_file_fixture {
 
 void Put16(Bytes& b, int v) {
   b.push_back(static_cast<std::uint8_t>(v & 0xFF));
@@ -32,7 +32,8 @@ Bytes MarkerEntry(int k) {
   return e;
 }
 
-}  // namespace
+}  // namespace shape_file_fixture
+using namespace shape_file_fixture;
 
 Bytes MarkerShapeFile(int count) {
   Bytes file(8 + 4 * static_cast<std::size_t>(count), 0);

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <climits>
 
-namespace {
+namespace spin_view_test {
 
 class SpinView : public ::testing::Test {
 protected:
@@ -125,4 +125,4 @@ TEST_F(SpinView, OwnerDrawsTheShownIndexLeftOfTheButton) {
   EXPECT_EQ(drawnRect, QRect(0, 0, 120 - TSpinView::kButtonWidth, 30));
 }
 
-}  // namespace
+}  // namespace spin_view_test

@@ -12,7 +12,7 @@
 #include "utils/exception.h"
 #include "viewkit/viewkit_errors.h"
 
-namespace {
+namespace transformation_test {
 
 using viewkit_test::CodeOf;
 
@@ -179,4 +179,4 @@ TEST(Transformation, ScaleOfADevice) {
   EXPECT_DOUBLE_EQ(t.Get_Scale(image), 1.0);
 }
 
-}  // namespace
+}  // namespace transformation_test

@@ -12,7 +12,7 @@
 #include "app/export/tests/plain_tables_fixture.h"
 #include "app/import/cad3_import.h"
 
-namespace {
+namespace cad3_export_test {
 
 using namespace export_test;
 
@@ -247,4 +247,4 @@ TEST_F(Cad3RoundTripTest, ACad3FileImportedIntoANewMapComesBackByteForByte) {
   EXPECT_EQ(first, again);
 }
 
-}  // namespace
+}  // namespace cad3_export_test

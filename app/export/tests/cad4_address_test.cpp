@@ -7,7 +7,7 @@
 #include "app/export/cad4_address_data.h"
 #include "app/export/cad4_table_keys.h"
 
-namespace {
+namespace cad4_address_test {
 
 struct Address {
   std::int32_t post, street;
@@ -82,4 +82,4 @@ TEST(Cad4WrittenTexts, TextsAreComparedByteForByte) {
   EXPECT_FALSE(written.count("")) << "the empty text is a text of its own";
 }
 
-}  // namespace
+}  // namespace cad4_address_test

@@ -16,7 +16,7 @@
 #include "app/semantic/sd_leso.h"
 #include "app/semantic/sd_podotdeli.h"
 
-namespace {
+namespace cad4_export_test {
 
 using namespace cad4_export_test;
 
@@ -304,4 +304,4 @@ TEST_F(Cad4ExportTest, TheRunOfTheDialogReportsAFailedSaveAndAStop) {
   EXPECT_EQ("END_TABLE", Lines().back()) << "the file ends with the closed sub-compartment table";
 }
 
-}  // namespace
+}  // namespace cad4_export_test

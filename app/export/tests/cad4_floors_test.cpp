@@ -14,7 +14,7 @@
 #include "utils/cp1251.h"
 #include "utils/mik.h"
 
-namespace {
+namespace cad4_floors_test {
 
 using namespace floors_test;
 
@@ -70,4 +70,4 @@ TEST_F(Cad4FloorsTest, AWindowWithoutTheBuildingAndATargetWithoutSchemesWriteNoF
   EXPECT_EQ("ET 1.2.3 1", Shemi(&over).at(1));
 }
 
-}  // namespace
+}  // namespace cad4_floors_test

@@ -20,7 +20,7 @@
 namespace cad4_export_test {
 namespace {
 
-void Run(CSDCadaster& cadastre, const std::vector<std::string>& statements) {
+void RunStatements(CSDCadaster& cadastre, const std::vector<std::string>& statements) {
   cadastre.Imoti().Open();
   for (const std::string& sql : statements) db::Query(cadastre.Database, sql).exec();
 }
@@ -30,7 +30,7 @@ void Run(CSDCadaster& cadastre, const std::vector<std::string>& statements) {
 void AddRegisters(CMapDocument& document) {
   auto& actual = dynamic_cast<CSDCadaster&>(*document.SDObjects[0]);
   auto& project = dynamic_cast<CSDCadaster&>(*document.SDObjects[2]);
-  Run(actual,
+  RunStatements(actual,
       {
           "INSERT INTO Ulici (ID, Name, Prefix, Eknm, CodUlic, Grao) VALUES (1, 'Витоша', 'ул.', 68134, 101, 'Г1'),"
           " (2, 'Рила', 'бул.', 123, 102, NULL), (3, 'Пирин', 'ул.', 68134, 103, NULL)",
@@ -89,7 +89,7 @@ void AddRegisters(CMapDocument& document) {
       });
   // The project layer: the same street code under another name, an order number of layer 0, the
   // address and an owner of layer 0.
-  Run(project,
+  RunStatements(project,
       {
           "INSERT INTO Ulici (ID, Name, Prefix, Eknm, CodUlic, Grao) VALUES (1, 'Друга', 'ул.', 68134, 101, NULL),"
           " (2, 'Нова', 'ул.', 68134, 104, NULL)",
@@ -125,7 +125,7 @@ std::string BuildingSquare(int number, double x, int line) {
 std::string BuildingBlock(const std::string& squares) { return export_test::Block("CADASTER", squares); }
 
 void NumberBuilding(CMapDocument& document) {
-  Run(dynamic_cast<CSDCadaster&>(*document.SDObjects[0]),
+  RunStatements(dynamic_cast<CSDCadaster&>(*document.SDObjects[0]),
       {"UPDATE IMOTI SET IDENTI = 3, IDENTN = 3, ULIC = 3, ADDRNUM = '7', VIDS = 1 WHERE IDENTI = 5",
        "INSERT INTO IMOTI (ID, EKNM, IDENTM, IDENTI, IDENTN, IDENTA, ULIC, ADDRNUM, ADDRET, VIDS,"
        " DOCAREA, REGDATE) VALUES (20, 68134, 12, 3, 3, 1, 3, '7', 1, 1, 40, 45000)"});
@@ -152,7 +152,7 @@ void AddRegulation(CMapDocument& document) {
 namespace {
 
 // The values of a D line, unquoted.
-std::vector<std::string> Values(const std::string& line) {
+std::vector<std::string> DLineValues(const std::string& line) {
   std::vector<std::string> values(1);
   bool quoted = false;
   for (std::size_t i = 2; i < line.size(); ++i) {
@@ -292,7 +292,7 @@ std::vector<std::string> UndefinedCodes(const std::vector<std::string>& lines, c
     } else if (line.rfind("F ", 0) == 0 && !table.empty()) {
       columns.push_back(line.substr(2, line.find(' ', 2) - 2));
     } else if (line.rfind("D ", 0) == 0 && !table.empty()) {
-      const std::vector<std::string> values = Values(line);
+      const std::vector<std::string> values = DLineValues(line);
       for (std::size_t i = 0; i < columns.size() && i < values.size(); ++i)
         tables[table][columns[i]].push_back(values[i]);
     } else if (line == "END_TABLE") {

@@ -15,7 +15,7 @@
 #include "layerstore/primitive_pg.h"
 #include "platform/db/query.h"
 
-namespace {
+namespace cad4_tables_test {
 
 using namespace cad4_export_test;
 
@@ -238,4 +238,4 @@ TEST_F(Cad4RoundTripTest, TheRegistersOfAFileImportedIntoANewMapExportToTheSameB
   EXPECT_EQ(bytes, FileBytes());
 }
 
-}  // namespace
+}  // namespace cad4_tables_test

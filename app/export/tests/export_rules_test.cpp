@@ -11,7 +11,7 @@
 #include "app/semantic/regulation_number.h"
 #include "utils/state_val.h"
 
-namespace {
+namespace export_rules_test {
 
 using namespace export_rules;
 constexpr double kPi = std::numbers::pi;
@@ -192,4 +192,4 @@ TEST(OptionalValueTest, AnEmptyValueRaisesAndSettingItEmptyKeepsTheValue) {
   EXPECT_EQ(8, kept.Value());
 }
 
-}  // namespace
+}  // namespace export_rules_test

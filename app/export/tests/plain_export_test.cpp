@@ -18,7 +18,7 @@
 
 extern template class CCommonExport<formatbank::TCAD4Writer>;
 
-namespace {
+namespace plain_export_test {
 
 using namespace export_test;
 using formatbank::TCAD1Writer;
@@ -278,4 +278,4 @@ INSTANTIATE_TEST_SUITE_P(Maps, PlainExtentTest,
                                          ExtentCase{"TwoLayers", true, {-51, 10, 1101, 2101}, -51, 10}),
                          [](const testing::TestParamInfo<ExtentCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace plain_export_test

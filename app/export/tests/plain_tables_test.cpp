@@ -16,7 +16,7 @@
 #include "app/semantic/sd_reg_conturi.h"
 #include "app/semantic/sd_regulacia.h"
 
-namespace {
+namespace plain_tables_test {
 
 using namespace export_test;
 
@@ -311,4 +311,4 @@ TEST_F(Cad2RoundTripTest, ACad2FileImportedIntoANewMapComesBackByteForByte) {
   EXPECT_EQ(first, again);
 }
 
-}  // namespace
+}  // namespace plain_tables_test

@@ -12,7 +12,7 @@
 #include "formatbank/cad1_tables.h"
 #include "platform/db/query.h"
 
-namespace {
+namespace cad1_import_test {
 
 using namespace cad_numbered_test;
 using import_test::Rows;
@@ -115,4 +115,4 @@ TEST_F(Cad1ImportTest, TheReadersTestMapImports) {
   EXPECT_EQ("0", Cad("SELECT COUNT(*) FROM PRAVA"));
 }
 
-}  // namespace
+}  // namespace cad1_import_test

@@ -14,7 +14,7 @@
 #include "formatbank/cad2_tables.h"
 #include "formatbank/date_time.h"
 
-namespace {
+namespace cad2_import_test {
 
 using namespace cad_numbered_test;
 using import_test::One;
@@ -406,4 +406,4 @@ TEST_F(Cad2ImportTest, TheReadersTestMapImports) {
   EXPECT_EQ("0", Cad("SELECT COUNT(*) FROM PRAVA"));
 }
 
-}  // namespace
+}  // namespace cad2_import_test

@@ -22,7 +22,7 @@
 #include "formatbank/date_time.h"
 #include "utils/mik.h"
 
-namespace {
+namespace cad3_import_test {
 
 using namespace shell_test;
 using formatbank::kNullDate;
@@ -528,4 +528,4 @@ TEST_F(Cad3ImportTest, TheWritersTestMapImportsWithItsReports) {
   import_test::ExpectReleased(*doc_, kCadastreLid);
 }
 
-}  // namespace
+}  // namespace cad3_import_test

@@ -25,7 +25,7 @@
 #include "platform/db/query.h"
 #include "utils/mik.h"
 
-namespace {
+namespace cad4_import_test {
 
 using namespace shell_test;
 using formatbank::CAD4LinePoint;
@@ -540,4 +540,4 @@ TEST_F(Cad4RealSizeTest, AWholeRunLeavesEveryPropertyWithItsFormedPolygon) {
   import_test::ExpectReleased(*doc_, kCadastreLid);
 }
 
-}  // namespace
+}  // namespace cad4_import_test

@@ -21,7 +21,7 @@
 #include "formatbank/cad4_writer.h"
 #include "utils/mik.h"
 
-namespace {
+namespace cad4_rows_test {
 
 using namespace shell_test;
 using cad4_contour_map::Ident;
@@ -415,4 +415,4 @@ TEST_F(Cad4RowsTest, SubCompartmentsRewriteTheirPlaceholdersKeepingTheArea) {
   EXPECT_EQ(std::vector<int>{2}, Severities("Нама графични данни за този подотдел."));
 }
 
-}  // namespace
+}  // namespace cad4_rows_test

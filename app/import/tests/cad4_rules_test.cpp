@@ -9,7 +9,7 @@
 #include "formatbank/date_time.h"
 #include "utils/missing_values.h"
 
-namespace {
+namespace cad4_rules_test {
 
 using namespace cad4_rules;
 
@@ -79,4 +79,4 @@ TEST(Cad4Rules, BlockParcelYearAndAddressNumber) {
   EXPECT_EQ("00", AddressNumber("00"));
 }
 
-}  // namespace
+}  // namespace cad4_rules_test

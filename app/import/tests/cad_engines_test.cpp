@@ -17,7 +17,7 @@
 #include "app/shell/tests/map_document_fixture.h"
 #include "formatbank/cad3_writer.h"
 
-namespace {
+namespace cad_engines_test {
 
 using namespace shell_test;
 using formatbank::LinePoint;
@@ -246,4 +246,4 @@ TEST_F(CadEnginesTest, AMissingSettlementCodeLeavesTheImportsOwn) {
   }
 }
 
-}  // namespace
+}  // namespace cad_engines_test

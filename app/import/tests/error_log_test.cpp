@@ -10,7 +10,7 @@
 #include "app/shell/tests/scratch_folder.h"
 #include "utils/cp1251.h"
 
-namespace {
+namespace error_log_test {
 
 const std::string kCrLf = "\r\n";
 
@@ -160,4 +160,4 @@ TEST(SeverityNameTest, NamesOfZeroToThreeAndNumbersOtherwise) {
   for (const auto& [severity, name] : cases) EXPECT_EQ(name, TImportErrorLists::SeverityName(severity));
 }
 
-}  // namespace
+}  // namespace error_log_test

@@ -24,7 +24,7 @@
 #include "utils/mik.h"
 #include "utils/pulse.h"
 
-namespace {
+namespace import_engine_test {
 
 using namespace shell_test;
 using formatbank::TCAD2Reader;
@@ -280,14 +280,13 @@ TEST_F(ImportEngineTest, ACoordinateTypeSetsTheZoneOfItsSecondCharacter) {
   const Case cases[] = {{"", 0, 0}, {"7", 0, 0}, {" 5 БГС", 5, 5}, {"xA", 3, 3}, {"x4", 4, 3}, {"x9", 9, 9}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rest);
-    auto import = Make<TZEMReader>(Write("zone.zem", ZemFile(Block("CADASTER", "S 1 1 0 0 0 0\n"))));
-    import->atSign = [&](ProbeImport<TZEMReader> & engine, const std::string&) { engine.PutCOORDTYPE(1, "БГС", c.rest);
-  };
-  import->Execute();
-  EXPECT_EQ(c.zone, import->Zone);
-  EXPECT_EQ(c.mapZone, doc_->Zona);
+    auto zoned = Make<TZEMReader>(Write("zone.zem", ZemFile(Block("CADASTER", "S 1 1 0 0 0 0\n"))));
+    zoned->atSign = [&](ProbeImport<TZEMReader>& engine, const std::string&) { engine.PutCOORDTYPE(1, "БГС", c.rest); };
+    zoned->Execute();
+    EXPECT_EQ(c.zone, zoned->Zone);
+    EXPECT_EQ(c.mapZone, doc_->Zona);
+  }
 }
-}  // namespace
 
 TEST_F(ImportEngineTest, TwoBlocksOfOneLayerAreTwoRedactionsAndTwoFinishingSteps) {
   auto import = Run<TZEMReader>(
@@ -482,7 +481,7 @@ EXPECT_EQ(import->ImotByIdent.Find("12.3"), decltype(import->ImotByIdent)::Empty
 ASSERT_EQ(1u, lists_.SemErrors.Count()) << "the second property of one number is refused";
 EXPECT_EQ(2u, import->PolygonLabelLists[kCadastreLid].size()) << "its polygon stays";
 EXPECT_EQ(2u, Polygons(*target_).size());
-}
+}  // namespace import_engine_test
 
 TEST_F(ImportEngineTest, AFloorSchemeBlockGetsAFreshFloorLayerAndTheTargetStaysCurrent) {
   Run<TCAD2Reader>("floors.cad", kCad2Header + "LAYER SHEMI\nP 1 2 3 4 5 6 7\nEND_LAYER\n" + kCad2Table);
@@ -598,4 +597,4 @@ TEST_F(UnfinishedImportTest, ALayerHeldByAnotherRedactionRefusesTheImportWhole) 
   ExpectAsBefore();
 }
 
-}  // namespace
+}  // namespace import_engine_test

@@ -10,7 +10,7 @@
 #include "app/import/import_rules.h"
 #include "app/semantic/regulation_records.h"
 
-namespace {
+namespace import_rules_test {
 
 using Engine = CCommonImport<formatbank::TZEMReader>;
 
@@ -139,4 +139,4 @@ TEST(ImportRulesTest, IdentifiersLoseTheBlanksAndControlsAroundThem) {
   for (const auto& [ident, trimmed] : cases) EXPECT_EQ(trimmed, import_rules::TrimmedIdent(ident)) << ident;
 }
 
-}  // namespace
+}  // namespace import_rules_test

@@ -20,7 +20,7 @@
 #include "app/shell/tests/map_document_fixture.h"
 #include "utils/mik.h"
 
-namespace {
+namespace pad4_import_test {
 
 using namespace shell_test;
 using import_test::One;
@@ -231,4 +231,4 @@ TEST_F(Pad4ImportTest, TheMapMustHaveAnActualCadastre) {
   }
 }
 
-}  // namespace
+}  // namespace pad4_import_test

@@ -16,7 +16,7 @@
 #include "shapecore/visible_points.h"
 #include "utils/mik.h"
 
-namespace {
+namespace point_formats_test {
 
 using namespace point_formats_test;
 
@@ -454,4 +454,4 @@ TEST_F(RgoExportTest, AnExportReadBackIntoTheLayerGivesTheSameListsForTheTypesWi
   EXPECT_EQ(1u, lists_->SynErrors.Count()) << "the reader reports the station without a code";
 }
 
-}  // namespace
+}  // namespace point_formats_test

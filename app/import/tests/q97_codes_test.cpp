@@ -5,7 +5,7 @@
 
 #include "app/import/q97_codes.h"
 
-namespace {
+namespace q97_codes_test {
 
 using namespace q97_codes;
 
@@ -70,4 +70,4 @@ TEST(Q97CodesTest, PointCodes) {
   for (const CodeCase& c : cases) EXPECT_EQ(c.userIndex, PointUserIndex(c.code)) << c.code;
 }
 
-}  // namespace
+}  // namespace q97_codes_test

@@ -18,7 +18,7 @@
 #include "layerstore/primitive_tx.h"
 #include "utils/mik.h"
 
-namespace {
+namespace q97_import_test {
 
 using namespace point_formats_test;
 
@@ -406,4 +406,4 @@ TEST_F(UnfinishedQ97Test, ALayerHeldByAnotherRedactionRefusesTheImportWhole) {
   ExpectAsBefore();
 }
 
-}  // namespace
+}  // namespace q97_import_test

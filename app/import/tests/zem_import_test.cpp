@@ -21,7 +21,7 @@
 #include "formatbank/date_time.h"
 #include "utils/mik.h"
 
-namespace {
+namespace zem_import_test {
 
 using namespace shell_test;
 using import_test::One;
@@ -476,4 +476,4 @@ TEST_F(ZemImportTest, ASecondImportIntoTheSameMap) {
   EXPECT_EQ("Ливадите", Sql(kCadastreLid, "SELECT GROUP_CONCAT(Name) FROM Mestnosti WHERE CodMest = 12"));
 }
 
-}  // namespace
+}  // namespace zem_import_test

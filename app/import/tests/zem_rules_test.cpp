@@ -10,7 +10,7 @@
 #include "formatbank/date_time.h"
 #include "utils/missing_values.h"
 
-namespace {
+namespace zem_rules_test {
 
 // Dates and reals share their type: each has its own way of showing.
 std::string ShownDate(const OptionalDate& date) {
@@ -114,4 +114,4 @@ TEST(ZemPrePass, CadastralNumberKeysKeepEveryPart) {
   EXPECT_EQ(CZEMHistParser::NumberMap::EmptyItem(), numbers.Find({INT_MAX, 3, 0}));
 }
 
-}  // namespace
+}  // namespace zem_rules_test

@@ -16,6 +16,7 @@
 #include "formatbank/base_reader.h"
 #include "utils/exception.h"
 #include "utils/message_box.h"
+#include "utils/qt_text.h"
 
 namespace {
 
@@ -45,8 +46,6 @@ void SortOrReverse(List& list, unsigned char& key, int newKey) {
     list.Sort(true);
 }
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
-
 }  // namespace
 
 // The rows of a page: its display list, and one blank row when that is empty.
@@ -59,7 +58,7 @@ public:
   int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 4; }
   QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DisplayRole) return {};
-    return Text(dialog_.CellText(page_, index.row(), index.column()));
+    return QtText(dialog_.CellText(page_, index.row(), index.column()));
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
@@ -164,7 +163,7 @@ TImportErrorsDlg::TImportErrorsDlg(QWidget* owner, const std::string& fileName) 
 
 TImportErrorsDlg::~TImportErrorsDlg() = default;
 
-void TImportErrorsDlg::SetImportTime(const std::string& text) { lbTime->setText(Text(text)); }
+void TImportErrorsDlg::SetImportTime(const std::string& text) { lbTime->setText(QtText(text)); }
 
 bool TImportErrorsDlg::SaveErrorLog(const std::string& path) {
   try {
@@ -255,6 +254,6 @@ void TImportErrorsDlg::showEvent(QShowEvent* event) {
 
 void TImportErrorsDlg::bnCreateLogClick() {
   const std::string path =
-      AskLogName(QString::fromUtf8("Запазване на информация за грешките от файл: ") + Text(Lists.FileName));
+      AskLogName(QString::fromUtf8("Запазване на информация за грешките от файл: ") + QtText(Lists.FileName));
   if (!path.empty()) SaveErrorLog(path);
 }

@@ -44,14 +44,14 @@ constexpr double kSamePlace = 0.001;
 // and the widest character of a text class.
 constexpr double kTitleRoomMm = 100, kCharacterMm = 10;
 
+}  // namespace
+
 CSDGeosets* GeosetsOf(CMapDocument& document, int lid) {
   CSDBase* base = SemanticOf(document, lid);
   if (auto* cadastre = dynamic_cast<CSDCadaster*>(base)) return &cadastre->Geosets();
   if (auto* plan = dynamic_cast<CSDRegulacia*>(base)) return &plan->Geosets();
   return nullptr;
 }
-
-}  // namespace
 
 bool GeosetRecord(CMapDocument& document, int lid, int info, TSDGeosetData& record) {
   CSDGeosets* geosets = GeosetsOf(document, lid);

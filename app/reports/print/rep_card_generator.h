@@ -15,6 +15,7 @@
 #include "utils/coordinates.h"
 
 class CMapDocument;
+class CSDGeosets;
 class TLayer;
 
 // A point that the card's point is re-established from; equal within a millimetre, names aside.
@@ -50,6 +51,9 @@ struct CardResult {
   int FrameChainInfo = 0, TypeTextInfo = 0, NumberTextInfo = 0, CaptionTextInfo = 0;
 };
 
+// The register of geodetic points of a layer's database (cadastre or regulation plan), none for
+// another kind of layer.
+CSDGeosets* GeosetsOf(CMapDocument& document, int lid);
 // The register row of a geodetic point in its layer's database (cadastre or regulation plan).
 bool GeosetRecord(CMapDocument& document, int lid, int info, TSDGeosetData& record);
 // The name of a geodetic point: "РТ " (when asked) and the number of its register row; empty

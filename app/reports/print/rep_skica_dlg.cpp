@@ -35,9 +35,9 @@ namespace {
 using points_band::FormLabel;
 
 constexpr const char* kDateFormat = "dd.MM.yyyy";
-constexpr double kPictureMm = 76;
+constexpr double kRepSkicaPictureMm = 76;
 // The picture's dots per millimetre: a print of 300 dpi.
-constexpr double kPictureDotsPerMm = 300 / 25.4;
+constexpr double kRepSkicaPictureDotsPerMm = 300 / 25.4;
 constexpr int kBulstatSubtype = 2;
 constexpr int kClfVidT = 1, kClfNtp = 2, kClfFunc = 6;
 constexpr double kFooterHigh = 38.9, kFooterLow = 4.8;
@@ -291,7 +291,7 @@ bool TRepSkicaDlg::FillSketch() {
 }
 
 void TRepSkicaDlg::MakeSketchPicture() {
-  const TDrawArea area{kPictureMm, kPictureMm, kPictureDotsPerMm, kPictureDotsPerMm};
+  const TDrawArea area{kRepSkicaPictureMm, kRepSkicaPictureMm, kRepSkicaPictureDotsPerMm, kRepSkicaPictureDotsPerMm};
   TMetafile picture;
   ReportServices.DrawPolygonSketch(FPolygonInfo, area, CBImotHatch->isChecked() ? 0 : -1, CBImotBorder->isChecked(),
                                    false, false, nullptr, FScale, picture, -1);

@@ -35,10 +35,10 @@
 
 namespace {
 
-const char* const kCadastreTables[] = {"Имоти",       "Собственици", "Документи",
-                                       "Ограничения", "Сервитути",   "Геодезични точки",
-                                       "Улици",       "Местности",   "Издатели"};
-const char* const kRegulationTables[] = {"Регул. контури", "Заповеди", "Отреждания", "Придаваеми места"};
+const char* const kSpravkiCadastreTables[] = {"Имоти",       "Собственици", "Документи",
+                                              "Ограничения", "Сервитути",   "Геодезични точки",
+                                              "Улици",       "Местности",   "Издатели"};
+const char* const kSpravkiRegulationTables[] = {"Регул. контури", "Заповеди", "Отреждания", "Придаваеми места"};
 const char* const kCadastreTitles[] = {"Таблица имоти",       "Таблица собственици", "Таблица документи",
                                        "Таблица ограничения", "Таблица сервитути",   "Таблица геодезични точки",
                                        "Таблица улици",       "Таблица местности",   "Таблица издатели"};
@@ -276,9 +276,9 @@ void TSpravkiDlg::FillTablesList() {
   cbTables->clear();
   CSDBase* sd = texts_.Document().GetCurrentSD();
   if (dynamic_cast<CSDCadaster*>(sd))
-    for (const char* table : kCadastreTables) cbTables->addItem(table);
+    for (const char* table : kSpravkiCadastreTables) cbTables->addItem(table);
   else if (dynamic_cast<CSDRegulacia*>(sd))
-    for (const char* table : kRegulationTables) cbTables->addItem(table);
+    for (const char* table : kSpravkiRegulationTables) cbTables->addItem(table);
   cbTables->setCurrentIndex(cbTables->count() > 0 ? 0 : -1);
 }
 

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/reports/print/rep_card_generator.h"
 #include "app/reports/print/tras_document.h"
 #include "app/reports/word/skica_document.h"
 #include "app/semantic/sd_cadaster.h"
@@ -61,13 +62,6 @@ std::string General(double value) {
 void Tell(const std::string& text) { MessageBoxes::Show(text, "", MessageBoxes::MB_OK); }
 
 // The geodetic-point register of the layer's semantic database; null when it has none.
-CSDGeosets* GeosetsOf(CMapDocument& document, int lid) {
-  CSDBase* base = SemanticOf(document, lid);
-  if (auto* cadastre = dynamic_cast<CSDCadaster*>(base)) return &cadastre->Geosets();
-  if (auto* regulation = dynamic_cast<CSDRegulacia*>(base)) return &regulation->Geosets();
-  return nullptr;
-}
-
 QToolButton* ActionButton(QAction* action, const char* name, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setObjectName(name);

@@ -33,9 +33,6 @@ std::string Printed(const char* format, double value) {
   std::snprintf(text, sizeof text, format, value);
   return text;
 }
-// An empty date reads as day 0.
-std::string DateOrEmpty(double date) { return date == 0 ? std::string() : formkit::strdt(date); }
-std::string PositiveOrEmpty(int value) { return value < 1 ? std::string() : std::to_string(value); }
 
 // An invalid right type ends the filling.
 std::string RightType(int code) {
@@ -65,6 +62,8 @@ std::string ChainClassName(TLayer& layer, int chain) {
 
 std::string Shortest(double value) { return Printed("%.15g", value); }
 std::string OneDecimal(double value) { return Printed("%.1f", value); }
+std::string DateOrEmpty(double date) { return date == 0 ? std::string() : formkit::strdt(date); }
+std::string PositiveOrEmpty(int value) { return value < 1 ? std::string() : std::to_string(value); }
 
 std::int32_t TSketchBlocks::PropertyOf(int info) {
   std::int32_t id = 0;

@@ -20,6 +20,9 @@ struct TSDPersonData;
 // "%.15g" and "%.1f" with a point.
 std::string Shortest(double value);
 std::string OneDecimal(double value);
+// A date, empty for day 0 (no date); a number, empty when it is below 1.
+std::string DateOrEmpty(double date);
+std::string PositiveOrEmpty(int value);
 
 // How an owners block is written: its bookmark, the prefix of the bookmarks of a row, and what
 // the row holds.

@@ -23,10 +23,6 @@ namespace {
 // The map's user attribute of the coordinate system.
 constexpr int kCoordinateSystem = 4;
 
-std::string PositiveOrEmpty(int value) { return value < 1 ? std::string() : std::to_string(value); }
-// An empty date reads as day 0.
-std::string DateOrEmpty(double date) { return date == 0 ? std::string() : formkit::strdt(date); }
-
 class SkicaFiller {
 public:
   SkicaFiller(TWTReport& report, const TSkicaSource& source)

@@ -13,7 +13,7 @@
 #include "app/semantic/sd_cadaster.h"
 #include "imoti_fixture.h"
 
-namespace {
+namespace cadaster_test {
 
 constexpr int kPolygon = 3, kPoint = 6, kChain = 1;
 
@@ -362,4 +362,4 @@ TEST_F(CadasterTest, UpgradeBeforeTheMapIsOpenChecksThePadTablesToo) {
   EXPECT_EQ(pad->fieldDefs("IMOTI").back().name, "VID");
 }
 
-}  // namespace
+}  // namespace cadaster_test

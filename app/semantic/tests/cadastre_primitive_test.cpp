@@ -9,7 +9,7 @@
 #include "layerstore/primitive_pg.h"
 #include "layerstore/user_objects.h"
 
-namespace {
+namespace cadastre_primitive_test {
 
 constexpr int kPolygonsAndPoints = (1 << (3 - 1)) | (1 << (6 - 1));
 
@@ -91,4 +91,4 @@ TEST_F(CadastrePrimitiveTest, PolygonAndPointAsTheHooksReadThem) {
   EXPECT_EQ(decoration, 2);
 }
 
-}  // namespace
+}  // namespace cadastre_primitive_test

@@ -18,7 +18,7 @@
 #include "semantic_fixture.h"
 #include "structure_listing.h"
 
-namespace {
+namespace cadastre_structure_test {
 
 using namespace structure_listing;
 
@@ -279,4 +279,4 @@ TEST_F(CadastreStructureTest, CreationInAFolderThatCannotHoldItIsASemanticError)
   }
 }
 
-}  // namespace
+}  // namespace cadastre_structure_test

@@ -9,7 +9,7 @@
 #include "platform/db/table.h"
 #include "semantic_fixture.h"
 
-namespace {
+namespace clf_test {
 
 class ClfTest : public SemanticTest {
 protected:
@@ -205,9 +205,9 @@ TEST_F(ClfTest, MissingPostCodeTableRaisesAtTheFirstLookup) {
   EXPECT_THROW(clf.FindByPostCode(1000, ekatte, name), db::DbEngineError);
 }
 
-}  // namespace
+}  // namespace clf_test
 
-namespace {
+namespace clf_test {
 
 // The classifier folder that the build puts beside the program.
 TEST(ProgramClassifiersTest, EveryClassifierOfTheWindowsHasCodesBesideTheProgram) {
@@ -236,4 +236,4 @@ TEST(ProgramClassifiersTest, PostCodesBesideTheProgram) {
   EXPECT_EQ(code, 8000);
 }
 
-}  // namespace
+}  // namespace clf_test

@@ -6,7 +6,7 @@
 #include "app/semantic/sd_zapovedi.h"
 #include "imoti_fixture.h"
 
-namespace {
+namespace docs_test {
 
 // The questions asked, answered with `answer`.
 struct ScriptedAnswer {
@@ -136,4 +136,4 @@ TEST_F(ImotiTest, HistoryLinkIsReplacedWhole) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM HISTORY"), 2);
 }
 
-}  // namespace
+}  // namespace docs_test

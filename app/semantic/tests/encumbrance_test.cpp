@@ -6,7 +6,7 @@
 #include "app/semantic/sd_servituti.h"
 #include "imoti_fixture.h"
 
-namespace {
+namespace encumbrance_test {
 
 class EncumbranceTest : public ImotiTest {
 protected:
@@ -138,4 +138,4 @@ TEST_F(EncumbranceTest, ListsOfAPropertyLeaveOutRowsWithoutTheirDocument) {
   EXPECT_EQ(servituti.QueryServitutiOfImot(1)->recordCount(), 1);
 }
 
-}  // namespace
+}  // namespace encumbrance_test

@@ -15,7 +15,7 @@
 #include "platform/db/blob_stream.h"
 #include "utils/memory_stream.h"
 
-namespace {
+namespace floors_test {
 
 // A map whose formed polygons have outlines.
 class OutlineMap : public FakeMap {
@@ -335,4 +335,4 @@ TEST_F(FloorsTest, TheListOfABuildingComesByItsBeginDates) {
   EXPECT_EQ((std::vector<std::string>{"Първи", "Втори", "Чужд"}), order);
 }
 
-}  // namespace
+}  // namespace floors_test

@@ -6,7 +6,7 @@
 #include "app/semantic/semantic_sql.h"
 #include "imoti_fixture.h"
 
-namespace {
+namespace geosets_test {
 
 class GeosetsTest : public ImotiTest {
 protected:
@@ -157,4 +157,4 @@ TEST_F(GeosetsTest, SearchByNumberMatchesTheNumberAsText) {
   EXPECT_EQ(geosets.QueryGeosetsByNomer("' OR ''='")->recordCount(), 0);
 }
 
-}  // namespace
+}  // namespace geosets_test

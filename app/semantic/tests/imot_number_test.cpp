@@ -3,7 +3,7 @@
 
 #include "app/semantic/imot_number.h"
 
-namespace {
+namespace imot_number_test {
 
 using namespace ImotNumber;
 
@@ -118,4 +118,4 @@ TEST(ImotNumberTest, PackedFormRoundTripsAndRefusesWhatItCannotHold) {
   EXPECT_EQ(m, 7);
 }
 
-}  // namespace
+}  // namespace imot_number_test

@@ -4,7 +4,7 @@
 
 #include "imoti_fixture.h"
 
-namespace {
+namespace imoti_search_test {
 
 std::vector<std::string> numbersOf(db::Query& q) {
   std::vector<std::string> out;
@@ -128,4 +128,4 @@ TEST_F(ImotiTest, FailedSearchIsAnErrorNotAnEmptyResult) {
   EXPECT_THROW(imoti.QueryImotiOfPerson(1), ESemanticData);
 }
 
-}  // namespace
+}  // namespace imoti_search_test

@@ -6,7 +6,7 @@
 
 #include "imoti_fixture.h"
 
-namespace {
+namespace imoti_test {
 
 TEST_F(ImotiTest, RecordsOfEachKindReadBackAsWritten) {
   TSDImotPozemlenData land;
@@ -394,4 +394,4 @@ TEST_F(ImotiTest, LabelsAreRefreshedOnlyInARedactionAndNeverDuringAnImport) {
   EXPECT_EQ(map.relabelled, std::vector<int>{5});
 }
 
-}  // namespace
+}  // namespace imoti_test

@@ -12,7 +12,7 @@
 #include "app/semantic/primitive_stream.h"
 #include "utils/memory_stream.h"
 
-namespace {
+namespace layer_streamer_test {
 
 // Little-endian bytes, built field by field independently of the streamer.
 class Bytes {
@@ -275,4 +275,4 @@ TEST(LayerStreamerFormat, ADamagedStreamEndsTheWalkWithFalse) {
   }
 }
 
-}  // namespace
+}  // namespace layer_streamer_test

@@ -11,9 +11,9 @@
 #include "semantic_fixture.h"
 #include "structure_listing.h"
 
-using namespace structure_listing;
+namespace leso_structure_test {
 
-namespace {
+using namespace structure_listing;
 
 const ExpectedTable kExpected[] = {
     {"PODOTDELI",
@@ -125,4 +125,4 @@ TEST_F(LesoStructureTest, TableHeldByAnotherProgramFailsTheCheckAndIsNeitherChan
   EXPECT_FALSE(database->tableExists("GEOSETS"));  // after it: left as it was
 }
 
-}  // namespace
+}  // namespace leso_structure_test

@@ -12,7 +12,7 @@
 #include "app/semantic/sd_clf.h"
 #include "leso_fixture.h"
 
-namespace {
+namespace leso_test {
 
 constexpr int kPolygon = prim_kind::Polygon, kPoint = prim_kind::GeoPoint, kChain = prim_kind::Chain;
 constexpr unsigned char kNumberLabel = 2, kOwnerLabel = 7;
@@ -216,4 +216,4 @@ TEST_F(LesoClassifiersTest, EveryForestryClassifierHasCodesBesideTheProgram) {
   }
 }
 
-}  // namespace
+}  // namespace leso_test

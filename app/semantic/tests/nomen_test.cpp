@@ -14,7 +14,7 @@
 #include "app/semantic/semantic_sql.h"
 #include "imoti_fixture.h"
 
-namespace {
+namespace nomen_test {
 
 class NomenTest : public ImotiTest {
 protected:
@@ -184,9 +184,9 @@ TEST_F(NomenTest, ModulesRefuseADatabaseOfAnotherKind) {
   EXPECT_TRUE(persons.tblPersons.isOpen());
 }
 
-}  // namespace
+}  // namespace nomen_test
 
-namespace {
+namespace nomen_test {
 
 TEST_F(NomenTest, OneSetOfWindowModulesAtATimeAndPrivateOnesBeside) {
   CSDClf classifiers(root_ / "Clf");  // a missing table: the classifiers stay empty and are reported
@@ -216,4 +216,4 @@ TEST_F(NomenTest, OneSetOfWindowModulesAtATimeAndPrivateOnesBeside) {
   EXPECT_FALSE(reported.empty());
 }
 
-}  // namespace
+}  // namespace nomen_test

@@ -15,7 +15,7 @@
 #include "platform/db/table.h"
 #include "semantic_fixture.h"
 
-namespace {
+namespace pad_test {
 
 class PadTest : public SemanticTest {
 protected:
@@ -395,4 +395,4 @@ TEST_F(PadQueriesTest, StatementThatFailsGivesNoQuery) {
   EXPECT_NE(pad.Persons.QueryPersons(), nullptr);
 }
 
-}  // namespace
+}  // namespace pad_test

@@ -13,7 +13,7 @@
 #include "app/semantic/semantic_sql.h"
 #include "imoti_fixture.h"
 
-namespace {
+namespace persons_test {
 
 constexpr const char* kEgn = "7501014523";
 
@@ -218,4 +218,4 @@ TEST_F(PersonAddressTest, AddressTextByItsParts) {
   }
 }
 
-}  // namespace
+}  // namespace persons_test

@@ -5,7 +5,7 @@
 #include "app/semantic/semantic_sql.h"
 #include "leso_fixture.h"
 
-namespace {
+namespace podotdeli_test {
 
 class PodotdeliTest : public LesoTest {
 protected:
@@ -197,4 +197,4 @@ TEST_F(PodotdeliTest, TheEndOfARedactionDeletesTheRowsOfGonePolygonsAndAFailedDe
   EXPECT_EQ(semantic::selectInts(*leso.Database, "SELECT ID FROM PODOTDELI"), (std::vector<std::int64_t>{kept}));
 }
 
-}  // namespace
+}  // namespace podotdeli_test

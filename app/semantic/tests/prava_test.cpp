@@ -6,7 +6,7 @@
 #include "app/semantic/semantic_sql.h"
 #include "imoti_fixture.h"
 
-namespace {
+namespace prava_test {
 
 constexpr double kDay = 45000;  // the tested right begins on this day
 
@@ -260,9 +260,9 @@ TEST_F(PravaTest, ListsOfAPropertysRights) {
   EXPECT_EQ(prava.QueryOwnersOfImot(1)->fieldByName("PERSONNAME").asString(), "Иван Петров");
 }
 
-}  // namespace
+}  // namespace prava_test
 
-namespace {
+namespace prava_test {
 
 class CopyFromParentTest : public PravaTest {
 protected:
@@ -317,4 +317,4 @@ TEST_F(CopyFromParentTest, ConflictingCopyLeavesThePropertyWithoutCopiedRights) 
   EXPECT_EQ(dump(), before);
 }
 
-}  // namespace
+}  // namespace prava_test

@@ -9,7 +9,7 @@
 #include "semantic_fixture.h"
 #include "test_cadaster.h"
 
-namespace {
+namespace rechnik_test {
 
 class RechnikTest : public SemanticTest {
 protected:
@@ -185,4 +185,4 @@ TEST_F(RechnikTest, AddressTextByKind) {
   EXPECT_EQ(ImotNumber::GetAddressText(district, localities, streets), "");
 }
 
-}  // namespace
+}  // namespace rechnik_test

@@ -21,7 +21,7 @@
 #include "semantic_fixture.h"
 #include "test_cadaster.h"
 
-namespace {
+namespace redaction_log_test {
 
 constexpr int kPolygon = 3;
 
@@ -347,4 +347,4 @@ TEST_F(RedactionLogTest, FailedAddLeavesNeitherRowNorLogEntry) {
   EXPECT_EQ(grIdsOf(dir), (std::set<int>{1}));
 }
 
-}  // namespace
+}  // namespace redaction_log_test

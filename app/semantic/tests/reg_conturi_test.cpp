@@ -7,7 +7,7 @@
 
 #include "regulation_fixture.h"
 
-namespace {
+namespace reg_conturi_test {
 
 class RegConturiTest : public RegulationTest {
 protected:
@@ -301,4 +301,4 @@ TEST_F(RegConturiTest, AFailingDeleteStopsTheEndOfRedactionAndKeepsTheLog) {
   EXPECT_TRUE(conturi().InsertLog().empty());
 }
 
-}  // namespace
+}  // namespace reg_conturi_test

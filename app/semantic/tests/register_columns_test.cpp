@@ -22,7 +22,7 @@
 #include "platform/db/table.h"
 #include "semantic_fixture.h"
 
-namespace {
+namespace register_columns_test {
 
 // One column table of a register, with its record type hidden: `copy` reads the row `from` stands on
 // into a record and writes the record into the pending row of `to`.
@@ -148,4 +148,4 @@ TEST_F(RegisterColumnsTest, ARowReadIntoItsRecordAndWrittenBackIsTheSameRow) {
   }
 }
 
-}  // namespace
+}  // namespace register_columns_test

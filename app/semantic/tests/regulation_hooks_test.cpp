@@ -7,7 +7,7 @@
 #include "app/semantic/regulation_windows.h"
 #include "regulation_fixture.h"
 
-namespace {
+namespace regulation_hooks_test {
 
 constexpr unsigned kCameView = 500;
 constexpr unsigned char kCameDecoration = 9;
@@ -155,4 +155,4 @@ TEST_F(RegulationHooksTest, TheWindowsDecideTheDataOfNewPrimitivesAndShowContour
   regulation.SetWindows(nullptr);
 }
 
-}  // namespace
+}  // namespace regulation_hooks_test

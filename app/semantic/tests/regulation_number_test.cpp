@@ -8,7 +8,7 @@
 
 #include "app/semantic/regulation_number.h"
 
-namespace {
+namespace regulation_number_test {
 
 using Parts = std::array<std::int32_t, 4>;
 
@@ -93,4 +93,4 @@ TEST(RegulationNumberTest, ShortTextIsTheBlockAndThePlotInRomanNumerals) {
   }
 }
 
-}  // namespace
+}  // namespace regulation_number_test

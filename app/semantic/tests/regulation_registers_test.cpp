@@ -15,7 +15,7 @@
 #include "app/semantic/sd_reg_static.h"
 #include "regulation_fixture.h"
 
-namespace {
+namespace regulation_registers_test {
 
 std::vector<std::string> columnNames(db::Query& q) {
   std::vector<std::string> names;
@@ -249,4 +249,4 @@ TEST_F(RegulationTest, OneHolderOfTheWindowsModulesAtATimeAndNoneLeftAfterAFailu
   EXPECT_NE(dmRegNomen, nullptr);
 }
 
-}  // namespace
+}  // namespace regulation_registers_test

@@ -17,7 +17,7 @@
 #include "semantic_fixture.h"
 #include "structure_listing.h"
 
-namespace {
+namespace regulation_structure_test {
 
 using namespace structure_listing;
 
@@ -198,4 +198,4 @@ TEST_F(RegulationStructureTest, TableHeldByAnotherProgramFailsTheCheckAndIsNever
   EXPECT_FALSE(database->tableExists("GEOSETS"));
 }
 
-}  // namespace
+}  // namespace regulation_structure_test

@@ -12,7 +12,7 @@
 #include "semantic_fixture.h"
 #include "test_cadaster.h"
 
-namespace {
+namespace sd_base_test {
 
 class SDBaseTest : public SemanticTest {};
 
@@ -99,4 +99,4 @@ TEST_F(SDBaseTest, FailureWrappingKeepsSemanticErrorsAndNamesTheStep) {
             "Грешка при отварянето на семантичната БД 'a/': b");
 }
 
-}  // namespace
+}  // namespace sd_base_test

@@ -14,6 +14,7 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/windows/sheet_controls.h"
 #include "formkit/clf_selector.h"
+#include "utils/qt_text.h"
 
 namespace encumbrance {
 
@@ -23,7 +24,6 @@ namespace {
 const QDate kDayZero(1899, 12, 30);
 constexpr double kSelectorRatio = 0.2;
 
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::string Utf8(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name) {
@@ -75,8 +75,8 @@ ImotHeader MakeImotHeader(QWidget* parent, const QString& caption) {
 void ShowImotHeader(const ImotHeader& header, CSDCadaster& cadaster, std::int32_t imotId) {
   TSDImotCommonData imot;
   cadaster.Imoti().GetImotCommon(imotId, imot);
-  header.edImotNomer->setText(Text(ImotNumber::ImotNumberToStr(imot)));
-  header.edImotAddr->setText(Text(ImotNumber::GetAddressText(imot, cadaster.Mestnosti(), cadaster.Ulici())));
+  header.edImotNomer->setText(QtText(ImotNumber::ImotNumberToStr(imot)));
+  header.edImotAddr->setText(QtText(ImotNumber::GetAddressText(imot, cadaster.Mestnosti(), cadaster.Ulici())));
 }
 
 void ClearImotHeader(const ImotHeader& header) {
@@ -100,11 +100,11 @@ DocFields DocControls::Fields() const {
 void DocControls::Show(const TSDDocData& doc) const {
   sheets::Select(izdatel, doc.izdatel);
   SelectNumber(doctype, doc.doctype);
-  docnum->setText(Text(doc.docnum));
-  doctom->setText(Text(doc.doctom));
-  docdelo->setText(Text(doc.docdelo));
-  docreg->setText(Text(doc.docreg));
-  docbook->setText(Text(doc.docbook));
+  docnum->setText(QtText(doc.docnum));
+  doctom->setText(QtText(doc.doctom));
+  docdelo->setText(QtText(doc.docdelo));
+  docreg->setText(QtText(doc.docreg));
+  docbook->setText(QtText(doc.docbook));
   SetDay(docdate, doc.docdate);
 }
 

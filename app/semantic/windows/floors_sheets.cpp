@@ -29,14 +29,13 @@
 #include "formkit/date_utils.h"
 #include "platform/db/query.h"
 #include "utils/message_box.h"
+#include "utils/qt_text.h"
 
 namespace {
 
 constexpr const char* kDeleteCaption = "Изтриване на етажна схема";
 constexpr int kSearchScale = 250;
 constexpr int kIdRole = Qt::UserRole;
-
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 bool AskDelete(const char* question, const char* caption) {
   return MessageBoxes::Show(question, caption, MessageBoxes::MB_YESNO | MessageBoxes::MB_ICONWARNING) ==
@@ -166,7 +165,7 @@ void TFloorsListSheetDlg::ShowFloors(std::int32_t imotId) {
         new QTableWidgetItem(boxes::DateOfDay(begDate).toString(QString::fromLatin1(formkit::kDateDisplayFormat)));
     date->setFlags(Qt::ItemIsEnabled);
     gridFloors->setItem(row, kEtajColumn, etaj);
-    gridFloors->setItem(row, kNameColumn, new QTableWidgetItem(Text(floors->fieldByName("Name").asString())));
+    gridFloors->setItem(row, kNameColumn, new QTableWidgetItem(QtText(floors->fieldByName("Name").asString())));
     gridFloors->setItem(row, kDateColumn, date);
   }
   if (gridFloors->rowCount() > 0) gridFloors->setCurrentCell(0, kEtajColumn);
@@ -331,7 +330,7 @@ void TFloorsSearchSheetDlg::btnSearchClick() {
       number.identm = static_cast<std::int32_t>(rows->fieldByName("identm").asInt());
       number.identi = static_cast<std::int32_t>(rows->fieldByName("identi").asInt());
       number.identn = static_cast<std::int32_t>(rows->fieldByName("identn").asInt());
-      const QString text = Text(ImotNumber::ImotNumberToStr(number));
+      const QString text = QtText(ImotNumber::ImotNumberToStr(number));
       if (!building || buildings_[building].Text != text) {
         building = new QTreeWidgetItem(tvShemi, {text});
         building->setFlags(building->flags() | Qt::ItemIsEditable);
@@ -339,7 +338,7 @@ void TFloorsSearchSheetDlg::btnSearchClick() {
                                 static_cast<std::int32_t>(rows->fieldByName("et").asInt()),
                                 static_cast<std::int32_t>(rows->fieldByName("et1").asInt()), text};
       }
-      auto* scheme = new QTreeWidgetItem(building, {Text(rows->fieldByName("FL_Name").asString())});
+      auto* scheme = new QTreeWidgetItem(building, {QtText(rows->fieldByName("FL_Name").asString())});
       scheme->setData(0, kIdRole, static_cast<int>(rows->fieldByName("FID").asInt()));
       scheme->setFlags(scheme->flags() | Qt::ItemIsEditable);
     }

@@ -34,6 +34,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "utils/message_box.h"
+#include "utils/qt_text.h"
 
 namespace {
 
@@ -62,7 +63,6 @@ CSDGeosets* GeosetsOfLayer(CMapDocument& document, int layerId) {
   }
 }
 
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::string Utf8(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 QString Coordinate(double value) {
@@ -225,17 +225,17 @@ void TGeosetSDDlg::LoadRecord() {
   record_ = record;
   LockFields(false);
   const geoset::GeosetFields f = geoset::FieldsOfRecord(record);
-  edMapSheet->setText(Text(record.mapsheet));
-  edNomer->setText(Text(f.nomer));
-  edDescr->setText(Text(f.descr));
-  edPostr->setText(Text(f.year));
+  edMapSheet->setText(QtText(record.mapsheet));
+  edNomer->setText(QtText(f.nomer));
+  edDescr->setText(QtText(f.descr));
+  edPostr->setText(QtText(f.year));
   chIzravnena->setChecked(f.izravnena);
   ShowWay(csStabilizirane, f.mst);
   ShowWay(csSignalizirane, f.msg);
-  ebTochnostX->setText(Text(f.mx));
-  ebTochnostY->setText(Text(f.my));
-  ebTochnostH->setText(Text(f.mh));
-  ebOldNum->setText(Text(f.ono));
+  ebTochnostX->setText(QtText(f.mx));
+  ebTochnostY->setText(QtText(f.my));
+  ebTochnostH->setText(QtText(f.mh));
+  ebOldNum->setText(QtText(f.ono));
   cbCen->setChecked(f.cen);
   ShowFromMap();
 }
@@ -246,7 +246,7 @@ void TGeosetSDDlg::ShowFromMap() {
   auto* points = static_cast<TPrimitiveGS*>(layer->Get_Prim(prim_kind::GeoPoint));
   if (!points || !points->FindRecord(info_)) return;
   TUserObjects* classes = layer->Get_UO();
-  ebType->setText(classes && classes->FindRecord(prim_kind::GeoPoint, userIndex_) ? Text(classes->Get_Name())
+  ebType->setText(classes && classes->FindRecord(prim_kind::GeoPoint, userIndex_) ? QtText(classes->Get_Name())
                                                                                   : QString());
   // The surveying order: X is the northing.
   const TUPoint at = points->Get_Pos();

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Refused {
+struct RefusedGroupValue {
   ImotField field;
 };
 
@@ -22,7 +22,7 @@ std::optional<std::string> NonEmpty(const QString& text) {
 std::optional<std::int32_t> Integer(const QString& text, ImotField field) {
   if (text.isEmpty()) return std::nullopt;
   const std::optional<std::int32_t> value = SheetInteger(text);
-  if (!value) throw Refused{field};
+  if (!value) throw RefusedGroupValue{field};
   return value;
 }
 
@@ -63,7 +63,7 @@ ImotField ReadImotGroupValues(const ImotGroupTexts& t, ImotGroupMode mode, ImotG
     v.oldident = NonEmpty(t.oldident);
     if (!t.docarea.isEmpty()) {
       v.docarea = SheetReal(t.docarea);
-      if (!v.docarea) throw Refused{ImotField::kDocarea};
+      if (!v.docarea) throw RefusedGroupValue{ImotField::kDocarea};
     }
     if (mode == ImotGroupMode::kLand) {
       v.vidt = t.vidt;
@@ -91,13 +91,13 @@ ImotField ReadImotGroupValues(const ImotGroupTexts& t, ImotGroupMode mode, ImotG
       v.func_n14 = t.func_n14;
       if (!t.god.isEmpty()) {
         v.god = YearToDate(t.god);
-        if (!v.god) throw Refused{ImotField::kGod};
+        if (!v.god) throw RefusedGroupValue{ImotField::kGod};
       }
       v.et = Integer(t.et, ImotField::kEt);
       v.et1 = Integer(t.et1, ImotField::kEt1);
       v.brpom = Integer(t.brpom, ImotField::kBrPom);
     }
-  } catch (const Refused& refused) {
+  } catch (const RefusedGroupValue& refused) {
     v = ImotGroupValues();
     return refused.field;
   }

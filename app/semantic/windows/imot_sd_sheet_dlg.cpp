@@ -41,6 +41,7 @@
 #include "formkit/clf_selector.h"
 #include "platform/db/query.h"
 #include "utils/message_box.h"
+#include "utils/qt_text.h"
 
 namespace {
 
@@ -62,7 +63,6 @@ using sheets::DayOf;
 
 double Today() { return DayOf(QDate::currentDate()); }
 
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 QString NonZero(std::int32_t value) { return value == 0 ? QString() : QString::number(value); }
 QString Optional(const OptionalInt& value) { return value.IsEmpty() ? QString() : QString::number(value.Value()); }
 
@@ -88,7 +88,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   return button;
 }
 
-QGroupBox* Group(QWidget* parent, const char* name, const QString& caption) {
+QGroupBox* ImotGroupBox(QWidget* parent, const char* name, const QString& caption) {
   auto* group = new QGroupBox(caption, parent);
   group->setObjectName(name);
   return group;
@@ -113,7 +113,8 @@ TBetterGroupBox* RollingGroup(QWidget* parent, const char* name, const QString& 
 
 void Fill(const semantic::TClfDataSet& from, TClfDataSet& to) {
   to.SetOptions(coUseNumber);
-  for (const semantic::TClfData& e : from.entries) to.Add({e.id, e.number, Text(e.code), Text(e.prefix), Text(e.name)});
+  for (const semantic::TClfData& e : from.entries)
+    to.Add({e.id, e.number, QtText(e.code), QtText(e.prefix), QtText(e.name)});
 }
 
 void SelectNumber(TClfSelector* selector, std::int32_t number) {
@@ -239,7 +240,7 @@ void TImotSDSheetDlg::BuildTop() {
 
 void TImotSDSheetDlg::BuildAddress() {
   TSemanticDataViewWnd* window = SemanticDataViewWnd;
-  AddrAddGB = Group(ImotSheet, "AddrAddGB", "Адрес");
+  AddrAddGB = ImotGroupBox(ImotSheet, "AddrAddGB", "Адрес");
   clfMestnosti = Selector(AddrAddGB, "clfMestnosti", window ? &window->cdsMestnosti : nullptr, kAddressRatio);
   clfUlici = Selector(AddrAddGB, "clfUlici", window ? &window->cdsUlici : nullptr, kAddressRatio);
   AddrNumEdit = Edit(AddrAddGB, "AddrNumEdit");
@@ -268,7 +269,7 @@ void TImotSDSheetDlg::BuildAddress() {
 
 void TImotSDSheetDlg::BuildPozem() {
   TSemanticDataViewWnd* window = SemanticDataViewWnd;
-  PozemGB = Group(ImotSheet, "PozemGB", "Поземлен имот");
+  PozemGB = ImotGroupBox(ImotSheet, "PozemGB", "Поземлен имот");
   scbPozeml = new QScrollArea(PozemGB);
   scbPozeml->setObjectName("scbPozeml");
   scbPozeml->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -342,7 +343,7 @@ void TImotSDSheetDlg::BuildPozem() {
 }
 
 void TImotSDSheetDlg::BuildSgrada() {
-  SgradaGB = Group(ImotSheet, "SgradaGB", "Сграда");
+  SgradaGB = ImotGroupBox(ImotSheet, "SgradaGB", "Сграда");
   clfConstr = Selector(SgradaGB, "clfConstr", &cdsConstr_, kPozemRatio);
   clfFunc = Selector(SgradaGB, "clfFunc", &cdsFunc_, kPozemRatio);
   clfFunc_n14 = Selector(SgradaGB, "clfFunc_n14", &cdsFunc_n14_, kPozemRatio);
@@ -374,7 +375,7 @@ void TImotSDSheetDlg::BuildSgrada() {
 }
 
 void TImotSDSheetDlg::BuildApartament() {
-  ApartamentGB = Group(ImotSheet, "ApartamentGB", "Апартамент");
+  ApartamentGB = ImotGroupBox(ImotSheet, "ApartamentGB", "Апартамент");
   clfPrednaz = Selector(ApartamentGB, "clfPrednaz", &cdsPrednaz_, kWideRatio);
   BrEtEdit = Edit(ApartamentGB, "BrEtEdit");
   auto* form = new QFormLayout(ApartamentGB);
@@ -404,7 +405,7 @@ void TImotSDSheetDlg::BuildBottom() {
   texts->addWidget(new QLabel("Стар кадастрален номер:", pnlBottom));
   texts->addWidget(edOldIdent, 1);
 
-  grpApps = Group(pnlBottom, "grpApps", "Самостоятелни обекти:");
+  grpApps = ImotGroupBox(pnlBottom, "grpApps", "Самостоятелни обекти:");
   cbApps = new QComboBox(grpApps);
   cbApps->setObjectName("cbApps");
   cbApps->setMinimumWidth(120);
@@ -517,17 +518,17 @@ void TImotSDSheetDlg::ShowImotData() {
   sheets::Select(clfMestnosti, d.mestnost == kNoDictionaryEntry ? 0 : d.mestnost);
   sheets::Select(clfUlici, d.ulic == kNoDictionaryEntry ? 0 : d.ulic);
   SelectNumber(clfVids, d.vids);
-  AddrNumEdit->setText(Text(d.addrnum));
+  AddrNumEdit->setText(QtText(d.addrnum));
   edDocarea->setText(QString::number(d.docarea, 'g', 15));
   AddrBlokEdit->setEnabled(view.blok);
   AddrVhodEdit->setEnabled(view.vhod);
   AddrEtEdit->setEnabled(view.et);
   AddrApEdit->setEnabled(view.ap);
   // A disabled edit shows nothing rather than the previous property's value.
-  AddrBlokEdit->setText(view.blok ? Text(d.addrblok) : QString());
-  AddrVhodEdit->setText(view.vhod ? Text(d.addrvhod) : QString());
+  AddrBlokEdit->setText(view.blok ? QtText(d.addrblok) : QString());
+  AddrVhodEdit->setText(view.vhod ? QtText(d.addrvhod) : QString());
   AddrEtEdit->setText(view.et ? QString::number(d.addret) : QString());
-  AddrApEdit->setText(view.ap ? Text(d.addrap) : QString());
+  AddrApEdit->setText(view.ap ? QtText(d.addrap) : QString());
 
   for (QWidget* w :
        {static_cast<QWidget*>(PozemGB), static_cast<QWidget*>(SgradaGB), static_cast<QWidget*>(ApartamentGB),
@@ -580,8 +581,8 @@ void TImotSDSheetDlg::ShowImotData() {
   group->show();
   pnlBottom->move(pnlBottom->x(), group->y() + group->height() + 1);
   ShowApps();
-  CommentEdit->setText(Text(d.comment));
-  edOldIdent->setText(Text(d.oldident));
+  CommentEdit->setText(QtText(d.comment));
+  edOldIdent->setText(QtText(d.oldident));
 }
 
 void TImotSDSheetDlg::ShowOrder(std::int32_t regdoc) {
@@ -594,7 +595,7 @@ void TImotSDSheetDlg::ShowOrder(std::int32_t regdoc) {
   TSDCadZapovedData order;
   order.zapdate = Today();
   cadaster_->Zapovedi().GetZapoved(regdoc, order);
-  edZapNom->setText(Text(order.zapnum));
+  edZapNom->setText(QtText(order.zapnum));
   dtpZapDate->setDate(DateOf(order.zapdate));
   sheets::Select(clfIzdatel, order.izdatel);
 }

@@ -27,13 +27,13 @@ constexpr int kFirstYear = 1, kLastYear = 9999;
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
 // Reads the fields in order; the first refused one is thrown as its field.
-struct Refused {
+struct RefusedSheetValue {
   ImotField field;
 };
 
 std::int32_t Take(const QString& text, ImotField field) {
   const std::optional<std::int32_t> value = SheetInteger(text);
-  if (!value) throw Refused{field};
+  if (!value) throw RefusedSheetValue{field};
   return *value;
 }
 
@@ -56,7 +56,7 @@ void TakeCommon(const ImotSheetTexts& t, const ImotKindView& view, TSDImotCommon
   d.oldident = Utf8(t.oldident);
   if (t.vids) d.vids = *t.vids;
   const std::optional<double> area = SheetReal(t.docarea);
-  if (!area) throw Refused{ImotField::kDocarea};
+  if (!area) throw RefusedSheetValue{ImotField::kDocarea};
   d.docarea = *area;
 }
 
@@ -65,7 +65,7 @@ void TakeBuilding(const ImotSheetTexts& t, TSDImotSgradaData& d) {
   d.func = ChosenOr0(t.func);
   d.func_n14 = ChosenOr0(t.func_n14);
   const std::optional<double> god = YearToDate(t.god);
-  if (!god) throw Refused{ImotField::kGod};
+  if (!god) throw RefusedSheetValue{ImotField::kGod};
   d.god = *god;
   d.et = Take(t.et, ImotField::kEt);
   d.et1 = Take(t.et1, ImotField::kEt1);
@@ -160,7 +160,7 @@ ImotField TakeImotFields(const ImotSheetTexts& texts, std::uint8_t kind, ImotRec
       case ImotNumber::kSelfContained: TakeObject(texts, records.object); break;
       default: TakeLand(texts, records.land, order, ekatte); break;
     }
-  } catch (const Refused& refused) {
+  } catch (const RefusedSheetValue& refused) {
     return refused.field;
   }
   return ImotField::kNone;

@@ -25,13 +25,12 @@
 #include "formkit/grid_columns.h"
 #include "platform/db/query.h"
 #include "utils/message_box.h"
+#include "utils/qt_text.h"
 
 namespace {
 
 constexpr double kCodeRatio = 0.3;
 constexpr const char* kTakenNumber = "Вече съществува подотдел с този номер.";
-
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // The three boxes of a sub-compartment number, DL . OTDEL . PODOTDEL, with the bold dots between.
 QHBoxLayout* NumberBoxes(QWidget* parent, QLineEdit*& dl, QLineEdit*& otdel, QLineEdit*& podotdel) {
@@ -165,9 +164,9 @@ void TPodotdelSDSheetDlg::LoadPodotdel(std::int32_t id) {
 }
 
 void TPodotdelSDSheetDlg::ShowPodotdelData() {
-  edDl->setText(Text(record_.DL));
+  edDl->setText(QtText(record_.DL));
   edOtdel->setText(QString::number(record_.OTDEL));
-  edPodotdel->setText(Text(record_.PODOTDEL));
+  edPodotdel->setText(QtText(record_.PODOTDEL));
   EknmEdit->setText(leso_.Map() ? QString::number(leso_.Map()->MapEkatte()) : QString());
   TClfSelector* const pickers[kCodeCount] = {clfVT, clfVidgora, clfVidpod, clfProizhod, clfPrednaz, clfDvid};
   // An empty value clears its control: nothing of the record shown before stays to be saved here.

@@ -19,14 +19,6 @@
 
 TLesoDataViewWnd* LesoDataViewWnd = nullptr;
 
-namespace {
-
-void ReportClassifierFailure(const std::string& message) {
-  MessageBoxes::Show(message, "Грешка", MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
-}
-
-}  // namespace
-
 CSDLeso& LesoOfDocument(CMapDocument& document) {
   CSDBase* current = document.GetCurrentSD();
   if (current->Kind == CSDBase::kForestry)
@@ -52,7 +44,7 @@ TLesoDataViewWnd::TLesoDataViewWnd(QWidget* owner, CMapDocument& document, CDocM
   LesoPochSDVMenu.setObjectName("LesoPochSDVMenu");
 
   leso_ = &LesoOfDocument(document);
-  modules_ = std::make_unique<DMC_Leso>(LesoClf(), ReportClassifierFailure);
+  modules_ = std::make_unique<DMC_Leso>(LesoClf(), ShowErrorText);
   LesoDataViewWnd = this;
   sheets_[kRecordSheet] = new TPodotdelSDSheetDlg(this, this, Document);
   sheets_[kSearchSheet] = new TPodotdeliSrchSheetDlg(this, this, Document);

@@ -21,14 +21,14 @@
 
 namespace {
 
-const TEncumbranceRecordSheet::Design kDesign = {
+const TEncumbranceRecordSheet::Design kOgrDesign = {
     "OgrSDSheetDlg", "OgrSheet", "Ограничения върху имот", "Ограничение връху имот", {464, 491}, "Имот",
     "clfOgrtype",    9};
 
 }  // namespace
 
 TOgrSDSheetDlg::TOgrSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
-    : TEncumbranceRecordSheet(owner, hostView, document, kDesign) {
+    : TEncumbranceRecordSheet(owner, hostView, document, kOgrDesign) {
   auto* group = new QGroupBox("Ограничение", Sheet);
   group->setObjectName("grpOgr");
   TypeSelector->setParent(group);

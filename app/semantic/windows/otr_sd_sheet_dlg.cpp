@@ -6,19 +6,19 @@
 
 namespace {
 
-const RegImotListDesign kDesign = {"OtrSDSheetDlg",
-                                   "OtrSheet",
-                                   "Отреждане",
-                                   "Отреждания",
-                                   {{"cad_id", "Имот"}, {"area", "Площ, кв. м"}},
-                                   {TOtrSDSheetDlg::kImotWidth, TOtrSDSheetDlg::kAreaWidth},
-                                   "Зададеният имот не е намерен на слой \"Kадастър\"",
-                                   "Изтриване на отреждането на имота?"};
+const RegImotListDesign kOtrDesign = {"OtrSDSheetDlg",
+                                      "OtrSheet",
+                                      "Отреждане",
+                                      "Отреждания",
+                                      {{"cad_id", "Имот"}, {"area", "Площ, кв. м"}},
+                                      {TOtrSDSheetDlg::kImotWidth, TOtrSDSheetDlg::kAreaWidth},
+                                      "Зададеният имот не е намерен на слой \"Kадастър\"",
+                                      "Изтриване на отреждането на имота?"};
 
 }  // namespace
 
 TOtrSDSheetDlg::TOtrSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
-    : TRegImotListSheet(owner, hostView, document, kDesign) {
+    : TRegImotListSheet(owner, hostView, document, kOtrDesign) {
   OtrSheet = GetPageControl();
 }
 

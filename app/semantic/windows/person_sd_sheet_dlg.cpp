@@ -22,6 +22,7 @@
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/clf_selector.h"
+#include "utils/qt_text.h"
 
 namespace {
 
@@ -32,7 +33,6 @@ using sheets::Selector;
 
 constexpr double kSubtypeRatio = 0.2, kDictionaryRatio = 0.25, kOwnerRatio = 0.35;
 
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 QString NumberOrEmpty(std::int32_t value) { return value == 0 ? QString() : QString::number(value); }
 
 }  // namespace
@@ -149,24 +149,24 @@ void TPersonSDSheetDlg::ShowPersonData() {
   TClfData kind;
   kind.Number = existing ? d.subtype : kNewOwnerKind;
   clfSubtype->SelectClf(kind);
-  edName->setText(existing ? Text(d.name) : QString());
-  edNumber->setText(existing ? Text(d.person) : QString());
-  edCountry->setText(existing ? Text(d.country) : QString(kDefaultCountry));
-  edEknm->setText(existing ? Text(d.eknm) : QString::number(Document->EKNM));
+  edName->setText(existing ? QtText(d.name) : QString());
+  edNumber->setText(existing ? QtText(d.person) : QString());
+  edCountry->setText(existing ? QtText(d.country) : QString(kDefaultCountry));
+  edEknm->setText(existing ? QtText(d.eknm) : QString::number(Document->EKNM));
   edZIP->setText(existing ? NumberOrEmpty(d.zip) : QString());
   Select(clfMestnosti, existing ? d.mestnost : 0);
   Select(clfUlici, existing ? d.ulic : 0);
-  AddrNumEdit->setText(Text(d.addrnum));
-  AddrBlokEdit->setText(Text(d.addrblok));
-  AddrVhodEdit->setText(Text(d.addrvhod));
+  AddrNumEdit->setText(QtText(d.addrnum));
+  AddrBlokEdit->setText(QtText(d.addrblok));
+  AddrVhodEdit->setText(QtText(d.addrvhod));
   AddrEtEdit->setText(NumberOrEmpty(d.addret));
-  AddrApEdit->setText(Text(d.addrap));
+  AddrApEdit->setText(QtText(d.addrap));
   chkDead->setChecked(d.dead);
   Select(clfPersonOwner, d.sperson);
-  edDocs->setText(Text(d.firmreg));
-  edTel->setText(Text(d.tel));
-  edEmail->setText(Text(d.email));
-  CommentEdit->setText(Text(d.comment));
+  edDocs->setText(QtText(d.firmreg));
+  edTel->setText(QtText(d.tel));
+  edEmail->setText(QtText(d.email));
+  CommentEdit->setText(QtText(d.comment));
   grpPerson->setVisible(IsPersonKind(kind.Number));
   grpFirm->setVisible(IsFirmKind(kind.Number));
   acSaveUpdate();

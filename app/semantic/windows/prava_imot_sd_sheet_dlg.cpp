@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr double kPersonRatio = 0.35;
+constexpr double kPravaImotPersonRatio = 0.35;
 constexpr int kGroupWidth = 560;
 
 const std::vector<GridColumn> kColumns = {{"PersonName", "Име"},
@@ -148,7 +148,8 @@ TPravaImotSDSheetDlg::TPravaImotSDSheetDlg(QWidget* owner, CDocViewBase* hostVie
   grpNewPravo = new QGroupBox("Ново право", PravaSheet);
   grpNewPravo->setObjectName("grpNewPravo");
   grpNewPravo->setFixedWidth(kGroupWidth);
-  clfPersons = sheets::Selector(grpNewPravo, "clfPersons", window ? &window->cdsPersons : nullptr, kPersonRatio);
+  clfPersons =
+      sheets::Selector(grpNewPravo, "clfPersons", window ? &window->cdsPersons : nullptr, kPravaImotPersonRatio);
   clfPersons->OnClfChanged = [this] { ActionListUpdate(); };
   NewPravoBtn = new QPushButton(grpNewPravo);
   NewPravoBtn->setObjectName("NewPravoBtn");

@@ -31,6 +31,7 @@
 #include "app/shell/windows/map_view_commands.h"
 #include "formkit/clf_selector.h"
 #include "utils/message_box.h"
+#include "utils/qt_text.h"
 
 namespace {
 
@@ -41,7 +42,6 @@ constexpr double kClfRatio = 0.2;
 constexpr const char* kNoSelection = "Трябва да има избрани имоти";
 constexpr const char* kGroupDone = "Успешно редактирани %d права";
 
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::string Utf8(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 QLineEdit* GreyEdit(QWidget* parent, const char* name) {
@@ -80,7 +80,7 @@ void LayOutHeader(QGroupBox* group, const char* firstLabel, QLineEdit* first, QP
 
 QString OptionalText(const OptionalInt& value) { return value.IsEmpty() ? QString() : QString::number(value.Value()); }
 QString OptionalText(const OptionalDouble& value) {
-  return value.IsEmpty() ? QString() : Text(pravo::GeneralText(value.Value()));
+  return value.IsEmpty() ? QString() : QtText(pravo::GeneralText(value.Value()));
 }
 
 }  // namespace
@@ -272,13 +272,13 @@ void TPravoSDSheetDlg::ShowPravoData() {
   TwoStateBoxes();
   TSDImotCommonData imot;
   cadaster_->Imoti().GetImotCommon(imotId_, imot);
-  edImotNomer->setText(Text(ImotNumber::ImotNumberToStr(imot)));
+  edImotNomer->setText(QtText(ImotNumber::ImotNumberToStr(imot)));
   imotKind_ = ImotNumber::GetImotKind(imot);
-  edImotAddr->setText(Text(ImotNumber::GetAddressText(imot, cadaster_->Mestnosti(), cadaster_->Ulici())));
+  edImotAddr->setText(QtText(ImotNumber::GetAddressText(imot, cadaster_->Mestnosti(), cadaster_->Ulici())));
   TSDPersonData owner;
   cadaster_->Persons().GetPerson(personId_, owner);
-  edPerson->setText(Text(owner.person));
-  edPersonName->setText(Text(owner.name));
+  edPerson->setText(QtText(owner.person));
+  edPersonName->setText(QtText(owner.name));
   if (pravoId_ == kNewPravo)
     ShowNewPravo();
   else
@@ -290,11 +290,11 @@ void TPravoSDSheetDlg::ShowExistingPravo() {
   cadaster_->Docs().GetDoc(docId_, doc_);
   sheets::Select(clfIzdatel, doc_.izdatel);
   sheets::SelectNumber(clfDocType, doc_.doctype);
-  edDocnum->setText(Text(doc_.docnum));
-  DocTomEdit->setText(Text(doc_.doctom));
-  DocDeloEdit->setText(Text(doc_.docdelo));
-  DocRegEdit->setText(Text(doc_.docreg));
-  DocBookEdit->setText(Text(doc_.docbook));
+  edDocnum->setText(QtText(doc_.docnum));
+  DocTomEdit->setText(QtText(doc_.doctom));
+  DocDeloEdit->setText(QtText(doc_.docdelo));
+  DocRegEdit->setText(QtText(doc_.docreg));
+  DocBookEdit->setText(QtText(doc_.docbook));
   DocDateDTP->setDate(sheets::DateOf(doc_.docdate));
   sheets::SelectNumber(clfPravotype, pravo_.pravotype);
   dtpSrok->setMinimumDate(QDate(100, 1, 1));
@@ -312,7 +312,7 @@ void TPravoSDSheetDlg::ShowExistingPravo() {
     sheets::SelectNumber(clfPridobivane, pravo_.pridobivane.Value());
   cbDop->setChecked(pravo_.dop);
   cbProjOwner->setChecked(pravo_.proj);
-  Comment->setPlainText(Text(pravo_.comment));
+  Comment->setPlainText(QtText(pravo_.comment));
 }
 
 void TPravoSDSheetDlg::ShowNewPravo() {

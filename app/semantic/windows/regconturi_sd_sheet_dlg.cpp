@@ -20,12 +20,11 @@
 #include "app/semantic/windows/sheet_controls.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/clf_selector.h"
+#include "utils/qt_text.h"
 
 namespace {
 
 constexpr double kCodeRatio = 0.15;
-
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 QLineEdit* PartBox(QWidget* parent, const char* name, int length) {
   QLineEdit* box = sheets::Edit(parent, name);
@@ -142,7 +141,7 @@ void TRegconturiSDSheetDlg::ShowConturData() {
   sheets::SelectNumber(clfHzastr, contur_.hzastr);
   orderId_ = contur_.regzap;
   order_.Show(regulacia_, orderId_);
-  CommentEdit->setText(Text(contur_.comment));
+  CommentEdit->setText(QtText(contur_.comment));
 }
 
 void TRegconturiSDSheetDlg::SaveBtnClick() {

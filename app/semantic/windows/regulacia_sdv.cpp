@@ -28,17 +28,15 @@ TRegulaciaSDV* RegulaciaSDV = nullptr;
 
 namespace {
 
-using Wnd = TRegulaciaSDV;
+using RegWnd = TRegulaciaSDV;
 
 // How the user knows each sheet, in the notice that it is not in this program yet.
-constexpr const char* kSheetNames[Wnd::kSheetCount] = {" Регулационни контури", "Регулационен контур", "Отреждане",
-                                                       "Придаваеми места",      "Придаваемо място",    "Номенклатури",
-                                                       "Автоматични отреждания"};
+constexpr const char* kRegSheetNames[RegWnd::kSheetCount] = {
+    " Регулационни контури", "Регулационен контур",   "Отреждане", "Придаваеми места", "Придаваемо място",
+    "Номенклатури",          "Автоматични отреждания"};
 // The record sheets: hidden until a show operation first brings them up.
-constexpr bool HiddenAtStart(Wnd::Sheet sheet) { return sheet >= Wnd::kConturSheet && sheet <= Wnd::kPMEditSheet; }
-
-void ReportClassifierFailure(const std::string& message) {
-  MessageBoxes::Show(message, "Грешка", MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
+constexpr bool HiddenAtStart(RegWnd::Sheet sheet) {
+  return sheet >= RegWnd::kConturSheet && sheet <= RegWnd::kPMEditSheet;
 }
 
 }  // namespace
@@ -68,8 +66,7 @@ TRegulaciaSDV::TRegulaciaSDV(QWidget* owner, CMapDocument& document, CDocManager
 
   CSDBase* current = document.GetCurrentSD();
   auto* regulation = dynamic_cast<CSDRegulacia*>(current);
-  modules_ =
-      std::make_unique<DMC_Regulacia>(current, regulation ? regulation->Map() : nullptr, ReportClassifierFailure);
+  modules_ = std::make_unique<DMC_Regulacia>(current, regulation ? regulation->Map() : nullptr, ShowErrorText);
   regulacia_ = &RegulationOfDocument(document);
   sheets_[kConturiSearch] = new TConturiSrchSheetDlg(this, this, Document);
   sheets_[kConturSheet] = new TRegconturiSDSheetDlg(this, this, Document);
@@ -147,7 +144,7 @@ template <class Form, class Step>
 void TRegulaciaSDV::GoTo(Sheet sheet, Step step) {
   auto* form = static_cast<Form*>(sheets_[sheet]);
   if (!form) {
-    ShellWindows::TellMissing(kSheetNames[sheet]);
+    ShellWindows::TellMissing(kRegSheetNames[sheet]);
     return;
   }
   try {

@@ -96,10 +96,6 @@ constexpr Command kCommands[] = {
 constexpr TClfOptions kDictionaryOptions = coUseID | coUseNumber | coUsePrefix;
 constexpr TClfOptions kPersonOptions = coUseID | coUseNumber | coUseTextNumber;
 
-void ReportClassifierFailure(const std::string& message) {
-  MessageBoxes::Show(message, "Грешка", MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
-}
-
 }  // namespace
 
 TSemanticDataViewWnd::TSemanticDataViewWnd(QWidget* owner, CMapDocument& document, CDocManager& documents)
@@ -121,7 +117,7 @@ TSemanticDataViewWnd::TSemanticDataViewWnd(QWidget* owner, CMapDocument& documen
   const ServedCadastre served = CadastreOfDocument(document);
   cadaster_ = served.cadaster;
   direct_ = served.direct;
-  modules_ = std::make_unique<DMC_Cadaster>(cadaster_, cadaster_->MapLink(), CadastreClf(), ReportClassifierFailure);
+  modules_ = std::make_unique<DMC_Cadaster>(cadaster_, cadaster_->MapLink(), CadastreClf(), ShowErrorText);
   dmNomen->SetDataChanged([this](int code) { documents_.NotifyDataChanged(code); });
   // The sheets' selectors find the sets through the window.
   SemanticDataViewWnd = this;

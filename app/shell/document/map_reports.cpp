@@ -3,13 +3,13 @@
 
 namespace {
 
-MapReportsMaker& Maker() {
+MapReportsMaker& ReportsMaker() {
   static MapReportsMaker maker;
   return maker;
 }
 
 }  // namespace
 
-void SetMapReportsMaker(MapReportsMaker maker) { Maker() = std::move(maker); }
+void SetMapReportsMaker(MapReportsMaker maker) { ReportsMaker() = std::move(maker); }
 
-const MapReportsMaker& GetMapReportsMaker() { return Maker(); }
+const MapReportsMaker& GetMapReportsMaker() { return ReportsMaker(); }

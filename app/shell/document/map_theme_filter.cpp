@@ -3,13 +3,13 @@
 
 namespace {
 
-ThemeFilterMaker& Maker() {
+ThemeFilterMaker& ThemeMaker() {
   static ThemeFilterMaker maker;
   return maker;
 }
 
 }  // namespace
 
-void SetThemeFilterMaker(ThemeFilterMaker maker) { Maker() = std::move(maker); }
+void SetThemeFilterMaker(ThemeFilterMaker maker) { ThemeMaker() = std::move(maker); }
 
-const ThemeFilterMaker& GetThemeFilterMaker() { return Maker(); }
+const ThemeFilterMaker& GetThemeFilterMaker() { return ThemeMaker(); }

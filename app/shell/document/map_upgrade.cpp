@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUOTable = "UO";
+constexpr const char* kMapUpgradeUOTable = "UO";
 constexpr TQuadWindow kWholePlane{-2147483646, -2147483646, 2147483646, 2147483646};
 
 // A transaction held open on a folder's database until the whole upgrade went through.
@@ -55,10 +55,10 @@ std::vector<LayerListRow> ReadLayerList(db::Database& database) {
 // The user-object classes of the template merged into the layer's: label classes go, template
 // classes are added or take the template's view, code, labels and name (their group stays).
 void MergeUserObjects(db::Database& templates, db::Database& layer) {
-  db::Table source(templates.shared_from_this(), kUOTable);
+  db::Table source(templates.shared_from_this(), kMapUpgradeUOTable);
   source.setReadOnly(true);
   source.open();
-  db::Table target(layer.shared_from_this(), kUOTable);
+  db::Table target(layer.shared_from_this(), kMapUpgradeUOTable);
   target.open();
   target.setFilter("PrimitiveType=0");
   target.setFiltered(true);
@@ -165,7 +165,7 @@ void TMapUpgrade::UpdateMap(const std::string& map, const fs::path& programFolde
   std::vector<std::string> folders;
   for (const fs::directory_entry& entry : fs::directory_iterator(map))
     if (entry.is_directory() && !entry.is_symlink() &&
-        db::Database::open(entry.path().string() + "/")->tableExists(kUOTable))
+        db::Database::open(entry.path().string() + "/")->tableExists(kMapUpgradeUOTable))
       folders.push_back(entry.path().filename().string());
   std::sort(folders.begin(), folders.end());
   for (const std::string& folder : folders) {

@@ -21,6 +21,10 @@ void ShowErrorBox(const std::exception& e, int severity) {
   Show(e.what(), look.caption, MB_OK | look.icon);
 }
 
+void ShowErrorText(const std::string& message) {
+  MessageBoxes::Show(message, "Грешка", MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
+}
+
 void ShowErrorBoxFmt(const std::exception& e, int severity, const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -21,7 +21,7 @@
 #include "main_wnd_fixture.h"
 #include "when_shown.h"
 
-namespace {
+namespace archive_dlg_test {
 
 namespace fs = std::filesystem;
 using shell_test::MainWindowTest;
@@ -208,4 +208,4 @@ TEST_F(ArchiveDlgTest, AboutShowsTheProgramVersion) {
   EXPECT_EQ(shown.toStdString(), "3.1.4.15");
 }
 
-}  // namespace
+}  // namespace archive_dlg_test

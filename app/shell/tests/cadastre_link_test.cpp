@@ -14,9 +14,9 @@
 #include "map_document_fixture.h"
 #include "shapecore/polygon_forming.h"
 
-using namespace shell_test;
+namespace cadastre_link_test {
 
-namespace {
+using namespace shell_test;
 
 constexpr TUWindow kArea{-100, -100, 1000, 1000};
 constexpr int kEkatte = 68134;
@@ -62,8 +62,6 @@ public:
   bool answer = false;
   std::vector<std::string> calls;
 };
-
-}  // namespace
 
 // A new map whose actual cadastre layer is current and in a redaction.
 class CadastreLinkTest : public MapDocumentTest {
@@ -223,3 +221,5 @@ TEST_F(CadastreLinkTest, TheCadastreWindowsReachTheCadastreDatabases) {
   EXPECT_FALSE(current->ShowData(pg));
   EXPECT_EQ(windows.calls.size(), 3u);
 }
+
+}  // namespace cadastre_link_test

@@ -23,7 +23,7 @@
 #include "main_wnd_fixture.h"
 #include "when_shown.h"
 
-namespace {
+namespace cfg_dlg_test {
 
 namespace fs = std::filesystem;
 using shell_test::MainWindowTest;
@@ -277,4 +277,4 @@ TEST_F(CfgDlgTest, TheSpecialGroupOnlyWithCtrlAndShiftHeldAndItOpensTheClassifie
   EXPECT_TRUE(opened);
 }
 
-}  // namespace
+}  // namespace cfg_dlg_test

@@ -25,7 +25,7 @@
 #include "platform/db/table.h"
 #include "utils/cp1251.h"
 
-namespace {
+namespace clf_editor_dlg_test {
 
 namespace fs = std::filesystem;
 using shell_test::MapDocumentTest;
@@ -296,4 +296,4 @@ TEST_F(ClfEditorTest, CreateMakesAMissingTableAndNeverReplacesOne) {
   EXPECT_EQ(clf.GetDescr(kLandUse, 1), "първи");
 }
 
-}  // namespace
+}  // namespace clf_editor_dlg_test

@@ -14,7 +14,7 @@
 #include "utils/cp1251.h"
 #include "utils/message_box.h"
 
-namespace {
+namespace config_test {
 
 namespace fs = std::filesystem;
 
@@ -286,4 +286,4 @@ TEST_F(Config, KnownMaps) {
   EXPECT_EQ(config.Maps[0]->Name, "В");
 }
 
-}  // namespace
+}  // namespace config_test

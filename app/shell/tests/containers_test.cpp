@@ -12,7 +12,7 @@
 #include "app/shell/containers/obj_stack.h"
 #include "app/shell/containers/sorted_array.h"
 
-namespace {
+namespace containers_test {
 
 TEST(ObjArray, GrowsByStepAndGivesBackAWholeStepOfSlack) {
   CObjArray<std::string> a(3);
@@ -150,4 +150,4 @@ TEST(NxPtr, FreesWhatItHoldsAndNothingForNull) {
   EXPECT_STREQ(text.get(), "abc");
 }
 
-}  // namespace
+}  // namespace containers_test

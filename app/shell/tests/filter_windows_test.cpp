@@ -14,7 +14,7 @@
 #include "platform/db/database.h"
 #include "scratch_folder.h"
 
-namespace {
+namespace filter_windows_test {
 
 // The widget tests' one application object.
 struct TheApp : QtAppTest {
@@ -67,4 +67,4 @@ TEST_F(FilterWindowsTest, TheListShowsTheMapsFilters) {
   EXPECT_EQ(second, "Кадастър");
 }
 
-}  // namespace
+}  // namespace filter_windows_test

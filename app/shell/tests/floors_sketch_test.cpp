@@ -23,9 +23,9 @@
 #include "viewkit/bundles.h"
 #include "viewkit/primitives.h"
 
-using namespace floors_test;
+namespace floors_sketch_test {
 
-namespace {
+using namespace floors_test;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -89,8 +89,6 @@ public:
   }
   bool fail = false;
 };
-
-}  // namespace
 
 class FloorsSketchTest : public FloorsLayerTest {
 protected:
@@ -345,11 +343,7 @@ TEST_F(FloorsSketchTest, ADrawingMustFitTheSheet) {
   EXPECT_EQ("Невалиден размер на хартията!", ThrownText([&] { maker.SetPaper(2, 0, 250); }));
 }
 
-namespace {
-
 bool Inked(QRgb c) { return qRed(c) < 160 || qGreen(c) < 160 || qBlue(c) < 160; }
-
-}  // namespace
 
 // The sketch with its frame printed at its scale on a 96-dpi page: every title line, floor name
 // and unit number has ink at its place, as has the frame's corner.
@@ -399,3 +393,5 @@ TEST_F(FloorsSketchTest, ASketchWithItsFramePrintsLegibly) {
   ASSERT_EQ(1u, frame.size());
   EXPECT_GT(inkAround({frame[0].first, frame[0].second}), 5) << "the frame's corner";
 }
+
+}  // namespace floors_sketch_test

@@ -7,7 +7,7 @@
 
 #include "app/shell/tests/scratch_folder.h"
 
-namespace {
+namespace folders_test {
 
 namespace fs = std::filesystem;
 
@@ -57,4 +57,4 @@ TEST_F(Folders, DeleteTakesReadOnlyFilesAndNeverFollowsLinks) {
   EXPECT_FALSE(DeleteFolder(dir_ / "src")) << "a missing folder is not removed";
 }
 
-}  // namespace
+}  // namespace folders_test

@@ -16,7 +16,7 @@
 #include "utils/exception.h"
 #include "utils/message_box.h"
 
-namespace {
+namespace helpers_test {
 
 namespace fs = std::filesystem;
 
@@ -160,4 +160,4 @@ TEST(ProgramVersion, ComparedPartByPartAsNumbers) {
   }
 }
 
-}  // namespace
+}  // namespace helpers_test

@@ -20,7 +20,7 @@
 #include "utils/exception.h"
 #include "utils/message_box.h"
 
-namespace {
+namespace language_test {
 
 using Texts = std::vector<std::string>;
 
@@ -79,4 +79,4 @@ TEST_F(LanguageTest, QtsTranslationGivesItsDialogsBulgarianAndTheBoxesKeepThePro
   for (const ButtonCase& c : kButtonCases) EXPECT_EQ(boxButtons(c.flags), c.texts) << c.flags;
 }
 
-}  // namespace
+}  // namespace language_test

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace {
+namespace layer_kind_table_test {
 
 TEST(LayerKindTable, RowsStandAtTheirLid) {
   for (int i = 0; i < kLayerKindCount; ++i) {
@@ -35,4 +35,4 @@ TEST(LayerKindTable, DefaultsOfANewLayer) {
   EXPECT_EQ(kDefaultViewScale, 1000);
 }
 
-}  // namespace
+}  // namespace layer_kind_table_test

@@ -16,9 +16,9 @@
 #include "shapecore/polygon_edit.h"
 #include "shapecore/polygon_forming.h"
 
-using namespace shell_test;
+namespace leso_link_test {
 
-namespace {
+using namespace shell_test;
 
 constexpr TUWindow kArea{-100, -100, 1000, 1000};
 // Classes of the forestry templates: a sub-compartment and a compartment (number label), a point of
@@ -38,8 +38,6 @@ TSDGeosetData PointRow(const std::string& number) {
   row.nomer = number;
   return row;
 }
-
-}  // namespace
 
 // A new map whose forestry layer is current and in a redaction.
 class LesoLinkTest : public MapDocumentTest {
@@ -138,3 +136,5 @@ TEST_F(LesoLinkTest, TheEndOfARedactionTakesTheRowsOfDeletedPrimitivesAndAFailed
   EXPECT_EQ(Rows("PODOTDELI"), std::vector<std::int64_t>{kept});
   EXPECT_TRUE(leso_->Podotdeli().InsertLog().empty());
 }
+
+}  // namespace leso_link_test

@@ -22,7 +22,7 @@
 #include "platform/db/table.h"
 #include "shapecore/texts.h"
 
-namespace {
+namespace main_wnd_reports_test {
 
 using shell_test::FakeMapView;
 using shell_test::MainWindowTest;
@@ -564,4 +564,4 @@ TEST_F(MainWindowReportsTest, RedactionsWithoutUndoBeginOnlyWhenTheyCanAndEndWri
   EXPECT_EQ(layer.DirectWrite, 0);
 }
 
-}  // namespace
+}  // namespace main_wnd_reports_test

@@ -34,7 +34,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
-namespace {
+namespace main_wnd_test {
 
 namespace fs = std::filesystem;
 using shell_test::MainWindowTest;
@@ -440,9 +440,9 @@ TEST_F(MainWindowTest, EveryCommandWorksOrSaysWhichWindowIsMissing) {
     EXPECT_TRUE(triggered.count(std::string(info.name))) << info.name << " was not tried";
 }
 
-}  // namespace
+}  // namespace main_wnd_test
 
-namespace {
+namespace main_wnd_test {
 
 class MainWindowCommandsTest : public MainWindowTest {
 protected:
@@ -645,4 +645,4 @@ TEST_F(MainWindowCommandsTest, AGroupingThatCannotBeWrittenLeavesTheTemplatesAsT
   EXPECT_EQ(newClasses(), 1);
 }
 
-}  // namespace
+}  // namespace main_wnd_test

@@ -15,7 +15,7 @@
 #include "layerstore/layer.h"
 #include "main_wnd_fixture.h"
 
-namespace {
+namespace main_wnd_views_test {
 
 using shell_test::FakeMapView;
 using shell_test::MainWindowTest;
@@ -370,4 +370,4 @@ TEST_F(MainWindowViewsTest, TheSemanticViewOpensOnceAndNotForALayerWithoutOne) {
   EXPECT_TRUE(messages_.empty());
 }
 
-}  // namespace
+}  // namespace main_wnd_views_test

@@ -14,7 +14,7 @@
 #include "platform/db/date_time.h"
 #include "utils/cp1251.h"
 
-namespace {
+namespace map_attributes_test {
 
 namespace fs = std::filesystem;
 
@@ -235,4 +235,4 @@ TEST_F(MapAttributeFile, UnreadableFilesAreReportedWithTheLine) {
   }
 }
 
-}  // namespace
+}  // namespace map_attributes_test

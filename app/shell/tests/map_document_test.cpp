@@ -23,10 +23,11 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
-using namespace shell_test;
 namespace fs = std::filesystem;
 
-namespace {
+namespace map_document_test {
+
+using namespace shell_test;
 
 int RowCount(const std::string& folder, const char* table) {
   db::Table t(db::Database::open(folder), table);
@@ -41,8 +42,6 @@ std::vector<int> LayerListLids(const std::string& folder) {
   for (bool more = t.first(); more; more = t.next()) lids.push_back(static_cast<int>(t.field(0).asInt()));
   return lids;
 }
-
-}  // namespace
 
 TEST_F(MapDocumentTest, NewMapHasTheWholeFolderAndIsKnown) {
   CMapDocument& map = NewMap();
@@ -456,3 +455,5 @@ TEST_F(MapDocumentTest, LeavingWithAnEditThatCannotBeSavedKeepsTheMapOpen) {
   CMapDocument& again = OpenMap(folder);
   EXPECT_EQ(again.CurrentLayer->Get_CH()->GetPrimitivesCount(), 1);
 }
+
+}  // namespace map_document_test

@@ -31,9 +31,9 @@
 #include "viewkit/bundles.h"
 #include "viewkit/primitives.h"
 
-using namespace shell_test;
+namespace map_drawing_test {
 
-namespace {
+using namespace shell_test;
 
 constexpr int kWidth = 1000, kHeight = 600;
 // One pixel of a 96-dpi screen at 1:1000, as a surveyor views a town map.
@@ -57,8 +57,6 @@ struct Placed {
 
 bool IsWhite(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }
 bool IsBlack(QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40; }
-
-}  // namespace
 
 class MapDrawingTest : public MapDocumentTest {
 protected:
@@ -298,3 +296,5 @@ TEST_F(MapDrawingTest, NewForestryLayerLabelsItsSubCompartmentsAndPointsLegibly)
   EXPECT_GT(labels, 0);
   ExpectLegible(map);
 }
+
+}  // namespace map_drawing_test

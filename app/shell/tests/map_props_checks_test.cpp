@@ -5,7 +5,7 @@
 #include "app/shell/config/base_map_attr.h"
 #include "app/shell/windows/map_props_checks.h"
 
-namespace {
+namespace map_props_checks_test {
 
 using Reaction = TMapPropsRefusal::Reaction;
 
@@ -126,4 +126,4 @@ TEST(MapPropsChecks, TolerancesOfAnOpenMapAreNotChecked) {
   EXPECT_EQ(attributes.EKNM, 12345);
 }
 
-}  // namespace
+}  // namespace map_props_checks_test

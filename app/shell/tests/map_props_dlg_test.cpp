@@ -20,10 +20,11 @@
 #include "layerstore/layer.h"
 #include "map_document_fixture.h"
 
-using namespace shell_test;
 namespace fs = std::filesystem;
 
-namespace {
+namespace map_props_dlg_test {
+
+using namespace shell_test;
 
 struct Box {
   std::string text, caption;
@@ -451,4 +452,4 @@ TEST_F(MapPropsDlgTest, ImportFillsTheCallersRecordAndMakesNothing) {
   }
 }
 
-}  // namespace
+}  // namespace map_props_dlg_test

@@ -10,7 +10,7 @@
 #include "scratch_folder.h"
 #include "utils/calendar.h"
 
-namespace {
+namespace maps_list_test {
 
 TDateTime Day(int year, int month, int day) { return static_cast<TDateTime>(calendar::DayOfDate({year, month, day})); }
 
@@ -29,8 +29,6 @@ std::vector<std::string> Names(const std::vector<TMapListElem>& list) {
   for (const TMapListElem& e : list) names.push_back(e.Name);
   return names;
 }
-
-}  // namespace
 
 TEST(MapsListTest, FolderLabelIsTheFolderAboveTheMapFolder) {
   struct Case {
@@ -213,3 +211,5 @@ TEST_F(MapsFolderTest, AttributeFileGivesTheRecordOrFalseOrTheAttributesError) {
   ASSERT_TRUE(CSITextParser().WriteFile(dir_ / "bad.tvm", noName));
   EXPECT_THROW(ReadMapAttributeFile(dir_ / "bad.tvm", read), EMapDocument);
 }
+
+}  // namespace maps_list_test

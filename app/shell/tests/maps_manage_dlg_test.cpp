@@ -18,15 +18,13 @@
 #include "app/shell/windows/map_info_dlg.h"
 #include "maps_dialog_fixture.h"
 
+namespace maps_manage_dlg_test {
+
 using namespace shell_test;
 using namespace MessageBoxes;
 
-namespace {
-
 constexpr const char* kConfigWriteFailed = "Грешка при запис на конфигурацията.";
 const QRgb kSilver = qRgb(192, 192, 192);
-
-}  // namespace
 
 class MapsManageDlgTest : public MapsDialogTest {
 protected:
@@ -498,3 +496,5 @@ TEST_F(MapsManageDlgTest, AdvancedButtonShowsTheFurtherOperationsAndGrowsTheForm
   EXPECT_EQ(button->text(), ">>");
   EXPECT_EQ(dlg_->height(), height);
 }
+
+}  // namespace maps_manage_dlg_test

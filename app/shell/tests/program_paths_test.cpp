@@ -6,7 +6,7 @@
 
 #include "utils/exception.h"
 
-namespace {
+namespace program_paths_test {
 
 namespace fs = std::filesystem;
 
@@ -82,4 +82,4 @@ TEST(ProgramPaths, TrailingSeparator) {
   EXPECT_THROW(AddTrailingSeparator(empty), Exception) << "an empty path never becomes the root";
 }
 
-}  // namespace
+}  // namespace program_paths_test

@@ -27,7 +27,7 @@
 #include "scratch_folder.h"
 #include "utils/message_box.h"
 
-namespace {
+namespace program_test {
 
 namespace fs = std::filesystem;
 
@@ -146,4 +146,4 @@ TEST_F(ProgramTest, AMapIsMadeClosedAndOpenedAgainThroughTheMainWindow) {
   EXPECT_FALSE(fs::exists(dir_ / "tmp" / "Trv2003")) << "the scratch folder goes with the main window";
 }
 
-}  // namespace
+}  // namespace program_test

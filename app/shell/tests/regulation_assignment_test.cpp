@@ -20,9 +20,9 @@
 #include "raw_table_sql.h"
 #include "shapecore/polygon_forming.h"
 
-using namespace shell_test;
+namespace regulation_assignment_test {
 
-namespace {
+using namespace shell_test;
 
 constexpr TUWindow kArea{-100, -100, 5000, 1000};
 constexpr int kEkatte = 68134;
@@ -58,8 +58,6 @@ public:
   std::vector<int> positions;
   std::vector<std::string> captions;
 };
-
-}  // namespace
 
 // A new map with its cadastre layer and a regulation layer, both empty.
 class RegulationAssignmentTest : public MapDocumentTest {
@@ -343,3 +341,5 @@ TEST_F(RegulationRunTest, APlotsLabelListsItsAssignedPropertiesAndADeletedProper
   regulation_->LabelText(plot, CSDRegulacia::kNumberLabel, viewIndex, decoration, text);
   EXPECT_EQ(text, "12.V;8");
 }
+
+}  // namespace regulation_assignment_test

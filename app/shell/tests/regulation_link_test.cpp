@@ -13,9 +13,9 @@
 #include "raw_table_sql.h"
 #include "shapecore/polygon_forming.h"
 
-using namespace shell_test;
+namespace regulation_link_test {
 
-namespace {
+using namespace shell_test;
 
 constexpr TUWindow kArea{-100, -100, 1000, 1000};
 constexpr int kPlotClass = 1, kPointClass = 0;
@@ -39,8 +39,6 @@ void Delete(TLayer& layer, int kind, int info) {
   ASSERT_TRUE(table->FindRecord(info));
   table->DeleteRecord();
 }
-
-}  // namespace
 
 // A new map with a regulation layer, current and in a redaction.
 class RegulationLinkTest : public MapDocumentTest {
@@ -115,3 +113,5 @@ TEST_F(RegulationLinkTest, AFailedDeletionIsShownAndKeepsTheLogForTheNextRedacti
   EXPECT_TRUE(Ints("SELECT gr_id FROM RegConturi").empty());
   EXPECT_TRUE(Ints("SELECT reg_id FROM RegPriMesta").empty());
 }
+
+}  // namespace regulation_link_test

@@ -14,7 +14,7 @@
 
 #include "utils/message_box.h"
 
-namespace {
+namespace scripted_answers {
 
 int Answer(const std::string& text, const std::string& caption, int) {
   std::cerr << caption << ": " << text << std::endl;
@@ -40,6 +40,7 @@ void CloseTheMainWindowOnceItIsUp() {
   timer->start(kLookEveryMs);
 }
 
-}  // namespace
+}  // namespace scripted_answers
+using namespace scripted_answers;
 
 Q_COREAPP_STARTUP_FUNCTION(CloseTheMainWindowOnceItIsUp)

@@ -10,7 +10,7 @@
 #include "app/shell/structured_text/si_text_parser.h"
 #include "app/shell/tests/scratch_folder.h"
 
-namespace {
+namespace structured_text_test {
 
 namespace fs = std::filesystem;
 
@@ -241,4 +241,4 @@ TEST_F(StructuredTextFile, FailuresAreNumberedAndLeaveTheOldFile) {
   }
 }
 
-}  // namespace
+}  // namespace structured_text_test

@@ -9,7 +9,7 @@
 #include "platform/db/table.h"
 #include "utils/exception.h"
 
-namespace {
+namespace table_fields_test {
 
 class TableFields : public ScratchFolderTest {
 protected:
@@ -68,4 +68,4 @@ TEST_F(TableFields, FailureIsReportedWithTableAndField) {
   }
 }
 
-}  // namespace
+}  // namespace table_fields_test

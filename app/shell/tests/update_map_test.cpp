@@ -20,10 +20,11 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
-using namespace shell_test;
 namespace fs = std::filesystem;
 
-namespace {
+namespace update_map_test {
+
+using namespace shell_test;
 
 struct LayerRow {
   int lid;
@@ -62,8 +63,6 @@ void SetStoredVersion(const std::string& folder, const std::string& version) {
   root.SetRecord("ProgVersion", version);
   ASSERT_TRUE(parser.WriteFile(folder + "Map.tvm", root));
 }
-
-}  // namespace
 
 class UpdateMapTest : public MapDocumentTest {
 protected:
@@ -230,3 +229,5 @@ TEST(UpdateMapDlgTest, LayerKindsByFolder) {
     EXPECT_EQ(TUpdateMapDlg::GetLayerNameByFolder(c.folder), c.name) << c.folder;
   }
 }
+
+}  // namespace update_map_test

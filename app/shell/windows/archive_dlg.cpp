@@ -33,7 +33,7 @@ constexpr const char* kFilter = "SQX файлове (*.sqx)";
 constexpr const char* kExtension = "sqx";
 constexpr const char* kAttributeExtension = ".tvm";
 
-void Notice(const std::string& text) { Show(text, "", MB_OK); }
+void ArchiveNotice(const std::string& text) { Show(text, "", MB_OK); }
 
 std::string Numbered(const char* format, int code) {
   char text[128];
@@ -152,7 +152,7 @@ void TArchiveDlg::Run() {
   if (!ArchiveMode) return DoRestore() ? accept() : reject();
   const fs::path folder = fs::path(MapPath).lexically_normal();
   if (MapPath.empty() || folder == folder.root_path()) {
-    Notice("Грешка при архивиране");
+    ArchiveNotice("Грешка при архивиране");
     return reject();
   }
   if (Show("За да се извърши коректно архивирането обектът ще бъде затворен.\nЖелаете ли да продължите?", "",
@@ -168,7 +168,7 @@ void TArchiveDlg::DoArchive() {
   SetRunning(true);
   if (sqxBinding_.Load() != sqx::kOk) {
     SetRunning(false);
-    return Notice("Грешка при архивиране");
+    return ArchiveNotice("Грешка при архивиране");
   }
   std::uint8_t options[sqx::kAddOptionsSize] = {};
   constexpr std::uint32_t kMethod = 10, kLevel = 1, kDictionary = 4,
@@ -187,10 +187,10 @@ void TArchiveDlg::DoArchive() {
   sqxBinding_.DoneFileList(FileList);
   sqxBinding_.Unload();
   SetRunning(false);
-  if (result == sqx::kOk) return Notice("Архивирането завършено успешно");
-  if (result == sqx::kStopped) return Notice("Архивирането е прекъснато от потребителя");
+  if (result == sqx::kOk) return ArchiveNotice("Архивирането завършено успешно");
+  if (result == sqx::kStopped) return ArchiveNotice("Архивирането е прекъснато от потребителя");
   const std::string failed = result == sqx::kErrReadFile || !listed ? " " + lastFile_ : std::string();
-  Notice(Numbered("Грешка при архивиране (%d)", result) + failed);
+  ArchiveNotice(Numbered("Грешка при архивиране (%d)", result) + failed);
 }
 
 // Names relative to the map folder by path steps; a name that cannot be listed ends the run.
@@ -210,19 +210,19 @@ bool TArchiveDlg::DoRestore() {
   const std::string archive = edFile->text().toStdString();
   const std::string base = BaseNameOf(archive);
   if (base.empty() || BaseFolder.empty()) {
-    Notice("От името на файла '" + archive + "' не се получава папка на карта");
+    ArchiveNotice("От името на файла '" + archive + "' не се получава папка на карта");
     return false;
   }
   const fs::path target = fs::path(BaseFolder) / base;
   std::error_code error;
   if (fs::exists(target, error) || error) {
-    Notice("Папката '" + target.string() + "' вече съществува");
+    ArchiveNotice("Папката '" + target.string() + "' вече съществува");
     return false;
   }
   SetRunning(true);
   if (sqxBinding_.Load() != sqx::kOk) {
     SetRunning(false);
-    Notice("Грешка при резархивиране");
+    ArchiveNotice("Грешка при резархивиране");
     return false;
   }
   std::uint8_t options[sqx::kExtractOptionsSize] = {};
@@ -240,7 +240,7 @@ bool TArchiveDlg::DoRestore() {
   if (result != sqx::kOk) {
     // A stopped or failed run leaves no half map behind.
     RemoveMadeFolder(target);
-    if (result != sqx::kStopped) Notice(Numbered("Грешка при резархивиране (%d)", result));
+    if (result != sqx::kStopped) ArchiveNotice(Numbered("Грешка при резархивиране (%d)", result));
     return false;
   }
   return Register(target.string());
@@ -250,13 +250,13 @@ bool TArchiveDlg::DoRestore() {
 bool TArchiveDlg::Register(const std::string& target) {
   const std::string file = FindAttributeFile(target);
   if (file.empty()) {
-    Notice("В резархивирания обект не е намерен tvm файл");
+    ArchiveNotice("В резархивирания обект не е намерен tvm файл");
     return false;
   }
   CSISection section;
   CSITextParser parser;
   if (!parser.ReadFile(file, section)) {
-    Notice("Файлът с атрибути на картата '" + file + "' е невалиден или недостъпен");
+    ArchiveNotice("Файлът с атрибути на картата '" + file + "' е невалиден или недостъпен");
     return false;
   }
   const std::string path = (fs::path(target) / "").string();
@@ -270,8 +270,8 @@ bool TArchiveDlg::Register(const std::string& target) {
     return false;
   }
   restoredPath_ = path;
-  if (!config_.Save()) Notice("Грешка при запис на конфигурацията.");
-  Notice("Резархивирането завършено успешно");
+  if (!config_.Save()) ArchiveNotice("Грешка при запис на конфигурацията.");
+  ArchiveNotice("Резархивирането завършено успешно");
   return true;
 }
 

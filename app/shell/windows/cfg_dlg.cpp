@@ -26,6 +26,7 @@
 #include "app/shell/windows/clf_editor_dlg.h"
 #include "edkit/named_widget.h"
 #include "utils/message_box.h"
+#include "utils/qt_text.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ constexpr unsigned kSystemColorFlag = 0x80000000u;  // a colour of the desktop w
 constexpr int kColorByte = 0xFF;
 constexpr int kGreenShift = 8, kBlueShift = 16;
 
-void Notice(const std::string& text) { Show(text, "", MB_OK | MB_ICONINFORMATION); }
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+void CfgNotice(const std::string& text) { Show(text, "", MB_OK | MB_ICONINFORMATION); }
 
 QGridLayout* TabGrid(QWidget* tab) {
   auto* grid = new QGridLayout(tab);
@@ -186,15 +185,15 @@ bool TCfgDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void TCfgDlg::FormShow() {
   Pages->setCurrentIndex(static_cast<int>(TCfgTab::Map));
-  MapsRootDirEdit->setText(Q(config_.MapsRootPath));
-  edMinIsectArea->setText(Q(DecimalText(config_.MinIntersectionArea)));
-  edMinDx->setText(Q(DecimalText(config_.MinDx)));
+  MapsRootDirEdit->setText(QtText(config_.MapsRootPath));
+  edMinIsectArea->setText(QtText(DecimalText(config_.MinIntersectionArea)));
+  edMinDx->setText(QtText(DecimalText(config_.MinDx)));
   edMinPix->setText(QString::number(config_.PixMin));
   SetPanelColor(config_.PanelColor);
   cbDrawHint->setChecked(config_.LocatorHint);
   cbCoords->setChecked(config_.LocatorCoords);
-  edDisplayBundle->setText(Q(config_.DisplayBundles));
-  edPrintBundle->setText(Q(config_.PrintBundles));
+  edDisplayBundle->setText(QtText(config_.DisplayBundles));
+  edPrintBundle->setText(QtText(config_.PrintBundles));
   constexpr Qt::KeyboardModifiers kSpecialKeys = Qt::ControlModifier | Qt::ShiftModifier;
   const bool special = (KeysHeld() & kSpecialKeys) == kSpecialKeys;
   grpSpecial->setVisible(special);
@@ -253,7 +252,7 @@ std::optional<TCfgRefusal> TCfgDlg::EnsureFolder(const std::string& folder) {
 }
 
 void TCfgDlg::Refuse(const TCfgRefusal& refusal) {
-  if (!refusal.Text.empty()) Notice(refusal.Text);
+  if (!refusal.Text.empty()) CfgNotice(refusal.Text);
   if (!refusal.Tab) return;
   Pages->setCurrentIndex(static_cast<int>(*refusal.Tab));
   QLineEdit* const edits[] = {MapsRootDirEdit, edMinIsectArea, edMinPix, edMinDx};
@@ -269,7 +268,7 @@ void TCfgDlg::OKBtnClick() {
   // Saved before the open map reloads its bundles: a failed save then changes nothing at all.
   if (!config_.Save()) {
     before.StoreInto(config_);
-    return Notice("Грешка при съхраняване на конфигурационните данни.");
+    return CfgNotice("Грешка при съхраняване на конфигурационните данни.");
   }
   if (CMapDocument* document = documents_.Document.get()) {
     try {

@@ -27,6 +27,7 @@
 #include "platform/db/table.h"
 #include "utils/exception.h"
 #include "utils/message_box.h"
+#include "utils/qt_text.h"
 
 namespace {
 
@@ -36,8 +37,6 @@ constexpr const char* kTypeField = "clf_type";
 constexpr const char* kCodeField = "nomer";
 constexpr const char* kTextField = "clf_text";
 constexpr int kCodeWidth = 69, kTextWidth = 462;
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // Runs a step of the user's; its error is shown, never raised into the window system.
 template <typename Step>
@@ -334,8 +333,8 @@ void TClfEditorDlg::ShowCurrentRow() {
   const bool onRow = table.isOpen() && (table.state() == db::DataSetState::Insert || table.bookmark().valid());
   const bool editing = table.state() == db::DataSetState::Edit || table.state() == db::DataSetState::Insert;
   showing_ = true;
-  edNomer->setText(onRow ? Q(table.fieldByName(kCodeField).asString()) : QString());
-  edText->setText(onRow ? Q(table.fieldByName(kTextField).asString()) : QString());
+  edNomer->setText(onRow ? QtText(table.fieldByName(kCodeField).asString()) : QString());
+  edText->setText(onRow ? QtText(table.fieldByName(kTextField).asString()) : QString());
   showing_ = false;
   edNomer->setReadOnly(!editing);
   edText->setReadOnly(!editing);

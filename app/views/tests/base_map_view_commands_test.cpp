@@ -14,7 +14,7 @@
 #include "layerstore/prim_kind.h"
 
 namespace view_test {
-namespace {
+namespace base_map_view_commands_test {
 
 // The live chains of the layer, in Info order.
 std::vector<int> ChainsOf(TLayer& layer) {
@@ -200,5 +200,5 @@ TEST_F(ChooseLayerTest, TheShellsLayerChooserIsTheDialogInItsDeleteMode) {
   EXPECT_EQ(-1, windows.Open(Windows::kLayerChooser, nullptr, std::string("Изберете слой")));
 }
 
-}  // namespace
+}  // namespace base_map_view_commands_test
 }  // namespace view_test

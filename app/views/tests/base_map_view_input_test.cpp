@@ -9,7 +9,7 @@
 #include "layerstore/prim_kind.h"
 
 namespace view_test {
-namespace {
+namespace base_map_view_input_test {
 
 TEST_F(BaseViewTest, ThePopupsCarryTheirItemsWithCaptionsHintsAndPlainKeys) {
   struct Item {
@@ -149,5 +149,5 @@ TEST_F(BaseViewTest, TheFixedWindowEchoIsDrawnInXorSoThatTwiceLeavesThePicture) 
   EXPECT_NE(plain, echo(&anchor));
 }
 
-}  // namespace
+}  // namespace base_map_view_input_test
 }  // namespace view_test

@@ -9,7 +9,7 @@
 #include "shapecore/polygon_forming.h"
 
 namespace view_test {
-namespace {
+namespace base_map_view_polygons_test {
 
 constexpr int kClass = 1, kPolygonType = 1;
 
@@ -129,5 +129,5 @@ TEST_F(PolygonCommandsTest, PolygonsThatDoNotMeetDrawNothingAndMoveNothing) {
   }
 }
 
-}  // namespace
+}  // namespace base_map_view_polygons_test
 }  // namespace view_test

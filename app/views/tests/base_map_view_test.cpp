@@ -12,7 +12,7 @@
 #include "layerstore/prim_kind.h"
 
 namespace view_test {
-namespace {
+namespace base_map_view_test {
 
 constexpr TUWindow kWhole{0, 0, 400, 300};
 
@@ -301,5 +301,5 @@ TEST_F(BaseViewTest, InputPrimitivePicksTheKindAskedFor) {
   EXPECT_FALSE(picked);
 }
 
-}  // namespace
+}  // namespace base_map_view_test
 }  // namespace view_test

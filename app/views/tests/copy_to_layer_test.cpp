@@ -8,9 +8,9 @@
 
 #include "edit_fixture.h"
 
-using namespace edit_test;
+namespace copy_to_layer_test {
 
-namespace {
+using namespace edit_test;
 
 constexpr TCopyToLayerOptions kWithRegisters{true, false, true};
 constexpr const char* kProblems = "Част от семантичните данни не бяха копирани:";
@@ -18,8 +18,6 @@ constexpr int kRightKind = 1;
 constexpr int kNetworkPoint = 2;
 
 TSDRechnikData Entry(int code, const std::string& name) { return {kEkatte, code, "ул.", name}; }
-
-}  // namespace
 
 class CopyTest : public EditTest {
 protected:
@@ -268,3 +266,5 @@ TEST_F(CopyTest, AGeodeticPointTakesItsRecordAlong) {
   for (bool r = q.first(); r; r = q.next()) numbers.push_back(q.field(0).asString());
   EXPECT_EQ(numbers, std::vector<std::string>{"77"});
 }
+
+}  // namespace copy_to_layer_test

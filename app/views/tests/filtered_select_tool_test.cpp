@@ -14,7 +14,7 @@
 #include "map_view_fixture.h"
 #include "viewkit/input_locator.h"
 
-namespace {
+namespace filtered_select_tool_test {
 
 using map_view_test::kMapSize;
 
@@ -229,4 +229,4 @@ TEST_F(FilteredSelectToolTest, TheButtonsBrowseTheFoundAndDoNothingWhileNothingW
   EXPECT_EQ(view_->Selection().Count(), 3) << "Всички marks every found one again";
 }
 
-}  // namespace
+}  // namespace filtered_select_tool_test

@@ -5,7 +5,7 @@
 #include "app/views/filtered_selection.h"
 #include "layerstore/tests/map_fixture.h"
 
-namespace {
+namespace filtered_selection_test {
 
 using namespace map_test;
 
@@ -182,4 +182,4 @@ TEST_F(FilteredSelectionTest, FoundOnceInOrderAndBrowsed) {
   EXPECT_EQ(chain_, selection_.Previous()->Info);
 }
 
-}  // namespace
+}  // namespace filtered_selection_test

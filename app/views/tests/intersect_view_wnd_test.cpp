@@ -25,7 +25,7 @@
 #include "map_view_fixture.h"
 #include "utils/cp1251.h"
 
-namespace {
+namespace intersect_view_wnd_test {
 
 using map_view_test::MapViewTest;
 
@@ -326,4 +326,4 @@ TEST_F(IntersectViewTest, TheExportWritesTheRowsUnderTheTitleOfTheTwoLayers) {
     EXPECT_NE(text.find(row), std::string::npos) << row << " in " << text;
 }
 
-}  // namespace
+}  // namespace intersect_view_wnd_test

@@ -17,7 +17,7 @@
 #include "map_view_fixture.h"
 #include "viewkit/input_locator.h"
 
-namespace {
+namespace line_points_tool_test {
 
 using map_view_test::kMapSize;
 
@@ -164,4 +164,4 @@ TEST_F(LinePointsToolTest, AFailedSaveInAWindowWarnsAndTakesBackAnEnteredCorner)
   EXPECT_EQ(view_->Selection().Count(), 0);
 }
 
-}  // namespace
+}  // namespace line_points_tool_test

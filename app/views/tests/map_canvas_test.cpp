@@ -14,7 +14,7 @@
 #include "viewkit/bundles.h"
 #include "viewkit/panel_wst.h"
 
-namespace {
+namespace map_canvas_test {
 
 using namespace map_test;
 
@@ -164,4 +164,4 @@ TEST_F(MapCanvasTest, EditsUndoCancelAndCommitShowOnThePicture) {
   EXPECT_EQ(canvas_.BmpCache().Image(), shown);
 }
 
-}  // namespace
+}  // namespace map_canvas_test

@@ -9,14 +9,12 @@
 #include "edit_fixture.h"
 #include "platform/db/query.h"
 
-using namespace edit_test;
+namespace map_common_db_test {
 
-namespace {
+using namespace edit_test;
 
 constexpr TUWindow kLower{-10, -10, 15, 15};
 constexpr TUWindow kUpper{-10, 15, 15, 40};
-
-}  // namespace
 
 // Target parcels 1.1 (lower) and 1.2 (upper); project parcels overlapping them by 0.125 m² (1.10,
 // with 1.1) and 0.0625 m² (1.20, with 1.2), and 1.30 overlapping 1.1 by 10 m².
@@ -99,3 +97,5 @@ TEST_F(IntersectTest, AreasShowThreeDecimals) {
   EXPECT_EQ(TMapCommonDB::AreaGetText(2.0 / 3), "0.667");
   EXPECT_EQ(TMapCommonDB::AreaGetText(1234.5), "1234.500");
 }
+
+}  // namespace map_common_db_test

@@ -7,7 +7,7 @@
 
 #include "app/views/map_view_actions.h"
 
-namespace {
+namespace map_view_actions_test {
 
 using R = MapViewRule;
 
@@ -148,4 +148,4 @@ TEST(MapViewActionsTest, TheActionsCarryTheRulesTheirCommandsNeed) {
   }
 }
 
-}  // namespace
+}  // namespace map_view_actions_test

@@ -11,9 +11,9 @@
 #include "edit_fixture.h"
 #include "shapecore/kind_operations.h"
 
-using namespace edit_test;
+namespace map_view_handlers_test {
 
-namespace {
+using namespace edit_test;
 
 constexpr int kNetworkPoint = 2;
 
@@ -24,8 +24,6 @@ public:
   void CreateNew() override {}
   void CheckStructure(const std::string&) override {}
 };
-
-}  // namespace
 
 class HandlersTest : public EditTest {
 protected:
@@ -175,3 +173,5 @@ TEST_F(HandlersTest, APrimitivesNameComesFromTheDatabaseOfItsLayer) {
   ASSERT_TRUE(plain.FindRecord(PolygonAt(*drawings, {20, 25})));
   EXPECT_EQ(OnPrimitiveName(*doc_, &plain), "");
 }
+
+}  // namespace map_view_handlers_test

@@ -25,7 +25,7 @@
 #include "shapecore/polygon_forming.h"
 #include "viewkit/input_locator.h"
 
-namespace {
+namespace map_view_small_tools_test {
 
 using map_view_test::kMapSize;
 
@@ -256,4 +256,4 @@ TEST_F(MapViewSmallToolsTest, TheOffsetAidAsksForItsReferencePointOnThePanel) {
   EXPECT_EQ(Panel().Locator, &view_->NewPrimitiveTool().Locator()) << "the tool's input goes on";
 }
 
-}  // namespace
+}  // namespace map_view_small_tools_test

@@ -44,7 +44,7 @@
 #include "shapecore/polygon_forming.h"
 #include "viewkit/input_locator.h"
 
-namespace {
+namespace map_view_tools_test {
 
 using map_view_test::kMapSize;
 
@@ -740,4 +740,4 @@ TEST_F(MapViewToolsTest, TheNewPrimitiveWindowRemembersTheClassChosenLastInTheCo
   tool.Locator().Stop();
 }
 
-}  // namespace
+}  // namespace map_view_tools_test

@@ -28,7 +28,7 @@
 #include "map_view_fixture.h"
 #include "viewkit/input_locator.h"
 
-namespace {
+namespace map_view_wnd_test {
 
 using map_view_test::kMapSize;
 using map_view_test::MapViewTest;
@@ -441,4 +441,4 @@ TEST_F(MapViewTest, TheSettingsOpenTheGroupsAndBundlesOfTheCurrentLayer) {
   EXPECT_FALSE(Said("още не е включен"));
 }
 
-}  // namespace
+}  // namespace map_view_wnd_test

@@ -5,7 +5,7 @@
 
 #include "app/views/measures.h"
 
-namespace {
+namespace measures_test {
 
 using Points = std::vector<TUPoint>;
 
@@ -55,4 +55,4 @@ TEST(Measures, MapSheetOfTheFirstPoint) {
   EXPECT_TRUE(measures::MapSheet(Points{}, 100000).isEmpty());
 }
 
-}  // namespace
+}  // namespace measures_test

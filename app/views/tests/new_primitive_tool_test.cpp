@@ -11,7 +11,7 @@
 #include "viewkit/input_locator.h"
 
 namespace view_test {
-namespace {
+namespace new_primitive_tool_test {
 
 class NewPrimitiveToolTest : public BaseViewTest {
 protected:
@@ -133,5 +133,5 @@ TEST_F(NewPrimitiveToolTest, TheLineOfThePointsIsDrawnInXorAndTheStopErasesIt) {
   EXPECT_EQ(2, Rows(prim_kind::Chain)) << "stopped before the end: nothing made";
 }
 
-}  // namespace
+}  // namespace new_primitive_tool_test
 }  // namespace view_test

@@ -18,7 +18,7 @@
 #include "shapecore/polygon_forming.h"
 #include "shapecore/tests/polygon_fixture.h"
 
-namespace {
+namespace polygon_former_test {
 
 using namespace engine_test;
 
@@ -479,4 +479,4 @@ TEST_F(PolygonFormerTest, SurroundingPassEqualAreaAndBoundary) {
   EXPECT_EQ(outer, Polygon(twin)->Get_SurroundPG());
 }
 
-}  // namespace
+}  // namespace polygon_former_test

@@ -20,7 +20,7 @@
 #include "shapecore/texts.h"
 
 namespace view_test {
-namespace {
+namespace prim_edit_locator_test {
 
 constexpr TUPoint kTextAt{100, 150};
 constexpr int kNoClass = -1;
@@ -454,5 +454,5 @@ TEST_F(PrimEditToolTest, TheSelectedPrimitivesAskedForAreTheWindowsKindOfTheCurr
   EXPECT_EQ(std::set<int>{chain}, infos);
 }
 
-}  // namespace
+}  // namespace prim_edit_locator_test
 }  // namespace view_test

@@ -7,7 +7,7 @@
 #include "app/views/primitive_info_texts.h"
 #include "layerstore/tests/map_fixture.h"
 
-namespace {
+namespace primitive_info_texts_test {
 
 using namespace map_test;
 
@@ -159,4 +159,4 @@ TEST_F(PrimitiveInfoTextsTest, ADeadPrimitiveShowsItsDeathDate) {
   EXPECT_TRUE(t.DeathDateEnabled);
 }
 
-}  // namespace
+}  // namespace primitive_info_texts_test

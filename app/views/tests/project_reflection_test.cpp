@@ -12,15 +12,13 @@
 #include "edit_fixture.h"
 #include "layerstore/layer.h"
 
-using namespace edit_test;
+namespace project_reflection_test {
 
-namespace {
+using namespace edit_test;
 
 constexpr TCopyToLayerOptions kReflect{true, true, true};
 constexpr const char* kInRedaction =
     "На слоя, в който искате да копирате примитивите, е заявена редакция. Копирането не може да се извърши.";
-
-}  // namespace
 
 class ReflectionTest : public EditTest {
 protected:
@@ -212,3 +210,5 @@ TEST_F(ReflectionTest, TheWalkListsTheReplacedParcelsTheirBoundariesAndTheStayin
   EXPECT_EQ(reflection.Successions().size(), 2u);
   EXPECT_FALSE(target_->Get_PG()->FindRecord(replaced[0]));
 }
+
+}  // namespace project_reflection_test

@@ -16,7 +16,7 @@
 #include "rasterkit/dibitmap.h"
 #include "utils/exception.h"
 
-namespace {
+namespace raster_loaders_test {
 
 namespace fs = std::filesystem;
 
@@ -267,4 +267,4 @@ TEST(RasterRotation, TheImageTurnsAboutTheCentre) {
   }
 }
 
-}  // namespace
+}  // namespace raster_loaders_test

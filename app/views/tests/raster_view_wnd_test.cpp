@@ -27,7 +27,7 @@
 #include "rasterkit/dibitmap.h"
 #include "viewkit/input_locator.h"
 
-namespace {
+namespace raster_view_wnd_test {
 
 using map_view_test::MapViewTest;
 
@@ -285,4 +285,4 @@ TEST_F(RasterViewTest, ControlPointsAreMarkedDroppedOnCancelAndHandedToTheTransf
   EXPECT_FALSE(tool.Busy());
 }
 
-}  // namespace
+}  // namespace raster_view_wnd_test

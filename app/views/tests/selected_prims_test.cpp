@@ -9,7 +9,7 @@
 #include "layerstore/tests/map_fixture.h"
 #include "utils/exception.h"
 
-namespace {
+namespace selected_prims_test {
 
 class RecordingOwner : public ISelectionOwner {
 public:
@@ -184,4 +184,4 @@ TEST_F(FindPrimitiveByInfoTest, PositionsTheTableOrSaysWhatIsWrong) {
   }
 }
 
-}  // namespace
+}  // namespace selected_prims_test

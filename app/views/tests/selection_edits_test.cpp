@@ -10,9 +10,9 @@
 #include "layerstore/primitive_ch.h"
 #include "utils/pulse.h"
 
-using namespace edit_test;
+namespace selection_edits_test {
 
-namespace {
+using namespace edit_test;
 
 // The view's drawing context as the map holds it; never asked for anything here.
 class IdleDrawer : public TExtentDrawer {
@@ -34,8 +34,6 @@ public:
     return 0;
   }
 };
-
-}  // namespace
 
 class SelectionEditsTest : public EditTest {
 protected:
@@ -171,3 +169,5 @@ TEST_F(SelectionEditsTest, LabelsOfTheRedactionWindowAreWrittenDirectly) {
   project_->CancelRedaction();
   project_->SetPulseHandle(nullptr);
 }
+
+}  // namespace selection_edits_test

@@ -19,7 +19,7 @@
 #include "formkit/clf_selector.h"
 #include "map_view_fixture.h"
 
-namespace {
+namespace theme_filter_dlg_test {
 
 using map_view_test::MapViewTest;
 
@@ -324,4 +324,4 @@ TEST_F(ThemeFilterDlgTest, AddressAndOwnerHatchesNameTheirEntriesAndKeepTheIdsOf
   EXPECT_EQ(Items(Display()), before);
 }
 
-}  // namespace
+}  // namespace theme_filter_dlg_test

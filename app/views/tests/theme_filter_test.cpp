@@ -27,9 +27,9 @@
 #include "viewkit/bundles.h"
 #include "viewkit/primitives.h"
 
-using namespace shell_test;
+namespace theme_filter_test {
 
-namespace {
+using namespace shell_test;
 
 constexpr COLORREF kYellow = 0x00FFFF, kBlue = 0xFF0000, kRed = 0x0000FF, kGreen = 0x00FF00, kGrey = 0x808080;
 constexpr std::int32_t kSolid = 0, kHorizontal = 4 << 24, kBeyondTable = 9 << 24;
@@ -716,4 +716,4 @@ TEST_F(ThemeDrawTest, ExportWritesTheBuiltHatchesWithTheirOutlines) {
             std::string::npos);
 }
 
-}  // namespace
+}  // namespace theme_filter_test

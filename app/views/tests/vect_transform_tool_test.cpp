@@ -23,7 +23,7 @@
 #include "map_view_fixture.h"
 #include "viewkit/input_locator.h"
 
-namespace {
+namespace vect_transform_tool_test {
 
 using map_view_test::kMapSize;
 
@@ -178,4 +178,4 @@ TEST_F(VectTransformToolTest, PointsAreMarkedAPointWithoutNewCoordinatesIsNotEnt
   EXPECT_EQ(FirstVertices().at(before.begin()->first).x, before.begin()->second.x);
 }
 
-}  // namespace
+}  // namespace vect_transform_tool_test

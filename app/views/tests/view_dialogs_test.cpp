@@ -14,7 +14,7 @@
 #include "app/views/scale_dlg.h"
 #include "formkit/tests/message_box_answer.h"
 
-namespace {
+namespace view_dialogs_test {
 
 class ViewDialogsTest : public testing::Test {
 protected:
@@ -25,8 +25,6 @@ protected:
     if (!QApplication::instance()) new QApplication(argc, argv);
   }
 };
-
-}  // namespace
 
 TEST(ViewScaleRule, AcceptsTheRangeAndReadsOnlyIntegers) {
   struct Case {
@@ -116,3 +114,5 @@ TEST_F(ViewDialogsTest, TheGotoDialogShowsAFullPointOnlyAndKeepsAnUnreadableY) {
   EXPECT_EQ(QDialog::Rejected, again.exec());
   EXPECT_EQ(4737296, again.X);
 }
+
+}  // namespace view_dialogs_test

@@ -5,7 +5,7 @@
 
 namespace vw = view_windows;
 
-namespace {
+namespace view_windows_test {
 
 void ExpectWindow(const TUWindow& expected, const TUWindow& actual) {
   EXPECT_DOUBLE_EQ(expected.XMin, actual.XMin);
@@ -13,8 +13,6 @@ void ExpectWindow(const TUWindow& expected, const TUWindow& actual) {
   EXPECT_DOUBLE_EQ(expected.XMax, actual.XMax);
   EXPECT_DOUBLE_EQ(expected.YMax, actual.YMax);
 }
-
-}  // namespace
 
 TEST(ViewWindows, ZoomingPanningAndCentring) {
   const TUWindow view{0, 0, 400, 300};
@@ -103,3 +101,5 @@ TEST(ViewWindows, WhenHighlightingMovesTheView) {
     EXPECT_EQ(c.moves, vw::MovesTo(c.mode, c.primitive, view));
   }
 }
+
+}  // namespace view_windows_test

@@ -18,7 +18,7 @@
 #include "platform/ini/mem_ini_file.h"
 #include "viewkit/bundles.h"
 
-namespace {
+namespace bundles_editor_test {
 
 using namespace bundles_editor;
 
@@ -196,4 +196,4 @@ TEST_F(BundlesEditorTest, LayerWithoutChainClassesShowsOnlyTheHeader) {
   EXPECT_EQ(dlg->sgChains->rowCount(), 0);
 }
 
-}  // namespace
+}  // namespace bundles_editor_test

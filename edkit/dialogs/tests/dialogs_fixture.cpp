@@ -6,7 +6,7 @@
 
 namespace dialogs_test {
 
-namespace {
+namespace dialogs_fixture {
 
 void Append(TUserObjects& uo, const TClassRow& row, const std::string& code) {
   uo.Insert();
@@ -21,7 +21,8 @@ void Append(TUserObjects& uo, const TClassRow& row, const std::string& code) {
   uo.Post(false);
 }
 
-}  // namespace
+}  // namespace dialogs_fixture
+using namespace dialogs_fixture;
 
 void AddClass(TUserObjects& uo, const TClassRow& row) { Append(uo, row, std::to_string(row.userIndex)); }
 

@@ -32,7 +32,7 @@
 #include "utils/exception.h"
 #include "utils/message_box.h"
 
-namespace {
+namespace filters_test {
 
 using filter_rules::THit;
 
@@ -629,4 +629,4 @@ TEST_F(FiltersEditWithoutLayers, ListsAreEmptyAndThePickerOff) {
   EXPECT_FALSE(dlg.dtpActiveDate->isEnabled());
 }
 
-}  // namespace
+}  // namespace filters_test

@@ -17,7 +17,7 @@
 #include "formkit/hint_list_box.h"
 #include "layerstore/layer.h"
 
-namespace {
+namespace groups_editor_test {
 
 using dialogs_test::TClassRow;
 using dialogs_test::TGroupRow;
@@ -287,4 +287,4 @@ TEST_F(GroupsEditorTest, MakingTheGroupingDefaultAsksAndEndsWith1234) {
   EXPECT_EQ(dlg->result(), QDialog::Accepted);
 }
 
-}  // namespace
+}  // namespace groups_editor_test

@@ -18,7 +18,7 @@
 #include "layerstore/primitive_ch.h"
 #include "shapecore/chain_generate.h"
 
-namespace {
+namespace parallel_line_test {
 
 using dialogs_test::TClassRow;
 using dialogs_test::TGroupRow;
@@ -280,4 +280,4 @@ TEST_F(ParallelLineTest, MarkerGrowsWithTheScaleAndIsPaintedOverWhenTheWindowGoe
   EXPECT_NE(QColor(Picture().pixel(at)), QColor(Qt::red));
 }
 
-}  // namespace
+}  // namespace parallel_line_test

@@ -10,7 +10,7 @@
 #include "edkit/input_aids/aid_geometry.h"
 #include "edkit/input_aids/locator_seeds.h"
 
-namespace {
+namespace aid_geometry_test {
 
 using namespace aid_geometry;
 
@@ -237,4 +237,4 @@ TEST(Seeds, TheAidsStartFromTheCursorTheCurrentPointOrTheLastTwo) {
   }
 }
 
-}  // namespace
+}  // namespace aid_geometry_test

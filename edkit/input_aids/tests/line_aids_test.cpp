@@ -10,7 +10,7 @@
 #include "edkit/input_aids/point_marks.h"
 #include "edkit/input_aids/two_point_dlgs.h"
 
-namespace {
+namespace line_aids_test {
 
 using namespace aid_test;
 
@@ -390,4 +390,4 @@ TEST_F(LineAids, AngleAndDistanceFromAPickedLineStartWithThePickAndACancelledOne
   EXPECT_FALSE(stalled);
 }
 
-}  // namespace
+}  // namespace line_aids_test

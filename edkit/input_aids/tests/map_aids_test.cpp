@@ -23,7 +23,7 @@
 #include "shapecore/polygon_edit.h"
 #include "shapecore/polygon_forming.h"
 
-namespace {
+namespace map_aids_test {
 
 using namespace aid_test;
 
@@ -399,4 +399,4 @@ TEST_F(AreaCut, TheDirectionComesFromTwoPointsOrATurnedSegmentOrTheLastOne) {
   EXPECT_FALSE(stalled);
 }
 
-}  // namespace
+}  // namespace map_aids_test

@@ -12,7 +12,7 @@
 #include "edkit/input_aids/abs_coord_dlg.h"
 #include "edkit/input_aids/base_point_dlgs.h"
 
-namespace {
+namespace point_aids_test {
 
 using namespace aid_test;
 using input_aid::Coordinate;
@@ -263,4 +263,4 @@ TEST_F(PointAids, WithoutARunningLocatorNothingIsShown) {
   EXPECT_TRUE(boxes.empty());
 }
 
-}  // namespace
+}  // namespace point_aids_test

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace chain_points_test {
 
 using edit_test::EditFixture;
 
@@ -135,4 +135,4 @@ TEST(ChainPointNumbers, CellsAreIntegersOrEmpty) {
   }
 }
 
-}  // namespace
+}  // namespace chain_points_test

@@ -15,7 +15,7 @@
 #include "shapecore/row_edit.h"
 #include "viewkit/tests/canvas_fixture.h"
 
-namespace {
+namespace geoset_vis_points_test {
 
 using edit_test::EditFixture;
 constexpr double kPi = std::numbers::pi;
@@ -249,4 +249,4 @@ TEST_F(VisiblePoints, TheEditedPointIsMarkedRedAndTheCurrentRowsPointBlue) {
   EXPECT_NE(canvas_test::DiffCount(Picture(), map), 0);
 }
 
-}  // namespace
+}  // namespace geoset_vis_points_test

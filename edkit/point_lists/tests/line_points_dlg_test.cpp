@@ -22,7 +22,7 @@
 #include "shapecore/map_draw.h"
 #include "viewkit/tests/canvas_fixture.h"
 
-namespace {
+namespace line_points_dlg_test {
 
 using edit_test::EditFixture;
 
@@ -266,4 +266,4 @@ TEST_F(LinePointsWindow, BothWindowsStandFifteenPixelsInsideTheMainWindowsRightE
   EXPECT_EQ(visible.x() + visible.width(), rightEdge - 15);
 }
 
-}  // namespace
+}  // namespace line_points_dlg_test

@@ -13,7 +13,7 @@
 #include "layerstore/prim_kind.h"
 #include "viewkit/input_locator.h"
 
-namespace {
+namespace io_services_test {
 
 using edit_test::EditFixture;
 
@@ -306,4 +306,4 @@ TEST_F(ServicesTest, ASecondLocatorStopsAndFreesTheFirst) {
   services.Locator->Stop();
 }
 
-}  // namespace
+}  // namespace io_services_test

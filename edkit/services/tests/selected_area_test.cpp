@@ -14,7 +14,7 @@
 #include "edkit/services/selected_area.h"
 #include "utils/assertion.h"
 
-namespace {
+namespace selected_area_test {
 
 using TPixel = TSelectedArea::TOutlinePixel;
 
@@ -171,4 +171,4 @@ TEST(SelectedAreaOnNothing, NullControlFailsAnAssertion) {
   EXPECT_THROW(TSelectedArea area(nullptr), EAssertionFailed);
 }
 
-}  // namespace
+}  // namespace selected_area_test

@@ -7,7 +7,7 @@
 
 #include "edkit/services/view_stack.h"
 
-namespace {
+namespace view_stack_test {
 
 constexpr TUWindow kNone{0, 0, 0, 0};
 TUWindow W(double n) { return {n, n, n + 10, n + 10}; }
@@ -117,4 +117,4 @@ TEST(ViewStack, DeleteFreesAndNullsOnlyALiveStack) {
   EXPECT_EQ(stack, nullptr);
 }
 
-}  // namespace
+}  // namespace view_stack_test

@@ -10,7 +10,7 @@
 #include "formkit/tests/qt_app_fixture.h"
 #include "formkit/tool_header.h"
 
-namespace {
+namespace a_tool_form_test {
 
 class ToolFormTest : public QtAppTest {
 protected:
@@ -74,9 +74,9 @@ TEST_F(ToolFormTest, TwoWindowsKeepTheirOwnHeights) {
   EXPECT_EQ(a.height(), 300);
 }
 
-}  // namespace
+}  // namespace a_tool_form_test
 
-namespace {
+namespace a_tool_form_test {
 
 // A tool window that counts the activation changes its own handling would see.
 class CountingForm : public TAToolForm {
@@ -101,4 +101,4 @@ TEST_F(ToolFormTest, ActivationDoesNotReachTheWindowsOwnHandling) {
   EXPECT_TRUE(form.Header->GetActive());
 }
 
-}  // namespace
+}  // namespace a_tool_form_test

@@ -21,9 +21,9 @@
 #include "layerstore/primitive_tx.h"
 #include "tool_window_fixture.h"
 
-using namespace tool_window_test;
+namespace prim_props_create_test {
 
-namespace {
+using namespace tool_window_test;
 
 constexpr double kPi = std::numbers::pi;
 // The first polygon class, "Квартал", is a quarter: its ring is of quarter chains.
@@ -327,4 +327,4 @@ TEST_F(CreateTest, APictureIsReadWholeOnlyWhenItIsABitmapWithinTheCap) {
   EXPECT_TRUE(boxes.empty());
 }
 
-}  // namespace
+}  // namespace prim_props_create_test

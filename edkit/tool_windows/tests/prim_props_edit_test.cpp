@@ -20,9 +20,9 @@
 #include "layerstore/primitive_tx.h"
 #include "tool_window_fixture.h"
 
-using namespace tool_window_test;
+namespace prim_props_edit_test {
 
-namespace {
+using namespace tool_window_test;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -307,4 +307,4 @@ TEST_F(EditTest, TheUpDownPreviewsARotationWithoutStoringIt) {
   EXPECT_NEAR(dlg->PreviewAngle, GradToRad(50), 1e-12);
 }
 
-}  // namespace
+}  // namespace prim_props_edit_test

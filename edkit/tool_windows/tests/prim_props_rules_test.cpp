@@ -6,12 +6,11 @@
 
 #include "edkit/tool_windows/prim_props_rules.h"
 
-using namespace prim_props;
+namespace prim_props_rules_test {
 
-namespace {
+using namespace prim_props;
 constexpr double kPi = std::numbers::pi;
 constexpr double kTiny = 1e-9;
-}  // namespace
 
 TEST(PrimPropsAngles, RadiansAndGradsConvertBothWaysFoldedIntoOneTurn) {
   struct Case {
@@ -123,3 +122,5 @@ TEST(PrimPropsTypedValues, NumbersRotationsAndGeodeticValuesAreReadOrRefused) {
     EXPECT_EQ(std::nullopt, TypedGeoValues(b.height, b.accuracy, b.heights)) << b.height << b.accuracy << b.heights;
   }
 }
+
+}  // namespace prim_props_rules_test

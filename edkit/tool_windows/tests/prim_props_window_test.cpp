@@ -22,9 +22,9 @@
 #include "formkit/tool_header.h"
 #include "tool_window_fixture.h"
 
-using namespace tool_window_test;
+namespace prim_props_window_test {
 
-namespace {
+using namespace tool_window_test;
 
 using WindowTest = ToolWindowFixture;
 
@@ -279,4 +279,4 @@ TEST_F(WindowTest, ARememberedClassNoLongerInItsGroupGivesTheFirstClass) {
   EXPECT_EQ(dlg->UserIndex, 2);
 }
 
-}  // namespace
+}  // namespace prim_props_window_test

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 namespace tool_window_test {
-namespace {
+namespace tool_window_fixture {
 
 // Classes: kind, user index, view index, code with the place in the group, group, mask, name.
 const TUserObjectPrms kClasses[] = {
@@ -58,7 +58,8 @@ void Add(TUserObjects& uo, int kind, int userIndex, const std::string& code, int
   uo.Post(false);
 }
 
-}  // namespace
+}  // namespace tool_window_fixture
+using namespace tool_window_fixture;
 
 void ToolWindowFixture::AddClassesAndGroups() {
   TUserObjects uo(layer);

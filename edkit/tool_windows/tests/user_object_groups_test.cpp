@@ -7,9 +7,9 @@
 #include "formkit/hint_list_box.h"
 #include "tool_window_fixture.h"
 
-using namespace tool_window_test;
+namespace user_object_groups_test {
 
-namespace {
+using namespace tool_window_test;
 
 std::vector<int> Numbers(const std::vector<uo_groups::TGroup>& groups) {
   std::vector<int> numbers;
@@ -124,4 +124,4 @@ TEST_F(GroupsTest, WithoutGroupsThereAreNoClassesAndPicturesHaveNoGroupList) {
   EXPECT_TRUE(GroupList().isEmpty());
 }
 
-}  // namespace
+}  // namespace user_object_groups_test

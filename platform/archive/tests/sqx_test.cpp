@@ -11,7 +11,7 @@
 
 #include "platform/archive/sqx_binding.h"
 
-namespace {
+namespace sqx_test {
 
 namespace fs = std::filesystem;
 
@@ -192,4 +192,4 @@ TEST(SqxBindingTest, ALibraryLackingAnEntryPointIsNotBoundAndNothingIsCalled) {
   EXPECT_TRUE(binding.Loaded());
 }
 
-}  // namespace
+}  // namespace sqx_test

@@ -20,7 +20,7 @@ using db::FieldType;
 using db::Table;
 using db::Value;
 
-namespace {
+namespace box_index_test {
 
 constexpr int kSide = 30;  // a grid of 30 x 30 cells of 10 units: more rows than a box reads by tree
 
@@ -340,4 +340,4 @@ INSTANTIATE_TEST_SUITE_P(PerRowAndPerKey, BoxIndexTest, ::testing::Values("", "I
                            return p.param.empty() ? "PerRow" : "PerKey";
                          });
 
-}  // namespace
+}  // namespace box_index_test

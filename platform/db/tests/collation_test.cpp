@@ -9,7 +9,7 @@
 using db::FieldType;
 using db::Table;
 
-namespace {
+namespace collation_test {
 
 int sign(int v) { return (v > 0) - (v < 0); }
 
@@ -80,4 +80,4 @@ TEST_F(CollationTableTest, CaseInsensitiveUniqueIndex) {
   EXPECT_EQ(t.field(1).asString(), "Жп");
 }
 
-}  // namespace
+}  // namespace collation_test

@@ -11,7 +11,7 @@ using db::FieldType;
 using db::Table;
 using db::Value;
 
-namespace {
+namespace filter_test {
 
 class FilterTest : public DbTest {
 protected:
@@ -134,4 +134,4 @@ TEST_F(FilterTest, FilterSurvivesCloseAndOpen) {
   EXPECT_EQ(t.recordCount(), 3);
 }
 
-}  // namespace
+}  // namespace filter_test

@@ -18,7 +18,7 @@ using db::FieldType;
 using db::Table;
 using db::Value;
 
-namespace {
+namespace navigation_test {
 
 class NavigationTest : public DbTest {
 protected:
@@ -736,4 +736,4 @@ TEST_F(BlobWalkTest, OnlyBlobsReadOnFirstUseMayComeWithTheRows) {
   for (int position : {-1, 0, 1, 4, 5}) EXPECT_THROW(t.readBlobsWithRows({position}), db::DbError) << position;
 }
 
-}  // namespace
+}  // namespace navigation_test

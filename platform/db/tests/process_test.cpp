@@ -22,7 +22,7 @@ using db::FieldType;
 using db::Table;
 using db::Value;
 
-namespace {
+namespace process_test {
 
 class ProcessTest : public DbTest {
 protected:
@@ -283,4 +283,4 @@ TEST_F(ProcessTest, AnEditStartsFromTheRowAsAnotherWorkstationLeftIt) {
   sqlite3_close(other);
 }
 
-}  // namespace
+}  // namespace process_test

@@ -15,7 +15,7 @@ using db::Query;
 using db::Table;
 using db::Value;
 
-namespace {
+namespace query_test {
 
 class QueryTest : public DbTest {
 protected:
@@ -226,4 +226,4 @@ TEST_F(QueryTest, LikeIsCaseSensitiveAndUpperMapsCyrillic) {
   EXPECT_EQ(upper.fieldByName("L").asString(), "петров");
 }
 
-}  // namespace
+}  // namespace query_test

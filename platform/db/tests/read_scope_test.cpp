@@ -18,7 +18,7 @@ using db::ReadScope;
 using db::Table;
 using db::Value;
 
-namespace {
+namespace read_scope_test {
 
 constexpr int kRows = 3;
 
@@ -153,4 +153,4 @@ TEST_F(ReadScopeTest, AMissingTableFileBeginsNothingAndCreatesNothing) {
   EXPECT_FALSE(missing->tableExists("T"));
 }
 
-}  // namespace
+}  // namespace read_scope_test

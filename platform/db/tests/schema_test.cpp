@@ -13,7 +13,7 @@ using db::IndexDef;
 using db::Table;
 using db::Value;
 
-namespace {
+namespace schema_test {
 
 using SchemaTest = DbTest;
 
@@ -247,4 +247,4 @@ TEST_F(SchemaTest, LastHandleClosesTheFileAndLeavesNoJournal) {
   EXPECT_EQ(t.recordCount(), 0);
 }
 
-}  // namespace
+}  // namespace schema_test

@@ -10,7 +10,7 @@
 
 using db::Value;
 
-namespace {
+namespace value_test {
 
 TEST(Value, TextAndNumbers) {
   struct Case {
@@ -77,4 +77,4 @@ TEST(FieldList, BlanksAndEmptyParts) {
   EXPECT_TRUE(db::splitFieldList("").empty());
 }
 
-}  // namespace
+}  // namespace value_test

@@ -13,7 +13,7 @@ using db::FieldType;
 using db::Table;
 using db::Value;
 
-namespace {
+namespace write_test {
 
 class WriteTest : public DbTest {
 protected:
@@ -480,8 +480,6 @@ TEST_F(WriteTest, SettersOutsideEditAreRefused) {
   EXPECT_THROW(t.field(11), db::DbError);
 }
 
-}  // namespace
-
 // Work bound to the commit runs before the outermost commit only, sees the transaction's rows, and
 // when it fails the commit fails with it and the rows stay undone.
 TEST_F(WriteTest, WorkBeforeCommitRunsAtTheOutermostCommitAndCanRefuseIt) {
@@ -521,3 +519,5 @@ TEST_F(WriteTest, WorkBeforeCommitRunsAtTheOutermostCommitAndCanRefuseIt) {
   db_->commit();
   EXPECT_EQ(seen.size(), 2u);
 }
+
+}  // namespace write_test

@@ -11,7 +11,7 @@
 #include "platform/docx/tests/scratch_folder.h"
 #include "platform/docx/tests/template_builder.h"
 
-namespace {
+namespace docx_template_test {
 
 using Lines = std::vector<std::string>;
 
@@ -257,4 +257,4 @@ TEST_F(DocxTemplateTest, WithoutFieldsInTheMainTextTheFirstPageFooterIsUpdated) 
   EXPECT_EQ(withField.UpdateLinkedFields(folder / "elsewhere"), 0);
 }
 
-}  // namespace
+}  // namespace docx_template_test

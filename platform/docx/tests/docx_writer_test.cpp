@@ -8,7 +8,7 @@
 #include "platform/docx/tests/independent_reader.h"
 #include "platform/docx/tests/scratch_folder.h"
 
-namespace {
+namespace docx_writer_test {
 
 using Lines = std::vector<std::string>;
 using Align = docx::DocxWriter::Align;
@@ -53,4 +53,4 @@ TEST(DocxWriter, DefaultsAndAFailedSave) {
   EXPECT_EQ(linesOf(lines, "FONTSIZE:"), Lines{"default"});
 }
 
-}  // namespace
+}  // namespace docx_writer_test

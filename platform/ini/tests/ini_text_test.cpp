@@ -8,7 +8,7 @@
 #include "utils/exception.h"
 
 namespace ini {
-namespace {
+namespace ini_text_test {
 
 const char* const kFile =
     "; bundles of the display\r\n"
@@ -130,5 +130,5 @@ TEST(IniText, NamesAndValuesThatWouldBreakTheLineAreRefused) {
   EXPECT_NO_THROW(CheckValue("a=b; [c]"));
 }
 
-}  // namespace
+}  // namespace ini_text_test
 }  // namespace ini

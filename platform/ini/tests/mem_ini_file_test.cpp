@@ -14,7 +14,7 @@
 #include "utils/exception.h"
 
 namespace ini {
-namespace {
+namespace mem_ini_file_test {
 
 namespace fs = std::filesystem;
 
@@ -207,5 +207,5 @@ TEST_F(IniFileTest, TextOutsideWindows1251IsRefusedBeforeAnythingChanges) {
   EXPECT_EQ(Read(file), kBytes);
 }
 
-}  // namespace
+}  // namespace mem_ini_file_test
 }  // namespace ini

@@ -8,7 +8,7 @@
 #include "platform/report/composite_report.h"
 #include "platform/report/quick_rep.h"
 
-namespace {
+namespace quick_rep_layout_test {
 
 using qrep::BandKind;
 using qrep::TQuickRep;
@@ -168,4 +168,4 @@ TEST(ReportLayoutTest, ACompositeReportAsksForItsFormsAtEveryPreparationAndCount
   EXPECT_EQ(finished, 3);
 }
 
-}  // namespace
+}  // namespace quick_rep_layout_test

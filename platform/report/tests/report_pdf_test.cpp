@@ -12,7 +12,7 @@
 #include "platform/report/tests/pdf_readback.h"
 #include "utils/exception.h"
 
-namespace {
+namespace report_pdf_test {
 
 using namespace pdf_test;
 using qrep::BandKind;
@@ -124,4 +124,4 @@ TEST_F(ReportPdfTest, AFileThatCannotBeWrittenRaisesItsBulgarianMessage) {
   }
 }
 
-}  // namespace
+}  // namespace report_pdf_test

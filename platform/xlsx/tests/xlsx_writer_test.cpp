@@ -8,7 +8,7 @@
 #include "platform/docx/tests/scratch_folder.h"
 #include "platform/xlsx/xlsx_error.h"
 
-namespace {
+namespace xlsx_writer_test {
 
 using Lines = std::vector<std::string>;
 using Align = xlsx::CellFormat::Align;
@@ -54,4 +54,4 @@ TEST(XlsxWriter, AFailedSaveRaisesAndAnUnclosedWorkbookLeavesNoFile) {
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
-}  // namespace
+}  // namespace xlsx_writer_test

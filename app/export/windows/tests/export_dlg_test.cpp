@@ -34,7 +34,7 @@
 #include "formkit/tests/progress_stop.h"
 #include "layerstore/prim_kind.h"
 
-namespace {
+namespace export_dlg_test {
 
 using namespace export_test;
 
@@ -526,4 +526,4 @@ TEST_F(ExportCommandTest, TheMainWindowsExportOpensTheDialogThatPicksAWindowOnTh
   EXPECT_NE(std::string::npos, Bytes(file).find("VERSION 3.00"));
 }
 
-}  // namespace
+}  // namespace export_dlg_test

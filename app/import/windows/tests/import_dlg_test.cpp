@@ -34,7 +34,7 @@
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/progress_stop.h"
 
-namespace {
+namespace import_dlg_test {
 
 using namespace shell_test;
 
@@ -341,4 +341,4 @@ TEST_F(ImportDlgTest, AnImporterThatFailsWhileItIsMadeIsShownAndTheRunLetsGo) {
   document.Map.Drawer = nullptr;
 }
 
-}  // namespace
+}  // namespace import_dlg_test

@@ -25,7 +25,7 @@
 #include "utils/cp1251.h"
 #include "utils/message_box.h"
 
-namespace {
+namespace import_errors_dlg_test {
 
 class ImportErrorsDlgTest : public QtAppTest {
 protected:
@@ -216,4 +216,4 @@ TEST_F(ImportErrorsDlgTest, TheSavedLogHoldsEveryRecordInThePagesOrderAndAFailur
   std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace import_errors_dlg_test

@@ -12,7 +12,7 @@
 #include "app/import/windows/import_kind.h"
 #include "formatbank/cad_zem_header.h"
 
-namespace {
+namespace import_kind_test {
 
 constexpr const char* kUnknown = "Посоченият файл не е разпознат.";
 
@@ -90,4 +90,4 @@ TEST(ImportFormatsTest, EveryKindHasItsImporter) {
     EXPECT_EQ(kind, FindImportFormat(kind).kind) << KindName(kind);
 }
 
-}  // namespace
+}  // namespace import_kind_test

@@ -24,7 +24,7 @@
 #include "app/shell/windows/shell_windows.h"
 #include "utils/cp1251.h"
 
-namespace {
+namespace packet_import_dlg_test {
 
 using namespace shell_test;
 
@@ -159,4 +159,4 @@ TEST_F(PacketImportTest, AMissingOrEmptyFolderIsSaid) {
   EXPECT_TRUE(MapFolders().empty());
 }
 
-}  // namespace
+}  // namespace packet_import_dlg_test

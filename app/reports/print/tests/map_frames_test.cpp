@@ -10,7 +10,7 @@
 #include "print_fixture.h"
 #include "shapecore/nomenclature.h"
 
-namespace {
+namespace map_frames_test {
 
 using print_test::PrintTest;
 using print_test::Word;
@@ -258,4 +258,4 @@ TEST_F(MapFramesTest, TheNomenclatureFrameNamesTheSheetsAroundTheSheetOrNoneForA
             std::vector<QString>(4, QString()));
 }
 
-}  // namespace
+}  // namespace map_frames_test

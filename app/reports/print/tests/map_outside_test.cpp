@@ -10,7 +10,7 @@
 #include "print_fixture.h"
 #include "utils/cp1251.h"
 
-namespace {
+namespace map_outside_test {
 
 using print_test::PrintTest;
 using print_test::Word;
@@ -233,4 +233,4 @@ TEST_F(MapOutsideTest, ATextThatWindows1251CannotHoldIsRefusedAndTheFileStaysAsI
   EXPECT_EQ(ReadBytes(file), before);
 }
 
-}  // namespace
+}  // namespace map_outside_test

@@ -25,7 +25,7 @@
 #include "shapecore/nomenclature.h"
 #include "showings.h"
 
-namespace {
+namespace map_print_dlg_test {
 
 using print_test::Showings;
 using Bad = TMapPrintUpdate::BadSize;
@@ -538,4 +538,4 @@ TEST_F(MapPrintDlgTest, TheFrameSettingsOpenForTheChosenFrameOnly) {
   }}));
 }
 
-}  // namespace
+}  // namespace map_print_dlg_test

@@ -15,7 +15,7 @@
 #include "app/shell/tests/main_wnd_fixture.h"
 #include "showings.h"
 
-namespace {
+namespace map_print_main_window_test {
 
 class MapPrintMainWindowTest : public shell_test::MainWindowTest {
 protected:
@@ -74,4 +74,4 @@ TEST_F(MapPrintMainWindowTest, TheDocumentsMapItemPrintsTheWindowPickedOnTheMapV
   EXPECT_TRUE(again.Done());
 }
 
-}  // namespace
+}  // namespace map_print_main_window_test

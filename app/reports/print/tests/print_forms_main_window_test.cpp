@@ -22,7 +22,7 @@
 #include "platform/report/windows/report_printing.h"
 #include "shapecore/polygon_forming.h"
 
-namespace {
+namespace print_forms_main_window_test {
 
 class PrintFormsMainWindowTest : public shell_test::MainWindowTest {
 protected:
@@ -132,4 +132,4 @@ TEST_F(PrintFormsMainWindowTest, TheBuildingSketchAndTheCardActionsAskForTheirOw
   EXPECT_TRUE(pdf_test::Find(pdf_test::ReadWords(pdf_), 0, "Т-5").found);
 }
 
-}  // namespace
+}  // namespace print_forms_main_window_test

@@ -8,7 +8,7 @@
 #include "app/reports/print/print_preview_dlg.h"
 #include "print_fixture.h"
 
-namespace {
+namespace print_preview_test {
 
 using print_test::PrintTest;
 
@@ -122,4 +122,4 @@ TEST_F(PrintPreviewDlgTest, ZoomingInAndOutThreeTimesLeavesTheImageAboutSevenEig
   EXPECT_NEAR(preview.imgPreview->width() / 472.0, 0.88, 0.01);
 }
 
-}  // namespace
+}  // namespace print_preview_test

@@ -15,7 +15,7 @@
 #include "layerstore/primitive_tx.h"
 #include "shapecore/texts.h"
 
-namespace {
+namespace rep_card_main_window_test {
 
 namespace fs = std::filesystem;
 
@@ -100,4 +100,4 @@ TEST_F(CardMainWindowTest, TheCardOfTheDocumentsMenuDrawsIntoTheDrawingsLayerAnd
   EXPECT_EQ(Texts(drawings).Get_Text(), "Моя бележка");
 }
 
-}  // namespace
+}  // namespace rep_card_main_window_test

@@ -19,7 +19,7 @@
 #include "utils/calendar.h"
 #include "utils/mik.h"
 
-namespace {
+namespace rep_card_test {
 
 using namespace card_test;
 using Lines = std::vector<std::string>;
@@ -576,4 +576,4 @@ TEST_F(CardDialogTest, TheCadFileOfTheDialogIsWrittenOnlyWhileTheCardLayerIsShow
   EXPECT_FALSE(fs::exists(fresh));
 }
 
-}  // namespace
+}  // namespace rep_card_test

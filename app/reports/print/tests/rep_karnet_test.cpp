@@ -12,7 +12,7 @@
 #include "app/reports/print/tests/print_forms_fixture.h"
 #include "viewkit/primitives.h"
 
-namespace {
+namespace rep_karnet_test {
 
 using namespace pdf_test;
 
@@ -140,4 +140,4 @@ TEST_F(RepKarnetTest, APointWithoutItsRowEmptiesTheTextsOfThePointBeforeAndTheCa
   EXPECT_EQ(dialog->windowTitle().toStdString(), "Изготвяне на реперен карнет");
 }
 
-}  // namespace
+}  // namespace rep_karnet_test

@@ -14,7 +14,7 @@
 #include "app/reports/print/rep_skica_dlg.h"
 #include "app/reports/print/tests/print_forms_fixture.h"
 
-namespace {
+namespace rep_skica_test {
 
 using namespace pdf_test;
 
@@ -333,4 +333,4 @@ TEST_F(RepSkicaTest, ACancelledSetUpPrintsNothingAndThePreviewShowsThePagesOfThe
   ExpectPageNumbers(words, 2, 297 - 15 - 4.8);
 }
 
-}  // namespace
+}  // namespace rep_skica_test

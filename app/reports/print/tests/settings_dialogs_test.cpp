@@ -15,7 +15,7 @@
 #include "formkit/tests/message_box_answer.h"
 #include "print_fixture.h"
 
-namespace {
+namespace settings_dialogs_test {
 
 using print_test::PrintTest;
 
@@ -169,4 +169,4 @@ TEST_F(SettingsDialogsTest, SaveWritesTheEditsAndLoadFillsThemWhileTheDecoration
   EXPECT_TRUE(outside.UpperLeft().Fonts[0].bold());
 }
 
-}  // namespace
+}  // namespace settings_dialogs_test

@@ -22,7 +22,7 @@
 #include "formkit/tests/message_box_answer.h"
 #include "platform/docx/tests/independent_reader.h"
 
-namespace {
+namespace spravki_dlg_test {
 
 using spravki_test::Cell;
 using spravki_test::Column;
@@ -417,9 +417,9 @@ TEST_F(SpravkiMainWindowTest, QueriesOfTheDocumentsMenuOpenTheDialogOverTheCurre
   EXPECT_TRUE(window_->findChildren<TSpravkiDlg*>().isEmpty()) << "a closed dialog is released";
 }
 
-}  // namespace
+}  // namespace spravki_dlg_test
 
-namespace {
+namespace spravki_dlg_test {
 
 TEST_F(SpravkiTest, ALayerOfAnotherKindLeavesEveryPageEmpty) {
   Register();
@@ -436,4 +436,4 @@ TEST_F(SpravkiTest, ALayerOfAnotherKindLeavesEveryPageEmpty) {
   EXPECT_TRUE(messages_.empty());
 }
 
-}  // namespace
+}  // namespace spravki_dlg_test

@@ -10,7 +10,7 @@
 #include "layerstore/layer.h"
 #include "layerstore/primitive_gs.h"
 
-namespace {
+namespace spravki_texts_test {
 
 using spravki_test::Cell;
 using spravki_test::Column;
@@ -208,4 +208,4 @@ TEST_F(SpravkiTest, APointGoneFromTheLayerShowsEmptyCells) {
   EXPECT_EQ(Column(grid, "CEN"), (std::vector<std::string>{"Няма", "Няма"}));
 }
 
-}  // namespace
+}  // namespace spravki_texts_test

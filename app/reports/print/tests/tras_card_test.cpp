@@ -29,7 +29,7 @@
 #include "platform/docx/tests/template_builder.h"
 #include "shapecore/polygon_forming.h"
 
-namespace {
+namespace tras_card_test {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -424,4 +424,4 @@ TEST_F(TrasCardTest, AStationBlockWithoutItsEndIsNamedAndNothingIsSaved) {
   EXPECT_TRUE(fs::is_empty(config_->ReportsPath, none) || !fs::exists(config_->ReportsPath));
 }
 
-}  // namespace
+}  // namespace tras_card_test

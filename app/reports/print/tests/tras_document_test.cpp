@@ -10,7 +10,7 @@
 #include "platform/docx/tests/independent_reader.h"
 #include "platform/docx/tests/template_builder.h"
 
-namespace {
+namespace tras_document_test {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -118,4 +118,4 @@ TEST_F(TrasDocumentTest, AnOrthogonalStationNamesItsLineAndGivesBothAbscissaeAnd
   EXPECT_EQ(linesOf(lines, "HIDDEN:"), Lines{"[ ]"}) << "the empty number is a hidden blank";
 }
 
-}  // namespace
+}  // namespace tras_document_test

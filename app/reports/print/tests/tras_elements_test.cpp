@@ -12,7 +12,7 @@
 #include "app/reports/print/tras_document.h"
 #include "app/reports/print/tras_elements.h"
 
-namespace {
+namespace tras_elements_test {
 
 TrasGS Station(TUPoint at, const std::string& number = "101") {
   TrasGS station;
@@ -241,4 +241,4 @@ TEST(TrasElementsTest, TheStationBlocksTextsNameTheStationsAndThePoints) {
   EXPECT_EQ(TrasPointAngle(point, TrasMethod::kOrthogonal), "3.500, 46.500");
 }
 
-}  // namespace
+}  // namespace tras_elements_test

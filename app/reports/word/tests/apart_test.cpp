@@ -19,7 +19,7 @@
 #include "formkit/word_report.h"
 #include "shapecore/polygon_edit.h"
 
-namespace {
+namespace apart_test {
 
 using calendar::DayOfDate;
 using reports_test::Has;
@@ -199,4 +199,4 @@ TEST_F(ApartTest, APickShowsTheObjectAndAPickOfAnUnlinkedPolygonEmptiesIt) {
   EXPECT_EQ(messages_, Lines{"Избраният полигон не е свързан със самостоятелен обект."});
 }
 
-}  // namespace
+}  // namespace apart_test

@@ -19,7 +19,7 @@
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 
-namespace {
+namespace field_grid_test {
 
 struct Row {
   int idealCh;
@@ -218,4 +218,4 @@ TEST_F(FieldGridTest, ClassifierTextsFollowTheNumberingAndTheDisplayMode) {
   EXPECT_EQ(texts_.EmptyText(table_->fieldByName("Vids")), "");
 }
 
-}  // namespace
+}  // namespace field_grid_test

@@ -7,7 +7,7 @@
 #include <map>
 #include <stdexcept>
 
-namespace {
+namespace field_texts_test {
 
 TEST(FieldTextsTest, JoinedTextsLeaveTheEmptyOnesOut) {
   struct Case {
@@ -54,4 +54,4 @@ TEST(FieldTextsTest, EachPairCostsOneQueryAlsoWhenTheClassifierLacksIt) {
   EXPECT_NE(TClfTextCache::Key(5, -1), TClfTextCache::Key(4, -1));
 }
 
-}  // namespace
+}  // namespace field_texts_test

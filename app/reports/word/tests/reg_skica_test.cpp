@@ -20,7 +20,7 @@
 #include "formkit/word_report.h"
 #include "platform/db/query.h"
 
-namespace {
+namespace reg_skica_test {
 
 using calendar::DayOfDate;
 using reports_test::Has;
@@ -400,4 +400,4 @@ TEST_F(RegSkicaTest, PicksShowTheObjectAndAPickWithoutARowEmptiesTheNumber) {
   EXPECT_EQ(messages_, Lines{"Избраният контур няма имот в кадастралната база данни."});
 }
 
-}  // namespace
+}  // namespace reg_skica_test

@@ -17,7 +17,7 @@
 #include "shapecore/polygon_edit.h"
 #include "viewkit/primitives.h"
 
-namespace {
+namespace report_services_test {
 
 using reports_test::Contents;
 using reports_test::PictureText;
@@ -410,4 +410,4 @@ TEST_F(ReportServicesTest, TheLastPickAnswersForItsOwnKindOnly) {
   EXPECT_EQ(doc_->GetCurrentSD()->ReportServices, &Services());
 }
 
-}  // namespace
+}  // namespace report_services_test

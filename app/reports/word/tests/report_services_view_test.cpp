@@ -10,7 +10,7 @@
 #include "app/views/tests/base_view_fixture.h"
 #include "viewkit/panel_wst.h"
 
-namespace {
+namespace report_services_view_test {
 
 class ReportServicesViewTest : public view_test::BaseViewTest {};
 
@@ -74,4 +74,4 @@ TEST_F(ReportServicesViewTest, EveryPaintOfTheMapViewEndsWithTheReportsEcho) {
   doc_->Reports.reset();
 }
 
-}  // namespace
+}  // namespace report_services_view_test

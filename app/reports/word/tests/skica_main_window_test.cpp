@@ -26,7 +26,7 @@
 #include "shapecore/polygon_edit.h"
 #include "shapecore/polygon_forming.h"
 
-namespace {
+namespace skica_main_window_test {
 
 namespace fs = std::filesystem;
 
@@ -239,4 +239,4 @@ TEST_F(SkicaMainWindowTest, TheSelfContainedObjectSketchTakesTheApartmentPickedO
   EXPECT_NE(map.Map.GetLayerItem(kCadastreLid)->Visible, 0) << "every layer shown again";
 }
 
-}  // namespace
+}  // namespace skica_main_window_test

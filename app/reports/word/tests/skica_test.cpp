@@ -31,7 +31,7 @@
 #include "shapecore/chain_generate.h"
 #include "shapecore/polygon_forming.h"
 
-namespace {
+namespace skica_test {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -165,9 +165,9 @@ TEST_F(SkicaTest, APolygonWithoutAPropertyEndsTheFillingNamingIt) {
   }
 }
 
-}  // namespace
+}  // namespace skica_test
 
-namespace {
+namespace skica_test {
 
 using Parts = std::optional<std::array<std::int32_t, 4>>;
 
@@ -304,9 +304,9 @@ TEST_F(SkicaDialogTest, APickWithoutAPropertyEmptiesTheTextsAndKeepsPrintingOffB
   EXPECT_EQ(messages_, Lines{"Избраният контур няма имот в кадастралната база данни."});
 }
 
-}  // namespace
+}  // namespace skica_test
 
-namespace {
+namespace skica_test {
 
 class SkicaGroupTest : public SkicaDialogTest {
 protected:
@@ -415,4 +415,4 @@ TEST_F(SkicaGroupTest, AStopKeepsTheDocumentBeingMadeAndAMissingTemplateEndsTheR
   EXPECT_EQ(messages_, Lines{"Грешка при зареждане на шаблона за документа: " + (templates_ / "skica.docx").string()});
 }
 
-}  // namespace
+}  // namespace skica_test

@@ -20,7 +20,7 @@
 #include "layerstore/primitive_ch.h"
 #include "platform/docx/tests/independent_reader.h"
 
-namespace {
+namespace trgo_test {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -258,4 +258,4 @@ TEST_F(TrgoTest, PrintWaitsForAWindowPickedInThisSessionThenMakesTheDocument) {
   EXPECT_NE(std::find(rows.begin(), rows.end(), "  | 10.000 | 20.000 |   |  "), rows.end());
 }
 
-}  // namespace
+}  // namespace trgo_test

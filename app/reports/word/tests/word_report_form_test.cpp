@@ -20,7 +20,7 @@
 #include "platform/docx/tests/template_builder.h"
 #include "shapecore/polygon_edit.h"
 
-namespace {
+namespace word_report_form_test {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -262,4 +262,4 @@ TEST_F(WordReportFormTest, FailuresSaveAndOpenNothingShowTheirMessageAndKeepTheD
   EXPECT_TRUE(opened_.empty());
 }
 
-}  // namespace
+}  // namespace word_report_form_test

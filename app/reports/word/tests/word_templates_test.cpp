@@ -12,7 +12,7 @@
 #include "app/shell/structured_text/si_text_parser.h"
 #include "app/shell/windows/shell_windows.h"
 
-namespace {
+namespace word_templates_test {
 
 namespace fs = std::filesystem;
 using List = std::array<int, TWordTmlCfg::kListSize>;
@@ -184,4 +184,4 @@ TEST_F(WordTemplatesTest, TheDocumentLoadsItsCatalogueFromTheTemplatesFolderOfTh
   EXPECT_EQ(other.SDObjects[kCadastreLid]->ReportServices, other.Reports->Services());
 }
 
-}  // namespace
+}  // namespace word_templates_test

@@ -16,7 +16,7 @@
 #include "layerstore/primitive_tx.h"
 #include "shapecore/texts.h"
 
-namespace {
+namespace admin_numbers_test {
 
 using Rows = std::vector<std::string>;
 
@@ -124,4 +124,4 @@ TEST_F(AdminNumbersTest, ATextThatCannotBeMadeIsShownAndTheUsersRedactionStaysHi
   EXPECT_EQ(Texts(), Rows{});
 }
 
-}  // namespace
+}  // namespace admin_numbers_test

@@ -40,7 +40,7 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
-namespace {
+namespace cadastre_window_test {
 
 using semwin_test::CadastreWindowTest;
 using Wnd = TSemanticDataViewWnd;
@@ -519,4 +519,4 @@ TEST_F(CadastreWindowTest, ThePersonsSearchGroupsStayCentredAsTheSheetIsResized)
   }
 }
 
-}  // namespace
+}  // namespace cadastre_window_test

@@ -16,7 +16,7 @@
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/message_box_answer.h"
 
-namespace {
+namespace clf_convert_test {
 
 using Rows = std::vector<std::string>;
 using namespace MessageBoxes;
@@ -219,4 +219,4 @@ TEST_F(ClfConvertTest, TheCommandOpensTheDialog) {
   EXPECT_EQ(Codes(), before_);
 }
 
-}  // namespace
+}  // namespace clf_convert_test

@@ -8,7 +8,7 @@
 #include "app/semantic/windows/clf_correspondence.h"
 #include "app/shell/tests/map_document_fixture.h"
 
-namespace {
+namespace clf_correspondence_test {
 
 using clfconv::CodeStep;
 using clfconv::Correspondence;
@@ -98,4 +98,4 @@ TEST(ClfCorrespondence, ACodeIsWrittenWhenTheDestinationIsEmptyOrEqualAndAskedOt
   }
 }
 
-}  // namespace
+}  // namespace clf_correspondence_test

@@ -7,7 +7,7 @@
 #include "app/semantic/windows/doc_save.h"
 #include "app/semantic/windows/tests/prava_sheets_fixture.h"
 
-namespace {
+namespace doc_save_test {
 
 using docsave::TDocWrite;
 using semwin_test::PravaSheetsTest;
@@ -69,4 +69,4 @@ TEST_F(PravaSheetsTest, DocumentsArePlannedByTheirUsesAndWrittenWithTheirRowOrNo
   EXPECT_EQ(Count("DOCS"), docs + 1);
 }
 
-}  // namespace
+}  // namespace doc_save_test

@@ -6,7 +6,7 @@
 #include "app/semantic/windows/encumbrance_fields.h"
 #include "app/semantic/windows/geoset_fields.h"
 
-namespace {
+namespace encumbrance_fields_test {
 
 using namespace encumbrance;
 
@@ -262,4 +262,4 @@ TEST(GeosetFields, WaysAreTheirNumbersAndTheMissingCodeIsNone) {
   EXPECT_EQ(geoset::FieldsOfRecord(record).mst, std::nullopt);
 }
 
-}  // namespace
+}  // namespace encumbrance_fields_test

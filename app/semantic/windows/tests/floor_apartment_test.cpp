@@ -12,7 +12,7 @@
 #include "formkit/tests/message_box_answer.h"
 #include "shapecore/polygon_forming.h"
 
-namespace {
+namespace floor_apartment_test {
 
 using semwin_test::FloorsWindowTest;
 
@@ -65,4 +65,4 @@ TEST_F(FloorsWindowTest, AnApartmentMarkerIsNumberedThroughTheCadastralNumberDia
   for (const auto& [info, linked] : markers) EXPECT_EQ(object.GetApartment(info) == unit, linked) << info;
 }
 
-}  // namespace
+}  // namespace floor_apartment_test

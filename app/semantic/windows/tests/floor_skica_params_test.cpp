@@ -22,7 +22,7 @@
 #include "app/semantic/windows/tests/floors_window_fixture.h"
 #include "formkit/tests/message_box_answer.h"
 
-namespace {
+namespace floor_skica_params_test {
 
 using semwin_test::FloorsWindowTest;
 
@@ -176,4 +176,4 @@ TEST_F(SkicaDialogTest, TheSearchDialogsSketchAsksAgainWhileTooFewCellsAreGiven)
   EXPECT_EQ(framed.symbols, plain.symbols + 1);
 }
 
-}  // namespace
+}  // namespace floor_skica_params_test

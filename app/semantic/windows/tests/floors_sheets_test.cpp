@@ -27,7 +27,7 @@
 #include "app/views/base_map_view_wnd.h"
 #include "formkit/tests/message_box_answer.h"
 
-namespace {
+namespace floors_sheets_test {
 
 using semwin_test::FloorsWindowTest;
 using Wnd = TSemanticDataViewWnd;
@@ -418,4 +418,4 @@ TEST_F(FloorsWindowTest, TheCheckButtonsCheckAllNoneOrTheOthers) {
   EXPECT_EQ(checks(), (std::vector<bool>{false, false}));
 }
 
-}  // namespace
+}  // namespace floors_sheets_test

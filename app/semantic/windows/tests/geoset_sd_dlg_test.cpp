@@ -12,7 +12,7 @@
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/primitive_gs.h"
 
-namespace {
+namespace geoset_sd_dlg_test {
 
 using semwin_test::EncumbranceWindowTest;
 
@@ -201,4 +201,4 @@ TEST_F(GeosetDlgTest, APointWithoutARecordShowsLockedFieldsAndALayerWithoutAData
   Map().SDObjects[kProjectCadastreLid] = std::move(kept);
 }
 
-}  // namespace
+}  // namespace geoset_sd_dlg_test

@@ -23,7 +23,7 @@
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/prim_kind.h"
 
-namespace {
+namespace group_commands_test {
 
 using semwin_test::PravaSheetsTest;
 using Rows = std::vector<std::string>;
@@ -395,4 +395,4 @@ TEST_F(GroupCommandsTest, RemovalsAskFirstAndSayTheCount) {
   EXPECT_EQ(Select("SELECT COUNT(*) FROM DOCS"), Rows{"1"}) << "the right's document stays";
 }
 
-}  // namespace
+}  // namespace group_commands_test

@@ -21,7 +21,7 @@
 #include "app/semantic/windows/tests/encumbrance_window_fixture.h"
 #include "utils/message_box.h"
 
-namespace {
+namespace group_edit_test {
 
 using semwin_test::EncumbranceWindowTest;
 using Wnd = TSemanticDataViewWnd;
@@ -424,4 +424,4 @@ TEST(PravoGroupValues, TheAcquisitionIsClearedOnlyWhenTheUserEmptiedIt) {
   }
 }
 
-}  // namespace
+}  // namespace group_edit_test

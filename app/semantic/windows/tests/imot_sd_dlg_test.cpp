@@ -29,7 +29,7 @@
 #include "layerstore/primitive_pg.h"
 #include "platform/db/query.h"
 
-namespace {
+namespace imot_sd_dlg_test {
 
 using Parts = std::array<int, 4>;
 using Proposal = TImotNumberProposal;
@@ -343,4 +343,4 @@ TEST_F(ImotSDDlgTest, AParcelDrawnInARedactionTakesTheProposedNumberAndIsFoundBy
   EXPECT_EQ(search->Query()->fieldByName("gr_id").asInt(), info) << "bound to the parcel drawn";
 }
 
-}  // namespace
+}  // namespace imot_sd_dlg_test

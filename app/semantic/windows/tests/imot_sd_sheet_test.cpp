@@ -43,7 +43,7 @@
 #include "layerstore/layer.h"
 #include "platform/db/query.h"
 
-namespace {
+namespace imot_sd_sheet_test {
 
 using Wnd = TSemanticDataViewWnd;
 constexpr std::int32_t kEkatte = 68134;
@@ -665,4 +665,4 @@ TEST_F(ImotSheetTest, ANewUserDrawsAParcelNumbersItFillsItAndAddsAUnit) {
   EXPECT_NE(manager_->GetActiveMapView(), nullptr);
 }
 
-}  // namespace
+}  // namespace imot_sd_sheet_test

@@ -17,7 +17,7 @@
 #include "app/semantic/windows/tests/cadastre_window_fixture.h"
 #include "formkit/date_utils.h"
 
-namespace {
+namespace imot_sheet_fields_test {
 
 constexpr std::int32_t kEkatte = 68134;
 constexpr double kToday = 46000;
@@ -329,4 +329,4 @@ TEST_F(ImotSaveTest, BuildingsWithoutLocalityOrStreetTakeTheLandsAndOneFailureSt
         << e.id;
 }
 
-}  // namespace
+}  // namespace imot_sheet_fields_test

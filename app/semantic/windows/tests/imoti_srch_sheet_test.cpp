@@ -27,7 +27,7 @@
 #include "formkit/db_hint_grid.h"
 #include "platform/db/query.h"
 
-namespace {
+namespace imoti_srch_sheet_test {
 
 using Wnd = TSemanticDataViewWnd;
 
@@ -190,4 +190,4 @@ TEST_F(ImotiSearchTest, RowActionsFollowTheRowsAndRefreshRerunsTheSearch) {
   EXPECT_EQ(Column("identm").last(), "12.400");
 }
 
-}  // namespace
+}  // namespace imoti_srch_sheet_test

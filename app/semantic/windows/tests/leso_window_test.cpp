@@ -40,7 +40,7 @@
 #include "platform/db/query.h"
 #include "shapecore/polygon_forming.h"
 
-namespace {
+namespace leso_window_test {
 
 using Wnd = TLesoDataViewWnd;
 constexpr const char* kTaken = "Вече съществува подотдел с този номер.";
@@ -417,4 +417,4 @@ TEST(LesoMeasurements, TheBoxTextsReadAndShowAsTheRecordKeepsThem) {
   EXPECT_EQ(MeasurementText(OptionalDouble(123456.75)), "123456.75");
 }
 
-}  // namespace
+}  // namespace leso_window_test

@@ -17,7 +17,7 @@
 #include "formkit/tests/message_box_answer.h"
 #include "platform/db/query.h"
 
-namespace {
+namespace new_sgrada_test {
 
 using semwin_test::FloorsWindowTest;
 
@@ -250,4 +250,4 @@ TEST_F(NewSgradaTest, TheToolbarRunsTheWizardWithThePickOnTheMap) {
   EXPECT_EQ(SchemesOf(building), 6) << "one scheme per floor";
 }
 
-}  // namespace
+}  // namespace new_sgrada_test

@@ -17,7 +17,7 @@
 #include "platform/db/field.h"
 #include "utils/message_box.h"
 
-namespace {
+namespace ogr_sheets_test {
 
 using semwin_test::EncumbranceWindowTest;
 using Wnd = TSemanticDataViewWnd;
@@ -402,4 +402,4 @@ TEST_F(OgrSheetsTest, GroupEditChangesWhatWasSetOnEveryRestrictionOfTheSelection
   EXPECT_EQ(Ogr("STATUS = 1"), 3) << "the rows before the failure are back as they were";
 }
 
-}  // namespace
+}  // namespace ogr_sheets_test

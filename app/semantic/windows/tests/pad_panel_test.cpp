@@ -25,7 +25,7 @@
 #include "formkit/date_utils.h"
 #include "formkit/db_hint_grid.h"
 
-namespace {
+namespace pad_panel_test {
 
 using semwin_test::CadastreWindowTest;
 using semwin_test::PravaSheetsTest;
@@ -424,4 +424,4 @@ TEST_F(CadastreWindowTest, WithoutAPadDatabaseTheSheetsOfferNoPadButton) {
   }
 }
 
-}  // namespace
+}  // namespace pad_panel_test

@@ -3,7 +3,7 @@
 
 #include "app/semantic/windows/person_record.h"
 
-namespace {
+namespace person_record_test {
 
 PersonFields Filled() {
   PersonFields f;
@@ -87,4 +87,4 @@ TEST(PersonRecord, NumbersAndTheKindsGroupsAreWrittenFromTheFields) {
   EXPECT_EQ(n.sperson, 0);
 }
 
-}  // namespace
+}  // namespace person_record_test

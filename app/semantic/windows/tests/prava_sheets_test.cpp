@@ -25,7 +25,7 @@
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
 
-namespace {
+namespace prava_sheets_test {
 
 using semwin_test::PravaSheetsTest;
 using Wnd = TSemanticDataViewWnd;
@@ -491,4 +491,4 @@ TEST_F(PravaSheetsTest, TheRightSheetsControlsReadAndShowTheRight) {
   EXPECT_EQ(list->ImotId(), building);
 }
 
-}  // namespace
+}  // namespace prava_sheets_test

@@ -6,7 +6,7 @@
 #include "app/semantic/windows/pravo_record.h"
 #include "utils/message_box.h"
 
-namespace {
+namespace pravo_record_test {
 
 TEST(PravoRecordTest, NumbersTakeOnlyThePointAsDecimalSeparator) {
   struct Case {
@@ -115,4 +115,4 @@ TEST(PravoRecordTest, EachTestResultHasItsQuestionOrMessageAndAnswer) {
   MessageBoxes::SetPresenter(previous);
 }
 
-}  // namespace
+}  // namespace pravo_record_test

@@ -25,7 +25,7 @@
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 
-namespace {
+namespace regulation_contur_test {
 
 using semwin_test::RegulationWindowTest;
 using Wnd = TRegulaciaSDV;
@@ -312,4 +312,4 @@ TEST_F(ConturDialogTest, CancelAddsNoContourAndTheHookReportsFailure) {
   EXPECT_TRUE(Regulacia().CreateData(Polygon(CSDRegulacia::kNoContur, 78)));
 }
 
-}  // namespace
+}  // namespace regulation_contur_test

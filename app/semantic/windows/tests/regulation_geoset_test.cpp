@@ -16,7 +16,7 @@
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 
-namespace {
+namespace regulation_geoset_test {
 
 using semwin_test::RegulationWindowTest;
 
@@ -104,4 +104,4 @@ TEST_F(RegulationGeosetTest, APointWithARecordGetsItsEditorWhichIsReusedForTheNe
   EXPECT_EQ(stored.descr, "до оградата");
 }
 
-}  // namespace
+}  // namespace regulation_geoset_test

@@ -24,7 +24,7 @@
 #include "viewkit/input_locator.h"
 #include "viewkit/panel_wst.h"
 
-namespace {
+namespace regulation_imot_pick_test {
 
 using semwin_test::RegulationWindowTest;
 using Wnd = TRegulaciaSDV;
@@ -136,4 +136,4 @@ TEST_F(RegImotPickTest, ThePickedPropertyFillsTheNumberAndTheWindowComesForward)
   }
 }
 
-}  // namespace
+}  // namespace regulation_imot_pick_test

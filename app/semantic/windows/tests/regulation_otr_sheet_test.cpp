@@ -21,7 +21,7 @@
 #include "platform/db/query.h"
 #include "utils/message_box.h"
 
-namespace {
+namespace regulation_otr_sheet_test {
 
 using semwin_test::RegulationWindowTest;
 using Wnd = TRegulaciaSDV;
@@ -223,4 +223,4 @@ TEST_F(OtrSheetTest, ThePlacesOfAPropertyAreComputedAnewAndDeletedAfterAYes) {
   EXPECT_FALSE(places->EditPMAction->isEnabled());
 }
 
-}  // namespace
+}  // namespace regulation_otr_sheet_test

@@ -17,7 +17,7 @@
 #include "app/shell/document/map_document.h"
 #include "formkit/progress_mngr_base.h"
 
-namespace {
+namespace regulation_otr_win_test {
 
 using semwin_test::RegulationWindowTest;
 using Wnd = TRegulaciaSDV;
@@ -135,4 +135,4 @@ TEST_F(OtrWinTest, ARunEndsWithItsCountsAndAStopEndsItEarly) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM RegOtrejdania"), 2);
 }
 
-}  // namespace
+}  // namespace regulation_otr_win_test

@@ -28,7 +28,7 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
-namespace {
+namespace regulation_sheets_test {
 
 using semwin_test::RegulationWindowTest;
 using Wnd = TRegulaciaSDV;
@@ -164,4 +164,4 @@ TEST_F(RegulationWindowTest, TheIssuersAreEditedInTheirGridWithFindAndFilter) {
   EXPECT_GE(grid->IsColumnFilterd(issuers.fieldByName("Name").position()), 0);
 }
 
-}  // namespace
+}  // namespace regulation_sheets_test

@@ -16,7 +16,7 @@
 #include "app/shell/document/document_listener.h"
 #include "app/shell/document/map_document.h"
 
-namespace {
+namespace regulation_window_test {
 
 using semwin_test::RegulationWindowTest;
 using Wnd = TRegulaciaSDV;
@@ -126,4 +126,4 @@ TEST_F(RegulationWindowTest, AChangeOfPageSizesANormalWindowOnlyWhenTheUserMakes
   EXPECT_EQ(frame->size(), maximised);
 }
 
-}  // namespace
+}  // namespace regulation_window_test

@@ -15,7 +15,7 @@
 #include "platform/db/field.h"
 #include "viewkit/input_locator.h"
 
-namespace {
+namespace serv_sheets_test {
 
 using semwin_test::EncumbranceWindowTest;
 using Wnd = TSemanticDataViewWnd;
@@ -216,4 +216,4 @@ TEST_F(ServSheetsTest, ThePickOnTheMapFillsTheNumberAndBringsTheWindowForward) {
   EXPECT_EQ(sheet.edImot->text(), "12");
 }
 
-}  // namespace
+}  // namespace serv_sheets_test
