@@ -69,7 +69,7 @@ TEST_F(MapSwitch, FiftySwitchesWithViewsOfEveryKindOpenLeaveOnlyTheNewMapsViews)
     // Each semantic window closes when the layer changes: the last layer's stays open.
     for (int step = 1; step <= 3; ++step) {
       const int lid = layers[(i + step) % 3];
-      ASSERT_TRUE(window_->SelectLayer(lid)) << lid;
+      ASSERT_TRUE(map->SetCurrentLayer(lid, true)) << lid;
       Act("acNewSDView")->trigger();
       QCoreApplication::processEvents();
       Idle();
