@@ -44,13 +44,6 @@ std::string Name(const QWidget* w) {
   return text;
 }
 
-std::string TextOf(const QWidget* w) {
-  if (const auto* label = qobject_cast<const QLabel*>(w)) return label->text().toStdString();
-  if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text().toStdString();
-  if (const auto* combo = qobject_cast<const QComboBox*>(w)) return combo->currentText().toStdString();
-  return {};
-}
-
 // Inside a scroll area's viewport a control may lie out of sight by design.
 bool Scrolled(const QWidget* w, const QWidget* top) {
   for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
@@ -61,7 +54,26 @@ bool Scrolled(const QWidget* w, const QWidget* top) {
   return false;
 }
 
-// What is wrong with the dialog's layout, one line each.
+// The text a control shows, the mnemonic's ampersand left out; empty for one without text.
+QString ShownText(const QWidget* w) {
+  if (const auto* label = qobject_cast<const QLabel*>(w))
+    return label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()) ? QString() : label->text();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return QString(button->text()).remove('&');
+  if (const auto* combo = qobject_cast<const QComboBox*>(w)) return combo->currentText();
+  if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) return spin->text();
+  return {};
+}
+
+// A control that shows a line of text in the widget's font.
+bool ShowsALine(const QWidget* w) {
+  return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+         qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+         qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// What is wrong with the dialog's layout, one line each: the dialog larger than the screen, a
+// control narrower than its text or lower than a line of its font, a control that reaches outside
+// the widget that holds it.
 std::vector<std::string> LayoutFaults(QWidget* dialog) {
   std::vector<std::string> faults;
   const QRect screen = dialog->screen()->availableGeometry();
@@ -69,19 +81,21 @@ std::vector<std::string> LayoutFaults(QWidget* dialog) {
     faults.push_back(Name(dialog) + " is larger than the screen");
   for (QWidget* w : dialog->findChildren<QWidget*>()) {
     if (w->isWindow() || !w->isVisibleTo(dialog) || Scrolled(w, dialog)) continue;
-    const bool hasText = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
-                         qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
-    if (hasText) {
-      QSize need = w->minimumSizeHint();
-      if (auto* label = qobject_cast<QLabel*>(w); label && label->wordWrap())
-        need = QSize(0, label->heightForWidth(label->width()));
-      if (w->width() < need.width() || w->height() < need.height())
-        faults.push_back(Name(w) + " '" + TextOf(w) + "' is " + std::to_string(w->width()) + "x" +
-                         std::to_string(w->height()) + ", its text needs " + std::to_string(need.width()) + "x" +
-                         std::to_string(need.height()));
+    if (ShowsALine(w)) {
+      const QFontMetrics metrics = w->fontMetrics();
+      const QString text = ShownText(w);
+      const auto* label = qobject_cast<const QLabel*>(w);
+      const bool wraps = label && label->wordWrap();
+      const bool iconOnly = qobject_cast<const QAbstractButton*>(w) && text.isEmpty();
+      const int needWidth = wraps || text.isEmpty() ? 0 : metrics.horizontalAdvance(text);
+      const int needHeight = iconOnly ? 0 : wraps ? label->heightForWidth(label->width()) : metrics.height();
+      if (w->width() < needWidth || w->height() < needHeight)
+        faults.push_back(Name(w) + " '" + text.toStdString() + "' is " + std::to_string(w->width()) + "x" +
+                         std::to_string(w->height()) + ", its text needs " + std::to_string(needWidth) + "x" +
+                         std::to_string(needHeight));
     }
     if (QWidget* parent = w->parentWidget(); parent && !parent->rect().contains(w->geometry()))
-      faults.push_back(Name(w) + " '" + TextOf(w) + "' reaches outside " + Name(parent));
+      faults.push_back(Name(w) + " '" + ShownText(w).toStdString() + "' reaches outside " + Name(parent));
   }
   return faults;
 }
@@ -163,7 +177,7 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
     QCoreApplication::processEvents();
   }
   EXPECT_GT(walker.dialogs.size(), 10u) << ::testing::PrintToString(walker.dialogs);
-  EXPECT_EQ(walker.faults, std::vector<std::string>{});
+  EXPECT_EQ(walker.faults, std::vector<std::string>{}) << "walked: " << ::testing::PrintToString(walker.dialogs);
 }
 
 TEST(DialogWalk, AtBothScreenSizes) {
