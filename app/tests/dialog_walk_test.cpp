@@ -133,6 +133,7 @@ protected:
   void SetUp() override {
     if (!std::getenv(kWalkScreen)) GTEST_SKIP() << "run by DialogWalk.AtBothScreenSizes in a process per size";
     ProgramTest::SetUp();
+    setUp_ = true;
     CMapDocument& map = NewMap("Обход");
     for (int lid : {kCadastreLid, kRegulationLid, kForestryLid}) ASSERT_TRUE(map.GetLayer(lid, true)) << lid;
     ASSERT_TRUE(map.SetCurrentLayer(kCadastreLid, true));
@@ -140,10 +141,14 @@ protected:
     ASSERT_TRUE(manager_->CloseDocument(true));
     window_->showMaximized();
   }
+  void TearDown() override {
+    if (setUp_) ProgramTest::TearDown();
+  }
   void EnsureMap() {
     if (!manager_->Document || !manager_->Document->Opened()) ASSERT_TRUE(window_->OpenMap(folder_));
   }
   std::string folder_;
+  bool setUp_ = false;  // skipped outside a walk's own process
 };
 
 TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
