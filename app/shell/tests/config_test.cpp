@@ -139,14 +139,14 @@ TEST_F(Config, NumberForms) {
 }
 
 TEST_F(Config, MissingOrEmptyValuesTakeTheirDefaults) {
-  // A configuration that an earlier run left empty or half written: each value falls back alone.
+  // A configuration that an earlier run left with empty values or half written: each value falls back
+  // alone (an empty file is refused by the reader and asks the first start's question).
   struct Case {
     const char* text;
     const char* what;
   };
   for (const Case& c :
-       {Case{"", "an empty file"},
-        {"{ Paths;\r\n\r\n}\r\n", "no folders"},
+       {Case{"{ Paths;\r\n\r\n}\r\n", "no folders"},
         {"{ Paths;\r\n( MapsRootPath=;\r\n( ReportsPath= ;\r\n( WordTemplatesPath=;\r\n\r\n}\r\n", "empty folders"}}) {
     SCOPED_TRACE(c.what);
     WriteFile(c.text);
