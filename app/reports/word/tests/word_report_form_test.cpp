@@ -203,22 +203,24 @@ TEST_F(WordReportFormTest, ATemplateWithoutImageGetsNoPictureAndTwoPrintsOfAMinu
 
 TEST_F(WordReportFormTest, WhereTheDocumentWentIsSaidInABoxWhenNoProgramShowsIt) {
   Template(para(Bookmark(1, "Own")));
-  for (const bool opens : {true, false}) {
-    SCOPED_TRACE(opens);
-    messages_.clear();
-    opened_.clear();
-    TWordReportForm::SetOpenDocument([this, opens](const fs::path& file) {
-      opened_.push_back(file);
-      return opens;
-    });
-    auto dialog = PickedDialog();
-    RunShown(*dialog, [&] { EXPECT_TRUE(dialog->Print()); });
-    ASSERT_EQ(opened_.size(), 1u);
-    EXPECT_EQ(opened_[0].parent_path(), reports_);
-    const std::vector<std::string> said{"Документът е записан във файла " + opened_[0].string() +
-                                        "\nНяма програма, с която да бъде отворен."};
-    EXPECT_EQ(messages_, opens ? std::vector<std::string>{} : said);
-  }
+  auto dialog = PickedDialog();
+  RunShown(*dialog, [&] {
+    for (const bool opens : {true, false}) {
+      SCOPED_TRACE(opens);
+      messages_.clear();
+      opened_.clear();
+      TWordReportForm::SetOpenDocument([this, opens](const fs::path& file) {
+        opened_.push_back(file);
+        return opens;
+      });
+      EXPECT_TRUE(dialog->Print());
+      ASSERT_EQ(opened_.size(), 1u);
+      EXPECT_EQ(opened_[0].parent_path(), reports_);
+      const std::vector<std::string> said{"Документът е записан във файла " + opened_[0].string() +
+                                          "\nНяма програма, с която да бъде отворен."};
+      EXPECT_EQ(messages_, opens ? std::vector<std::string>{} : said);
+    }
+  });
 }
 
 TEST_F(WordReportFormTest, LinkedFieldsOfTheTemplateTakeTheirFiles) {
