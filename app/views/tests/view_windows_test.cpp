@@ -41,7 +41,7 @@ TEST(ViewWindows, ZoomingPanningAndCentring) {
        {0, -150, 400, 250}},
       {"a tall map in a wide view grows left and right alike",
        vw::FittedAround({10, 0, 20, 40}, 300, 200),
-       {-10, 0, 40, 40}},
+       {-15, 0, 45, 40}},
       {"the view's own shape stays", vw::FittedAround(view, 800, 600), view},
       {"a view without size keeps the window", vw::FittedAround(view, 0, 600), view},
   };

@@ -365,11 +365,13 @@ TEST_F(PravaSheetsTest, TheListShowsEveryRightTheConflictCheckSeesAndIsReadAgain
   EXPECT_EQ(Column(*list, "PersonName"), (QStringList{"", "Иван"}));
   EXPECT_EQ(Column(*list, "DocNomer"), (QStringList{"6", ""}));
 
-  // A right stored while the list is out of sight shows when the list is seen again.
-  window->Pages->setCurrentIndex(0);
+  // A right saved on its own sheet shows when the user comes back to the list by its tab.
+  window_->show();
+  window->NewPravo(land, maria);
+  ASSERT_EQ(ActiveTab(*window), "Право връху имот");
   ASSERT_FALSE(list->PravaSheet->isVisible());
   AddRight(land, maria, 1, 6.0);
-  window->Pages->setCurrentWidget(list->PravaSheet);
+  window->Pages->setCurrentIndex(window->Pages->indexOf(list->PravaSheet));
   ASSERT_TRUE(list->PravaSheet->isVisible());
   EXPECT_EQ(list->Query()->recordCount(), 3);
   EXPECT_TRUE(Column(*list, "PersonName").contains("Мария"));
