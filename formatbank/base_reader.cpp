@@ -122,7 +122,7 @@ TBaseReader::TBaseReader(const std::string& fileName, TProgressMngrBase* progres
 
   if (progress_) {
     progress_->SetInterval(0, static_cast<int>(std::min<std::uintmax_t>(size, std::numeric_limits<int>::max())));
-    progress_->SetMessage("Reading " + fileName);
+    progress_->SetMessage("Четене на файл " + fileName);
     progress_->Show();
   }
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -14,8 +15,9 @@
 
 namespace {
 
-constexpr int kClientWidth = 425;
-constexpr int kClientHeight = 73;
+// The gauge is long enough for the step's text of a reader ("Четене на слой ...") at the window's
+// font; the texts set the rest of the window through its layout.
+constexpr int kProgressGaugeChars = 48;
 const QColor kProgressGaugeColour(0, 0, 128);  // navy
 
 }  // namespace
@@ -24,41 +26,48 @@ TMProgressMngr::TMProgressMngr(QWidget* owner, bool withStop)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), owner_(owner), withStop_(withStop) {
   setObjectName("MProgressMngr");
   setWindowTitle("Продължителен процес...");
-  setFixedSize(kClientWidth, kClientHeight);
   setModal(false);
 
   gaugeProgress = new QProgressBar(this);
   gaugeProgress->setObjectName("gaugeProgress");
-  gaugeProgress->setGeometry(8, 40, 329, 25);
   QPalette palette = gaugeProgress->palette();
   palette.setColor(QPalette::Highlight, kProgressGaugeColour);
   gaugeProgress->setPalette(palette);
   gaugeProgress->setRange(0, 100);
   gaugeProgress->setValue(0);
+  // The share done shows as a percentage on the gauge, whatever the range of the run.
+  gaugeProgress->setTextVisible(true);
+  gaugeProgress->setFormat("%p%");
+  gaugeProgress->setMinimumWidth(fontMetrics().averageCharWidth() * kProgressGaugeChars);
 
   lbDescr = new QLabel("Описание...", this);
   lbDescr->setObjectName("lbDescr");
-  lbDescr->setGeometry(8, 8, 321, 25);
   lbDescr->setWordWrap(true);
+  lbDescr->setMinimumHeight(fontMetrics().height() * 2);
 
   lbTime = new QLabel("Време", this);
   lbTime->setObjectName("lbTime");
-  lbTime->move(344, 8);
-  lbTime->setMinimumWidth(75);
+  lbTime->setMinimumWidth(fontMetrics().horizontalAdvance("00:00:00") + fontMetrics().averageCharWidth());
+  lbTime->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
   bnStop = new QPushButton("Стоп!", this);
   bnStop->setObjectName("bnStop");
-  bnStop->setGeometry(344, 40, 75, 25);
   bnStop->setDefault(true);
   connect(bnStop, &QPushButton::clicked, this, &TMProgressMngr::bnStopClick);
 
-  if (!withStop_) {
-    // Without stop the gauge and the text reach where the button's right edge was.
-    const int right = bnStop->geometry().right();
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(lbDescr, 0, 0);
+  grid->addWidget(lbTime, 0, 1);
+  grid->setColumnStretch(0, 1);
+  if (withStop_) {
+    grid->addWidget(gaugeProgress, 1, 0);
+    grid->addWidget(bnStop, 1, 1);
+  } else {
+    // Without stop the gauge reaches where the button would stand.
     bnStop->hide();
-    gaugeProgress->setFixedWidth(right - gaugeProgress->x() + 1);
-    lbDescr->setFixedWidth(right - lbDescr->x() + 1);
+    grid->addWidget(gaugeProgress, 1, 0, 1, 2);
   }
+  grid->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TMProgressMngr::Show() {
@@ -67,9 +76,13 @@ void TMProgressMngr::Show() {
   stopped_ = false;
   bnStop->setEnabled(true);
   clock_.start();
+  adjustSize();
   const QWidget* centre = owner_ ? owner_->window() : nullptr;
   const QRect area = centre ? centre->frameGeometry() : screen()->availableGeometry();
   move(area.center() - rect().center());
+  // Modal for as long as it shows: its Stop answers while the dialog that began the run waits
+  // modal itself, which would otherwise block the window.
+  if (!isVisible()) setWindowModality(Qt::ApplicationModal);
   show();
 }
 

@@ -90,6 +90,8 @@ TLocator::~TLocator() {
       // Destroyed while running: the panel gets its handlers back whatever the handlers do.
     }
   }
+  for (QLineEdit* box : {leftBox_.data(), rightBox_.data()})
+    if (box) box->removeEventFilter(this);
   delete leftBox_.data();
   delete rightBox_.data();
 }
@@ -596,6 +598,9 @@ void TLocator::DoResize() {
 }
 
 bool TLocator::eventFilter(QObject* watched, QEvent* event) {
+  // The kind of event first: a box being destroyed still sends others, and comparing it with the
+  // boxes would take it for a line edit it no longer is.
+  if (event->type() != QEvent::MouseMove && event->type() != QEvent::KeyPress) return false;
   if (watched != leftBox_ && watched != rightBox_) return false;
   auto* box = static_cast<QLineEdit*>(watched);
   if (event->type() == QEvent::MouseMove) {

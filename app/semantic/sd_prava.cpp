@@ -26,13 +26,18 @@ void checkDates(const TSDPravoData& d) {
     throw ESemanticData("Невалидна дата за край на правото!");
 }
 
-constexpr const char* kPravaWithOwnerAndDoc =
+constexpr const char* kPravaColumns =
     "SELECT pr.ID AS id, pr.PERSON_ID AS person_id, pr.REGDOC AS regdoc, p.Name AS PersonName, p.SubType AS SubType,"
     " pr.REGDATE AS RegDate, pr.ENDDATE AS EndDate, pr.SROK AS PravoSrok, pr.PRAVOTYPE AS PravoType,"
     " pr.VIDS AS VidSobstvenost, pr.CHPART AS ChPart, pr.ZNPART AS ZnPart, d.DOCTYPE AS DocType,"
     " d.DOCNUM AS DocNomer, d.DOCTOM AS DocTom, d.DOCDELO AS DocDelo, d.DOCREG AS DocReg, d.DOCBOOK AS DocBook,"
-    " d.DOCDATE AS DocDate, pr.ENDDATE AS DocEndDate, pr.REGDATE AS DocRegDate, d.IZDATEL AS izdatel_id"
-    " FROM PRAVA pr JOIN Persons p ON p.ID = pr.PERSON_ID JOIN DOCS d ON d.ID = pr.REGDOC"
+    " d.DOCDATE AS DocDate, pr.ENDDATE AS DocEndDate, pr.REGDATE AS DocRegDate, d.IZDATEL AS izdatel_id";
+constexpr const char* kWithOwnerAndDoc =
+    " FROM PRAVA pr JOIN Persons p ON p.ID = pr.PERSON_ID JOIN DOCS d ON d.ID = pr.REGDOC WHERE pr.IMOT_ID = :imot";
+// Every right of the property, as the conflict check counts them: one whose owner or document is
+// missing (an import may leave one so) comes with those columns empty.
+constexpr const char* kWithOwnerOrDocMissing =
+    " FROM PRAVA pr LEFT JOIN Persons p ON p.ID = pr.PERSON_ID LEFT JOIN DOCS d ON d.ID = pr.REGDOC"
     " WHERE pr.IMOT_ID = :imot";
 constexpr const char* kRightsOrder = " ORDER BY pr.PRAVOTYPE, pr.REGDATE, pr.ID";
 
@@ -197,11 +202,16 @@ std::unique_ptr<db::Query> CSDPrava::listOfImot(std::string sql, std::uint32_t i
 }
 
 std::unique_ptr<db::Query> CSDPrava::QueryPravaOfImot(std::uint32_t imotId) {
-  return listOfImot(std::string(kPravaWithOwnerAndDoc) + kRightsOrder, imotId, std::nullopt);
+  return listOfImot(std::string(kPravaColumns) + kWithOwnerAndDoc + kRightsOrder, imotId, std::nullopt);
+}
+
+std::unique_ptr<db::Query> CSDPrava::QueryAllPravaOfImot(std::uint32_t imotId) {
+  return listOfImot(std::string(kPravaColumns) + kWithOwnerOrDocMissing + kRightsOrder, imotId, std::nullopt);
 }
 
 std::unique_ptr<db::Query> CSDPrava::QueryPravaOfImotByType(std::uint32_t imotId, std::int32_t pravotype) {
-  return listOfImot(std::string(kPravaWithOwnerAndDoc) + " AND pr.PRAVOTYPE = :type" + kRightsOrder, imotId, pravotype);
+  return listOfImot(std::string(kPravaColumns) + kWithOwnerAndDoc + " AND pr.PRAVOTYPE = :type" + kRightsOrder, imotId,
+                    pravotype);
 }
 
 std::unique_ptr<db::Query> CSDPrava::QueryOwnersOfImot(std::uint32_t imotId) {

@@ -57,6 +57,9 @@ public:
   // a failure raises ESemanticData.
   std::unique_ptr<db::Query> QueryPravaOfImot(std::uint32_t imotId);
   std::unique_ptr<db::Query> QueryPravaOfImotByType(std::uint32_t imotId, std::int32_t pravotype);
+  // The same columns for every right of the property that the test of a new right counts, also one
+  // whose owner or document row is missing (those columns null).
+  std::unique_ptr<db::Query> QueryAllPravaOfImot(std::uint32_t imotId);
   // person_id, RegDate, PravoType and PersonName of the property's rights, in the same order.
   std::unique_ptr<db::Query> QueryOwnersOfImot(std::uint32_t imotId);
 

@@ -276,7 +276,13 @@ void TBaseMapViewWnd::ShowWindow(const TUWindow& window) {
   Show(shown);
 }
 
-void TBaseMapViewWnd::ShowWholeMap() { ShowWindow(Document->Map.Get_Extent()); }
+void TBaseMapViewWnd::ShowWholeMap() {
+  // The map stands in the middle of the view, its spare room shared by both sides.
+  const TUWindow extent = vw::Showable(Document->Map.Get_Extent());
+  if (!Panel) return ShowWindow(extent);
+  const TDRect r = ClientRect(*Panel);
+  ShowWindow(vw::FittedAround(extent, r.Right - r.Left, r.Bottom - r.Top));
+}
 
 void TBaseMapViewWnd::SetViewWindow(const TUWindow& window) { ShowWindow(window); }
 
@@ -625,7 +631,7 @@ bool TBaseMapViewWnd::InputFixedWindow(TUPoint size, const QString& prompt, TUPo
 
 void TBaseMapViewWnd::BeginRedactionInWindow() {
   TUWindow window{};
-  if (!InputWindow(window, QStringLiteral("[Redaction]"))) return;
+  if (!InputWindow(window, QStringLiteral("[Редакция]"))) return;
   Document->BeginRedaction(window);
 }
 

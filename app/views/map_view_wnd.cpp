@@ -214,7 +214,7 @@ TMapViewWnd::TMapViewWnd(QWidget* owner, CMapDocument* document, CDocManager& ma
   // The enabling runs whenever the application has nothing left to do, as the main window's.
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-      if (!suspended_) AcListUpdate();
+      if (!suspended_ && !closing_) AcListUpdate();
     });
 }
 

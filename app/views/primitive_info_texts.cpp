@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QLocale>
 
+#include "formkit/date_utils.h"
 #include "layerstore/day_number.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
@@ -38,7 +39,7 @@ QString PointLine(const TUPoint& p) { return QString::asprintf("%.3f, %.3f ", p.
 
 QString ShortDate(TDateTime date) {
   const QDate day = QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(date)));
-  return QLocale::system().toString(day, QLocale::ShortFormat);
+  return day.toString(QString::fromLatin1(formkit::kDateDisplayFormat));
 }
 
 // The name of a user-object class, empty when the layer has none of that kind and index.

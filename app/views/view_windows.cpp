@@ -42,6 +42,17 @@ TUWindow Showable(const TUWindow& w) {
   return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
 }
 
+TUWindow FittedAround(const TUWindow& w, double deviceWidth, double deviceHeight) {
+  if (!(deviceWidth > 0) || !(deviceHeight > 0) || !(Width(w) > 0) || !(Height(w) > 0)) return w;
+  const double device = deviceWidth / deviceHeight;
+  if (Width(w) / Height(w) > device) {
+    const double grow = (Width(w) / device - Height(w)) / 2;
+    return {w.XMin, w.YMin - grow, w.XMax, w.YMax + grow};
+  }
+  const double grow = (Height(w) * device - Width(w)) / 2;
+  return {w.XMin - grow, w.YMin, w.XMax + grow, w.YMax};
+}
+
 TUPoint FromSurveyors(double x, double y) { return {y, x}; }
 
 TUWindow RedactionView(const TUWindow& session) {

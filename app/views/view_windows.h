@@ -50,6 +50,9 @@ TUWindow CentredOn(const TUWindow& w, const TUPoint& centre);
 TUWindow Widened(const TUWindow& w, double mx, double my);
 // A window that can be shown: one without width or height grows to the minimum extent.
 TUWindow Showable(const TUWindow& w);
+// The window grown on both sides of its short direction to the aspect (width over height) of the
+// device that shows it, so that it stands in the middle of the view; a device without size keeps it.
+TUWindow FittedAround(const TUWindow& w, double deviceWidth, double deviceHeight);
 
 // The surveyors' axes: X is the northing (world y), Y the easting (world x).
 TUPoint FromSurveyors(double x, double y);

@@ -21,6 +21,7 @@
 #include "edkit/edit_frame.h"
 #include "edkit/form_parts.h"
 #include "edkit/named_widget.h"
+#include "formkit/date_utils.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
@@ -35,7 +36,9 @@ using filter_rules::THit;
 
 constexpr const char* kTagProperty = "tag";
 constexpr int kEditMargin = 8, kEditListWidth = 170, kEditListHeight = 300, kSpeedSize = 22;
-constexpr int kClientWidth = 3 * (kEditListWidth + kSpeedSize + 3 * kEditMargin), kClientHeight = 400;
+// Three columns of a list and its buttons, and room for the page's margins and the tabs' frame.
+constexpr int kClientWidth = 3 * (kEditListWidth + kSpeedSize + 3 * kEditMargin) + 4 * kEditMargin;
+constexpr int kClientHeight = 400;
 // Option bytes of the drawing-options tab.
 constexpr int kSheets = 0, kCrosses = 1, kLineDists = 2, kPnts = 3, kPntsInfos = 4, kArea = 5, kShortPGNums = 6;
 constexpr int kOsovi = 7, kTerenni = 9, kPodrobni = 11, kGS = 13;
@@ -276,7 +279,7 @@ TFiltersEditDlg::TFiltersEditDlg(QWidget* owner) : QDialog(owner) {
   dtpActiveDate = Named(new QDateEdit(time), "dtpActiveDate");
   dtpActiveDate->setGeometry(kEditListWidth + 3 * kEditMargin, 6 * kEditMargin, 220, 22);
   dtpActiveDate->setCalendarPopup(true);
-  dtpActiveDate->setDisplayFormat(QLocale(QLocale::Bulgarian).dateFormat(QLocale::LongFormat));
+  dtpActiveDate->setDisplayFormat(QString::fromLatin1(formkit::kDateDisplayFormat));
   dtpActiveDate->setEnabled(false);
   connect(lbLayerList, &QListWidget::currentRowChanged, this, [this] { ShowDate(); });
   connect(dtpActiveDate, &QDateEdit::dateChanged, this, [this] { DateChanged(); });

@@ -234,7 +234,8 @@ TEST(TokenizerTest, ProgressFollowsTheLines) {
   test::ProgressLog progress;
   const std::string path = WriteBytes("progress.txt", "A\r\nBB\r\nCCC");
   Tokenizer t(path, &progress);
-  EXPECT_EQ(progress.calls, (std::vector<std::string>{"SetInterval 0 10", "SetMessage Reading " + path, "Show"}));
+  EXPECT_EQ(progress.calls,
+            (std::vector<std::string>{"SetInterval 0 10", "SetMessage Четене на файл " + path, "Show"}));
   while (t.GetSymbol(true) != symEOF) {
   }
   EXPECT_EQ(progress.positions, (std::vector<int>{7, 10}));

@@ -379,10 +379,10 @@ TEST(ZemGrammarTest, ProgressNamesEachBlock) {
   test::ErrorList list;
   test::ZemRecorder reader(path, &progress, &list);
   reader.Execute();
-  EXPECT_EQ(progress.calls,
-            (Lines{"SetInterval 0 " + std::to_string(std::filesystem::file_size(path)), "SetMessage Reading " + path,
-                   "Show", "SetMessage Четене на заглавен блок", "SetMessage Четене на слой CADASTER",
-                   "SetMessage Четене на контролен блок CADASTER", "SetMessage Четене на таблица ULIC"}));
+  EXPECT_EQ(progress.calls, (Lines{"SetInterval 0 " + std::to_string(std::filesystem::file_size(path)),
+                                   "SetMessage Четене на файл " + path, "Show", "SetMessage Четене на заглавен блок",
+                                   "SetMessage Четене на слой CADASTER", "SetMessage Четене на контролен блок CADASTER",
+                                   "SetMessage Четене на таблица ULIC"}));
   EXPECT_EQ(progress.positions.back(), static_cast<int>(std::filesystem::file_size(path)));
 }
 

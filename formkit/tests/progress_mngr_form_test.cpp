@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -113,12 +114,42 @@ TEST_F(ProgressWindow, StopDuringARunEndsItAtTheNextPoll) {
   EXPECT_LT(done, 1000000);
 }
 
+TEST_F(ProgressWindow, TheGaugeShowsTheShareDoneAndTheStepItsWholeText) {
+  TMProgressMngr window(&owner, true);
+  window.SetInterval(0, 400);
+  const std::string step = "Четене на слой КАДАСТЪР ДЕЙСТВИТЕЛЕН от файла /home/geodezist/Карти/68134.cad";
+  window.SetMessage(step);
+  window.Show();
+  window.SetProgress(100);
+  EXPECT_EQ(window.gaugeProgress->text(), "25%");
+  EXPECT_TRUE(window.gaugeProgress->isTextVisible());
+  const QRect needed = window.lbDescr->fontMetrics().boundingRect(QRect(0, 0, window.lbDescr->width(), 10000),
+                                                                  Qt::TextWordWrap, window.lbDescr->text());
+  EXPECT_LE(needed.height(), window.lbDescr->height()) << "the step's text is not cut";
+  EXPECT_GE(window.lbTime->width(), window.lbTime->fontMetrics().horizontalAdvance("00:00:00"));
+  window.Hide();
+}
+
+TEST_F(ProgressWindow, WhileAModalDialogWaitsTheWindowIsTheOneTheUserReaches) {
+  // The dialog that began the run waits modal, as the import dialog does; its Stop must answer.
+  QDialog dialog;
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+  TMProgressMngr window(&dialog, true);
+  window.Show();
+  EXPECT_EQ(QApplication::activeModalWidget(), &window);
+  EXPECT_TRUE(window.bnStop->isEnabled());
+  window.Hide();
+  EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+  dialog.hide();
+}
+
 TEST_F(ProgressWindow, WithoutStopTheButtonIsHiddenAndTheGaugeWidened) {
   TMProgressMngr window(&owner, false);
   window.Show();
   EXPECT_FALSE(window.bnStop->isVisible());
-  EXPECT_EQ(window.gaugeProgress->geometry().right(), 344 + 75 - 1);
-  EXPECT_EQ(window.lbDescr->geometry().right(), 344 + 75 - 1);
+  EXPECT_EQ(window.gaugeProgress->geometry().right(), window.lbTime->geometry().right());
   QTest::keyClick(&window, Qt::Key_Escape);  // no question: nothing to stop
   QCloseEvent close;
   QApplication::sendEvent(&window, &close);

@@ -28,7 +28,8 @@ std::string Field::displayText() const {
   const Value& v = dataSet_->fieldValue(position_);
   if (v.isNull()) return {};
   switch (type()) {
-    case FieldType::Boolean: return v.asBool() ? "True" : "False";
+    // Shown to the user, so in the program's language; the stored value stays a number.
+    case FieldType::Boolean: return v.asBool() ? "Да" : "Не";
     case FieldType::Date: return formatDayNumber(v.asDouble(), false);
     case FieldType::DateTime: return formatDayNumber(v.asDouble(), true);
     case FieldType::Float: return formatDouble(v.asDouble());

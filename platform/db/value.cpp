@@ -85,8 +85,9 @@ double Value::convertToDouble() const {
 bool Value::asBool() const {
   if (kind() == Kind::Text) {
     const std::string_view s = trimmed(std::get<std::string>(data_));
-    if (s == "True" || s == "true" || s == "TRUE") return true;
-    if (s == "False" || s == "false" || s == "FALSE" || s.empty()) return false;
+    // The texts a grid shows for a flag read back as the flag.
+    if (s == "True" || s == "true" || s == "TRUE" || s == "Да") return true;
+    if (s == "False" || s == "false" || s == "FALSE" || s == "Не" || s.empty()) return false;
   }
   return asDouble() != 0.0;
 }

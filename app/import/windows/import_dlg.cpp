@@ -147,15 +147,12 @@ bool TImportDlg::acImportExecute() {
 bool TImportDlg::MakeNewMap(const formatbank::TCadZemHeader& header) {
   CMapDocument* document = NewDocumentFromHeader(documents_, header);
   if (!document) return false;
+  // Every format the same way: the user sees the attributes the header gives and completes them.
   TLayerCreatePrms params;
-  if (!document->Name.empty() && document->EKNM != 0) {
-    params = TLayerCreatePrms{0, 0.001, 0.001, 0, 0};
-  } else {
-    TMapPropsDlg props(this, &params, document, document->Configuration());
-    if (props.exec() != QDialog::Accepted) {
-      documents_.CloseDocument(false);
-      return false;
-    }
+  TMapPropsDlg props(this, &params, document, document->Configuration());
+  if (props.exec() != QDialog::Accepted) {
+    documents_.CloseDocument(false);
+    return false;
   }
   try {
     WaitCursor busy;

@@ -25,7 +25,10 @@ constexpr const char* kTitles[TImportErrorsDlg::kPages][4] = {
     {"Ниво на сериозност", "Слой", "Грешка", "Ред"},
     {"Ниво на сериозност", "Таблица", "Грешка", "Ред"},
 };
-constexpr int kWidths[TImportErrorsDlg::kPages][4] = {{118, 106, 115, 156}, {84, 103, 319, 54}, {100, 103, 292, 64}};
+// The window's first size in characters and lines of its font; the columns take their texts' widths.
+constexpr int kErrorsDialogChars = 96;
+constexpr int kErrorsDialogLines = 26;
+constexpr int kErrorsRowPadding = 4;
 constexpr const char* kPageNames[TImportErrorsDlg::kPages][2] = {
     {"TSSyn", "Синтактични"}, {"TSGr", "Графични"}, {"TSSem", "Семантични"}};
 constexpr const char* kGridNames[TImportErrorsDlg::kPages] = {"gridSynt", "gridGraph", "gridSem"};
@@ -85,14 +88,14 @@ TImportErrorsDlg::TImportErrorsDlg(QWidget* owner, const std::string& fileName) 
   label1->setObjectName("Label1");
   CBFilter = new QComboBox(this);
   CBFilter->setObjectName("CBFilter");
-  CBFilter->setFixedWidth(145);
   for (const char* item : {"Всички", "Без съобщения", "Без предупреждения", "Фатални грешки"})
     CBFilter->addItem(QString::fromUtf8(item));
+  CBFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   auto* label5 = new QLabel(QString::fromUtf8("Време за импорт:"), this);
   label5->setObjectName("Label5");
   lbTime = new QLabel(QString::fromUtf8("0 мин"), this);
   lbTime->setObjectName("lbTime");
-  lbTime->setMinimumWidth(64);
+  lbTime->setMinimumWidth(lbTime->fontMetrics().horizontalAdvance("00:00:00 мин"));
   QFont bold = lbTime->font();
   bold.setBold(true);
   lbTime->setFont(bold);
@@ -117,10 +120,10 @@ TImportErrorsDlg::TImportErrorsDlg(QWidget* owner, const std::string& fileName) 
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
-    grid->verticalHeader()->setDefaultSectionSize(16);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + kErrorsRowPadding);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->horizontalHeader()->setSectionsClickable(true);
-    for (int c = 0; c < 4; ++c) grid->setColumnWidth(c, kWidths[p][c]);
+    grid->horizontalHeader()->setStretchLastSection(true);
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this, p](int column) { TitleClicked(p, column); });
     auto* bottom = new QHBoxLayout;
@@ -146,7 +149,8 @@ TImportErrorsDlg::TImportErrorsDlg(QWidget* owner, const std::string& fileName) 
   buttons->addStretch();
   buttons->addWidget(bnClose);
   layout->addLayout(buttons);
-  setFixedSize(576, 361);
+  const QFontMetrics metrics = fontMetrics();
+  resize(metrics.averageCharWidth() * kErrorsDialogChars, metrics.height() * kErrorsDialogLines);
 
   connect(CBFilter, &QComboBox::currentIndexChanged, this, [this] { FillPage(Pages->currentIndex()); });
   connect(Pages, &QTabWidget::currentChanged, this, [this](int page) { FillPage(page); });
@@ -190,6 +194,8 @@ void TImportErrorsDlg::FillPage(int page) {
     if (SeverityOf(page, i) >= least) shown.push_back(i);
   Counts[page]->setText(QString::number(shown.size()));
   models_[page]->Refresh();
+  // Each column as wide as its title or its widest text, so that nothing shows cut.
+  Grids[page]->resizeColumnsToContents();
   Grids[page]->scrollToTop();
 }
 

@@ -199,7 +199,8 @@ TRepSkicaDlg::TRepSkicaDlg(QWidget* owner, bool isSgrada, CSDReportServicesImp& 
   buttons->addStretch();
   for (QPushButton* button : {BPrintPreview, BPrint, BClose}) buttons->addWidget(button);
   layout->addLayout(buttons);
-  setFixedSize(386, 441);
+  // As large as its texts need and no larger.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(BPolyChoose, &QPushButton::clicked, this, [this] {
     FChoice = FIsSgrada ? kPickSgrada : kPickImot;

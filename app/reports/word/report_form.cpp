@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QMimeDatabase>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QTableWidget>
@@ -22,6 +24,8 @@
 #include "app/reports/word/map_reports.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/map_document.h"
+#include "app/shell/framework/doc_frame_base.h"
+#include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/file_names.h"
 #include "app/shell/structured_text/si_record.h"
 #include "layerstore/prim_kind.h"
@@ -41,12 +45,25 @@ std::string Formatted(const char* format, const std::string& text) {
   return out;
 }
 
+// Whether the desktop names a program for the file's type; asking it starts no program.
+bool DesktopHasProgramFor(const std::filesystem::path& file) {
+  const QString type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(file.string())).name();
+  QProcess query;
+  query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+  if (!query.waitForStarted() || !query.waitForFinished()) return false;
+  return query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
 TWordReportForm::OpenDocument& Opener() {
   static TWordReportForm::OpenDocument open = [](const std::filesystem::path& file) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    return DesktopHasProgramFor(file) &&
+           QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
   };
   return open;
 }
+
+constexpr const char* kReportSavedIn = "Документът е записан във файла ";
+constexpr const char* kNoProgramForReport = "\nНяма програма, с която да бъде отворен.";
 
 // Restores the cursor however the print ends.
 class HourglassCursor {
@@ -248,7 +265,12 @@ bool TWordReportForm::Print() {
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = MakeReportFilePath(folder, CurrentDateTime(), ".docx");
     report_.SaveAs(file);
-    if (Opener()) Opener()(file);
+    // Where the document went is said in any case; a box says it when no program shows the document.
+    const bool opened = Opener() && Opener()(file);
+    if (CDocFrameBase* frame = ReportServices.Documents().Frame) frame->ShowStatusText(kReportSavedIn + file.string());
+    if (!opened)
+      MessageBoxes::Show(kReportSavedIn + file.string() + kNoProgramForReport, "Информация",
+                         MessageBoxes::MB_OK | MessageBoxes::MB_ICONINFORMATION);
     return true;
   } catch (const std::exception& e) {
     report_.Close();

@@ -54,8 +54,9 @@ public:
   // The print button: makes, saves and opens the document; false (the message shown) on a failure.
   virtual bool Print();
 
-  // How the saved document is opened; the desktop's program unless replaced. Gives the one before.
-  using OpenDocument = std::function<void(const std::filesystem::path& file)>;
+  // How the saved document is opened: the desktop's program for its type unless replaced; false
+  // when there is none. Gives the one before.
+  using OpenDocument = std::function<bool(const std::filesystem::path& file)>;
   static OpenDocument SetOpenDocument(OpenDocument open);
 
   const TWordTmlCfg& Template() const { return template_; }

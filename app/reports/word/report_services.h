@@ -132,6 +132,7 @@ public:
   bool GetLastWindow(TUWindow& window) override;
   std::string GetSDName() override;
   CMapDocument* GetDocument() override { return &document_; }
+  CDocManager& Documents() { return manager_; }
 
   // The primitive's kind and Info, or none.
   void SetLastPrimitive(TPrimitive* primitive);

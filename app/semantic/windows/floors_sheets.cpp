@@ -26,6 +26,7 @@
 #include "app/semantic/windows/multi_copy_dlg.h"
 #include "app/semantic/windows/record_boxes.h"
 #include "app/shell/helpers/error_box.h"
+#include "formkit/date_utils.h"
 #include "platform/db/query.h"
 #include "utils/message_box.h"
 #include "utils/qt_text.h"
@@ -160,7 +161,8 @@ void TFloorsListSheetDlg::ShowFloors(std::int32_t imotId) {
     etaj->setData(kIdRole, static_cast<int>(floors->fieldByName("ID").asInt()));
     const double begDate = floors->fieldByName("Begdate").asDate();
     // The date is shown only: it cannot be selected for editing.
-    auto* date = new QTableWidgetItem(QLocale().toString(boxes::DateOfDay(begDate), QLocale::ShortFormat));
+    auto* date =
+        new QTableWidgetItem(boxes::DateOfDay(begDate).toString(QString::fromLatin1(formkit::kDateDisplayFormat)));
     date->setFlags(Qt::ItemIsEnabled);
     gridFloors->setItem(row, kEtajColumn, etaj);
     gridFloors->setItem(row, kNameColumn, new QTableWidgetItem(QtText(floors->fieldByName("Name").asString())));

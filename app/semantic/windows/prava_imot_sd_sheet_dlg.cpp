@@ -136,6 +136,7 @@ TPravaImotSDSheetDlg::TPravaImotSDSheetDlg(QWidget* owner, CDocViewBase* hostVie
   gridPrava->setSelectionBehavior(QAbstractItemView::SelectRows);
   gridPrava->setSelectionMode(QAbstractItemView::SingleSelection);
   gridPrava->installEventFilter(this);
+  PravaSheet->installEventFilter(this);
   gridPrava->Model()->SetGetText("PravoType", &PravoTypeGetText);
   gridPrava->Model()->SetGetText("DocType", &DocTypeGetText);
   gridPrava->Model()->SetGetText("RegDate", &RegDateGetText);
@@ -224,7 +225,7 @@ void TPravaImotSDSheetDlg::acRefreshExecute() {
   gridPrava->SetDataSet(nullptr);
   query_.reset();
   try {
-    query_ = cadaster_->Prava().QueryPravaOfImot(static_cast<std::uint32_t>(imotId_));
+    query_ = cadaster_->Prava().QueryAllPravaOfImot(static_cast<std::uint32_t>(imotId_));
   } catch (const std::exception&) {
     // The list stays empty; the sheet says nothing more.
   }
@@ -279,6 +280,8 @@ void TPravaImotSDSheetDlg::btnCopyFromImotClick() {
 }
 
 bool TPravaImotSDSheetDlg::eventFilter(QObject* watched, QEvent* event) {
+  // A right saved on its own sheet meanwhile shows as soon as the list is seen again.
+  if (watched == PravaSheet && event->type() == QEvent::Show && imotId_ != 0) acRefreshExecute();
   if (watched == gridPrava && sheets::IsEnter(event)) {
     ActionListUpdate();
     if (acGotoPravo->isEnabled()) acGotoPravo->trigger();

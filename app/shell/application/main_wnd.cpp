@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -515,6 +516,14 @@ void TMainWnd::RemoveViewMenuItem(CDocViewBase* view, int index) {
   const QList<QAction*> items = viewsToolbar_->actions();
   if (index < 0 || index >= items.size()) return;
   delete items[index];
+}
+
+void TMainWnd::DestroyViewWindows() {
+  // One document at a time: every view window of the area is of the document that goes.
+  std::vector<QPointer<QMdiSubWindow>> doomed;
+  for (QMdiSubWindow* child : mdiArea_->findChildren<QMdiSubWindow*>())
+    if (child->mdiArea() == mdiArea_ && dynamic_cast<CDocViewBase*>(child->widget())) doomed.emplace_back(child);
+  for (const QPointer<QMdiSubWindow>& child : doomed) delete child.data();
 }
 
 void TMainWnd::CheckViewMenuItem(CDocViewBase* view) {

@@ -72,6 +72,7 @@ public:
   void EnableControls(bool enable) override;
   void AddViewMenuItem(CDocViewBase* view, int number) override;
   void RemoveViewMenuItem(CDocViewBase* view, int index) override;
+  void DestroyViewWindows() override;
   void CheckViewMenuItem(CDocViewBase* view) override;
 
   // The layer database's sweeps: the gauge follows, the stop button answers once.

@@ -24,6 +24,9 @@ namespace {
 constexpr short kRememberedKinds[] = {1, 3, 4, 5, 6, 8};
 constexpr double kDefaultMinIntersectionArea = 0.1;
 constexpr double kDefaultMinDx = 1000.0;
+// The program's own folders beside it.
+constexpr const char* kConfigReportsFolder = "Reports";
+constexpr const char* kConfigTemplatesFolder = "Templates";
 
 [[noreturn]] void NotANumber(std::string_view value, std::string_view key) {
   throw EMapDocument("'" + std::string(value) + "' не е валидно число, атрибут '" + std::string(key) + "'");
@@ -125,8 +128,16 @@ void CConfig::CPrimPropsLast::ResetDefaults() {
 CConfig::CConfig(fs::path programFolder) : programFolder_(programFolder.lexically_normal()) {}
 
 CConfig::~CConfig() {
-  // The closing save writes settings nobody changed; it never replaces a file that could not be read.
-  if (!unreadable_) Save();
+  // The closing save writes settings nobody changed; it never replaces a file that could not be read,
+  // and writes nothing for settings that were neither read nor taken as the defaults (the user
+  // refused them and the program ends).
+  if (settled_ && !unreadable_) Save();
+}
+
+fs::path CConfig::DefaultMapsRoot() const {
+  // The maps live in the user's home as they lived on the system drive of the desktop world.
+  const char* home = std::getenv("HOME");
+  return (home && *home ? fs::path(home) : programFolder_) / "TarvixMaps";
 }
 
 bool CConfig::Load() {
@@ -148,8 +159,9 @@ bool CConfig::Load() {
     int pixMin;
     double minDx;
   };
-  Options options{MinIntersectionArea, PanelColor, LocatorHint, LocatorCoords, PixMin, MinDx};
-  std::map<short, CPrimPropsLast::PRIM_SELECTED> last = LastSelected.Entries;
+  // Each value the file lacks takes its default, whatever this object held before.
+  Options options{kDefaultMinIntersectionArea, kButtonFaceColor, false, false, 0, kDefaultMinDx};
+  std::map<short, CPrimPropsLast::PRIM_SELECTED> last = CPrimPropsLast().Entries;
   try {
     const CSISection& other = root.FindSection("Other");
     if (!other.IsInvalid()) {
@@ -184,9 +196,14 @@ bool CConfig::Load() {
   }
 
   const CSISection& paths = root.FindSection("Paths");
-  MapsRootPath = FolderText(ExpandProgramPath(paths.FindRecord("MapsRootPath").GetValue(), programFolder_));
-  ReportsPath = FolderText(ExpandProgramPath(paths.FindRecord("ReportsPath").GetValue(), programFolder_));
-  WordTemplatesPath = FolderText(ExpandProgramPath(paths.FindRecord("WordTemplatesPath").GetValue(), programFolder_));
+  // A folder the file lacks or leaves empty is the default one: an empty folder has no place to go.
+  const auto folderOr = [&](const char* key, const fs::path& fallback) {
+    const std::string stored = paths.FindRecord(key).GetValue();
+    return FolderText(trimmed(stored).empty() ? fallback : ExpandProgramPath(stored, programFolder_));
+  };
+  MapsRootPath = folderOr("MapsRootPath", DefaultMapsRoot());
+  ReportsPath = folderOr("ReportsPath", programFolder_ / kConfigReportsFolder);
+  WordTemplatesPath = folderOr("WordTemplatesPath", programFolder_ / kConfigTemplatesFolder);
   DisplayBundles = LocalPath(paths.FindRecord("DisplayBundles").GetValue(), programFolder_).string();
   PrintBundles = LocalPath(paths.FindRecord("PrintBundles").GetValue(), programFolder_).string();
   MinIntersectionArea = options.minIntersectionArea;
@@ -212,6 +229,7 @@ bool CConfig::Load() {
     ++index;
   }
   unreadable_ = false;
+  settled_ = true;
   return true;
 }
 
@@ -268,16 +286,15 @@ bool CConfig::Save() {
     return false;
   }
   unreadable_ = false;
+  settled_ = true;
   return true;
 }
 
 void CConfig::SetDefaults() {
-  // The maps live in the user's home as they lived on the system drive of the desktop world.
-  const char* home = std::getenv("HOME");
-  const fs::path homeFolder = home && *home ? fs::path(home) : programFolder_;
-  MapsRootPath = FolderText(homeFolder / "TarvixMaps");
-  ReportsPath = FolderText(programFolder_ / "Reports");
-  WordTemplatesPath = FolderText(programFolder_ / "Templates");
+  settled_ = true;
+  MapsRootPath = FolderText(DefaultMapsRoot());
+  ReportsPath = FolderText(programFolder_ / kConfigReportsFolder);
+  WordTemplatesPath = FolderText(programFolder_ / kConfigTemplatesFolder);
   MinIntersectionArea = kDefaultMinIntersectionArea;
   PanelColor = kButtonFaceColor;
   LocatorHint = false;

@@ -46,7 +46,7 @@ public:
   CConfig& operator=(const CConfig&) = delete;
 
   // False, changing nothing, when the file cannot be read or holds a value that is no number;
-  // ErrorText tells why.
+  // ErrorText tells why. A value the file lacks (or a folder it leaves empty) takes its default.
   bool Load();
   // False when the file could not be written; ErrorText tells why.
   bool Save();
@@ -81,8 +81,11 @@ public:
 private:
   CSISection Build();  // stamps the running version into every known map
 
+  std::filesystem::path DefaultMapsRoot() const;
+
   std::filesystem::path programFolder_;
   bool unreadable_ = false;
+  bool settled_ = false;  // read from the file or taken as the defaults
   std::vector<CSISection> skippedMaps_;
   std::string error_;
 };

@@ -43,6 +43,9 @@ public:
   virtual void EnableControls(bool enable) {}
   virtual void AddViewMenuItem(CDocViewBase* view, int number) {}
   virtual void RemoveViewMenuItem(CDocViewBase* view, int index) {}
+  // Frees now the windows of the views of the document that goes, also those closed before whose
+  // deletion waits for the event loop: they would still run against the freed document.
+  virtual void DestroyViewWindows() {}
   virtual void CheckViewMenuItem(CDocViewBase* view) {}
   // The active map view, or a new one made, registered and shown; null when there can be none.
   virtual CDocViewBase* ActiveOrNewMapView() { return nullptr; }

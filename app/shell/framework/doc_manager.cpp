@@ -41,7 +41,9 @@ bool CDocManager::CloseDocument(bool force) {
   for (auto it = views.rbegin(); it != views.rend(); ++it) (*it)->Close();
   if ((!force && !Views.empty()) || !Document->CanClose()) return false;
   if (!SetFrameDocument(nullptr, force)) return false;
-  Views.clear();
+  // A view that refused a forced close leaves the frame's lists too.
+  while (!Views.empty()) RemoveView(Views.back());
+  if (Frame) Frame->DestroyViewWindows();
   if (Document->Opened()) {
     try {
       Document->SaveAttributes();

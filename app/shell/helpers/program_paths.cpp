@@ -27,11 +27,7 @@ fs::path LocalPath(std::string_view stored, const fs::path& base) {
   return path.lexically_normal();
 }
 
-std::string StoredPath(const fs::path& local) {
-  std::string text = local.generic_string();
-  std::replace(text.begin(), text.end(), '/', '\\');
-  return text;
-}
+std::string StoredPath(const fs::path& local) { return local.generic_string(); }
 
 fs::path ExpandProgramPath(std::string_view stored, const fs::path& programFolder) {
   const bool glued = stored.size() > 1 && stored[0] == '.' && stored[1] != '.' && stored[1] != '\\' && stored[1] != '/';
@@ -50,9 +46,9 @@ std::string MakeProgramRelativePath(const fs::path& local, const fs::path& progr
     if (step == path.end() || *step != part) return StoredPath(path);
     ++step;
   }
-  // The empty last element of a folder path gives its trailing backslash.
+  // The empty last element of a folder path gives its trailing separator.
   std::string relative = ".";
-  for (; step != path.end(); ++step) relative += '\\', relative += step->string();
+  for (; step != path.end(); ++step) relative += '/', relative += step->string();
   return relative;
 }
 

@@ -25,16 +25,24 @@ std::string LastSelectedText(const std::string& first) {
   return text + "\r\n}\r\n";
 }
 
-std::string Golden() {
-  return "{ Paths;\r\n( MapsRootPath=\\\\srv\\\\TarvixMaps\\\\;\r\n( ReportsPath=.\\\\Reports\\\\;\r\n"
-         "( WordTemplatesPath=.\\\\Шаблони\\\\;\r\n( DisplayBundles=;\r\n( "
-         "PrintBundles=\\\\srv\\\\b\\\\Print.ini;\r\n\r\n}\r\n"
-         "{ Other;\r\n( MinIntersectionArea=0.1;\r\n( PanelColor=8000000F;\r\n( LocatorHint=1;\r\n"
-         "( LocatorCoords=0;\r\n( PixMin=3;\r\n( MinDx=1000.00;\r\n\r\n}\r\n" +
-         LastSelectedText("{ 1;\r\n( Group=2;\r\n( UserIndex=14;\r\n\r\n}\r\n") +
-         "{ Maps;\r\n{ 0;\r\n( Name=София;\r\n( EKNM=68134;\r\n( Creation=12.3.2004;\r\n"
-         "( Path=\\\\srv\\\\TarvixMaps\\\\Sofia\\\\;\r\n( InternalNumber=0;\r\n( ProgVersion=" +
-         GetProgramVersion() + ";\r\n( Zona=9;\r\n( PostCode=;\r\n\r\n}\r\n\r\n}\r\n";
+// A whole configuration; its paths as the program writes them on Linux, or with the backslashes of
+// its Windows versions, which read the same.
+std::string Golden(bool backslashes = false) {
+  std::string text =
+      "{ Paths;\r\n( MapsRootPath=/srv/TarvixMaps/;\r\n( ReportsPath=./Reports/;\r\n"
+      "( WordTemplatesPath=./Шаблони/;\r\n( DisplayBundles=;\r\n( "
+      "PrintBundles=/srv/b/Print.ini;\r\n\r\n}\r\n"
+      "{ Other;\r\n( MinIntersectionArea=0.1;\r\n( PanelColor=8000000F;\r\n( LocatorHint=1;\r\n"
+      "( LocatorCoords=0;\r\n( PixMin=3;\r\n( MinDx=1000.00;\r\n\r\n}\r\n" +
+      LastSelectedText("{ 1;\r\n( Group=2;\r\n( UserIndex=14;\r\n\r\n}\r\n") +
+      "{ Maps;\r\n{ 0;\r\n( Name=София;\r\n( EKNM=68134;\r\n( Creation=12.3.2004;\r\n"
+      "( Path=/srv/TarvixMaps/Sofia/;\r\n( InternalNumber=0;\r\n( ProgVersion=" +
+      GetProgramVersion() + ";\r\n( Zona=9;\r\n( PostCode=;\r\n\r\n}\r\n\r\n}\r\n";
+  if (!backslashes) return text;
+  // Only the paths' separators: the escaped backslash of the structured text.
+  std::string windows;
+  for (const char c : text) windows += c == '/' ? std::string("\\\\") : std::string(1, c);
+  return windows;
 }
 
 class Config : public ScratchFolderTest {
@@ -61,31 +69,34 @@ protected:
 };
 
 TEST_F(Config, ReadsAndWritesTheFileByteForByte) {
-  WriteFile(Golden());
-  {
-    CConfig config(dir_);
-    ASSERT_TRUE(config.Load()) << config.ErrorText();
-    EXPECT_EQ(config.MapsRootPath, "/srv/TarvixMaps/");
-    EXPECT_EQ(config.ReportsPath, Folder("Reports"));
-    EXPECT_EQ(config.WordTemplatesPath, Folder("Шаблони"));
-    EXPECT_EQ(config.DisplayBundles, "");
-    EXPECT_EQ(config.PrintBundles, "/srv/b/Print.ini");
-    EXPECT_DOUBLE_EQ(config.MinIntersectionArea, 0.1);
-    EXPECT_EQ(config.PanelColor, CConfig::kButtonFaceColor);
-    EXPECT_TRUE(config.LocatorHint);
-    EXPECT_FALSE(config.LocatorCoords);
-    EXPECT_EQ(config.PixMin, 3);
-    EXPECT_DOUBLE_EQ(config.MinDx, 1000.0);
-    EXPECT_EQ(config.LastSelected.GetLastGroup(1), 2);
-    EXPECT_EQ(config.LastSelected.GetLastUserIndex(1), 14);
-    ASSERT_EQ(config.Maps.size(), 1u);
-    EXPECT_EQ(config.Maps[0]->Name, "София");
-    EXPECT_EQ(config.Maps[0]->Path, "/srv/TarvixMaps/Sofia/");
-    EXPECT_EQ(config.Maps[0]->Creation, db::toDayNumber({2004, 3, 12}));
-    fs::remove(dir_ / "Trv2004.cfg");
-  }  // written when the configuration goes, even unchanged
-  EXPECT_EQ(ReadFile(), Golden());
-  EXPECT_TRUE(shown_.empty());
+  for (const bool backslashes : {false, true}) {
+    SCOPED_TRACE(backslashes ? "Windows paths" : "Linux paths");
+    WriteFile(Golden(backslashes));
+    {
+      CConfig config(dir_);
+      ASSERT_TRUE(config.Load()) << config.ErrorText();
+      EXPECT_EQ(config.MapsRootPath, "/srv/TarvixMaps/");
+      EXPECT_EQ(config.ReportsPath, Folder("Reports"));
+      EXPECT_EQ(config.WordTemplatesPath, Folder("Шаблони"));
+      EXPECT_EQ(config.DisplayBundles, "");
+      EXPECT_EQ(config.PrintBundles, "/srv/b/Print.ini");
+      EXPECT_DOUBLE_EQ(config.MinIntersectionArea, 0.1);
+      EXPECT_EQ(config.PanelColor, CConfig::kButtonFaceColor);
+      EXPECT_TRUE(config.LocatorHint);
+      EXPECT_FALSE(config.LocatorCoords);
+      EXPECT_EQ(config.PixMin, 3);
+      EXPECT_DOUBLE_EQ(config.MinDx, 1000.0);
+      EXPECT_EQ(config.LastSelected.GetLastGroup(1), 2);
+      EXPECT_EQ(config.LastSelected.GetLastUserIndex(1), 14);
+      ASSERT_EQ(config.Maps.size(), 1u);
+      EXPECT_EQ(config.Maps[0]->Name, "София");
+      EXPECT_EQ(config.Maps[0]->Path, "/srv/TarvixMaps/Sofia/");
+      EXPECT_EQ(config.Maps[0]->Creation, db::toDayNumber({2004, 3, 12}));
+      fs::remove(dir_ / "Trv2004.cfg");
+    }  // written when the configuration goes, even unchanged, with the paths as Linux writes them
+    EXPECT_EQ(ReadFile(), Golden());
+    EXPECT_TRUE(shown_.empty());
+  }
 }
 
 TEST_F(Config, NumberForms) {
@@ -127,22 +138,40 @@ TEST_F(Config, NumberForms) {
   EXPECT_EQ(red.PanelColor, 255);
 }
 
-TEST_F(Config, MissingPartsKeepOrTakeTheirDefaults) {
-  WriteFile("{ Paths;\r\n\r\n}\r\n");
-  CConfig bare(dir_);
-  bare.MinDx = 7;
-  ASSERT_TRUE(bare.Load());
-  EXPECT_EQ(bare.MinDx, 7) << "without the section the options stay";
-  EXPECT_EQ(bare.PanelColor, 0);
-  EXPECT_EQ(bare.ReportsPath, "") << "a missing path is empty";
+TEST_F(Config, MissingOrEmptyValuesTakeTheirDefaults) {
+  // A configuration that an earlier run left with empty values or half written: each value falls back
+  // alone (an empty file is refused by the reader and asks the first start's question).
+  struct Case {
+    const char* text;
+    const char* what;
+  };
+  for (const Case& c :
+       {Case{"{ Paths;\r\n\r\n}\r\n", "no folders"},
+        {"{ Paths;\r\n( MapsRootPath=;\r\n( ReportsPath= ;\r\n( WordTemplatesPath=;\r\n\r\n}\r\n", "empty folders"}}) {
+    SCOPED_TRACE(c.what);
+    WriteFile(c.text);
+    CConfig bare(dir_);
+    bare.MinDx = 7;
+    bare.PanelColor = 5;
+    ASSERT_TRUE(bare.Load()) << bare.ErrorText();
+    EXPECT_EQ(bare.MinDx, 1000.0) << "without the section the options take their defaults";
+    EXPECT_EQ(bare.PanelColor, CConfig::kButtonFaceColor);
+    EXPECT_EQ(bare.ReportsPath, Folder("Reports"));
+    EXPECT_EQ(bare.WordTemplatesPath, Folder("Templates"));
+    EXPECT_TRUE(bare.MapsRootPath.ends_with("/TarvixMaps/")) << bare.MapsRootPath;
+    EXPECT_EQ(bare.LastSelected.Entries.size(), 6u);
+  }
 
-  WriteFile("{ Other;\r\n( PixMin=2;\r\n\r\n}\r\n");
+  WriteFile("{ Paths;\r\n( ReportsPath=./Справки/;\r\n\r\n}\r\n{ Other;\r\n( PixMin=2;\r\n\r\n}\r\n");
   CConfig other(dir_);
   ASSERT_TRUE(other.Load());
+  EXPECT_EQ(other.PixMin, 2);
   EXPECT_EQ(other.MinDx, 1000.0);
   EXPECT_DOUBLE_EQ(other.MinIntersectionArea, 0.1);
   EXPECT_EQ(other.PanelColor, CConfig::kButtonFaceColor);
   EXPECT_FALSE(other.LocatorHint);
+  EXPECT_EQ(other.ReportsPath, Folder("Справки")) << "a value given stays";
+  EXPECT_EQ(other.WordTemplatesPath, Folder("Templates"));
 
   CConfig defaults(dir_);
   defaults.DisplayBundles = "/x/d.ini";
@@ -168,10 +197,9 @@ TEST_F(Config, LastSelectedPrimitivesOnlyForKindsThatHaveAnEntry) {
 
 TEST_F(Config, AKnownMapThatCannotBeReadIsShownSkippedAndKept) {
   const std::string bad = "{ 0;\r\n( Name=Стара;\r\n( EKNM=1;\r\n( Creation=1.1.2000;\r\n( Zona=4;\r\n\r\n}\r\n";
-  WriteFile(
-      "{ Maps;\r\n" + bad +
-      "{ 1;\r\n( Name=Нова;\r\n( EKNM=2;\r\n( Creation=1.1.2000;\r\n( Zona=0;\r\n( Path=.\\\\maps\\\\n;\r\n\r\n}\r\n"
-      "\r\n}\r\n");
+  WriteFile("{ Maps;\r\n" + bad +
+            "{ 1;\r\n( Name=Нова;\r\n( EKNM=2;\r\n( Creation=1.1.2000;\r\n( Zona=0;\r\n( Path=./maps/n;\r\n\r\n}\r\n"
+            "\r\n}\r\n");
   {
     CConfig config(dir_);
     ASSERT_TRUE(config.Load());
@@ -222,6 +250,14 @@ TEST_F(Config, AFileThatCannotBeReadIsNeverReplacedBehindTheUsersBack) {
   EXPECT_EQ(again.Maps.size(), 1u);
 }
 
+TEST_F(Config, SettingsNeitherReadNorTakenAsTheDefaultsAreNeverWritten) {
+  {
+    CConfig refused(dir_);
+    EXPECT_FALSE(refused.Load());  // the first start, and the user refuses the defaults
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "Trv2004.cfg"));
+}
+
 TEST_F(Config, AFirstStartWritesTheFile) {
   {
     CConfig config(dir_);
@@ -231,7 +267,7 @@ TEST_F(Config, AFirstStartWritesTheFile) {
   CConfig back(dir_);
   EXPECT_TRUE(back.Load()) << back.ErrorText();
   EXPECT_EQ(back.ReportsPath, Folder("Reports"));
-  EXPECT_NE(ReadFile().find("( ReportsPath=.\\\\Reports\\\\;"), std::string::npos);
+  EXPECT_NE(ReadFile().find("( ReportsPath=./Reports/;"), std::string::npos);
 }
 
 TEST_F(Config, KnownMaps) {

@@ -104,7 +104,7 @@ TEST(BaseMapAttr, WritesTheDateOnlyAndTheRunningVersion) {
   attr.Write(out, true);
   const std::string expected =
       "( Name=Чепеларе;\r\n( EKNM=80371;\r\n( Creation=1.2.2003;\r\n"
-      "( Path=\\\\TarvixMaps\\\\Чепеларе\\\\;\r\n( InternalNumber=5;\r\n( ProgVersion=" +
+      "( Path=/TarvixMaps/Чепеларе/;\r\n( InternalNumber=5;\r\n( ProgVersion=" +
       GetProgramVersion() + ";\r\n( Zona=9;\r\n( PostCode=4850;\r\n";
   EXPECT_EQ(CSITextParser().Write(out), expected);
   EXPECT_EQ(attr.ProgVersion, GetProgramVersion());

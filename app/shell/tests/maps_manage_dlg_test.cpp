@@ -184,7 +184,7 @@ TEST_F(MapsManageDlgTest, HeaderSortsItsColumnAndPaintsItSilverUntilAMapIsAdded)
   Open();
   EXPECT_EQ(Names(), (std::vector<std::string>{"борово", "ВАРНА", "абланица"}));
   EXPECT_EQ(SilverColumns(0), (std::vector<bool>{false, false, false}));
-  EXPECT_EQ(Column(2)[1], QLocale().toString(QDate(2003, 1, 9), QLocale::ShortFormat).toStdString());
+  EXPECT_EQ(Column(2)[1], "09.01.2003") << "the program's form, whatever the machine's locale";
 
   struct Step {
     int column;

@@ -30,7 +30,7 @@ TEST(ProgramPaths, StoredPathsAsLocalOnes) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(LocalPath(c.stored, kProgram), fs::path(c.local)) << c.stored;
-  EXPECT_EQ(StoredPath("/home/u/maps/"), "\\home\\u\\maps\\");
+  EXPECT_EQ(StoredPath("/home/u/maps/"), "/home/u/maps/");
 }
 
 TEST(ProgramPaths, ConfigurationFoldersRelativeToTheProgram) {
@@ -53,19 +53,19 @@ TEST(ProgramPaths, RelativeFormOnlyInsideTheProgramFolder) {
     const char* stored;
   };
   const Case cases[] = {
-      {"/opt/Prog/Reports/", ".\\Reports\\"},
-      {"/opt/Prog/", ".\\"},
-      {"/opt/Prog/a/../Templates/", ".\\Templates\\"},
-      {"/opt/Program/x", "\\opt\\Program\\x"},  // a longer folder name is no folder inside
-      {"/opt/Pro", "\\opt\\Pro"},
-      {"/srv/Reports/", "\\srv\\Reports\\"},
+      {"/opt/Prog/Reports/", "./Reports/"},
+      {"/opt/Prog/", "./"},
+      {"/opt/Prog/a/../Templates/", "./Templates/"},
+      {"/opt/Program/x", "/opt/Program/x"},  // a longer folder name is no folder inside
+      {"/opt/Pro", "/opt/Pro"},
+      {"/srv/Reports/", "/srv/Reports/"},
   };
   for (const Case& c : cases) {
     const std::string stored = MakeProgramRelativePath(c.local, kProgram);
     EXPECT_EQ(stored, c.stored) << c.local;
     EXPECT_EQ(ExpandProgramPath(stored, kProgram), fs::path(c.local).lexically_normal()) << "back again";
   }
-  EXPECT_EQ(MakeProgramRelativePath("/opt/Prog/Reports/", "/opt/Prog"), ".\\Reports\\") << "with or without slash";
+  EXPECT_EQ(MakeProgramRelativePath("/opt/Prog/Reports/", "/opt/Prog"), "./Reports/") << "with or without slash";
 }
 
 TEST(ProgramPaths, TrailingSeparator) {

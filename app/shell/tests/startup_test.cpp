@@ -83,6 +83,29 @@ TEST_F(StartUpTest, ExitPathsOfTheChecks) {
   }
 }
 
+TEST_F(StartUpTest, AtTheFirstStartNoWritesNothingAndYesWritesTheDefaults) {
+  const fs::path program = dir_ / "program";
+  const fs::path file = program / CConfig::kFileName;
+  fs::create_directories(program);
+  fs::create_directories(dir_ / "tmp");
+  answer_ = MessageBoxes::IDNO;
+  {
+    CConfig config(program);
+    EXPECT_FALSE(PrepareStartUp(config, dir_ / "tmp" / "Trv2003"));
+  }
+  EXPECT_FALSE(fs::exists(file)) << "the program ends and leaves no configuration behind";
+  answer_ = MessageBoxes::IDYES;
+  {
+    CConfig config(program);
+    EXPECT_TRUE(PrepareStartUp(config, dir_ / "tmp" / "Trv2003"));
+  }
+  CConfig written(program);
+  ASSERT_TRUE(written.Load());
+  EXPECT_EQ(written.ReportsPath, (program / "Reports").string() + "/");
+  EXPECT_FALSE(written.MapsRootPath.empty());
+  EXPECT_EQ(messages_.size(), 2u);
+}
+
 TEST_F(StartUpTest, TheProgramStartsAndEndsWritingItsConfiguration) {
   const fs::path program = ExecutableFolder() / "trv2004";
   ASSERT_TRUE(fs::exists(program));

@@ -266,7 +266,8 @@ bool TMapPropsDlg::Finish(const std::optional<TMapPropsTolerances>& tolerances) 
         break;
       }
     }
-  } catch (const EMapDocument& e) {
+  } catch (const std::exception& e) {
+    // Any failure of the map's making is the user's to see, not the event loop's.
     ShowErrorBox(e, kSeverityError);
     return false;
   }

@@ -33,6 +33,7 @@
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/windows/map_info_dlg.h"
 #include "app/shell/windows/wait_cursor.h"
+#include "formkit/date_utils.h"
 #include "utils/calendar.h"
 #include "utils/message_box.h"
 
@@ -83,7 +84,7 @@ void BindButton(QPushButton* button, QAction* action) {
 
 QString ShortDateText(TDateTime when) {
   const calendar::CivilDate date = calendar::DateOfDay(static_cast<std::int64_t>(std::floor(when)));
-  return QLocale().toString(QDate(date.year, date.month, date.day), QLocale::ShortFormat);
+  return QDate(date.year, date.month, date.day).toString(QString::fromLatin1(formkit::kDateDisplayFormat));
 }
 
 void Notice(const std::string& text) { Show(text, "", MB_OK); }

@@ -125,7 +125,8 @@ protected:
     });
   }
   static QString Short(TDateTime date) {
-    return QLocale::system().toString(QDate(1899, 12, 30).addDays(static_cast<qint64>(date)), QLocale::ShortFormat);
+    const QDate day = QDate(1899, 12, 30).addDays(static_cast<qint64>(date));
+    return QString::asprintf("%02d.%02d.%04d", day.day(), day.month(), day.year());
   }
 
   CPrimitiveInfoTool& Info() { return view_->PrimitiveInfoTool(); }

@@ -46,7 +46,8 @@ protected:
     p.PostRecord(true, true);
     layer_->ApplyRedaction();
   }
-  static QString Short(int y, int m, int d) { return QLocale::system().toString(QDate(y, m, d), QLocale::ShortFormat); }
+  // The program's form, whatever the machine's locale.
+  static QString Short(int y, int m, int d) { return QString::asprintf("%02d.%02d.%04d", d, m, y); }
 
   TLayer* layer_ = nullptr;
 };

@@ -36,6 +36,14 @@ TEST(ViewWindows, ZoomingPanningAndCentring) {
       {"whole-layer redaction", vw::WholeLayerRedaction({0, 0, 100, 50}), {-10, -10, 110, 60}},
       {"intersection of a metre square", vw::IntersectionView({0, 0, 1, 1}), {-25, -25, 26, 26}},
       {"large intersection", vw::IntersectionView({0, 0, 10, 100}), {-8, -80, 18, 180}},
+      {"a wide map in a tall view grows up and down alike",
+       vw::FittedAround({0, 0, 400, 100}, 200, 200),
+       {0, -150, 400, 250}},
+      {"a tall map in a wide view grows left and right alike",
+       vw::FittedAround({10, 0, 20, 40}, 300, 200),
+       {-15, 0, 45, 40}},
+      {"the view's own shape stays", vw::FittedAround(view, 800, 600), view},
+      {"a view without size keeps the window", vw::FittedAround(view, 0, 600), view},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

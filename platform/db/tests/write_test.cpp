@@ -58,7 +58,9 @@ TEST_F(WriteTest, StoredFormOfEachType) {
   EXPECT_EQ(t.fieldByName("Labels").asBytes(), std::string("ab\0\0", 4));
   EXPECT_EQ(t.fieldByName("Born").displayText(), "15.03.2023");
   EXPECT_EQ(t.fieldByName("Seen").displayText(), "15.03.2023 12:00:00");
-  EXPECT_EQ(t.fieldByName("Flag").displayText(), "True");
+  EXPECT_EQ(t.fieldByName("Flag").displayText(), "Да");
+  EXPECT_TRUE(db::Value(std::string("Да")).asBool()) << "the text shown reads back";
+  EXPECT_FALSE(db::Value(std::string("Не")).asBool());
   // Null bytes read as zeros of the field size; null text as "".
   t.edit();
   t.fieldByName("Labels").clear();

@@ -28,6 +28,8 @@
 #include "app/import/windows/import_filters_dlg.h"
 #include "app/import/windows/import_windows.h"
 #include "app/shell/tests/map_document_fixture.h"
+#include "app/shell/tests/when_shown.h"
+#include "app/shell/windows/map_props_dlg.h"
 #include "app/shell/windows/shell_windows.h"
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/progress_stop.h"
@@ -279,10 +281,15 @@ TEST_F(ImportDlgTest, AStopWithTheButtonLeavesTheMapAsBeforeAndSaysSo) {
     if (clicked || !progress || progress->gaugeProgress->value() <= 0) return;
     clicked = true;
     EXPECT_EQ("Импорт на файл big.cad", progress->windowTitle().toStdString());
+    // The import dialog waits modal, as the main window runs it; the stop is still the user's to reach.
+    EXPECT_EQ(QApplication::activeModalWidget(), progress);
+    EXPECT_TRUE(progress->isEnabled());
+    EXPECT_NE(progress->gaugeProgress->text().indexOf('%'), -1) << "the share done shows";
     StopWithTheButton(*progress);
   });
   stopper.start();
   auto dialog = Dialog(false);
+  dialog->setWindowModality(Qt::ApplicationModal);
   EXPECT_TRUE(Press(*dialog, file));
   stopper.stop();
   EXPECT_TRUE(clicked);
@@ -299,7 +306,17 @@ TEST_F(ImportDlgTest, ANewMapIsMadeFromTheHeaderAndTakesTheFile) {
   NewMap("Стара", 1111);
   const std::string file = Cad4("new.cad", 3);
   auto dialog = Dialog(true);
+  // The attributes dialog comes up filled from the header, whatever the format, and is taken.
+  QString shownName, shownCode;
+  shell_test::WhenShown<TMapPropsDlg> attributes([&](TMapPropsDlg& props) {
+    shownName = props.findChild<QLineEdit*>("edMapName")->text();
+    shownCode = props.findChild<QLineEdit*>("edMapCode")->text();
+    QTest::keyClick(props.findChild<QLineEdit*>("edMapDescr"), Qt::Key_Return);
+  });
   EXPECT_TRUE(Press(*dialog, file));
+  EXPECT_TRUE(attributes.done);
+  EXPECT_EQ(shownName, "Карта");
+  EXPECT_EQ(shownCode, QString::number(cad4_contour_map::kEkatte));
   EXPECT_EQ(1, shown_.runs);
   ASSERT_TRUE(manager_->Document);
   CMapDocument& made = *manager_->Document;

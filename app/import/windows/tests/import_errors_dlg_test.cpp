@@ -68,11 +68,34 @@ TEST_F(ImportErrorsDlgTest, AnEmptyRunShowsOneBlankRowPerPageAndCountsZero) {
     EXPECT_EQ("0", dialog.Counts[page]->text().toStdString()) << page;
   }
   EXPECT_EQ("Информация за грешките", dialog.windowTitle().toStdString());
-  EXPECT_EQ(QSize(576, 361), dialog.size());
   EXPECT_EQ(0, dialog.Pages->currentIndex());
   EXPECT_EQ("0 мин", dialog.lbTime->text().toStdString());
   dialog.SetImportTime("00:00:03");
   EXPECT_EQ("00:00:03", dialog.lbTime->text().toStdString());
+}
+
+TEST_F(ImportErrorsDlgTest, EveryColumnIsAsWideAsItsTitleAndItsWidestText) {
+  TImportErrorsDlg dialog(nullptr, "in.cad");
+  dialog.ErrorMngr.AddGraphError(12, 3, 4,
+                                 "Полигонът на имот 68134.501.1234 не е затворен: липсва граница към 68134.501.77",
+                                 TImportErrorLists::kError);
+  dialog.ErrorMngr.AddSemError(1234567, 0, 2, "Кратко", TImportErrorLists::kMessage);
+  dialog.ErrorMngr.AddSynError(3, 4, 1, 2);
+  dialog.show();
+  for (int page = 0; page < TImportErrorsDlg::kPages; ++page) {
+    dialog.Pages->setCurrentIndex(page);
+    QTableView* grid = dialog.Grids[page];
+    QHeaderView* header = grid->horizontalHeader();
+    for (int column = 0; column < 4; ++column) {
+      SCOPED_TRACE(testing::Message() << "page " << page << ", column " << column);
+      const QString title = grid->model()->headerData(column, Qt::Horizontal).toString();
+      EXPECT_GE(header->sectionSize(column), header->fontMetrics().horizontalAdvance(title));
+      const QString text = grid->model()->index(0, column).data().toString();
+      EXPECT_GE(header->sectionSize(column), grid->fontMetrics().horizontalAdvance(text));
+    }
+    EXPECT_GE(grid->verticalHeader()->defaultSectionSize(), grid->fontMetrics().height());
+  }
+  EXPECT_GE(dialog.CBFilter->width(), dialog.CBFilter->fontMetrics().horizontalAdvance("Без предупреждения"));
 }
 
 TEST_F(ImportErrorsDlgTest, TheFilterHidesTheLighterSeveritiesAndCountsWhatIsLeft) {

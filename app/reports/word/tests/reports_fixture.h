@@ -206,7 +206,7 @@ protected:
     doc_->UserAttributes[2] = "Област Тест";
     doc_->UserAttributes[4] = "БГС2005";
     doc_->EKNM = 1234;
-    previousOpen_ = TWordReportForm::SetOpenDocument([](const std::filesystem::path&) {});
+    previousOpen_ = TWordReportForm::SetOpenDocument([](const std::filesystem::path&) { return true; });
     if (const char* tmp = std::getenv("TMPDIR")) previousTmp_ = tmp;
     setenv("TMPDIR", dir_.c_str(), 1);
     std::filesystem::create_directories(ScratchFolder());

@@ -42,7 +42,10 @@ protected:
         fs::copy_file(ExecutableFolder() / "Templates" / (std::string(name) + ext),
                       fs::path(config_->WordTemplatesPath) / (std::string(name) + ext));
     config_->ReportsPath = (dir_ / "reports").string() + "/";
-    previousOpen_ = TWordReportForm::SetOpenDocument([this](const fs::path& file) { opened_.push_back(file); });
+    previousOpen_ = TWordReportForm::SetOpenDocument([this](const fs::path& file) {
+      opened_.push_back(file);
+      return true;
+    });
   }
   void TearDown() override {
     TWordReportForm::SetOpenDocument(previousOpen_);

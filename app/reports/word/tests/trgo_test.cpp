@@ -226,7 +226,10 @@ TEST_F(TrgoTest, PrintWaitsForAWindowPickedInThisSessionThenMakesTheDocument) {
   const fs::path reports = dir_ / "reports";
   config_->ReportsPath = reports.string() + "/";
   std::vector<fs::path> opened;
-  const auto previous = TWordReportForm::SetOpenDocument([&](const fs::path& file) { opened.push_back(file); });
+  const auto previous = TWordReportForm::SetOpenDocument([&](const fs::path& file) {
+    opened.push_back(file);
+    return true;
+  });
   Services().SetLastWindow(&kWindow);  // a window of an earlier session
   TRepWordTRGODlg dialog(nullptr, 0, Services());
   EXPECT_EQ(dialog.windowTitle().toStdString(), "Скица на точки от работна геодезична основа");

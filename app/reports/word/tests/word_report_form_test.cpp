@@ -50,7 +50,10 @@ protected:
     doc_->Name = "Село";
     doc_->UserAttributes[0] = "Община Тест";
     doc_->UserAttributes[2] = "";
-    previousOpen_ = TWordReportForm::SetOpenDocument([this](const fs::path& file) { opened_.push_back(file); });
+    previousOpen_ = TWordReportForm::SetOpenDocument([this](const fs::path& file) {
+      opened_.push_back(file);
+      return true;
+    });
     // A scratch folder of this test's own: tests running beside it leave their pictures in theirs.
     if (const char* tmp = std::getenv("TMPDIR")) previousTmp_ = tmp;
     setenv("TMPDIR", dir_.c_str(), 1);
@@ -196,6 +199,28 @@ TEST_F(WordReportFormTest, ATemplateWithoutImageGetsNoPictureAndTwoPrintsOfAMinu
   const Lines lines = Read(saved[0]);
   EXPECT_TRUE(linesOf(lines, "PICTURE:").empty());
   EXPECT_EQ(linesOf(lines, "P:"), (Lines{"свой текст", "М ?"}));
+}
+
+TEST_F(WordReportFormTest, WhereTheDocumentWentIsSaidInABoxWhenNoProgramShowsIt) {
+  Template(para(Bookmark(1, "Own")));
+  auto dialog = PickedDialog();
+  RunShown(*dialog, [&] {
+    for (const bool opens : {true, false}) {
+      SCOPED_TRACE(opens);
+      messages_.clear();
+      opened_.clear();
+      TWordReportForm::SetOpenDocument([this, opens](const fs::path& file) {
+        opened_.push_back(file);
+        return opens;
+      });
+      EXPECT_TRUE(dialog->Print());
+      ASSERT_EQ(opened_.size(), 1u);
+      EXPECT_EQ(opened_[0].parent_path(), reports_);
+      const std::vector<std::string> said{"Документът е записан във файла " + opened_[0].string() +
+                                          "\nНяма програма, с която да бъде отворен."};
+      EXPECT_EQ(messages_, opens ? std::vector<std::string>{} : said);
+    }
+  });
 }
 
 TEST_F(WordReportFormTest, LinkedFieldsOfTheTemplateTakeTheirFiles) {

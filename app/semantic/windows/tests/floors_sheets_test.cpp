@@ -50,7 +50,10 @@ protected:
     for (int c = 0; c < 3; ++c) cells << sheet.gridFloors->item(row, c)->text();
     return cells;
   }
-  static QString Day(double day) { return QLocale().toString(boxes::DateOfDay(day), QLocale::ShortFormat); }
+  static QString Day(double day) {
+    const QDate date = boxes::DateOfDay(day);
+    return QString::asprintf("%02d.%02d.%04d", date.day(), date.month(), date.year());
+  }
   // Answers the floor-number boxes in turn, each once it is up.
   static void AnswerNumbers(std::vector<std::optional<QString>> answers) {
     if (answers.empty()) return;

@@ -306,14 +306,6 @@ TEST_F(PravaSheetsTest, TheListShowsItsColumnsAndLooksACodeUpOncePerRun) {
   semantic::execSql(*Cadaster().Database, "UPDATE DOCS SET DOCTYPE = 2");
   semantic::execSql(*Cadaster().Database, "UPDATE PRAVA SET ENDDATE = :e WHERE ID = :i",
                     {{"e", sheets::DayOf(QDate(2021, 4, 3))}, {"i", b}});
-  // Not listed: a right whose owner row or document row is gone.
-  const std::int32_t orphan = AddRight(land, AddOwner("7003", "Петър"), 1, 2.0, AddDoc("6"));
-  semantic::execSql(*Cadaster().Database, "DELETE FROM Persons WHERE ID = (SELECT PERSON_ID FROM PRAVA WHERE ID = :i)",
-                    {{"i", orphan}});
-  const std::int32_t noDoc = AddDoc("7");
-  AddRight(land, ivan, 1, 3.0, noDoc, 2);
-  semantic::execSql(*Cadaster().Database, "DELETE FROM DOCS WHERE ID = :d", {{"d", noDoc}});
-
   // The one-entry caches hold some other code first.
   db::Query other(Cadaster().Database, "SELECT 6 AS PravoType, 7 AS DocType");
   other.open();
@@ -356,6 +348,33 @@ TEST_F(PravaSheetsTest, TheListShowsItsColumnsAndLooksACodeUpOncePerRun) {
     for (QGroupBox* group : {list->grpImot, list->grpNewPravo})
       EXPECT_EQ(group->x(), (list->PravaSheet->width() - group->width()) / 2) << width;
   }
+}
+
+TEST_F(PravaSheetsTest, TheListShowsEveryRightTheConflictCheckSeesAndIsReadAgainWhenSeen) {
+  // A right whose owner row is gone and one whose document is gone, as an import may leave them:
+  // the check of a new right counts them, so the list shows them.
+  const std::int32_t orphan = AddRight(land, AddOwner("7003", "Петър"), 1, 2.0, AddDoc("6"));
+  semantic::execSql(*Cadaster().Database, "DELETE FROM Persons WHERE ID = (SELECT PERSON_ID FROM PRAVA WHERE ID = :i)",
+                    {{"i", orphan}});
+  const std::int32_t noDoc = AddDoc("7");
+  AddRight(land, ivan, 1, 3.0, noDoc, 2);
+  semantic::execSql(*Cadaster().Database, "DELETE FROM DOCS WHERE ID = :d", {{"d", noDoc}});
+  window->ShowImotPrava(land);
+  ASSERT_NE(list->Query(), nullptr);
+  ASSERT_EQ(list->Query()->recordCount(), 2);
+  EXPECT_EQ(Column(*list, "PersonName"), (QStringList{"", "Иван"}));
+  EXPECT_EQ(Column(*list, "DocNomer"), (QStringList{"6", ""}));
+
+  // A right saved on its own sheet shows when the user comes back to the list by its tab.
+  window_->show();
+  window->NewPravo(land, maria);
+  ASSERT_EQ(ActiveTab(*window), "Право връху имот");
+  ASSERT_FALSE(list->PravaSheet->isVisible());
+  AddRight(land, maria, 1, 6.0);
+  window->Pages->setCurrentIndex(window->Pages->indexOf(list->PravaSheet));
+  ASSERT_TRUE(list->PravaSheet->isVisible());
+  EXPECT_EQ(list->Query()->recordCount(), 3);
+  EXPECT_TRUE(Column(*list, "PersonName").contains("Мария"));
 }
 
 TEST_F(PravaSheetsTest, DeletionKeepsADocumentOthersUseAndCopyingComesFromTheLevelAbove) {
