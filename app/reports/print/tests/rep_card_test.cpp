@@ -415,7 +415,10 @@ TEST_F(CardDialogTest, TheWordDocumentHasThePictureScaleNumberAndDescription) {
   ASSERT_EQ(PickAndGenerate(), ReportDialog::kWantsMap);
   config_->ReportsPath = (dir_ / "reports").string() + "/";
   std::vector<fs::path> opened;
-  const auto previous = TWordReportForm::SetOpenDocument([&](const fs::path& file) { opened.push_back(file); });
+  const auto previous = TWordReportForm::SetOpenDocument([&](const fs::path& file) {
+    opened.push_back(file);
+    return true;
+  });
   WhenShown([](TRepWordRepKDlg& d) {
     EXPECT_TRUE(d.btnWordGen->isEnabled());
     EXPECT_FALSE(d.gbGeoset->isEnabled());

@@ -56,7 +56,10 @@ protected:
       fs::copy_file(ExecutableFolder() / "Templates" / file, Templates() / file);
     CMapReports::Of(Map()).LoadTemplates(Templates().string() + "/");
     config_->ReportsPath = (dir_ / "reports").string() + "/";
-    previousOpen_ = TWordReportForm::SetOpenDocument([this](const fs::path& file) { opened_.push_back(file); });
+    previousOpen_ = TWordReportForm::SetOpenDocument([this](const fs::path& file) {
+      opened_.push_back(file);
+      return true;
+    });
     if (const char* tmp = std::getenv("TMPDIR")) previousTmp_ = tmp;
     setenv("TMPDIR", dir_.c_str(), 1);
     fs::create_directories(ScratchFolder());
