@@ -26,7 +26,7 @@ using reports_test::Has;
 using reports_test::kNow;
 using reports_test::Lines;
 
-constexpr int kApartmentClass = 1;
+constexpr int kApartmentClass = 2;
 
 class ApartTest : public reports_test::SketchTest {
 protected:
