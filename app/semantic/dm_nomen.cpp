@@ -168,18 +168,7 @@ std::int32_t TdmNomen::NextCodMest() { return counter(*localities_).Next(*cadast
 std::int32_t TdmNomen::NextCodIzd() { return counter(*issuers_).Next(*cadaster_->Database); }
 
 std::int32_t TdmNomen::FindUlica(std::int32_t ekatte, std::int32_t code) {
-  return findPair(tblUlici, "ULICIUNIQUE", ekatte, code);
-}
-
-std::int32_t TdmNomen::FindMestnost(std::int32_t ekatte, std::int32_t code) {
-  return findPair(tblMestnosti, "MESTNOSTIUNIQUE", ekatte, code);
-}
-
-std::int32_t TdmNomen::FindIzdatel(std::int32_t ekatte, std::int32_t code) {
-  return findPair(tblIzdateli, "IZDATELIUNIQUE", ekatte, code);
-}
-
-std::int32_t TdmNomen::findPair(db::Table& t, const char* index, std::int32_t ekatte, std::int32_t code) {
+  db::Table& t = tblUlici;
   const std::string previous = t.indexName();
   bool selected = false;
   for (int attempt = 0; attempt < 2 && !selected; ++attempt) {
@@ -188,7 +177,7 @@ std::int32_t TdmNomen::findPair(db::Table& t, const char* index, std::int32_t ek
         t.close();
         t.open();
       }
-      t.setIndexName(index);
+      t.setIndexName("ULICIUNIQUE");
       selected = true;
     } catch (const std::exception&) {
       // Selecting the index once more on a reopened table; a second failure is "not found".
