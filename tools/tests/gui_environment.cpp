@@ -22,4 +22,3 @@ private:
 [[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 }  // namespace gui_environment
-using namespace gui_environment;
