@@ -2,9 +2,10 @@
 // polylines sharing their edges) with a number each. Two drawings, the larger with ten times the
 // parcels of the smaller, are imported each into a fresh map. The import must grow linearly (ten
 // times the parcels in at most about ten times the time) and take at most ten times the reading of
-// the same file; main prints both ratios measured in the same run.
+// the same file; main prints both ratios measured in the same run. The floor under it: the
+// statements one import of the larger drawing runs, replayed into an empty layer by plain SQLite.
 #include <benchmark/benchmark.h>
-
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,10 +13,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/fresh_map.h"
 #include "bench/paired_runs.h"
+#include "bench/recorded_statements.h"
 #include "drawlink/dxf_import.h"
 #include "drawlink/dxf_object.h"
 #include "drawlink/dxf_polylines.h"
@@ -24,6 +27,7 @@
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/user_objects.h"
+#include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "utils/message_box.h"
 
@@ -70,16 +74,88 @@ int Read(const std::string& file) {
 
 int run = 0;
 
+sqlite3* Connection(FreshMap& m) { return m.map->GetLayer(kLid)->Get_Database()->connection().handle(); }
+
+int Import(FreshMap& m, TDXFParser& parser) {
+  TDXFImportExport import(m.map.get(), nullptr);
+  import.DefaultLID = kLid;
+  return import.Import(parser).made;
+}
+
 // The import alone, of a drawing read before.
 double ImportSeconds(const std::string& file) {
   TDXFParser parser(file, nullptr, nullptr, DXF_Notices{});
   parser.FillTree(nullptr, nullptr);
   FreshMap m(Scratch(), run++, kLid, kMapLayer);
-  return Seconds([&] {
-    TDXFImportExport import(m.map.get(), nullptr);
-    import.DefaultLID = kLid;
-    return import.Import(parser).made;
+  return Seconds([&] { return Import(m, parser); });
+}
+
+// The statements an import of the file steps on its layer's connection, in their order, each as
+// prepared and with its values; the transaction control and the triggers' own steps left out.
+struct StatementLog {
+  struct Executed {
+    std::string sql;
+    std::vector<RecordedStatements::Bound> values;
+  };
+  explicit StatementLog(const std::string& file) {
+    TDXFParser parser(file, nullptr, nullptr, DXF_Notices{});
+    parser.FillTree(nullptr, nullptr);
+    FreshMap m(Scratch(), run++, kLid, kMapLayer);
+    sqlite3* db = Connection(m);
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &StatementLog::Trace, this);
+    Import(m, parser);
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+  }
+  static int Trace(unsigned, void* self, void* statement, void*) {
+    auto* s = static_cast<sqlite3_stmt*>(statement);
+    const std::string text = sqlite3_sql(s);
+    for (const char* control : {"BEGIN", "COMMIT", "SAVEPOINT", "RELEASE", "ROLLBACK", "PRAGMA", "--"})
+      if (text.rfind(control, 0) == 0) return 0;
+    char* expanded = sqlite3_expanded_sql(s);
+    static_cast<StatementLog*>(self)->executed.push_back({text, RecordedStatements::ValuesOfExpanded(text, expanded)});
+    sqlite3_free(expanded);
+    return 0;
+  }
+  std::vector<Executed> executed;
+};
+
+bool Writes(const std::string& sql) {
+  for (const char* verb : {"INSERT", "UPDATE", "DELETE", "REPLACE"})
+    if (sql.rfind(verb, 0) == 0) return true;
+  return false;
+}
+
+// The log replayed into the empty layer of a fresh map by plain SQLite calls, all of it or only
+// its writes (the rows the import leaves, with their indexes): every text prepared once
+// beforehand, then each statement bound, stepped to its end with every column read, in one
+// transaction. The seconds of the replay.
+double ReplaySeconds(const StatementLog& log, bool writesOnly) {
+  FreshMap m(Scratch(), run++, kLid, kMapLayer);
+  sqlite3* db = Connection(m);
+  std::unordered_map<std::string, sqlite3_stmt*> prepared;
+  for (const auto& e : log.executed)
+    if (auto& s = prepared[e.sql];
+        !s && sqlite3_prepare_v3(db, e.sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+      std::abort();
+  std::vector<std::size_t> order;
+  order.reserve(log.executed.size());
+  for (std::size_t i = 0; i < log.executed.size(); ++i)
+    if (!writesOnly || Writes(log.executed[i].sql)) order.push_back(i);
+  const double seconds = Seconds([&] {
+    double sum = 0;
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (const std::size_t i : order) {
+      sqlite3_stmt* s = prepared.at(log.executed[i].sql);
+      RecordedStatements::Bind(s, log.executed[i].values);
+      while (sqlite3_step(s) == SQLITE_ROW)
+        for (int c = 0, n = sqlite3_column_count(s); c < n; ++c) sum += RecordedStatements::Read(s, c);
+      sqlite3_reset(s);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return sum;
   });
+  for (const auto& [sql, s] : prepared) sqlite3_finalize(s);
+  return seconds;
 }
 
 void BM_ReadParcels(benchmark::State& state) {
@@ -95,12 +171,15 @@ int main(int argc, char** argv) {
   MessageBoxes::SetPresenter([](const std::string&, const std::string&, int) { return MessageBoxes::IDOK; });
   benchmark::RunSpecifiedBenchmarks();
   const std::string small = WriteParcels(kSmallRows), large = WriteParcels(kLargeRows);
+  const StatementLog log(large);
   constexpr int kRuns = 3;
-  double smallImport = 1e9, largeImport = 1e9, largeRead = 1e9;
+  double smallImport = 1e9, largeImport = 1e9, largeRead = 1e9, replay = 1e9, writes = 1e9;
   for (int i = 0; i < kRuns; ++i) {
     smallImport = std::min(smallImport, ImportSeconds(small));
     largeImport = std::min(largeImport, ImportSeconds(large));
     largeRead = std::min(largeRead, Seconds([&] { return Read(large); }));
+    replay = std::min(replay, ReplaySeconds(log, false));
+    writes = std::min(writes, ReplaySeconds(log, true));
   }
   const int smallParcels = kSmallRows * kColumns, largeParcels = kLargeRows * kColumns;
   std::printf(
@@ -112,6 +191,15 @@ int main(int argc, char** argv) {
       "Drawing of %d parcels, %.1f MB: read %.3f s, import %.3f s; import/read time ratio %.1f "
       "(must be at most 10)\n",
       largeParcels, std::filesystem::file_size(large) / 1e6, largeRead, largeImport, largeImport / largeRead);
+  const int entities = 2 * largeParcels;
+  std::printf(
+      "Floor: its %zu statements (%.1f an entity) replayed by plain SQLite %.3f s, %.1f times the read; "
+      "the import %.1f times that\n",
+      log.executed.size(), double(log.executed.size()) / entities, replay, replay / largeRead, largeImport / replay);
+  const auto written = std::count_if(log.executed.begin(), log.executed.end(),
+                                     [](const StatementLog::Executed& e) { return Writes(e.sql); });
+  std::printf("Floor of the rows alone: its %td writes (%.1f an entity) replayed %.3f s, %.1f times the read\n",
+              written, double(written) / entities, writes, writes / largeRead);
   std::filesystem::remove_all(Scratch());
   benchmark::Shutdown();
   return 0;
