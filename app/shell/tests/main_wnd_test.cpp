@@ -33,9 +33,12 @@
 #include "formkit/tests/events_quiet.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/layer.h"
+#include "layerstore/prim_kind.h"
+#include "layerstore/tests/map_fixture.h"
 #include "main_wnd_fixture.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/docx/tests/independent_reader.h"
 
 namespace main_wnd_test {
 
@@ -591,6 +594,64 @@ TEST_F(MainWindowCommandsTest, TheDxfCommandsExportTheViewsWindowAndImportIntoTh
   });
   Act("acDXFImport")->trigger();
   EXPECT_NE(opened, nullptr);
+}
+
+// The export from the menu of a map of several layers, each with chains of two classes and a text:
+// per map layer every object lies on the DXF layer of its layer's number; by kind on the layer of
+// that number, the kind and the class, as ezdxf reads the file.
+TEST_F(MainWindowCommandsTest, TheDxfExportPutsEachMapLayerOrKindOnItsOwnDxfLayer) {
+  CMapDocument& document = NewMap();
+  RegisterDxfWindows(windows_);
+  TMap& map = document.Map;
+  std::vector<int> lids;
+  for (int i = 0; i < map.Layers->Count(); ++i) {
+    const int lid = map.Layers->Item(i)->LID;
+    TLayer* layer = document.GetLayer(lid, true);
+    if (!layer || !layer->Get_CH() || !layer->Get_Prim(prim_kind::Text)) continue;
+    const double x = 10.0 * double(lids.size() + 1);
+    map_test::Fill(*layer, [x](map_test::Maker& m) {
+      m.Chain({{x, 10}, {x, 20}}, 1);
+      m.Chain({{x + 1, 10}, {x + 1, 20}}, 2);
+      m.Text({x, 30}, "Надпис", 3);
+    });
+    lids.push_back(lid);
+  }
+  ASSERT_GE(lids.size(), 2u) << "a map of several layers";
+  struct Mode {
+    bool byType;
+    std::function<std::string(int lid, const std::string& kind, int userIndex)> layer;
+  };
+  const Mode modes[] = {
+      {false, [](int lid, const std::string&, int) { return std::to_string(lid); }},
+      {true,
+       [](int lid, const std::string& kind, int userIndex) {
+         return std::to_string(lid) + (kind == "POLYLINE" ? "_Линии_" : "_Текст_") + std::to_string(userIndex);
+       }},
+  };
+  for (const Mode& mode : modes) {
+    const std::filesystem::path file = dir_ / (mode.byType ? "по_вид.dxf" : "по_слой.dxf");
+    whenModal<drawlink::TExportDXFDlg>([&](drawlink::TExportDXFDlg* dialog) {
+      dialog->edFile->setText(QString::fromStdString(file.string()));
+      dialog->DXFExpSettings->cbAutoExport->setChecked(true);
+      dialog->DXFExpSettings->cbByType->setChecked(mode.byType);
+      dialog->btnImpExp->click();
+      dialog->btnEnd->click();
+    });
+    Act("acDXFExport")->trigger();
+    std::multiset<std::string> layerOf;
+    for (const std::string& line : runReader(EZDXF_DUMP_SCRIPT, file)) {
+      EXPECT_NE(line.rfind("AUDIT", 0), 0u) << line;
+      if (line.rfind("POLYLINE|", 0) == 0 || line.rfind("TEXT|", 0) == 0)
+        layerOf.insert(line.substr(0, line.find('|', line.find('|') + 1)));
+    }
+    std::multiset<std::string> expected;
+    for (const int lid : lids) {
+      expected.insert("POLYLINE|" + mode.layer(lid, "POLYLINE", 1));
+      expected.insert("POLYLINE|" + mode.layer(lid, "POLYLINE", 2));
+      expected.insert("TEXT|" + mode.layer(lid, "TEXT", 3));
+    }
+    EXPECT_EQ(layerOf, expected) << (mode.byType ? "by kind" : "per map layer");
+  }
 }
 
 TEST_F(MainWindowCommandsTest, TheGroupingMadeDefaultBecomesTheTemplateOfItsKind) {
