@@ -61,7 +61,8 @@ void EncodeOutputValue(std::string_view utf8, std::string& out) {
 
 }  // namespace
 
-DXF_Output::DXF_Output(std::string fileName) : fileName_(std::move(fileName)), save_(fileName_), buffer_(kBufferSize) {
+DXF_Output::DXF_Output(std::string fileName)
+    : fileName_(std::move(fileName)), save_(fileName_), buffer_(kFirstBufferSize) {
   file_ = fdopen(dup(save_.fd()), "wb");
   if (!file_) throw Exception("Файлът " + fileName_ + " не може да се създаде");
 }
@@ -73,6 +74,11 @@ DXF_Output::~DXF_Output() {
 
 char* DXF_Output::begin_group(int code, std::size_t valueRoom) {
   while (buffer_.size() - size_ < kGroupRoom + valueRoom) {
+    // The buffer grows with the file up to its full size: a small file touches little memory.
+    if (buffer_.size() < kBufferSize) {
+      buffer_.resize(buffer_.size() * 2);
+      continue;
+    }
     flush();
     if (buffer_.size() - size_ < kGroupRoom + valueRoom && !inEntity_) buffer_.resize(size_ + kGroupRoom + valueRoom);
   }

@@ -44,7 +44,7 @@ public:
   const std::string& file_name() const { return fileName_; }
 
 private:
-  static constexpr std::size_t kBufferSize = 1 << 18;
+  static constexpr std::size_t kBufferSize = 1 << 18, kFirstBufferSize = 1 << 12;
   // The most one group takes besides its text: the code, a number and two line ends.
   static constexpr std::size_t kGroupRoom = 512;
 

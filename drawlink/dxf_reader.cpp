@@ -79,7 +79,7 @@ struct DXF_Reader::Group {
 class DXF_Reader::Groups {
 public:
   Groups(std::ifstream& in, long long size, const DXF_Notices& notices)
-      : in_(in), size_(size), notices_(notices), buffer_(kReadBlock) {
+      : in_(in), size_(size), notices_(notices), buffer_(FirstBlock(size)) {
     fill();
   }
 
@@ -139,7 +139,15 @@ public:
   }
 
 private:
-  static constexpr std::size_t kReadBlock = std::size_t{1} << 18;
+  static constexpr std::size_t kReadBlock = std::size_t{1} << 18, kSmallestBlock = 64;
+
+  // A file smaller than a block is read whole into a buffer of its size: reading a small file
+  // touches little fresh memory.
+  static std::size_t FirstBlock(long long size) {
+    return size >= 0 && static_cast<unsigned long long>(size) < kReadBlock
+               ? std::max(kSmallestBlock, static_cast<std::size_t>(size) + 1)
+               : kReadBlock;
+  }
 
   // Appends what the file has next to the bytes not yet taken, moved to the front; a line longer
   // than the buffer makes it grow. False when the file has no more.
