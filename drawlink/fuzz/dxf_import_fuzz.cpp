@@ -1,20 +1,19 @@
-// Feeds arbitrary bytes to the DXF import as a file, into a fresh map of one layer: it must end
+// Feeds arbitrary bytes to the DXF import as a file, into a map of one empty layer: it must end
 // without a crash, a leak or a hang, whatever the drawing holds (extrusions, arcs, texts of any
 // characters). An import that fails must leave the layer as it was: empty.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include "drawlink/dxf_import.h"
 #include "drawlink/dxf_parser.h"
+#include "drawlink/fuzz/fuzz_scratch.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
+#include "layerstore/transaction.h"
 #include "layerstore/user_objects.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -30,40 +29,58 @@ int Rows(TLayer& layer) {
   return q.first() ? static_cast<int>(q.field(0).asInt()) : -1;
 }
 
+const std::filesystem::path& Folder() {
+  static const FuzzScratchFolder folder("dxf_import_fuzz");
+  return folder.path();
+}
+
+// The map the runs share, of one empty layer. Each run imports inside a transaction of its own
+// that is rolled back after it, so that every run finds the layer empty and all of them use one
+// connection: opening a layer afresh (its schema read, its statements prepared) costs more than
+// most runs.
+struct Target {
+  Target() : layerFolder((Folder() / "map" / "000").string() + "/") {
+    std::filesystem::create_directories(layerFolder);
+    TLayer::CreateLayerDatabase(layerFolder.c_str(), {0, 0, 1000, 1000}, 1000, 0.001, 0.001, {300, 300}, 0, nullptr, 0,
+                                nullptr, 0xFF);
+    TUserObjects::CreateTable(layerFolder.c_str(), 0, nullptr);
+    map.AddLayer(1, "Слой", layerFolder);
+    MessageBoxes::SetPresenter([](const std::string&, const std::string&, int) { return MessageBoxes::IDOK; });
+  }
+  ~Target() {
+    map.Close();
+    db::Database::open(layerFolder)->disconnect();
+    db::Database::open((Folder() / "map").string() + "/")->disconnect();
+  }
+  TLayer& Layer() { return *map.GetLayer(1); }
+
+  std::string layerFolder;
+  TMap map;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("dxf_import_fuzz_" + std::to_string(::getpid()));
-  const std::string input = (folder / "in.dxf").string(), map = (folder / "map").string() + "/",
-                    layerFolder = map + "000/";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(layerFolder);
+  static Target target;
+  const std::string input = (Folder() / "in.dxf").string();
   {
     std::ofstream out(input, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  MessageBoxes::SetPresenter([](const std::string&, const std::string&, int) { return MessageBoxes::IDOK; });
-  TLayer::CreateLayerDatabase(layerFolder.c_str(), {0, 0, 1000, 1000}, 1000, 0.001, 0.001, {300, 300}, 0, nullptr, 0,
-                              nullptr, 0xFF);
-  TUserObjects::CreateTable(layerFolder.c_str(), 0, nullptr);
   {
-    TMap target;
-    target.AddLayer(1, "Слой", layerFolder);
+    const TTransaction undone(*target.Layer().Get_Database());
     drawlink::TDXFParser parser(input, nullptr, nullptr, drawlink::DXF_Notices{});
     parser.FillTree(nullptr, nullptr);
-    drawlink::TDXFImportExport import(&target, nullptr);
+    drawlink::TDXFImportExport import(&target.map, nullptr);
     import.DefaultLID = 1;
     // A segment length from the data, so that large and tiny arcs alike are tried.
     import.SegmentLength = size > 1 ? 0.01 * (1 + data[1]) : 1.0;
     try {
       import.Import(parser);
     } catch (const Exception&) {
-      if (Rows(*target.GetLayer(1)) != 0) std::abort();
+      if (Rows(target.Layer()) != 0) std::abort();
     }
   }
-  db::Database::open(layerFolder)->disconnect();
-  db::Database::open(map)->disconnect();
-  std::filesystem::remove_all(folder);
+  if (Rows(target.Layer()) != 0) std::abort();
   return 0;
 }

@@ -1,8 +1,6 @@
 // Feeds arbitrary bytes to the DXF reader as a file: it must end without a crash, a leak or a
 // hang, answering every question OK (or Cancel, when the first byte is odd). Whatever drawing it
 // reads is described, measured and written out again.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,12 +9,12 @@
 
 #include "drawlink/dxf_object.h"
 #include "drawlink/dxf_reader.h"
+#include "drawlink/fuzz/fuzz_scratch.h"
 #include "utils/message_box.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string input =
-      (std::filesystem::temp_directory_path() / ("dxf_fuzz_" + std::to_string(::getpid()) + ".dxf")).string();
-  static const std::string output = input + ".out.dxf";
+  static const FuzzScratchFolder folder("dxf_reader_fuzz");
+  static const std::string input = (folder.path() / "in.dxf").string(), output = (folder.path() / "out.dxf").string();
   {
     std::ofstream out(input, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
