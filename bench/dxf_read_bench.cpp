@@ -128,6 +128,12 @@ int Import(FreshMap& m) {
   return import.Import(Parser()).made;
 }
 
+// One timed run on a map of its own, numbered `map` in the scratch folder.
+double SecondsOnFreshMap(int map, int (*run)(FreshMap&)) {
+  FreshMap m(Scratch(), map, kLid, kMapLayer);
+  return Seconds([&] { return run(m); });
+}
+
 void BM_PlainLoop(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(PlainLoop());
 }
@@ -154,21 +160,14 @@ int main(int argc, char** argv) {
   constexpr int kPairs = 3;
   double anchor = 1e9, import = 1e9;
   for (int i = 0; i < kPairs; ++i) {
-    {
-      FreshMap m(Scratch(), 2 * i, kLid, kMapLayer);
-      anchor = std::min(anchor, Seconds([&] { return Anchor(m); }));
-    }
-    {
-      FreshMap m(Scratch(), 2 * i + 1, kLid, kMapLayer);
-      import = std::min(import, Seconds([&] { return Import(m);
-    }));
+    anchor = std::min(anchor, SecondsOnFreshMap(2 * i, Anchor));
+    import = std::min(import, SecondsOnFreshMap(2 * i + 1, Import));
   }
-}
-std::printf(
-    "Import of %d polylines: CH_Generate and report %.2f s, import %.2f s; import/anchor time ratio %.2f "
-    "(must be at most 1.3)\n",
-    kImportPolylines, anchor, import, import / anchor);
-std::filesystem::remove_all(Scratch());
-benchmark::Shutdown();
-return 0;
+  std::printf(
+      "Import of %d polylines: CH_Generate and report %.2f s, import %.2f s; import/anchor time ratio %.2f "
+      "(must be at most 1.3)\n",
+      kImportPolylines, anchor, import, import / anchor);
+  std::filesystem::remove_all(Scratch());
+  benchmark::Shutdown();
+  return 0;
 }
