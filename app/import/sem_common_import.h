@@ -81,10 +81,12 @@ private:
 
   using AddCode = std::int32_t (TdmNomen::*)(std::int32_t, std::int32_t);
   using AddNext = std::int32_t (TdmNomen::*)(std::int32_t);
+  // `find` gives the row a database holds already for the pair (EKATTE, code), 0 when none.
+  using FindCode = std::int32_t (TdmNomen::*)(std::int32_t, std::int32_t);
   std::int32_t Placeholder(CodeMap& map, int code, int ekatte, const char* conflictFormat, AddCode addCode,
-                           AddNext addNext, bool reuseExisting);
+                           AddNext addNext, FindCode find);
   TNomenIds AddPlaceholders(OptionalInt code, int ekatte, const std::string& conflict, AddCode addCode, AddNext addNext,
-                            bool reuseExisting);
+                            FindCode find);
   template <class Each>
   void ForEachHolder(Each&& each);
 
