@@ -55,5 +55,6 @@ private:
 
   const TImportFiltersEx* const Flags;
   CHashStorage<std::int32_t, int> ZapovedIds{kSmallLookup};
+  bool OrdersMatched = false;
   CHashStorage<std::int32_t, std::string> RegIssuersByName{kSmallLookup};
 };

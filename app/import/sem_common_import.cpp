@@ -10,6 +10,7 @@
 #include "app/semantic/sd_persons.h"
 #include "app/semantic/semantic_error.h"
 #include "platform/db/db_error.h"
+#include "platform/db/query.h"
 #include "utils/mik.h"
 #include "utils/missing_values.h"
 
@@ -38,6 +39,17 @@ void OpenRow(db::Table& table, std::int32_t id, const char* missingFormat) {
 }
 
 }  // namespace
+
+std::unordered_map<int, std::int32_t> RowsByCode(const std::shared_ptr<db::Database>& database,
+                                                 const std::string& table, const std::string& codeColumn, int ekatte) {
+  db::Query rows(database, "SELECT " + codeColumn + ", MIN(ID) FROM " + table + " WHERE EKNM = " +
+                               std::to_string(ekatte) + " AND " + codeColumn + " IS NOT NULL GROUP BY " + codeColumn);
+  rows.open();
+  std::unordered_map<int, std::int32_t> found;
+  for (bool row = rows.first(); row; row = rows.next())
+    found.emplace(static_cast<int>(rows.field(0).asInt()), static_cast<std::int32_t>(rows.field(1).asInt()));
+  return found;
+}
 
 CSemNomenclature::CSemNomenclature(CSDCadaster* target, Report report) : report_(std::move(report)) {
   Attach(kTarget, target);

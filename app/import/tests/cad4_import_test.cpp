@@ -64,6 +64,15 @@ void Contour(TCAD4Writer& w, int type, const std::string& ident, double x, doubl
              TDateTime death = kNullDate) {
   w.PutCONTUR(type, ident, x, y, kBirth, death, &line, 1);
 }
+// A LESO block of one 100 m sub-compartment at (x, 2000), with its empty control block.
+void ForestBlock(TCAD4Writer& w, int line, const std::string& ident, double x) {
+  w.StartLAYER("LESO");
+  Square(w, line, 2, x, 2000, 100);
+  Contour(w, 2, ident, x + 50, 2050, line);
+  w.EndLAYER();
+  w.StartControl("LESO");
+  w.EndControl();
+}
 
 void Layers(TCAD4Writer& w) {
   w.StartLAYER("CADASTER");
@@ -149,6 +158,15 @@ protected:
       Layers(w);
       Tables(w, localitiesFirst);
     }
+    return path;
+  }
+
+  // A file of the test's folder: the header, then what `body` writes.
+  std::string Written(const std::string& name, const std::function<void(TCAD4Writer&)>& body) {
+    const std::string path = (dir_ / name).string();
+    TCAD4Writer w(path, nullptr, nullptr);
+    Header(w);
+    body(w);
     return path;
   }
 
@@ -332,10 +350,7 @@ TEST_F(Cad4ImportTest, AFloorBlockIsSavedIntoItsFloorRecordAndTheScratchLayerLet
 
 // A floor block that the file never ends, or that a failure leaves: the document keeps no scheme.
 TEST_F(Cad4ImportTest, AFloorBlockLeftOpenLeavesNoSchemeBound) {
-  const std::string path = (dir_ / "open.cad").string();
-  {
-    TCAD4Writer w(path, nullptr, nullptr);
-    Header(w);
+  Import(Written("open.cad", [](TCAD4Writer& w) {
     w.StartLAYER("CADASTER");
     Square(w, 3, 1, 1010, 2010, 30);
     Contour(w, 1, "100.25.1", 1025, 2025, 3);
@@ -344,8 +359,7 @@ TEST_F(Cad4ImportTest, AFloorBlockLeftOpenLeavesNoSchemeBound) {
     w.PutETAJ("100.25.1", 2);
     Square(w, 31, 1, 1012, 2012, 10);
     w.EndLAYER();
-  }
-  Import(path);
+  }));
   EXPECT_FALSE(SchemeBound());
   EXPECT_EQ("0", One(kCadastreLid, "SELECT COUNT(*) FROM Floors WHERE LENGTH(FL_Graph) > 0"));
   EXPECT_FALSE(doc_->Map.GetLayer(20)->Get_InRedaction());
@@ -516,12 +530,7 @@ TEST_F(Cad4ImportTest, TheSameFileAgainSaysOnlyThePropertiesThatAreThere) {
     w.EndLAYER();
     w.StartControl("REGPLAN");
     w.EndControl();
-    w.StartLAYER("LESO");
-    Square(w, 21, 2, 5000, 2000, 100);
-    Contour(w, 2, "L1", 5050, 2050, 21);
-    w.EndLAYER();
-    w.StartControl("LESO");
-    w.EndControl();
+    ForestBlock(w, 21, "L1", 5000);
     w.PutPOZEMLIMOTI("100.25", 1, 2, 10, 2100, 2101, 12, "", kMissingInt, "", "", "", 2005, 2006, 7, 1, 3, 1, true,
                      kBirth, kNullDate);
     w.PutSGRADI("100.25.1", 2, 3, 4, 5, 1960, "", "", 2, 1, 6, kMissingInt, 1, "", kBirth, kNullDate);
@@ -537,9 +546,9 @@ TEST_F(Cad4ImportTest, TheSameFileAgainSaysOnlyThePropertiesThatAreThere) {
   EXPECT_EQ(std::vector<std::string>{}, import_test::SortedReports(lists_));
   const auto counts = [&] {
     std::vector<std::string> rows;
-    for (const char* table : {"IMOTI", "ULICI", "MESTNOSTI", "IZDATELI", "GEOSETS"})
+    for (const char* table : {"IMOTI", "ULICI", "MESTNOSTI", "IZDATELI", "GEOSETS", "DOCS", "ZAPOVEDI"})
       rows.push_back(table + std::string(" ") + One(kCadastreLid, std::string("SELECT COUNT(*) FROM ") + table));
-    for (const char* table : {"REGCONTURI", "GEOSETS", "IZDATELI"})
+    for (const char* table : {"REGCONTURI", "GEOSETS", "IZDATELI", "DOCS"})
       rows.push_back(table + std::string(" ") + One(kRegulationLid, std::string("SELECT COUNT(*) FROM ") + table));
     rows.push_back("PODOTDELI " + One(kForestryLid, "SELECT COUNT(*) FROM PODOTDELI"));
     return rows;
@@ -567,15 +576,16 @@ TEST_F(Cad4ImportTest, TheSameFileAgainSaysOnlyThePropertiesThatAreThere) {
   }
 }
 
-// A placeholder of the forestry database from an earlier run of the program is numbered past.
+// A placeholder of the forestry database from an earlier run of the program is numbered past. The
+// later file brings a sub-compartment of its own: one the map holds already is met, not made anew.
 TEST_F(Cad4ImportTest, ForestPlaceholdersNeverMeetThoseOfAnEarlierRun) {
-  const std::string path = Fixture("map.cad");
-  Import(path);
+  Import(Fixture("map.cad"));
   const std::string largest = One(kForestryLid, "SELECT MAX(OTDEL) FROM PODOTDELI");
+  const std::string later = Written("later.cad", [](TCAD4Writer& w) { ForestBlock(w, 41, "L2", 7000); });
   CCAD4Import::ForestCounterIdent = 1;
   lists_.SemErrors.SetCount(0);
-  auto second = Import(path);
-  EXPECT_GT(second->PodotdelByIdent.Find("L1")->ID, 0);
+  auto second = Import(later);
+  EXPECT_GT(second->PodotdelByIdent.Find("L2")->ID, 0);
   EXPECT_EQ(std::to_string(std::stoi(largest) + 1), One(kForestryLid, "SELECT MAX(OTDEL) FROM PODOTDELI"));
 }
 
