@@ -296,13 +296,16 @@ TEST_F(RoundTripTest, AZemFileImportedIntoANewMapComesBackByteForByte) {
 
 // CAD2 has no forest or project layer, whose extent the header's window would lose. Every other
 // column of its tables is filled: the land data of ZEMIMOTI, the old numbers, a document kind the
-// file numbers ten higher, the right's note and a restriction. A building is left out: the import
-// numbers the lines in the order of the file, which the export walks by place, not by number.
+// file numbers ten higher, the right's note, a restriction, and a building whose lines the map
+// numbered after those of the parcel beyond it, built in a year (the file holds no day of it).
 class Cad2RoundTripTest : public RoundTripTest {
 protected:
   void SetUp() override {
     withForestAndProject_ = false;
     RoundTripTest::SetUp();
+    Import<TZEMReader>("building.zem", kZemHeader + BuildingBlock());
+    Sql("UPDATE IMOTI SET IDENTI = 3, IDENTN = 3, ULIC = 1, MESTNOST = 1, ADDRNUM = '7', VIDS = 1, CONSTR = 2,"
+        " FUNC = 3, GOD = 20821, ET = 4, ET1 = 1 WHERE IDENTI = 5");
     for (const char* sql : {"UPDATE IMOTI SET OLDIDENT = 'стар ' || IDENTI WHERE IDENTN = 0",
                             "UPDATE DOCS SET DOCTYPE = 35", "UPDATE PRAVA SET COMMENT = 'бележка', VIDS = 2",
                             "UPDATE Persons SET AddrBlok = 'Б', AddrVhod = 'А', AddrAp = '7'",
