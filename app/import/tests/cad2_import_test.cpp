@@ -383,6 +383,16 @@ TEST_F(Cad2ImportTest, RegulationRowsFillTheirOrdersAndFindTheirContours) {
             SemTexts());
 }
 
+// The same file again (a clerk updating the map) meets the orders of the first import: each code
+// keeps its one row, rewritten by the file's.
+TEST_F(Cad2ImportTest, AnOrderOfAnEarlierImportIsMetNotMadeAgain) {
+  const std::string body = kCadaster + kRegplan + Table("ZAPOVEDI", {"12,\"З-12\",01.02.2003,\"Община\""});
+  Import("orders.cad", body);
+  Import("orders.cad", body);
+  EXPECT_EQ(std::vector<std::string>{"12|З-12"},
+            Rows(Plan().Database, "SELECT DOCCOD, DOCNUM FROM DOCS WHERE DOCCOD <> 0"));
+}
+
 TEST_F(Cad2ImportTest, WithoutARegulationLayerTheRegulationRowsAreRefused) {
   Import("noplan.cad", kCadaster + Table("REGCONTURI", {"12345678901,1,2,3,4,12"}) +
                            Table("ZAPOVEDI", {"12,\"З-12\",01.02.2003,\"Община\""}) +
