@@ -1,4 +1,4 @@
-// The header sniffer. Lines end only at CR LF here: a lone CR or LF stays inside a line.
+// The header sniffer. A line ends at LF, as in the readers; the CR of a CR LF end is a blank.
 #include "formatbank/cad_zem_header.h"
 
 #include <algorithm>
@@ -82,7 +82,7 @@ Symbol Classify(std::string_view w, int& integer, double& real, TDateTime& date)
 TCadZemHeader::TCadZemHeader(const std::string& fileName) {
   file_.open(fileName, std::ios::binary);
   if (!file_) throw Exception("Файлът " + fileName + " не може да се отвори");
-  if (!ReadChunk()) throw Exception("Грешка при четене от файла" + fileName);
+  if (!ReadChunk()) throw Exception("Грешка при четене от файла " + fileName);
   static const std::pair<const char*, Symbol> kWords[] = {{"HEADER", symHEADER},
                                                           {"VERSION", symVERSION},
                                                           {"EKATTE", symEKATTE},
@@ -127,10 +127,10 @@ bool TCadZemHeader::ReadLine(std::string& line) {
     if (!ReadChunk()) return false;
   }
   for (;;) {
-    const std::size_t end = unread_.find("\r\n", unreadPos_);
+    const std::size_t end = unread_.find('\n', unreadPos_);
     if (end != std::string::npos) {
       line = unread_.substr(unreadPos_, end - unreadPos_);
-      unreadPos_ = end + 2;
+      unreadPos_ = end + 1;
       break;
     }
     if (!ReadChunk()) {

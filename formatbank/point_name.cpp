@@ -58,10 +58,10 @@ int StringToType(std::string_view code) {
 }
 
 std::string TypeToString(int type) {
-  // Written in lower case, so that most read back as no type of the table: only тт and пт are in
-  // it, and пт as the type 10.
-  static const std::pair<int, const char*> kCodes[] = {{2, "тт"},  {9, "пп"},  {10, "сс"}, {12, "пт"},
-                                                       {15, "от"}, {21, "лт"}, {24, "гз"}, {25, "нр"}};
+  // The Cyrillic codes of the reader's table, so that every type written reads back as itself
+  // (the lower-case "пт" would read as 10, "пп", "сс", "от", "лт", "гз", "нр" as no type at all).
+  static const std::pair<int, const char*> kCodes[] = {{2, "тт"},  {9, "ПП"},  {10, "СС"}, {12, "ПТ"},
+                                                       {15, "ОТ"}, {21, "ЛТ"}, {24, "ГЗ"}, {25, "НР"}};
   for (const auto& [known, code] : kCodes)
     if (known == type) return cp1251::encode(WinToMik(code));
   return {};

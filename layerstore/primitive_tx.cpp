@@ -48,18 +48,22 @@ TPrimitive* TPrimitiveTX::CreatePrimitiveLB(TLayer* layer, bool) {
   return tx;
 }
 
+std::string TPrimitiveTX::ModeFilter() const {
+  return (lbMode_ ? "(TXconObjType > 0) AND (" : "(TXconObjType = 0) AND (") + baseFilter_ + ")";
+}
+
 void TPrimitiveTX::ApplyMode() {
-  Table().setFilter((lbMode_ ? "(TXconObjType > 0) AND (" : "(TXconObjType = 0) AND (") +
-                    baseFilter_ + ")");
+  Table().setFilter(ModeFilter());
   Table().setFiltered(true);
 }
 
-// A new filter puts the cursor on its first row of the mode, which is a walk of the whole table
-// where the mode has few rows: only a change of mode pays it.
+// The first row of a mode may lie past every row of the other (the labels an import makes after
+// its texts): a switch made for each new label would walk the table each time. The switch reads
+// no row; the searches and walks that follow position the cursor.
 void TPrimitiveTX::SetLBMode(int mode) {
   if (lbMode_ == (mode != 0)) return;
   lbMode_ = mode != 0;
-  ApplyMode();
+  Table().replaceFilter(ModeFilter());
 }
 
 void TPrimitiveTX::SetFilter() {

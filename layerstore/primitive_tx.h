@@ -69,6 +69,7 @@ public:
                  const std::string& text, TLocalArray<PlanePnt_st, 0>& points, bool scaled);
 
 private:
+  std::string ModeFilter() const;
   void ApplyMode();
   // The owner accessors exist only for label rows.
   void RequireLabelMode() const;

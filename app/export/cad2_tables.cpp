@@ -52,11 +52,10 @@ void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
   pass.Rights(kDigits, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
                            PlainTablePass::Document docs) {
     const auto text = [&](const char* column) { return docs ? Mik(*docs, column) : std::string(); };
-    PutSOBSTVENOST(p.Number, p.A, IntOrMissing(right, "VIDS"), person,
-                   docs ? IntOrMissing(*docs, "DOCTYPE") : formatbank::kMissingInt, text("DOCNUM"),
-                   docs ? DateOf(*docs, "DOCDATE") : kEmptyDate, IntOrMissing(right, "CHPART"), Denominator(right),
-                   text("DOCTOM"), text("DOCREG"), text("DOCDELO"), OneLineMik(Text(right, "COMMENT")),
-                   RealOrMissing(right, "DOCAREA"));
+    PutSOBSTVENOST(p.Number, p.A, IntOrMissing(right, "VIDS"), person, FileDocumentKind(pass, docs, "SOBSTVENOST"),
+                   text("DOCNUM"), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate, IntOrMissing(right, "CHPART"),
+                   Denominator(right), text("DOCTOM"), text("DOCREG"), text("DOCDELO"),
+                   OneLineMik(Text(right, "COMMENT")), RealOrMissing(right, "DOCAREA"));
   });
   TableStep("PERSONS");
   pass.Owners([&](db::DataSet& owner) {

@@ -30,6 +30,11 @@ void CCAD3Export::ExportTables(int lid) {
   Step(100, {});
 }
 
+void CCAD3Export::WarnNotCarried(const std::string& columns) {
+  if (notCarried_.insert(columns).second)
+    Warn(TargetLID, "Таблица IMOTI, колони " + columns + ": форматът CAD3 няма място за тях, не са изведени");
+}
+
 CCAD3Export::FirmParts CCAD3Export::SplitFirm(std::string text) {
   text = WinToMik(text);
   std::string parts[4];

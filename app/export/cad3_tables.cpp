@@ -52,10 +52,13 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
   const auto street = [&](db::DataSet& row) { return pass.Street(Int(row, "ULIC")).value_or(0); };
 
   TableStep("IMOTI", 2);
+  // The file's VIDT and NTP are the classification the import reads them into (No. 14), as in CAD4.
   pass.Properties(kLandRows, kNoNumber, [&](db::DataSet& row, const PropertyParts&) {
-    PutPOZEMLIMOTI(Ident(row, false, false), Int(row, "VIDT"), Int(row, "NTP"),
+    PutPOZEMLIMOTI(Ident(row, false, false), Int(row, "VidT_n14"), Int(row, "NTP_n14"),
                    pass.Locality(Int(row, "MESTNOST")).value_or(0), street(row), Mik(row, "ADDRNUM"),
-                   Text(row, "OLDIDENT"), Int(row, "REGDOC"), Int(row, "ZAKON"));
+                   Mik(row, "OLDIDENT"), Int(row, "REGDOC"), Int(row, "ZAKON"));
+    if (Int(row, "VIDT") != 0 || Int(row, "NTP") != 0) WarnNotCarried("VIDT и NTP по нар. №5");
+    if (Int(row, "VIDS") != 0) WarnNotCarried("VIDS");
     if (!WindowMode) return;
     pass.ExportedProperties.Add(Int(row, "ID"));
     pass.UsedLocalities.Add(Int(row, "MESTNOST"));
@@ -115,14 +118,15 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
   };
 
   TableStep("PRAVA", 3);
-  db::Table& imoti = KeyedTable(pass.Cadastre.Imoti());
+  KeyedTable(pass.Cadastre.Imoti());
   pass.Rights(kNoNumber, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
                              PlainTablePass::Document docs) {
-    PutPRAVA(Ident(p), p.Found() ? Int(imoti, "VIDS") : kEmpty, person, docs ? Int(*docs, "DOCTYPE") : kEmpty,
-             text(docs, "DOCNUM"), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate, Int(right, "CHPART"),
-             Real(right, "ZNPART"), OneLineMik(Text(right, "COMMENT")), text(docs, "DOCTOM"), text(docs, "DOCREG"),
-             text(docs, "DOCDELO"), publisher(docs), Real(right, "DOCAREA"), Int(right, "PRAVOTYPE"),
-             DateOf(right, "ENDDATE"), docs ? OneLineMik(Text(*docs, "COMMENT")) : std::string());
+    // The kind of ownership of the right, which the import gives the right again.
+    PutPRAVA(Ident(p), IntOrMissing(right, "VIDS"), person, FileDocumentKind(pass, docs, "PRAVA"), text(docs, "DOCNUM"),
+             docs ? DateOf(*docs, "DOCDATE") : kEmptyDate, Int(right, "CHPART"), Real(right, "ZNPART"),
+             OneLineMik(Text(right, "COMMENT")), text(docs, "DOCTOM"), text(docs, "DOCREG"), text(docs, "DOCDELO"),
+             publisher(docs), Real(right, "DOCAREA"), Int(right, "PRAVOTYPE"), DateOf(right, "ENDDATE"),
+             docs ? OneLineMik(Text(*docs, "COMMENT")) : std::string());
     if (WindowMode && docs) pass.UsedPublishers.Add(Int(*docs, "IZDATEL"));
   });
 

@@ -160,6 +160,7 @@ void CCAD4Export::ExportFloorSchemes(int lid) {
           ? dynamic_cast<CSDCadaster*>(Document->SDObjects[lid].get())
           : nullptr;
   std::unique_ptr<db::Query> floors = cadastre ? cadastre->Floors().QueryAllFloors() : nullptr;
+  FloorCounts counts;
   for (bool row = floors && floors->first(); row; row = floors->next()) {
     CheckStop();
     TSDImotBaseData building;
@@ -178,13 +179,22 @@ void CCAD4Export::ExportFloorSchemes(int lid) {
     if (!probe.ReadFirst(&stream)) continue;
     stream.Seek(0);
     PutETAJ(ImotNumber::ImotNumberToStr(building), static_cast<int>(floors->fieldByName("FL_etaj").asInt()));
-    WriteFloor(*cadastre, stream, now);
+    WriteFloor(*cadastre, stream, now, counts);
     PutENDET();
   }
   EndLAYER();
+  // Every layer is followed by its control block, the floor schemes' too: readers refuse a layer
+  // without one.
+  StartControl("SHEMI");
+  PutNUMPOINTS(0);
+  PutNUMLINES(counts.lines);
+  PutNUMSYMBOLS(counts.symbols);
+  PutNUMCONTURS(counts.contours);
+  PutNUMTEXTS(counts.texts);
+  EndControl();
 }
 
-void CCAD4Export::WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDateTime now) {
+void CCAD4Export::WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDateTime now, FloorCounts& counts) {
   const auto death = [now](double date) { return cad4_values::FileDate(date > now ? 0 : date); };
   const auto at = [this](TUPoint p) { return TUPoint{p.x - OriginX, p.y - OriginY}; };
   CLayerStreamer records({}, {});
@@ -201,16 +211,19 @@ void CCAD4Export::WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDa
       }
       PutLINE(h.UserIndex, h.Info, export_rules::FileChainType(chain.ChainType), birth, death(h.DeathDate), 0.0,
               points.data(), static_cast<int>(points.size()));
+      ++counts.lines;
     } else if (h.Kind == stream_kind::Symbol) {
       const CSymbolData& symbol = records.Symbol();
       const TUPoint p = at(symbol.Pos);
       PutSIGN(h.UserIndex, h.Info, p.x, p.y, export_rules::SymbolGrads(symbol.Rot, h.UserIndex, RotateArrows), 1.0f,
               birth, death(h.DeathDate));
+      ++counts.symbols;
     } else if (h.Kind == stream_kind::Text) {
       const CTextData& text = records.Text();
       const TUPoint p = at(text.Pos);
       PutTEXT(h.UserIndex, h.Info, p.x, p.y, 0.0f, birth, death(h.DeathDate), export_rules::Grads(text.Rot),
               AlignToStr(static_cast<std::uint8_t>(text.Align)), WinToMik(text.Text), "", "", "", "");
+      ++counts.texts;
     }
   }
   stream.Seek(0);
@@ -231,6 +244,7 @@ void CCAD4Export::WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDa
     const TUPoint p = at(polygon.Pos);
     PutCONTUR(polygon.PGType, id, p.x, p.y, cad4_values::FileDate(h.BirthDate), death(h.DeathDate),
               polygon.Chains.data(), static_cast<int>(polygon.Chains.size()));
+    ++counts.contours;
   }
 }
 

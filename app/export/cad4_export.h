@@ -75,5 +75,9 @@ private:
   void ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regulation);  // REGCONTURI, PRIMESTA, OTREGDANE
   void TableStep(const std::string& table);
   // The records of one floor scheme, chains, symbols and texts first, then its apartments.
-  void WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDateTime now);
+  // The records of the floor schemes written, for the control block of the layer.
+  struct FloorCounts {
+    int lines = 0, symbols = 0, contours = 0, texts = 0;
+  };
+  void WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDateTime now, FloorCounts& counts);
 };

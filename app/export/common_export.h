@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/export/export_flags.h"
@@ -29,6 +30,7 @@
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
+#include "layerstore/primitive.h"
 #include "utils/exception.h"
 
 // A run the user stopped: it ends the export as a failure does, leaving no file.
@@ -341,8 +343,19 @@ private:
     if (!prim) return 0;
     const TBits* hidden = VisFilter && view ? view->UOMask.get() : nullptr;
     TFind find;
+    if (kind == prim_kind::GeoPoint || kind == prim_kind::Polygon) {
+      for (bool row = find.FindFirst(prim, *window, 0, hidden); row; row = find.FindNext())
+        if (write(*prim)) ++written;
+      return written;
+    }
+    // Lines, signs and texts carry their Info as number, and an import numbers them in the order of
+    // the file: written by number, they come back under the numbers they had.
+    std::vector<std::pair<int, db::Bookmark>> rows;
     for (bool row = find.FindFirst(prim, *window, 0, hidden); row; row = find.FindNext())
-      if (write(*prim)) ++written;
+      rows.emplace_back(prim->Get_Info(), prim->GetBookmark());
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [info, mark] : rows)
+      if (prim->GotoBookmark(mark, false) && write(*prim)) ++written;
     return written;
   }
 

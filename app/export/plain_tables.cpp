@@ -14,6 +14,7 @@
 #include "app/semantic/sd_regulacia.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/map_document_error.h"
+#include "formatbank/cad_document_kind.h"
 #include "platform/db/query.h"
 #include "utils/trimmed.h"
 
@@ -41,6 +42,17 @@ std::optional<std::int32_t> CodeOf(db::Table& table, const char* column, std::in
 }
 
 }  // namespace
+
+std::int32_t FileDocumentKind(PlainTablePass& pass, db::DataSet* docs, const char* table) {
+  if (!docs || IsNull(*docs, "DOCTYPE")) return formatbank::kMissingInt;
+  const std::int32_t kind = Int(*docs, "DOCTYPE");
+  if (formatbank::FileHoldsDocumentKind(kind)) return formatbank::FileDocumentKind(kind);
+  if (pass.Hooks.Warn)
+    pass.Hooks.Warn(std::string("Таблица ") + table + ", колона NVIDD: вид на документ " + std::to_string(kind) +
+                    " не може да се запише във файла (ще се прочете като " +
+                    std::to_string(formatbank::RegisterDocumentKind(kind)) + ")");
+  return kind;
+}
 
 PropertyParts PartsOf(db::DataSet& row, int digits) {
   PropertyParts p{Int(row, "IDENTM"), Int(row, "IDENTI"), Int(row, "IDENTN"), Int(row, "IDENTA")};

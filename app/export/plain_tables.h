@@ -122,6 +122,11 @@ inline std::int32_t OrMissing(const std::optional<std::int32_t>& code) {
   return code.value_or(formatbank::kMissingInt);
 }
 
+// The kind of the document of a DOCS row as the CAD2 and CAD3 files number it (their 21 to 85 are
+// the register's 11 to 75); none for no row. A kind the files cannot hold is written as it is and
+// said, naming the table and the column.
+std::int32_t FileDocumentKind(PlainTablePass& pass, db::DataSet* docs, const char* table);
+
 // An easement's width as the files carry it: the nearest whole number.
 double WholeWidth(db::DataSet& row);
 

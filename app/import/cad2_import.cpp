@@ -3,6 +3,8 @@
 #include "app/import/cad2_import.h"
 
 #include "app/import/cad4_import_rules.h"
+#include "app/semantic/imot_number.h"
+#include "app/semantic/sd_cadaster.h"
 #include "layerstore/day_number.h"
 
 using cad4_rules::FromMik;
@@ -24,17 +26,39 @@ CCAD2Import::CCAD2Import(const std::string& fileName, TProgressMngrBase* progres
 CCAD2Import::~CCAD2Import() = default;
 
 void CCAD2Import::PutIMOTI(int IDENT, int VIDT, int NTP, int MESTNOST, int NULIC, const std::string& ADDRNUM,
-                           const std::string&, int) {
+                           const std::string& NOMER1, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TImotLookupData* entry = Entry(IDENT, kNoGraphics, kBadGraphics);
   if (!entry) return;
   ImotRow row = ImotColumns(IDENT, VIDT, NTP, NULIC, ADDRNUM);
+  const std::string oldNumber = FromMik(NOMER1);
+  row.oldident = &oldNumber;
   try {
     row.mestnost = GetMestnostId(MESTNOST);
   } catch (const std::exception& e) {
     return SemError(e.what());
   }
   WriteImot(*entry, row);
+}
+
+void CCAD2Import::PutZEMIMOTI(int IDENT, int KATEG, int NVAST, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  TImotLookupData* entry = Entry(IDENT, kNoGraphics, kBadGraphics);
+  if (!entry) return;
+  try {
+    const std::int32_t id = EnsureImot(*entry, IDENT);
+    CSDImoti& imoti = TargetCadaster->Imoti();
+    TSDImotPozemlenData record;
+    imoti.GetImotCommon(id, record);
+    if (ImotNumber::GetImotKind(record) != ImotNumber::kLand)
+      return SemError("Таблица ZEMIMOTI: имотът " + std::to_string(IDENT) + " не е поземлен.");
+    imoti.GetImotPozemlen(id, record);
+    record.kat = cad4_rules::IntOrZero(KATEG);
+    record.wtype = cad4_rules::IntOrZero(NVAST);
+    imoti.EditImotPozemlen(id, record, false);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
 }
 
 void CCAD2Import::PutMESTNOSTI(int MESTNOST, const std::string& NAME, int) {
@@ -57,13 +81,14 @@ void CCAD2Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
 void CCAD2Import::PutSOBSTVENOST(int IDENT, int NOBEKT, int VIDS, const std::string& PERSON, int NVIDD,
                                  const std::string& DOCNOM, TDateTime DOCDATE, int DOCID1, int DOCID2,
                                  const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL,
-                                 const std::string&, double PLDOC, int) {
+                                 const std::string& NOMAP, double PLDOC, int) {
   if (!SemanticRows() || !Flags->ExFlag(TImportFiltersEx::kRights) || !TargetCadaster) return;
   if (PERSON.empty()) return SemError("Празно ЕГН/БУЛСТАТ на собственик!");
   OwnershipRow row = OwnershipColumns(IDENT, NOBEKT, NVIDD, DOCNOM, DOCDATE, DOCID1, DOCID2, DOCTOM, DOCREG, DOCDEL);
   row.vids = VIDS;
   row.person = FromMik(PERSON);
   row.docarea = cad4_rules::RealOrNull(PLDOC);
+  row.comment = FromMik(NOMAP);
   WriteOwnership(row);
 }
 

@@ -35,6 +35,7 @@ protected:
   void PutSERVITUTI(int IDENT1, int IDENT2, int TYPE, double AREA, double WIDTH, const std::string& NOMDOC,
                     TDateTime DATEDOC, const std::string& IZDATEL, int line) override;
   void PutMESTNOSTI(int MESTNOST, const std::string& NAME, int line) override;
+  void PutZEMIMOTI(int IDENT, int KATEG, int NVAST, int line) override;
   void PutREGCONTURI(std::int64_t PIDENT, int OTR, int NZASTR, int HZASTR, int IDCODMER, int CODZAP, int line) override;
   void PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime DATAZAP, const std::string& IZDATEL,
                    int line) override;
@@ -54,5 +55,6 @@ private:
 
   const TImportFiltersEx* const Flags;
   CHashStorage<std::int32_t, int> ZapovedIds{kSmallLookup};
+  bool OrdersMatched = false;
   CHashStorage<std::int32_t, std::string> RegIssuersByName{kSmallLookup};
 };

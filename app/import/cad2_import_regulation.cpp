@@ -20,6 +20,11 @@ constexpr const char* kPlaceholderNumber = "<nnn>";
 
 std::int32_t CCAD2Import::GetZapovedId(int code) {
   if (code == kMissingInt || !Regulacia) return 0;
+  if (!OrdersMatched) {
+    // The orders of an earlier import of the file are met, not made again.
+    OrdersMatched = true;
+    for (const auto& [order, id] : RowsByCode(Regulacia->Database, "DOCS", "DOCCOD", Ekatte)) ZapovedIds.Add(order, id);
+  }
   if (const std::int32_t* known = ZapovedIds.Find(code); known != ZapovedIds.EmptyItem()) return *known;
   TSDZapovedData record;
   record.eknm = Ekatte;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/import/cad4_import_rules.h"
+#include "formatbank/cad_document_kind.h"
 #include "formatbank/date_time.h"
 
 template class CCadTableImport<formatbank::TCAD3Reader>;
@@ -14,6 +15,9 @@ using cad4_rules::FromMik;
 
 constexpr const char* kNoImotGraphics = "Няма графични данни за този имот.";
 constexpr const char* kBadImotGraphics = "Невалиден графичен идентификатор за имота.";
+
+// The files write the code 0 for a row that names no street, locality or issuer: no row of its own.
+int DictionaryCode(int code) { return code == 0 ? kMissingInt : code; }
 
 std::int32_t FloorNumber(const std::string& text) {
   const OptionalInt floor = cad4_rules::WholeNumber(text);
@@ -59,7 +63,7 @@ std::string CCAD3Import::FirmText(int registration, const std::string& part, con
 
 std::int32_t CCAD3Import::DocumentType(int nvidd) {
   if (nvidd == kMissingInt) return 0;
-  return nvidd >= 21 && nvidd <= 85 ? nvidd - 10 : nvidd;
+  return formatbank::RegisterDocumentKind(nvidd);
 }
 
 std::int32_t CCAD3Import::DocumentOf(const TSDDocData& record) {
@@ -88,8 +92,8 @@ void CCAD3Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int NTP, in
   if (!TableIdent(IDENT, r, "POZEMLIMOTI")) return;
   try {
     r.eknm = Ekatte;
-    r.mestnost = DictionaryEntry(GetMestnostId(MESTNOST));
-    r.ulic = DictionaryEntry(GetUlicaId(NULIC, 0));
+    r.mestnost = DictionaryEntry(GetMestnostId(DictionaryCode(MESTNOST)));
+    r.ulic = DictionaryEntry(GetUlicaId(DictionaryCode(NULIC), 0));
     r.addrnum = cad4_rules::AddressNumber(FromMik(ADDRNUM));
     r.oldident = FromMik(NOMER1);
     r.vidt_n14 = cad4_rules::IntOrZero(VIDT);
@@ -111,7 +115,7 @@ void CCAD3Import::PutSGRADI(const std::string& IDENT, int CONST, int VFUNC, TDat
   if (!entry) return;
   try {
     r.god = GOD == formatbank::kNullDate ? 0 : cad4_rules::YearDate(formatbank::DecodeDateTime(GOD).year);
-    r.ulic = DictionaryEntry(GetUlicaId(NULIC, 0));
+    r.ulic = DictionaryEntry(GetUlicaId(DictionaryCode(NULIC), 0));
     // CAD3 building rows carry their two address texts as they are, not in MIK.
     r.addrnum = ADDRNUM;
     r.addrblok = ADDRBLK;
@@ -131,7 +135,7 @@ void CCAD3Import::PutAPARTS(const std::string& IDENT, int PREDN, int NULIC, cons
   try {
     r.eknm = Ekatte;
     r.prednaz = PREDN;
-    r.ulic = DictionaryEntry(GetUlicaId(NULIC, 0));
+    r.ulic = DictionaryEntry(GetUlicaId(DictionaryCode(NULIC), 0));
     r.mestnost = kNoDictionaryEntry;
     r.addrnum = FromMik(ADDRNUM);
     r.addrblok = FromMik(ADDRBLK);
@@ -184,7 +188,7 @@ void CCAD3Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
   r.dead = FLAG;
   r.firmreg = FirmText(FIRMREG, FIRMPART, FIRMTOM, FIRMASTR);
   try {
-    r.ulic = GetUlicaId(NULIC, settlement);
+    r.ulic = GetUlicaId(DictionaryCode(NULIC), settlement);
     const std::string representative = FromMik(SPERSON);
     if (!import_rules::TrimmedIdent(representative).empty()) r.sperson = GetPersonId(representative);
     TargetCadaster->Persons().EditPerson(GetPersonId(r.person), r);
@@ -194,9 +198,10 @@ void CCAD3Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
 }
 
 void CCAD3Import::PutPRAVA(const std::string& IDENT, std::int64_t VIDS, const std::string& PERSON, int NVIDD,
-                           const std::string& DOCNOM, TDateTime DOCDATE, int DOCID1, double DOCID2, const std::string&,
-                           const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL, int DOCIZD,
-                           double PLDOC, int PRAVOVID, TDateTime SROK, const std::string& DOCIDENT, int) {
+                           const std::string& DOCNOM, TDateTime DOCDATE, int DOCID1, double DOCID2,
+                           const std::string& PARTIDA, const std::string& DOCTOM, const std::string& DOCREG,
+                           const std::string& DOCDEL, int DOCIZD, double PLDOC, int PRAVOVID, TDateTime SROK,
+                           const std::string& DOCIDENT, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TSDImotCommonData number;
   if (!RightHead(PERSON, IDENT, number)) return;
@@ -213,7 +218,9 @@ void CCAD3Import::PutPRAVA(const std::string& IDENT, std::int64_t VIDS, const st
     document.doctom = FromMik(DOCTOM);
     document.docdelo = FromMik(DOCDEL);
     document.docreg = FromMik(DOCREG);
-    document.izdatel = GetIzdatelId(DOCIZD);
+    document.izdatel = GetIzdatelId(DictionaryCode(DOCIZD));
+    // DOCIDENT tells the document, PARTIDA the right: the columns the export writes them to.
+    document.comment = FromMik(DOCIDENT);
     TSDPravoData r;
     r.imot_id = static_cast<std::uint32_t>(imot);
     r.regdoc = DocumentOf(document);
@@ -229,7 +236,7 @@ void CCAD3Import::PutPRAVA(const std::string& IDENT, std::int64_t VIDS, const st
     } else {
       r.vids = cad4_rules::IntOrZero(static_cast<int>(VIDS));
     }
-    r.comment = FromMik(DOCIDENT);
+    r.comment = FromMik(PARTIDA);
     AddRight(r, person, IDENT);
   } catch (const std::exception& e) {
     SemError(e.what());
@@ -249,7 +256,7 @@ void CCAD3Import::PutSERVITUTI(const std::string& IDENT1, const std::string& IDE
     document.eknm = Ekatte;
     document.docnum = FromMik(NOMDOC);
     document.docdate = DATEDOC.value;
-    document.izdatel = GetIzdatelId(IZDATEL);
+    document.izdatel = GetIzdatelId(DictionaryCode(IZDATEL));
     record.servtype = cad4_rules::IntOrNull(TYPE);
     record.regdate = cad4_rules::DateOrNull(DATEDOC);
     record.regdoc = DocumentOf(document);

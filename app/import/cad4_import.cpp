@@ -114,8 +114,8 @@ void CCAD4Import::PutPOINT(int code, int number, double first, double second, do
   const int info = GeneratePoint(code, first, second, height, symbolClass, heightClass);
   if (!info) return;
   GiveDates(CurrentPoints, info, birth, death);
-  // The regulation database keeps no register of geodetic points; the forestry one neither.
-  if (layerName != import_rules::kCadasterName || !TargetCadaster) return;
+  CSDGeosets* points = PointRegister(layerName);
+  if (!points) return;
   TSDGeosetData row;
   row.userindex = code;
   row.nomer = import_rules::GeosetNumber(number);
@@ -129,7 +129,7 @@ void CCAD4Import::PutPOINT(int code, int number, double first, double second, do
   row.ono = ono;
   MikToWin(row.ono);
   try {
-    TargetCadaster->Geosets().AddGeoset(row, info);
+    points->AddGeoset(row, info);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
   }
@@ -188,6 +188,7 @@ void CCAD4Import::PutCONTUR(int type, const std::string& ident, double first, do
   if (listed) PolygonLabelLists[CurrentLayer->LID].push_back(info);
   GiveDates(CurrentPolygons, info, birth, death);
   try {
+    if (import_rules::BlockOf(layerName) == import_rules::LayerBlock::Leso) RefuseHeldSubCompartment(ident, at, info);
     LinkContour(type, ident, layerName, info);
   } catch (const std::exception& e) {
     // The polygon goes with its row: the tables find no polygon without a record.

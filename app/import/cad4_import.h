@@ -157,4 +157,6 @@ private:
   bool AllImotiResolved = true;
   bool AllPersonsResolved = true;
   bool PlaceholdersNumbered = false;
+  void MatchEarlierCodes();
+  bool CodesMatched = false;
 };

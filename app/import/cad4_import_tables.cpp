@@ -221,8 +221,24 @@ bool CCAD4Import::PassAddresses(const char* table, const std::map<std::int32_t, 
 
 // --- documents, orders, restrictions, easements ------------------------------------------------------
 
+// The documents and orders the map holds already for the settlement, found once per run.
+void CCAD4Import::MatchEarlierCodes() {
+  if (CodesMatched) return;
+  CodesMatched = true;
+  for (const auto& [code, id] : RowsByCode(TargetCadaster->Database, "DOCS", "DOCCOD", Ekatte)) DocIds.Add(code, id);
+  std::unordered_map<int, std::int32_t> regulation;
+  if (Regulacia) regulation = RowsByCode(Regulacia->Database, "DOCS", "DOCCOD", Ekatte);
+  for (const auto& [code, id] : RowsByCode(TargetCadaster->Database, "Zapovedi", "ZAPCODE", Ekatte)) {
+    const auto other = regulation.find(code);
+    ZapovedIds.Add(code, {id, other == regulation.end() ? 0 : other->second});
+  }
+  for (const auto& [code, id] : regulation)
+    if (ZapovedIds.Find(code) == ZapovedIds.EmptyItem()) ZapovedIds.Add(code, {0, id});
+}
+
 std::int32_t CCAD4Import::GetDocId(int code) {
   if (code == kMissingInt || !TargetCadaster) return 0;
+  MatchEarlierCodes();
   if (const std::int32_t* known = DocIds.Find(code); known != DocIds.EmptyItem()) return *known;
   TSDDocData record;
   record.eknm = Ekatte;
@@ -241,17 +257,25 @@ std::int32_t CCAD4Import::GetDocId(int code) {
 
 CCAD4Import::TOrderIds CCAD4Import::OrderIds(int code) {
   if (code == kMissingInt || !TargetCadaster) return {};
-  if (const TOrderIds* known = ZapovedIds.Find(code); known != ZapovedIds.EmptyItem()) return *known;
-  TOrderIds ids;
+  MatchEarlierCodes();
+  TOrderIds* known = ZapovedIds.Find(code);
+  if (known == ZapovedIds.EmptyItem()) {
+    ZapovedIds.Add(code, {});
+    known = ZapovedIds.Find(code);
+  }
+  // An earlier run may have written the order to one database only: the other gets its row now.
+  TOrderIds& ids = *known;
   const double now = day_number::Now();
   try {
-    TSDCadZapovedData cadastre;
-    cadastre.eknm = Ekatte;
-    cadastre.zapcode = code;
-    cadastre.zapnum = kPlaceholderNumber;
-    cadastre.zapdate = now;
-    ids.cadastre = TargetCadaster->Zapovedi().AddZapoved(cadastre);
-    if (Regulacia) {
+    if (ids.cadastre == 0) {
+      TSDCadZapovedData cadastre;
+      cadastre.eknm = Ekatte;
+      cadastre.zapcode = code;
+      cadastre.zapnum = kPlaceholderNumber;
+      cadastre.zapdate = now;
+      ids.cadastre = TargetCadaster->Zapovedi().AddZapoved(cadastre);
+    }
+    if (Regulacia && ids.regulation == 0) {
       TSDZapovedData regulation;
       regulation.eknm = Ekatte;
       regulation.doccod = code;
@@ -261,9 +285,7 @@ CCAD4Import::TOrderIds CCAD4Import::OrderIds(int code) {
     }
   } catch (const ESemanticData& e) {
     SemError(PlaceholderWarning("заповед", code, e.Message()), kWarningSeverity);
-    return ids;
   }
-  ZapovedIds.Add(code, ids);
   return ids;
 }
 

@@ -3,18 +3,13 @@
 #include "app/import/cad4_import_rules.h"
 #include "app/semantic/imot_number.h"
 #include "app/semantic/sd_cadaster.h"
+#include "formatbank/cad_document_kind.h"
 #include "formatbank/date_time.h"
 #include "layerstore/day_number.h"
 
 namespace {
 
-// Document kinds 21 to 85 of the file are the register's 11 to 75.
-constexpr int kFirstShiftedKind = 21, kLastShiftedKind = 85, kKindShift = 10;
-
-int DocumentKind(int nvidd) {
-  const int kind = cad4_rules::IntOrZero(nvidd);
-  return kind >= kFirstShiftedKind && kind <= kLastShiftedKind ? kind - kKindShift : kind;
-}
+int DocumentKind(int nvidd) { return formatbank::RegisterDocumentKind(cad4_rules::IntOrZero(nvidd)); }
 
 // The cadastral number of a packed property number, as the user reads it.
 std::string NumberText(std::int64_t packed) {
@@ -229,6 +224,7 @@ void CCadNumberedImport<TReader>::WriteOwnership(const OwnershipRow& row) {
     right.docarea = row.docarea;
     right.pravotype = 1;
     right.vids = cad4_rules::IntOrZero(row.vids);
+    right.comment = row.comment;
     this->AddRight(right, row.person, NumberText(row.ident));
   } catch (const std::exception& e) {
     this->SemError(e.what());

@@ -81,6 +81,7 @@ protected:
     int docid2 = 0;
     OptionalDouble docarea;
     int vids = 0;
+    std::string comment;  // converted; CAD2's NOMAP
     // CAD1 makes the object on any property, CAD2 only on a building.
     bool objectOnAnyProperty = false;
   };

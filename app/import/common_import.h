@@ -23,11 +23,13 @@
 #include "app/import/polygon_area_hook.h"
 #include "app/import/sem_common_import.h"
 #include "app/semantic/imot_number.h"
+#include "app/semantic/regulation_number.h"
 #include "app/semantic/regulation_records.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_floors_object.h"
 #include "app/semantic/sd_leso.h"
 #include "app/semantic/sd_podotdeli.h"
+#include "app/semantic/sd_reg_conturi.h"
 #include "app/semantic/sd_regulacia.h"
 #include "app/semantic/semantic_error.h"
 #include "app/shell/containers/hash_storage.h"
@@ -49,12 +51,15 @@
 #include "layerstore/primitive_sb.h"
 #include "layerstore/primitive_tx.h"
 #include "layerstore/user_objects.h"
+#include "planemath/polygon.h"
 #include "platform/db/db_error.h"
+#include "platform/db/query.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/geodetic_points.h"
 #include "shapecore/labels.h"
 #include "shapecore/polygon_edit.h"
+#include "shapecore/polygon_queries.h"
 #include "shapecore/symbols.h"
 #include "shapecore/texts.h"
 #include "utils/mik.h"
@@ -101,6 +106,8 @@ public:
     // The cadastral target layer is made now when the map never used it; EMapDocument leaves.
     Document->GetLayer(CadLayerId, true);
     TargetCadaster = CadastreOf(CadLayerId);
+    // The tables of a file may come without a layer block of the target layer.
+    Run.Own(TargetCadaster);
     Ekatte = Document->EKNM;
   }
 
@@ -394,14 +401,25 @@ protected:
     code = CheckedUserIndex(prim_kind::GeoPoint, code, import_rules::kPointKind);
     const int info = GeneratePoint(code, first, second, height, symbolClass, heightClass);
     if (!info) return;
-    // The regulation database keeps no register of geodetic points; other blocks have none.
-    if (layerName != import_rules::kCadasterName || !TargetCadaster) return;
+    CSDGeosets* points = PointRegister(layerName);
+    if (!points) return;
     TSDGeosetData row;
     row.nomer = import_rules::GeosetNumber(number);
     try {
-      TargetCadaster->Geosets().AddGeoset(row, info);
+      points->AddGeoset(row, info);
     } catch (const ESemanticData& e) {
       SemError(e.Message());
+    }
+  }
+
+  // The register of the geodetic points of a layer block: the cadastre's, the regulation plan's or
+  // the forestry plan's; null for a block whose layer keeps none (the floor schemes).
+  CSDGeosets* PointRegister(const std::string& layerName) const {
+    switch (import_rules::BlockOf(layerName)) {
+      case import_rules::LayerBlock::Cadaster: return TargetCadaster ? &TargetCadaster->Geosets() : nullptr;
+      case import_rules::LayerBlock::Regplan: return Regulacia ? &Regulacia->Geosets() : nullptr;
+      case import_rules::LayerBlock::Leso: return Leso ? &Leso->Geosets() : nullptr;
+      default: return nullptr;
     }
   }
 
@@ -688,6 +706,31 @@ protected:
     return Leso->Podotdeli().AddPodotdel(record, info);
   }
 
+  // A forest contour whose marker meets another polygon of the layer that has a sub-compartment (its
+  // marker there, or its formed outline around the point) is that sub-compartment, which the map
+  // holds already (the same file again; its lines, met again, have freed it): the identifier is
+  // entered with its row, for the file's PODOTDELI row to rewrite, and the key violation of the
+  // forestry table raised, so that the new polygon goes.
+  void RefuseHeldSubCompartment(const std::string& ident, TUPoint at, int info) {
+    if (!Leso || !CurrentPolygons) return;
+    const double eps = CurrentLayer->Get_DistanceEps();
+    const PlanePnt_st point{at.x, at.y};
+    for (const int other :
+         PolygonsOfWindow(CurrentPolygons, {at.x - eps, at.y - eps, at.x + eps, at.y + eps}, 0, nullptr)) {
+      if (other == info || !CurrentPolygons->FindRecord(other)) continue;
+      if (CurrentPolygons->Get_IsFormed()) {
+        const std::vector<PlanePnt_st> outline = PolygonOutline(*CurrentPolygons);
+        if (PlnPolygon_cl::NXMU_PntInPolygon(static_cast<std::int32_t>(outline.size()), outline.data(), point, eps) ==
+            0)
+          continue;
+      }
+      std::int32_t id = 0;
+      if (!Leso->Podotdeli().FindPodotdelByGrId(other, id)) continue;
+      PodotdelByIdent.Add(ident, {id, other, 0});
+      throw ESDPodotdelKeyViolation();
+    }
+  }
+
   std::int32_t AddRegulationContour(TSDRegConturiData record, int info) {
     if (!Regulacia) throw ESemanticData("Слоят на контура няма регулационна база данни");
     record.eknm = Ekatte;
@@ -730,6 +773,25 @@ protected:
       ImotByIdent.Add(ident, {0, info, 0});
       return;
     }
+    if (block == LayerBlock::Regplan) {
+      // A contour's number is aligned right: "12.4" is block 12, plot 4, not a property number.
+      TSDRegConturiData contour;
+      if (!ParseRegConturNumber(ident, contour.regnum, contour.regkv, contour.regpar, contour.regnn))
+        throw ESemanticData("Невалиден номер на регулационния контур.");
+      try {
+        RegConturByIdent.Add(ident, {AddRegulationContour(contour, info), info, 0});
+      } catch (const ESDRegconturiKeyViolation&) {
+        // The map holds the contour already (the same file again): its row is the one the file's
+        // REGCONTURI row rewrites.
+        contour.eknm = Ekatte;
+        if (const std::unique_ptr<db::Query> rows = Regulacia->Conturi().QueryConturiByNumber(contour);
+            rows && rows->first())
+          RegConturByIdent.Add(ident, {static_cast<std::int32_t>(rows->fieldByName("ID").asInt()),
+                                       static_cast<int>(rows->fieldByName("gr_id").asInt()), 0});
+        throw;
+      }
+      return;
+    }
     std::int32_t a = 0, b = 0, c = 0, d = 0;
     ImotNumber::ParseImotNumber(ident, a, b, c, d);
     const TSDImotCommonData record = PropertyRecord(Ekatte, a, b, c, d, type);
@@ -737,12 +799,6 @@ protected:
       case LayerBlock::Cadaster:
         ImotByIdent.Add(ident, {Required(TargetCadaster).Imoti().AddImot(record, info), info, 0});
         return;
-      case LayerBlock::Regplan: {
-        TSDRegConturiData contour;
-        contour.regnum = a, contour.regkv = b, contour.regpar = c, contour.regnn = d;
-        RegConturByIdent.Add(ident, {AddRegulationContour(contour, info), info, 0});
-        return;
-      }
       default: LinkApartment(ident, record, info);
     }
   }

@@ -21,6 +21,18 @@ void CImportRun::Take(TLayer& layer, CSDBase* semantic) {
   Begin(layer.Get_Database());
   held_.push_back({&layer, semantic});
   if (semantic) Begin(semantic->Database);
+  Own(semantic);
+}
+
+void CImportRun::Own(CSDBase* semantic) {
+  if (!semantic || std::find(owned_.begin(), owned_.end(), semantic) != owned_.end()) return;
+  semantic->ImportRows = true;
+  owned_.push_back(semantic);
+}
+
+void CImportRun::Disown() noexcept {
+  for (CSDBase* semantic : owned_) semantic->ImportRows = false;
+  owned_.clear();
 }
 
 void CImportRun::Show(int lid) {
@@ -49,6 +61,7 @@ void CImportRun::Commit(TMap& map) {
   }
   group.finish();
   finished_ = true;
+  Disown();
 }
 
 void CImportRun::Rollback() noexcept {
@@ -61,6 +74,7 @@ void CImportRun::Rollback() noexcept {
     }
   }
   begun_.clear();
+  Disown();
   for (const Held& h : held_) {
     try {
       if (h.layer->Get_InRedaction()) h.layer->CancelRedaction();

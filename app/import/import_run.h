@@ -23,6 +23,9 @@ public:
 
   // Holds the layer and its semantic database (may be null) from now on; once per layer.
   void Take(TLayer& layer, CSDBase* semantic);
+  // The rows the import adds to the database (may be null) are its own until the run ends: no
+  // redaction logs or journals them, so that no clean-up of a redaction takes them later.
+  void Own(CSDBase* semantic);
   // The layer is made visible and selectable in the map's list when the import succeeds.
   void Show(int lid);
 
@@ -40,7 +43,10 @@ private:
   };
   void Begin(const std::shared_ptr<db::Database>& database);
 
+  void Disown() noexcept;
+
   std::vector<Held> held_;
+  std::vector<CSDBase*> owned_;
   std::vector<std::shared_ptr<db::Database>> begun_;  // in the order begun
   std::vector<int> shown_;
   bool finished_ = false;

@@ -341,10 +341,12 @@ void CQ97Import::PutSinglePoint(int number, int userIndex, double x, double y, d
 }
 
 void CQ97Import::AddRegisterRow(ImportLayer& layer, int info, const TSDGeosetData& row) {
-  // The regulation database keeps no register of geodetic points; other layers have none.
-  if (layer.kind != kCadastreKind || !targetSD_) return;
+  CSDGeosets* points = layer.kind == kCadastreKind && targetSD_         ? &targetSD_->Geosets()
+                       : layer.kind == kRegulationKind && regulationSD_ ? &regulationSD_->Geosets()
+                                                                        : nullptr;
+  if (!points) return;
   try {
-    targetSD_->Geosets().AddGeoset(row, info);
+    points->AddGeoset(row, info);
   } catch (const ESemanticData& e) {
     reports_.Sem(e.Message());
   }

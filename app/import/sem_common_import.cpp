@@ -10,6 +10,7 @@
 #include "app/semantic/sd_persons.h"
 #include "app/semantic/semantic_error.h"
 #include "platform/db/db_error.h"
+#include "platform/db/query.h"
 #include "utils/mik.h"
 #include "utils/missing_values.h"
 
@@ -39,6 +40,17 @@ void OpenRow(db::Table& table, std::int32_t id, const char* missingFormat) {
 
 }  // namespace
 
+std::unordered_map<int, std::int32_t> RowsByCode(const std::shared_ptr<db::Database>& database,
+                                                 const std::string& table, const std::string& codeColumn, int ekatte) {
+  db::Query rows(database, "SELECT " + codeColumn + ", MIN(ID) FROM " + table + " WHERE EKNM = " +
+                               std::to_string(ekatte) + " AND " + codeColumn + " IS NOT NULL GROUP BY " + codeColumn);
+  rows.open();
+  std::unordered_map<int, std::int32_t> found;
+  for (bool row = rows.first(); row; row = rows.next())
+    found.emplace(static_cast<int>(rows.field(0).asInt()), static_cast<std::int32_t>(rows.field(1).asInt()));
+  return found;
+}
+
 CSemNomenclature::CSemNomenclature(CSDCadaster* target, Report report) : report_(std::move(report)) {
   Attach(kTarget, target);
 }
@@ -63,6 +75,7 @@ void CSemNomenclature::ImportUlica(int code, const std::string& type, const std:
   if (!HasTarget()) return;
   std::string street, prefix;
   TNomenIds known;
+  bool mapped = false;
   try {
     street = Converted(name);
     prefix = Converted(type);
@@ -70,7 +83,13 @@ void CSemNomenclature::ImportUlica(int code, const std::string& type, const std:
       report_(Format("Празно име на улица с код %lld", code), kWarning);
       street = "Незададено име";
     }
+    mapped = streets_.Find(code) != CodeMap::EmptyItem();
     known = *streets_.Find(code);
+    // A street the map holds already (the same file again, a later delivery) is that row.
+    if (known.Target() == 0)
+      ForEachHolder([&](int base, DMH_Cadaster& data) {
+        known.ids[base] = data.Nomen().FindUlica(ekatte != 0 ? ekatte : fileEkatte, code);
+      });
   } catch (const std::exception&) {
     report_("Неочаквана грешка при импорт на улица", kWarning);
     return;
@@ -103,7 +122,7 @@ void CSemNomenclature::ImportUlica(int code, const std::string& type, const std:
       table.post();
       written.ids[base] = static_cast<std::int32_t>(table.fieldByName("ID").asInt());
     });
-    if (known.Target() == 0)
+    if (!mapped)
       streets_.Add(code, written);
     else
       *streets_.Find(code) = written;
@@ -141,9 +160,14 @@ TNomenIds CSemNomenclature::WriteNamed(Named kind, const TNomenIds& known, Optio
   try {
     ForEachHolder([&](int base, DMH_Cadaster& data) {
       if (base != kTarget && !everyDatabase) return;
+      // A row the database holds already for the code is the row, not one more.
+      std::int32_t id = known.ids[base];
+      if (id == 0 && !code.IsEmpty())
+        id = locality ? data.Nomen().FindMestnost(fileEkatte, code.Value())
+                      : data.Nomen().FindIzdatel(fileEkatte, code.Value());
       db::Table& table = locality ? data.Nomen().tblMestnosti : data.Nomen().tblIzdateli;
       opened.emplace_back(base, &table);
-      OpenRow(table, known.ids[base],
+      OpenRow(table, id,
               locality ? "Невалиден ID на местност в картата на съответствие: %lld"
                        : "Невалиден ID на издател в картата на съответствие: %lld");
     });
@@ -166,7 +190,7 @@ TNomenIds CSemNomenclature::WriteNamed(Named kind, const TNomenIds& known, Optio
 }
 
 TNomenIds CSemNomenclature::AddPlaceholders(OptionalInt code, int ekatte, const std::string& conflict, AddCode addCode,
-                                            AddNext addNext, bool reuseExisting) {
+                                            AddNext addNext, FindCode find) {
   TNomenIds ids;
   bool refused = false;
   ForEachHolder([&](int base, DMH_Cadaster& data) {
@@ -174,8 +198,8 @@ TNomenIds CSemNomenclature::AddPlaceholders(OptionalInt code, int ekatte, const 
     try {
       ids.ids[base] = (data.Nomen().*addCode)(ekatte, code.Value());
     } catch (const std::exception&) {
-      // Only streets are shared by code: the existing row of the code is the street's.
-      if (reuseExisting) ids.ids[base] = data.Nomen().FindUlica(ekatte, code.Value());
+      // The existing row of the code is the one the file means: the map holds it already.
+      ids.ids[base] = (data.Nomen().*find)(ekatte, code.Value());
       refused = refused || ids.ids[base] == 0;
     }
   });
@@ -192,32 +216,34 @@ TNomenIds CSemNomenclature::AddPlaceholders(OptionalInt code, int ekatte, const 
 TNomenIds CSemNomenclature::NewPlaceholder(Named kind, OptionalInt code, int ekatte, const std::string& conflict) {
   if (!HasTarget()) return {};
   if (kind == Named::Mestnost)
-    return AddPlaceholders(code, ekatte, conflict, &TdmNomen::AddMestnostCode, &TdmNomen::AddMestnost, false);
-  return AddPlaceholders(code, ekatte, conflict, &TdmNomen::AddIzdatelCode, &TdmNomen::AddIzdatel, false);
+    return AddPlaceholders(code, ekatte, conflict, &TdmNomen::AddMestnostCode, &TdmNomen::AddMestnost,
+                           &TdmNomen::FindMestnost);
+  return AddPlaceholders(code, ekatte, conflict, &TdmNomen::AddIzdatelCode, &TdmNomen::AddIzdatel,
+                         &TdmNomen::FindIzdatel);
 }
 
 std::int32_t CSemNomenclature::Placeholder(CodeMap& map, int code, int ekatte, const char* conflictFormat,
-                                           AddCode addCode, AddNext addNext, bool reuseExisting) {
+                                           AddCode addCode, AddNext addNext, FindCode find) {
   if (code == kMissingInt || !HasTarget()) return 0;
   if (const TNomenIds* known = map.Find(code); known != CodeMap::EmptyItem()) return known->Target();
-  const TNomenIds ids = AddPlaceholders(code, ekatte, Format(conflictFormat, code), addCode, addNext, reuseExisting);
+  const TNomenIds ids = AddPlaceholders(code, ekatte, Format(conflictFormat, code), addCode, addNext, find);
   map.Add(code, ids);
   return ids.Target();
 }
 
 std::int32_t CSemNomenclature::GetUlicaId(int code, int ekatte) {
   return Placeholder(streets_, code, ekatte, "Конфликт с номера на улица %lld - преномерирана.",
-                     &TdmNomen::AddUlicaCode, &TdmNomen::AddUlica, true);
+                     &TdmNomen::AddUlicaCode, &TdmNomen::AddUlica, &TdmNomen::FindUlica);
 }
 
 std::int32_t CSemNomenclature::GetMestnostId(int code, int ekatte) {
   return Placeholder(localities_, code, ekatte, "Конфликт с номера на местност %lld - преномерирана.",
-                     &TdmNomen::AddMestnostCode, &TdmNomen::AddMestnost, false);
+                     &TdmNomen::AddMestnostCode, &TdmNomen::AddMestnost, &TdmNomen::FindMestnost);
 }
 
 std::int32_t CSemNomenclature::GetIzdatelId(int code, int ekatte) {
   return Placeholder(issuers_, code, ekatte, "Конфликт с номера на издател %lld - преномериран.",
-                     &TdmNomen::AddIzdatelCode, &TdmNomen::AddIzdatel, false);
+                     &TdmNomen::AddIzdatelCode, &TdmNomen::AddIzdatel, &TdmNomen::FindIzdatel);
 }
 
 std::int32_t CSemNomenclature::AddNamedIzdatel(const std::string& name, int ekatte) {

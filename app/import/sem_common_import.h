@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "app/semantic/imot_records.h"
 #include "app/shell/containers/hash_storage.h"
@@ -16,6 +17,14 @@
 class CSDCadaster;
 class DMH_Cadaster;
 class TdmNomen;
+namespace db {
+class Database;
+}
+
+// The rows of a register table of one settlement by their code, the first row of each code: a
+// second import of a file meets the documents and orders of the first instead of making them anew.
+std::unordered_map<int, std::int32_t> RowsByCode(const std::shared_ptr<db::Database>& database,
+                                                 const std::string& table, const std::string& codeColumn, int ekatte);
 
 // The identifiers of one file code in the three databases; 0 where a database is not written.
 struct TNomenIds {
@@ -81,10 +90,12 @@ private:
 
   using AddCode = std::int32_t (TdmNomen::*)(std::int32_t, std::int32_t);
   using AddNext = std::int32_t (TdmNomen::*)(std::int32_t);
+  // `find` gives the row a database holds already for the pair (EKATTE, code), 0 when none.
+  using FindCode = std::int32_t (TdmNomen::*)(std::int32_t, std::int32_t);
   std::int32_t Placeholder(CodeMap& map, int code, int ekatte, const char* conflictFormat, AddCode addCode,
-                           AddNext addNext, bool reuseExisting);
+                           AddNext addNext, FindCode find);
   TNomenIds AddPlaceholders(OptionalInt code, int ekatte, const std::string& conflict, AddCode addCode, AddNext addNext,
-                            bool reuseExisting);
+                            FindCode find);
   template <class Each>
   void ForEachHolder(Each&& each);
 

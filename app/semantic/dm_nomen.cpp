@@ -168,7 +168,18 @@ std::int32_t TdmNomen::NextCodMest() { return counter(*localities_).Next(*cadast
 std::int32_t TdmNomen::NextCodIzd() { return counter(*issuers_).Next(*cadaster_->Database); }
 
 std::int32_t TdmNomen::FindUlica(std::int32_t ekatte, std::int32_t code) {
-  db::Table& t = tblUlici;
+  return findPair(tblUlici, "ULICIUNIQUE", ekatte, code);
+}
+
+std::int32_t TdmNomen::FindMestnost(std::int32_t ekatte, std::int32_t code) {
+  return findPair(tblMestnosti, "MESTNOSTIUNIQUE", ekatte, code);
+}
+
+std::int32_t TdmNomen::FindIzdatel(std::int32_t ekatte, std::int32_t code) {
+  return findPair(tblIzdateli, "IZDATELIUNIQUE", ekatte, code);
+}
+
+std::int32_t TdmNomen::findPair(db::Table& t, const char* index, std::int32_t ekatte, std::int32_t code) {
   const std::string previous = t.indexName();
   bool selected = false;
   for (int attempt = 0; attempt < 2 && !selected; ++attempt) {
@@ -177,7 +188,7 @@ std::int32_t TdmNomen::FindUlica(std::int32_t ekatte, std::int32_t code) {
         t.close();
         t.open();
       }
-      t.setIndexName("ULICIUNIQUE");
+      t.setIndexName(index);
       selected = true;
     } catch (const std::exception&) {
       // Selecting the index once more on a reopened table; a second failure is "not found".

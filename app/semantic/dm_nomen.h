@@ -41,6 +41,9 @@ public:
   std::int32_t AddIzdatelCode(std::int32_t ekatte, std::int32_t code);
   // The ID of the street with that pair on ULICIUNIQUE, or 0; the table keeps its index.
   std::int32_t FindUlica(std::int32_t ekatte, std::int32_t code);
+  // The same for a locality (MESTNOSTIUNIQUE) and an issuer (IZDATELIUNIQUE).
+  std::int32_t FindMestnost(std::int32_t ekatte, std::int32_t code);
+  std::int32_t FindIzdatel(std::int32_t ekatte, std::int32_t code);
 
   std::int32_t NextCodUlic();
   std::int32_t NextCodMest();
@@ -65,6 +68,7 @@ public:
 
 private:
   struct Register;
+  static std::int32_t findPair(db::Table& t, const char* index, std::int32_t ekatte, std::int32_t code);
   std::int32_t addPlaceholder(Register& r, std::int32_t ekatte);
   std::int32_t postNew(Register& r, std::int32_t ekatte, std::int32_t code);
   semantic::NextCodeCounter& counter(const Register& r);

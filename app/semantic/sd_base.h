@@ -69,12 +69,16 @@ public:
   semantic::RedactionJournal& Journal() override { return journal_; }
   void RegisterEmulator(CSDTransactEmulator* emulator) override { emulators_.push_back(emulator); }
   void UnregisterEmulator(CSDTransactEmulator* emulator) override { std::erase(emulators_, emulator); }
+  bool LogsRows() const override { return !ImportRows; }
 
   std::string Folder;                      // ends in '/'
   std::shared_ptr<db::Database> Database;  // the handle on the alias; null before the first open
   int Number = 0;
   const int Kind;
   bool ImportMode = false;
+  // Set by an import for its whole run: the rows it writes are its own, never a redaction's to
+  // clean up, whichever part of the file (layer blocks or tables) wrote them.
+  bool ImportRows = false;
   bool NoOwnerLabels = false;
   bool InternalOnly = false;
   CSDReportServicesImp* const ReportServices;

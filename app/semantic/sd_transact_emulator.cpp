@@ -16,6 +16,7 @@ CSDTransactEmulator::~CSDTransactEmulator() {
 
 int CSDTransactEmulator::log(std::vector<TSDTransactData>& to, semantic::LogKind kind, const TSDTransactData& entry,
                              LogWrite write) {
+  if (kind == semantic::LogKind::Insert && owner_ != nullptr && !owner_->LogsRows()) return -1;
   // On disk first: an entry that only memory knows is lost with the process.
   if (owner_ != nullptr) {
     const semantic::JournalEntry line{kind, table_, entry.ID, entry.GrId, entry.Kind};

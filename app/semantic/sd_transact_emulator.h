@@ -38,6 +38,9 @@ public:
   virtual semantic::RedactionJournal& Journal() = 0;
   virtual void RegisterEmulator(CSDTransactEmulator* emulator) = 0;
   virtual void UnregisterEmulator(CSDTransactEmulator* emulator) = 0;
+  // False while the rows added are not a redaction's (an import's, which its own transaction
+  // keeps or takes back whole): their inserts are then neither logged nor journalled.
+  virtual bool LogsRows() const { return true; }
 
 protected:
   ~TransactLogOwner() = default;

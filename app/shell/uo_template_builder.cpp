@@ -1,9 +1,11 @@
 // Build step: the user-object class templates of resources/UO/templates.txt as the "UO" tables of
 // the folder "UO/" beside the program and of its kind sub-folders, which new layers copy.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +41,8 @@ int main(int argc, char* argv[]) {
   }
   // Folder (relative to the target, "" for the target itself) -> its classes.
   std::map<std::string, std::vector<ClassLine>> folders;
+  // A class stands once in a folder: a second line of the same type and index would hide the first.
+  std::map<std::string, std::set<std::pair<int, int>>> seen;
   std::vector<std::string> current;
   int number = 0;
   for (std::string line; std::getline(in, line);) {
@@ -58,9 +62,18 @@ int main(int argc, char* argv[]) {
     }
     ClassLine c;
     c.prms = {std::stoi(f[0]), std::stoi(f[1]), std::stoi(f[2]), nullptr, 0, std::stoi(f[4]), std::stoi(f[5]), nullptr};
+    // The file separates its fields by ";": a code's own ";" (before its order in the group) is a ",".
     c.code = f[3];
+    std::replace(c.code.begin(), c.code.end(), ',', ';');
     c.name = f[6];
-    for (const std::string& folder : current) folders[folder].push_back(c);
+    for (const std::string& folder : current) {
+      if (!seen[folder].insert({c.prms.PrimitiveType, c.prms.UserIndex}).second) {
+        std::cerr << argv[1] << ":" << number << ": class " << f[0] << ";" << f[1] << " stands twice in folder \""
+                  << folder << "\"\n";
+        return 1;
+      }
+      folders[folder].push_back(c);
+    }
   }
   try {
     for (auto& [folder, classes] : folders) {

@@ -80,10 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
         SniffCase{"NoHeader", "just some words\n", kNothing}),
     [](const testing::TestParamInfo<SniffCase>& info) { return std::string(info.param.name); });
 
-TEST(SniffTest, OnlyCrLfEndsALine) {
-  const TCadZemHeader header(test::WriteBytes("lf.txt", "HEADER\nVERSION 2\nNAME x\n"));
-  EXPECT_EQ(header.Version, kMissingIntAsReal);
-  EXPECT_EQ(header.Name, "");
+// Files written on other systems end their lines with a bare LF; the readers take them so.
+TEST(SniffTest, ABareLfEndsALineAsCrLfDoes) {
+  const std::string text = "HEADER\nVERSION 2\nNAME x\nREFERENCE 1.5 2.5\nEND_HEADER\n";
+  const TCadZemHeader crlf(test::WriteText("crlf.txt", text));
+  const TCadZemHeader lf(test::WriteBytes("lf.txt", text));
+  EXPECT_EQ(Summary(crlf), "V=2 P= D=null F= W=?,?,?,? R=2.5,1.5 Dim=?,? T=?,?,? E=? EO=? EB=? N=x ON= BN=");
+  EXPECT_EQ(Summary(crlf), Summary(lf));
 }
 
 TEST(SniffTest, FailuresAreExceptions) {
@@ -92,7 +95,7 @@ TEST(SniffTest, FailuresAreExceptions) {
     TCadZemHeader h(empty);
     FAIL();
   } catch (const Exception& e) {
-    EXPECT_EQ(std::string(e.what()), "Грешка при четене от файла" + empty);
+    EXPECT_EQ(std::string(e.what()), "Грешка при четене от файла " + empty);
   }
   const std::string missing = test::TempPath("no-such-header.zem");
   try {

@@ -71,11 +71,18 @@ TEST(PointNameTest, MikCodesReadAsTheirWindowsLetters) {
   EXPECT_EQ(name.number, 1234);
 }
 
-TEST(PointNameTest, WriterCodesAreSmallLettersInMik) {
-  const std::pair<int, const char*> cases[] = {{2, "\xB2\xB2"},  {9, "\xAF\xAF"},  {10, "\xB1\xB1"}, {12, "\xAF\xB2"},
-                                               {15, "\xAE\xB2"}, {21, "\xAB\xB2"}, {24, "\xA3\xA7"}, {25, "\xAD\xB0"},
-                                               {23, ""},         {1, ""}};
-  for (const auto& [type, mik] : cases) EXPECT_EQ(TypeToString(type), mik) << type;
+TEST(PointNameTest, EveryTypeTheWriterNamesReadsBackAsItself) {
+  // The codes in MIK, as the file holds them.
+  const std::pair<int, const char*> cases[] = {{2, "\xB2\xB2"},  {9, "\x8F\x8F"},  {10, "\x91\x91"}, {12, "\x8F\x92"},
+                                               {15, "\x8E\x92"}, {21, "\x8B\x92"}, {24, "\x83\x87"}, {25, "\x8D\x90"}};
+  for (const auto& [type, mik] : cases) {
+    EXPECT_EQ(TypeToString(type), mik) << type;
+    EXPECT_EQ(StringToType(TypeToString(type)), type) << type;
+    const PointName name = ParsePointName(TypeToString(type) + "17");
+    EXPECT_EQ(name.type, type);
+    EXPECT_EQ(name.number, 17);
+  }
+  for (const int bare : {23, 1, 0}) EXPECT_EQ(TypeToString(bare), "") << bare;
 }
 
 }  // namespace point_name_test

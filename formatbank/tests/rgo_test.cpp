@@ -74,27 +74,27 @@ TEST(RgoWriterTest, BytesMatchTheGoldenFile) {
     w.SaveFile();
   }
   EXPECT_EQ(test::ReadBytes(path), test::ReadBytes(test::DataPath("stations.rgo")));
-  // The two lines of the example: a station of type 2, number 15, and a point of type 25, number
-  // 7, both flags set.
+  // A station of type 2, number 15, and a point of type 25, number 7, both flags set: the code of
+  // 25 is the reader's НР, not the lower-case нр no reader takes for 25.
   const std::string head =
       "\xC2\xE8\xE4\xE8\xEC\xEE\xF1\xF2\xE8\r\nS\t\xB2\xB2"
-      "15\r\nN\t\xAD\xB0"
+      "15\r\nN\t\x8D\x90"
       "7\t1\t1\r\n";
   EXPECT_EQ(test::ReadBytes(path).substr(0, head.size()), head);
 }
 
-TEST(RgoWriterTest, ReadBackLosesWhatTheCodesCannotCarry) {
+TEST(RgoWriterTest, ReadBackKeepsEveryTypeOfTheWritersTable) {
   const std::string path = test::TempPath("round.rgo");
   {
     TBaseRGOWriter w(path, nullptr, nullptr);
     WriteStations(w);
   }
   const auto run = test::RunOn<RgoRecorder>(path);
-  // тт reads back as 2 and пт as 10; the other small codes as 23; a type outside the table is
-  // written without a code: its station is reported and dropped, its visible point dropped.
-  EXPECT_EQ(run.events, (Lines{"PreProcess", "PreProcessPoints", "S 15 2 [7 23 T T; 8 10 F T]",
-                               "S 16 10 [1 23 T F; 2 23 F F; 3 23 T T]", "S 17 23 [4 23 F T]", "PostProcessPoints",
-                               "PostProcess"}));
+  // Every type of the table comes back as itself; a type outside the table is written without a
+  // code: its station is reported and dropped, its visible point dropped.
+  EXPECT_EQ(run.events,
+            (Lines{"PreProcess", "PreProcessPoints", "S 15 2 [7 25 T T; 8 12 F T]",
+                   "S 16 12 [1 9 T F; 2 10 F F; 3 15 T T]", "S 17 21 [4 24 F T]", "PostProcessPoints", "PostProcess"}));
   EXPECT_EQ(run.errors, (Lines{"103 11:3/1", "103 12:3/2"}));
 }
 

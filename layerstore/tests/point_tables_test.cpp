@@ -227,6 +227,14 @@ TEST_F(PointTablesTest, OneTextObjectServesLabelsAndTexts) {
   EXPECT_EQ(t->Get_Text(), "");
   EXPECT_EQ(t->Table().field(tx_field::TXlength).asInt(), 0);
   EXPECT_THROW(t->Get_ConObjUsrIndex(), EAssertionFailed);
+
+  // Switched while on the text, the object stands before its first label: a walk from there meets
+  // the label only.
+  t = static_cast<TPrimitiveTX*>(layer_->Get_Prim(0));
+  EXPECT_TRUE(t->Table().bof());
+  ASSERT_TRUE(t->Table().next());
+  EXPECT_EQ(t->Get_Info(), label.info);
+  EXPECT_FALSE(t->Table().next());
 }
 
 TEST_F(PointTablesTest, TextsAndVisiblePointsAreStoredWhole) {

@@ -57,7 +57,7 @@ Field* DataSet::findField(std::string_view name) {
 // Applies a change of the filter settings; when the data set refuses it (a field the filter names
 // is missing) the old settings come back, so that the settings and the rows shown never differ.
 template <class Change>
-void DataSet::changeFilter(Change&& change) {
+void DataSet::changeFilter(Change&& change, bool inPlace) {
   auto oldText = filterText_;
   auto oldExpr = filterExpr_;
   const bool oldFiltered = filtered_;
@@ -65,7 +65,10 @@ void DataSet::changeFilter(Change&& change) {
   change();
   if (!isOpen()) return;
   try {
-    filterChanged();
+    if (inPlace)
+      filterReplaced();
+    else
+      filterChanged();
   } catch (...) {
     filterText_ = std::move(oldText), filterExpr_ = std::move(oldExpr);
     filtered_ = oldFiltered, callback_ = std::move(oldCallback);
@@ -75,12 +78,18 @@ void DataSet::changeFilter(Change&& change) {
   notify(DataSetEvent::DataChanged);  // other rows are in the view: bound grids re-read
 }
 
-void DataSet::setFilter(std::string text) {
+void DataSet::setFilter(std::string text) { setFilterText(std::move(text), false); }
+
+void DataSet::replaceFilter(std::string text) { setFilterText(std::move(text), true); }
+
+void DataSet::setFilterText(std::string text, bool inPlace) {
   auto parsed = FilterExpression::parse(text);  // a bad text changes nothing
-  changeFilter([&] {
-    filterText_ = std::move(text);
-    filterExpr_ = std::move(parsed);
-  });
+  changeFilter(
+      [&] {
+        filterText_ = std::move(text);
+        filterExpr_ = std::move(parsed);
+      },
+      inPlace);
 }
 
 void DataSet::setFiltered(bool on) {

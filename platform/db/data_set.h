@@ -87,6 +87,9 @@ public:
   // The filter grammar: field names, integer, float and quoted-string literals, = <> < > <= >=,
   // AND OR NOT and parentheses. A new text or switch re-evaluates and goes to the first row.
   void setFilter(std::string text);  // DbError FilterSyntax on bad text
+  // The same without going to the first row, which may lie far: the current row stays where it
+  // passes the new text, else the cursor stands before the first row, and next() goes to it.
+  void replaceFilter(std::string text);
   const std::string& filter() const { return filterText_; }
   void setFiltered(bool on);
   bool filtered() const { return filtered_; }
@@ -122,6 +125,8 @@ protected:
   virtual void doOpen() = 0;  // sets the field definitions, then positions on the first row
   virtual void doClose() = 0;
   virtual void filterChanged() = 0;  // re-evaluate and go to the first row
+  // Re-evaluate keeping the current row where it passes (replaceFilter); the first row by default.
+  virtual void filterReplaced() { filterChanged(); }
 
   void setFieldDefs(std::vector<FieldDef> defs);
   void setState(DataSetState state);
@@ -138,7 +143,8 @@ protected:
 
 private:
   template <class Change>
-  void changeFilter(Change&& change);
+  void changeFilter(Change&& change, bool inPlace = false);
+  void setFilterText(std::string text, bool inPlace);
   [[noreturn]] static void unknownField(int position);
 
   std::vector<FieldDef> defs_;

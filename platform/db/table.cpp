@@ -190,6 +190,21 @@ void Table::filterChanged() {
   first();
 }
 
+// The current row is looked up by its id; no row of the view is read past.
+void Table::filterReplaced() {
+  checkBrowse(*this);
+  cursor_->setFilterSql(activeFilter());
+  const std::int64_t row = bookmark().row;
+  fireBeforeScroll();
+  if (row >= 0 && cursor_->goToRow(row, true)) {
+    setPosition(false, false, -1, row);
+  } else {
+    cursor_->setOffRow();
+    setPosition(true, false, -1, -1);
+  }
+  fireAfterScroll();
+}
+
 bool Table::first() { return seekEnd(true, kFirstBatch); }
 
 bool Table::last() { return seekEnd(false, kFirstBatch); }

@@ -120,6 +120,7 @@ private:
   void doOpen() override;
   void doClose() override;
   void filterChanged() override;
+  void filterReplaced() override;
   bool seekEnd(bool fromStart, int batch);  // first() and last(); `batch` rows read ahead
 
   std::shared_ptr<Database> database_;

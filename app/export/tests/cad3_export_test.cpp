@@ -24,9 +24,11 @@ protected:
   }
 };
 
-const std::vector<std::string> kCad3Warnings = {"Сграда с ID = 11: документ с ID = 7 не съществува",
-                                                "Право с ID = 2: собственик с ID = 50 не съществува",
-                                                "Лице с ID = 6: представител с ID = 77 не съществува"};
+const std::vector<std::string> kCad3Warnings = {
+    "Таблица IMOTI, колони VIDT и NTP по нар. №5: форматът CAD3 няма място за тях, не са изведени",
+    "Таблица IMOTI, колони VIDS: форматът CAD3 няма място за тях, не са изведени",
+    "Сграда с ID = 11: документ с ID = 7 не съществува", "Право с ID = 2: собственик с ID = 50 не съществува",
+    "Лице с ID = 6: представител с ID = 77 не съществува"};
 
 TEST_F(Cad3ExportTest, TheWholeMapWritesItsHeaderBlockAndNineTablesEachCodeDefinedOnce) {
   const std::vector<std::string> lines = Export<CCAD3Export>();
@@ -93,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"a land property names only its first two parts",
          {"UPDATE IMOTI SET IDENTM = 12, IDENTI = 345 WHERE IDENTI = 4 AND IDENTN = 0"},
          "POZEML_IMOTI",
-         "D \"12.345\",0,0,8,0,\"\",\"\",2,0"},
+         "D \"12.345\",1,0,8,0,\"\",\"\",2,0"},
         {"a building its first three",
          {"UPDATE IMOTI SET IDENTI = 345 WHERE ID = 11"},
          "SGRADI",
@@ -112,24 +114,25 @@ INSTANTIATE_TEST_SUITE_P(
          "D \"12.3.1\",1,0,10.06.1968,4,1,12,101,\"5\",\"" + Mik("Б") + "\",1,\"\",0,55",
          {"Сграда с ID = 10: документ с ID = 55 не съществува"}},
         {"a street and a locality the dictionaries lack give 0, empty integers 0",
-         {"UPDATE IMOTI SET ULIC = 77, MESTNOST = 66, VIDT = NULL, ZAKON = NULL, REGDOC = NULL WHERE IDENTI = 3 AND "
+         {"UPDATE IMOTI SET ULIC = 77, MESTNOST = 66, VidT_n14 = NULL, NTP_n14 = NULL, ZAKON = NULL, REGDOC = NULL "
+          "WHERE IDENTI = 3 AND "
           "IDENTN = 0"},
          "POZEML_IMOTI",
-         "D \"12.3\",0,0,0,0,\"5\",\"стар\",0,0"},
+         "D \"12.3\",0,0,0,0,\"5\",\"" + Mik("стар") + "\",0,0"},
         {"a comment of two lines is one line",
          {"UPDATE IMOTI SET COMMENT = 'ред 1' || char(13) || char(10) || 'ред 2' WHERE ID = 13"},
          "APARTS",
          "D \"12.3.1.1\",1,101,\"5\",\"" + Mik("Б") + "\",\"" + Mik("А") + "\",\"0\",\"\",0.000,1,\"" +
              Mik("ред 1  ред 2") + "\",0"},
-        {"the publisher of a right's document is its code, the right's property its VIDS",
-         {"UPDATE IMOTI SET VIDS = 9 WHERE IDENTI = 4 AND IDENTN = 0"},
+        {"the publisher of a right's document is its code, the right's kind of ownership its VIDS",
+         {"UPDATE PRAVA SET VIDS = 9 WHERE IMOT_ID = (SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0)"},
          "PRAVA",
          "D \"12.4\",9,\"ab12\",0,\"" + Mik("Н-0") + "\",31.10.2021,1,4.000,\"\",\"\",\"\",\"\",6,20.000,2, ,\"\""},
         {"a right on a missing property and document writes them empty",
          {"INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, VIDS, PROJ)"
           " VALUES (7, 99, 1, 88, 45000, 1, 1, 1, 1, 0)"},
          "PRAVA",
-         "D \"\", ,\"7001011234\", ,\"\", ,1,1.000,\"\",\"\",\"\",\"\", ,0.000,1, ,\"\"",
+         "D \"\",1,\"7001011234\", ,\"\", ,1,1.000,\"\",\"\",\"\",\"\", ,0.000,1, ,\"\"",
          {"Право с ID = 7: имот с ID = 99 не съществува", "Право с ID = 7: документ с ID = 88 не съществува"}},
         {"a firm's registration in five parts",
          {"UPDATE Persons SET Firmreg = '12|3|ab|cd|7' WHERE ID = 4"},
@@ -181,7 +184,7 @@ TEST_F(Cad3ExportTest, EachDictionaryCodeIsWrittenOnceAndASecondNameUnderItIsSai
   expected.push_back("Улица с код 101: името \"Друга\" не е изведено, кодът е на \"Витоша\"");
   const std::vector<std::string> warnings = Warnings();
   EXPECT_EQ(2, std::count(warnings.begin(), warnings.end(), expected.back()));
-  EXPECT_EQ(std::vector<std::string>(warnings.begin(), warnings.begin() + 4), expected);
+  EXPECT_EQ(std::vector<std::string>(warnings.begin(), warnings.begin() + expected.size()), expected);
 }
 
 TEST_F(Cad3ExportTest, InAWindowARepresentativeOfAnOwnerIsWrittenButNotHisOwnRepresentative) {
@@ -221,9 +224,10 @@ TEST_F(Cad3ExportTest, AStoppedOrFailedRunLeavesNoFile) {
   EXPECT_EQ(0u, Failure<CCAD3Export>(1).rfind("Базата данни не съществува.", 0));
 }
 
-// What a CAD3 file carries whole: the import reads VIDT and NTP into the new classification and
-// the PRAVA's VIDS into the right, so the fixture leaves them 0 on the property; it takes the code 0
-// for a dictionary row of its own, so every property has a street and a locality.
+// What a CAD3 file carries: VIDT and NTP of the new classification (No. 14), the right's kind of
+// ownership, notes and term, the document's note, old numbers, a document kind the file numbers ten
+// higher, and a parcel without a street or a locality (the code 0). The properties' kind of
+// ownership and the old classification have no column: the export says so.
 class Cad3RoundTripTest : public RoundTripTest {
 protected:
   void SetUp() override {
@@ -233,17 +237,26 @@ protected:
     // map; and an owner with a representative.
     Import<TZEMReader>("building.zem", kZemHeader + BuildingBlock(BuildingSquare(5, 1210, 16)));
     NumberBuilding(*doc_);
-    Sql("UPDATE IMOTI SET VIDT = 0, NTP = 0, ULIC = 1, MESTNOST = 1");
-    Sql("INSERT INTO Persons (ID, Person, SubType, Name, Eknm, Zip, Ulic, AddrNum, AddrEt, Dead, Sperson) VALUES"
-        " (2, '7002021234', 1, 'Петър', '68134', 1000, 1, '9', 0, 0, 0)");
-    Sql("UPDATE Persons SET Sperson = 2 WHERE ID = 1");
+    for (const char* sql :
+         {"UPDATE IMOTI SET VidT_n14 = 1, NTP_n14 = 11, OLDIDENT = 'стар ' || IDENTI, ULIC = 1, MESTNOST = 1",
+          "UPDATE IMOTI SET ULIC = NULL, MESTNOST = NULL, VidT_n14 = 2, NTP_n14 = 12 WHERE IDENTI = 4",
+          "UPDATE DOCS SET DOCTYPE = 35, COMMENT = 'за документа'",
+          "UPDATE PRAVA SET COMMENT = 'бележка', VIDS = 2, ENDDATE = 47000, PRAVOTYPE = 2",
+          "INSERT INTO Persons (ID, Person, SubType, Name, Eknm, Zip, Ulic, AddrNum, AddrEt, Dead, Sperson) VALUES"
+          " (2, '7002021234', 1, 'Петър', '68134', 1000, 1, '9', 0, 0, 0)",
+          "UPDATE Persons SET Sperson = 2 WHERE ID = 1"})
+      Sql(sql);
   }
 };
 
 TEST_F(Cad3RoundTripTest, ACad3FileImportedIntoANewMapComesBackByteForByte) {
   const auto [first, again] = RoundTrip<CCAD3Export, CCAD3Import>("again.cad3", "PRAVA");
-  for (const char* part : {"TABLE SGRADI\r\n", "TABLE APARTS\r\n", "D \"12.3.3.1\",", ",F,\"7002021234\","})
+  for (const char* part : {"TABLE SGRADI\r\n", "TABLE APARTS\r\n", "D \"12.3.3.1\",", ",F,\"7002021234\",", ",45,"})
     EXPECT_NE(std::string::npos, first.find(part)) << part;
+  // The fixture's properties keep VIDT and NTP of No. 5 as well.
+  EXPECT_EQ((std::vector<std::string>{
+                "Таблица IMOTI, колони VIDT и NTP по нар. №5: форматът CAD3 няма място за тях, не са изведени"}),
+            Warnings());
   EXPECT_EQ(first, again);
 }
 

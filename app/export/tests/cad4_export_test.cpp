@@ -51,7 +51,9 @@ TEST_F(Cad4ExportTest, TheWholeMapIsWrittenWithItsHeaderBlocksAndTables) {
       " 4  100.000  2000.000  0  0  0;  5  0.000  2000.000  0  0  0; ", "C  1 1  50.000  2050.000 днес 0", "3 ",
       "END_LAYER", "", "CONTROL LESO", "NUMBER_POINTS 0", "NUMBER_LINES 1", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 1",
       "NUMBER_TEXTS 0", "CONTUR_AREA 1  10000.000", "END_CONTROL", "", "LAYER SHEMI", "END_LAYER", "",
-      "TABLE POZEMLIMOTI", "F IDENT         C   20  0   1   ", "F VIDT          S   1   0   2   ",
+      // The floor schemes' block is counted like every other.
+      "CONTROL SHEMI", "NUMBER_POINTS 0", "NUMBER_LINES 0", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 0", "NUMBER_TEXTS 0",
+      "END_CONTROL", "", "TABLE POZEMLIMOTI", "F IDENT         C   20  0   1   ", "F VIDT          S   1   0   2   ",
       "F VIDTOLD       S   1   0   2   ", "F VIDS          S   2   0   2   ", "F NTP           S   4   0   2   ",
       "F NTPOLD        S   4   0   2   ", "F MESTNOST      S   4   0   3   MESTNOSTI",
       "F PARTIDA       C   20  0       ", "F ADDRCODE      L   10  0   3   ADDRESS", "F NOMER1        C   10  0       ",

@@ -35,8 +35,12 @@ protected:
     for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
       lines.push_back(text.substr(at, end - at));
     const auto from = std::find(lines.begin(), lines.end(), "LAYER SHEMI");
+    const auto control = std::find(from, lines.end(), "CONTROL SHEMI");
+    control_ = {control, std::find(control, lines.end(), "END_CONTROL")};
     return {from, std::find(from, lines.end(), "END_LAYER") + 1};
   }
+  // The control block after the layer SHEMI of the last export.
+  std::vector<std::string> control_;
   static std::size_t IndexOf(const std::vector<std::string>& lines, char kind) {
     return static_cast<std::size_t>(
         std::find_if(lines.begin(), lines.end(),
@@ -58,6 +62,17 @@ TEST_F(Cad4FloorsTest, ASavedSchemeIsOneFloorBlockWithItsApartmentLast) {
   EXPECT_LT(text, contour) << "chains and texts come before the apartments";
   EXPECT_EQ("\"" + WinToMik("Тераса") + "\"", shemi[text + 1]);
   EXPECT_NE(std::string::npos, shemi[contour].find(" 1.2.3.4 ")) << shemi[contour];
+  // The control block counts what the floors hold.
+  const auto count = [&](char kind) {
+    return std::to_string(std::count_if(shemi.begin(), shemi.end(), [kind](const std::string& l) {
+      return l.size() > 1 && l[0] == kind && l[1] == ' ';
+    }));
+  };
+  EXPECT_EQ((std::vector<std::string>{"CONTROL SHEMI", "NUMBER_POINTS 0", "NUMBER_LINES " + count('L'),
+                                      "NUMBER_SYMBOLS " + count('S'), "NUMBER_CONTURS " + count('C'),
+                                      "NUMBER_TEXTS " + count('T')}),
+            control_);
+  EXPECT_NE("NUMBER_LINES 0", control_.at(2));
 }
 
 TEST_F(Cad4FloorsTest, AWindowWithoutTheBuildingAndATargetWithoutSchemesWriteNoFloor) {

@@ -294,21 +294,44 @@ TEST_F(RoundTripTest, AZemFileImportedIntoANewMapComesBackByteForByte) {
   EXPECT_EQ(first, again);
 }
 
-// CAD2 has no forest or project layer, whose extent the header's window would lose, and the import
-// reads ZEMIMOTI and drops it: the land data are left out (0 is what a new property holds).
+// CAD2 has no forest or project layer, whose extent the header's window would lose. Every other
+// column of its tables is filled: the land data of ZEMIMOTI, the old numbers, a document kind the
+// file numbers ten higher, the right's note, a restriction, and a building whose lines the map
+// numbered after those of the parcel beyond it, built in a year (the file holds no day of it).
 class Cad2RoundTripTest : public RoundTripTest {
 protected:
   void SetUp() override {
     withForestAndProject_ = false;
     RoundTripTest::SetUp();
-    Sql("UPDATE IMOTI SET KAT = 0, WTYPE = 0");
+    Import<TZEMReader>("building.zem", kZemHeader + BuildingBlock());
+    Sql("UPDATE IMOTI SET IDENTI = 3, IDENTN = 3, ULIC = 1, MESTNOST = 1, ADDRNUM = '7', VIDS = 1, CONSTR = 2,"
+        " FUNC = 3, GOD = 20821, ET = 4, ET1 = 1 WHERE IDENTI = 5");
+    for (const char* sql : {"UPDATE IMOTI SET OLDIDENT = 'стар ' || IDENTI WHERE IDENTN = 0",
+                            "UPDATE DOCS SET DOCTYPE = 35", "UPDATE PRAVA SET COMMENT = 'бележка', VIDS = 2",
+                            "UPDATE Persons SET AddrBlok = 'Б', AddrVhod = 'А', AddrAp = '7'",
+                            "INSERT INTO OGR (ID, IMOT_ID, OGRTYPE, REGDATE, REGDOC, ENDDOC, STATUS) VALUES"
+                            " (1, (SELECT ID FROM IMOTI WHERE IDENTI = 4), 3, 45000, 0, 0, 0)"})
+      Sql(sql);
   }
 };
 
 TEST_F(Cad2RoundTripTest, ACad2FileImportedIntoANewMapComesBackByteForByte) {
   const auto [first, again] = RoundTrip<CCAD2Export, CCAD2Import>("again.cad2");
-  EXPECT_FALSE(first.empty());
+  // The soil block the export writes for the file's other readers has no layer here.
+  EXPECT_EQ(std::vector<std::string>{"Слой POCHKATEG не се поддържа от програмата"}, Warnings());
+  for (const char* part : {"TABLE ZEMIMOTI\r\n", "TABLE OGRPIMO\r\n", ",45,"})
+    EXPECT_NE(std::string::npos, first.find(part)) << part;
   EXPECT_EQ(first, again);
+}
+
+// A document kind the files cannot hold is written and said, with the kind it reads back as.
+TEST_F(Cad2RoundTripTest, ADocumentKindTheFileCannotHoldIsSaid) {
+  Sql("UPDATE DOCS SET DOCTYPE = 80");
+  Export<CCAD2Export>();
+  EXPECT_EQ((std::vector<std::string>{
+                "Таблица SOBSTVENOST, колона NVIDD: вид на документ 80 не може да се запише във файла (ще се "
+                "прочете като 70)"}),
+            Warnings());
 }
 
 }  // namespace plain_tables_test

@@ -95,7 +95,7 @@ TEST_F(Cad2ImportTest, APropertyRowReplacesOnlyWhatTheFileCarries) {
   EXPECT_EQ("7", land.addrap);
   EXPECT_EQ(2, land.addret);
   EXPECT_EQ("бележка", land.comment);
-  EXPECT_EQ("старо", land.oldident) << "NOMER1 is not the old identifier in CAD2";
+  EXPECT_EQ("ново", land.oldident) << "NOMER1 is the old identifier, as the export writes it";
   EXPECT_EQ(3, land.vids);
   EXPECT_EQ(OptionalDate(38000), land.regdate);
   EXPECT_EQ(4, land.kat);
@@ -333,8 +333,14 @@ TEST_F(Cad2ImportTest, EasementsShareOneIssuerPerName) {
                  "d.ID = s.REGDOC ORDER BY d.DOCNUM"));
   EXPECT_EQ("1", Cad("SELECT COUNT(*) FROM SERVITUTI WHERE REGDATE IS NOT NULL"));
   EXPECT_EQ("5", Cad("SELECT COUNT(*) FROM DOCS"));
-  EXPECT_EQ(std::vector<std::string>{"2 Няма графични данни за този имот."}, SemTexts())
-      << "ZEMIMOTI rows are read and dropped without a word";
+  // ZEMIMOTI gives the land properties their category and kind of use; a number without a
+  // contour is said.
+  EXPECT_EQ((std::vector<std::string>{"2 Няма графични данни за този имот.", "2 Няма графични данни за този имот."}),
+            SemTexts());
+  EXPECT_EQ((std::vector<std::string>{"2|1|1", "3|2|2"}),
+            Rows(Cadastre().Database,
+                 "SELECT IDENTI, KAT, WTYPE FROM IMOTI WHERE IDENTM = 1 AND IDENTN = 0 AND "
+                 "IDENTI IN (2, 3) ORDER BY IDENTI"));
 }
 
 // --- regulation ------------------------------------------------------------------------------------
@@ -375,6 +381,16 @@ TEST_F(Cad2ImportTest, RegulationRowsFillTheirOrdersAndFindTheirContours) {
   EXPECT_EQ(std::vector<std::string>({"2 Няма графични данни за този регулационен контур.",
                                       "2 Няма графични данни за този регулационен контур."}),
             SemTexts());
+}
+
+// The same file again (a clerk updating the map) meets the orders of the first import: each code
+// keeps its one row, rewritten by the file's.
+TEST_F(Cad2ImportTest, AnOrderOfAnEarlierImportIsMetNotMadeAgain) {
+  const std::string body = kCadaster + kRegplan + Table("ZAPOVEDI", {"12,\"З-12\",01.02.2003,\"Община\""});
+  Import("orders.cad", body);
+  Import("orders.cad", body);
+  EXPECT_EQ(std::vector<std::string>{"12|З-12"},
+            Rows(Plan().Database, "SELECT DOCCOD, DOCNUM FROM DOCS WHERE DOCCOD <> 0"));
 }
 
 TEST_F(Cad2ImportTest, WithoutARegulationLayerTheRegulationRowsAreRefused) {

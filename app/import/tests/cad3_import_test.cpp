@@ -246,11 +246,13 @@ TEST_F(Cad3ImportTest, OwnersRightsAndEasementsTakeTheDocumentsInsideTheirRows) 
             All("SELECT d.DOCTYPE, d.DOCNUM, d.DOCDATE, d.REGDATE, d.DOCTOM, d.DOCDELO, d.DOCREG, z.NAME, "
                 "(SELECT COUNT(*) FROM PRAVA p WHERE p.REGDOC = d.ID) FROM DOCS d JOIN IZDATELI z ON z.ID = "
                 "d.IZDATEL WHERE d.DOCNUM LIKE 'Н-%' ORDER BY d.DOCNUM"));
-  EXPECT_EQ("1|2|38000|3|1|120.5|Бележка|-|0|-",
+  // PARTIDA is the right's note, DOCIDENT the document's: where the export writes them.
+  EXPECT_EQ("1|2|38000|3|1|120.5|П-1|-|0|-",
             One("SELECT p.CHPART, p.ZNPART, p.REGDATE, p.PRAVOTYPE, p.VIDS, p.DOCAREA, p.COMMENT, "
                 "COALESCE(p.ENDDATE, '-'), COALESCE(p.ENDDOC, '-'), COALESCE(p.PRIDOBIVANE, '-') FROM PRAVA p JOIN "
                 "PERSONS o ON "
                 "o.ID = p.PERSON_ID JOIN IMOTI i ON i.ID = p.IMOT_ID WHERE o.PERSON = '7001011234' AND i.IDENTI = 25"));
+  EXPECT_EQ("Бележка", One("SELECT GROUP_CONCAT(DISTINCT COMMENT) FROM DOCS WHERE DOCNUM LIKE 'Н-%'"));
   // The right of an object that came from the floor scheme; the owner only a right names.
   EXPECT_EQ("3|7001011236|", One("SELECT i.IDENTA, o.PERSON, o.NAME FROM PRAVA p JOIN IMOTI i ON i.ID = p.IMOT_ID "
                                  "JOIN PERSONS o ON o.ID = p.PERSON_ID WHERE i.IDENTA > 0"));

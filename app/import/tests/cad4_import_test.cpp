@@ -29,7 +29,9 @@
 #include "formatbank/date_time.h"
 #include "layerstore/day_number.h"
 #include "platform/db/query.h"
+#include "shapecore/engine_errors.h"
 #include "utils/mik.h"
+#include "utils/nx_errors.h"
 #include "utils/sync_points.h"
 
 namespace cad4_import_test {
@@ -61,6 +63,15 @@ void Square(TCAD4Writer& w, int number, int lineClass, double x, double y, doubl
 void Contour(TCAD4Writer& w, int type, const std::string& ident, double x, double y, int line,
              TDateTime death = kNullDate) {
   w.PutCONTUR(type, ident, x, y, kBirth, death, &line, 1);
+}
+// A LESO block of one 100 m sub-compartment at (x, 2000), with its empty control block.
+void ForestBlock(TCAD4Writer& w, int line, const std::string& ident, double x) {
+  w.StartLAYER("LESO");
+  Square(w, line, 2, x, 2000, 100);
+  Contour(w, 2, ident, x + 50, 2050, line);
+  w.EndLAYER();
+  w.StartControl("LESO");
+  w.EndControl();
 }
 
 void Layers(TCAD4Writer& w) {
@@ -147,6 +158,15 @@ protected:
       Layers(w);
       Tables(w, localitiesFirst);
     }
+    return path;
+  }
+
+  // A file of the test's folder: the header, then what `body` writes.
+  std::string Written(const std::string& name, const std::function<void(TCAD4Writer&)>& body) {
+    const std::string path = (dir_ / name).string();
+    TCAD4Writer w(path, nullptr, nullptr);
+    Header(w);
+    body(w);
     return path;
   }
 
@@ -330,10 +350,7 @@ TEST_F(Cad4ImportTest, AFloorBlockIsSavedIntoItsFloorRecordAndTheScratchLayerLet
 
 // A floor block that the file never ends, or that a failure leaves: the document keeps no scheme.
 TEST_F(Cad4ImportTest, AFloorBlockLeftOpenLeavesNoSchemeBound) {
-  const std::string path = (dir_ / "open.cad").string();
-  {
-    TCAD4Writer w(path, nullptr, nullptr);
-    Header(w);
+  Import(Written("open.cad", [](TCAD4Writer& w) {
     w.StartLAYER("CADASTER");
     Square(w, 3, 1, 1010, 2010, 30);
     Contour(w, 1, "100.25.1", 1025, 2025, 3);
@@ -342,8 +359,7 @@ TEST_F(Cad4ImportTest, AFloorBlockLeftOpenLeavesNoSchemeBound) {
     w.PutETAJ("100.25.1", 2);
     Square(w, 31, 1, 1012, 2012, 10);
     w.EndLAYER();
-  }
-  Import(path);
+  }));
   EXPECT_FALSE(SchemeBound());
   EXPECT_EQ("0", One(kCadastreLid, "SELECT COUNT(*) FROM Floors WHERE LENGTH(FL_Graph) > 0"));
   EXPECT_FALSE(doc_->Map.GetLayer(20)->Get_InRedaction());
@@ -395,15 +411,181 @@ TEST_F(Cad4ImportTest, ASecondImportRewritesTheRowsOfTheFirst) {
   EXPECT_EQ("10|1234.5", One(kCadastreLid, land));
 }
 
-// A placeholder of the forestry database from an earlier run of the program is numbered past.
-TEST_F(Cad4ImportTest, ForestPlaceholdersNeverMeetThoseOfAnEarlierRun) {
-  const std::string path = Fixture("map.cad");
+// Each contour takes the class its layer's table gives its kind: a land property is a land property
+// with its labels, a building a building, regulation and forestry contours classes of their layers.
+TEST_F(Cad4ImportTest, EachContourTakesTheClassOfItsKindWithItsLabels) {
+  auto import = Import(Fixture("map.cad"));
+  struct Case {
+    int lid;
+    const TImotLookupData* entry;
+    const char* className;
+    bool labelled;
+  };
+  const Case cases[] = {{kCadastreLid, import->ImotByIdent.Find("100.25"), "Поземлен имот", true},
+                        {kCadastreLid, import->ImotByIdent.Find("100.25.1"), "Сграда", true},
+                        {kRegulationLid, import->RegConturByIdent.Find("12.3.4"), "Урегулиран поземлен имот", true},
+                        {kForestryLid, import->PodotdelByIdent.Find("L1"), "Подотдел", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.className);
+    TLayer& layer = *doc_->GetLayer(c.lid, true);
+    TPrimitivePG* pg = layer.Get_PG();
+    ASSERT_TRUE(pg->FindRecord(c.entry->Info));
+    const int userIndex = pg->Get_UserIndex();
+    EXPECT_TRUE(pg->Get_IsFormed());
+    EXPECT_EQ(c.labelled, pg->Get_Labels(0) != 0);
+    ASSERT_TRUE(layer.Get_UO()->FindRecord(prim_kind::Polygon, userIndex)) << userIndex;
+    EXPECT_EQ(c.className, layer.Get_UO()->Get_Name());
+  }
+  for (const TGraphError& e : lists_.GraphErrors)
+    EXPECT_EQ(std::string::npos, e.text.find("Грешка при завършване на слой")) << e.text;
+}
+
+// Regulation contours numbered short, and the geodetic points of the regulation and forestry
+// layers with the rows of their registers.
+TEST_F(Cad4ImportTest, RegulationNumbersAlignRightAndPlanPointsKeepTheirRows) {
+  const std::string path = (dir_ / "plans.cad").string();
+  {
+    TCAD4Writer w(path, nullptr, nullptr);
+    Header(w);
+    w.StartLAYER("REGPLAN");
+    Square(w, 11, 2, 3000, 2000, 100);
+    Contour(w, 2, "12.4", 3050, 2050, 11);
+    Square(w, 12, 2, 3200, 2000, 100);
+    Contour(w, 3, "13", 3250, 2050, 12);
+    Square(w, 13, 2, 3400, 2000, 100);
+    Contour(w, 2, "7.12.4", 3450, 2050, 13);
+    w.PutPOINT(1, 4711, 3100, 2100, 10.5, 1, 0.01, kMissingReal, 2, 0.02, kMissingInt, 3, 4, 1, "", kBirth, kNullDate);
+    w.EndLAYER();
+    w.StartLAYER("LESO");
+    Square(w, 21, 2, 5000, 2000, 100);
+    Contour(w, 2, "L1", 5050, 2050, 21);
+    w.PutPOINT(1, 815, 5100, 2100, 11.5, 1, kMissingReal, kMissingReal, 2, kMissingReal, kMissingInt, 3, 4, 0, "",
+               kBirth, kNullDate);
+    w.EndLAYER();
+    w.PutMESTNOSTI(12, WinToMik("Ливадите"), kBirth, kNullDate);
+  }
   Import(path);
+  EXPECT_EQ((std::vector<std::string>{"0|12|4|0", "7|12|4|0", "0|13|0|0"}),
+            Rows(kRegulationLid, "SELECT REGNUM, REGKV, REGPAR, REGNN FROM REGCONTURI ORDER BY REGKV, REGNUM"));
+  EXPECT_EQ("4711|0.01", One(kRegulationLid, "SELECT NOMER, MX FROM GEOSETS"));
+  EXPECT_EQ("815", One(kForestryLid, "SELECT NOMER FROM GEOSETS"));
+  // Each row is bound to a point of its layer.
+  for (const int lid : {kRegulationLid, kForestryLid}) {
+    const int grId = std::stoi(One(lid, "SELECT GR_ID FROM GEOSETS"));
+    EXPECT_TRUE(doc_->GetLayer(lid, true)->Get_Prim(prim_kind::GeoPoint)->FindRecord(grId)) << lid;
+  }
+}
+
+// The rows of the tables come after the layers are done: they are the import's all the same, and
+// reopening the map (as the import dialog does) keeps a document that no right names.
+TEST_F(Cad4ImportTest, TheRowsOfTheTablesSurviveTheReopeningOfTheMap) {
+  const std::string path = (dir_ / "docs.cad").string();
+  {
+    TCAD4Writer w(path, nullptr, nullptr);
+    Header(w);
+    Layers(w);
+    Tables(w, false);
+    w.PutDOCS(19, 2, WinToMik("Н-19"), TDateTime{38400}, "", "", "", 4, kBirth, kNullDate);
+    w.PutPOZEMLIMOTI("100.98", 1, 1, 10, 2100, 2100, kMissingInt, "", 5, "", "", "", 2005, 2006, 0, 1, 3, 1, false,
+                     kBirth, kNullDate);
+  }
+  Import(path);
+  const std::string documents = "SELECT DOCCOD FROM DOCS ORDER BY DOCCOD";
+  const std::vector<std::string> before = Rows(kCadastreLid, documents);
+  ASSERT_EQ((std::vector<std::string>{"17", "18", "19"}), before);
+  const std::string properties = "SELECT COUNT(*) FROM IMOTI";
+  const std::string count = One(kCadastreLid, properties);
+  const std::string folder = doc_->Path;
+  ASSERT_TRUE(manager_->CloseDocument(false));
+  doc_ = &OpenMap(folder);
+  EXPECT_EQ(before, Rows(kCadastreLid, documents));
+  EXPECT_EQ(count, One(kCadastreLid, properties));
+}
+
+// A clerk updates a map from a new delivery of the file it came from: the properties already there
+// are each said once, in the register's words; the dictionaries' rows are met, not made again; every
+// contour of every layer is formed and nothing else is reported.
+TEST_F(Cad4ImportTest, TheSameFileAgainSaysOnlyThePropertiesThatAreThere) {
+  const std::string path = (dir_ / "delivery.cad").string();
+  {
+    TCAD4Writer w(path, nullptr, nullptr);
+    Header(w);
+    w.StartLAYER("CADASTER");
+    Square(w, 1, 2, 1000, 2000, 100);
+    Contour(w, 2, "100.25", 1050, 2050, 1);
+    Square(w, 2, 2, 1200, 2000, 100);
+    Contour(w, 2, "100.26", 1250, 2050, 2);
+    Square(w, 3, 1, 1010, 2010, 30);
+    Contour(w, 1, "100.25.1", 1025, 2025, 3);
+    w.PutPOINT(1, 17, 1100, 2100, 10.5, 1, kMissingReal, kMissingReal, 2, kMissingReal, kMissingInt, 3, 4, 0, "",
+               kBirth, kNullDate);
+    w.EndLAYER();
+    w.StartControl("CADASTER");
+    w.EndControl();
+    w.StartLAYER("REGPLAN");
+    Square(w, 11, 2, 3000, 2000, 100);
+    Contour(w, 2, "12.3", 3050, 2050, 11);
+    w.PutPOINT(1, 18, 3100, 2100, 10.5, 1, kMissingReal, kMissingReal, 2, kMissingReal, kMissingInt, 3, 4, 0, "",
+               kBirth, kNullDate);
+    w.EndLAYER();
+    w.StartControl("REGPLAN");
+    w.EndControl();
+    ForestBlock(w, 21, "L1", 5000);
+    w.PutPOZEMLIMOTI("100.25", 1, 2, 10, 2100, 2101, 12, "", kMissingInt, "", "", "", 2005, 2006, 7, 1, 3, 1, true,
+                     kBirth, kNullDate);
+    w.PutSGRADI("100.25.1", 2, 3, 4, 5, 1960, "", "", 2, 1, 6, kMissingInt, 1, "", kBirth, kNullDate);
+    w.PutULIC(3, WinToMik("ул."), WinToMik("Витоша"), "0", "", kBirth, kNullDate);
+    w.PutMESTNOSTI(12, WinToMik("Ливадите"), kBirth, kNullDate);
+    w.PutZAPOVEDI(7, WinToMik("З-15"), TDateTime{38000}, 4, kBirth, kNullDate);
+    w.PutIZDATELI(4, WinToMik("Община"), kBirth, kNullDate);
+    w.PutDOCS(17, 3, WinToMik("Н-17"), TDateTime{38400}, "I", "5", "8", 4, kBirth, kNullDate);
+    w.PutPODOTDELI("L1", "a", 3, "b", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1.5, kBirth, kNullDate);
+    w.PutREGCONTURI("12.3", 1, 2, 3, 7, kBirth, kNullDate);
+  }
+  Import(path);
+  EXPECT_EQ(std::vector<std::string>{}, import_test::SortedReports(lists_));
+  const auto counts = [&] {
+    std::vector<std::string> rows;
+    for (const char* table : {"IMOTI", "ULICI", "MESTNOSTI", "IZDATELI", "GEOSETS", "DOCS", "ZAPOVEDI"})
+      rows.push_back(table + std::string(" ") + One(kCadastreLid, std::string("SELECT COUNT(*) FROM ") + table));
+    for (const char* table : {"REGCONTURI", "GEOSETS", "IZDATELI", "DOCS"})
+      rows.push_back(table + std::string(" ") + One(kRegulationLid, std::string("SELECT COUNT(*) FROM ") + table));
+    rows.push_back("PODOTDELI " + One(kForestryLid, "SELECT COUNT(*) FROM PODOTDELI"));
+    return rows;
+  };
+  const std::vector<std::string> first = counts();
+  lists_.SemErrors.SetCount(0);
+  lists_.GraphErrors.SetCount(0);
+  lists_.SynErrors.SetCount(0);
+  Import(path);
+  // Each line, contour and point is there already: each says so once in the words of its engine or
+  // register, and nothing else is said.
+  const std::string line = "G " + Nxerrors::NxErrorMsg(engine_error::kDuplicateLine);
+  const std::string property = "S Вече съществува имот с този кадастрален номер.";
+  const std::string point = "S Вече съществува такава геодезична точка.";
+  EXPECT_EQ((std::vector<std::string>{line, line, line, line, line, property, property, property,
+                                      "S Вече съществува регулационнен контур с този кадастрален номер.", point, point,
+                                      "S Вече съществува такъв подотдел."}),
+            import_test::SortedReports(lists_));
+  EXPECT_EQ(first, counts());
+  // Every polygon of the three layers is formed.
+  for (const int lid : {kCadastreLid, kRegulationLid, kForestryLid}) {
+    TPrimitivePG* pg = doc_->GetLayer(lid, true)->Get_PG();
+    for (bool row = pg->FindFirst(kArea, 1, nullptr); row; row = pg->FindNext())
+      EXPECT_TRUE(pg->Get_IsFormed()) << lid << " " << pg->Get_Info();
+  }
+}
+
+// A placeholder of the forestry database from an earlier run of the program is numbered past. The
+// later file brings a sub-compartment of its own: one the map holds already is met, not made anew.
+TEST_F(Cad4ImportTest, ForestPlaceholdersNeverMeetThoseOfAnEarlierRun) {
+  Import(Fixture("map.cad"));
   const std::string largest = One(kForestryLid, "SELECT MAX(OTDEL) FROM PODOTDELI");
+  const std::string later = Written("later.cad", [](TCAD4Writer& w) { ForestBlock(w, 41, "L2", 7000); });
   CCAD4Import::ForestCounterIdent = 1;
   lists_.SemErrors.SetCount(0);
-  auto second = Import(path);
-  EXPECT_GT(second->PodotdelByIdent.Find("L1")->ID, 0);
+  auto second = Import(later);
+  EXPECT_GT(second->PodotdelByIdent.Find("L2")->ID, 0);
   EXPECT_EQ(std::to_string(std::stoi(largest) + 1), One(kForestryLid, "SELECT MAX(OTDEL) FROM PODOTDELI"));
 }
 
@@ -444,25 +626,34 @@ TEST_F(Cad4ImportTest, TheCodeMapsKeepEachDatabasesOwnIdentifiers) {
   EXPECT_EQ(std::to_string(ids.ids[0]) + "|ул.|Витоша|68134|12", One(kCadastreLid, street));
   EXPECT_EQ(std::to_string(ids.ids[1]) + "|ул.|Витоша|68134|12", One(kOldCadastreLid, street));
   EXPECT_TRUE(reports.empty());
-  // A street code the target holds already: its row is taken, and a row of its own is refused.
+  // A street code the target holds already is that row: taken by the code, rewritten by the row.
   ASSERT_EQ(1, semantic::execSql(*Cadastre().Database,
                                  "INSERT INTO Ulici (Name, Eknm, CodUlic) VALUES ('в', 68134, "
                                  "5)"));
-  EXPECT_EQ(One(kCadastreLid, "SELECT ID FROM ULICI WHERE CODULIC = 5"),
-            std::to_string(nomen.GetUlicaId(5, kMapEkatte)));
+  const std::string street5 = One(kCadastreLid, "SELECT ID FROM ULICI WHERE CODULIC = 5");
+  EXPECT_EQ(street5, std::to_string(nomen.GetUlicaId(5, kMapEkatte)));
   CSemNomenclature fresh(&Cadastre(), [&](const std::string& text, int) { reports.push_back(text); });
   fresh.ImportUlica(5, "", WinToMik("Нова"), 0, "", kMapEkatte);
-  EXPECT_EQ(std::vector<std::string>{"Вече съществува улица с номер 5"}, reports);
-  EXPECT_EQ("в", One(kCadastreLid, "SELECT NAME FROM ULICI WHERE CODULIC = 5"));
-  // A locality code the target holds already gets a new code, with the warning.
-  reports.clear();
+  EXPECT_EQ(std::vector<std::string>{}, reports);
+  EXPECT_EQ(street5 + "|Нова", One(kCadastreLid, "SELECT ID, NAME FROM ULICI WHERE CODULIC = 5"));
+  EXPECT_EQ(std::to_string(ids.ids[1]), One(kOldCadastreLid, "SELECT ID FROM ULICI WHERE CODULIC = 3"));
+  // So is a locality or an issuer code, whether a placeholder or the row meets it first.
+  ASSERT_EQ(2,
+            semantic::execSql(*Cadastre().Database,
+                              "INSERT INTO Mestnosti (Name, Eknm, CodMest) VALUES ('г', 68134, 12), ('д', 68134, 13)"));
   ASSERT_EQ(1, semantic::execSql(*Cadastre().Database,
-                                 "INSERT INTO Mestnosti (Name, Eknm, CodMest) VALUES ('г', "
-                                 "68134, 12)"));
-  const std::int32_t locality = nomen.GetMestnostId(12, kMapEkatte);
-  EXPECT_EQ(std::vector<std::string>{"Конфликт с номера на местност 12 - преномерирана."}, reports);
-  EXPECT_EQ("---|1",
-            One(kCadastreLid, "SELECT NAME, CODMEST <> 12 FROM MESTNOSTI WHERE ID = " + std::to_string(locality)));
+                                 "INSERT INTO Izdateli (Name, Eknm, CodIzd) VALUES ('Община', 68134, 4)"));
+  const std::string locality12 = One(kCadastreLid, "SELECT ID FROM MESTNOSTI WHERE CODMEST = 12");
+  EXPECT_EQ(locality12, std::to_string(nomen.GetMestnostId(12, kMapEkatte)));
+  EXPECT_EQ(One(kCadastreLid, "SELECT ID FROM IZDATELI WHERE CODIZD = 4"),
+            std::to_string(nomen.GetIzdatelId(4, kMapEkatte)));
+  fresh.ImportNamed(CSemNomenclature::Named::Mestnost, 13, WinToMik("Ливадите"), kMapEkatte);
+  fresh.ImportNamed(CSemNomenclature::Named::Izdatel, 4, WinToMik("Общината"), kMapEkatte);
+  EXPECT_EQ(std::vector<std::string>{}, reports);
+  EXPECT_EQ("2|Ливадите", One(kCadastreLid,
+                              "SELECT COUNT(*), MAX(CASE WHEN CODMEST = 13 THEN NAME END) FROM "
+                              "MESTNOSTI"));
+  EXPECT_EQ("1|Общината", One(kCadastreLid, "SELECT COUNT(*), NAME FROM IZDATELI"));
   EXPECT_EQ(0, nomen.GetMestnostId(kMissingInt, kMapEkatte));
   // An owner number met twice is one owner; one the target holds already is reported once.
   reports.clear();

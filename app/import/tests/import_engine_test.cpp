@@ -20,6 +20,7 @@
 #include "app/import/tests/import_test_support.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "layerstore/layer_errors.h"
+#include "layerstore/user_objects.h"
 #include "utils/cp1251.h"
 #include "utils/mik.h"
 #include "utils/pulse.h"
@@ -180,7 +181,7 @@ protected:
 
 const std::string kParcels = Square(11, 1000, 2000) +
                              "P 1 1234567 2050 1050 10.5 1 2\n"
-                             "P 9 1000000 2060 1060 1 1 2\n" +
+                             "P 99 1000000 2060 1060 1 1 2\n" +
                              Square(12, 1200, 2000, 25) + Square(13, 1400, 2000, 203) + Square(14, 1600, 2000, 0) +
                              "L 0 15 0 0\n1 2300 1000 0; 2 2300 1100 0;\n" +
                              "S 4 1 2050 1020 100 0\n"
@@ -257,7 +258,7 @@ TEST_F(ImportEngineTest, AZemFileBecomesPrimitivesRowsAndFormedLabelledContours)
   EXPECT_DOUBLE_EQ(2050, sb.Get_Pos().y);
 
   const std::string target = std::to_string(kCadastreLid) + " ";
-  EXPECT_TRUE(Reported(target + "Невалидна стойност на потребителски индекс за геодезична точка: 9 -> 0"));
+  EXPECT_TRUE(Reported(target + "Невалидна стойност на потребителски индекс за геодезична точка: 99 -> 0"));
   EXPECT_TRUE(Reported(target + "Невалиден клас на линия с номер 12 и клас  5"));
   EXPECT_TRUE(
       Reported(target + "Игнориране на контур с номер 12000400, затворен от чисто историческа или проектна линия."));
@@ -371,13 +372,27 @@ TEST_F(ImportEngineTest, DuplicateLinesAreReportedAndGoToTheAuxiliaryLayerWhenAs
   ExpectReleased(kAuxiliaryCadastreLid);
 }
 
-TEST_F(ImportEngineTest, AnEntranceArrowOfAClassTheLayerLacksIsKeptWithClassZeroUnturned) {
-  auto import = Make<TZEMReader>(Write("arrow.zem", ZemFile(Block("CADASTER", "S 196 1 0 0 100 0\n"))), true);
-  // The cadastre's template has no sign class 196: the user index check comes first.
-  import->Execute();
+// An entrance arrow keeps its class and is turned a quarter back. In the layer of an older map,
+// whose sign classes end before it, it is kept with class 0 unturned: the user index check comes
+// first.
+TEST_F(ImportEngineTest, AnEntranceArrowIsTurnedWhereItKeepsItsClassAndKeptUnturnedAsClassZeroElsewhere) {
+  Make<TZEMReader>(Write("arrow.zem", ZemFile(Block("CADASTER", "S 196 1 0 0 100 0\n"))), true)->Execute();
+  EXPECT_EQ(std::vector<std::string>{}, GraphTexts());
+  TUserObjects* classes = target_->Get_UO();
+  ASSERT_TRUE(classes->FindRecord(prim_kind::Symbol, 196));
+  for (int userIndex = 196; userIndex < 1024; ++userIndex)
+    if (classes->FindRecord(prim_kind::Symbol, userIndex)) classes->Delete();
+  Make<TZEMReader>(Write("old.zem", ZemFile(Block("CADASTER", "S 196 2 500 500 100 0\n"))), true)->Execute();
+  std::map<double, std::pair<int, double>> arrows;  // by place: the class and the rotation
   auto& sb = *static_cast<TPrimitiveSB*>(target_->Get_Prim(prim_kind::Symbol));
-  ASSERT_TRUE(sb.FindFirst(kArea, 1, nullptr));
-  EXPECT_DOUBLE_EQ(2 * 3.141592653589793, sb.Get_Rot());
+  for (bool row = sb.FindFirst(kArea, 1, nullptr); row; row = sb.FindNext())
+    arrows[sb.Get_Pos().x] = {sb.Get_UserIndex(), sb.Get_Rot()};
+  const double turn = 2 * 3.141592653589793;
+  ASSERT_EQ(2u, arrows.size());
+  EXPECT_EQ(196, arrows.at(0).first);
+  EXPECT_DOUBLE_EQ(turn - turn / 4, arrows.at(0).second);
+  EXPECT_EQ(0, arrows.at(500).first);
+  EXPECT_DOUBLE_EQ(turn, arrows.at(500).second);
   EXPECT_TRUE(
       Reported(std::to_string(kCadastreLid) + " Невалидна стойност на потребителски индекс за условен знак: 196 -> 0"));
 }

@@ -45,13 +45,9 @@ TEST_F(KorImportTest, EachKorLineIsAPointWithItsRegisterRow) {
       {"TT101 1 4500.5 8500.25 3 120.5 0.01 0.02 0.09 0.03\n", "[101] 2:1/3 8500.25 4500.5 120.5 0.01 0.02 0.03", {}},
       {"TT102 7 10 20 4 5\n", "[102] 2:7/4 20 10 5 - - -", {}},
       {"TT103 1 30 40 3 6 0.5\n", "[103] 2:1/3 40 30 6 0.5 - -", {}},
-      // A class above the layer's largest geodetic-point class becomes class 0.
-      {"GZ104 1 50 60 3 7\n",
-       "[104] 0:1/3 60 50 7 - - -",
-       {"0/1 Невалидна стойност на потребителски индекс за геодезична точка: 24 -> 0"}},
-      {"T105 1 70 80 3 8\n",
-       "[105] 0:1/3 80 70 8 - - -",
-       {"0/1 Невалидна стойност на потребителски индекс за геодезична точка: 23 -> 0"}},
+      // Every class the codes give stands in the layer's table, the one of an unknown code too.
+      {"GZ104 1 50 60 3 7\n", "[104] 24:1/3 60 50 7 - - -", {}},
+      {"T105 1 70 80 3 8\n", "[105] 23:1/3 80 70 8 - - -", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -184,10 +180,9 @@ TEST_F(KorImportTest, ALayerWithoutACadastreRegisterIsRefused) {
 TEST_F(KorImportTest, KptLinesTakeFixedClassesAndAHeightOfZeroWhenTheyHaveNone) {
   Kpt("TT1 10 20 5.5\nTT2 30 40\nGZ3 50 60 1\n");
   EXPECT_EQ(
-      (std::vector<std::string>{"[1] 2:5/5 20 10 5.5 - - -", "[2] 2:5/5 40 30 0 - - -", "[3] 0:5/5 60 50 1 - - -"}),
+      (std::vector<std::string>{"[1] 2:5/5 20 10 5.5 - - -", "[2] 2:5/5 40 30 0 - - -", "[3] 24:5/5 60 50 1 - - -"}),
       Points(*target_));
-  EXPECT_EQ(std::vector<std::string>{"0/1 Невалидна стойност на потребителски индекс за геодезична точка: 24 -> 0"},
-            GraphTexts());
+  EXPECT_TRUE(GraphTexts().empty()) << testing::PrintToString(GraphTexts());
   EXPECT_EQ(std::vector<std::string>{"1;5.50"}, shell_test::Labels(*target_, prim_kind::GeoPoint, InfoOf("1")));
   // Again, after a KOR import gave the first its measures: the point is the same, its row kept.
   NewErrors();
@@ -200,10 +195,11 @@ TEST_F(KorImportTest, KptLinesTakeFixedClassesAndAHeightOfZeroWhenTheyHaveNone) 
 
 // --- RGO ------------------------------------------------------------------------------------------
 
-// Points of a KOR file the RGO files name: тт (class 2) 1 to 4, and 5 of class 0.
+// Points of a KOR file the RGO files name: тт (class 2) 1 to 4, and 5 of an unknown code (class 23,
+// which the RGO files write without a code).
 // 1 at (1000, 1000), 2 at (1300, 1000), 3 at (1000, 1400), 4 at (1000.5, 1000), 5 at (1005, 1005).
 constexpr const char* kStations =
-    "TT1 1 1000 1000 3 5\nTT2 1 1000 1300 3 5\nTT3 1 1400 1000 3 5\nTT4 1 1000 1000.5 3 5\nGZ5 1 1005 1005 3 5\n";
+    "TT1 1 1000 1000 3 5\nTT2 1 1000 1300 3 5\nTT3 1 1400 1000 3 5\nTT4 1 1000 1000.5 3 5\nZZ5 1 1005 1005 3 5\n";
 
 class RgoTest : public KorImportTest {
 protected:
@@ -262,7 +258,7 @@ TEST_F(RgoTest, MeasuresAreTheWholeDistanceAndTheDirectionFromTheXAxis) {
 
 TEST_F(RgoTest, MissingPointsAreReportedAndTheStationKeepsItsListWhenNoneIsFound) {
   Rgo("S\tтт1\nN\tтт2\t1\t1\n");
-  Rgo("S\tтт1\nN\tтт9\t1\t1\nN\tтт5\t1\t1\n"  // 9 has no row; 5 is of class 0, not тт
+  Rgo("S\tтт1\nN\tтт9\t1\t1\nN\tтт5\t1\t1\n"  // 9 has no row; 5 is of class 23, not тт
       "S\tтт8\nN\tтт2\t1\t1\n"                // the station has no row
       "S\tGZ5\nN\tтт2\t1\t1\n"                // a row of 5, but no point of class 24
       "S\tтт3\nN\tтт9\t1\t1\nN\tтт1\t1\t0\n");
@@ -325,7 +321,7 @@ class RgoExportTest : public RgoTest {
 protected:
   void SetUp() override {
     RgoTest::SetUp();
-    // 1 sees 2 (marked) and 3 (measured); 3 sees 1 marked; 2 sees nothing; 5 (class 0) sees 1.
+    // 1 sees 2 (marked) and 3 (measured); 3 sees 1 marked; 2 sees nothing; 5 (class 23) sees 1.
     Rgo("S\tтт1\nN\tтт2\t1\t1\nN\tтт3\t1\t0\nS\tтт3\nN\tтт1\t1\t1\n");
     target_->BeginRedaction(TLayer::WindToQuad(kArea), "");
     TVisiblePointInfoArr list;
@@ -394,8 +390,8 @@ TEST_F(RgoExportTest, FiltersHideTheStationsOfHiddenClassesButNotTheirVisiblePoi
   ASSERT_TRUE(item);
   TPrimitiveItem* points = item->GetPrimitiveByType(prim_kind::GeoPoint);
   ASSERT_TRUE(points);
-  points->UOMask = std::make_unique<TBits>(3);
-  (*points->UOMask)[0] = true;  // class 0: the station 5
+  points->UOMask = std::make_unique<TBits>(24);
+  (*points->UOMask)[23] = true;  // class 23: the station 5
   const TUWindow window{995, 995, 1010, 1010};
   ASSERT_TRUE(Export(&window, true));
   EXPECT_EQ("68134\r\nS\t" + Tt() + "1\r\nN\t" + Tt() + "2\t1\t1\r\nN\t" + Tt() + "3\t1\t0\r\n", Bytes(path_));
@@ -452,6 +448,47 @@ TEST_F(RgoExportTest, AnExportReadBackIntoTheLayerGivesTheSameListsForTheTypesWi
   EXPECT_EQ(three, List("3"));
   EXPECT_TRUE(List("5").empty()) << "a station of a class without a code is not read back";
   EXPECT_EQ(1u, lists_->SynErrors.Count()) << "the reader reports the station without a code";
+}
+
+// One station of each point type the writer names, each seeing the next: the file read back into
+// the layer gives every list again, and the layer then exports to the same bytes.
+TEST_F(RgoExportTest, EveryTypeTheWriterNamesComesBackAndExportsAgainToTheSameBytes) {
+  const char* const codes[] = {"тт", "ПП", "СС", "ПТ", "ОТ", "ЛТ", "ГЗ", "НР"};
+  std::string kor;
+  int number = 10;
+  for (const char* code : codes) {
+    kor += std::string(code) + std::to_string(number) + " 1 " + Number(3000 + 100 * number) + " 3000 3 5\n";
+    ++number;
+  }
+  Kor(kor);
+  const int first = 10, last = number - 1;
+  target_->BeginRedaction(TLayer::WindToQuad(kArea), "");
+  for (int n = first; n <= last; ++n) {
+    TVisiblePointInfoArr list;
+    list.Add({InfoOf(std::to_string(n == last ? first : n + 1)), 0});
+    ASSERT_EQ(0, ReplaceVisiblePoints(Gs(*target_), InfoOf(std::to_string(n)), list));
+  }
+  target_->ApplyRedaction();
+  const TUWindow window{2900, 3900, 3100, 4800};
+  ASSERT_TRUE(Export(&window));
+  const std::string written = Bytes(path_);
+  for (const char* code : codes)
+    EXPECT_NE(std::string::npos, written.find("S\t" + cp1251::encode(WinToMik(code)))) << code;
+  target_->BeginRedaction(TLayer::WindToQuad(kArea), "");
+  const TVisiblePointInfoArr none;
+  for (int n = first; n <= last; ++n) ASSERT_EQ(0, ReplaceVisiblePoints(Gs(*target_), InfoOf(std::to_string(n)), none));
+  target_->ApplyRedaction();
+  NewErrors();
+  CRGOImport(path_, &progress_, sink_.get(), doc_, kCadastreLid).Execute();
+  EXPECT_TRUE(SemTexts().empty()) << testing::PrintToString(SemTexts());
+  EXPECT_EQ(0, lists_->SynErrors.Count());
+  for (int n = first; n <= last; ++n) {
+    const std::vector<TVisiblePointInfo> seen = Visible(*target_, InfoOf(std::to_string(n)));
+    ASSERT_EQ(1u, seen.size()) << n;
+    EXPECT_EQ(InfoOf(std::to_string(n == last ? first : n + 1)), seen[0].Info) << n;
+  }
+  ASSERT_TRUE(Export(&window));
+  EXPECT_EQ(written, Bytes(path_));
 }
 
 }  // namespace point_formats_test

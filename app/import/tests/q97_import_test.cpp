@@ -168,11 +168,11 @@ TEST_F(Q97ImportTest, LinesByCodeAndClass) {
       {"L 1 10 1 0 1 0", "1 0", {}},
       {"L 1 10 3 0 1 0", "3 0", {}},
       {"L 1 10 0 0 1 0", "255 0", {}},
-      // Without a class: that of the class-0 user object (code 0), or 2 when the layer lacks the
-      // line's class, whose index is then too large; layer type 5 gives class 0.
+      // Without a class: that of the line's user object (code 0, 255; code 1, the shipped class 130
+      // of type 2); layer type 5 gives class 0.
       {"L 1 10 0.5 0 1 0", "255 0", {}},
-      {"L 1 1 0.5 0 1 0", "2 0", {"0/1 Невалидна стойност на потребителски индекс за линия: 130 -> 0"}},
-      {"L 1 1 0.5 0 5 0", "255 0", {"0/1 Невалидна стойност на потребителски индекс за линия: 130 -> 0"}},
+      {"L 1 1 0.5 0 1 0", "2 130"},
+      {"L 1 1 0.5 0 5 0", "255 130"},
       {"L 1 10 5 0 1 0", "", {"0/1 Невалиден клас на линия с клас 5"}},
       {"L 1 10 -1 0 1 0", "", {"0/1 Невалиден клас на линия с клас -1"}},
   };
@@ -197,20 +197,17 @@ TEST_F(Q97ImportTest, LinesByCodeAndClass) {
 }
 
 TEST_F(Q97ImportTest, TextsAndSignsTurnAndTheirClassesAreCheckedAgainstTheirOwnLayer) {
-  // Text type 2 is class 8: above the cadastre's largest text class (5), within the regulation's.
-  // The regulation layer is opened first; the target keeps its own largest classes.
+  // Text type 2 is class 8, type 7 class 10 and sign 1 class 20: classes the shipped tables of both
+  // layers hold. The regulation layer is opened first; the target keeps its own texts.
   const std::string text = "\"" + WinToMik("Надпис") + "\"\n";
   Run("MAP\nREFERENCE 100 200\nEND\n"
       "I 1 50 60 2 0 0 0 0 0 2.0 0 0 0 13\n" +
       text + "I 2 50 60 2 0 0 0 0 0 0.5 0 0 0 1\n" + text + "I 3 70 80 7 0 0 0 0 0 0 0 0 0 1\n" + text +
       "S 1 1 50 60 0.5 1\n");
   EXPECT_EQ(std::vector<std::string>{"8 Надпис " + Number(2.0 - 1.570796)}, Texts(*Layer(kRegulationLid)));
-  EXPECT_EQ((std::vector<std::string>{"0 Надпис " + Number(0.5 - 1.570796), "0 Надпис " + Number(-1.570796)}),
+  EXPECT_EQ((std::vector<std::string>{"10 Надпис " + Number(-1.570796), "8 Надпис " + Number(0.5 - 1.570796)}),
             Texts(*target_));
-  EXPECT_EQ((std::vector<std::string>{"0/1 Невалидна стойност на потребителски индекс за текст: 8 -> 0",
-                                      "0/1 Невалидна стойност на потребителски индекс за текст: 10 -> 0",
-                                      "0/1 Невалидна стойност на потребителски индекс за условен знак: 20 -> 0"}),
-            GraphTexts());
+  EXPECT_EQ(std::vector<std::string>{}, GraphTexts());
   auto& sb = *static_cast<TPrimitiveSB*>(target_->Get_Prim(prim_kind::Symbol));
   ASSERT_TRUE(sb.FindFirst(kArea, 1, nullptr));
   EXPECT_DOUBLE_EQ(0.5, sb.Get_Rot()) << "a sign keeps its rotation";
@@ -248,8 +245,9 @@ TEST_F(Q97ImportTest, MarkersMakePropertiesAndRegulationContoursWithTheirFormedA
   EXPECT_EQ(6, contour.regpar);
   EXPECT_EQ(7, contour.regnn);
   EXPECT_DOUBLE_EQ(10000, contour.grarea);
-  // The regulation template has no contour class above 3.
-  EXPECT_EQ(std::vector<std::string>{"4/1 Невалидна стойност на потребителски индекс за контур: 6 -> 0"}, GraphTexts());
+  // The regulation contour takes its own class 6 of the regulation template.
+  EXPECT_TRUE(GraphTexts().empty()) << testing::PrintToString(GraphTexts());
+  EXPECT_EQ(6, regulation->Get_UserIndex());
   EXPECT_EQ((std::vector<int>{kCadastreLid, kRegulationLid}), import->OpenedLayers());
   for (const int lid : {kCadastreLid, kRegulationLid}) ExpectReleased(lid);
 }
@@ -304,11 +302,9 @@ TEST_F(Q97ImportTest, GeodeticPointsSeePointsMadeBeforeAndAfterThemInTheirOwnLay
   for (const char* missing : {"0/1 Видимата точка №9 (клас 2) на г.точка №5 не е намерена в слоя",
                               "4/1 Видимата точка №4 (клас 2) на г.точка №11 не е намерена в слоя"})
     EXPECT_NE(std::find(graph.begin(), graph.end(), missing), graph.end()) << testing::PrintToString(graph);
-  // The regulation template's largest point class is 0: its points are class 0, and still found
-  // by the class the file gives them.
-  EXPECT_NE(std::find(graph.begin(), graph.end(),
-                      "4/1 Невалидна стойност на потребителски индекс за геодезична точка: 2 -> 0"),
-            graph.end());
+  // The regulation template has the class the file gives its points: no point is taken down to 0.
+  for (const std::string& text : graph)
+    EXPECT_EQ(std::string::npos, text.find("Невалидна стойност на потребителски индекс")) << text;
 }
 
 TEST_F(Q97ImportTest, VisiblePointValuesGiveTheirCodeAndNumber) {

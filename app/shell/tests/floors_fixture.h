@@ -33,9 +33,9 @@ using namespace shell_test;
 
 inline constexpr TUWindow kArea{-100, -100, 1000, 1000};
 inline constexpr int kEkatte = 68134;
-inline constexpr int kBuildingClass = 2;
+inline constexpr int kBuildingClass = 1;
 // Classes of the scheme template: an apartment polygon, a text.
-inline constexpr int kApartmentClass = 1, kTextClass = 1;
+inline constexpr int kApartmentClass = 2, kTextClass = 1;
 
 inline TSDImotCommonData Number(int m, int i, int n = 0, int a = 0) {
   TSDImotCommonData number;

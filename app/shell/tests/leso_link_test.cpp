@@ -23,7 +23,7 @@ using namespace shell_test;
 constexpr TUWindow kArea{-100, -100, 1000, 1000};
 // Classes of the forestry templates: a sub-compartment and a compartment (number label), a point of
 // the working network (number label).
-constexpr int kSubCompartmentClass = 1, kCompartmentClass = 2, kNetworkPoint = 2;
+constexpr int kSubCompartmentClass = 7, kCompartmentClass = 8, kNetworkPoint = 2;
 
 TSDPodotdelData Number(const char* dl, int otdel, const char* podotdel) {
   TSDPodotdelData d;

@@ -39,6 +39,14 @@ constexpr int kWidth = 1000, kHeight = 600;
 // One pixel of a 96-dpi screen at 1:1000, as a surveyor views a town map.
 constexpr TUWindow kShown{0, 0, 264.6, 158.75};
 constexpr double kSide = 20, kStep = 28;
+// The shipped tables hold more classes than one screen shows: the rows go on in screens side by
+// side, kPage apart, each drawn and checked by itself.
+constexpr double kPage = 300;
+
+// The place of the i-th object of a row of perRow objects, dx apart from x on each screen.
+TUPoint InRow(std::size_t i, std::size_t perRow, double x, double dx, double y) {
+  return {kPage * static_cast<double>(i / perRow) + x + dx * static_cast<double>(i % perRow), y};
+}
 
 // The classes of a primitive type in the layer's table, in index order.
 std::vector<int> ClassesOf(TLayer& layer, int type) {
@@ -57,6 +65,8 @@ struct Placed {
 
 bool IsWhite(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }
 bool IsBlack(QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40; }
+// Black, or a full colour: two of the channels low, which no light fill has.
+bool IsDark(QRgb c) { return (qRed(c) < 60) + (qGreen(c) < 60) + (qBlue(c) < 60) >= 2; }
 
 class MapDrawingTest : public MapDocumentTest {
 protected:
@@ -84,7 +94,7 @@ protected:
   void FillLayer(CMapDocument& map) { FillLayer(map, Cadastre(map)); }
   void FillLayer(CMapDocument& map, const Registers& registers) {
     TLayer& layer = *map.CurrentLayer;
-    layer.BeginRedaction(TLayer::WindToQuad({-10, -10, 400, 400}), "");
+    layer.BeginRedaction(TLayer::WindToQuad({-10, -10, 40 * kPage, 400}), "");
     TPrimitiveCH* ch = layer.Get_CH();
     const std::vector<int> polygons = ClassesOf(layer, prim_kind::Polygon);
     for (std::size_t i = 0; i < polygons.size(); ++i) {
@@ -96,27 +106,30 @@ protected:
       registers.polygon(info, i);
       PlaceLabels(layer, prim_kind::Polygon, info);
     }
-    for (const int c : ClassesOf(layer, prim_kind::Chain)) {
-      const double x = 5 + 24 * c;
+    const std::vector<int> chains = ClassesOf(layer, prim_kind::Chain);
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+      const int c = chains[i];
+      const double x = InRow(i, 10, 5, 24, 0).x;
       const std::vector<PlanePnt_st> line{{x, 40}, {x + 18, 55}};
       ASSERT_EQ(0, CH_Generate(ch, static_cast<std::int16_t>(c), 1, line.data(), nullptr, 2, true, true, 0.001, nullptr,
                                nullptr));
     }
     auto* sb = static_cast<TPrimitiveSB*>(layer.Get_Prim(prim_kind::Symbol));
-    for (const int c : ClassesOf(layer, prim_kind::Symbol)) Place(*sb, prim_kind::Symbol, c, {15.0 + 30 * c, 75});
+    const std::vector<int> symbols = ClassesOf(layer, prim_kind::Symbol);
+    for (std::size_t i = 0; i < symbols.size(); ++i) Place(*sb, prim_kind::Symbol, symbols[i], InRow(i, 8, 15, 30, 75));
     auto* tx = static_cast<TPrimitiveTX*>(layer.Get_Prim(prim_kind::Text));
-    // Six texts in a row, the rows one above the other.
+    // Six texts in a row, two rows one above the other on a screen.
     const std::vector<int> texts = ClassesOf(layer, prim_kind::Text);
     for (std::size_t i = 0; i < texts.size(); ++i) {
       tx->InsertRecord();
       tx->Set_Text("Имот " + std::to_string(120 + texts[i]));
-      Place(*tx, prim_kind::Text, texts[i],
-            {10.0 + 42 * static_cast<double>(i % 6), 100.0 + 10 * static_cast<double>(i / 6)});
+      const TUPoint at = InRow(i % 6, 6, 10, 42, 100.0 + 10 * static_cast<double>(i % 12 / 6));
+      Place(*tx, prim_kind::Text, texts[i], {at.x + kPage * static_cast<double>(i / 12), at.y});
     }
     auto* gs = static_cast<TPrimitiveGS*>(layer.Get_Prim(prim_kind::GeoPoint));
     const std::vector<int> points = ClassesOf(layer, prim_kind::GeoPoint);
     for (std::size_t i = 0; i < points.size(); ++i) {
-      const int info = Place(*gs, prim_kind::GeoPoint, points[i], {15.0 + 40 * points[i], 125});
+      const int info = Place(*gs, prim_kind::GeoPoint, points[i], InRow(i, 6, 15, 40, 125));
       if (!registers.point) continue;
       registers.point(info, i);
       PlaceLabels(layer, prim_kind::GeoPoint, info);
@@ -148,11 +161,11 @@ protected:
     return info;
   }
 
-  QImage Draw(CMapDocument& map, TBundles& bundles) {
+  QImage Draw(CMapDocument& map, TBundles& bundles, int page) {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     TPrimitives& drawer = drawer_;
-    TUWindow shown = kShown;
+    TUWindow shown{kShown.XMin + kPage * page, kShown.YMin, kShown.XMax + kPage * page, kShown.YMax};
     drawer.SetTransformation(&shown, {0, 0, kWidth, kHeight});
     drawer.Set_ViewScale(1000);
     QPainter painter(&image);
@@ -178,9 +191,10 @@ protected:
     return n;
   }
   // The failures of legibility, one text per object that cannot be read.
-  std::vector<std::string> Illegible(const QImage& image) const {
+  std::vector<std::string> Illegible(const QImage& image, int page) const {
     std::vector<std::string> faults;
     for (const Placed& p : placed_) {
+      if (p.at.x < kPage * page || p.at.x >= kPage * (page + 1)) continue;
       const std::string what = std::to_string(p.type) + "/" + std::to_string(p.userIndex);
       const int inked = Count(image, p.at, 12, [](QRgb c) { return !IsWhite(c); });
       switch (p.type) {
@@ -198,8 +212,8 @@ protected:
             faults.push_back(what + " text too small");
           break;
         case prim_kind::Label:
-          // Dark letters on the light fill of their polygon.
-          if (Count(image, p.at, 14, IsBlack) < 20) faults.push_back(what + " label not readable");
+          // Dark letters on the light fill of their polygon (a triangulation point's number is red).
+          if (Count(image, p.at, 14, IsDark) < 20) faults.push_back(what + " label not readable");
           break;
         default:
           if (inked < 12) faults.push_back(what + " not drawn");
@@ -208,12 +222,23 @@ protected:
     return faults;
   }
 
+  // The failures of every screen the objects fill, drawn under the bundles.
+  std::vector<std::string> IllegibleScreens(CMapDocument& map, TBundles& bundles) {
+    double right = 0;
+    for (const Placed& p : placed_) right = std::max(right, p.at.x);
+    std::vector<std::string> faults;
+    for (int page = 0; page <= static_cast<int>(right / kPage); ++page) {
+      const std::vector<std::string> more = Illegible(Draw(map, bundles, page), page);
+      faults.insert(faults.end(), more.begin(), more.end());
+    }
+    return faults;
+  }
   // The layer drawn under both shipped bundles reads; drawn under empty ones it does not.
   void ExpectLegible(CMapDocument& map) {
-    EXPECT_EQ(Illegible(Draw(map, *map.DisplayBundles)), std::vector<std::string>{});
-    EXPECT_EQ(Illegible(Draw(map, *map.PrintBundles)), std::vector<std::string>{});
+    EXPECT_EQ(IllegibleScreens(map, *map.DisplayBundles), std::vector<std::string>{});
+    EXPECT_EQ(IllegibleScreens(map, *map.PrintBundles), std::vector<std::string>{});
     TBundles empty;
-    EXPECT_GE(Illegible(Draw(map, empty)).size(), placed_.size() / 2) << "the check sees what empty bundles draw";
+    EXPECT_GE(IllegibleScreens(map, empty).size(), placed_.size() / 2) << "the check sees what empty bundles draw";
     map.Map.Bundles = map.DisplayBundles.get();
   }
   int PlacedLabels() const {
@@ -231,14 +256,11 @@ TEST_F(MapDrawingTest, NewMapDrawsLegiblyWithTheShippedBundles) {
   CMapDocument& map = NewMap();
   FillLayer(map);
   ASSERT_FALSE(placed_.empty());
-  const QImage shipped = Draw(map, *map.DisplayBundles);
-  EXPECT_EQ(Illegible(shipped), std::vector<std::string>{});
-  const QImage printed = Draw(map, *map.PrintBundles);
-  EXPECT_EQ(Illegible(printed), std::vector<std::string>{});
+  EXPECT_EQ(IllegibleScreens(map, *map.DisplayBundles), std::vector<std::string>{});
+  EXPECT_EQ(IllegibleScreens(map, *map.PrintBundles), std::vector<std::string>{});
 
   TBundles empty;
-  const QImage bare = Draw(map, empty);
-  const std::vector<std::string> faults = Illegible(bare);
+  const std::vector<std::string> faults = IllegibleScreens(map, empty);
   EXPECT_GE(faults.size(), placed_.size() / 2) << "the check sees what empty bundles draw";
   map.Map.Bundles = map.DisplayBundles.get();
 }

@@ -79,7 +79,7 @@ protected:
     Exec(layer,
          "INSERT INTO UO (PrimitiveType, UserIndex, ViewIndex, Code, \"Group\", LabelsMask, Name) "
          "VALUES (0, 7, 0, '7', 0, 0, 'стар етикет')");
-    Exec(layer, "UPDATE UO SET Name = 'старо име', \"Group\" = 5 WHERE PrimitiveType = 3 AND UserIndex = 1");
+    Exec(layer, "UPDATE UO SET Name = 'старо име', \"Group\" = 5 WHERE PrimitiveType = 3 AND UserIndex = 0");
     Exec(layer, "DELETE FROM UO WHERE PrimitiveType = 4 AND UserIndex = 4");
     Exec(layer + "SemanticData/", "ALTER TABLE IMOTI DROP COLUMN COMMENT");
     SetStoredVersion(folder_, "2003.5.0.0");
@@ -113,9 +113,9 @@ TEST_F(UpdateMapTest, OlderMapIsUpgradedAndOpens) {
 
   auto classes = Classes(folder_ + "000/");
   EXPECT_EQ(classes.count({0, 7}), 0u) << "label classes the templates lack are gone";
-  EXPECT_EQ(classes.at({3, 1}).substr(0, 4), templateClasses.at({3, 1}).substr(0, 4)) << "view and code";
-  EXPECT_NE(classes.at({3, 1}).find(" 5 "), std::string::npos) << "the group stays";
-  EXPECT_NE(classes.at({3, 1}).find("Поземлен имот"), std::string::npos);
+  EXPECT_EQ(classes.at({3, 0}).substr(0, 4), templateClasses.at({3, 0}).substr(0, 4)) << "view and code";
+  EXPECT_NE(classes.at({3, 0}).find(" 5 "), std::string::npos) << "the group stays";
+  EXPECT_NE(classes.at({3, 0}).find("Поземлен имот"), std::string::npos);
   EXPECT_EQ(classes.at({4, 4}), templateClasses.at({4, 4})) << "a missing class comes with all its fields";
   const auto fields = db::Database::open(folder_ + "000/SemanticData/")->fieldDefs("IMOTI");
   EXPECT_TRUE(std::any_of(fields.begin(), fields.end(), [](const db::FieldDef& f) { return f.name == "COMMENT"; }));

@@ -123,6 +123,35 @@ TEST_F(FilterTest, UnknownFieldIsReported) {
   EXPECT_EQ(t.recordCount(), 3);
 }
 
+// A replaced filter reads no row but the current one: it stays on it where it passes, else the
+// cursor stands before the first row of the new view.
+TEST_F(FilterTest, AReplacedFilterKeepsThePassingRowOrStandsBeforeTheFirst) {
+  Table t(db_, "TX");
+  t.open();
+  t.setFilter("TXconObjType = 0");
+  t.setFiltered(true);
+  const auto row = [&] { return t.fieldByName("Info").asString() + "/" + t.fieldByName("RID").asString(); };
+  while (row() != "3/0") ASSERT_TRUE(t.next());
+  int scrolls = 0;
+  t.afterScroll = [&](db::DataSet&) { ++scrolls; };
+  t.replaceFilter("TXconObjType >= 0 AND Info > 1");
+  EXPECT_EQ("3/0", row());
+  EXPECT_FALSE(t.bof() || t.eof());
+  EXPECT_EQ(1, scrolls);
+  EXPECT_EQ(4, t.recordCount());
+
+  t.replaceFilter("TXconObjType > 0");
+  EXPECT_TRUE(t.bof());
+  EXPECT_FALSE(t.eof());
+  EXPECT_FALSE(t.prior());
+  std::vector<std::string> rows;
+  while (t.next()) rows.push_back(row());
+  EXPECT_EQ((std::vector<std::string>{"2/0", "3/-5", "4/5"}), rows);
+  EXPECT_EQ("TXconObjType > 0", t.filter());
+  EXPECT_THROW(t.replaceFilter("Info >"), db::DbError);
+  EXPECT_EQ("TXconObjType > 0", t.filter());
+}
+
 TEST_F(FilterTest, FilterSurvivesCloseAndOpen) {
   Table t(db_, "TX");
   t.setFilter("Info > 2");

@@ -21,16 +21,22 @@
 
 #include "app/import/import_error_lists.h"
 #include "app/import/tests/cad4_contour_map.h"
+#include "app/import/tests/cad_table_text.h"
 #include "app/import/tests/import_test_support.h"
 #include "app/import/tests/zem_text.h"
 #include "app/import/windows/import_dlg.h"
 #include "app/import/windows/import_errors_dlg.h"
 #include "app/import/windows/import_filters_dlg.h"
 #include "app/import/windows/import_windows.h"
+#include "app/semantic/pad/sd_pad.h"
+#include "app/semantic/sd_cadaster.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "app/shell/tests/when_shown.h"
 #include "app/shell/windows/map_props_dlg.h"
 #include "app/shell/windows/shell_windows.h"
+#include "formatbank/cad1_tables.h"
+#include "formatbank/cad2_tables.h"
+#include "formatbank/cad3_writer.h"
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/progress_stop.h"
 
@@ -339,6 +345,114 @@ TEST_F(ImportDlgTest, AnImporterThatFailsWhileItIsMadeIsShownAndTheRunLetsGo) {
   EXPECT_FALSE(FindTopLevel<TMProgressMngr>());
   EXPECT_EQ(&document, manager_->Document.get());
   document.Map.Drawer = nullptr;
+}
+
+// A real file of each of the ten formats through "Въвеждане" into the open map: what it holds
+// lands in the layers and registers its format fills, and the map is opened again after each.
+TEST_F(ImportDlgTest, AFileOfEachFormatLandsInTheLayersAndRegistersItFills) {
+  NewMap("Карта", cad4_contour_map::kEkatte);
+  const std::string cadHeader =
+      "NAME Karta\nPROGRAM Test\nDATE 01.02.2003\nFIRM F\nREFERENCE 0 0\n"
+      "WINDOW 0 0 10000 10000\nCOORDTYPE 1, SYS\nEND_HEADER\n";
+  // A 10 m square closed by one line and the marker of the property inside it.
+  const auto marker = [](const std::string& number, int x) {
+    const std::string left = std::to_string(x - 5), right = std::to_string(x + 5);
+    return "LAYER CADASTER\nL 1 1 1 40.000\n1 " + left + " 5; 2 " + left + " 15; 3 " + right + " 15; 4 " + right +
+           " 5; 5 " + left + " 5; \nC 1 " + number + " " + std::to_string(x) + " 10\n1 \nEND_LAYER\n";
+  };
+  const std::string cad3 = (dir_ / "map3.cad").string();
+  {
+    formatbank::TCAD3Writer w(cad3, nullptr, nullptr);
+    w.StartHEADER();
+    w.PutVERSION(3);
+    w.PutEKATTE(cad4_contour_map::kEkatte);
+    w.PutNAME("Karta");
+    w.PutPROGRAM("test");
+    w.PutDATE(formatbank::TDateTime{45000});
+    w.PutFIRM("F");
+    w.PutREFERENCE(0, 0);
+    w.PutWINDOW(0, 0, 10000, 10000);
+    w.PutCOORDTYPE(1, "SYS");
+    w.EndHEADER();
+    w.StartLAYER("CADASTER");
+    const formatbank::LinePoint ring[] = {{1, 500, 500, 0}, {2, 600, 500, 0}, {3, 600, 600, 0}, {1, 500, 500, 0}};
+    w.PutLINE(0, 1, 2, 300, ring, 4);
+    int line = 1;
+    w.PutCONTUR(2, "3.7", 560, 520, &line, 1);
+    w.EndLAYER();
+    w.StartControl("CADASTER");
+    w.EndControl();
+    w.PutPOZEMLIMOTI("3.7", 1, 2, 0, 0, "37", "", 0, 0);
+  }
+  const std::string cad4 = Cad4("map4.cad", 2);
+  struct Case {
+    std::string name;
+    std::string file;  // text in Windows-1251 for the file of the name; empty: the file is written
+    std::function<std::string(CMapDocument&)> landed;
+    std::string expected;
+  };
+  // The CAD and ZEM files of the surveyors' programs end their lines as DOS does.
+  const auto dos = [](const std::string& text) {
+    std::string out;
+    for (const char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+  };
+  const auto cadastre = [](const std::string& sql) {
+    return [sql](CMapDocument& d) { return import_test::One(d.SDObjects[0]->Database, sql); };
+  };
+  const Case cases[] = {
+      {"map1.cad",
+       dos(WinToMik("HEADER\nVERSION 1.00\nEKNM 68134\n" + cadHeader + marker("5000200", 20) +
+                import_test::CadTable(formatbank::Cad1Tables(), "IMOTI", {"5000200,2,2100,3, ,\"4\",\"\""}))),
+       cadastre("SELECT ADDRNUM FROM IMOTI WHERE IDENTM = 5 AND IDENTI = 2"), "4"},
+      {"map2.cad",
+       dos(WinToMik("HEADER\nVERSION 2\nEKATTE 68134\n" + cadHeader + marker("5000300", 40) +
+                import_test::CadTable(formatbank::Cad2Tables(), "IMOTI", {"5000300,2,2100, , ,\"5\",\"\""}))),
+       cadastre("SELECT ADDRNUM FROM IMOTI WHERE IDENTM = 5 AND IDENTI = 3"), "5"},
+      {cad3, "", cadastre("SELECT ADDRNUM FROM IMOTI WHERE IDENTM = 3 AND IDENTI = 7"), "37"},
+      {cad4, "", cadastre("SELECT COUNT(*) FROM IMOTI WHERE GR_ID <> 0 AND IDENTM = 1"), "2"},
+      {"map.zem",
+       dos(WinToMik(zem_text::Header(cad4_contour_map::kEkatte) +
+                zem_text::Block("CADASTER", zem_text::Square(1, 3000, 3000) + zem_text::Contour("9000100", 3050, 3050, "1")) +
+                zem_text::Table("IMOTI", {"9000100,9,1,0,1,1,1, ,\"6\",\"\",100"}))),
+       cadastre("SELECT ADDRNUM FROM IMOTI WHERE IDENTM = 9 AND IDENTI = 1"), "6"},
+      {"map.pad",
+       WinToMik("HEADER\nVERSION 4.00\nEKATTE 68134\nNAME Karta\nPROGRAM Test\nDATE 01.02.2003\nEND_HEADER\n"
+                "TABLE IZDATELI\nF ID L 10 0 1\nF IME C 15 0\nD 9,\"Съд\"\nEND_TABLE\n"),
+       [](CMapDocument& d) {
+         return import_test::One(static_cast<CSDCadaster&>(*d.SDObjects[0]).GetPad()->Database,
+                                 "SELECT NAME FROM IZDATELI");
+       },
+       "Съд"},
+      {"map.q97", "G 71 6 1 3 7000 7000 10 0.01 0.02 100000000 1\n",
+       cadastre("SELECT NOMER FROM GEOSETS WHERE NOMER = '71'"), "71"},
+      {"map.kor", "Точки\nPAR KORSYS 2 NZON 0\nNo Y X\nTT72 1 7100 7100 3 5\nTT73 1 7200 7100 3 5\n",
+       cadastre("SELECT NOMER FROM GEOSETS WHERE NOMER = '72'"), "72"},
+      {"map.kpt", "Точки\nTT74 7300 7100 5.5\n", cadastre("SELECT NOMER FROM GEOSETS WHERE NOMER = '74'"), "74"},
+      // The stations of the KOR file: 72 sees 73, marked for a line.
+      {"map.rgo", "Видимости\nS\tтт72\nN\tтт73\t1\t1\n",
+       [](CMapDocument& d) {
+         TLayer* layer = d.GetLayer(0, true);
+         TPrimitiveCH* ch = layer->Get_CH();
+         int lines = 0;
+         for (bool row = ch->FindFirst({-1e6, -1e6, 1e6, 1e6}, 1, nullptr); row; row = ch->FindNext())
+           lines += ch->Get_UserIndex() == 10 ? 1 : 0;
+         return std::to_string(lines);
+       },
+       "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = c.file.empty() ? c.name : import_test::WriteFile(dir_, c.name, c.file);
+    shown_ = Shown();
+    auto dialog = Dialog(false);
+    messages_.clear();
+    EXPECT_TRUE(Press(*dialog, path)) << testing::PrintToString(messages_);
+    EXPECT_EQ(1, shown_.runs);
+    for (const TGraphError& e : shown_.graph) ADD_FAILURE() << e.text;
+    ASSERT_TRUE(manager_->Document && manager_->Document->Opened());
+    EXPECT_EQ(c.expected, c.landed(*manager_->Document));
+  }
 }
 
 }  // namespace import_dlg_test

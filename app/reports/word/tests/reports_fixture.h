@@ -188,7 +188,7 @@ inline void ExpectWholeRowsAndNoFillers(const Lines& lines, const std::string& w
 // The fixed "now" of the rights' test.
 inline const TDateTime kNow = calendar::DayOfDate({2026, 6, 15}) + 0.5;
 
-constexpr int kApartmentClass = 1;
+constexpr int kApartmentClass = 2;
 
 // The Word sketches over the cadastre of the map: the templates built beside the program copied
 // into a folder of their own, documents saved into a reports folder and read back, and two
