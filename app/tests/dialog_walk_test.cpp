@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSet>
@@ -359,6 +360,15 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
       show(cadastre);
       Settle();
       log.LookAtChild(child, std::string("cadastre, ") + page);
+      // The PAD search beside the record, opened and closed again by its button.
+      for (QPushButton* pad : cadastre.Pages->currentWidget()->findChildren<QPushButton*>("btnPad")) {
+        if (!pad->isVisibleTo(child)) continue;
+        pad->click();
+        Settle();
+        log.LookAtChild(child, std::string("cadastre, ") + page + ", PAD");
+        pad->click();
+        Settle();
+      }
     }
     const std::function<void(QMenu&)> runMenu = [&](QMenu& menu) {
       for (QAction* action : menu.actions()) {
