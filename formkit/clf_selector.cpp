@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <algorithm>
+
 #include "formkit/clf_data_set.h"
 #include "formkit/clf_selector_wnd.h"
 #include "formkit/lookup_glyph.h"
@@ -31,11 +33,24 @@ TClfSelector::TClfSelector(QWidget* parent)
             [this, box](const QPoint& at) { window_->mnuClf->popup(box->mapToGlobal(at)); });
   }
   connect(button_, &QToolButton::clicked, this, [this] { OnChangeClfClick(); });
-  resize(200, 21);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  resize(sizeHint());
   AlignInnerControls();
 }
 
 TClfSelector::~TClfSelector() { SetClfDataSet(nullptr); }
+
+QSize TClfSelector::sizeHint() const {
+  const int h = text_->sizeHint().height();
+  return {std::max(200, minimumSizeHint().width()), h};
+}
+
+QSize TClfSelector::minimumSizeHint() const {
+  const int h = text_->sizeHint().height();
+  // The number box and the text each keep a few characters in sight beside the button.
+  const int letters = fontMetrics().horizontalAdvance(QStringLiteral("0000"));
+  return {h + 2 * (letters + text_->minimumSizeHint().width()), h};
+}
 
 void TClfSelector::SetClfDataSet(TClfDataSet* dataSet) {
   if (dataSet == dataSet_) return;

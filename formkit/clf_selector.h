@@ -22,6 +22,10 @@ public:
   explicit TClfSelector(QWidget* parent = nullptr);
   ~TClfSelector() override;
 
+  // As tall as a line edit of the font; wide enough for the number, a few letters and the button.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
   TClfData* GetSelectedClfData() const { return selected_; }
   void SelectClf(const TClfData& key);
   void UnselectClf();

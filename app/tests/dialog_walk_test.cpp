@@ -1,29 +1,51 @@
-// Every dialog that the main window's and the map view's commands bring up, at the two screen
-// sizes of the surveyors' desks (1366x768 and 1920x1080, the largest last): each dialog fits the
-// screen, no control is smaller than its text needs and none reaches outside the widget that
-// holds it. The offscreen platform takes its screen size from a file at the start of a process,
-// so each size runs in a process of its own, this program again.
+// Every dialog and window that the main window's and the map view's commands bring up, every page
+// of the register windows (cadastre, regulation, forestry), each record page brought forward over a
+// record of the map, and the dialogs of the cadastre window's commands, at the two screen sizes of
+// the surveyors' desks (1366x768 and 1920x1080, the largest last): each fits the screen or the work
+// area, no control is smaller than its text needs and none reaches outside the widget that holds it.
+// The offscreen platform takes its screen size from a file at the start of a process, so each size
+// runs in a process of its own, this program again.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSet>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QToolBar>
 
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <set>
 
+#include "app/semantic/imot_records.h"
+#include "app/semantic/regulation_records.h"
+#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_imoti.h"
+#include "app/semantic/sd_leso.h"
+#include "app/semantic/sd_persons.h"
+#include "app/semantic/sd_podotdeli.h"
+#include "app/semantic/sd_pri_mesta.h"
+#include "app/semantic/sd_reg_conturi.h"
+#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/windows/leso_sdv.h"
+#include "app/semantic/windows/regulacia_sdv.h"
+#include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/program_paths.h"
@@ -42,6 +64,11 @@ std::string Name(const QWidget* w) {
   std::string text = w->metaObject()->className();
   if (!w->objectName().isEmpty()) text += " " + w->objectName().toStdString();
   return text;
+}
+
+std::string Box(const QRect& r) {
+  return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +
+         std::to_string(r.y());
 }
 
 // Inside a scroll area's viewport a control may lie out of sight by design.
@@ -87,8 +114,18 @@ std::vector<std::string> LayoutFaults(QWidget* dialog) {
       const auto* label = qobject_cast<const QLabel*>(w);
       const bool wraps = label && label->wordWrap();
       const bool iconOnly = qobject_cast<const QAbstractButton*>(w) && text.isEmpty();
-      const int needWidth = wraps || text.isEmpty() ? 0 : metrics.horizontalAdvance(text);
-      const int needHeight = iconOnly ? 0 : wraps ? label->heightForWidth(label->width()) : metrics.height();
+      // A check box or radio button shows its mark beside the text.
+      const bool marked = qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w);
+      const int needWidth = wraps || text.isEmpty() ? 0
+                            : marked                ? w->sizeHint().width()
+                                                    : metrics.size(0, text).width();
+      // A box takes the height its frame and a line of text need.
+      const bool box = qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+                       qobject_cast<const QAbstractSpinBox*>(w);
+      const int needHeight = iconOnly ? 0
+                             : wraps  ? label->heightForWidth(label->width())
+                             : box    ? w->minimumSizeHint().height()
+                                      : metrics.size(0, text.isEmpty() ? QStringLiteral(" ") : text).height();
       if (w->width() < needWidth || w->height() < needHeight)
         faults.push_back(Name(w) + " '" + text.toStdString() + "' is " + std::to_string(w->width()) + "x" +
                          std::to_string(w->height()) + ", its text needs " + std::to_string(needWidth) + "x" +
@@ -100,24 +137,85 @@ std::vector<std::string> LayoutFaults(QWidget* dialog) {
   return faults;
 }
 
-// The user of the walk: every modal dialog is looked at and cancelled, every interactive command on
-// a map view is stopped, so that each command comes back.
+void Settle() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QCoreApplication::processEvents();
+}
+
+// The faults seen, each once, with where they were seen.
+class FaultLog {
+public:
+  void Look(QWidget* window, const std::string& where) {
+    for (const std::string& fault : LayoutFaults(window)) Record(where + ": " + fault);
+  }
+  // The window as it shows, then each other page of each of its tab widgets in turn, the pages of
+  // a page too; each tab widget shows the page it showed before after.
+  void LookAtPages(QWidget* window, QWidget* scope, const std::string& where) {
+    Look(window, where);
+    for (QTabWidget* tabs : scope->findChildren<QTabWidget*>()) {
+      if (!tabs->isVisibleTo(window) || InnerTabs(tabs, scope)) continue;
+      const int shown = tabs->currentIndex();
+      for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i)) continue;
+        tabs->setCurrentIndex(i);
+        Settle();
+        LookAtPages(window, tabs->widget(i), where + " > " + tabs->tabText(i).toStdString());
+      }
+      tabs->setCurrentIndex(shown);
+      Settle();
+    }
+  }
+  // A child window of the main window's work area and its pages, maximized and in its own size,
+  // as the user may show it; it must show whole within the area.
+  void LookAtChild(QMdiSubWindow* child, const std::string& where) {
+    const Qt::WindowStates state = child->windowState();
+    for (const bool maximized : {true, false}) {
+      child->setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+      Settle();
+      const std::string shown = where + (maximized ? " (maximized)" : " (normal)");
+      if (QWidget* area = child->parentWidget(); area && !area->rect().contains(child->geometry()))
+        Record(shown + ": " + Name(child->widget()) + " reaches outside the work area, " + Box(child->geometry()) +
+               " in " + Box(area->rect()));
+      LookAtPages(child, child, shown);
+    }
+    child->setWindowState(state);
+    Settle();
+  }
+  std::vector<std::string> faults;
+
+private:
+  void Record(const std::string& fault) {
+    if (seen_.insert(fault.substr(fault.find(": ") + 2)).second) faults.push_back(fault);
+  }
+  // A tab widget inside another one within the scope: walked with the page that holds it.
+  static bool InnerTabs(const QWidget* tabs, const QWidget* scope) {
+    for (const QWidget* p = tabs->parentWidget(); p && p != scope; p = p->parentWidget())
+      if (qobject_cast<const QTabWidget*>(p)) return true;
+    return false;
+  }
+  std::set<std::string> seen_;
+};
+
+// The user of the walk: every modal dialog is looked at, page by page, and cancelled, every
+// interactive command on a map view is stopped, so that each command comes back.
 class Walker {
 public:
-  explicit Walker(CDocManager& documents) : documents_(documents) {
+  Walker(CDocManager& documents, FaultLog& log) : documents_(documents), log_(log) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
     timer_.start(1);
   }
   std::string command;
-  std::vector<std::string> faults;
   std::vector<std::string> dialogs;
 
 private:
   void Step() {
+    if (looking_) return;  // a page walk settles events, this timer's among them
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
       if (!qobject_cast<QFileDialog*>(dialog)) {
         dialogs.push_back(command + ": " + Name(dialog));
-        for (const std::string& fault : LayoutFaults(dialog)) faults.push_back(command + ": " + fault);
+        looking_ = true;
+        log_.LookAtPages(dialog, dialog, command);
+        looking_ = false;
       }
       dialog->reject();
       return;
@@ -125,7 +223,9 @@ private:
     if (documents_.IsCommandActive()) documents_.StopLocators();
   }
   CDocManager& documents_;
+  FaultLog& log_;
   QTimer timer_;
+  bool looking_ = false;
 };
 
 class DialogWalkAtScreen : public program_test::ProgramTest {
@@ -147,7 +247,48 @@ protected:
   void EnsureMap() {
     if (!manager_->Document || !manager_->Document->Opened()) ASSERT_TRUE(window_->OpenMap(folder_));
   }
+  // A record of each kind that the register windows' record pages show: an owner, a parcel and a
+  // building of the cadastre, a regulation contour and a forest sub-compartment.
+  void AddRecords(CMapDocument& map) {
+    auto& cadastre = static_cast<CSDCadaster&>(*map.SDObjects[kCadastreLid]);
+    TSDPersonData owner;
+    owner.person = "7001", owner.name = "Иван Петров", owner.subtype = 1;
+    records_.owner = cadastre.Persons().AddPerson(owner);
+    TSDImotCommonData number;
+    number.eknm = 68134, number.identm = 12, number.identi = 345;
+    records_.land = cadastre.Imoti().AddImot(number, 1001);
+    number.identn = 1;
+    records_.building = cadastre.Imoti().AddImot(number, 1002);
+    auto& regulation = static_cast<CSDRegulacia&>(*map.SDObjects[kRegulationLid]);
+    TSDRegConturiData contour;
+    contour.eknm = 68134, contour.regkv = 12, contour.regpar = 1;
+    regulation.Conturi().Open();
+    records_.contour = regulation.Conturi().AddContur(contour, 1003);
+    TSDPriMestoData place;
+    place.eknm = 68134, place.pri_num = 1, place.reg_id = records_.contour, place.cad_id = records_.land;
+    regulation.PriMesta().AddPriMesto(place);
+    auto& forestry = static_cast<CSDLeso&>(*map.SDObjects[kForestryLid]);
+    TSDPodotdelData podotdel;
+    podotdel.DL = "12", podotdel.OTDEL = 5, podotdel.PODOTDEL = "а";
+    records_.podotdel = forestry.Podotdeli().AddPodotdel(podotdel, 1004);
+  }
+  // The register window that the data command opens on the layer, in the frame the work area holds.
+  QMdiSubWindow* OpenRegister(int lid) {
+    EnsureMap();
+    EXPECT_TRUE(manager_->Document->SetCurrentLayer(lid, true)) << lid;
+    window_->Action("acNewSDView")->trigger();
+    Settle();
+    for (QMdiSubWindow* child : window_->findChildren<QMdiSubWindow*>())
+      if (child->isVisible() && child->widget() && child->widget()->inherits("QMainWindow") &&
+          child->widget()->objectName() != "MapViewWnd" && child->mdiArea()->activeSubWindow() == child)
+        return child;
+    ADD_FAILURE() << "no register window on layer " << lid;
+    return nullptr;
+  }
   std::string folder_;
+  struct {
+    std::int32_t owner = 0, land = 0, building = 0, contour = 0, podotdel = 0;
+  } records_;
   bool setUp_ = false;  // skipped outside a walk's own process
 };
 
@@ -155,7 +296,18 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
   const QRect screen = window_->screen()->geometry();
   EXPECT_EQ(QString::fromLatin1(std::getenv(kWalkScreen)),
             QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()));
-  Walker walker(*manager_);
+  FaultLog log;
+  Walker walker(*manager_, log);
+  // The child windows a command opened, each kind looked at once.
+  QSet<QString> childrenSeen;
+  const auto lookAtNewChildren = [&] {
+    for (QMdiSubWindow* child : window_->findChildren<QMdiSubWindow*>())
+      if (child->isVisible() && child->widget() && !childrenSeen.contains(child->widget()->metaObject()->className())) {
+        childrenSeen.insert(child->widget()->metaObject()->className());
+        walker.dialogs.push_back(walker.command + ": " + Name(child->widget()));
+        log.LookAtChild(child, walker.command);
+      }
+  };
   std::vector<QAction*> commands;
   for (QAction* action : window_->findChildren<QAction*>())
     if (action->objectName().startsWith("ac") && !kNotWalked.contains(action->objectName())) commands.push_back(action);
@@ -167,6 +319,7 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
     walker.command = action->objectName().toStdString();
     action->trigger();
     QCoreApplication::processEvents();
+    lookAtNewChildren();
   }
   // The map view's own commands, on the view the opened map shows.
   EnsureMap();
@@ -180,9 +333,90 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
     walker.command = "view " + action->objectName().toStdString();
     action->trigger();
     QCoreApplication::processEvents();
+    lookAtNewChildren();
   }
+  // Every page of the register windows, each record page brought forward as the sheets' own
+  // commands bring it, and the dialogs of the cadastre window's "Команди".
+  using Wnd = TSemanticDataViewWnd;
+  EnsureMap();
+  AddRecords(*manager_->Document);
+  const std::pair<const char*, std::function<void(Wnd&)>> cadastrePages[] = {
+      {"Имот", [&](Wnd& w) { w.ShowImot(records_.land); }},
+      {"Сграда", [&](Wnd& w) { w.ShowImot(records_.building); }},
+      {"Собственик", [&](Wnd& w) { w.ShowPerson(records_.owner); }},
+      {"Нов собственик", [&](Wnd& w) { w.ShowPerson(Wnd::kNewPerson); }},
+      {"Права", [&](Wnd& w) { w.ShowImotPrava(records_.land); }},
+      {"Ново право", [&](Wnd& w) { w.NewPravo(records_.land, records_.owner); }},
+      {"Ограничения", [&](Wnd& w) { w.ShowImotOgr(records_.land); }},
+      {"Ново ограничение", [&](Wnd& w) { w.NewOgr(records_.land, 1); }},
+      {"Сервитути", [&](Wnd& w) { w.ShowImotServ(records_.land); }},
+      {"Нов сервитут", [&](Wnd& w) { w.NewServ(records_.land, 1); }},
+      {"Етажни схеми", [&](Wnd& w) { w.ShowImotFloors(records_.building); }},
+  };
+  if (QMdiSubWindow* child = OpenRegister(kCadastreLid)) {
+    walker.dialogs.push_back("cadastre: " + Name(child->widget()));
+    auto& cadastre = *static_cast<Wnd*>(child->widget());
+    for (const auto& [page, show] : cadastrePages) {
+      show(cadastre);
+      Settle();
+      log.LookAtChild(child, std::string("cadastre, ") + page);
+      // The PAD search beside the record, opened and closed again by its button.
+      for (QPushButton* pad : cadastre.Pages->currentWidget()->findChildren<QPushButton*>("btnPad")) {
+        if (!pad->isVisibleTo(child)) continue;
+        pad->click();
+        Settle();
+        log.LookAtChild(child, std::string("cadastre, ") + page + ", PAD");
+        pad->click();
+        Settle();
+      }
+    }
+    const std::function<void(QMenu&)> runMenu = [&](QMenu& menu) {
+      for (QAction* action : menu.actions()) {
+        if (action->menu()) runMenu(*action->menu());
+        if (!action->isEnabled() || !action->objectName().startsWith("ac")) continue;
+        walker.command = "cadastre " + action->objectName().toStdString();
+        action->trigger();
+        Settle();
+      }
+    };
+    runMenu(cadastre.CadSDVMenu);
+    // The cadastre's toolbar: the floor schemes of the buildings and the new building's wizard.
+    ASSERT_NE(cadastre.Cadaster().GetToolbar(), nullptr);
+    for (QAction* action : cadastre.Cadaster().GetToolbar()->actions()) {
+      if (!action->isEnabled() || action->objectName().isEmpty()) continue;
+      walker.command = "cadastre toolbar " + action->objectName().toStdString();
+      action->trigger();
+      Settle();
+    }
+  }
+  if (QMdiSubWindow* child = OpenRegister(kRegulationLid)) {
+    walker.dialogs.push_back("regulation: " + Name(child->widget()));
+    auto& regulation = *static_cast<TRegulaciaSDV*>(child->widget());
+    const std::pair<const char*, std::function<void()>> pages[] = {
+        {"Контур", [&] { regulation.ShowContur(records_.contour); }},
+        {"Отреждания", [&] { regulation.ShowOtrejdania(records_.contour); }},
+        {"Придаваеми места", [&] { regulation.ShowPriMesta(records_.contour); }},
+        {"Придаваемо място", [&] { regulation.ShowPriMesto(records_.contour, records_.land, 1, 0, 0); }},
+        {"Номенклатури", [&] { regulation.ShowNomenclature(); }},
+    };
+    for (const auto& [page, show] : pages) {
+      show();
+      Settle();
+      log.LookAtChild(child, std::string("regulation, ") + page);
+    }
+  }
+  if (QMdiSubWindow* child = OpenRegister(kForestryLid)) {
+    walker.dialogs.push_back("forestry: " + Name(child->widget()));
+    static_cast<TLesoDataViewWnd*>(child->widget())->ShowPodotdel(records_.podotdel);
+    Settle();
+    log.LookAtChild(child, "forestry, Подотдел");
+  }
+  EXPECT_EQ(Errors(), std::vector<std::string>{}) << "a page that the walk brings forward fails";
   EXPECT_GT(walker.dialogs.size(), 10u) << ::testing::PrintToString(walker.dialogs);
-  EXPECT_EQ(walker.faults, std::vector<std::string>{}) << "walked: " << ::testing::PrintToString(walker.dialogs);
+  std::string faults;
+  for (const std::string& fault : log.faults) faults += "\n  " + fault;
+  EXPECT_TRUE(log.faults.empty()) << log.faults.size() << " faults:" << faults
+                                  << "\nwalked: " << ::testing::PrintToString(walker.dialogs);
 }
 
 TEST(DialogWalk, AtBothScreenSizes) {

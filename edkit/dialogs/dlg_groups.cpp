@@ -137,7 +137,7 @@ TDlgGroups::TDlgGroups(QWidget* owner, TLayer* layer) : QDialog(owner) {
   connect(lbGroups, &QListWidget::itemClicked, this, [this] { lbGroupsClick(); });
   edGroup = Named(new QLineEdit(groups), "edGroup");
   edGroup->setMaxLength(kGroupNameLength);
-  edGroup->setGeometry(kGroupsMargin, 112, kGroupsBoxWidth - 2 * kGroupsMargin, kGroupsRowHeight);
+  edGroup->setGeometry(kGroupsMargin, 112, kGroupsBoxWidth - 2 * kGroupsMargin, edGroup->sizeHint().height());
   bnAddGroup = Button(groups, "bnAddGroup", "Добави", {kGroupsMargin, 137, 86, 25});
   bnAddGroup->setDefault(true);
   connect(bnAddGroup, &QPushButton::clicked, this, [this] { bnAddGroupClick(); });

@@ -15,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 #include "edkit/dialogs/filter_rules.h"
@@ -95,7 +96,7 @@ QListWidget* RowList(QWidget* parent, const char* name, int x, int y, int height
 
 QCheckBox* Check(QWidget* parent, const char* name, const char* caption, int x, int y, int tag = 0) {
   auto* box = Named(new QCheckBox(QString::fromUtf8(caption), parent), name);
-  box->setGeometry(x, y, 200, 19);
+  box->setGeometry(x, y, std::max(200, box->sizeHint().width()), 19);
   box->setProperty(kTagProperty, tag);
   return box;
 }
@@ -237,7 +238,7 @@ TFiltersEditDlg::TFiltersEditDlg(QWidget* owner) : QDialog(owner) {
   cbPntsInfos = Check(bounds, "cbPntsInfos", "Номера на подробни точки", kEditMargin, 190);
   cbThickRaion = Check(bounds, "cbThickRaion", "Удебелени гр. на райони", kEditMargin, 210);
   auto* contours = new QGroupBox("Контури", view);
-  contours->setGeometry(230, kEditMargin, 210, 160);
+  contours->setGeometry(226, kEditMargin, 222, 160);
   const char* pgNames[] = {"cbPGClass1", "cbPGClass2", "cbPGClass3", "cbPGClass4"};
   const char* pgCaptions[] = {"Сгради", "Имоти", "Райони", "Населено място"};
   for (int c = 0; c < 4; ++c) cbPGClass[c] = Check(contours, pgNames[c], pgCaptions[c], kEditMargin, 20 + 20 * c, c);
@@ -252,14 +253,14 @@ TFiltersEditDlg::TFiltersEditDlg(QWidget* owner) : QDialog(owner) {
   pnColor->setAutoFillBackground(true);
   connect(pnColor, &QPushButton::clicked, this, [this] { pnColorClick(); });
   auto* points = new QGroupBox("Геодезични точки", view);
-  points->setGeometry(450, kEditMargin, 220, 140);
+  points->setGeometry(454, kEditMargin, 202, 140);
   const char* labelNames[] = {"btnOsovi", "btnTerenni", "btnPodrobni", "btnGS"};
   const char* labelRows[] = {"Осови: ", "Теренни: ", "Подробни: ", "Г.Точки: "};
   std::array<QPushButton*, 4> labels{};
   for (int i = 0; i < 4; ++i) {
     FormLabel(points, QString::fromUtf8(labelRows[i]), kEditMargin, 20 + 28 * i);
     labels[i] = Named(new QPushButton(points), labelNames[i]);
-    labels[i]->setGeometry(90, 20 + 28 * i, 120, 24);
+    labels[i]->setGeometry(84, 20 + 28 * i, 110, 24);
     QPushButton* button = labels[i];
     connect(button, &QPushButton::clicked, this,
             [button] { SetLabelState(button, filter_rules::NextLabelState(Tag(button))); });
@@ -277,7 +278,8 @@ TFiltersEditDlg::TFiltersEditDlg(QWidget* owner) : QDialog(owner) {
   (new QLabel("Рисуване на съществуващите обекти към: ", time))
       ->move(kEditListWidth + 3 * kEditMargin, 3 * kEditMargin);
   dtpActiveDate = Named(new QDateEdit(time), "dtpActiveDate");
-  dtpActiveDate->setGeometry(kEditListWidth + 3 * kEditMargin, 6 * kEditMargin, 220, 22);
+  dtpActiveDate->setGeometry(kEditListWidth + 3 * kEditMargin, 6 * kEditMargin, 220,
+                             dtpActiveDate->sizeHint().height());
   dtpActiveDate->setCalendarPopup(true);
   dtpActiveDate->setDisplayFormat(QString::fromLatin1(formkit::kDateDisplayFormat));
   dtpActiveDate->setEnabled(false);

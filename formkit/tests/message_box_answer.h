@@ -13,10 +13,15 @@
 
 #include "formkit/tests/active_modal.h"
 
+// The name of the timers of the answers still waiting for their box.
+inline constexpr const char* kPendingAnswer = "PendingModalAnswer";
+
 // Calls answer with the next modal widget of the kind once it is up and active (see ActiveModal).
+// The answer waits until its box comes or dropPendingAnswers drops it.
 template <typename Box>
 void whenModal(std::function<void(Box*)> answer) {
-  auto* timer = new QTimer;
+  auto* timer = new QTimer(QCoreApplication::instance());
+  timer->setObjectName(kPendingAnswer);
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, answer] {
     Box* box = ActiveModal<Box>();
@@ -26,6 +31,13 @@ void whenModal(std::function<void(Box*)> answer) {
     answer(box);
   });
   timer->start();
+}
+
+// Drops the answers whose box never came: at a test's end, so that none answers a box of a later
+// test with the state of one that is gone.
+inline void dropPendingAnswers() {
+  for (QTimer* timer : QCoreApplication::instance()->findChildren<QTimer*>(kPendingAnswer, Qt::FindDirectChildrenOnly))
+    delete timer;
 }
 
 struct MessageBoxSeen {

@@ -82,7 +82,7 @@ TRepKarnetDlg::TRepKarnetDlg(QWidget* owner, CSDReportServicesImp& services)
   buttons->addStretch();
   for (QPushButton* button : {PrintPreviewBtn, PrintBtn, CloseBtn}) buttons->addWidget(button);
   layout->addLayout(buttons);
-  setFixedSize(377, 215);
+  setFixedSize(sizeHint().expandedTo(QSize(377, 215)));
 
   connect(SelectGSBtn, &QPushButton::clicked, this, [this] {
     FChoice = kPickGeoset;

@@ -3,8 +3,10 @@
 
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -126,15 +128,23 @@ DocControls MakeDocControls(QGroupBox* group, const DocControlNames& names, TClf
   c.docdelo = sheets::Edit(group, names.docdelo);
   c.docreg = sheets::Edit(group, names.docreg);
   c.docbook = sheets::Edit(group, names.docbook);
-  auto* layout = new QFormLayout(group);
-  layout->addRow("Издател : ", c.izdatel);
-  layout->addRow("Тип на документа:", c.doctype);
-  layout->addRow("Номер:", c.docnum);
-  layout->addRow("Дата:", c.docdate);
-  layout->addRow("Том:", c.doctom);
-  layout->addRow("Дело:", c.docdelo);
-  layout->addRow("Регистър:", c.docreg);
-  layout->addRow("Книга:", c.docbook);
+  // The issuer and the kind take whole rows; the shorter fields go two to a row, so that the
+  // record sheets fit the height of a small screen.
+  auto* layout = new QGridLayout(group);
+  const auto field = [&](int row, int column, const char* caption, QWidget* widget, int span = 1) {
+    layout->addWidget(new QLabel(caption, group), row, column);
+    layout->addWidget(widget, row, column + 1, 1, span);
+  };
+  field(0, 0, "Издател : ", c.izdatel, 3);
+  field(1, 0, "Тип на документа:", c.doctype, 3);
+  field(2, 0, "Номер:", c.docnum);
+  field(2, 2, "Дата:", c.docdate);
+  field(3, 0, "Том:", c.doctom);
+  field(3, 2, "Дело:", c.docdelo);
+  field(4, 0, "Регистър:", c.docreg);
+  field(4, 2, "Книга:", c.docbook);
+  layout->setColumnStretch(1, 1);
+  layout->setColumnStretch(3, 1);
   return c;
 }
 

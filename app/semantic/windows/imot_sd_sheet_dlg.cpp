@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/semantic/dmc_cadaster.h"
 #include "app/semantic/imot_number.h"
 #include "app/semantic/sd_cad_static.h"
@@ -443,7 +445,8 @@ void TImotSDSheetDlg::BuildBottom() {
   column->addLayout(texts);
   column->addLayout(objects);
   column->addLayout(buttons);
-  pnlBottom->setGeometry(kMargin, kDesignHeight - kBottomHeight, kFieldsWidth - 2 * kMargin, kBottomHeight);
+  const int bottomHeight = std::max(kBottomHeight, pnlBottom->sizeHint().height());
+  pnlBottom->setGeometry(kMargin, kDesignHeight - bottomHeight, kFieldsWidth - 2 * kMargin, bottomHeight);
 
   connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(); });
   connect(LocateBtn, &QPushButton::clicked, this, [this] { LocateBtnClick(); });

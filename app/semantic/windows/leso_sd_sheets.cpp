@@ -148,7 +148,7 @@ bool TPodotdelSDSheetDlg::AdjustHost(QWidget* host) {
   if (!host) return false;
   QWidget* frame = sdview::FrameOf(host);
   if (frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return true;
-  frame->resize(size());
+  sdview::FitFrame(frame, size());
   return true;
 }
 

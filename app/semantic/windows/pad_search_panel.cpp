@@ -16,6 +16,7 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/pad_columns.h"
+#include "app/semantic/windows/sd_view_hosting.h"
 #include "app/semantic/windows/sd_view_page_base.h"
 #include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/sheet_controls.h"
@@ -163,7 +164,7 @@ bool TPadSearchPanel::SizeHost(QWidget* host) {
   QTabWidget* pages = PagesOf(page_);
   if (!pages) return true;
   if (!open) designSize.rwidth() -= kDesignWidth;
-  frame->resize(SizedForPage(frame->size(), pages->size(), designSize));
+  sdview::FitFrame(frame, SizedForPage(frame->size(), pages->size(), designSize));
   return true;
 }
 

@@ -7,10 +7,13 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 #include "app/semantic/dmc_cadaster.h"
 #include "app/semantic/sd_cadaster.h"
@@ -66,11 +69,15 @@ TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
   addressLayout->addRow("Пощ. код:", edZIP);
   addressLayout->addRow("Местност/Квартал:", clfMestnosti);
   addressLayout->addRow("Улица : ", clfUlici);
-  addressLayout->addRow("Номер : ", AddrNumEdit);
-  addressLayout->addRow("Блок:", AddrBlokEdit);
-  addressLayout->addRow("Вход:", AddrVhodEdit);
-  addressLayout->addRow("Етаж:", AddrEtEdit);
-  addressLayout->addRow("Ап:", AddrApEdit);
+  // The number, block, entrance, floor and flat share one row, as the property sheet shows them.
+  auto* place = new QHBoxLayout;
+  place->addWidget(AddrNumEdit, 1);
+  for (const auto& [caption, edit] : {std::pair{"Блок:", AddrBlokEdit}, std::pair{"Вход:", AddrVhodEdit},
+                                      std::pair{"Етаж:", AddrEtEdit}, std::pair{"Ап:", AddrApEdit}}) {
+    place->addWidget(new QLabel(caption, address));
+    place->addWidget(edit, 1);
+  }
+  addressLayout->addRow("Номер : ", place);
 
   grpPerson = new QGroupBox(PersonSheet);
   grpPerson->setObjectName("grpPerson");

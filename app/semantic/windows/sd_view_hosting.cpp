@@ -1,6 +1,7 @@
 // The semantic-data windows' hosting.
 #include "app/semantic/windows/sd_view_hosting.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -25,6 +26,17 @@ bool IsActiveChild(const QWidget* window) {
 void ActivateChild(QWidget* window) {
   auto* child = qobject_cast<QMdiSubWindow*>(window->parentWidget());
   if (child && child->mdiArea()) child->mdiArea()->setActiveSubWindow(child);
+}
+
+void FitFrame(QWidget* frame, QSize size) {
+  // What the contents need after a panel was just shown or hidden.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  frame->resize(size.expandedTo(frame->minimumSizeHint()));
+  if (QWidget* area = frame->parentWidget(); area && !frame->isWindow()) {
+    const int x = std::max(0, std::min(frame->x(), area->width() - frame->width()));
+    const int y = std::max(0, std::min(frame->y(), area->height() - frame->height()));
+    frame->move(x, y);
+  }
 }
 
 void PlaceAtRight(QWidget* window, int margin) {
@@ -71,7 +83,7 @@ void PageHomes::SizeForCurrent(QWidget* host, QTabWidget* pages) const {
   if (!home) return;
   auto* sheet = dynamic_cast<CSDViewPageBase*>(home->parentWidget());
   if (sheet && sheet->AdjustHost(host)) return;
-  frame->resize(SizedForPage(frame->size(), pages->size(), home->size()));
+  FitFrame(frame, SizedForPage(frame->size(), pages->size(), home->size()));
 }
 
 void PageHomes::FreeSheets(QTabWidget* pages, std::span<CSDViewPageBase*> sheets) const {

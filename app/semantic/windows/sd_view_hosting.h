@@ -18,6 +18,8 @@ namespace sdview {
 QWidget* FrameOf(QWidget* window);
 bool IsActiveChild(const QWidget* window);
 void ActivateChild(QWidget* window);
+// Gives the frame `size`, never less than its contents need, and keeps it within its MDI area.
+void FitFrame(QWidget* frame, QSize size);
 // Moves the window's MDI child frame towards the right edge of its area, `margin` pixels short of it.
 void PlaceAtRight(QWidget* window, int margin);
 // Takes the view out of the manager once and closes its frame (a window without one is deleted later).

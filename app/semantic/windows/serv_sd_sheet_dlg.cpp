@@ -53,10 +53,16 @@ TServSDSheetDlg::TServSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDoc
   dtpEnddate->setParent(group);
   auto* layout = new QFormLayout(group);
   layout->addRow("Тип на сервитута:", TypeSelector);
-  layout->addRow("Ширина:", edWidth);
-  layout->addRow("Площ: ", edArea);
-  layout->addRow("Дата на регистрация: ", dtpRegdate);
-  layout->addRow("Дата на отмяна:", dtpEnddate);
+  // Two to a row, as the documents' fields below, so that the sheet fits a small screen.
+  const auto twoFields = [group](QWidget* first, const char* caption, QWidget* second) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(first, 1);
+    row->addWidget(new QLabel(caption, group));
+    row->addWidget(second, 1);
+    return row;
+  };
+  layout->addRow("Ширина:", twoFields(edWidth, "Площ: ", edArea));
+  layout->addRow("Дата на регистрация: ", twoFields(dtpRegdate, "Дата на отмяна:", dtpEnddate));
 
   auto* subordinate = new QGroupBox("Подчинен имот", Sheet);
   subordinate->setObjectName("grpImot1");

@@ -27,6 +27,7 @@
 #include "app/shell/windows/toolbar_dock.h"
 #include "app/shell/windows/view_menus.h"
 #include "app/views/selected_prims.h"
+#include "formkit/tests/message_box_answer.h"
 #include "map_document_fixture.h"
 
 namespace shell_test {
@@ -193,6 +194,7 @@ protected:
     window_->ProductName = "Тарвик 2004";
   }
   void TearDown() override {
+    dropPendingAnswers();
     window_.reset();
     MapDocumentTest::TearDown();
   }

@@ -215,7 +215,8 @@ TEST_F(CadastreWindowTest, APageChangeSizesOnlyANormalWindow) {
     window->ShowPersonsSearch();
     widget_test::RunUntilQuiet();
     if (c.sized)
-      EXPECT_EQ(window->Pages->size(), design) << "the tabs take the sheet's design size";
+      EXPECT_EQ(window->Pages->size(), design.expandedTo(window->Pages->minimumSizeHint()))
+          << "the tabs take the sheet's design size, or what the pages need where that is more";
     else
       EXPECT_EQ(child->size(), before) << c.state;
   }

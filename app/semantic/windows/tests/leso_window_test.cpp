@@ -174,7 +174,8 @@ TEST_F(LesoWindowTest, ARecordLoadedAfterAFullOneShowsItsOwnEmptyValues) {
 
   window->ShowPodotdel(fullId);
   EXPECT_EQ(VisibleTabs(*window), (QStringList{"Подотдели", "Подотдел"}));
-  EXPECT_EQ(window->parentWidget()->size(), sheet->size()) << "the window takes the record sheet's design size";
+  EXPECT_EQ(window->parentWidget()->size(), sheet->size().expandedTo(window->parentWidget()->minimumSizeHint()))
+      << "the window takes the record sheet's design size, or what its pages need where that is more";
   EXPECT_EQ(window->Pages->currentWidget(), sheet->GetPageControl());
   EXPECT_EQ(sheet->EknmEdit->text(), "68134");
   EXPECT_EQ(sheet->edDl->text(), "12");

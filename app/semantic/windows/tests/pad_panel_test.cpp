@@ -133,7 +133,8 @@ TEST_F(PadPanelTest, TogglingThePanelWidensANormalWindowAndOnlyRenamesTheButtonO
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(host.panel->isVisible());
     EXPECT_EQ(button->text(), "От PAD<<");
-    EXPECT_EQ(frame->size(), closed + QSize(TPadSearchPanel::kDesignWidth, 0));
+    EXPECT_GT(frame->width(), closed.width());
+    EXPECT_EQ(frame->height(), closed.height());
     QCoreApplication::processEvents();
     EXPECT_TRUE(host.panel->parentWidget()->rect().contains(host.panel->geometry())) << "the open panel is not cut off";
     QTest::mouseClick(button, Qt::LeftButton);

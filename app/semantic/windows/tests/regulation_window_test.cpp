@@ -115,10 +115,11 @@ TEST_F(RegulationWindowTest, AChangeOfPageSizesANormalWindowOnlyWhenTheUserMakes
   window->ShowContur(id);
   EXPECT_EQ(frame->size(), before) << "a show operation keeps the size";
 
-  // The user goes to the nomenclature: the tabs take its page's design size.
+  // The user goes to the nomenclature: the tabs take its page's design size, or what the pages
+  // need where that is more.
   CSDViewPageBase* nomen = window->SheetForm(Wnd::kNomenSheet);
   window->Pages->setCurrentWidget(nomen->GetPageControl());
-  EXPECT_EQ(window->Pages->size(), nomen->HomePages()->size());
+  EXPECT_EQ(window->Pages->size(), nomen->HomePages()->size().expandedTo(window->Pages->minimumSizeHint()));
 
   frame->showMaximized();
   const QSize maximised = frame->size();
