@@ -309,16 +309,17 @@ TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
               EXPECT_EQ(Told(), std::vector<std::string>{});
 
               // A new map from a ZEM file: its attributes come from the file's header.
-              QString shownCode;
+              QString shownName, shownCode;
               ImportThrough(window.Action("acImportNewMap"), zem.string(), [&](TMapPropsDlg& props) {
+                shownName = Edit(props, "edMapName")->text();
                 shownCode = Edit(props, "edMapCode")->text();
-                if (Edit(props, "edMapName")->text().isEmpty()) typeText(Edit(props, "edMapName"), "Гора");
                 QTest::mouseClick(props.findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
               });
               ASSERT_NE(window.Document, nullptr);
               second = window.Document->Path;
               EXPECT_NE(second, first);
-              EXPECT_FALSE(shownCode.isEmpty()) << "the code of the file's header";
+              EXPECT_EQ(shownName, "Карта на с. Лозен") << "the name of the file's header";
+              EXPECT_EQ(shownCode, "68134");
               EXPECT_EQ(Told(), std::vector<std::string>{});
 
               // Back to the first map through "Отвори..." (Ctrl+O) and the maps dialog.
