@@ -418,6 +418,9 @@ TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
   // as it was left.
   CConfig written(program_);
   ASSERT_TRUE(written.Load());
+  const std::string configText = ReadBytes(program_ / "Trv2004.cfg");
+  EXPECT_EQ(configText.find('\\'), std::string::npos) << "the folders in the form Linux writes them";
+  EXPECT_NE(configText.find((dir_ / "home" / "TarvixMaps").string() + "/"), std::string::npos);
   ASSERT_EQ(written.Maps.size(), 2u);
   EXPECT_EQ(written.Maps[0]->Path, first);
   EXPECT_EQ(written.Maps[1]->Path, second);
