@@ -214,7 +214,8 @@ void TCadZemHeader::ReadHeader() {
   };
   Next();
   while (symbol_ != symEOF) {
-    Symbol item = symbol_ == symInteger ? numbered(integer_) : symbol_;
+    // Only a line's first number numbers it: "PLANSIGN ПС 7" is no name line.
+    Symbol item = symbol_ == symInteger && newLine_ ? numbered(integer_) : symbol_;
     switch (item) {
       case symVERSION: numbers({&Version}); break;
       case symEKNM:

@@ -66,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "10 6\n11 Обл\nEND_MAP\nVERSION 3\n",
                   "V=- P= D=null F= W=?,?,?,? R=8500000.5,4500000 Dim=200,100 T=0.1,0.2,0.3 E=123 EO=5 EB=6 N=Име "
                   "ON=Общ BN=Обл"},
+        SniffCase{"ANumberInsideALineNumbersNothing",
+                  "HEADER\nEKNM 68134\nNAME Лозен\nPLANSIGN ПС 7\nSCALE 1 6\nEND_HEADER\n",
+                  "V=- P= D=null F= W=?,?,?,? R=0,0 Dim=?,? T=?,?,? E=68134 EO=? EB=? N=Лозен ON= BN="},
         SniffCase{"WindowAcrossAChunk", Padding() + "WINDOW 11.5 22.5 33.5 44.5\nEND_HEADER\n",
                   "V=- P= D=null F= W=22.5,44.5,11.5,33.5 R=0,0 Dim=?,? T=?,?,? E=? EO=? EB=? N= ON= BN="},
         SniffCase{"EndsAtFirstLayer", "HEADER\nVERSION 2\nLAYER CADASTER\nNAME late\n",

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,15 +24,18 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "app/reports/print/null_print_device.h"
 #include "app/reports/print/print_preview_dlg.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/windows/number_text.h"
-#include "app/shell/windows/wait_cursor.h"
 #include "formkit/better_group_box.h"
+#include "formkit/progress_mngr_form.h"
 #include "shapecore/nomenclature.h"
+#include "utils/pulse.h"
 
 namespace {
 
@@ -39,6 +43,65 @@ constexpr int kModalPrinted = 0;
 constexpr int kModalShown = 1;
 constexpr int kModalPick = 2;
 constexpr const char* kSvgMime = "image/svg+xml";
+constexpr int kPercentAll = 100;
+
+// A print's run in a progress window: each drawing is a step whose share shows; the window's Stop
+// ends the drawing under way.
+class PrintProgress {
+public:
+  explicit PrintProgress(QWidget* owner) : window_(owner, true) {
+    window_.SetCaption("Печат на карта");
+    window_.SetInterval(0, kPercentAll);
+    window_.Show();
+  }
+  ~PrintProgress() { window_.Hide(); }
+  PrintProgress(const PrintProgress&) = delete;
+  PrintProgress& operator=(const PrintProgress&) = delete;
+
+  TPrintPulse Step(const std::string& text) {
+    window_.SetMessage(text);
+    window_.SetProgress(0);
+    return [this](int percent) {
+      window_.SetProgress(percent);
+      if (window_.IsStopped()) throw EUserBreak();
+    };
+  }
+
+private:
+  TMProgressMngr window_;
+};
+
+// A print into a file goes into a scratch file beside it, which takes the file's place only once the
+// print is whole: a stopped or failed print leaves the file as it was.
+class PrintedFile {
+public:
+  explicit PrintedFile(QPrinter& printer) : printer_(printer), target_(printer.outputFileName()) {
+    if (!target_.isEmpty()) printer_.setOutputFileName(Scratch());
+  }
+  ~PrintedFile() {
+    if (target_.isEmpty()) return;
+    printer_.setOutputFileName(target_);
+    if (!committed_) QFile::remove(Scratch());
+  }
+  PrintedFile(const PrintedFile&) = delete;
+  PrintedFile& operator=(const PrintedFile&) = delete;
+
+  // The printer's page has been ended.
+  void Commit() {
+    if (target_.isEmpty()) return;
+    std::error_code error;
+    std::filesystem::rename(Scratch().toStdString(), target_.toStdString(), error);
+    if (error) throw EMapDocument("Печатът не може да се запише във файла " + target_.toStdString() + ".");
+    committed_ = true;
+  }
+
+private:
+  QString Scratch() const { return target_ + ".part"; }
+
+  QPrinter& printer_;
+  const QString target_;
+  bool committed_ = false;
+};
 
 QString Fixed3(double value) { return QString::asprintf("%.3f", value); }
 
@@ -528,7 +591,8 @@ bool TMapPrintDlg::PrintToPrinter(Job& job) {
   if (setup.exec() != QDialog::Accepted) return false;
   const double dotsPerMmX = DeviceDotsPerMm(&Printer), dotsPerMmY = Printer.logicalDpiY() / 25.4;
   const TDrawArea page{Printer.width() / dotsPerMmX, Printer.height() / dotsPerMmY, dotsPerMmX, dotsPerMmY};
-  const WaitCursor wait;
+  PrintProgress progress(this);
+  PrintedFile file(Printer);
   // Every failure is shown here: none may pass through the dialog's event loop.
   try {
     // The whole print is drawn on a device like the printer first: a failure leaves no page.
@@ -536,13 +600,21 @@ bool TMapPrintDlg::PrintToPrinter(Job& job) {
     {
       QPainter painter(&rehearsal);
       services_->PrintMapToDC(job.window, page, job.scale, job.left, job.top, job.textScale, job.symbolScale, painter,
-                              job.frame, job.outside.get());
+                              job.frame, job.outside.get(), progress.Step("Подготовка на печата..."));
     }
     QPainter painter;
     if (!painter.begin(&Printer)) throw EMapDocument("Принтерът не може да започне печат.");
-    services_->PrintMapToDC(job.window, page, job.scale, job.left, job.top, job.textScale, job.symbolScale, painter,
-                            job.frame, job.outside.get());
+    try {
+      services_->PrintMapToDC(job.window, page, job.scale, job.left, job.top, job.textScale, job.symbolScale, painter,
+                              job.frame, job.outside.get(), progress.Step("Печат на картата..."));
+    } catch (const EUserBreak&) {
+      Printer.abort();
+      throw;
+    }
     painter.end();
+    file.Commit();
+  } catch (const EUserBreak&) {
+    return false;  // stopped: the form stays for another try
   } catch (const std::exception& e) {
     ShowErrorBox(e, kSeverityError);
   }
@@ -552,14 +624,9 @@ bool TMapPrintDlg::PrintToPrinter(Job& job) {
 bool TMapPrintDlg::PrintToPicture(Job& job, Destination destination) {
   const TDrawArea page = ScreenPage(job);
   TMetafile picture;
-  try {
-    const WaitCursor wait;
-    services_->PrintMapToMetafile(job.window, page, job.scale, job.textScale, job.symbolScale, nullptr, job.frame,
-                                  job.outside.get(), picture);
-  } catch (const std::exception& e) {
-    ShowErrorBox(e, kSeverityError);
-    return true;
-  }
+  const Drawn drawn = DrawPicture(job, page, picture);
+  // A failure, shown, ends the form as a print does; a stop keeps it for another try.
+  if (drawn != Drawn::kWhole) return drawn == Drawn::kFailed;
   if (destination == kFile) {
     QFileDialog save(this, "Изберете име на файл за запис на графиката", {}, "SVG файлове (*.svg)");
     save.setObjectName("SaveDlg");
@@ -589,18 +656,23 @@ bool TMapPrintDlg::PrintToPicture(Job& job, Destination destination) {
   return true;
 }
 
+TMapPrintDlg::Drawn TMapPrintDlg::DrawPicture(Job& job, const TDrawArea& page, TMetafile& picture) {
+  PrintProgress progress(this);
+  try {
+    services_->PrintMapToMetafile(job.window, page, job.scale, job.textScale, job.symbolScale, nullptr, job.frame,
+                                  job.outside.get(), picture, progress.Step("Изчертаване на картата..."));
+  } catch (const EUserBreak&) {
+    return Drawn::kStopped;
+  } catch (const std::exception& e) {
+    ShowErrorBox(e, kSeverityError);
+    return Drawn::kFailed;
+  }
+  return Drawn::kWhole;
+}
+
 void TMapPrintDlg::acPrintPreviewExecute() {
   std::unique_ptr<Job> job = PrepareJob();
   if (!job) return;
   TPrintPreviewDlg preview(this, job->left, job->top);
-  const TDrawArea page = ScreenPage(*job);
-  try {
-    const WaitCursor wait;
-    services_->PrintMapToMetafile(job->window, page, job->scale, job->textScale, job->symbolScale, nullptr, job->frame,
-                                  job->outside.get(), preview.Metafile());
-  } catch (const std::exception& e) {
-    ShowErrorBox(e, kSeverityError);
-    return;
-  }
-  preview.exec();
+  if (DrawPicture(*job, ScreenPage(*job), preview.Metafile()) == Drawn::kWhole) preview.exec();
 }

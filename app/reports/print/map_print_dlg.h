@@ -136,6 +136,7 @@ public:
 
 private:
   struct Job;
+  enum class Drawn { kWhole, kFailed, kStopped };
 
   void BuildForm();
   void AskPick();
@@ -149,6 +150,8 @@ private:
   void acPrintPreviewExecute();
   bool PrintToPrinter(Job& job);
   bool PrintToPicture(Job& job, Destination destination);
+  // The print into a picture in a progress window; a failure is shown.
+  Drawn DrawPicture(Job& job, const TDrawArea& page, TMetafile& picture);
   QString SheetName() const;
   static TDrawArea ScreenPage(const Job& job);
 

@@ -7,12 +7,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QSvgRenderer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <algorithm>
 
 #include "app/reports/print/device_measure.h"
 #include "app/shell/windows/number_text.h"
@@ -22,36 +25,47 @@ namespace {
 // The names begin with the Cyrillic capital А.
 constexpr TSheetFormat kFormats[] = {{"А4", 210, 297}, {"А3", 297, 420},  {"А2", 420, 594},
                                      {"А1", 594, 841}, {"А0", 841, 1189}, {"Друг", 526, 526}};
-// The margin of the sheet view beyond the map and its offsets, in dots.
-constexpr int kSheetMargin = 150;
+constexpr int kLargestStandard = 4;
+// The white round the sheet and the map, in mm.
+constexpr double kSheetMarginMm = 10;
 constexpr int kTickLength = 10;
 constexpr double kTickMm = 10;
+// The share of the screen the form may take at most.
+constexpr double kScreenShare = 0.9;
 
 }  // namespace
 
 TSheetOutline SheetOutline(int first, int second, bool landscape, double f, double g) {
-  const double w = landscape ? f * second : f * first, h = landscape ? g * first : g * second;
-  TSheetOutline outline{static_cast<int>(w), static_cast<int>(h), {}, {}};
-  for (int i = 1; i < static_cast<int>(w * 0.1); ++i) outline.topTicks.push_back(static_cast<int>(kTickMm * f * i));
-  for (int i = 1; i < static_cast<int>(h * 0.1); ++i) outline.leftTicks.push_back(static_cast<int>(kTickMm * g * i));
+  const int widthMm = landscape ? second : first, heightMm = landscape ? first : second;
+  TSheetOutline outline{static_cast<int>(f * widthMm), static_cast<int>(g * heightMm), {}, {}};
+  for (int i = 1; kTickMm * i < widthMm; ++i) outline.topTicks.push_back(static_cast<int>(kTickMm * f * i));
+  for (int i = 1; kTickMm * i < heightMm; ++i) outline.leftTicks.push_back(static_cast<int>(kTickMm * g * i));
   return outline;
 }
 
-QImage PreviewPicture(const TMetafile& map, double leftMm, double topMm, const std::optional<TSheetOutline>& sheet,
-                      double f, double g) {
-  const int margin = sheet ? kSheetMargin : 0;
-  QImage image(map.Width + static_cast<int>(4 * leftMm) + margin, map.Height + static_cast<int>(4 * topMm) + margin,
-               QImage::Format_RGB32);
+TSheetChoice FittingSheet(double widthMm, double heightMm) {
+  for (int i = 0; i <= kLargestStandard; ++i) {
+    const TSheetFormat& format = kFormats[i];
+    if (widthMm <= format.second && heightMm <= format.first) return {i, true};
+    if (widthMm <= format.first && heightMm <= format.second) return {i, false};
+  }
+  return {kLargestStandard, widthMm >= heightMm};
+}
+
+QImage PreviewPicture(const TMetafile& map, double leftMm, double topMm, const TSheetOutline& sheet, double f,
+                      double g) {
+  const QPoint at(static_cast<int>(f * leftMm), static_cast<int>(g * topMm));
+  const int width = std::max(at.x() + map.Width, sheet.width + 1) + static_cast<int>(f * kSheetMarginMm);
+  const int height = std::max(at.y() + map.Height, sheet.height + 1) + static_cast<int>(g * kSheetMarginMm);
+  QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
-  const QPointF at = sheet ? QPointF(static_cast<int>(f * leftMm), static_cast<int>(g * topMm)) : QPointF(0, 0);
   if (!map.Svg.isEmpty()) QSvgRenderer(map.Svg).render(&painter, QRectF(at, QSizeF(map.Width, map.Height)));
-  if (!sheet) return image;
   painter.setPen(QPen(Qt::red, 0));
-  const QPoint ring[] = {{0, 0}, {sheet->width, 0}, {sheet->width, sheet->height}, {0, sheet->height}, {0, 0}};
+  const QPoint ring[] = {{0, 0}, {sheet.width, 0}, {sheet.width, sheet.height}, {0, sheet.height}, {0, 0}};
   painter.drawPolyline(ring, 5);
-  for (const int x : sheet->topTicks) painter.drawLine(x, 0, x, kTickLength);
-  for (const int y : sheet->leftTicks) painter.drawLine(0, y, kTickLength, y);
+  for (const int x : sheet.topTicks) painter.drawLine(x, 0, x, kTickLength);
+  for (const int y : sheet.leftTicks) painter.drawLine(0, y, kTickLength, y);
   return image;
 }
 
@@ -64,10 +78,9 @@ TPrintPreviewDlg::TPrintPreviewDlg(QWidget* owner, double leftMm, double topMm)
   setObjectName("TPrintPreviewDlg");
   setWindowTitle("Печатен преглед");
   setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-  resize(486, 388);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* toolbar = new QToolBar(this);
+  auto* toolbar = toolbar_ = new QToolBar(this);
   layout->addWidget(toolbar);
   acExit = toolbar->addAction("Изход");
   acExit->setObjectName("acExit");
@@ -109,7 +122,6 @@ TPrintPreviewDlg::TPrintPreviewDlg(QWidget* owner, double leftMm, double topMm)
   imgPreview = new QLabel;
   imgPreview->setObjectName("imgPreview");
   imgPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  imgPreview->resize(472, 330);
   ScrollBox->setWidget(imgPreview);
   layout->addWidget(ScrollBox);
 
@@ -130,13 +142,31 @@ TPrintPreviewDlg::TPrintPreviewDlg(QWidget* owner, double leftMm, double topMm)
   connect(edHeight, &QLineEdit::textEdited, this, [this] { edSizeChange(edHeight, formats_[kCustom].first); });
 }
 
-void TPrintPreviewDlg::showEvent(QShowEvent* event) {
-  FormShow();
-  QDialog::showEvent(event);
+void TPrintPreviewDlg::setVisible(bool visible) {
+  if (visible && !isVisible()) FormShow();
+  QDialog::setVisible(visible);
 }
 
 void TPrintPreviewDlg::FormShow() {
-  ShowPicture(PreviewPicture(metafile_, left_, top_, std::nullopt, dotsPerMmX_, dotsPerMmY_));
+  const TSheetChoice sheet = FittingSheet(metafile_.Width / dotsPerMmX_ + left_, metafile_.Height / dotsPerMmY_ + top_);
+  {
+    const QSignalBlocker quiet(cbLandscape);
+    cbLandscape->setCurrentIndex(sheet.landscape ? 0 : 1);
+  }
+  if (cbPageFormats->currentIndex() == sheet.format)
+    DrawSheet();
+  else
+    cbPageFormats->setCurrentIndex(sheet.format);
+  // As large as the picture at its own size needs, within the screen; the window is centred on its
+  // owner afterwards, as a dialog is.
+  const QScreen* shownOn = parentWidget() ? parentWidget()->screen() : screen();
+  const QRect area = shownOn->availableGeometry();
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int frame = 2 * ScrollBox->frameWidth();
+  const QSize wanted(std::max(picture_.width() + frame + scrollBar, layout()->minimumSize().width()),
+                     picture_.height() + frame + scrollBar + toolbar_->sizeHint().height());
+  resize(std::min(wanted.width(), static_cast<int>(area.width() * kScreenShare)),
+         std::min(wanted.height(), static_cast<int>(area.height() * kScreenShare)));
 }
 
 void TPrintPreviewDlg::ShowPicture(QImage picture) {
@@ -147,14 +177,14 @@ void TPrintPreviewDlg::ShowPicture(QImage picture) {
 void TPrintPreviewDlg::Refit() {
   // The image draws its picture proportionally in its own size.
   if (picture_.isNull()) return;
+  const QSize size(static_cast<int>(picture_.width() * zoom_), static_cast<int>(picture_.height() * zoom_));
+  imgPreview->resize(size);
   imgPreview->setPixmap(
-      QPixmap::fromImage(picture_.scaled(imgPreview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+      QPixmap::fromImage(zoom_ == 1 ? picture_ : picture_.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TPrintPreviewDlg::DrawSheet() {
-  const int index = cbPageFormats->currentIndex();
-  if (index < 0) return;
-  const TSheetFormat& format = formats_[cbPageFormats->itemData(index).toInt()];
+  const TSheetFormat& format = formats_[cbPageFormats->currentData().toInt()];
   const bool landscape = cbLandscape->currentIndex() == 0;
   ShowPicture(PreviewPicture(metafile_, left_, top_,
                              SheetOutline(format.first, format.second, landscape, dotsPerMmX_, dotsPerMmY_),
@@ -180,8 +210,6 @@ void TPrintPreviewDlg::edSizeChange(QLineEdit* edit, int& field) {
 }
 
 void TPrintPreviewDlg::Zoom(double factor) {
-  const int height = static_cast<int>(imgPreview->height() * factor);
-  const int width = static_cast<int>(imgPreview->width() * factor);
-  imgPreview->resize(width, height);
+  zoom_ *= factor;
   Refit();
 }

@@ -1,11 +1,11 @@
 // "Печатен преглед": a printed map laid on a paper sheet of a standard or custom size, in
-// landscape or portrait, zoomed as the user likes; nothing is printed from here.
+// landscape or portrait, zoomed as the user likes; nothing is printed from here. It opens at the
+// picture's own size on the smallest standard sheet that holds the map.
 #pragma once
 
 #include <QDialog>
 #include <QImage>
 
-#include <optional>
 #include <vector>
 
 #include "app/reports/word/report_services.h"
@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
+class QToolBar;
 
 // A sheet's short and long side in mm; for the custom sheet its height and width.
 struct TSheetFormat {
@@ -23,17 +24,25 @@ struct TSheetFormat {
   int second;
 };
 
-// The red outline of the sheet and its ticks every 10 mm along the top and the left edge, in dots
-// of a density.
+// The red outline of the sheet and its ticks every 10 mm along the top and the left edge, inside the
+// sheet, in dots of a density.
 struct TSheetOutline {
   int width = 0, height = 0;
   std::vector<int> topTicks, leftTicks;  // x of the top ticks, y of the left ones
 };
 TSheetOutline SheetOutline(int first, int second, bool landscape, double dotsPerMmX, double dotsPerMmY);
 
-// The preview's picture: the map at its offsets and, with a sheet, the sheet's outline.
-QImage PreviewPicture(const TMetafile& map, double leftMm, double topMm, const std::optional<TSheetOutline>& sheet,
-                      double dotsPerMmX, double dotsPerMmY);
+// The sheet a preview opens on: the smallest standard format that holds a print of that size in mm,
+// landscape when it fits so, else portrait; the largest in the print's own orientation when none does.
+struct TSheetChoice {
+  int format;
+  bool landscape;
+};
+TSheetChoice FittingSheet(double widthMm, double heightMm);
+
+// The preview's picture: the map at its offsets on the sheet's outline, with a margin round both.
+QImage PreviewPicture(const TMetafile& map, double leftMm, double topMm, const TSheetOutline& sheet, double dotsPerMmX,
+                      double dotsPerMmY);
 
 class TPrintPreviewDlg : public QDialog {
 public:
@@ -59,11 +68,13 @@ public:
 
   // The current picture, as the image shows it before zooming.
   const QImage& Picture() const { return picture_; }
+  // The image's size over the picture's.
+  double ZoomFactor() const { return zoom_; }
   int CustomWidth() const { return formats_[kCustom].second; }
   int CustomHeight() const { return formats_[kCustom].first; }
 
-protected:
-  void showEvent(QShowEvent* event) override;
+  // Shown, the form takes its picture and sheet and a size that shows them, up to most of the screen.
+  void setVisible(bool visible) override;
 
 private:
   void FormShow();
@@ -78,4 +89,6 @@ private:
   TSheetFormat formats_[6];
   TMetafile metafile_;
   QImage picture_;
+  double zoom_ = 1;
+  QToolBar* toolbar_ = nullptr;
 };

@@ -257,6 +257,15 @@ void TWordReportForm::FillDocument() {
   if (LinkedFields() == LinkedFieldPass::kAfterPicture) docx.UpdateLinkedFields(linkedFrom);
 }
 
+// Where the documents went is said in any case; a box says it when no program shows them.
+void TWordReportForm::TellSaved(const std::filesystem::path& saved, const std::string& said,
+                                const std::string& noProgram) {
+  const bool opened = Opener() && Opener()(saved);
+  if (CDocFrameBase* frame = ReportServices.Documents().Frame) frame->ShowStatusText(said);
+  if (!opened)
+    MessageBoxes::Show(said + noProgram, "Информация", MessageBoxes::MB_OK | MessageBoxes::MB_ICONINFORMATION);
+}
+
 bool TWordReportForm::Print() {
   const HourglassCursor hourglass;
   try {
@@ -265,12 +274,7 @@ bool TWordReportForm::Print() {
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = MakeReportFilePath(folder, CurrentDateTime(), ".docx");
     report_.SaveAs(file);
-    // Where the document went is said in any case; a box says it when no program shows the document.
-    const bool opened = Opener() && Opener()(file);
-    if (CDocFrameBase* frame = ReportServices.Documents().Frame) frame->ShowStatusText(kReportSavedIn + file.string());
-    if (!opened)
-      MessageBoxes::Show(kReportSavedIn + file.string() + kNoProgramForReport, "Информация",
-                         MessageBoxes::MB_OK | MessageBoxes::MB_ICONINFORMATION);
+    TellSaved(file, kReportSavedIn + file.string(), kNoProgramForReport);
     return true;
   } catch (const std::exception& e) {
     report_.Close();

@@ -54,8 +54,8 @@ public:
   // The print button: makes, saves and opens the document; false (the message shown) on a failure.
   virtual bool Print();
 
-  // How the saved document is opened: the desktop's program for its type unless replaced; false
-  // when there is none. Gives the one before.
+  // How the saved document, or the folder of a group of them, is opened: the desktop's program for
+  // its type unless replaced; false when there is none. Gives the one before.
   using OpenDocument = std::function<bool(const std::filesystem::path& file)>;
   static OpenDocument SetOpenDocument(OpenDocument open);
 
@@ -76,6 +76,9 @@ public:
   bool SideLengths = false;
 
 protected:
+  // Says in the status bar what was saved where, and opens it with the desktop's program; a box
+  // says it, with `noProgram` after it, when there is none.
+  void TellSaved(const std::filesystem::path& saved, const std::string& said, const std::string& noProgram);
   // The report's own place for its controls, above the free fields.
   QVBoxLayout& Content() const { return *content_; }
   // Whether the document gets the picture of the object.

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -17,6 +18,7 @@
 #include "app/shell/helpers/map_document_error.h"
 #include "app/views/base_map_view_comps.h"
 #include "app/views/base_map_view_wnd.h"
+#include "layerstore/cached_search.h"
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
@@ -24,6 +26,7 @@
 #include "layerstore/primitive_pg.h"
 #include "shapecore/map_draw.h"
 #include "shapecore/nomenclature.h"
+#include "utils/pulse.h"
 #include "viewkit/bundles.h"
 #include "viewkit/input_locator.h"
 #include "viewkit/panel_wst.h"
@@ -152,6 +155,9 @@ template <class Draw>
 void Drawing(TPrimitives& painter, Draw&& draw) {
   try {
     draw();
+  } catch (const EUserBreak&) {
+    if (painter.Active()) painter.Deactivate();
+    throw;
   } catch (const std::exception& e) {
     if (painter.Active()) painter.Deactivate();
     throw EMapDocument::Format("Грешка при изчертаване: %s", e.what());
@@ -427,16 +433,76 @@ struct PrintJob {
   ISDMapFrame* outside;
 };
 
-// The map first at the print's view scale, then the frame and the decoration over it.
-void DrawPrint(TPrimitives& painter, CMapDocument& document, QPainter& dc, const PrintJob& job) {
+// Gives the painter its clip back however the map's drawing ends.
+class KeptClip {
+public:
+  explicit KeptClip(QPainter& dc) : dc_(dc) { dc_.save(); }
+  ~KeptClip() { dc_.restore(); }
+  KeptClip(const KeptClip&) = delete;
+  KeptClip& operator=(const KeptClip&) = delete;
+
+private:
+  QPainter& dc_;
+};
+
+// The records a print of the window draws, as PlotMap finds them: its visible ones.
+constexpr unsigned kPrintedRecords = 1;
+
+int PrintedRecords(TMap& map, const TUWindow& window) {
+  TCachedSearch search(&map);
+  int count = 0;
+  if (search.Init(map.Layers.get(), window, 0, kPrintedRecords, 1))
+    while (search.Next()) ++count;
+  return count;
+}
+
+// The print's pulse told the share drawn each time it grows by a percent; whether it stopped the drawing.
+class PrintShare {
+public:
+  PrintShare(const TPrintPulse& pulse, int records) : pulse_(pulse), records_(records) {}
+
+  TDrawPulse Pulse() {
+    if (!pulse_) return {};
+    return [this](std::int32_t) {
+      const int percent = records_ > 0 ? static_cast<int>(std::min<long long>(100, 100LL * ++drawn_ / records_)) : 100;
+      if (percent == told_) return;
+      told_ = percent;
+      try {
+        pulse_(percent);
+      } catch (const EUserBreak&) {
+        stopped_ = true;
+        throw;
+      }
+    };
+  }
+  bool Stopped() const { return stopped_; }
+
+private:
+  const TPrintPulse& pulse_;
+  int records_;
+  int drawn_ = 0, told_ = -1;
+  bool stopped_ = false;
+};
+
+// The map first at the print's view scale, cut to its rectangle, then the frame and the decoration
+// over it. EUserBreak when the pulse stopped the map.
+void DrawPrint(TPrimitives& painter, CMapDocument& document, QPainter& dc, const PrintJob& job,
+               const TPrintPulse& pulse) {
   TPlotMapFlags flags;
   flags.TextScale = job.textScale;
   flags.SymbolScale = job.symbolScale;
-  painter.SetTransformation(&job.window, job.layout.map);
-  painter.Activate(&dc);
-  painter.Set_ViewScale(job.scale);
-  PlotMap(document.Map, painter, {}, *document.PrintBundles, &flags, DisplayFilter(document));
-  painter.Deactivate();
+  PrintShare share(pulse, pulse ? PrintedRecords(document.Map, job.window) : 0);
+  const TDRect& map = job.layout.map;
+  {
+    const KeptClip kept(dc);
+    dc.setClipRect(QRect(QPoint(map.Left, map.Top), QPoint(map.Right - 1, map.Bottom - 1)), Qt::IntersectClip);
+    painter.SetTransformation(&job.window, map);
+    painter.Activate(&dc);
+    painter.Set_ViewScale(job.scale);
+    PlotMap(document.Map, painter, share.Pulse(), *document.PrintBundles, &flags, DisplayFilter(document));
+    painter.Deactivate();
+  }
+  if (share.Stopped()) throw EUserBreak();
   if (job.frame) job.frame->Draw(dc, job.layout.frame);
   if (job.outside) job.outside->Draw(dc, job.layout.outer);
 }
@@ -445,22 +511,23 @@ void DrawPrint(TPrimitives& painter, CMapDocument& document, QPainter& dc, const
 
 void CSDReportServicesImp::PrintMapToMetafile(const TUWindow& window, const TDrawArea& sheet, int scale,
                                               double textScale, double symbolScale, QPaintDevice* reference,
-                                              ISDMapFrame* frame, ISDMapFrame* outside, TMetafile& picture) {
+                                              ISDMapFrame* frame, ISDMapFrame* outside, TMetafile& picture,
+                                              const TPrintPulse& pulse) {
   const auto [mapWidth, mapHeight] = MapOnSheet(window, sheet, scale);
   const TDRect start{0, 0, Pixels(mapWidth, sheet.HorzRes), Pixels(mapHeight, sheet.VertRes)};
   const PrintJob job{window, LayOut(reference, start, frame, outside), scale, textScale, symbolScale, frame, outside};
   const KeptViewScale kept(*painter_);
   DrawPicture(*painter_, job.layout.outer.Right, job.layout.outer.Bottom, sheet.HorzRes, picture,
-              [&](QPainter& canvas) { DrawPrint(*painter_, document_, canvas, job); });
+              [&](QPainter& canvas) { DrawPrint(*painter_, document_, canvas, job, pulse); });
 }
 
 void CSDReportServicesImp::PrintMapToDC(const TUWindow& window, const TDrawArea& sheet, int scale, double offsetX,
                                         double offsetY, double textScale, double symbolScale, QPainter& dc,
-                                        ISDMapFrame* frame, ISDMapFrame* outside) {
+                                        ISDMapFrame* frame, ISDMapFrame* outside, const TPrintPulse& pulse) {
   const auto [mapWidth, mapHeight] = MapOnSheet(window, sheet, scale);
   const int left = Pixels(offsetX, sheet.HorzRes), top = Pixels(offsetY, sheet.VertRes);
   const TDRect start{left, top, left + Pixels(mapWidth, sheet.HorzRes), top + Pixels(mapHeight, sheet.VertRes)};
   const PrintJob job{window, LayOut(dc.device(), start, frame, outside), scale, textScale, symbolScale, frame, outside};
   const KeptViewScale kept(*painter_);
-  Drawing(*painter_, [&] { DrawPrint(*painter_, document_, dc, job); });
+  Drawing(*painter_, [&] { DrawPrint(*painter_, document_, dc, job, pulse); });
 }

@@ -35,6 +35,10 @@ struct TDrawArea {
   double VertRes = 0;
 };
 
+// Told the share of a map print drawn, in percent, as the drawing goes; it throws EUserBreak to stop
+// the print. Empty: nobody is told.
+using TPrintPulse = std::function<void(int percent)>;
+
 // A report picture: an SVG document whose pixel size is Width x Height. Empty until drawn.
 struct TMetafile {
   int Width = 0;
@@ -78,14 +82,15 @@ public:
   // The window over the whole picture as it is.
   virtual void DrawWindowSketch(const TDrawArea& area, int scale, TUWindow window, TMetafile& picture) = 0;
   // The window at the scale into a picture of its size, with the frame and the decoration (each
-  // may be null) drawn over the map. EMapDocument when the map does not fit the sheet.
+  // may be null) drawn over the map; nothing of the map reaches past its rectangle. EMapDocument
+  // when the map does not fit the sheet; EUserBreak when the pulse stopped it, the picture untouched.
   virtual void PrintMapToMetafile(const TUWindow& window, const TDrawArea& sheet, int scale, double textScale,
                                   double symbolScale, QPaintDevice* reference, ISDMapFrame* frame, ISDMapFrame* outside,
-                                  TMetafile& picture) = 0;
+                                  TMetafile& picture, const TPrintPulse& pulse) = 0;
   // The same on a painter, the map's corner at the offset in millimetres.
   virtual void PrintMapToDC(const TUWindow& window, const TDrawArea& sheet, int scale, double offsetX, double offsetY,
                             double textScale, double symbolScale, QPainter& dc, ISDMapFrame* frame,
-                            ISDMapFrame* outside) = 0;
+                            ISDMapFrame* outside, const TPrintPulse& pulse) = 0;
   // The window's sketch as DrawPolygonSketch's, nothing marked, then the caller's marks.
   virtual void DrawPolygonSketchEx(const TUWindow& window, const TDrawArea& area, const int* scales, int& scale,
                                    TMetafile& picture, const TSketchDrawEvent& onDraw) = 0;
@@ -120,10 +125,10 @@ public:
   void DrawWindowSketch(const TDrawArea& area, int scale, TUWindow window, TMetafile& picture) override;
   void PrintMapToMetafile(const TUWindow& window, const TDrawArea& sheet, int scale, double textScale,
                           double symbolScale, QPaintDevice* reference, ISDMapFrame* frame, ISDMapFrame* outside,
-                          TMetafile& picture) override;
+                          TMetafile& picture, const TPrintPulse& pulse) override;
   void PrintMapToDC(const TUWindow& window, const TDrawArea& sheet, int scale, double offsetX, double offsetY,
-                    double textScale, double symbolScale, QPainter& dc, ISDMapFrame* frame,
-                    ISDMapFrame* outside) override;
+                    double textScale, double symbolScale, QPainter& dc, ISDMapFrame* frame, ISDMapFrame* outside,
+                    const TPrintPulse& pulse) override;
   void DrawPolygonSketchEx(const TUWindow& window, const TDrawArea& area, const int* scales, int& scale,
                            TMetafile& picture, const TSketchDrawEvent& onDraw) override;
   bool GetPolygonOutline(int info, std::vector<TUPoint>* points, double& area, std::vector<int>* infos) override;

@@ -125,7 +125,13 @@ bool TRepWordSkicaDlg::Print() {
     if (!folder) return false;
     std::string target = *folder;
     if (target.empty() || target.back() != '/') target += '/';
-    MakeGroupSketches(ids, target);
+    const int made = MakeGroupSketches(ids, target);
+    if (made == 0) {
+      MessageBoxes::Show("Не е записана нито една скица.", "", MessageBoxes::MB_OK);
+      return true;
+    }
+    TellSaved(target, "Скиците (" + std::to_string(made) + ") са записани в папката " + target,
+              "\nНяма програма, с която да бъде отворена.");
     return true;
   } catch (const std::exception& e) {
     Report().Close();
@@ -153,7 +159,7 @@ std::set<std::int32_t> TRepWordSkicaDlg::GroupIds() {
   return ids;
 }
 
-void TRepWordSkicaDlg::MakeGroupSketches(const std::set<std::int32_t>& ids, const std::string& folder) {
+int TRepWordSkicaDlg::MakeGroupSketches(const std::set<std::int32_t>& ids, const std::string& folder) {
   struct RunState {
     TRepWordSkicaDlg& dialog;
     TMProgressMngr window;
@@ -172,6 +178,7 @@ void TRepWordSkicaDlg::MakeGroupSketches(const std::set<std::int32_t>& ids, cons
   run.window.Show();
   std::filesystem::create_directories(folder);
   CSDImoti& imoti = Cadastre().Imoti();
+  int made = 0;
   for (const std::int32_t id : ids) {
     try {
       TSDImotBaseData number;
@@ -183,6 +190,7 @@ void TRepWordSkicaDlg::MakeGroupSketches(const std::set<std::int32_t>& ids, cons
                                std::to_string(number.identi) + "_" + std::to_string(number.identn) + "_" +
                                std::to_string(number.identa) + ".docx";
       Report().SaveAs(folder + name);
+      ++made;
       run.window.IncProgress(1);
       LetMessagesRun();
       if (run.window.IsStopped()) break;
@@ -191,4 +199,5 @@ void TRepWordSkicaDlg::MakeGroupSketches(const std::set<std::int32_t>& ids, cons
     }
     ++groupIndex_;
   }
+  return made;
 }

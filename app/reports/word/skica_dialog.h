@@ -28,7 +28,8 @@ public:
 
   // The group run over the set of property IDs into the folder (ending in a separator): one
   // document per property named by its number parts. A property whose data fail is skipped.
-  void MakeGroupSketches(const std::set<std::int32_t>& ids, const std::string& folder);
+  // Gives the count of documents saved.
+  int MakeGroupSketches(const std::set<std::int32_t>& ids, const std::string& folder);
   // The IDs of the memo's lines, each read leniently; unknown and unreadable lines passed over.
   std::set<std::int32_t> GroupIds();
 

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -40,17 +42,21 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
 
 std::string Bytes(const fs::path& file) { return Contents(file.parent_path())[file.filename().string()]; }
 
-// Starts the run of the dialog on the file; the stop is pressed at the gauge's `stopAt`-th change.
+// Starts the run of the dialog on the file; "Стоп" is clicked at the gauge's `stopAt`-th change,
+// while the gauge shows the share done.
 std::function<void(TArchiveDlg&)> RunOn(const fs::path& file, int stopAt = 0) {
   return [file, stopAt](TArchiveDlg& dialog) {
     dialog.edFile->setText(QString::fromStdString(file.string()));
     if (stopAt) {
       auto changes = std::make_shared<int>(0);
       QObject::connect(dialog.ProgressBar, &QProgressBar::valueChanged, &dialog, [&dialog, changes, stopAt] {
-        if (++*changes == stopAt) dialog.acStop->trigger();
+        if (++*changes != stopAt) return;
+        EXPECT_TRUE(dialog.ProgressBar->text().endsWith('%')) << dialog.ProgressBar->text().toStdString();
+        EXPECT_TRUE(dialog.Button1->isEnabled());
+        QTest::mouseClick(dialog.Button1, Qt::LeftButton);
       });
     }
-    dialog.acArchive->trigger();
+    QTest::mouseClick(dialog.ImportBtn, Qt::LeftButton);
   };
 }
 

@@ -14,6 +14,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <fstream>
+#include <iterator>
+
 #include "app/reports/print/map_outside_dlg.h"
 #include "app/reports/print/map_print_dlg.h"
 #include "app/reports/print/print_preview_dlg.h"
@@ -21,6 +24,7 @@
 #include "app/shell/tests/maps_dialog_fixture.h"
 #include "formkit/better_group_box.h"
 #include "formkit/tests/message_box_answer.h"
+#include "formkit/tests/progress_stop.h"
 #include "print_fixture.h"
 #include "shapecore/nomenclature.h"
 #include "showings.h"
@@ -501,21 +505,74 @@ TEST_F(MapPrintDlgTest, AFailureOfTheServicesLeavesNoPageAndIsShownAsAnError) {
   MessageBoxes::SetPresenter(previous);
 }
 
+TEST_F(MapPrintDlgTest, EachRunShowsItsStepAndShareAndAStopLeavesTheFileTheClipboardAndTheFormAsBefore) {
+  const auto pdf = dir_ / "stopped.pdf";
+  std::ofstream(pdf) << "старият печат";
+  print_test::MakePdfPrinter(dialog_->Printer, pdf);
+  QApplication::clipboard()->setText("преди");
+  struct Case {
+    const char* step;
+    TMapPrintDlg::Destination destination;
+  };
+  for (const Case& c :
+       {Case{"Подготовка на печата...", TMapPrintDlg::kPrinter}, Case{"Печат на картата...", TMapPrintDlg::kPrinter},
+        Case{"Изчертаване на картата...", TMapPrintDlg::kClipboard}}) {
+    SCOPED_TRACE(c.step);
+    StopAtStep stop(c.step);
+    EXPECT_FALSE(Run({[&](TMapPrintDlg& d) {
+      TypeWindow(d);
+      d.cbDest->setCurrentIndex(c.destination);
+      whenModal<QPrintDialog>([](QPrintDialog* setup) { setup->accept(); });
+      d.bnOK->click();
+      EXPECT_TRUE(d.isVisible()) << "the form stays for another try";
+      d.bnCancel->click();
+    }}));
+    EXPECT_TRUE(stop.stopped);
+    EXPECT_EQ(stop.caption, "Печат на карта");
+    EXPECT_TRUE(stop.gauge.endsWith('%')) << stop.gauge.toStdString();
+    std::ifstream kept(pdf);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "старият печат");
+    EXPECT_FALSE(std::filesystem::exists(pdf.string() + ".part"));
+    EXPECT_EQ(dialog_->Printer.outputFileName().toStdString(), pdf.string());
+    EXPECT_EQ(QApplication::clipboard()->text(), "преди");
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+  }
+  // A whole run replaces the file.
+  dialog_->cbDest->setCurrentIndex(TMapPrintDlg::kPrinter);
+  EXPECT_TRUE(Run({[&](TMapPrintDlg& d) {
+    whenModal<QPrintDialog>([](QPrintDialog* setup) { setup->accept(); });
+    d.bnOK->click();
+  }}));
+  EXPECT_EQ(print_test::InfoOf(pdf).pages, 1);
+  EXPECT_FALSE(std::filesystem::exists(pdf.string() + ".part"));
+}
+
 TEST_F(MapPrintDlgTest, ThePreviewShowsTheMapAtItsOffsetsAndTheFormStaysOpen) {
   EXPECT_FALSE(Run({[&](TMapPrintDlg& d) {
     TypeWindow(d);
     d.cbFramesList->setCurrentIndex(0);
     d.edXPos->setText("15");
     d.edYPos->setText("abc");  // 0
-    QSize shown;
+    QSize map;
+    QString sheet;
+    std::vector<int> inkRows;  // rows of the column past the left offset that the map inks
+    const double perMm = DeviceDotsPerMm(nullptr);
     whenModal<TPrintPreviewDlg>([&](TPrintPreviewDlg* preview) {
       EXPECT_EQ(preview->windowTitle(), "Печатен преглед");
-      shown = preview->Picture().size();
+      map = QSize(preview->Metafile().Width, preview->Metafile().Height);
+      sheet = preview->cbPageFormats->currentText();
+      const QImage& picture = preview->Picture();
+      for (int y = 0; y < picture.height(); ++y) {
+        const QColor colour = picture.pixelColor(static_cast<int>(15 * perMm) + 2, y);
+        if (colour != Qt::white && colour != Qt::red) inkRows.push_back(y);
+      }
       preview->acExit->trigger();
     });
     d.bnPreview->click();
-    const double perMm = DeviceDotsPerMm(nullptr);
-    EXPECT_EQ(shown, QSize(std::lround(100 * perMm) + 60, std::lround(50 * perMm)));
+    EXPECT_EQ(map, QSize(std::lround(100 * perMm), std::lround(50 * perMm)));
+    EXPECT_EQ(sheet, "А4") << "115 x 50 mm lie on an А4 sheet";
+    ASSERT_FALSE(inkRows.empty()) << "the map's left edge, 15 mm from the sheet's";
+    EXPECT_LT(inkRows.back(), map.height() + 2) << "no top offset";
     EXPECT_TRUE(d.isVisible());
     d.bnCancel->click();
   }}));

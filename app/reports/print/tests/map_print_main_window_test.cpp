@@ -13,6 +13,8 @@
 #include "app/reports/word/map_reports.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/tests/main_wnd_fixture.h"
+#include "formkit/tests/progress_stop.h"
+#include "layerstore/layer.h"
 #include "showings.h"
 
 namespace map_print_main_window_test {
@@ -72,6 +74,35 @@ TEST_F(MapPrintMainWindowTest, TheDocumentsMapItemPrintsTheWindowPickedOnTheMapV
   }});
   Act("acPrintMap")->trigger();
   EXPECT_TRUE(again.Done());
+}
+
+TEST_F(MapPrintMainWindowTest, AStopOfThePrintStartedFromTheMenuKeepsTheDialogAndTheClipboard) {
+  CMapDocument& map = NewMap("Село", 1234);
+  TLayer* layer = map.GetLayer(kCadastreLid, true);
+  ASSERT_TRUE(layer);
+  ASSERT_TRUE(map.SetCurrentLayer(kCadastreLid, true));
+  layer->BeginRedaction(TLayer::WindToQuad({-1000, -1000, 1000, 1000}), "");
+  shell_test::PlaceLine(*layer, {10, 10}, {40, 90});
+  layer->ApplyRedaction();
+  map.Map.UpdateExtent(true);
+  QApplication::clipboard()->setText("преди");
+  StopAtStep stop("Изчертаване на картата...");
+  bool stayed = false;
+  print_test::Showings<TMapPrintDlg> showings({[&](TMapPrintDlg& d) {
+    d.edScale->setText("1000");
+    for (auto [edit, text] : {std::pair{d.edXMin, "0"}, {d.edYMin, "0"}, {d.edXMax, "50"}, {d.edYMax, "100"}})
+      edit->setText(text);
+    d.cbDest->setCurrentIndex(TMapPrintDlg::kClipboard);
+    d.bnOK->click();
+    stayed = d.isVisible();
+    d.bnCancel->click();
+  }});
+  Act("acPrintMap")->trigger();
+  EXPECT_TRUE(showings.Done());
+  EXPECT_TRUE(stop.stopped);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(QApplication::clipboard()->text(), "преди");
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
 }  // namespace map_print_main_window_test

@@ -15,6 +15,7 @@
 #include "shapecore/chain_generate.h"
 #include "shapecore/nomenclature.h"
 #include "shapecore/polygon_edit.h"
+#include "utils/pulse.h"
 #include "viewkit/primitives.h"
 
 namespace report_services_test {
@@ -280,7 +281,7 @@ TEST_F(ReportServicesTest, APrintOnAnImageDrawsTheMapFirstInsideItsFrameAndGives
   const TDrawArea sheet{120, 80, k600Dpi, k600Dpi};
   {
     QPainter painter(&page);
-    Services().PrintMapToDC({0, 0, 100, 50}, sheet, 1000, 5, 5, 1, 1, painter, &frame, &decoration);
+    Services().PrintMapToDC({0, 0, 100, 50}, sheet, 1000, 5, 5, 1, 1, painter, &frame, &decoration, {});
   }
   EXPECT_GT(mapInkWhenFramed, 0) << "the map is drawn before the frame";
   // The map moved with the frame that the decoration moved: 118 px of offset, 50 of frame, 40 more.
@@ -296,22 +297,70 @@ TEST_F(ReportServicesTest, APrintOnAnImageDrawsTheMapFirstInsideItsFrameAndGives
   QPainter painter(&page);
   EXPECT_EQ(ThrownText([&] {
               Services().PrintMapToDC({0, 0, 500, 400}, {420, 297, k600Dpi, k600Dpi}, 1000, 0, 0, 1, 1, painter,
-                                      nullptr, nullptr);
+                                      nullptr, nullptr, {});
             }),
             "Картата не може да се събере в подадените размери на листа.");
   EXPECT_EQ(ThrownText([&] {
-              Services().PrintMapToDC({0, 0, 1, 1}, sheet, 50, 0, 0, 1, 1, painter, nullptr, nullptr);
+              Services().PrintMapToDC({0, 0, 1, 1}, sheet, 50, 0, 0, 1, 1, painter, nullptr, nullptr, {});
             }).rfind("Грешка при изчертаване: ", 0),
             0u);
   EXPECT_FALSE(Services().Painter().Active());
   EXPECT_EQ(Services().Painter().ViewScale(), 1000);
 }
 
+// A polygon that reaches past the printed window on every side but its top right, on a 600-dpi page.
+TEST_F(ReportServicesTest, APrintIsCutToItsMapRectangleTellsTheShareDrawnAndEndsWhenThePulseStopsIt) {
+  Polygon({0, 0}, 100, 50);
+  Polygon({10, 5}, 20, 10);
+  QImage page(2835, 1890, QImage::Format_RGB32);  // 120 x 80 mm
+  page.setDotsPerMeterX(23622);
+  page.setDotsPerMeterY(23622);
+  page.fill(Qt::white);
+  // 100 x 50 m at 1:2000 from 20 mm: the map's rectangle is 1181 x 591 dots from (472, 472).
+  const QRect map(472, 472, 1181, 591);
+  std::vector<int> told;
+  {
+    QPainter painter(&page);
+    Services().PrintMapToDC({50, 25, 150, 75}, {120, 80, k600Dpi, k600Dpi}, 2000, 20, 20, 1, 1, painter, nullptr,
+                            nullptr, [&](int percent) { told.push_back(percent); });
+  }
+  int inside = 0, outside = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 128) ++(map.contains(x, y) ? inside : outside);
+  EXPECT_GT(inside, 0) << "the polygon's right and top edges";
+  EXPECT_EQ(outside, 0) << "nothing past the map's rectangle";
+  ASSERT_FALSE(told.empty());
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end())) << testing::PrintToString(told);
+  EXPECT_EQ(std::adjacent_find(told.begin(), told.end()), told.end()) << "each share once";
+  EXPECT_LE(told.back(), 100);
+
+  // A pulse that stops at its first call ends the print with the stop and leaves the picture.
+  TMetafile picture;
+  picture.Svg = "before";
+  TestFrame frame(20, false, Qt::red);
+  bool framed = false;
+  frame.onDraw = [&] { framed = true; };
+  int calls = 0;
+  EXPECT_THROW(
+      Services().PrintMapToMetafile({50, 25, 150, 75}, {120, 80, 4, 4}, 2000, 1, 1, nullptr, &frame, nullptr, picture,
+                                    [&](int) {
+                                      ++calls;
+                                      throw EUserBreak();
+                                    }),
+      EUserBreak);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(picture.Svg, "before");
+  EXPECT_FALSE(framed) << "no frame round a stopped map";
+  EXPECT_FALSE(Services().Painter().Active());
+}
+
 TEST_F(ReportServicesTest, APrintIntoAPictureHasTheSizeOfEverythingAndDrawsTheFrameOverTheMap) {
   Polygon({0, 0}, 100, 50);
   TestFrame frame(20, false, QColor(0xAB, 0xCD, 0xEF)), decoration(10, true, QColor(0x12, 0x34, 0x56));
   TMetafile picture;
-  Services().PrintMapToMetafile({0, 0, 100, 50}, {120, 80, 4, 4}, 1000, 1, 1, nullptr, &frame, &decoration, picture);
+  Services().PrintMapToMetafile({0, 0, 100, 50}, {120, 80, 4, 4}, 1000, 1, 1, nullptr, &frame, &decoration, picture,
+                                {});
   EXPECT_EQ(picture.Width, 400 + 40 + 20);
   EXPECT_EQ(picture.Height, 200 + 40 + 20);
   const QString svg = QString::fromUtf8(picture.Svg);
@@ -326,7 +375,7 @@ TEST_F(ReportServicesTest, APrintIntoAPictureHasTheSizeOfEverythingAndDrawsTheFr
   TMetafile kept = picture;
   EXPECT_NE(
       ThrownText([&] {
-        Services().PrintMapToMetafile({0, 0, 1, 1}, {120, 80, 4, 4}, 300000, 1, 1, nullptr, nullptr, nullptr, kept);
+        Services().PrintMapToMetafile({0, 0, 1, 1}, {120, 80, 4, 4}, 300000, 1, 1, nullptr, nullptr, nullptr, kept, {});
       }).find("Грешка при изчертаване"),
       std::string::npos);
   EXPECT_EQ(kept.Svg, picture.Svg);
@@ -344,7 +393,7 @@ TEST_F(ReportServicesTest, TheSheetNumberFollowsThePaintersViewScaleWhichAPrintD
   EXPECT_EQ(Services().GetMapSheetNumber(info), at1000);
   TMetafile picture;
   Services().PrintMapToMetafile({8420000, 4799980, 8420020, 4800000}, {100, 100, 4, 4}, 5000, 1, 1, nullptr, nullptr,
-                                nullptr, picture);
+                                nullptr, picture, {});
   EXPECT_EQ(Services().GetMapSheetNumber(info), at1000);
   EXPECT_EQ(Services().GetMapSheetNumber(info + 7), "");
 }

@@ -432,6 +432,39 @@ TEST_F(SkicaGroupTest, APropertyWhoseDataFailIsSkippedAndTheNumberingGoesOn) {
   EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
+TEST_F(SkicaGroupTest, TheFolderOfTheSketchesIsOpenedOrNamedInABoxAndARunThatSavesNothingSaysSo) {
+  Properties();
+  auto dialog = Dialog();
+  std::vector<fs::path> opened;
+  bool opens = true;
+  TWordReportForm::SetOpenDocument([&](const fs::path& file) {
+    opened.push_back(file);
+    return opens;
+  });
+  for (const bool withProgram : {true, false}) {
+    SCOPED_TRACE(withProgram);
+    opens = withProgram;
+    fs::remove_all(group_);
+    messages_.clear();
+    opened.clear();
+    EXPECT_EQ(Run(*dialog, "502.123\n502.124").size(), 2u);
+    ASSERT_EQ(opened.size(), 1u) << "the folder, once";
+    EXPECT_EQ(opened[0], group_.string() + "/");
+    const std::string said = "Скиците (2) са записани в папката " + group_.string() + "/";
+    EXPECT_EQ(messages_, withProgram ? Lines{} : Lines{said + "\nНяма програма, с която да бъде отворена."});
+  }
+  // Every property of the list skipped: nothing to open, and a box says so.
+  const std::int32_t failing = Apart(125, 1000);
+  Right(failing, Person("Непознат Вид", "1111111111"), 77, DayOfDate({2025, 5, 1}), std::nullopt, "31");
+  dialog->chkOnlySobstvenost->setChecked(false);
+  fs::remove_all(group_);
+  messages_.clear();
+  opened.clear();
+  EXPECT_TRUE(Run(*dialog, "502.125").empty());
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(messages_, Lines{"Не е записана нито една скица."});
+}
+
 TEST_F(SkicaGroupTest, AStopKeepsTheDocumentBeingMadeAndAMissingTemplateEndsTheRunWithItsMessage) {
   Properties();
   Apart(125, 1000);

@@ -1,0 +1,439 @@
+// A surveyor's day with the whole program, run in this process as its entry runs it, with a program
+// folder and a home of its own: the first start without a configuration answered both ways, a new
+// map, a CAD4 import, a new map from a ZEM file, the switch back, an edit taken back, the register,
+// a Word sketch, a print to PDF, a CAD4 export, and the start of the next day. Every step goes
+// through the main window's menus and keys and the dialogs they bring up, and the state is checked
+// after each one.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/export/windows/export_dlg.h"
+#include "app/import/tests/cad4_contour_map.h"
+#include "app/import/tests/import_test_support.h"
+#include "app/import/windows/import_dlg.h"
+#include "app/import/windows/import_errors_dlg.h"
+#include "app/reports/print/map_print_dlg.h"
+#include "app/reports/print/tests/pdf_reader.h"
+#include "app/reports/word/skica_dialog.h"
+#include "app/shell/application/app_presets.h"
+#include "app/shell/application/main_wnd.h"
+#include "app/shell/application/program.h"
+#include "app/shell/config/config.h"
+#include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/map_document.h"
+#include "app/shell/helpers/folders.h"
+#include "app/shell/helpers/program_paths.h"
+#include "app/shell/tests/scratch_folder.h"
+#include "app/shell/windows/map_props_dlg.h"
+#include "app/shell/windows/maps_manage_dlg.h"
+#include "app/views/base_map_view_wnd.h"
+#include "app/views/map_view_wnd.h"
+#include "formkit/tests/active_modal.h"
+#include "formkit/tests/typing.h"
+#include "layerstore/find.h"
+#include "layerstore/layer.h"
+#include "layerstore/primitive.h"
+#include "program_fixture.h"
+#include "utils/message_box.h"
+#include "viewkit/panel_wst.h"
+
+namespace surveyor_day_test {
+
+namespace fs = std::filesystem;
+
+constexpr int kProperties = 400;
+constexpr const char* kConfigQuestion = "Грешка при зареждане на конфигурационните данни";
+
+// Whether a map view of the program draws: a command then finds the view busy, and the drawing
+// lets the events through, a dialog driver's too.
+bool AViewDraws() {
+  for (CDocViewBase* view : AppDocManager->Views)
+    if (auto* map = dynamic_cast<TBaseMapViewWnd*>(view); map && map->Panel && map->Panel->Drawing()) return true;
+  return false;
+}
+
+// Acts on the next modal dialog of the type once it is the active window and no view draws, as a
+// user who waits for the map to show.
+template <typename D>
+void OnModal(std::function<void(D&)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    D* dialog = AViewDraws() ? nullptr : ActiveModal<D>();
+    if (!dialog) return;
+    timer->stop();
+    timer->deleteLater();
+    act(*dialog);
+  });
+  timer->start();
+}
+
+// A key with Ctrl on the main window, as a user who looks at it presses it.
+void PressCtrl(TMainWnd& window, Qt::Key key) {
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(&window, key, Qt::ControlModifier);
+}
+
+QLineEdit* Edit(QWidget& dialog, const char* name) {
+  auto* edit = dialog.findChild<QLineEdit*>(name);
+  EXPECT_NE(edit, nullptr) << name;
+  return edit;
+}
+
+class SurveyorDay : public ScratchFolderTest {
+protected:
+  void SetUp() override {
+    ScratchFolderTest::SetUp();
+    program_test::EnsureApplication();
+    program_ = dir_ / "program";
+    const fs::path build = ExecutableFolder();
+    for (const char* folder : {"UO", "Clf", "Templates"})
+      ASSERT_GT(CopyFolder(build / folder, program_ / folder, "*"), 0) << folder << " is built beside the tests";
+    for (const char* file : {"DisplayBundles.ini", "PrintBundles.ini", "lnshapes.shp"})
+      fs::copy_file(build / file, program_ / file);
+    fs::create_directories(dir_ / "tmp");
+    fs::create_directories(dir_ / "home");
+    for (const char* name : {"TMPDIR", "HOME"}) {
+      const char* value = std::getenv(name);
+      saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    }
+    ::setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+    ::setenv("HOME", (dir_ / "home").c_str(), 1);
+    previousBoxes_ = MessageBoxes::SetPresenter([this](const std::string& text, const std::string&, int) {
+      shown_.push_back(text);
+      if (text.find(kConfigQuestion) == 0) return configAnswer_;
+      return MessageBoxes::IDOK;
+    });
+  }
+  void TearDown() override {
+    MessageBoxes::SetPresenter(previousBoxes_);
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
+    }
+    ScratchFolderTest::TearDown();
+  }
+
+  // The program's run with the script played once its main window shows; its exit code.
+  int Run(std::function<void(TMainWnd&)> script) {
+    bool ran = false;
+    // A script that stops half-way must not leave the program running.
+    constexpr int kScriptTimeoutMs = 300000;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(EXIT_FAILURE); });
+    guard.start(kScriptTimeoutMs);
+    // The script's timer goes with the run: a run that ends before its loop leaves nothing pending.
+    QTimer start;
+    start.setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, [&] {
+      TMainWnd* window = MainWindow();
+      ran = true;
+      if (!window) return;
+      script(*window);
+      window->close();
+    });
+    start.start(0);
+    const int code = RunProgram(*qApp, program_);
+    if (code == EXIT_SUCCESS) EXPECT_TRUE(ran);
+    return code;
+  }
+  static TMainWnd* MainWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* main = dynamic_cast<TMainWnd*>(window); main && main->isVisible()) return main;
+    return nullptr;
+  }
+  // The boxes shown since the last look, cleared.
+  std::vector<std::string> Told() { return std::exchange(shown_, {}); }
+
+  fs::path program_;
+  std::vector<std::string> shown_;
+  int configAnswer_ = MessageBoxes::IDYES;
+
+private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  MessageBoxes::Presenter previousBoxes_;
+};
+
+TEST_F(SurveyorDay, NoToTheDefaultConfigurationEndsTheProgramAndWritesNothing) {
+  configAnswer_ = MessageBoxes::IDNO;
+  EXPECT_EQ(Run([](TMainWnd&) { ADD_FAILURE() << "the program went on"; }), EXIT_FAILURE);
+  const std::vector<std::string> told = Told();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].find(kConfigQuestion), 0u) << told[0];
+  EXPECT_FALSE(fs::exists(program_ / "Trv2004.cfg"));
+  EXPECT_FALSE(fs::exists(dir_ / "home" / "TarvixMaps"));
+  EXPECT_FALSE(fs::exists(dir_ / "tmp" / "Trv2003"));
+}
+
+// The properties of the map's cadastre.
+int Properties(CMapDocument& map) {
+  return std::stoi(import_test::One(map.SDObjects[kCadastreLid]->Database, "SELECT COUNT(*) FROM IMOTI"));
+}
+
+// A new map through "Нова..." (Ctrl+N) and its attributes typed in.
+void NewMapByKeys(TMainWnd& window, const QString& name, const char* code) {
+  OnModal<TMapPropsDlg>([name, code](TMapPropsDlg& dialog) {
+    typeText(Edit(dialog, "edMapName"), name);
+    QTest::keyClicks(Edit(dialog, "edMapCode"), code);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+  });
+  PressCtrl(window, Qt::Key_N);
+}
+
+// The import dialog of the command given the file and run; its error list looked at and closed.
+void ImportThrough(QAction* command, const std::string& file, std::function<void(TMapPropsDlg&)> attributes = {}) {
+  OnModal<TImportDlg>([file, attributes](TImportDlg& dialog) {
+    if (attributes) OnModal<TMapPropsDlg>(attributes);
+    OnModal<TImportErrorsDlg>([](TImportErrorsDlg& errors) { QTest::mouseClick(errors.bnClose, Qt::LeftButton); });
+    dialog.edFile->setText(QString::fromStdString(file));
+    QTest::mouseClick(dialog.ImportBtn, Qt::LeftButton);
+  });
+  command->trigger();
+}
+
+// The known map of that row opened through "Отвори..." (Ctrl+O) and the maps dialog.
+void OpenKnownMap(TMainWnd& window, int row) {
+  OnModal<TMapsManageDlg>([row](TMapsManageDlg& dialog) {
+    auto* grid = dialog.findChild<QTableWidget*>("MapsGrid");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->rowCount(), row);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 1)).center());
+    QTest::mouseClick(dialog.findChild<QPushButton*>("OpenBtn"), Qt::LeftButton);
+  });
+  PressCtrl(window, Qt::Key_O);
+}
+
+// The item of the Word templates' submenu of "Документи" with that text, the menu opened first.
+QAction* WordItem(TMainWnd& window, const QString& text) {
+  auto* reports = window.findChild<QMenu*>("mnuReports");
+  auto* word = window.findChild<QMenu*>("miRepsWord");
+  if (!reports || !word) return nullptr;
+  emit reports->aboutToShow();
+  for (QAction* item : word->actions())
+    if (item->text() == text) return item;
+  return nullptr;
+}
+
+TMapViewWnd* MapView() { return dynamic_cast<TMapViewWnd*>(AppDocManager->GetActiveMapView()); }
+
+// The chains of the current layer.
+int Chains(CMapDocument& map) {
+  TPrimitive* table = map.CurrentLayer->Get_CH();
+  int count = 0;
+  TFind find;
+  for (bool hit = find.FindFirst(table, {-1e7, -1e7, 1e7, 1e7}, 0, nullptr); hit; hit = find.FindNext()) ++count;
+  return count;
+}
+
+// Clicks on the view's map at the points, one each time the view waits for a point, as a user
+// who waits for the map to show.
+class Clicks {
+public:
+  Clicks(TMapViewWnd& view, std::vector<TUPoint> points) : view_(view), points_(std::move(points)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
+    timer_.start(2);
+  }
+  bool Done() const { return next_ == points_.size(); }
+
+private:
+  void Step() {
+    TPanelWst& panel = *view_.Panel;
+    if (Done() || AViewDraws() || !panel.Locator || QApplication::activeModalWidget()) return;
+    TUPoint world = points_[next_++];
+    TDPoint device{};
+    panel.Primitives().WorldToDevicePnts(&world, 1, &device);
+    const QPoint at(device.X, device.Y);
+    QTest::mouseMove(&panel, at + QPoint(1, 1));
+    QTest::mouseMove(&panel, at);
+    QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, at);
+  }
+  TMapViewWnd& view_;
+  std::vector<TUPoint> points_;
+  std::size_t next_ = 0;
+  QTimer timer_;
+};
+
+// The printer dialog's own file printer, as the user picks it, with the file's name typed.
+void PrintToFile(QPrintDialog& setup, const fs::path& file) {
+  auto* printers = setup.findChild<QComboBox*>("printers");
+  ASSERT_NE(printers, nullptr);
+  const int pdf = printers->findText("PDF", Qt::MatchContains);
+  ASSERT_GE(pdf, 0) << "no file printer";
+  printers->setCurrentIndex(pdf);
+  auto* name = setup.findChild<QLineEdit*>("filename");
+  ASSERT_NE(name, nullptr);
+  name->setText(QString::fromStdString(file.string()));
+  setup.accept();
+}
+
+TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
+  const std::string cad4 = (dir_ / "село.cad").string();
+  cad4_contour_map::Write(cad4, kProperties);
+  const fs::path zem = ExecutableFolder() / "formatbank_test_data" / "export.zem";
+  ASSERT_TRUE(fs::exists(zem));
+  std::string first, second;
+  int chains = 0;
+  const fs::path pdf = dir_ / "карта.pdf", exported = dir_ / "износ.cad";
+  EXPECT_EQ(Run([&](TMainWnd& window) {
+              const std::vector<std::string> told = Told();
+              ASSERT_EQ(told.size(), 1u) << "the question of the first start";
+              EXPECT_EQ(told[0].find(kConfigQuestion), 0u);
+
+              // A new map, and the CAD4 file imported into it.
+              NewMapByKeys(window, "Село", "68134");
+              ASSERT_NE(window.Document, nullptr);
+              first = window.Document->Path;
+              EXPECT_EQ(fs::path(first).parent_path().parent_path(), dir_ / "home" / "TarvixMaps");
+              ImportThrough(window.Action("acImport"), cad4);
+              ASSERT_NE(window.Document, nullptr);
+              EXPECT_EQ(window.Document->Path, first);
+              EXPECT_EQ(Properties(*window.Document), kProperties);
+              EXPECT_EQ(Told(), std::vector<std::string>{});
+
+              // A new map from a ZEM file: its attributes come from the file's header.
+              QString shownName, shownCode;
+              ImportThrough(window.Action("acImportNewMap"), zem.string(), [&](TMapPropsDlg& props) {
+                shownName = Edit(props, "edMapName")->text();
+                shownCode = Edit(props, "edMapCode")->text();
+                QTest::mouseClick(props.findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+              });
+              ASSERT_NE(window.Document, nullptr);
+              second = window.Document->Path;
+              EXPECT_NE(second, first);
+              EXPECT_EQ(shownName, "Карта на с. Лозен") << "the name of the file's header";
+              EXPECT_EQ(shownCode, "68134");
+              EXPECT_EQ(Told(), std::vector<std::string>{});
+
+              // Back to the first map through "Отвори..." (Ctrl+O) and the maps dialog.
+              OpenKnownMap(window, 0);
+              ASSERT_NE(window.Document, nullptr);
+              EXPECT_EQ(window.Document->Path, first);
+              EXPECT_EQ(Properties(*window.Document), kProperties);
+              TMapViewWnd* view = MapView();
+              ASSERT_NE(view, nullptr);
+              chains = Chains(*window.Document);
+              ASSERT_EQ(chains, kProperties) << "a boundary line round each property";
+
+              // An edit in a redaction of the whole map, taken back by "Undo".
+              window.Action("acWorldRedaction")->trigger();
+              ASSERT_TRUE(window.Document->CurrentLayer->Get_InRedaction());
+              {
+                Clicks clicks(*view, {{990, 1990}, {1205, 2045}});
+                view->AcListUpdate();
+                view->Action("acDeleteQuad")->trigger();
+                EXPECT_TRUE(clicks.Done());
+              }
+              const int left = Chains(*window.Document);
+              EXPECT_LT(left, chains) << "the chains of the window went";
+              window.UpdateActions();
+              window.Action("acUndo")->trigger();
+              EXPECT_EQ(Chains(*window.Document), chains);
+              window.Action("acEndRedaction")->trigger();
+              EXPECT_FALSE(window.Document->CurrentLayer->Get_InRedaction());
+              EXPECT_EQ(Told(), std::vector<std::string>{});
+
+              // The register of the cadastre.
+              window.Action("acNewSDView")->trigger();
+              bool registerShown = false;
+              for (CDocViewBase* open : AppDocManager->Views)
+                registerShown = registerShown || open->ViewKind == CDocViewBase::kCadastreView;
+              EXPECT_TRUE(registerShown);
+
+              // The Word sketch of a property found by its number.
+              std::vector<fs::path> opened;
+              const auto previousOpen = TWordReportForm::SetOpenDocument([&](const fs::path& file) {
+                opened.push_back(file);
+                return true;
+              });
+              OnModal<TRepWordSkicaDlg>([](TRepWordSkicaDlg& dialog) {
+                dialog.edImotNomer->setText("1.1");
+                QTest::mouseClick(dialog.FindButton, Qt::LeftButton);
+                QTest::mouseClick(&dialog.PrintButton(), Qt::LeftButton);
+                QTest::mouseClick(&dialog.CloseButton(), Qt::LeftButton);
+              });
+              QAction* sketch = WordItem(window, "Скица на имот");
+              ASSERT_NE(sketch, nullptr);
+              sketch->trigger();
+              TWordReportForm::SetOpenDocument(previousOpen);
+              ASSERT_EQ(opened.size(), 1u) << testing::PrintToString(Told());
+              EXPECT_EQ(opened[0].parent_path(), program_ / "Reports");
+              EXPECT_GT(fs::file_size(opened[0]), 0u);
+              EXPECT_EQ(Told(), std::vector<std::string>{});
+
+              // The map printed to a PDF file through the printer dialog.
+              OnModal<TMapPrintDlg>([&](TMapPrintDlg& dialog) {
+                dialog.edScale->setText("1000");
+                // X the northing, Y the easting: 200 x 100 m of the properties' corner.
+                for (auto [edit, text] : {std::pair{dialog.edXMin, "2000"},
+                                          {dialog.edYMin, "1000"},
+                                          {dialog.edXMax, "2100"},
+                                          {dialog.edYMax, "1200"}})
+                  edit->setText(text);
+                dialog.cbDest->setCurrentIndex(TMapPrintDlg::kPrinter);
+                OnModal<QPrintDialog>([&](QPrintDialog& setup) { PrintToFile(setup, pdf); });
+                QTest::mouseClick(dialog.bnOK, Qt::LeftButton);
+              });
+              window.Action("acPrintMap")->trigger();
+              ASSERT_TRUE(fs::exists(pdf));
+              EXPECT_EQ(print_test::InfoOf(pdf).pages, 1);
+              EXPECT_EQ(Told(), std::vector<std::string>{});
+
+              // The map exported to a CAD4 file.
+              OnModal<TExportDlg>([&](TExportDlg& dialog) {
+                OnModal<TImportErrorsDlg>(
+                    [](TImportErrorsDlg& errors) { QTest::mouseClick(errors.bnClose, Qt::LeftButton); });
+                dialog.cbType->setCurrentIndex(0);
+                dialog.edFile->setText(QString::fromStdString(exported.string()));
+                QTest::mouseClick(dialog.ExportBtn, Qt::LeftButton);
+              });
+              window.Action("acExport")->trigger();
+              EXPECT_EQ(Told(), std::vector<std::string>{});
+            }),
+            EXIT_SUCCESS);
+  for (const std::string& text : Told()) ADD_FAILURE() << "the user was told: " << text;
+  ASSERT_TRUE(fs::exists(exported));
+  const std::string cad = ReadBytes(exported);
+  EXPECT_EQ(cad.rfind("HEADER", 0), 0u);
+  EXPECT_NE(cad.find("EKATTE 68134"), std::string::npos);
+
+  // The next day: the configuration of the first start knows both maps, and the first one opens
+  // as it was left.
+  CConfig written(program_);
+  ASSERT_TRUE(written.Load());
+  const std::string configText = ReadBytes(program_ / "Trv2004.cfg");
+  EXPECT_EQ(configText.find('\\'), std::string::npos) << "the folders in the form Linux writes them";
+  EXPECT_NE(configText.find((dir_ / "home" / "TarvixMaps").string() + "/"), std::string::npos);
+  ASSERT_EQ(written.Maps.size(), 2u);
+  EXPECT_EQ(written.Maps[0]->Path, first);
+  EXPECT_EQ(written.Maps[1]->Path, second);
+  EXPECT_EQ(Run([&](TMainWnd& window) {
+              EXPECT_EQ(Told(), std::vector<std::string>{}) << "no question at the second start";
+              OpenKnownMap(window, 0);
+              ASSERT_NE(window.Document, nullptr);
+              EXPECT_EQ(window.Document->Path, first);
+              EXPECT_EQ(Properties(*window.Document), kProperties);
+              EXPECT_EQ(Chains(*window.Document), chains);
+            }),
+            EXIT_SUCCESS);
+  for (const std::string& text : Told()) ADD_FAILURE() << "the user was told: " << text;
+}
+
+}  // namespace surveyor_day_test
