@@ -18,11 +18,12 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "app/reports/print/null_print_device.h"
 #include "app/reports/print/print_preview_dlg.h"
@@ -32,6 +33,7 @@
 #include "app/shell/windows/wait_cursor.h"
 #include "formkit/better_group_box.h"
 #include "shapecore/nomenclature.h"
+#include "utils/atomic_save.h"
 
 namespace {
 
@@ -568,10 +570,12 @@ bool TMapPrintDlg::PrintToPicture(Job& job, Destination destination) {
     save.setDefaultSuffix("svg");
     // A cancelled save is no print: the form stays for another try.
     if (save.exec() != QDialog::Accepted || save.selectedFiles().isEmpty()) return false;
-    QSaveFile file(save.selectedFiles().first());
-    if (!file.open(QIODevice::WriteOnly) || file.write(picture.Svg) != picture.Svg.size() || !file.commit()) {
-      ShowErrorBox(Exception("Графиката не може да се запише във файла " + file.fileName().toStdString() + "."),
-                   kSeverityError);
+    const std::string file = save.selectedFiles().first().toStdString();
+    try {
+      atomic_save::WriteWhole(file,
+                              std::string_view(picture.Svg.constData(), static_cast<std::size_t>(picture.Svg.size())));
+    } catch (const Exception& e) {
+      ShowErrorBox(e, kSeverityError);  // names the file and the reason
       return false;
     }
     return true;
