@@ -5,6 +5,7 @@
 
 #include "formatbank/file_output.h"
 #include "formatbank/point_name.h"
+#include "utils/atomic_save.h"
 #include "utils/cp1251.h"
 #include "utils/exception.h"
 
@@ -39,7 +40,7 @@ void TBaseRGOWriter::PutPOINT(unsigned number, int type, const std::vector<RGOVi
 void TBaseRGOWriter::SaveFile() {
   std::string bytes;
   for (const std::string& line : lines_) bytes += line + "\r\n";
-  WriteWholeFile(fileName_, bytes);
+  atomic_save::WriteWhole(fileName_, bytes);
   saved_ = true;
 }
 

@@ -149,8 +149,9 @@ void TWriterOutput::Spill() {
       return Fail(CannotWrite());
     }
   }
+  // Nothing held yet (a save of an empty file) means no buffer either.
   const std::size_t size = std::exchange(size_, 0);
-  if (std::fwrite(data_, 1, size, spill_) != size) Fail(CannotWrite());
+  if (size != 0 && std::fwrite(data_, 1, size, spill_) != size) Fail(CannotWrite());
 }
 
 void TWriterOutput::Save() {

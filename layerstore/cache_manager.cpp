@@ -1,6 +1,7 @@
 // CCacheManager: items live in buffers of 100 (no allocation per object but its data), indexed by
 // their full 64-bit key and by (quad, key). The cache file is read whole and checked before the
-// store's contents are replaced, so a short or damaged file never leaves a half-loaded store.
+// store's contents are replaced, so a short or damaged file never leaves a half-loaded store; it is
+// saved whole over the old one.
 #include "layerstore/cache_manager.h"
 
 #include <algorithm>
@@ -10,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
+#include "utils/atomic_save.h"
 #include "utils/exception.h"
 
 namespace {
@@ -261,9 +264,9 @@ int CCacheManager::SaveToFile(const char* path, bool all) {
       if (!all && (item.Flags & dropped) == dropped) continue;
       items.push_back(&item);
     }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  auto put = [&out](const void* p, std::size_t n) {
-    out.write(static_cast<const char*>(p), static_cast<std::streamsize>(n));
+  std::string bytes;
+  auto put = [&bytes](const void* p, std::size_t n) {
+    bytes.append(static_cast<const char*>(p), n);
   };
   const auto n = static_cast<std::int32_t>(items.size());
   put(&n, 4);
@@ -274,8 +277,12 @@ int CCacheManager::SaveToFile(const char* path, bool all) {
     put(&item->Size, 4);
     if (item->Size) put(item->Data.get(), item->Size);
   }
-  out.flush();
-  return out ? cache_result::Ok : cache_result::WriteError;
+  try {
+    atomic_save::WriteWhole(path, bytes);
+  } catch (const Exception&) {
+    return cache_result::WriteError;
+  }
+  return cache_result::Ok;
 }
 
 int CCacheManager::LoadFromFile(const char* path) {

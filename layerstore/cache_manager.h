@@ -75,6 +75,7 @@ public:
   bool InWindow(TCacheItem* item) { return InWindow(item, filter_, intersect_); }
   static bool InWindow(TCacheItem* item, const TGeoKey& window, bool intersect);
 
+  // Replaces the file whole; WriteError, the old file as it was, when any step of the save fails.
   int SaveToFile(const char* path, bool all);
   // A short or damaged file is refused whole: the store keeps what it held.
   int LoadFromFile(const char* path);

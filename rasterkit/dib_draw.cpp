@@ -142,6 +142,7 @@ QImage DIBitmap_cl::CreateDIBhandle() const {
 std::vector<std::uint8_t> DIBitmap_cl::GetDIBbmi() const {
   std::vector<std::uint8_t> block(BmiSize());
   std::memcpy(block.data(), &header_, sizeof header_);
-  std::memcpy(block.data() + sizeof header_, palette_.data(), 4 * palette_.size());
+  // A true-colour bitmap has no palette: nothing to copy, and no pointer to copy from.
+  if (!palette_.empty()) std::memcpy(block.data() + sizeof header_, palette_.data(), 4 * palette_.size());
   return block;
 }

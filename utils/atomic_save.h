@@ -75,6 +75,22 @@ inline void RemoveStale(const std::filesystem::path& target) {
   }
 }
 
+// Puts a complete file in the target's place: its bytes reach the disk, it is renamed over the
+// target, and the folder entry is synced. Throws, naming the target, when a step fails; the target
+// is the old file until the rename.
+inline void PutInPlace(const std::filesystem::path& written, const std::filesystem::path& target) {
+  // A library may have written the file through a file of its own: sync what the name holds.
+  const int fd = ::open(written.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Fail(target, errno);
+  sync_points::Reached();
+  const int synced = ::fdatasync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (synced) Fail(target, synced);
+  sync_points::Reached();
+  if (::rename(written.c_str(), target.c_str()) != 0) Fail(target, errno);
+  if (const int error = SyncFolderOf(target)) Fail(target, error);
+}
+
 // One save of a file. Write through Write or fd(), or let a library write the file at TempPath();
 // Commit puts it in place. A save not committed removes its temporary.
 class File {
@@ -118,21 +134,14 @@ public:
   // The temporary reaches the disk under the target's name; throws, the old file untouched, when
   // any step fails.
   void Commit() {
-    // A library may have written the temporary through a file of its own: sync what the name holds.
-    const int written = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (written < 0) Failed(errno);
-    sync_points::Reached();
-    if (::fdatasync(written) != 0) {
-      const int error = errno;
-      ::close(written);
-      Failed(error);
+    try {
+      PutInPlace(temp_, target_);
+    } catch (const Exception&) {
+      Abandon();
+      throw;
     }
-    ::close(written);
-    sync_points::Reached();
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) Failed(errno);
     temp_.clear();
     ::close(std::exchange(fd_, -1));
-    if (const int error = SyncFolderOf(target_)) Fail(target_, error);
   }
 
   // Removes the temporary; the target stays as it was.

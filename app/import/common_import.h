@@ -565,7 +565,9 @@ protected:
 
   // The floor layer for a SHEMI block, written by the mapping's floor callbacks: made, or the one
   // the map holds already (an earlier import's) opened and emptied. Made again over an open one,
-  // the layer's folder would be replaced under its open database.
+  // the layer's folder would be replaced under its open database. It is a temporary layer: what a
+  // block leaves there is saved into the block's floor record, so it goes with the document, or at
+  // the next open when the program was killed.
   void OpenFloorLayer() {
     TLayer* layer = Map->GetLayer(kFloorLayerId);
     if (!layer) {
@@ -573,7 +575,7 @@ protected:
       const std::string folder =
           std::string(row >= 0 ? LayerKindTable[static_cast<std::size_t>(row)].folder : "") + kFloorFolder;
       layer =
-          Document->CreateLayer(kFloorLayerName, folder, kFloorLayerId, kFloorTemplate, nullptr, nullptr, false, true);
+          Document->CreateLayer(kFloorLayerName, folder, kFloorLayerId, kFloorTemplate, nullptr, nullptr, true, true);
     }
     CurrentLayer = layer;
     if (!layer) return;

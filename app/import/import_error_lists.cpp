@@ -2,9 +2,8 @@
 // Windows-1251. A record's tag is followed by a text that itself begins with a blank.
 #include "app/import/import_error_lists.h"
 
-#include <fstream>
-
 #include "formatbank/base_reader.h"
+#include "utils/atomic_save.h"
 #include "utils/cp1251.h"
 #include "utils/exception.h"
 
@@ -57,18 +56,11 @@ std::string TImportErrorLists::ErrorLogBytes() const {
 }
 
 void TImportErrorLists::SaveErrorLog(const std::string& path) const {
-  const auto failed = [&](const std::string& reason) {
-    return Exception("Грешка при запис на файла с грешките \"" + path + "\": " + reason);
-  };
   std::string bytes;
   try {
     bytes = cp1251::encode(ErrorLogBytes());
   } catch (const std::exception& e) {
-    throw failed(e.what());
+    throw Exception("Грешка при запис на файла с грешките \"" + path + "\": " + e.what());
   }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) throw failed("файлът не може да бъде създаден");
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) throw failed("файлът не може да бъде записан");
+  atomic_save::WriteWhole(path, bytes);
 }

@@ -4,6 +4,7 @@
 #include "app/views/raster_loaders.h"
 
 #include <QImage>
+#include <QImageReader>
 
 #include <tiffio.h>
 
@@ -16,6 +17,7 @@
 #include "planemath/numeric.h"
 #include "planemath/plane_pnt.h"
 #include "rasterkit/dibitmap.h"
+#include "rasterkit/nxrs_err.h"
 #include "utils/exception.h"
 
 namespace {
@@ -29,7 +31,7 @@ constexpr std::uint32_t kSixteenBitFull = 65535, kEightBitFull = 255;
 constexpr double kMatrixPrecision = 0.001;
 // The most pixel bytes a raster of the view may take, and the most bytes of pixels one stored byte
 // can give under any compression a TIFF may use (deflate's best is about 1032, LZW's 4096 bytes
-// of a 12-bit code).
+// of a 12-bit code) or pixels under JPEG's (a blank block of 64 in about a bit).
 constexpr std::uint64_t kMostImageBytes = std::uint64_t{2} << 30;
 constexpr std::uint64_t kMostPacking = 4096;
 
@@ -102,14 +104,35 @@ std::vector<RGBQUAD> TiffPalette(TIFF* tiff, std::uint16_t bitsPerSample, const 
 }  // namespace
 
 std::unique_ptr<DIBitmap_cl> LoadBmp(const std::string& fileName) {
-  return std::make_unique<DIBitmap_cl>(NxString(fileName.c_str()), DIB_LOADED, nullptr, 0, 0, 0, 0);
+  const NxString name(fileName.c_str());
+  try {
+    // The headers alone first: the library refuses a file shorter than the rows they claim.
+    const DIBitmap_cl header(name, DIB_INFO_ONLY, nullptr, 0, 0, 0, 0);
+    if (std::uint64_t{header.RowBytes()} * header.DIBheight() > kMostImageBytes)
+      Refuse(fileName, "изображението е твърде голямо");
+    return std::make_unique<DIBitmap_cl>(name, DIB_LOADED, nullptr, 0, 0, 0, 0);
+  } catch (const NXRS_Err_cl&) {
+    Refuse(fileName, "невалиден BMP или файлът е по-къс от изображението");
+  }
 }
 
 std::unique_ptr<DIBitmap_cl> LoadJpeg(const std::string& fileName) {
+  QImageReader reader(QString::fromStdString(fileName), "JPEG");
+  const QSize size = reader.size();
+  if (!size.isValid()) Refuse(fileName, "невалиден JPEG");
+  const auto width = static_cast<std::uint32_t>(size.width());
+  const auto height = static_cast<std::uint32_t>(size.height());
+  // The header's size is checked before any pixel memory is taken: against what the view holds,
+  // and against the file, of which a byte gives at most a few thousand pixels under any coding
+  // (a decoder fills the rows a short file lacks, slowly, at any size it claims).
+  const std::uint64_t pixels = std::uint64_t{width} * height;
+  if (pixels * kTrueColourBytes > kMostImageBytes) Refuse(fileName, "изображението е твърде голямо");
+  std::error_code sizeError;
+  const std::uint64_t fileSize = std::filesystem::file_size(fileName, sizeError);
+  if (sizeError || fileSize * kMostPacking < pixels) Refuse(fileName, "файлът е по-къс от изображението");
   QImage decoded;
-  if (!decoded.load(QString::fromStdString(fileName), "JPEG")) Refuse(fileName, "невалиден JPEG");
-  const auto width = static_cast<std::uint32_t>(decoded.width());
-  const auto height = static_cast<std::uint32_t>(decoded.height());
+  if (!reader.read(&decoded) || decoded.width() != size.width() || decoded.height() != size.height())
+    Refuse(fileName, "невалиден JPEG");
   std::unique_ptr<DIBitmap_cl> image;
   std::uint32_t bytesPerPixel = kTrueColourBytes;
   if (decoded.format() == QImage::Format_Grayscale8) {

@@ -12,8 +12,9 @@
 
 class DIBitmap_cl;
 
-// Each raises on a file it cannot read; TIFF refuses every layout but one byte (palette or grey)
-// or three bytes (RGB) per pixel in strips.
+// Each raises on a file it cannot read, and before any pixel memory is taken on one whose header
+// claims more than the file holds or than the view holds in memory; TIFF refuses every layout but
+// one byte (palette or grey) or three bytes (RGB) per pixel in strips.
 std::unique_ptr<DIBitmap_cl> LoadBmp(const std::string& fileName);
 std::unique_ptr<DIBitmap_cl> LoadJpeg(const std::string& fileName);
 std::unique_ptr<DIBitmap_cl> LoadTiff(const std::string& fileName);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_frame_base.h"
@@ -16,6 +15,7 @@
 #include "layerstore/layer.h"
 #include "layerstore/primitive_pg.h"
 #include "shapecore/cache_record.h"
+#include "utils/atomic_save.h"
 #include "utils/exception.h"
 #include "viewkit/primitives.h"
 
@@ -219,9 +219,10 @@ bool CThemeFilter::ExportHatches(const std::string& fileName) {
     }
   }
   if (text.empty()) return false;
-  std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  if (!file) throw Exception("Грешка при запис на файла '" + fileName + "'");
+  try {
+    atomic_save::WriteWhole(fileName, text);
+  } catch (const Exception& e) {
+    throw Exception(std::string("Грешка при запис на тематичните щриховки: ") + e.what());
+  }
   return true;
 }

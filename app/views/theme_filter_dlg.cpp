@@ -787,15 +787,18 @@ bool TThemeFilterDlg::eventFilter(QObject* watched, QEvent* event) {
     if (gridLayerColor->currentColumn() == 1) toggle(gridLayerColor->currentRow());
     return true;
   }
+  const bool pressed = event->type() == QEvent::MouseButtonPress;
+  if (!pressed && event->type() != QEvent::MouseButtonRelease) return QDialog::eventFilter(watched, event);
+  // A mouse event only from here on.
+  const auto* mouse = static_cast<QMouseEvent*>(event);
   for (QTableWidget* grid : {gridLayerColor, gridHatch, gridCadNum, gridAddress, gridPerson, grdLineColor}) {
     if (watched != grid->viewport()) continue;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
+    if (pressed && mouse->button() == Qt::RightButton) {
       const QModelIndex at = grid->indexAt(mouse->position().toPoint());
       ColorCellRightClick(grid, at.row(), at.column());
       return true;
     }
-    if (grid == gridLayerColor && event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+    if (grid == gridLayerColor && !pressed && mouse->button() == Qt::LeftButton) {
       const QModelIndex at = grid->indexAt(mouse->position().toPoint());
       if (at.column() == 1) toggle(at.row());
     }

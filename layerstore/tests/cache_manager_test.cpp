@@ -11,6 +11,7 @@
 #include <string>
 
 #include "layerstore/cache_manager.h"
+#include "utils/atomic_save.h"
 #include "utils/exception.h"
 
 namespace cache_manager_test {
@@ -182,6 +183,14 @@ TEST(CacheManager, FileRoundTripDropsNewDeletedObjects) {
   EXPECT_EQ(std::memcmp(info->User, "userdata", 8), 0);
   EXPECT_EQ(Walk(loaded, {0, 0, 10, 10}, false), (std::set<std::uint64_t>{1, 3}));
   std::filesystem::remove(path);
+
+  // A save that cannot replace its target (a folder in its place) fails and leaves nothing beside.
+  const std::filesystem::path blocked = TempFile("blocked");
+  std::filesystem::create_directories(blocked / "inside");
+  EXPECT_EQ(m.SaveToFile(blocked.c_str(), true), cache_result::WriteError);
+  EXPECT_TRUE(std::filesystem::is_directory(blocked / "inside"));
+  EXPECT_TRUE(atomic_save::TempsOf(blocked).empty());
+  std::filesystem::remove_all(blocked);
 }
 
 TEST(CacheManager, ShortOrDamagedFilesAreRefusedWhole) {

@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 
 #include "platform/report/printable_report.h"
+#include "utils/atomic_save.h"
 #include "utils/exception.h"
 
 namespace qrep {
@@ -26,11 +27,16 @@ void PrintReport(IPrintableReport& report, QPagedPaintDevice& device) {
 }
 
 void SaveReportPdf(IPrintableReport& report, const std::string& path, int dotsPerInch) {
-  QPdfWriter writer(QString::fromStdString(path));
-  writer.setResolution(dotsPerInch);
-  writer.setTitle(QString::fromStdString(report.Title()));
   try {
-    PrintReport(report, writer);
+    atomic_save::File save(path);
+    {
+      // The writer closes its file when it goes; only then is the file whole.
+      QPdfWriter writer(QString::fromStdString(save.TempPath().string()));
+      writer.setResolution(dotsPerInch);
+      writer.setTitle(QString::fromStdString(report.Title()));
+      PrintReport(report, writer);
+    }
+    save.Commit();
   } catch (const Exception&) {
     throw Exception("Файлът " + path + " не може да се запише.");
   }

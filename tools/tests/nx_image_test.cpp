@@ -84,6 +84,10 @@ TEST(NxImageX, RefusesWhatItCannotDraw) {
   Bytes notBitmap = file;
   notBitmap[0] = 'X';
   Bytes truncated(file.begin(), file.end() - 5);
+  Bytes claiming = file;  // the header of a 4 by 4 file claims 30000 by 30000 pixels
+  const TBitmapInfoHeader huge = Header(30000, 30000, 24);
+  std::memcpy(claiming.data() + 14, &huge, sizeof huge);
+  EXPECT_TRUE(DecodeBitmapFile(claiming.data(), claiming.size()).isNull());
   QImage image = Canvas(50, 50);
   QPainter dc(&image);
   NxImageX tool;
@@ -91,6 +95,7 @@ TEST(NxImageX, RefusesWhatItCannotDraw) {
   EXPECT_EQ(tool.DrawDIB(&dc, 2, 2, &at, 0.1, 0, file.data(), file.size()), kNotSupported);
   EXPECT_EQ(tool.DrawDIB(&dc, 2, 2, &at, 0, 0, notBitmap.data(), notBitmap.size()), kBadArguments);
   EXPECT_EQ(tool.DrawDIB(&dc, 2, 2, &at, 0, 0, truncated.data(), truncated.size()), kBadArguments);
+  EXPECT_EQ(tool.DrawDIB(&dc, 2, 2, &at, 0, 0, claiming.data(), claiming.size()), kBadArguments);
   EXPECT_EQ(tool.DrawDIB(&dc, 0, 2, &at, 0, 0, file.data(), file.size()), kBadArguments);
   EXPECT_EQ(tool.DrawDIB(&dc, 2, 2, nullptr, 0, 0, file.data(), file.size()), kBadArguments);
   EXPECT_EQ(tool.DrawOLEObject(&dc, 2, 2, &at, 0.5, 0, static_cast<int>(file.size()), file.data()), kNotSupported);

@@ -744,13 +744,11 @@ void KillAtChosenSyncPoint() {
   if (++gSyncPoints == gKillAt) kill(getpid(), SIGKILL);
 }
 
-// Every row of every table of the databases under the map folder, by file and table; but the
-// import's scratch layer of floor schemes, made for a block before any row and replaced by the next
-// import's, which holds no data of the map.
+// Every row of every table of the databases under the map folder, by file and table.
 import_test::Tables MapContent(const std::filesystem::path& folder) {
   import_test::Tables tables;
   for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
-    if (item.path().filename() != "tables.sqlite" || item.path().parent_path().filename() == "Floors") continue;
+    if (item.path().filename() != "tables.sqlite") continue;
     const auto database = db::Database::open(item.path().parent_path().string());
     const std::string prefix = item.path().parent_path().lexically_relative(folder).string() + "/";
     for (const std::string& table : database->tableNames()) {

@@ -19,13 +19,13 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <filesystem>
-#include <system_error>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/reports/print/null_print_device.h"
 #include "app/reports/print/print_preview_dlg.h"
@@ -35,6 +35,7 @@
 #include "formkit/better_group_box.h"
 #include "formkit/progress_mngr_form.h"
 #include "shapecore/nomenclature.h"
+#include "utils/atomic_save.h"
 #include "utils/pulse.h"
 
 namespace {
@@ -71,36 +72,32 @@ private:
   TMProgressMngr window_;
 };
 
-// A print into a file goes into a scratch file beside it, which takes the file's place only once the
-// print is whole: a stopped or failed print leaves the file as it was.
+// A print into a file goes into the temporary of an atomic save beside it, which takes the file's
+// place only once the print is whole: a stopped or failed print leaves the file as it was.
 class PrintedFile {
 public:
   explicit PrintedFile(QPrinter& printer) : printer_(printer), target_(printer.outputFileName()) {
-    if (!target_.isEmpty()) printer_.setOutputFileName(Scratch());
-  }
-  ~PrintedFile() {
     if (target_.isEmpty()) return;
-    printer_.setOutputFileName(target_);
-    if (!committed_) QFile::remove(Scratch());
+    save_.emplace(target_.toStdString());
+    printer_.setOutputFileName(QString::fromStdString(save_->TempPath().string()));
+  }
+  // A save not committed removes its temporary.
+  ~PrintedFile() {
+    if (!target_.isEmpty()) printer_.setOutputFileName(target_);
   }
   PrintedFile(const PrintedFile&) = delete;
   PrintedFile& operator=(const PrintedFile&) = delete;
 
-  // The printer's page has been ended.
+  // The printer's page has been ended; throws, naming the file and the reason, when it cannot be put
+  // in place.
   void Commit() {
-    if (target_.isEmpty()) return;
-    std::error_code error;
-    std::filesystem::rename(Scratch().toStdString(), target_.toStdString(), error);
-    if (error) throw EMapDocument("Печатът не може да се запише във файла " + target_.toStdString() + ".");
-    committed_ = true;
+    if (save_) save_->Commit();
   }
 
 private:
-  QString Scratch() const { return target_ + ".part"; }
-
   QPrinter& printer_;
   const QString target_;
-  bool committed_ = false;
+  std::optional<atomic_save::File> save_;
 };
 
 QString Fixed3(double value) { return QString::asprintf("%.3f", value); }
@@ -635,10 +632,12 @@ bool TMapPrintDlg::PrintToPicture(Job& job, Destination destination) {
     save.setDefaultSuffix("svg");
     // A cancelled save is no print: the form stays for another try.
     if (save.exec() != QDialog::Accepted || save.selectedFiles().isEmpty()) return false;
-    QSaveFile file(save.selectedFiles().first());
-    if (!file.open(QIODevice::WriteOnly) || file.write(picture.Svg) != picture.Svg.size() || !file.commit()) {
-      ShowErrorBox(Exception("Графиката не може да се запише във файла " + file.fileName().toStdString() + "."),
-                   kSeverityError);
+    const std::string file = save.selectedFiles().first().toStdString();
+    try {
+      atomic_save::WriteWhole(file,
+                              std::string_view(picture.Svg.constData(), static_cast<std::size_t>(picture.Svg.size())));
+    } catch (const Exception& e) {
+      ShowErrorBox(e, kSeverityError);  // names the file and the reason
       return false;
     }
     return true;

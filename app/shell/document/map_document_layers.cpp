@@ -119,11 +119,18 @@ void CMapDocument::FinishNewLayerFolder(const std::string& folder, bool made) {
 }
 
 void CMapDocument::RemoveHalfMadeLayers() {
+  // A layer of a kind stands in the map's folder; a temporary one may stand inside a kind's folder.
+  const auto removeIfHalfMade = [](const fs::path& folder) {
+    std::error_code missing;
+    if (!fs::is_directory(folder, missing) || !LayerLeftHalfMade(folder / kLayerIncompleteMarker)) return false;
+    DeleteFolder(folder.string() + "/");
+    return true;
+  };
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(Path, ec)) {
-    std::error_code missing;
-    if (entry.is_directory(missing) && LayerLeftHalfMade(entry.path() / kLayerIncompleteMarker))
-      DeleteFolder(entry.path().string() + "/");
+    if (removeIfHalfMade(entry.path())) continue;
+    std::error_code inside;
+    for (const auto& nested : fs::directory_iterator(entry.path(), inside)) removeIfHalfMade(nested.path());
   }
 }
 

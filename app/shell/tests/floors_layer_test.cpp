@@ -1,7 +1,14 @@
 // Floor schemes on a real map: a scheme opens as one temporary layer however often it is asked
 // for, its building's outline comes with it, an applied redaction saves it, and a load regenerates
 // it whole (polygons formed again with new Infos, labels, links to units) or, for a damaged stream
-// or a failure on the way, leaves the layer as it was.
+// or a failure on the way, leaves the layer as it was; the layer a killed program left goes when
+// the map opens.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "floors_fixture.h"
 
 using namespace floors_test;
@@ -32,6 +39,36 @@ TEST_F(FloorsLayerTest, ASchemeOpensAsOneTemporaryLayerWithTheBuildingsOutline) 
   EXPECT_EQ(temporary, map_->TempLayers.size());
   EXPECT_EQ((Contents{1, 0, 0, 0, 0}), ContentsOf(*scheme));
   EXPECT_EQ(scheme->LID, map_->CurrentLID());
+}
+
+// A scheme's layer stands inside the folder of the cadastre's kind; the program killed while it is
+// open leaves it behind, and the next open removes it.
+TEST_F(FloorsLayerTest, ASchemeLayerAKilledProgramLeftIsGoneWhenTheMapOpens) {
+  const std::int32_t floorId = NewFloor(2, true);
+  const std::string folder = map_->Path;
+  ASSERT_TRUE(manager_->CloseDocument(true));
+  const auto schemeFolders = [&] {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "000"))
+      if (std::filesystem::exists(entry.path() / CMapDocument::kLayerIncompleteMarker)) found.push_back(entry.path());
+    return found;
+  };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (OpenMap(folder).GetFloorsLayer(floorId)) kill(getpid(), SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the scheme did not open";
+  const std::vector<std::filesystem::path> left = schemeFolders();
+  ASSERT_EQ(1u, left.size());
+
+  EXPECT_TRUE(OpenMap(folder).Opened());
+  EXPECT_FALSE(std::filesystem::exists(left[0]));
+  EXPECT_TRUE(schemeFolders().empty());
+  ASSERT_TRUE(manager_->CloseDocument(true));
 }
 
 TEST_F(FloorsLayerTest, AnAppliedRedactionSavesTheSchemeWithItsLinks) {

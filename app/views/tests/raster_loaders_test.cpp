@@ -1,6 +1,7 @@
 // The raster readers on files the tests write: TIFF strips of palette, grey and RGB images with
 // their rows compared byte for byte (bottom-up, padded, blue first), the refusals of layouts the
-// rows cannot hold, JPEG and BMP; and the geometry of the rotation dialog.
+// rows cannot hold, JPEG and BMP, headers claiming huge images; and the geometry of the rotation
+// dialog.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -9,6 +10,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -265,6 +268,64 @@ TEST_F(RasterLoadersTest, JpegAndBmpArriveBottomUpBlueFirst) {
   ASSERT_EQ(plan->BitCount(), 24);
   EXPECT_EQ(plan->GetDIBdataRef()[2], 250) << "exact: BMP is lossless";
   EXPECT_EQ(plan->GetDIBdataRef()[7 * plan->RowBytes()], 250);
+}
+
+// Small files whose headers claim huge images: refused from the header, before the image is sized,
+// with the reason; so is an image the file does hold but the view could not.
+TEST_F(RasterLoadersTest, BmpAndJpegHeadersClaimingHugeImagesAreRefused) {
+  const auto refusal = [](auto load, const std::string& file) {
+    try {
+      load(file);
+    } catch (const Exception& e) {
+      return std::string(e.what());
+    }
+    return std::string("accepted");
+  };
+  const auto bmp = [&](const char* name, std::int32_t width, std::int32_t height, std::uintmax_t fileSize) {
+    std::string bytes(54, '\0');
+    const auto put = [&](std::size_t at, std::uint32_t value, std::size_t size) {
+      for (std::size_t i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    bytes[0] = 'B', bytes[1] = 'M';
+    put(10, 54, 4);  // the rows' offset
+    put(14, 40, 4);  // the information header's size
+    put(18, static_cast<std::uint32_t>(width), 4);
+    put(22, static_cast<std::uint32_t>(height), 4);
+    put(26, 1, 2);   // planes
+    put(28, 24, 2);  // bits per pixel
+    const fs::path path = dir_ / name;
+    { std::ofstream(path, std::ios::binary) << bytes; }
+    fs::resize_file(path, fileSize);  // the rest a hole, no disk taken
+    return path.string();
+  };
+  // 60000 by 60000 in 54 bytes; 30000 by 24000 (2.16 GB of rows) that the file holds.
+  EXPECT_NE(refusal(LoadBmp, bmp("short.bmp", 60000, 60000, 54)).find("по-къс от изображението"), std::string::npos);
+  const std::uintmax_t rows = std::uintmax_t{30000} * 3 * 24000;
+  EXPECT_NE(refusal(LoadBmp, bmp("held.bmp", 30000, 24000, 54 + rows)).find("твърде голямо"), std::string::npos);
+
+  // A small JPEG whose frame header is rewritten to claim the size.
+  QImage small(16, 8, QImage::Format_RGB32);
+  small.fill(qRgb(10, 200, 30));
+  const fs::path good = dir_ / "small.jpg";
+  ASSERT_TRUE(small.save(QString::fromStdString(good.string()), "JPEG"));
+  std::string jpeg;
+  {
+    std::ifstream in(good, std::ios::binary);
+    jpeg.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::size_t frame = jpeg.find("\xFF\xC0");
+  ASSERT_NE(frame, std::string::npos);
+  const auto claiming = [&](const char* name, std::uint16_t width, std::uint16_t height) {
+    std::string bytes = jpeg;
+    bytes[frame + 5] = static_cast<char>(height >> 8), bytes[frame + 6] = static_cast<char>(height);
+    bytes[frame + 7] = static_cast<char>(width >> 8), bytes[frame + 8] = static_cast<char>(width);
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  };
+  EXPECT_NE(refusal(LoadJpeg, claiming("huge.jpg", 65000, 65000)).find("твърде голямо"), std::string::npos);
+  // Under the view's limit, but more than the file's few hundred bytes can give.
+  EXPECT_NE(refusal(LoadJpeg, claiming("large.jpg", 20000, 20000)).find("по-къс от изображението"), std::string::npos);
 }
 
 TEST(RasterRotation, TheAngleAtTheMiddlePoint) {

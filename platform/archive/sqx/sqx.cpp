@@ -1,7 +1,8 @@
 // The archiver library: the thirteen entry points over ZIP archives (libzip). The program loads it
 // by name and calls the file lists, the adding and the extracting; the rest answer that they are not
-// supported. A new archive is written beside the old one and renamed over it only when complete; an
-// archive whose names leave the target folder is refused before anything is written.
+// supported. A new archive is written beside the old one and renamed over it only when complete and
+// on the disk; so is each extracted file over the one of its name; an archive whose names leave the
+// target folder is refused before anything is written.
 #include <zip.h>
 
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "platform/archive/sqx_records.h"
+#include "utils/atomic_save.h"
+#include "utils/exception.h"
 
 #define SQX_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -108,26 +111,30 @@ std::int32_t Discard(zip_t* archive, const fs::path& partial, std::int32_t resul
   return result;
 }
 
+// The entry is saved whole over the file of its name, or that file stays as it was.
 bool CopyEntry(zip_t* archive, zip_uint64_t index, const fs::path& target, Progress& progress, std::uint64_t& done,
                std::uint64_t total, std::int32_t& result) {
   zip_file_t* entry = zip_fopen_index(archive, index, 0);
   if (!entry) return (result = sqx::kErrReadArchive), false;
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  std::vector<char> buffer(kCopyChunk);
-  zip_int64_t got = 0;
   result = sqx::kOk;
-  while (out && (got = zip_fread(entry, buffer.data(), buffer.size())) > 0) {
-    out.write(buffer.data(), got);
-    done += static_cast<std::uint64_t>(got);
-    if (!progress.Percent(total ? static_cast<int>(done * kPercentAll / total) : kPercentAll)) {
-      result = sqx::kStopped;
-      break;
+  try {
+    atomic_save::File out(target);
+    std::vector<char> buffer(kCopyChunk);
+    zip_int64_t got = 0;
+    while ((got = zip_fread(entry, buffer.data(), buffer.size())) > 0) {
+      out.Write({buffer.data(), static_cast<std::size_t>(got)});
+      done += static_cast<std::uint64_t>(got);
+      if (!progress.Percent(total ? static_cast<int>(done * kPercentAll / total) : kPercentAll)) {
+        result = sqx::kStopped;
+        break;
+      }
     }
+    if (result == sqx::kOk && got < 0) result = sqx::kErrReadArchive;
+    if (result == sqx::kOk) out.Commit();
+  } catch (const Exception&) {
+    result = sqx::kErrWriteFile;
   }
   zip_fclose(entry);
-  if (result == sqx::kOk && got < 0) result = sqx::kErrReadArchive;
-  out.close();
-  if (result == sqx::kOk && !out) result = sqx::kErrWriteFile;
   return result == sqx::kOk;
 }
 
@@ -189,13 +196,16 @@ SQX_EXPORT std::int32_t SqxAddFiles(const char* archiveName, sqx::FileList* list
   zip_register_cancel_callback_with_state(archive, CancelIfStopped, nullptr, &progress);
   if (zip_close(archive) != 0)
     return Discard(archive, partial, progress.Stopped() ? sqx::kStopped : sqx::kErrWriteArchive);
-  std::error_code renamed;
+  std::error_code ignored;
   // A stop answered to the last report, after libzip stopped asking, still wins.
-  if (progress.Stopped()) return fs::remove(partial, renamed), sqx::kStopped;
-  fs::rename(partial, final, renamed);
-  if (!renamed) return sqx::kOk;
-  fs::remove(partial, renamed);
-  return sqx::kErrWriteArchive;
+  if (progress.Stopped()) return fs::remove(partial, ignored), sqx::kStopped;
+  try {
+    atomic_save::PutInPlace(partial, final);
+  } catch (const Exception&) {
+    fs::remove(partial, ignored);
+    return sqx::kErrWriteArchive;
+  }
+  return sqx::kOk;
 }
 
 SQX_EXPORT std::int32_t SqxExtractFiles(const char* archiveName, sqx::FileList* list, const std::uint8_t* options,

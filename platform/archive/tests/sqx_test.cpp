@@ -1,5 +1,6 @@
 // The archiver through its binding: round trips of folders, stops at a chosen call-back, files that
-// cannot be added, crafted archives whose names leave the target, and a library lacking an entry.
+// cannot be added, extraction over old files, crafted archives whose names leave the target, and a
+// library lacking an entry.
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/archive/sqx_binding.h"
+#include "utils/atomic_save.h"
 
 namespace sqx_test {
 
@@ -135,6 +137,43 @@ TEST_F(SqxTest, AStopAtAnyCallBackEndsTheRunWithItsCodeAndLeavesNoPartialArchive
     Counter counter{0, stopAt};
     EXPECT_EQ(Extract(archive, root_ / ("stop" + std::to_string(stopAt)), counter), sqx::kStopped) << stopAt;
   }
+}
+
+// Extracting over files of the same names: each is replaced whole, or stays as it was when the run
+// stops or cannot write it, and no temporary stays beside.
+TEST_F(SqxTest, AnExtractedFileReplacesTheOldOneWholeOrLeavesIt) {
+  Counter archived;
+  const fs::path archive = root_ / "map.sqx";
+  ASSERT_EQ(Archive(archive, archived), sqx::kOk);
+  const fs::path target = root_ / "over";
+  const auto fresh = Contents(source_);
+  const auto old = [&] {
+    fs::remove_all(target);
+    for (const auto& [name, bytes] : fresh) Write(target / name, "old " + name);
+  };
+  const auto expectEachOldOrNew = [&](const std::string& trace) {
+    for (const auto& [name, bytes] : Contents(target)) {
+      EXPECT_EQ(name.find(atomic_save::kTempMark), std::string::npos) << trace;
+      EXPECT_TRUE(bytes == "old " + name || bytes == fresh.at(name)) << name << ", " << trace;
+    }
+  };
+  old();
+  Counter all;
+  ASSERT_EQ(Extract(archive, target, all), sqx::kOk);
+  EXPECT_EQ(Contents(target), fresh);
+  for (int stopAt = 1; stopAt <= all.calls; ++stopAt) {
+    old();
+    Counter counter{0, stopAt};
+    EXPECT_EQ(Extract(archive, target, counter), sqx::kStopped) << stopAt;
+    expectEachOldOrNew("stop at " + std::to_string(stopAt));
+  }
+  old();
+  fs::remove(target / "000" / "CH.db");
+  fs::create_directories(target / "000" / "CH.db" / "inside");  // a folder in the file's place
+  Counter blocked;
+  EXPECT_EQ(Extract(archive, target, blocked), sqx::kErrWriteFile);
+  EXPECT_TRUE(fs::is_directory(target / "000" / "CH.db" / "inside"));
+  expectEachOldOrNew("a folder in the place of a file");
 }
 
 TEST_F(SqxTest, AFileThatCannotBeAddedFailsTheRunByNameAndKeepsTheOldArchive) {

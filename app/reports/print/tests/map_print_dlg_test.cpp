@@ -28,6 +28,7 @@
 #include "print_fixture.h"
 #include "shapecore/nomenclature.h"
 #include "showings.h"
+#include "utils/atomic_save.h"
 
 namespace map_print_dlg_test {
 
@@ -532,7 +533,7 @@ TEST_F(MapPrintDlgTest, EachRunShowsItsStepAndShareAndAStopLeavesTheFileTheClipb
     EXPECT_TRUE(stop.gauge.endsWith('%')) << stop.gauge.toStdString();
     std::ifstream kept(pdf);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "старият печат");
-    EXPECT_FALSE(std::filesystem::exists(pdf.string() + ".part"));
+    EXPECT_TRUE(atomic_save::TempsOf(pdf).empty()) << "no temporary stays beside the file";
     EXPECT_EQ(dialog_->Printer.outputFileName().toStdString(), pdf.string());
     EXPECT_EQ(QApplication::clipboard()->text(), "преди");
     EXPECT_TRUE(messages_.empty()) << messages_.front();
@@ -544,7 +545,7 @@ TEST_F(MapPrintDlgTest, EachRunShowsItsStepAndShareAndAStopLeavesTheFileTheClipb
     d.bnOK->click();
   }}));
   EXPECT_EQ(print_test::InfoOf(pdf).pages, 1);
-  EXPECT_FALSE(std::filesystem::exists(pdf.string() + ".part"));
+  EXPECT_TRUE(atomic_save::TempsOf(pdf).empty()) << "no temporary stays beside the file";
 }
 
 TEST_F(MapPrintDlgTest, ThePreviewShowsTheMapAtItsOffsetsAndTheFormStaysOpen) {
