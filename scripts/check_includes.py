@@ -9,11 +9,12 @@ directly or through the project's headers): the data never shows a window.
 
 Reads the CMakeLists.txt files (trv_add_library, add_library ... INTERFACE, target_link_libraries)
 and the #include lines of each library's own sources and headers (not its tests, fuzz targets or
-benchmarks). A compiled library owns the folders of its SOURCES (a folder of headers only is named
-by listing its headers there); an interface target owns the folder of its CMakeLists.txt. Where a
-folder holds an interface target beside a compiled one (utils and utils_units, formkit_headers and
-formkit), a header with a unit of the same name belongs to the compiled library and the other
-headers to the interface target.
+benchmarks). A compiled library owns the folders of its SOURCES and of the sources target_sources
+adds to it (a folder of headers only is named by listing its headers there); an interface target
+owns the folder of its CMakeLists.txt. A folder of code that no library or program owns is a fault:
+nobody would check it. Where a folder holds an interface target beside a compiled one (utils and
+utils_units, formkit_headers and formkit), a header with a unit of the same name belongs to the
+compiled library and the other headers to the interface target.
 
 Usage: check_includes.py [source root] [folder of the Qt Widgets headers]
 Prints each offending include; exits 1 when there is one. Without the Qt folder no header counts as
@@ -25,7 +26,7 @@ import re
 import sys
 import tempfile
 
-SKIP_DIRS = {"tests", "fuzz", "build"}
+SKIP_DIRS = {"tests", "fuzz", "bench", "build"}
 
 # The floors, lowest first: each a list of (name, whether widgets are allowed, targets). The root
 # libraries of the data and of the drawing share a floor, where their links set the order (the map
@@ -70,13 +71,23 @@ def calls(text, name):
         yield m.group(1).split()
 
 
+def source_folders(here, sources):
+    """The folders (relative to the root) of the sources named in the CMakeLists.txt of `here`."""
+    return {os.path.normpath(os.path.join("." if s.startswith("${CMAKE_SOURCE_DIR}/") else here,
+                                          os.path.dirname(s.replace("${CMAKE_SOURCE_DIR}/", ""))))
+            for s in sources if s.endswith((".cpp", ".h"))}
+
+
 def read_targets(root):
     """Target name -> (folders, public links, private links, whether it compiles sources); the
-    folders relative to the root."""
+    folders relative to the root. A library's sources added by target_sources, from its own
+    CMakeLists.txt or a subfolder's, make their folders its own too."""
     targets = {}
+    added = []
     for folder, path in cmake_files(root):
         text = open(path, encoding="utf-8").read()
         here = os.path.relpath(folder, root)
+        added.extend((args[0], source_folders(here, args[1:])) for args in calls(text, "target_sources"))
         for args in calls(text, "trv_add_library"):
             name, section = args[0], None
             sources, public, private = [], [], []
@@ -89,7 +100,7 @@ def read_targets(root):
                     public.append(a)
                 elif section == "PRIVATE_LIBS":
                     private.append(a)
-            folders = {os.path.normpath(os.path.join(here, os.path.dirname(s))) for s in sources} or {here}
+            folders = source_folders(here, sources) or {here}
             targets[name] = (folders, public, private, True)
         for args in calls(text, "add_library"):
             if len(args) >= 2 and args[1] == "INTERFACE":
@@ -106,7 +117,33 @@ def read_targets(root):
                     section = private
                 else:
                     section.append(a)
+    for name, folders in added:
+        if name in targets:
+            targets[name][0].update(folders - {"."})
     return targets
+
+
+def program_folders(root):
+    """The folders of the sources of the programs (add_executable, also in the build's own CMake
+    modules), relative to the root."""
+    found = set()
+    modules = [(os.path.join(root, "cmake"), os.path.join(root, "cmake", f))
+               for f in sorted(os.listdir(os.path.join(root, "cmake"))) if f.endswith(".cmake")] \
+        if os.path.isdir(os.path.join(root, "cmake")) else []
+    for folder, path in list(cmake_files(root)) + modules:
+        here = os.path.relpath(folder, root)
+        for args in calls(open(path, encoding="utf-8").read(), "add_executable"):
+            found |= source_folders(here, args[1:])
+    return found
+
+
+def unowned_folders(root, owned):
+    """The folders holding headers or units that neither a library nor a program owns."""
+    for folder, dirs, files in os.walk(root):
+        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and d not in SKIP_DIRS and not d.startswith("build"))
+        here = os.path.relpath(folder, root)
+        if here not in owned and any(f.endswith((".h", ".cpp")) for f in files):
+            yield here
 
 
 def reachable(targets, name):
@@ -165,6 +202,8 @@ def check(root, floors=FLOORS, qt_widgets=frozenset()):
     widgets = WidgetHeaders(root, qt_widgets)
     faults = [f"{name}: a library that no floor names" for name in sorted(targets) if name not in ranks]
     folders = sorted(set().union(*(t[0] for t in targets.values())))
+    faults.extend(f"{folder}: a folder of code that no library or program owns"
+                  for folder in unowned_folders(root, set(folders) | program_folders(root)))
     for folder in folders:
         for entry in sorted(os.listdir(os.path.join(root, folder))):
             if not entry.endswith((".h", ".cpp")):
@@ -199,11 +238,14 @@ def check(root, floors=FLOORS, qt_widgets=frozenset()):
 # linked by nobody, so top may include low (through mid's public link) but not side. low links
 # top and includes it, which runs up a floor. panel is a widget library whose panel.h includes a
 # Qt widget through its frame.h; mid links it but stands on a floor without widgets, where it
-# may include panel's pen.h but neither panel.h nor a Qt widget of its own.
+# may include panel's pen.h but neither panel.h nor a Qt widget of its own. top's parts/ folder
+# comes through target_sources in its own CMakeLists.txt: its part.cpp must link what it includes
+# too. The folder loose/ belongs to nothing; tool/ is a program's.
 SAMPLE = {
     "low/CMakeLists.txt": "trv_add_library(low SOURCES low.cpp PRIVATE_LIBS top)\n",
     "low/low.h": "",
     "low/low.cpp": '#include "low/low.h"\n#include "top/top.h"\n',
+    "loose/loose.cpp": "",
     "mid/CMakeLists.txt": "trv_add_library(mid SOURCES mid.cpp PUBLIC_LIBS low PRIVATE_LIBS panel)\n",
     "mid/mid.cpp": '#include <QLabel>\n#include "low/low.h"\n#include "panel/pen.h"\n#include "panel/panel.h"\n',
     "panel/CMakeLists.txt": "trv_add_library(panel SOURCES frame.h pen.h panel.cpp)\n",
@@ -216,6 +258,11 @@ SAMPLE = {
     "top/CMakeLists.txt": "trv_add_library(top SOURCES top.cpp PRIVATE_LIBS mid)  # not side\n",
     "top/top.h": "",
     "top/top.cpp": '#include "low/low.h"\n#include "side/side.h"\n',
+    "top/parts/CMakeLists.txt": "target_sources(top PRIVATE part.cpp)\n",
+    "top/parts/part.h": "",
+    "top/parts/part.cpp": '#include "side/side.h"\n',
+    "tool/CMakeLists.txt": "add_executable(tool tool.cpp)\n",
+    "tool/tool.cpp": '#include "side/side.h"\n',
 }
 SAMPLE_FLOORS = [[("bottom", True, ["low"])], [("middle", False, ["mid"]), ("beside", True, ["panel"])],
                  [("top", True, ["top", "side"])]]
@@ -228,10 +275,12 @@ def self_test():
             with open(os.path.join(root, path), "w", encoding="utf-8") as f:
                 f.write(text)
         _, faults = check(root, SAMPLE_FLOORS, frozenset({"QLabel", "QWidget"}))
-    expected = ['low/low.cpp: includes "top/top.h" of top, which stands on the floor top above bottom',
+    expected = ['loose: a folder of code that no library or program owns',
+                'low/low.cpp: includes "top/top.h" of top, which stands on the floor top above bottom',
                 'mid/mid.cpp: includes the Qt widget <QLabel> on the floor middle, which has no widgets',
                 'mid/mid.cpp: includes the widget header "panel/panel.h" on the floor middle, which has no widgets',
-                'top/top.cpp: includes "side/side.h" of side, which target top does not link']
+                'top/top.cpp: includes "side/side.h" of side, which target top does not link',
+                'top/parts/part.cpp: includes "side/side.h" of side, which target top does not link']
     if faults != expected:
         print("include check does not see the faults of its own sample tree:", faults)
         return False
