@@ -5,7 +5,8 @@ Otherwise the include compiles only while some other target happens to bring the
 breaks the day that one changes. A link does not make every include right: the libraries stand on
 floors (FLOORS, lowest first), a library includes nothing of a floor above its own, and a library
 of a floor without widgets includes no widget header (one that includes a Qt Widgets header,
-directly or through the project's headers): the data never shows a window.
+directly or through the project's headers): the data never shows a window. On the floors of ACYCLIC no two components of one
+library (a header with the unit of its name) include each other, directly or round a cycle.
 
 Reads the CMakeLists.txt files (trv_add_library, add_library ... INTERFACE, target_link_libraries)
 and the #include lines of each library's own sources and headers (not its tests, fuzz targets or
@@ -25,6 +26,9 @@ import os
 import re
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import include_graph  # noqa: E402
 
 SKIP_DIRS = {"tests", "fuzz", "bench", "build"}
 
@@ -52,6 +56,12 @@ FLOORS = [
     [("printed reports", True, ["trvreportsprint"])],
     [("program", True, ["trvapp"])],
 ]
+
+# The floors on which no library holds an include cycle (include_graph.py): an owner includes its
+# parts, and a part includes only an interface its owner implements. The libraries below the shell,
+# the export and the reports still hold cycles; their floors join as those are broken.
+ACYCLIC = {"shell base", "semantic", "document", "windows", "views", "import", "import windows", "export windows",
+           "semantic windows", "program"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+(?:/[a-z0-9_]+)*/[A-Za-z0-9_.]+)"', re.M)
 SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<(?:QtWidgets/)?([A-Za-z0-9_]+)>", re.M)
@@ -195,7 +205,7 @@ class WidgetHeaders:
         return found
 
 
-def check(root, floors=FLOORS, qt_widgets=frozenset()):
+def check(root, floors=FLOORS, qt_widgets=frozenset(), acyclic=ACYCLIC):
     """The offending includes of the tree at root, one text each."""
     targets = read_targets(root)
     ranks = floor_table(floors)
@@ -204,11 +214,14 @@ def check(root, floors=FLOORS, qt_widgets=frozenset()):
     folders = sorted(set().union(*(t[0] for t in targets.values())))
     faults.extend(f"{folder}: a folder of code that no library or program owns"
                   for folder in unowned_folders(root, set(folders) | program_folders(root)))
+    files_of = {}
     for folder in folders:
         for entry in sorted(os.listdir(os.path.join(root, folder))):
             if not entry.endswith((".h", ".cpp")):
                 continue
             names = owners_in(root, targets, folder, entry)
+            for n in names:
+                files_of.setdefault(n, []).append(f"{folder}/{entry}")
             allowed = set().union(*(reachable(targets, n) for n in names))
             own = [ranks[n] for n in names if n in ranks]
             where = f"{folder}/{entry}"
@@ -231,6 +244,10 @@ def check(root, floors=FLOORS, qt_widgets=frozenset()):
                 if bare and widgets.includes_widgets(header):
                     faults.append(f"{where}: includes the widget header \"{header}\" on the floor "
                                   f"{own[0][1]}, which has no widgets")
+    for name in sorted(files_of):
+        if name in ranks and ranks[name][1] in acyclic:
+            faults.extend(f"{name}: {' '.join(cycle)} include each other round a cycle"
+                          for cycle in include_graph.cycles(include_graph.graph(root, files_of[name])))
     return targets, faults
 
 
@@ -240,10 +257,12 @@ def check(root, floors=FLOORS, qt_widgets=frozenset()):
 # Qt widget through its frame.h; mid links it but stands on a floor without widgets, where it
 # may include panel's pen.h but neither panel.h nor a Qt widget of its own. top's parts/ folder
 # comes through target_sources in its own CMakeLists.txt: its part.cpp must link what it includes
-# too. The folder loose/ belongs to nothing; tool/ is a program's.
+# too, and part and top include each other, which the top floor forbids (the bottom floor does not
+# yet, so low/low.h and low/aux.h may). The folder loose/ belongs to nothing; tool/ is a program's.
 SAMPLE = {
     "low/CMakeLists.txt": "trv_add_library(low SOURCES low.cpp PRIVATE_LIBS top)\n",
-    "low/low.h": "",
+    "low/low.h": '#include "low/aux.h"\n',
+    "low/aux.h": '#include "low/low.h"\n',
     "low/low.cpp": '#include "low/low.h"\n#include "top/top.h"\n',
     "loose/loose.cpp": "",
     "mid/CMakeLists.txt": "trv_add_library(mid SOURCES mid.cpp PUBLIC_LIBS low PRIVATE_LIBS panel)\n",
@@ -257,10 +276,10 @@ SAMPLE = {
     "side/side.h": "",
     "top/CMakeLists.txt": "trv_add_library(top SOURCES top.cpp PRIVATE_LIBS mid)  # not side\n",
     "top/top.h": "",
-    "top/top.cpp": '#include "low/low.h"\n#include "side/side.h"\n',
+    "top/top.cpp": '#include "low/low.h"\n#include "side/side.h"\n#include "top/parts/part.h"\n',
     "top/parts/CMakeLists.txt": "target_sources(top PRIVATE part.cpp)\n",
     "top/parts/part.h": "",
-    "top/parts/part.cpp": '#include "side/side.h"\n',
+    "top/parts/part.cpp": '#include "side/side.h"\n#include "top/top.h"\n',
     "tool/CMakeLists.txt": "add_executable(tool tool.cpp)\n",
     "tool/tool.cpp": '#include "side/side.h"\n',
 }
@@ -274,13 +293,14 @@ def self_test():
             os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
             with open(os.path.join(root, path), "w", encoding="utf-8") as f:
                 f.write(text)
-        _, faults = check(root, SAMPLE_FLOORS, frozenset({"QLabel", "QWidget"}))
+        _, faults = check(root, SAMPLE_FLOORS, frozenset({"QLabel", "QWidget"}), {"top"})
     expected = ['loose: a folder of code that no library or program owns',
                 'low/low.cpp: includes "top/top.h" of top, which stands on the floor top above bottom',
                 'mid/mid.cpp: includes the Qt widget <QLabel> on the floor middle, which has no widgets',
                 'mid/mid.cpp: includes the widget header "panel/panel.h" on the floor middle, which has no widgets',
                 'top/top.cpp: includes "side/side.h" of side, which target top does not link',
-                'top/parts/part.cpp: includes "side/side.h" of side, which target top does not link']
+                'top/parts/part.cpp: includes "side/side.h" of side, which target top does not link',
+                'top: top/parts/part top/top include each other round a cycle']
     if faults != expected:
         print("include check does not see the faults of its own sample tree:", faults)
         return False
@@ -295,7 +315,7 @@ def main():
     targets, faults = check(root, FLOORS, qt_widgets)
     for f in faults:
         print(f)
-    print(f"include check: {len(targets)} targets, {len(faults)} includes outside their links or floors")
+    print(f"include check: {len(targets)} targets, {len(faults)} faults of links, floors, owners or cycles")
     return 1 if faults else 0
 
 

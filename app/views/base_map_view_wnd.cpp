@@ -125,6 +125,8 @@ std::optional<int> TBaseMapViewWnd::ActiveViewScale() const {
 }
 
 TLayer* TBaseMapViewWnd::CurrentLayer() const { return Document ? Document->CurrentLayer : nullptr; }
+
+CIATools* TBaseMapViewWnd::CoordinateAids() const { return inputAids_.get(); }
 QMenu* TBaseMapViewWnd::EndMenu() const { return comps_->pmEnd; }
 QMenu* TBaseMapViewWnd::InputPointsMenu() const { return comps_->pmInputPoints; }
 
