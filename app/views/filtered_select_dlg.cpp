@@ -7,10 +7,10 @@
 #include <QPushButton>
 
 #include "app/views/map_view_site.h"
-#include "app/views/selected_prims.h"
 #include "app/views/view_windows.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive.h"
+#include "shapecore/selected_prims.h"
 
 namespace {
 

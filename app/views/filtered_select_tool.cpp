@@ -5,10 +5,10 @@
 
 #include "app/views/filtered_select_dlg.h"
 #include "app/views/map_view_site.h"
-#include "app/views/selected_prims.h"
 #include "layerstore/layer.h"
 #include "layerstore/layer_search.h"
 #include "layerstore/primitive.h"
+#include "shapecore/selected_prims.h"
 #include "viewkit/input_locator.h"
 #include "viewkit/panel_wst.h"
 

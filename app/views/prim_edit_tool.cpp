@@ -6,12 +6,12 @@
 #include "app/shell/document/map_document.h"
 #include "app/views/map_view_site.h"
 #include "app/views/prim_edit_locator.h"
-#include "app/views/selected_prims.h"
 #include "edkit/edit_frame.h"
 #include "edkit/tool_windows/primitive_props_dlg.h"
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 #include "shapecore/picking.h"
+#include "shapecore/selected_prims.h"
 #include "viewkit/panel_wst.h"
 
 CPrimEditTool::CPrimEditTool(MapViewSite* view)

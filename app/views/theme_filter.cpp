@@ -10,12 +10,12 @@
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
-#include "app/views/selected_prims.h"
 #include "formkit/progress_mngr_base.h"
 #include "layerstore/cached_search.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_pg.h"
 #include "shapecore/cache_record.h"
+#include "shapecore/selected_prims.h"
 #include "utils/exception.h"
 #include "viewkit/primitives.h"
 

@@ -18,9 +18,9 @@
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/map_view_commands.h"
-#include "app/views/selected_prims.h"
 #include "layerstore/prim_kind.h"
 #include "platform/db/table.h"
+#include "shapecore/selected_prims.h"
 #include "utils/assertion.h"
 #include "utils/message_box.h"
 

@@ -26,8 +26,8 @@
 #include "app/shell/windows/shell_windows.h"
 #include "app/shell/windows/toolbar_dock.h"
 #include "app/shell/windows/view_menus.h"
-#include "app/views/selected_prims.h"
 #include "map_document_fixture.h"
+#include "shapecore/selected_prims.h"
 
 namespace shell_test {
 
