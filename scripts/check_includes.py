@@ -5,7 +5,8 @@ Otherwise the include compiles only while some other target happens to bring the
 breaks the day that one changes. A link does not make every include right: the libraries stand on
 floors (FLOORS, lowest first), a library includes nothing of a floor above its own, and a library
 of a floor without widgets includes no widget header (one that includes a Qt Widgets header,
-directly or through the project's headers): the data never shows a window. On the floors of ACYCLIC no two components of one
+directly or through the project's headers, or one of SHOWN, which show a window behind a plain
+interface): the data never shows a window. On the floors of ACYCLIC no two components of one
 library (a header with the unit of its name) include each other, directly or round a cycle.
 
 Reads the CMakeLists.txt files (trv_add_library, add_library ... INTERFACE, target_link_libraries)
@@ -57,6 +58,9 @@ FLOORS = [
     [("program", True, ["trvapp"])],
 ]
 
+# Headers that show a window behind an interface without Qt Widgets: a floor without widgets
+# includes them no more than a widget.
+SHOWN = {"utils/message_box.h"}
 # The floors on which no library holds an include cycle (include_graph.py): an owner includes its
 # parts, and a part includes only an interface its owner implements. The libraries below the shell,
 # the export and the reports still hold cycles; their floors join as those are broken.
@@ -188,10 +192,11 @@ def floor_table(floors):
 
 class WidgetHeaders:
     """Whether a project file includes a Qt Widgets header, directly or through the project's
-    headers (paths relative to the root)."""
+    headers (paths relative to the root). A header that shows windows behind a plain interface
+    (shown) counts as one too."""
 
-    def __init__(self, root, qt_widgets):
-        self.root, self.qt_widgets, self.known = root, qt_widgets, {}
+    def __init__(self, root, qt_widgets, shown):
+        self.root, self.qt_widgets, self.known = root, qt_widgets, {p: True for p in shown}
 
     def includes_widgets(self, path):
         if path in self.known:
@@ -205,11 +210,11 @@ class WidgetHeaders:
         return found
 
 
-def check(root, floors=FLOORS, qt_widgets=frozenset(), acyclic=ACYCLIC):
+def check(root, floors=FLOORS, qt_widgets=frozenset(), shown=SHOWN, acyclic=ACYCLIC):
     """The offending includes of the tree at root, one text each."""
     targets = read_targets(root)
     ranks = floor_table(floors)
-    widgets = WidgetHeaders(root, qt_widgets)
+    widgets = WidgetHeaders(root, qt_widgets, shown)
     faults = [f"{name}: a library that no floor names" for name in sorted(targets) if name not in ranks]
     folders = sorted(set().union(*(t[0] for t in targets.values())))
     faults.extend(f"{folder}: a folder of code that no library or program owns"
@@ -255,7 +260,8 @@ def check(root, floors=FLOORS, qt_widgets=frozenset(), acyclic=ACYCLIC):
 # linked by nobody, so top may include low (through mid's public link) but not side. low links
 # top and includes it, which runs up a floor. panel is a widget library whose panel.h includes a
 # Qt widget through its frame.h; mid links it but stands on a floor without widgets, where it
-# may include panel's pen.h but neither panel.h nor a Qt widget of its own. top's parts/ folder
+# may include panel's pen.h but neither panel.h nor a Qt widget of its own, nor low's box.h, which
+# shows a window behind a plain interface. top's parts/ folder
 # comes through target_sources in its own CMakeLists.txt: its part.cpp must link what it includes
 # too, and part and top include each other, which the top floor forbids (the bottom floor does not
 # yet, so low/low.h and low/aux.h may). The folder loose/ belongs to nothing; tool/ is a program's.
@@ -263,10 +269,12 @@ SAMPLE = {
     "low/CMakeLists.txt": "trv_add_library(low SOURCES low.cpp PRIVATE_LIBS top)\n",
     "low/low.h": '#include "low/aux.h"\n',
     "low/aux.h": '#include "low/low.h"\n',
+    "low/box.h": "",
     "low/low.cpp": '#include "low/low.h"\n#include "top/top.h"\n',
     "loose/loose.cpp": "",
     "mid/CMakeLists.txt": "trv_add_library(mid SOURCES mid.cpp PUBLIC_LIBS low PRIVATE_LIBS panel)\n",
-    "mid/mid.cpp": '#include <QLabel>\n#include "low/low.h"\n#include "panel/pen.h"\n#include "panel/panel.h"\n',
+    "mid/mid.cpp": '#include <QLabel>\n#include "low/box.h"\n#include "low/low.h"\n#include "panel/pen.h"\n'
+                   '#include "panel/panel.h"\n',
     "panel/CMakeLists.txt": "trv_add_library(panel SOURCES frame.h pen.h panel.cpp)\n",
     "panel/frame.h": "#include <QWidget>\n",
     "panel/pen.h": "#include <QPen>\n",
@@ -293,10 +301,11 @@ def self_test():
             os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
             with open(os.path.join(root, path), "w", encoding="utf-8") as f:
                 f.write(text)
-        _, faults = check(root, SAMPLE_FLOORS, frozenset({"QLabel", "QWidget"}), {"top"})
+        _, faults = check(root, SAMPLE_FLOORS, frozenset({"QLabel", "QWidget"}), {"low/box.h"}, {"top"})
     expected = ['loose: a folder of code that no library or program owns',
                 'low/low.cpp: includes "top/top.h" of top, which stands on the floor top above bottom',
                 'mid/mid.cpp: includes the Qt widget <QLabel> on the floor middle, which has no widgets',
+                'mid/mid.cpp: includes the widget header "low/box.h" on the floor middle, which has no widgets',
                 'mid/mid.cpp: includes the widget header "panel/panel.h" on the floor middle, which has no widgets',
                 'top/top.cpp: includes "side/side.h" of side, which target top does not link',
                 'top/parts/part.cpp: includes "side/side.h" of side, which target top does not link',

@@ -243,7 +243,7 @@ bool TBaseMapViewWnd::SelectByPoint(const QString& prompt, COLORREF colour) {
   for (TUPoint point{}; InputPoint(point, EndMenu(), prompt);) {
     TPrimitive* found = nullptr;
     TPrimInfoArr hits;
-    if (LR_FindBackward(layer, &point, PickTolerance(), &found, &hits) != 0 || hits.Count() == 0) continue;
+    if (edit_frame::PickBackward(layer, &point, PickTolerance(), &found, &hits) != 0 || hits.Count() == 0) continue;
     TPrimitive* hit = Positioned(hits[0].Kind, hits[0].Info);
     if (!hit) continue;
     const bool shift = Held(Qt::ShiftModifier);

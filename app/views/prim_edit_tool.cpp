@@ -69,7 +69,8 @@ bool CPrimEditTool::Pick(int& kind, int& info, TUPoint point) {
   if (!layer) return false;
   TPrimitive* found = nullptr;
   TPrimInfoArr hits;
-  if (LR_FindBackward(layer, &point, edit_frame::PickTolerance(*view_->ViewPanel(), kPickPixels), &found, &hits) == 0)
+  if (edit_frame::PickBackward(layer, &point, edit_frame::PickTolerance(*view_->ViewPanel(), kPickPixels), &found,
+                               &hits) == 0)
     for (int i = 0; i < hits.Count(); ++i) candidates_.push_back(hits[i]);
   TPrimitive* first = candidates_.empty() ? nullptr : Positioned(candidates_.front());
   if (!first) {

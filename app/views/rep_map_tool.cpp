@@ -42,8 +42,8 @@ void CRepMapTool::Start(int kind, int polygonType, std::function<void()> reportP
 
 void CRepMapTool::Pick() {
   TPrimitive* found = nullptr;
-  if (LR_FindBackward(view_->CurrentLayer(), &point_, edit_frame::PickTolerance(*view_->ViewPanel(), kPickPixels),
-                      &found, nullptr) != 0 ||
+  if (edit_frame::PickBackward(view_->CurrentLayer(), &point_,
+                               edit_frame::PickTolerance(*view_->ViewPanel(), kPickPixels), &found, nullptr) != 0 ||
       !found)
     return;
   const int kind = found->Get_PrimitiveType();
