@@ -14,7 +14,6 @@
 #include "app/semantic/bulk_generation.h"
 #include "app/semantic/layer_streamer.h"
 #include "app/semantic/primitive_stream.h"
-#include "app/views/polygon_former.h"
 #include "bench/paired_runs.h"
 #include "layerstore/find.h"
 #include "layerstore/layer.h"
@@ -25,6 +24,7 @@
 #include "shapecore/chain_generate.h"
 #include "shapecore/labels.h"
 #include "shapecore/polygon_edit.h"
+#include "shapecore/polygon_former.h"
 #include "utils/memory_stream.h"
 
 namespace fs = std::filesystem;
@@ -140,7 +140,6 @@ void BM_LoadAgainstDirectCalls(benchmark::State& state) {
   MakeEmptyLayer(base);
   const Scheme scheme = MakeScheme();
   const std::string bytes = Stream(scheme);
-  CLayerStreamer::SetPolygonForming(Form);
   double direct = 1e9, load = 1e9;
   for (auto _ : state) {
     for (int i = 0; i < kPairs; ++i) {

@@ -16,12 +16,12 @@
 #include "app/semantic/semantic_sql.h"
 #include "app/semantic/windows/imot_group_edit.h"
 #include "app/semantic/windows/ogr_group_save.h"
-#include "app/views/selected_prims.h"
 #include "bench/paired_runs.h"
 #include "bench/town_map.h"
 #include "layerstore/prim_kind.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
+#include "shapecore/selected_prims.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/views/polygon_former.h"
 #include "bench/parcel_grid_layer.h"
 #include "layerstore/find.h"
+#include "shapecore/polygon_former.h"
 #include "shapecore/polygon_forming.h"
 
 namespace fs = std::filesystem;

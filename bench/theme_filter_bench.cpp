@@ -22,7 +22,6 @@
 #include "app/shell/document/map_document.h"
 #include "app/shell/document/map_theme_filter.h"
 #include "app/views/raster_loaders.h"
-#include "app/views/selected_prims.h"
 #include "app/views/theme_filter.h"
 #include "bench/cell_grid_layer.h"
 #include "bench/headless_app.h"
@@ -30,6 +29,7 @@
 #include "bench/program_folder.h"
 #include "platform/db/table.h"
 #include "rasterkit/dibitmap.h"
+#include "shapecore/selected_prims.h"
 
 namespace fs = std::filesystem;
 

@@ -107,7 +107,7 @@ void E_Delete(TPanelWst* panel, TLayer* layer, QMenu* menu, const TBeforeDelete&
         while (AskPoint(*panel, menu, prompt, point)) {
           TPrimitive* prim = nullptr;
           TPrimInfoArr hits;
-          if (LR_FindBackward(layer, &point, tolerance, &prim, &hits) != 0 || hits.Count() == 0) continue;
+          if (edit_frame::PickBackward(layer, &point, tolerance, &prim, &hits) != 0 || hits.Count() == 0) continue;
           DeleteFromList(*panel, *layer, hits, beforeDelete, onSelect, numberText);
         }
         return 0;

@@ -29,6 +29,15 @@ void TellHidden(const char* text) {
   MessageBoxes::Show(text, kVisibilityCaption, MessageBoxes::MB_OK | MessageBoxes::MB_ICONINFORMATION);
 }
 
+// False, with the user told, for a layer of a map whose item is hidden or not selectable.
+bool LayerPickable(TLayer* layer) {
+  TMap* map = layer ? layer->Map : nullptr;
+  TLayerItem* item = map ? map->GetLayer(layer) : nullptr;
+  if (!item || (item->Visible && item->Selectable)) return true;
+  TellHidden(kLayerHidden);
+  return false;
+}
+
 }  // namespace
 
 double PickTolerance(TPanelWst& panel, int pixels) {
@@ -56,6 +65,18 @@ bool KindSelectable(TLayer& layer, int kind, TBits** hidden) {
     return false;
   }
   return true;
+}
+
+int PickBackward(TLayer* layer, const TUPoint* point, double tolerance, TPrimitive** prim, TPrimInfoArr* hits) {
+  if (LayerPickable(layer)) return LR_FindBackward(layer, point, tolerance, prim, hits);
+  *prim = nullptr;
+  return 1;
+}
+
+int PickForward(TLayer* layer, const TUPoint* point, double tolerance, TPrimitive** prim, TPrimInfoArr* hits) {
+  if (LayerPickable(layer)) return LR_FindForward(layer, point, tolerance, prim, hits);
+  *prim = nullptr;
+  return 1;
 }
 
 bool ClipToRedaction(TLayer& layer, TUWindow& window) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "layerstore/primitive.h"
+#include "shapecore/picking.h"
 #include "utils/coordinates.h"
 #include "utils/message_box.h"
 
@@ -39,6 +40,10 @@ std::int32_t BackgroundColor(TPanelWst& panel);
 // True when the layer and the kind are shown and selectable, with the kind's hidden classes in
 // *hidden; otherwise the user was told which of the two is not.
 bool KindSelectable(TLayer& layer, int kind, TBits** hidden = nullptr);
+// LR_FindBackward and LR_FindForward at a point the user gave: a layer of the map that is not shown
+// and selectable is refused as 1 (nothing found), and the user is told to make it so.
+int PickBackward(TLayer* layer, const TUPoint* point, double tolerance, TPrimitive** prim, TPrimInfoArr* hits);
+int PickForward(TLayer* layer, const TUPoint* point, double tolerance, TPrimitive** prim, TPrimInfoArr* hits);
 
 // The window normalised and clipped to the layer's redaction window; false after message 24686
 // when they do not meet.

@@ -71,7 +71,7 @@ void QuadLabels(TPanelWst& panel, TLayer& layer, int prompt, int (*sweep)(TLayer
 std::function<bool(const TUPoint&, double)> AnyPrimitive(TLayer& layer, TPrimitive*& prim) {
   return [&layer, &prim](const TUPoint& point, double tolerance) {
     prim = nullptr;
-    return LR_FindForward(&layer, &point, tolerance, &prim, nullptr) == 0 && prim;
+    return edit_frame::PickForward(&layer, &point, tolerance, &prim, nullptr) == 0 && prim;
   };
 }
 

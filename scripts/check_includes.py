@@ -5,15 +5,18 @@ Otherwise the include compiles only while some other target happens to bring the
 breaks the day that one changes. A link does not make every include right: the libraries stand on
 floors (FLOORS, lowest first), a library includes nothing of a floor above its own, and a library
 of a floor without widgets includes no widget header (one that includes a Qt Widgets header,
-directly or through the project's headers): the data never shows a window.
+directly or through the project's headers, or one of SHOWN, which show a window behind a plain
+interface): the data never shows a window. On the floors of ACYCLIC no two components of one
+library (a header with the unit of its name) include each other, directly or round a cycle.
 
 Reads the CMakeLists.txt files (trv_add_library, add_library ... INTERFACE, target_link_libraries)
 and the #include lines of each library's own sources and headers (not its tests, fuzz targets or
-benchmarks). A compiled library owns the folders of its SOURCES (a folder of headers only is named
-by listing its headers there); an interface target owns the folder of its CMakeLists.txt. Where a
-folder holds an interface target beside a compiled one (utils and utils_units, formkit_headers and
-formkit), a header with a unit of the same name belongs to the compiled library and the other
-headers to the interface target.
+benchmarks). A compiled library owns the folders of its SOURCES and of the sources target_sources
+adds to it (a folder of headers only is named by listing its headers there); an interface target
+owns the folder of its CMakeLists.txt. A folder of code that no library or program owns is a fault:
+nobody would check it. Where a folder holds an interface target beside a compiled one (utils and
+utils_units, formkit_headers and formkit), a header with a unit of the same name belongs to the
+compiled library and the other headers to the interface target.
 
 Usage: check_includes.py [source root] [folder of the Qt Widgets headers]
 Prints each offending include; exits 1 when there is one. Without the Qt folder no header counts as
@@ -25,7 +28,10 @@ import re
 import sys
 import tempfile
 
-SKIP_DIRS = {"tests", "fuzz", "build"}
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import include_graph  # noqa: E402
+
+SKIP_DIRS = {"tests", "fuzz", "bench", "build"}
 
 # The floors, lowest first: each a list of (name, whether widgets are allowed, targets). The root
 # libraries of the data and of the drawing share a floor, where their links set the order (the map
@@ -52,6 +58,15 @@ FLOORS = [
     [("program", True, ["trvapp"])],
 ]
 
+# Headers that show a window behind an interface without Qt Widgets: a floor without widgets
+# includes them no more than a widget.
+SHOWN = {"utils/message_box.h"}
+# The floors on which no library holds an include cycle (include_graph.py): an owner includes its
+# parts, and a part includes only an interface its owner implements. The libraries below the shell,
+# the export and the reports still hold cycles; their floors join as those are broken.
+ACYCLIC = {"shell base", "semantic", "document", "windows", "views", "import", "import windows", "export windows",
+           "semantic windows", "program"}
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+(?:/[a-z0-9_]+)*/[A-Za-z0-9_.]+)"', re.M)
 SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<(?:QtWidgets/)?([A-Za-z0-9_]+)>", re.M)
 
@@ -70,13 +85,23 @@ def calls(text, name):
         yield m.group(1).split()
 
 
+def source_folders(here, sources):
+    """The folders (relative to the root) of the sources named in the CMakeLists.txt of `here`."""
+    return {os.path.normpath(os.path.join("." if s.startswith("${CMAKE_SOURCE_DIR}/") else here,
+                                          os.path.dirname(s.replace("${CMAKE_SOURCE_DIR}/", ""))))
+            for s in sources if s.endswith((".cpp", ".h"))}
+
+
 def read_targets(root):
     """Target name -> (folders, public links, private links, whether it compiles sources); the
-    folders relative to the root."""
+    folders relative to the root. A library's sources added by target_sources, from its own
+    CMakeLists.txt or a subfolder's, make their folders its own too."""
     targets = {}
+    added = []
     for folder, path in cmake_files(root):
         text = open(path, encoding="utf-8").read()
         here = os.path.relpath(folder, root)
+        added.extend((args[0], source_folders(here, args[1:])) for args in calls(text, "target_sources"))
         for args in calls(text, "trv_add_library"):
             name, section = args[0], None
             sources, public, private = [], [], []
@@ -89,7 +114,7 @@ def read_targets(root):
                     public.append(a)
                 elif section == "PRIVATE_LIBS":
                     private.append(a)
-            folders = {os.path.normpath(os.path.join(here, os.path.dirname(s))) for s in sources} or {here}
+            folders = source_folders(here, sources) or {here}
             targets[name] = (folders, public, private, True)
         for args in calls(text, "add_library"):
             if len(args) >= 2 and args[1] == "INTERFACE":
@@ -106,7 +131,33 @@ def read_targets(root):
                     section = private
                 else:
                     section.append(a)
+    for name, folders in added:
+        if name in targets:
+            targets[name][0].update(folders - {"."})
     return targets
+
+
+def program_folders(root):
+    """The folders of the sources of the programs (add_executable, also in the build's own CMake
+    modules), relative to the root."""
+    found = set()
+    modules = [(os.path.join(root, "cmake"), os.path.join(root, "cmake", f))
+               for f in sorted(os.listdir(os.path.join(root, "cmake"))) if f.endswith(".cmake")] \
+        if os.path.isdir(os.path.join(root, "cmake")) else []
+    for folder, path in list(cmake_files(root)) + modules:
+        here = os.path.relpath(folder, root)
+        for args in calls(open(path, encoding="utf-8").read(), "add_executable"):
+            found |= source_folders(here, args[1:])
+    return found
+
+
+def unowned_folders(root, owned):
+    """The folders holding headers or units that neither a library nor a program owns."""
+    for folder, dirs, files in os.walk(root):
+        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and d not in SKIP_DIRS and not d.startswith("build"))
+        here = os.path.relpath(folder, root)
+        if here not in owned and any(f.endswith((".h", ".cpp")) for f in files):
+            yield here
 
 
 def reachable(targets, name):
@@ -141,10 +192,11 @@ def floor_table(floors):
 
 class WidgetHeaders:
     """Whether a project file includes a Qt Widgets header, directly or through the project's
-    headers (paths relative to the root)."""
+    headers (paths relative to the root). A header that shows windows behind a plain interface
+    (shown) counts as one too."""
 
-    def __init__(self, root, qt_widgets):
-        self.root, self.qt_widgets, self.known = root, qt_widgets, {}
+    def __init__(self, root, qt_widgets, shown):
+        self.root, self.qt_widgets, self.known = root, qt_widgets, {p: True for p in shown}
 
     def includes_widgets(self, path):
         if path in self.known:
@@ -158,18 +210,23 @@ class WidgetHeaders:
         return found
 
 
-def check(root, floors=FLOORS, qt_widgets=frozenset()):
+def check(root, floors=FLOORS, qt_widgets=frozenset(), shown=SHOWN, acyclic=ACYCLIC):
     """The offending includes of the tree at root, one text each."""
     targets = read_targets(root)
     ranks = floor_table(floors)
-    widgets = WidgetHeaders(root, qt_widgets)
+    widgets = WidgetHeaders(root, qt_widgets, shown)
     faults = [f"{name}: a library that no floor names" for name in sorted(targets) if name not in ranks]
     folders = sorted(set().union(*(t[0] for t in targets.values())))
+    faults.extend(f"{folder}: a folder of code that no library or program owns"
+                  for folder in unowned_folders(root, set(folders) | program_folders(root)))
+    files_of = {}
     for folder in folders:
         for entry in sorted(os.listdir(os.path.join(root, folder))):
             if not entry.endswith((".h", ".cpp")):
                 continue
             names = owners_in(root, targets, folder, entry)
+            for n in names:
+                files_of.setdefault(n, []).append(f"{folder}/{entry}")
             allowed = set().union(*(reachable(targets, n) for n in names))
             own = [ranks[n] for n in names if n in ranks]
             where = f"{folder}/{entry}"
@@ -192,6 +249,10 @@ def check(root, floors=FLOORS, qt_widgets=frozenset()):
                 if bare and widgets.includes_widgets(header):
                     faults.append(f"{where}: includes the widget header \"{header}\" on the floor "
                                   f"{own[0][1]}, which has no widgets")
+    for name in sorted(files_of):
+        if name in ranks and ranks[name][1] in acyclic:
+            faults.extend(f"{name}: {' '.join(cycle)} include each other round a cycle"
+                          for cycle in include_graph.cycles(include_graph.graph(root, files_of[name])))
     return targets, faults
 
 
@@ -199,13 +260,21 @@ def check(root, floors=FLOORS, qt_widgets=frozenset()):
 # linked by nobody, so top may include low (through mid's public link) but not side. low links
 # top and includes it, which runs up a floor. panel is a widget library whose panel.h includes a
 # Qt widget through its frame.h; mid links it but stands on a floor without widgets, where it
-# may include panel's pen.h but neither panel.h nor a Qt widget of its own.
+# may include panel's pen.h but neither panel.h nor a Qt widget of its own, nor low's box.h, which
+# shows a window behind a plain interface. top's parts/ folder
+# comes through target_sources in its own CMakeLists.txt: its part.cpp must link what it includes
+# too, and part and top include each other, which the top floor forbids (the bottom floor does not
+# yet, so low/low.h and low/aux.h may). The folder loose/ belongs to nothing; tool/ is a program's.
 SAMPLE = {
     "low/CMakeLists.txt": "trv_add_library(low SOURCES low.cpp PRIVATE_LIBS top)\n",
-    "low/low.h": "",
+    "low/low.h": '#include "low/aux.h"\n',
+    "low/aux.h": '#include "low/low.h"\n',
+    "low/box.h": "",
     "low/low.cpp": '#include "low/low.h"\n#include "top/top.h"\n',
+    "loose/loose.cpp": "",
     "mid/CMakeLists.txt": "trv_add_library(mid SOURCES mid.cpp PUBLIC_LIBS low PRIVATE_LIBS panel)\n",
-    "mid/mid.cpp": '#include <QLabel>\n#include "low/low.h"\n#include "panel/pen.h"\n#include "panel/panel.h"\n',
+    "mid/mid.cpp": '#include <QLabel>\n#include "low/box.h"\n#include "low/low.h"\n#include "panel/pen.h"\n'
+                   '#include "panel/panel.h"\n',
     "panel/CMakeLists.txt": "trv_add_library(panel SOURCES frame.h pen.h panel.cpp)\n",
     "panel/frame.h": "#include <QWidget>\n",
     "panel/pen.h": "#include <QPen>\n",
@@ -215,7 +284,12 @@ SAMPLE = {
     "side/side.h": "",
     "top/CMakeLists.txt": "trv_add_library(top SOURCES top.cpp PRIVATE_LIBS mid)  # not side\n",
     "top/top.h": "",
-    "top/top.cpp": '#include "low/low.h"\n#include "side/side.h"\n',
+    "top/top.cpp": '#include "low/low.h"\n#include "side/side.h"\n#include "top/parts/part.h"\n',
+    "top/parts/CMakeLists.txt": "target_sources(top PRIVATE part.cpp)\n",
+    "top/parts/part.h": "",
+    "top/parts/part.cpp": '#include "side/side.h"\n#include "top/top.h"\n',
+    "tool/CMakeLists.txt": "add_executable(tool tool.cpp)\n",
+    "tool/tool.cpp": '#include "side/side.h"\n',
 }
 SAMPLE_FLOORS = [[("bottom", True, ["low"])], [("middle", False, ["mid"]), ("beside", True, ["panel"])],
                  [("top", True, ["top", "side"])]]
@@ -227,11 +301,15 @@ def self_test():
             os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
             with open(os.path.join(root, path), "w", encoding="utf-8") as f:
                 f.write(text)
-        _, faults = check(root, SAMPLE_FLOORS, frozenset({"QLabel", "QWidget"}))
-    expected = ['low/low.cpp: includes "top/top.h" of top, which stands on the floor top above bottom',
+        _, faults = check(root, SAMPLE_FLOORS, frozenset({"QLabel", "QWidget"}), {"low/box.h"}, {"top"})
+    expected = ['loose: a folder of code that no library or program owns',
+                'low/low.cpp: includes "top/top.h" of top, which stands on the floor top above bottom',
                 'mid/mid.cpp: includes the Qt widget <QLabel> on the floor middle, which has no widgets',
+                'mid/mid.cpp: includes the widget header "low/box.h" on the floor middle, which has no widgets',
                 'mid/mid.cpp: includes the widget header "panel/panel.h" on the floor middle, which has no widgets',
-                'top/top.cpp: includes "side/side.h" of side, which target top does not link']
+                'top/top.cpp: includes "side/side.h" of side, which target top does not link',
+                'top/parts/part.cpp: includes "side/side.h" of side, which target top does not link',
+                'top: top/parts/part top/top include each other round a cycle']
     if faults != expected:
         print("include check does not see the faults of its own sample tree:", faults)
         return False
@@ -246,7 +324,7 @@ def main():
     targets, faults = check(root, FLOORS, qt_widgets)
     for f in faults:
         print(f)
-    print(f"include check: {len(targets)} targets, {len(faults)} includes outside their links or floors")
+    print(f"include check: {len(targets)} targets, {len(faults)} faults of links, floors, owners or cycles")
     return 1 if faults else 0
 
 

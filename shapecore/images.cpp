@@ -9,7 +9,6 @@
 #include "shapecore/labels.h"
 #include "shapecore/placed_object_edit.h"
 #include "tools/nx_embedded_obj.h"
-#include "utils/message_box.h"
 
 namespace {
 
@@ -166,14 +165,6 @@ int IX_EditOleObj(TPrimitiveIX* ix, int action, tools::NxEmbeddedObj** object) {
       opened->Owner = ix->Get_Info();
       opened->OnSaveData = [layer](std::int32_t owner, const void* blob, int size) {
         return StoreEditedData(*layer, owner, blob, size);
-      };
-      opened->Ask = [](const std::string& text) {
-        return MessageBoxes::Show(text, "Потвърждение",
-                                  MessageBoxes::MB_YESNO | MessageBoxes::MB_ICONQUESTION) ==
-               MessageBoxes::IDYES;
-      };
-      opened->Tell = [](const std::string& text) {
-        MessageBoxes::Show(text, "Грешка", MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
       };
       if (opened->DoVerb(tools::NxEmbeddedObj::kOpenVerb) != 0) {
         *object = nullptr;

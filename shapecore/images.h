@@ -46,7 +46,9 @@ int IX_GetIXType(TPrimitiveIX* ix, int* type);
 int IX_CopyQuad(TPrimitiveIX* source, const TUWindow* window, int flags, const TBits* hidden,
                 TPrimitiveIX* target, bool move);
 // Opens (action 0), closes (1) or shows again (2) the positioned row's embedded document; the
-// caller keeps the object between the calls. An edit the user keeps on closing is stored into the
-// row as a step of undo, or left on disk with the user told where. 0; engine_error::kFailed when
-// the row holds no embedded document or cannot be opened, or there is nothing to close or show.
+// caller keeps the object between the calls and gives it the questions to the user (Ask, Tell:
+// the engine shows no window). An edit the user keeps on closing is stored into the row as a step
+// of undo, or left on disk with the user told where; without Ask an edit stays on disk. 0;
+// engine_error::kFailed when the row holds no embedded document or cannot be opened, or there is
+// nothing to close or show.
 int IX_EditOleObj(TPrimitiveIX* ix, int action, tools::NxEmbeddedObj** object);

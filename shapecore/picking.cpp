@@ -28,7 +28,6 @@
 #include "shapecore/symbols.h"
 #include "shapecore/texts.h"
 #include "utils/exception.h"
-#include "utils/message_box.h"
 
 namespace {
 
@@ -139,17 +138,12 @@ int PickKinds(TLayer& layer, TLayerItem& item, const TUPoint& at, double toleran
 // 0 found, 1 not, or the code of the search that failed. The kinds are searched in one read
 // transaction of the layer's database, which ends with the pick.
 int PickInLayer(TLayer* layer, const TUPoint& at, double tolerance, TPrimitive** prim, bool forward,
-                TPrimInfoArr* hits, bool warn) {
+                TPrimInfoArr* hits) {
   *prim = nullptr;
   TMap* map = layer ? layer->Map : nullptr;
   TLayerItem* item = map ? map->GetLayer(layer) : nullptr;
   if (!item) return 1;
-  if (!item->Visible || !item->Selectable) {
-    if (warn)
-      MessageBoxes::Show("Трябва да направите текущия слой видим и избираем", "Внимание!",
-                         MessageBoxes::MB_ICONINFORMATION);
-    return 1;
-  }
+  if (!item->Visible || !item->Selectable) return 1;
   try {
     const db::ReadScope read(*layer->Get_Database());
     return PickKinds(*layer, *item, at, tolerance, prim, forward, hits);
@@ -209,7 +203,7 @@ int Find(TLayers* layers, const TUPoint* point, double tolerance, TPrimitive** p
   for (int i = 0; i < n; ++i) {
     TLayerItem* item = layers->Item(forward ? i : n - 1 - i);
     if (!item || !item->Layer() || !item->Visible || !item->Selectable) continue;
-    const int code = PickInLayer(item->Layer(), *point, tolerance, prim, forward != 0, hits, false);
+    const int code = PickInLayer(item->Layer(), *point, tolerance, prim, forward != 0, hits);
     if (code > 1) return code;
     if (code == 0 && !hits) return 0;
   }
@@ -229,12 +223,12 @@ int FindBackward(TLayers* layers, const TUPoint* point, double tolerance, TPrimi
 
 int LR_FindForward(TLayer* layer, const TUPoint* point, double tolerance, TPrimitive** prim,
                    TPrimInfoArr* hits) {
-  return PickInLayer(layer, *point, tolerance, prim, true, hits, true);
+  return PickInLayer(layer, *point, tolerance, prim, true, hits);
 }
 
 int LR_FindBackward(TLayer* layer, const TUPoint* point, double tolerance, TPrimitive** prim,
                     TPrimInfoArr* hits) {
-  return PickInLayer(layer, *point, tolerance, prim, false, hits, true);
+  return PickInLayer(layer, *point, tolerance, prim, false, hits);
 }
 
 int LR_GetObjFilters(TLayer* layer, int kind, char* layerVisible, char* layerSelectable,

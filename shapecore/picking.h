@@ -30,7 +30,8 @@ int FindForward(TLayers* layers, const TUPoint* point, double tolerance, TPrimit
 int FindBackward(TLayers* layers, const TUPoint* point, double tolerance, TPrimitive** prim,
                  TPrimInfoArr* hits);
 // Inside one layer of a map, its kinds in their drawing order (backward: the topmost first). A
-// hidden or unselectable layer is refused with a message to the user.
+// hidden or unselectable layer is refused: 1, nothing found (the map views tell the user why,
+// edit_frame::PickBackward).
 int LR_FindForward(TLayer* layer, const TUPoint* point, double tolerance, TPrimitive** prim,
                    TPrimInfoArr* hits);
 int LR_FindBackward(TLayer* layer, const TUPoint* point, double tolerance, TPrimitive** prim,

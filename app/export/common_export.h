@@ -23,7 +23,6 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_regulacia.h"
 #include "app/shell/document/map_document.h"
-#include "app/views/selected_prims.h"
 #include "formatbank/error_mngr_base.h"
 #include "formkit/progress_mngr_base.h"
 #include "layerstore/find.h"
@@ -31,6 +30,7 @@
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive.h"
+#include "shapecore/selected_prims.h"
 #include "utils/exception.h"
 
 // A run the user stopped: it ends the export as a failure does, leaving no file.

@@ -302,3 +302,9 @@ void FloorsSketch::DrawFrame(TLayer& drawings, const Building& building, const F
     prompts_.ShowWarning(e.what());
   }
 }
+
+void SketchBuilding(CSDCadaster& cadastre, std::int32_t buildingId, FloorsSketchSite& site) {
+  FloorsPrompts* prompts = cadastre.Floors().Prompts();
+  if (!prompts) throw ESemanticData("Скица на сграда се прави само от кадастъра.");
+  FloorsSketch(cadastre, site, *prompts).Draw(buildingId);
+}

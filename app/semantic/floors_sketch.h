@@ -63,3 +63,8 @@ private:
   FloorsSketchSite& site_;
   FloorsPrompts& prompts_;
 };
+
+// The sketch of the building's schemes in the drawings layer, with its dialog and messages through
+// the prompts the cadastre's floor schemes were given; ESemanticData "Скица на сграда се прави само
+// от кадастъра." when they were given none.
+void SketchBuilding(CSDCadaster& cadastre, std::int32_t buildingId, FloorsSketchSite& site);

@@ -18,6 +18,7 @@
 #include "shapecore/chain_generate.h"
 #include "shapecore/labels.h"
 #include "shapecore/polygon_edit.h"
+#include "shapecore/polygon_former.h"
 #include "shapecore/symbols.h"
 #include "shapecore/texts.h"
 #include "utils/cp1251.h"
@@ -33,11 +34,6 @@ constexpr std::size_t kInfoSize = sizeof(std::int32_t);
 constexpr std::size_t kLengthSize = sizeof(std::int32_t);
 // The labels of the whole window are made once, after every primitive is in.
 constexpr int kLabelPulse = 1;
-
-CLayerStreamer::PolygonForming& InstalledForming() {
-  static CLayerStreamer::PolygonForming forming;
-  return forming;
-}
 
 template <class T>
 bool ReadArray(PrimitiveStream& stream, std::vector<T>& into, std::int32_t count) {
@@ -260,8 +256,6 @@ void CTextData::WriteRest(PrimitiveStream& stream) const {
 CLayerStreamer::CLayerStreamer(GetApartment getApartment, SetApartment setApartment)
     : getApartment_(std::move(getApartment)), setApartment_(std::move(setApartment)) {}
 
-void CLayerStreamer::SetPolygonForming(PolygonForming forming) { InstalledForming() = std::move(forming); }
-
 CBasePrimitiveData* CLayerStreamer::RecordOf(std::int32_t kind) {
   switch (kind) {
     case stream_kind::Chain: return &chain_;
@@ -397,7 +391,8 @@ void CLayerStreamer::Generate(TLayer& layer) {
   layer.RecalcWindow();
   const TUWindow plane = BulkGeneration::WholePlaneWindow();
   // The chains bounding each polygon are found again from its marker; the stored lists are history.
-  if (const PolygonForming& forming = InstalledForming()) forming(*layer.Get_PG(), plane);
+  // No progress and no error list: a scheme's markers are formed as they come.
+  CPolygonFormer(nullptr, nullptr).FormPolygons(layer.Get_PG(), plane);
   QuadGenLBs(&layer, &plane, kLabelPulse);
   scope.Apply();
 }

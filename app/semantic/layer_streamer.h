@@ -17,7 +17,6 @@
 class PrimitiveStream;
 class StreamBlock;
 class TLayer;
-class TPrimitivePG;
 
 namespace stream_kind {
 inline constexpr std::int32_t Chain = 1, Polygon = 3, Symbol = 4, Text = 5;
@@ -147,17 +146,12 @@ public:
   using GetApartment = std::function<std::int32_t(int info)>;
   // (new polygon Info, apartment ID) after a polygon was regenerated.
   using SetApartment = std::function<void(int info, std::int32_t apartment)>;
-  // Forms the markers of the window; the map views own the polygon former, which this library does
-  // not link, so the program installs it at start-up.
-  using PolygonForming = std::function<void(TPrimitivePG& polygons, const TUWindow& window)>;
 
   // The title of the redaction in which a load generates its layer.
   static constexpr const char* kRedactionTitle = "Генериране на етажна схема";
 
   // Either closure may be empty.
   CLayerStreamer(GetApartment getApartment, SetApartment setApartment);
-
-  static void SetPolygonForming(PolygonForming forming);
 
   // Appends a record for every chain, polygon, symbol and text of the layer; false when the layer
   // cannot be searched or a record cannot be written (what was written stays). A text the code

@@ -3,12 +3,10 @@
 
 #include "app/semantic/cadastre_map_link.h"
 #include "app/semantic/floors_prompts.h"
-#include "app/semantic/floors_sketch.h"
 #include "app/semantic/layer_streamer.h"
 #include "app/semantic/optional_field.h"
 #include "app/semantic/primitive_stream.h"
 #include "app/semantic/sd_base.h"
-#include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_imoti.h"
 #include "layerstore/day_number.h"
 #include "layerstore/transaction.h"
@@ -262,10 +260,4 @@ bool CSDFloors::CopyFloorGraph(std::int32_t sourceId, const std::vector<std::int
   }
   transaction.Commit();
   return true;
-}
-
-void CSDFloors::SkicaSgrada(std::int32_t imotId, FloorsSketchSite& site) {
-  auto* cadastre = dynamic_cast<CSDCadaster*>(Owner());
-  if (!cadastre || !prompts_) throw ESemanticData("Скица на сграда се прави само от кадастъра.");
-  FloorsSketch(*cadastre, site, *prompts_).Draw(imotId);
 }

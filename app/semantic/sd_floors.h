@@ -15,7 +15,6 @@
 class CadastreMapLink;
 class CSDImoti;
 class FloorsPrompts;
-class FloorsSketchSite;
 namespace db {
 class BlobStream;
 class DataSet;
@@ -49,6 +48,7 @@ public:
 
   // Who asks whether a new scheme gets the building's outline; without one the caller's flag holds.
   void SetPrompts(FloorsPrompts* prompts) { prompts_ = prompts; }
+  FloorsPrompts* Prompts() const { return prompts_; }
 
   // Adds the row and, when asked for (the question comes first unless `dontAsk`), the building's
   // outline as its graphics, both or neither. ESDFloorsKeyViolation for a second scheme of the floor.
@@ -82,10 +82,6 @@ public:
   // every target, all or none. False, with no target changed, when the source holds nothing but
   // polygons; a failure raises and changes no target.
   bool CopyFloorGraph(std::int32_t sourceId, const std::vector<std::int32_t>& targetIds);
-
-  // The sketch of the building's schemes in the drawings layer, with its dialog and messages
-  // through the prompts (FloorsSketch).
-  void SkicaSgrada(std::int32_t imotId, FloorsSketchSite& site);
 
 private:
   void OpenUnfiltered();

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "app/semantic/regulation_columns.h"
+#include "app/semantic/regulation_map_link.h"
 #include "app/semantic/regulation_overlay.h"
+#include "app/semantic/regulation_parts.h"
 #include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/sd_pri_mesta.h"
+#include "app/semantic/sd_reg_conturi.h"
 #include "app/semantic/semantic_sql.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -26,7 +29,8 @@ double thresholdOf(double threshold, double whole) {
 
 }  // namespace
 
-CSDOtrejdania::CSDOtrejdania(CSDRegulacia* owner) : CSDRegBase(owner, "RegOtrejdania"), regulation_(*owner) {}
+CSDOtrejdania::CSDOtrejdania(CSDBase* owner, RegulationParts& regulation)
+    : CSDRegBase(owner, "RegOtrejdania"), regulation_(regulation) {}
 
 std::int32_t CSDOtrejdania::AddOtrejdane(const TSDOtrejdaneData& d) {
   Open();

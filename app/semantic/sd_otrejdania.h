@@ -12,7 +12,7 @@
 #include "app/semantic/sd_reg_base.h"
 #include "app/semantic/semantic_error.h"
 
-class CSDRegulacia;
+class RegulationParts;
 namespace db {
 class Query;
 }
@@ -35,7 +35,8 @@ struct TRegAssignCounts {
 
 class CSDOtrejdania : public CSDRegBase {
 public:
-  explicit CSDOtrejdania(CSDRegulacia* owner);
+  // The owner is the regulation database, whose parts the rows refer to.
+  CSDOtrejdania(CSDBase* owner, RegulationParts& regulation);
 
   // The pair assigned already raises ESDOtrejdaneKeyViolation and adds nothing.
   std::int32_t AddOtrejdane(const TSDOtrejdaneData& data);
@@ -66,5 +67,5 @@ public:
   bool AddOtrejdaneForImot(std::int32_t conturId, int cadInfo, double area);
 
 private:
-  CSDRegulacia& regulation_;
+  RegulationParts& regulation_;
 };

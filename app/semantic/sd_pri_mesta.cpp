@@ -4,12 +4,14 @@
 #include "app/semantic/regulation_columns.h"
 #include "app/semantic/regulation_map_link.h"
 #include "app/semantic/regulation_overlay.h"
-#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/regulation_parts.h"
+#include "app/semantic/sd_reg_conturi.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
-CSDPriMesta::CSDPriMesta(CSDRegulacia* owner) : CSDRegBase(owner, "RegPriMesta"), regulation_(*owner) {}
+CSDPriMesta::CSDPriMesta(CSDBase* owner, RegulationParts& regulation)
+    : CSDRegBase(owner, "RegPriMesta"), regulation_(regulation) {}
 
 std::int32_t CSDPriMesta::AddPriMesto(const TSDPriMestoData& d) {
   Open();

@@ -15,7 +15,7 @@
 #include "app/semantic/semantic_sql.h"
 
 class CSDCadaster;
-class CSDRegulacia;
+class RegulationParts;
 namespace db {
 class Query;
 }
@@ -27,7 +27,8 @@ public:
 
 class CSDPriMesta : public CSDRegBase {
 public:
-  explicit CSDPriMesta(CSDRegulacia* owner);
+  // The owner is the regulation database, whose parts the rows refer to.
+  CSDPriMesta(CSDBase* owner, RegulationParts& regulation);
 
   std::int32_t AddPriMesto(const TSDPriMestoData& data);
   // Rebuilds the places of the land property of cadastral polygon `imotInfo` in the contour of
@@ -63,5 +64,5 @@ public:
 private:
   void update(const std::string& where, semantic::SqlParams params, const TSDPriMestoData& data);
 
-  CSDRegulacia& regulation_;
+  RegulationParts& regulation_;
 };

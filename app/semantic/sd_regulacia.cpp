@@ -107,8 +107,8 @@ template class CSDPolygonPlan<CSDRegulacia, CSDRegConturi, RegulationWindows>;
 CSDRegulacia::CSDRegulacia(CSDReportServicesImp* reportServices, CadastreMapLink* map, RegulationMapLink* overlays)
     : CSDPolygonPlan(kRegulation, reportServices, map),
       overlays_(overlays),
-      otrejdania_(this),
-      priMesta_(this),
+      otrejdania_(this, *this),
+      priMesta_(this, *this),
       zapovedi_(this),
       mestnosti_(this, CSDRechnik::kLocalities),
       ulici_(this, CSDRechnik::kStreets),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/semantic/cadastre_primitive.h"
+#include "app/semantic/regulation_parts.h"
 #include "app/semantic/sd_geosets.h"
 #include "app/semantic/sd_otrejdania.h"
 #include "app/semantic/sd_polygon_plan.h"
@@ -26,7 +27,7 @@ class RegulationWindows;
 // The regulation plan's points behave as the cadastre's, on its own database and layer.
 using CSDRegGeosets = CSDGeosets;
 
-class CSDRegulacia : public CSDPolygonPlan<CSDRegulacia, CSDRegConturi, RegulationWindows> {
+class CSDRegulacia : public CSDPolygonPlan<CSDRegulacia, CSDRegConturi, RegulationWindows>, public RegulationParts {
 public:
   // Polygon types of the regulation layer; a polygon of kNoContur needs no contour.
   static constexpr int kBuildingPlot = 1, kPlot = 2, kBlock = 3, kNoContur = 4;
@@ -49,15 +50,15 @@ public:
   // The cadastral property's assignments and places to be added go, in one transaction.
   void DeleteImotLinks(std::int32_t imotId);
 
-  CSDRegConturi& Conturi() { return polygons_; }
+  CSDRegConturi& Conturi() override { return polygons_; }
   CSDOtrejdania& Otrejdania() { return otrejdania_; }
-  CSDPriMesta& PriMesta() { return priMesta_; }
+  CSDPriMesta& PriMesta() override { return priMesta_; }
   CSDRegZapovedi& Zapovedi() { return zapovedi_; }
   CSDRegRechnik& Mestnosti() { return mestnosti_; }
   CSDRegRechnik& Ulici() { return ulici_; }
   CSDRegRechnik& Izdateli() { return izdateli_; }
   CSDRegClf& Clf() { return clf_; }
-  RegulationMapLink* MapLink() const { return overlays_; }
+  RegulationMapLink* MapLink() const override { return overlays_; }
 
 private:
   void closeRegisters();

@@ -14,7 +14,6 @@
 #include "app/shell/helpers/error_box.h"
 #include "app/views/base_map_view_wnd.h"
 #include "app/views/input_auxiliaries_tools.h"
-#include "app/views/polygon_former.h"
 #include "app/views/view_windows.h"
 #include "edkit/chain_commands.h"
 #include "edkit/edit_commands.h"
@@ -32,6 +31,7 @@
 #include "planemath/polygon.h"
 #include "shapecore/kind_operations.h"
 #include "shapecore/picking.h"
+#include "shapecore/polygon_former.h"
 #include "shapecore/polygon_queries.h"
 #include "utils/message_box.h"
 #include "viewkit/locator_input.h"
@@ -243,7 +243,7 @@ bool TBaseMapViewWnd::SelectByPoint(const QString& prompt, COLORREF colour) {
   for (TUPoint point{}; InputPoint(point, EndMenu(), prompt);) {
     TPrimitive* found = nullptr;
     TPrimInfoArr hits;
-    if (LR_FindBackward(layer, &point, PickTolerance(), &found, &hits) != 0 || hits.Count() == 0) continue;
+    if (edit_frame::PickBackward(layer, &point, PickTolerance(), &found, &hits) != 0 || hits.Count() == 0) continue;
     TPrimitive* hit = Positioned(hits[0].Kind, hits[0].Info);
     if (!hit) continue;
     const bool shift = Held(Qt::ShiftModifier);

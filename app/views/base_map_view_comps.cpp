@@ -6,8 +6,7 @@
 
 #include "app/semantic/sd_base.h"
 #include "app/shell/document/map_document.h"
-#include "app/views/base_map_view_wnd.h"
-#include "app/views/input_auxiliaries_tools.h"
+#include "app/views/map_view_site.h"
 #include "edkit/input_aids/geoset_dlg.h"
 #include "edkit/input_aids/ia_actions.h"
 #include "edkit/input_aids/ia_tools.h"
@@ -96,8 +95,8 @@ void AddItems(QMenu* menu, const TItem (&items)[N], TBaseMapViewComps* comps) {
 
 }  // namespace
 
-TBaseMapViewComps::TBaseMapViewComps(QObject* owner, TBaseMapViewWnd& view) : QObject(owner), view_(view) {
-  QWidget* parent = &view;
+TBaseMapViewComps::TBaseMapViewComps(QObject* owner, MapViewSite& view) : QObject(owner), view_(view) {
+  QWidget* parent = &view.ViewWidget();
   pmEnd = new QMenu(parent);
   pmEnd->setObjectName(QStringLiteral("pmEnd"));
   AddItems(pmEnd, kEndItems, this);
@@ -141,7 +140,7 @@ bool TBaseMapViewComps::TriggerShortcut(QMenu* menu, int key) {
 
 namespace {
 
-TLocator* Running(TBaseMapViewWnd& view) { return view.Panel ? view.Panel->Locator : nullptr; }
+TLocator* Running(MapViewSite& view) { return view.ViewPanel() ? view.ViewPanel()->Locator : nullptr; }
 
 }  // namespace
 
@@ -171,10 +170,10 @@ void TBaseMapViewComps::miNearestGSClick() {
 }
 
 void TBaseMapViewComps::miGeosetPntClick() {
-  CIATools* aids = view_.InputAids();
+  CIATools* aids = view_.CoordinateAids();
   if (!aids) return;
   // Raises the document's error for a layer without semantic data: the aid is then not started.
-  CSDBase* sd = view_.Document->GetCurrentSD();
+  CSDBase* sd = view_.ViewDocument()->GetCurrentSD();
   aids->geoset->OnFindPoint = [sd](int userIndex, const QString& number, TUPoint& position) {
     return sd->FindPointByNumber(userIndex, number.toStdString(), &position);
   };
@@ -182,7 +181,7 @@ void TBaseMapViewComps::miGeosetPntClick() {
 }
 
 void TBaseMapViewComps::Aid(void (CIATools::*aid)()) {
-  if (CIATools* aids = view_.InputAids()) (aids->*aid)();
+  if (CIATools* aids = view_.CoordinateAids()) (aids->*aid)();
 }
 void TBaseMapViewComps::miIPTLocateCoordAbsoluteClick() { Aid(&CIATools::Absolute); }
 void TBaseMapViewComps::miIPTLocateCoordOffsetClick() { Aid(&CIATools::Offset); }

@@ -10,14 +10,14 @@
 class QAction;
 class QMenu;
 class CIATools;
-class TBaseMapViewWnd;
+class MapViewSite;
 
 class TBaseMapViewComps : public QObject {
 public:
   // The tag of pmEnd's item.
   static constexpr int kEndLocatorTag = 1;
 
-  TBaseMapViewComps(QObject* owner, TBaseMapViewWnd& view);
+  TBaseMapViewComps(QObject* owner, MapViewSite& view);
   ~TBaseMapViewComps() override;
 
   QMenu* pmEnd;
@@ -54,5 +54,5 @@ private:
   // The coordinate aid of the view's input aids; nothing before the view made them.
   void Aid(void (CIATools::*aid)());
 
-  TBaseMapViewWnd& view_;
+  MapViewSite& view_;
 };

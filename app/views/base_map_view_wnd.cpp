@@ -125,6 +125,8 @@ std::optional<int> TBaseMapViewWnd::ActiveViewScale() const {
 }
 
 TLayer* TBaseMapViewWnd::CurrentLayer() const { return Document ? Document->CurrentLayer : nullptr; }
+
+CIATools* TBaseMapViewWnd::CoordinateAids() const { return inputAids_.get(); }
 QMenu* TBaseMapViewWnd::EndMenu() const { return comps_->pmEnd; }
 QMenu* TBaseMapViewWnd::InputPointsMenu() const { return comps_->pmInputPoints; }
 
@@ -598,7 +600,7 @@ bool TBaseMapViewWnd::InputPrimitive(int kind, int pgType, const QString& prompt
   if (!layer || !InputPoint(point, EndMenu(), prompt)) return false;
   TPrimitive* found = nullptr;
   TPrimInfoArr hits;
-  if (LR_FindBackward(layer, &point, PickTolerance(), &found, &hits) != 0) return false;
+  if (edit_frame::PickBackward(layer, &point, PickTolerance(), &found, &hits) != 0) return false;
   for (int i = 0; i < hits.Count(); ++i) {
     if (hits[i].Kind != kind) continue;
     TPrimitive* table = Positioned(hits[i].Kind, hits[i].Info);

@@ -14,10 +14,11 @@
 #include <string>
 
 #include "app/shell/framework/doc_view_base.h"
-#include "app/views/selected_prims.h"
+#include "app/views/map_view_site.h"
 #include "app/views/theme_filter.h"
 #include "edkit/edit_commands.h"
 #include "edkit/services/view_stack.h"
+#include "shapecore/selected_prims.h"
 #include "utils/pulse.h"
 
 class CDocManager;
@@ -51,7 +52,11 @@ public:
   EStopPainting() { SetMessage("Принудително спиране на изчретаването."); }
 };
 
-class TBaseMapViewWnd : public QWidget, public CDocViewBase, public ISelectionOwner, public IMapViewSelection {
+class TBaseMapViewWnd : public QWidget,
+                        public CDocViewBase,
+                        public ISelectionOwner,
+                        public IMapViewSelection,
+                        public MapViewSite {
 public:
   static constexpr int kInitialViewScale = 1000;
   // Screen copies of a paint under way come at most this often.
@@ -59,8 +64,6 @@ public:
   // Events are let through at most this often while painting: a turn of the event loop for every
   // record drawn would cost more than the drawing itself, and a stop still comes at once.
   static constexpr int kEventPumpMs = 10;
-  // Picks take this many pixels of tolerance.
-  static constexpr int kPickPixels = 4;
 
   TBaseMapViewWnd(QWidget* owner, CMapDocument* document, CDocManager& manager);
   ~TBaseMapViewWnd() override;
@@ -82,9 +85,9 @@ public:
   virtual void SetViewScale(int scale);
   virtual void BeginLongOperation() {}
   virtual void EndLongOperation() {}
-  virtual void UpdateHelpBar() {}
-  // Where the new-primitive window remembers the class chosen last per kind; none here.
-  virtual ILastSelectedPrimitive* LastSelectedPrimitive() { return nullptr; }
+  void UpdateHelpBar() override {}
+  // None here.
+  ILastSelectedPrimitive* LastSelectedPrimitive() override { return nullptr; }
 
   // --- view window ----------------------------------------------------------------------------
   void ShowWholeMap();
@@ -100,7 +103,7 @@ public:
   void WheelZoom(bool up, const QPoint& screenPoint);
   void DragPan(const QPoint& from, const QPoint& to);
   // The world window the panel shows.
-  TUWindow ViewWindow() const;
+  TUWindow ViewWindow() const override;
 
   // --- painting and panel events --------------------------------------------------------------
   void PaintMap(TPrimitives& drawer, const TUWindow* window);
@@ -111,17 +114,17 @@ public:
   void PanelMouseMove(int x, int y);
   void PanelHint(TLocator& locator);
   // Draws the panel again, now, or once the paint under way ends.
-  void RedrawPanel();
+  void RedrawPanel() override;
 
   void ActivateView();
   void DeactivateView();
 
   // --- services -------------------------------------------------------------------------------
-  void ShowPrimitive(int lid, int kind, int info, int mode, COLORREF colour, bool keep);
-  TPrimitive* HighlightPrimitive(TPrimitive*& primitive, int mode, COLORREF colour, bool keep);
-  void ClearSelection();
+  void ShowPrimitive(int lid, int kind, int info, int mode, COLORREF colour, bool keep) override;
+  TPrimitive* HighlightPrimitive(TPrimitive*& primitive, int mode, COLORREF colour, bool keep) override;
+  void ClearSelection() override;
   // The transformation shows exactly the window in the panel; nothing is redrawn.
-  void SetTransformation(const TUWindow& window);
+  void SetTransformation(const TUWindow& window) override;
   void AddChainsOfSelectedPolygons();
   bool InputPrimitive(int kind, int pgType, const QString& prompt, TPrimitive*& result);
   bool InputWindow(TUWindow& window, const QString& prompt);
@@ -170,9 +173,18 @@ public:
   void ShowSelectedCount(int count) override;
   CSelectedPrims& Selection() override { return selection_; }
 
+  // --- MapViewSite ---------------------------------------------------------------------------
+  QWidget& ViewWidget() override { return *this; }
+  TPanelWst* ViewPanel() const override { return Panel; }
+  CMapDocument* ViewDocument() const override { return Document; }
+  CIATools* CoordinateAids() const override;
+  const std::function<void(TPrimitive*)>& PolygonFormedHandler() const override { return OnPolygonFormed; }
+  void SetSpaceKeyHandler(std::function<void(TBaseMapViewWnd& view, char key)> handler) override {
+    OnSpaceKey = std::move(handler);
+  }
+
   // The document's current layer, which the commands work on.
-  TLayer* CurrentLayer() const;
-  CInputAuxiliariesTools* InputAids() const { return inputAids_.get(); }
+  TLayer* CurrentLayer() const override;
   // The tools, made by InitView.
   CPrimitiveInfoTool& PrimitiveInfoTool() const { return *primitiveInfoTool_; }
   CNewPrimitiveTool& NewPrimitiveTool() const { return *newPrimitiveTool_; }
@@ -185,13 +197,11 @@ public:
   CGSVisPntsTool& GSVisPntsTool() const { return *gsVisPntsTool_; }
   CFilteredSelectTool& FilteredSelectTool() const { return *filteredSelectTool_; }
   CVectTransformPtsTool& VectTransformTool() const { return *vectTransformTool_; }
-  // The window the tools' windows belong to: the main window, or the view's own window without one.
-  QWidget* MainWindow() const;
-  // The view scale of the document manager's active map view; none when no map view is active.
-  std::optional<int> ActiveViewScale() const;
-  QMenu* EndMenu() const;
-  QMenu* InputPointsMenu() const;
-  TBaseMapViewComps& Comps() const { return *comps_; }
+  QWidget* MainWindow() const override;
+  std::optional<int> ActiveViewScale() const override;
+  QMenu* EndMenu() const override;
+  QMenu* InputPointsMenu() const override;
+  TBaseMapViewComps& Comps() const override { return *comps_; }
   TSelectedArea* RedactionFrame() const { return redactionFrame_.get(); }
   const TViewStack& History() const { return history_; }
   // The number of wheel steps since the history was last written by one, shared by all views.

@@ -2,10 +2,8 @@
 #include "app/views/collect_transf_pts_tool.h"
 
 #include "app/shell/document/map_document.h"
-#include "app/shell/framework/doc_frame_base.h"
-#include "app/shell/framework/doc_manager.h"
 #include "app/shell/windows/wait_cursor.h"
-#include "app/views/raster_view_wnd.h"
+#include "app/views/raster_view_site.h"
 #include "edkit/input_aids/point_marks.h"
 #include "utils/message_box.h"
 #include "utils/pulse.h"
@@ -23,10 +21,10 @@ bool HasCurrentLayer(const CMapDocument* document) {
 }
 }  // namespace
 
-CCollectTransfPtsTool::CCollectTransfPtsTool(TRasterViewWnd& view)
+CCollectTransfPtsTool::CCollectTransfPtsTool(RasterViewSite& view)
     : view_(view),
-      locator_(std::make_unique<TInputLocator>(view.WstPanel, view.pmEnd, QString::fromUtf8(kStartHint), enCrossLines,
-                                               nullptr, false)) {
+      locator_(std::make_unique<TInputLocator>(view.ViewPanel(), view.EndMenu(), QString::fromUtf8(kStartHint),
+                                               enCrossLines, nullptr, false)) {
   locator_->OnUPoint = [this](TLocator&, TUPoint& point, bool& reject) { AddPoint(point, reject); };
   locator_->OnAction = [this](TLocator&) { Finish(); };
   locator_->OnStop = [this](TLocator&) { Cancelled(); };
@@ -39,7 +37,7 @@ TLocator& CCollectTransfPtsTool::Locator() const { return *locator_; }
 
 void CCollectTransfPtsTool::Start() {
   // A second start while the points are collected would nest the locator in itself.
-  if (locator_->Started || !HasCurrentLayer(view_.Document)) return;
+  if (locator_->Started || !HasCurrentLayer(view_.ViewDocument())) return;
   transform_.ClearPoints();
   locator_->Count = kMaxPoints;
   locator_->SetFHint(QString::fromUtf8(kStartHint));
@@ -57,8 +55,8 @@ void CCollectTransfPtsTool::AddPoint(TUPoint& point, bool& reject) {
 }
 
 void CCollectTransfPtsTool::DrawPoints() {
-  if (transform_.RasterPoints.Count() == 0 || !view_.Document || !view_.Document->DisplayBundles) return;
-  TPointMarks marks(*view_.WstPanel, *view_.Document->DisplayBundles);
+  if (transform_.RasterPoints.Count() == 0 || !view_.ViewDocument() || !view_.ViewDocument()->DisplayBundles) return;
+  TPointMarks marks(*view_.ViewPanel(), *view_.ViewDocument()->DisplayBundles);
   for (int i = 0; i < transform_.RasterPoints.Count(); ++i) marks.Point(transform_.RasterPoints[i]);
 }
 
@@ -67,23 +65,22 @@ void CCollectTransfPtsTool::Finish() {
   locator_->Stop();
   busy_ = false;
   // The current layer may have gone while the points were given.
-  if (!HasCurrentLayer(view_.Document)) return Cancelled();
+  if (!HasCurrentLayer(view_.ViewDocument())) return Cancelled();
   {
     const WaitCursor wait;
-    transform_.Transform(view_.Document->CurrentLayer, view_.Image(),
-                         dynamic_cast<TPulseReceiver*>(view_.Manager().Frame));
+    transform_.Transform(view_.ViewDocument()->CurrentLayer, view_.Image(), view_.ProgressReceiver());
   }
   transform_.ClearPoints();
-  view_.WstPanel->Redraw();
+  view_.ViewPanel()->Redraw();
 }
 
 void CCollectTransfPtsTool::Cancelled() {
   if (busy_) return;
   transform_.ClearPoints();
-  view_.WstPanel->Redraw();
+  view_.ViewPanel()->Redraw();
 }
 
 bool CCollectTransfPtsTool::InputTransformWindow(TUWindow& window) {
-  return Locatorinput::InputWindow(view_.WstPanel, view_.pmEnd, QString::fromUtf8(kWindowPrompt), enRubberBox, nullptr,
-                                   false, window) == lcEnd;
+  return Locatorinput::InputWindow(view_.ViewPanel(), view_.EndMenu(), QString::fromUtf8(kWindowPrompt), enRubberBox,
+                                   nullptr, false, window) == lcEnd;
 }

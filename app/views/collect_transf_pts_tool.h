@@ -11,7 +11,7 @@
 
 class TInputLocator;
 class TLocator;
-class TRasterViewWnd;
+class RasterViewSite;
 
 class CCollectTransfPtsTool {
 public:
@@ -20,7 +20,7 @@ public:
   static constexpr const char* kCountHint = "[Трасформация] Зададени %1 точки";
   static constexpr const char* kWindowPrompt = "Въведете прозорец където да се извърши трансформацията.";
 
-  explicit CCollectTransfPtsTool(TRasterViewWnd& view);
+  explicit CCollectTransfPtsTool(RasterViewSite& view);
   ~CCollectTransfPtsTool();
   CCollectTransfPtsTool(const CCollectTransfPtsTool&) = delete;
   CCollectTransfPtsTool& operator=(const CCollectTransfPtsTool&) = delete;
@@ -41,7 +41,7 @@ private:
   void Finish();
   void Cancelled();
 
-  TRasterViewWnd& view_;
+  RasterViewSite& view_;
   std::unique_ptr<TInputLocator> locator_;
   CRasterTransform transform_;
   TUPoint worldPoints_[kMaxPoints]{};

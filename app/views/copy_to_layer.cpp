@@ -11,12 +11,12 @@
 #include "app/shell/helpers/error_box.h"
 #include "app/views/layer_semantic.h"
 #include "app/views/project_reflection.h"
-#include "app/views/selected_prims.h"
 #include "app/views/semantic_copy.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_pg.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/kind_operations.h"
+#include "shapecore/selected_prims.h"
 #include "utils/message_box.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/views/base_map_view_wnd.h"
-#include "app/views/selected_prims.h"
+#include "app/views/map_view_site.h"
 #include "app/views/view_windows.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive.h"
+#include "shapecore/selected_prims.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, int 
 
 }  // namespace
 
-TFilteredSelectDlg::TFilteredSelectDlg(QWidget* owner, TBaseMapViewWnd* view) : QWidget(owner), view_(view) {
+TFilteredSelectDlg::TFilteredSelectDlg(QWidget* owner, MapViewSite* view) : QWidget(owner), view_(view) {
   setObjectName(QStringLiteral("FilteredSelectDlg"));
   setWindowTitle(QStringLiteral("Филтриран избор на примитиви"));
   setFixedSize(kWidth, kHeight);

@@ -10,14 +10,14 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class TBaseMapViewWnd;
+class MapViewSite;
 class TPrimitive;
 
 class TFilteredSelectDlg : public QWidget {
 public:
   static constexpr int kWidth = 287, kHeight = 271;
 
-  TFilteredSelectDlg(QWidget* owner, TBaseMapViewWnd* view);
+  TFilteredSelectDlg(QWidget* owner, MapViewSite* view);
 
   // True when the positioned primitive passes the filter; it is then remembered. A limit the
   // check reset shows so at once.
@@ -53,6 +53,6 @@ private:
   // The current primitive over the others, zoomed to.
   void ShowCurrent(const std::optional<CPrimInfo>& current);
 
-  TBaseMapViewWnd* view_;
+  MapViewSite* view_;
   TFilteredSelection selection_;
 };

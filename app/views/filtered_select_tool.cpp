@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "app/views/base_map_view_wnd.h"
 #include "app/views/filtered_select_dlg.h"
-#include "app/views/selected_prims.h"
+#include "app/views/map_view_site.h"
 #include "layerstore/layer.h"
 #include "layerstore/layer_search.h"
 #include "layerstore/primitive.h"
+#include "shapecore/selected_prims.h"
 #include "viewkit/input_locator.h"
 #include "viewkit/panel_wst.h"
 
@@ -20,9 +20,10 @@ constexpr unsigned kFilteredSelectToolVisibleSelectable = 3;
 
 }  // namespace
 
-CFilteredSelectTool::CFilteredSelectTool(TBaseMapViewWnd* view)
+CFilteredSelectTool::CFilteredSelectTool(MapViewSite* view)
     : CViewBaseTool(view),
-      locator_(std::make_unique<TInputLocator>(view->Panel, view->EndMenu(), QString(), enCrossLines, nullptr, false)) {
+      locator_(std::make_unique<TInputLocator>(view->ViewPanel(), view->EndMenu(), QString(), enCrossLines, nullptr,
+                                               false)) {
   locator_->Count = kPoints;
   locator_->StopOnAction = false;
   locator_->OnPointIndexChanged = [this](TLocator&) { PointsChanged(); };

@@ -16,7 +16,7 @@ public:
   static constexpr int kPoints = 2;
   static constexpr const char* kPrompt = "[Избор на примитиви] Посочете прозорец";
 
-  explicit CFilteredSelectTool(TBaseMapViewWnd* view);
+  explicit CFilteredSelectTool(MapViewSite* view);
   ~CFilteredSelectTool();
   CFilteredSelectTool(const CFilteredSelectTool&) = delete;
   CFilteredSelectTool& operator=(const CFilteredSelectTool&) = delete;

@@ -4,8 +4,8 @@
 #include <QApplication>
 
 #include "app/shell/document/map_document.h"
-#include "app/views/base_map_view_wnd.h"
 #include "app/views/map_view_handlers.h"
+#include "app/views/map_view_site.h"
 #include "edkit/edit_frame.h"
 #include "edkit/point_lists/geoset_vis_points_dlg.h"
 #include "layerstore/layer.h"
@@ -16,9 +16,10 @@
 #include "viewkit/input_locator.h"
 #include "viewkit/panel_wst.h"
 
-CGSVisPntsTool::CGSVisPntsTool(TBaseMapViewWnd* view)
+CGSVisPntsTool::CGSVisPntsTool(MapViewSite* view)
     : view_(view),
-      locator_(std::make_unique<TInputLocator>(view->Panel, view->EndMenu(), QString(), enCrossLines, nullptr, false)) {
+      locator_(std::make_unique<TInputLocator>(view->ViewPanel(), view->EndMenu(), QString(), enCrossLines, nullptr,
+                                               false)) {
   locator_->Count = 1;
   locator_->StopOnAction = false;
   locator_->OnAction = [this](TLocator&) { Picked(); };
@@ -38,10 +39,10 @@ void CGSVisPntsTool::Start() {
   while (locator_->Started) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   const int picked = picked_;
   picked_ = 0;
-  dialog_ = std::make_unique<TGeosetVisPointsDlg>(view_, view_->Panel, view_->EndMenu(),
-                                                  view_->Document->DisplayBundles.get());
+  dialog_ = std::make_unique<TGeosetVisPointsDlg>(&view_->ViewWidget(), view_->ViewPanel(), view_->EndMenu(),
+                                                  view_->ViewDocument()->DisplayBundles.get());
   dialog_->OnGetPointText = [this](TPrimitiveGS& point) {
-    return QString::fromStdString(OnPrimitiveName(*view_->Document, &point));
+    return QString::fromStdString(OnPrimitiveName(*view_->ViewDocument(), &point));
   };
   TLayer* layer = view_->CurrentLayer();
   if (picked != 0 && layer) dialog_->Execute(picked, layer);
@@ -51,12 +52,12 @@ void CGSVisPntsTool::Start() {
 void CGSVisPntsTool::Picked() {
   TLayer* layer = view_->CurrentLayer();
   if (!layer) return;
-  TLayerItem* item = view_->Document->Map.GetLayerItem(layer->LID);
+  TLayerItem* item = view_->ViewDocument()->Map.GetLayerItem(layer->LID);
   TPrimitiveItem* points = item ? item->GetPrimitiveByType(prim_kind::GeoPoint) : nullptr;
   int info = 0;
   if (GS_Find(static_cast<TPrimitiveGS*>(layer->Get_Prim(prim_kind::GeoPoint)), &point_,
-              edit_frame::PickTolerance(*view_->Panel, kPickPixels), points ? points->UOMask.get() : nullptr, &info,
-              nullptr) != 0)
+              edit_frame::PickTolerance(*view_->ViewPanel(), kPickPixels), points ? points->UOMask.get() : nullptr,
+              &info, nullptr) != 0)
     return;
   picked_ = info;
   locator_->Stop();

@@ -6,7 +6,7 @@
 
 #include "utils/coordinates.h"
 
-class TBaseMapViewWnd;
+class MapViewSite;
 class TGeosetVisPointsDlg;
 class TInputLocator;
 
@@ -15,7 +15,7 @@ public:
   static constexpr int kPickPixels = 8;
   static constexpr const char* kPrompt = "[Видими точки] Посочете геодезична точка";
 
-  explicit CGSVisPntsTool(TBaseMapViewWnd* view);
+  explicit CGSVisPntsTool(MapViewSite* view);
   ~CGSVisPntsTool();
   CGSVisPntsTool(const CGSVisPntsTool&) = delete;
   CGSVisPntsTool& operator=(const CGSVisPntsTool&) = delete;
@@ -30,7 +30,7 @@ public:
 private:
   void Picked();
 
-  TBaseMapViewWnd* const view_;
+  MapViewSite* const view_;
   std::unique_ptr<TInputLocator> locator_;
   std::unique_ptr<TGeosetVisPointsDlg> dialog_;
   TUPoint point_{};

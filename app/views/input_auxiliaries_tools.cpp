@@ -6,7 +6,7 @@
 
 #include "app/shell/document/map_document.h"
 #include "app/views/base_map_view_comps.h"
-#include "app/views/base_map_view_wnd.h"
+#include "app/views/map_view_site.h"
 #include "edkit/input_aids/aid_geometry.h"
 #include "edkit/input_aids/angle_dist_dlg.h"
 #include "edkit/input_aids/base_point_dlgs.h"
@@ -25,7 +25,7 @@ namespace {
 // While a request runs its input is ended by "Отказ", not by "Край"; the help bar follows both.
 class TCancelOnly {
 public:
-  explicit TCancelOnly(TBaseMapViewWnd& view) : view_(view) { Set(false); }
+  explicit TCancelOnly(MapViewSite& view) : view_(view) { Set(false); }
   ~TCancelOnly() { Set(true); }
   TCancelOnly(const TCancelOnly&) = delete;
   TCancelOnly& operator=(const TCancelOnly&) = delete;
@@ -36,13 +36,13 @@ private:
     view_.Comps().Item("miIPTCancel")->setVisible(!end);
     view_.UpdateHelpBar();
   }
-  TBaseMapViewWnd& view_;
+  MapViewSite& view_;
 };
 
 }  // namespace
 
-CInputAuxiliariesTools::CInputAuxiliariesTools(TBaseMapViewWnd* view)
-    : CIATools(view->Panel, view->Document->DisplayBundles.get()), view_(view) {
+CInputAuxiliariesTools::CInputAuxiliariesTools(MapViewSite* view)
+    : CIATools(view->ViewPanel(), view->ViewDocument()->DisplayBundles.get()), view_(view) {
   auto reference = [this](TIA_AidDlg&, int, TUPoint& p) { return ReferencePoint(p); };
   auto defining = [this](TIA_AidDlg&, int index, TUPoint& p) { return DefiningPoint(index, p); };
   auto line = [this](TIA_AidDlg&, TUPoint& a, TUPoint& b) { return ReferenceLine(a, b); };
@@ -61,7 +61,7 @@ CInputAuxiliariesTools::CInputAuxiliariesTools(TBaseMapViewWnd* view)
 
 bool CInputAuxiliariesTools::AskPoint(const char* prompt, TUPoint& point) {
   const TCancelOnly cancel(*view_);
-  return Locatorinput::InputPoint(view_->Panel, view_->InputPointsMenu(), QString::fromUtf8(prompt), enCrossLines,
+  return Locatorinput::InputPoint(view_->ViewPanel(), view_->InputPointsMenu(), QString::fromUtf8(prompt), enCrossLines,
                                   nullptr, point) != lcCancel;
 }
 
@@ -75,8 +75,8 @@ bool CInputAuxiliariesTools::GuideLine(TUPoint& first, TUPoint& second) {
   const TCancelOnly cancel(*view_);
   TUPoint points[2]{};
   int count = 2;
-  if (Locatorinput::InputPoints(view_->Panel, view_->InputPointsMenu(), QString::fromUtf8(kGuideLine), enRubberBand,
-                                nullptr, false, nullptr, count, points, 1) == lcCancel ||
+  if (Locatorinput::InputPoints(view_->ViewPanel(), view_->InputPointsMenu(), QString::fromUtf8(kGuideLine),
+                                enRubberBand, nullptr, false, nullptr, count, points, 1) == lcCancel ||
       count < 2)
     return false;
   first = points[0];
@@ -95,8 +95,8 @@ bool CInputAuxiliariesTools::SegmentAt(const TUPoint& point, const TUWindow& win
   std::uint32_t segment = 0;
   std::uint8_t position = 0;
   if (point.x < window.XMin || point.x > window.XMax || point.y < window.YMin || point.y > window.YMax ||
-      CH_Find(chains, &at, ia_actions::SnapRadius(*view_->Panel, aid_geometry::kChainSnapPixels), nullptr, &info, &foot,
-              &segment, &position, nullptr) != 0 ||
+      CH_Find(chains, &at, ia_actions::SnapRadius(*view_->ViewPanel(), aid_geometry::kChainSnapPixels), nullptr, &info,
+              &foot, &segment, &position, nullptr) != 0 ||
       !chains->FindRecord(info) || static_cast<int>(segment) + 1 >= chains->Get_PointsCount())
     return false;
   first = chains->Get_Points(static_cast<int>(segment));
@@ -107,7 +107,7 @@ bool CInputAuxiliariesTools::SegmentAt(const TUPoint& point, const TUWindow& win
 bool CInputAuxiliariesTools::GuideSegment(TUPoint& first, TUPoint& second) {
   for (;;) {
     TUPoint point{};
-    if (Locatorinput::InputPoint(view_->Panel, view_->EndMenu(), QString::fromUtf8(kGuideSegment), enCrossLines,
+    if (Locatorinput::InputPoint(view_->ViewPanel(), view_->EndMenu(), QString::fromUtf8(kGuideSegment), enCrossLines,
                                  nullptr, point) == lcCancel)
       return false;
     if (SegmentAt(point, view_->ViewWindow(), first, second)) return true;
@@ -116,7 +116,7 @@ bool CInputAuxiliariesTools::GuideSegment(TUPoint& first, TUPoint& second) {
 
 bool CInputAuxiliariesTools::ReferenceLine(TUPoint& first, TUPoint& second) {
   const TCancelOnly cancel(*view_);
-  TInputLocator locator(view_->Panel, view_->EndMenu(), QString::fromUtf8(kReferenceLine), enCrossLines, nullptr,
+  TInputLocator locator(view_->ViewPanel(), view_->EndMenu(), QString::fromUtf8(kReferenceLine), enCrossLines, nullptr,
                         false);
   locator.Count = 1;
   locator.StopOnAction = false;

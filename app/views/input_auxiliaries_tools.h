@@ -7,7 +7,7 @@
 #include "edkit/input_aids/ia_tools.h"
 #include "utils/coordinates.h"
 
-class TBaseMapViewWnd;
+class MapViewSite;
 
 class CInputAuxiliariesTools : public CIATools {
 public:
@@ -18,7 +18,7 @@ public:
   static constexpr const char* kGuideSegment = "Посочете напрвляваща отсечка.";
   static constexpr const char* kReferenceLine = "Посочете отправна линия";
 
-  explicit CInputAuxiliariesTools(TBaseMapViewWnd* view);
+  explicit CInputAuxiliariesTools(MapViewSite* view);
 
   bool ReferencePoint(TUPoint& point);
   // index 0: the first defining point, otherwise the second.
@@ -32,6 +32,6 @@ private:
   // The segment of a chain of the current layer near the point: its two ends.
   bool SegmentAt(const TUPoint& point, const TUWindow& window, TUPoint& first, TUPoint& second);
 
-  TBaseMapViewWnd* view_;
+  MapViewSite* view_;
   TUPoint picked_[2]{};
 };

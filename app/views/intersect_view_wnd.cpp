@@ -200,7 +200,7 @@ void TIntersectViewWnd::bnIntersectClick() {
   gridIsectResults->SetDataSet(results);
   for (const char* field : {kFirstInfo, kSecondInfo})
     gridIsectResults->Model()->SetGetText(field, [this, results, field](const db::Field&) {
-      return TMapCommonDB::PGInfoGetText(*Document, *results, field);
+      return TMapCommonDB::PGInfoGetText(Document->SDObjects, *results, field);
     });
   gridIsectResults->Model()->SetGetText(
       kArea, [](const db::Field& area) { return TMapCommonDB::AreaGetText(area.asFloat()); });

@@ -4,7 +4,7 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_regulacia.h"
 #include "app/shell/document/map_document.h"
-#include "app/views/selected_prims.h"
+#include "shapecore/selected_prims.h"
 
 CSDBase* SemanticOf(CMapDocument& document, int lid) {
   if (lid < 0 || static_cast<std::size_t>(lid) >= document.SDObjects.size()) return nullptr;

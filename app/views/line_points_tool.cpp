@@ -6,8 +6,7 @@
 
 #include "app/shell/document/map_document.h"
 #include "app/shell/document/map_reports.h"
-#include "app/views/base_map_view_wnd.h"
-#include "app/views/selected_prims.h"
+#include "app/views/map_view_site.h"
 #include "app/views/view_windows.h"
 #include "edkit/edit_frame.h"
 #include "edkit/point_lists/line_points_dlg.h"
@@ -17,6 +16,7 @@
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
 #include "shapecore/chain_queries.h"
+#include "shapecore/selected_prims.h"
 #include "utils/message_box.h"
 #include "viewkit/input_locator.h"
 #include "viewkit/panel_wst.h"
@@ -29,10 +29,11 @@ constexpr unsigned kVisibleSelectable = 3;
 
 }  // namespace
 
-CLinePointsTool::CLinePointsTool(TBaseMapViewWnd* view, std::uint8_t mode)
+CLinePointsTool::CLinePointsTool(MapViewSite* view, std::uint8_t mode)
     : CViewBaseTool(view),
       mode_(mode),
-      locator_(std::make_unique<TInputLocator>(view->Panel, view->EndMenu(), QString(), enCrossLines, nullptr, false)) {
+      locator_(std::make_unique<TInputLocator>(view->ViewPanel(), view->EndMenu(), QString(), enCrossLines, nullptr,
+                                               false)) {
   locator_->Count = mode == 0 ? 1 : 2;
   locator_->StopOnAction = false;
   if (mode_ == 1) locator_->OnPointIndexChanged = [this](TLocator&) { PointsChanged(); };
@@ -47,8 +48,8 @@ CLinePointsTool::~CLinePointsTool() {
 void CLinePointsTool::Start() {
   if (!dialog_) {
     // The program makes every document with its report services; they draw the numbers.
-    if (!view_->Document->Reports) return;
-    dialog_ = new TLinePointsDlg(nullptr, view_->Document->Reports->MapServices());
+    if (!view_->ViewDocument()->Reports) return;
+    dialog_ = new TLinePointsDlg(nullptr, view_->ViewDocument()->Reports->MapServices());
     dialog_->SetLocateLineCallback([this](TLayer* layer, int info) { LocateLine(layer, info); });
     dialog_->OnExitClick = [this](QObject*) { locator_->Stop(); };
     if (mode_ == 0) {
@@ -71,14 +72,14 @@ void CLinePointsTool::PointsChanged() {
 void CLinePointsTool::ChainPicked() {
   TLayer* layer = view_->CurrentLayer();
   if (layer && dialog_) {
-    TLayerItem* item = view_->Document->Map.GetLayerItem(layer->LID);
+    TLayerItem* item = view_->ViewDocument()->Map.GetLayerItem(layer->LID);
     TPrimitiveItem* chains = item ? item->GetPrimitiveByType(prim_kind::Chain) : nullptr;
     const PlanePnt_st point{points_[0].x, points_[0].y};
     std::int32_t info = 0;
     PlanePnt_st foot{};
     std::uint32_t segment = 0;
     std::uint8_t position = 0;
-    if (CH_Find(layer->Get_CH(), &point, edit_frame::PickTolerance(*view_->Panel, kPickPixels),
+    if (CH_Find(layer->Get_CH(), &point, edit_frame::PickTolerance(*view_->ViewPanel(), kPickPixels),
                 chains ? chains->UOMask.get() : nullptr, &info, &foot, &segment, &position, nullptr) == 0)
       dialog_->SetChain(layer, info);
   }
@@ -118,13 +119,13 @@ void CLinePointsTool::LocateLine(TLayer* layer, int chainInfo) {
 void CLinePointsTool::SaveBegin() {
   TEchoType echo = enNone;
   TLocator* top = nullptr;
-  view_->Panel->HideLocator(echo, top);
+  view_->ViewPanel()->HideLocator(echo, top);
 }
 
 void CLinePointsTool::SaveEnd(bool allSaved) {
   if (!allSaved) MessageBoxes::Show(kNotSaved, "Внимание", MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
   view_->ClearSelection();
-  view_->Panel->ShowLocator(enCrossLines, locator_.get());
+  view_->ViewPanel()->ShowLocator(enCrossLines, locator_.get());
   if (locator_->NCount() == 1) locator_->Back();
 }
 

@@ -28,7 +28,7 @@ public:
       "в прозореца на редакция ръчно.";
 
   // mode 0: one chain, 1: the chains of a window.
-  CLinePointsTool(TBaseMapViewWnd* view, std::uint8_t mode);
+  CLinePointsTool(MapViewSite* view, std::uint8_t mode);
   ~CLinePointsTool();
   CLinePointsTool(const CLinePointsTool&) = delete;
   CLinePointsTool& operator=(const CLinePointsTool&) = delete;

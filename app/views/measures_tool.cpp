@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "app/views/base_map_view_comps.h"
-#include "app/views/base_map_view_wnd.h"
+#include "app/views/map_view_site.h"
 #include "app/views/measuring_dlg.h"
 #include "viewkit/input_locator.h"
 #include "viewkit/panel_wst.h"
@@ -27,9 +27,10 @@ constexpr TModeInput kModes[] = {
 
 }  // namespace
 
-CMeasuresTool::CMeasuresTool(TBaseMapViewWnd* view)
+CMeasuresTool::CMeasuresTool(MapViewSite* view)
     : CViewBaseTool(view),
-      locator_(std::make_unique<TInputLocator>(view->Panel, view->EndMenu(), QString(), enCrossLines, nullptr, false)) {
+      locator_(std::make_unique<TInputLocator>(view->ViewPanel(), view->EndMenu(), QString(), enCrossLines, nullptr,
+                                               false)) {
   locator_->StopOnAction = false;
   locator_->Count = kModes[TMeasuringDlg::kDistance].count;
   locator_->OnPointIndexChanged = [this](TLocator&) { PointsChanged(); };
@@ -44,7 +45,7 @@ CMeasuresTool::~CMeasuresTool() {
 }
 
 void CMeasuresTool::Start() {
-  dialog_ = std::make_unique<TMeasuringDlg>(view_, [this] { return view_->ActiveViewScale(); });
+  dialog_ = std::make_unique<TMeasuringDlg>(&view_->ViewWidget(), [this] { return view_->ActiveViewScale(); });
   dialog_->SetOnModeChange([this](int mode) { ModeChanged(mode); });
   TBaseMapViewComps& comps = view_->Comps();
   comps.Item("miIPTCancel")->setVisible(true);

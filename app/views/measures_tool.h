@@ -16,7 +16,7 @@ class CMeasuresTool : public CViewBaseTool {
 public:
   static constexpr int kPoints = 60;
 
-  explicit CMeasuresTool(TBaseMapViewWnd* view);
+  explicit CMeasuresTool(MapViewSite* view);
   ~CMeasuresTool();
 
   // A running tool gets a new window on the distance page; its locator runs on.

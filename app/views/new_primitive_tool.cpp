@@ -5,16 +5,17 @@
 
 #include "app/shell/document/map_document.h"
 #include "app/views/base_map_view_comps.h"
-#include "app/views/base_map_view_wnd.h"
+#include "app/views/map_view_site.h"
 #include "layerstore/prim_kind.h"
 #include "viewkit/input_locator.h"
 #include "viewkit/panel_wst.h"
 
-CNewPrimitiveTool::CNewPrimitiveTool(TBaseMapViewWnd* view)
+CNewPrimitiveTool::CNewPrimitiveTool(MapViewSite* view)
     : CViewBaseTool(view),
-      locator_(std::make_unique<TInputLocator>(view->Panel, view->InputPointsMenu(), QString(), enCrossLines, nullptr,
-                                               false)),
-      props_(new TPrimitivePropsDlg(view, view->Panel, prim_kind::Chain, view->LastSelectedPrimitive())) {
+      locator_(std::make_unique<TInputLocator>(view->ViewPanel(), view->InputPointsMenu(), QString(), enCrossLines,
+                                               nullptr, false)),
+      props_(new TPrimitivePropsDlg(&view->ViewWidget(), view->ViewPanel(), prim_kind::Chain,
+                                    view->LastSelectedPrimitive())) {
   locator_->StopOnAction = false;
   locator_->OnPointIndexChanged = [this](TLocator&) { PointsChanged(); };
   locator_->OnDPoint = [this](TLocator& l, TDPoint& point, bool&) { EchoSegment(l, points_, point); };
@@ -41,7 +42,7 @@ void CNewPrimitiveTool::Start(short kind, TPrimitivePropsDlg::TNewPrimitiveEvent
   locator_->SetFEcho(enCrossLines);
   locator_->Start(devices_, points_);
   props_->show();
-  view_->window()->activateWindow();
+  view_->ViewWidget().window()->activateWindow();
 }
 
 void CNewPrimitiveTool::PointsChanged() {

@@ -18,7 +18,7 @@ public:
   // The chord of the arcs and circles drawn, in map units.
   static constexpr double kChord = 0.2;
 
-  explicit CNewPrimitiveTool(TBaseMapViewWnd* view);
+  explicit CNewPrimitiveTool(MapViewSite* view);
   ~CNewPrimitiveTool();
 
   // kind: 0 label, 1 chain, 3 polygon (by its marker), 4 symbol, 5 text, 6 geodetic point; created

@@ -2,7 +2,7 @@
 #include "app/views/parallel_line_input.h"
 
 #include "app/shell/document/map_document.h"
-#include "app/views/base_map_view_wnd.h"
+#include "app/views/map_view_site.h"
 #include "edkit/dialogs/parallel_line_dlg.h"
 #include "edkit/edit_frame.h"
 #include "edkit/form_parts.h"
@@ -15,9 +15,10 @@
 #include "viewkit/locator_hidden.h"
 #include "viewkit/panel_wst.h"
 
-CParallelLineInput::CParallelLineInput(TBaseMapViewWnd* view)
+CParallelLineInput::CParallelLineInput(MapViewSite* view)
     : CViewBaseTool(view),
-      locator_(std::make_unique<TInputLocator>(view->Panel, view->EndMenu(), QString(), enCrossLines, nullptr, false)) {
+      locator_(std::make_unique<TInputLocator>(view->ViewPanel(), view->EndMenu(), QString(), enCrossLines, nullptr,
+                                               false)) {
   locator_->Count = 1;
   locator_->StopOnAction = false;
   locator_->OnAction = [this](TLocator&) { Picked(); };
@@ -37,8 +38,8 @@ void CParallelLineInput::Picked() {
   const bool held = layer_ != nullptr;
   if (held) DrawBase(false);
   TPrimitive* found = nullptr;
-  if (FindBackward(view_->Document->Map.Layers.get(), &point_, edit_frame::PickTolerance(*view_->Panel, kPickPixels),
-                   &found, nullptr) != 0 ||
+  if (FindBackward(view_->ViewDocument()->Map.Layers.get(), &point_,
+                   edit_frame::PickTolerance(*view_->ViewPanel(), kPickPixels), &found, nullptr) != 0 ||
       !found) {
     // Nothing here: the chosen line stays chosen.
     if (held) DrawBase(true);
@@ -49,7 +50,7 @@ void CParallelLineInput::Picked() {
   info_ = found->Get_Info();
   const bool first = !dialog_;
   if (first) {
-    dialog_ = new TParallelLineDlg(nullptr, view_->CurrentLayer(), view_->Panel, prim_kind::Chain);
+    dialog_ = new TParallelLineDlg(nullptr, view_->CurrentLayer(), view_->ViewPanel(), prim_kind::Chain);
     dialog_->OnSelectPrim = [this](QObject*, TPrimitive*, bool select) { DrawBase(select); };
   }
   TPrimitiveCH* chain = layer_->Get_CH();
@@ -77,14 +78,14 @@ void CParallelLineInput::DrawBase(bool highlight) {
   if (!layer_) return;
   TPrimitiveCH* chain = layer_->Get_CH();
   if (!chain->FindRecord(info_)) return;
-  const TLocatorHidden hidden(*view_->Panel);
+  const TLocatorHidden hidden(*view_->ViewPanel());
   if (!highlight) {
-    HighlightPrimitive(view_->Panel, chain, false);
+    HighlightPrimitive(view_->ViewPanel(), chain, false);
     return;
   }
   {
-    const edit_frame::TDrawerScope bound(*view_->Panel);
-    HighlightPrimitive(view_->Panel, chain, true);
+    const edit_frame::TDrawerScope bound(*view_->ViewPanel());
+    HighlightPrimitive(view_->ViewPanel(), chain, true);
   }
-  view_->Panel->BitBlt();
+  view_->ViewPanel()->BitBlt();
 }

@@ -16,7 +16,7 @@ public:
   static constexpr int kPickPixels = 4;
   static constexpr const char* kPrompt = "[Въвеждане на успоредна линия] Посочете отправна линия";
 
-  explicit CParallelLineInput(TBaseMapViewWnd* view);
+  explicit CParallelLineInput(MapViewSite* view);
   ~CParallelLineInput();
   CParallelLineInput(const CParallelLineInput&) = delete;
   CParallelLineInput& operator=(const CParallelLineInput&) = delete;

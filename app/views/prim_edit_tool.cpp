@@ -4,20 +4,21 @@
 #include <QGuiApplication>
 
 #include "app/shell/document/map_document.h"
-#include "app/views/base_map_view_wnd.h"
+#include "app/views/map_view_site.h"
 #include "app/views/prim_edit_locator.h"
 #include "edkit/edit_frame.h"
 #include "edkit/tool_windows/primitive_props_dlg.h"
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 #include "shapecore/picking.h"
+#include "shapecore/selected_prims.h"
 #include "viewkit/panel_wst.h"
 
-CPrimEditTool::CPrimEditTool(TBaseMapViewWnd* view)
+CPrimEditTool::CPrimEditTool(MapViewSite* view)
     : CViewBaseTool(view),
-      locator_(std::make_unique<TPrimEditLocator>(view->Panel, view->InputPointsMenu(),
-                                                  view->Document->DisplayBundles.get())),
-      props_(new TPrimitivePropsDlg(view, view->Panel, prim_kind::Chain, nullptr)) {
+      locator_(std::make_unique<TPrimEditLocator>(view->ViewPanel(), view->InputPointsMenu(),
+                                                  view->ViewDocument()->DisplayBundles.get())),
+      props_(new TPrimitivePropsDlg(&view->ViewWidget(), view->ViewPanel(), prim_kind::Chain, nullptr)) {
   locator_->OnPickPrimitive = [this](int& kind, int& info, TUPoint point) { return Pick(kind, info, point); };
   locator_->OnStop = [this](TLocator&) { End(); };
   props_->OnPrimChanged = [this](TPrimitivePropsDlg*, TPrimitive*) { locator_->Refresh(); };
@@ -36,7 +37,7 @@ CPrimEditTool::~CPrimEditTool() {
 
 void CPrimEditTool::Start() {
   locator_->Layer = view_->CurrentLayer();
-  locator_->PixelSize = edit_frame::PickTolerance(*view_->Panel, 1);
+  locator_->PixelSize = edit_frame::PickTolerance(*view_->ViewPanel(), 1);
   locator_->SetFHint(QString::fromUtf8("[Редактиране на примитив] Посочете примитив"));
   props_->bnRollupClick();
   locator_->Start(devices_, points_);
@@ -56,20 +57,20 @@ void CPrimEditTool::Edit(TPrimitive* primitive) {
   props_->Layer = view_->CurrentLayer();
   props_->SetEditPrim(primitive);
   if (props_->isHidden()) props_->show();
-  view_->window()->activateWindow();
+  view_->ViewWidget().window()->activateWindow();
 }
 
 bool CPrimEditTool::Pick(int& kind, int& info, TUPoint point) {
   candidates_.clear();
   current_ = 0;
-  view_->OnSpaceKey = [this](TBaseMapViewWnd&, char) {
-    NextCandidate(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
-  };
+  view_->SetSpaceKeyHandler(
+      [this](TBaseMapViewWnd&, char) { NextCandidate(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); });
   TLayer* layer = view_->CurrentLayer();
   if (!layer) return false;
   TPrimitive* found = nullptr;
   TPrimInfoArr hits;
-  if (LR_FindBackward(layer, &point, edit_frame::PickTolerance(*view_->Panel, kPickPixels), &found, &hits) == 0)
+  if (edit_frame::PickBackward(layer, &point, edit_frame::PickTolerance(*view_->ViewPanel(), kPickPixels), &found,
+                               &hits) == 0)
     for (int i = 0; i < hits.Count(); ++i) candidates_.push_back(hits[i]);
   TPrimitive* first = candidates_.empty() ? nullptr : Positioned(candidates_.front());
   if (!first) {
@@ -95,5 +96,5 @@ void CPrimEditTool::End() {
   locator_->Reset();
   props_->hide();
   view_->UpdateHelpBar();
-  view_->OnSpaceKey = nullptr;
+  view_->SetSpaceKeyHandler(nullptr);
 }

@@ -19,7 +19,7 @@ public:
   static constexpr int kPoints = 3;
   static constexpr int kPickPixels = 4;
 
-  explicit CPrimEditTool(TBaseMapViewWnd* view);
+  explicit CPrimEditTool(MapViewSite* view);
   ~CPrimEditTool();
 
   // A running tool only takes the current layer and pixel size again.

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 
 #include "app/shell/document/map_document.h"
-#include "app/views/base_map_view_wnd.h"
+#include "app/views/map_view_site.h"
 #include "app/views/primitive_info_dlg.h"
 #include "app/views/view_windows.h"
 #include "edkit/edit_frame.h"
@@ -20,9 +20,10 @@ constexpr COLORREF kHighlight = 0xFFFF;
 
 }  // namespace
 
-CPrimitiveInfoTool::CPrimitiveInfoTool(TBaseMapViewWnd* view)
+CPrimitiveInfoTool::CPrimitiveInfoTool(MapViewSite* view)
     : CViewBaseTool(view),
-      locator_(std::make_unique<TInputLocator>(view->Panel, view->EndMenu(), QString(), enCrossLines, nullptr, false)) {
+      locator_(std::make_unique<TInputLocator>(view->ViewPanel(), view->EndMenu(), QString(), enCrossLines, nullptr,
+                                               false)) {
   locator_->StopOnAction = false;
   locator_->Count = 1;
   locator_->OnAction = [this](TLocator&) { Pick(); };
@@ -38,7 +39,7 @@ TPrimitiveInfoDlg* CPrimitiveInfoTool::Dialog() const { return dialog_.data(); }
 
 void CPrimitiveInfoTool::Start() {
   if (!dialog_) {
-    dialog_ = new TPrimitiveInfoDlg(view_, *view_->Document);
+    dialog_ = new TPrimitiveInfoDlg(&view_->ViewWidget(), *view_->ViewDocument());
     ShowInToolWindow(dialog_);
   }
   locator_->SetFHint(QString::fromUtf8("[Информация] Посочете примитив"));
@@ -46,7 +47,7 @@ void CPrimitiveInfoTool::Start() {
 }
 
 TPrimitive* CPrimitiveInfoTool::Positioned(const TPrimInfo& candidate) const {
-  TLayer* layer = view_->Document->Map.GetLayer(candidate.LayerId);
+  TLayer* layer = view_->ViewDocument()->Map.GetLayer(candidate.LayerId);
   TPrimitive* table = layer ? layer->Get_Prim(candidate.Kind) : nullptr;
   return table && table->FindRecord(candidate.Info) ? table : nullptr;
 }
@@ -60,13 +61,12 @@ void CPrimitiveInfoTool::Show(TPrimitive* primitive) {
 void CPrimitiveInfoTool::Pick() {
   candidates_.clear();
   current_ = 0;
-  view_->OnSpaceKey = [this](TBaseMapViewWnd&, char) {
-    Step(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
-  };
+  view_->SetSpaceKeyHandler(
+      [this](TBaseMapViewWnd&, char) { Step(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); });
   TPrimitive* found = nullptr;
   TPrimInfoArr hits;
-  if (FindBackward(view_->Document->Map.Layers.get(), &point_, edit_frame::PickTolerance(*view_->Panel, kPickPixels),
-                   &found, &hits) == 0)
+  if (FindBackward(view_->ViewDocument()->Map.Layers.get(), &point_,
+                   edit_frame::PickTolerance(*view_->ViewPanel(), kPickPixels), &found, &hits) == 0)
     for (int i = 0; i < hits.Count(); ++i) candidates_.push_back(hits[i]);
   if (candidates_.empty()) {
     view_->ClearSelection();
@@ -86,5 +86,5 @@ void CPrimitiveInfoTool::Step(bool otherKind) {
 void CPrimitiveInfoTool::End() {
   FreeToolWindow();
   view_->ClearSelection();
-  view_->OnSpaceKey = nullptr;
+  view_->SetSpaceKeyHandler(nullptr);
 }

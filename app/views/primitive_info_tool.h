@@ -20,7 +20,7 @@ class CPrimitiveInfoTool : public CViewBaseTool {
 public:
   static constexpr int kPickPixels = 3;
 
-  explicit CPrimitiveInfoTool(TBaseMapViewWnd* view);
+  explicit CPrimitiveInfoTool(MapViewSite* view);
   ~CPrimitiveInfoTool();
 
   void Start();

@@ -12,7 +12,6 @@
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/views/layer_semantic.h"
-#include "app/views/selected_prims.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
@@ -20,6 +19,7 @@
 #include "shapecore/engine_errors.h"
 #include "shapecore/kind_operations.h"
 #include "shapecore/polygon_forming.h"
+#include "shapecore/selected_prims.h"
 #include "utils/message_box.h"
 
 namespace {

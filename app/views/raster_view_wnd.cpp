@@ -22,6 +22,7 @@
 #include "app/views/view_windows.h"
 #include "rasterkit/dibitmap.h"
 #include "utils/message_box.h"
+#include "utils/pulse.h"
 #include "viewkit/action_icons.h"
 #include "viewkit/locator.h"
 #include "viewkit/locator_input.h"
@@ -79,6 +80,8 @@ TRasterViewWnd::TRasterViewWnd(QWidget* owner, CMapDocument* document, CDocManag
 TRasterViewWnd::~TRasterViewWnd() {
   if (!closing_) manager_.RemoveView(this);
 }
+
+TPulseReceiver* TRasterViewWnd::ProgressReceiver() const { return dynamic_cast<TPulseReceiver*>(manager_.Frame); }
 
 QAction* TRasterViewWnd::Action(std::string_view name) const {
   const auto found = actions_.find(name);

@@ -14,6 +14,7 @@
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/windows/toolbar_dock.h"
 #include "app/shell/windows/view_menus.h"
+#include "app/views/raster_view_site.h"
 #include "edkit/services/view_stack.h"
 #include "utils/coordinates.h"
 
@@ -26,7 +27,7 @@ class QMenu;
 class QMenuBar;
 class TPanelWst;
 
-class TRasterViewWnd : public QMainWindow, public CDocViewBase, public ViewMenus {
+class TRasterViewWnd : public QMainWindow, public CDocViewBase, public ViewMenus, public RasterViewSite {
 public:
   static constexpr const char* kCaption = "Растрено изображение";
   static constexpr const char* kUnknownType = "Неразпознат тип на растерното изображение.";
@@ -63,7 +64,13 @@ public:
   void StartTransfer();
   CCollectTransfPtsTool& TransferTool() const { return *transferTool_; }
   CDocManager& Manager() const { return manager_; }
-  DIBitmap_cl* Image() const { return image_.get(); }
+  DIBitmap_cl* Image() const override { return image_.get(); }
+
+  // --- RasterViewSite -------------------------------------------------------------------------
+  TPanelWst* ViewPanel() const override { return WstPanel; }
+  QMenu* EndMenu() const override { return pmEnd; }
+  CMapDocument* ViewDocument() const override { return Document; }
+  TPulseReceiver* ProgressReceiver() const override;
 
   // --- navigation -----------------------------------------------------------------------------
   void ShowWholeImage();

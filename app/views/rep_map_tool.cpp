@@ -7,7 +7,7 @@
 
 #include "app/shell/document/map_document.h"
 #include "app/shell/document/map_reports.h"
-#include "app/views/base_map_view_wnd.h"
+#include "app/views/map_view_site.h"
 #include "edkit/edit_frame.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_pg.h"
@@ -15,9 +15,10 @@
 #include "viewkit/input_locator.h"
 #include "viewkit/panel_wst.h"
 
-CRepMapTool::CRepMapTool(TBaseMapViewWnd* view)
+CRepMapTool::CRepMapTool(MapViewSite* view)
     : CViewBaseTool(view),
-      locator_(std::make_unique<TInputLocator>(view->Panel, view->EndMenu(), QString(), enCrossLines, nullptr, false)) {
+      locator_(std::make_unique<TInputLocator>(view->ViewPanel(), view->EndMenu(), QString(), enCrossLines, nullptr,
+                                               false)) {
   locator_->StopOnAction = false;
   locator_->Count = 1;
   locator_->OnAction = [this](TLocator&) { Pick(); };
@@ -35,14 +36,14 @@ void CRepMapTool::Start(int kind, int polygonType, std::function<void()> reportP
   reportPicked_ = std::move(reportPicked);
   receiver_ = view_->MainWindow();
   locator_->SetFHint(prompt);
-  if (IMapReports* reports = view_->Document->Reports.get()) reports->SetLastPrimitive(nullptr);
+  if (IMapReports* reports = view_->ViewDocument()->Reports.get()) reports->SetLastPrimitive(nullptr);
   locator_->Start(&device_, &point_);
 }
 
 void CRepMapTool::Pick() {
   TPrimitive* found = nullptr;
-  if (LR_FindBackward(view_->CurrentLayer(), &point_, edit_frame::PickTolerance(*view_->Panel, kPickPixels), &found,
-                      nullptr) != 0 ||
+  if (edit_frame::PickBackward(view_->CurrentLayer(), &point_,
+                               edit_frame::PickTolerance(*view_->ViewPanel(), kPickPixels), &found, nullptr) != 0 ||
       !found)
     return;
   const int kind = found->Get_PrimitiveType();
@@ -51,7 +52,7 @@ void CRepMapTool::Pick() {
       ((kind == prim_kind::Polygon && static_cast<TPrimitivePG*>(found)->Get_PGType() == polygonType_) ||
        kind == prim_kind::GeoPoint);
   if (!accepted) return;
-  if (IMapReports* reports = view_->Document->Reports.get()) reports->SetLastPrimitive(found);
+  if (IMapReports* reports = view_->ViewDocument()->Reports.get()) reports->SetLastPrimitive(found);
   locator_->Stop();
 }
 

@@ -20,7 +20,7 @@ class CRepMapTool : public CViewBaseTool {
 public:
   static constexpr int kPickPixels = 4;
 
-  explicit CRepMapTool(TBaseMapViewWnd* view);
+  explicit CRepMapTool(MapViewSite* view);
   ~CRepMapTool();
 
   // kind 3 (a polygon of polygonType) or 6 (any geodetic point); reportPicked is posted to the main

@@ -7,7 +7,6 @@
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
-#include "app/views/selected_prims.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/primitive.h"
@@ -15,6 +14,7 @@
 #include "shapecore/engine_errors.h"
 #include "shapecore/labels.h"
 #include "shapecore/layer_transform.h"
+#include "shapecore/selected_prims.h"
 
 namespace {
 

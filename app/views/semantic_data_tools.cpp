@@ -5,7 +5,7 @@
 
 #include "app/semantic/sd_base.h"
 #include "app/shell/document/map_document.h"
-#include "app/views/base_map_view_wnd.h"
+#include "app/views/map_view_site.h"
 #include "edkit/edit_frame.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
@@ -23,8 +23,8 @@ namespace {
 // The semantic database of the cadastre.
 constexpr int kCadastreDatabase = 1;
 
-TPrimitiveItem* KindItem(TBaseMapViewWnd& view, TLayer& layer, int kind) {
-  TLayerItem* item = view.Document->Map.GetLayerItem(layer.LID);
+TPrimitiveItem* KindItem(MapViewSite& view, TLayer& layer, int kind) {
+  TLayerItem* item = view.ViewDocument()->Map.GetLayerItem(layer.LID);
   return item ? item->GetPrimitiveByType(kind) : nullptr;
 }
 
@@ -33,19 +33,20 @@ bool Pickable(const TPrimitiveItem* item) { return !item || (item->Visible && it
 const TBits* Hidden(const TPrimitiveItem* item) { return item ? item->UOMask.get() : nullptr; }
 
 // The layer's polygon holding the point, its table positioned on it; null when none.
-TPrimitivePG* PolygonAt(TBaseMapViewWnd& view, TLayer& layer, const TUPoint& point, int pixels) {
+TPrimitivePG* PolygonAt(MapViewSite& view, TLayer& layer, const TUPoint& point, int pixels) {
   TPrimitivePG* polygons = layer.Get_PG();
   int info = 0;
   // The find takes the classes it admits, the view's tree the classes it hides.
   const TBits admitted = AdmittedClasses(Hidden(KindItem(view, layer, prim_kind::Polygon)));
-  if (PG_Find(polygons, &point, edit_frame::PickTolerance(*view.Panel, pixels), &admitted, &info, nullptr) != 0 ||
+  if (PG_Find(polygons, &point, edit_frame::PickTolerance(*view.ViewPanel(), pixels), &admitted, &info, nullptr) != 0 ||
       !polygons->FindRecord(info))
     return nullptr;
   return polygons;
 }
 
-std::unique_ptr<TInputLocator> PointLocator(TBaseMapViewWnd& view, bool stopOnAction) {
-  auto locator = std::make_unique<TInputLocator>(view.Panel, view.EndMenu(), QString(), enCrossLines, nullptr, false);
+std::unique_ptr<TInputLocator> PointLocator(MapViewSite& view, bool stopOnAction) {
+  auto locator =
+      std::make_unique<TInputLocator>(view.ViewPanel(), view.EndMenu(), QString(), enCrossLines, nullptr, false);
   locator->Count = 1;
   locator->StopOnAction = stopOnAction;
   return locator;
@@ -55,7 +56,7 @@ std::unique_ptr<TInputLocator> PointLocator(TBaseMapViewWnd& view, bool stopOnAc
 
 // --- semantic data ---------------------------------------------------------------------------------
 
-CPrimSemanticDataTool::CPrimSemanticDataTool(TBaseMapViewWnd* view)
+CPrimSemanticDataTool::CPrimSemanticDataTool(MapViewSite* view)
     : CViewBaseTool(view), locator_(PointLocator(*view, false)) {
   locator_->OnAction = [this](TLocator&) { OnPoint(); };
   locator_->OnStop = [this](TLocator&) { FreeForm(); };
@@ -72,13 +73,13 @@ void CPrimSemanticDataTool::Start() {
 
 void CPrimSemanticDataTool::OnPoint() {
   TLayer* layer = view_->CurrentLayer();
-  CSDBase* database = view_->Document->GetCurrentSD();
+  CSDBase* database = view_->ViewDocument()->GetCurrentSD();
   const TPrimitiveItem* points = KindItem(*view_, *layer, prim_kind::GeoPoint);
   auto* gs = static_cast<TPrimitiveGS*>(layer->Get_Prim(prim_kind::GeoPoint));
   int info = 0;
   if (Pickable(points) &&
-      GS_Find(gs, &point_, edit_frame::PickTolerance(*view_->Panel, kPointPixels), Hidden(points), &info, nullptr) ==
-          0 &&
+      GS_Find(gs, &point_, edit_frame::PickTolerance(*view_->ViewPanel(), kPointPixels), Hidden(points), &info,
+              nullptr) == 0 &&
       gs->FindRecord(info)) {
     // The editor may take the form it has for the next point.
     QWidget* form = database->GetEditorForm(gs, form_);
@@ -104,7 +105,7 @@ void CPrimSemanticDataTool::FreeForm() {
   form_ = nullptr;
 }
 
-CInputCadImotTool::CInputCadImotTool(TBaseMapViewWnd* view) : view_(view), locator_(PointLocator(*view, true)) {
+CInputCadImotTool::CInputCadImotTool(MapViewSite* view) : view_(view), locator_(PointLocator(*view, true)) {
   locator_->OnAction = [this](TLocator&) { OnPoint(); };
 }
 
@@ -121,13 +122,13 @@ void CInputCadImotTool::Start(int lid) {
 void CInputCadImotTool::OnPoint() {
   TLayer* layer = nullptr;
   if (lid_ >= 0) {
-    layer = view_->Document->Map.GetLayer(lid_);
+    layer = view_->ViewDocument()->Map.GetLayer(lid_);
     if (!layer) {
       MessageBoxes::Show(kCadastreNotLoaded, "", MessageBoxes::MB_OK);
       return;
     }
   } else {
-    if (view_->Document->GetCurrentSD()->Kind != kCadastreDatabase) {
+    if (view_->ViewDocument()->GetCurrentSD()->Kind != kCadastreDatabase) {
       MessageBoxes::Show(kNotCadastre, "", MessageBoxes::MB_OK);
       return;
     }

@@ -12,7 +12,7 @@
 #include "utils/coordinates.h"
 
 class QWidget;
-class TBaseMapViewWnd;
+class MapViewSite;
 class TInputLocator;
 
 class CPrimSemanticDataTool : public CViewBaseTool {
@@ -20,7 +20,7 @@ public:
   static constexpr int kPointPixels = 8, kPolygonPixels = 4;
   static constexpr const char* kPrompt = "[Семантични данни] Посочете примитив";
 
-  explicit CPrimSemanticDataTool(TBaseMapViewWnd* view);
+  explicit CPrimSemanticDataTool(MapViewSite* view);
   ~CPrimSemanticDataTool();
   CPrimSemanticDataTool(const CPrimSemanticDataTool&) = delete;
   CPrimSemanticDataTool& operator=(const CPrimSemanticDataTool&) = delete;
@@ -49,7 +49,7 @@ public:
   static constexpr const char* kNotCadastre = "Текущият слой трябва да е кадастрален";
   static constexpr const char* kCadastreNotLoaded = "Кадастралният слой не е зареден";
 
-  explicit CInputCadImotTool(TBaseMapViewWnd* view);
+  explicit CInputCadImotTool(MapViewSite* view);
   ~CInputCadImotTool();
   CInputCadImotTool(const CInputCadImotTool&) = delete;
   CInputCadImotTool& operator=(const CInputCadImotTool&) = delete;
@@ -64,7 +64,7 @@ public:
 private:
   void OnPoint();
 
-  TBaseMapViewWnd* const view_;
+  MapViewSite* const view_;
   std::unique_ptr<TInputLocator> locator_;
   std::function<void(int info)> picked_;
   int lid_ = -1;

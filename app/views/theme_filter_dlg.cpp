@@ -32,11 +32,11 @@
 #include "app/shell/windows/clf_set_fill.h"
 #include "app/shell/windows/wait_cursor.h"
 #include "app/views/choose_layer_dlg.h"
-#include "app/views/selected_prims.h"
 #include "formkit/clf_data_set.h"
 #include "formkit/clf_selector.h"
 #include "layerstore/prim_kind.h"
 #include "platform/db/query.h"
+#include "shapecore/selected_prims.h"
 #include "tools/paint_style.h"
 #include "utils/message_box.h"
 

@@ -15,11 +15,11 @@
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/framework/doc_view_base.h"
-#include "app/views/selected_prims.h"
 #include "app/views/theme_filter.h"
 #include "layerstore/map.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "shapecore/selected_prims.h"
 
 namespace {
 
@@ -61,11 +61,11 @@ Database* DatabaseOf(CMapDocument& document, int lid, int kind) {
   return sd && sd->Kind == kind && sd->Database ? static_cast<Database*>(sd) : nullptr;
 }
 
-CSDCadaster* CadastreOf(CMapDocument& document, int lid) {
+CSDCadaster* OpenCadastreOf(CMapDocument& document, int lid) {
   return DatabaseOf<CSDCadaster>(document, lid, CSDBase::kCadastre);
 }
 
-CSDRegulacia* RegulationOf(CMapDocument& document, int lid) {
+CSDRegulacia* OpenRegulationOf(CMapDocument& document, int lid) {
   return DatabaseOf<CSDRegulacia>(document, lid, CSDBase::kRegulation);
 }
 
@@ -178,7 +178,7 @@ void CThemeFilter::Rebuild() {
       if (FindByNumbers(item.Filter, item.Found, item.LID))
         for (const std::int32_t grId : item.Found) RecordMatch(item.LID, grId, item, marks);
     } else if (item.Criteria == kCriterionOwner) {
-      CSDCadaster* cadastre = CadastreOf(document_, item.LID);
+      CSDCadaster* cadastre = OpenCadastreOf(document_, item.LID);
       if (!cadastre) continue;
       std::vector<std::int32_t> found;
       if (const auto rows = Quietly([&] { return cadastre->Imoti().QueryImotiOfPerson(item.PredicateMin); }))
@@ -202,7 +202,7 @@ void CThemeFilter::ScanRegisters(CSelectedPrims* marks) {
   for (int i = 0; i < layers.Count(); ++i) {
     const TLayerItem* layer = layers.Item(i);
     const int lid = layer->LID;
-    CSDCadaster* cadastre = layer->Layer() ? CadastreOf(document_, lid) : nullptr;
+    CSDCadaster* cadastre = layer->Layer() ? OpenCadastreOf(document_, lid) : nullptr;
     if (!cadastre) continue;
     db::Table rows(cadastre->Database, kImotiTable);
     rows.setReadOnly(true);
@@ -252,8 +252,8 @@ bool CThemeFilter::FindByNumbers(const std::string& filter, std::vector<std::int
 }
 
 bool CThemeFilter::FindByNumber(const std::string& number, std::vector<std::int32_t>& found, int lid) {
-  CSDCadaster* cadastre = CadastreOf(document_, lid);
-  CSDRegulacia* regulation = cadastre ? nullptr : RegulationOf(document_, lid);
+  CSDCadaster* cadastre = OpenCadastreOf(document_, lid);
+  CSDRegulacia* regulation = cadastre ? nullptr : OpenRegulationOf(document_, lid);
   if (!cadastre && !regulation) return false;
   std::int32_t parts[4] = {};
   if (!ParseNumber(number, parts)) return false;
@@ -275,8 +275,8 @@ bool CThemeFilter::FindByNumberRange(const std::string& range, std::vector<std::
   const std::size_t sign = range.find(kRangeSign);
   const std::string first = range.substr(0, sign), last = range.substr(sign + 1);
   if (first.empty() || last.empty()) return false;
-  CSDCadaster* cadastre = CadastreOf(document_, lid);
-  CSDRegulacia* regulation = cadastre ? nullptr : RegulationOf(document_, lid);
+  CSDCadaster* cadastre = OpenCadastreOf(document_, lid);
+  CSDRegulacia* regulation = cadastre ? nullptr : OpenRegulationOf(document_, lid);
   if (!cadastre && !regulation) return false;
   std::int32_t low[4] = {}, high[4] = {};
   if (!ParseNumber(first, low) || !ParseNumber(last, high)) return false;

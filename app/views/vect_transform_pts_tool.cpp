@@ -5,14 +5,14 @@
 
 #include "app/shell/document/map_document.h"
 #include "app/views/base_map_view_comps.h"
-#include "app/views/base_map_view_wnd.h"
-#include "app/views/selected_prims.h"
+#include "app/views/map_view_site.h"
 #include "edkit/input_aids/point_marks.h"
 #include "edkit/transform/vector_transform.h"
 #include "formkit/progress_mngr_form.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/primitive_pg.h"
+#include "shapecore/selected_prims.h"
 #include "viewkit/input_locator.h"
 #include "viewkit/locator_input.h"
 #include "viewkit/panel_wst.h"
@@ -39,10 +39,10 @@ private:
 
 }  // namespace
 
-CVectTransformPtsTool::CVectTransformPtsTool(TBaseMapViewWnd* view)
+CVectTransformPtsTool::CVectTransformPtsTool(MapViewSite* view)
     : view_(view),
-      locator_(std::make_unique<TInputLocator>(view->Panel, view->InputPointsMenu(), QString(), enCrossLines, nullptr,
-                                               false)),
+      locator_(std::make_unique<TInputLocator>(view->ViewPanel(), view->InputPointsMenu(), QString(), enCrossLines,
+                                               nullptr, false)),
       progress_(std::make_unique<TMProgressMngr>(nullptr, true)),
       transform_(std::make_unique<CVectorTransform>(progress_.get())) {
   locator_->Count = kPoints;
@@ -72,7 +72,7 @@ void CVectTransformPtsTool::Start() {
   locator_->SetFHint(QString::fromUtf8(kPrompt));
   locator_->SetFEcho(enCrossLines);
   transform_->OnPickPoint = [this](CVectorTransform&, TUPoint& point) {
-    return Locatorinput::InputPoint(view_->Panel, view_->InputPointsMenu(), QString::fromUtf8(kPickPrompt),
+    return Locatorinput::InputPoint(view_->ViewPanel(), view_->InputPointsMenu(), QString::fromUtf8(kPickPrompt),
                                     enCrossLines, nullptr, point) != lcCancel;
   };
   TBaseMapViewComps& comps = view_->Comps();
@@ -103,10 +103,10 @@ void CVectTransformPtsTool::Transform() {
   for (const THilightPrimInfo& entry : view_->Selection())
     if (entry.LayerId == layer->LID) selected.Add(TPrimInfo{entry.LayerId, entry.Kind, entry.Info});
   CVectorTransform::TPolygonClosure formed;
-  if (view_->OnPolygonFormed) formed = view_->OnPolygonFormed;
+  if (view_->PolygonFormedHandler()) formed = view_->PolygonFormedHandler();
   bool done = false;
   {
-    const TDrawerOff off(view_->Document->Map, *layer);
+    const TDrawerOff off(view_->ViewDocument()->Map, *layer);
     done = transform_->Transform(layer, formed, selected.Count() > 0 ? &selected : nullptr);
   }
   if (!done) return;
@@ -120,8 +120,8 @@ void CVectTransformPtsTool::GaveUp() {
 }
 
 void CVectTransformPtsTool::MarkPoints() {
-  TBundles* bundles = view_->Document->DisplayBundles.get();
+  TBundles* bundles = view_->ViewDocument()->DisplayBundles.get();
   if (!bundles || transform_->OldPoints.Count() == 0) return;
-  TPointMarks marks(*view_->Panel, *bundles);
+  TPointMarks marks(*view_->ViewPanel(), *bundles);
   for (int i = 0; i < transform_->OldPoints.Count(); ++i) marks.Point(transform_->OldPoints[i]);
 }

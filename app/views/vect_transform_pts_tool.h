@@ -9,7 +9,7 @@
 #include "utils/coordinates.h"
 
 class CVectorTransform;
-class TBaseMapViewWnd;
+class MapViewSite;
 class TInputLocator;
 class TMProgressMngr;
 
@@ -20,7 +20,7 @@ public:
   static constexpr const char* kPointsPrompt = "[Трасформация] Зададени %1 точки";
   static constexpr const char* kPickPrompt = "Посочете точка.";
 
-  explicit CVectTransformPtsTool(TBaseMapViewWnd* view);
+  explicit CVectTransformPtsTool(MapViewSite* view);
   ~CVectTransformPtsTool();
   CVectTransformPtsTool(const CVectTransformPtsTool&) = delete;
   CVectTransformPtsTool& operator=(const CVectTransformPtsTool&) = delete;
@@ -36,7 +36,7 @@ private:
   void GaveUp();
   void MarkPoints();
 
-  TBaseMapViewWnd* const view_;
+  MapViewSite* const view_;
   std::unique_ptr<TInputLocator> locator_;
   TUPoint points_[kPoints]{};
   TDPoint devices_[kPoints]{};

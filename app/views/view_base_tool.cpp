@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "app/views/base_map_view_wnd.h"
+#include "app/views/map_view_site.h"
 #include "viewkit/locator.h"
 #include "viewkit/panel_wst.h"
 
@@ -44,7 +44,7 @@ TDPoint Device(TPanelWst& panel, const TUPoint& world) {
 
 }  // namespace
 
-CViewBaseTool::CViewBaseTool(TBaseMapViewWnd* view) : view_(view) {}
+CViewBaseTool::CViewBaseTool(MapViewSite* view) : view_(view) {}
 
 CViewBaseTool::~CViewBaseTool() { FreeToolWindow(); }
 
@@ -87,8 +87,8 @@ void CViewBaseTool::FitToolWindow() {
 }
 
 void CViewBaseTool::PlaceAtViewTopRight(QWidget& window) const {
-  QPoint at = view_->mapToGlobal(QPoint(view_->width(), 0));
-  const QScreen* screen = view_->screen();
+  QPoint at = view_->ViewWidget().mapToGlobal(QPoint(view_->ViewWidget().width(), 0));
+  const QScreen* screen = view_->ViewWidget().screen();
   if (!screen) return window.move(at);
   const QRect area = screen->geometry();
   // The frame counts: the whole window stays on the screen.
@@ -114,7 +114,7 @@ int CViewBaseTool::NextCandidate(const std::vector<TPrimInfo>& candidates, int c
 void CViewBaseTool::EchoSegment(TLocator& locator, const TUPoint* points, const TDPoint& to) const {
   const unsigned n = locator.NCount();
   if (n == 0) return;
-  TPanelWst& panel = *view_->Panel;
+  TPanelWst& panel = *view_->ViewPanel();
   // Through the world point, as the repaint draws it.
   TUPoint world{};
   panel.DeviceToWorldPnts(&to, 1, &world);
@@ -126,7 +126,7 @@ void CViewBaseTool::EchoSegment(TLocator& locator, const TUPoint* points, const 
 void CViewBaseTool::EchoLine(TLocator& locator, const TUPoint* points, TDPoint* devices) const {
   const unsigned n = locator.NCount();
   if (n < 2) return;
-  TPanelWst& panel = *view_->Panel;
+  TPanelWst& panel = *view_->ViewPanel();
   for (unsigned i = 0; i < n; ++i) devices[i] = Device(panel, points[i]);
   locator.PaintXor([&](QPainter& p) {
     for (unsigned i = 1; i < n; ++i)

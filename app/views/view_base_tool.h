@@ -11,12 +11,12 @@
 #include "utils/coordinates.h"
 
 class QWidget;
-class TBaseMapViewWnd;
+class MapViewSite;
 class TLocator;
 
 class CViewBaseTool {
 public:
-  explicit CViewBaseTool(TBaseMapViewWnd* view);
+  explicit CViewBaseTool(MapViewSite* view);
   ~CViewBaseTool();
   CViewBaseTool(const CViewBaseTool&) = delete;
   CViewBaseTool& operator=(const CViewBaseTool&) = delete;
@@ -46,7 +46,7 @@ protected:
   void EchoSegment(TLocator& locator, const TUPoint* points, const TDPoint& to) const;
   void EchoLine(TLocator& locator, const TUPoint* points, TDPoint* devices) const;
 
-  TBaseMapViewWnd* const view_;
+  MapViewSite* const view_;
 
 private:
   // The main window may go first and take its child windows with it.

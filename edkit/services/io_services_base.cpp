@@ -80,7 +80,7 @@ bool IIOServicesBase::SelectPrimitive(int kind, int polygonType, QString prompt,
       *Panel, PopupMenu, prompt,
       [&](const TUPoint& point, TPrimInfoArr& hits) {
         TPrimitive* found = nullptr;
-        return LR_FindBackward(layer, &point, tolerance, &found, &hits);
+        return edit_frame::PickBackward(layer, &point, tolerance, &found, &hits);
       },
       [&](const TPrimInfoArr& hits) {
         bool ofKind = false;

@@ -8,7 +8,9 @@
 
 #include "edit_fixture.h"
 #include "edkit/delete_prims_dlg.h"
+#include "edkit/edit_frame.h"
 #include "edkit/info_dlg.h"
+#include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_class.h"
@@ -280,6 +282,30 @@ TEST_F(EditCommands, InformationNamesTheLayerKindObjectNumberAndTheTypeOfChainsA
     EXPECT_EQ(shown[i].type, cases[i].type);
   }
   EXPECT_FALSE(canvas.Primitives().Active());
+}
+
+TEST_F(EditCommands, PicksInALayerNotShownOrNotSelectableAreRefusedWithTheMessageToMakeItSo) {
+  using Pick = int (*)(TLayer*, const TUPoint*, double, TPrimitive**, TPrimInfoArr*);
+  const TUPoint onChainA{50, 20};
+  TLayerItem* item = map_->GetLayer(layer);
+  for (const Pick pick : {Pick{edit_frame::PickBackward}, Pick{edit_frame::PickForward}}) {
+    for (std::uint8_t TLayerItem::*flag : {&TLayerItem::Visible, &TLayerItem::Selectable}) {
+      boxes.clear();
+      item->*flag = 0;
+      TPrimitive* prim = layer->Get_CH();
+      EXPECT_EQ(pick(layer, &onChainA, 1, &prim, nullptr), 1);
+      EXPECT_EQ(prim, nullptr);
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, "Трябва да направите текущия слой видим и избираем");
+      EXPECT_EQ(boxes[0].caption, "Внимание!");
+      EXPECT_EQ(boxes[0].flags, MessageBoxes::MB_ICONINFORMATION);
+      item->*flag = 1;
+      boxes.clear();
+      EXPECT_EQ(pick(layer, &onChainA, 1, &prim, nullptr), 0);
+      EXPECT_EQ(prim, layer->Get_CH());
+      EXPECT_TRUE(boxes.empty());
+    }
+  }
 }
 
 }  // namespace edit_commands_test

@@ -12,7 +12,6 @@
 #include "shapecore/images.h"
 #include "tools/embedded_blob.h"
 #include "tools/nx_embedded_obj.h"
-#include "utils/message_box.h"
 
 namespace images_test {
 
@@ -162,11 +161,10 @@ TEST_F(ImagesTest, AnOpenedDocumentsEditIsStoredBackIntoItsRow) {
     opened = path;
     return true;
   });
-  const auto presenter = MessageBoxes::SetPresenter(
-      [](const std::string&, const std::string&, int) { return MessageBoxes::IDYES; });
   ASSERT_TRUE(Ix(1)->FindRecord(ole));
   ASSERT_EQ(0, IX_EditOleObj(Ix(1), 0, &object));
   ASSERT_NE(nullptr, object);
+  object->Ask = [](const std::string&) { return true; };
   EXPECT_EQ(0, IX_EditOleObj(Ix(1), 2, &object));
   {
     QFile file(opened);
@@ -177,7 +175,6 @@ TEST_F(ImagesTest, AnOpenedDocumentsEditIsStoredBackIntoItsRow) {
   EXPECT_EQ(0, IX_EditOleObj(Ix(1), 1, &object));
   EXPECT_EQ(nullptr, object);
   EXPECT_EQ(engine_error::kFailed, IX_EditOleObj(Ix(1), 1, &object));
-  MessageBoxes::SetPresenter(presenter);
   tools::NxEmbeddedObj::SetOpener(opener);
 
   ASSERT_TRUE(Ix(1)->FindRecord(ole));

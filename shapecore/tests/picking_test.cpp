@@ -191,7 +191,8 @@ TEST_F(PickingTest, AnImageAnswersAtOnceAndStaysOutOfTheList) {
   EXPECT_EQ(0u, hits.Count());
 }
 
-TEST_F(PickingTest, HiddenLayersAreRefusedWithAMessageOrPassedOver) {
+// The engine shows nothing: the map views tell the user why a pick in the layer found nothing.
+TEST_F(PickingTest, HiddenLayersAreRefusedWithoutAMessageInsideTheLayerAndAcrossTheMap) {
   Symbol(0, 0);
   std::vector<std::string> shown;
   const auto previous =
@@ -202,12 +203,10 @@ TEST_F(PickingTest, HiddenLayersAreRefusedWithAMessageOrPassedOver) {
   Item()->Selectable = 0;
   TPrimitive* prim = nullptr;
   EXPECT_EQ(1, Pick(0, 0, &prim, nullptr));
-  EXPECT_EQ(
-      (std::vector<std::string>{"Внимание!: Трябва да направите текущия слой видим и избираем"}),
-      shown);
+  EXPECT_EQ(1, Pick(0, 0, &prim, nullptr, false));
   const TUPoint at = P(0, 0);
   EXPECT_EQ(1, FindBackward(map_->Layers.get(), &at, 0.5, &prim, nullptr));
-  EXPECT_EQ(1u, shown.size());
+  EXPECT_TRUE(shown.empty());
   Item()->Selectable = 1;
   EXPECT_EQ(0, FindBackward(map_->Layers.get(), &at, 0.5, &prim, nullptr));
   EXPECT_EQ(Sb(), prim);

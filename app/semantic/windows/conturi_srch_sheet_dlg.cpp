@@ -15,9 +15,10 @@
 #include "app/semantic/sd_regulacia.h"
 #include "app/semantic/windows/imot_on_map.h"
 #include "app/semantic/windows/record_boxes.h"
-#include "app/semantic/windows/regulacia_sdv.h"
 #include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/windows/sheet_host.h"
 #include "app/shell/document/map_document.h"
+#include "app/shell/framework/doc_view_base.h"
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
 #include "formkit/grid_columns.h"
@@ -43,7 +44,7 @@ QString ConturNumberText(const TSDRegConturiData& c) {
 
 TConturiSrchSheetDlg::TConturiSrchSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
     : CSDViewPageBase(owner, hostView, document),
-      window_(dynamic_cast<TRegulaciaSDV*>(hostView)),
+      window_(dynamic_cast<RegulationSheetHost*>(hostView)),
       regulacia_(RegulationOfDocument(*document)) {
   ConturiSheet =
       MakePage("ConturiSrchSheetDlg", "ConturiSheet", " Регулационни контури", {kDesignWidth, kDesignHeight});

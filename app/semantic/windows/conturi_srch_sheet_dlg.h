@@ -14,7 +14,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class TDBHintGrid;
-class TRegulaciaSDV;
+class RegulationSheetHost;
 struct TSDRegConturiData;
 namespace db {
 class DataSet;
@@ -58,7 +58,7 @@ private:
   void ShowRows(std::unique_ptr<db::Query> rows);
   std::int32_t RowValue(const char* column) const;
 
-  TRegulaciaSDV* window_;
+  RegulationSheetHost* window_;
   CSDRegulacia& regulacia_;
   std::unique_ptr<db::Query> query_;
 };

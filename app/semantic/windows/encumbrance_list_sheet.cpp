@@ -16,8 +16,9 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_clf.h"
 #include "app/semantic/semantic_error.h"
-#include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/windows/sheet_host.h"
+#include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/clf_selector.h"
 #include "formkit/data_set_model.h"
@@ -50,7 +51,7 @@ TEncumbranceListSheet::TEncumbranceListSheet(QWidget* owner, CDocViewBase* hostV
   Sheet = MakePage(design.formName, design.pageName, design.caption, design.size);
   Header = encumbrance::MakeImotHeader(Sheet, "Имот");
   connect(Header.ToImotPageBtn, &QPushButton::clicked, this, [this] {
-    if (TSemanticDataViewWnd* window = Window()) window->ShowImot(imotId_);
+    if (SheetHost* window = Window()) window->ShowImot(imotId_);
   });
 
   auto* label = new QLabel(design.gridLabel, Sheet);
@@ -115,7 +116,7 @@ TEncumbranceListSheet::TEncumbranceListSheet(QWidget* owner, CDocViewBase* hostV
 
 TEncumbranceListSheet::~TEncumbranceListSheet() { Grid->SetDataSet(nullptr); }
 
-TSemanticDataViewWnd* TEncumbranceListSheet::Window() const { return dynamic_cast<TSemanticDataViewWnd*>(HostView); }
+SheetHost* TEncumbranceListSheet::Window() const { return dynamic_cast<SheetHost*>(HostView); }
 
 bool TEncumbranceListSheet::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Grid && event->type() == QEvent::KeyPress) {
@@ -190,13 +191,13 @@ void TEncumbranceListSheet::ActionListUpdate() {
 void TEncumbranceListSheet::GotoExecute() {
   ActionListUpdate();
   if (!acGoto->isEnabled()) return;
-  if (TSemanticDataViewWnd* window = Window()) GoTo(*window, RowId());
+  if (SheetHost* window = Window()) GoTo(*window, RowId());
 }
 
 void TEncumbranceListSheet::NewExecute() {
   ActionListUpdate();
   if (!acNew->isEnabled()) return;
-  if (TSemanticDataViewWnd* window = Window()) New(*window, imotId_, encumbrance::SelectedNumber(TypeSelector));
+  if (SheetHost* window = Window()) New(*window, imotId_, encumbrance::SelectedNumber(TypeSelector));
 }
 
 void TEncumbranceListSheet::DeleteExecute() {

@@ -20,7 +20,7 @@
 class QAction;
 class QMenu;
 class TDBHintGrid;
-class TSemanticDataViewWnd;
+class SheetHost;
 namespace db {
 class Field;
 class Query;
@@ -88,8 +88,8 @@ protected:
 
   virtual std::unique_ptr<db::Query> OpenRows(std::int32_t imotId) = 0;
   virtual void DeleteRow(std::int32_t id) = 0;
-  virtual void GoTo(TSemanticDataViewWnd& window, std::int32_t id) = 0;
-  virtual void New(TSemanticDataViewWnd& window, std::int32_t imotId, int type) = 0;
+  virtual void GoTo(SheetHost& window, std::int32_t id) = 0;
+  virtual void New(SheetHost& window, std::int32_t imotId, int type) = 0;
 
   // A cell's text made once per key: the last key and its text are kept.
   struct Cached {
@@ -101,7 +101,7 @@ protected:
   void SetFieldTexts();
   // The list's own further columns.
   virtual void SetOwnFieldTexts() {}
-  TSemanticDataViewWnd* Window() const;
+  SheetHost* Window() const;
   // Enter in the grid opens the row, as a double click does.
   bool eventFilter(QObject* watched, QEvent* event) override;
 

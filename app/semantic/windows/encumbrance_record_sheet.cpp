@@ -13,8 +13,9 @@
 
 #include "app/semantic/dmc_cadaster.h"
 #include "app/semantic/sd_cadaster.h"
-#include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/windows/sheet_host.h"
+#include "app/shell/framework/doc_view_base.h"
 #include "formkit/better_group_box.h"
 #include "formkit/clf_selector.h"
 
@@ -30,10 +31,10 @@ TEncumbranceRecordSheet::TEncumbranceRecordSheet(QWidget* owner, CDocViewBase* h
     : CSDViewPageBase(owner, hostView, document), cadaster_(CadastreOfDocument(*document).cadaster) {
   Sheet = MakePage(design.formName, design.pageName, design.pageCaption, design.size);
   setWindowTitle(design.caption);
-  TSemanticDataViewWnd* window = SemanticDataViewWnd;
+  SheetHost* window = CadastreSheetHost();
   Header = encumbrance::MakeImotHeader(Sheet, design.headerCaption);
   connect(Header.ToImotPageBtn, &QPushButton::clicked, this, [this] {
-    if (TSemanticDataViewWnd* host = Window()) host->ShowImot(HeaderImot());
+    if (SheetHost* host = Window()) host->ShowImot(HeaderImot());
   });
 
   sheets::FillFromClassifier(SDCadStatic ? SDCadStatic->DataSetOfType(design.typeClassifier) : nullptr, types_);
@@ -42,7 +43,7 @@ TEncumbranceRecordSheet::TEncumbranceRecordSheet(QWidget* owner, CDocViewBase* h
   dtpRegdate = encumbrance::DatePicker(Sheet, "dtpRegdate");
   dtpEnddate = encumbrance::DatePicker(Sheet, "dtpEnddate");
 
-  TClfDataSet* issuers = window ? &window->cdsIzdateli : nullptr;
+  TClfDataSet* issuers = window ? &window->DictionarySet(SheetHost::Dictionary::kIzdateli) : nullptr;
   grpRegDoc = new QGroupBox("Документ за регистрация", Sheet);
   grpRegDoc->setObjectName("grpRegDoc");
   RegDoc = encumbrance::MakeDocControls(grpRegDoc, encumbrance::kRegDocNames, issuers, &docTypes_);
@@ -65,7 +66,7 @@ TEncumbranceRecordSheet::TEncumbranceRecordSheet(QWidget* owner, CDocViewBase* h
   connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
 }
 
-TSemanticDataViewWnd* TEncumbranceRecordSheet::Window() const { return dynamic_cast<TSemanticDataViewWnd*>(HostView); }
+SheetHost* TEncumbranceRecordSheet::Window() const { return dynamic_cast<SheetHost*>(HostView); }
 
 void TEncumbranceRecordSheet::Assemble(const std::vector<QWidget*>& ownGroups) {
   auto* buttons = new QHBoxLayout;
@@ -100,10 +101,9 @@ void TEncumbranceRecordSheet::acSaveExecute() {
 }
 
 void TEncumbranceRecordSheet::CancelBtnClick() {
-  TSemanticDataViewWnd* window = Window();
+  SheetHost* window = Window();
   if (!window) return;
-  const int index = window->Pages->indexOf(Sheet);
-  if (index >= 0) window->Pages->setTabVisible(index, false);
+  window->HidePageOf(Sheet);
   AfterCancel(*window);
 }
 

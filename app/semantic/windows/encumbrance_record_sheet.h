@@ -19,7 +19,7 @@
 class QAction;
 class QDateEdit;
 class TBetterGroupBox;
-class TSemanticDataViewWnd;
+class SheetHost;
 
 class TEncumbranceRecordSheet : public CSDViewPageBase {
 public:
@@ -62,7 +62,7 @@ protected:
   virtual std::int32_t HeaderImot() const = 0;
   virtual void Save() = 0;
   // After "Отказ" hid the page.
-  virtual void AfterCancel(TSemanticDataViewWnd& window) = 0;
+  virtual void AfterCancel(SheetHost& window) = 0;
 
   // Lays the page out: the header, the sheet's own groups, the documents and the buttons.
   void Assemble(const std::vector<QWidget*>& ownGroups);
@@ -82,7 +82,7 @@ protected:
   // that went through changes the sheet's document IDs; a failure passes on.
   std::int32_t SaveWithDocuments(std::int32_t rowId, std::int32_t& regdoc, std::int32_t& enddoc,
                                  const std::function<std::int32_t()>& write);
-  TSemanticDataViewWnd* Window() const;
+  SheetHost* Window() const;
   static void Reject(QLineEdit* edit);
 
   CSDCadaster* cadaster_;

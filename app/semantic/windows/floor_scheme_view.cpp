@@ -1,6 +1,7 @@
 // The floor schemes in the map views.
 #include "app/semantic/windows/floor_scheme_view.h"
 
+#include "app/semantic/floors_sketch.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/shell/document/floors_sketch_site.h"
 #include "app/shell/document/map_document.h"
@@ -56,5 +57,5 @@ bool OpenFloorSchemeView(CDocManager& documents, std::int32_t floorId, int viewS
 void DrawBuildingSketch(CDocManager& documents, CSDCadaster& cadastre, std::int32_t imotId) {
   if (!documents.Document) return;
   ShownSketchSite site(*documents.Document, documents);
-  cadastre.Floors().SkicaSgrada(imotId, site);
+  SketchBuilding(cadastre, imotId, site);
 }

@@ -33,10 +33,11 @@
 #include "app/semantic/windows/imot_sd_dlg.h"
 #include "app/semantic/windows/ogr_group_save.h"
 #include "app/semantic/windows/record_boxes.h"
-#include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/windows/sheet_host.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"
+#include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/map_view_commands.h"
 #include "formkit/better_group_box.h"
@@ -241,10 +242,12 @@ void TImotSDSheetDlg::BuildTop() {
 }
 
 void TImotSDSheetDlg::BuildAddress() {
-  TSemanticDataViewWnd* window = SemanticDataViewWnd;
+  SheetHost* window = CadastreSheetHost();
   AddrAddGB = ImotGroupBox(ImotSheet, "AddrAddGB", "Адрес");
-  clfMestnosti = Selector(AddrAddGB, "clfMestnosti", window ? &window->cdsMestnosti : nullptr, kAddressRatio);
-  clfUlici = Selector(AddrAddGB, "clfUlici", window ? &window->cdsUlici : nullptr, kAddressRatio);
+  clfMestnosti = Selector(AddrAddGB, "clfMestnosti",
+                          window ? &window->DictionarySet(SheetHost::Dictionary::kMestnosti) : nullptr, kAddressRatio);
+  clfUlici = Selector(AddrAddGB, "clfUlici", window ? &window->DictionarySet(SheetHost::Dictionary::kUlici) : nullptr,
+                      kAddressRatio);
   AddrNumEdit = Edit(AddrAddGB, "AddrNumEdit");
   AddrBlokEdit = Edit(AddrAddGB, "AddrBlokEdit");
   AddrVhodEdit = Edit(AddrAddGB, "AddrVhodEdit");
@@ -270,7 +273,7 @@ void TImotSDSheetDlg::BuildAddress() {
 }
 
 void TImotSDSheetDlg::BuildPozem() {
-  TSemanticDataViewWnd* window = SemanticDataViewWnd;
+  SheetHost* window = CadastreSheetHost();
   PozemGB = ImotGroupBox(ImotSheet, "PozemGB", "Поземлен имот");
   scbPozeml = new QScrollArea(PozemGB);
   scbPozeml->setObjectName("scbPozeml");
@@ -321,7 +324,8 @@ void TImotSDSheetDlg::BuildPozem() {
   QWidget*& zapoved = zapovedBody_;
   gbZapoved = RollingGroup(content, "gbZapoved", "Заповед", zapoved);
   edZapNom = Edit(zapoved, "edZapNom");
-  clfIzdatel = Selector(zapoved, "clfIzdatel", window ? &window->cdsIzdateli : nullptr, kWideRatio);
+  clfIzdatel = Selector(zapoved, "clfIzdatel",
+                        window ? &window->DictionarySet(SheetHost::Dictionary::kIzdateli) : nullptr, kWideRatio);
   dtpZapDate = DatePicker(zapoved, "dtpZapDate");
   connect(dtpZapDate, &QDateEdit::dateChanged, this, [this] { zapDateSet_ = true; });
   auto* zapovedForm = new QFormLayout(zapoved);
@@ -462,7 +466,7 @@ void TImotSDSheetDlg::BuildBottom() {
 
 // --- loading ---------------------------------------------------------------------------------------------
 
-TSemanticDataViewWnd* TImotSDSheetDlg::Window() const { return dynamic_cast<TSemanticDataViewWnd*>(HostView); }
+SheetHost* TImotSDSheetDlg::Window() const { return dynamic_cast<SheetHost*>(HostView); }
 
 void TImotSDSheetDlg::LoadImot(std::int32_t id) {
   imotId_ = id;
@@ -482,7 +486,7 @@ void TImotSDSheetDlg::LoadImot(std::int32_t id) {
   grId_ = grId;
   // A self-contained object has no polygon of its own.
   if (kind != ImotNumber::kSelfContained)
-    if (TSemanticDataViewWnd* window = Window()) ShowImotOnMap(window->Documents(), *Document, grId);
+    if (SheetHost* window = Window()) ShowImotOnMap(window->Documents(), *Document, grId);
   for (QPushButton* b : {LocateBtn, btnDeleteAp, ImotPravaBtn, ImotOgrBtn, btnServ, btnShowFloors}) b->show();
   // A move among the objects loads while the page stays shown.
   gbPadSearch->ShowPadButton();
@@ -756,7 +760,7 @@ ImotGroupTexts TImotSDSheetDlg::GroupTexts() const {
 }
 
 void TImotSDSheetDlg::SaveGroupEdit() {
-  TSemanticDataViewWnd* window = Window();
+  SheetHost* window = Window();
   auto* map = dynamic_cast<MapViewCommands*>(window ? window->Documents().GetActiveMapView() : nullptr);
   if (!map) {
     MessageBoxes::Show(kNoSelection, "", MessageBoxes::MB_OK);
@@ -812,23 +816,23 @@ void TImotSDSheetDlg::SaveBtnClick() {
 // --- the buttons -----------------------------------------------------------------------------------------
 
 void TImotSDSheetDlg::LocateBtnClick() {
-  if (TSemanticDataViewWnd* window = Window()) ShowImotOnMap(window->Documents(), *Document, grId_);
+  if (SheetHost* window = Window()) ShowImotOnMap(window->Documents(), *Document, grId_);
 }
 
 void TImotSDSheetDlg::ImotPravaBtnClick() {
-  if (TSemanticDataViewWnd* window = Window()) window->ShowImotPrava(imotId_);
+  if (SheetHost* window = Window()) window->ShowImotPrava(imotId_);
 }
 
 void TImotSDSheetDlg::ImotOgrBtnClick() {
-  if (TSemanticDataViewWnd* window = Window()) window->ShowImotOgr(imotId_);
+  if (SheetHost* window = Window()) window->ShowImotOgr(imotId_);
 }
 
 void TImotSDSheetDlg::btnServClick() {
-  if (TSemanticDataViewWnd* window = Window()) window->ShowImotServ(imotId_);
+  if (SheetHost* window = Window()) window->ShowImotServ(imotId_);
 }
 
 void TImotSDSheetDlg::btnShowFloorsClick() {
-  if (TSemanticDataViewWnd* window = Window()) window->ShowImotFloors(imotId_);
+  if (SheetHost* window = Window()) window->ShowImotFloors(imotId_);
 }
 
 void TImotSDSheetDlg::MoveTo(std::int32_t id) {
@@ -882,7 +886,7 @@ void TImotSDSheetDlg::btnDeleteApClick() {
   } catch (const std::exception& e) {
     ShowErrorBox(e, kSeverityError);
   }
-  if (TSemanticDataViewWnd* window = Window()) window->ResetPages();
+  if (SheetHost* window = Window()) window->ResetPages();
 }
 
 // --- layout ------------------------------------------------------------------------------------------------

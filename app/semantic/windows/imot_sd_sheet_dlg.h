@@ -25,7 +25,7 @@ class QPushButton;
 class QScrollArea;
 class TBetterGroupBox;
 class TClfSelector;
-class TSemanticDataViewWnd;
+class SheetHost;
 
 class TImotSDSheetDlg : public CSDViewPageBase {
 public:
@@ -132,7 +132,7 @@ private:
   void SaveGroupEdit();
   void ShowApps();
   void ShowOrder(std::int32_t regdoc);
-  TSemanticDataViewWnd* Window() const;
+  SheetHost* Window() const;
   // Loads another property of the sheet's moves; a failure is shown as fatal.
   void MoveTo(std::int32_t id);
 

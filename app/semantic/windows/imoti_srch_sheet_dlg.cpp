@@ -21,8 +21,9 @@
 #include "app/semantic/sd_imoti.h"
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/imot_on_map.h"
-#include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/windows/sheet_host.h"
+#include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/better_group_box.h"
 #include "formkit/clf_selector.h"
@@ -67,7 +68,7 @@ TSDImotCommonData RowRecord(db::DataSet& row) {
 TImotiSrchSheetDlg::TImotiSrchSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
     : CSDViewPageBase(owner, hostView, document), cadaster_(CadastreOfDocument(*document).cadaster) {
   ImotiSheet = MakePage("ImotiSrchSheetDlg", "ImotiSheet", "Имоти", {kDesignWidth, kDesignHeight});
-  auto* window = dynamic_cast<TSemanticDataViewWnd*>(hostView);
+  auto* window = dynamic_cast<SheetHost*>(hostView);
 
   grpByNumber = SearchGroup(ImotiSheet, "grpByNumber", "Търсене по номер");
   edEKNM = sheets::Edit(grpByNumber, "edEKNM");
@@ -87,14 +88,17 @@ TImotiSrchSheetDlg::TImotiSrchSheetDlg(QWidget* owner, CDocViewBase* hostView, C
   byNumber->addRow(number);
 
   grpByAddress = SearchGroup(ImotiSheet, "grpByAddress", "Търсене по адрес");
-  clfUlici = sheets::Selector(grpByAddress, "clfUlici", window ? &window->cdsUlici : nullptr, kStreetRatio);
+  clfUlici = sheets::Selector(grpByAddress, "clfUlici",
+                              window ? &window->DictionarySet(SheetHost::Dictionary::kUlici) : nullptr, kStreetRatio);
   edNomer = sheets::Edit(grpByAddress, "edNomer");
   auto* byAddress = new QFormLayout(grpByAddress);
   byAddress->addRow("Улица:", clfUlici);
   byAddress->addRow("Номер:", edNomer);
 
   grpByPerson = SearchGroup(ImotiSheet, "grpByPerson", "Търсене по собственик:");
-  clfPerson = sheets::Selector(grpByPerson, "clfPerson", window ? &window->cdsPersons : nullptr, kPersonRatio);
+  clfPerson =
+      sheets::Selector(grpByPerson, "clfPerson",
+                       window ? &window->DictionarySet(SheetHost::Dictionary::kPersons) : nullptr, kPersonRatio);
   (new QVBoxLayout(grpByPerson))->addWidget(clfPerson);
 
   grpByOldNum = SearchGroup(ImotiSheet, "grpByOldNum", "Търсене по стар кад. номер:");

@@ -15,9 +15,10 @@
 #include "app/semantic/cadastre_map_link.h"
 #include "app/semantic/dmc_leso.h"
 #include "app/semantic/sd_leso.h"
-#include "app/semantic/windows/leso_sdv.h"
 #include "app/semantic/windows/record_boxes.h"
 #include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/windows/sheet_host.h"
+#include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/clf_selector.h"
 #include "formkit/data_set_model.h"
@@ -100,7 +101,7 @@ const TPodotdelSDSheetDlg::Measurement TPodotdelSDSheetDlg::kMeasurements[kMeasu
 
 TPodotdelSDSheetDlg::TPodotdelSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
     : CSDViewPageBase(owner, hostView, document),
-      window_(dynamic_cast<TLesoDataViewWnd*>(hostView)),
+      window_(dynamic_cast<ForestSheetHost*>(hostView)),
       leso_(LesoOfDocument(*document)) {
   PodotdelSheet = MakePage("PodotdelSDSheetDlg", "PodotdelSheet", "Подотдел", {kDesignWidth, kDesignHeight});
   auto* fields = new QFormLayout;
@@ -212,7 +213,7 @@ void TPodotdelSDSheetDlg::edShowPodClick() {
 
 TPodotdeliSrchSheetDlg::TPodotdeliSrchSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
     : CSDViewPageBase(owner, hostView, document),
-      window_(dynamic_cast<TLesoDataViewWnd*>(hostView)),
+      window_(dynamic_cast<ForestSheetHost*>(hostView)),
       leso_(LesoOfDocument(*document)) {
   PodotdelSheet = MakePage("PodotdeliSrchSheetDlg", "PodotdelSheet", "Подотдели", {kDesignWidth, kDesignHeight});
   HomePages()->setObjectName("Page");

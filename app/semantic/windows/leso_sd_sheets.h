@@ -20,7 +20,7 @@ class QMenu;
 class QPushButton;
 class TClfSelector;
 class TDBHintGrid;
-class TLesoDataViewWnd;
+class ForestSheetHost;
 namespace db {
 class Query;
 }
@@ -68,7 +68,7 @@ private:
   static const Code kCodes[kCodeCount];
   static const Measurement kMeasurements[kMeasurementCount];
 
-  TLesoDataViewWnd* window_;
+  ForestSheetHost* window_;
   CSDLeso& leso_;
   TClfDataSet sets_[kCodeCount];
   std::int32_t id_ = -1;
@@ -105,7 +105,7 @@ public:
 private:
   void ShowRows(std::unique_ptr<db::Query> rows);
 
-  TLesoDataViewWnd* window_;
+  ForestSheetHost* window_;
   CSDLeso& leso_;
   std::unique_ptr<db::Query> query_;
 };

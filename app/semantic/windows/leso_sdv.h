@@ -14,6 +14,7 @@
 
 #include "app/semantic/windows/sd_view_hosting.h"
 #include "app/semantic/windows/sd_view_page_base.h"
+#include "app/semantic/windows/sheet_host.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/windows/toolbar_dock.h"
 #include "app/shell/windows/view_menus.h"
@@ -27,7 +28,7 @@ class QTabWidget;
 // семантични данни." for any other.
 CSDLeso& LesoOfDocument(CMapDocument& document);
 
-class TLesoDataViewWnd : public QMainWindow, public CDocViewBase, public ViewMenus {
+class TLesoDataViewWnd : public QMainWindow, public CDocViewBase, public ViewMenus, public ForestSheetHost {
 public:
   enum Sheet { kSearchSheet, kRecordSheet, kSheetCount };
   static constexpr int kPlacementMargin = 20;
@@ -52,9 +53,9 @@ public:
 
   // Loads the sub-compartment into the record sheet and brings it forward; a failure to read it is
   // shown and the page stays where it was.
-  void ShowPodotdel(std::int32_t podotdelId);
+  void ShowPodotdel(std::int32_t podotdelId) override;
   // The polygon in the active map view (a new one when none is open), highlighted.
-  void ShowPodotdelOnMap(std::int32_t grId);
+  void ShowPodotdelOnMap(std::int32_t grId) override;
   void PagesChange();
 
   CSDLeso& Leso() const { return *leso_; }

@@ -9,9 +9,9 @@
 #include "app/semantic/doc_question.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/semantic_sql.h"
-#include "app/views/selected_prims.h"
 #include "layerstore/prim_kind.h"
 #include "platform/db/query.h"
+#include "shapecore/selected_prims.h"
 
 namespace encumbrance {
 

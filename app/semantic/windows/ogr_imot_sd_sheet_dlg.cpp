@@ -2,7 +2,8 @@
 #include "app/semantic/windows/ogr_imot_sd_sheet_dlg.h"
 
 #include "app/semantic/sd_cadaster.h"
-#include "app/semantic/windows/semantic_data_view_wnd.h"
+#include "app/semantic/windows/sheet_host.h"
+#include "app/shell/framework/doc_view_base.h"
 #include "platform/db/query.h"
 
 namespace {
@@ -40,7 +41,5 @@ std::unique_ptr<db::Query> TOgrImotSDSheetDlg::OpenRows(std::int32_t imotId) {
   return cadaster_->Ogr().QueryOgrOfImot(imotId);
 }
 void TOgrImotSDSheetDlg::DeleteRow(std::int32_t id) { cadaster_->Ogr().DeleteOgr(id); }
-void TOgrImotSDSheetDlg::GoTo(TSemanticDataViewWnd& window, std::int32_t id) { window.ShowOgr(id); }
-void TOgrImotSDSheetDlg::New(TSemanticDataViewWnd& window, std::int32_t imotId, int type) {
-  window.NewOgr(imotId, type);
-}
+void TOgrImotSDSheetDlg::GoTo(SheetHost& window, std::int32_t id) { window.ShowOgr(id); }
+void TOgrImotSDSheetDlg::New(SheetHost& window, std::int32_t imotId, int type) { window.NewOgr(imotId, type); }

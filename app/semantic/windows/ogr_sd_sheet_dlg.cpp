@@ -10,7 +10,7 @@
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/doc_save.h"
 #include "app/semantic/windows/ogr_group_save.h"
-#include "app/semantic/windows/semantic_data_view_wnd.h"
+#include "app/semantic/windows/sheet_host.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"
@@ -151,7 +151,7 @@ void TOgrSDSheetDlg::SaveOne() {
 }
 
 void TOgrSDSheetDlg::SaveGroup() {
-  TSemanticDataViewWnd* window = Window();
+  SheetHost* window = Window();
   CDocViewBase* view = window ? window->Documents().GetActiveMapView() : nullptr;
   auto* map = dynamic_cast<MapViewCommands*>(view);
   if (!map) {
@@ -170,6 +170,6 @@ void TOgrSDSheetDlg::SaveGroup() {
   }
 }
 
-void TOgrSDSheetDlg::AfterCancel(TSemanticDataViewWnd& window) {
+void TOgrSDSheetDlg::AfterCancel(SheetHost& window) {
   if (!InGroupMode()) window.ShowImotOgr(imotId_);
 }

@@ -41,7 +41,7 @@ protected:
   bool InGroupMode() const override { return groupEdit_ || groupCreate_; }
   std::int32_t HeaderImot() const override { return imotId_; }
   void Save() override;
-  void AfterCancel(TSemanticDataViewWnd& window) override;
+  void AfterCancel(SheetHost& window) override;
 
 private:
   void ShowOgrData();

@@ -15,8 +15,8 @@
 
 #include "app/semantic/regulation_assignment_run.h"
 #include "app/semantic/sd_regulacia.h"
-#include "app/semantic/windows/regulacia_sdv.h"
 #include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/windows/sheet_host.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/framework/doc_view_base.h"
@@ -55,7 +55,7 @@ std::string EndMessage(const TRegAssignRun& run) {
 
 TOtrWinDlg::TOtrWinDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
     : CSDViewPageBase(owner, hostView, document),
-      window_(dynamic_cast<TRegulaciaSDV*>(hostView)),
+      window_(dynamic_cast<RegulationSheetHost*>(hostView)),
       regulacia_(RegulationOfDocument(*document)) {
   OtrWinSheet = MakePage("OtrWinDlg", "OtrWinSheet", "Автоматични отреждания", {kDesignWidth, kDesignHeight});
   auto* corners = new QGridLayout;
@@ -109,7 +109,7 @@ void TOtrWinDlg::SelectWindowButtonClick() {
     X2Edit->setText(Coordinate(picked.YMax));
     Y2Edit->setText(Coordinate(picked.XMax));
   }
-  window_->Activate();
+  window_->HostingView().Activate();
 }
 
 std::optional<double> TOtrWinDlg::Threshold() {

@@ -14,7 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class TProgressMngrBase;
-class TRegulaciaSDV;
+class RegulationSheetHost;
 
 class TOtrWinDlg : public CSDViewPageBase {
 public:
@@ -49,6 +49,6 @@ public:
   QPushButton* CalculateButton = nullptr;
 
 private:
-  TRegulaciaSDV* window_;
+  RegulationSheetHost* window_;
   CSDRegulacia& regulacia_;
 };

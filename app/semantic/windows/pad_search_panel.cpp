@@ -18,8 +18,8 @@
 #include "app/semantic/windows/pad_columns.h"
 #include "app/semantic/windows/sd_view_hosting.h"
 #include "app/semantic/windows/sd_view_page_base.h"
-#include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/windows/sheet_host.h"
 #include "formkit/clf_selector.h"
 #include "formkit/db_hint_grid.h"
 #include "platform/db/query.h"
@@ -94,16 +94,19 @@ TPadSearchPanel::TPadSearchPanel(PadSheet kind, CSDCadaster& cadaster, CSDViewPa
   setObjectName("gbPadSearch");
   setFixedWidth(kDesignWidth);
   Texts.DisplayMode = 2;
-  TSemanticDataViewWnd* window = SemanticDataViewWnd;
+  SheetHost* window = CadastreSheetHost();
 
   btnPad = new QPushButton("От PAD>>", page);
   btnPad->setObjectName("btnPad");
   connect(btnPad, &QPushButton::clicked, this, [this] { btnPadClick(); });
 
-  clfPadUlici = sheets::Selector(this, "clfPadUlici", window ? &window->cdsPadUlici : nullptr, kStreetRatio);
+  clfPadUlici = sheets::Selector(
+      this, "clfPadUlici", window ? &window->DictionarySet(SheetHost::Dictionary::kPadUlici) : nullptr, kStreetRatio);
   ebPadNum = sheets::Edit(this, "ebPadNum");
   ebPadVhod = sheets::Edit(this, "ebPadVhod");
-  clfPadPersons = sheets::Selector(this, "clfPadPersons", window ? &window->cdsPadPersons : nullptr, kPersonRatio);
+  clfPadPersons =
+      sheets::Selector(this, "clfPadPersons",
+                       window ? &window->DictionarySet(SheetHost::Dictionary::kPadPersons) : nullptr, kPersonRatio);
   btnSearch = new QPushButton("Търси", this);
   btnSearch->setObjectName("btnSearch");
   connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });

@@ -19,10 +19,11 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/pad_search_panel.h"
-#include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/windows/sheet_host.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"
+#include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/clf_selector.h"
 #include "utils/qt_text.h"
@@ -45,7 +46,7 @@ TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
   PersonSheet = MakePage("PersonSDSheetDlg", "PersonSheet", "Собственик", {kDesignWidth, kDesignHeight});
 
   sheets::FillFromClassifier(SDCadStatic ? &SDCadStatic->cdsSubtype : nullptr, cdsSubtype_);
-  TSemanticDataViewWnd* window = SemanticDataViewWnd;
+  SheetHost* window = CadastreSheetHost();
 
   clfSubtype = Selector(PersonSheet, "clfSubtype", &cdsSubtype_, kSubtypeRatio);
   clfSubtype->OnClfChanged = [this] { UpdateSubtypeGroups(); };
@@ -56,8 +57,11 @@ TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
   edCountry = Edit(address, "edCountry");
   edEknm = Edit(address, "edEknm");
   edZIP = Edit(address, "edZIP");
-  clfMestnosti = Selector(address, "clfMestnosti", window ? &window->cdsMestnosti : nullptr, kDictionaryRatio);
-  clfUlici = Selector(address, "clfUlici", window ? &window->cdsUlici : nullptr, kDictionaryRatio);
+  clfMestnosti =
+      Selector(address, "clfMestnosti", window ? &window->DictionarySet(SheetHost::Dictionary::kMestnosti) : nullptr,
+               kDictionaryRatio);
+  clfUlici = Selector(address, "clfUlici", window ? &window->DictionarySet(SheetHost::Dictionary::kUlici) : nullptr,
+                      kDictionaryRatio);
   AddrNumEdit = Edit(address, "AddrNumEdit");
   AddrBlokEdit = Edit(address, "AddrBlokEdit");
   AddrVhodEdit = Edit(address, "AddrVhodEdit");
@@ -86,7 +90,8 @@ TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
   (new QVBoxLayout(grpPerson))->addWidget(chkDead);
   grpFirm = new QGroupBox("Фирма", PersonSheet);
   grpFirm->setObjectName("grpFirm");
-  clfPersonOwner = Selector(grpFirm, "clfPersonOwner", window ? &window->cdsPersons : nullptr, kOwnerRatio);
+  clfPersonOwner = Selector(grpFirm, "clfPersonOwner",
+                            window ? &window->DictionarySet(SheetHost::Dictionary::kPersons) : nullptr, kOwnerRatio);
   edDocs = Edit(grpFirm, "edDocs");
   auto* firmLayout = new QFormLayout(grpFirm);
   firmLayout->addRow("Собственик:", clfPersonOwner);
@@ -241,7 +246,7 @@ void TPersonSDSheetDlg::acSaveExecute() {
   }
   stored_ = record.data;
   acSaveUpdate();
-  if (auto* window = dynamic_cast<TSemanticDataViewWnd*>(HostView))
+  if (auto* window = dynamic_cast<SheetHost*>(HostView))
     window->Documents().NotifyDataChanged(CDocViewBase::kOwnersChanged);
 }
 
@@ -255,9 +260,8 @@ void TPersonSDSheetDlg::acSaveUpdate() {
 }
 
 void TPersonSDSheetDlg::acCancelExecute() {
-  auto* window = dynamic_cast<TSemanticDataViewWnd*>(HostView);
+  auto* window = dynamic_cast<SheetHost*>(HostView);
   if (!window) return;
-  const int index = window->Pages->indexOf(PersonSheet);
-  if (index >= 0) window->Pages->setTabVisible(index, false);
+  window->HidePageOf(PersonSheet);
   window->ShowPersonsSearch();
 }

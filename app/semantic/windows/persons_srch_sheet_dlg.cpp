@@ -13,8 +13,9 @@
 
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/semantic_error.h"
-#include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/windows/sheet_host.h"
+#include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/better_group_box.h"
 #include "formkit/db_hint_grid.h"
@@ -75,7 +76,7 @@ TPersonsSrchSheetDlg::TPersonsSrchSheetDlg(QWidget* owner, CDocViewBase* hostVie
   connect(acGotoPerson, &QAction::triggered, this, [this] {
     if (!query_ || query_->isEmpty()) return;
     const auto id = static_cast<std::int32_t>(query_->fieldByName("id").asInt());
-    if (auto* host = dynamic_cast<TSemanticDataViewWnd*>(HostView)) host->ShowPerson(id);
+    if (auto* host = dynamic_cast<SheetHost*>(HostView)) host->ShowPerson(id);
   });
   acRefresh = new QAction("Опресняване", this);
   acRefresh->setObjectName("acRefresh");
@@ -154,7 +155,7 @@ void TPersonsSrchSheetDlg::gridResultsDblClick() {
 }
 
 void TPersonsSrchSheetDlg::NewPersonBtnClick() {
-  if (auto* host = dynamic_cast<TSemanticDataViewWnd*>(HostView)) host->ShowPerson(TSemanticDataViewWnd::kNewPerson);
+  if (auto* host = dynamic_cast<SheetHost*>(HostView)) host->ShowPerson(SheetHost::kNewPerson);
 }
 
 void TPersonsSrchSheetDlg::ActionListUpdate() { acGotoPerson->setEnabled(query_ && !query_->isEmpty()); }

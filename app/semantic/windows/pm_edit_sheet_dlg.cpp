@@ -19,8 +19,9 @@
 #include "app/semantic/semantic_sql.h"
 #include "app/semantic/windows/record_boxes.h"
 #include "app/semantic/windows/reg_imot_list_sheet.h"
-#include "app/semantic/windows/regulacia_sdv.h"
 #include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/windows/sheet_host.h"
+#include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/clf_selector.h"
 
@@ -45,7 +46,7 @@ QHBoxLayout* ReadOnlyRow(QWidget* parent, std::initializer_list<std::pair<QLineE
 
 TPMEditSheetDlg::TPMEditSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
     : CSDViewPageBase(owner, hostView, document),
-      window_(dynamic_cast<TRegulaciaSDV*>(hostView)),
+      window_(dynamic_cast<RegulationSheetHost*>(hostView)),
       regulacia_(RegulationOfDocument(*document)) {
   PMEditSheet = MakePage("PMEditSheetDlg", "PMEditSheet", "Придаваемо място", {kDesignWidth, kDesignHeight});
   sheets::FillFromClassifier(SDRegStatic ? &SDRegStatic->cdsUredSmetki : nullptr, cdsUredSmetki_);
@@ -79,7 +80,7 @@ TPMEditSheetDlg::TPMEditSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDoc
   imotLayout->addRow("Кадастрален номер на имот", imot);
 
   GroupBox1 =
-      OrderGroup::Make(PMEditSheet, "GroupBox1", " Документ ", "DocDateDTP", window_ ? &window_->cdsIzdateli : nullptr);
+      OrderGroup::Make(PMEditSheet, "GroupBox1", " Документ ", "DocDateDTP", window_ ? &window_->Issuers() : nullptr);
   SaveButton = new QPushButton("&Запис", PMEditSheet);
   SaveButton->setObjectName("SaveButton");
   connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButtonClick(); });

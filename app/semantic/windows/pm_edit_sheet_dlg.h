@@ -14,7 +14,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class TClfSelector;
-class TRegulaciaSDV;
+class RegulationSheetHost;
 
 class TPMEditSheetDlg : public CSDViewPageBase {
 public:
@@ -49,7 +49,7 @@ public:
   OrderGroup GroupBox1;
 
 private:
-  TRegulaciaSDV* window_;
+  RegulationSheetHost* window_;
   CSDRegulacia& regulacia_;
   TClfDataSet cdsUredSmetki_;
   std::int32_t conturId_ = -1, imotId_ = 0, placeId_ = 0, orderId_ = 0;

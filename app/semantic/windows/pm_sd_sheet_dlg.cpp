@@ -4,7 +4,8 @@
 #include <QAction>
 
 #include "app/semantic/sd_regulacia.h"
-#include "app/semantic/windows/regulacia_sdv.h"
+#include "app/semantic/windows/sheet_host.h"
+#include "app/shell/framework/doc_view_base.h"
 #include "platform/db/query.h"
 
 namespace {

@@ -19,8 +19,9 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_clf.h"
 #include "app/semantic/semantic_error.h"
-#include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/windows/sheet_host.h"
+#include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/clf_selector.h"
 #include "formkit/data_set_model.h"
@@ -103,7 +104,7 @@ int TPravaImotSDSheetDlg::ClassifierLookups() { return lookups; }
 TPravaImotSDSheetDlg::TPravaImotSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
     : CSDViewPageBase(owner, hostView, document), cadaster_(CadastreOfDocument(*document).cadaster) {
   PravaSheet = MakePage("PravaImotSDSheetDlg", "PravaSheet", "Права върху имот", {kDesignWidth, kDesignHeight});
-  auto* window = dynamic_cast<TSemanticDataViewWnd*>(hostView);
+  auto* window = dynamic_cast<SheetHost*>(hostView);
 
   grpImot = new QGroupBox("Имот", PravaSheet);
   grpImot->setObjectName("grpImot");
@@ -148,8 +149,9 @@ TPravaImotSDSheetDlg::TPravaImotSDSheetDlg(QWidget* owner, CDocViewBase* hostVie
   grpNewPravo = new QGroupBox("Ново право", PravaSheet);
   grpNewPravo->setObjectName("grpNewPravo");
   grpNewPravo->setFixedWidth(kGroupWidth);
-  clfPersons =
-      sheets::Selector(grpNewPravo, "clfPersons", window ? &window->cdsPersons : nullptr, kPravaImotPersonRatio);
+  clfPersons = sheets::Selector(grpNewPravo, "clfPersons",
+                                window ? &window->DictionarySet(SheetHost::Dictionary::kPersons) : nullptr,
+                                kPravaImotPersonRatio);
   clfPersons->OnClfChanged = [this] { ActionListUpdate(); };
   NewPravoBtn = new QPushButton(grpNewPravo);
   NewPravoBtn->setObjectName("NewPravoBtn");

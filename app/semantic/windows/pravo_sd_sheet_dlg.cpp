@@ -24,9 +24,10 @@
 #include "app/semantic/windows/pad_search_panel.h"
 #include "app/semantic/windows/pravo_record.h"
 #include "app/semantic/windows/record_boxes.h"
-#include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/windows/sheet_host.h"
 #include "app/shell/framework/doc_manager.h"
+#include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/map_view_commands.h"
 #include "formkit/clf_selector.h"
@@ -89,7 +90,7 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
     : CSDViewPageBase(owner, hostView, document), cadaster_(CadastreOfDocument(*document).cadaster) {
   PravoSheet = MakePage("PravoSDSheetDlg", "PravoSheet", "Право връху имот", {kDesignWidth, kDesignHeight});
   setWindowTitle("Право върху имот");
-  TSemanticDataViewWnd* window = SemanticDataViewWnd;
+  SheetHost* window = CadastreSheetHost();
   if (SDCadStatic) {
     sheets::FillFromClassifier(&SDCadStatic->cdsPravotype, cdsPravotype_);
     sheets::FillFromClassifier(&SDCadStatic->cdsVids, cdsVids_);
@@ -160,7 +161,8 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   rightLayout->addRow(cbHasSrok, end);
 
   auto* docGroup = new QGroupBox("Документ за утвърждаване", PravoSheet);
-  clfIzdatel = Selector(docGroup, "clfIzdatel", window ? &window->cdsIzdateli : nullptr, kClfRatio);
+  clfIzdatel = Selector(docGroup, "clfIzdatel",
+                        window ? &window->DictionarySet(SheetHost::Dictionary::kIzdateli) : nullptr, kClfRatio);
   clfDocType = Selector(docGroup, "clfDocType", &cdsDoctype_, kClfRatio);
   edDocnum = Edit(docGroup, "edDocnum");
   DocDateDTP = DatePicker(docGroup, "DocDateDTP");
@@ -206,10 +208,10 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   CancelBtn->setObjectName("CancelBtn");
   connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
   connect(ToImotPageBtn, &QPushButton::clicked, this, [this] {
-    if (auto* host = dynamic_cast<TSemanticDataViewWnd*>(HostView)) host->ShowImot(imotId_);
+    if (auto* host = dynamic_cast<SheetHost*>(HostView)) host->ShowImot(imotId_);
   });
   connect(ToPersonPageBtn, &QPushButton::clicked, this, [this] {
-    if (auto* host = dynamic_cast<TSemanticDataViewWnd*>(HostView)) host->ShowPerson(personId_);
+    if (auto* host = dynamic_cast<SheetHost*>(HostView)) host->ShowPerson(personId_);
   });
 
   gbPadSearch = new TPadSearchPanel(padfill::PadSheet::kPravo, *cadaster_, *this, PravoSheet);
@@ -381,7 +383,7 @@ PravoGroupTexts TPravoSDSheetDlg::GroupTexts() const {
 }
 
 void TPravoSDSheetDlg::SaveGroupEdit() {
-  auto* window = dynamic_cast<TSemanticDataViewWnd*>(HostView);
+  auto* window = dynamic_cast<SheetHost*>(HostView);
   auto* map = dynamic_cast<MapViewCommands*>(window ? window->Documents().GetActiveMapView() : nullptr);
   if (!map) {
     MessageBoxes::Show(kNoSelection, "", MessageBoxes::MB_OK);
@@ -485,9 +487,8 @@ void TPravoSDSheetDlg::acSaveUpdate() {
 }
 
 void TPravoSDSheetDlg::CancelBtnClick() {
-  auto* window = dynamic_cast<TSemanticDataViewWnd*>(HostView);
+  auto* window = dynamic_cast<SheetHost*>(HostView);
   if (!window) return;
-  const int index = window->Pages->indexOf(PravoSheet);
-  if (index >= 0) window->Pages->setTabVisible(index, false);
+  window->HidePageOf(PravoSheet);
   window->ShowImotPrava(imotId_);
 }

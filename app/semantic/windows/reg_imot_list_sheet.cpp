@@ -21,9 +21,10 @@
 #include "app/semantic/windows/imot_on_map.h"
 #include "app/semantic/windows/imot_pick.h"
 #include "app/semantic/windows/record_boxes.h"
-#include "app/semantic/windows/regulacia_sdv.h"
 #include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/windows/sheet_host.h"
 #include "app/shell/document/layer_kind_table.h"
+#include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
@@ -54,7 +55,7 @@ QHBoxLayout* PartRow(QWidget* parent, std::initializer_list<std::pair<QLineEdit*
 TRegImotListSheet::TRegImotListSheet(QWidget* owner, CDocViewBase* hostView, CMapDocument* document,
                                      const RegImotListDesign& design, std::vector<QAction*> extraActions)
     : CSDViewPageBase(owner, hostView, document),
-      window_(dynamic_cast<TRegulaciaSDV*>(hostView)),
+      window_(dynamic_cast<RegulationSheetHost*>(hostView)),
       regulacia_(RegulationOfDocument(*document)),
       design_(design),
       extraActions_(std::move(extraActions)) {
@@ -251,7 +252,7 @@ void TRegImotListSheet::PointButtonClick() {
   CSDCadaster* cadastre = Cadastre();
   if (!window_ || !cadastre) return;
   // Picking does not add: the user adds the number shown.
-  PickImotOnMap(window_->Documents(), *cadastre, *window_, [this](const TSDImotBaseData& number) {
+  PickImotOnMap(window_->Documents(), *cadastre, window_->HostingView(), [this](const TSDImotBaseData& number) {
     const std::int32_t parts[] = {number.eknm, number.identm, number.identi, number.identn, number.identa};
     QLineEdit* const boxes[] = {edEKNM, edRaion, edImot, edSgrada, edAp};
     for (int p = 0; p < 5; ++p) boxes[p]->setText(QString::number(parts[p]));

@@ -20,7 +20,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class TDBHintGrid;
-class TRegulaciaSDV;
+class RegulationSheetHost;
 namespace db {
 class Query;
 }
@@ -88,7 +88,7 @@ protected:
   CSDCadaster* Cadastre() const;
   const std::vector<QAction*>& ExtraActions() const { return extraActions_; }
 
-  TRegulaciaSDV* window_;
+  RegulationSheetHost* window_;
   CSDRegulacia& regulacia_;
   std::int32_t conturId_ = -1;
   std::int32_t grId_ = 0;

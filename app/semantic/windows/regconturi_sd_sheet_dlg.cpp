@@ -16,8 +16,9 @@
 #include "app/semantic/semantic_sql.h"
 #include "app/semantic/windows/imot_on_map.h"
 #include "app/semantic/windows/record_boxes.h"
-#include "app/semantic/windows/regulacia_sdv.h"
 #include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/windows/sheet_host.h"
+#include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/clf_selector.h"
 #include "utils/qt_text.h"
@@ -42,7 +43,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
 
 TRegconturiSDSheetDlg::TRegconturiSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
     : CSDViewPageBase(owner, hostView, document),
-      window_(dynamic_cast<TRegulaciaSDV*>(hostView)),
+      window_(dynamic_cast<RegulationSheetHost*>(hostView)),
       regulacia_(RegulationOfDocument(*document)) {
   RegconturSheet =
       MakePage("RegconturiSDSheetDlg", "RegconturSheet", "Регулационен контур", {kDesignWidth, kDesignHeight});
@@ -66,7 +67,7 @@ TRegconturiSDSheetDlg::TRegconturiSDSheetDlg(QWidget* owner, CDocViewBase* hostV
   CommentEdit = sheets::Edit(RegconturSheet, "CommentEdit");
 
   order_ = OrderGroup::Make(RegconturSheet, "RegDocGroupBox", " Заповед за появяване на обекта ", "RegDateDTP",
-                            window_ ? &window_->cdsIzdateli : nullptr);
+                            window_ ? &window_->Issuers() : nullptr);
   RegDocGroupBox = order_.group;
   NomerEdit = order_.NomerEdit;
   KodEdit = order_.KodEdit;

@@ -17,7 +17,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class TClfSelector;
-class TRegulaciaSDV;
+class RegulationSheetHost;
 
 class TRegconturiSDSheetDlg : public CSDViewPageBase {
 public:
@@ -57,7 +57,7 @@ private:
 
   OrderGroup order_;
 
-  TRegulaciaSDV* window_;
+  RegulationSheetHost* window_;
   CSDRegulacia& regulacia_;
   TClfDataSet cdsPrednTerit_, cdsNachinZastr_, cdsHarakterZastr_;
   std::int32_t conturId_ = -1;

@@ -13,6 +13,7 @@
 
 #include "app/semantic/windows/sd_view_hosting.h"
 #include "app/semantic/windows/sd_view_page_base.h"
+#include "app/semantic/windows/sheet_host.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/windows/toolbar_dock.h"
 #include "formkit/clf_data_set.h"
@@ -22,11 +23,7 @@ class CSDRegulacia;
 class DMC_Regulacia;
 class QTabWidget;
 
-// The regulation database of the document's current layer; ESemanticData "Невалиден обект за
-// семантични данни." for any other.
-CSDRegulacia& RegulationOfDocument(CMapDocument& document);
-
-class TRegulaciaSDV : public QMainWindow, public CDocViewBase {
+class TRegulaciaSDV : public QMainWindow, public CDocViewBase, public RegulationSheetHost {
 public:
   // The sheets, in the order they are made and take their tabs.
   enum Sheet {
@@ -56,19 +53,21 @@ public:
   void Activate() override;
 
   // --- show operations ----------------------------------------------------------------------------
-  void ShowContur(std::int32_t conturId);
-  void ShowOtrejdania(std::int32_t conturId);
-  void ShowPriMesta(std::int32_t conturId);
+  void ShowContur(std::int32_t conturId) override;
+  void ShowOtrejdania(std::int32_t conturId) override;
+  void ShowPriMesta(std::int32_t conturId) override;
   void ShowPriMesto(std::int32_t conturId, std::int32_t imotId, std::int32_t number, std::int32_t orderId,
-                    std::int32_t status);
-  void ShowNomenclature();
+                    std::int32_t status) override;
+  void ShowNomenclature() override;
   // Sizes a normal window so that its tabs take the active sheet's design size.
   void PagesChange();
   // The issuers, ordered by name, for every picker bound to cdsIzdateli.
   void FillIzdateli();
 
   CSDRegulacia& Regulacia() const { return *regulacia_; }
-  CDocManager& Documents() const { return documents_; }
+  CDocManager& Documents() const override { return documents_; }
+  CDocViewBase& HostingView() override { return *this; }
+  TClfDataSet& Issuers() override { return cdsIzdateli; }
   CSDViewPageBase* SheetForm(Sheet sheet) const { return sheets_[sheet]; }
   // The home tab widget of a hosted page; null for a page never hosted.
   QTabWidget* HomeOf(QWidget* page) const;

@@ -1,7 +1,7 @@
-// The semantic-data window's commands over the whole register.
-#include "app/semantic/windows/sd_window_commands.h"
-
+// The semantic-data window's commands over the whole register: the handlers of the items of
+// "Команди", each asks its question, runs, and says how it went.
 #include <cstring>
+#include <functional>
 
 #include "app/semantic/dm_nomen.h"
 #include "app/semantic/dmc_cadaster.h"
@@ -18,9 +18,9 @@
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/map_view_commands.h"
-#include "app/views/selected_prims.h"
 #include "layerstore/prim_kind.h"
 #include "platform/db/table.h"
+#include "shapecore/selected_prims.h"
 #include "utils/assertion.h"
 #include "utils/message_box.h"
 
@@ -148,7 +148,7 @@ void Remove(Wnd& window, const char* question, const char* caption, Delete&& rem
 
 }  // namespace
 
-std::function<void()> WindowCommand(Wnd& window, const char* name) {
+std::function<void()> TSemanticDataViewWnd::CommandHandler(const char* name) {
   struct Entry {
     const char* name;
     void (*run)(Wnd&);
@@ -178,7 +178,7 @@ std::function<void()> WindowCommand(Wnd& window, const char* name) {
        }},
   };
   for (const Entry& entry : kBuilt)
-    if (std::strcmp(entry.name, name) == 0) return [&window, run = entry.run] { run(window); };
+    if (std::strcmp(entry.name, name) == 0) return [this, run = entry.run] { run(*this); };
   NX_ASSERT(!"a command of the window without its handler");
   return {};
 }

@@ -28,7 +28,6 @@
 #include "app/semantic/windows/prava_imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/pravo_sd_sheet_dlg.h"
 #include "app/semantic/windows/sd_view_hosting.h"
-#include "app/semantic/windows/sd_window_commands.h"
 #include "app/semantic/windows/serv_imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/serv_sd_sheet_dlg.h"
 #include "app/shell/document/document_listener.h"
@@ -40,6 +39,8 @@
 #include "utils/message_box.h"
 
 TSemanticDataViewWnd* SemanticDataViewWnd = nullptr;
+
+SheetHost* CadastreSheetHost() { return SemanticDataViewWnd; }
 
 namespace {
 
@@ -186,7 +187,7 @@ void TSemanticDataViewWnd::BuildCommands() {
     auto* action = new QAction(QString::fromUtf8(command.caption), this);
     action->setObjectName(command.name);
     action->setStatusTip(QString::fromUtf8(command.hint));
-    connect(action, &QAction::triggered, this, WindowCommand(*this, command.name));
+    connect(action, &QAction::triggered, this, CommandHandler(command.name));
     QMenu* menu = commands;
     if (command.menu == kEditSelected) {
       if (!editSelected) editSelected = commands->addMenu("Редакция на избраните");
@@ -272,8 +273,24 @@ void TSemanticDataViewWnd::BringPageForward(CSDViewPageBase* sheet) {
 
 void TSemanticDataViewWnd::HidePage(Sheet sheet) {
   if (!sheets_[sheet]) return;
-  const int index = Pages->indexOf(sheets_[sheet]->GetPageControl());
+  HidePageOf(sheets_[sheet]->GetPageControl());
+}
+
+void TSemanticDataViewWnd::HidePageOf(QWidget* page) {
+  const int index = Pages->indexOf(page);
   if (index >= 0) Pages->setTabVisible(index, false);
+}
+
+TClfDataSet& TSemanticDataViewWnd::DictionarySet(Dictionary dictionary) {
+  switch (dictionary) {
+    case Dictionary::kMestnosti: return cdsMestnosti;
+    case Dictionary::kUlici: return cdsUlici;
+    case Dictionary::kIzdateli: return cdsIzdateli;
+    case Dictionary::kPersons: return cdsPersons;
+    case Dictionary::kPadUlici: return cdsPadUlici;
+    case Dictionary::kPadPersons: return cdsPadPersons;
+  }
+  return cdsPersons;
 }
 
 void TSemanticDataViewWnd::ResetPages() {

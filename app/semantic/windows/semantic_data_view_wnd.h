@@ -11,11 +11,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
 #include "app/semantic/windows/sd_view_hosting.h"
 #include "app/semantic/windows/sd_view_page_base.h"
+#include "app/semantic/windows/sheet_host.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/windows/toolbar_dock.h"
 #include "app/shell/windows/view_menus.h"
@@ -26,7 +28,7 @@ class DMC_Cadaster;
 class QTabWidget;
 class TPersonSDSheetDlg;
 
-class TSemanticDataViewWnd : public QMainWindow, public CDocViewBase, public ViewMenus {
+class TSemanticDataViewWnd : public QMainWindow, public CDocViewBase, public ViewMenus, public SheetHost {
 public:
   // The sheets, in the order they are made (and freed).
   enum Sheet {
@@ -66,23 +68,22 @@ public:
   const TToolbarDock* ViewDock(Qt::ToolBarArea area) override;
 
   // --- go-to operations ---------------------------------------------------------------------------
-  static constexpr std::int32_t kGroupImoti = -1, kGroupSgradi = -2, kGroupPrava = -1, kNewPerson = 0;
-  void ShowImot(std::int32_t imotId);
-  void ShowPerson(std::int32_t personId);
-  void ShowPersonsSearch();
-  void ShowPravo(std::int32_t pravoId);
-  void NewPravo(std::int32_t imotId, std::int32_t personId);
-  void ShowImotPrava(std::int32_t imotId);
-  void ShowOgr(std::int32_t ogrId);
-  void NewOgr(std::int32_t imotId, int ogrType);
+  void ShowImot(std::int32_t imotId) override;
+  void ShowPerson(std::int32_t personId) override;
+  void ShowPersonsSearch() override;
+  void ShowPravo(std::int32_t pravoId) override;
+  void NewPravo(std::int32_t imotId, std::int32_t personId) override;
+  void ShowImotPrava(std::int32_t imotId) override;
+  void ShowOgr(std::int32_t ogrId) override;
+  void NewOgr(std::int32_t imotId, int ogrType) override;
   void GroupEditOgr();
   void GroupCreateOgr();
-  void ShowImotOgr(std::int32_t imotId);
-  void ShowServ(std::int32_t servId);
-  void NewServ(std::int32_t imotId, int servType);
-  void ShowImotServ(std::int32_t imotId);
-  void ShowImotFloors(std::int32_t imotId);
-  void ResetPages();
+  void ShowImotOgr(std::int32_t imotId) override;
+  void ShowServ(std::int32_t servId) override;
+  void NewServ(std::int32_t imotId, int servType) override;
+  void ShowImotServ(std::int32_t imotId) override;
+  void ShowImotFloors(std::int32_t imotId) override;
+  void ResetPages() override;
   // Sizes a normal window to the active sheet's design size.
   void PagesChange();
   // The next (1) or previous (-1) page whose tab shows, round the end: Ctrl+Tab, Ctrl+Shift+Tab.
@@ -94,7 +95,10 @@ public:
   void LoadPadData();
 
   CSDCadaster& Cadaster() const { return *cadaster_; }
-  CDocManager& Documents() const { return documents_; }
+  CDocManager& Documents() const override { return documents_; }
+  CDocViewBase& HostingView() override { return *this; }
+  TClfDataSet& DictionarySet(Dictionary dictionary) override;
+  void HidePageOf(QWidget* page) override;
   bool ServesCadastreDirectly() const { return direct_; }
   CSDViewPageBase* SheetForm(Sheet sheet) const { return sheets_[sheet]; }
   // The home tab widget of a hosted page, as first recorded; null for a page never hosted.
@@ -111,6 +115,9 @@ private:
   void MakeSheets();
   void HostPages();
   void BuildCommands();
+  // The handler of the item of "Команди" with that action name (sd_window_commands.cpp); every item
+  // has one.
+  std::function<void()> CommandHandler(const char* name);
   void PlaceInFrame();
   QWidget* FrameWindow();
   void Host(CSDViewPageBase* sheet, bool visible);

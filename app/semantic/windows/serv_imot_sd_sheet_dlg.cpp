@@ -3,7 +3,8 @@
 
 #include "app/semantic/imot_number.h"
 #include "app/semantic/sd_cadaster.h"
-#include "app/semantic/windows/semantic_data_view_wnd.h"
+#include "app/semantic/windows/sheet_host.h"
+#include "app/shell/framework/doc_view_base.h"
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
 #include "platform/db/field.h"
@@ -45,10 +46,8 @@ std::unique_ptr<db::Query> TServImotSDSheetDlg::OpenRows(std::int32_t imotId) {
   return cadaster_->Servituti().QueryServitutiOfImot(imotId);
 }
 void TServImotSDSheetDlg::DeleteRow(std::int32_t id) { cadaster_->Servituti().DeleteServitut(id); }
-void TServImotSDSheetDlg::GoTo(TSemanticDataViewWnd& window, std::int32_t id) { window.ShowServ(id); }
-void TServImotSDSheetDlg::New(TSemanticDataViewWnd& window, std::int32_t imotId, int type) {
-  window.NewServ(imotId, type);
-}
+void TServImotSDSheetDlg::GoTo(SheetHost& window, std::int32_t id) { window.ShowServ(id); }
+void TServImotSDSheetDlg::New(SheetHost& window, std::int32_t imotId, int type) { window.NewServ(imotId, type); }
 
 void TServImotSDSheetDlg::SetOwnFieldTexts() {
   // The subordinate property's number; a missing row shows an empty cell.

@@ -16,8 +16,8 @@ public:
 protected:
   std::unique_ptr<db::Query> OpenRows(std::int32_t imotId) override;
   void DeleteRow(std::int32_t id) override;
-  void GoTo(TSemanticDataViewWnd& window, std::int32_t id) override;
-  void New(TSemanticDataViewWnd& window, std::int32_t imotId, int type) override;
+  void GoTo(SheetHost& window, std::int32_t id) override;
+  void New(SheetHost& window, std::int32_t imotId, int type) override;
   void SetOwnFieldTexts() override;
 
 private:

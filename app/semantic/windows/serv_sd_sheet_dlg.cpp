@@ -14,10 +14,11 @@
 #include "app/semantic/semantic_error.h"
 #include "app/semantic/windows/doc_save.h"
 #include "app/semantic/windows/imot_pick.h"
-#include "app/semantic/windows/semantic_data_view_wnd.h"
 #include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/windows/sheet_host.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"
+#include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/better_group_box.h"
 #include "formkit/clf_selector.h"
@@ -164,7 +165,7 @@ void TServSDSheetDlg::ToImotPageBtn1Click() {
     ShowErrorBox(e, kSeverityError);
     return;
   }
-  if (TSemanticDataViewWnd* window = Window()) window->ShowImot(subordinateId_);
+  if (SheetHost* window = Window()) window->ShowImot(subordinateId_);
 }
 
 void TServSDSheetDlg::Save() {
@@ -194,11 +195,11 @@ void TServSDSheetDlg::Save() {
   }
 }
 
-void TServSDSheetDlg::AfterCancel(TSemanticDataViewWnd& window) { window.ShowImotServ(imotId_); }
+void TServSDSheetDlg::AfterCancel(SheetHost& window) { window.ShowImotServ(imotId_); }
 
 void TServSDSheetDlg::PointButtonClick() {
-  TSemanticDataViewWnd* window = Window();
+  SheetHost* window = Window();
   if (!window) return;
-  PickImotOnMap(window->Documents(), *cadaster_, *window,
+  PickImotOnMap(window->Documents(), *cadaster_, window->HostingView(),
                 [this](const TSDImotBaseData& number) { ShowSubordinate(number, true); });
 }

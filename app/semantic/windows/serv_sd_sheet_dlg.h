@@ -37,7 +37,7 @@ protected:
   bool Saved() const override { return servId_ != 0; }
   std::int32_t HeaderImot() const override { return imotId_; }
   void Save() override;
-  void AfterCancel(TSemanticDataViewWnd& window) override;
+  void AfterCancel(SheetHost& window) override;
 
 private:
   void ShowServData();

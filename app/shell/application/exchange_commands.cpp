@@ -11,8 +11,8 @@
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/windows/map_view_commands.h"
 #include "app/shell/windows/shell_windows.h"
-#include "app/views/selected_prims.h"
 #include "layerstore/prim_kind.h"
+#include "shapecore/selected_prims.h"
 
 namespace {
 

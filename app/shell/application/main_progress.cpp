@@ -3,8 +3,6 @@
 
 #include <QCoreApplication>
 
-#include "app/shell/application/main_wnd.h"
-
 void CMainFormProgressImpl::Show() { window_.EnableControls(false); }
 
 void CMainFormProgressImpl::Hide() { window_.EnableControls(true); }
@@ -17,11 +15,6 @@ int CMainFormProgressImpl::SetProgress(int position) {
   return position;
 }
 
-bool CMainFormProgressImpl::IsStopped() {
-  if (!window_.StopRequested) return false;
-  window_.StopRequested = false;
-  window_.ShowStatusText({});
-  return true;
-}
+bool CMainFormProgressImpl::IsStopped() { return window_.TakeStopRequest(); }
 
 void CMainFormProgressImpl::Pulse() { QCoreApplication::processEvents(); }

@@ -5,11 +5,23 @@
 
 #include "formkit/progress_mngr_base.h"
 
-class TMainWnd;
+// What the gauge drives of the main window, which implements it.
+class ProgressGaugeSite {
+public:
+  // Suspends the window's commands and views, or gives them back.
+  virtual void EnableControls(bool enable) = 0;
+  virtual void SetProgressRange(int minimum, int maximum) = 0;
+  virtual void SetProgress(int position) = 0;
+  // Whether the user asked for a stop since the last call; the request is taken.
+  virtual bool TakeStopRequest() = 0;
+
+protected:
+  ~ProgressGaugeSite() = default;
+};
 
 class CMainFormProgressImpl final : public TProgressMngrBase {
 public:
-  explicit CMainFormProgressImpl(TMainWnd& window) : window_(window) {}
+  explicit CMainFormProgressImpl(ProgressGaugeSite& window) : window_(window) {}
 
   void Show() override;
   void Hide() override;
@@ -23,5 +35,5 @@ public:
   void Pulse() override;
 
 private:
-  TMainWnd& window_;
+  ProgressGaugeSite& window_;
 };

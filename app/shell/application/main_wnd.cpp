@@ -464,6 +464,13 @@ void TMainWnd::SetProgress(int position) {
 
 void TMainWnd::SetProgressRange(int minimum, int maximum) { progressBar_->setRange(minimum, maximum); }
 
+bool TMainWnd::TakeStopRequest() {
+  if (!StopRequested) return false;
+  StopRequested = false;
+  ShowStatusText({});
+  return true;
+}
+
 void TMainWnd::StepProgress() {
   const int maximum = std::max(progressBar_->maximum(), 1);
   progressBar_->setValue((progressBar_->value() + kGaugeStep) % maximum);

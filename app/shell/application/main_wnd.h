@@ -40,7 +40,7 @@ class QToolBar;
 class QToolButton;
 class ShellWindows;
 
-class TMainWnd : public QMainWindow, public CDocFrameBase, public TPulseReceiver {
+class TMainWnd : public QMainWindow, public CDocFrameBase, public TPulseReceiver, public ProgressGaugeSite {
 public:
   // Registers itself as the frame of the documents.
   TMainWnd(CDocManager& documents, CConfig& config, ShellWindows& windows, std::filesystem::path scratchFolder);
@@ -64,7 +64,8 @@ public:
   void ShowDeviceCoords(int x, int y, bool clear) override;
   void ShowSelectedCount(int count) override;
   void SetProgress(int position) override;
-  void SetProgressRange(int minimum, int maximum);
+  void SetProgressRange(int minimum, int maximum) override;
+  bool TakeStopRequest() override;
   void StepProgress() override;
   void ShowStatusText(const std::string& text) override;
   TProgressMngrBase* GetProgress() override { return &ProgressImpl; }

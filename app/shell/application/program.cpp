@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <exception>
 
-#include "app/shell/application/app_polygon_forming.h"
 #include "app/shell/application/app_presets.h"
 #include "app/shell/application/main_wnd.h"
 #include "app/shell/application/program_windows.h"
@@ -19,7 +18,6 @@ int RunProgram(QApplication& application, const std::filesystem::path& programFo
   LoadQtTranslations(application);
   // Numbers in files and on screen use the decimal point, whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");
-  InstallPolygonForming();
   TAppPresets presets(programFolder);
   // The forms of the windows outlive the main window and every document of the run.
   const ProgramWindows windows(*AppWindows, *AppDocManager, AppConfig);

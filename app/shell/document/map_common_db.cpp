@@ -5,7 +5,6 @@
 
 #include "app/semantic/sd_base.h"
 #include "app/shell/config/config.h"
-#include "app/shell/document/map_document.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
@@ -79,10 +78,11 @@ void TMapCommonDB::StoreOverlay(int firstLid, int secondLid, const TLocalArray<P
   }
 }
 
-std::string TMapCommonDB::PGInfoGetText(CMapDocument& document, db::DataSet& row, const std::string& field) {
+std::string TMapCommonDB::PGInfoGetText(const std::vector<std::unique_ptr<CSDBase>>& databases, db::DataSet& row,
+                                        const std::string& field) {
   const int lid = static_cast<int>(row.fieldByName(field == "FirstPGInfo" ? "FirstLayer" : "SecondLayer").asInt());
-  if (lid < 0 || static_cast<std::size_t>(lid) >= document.SDObjects.size()) return {};
-  CSDBase* sd = document.SDObjects[static_cast<std::size_t>(lid)].get();
+  if (lid < 0 || static_cast<std::size_t>(lid) >= databases.size()) return {};
+  CSDBase* sd = databases[static_cast<std::size_t>(lid)].get();
   return sd ? sd->GetPrimitiveName(prim_kind::Polygon, static_cast<int>(row.fieldByName(field).asInt()))
             : std::string();
 }

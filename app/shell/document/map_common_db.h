@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shapecore/polygon_overlay.h"
 
@@ -15,7 +16,7 @@ class Query;
 class Table;
 }  // namespace db
 class CConfig;
-class CMapDocument;
+class CSDBase;
 class TMap;
 
 class TMapCommonDB {
@@ -51,7 +52,8 @@ public:
 
   // The texts of a result row's fields: a polygon by the name the database of its layer gives it
   // (the first layer for "FirstPGInfo", else the second), an area with three decimals.
-  static std::string PGInfoGetText(CMapDocument& document, db::DataSet& row, const std::string& field);
+  static std::string PGInfoGetText(const std::vector<std::unique_ptr<CSDBase>>& databases, db::DataSet& row,
+                                   const std::string& field);
   static std::string AreaGetText(double area);
 
 private:

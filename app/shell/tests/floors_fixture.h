@@ -17,7 +17,6 @@
 #include "app/semantic/primitive_stream.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_floors_object.h"
-#include "app/shell/application/app_polygon_forming.h"
 #include "layerstore/find.h"
 #include "layerstore/primitive_sb.h"
 #include "map_document_fixture.h"
@@ -116,7 +115,6 @@ class FloorsLayerTest : public MapDocumentTest {
 protected:
   void SetUp() override {
     MapDocumentTest::SetUp();
-    InstallPolygonForming();
     map_ = &NewMap();
     ASSERT_TRUE(map_->BeginRedaction(kArea));
     TLayer& cadastreLayer = *map_->CurrentLayer;

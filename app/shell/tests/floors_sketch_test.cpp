@@ -160,7 +160,7 @@ protected:
   }
   void Sketch(const FloorSkicaParams& params) {
     prompts_.params = {params};
-    Cadastre().Floors().SkicaSgrada(building_, *site_);
+    SketchBuilding(Cadastre(), building_, *site_);
   }
 
   ScriptedFloorsPrompts prompts_;
@@ -228,7 +228,7 @@ TEST_F(FloorsSketchTest, DirectionsInGradsBecomeMathematicalAngles) {
 
 TEST_F(FloorsSketchTest, TooFewCellsAskAgainAndACancelDrawsNothing) {
   prompts_.params = {Grid(1, 1, true, 2), std::nullopt};
-  Cadastre().Floors().SkicaSgrada(building_, *site_);
+  SketchBuilding(Cadastre(), building_, *site_);
   EXPECT_EQ((std::vector<std::string>{"Недостатъчно колони и редове за 2 етажа"}), prompts_.shown);
   EXPECT_EQ(2u, prompts_.floorNames.size());
   EXPECT_EQ(nullptr, map_->Map.GetLayer(kDrawingsLid));

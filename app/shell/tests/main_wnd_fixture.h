@@ -26,9 +26,9 @@
 #include "app/shell/windows/shell_windows.h"
 #include "app/shell/windows/toolbar_dock.h"
 #include "app/shell/windows/view_menus.h"
-#include "app/views/selected_prims.h"
 #include "formkit/tests/message_box_answer.h"
 #include "map_document_fixture.h"
+#include "shapecore/selected_prims.h"
 
 namespace shell_test {
 

@@ -16,9 +16,9 @@
 #include "app/semantic/tests/semantic_fixture.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/tests/map_document_fixture.h"
-#include "app/views/selected_prims.h"
 #include "platform/db/query.h"
 #include "shapecore/polygon_forming.h"
+#include "shapecore/selected_prims.h"
 
 namespace edit_test {
 

@@ -37,9 +37,10 @@ protected:
     db::Query q(db::Database::open(TMapCommonDB::kAlias), "SELECT * FROM Intersections");
     q.open();
     for (bool row = q.first(); row; row = q.next())
-      rows.insert(q.fieldByName("FirstLayer").asString() + ":" + TMapCommonDB::PGInfoGetText(*doc_, q, "FirstPGInfo") +
-                  " - " + q.fieldByName("SecondLayer").asString() + ":" +
-                  TMapCommonDB::PGInfoGetText(*doc_, q, "SecondPGInfo") + " " +
+      rows.insert(q.fieldByName("FirstLayer").asString() + ":" +
+                  TMapCommonDB::PGInfoGetText(doc_->SDObjects, q, "FirstPGInfo") + " - " +
+                  q.fieldByName("SecondLayer").asString() + ":" +
+                  TMapCommonDB::PGInfoGetText(doc_->SDObjects, q, "SecondPGInfo") + " " +
                   TMapCommonDB::AreaGetText(q.fieldByName("InterArea").asFloat()));
     return rows;
   }

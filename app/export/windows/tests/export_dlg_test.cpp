@@ -28,11 +28,11 @@
 #include "app/import/windows/import_errors_dlg.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/tests/main_wnd_fixture.h"
-#include "app/views/selected_prims.h"
 #include "formkit/better_group_box.h"
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/progress_stop.h"
 #include "layerstore/prim_kind.h"
+#include "shapecore/selected_prims.h"
 #include "utils/atomic_save.h"
 
 namespace export_dlg_test {

@@ -15,7 +15,6 @@
 #include "app/reports/word/tests/reports_fixture.h"
 #include "app/semantic/sd_floors.h"
 #include "app/semantic/sd_floors_object.h"
-#include "app/shell/application/app_polygon_forming.h"
 #include "formkit/word_report.h"
 #include "shapecore/polygon_edit.h"
 

@@ -28,7 +28,6 @@
 #include "app/semantic/sd_persons.h"
 #include "app/semantic/sd_prava.h"
 #include "app/semantic/sd_regulacia.h"
-#include "app/shell/application/app_polygon_forming.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/helpers/file_names.h"
@@ -354,7 +353,6 @@ protected:
   }
   // The unit and its scheme over the cadastre of Properties().
   void UnitScheme() {
-    InstallPolygonForming();
     std::int32_t building = 0;
     ASSERT_TRUE(Cad().Imoti().FindImotByGrId(buildingPolygon_, building));
     unit_ = Numbered(502, 123, 1, 7, 0);

@@ -16,7 +16,6 @@
 #include "app/semantic/sd_floors.h"
 #include "app/semantic/sd_floors_object.h"
 #include "app/semantic/sd_regulacia.h"
-#include "app/shell/application/app_polygon_forming.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/tests/main_wnd_fixture.h"
 #include "app/views/layer_semantic.h"
@@ -199,7 +198,6 @@ TEST_F(SkicaMainWindowTest, ThePropertySketchWithRegulationTakesThePropertyPicke
 
 // The apartment picked on the floor scheme, the scheme the only layer shown meanwhile.
 TEST_F(SkicaMainWindowTest, TheSelfContainedObjectSketchTakesTheApartmentPickedOnItsFloorScheme) {
-  InstallPolygonForming();
   CMapDocument& map = NewMap("Село", 1234);
   ASSERT_TRUE(map.GetLayer(kCadastreLid, true));
   ASSERT_TRUE(map.SetCurrentLayer(kCadastreLid, true));

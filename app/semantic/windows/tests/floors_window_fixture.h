@@ -8,7 +8,6 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_floors.h"
 #include "app/semantic/windows/tests/cadastre_window_fixture.h"
-#include "app/shell/application/app_polygon_forming.h"
 #include "app/shell/tests/floors_fixture.h"
 #include "app/views/map_view_windows.h"
 #include "layerstore/layer.h"
@@ -21,7 +20,6 @@ class FloorsWindowTest : public CadastreWindowTest {
 protected:
   void SetUp() override {
     CadastreWindowTest::SetUp();
-    InstallPolygonForming();
     RegisterMapViewWindows(windows_, *manager_);
     map = &NewMap();
     building = AddBuilding(floors_test::Number(1, 2, 3), {0, 0}, 5, 1);

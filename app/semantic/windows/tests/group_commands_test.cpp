@@ -19,9 +19,9 @@
 #include "app/semantic/windows/tests/prava_sheets_fixture.h"
 #include "app/shell/windows/map_view_commands.h"
 #include "app/views/map_view_windows.h"
-#include "app/views/selected_prims.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/prim_kind.h"
+#include "shapecore/selected_prims.h"
 
 namespace group_commands_test {
 

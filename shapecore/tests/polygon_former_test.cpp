@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/views/polygon_former.h"
 #include "formatbank/error_mngr_base.h"
 #include "formkit/progress_mngr_base.h"
 #include "planemath/polyline.h"
 #include "shapecore/chain_edit.h"
+#include "shapecore/polygon_former.h"
 #include "shapecore/polygon_forming.h"
 #include "shapecore/tests/polygon_fixture.h"
 
@@ -30,9 +30,14 @@ struct TGraphErrorCall {
 
 class RecordingSink : public formatbank::TErrorMngrBase2 {
 public:
-  void AddSynError(int, int, int, int) override { ADD_FAILURE() << "the former reports no syntax error"; }
-  void AddFileError(const std::string&) override { ADD_FAILURE() << "the former reports no file error"; }
-  void AddGraphError(int line, int column, int layer, const std::string& text, int severity) override {
+  void AddSynError(int, int, int, int) override {
+    ADD_FAILURE() << "the former reports no syntax error";
+  }
+  void AddFileError(const std::string&) override {
+    ADD_FAILURE() << "the former reports no file error";
+  }
+  void AddGraphError(int line, int column, int layer, const std::string& text,
+                     int severity) override {
     Calls.push_back({line, column, layer, text, severity});
   }
   void AddSemError(int, int, int, const std::string&, int) override {
@@ -46,7 +51,9 @@ class ScriptedProgress : public TProgressMngrBase {
 public:
   void Show() override { Log.push_back("show"); }
   void Hide() override { Log.push_back("hide"); }
-  void SetInterval(int a, int b) override { Log.push_back("interval " + std::to_string(a) + " " + std::to_string(b)); }
+  void SetInterval(int a, int b) override {
+    Log.push_back("interval " + std::to_string(a) + " " + std::to_string(b));
+  }
   void SetMessage(const std::string&) override {}
   int SetProgress(int position) override {
     Log.push_back(std::to_string(position));
@@ -86,10 +93,10 @@ protected:
     for (const TChainRow& c : Chains()) {
       const std::vector<TUPoint> reversed(c.Points.rbegin(), c.Points.rend());
       for (const std::vector<TUPoint>* run : {&c.Points, &reversed})
-        if (run->size() == points.size() &&
-            std::equal(run->begin(), run->end(), points.begin(), [](const TUPoint& a, const PlanePnt_st& b) {
-              return SamePoint(a, {b.x, b.y}, 1e-9);
-            }))
+        if (run->size() == points.size() && std::equal(run->begin(), run->end(), points.begin(),
+                                                       [](const TUPoint& a, const PlanePnt_st& b) {
+                                                         return SamePoint(a, {b.x, b.y}, 1e-9);
+                                                       }))
           return c.Info;
     }
     ADD_FAILURE() << "no chain along the points";
@@ -100,7 +107,8 @@ protected:
     const TChainRow row = Chain(chain);
     const TUPoint a = row.Points[0], b = row.Points[1];
     const bool left = (b.x - a.x) * (Y0 + y - a.y) - (b.y - a.y) * (X0 + x - a.x) > 0;
-    ASSERT_EQ(0, (left ? CH_SetLeftPG : CH_SetRightPG)(ch_, chain, static_cast<std::uint8_t>(type), 999));
+    ASSERT_EQ(
+        0, (left ? CH_SetLeftPG : CH_SetRightPG)(ch_, chain, static_cast<std::uint8_t>(type), 999));
   }
 
   // Every formed polygon: its outline is closed and runs through the points of its ring, every
@@ -124,12 +132,14 @@ protected:
       ASSERT_GE(outline.size(), 4u);
       EXPECT_TRUE(SamePoint(outline.front(), outline.back(), 1e-9));
       for (const TUPoint& p : outline)
-        EXPECT_TRUE(
-            std::any_of(ringPoints.begin(), ringPoints.end(), [&](const TUPoint& q) { return SamePoint(p, q, 1e-9); }));
+        EXPECT_TRUE(std::any_of(ringPoints.begin(), ringPoints.end(),
+                                [&](const TUPoint& q) { return SamePoint(p, q, 1e-9); }));
       std::vector<PlanePnt_st> ringOutline;
       for (const TUPoint& p : outline) ringOutline.push_back({p.x, p.y});
       EXPECT_GT(area, 0);
-      EXPECT_NEAR(area, PlnPolyline_cl::NXMU_Area(static_cast<int>(ringOutline.size()), ringOutline.data()), 1e-6);
+      EXPECT_NEAR(
+          area, PlnPolyline_cl::NXMU_Area(static_cast<int>(ringOutline.size()), ringOutline.data()),
+          1e-6);
     }
   }
 
@@ -289,7 +299,8 @@ TEST_F(PolygonFormerTest, MarkerTypeAboveEveryChainReportsTheError) {
   EXPECT_EQ("Грешка при формиране на контур", e.Text);
   EXPECT_EQ(2, e.Severity);
   // Without a sink the same run reports nothing and still completes.
-  EXPECT_EQ(CPolygonFormer::kDone, CPolygonFormer(nullptr, nullptr).FormPolygons(layer_->Get_PG(), kGround));
+  EXPECT_EQ(CPolygonFormer::kDone,
+            CPolygonFormer(nullptr, nullptr).FormPolygons(layer_->Get_PG(), kGround));
 }
 
 // On the wall between two parcels, exactly above the node where the left parcel's bottom ends: the
@@ -455,7 +466,8 @@ TEST_F(PolygonFormerTest, SurroundingPassFillsOnlyFreeSides) {
     for (int chain : RingOf(parcel)) {
       Chain(chain);
       const TNeighbourPGs sides = ch_->Get_ChainPGneighbours(0);
-      const std::set<int> expected = chain == between ? std::set<int>{left, right} : std::set<int>{parcel, outer};
+      const std::set<int> expected =
+          chain == between ? std::set<int>{left, right} : std::set<int>{parcel, outer};
       EXPECT_EQ(expected, (std::set<int>{sides.Left, sides.Right})) << "chain " << chain;
     }
 }
@@ -469,7 +481,8 @@ TEST_F(PolygonFormerTest, SurroundingPassEqualAreaAndBoundary) {
   ASSERT_EQ(CPolygonFormer::kDone, Form());
   const std::vector<int> ring = RingOf(island);
   const TUWindow window = Polygon(island)->Get_Window();
-  PG_SetCHs(Polygon(twin), std::span<const std::int32_t>(ring.data(), ring.size()), AreaOf(island), window);
+  PG_SetCHs(Polygon(twin), std::span<const std::int32_t>(ring.data(), ring.size()), AreaOf(island),
+            window);
   TPrimitivePG* pg = Polygon(island);
   pg->ModifyRecord();
   pg->Set_Pos({X0, Y0 + 15});

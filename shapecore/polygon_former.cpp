@@ -4,7 +4,7 @@
 // is written in an update group and a savepoint of its own inside one transaction of the run:
 // under DirectWrite an update group undoes nothing, and the savepoint makes a failed marker leave
 // no row changed.
-#include "app/views/polygon_former.h"
+#include "shapecore/polygon_former.h"
 
 #include <algorithm>
 #include <array>
@@ -77,17 +77,20 @@ TChainInfo* EntriesOf(ND_CacheData* n) { return reinterpret_cast<TChainInfo*>(n 
 template <class Record>
 class TIndex {
 public:
-  void Add(int info, const TQuadWindow& quad, int userIndex, const std::vector<std::uint8_t>& block) {
+  void Add(int info, const TQuadWindow& quad, int userIndex,
+           const std::vector<std::uint8_t>& block) {
     TCacheUnitInfo unit{quad.XMin, quad.YMin, quad.XMax, quad.YMax, Key(info), {}};
     std::memcpy(unit.User, &userIndex, sizeof userIndex);
-    CCacheManager::Throw(
-        cache_.Add(&unit, const_cast<std::uint8_t*>(block.data()), static_cast<unsigned long>(block.size()), false));
+    CCacheManager::Throw(cache_.Add(&unit, const_cast<std::uint8_t*>(block.data()),
+                                    static_cast<unsigned long>(block.size()), false));
   }
   Record* Get(int info) {
     TCacheUnitInfo* unit = nullptr;
     void* data = nullptr;
     unsigned long size = 0;
-    return cache_.Get(Key(info), &unit, &data, &size) == cache_result::Ok ? static_cast<Record*>(data) : nullptr;
+    return cache_.Get(Key(info), &unit, &data, &size) == cache_result::Ok
+               ? static_cast<Record*>(data)
+               : nullptr;
   }
   void Delete(int info) { cache_.PhysDelete(Key(info)); }
   int Count() const { return cache_.GetCount(); }
@@ -106,7 +109,9 @@ public:
   }
 
 private:
-  static std::uint64_t Key(int info) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(info)); }
+  static std::uint64_t Key(int info) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(info));
+  }
   CCacheManager cache_;
 };
 
@@ -118,7 +123,9 @@ std::vector<std::uint8_t> Block(const Head& head, const Item* items, std::size_t
   return block;
 }
 
-int Percent(double part, double whole) { return whole > 0 ? static_cast<int>(part / whole * kPercent) : kPercent; }
+int Percent(double part, double whole) {
+  return whole > 0 ? static_cast<int>(part / whole * kPercent) : kPercent;
+}
 
 // The progress of one operation: shown at its start, set to the end and hidden at every exit.
 class TProgressRun {
@@ -155,7 +162,9 @@ private:
 
 class TDirectWrite {
 public:
-  explicit TDirectWrite(TLayer& layer) : layer_(layer), saved_(layer.DirectWrite) { layer_.DirectWrite = 1; }
+  explicit TDirectWrite(TLayer& layer) : layer_(layer), saved_(layer.DirectWrite) {
+    layer_.DirectWrite = 1;
+  }
   ~TDirectWrite() { layer_.DirectWrite = saved_; }
   TDirectWrite(const TDirectWrite&) = delete;
   TDirectWrite& operator=(const TDirectWrite&) = delete;
@@ -237,9 +246,14 @@ struct TRingStep {
 
 class TFormingRun {
 public:
-  TFormingRun(TPrimitivePG* pg, const TUWindow& window, TProgressRun& progress, formatbank::TErrorMngrBase2* errors,
-              const CPolygonFormer::PolygonFormed& hook)
-      : pg_(pg), layer_(*pg->Layer), window_(window), progress_(progress), errors_(errors), hook_(hook) {}
+  TFormingRun(TPrimitivePG* pg, const TUWindow& window, TProgressRun& progress,
+              formatbank::TErrorMngrBase2* errors, const CPolygonFormer::PolygonFormed& hook)
+      : pg_(pg),
+        layer_(*pg->Layer),
+        window_(window),
+        progress_(progress),
+        errors_(errors),
+        hook_(hook) {}
 
   // The reads of the loading share the run's transaction too: outside one, every row read would
   // take and drop the database file's lock.
@@ -261,7 +275,8 @@ private:
   // --- loading ----------------------------------------------------------------------------------
   void LoadMarkers() {
     TFind find;
-    for (bool hit = find.FindFirst(pg_, window_, kSearchInside, nullptr); hit; hit = find.FindNext()) {
+    for (bool hit = find.FindFirst(pg_, window_, kSearchInside, nullptr); hit;
+         hit = find.FindNext()) {
       if (pg_->Get_IsFormed()) continue;
       progress_.Pulse();
       if (progress_.Stopped()) return;
@@ -276,10 +291,12 @@ private:
     TPrimitiveCH* ch = layer_.Get_CH();
     TFind find;
     std::vector<TUPoint> points;
-    for (bool hit = find.FindFirst(ch, window_, kSearchInside, nullptr); hit; hit = find.FindNext()) {
+    for (bool hit = find.FindFirst(ch, window_, kSearchInside, nullptr); hit;
+         hit = find.FindNext()) {
       const int type = ch->Get_ChainType();
       if (type == kFreeWithoutNodes) continue;
-      const int info = ch->Get_Info(), first = ch->Get_FirstPointNode(), last = ch->Get_LastPointNode();
+      const int info = ch->Get_Info(), first = ch->Get_FirstPointNode(),
+                last = ch->Get_LastPointNode();
       if (!LoadEndNodes(first, last)) continue;
       if (type == kFreeWithNodes) {
         RemoveFromNode(first, info);
@@ -288,9 +305,12 @@ private:
       }
       ch->CopyPoints(points);
       TSides& sides = sides_[info];
-      for (std::size_t t = 0; t < sides.size(); ++t) sides[t] = ch->Get_ChainPGneighbours(static_cast<int>(t));
-      const CH_CacheData head{static_cast<std::uint8_t>(type), first, last, static_cast<std::int32_t>(points.size())};
-      chains_.Add(info, ch->Get_QuadWindow(), ch->Get_UserIndex(), Block(head, points.data(), points.size()));
+      for (std::size_t t = 0; t < sides.size(); ++t)
+        sides[t] = ch->Get_ChainPGneighbours(static_cast<int>(t));
+      const CH_CacheData head{static_cast<std::uint8_t>(type), first, last,
+                              static_cast<std::int32_t>(points.size())};
+      chains_.Add(info, ch->Get_QuadWindow(), ch->Get_UserIndex(),
+                  Block(head, points.data(), points.size()));
       progress_.Pulse();
       if (progress_.Stopped()) return;
     }
@@ -316,8 +336,8 @@ private:
       nd->CopyChains(entries);
       const TUPoint at = nd->Get_Pos();
       const ND_CacheData head{at.x, at.y, static_cast<std::int32_t>(entries.size())};
-      made.push_back(
-          {info, nd->Get_QuadWindow(), nd->Get_UserIndex(), Block(head, entries.data(), entries.size()), head.Count});
+      made.push_back({info, nd->Get_QuadWindow(), nd->Get_UserIndex(),
+                      Block(head, entries.data(), entries.size()), head.Count});
     }
     if (made.size() == 2 && made[0].Chains == 1 && made[1].Chains == 1) return false;
     for (const TNew& n : made) nodes_.Add(n.Info, n.Quad, n.UserIndex, n.Block);
@@ -329,8 +349,8 @@ private:
     if (!n) return;
     TChainInfo* e = EntriesOf(n);
     const int count = n->Count;
-    const int at =
-        static_cast<int>(std::find_if(e, e + count, [&](const TChainInfo& c) { return c.Chain == chain; }) - e);
+    const int at = static_cast<int>(
+        std::find_if(e, e + count, [&](const TChainInfo& c) { return c.Chain == chain; }) - e);
     if (at == count) return;
     if (count == 1) {
       nodes_.Delete(node);
@@ -402,7 +422,8 @@ private:
     const double loX = rising ? a.x : b.x, hiX = rising ? b.x : a.x;
     const bool hiIsEnd = hiAt == 0 || hiAt == c.Count - 1;
     const std::uint8_t side = a.x >= b.x ? 1 : 0;
-    auto from = std::upper_bound(byX_.begin(), byX_.end(), loX, [&](double x, int m) { return x < X(m); });
+    auto from =
+        std::upper_bound(byX_.begin(), byX_.end(), loX, [&](double x, int m) { return x < X(m); });
     std::vector<std::size_t>& shifted = shifted_;
     shifted.clear();
     for (auto it = from; it != byX_.end() && X(*it) <= hiX; ++it) {
@@ -414,8 +435,9 @@ private:
         m.X -= kShift;
         shifted.push_back(static_cast<std::size_t>(it - byX_.begin()));
       }
-      const double yc = std::fabs(b.x - a.x) >= kShift ? b.y - (b.y - a.y) * (b.x - m.X) / (b.x - a.x)
-                                                       : std::min(std::max(b.y, a.y), m.Y);
+      const double yc = std::fabs(b.x - a.x) >= kShift
+                            ? b.y - (b.y - a.y) * (b.x - m.X) / (b.x - a.x)
+                            : std::min(std::max(b.y, a.y), m.Y);
       if (m.Y < yc) continue;
       Insert(static_cast<std::size_t>(*it), yc, chain, side);
     }
@@ -572,7 +594,8 @@ private:
         const double minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
         const double minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
         if (!(minY <= m.Y && m.Y < maxY && m.X < maxX)) continue;
-        if (m.X <= minX || (std::fabs(b.y - a.y) > kFlatRise && b.x - (b.x - a.x) * (b.y - m.Y) / (b.y - a.y) > m.X))
+        if (m.X <= minX || (std::fabs(b.y - a.y) > kFlatRise &&
+                            b.x - (b.x - a.x) * (b.y - m.Y) / (b.y - a.y) > m.X))
           ++crossings;
       }
     }
@@ -616,7 +639,8 @@ private:
       list.push_back(step.Chain);
     }
     const PlaneBox_cl box(points, kShift);
-    const TUWindow window{box.NXMU_GetXmin(), box.NXMU_GetYmin(), box.NXMU_GetXmax(), box.NXMU_GetYmax()};
+    const TUWindow window{box.NXMU_GetXmin(), box.NXMU_GetYmin(), box.NXMU_GetXmax(),
+                          box.NXMU_GetYmax()};
     outline.NXMU_ExclColinearPnts();
     if (!pg_->FindRecord(polygon)) return false;
     PG_SetCHs(pg_, list, outline.NXMU_Area(), window);
@@ -626,8 +650,8 @@ private:
   bool SetNeighbours(int polygon, std::uint8_t type) {
     TPrimitiveCH* ch = layer_.Get_CH();
     for (const TRingStep& step : ring_) {
-      const int code =
-          step.Side == 1 ? CH_SetRightPG(ch, step.Chain, type, polygon) : CH_SetLeftPG(ch, step.Chain, type, polygon);
+      const int code = step.Side == 1 ? CH_SetRightPG(ch, step.Chain, type, polygon)
+                                      : CH_SetLeftPG(ch, step.Chain, type, polygon);
       if (code != 0) return false;
     }
     return true;
@@ -689,7 +713,8 @@ private:
   template <class F>
   void ForEachFormed(F&& f) {
     TFind find;
-    for (bool hit = find.FindFirst(pg_, window_, kSearchInside, nullptr); hit; hit = find.FindNext())
+    for (bool hit = find.FindFirst(pg_, window_, kSearchInside, nullptr); hit;
+         hit = find.FindNext())
       if (pg_->Get_IsFormed()) {
         f();
         Step();
@@ -704,7 +729,8 @@ private:
     });
     byX_.resize(list_.size());
     for (std::size_t i = 0; i < byX_.size(); ++i) byX_[i] = i;
-    std::sort(byX_.begin(), byX_.end(), [&](std::size_t a, std::size_t b) { return list_[a].X < list_[b].X; });
+    std::sort(byX_.begin(), byX_.end(),
+              [&](std::size_t a, std::size_t b) { return list_[a].X < list_[b].X; });
   }
 
   void FindSurrounding() {
@@ -731,7 +757,8 @@ private:
   PlnPolygon_cl Outline() {
     PlnPolygon_cl outline(0, 1, kOutlinePrecision, kOutlineDistance, kOutlineColinear);
     const TUPoint* points = pg_->Get_PolygonPointsPtr();
-    for (int i = 0; i < pg_->Get_PolygonPointsCount(); ++i) outline.NXMU_Add({points[i].x, points[i].y});
+    for (int i = 0; i < pg_->Get_PolygonPointsCount(); ++i)
+      outline.NXMU_Add({points[i].x, points[i].y});
     return outline;
   }
 
@@ -747,7 +774,8 @@ private:
   void WriteSurrounding(const PG_CalcData& e) {
     if (!pg_->FindRecord(e.Polygon)) return;
     const int old = pg_->Get_SurroundPG();
-    const std::vector<std::int32_t> chains(pg_->Get_ChainsPtr(), pg_->Get_ChainsPtr() + pg_->Get_ChainsCount());
+    const std::vector<std::int32_t> chains(pg_->Get_ChainsPtr(),
+                                           pg_->Get_ChainsPtr() + pg_->Get_ChainsCount());
     TPolygonWrite write(layer_);
     PG_SetSurrPG(pg_, e.Polygon, e.Area, old, e.Surrounding);
     TPrimitiveCH* ch = layer_.Get_CH();

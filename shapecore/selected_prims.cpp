@@ -1,5 +1,5 @@
 // The selection of a map view and the lookup of a selected primitive in its layer.
-#include "app/views/selected_prims.h"
+#include "shapecore/selected_prims.h"
 
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
@@ -24,7 +24,8 @@ bool operator==(const THilightPrimInfo& a, const THilightPrimInfo& b) {
 std::uint32_t PrimHash(const THilightPrimInfo& record) {
   const TPrimInfo key = record.GetInfo();
   return (static_cast<std::uint32_t>(key.LayerId) << kLayerShift) +
-         (static_cast<std::uint32_t>(key.Kind) << kKindShift) + static_cast<std::uint32_t>(key.Info);
+         (static_cast<std::uint32_t>(key.Kind) << kKindShift) +
+         static_cast<std::uint32_t>(key.Info);
 }
 
 TPrimitive* FindPrimitiveByInfo(const THilightPrimInfo& record, TMap& map) {
@@ -32,13 +33,16 @@ TPrimitive* FindPrimitiveByInfo(const THilightPrimInfo& record, TMap& map) {
   TLayer* layer = map.GetLayer(key.LayerId);
   if (!layer) throw Exception("Invalid layer ID");
   // Rasters and embedded images are no rows a record can point at.
-  TPrimitive* table =
-      key.Kind >= prim_kind::Label && key.Kind <= prim_kind::GeoPoint ? layer->Get_Prim(key.Kind) : nullptr;
+  TPrimitive* table = key.Kind >= prim_kind::Label && key.Kind <= prim_kind::GeoPoint
+                          ? layer->Get_Prim(key.Kind)
+                          : nullptr;
   if (!table || !table->FindRecord(key.Info)) throw Exception("Invalid primtive info");
   return table;
 }
 
-CSelectedPrims::CSelectedPrims(ISelectionOwner* owner) : owner_(owner) { set_.reserve(kInitialEntries); }
+CSelectedPrims::CSelectedPrims(ISelectionOwner* owner) : owner_(owner) {
+  set_.reserve(kInitialEntries);
+}
 
 void CSelectedPrims::Add(const THilightPrimInfo& record, std::int32_t color, bool keep) {
   record.GetInfo();  // an unset record raises before anything changes
@@ -69,7 +73,9 @@ void CSelectedPrims::Clear() {
   Changed();
 }
 
-bool CSelectedPrims::IsSelected(const THilightPrimInfo& record) const { return Find(record) != nullptr; }
+bool CSelectedPrims::IsSelected(const THilightPrimInfo& record) const {
+  return Find(record) != nullptr;
+}
 
 const THilightPrimInfo* CSelectedPrims::Find(const THilightPrimInfo& record) const {
   record.GetInfo();

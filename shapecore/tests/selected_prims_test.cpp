@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/views/selected_prims.h"
 #include "layerstore/tests/map_fixture.h"
+#include "shapecore/selected_prims.h"
 #include "utils/exception.h"
 
 namespace selected_prims_test {
@@ -19,7 +19,8 @@ public:
   std::vector<int> Counts;
 };
 
-constexpr std::int32_t kYellow = selection_color::kHighlight, kPink = selection_color::kCurrentFound;
+constexpr std::int32_t kYellow = selection_color::kHighlight,
+                       kPink = selection_color::kCurrentFound;
 
 class SelectedPrimsTest : public ::testing::Test {
 protected:
@@ -83,7 +84,8 @@ TEST_F(SelectedPrimsTest, EntriesAreLayerKindAndInfo) {
       {{1, prim_kind::Chain, 8}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.other.LayerId << " " << c.other.Kind << " " << c.other.Info);
+    SCOPED_TRACE(testing::Message()
+                 << c.other.LayerId << " " << c.other.Kind << " " << c.other.Info);
     CSelectedPrims selection(&owner_);
     selection.Add(chain_, kYellow, true);
     selection.Add(c.other, c.other.Color, true);

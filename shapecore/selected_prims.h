@@ -14,8 +14,9 @@ class TPrimitive;
 
 // Colours callers select in (window-system values, red in the lowest byte).
 namespace selection_color {
-inline constexpr std::int32_t kHighlight = 0xFFFF;       // yellow
-inline constexpr std::int32_t kCurrentFound = 0xFF64FF;  // the current object of a filtered selection
+inline constexpr std::int32_t kHighlight = 0xFFFF;  // yellow
+inline constexpr std::int32_t kCurrentFound =
+    0xFF64FF;  // the current object of a filtered selection
 }  // namespace selection_color
 
 // One primitive of a selection; the colour takes no part in equality.
