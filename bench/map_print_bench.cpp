@@ -64,7 +64,7 @@ struct PrintScene : BenchReportsProgram {
     return OnePage([&](QPrinter& printer, QPainter& painter) {
       const double perMm = printer.logicalDpiX() / 25.4;
       const TDrawArea sheet{printer.width() / perMm, printer.height() / perMm, perMm, perMm};
-      Services().PrintMapToDC(kWorld, sheet, kScale, kOffsetMm, kOffsetMm, 1, 1, painter, &frame, &decoration);
+      Services().PrintMapToDC(kWorld, sheet, kScale, kOffsetMm, kOffsetMm, 1, 1, painter, &frame, &decoration, {});
     });
   }
 
