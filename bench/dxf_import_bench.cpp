@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -106,7 +107,9 @@ struct StatementLog {
     Import(m, parser);
     sqlite3_trace_v2(db, 0, nullptr, nullptr);
   }
-  static int Trace(unsigned, void* self, void* statement, void*) {
+  static int Trace(unsigned, void* self, void* statement, void* started) {
+    // The trace fires again at each trigger a statement runs, with the trigger's name as its text.
+    if (std::string_view(static_cast<const char*>(started)).starts_with("--")) return 0;
     auto* s = static_cast<sqlite3_stmt*>(statement);
     const std::string text = sqlite3_sql(s);
     for (const char* control : {"BEGIN", "COMMIT", "SAVEPOINT", "RELEASE", "ROLLBACK", "PRAGMA", "--"})

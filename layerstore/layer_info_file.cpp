@@ -219,15 +219,15 @@ std::int32_t TLayerInfoFile::ReadCounter(int offset) const {
 // Kind 0 or 9 would address the GUID or the reserved bytes.
 void TLayerInfoFile::CheckKind(int k) { NX_ASSERT(k >= 1 && k <= kTableKinds); }
 
-bool TLayerInfoFile::InterlockedIncrement(int offset, int& value) {
+bool TLayerInfoFile::InterlockedIncrement(int offset, int& value, int by) {
   const int fd = handle_;
   int error = 0;
   if (fd < 0 || offset < 0 || offset > kFileSize - 4 || !TryLock(fd, offset, 4, true, error))
     return false;
   std::uint8_t bytes[4];
   bool ok = pread(fd, bytes, 4, offset) == 4;
-  const std::int32_t next =
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(LoadLE32(bytes)) + 1u);
+  const std::int32_t next = static_cast<std::int32_t>(static_cast<std::uint32_t>(LoadLE32(bytes)) +
+                                                      static_cast<std::uint32_t>(by));
   if (ok) {
     StoreLE32(bytes, static_cast<std::uint32_t>(next));
     ok = pwrite(fd, bytes, 4, offset) == 4;
@@ -237,13 +237,16 @@ bool TLayerInfoFile::InterlockedIncrement(int offset, int& value) {
   return ok;
 }
 
-bool TLayerInfoFile::NextInfo(int k, int& info) {
+bool TLayerInfoFile::NextInfo(int k, int& info, int count) {
   CheckKind(k);
+  NX_ASSERT(count >= 1);
   Handle();
   Backoff backoff(lockTimeout_);
-  while (!InterlockedIncrement(InfoCounterOffset(k), info))
+  int last = 0;
+  while (!InterlockedIncrement(InfoCounterOffset(k), last, count))
     if (!backoff.Wait())
       Fail("броячът на обектите от вид " + std::to_string(k) + " не може да бъде увеличен");
+  info = last - count + 1;
   return true;
 }
 

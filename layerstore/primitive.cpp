@@ -215,8 +215,7 @@ void TPrimitive::InsertRecord() {
   RequireSession();
   reposition_ = true;
   const int k = Get_PrimitiveTable();
-  int info = 0;
-  Layer->Get_InfoFile().NextInfo(k, info);
+  const int info = Layer->NextInfo(k);
   table_->append();
   SetIntField(Info, info);
   SetIntField(RID, Layer->DirectWrite ? 0 : -Layer->Get_Session());
