@@ -49,13 +49,18 @@ Entity_List& DXF_Layer::create_or_find_list_type(const std::string& name) {
 }
 
 std::vector<std::unique_ptr<Entity_List>> DXF_Layer::deleteF(const std::string& name, bool free_it) {
+  // Every entry of the name leaves the layer before any list is freed: a list the layer names twice
+  // is read no more once it is gone.
+  std::vector<Entity_List*> named;
+  std::erase_if(entity_lists, [&](Entity_List* L) {
+    if (L->name != name) return false;
+    named.push_back(L);
+    return true;
+  });
   std::vector<std::unique_ptr<Entity_List>> taken;
-  for (auto i = entity_lists.size(); i-- > 0;) {
-    Entity_List* L = entity_lists[i];
-    if (L->name != name) continue;
-    entity_lists.erase(entity_lists.begin() + static_cast<std::ptrdiff_t>(i));
-    const auto own = std::find_if(owned_.begin(), owned_.end(), [L](const auto& o) { return o.get() == L; });
-    if (own == owned_.end()) continue;  // a lent list goes back to its layer
+  for (auto L = named.rbegin(); L != named.rend(); ++L) {
+    const auto own = std::find_if(owned_.begin(), owned_.end(), [L](const auto& o) { return o.get() == *L; });
+    if (own == owned_.end()) continue;  // a lent list goes back to its layer, a freed one is gone
     if (!free_it) taken.push_back(std::move(*own));
     owned_.erase(own);
   }

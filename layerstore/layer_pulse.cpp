@@ -43,8 +43,9 @@ void TLayer::InitPulseFunc(unsigned kind, const TUWindow& w, int mode) {
 
 void TLayer::PulseFunc(const TUWindow& at) {
   if (!pulse_) return;
-  const double steps = static_cast<double>(TruncToQuad(at.XMin) - pulseStartX_) * pulseYSpan_ +
-                       TruncToQuad(at.YMin) - pulseStartY_;
+  // In doubles: the distance from the sweep's start may be past what an int holds.
+  const double steps = (static_cast<double>(TruncToQuad(at.XMin)) - pulseStartX_) * pulseYSpan_ +
+                       (static_cast<double>(TruncToQuad(at.YMin)) - pulseStartY_);
   const double percent = steps / pulseTotal_ * 100;
   // A degenerate sweep window (no cells) reports 0 rather than an undefined number.
   PulseFunc(std::isfinite(percent) ? TruncToQuad(std::clamp(percent, -2e9, 2e9)) : 0);

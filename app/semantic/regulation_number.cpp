@@ -20,7 +20,11 @@ bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 bool readNumber(std::string_view text, std::size_t& at, std::int32_t& value) {
   const std::size_t start = at;
   value = 0;
-  while (at < text.size() && isDigit(text[at])) value = value * 10 + (text[at++] - '0');
+  // Past the digits a number may hold the rest is only counted, never added up.
+  while (at < text.size() && isDigit(text[at])) {
+    if (at - start < kMaxDigits) value = value * 10 + (text[at] - '0');
+    ++at;
+  }
   const std::size_t digits = at - start;
   return digits > 0 && digits <= kMaxDigits;
 }

@@ -66,16 +66,20 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // The kind of event first: a list being destroyed still sends others, and asking it for its
+    // viewport would take it for the list it no longer is.
+    const QEvent::Type type = event->type();
+    const bool pressed = type == QEvent::MouseButtonPress;
+    if (!pressed && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove) return false;
     QListWidget* list = ListOf(watched);
     if (!list) return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress) {
+    // While a row is carried the list keeps its choice: the row under the mouse is no choice.
+    if (type == QEvent::MouseMove) return source_ == list;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (pressed) {
       source_ = mouse->button() == Qt::RightButton ? nullptr : list;
       start_ = mouse->globalPosition().toPoint();
-    } else if (event->type() == QEvent::MouseMove && source_ == list) {
-      // While a row is carried the list keeps its choice: the row under the mouse is no choice.
-      return true;
-    } else if (event->type() == QEvent::MouseButtonRelease && source_ == list) {
+    } else if (source_ == list) {
       source_ = nullptr;
       const QPoint end = mouse->globalPosition().toPoint();
       if ((end - start_).manhattanLength() < QApplication::startDragDistance()) return false;

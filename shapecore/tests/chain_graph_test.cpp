@@ -26,7 +26,8 @@ TPoints PointsOf(const std::vector<TUPoint>& points) {
 
 TList ListOf(const std::vector<TChainInfo>& chains) {
   TList out;
-  for (const TChainInfo& c : chains) out.emplace_back(c.Chain, c.Angle);
+  // Copies: a packed member is no place for a reference to bind.
+  for (const TChainInfo& c : chains) out.emplace_back(std::int32_t{c.Chain}, double{c.Angle});
   return out;
 }
 
@@ -59,7 +60,7 @@ TEST_F(ChainGraphTest, APreloadReadsEveryListAsTheRowsHoldIt) {
        hit = nd->FindNext()) {
     TList& list = lists[nd->Get_Info()];
     for (int i = 0; i < nd->Get_ChainsCount(); ++i)
-      list.emplace_back(nd->Get_Chains(i).Chain, nd->Get_Chains(i).Angle);
+      list.emplace_back(std::int32_t{nd->Get_Chains(i).Chain}, double{nd->Get_Chains(i).Angle});
   }
   ASSERT_EQ(points.size(), 4u);
   ASSERT_GE(lists.size(), 4u);
