@@ -67,6 +67,11 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
         const TDateTime registered = Date(rights, "REGDATE");
         birth = FileDate(export_rules::OutputBirthDate(&flags, registered == 0 ? now : registered));
         death = FileDate(export_rules::OutputDeathDate(&flags, Date(rights, "ENDDATE"), now));
+      } else if (Date(rights, "REGDATE") != 0 || !IsNull(rights, "ENDDATE")) {
+        // The missing days are what marks the right as a project owner's in the file.
+        Warn(CurrentLID, right +
+                             ": таблица PRAVA, колони BEG_DATE и END_DATE: датите на право на проектен"
+                             " собственик не се записват във файла");
       }
       PutPRAVA(ident, Int(rights, "VIDS"), person,
                document ? regdoc + DocOffsets[static_cast<std::size_t>(k)] : missing, part, share, area,

@@ -237,4 +237,7 @@ void CCAD4Import::PutENDET() { EndFloorBlock(); }
 
 // --- the end of the import ------------------------------------------------------------------------
 
-void CCAD4Import::FinishTables() { ApplyAddresses(); }
+void CCAD4Import::FinishTables() {
+  ApplyAddresses();
+  ApplyLegalisingDocuments();
+}

@@ -141,6 +141,8 @@ private:
   template <class Record>
   void TakeAddress(Record& record, int code);
   void RememberAddress(std::int32_t id, int code);
+  // A property row's days of registration and end; an empty day leaves the column null.
+  static void TakeDates(TSDImotCommonData& record, TDateTime birth, TDateTime death);
   // Writes the pending addresses into the rows of a table of the target (of owners: with the
   // postcode and settlement); false when stopped.
   bool PassAddresses(const char* table, const std::map<std::int32_t, int>& pending, bool owners);
@@ -150,8 +152,12 @@ private:
   // either is missing.
   bool RegulationPair(const std::string& pident, const std::string& ident, std::int32_t& contour, std::int32_t& imot);
   void NumberPlaceholdersAfterExisting();
+  // Names each building's legalising document by the number its row gave, once the file's
+  // documents are in.
+  void ApplyLegalisingDocuments();
 
   std::map<std::int32_t, int> ImotAddressCodes;
+  std::map<std::int32_t, std::string> LegalisingDocNumbers;
   std::map<std::int32_t, int> PersonAddressCodes;
   bool AddressesSeen = false;
   bool AllImotiResolved = true;

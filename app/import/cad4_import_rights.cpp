@@ -57,6 +57,8 @@ void CCAD4Import::PutPRAVA(const std::string& IDENT, int VIDS, const std::string
     r.regdoc = GetDocId(DOCCOD);
     r.person_id = GetPersonId(person);
     r.regdate = BEG_DATE.value;
+    // The file writes a project owner's right without its days, and only that right.
+    r.proj = BEG_DATE == formatbank::kNullDate;
     r.enddoc = 0;
     r.enddate = cad4_rules::DateOrNull(SROK);
     r.pravotype = PRAVOVID;

@@ -5,6 +5,7 @@
 #include "app/import/cad4_import.h"
 #include "app/import/cad4_import_rules.h"
 #include "layerstore/day_number.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 
 namespace {
@@ -44,6 +45,27 @@ void CCAD4Import::TakeAddress(Record& record, int code) {
   }
 }
 
+void CCAD4Import::TakeDates(TSDImotCommonData& record, TDateTime birth, TDateTime death) {
+  record.regdate = cad4_rules::DateOrNull(birth);
+  record.enddate = cad4_rules::DateOrNull(death);
+}
+
+void CCAD4Import::ApplyLegalisingDocuments() {
+  if (!TargetCadaster || LegalisingDocNumbers.empty()) return;
+  db::Query update(TargetCadaster->Database,
+                   "UPDATE IMOTI SET LEGALZAP = COALESCE((SELECT MIN(ID) FROM DOCS WHERE DOCNUM = :number), 0)"
+                   " WHERE ID = :id");
+  try {
+    for (const auto& [id, number] : LegalisingDocNumbers) {
+      update.param("number") = db::Value(number);
+      update.param("id") = db::Value(static_cast<long long>(id));
+      update.exec();
+    }
+  } catch (const std::exception& e) {
+    SemError(e.what());
+  }
+}
+
 void CCAD4Import::RememberAddress(std::int32_t id, int code) {
   if (!AddressesSeen && code != kMissingInt) ImotAddressCodes.emplace(id, code);
 }
@@ -51,7 +73,8 @@ void CCAD4Import::RememberAddress(std::int32_t id, int code) {
 void CCAD4Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD,
                                  int MESTNOST, const std::string&, int ADDRCODE, const std::string& NOMER1,
                                  const std::string& KVARTAL, const std::string& PARCEL, int, int, int CODZAP, int ZACON,
-                                 int KAT, int NVAST, PartVals::StateVal<bool> VAVOD, TDateTime, TDateTime, int) {
+                                 int KAT, int NVAST, PartVals::StateVal<bool> VAVOD, TDateTime BEG_DATE,
+                                 TDateTime END_DATE, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TImotLookupData* entry =
       PolygonEntry(IDENT, "Няма графични данни за този имот.", "Невалиден графичен идентификатор за имота.");
@@ -75,6 +98,7 @@ void CCAD4Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD
     r.kat = cad4_rules::IntOrZero(KAT);
     r.wtype = cad4_rules::IntOrZero(NVAST);
     r.vavod = VAVOD;
+    TakeDates(r, BEG_DATE, END_DATE);
     const std::int32_t id = EnsureImot(*entry, r);
     RememberAddress(id, ADDRCODE);
     TargetCadaster->Imoti().EditImotPozemlen(id, r, false);
@@ -83,19 +107,22 @@ void CCAD4Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD
   }
 }
 
-void CCAD4Import::PutSGRADI(const std::string& IDENT, int VIDS, int CONST, int VFUNC, int, int GOD, const std::string&,
-                            const std::string&, int ET, int ET1, int BRPOM, int ADDRCODE, int LEGAL, const std::string&,
-                            TDateTime, TDateTime, int) {
+void CCAD4Import::PutSGRADI(const std::string& IDENT, int VIDS, int CONST, int VFUNC, int VFUNCOLD, int GOD,
+                            const std::string&, const std::string&, int ET, int ET1, int BRPOM, int ADDRCODE, int LEGAL,
+                            const std::string& LEGALDOC, TDateTime BEG_DATE, TDateTime END_DATE, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TSDImotSgradaData r;
   TImotLookupData* entry = BuildingEntry(IDENT, r, CONST, VFUNC, ET, ET1, BRPOM, LEGAL);
   if (!entry) return;
   try {
     r.vids = cad4_rules::IntOrZero(VIDS);
+    r.func = cad4_rules::IntOrZero(VFUNCOLD);
     r.god = cad4_rules::YearDate(GOD);
+    TakeDates(r, BEG_DATE, END_DATE);
     TakeAddress(r, ADDRCODE);
     const std::int32_t id = EnsureImot(*entry, r);
     RememberAddress(id, ADDRCODE);
+    if (const std::string number = FromMik(LEGALDOC); !number.empty()) LegalisingDocNumbers[id] = number;
     TargetCadaster->Imoti().EditImotSgrada(id, r, false);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
@@ -104,7 +131,7 @@ void CCAD4Import::PutSGRADI(const std::string& IDENT, int VIDS, int CONST, int V
 
 void CCAD4Import::PutAPARTS(const std::string& IDENT, const std::string&, int PREDN, int VIDS, const std::string&,
                             int ADDRCODE, const std::string& ADDRET, const std::string& ADDRAP, double PLDOC, int BRET,
-                            const std::string& DOPS, TDateTime, TDateTime, int) {
+                            const std::string& DOPS, TDateTime BEG_DATE, TDateTime END_DATE, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TSDImotApData r;
   if (!TableIdent(IDENT, r, "APARTS")) return;
@@ -119,6 +146,7 @@ void CCAD4Import::PutAPARTS(const std::string& IDENT, const std::string&, int PR
     r.docarea = cad4_rules::RealOrZero(PLDOC);
     r.bret = cad4_rules::IntOrZero(BRET);
     r.mestnost = kNoDictionaryEntry;
+    TakeDates(r, BEG_DATE, END_DATE);
     TakeAddress(r, ADDRCODE);
     const std::int32_t id = EnsureObjectImot(IDENT, r);
     RememberAddress(id, ADDRCODE);
@@ -293,7 +321,7 @@ std::int32_t CCAD4Import::GetZapovedId(int code) { return OrderIds(code).cadastr
 
 void CCAD4Import::PutDOCS(int DOCCOD, int DOCVID, const std::string& DOCNOM, TDateTime DOCDATE,
                           const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL, int DOCIZD,
-                          TDateTime, TDateTime, int) {
+                          TDateTime BEG_DATE, TDateTime, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   try {
     TSDDocData record;
@@ -305,7 +333,8 @@ void CCAD4Import::PutDOCS(int DOCCOD, int DOCVID, const std::string& DOCNOM, TDa
     record.doctom = FromMik(DOCTOM);
     record.docdelo = FromMik(DOCDEL);
     record.docreg = FromMik(DOCREG);
-    record.regdate = DOCDATE.value;
+    // A file without the day of registration has the document registered on its own date.
+    record.regdate = BEG_DATE == formatbank::kNullDate ? DOCDATE.value : BEG_DATE.value;
     record.izdatel = GetIzdatelId(DOCIZD);
     TargetCadaster->Docs().EditDoc(GetDocId(DOCCOD), record);
   } catch (const ESemanticData& e) {

@@ -19,6 +19,11 @@ namespace cad4_tables_test {
 
 using namespace cad4_export_test;
 
+// The fixture's project right 5 keeps its days in the map only: the file marks it by having none.
+const std::string kProjectRightDays =
+    "Право с ID = 5: таблица PRAVA, колони BEG_DATE и END_DATE: датите на право на проектен собственик не се "
+    "записват във файла";
+
 class Cad4TablesTest : public Cad4ExportTest {
 protected:
   void SetUp() override {
@@ -63,7 +68,7 @@ TEST_F(Cad4TablesTest, TheWholeMapWritesTheRegistersOfBothLayersEachCodeOnce) {
   const std::vector<std::string> lines = Export();
   ExpectGolden(lines, "whole.txt");
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines));
-  EXPECT_EQ((std::vector<std::string>{"Право с ID = 2: собственик с ID = 50 не съществува",
+  EXPECT_EQ((std::vector<std::string>{"Право с ID = 2: собственик с ID = 50 не съществува", kProjectRightDays,
                                       "Собственик с ID = 6: представител с ID = 77 не съществува"}),
             Warnings());
   // The progress names the tables in the order of the format.
@@ -123,7 +128,7 @@ TEST_F(Cad4TablesTest, TheRegulationOrdersAndIssuersJoinTheBlocksOfTheCadastreAn
   EXPECT_EQ((std::vector<std::string>{"D 7,\"0.5.2\",\"12.3\",1, ,15.06.2026, "}), rows("PRIMESTA"));
   EXPECT_EQ((std::vector<std::string>{"D \"0.5.2\",\"12.4\",15.06.2026, ", "D \"\",\"12.3\",15.06.2026, "}),
             rows("OTREGDANE"));
-  EXPECT_EQ((std::vector<std::string>{"Право с ID = 2: собственик с ID = 50 не съществува",
+  EXPECT_EQ((std::vector<std::string>{"Право с ID = 2: собственик с ID = 50 не съществува", kProjectRightDays,
                                       "Собственик с ID = 6: представител с ID = 77 не съществува",
                                       "Отреждане с ID = 2: контур с ID = 50 не съществува"}),
             Warnings());
@@ -203,15 +208,9 @@ protected:
              "UPDATE IMOTI SET GR_ID = (SELECT GR_ID FROM IMOTI WHERE IDENTI = 6) WHERE ID = 10",
              "UPDATE IMOTI SET GR_ID = (SELECT GR_ID FROM IMOTI WHERE IDENTI = 7) WHERE ID = 11",
              "DELETE FROM IMOTI WHERE IDENTI IN (6, 7)",
-             // No dates of a property, no former function nor legalising document of a building.
-             "UPDATE IMOTI SET REGDATE = NULL, ENDDATE = NULL, FUNC = 0, LEGALZAP = NULL",
-             // A document is registered on its own date.
-             "UPDATE DOCS SET REGDATE = DOCDATE WHERE DOCTYPE NOT IN (0, 9)",
              // A right on an owner that is gone has no owner to name.
              "DELETE FROM PRAVA WHERE ID = 2",
-             // A right read is no project right; an undated one would be born on the day of the
-             // export, after its end.
-             "UPDATE PRAVA SET PROJ = 0",
+             // An undated right would be born on the day of the export, after its end.
              "UPDATE PRAVA SET REGDATE = 45000 WHERE ID = 4",
              // Owners are numbered in the order the file first names them (its rights, then the
              // representatives), and the file lists them by number.
@@ -232,6 +231,9 @@ TEST_F(Cad4RoundTripTest, TheRegistersOfAFileImportedIntoANewMapExportToTheSameB
   ASSERT_EQ(3u, Records(Section(first, "TABLE APARTS", "END_TABLE"), 'D').size());
   ASSERT_EQ(4u, Records(Section(first, "TABLE PRAVA", "END_TABLE"), 'D').size());
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(first));
+  // What the file cannot hold is said; the project right comes back as one, without its days.
+  EXPECT_EQ((std::vector<std::string>{kProjectRightDays, "Собственик с ID = 4: представител с ID = 77 не съществува"}),
+            Warnings());
   const std::string bytes = FileBytes();
   ImportIntoANewMap();
   EXPECT_EQ(first, Export());

@@ -122,6 +122,25 @@ TEST_F(Cad4RowsTest, ALandRowKeepsAnUnstatedVavodUnstated) {
         << "row " << i + 1;
 }
 
+// The days a row gives are the row's; a document without its day of registration is registered on
+// its own date, and a right without days is a project owner's, as the export writes them.
+TEST_F(Cad4RowsTest, TheDaysOfTheRowsAreKeptAndARightWithoutThemIsAProjectOwners) {
+  Import(File("days.cad", 2, [&](TCAD4Writer& w) {
+    w.PutPOZEMLIMOTI(cad4_contour_map::Ident(0), 1, 1, 10, 2100, 2100, kMissingInt, "", kMissingInt, "", "", "",
+                     kMissingInt, kMissingInt, kMissingInt, 1, 3, 1, {}, kBegin, TDateTime{39000});
+    w.PutDOCS(17, 1, WinToMik("Н-1"), TDateTime{37000}, "", "", "", kMissingInt, kBegin, kNullDate);
+    w.PutDOCS(18, 1, WinToMik("Н-2"), TDateTime{37000}, "", "", "", kMissingInt, kNullDate, kNullDate);
+    Right(w, "1.1", "9000000001", 1, 1);
+    w.PutPRAVA("1.2", 1, "9000000002", 17, 1, 1, 120.5, kMissingInt, 3, kNullDate, "", false, kNullDate, kNullDate,
+               kNullDate);
+  }));
+  EXPECT_EQ("38000|39000", One(kCadastreLid, "SELECT REGDATE, ENDDATE FROM IMOTI WHERE IDENTI = 1 AND IDENTN = 0"));
+  EXPECT_EQ((std::vector<std::string>{"17|38000", "18|37000"}),
+            All(kCadastreLid, "SELECT DOCCOD, REGDATE FROM DOCS ORDER BY DOCCOD"));
+  EXPECT_EQ((std::vector<std::string>{"9000000001|0", "9000000002|1"}),
+            All(kCadastreLid, "SELECT o.PERSON, p.PROJ FROM PRAVA p JOIN PERSONS o ON o.ID = p.PERSON_ID ORDER BY 1"));
+}
+
 // --- rights ------------------------------------------------------------------------------------------
 
 struct RightCase {
