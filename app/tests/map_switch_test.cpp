@@ -12,8 +12,13 @@
 
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
+#include "app/views/base_map_view_wnd.h"
+#include "formkit/tests/events_quiet.h"
+#include "layerstore/layer.h"
+#include "layerstore/map.h"
 #include "program_fixture.h"
 #include "utils/exception.h"
+#include "viewkit/panel_wst.h"
 
 namespace {
 
@@ -90,6 +95,55 @@ TEST_F(MapSwitch, FiftySwitchesWithViewsOfEveryKindOpenLeaveOnlyTheNewMapsViews)
   EXPECT_EQ(Errors(), std::vector<std::string>{});
   manager_->CloseDocument(true);
   EXPECT_TRUE(ViewWindows().empty());
+}
+
+// A close given while the map's view draws stops the drawing; the view closes once its paint has
+// unwound, and the command that asked for the close goes on.
+TEST_F(MapSwitch, ACloseGivenWhileTheViewDrawsStopsTheDrawingAndClosesAfterIt) {
+  const struct {
+    const char* close;
+    std::function<void(QMdiSubWindow&)> give;
+    bool mapStaysOpen;
+  } cases[] = {
+      {"the map's close", [this](QMdiSubWindow&) { Act("acCloseMap")->trigger(); }, false},
+      {"the view's own close", [](QMdiSubWindow& child) { child.close(); }, true},
+  };
+  // Lines enough that the paint lets events through on its way.
+  CMapDocument& map = OpenMap(folders_[0]);
+  TLayer* layer = map.GetLayer(kCadastreLid, true);
+  ASSERT_TRUE(layer);
+  layer->BeginRedaction(TLayer::WindToQuad({-100000, -100000, 100000, 100000}), "");
+  for (int i = 0; i < 200; ++i) shell_test::PlaceLine(*layer, {i * 5.0, 0}, {i * 5.0, 500});
+  layer->ApplyRedaction();
+  map.Map.UpdateExtent(true);
+  ASSERT_TRUE(manager_->CloseDocument(true));
+  for (const auto& c : cases) {
+    ASSERT_TRUE(window_->OpenMap(folders_[0])) << c.close;
+    widget_test::RunUntilQuiet();
+    ASSERT_EQ(manager_->Views.size(), 1u);
+    auto* view = dynamic_cast<TBaseMapViewWnd*>(manager_->Views.front());
+    ASSERT_TRUE(view && view->Panel);
+    QPointer<QMdiSubWindow> child = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+    ASSERT_TRUE(child);
+    bool givenWhileDrawing = false;
+    // The first step of the paint lets this through.
+    QTimer::singleShot(0, window_.get(), [&] {
+      givenWhileDrawing = view->Panel->Drawing();
+      c.give(*child);
+    });
+    view->Panel->Redraw();
+    EXPECT_TRUE(givenWhileDrawing) << c.close;
+    EXPECT_FALSE(child.isNull()) << c.close << ": the view outlives its paint";
+    widget_test::RunUntilQuiet();
+    EXPECT_TRUE(child.isNull()) << c.close << ": the view closed after its paint";
+    EXPECT_EQ(manager_->IsDocumentOpen(), c.mapStaysOpen) << c.close;
+    EXPECT_TRUE(manager_->Views.empty()) << c.close;
+    manager_->CloseDocument(true);
+  }
+  // The next map opens with its view and draws whole.
+  ASSERT_TRUE(window_->OpenMap(folders_[1]));
+  EXPECT_EQ(ViewWindows().size(), 1u);
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
 // A window whose handler of an event of its own fails.

@@ -242,6 +242,12 @@ void TBaseMapViewWnd::RedactionChanged(int state) {
 
 bool TBaseMapViewWnd::IsCommandActive() const { return Panel && Panel->Locator; }
 
+bool TBaseMapViewWnd::StopPainting() {
+  if (Painting) StopRequested = true;
+  // The paint lets events through after its drawing too, until the panel has it on screen.
+  return Panel && Panel->Drawing();
+}
+
 void TBaseMapViewWnd::PlaceRedactionFrame() {
   TLayer* layer = CurrentLayer();
   if (!layer || !Panel) return;

@@ -75,6 +75,7 @@ public:
   void RedactionChanged(int state) override;
   void ViewScaleChanged() override;
   bool IsCommandActive() const override;
+  bool StopPainting() override;
 
   // --- what the concrete view supplies --------------------------------------------------------
   // Assigns Panel and configures it.

@@ -695,7 +695,12 @@ bool TMapViewWnd::Close() {
 }
 
 void TMapViewWnd::closeEvent(QCloseEvent* event) {
-  if (Painting) return event->ignore();
+  // The window cannot go while its paint is on the stack: the paint stops, the close follows it.
+  if (StopPainting()) {
+    QMetaObject::invokeMethod(
+        this, [this] { Close(); }, Qt::QueuedConnection);
+    return event->ignore();
+  }
   if (IsCommandActive()) {
     MessageBoxes::Show(kFinishCommands, "Внимание", MessageBoxes::MB_OK | MessageBoxes::MB_ICONINFORMATION);
     event->ignore();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMdiArea>
+#include <QTimer>
 
 #include <string>
 
@@ -50,7 +51,7 @@ void TMainWnd::ConnectCommands() {
       {"acFiltersManage", &TMainWnd::ManageFilters},
       {"acGroupUO", &TMainWnd::GroupUserObjects},
   };
-  auto run = [this](std::function<void()> command) { return [this, command] { RunCommand(command); }; };
+  auto run = [this](std::function<void()> command) { return [this, command] { RunWhenDrawn(command); }; };
   for (const auto& [name, command] : commands)
     connect(Action(name), &QAction::triggered, this, run([this, command] { (this->*command)(); }));
 
@@ -112,6 +113,13 @@ void TMainWnd::RunCommand(const std::function<void()>& command) {
     ShowErrorBox(e, kSeverityError);
   }
   UpdateActions();
+}
+
+// A drawing lets the events through: a command given meanwhile stops it and runs once its paint has
+// unwound, since the command may close the view that draws.
+void TMainWnd::RunWhenDrawn(const std::function<void()>& command) {
+  if (!documents_.StopPainting()) return RunCommand(command);
+  QTimer::singleShot(0, this, [this, command] { RunWhenDrawn(command); });
 }
 
 bool TMainWnd::OpenMap(const std::string& folder) {

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -828,6 +829,11 @@ void TMainWnd::ClearDrawingsLayer() {
 void TMainWnd::closeEvent(QCloseEvent* event) {
   if (BenchmarkCardOpen()) {
     event->ignore();
+    return;
+  }
+  if (documents_.StopPainting()) {
+    event->ignore();
+    QTimer::singleShot(0, this, &TMainWnd::close);
     return;
   }
   ClearDrawingsLayer();

@@ -142,6 +142,7 @@ private:
   void ConnectCommands();
   // Runs a command; its failure is shown, nothing escapes into the event loop.
   void RunCommand(const std::function<void()>& command);
+  void RunWhenDrawn(const std::function<void()>& command);
   QAction* AddMenuAction(QMenu* menu, std::string_view name, int groupIndex);
   void RefillWindowMenu();
   // A view became the active child window: the menus and toolbars of the one left go home, its own

@@ -117,6 +117,12 @@ bool CDocManager::IsCommandActive() const {
   });
 }
 
+bool CDocManager::StopPainting() {
+  bool painting = false;
+  for (CDocViewBase* view : Views) painting = view->StopPainting() || painting;
+  return painting;
+}
+
 void CDocManager::StopLocators() {
   for (CDocViewBase* view : Views)
     if (view->ViewKind == CDocViewBase::kMapView) view->StopLocators();

@@ -51,6 +51,8 @@ public:
   CDocViewBase* GetActiveMapView();
   bool IsCommandActive() const;
   void StopLocators();
+  // Asks every view that draws to stop; true when one did (its paint is still on the stack).
+  bool StopPainting();
 
   std::unique_ptr<CMapDocument> Document;
   std::vector<CDocViewBase*> Views;

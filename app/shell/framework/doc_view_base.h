@@ -46,6 +46,8 @@ public:
   // Whether an interactive command runs in the view, and stopping its locators (map views).
   virtual bool IsCommandActive() const { return false; }
   virtual void StopLocators() {}
+  // Asks a drawing that runs in the view to stop; true when one runs (its paint has not unwound yet).
+  virtual bool StopPainting() { return false; }
 
   CMapDocument* Document;
   const int ViewKind;
