@@ -167,8 +167,6 @@ public:
   int Get_HSinfo() const { return hsInfo_; }
   int Get_ActiveDay() const { return activeDay_; }
   int NextNegativeInfo() { return --negativeInfo_; }
-  // The next Info number of table kind k for a row of the session (see infoBlocks_).
-  int NextInfo(int k);
   // Marks the kind table as changed in the session and tells OnKindChanged.
   void Touch(int k) {
     touched_.at(k) = 1;
@@ -233,14 +231,6 @@ private:
   std::string abstract_;
   int hsInfo_ = 0;
   int negativeInfo_ = 0;
-  // Info numbers taken from the layer file ahead for the session, by table kind: a session that
-  // adds many rows takes ever larger blocks (up to kInfoBlock) under one lock of the file. The
-  // numbers a session leaves unused are skipped, as those of a session that ends unsaved are.
-  struct TInfoBlock {
-    int Next = 0, End = 0, Size = 0;
-  };
-  static constexpr int kInfoBlock = 64;
-  std::array<TInfoBlock, 9> infoBlocks_{};
   std::array<int, 9> touched_{};       // by table kind
   std::array<int, 9> sessionMaxDx_{};  // by table kind, -1 = none
   int activeDay_ = 0;

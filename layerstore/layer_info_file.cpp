@@ -219,15 +219,15 @@ std::int32_t TLayerInfoFile::ReadCounter(int offset) const {
 // Kind 0 or 9 would address the GUID or the reserved bytes.
 void TLayerInfoFile::CheckKind(int k) { NX_ASSERT(k >= 1 && k <= kTableKinds); }
 
-bool TLayerInfoFile::InterlockedIncrement(int offset, int& value, int by) {
+bool TLayerInfoFile::InterlockedIncrement(int offset, int& value) {
   const int fd = handle_;
   int error = 0;
   if (fd < 0 || offset < 0 || offset > kFileSize - 4 || !TryLock(fd, offset, 4, true, error))
     return false;
   std::uint8_t bytes[4];
   bool ok = pread(fd, bytes, 4, offset) == 4;
-  const std::int32_t next = static_cast<std::int32_t>(static_cast<std::uint32_t>(LoadLE32(bytes)) +
-                                                      static_cast<std::uint32_t>(by));
+  const std::int32_t next =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(LoadLE32(bytes)) + 1u);
   if (ok) {
     StoreLE32(bytes, static_cast<std::uint32_t>(next));
     ok = pwrite(fd, bytes, 4, offset) == 4;
@@ -237,16 +237,13 @@ bool TLayerInfoFile::InterlockedIncrement(int offset, int& value, int by) {
   return ok;
 }
 
-bool TLayerInfoFile::NextInfo(int k, int& info, int count) {
+bool TLayerInfoFile::NextInfo(int k, int& info) {
   CheckKind(k);
-  NX_ASSERT(count >= 1);
   Handle();
   Backoff backoff(lockTimeout_);
-  int last = 0;
-  while (!InterlockedIncrement(InfoCounterOffset(k), last, count))
+  while (!InterlockedIncrement(InfoCounterOffset(k), info))
     if (!backoff.Wait())
       Fail("броячът на обектите от вид " + std::to_string(k) + " не може да бъде увеличен");
-  info = last - count + 1;
   return true;
 }
 

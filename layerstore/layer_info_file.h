@@ -46,14 +46,13 @@ public:
   // Creates or replaces the file: 1880 zero bytes, the magic and a new GUID.
   static void CreateLayerInfoFile(const char* folder);
 
-  // Hands out the next Info number of table kind k (1..8); the first is 1. With count > 1 the
-  // numbers info .. info + count - 1 are all taken.
-  bool NextInfo(int k, int& info, int count = 1);
+  // Hands out the next Info number of table kind k (1..8); the first is 1.
+  bool NextInfo(int k, int& info);
   // Hands out the next history number; the first is 1.
   bool NextHSinfo(int& hs);
-  // One attempt to raise the counter at offset by `by`; value is the raised counter. False when the
-  // lock is not granted at once or the read or write fails.
-  bool InterlockedIncrement(int offset, int& value, int by = 1);
+  // One attempt to increment the counter at offset; false when the lock is not granted at once or
+  // the read or write fails.
+  bool InterlockedIncrement(int offset, int& value);
 
   TGUID Get_Guid();
   int Get_HS_MaxInfo();

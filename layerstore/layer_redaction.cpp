@@ -4,7 +4,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <string>
 
 #include "layerstore/history.h"
@@ -68,19 +67,8 @@ void TLayer::BeginRedaction(const TQuadWindow q, const char* abstract) {
   touched_.fill(0);
   sessionMaxDx_.fill(-1);
   negativeInfo_ = 0;
-  infoBlocks_.fill({});
   inRedaction_ = true;
   RefilterKinds();
-}
-
-int TLayer::NextInfo(int k) {
-  TInfoBlock& block = infoBlocks_.at(k);
-  if (block.Next == block.End) {
-    block.Size = std::min(std::max(1, 2 * block.Size), kInfoBlock);
-    infoFile_->NextInfo(k, block.Next, block.Size);
-    block.End = block.Next + block.Size;
-  }
-  return block.Next++;
 }
 
 void TLayer::RefilterKinds() {

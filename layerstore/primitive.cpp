@@ -215,7 +215,8 @@ void TPrimitive::InsertRecord() {
   RequireSession();
   reposition_ = true;
   const int k = Get_PrimitiveTable();
-  const int info = Layer->NextInfo(k);
+  int info = 0;
+  Layer->Get_InfoFile().NextInfo(k, info);
   table_->append();
   SetIntField(Info, info);
   SetIntField(RID, Layer->DirectWrite ? 0 : -Layer->Get_Session());

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <vector>
-
 #include "layer_fixture.h"
 #include "layerstore/history.h"
 #include "layerstore/layer_errors.h"
@@ -396,34 +393,6 @@ TEST_F(RedactionTest, AKeptRowThatWouldBeRefusedIsNotMarkedFirst) {
     EXPECT_EQ(sqlite3_total_changes(handle), changes);
     layer_->CancelRedaction();
   }
-}
-
-// Two workstations adding rows in turn: each session's numbers run on from its first, no number is
-// handed out twice, the layer file counts past every number handed out (a program that dies loses
-// none of them to a later session), and a new session starts past what the last one left unused.
-TEST_F(RedactionTest, ObjectNumbersAreNeverHandedOutTwice) {
-  TLayer other(path_.c_str(), 0);
-  layer_->BeginRedaction(kQuad, "");
-  other.BeginRedaction({200, 200, 300, 300}, "");
-  std::vector<int> own, others;
-  for (int round = 0; round < 40; ++round) {
-    own.push_back(AddChain(*layer_, {{1, 1}, {2, 2}}));
-    if (round % 3 == 0) others.push_back(AddChain(other, {{201, 201}, {202, 202}}));
-  }
-  for (std::size_t i = 1; i < own.size(); ++i) EXPECT_LT(own[i - 1], own[i]);
-  for (std::size_t i = 1; i < others.size(); ++i) EXPECT_LT(others[i - 1], others[i]);
-  std::vector<int> all = own;
-  all.insert(all.end(), others.begin(), others.end());
-  std::sort(all.begin(), all.end());
-  EXPECT_EQ(all.end(), std::adjacent_find(all.begin(), all.end()));
-  const int counted = layer_->Get_InfoFile().Get_MaxInfo(prim_kind::Chain);
-  EXPECT_GE(counted, all.back());
-
-  layer_->ApplyRedaction();
-  other.CancelRedaction();
-  layer_->BeginRedaction(kQuad, "");
-  EXPECT_GT(AddChain(*layer_, {{3, 3}, {4, 4}}), counted);
-  layer_->CancelRedaction();
 }
 
 }  // namespace redaction_test
