@@ -31,6 +31,7 @@ std::string treeColumn(const std::vector<FieldDef>& fields, const std::array<int
 }
 
 constexpr const char* kRowColumn = "\"$row\"";
+constexpr const char* kEntryColumn = "\"$entry\"";
 
 }  // namespace
 
@@ -173,16 +174,21 @@ std::string boxTreeSql(const std::vector<FieldDef>& fields, const BoxIndexInfo& 
          meetsSql(fields, index, box, false, params);
 }
 
+std::string boxJoinSql(const std::string& table, const std::vector<FieldDef>& fields, const BoxIndexInfo& index,
+                       const Box& box, std::vector<Value>& params) {
+  // The entry's column under a name of its own: the tree's other columns bear the field names.
+  const std::string entry = "SELECT " + idColumn(fields, index.keyPosition) + " AS " + kEntryColumn + " FROM " +
+                            quoted(index.physicalName) + " WHERE " + meetsSql(fields, index, box, false, params);
+  const std::string joined =
+      index.keyPosition < 0 ? table + ".rowid" : table + "." + idColumn(fields, index.keyPosition);
+  // CROSS JOIN keeps the tree outside.
+  return "(" + entry + ") CROSS JOIN " + table + " ON " + joined + " = " + kEntryColumn;
+}
+
 void appendBoxCondition(std::string& sql, std::vector<Value>& params, const std::vector<FieldDef>& fields,
-                        const BoxIndexInfo& index, const Box& box, bool fromFields) {
-  if (!fromFields && index.keyPosition < 0) {
-    sql += " AND rowid IN (" + boxTreeSql(fields, index, box, params) + ")";
-    return;
-  }
+                        const BoxIndexInfo& index, const Box& box, bool joined) {
   // A key's rectangle holds its rows' rectangles, each row is tested on its own.
-  if (!fromFields)
-    sql += " AND " + idColumn(fields, index.keyPosition) + " IN (" + boxTreeSql(fields, index, box, params) + ")";
-  sql += " AND " + meetsSql(fields, index, box, true, params);
+  if (!joined || index.keyPosition >= 0) sql += " AND " + meetsSql(fields, index, box, true, params);
 }
 
 }  // namespace db

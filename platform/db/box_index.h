@@ -42,9 +42,15 @@ std::vector<std::string> createBoxIndexSql(std::string_view table, const std::ve
 // "SELECT <row id> FROM <tree> WHERE ..." of the rows whose rectangle meets `box`.
 std::string boxTreeSql(const std::vector<FieldDef>& fields, const BoxIndexInfo& index, const Box& box,
                        std::vector<Value>& params);
-// " AND ..." keeping the rows whose rectangle meets `box`. Through the R*Tree it costs what the box
-// holds; from the row's own fields it costs a test of each row the rest of the statement reads.
+// The rows of `table` (quoted) whose key or row id the tree holds in `box`, as the text after FROM:
+// the tree drives the read and each entry finds its rows through the table's index on the key, so
+// no list of the entries is built first. The table's columns stay unqualified, its row id is
+// "<table>".rowid.
+std::string boxJoinSql(const std::string& table, const std::vector<FieldDef>& fields, const BoxIndexInfo& index,
+                       const Box& box, std::vector<Value>& params);
+// " AND ..." keeping the rows whose rectangle meets `box`. After boxJoinSql only the rows of a key
+// are tested, on their own rectangles; otherwise the test of each row the statement reads.
 void appendBoxCondition(std::string& sql, std::vector<Value>& params, const std::vector<FieldDef>& fields,
-                        const BoxIndexInfo& index, const Box& box, bool fromFields);
+                        const BoxIndexInfo& index, const Box& box, bool joined);
 
 }  // namespace db

@@ -49,7 +49,7 @@ const Value Table::Cursor::kNoValue;
 Table::Cursor::Cursor(Table& owner, std::shared_ptr<Connection> connection, std::shared_ptr<const TableSchema> schema)
     : owner_(owner), connection_(std::move(connection)), schema_(std::move(schema)) {
   tableSql_ = sqlName(schema_->name);
-  selectList_ = "rowid";
+  rowidSql_ = tableSql_ + ".rowid";
   blobBits_.assign(schema_->fields.size(), 0);
   int blobs = 0;
   for (std::size_t i = 0; i < schema_->fields.size(); ++i) {
@@ -70,7 +70,7 @@ void Table::Cursor::setBlobsWithRows(std::uint64_t bits) {
   read_ = selected_;
   for (std::size_t i = 0; i < blobBits_.size(); ++i)
     if (blobBits_[i] & blobsWithRows_) read_.push_back(static_cast<int>(i));
-  selectList_ = "rowid";
+  selectList_ = rowidSql_;
   for (int pos : read_) selectList_ += ", " + sqlName(schema_->fields[static_cast<std::size_t>(pos)].name);
   invalidate();
 }
@@ -104,7 +104,7 @@ void Table::Cursor::setIndex(const IndexInfo* index) {
   } else {
     keyFields_ = 0;
   }
-  orderColumns_.push_back({"rowid", true});
+  orderColumns_.push_back({rowidSql_, true});
   orderAsc_ = " ORDER BY ";
   orderDesc_ = " ORDER BY ";
   for (std::size_t i = 0; i < orderColumns_.size(); ++i) {
@@ -162,9 +162,14 @@ void Table::Cursor::appendView(std::string& sql, std::vector<Value>& params, con
     params.insert(params.end(), c->params.begin(), c->params.end());
   }
   if (rangeBox_ && !(fixed && fixed->rangeOnly))
-    appendBoxCondition(sql, params, schema_->fields, *schema_->box, *rangeBox_, !readsByTree(fixed));
+    appendBoxCondition(sql, params, schema_->fields, *schema_->box, *rangeBox_, readsByTree(fixed));
   sql += readsByTree(fixed) ? testOnly(filter_.sql) : filter_.sql;
   params.insert(params.end(), filter_.params.begin(), filter_.params.end());
+}
+
+std::string Table::Cursor::fromView(std::vector<Value>& params, const Condition* fixed) const {
+  if (!readsByTree(fixed)) return " FROM " + tableSql_;
+  return " FROM " + boxJoinSql(tableSql_, schema_->fields, *schema_->box, *rangeBox_, params);
 }
 
 // Where the tree finds the rows, the key bound of a walk and the filter only test them: SQLite
@@ -250,10 +255,10 @@ void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Key* from, i
 template <class KeyBound>
 void Table::Cursor::readPart(Dir dir, const Condition& fixed, const Key* from, int limit, RowBatch& out,
                              KeyBound&& keyBound) {
-  std::string sql = "SELECT " + selectList_ + " FROM " + tableSql_ + " WHERE 1";
   std::vector<Value> params;
   params.reserve(rangeLow_.params.size() + rangeHigh_.params.size() + filter_.params.size() + fixed.params.size() +
                  orderColumns_.size() + 1);
+  std::string sql = "SELECT " + selectList_ + fromView(params, &fixed) + " WHERE 1";
   // The key bound and the search come first: of two bounds on the index's first field SQLite seeks
   // by the first written, and the filter's ("Info>0") would make every step scan from the start.
   std::string bound;
@@ -418,8 +423,8 @@ int Table::Cursor::count() {
   if (owner_.hasCallback()) {
     count_ = static_cast<int>(keyset().size());
   } else {
-    std::string sql = "SELECT COUNT(*) FROM " + tableSql_ + " WHERE 1";
     std::vector<Value> params;
+    std::string sql = "SELECT COUNT(*)" + fromView(params) + " WHERE 1";
     appendView(sql, params);
     Statement& s = statement(sql);
     StatementUse use(s);
@@ -446,8 +451,8 @@ std::vector<std::int64_t>& Table::Cursor::keyset() {
       after = keyOf(scratch_);  // the last row read
     }
   } else {
-    std::string sql = "SELECT rowid FROM " + tableSql_ + " WHERE 1";
     std::vector<Value> params;
+    std::string sql = "SELECT " + rowidSql_ + fromView(params) + " WHERE 1";
     appendView(sql, params);
     Statement& s = statement(sql + orderAsc_);
     StatementUse use(s);
@@ -469,8 +474,8 @@ std::vector<Value> Table::Cursor::aggregate(const std::vector<std::pair<Aggregat
     sql += std::string(i ? ", " : "") + kNames[static_cast<int>(terms[i].first)] + "(" +
            (pos < 0 ? std::string("*") : sqlName(schema_->fields[static_cast<std::size_t>(pos)].name)) + ")";
   }
-  sql += " FROM " + tableSql_ + " WHERE 1";
   std::vector<Value> params;
+  sql += fromView(params) + " WHERE 1";
   appendView(sql, params);
   Statement& s = statement(sql);
   StatementUse use(s);

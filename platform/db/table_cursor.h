@@ -125,6 +125,9 @@ private:
   void dropBatch() { batchNext_ = batch_.rows(); }
   bool fewRowsIn(const Box& box);
   bool readsByTree(const Condition* fixed) const;
+  // " FROM ...": the table, or the rows of the range's box found through the R*Tree; its values go
+  // first into `params`.
+  std::string fromView(std::vector<Value>& params, const Condition* fixed = nullptr) const;
   // The range and the filter text. A walk that goes on from a row of the view leaves out the range
   // end behind it: the key bound implies it, and without it SQLite seeks from the key, not from
   // the range start again.
@@ -180,6 +183,7 @@ private:
   std::uint64_t blobsWithRows_ = 0;  // blobs read with the rows all the same
   std::vector<int> read_;            // field positions read with each row: selected_, then those blobs
   std::string tableSql_;             // the quoted table name
+  std::string rowidSql_;             // its row id, also where the R*Tree is joined
 
   Condition rangeLow_, rangeHigh_;
   std::optional<Box> rangeBox_;

@@ -100,6 +100,15 @@ TEST_P(BoxIndexTest, RangeWithBoxKeepsTheRowsMeetingItInIndexOrder) {
     t.setRange({c.low}, {c.high}, c.box);
     EXPECT_EQ(column(t, "Name"), want) << c.low << ".." << c.high;
     EXPECT_EQ(t.recordCount(), static_cast<int>(want.size()));
+    EXPECT_EQ(t.aggregate({{Table::Aggregate::Count, "Name"}}).at(0).asInt(), static_cast<std::int64_t>(want.size()));
+    // A callback filter counts and walks the rows of the box one by one.
+    t.setFilterCallback([](db::DataSet& d) { return d.fieldByName("Info").asInt() % 2 == 1; });
+    std::vector<std::string> odd;
+    for (const std::string& name : want)
+      if (std::stoi(name.substr(1)) % 2 == 1) odd.push_back(name);
+    EXPECT_EQ(column(t, "Name"), odd);
+    EXPECT_EQ(t.recordCount(), static_cast<int>(odd.size()));
+    t.setFilterCallback(nullptr);
     std::vector<std::string> back;
     for (t.last(); !t.bof(); t.prior()) back.push_back(t.fieldByName("Name").asString());
     std::reverse(back.begin(), back.end());
