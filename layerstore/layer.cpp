@@ -17,6 +17,7 @@
 #include "layerstore/quad_trunc.h"
 #include "layerstore/undo_group_index.h"
 #include "layerstore/user_objects.h"
+#include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "utils/exception.h"
@@ -362,4 +363,18 @@ void TLayer::SetActive(int active) {
 
 void TLayer::RaiseSessionMaxDx(int k, int dx) {
   sessionMaxDx_.at(k) = std::max(sessionMaxDx_.at(k), dx);
+}
+
+// The stored width only grows, and a workstation raises it before it commits the rows that reach
+// so far. Inside a transaction no row committed after its start shows, so the width read once in
+// it serves the transaction's every search; outside one each asks the file again.
+int TLayer::Get_MaxDx(int k) {
+  const std::uint64_t transaction = database_->connection().transactionNumber();
+  if (transaction == 0 || transaction != storedMaxDxIn_) {
+    storedMaxDx_.fill(-1);
+    storedMaxDxIn_ = transaction;
+  }
+  int& stored = storedMaxDx_.at(k);
+  if (stored < 0) stored = infoFile_->Get_MaxDx(k);
+  return std::max(sessionMaxDx_.at(k), stored);
 }

@@ -172,8 +172,9 @@ public:
     touched_.at(k) = 1;
     KindChanged(k);
   }
-  int Get_SessionMaxDx(int k) const { return sessionMaxDx_.at(k); }
   void RaiseSessionMaxDx(int k, int dx);
+  // The widest stored quad of kind k: of this session's rows and of the committed ones.
+  int Get_MaxDx(int k);
 
   // Public state of the original layout.
   std::int32_t DirectWrite = 0;
@@ -233,6 +234,10 @@ private:
   int negativeInfo_ = 0;
   std::array<int, 9> touched_{};       // by table kind
   std::array<int, 9> sessionMaxDx_{};  // by table kind, -1 = none
+  // Of Layer.bin by table kind as read in transaction storedMaxDxIn_ (-1 = not read), see
+  // Get_MaxDx.
+  std::array<int, 9> storedMaxDx_{};
+  std::uint64_t storedMaxDxIn_ = 0;
   int activeDay_ = 0;
 
   bool inUpdate_ = false;

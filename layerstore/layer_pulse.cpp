@@ -22,14 +22,11 @@ std::intptr_t TLayer::SendPulse(TPulseInfo* info, int state) {
 void TLayer::InitPulseFunc(unsigned kind, const TUWindow& w, int mode) {
   if (!pulse_) return;
   if (mode == 0) {
-    const auto width = [this](int k) {
-      return std::max(sessionMaxDx_.at(k), infoFile_->Get_MaxDx(k));
-    };
     int b = 0;
     if (kind == static_cast<unsigned>(-1)) {
-      for (int k = 1; k <= 8; ++k) b = std::max(b, width(k));
+      for (int k = 1; k <= 8; ++k) b = std::max(b, Get_MaxDx(k));
     } else {
-      b = width(static_cast<int>(kind));
+      b = Get_MaxDx(static_cast<int>(kind));
     }
     pulseStartX_ = TruncToQuad(w.XMin - b);
   } else if (mode == 1) {

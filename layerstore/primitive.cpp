@@ -375,10 +375,7 @@ void TPrimitive::Set_Window(const TUWindow& window) {
   Layer->RaiseSessionMaxDx(Get_PrimitiveTable(), q.XMax - q.XMin);
 }
 
-int TPrimitive::GetMaxDx() {
-  const int k = Get_PrimitiveTable();
-  return std::max(Layer->Get_SessionMaxDx(k), Layer->Get_InfoFile().Get_MaxDx(k));
-}
+int TPrimitive::GetMaxDx() { return Layer->Get_MaxDx(Get_PrimitiveTable()); }
 
 // How far left of the window a row's stored XMin may lie: the widest stored quad. A computed quad
 // is drawn at the view's scale, and a new object stores its unscaled extent: drawn larger, it

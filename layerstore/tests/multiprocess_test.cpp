@@ -1,5 +1,6 @@
-// Several processes on one layer: sessions in disjoint quads, and a commit cut short by the death
-// of its process, which must leave the last committed state.
+// Several processes on one layer: sessions in disjoint quads, a window search that finds what
+// another process committed since, and a commit cut short by the death of its process, which must
+// leave the last committed state.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -13,6 +14,8 @@
 
 #include "layer_fixture.h"
 #include "layerstore/layer_errors.h"
+#include "platform/db/database.h"
+#include "platform/db/read_scope.h"
 
 namespace multiprocess_test {
 
@@ -135,6 +138,54 @@ TEST_F(MultiProcessTest, TwoSessionsInDisjointQuadsFromTwoProcesses) {
     infos.insert(info);
   }
   EXPECT_EQ(100u, infos.size());
+}
+
+// The search reaches left of the window as far as the widest object of the layer: a wider one that
+// another process commits must be found by the next search here, whether each search runs in a
+// transaction of its own or outside any.
+TEST_F(MultiProcessTest, AWiderObjectCommittedElsewhereIsFoundByTheNextSearch) {
+  enum class Around { Nothing, ReadScope, Transaction };
+  const struct Case {
+    Around first, second;
+  } cases[] = {
+      {Around::Transaction, Around::Transaction},
+      {Around::ReadScope, Around::ReadScope},
+      {Around::Transaction, Around::Nothing},
+      {Around::Nothing, Around::ReadScope},
+  };
+  const TUWindow window{500.5, 0.5, 509.5, 9.5};
+  for (const Case& c : cases) {
+    const int n = static_cast<int>(&c - cases);
+    const double left = 400 - 100 * n;  // a chain of its own for each case, each one wider
+    Pipe searched, committed;
+    const pid_t child = Child([&] {
+      if (searched.Receive() != 's') return;
+      TLayer layer(path_.c_str(), 0);
+      layer.BeginRedaction({0, 0, 1000, 1000}, "");
+      AddChain(layer, {{left, 5}, {505, 5}});
+      layer.ApplyRedaction();
+      committed.Send('c');
+    });
+    TLayer layer(path_.c_str(), 0);
+    const auto search = [&](Around around) {
+      std::unique_ptr<db::ReadScope> read;
+      if (around == Around::ReadScope)
+        read = std::make_unique<db::ReadScope>(*layer.Get_Database());
+      if (around == Around::Transaction) layer.Get_Database()->begin();
+      int found = 0;
+      TPrimitiveCH* ch = layer.Get_CH();
+      for (bool hit = ch->FindFirst(window, 0, nullptr); hit; hit = ch->FindNext()) ++found;
+      if (around == Around::Transaction) layer.Get_Database()->commit();
+      return found;
+    };
+    EXPECT_EQ(n, search(c.first)) << n;
+    searched.Send('s');
+    ASSERT_EQ('c', committed.Receive()) << n;
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << n;
+    EXPECT_EQ(n + 1, search(c.second)) << n;
+  }
 }
 
 TEST_F(MultiProcessTest, AProcessKilledWhileCommittingLeavesTheCommittedState) {

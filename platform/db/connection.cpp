@@ -206,6 +206,7 @@ void Connection::begin() {
   }
   runControl(kTempInMemory);
   ++depth_;
+  ++transactions_;
 }
 
 void Connection::setBeforeCommit(const void* owner, std::function<void()> work) {
@@ -244,6 +245,7 @@ bool Connection::beginRead() {
   if (depth_ > 0 || reading_ || (!db_ && !fileExists())) return false;
   runControl("BEGIN DEFERRED");
   reading_ = true;
+  ++transactions_;
   try {
     runControl("PRAGMA schema_version");
   } catch (...) {
@@ -251,6 +253,13 @@ bool Connection::beginRead() {
     throw;
   }
   return true;
+}
+
+std::uint64_t Connection::transactionNumber() const {
+  // SQLite ends a transaction by itself after some failures (a full disk): from there each
+  // statement is a transaction of its own.
+  const bool open = (depth_ > 0 || reading_) && db_ && !sqlite3_get_autocommit(db_);
+  return open ? transactions_ : 0;
 }
 
 void Connection::endRead() noexcept {

@@ -62,6 +62,10 @@ public:
   // endRead ends it, and nothing when a write ended it already.
   bool beginRead();
   void endRead() noexcept;
+  // The number of the open outermost transaction (of a write or of a read scope), 0 when none is
+  // open. Another workstation's commit shows to this connection only between two transactions, so
+  // what one of them read stays true while its number is the same.
+  std::uint64_t transactionNumber() const;
 
   // Shared locks for opens, exclusive ones for exclusive opens, held across processes by
   // open-file-description locks on a side file, one byte per table. kLocked when refused.
@@ -86,7 +90,8 @@ private:
   std::map<std::string, std::shared_ptr<const TableSchema>> schemas_;
   std::map<std::string, std::unique_ptr<Statement>> control_;
   int depth_ = 0;
-  bool reading_ = false;  // a read scope's transaction was begun and not ended through endRead
+  bool reading_ = false;            // a read scope's transaction was begun and not ended through endRead
+  std::uint64_t transactions_ = 0;  // outermost transactions begun
   int lockFd_ = -1;
   struct TableLock {
     int shared = 0;
