@@ -13,6 +13,7 @@
 #include "shapecore/chain_delete.h"
 #include "shapecore/chain_row.h"
 #include "shapecore/engine_errors.h"
+#include "shapecore/nodes.h"
 #include "shapecore/operation_scope.h"
 #include "shapecore/pulse_scope.h"
 
@@ -137,20 +138,19 @@ std::vector<TPointList> CutAt(const TPointList& line, const std::vector<TLineCro
 }
 
 // Whether an existing chain runs through the same points as the piece, either way, within the
-// layer's distance tolerance, once both are cleaned as a stored chain is.
-bool IsExistingChain(TPrimitiveCH& ch, TPointList piece, double eps) {
+// layer's distance tolerance, once both are cleaned as a stored chain is. The chain `likely` (0:
+// none) is tried first: a chain that matches lies inside the piece's box, where the search would
+// meet it, so the answer is the same without the search.
+bool IsExistingChain(TPrimitiveCH& ch, TPointList piece, double eps, int likely) {
   TLayer& layer = *ch.Layer;
   const double de = layer.Get_DistanceEps();
   ExclCoincident(piece, de);
   ExclColinear(piece, eps, layer);
   const auto& p = piece.Points;
   if (p.size() < 2) return false;
-  TUWindow box = Transformhelpers::UWindow_OfPoints(p.data(), static_cast<int>(p.size()));
-  box = {box.XMin - de, box.YMin - de, box.XMax + de, box.YMax + de};
-  TFind find;
-  for (bool hit = find.FindFirst(&ch, box, 0, nullptr); hit; hit = find.FindNext()) {
+  const auto runsThrough = [&] {
     if (!IsTopological(ch.Get_ChainType()) || ch.Get_PointsCount() != static_cast<int>(p.size()))
-      continue;
+      return false;
     const TUPoint* q = ch.Get_PointsPtr();
     const std::size_t n = p.size();
     bool forward = true, backward = true;
@@ -158,8 +158,14 @@ bool IsExistingChain(TPrimitiveCH& ch, TPointList piece, double eps) {
       forward = forward && SamePoint(q[i], p[i], de);
       backward = backward && SamePoint(q[i], p[n - 1 - i], de);
     }
-    if (forward || backward) return true;
-  }
+    return forward || backward;
+  };
+  if (likely != 0 && ch.FindRecord(likely) && runsThrough()) return true;
+  TUWindow box = Transformhelpers::UWindow_OfPoints(p.data(), static_cast<int>(p.size()));
+  box = {box.XMin - de, box.YMin - de, box.XMax + de, box.YMax + de};
+  TFind find;
+  for (bool hit = find.FindFirst(&ch, box, 0, nullptr); hit; hit = find.FindNext())
+    if (runsThrough()) return true;
   return false;
 }
 
@@ -171,11 +177,11 @@ int InsertPiece(TPrimitiveCH& ch, int userIndex, int type, TPointList piece, dou
                 bool share = false) {
   try {
     return InsertChain(ch, userIndex, type, share ? piece : std::move(piece), eps);
+  } catch (const TDuplicateLine& duplicate) {
+    if (share && IsExistingChain(ch, std::move(piece), eps, duplicate.Chain())) return 0;
+    throw;
   } catch (const Exception& e) {
     if (e.HelpContext() == engine_error::kChainCollapsed) return 0;
-    if (share && e.HelpContext() == engine_error::kDuplicateLine &&
-        IsExistingChain(ch, std::move(piece), eps))
-      return 0;
     throw;
   }
 }
@@ -197,8 +203,11 @@ void CutExisting(TPrimitiveCH& ch, std::vector<TCutChain>& met, double eps) {
     std::vector<int> made;
     for (TPointList& piece : CutAt({row.Points, row.Infos}, met[k].Cuts))
       made.push_back(InsertPiece(ch, row.UserIndex, row.Type, std::move(piece), eps));
-    if (layer.OnSplitPrimitive)
+    if (layer.OnSplitPrimitive) {
       layer.OnSplitPrimitive(layer.LID, 1, row.Info, made.data(), static_cast<int>(made.size()));
+      // The receiver may change nodes in its own ways.
+      TNodeFinds::Forget(*layer.Get_ND());
+    }
   }
   layer.PulseFunc(100);
 }
@@ -305,6 +314,7 @@ TPointList PointListOf(const PlanePnt_st* points, const std::int32_t* infos, int
 void GenerateChain(TPrimitiveCH& ch, int userIndex, int type, TPointList line, bool cross,
                    bool splitSelf, double eps, std::vector<std::uint32_t>& out, bool shareEdges) {
   out.clear();
+  TNodeFinds finds(*ch.Layer->Get_ND());
   ExclCoincident(line, ch.Layer->Get_DistanceEps());
   if (line.Points.size() < 2) return;
   if (!cross || !IsTopological(type)) {

@@ -78,7 +78,7 @@ bool PlanEnds(TPrimitiveCH& ch, TPrimitiveND& nd, TPointList& list, int type, do
     TEndPlan& e = plan[end];
     e = TEndPlan{};
     int node = 0;
-    if (ND_Find(&nd, &p[at], de, nullptr, &node) == 0) {
+    if (TNodeFinds::Find(nd, p[at], de, node)) {
       p[at] = nd.Get_Pos();
       if (SamePoint(p[next], p[at], de)) {
         // The chain's neighbouring vertex lies on the node it snaps to: drop it and retry.
@@ -110,6 +110,7 @@ int NewNode(TPrimitiveND& nd, const TUPoint& at, const std::vector<TChainInfo>& 
     nd.Set_ChainsCount(static_cast<int>(chains.size()));
     for (std::size_t i = 0; i < chains.size(); ++i) nd.Set_Chains(static_cast<int>(i), chains[i]);
     nd.PostRecord(true, true);
+    TNodeFinds::Added(nd, at, info);
     return info;
   } catch (...) {
     nd.PostRecord(false, false);

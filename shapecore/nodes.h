@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "layerstore/primitive.h"
+#include "utils/exception.h"
 
 class TPrimitiveND;
 class TPrimitiveCH;
@@ -13,6 +15,39 @@ class TPrimitiveCH;
 // table is positioned on it and *info is its Info), 1 when none.
 int ND_Find(TPrimitiveND* nd, const TUPoint* point, double tolerance, const TBits* hidden,
             int* info);
+// While it lives, an operation's finds of nodes at points on one node table are kept: the same
+// point asked again (the shared end of two pieces, an end planned once more after a snap) is
+// answered without the window search. The node functions below keep the finds true as they add and
+// remove nodes; whatever changes nodes in another way drops them with Forget.
+class TNodeFinds {
+public:
+  explicit TNodeFinds(TPrimitiveND& nd);
+  ~TNodeFinds();
+  TNodeFinds(const TNodeFinds&) = delete;
+  TNodeFinds& operator=(const TNodeFinds&) = delete;
+
+  // ND_Find without hidden classes, through the finds kept for the table if any: true and the
+  // table on the node, or false.
+  static bool Find(TPrimitiveND& nd, const TUPoint& at, double tolerance, int& node);
+  // A node was added at the point, or removed; every find of the table that it may change goes.
+  static void Added(TPrimitiveND& nd, const TUPoint& at, int node);
+  static void Removed(TPrimitiveND& nd, int node);
+  static void Forget(TPrimitiveND& nd);
+
+private:
+  struct TFound {
+    TUPoint At;
+    double Tolerance;
+    int Node;  // 0: none there
+  };
+  template <class F>
+  static void ForEachOf(TPrimitiveND& nd, F&& f);
+
+  TPrimitiveND& nd_;
+  TNodeFinds* outer_;
+  std::vector<TFound> found_;
+};
+
 TUWindow* ND_GetWindow(TUWindow* out, TPrimitiveND* nd);
 // Joins the two chains of the node (0: the current row) into one; 0, 20519 or the join's code.
 int ND_JoinCHs(TPrimitiveND* nd, int info, int* newInfo);
@@ -24,8 +59,20 @@ int ND_QuadJoinCHs(TPrimitiveND* nd, const TUWindow* window, const TBits* hidden
 // Two chains leave a node in the same direction below this difference of angles (0.01 degree).
 inline constexpr double kSameDirection = 0.000174533;
 
+// The duplicate line error (20522) of a chain that another one leaving its node the same way
+// refuses: that chain's Info, 0 when the new chain's type refuses every duplicate unread.
+class TDuplicateLine : public Exception {
+public:
+  explicit TDuplicateLine(int chain);
+  int Chain() const { return chain_; }
+
+private:
+  int chain_;
+};
+
 // The chain that a new chain of `type` leaving the positioned node in `direction` replaces (0 when
-// none); raises 20522 for a duplicate it may not replace, 12289 when a listed chain is missing.
+// none); raises TDuplicateLine for a duplicate it may not replace, 12289 when a listed chain is
+// missing.
 int FindChainToReplace(TPrimitiveND& nd, TPrimitiveCH& ch, double direction, int type);
 // Appends (chain, direction) to the positioned node and posts it.
 void AppendChainToNode(TPrimitiveND& nd, int chain, double direction);

@@ -260,4 +260,28 @@ TEST_F(GenerateTest, SharingKeepsTheCommonEdgesOfAreasSideBySideOnce) {
   EXPECT_EQ(7u, Chains().size());
 }
 
+// Sharing takes a new line for an existing chain only where it runs through that chain's points;
+// a line leaving a node the way a chain does but ending elsewhere stays a refused duplicate.
+TEST_F(GenerateTest, SharingTakesOnlyAnEdgeThroughTheSamePoints) {
+  struct Case {
+    const char* name;
+    std::vector<PlanePnt_st> line;
+    int code;
+  } cases[] = {
+      {"the edge backwards", {P(20, 0), P(0, 0)}, 0},
+      {"the edge within the tolerance", {P(0, 0.0005), P(20, 0)}, 0},
+      {"part of the edge", {P(0, 0), P(10, 0)}, engine_error::kDuplicateLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(0, Gen({P(0, 0), P(20, 0)}, 2));
+    const auto before = Stored();
+    EXPECT_EQ(c.code, CH_GenerateSharing(ch_, 1, 2, c.line.data(), static_cast<int>(c.line.size()),
+                                         true, true, kEps));
+    EXPECT_EQ(before, Stored());
+  }
+}
+
 }  // namespace chain_generate_test

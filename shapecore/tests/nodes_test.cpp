@@ -3,6 +3,9 @@
 // answer an exception that carries no code.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "shapecore/chain_edit.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/nodes.h"
@@ -98,6 +101,63 @@ TEST_F(NodesTest, SweptJoinsStayWhenTheRedactionIsCancelledSingleJoinsDoNot) {
       ASSERT_NE(nullptr, NodeAt(nodes, 10, 0));
       EXPECT_EQ(2u, NodeAt(nodes, 10, 0)->Chains.size());
     }
+  }
+}
+
+// The finds an operation keeps must answer as the search does after each change of the nodes:
+// nodes made right at a point asked before, within the tolerance of one, taken by a snap, and
+// removed with their last chain; with a tolerance that takes several nodes the first one counts.
+TEST_F(NodesTest, KeptFindsAnswerAsTheSearchAfterEveryChangeOfTheNodes) {
+  TPrimitiveND* nd = layer_->Get_ND();
+  const TNodeFinds kept(*nd);
+  const TUPoint probes[] = {{X0, Y0},         {X0 + 5, Y0},           {X0 + 5, Y0 - 5},
+                            {X0 + 5, Y0 + 5}, {X0 + 10, Y0},          {X0 + 10, Y0 + 0.0008},
+                            {X0 + 20, Y0},    {X0 + 20, Y0 + 0.0009}, {X0 + 30, Y0}};
+  const auto compare = [&](const char* after) {
+    SCOPED_TRACE(after);
+    for (const double tolerance : {kEps, 5.0})
+      for (const TUPoint& p : probes) {
+        SCOPED_TRACE(testing::Message() << p.x - X0 << " " << p.y - Y0 << " within " << tolerance);
+        int searched = 0, found = 0;
+        const bool there = ND_Find(nd, &p, tolerance, nullptr, &searched) == 0;
+        ASSERT_EQ(there, TNodeFinds::Find(*nd, p, tolerance, found));
+        if (!there) continue;
+        EXPECT_EQ(searched, found);
+        EXPECT_EQ(found, nd->Get_Info());
+      }
+  };
+  std::vector<std::uint32_t> crossing;
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"nothing yet", [] {}},
+      {"a line",
+       [&] {
+         ASSERT_EQ(0, Gen({P(0, 0), P(10, 0)}));
+       }},
+      {"a crossing line",
+       [&] {
+         ASSERT_EQ(0, Gen({P(5, -5), P(5, 5)}, 1, true, false, &crossing));
+       }},
+      {"an end snapped",
+       [&] {
+         ASSERT_EQ(0, Gen({{X0 + 10, Y0 + 0.0005}, P(20, 0)}));
+       }},
+      {"an end within twice the tolerance",
+       [&] {
+         ASSERT_EQ(0, Gen({P(20, 0.0015), P(30, 0)}));
+       }},
+      {"a chain deleted",
+       [&] {
+         ASSERT_FALSE(crossing.empty());
+         ASSERT_TRUE(ch_->FindRecord(static_cast<int>(crossing.front())));
+         ASSERT_EQ(0, CH_Delete(ch_));
+       }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    compare(step.name);
   }
 }
 
