@@ -50,7 +50,7 @@ bool Contains(const std::vector<int>& list, int value) {
 
 }  // namespace
 
-DXF_ExportStopped::DXF_ExportStopped() : Exception("Експортът е прекъснат") {}
+DXF_ExportStopped::DXF_ExportStopped() { SetMessage("Експортът е прекъснат"); }
 
 std::string TDXFImportExport::CleanLayerName(std::string name) {
   std::erase(name, '.');

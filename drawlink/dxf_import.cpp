@@ -103,7 +103,7 @@ std::string EngineReason(int code) {
 
 }  // namespace
 
-DXF_ImportStopped::DXF_ImportStopped() : Exception("Импортът е прекъснат") {}
+DXF_ImportStopped::DXF_ImportStopped() { SetMessage("Импортът е прекъснат"); }
 
 // A target layer while the import writes into it: its transaction commits only at the end.
 struct TDXFImportExport::OpenLayer {

@@ -18,6 +18,7 @@
 
 #include "drawlink/dxf_parser.h"
 #include "utils/coordinates.h"
+#include "utils/pulse.h"
 
 class TBundles;
 class TLayer;
@@ -44,11 +45,11 @@ struct DXF_ImportCounts {
 };
 
 // Raised by the progress handler's stop.
-class DXF_ImportStopped : public Exception {
+class DXF_ImportStopped : public EUserBreak {
 public:
   DXF_ImportStopped();
 };
-class DXF_ExportStopped : public Exception {
+class DXF_ExportStopped : public EUserBreak {
 public:
   DXF_ExportStopped();
 };

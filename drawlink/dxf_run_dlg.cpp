@@ -112,8 +112,8 @@ void TDXFRunDlg::Run(const std::function<void()>& body) {
     }
   try {
     body();
-  } catch (const DXF_ExportStopped&) {
-  } catch (const DXF_ImportStopped&) {
+  } catch (const EUserBreak&) {
+    // The user stopped it: the run ends where it stood, as asked.
   } catch (const std::exception& e) {
     MessageBoxes::Show(e.what(), windowTitle().toStdString(), MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
   }

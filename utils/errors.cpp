@@ -50,7 +50,7 @@ void NxError::Check(int code) {
   if (code != 0) throw NxError(code).LoadMessage();
 }
 
-NXEX_UserBreak::NXEX_UserBreak() : NxError(Errors::kUserBreakCode) {}
+NXEX_UserBreak::NXEX_UserBreak() { SetHelpContext(Errors::kUserBreakCode); }
 
 SystemError::SystemError() : SystemError(errno) {}
 
@@ -95,8 +95,10 @@ int Nx_Call(int code) {
   if (code == 0) return 0;
   if (code == kLibraryAssertCode) throw EAssertionFailed(std::string("DLLs: Assert failed"));
   if (code == kUserBreakCode) {
-    NXEX_UserBreak stop;  // thrown as itself: LoadMessage's NxError& would slice it
-    stop.LoadMessage();
+    NXEX_UserBreak stop;
+    std::string text;
+    LoadMessage(code, text);
+    stop.SetMessage(text);
     throw stop;
   }
   throw NxError(code).LoadMessage();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "utils/exception.h"
+#include "utils/pulse.h"
 
 class NxError : public Exception {
 public:
@@ -29,10 +30,12 @@ private:
   int error_;
 };
 
-// The stop asked for by the user: always code 0xA003.
-class NXEX_UserBreak : public NxError {
+// The stop asked for by the user, in the numbered form: always code 0xA003, its help context. It is
+// an EUserBreak, so that one catch serves every stop.
+class NXEX_UserBreak : public EUserBreak {
 public:
   NXEX_UserBreak();
+  int RetVal() const { return HelpContext(); }
 };
 
 // An operating-system error (errno) with the system's text.

@@ -4,7 +4,9 @@
 // to these.
 #pragma once
 
+#include <exception>
 #include <string>
+#include <string_view>
 
 class UserPrompts {
 public:
@@ -17,3 +19,8 @@ public:
   virtual void ShowWarning(const std::string& text) = 0;
   virtual void ShowError(const std::string& text) = 0;
 };
+
+// The text a failure is told with: the prefix, then the exception's message.
+inline std::string ErrorText(const std::exception& e, std::string_view prefix = {}) {
+  return std::string(prefix) + e.what();
+}

@@ -9,6 +9,7 @@
 
 #include "utils/errors.h"
 #include "utils/nx_errors.h"
+#include "utils/pulse.h"
 
 TPaintPanel::TPaintPanel(QWidget* parent) : QWidget(parent), Color(palette().color(QPalette::Window)) {
   setMouseTracking(true);
@@ -82,7 +83,7 @@ void TPaintPanel::paintEvent(QPaintEvent* event) {
 void TPaintPanel::Guarded(const std::function<void()>& handler) {
   try {
     handler();
-  } catch (const NXEX_UserBreak&) {
+  } catch (const EUserBreak&) {
     // The user asked to stop: the operation ends where it stood, without a message.
   } catch (const EAbort&) {
     // The silent abort ends the operation without a message by definition.

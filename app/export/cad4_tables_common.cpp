@@ -17,6 +17,7 @@ std::optional<std::int32_t> DictionaryCode(std::map<CAD4ExportTableValue, std::o
       dictionary.GetRechnik(id, entry);
       at->second = entry.code;
     } catch (const ESDRechnikMissing&) {
+      // An entry the dictionary lacks has no code to write: its field stays empty, as in the map.
     }
   }
   return at->second;

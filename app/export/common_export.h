@@ -32,11 +32,12 @@
 #include "layerstore/primitive.h"
 #include "shapecore/selected_prims.h"
 #include "utils/exception.h"
+#include "utils/pulse.h"
 
 // A run the user stopped: it ends the export as a failure does, leaving no file.
-class EExportStopped : public Exception {
+class EExportStopped : public EUserBreak {
 public:
-  EExportStopped() : Exception("Експортът е прекъснат") {}
+  EExportStopped() { SetMessage("Експортът е прекъснат"); }
 };
 
 namespace formatbank {

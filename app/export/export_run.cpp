@@ -1,7 +1,5 @@
 #include "app/export/export_run.h"
 
-#include <exception>
-
 #include "app/export/cad2_export.h"
 #include "app/export/cad3_export.h"
 #include "app/export/cad4_export.h"
@@ -32,28 +30,19 @@ void WritePlain(const ExportRequest& r, CMapDocument& document, TProgressMngrBas
 
 }  // namespace
 
-bool RunExport(const ExportRequest& request, CMapDocument& document, TProgressMngrBase* progress,
-               formatbank::TErrorMngrBase2* errors, std::string& failure, ExportClock clock) {
+void RunExport(const ExportRequest& request, CMapDocument& document, TProgressMngrBase* progress,
+               formatbank::TErrorMngrBase2* errors, ExportClock clock) {
   CADExportFlags flags = request.Flags;
-  try {
-    switch (request.Kind) {
-      case kZemKind: WritePlain<CZEMExport>(request, document, progress, errors, flags, std::move(clock)); break;
-      case kCad2Kind: WritePlain<CCAD2Export>(request, document, progress, errors, flags, std::move(clock)); break;
-      case kCad3Kind: WritePlain<CCAD3Export>(request, document, progress, errors, flags, std::move(clock)); break;
-      case kCad4Kind: {
-        CCAD4Export exporter(request.File, progress, errors, &flags, &document, request.TargetLid, request.RotateArrows,
-                             request.VisFilter, request.Selection, std::move(clock));
-        Write(exporter, request.Window);
-        break;
-      }
-      default: throw Exception("Експортирането на този тип файлове все още не се поддържа.");
+  switch (request.Kind) {
+    case kZemKind: WritePlain<CZEMExport>(request, document, progress, errors, flags, std::move(clock)); break;
+    case kCad2Kind: WritePlain<CCAD2Export>(request, document, progress, errors, flags, std::move(clock)); break;
+    case kCad3Kind: WritePlain<CCAD3Export>(request, document, progress, errors, flags, std::move(clock)); break;
+    case kCad4Kind: {
+      CCAD4Export exporter(request.File, progress, errors, &flags, &document, request.TargetLid, request.RotateArrows,
+                           request.VisFilter, request.Selection, std::move(clock));
+      Write(exporter, request.Window);
+      break;
     }
-  } catch (const EExportStopped& e) {
-    failure = e.what();
-    return false;
-  } catch (const std::exception& e) {
-    failure = kExportFailurePrefix + std::string(e.what());
-    return false;
+    default: throw Exception("Експортирането на този тип файлове все още не се поддържа.");
   }
-  return true;
 }

@@ -1,5 +1,5 @@
 // One export run as the export dialog starts it on "Извеждане": the exporter of the file kind made,
-// run on the window (none: the whole map) and destroyed. The dialog shows the failure text.
+// run on the window (none: the whole map) and destroyed. The dialog catches and shows what it raises.
 #pragma once
 
 #include <string>
@@ -31,8 +31,8 @@ struct ExportRequest {
   const TUWindow* Window = nullptr;
 };
 
-// True when the whole file was written and saved; else `failure` holds the message for the user
-// (the unexpected failure's, or that the user stopped the run) and no file was left (one that was
-// there stays as it was).
-bool RunExport(const ExportRequest& request, CMapDocument& document, TProgressMngrBase* progress,
-               formatbank::TErrorMngrBase2* errors, std::string& failure, ExportClock clock = day_number::Now);
+// Writes and saves the whole file, or leaves none (one that was there stays as it was): a stop of
+// the user raises EExportStopped, a failure its exception, which the dialog shows after
+// kExportFailurePrefix.
+void RunExport(const ExportRequest& request, CMapDocument& document, TProgressMngrBase* progress,
+               formatbank::TErrorMngrBase2* errors, ExportClock clock = day_number::Now);

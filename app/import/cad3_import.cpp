@@ -40,7 +40,9 @@ bool CCAD3Import::ParseIdent(const std::string& text, std::int32_t& district, st
   try {
     return ImotNumber::ParseImotNumber(text, district, property, building, object);
   } catch (const ERangeError&) {
+    // A number out of range is no number: false below, which the caller reports.
   } catch (const EConvertError&) {
+    // Nor is a text that is not one.
   }
   district = property = building = object = 0;
   return false;

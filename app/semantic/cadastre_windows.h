@@ -1,7 +1,8 @@
 // The windows of the cadastre that its database opens from the map document's hooks: the property
 // and point dialogs for new primitives, the point editor, the semantic-data window, the cadastre
-// toolbar, the floor-scheme sheet and the new-building wizard, and the common error box. The
-// window code implements it; tests give fakes. Each call names the database it serves.
+// toolbar, the floor-scheme sheet and the new-building wizard, besides the common questions and
+// messages. The window code implements it; tests give fakes. Each call names the database it
+// serves.
 #pragma once
 
 #include <cstdint>
@@ -9,16 +10,15 @@
 #include <string>
 
 #include "app/semantic/cadastre_primitive.h"
+#include "utils/user_prompts.h"
 
 class CSDCadaster;
 class QToolBar;
 class QWidget;
 
-class CadastreWindows {
+class CadastreWindows : public UserPrompts {
 public:
   static constexpr int kFloorsNewBuilding = 1000;  // the floors sheet closed with "Нова сграда"
-
-  virtual ~CadastreWindows() = default;
 
   // The property dialog for a new polygon, modal; true when it added the property row.
   virtual bool EnterImot(CSDCadaster& database, const CadastrePrimitive& polygon) = 0;
@@ -37,6 +37,4 @@ public:
   virtual void RunNewSgradaWizard(CSDCadaster& database) = 0;
   // The database is going away: what was made for it goes too.
   virtual void DatabaseClosing(CSDCadaster& database) {}
-  // The common error box, severity "Грешка".
-  virtual void ShowError(const std::string& message) = 0;
 };

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "app/semantic/sd_reg_clf.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
+#include "utils/exception.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ namespace {
 // error naming the file and the line.
 std::vector<std::vector<std::string>> readRows(const std::filesystem::path& file, std::size_t fields) {
   std::ifstream in(file);
-  if (!in) throw std::runtime_error("Файлът " + file.string() + " не може да бъде отворен");
+  if (!in) throw Exception("Файлът " + file.string() + " не може да бъде отворен");
   std::vector<std::vector<std::string>> rows;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -36,8 +36,8 @@ std::vector<std::vector<std::string>> readRows(const std::filesystem::path& file
       start = tab + 1;
     }
     if (row.size() != fields)
-      throw std::runtime_error(file.string() + ":" + std::to_string(number) + ": очакват се " + std::to_string(fields) +
-                               " полета, разделени с табулация");
+      throw Exception(file.string() + ":" + std::to_string(number) + ": очакват се " + std::to_string(fields) +
+                      " полета, разделени с табулация");
     rows.push_back(std::move(row));
   }
   return rows;
@@ -46,7 +46,7 @@ std::vector<std::vector<std::string>> readRows(const std::filesystem::path& file
 int toInt(const std::string& text, const std::filesystem::path& file) {
   std::size_t used = 0;
   const int value = std::stoi(text, &used);
-  if (used != text.size()) throw std::runtime_error(file.string() + ": '" + text + "' не е цяло число");
+  if (used != text.size()) throw Exception(file.string() + ": '" + text + "' не е цяло число");
   return value;
 }
 

@@ -1,5 +1,6 @@
-// What the floor schemes ask of the user and show: the program's windows implement it, tests
-// script it. The data never opens a box of its own.
+// What the floor schemes ask of the user and show: the common questions and messages, and their
+// own two dialogs. The program's windows implement it, tests script it. The data never opens a box
+// of its own.
 #pragma once
 
 #include <cstdint>
@@ -9,14 +10,10 @@
 
 #include "app/semantic/floor_skica_params.h"
 #include "app/semantic/imot_records.h"
+#include "utils/user_prompts.h"
 
-class FloorsPrompts {
+class FloorsPrompts : public UserPrompts {
 public:
-  virtual ~FloorsPrompts() = default;
-
-  // A Yes/No question with the question icon; true for Yes.
-  virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
-
   // What the cadastral-number dialog for a new apartment polygon gave.
   struct ApartmentEntry {
     enum class Result { Cancelled, Created, Exists };
@@ -29,10 +26,6 @@ public:
   // The sketch's parameters from its dialog, with the floor names to choose from; empty when the
   // user cancelled.
   virtual std::optional<FloorSkicaParams> AskSkicaParams(const std::vector<std::string>& floorNames) = 0;
-  // A plain message box, a warning and the error box (severity "Грешка").
-  virtual void ShowMessage(const std::string& text) = 0;
-  virtual void ShowWarning(const std::string& text) = 0;
-  virtual void ShowError(const std::string& text) = 0;
 };
 
 // The two dialogs of the floor schemes, which the windows give to the program's prompts.

@@ -433,7 +433,7 @@ void TBaseMapViewWnd::DrawMapOnly(TPrimitives& drawer, const TUWindow* window) {
     if (FreePolygonsMode)
       if (TLayer* layer = CurrentLayer())
         DrawFreePoligons(*layer->Get_PG(), drawer, pulse, bundles, kCheckColour, kCheckBundle);
-  } catch (const EStopPainting&) {
+  } catch (const EUserBreak&) {
     // A stop that a drawing did not end itself: the picture keeps what was drawn.
   }
 }

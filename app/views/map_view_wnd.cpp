@@ -373,8 +373,8 @@ void TMapViewWnd::Execute(const std::function<void()>& handler) const {
     handler();
   } catch (const EUserBreak&) {
     // The user stopped it: it ends where it stood.
-  } catch (const NXEX_UserBreak&) {
   } catch (const EAbort&) {
+    // The silent abort: the box that asked the program to end was shown already.
   } catch (const std::exception& e) {
     Nxerrors::NxMessageBoxEx(e, 0);
   }

@@ -16,6 +16,7 @@
 #include "app/semantic/sd_leso.h"
 #include "app/semantic/sd_podotdeli.h"
 #include "utils/atomic_save.h"
+#include "utils/pulse.h"
 
 namespace cad4_export_test {
 
@@ -287,24 +288,32 @@ TEST_F(Cad4ExportTest, AFailedOrStoppedRunLeavesNoFileAndTheOldOneUntouched) {
   EXPECT_EQ(1, files) << "out.cad alone";
 }
 
-TEST_F(Cad4ExportTest, TheRunOfTheDialogReportsAFailedSaveAndAStop) {
+TEST_F(Cad4ExportTest, TheRunOfTheDialogRaisesAFailedSaveAndAStop) {
   ExportRequest request;
   request.File = (dir_ / "no" / "such" / "folder.cad").string();
-  std::string failure;
-  EXPECT_FALSE(RunExport(request, *doc_, &progress_, &sink_, failure, [] { return kNow; }));
-  EXPECT_EQ(0u, failure.find(kExportFailurePrefix)) << failure;
-  EXPECT_NE(std::string::npos, failure.find("folder.cad")) << failure;
-  EXPECT_EQ(0u, lists_.GraphErrors.Count()) << "reported once, by the run";
+  const auto run = [&] { RunExport(request, *doc_, &progress_, &sink_, [] { return kNow; }); };
+  try {
+    run();
+    ADD_FAILURE() << "the failed save was not raised";
+  } catch (const EUserBreak&) {
+    ADD_FAILURE() << "a failure is no stop";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string::npos, std::string(e.what()).find("folder.cad")) << e.what();
+  }
+  EXPECT_EQ(0u, lists_.GraphErrors.Count()) << "raised once, not also listed";
 
   request.File = out_;
   progress_.stopAtMessage = "Извеждане на слой REGPLAN";
-  EXPECT_FALSE(RunExport(request, *doc_, &progress_, &sink_, failure, [] { return kNow; }));
-  EXPECT_EQ("Експортът е прекъснат", failure) << "a stop is no failure";
+  try {
+    run();
+    ADD_FAILURE() << "the stop was not raised";
+  } catch (const EUserBreak& stop) {
+    EXPECT_STREQ("Експортът е прекъснат", stop.what());
+  }
   EXPECT_FALSE(std::filesystem::exists(out_));
 
   progress_ = ScriptedProgress();
-  failure.clear();
-  EXPECT_TRUE(RunExport(request, *doc_, &progress_, &sink_, failure, [] { return kNow; })) << failure;
+  EXPECT_NO_THROW(run());
   EXPECT_EQ("END_TABLE", Lines().back()) << "the file ends with the closed sub-compartment table";
 }
 

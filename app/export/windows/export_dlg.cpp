@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/export/common_export.h"
 #include "app/export/windows/layer_export_settings_dlg.h"
 #include "app/import/rgo_export.h"
 #include "app/import/windows/import_errors_dlg.h"
@@ -27,6 +28,8 @@
 #include "utils/atomic_save.h"
 #include "utils/exception.h"
 #include "utils/message_box.h"
+#include "utils/pulse.h"
+#include "utils/user_prompts.h"
 
 namespace {
 
@@ -317,11 +320,22 @@ bool TExportDlg::acExportExecute() {
   TMProgressMngr progress(this, true);
   TImportErrorsDlg errors(this, request.File);
   std::string failure;
+  bool written = false;
   progress.Show();
-  const bool written = request.Kind == kRgoKind ? RunRgo(*document, progress, errors, failure)
-                                                : RunExport(request, *document, &progress, &errors.ErrorMngr, failure);
+  try {
+    if (request.Kind == kRgoKind) {
+      written = RunRgo(*document, progress, errors);
+    } else {
+      RunExport(request, *document, &progress, &errors.ErrorMngr);
+      written = true;
+    }
+  } catch (const EUserBreak& stop) {
+    failure = stop.what();
+  } catch (const std::exception& e) {
+    failure = ErrorText(e, kExportFailurePrefix);
+  }
   progress.Hide();
-  if (!written && !failure.empty()) Tell(failure);
+  if (!failure.empty()) Tell(failure);
   if (ErrorCount(errors) > 0) ShowErrors(errors);
   if (!written) return false;
   if (request.Kind == kRgoKind) Tell(kRgoDone);
@@ -329,27 +343,18 @@ bool TExportDlg::acExportExecute() {
   return true;
 }
 
-bool TExportDlg::RunRgo(CMapDocument& document, TMProgressMngr& progress, TImportErrorsDlg& errors,
-                        std::string& failure) {
+bool TExportDlg::RunRgo(CMapDocument& document, TMProgressMngr& progress, TImportErrorsDlg& errors) {
   TLayer* layer = document.GetLayer(cbCadLayer->currentData().toInt(), false);
   if (!layer) return false;  // the user did not want the layer made
   const ExportRequest request = Request();
-  try {
-    // Written beside the target first: an old file is replaced by a whole new one only.
-    atomic_save::File part(request.File);
-    bool done = false;
-    {
-      CRGOExport exporter(part.TempPath().string(), &progress, &errors.ErrorMngr, &document, layer, request.VisFilter);
-      done = exporter.Execute(request.Window);
-    }
-    if (!done) {
-      failure = "Експортът е прекъснат";
-      return false;
-    }
-    part.Commit();
-  } catch (const std::exception& e) {
-    failure = kExportFailurePrefix + std::string(e.what());
-    return false;
+  // Written beside the target first: an old file is replaced by a whole new one only.
+  atomic_save::File part(request.File);
+  bool done = false;
+  {
+    CRGOExport exporter(part.TempPath().string(), &progress, &errors.ErrorMngr, &document, layer, request.VisFilter);
+    done = exporter.Execute(request.Window);
   }
+  if (!done) throw EExportStopped();
+  part.Commit();
   return true;
 }

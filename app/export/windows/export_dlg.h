@@ -102,8 +102,9 @@ private:
   void edFileChange();
   void acExportUpdate();
   void acSelectWindowUpdate();
-  // RGO: the visibility of the geodetic points of the layer; false with `failure` when not written.
-  bool RunRgo(CMapDocument& document, TMProgressMngr& progress, TImportErrorsDlg& errors, std::string& failure);
+  // RGO: the visibility of the geodetic points of the layer; false when the user did not want the
+  // layer made. A stop raises EExportStopped, a failure its exception; neither leaves a file.
+  bool RunRgo(CMapDocument& document, TMProgressMngr& progress, TImportErrorsDlg& errors);
 
   CDocManager& documents_;
   const CSelectedPrims* selection_;

@@ -19,6 +19,7 @@
 #include "app/import/windows/import_formats.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"
+#include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/wait_cursor.h"
 #include "formatbank/cad_zem_header.h"
 #include "utils/message_box.h"
@@ -215,7 +216,9 @@ bool TPacketImportDlg::ImportFile(const std::string& path) {
   try {
     WaitCursor busy;
     document->Create(nullptr);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The file gets no map: the user is told which one and why, then the batch goes on.
+    ShowErrorBoxFmt(e, kSeverityError, "%s: ", WithoutFolder(path).c_str());
   }
   // A map that was not made leaves no empty document behind.
   if (!document->Opened()) {
@@ -251,10 +254,9 @@ bool TPacketImportDlg::ImportFile(const std::string& path) {
                                      TImportErrorLists::kMessage);
     importer.reset();
   }
-  try {
-    errors.Lists.SaveErrorLog(document->Path + "Import.log");
-  } catch (const std::exception&) {
-  }
+  // A log that cannot be written is said: the map keeps what was imported, the list of its problems
+  // would be lost unseen.
+  errors.SaveErrorLog(document->Path + "Import.log");
   documents_.CloseDocument(false);
   return whole;
 }

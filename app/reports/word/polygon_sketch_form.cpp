@@ -216,6 +216,7 @@ void TPolygonSketchForm::ShowOnMap() {
     if (TBaseMapViewWnd* view = ReportServices.MapView())
       view->ShowPrimitive(document.CurrentLID(), prim_kind::Polygon, PickedInfo, 0, kYellow, false);
   } catch (const std::exception&) {
+    // Only the highlight on the map is missing: the form keeps the found property.
   }
 }
 

@@ -12,13 +12,14 @@
 #include "app/semantic/pad/sd_pad.h"
 #include "app/semantic/sd_cadaster.h"
 #include "imoti_fixture.h"
+#include "utils/tests/scripted_prompts.h"
 
 namespace cadaster_test {
 
 constexpr int kPolygon = 3, kPoint = 6, kChain = 1;
 
 // What the windows were asked, and their answers.
-class FakeWindows : public CadastreWindows {
+class FakeWindows : public ScriptedUserPrompts<CadastreWindows> {
 public:
   bool EnterImot(CSDCadaster&, const CadastrePrimitive& polygon) override {
     calls.push_back("imot " + std::to_string(polygon.info));

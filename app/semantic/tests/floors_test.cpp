@@ -3,7 +3,6 @@
 // they name or none, each shown against a failure planted in the database.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "imoti_fixture.h"
 #include "platform/db/blob_stream.h"
 #include "utils/memory_stream.h"
+#include "utils/tests/scripted_prompts.h"
 
 namespace floors_test {
 
@@ -31,24 +31,16 @@ public:
 
 // Answers questions from a script and records what it was asked, with the rows of Floors at the
 // time of asking.
-class ScriptedPrompts : public FloorsPrompts {
+class ScriptedPrompts : public ScriptedUserPrompts<FloorsPrompts> {
 public:
   explicit ScriptedPrompts(std::function<long long()> rows) : rows_(std::move(rows)) {}
   bool AskYesNo(const std::string& text, const std::string& caption) override {
-    asked.push_back(caption + ": " + text);
     rowsWhenAsked.push_back(rows_());
-    const bool yes = answers.empty() || answers.front();
-    if (!answers.empty()) answers.pop_front();
-    return yes;
+    return ScriptedUserPrompts::AskYesNo(text, caption);
   }
   ApartmentEntry EnterApartment(int) override { return {}; }
   std::optional<FloorSkicaParams> AskSkicaParams(const std::vector<std::string>&) override { return std::nullopt; }
-  void ShowMessage(const std::string& text) override { shown.push_back(text); }
-  void ShowWarning(const std::string& text) override { shown.push_back(text); }
-  void ShowError(const std::string& text) override { shown.push_back(text); }
 
-  std::deque<bool> answers;
-  std::vector<std::string> asked, shown;
   std::vector<long long> rowsWhenAsked;
 
 private:

@@ -24,7 +24,6 @@
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/shell_windows.h"
 #include "layerstore/prim_kind.h"
-#include "utils/message_box.h"
 
 TCadastreForms::TCadastreForms() = default;
 TCadastreForms::~TCadastreForms() = default;
@@ -122,10 +121,6 @@ std::optional<FloorSkicaParams> TCadastreForms::AskSkicaParams(const std::vector
   TFloorSkicaParamsDlg dialog(QApplication::activeWindow(), &names, params);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return params;
-}
-
-void TCadastreForms::ShowError(const std::string& message) {
-  MessageBoxes::Show(message, "Грешка", MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
 }
 
 void RegisterCadastreWindows(ShellWindows& windows, CDocManager& documents, TCadastreForms& forms) {

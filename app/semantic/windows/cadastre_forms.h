@@ -1,7 +1,7 @@
 // TCadastreForms: the program's windows of the cadastre databases (CadastreWindows): the toolbar
-// form of each database, kept while the database lives, and the forms that are not in this
-// program yet, which say so. RegisterCadastreWindows puts them and the semantic-data window into
-// the shell's registry.
+// form of each database, kept while the database lives, the forms that are not in this program
+// yet, which say so, and the common questions and messages in the message boxes. RegisterCadastreWindows puts them and
+// the semantic-data window into the shell's registry.
 #pragma once
 
 #include <map>
@@ -9,13 +9,14 @@
 
 #include "app/semantic/cadastre_windows.h"
 #include "app/semantic/floors_prompts.h"
+#include "utils/message_box_prompts.h"
 
 class CDocManager;
 class ShellWindows;
 class TCadastreSpecificDlg;
 class TFloorsSearchSheetDlg;
 
-class TCadastreForms : public CadastreWindows, public FloorsDialogs {
+class TCadastreForms : public MessageBoxPrompts<CadastreWindows>, public FloorsDialogs {
 public:
   TCadastreForms();
   ~TCadastreForms() override;
@@ -28,7 +29,6 @@ public:
   std::optional<int> ShowFloorsSheet(CSDCadaster& database) override;
   void RunNewSgradaWizard(CSDCadaster& database) override;
   void DatabaseClosing(CSDCadaster& database) override;
-  void ShowError(const std::string& message) override;
 
   // --- FloorsDialogs: the cadastral-number dialog of an apartment marker, the sketch's settings ---
   FloorsPrompts::ApartmentEntry EnterApartment(int polygonInfo) override;

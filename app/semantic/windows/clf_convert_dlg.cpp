@@ -27,6 +27,7 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "utils/message_box.h"
+#include "utils/pulse.h"
 
 namespace {
 
@@ -64,8 +65,6 @@ struct Write {
   const char* column;
   std::int32_t code;
 };
-
-class Stopped {};
 
 // The correspondences are official data that ship apart from the program: one message names every
 // file that is not there and the folder it belongs in; empty when all six are.
@@ -221,7 +220,7 @@ void TTConvertClfDlg::btnConvertClick() {
         }
         writes.push_back({id, destinationColumn, plan.mapped});
       }
-      if (progress.IsStopped()) throw Stopped();
+      if (progress.IsStopped()) throw EUserBreak();
       progress.IncProgress(1);
     }
     q.reset();
@@ -233,7 +232,8 @@ void TTConvertClfDlg::btnConvertClick() {
     if (cadaster_.Imoti().Table().isOpen()) cadaster_.Imoti().Table().refresh();
     progress.Hide();
     Show("Конвертирането е завършено успешно", windowTitle().toStdString(), MB_OK | MB_ICONINFORMATION);
-  } catch (const Stopped&) {
+  } catch (const EUserBreak&) {
+    // Nothing was written: the changes are written together only after the last property.
     progress.Hide();
   } catch (const std::exception& error) {
     progress.Hide();

@@ -128,10 +128,11 @@ void TPersonsSrchSheetDlg::ShowRows(std::unique_ptr<db::Query> rows) {
 void TPersonsSrchSheetDlg::SearchBtnClick() {
   std::unique_ptr<db::Query> rows;
   try {
-    // A failing search leaves the grid empty, without a message.
     rows = grpByName->Checked() ? cadaster_->Persons().QueryPersonsByName(edName->text().toStdString())
                                 : cadaster_->Persons().QueryPersonsByNumber(edNumber->text().toStdString());
   } catch (const ESemanticData&) {
+    // A search that cannot run finds nobody: the grid shows no rows, without a message; a search
+    // writes nothing.
   }
   ShowRows(std::move(rows));
 }

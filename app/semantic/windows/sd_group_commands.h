@@ -6,10 +6,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "utils/pulse.h"
 
 class CSDCadaster;
 class TProgressMngrBase;
@@ -17,9 +18,9 @@ class TProgressMngrBase;
 namespace sdcmd {
 
 // A run stopped by the user; nothing was written.
-class Stopped : public std::runtime_error {
+class Stopped : public EUserBreak {
 public:
-  Stopped() : std::runtime_error("Операцията е прекъсната. Няма записани промени.") {}
+  Stopped() { SetMessage("Операцията е прекъсната. Няма записани промени."); }
 };
 
 // Two streets are one when their prefix, name, settlement and register code all agree; the four

@@ -23,6 +23,7 @@
 #include "shapecore/selected_prims.h"
 #include "utils/assertion.h"
 #include "utils/message_box.h"
+#include "utils/pulse.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ bool RunShown(Wnd& window, const char* failure, Work&& work) {
     work();
     Reread(window);
     return true;
-  } catch (const sdcmd::Stopped& stop) {
+  } catch (const EUserBreak& stop) {
     Reread(window);
     Show(stop.what(), "", MB_OK | MB_ICONWARNING);
   } catch (const std::exception& error) {

@@ -3,14 +3,10 @@
 #pragma once
 
 #include "app/shell/document/document_prompts.h"
+#include "utils/message_box_prompts.h"
 
-class AppDocumentPrompts : public DocumentPrompts {
+class AppDocumentPrompts : public MessageBoxPrompts<DocumentPrompts> {
 public:
-  bool ConfirmUpgrade() override;
   std::unique_ptr<TMapUpgrade> NewUpgrade() override;
-  bool ConfirmNewLayer() override;
-  void TellLayerInternal() override;
-  void TellTemporaryLayerCurrent() override;
   RedactionChoice AskRedactionBeforeClose() override;
-  void ShowError(const std::exception& e, const char* prefix) override;
 };

@@ -4,15 +4,12 @@
 #pragma once
 
 #include "app/semantic/floors_prompts.h"
+#include "utils/message_box_prompts.h"
 
-class AppFloorsPrompts : public FloorsPrompts {
+class AppFloorsPrompts : public MessageBoxPrompts<FloorsPrompts> {
 public:
-  bool AskYesNo(const std::string& text, const std::string& caption) override;
   ApartmentEntry EnterApartment(int polygonInfo) override;
   std::optional<FloorSkicaParams> AskSkicaParams(const std::vector<std::string>& floorNames) override;
-  void ShowMessage(const std::string& text) override;
-  void ShowWarning(const std::string& text) override;
-  void ShowError(const std::string& text) override;
 
   void SetDialogs(FloorsDialogs* dialogs) { dialogs_ = dialogs; }
 

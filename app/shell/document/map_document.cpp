@@ -229,7 +229,8 @@ void CMapDocument::Open(const std::string& folder) {
         "я повреди.",
         stored.c_str(), running.c_str());
   }
-  if (age < 0 && Prompts.ConfirmUpgrade()) {
+  if (age < 0 && Prompts.AskYesNo("Обектът е създаден с по-стара версия на програмата. Желаете ли да го обновите?",
+                                  "Потвърждение")) {
     RunUpgrade(*Prompts.NewUpgrade(), activeLayer);
   } else {
     OpenMapAndDatabases(activeLayer, nullptr);
@@ -265,7 +266,7 @@ void CMapDocument::OpenMapAndDatabases(int activeLayer, TMapUpgrade* upgrade) {
           for (std::size_t lid = 0; lid < kLayerKindCount; ++lid)
             if (SDObjects[lid]) upgrade->RegenerateLabels(Map.GetLayer(static_cast<int>(lid)));
         } catch (const std::exception& e) {
-          Prompts.ShowError(e);
+          Prompts.ShowError(e.what());
           upgrade->Log(e.what());
           succeeded = false;
         }
@@ -354,7 +355,7 @@ bool CMapDocument::CanClose() {
     for (int lid = 0; lid < kLayerKindCount && CurrentLID() == temporary; ++lid)
       if (Map.GetLayer(lid) && !CurrentLayer->Get_InRedaction()) SetCurrentLayer(lid, true);
     if (CurrentLID() == temporary) {
-      Prompts.TellTemporaryLayerCurrent();
+      Prompts.ShowMessage("За да излезете трябва текущият слой да не е временен");
       return false;
     }
   }
@@ -368,7 +369,7 @@ void CMapDocument::Close() {
     try {
       ClearLayer(lid);
     } catch (const std::exception& e) {
-      Prompts.ShowError(e);
+      Prompts.ShowError(e.what());
     }
   }
   TempLayers.clear();

@@ -102,7 +102,7 @@ public:
   // cancelled or the redaction could not be saved (it stays open, the reason was shown).
   bool EndRedactionBeforeClose();
   // How the document asks and tells the user; its manager reports its own failures through them too.
-  DocumentPrompts& UserPrompts() const { return Prompts; }
+  DocumentPrompts& Prompter() const { return Prompts; }
 
   TMap Map;
   TLayer* CurrentLayer = nullptr;

@@ -257,10 +257,11 @@ TLayer* CMapDocument::GetLayer(int lid, bool quiet) {
   TLayer* layer = Map.GetLayer(lid);
   if (!layer) {
     if (sd->InternalOnly && !quiet) {
-      Prompts.TellLayerInternal();
+      Prompts.ShowMessage("Този слой е само за вътрешно ползване от програмата");
       return nullptr;
     }
-    if (!quiet && !Prompts.ConfirmNewLayer()) return nullptr;
+    if (!quiet && !Prompts.AskYesNo("Досега не сте използвали този слой. Потвърдете създаването му.", "Внимание"))
+      return nullptr;
     CreateKindLayer(lid, nullptr);
     layer = Map.GetLayer(lid);
     if (!layer) throw EMapDocument::Format("Грешка при създаване на слой с LID = %d", lid);
@@ -277,7 +278,7 @@ bool CMapDocument::SetCurrentLayer(int lid, bool quiet) {
     try {
       layer = GetLayer(lid, quiet);
     } catch (const EMapDocument& e) {
-      Prompts.ShowError(e);
+      Prompts.ShowError(e.what());
     }
     if (!layer) return false;
   }

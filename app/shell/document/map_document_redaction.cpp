@@ -16,7 +16,7 @@ bool Shown(DocumentPrompts& prompts, const char* prefix, Step&& step) {
     step();
     return true;
   } catch (const std::exception& e) {
-    prompts.ShowError(e, prefix);
+    prompts.ShowError(ErrorText(e, prefix));
     return false;
   }
 }

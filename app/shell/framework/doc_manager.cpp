@@ -48,7 +48,7 @@ bool CDocManager::CloseDocument(bool force) {
     try {
       Document->SaveAttributes();
     } catch (const EMapDocument& e) {
-      Document->UserPrompts().ShowError(e, "Грешка при запис на атрибутите на кртата: ");
+      Document->Prompter().ShowError(ErrorText(e, "Грешка при запис на атрибутите на кртата: "));
     }
   }
   Document.reset();

@@ -13,6 +13,7 @@
 #include "app/semantic/sd_cadaster.h"
 #include "map_document_fixture.h"
 #include "shapecore/polygon_forming.h"
+#include "utils/tests/scripted_prompts.h"
 
 namespace cadastre_link_test {
 
@@ -40,7 +41,7 @@ TSDGeosetData PointRow(const std::string& sheet, const std::string& number) {
 }
 
 // The cadastre's windows as the main window gives them, recording what reached them.
-class RecordingWindows : public CadastreWindows {
+class RecordingWindows : public ScriptedUserPrompts<CadastreWindows> {
 public:
   bool EnterImot(CSDCadaster& database, const CadastrePrimitive& polygon) override {
     calls.push_back("imot " + std::to_string(database.Number) + " " + std::to_string(polygon.info));

@@ -25,6 +25,7 @@
 #include "shapecore/polygon_forming.h"
 #include "shapecore/texts.h"
 #include "utils/memory_stream.h"
+#include "utils/tests/scripted_prompts.h"
 
 namespace floors_test {
 
@@ -82,12 +83,8 @@ inline std::vector<int> PolygonInfos(TLayer& layer) {
 // A map with a formed building of the actual cadastre, its property and one self-contained unit.
 // The user at the floor scheme's questions: the cadastral-number dialog's result and the answers
 // to the questions, with what was asked.
-class ScriptedFloorsPrompts : public FloorsPrompts {
+class ScriptedFloorsPrompts : public ScriptedUserPrompts<FloorsPrompts> {
 public:
-  bool AskYesNo(const std::string& text, const std::string& caption) override {
-    asked.push_back(caption + ": " + text);
-    return yes;
-  }
   ApartmentEntry EnterApartment(int) override {
     ++dialogs;
     return entry;
@@ -99,14 +96,8 @@ public:
     params.pop_front();
     return next;
   }
-  void ShowMessage(const std::string& text) override { shown.push_back(text); }
-  void ShowWarning(const std::string& text) override { shown.push_back(text); }
-  void ShowError(const std::string& text) override { shown.push_back(text); }
-
   ApartmentEntry entry;
-  bool yes = true;
   int dialogs = 0;
-  std::vector<std::string> asked, shown;
   std::deque<std::optional<FloorSkicaParams>> params;
   std::vector<std::vector<std::string>> floorNames;
 };

@@ -15,6 +15,7 @@
 #include "formkit/tests/qt_app_fixture.h"
 #include "layerstore/layer.h"
 #include "main_wnd_fixture.h"
+#include "utils/tests/scripted_prompts.h"
 
 namespace main_wnd_views_test {
 
@@ -254,7 +255,7 @@ TEST_F(MainWindowViewsTest, TheActiveViewsMenuAndToolbarsStandInTheFrameAndGoHom
 }
 
 // The cadastre's windows of the test: its toolbar lives in a form of its own.
-class FakeCadastreWindows : public CadastreWindows {
+class FakeCadastreWindows : public ScriptedUserPrompts<CadastreWindows> {
 public:
   FakeCadastreWindows() {
     form.setObjectName("Кадастър");
@@ -267,7 +268,6 @@ public:
   QToolBar* CadastreToolbar(CSDCadaster&) override { return toolbar; }
   std::optional<int> ShowFloorsSheet(CSDCadaster&) override { return std::nullopt; }
   void RunNewSgradaWizard(CSDCadaster&) override {}
-  void ShowError(const std::string&) override {}
 
   QMainWindow form;
   QToolBar* toolbar;

@@ -23,6 +23,7 @@
 #include "layerstore/primitive_pg.h"
 #include "map_view_fixture.h"
 #include "shapecore/polygon_forming.h"
+#include "utils/tests/scripted_prompts.h"
 #include "viewkit/input_locator.h"
 
 namespace map_view_small_tools_test {
@@ -33,7 +34,7 @@ constexpr int kNetworkPoint = 2, kClass = 1, kPolygonType = 1;
 constexpr QRgb kYellow = 0xFFFFFF00;
 
 // Point editors made and reused, and properties shown.
-class FakeCadastreWindows : public CadastreWindows {
+class FakeCadastreWindows : public ScriptedUserPrompts<CadastreWindows> {
 public:
   bool EnterImot(CSDCadaster&, const CadastrePrimitive&) override { return false; }
   bool EnterGeoset(CSDCadaster&, const CadastrePrimitive&, int) override { return false; }
@@ -49,7 +50,6 @@ public:
   QToolBar* CadastreToolbar(CSDCadaster&) override { return nullptr; }
   std::optional<int> ShowFloorsSheet(CSDCadaster&) override { return std::nullopt; }
   void RunNewSgradaWizard(CSDCadaster&) override {}
-  void ShowError(const std::string&) override {}
   int editors = 0, reused = 0, shown = 0;
 };
 

@@ -1,6 +1,6 @@
 // The batch import over a scratch folder of CAD4 files written for the tests: the order of the
-// files, the skipped ones, the count, the logs in the new maps, a stop on the first of three files
-// and a cancel.
+// files, the skipped ones and the failed maps said, the count, the logs in the new maps, a stop on
+// the first of three files and a cancel.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -98,8 +98,11 @@ TEST_F(PacketImportTest, EveryFileGetsAClosedMapWithItsLogAndTheSkippedAreNotCou
     QTest::mouseClick(dialog->ImportBtn, Qt::LeftButton);
   });
   EXPECT_TRUE(windows.Open(Windows::kBatchImport, static_cast<QWidget*>(nullptr), *manager_));
-  ASSERT_FALSE(messages_.empty());
-  EXPECT_EQ("2 файлове импортирани успешно при пакетният импорт.", messages_.back());
+  // The two that got no map are said, by name; the one of no kind is passed over.
+  const std::string noMap = "Не са е зададен някой от основните атрибути на карата - име на обекта или ЕКАТТЕ.";
+  EXPECT_EQ((std::vector<std::string>{"d.cad: " + noMap, "e.cad: " + noMap,
+                                      "2 файлове импортирани успешно при пакетният импорт."}),
+            messages_);
   EXPECT_FALSE(manager_->Document);
   // The old map and the two new ones; the ones without a name left nothing.
   EXPECT_EQ(3u, MapFolders().size());
