@@ -76,9 +76,15 @@ void CCAD1Import::PutPERSONS(const std::string& PERSON, const std::string& NAME,
                              const std::string& ADDRNUM, const std::string& ADDRBLK, const std::string& ADDRWH,
                              const std::string& ADDRET, const std::string& ADDRAP, bool FLAG, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  PersonRow row = PersonColumns(NAME, ADDEKNM, PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH, ADDRET, ADDRAP, FLAG);
-  if (!OwnerNumber(PERSON, row.key) || NAME.empty()) return SemError("Празно име или номер на собственик.");
-  // The owner is found by the number without blanks; the row keeps it as the file has it.
-  row.person = PERSON;
-  WritePerson(row);
+  std::string number;
+  if (!OwnerNumber(PERSON, number) || NAME.empty()) return SemError(kNoOwnerNumberOrName);
+  const table_records::OwnerColumns row{
+      .person = PERSON,
+      .numberAsDecimalText = true,
+      .name = NAME,
+      .address = table_records::OwnerAddress{ADDEKNM, PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH},
+      .floor = ADDRET,
+      .flat = ADDRAP,
+      .dead = FLAG};
+  WriteOwner(row, table_records::OwnerRecord(row));
 }

@@ -70,12 +70,15 @@ void CCAD2Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
                              const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
                              int) {
   if (!SemanticRows() || !Flags->ExFlag(TImportFiltersEx::kOwners) || !TargetCadaster) return;
-  if (PERSON.empty() || NAME.empty()) return SemError("Празно име или номер на собственик.");
-  PersonRow row = PersonColumns(NAME, ADDEKNM, PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH, ADDRET, ADDRAP, FLAG);
-  row.person = FromMik(PERSON);
-  row.key = row.person;
-  row.subtype = SUBTYPE;
-  WritePerson(row);
+  const table_records::OwnerColumns row{
+      .person = PERSON,
+      .subtype = SUBTYPE,
+      .name = NAME,
+      .address = table_records::OwnerAddress{ADDEKNM, PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH},
+      .floor = ADDRET,
+      .flat = ADDRAP,
+      .dead = FLAG};
+  if (OwnerNamed(row)) WriteOwner(row, table_records::OwnerRecord(row));
 }
 
 void CCAD2Import::PutSOBSTVENOST(int IDENT, int NOBEKT, int VIDS, const std::string& PERSON, int NVIDD,
@@ -103,16 +106,11 @@ std::int32_t CCAD2Import::EncumberedImot(int ident) {
 void CCAD2Import::PutOGRPIMO(int IDENT, int OGRP, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   try {
-    TSDOgrData record;
-    record.imot_id = EncumberedImot(IDENT);
-    if (record.imot_id == 0) return;
+    const std::int32_t imot = EncumberedImot(IDENT);
+    if (imot == 0) return;
     // The file names no document: the restriction has none, rather than an empty one of its own.
-    record.ogrtype = cad4_rules::IntOrNull(OGRP);
-    record.regdate = OptionalDate(day_number::Now());
-    record.regdoc = 0;
-    record.enddoc = 0;
-    record.status = 0;
-    TargetCadaster->Ogr().AddOgr(record);
+    TargetCadaster->Ogr().AddOgr(table_records::RestrictionRecord(
+        imot, {.type = OGRP, .registered = {day_number::Now()}, .status = OptionalInt(0)}, 0, 0));
   } catch (const std::exception& e) {
     SemError(e.what());
   }
@@ -137,29 +135,16 @@ std::int32_t CCAD2Import::CadastreIssuer(const std::string& written) {
 void CCAD2Import::PutSERVITUTI(int IDENT1, int IDENT2, int TYPE, double AREA, double WIDTH, const std::string& NOMDOC,
                                TDateTime DATEDOC, const std::string& IZDATEL, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  TSDServData record;
-  record.imot_id = EncumberedImot(IDENT1);
-  if (record.imot_id == 0) return;
-  record.imot_id1 = EncumberedImot(IDENT2);
-  if (record.imot_id1 == 0) return;
-  TSDDocData document;
-  document.eknm = Ekatte;
-  document.docnum = FromMik(NOMDOC);
-  document.docdate = DATEDOC.value;
-  document.izdatel = CadastreIssuer(FromMik(IZDATEL));
-  try {
-    record.regdoc = TargetCadaster->Docs().AddDoc(document);
-  } catch (const std::exception&) {
-    record.regdoc = 0;
-  }
-  try {
-    record.servtype = cad4_rules::IntOrNull(TYPE);
-    record.regdate = cad4_rules::DateOrNull(DATEDOC);
-    record.enddoc = 0;
-    record.width = cad4_rules::RealOrNull(WIDTH);
-    record.area = cad4_rules::RealOrNull(AREA);
-    TargetCadaster->Servituti().AddServitut(record);
-  } catch (const std::exception& e) {
-    SemError(e.what());
-  }
+  const std::int32_t first = EncumberedImot(IDENT1);
+  if (first == 0) return;
+  AddEasement(first, EncumberedImot(IDENT2), {TYPE, AREA, WIDTH, DATEDOC}, [&]() -> std::int32_t {
+    const TSDDocData document = table_records::DocumentRecord(
+        Ekatte, {.number = NOMDOC, .date = DATEDOC, .issuer = CadastreIssuer(FromMik(IZDATEL))});
+    try {
+      return TargetCadaster->Docs().AddDoc(document);
+    } catch (const std::exception&) {
+      // The easement stands without the document the register refused.
+      return 0;
+    }
+  });
 }

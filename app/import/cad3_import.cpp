@@ -176,27 +176,19 @@ void CCAD3Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
                              const std::string& SPERSON, int, int FIRMREG, const std::string& FIRMPART,
                              const std::string& FIRMTOM, int FIRMASTR, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  TSDPersonData r;
-  if (!PersonHead(PERSON, SUBTYPE, NAME, r)) return;
-  r.country = "BG";
-  const std::int32_t settlement = cad4_rules::IntOrZero(ADDEKNM);
-  r.eknm = std::to_string(settlement);
-  r.zip = cad4_rules::IntOrZero(PCOD);
-  r.addrnum = FromMik(ADDRNUM);
-  r.addrblok = FromMik(ADDRBLK);
-  r.addrvhod = FromMik(ADDRWH);
-  r.addret = FloorNumber(FromMik(ADDRET));
-  r.addrap = FromMik(ADDRAP);
-  r.dead = FLAG;
-  r.firmreg = FirmText(FIRMREG, FIRMPART, FIRMTOM, FIRMASTR);
-  try {
-    r.ulic = GetUlicaId(DictionaryCode(NULIC), settlement);
-    const std::string representative = FromMik(SPERSON);
-    if (!import_rules::TrimmedIdent(representative).empty()) r.sperson = GetPersonId(representative);
-    TargetCadaster->Persons().EditPerson(GetPersonId(r.person), r);
-  } catch (const ESemanticData& e) {
-    SemError(e.Message());
-  }
+  const table_records::OwnerColumns row{
+      .person = PERSON,
+      .subtype = SUBTYPE,
+      .name = NAME,
+      .address = table_records::OwnerAddress{ADDEKNM, PCOD, DictionaryCode(NULIC), ADDRNUM, ADDRBLK, ADDRWH},
+      .floor = ADDRET,
+      .flat = ADDRAP,
+      .dead = FLAG,
+      .representative = SPERSON};
+  if (!OwnerNamed(row)) return;
+  TSDPersonData record = table_records::OwnerRecord(row);
+  record.firmreg = FirmText(FIRMREG, FIRMPART, FIRMTOM, FIRMASTR);
+  WriteOwner(row, record);
 }
 
 void CCAD3Import::PutPRAVA(const std::string& IDENT, std::int64_t VIDS, const std::string& PERSON, int NVIDD,
@@ -211,18 +203,16 @@ void CCAD3Import::PutPRAVA(const std::string& IDENT, std::int64_t VIDS, const st
   try {
     const std::int32_t imot = RightsImot(IDENT, number);
     if (imot == 0) return;
-    TSDDocData document;
-    document.eknm = Ekatte;
-    document.doctype = DocumentType(NVIDD);
-    document.docnum = FromMik(DOCNOM);
-    document.docdate = DOCDATE.value;
-    document.regdate = DOCDATE.value;
-    document.doctom = FromMik(DOCTOM);
-    document.docdelo = FromMik(DOCDEL);
-    document.docreg = FromMik(DOCREG);
-    document.izdatel = GetIzdatelId(DictionaryCode(DOCIZD));
     // DOCIDENT tells the document, PARTIDA the right: the columns the export writes them to.
-    document.comment = FromMik(DOCIDENT);
+    const TSDDocData document = table_records::DocumentRecord(Ekatte, {.type = DocumentType(NVIDD),
+                                                                       .number = DOCNOM,
+                                                                       .volume = DOCTOM,
+                                                                       .registry = DOCREG,
+                                                                       .caseFile = DOCDEL,
+                                                                       .date = DOCDATE,
+                                                                       .registered = DOCDATE,
+                                                                       .issuer = GetIzdatelId(DictionaryCode(DOCIZD)),
+                                                                       .comment = DOCIDENT});
     TSDPravoData r;
     r.imot_id = static_cast<std::uint32_t>(imot);
     r.regdoc = DocumentOf(document);
@@ -248,24 +238,10 @@ void CCAD3Import::PutPRAVA(const std::string& IDENT, std::int64_t VIDS, const st
 void CCAD3Import::PutSERVITUTI(const std::string& IDENT1, const std::string& IDENT2, int TYPE, double AREA,
                                double WIDTH, const std::string& NOMDOC, TDateTime DATEDOC, int IZDATEL, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  try {
-    TSDServData record;
-    record.imot_id = EncumberedImot(IDENT1);
-    if (record.imot_id == 0) return;
-    record.imot_id1 = EncumberedImot(IDENT2);
-    if (record.imot_id1 == 0) return;
-    TSDDocData document;
-    document.eknm = Ekatte;
-    document.docnum = FromMik(NOMDOC);
-    document.docdate = DATEDOC.value;
-    document.izdatel = GetIzdatelId(DictionaryCode(IZDATEL));
-    record.servtype = cad4_rules::IntOrNull(TYPE);
-    record.regdate = cad4_rules::DateOrNull(DATEDOC);
-    record.regdoc = DocumentOf(document);
-    record.width = cad4_rules::RealOrNull(WIDTH);
-    record.area = cad4_rules::RealOrNull(AREA);
-    TargetCadaster->Servituti().AddServitut(record);
-  } catch (const std::exception& e) {
-    SemError(e.what());
-  }
+  const std::int32_t first = EncumberedImot(IDENT1);
+  if (first == 0) return;
+  AddEasement(first, EncumberedImot(IDENT2), {TYPE, AREA, WIDTH, DATEDOC}, [&] {
+    return DocumentOf(table_records::DocumentRecord(
+        Ekatte, {.number = NOMDOC, .date = DATEDOC, .issuer = GetIzdatelId(DictionaryCode(IZDATEL))}));
+  });
 }

@@ -56,15 +56,16 @@ public:
   // The addresses of the rows read before the first ADDRESS row.
   void ApplyAddresses();
 
-  // Document and order codes -> their rows (for an order, the cadastre's and the regulation's).
+  // The rows of an order code: the cadastre's and the regulation's.
   struct TOrderIds {
     std::int32_t cadastre = 0;
     std::int32_t regulation = 0;
   };
-  CHashStorage<std::int32_t, int> DocIds{kSmallLookup};
-  CHashStorage<TOrderIds, int> ZapovedIds{kSmallLookup};
-  std::vector<CAddressData> Addresses;
-  std::unordered_map<int, std::size_t> AddressIndex;  // the first row of each address code
+  // The rows of an order code the run met; null for one it did not.
+  const TOrderIds* KnownOrder(int code) {
+    const TOrderIds* ids = ZapovedIds.Find(code);
+    return ids == ZapovedIds.EmptyItem() ? nullptr : ids;
+  }
 
 protected:
   using TDateTime = formatbank::TDateTime;
@@ -156,6 +157,11 @@ private:
   // documents are in.
   void ApplyLegalisingDocuments();
 
+  // Document and order codes -> their rows.
+  CHashStorage<std::int32_t, int> DocIds{kSmallLookup};
+  CHashStorage<TOrderIds, int> ZapovedIds{kSmallLookup};
+  std::vector<CAddressData> Addresses;
+  std::unordered_map<int, std::size_t> AddressIndex;  // the first row of each address code
   std::map<std::int32_t, int> ImotAddressCodes;
   std::map<std::int32_t, std::string> LegalisingDocNumbers;
   std::map<std::int32_t, int> PersonAddressCodes;

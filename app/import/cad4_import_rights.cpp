@@ -10,14 +10,18 @@ void CCAD4Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
                              const std::string& ADDRAP, bool FLAG, const std::string& SPERSON,
                              const std::string& FIRMREG, TDateTime, TDateTime, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  TSDPersonData r;
-  if (!PersonHead(PERSON, SUBTYPE, NAME, r)) return;
-  r.country = FromMik(NSTATE);
-  const OptionalInt floor = cad4_rules::WholeNumber(FromMik(ADDRET));
-  r.addret = floor.IsEmpty() ? 0 : floor.Value();
-  r.addrap = FromMik(ADDRAP);
-  r.fulladdr = FromMik(ADDR);
-  r.dead = FLAG;
+  // The address is a row of the file's address list, not columns of the owner's.
+  const table_records::OwnerColumns row{.person = PERSON,
+                                        .subtype = SUBTYPE,
+                                        .name = NAME,
+                                        .country = NSTATE,
+                                        .floor = ADDRET,
+                                        .flat = ADDRAP,
+                                        .fullAddress = ADDR,
+                                        .dead = FLAG,
+                                        .representative = SPERSON};
+  if (!OwnerNamed(row)) return;
+  TSDPersonData r = table_records::OwnerRecord(row);
   r.firmreg = FromMik(FIRMREG);
   if (ADDRCODE != kMissingInt) {
     if (!AddressesSeen) {
@@ -31,15 +35,8 @@ void CCAD4Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
       r.addrvhod = address->entrance;
     }
   }
-  try {
-    const std::string representative = FromMik(SPERSON);
-    if (!import_rules::TrimmedIdent(representative).empty()) r.sperson = GetPersonId(representative);
-    const std::int32_t id = GetPersonId(r.person);
-    if (!AddressesSeen && ADDRCODE != kMissingInt) PersonAddressCodes.emplace(id, ADDRCODE);
-    TargetCadaster->Persons().EditPerson(id, r);
-  } catch (const ESemanticData& e) {
-    SemError(e.Message());
-  }
+  const std::int32_t id = WriteOwner(row, r);
+  if (id != 0 && !AddressesSeen && ADDRCODE != kMissingInt) PersonAddressCodes.emplace(id, ADDRCODE);
 }
 
 void CCAD4Import::PutPRAVA(const std::string& IDENT, int VIDS, const std::string& PERSON, int DOCCOD, int DOCID1,

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <limits>
 
-#include "app/import/common_import.h"
 #include "app/import/import_rules.h"
 #include "app/semantic/sd_podotdeli.h"
 #include "app/semantic/sd_prava.h"
@@ -92,7 +91,7 @@ void SubCompartment(const std::string& dl, int otdel, const std::string& podotde
                     const int (&measures)[4], TSDPodotdelData& record) {
   const auto part = [](const std::string& text) {
     std::string trimmed = import_rules::TrimmedIdent(FromMik(text));
-    return trimmed.empty() ? std::string(kBlankForestPart) : trimmed;
+    return trimmed.empty() ? std::string(import_rules::kBlankForestPart) : trimmed;
   };
   record.DL = part(dl);
   record.OTDEL = otdel;

@@ -324,18 +324,17 @@ void CCAD4Import::PutDOCS(int DOCCOD, int DOCVID, const std::string& DOCNOM, TDa
                           TDateTime BEG_DATE, TDateTime, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   try {
-    TSDDocData record;
-    record.eknm = Ekatte;
-    record.doccod = DOCCOD;
-    record.doctype = DOCVID;
-    record.docnum = FromMik(DOCNOM);
-    record.docdate = DOCDATE.value;
-    record.doctom = FromMik(DOCTOM);
-    record.docdelo = FromMik(DOCDEL);
-    record.docreg = FromMik(DOCREG);
     // A file without the day of registration has the document registered on its own date.
-    record.regdate = BEG_DATE == formatbank::kNullDate ? DOCDATE.value : BEG_DATE.value;
-    record.izdatel = GetIzdatelId(DOCIZD);
+    const TSDDocData record =
+        table_records::DocumentRecord(Ekatte, {.code = DOCCOD,
+                                               .type = DOCVID,
+                                               .number = DOCNOM,
+                                               .volume = DOCTOM,
+                                               .registry = DOCREG,
+                                               .caseFile = DOCDEL,
+                                               .date = DOCDATE,
+                                               .registered = BEG_DATE == formatbank::kNullDate ? DOCDATE : BEG_DATE,
+                                               .issuer = GetIzdatelId(DOCIZD)});
     TargetCadaster->Docs().EditDoc(GetDocId(DOCCOD), record);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
@@ -372,16 +371,12 @@ void CCAD4Import::PutOGRPIMO(const std::string& IDENT, int TYPE, int DOCCOD, int
                              TDateTime BEG_DATE, TDateTime END_DATE, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   try {
-    TSDOgrData record;
-    record.imot_id = EncumberedImot(IDENT);
-    if (record.imot_id == 0) return;
-    record.ogrtype = cad4_rules::IntOrNull(TYPE);
-    record.regdate = cad4_rules::DateOrNull(BEG_DATE);
-    record.regdoc = GetDocId(DOCCOD);
-    record.enddate = cad4_rules::DateOrNull(END_DATE);
-    record.enddoc = DOCCOD1 != 0 ? GetDocId(DOCCOD1) : 0;
-    record.status = cad4_rules::IntOrNull(STATUS);
-    TargetCadaster->Ogr().AddOgr(record);
+    const std::int32_t imot = EncumberedImot(IDENT);
+    if (imot == 0) return;
+    const std::int32_t document = GetDocId(DOCCOD);
+    const std::int32_t ending = DOCCOD1 != 0 ? GetDocId(DOCCOD1) : 0;
+    TargetCadaster->Ogr().AddOgr(table_records::RestrictionRecord(
+        imot, {TYPE, BEG_DATE, END_DATE, cad4_rules::IntOrNull(STATUS)}, document, ending));
   } catch (const std::exception& e) {
     SemError(e.what());
   }
@@ -390,20 +385,7 @@ void CCAD4Import::PutOGRPIMO(const std::string& IDENT, int TYPE, int DOCCOD, int
 void CCAD4Import::PutSERVITUTI(const std::string& IDENT1, const std::string& IDENT2, int TYPE, double AREA,
                                double WIDTH, int DOCCOD, TDateTime BEG_DATE, TDateTime END_DATE, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  try {
-    TSDServData record;
-    record.imot_id = EncumberedImot(IDENT1);
-    if (record.imot_id == 0) return;
-    record.imot_id1 = EncumberedImot(IDENT2);
-    if (record.imot_id1 == 0) return;
-    record.servtype = cad4_rules::IntOrNull(TYPE);
-    record.regdate = cad4_rules::DateOrNull(BEG_DATE);
-    record.regdoc = GetDocId(DOCCOD);
-    record.enddate = cad4_rules::DateOrNull(END_DATE);
-    record.width = cad4_rules::RealOrNull(WIDTH);
-    record.area = cad4_rules::RealOrNull(AREA);
-    TargetCadaster->Servituti().AddServitut(record);
-  } catch (const std::exception& e) {
-    SemError(e.what());
-  }
+  const std::int32_t first = EncumberedImot(IDENT1);
+  if (first == 0) return;
+  AddEasement(first, EncumberedImot(IDENT2), {TYPE, AREA, WIDTH, BEG_DATE, END_DATE}, [&] { return GetDocId(DOCCOD); });
 }

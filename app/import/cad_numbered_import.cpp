@@ -108,64 +108,22 @@ typename CCadNumberedImport<TReader>::ImotRow CCadNumberedImport<TReader>::ImotC
 }
 
 template <class TReader>
-typename CCadNumberedImport<TReader>::PersonRow CCadNumberedImport<TReader>::PersonColumns(
-    const std::string& NAME, int ADDEKNM, int PCOD, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
-    const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG) {
-  PersonRow row;
-  row.name = cad4_rules::FromMik(NAME);
-  row.addeknm = ADDEKNM;
-  row.pcod = PCOD;
-  row.nulic = NULIC;
-  row.addrnum = cad4_rules::FromMik(ADDRNUM);
-  row.addrblok = cad4_rules::FromMik(ADDRBLK);
-  row.addrvhod = cad4_rules::FromMik(ADDRWH);
-  row.addret = cad4_rules::FromMik(ADDRET);
-  row.addrap = cad4_rules::FromMik(ADDRAP);
-  row.dead = FLAG;
-  return row;
-}
-
-template <class TReader>
 typename CCadNumberedImport<TReader>::OwnershipRow CCadNumberedImport<TReader>::OwnershipColumns(
     int IDENT, int NOBEKT, int NVIDD, const std::string& DOCNOM, TDateTime DOCDATE, int DOCID1, int DOCID2,
     const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL) {
   OwnershipRow row;
   row.ident = IDENT;
   row.nobekt = NOBEKT;
-  row.nvidd = NVIDD;
-  row.docnom = cad4_rules::FromMik(DOCNOM);
-  row.docdate = DOCDATE;
+  row.document = {.type = DocumentKind(NVIDD),
+                  .number = DOCNOM,
+                  .volume = DOCTOM,
+                  .registry = DOCREG,
+                  .caseFile = DOCDEL,
+                  .date = DOCDATE,
+                  .registered = {day_number::Today()}};
   row.docid1 = DOCID1;
   row.docid2 = DOCID2;
-  row.doctom = cad4_rules::FromMik(DOCTOM);
-  row.docreg = cad4_rules::FromMik(DOCREG);
-  row.docdel = cad4_rules::FromMik(DOCDEL);
   return row;
-}
-
-template <class TReader>
-void CCadNumberedImport<TReader>::WritePerson(const PersonRow& row) {
-  const int addeknm = row.addeknm == kMissingInt ? 0 : row.addeknm;
-  TSDPersonData record;
-  record.person = row.person;
-  record.subtype = cad4_rules::IntOrZero(row.subtype);
-  record.name = row.name;
-  record.country = "BG";
-  record.eknm = std::to_string(addeknm);
-  record.zip = cad4_rules::IntOrZero(row.pcod);
-  record.addrnum = row.addrnum;
-  record.addrblok = row.addrblok;
-  record.addrvhod = row.addrvhod;
-  const OptionalInt floor = cad4_rules::WholeNumber(row.addret);
-  record.addret = floor.IsEmpty() ? 0 : floor.Value();
-  record.addrap = row.addrap;
-  record.dead = row.dead;
-  try {
-    record.ulic = DictionaryEntry(this->GetUlicaId(row.nulic, addeknm != 0 ? addeknm : this->Ekatte));
-    this->TargetCadaster->Persons().EditPerson(this->GetPersonId(row.key), record);
-  } catch (const ESemanticData& e) {
-    this->SemError(e.Message());
-  }
 }
 
 // The self-contained object a right with an object number goes to; the property itself when the
@@ -204,20 +162,11 @@ void CCadNumberedImport<TReader>::WriteOwnership(const OwnershipRow& row) {
     bool dropped = false;
     const std::int32_t imot = ObjectOf(EnsureImot(*entry, row.ident), row, dropped);
     if (dropped) return;
-    TSDDocData document;
-    document.eknm = this->Ekatte;
-    document.doctype = DocumentKind(row.nvidd);
-    document.docnum = row.docnom;
-    document.docdate = row.docdate.value;
-    document.doctom = row.doctom;
-    document.docdelo = row.docdel;
-    document.docreg = row.docreg;
-    document.regdate = day_number::Today();
     TSDPravoData right;
     right.imot_id = static_cast<std::uint32_t>(imot);
-    right.regdoc = this->TargetCadaster->Docs().AddDoc(document);
+    right.regdoc = this->TargetCadaster->Docs().AddDoc(table_records::DocumentRecord(this->Ekatte, row.document));
     right.person_id = this->GetPersonId(row.person);
-    right.regdate = row.docdate.value;
+    right.regdate = row.document.date.value;
     right.enddoc = 0;
     right.chpart = cad4_rules::IntOrNull(row.docid1);
     right.znpart = row.docid2 == kMissingInt ? OptionalDouble() : OptionalDouble(row.docid2);

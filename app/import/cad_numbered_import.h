@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/import/cad_table_import.h"
+#include "app/import/table_records.h"
 #include "formatbank/cad1_reader.h"
 #include "formatbank/cad2_reader.h"
 
@@ -53,30 +54,11 @@ protected:
   // what the row holds.
   void WriteImot(TImotLookupData& entry, const ImotRow& row);
 
-  struct PersonRow {
-    std::string person;  // the text written
-    std::string key;     // the number the owner is looked up by
-    int subtype = 0;
-    std::string name;
-    int addeknm = 0;
-    int pcod = 0;
-    int nulic = 0;
-    std::string addrnum, addrblok, addrvhod, addret, addrap;  // converted
-    bool dead = false;
-  };
-  // The columns of an owner row both formats have, texts converted; number, key and subtype left.
-  static PersonRow PersonColumns(const std::string& NAME, int ADDEKNM, int PCOD, int NULIC, const std::string& ADDRNUM,
-                                 const std::string& ADDRBLK, const std::string& ADDRWH, const std::string& ADDRET,
-                                 const std::string& ADDRAP, bool FLAG);
-  void WritePerson(const PersonRow& row);
-
   struct OwnershipRow {
     int ident = 0;
     int nobekt = 0;
-    std::string person;  // the owner's number, as looked up
-    int nvidd = 0;
-    std::string docnom, doctom, docreg, docdel;  // converted
-    TDateTime docdate;
+    std::string person;                       // the owner's number, as looked up
+    table_records::DocumentColumns document;  // one of its own for each right
     int docid1 = 0;
     int docid2 = 0;
     OptionalDouble docarea;
@@ -85,8 +67,8 @@ protected:
     // CAD1 makes the object on any property, CAD2 only on a building.
     bool objectOnAnyProperty = false;
   };
-  // The columns of an ownership row both formats have, texts converted; owner, kind of
-  // ownership, area and object rule left.
+  // The columns of an ownership row both formats have; owner, kind of ownership, area and object
+  // rule left.
   static OwnershipRow OwnershipColumns(int IDENT, int NOBEKT, int NVIDD, const std::string& DOCNOM, TDateTime DOCDATE,
                                        int DOCID1, int DOCID2, const std::string& DOCTOM, const std::string& DOCREG,
                                        const std::string& DOCDEL);

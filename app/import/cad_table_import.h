@@ -22,6 +22,7 @@
 
 #include "app/import/cad4_import_rules.h"
 #include "app/import/common_import.h"
+#include "app/import/table_records.h"
 #include "layerstore/day_number.h"
 
 template <class TReader>
@@ -125,18 +126,6 @@ protected:
     return entry;
   }
 
-  // A PERSONS row's owner number, kind and name; false, reported, when the number or name is empty.
-  bool PersonHead(const std::string& person, int subtype, const std::string& name, TSDPersonData& r) {
-    if (person.empty() || name.empty()) {
-      this->SemError("Празно име или номер на собственик.");
-      return false;
-    }
-    r.person = cad4_rules::FromMik(person);
-    r.subtype = cad4_rules::IntOrZero(subtype);
-    r.name = cad4_rules::FromMik(name);
-    return true;
-  }
-
   // The entry's row, added when it has none; the record takes the area the row holds (the table
   // rows carry no area, and a rewrite stores the record's).
   std::int32_t EnsureImot(TImotLookupData& entry, TSDImotCommonData& record) {
@@ -205,6 +194,19 @@ protected:
     cad4_rules::AddImportedRight(this->TargetCadaster->Prava(), right, person, import_rules::TrimmedIdent(ident),
                                  warning);
     if (!warning.empty()) this->SemError(warning, Engine::kWarningSeverity);
+  }
+
+  // An easement between the rows of two properties (none when either is 0), under the document
+  // that `document` gives; a failure reported.
+  template <class Document>
+  void AddEasement(std::int32_t first, std::int32_t second, const table_records::EasementColumns& row,
+                   Document&& document) {
+    if (first == 0 || second == 0) return;
+    try {
+      this->TargetCadaster->Servituti().AddServitut(table_records::EasementRecord(first, second, row, document()));
+    } catch (const std::exception& e) {
+      this->SemError(e.what());
+    }
   }
 
   // --- floor blocks -------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "app/import/import_run.h"
 #include "app/import/polygon_area_hook.h"
 #include "app/import/sem_common_import.h"
+#include "app/import/table_records.h"
 #include "app/semantic/imot_number.h"
 #include "app/semantic/regulation_number.h"
 #include "app/semantic/regulation_records.h"
@@ -65,10 +66,6 @@
 #include "utils/mik.h"
 #include "utils/missing_values.h"
 #include "utils/nx_errors.h"
-
-// A sub-compartment's DL or PODOTDEL without a text, as a placeholder carries it and an export
-// writes it; a file row whose part is blank keeps it, so the row reads back as it was written.
-inline constexpr const char* kBlankForestPart = " ";
 
 // One entry of the engine's contour lookups: the register row made for a contour, its polygon and
 // a value of the format mapping's own.
@@ -268,6 +265,33 @@ public:
     }
   }
 
+  // --- what a run leaves to read ----------------------------------------------------------------
+  int FileEkatte() const { return Ekatte; }
+  int CoordinateZone() const { return Zone; }
+  CSDCadaster* TargetCadastre() const { return TargetCadaster; }
+  // Off: the contours are left unformed and unlabelled at the end.
+  void SetFormContours(bool form) { FormContours = form; }
+  // The kinds of the CADASTER contours by number, from a pre-pass over the file; null: every
+  // contour is current. Kept, not owned.
+  void SetContourKinds(KindTable* kinds) { ContourKinds = kinds; }
+  // The entries of the contour lookups; null where the run made none.
+  const TImotLookupData* PropertyOfNumber(std::int64_t number) { return Found(ImotByNumber, number); }
+  const TImotLookupData* HistoryPropertyOfNumber(std::int64_t number) { return Found(HistImotByNumber, number); }
+  const TImotLookupData* SubCompartmentOfNumber(std::int64_t number) { return Found(PodotdelByNumber, number); }
+  const TImotLookupData* PropertyOfIdent(const std::string& ident) { return Found(ImotByIdent, ident); }
+  const TImotLookupData* RegulationContourOfIdent(const std::string& ident) { return Found(RegConturByIdent, ident); }
+  const TImotLookupData* SubCompartmentOfIdent(const std::string& ident) { return Found(PodotdelByIdent, ident); }
+  // The markers and the points of a layer that the end labels, by Info, in the order made.
+  const std::vector<int>& PolygonsToLabel(int lid) const { return Listed(PolygonLabelLists, lid); }
+  const std::vector<int>& PointsToLabel(int lid) const { return Listed(PointLabelLists, lid); }
+  // A line whose class is refused: no contour it closes is made.
+  bool LineRefused(int number) { return *RefusedLines.Find(number) == 1; }
+  // The OTDEL of the next placeholder sub-compartment of a contour by identifier; the program's run
+  // numbers them on from import to import.
+  static void NumberIdentPlaceholdersFrom(int otdel) { ForestCounterIdent = otdel; }
+  // The layers of the file's layer blocks, in the order opened.
+  std::vector<int> OpenedLayerIds() const { return {OpenedLayers.begin(), OpenedLayers.end()}; }
+
   // --- the further text forms ---------------------------------------------------------------------
   virtual void PutTEXT(int code, int number, double first, double second, double angle, const std::string& text,
                        const std::string& text2, const std::string& text3, const std::string& text4, std::int64_t value,
@@ -280,7 +304,8 @@ public:
     PutTEXT(code, number, first, second, angle, text, text2, text3, text4, 0, layerName);
   }
 
-  // --- the state the mappings and the dialog read --------------------------------------------------
+protected:
+  // --- the state of a run, the mappings' to share ---------------------------------------------------
   formatbank::TErrorMngrBase2* Errors;
   double ReferenceX = 0.0, ReferenceY = 0.0;
   int Ekatte = 0;
@@ -326,7 +351,6 @@ public:
   static inline int ForestCounterNumber = 1;
   static inline int ForestCounterIdent = 1;
 
-protected:
   static constexpr int kWarningSeverity = 1, kErrorSeverity = 2;
   static constexpr int kNoLayer = -1;
   static constexpr std::uint32_t kLargeLookup = 4093, kSmallLookup = 101;
@@ -539,6 +563,17 @@ protected:
 
   CImportRun Run;
 
+  template <class Lookup, class Key>
+  static const TImotLookupData* Found(Lookup& lookup, const Key& key) {
+    const TImotLookupData* entry = lookup.Find(key);
+    return entry == Lookup::EmptyItem() ? nullptr : entry;
+  }
+  static const std::vector<int>& Listed(const std::map<int, std::vector<int>>& lists, int lid) {
+    static const std::vector<int> kNone;
+    const auto found = lists.find(lid);
+    return found == lists.end() ? kNone : found->second;
+  }
+
   struct Placed {
     TPrimitivePG* polygons = nullptr;
     int info = 0;
@@ -702,9 +737,9 @@ protected:
   std::int32_t AddPlaceholderSubCompartment(int& counter, int info) {
     if (!Leso) throw ESemanticData("Слоят на контура няма горска база данни");
     TSDPodotdelData record;
-    record.DL = kBlankForestPart;
+    record.DL = import_rules::kBlankForestPart;
     record.OTDEL = counter++;
-    record.PODOTDEL = kBlankForestPart;
+    record.PODOTDEL = import_rules::kBlankForestPart;
     return Leso->Podotdeli().AddPodotdel(record, info);
   }
 
@@ -989,6 +1024,33 @@ public:
   std::int32_t GetMestnostId(int code) { return Nomenclature.GetMestnostId(code, this->Ekatte); }
   std::int32_t GetIzdatelId(int code) { return Nomenclature.GetIzdatelId(code, this->Ekatte); }
   std::int32_t GetPersonId(const std::string& egn) { return Nomenclature.GetPersonId(egn); }
+
+protected:
+  static constexpr const char* kNoOwnerNumberOrName = "Празно име или номер на собственик.";
+
+  // True for a row with the owner's number and name; false, reported with `emptyText`, otherwise.
+  bool OwnerNamed(const table_records::OwnerColumns& row, const char* emptyText = kNoOwnerNumberOrName) {
+    if (!row.person.empty() && !row.name.empty()) return true;
+    this->SemError(emptyText);
+    return false;
+  }
+
+  // Rewrites the target's owner of the row (a placeholder first when the number is new) with the
+  // record, which takes the street of the row's address and the row's representative. The owner's
+  // ID, also when the rewrite failed; 0 when it was not found. A failure is reported.
+  std::int32_t WriteOwner(const table_records::OwnerColumns& row, TSDPersonData record) {
+    std::int32_t id = 0;
+    try {
+      if (row.address) record.ulic = GetUlicaId(row.address->street, row.address->Settlement());
+      if (const std::string representative = table_records::Representative(row); !representative.empty())
+        record.sperson = GetPersonId(representative);
+      id = GetPersonId(table_records::OwnerKey(row));
+      this->TargetCadaster->Persons().EditPerson(id, record);
+    } catch (const ESemanticData& e) {
+      this->SemError(e.Message());
+    }
+    return id;
+  }
 
   CSemNomenclature Nomenclature;
   CHashStorage<int, std::string> PublishersByName{Engine::kSmallLookup};

@@ -10,6 +10,10 @@ struct TSDRegConturiData;
 
 namespace import_rules {
 
+// A sub-compartment's DL or PODOTDEL without a text, as a placeholder carries it and an export
+// writes it; a file row whose part is blank keeps it, so the row reads back as it was written.
+inline constexpr const char* kBlankForestPart = " ";
+
 // The layer blocks of an exchange file the engine knows, by name (compared exactly).
 enum class LayerBlock { Cadaster, Regplan, Leso, Shemi, Other };
 inline constexpr const char* kCadasterName = "CADASTER";

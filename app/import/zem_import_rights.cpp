@@ -28,29 +28,24 @@ void CZEMImport::PutPERSONS(const std::string& PERSON, const std::string& NAME, 
                             const std::string& ADDRET, const std::string& ADDRAP, bool FLAG, int SUBTYPE,
                             const std::string& WNOMER, const std::string& ADDR, int) {
   if (!OwnerRows() || !TargetCadaster) return;
-  if (PERSON.empty() || NAME.empty()) return SemError("Празен номер или празно име на собственик.");
-  TSDPersonData r;
-  r.person = FromMik(PERSON);
-  r.subtype = cad4_rules::IntOrZero(SUBTYPE);
-  r.name = FromMik(NAME);
-  r.country = "BG";
-  const int ekatte = cad4_rules::IntOrZero(ADDEKNM);
-  r.eknm = std::to_string(ekatte);
-  r.zip = cad4_rules::IntOrZero(PCOD);
-  r.addrnum = FromMik(ADDRNUM);
-  r.addrblok = FromMik(ADDRBLK);
-  r.addrvhod = FromMik(ADDRWH);
-  const OptionalInt floor = cad4_rules::WholeNumber(FromMik(ADDRET));
-  r.addret = floor.IsEmpty() ? 0 : floor.Value();
-  r.addrap = FromMik(ADDRAP);
-  r.fulladdr = FromMik(ADDR);
-  r.dead = FLAG;
+  const table_records::OwnerColumns row{
+      .person = PERSON,
+      .subtype = SUBTYPE,
+      .name = NAME,
+      .address = table_records::OwnerAddress{ADDEKNM, PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH},
+      .floor = ADDRET,
+      .flat = ADDRAP,
+      .fullAddress = ADDR,
+      .dead = FLAG};
+  if (!OwnerNamed(row, "Празен номер или празно име на собственик.")) return;
+  TSDPersonData r = table_records::OwnerRecord(row);
   r.vnum = FromMik(WNOMER);
+  // The owner goes to every database the import writes, with the street of each.
   try {
     AttachOpenDatabases();
-    GetUlicaId(NULIC, ekatte);
+    GetUlicaId(NULIC, row.address->Settlement());
     const TNomenIds streets = Nomenclature.UlicaIds(NULIC);
-    const TNomenIds ids = Nomenclature.GetPersonIds(r.person);
+    const TNomenIds ids = Nomenclature.GetPersonIds(table_records::OwnerKey(row));
     ForEachDatabase([&](DbBase base, CSDCadaster& cadastre) {
       if (ids.ids[base] == 0) return;
       TSDPersonData own = r;
@@ -96,16 +91,14 @@ void CZEMImport::PutDOCS(int DOCCOD, const std::string& DOCVID, const std::strin
                          const std::string& DOCIZD, TDateTime REGDATE, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   AttachOpenDatabases();
-  TSDDocData record;
-  record.eknm = Ekatte;
-  record.doccod = DOCCOD;
-  record.doctype = zem_rules::DocumentType(FromMik(DOCVID));
-  record.docnum = FromMik(DOCNOM);
-  record.docdate = DOCDATE.value;
-  record.doctom = FromMik(DOCTOM);
-  record.docdelo = FromMik(DOCDEL);
-  record.docreg = FromMik(DOCREG);
-  record.regdate = REGDATE.value;
+  const TSDDocData record = table_records::DocumentRecord(Ekatte, {.code = DOCCOD,
+                                                                   .type = zem_rules::DocumentType(FromMik(DOCVID)),
+                                                                   .number = DOCNOM,
+                                                                   .volume = DOCTOM,
+                                                                   .registry = DOCREG,
+                                                                   .caseFile = DOCDEL,
+                                                                   .date = DOCDATE,
+                                                                   .registered = REGDATE});
   const TNomenIds issuer = GetIzdatelByCode(DOCIZD);
   if (DOCCOD == kMissingInt) return;
   try {
@@ -270,15 +263,10 @@ void CZEMImport::PutOGR(int IDENTM, int IDENTI, int IDENTN, int TYPE, int DOCCOD
   CSDCadaster* cadastre = DatabaseOf(base);
   // The bare documents are made inside the guard: a refused one is this row's failure.
   try {
-    TSDOgrData record;
-    record.imot_id = imot;
-    record.ogrtype = cad4_rules::IntOrNull(TYPE);
-    record.regdate = cad4_rules::DateOrNull(REGDATE);
-    record.enddate = cad4_rules::DateOrNull(REGDATE1);
-    record.regdoc = GetDocByCode(DOCCOD).ids[base];
-    record.enddoc = DOCCOD1 != 0 ? GetDocByCode(DOCCOD1).ids[base] : 0;
-    record.status = zem_rules::RestrictionStatus(STATUS);
-    cadastre->Ogr().AddOgr(record);
+    const std::int32_t document = GetDocByCode(DOCCOD).ids[base];
+    const std::int32_t ending = DOCCOD1 != 0 ? GetDocByCode(DOCCOD1).ids[base] : 0;
+    cadastre->Ogr().AddOgr(table_records::RestrictionRecord(
+        imot, {TYPE, REGDATE, REGDATE1, zem_rules::RestrictionStatus(STATUS)}, document, ending));
   } catch (const std::exception& e) {
     SemError(e.what());
   }
@@ -294,15 +282,8 @@ void CZEMImport::PutSERV(int IDENTM1, int IDENTI1, int IDENTN1, int IDENTM2, int
   const std::int32_t second = FindImot(*cadastre, IDENTM2, IDENTI2, IDENTN2);
   if (second == 0) return;
   try {
-    TSDServData record;
-    record.imot_id = first;
-    record.imot_id1 = second;
-    record.servtype = cad4_rules::IntOrNull(TYPE);
-    record.width = cad4_rules::RealOrNull(WIDTH);
-    record.area = cad4_rules::RealOrNull(AREA);
-    record.regdate = cad4_rules::DateOrNull(REGDATE);
-    record.regdoc = GetDocByCode(DOCCOD).ids[base];
-    cadastre->Servituti().AddServitut(record);
+    cadastre->Servituti().AddServitut(
+        table_records::EasementRecord(first, second, {TYPE, AREA, WIDTH, REGDATE}, GetDocByCode(DOCCOD).ids[base]));
   } catch (const std::exception& e) {
     SemError(e.what());
   }

@@ -41,7 +41,7 @@ protected:
     // run: the one the first map's placeholder has.
     TSDPodotdelData forest;
     static_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]).Podotdeli().GetPodotdel(1, forest);
-    CCAD4Import::ForestCounterIdent = forest.OTDEL;
+    CCAD4Import::NumberIdentPlaceholdersFrom(forest.OTDEL);
     doc_ = &NewMap("  Карта  ", kMapEkatte);
     doc_->Zona = 7;
     doc_->UserAttributes[6] = " Фирма ООД ";

@@ -137,7 +137,7 @@ protected:
       // The forest polygon's placeholder is numbered by a counter of the program run: the first map's.
       TSDPodotdelData forest;
       dynamic_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]).Podotdeli().GetPodotdel(1, forest);
-      TImport::ForestCounterIdent = forest.OTDEL;
+      TImport::NumberIdentPlaceholdersFrom(forest.OTDEL);
     }
     doc_ = &NewMap("  Карта  ", kMapEkatte);
     doc_->UserAttributes[6] = " Фирма ООД ";

@@ -64,7 +64,7 @@ TEST_F(Cad1ImportTest, AFailingUpdateOfTheRightsIsReportedAndThePropertyStillWri
   const auto refuseUpdates = [](Seam& import, const std::string& layer) {
     if (layer != "CADASTER") return;
     db::Query trigger(
-        import.TargetCadaster->Database,
+        import.TargetCadastre()->Database,
         "CREATE TRIGGER refuse BEFORE UPDATE OF VIDS ON PRAVA BEGIN SELECT RAISE(ABORT, 'заключена'); END");
     trigger.exec();
   };
@@ -86,8 +86,9 @@ TEST_F(Cad1ImportTest, AMissingOwnerNumberIsNoOwner) {
                            Table("SOBSTVENOST", {Right(kLand12, " ")}));
   EXPECT_EQ(std::vector<std::string>({"2 Празно име или номер на собственик.", "2 Празно ЕГН/БУЛСТАТ на собственик!"}),
             SemTexts());
-  EXPECT_EQ(std::vector<std::string>({"0123456789|Иван|0|1000|2|1"}),
-            Rows(Cadastre().Database, "SELECT Person, Name, EKNM, ZIP, ADDRET, DEAD FROM Persons"));
+  // An owner row without a street names none: no street row of a missing code.
+  EXPECT_EQ(std::vector<std::string>({"0123456789|Иван|0|1000|2|1|0"}),
+            Rows(Cadastre().Database, "SELECT Person, Name, EKNM, ZIP, ADDRET, DEAD, ULIC FROM Persons"));
   EXPECT_EQ("0", Cad("SELECT COUNT(*) FROM PRAVA"));
 }
 
@@ -104,7 +105,7 @@ TEST_F(Cad1ImportTest, AnObjectNumberMakesAnObjectUnderAnyProperty) {
 TEST_F(Cad1ImportTest, TheReadersTestMapImports) {
   const std::string path = (ExecutableFolder() / "formatbank_test_data" / "cad1_small.cad").string();
   CCAD1Import import(path, &progress_, &sink_, doc_, kCadastreLid, &filters_, true, false, false, false);
-  import.FormContours = false;
+  import.SetFormContours(false);
   import.Execute();
   EXPECT_EQ("Витоша", Cad("SELECT Name FROM Ulici WHERE CodUlic = 4"));
   EXPECT_EQ(std::vector<std::string>({"0123456789|Иван \"Петров\"|123|1000", "8001011234|Фирма|0|0"}),

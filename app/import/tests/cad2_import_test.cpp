@@ -60,15 +60,15 @@ TEST_F(Cad2ImportTest, APropertyRowReplacesOnlyWhatTheFileCarries) {
   };
   const auto enrich = [&](SeamImport& import, const std::string& layer) {
     if (layer != "CADASTER") return;
-    CSDImoti& imoti = static_cast<CSDCadaster&>(*import.Document->SDObjects[kCadastreLid]).Imoti();
+    CSDImoti& imoti = import.TargetCadastre()->Imoti();
     TSDImotPozemlenData land;
-    const std::int32_t landId = import.ImotByNumber.Find(kLand12)->ID;
+    const std::int32_t landId = import.PropertyOfNumber(kLand12)->ID;
     imoti.GetImotPozemlen(landId, land);
     fill(land);
     land.kat = 4;
     imoti.EditImotPozemlen(landId, land, false);
     TSDImotCommonData building;
-    const std::int32_t buildingId = import.ImotByNumber.Find(kBuilding)->ID;
+    const std::int32_t buildingId = import.PropertyOfNumber(kBuilding)->ID;
     imoti.GetImotCommon(buildingId, building);
     fill(building);
     imoti.EditImotCommon(buildingId, building, false);
@@ -170,7 +170,10 @@ TEST_F(Cad2ImportTest, OwnersTakeTheirAddressAndTheLastRowOfTheirNumber) {
   Cadastre().Persons().GetPerson(id, owner);
   EXPECT_EQ("123", owner.eknm);
   EXPECT_EQ(5, owner.addret);
-  EXPECT_EQ(kNoDictionaryEntry, owner.ulic);
+  EXPECT_EQ(0, owner.ulic) << "no street";
+  EXPECT_NE(std::string::npos,
+            CSDPersons::GetAddressText(owner, Cadastre().Mestnosti(), Cadastre().Ulici(), nullptr).find("ет. 5"))
+      << "an owner without a street keeps the rest of the address";
   EXPECT_EQ(std::vector<std::string>{"2 Празно име или номер на собственик."}, SemTexts());
 }
 
@@ -300,7 +303,7 @@ TEST_F(Cad2ImportTest, TheFlagsGateTheTables) {
 TEST_F(Cad2ImportTest, ARestrictionHasNoDocumentOfItsOwnAndNeedsAProperty) {
   const auto unregistered = [](SeamImport& import, const std::string& layer) {
     // A contour without a property row, as a layer of another kind leaves it.
-    if (layer == "CADASTER") import.ImotByNumber.Find(kLand17)->ID = 0;
+    if (layer == "CADASTER") import.DropRow(kLand17);
   };
   Import("restrictions.cad", kCadaster + Table("OGRPIMO", {"1000200, ", "1000300,4", "9000900,1", "1000700,1"}),
          unregistered);
@@ -406,9 +409,9 @@ TEST_F(Cad2ImportTest, WithoutARegulationLayerTheRegulationRowsAreRefused) {
 TEST_F(Cad2ImportTest, TheReadersTestMapImports) {
   const std::string path = (ExecutableFolder() / "formatbank_test_data" / "cad2_small.cad").string();
   CCAD2Import import(path, &progress_, &sink_, doc_, kCadastreLid, &filters_, true, false, false, false);
-  import.FormContours = false;
+  import.SetFormContours(false);
   import.Execute();
-  const std::int32_t parcel = import.ImotByNumber.Find(12345678901LL)->ID;
+  const std::int32_t parcel = import.PropertyOfNumber(12345678901LL)->ID;
   ASSERT_NE(0, parcel);
   EXPECT_EQ("MAIN", Cad("SELECT Name FROM Ulici WHERE CodUlic = 15"));
   EXPECT_EQ(std::vector<std::string>({"7001011234|Иван \"Петров\"|123|1000", "8001011234|Фирма|0|0"}),

@@ -189,11 +189,13 @@ protected:
 TEST_F(Cad3ImportTest, PropertiesTakeTheirRowsWithTheAddressesInsideThem) {
   const int zone = doc_->Zona;
   auto import = Import(Fixture("map.cad"));
-  EXPECT_EQ(kFileEkatte, import->Ekatte);
+  EXPECT_EQ(kFileEkatte, import->FileEkatte());
   EXPECT_EQ(zone, doc_->Zona);
   // Contours by their text identifiers; the text of six parts written.
-  EXPECT_GT(import->ImotByIdent.Find("100.25")->ID, 0);
-  EXPECT_GT(import->ImotByIdent.Find("100.25.1.3")->ID, 0);
+  ASSERT_NE(nullptr, import->PropertyOfIdent("100.25"));
+  EXPECT_GT(import->PropertyOfIdent("100.25")->ID, 0);
+  ASSERT_NE(nullptr, import->PropertyOfIdent("100.25.1.3"));
+  EXPECT_GT(import->PropertyOfIdent("100.25.1.3")->ID, 0);
   auto* texts = static_cast<TPrimitiveTX*>(doc_->GetLayer(kCadastreLid, true)->Get_Prim(prim_kind::Text));
   int written = 0;
   for (bool row = texts->FindFirst(kArea, 1, nullptr); row; row = texts->FindNext())
@@ -520,7 +522,7 @@ TEST_F(Cad3ImportTest, TheWritersTestMapImportsWithItsReports) {
   EXPECT_EQ((std::vector<std::string>{"S Няма графични данни за имота.",
                                       "S Няма данни за сградата на тази етажна схема.", "S Празно име на местност."}),
             Reports());
-  EXPECT_EQ(68134, import->Ekatte);
+  EXPECT_EQ(68134, import->FileEkatte());
   EXPECT_FALSE(SchemeBound());
   // Its owners, the second without registration numbers; its two streets; no right, no document.
   EXPECT_EQ((std::vector<std::string>{"7001011234|1|1000|1|рег. 1, стр. 5", "7001011235|2|1000|0|"}),

@@ -277,7 +277,8 @@ TEST_F(Cad4ImportTest, DocumentsOrdersRestrictionsAndEasementsReferToTheirRows) 
   EXPECT_TRUE(Reported("Няма графични данни за този имот."));
   // The order in both order tables; the regulation's under its own identifier.
   EXPECT_EQ("З-15|54321", One(kRegulationLid, "SELECT DOCNUM, EKNM FROM DOCS WHERE DOCCOD = 7"));
-  const CCAD4Import::TOrderIds* order = import->ZapovedIds.Find(7);
+  const CCAD4Import::TOrderIds* order = import->KnownOrder(7);
+  ASSERT_NE(nullptr, order);
   EXPECT_GT(order->cadastre, 0);
   EXPECT_EQ(std::to_string(order->regulation), One(kRegulationLid, "SELECT ID FROM DOCS WHERE DOCCOD = 7"));
 }
@@ -291,7 +292,7 @@ TEST_F(Cad4ImportTest, GraphicRecordsBecomeDatedPrimitivesOfTheirLayers) {
   EXPECT_TRUE(Reported("Игнориране на контур с номер 100.27, затворен от чисто историческа или проектна линия."));
   EXPECT_TRUE(Reported("Невалиден кадастрален номер."));
   EXPECT_NEAR(day_number::Now(), cadastre.Get_ActiveDate(), 1.0);
-  const TImotLookupData* dead = import->ImotByIdent.Find("100.28");
+  const TImotLookupData* dead = import->PropertyOfIdent("100.28");
   ASSERT_GT(dead->Info, 0);
   TPrimitivePG* pg = cadastre.Get_PG();
   cadastre.Set_ActiveDate(LastYear().value - 1);
@@ -323,7 +324,8 @@ TEST_F(Cad4ImportTest, GraphicRecordsBecomeDatedPrimitivesOfTheirLayers) {
   EXPECT_EQ("234567|0.01|1|1|Връх", One(kCadastreLid, "SELECT NOMER, MX, MY IS NULL, CEN, ONO FROM GEOSETS"));
   // Regulation and forestry contours with their rows.
   EXPECT_EQ("12|3|4|54321", One(kRegulationLid, "SELECT REGNUM, REGKV, REGPAR, EKNM FROM REGCONTURI"));
-  EXPECT_GT(import->PodotdelByIdent.Find("L1")->ID, 0);
+  ASSERT_NE(nullptr, import->SubCompartmentOfIdent("L1"));
+  EXPECT_GT(import->SubCompartmentOfIdent("L1")->ID, 0);
   for (const int lid : {kCadastreLid, kRegulationLid, kForestryLid}) import_test::ExpectReleased(*doc_, lid);
 }
 
@@ -421,10 +423,10 @@ TEST_F(Cad4ImportTest, EachContourTakesTheClassOfItsKindWithItsLabels) {
     const char* className;
     bool labelled;
   };
-  const Case cases[] = {{kCadastreLid, import->ImotByIdent.Find("100.25"), "Поземлен имот", true},
-                        {kCadastreLid, import->ImotByIdent.Find("100.25.1"), "Сграда", true},
-                        {kRegulationLid, import->RegConturByIdent.Find("12.3.4"), "Урегулиран поземлен имот", true},
-                        {kForestryLid, import->PodotdelByIdent.Find("L1"), "Подотдел", true}};
+  const Case cases[] = {{kCadastreLid, import->PropertyOfIdent("100.25"), "Поземлен имот", true},
+                        {kCadastreLid, import->PropertyOfIdent("100.25.1"), "Сграда", true},
+                        {kRegulationLid, import->RegulationContourOfIdent("12.3.4"), "Урегулиран поземлен имот", true},
+                        {kForestryLid, import->SubCompartmentOfIdent("L1"), "Подотдел", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.className);
     TLayer& layer = *doc_->GetLayer(c.lid, true);
@@ -582,10 +584,11 @@ TEST_F(Cad4ImportTest, ForestPlaceholdersNeverMeetThoseOfAnEarlierRun) {
   Import(Fixture("map.cad"));
   const std::string largest = One(kForestryLid, "SELECT MAX(OTDEL) FROM PODOTDELI");
   const std::string later = Written("later.cad", [](TCAD4Writer& w) { ForestBlock(w, 41, "L2", 7000); });
-  CCAD4Import::ForestCounterIdent = 1;
+  CCAD4Import::NumberIdentPlaceholdersFrom(1);
   lists_.SemErrors.SetCount(0);
   auto second = Import(later);
-  EXPECT_GT(second->PodotdelByIdent.Find("L2")->ID, 0);
+  ASSERT_NE(nullptr, second->SubCompartmentOfIdent("L2"));
+  EXPECT_GT(second->SubCompartmentOfIdent("L2")->ID, 0);
   EXPECT_EQ(std::to_string(std::stoi(largest) + 1), One(kForestryLid, "SELECT MAX(OTDEL) FROM PODOTDELI"));
 }
 

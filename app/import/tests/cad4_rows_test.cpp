@@ -73,7 +73,7 @@ protected:
   // `afterLayer` runs at the end of each layer block with its name.
   void Import(const std::string& path, const std::function<void(const std::string&)>& afterLayer = {}) {
     SeamImport import(path, &progress_, &sink_, doc_, kCadastreLid, &filters_, true, false, false, false);
-    import.FormContours = formContours_;
+    import.SetFormContours(formContours_);
     import.afterLayer = afterLayer;
     import.Execute();
   }

@@ -162,8 +162,8 @@ TEST_F(CadEnginesTest, TheCad3TestMapReachesTheEngineByItsBinding) {
                                  });
   // The identifiers as the reader gives them: the empty one in its quotes.
   EXPECT_EQ((std::vector<std::string>{"K7", "\"\""}), import->idents);
-  EXPECT_EQ(68134, import->Ekatte);
-  EXPECT_EQ(0, import->Zone);
+  EXPECT_EQ(68134, import->FileEkatte());
+  EXPECT_EQ(0, import->CoordinateZone());
   EXPECT_EQ(zone_, doc_->Zona);
 }
 
@@ -184,7 +184,7 @@ TEST_F(CadEnginesTest, TheCad1TestMapReachesTheEngineByItsBinding) {
                                      {"COORDTYPE, nowhere", "PutCOORDTYPE", 0},
                                  });
   EXPECT_EQ(std::vector<std::string>{"45"}, import->idents);
-  EXPECT_EQ(68134, import->Ekatte);
+  EXPECT_EQ(68134, import->FileEkatte());
   EXPECT_EQ(zone_, doc_->Zona);
 }
 
@@ -217,11 +217,12 @@ TEST_F(CadEnginesTest, Cad3ContoursOfDigitsTakeTheTextPath) {
   auto import = Run<TCAD3Reader>(path);
   EXPECT_EQ(std::vector<std::string>{"100.25"}, import->idents);
   EXPECT_EQ(1, import->reached["PutCONTUR ident"]);
-  EXPECT_GT(import->ImotByIdent.Find("100.25")->ID, 0);
+  ASSERT_NE(nullptr, import->PropertyOfIdent("100.25"));
+  EXPECT_GT(import->PropertyOfIdent("100.25")->ID, 0);
   EXPECT_EQ("100|25|68134",
             import_test::One(doc_->SDObjects[kCadastreLid]->Database, "SELECT IDENTM, IDENTI, EKNM FROM IMOTI"));
   EXPECT_EQ(zone_, doc_->Zona);
-  EXPECT_EQ(0, import->Zone);
+  EXPECT_EQ(0, import->CoordinateZone());
 }
 
 // A header item whose value is the reader's missing number leaves the settlement code.
@@ -233,16 +234,16 @@ TEST_F(CadEnginesTest, AMissingSettlementCodeLeavesTheImportsOwn) {
   const struct {
     const char* what;
     std::function<void(int)> put;
-    const int& ekatte;
-  } cases[] = {{"CAD3 EKATTE", [&](int code) { cad3.PutEKATTE(code); }, cad3.Ekatte},
-               {"CAD1 EKNM", [&](int code) { cad1.PutEKNM(code); }, cad1.Ekatte}};
+    std::function<int()> ekatte;
+  } cases[] = {{"CAD3 EKATTE", [&](int code) { cad3.PutEKATTE(code); }, [&] { return cad3.FileEkatte(); }},
+               {"CAD1 EKNM", [&](int code) { cad1.PutEKNM(code); }, [&] { return cad1.FileEkatte(); }}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(kMapEkatte, c.ekatte);
+    EXPECT_EQ(kMapEkatte, c.ekatte());
     c.put(kMissingInt);
-    EXPECT_EQ(kMapEkatte, c.ekatte);
+    EXPECT_EQ(kMapEkatte, c.ekatte());
     c.put(54321);
-    EXPECT_EQ(54321, c.ekatte);
+    EXPECT_EQ(54321, c.ekatte());
   }
 }
 

@@ -45,6 +45,8 @@ class SeamImport : public TImport {
 public:
   using TImport::TImport;
   std::function<void(SeamImport&, const std::string&)> afterLayer;
+  // The contour's entry without its register row, as a layer of another kind leaves it.
+  void DropRow(std::int64_t number) { this->ImotByNumber.Find(number)->ID = 0; }
 
 protected:
   void PostProcessLayer(const std::string& layerName) override {
@@ -69,12 +71,14 @@ protected:
               const std::function<void(Seam&, const std::string&)>& afterLayer = {}) {
     const std::string path = import_test::WriteFile(dir_, name, WinToMik(header_ + body));
     Seam import(path, &progress_, &sink_, doc_, kCadastreLid, &filters_, true, false, false, false);
-    import.FormContours = false;
+    import.SetFormContours(false);
     import.afterLayer = afterLayer;
     import.Execute();
     ids_.clear();
-    for (const int number : {kLand12, kLand13, kLand14, kLand15, kLand16, kLand17, kBuilding})
-      ids_[number] = import.ImotByNumber.Find(number)->ID;
+    for (const int number : {kLand12, kLand13, kLand14, kLand15, kLand16, kLand17, kBuilding}) {
+      const TImotLookupData* entry = import.PropertyOfNumber(number);
+      ids_[number] = entry ? entry->ID : 0;
+    }
   }
 
   CSDCadaster& Cadastre() { return static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]); }

@@ -196,8 +196,8 @@ TEST_F(ImportEngineTest, AnObjectWhoseLabelsFailLeavesTheOthersOfTheLayerLabelle
   db::Query(target_->Get_Database(), "DELETE FROM UO WHERE PrimitiveType = 6 AND UserIndex = 1").exec();
   auto import = Run<TZEMReader>(
       "points.zem", ZemFile(Block("CADASTER", "P 1 1234567 2050 1050 10.5 1 2\nP 2 7654321 2060 1060 3.5 1 2\n")));
-  ASSERT_EQ(2u, import->PointLabelLists[kCadastreLid].size());
-  const int failed = import->PointLabelLists[kCadastreLid][0], labelled = import->PointLabelLists[kCadastreLid][1];
+  ASSERT_EQ(2u, import->PointsToLabel(kCadastreLid).size());
+  const int failed = import->PointsToLabel(kCadastreLid)[0], labelled = import->PointsToLabel(kCadastreLid)[1];
   EXPECT_TRUE(Labels(*target_, prim_kind::GeoPoint, failed).empty());
   EXPECT_FALSE(Labels(*target_, prim_kind::GeoPoint, labelled).empty());
   const std::string failure = "0 Грешка при надписване на обект " + std::to_string(failed) + ": ";
@@ -212,8 +212,8 @@ TEST_F(ImportEngineTest, AZemFileBecomesPrimitivesRowsAndFormedLabelledContours)
   auto import = Run<TZEMReader>("parcels.zem", ZemFile(Block("CADASTER", kParcels)));
 
   // The property of the contour: its number split, the file's settlement, the formed area.
-  const TImotLookupData* parcel = import->ImotByNumber.Find(12000300);
-  ASSERT_NE(parcel, decltype(import->ImotByNumber)::EmptyItem());
+  const TImotLookupData* parcel = import->PropertyOfNumber(12000300);
+  ASSERT_NE(parcel, nullptr);
   TSDImotCommonData row;
   Cadastre(kCadastreLid).Imoti().GetImotCommon(parcel->ID, row);
   EXPECT_EQ(12345, row.eknm);
@@ -227,8 +227,8 @@ TEST_F(ImportEngineTest, AZemFileBecomesPrimitivesRowsAndFormedLabelledContours)
   EXPECT_FALSE(Labels(*target_, prim_kind::Polygon, parcel->Info).empty());
 
   // The geodetic point with its last six digits; the one of an unknown class became class 0.
-  ASSERT_EQ(2u, import->PointLabelLists[kCadastreLid].size());
-  const int point = import->PointLabelLists[kCadastreLid][0];
+  ASSERT_EQ(2u, import->PointsToLabel(kCadastreLid).size());
+  const int point = import->PointsToLabel(kCadastreLid)[0];
   std::int32_t geoset = 0;
   ASSERT_TRUE(Cadastre(kCadastreLid).Geosets().FindGeosetByGrId(point, geoset));
   TSDGeosetData pointRow;
@@ -236,7 +236,7 @@ TEST_F(ImportEngineTest, AZemFileBecomesPrimitivesRowsAndFormedLabelledContours)
   EXPECT_EQ("234567", pointRow.nomer);
   EXPECT_EQ(std::vector<std::string>{"234567;10.50"}, Labels(*target_, prim_kind::GeoPoint, point));
   TSDGeosetData second;
-  ASSERT_TRUE(Cadastre(kCadastreLid).Geosets().FindGeosetByGrId(import->PointLabelLists[kCadastreLid][1], geoset));
+  ASSERT_TRUE(Cadastre(kCadastreLid).Geosets().FindGeosetByGrId(import->PointsToLabel(kCadastreLid)[1], geoset));
   ASSERT_TRUE(Cadastre(kCadastreLid).Geosets().GetGeoset(geoset, second));
   EXPECT_EQ("", second.nomer);
 
@@ -247,7 +247,7 @@ TEST_F(ImportEngineTest, AZemFileBecomesPrimitivesRowsAndFormedLabelledContours)
   EXPECT_EQ(std::vector<std::string>{"3:5"}, Chains(*doc_->Map.GetLayer(kProjectCadastreLid)));
   ASSERT_TRUE(doc_->Map.GetLayer(kOldCadastreLid));
   EXPECT_TRUE(Chains(*doc_->Map.GetLayer(kOldCadastreLid)).empty());
-  EXPECT_EQ(1, *import->RefusedLines.Find(12));
+  EXPECT_TRUE(import->LineRefused(12));
 
   // The text converted from the DOS code page; the sign turned from grads.
   EXPECT_EQ(std::vector<std::string>{"Надпис"}, Texts(*target_));
@@ -266,8 +266,8 @@ TEST_F(ImportEngineTest, AZemFileBecomesPrimitivesRowsAndFormedLabelledContours)
   // A ZEM number reaches the engine sign-extended; a negative one numbers no property and its
   // polygon goes with the failed row.
   EXPECT_EQ(std::vector<std::string>{"Невалиден номер на имот: -5"}, SemTexts());
-  EXPECT_EQ(import->ImotByNumber.Find(-5), decltype(import->ImotByNumber)::EmptyItem());
-  EXPECT_EQ(import->ImotByNumber.Find(4294967291LL), decltype(import->ImotByNumber)::EmptyItem());
+  EXPECT_EQ(import->PropertyOfNumber(-5), nullptr);
+  EXPECT_EQ(import->PropertyOfNumber(4294967291LL), nullptr);
 
   // The contour of type 9 became user index 0 and stays unformed inside no boundary of its own.
   for (int lid : {kCadastreLid, kOldCadastreLid, kProjectCadastreLid}) ExpectReleased(lid);
@@ -278,16 +278,16 @@ TEST_F(ImportEngineTest, AZemFileBecomesPrimitivesRowsAndFormedLabelledContours)
 TEST_F(ImportEngineTest, TheReferenceMovesEveryRecordAndTheSettlementCodeComesFromTheHeader) {
   auto import = Run<TZEMReader>(
       "moved.zem", ZemFile(Block("CADASTER", "P 1 5 20 10 1 1 2\nS 1 1 20 10 0 0\n"), kMissingInt, "2000.25 1000.5"));
-  EXPECT_EQ(kMapEkatte, import->Ekatte) << "a missing EKNM keeps the map's";
+  EXPECT_EQ(kMapEkatte, import->FileEkatte()) << "a missing EKNM keeps the map's";
   auto& gs = *static_cast<TPrimitiveGS*>(target_->Get_Prim(prim_kind::GeoPoint));
-  ASSERT_TRUE(gs.FindRecord(import->PointLabelLists[kCadastreLid].at(0)));
+  ASSERT_TRUE(gs.FindRecord(import->PointsToLabel(kCadastreLid).at(0)));
   EXPECT_DOUBLE_EQ(1010.5, gs.Get_Pos().x);
   EXPECT_DOUBLE_EQ(2020.25, gs.Get_Pos().y);
   auto& sb = *static_cast<TPrimitiveSB*>(target_->Get_Prim(prim_kind::Symbol));
   ASSERT_TRUE(sb.FindFirst(kArea, 1, nullptr));
   EXPECT_DOUBLE_EQ(1010.5, sb.Get_Pos().x);
   EXPECT_DOUBLE_EQ(2020.25, sb.Get_Pos().y);
-  EXPECT_EQ(0, import->Zone) << "neither reader reports the engine's COORDTYPE";
+  EXPECT_EQ(0, import->CoordinateZone()) << "neither reader reports the engine's COORDTYPE";
 }
 
 TEST_F(ImportEngineTest, ACoordinateTypeSetsTheZoneOfItsSecondCharacter) {
@@ -302,7 +302,7 @@ TEST_F(ImportEngineTest, ACoordinateTypeSetsTheZoneOfItsSecondCharacter) {
     auto zoned = Make<TZEMReader>(Write("zone.zem", ZemFile(Block("CADASTER", "S 1 1 0 0 0 0\n"))));
     zoned->atSign = [&](ProbeImport<TZEMReader>& engine, const std::string&) { engine.PutCOORDTYPE(1, "БГС", c.rest); };
     zoned->Execute();
-    EXPECT_EQ(c.zone, zoned->Zone);
+    EXPECT_EQ(c.zone, zoned->CoordinateZone());
     EXPECT_EQ(c.mapZone, doc_->Zona);
   }
 }
@@ -310,10 +310,9 @@ TEST_F(ImportEngineTest, ACoordinateTypeSetsTheZoneOfItsSecondCharacter) {
 TEST_F(ImportEngineTest, TwoBlocksOfOneLayerAreTwoRedactionsAndTwoFinishingSteps) {
   auto import = Run<TZEMReader>(
       "twice.zem", ZemFile(Block("CADASTER", Square(1, 0, 0)) + Block("CADASTER", Contour(1, "7000100", 50, 50, "1"))));
-  EXPECT_EQ((std::vector<int>{kCadastreLid, kCadastreLid}),
-            std::vector<int>(import->OpenedLayers.begin(), import->OpenedLayers.end()));
-  const TImotLookupData* parcel = import->ImotByNumber.Find(7000100);
-  ASSERT_NE(parcel, decltype(import->ImotByNumber)::EmptyItem());
+  EXPECT_EQ((std::vector<int>{kCadastreLid, kCadastreLid}), import->OpenedLayerIds());
+  const TImotLookupData* parcel = import->PropertyOfNumber(7000100);
+  ASSERT_NE(parcel, nullptr);
   EXPECT_DOUBLE_EQ(10000, Polygons(*target_).at(parcel->Info));
   EXPECT_EQ(2, std::count(progress_.messages.begin(), progress_.messages.end(), "Формиране на контури"));
 }
@@ -356,8 +355,8 @@ TEST_F(ImportEngineTest, FiltersHoldBackTheirRecords) {
     std::vector<std::string> after = Chains(*target_);
     std::set_difference(after.begin(), after.end(), chains.begin(), chains.end(), std::back_inserter(made));
     EXPECT_EQ(c.chains, made);
-    EXPECT_EQ(c.points, import->PointLabelLists[kCadastreLid].size());
-    EXPECT_EQ(c.polygons, import->PolygonLabelLists[kCadastreLid].size());
+    EXPECT_EQ(c.points, import->PointsToLabel(kCadastreLid).size());
+    EXPECT_EQ(c.polygons, import->PolygonsToLabel(kCadastreLid).size());
   }
 }
 
@@ -405,14 +404,14 @@ TEST_F(ImportEngineTest, ContourKindsPlaceEachPolygonInItsLayersWithItsOwnLabels
   CCommonImport<TZEMReader>::KindTable kinds(101);
   kinds.Add(7000100, CCommonImport<TZEMReader>::kActualKind | CCommonImport<TZEMReader>::kHistoryKind);
   kinds.Add(7000200, 0);
-  import->ContourKinds = &kinds;
+  import->SetContourKinds(&kinds);
   import->Execute();
-  EXPECT_EQ(1u, import->PolygonLabelLists[kCadastreLid].size());
-  ASSERT_EQ(1u, import->PolygonLabelLists[kOldCadastreLid].size()) << "a history polygon is listed under its layer";
-  const TImotLookupData* history = import->HistImotByNumber.Find(7000100);
-  ASSERT_NE(history, decltype(import->HistImotByNumber)::EmptyItem());
-  EXPECT_EQ(import->PolygonLabelLists[kOldCadastreLid][0], history->Info);
-  EXPECT_EQ(import->ImotByNumber.Find(7000100), decltype(import->ImotByNumber)::EmptyItem());
+  EXPECT_EQ(1u, import->PolygonsToLabel(kCadastreLid).size());
+  ASSERT_EQ(1u, import->PolygonsToLabel(kOldCadastreLid).size()) << "a history polygon is listed under its layer";
+  const TImotLookupData* history = import->HistoryPropertyOfNumber(7000100);
+  ASSERT_NE(history, nullptr);
+  EXPECT_EQ(import->PolygonsToLabel(kOldCadastreLid)[0], history->Info);
+  EXPECT_EQ(import->PropertyOfNumber(7000100), nullptr);
   EXPECT_FALSE(Labels(*doc_->Map.GetLayer(kOldCadastreLid), prim_kind::Polygon, history->Info).empty());
   EXPECT_TRUE(Reported(std::to_string(kCadastreLid) +
                        " Контур с номер 7000200 няма вид (актуален, исторически или проектен) и не е създаден"));
@@ -434,9 +433,9 @@ TEST_F(ImportEngineTest, ACad2ContourKeepsItsSixtyFourBitNumber) {
                            "LAYER POCHKATEG\nP 1 2 3 4 5 6 7\nEND_LAYER\nCONTROL POCHKATEG\nEND_CONTROL\n" +
                            kCad2Table;
   auto import = Run<TCAD2Reader>("parcels.cad", text);
-  const TImotLookupData* parcel = import->ImotByNumber.Find(12345678901LL);
-  ASSERT_NE(parcel, decltype(import->ImotByNumber)::EmptyItem());
-  EXPECT_EQ(import->ImotByNumber.Find(12345678901LL & 0xFFFFFFFFLL), decltype(import->ImotByNumber)::EmptyItem());
+  const TImotLookupData* parcel = import->PropertyOfNumber(12345678901LL);
+  ASSERT_NE(parcel, nullptr);
+  EXPECT_EQ(import->PropertyOfNumber(12345678901LL & 0xFFFFFFFFLL), nullptr);
   TSDImotCommonData row;
   Cadastre(kCadastreLid).Imoti().GetImotCommon(parcel->ID, row);
   EXPECT_EQ(54321, row.eknm) << "the settlement of the header's EKATTE";
@@ -446,15 +445,15 @@ TEST_F(ImportEngineTest, ACad2ContourKeepsItsSixtyFourBitNumber) {
   EXPECT_DOUBLE_EQ(10000, row.grarea) << "the area of the forming, not of the control block";
   EXPECT_EQ(std::vector<std::string>{"Текст"}, Texts(*target_)) << "the text of the 64-bit form";
   EXPECT_EQ(std::vector<std::string>{"-1 Слой POCHKATEG не се поддържа от програмата"}, GraphTexts());
-  EXPECT_TRUE(import->PointLabelLists[kCadastreLid].empty());
+  EXPECT_TRUE(import->PointsToLabel(kCadastreLid).empty());
 }
 
 TEST_F(ImportEngineTest, RegulationContoursTakeTheirPartsFromTheWholeNumber) {
   const std::string text = kCad2Header + "LAYER REGPLAN\n" + Square(1, 0, 0, 2) + "C 2 1234567890123 50 50\n1\n" +
                            "END_LAYER\nCONTROL REGPLAN\nEND_CONTROL\n" + kCad2Table;
   auto import = Run<TCAD2Reader>("plan.cad", text);
-  const TImotLookupData* contour = import->ImotByNumber.Find(1234567890123LL);
-  ASSERT_NE(contour, decltype(import->ImotByNumber)::EmptyItem()) << testing::PrintToString(SemTexts());
+  const TImotLookupData* contour = import->PropertyOfNumber(1234567890123LL);
+  ASSERT_NE(contour, nullptr) << testing::PrintToString(SemTexts());
   auto& plan = static_cast<CSDRegulacia&>(*doc_->SDObjects[kRegulationLid]);
   std::int32_t id = 0;
   TSDRegConturiData row;
@@ -477,8 +476,8 @@ TEST_F(ImportEngineTest, RegulationContoursTakeTheirPartsFromTheWholeNumber) {
 
 TEST_F(ImportEngineTest, ForestPlaceholdersAreNumberedOnFromImportToImport) {
   const auto otdel = [&](CCommonImport<TZEMReader>& import, std::int64_t number) {
-    const TImotLookupData* entry = import.PodotdelByNumber.Find(number);
-    EXPECT_NE(entry, decltype(import.PodotdelByNumber)::EmptyItem()) << number;
+    const TImotLookupData* entry = import.SubCompartmentOfNumber(number);
+    EXPECT_NE(entry, nullptr) << number;
     TSDPodotdelData row;
     static_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]).Podotdeli().GetPodotdel(entry->ID, row);
     EXPECT_EQ(" ", row.DL);
@@ -503,16 +502,16 @@ TEST_F(ImportEngineTest, ContoursWithATextIdentifierKeepTheirPolygonWhenTheRowFa
   engine.PutCONTUR(1, std::string("12.3"), 60, 60, lines, 1, layerName);  // the same number again
 };
 import->Execute();
-const TImotLookupData* parcel = import->ImotByIdent.Find("КИ 12.3");
-ASSERT_NE(parcel, decltype(import->ImotByIdent)::EmptyItem());
+const TImotLookupData* parcel = import->PropertyOfIdent("КИ 12.3");
+ASSERT_NE(parcel, nullptr);
 TSDImotCommonData row;
 Cadastre(kCadastreLid).Imoti().GetImotCommon(parcel->ID, row);
 EXPECT_EQ(54321, row.eknm);
 EXPECT_EQ(12, row.identm);
 EXPECT_EQ(3, row.identi);
-EXPECT_EQ(import->ImotByIdent.Find("12.3"), decltype(import->ImotByIdent)::EmptyItem());
+EXPECT_EQ(import->PropertyOfIdent("12.3"), nullptr);
 ASSERT_EQ(1u, lists_.SemErrors.Count()) << "the second property of one number is refused";
-EXPECT_EQ(2u, import->PolygonLabelLists[kCadastreLid].size()) << "its polygon stays";
+EXPECT_EQ(2u, import->PolygonsToLabel(kCadastreLid).size()) << "its polygon stays";
 EXPECT_EQ(2u, Polygons(*target_).size());
 }  // namespace import_engine_test
 
@@ -528,9 +527,9 @@ TEST_F(ImportEngineTest, AFloorSchemeBlockGetsAFreshFloorLayerAndTheTargetStaysC
 TEST_F(ImportEngineTest, WithoutFormingTheMarkersStayUnformedWithTheirLabels) {
   auto import = Make<TCAD2Reader>(Write("labels.cad", kCad2Header + "LAYER CADASTER\n" + Square(1, 0, 0) +
                                                           "C 1 7000100 50 50\n1\nEND_LAYER\n" + kCad2Table));
-  import->FormContours = false;
+  import->SetFormContours(false);
   import->Execute();
-  const int info = import->ImotByNumber.Find(7000100)->Info;
+  const int info = import->PropertyOfNumber(7000100)->Info;
   EXPECT_EQ(-1, Polygons(*target_).at(info));
   EXPECT_FALSE(Labels(*target_, prim_kind::Polygon, info).empty());
   EXPECT_EQ(std::find(progress_.messages.begin(), progress_.messages.end(), "Формиране на контури"),

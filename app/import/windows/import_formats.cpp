@@ -36,7 +36,7 @@ template <class T, class Filter>
 std::unique_ptr<T> NewCad(const ImportArgs& a, Filter* filter) {
   auto importer = std::make_unique<T>(a.file, a.progress, a.errors, a.document, a.lid, filter, a.intersect, a.rotate,
                                       a.newMap, a.doubleLines);
-  importer->FormContours = a.formContours;
+  importer->SetFormContours(a.formContours);
   return importer;
 }
 
