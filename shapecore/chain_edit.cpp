@@ -8,7 +8,7 @@
 #include "layerstore/layer_errors.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/transaction.h"
-#include "planemath/polyline.h"
+#include "planemath/plane_geometry.h"
 #include "shapecore/chain_delete.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/chain_row.h"

@@ -15,7 +15,7 @@
 #include "layerstore/map.h"
 #include "layerstore/primitive_ix.h"
 #include "layerstore/primitive_rs.h"
-#include "planemath/polyline.h"
+#include "planemath/plane_geometry.h"
 #include "shapecore/cache_record.h"
 #include "shapecore/map_draw.h"
 #include "shapecore/theme_filter.h"

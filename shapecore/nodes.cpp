@@ -11,7 +11,7 @@
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_nd.h"
 #include "layerstore/transaction.h"
-#include "planemath/plane_box.h"
+#include "planemath/plane_geometry.h"
 #include "shapecore/chain_edit.h"
 #include "shapecore/chain_row.h"
 #include "shapecore/engine_errors.h"

@@ -24,7 +24,7 @@
 #include "layerstore/primitive_nd.h"
 #include "layerstore/primitive_pg.h"
 #include "layerstore/transaction.h"
-#include "planemath/plane_box.h"
+#include "planemath/plane_geometry.h"
 #include "planemath/polygon.h"
 #include "platform/db/database.h"
 #include "shapecore/chain_edit.h"
