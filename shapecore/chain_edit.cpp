@@ -41,17 +41,6 @@ bool InQuad(TPrimitiveCH& ch, const TChainRow& row) {
   return ch.InRedactionQuad(row.Points.data(), static_cast<unsigned>(row.Points.size()));
 }
 
-int SetSidePG(TPrimitiveCH* ch, int info, std::uint8_t polygonClass, std::int32_t polygon,
-              bool left) {
-  if (!ch->FindRecord(info)) return 1;
-  EditRow(*ch, [&] {
-    TNeighbourPGs pair = ch->Get_ChainPGneighbours(polygonClass);
-    (left ? pair.Left : pair.Right) = polygon;
-    ch->Set_ChainPGneighbours(polygonClass, pair);
-  });
-  return 0;
-}
-
 }  // namespace
 
 void RegenerateChain(TPrimitiveCH& ch, TPointList points, TLocalArray<unsigned int, 0>* out) {
@@ -174,14 +163,6 @@ int CH_ChangeInd(TPrimitiveCH* ch, int info, int userIndex, int type) {
     ch->PostRecord(true, true);
     return 0;
   });
-}
-
-int CH_SetLeftPG(TPrimitiveCH* ch, int info, std::uint8_t polygonClass, std::int32_t polygon) {
-  return SetSidePG(ch, info, polygonClass, polygon, true);
-}
-
-int CH_SetRightPG(TPrimitiveCH* ch, int info, std::uint8_t polygonClass, std::int32_t polygon) {
-  return SetSidePG(ch, info, polygonClass, polygon, false);
 }
 
 int JoinTwoChains(TPrimitiveCH& ch, int a, int b, const TUPoint& node, int* newInfo) {

@@ -17,7 +17,7 @@
 #include "layerstore/primitive_rs.h"
 #include "planemath/plane_geometry.h"
 #include "shapecore/cache_record.h"
-#include "shapecore/map_draw.h"
+#include "shapecore/map_draw_flags.h"
 #include "shapecore/theme_filter.h"
 #include "tools/paint_style.h"
 #include "viewkit/bundles.h"

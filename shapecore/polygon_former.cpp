@@ -27,7 +27,7 @@
 #include "planemath/plane_geometry.h"
 #include "planemath/polygon.h"
 #include "platform/db/database.h"
-#include "shapecore/chain_edit.h"
+#include "shapecore/chain_polygons.h"
 #include "shapecore/polygon_forming.h"
 
 namespace {
