@@ -10,7 +10,7 @@
 
 #include "bench/chain_grid_layer.h"
 #include "layerstore/layer.h"
-#include "planemath/tr_matrix33.h"
+#include "planemath/plane_geometry.h"
 #include "platform/db/database.h"
 #include "shapecore/layer_transform.h"
 

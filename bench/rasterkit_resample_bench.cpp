@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench/paired_runs.h"
-#include "planemath/tr_matrix33.h"
+#include "planemath/plane_geometry.h"
 #include "rasterkit/dibitmap.h"
 
 namespace {

@@ -1,36 +1,15 @@
-// The drawing object: its layers, merging, tidying, statistics and the saving of selections.
+// The drawing object: its layers, merging, tidying, statistics and the saving of selections. Its
+// reading and writing of DXF files are in dxf_object_files.cpp, above the reader and the writer.
 #include "drawlink/dxf_object.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "drawlink/dxf_insert.h"
-#include "drawlink/dxf_reader.h"
-#include "drawlink/dxf_writer.h"
 
 namespace drawlink {
 
 DXF_Object::DXF_Object(const std::string& name) : DXF_name(name) {}
-DXF_Object::DXF_Object(const std::string& filename, std::vector<std::string>* skipped, const DXF_Notices& notices)
-    : DXF_name(std::filesystem::path(filename).filename().string()) {
-  DXF_Reader reader(filename);
-  reader.set_skipped_list(skipped);
-  reader.set_notices(notices);
-  reader.read_file();
-  emin = reader.get_min_extent();
-  emax = reader.get_max_extent();
-  AutoCAD_version = reader.get_acad_ver();
-  ViewPort1 = reader.viewport();
-  layer_lists = reader.release_control_of_layers();
-  passed_over = reader.passed_over();
-}
-
 DXF_Object::~DXF_Object() = default;
-
-void DXF_Object::save_to_file(const std::string& filename) const {
-  DXF_Writer writer(filename, *this);
-  writer.write_file();
-}
 
 DXF_Layer* DXF_Object::layer(const std::string& name) const {
   for (const auto& l : layer_lists)

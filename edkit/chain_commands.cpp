@@ -11,7 +11,7 @@
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
-#include "planemath/plane_sgm.h"
+#include "planemath/plane_geometry.h"
 #include "shapecore/chain_edit.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/chain_join.h"

@@ -7,7 +7,7 @@
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/primitive.h"
-#include "planemath/plane_box.h"
+#include "planemath/plane_geometry.h"
 #include "shapecore/picking.h"
 #include "shapecore/polygon_queries.h"
 #include "tools/paint_style.h"

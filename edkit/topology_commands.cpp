@@ -12,6 +12,7 @@
 #include "layerstore/primitive_pg.h"
 #include "shapecore/geodetic_points.h"
 #include "shapecore/labels.h"
+#include "shapecore/node_joins.h"
 #include "shapecore/nodes.h"
 #include "shapecore/picking.h"
 #include "shapecore/polygon_forming.h"

@@ -6,8 +6,6 @@
 // that ended early is reported at the line of that symbol, where the reading stands.
 #include "formatbank/base_cad_reader.h"
 
-#include "formatbank/base_cad_reader_values.h"
-
 #include "formatbank/reader_errors.h"
 #include "formatbank/reader_exceptions.h"
 #include "formatbank/text_scan.h"
@@ -278,10 +276,6 @@ void TBaseCADReader::BeginRecord() {
   recordLine_ = lineIndex_;
   fieldsRead_ = 0;
 }
-
-bool TBaseCADReader::LineInt(int& value) { return LineValues(value); }
-bool TBaseCADReader::LineNumber(double& value) { return LineValues(value); }
-bool TBaseCADReader::LineDate(TDateTime& value) { return LineValues(value); }
 
 void TBaseCADReader::ReadInt(int& value) {
   GetSymbol(true);

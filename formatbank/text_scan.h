@@ -9,9 +9,10 @@
 #include <limits>
 #include <string_view>
 
-#include "formatbank/base_reader.h"
 #include "formatbank/byte_words.h"
 #include "formatbank/date_time.h"
+#include "formatbank/symbol.h"
+#include "formatbank/token_values.h"
 
 namespace formatbank::scan {
 

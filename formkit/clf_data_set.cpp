@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "formkit/clf_selector.h"
+#include "formkit/clf_selector_site.h"
 #include "formkit/table_case.h"
 
 TClfDataSet::~TClfDataSet() {
-  for (TClfSelector* s : std::vector<TClfSelector*>(selectors_)) s->SetClfDataSet(nullptr);
+  for (ClfSelectorSite* s : std::vector<ClfSelectorSite*>(selectors_)) s->SetClfDataSet(nullptr);
 }
 
 int TClfDataSet::Add(const TClfData& entry) {
@@ -20,7 +20,7 @@ int TClfDataSet::Add(const TClfData& entry) {
 void TClfDataSet::Clear() {
   // The selectors let go of the entries before they are freed and keep their copies to find the
   // entry again at UpdateControls.
-  for (TClfSelector* s : selectors_) s->ForgetEntry();
+  for (ClfSelectorSite* s : selectors_) s->ForgetEntry();
   entries_.clear();
   folded_.clear();
   filtered_.clear();
@@ -29,7 +29,7 @@ void TClfDataSet::Clear() {
 }
 
 void TClfDataSet::UpdateControls() {
-  for (TClfSelector* s : selectors_) s->UpdateData();
+  for (ClfSelectorSite* s : selectors_) s->UpdateData();
 }
 
 bool TClfDataSet::Find(const TClfData& key, int& index) const {
@@ -86,7 +86,7 @@ void TClfDataSet::SetFilter(const QString& text) {
 
 void TClfDataSet::SetOptions(TClfOptions options) {
   options_ = options;
-  for (TClfSelector* s : selectors_) s->AlignInnerControls();
+  for (ClfSelectorSite* s : selectors_) s->AlignInnerControls();
 }
 
 QString TClfDataSet::List_OnData(int row) const {
@@ -104,8 +104,8 @@ TClfData* TClfDataSet::List_OnDataObject(int row) const {
   return filterActive_ ? filtered_[static_cast<std::size_t>(row)] : entries_[static_cast<std::size_t>(row)].get();
 }
 
-void TClfDataSet::Bind(TClfSelector* selector) { selectors_.push_back(selector); }
+void TClfDataSet::Bind(ClfSelectorSite* selector) { selectors_.push_back(selector); }
 
-void TClfDataSet::Unbind(TClfSelector* selector) {
+void TClfDataSet::Unbind(ClfSelectorSite* selector) {
   selectors_.erase(std::remove(selectors_.begin(), selectors_.end(), selector), selectors_.end());
 }

@@ -7,7 +7,7 @@
 
 #include "formkit/clf_data.h"
 
-class TClfSelector;
+class ClfSelectorSite;
 
 class TClfDataSet {
 public:
@@ -39,9 +39,9 @@ public:
   QString List_OnData(int row) const;
   TClfData* List_OnDataObject(int row) const;
 
-  // Used by TClfSelector when its data set changes.
-  void Bind(TClfSelector* selector);
-  void Unbind(TClfSelector* selector);
+  // Used by a selector when its data set changes.
+  void Bind(ClfSelectorSite* selector);
+  void Unbind(ClfSelectorSite* selector);
 
 private:
   // An entry's keys in the table's lower case, folded once when it is added rather than at every
@@ -53,7 +53,7 @@ private:
   TClfOptions options_;
   std::vector<std::unique_ptr<TClfData>> entries_;
   std::vector<FoldedKeys> folded_;  // one per entry, in the same order
-  std::vector<TClfSelector*> selectors_;
+  std::vector<ClfSelectorSite*> selectors_;
   bool filterActive_ = false;
   QString filterText_;
   std::vector<TClfData*> filtered_;

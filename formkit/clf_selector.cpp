@@ -17,7 +17,7 @@ TClfSelector::TClfSelector(QWidget* parent)
       number_(new QLineEdit(this)),
       text_(new QLineEdit(this)),
       button_(new QToolButton(this)),
-      window_(std::make_unique<TClfSelectorWnd>(this)) {
+      window_(std::make_unique<TClfSelectorWnd>(this, *this)) {
   setObjectName("TClfSelector");
   number_->setObjectName("edNumber");
   text_->setObjectName("edText");

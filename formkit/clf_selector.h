@@ -11,11 +11,12 @@
 #include <memory>
 
 #include "formkit/clf_data.h"
+#include "formkit/clf_selector_site.h"
 
 class TClfDataSet;
 class TClfSelectorWnd;
 
-class TClfSelector : public QWidget {
+class TClfSelector : public QWidget, public ClfSelectorSite {
 public:
   static constexpr double kDefaultRatio = 0.3;
 
@@ -26,19 +27,18 @@ public:
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
-  TClfData* GetSelectedClfData() const { return selected_; }
+  TClfData* GetSelectedClfData() const override { return selected_; }
   void SelectClf(const TClfData& key);
-  void UnselectClf();
-  void UpdateData();
+  void UnselectClf() override;
+  void UpdateData() override;
   void ShowSelectedClf();
-  void AlignInnerControls();
+  void AlignInnerControls() override;
 
   double NumberTextRatio() const { return ratio_; }
   void SetNumberTextRatio(double ratio);
-  TClfDataSet* ClfDataSet() const { return dataSet_; }
-  void SetClfDataSet(TClfDataSet* dataSet);
-  // The entries are being freed: the copy stays, to find the entry again.
-  void ForgetEntry() { selected_ = nullptr; }
+  TClfDataSet* ClfDataSet() const override { return dataSet_; }
+  void SetClfDataSet(TClfDataSet* dataSet) override;
+  void ForgetEntry() override { selected_ = nullptr; }
 
   std::function<void()> OnClfChanged;
 

@@ -7,10 +7,10 @@
 #include <QKeyEvent>
 
 #include "formkit/clf_data_set.h"
-#include "formkit/clf_selector.h"
+#include "formkit/clf_selector_site.h"
 
-TClfSelectorWnd::TClfSelectorWnd(TClfSelector* selector)
-    : QDialog(selector, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), selector_(selector) {
+TClfSelectorWnd::TClfSelectorWnd(QWidget* parent, ClfSelectorSite& selector)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), selector_(&selector) {
   setObjectName("ClfSelectorWnd");
   setWindowTitle("Избор на класификатор");
   resize(198, 189);

@@ -12,11 +12,12 @@
 
 #include "formkit/hint_list_box.h"
 
-class TClfSelector;
+class ClfSelectorSite;
 
 class TClfSelectorWnd : public QDialog {
 public:
-  explicit TClfSelectorWnd(TClfSelector* selector);
+  // Shown over the parent, the selector's widget.
+  TClfSelectorWnd(QWidget* parent, ClfSelectorSite& selector);
 
   QFrame* Panel1;
   QLabel* Label1;
@@ -36,5 +37,5 @@ private:
   void edSearchChange();
   bool lbClfKeyDown(int key);
 
-  TClfSelector* selector_;
+  ClfSelectorSite* selector_;
 };

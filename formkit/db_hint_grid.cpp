@@ -12,7 +12,6 @@
 
 #include "formkit/better_hint_window.h"
 #include "formkit/data_set_model.h"
-#include "formkit/hg_find_dlg.h"
 #include "formkit/quiet_cursor.h"
 #include "formkit/table_case.h"
 #include "platform/db/db_error.h"
@@ -118,11 +117,6 @@ void TDBHintGrid::keyPressEvent(QKeyEvent* event) {
   } else if (event->key() == Qt::Key_F5 && plain) {
     RemoveFilter(SelectedColumn());
   }
-}
-
-void TDBHintGrid::openFindWindow() {
-  TfrmHGFindDlg window(QApplication::activeWindow(), this);
-  window.ShowIt();
 }
 
 // --- hints ----------------------------------------------------------------------------------------

@@ -75,7 +75,7 @@ private:
   void refilter();
   void showCellHint(int column, int row, const QRect& cell, QWidget* on);
   void hideHint();
-  void openFindWindow();
+  void openFindWindow();  // hg_find_dlg.cpp
   void warn(const std::string& error);
 
   TDataSetModel* model_;

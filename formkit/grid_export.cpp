@@ -2,10 +2,7 @@
 #include "formkit/grid_export.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QFileDialog>
 #include <QMessageBox>
-#include <QUrl>
 
 #include <exception>
 #include <functional>
@@ -20,11 +17,9 @@ TfrmSaveRep* frmSaveRep = nullptr;
 
 namespace {
 
-// What InitReportsUnit and the hooks set, for every dialog of the process.
+// What InitReportsUnit sets, for every dialog of the process.
 struct ReportsUnit {
   std::string iniFileName, userName;
-  GridExportHooks::SaveFileChooser chooser;
-  GridExportHooks::DocumentOpener opener;
 };
 
 ReportsUnit& unit() {
@@ -102,34 +97,3 @@ void PrintGridMD(QTableView* master, QTableView* detail, const std::string& call
       },
       callerName, footer, true);
 }
-
-namespace GridExportHooks {
-
-SaveFileChooser SetSaveFileChooser(SaveFileChooser hook) { return std::exchange(unit().chooser, std::move(hook)); }
-
-DocumentOpener SetDocumentOpener(DocumentOpener hook) { return std::exchange(unit().opener, std::move(hook)); }
-
-QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& extension) {
-  if (unit().chooser) return unit().chooser(parent, filter, extension);
-  // "Name|*.ext|Name|*.*" into the file dialog's "Name (*.ext);;Name (*.*)".
-  const QStringList parts = filter.split('|');
-  QStringList filters;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + " (" + parts[i + 1] + ")";
-  QFileDialog dialog(parent);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters(filters);
-  dialog.setDefaultSuffix(extension);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().first();
-}
-
-void OpenDocument(const QString& fileName) {
-  if (unit().opener) {
-    unit().opener(fileName);
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
-}
-
-}  // namespace GridExportHooks

@@ -1,12 +1,11 @@
 // The entry points of the grid export: one call hands a grid on the screen to the export dialog.
 // InitReportsUnit names the views file and the user first. The save-file question and the opening
-// of a written document with the desktop's program can be replaced (tests answer them).
+// of a written document with the desktop's program can be replaced (grid_export_hooks.h).
 #pragma once
 
-#include <QString>
-
-#include <functional>
 #include <string>
+
+#include "formkit/grid_export_hooks.h"
 
 class QTableView;
 class QTableWidget;
@@ -25,20 +24,3 @@ void PrintGridMD(QTableView* master, QTableView* detail, const std::string& call
 
 // The dialog open now, null when there is none.
 extern TfrmSaveRep* frmSaveRep;
-
-namespace GridExportHooks {
-
-// Answers the file to write (empty when the user cancels) for a filter like "Текстов файл|*.txt|Всички|*.*"
-// and a default extension like "txt".
-using SaveFileChooser = std::function<QString(QWidget* parent, const QString& filter, const QString& extension)>;
-// Opens a written document for the user.
-using DocumentOpener = std::function<void(const QString& fileName)>;
-
-// Empty functions restore the file dialog and the desktop's program; the previous one is answered.
-SaveFileChooser SetSaveFileChooser(SaveFileChooser chooser);
-DocumentOpener SetDocumentOpener(DocumentOpener opener);
-
-QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& extension);
-void OpenDocument(const QString& fileName);
-
-}  // namespace GridExportHooks

@@ -1,7 +1,9 @@
 // The find window of the hint grid: a title-less tool window that follows the grid's current cell,
-// with a simple view (the text box alone) and a full one (column, match kind, status).
+// with a simple view (the text box alone) and a full one (column, match kind, status), and its
+// opening from the grid.
 #include "formkit/hg_find_dlg.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -161,3 +163,9 @@ void TfrmHGFindDlg::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TfrmHGFindDlg::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+
+// F3 in the grid opens its find window; the opening stands here, with the window, above the grid.
+void TDBHintGrid::openFindWindow() {
+  TfrmHGFindDlg window(QApplication::activeWindow(), this);
+  window.ShowIt();
+}

@@ -18,7 +18,7 @@
 
 #include "formkit/column_check_list.h"
 #include "formkit/grid_excel_export.h"
-#include "formkit/grid_export.h"
+#include "formkit/grid_export_hooks.h"
 #include "formkit/grid_text_export.h"
 #include "formkit/grid_word_export.h"
 #include "formkit/progress_mngr_base.h"

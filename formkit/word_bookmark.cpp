@@ -1,8 +1,6 @@
 // The repeated block of word_bookmark.h.
 #include "formkit/word_bookmark.h"
 
-#include "formkit/word_report.h"
-
 namespace {
 
 constexpr const char* kNoneEmployed = "There is no bookmark employed.";
@@ -13,7 +11,7 @@ void TWordRange::InsertPicture(const std::string& png, long long widthEmu, long 
   document_.InsertPicture(bookmark_, png, widthEmu, heightEmu);
 }
 
-TWTBookmark::TWTBookmark(TWTReport& report) : report_(report) {}
+TWTBookmark::TWTBookmark(BookmarkedReport& report) : report_(report) {}
 
 docx::DocxTemplate& TWTBookmark::document() {
   docx::DocxTemplate* doc = report_.Document();

@@ -9,8 +9,28 @@
 
 #include "platform/docx/bookmark_block.h"
 #include "platform/docx/docx_template.h"
+#include "utils/exception.h"
 
-class TWTReport;
+// The exception of the bookmark reports.
+class EWTError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// What a report says of a bookmark its template lacks.
+constexpr const char* kMissingBookmark = "Desired bookmark does not exist.";
+
+// The report (word_report.h) as its block objects see it: its document and its writing of a text
+// into a bookmark.
+class BookmarkedReport {
+public:
+  // Null when no template is loaded.
+  virtual docx::DocxTemplate* Document() = 0;
+  virtual void SetBmkText(const std::string& name, const std::string& text) = 0;
+
+protected:
+  ~BookmarkedReport() = default;
+};
 
 // The place of a bookmark, where the main program puts pictures.
 class TWordRange {
@@ -27,7 +47,7 @@ private:
 
 class TWTBookmark {
 public:
-  explicit TWTBookmark(TWTReport& report);
+  explicit TWTBookmark(BookmarkedReport& report);
 
   // Ends the block employed before and employs the named one; an empty anchor is the append mode.
   // Raises EWTError "Desired bookmark does not exist." when the bookmark is missing.
@@ -46,7 +66,7 @@ public:
 private:
   docx::DocxTemplate& document();
 
-  TWTReport& report_;
+  BookmarkedReport& report_;
   std::string anchor_;
   std::unique_ptr<docx::BookmarkBlock> employed_;
 };

@@ -9,21 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "formkit/word_bookmark.h"
 #include "platform/docx/docx_template.h"
-#include "utils/exception.h"
 
-// The exception of the bookmark reports.
-class EWTError : public Exception {
-public:
-  using Exception::Exception;
-};
-
-// What a report says of a bookmark its template lacks.
-constexpr const char* kMissingBookmark = "Desired bookmark does not exist.";
-
-class TWTBookmark;
-
-class TWTReport {
+class TWTReport : public BookmarkedReport {
 public:
   TWTReport();
   ~TWTReport();
@@ -35,14 +24,14 @@ public:
   // Drops the document without saving it; never fails.
   void Close();
   // The filled document; null when no template is loaded.
-  docx::DocxTemplate* Document() { return document_ ? &*document_ : nullptr; }
+  docx::DocxTemplate* Document() override { return document_ ? &*document_ : nullptr; }
   // Writes the filled document to a new file; raises EWTError without a template and
   // docx::DocxError when the file cannot be written.
   void SaveAs(const std::filesystem::path& fileName);
 
   // An empty text is written as a hidden blank, so that the bookmark keeps a place that does not
   // print. Raises EWTError without a template, and for a missing bookmark unless IgnoreMissing.
-  void SetBmkText(const std::string& name, const std::string& text);
+  void SetBmkText(const std::string& name, const std::string& text) override;
   // Raises EWTError without a template.
   bool Exists(const std::string& name) const;
   // A block object owned by the report; raises EWTError without a template.

@@ -1,12 +1,11 @@
 // Arcs and circles as point lists: the point spacing, the circle through three points and the
 // order of their angles.
-#include "planemath/arc.h"
+#include "planemath/plane_geometry.h"
 
 #include <cmath>
 
 #include "planemath/constants.h"
 #include "planemath/math_error.h"
-#include "planemath/tr_matrix33.h"
 
 using namespace planemath;
 

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "planemath/space_pnt.h"
+#include "planemath/space_geometry.h"
 
 class HomPnt_cl : public SpacePnt_cl {
 public:

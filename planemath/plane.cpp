@@ -1,10 +1,9 @@
 // Planes of space: distance of a point, crossing of a line.
-#include "planemath/plane.h"
+#include "planemath/space_geometry.h"
 
 #include <cmath>
 
 #include "planemath/constants.h"
-#include "planemath/space_sgm.h"
 
 namespace {
 double Dot(const SpaceVct_cl& v, const SpacePnt_cl& p) {

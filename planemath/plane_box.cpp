@@ -1,15 +1,12 @@
 // The axis-parallel box: construction from points, tolerant tests, rectangle intersection and
 // union, and the Cohen-Sutherland and parametric segment clippers.
-#include "planemath/plane_box.h"
+#include "planemath/plane_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "planemath/math_error.h"
-#include "planemath/plane_pnt.h"
-#include "planemath/plane_sgm.h"
-#include "planemath/polyline.h"
 
 namespace {
 

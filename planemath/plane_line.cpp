@@ -1,5 +1,5 @@
 // The infinite line: perpendicular foot and the meeting with a segment.
-#include "planemath/plane_line.h"
+#include "planemath/plane_geometry.h"
 
 int PlaneLine_cl::NXMU_PntDist(const PlanePnt_st& point, PlanePnt_st& foot, double& distance,
                                double& t, double tolerance) const {

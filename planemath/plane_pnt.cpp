@@ -1,13 +1,11 @@
 // The point of the plane: distances, tolerant equality, colinearity and the circle about it.
-#include "planemath/plane_pnt.h"
+#include "planemath/plane_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "planemath/arc.h"
 #include "planemath/constants.h"
-#include "planemath/tr_matrix33.h"
 
 PlanePnt_cl::PlanePnt_cl(double x, double y, double precision)
     : pnt_{x, y}, precision_(precision) {}

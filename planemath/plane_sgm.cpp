@@ -1,15 +1,12 @@
 // The segment of the plane: side and distance of a point, line and segment intersections and
 // parallels.
-#include "planemath/plane_sgm.h"
+#include "planemath/plane_geometry.h"
 
 #include <cmath>
 #include <utility>
 
-#include "planemath/arc.h"
 #include "planemath/constants.h"
 #include "planemath/math_error.h"
-#include "planemath/plane_box.h"
-#include "planemath/tr_matrix33.h"
 
 using planemath::kOwnPrecision;
 

@@ -1,5 +1,5 @@
 // The vector of the plane: length, scalar product, normalising and the arithmetic operators.
-#include "planemath/plane_vct.h"
+#include "planemath/plane_geometry.h"
 
 #include <cmath>
 

@@ -6,8 +6,7 @@
 
 #include "planemath/constants.h"
 #include "planemath/math_error.h"
-#include "planemath/plane_pnt.h"
-#include "planemath/plane_sgm.h"
+#include "planemath/plane_geometry.h"
 
 using namespace planemath;
 

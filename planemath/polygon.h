@@ -4,7 +4,7 @@
 // boolean intersection of two polygons.
 #pragma once
 
-#include "planemath/polyline.h"
+#include "planemath/plane_geometry.h"
 
 class PlanePnt_cl;
 class PlaneSgm_cl;

@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "planemath/geos_bridge.h"
-#include "planemath/plane_pnt.h"
-#include "planemath/plane_sgm.h"
+#include "planemath/plane_geometry.h"
 #include "planemath/polygon.h"
 
 using namespace planemath;

@@ -7,7 +7,7 @@
 
 #include "planemath/geos_bridge.h"
 #include "planemath/math_error.h"
-#include "planemath/plane_pnt.h"
+#include "planemath/plane_geometry.h"
 #include "planemath/polygon.h"
 
 using namespace planemath;

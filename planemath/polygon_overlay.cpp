@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "planemath/plane_pnt.h"
+#include "planemath/plane_geometry.h"
 #include "planemath/polygon.h"
 
 namespace {

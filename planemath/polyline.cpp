@@ -1,7 +1,7 @@
 // Polylines: construction and cleaning, measures, nearest vertex and point, crossings with a ray,
 // clipping, self-crossings, joining and smoothing. Parallels and buffer outlines have files of
 // their own.
-#include "planemath/polyline.h"
+#include "planemath/plane_geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +10,6 @@
 
 #include "planemath/hermite_curve.h"
 #include "planemath/math_error.h"
-#include "planemath/plane_box.h"
-#include "planemath/plane_line.h"
-#include "planemath/plane_pnt.h"
-#include "planemath/plane_sgm.h"
-#include "planemath/tr_matrix33.h"
 
 using namespace planemath;
 

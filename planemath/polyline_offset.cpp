@@ -7,12 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "planemath/arc.h"
 #include "planemath/constants.h"
 #include "planemath/geos_bridge.h"
-#include "planemath/plane_pnt.h"
-#include "planemath/plane_sgm.h"
-#include "planemath/polyline.h"
+#include "planemath/plane_geometry.h"
 
 using namespace planemath;
 

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "planemath/constants.h"
-#include "planemath/plane_sgm.h"
-#include "planemath/polyline.h"
+#include "planemath/plane_geometry.h"
 
 using namespace planemath;
 

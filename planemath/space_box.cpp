@@ -2,7 +2,7 @@
 #include "planemath/space_box.h"
 
 #include "planemath/math_error.h"
-#include "planemath/space_sgm.h"
+#include "planemath/space_geometry.h"
 #include "planemath/spc_polyline.h"
 
 using namespace planemath;

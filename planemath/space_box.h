@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "planemath/space_pnt.h"
+#include "planemath/space_geometry.h"
 #include "utils/local_array.h"
 
 class SpaceSgm_cl;

@@ -1,11 +1,10 @@
 // Distances, exchange and transformation of space points.
-#include "planemath/space_pnt.h"
+#include "planemath/space_geometry.h"
 
 #include <cmath>
 #include <utility>
 
 #include "planemath/constants.h"
-#include "planemath/tr_matrix44.h"
 
 double SpacePnt_cl::NXMU_SqrDist(const SpacePnt_cl& other) const {
   const double dx = other.pnt_.x - pnt_.x, dy = other.pnt_.y - pnt_.y, dz = other.z_ - z_;

@@ -1,5 +1,5 @@
 // The foot of a perpendicular on a space segment or line.
-#include "planemath/space_sgm.h"
+#include "planemath/space_geometry.h"
 
 #include <algorithm>
 

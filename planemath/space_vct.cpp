@@ -1,5 +1,5 @@
 // Products, norms, angles and perpendiculars of space vectors.
-#include "planemath/space_vct.h"
+#include "planemath/space_geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,6 @@
 #include "planemath/constants.h"
 #include "planemath/math_error.h"
 #include "planemath/numeric.h"
-#include "planemath/tr_matrix44.h"
 
 using namespace planemath;
 

@@ -9,8 +9,7 @@
 #include "planemath/constants.h"
 #include "planemath/hermite_curve.h"
 #include "planemath/math_error.h"
-#include "planemath/space_sgm.h"
-#include "planemath/tr_matrix44.h"
+#include "planemath/space_geometry.h"
 
 using namespace planemath;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "planemath/space_pnt.h"
+#include "planemath/space_geometry.h"
 #include "planemath/tolerance.h"
 #include "utils/local_array.h"
 

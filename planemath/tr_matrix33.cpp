@@ -1,11 +1,10 @@
 // The plane transformation matrix: building steps, mirrors, least-squares fits and inverses.
-#include "planemath/tr_matrix33.h"
+#include "planemath/plane_geometry.h"
 
 #include <cmath>
 
 #include "planemath/constants.h"
 #include "planemath/numeric.h"
-#include "planemath/plane_sgm.h"
 
 using planemath::kOwnPrecision;
 using planemath::RaiseError;

@@ -1,14 +1,11 @@
 // The space transformation matrix: building steps, rotations and the orthonormal inverse.
-#include "planemath/tr_matrix44.h"
+#include "planemath/space_geometry.h"
 
 #include <cmath>
 #include <utility>
 
 #include "planemath/constants.h"
 #include "planemath/numeric.h"
-#include "planemath/plane.h"
-#include "planemath/space_sgm.h"
-#include "planemath/space_vct.h"
 
 TrMatrix44_cl::TrMatrix44_cl(double precision)
     : MatrixNM_cl<double>(4, 4), Precision_cl(precision) {

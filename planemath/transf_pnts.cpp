@@ -3,8 +3,7 @@
 
 #include "planemath/constants.h"
 #include "planemath/math_error.h"
-#include "planemath/plane_box.h"
-#include "planemath/tr_matrix33.h"
+#include "planemath/plane_geometry.h"
 
 namespace {
 

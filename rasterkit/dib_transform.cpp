@@ -5,8 +5,7 @@
 // pixel; a source in memory without smoothing is read straight from its rows.
 #include <cmath>
 
-#include "planemath/plane_box.h"
-#include "planemath/tr_matrix33.h"
+#include "planemath/plane_geometry.h"
 #include "rasterkit/band_lease.h"
 #include "rasterkit/dibitmap.h"
 #include "rasterkit/hpalette.h"

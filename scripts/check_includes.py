@@ -6,8 +6,9 @@ breaks the day that one changes. A link does not make every include right: the l
 floors (FLOORS, lowest first), a library includes nothing of a floor above its own, and a library
 of a floor without widgets includes no widget header (one that includes a Qt Widgets header,
 directly or through the project's headers, or one of SHOWN, which show a window behind a plain
-interface): the data never shows a window. On the floors of ACYCLIC no two components of one
-library (a header with the unit of its name) include each other, directly or round a cycle.
+interface): the data never shows a window. No two components of one library (a header with the
+unit of its name) include each other, directly or round a cycle, but in a library that
+CYCLES_LEFT names with the reason; an exception whose library holds no cycle any more is a fault.
 
 Reads the CMakeLists.txt files (trv_add_library, add_library ... INTERFACE, target_link_libraries)
 and the #include lines of each library's own sources and headers (not its tests, fuzz targets or
@@ -61,11 +62,15 @@ FLOORS = [
 # Headers that show a window behind an interface without Qt Widgets: a floor without widgets
 # includes them no more than a widget.
 SHOWN = {"utils/message_box.h"}
-# The floors on which no library holds an include cycle (include_graph.py): an owner includes its
-# parts, and a part includes only an interface its owner implements. The libraries below the shell,
-# the export and the reports still hold cycles; their floors join as those are broken.
-ACYCLIC = {"shell base", "semantic", "document", "windows", "views", "import", "import windows", "export windows",
-           "semantic windows", "program"}
+# The libraries that still hold an include cycle (include_graph.py), each with why; every other
+# library holds none: an owner includes its parts, and a part includes only an interface its owner
+# implements, a forward declaration or a small header of shared types.
+CYCLES_LEFT = {
+    # Every table unit of a layer's records reaches its layer (TLayer) for the layer's database,
+    # tolerances and undo history, and the layer includes the tables it owns: the tables need an
+    # interface of the layer before the cycle of 18 components can go.
+    "layerstore": "the record tables reach the layer that owns them",
+}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+(?:/[a-z0-9_]+)*/[A-Za-z0-9_.]+)"', re.M)
 SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<(?:QtWidgets/)?([A-Za-z0-9_]+)>", re.M)
@@ -210,7 +215,7 @@ class WidgetHeaders:
         return found
 
 
-def check(root, floors=FLOORS, qt_widgets=frozenset(), shown=SHOWN, acyclic=ACYCLIC):
+def check(root, floors=FLOORS, qt_widgets=frozenset(), shown=SHOWN, cycles_left=CYCLES_LEFT):
     """The offending includes of the tree at root, one text each."""
     targets = read_targets(root)
     ranks = floor_table(floors)
@@ -249,10 +254,13 @@ def check(root, floors=FLOORS, qt_widgets=frozenset(), shown=SHOWN, acyclic=ACYC
                 if bare and widgets.includes_widgets(header):
                     faults.append(f"{where}: includes the widget header \"{header}\" on the floor "
                                   f"{own[0][1]}, which has no widgets")
-    for name in sorted(files_of):
-        if name in ranks and ranks[name][1] in acyclic:
-            faults.extend(f"{name}: {' '.join(cycle)} include each other round a cycle"
-                          for cycle in include_graph.cycles(include_graph.graph(root, files_of[name])))
+    for name in sorted(set(files_of) | set(cycles_left)):
+        found = include_graph.cycles(include_graph.graph(root, files_of.get(name, [])))
+        if name in cycles_left:
+            if not found:
+                faults.append(f"{name}: holds no include cycle any more; its exception in CYCLES_LEFT goes")
+            continue
+        faults.extend(f"{name}: {' '.join(cycle)} include each other round a cycle" for cycle in found)
     return targets, faults
 
 
@@ -263,9 +271,14 @@ def check(root, floors=FLOORS, qt_widgets=frozenset(), shown=SHOWN, acyclic=ACYC
 # may include panel's pen.h but neither panel.h nor a Qt widget of its own, nor low's box.h, which
 # shows a window behind a plain interface. top's parts/ folder
 # comes through target_sources in its own CMakeLists.txt: its part.cpp must link what it includes
-# too, and part and top include each other, which the top floor forbids (the bottom floor does not
-# yet, so low/low.h and low/aux.h may). The folder loose/ belongs to nothing; tool/ is a program's.
+# too, and part and top include each other, a cycle. So do base's one.h and two.h on the bottom
+# floor; low/low.h and low/aux.h may, as low's cycle is a named exception, and side's exception
+# holds no cycle. The folder loose/ belongs to nothing; tool/ is a program's.
 SAMPLE = {
+    "base/CMakeLists.txt": "trv_add_library(base SOURCES one.cpp)\n",
+    "base/one.h": '#include "base/two.h"\n',
+    "base/two.h": '#include "base/one.h"\n',
+    "base/one.cpp": '#include "base/one.h"\n',
     "low/CMakeLists.txt": "trv_add_library(low SOURCES low.cpp PRIVATE_LIBS top)\n",
     "low/low.h": '#include "low/aux.h"\n',
     "low/aux.h": '#include "low/low.h"\n',
@@ -291,7 +304,7 @@ SAMPLE = {
     "tool/CMakeLists.txt": "add_executable(tool tool.cpp)\n",
     "tool/tool.cpp": '#include "side/side.h"\n',
 }
-SAMPLE_FLOORS = [[("bottom", True, ["low"])], [("middle", False, ["mid"]), ("beside", True, ["panel"])],
+SAMPLE_FLOORS = [[("bottom", True, ["low", "base"])], [("middle", False, ["mid"]), ("beside", True, ["panel"])],
                  [("top", True, ["top", "side"])]]
 
 
@@ -301,7 +314,8 @@ def self_test():
             os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
             with open(os.path.join(root, path), "w", encoding="utf-8") as f:
                 f.write(text)
-        _, faults = check(root, SAMPLE_FLOORS, frozenset({"QLabel", "QWidget"}), {"low/box.h"}, {"top"})
+        _, faults = check(root, SAMPLE_FLOORS, frozenset({"QLabel", "QWidget"}), {"low/box.h"},
+                          {"low": "its two headers", "side": "none any more"})
     expected = ['loose: a folder of code that no library or program owns',
                 'low/low.cpp: includes "top/top.h" of top, which stands on the floor top above bottom',
                 'mid/mid.cpp: includes the Qt widget <QLabel> on the floor middle, which has no widgets',
@@ -309,6 +323,8 @@ def self_test():
                 'mid/mid.cpp: includes the widget header "panel/panel.h" on the floor middle, which has no widgets',
                 'top/top.cpp: includes "side/side.h" of side, which target top does not link',
                 'top/parts/part.cpp: includes "side/side.h" of side, which target top does not link',
+                'base: base/one base/two include each other round a cycle',
+                'side: holds no include cycle any more; its exception in CYCLES_LEFT goes',
                 'top: top/parts/part top/top include each other round a cycle']
     if faults != expected:
         print("include check does not see the faults of its own sample tree:", faults)

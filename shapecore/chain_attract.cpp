@@ -13,7 +13,7 @@
 #include "layerstore/layer_errors.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_gs.h"
-#include "planemath/polyline.h"
+#include "planemath/plane_geometry.h"
 #include "shapecore/chain_edit.h"
 #include "shapecore/chain_insert.h"
 #include "shapecore/chain_queries.h"

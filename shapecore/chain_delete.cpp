@@ -6,6 +6,7 @@
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_nd.h"
+#include "shapecore/chain_polygons.h"
 #include "shapecore/chain_row.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/labels.h"
@@ -37,21 +38,6 @@ void FreeChainPolygons(TPrimitiveCH& ch, int type) {
       FindChainOrThrow(ch, chain, engine_error::kMissingRecord);
     }
   }
-}
-
-int ReplaceChainPG(TPrimitiveCH& ch, int chain, int polygonClass, int oldPG, int newPG) {
-  if (!ch.FindRecord(chain)) return 1;
-  EditRow(ch, [&] {
-    TNeighbourPGs pair = ch.Get_ChainPGneighbours(polygonClass);
-    if (pair.Left == oldPG)
-      pair.Left = newPG;
-    else if (pair.Right == oldPG)
-      pair.Right = newPG;
-    else
-      engine_error::Throw(engine_error::kChainLacksPolygon);
-    ch.Set_ChainPGneighbours(polygonClass, pair);
-  });
-  return 0;
 }
 
 void DetachChainNodes(TPrimitiveCH& ch) {

@@ -8,7 +8,4 @@ class TPrimitiveCH;
 void DeleteChain(TPrimitiveCH& ch);
 // Dissolves the polygons of classes 0 to the type (at most 5) on both sides of the current chain.
 void FreeChainPolygons(TPrimitiveCH& ch, int type);
-// In the chain's pair of the class, the side that holds `oldPG` gets `newPG`; 1 when the chain is
-// missing, else 0; raises 20685 when neither side holds it.
-int ReplaceChainPG(TPrimitiveCH& ch, int chain, int polygonClass, int oldPG, int newPG);
 void DetachChainNodes(TPrimitiveCH& ch);

@@ -8,7 +8,7 @@
 #include "layerstore/layer_errors.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/transaction.h"
-#include "planemath/polyline.h"
+#include "planemath/plane_geometry.h"
 #include "shapecore/chain_delete.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/chain_row.h"
@@ -39,17 +39,6 @@ PlnPolyline_cl Polyline(const TChainRow& row, double eps) {
 
 bool InQuad(TPrimitiveCH& ch, const TChainRow& row) {
   return ch.InRedactionQuad(row.Points.data(), static_cast<unsigned>(row.Points.size()));
-}
-
-int SetSidePG(TPrimitiveCH* ch, int info, std::uint8_t polygonClass, std::int32_t polygon,
-              bool left) {
-  if (!ch->FindRecord(info)) return 1;
-  EditRow(*ch, [&] {
-    TNeighbourPGs pair = ch->Get_ChainPGneighbours(polygonClass);
-    (left ? pair.Left : pair.Right) = polygon;
-    ch->Set_ChainPGneighbours(polygonClass, pair);
-  });
-  return 0;
 }
 
 }  // namespace
@@ -174,14 +163,6 @@ int CH_ChangeInd(TPrimitiveCH* ch, int info, int userIndex, int type) {
     ch->PostRecord(true, true);
     return 0;
   });
-}
-
-int CH_SetLeftPG(TPrimitiveCH* ch, int info, std::uint8_t polygonClass, std::int32_t polygon) {
-  return SetSidePG(ch, info, polygonClass, polygon, true);
-}
-
-int CH_SetRightPG(TPrimitiveCH* ch, int info, std::uint8_t polygonClass, std::int32_t polygon) {
-  return SetSidePG(ch, info, polygonClass, polygon, false);
 }
 
 int JoinTwoChains(TPrimitiveCH& ch, int a, int b, const TUPoint& node, int* newInfo) {

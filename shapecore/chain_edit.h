@@ -1,5 +1,5 @@
-// Editing existing chains: delete, split at a point, remove a vertex, reverse, change class, write
-// polygon references, and join two chains at a node. Geometric edits delete the chain and insert
+// Editing existing chains: delete, split at a point, remove a vertex, reverse, change class, and
+// join two chains at a node. Geometric edits delete the chain and insert
 // its new geometry through chain generation, so the network stays planar.
 #pragma once
 
@@ -26,9 +26,6 @@ int CH_RemovePoint(TPrimitiveCH* ch, const PlanePnt_st* point, double eps,
                    TLocalArray<unsigned int, 0>* list);
 int CH_Reverse(TPrimitiveCH* ch);
 int CH_ChangeInd(TPrimitiveCH* ch, int info, int userIndex, int type);
-// 0, or 1 when the chain is missing; other failures raise.
-int CH_SetLeftPG(TPrimitiveCH* ch, int info, std::uint8_t polygonClass, std::int32_t polygon);
-int CH_SetRightPG(TPrimitiveCH* ch, int info, std::uint8_t polygonClass, std::int32_t polygon);
 
 // Deletes the current chain and inserts the new geometry with its class, cutting on; the point
 // infos are kept. `out` (may be null) receives the new Infos.

@@ -9,7 +9,7 @@
 #include "layerstore/find.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
-#include "planemath/plane_sgm.h"
+#include "planemath/plane_geometry.h"
 #include "shapecore/chain_delete.h"
 #include "shapecore/chain_row.h"
 #include "shapecore/engine_errors.h"

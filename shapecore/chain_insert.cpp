@@ -7,7 +7,7 @@
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_nd.h"
-#include "planemath/polyline.h"
+#include "planemath/plane_geometry.h"
 #include "shapecore/chain_delete.h"
 #include "shapecore/chain_row.h"
 #include "shapecore/engine_errors.h"

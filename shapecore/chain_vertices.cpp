@@ -9,7 +9,7 @@
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_nd.h"
 #include "layerstore/pulse.h"
-#include "planemath/polyline.h"
+#include "planemath/plane_geometry.h"
 #include "shapecore/chain_delete.h"
 #include "shapecore/chain_edit.h"
 #include "shapecore/chain_insert.h"

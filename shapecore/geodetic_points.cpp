@@ -8,7 +8,6 @@
 
 #include "layerstore/primitive_ch.h"
 #include "shapecore/chain_attract.h"
-#include "shapecore/coinciding_point.h"
 #include "shapecore/extent_pick.h"
 #include "shapecore/labels.h"
 #include "shapecore/placed_object_edit.h"

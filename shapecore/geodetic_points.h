@@ -29,6 +29,9 @@ using TVisiblePointInfoArr = TLocalArray<TVisiblePointInfo, 0>;
 int GS_Generate(TPrimitiveGS* gs, int* newInfo, int userIndex, const TGeoPoint* point,
                 std::uint8_t symbolClass, std::uint8_t heightClass,
                 const TLocalArray<unsigned int, 0>* visible);
+// The point GS_Generate would update instead of inserting one (same class, within the layer's
+// distance tolerance in space); 0 when there is none. Moves the table's cursor.
+int GS_FindCoinciding(TPrimitiveGS* gs, int userIndex, const TGeoPoint* point);
 // Deletes the positioned point with its labels and takes it out of the lists of the points it
 // lists.
 int GS_Delete(TPrimitiveGS* gs);

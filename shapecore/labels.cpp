@@ -22,7 +22,7 @@
 #include "layerstore/primitive_sb.h"
 #include "layerstore/primitive_tx.h"
 #include "layerstore/user_objects.h"
-#include "planemath/plane_box.h"
+#include "planemath/plane_geometry.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/operation_scope.h"
 #include "shapecore/pulse_scope.h"

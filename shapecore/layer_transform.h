@@ -5,7 +5,7 @@
 #pragma once
 
 #include "layerstore/layer.h"
-#include "planemath/tr_matrix33.h"
+#include "planemath/plane_geometry.h"
 #include "shapecore/prim_info.h"
 #include "utils/local_array.h"
 

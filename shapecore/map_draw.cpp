@@ -96,13 +96,6 @@ int DrawMap(TMap& map, TPrimitives& drawer, const TDrawPulse& pulse, TBundles& b
   return 0;
 }
 
-const std::int32_t TPlotMapFlags::nNoOutlinePolygon = -1;
-const std::int32_t TPlotMapFlags::nViewIndexNoFill = -1;
-const std::int32_t TPlotMapFlags::nViewIndexDefFill = -2;
-const std::int32_t TPlotMapFlags::nOutlinePolyDefClr = -1;
-const double TPlotMapFlags::dTextScaleDef = 1.0;
-const double TPlotMapFlags::dSymbolScaleDef = 1.0;
-
 int PlotMap(TMap& map, TPrimitives& drawer, const TDrawPulse& pulse, TBundles& bundles,
             const TPlotMapFlags* flags, IThemeFilter* filter) {
   const TPlotMapFlags options = flags ? *flags : TPlotMapFlags{};

@@ -1,5 +1,5 @@
-// The node operations: finding a node at a point, a node's window, joining the two chains of a
-// node, and the attachment of chain ends to nodes that chain generation and deletion rely on.
+// The node operations: finding a node at a point, a node's window, and the attachment of chain
+// ends to nodes that chain generation and deletion rely on (node_joins.h joins a node's chains).
 #pragma once
 
 #include <cstdint>
@@ -49,12 +49,6 @@ private:
 };
 
 TUWindow* ND_GetWindow(TUWindow* out, TPrimitiveND* nd);
-// Joins the two chains of the node (0: the current row) into one; 0, 20519 or the join's code.
-int ND_JoinCHs(TPrimitiveND* nd, int info, int* newInfo);
-// Joins the chains at every node inside the window whose class is not hidden. The joins are
-// written as committed rows without undo, so they stay whatever becomes of the redaction. 0, or
-// the code of the failure that ended the sweep (21131 when it carries none).
-int ND_QuadJoinCHs(TPrimitiveND* nd, const TUWindow* window, const TBits* hidden);
 
 // Two chains leave a node in the same direction below this difference of angles (0.01 degree).
 inline constexpr double kSameDirection = 0.000174533;

@@ -24,10 +24,10 @@
 #include "layerstore/primitive_nd.h"
 #include "layerstore/primitive_pg.h"
 #include "layerstore/transaction.h"
-#include "planemath/plane_box.h"
+#include "planemath/plane_geometry.h"
 #include "planemath/polygon.h"
 #include "platform/db/database.h"
-#include "shapecore/chain_edit.h"
+#include "shapecore/chain_polygons.h"
 #include "shapecore/polygon_forming.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "layerstore/map.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
-#include "planemath/plane_pnt.h"
+#include "planemath/plane_geometry.h"
 #include "planemath/polygon.h"
 #include "utils/exception.h"
 

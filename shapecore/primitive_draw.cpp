@@ -17,6 +17,7 @@
 #include "layerstore/primitive_sb.h"
 #include "layerstore/primitive_tx.h"
 #include "shapecore/engine_errors.h"
+#include "shapecore/labels.h"
 #include "tools/paint_style.h"
 #include "utils/exception.h"
 #include "viewkit/bundles.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr std::uint8_t kMarkerAlign = 102;
-constexpr int kFreeLabelType = 255;
 
 struct Frame {
   bool blit = true;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "utils/errors.h"
+#include "utils/error_codes.h"
 
 namespace {
 

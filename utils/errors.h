@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "utils/error_codes.h"
 #include "utils/exception.h"
 #include "utils/pulse.h"
 
@@ -55,9 +56,6 @@ private:
 };
 
 namespace Errors {
-
-inline constexpr int kUserBreakCode = 0xA003;
-inline constexpr int kLibraryAssertCode = 0xA004;
 
 // Raises NxError(0, error) with its message loaded.
 [[noreturn]] void Error(int error);

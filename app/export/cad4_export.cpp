@@ -114,6 +114,23 @@ const LayerExportFlags* CCAD4Export::GetLayerFlags(int lid) const {
   return lid == TargetLID ? &DefaultLayerFlags : nullptr;
 }
 
+void CCAD4Export::ForEachTableLayer(const std::function<void(int, const LayerExportFlags&, CSDCadaster&)>& take) {
+  TLayers& layers = *Document->Map.Layers;
+  int ordinal = 0;
+  for (int i = 0; i < layers.Count(); ++i) {
+    const TLayerItem& item = *layers.Item(i);
+    if (!Shown(item)) continue;
+    CurrentLID = item.LID;
+    const LayerExportFlags* flags = GetLayerFlags(CurrentLID);
+    if (!flags || !flags->Export) continue;
+    auto* cadastre = static_cast<std::size_t>(CurrentLID) < Document->SDObjects.size()
+                         ? dynamic_cast<CSDCadaster*>(Document->SDObjects[CurrentLID].get())
+                         : nullptr;
+    if (!cadastre) continue;
+    take(ordinal++, *flags, *cadastre);
+  }
+}
+
 void CCAD4Export::ExportTables(int lid) {
   if (std::find(kExportCadastreLids.begin(), kExportCadastreLids.end(), lid) == kExportCadastreLids.end()) return;
   DocOffsets.clear();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -50,9 +51,8 @@ private:
   void WriteHeader(bool part);
   void Block(const std::string& name, const TUWindow& window, bool announced);
   // Calls take(ordinal, flags, cadastre) for each cadastre layer whose rows the tables write, with
-  // CurrentLID set to its id (cad4_table_pass.h).
-  template <class Take>
-  void ForEachTableLayer(Take take);
+  // CurrentLID set to its id.
+  void ForEachTableLayer(const std::function<void(int, const LayerExportFlags&, CSDCadaster&)>& take);
   // The register tables in the order of the format, each in a unit of its own.
   void ExportPropertyTables(Cad4TablePass& pass);     // POZEMLIMOTI, SGRADI, APARTS
   void ExportRightTables(Cad4TablePass& pass);        // PRAVA, PERSONS

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "app/export/cad4_address_data.h"
-#include "app/export/cad4_export.h"
 #include "app/export/cad4_table_keys.h"
 #include "app/export/table_fields.h"
 #include "formatbank/date_time.h"
 #include "platform/db/data_set.h"
+
+class CSDRechnik;
 
 struct Cad4TablePass {
   std::int32_t PostCode = 0;        // of the map; 2147483647 when it is not a number
@@ -35,24 +36,6 @@ struct Cad4TablePass {
   // Dictionary codes by (layer, row id); none for a row the dictionary lacks.
   std::map<CAD4ExportTableValue, std::optional<std::int32_t>> StreetCodes, LocalityCodes, PublisherCodes;
 };
-
-template <class Take>
-void CCAD4Export::ForEachTableLayer(Take take) {
-  TLayers& layers = *Document->Map.Layers;
-  int ordinal = 0;
-  for (int i = 0; i < layers.Count(); ++i) {
-    const TLayerItem& item = *layers.Item(i);
-    if (!Shown(item)) continue;
-    CurrentLID = item.LID;
-    const LayerExportFlags* flags = GetLayerFlags(CurrentLID);
-    if (!flags || !flags->Export) continue;
-    auto* cadastre = static_cast<std::size_t>(CurrentLID) < Document->SDObjects.size()
-                         ? dynamic_cast<CSDCadaster*>(Document->SDObjects[CurrentLID].get())
-                         : nullptr;
-    if (!cadastre) continue;
-    take(ordinal++, *flags, *cadastre);
-  }
-}
 
 namespace cad4_tables {
 

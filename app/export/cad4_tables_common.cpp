@@ -2,6 +2,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "app/export/cad4_export.h"
 #include "app/export/cad4_table_pass.h"
 #include "platform/db/query.h"
 #include "utils/mik.h"

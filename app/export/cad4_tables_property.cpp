@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/export/cad4_export.h"
 #include "app/export/cad4_table_pass.h"
 #include "app/shell/helpers/roman_numerals.h"
 #include "platform/db/query.h"

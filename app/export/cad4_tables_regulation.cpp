@@ -4,6 +4,7 @@
 // has already is the cadastre's.
 #include <string>
 
+#include "app/export/cad4_export.h"
 #include "app/export/cad4_table_pass.h"
 #include "app/export/plain_tables.h"
 #include "app/semantic/sd_otrejdania.h"

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/export/cad4_export.h"
 #include "app/export/cad4_table_pass.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"

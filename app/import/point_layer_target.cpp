@@ -8,7 +8,6 @@
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_gs.h"
-#include "shapecore/coinciding_point.h"
 #include "shapecore/geodetic_points.h"
 #include "shapecore/labels.h"
 #include "utils/missing_values.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "planemath/numeric.h"
-#include "planemath/plane_pnt.h"
+#include "planemath/plane_geometry.h"
 #include "rasterkit/dibitmap.h"
 #include "rasterkit/nxrs_err.h"
 #include "utils/exception.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "planemath/plane_geometry.h"
 #include "planemath/plane_types.h"
-#include "planemath/tr_matrix33.h"
 
 class DIBitmap_cl;
 

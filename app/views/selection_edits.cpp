@@ -10,7 +10,7 @@
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/primitive.h"
-#include "planemath/tr_matrix33.h"
+#include "planemath/plane_geometry.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/labels.h"
 #include "shapecore/layer_transform.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "planemath/plane_pnt.h"
+#include "planemath/plane_geometry.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "edkit/transform/control_point_fit.h"
 #include "edkit/transform/transform_files.h"
-#include "planemath/tr_matrix33.h"
+#include "planemath/plane_geometry.h"
 #include "utils/cp1251.h"
 #include "utils/exception.h"
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "planemath/tr_matrix33.h"
+#include "planemath/plane_geometry.h"
 #include "utils/coordinates.h"
 
 namespace control_points {

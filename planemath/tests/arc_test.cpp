@@ -1,6 +1,6 @@
 // Arcs and circles by chord: point counts and spacing, angle wrapping, full circles, and the
 // circle through three points.
-#include "planemath/arc.h"
+#include "planemath/plane_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 
 #include "planemath/constants.h"
 #include "planemath/math_error.h"
-#include "planemath/plane_pnt.h"
 #include "planemath/tests/test_support.h"
 
 namespace arc_test {

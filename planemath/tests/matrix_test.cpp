@@ -5,13 +5,9 @@
 
 #include "planemath/constants.h"
 #include "planemath/math_error.h"
-#include "planemath/plane.h"
-#include "planemath/plane_sgm.h"
-#include "planemath/space_sgm.h"
-#include "planemath/space_vct.h"
+#include "planemath/plane_geometry.h"
+#include "planemath/space_geometry.h"
 #include "planemath/tests/test_support.h"
-#include "planemath/tr_matrix33.h"
-#include "planemath/tr_matrix44.h"
 
 namespace matrix_test {
 

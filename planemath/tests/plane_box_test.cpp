@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "planemath/math_error.h"
-#include "planemath/plane_box.h"
-#include "planemath/plane_sgm.h"
-#include "planemath/polyline.h"
+#include "planemath/plane_geometry.h"
 #include "planemath/tests/test_support.h"
 
 namespace plane_box_test {

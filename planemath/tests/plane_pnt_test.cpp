@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "planemath/constants.h"
-#include "planemath/plane_vct.h"
+#include "planemath/plane_geometry.h"
 #include "planemath/tests/test_support.h"
-#include "planemath/tr_matrix33.h"
 
 namespace plane_pnt_test {
 

@@ -5,9 +5,8 @@
 
 #include "planemath/constants.h"
 #include "planemath/math_error.h"
-#include "planemath/plane_line.h"
+#include "planemath/plane_geometry.h"
 #include "planemath/tests/test_support.h"
-#include "planemath/tr_matrix33.h"
 
 namespace plane_sgm_test {
 

@@ -9,8 +9,7 @@
 
 #include "planemath/constants.h"
 #include "planemath/math_error.h"
-#include "planemath/plane_pnt.h"
-#include "planemath/plane_sgm.h"
+#include "planemath/plane_geometry.h"
 #include "planemath/tests/test_support.h"
 
 namespace polygon_test {

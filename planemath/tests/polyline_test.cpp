@@ -1,6 +1,6 @@
 // Polylines: cleaning, measures, nearest vertex and point, ray crossings, clipping, joining,
 // parallels, buffer outlines and smoothing.
-#include "planemath/polyline.h"
+#include "planemath/plane_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,6 @@
 
 #include "planemath/constants.h"
 #include "planemath/math_error.h"
-#include "planemath/plane_box.h"
-#include "planemath/plane_line.h"
 #include "planemath/tests/test_support.h"
 
 namespace polyline_test {

@@ -7,14 +7,11 @@
 #include "planemath/constants.h"
 #include "planemath/hom_pnt.h"
 #include "planemath/math_error.h"
-#include "planemath/plane.h"
 #include "planemath/space_box.h"
-#include "planemath/space_sgm.h"
-#include "planemath/space_vct.h"
+#include "planemath/space_geometry.h"
 #include "planemath/spc_polygon.h"
 #include "planemath/spc_polyline.h"
 #include "planemath/tests/test_support.h"
-#include "planemath/tr_matrix44.h"
 
 namespace space_test {
 

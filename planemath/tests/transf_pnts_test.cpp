@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "planemath/math_error.h"
+#include "planemath/plane_geometry.h"
 #include "planemath/tests/test_support.h"
-#include "planemath/tr_matrix33.h"
 #include "planemath/transf_pnts.h"
 
 namespace transf_pnts_test {

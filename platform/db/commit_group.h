@@ -29,9 +29,6 @@ public:
   // The commit point: after it every member stays committed.
   void finish();
 
-  // What a group that died at `folder` left, finished; called before a connection opens its file.
-  static void recoverAt(const std::filesystem::path& folder);
-
 private:
   void writeMarker();
   void takeBack() noexcept;

@@ -9,9 +9,9 @@
 #include <cctype>
 #include <cerrno>
 
-#include "platform/db/commit_group.h"
 #include "platform/db/cyrillic_collation.h"
 #include "platform/db/db_error.h"
+#include "platform/db/group_journals.h"
 #include "platform/db/memory_temp_files.h"
 #include "platform/db/statement.h"
 #include "platform/db/table_schema.h"
@@ -77,6 +77,11 @@ std::vector<std::shared_ptr<Connection>> Connection::openUnder(const std::filesy
   return found;
 }
 
+void Connection::schemaChangedAt(const std::filesystem::path& folder) {
+  for (const auto& c : openUnder(folder))
+    if (c->folder() == folder) c->schemaChanged();
+}
+
 Connection::Connection(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
 Connection::~Connection() {
@@ -98,7 +103,7 @@ bool Connection::fileExists() const {
 
 sqlite3* Connection::openFile(int flags) {
   // A commit group killed half-way is rolled back before anything of the file is read.
-  CommitGroup::recoverAt(folder_);
+  group_journals::recoverAt(folder_, schemaChangedAt);
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(file().c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, memoryTempVfs());
   if (rc != SQLITE_OK) {

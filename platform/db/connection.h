@@ -25,6 +25,8 @@ public:
   static std::shared_ptr<Connection> forFolder(const std::filesystem::path& folder);
   // The connections of the process whose folder is `folder` or lies under it.
   static std::vector<std::shared_ptr<Connection>> openUnder(const std::filesystem::path& folder);
+  // Every connection of the process on exactly that folder re-reads its schema.
+  static void schemaChangedAt(const std::filesystem::path& folder);
   static void setBusyTimeout(int milliseconds);  // for connections opened afterwards
 
   explicit Connection(std::filesystem::path folder);

@@ -131,7 +131,7 @@ void DataSet::setFieldDefs(std::vector<FieldDef> defs) {
   defs_ = std::move(defs);
   fields_.clear();
   fields_.reserve(defs_.size());
-  for (std::size_t i = 0; i < defs_.size(); ++i) fields_.emplace_back(*this, defs_[i], static_cast<int>(i));
+  for (std::size_t i = 0; i < defs_.size(); ++i) fields_.emplace_back(*this, *this, defs_[i], static_cast<int>(i));
 }
 
 void DataSet::setState(DataSetState state) {

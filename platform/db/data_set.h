@@ -48,7 +48,7 @@ public:
   virtual void dataSetDestroyed(DataSet& dataSet) = 0;
 };
 
-class DataSet {
+class DataSet : public FieldRow {
 public:
   DataSet();
   virtual ~DataSet();
@@ -116,10 +116,7 @@ public:
   std::function<void(DataSet&)> beforeScroll, afterScroll, beforePost, afterPost, beforeDelete, afterDelete;
 
   // --- used by Field and BlobStream ----------------------------------------------------------------
-  // The value stays valid until the cursor moves or the field is set; a walk reads every field of
-  // every row, so no copy is made.
-  virtual const Value& fieldValue(int position) = 0;
-  virtual void setFieldValue(int position, const Value& value);  // DbError ReadOnly here
+  void setFieldValue(int position, const Value& value) override;  // DbError ReadOnly here
 
 protected:
   virtual void doOpen() = 0;  // sets the field definitions, then positions on the first row

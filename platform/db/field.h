@@ -14,9 +14,23 @@ namespace db {
 
 class DataSet;
 
+// What a field reads and sets through: the current row of its data set. The value read stays
+// valid until the cursor moves or the field is set; a walk reads every field of every row, so no
+// copy is made.
+class FieldRow {
+public:
+  virtual const Value& fieldValue(int position) = 0;
+  virtual void setFieldValue(int position, const Value& value) = 0;
+
+protected:
+  ~FieldRow() = default;
+};
+
 class Field {
 public:
-  Field(DataSet& dataSet, const FieldDef& def, int position) : dataSet_(&dataSet), def_(&def), position_(position) {}
+  // The data set is the row's.
+  Field(DataSet& dataSet, FieldRow& row, const FieldDef& def, int position)
+      : dataSet_(&dataSet), row_(&row), def_(&def), position_(position) {}
 
   const std::string& name() const { return def_->name; }
   FieldType type() const { return def_->type; }
@@ -48,6 +62,7 @@ public:
 
 private:
   DataSet* dataSet_;
+  FieldRow* row_;
   const FieldDef* def_;
   int position_;
 };

@@ -14,7 +14,7 @@ namespace db {
 
 namespace {
 
-using Dir = Table::Cursor::Dir;
+using Dir = TableCursor::Dir;
 
 // Rows read by first() and last(): enough for a window search to need few re-reads, few enough for
 // a cursor that only looks at its first row.
@@ -162,7 +162,7 @@ void Table::doOpen() {
   const IndexInfo* index = findIndex(*schema, indexName_, indexFieldList_);
   c.acquireTable(schema->name, exclusive_);
   try {
-    auto cursor = std::make_unique<Cursor>(*this, database_->sharedConnection(), schema);
+    auto cursor = std::make_unique<Cursor>(static_cast<TableFilters&>(*this), database_->sharedConnection(), schema);
     cursor->setIndex(index);
     setFieldDefs(schema->fields);
     cursor->setFilterSql(activeFilter());

@@ -19,12 +19,14 @@
 #include "platform/db/box_index.h"
 #include "platform/db/data_set.h"
 #include "platform/db/kept_row.h"
+#include "platform/db/table_view.h"
 
 namespace db {
 
 class Database;
+class TableCursor;
 
-class Table : public DataSet {
+class Table : public DataSet, private TableFilters {
 public:
   Table(std::shared_ptr<Database> database, std::string tableName);
   ~Table() override;
@@ -75,7 +77,7 @@ public:
   bool locate(const std::vector<std::string>& fields, const std::vector<Value>& values);
 
   // Aggregates over the view (range and filter text; not the callback) in one scan.
-  enum class Aggregate { Min, Max, Sum, Count };
+  using Aggregate = TableAggregate;
   std::vector<Value> aggregate(const std::vector<std::pair<Aggregate, std::string>>& terms);
 
   // Writes. append starts an all-null row that goes to its key place at post; edit changes the
@@ -113,15 +115,17 @@ public:
   const Value& fieldValue(int position) override;
   void setFieldValue(int position, const Value& value) override;
 
-public:
-  class Cursor;  // the keyset reader of table_cursor.h
-
 private:
+  using Cursor = TableCursor;
+
   void doOpen() override;
   void doClose() override;
   void filterChanged() override;
   void filterReplaced() override;
   bool seekEnd(bool fromStart, int batch);  // first() and last(); `batch` rows read ahead
+  const FilterExpression* filterText() const override { return activeFilter(); }
+  bool hasRowCallback() const override { return hasCallback(); }
+  bool rowCallbackAccepts() override { return callbackAccepts(); }
 
   std::shared_ptr<Database> database_;
   std::string tableName_;

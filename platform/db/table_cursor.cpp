@@ -44,9 +44,10 @@ std::string sqlName(std::string_view name) {
 
 }  // namespace
 
-const Value Table::Cursor::kNoValue;
+const Value TableCursor::kNoValue;
 
-Table::Cursor::Cursor(Table& owner, std::shared_ptr<Connection> connection, std::shared_ptr<const TableSchema> schema)
+TableCursor::TableCursor(TableFilters& owner, std::shared_ptr<Connection> connection,
+                         std::shared_ptr<const TableSchema> schema)
     : owner_(owner), connection_(std::move(connection)), schema_(std::move(schema)) {
   tableSql_ = sqlName(schema_->name);
   rowidSql_ = tableSql_ + ".rowid";
@@ -65,7 +66,7 @@ Table::Cursor::Cursor(Table& owner, std::shared_ptr<Connection> connection, std:
   setIndex(schema_->primary());
 }
 
-void Table::Cursor::setBlobsWithRows(std::uint64_t bits) {
+void TableCursor::setBlobsWithRows(std::uint64_t bits) {
   blobsWithRows_ = bits & allBlobBits_;
   read_ = selected_;
   for (std::size_t i = 0; i < blobBits_.size(); ++i)
@@ -75,13 +76,13 @@ void Table::Cursor::setBlobsWithRows(std::uint64_t bits) {
   invalidate();
 }
 
-Statement& Table::Cursor::statement(const std::string& sql) {
+Statement& TableCursor::statement(const std::string& sql) {
   auto& slot = statements_[sql];
   if (!slot) slot = std::make_unique<Statement>(connection_->handle(), sql, schema_->name);
   return *slot;
 }
 
-void Table::Cursor::setIndex(const IndexInfo* index) {
+void TableCursor::setIndex(const IndexInfo* index) {
   index_ = index;
   orderPositions_.clear();
   orderColumns_.clear();
@@ -114,7 +115,7 @@ void Table::Cursor::setIndex(const IndexInfo* index) {
   clearRange();
 }
 
-void Table::Cursor::setFilterSql(const FilterExpression* filter) {
+void TableCursor::setFilterSql(const FilterExpression* filter) {
   filter_ = {};
   filterPositions_.clear();
   if (filter) {
@@ -126,7 +127,7 @@ void Table::Cursor::setFilterSql(const FilterExpression* filter) {
   count_ = -1, keysetStamp_ = ~0ull;
 }
 
-void Table::Cursor::setRange(std::vector<Value> low, std::vector<Value> high, bool highExclusive, const Box* within) {
+void TableCursor::setRange(std::vector<Value> low, std::vector<Value> high, bool highExclusive, const Box* within) {
   if (within && !schema_->box)
     throw DbError(DbErrorKind::UnknownIndex, "Таблицата " + schema_->name + " няма индекс по правоъгълник");
   if (low.size() > keyFields_ || high.size() > keyFields_)
@@ -147,15 +148,15 @@ void Table::Cursor::setRange(std::vector<Value> low, std::vector<Value> high, bo
   count_ = -1, keysetStamp_ = ~0ull;
 }
 
-void Table::Cursor::clearRange() {
+void TableCursor::clearRange() {
   rangeLow_ = {}, rangeHigh_ = {};
   rangeBox_.reset();
   invalidate();
   count_ = -1, keysetStamp_ = ~0ull;
 }
 
-void Table::Cursor::appendView(std::string& sql, std::vector<Value>& params, const Key* from, Dir dir,
-                               const Condition* fixed) const {
+void TableCursor::appendView(std::string& sql, std::vector<Value>& params, const Key* from, Dir dir,
+                             const Condition* fixed) const {
   for (const Condition* c : {&rangeLow_, &rangeHigh_}) {
     if (from && c == (dir == Dir::Forward ? &rangeLow_ : &rangeHigh_)) continue;
     sql += c->sql;
@@ -167,7 +168,7 @@ void Table::Cursor::appendView(std::string& sql, std::vector<Value>& params, con
   params.insert(params.end(), filter_.params.begin(), filter_.params.end());
 }
 
-std::string Table::Cursor::fromView(std::vector<Value>& params, const Condition* fixed) const {
+std::string TableCursor::fromView(std::vector<Value>& params, const Condition* fixed) const {
   if (!readsByTree(fixed)) return " FROM " + tableSql_;
   return " FROM " + boxJoinSql(tableSql_, schema_->fields, *schema_->box, *rangeBox_, params);
 }
@@ -175,7 +176,7 @@ std::string Table::Cursor::fromView(std::vector<Value>& params, const Condition*
 // Where the tree finds the rows, the key bound of a walk and the filter only test them: SQLite
 // would otherwise seek by their bounds ("Info>0", "XMin = ?" of the key) and read the rest of the
 // range, which grows with the layer, where the box holds a few rows.
-bool Table::Cursor::readsByTree(const Condition* fixed) const {
+bool TableCursor::readsByTree(const Condition* fixed) const {
   return rangeBox_ && boxThroughTree_ && !(fixed && (fixed->rangeOnly || fixed->pinsRow));
 }
 
@@ -185,7 +186,7 @@ bool Table::Cursor::readsByTree(const Condition* fixed) const {
 // write does not pay for the whole box again. Only the cost depends on this, never the rows, so a
 // plan counted once serves boxes and ranges of about the same size for a while: the counts cost
 // as much as a small search itself.
-bool Table::Cursor::fewRowsIn(const Box& box) {
+bool TableCursor::fewRowsIn(const Box& box) {
   std::uint32_t shape = 0;
   const bool numeric = rangeLow_.params.size() == 1 && rangeHigh_.params.size() == 1 &&
                        rangeLow_.params[0].kind() == Value::Kind::Int &&
@@ -221,7 +222,7 @@ bool Table::Cursor::fewRowsIn(const Box& box) {
   return throughTree;
 }
 
-Table::Cursor::Key Table::Cursor::keyOf(const Row& row) const {
+TableCursor::Key TableCursor::keyOf(const Row& row) const {
   Key key;
   key.reserve(orderPositions_.size() + 1);
   for (int pos : orderPositions_) key.push_back(row.values[static_cast<std::size_t>(pos)]);
@@ -229,7 +230,7 @@ Table::Cursor::Key Table::Cursor::keyOf(const Row& row) const {
   return key;
 }
 
-void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Key* from, int limit, RowBatch& out) {
+void TableCursor::readRows(Dir dir, const Condition& fixed, const Key* from, int limit, RowBatch& out) {
   out.clear();
   const KeyCompare past = dir == Dir::Forward ? KeyCompare::Greater : KeyCompare::Less;
   if (!from || from->size() < 2 || limit < kSplitFrom) {
@@ -253,8 +254,8 @@ void Table::Cursor::readRows(Dir dir, const Condition& fixed, const Key* from, i
 }
 
 template <class KeyBound>
-void Table::Cursor::readPart(Dir dir, const Condition& fixed, const Key* from, int limit, RowBatch& out,
-                             KeyBound&& keyBound) {
+void TableCursor::readPart(Dir dir, const Condition& fixed, const Key* from, int limit, RowBatch& out,
+                           KeyBound&& keyBound) {
   std::vector<Value> params;
   params.reserve(rangeLow_.params.size() + rangeHigh_.params.size() + filter_.params.size() + fixed.params.size() +
                  orderColumns_.size() + 1);
@@ -276,13 +277,13 @@ void Table::Cursor::readPart(Dir dir, const Condition& fixed, const Key* from, i
   while (s.step()) out.append(s.raw(), static_cast<int>(read_.size()));
 }
 
-void Table::Cursor::takeRow(const RowBatch& rows, int index, Row& row) {
+void TableCursor::takeRow(const RowBatch& rows, int index, Row& row) {
   row.values.resize(schema_->fields.size());
   row.unloaded = allBlobBits_ & ~blobsWithRows_;
   row.rowid = rows.read(index, read_, row.values.data());
 }
 
-void Table::Cursor::readRow(const Statement& s, Row& row) const {
+void TableCursor::readRow(const Statement& s, Row& row) const {
   row.rowid = s.columnInt(0);
   row.values.resize(schema_->fields.size());
   row.unloaded = allBlobBits_ & ~blobsWithRows_;
@@ -290,21 +291,21 @@ void Table::Cursor::readRow(const Statement& s, Row& row) const {
     s.readColumn(static_cast<int>(i + 1), row.values[static_cast<std::size_t>(read_[i])]);
 }
 
-bool Table::Cursor::passesCallback(Row& row) {
-  if (!owner_.hasCallback()) return true;
+bool TableCursor::passesCallback(Row& row) {
+  if (!owner_.hasRowCallback()) return true;
   candidate_ = &row;
   struct Reset {
     Row*& r;
     ~Reset() { r = nullptr; }
   } reset{candidate_};
-  return owner_.callbackAccepts();
+  return owner_.rowCallbackAccepts();
 }
 
-bool Table::Cursor::probe(Dir dir, const Condition& fixed, const Key* from, int limit) {
+bool TableCursor::probe(Dir dir, const Condition& fixed, const Key* from, int limit) {
   std::optional<Key> after;
   if (from) after = *from;
   batchLimit_ = limit;
-  if (owner_.hasCallback()) limit = std::max(limit, 32);
+  if (owner_.hasRowCallback()) limit = std::max(limit, 32);
   for (;;) {
     readRows(dir, fixed, after ? &*after : nullptr, limit, probedBatch_);
     const int read = probedBatch_.rows();
@@ -324,7 +325,7 @@ bool Table::Cursor::probe(Dir dir, const Condition& fixed, const Key* from, int 
   }
 }
 
-void Table::Cursor::adopt() {
+void TableCursor::adopt() {
   std::swap(current_, probed_);
   currentStamp_ = connection_->writeStamp();
   onRow_ = true;
@@ -334,13 +335,13 @@ void Table::Cursor::adopt() {
   batchStamp_ = connection_->writeStamp();
 }
 
-bool Table::Cursor::seek(Dir dir, const Condition& fixed, const Key* from, int limit) {
+bool TableCursor::seek(Dir dir, const Condition& fixed, const Key* from, int limit) {
   if (!probe(dir, fixed, from, limit)) return false;
   adopt();
   return true;
 }
 
-bool Table::Cursor::nextInBatch(Dir dir) {
+bool TableCursor::nextInBatch(Dir dir) {
   if (batchDir_ != dir || batchStamp_ != connection_->writeStamp()) dropBatch();
   while (batchNext_ < batch_.rows()) {
     takeRow(batch_, batchNext_++, scratch_);
@@ -354,18 +355,18 @@ bool Table::Cursor::nextInBatch(Dir dir) {
   return false;
 }
 
-bool Table::Cursor::step(Dir dir) {
+bool TableCursor::step(Dir dir) {
   if (nextInBatch(dir)) return true;
   if (!onRow_) return false;
   const Key from = keyOf(current_);
   return seek(dir, {}, &from, std::min(batchLimit_ * 8, kMaxBatch));
 }
 
-bool Table::Cursor::currentUnchanged() const {
+bool TableCursor::currentUnchanged() const {
   return onRow_ && connection_->transactionDepth() > 0 && currentStamp_ == connection_->writeStamp();
 }
 
-bool Table::Cursor::goToRow(std::int64_t rowid, bool inView) {
+bool TableCursor::goToRow(std::int64_t rowid, bool inView) {
   if (inView) return seek(Dir::Forward, rowIs(rowid), nullptr, 1);
   // Outside the view (bookmark of a keyset, re-read before edit): no range, no filter.
   std::string sql = "SELECT " + selectList_ + " FROM " + tableSql_ + " WHERE rowid = ?";
@@ -380,7 +381,7 @@ bool Table::Cursor::goToRow(std::int64_t rowid, bool inView) {
   return true;
 }
 
-Table::Cursor::Condition Table::Cursor::keyEquals(const std::vector<Value>& values) const {
+TableCursor::Condition TableCursor::keyEquals(const std::vector<Value>& values) const {
   if (values.size() > keyFields_)
     throw DbError(DbErrorKind::BadArgument, "Ключът има повече стойности от полетата на индекса");
   Condition c;
@@ -391,7 +392,7 @@ Table::Cursor::Condition Table::Cursor::keyEquals(const std::vector<Value>& valu
   return c;
 }
 
-Table::Cursor::Condition Table::Cursor::keyAtLeast(const std::vector<Value>& values) const {
+TableCursor::Condition TableCursor::keyAtLeast(const std::vector<Value>& values) const {
   if (values.size() > keyFields_)
     throw DbError(DbErrorKind::BadArgument, "Ключът има повече стойности от полетата на индекса");
   Condition c;
@@ -401,8 +402,8 @@ Table::Cursor::Condition Table::Cursor::keyAtLeast(const std::vector<Value>& val
   return c;
 }
 
-Table::Cursor::Condition Table::Cursor::fieldsEqual(const std::vector<int>& positions,
-                                                    const std::vector<Value>& values) const {
+TableCursor::Condition TableCursor::fieldsEqual(const std::vector<int>& positions,
+                                                const std::vector<Value>& values) const {
   Condition c;
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const Value v = keyValue(positions[i], values[i]);
@@ -418,9 +419,9 @@ Table::Cursor::Condition Table::Cursor::fieldsEqual(const std::vector<int>& posi
   return c;
 }
 
-int Table::Cursor::count() {
+int TableCursor::count() {
   if (count_ >= 0 && countStamp_ == connection_->writeStamp()) return count_;
-  if (owner_.hasCallback()) {
+  if (owner_.hasRowCallback()) {
     count_ = static_cast<int>(keyset().size());
   } else {
     std::vector<Value> params;
@@ -436,10 +437,10 @@ int Table::Cursor::count() {
   return count_;
 }
 
-std::vector<std::int64_t>& Table::Cursor::keyset() {
+std::vector<std::int64_t>& TableCursor::keyset() {
   if (keysetStamp_ == connection_->writeStamp()) return keyset_;
   keyset_.clear();
-  if (owner_.hasCallback()) {
+  if (owner_.hasRowCallback()) {
     std::optional<Key> after;
     for (;;) {
       readRows(Dir::Forward, {}, after ? &*after : nullptr, kMaxBatch, keysetRows_);
@@ -463,12 +464,12 @@ std::vector<std::int64_t>& Table::Cursor::keyset() {
   return keyset_;
 }
 
-std::vector<Value> Table::Cursor::aggregate(const std::vector<std::pair<Aggregate, std::string>>& terms) {
+std::vector<Value> TableCursor::aggregate(const std::vector<std::pair<TableAggregate, std::string>>& terms) {
   if (terms.empty()) return {};
   std::string sql = "SELECT ";
   for (std::size_t i = 0; i < terms.size(); ++i) {
     const int pos = findFieldPosition(schema_->fields, terms[i].second);
-    if (pos < 0 && terms[i].first != Aggregate::Count)
+    if (pos < 0 && terms[i].first != TableAggregate::Count)
       throw DbError(DbErrorKind::UnknownField, "Полето \"" + terms[i].second + "\" не съществува");
     static constexpr const char* kNames[] = {"MIN", "MAX", "SUM", "COUNT"};
     sql += std::string(i ? ", " : "") + kNames[static_cast<int>(terms[i].first)] + "(" +
@@ -486,7 +487,7 @@ std::vector<Value> Table::Cursor::aggregate(const std::vector<std::pair<Aggregat
   return out;
 }
 
-void Table::Cursor::loadBlob(Row& row, int position) {
+void TableCursor::loadBlob(Row& row, int position) {
   const std::string sql = "SELECT " + sqlName(schema_->fields[static_cast<std::size_t>(position)].name) + " FROM " +
                           tableSql_ + " WHERE rowid = ?";
   Statement& s = statement(sql);
@@ -499,7 +500,7 @@ void Table::Cursor::loadBlob(Row& row, int position) {
   row.unloaded &= ~blobBits_[static_cast<std::size_t>(position)];
 }
 
-Value Table::Cursor::keyValue(int position, const Value& v) const {
+Value TableCursor::keyValue(int position, const Value& v) const {
   if (v.isNull()) return v;
   switch (schema_->fields[static_cast<std::size_t>(position)].type) {
     case FieldType::AutoInc:
@@ -518,7 +519,7 @@ Value Table::Cursor::keyValue(int position, const Value& v) const {
   return v;
 }
 
-void Table::Cursor::positionAfterWrite(const std::vector<Value>& oldKey, std::int64_t rowid) {
+void TableCursor::positionAfterWrite(const std::vector<Value>& oldKey, std::int64_t rowid) {
   if (rowid >= 0 && seek(Dir::Forward, rowIs(rowid, true), nullptr, 1)) return;
   onRow_ = false;
   // The row that followed the old place, found from the old key. One row: a walk that writes as it
@@ -526,17 +527,16 @@ void Table::Cursor::positionAfterWrite(const std::vector<Value>& oldKey, std::in
   if (!oldKey.empty()) seek(Dir::Forward, {{}, {}, false, true}, &oldKey, 1);
 }
 
-bool Table::Cursor::inViewLocally(Row& row, bool& known) {
+bool TableCursor::inViewLocally(Row& row, bool& known) {
   // A range needs the engine's collations; the filter text and the callback are evaluated here.
   known = rangeLow_.sql.empty() && rangeHigh_.sql.empty();
   if (!known) return false;
-  if (const FilterExpression* filter = owner_.activeFilter())
+  if (const FilterExpression* filter = owner_.filterText())
     if (!filter->accepts(filterPositions_, row.values)) return false;
   return passesCallback(row);
 }
 
-Statement& Table::Cursor::writeStatement(char kind, const std::vector<const Value*>& values,
-                                         std::uint64_t guardedBlobs) {
+Statement& TableCursor::writeStatement(char kind, const std::vector<const Value*>& values, std::uint64_t guardedBlobs) {
   writeKey_.assign(1, kind);
   int set = 0;
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -586,7 +586,7 @@ Statement& Table::Cursor::writeStatement(char kind, const std::vector<const Valu
   return *slot;
 }
 
-int Table::Cursor::runWrite(char kind, const std::vector<const Value*>& values, std::int64_t rowid, const Row* asRead) {
+int TableCursor::runWrite(char kind, const std::vector<const Value*>& values, std::int64_t rowid, const Row* asRead) {
   const std::uint64_t guardedBlobs = asRead ? allBlobBits_ & ~asRead->unloaded : 0;
   Statement& s = writeStatement(kind, values, guardedBlobs);
   StatementUse use(s);
@@ -609,7 +609,7 @@ void setValuesInto(const std::vector<std::optional<Value>>& values, std::vector<
 
 }  // namespace
 
-void Table::Cursor::adoptWritten(Row&& row, const std::vector<Value>& oldKey, std::int64_t fallbackRowid) {
+void TableCursor::adoptWritten(Row&& row, const std::vector<Value>& oldKey, std::int64_t fallbackRowid) {
   connection_->noteWrite();
   bool known = false;
   if (inViewLocally(row, known)) {
@@ -623,7 +623,7 @@ void Table::Cursor::adoptWritten(Row&& row, const std::vector<Value>& oldKey, st
   positionAfterWrite(oldKey, fallbackRowid);
 }
 
-void Table::Cursor::insert(const std::vector<std::optional<Value>>& values) {
+void TableCursor::insert(const std::vector<std::optional<Value>>& values) {
   setValuesInto(values, writeScratch_[0]);
   runWrite('i', writeScratch_[0]);
   // No column has a default: the new row is what was set, the autoinc field being the row id.
@@ -638,7 +638,7 @@ void Table::Cursor::insert(const std::vector<std::optional<Value>>& values) {
   adoptWritten(std::move(row), oldKey, oldKey.empty() ? -1 : current_.rowid);
 }
 
-void Table::Cursor::update(const std::vector<std::optional<Value>>& values) {
+void TableCursor::update(const std::vector<std::optional<Value>>& values) {
   const std::vector<Value> oldKey = keyOf(current_);
   if (std::any_of(values.begin(), values.end(), [](const auto& v) { return v.has_value(); })) {
     setValuesInto(values, writeScratch_[0]);
@@ -650,7 +650,7 @@ void Table::Cursor::update(const std::vector<std::optional<Value>>& values) {
   adoptWritten(std::move(row), oldKey, -1);
 }
 
-bool Table::Cursor::markKept(const KeptRow& kept, const std::vector<std::pair<int, Value>>& mark) {
+bool TableCursor::markKept(const KeptRow& kept, const std::vector<std::pair<int, Value>>& mark) {
   if (kept.empty() || kept.fieldCount() != static_cast<int>(schema_->fields.size())) return false;
   probed_.rowid = kept.rowid();
   kept.readInto(probed_.values);
@@ -665,14 +665,14 @@ bool Table::Cursor::markKept(const KeptRow& kept, const std::vector<std::pair<in
   return true;
 }
 
-void Table::Cursor::adoptKept() {
+void TableCursor::adoptKept() {
   std::swap(current_, probed_);
   currentStamp_ = connection_->writeStamp();
   onRow_ = true;
   dropBatch();
 }
 
-void Table::Cursor::unmark(const std::vector<std::pair<int, Value>>& mark) {
+void TableCursor::unmark(const std::vector<std::pair<int, Value>>& mark) {
   std::vector<const Value*>& unmarked = writeScratch_[0];
   unmarked.assign(schema_->fields.size(), nullptr);
   for (const auto& [position, value] : mark)
@@ -681,8 +681,8 @@ void Table::Cursor::unmark(const std::vector<std::pair<int, Value>>& mark) {
   runWrite('u', unmarked, current_.rowid);
 }
 
-void Table::Cursor::insertCopy(std::vector<std::optional<Value>>& values,
-                               const std::vector<std::pair<int, Value>>& mark, bool markWritten) {
+void TableCursor::insertCopy(std::vector<std::optional<Value>>& values, const std::vector<std::pair<int, Value>>& mark,
+                             bool markWritten) {
   const std::int64_t source = current_.rowid;
   const std::vector<Value> oldKey = keyOf(current_);
   auto& [copy, marked, unmarked] = writeScratch_;
@@ -743,7 +743,7 @@ void Table::Cursor::insertCopy(std::vector<std::optional<Value>>& values,
   adoptWritten(std::move(row), oldKey, source);
 }
 
-void Table::Cursor::remove() {
+void TableCursor::remove() {
   const std::vector<Value> oldKey = keyOf(current_);
   Statement& s = statement("DELETE FROM " + tableSql_ + " WHERE rowid = ?");
   {

@@ -1,4 +1,4 @@
-// The inside of a Table: how the active index, range and filter become SQL, and how rows are read in
+// TableCursor, the inside of a Table: how the active index, range and filter become SQL, and how rows are read in
 // keyset batches from the current row's key, so that every positioning sees the table as it is now.
 #pragma once
 
@@ -10,17 +10,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/db/box_index.h"
+#include "platform/db/kept_row.h"
 #include "platform/db/key_condition.h"
 #include "platform/db/row_batch.h"
 #include "platform/db/statement.h"
-#include "platform/db/table.h"
 #include "platform/db/table_schema.h"
+#include "platform/db/table_view.h"
 
 namespace db {
 
 class Connection;
 
-class Table::Cursor {
+class TableCursor {
 public:
   struct Row {
     std::int64_t rowid = -1;
@@ -38,7 +40,7 @@ public:
   }
   enum class Dir { Forward, Backward };
 
-  Cursor(Table& owner, std::shared_ptr<Connection> connection, std::shared_ptr<const TableSchema> schema);
+  TableCursor(TableFilters& owner, std::shared_ptr<Connection> connection, std::shared_ptr<const TableSchema> schema);
 
   // The active index: nullptr for insertion order. Rebuilds the ORDER BY and the key columns.
   void setIndex(const IndexInfo* index);
@@ -73,7 +75,7 @@ public:
 
   int count();
   std::vector<std::int64_t>& keyset();
-  std::vector<Value> aggregate(const std::vector<std::pair<Aggregate, std::string>>& terms);
+  std::vector<Value> aggregate(const std::vector<std::pair<TableAggregate, std::string>>& terms);
 
   // Reads a field of the current row (or of the candidate inside the filter callback).
   const Value& value(int position) {
@@ -168,7 +170,7 @@ private:
                const Row* asRead = nullptr);
   void adoptWritten(Row&& row, const std::vector<Value>& oldKey, std::int64_t fallbackRowid);
 
-  Table& owner_;
+  TableFilters& owner_;
   std::shared_ptr<Connection> connection_;
   std::shared_ptr<const TableSchema> schema_;
   const IndexInfo* index_ = nullptr;

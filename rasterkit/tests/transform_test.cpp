@@ -12,7 +12,7 @@
 
 #include "bitmap_fixture.h"
 #include "planemath/math_error.h"
-#include "planemath/tr_matrix33.h"
+#include "planemath/plane_geometry.h"
 
 namespace transform_test {
 

@@ -5,7 +5,9 @@
 #include "engine_fixture.h"
 #include "layerstore/layer_errors.h"
 #include "shapecore/chain_edit.h"
+#include "shapecore/chain_polygons.h"
 #include "shapecore/engine_errors.h"
+#include "shapecore/node_joins.h"
 #include "shapecore/nodes.h"
 
 using namespace engine_test;

@@ -7,7 +7,6 @@
 
 #include "label_fixture.h"
 #include "layerstore/primitive_gs.h"
-#include "shapecore/coinciding_point.h"
 #include "shapecore/engine_errors.h"
 #include "shapecore/geodetic_points.h"
 

@@ -8,6 +8,7 @@
 
 #include "shapecore/chain_edit.h"
 #include "shapecore/engine_errors.h"
+#include "shapecore/node_joins.h"
 #include "shapecore/nodes.h"
 #include "shapecore/tests/engine_fixture.h"
 #include "shapecore/tests/label_fixture.h"

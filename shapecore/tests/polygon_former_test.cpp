@@ -12,8 +12,8 @@
 
 #include "formatbank/error_mngr_base.h"
 #include "formkit/progress_mngr_base.h"
-#include "planemath/polyline.h"
-#include "shapecore/chain_edit.h"
+#include "planemath/plane_geometry.h"
+#include "shapecore/chain_polygons.h"
 #include "shapecore/polygon_former.h"
 #include "shapecore/polygon_forming.h"
 #include "shapecore/tests/polygon_fixture.h"

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/reports/print/map_frames.h"
 #include "app/shell/windows/number_text.h"
 
 namespace {
@@ -39,7 +38,7 @@ std::pair<QPushButton*, QPushButton*> Buttons(QDialog& dialog, QLayout* layout) 
 
 }  // namespace
 
-TSimpleFrameDlg::TSimpleFrameDlg(CSimpleFrame& frame, QWidget* parent) : QDialog(parent), frame_(frame) {
+TSimpleFrameDlg::TSimpleFrameDlg(double& lineWidthMm, QWidget* parent) : QDialog(parent), lineWidthMm_(lineWidthMm) {
   setObjectName("TSimpleFrameDlg");
   setWindowTitle("Единична рамка");
   auto* layout = new QVBoxLayout(this);
@@ -54,7 +53,7 @@ TSimpleFrameDlg::TSimpleFrameDlg(CSimpleFrame& frame, QWidget* parent) : QDialog
 }
 
 void TSimpleFrameDlg::showEvent(QShowEvent* event) {
-  edWidth->setText(QString::asprintf("%.1f", frame_.LineWidth));
+  edWidth->setText(QString::asprintf("%.1f", lineWidthMm_));
   QDialog::showEvent(event);
 }
 
@@ -64,11 +63,11 @@ void TSimpleFrameDlg::bnOKClick() {
     edWidth->setFocus();
     return;
   }
-  frame_.LineWidth = *width;
+  lineWidthMm_ = *width;
   accept();
 }
 
-TDoubleFrameDlg::TDoubleFrameDlg(CDoubleFrame& frame, QWidget* parent) : QDialog(parent), frame_(frame) {
+TDoubleFrameDlg::TDoubleFrameDlg(FrameSheetNumbers& numbers, QWidget* parent) : QDialog(parent), numbers_(numbers) {
   setObjectName("TDoubleFrameDlg");
   setWindowTitle("Двойна рамка");
   auto* layout = new QVBoxLayout(this);
@@ -89,19 +88,19 @@ TDoubleFrameDlg::TDoubleFrameDlg(CDoubleFrame& frame, QWidget* parent) : QDialog
   cross->addWidget(edBottom, 2, 1);
   layout->addWidget(group);
   std::tie(bnOK, bnCancel) = Buttons(*this, layout);
-  edCurrent->setText(frame.Current);
-  edTop->setText(frame.Above);
-  edBottom->setText(frame.Below);
-  edLeft->setText(frame.Left);
-  edRight->setText(frame.Right);
+  edCurrent->setText(numbers.Current);
+  edTop->setText(numbers.Above);
+  edBottom->setText(numbers.Below);
+  edLeft->setText(numbers.Left);
+  edRight->setText(numbers.Right);
   connect(bnOK, &QPushButton::clicked, this, [this] { bnOKClick(); });
 }
 
 void TDoubleFrameDlg::bnOKClick() {
-  frame_.Current = edCurrent->text();
-  frame_.Above = edTop->text();
-  frame_.Left = edLeft->text();
-  frame_.Below = edBottom->text();
-  frame_.Right = edRight->text();
+  numbers_.Current = edCurrent->text();
+  numbers_.Above = edTop->text();
+  numbers_.Left = edLeft->text();
+  numbers_.Below = edBottom->text();
+  numbers_.Right = edRight->text();
   accept();
 }

@@ -3,15 +3,15 @@
 
 #include <QDialog>
 
-class CDoubleFrame;
-class CSimpleFrame;
+#include "app/reports/print/frame_sheet_numbers.h"
+
 class QLineEdit;
 class QPushButton;
 
 // "Единична рамка": the line width in mm; a width that does not read keeps the dialog open.
 class TSimpleFrameDlg : public QDialog {
 public:
-  explicit TSimpleFrameDlg(CSimpleFrame& frame, QWidget* parent = nullptr);
+  explicit TSimpleFrameDlg(double& lineWidthMm, QWidget* parent = nullptr);
 
   QLineEdit* edWidth;
   QPushButton* bnOK;
@@ -22,13 +22,13 @@ protected:
 
 private:
   void bnOKClick();
-  CSimpleFrame& frame_;
+  double& lineWidthMm_;
 };
 
 // "Двойна рамка": the sheet's number and its neighbours' numbers laid out as a cross.
 class TDoubleFrameDlg : public QDialog {
 public:
-  explicit TDoubleFrameDlg(CDoubleFrame& frame, QWidget* parent = nullptr);
+  explicit TDoubleFrameDlg(FrameSheetNumbers& numbers, QWidget* parent = nullptr);
 
   QLineEdit* edCurrent;
   QLineEdit* edTop;
@@ -40,5 +40,5 @@ public:
 
 private:
   void bnOKClick();
-  CDoubleFrame& frame_;
+  FrameSheetNumbers& numbers_;
 };

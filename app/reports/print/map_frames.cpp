@@ -68,7 +68,7 @@ void CSimpleFrame::Draw(QPainter& painter, const TDRect& rect) {
 }
 
 bool CSimpleFrame::EditSettings() {
-  TSimpleFrameDlg dialog(*this);
+  TSimpleFrameDlg dialog(LineWidth);
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "app/reports/print/device_measure.h"
+#include "app/reports/print/frame_sheet_numbers.h"
 #include "app/reports/word/report_services.h"
 
 class QFont;
@@ -35,12 +36,9 @@ protected:
   double BandMm() const override { return LineWidth; }
 };
 
-class CDoubleFrame : public CMapFrameBase {
+class CDoubleFrame : public CMapFrameBase, public FrameSheetNumbers {
 public:
   static constexpr double kBandMm = 16;
-
-  QString Current;  // the printed sheet, in the four corners
-  QString Above, Below, Left, Right;
 
   void Draw(QPainter& painter, const TDRect& rect) override;
   bool HasSettings() override { return true; }

@@ -63,7 +63,7 @@ CSimpleOutside::CSimpleOutside() {
 }
 
 bool CSimpleOutside::EditSettings() {
-  TMapOutsideDlg dialog(*this);
+  TMapOutsideDlg dialog(Blocks);
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -39,8 +39,8 @@ QPushButton* Button(QWidget* parent, const char* text, const char* name) {
 
 }  // namespace
 
-TMapOutsideDlg::TMapOutsideDlg(CSimpleOutside& outside, QWidget* parent)
-    : QDialog(parent), outside_(outside), titleFont_(TitleFont()), titleText_("КАДАСТРАЛНА КАРТА") {
+TMapOutsideDlg::TMapOutsideDlg(TOutsideBlocks& blocks, QWidget* parent)
+    : QDialog(parent), blocks_(blocks), titleFont_(TitleFont()), titleText_("КАДАСТРАЛНА КАРТА") {
   setObjectName("TMapOutsideDlg");
   setWindowTitle("Текстове за извънкартно оформление");
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -97,7 +97,8 @@ void TMapOutsideDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-void TMapOutsideDlg::FormShow() { ShowBlocks(outside_.Blocks, outside_.UpperMiddle().Texts[0].isEmpty()); }
+// The title is the upper middle block's first line.
+void TMapOutsideDlg::FormShow() { ShowBlocks(blocks_, blocks_[1].Texts[0].isEmpty()); }
 
 void TMapOutsideDlg::ShowBlocks(const TOutsideBlocks& blocks, bool keepTitle) {
   for (std::size_t b = 0; b < blocks.size(); ++b)
@@ -131,7 +132,7 @@ void TMapOutsideDlg::SpeedButton1Click(int index) {
 }
 
 void TMapOutsideDlg::bnOKClick() {
-  outside_.Blocks = EditedBlocks();
+  blocks_ = EditedBlocks();
   accept();
 }
 

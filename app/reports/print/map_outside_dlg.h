@@ -6,16 +6,15 @@
 
 #include <array>
 
-#include "app/reports/print/map_outside.h"
+#include "app/reports/print/text_element.h"
 
-class CSimpleOutside;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
 
 class TMapOutsideDlg : public QDialog {
 public:
-  explicit TMapOutsideDlg(CSimpleOutside& outside, QWidget* parent = nullptr);
+  explicit TMapOutsideDlg(TOutsideBlocks& blocks, QWidget* parent = nullptr);
 
   // The edits block by block in the decoration's order, line 1 first: edUpperLeft1 .. edDownRight3.
   std::array<QLineEdit*, 18> Edits{};
@@ -41,7 +40,7 @@ private:
   void bnLoadClick();
   void ShowBlocks(const TOutsideBlocks& blocks, bool keepTitle);
 
-  CSimpleOutside& outside_;
+  TOutsideBlocks& blocks_;
   QFont titleFont_;
   QString titleText_;
 };

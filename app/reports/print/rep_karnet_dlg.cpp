@@ -15,7 +15,7 @@
 
 #include "app/reports/print/qr_karnet.h"
 #include "app/reports/print/rep_skica_dlg.h"
-#include "app/reports/word/skica_document.h"
+#include "app/reports/word/sketch_blocks.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_geosets.h"
 #include "platform/report/windows/report_printing.h"

@@ -18,7 +18,7 @@
 
 #include "app/reports/print/points_band.h"
 #include "app/reports/print/qr_skica.h"
-#include "app/reports/word/skica_document.h"
+#include "app/reports/word/sketch_blocks.h"
 #include "app/semantic/imot_address.h"
 #include "app/semantic/imot_number.h"
 #include "app/semantic/sd_cadaster.h"
@@ -39,7 +39,6 @@ constexpr double kRepSkicaPictureMm = 76;
 // The picture's dots per millimetre: a print of 300 dpi.
 constexpr double kRepSkicaPictureDotsPerMm = 300 / 25.4;
 constexpr int kBulstatSubtype = 2;
-constexpr int kClfVidT = 1, kClfNtp = 2, kClfFunc = 6;
 constexpr double kFooterHigh = 38.9, kFooterLow = 4.8;
 
 // The land lines and the building lines of the header.

@@ -19,7 +19,7 @@
 
 #include "app/reports/print/rep_card_generator.h"
 #include "app/reports/print/tras_document.h"
-#include "app/reports/word/skica_document.h"
+#include "app/reports/word/sketch_blocks.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_regulacia.h"
 #include "app/shell/document/map_document.h"

@@ -5,7 +5,7 @@
 
 #include "formkit/word_bookmark.h"
 #include "formkit/word_report.h"
-#include "planemath/plane_pnt.h"
+#include "planemath/plane_geometry.h"
 #include "utils/exception.h"
 
 namespace {

@@ -8,8 +8,7 @@
 #include <cmath>
 #include <optional>
 
-#include "planemath/plane_line.h"
-#include "planemath/plane_pnt.h"
+#include "planemath/plane_geometry.h"
 #include "utils/transform_helpers.h"
 
 namespace {

@@ -2,7 +2,6 @@
 #include "app/reports/word/apart_document.h"
 
 #include "app/reports/word/sketch_blocks.h"
-#include "app/reports/word/skica_document.h"
 #include "app/semantic/imot_number.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_floors_object.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "app/reports/word/reg_skica_document.h"
-#include "app/reports/word/skica_document.h"
+#include "app/reports/word/sketch_blocks.h"
 #include "app/semantic/regulation_number.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_regulacia.h"

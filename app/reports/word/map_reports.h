@@ -1,22 +1,14 @@
 // The reports of a map document as the program installs them: its report services and its Word
-// template catalogue, made with the document; and the places of the Word reports in the registry.
+// template catalogue, made with the document (word_reports.h makes them).
 #pragma once
 
-#include <functional>
-#include <map>
-#include <memory>
+#include <string>
 
 #include "app/reports/word/report_services.h"
 #include "app/reports/word/word_templates.h"
 #include "app/shell/document/map_reports.h"
-#include "app/shell/windows/report_dialogs.h"
-
-#include <functional>
-#include <memory>
 
 class CDocManager;
-class QWidget;
-class ShellWindows;
 
 class CMapReports : public IMapReports {
 public:
@@ -39,12 +31,3 @@ private:
   CSDReportServicesImp services_;
   CWordTemplatesMan templates_;
 };
-
-// The dialog of a Word report that a library beside this one builds.
-using WordDialogMaker =
-    std::function<std::unique_ptr<ReportDialog>(QWidget* owner, int templateIndex, CSDReportServicesImp& services)>;
-
-// Every document made afterwards gets its reports; the main window reads the templates through
-// the registry. The dialogs of the other libraries come by their kind.
-void RegisterWordReports(ShellWindows& windows, CDocManager& manager,
-                         const std::map<WordDialog, WordDialogMaker>& others = {});

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/reports/word/report_services.h"
-#include "app/reports/word/skica_document.h"
 #include "app/semantic/imot_address.h"
 #include "app/semantic/imot_number.h"
 #include "app/semantic/sd_cadaster.h"
@@ -13,6 +12,8 @@
 #include "app/semantic/sd_persons.h"
 #include "app/semantic/sd_prava.h"
 #include "app/shell/document/map_document.h"
+#include "app/shell/helpers/map_document_error.h"
+#include "app/views/layer_semantic.h"
 #include "formkit/date_utils.h"
 #include "formkit/word_bookmark.h"
 #include "formkit/word_report.h"
@@ -64,6 +65,27 @@ std::string Shortest(double value) { return Printed("%.15g", value); }
 std::string OneDecimal(double value) { return Printed("%.1f", value); }
 std::string DateOrEmpty(double date) { return date == 0 ? std::string() : formkit::strdt(date); }
 std::string PositiveOrEmpty(int value) { return value < 1 ? std::string() : std::to_string(value); }
+std::string ThreeDecimals(double value) { return Printed("%.3f", value); }
+
+std::string ClfOrEmpty(int type, int code) {
+  try {
+    return CadastreClf().GetDescr(type, code);
+  } catch (const ESemanticData&) {
+    return {};
+  }
+}
+
+CSDCadaster& CurrentCadastre(CMapDocument& document) {
+  CSDCadaster* cadastre = CadastreOf(document, document.CurrentLID());
+  if (!cadastre) throw EMapDocument("Текущият слой няма кадастрална база данни.");
+  return *cadastre;
+}
+
+std::string EkatteText(int eknm) {
+  char text[16];
+  std::snprintf(text, sizeof text, " %.5d", eknm);
+  return text;
+}
 
 std::int32_t TSketchBlocks::PropertyOf(int info) {
   std::int32_t id = 0;

@@ -23,6 +23,14 @@ std::string OneDecimal(double value);
 // A date, empty for day 0 (no date); a number, empty when it is below 1.
 std::string DateOrEmpty(double date);
 std::string PositiveOrEmpty(int value);
+// "Номер на имот" texts as " %.5d" of the EKATTE code.
+std::string EkatteText(int eknm);
+// Coordinates and accuracies on the reports: "%.3f".
+std::string ThreeDecimals(double value);
+// The cadastre classifier's text; empty for a code the classifier lacks.
+std::string ClfOrEmpty(int type, int code);
+// The cadastre database of the current layer; EMapDocument when it has none.
+CSDCadaster& CurrentCadastre(CMapDocument& document);
 
 // How an owners block is written: its bookmark, the prefix of the bookmarks of a row, and what
 // the row holds.

@@ -13,7 +13,7 @@
 
 #include <fstream>
 
-#include "app/reports/word/map_reports.h"
+#include "app/reports/word/sketch_blocks.h"
 #include "app/reports/word/skica_document.h"
 #include "app/semantic/imot_number.h"
 #include "app/semantic/sd_cadaster.h"

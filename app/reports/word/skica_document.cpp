@@ -1,8 +1,6 @@
 // The property sketch's bookmarks over the cadastre tables.
 #include "app/reports/word/skica_document.h"
 
-#include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "app/reports/word/report_services.h"
@@ -11,8 +9,6 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_clf.h"
 #include "app/shell/document/map_document.h"
-#include "app/shell/helpers/map_document_error.h"
-#include "app/views/layer_semantic.h"
 #include "formkit/date_utils.h"
 #include "formkit/word_bookmark.h"
 #include "formkit/word_report.h"
@@ -107,31 +103,5 @@ private:
 };
 
 }  // namespace
-
-std::string ThreeDecimals(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3f", value);
-  return text;
-}
-
-std::string ClfOrEmpty(int type, int code) {
-  try {
-    return CadastreClf().GetDescr(type, code);
-  } catch (const ESemanticData&) {
-    return {};
-  }
-}
-
-CSDCadaster& CurrentCadastre(CMapDocument& document) {
-  CSDCadaster* cadastre = CadastreOf(document, document.CurrentLID());
-  if (!cadastre) throw EMapDocument("Текущият слой няма кадастрална база данни.");
-  return *cadastre;
-}
-
-std::string EkatteText(int eknm) {
-  char text[16];
-  std::snprintf(text, sizeof text, " %.5d", eknm);
-  return text;
-}
 
 void FillSkicaBookmarks(TWTReport& report, const TSkicaSource& source) { SkicaFiller(report, source).Fill(); }

@@ -24,13 +24,3 @@ struct TSkicaSource {
 // Raises Exception naming the polygon when no property row is linked to it; the semantic
 // database's errors pass.
 void FillSkicaBookmarks(TWTReport& report, const TSkicaSource& source);
-
-// "Номер на имот" texts as " %.5d" of the EKATTE code.
-std::string EkatteText(int eknm);
-
-// Coordinates and accuracies on the reports: "%.3f".
-std::string ThreeDecimals(double value);
-// The cadastre classifier's text; empty for a code the classifier lacks.
-std::string ClfOrEmpty(int type, int code);
-// The cadastre database of the current layer; EMapDocument when it has none.
-CSDCadaster& CurrentCadastre(CMapDocument& document);

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "app/reports/word/skica_document.h"
+#include "app/reports/word/sketch_blocks.h"
 #include "app/reports/word/trgo_document.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/base_map_view_wnd.h"

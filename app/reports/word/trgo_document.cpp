@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/reports/word/skica_document.h"
+#include "app/reports/word/sketch_blocks.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_clf.h"
 #include "app/shell/document/map_document.h"

@@ -8,7 +8,7 @@
 #include "app/reports/print/rep_card_dlg.h"
 #include "app/reports/print/spravki_dlg.h"
 #include "app/reports/print/tras_card_dlg.h"
-#include "app/reports/word/map_reports.h"
+#include "app/reports/word/word_reports.h"
 #include "app/semantic/windows/cadastre_forms.h"
 #include "app/semantic/windows/leso_forms.h"
 #include "app/semantic/windows/regulation_forms.h"
@@ -16,6 +16,7 @@
 #include "app/shell/windows/dxf_windows.h"
 #include "app/shell/windows/filter_windows.h"
 #include "app/shell/windows/layer_repair_window.h"
+#include "app/shell/windows/shell_windows.h"
 #include "app/views/map_view_windows.h"
 #include "app/views/theme_filter.h"
 

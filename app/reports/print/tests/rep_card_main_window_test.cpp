@@ -5,9 +5,10 @@
 #include <QPushButton>
 
 #include "app/reports/print/rep_card_dlg.h"
-#include "app/reports/word/map_reports.h"
+#include "app/reports/word/word_reports.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/map_reports.h"
 #include "app/shell/tests/main_wnd_fixture.h"
 #include "app/views/layer_semantic.h"
 #include "formkit/tests/message_box_answer.h"

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "app/reports/print/tests/spravki_fixture.h"
+#include "app/reports/word/word_reports.h"
 #include "app/semantic/pad/sd_pad.h"
 #include "app/semantic/sd_regulacia.h"
 #include "app/shell/tests/main_wnd_fixture.h"

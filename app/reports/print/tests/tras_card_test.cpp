@@ -16,6 +16,7 @@
 
 #include "app/reports/print/tras_card_dlg.h"
 #include "app/reports/word/map_reports.h"
+#include "app/reports/word/word_reports.h"
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_regulacia.h"
 #include "app/shell/config/config.h"

@@ -1,0 +1,56 @@
+// The replaceable questions of the grid export.
+#include "formkit/grid_export_hooks.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QStringList>
+#include <QUrl>
+
+#include <utility>
+
+namespace {
+
+// What the hooks set, for every dialog of the process.
+struct Hooks {
+  GridExportHooks::SaveFileChooser chooser;
+  GridExportHooks::DocumentOpener opener;
+};
+
+Hooks& hooks() {
+  static Hooks instance;
+  return instance;
+}
+
+}  // namespace
+
+namespace GridExportHooks {
+
+SaveFileChooser SetSaveFileChooser(SaveFileChooser hook) { return std::exchange(hooks().chooser, std::move(hook)); }
+
+DocumentOpener SetDocumentOpener(DocumentOpener hook) { return std::exchange(hooks().opener, std::move(hook)); }
+
+QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& extension) {
+  if (hooks().chooser) return hooks().chooser(parent, filter, extension);
+  // "Name|*.ext|Name|*.*" into the file dialog's "Name (*.ext);;Name (*.*)".
+  const QStringList parts = filter.split('|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + " (" + parts[i + 1] + ")";
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters(filters);
+  dialog.setDefaultSuffix(extension);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+void OpenDocument(const QString& fileName) {
+  if (hooks().opener) {
+    hooks().opener(fileName);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}
+
+}  // namespace GridExportHooks

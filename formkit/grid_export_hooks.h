@@ -1,0 +1,26 @@
+// The save-file question and the opening of a written document of the grid export, each with the
+// file dialog and the desktop's program unless replaced (tests answer them).
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace GridExportHooks {
+
+// Answers the file to write (empty when the user cancels) for a filter like "Текстов файл|*.txt|Всички|*.*"
+// and a default extension like "txt".
+using SaveFileChooser = std::function<QString(QWidget* parent, const QString& filter, const QString& extension)>;
+// Opens a written document for the user.
+using DocumentOpener = std::function<void(const QString& fileName)>;
+
+// Empty functions restore the file dialog and the desktop's program; the previous one is answered.
+SaveFileChooser SetSaveFileChooser(SaveFileChooser chooser);
+DocumentOpener SetDocumentOpener(DocumentOpener opener);
+
+QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& extension);
+void OpenDocument(const QString& fileName);
+
+}  // namespace GridExportHooks

@@ -1,0 +1,114 @@
+// The files a group of commits leaves in its folders, and what a killed group left, finished.
+#include "platform/db/group_journals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/db_error.h"
+#include "utils/atomic_save.h"
+#include "utils/sync_points.h"
+#include "utils/system_reason.h"
+
+namespace db::group_journals {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kKeptPrefix = "tables.sqlite-journal.";
+constexpr std::string_view kMarkerPrefix = "trv-commit-";
+constexpr std::string_view kMarkerSuffix = ".group";
+
+fs::path hotJournal(const fs::path& folder) { return folder / "tables.sqlite-journal"; }
+
+// Every member of a dead group rolled back, then its marker removed.
+void rollBackGroup(const fs::path& marker, const std::string& token, const MadeHot& madeHot) {
+  const int fd = ::open(marker.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return;  // finished by another workstation meanwhile
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  if (!atomic_save::TryLockWhole(fd)) return;  // its group is alive
+  std::ifstream in(marker);
+  std::string line;
+  std::getline(in, line);  // the heading
+  while (std::getline(in, line)) makeHot(absoluteFolder(marker.parent_path() / line), token, madeHot);
+  sync_points::Reached();
+  ::unlink(marker.c_str());
+  atomic_save::SyncFolderOf(marker);
+}
+
+}  // namespace
+
+std::string markerName(const std::string& token) {
+  return std::string(kMarkerPrefix) + token + std::string(kMarkerSuffix);
+}
+fs::path keptJournal(const fs::path& folder, const std::string& token) {
+  return folder / (std::string(kKeptPrefix) + token);
+}
+fs::path absoluteFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(fs::absolute(folder), ec);
+  if (ec) p = fs::absolute(folder).lexically_normal();
+  if (!p.has_filename()) p = p.parent_path();
+  return p;
+}
+
+void makeHot(const fs::path& folder, const std::string& token, const MadeHot& madeHot) {
+  const fs::path kept = keptJournal(folder, token);
+  std::error_code ec;
+  if (!fs::exists(kept, ec)) return;
+  if (fs::exists(hotJournal(folder), ec)) {
+    fs::remove(kept, ec);  // a later transaction's journal: the member moved on
+    return;
+  }
+  sync_points::Reached();
+  if (::rename(kept.c_str(), hotJournal(folder).c_str()) != 0)
+    throwEngineError(engine_code::kIo, kept.string() + ": " + system_reason::Text(errno));
+  atomic_save::SyncFolderOf(kept);
+  madeHot(folder);
+}
+
+void recoverAt(const fs::path& folder, const MadeHot& madeHot) {
+  std::error_code ec;
+  std::vector<std::string> tokens;
+  for (const auto& item : fs::directory_iterator(folder, ec)) {
+    const std::string name = item.path().filename().string();
+    if (name.starts_with(kKeptPrefix)) tokens.push_back(name.substr(kKeptPrefix.size()));
+  }
+  // Only a program that died leaves a kept journal or a transaction's journal behind.
+  if (tokens.empty() && !fs::exists(hotJournal(folder), ec)) return;
+  const fs::path start = absoluteFolder(folder);
+  // Every group that died above this folder is rolled back (a living one's lock keeps it), and the
+  // temporary of a marker it was writing goes.
+  for (fs::path p = start;; p = p.parent_path()) {
+    for (const auto& item : fs::directory_iterator(p, ec)) {
+      const std::string name = item.path().filename().string();
+      if (!name.starts_with(kMarkerPrefix)) continue;
+      const std::string temp = std::string(kMarkerSuffix) + std::string(atomic_save::kTempMark);
+      if (name.ends_with(kMarkerSuffix))
+        rollBackGroup(item.path(),
+                      name.substr(kMarkerPrefix.size(), name.size() - kMarkerPrefix.size() - kMarkerSuffix.size()),
+                      madeHot);
+      else if (const auto at = name.find(temp); at != std::string::npos)
+        atomic_save::RemoveStale(p / name.substr(0, at + kMarkerSuffix.size()));
+    }
+    if (p == p.parent_path()) break;
+  }
+  // A kept journal whose marker is gone belongs to a group that committed before it was removed.
+  for (const std::string& token : tokens) {
+    bool marked = false;
+    for (fs::path p = start; !marked; p = p.parent_path()) {
+      marked = fs::exists(p / markerName(token), ec);
+      if (p == p.parent_path()) break;
+    }
+    if (!marked) fs::remove(keptJournal(folder, token), ec);
+  }
+}
+
+}  // namespace db::group_journals
