@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/semantic/sd_cadaster.h"
-#include "app/views/semantic_copy.h"
+#include "app/views/operations/semantic_copy.h"
 #include "bench/paired_runs.h"
 #include "bench/town_map.h"
 #include "layerstore/prim_kind.h"

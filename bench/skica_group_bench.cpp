@@ -12,7 +12,7 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_imoti.h"
 #include "app/shell/document/layer_kind_table.h"
-#include "app/views/layer_semantic.h"
+#include "app/views/operations/layer_semantic.h"
 #include "bench/headless_bench_main.h"
 #include "bench/paired_runs.h"
 #include "bench/reports_program.h"

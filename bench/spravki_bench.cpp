@@ -15,7 +15,7 @@
 #include "app/semantic/sd_clf.h"
 #include "app/semantic/semantic_sql.h"
 #include "app/shell/document/layer_kind_table.h"
-#include "app/views/layer_semantic.h"
+#include "app/views/operations/layer_semantic.h"
 #include "bench/headless_bench_main.h"
 #include "bench/paired_runs.h"
 #include "bench/program_folder.h"

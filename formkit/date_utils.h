@@ -5,13 +5,10 @@
 
 #include <string>
 
+#include "formkit/date_format.h"
 #include "utils/calendar.h"
 
 namespace formkit {
-
-// The program's form of a date on screen (Qt's format letters), whatever the machine's locale:
-// the one the exchange files write.
-inline constexpr const char* kDateDisplayFormat = "dd.MM.yyyy";
 
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second);

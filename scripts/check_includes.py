@@ -17,7 +17,8 @@ adds to it (a folder of headers only is named by listing its headers there); an 
 owns the folder of its CMakeLists.txt. A folder of code that no library or program owns is a fault:
 nobody would check it. Where a folder holds an interface target beside a compiled one (utils and
 utils_units, formkit_headers and formkit), a header with a unit of the same name belongs to the
-compiled library and the other headers to the interface target.
+compiled library and the other headers to the interface target. Where it holds two compiled ones
+(viewkit_core and viewkit), a file belongs to the library that lists it or its unit.
 
 Usage: check_includes.py [source root] [folder of the Qt Widgets headers]
 Prints each offending include; exits 1 when there is one. Without the Qt folder no header counts as
@@ -43,10 +44,11 @@ FLOORS = [
                           "platformreport"]),
      ("platform windows", True, ["platformreportwindows"])],
     [("data", False, ["planemath", "formatbank", "layerstore", "shapecore", "rasterkit"]),
-     ("drawing", True, ["tools", "viewkit", "formkit_headers", "formkit", "edkit", "drawlink"])],
+     ("drawing", True, ["tools", "viewkit_core", "viewkit", "formkit_headers", "formkit", "edkit", "drawlink"])],
     [("shell base", True, ["trvshell_base"])],
     [("semantic", False, ["trvsemantic"])],
     [("document", False, ["trvdocument"])],
+    [("map operations", False, ["trvmapops"])],
     [("windows", True, ["trvwindows"])],
     [("views", True, ["trvviews"])],
     [("import", False, ["trvimport"])],
@@ -90,23 +92,28 @@ def calls(text, name):
         yield m.group(1).split()
 
 
-def source_folders(here, sources):
-    """The folders (relative to the root) of the sources named in the CMakeLists.txt of `here`."""
+def source_files(here, sources):
+    """The sources named in the CMakeLists.txt of `here`, relative to the root."""
     return {os.path.normpath(os.path.join("." if s.startswith("${CMAKE_SOURCE_DIR}/") else here,
-                                          os.path.dirname(s.replace("${CMAKE_SOURCE_DIR}/", ""))))
+                                          s.replace("${CMAKE_SOURCE_DIR}/", "")))
             for s in sources if s.endswith((".cpp", ".h"))}
 
 
+def source_folders(here, sources):
+    """The folders (relative to the root) of the sources named in the CMakeLists.txt of `here`."""
+    return {os.path.dirname(f) or "." for f in source_files(here, sources)}
+
+
 def read_targets(root):
-    """Target name -> (folders, public links, private links, whether it compiles sources); the
-    folders relative to the root. A library's sources added by target_sources, from its own
-    CMakeLists.txt or a subfolder's, make their folders its own too."""
+    """Target name -> (folders, public links, private links, whether it compiles sources, the
+    files it lists); folders and files relative to the root. A library's sources added by
+    target_sources, from its own CMakeLists.txt or a subfolder's, make their folders its own too."""
     targets = {}
     added = []
     for folder, path in cmake_files(root):
         text = open(path, encoding="utf-8").read()
         here = os.path.relpath(folder, root)
-        added.extend((args[0], source_folders(here, args[1:])) for args in calls(text, "target_sources"))
+        added.extend((args[0], source_files(here, args[1:])) for args in calls(text, "target_sources"))
         for args in calls(text, "trv_add_library"):
             name, section = args[0], None
             sources, public, private = [], [], []
@@ -120,14 +127,14 @@ def read_targets(root):
                 elif section == "PRIVATE_LIBS":
                     private.append(a)
             folders = source_folders(here, sources) or {here}
-            targets[name] = (folders, public, private, True)
+            targets[name] = (folders, public, private, True, source_files(here, sources))
         for args in calls(text, "add_library"):
             if len(args) >= 2 and args[1] == "INTERFACE":
-                targets.setdefault(args[0], ({here}, [], [], False))
+                targets.setdefault(args[0], ({here}, [], [], False, set()))
         for args in calls(text, "target_link_libraries"):
             if args[0] not in targets:
                 continue
-            _, public, private, _ = targets[args[0]]
+            _, public, private, _, _ = targets[args[0]]
             section = private
             for a in args[1:]:
                 if a in ("PUBLIC", "INTERFACE"):
@@ -136,9 +143,10 @@ def read_targets(root):
                     section = private
                 else:
                     section.append(a)
-    for name, folders in added:
+    for name, files in added:
         if name in targets:
-            targets[name][0].update(folders - {"."})
+            targets[name][0].update({os.path.dirname(f) for f in files} - {""})
+            targets[name][4].update(files)
     return targets
 
 
@@ -169,7 +177,7 @@ def reachable(targets, name):
     """The targets whose headers `name` may include: itself, what it links, and the public links
     of those, transitively."""
     seen = {name}
-    _, public, private, _ = targets[name]
+    _, public, private, _, _ = targets[name]
     todo = [t for t in public + private if t in targets]
     while todo:
         t = todo.pop()
@@ -181,11 +189,16 @@ def reachable(targets, name):
 
 
 def owners_in(root, targets, folder, entry):
-    """The targets a file of that folder (relative to the root) may belong to: the compiled one for
-    a file with a unit of its name, any of the folder's targets for a header without one."""
-    here = [(n, t[3]) for n, t in targets.items() if folder in t[0]]
-    unit = os.path.exists(os.path.join(root, folder, os.path.splitext(entry)[0] + ".cpp"))
-    compiled = [n for n, c in here if c]
+    """The targets a file of that folder (relative to the root) may belong to: the compiled one
+    that lists it or its unit, else the compiled one for a file with a unit of its name, any of the
+    folder's targets for a header without one."""
+    here = [(n, t) for n, t in targets.items() if folder in t[0]]
+    stem = os.path.normpath(os.path.join(folder, os.path.splitext(entry)[0]))
+    listing = [n for n, t in here if t[3] and {stem + ".h", stem + ".cpp"} & t[4]]
+    if listing:
+        return listing[:1]
+    unit = os.path.exists(os.path.join(root, stem + ".cpp"))
+    compiled = [n for n, t in here if t[3]]
     return compiled[:1] if unit and compiled else [n for n, _ in here]
 
 
@@ -269,7 +282,8 @@ def check(root, floors=FLOORS, qt_widgets=frozenset(), shown=SHOWN, cycles_left=
 # top and includes it, which runs up a floor. panel is a widget library whose panel.h includes a
 # Qt widget through its frame.h; mid links it but stands on a floor without widgets, where it
 # may include panel's pen.h but neither panel.h nor a Qt widget of its own, nor low's box.h, which
-# shows a window behind a plain interface. top's parts/ folder
+# shows a window behind a plain interface. panel's folder holds pens too, a library of its own
+# without widgets that may include nothing of panel. top's parts/ folder
 # comes through target_sources in its own CMakeLists.txt: its part.cpp must link what it includes
 # too, and part and top include each other, a cycle. So do base's one.h and two.h on the bottom
 # floor; low/low.h and low/aux.h may, as low's cycle is a named exception, and side's exception
@@ -288,9 +302,11 @@ SAMPLE = {
     "mid/CMakeLists.txt": "trv_add_library(mid SOURCES mid.cpp PUBLIC_LIBS low PRIVATE_LIBS panel)\n",
     "mid/mid.cpp": '#include <QLabel>\n#include "low/box.h"\n#include "low/low.h"\n#include "panel/pen.h"\n'
                    '#include "panel/panel.h"\n',
-    "panel/CMakeLists.txt": "trv_add_library(panel SOURCES frame.h pen.h panel.cpp)\n",
+    "panel/CMakeLists.txt": "trv_add_library(pens SOURCES pen.cpp)\n"
+                            "trv_add_library(panel SOURCES frame.h panel.cpp PUBLIC_LIBS pens)\n",
     "panel/frame.h": "#include <QWidget>\n",
     "panel/pen.h": "#include <QPen>\n",
+    "panel/pen.cpp": '#include "panel/pen.h"\n#include "panel/panel.h"\n',
     "panel/panel.h": '#include "panel/frame.h"\n',
     "panel/panel.cpp": '#include "panel/panel.h"\n',
     "side/CMakeLists.txt": "add_library(side INTERFACE)\n",
@@ -304,7 +320,8 @@ SAMPLE = {
     "tool/CMakeLists.txt": "add_executable(tool tool.cpp)\n",
     "tool/tool.cpp": '#include "side/side.h"\n',
 }
-SAMPLE_FLOORS = [[("bottom", True, ["low", "base"])], [("middle", False, ["mid"]), ("beside", True, ["panel"])],
+SAMPLE_FLOORS = [[("bottom", True, ["low", "base"])],
+                 [("middle", False, ["mid"]), ("beside", True, ["panel"]), ("pens", False, ["pens"])],
                  [("top", True, ["top", "side"])]]
 
 
@@ -321,6 +338,7 @@ def self_test():
                 'mid/mid.cpp: includes the Qt widget <QLabel> on the floor middle, which has no widgets',
                 'mid/mid.cpp: includes the widget header "low/box.h" on the floor middle, which has no widgets',
                 'mid/mid.cpp: includes the widget header "panel/panel.h" on the floor middle, which has no widgets',
+                'panel/pen.cpp: includes "panel/panel.h" of panel, which target pens does not link',
                 'top/top.cpp: includes "side/side.h" of side, which target top does not link',
                 'top/parts/part.cpp: includes "side/side.h" of side, which target top does not link',
                 'base: base/one base/two include each other round a cycle',

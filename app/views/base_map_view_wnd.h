@@ -15,7 +15,7 @@
 
 #include "app/shell/framework/doc_view_base.h"
 #include "app/views/map_view_site.h"
-#include "app/views/theme_filter.h"
+#include "app/views/operations/theme_filter.h"
 #include "edkit/edit_commands.h"
 #include "edkit/services/view_stack.h"
 #include "shapecore/selected_prims.h"

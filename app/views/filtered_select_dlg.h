@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "app/views/filtered_selection.h"
+#include "app/views/operations/filtered_selection.h"
 
 class QCheckBox;
 class QLineEdit;

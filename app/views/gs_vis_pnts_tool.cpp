@@ -4,8 +4,8 @@
 #include <QApplication>
 
 #include "app/shell/document/map_document.h"
-#include "app/views/map_view_handlers.h"
 #include "app/views/map_view_site.h"
+#include "app/views/operations/map_view_handlers.h"
 #include "edkit/edit_frame.h"
 #include "edkit/point_lists/geoset_vis_points_dlg.h"
 #include "layerstore/layer.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/views/theme_filter.h"
+#include "app/views/operations/theme_filter.h"
 #include "utils/coordinates.h"
 
 class CIATools;

@@ -29,19 +29,19 @@
 #include "app/shell/windows/menu_merge.h"
 #include "app/shell/windows/toolbar_dock.h"
 #include "app/views/choose_layer_dlg.h"
-#include "app/views/copy_to_layer.h"
 #include "app/views/filtered_select_tool.h"
 #include "app/views/gs_vis_pnts_tool.h"
 #include "app/views/line_points_tool.h"
-#include "app/views/map_view_handlers.h"
 #include "app/views/measures_tool.h"
 #include "app/views/new_primitive_tool.h"
+#include "app/views/operations/copy_to_layer.h"
+#include "app/views/operations/map_view_handlers.h"
+#include "app/views/operations/selection_edits.h"
 #include "app/views/parallel_line_input.h"
 #include "app/views/prim_edit_tool.h"
 #include "app/views/primitive_info_tool.h"
 #include "app/views/rep_map_tool.h"
 #include "app/views/scale_dlg.h"
-#include "app/views/selection_edits.h"
 #include "app/views/semantic_data_tools.h"
 #include "app/views/vect_transform_pts_tool.h"
 #include "app/views/view_windows.h"
@@ -54,12 +54,19 @@
 #include "utils/assertion.h"
 #include "utils/errors.h"
 #include "utils/message_box.h"
+#include "utils/message_box_prompts.h"
 #include "utils/nx_errors.h"
 #include "viewkit/action_icons.h"
 #include "viewkit/locator.h"
 #include "viewkit/panel_wst.h"
 
 namespace {
+
+// The operations ask and tell the user through the program's message boxes.
+UserPrompts& BoxPrompts() {
+  static MessageBoxPrompts<> prompts;
+  return prompts;
+}
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 QString ScaleText(int scale) { return QStringLiteral("1:%1").arg(scale); }
@@ -210,7 +217,9 @@ TMapViewWnd::TMapViewWnd(QWidget* owner, CMapDocument* document, CDocManager& ma
   BuildMenu();
   ConnectActions();
   cbViewscale->setCurrentIndex(FindViewScale(kInitialViewScale));
-  OnPolygonFormed = [this](TPrimitive* polygon) { UpdatePolygonArea(*Document, static_cast<TPrimitivePG*>(polygon)); };
+  OnPolygonFormed = [this](TPrimitive* polygon) {
+    UpdatePolygonArea(*Document, BoxPrompts(), static_cast<TPrimitivePG*>(polygon));
+  };
   // The enabling runs whenever the application has nothing left to do, as the main window's.
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
@@ -381,7 +390,9 @@ void TMapViewWnd::Execute(const std::function<void()>& handler) const {
 }
 
 void TMapViewWnd::ConnectActions() {
-  auto beforeDelete = [this] { return TBeforeDelete([this](TPrimitive* p) { OnBeforeDelete(*Document, p); }); };
+  auto beforeDelete = [this] {
+    return TBeforeDelete([this](TPrimitive* p) { OnBeforeDelete(*Document, BoxPrompts(), p); });
+  };
   auto redrawAll = [this] { Manager.UpdateMapViews(); };
   // The tools that step through their candidates with Space say so on the help bar.
   auto nextBySpace = [this](std::function<void()> start) {
@@ -456,9 +467,9 @@ void TMapViewWnd::ConnectActions() {
       {"acGSAttractLines", [this] { AttractLines(); }},
       {"acGSAttractLinesQuad", [this] { AttractLinesInWindow(); }},
       {"acPrimUpdateLabels", [this] { UpdateLabels(); }},
-      {"acGenLabels", [this] { GenLabels(Manager); }},
+      {"acGenLabels", [this] { GenLabels(Manager, BoxPrompts()); }},
       {"acPrimGenLabels", [this] { GenerateLabels(); }},
-      {"acQuadGenLabels", [this] { QuadGenLabels(Manager); }},
+      {"acQuadGenLabels", [this] { QuadGenLabels(Manager, BoxPrompts()); }},
       {"acRasterVisibility", [this] { SetRasterVisible(Action("acRasterVisibility")->isChecked()); }},
       {"acPrimEdit", nextBySpace([this] { PrimEditTool().Start(); })},
       {"acInfo", nextBySpace([this] { PrimitiveInfoTool().Start(); })},
@@ -818,7 +829,7 @@ void TMapViewWnd::DeleteSelectedNow() {
     deleteAfterPaint_ = true;
     return;
   }
-  DeleteSelected([this](TPrimitive* p) { OnBeforeDelete(*Document, p); });
+  DeleteSelected([this](TPrimitive* p) { OnBeforeDelete(*Document, BoxPrompts(), p); });
 }
 
 void TMapViewWnd::CopySelectionToLayer() {
@@ -829,13 +840,13 @@ void TMapViewWnd::CopySelectionToLayer() {
   const TCopyToLayerOptions options{dialog.CopySemDataCheckBox->isChecked(),
                                     dialog.CopySemDataCheckBox->isChecked() && dialog.ProjectCheckBox->isChecked(),
                                     dialog.cbLineInters->isChecked()};
-  CopyToLayer(Manager, Selection(), target, options);
+  CopyToLayer(Manager, BoxPrompts(), Selection(), target, options);
 }
 
 void TMapViewWnd::MoveSelection() {
   TMProgressMngr progress(this, true);
   MoveSelected(
-      Manager, Selection(),
+      Manager, BoxPrompts(), Selection(),
       [this](const char* prompt, const TUWindow& window) -> std::optional<TUPoint> {
         const TUPoint corner{window.XMin, window.YMin};
         TUPoint placed{};

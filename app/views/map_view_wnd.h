@@ -17,7 +17,7 @@
 #include "app/shell/windows/toolbar_dock.h"
 #include "app/shell/windows/view_menus.h"
 #include "app/views/base_map_view_wnd.h"
-#include "app/views/map_view_actions.h"
+#include "app/views/operations/map_view_actions.h"
 
 class CConfig;
 class CInputCadImotTool;

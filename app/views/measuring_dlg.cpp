@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-#include "app/views/measures.h"
+#include "app/views/operations/measures.h"
 #include "formkit/tool_header.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <QPlainTextEdit>
 
 #include "app/shell/document/map_document.h"
-#include "app/views/map_view_handlers.h"
-#include "app/views/primitive_info_texts.h"
+#include "app/views/operations/map_view_handlers.h"
+#include "app/views/operations/primitive_info_texts.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive.h"
 

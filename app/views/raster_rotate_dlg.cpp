@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/views/raster_loaders.h"
+#include "app/views/operations/raster_loaders.h"
 #include "utils/errors.h"
 #include "utils/nx_errors.h"
 #include "viewkit/locator_input.h"

@@ -17,7 +17,7 @@
 #include "app/shell/windows/mdi_child.h"
 #include "app/shell/windows/menu_merge.h"
 #include "app/views/collect_transf_pts_tool.h"
-#include "app/views/raster_loaders.h"
+#include "app/views/operations/raster_loaders.h"
 #include "app/views/raster_rotate_dlg.h"
 #include "app/views/view_windows.h"
 #include "rasterkit/dibitmap.h"

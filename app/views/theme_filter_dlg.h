@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/views/theme_filter.h"
+#include "app/views/operations/theme_filter.h"
 
 class CDocManager;
 class CMapDocument;

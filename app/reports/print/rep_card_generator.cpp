@@ -14,7 +14,7 @@
 #include "app/semantic/sd_regulacia.h"
 #include "app/shell/document/made_objects.h"
 #include "app/shell/document/map_document.h"
-#include "app/views/layer_semantic.h"
+#include "app/views/operations/layer_semantic.h"
 #include "layerstore/layer.h"
 #include "layerstore/layer_search.h"
 #include "layerstore/prim_kind.h"

@@ -13,7 +13,7 @@
 #include "app/semantic/windows/pad_columns.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
-#include "app/views/layer_semantic.h"
+#include "app/views/operations/layer_semantic.h"
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
 #include "layerstore/layer.h"

@@ -24,7 +24,7 @@
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/shell_windows.h"
-#include "app/views/layer_semantic.h"
+#include "app/views/operations/layer_semantic.h"
 #include "formkit/better_group_box.h"
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"

@@ -10,7 +10,7 @@
 #include "app/semantic/sd_floors_object.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/map_document_error.h"
-#include "app/views/layer_semantic.h"
+#include "app/views/operations/layer_semantic.h"
 #include "utils/message_box.h"
 
 TRepWordApartDlg::TRepWordApartDlg(QWidget* owner, int templateIndex, CSDReportServicesImp& services)

@@ -15,7 +15,7 @@
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/helpers/roman_numerals.h"
-#include "app/views/layer_semantic.h"
+#include "app/views/operations/layer_semantic.h"
 #include "formkit/date_utils.h"
 #include "formkit/word_bookmark.h"
 #include "formkit/word_report.h"

@@ -18,7 +18,7 @@
 #include "app/shell/windows/layer_repair_window.h"
 #include "app/shell/windows/shell_windows.h"
 #include "app/views/map_view_windows.h"
-#include "app/views/theme_filter.h"
+#include "app/views/operations/theme_filter.h"
 
 ProgramWindows::ProgramWindows(ShellWindows& windows, CDocManager& documents, CConfig* config)
     : windows_(windows),

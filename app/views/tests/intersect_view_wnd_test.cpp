@@ -17,7 +17,7 @@
 #include <set>
 
 #include "app/views/intersect_view_wnd.h"
-#include "edit_fixture.h"
+#include "app/views/operations/tests/edit_fixture.h"
 #include "formkit/db_hint_grid.h"
 #include "formkit/grid_export.h"
 #include "formkit/save_rep_form.h"

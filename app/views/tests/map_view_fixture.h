@@ -19,7 +19,7 @@
 #include "app/shell/tests/main_wnd_fixture.h"
 #include "app/views/map_view_windows.h"
 #include "app/views/map_view_wnd.h"
-#include "app/views/theme_filter.h"
+#include "app/views/operations/theme_filter.h"
 #include "formkit/tests/active_modal.h"
 #include "formkit/tests/events_quiet.h"
 #include "layerstore/find.h"

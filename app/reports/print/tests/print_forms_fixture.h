@@ -17,7 +17,7 @@
 #include "app/semantic/sd_geosets.h"
 #include "app/semantic/sd_persons.h"
 #include "app/semantic/sd_prava.h"
-#include "app/views/layer_semantic.h"
+#include "app/views/operations/layer_semantic.h"
 #include "formkit/tests/message_box_answer.h"
 #include "platform/report/tests/pdf_readback.h"
 #include "platform/report/windows/report_printing.h"

@@ -16,7 +16,7 @@
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_reports.h"
 #include "app/shell/tests/main_wnd_fixture.h"
-#include "app/views/layer_semantic.h"
+#include "app/views/operations/layer_semantic.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/prim_kind.h"
 #include "platform/report/tests/pdf_readback.h"

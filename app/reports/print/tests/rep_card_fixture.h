@@ -16,7 +16,7 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/helpers/program_paths.h"
-#include "app/views/layer_semantic.h"
+#include "app/views/operations/layer_semantic.h"
 #include "app/views/tests/base_view_fixture.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/prim_kind.h"

@@ -10,7 +10,7 @@
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_reports.h"
 #include "app/shell/tests/main_wnd_fixture.h"
-#include "app/views/layer_semantic.h"
+#include "app/views/operations/layer_semantic.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_tx.h"

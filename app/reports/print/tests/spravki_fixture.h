@@ -18,7 +18,7 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_clf.h"
 #include "app/semantic/semantic_sql.h"
-#include "app/views/layer_semantic.h"
+#include "app/views/operations/layer_semantic.h"
 #include "formkit/better_group_box.h"
 #include "formkit/data_set_model.h"
 #include "formkit/date_utils.h"

@@ -22,7 +22,7 @@
 #include "app/shell/config/config.h"
 #include "app/shell/helpers/file_names.h"
 #include "app/shell/structured_text/si_text_parser.h"
-#include "app/views/layer_semantic.h"
+#include "app/views/operations/layer_semantic.h"
 #include "app/views/tests/map_view_fixture.h"
 #include "layerstore/primitive_gs.h"
 #include "layerstore/user_objects.h"

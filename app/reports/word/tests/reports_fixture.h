@@ -32,7 +32,7 @@
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/helpers/file_names.h"
 #include "app/shell/tests/map_document_fixture.h"
-#include "app/views/layer_semantic.h"
+#include "app/views/operations/layer_semantic.h"
 #include "layerstore/user_objects.h"
 #include "platform/docx/tests/independent_reader.h"
 #include "shapecore/chain_generate.h"

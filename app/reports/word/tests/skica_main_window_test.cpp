@@ -19,7 +19,7 @@
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_reports.h"
 #include "app/shell/tests/main_wnd_fixture.h"
-#include "app/views/layer_semantic.h"
+#include "app/views/operations/layer_semantic.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/map.h"
 #include "platform/docx/tests/independent_reader.h"

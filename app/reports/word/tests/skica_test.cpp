@@ -25,7 +25,7 @@
 #include "app/semantic/sd_prava.h"
 #include "app/shell/config/config.h"
 #include "app/shell/helpers/file_names.h"
-#include "app/views/layer_semantic.h"
+#include "app/views/operations/layer_semantic.h"
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/message_box_answer.h"
 #include "formkit/word_report.h"

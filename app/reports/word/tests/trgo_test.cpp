@@ -15,7 +15,7 @@
 #include "app/semantic/sd_cadaster.h"
 #include "app/semantic/sd_clf.h"
 #include "app/shell/config/config.h"
-#include "app/views/layer_semantic.h"
+#include "app/views/operations/layer_semantic.h"
 #include "formkit/word_report.h"
 #include "layerstore/primitive_ch.h"
 #include "platform/docx/tests/independent_reader.h"

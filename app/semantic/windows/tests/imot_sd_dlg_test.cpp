@@ -21,7 +21,7 @@
 #include "app/semantic/windows/imoti_srch_sheet_dlg.h"
 #include "app/semantic/windows/tests/cadastre_window_fixture.h"
 #include "app/shell/document/map_document.h"
-#include "app/views/map_view_handlers.h"
+#include "app/views/operations/map_view_handlers.h"
 #include "formkit/tests/message_box_answer.h"
 #include "formkit/tests/typing.h"
 #include "layerstore/layer.h"

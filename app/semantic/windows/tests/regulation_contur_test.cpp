@@ -18,7 +18,7 @@
 #include "app/semantic/windows/sheet_controls.h"
 #include "app/semantic/windows/tests/regulation_window_fixture.h"
 #include "app/shell/document/map_document.h"
-#include "app/views/map_view_handlers.h"
+#include "app/views/operations/map_view_handlers.h"
 #include "formkit/clf_selector.h"
 #include "formkit/tests/message_box_answer.h"
 #include "formkit/tests/typing.h"

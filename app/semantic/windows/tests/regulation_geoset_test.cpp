@@ -10,7 +10,7 @@
 
 #include "app/semantic/windows/geoset_sd_dlg.h"
 #include "app/semantic/windows/tests/regulation_window_fixture.h"
-#include "app/views/map_view_handlers.h"
+#include "app/views/operations/map_view_handlers.h"
 #include "formkit/tests/message_box_answer.h"
 #include "formkit/tests/typing.h"
 #include "layerstore/layer.h"

@@ -1,0 +1,89 @@
+// The map view's handlers of the editing commands.
+#include "app/views/operations/map_view_handlers.h"
+
+#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/sd_regulacia.h"
+#include "app/shell/document/map_document.h"
+#include "app/views/operations/layer_semantic.h"
+#include "layerstore/layer.h"
+#include "layerstore/primitive_pg.h"
+#include "utils/exception.h"
+#include "utils/user_prompts.h"
+
+namespace {
+
+constexpr const char* kInvalidObject = "Невалиден обект за семантични данни.";
+
+// The current layer's database when it is of the kind; raises when the kind's class is another.
+template <class Database>
+Database* CurrentOfKind(CMapDocument& document, int kind) {
+  CSDBase* sd = SemanticOf(document, document.CurrentLID());
+  if (!sd || sd->Kind != kind) return nullptr;
+  auto* typed = dynamic_cast<Database*>(sd);
+  if (!typed) throw Exception(kInvalidObject);
+  return typed;
+}
+
+// Runs a register step of an edit: its semantic error is shown, the edit goes on.
+template <class Step>
+void ShowingSemanticErrors(UserPrompts& prompts, Step&& step) {
+  try {
+    step();
+  } catch (const ESemanticData& e) {
+    prompts.ShowError(e.what());
+  }
+}
+
+}  // namespace
+
+bool OnNewPrimitiveData(CMapDocument& document, TPrimitive* primitive) {
+  return document.GetCurrentSD()->CreateDataForPrimitive(primitive);
+}
+
+void UpdatePolygonArea(CMapDocument& document, UserPrompts& prompts, TPrimitivePG* polygon) {
+  auto* cadastre = CurrentOfKind<CSDCadaster>(document, CSDBase::kCadastre);
+  auto* regulation = cadastre ? nullptr : CurrentOfKind<CSDRegulacia>(document, CSDBase::kRegulation);
+  if ((!cadastre && !regulation) || polygon->Get_PGType() == kAreaFreePolygonType) return;
+  const int info = polygon->Get_Info();
+  const double area = polygon->Get_Area();
+  ShowingSemanticErrors(prompts, [&] {
+    std::int32_t id = 0;
+    if (cadastre) {
+      if (!cadastre->Imoti().FindImotByGrId(info, id)) return;
+      TSDImotCommonData imot;
+      cadastre->Imoti().GetImotCommon(id, imot);
+      if (imot.grarea == area) return;
+      imot.grarea = area;
+      cadastre->Imoti().EditImotCommon(id, imot, false);
+      return;
+    }
+    TSDRegConturiData contur;
+    if (!regulation->Conturi().GetConturByGrId(info, id, contur) || contur.grarea == area) return;
+    contur.grarea = area;
+    regulation->Conturi().EditContur(id, contur, false);
+  });
+}
+
+void OnBeforeDelete(CMapDocument& document, UserPrompts& prompts, TPrimitive* primitive) {
+  CSDBase* sd = SemanticOf(document, document.CurrentLID());
+  if (!sd) return;
+  const int kind = primitive->Get_PrimitiveType();
+  const int info = primitive->Get_Info();
+  ShowingSemanticErrors(prompts, [&] {
+    std::int32_t id = 0;
+    if (auto* cadastre = sd->Kind == CSDBase::kCadastre ? dynamic_cast<CSDCadaster*>(sd) : nullptr) {
+      if (kind == prim_kind::Polygon && cadastre->Imoti().FindImotByGrId(info, id))
+        cadastre->Imoti().RequestDeleteImot(id);
+      if (kind == prim_kind::GeoPoint) cadastre->Geosets().RequestDeleteGeoset(info);
+      return;
+    }
+    auto* regulation = sd->Kind == CSDBase::kRegulation ? dynamic_cast<CSDRegulacia*>(sd) : nullptr;
+    if (regulation && kind == prim_kind::Polygon && regulation->Conturi().FindConturByGrId(info, id))
+      regulation->Conturi().RequestDeleteContur(id);
+  });
+}
+
+std::string OnPrimitiveName(CMapDocument& document, TPrimitive* primitive) {
+  CSDBase* sd = SemanticOf(document, primitive->Layer->LID);
+  return sd ? sd->GetPrimitiveName(primitive->Get_PrimitiveType(), primitive->Get_Info()) : std::string();
+}
