@@ -21,7 +21,7 @@
 #include "platform/db/query.h"
 #include "shapecore/polygon_forming.h"
 #include "shapecore/selected_prims.h"
-#include "utils/user_prompts.h"
+#include "utils/tests/scripted_prompts.h"
 
 namespace edit_test {
 
@@ -36,33 +36,8 @@ public:
   int redraws = 0;
 };
 
-// Each text told with the box it would have been shown in; a question is answered with `yes`.
-class ScriptedPrompts : public UserPrompts {
-public:
-  enum Kind { kQuestion, kMessage, kWarning, kError };
-  struct Told {
-    Kind kind;
-    std::string text;
-  };
-
-  bool AskYesNo(const std::string& text, const std::string&) override {
-    told.push_back({kQuestion, text});
-    return yes;
-  }
-  void ShowMessage(const std::string& text) override { told.push_back({kMessage, text}); }
-  void ShowWarning(const std::string& text) override { told.push_back({kWarning, text}); }
-  void ShowError(const std::string& text) override { told.push_back({kError, text}); }
-
-  // Whether a text of the kind holding the part was told.
-  bool Said(Kind kind, const std::string& part) const {
-    for (const Told& t : told)
-      if (t.kind == kind && t.text.find(part) != std::string::npos) return true;
-    return false;
-  }
-
-  std::vector<Told> told;
-  bool yes = false;
-};
+// A question is answered No unless a test says otherwise.
+using ScriptedPrompts = ScriptedUserPrompts<>;
 
 inline TSDImotCommonData Land(int district, int property) {
   TSDImotCommonData number;
@@ -111,6 +86,7 @@ class EditTest : public shell_test::MapDocumentTest {
 protected:
   void SetUp() override {
     MapDocumentTest::SetUp();
+    prompts_.yes = false;
     doc_ = &NewMap("Карта", kEkatte);
     target_ = doc_->GetLayer(kCadastreLid, true);
     project_ = doc_->GetLayer(kProjectCadastreLid, true);
