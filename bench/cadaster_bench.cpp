@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/semantic/cadastre_structure.h"
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/common/cadastre_structure.h"
 #include "bench/paired_runs.h"
 #include "bench/town_map.h"
 #include "platform/db/database.h"

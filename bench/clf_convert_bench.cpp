@@ -12,10 +12,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_clf.h"
-#include "app/semantic/semantic_sql.h"
-#include "app/semantic/windows/clf_convert_dlg.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_clf.h"
+#include "app/semantic/common/semantic_sql.h"
+#include "app/semantic/windows/cadastre/clf_convert_dlg.h"
 #include "headless_app.h"
 #include "paired_runs.h"
 #include "program_folder.h"

@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/semantic/cadastre_structure.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/semantic_sql.h"
-#include "app/semantic/windows/imot_group_edit.h"
-#include "app/semantic/windows/ogr_group_save.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/common/cadastre_structure.h"
+#include "app/semantic/common/semantic_sql.h"
+#include "app/semantic/windows/cadastre/imot_group_edit.h"
+#include "app/semantic/windows/cadastre/ogr_group_save.h"
 #include "bench/paired_runs.h"
 #include "bench/town_map.h"
 #include "layerstore/prim_kind.h"

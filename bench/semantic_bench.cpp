@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/cadastre_structure.h"
-#include "app/semantic/sd_base.h"
-#include "app/semantic/sd_imoti.h"
+#include "app/semantic/cadastre/sd_imoti.h"
+#include "app/semantic/common/cadastre_structure.h"
+#include "app/semantic/common/sd_base.h"
 #include "bench/paired_runs.h"
 #include "bench/town_map.h"
 #include "platform/db/database.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/views/operations/semantic_copy.h"
 #include "bench/paired_runs.h"
 #include "bench/town_map.h"

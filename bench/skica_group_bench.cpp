@@ -9,8 +9,8 @@
 
 #include "app/reports/word/map_reports.h"
 #include "app/reports/word/skica_dialog.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_imoti.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_imoti.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/views/operations/layer_semantic.h"
 #include "bench/headless_bench_main.h"

@@ -11,9 +11,9 @@
 
 #include "app/reports/print/spravki_dlg.h"
 #include "app/reports/word/map_reports.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_clf.h"
-#include "app/semantic/semantic_sql.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_clf.h"
+#include "app/semantic/common/semantic_sql.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/views/operations/layer_semantic.h"
 #include "bench/headless_bench_main.h"

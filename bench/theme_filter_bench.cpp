@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/document/map_theme_filter.h"
 #include "app/views/operations/raster_loaders.h"

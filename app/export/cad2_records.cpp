@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/export/plain_records.h"
-#include "app/semantic/regulation_records.h"
-#include "app/semantic/sd_reg_conturi.h"
+#include "app/semantic/regulation/regulation_records.h"
+#include "app/semantic/regulation/sd_reg_conturi.h"
 #include "formatbank/cad2_writer.h"
 
 using formatbank::TCAD2Writer;

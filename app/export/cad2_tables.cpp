@@ -9,7 +9,7 @@
 
 #include "app/export/cad2_export.h"
 #include "app/export/plain_tables.h"
-#include "app/semantic/sd_imoti.h"
+#include "app/semantic/cadastre/sd_imoti.h"
 #include "platform/db/query.h"
 
 using namespace plain_tables;

@@ -6,11 +6,11 @@
 
 #include "app/export/cad2_export.h"
 #include "app/export/plain_tables.h"
-#include "app/semantic/sd_otrejdania.h"
-#include "app/semantic/sd_pri_mesta.h"
-#include "app/semantic/sd_reg_conturi.h"
-#include "app/semantic/sd_reg_rechnik.h"
-#include "app/semantic/sd_reg_zapovedi.h"
+#include "app/semantic/regulation/sd_otrejdania.h"
+#include "app/semantic/regulation/sd_pri_mesta.h"
+#include "app/semantic/regulation/sd_reg_conturi.h"
+#include "app/semantic/regulation/sd_reg_rechnik.h"
+#include "app/semantic/regulation/sd_reg_zapovedi.h"
 #include "platform/db/query.h"
 
 using namespace plain_tables;

@@ -2,7 +2,7 @@
 
 #include "app/export/export_rules.h"
 #include "app/export/plain_tables.h"
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "layerstore/map.h"
 #include "utils/mik.h"
 

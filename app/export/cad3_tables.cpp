@@ -14,8 +14,8 @@
 #include "app/export/cad3_export.h"
 #include "app/export/export_rules.h"
 #include "app/export/plain_tables.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_imoti.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_imoti.h"
 #include "platform/db/query.h"
 
 using namespace plain_tables;

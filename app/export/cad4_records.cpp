@@ -6,8 +6,8 @@
 
 #include "app/export/cad4_values.h"
 #include "app/export/common_export.h"
-#include "app/semantic/cadastre_records.h"
-#include "app/semantic/sd_reg_conturi.h"
+#include "app/semantic/cadastre/cadastre_records.h"
+#include "app/semantic/regulation/sd_reg_conturi.h"
 #include "app/shell/helpers/text_alignment.h"
 #include "formatbank/cad4_writer.h"
 #include "layerstore/primitive_ch.h"

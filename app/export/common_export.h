@@ -20,8 +20,8 @@
 
 #include "app/export/export_flags.h"
 #include "app/export/export_rules.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/document/map_document.h"
 #include "formatbank/error_mngr_base.h"
 #include "formkit/progress_mngr_base.h"

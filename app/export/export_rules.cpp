@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/semantic/imot_number.h"
+#include "app/semantic/cadastre/imot_number.h"
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/export/common_export.h"
-#include "app/semantic/cadastre_records.h"
+#include "app/semantic/cadastre/cadastre_records.h"
 #include "formatbank/fbank_typedefs.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_gs.h"

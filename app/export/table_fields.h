@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/semantic/sd_cad_base.h"
+#include "app/semantic/cadastre/sd_cad_base.h"
 #include "formatbank/date_time.h"
 #include "formatbank/fbank_typedefs.h"
 #include "platform/db/data_set.h"

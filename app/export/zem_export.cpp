@@ -1,7 +1,7 @@
 #include "app/export/zem_export.h"
 
 #include "app/export/plain_tables.h"
-#include "app/semantic/sd_podotdeli.h"
+#include "app/semantic/forestry/sd_podotdeli.h"
 #include "layerstore/map.h"
 #include "utils/mik.h"
 

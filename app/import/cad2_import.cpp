@@ -3,8 +3,8 @@
 #include "app/import/cad2_import.h"
 
 #include "app/import/cad4_import_rules.h"
-#include "app/semantic/imot_number.h"
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "layerstore/day_number.h"
 
 using cad4_rules::FromMik;

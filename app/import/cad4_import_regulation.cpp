@@ -4,7 +4,7 @@
 
 #include "app/import/cad4_import.h"
 #include "app/import/cad4_import_rules.h"
-#include "app/semantic/regulation_number.h"
+#include "app/semantic/regulation/regulation_number.h"
 #include "platform/db/query.h"
 
 using cad4_rules::FromMik;

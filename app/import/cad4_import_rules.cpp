@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "app/import/import_rules.h"
-#include "app/semantic/sd_podotdeli.h"
-#include "app/semantic/sd_prava.h"
+#include "app/semantic/cadastre/sd_prava.h"
+#include "app/semantic/forestry/sd_podotdeli.h"
 #include "app/shell/helpers/roman_numerals.h"
 #include "formatbank/date_time.h"
 #include "utils/mik.h"

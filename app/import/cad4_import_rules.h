@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/semantic/cadastre_records.h"
-#include "app/semantic/imot_records.h"
+#include "app/semantic/cadastre/cadastre_records.h"
+#include "app/semantic/cadastre/imot_records.h"
 #include "formatbank/fbank_typedefs.h"
 
 class CSDPodotdeli;

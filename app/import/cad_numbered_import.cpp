@@ -1,8 +1,8 @@
 #include "app/import/cad_numbered_import.h"
 
 #include "app/import/cad4_import_rules.h"
-#include "app/semantic/imot_number.h"
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "formatbank/cad_document_kind.h"
 #include "formatbank/date_time.h"
 #include "layerstore/day_number.h"

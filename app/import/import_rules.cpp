@@ -3,7 +3,7 @@
 
 #include <charconv>
 
-#include "app/semantic/regulation_records.h"
+#include "app/semantic/regulation/regulation_records.h"
 
 namespace import_rules {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/semantic/sd_base.h"
+#include "app/semantic/common/sd_base.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "platform/db/commit_group.h"

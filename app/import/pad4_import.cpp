@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/common/semantic_error.h"
 #include "app/semantic/pad/sd_pad.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/semantic_error.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "formkit/progress_mngr_base.h"

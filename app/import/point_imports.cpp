@@ -1,7 +1,7 @@
 // The KOR and KPT imports.
 #include "app/import/point_imports.h"
 
-#include "app/semantic/cadastre_records.h"
+#include "app/semantic/cadastre/cadastre_records.h"
 #include "app/shell/document/map_document.h"
 #include "shapecore/geodetic_points.h"
 #include "utils/missing_values.h"

@@ -1,8 +1,8 @@
 // The cadastre layer of a point file.
 #include "app/import/point_layer_target.h"
 
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/semantic_error.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/common/semantic_error.h"
 #include "app/shell/document/map_document.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"

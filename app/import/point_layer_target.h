@@ -8,7 +8,7 @@
 
 #include "app/import/import_reports.h"
 #include "app/import/import_run.h"
-#include "app/semantic/imot_records.h"
+#include "app/semantic/cadastre/imot_records.h"
 
 class CMapDocument;
 class CSDCadaster;

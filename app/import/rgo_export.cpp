@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/import/rgo_import.h"
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/document/map_document.h"
 #include "formkit/progress_mngr_base.h"
 #include "layerstore/find.h"

@@ -2,8 +2,8 @@
 #include "app/import/rgo_import.h"
 
 #include "app/import/visible_lists.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/semantic_error.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/common/semantic_error.h"
 #include "app/shell/document/map_document.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/import/import_rules.h"
-#include "app/semantic/dmh_cadaster.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_persons.h"
-#include "app/semantic/semantic_error.h"
+#include "app/semantic/cadastre/dmh_cadaster.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_persons.h"
+#include "app/semantic/common/semantic_error.h"
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"
 #include "utils/mik.h"

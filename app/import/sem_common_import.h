@@ -11,7 +11,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/semantic/imot_records.h"
+#include "app/semantic/cadastre/imot_records.h"
 #include "app/shell/containers/hash_storage.h"
 
 class CSDCadaster;

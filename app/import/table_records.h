@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/semantic/cadastre_records.h"
+#include "app/semantic/cadastre/cadastre_records.h"
 #include "formatbank/fbank_typedefs.h"
 #include "utils/missing_values.h"
 

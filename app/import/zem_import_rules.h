@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/semantic/cadastre_records.h"
-#include "app/semantic/imot_records.h"
+#include "app/semantic/cadastre/cadastre_records.h"
+#include "app/semantic/cadastre/imot_records.h"
 #include "formatbank/fbank_typedefs.h"
 
 namespace zem_rules {

@@ -4,7 +4,7 @@
 #include <QKeySequence>
 #include <QMenu>
 
-#include "app/semantic/sd_base.h"
+#include "app/semantic/common/sd_base.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/map_view_site.h"
 #include "edkit/input_aids/geoset_dlg.h"

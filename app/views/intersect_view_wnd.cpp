@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/semantic/sd_base.h"
+#include "app/semantic/common/sd_base.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/map_common_db.h"
 #include "app/shell/document/map_document.h"

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "app/semantic/sd_base.h"
+#include "app/semantic/common/sd_base.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/map_view_site.h"
 #include "edkit/edit_frame.h"

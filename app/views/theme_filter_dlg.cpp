@@ -22,8 +22,8 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_clf.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_clf.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"

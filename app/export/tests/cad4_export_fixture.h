@@ -11,8 +11,8 @@
 #include "app/export/cad4_export.h"
 #include "app/export/tests/export_map_fixture.h"
 #include "app/import/cad4_import.h"
-#include "app/semantic/sd_leso.h"
-#include "app/semantic/sd_podotdeli.h"
+#include "app/semantic/forestry/sd_leso.h"
+#include "app/semantic/forestry/sd_podotdeli.h"
 
 namespace cad4_export_test {
 

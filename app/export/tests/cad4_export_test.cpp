@@ -13,8 +13,8 @@
 #include "app/export/export_run.h"
 #include "app/export/tests/cad4_export_fixture.h"
 #include "app/import/cad4_import.h"
-#include "app/semantic/sd_leso.h"
-#include "app/semantic/sd_podotdeli.h"
+#include "app/semantic/forestry/sd_leso.h"
+#include "app/semantic/forestry/sd_podotdeli.h"
 #include "utils/atomic_save.h"
 #include "utils/pulse.h"
 

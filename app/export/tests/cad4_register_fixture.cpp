@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "app/export/tests/export_map_fixture.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_reg_conturi.h"
-#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/regulation/sd_reg_conturi.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/document/map_document.h"
 #include "platform/db/query.h"
 #include "utils/mik.h"

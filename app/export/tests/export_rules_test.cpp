@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/export/export_rules.h"
-#include "app/semantic/imot_number.h"
-#include "app/semantic/regulation_number.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/regulation/regulation_number.h"
 #include "utils/state_val.h"
 
 namespace export_rules_test {

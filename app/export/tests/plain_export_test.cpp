@@ -13,7 +13,7 @@
 #include "app/export/export_instances.h"
 #include "app/export/export_rules.h"
 #include "app/export/tests/export_map_fixture.h"
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "formatbank/cad4_writer.h"
 
 extern template class CCommonExport<formatbank::TCAD4Writer>;

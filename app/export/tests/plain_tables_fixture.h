@@ -15,9 +15,9 @@
 
 #include "app/export/tests/cad4_register_fixture.h"
 #include "app/export/tests/export_map_fixture.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_leso.h"
-#include "app/semantic/sd_podotdeli.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/forestry/sd_leso.h"
+#include "app/semantic/forestry/sd_podotdeli.h"
 #include "platform/db/query.h"
 
 namespace export_test {

@@ -13,8 +13,8 @@
 #include "app/export/zem_export.h"
 #include "app/import/cad2_import.h"
 #include "app/import/zem_import.h"
-#include "app/semantic/sd_reg_conturi.h"
-#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/regulation/sd_reg_conturi.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 
 namespace plain_tables_test {
 

@@ -16,7 +16,7 @@
 #include "app/import/import_error_lists.h"
 #include "app/import/tests/cad4_contour_map.h"
 #include "app/import/tests/import_test_support.h"
-#include "app/semantic/semantic_sql.h"
+#include "app/semantic/common/semantic_sql.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "formatbank/cad4_writer.h"
 #include "utils/mik.h"

@@ -15,8 +15,8 @@
 #include "app/import/error_mngr_impl.h"
 #include "app/import/import_error_lists.h"
 #include "app/import/tests/import_test_support.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "utils/mik.h"
 

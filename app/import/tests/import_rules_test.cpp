@@ -8,7 +8,7 @@
 #include "app/import/common_import.h"
 #include "app/import/import_filters.h"
 #include "app/import/import_rules.h"
-#include "app/semantic/regulation_records.h"
+#include "app/semantic/regulation/regulation_records.h"
 
 namespace import_rules_test {
 

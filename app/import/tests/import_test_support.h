@@ -14,7 +14,7 @@
 
 #include "app/import/import_error_lists.h"
 #include "app/import/tests/scripted_progress.h"
-#include "app/semantic/sd_base.h"
+#include "app/semantic/common/sd_base.h"
 #include "app/shell/document/map_document.h"
 #include "layerstore/layer.h"
 #include "platform/db/database.h"

@@ -14,9 +14,9 @@
 #include "app/import/import_error_lists.h"
 #include "app/import/pad4_import.h"
 #include "app/import/tests/import_test_support.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/common/semantic_error.h"
 #include "app/semantic/pad/sd_pad.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/semantic_error.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "utils/mik.h"
 

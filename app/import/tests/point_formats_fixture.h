@@ -16,7 +16,7 @@
 #include "app/import/error_mngr_impl.h"
 #include "app/import/import_error_lists.h"
 #include "app/import/tests/import_test_support.h"
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "formkit/progress_mngr_base.h"

@@ -10,7 +10,7 @@
 
 #include "app/import/q97_import.h"
 #include "app/import/tests/point_formats_fixture.h"
-#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "formatbank/date_time.h"
 #include "layerstore/layer_errors.h"
 #include "layerstore/primitive_pg.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/semantic/cadastre_records.h"
+#include "app/semantic/cadastre/cadastre_records.h"
 #include "formatbank/cad4_writer.h"
 #include "utils/calendar.h"
 #include "utils/coordinates.h"

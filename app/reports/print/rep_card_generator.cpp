@@ -10,8 +10,8 @@
 #include <numbers>
 #include <unordered_set>
 
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/document/made_objects.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/operations/layer_semantic.h"

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/semantic/cadastre_records.h"
+#include "app/semantic/cadastre/cadastre_records.h"
 #include "app/shell/windows/report_dialogs.h"
 #include "utils/coordinates.h"
 

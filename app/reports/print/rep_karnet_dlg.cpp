@@ -16,8 +16,8 @@
 #include "app/reports/print/qr_karnet.h"
 #include "app/reports/print/rep_skica_dlg.h"
 #include "app/reports/word/sketch_blocks.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_geosets.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/common/sd_geosets.h"
 #include "platform/report/windows/report_printing.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/semantic/cadastre_columns.h"
-#include "app/semantic/imot_address.h"
-#include "app/semantic/imot_number.h"
-#include "app/semantic/regulation_number.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_regulacia.h"
-#include "app/semantic/windows/pad_columns.h"
+#include "app/semantic/cadastre/cadastre_columns.h"
+#include "app/semantic/cadastre/imot_address.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/regulation/regulation_number.h"
+#include "app/semantic/regulation/sd_regulacia.h"
+#include "app/semantic/windows/pad/pad_columns.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/operations/layer_semantic.h"

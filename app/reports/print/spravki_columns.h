@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "app/semantic/imot_records.h"
-#include "app/semantic/windows/field_texts.h"
+#include "app/semantic/cadastre/imot_records.h"
+#include "app/semantic/windows/common/field_texts.h"
 
 class CMapDocument;
 class CSDCadaster;

@@ -14,11 +14,11 @@
 #include <QVBoxLayout>
 
 #include "app/reports/word/map_reports.h"
-#include "app/semantic/imot_number.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_clf.h"
 #include "app/semantic/pad/sd_pad.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_clf.h"
-#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"

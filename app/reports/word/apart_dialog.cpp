@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "app/reports/word/apart_document.h"
-#include "app/semantic/sd_floors_object.h"
+#include "app/semantic/floors/sd_floors_object.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/views/operations/layer_semantic.h"

@@ -2,9 +2,9 @@
 #include "app/reports/word/apart_document.h"
 
 #include "app/reports/word/sketch_blocks.h"
-#include "app/semantic/imot_number.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_floors_object.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/floors/sd_floors_object.h"
 #include "app/shell/document/map_document.h"
 #include "formkit/word_bookmark.h"
 #include "formkit/word_report.h"

@@ -16,9 +16,9 @@
 
 #include <charconv>
 
-#include "app/semantic/imot_address.h"
-#include "app/semantic/imot_number.h"
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/imot_address.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/base_map_view_wnd.h"
 #include "layerstore/prim_kind.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/reports/word/sketch_blocks.h"
-#include "app/semantic/regulation_number.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/regulation/regulation_number.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/map_document_error.h"

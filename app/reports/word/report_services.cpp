@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/semantic/sd_base.h"
+#include "app/semantic/common/sd_base.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/document/map_theme_filter.h"
 #include "app/shell/framework/doc_frame_base.h"

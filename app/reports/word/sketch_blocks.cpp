@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "app/reports/word/report_services.h"
-#include "app/semantic/imot_address.h"
-#include "app/semantic/imot_number.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_clf.h"
-#include "app/semantic/sd_persons.h"
-#include "app/semantic/sd_prava.h"
+#include "app/semantic/cadastre/imot_address.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_clf.h"
+#include "app/semantic/cadastre/sd_persons.h"
+#include "app/semantic/cadastre/sd_prava.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/views/operations/layer_semantic.h"

@@ -15,8 +15,8 @@
 
 #include "app/reports/word/sketch_blocks.h"
 #include "app/reports/word/skica_document.h"
-#include "app/semantic/imot_number.h"
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/map_document_error.h"

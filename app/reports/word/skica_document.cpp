@@ -5,9 +5,9 @@
 
 #include "app/reports/word/report_services.h"
 #include "app/reports/word/sketch_blocks.h"
-#include "app/semantic/imot_number.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_clf.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_clf.h"
 #include "app/shell/document/map_document.h"
 #include "formkit/date_utils.h"
 #include "formkit/word_bookmark.h"

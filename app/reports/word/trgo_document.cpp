@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/reports/word/sketch_blocks.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_clf.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_clf.h"
 #include "app/shell/document/map_document.h"
 #include "formkit/word_bookmark.h"
 #include "formkit/word_report.h"

@@ -12,7 +12,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "app/semantic/sd_base.h"
+#include "app/semantic/common/sd_base.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/file_names.h"
 #include "app/shell/structured_text/si_record.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/semantic/redaction_journal.h"
+#include "app/semantic/common/redaction_journal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto entries = semantic::RedactionJournal::parse(std::string(reinterpret_cast<const char*>(data), size));

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "app/semantic/bulk_generation.h"
-#include "app/semantic/layer_streamer.h"
-#include "app/semantic/primitive_stream.h"
+#include "app/semantic/floors/bulk_generation.h"
+#include "app/semantic/floors/layer_streamer.h"
+#include "app/semantic/floors/primitive_stream.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_class.h"
 #include "layerstore/user_objects.h"

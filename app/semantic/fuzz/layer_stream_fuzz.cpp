@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/semantic/layer_streamer.h"
-#include "app/semantic/primitive_stream.h"
+#include "app/semantic/floors/layer_streamer.h"
+#include "app/semantic/floors/primitive_stream.h"
 #include "utils/memory_stream.h"
 
 namespace {

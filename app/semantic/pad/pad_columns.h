@@ -3,8 +3,8 @@
 // tables only; the ID is not here.
 #pragma once
 
+#include "app/semantic/common/register_columns.h"
 #include "app/semantic/pad/pad_records.h"
-#include "app/semantic/register_columns.h"
 
 namespace semantic {
 

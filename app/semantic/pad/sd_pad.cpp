@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "app/semantic/cadastre_structure.h"
+#include "app/semantic/common/cadastre_structure.h"
 #include "app/semantic/pad/pad_tables.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/semantic/common/sd_base.h"
 #include "app/semantic/pad/sd_pad_addresses.h"
 #include "app/semantic/pad/sd_pad_ap_owners.h"
 #include "app/semantic/pad/sd_pad_aparts.h"
@@ -18,7 +19,6 @@
 #include "app/semantic/pad/sd_pad_persons.h"
 #include "app/semantic/pad/sd_pad_sgradi.h"
 #include "app/semantic/pad/sd_pad_ulici.h"
-#include "app/semantic/sd_base.h"
 
 class CSDPad : public CSDBase {
 public:

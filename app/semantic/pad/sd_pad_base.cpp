@@ -1,7 +1,7 @@
 // Writing and querying the PAD tables.
 #include "app/semantic/pad/sd_pad_base.h"
 
-#include "app/semantic/sd_base.h"
+#include "app/semantic/common/sd_base.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"

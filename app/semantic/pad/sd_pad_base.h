@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/semantic/sd_cad_base.h"
-#include "app/semantic/semantic_error.h"
+#include "app/semantic/cadastre/sd_cad_base.h"
+#include "app/semantic/common/semantic_error.h"
 #include "platform/db/value.h"
 
 class CSDPadBase : public CSDCadBase {

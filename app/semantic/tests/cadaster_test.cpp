@@ -7,10 +7,10 @@
 #include <map>
 #include <vector>
 
-#include "app/semantic/cadastre_windows.h"
+#include "app/semantic/cadastre/cadastre_windows.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/pad/pad_tables.h"
 #include "app/semantic/pad/sd_pad.h"
-#include "app/semantic/sd_cadaster.h"
 #include "imoti_fixture.h"
 #include "utils/tests/scripted_prompts.h"
 

@@ -1,8 +1,8 @@
 // What the cadastre database reads of a real layer's primitives, and its labels drawn from them.
 #include <gtest/gtest.h>
 
-#include "app/semantic/cadastre_primitive.h"
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/common/cadastre_primitive.h"
 #include "imoti_fixture.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_gs.h"

@@ -8,9 +8,9 @@
 #include <set>
 #include <sstream>
 
-#include "app/semantic/cadastre_structure.h"
-#include "app/semantic/cadastre_tables.h"
-#include "app/semantic/semantic_error.h"
+#include "app/semantic/cadastre/cadastre_tables.h"
+#include "app/semantic/common/cadastre_structure.h"
+#include "app/semantic/common/semantic_error.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"

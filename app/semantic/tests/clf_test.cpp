@@ -1,9 +1,9 @@
 // The cadastre classifier store, the classifiers of the cadastre windows and the postal codes.
 #include <gtest/gtest.h>
 
-#include "app/semantic/post_code_clf.h"
-#include "app/semantic/sd_cad_static.h"
-#include "app/semantic/sd_clf.h"
+#include "app/semantic/cadastre/post_code_clf.h"
+#include "app/semantic/cadastre/sd_cad_static.h"
+#include "app/semantic/cadastre/sd_clf.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/table.h"

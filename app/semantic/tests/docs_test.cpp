@@ -2,8 +2,8 @@
 // answer injected; a history link is replaced whole.
 #include <gtest/gtest.h>
 
-#include "app/semantic/sd_history.h"
-#include "app/semantic/sd_zapovedi.h"
+#include "app/semantic/cadastre/sd_history.h"
+#include "app/semantic/cadastre/sd_zapovedi.h"
 #include "imoti_fixture.h"
 
 namespace docs_test {

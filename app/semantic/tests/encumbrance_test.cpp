@@ -2,8 +2,8 @@
 // nothing else uses, one row or every row of a property, all or nothing.
 #include <gtest/gtest.h>
 
-#include "app/semantic/sd_ogr.h"
-#include "app/semantic/sd_servituti.h"
+#include "app/semantic/cadastre/sd_ogr.h"
+#include "app/semantic/cadastre/sd_servituti.h"
 #include "imoti_fixture.h"
 
 namespace encumbrance_test {

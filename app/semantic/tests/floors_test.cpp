@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/floors_prompts.h"
-#include "app/semantic/layer_streamer.h"
-#include "app/semantic/primitive_stream.h"
-#include "app/semantic/sd_floors.h"
+#include "app/semantic/floors/floors_prompts.h"
+#include "app/semantic/floors/layer_streamer.h"
+#include "app/semantic/floors/primitive_stream.h"
+#include "app/semantic/floors/sd_floors.h"
 #include "imoti_fixture.h"
 #include "platform/db/blob_stream.h"
 #include "utils/memory_stream.h"

@@ -2,8 +2,8 @@
 // redaction, the "none" markers read as empty values, and the end of a redaction.
 #include <gtest/gtest.h>
 
-#include "app/semantic/sd_geosets.h"
-#include "app/semantic/semantic_sql.h"
+#include "app/semantic/common/sd_geosets.h"
+#include "app/semantic/common/semantic_sql.h"
 #include "imoti_fixture.h"
 
 namespace geosets_test {

@@ -1,7 +1,7 @@
 // Kinds, texts, parsing and the packed form of cadastral numbers, as tables of cases.
 #include <gtest/gtest.h>
 
-#include "app/semantic/imot_number.h"
+#include "app/semantic/cadastre/imot_number.h"
 
 namespace imot_number_test {
 

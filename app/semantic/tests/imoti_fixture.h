@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/cadastre_map_link.h"
-#include "app/semantic/sd_docs.h"
-#include "app/semantic/sd_imoti.h"
+#include "app/semantic/cadastre/sd_docs.h"
+#include "app/semantic/cadastre/sd_imoti.h"
+#include "app/semantic/common/cadastre_map_link.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/layer_streamer.h"
-#include "app/semantic/primitive_stream.h"
+#include "app/semantic/floors/layer_streamer.h"
+#include "app/semantic/floors/primitive_stream.h"
 #include "utils/memory_stream.h"
 
 namespace layer_streamer_test {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/semantic/sd_leso.h"
+#include "app/semantic/forestry/sd_leso.h"
 #include "imoti_fixture.h"
 #include "platform/db/query.h"
 

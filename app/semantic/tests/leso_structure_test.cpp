@@ -2,8 +2,8 @@
 // text, the creation that makes all or nothing, and the check of folders of older layouts.
 #include <gtest/gtest.h>
 
-#include "app/semantic/leso_structure.h"
-#include "app/semantic/semantic_error.h"
+#include "app/semantic/common/semantic_error.h"
+#include "app/semantic/forestry/leso_structure.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"

@@ -7,9 +7,9 @@
 #include <map>
 #include <vector>
 
-#include "app/semantic/dmc_leso.h"
-#include "app/semantic/leso_windows.h"
-#include "app/semantic/sd_clf.h"
+#include "app/semantic/cadastre/sd_clf.h"
+#include "app/semantic/forestry/dmc_leso.h"
+#include "app/semantic/forestry/leso_windows.h"
 #include "leso_fixture.h"
 
 namespace leso_test {

@@ -6,12 +6,12 @@
 
 #include <set>
 
-#include "app/semantic/dm_nomen.h"
-#include "app/semantic/dm_persons.h"
-#include "app/semantic/dmc_cadaster.h"
-#include "app/semantic/dmh_cadaster.h"
-#include "app/semantic/sd_clf.h"
-#include "app/semantic/semantic_sql.h"
+#include "app/semantic/cadastre/dm_nomen.h"
+#include "app/semantic/cadastre/dm_persons.h"
+#include "app/semantic/cadastre/dmc_cadaster.h"
+#include "app/semantic/cadastre/dmh_cadaster.h"
+#include "app/semantic/cadastre/sd_clf.h"
+#include "app/semantic/common/semantic_sql.h"
 #include "imoti_fixture.h"
 
 namespace nomen_test {

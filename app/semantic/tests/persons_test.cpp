@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/semantic/post_code_clf.h"
-#include "app/semantic/sd_persons.h"
-#include "app/semantic/sd_rechnik.h"
-#include "app/semantic/semantic_sql.h"
+#include "app/semantic/cadastre/post_code_clf.h"
+#include "app/semantic/cadastre/sd_persons.h"
+#include "app/semantic/cadastre/sd_rechnik.h"
+#include "app/semantic/common/semantic_sql.h"
 #include "imoti_fixture.h"
 
 namespace persons_test {

@@ -2,7 +2,7 @@
 // edit, lookups and searches, and the end of a redaction with a delete that fails.
 #include <gtest/gtest.h>
 
-#include "app/semantic/semantic_sql.h"
+#include "app/semantic/common/semantic_sql.h"
 #include "leso_fixture.h"
 
 namespace podotdeli_test {

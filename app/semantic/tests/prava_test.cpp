@@ -2,8 +2,8 @@
 // with the accepted results, reading back, and deleting with the documents nothing else uses.
 #include <gtest/gtest.h>
 
-#include "app/semantic/sd_prava.h"
-#include "app/semantic/semantic_sql.h"
+#include "app/semantic/cadastre/sd_prava.h"
+#include "app/semantic/common/semantic_sql.h"
 #include "imoti_fixture.h"
 
 namespace prava_test {

@@ -2,8 +2,8 @@
 // the address text made from them.
 #include <gtest/gtest.h>
 
-#include "app/semantic/imot_address.h"
-#include "app/semantic/sd_rechnik.h"
+#include "app/semantic/cadastre/imot_address.h"
+#include "app/semantic/cadastre/sd_rechnik.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "semantic_fixture.h"

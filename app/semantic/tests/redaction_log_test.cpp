@@ -11,10 +11,10 @@
 #include <functional>
 #include <set>
 
-#include "app/semantic/redaction_journal.h"
-#include "app/semantic/sd_cad_base.h"
-#include "app/semantic/sd_docs.h"
-#include "app/semantic/sd_transact_emulator.h"
+#include "app/semantic/cadastre/sd_cad_base.h"
+#include "app/semantic/cadastre/sd_docs.h"
+#include "app/semantic/common/redaction_journal.h"
+#include "app/semantic/common/sd_transact_emulator.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/cadastre_columns.h"
-#include "app/semantic/cadastre_structure.h"
-#include "app/semantic/cadastre_tables.h"
+#include "app/semantic/cadastre/cadastre_columns.h"
+#include "app/semantic/cadastre/cadastre_tables.h"
+#include "app/semantic/common/cadastre_structure.h"
 #include "app/semantic/pad/pad_columns.h"
 #include "app/semantic/pad/pad_tables.h"
 #include "platform/db/connection.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/sd_regulacia.h"
-#include "app/semantic/semantic_sql.h"
+#include "app/semantic/common/semantic_sql.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "imoti_fixture.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"

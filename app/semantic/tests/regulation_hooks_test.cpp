@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/semantic/regulation_windows.h"
+#include "app/semantic/regulation/regulation_windows.h"
 #include "regulation_fixture.h"
 
 namespace regulation_hooks_test {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/semantic/regulation_number.h"
+#include "app/semantic/regulation/regulation_number.h"
 
 namespace regulation_number_test {
 

@@ -8,11 +8,11 @@
 #include <tuple>
 #include <vector>
 
-#include "app/semantic/dm_reg_nomen.h"
-#include "app/semantic/dmc_regulacia.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_clf.h"
-#include "app/semantic/sd_reg_static.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_clf.h"
+#include "app/semantic/regulation/dm_reg_nomen.h"
+#include "app/semantic/regulation/dmc_regulacia.h"
+#include "app/semantic/regulation/sd_reg_static.h"
 #include "regulation_fixture.h"
 
 namespace regulation_registers_test {

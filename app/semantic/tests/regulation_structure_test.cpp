@@ -5,11 +5,11 @@
 
 #include <fstream>
 
-#include "app/semantic/cadastre_structure.h"
-#include "app/semantic/regulation_tables.h"
-#include "app/semantic/sd_regulacia.h"
-#include "app/semantic/semantic_error.h"
-#include "app/semantic/semantic_sql.h"
+#include "app/semantic/common/cadastre_structure.h"
+#include "app/semantic/common/semantic_error.h"
+#include "app/semantic/common/semantic_sql.h"
+#include "app/semantic/regulation/regulation_tables.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"

@@ -2,8 +2,8 @@
 // upgrade through the base, no hooks.
 #pragma once
 
-#include "app/semantic/cadastre_structure.h"
-#include "app/semantic/sd_base.h"
+#include "app/semantic/common/cadastre_structure.h"
+#include "app/semantic/common/sd_base.h"
 
 class TestCadaster : public CSDBase {
 public:

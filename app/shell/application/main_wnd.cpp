@@ -25,7 +25,7 @@
 #include <cstdio>
 #include <map>
 
-#include "app/semantic/sd_base.h"
+#include "app/semantic/common/sd_base.h"
 #include "app/shell/application/app_map_document.h"
 #include "app/shell/application/app_startup.h"
 #include "app/shell/config/config.h"

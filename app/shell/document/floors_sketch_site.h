@@ -2,7 +2,7 @@
 // layer (made quietly when never used), the firm of its attributes and the redraw of the drawings.
 #pragma once
 
-#include "app/semantic/floors_sketch.h"
+#include "app/semantic/floors/floors_sketch.h"
 
 class CMapDocument;
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_doc_attributes.h"
 #include "app/shell/helpers/map_document_error.h"

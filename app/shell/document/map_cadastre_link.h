@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "app/semantic/cadastre_map_link.h"
+#include "app/semantic/common/cadastre_map_link.h"
 
 class CMapDocAttributes;
 class CSDBase;

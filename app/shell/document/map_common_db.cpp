@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/semantic/sd_base.h"
+#include "app/semantic/common/sd_base.h"
 #include "app/shell/config/config.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "layerstore/layer.h"

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <thread>
 
-#include "app/semantic/sd_base.h"
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/common/sd_base.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/document_prompts.h"
 #include "app/shell/document/map_cadastre_link.h"

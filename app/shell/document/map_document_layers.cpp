@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <map>
 
-#include "app/semantic/sd_base.h"
+#include "app/semantic/common/sd_base.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/document_listener.h"
 #include "app/shell/document/document_prompts.h"

@@ -3,7 +3,7 @@
 // place to be added.
 #pragma once
 
-#include "app/semantic/regulation_map_link.h"
+#include "app/semantic/regulation/regulation_map_link.h"
 
 class CConfig;
 class CMapDocument;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/semantic/sd_base.h"
+#include "app/semantic/common/sd_base.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_common_db.h"
 #include "layerstore/layer.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "app/semantic/post_code_clf.h"
-#include "app/semantic/sd_clf.h"
+#include "app/semantic/cadastre/post_code_clf.h"
+#include "app/semantic/cadastre/sd_clf.h"
 #include "app/shell/document/document_prompts.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/document/map_reports.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/cadastre_windows.h"
-#include "app/semantic/imot_number.h"
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/cadastre_windows.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "map_document_fixture.h"
 #include "shapecore/polygon_forming.h"
 #include "utils/tests/scripted_prompts.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/semantic/sd_clf.h"
+#include "app/semantic/cadastre/sd_clf.h"
 #include "app/shell/windows/clf_editor_dlg.h"
 #include "app/shell/windows/clf_text_grammar.h"
 #include "formkit/db_navigator2.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/bulk_generation.h"
-#include "app/semantic/floors_prompts.h"
-#include "app/semantic/imot_number.h"
-#include "app/semantic/layer_streamer.h"
-#include "app/semantic/primitive_stream.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_floors_object.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/floors/bulk_generation.h"
+#include "app/semantic/floors/floors_prompts.h"
+#include "app/semantic/floors/layer_streamer.h"
+#include "app/semantic/floors/primitive_stream.h"
+#include "app/semantic/floors/sd_floors_object.h"
 #include "layerstore/find.h"
 #include "layerstore/primitive_sb.h"
 #include "map_document_fixture.h"

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "app/semantic/floors_sketch.h"
-#include "app/semantic/shemi_frame_maker.h"
-#include "app/semantic/sketch_drawing.h"
+#include "app/semantic/floors/floors_sketch.h"
+#include "app/semantic/floors/shemi_frame_maker.h"
+#include "app/semantic/floors/sketch_drawing.h"
 #include "app/shell/document/floors_sketch_site.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "fill_filter.h"

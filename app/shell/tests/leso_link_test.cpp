@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/sd_leso.h"
-#include "app/semantic/semantic_sql.h"
+#include "app/semantic/common/semantic_sql.h"
+#include "app/semantic/forestry/sd_leso.h"
 #include "map_document_fixture.h"
 #include "platform/db/database.h"
 #include "shapecore/geodetic_points.h"

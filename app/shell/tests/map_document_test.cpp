@@ -14,7 +14,7 @@
 #include <fstream>
 #include <tuple>
 
-#include "app/semantic/sd_base_cap.h"
+#include "app/semantic/common/sd_base_cap.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/user_objects.h"

@@ -12,9 +12,9 @@
 #include <functional>
 #include <vector>
 
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_leso.h"
-#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/forestry/sd_leso.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "fill_filter.h"
 #include "layerstore/primitive_gs.h"
 #include "layerstore/primitive_pg.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/imot_number.h"
-#include "app/semantic/regulation_assignment_run.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_regulacia.h"
-#include "app/semantic/semantic_sql.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/common/semantic_sql.h"
+#include "app/semantic/regulation/regulation_assignment_run.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "formkit/progress_mngr_base.h"
 #include "map_document_fixture.h"
 #include "platform/db/query.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/sd_regulacia.h"
-#include "app/semantic/semantic_sql.h"
+#include "app/semantic/common/semantic_sql.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "map_document_fixture.h"
 #include "raw_table_sql.h"
 #include "shapecore/polygon_forming.h"

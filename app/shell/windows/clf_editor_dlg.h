@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/sd_clf.h"
+#include "app/semantic/cadastre/sd_clf.h"
 #include "app/shell/windows/clf_text_grammar.h"
 #include "platform/db/data_set.h"
 

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "app/semantic/sd_rechnik.h"
+#include "app/semantic/cadastre/sd_rechnik.h"
 #include "platform/db/data_set.h"
 #include "platform/db/field.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/views/operations/layer_semantic.h"

@@ -1,8 +1,8 @@
 // Reaching a layer's semantic database from the map document.
 #include "app/views/operations/layer_semantic.h"
 
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/document/map_document.h"
 #include "shapecore/selected_prims.h"
 

@@ -1,8 +1,8 @@
 // The map view's handlers of the editing commands.
 #include "app/views/operations/map_view_handlers.h"
 
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/operations/layer_semantic.h"
 #include "layerstore/layer.h"

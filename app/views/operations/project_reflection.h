@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/semantic/cadastre_records.h"
+#include "app/semantic/cadastre/cadastre_records.h"
 #include "shapecore/polygon_overlay.h"
 
 class CDocManager;

@@ -3,8 +3,8 @@
 
 #include <exception>
 
-#include "app/semantic/imot_number.h"
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/transaction.h"
 #include "platform/db/query.h"

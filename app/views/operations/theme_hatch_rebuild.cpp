@@ -7,11 +7,11 @@
 #include <iterator>
 #include <memory>
 
-#include "app/semantic/imot_number.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_imoti.h"
-#include "app/semantic/sd_regulacia.h"
-#include "app/semantic/semantic_error.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_imoti.h"
+#include "app/semantic/common/semantic_error.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/framework/doc_view_base.h"

@@ -14,7 +14,7 @@
 
 #include <filesystem>
 
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/views/theme_filter_dlg.h"
 #include "formkit/clf_selector.h"
 #include "map_view_fixture.h"

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/reports/word/tests/reports_fixture.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_docs.h"
-#include "app/semantic/sd_geosets.h"
-#include "app/semantic/sd_persons.h"
-#include "app/semantic/sd_prava.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_docs.h"
+#include "app/semantic/cadastre/sd_persons.h"
+#include "app/semantic/cadastre/sd_prava.h"
+#include "app/semantic/common/sd_geosets.h"
 #include "app/views/operations/layer_semantic.h"
 #include "formkit/tests/message_box_answer.h"
 #include "platform/report/tests/pdf_readback.h"

@@ -13,7 +13,7 @@
 
 #include "app/reports/print/rep_card_dlg.h"
 #include "app/reports/word/map_reports.h"
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/helpers/program_paths.h"
 #include "app/views/operations/layer_semantic.h"

@@ -6,7 +6,7 @@
 
 #include "app/reports/print/rep_card_dlg.h"
 #include "app/reports/word/word_reports.h"
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_reports.h"
 #include "app/shell/tests/main_wnd_fixture.h"

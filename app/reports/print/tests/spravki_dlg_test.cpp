@@ -16,7 +16,7 @@
 #include "app/reports/print/tests/spravki_fixture.h"
 #include "app/reports/word/word_reports.h"
 #include "app/semantic/pad/sd_pad.h"
-#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/tests/main_wnd_fixture.h"
 #include "formkit/grid_export.h"
 #include "formkit/save_rep_form.h"

@@ -15,9 +15,9 @@
 
 #include "app/reports/print/spravki_dlg.h"
 #include "app/reports/word/tests/reports_fixture.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_clf.h"
-#include "app/semantic/semantic_sql.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_clf.h"
+#include "app/semantic/common/semantic_sql.h"
 #include "app/views/operations/layer_semantic.h"
 #include "formkit/better_group_box.h"
 #include "formkit/data_set_model.h"

@@ -6,7 +6,7 @@
 #include <QRadioButton>
 
 #include "app/reports/print/tests/spravki_fixture.h"
-#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_gs.h"
 

@@ -13,8 +13,8 @@
 #include "app/reports/word/apart_dialog.h"
 #include "app/reports/word/apart_document.h"
 #include "app/reports/word/tests/reports_fixture.h"
-#include "app/semantic/sd_floors.h"
-#include "app/semantic/sd_floors_object.h"
+#include "app/semantic/floors/sd_floors.h"
+#include "app/semantic/floors/sd_floors_object.h"
 #include "formkit/word_report.h"
 #include "shapecore/polygon_edit.h"
 

@@ -10,7 +10,7 @@
 #include "app/reports/word/skica_dialog.h"
 #include "app/reports/word/tests/reports_fixture.h"
 #include "app/reports/word/trgo_dialog.h"
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "platform/docx/tests/office_render.h"
 
 namespace documents_on_paper_test {

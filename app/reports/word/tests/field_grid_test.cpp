@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/semantic/clf_reader.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/windows/field_texts.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/common/clf_reader.h"
+#include "app/semantic/windows/common/field_texts.h"
 #include "formkit/data_set_model.h"
 #include "formkit/date_utils.h"
 #include "formkit/db_hint_grid.h"

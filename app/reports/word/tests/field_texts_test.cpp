@@ -1,6 +1,6 @@
 // The field-text helpers: the joiner as a table, and the classifier cache over a store that counts
 // its queries and knows a few codes.
-#include "app/semantic/windows/field_texts.h"
+#include "app/semantic/windows/common/field_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "app/reports/word/imot_reg_dialog.h"
 #include "app/reports/word/reg_skica_document.h"
 #include "app/reports/word/tests/reports_fixture.h"
-#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "formkit/word_report.h"
 #include "platform/db/query.h"

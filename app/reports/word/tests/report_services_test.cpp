@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/semantic/sd_base.h"
+#include "app/semantic/common/sd_base.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
 #include "shapecore/chain_generate.h"

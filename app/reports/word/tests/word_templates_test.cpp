@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "app/reports/word/word_reports.h"
-#include "app/semantic/sd_base.h"
+#include "app/semantic/common/sd_base.h"
 #include "app/shell/structured_text/si_record.h"
 #include "app/shell/structured_text/si_text_parser.h"
 #include "app/shell/windows/shell_windows.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/semantic/semantic_error.h"
-#include "app/semantic/windows/clf_correspondence.h"
+#include "app/semantic/common/semantic_error.h"
+#include "app/semantic/windows/cadastre/clf_correspondence.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

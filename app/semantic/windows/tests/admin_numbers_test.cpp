@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/semantic/windows/admin_numbers.h"
+#include "app/semantic/windows/cadastre/admin_numbers.h"
 #include "app/semantic/windows/tests/prava_sheets_fixture.h"
 #include "app/shell/document/map_document.h"
 #include "layerstore/find.h"

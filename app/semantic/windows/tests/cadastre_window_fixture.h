@@ -10,12 +10,12 @@
 #include <functional>
 #include <string>
 
-#include "app/semantic/cadastre_primitive.h"
-#include "app/semantic/cadastre_records.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_persons.h"
-#include "app/semantic/windows/cadastre_forms.h"
-#include "app/semantic/windows/semantic_data_view_wnd.h"
+#include "app/semantic/cadastre/cadastre_records.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_persons.h"
+#include "app/semantic/common/cadastre_primitive.h"
+#include "app/semantic/windows/cadastre/cadastre_forms.h"
+#include "app/semantic/windows/cadastre/semantic_data_view_wnd.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/tests/main_wnd_fixture.h"
 #include "layerstore/prim_kind.h"

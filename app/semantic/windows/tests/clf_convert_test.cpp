@@ -10,8 +10,8 @@
 
 #include <fstream>
 
-#include "app/semantic/sd_clf.h"
-#include "app/semantic/windows/clf_convert_dlg.h"
+#include "app/semantic/cadastre/sd_clf.h"
+#include "app/semantic/windows/cadastre/clf_convert_dlg.h"
 #include "app/semantic/windows/tests/prava_sheets_fixture.h"
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/message_box_answer.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/semantic/windows/clf_correspondence.h"
+#include "app/semantic/windows/cadastre/clf_correspondence.h"
 #include "app/shell/tests/map_document_fixture.h"
 
 namespace clf_correspondence_test {

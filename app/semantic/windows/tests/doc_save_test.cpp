@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "app/semantic/windows/doc_save.h"
+#include "app/semantic/windows/cadastre/doc_save.h"
 #include "app/semantic/windows/tests/prava_sheets_fixture.h"
 
 namespace doc_save_test {

@@ -3,8 +3,8 @@
 // take, and the point record's year, precisions and ways.
 #include <gtest/gtest.h>
 
-#include "app/semantic/windows/encumbrance_fields.h"
-#include "app/semantic/windows/geoset_fields.h"
+#include "app/semantic/windows/cadastre/encumbrance_fields.h"
+#include "app/semantic/windows/common/geoset_fields.h"
 
 namespace encumbrance_fields_test {
 

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/semantic/sd_floors_object.h"
-#include "app/semantic/windows/imot_sd_dlg.h"
+#include "app/semantic/floors/sd_floors_object.h"
+#include "app/semantic/windows/cadastre/imot_sd_dlg.h"
 #include "app/semantic/windows/tests/floors_window_fixture.h"
 #include "formkit/tests/message_box_answer.h"
 #include "shapecore/polygon_forming.h"

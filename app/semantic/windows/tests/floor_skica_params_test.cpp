@@ -16,9 +16,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/semantic/floors_sketch.h"
-#include "app/semantic/windows/floor_skica_params_dlg.h"
-#include "app/semantic/windows/floors_sheets.h"
+#include "app/semantic/floors/floors_sketch.h"
+#include "app/semantic/windows/floors/floor_skica_params_dlg.h"
+#include "app/semantic/windows/floors/floors_sheets.h"
 #include "app/semantic/windows/tests/floors_window_fixture.h"
 #include "formkit/tests/message_box_answer.h"
 

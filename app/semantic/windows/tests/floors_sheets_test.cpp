@@ -15,13 +15,13 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "app/semantic/cadastre_windows.h"
-#include "app/semantic/semantic_sql.h"
-#include "app/semantic/windows/floors_sheets.h"
-#include "app/semantic/windows/imot_sd_sheet_dlg.h"
-#include "app/semantic/windows/multi_copy_dlg.h"
-#include "app/semantic/windows/new_sgrada_dlg.h"
-#include "app/semantic/windows/record_boxes.h"
+#include "app/semantic/cadastre/cadastre_windows.h"
+#include "app/semantic/common/semantic_sql.h"
+#include "app/semantic/windows/cadastre/imot_sd_sheet_dlg.h"
+#include "app/semantic/windows/common/record_boxes.h"
+#include "app/semantic/windows/floors/floors_sheets.h"
+#include "app/semantic/windows/floors/multi_copy_dlg.h"
+#include "app/semantic/windows/floors/new_sgrada_dlg.h"
 #include "app/semantic/windows/tests/floors_window_fixture.h"
 #include "app/shell/windows/map_view_commands.h"
 #include "app/views/base_map_view_wnd.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_floors.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/floors/sd_floors.h"
 #include "app/semantic/windows/tests/cadastre_window_fixture.h"
 #include "app/shell/tests/floors_fixture.h"
 #include "app/views/map_view_windows.h"

@@ -7,7 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 
-#include "app/semantic/windows/geoset_sd_dlg.h"
+#include "app/semantic/windows/common/geoset_sd_dlg.h"
 #include "app/semantic/windows/tests/encumbrance_window_fixture.h"
 #include "app/views/semantic_data_tools.h"
 #include "formkit/tests/message_box_answer.h"

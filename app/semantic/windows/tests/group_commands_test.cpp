@@ -12,10 +12,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/semantic/sd_floors_object.h"
-#include "app/semantic/windows/imot_sd_sheet_dlg.h"
-#include "app/semantic/windows/prenomerirane_dlg.h"
-#include "app/semantic/windows/sd_group_commands.h"
+#include "app/semantic/floors/sd_floors_object.h"
+#include "app/semantic/windows/cadastre/imot_sd_sheet_dlg.h"
+#include "app/semantic/windows/cadastre/prenomerirane_dlg.h"
+#include "app/semantic/windows/cadastre/sd_group_commands.h"
 #include "app/semantic/windows/tests/prava_sheets_fixture.h"
 #include "app/shell/windows/map_view_commands.h"
 #include "app/views/map_view_windows.h"

@@ -10,14 +10,14 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 
-#include "app/semantic/sd_imoti.h"
-#include "app/semantic/sd_zapovedi.h"
-#include "app/semantic/semantic_sql.h"
-#include "app/semantic/windows/imot_group_edit.h"
-#include "app/semantic/windows/imot_sd_sheet_dlg.h"
-#include "app/semantic/windows/pravo_group_edit.h"
-#include "app/semantic/windows/pravo_sd_sheet_dlg.h"
-#include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/cadastre/sd_imoti.h"
+#include "app/semantic/cadastre/sd_zapovedi.h"
+#include "app/semantic/common/semantic_sql.h"
+#include "app/semantic/windows/cadastre/imot_group_edit.h"
+#include "app/semantic/windows/cadastre/imot_sd_sheet_dlg.h"
+#include "app/semantic/windows/cadastre/pravo_group_edit.h"
+#include "app/semantic/windows/cadastre/pravo_sd_sheet_dlg.h"
+#include "app/semantic/windows/common/sheet_controls.h"
 #include "app/semantic/windows/tests/encumbrance_window_fixture.h"
 #include "utils/message_box.h"
 

@@ -11,14 +11,14 @@
 #include <optional>
 #include <vector>
 
-#include "app/semantic/cadastre_map_link.h"
-#include "app/semantic/sd_docs.h"
-#include "app/semantic/sd_imoti.h"
-#include "app/semantic/sd_prava.h"
-#include "app/semantic/semantic_sql.h"
-#include "app/semantic/windows/imot_number_proposal.h"
-#include "app/semantic/windows/imot_sd_dlg.h"
-#include "app/semantic/windows/imoti_srch_sheet_dlg.h"
+#include "app/semantic/cadastre/sd_docs.h"
+#include "app/semantic/cadastre/sd_imoti.h"
+#include "app/semantic/cadastre/sd_prava.h"
+#include "app/semantic/common/cadastre_map_link.h"
+#include "app/semantic/common/semantic_sql.h"
+#include "app/semantic/windows/cadastre/imot_number_proposal.h"
+#include "app/semantic/windows/cadastre/imot_sd_dlg.h"
+#include "app/semantic/windows/cadastre/imoti_srch_sheet_dlg.h"
 #include "app/semantic/windows/tests/cadastre_window_fixture.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/operations/map_view_handlers.h"

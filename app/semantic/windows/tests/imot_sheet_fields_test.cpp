@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/cadastre_map_link.h"
-#include "app/semantic/imot_number.h"
-#include "app/semantic/sd_imoti.h"
-#include "app/semantic/sd_zapovedi.h"
-#include "app/semantic/semantic_sql.h"
-#include "app/semantic/windows/imot_sheet_fields.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/cadastre/sd_imoti.h"
+#include "app/semantic/cadastre/sd_zapovedi.h"
+#include "app/semantic/common/cadastre_map_link.h"
+#include "app/semantic/common/semantic_sql.h"
+#include "app/semantic/windows/cadastre/imot_sheet_fields.h"
 #include "app/semantic/windows/tests/cadastre_window_fixture.h"
 #include "formkit/date_utils.h"
 

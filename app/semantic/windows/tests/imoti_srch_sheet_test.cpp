@@ -10,14 +10,14 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/semantic/dm_nomen.h"
-#include "app/semantic/dmc_cadaster.h"
-#include "app/semantic/sd_docs.h"
-#include "app/semantic/sd_prava.h"
-#include "app/semantic/semantic_sql.h"
-#include "app/semantic/windows/imot_sd_sheet_dlg.h"
-#include "app/semantic/windows/imoti_srch_sheet_dlg.h"
-#include "app/semantic/windows/prava_imot_sd_sheet_dlg.h"
+#include "app/semantic/cadastre/dm_nomen.h"
+#include "app/semantic/cadastre/dmc_cadaster.h"
+#include "app/semantic/cadastre/sd_docs.h"
+#include "app/semantic/cadastre/sd_prava.h"
+#include "app/semantic/common/semantic_sql.h"
+#include "app/semantic/windows/cadastre/imot_sd_sheet_dlg.h"
+#include "app/semantic/windows/cadastre/imoti_srch_sheet_dlg.h"
+#include "app/semantic/windows/cadastre/prava_imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/tests/cadastre_window_fixture.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/views/map_view_windows.h"

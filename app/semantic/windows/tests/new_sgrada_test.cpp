@@ -10,9 +10,9 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "app/semantic/sd_floors_object.h"
-#include "app/semantic/semantic_sql.h"
-#include "app/semantic/windows/new_sgrada_dlg.h"
+#include "app/semantic/common/semantic_sql.h"
+#include "app/semantic/floors/sd_floors_object.h"
+#include "app/semantic/windows/floors/new_sgrada_dlg.h"
 #include "app/semantic/windows/tests/floors_window_fixture.h"
 #include "formkit/tests/message_box_answer.h"
 #include "platform/db/query.h"

@@ -8,8 +8,8 @@
 #include <QComboBox>
 #include <QTabWidget>
 
-#include "app/semantic/windows/ogr_imot_sd_sheet_dlg.h"
-#include "app/semantic/windows/ogr_sd_sheet_dlg.h"
+#include "app/semantic/windows/cadastre/ogr_imot_sd_sheet_dlg.h"
+#include "app/semantic/windows/cadastre/ogr_sd_sheet_dlg.h"
 #include "app/semantic/windows/tests/encumbrance_window_fixture.h"
 #include "formkit/better_group_box.h"
 #include "formkit/data_set_model.h"

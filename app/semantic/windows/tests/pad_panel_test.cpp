@@ -15,10 +15,10 @@
 #include <map>
 
 #include "app/semantic/pad/sd_pad.h"
-#include "app/semantic/windows/imot_sd_sheet_dlg.h"
-#include "app/semantic/windows/pad_fill.h"
-#include "app/semantic/windows/pad_search_panel.h"
-#include "app/semantic/windows/person_sd_sheet_dlg.h"
+#include "app/semantic/windows/cadastre/imot_sd_sheet_dlg.h"
+#include "app/semantic/windows/cadastre/person_sd_sheet_dlg.h"
+#include "app/semantic/windows/pad/pad_fill.h"
+#include "app/semantic/windows/pad/pad_search_panel.h"
 #include "app/semantic/windows/tests/prava_sheets_fixture.h"
 #include "formkit/clf_selector.h"
 #include "formkit/data_set_model.h"

@@ -1,7 +1,7 @@
 // The person sheet's save rules as a table: which field stops it, and what is written.
 #include <gtest/gtest.h>
 
-#include "app/semantic/windows/person_record.h"
+#include "app/semantic/windows/cadastre/person_record.h"
 
 namespace person_record_test {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/semantic_sql.h"
-#include "app/semantic/windows/prava_imot_sd_sheet_dlg.h"
-#include "app/semantic/windows/pravo_record.h"
-#include "app/semantic/windows/pravo_sd_sheet_dlg.h"
-#include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/common/semantic_sql.h"
+#include "app/semantic/windows/cadastre/prava_imot_sd_sheet_dlg.h"
+#include "app/semantic/windows/cadastre/pravo_record.h"
+#include "app/semantic/windows/cadastre/pravo_sd_sheet_dlg.h"
+#include "app/semantic/windows/common/sheet_controls.h"
 #include "app/semantic/windows/tests/cadastre_window_fixture.h"
 #include "formkit/clf_selector.h"
 #include "platform/db/database.h"

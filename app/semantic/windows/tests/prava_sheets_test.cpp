@@ -19,7 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/semantic/windows/imoti_srch_sheet_dlg.h"
+#include "app/semantic/windows/cadastre/imoti_srch_sheet_dlg.h"
 #include "app/semantic/windows/tests/prava_sheets_fixture.h"
 #include "formkit/clf_selector.h"
 #include "formkit/data_set_model.h"

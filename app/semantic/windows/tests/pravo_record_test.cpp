@@ -2,8 +2,8 @@
 // what the save does with each result of the test of a right.
 #include <gtest/gtest.h>
 
-#include "app/semantic/sd_prava.h"
-#include "app/semantic/windows/pravo_record.h"
+#include "app/semantic/cadastre/sd_prava.h"
+#include "app/semantic/windows/cadastre/pravo_record.h"
 #include "utils/message_box.h"
 
 namespace pravo_record_test {

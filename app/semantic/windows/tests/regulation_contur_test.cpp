@@ -12,10 +12,10 @@
 #include <optional>
 #include <vector>
 
-#include "app/semantic/windows/record_boxes.h"
-#include "app/semantic/windows/reg_contur_sd_dlg.h"
-#include "app/semantic/windows/regconturi_sd_sheet_dlg.h"
-#include "app/semantic/windows/sheet_controls.h"
+#include "app/semantic/windows/common/record_boxes.h"
+#include "app/semantic/windows/common/sheet_controls.h"
+#include "app/semantic/windows/regulation/reg_contur_sd_dlg.h"
+#include "app/semantic/windows/regulation/regconturi_sd_sheet_dlg.h"
 #include "app/semantic/windows/tests/regulation_window_fixture.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/operations/map_view_handlers.h"

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "app/semantic/windows/geoset_sd_dlg.h"
+#include "app/semantic/windows/common/geoset_sd_dlg.h"
 #include "app/semantic/windows/tests/regulation_window_fixture.h"
 #include "app/views/operations/map_view_handlers.h"
 #include "formkit/tests/message_box_answer.h"

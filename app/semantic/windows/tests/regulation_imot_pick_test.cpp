@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/semantic/windows/reg_imot_list_sheet.h"
+#include "app/semantic/windows/regulation/reg_imot_list_sheet.h"
 #include "app/semantic/windows/tests/regulation_window_fixture.h"
 #include "app/shell/document/map_theme_filter.h"
 #include "app/views/map_view_windows.h"

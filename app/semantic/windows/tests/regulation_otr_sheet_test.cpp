@@ -10,11 +10,11 @@
 
 #include <vector>
 
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_imoti.h"
-#include "app/semantic/windows/otr_sd_sheet_dlg.h"
-#include "app/semantic/windows/pm_edit_sheet_dlg.h"
-#include "app/semantic/windows/pm_sd_sheet_dlg.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_imoti.h"
+#include "app/semantic/windows/regulation/otr_sd_sheet_dlg.h"
+#include "app/semantic/windows/regulation/pm_edit_sheet_dlg.h"
+#include "app/semantic/windows/regulation/pm_sd_sheet_dlg.h"
 #include "app/semantic/windows/tests/regulation_window_fixture.h"
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/windows/otr_win_dlg.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/windows/regulation/otr_win_dlg.h"
 #include "app/semantic/windows/tests/regulation_window_fixture.h"
 #include "app/shell/document/map_document.h"
 #include "formkit/progress_mngr_base.h"

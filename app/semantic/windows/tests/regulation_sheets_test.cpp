@@ -14,11 +14,11 @@
 
 #include <vector>
 
-#include "app/semantic/dm_reg_nomen.h"
-#include "app/semantic/dmc_regulacia.h"
-#include "app/semantic/windows/conturi_srch_sheet_dlg.h"
-#include "app/semantic/windows/reg_nomen_sheet_dlg.h"
-#include "app/semantic/windows/regconturi_sd_sheet_dlg.h"
+#include "app/semantic/regulation/dm_reg_nomen.h"
+#include "app/semantic/regulation/dmc_regulacia.h"
+#include "app/semantic/windows/regulation/conturi_srch_sheet_dlg.h"
+#include "app/semantic/windows/regulation/reg_nomen_sheet_dlg.h"
+#include "app/semantic/windows/regulation/regconturi_sd_sheet_dlg.h"
 #include "app/semantic/windows/tests/regulation_window_fixture.h"
 #include "formkit/better_navigator.h"
 #include "formkit/data_set_model.h"

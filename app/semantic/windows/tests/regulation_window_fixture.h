@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/regulation_records.h"
-#include "app/semantic/sd_cadaster.h"
-#include "app/semantic/sd_regulacia.h"
-#include "app/semantic/semantic_sql.h"
-#include "app/semantic/windows/regulacia_sdv.h"
-#include "app/semantic/windows/regulation_forms.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/common/semantic_sql.h"
+#include "app/semantic/regulation/regulation_records.h"
+#include "app/semantic/regulation/sd_regulacia.h"
+#include "app/semantic/windows/regulation/regulacia_sdv.h"
+#include "app/semantic/windows/regulation/regulation_forms.h"
 #include "app/semantic/windows/tests/cadastre_window_fixture.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"

@@ -7,11 +7,11 @@
 #include <QMdiSubWindow>
 #include <QTabWidget>
 
-#include "app/semantic/dm_reg_nomen.h"
-#include "app/semantic/dmc_regulacia.h"
-#include "app/semantic/windows/conturi_srch_sheet_dlg.h"
-#include "app/semantic/windows/reg_nomen_sheet_dlg.h"
-#include "app/semantic/windows/regconturi_sd_sheet_dlg.h"
+#include "app/semantic/regulation/dm_reg_nomen.h"
+#include "app/semantic/regulation/dmc_regulacia.h"
+#include "app/semantic/windows/regulation/conturi_srch_sheet_dlg.h"
+#include "app/semantic/windows/regulation/reg_nomen_sheet_dlg.h"
+#include "app/semantic/windows/regulation/regconturi_sd_sheet_dlg.h"
 #include "app/semantic/windows/tests/regulation_window_fixture.h"
 #include "app/shell/document/document_listener.h"
 #include "app/shell/document/map_document.h"

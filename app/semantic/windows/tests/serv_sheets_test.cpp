@@ -5,8 +5,8 @@
 
 #include <QTabWidget>
 
-#include "app/semantic/windows/serv_imot_sd_sheet_dlg.h"
-#include "app/semantic/windows/serv_sd_sheet_dlg.h"
+#include "app/semantic/windows/cadastre/serv_imot_sd_sheet_dlg.h"
+#include "app/semantic/windows/cadastre/serv_sd_sheet_dlg.h"
 #include "app/semantic/windows/tests/encumbrance_window_fixture.h"
 #include "app/views/semantic_data_tools.h"
 #include "formkit/better_group_box.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/cadastre_primitive.h"
-#include "app/semantic/imot_number.h"
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/common/cadastre_primitive.h"
 #include "app/semantic/tests/semantic_fixture.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/tests/map_document_fixture.h"

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "app/semantic/sd_regulacia.h"
+#include "app/semantic/regulation/sd_regulacia.h"
 #include "edit_fixture.h"
 #include "shapecore/kind_operations.h"
 

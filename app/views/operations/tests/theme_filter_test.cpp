@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/semantic/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/document/map_theme_filter.h"
 #include "app/shell/structured_text/si_text_parser.h"
 #include "app/shell/tests/map_document_fixture.h"

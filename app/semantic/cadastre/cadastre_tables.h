@@ -1,0 +1,18 @@
+// The fifteen tables of a cadastre semantic database: every column with its type, size and required
+// flag, and every index, in creation order. Creation and the upgrade of an older database read
+// their structure from here only.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "app/semantic/common/table_def.h"
+
+namespace semantic {
+
+// IMOTI, DOCS, Izdateli, Mestnosti, Ulici, OGR, SERVITUTI, Persons, PRAVA, HISTORY, GORIMOTI,
+// IMOTKATEG, GEOSETS, Floors, Zapovedi.
+const std::vector<TableDef>& cadastreTables();
+const TableDef& cadastreTable(std::string_view name);  // by name, any case; std::out_of_range
+
+}  // namespace semantic

@@ -1,0 +1,67 @@
+// TImotiSrchSheetDlg: the sheet "Имоти" of the cadastre window: finds properties by cadastral
+// number, by address, by owner or by old number, lists them with their number and address as text,
+// and opens a found one in the property sheet, its rights, or its polygon on the map.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "app/semantic/windows/common/sd_view_page_base.h"
+
+class CSDCadaster;
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class TBetterGroupBox;
+class TClfSelector;
+class TDBHintGrid;
+namespace db {
+class Query;
+}
+
+class TImotiSrchSheetDlg : public CSDViewPageBase {
+public:
+  static constexpr int kDesignWidth = 320, kDesignHeight = 460;
+  static constexpr int kGroupWidth = 290;  // narrower than the sheet: centred on it
+
+  // ESemanticData "Невалиден обект за семантични данни." unless the document's current database is
+  // a cadastre or a floor scheme.
+  TImotiSrchSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document);
+  ~TImotiSrchSheetDlg() override;
+
+  QWidget* GetPageControl() override { return ImotiSheet; }
+
+  // The search of the group that is on; a failure is shown and leaves the grid empty.
+  void SearchBtnClick();
+  void gridResultsDblClick();
+  void ActionListUpdate();
+  void RefreshExecute();
+  // The rows found, null before the first search, without a search or after a failed one.
+  db::Query* Query() const { return query_.get(); }
+
+  QWidget* ImotiSheet = nullptr;
+  TBetterGroupBox *grpByNumber = nullptr, *grpByAddress = nullptr, *grpByPerson = nullptr, *grpByOldNum = nullptr;
+  QLineEdit *edEKNM = nullptr, *edRaion = nullptr, *edImot = nullptr, *edSgrada = nullptr, *edAp = nullptr;
+  TClfSelector* clfUlici = nullptr;
+  QLineEdit* edNomer = nullptr;
+  TClfSelector* clfPerson = nullptr;
+  QLineEdit* edOldNum = nullptr;
+  QPushButton* SearchBtn = nullptr;
+  TDBHintGrid* gridResults = nullptr;
+  QMenu* mnuImoti = nullptr;
+  QAction *acGotoImot = nullptr, *acMapGotoImot = nullptr, *acPrava = nullptr, *acRefresh = nullptr;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void ChooseGroup(TBetterGroupBox* chosen);
+  std::unique_ptr<db::Query> RunSearch();
+  void ShowRows(std::unique_ptr<db::Query> rows);
+  // The current row's column, 0 without rows.
+  std::int32_t RowValue(const char* column) const;
+
+  CSDCadaster* cadaster_;
+  std::unique_ptr<db::Query> query_;
+};

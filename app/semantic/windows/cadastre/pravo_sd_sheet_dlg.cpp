@@ -1,0 +1,494 @@
+// The right sheet.
+#include "app/semantic/windows/cadastre/pravo_sd_sheet_dlg.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/semantic/cadastre/dmc_cadaster.h"
+#include "app/semantic/cadastre/imot_address.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/common/semantic_error.h"
+#include "app/semantic/windows/cadastre/doc_save.h"
+#include "app/semantic/windows/cadastre/ogr_group_save.h"
+#include "app/semantic/windows/cadastre/pravo_record.h"
+#include "app/semantic/windows/common/record_boxes.h"
+#include "app/semantic/windows/common/sheet_controls.h"
+#include "app/semantic/windows/common/sheet_host.h"
+#include "app/semantic/windows/pad/pad_search_panel.h"
+#include "app/shell/framework/doc_manager.h"
+#include "app/shell/framework/doc_view_base.h"
+#include "app/shell/helpers/error_box.h"
+#include "app/shell/windows/map_view_commands.h"
+#include "formkit/clf_selector.h"
+#include "utils/message_box.h"
+#include "utils/qt_text.h"
+
+namespace {
+
+using sheets::Edit;
+using sheets::Selector;
+
+constexpr double kClfRatio = 0.2;
+constexpr const char* kNoSelection = "Трябва да има избрани имоти";
+constexpr const char* kGroupDone = "Успешно редактирани %d права";
+
+std::string Utf8(const QLineEdit* edit) { return edit->text().toStdString(); }
+
+QLineEdit* GreyEdit(QWidget* parent, const char* name) {
+  QLineEdit* edit = Edit(parent, name);
+  edit->setReadOnly(true);
+  edit->setStyleSheet("background: #c0c0c0");
+  return edit;
+}
+
+QDateEdit* DatePicker(QWidget* parent, const char* name) {
+  auto* picker = new QDateEdit(parent);
+  picker->setObjectName(name);
+  picker->setCalendarPopup(true);
+  picker->setDisplayFormat("dd.MM.yyyy");
+  return picker;
+}
+
+QPushButton* GoButton(QWidget* parent, const char* name, const char* hint) {
+  auto* button = new QPushButton(">>", parent);
+  button->setObjectName(name);
+  button->setFixedWidth(30);
+  button->setToolTip(QString::fromUtf8(hint));
+  return button;
+}
+
+// A header group: the first edit with its go-to button, the second edit under it.
+void LayOutHeader(QGroupBox* group, const char* firstLabel, QLineEdit* first, QPushButton* go, const char* secondLabel,
+                  QLineEdit* second) {
+  auto* layout = new QFormLayout(group);
+  auto* row = new QHBoxLayout;
+  row->addWidget(first);
+  row->addWidget(go);
+  layout->addRow(QString::fromUtf8(firstLabel), row);
+  layout->addRow(QString::fromUtf8(secondLabel), second);
+}
+
+QString OptionalText(const OptionalInt& value) { return value.IsEmpty() ? QString() : QString::number(value.Value()); }
+QString OptionalText(const OptionalDouble& value) {
+  return value.IsEmpty() ? QString() : QtText(pravo::GeneralText(value.Value()));
+}
+
+}  // namespace
+
+TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
+    : CSDViewPageBase(owner, hostView, document), cadaster_(CadastreOfDocument(*document).cadaster) {
+  PravoSheet = MakePage("PravoSDSheetDlg", "PravoSheet", "Право връху имот", {kDesignWidth, kDesignHeight});
+  setWindowTitle("Право върху имот");
+  SheetHost* window = CadastreSheetHost();
+  if (SDCadStatic) {
+    sheets::FillFromClassifier(&SDCadStatic->cdsPravotype, cdsPravotype_);
+    sheets::FillFromClassifier(&SDCadStatic->cdsVids, cdsVids_);
+    sheets::FillFromClassifier(&SDCadStatic->cdsPridobivane, cdsPridobivane_);
+    sheets::FillFromClassifier(&SDCadStatic->cdsDoctype, cdsDoctype_);
+  }
+
+  auto* imot = new QGroupBox("Имот", PravoSheet);
+  edImotNomer = GreyEdit(imot, "edImotNomer");
+  edImotAddr = GreyEdit(imot, "edImotAddr");
+  ToImotPageBtn = GoButton(imot, "ToImotPageBtn", "Към страницата с данните за имота");
+  LayOutHeader(imot, "Номер:", edImotNomer, ToImotPageBtn, "Адрес:", edImotAddr);
+  auto* person = new QGroupBox("Собственик", PravoSheet);
+  person->setObjectName("grpPerson");
+  edPerson = GreyEdit(person, "edPerson");
+  edPersonName = GreyEdit(person, "edPersonName");
+  ToPersonPageBtn = GoButton(person, "ToPersonPageBtn", "Към страницата с данните за собственика");
+  LayOutHeader(person, "ЕГН/БУЛСТАТ:", edPerson, ToPersonPageBtn, "Име:", edPersonName);
+
+  auto* right = new QGroupBox("Право", PravoSheet);
+  clfPravotype = Selector(right, "clfPravotype", &cdsPravotype_, kClfRatio);
+  clfVids = Selector(right, "clfVids", &cdsVids_, kClfRatio);
+  clfPridobivane = Selector(right, "clfPridobivane", &cdsPridobivane_, kClfRatio);
+  clfPridobivane->OnClfChanged = [this] {
+    if (!clfPridobivane->GetSelectedClfData()) acquisitionCleared_ = true;
+  };
+  edChPart = Edit(right, "edChPart");
+  edZnPart = Edit(right, "edZnPart");
+  edDocarea = Edit(right, "edDocarea");
+  cbDop = new QCheckBox("Допълнителен документ", right);
+  cbDop->setObjectName("cbDop");
+  cbProjOwner = new QCheckBox("Проектен собственик", right);
+  cbProjOwner->setObjectName("cbProjOwner");
+  RegDateDTP = DatePicker(right, "RegDateDTP");
+  cbHasSrok = new QCheckBox("Валидно до:", right);
+  cbHasSrok->setObjectName("cbHasSrok");
+  cbHasSrok->setChecked(true);
+  dtpSrok = DatePicker(right, "dtpSrok");
+  // A grey box (the group edit's) leaves the end as it is: nothing to pick.
+  connect(cbHasSrok, &QCheckBox::stateChanged, dtpSrok,
+          [this](int state) { dtpSrok->setEnabled(state == Qt::Checked); });
+  connect(RegDateDTP, &QDateEdit::dateChanged, dtpSrok, [this](const QDate& date) { dtpSrok->setMinimumDate(date); });
+  auto* part = new QHBoxLayout;
+  auto* slash = new QLabel("<b>/</b>", right);
+  part->addWidget(edChPart);
+  part->addWidget(slash);
+  part->addWidget(edZnPart);
+  auto* area = new QHBoxLayout;
+  area->addWidget(edDocarea);
+  area->addWidget(new QLabel("кв. м", right));
+  auto* flags = new QHBoxLayout;
+  flags->addWidget(cbDop);
+  flags->addWidget(cbProjOwner);
+  auto* period = new QHBoxLayout;
+  period->addWidget(RegDateDTP);
+  period->addStretch();
+  auto* end = new QHBoxLayout;
+  end->addWidget(dtpSrok);
+  end->addStretch();
+  auto* rightLayout = new QFormLayout(right);
+  rightLayout->addRow("Тип на правото:", clfPravotype);
+  rightLayout->addRow("Вид собственост:", clfVids);
+  rightLayout->addRow("Начин на придобиване:", clfPridobivane);
+  rightLayout->addRow("Идеална част:", part);
+  rightLayout->addRow("Площ по документ:", area);
+  rightLayout->addRow(flags);
+  rightLayout->addRow("Влизане в сила:", period);
+  rightLayout->addRow(cbHasSrok, end);
+
+  auto* docGroup = new QGroupBox("Документ за утвърждаване", PravoSheet);
+  clfIzdatel = Selector(docGroup, "clfIzdatel",
+                        window ? &window->DictionarySet(SheetHost::Dictionary::kIzdateli) : nullptr, kClfRatio);
+  clfDocType = Selector(docGroup, "clfDocType", &cdsDoctype_, kClfRatio);
+  edDocnum = Edit(docGroup, "edDocnum");
+  DocDateDTP = DatePicker(docGroup, "DocDateDTP");
+  connect(RegDateDTP, &QDateEdit::dateChanged, this, [this] { regDateSet_ = true; });
+  connect(DocDateDTP, &QDateEdit::dateChanged, this, [this] { docDateSet_ = true; });
+  DocTomEdit = Edit(docGroup, "DocTomEdit");
+  DocDeloEdit = Edit(docGroup, "DocDeloEdit");
+  DocRegEdit = Edit(docGroup, "DocRegEdit");
+  DocBookEdit = Edit(docGroup, "DocBookEdit");
+  auto* numberAndDate = new QHBoxLayout;
+  numberAndDate->addWidget(edDocnum);
+  numberAndDate->addWidget(new QLabel("Дата:", docGroup));
+  numberAndDate->addWidget(DocDateDTP);
+  auto* registration = new QHBoxLayout;
+  for (const auto& [caption, edit] : {std::pair{"Том:", DocTomEdit}, std::pair{"Дело:", DocDeloEdit},
+                                      std::pair{"Регистър:", DocRegEdit}, std::pair{"Книга:", DocBookEdit}}) {
+    registration->addWidget(new QLabel(QString::fromUtf8(caption), docGroup));
+    registration->addWidget(edit);
+  }
+  auto* docLayout = new QFormLayout(docGroup);
+  docLayout->addRow("Издател : ", clfIzdatel);
+  docLayout->addRow("Тип на документа:", clfDocType);
+  docLayout->addRow("Номер:", numberAndDate);
+  docLayout->addRow(registration);
+
+  Comment = new QPlainTextEdit(PravoSheet);
+  Comment->setObjectName("Comment");
+  Comment->setMinimumHeight(40);
+  connect(Comment, &QPlainTextEdit::textChanged, this, [this] {
+    const QString text = Comment->toPlainText();
+    if (text.size() <= kCommentLength) return;
+    Comment->setPlainText(text.left(kCommentLength));
+    Comment->moveCursor(QTextCursor::End);
+  });
+
+  acSave = new QAction("Запис", this);
+  acSave->setObjectName("acSave");
+  connect(acSave, &QAction::triggered, this, [this] { acSaveExecute(); });
+  SaveBtn = new QPushButton(PravoSheet);
+  SaveBtn->setObjectName("SaveBtn");
+  connect(SaveBtn, &QPushButton::clicked, acSave, &QAction::trigger);
+  CancelBtn = new QPushButton("Отказ", PravoSheet);
+  CancelBtn->setObjectName("CancelBtn");
+  connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+  connect(ToImotPageBtn, &QPushButton::clicked, this, [this] {
+    if (auto* host = dynamic_cast<SheetHost*>(HostView)) host->ShowImot(imotId_);
+  });
+  connect(ToPersonPageBtn, &QPushButton::clicked, this, [this] {
+    if (auto* host = dynamic_cast<SheetHost*>(HostView)) host->ShowPerson(personId_);
+  });
+
+  gbPadSearch = new TPadSearchPanel(padfill::PadSheet::kPravo, *cadaster_, *this, PravoSheet);
+  gbPadSearch->ImotKind = [this] { return imotKind_; };
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(gbPadSearch->btnPad);
+  buttons->addStretch();
+  buttons->addWidget(SaveBtn);
+  buttons->addWidget(CancelBtn);
+  auto* fields = new QVBoxLayout;
+  fields->setSpacing(2);
+  auto* header = new QHBoxLayout;
+  header->addWidget(imot);
+  header->addWidget(person);
+  fields->addLayout(header);
+  fields->addWidget(right);
+  fields->addWidget(docGroup);
+  fields->addWidget(new QLabel("Бележки:", PravoSheet));
+  fields->addWidget(Comment, 1);
+  fields->addLayout(buttons);
+  auto* layout = new QHBoxLayout(PravoSheet);
+  layout->addLayout(fields, 1);
+  layout->addWidget(gbPadSearch);
+  for (QGroupBox* group : {imot, person, right, docGroup}) {
+    group->layout()->setContentsMargins(4, 2, 4, 2);
+    group->layout()->setSpacing(2);
+  }
+  // The program's fonts may take more room than the designed height gives.
+  const int needed = HomePages()->minimumSizeHint().height();
+  if (needed > kDesignHeight) HomePages()->resize(kDesignWidth, needed);
+  acSaveUpdate();
+}
+
+bool TPravoSDSheetDlg::AdjustHost(QWidget* host) { return gbPadSearch->SizeHost(host); }
+
+void TPravoSDSheetDlg::LoadPravo(std::int32_t pravoId) {
+  pravoId_ = pravoId;
+  if (pravoId != kGroupEdit) {
+    cadaster_->Prava().GetPravo(pravoId, pravo_);
+    imotId_ = static_cast<std::int32_t>(pravo_.imot_id);
+    personId_ = pravo_.person_id;
+    docId_ = pravo_.regdoc;
+  }
+  ShowPravoData();
+}
+
+void TPravoSDSheetDlg::LoadNewPravo(std::int32_t imotId, std::int32_t personId) {
+  pravoId_ = kNewPravo;
+  imotId_ = imotId;
+  personId_ = personId;
+  docId_ = 0;
+  pravo_ = pravo::NewPravo(static_cast<std::uint32_t>(imotId), personId);
+  ShowPravoData();
+}
+
+void TPravoSDSheetDlg::ShowPravoData() {
+  acSaveUpdate();
+  if (pravoId_ == kGroupEdit) return InitGroupEdit();
+  TwoStateBoxes();
+  TSDImotCommonData imot;
+  cadaster_->Imoti().GetImotCommon(imotId_, imot);
+  edImotNomer->setText(QtText(ImotNumber::ImotNumberToStr(imot)));
+  imotKind_ = ImotNumber::GetImotKind(imot);
+  edImotAddr->setText(QtText(ImotNumber::GetAddressText(imot, cadaster_->Mestnosti(), cadaster_->Ulici())));
+  TSDPersonData owner;
+  cadaster_->Persons().GetPerson(personId_, owner);
+  edPerson->setText(QtText(owner.person));
+  edPersonName->setText(QtText(owner.name));
+  if (pravoId_ == kNewPravo)
+    ShowNewPravo();
+  else
+    ShowExistingPravo();
+  dtpSrok->setEnabled(cbHasSrok->isChecked());
+}
+
+void TPravoSDSheetDlg::ShowExistingPravo() {
+  cadaster_->Docs().GetDoc(docId_, doc_);
+  sheets::Select(clfIzdatel, doc_.izdatel);
+  sheets::SelectNumber(clfDocType, doc_.doctype);
+  edDocnum->setText(QtText(doc_.docnum));
+  DocTomEdit->setText(QtText(doc_.doctom));
+  DocDeloEdit->setText(QtText(doc_.docdelo));
+  DocRegEdit->setText(QtText(doc_.docreg));
+  DocBookEdit->setText(QtText(doc_.docbook));
+  DocDateDTP->setDate(sheets::DateOf(doc_.docdate));
+  sheets::SelectNumber(clfPravotype, pravo_.pravotype);
+  dtpSrok->setMinimumDate(QDate(100, 1, 1));
+  RegDateDTP->setDate(sheets::DateOf(pravo_.regdate));
+  cbHasSrok->setChecked(!pravo_.enddate.IsEmpty());
+  if (!pravo_.enddate.IsEmpty()) dtpSrok->setDate(sheets::DateOf(pravo_.enddate.Value()));
+  dtpSrok->setMinimumDate(RegDateDTP->date());
+  edChPart->setText(OptionalText(pravo_.chpart));
+  edZnPart->setText(OptionalText(pravo_.znpart));
+  edDocarea->setText(OptionalText(pravo_.docarea));
+  sheets::SelectNumber(clfVids, pravo_.vids);
+  if (pravo_.pridobivane.IsEmpty())
+    clfPridobivane->UnselectClf();
+  else
+    sheets::SelectNumber(clfPridobivane, pravo_.pridobivane.Value());
+  cbDop->setChecked(pravo_.dop);
+  cbProjOwner->setChecked(pravo_.proj);
+  Comment->setPlainText(QtText(pravo_.comment));
+}
+
+void TPravoSDSheetDlg::ShowNewPravo() {
+  for (TClfSelector* selector : {clfIzdatel, clfDocType, clfPravotype, clfVids, clfPridobivane})
+    selector->UnselectClf();
+  for (QLineEdit* edit : {edDocnum, DocTomEdit, DocDeloEdit, DocRegEdit, DocBookEdit, edChPart, edZnPart, edDocarea})
+    edit->clear();
+  const QDate today = QDate::currentDate();
+  DocDateDTP->setDate(today);
+  dtpSrok->setMinimumDate(QDate(100, 1, 1));
+  RegDateDTP->setDate(today);
+  for (QCheckBox* box : {cbHasSrok, cbDop, cbProjOwner}) box->setChecked(false);
+  dtpSrok->setDate(today);
+  dtpSrok->setMinimumDate(today);
+  Comment->clear();
+  doc_ = TSDDocData();
+}
+
+void TPravoSDSheetDlg::TwoStateBoxes() {
+  for (QCheckBox* box : {cbHasSrok, cbDop, cbProjOwner}) box->setTristate(false);
+}
+
+void TPravoSDSheetDlg::InitGroupEdit() {
+  for (QCheckBox* box : {cbHasSrok, cbDop, cbProjOwner}) box->setCheckState(Qt::PartiallyChecked);
+  for (QLineEdit* edit : {edImotNomer, edImotAddr, edPerson, edPersonName, edDocnum, DocTomEdit, DocDeloEdit,
+                          DocRegEdit, DocBookEdit, edChPart, edZnPart, edDocarea})
+    edit->clear();
+  Comment->clear();
+  for (TClfSelector* selector : {clfIzdatel, clfDocType, clfPravotype, clfPridobivane, clfVids})
+    selector->UnselectClf();
+  const QDate today = QDate::currentDate();
+  DocDateDTP->setDate(today);
+  dtpSrok->setMinimumDate(QDate(100, 1, 1));
+  RegDateDTP->setDate(today);
+  dtpSrok->setDate(today);
+  dtpSrok->setMinimumDate(today);
+  // What the mode set itself is no change of the user's.
+  acquisitionCleared_ = false;
+  regDateSet_ = docDateSet_ = false;
+}
+
+PravoGroupTexts TPravoSDSheetDlg::GroupTexts() const {
+  PravoGroupTexts t;
+  if (regDateSet_) t.regdate = sheets::DayOf(RegDateDTP->date());
+  t.pravotype = sheets::ChosenNumber(clfPravotype);
+  t.vids = sheets::ChosenNumber(clfVids);
+  t.pridobivane = sheets::ChosenNumber(clfPridobivane);
+  t.pridobivaneCleared = acquisitionCleared_;
+  if (const std::optional<bool> end = sheets::BoxState(cbHasSrok))
+    t.enddate = *end ? std::optional<TDateTime>(sheets::DayOf(dtpSrok->date())) : std::nullopt;
+  t.chpart = Utf8(edChPart);
+  t.znpart = Utf8(edZnPart);
+  t.docarea = Utf8(edDocarea);
+  t.comment = Comment->toPlainText().toStdString();
+  t.dop = sheets::BoxState(cbDop);
+  t.proj = sheets::BoxState(cbProjOwner);
+  t.doctype = sheets::ChosenNumber(clfDocType);
+  t.izdatel = sheets::ChosenId(clfIzdatel);
+  t.docnum = Utf8(edDocnum);
+  t.doctom = Utf8(DocTomEdit);
+  t.docdelo = Utf8(DocDeloEdit);
+  t.docreg = Utf8(DocRegEdit);
+  t.docbook = Utf8(DocBookEdit);
+  if (docDateSet_) t.docdate = sheets::DayOf(DocDateDTP->date());
+  return t;
+}
+
+void TPravoSDSheetDlg::SaveGroupEdit() {
+  auto* window = dynamic_cast<SheetHost*>(HostView);
+  auto* map = dynamic_cast<MapViewCommands*>(window ? window->Documents().GetActiveMapView() : nullptr);
+  if (!map) {
+    MessageBoxes::Show(kNoSelection, "", MessageBoxes::MB_OK);
+    return;
+  }
+  // Read once: a number that is no number stops the run before anything is written.
+  PravoGroupValues values;
+  if (QLineEdit* wrong = NumberEdit(static_cast<int>(ReadPravoGroupValues(GroupTexts(), values)))) {
+    boxes::Refuse(wrong);
+    return;
+  }
+  try {
+    const PravoGroupResult result = SavePravoGroup(*cadaster_, encumbrance::SelectedImoti(*cadaster_, map->Selection()),
+                                                   values, docsave::AskSharedDocument);
+    MessageBoxes::Show(semantic::format(kGroupDone, result.written), "", MessageBoxes::MB_OK);
+    acquisitionCleared_ = false;
+  } catch (const ESemanticData& e) {
+    ShowErrorBox(e, kSeverityError);
+  }
+}
+
+QLineEdit* TPravoSDSheetDlg::NumberEdit(int fault) const {
+  switch (static_cast<pravo::NumberFault>(fault)) {
+    case pravo::NumberFault::kChPart: return edChPart;
+    case pravo::NumberFault::kZnPart: return edZnPart;
+    case pravo::NumberFault::kDocarea: return edDocarea;
+    case pravo::NumberFault::kNone: break;
+  }
+  return nullptr;
+}
+
+void TPravoSDSheetDlg::acSaveExecute() {
+  if (pravoId_ == kGroupEdit) return SaveGroupEdit();
+  TSDDocData doc = doc_;
+  doc.doctype = sheets::SelectedNumber(clfDocType);
+  doc.izdatel = sheets::SelectedId(clfIzdatel);
+  doc.docnum = Utf8(edDocnum);
+  doc.doctom = Utf8(DocTomEdit);
+  doc.docdelo = Utf8(DocDeloEdit);
+  doc.docreg = Utf8(DocRegEdit);
+  doc.docbook = Utf8(DocBookEdit);
+  doc.docdate = sheets::DayOf(DocDateDTP->date());
+  doc.regdate = sheets::DayOf(RegDateDTP->date());
+
+  TSDPravoData right = pravo_;
+  right.regdate = doc.regdate;
+  right.pravotype = sheets::SelectedNumber(clfPravotype);
+  if (cbHasSrok->isChecked())
+    right.enddate.Set(sheets::DayOf(dtpSrok->date()));
+  else
+    right.enddate.Clear();
+  const pravo::NumberFault fault = pravo::ReadNumbers(Utf8(edChPart), Utf8(edZnPart), Utf8(edDocarea), right);
+  if (QLineEdit* wrong = NumberEdit(static_cast<int>(fault))) {
+    boxes::Refuse(wrong);
+    return;
+  }
+  right.vids = sheets::SelectedNumber(clfVids);
+  if (const TClfData* way = clfPridobivane->GetSelectedClfData())
+    right.pridobivane.Set(way->Number);
+  else
+    right.pridobivane.Clear();
+  right.comment = Comment->toPlainText().toStdString();
+  right.dop = cbDop->isChecked();
+  right.proj = cbProjOwner->isChecked();
+
+  const bool isNew = pravoId_ == kNewPravo;
+  if (isNew) {
+    right.imot_id = static_cast<std::uint32_t>(imotId_);
+    right.person_id = personId_;
+  }
+  CSDPrava& prava = cadaster_->Prava();
+  try {
+    const std::uint8_t code = isNew ? prava.CheckNewPravo(right) : prava.CheckEditedPravo(pravoId_, right);
+    if (!pravo::Answer(pravo::ReplyToCheck(code, isNew))) return;
+    const std::uint8_t accepted = CSDPrava::Accept(static_cast<CSDPrava::TestResult>(code));
+    // Asked before the write, which then holds the database until it ends.
+    const docsave::TDocWrite plan = docsave::PlanDocWrite(cadaster_->Docs(), isNew ? 0 : docId_, doc);
+    std::int32_t pravoId = pravoId_;
+    const std::vector<std::int32_t> ids = docsave::SaveDocsAndRow(*cadaster_, {plan}, [&](const auto& docIds) {
+      right.regdoc = docIds[0];
+      if (isNew)
+        pravoId = prava.AddPravo(right, accepted);
+      else
+        prava.EditPravo(pravoId_, right, accepted);
+    });
+    docId_ = ids[0];
+    pravoId_ = pravoId;
+    pravo_ = right;
+    doc_ = doc;
+  } catch (const ESemanticData& e) {
+    ShowErrorBox(e, kSeverityError);
+  }
+  acSaveUpdate();
+}
+
+void TPravoSDSheetDlg::acSaveUpdate() {
+  const bool existing = pravoId_ != kNewPravo;
+  acSave->setText(existing ? "Запис" : "Ново");
+  SaveBtn->setText(acSave->text());
+  CancelBtn->setVisible(!existing);
+}
+
+void TPravoSDSheetDlg::CancelBtnClick() {
+  auto* window = dynamic_cast<SheetHost*>(HostView);
+  if (!window) return;
+  window->HidePageOf(PravoSheet);
+  window->ShowImotPrava(imotId_);
+}

@@ -1,0 +1,38 @@
+// The common part of the semantic-data sheets.
+#include "app/semantic/windows/common/sd_view_page_base.h"
+
+#include <QTabWidget>
+
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/common/sd_base.h"
+#include "app/semantic/common/semantic_error.h"
+#include "app/semantic/floors/sd_floors_object.h"
+#include "app/shell/document/map_document.h"
+
+ServedCadastre CadastreOfDocument(CMapDocument& document) {
+  CSDBase* current = document.GetCurrentSD();
+  if (current->Kind == CSDBase::kCadastre)
+    if (auto* cadaster = dynamic_cast<CSDCadaster*>(current)) return {cadaster, true};
+  if (current->Kind == CSDBase::kFloorScheme)
+    if (auto* scheme = dynamic_cast<CSDFloorsObject*>(current)) return {&scheme->Cadaster(), false};
+  throw ESemanticData("Невалиден обект за семантични данни.");
+}
+
+CSDViewPageBase::CSDViewPageBase(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
+    : QWidget(owner, Qt::Window), HostView(hostView), Document(document) {
+  hide();
+}
+
+QWidget* CSDViewPageBase::MakePage(const char* formName, const char* pageName, const QString& caption,
+                                   QSize designSize) {
+  setObjectName(formName);
+  setWindowTitle(caption);
+  homePages_ = new QTabWidget(this);
+  homePages_->setObjectName("PageControl1");
+  auto* page = new QWidget;
+  page->setObjectName(pageName);
+  homePages_->addTab(page, caption);
+  homePages_->resize(designSize);
+  resize(designSize);
+  return page;
+}

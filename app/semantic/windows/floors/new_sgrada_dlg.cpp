@@ -1,0 +1,384 @@
+// The new-building wizard.
+#include "app/semantic/windows/floors/new_sgrada_dlg.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "app/semantic/cadastre/imot_address.h"
+#include "app/semantic/cadastre/imot_number.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_clf.h"
+#include "app/semantic/common/cadastre_map_link.h"
+#include "app/semantic/common/cadastre_primitive.h"
+#include "app/semantic/common/semantic_sql.h"
+#include "app/semantic/windows/common/record_boxes.h"
+#include "app/semantic/windows/common/sheet_controls.h"
+#include "app/semantic/windows/floors/floor_scheme_view.h"
+#include "app/shell/framework/doc_frame_base.h"
+#include "app/shell/framework/doc_manager.h"
+#include "app/shell/framework/doc_view_base.h"
+#include "app/shell/helpers/error_box.h"
+#include "app/shell/windows/map_view_commands.h"
+#include "layerstore/prim_kind.h"
+#include "platform/db/query.h"
+#include "utils/message_box.h"
+
+namespace {
+
+// Classifier types of the building's codes.
+constexpr int kConstrType = 5, kFuncType = 6, kFuncN14Type = 15;
+constexpr const char* kHasSchemes = "В сградата вече има етажни схеми";
+
+bool& FlagOf(NewSgradaRow& row, int column) {
+  switch (column) {
+    case kSgCreate: return row.create;
+    case kSgContour: return row.contour;
+    default: return row.open;
+  }
+}
+
+void Tell(const char* text) { MessageBoxes::Show(text, "", MessageBoxes::MB_OK); }
+
+}  // namespace
+
+std::vector<NewSgradaRow> NewSgradaRows(std::int32_t et, std::int32_t et1) {
+  std::vector<NewSgradaRow> rows;
+  const auto add = [&](std::int32_t etaj) {
+    NewSgradaRow row;
+    row.etaj = etaj;
+    row.name = "Етаж " + std::to_string(etaj);
+    row.open = etaj == 1;
+    rows.push_back(row);
+  };
+  for (std::int32_t e = -et1; e <= -1; ++e) add(e);
+  for (std::int32_t e = 1; e <= et; ++e) add(e);
+  return rows;
+}
+
+void ToggleNewSgradaFlag(std::vector<NewSgradaRow>& rows, int row, int column) {
+  if (row < 0 || row >= static_cast<int>(rows.size()) || column < kSgCreate || column > kSgOpen) return;
+  bool& flag = FlagOf(rows[row], column);
+  flag = !flag;
+  if (column == kSgOpen && flag)
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+      if (r != row) rows[r].open = false;
+}
+
+void SetNewSgradaColumn(std::vector<NewSgradaRow>& rows, int column, int mode) {
+  for (NewSgradaRow& row : rows) {
+    bool& flag = FlagOf(row, column);
+    flag = mode < 0 ? !flag : mode > 0;
+  }
+}
+
+TNewSgradaDlg::TNewSgradaDlg(QWidget* owner, CSDCadaster& cadastre, CDocManager& documents)
+    : QDialog(owner), cadastre_(cadastre), documents_(documents) {
+  setObjectName("NewSgradaDlg");
+  setWindowTitle("Нова сграда");
+  resize(393, 286);
+  pcNewSgrada = new QStackedWidget(this);
+  pcNewSgrada->setObjectName("pcNewSgrada");
+  tsSgrada = new QWidget;
+  tsSgrada->setObjectName("tsSgrada");
+  tsFloors = new QWidget;
+  tsFloors->setObjectName("tsFloors");
+  pcNewSgrada->addWidget(tsSgrada);
+  pcNewSgrada->addWidget(tsFloors);
+
+  // --- the building's page
+  auto* imot = new QGroupBox("Имот", tsSgrada);
+  edImotNomer = sheets::Edit(imot, "edImotNomer");
+  edImotAddr = sheets::Edit(imot, "edImotAddr");
+  edImotAddr->setReadOnly(true);
+  FindButton = new QPushButton("&Намери", imot);
+  FindButton->setObjectName("FindButton");
+  ChooseBtn = new QPushButton("Избор...", imot);
+  ChooseBtn->setObjectName("ChooseBtn");
+  auto* numberRow = new QHBoxLayout;
+  numberRow->addWidget(edImotNomer);
+  numberRow->addWidget(FindButton);
+  numberRow->addWidget(ChooseBtn);
+  auto* imotForm = new QFormLayout(imot);
+  imotForm->addRow("Номер:", numberRow);
+  imotForm->addRow("Адрес:", edImotAddr);
+  auto* data = new QGroupBox("Данни", tsSgrada);
+  auto* dataForm = new QFormLayout(data);
+  const std::pair<QLineEdit**, std::pair<const char*, const char*>> fields[] = {
+      {&edConstr, {"edConstr", "Конструктивни характеристики:"}},
+      {&edFuncN5, {"edFuncN5", "Функц. предназначение (нар. №5):"}},
+      {&edFuncN14, {"edFuncN14", "Функц. предназначение (нар. №14):"}},
+      {&EtEdit, {"EtEdit", "Надземни етажи : "}},
+      {&Et1Edit, {"Et1Edit", "Подземни етажи : "}},
+      {&BrPomEdit, {"BrPomEdit", "Самост. помещения : "}},
+      {&GodEdit, {"GodEdit", "Година на построяване:"}}};
+  for (const auto& [edit, names] : fields) {
+    *edit = sheets::Edit(data, names.first);
+    dataForm->addRow(names.second, *edit);
+  }
+  BrPomEdit->setReadOnly(true);
+  auto* sgrada = new QVBoxLayout(tsSgrada);
+  sgrada->addWidget(imot);
+  sgrada->addWidget(data);
+  connect(FindButton, &QPushButton::clicked, this, [this] { FindButtonClick(); });
+  connect(ChooseBtn, &QPushButton::clicked, this, [this] { ChooseBtnClick(); });
+  connect(edImotNomer, &QLineEdit::returnPressed, this, [this] { FindButtonClick(); });
+
+  // --- the schemes' page
+  sgFloors = new QTableWidget(0, kSgColumnCount, tsFloors);
+  sgFloors->setObjectName("sgFloors");
+  sgFloors->setHorizontalHeaderLabels({"№", "Име", "Създаване", "Контур на сграда", "Отваряне за редакция"});
+  sgFloors->verticalHeader()->hide();
+  sgFloors->verticalHeader()->setDefaultSectionSize(18);
+  const int widths[kSgColumnCount] = {21, 63, 74, 97, 118};
+  for (int c = 0; c < kSgColumnCount; ++c) sgFloors->setColumnWidth(c, widths[c]);
+  connect(sgFloors, &QTableWidget::cellClicked, this, [this](int row, int column) { sgFloorsClick(row, column); });
+  connect(sgFloors, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (item->column() == kSgName && item->row() < static_cast<int>(rows_.size()))
+      rows_[item->row()].name = item->text().toStdString();
+  });
+  auto* columnButtons = new QHBoxLayout;
+  for (const int column : {kSgCreate, kSgContour}) {
+    const std::pair<const char*, int> modes[] = {{"Всички", 1}, {"Нито един", 0}, {"Обратно", -1}};
+    for (const auto& [caption, mode] : modes) {
+      auto* button = new QPushButton(caption, tsFloors);
+      button->setObjectName(QString("btnColumn%1_%2").arg(column).arg(mode + 1));
+      button->setProperty("tag", column);
+      connect(button, &QPushButton::clicked, this, [this, column, mode = mode] {
+        SetNewSgradaColumn(rows_, column, mode);
+        ShowRows();
+      });
+      columnButtons->addWidget(button);
+    }
+    columnButtons->addSpacing(12);
+  }
+  auto* floors = new QVBoxLayout(tsFloors);
+  floors->addWidget(sgFloors, 1);
+  floors->addLayout(columnButtons);
+
+  // --- going between the pages
+  acBack = new QAction("Назад", this);
+  acBack->setObjectName("acBack");
+  acForward = new QAction("Напред", this);
+  acForward->setObjectName("acForward");
+  connect(acBack, &QAction::triggered, this, [this] { acBackExecute(); });
+  connect(acForward, &QAction::triggered, this, [this] { acForwardExecute(); });
+  btnBack = new QPushButton(this);
+  btnBack->setObjectName("btnBack");
+  btnForward = new QPushButton(this);
+  btnForward->setObjectName("btnForward");
+  btnExit = new QPushButton("Изход", this);
+  btnExit->setObjectName("btnExit");
+  connect(btnBack, &QPushButton::clicked, acBack, &QAction::trigger);
+  connect(btnForward, &QPushButton::clicked, acForward, &QAction::trigger);
+  connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+  for (QAction* action : {acBack, acForward})
+    connect(action, &QAction::changed, this, [this] {
+      btnBack->setText(acBack->text()), btnBack->setEnabled(acBack->isEnabled());
+      btnForward->setText(acForward->text()), btnForward->setEnabled(acForward->isEnabled());
+    });
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  for (QPushButton* b : {btnBack, btnForward, btnExit}) buttons->addWidget(b);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(pcNewSgrada, 1);
+  layout->addLayout(buttons);
+  pcNewSgrada->setCurrentWidget(tsSgrada);
+  ActionListUpdate();
+}
+
+TNewSgradaDlg::~TNewSgradaDlg() = default;
+
+int TNewSgradaDlg::Execute() {
+  for (;;) {
+    pickRequested_ = false;
+    exec();
+    if (!pickRequested_) return 1;
+    PickOnMap();
+  }
+}
+
+void TNewSgradaDlg::ActionListUpdate() {
+  const bool first = pcNewSgrada->currentWidget() == tsSgrada;
+  acForward->setText(first ? "Напред" : "Създай");
+  acBack->setEnabled(!first);
+  acForward->setEnabled(imotId_ != 0);
+}
+
+void TNewSgradaDlg::ClearPage() {
+  for (QLineEdit* edit : {edImotNomer, edImotAddr, edConstr, edFuncN5, edFuncN14, EtEdit, Et1Edit, BrPomEdit, GodEdit})
+    edit->clear();
+  et_ = et1_ = 0;
+}
+
+bool TNewSgradaDlg::HasSchemes(std::int32_t imotId) {
+  const std::unique_ptr<db::Query> floors = cadastre_.Floors().QueryFloorsOfSgrada(imotId);
+  return !floors || !floors->isEmpty();
+}
+
+void TNewSgradaDlg::FindButtonClick() {
+  const std::string typed = edImotNomer->text().toStdString();
+  ClearPage();
+  edImotNomer->setText(QString::fromStdString(typed));
+  TSDImotBaseData number;
+  std::int32_t object = 0;
+  bool parsed = false;
+  try {
+    parsed = ImotNumber::ParseImotNumber(typed, number.identm, number.identi, number.identn, object);
+  } catch (const std::exception&) {
+    parsed = false;
+  }
+  if (!parsed || number.identm == 0 || number.identi == 0 || number.identn == 0 || object != 0) {
+    Tell("Некоректен номер на имот");
+    return ActionListUpdate();
+  }
+  number.eknm = cadastre_.MapLink() ? cadastre_.MapLink()->MapEkatte() : 0;
+  std::int32_t id = 0;
+  if (!cadastre_.Imoti().FindImotByNumber(number, id)) {
+    Tell("Имотът не е намерен");
+    return ActionListUpdate();
+  }
+  if (HasSchemes(id)) {
+    Tell(kHasSchemes);
+    return ActionListUpdate();
+  }
+  FillPage(id);
+}
+
+void TNewSgradaDlg::ChooseBtnClick() {
+  pickRequested_ = true;
+  done(2);
+}
+
+void TNewSgradaDlg::PickOnMap() {
+  ClearPage();
+  imotId_ = 0;
+  try {
+    auto* view = documents_.Frame ? dynamic_cast<MapViewCommands*>(documents_.Frame->ActiveOrNewMapView()) : nullptr;
+    const std::optional<int> info =
+        view ? view->InputPrimitive(prim_kind::Polygon, CadastrePrimitive::kBuilding, kPickPrompt) : std::nullopt;
+    std::int32_t id = 0;
+    if (info && cadastre_.Imoti().FindImotByGrId(*info, id)) {
+      if (HasSchemes(id))
+        Tell(kHasSchemes);
+      else
+        FillPage(id);
+    }
+  } catch (const std::exception&) {
+    // A pick that cannot be followed leaves the page empty.
+  }
+  pcNewSgrada->setCurrentWidget(tsSgrada);
+  ActionListUpdate();
+}
+
+void TNewSgradaDlg::FillPage(std::int32_t imotId) {
+  imotId_ = imotId;
+  try {
+    TSDImotSgradaData sgrada;
+    cadastre_.Imoti().GetImotSgrada(imotId, sgrada);
+    edImotNomer->setText(QString::fromStdString(cadastre_.numberText(imotId)));
+    edImotAddr->setText(
+        QString::fromStdString(ImotNumber::GetAddressText(sgrada, cadastre_.Mestnosti(), cadastre_.Ulici())));
+    CSDClf& clf = CadastreClf();
+    edConstr->setText(QString::fromStdString(clf.GetDescr(kConstrType, sgrada.constr)));
+    edFuncN5->setText(QString::fromStdString(clf.GetDescr(kFuncType, sgrada.func)));
+    edFuncN14->setText(QString::fromStdString(clf.GetDescr(kFuncN14Type, sgrada.func_n14)));
+    GodEdit->setText(sgrada.god == 0 ? QString() : QString::number(boxes::DateOfDay(sgrada.god).year()));
+    EtEdit->setText(QString::number(sgrada.et));
+    Et1Edit->setText(QString::number(sgrada.et1));
+    BrPomEdit->setText(QString::number(sgrada.brpom));
+    et_ = sgrada.et;
+    et1_ = sgrada.et1;
+  } catch (const std::exception&) {
+    // The page stays as far as it was filled.
+  }
+  ActionListUpdate();
+}
+
+void TNewSgradaDlg::acBackExecute() {
+  pcNewSgrada->setCurrentWidget(tsSgrada);
+  ActionListUpdate();
+}
+
+void TNewSgradaDlg::acForwardExecute() {
+  if (imotId_ == 0) return;
+  if (pcNewSgrada->currentWidget() == tsFloors) return Create();
+  const std::optional<std::int32_t> et = boxes::Strict(EtEdit);
+  if (!et) return;
+  const std::optional<std::int32_t> et1 = boxes::Strict(Et1Edit);
+  if (!et1) return;
+  // The counts are written with the schemes, so that "Изход" leaves the building as it was.
+  newEt_ = *et;
+  newEt1_ = *et1;
+  rows_ = NewSgradaRows(newEt_, newEt1_);
+  ShowRows();
+  pcNewSgrada->setCurrentWidget(tsFloors);
+  ActionListUpdate();
+}
+
+void TNewSgradaDlg::ShowRows() {
+  const QSignalBlocker quiet(sgFloors);
+  sgFloors->setRowCount(static_cast<int>(rows_.size()));
+  for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
+    const NewSgradaRow& row = rows_[r];
+    auto* number = new QTableWidgetItem(QString::number(row.etaj));
+    number->setFlags(Qt::ItemIsEnabled);
+    sgFloors->setItem(r, kSgNumber, number);
+    sgFloors->setItem(r, kSgName, new QTableWidgetItem(QString::fromStdString(row.name)));
+    const bool flags[] = {row.create, row.contour, row.open};
+    for (int f = 0; f < 3; ++f) {
+      auto* flag = new QTableWidgetItem;
+      flag->setFlags(Qt::ItemIsEnabled);
+      flag->setCheckState(flags[f] ? Qt::Checked : Qt::Unchecked);
+      sgFloors->setItem(r, kSgCreate + f, flag);
+    }
+  }
+}
+
+void TNewSgradaDlg::sgFloorsClick(int row, int column) {
+  if (column < kSgCreate) return;
+  ToggleNewSgradaFlag(rows_, row, column);
+  ShowRows();
+}
+
+void TNewSgradaDlg::Create() {
+  TSDFloorData floor;
+  floor.ImotID = imotId_;
+  floor.BegDate.Set(boxes::DayNumber(QDate::currentDate()));
+  std::int32_t opened = 0;
+  try {
+    // The counts and every scheme, all or nothing.
+    semantic::atomically(*cadastre_.Database, [&] {
+      if (newEt_ != et_ || newEt1_ != et1_) {
+        TSDImotSgradaData sgrada;
+        cadastre_.Imoti().GetImotSgrada(imotId_, sgrada);
+        sgrada.et = newEt_;
+        sgrada.et1 = newEt1_;
+        cadastre_.Imoti().EditImotSgrada(imotId_, sgrada, true);
+      }
+      for (const NewSgradaRow& row : rows_) {
+        if (!row.create) continue;
+        floor.Etaj = row.etaj;
+        floor.Name = row.name.empty() ? std::to_string(row.etaj) : row.name;
+        const std::int32_t id = cadastre_.Floors().AddFloor(floor, true, row.contour);
+        if (row.open) opened = id;
+      }
+    });
+  } catch (const std::exception& e) {
+    ShowErrorBox(e, kSeverityWarning);
+    return;
+  }
+  et_ = newEt_;
+  et1_ = newEt1_;
+  if (opened) OpenFloorSchemeView(documents_, opened);
+  accept();
+}
