@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -199,11 +200,13 @@ TEST(DynArray, StreamWritesChangeCountOnlyWhenTheBlockGrows) {
   EXPECT_EQ(a.Capacity(), 16384);
 }
 
-// In a process with 1 GB of address space, asks for 3.2 GB; exits 0 when the array is unchanged.
+// In a process whose blocks may be at most 1 GB, asks for 3.2 GB; exits 0 when the array is unchanged.
 [[noreturn]] void GrowBeyondTheAddressSpace() {
+#if !defined(__SANITIZE_ADDRESS__)
   rlimit limit{};
   limit.rlim_cur = limit.rlim_max = 1L << 30;
   setrlimit(RLIMIT_AS, &limit);
+#endif
   TDynArray a(16, 10);
   try {
     a.Set_Count(200000000);
@@ -214,11 +217,21 @@ TEST(DynArray, StreamWritesChangeCountOnlyWhenTheBlockGrows) {
 }
 
 TEST(DynArrayDeathTest, FailedGrowthLeavesTheArrayAsItWas) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reserves the address space itself";
-#endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer takes the address space for its shadow at start and dies when a lowered
+  // limit denies it more; its allocator refuses the big block instead, in the child it starts anew.
+  const char* inherited = std::getenv("ASAN_OPTIONS");
+  const std::string options = inherited ? inherited : "";
+  setenv("ASAN_OPTIONS", (options + ":allocator_may_return_null=1:max_allocation_size_mb=1024").c_str(), 1);
+#endif
   EXPECT_EXIT(GrowBeyondTheAddressSpace(), ::testing::ExitedWithCode(0), "");
+#if defined(__SANITIZE_ADDRESS__)
+  if (inherited)
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
+  else
+    unsetenv("ASAN_OPTIONS");
+#endif
 }
 
 TEST(DynArray, ConstructorChecksItemSize) {

@@ -90,7 +90,7 @@ TPolygonSketchForm::TPolygonSketchForm(QWidget* owner, int templateIndex, CSDRep
   // The free fields in their group, below the options.
   auto* fields = new QGroupBox("Допълнителни данни за скицата", this);
   fields->setObjectName("GroupBox1");
-  layout()->replaceWidget(&UserFields(), fields);
+  delete layout()->replaceWidget(&UserFields(), fields);  // the old item is ours to delete
   auto* fieldsLayout = new QVBoxLayout(fields);
   fieldsLayout->addWidget(&UserFields());
   UserFields().verticalHeader()->setDefaultSectionSize(18);
