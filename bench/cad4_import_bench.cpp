@@ -159,7 +159,7 @@ struct Scene : BenchProgram {
     TImportErrorLists lists("bench");
     CErrorMngrImpl sink(lists);
     CCAD4Import import(MapPath(), nullptr, &sink, &map, 0, &filters, true, false, true, false);
-    import.FormContours = forming;
+    import.SetFormContours(forming);
     import.Execute();
     if (lists.SemErrors.Count() > 0) std::printf("  %s\n", lists.SemErrors[0].text.c_str());
     if (lists.GraphErrors.Count() > 0) std::printf("  %s\n", lists.GraphErrors[0].text.c_str());
