@@ -29,8 +29,8 @@ Presenter& Current() {
   return presenter;
 }
 
-Presenter& WindowBox() {
-  static Presenter box;
+WindowBox& Installed() {
+  static WindowBox box;
   return box;
 }
 
@@ -38,13 +38,13 @@ Presenter& WindowBox() {
 
 int Show(const std::string& text, const std::string& caption, int flags) {
   if (const Presenter& presenter = Current()) return presenter(text, caption, flags);
-  if (const Presenter& box = WindowBox()) return box(text, caption, flags);
+  if (const WindowBox& box = Installed()) return box(text, caption, flags);
   return WriteToDiagnostics(text, caption, flags);
 }
 
 Presenter SetPresenter(Presenter presenter) { return std::exchange(Current(), std::move(presenter)); }
 
-void InstallWindowBox(Presenter box) { WindowBox() = std::move(box); }
+void InstallWindowBox(WindowBox box) { Installed() = std::move(box); }
 
 int WriteToDiagnostics(const std::string& text, const std::string& caption, int flags) {
   std::cerr << caption << ": " << text << std::endl;

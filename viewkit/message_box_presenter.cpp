@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "utils/message_box.h"
 #include "utils/message_box_qt.h"
 #include "utils/message_box_window.h"
 

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "utils/message_box.h"
+
 namespace {
 
 using namespace MessageBoxes;
