@@ -84,7 +84,9 @@ QDateEdit* DatePicker(QWidget* parent, const char* name) {
   return picker;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
+// Enter on the sheet moves to the next field, and never presses a button. Named apart from the other
+// sheets' helpers, which share a unity batch with this one.
+QPushButton* NoDefaultButton(QWidget* parent, const char* name, const QString& caption) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
   button->setAutoDefault(false);
@@ -416,15 +418,15 @@ void TImotSDSheetDlg::BuildBottom() {
   cbApps->setObjectName("cbApps");
   cbApps->setMinimumWidth(120);
   cbApps->installEventFilter(this);
-  ToAppBtn = Button(grpApps, "ToAppBtn", ">>");
+  ToAppBtn = NoDefaultButton(grpApps, "ToAppBtn", ">>");
   ToAppBtn->setToolTip("Показва данните за избария самостоятелен обект");
-  AddObektBtn = Button(grpApps, "AddObektBtn", "Добави нов...");
+  AddObektBtn = NoDefaultButton(grpApps, "AddObektBtn", "Добави нов...");
   auto* apps = new QHBoxLayout(grpApps);
   apps->addWidget(cbApps, 1);
   apps->addWidget(ToAppBtn);
   apps->addWidget(AddObektBtn);
-  ObektToImotBtn = Button(pnlBottom, "ObektToImotBtn", "Към имота >>");
-  btnDeleteAp = Button(pnlBottom, "btnDeleteAp", "Изтриване");
+  ObektToImotBtn = NoDefaultButton(pnlBottom, "ObektToImotBtn", "Към имота >>");
+  btnDeleteAp = NoDefaultButton(pnlBottom, "btnDeleteAp", "Изтриване");
   btnDeleteAp->hide();
   auto* objects = new QHBoxLayout;
   objects->addWidget(grpApps);
@@ -432,12 +434,12 @@ void TImotSDSheetDlg::BuildBottom() {
   objects->addWidget(btnDeleteAp);
   objects->addStretch();
 
-  LocateBtn = Button(pnlBottom, "LocateBtn", "Покажи...");
-  ImotPravaBtn = Button(pnlBottom, "ImotPravaBtn", "Права...");
-  ImotOgrBtn = Button(pnlBottom, "ImotOgrBtn", "Ограничения...");
-  btnServ = Button(pnlBottom, "btnServ", "Сервитути...");
-  btnShowFloors = Button(pnlBottom, "btnShowFloors", "Ет. схеми");
-  SaveBtn = Button(pnlBottom, "SaveBtn", "&Запис");
+  LocateBtn = NoDefaultButton(pnlBottom, "LocateBtn", "Покажи...");
+  ImotPravaBtn = NoDefaultButton(pnlBottom, "ImotPravaBtn", "Права...");
+  ImotOgrBtn = NoDefaultButton(pnlBottom, "ImotOgrBtn", "Ограничения...");
+  btnServ = NoDefaultButton(pnlBottom, "btnServ", "Сервитути...");
+  btnShowFloors = NoDefaultButton(pnlBottom, "btnShowFloors", "Ет. схеми");
+  SaveBtn = NoDefaultButton(pnlBottom, "SaveBtn", "&Запис");
   SaveBtn->setDefault(true);
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {LocateBtn, ImotPravaBtn, ImotOgrBtn, btnServ, btnShowFloors, gbPadSearch->btnPad})
