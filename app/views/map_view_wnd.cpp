@@ -228,6 +228,15 @@ TMapViewWnd::TMapViewWnd(QWidget* owner, CMapDocument* document, CDocManager& ma
 }
 
 TMapViewWnd::~TMapViewWnd() {
+  // The base's tools end their locators as they go, and the panel reports every change: nothing of
+  // it may reach this part of the view, which is gone by then. No input arrives meanwhile.
+  if (Panel) {
+    Panel->OnChangeLocator = nullptr;
+    Panel->OnKeyDown = nullptr;
+    Panel->OnMouseDown = nullptr;
+    Panel->OnMouseMove = nullptr;
+    Panel->OnMouseUp = nullptr;
+  }
   if (!closing_) Manager.RemoveView(this);
   cadImotTool_.reset();
   semanticDataTool_.reset();

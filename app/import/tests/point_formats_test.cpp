@@ -85,8 +85,9 @@ TEST_F(KorImportTest, AFileImportedTwiceUpdatesItsPointsAndRowsAndKeepsTheirVisi
   EXPECT_EQ(first, InfoOf("1"));
   const std::vector<TVisiblePointInfo> kept = Visible(*target_, first);
   ASSERT_EQ(1u, kept.size());
-  EXPECT_EQ(second, kept[0].Info);
-  EXPECT_EQ(1234.5, kept[0].Value);
+  // The record is packed: its fields are read by value, a reference to them would be misaligned.
+  EXPECT_EQ(second, std::int32_t{kept[0].Info});
+  EXPECT_EQ(1234.5, double{kept[0].Value});
   EXPECT_TRUE(SemTexts().empty()) << testing::PrintToString(SemTexts());
   EXPECT_TRUE(GraphTexts().empty()) << testing::PrintToString(GraphTexts());
   // Another number at another place is another point, whatever the number.
