@@ -109,10 +109,18 @@ protected:
     auto rows = Cadastre().Geosets().QueryGeosetsByNomer(nomer);
     return rows->first() ? static_cast<int>(rows->fieldByName("GR_ID").asInt()) : 0;
   }
-  std::vector<TVisiblePointInfo> Visible(TLayer& layer, int info) {
+  // A visible point as read back. The stored entry is packed, so its fields are copied out: the
+  // test's comparisons take references, and one to the packed double would be misaligned.
+  struct SeenPoint {
+    int Info;
+    double Value;
+  };
+  std::vector<SeenPoint> Visible(TLayer& layer, int info) {
     TVisiblePointInfoArr list;
     EXPECT_EQ(0, GS_GetVisPnts(&Gs(layer), info, &list));
-    return {list.begin(), list.end()};
+    std::vector<SeenPoint> seen;
+    for (const TVisiblePointInfo& e : list) seen.push_back({e.Info, e.Value});
+    return seen;
   }
   // The chains of the layer as "type ui x1 y1 x2 y2", sorted.
   std::vector<std::string> Chains(TLayer& layer) {

@@ -83,11 +83,10 @@ TEST_F(KorImportTest, AFileImportedTwiceUpdatesItsPointsAndRowsAndKeepsTheirVisi
   Kor("TT1 2 10 20 4 5 0.4 0.5 0 0.6\nTT2 1 110 120 3 6\n");
   EXPECT_EQ((std::vector<std::string>{"[1] 2:2/4 20 10 5 0.4 0.5 0.6", "[2] 2:1/3 120 110 6 - - -"}), Points(*target_));
   EXPECT_EQ(first, InfoOf("1"));
-  const std::vector<TVisiblePointInfo> kept = Visible(*target_, first);
+  const auto kept = Visible(*target_, first);
   ASSERT_EQ(1u, kept.size());
-  // The record is packed: its fields are read by value, a reference to them would be misaligned.
-  EXPECT_EQ(second, std::int32_t{kept[0].Info});
-  EXPECT_EQ(1234.5, double{kept[0].Value});
+  EXPECT_EQ(second, kept[0].Info);
+  EXPECT_EQ(1234.5, kept[0].Value);
   EXPECT_TRUE(SemTexts().empty()) << testing::PrintToString(SemTexts());
   EXPECT_TRUE(GraphTexts().empty()) << testing::PrintToString(GraphTexts());
   // Another number at another place is another point, whatever the number.
@@ -216,7 +215,7 @@ protected:
   // "Info:value" of the point's list, the Infos named by their register numbers.
   std::vector<std::string> List(const std::string& nomer) {
     std::vector<std::string> entries;
-    for (const TVisiblePointInfo& e : Visible(*target_, InfoOf(nomer))) {
+    for (const auto& e : Visible(*target_, InfoOf(nomer))) {
       std::string name = "?";
       for (const char* n : {"1", "2", "3", "4", "5"})
         if (InfoOf(n) == e.Info) name = n;
@@ -484,7 +483,7 @@ TEST_F(RgoExportTest, EveryTypeTheWriterNamesComesBackAndExportsAgainToTheSameBy
   EXPECT_TRUE(SemTexts().empty()) << testing::PrintToString(SemTexts());
   EXPECT_EQ(0, lists_->SynErrors.Count());
   for (int n = first; n <= last; ++n) {
-    const std::vector<TVisiblePointInfo> seen = Visible(*target_, InfoOf(std::to_string(n)));
+    const auto seen = Visible(*target_, InfoOf(std::to_string(n)));
     ASSERT_EQ(1u, seen.size()) << n;
     EXPECT_EQ(InfoOf(std::to_string(n == last ? first : n + 1)), seen[0].Info) << n;
   }

@@ -76,7 +76,7 @@ protected:
   // without a register).
   std::vector<int> Seen(TLayer& layer, int info) {
     std::vector<int> seen;
-    for (const TVisiblePointInfo& e : Visible(layer, info)) {
+    for (const auto& e : Visible(layer, info)) {
       EXPECT_EQ(0.0, e.Value);
       seen.push_back(e.Info);
     }
