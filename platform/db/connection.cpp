@@ -22,9 +22,11 @@ namespace {
 
 int gBusyTimeout = 10000;
 
+// Never destroyed: a connection that a static store of the program holds closes at the exit, after
+// the statics of this unit, and takes itself out of the registry then.
 std::map<std::string, std::weak_ptr<Connection>>& registry() {
-  static std::map<std::string, std::weak_ptr<Connection>> connections;
-  return connections;
+  static auto* connections = new std::map<std::string, std::weak_ptr<Connection>>;
+  return *connections;
 }
 
 std::string keyOf(const std::filesystem::path& folder) {
