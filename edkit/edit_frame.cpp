@@ -13,8 +13,10 @@
 #include "tools/paint_style.h"
 #include "utils/errors.h"
 #include "utils/exception.h"
+#include "utils/message_box_prompts.h"
 #include "utils/nx_errors.h"
 #include "utils/pulse.h"
+#include "viewkit/bundles.h"
 #include "viewkit/locator_input.h"
 #include "viewkit/panel_wst.h"
 
@@ -128,6 +130,11 @@ int Guarded(const std::function<int()>& body, int failed) {
     ShowException(e);
     return failed;
   }
+}
+
+void LoadBundlesShown(TBundles& bundles, const std::filesystem::path& file) {
+  MessageBoxPrompts<> boxes;
+  Guarded([&] { return bundles.LoadBundlesRepr(file, boxes); }, 0);
 }
 
 int PickLoop(TPanelWst& panel, QMenu* menu, const QString& prompt, const std::function<int(const TUPoint&)>& pick) {

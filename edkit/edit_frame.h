@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -18,6 +19,7 @@
 
 class QMenu;
 
+class TBundles;
 class TLayer;
 class TPanelWst;
 class TPrimitive;
@@ -70,6 +72,9 @@ int PickLoop(TPanelWst& panel, QMenu* menu, const QString& prompt, const std::fu
 
 // Runs body, showing an exception and answering `failed` instead of letting it pass.
 int Guarded(const std::function<int()>& body, int failed);
+// Loads a tool window's bundle file; a failure, and a line-shape file that could not be loaded,
+// are shown in the program's boxes.
+void LoadBundlesShown(TBundles& bundles, const std::filesystem::path& file);
 
 // The drawer bound to the canvas's picture for a scope: it is given back, and the picture's
 // painter released, on every way out.

@@ -29,8 +29,8 @@ Presenter& Current() {
   return presenter;
 }
 
-WindowBox& Installed() {
-  static WindowBox box;
+Presenter& Installed() {
+  static Presenter box;
   return box;
 }
 
@@ -38,13 +38,13 @@ WindowBox& Installed() {
 
 int Show(const std::string& text, const std::string& caption, int flags) {
   if (const Presenter& presenter = Current()) return presenter(text, caption, flags);
-  if (const WindowBox& box = Installed()) return box(text, caption, flags);
+  if (const Presenter& box = Installed()) return box(text, caption, flags);
   return WriteToDiagnostics(text, caption, flags);
 }
 
 Presenter SetPresenter(Presenter presenter) { return std::exchange(Current(), std::move(presenter)); }
 
-void InstallWindowBox(WindowBox box) { Installed() = std::move(box); }
+void InstallWindowBox(Presenter box) { Installed() = std::move(box); }
 
 int WriteToDiagnostics(const std::string& text, const std::string& caption, int flags) {
   std::cerr << caption << ": " << text << std::endl;

@@ -4,8 +4,9 @@
 // a presenter of their own in place.
 #pragma once
 
-#include <functional>
 #include <string>
+
+#include "utils/message_box_presenter.h"
 
 namespace MessageBoxes {
 
@@ -34,8 +35,6 @@ inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 inline constexpr int IDYESTOALL = 10;
 inline constexpr int IDNOTOALL = 11;
-
-using Presenter = std::function<int(const std::string& text, const std::string& caption, int flags)>;
 
 // Shows a box and returns the button pressed.
 int Show(const std::string& text, const std::string& caption, int flags);

@@ -3,17 +3,14 @@
 // process without a Qt application, a box is written to the diagnostic output.
 #pragma once
 
-#include <functional>
 #include <string>
+
+#include "utils/message_box_presenter.h"
 
 namespace MessageBoxes {
 
-// Shows a box and returns the button pressed, as a presenter of utils/message_box.h does; this
-// header stands below that one, which shows through it.
-using WindowBox = std::function<int(const std::string& text, const std::string& caption, int flags)>;
-
 // The box that Show falls back to while no presenter is put in place.
-void InstallWindowBox(WindowBox box);
+void InstallWindowBox(Presenter box);
 // The box written to the diagnostic output, answered with the default button of its set.
 int WriteToDiagnostics(const std::string& text, const std::string& caption, int flags);
 

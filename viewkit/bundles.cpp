@@ -8,8 +8,8 @@
 #include "platform/ini/mem_ini_file.h"
 #include "utils/assertion.h"
 #include "utils/exception.h"
-#include "utils/message_box.h"
 #include "utils/nx_errors.h"
+#include "utils/user_prompts.h"
 #include "viewkit/bundle_text.h"
 #include "viewkit/primitives.h"
 #include "viewkit/viewkit_errors.h"
@@ -85,15 +85,14 @@ std::set<std::string>& WarnedShapeFiles() {
 // A missing or damaged line-shape file must not keep a map from opening: the buffer keeps what it
 // had (a pen may have borrowed it), so fresh bundles draw their shaped lines solid, and the user
 // hears once which file failed.
-void TBundles::LoadShapesOrSolidLines(const std::filesystem::path& path) {
+void TBundles::LoadShapesOrSolidLines(const std::filesystem::path& path, UserPrompts& prompts) {
   try {
     ShapeBuffer.LoadShapeFile(path);
     WarnedShapeFiles().erase(path.string());
   } catch (const std::exception& e) {
     if (!WarnedShapeFiles().insert(path.string()).second) return;
-    MessageBoxes::Show("Файлът с типове линии „" + path.string() + "“ не може да бъде зареден: " + e.what() +
-                           "\nЛиниите с шарка се рисуват плътни.",
-                       "Внимание", MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+    prompts.ShowWarning("Файлът с типове линии „" + path.string() + "“ не може да бъде зареден: " + e.what() +
+                        "\nЛиниите с шарка се рисуват плътни.");
   }
 }
 
@@ -150,7 +149,7 @@ void TBundles::List_Flush(int kind) {
   WithList(kind, [](auto& list) { list.clear(); });
 }
 
-int TBundles::LoadBundlesRepr(const std::filesystem::path& fileName) {
+int TBundles::LoadBundlesRepr(const std::filesystem::path& fileName, UserPrompts& prompts) {
   const ini::TMemIniFile file(fileName);
   Lists loaded;
   ReadSection(file, "LINES", loaded.lines);
@@ -162,7 +161,7 @@ int TBundles::LoadBundlesRepr(const std::filesystem::path& fileName) {
   lists_ = std::move(loaded);
   SymbolFont = file.ReadString(kShapesSection, "SYMBOLS", "NxSymb");
   const std::string shapes = file.ReadString(kShapesSection, "LINES", "");
-  if (!shapes.empty()) LoadShapesOrSolidLines(ShapeFilePath(shapes));
+  if (!shapes.empty()) LoadShapesOrSolidLines(ShapeFilePath(shapes), prompts);
   if (OnLoaded) OnLoaded(*this);
   return 0;
 }

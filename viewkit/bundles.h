@@ -13,6 +13,7 @@
 #include "viewkit/shape_buffer.h"
 
 class TPrimitives;
+class UserPrompts;
 
 template <class Record>
 struct TBundleItem {
@@ -47,8 +48,9 @@ public:
   // the type given: lines 1, texts 2, symbols 3, markers 4 and geodetic points 6, fills 5.
   void List_Flush(int kind);
   // A missing file reads as empty sections. A line-shape file that is missing or no shape file
-  // leaves the shapes as they were, with one warning naming it per run; OnLoaded follows all the same.
-  int LoadBundlesRepr(const std::filesystem::path& fileName);
+  // leaves the shapes as they were, and the user gets one warning naming it per run; OnLoaded
+  // follows all the same.
+  int LoadBundlesRepr(const std::filesystem::path& fileName, UserPrompts& prompts);
   int SaveBundlesRepr(const std::filesystem::path& fileName);
 
   // The default bundle when the list or the slot is empty, bundle 0 for an index at or past the
@@ -69,7 +71,7 @@ public:
   void LendToDrawer(TPrimitives& drawer) const;
 
 private:
-  void LoadShapesOrSolidLines(const std::filesystem::path& path);
+  void LoadShapesOrSolidLines(const std::filesystem::path& path, UserPrompts& prompts);
 
   struct Lists {
     List<TLineBundle> lines;

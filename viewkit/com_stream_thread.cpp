@@ -7,14 +7,12 @@
 #include <QSerialPort>
 #include <cstring>
 
-#include "utils/message_box.h"
 #include "viewkit/viewkit_errors.h"
 
 namespace {
 
 constexpr int kWriteTimeoutMs = 2000;
 constexpr int kWaitStepMs = 20;
-const char* const kCaption = "Дигитайзер";
 
 std::optional<QSerialPort::DataBits> SerialDataBits(std::uint32_t byteSize) {
   switch (byteSize & 0xFF) {
@@ -247,13 +245,13 @@ void TCOMStreamThread::ReportPortError(const std::string& message) {
   Report(message, true);
 }
 
-void TCOMStreamThread::Report(const std::string& message, bool box) {
+void TCOMStreamThread::Report(const std::string& message, bool first) {
   OnUserThread(
-      [this, message, box] {
+      [this, message, first] {
         if (OnError)
           OnError(message);
-        else if (box)
-          MessageBoxes::Show(message, kCaption, MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+        else if (first)
+          TellUser(message);
       },
       false);
 }

@@ -43,7 +43,7 @@ public:
   // The device file of the port; empty: the serial device of COM n (COMDevice).
   std::string DevicePath;
   // The user is told of a failure through this handler, on the user-interface thread; without one
-  // a message box says it (once for a run of bad packets).
+  // TellUser says it (once for a run of bad packets).
   std::function<void(const std::string& message)> OnError;
   int PortErrors() const { return portErrors_; }
   int BadPackets() const { return badPackets_; }
@@ -51,6 +51,9 @@ public:
 protected:
   // Runs on the reader thread for each packet cut while receiving; false: a bad packet.
   virtual bool DoPacket(std::string_view packet) = 0;
+  // On the user-interface thread: a failure for the user where no OnError handler listens, told
+  // by the window the port works for.
+  virtual void TellUser(const std::string& message) = 0;
   // A bad packet or dropped bytes: counted and reported.
   void ReportBadPacket(std::string_view bytes);
   // Runs a function on the user-interface thread and, with wait, returns once it has run; a Close
@@ -65,7 +68,8 @@ private:
   void DoClose();
   void DoRead();
   void ReportPortError(const std::string& message);
-  void Report(const std::string& message, bool box);
+  // first: the first failure of its run, the one TellUser says.
+  void Report(const std::string& message, bool first);
   // Runs a function on the reader thread and waits for it.
   void OnReaderThread(const std::function<void()>& call);
 

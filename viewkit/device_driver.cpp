@@ -41,6 +41,10 @@ TDeviceDriver::~TDeviceDriver() {
   if (target_ && target_->Digitizer == this) target_->Digitizer = nullptr;
 }
 
+void TDeviceDriver::TellUser(const std::string& message) {
+  if (target_) target_->ShowDeviceFailure(message);
+}
+
 void TDeviceDriver::CheckClosed() const {
   if (Opened()) ViewkitErrors::ThrowModuleError(ViewkitErrors::kDigitizerModule, ViewkitErrors::kDriverOpen);
 }

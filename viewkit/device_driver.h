@@ -56,6 +56,8 @@ public:
 
 protected:
   bool DoPacket(std::string_view packet) override { return DoData(packet); }
+  // In a box over the canvas; a driver without one has nobody to tell but OnError.
+  void TellUser(const std::string& message) override;
 
 private:
   struct TRingEntry {

@@ -1,4 +1,6 @@
-// The panel's top locator hidden around a paint and shown again, and its digitizer attached.
+// The panel's top locator hidden around a paint and shown again, and its digitizer attached and its
+// failures told.
+#include "utils/message_box.h"
 #include "viewkit/device_driver.h"
 #include "viewkit/locator.h"
 #include "viewkit/locator_hidden.h"
@@ -35,4 +37,8 @@ void TLocatorPanel::SetFAInDevice(TDeviceDriver* driver) {
   driver->SetMode(DM_NORMAL);
   driver->SetTarget(this);
   driver->Open();
+}
+
+void TLocatorPanel::ShowDeviceFailure(const std::string& message) {
+  MessageBoxes::Show(message, "Дигитайзер", MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
 }

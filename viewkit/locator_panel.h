@@ -4,6 +4,7 @@
 
 #include <QRegion>
 #include <functional>
+#include <string>
 
 #include "utils/transform_helpers.h"
 #include "viewkit/locator_types.h"
@@ -42,6 +43,8 @@ public:
   void DoChangeLocator();
   // Attaches a digitizer (null: none); the one attached before is closed.
   void SetFAInDevice(TDeviceDriver* driver);
+  // A failure of the digitizer's port or packets, in a warning box "Дигитайзер".
+  void ShowDeviceFailure(const std::string& message);
 
 protected:
   void Paint() override;

@@ -146,12 +146,7 @@ void TParallelLineDlg::FormCreate() {
 }
 
 void TParallelLineDlg::showEvent(QShowEvent* event) {
-  edit_frame::Guarded(
-      [this] {
-        Bundles.LoadBundlesRepr(BundlesFile);
-        return 0;
-      },
-      0);
+  edit_frame::LoadBundlesShown(Bundles, BundlesFile);
   SetPrimType(Kind);
   QWidget::showEvent(event);
 }

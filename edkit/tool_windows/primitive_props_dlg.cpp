@@ -368,12 +368,7 @@ void TPrimitivePropsDlg::hideEvent(QHideEvent* event) {
 }
 
 void TPrimitivePropsDlg::FormShow() {
-  edit_frame::Guarded(
-      [this] {
-        Bundles.LoadBundlesRepr(BundlesFile);
-        return 0;
-      },
-      0);
+  edit_frame::LoadBundlesShown(Bundles, BundlesFile);
   if (EditInfo == 0) SetPrimType(Kind);
   cbWindow->setChecked(false);
   cbSelected->setChecked(false);

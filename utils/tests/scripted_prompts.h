@@ -1,6 +1,6 @@
 // The user at the common questions and messages, for any interface that derives from UserPrompts:
-// the answers come from a script (then `yes`), the questions are kept as "caption: text", what was
-// told as its text, and both in order with the box they would have been shown in.
+// the answers come from a script (then `yes`), and everything asked and told is kept in order with
+// the box it would have been shown in; the questions and the messages are views of that record.
 #pragma once
 
 #include <deque>
@@ -16,19 +16,19 @@ public:
   struct Told {
     Kind kind;
     std::string text;
+    std::string caption;  // a question's only
   };
 
   bool AskYesNo(const std::string& text, const std::string& caption) override {
-    asked.push_back(caption + ": " + text);
-    told.push_back({kQuestion, text});
+    told.push_back({kQuestion, text, caption});
     if (answers.empty()) return yes;
     const bool answer = answers.front();
     answers.pop_front();
     return answer;
   }
-  void ShowMessage(const std::string& text) override { Tell(kMessage, text); }
-  void ShowWarning(const std::string& text) override { Tell(kWarning, text); }
-  void ShowError(const std::string& text) override { Tell(kError, text); }
+  void ShowMessage(const std::string& text) override { told.push_back({kMessage, text, {}}); }
+  void ShowWarning(const std::string& text) override { told.push_back({kWarning, text, {}}); }
+  void ShowError(const std::string& text) override { told.push_back({kError, text, {}}); }
 
   // Whether a text of the kind holding the part was told.
   bool Said(Kind kind, const std::string& part) const {
@@ -36,15 +36,22 @@ public:
       if (t.kind == kind && t.text.find(part) != std::string::npos) return true;
     return false;
   }
+  // The questions as "caption: text", in order.
+  std::vector<std::string> Asked() const {
+    std::vector<std::string> questions;
+    for (const Told& t : told)
+      if (t.kind == kQuestion) questions.push_back(t.caption + ": " + t.text);
+    return questions;
+  }
+  // The texts of the messages, warnings and errors, in order.
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> texts;
+    for (const Told& t : told)
+      if (t.kind != kQuestion) texts.push_back(t.text);
+    return texts;
+  }
 
   std::deque<bool> answers;
   bool yes = true;
-  std::vector<std::string> asked, shown;
   std::vector<Told> told;
-
-private:
-  void Tell(Kind kind, const std::string& text) {
-    shown.push_back(text);
-    told.push_back({kind, text});
-  }
 };

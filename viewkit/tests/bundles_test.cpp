@@ -9,13 +9,12 @@
 #include <unistd.h>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "error_code.h"
 #include "shape_file_fixture.h"
 #include "utils/assertion.h"
 #include "utils/exception.h"
-#include "utils/message_box.h"
+#include "utils/tests/scripted_prompts.h"
 #include "viewkit/primitives.h"
 #include "viewkit/viewkit_errors.h"
 
@@ -27,17 +26,6 @@ using viewkit_test::CodeOf;
 
 std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 Bytes BytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-// A saved file names "lnshapes.shp", which the test program's folder need not hold: loads it with
-// the "SHAPES" "LINES" value replaced by `shapes`.
-void LoadNaming(TBundles& b, const std::filesystem::path& saved, const std::string& shapes) {
-  std::string ini = Text(vktest::ReadBytes(saved));
-  const std::string named = "LINES=lnshapes.shp";
-  ini.replace(ini.find(named), named.size(), "LINES=" + shapes);
-  const std::filesystem::path copy = saved.string() + ".load";
-  vktest::WriteBytes(copy, BytesOf(ini));
-  b.LoadBundlesRepr(copy);
-}
 
 int Count(const TBundles& b, int kind) {
   int n = -1;
@@ -63,7 +51,19 @@ protected:
     b.AddBundleRepr(BundleKind::kFills, kFill, index);
   }
 
+  // A saved file names "lnshapes.shp", which the test program's folder need not hold: loads it
+  // with the "SHAPES" "LINES" value replaced by `shapes`.
+  void LoadNaming(TBundles& b, const std::filesystem::path& saved, const std::string& shapes) {
+    std::string ini = Text(vktest::ReadBytes(saved));
+    const std::string named = "LINES=lnshapes.shp";
+    ini.replace(ini.find(named), named.size(), "LINES=" + shapes);
+    const std::filesystem::path copy = saved.string() + ".load";
+    vktest::WriteBytes(copy, BytesOf(ini));
+    b.LoadBundlesRepr(copy, user);
+  }
+
   vktest::ScratchFolder folder;
+  ScriptedUserPrompts<> user;
   TBundles bundles;
 };
 
@@ -178,7 +178,7 @@ TEST_F(Bundles, SaveKeepsForeignLinesAndDropsKeysBeyondTheLists) {
       "; display bundles\n[LINES]\n0=0 0.25 FF 0 0\n1=1 0.50 0 0 0\n2=2 0.75 0 0 0\n"
       "[OTHER]\nkey=value\n[TEXTS]\n0=1.00 0 0\n1=2.00 0 0\n";
   vktest::WriteBytes(folder / "c.ini", BytesOf(before));
-  bundles.LoadBundlesRepr(folder / "c.ini");
+  bundles.LoadBundlesRepr(folder / "c.ini", user);
   ASSERT_EQ(Count(bundles, 1), 3);
   bundles.List_Flush(1);
   int index = -1;
@@ -197,7 +197,7 @@ TEST_F(Bundles, SaveKeepsForeignLinesAndDropsKeysBeyondTheLists) {
 
 TEST_F(Bundles, KeysAreTakenInFileOrderAndASectionOutOfOrderIsWrittenAnew) {
   vktest::WriteBytes(folder / "d.ini", BytesOf("[TEXTS]\n7=1.00 0 0\nx=2.00 0 0\n0=\n"));
-  bundles.LoadBundlesRepr(folder / "d.ini");
+  bundles.LoadBundlesRepr(folder / "d.ini", user);
   ASSERT_EQ(Count(bundles, 2), 3);
   TTextBundle t{};
   bundles.GetBundleRepr(2, 1, t);
@@ -223,7 +223,7 @@ TEST_F(Bundles, MissingFileReadsAsEmptyAndTheDefaultSymbolFont) {
     EXPECT_EQ(&sender, &bundles);
     ++loadedEvents;
   };
-  bundles.LoadBundlesRepr(folder / "none.ini");
+  bundles.LoadBundlesRepr(folder / "none.ini", user);
   for (int kind = 1; kind <= 6; ++kind) EXPECT_EQ(Count(bundles, kind), 0) << kind;
   EXPECT_EQ(bundles.SymbolFont, "NxSymb");
   EXPECT_EQ(bundles.ShapeBuffer.Size(), 0);
@@ -245,39 +245,38 @@ TEST_F(Bundles, ShapeFileNamedByTheShapesSection) {
   for (const std::string& named : {"/no/such/folder/" + name, "C:\\TRV\\" + name}) {
     vktest::WriteBytes(folder / "s.ini", BytesOf("[SHAPES]\nSYMBOLS=MYSYMB\nLINES=" + named + "\n"));
     bundles.ShapeBuffer.Clear();
-    bundles.LoadBundlesRepr(folder / "s.ini");
+    bundles.LoadBundlesRepr(folder / "s.ini", user);
     EXPECT_EQ(bundles.SymbolFont, "MYSYMB");
     EXPECT_EQ(bundles.ShapeBuffer.Get_Count(), 4) << named;
   }
   EXPECT_EQ(loadedEvents, 2);
 
   vktest::WriteBytes(folder / "s.ini", BytesOf("[SHAPES]\nLINES=\n"));
-  bundles.LoadBundlesRepr(folder / "s.ini");
+  bundles.LoadBundlesRepr(folder / "s.ini", user);
   EXPECT_EQ(bundles.ShapeBuffer.Get_Count(), 4) << "an empty name keeps the shapes";
 
+  EXPECT_TRUE(user.told.empty()) << user.told.front().text;
+
   // A damaged or missing shape file: the bundles load all the same, the shapes stay as they were,
-  // and the user is told once per file which one it was.
-  std::vector<std::string> told;
-  const auto previous = MessageBoxes::SetPresenter([&told](const std::string& text, const std::string&, int) {
-    told.push_back(text);
-    return MessageBoxes::IDOK;
-  });
+  // and the user is warned once per file which one it was.
   Bytes bad = shapes;
   bad[4] = 0;
   vktest::WriteBytes(folder / "bad.shp", bad);
   const std::string badPath = (folder / "bad.shp").string(), gonePath = (folder / "gone.shp").string();
   for (const std::string& named : {badPath, gonePath, badPath}) {
     vktest::WriteBytes(folder / "s.ini", BytesOf("[LINES]\n0=1 1 1 1 1\n[SHAPES]\nLINES=" + named + "\n"));
-    EXPECT_NO_THROW(bundles.LoadBundlesRepr(folder / "s.ini")) << named;
+    EXPECT_NO_THROW(bundles.LoadBundlesRepr(folder / "s.ini", user)) << named;
     EXPECT_EQ(Count(bundles, 1), 1);
     EXPECT_EQ(bundles.ShapeBuffer.Get_Count(), 4);
   }
-  MessageBoxes::SetPresenter(previous);
   EXPECT_EQ(loadedEvents, 6) << "the bundles are there after a bad shape file too";
-  ASSERT_EQ(told.size(), 2u) << "once per file";
-  EXPECT_NE(told[0].find(badPath), std::string::npos) << told[0];
-  EXPECT_NE(told[0].find("Линиите с шарка се рисуват плътни."), std::string::npos) << told[0];
-  EXPECT_NE(told[1].find("gone.shp"), std::string::npos) << "named where it was looked for: " << told[1];
+  ASSERT_EQ(user.told.size(), 2u) << "once per file";
+  for (const auto& told : user.told) EXPECT_EQ(told.kind, ScriptedUserPrompts<>::kWarning) << told.text;
+  const std::string& first = user.told[0].text;
+  EXPECT_NE(first.find(badPath), std::string::npos) << first;
+  EXPECT_NE(first.find("Линиите с шарка се рисуват плътни."), std::string::npos) << first;
+  EXPECT_NE(user.told[1].text.find("gone.shp"), std::string::npos)
+      << "named where it was looked for: " << user.told[1].text;
 }
 
 TEST_F(Bundles, SaveLetsTheOwnerUpdateTheBundlesFirst) {

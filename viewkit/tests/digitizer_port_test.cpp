@@ -14,6 +14,7 @@
 
 #include "canvas_fixture.h"
 #include "error_code.h"
+#include "utils/message_box.h"
 #include "viewkit/device_driver.h"
 #include "viewkit/locator.h"
 
@@ -135,6 +136,48 @@ TEST_F(DigitizerPort, APortThatWillNotOpenIsReportedAndLeftClosed) {
   ASSERT_TRUE(Eventually([&] { return messages.size() == 1u; })) << messages.size();
   EXPECT_NE(messages[0].find("не може да бъде отворен"), std::string::npos);
   EXPECT_NE(messages[0].find("COM2"), std::string::npos);
+}
+
+// Without a handler of its owner, the canvas the digitizer works for tells the user in its box:
+// each port that will not open, and the first bad packet of each run of them.
+TEST_F(DigitizerPort, WithoutAHandlerTheCanvasTellsTheFailuresInABox) {
+  struct Box {
+    std::string text, caption;
+    int flags;
+  };
+  std::vector<Box> boxes;
+  const auto previous =
+      MessageBoxes::SetPresenter([&boxes](const std::string& text, const std::string& caption, int flags) {
+        boxes.push_back({text, caption, flags});
+        return MessageBoxes::IDOK;
+      });
+  driver.OnError = nullptr;
+  const std::string port = driver.DevicePath;
+  driver.DevicePath = folder.filePath(QStringLiteral("COM9")).toStdString();
+  canvas.SetFAInDevice(&driver);
+  EXPECT_FALSE(driver.Opened());
+  EXPECT_TRUE(Eventually([&] { return boxes.size() == 1u; })) << boxes.size();
+
+  canvas.SetFAInDevice(nullptr);
+  driver.DevicePath = port;
+  canvas.SetFAInDevice(&driver);
+  EXPECT_TRUE(driver.Opened());
+  Send("01x34,05678,1\n0123\n");
+  Send("00001,00001,0\n");  // a good packet ends the run, though it moves too little to click
+  Send("0x\n");
+  EXPECT_TRUE(Eventually([&] { return boxes.size() == 3u; })) << boxes.size();
+  QCoreApplication::processEvents();
+  MessageBoxes::SetPresenter(previous);
+
+  EXPECT_EQ(driver.BadPackets(), 3);
+  ASSERT_EQ(boxes.size(), 3u) << "one box for the run of two";
+  for (const Box& box : boxes) {
+    EXPECT_EQ(box.caption, "Дигитайзер") << box.text;
+    EXPECT_EQ(box.flags, MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING) << box.text;
+  }
+  EXPECT_NE(boxes[0].text.find("не може да бъде отворен"), std::string::npos) << boxes[0].text;
+  EXPECT_NE(boxes[1].text.find("01x34"), std::string::npos) << boxes[1].text;
+  EXPECT_NE(boxes[2].text.find("0x"), std::string::npos) << boxes[2].text;
 }
 
 TEST_F(DigitizerPort, ConfigurationWaitsUntilThePortIsClosed) {

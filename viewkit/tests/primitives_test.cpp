@@ -19,6 +19,7 @@
 #include "tools/tests/raster_probe.h"
 #include "utils/assertion.h"
 #include "utils/exception.h"
+#include "utils/tests/scripted_prompts.h"
 #include "viewkit/bundles.h"
 #include "viewkit/viewkit_errors.h"
 
@@ -197,7 +198,8 @@ TEST_F(Primitives, ShapedLineDrawsItsShapeWithTheWidthTruncatedOrSolidWithoutIt)
   EXPECT_TRUE(solid(kRed)) << "no shapes: a solid line";
 
   bundles.ShapeBuffer.LoadShapeFile(folder / "l.shp");
-  bundles.LoadBundlesRepr(folder / "b.ini");
+  ScriptedUserPrompts<> user;
+  bundles.LoadBundlesRepr(folder / "b.ini", user);
   image = tools::test::Canvas(200, 150);
   Draw([&] { EXPECT_EQ(drawer.Polyline(shaped, 2, points), 0); });
   for (int k = 0; k < 5; ++k)

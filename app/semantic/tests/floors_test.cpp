@@ -201,19 +201,19 @@ TEST_F(FloorsTest, TheContourQuestionComesBeforeTheRowAndItsAnswerDecides) {
   int etaj = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    prompts.asked.clear();
+    prompts.told.clear();
     prompts.rowsWhenAsked.clear();
     prompts.answers = {c.answer};
     const long long before = rows();
     const std::int32_t id = floors.AddFloor(floor(building, etaj++, "Етаж"), c.dontAsk, c.flag);
     EXPECT_EQ(before + 1, rows());
     if (c.asked) {
-      ASSERT_EQ(1u, prompts.asked.size());
+      ASSERT_EQ(1u, prompts.Asked().size());
       EXPECT_EQ("Създаване на етажна схема: Желаете ли да се създаде и линия за контура на сградата ?",
-                prompts.asked[0]);
+                prompts.Asked()[0]);
       EXPECT_EQ(before, prompts.rowsWhenAsked[0]);
     } else {
-      EXPECT_TRUE(prompts.asked.empty());
+      EXPECT_TRUE(prompts.Asked().empty());
     }
     if (!c.contour) {
       EXPECT_EQ("", graph(id));
@@ -255,7 +255,7 @@ TEST_F(FloorsTest, ABuildingWithoutAFormedPolygonGetsNoOutline) {
   EXPECT_FALSE(floors.AddBuildingContour(id, unformed));
   EXPECT_FALSE(floors.AddBuildingContour(id, 12345));  // no such property
   EXPECT_EQ("", graph(id));
-  EXPECT_TRUE(prompts.shown.empty());
+  EXPECT_TRUE(prompts.Shown().empty());
 }
 
 TEST_F(FloorsTest, TheSchemesOfABuildingGoAllOrNone) {

@@ -33,10 +33,11 @@ namespace {
 
 constexpr int kFolderNameRetries = 5;
 
-void LoadBundleFile(TBundles& bundles, const std::string& file, const char* missing, const char* broken) {
+void LoadBundleFile(TBundles& bundles, const std::string& file, const char* missing, const char* broken,
+                    UserPrompts& prompts) {
   if (!fs::is_regular_file(file)) throw EMapDocument::Format(missing, file.c_str());
   try {
-    bundles.LoadBundlesRepr(file);
+    bundles.LoadBundlesRepr(file, prompts);
   } catch (const std::exception& e) {
     throw EMapDocument::Format(broken, file.c_str(), e.what());
   }
@@ -114,11 +115,12 @@ void CMapDocument::LoadBundles() {
                  Config.DisplayBundles.empty() ? (program / "DisplayBundles.ini").string() : Config.DisplayBundles,
                  "Файлът с визуализационни характеристики %s не е намерен.",
                  "Грешка при зареждане на визуализационните харатеристики. Проверете файла %s. Описание на "
-                 "грешката: %s");
-  LoadBundleFile(*PrintBundles,
-                 Config.PrintBundles.empty() ? (program / "PrintBundles.ini").string() : Config.PrintBundles,
-                 "Файлът с характеристики за отпечатване %s не е намерен.",
-                 "Грешка при зареждане на харатеристики за отпечатване. Проверете файла %s. Описание на грешката: %s");
+                 "грешката: %s",
+                 Prompts);
+  LoadBundleFile(
+      *PrintBundles, Config.PrintBundles.empty() ? (program / "PrintBundles.ini").string() : Config.PrintBundles,
+      "Файлът с характеристики за отпечатване %s не е намерен.",
+      "Грешка при зареждане на харатеристики за отпечатване. Проверете файла %s. Описание на грешката: %s", Prompts);
 }
 
 // --- creating a map ---------------------------------------------------------------------------

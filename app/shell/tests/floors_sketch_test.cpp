@@ -229,7 +229,7 @@ TEST_F(FloorsSketchTest, DirectionsInGradsBecomeMathematicalAngles) {
 TEST_F(FloorsSketchTest, TooFewCellsAskAgainAndACancelDrawsNothing) {
   prompts_.params = {Grid(1, 1, true, 2), std::nullopt};
   SketchBuilding(Cadastre(), building_, *site_);
-  EXPECT_EQ((std::vector<std::string>{"Недостатъчно колони и редове за 2 етажа"}), prompts_.shown);
+  EXPECT_EQ((std::vector<std::string>{"Недостатъчно колони и редове за 2 етажа"}), prompts_.Shown());
   EXPECT_EQ(2u, prompts_.floorNames.size());
   EXPECT_EQ(nullptr, map_->Map.GetLayer(kDrawingsLid));
 }
@@ -240,14 +240,14 @@ TEST_F(FloorsSketchTest, TheDrawingsAreReplacedOnlyWithConsentAndNotDuringTheirR
   prompts_.yes = false;
   Sketch(Grid(2, 2, true));
   EXPECT_EQ(before, ContentsOf(drawings));
-  ASSERT_EQ(1u, prompts_.asked.size());
+  ASSERT_EQ(1u, prompts_.Asked().size());
   EXPECT_EQ("Скица на сграда: Слоят \"Рисунки\" не е празен. Желаете ли съдържанието му да бъде заменено със скицата?",
-            prompts_.asked[0]);
+            prompts_.Asked()[0]);
 
   drawings.BeginRedaction(BulkGeneration::kWholePlane, "ръчна");
   prompts_.yes = true;
   Sketch(Grid(2, 2, true));
-  EXPECT_EQ((std::vector<std::string>{"Моля първо завършете текущите редакции"}), prompts_.shown);
+  EXPECT_EQ((std::vector<std::string>{"Моля първо завършете текущите редакции"}), prompts_.Shown());
   drawings.CancelRedaction();
   EXPECT_EQ(before, ContentsOf(drawings));
 
@@ -278,7 +278,7 @@ TEST_F(FloorsSketchTest, TheFrameCarriesTheTitleAndTheSignatures) {
   params.Frame = true;
   Sketch(params);
   TLayer& drawings = Drawings();
-  EXPECT_TRUE(prompts_.shown.empty()) << prompts_.shown.front();
+  EXPECT_TRUE(prompts_.Shown().empty()) << prompts_.Shown().front();
   ASSERT_EQ(1u, CornersOf(drawings, CShemiFrameMaker::kFrameClass).size());
   std::vector<Placed> title = TextsOf(drawings, CShemiFrameMaker::kTitleClass);
   std::sort(title.begin(), title.end(), [](const Placed& a, const Placed& b) { return a.at.y > b.at.y; });

@@ -709,27 +709,43 @@ TEST_F(MainWindowCommandsTest, AGroupingThatCannotBeWrittenLeavesTheTemplatesAsT
   EXPECT_EQ(newClasses(), 1);
 }
 
-TEST_F(MainWindowTest, ABundleFileNamingAMissingLineShapeFileStillOpensTheMapWithOneWarning) {
+TEST_F(MainWindowTest, ABundleFileNamingAMissingOrDamagedLineShapeFileStillOpensTheMapWithOneWarning) {
   CMapDocument& map = NewMap();
   const std::string folder = map.Path;
   ASSERT_TRUE(manager_->CloseDocument(true));
-  // Bundles saved elsewhere and made the configured ones name a shape file the program lacks.
-  const std::string shapes = "taken-away-" + std::to_string(::getpid()) + ".shp";
   std::ifstream shipped(program_ / "DisplayBundles.ini");
   std::stringstream text;
   text << shipped.rdbuf();
-  std::string ini = text.str();
   const std::string named = "LINES=lnshapes.shp";
-  ASSERT_NE(ini.find(named), std::string::npos) << "the program's bundles name its line shapes";
-  ini.replace(ini.find(named), named.size(), "LINES=" + shapes);
-  const fs::path edited = dir_ / "Edited.ini";
-  std::ofstream(edited) << ini;
-  config_->DisplayBundles = config_->PrintBundles = edited.string();
-  messages_.clear();
-  ASSERT_TRUE(window_->OpenMap(folder)) << testing::PrintToString(messages_);
-  EXPECT_TRUE(manager_->IsDocumentOpen());
-  ASSERT_EQ(messages_.size(), 1u) << testing::PrintToString(messages_);
-  EXPECT_NE(messages_[0].find(shapes), std::string::npos) << messages_[0];
+  ASSERT_NE(text.str().find(named), std::string::npos) << "the program's bundles name its line shapes";
+  // Each case names a file of its own: the user hears of a file once a run.
+  const std::string tag = std::to_string(::getpid());
+  const struct {
+    const char* what;
+    std::string shapes;
+    const char* bytes;  // null: no such file
+  } cases[] = {
+      {"missing", "taken-away-" + tag + ".shp", nullptr},
+      {"damaged", (dir_ / ("damaged-" + tag + ".shp")).string(), "no line shapes here"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.bytes) std::ofstream(c.shapes) << c.bytes;
+    // Bundles saved elsewhere and made the configured ones name that shape file.
+    std::string ini = text.str();
+    ini.replace(ini.find(named), named.size(), "LINES=" + c.shapes);
+    const fs::path edited = dir_ / "Edited.ini";
+    std::ofstream(edited) << ini;
+    config_->DisplayBundles = config_->PrintBundles = edited.string();
+    boxes_.clear();
+    ASSERT_TRUE(window_->OpenMap(folder)) << testing::PrintToString(messages_);
+    EXPECT_TRUE(manager_->IsDocumentOpen());
+    ASSERT_EQ(boxes_.size(), 1u) << testing::PrintToString(messages_);
+    EXPECT_NE(boxes_[0].text.find(c.shapes), std::string::npos) << boxes_[0].text;
+    EXPECT_EQ(boxes_[0].caption, "Внимание");
+    EXPECT_EQ(boxes_[0].flags, MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+    ASSERT_TRUE(manager_->CloseDocument(true));
+  }
 }
 
 }  // namespace main_wnd_test

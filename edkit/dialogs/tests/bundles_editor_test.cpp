@@ -16,6 +16,7 @@
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/user_objects.h"
 #include "platform/ini/mem_ini_file.h"
+#include "utils/tests/scripted_prompts.h"
 #include "viewkit/bundles.h"
 
 namespace bundles_editor_test {
@@ -42,7 +43,7 @@ public:
                 {1, 12, kRoadView, 0, 0, "Път"},
                 {3, 1, 4, 0, 0, "Имот"}},
                {});
-    bundles.LoadBundlesRepr(std::filesystem::path(TRV_RESOURCES) / "DisplayBundles.ini");
+    bundles.LoadBundlesRepr(std::filesystem::path(TRV_RESOURCES) / "DisplayBundles.ini", user);
     uo = std::make_unique<TUserObjects>(layer);
     dlg = std::make_unique<TBundlesEditorDlg>(nullptr, &bundles, uo.get());
     dlg->show();
@@ -73,6 +74,7 @@ public:
     dlg->btnSave->click();
   }
 
+  ScriptedUserPrompts<> user;
   TBundles bundles;
   std::unique_ptr<TUserObjects> uo;
   std::unique_ptr<TBundlesEditorDlg> dlg;
@@ -164,8 +166,9 @@ TEST_F(BundlesEditorTest, SavedFileLoadsAgainWithTheChanges) {
     EXPECT_EQ(saved.ReadString("SHAPES", "LINES", ""), "lnshapes.shp");
   }
   TBundles again;
-  again.LoadBundlesRepr(file);
+  again.LoadBundlesRepr(file, user);
   EXPECT_GT(again.ShapeBuffer.Get_Count(), 0) << "the program's line shapes are loaded";
+  EXPECT_TRUE(user.told.empty()) << user.told.front().text;
   EXPECT_EQ(LineOf(again, kShared), LineOf(bundles, kShared));
   EXPECT_DOUBLE_EQ(LineOf(again, kShared).Width, 0.9);
   EXPECT_EQ(LineOf(again, kRoadView), LineOf(bundles, kRoadView));
