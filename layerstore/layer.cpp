@@ -362,7 +362,15 @@ void TLayer::SetActive(int active) {
 }
 
 void TLayer::RaiseSessionMaxDx(int k, int dx) {
-  sessionMaxDx_.at(k) = std::max(sessionMaxDx_.at(k), dx);
+  int& session = sessionMaxDx_.at(k);
+  if (dx <= session) return;
+  // A row written directly is committed with its own transaction, which may end long before the
+  // session does: its width is stored before the row, as a session's commit stores it.
+  if (DirectWrite) {
+    infoFile_->Set_MaxDx(k, dx);
+    storedMaxDx_.at(k) = -1;  // read again
+  }
+  session = dx;
 }
 
 // The stored width only grows, and a workstation raises it before it commits the rows that reach

@@ -11,6 +11,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "utils/errors.h"
 #include "utils/exception.h"
 #include "utils/message_box.h"
 #include "utils/string_tables.h"
@@ -61,7 +62,16 @@ void LoadResStrEx(int code, std::string& text) {
 
 std::string NxErrorMsg(int code) { return FirstChars("Грешка " + BareText(code), kMaxMessageChars); }
 
-void NxThrowError(int code) { throw Exception(NxErrorMsg(code), code); }
+void NxThrowError(int code) {
+  // The user's stop handed on by its code is raised as a stop again, an EUserBreak, so that a
+  // catch of the stop above sees it (the engine's and the layers' errors are raised here).
+  if (code == Errors::kUserBreakCode) {
+    NXEX_UserBreak stop;
+    stop.SetMessage(NxErrorMsg(code));
+    throw stop;
+  }
+  throw Exception(NxErrorMsg(code), code);
+}
 
 void NxCheck(int code) {
   if (code != 0) NxThrowError(code);

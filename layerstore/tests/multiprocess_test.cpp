@@ -188,6 +188,42 @@ TEST_F(MultiProcessTest, AWiderObjectCommittedElsewhereIsFoundByTheNextSearch) {
   }
 }
 
+// A direct write stores its rows committed: they show to another process as soon as their own
+// transaction ends (each row at its post without one), before the session's end, so their width
+// must be stored by then too.
+TEST_F(MultiProcessTest, ARowWrittenDirectlyIsFoundElsewhereBeforeTheSessionEnds) {
+  const TUWindow window{500.5, 0.5, 509.5, 9.5};
+  const bool cases[] = {true, false};  // the rows in a transaction of their own, or without one
+  for (const bool& inTransaction : cases) {
+    const int n = static_cast<int>(&inTransaction - cases);
+    const double left = 300 - 200 * n;  // each case wider than the one before
+    Pipe written, go;
+    const pid_t child = Child([&] {
+      TLayer layer(path_.c_str(), 0);
+      layer.DirectWrite = 1;
+      layer.BeginRedaction({0, 0, 1000, 1000}, "");
+      if (inTransaction) layer.Get_Database()->begin();
+      AddChain(layer, {{left, 5}, {505, 5}});
+      if (inTransaction) layer.Get_Database()->commit();
+      written.Send('w');
+      if (go.Receive() != 'g') return;
+      layer.ApplyRedaction();
+    });
+    ASSERT_EQ('w', written.Receive()) << inTransaction;
+    {
+      TLayer layer(path_.c_str(), 0);
+      TPrimitiveCH* ch = layer.Get_CH();
+      int found = 0;
+      for (bool hit = ch->FindFirst(window, 0, nullptr); hit; hit = ch->FindNext()) ++found;
+      EXPECT_EQ(n + 1, found) << inTransaction;
+    }
+    go.Send('g');
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << inTransaction;
+  }
+}
+
 TEST_F(MultiProcessTest, AProcessKilledWhileCommittingLeavesTheCommittedState) {
   CommitChains(path_);
   const auto committed = StoredRows(path_, "CH");

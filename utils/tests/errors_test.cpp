@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "utils/assertion.h"
@@ -178,15 +179,25 @@ TEST(LongTexts, AreCutAtTwoHundredFiftyFiveCharacters) {
   EXPECT_EQ(got, text.substr(0, 510));
 }
 
+// The user's stop handed on by its code is raised as a stop: a catch of EUserBreak above sees it.
 TEST_F(NumberedErrors, ThrowAndCheckCarryTheCodeAsHelpContext) {
   EXPECT_NO_THROW(Nxerrors::NxCheck(0));
-  for (int code : {24578, 12289, 777}) {
-    try {
-      Nxerrors::NxCheck(code);
-      FAIL() << code;
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.HelpContext(), code);
-      EXPECT_EQ(e.Message(), Nxerrors::NxErrorMsg(code));
+  const struct Case {
+    int code;
+    bool stop;
+  } cases[] = {{24578, false}, {12289, false}, {777, false}, {Errors::kUserBreakCode, true}};
+  const std::pair<const char*, void (*)(int)> raisers[] = {{"NxCheck", Nxerrors::NxCheck},
+                                                           {"NxThrowError", Nxerrors::NxThrowError}};
+  for (const auto& [name, raise] : raisers) {
+    for (const Case& c : cases) {
+      try {
+        raise(c.code);
+        FAIL() << name << " " << c.code;
+      } catch (const Exception& e) {
+        EXPECT_EQ(e.HelpContext(), c.code) << name;
+        EXPECT_EQ(e.Message(), Nxerrors::NxErrorMsg(c.code)) << name;
+        EXPECT_EQ(dynamic_cast<const EUserBreak*>(&e) != nullptr, c.stop) << name << " " << c.code;
+      }
     }
   }
 }

@@ -2,10 +2,16 @@
 #include "app/semantic/floors/bulk_generation.h"
 
 #include "layerstore/layer.h"
+#include "layerstore/layer_errors.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive.h"
+#include "shapecore/engine_errors.h"
 
 TUWindow BulkGeneration::WholePlaneWindow() { return TLayer::QuadToWind(kWholePlane); }
+
+void BulkGeneration::CheckInsertion(int code) {
+  if (code == layer_error::kDatabaseDamaged || code == engine_error::kSystem) engine_error::Throw(code);
+}
 
 bool BulkGeneration::HoldsPrimitives(TLayer& layer) {
   for (int kind = prim_kind::Chain; kind <= prim_kind::Image; ++kind)

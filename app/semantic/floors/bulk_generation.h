@@ -20,6 +20,10 @@ public:
   static TUWindow WholePlaneWindow();
   // Whether the layer holds any primitive at all.
   static bool HoldsPrimitives(TLayer& layer);
+  // The result of one primitive's insertion: a refusal of the engine only leaves the primitive
+  // out, a failure of the layer's storage (its database or its shared file) raises, so that the
+  // fill is taken back whole and said to have failed.
+  static void CheckInsertion(int code);
 
   // Raises when the redaction cannot begin; direct writing is off again then.
   BulkGeneration(TLayer& layer, const char* title);

@@ -358,28 +358,31 @@ void CLayerStreamer::InsertCurrent(TLayer& layer) {
   switch (header_.Kind) {
     case stream_kind::Chain:
       // Split at no crossing: the scheme's lines go in as they were drawn.
-      CH_Generate(layer.Get_CH(), userIndex, static_cast<std::uint8_t>(chain_.ChainType), chain_.Points.data(),
-                  chain_.HasPointInfos ? chain_.PointInfos.data() : nullptr, chain_.PointsCount, false, true,
-                  layer.Get_DistanceEps(), nullptr, nullptr);
+      BulkGeneration::CheckInsertion(
+          CH_Generate(layer.Get_CH(), userIndex, static_cast<std::uint8_t>(chain_.ChainType), chain_.Points.data(),
+                      chain_.HasPointInfos ? chain_.PointInfos.data() : nullptr, chain_.PointsCount, false, true,
+                      layer.Get_DistanceEps(), nullptr, nullptr));
       return;
     case stream_kind::Polygon: {
       int info = 0;
+      const int code = PG_Generate(layer.Get_PG(), &info, userIndex, &polygon_.Pos, static_cast<char>(polygon_.PGType));
+      BulkGeneration::CheckInsertion(code);
       // A refused marker has no Info to link.
-      if (PG_Generate(layer.Get_PG(), &info, userIndex, &polygon_.Pos, static_cast<char>(polygon_.PGType)) == 0 &&
-          setApartment_)
-        setApartment_(info, polygon_.ApartmentID);
+      if (code == 0 && setApartment_) setApartment_(info, polygon_.ApartmentID);
       return;
     }
     case stream_kind::Symbol: {
       int info = 0;
-      SB_Generate(static_cast<TPrimitiveSB*>(layer.Get_Prim(prim_kind::Symbol)), &info, userIndex, &symbol_.Pos,
-                  symbol_.Rot, static_cast<std::uint8_t>(symbol_.Align));
+      BulkGeneration::CheckInsertion(SB_Generate(static_cast<TPrimitiveSB*>(layer.Get_Prim(prim_kind::Symbol)), &info,
+                                                 userIndex, &symbol_.Pos, symbol_.Rot,
+                                                 static_cast<std::uint8_t>(symbol_.Align)));
       return;
     }
     case stream_kind::Text: {
       int info = 0;
-      TX_Generate(static_cast<TPrimitiveTX*>(layer.Get_Prim(prim_kind::Text)), &info, userIndex, &text_.Pos,
-                  text_.Text.c_str(), text_.Rot, static_cast<std::uint8_t>(text_.Align), 0);
+      BulkGeneration::CheckInsertion(TX_Generate(static_cast<TPrimitiveTX*>(layer.Get_Prim(prim_kind::Text)), &info,
+                                                 userIndex, &text_.Pos, text_.Text.c_str(), text_.Rot,
+                                                 static_cast<std::uint8_t>(text_.Align), 0));
       return;
     }
   }

@@ -1,6 +1,6 @@
 // The few insertions the building sketch and its title frame make into the drawings layer: a line
 // as given (split at no crossing), a text and a symbol of a class. A refusal of the engine only
-// drops that primitive.
+// drops that primitive; a failure of the layer's storage raises (see BulkGeneration::CheckInsertion).
 #pragma once
 
 #include <cstdint>
