@@ -68,10 +68,10 @@ SHOWN = {"utils/message_box.h"}
 # library holds none: an owner includes its parts, and a part includes only an interface its owner
 # implements, a forward declaration or a small header of shared types.
 CYCLES_LEFT = {
-    # Every table unit of a layer's records reaches its layer (TLayer) for the layer's database,
-    # tolerances and undo history, and the layer includes the tables it owns: the tables need an
-    # interface of the layer before the cycle of 18 components can go.
-    "layerstore": "the record tables reach the layer that owns them",
+    # The kind tables measure the extents of drawn objects through the map that holds their layer
+    # (TMap), and the map includes the layers it opens: the tables need the map's drawing context
+    # of its own before the cycle of 15 components can go.
+    "layerstore": "the kind tables reach the map for the drawing context of their extents",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+(?:/[a-z0-9_]+)*/[A-Za-z0-9_.]+)"', re.M)
