@@ -385,7 +385,7 @@ int TPrimitive::GetMaxDx() { return owner_.Get_MaxDx(Get_PrimitiveTable()); }
 double TPrimitive::SearchSlack() {
   const double widest = GetMaxDx();
   if (quads_ == QuadSource::Stored) return widest;
-  return widest * std::max(1.0, drawer_extent::ScaleFactor(Layer));
+  return widest * std::max(1.0, drawer_extent::ScaleFactor(owner_.Drawing));
 }
 
 bool TPrimitive::InRedactionQuad(const TUWindow& w) const {

@@ -72,7 +72,7 @@ void TPrimitiveGS::GetExtent(unsigned cls, const TUPoint& p, TLocalArray<PlanePn
     TUPoint p;
   } args{&Owner(), static_cast<int>(cls), p};
   drawer_extent::Get(
-      Layer, p, scaled, true,
+      Owner().Drawing, p, scaled, true,
       [](void* c, TExtentDrawer& d, TBundles* b, double f, TLocalArray<PlanePnt_st, 0>& out) {
         const auto& a = *static_cast<Args*>(c);
         d.CalculateSymbolExtentPoints(b, 3, a.layer->Get_ViewIndex(prim_kind::GeoPoint, a.cls), 102,

@@ -114,7 +114,7 @@ void TPrimitiveIX::GetExtent(int width, int height, const TUPoint& p, double rot
     int align;
   } args{width, height, p, rot, align};
   drawer_extent::Get(
-      Layer, p, true, true,
+      Owner().Drawing, p, true, true,
       [](void* c, TExtentDrawer& d, TBundles*, double f, TLocalArray<PlanePnt_st, 0>& out) {
         const auto& a = *static_cast<Args*>(c);
         d.CalculateImageXExtentPoints(a.width, a.height, a.p, a.rot, a.align, f, out);

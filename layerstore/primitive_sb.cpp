@@ -43,7 +43,7 @@ void TPrimitiveSB::GetExtent(unsigned cls, const TUPoint& p, double rot, unsigne
     double rot;
   } args{&Owner(), static_cast<int>(cls), align, p, rot};
   drawer_extent::Get(
-      Layer, p, scaled, true,
+      Owner().Drawing, p, scaled, true,
       [](void* c, TExtentDrawer& d, TBundles* b, double f, TLocalArray<PlanePnt_st, 0>& out) {
         const auto& a = *static_cast<Args*>(c);
         d.CalculateSymbolExtentPoints(b, 3, a.layer->Get_ViewIndex(4, a.cls), a.align, f, a.p,

@@ -144,7 +144,7 @@ void TPrimitiveTX::GetExtent(int cls, const TUPoint& p, double rot, unsigned cha
     const std::string* text;
   } args{&Owner(), Get_IsLabel() ? 0 : 5, cls, align, p, rot, &text};
   drawer_extent::Get(
-      Layer, p, scaled, false,
+      Owner().Drawing, p, scaled, false,
       [](void* c, TExtentDrawer& d, TBundles* b, double f, TLocalArray<PlanePnt_st, 0>& out) {
         const auto& a = *static_cast<Args*>(c);
         d.CalculateTextExtentPoints(b, a.layer->Get_ViewIndex(a.kind, a.cls), a.align, f, a.p,

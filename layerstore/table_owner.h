@@ -1,7 +1,8 @@
 // TTableOwner: the layer as the record tables it owns see it (the kind tables, the history, the
 // user objects): the database they open, the state of the editing session their rows are versioned
-// in, the undo store they push to and what they tell the layer of their changes. TLayer implements
-// it, so that a table needs no more of the layer than this.
+// in, the undo store they push to, what they tell the layer of their changes, and the drawing
+// context their extents are measured in. TLayer implements it, so that a table needs no more of the
+// layer than this.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@ namespace db {
 class Database;
 }  // namespace db
 
+struct TExtentDrawing;
 class TLayer;
 class TLayerInfoFile;
 class TPrimitive;
@@ -74,6 +76,8 @@ public:
   // Set: rows are written committed at once, without a session, working copies or undo.
   std::int32_t DirectWrite = 0;
   std::int32_t LID = 0;
+  // The drawing context of the map that holds the layer, null outside a map.
+  TExtentDrawing* Drawing = nullptr;
   // (layer id, primitive type, Info), before a primitive is deleted.
   std::function<void(int, int, int)> OnDeletePrimitive;
   // (layer id, polygon Info, new area): the map that holds the layer forwards it to its handler.

@@ -67,12 +67,7 @@ SHOWN = {"utils/message_box.h"}
 # The libraries that still hold an include cycle (include_graph.py), each with why; every other
 # library holds none: an owner includes its parts, and a part includes only an interface its owner
 # implements, a forward declaration or a small header of shared types.
-CYCLES_LEFT = {
-    # The kind tables measure the extents of drawn objects through the map that holds their layer
-    # (TMap), and the map includes the layers it opens: the tables need the map's drawing context
-    # of its own before the cycle of 15 components can go.
-    "layerstore": "the kind tables reach the map for the drawing context of their extents",
-}
+CYCLES_LEFT = {}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+(?:/[a-z0-9_]+)*/[A-Za-z0-9_.]+)"', re.M)
 SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<(?:QtWidgets/)?([A-Za-z0-9_]+)>", re.M)
