@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_gs.h"
 #include "layerstore/primitive_nd.h"
 #include "layerstore/primitive_pg.h"
 #include "layerstore/primitive_sb.h"
 #include "layerstore/primitive_tx.h"
+#include "layerstore/table_owner.h"
 #include "platform/db/table.h"
 
 namespace {
@@ -69,10 +69,10 @@ std::int32_t TCache::LengthAt(std::int64_t offset) const {
 }
 
 bool TCache::FindFirst(const TUWindow w) {
-  Query = TLayer::WindToQuad(w);
+  Query = TTableOwner::WindToQuad(w);
   Reach = Query.XMax >= Frontier;
   if (Reach) {
-    Strip = TLayer::QuadToWind({Frontier, kEmptyFrontier, Query.XMax, 2147483547});
+    Strip = TTableOwner::QuadToWind({Frontier, kEmptyFrontier, Query.XMax, 2147483547});
     Complete = false;
   }
   const std::int64_t from = std::int64_t{Query.XMin} - maxWidth_;

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-#include "layerstore/layer.h"
-#include "layerstore/map.h"
+#include "layerstore/table_owner.h"
 
 namespace drawer_extent {
 
@@ -19,46 +18,44 @@ void Square(const TUPoint& p, TLocalArray<PlanePnt_st, 0>& points) {
 
 namespace {
 
-bool Draws(const TMap* map) { return map && map->Drawer && map->Bundles; }
+bool Draws(const TExtentDrawing* drawing) { return drawing && drawing->Drawer && drawing->Bundles; }
 
 // The map's drawer bound for a measurement, and released after it, unless it is bound already.
 class TBoundDrawer {
 public:
-  explicit TBoundDrawer(TMap* map)
-      : map_(map), bound_(!map->OnDrawerActive || !map->OnDrawerActive()) {
-    if (bound_ && map_->OnActivateDrawer) map_->OnActivateDrawer();
+  explicit TBoundDrawer(TExtentDrawing* drawing)
+      : drawing_(drawing), bound_(!drawing->OnDrawerActive || !drawing->OnDrawerActive()) {
+    if (bound_ && drawing_->OnActivateDrawer) drawing_->OnActivateDrawer();
   }
   ~TBoundDrawer() {
-    if (bound_ && map_->OnDeactivateDrawer) map_->OnDeactivateDrawer();
+    if (bound_ && drawing_->OnDeactivateDrawer) drawing_->OnDeactivateDrawer();
   }
   TBoundDrawer(const TBoundDrawer&) = delete;
   TBoundDrawer& operator=(const TBoundDrawer&) = delete;
 
 private:
-  TMap* map_;
+  TExtentDrawing* drawing_;
   bool bound_;
 };
 
 }  // namespace
 
-double ScaleFactor(TLayer* layer) {
-  TMap* map = layer->Map;
-  if (!Draws(map)) return 1.0;
-  TBoundDrawer bound(map);
-  return map->Drawer->Get_ScaleFactor();
+double ScaleFactor(TExtentDrawing* drawing) {
+  if (!Draws(drawing)) return 1.0;
+  TBoundDrawer bound(drawing);
+  return drawing->Drawer->Get_ScaleFactor();
 }
 
-void Get(TLayer* layer, const TUPoint& p, bool scaled, bool dropErrors, Compute compute,
+void Get(TExtentDrawing* drawing, const TUPoint& p, bool scaled, bool dropErrors, Compute compute,
          void* context, TLocalArray<PlanePnt_st, 0>& points) {
-  TMap* map = layer->Map;
-  if (!Draws(map)) {
+  if (!Draws(drawing)) {
     Square(p, points);
     return;
   }
-  TBoundDrawer bound(map);
+  TBoundDrawer bound(drawing);
   try {
-    const double factor = scaled ? map->Drawer->Get_ScaleFactor() : 1.0;
-    compute(context, *map->Drawer, map->Bundles, factor, points);
+    const double factor = scaled ? drawing->Drawer->Get_ScaleFactor() : 1.0;
+    compute(context, *drawing->Drawer, drawing->Bundles, factor, points);
   } catch (const std::exception&) {
     if (!dropErrors) throw;
     Square(p, points);
@@ -67,7 +64,7 @@ void Get(TLayer* layer, const TUPoint& p, bool scaled, bool dropErrors, Compute 
 
 TQuadWindow QuadOf(const TLocalArray<PlanePnt_st, 0>& points) {
   if (points.Count() == 0) return {};
-  return TLayer::WindToQuad(Transformhelpers::UWindow_OfPoints(&points[0], points.Count()));
+  return TTableOwner::WindToQuad(Transformhelpers::UWindow_OfPoints(&points[0], points.Count()));
 }
 
 }  // namespace drawer_extent

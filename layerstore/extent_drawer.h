@@ -1,15 +1,15 @@
 // TExtentDrawer: what the layer database needs of the active map view's drawer: the outlines of
 // symbols, texts and images at the view's scale. The view's drawer implements it; the layer
-// database only borrows it through TMap::Drawer while it computes an extent.
+// database only borrows it through the map's drawing context while it computes an extent.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "planemath/plane_types.h"
 #include "utils/transform_helpers.h"
 
 class TBundles;
-class TLayer;
 
 class TExtentDrawer {
 public:
@@ -28,10 +28,20 @@ public:
                                            TLocalArray<PlanePnt_st, 0>& points) = 0;
 };
 
-// The extent of a drawn object through its layer's map: a 2 by 2 square around p when the layer has
-// no map or the map no drawer or bundles; otherwise compute() with the map's drawer, the bundles
-// and the scale factor (1 unless scaled), between activating and deactivating the drawer. With
-// dropErrors an error of compute() leaves the square.
+// The active view's drawing context, used only for extents of drawn kinds. The map is one, and its
+// layers hand it to their tables.
+struct TExtentDrawing {
+  TExtentDrawer* Drawer = nullptr;
+  TBundles* Bundles = nullptr;
+  std::function<bool()> OnDrawerActive;
+  std::function<void()> OnActivateDrawer;
+  std::function<void()> OnDeactivateDrawer;
+};
+
+// The extent of a drawn object in its layer's drawing context: a 2 by 2 square around p when the
+// layer has no map or the map no drawer or bundles; otherwise compute() with the map's drawer, the
+// bundles and the scale factor (1 unless scaled), between activating and deactivating the drawer.
+// With dropErrors an error of compute() leaves the square.
 namespace drawer_extent {
 
 using Compute = void (*)(void* context, TExtentDrawer& drawer, TBundles* bundles, double factor,
@@ -39,8 +49,8 @@ using Compute = void (*)(void* context, TExtentDrawer& drawer, TBundles* bundles
 
 void Square(const TUPoint& p, TLocalArray<PlanePnt_st, 0>& points);
 // The scale factor scaled extents are drawn at: the drawer's, 1 where they are the square.
-double ScaleFactor(TLayer* layer);
-void Get(TLayer* layer, const TUPoint& p, bool scaled, bool dropErrors, Compute compute,
+double ScaleFactor(TExtentDrawing* drawing);
+void Get(TExtentDrawing* drawing, const TUPoint& p, bool scaled, bool dropErrors, Compute compute,
          void* context, TLocalArray<PlanePnt_st, 0>& points);
 // The quad of an outline's bounding box.
 TQuadWindow QuadOf(const TLocalArray<PlanePnt_st, 0>& points);

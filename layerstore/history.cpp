@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "layerstore/layer.h"
+#include "layerstore/table_owner.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 
@@ -25,8 +25,8 @@ void THistory::CreateTable(const char* path) {
   db::Database::open(path)->createTable("HS", Fields(), {{"PrimaryKey", {"Info"}, true, true}});
 }
 
-THistory::THistory(TLayer* layer)
-    : layer_(layer), table_(std::make_unique<db::Table>(layer->Get_Database(), "HS")) {
+THistory::THistory(TTableOwner* layer)
+    : layer_(layer->Get_Layer()), table_(std::make_unique<db::Table>(layer->Get_Database(), "HS")) {
   table_->setReadOnly(true);
   table_->beforeScroll = [this](db::DataSet&) { DoBeforeScroll(); };
   table_->open();

@@ -15,6 +15,7 @@ class Table;
 }
 
 class TLayer;
+class TTableOwner;
 
 // One record of the born and dead lists as stored: table kind (16-bit), two zero bytes, Info.
 struct THistoryObjectRecord {
@@ -41,7 +42,7 @@ public:
   static void CreateTable(const char* path);
   static std::vector<db::FieldDef> Fields();
 
-  explicit THistory(TLayer* layer);
+  explicit THistory(TTableOwner* layer);
   ~THistory();
   THistory(const THistory&) = delete;
   THistory& operator=(const THistory&) = delete;

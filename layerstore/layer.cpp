@@ -258,17 +258,6 @@ void TLayer::UpdateRasterColorPalette() {
 
 // --- extent and quads -------------------------------------------------------------------------
 
-TQuadWindow TLayer::WindToQuad(const TUWindow w) {
-  const auto lower = [](double v) { return v > 0 ? TruncToQuad(v) : TruncToQuad(v) - 1; };
-  const auto upper = [](double v) { return v > 0 ? TruncToQuad(v) + 1 : TruncToQuad(v); };
-  return {lower(w.XMin), lower(w.YMin), upper(w.XMax), upper(w.YMax)};
-}
-
-TUWindow TLayer::QuadToWind(const TQuadWindow q) {
-  return {static_cast<double>(q.XMin), static_cast<double>(q.YMin), static_cast<double>(q.XMax),
-          static_cast<double>(q.YMax)};
-}
-
 bool TLayer::IsEmptyExtent(const TUWindow& w) {
   return w.XMin == kEmptyExtent.XMin && w.YMin == kEmptyExtent.YMin &&
          w.XMax == kEmptyExtent.XMax && w.YMax == kEmptyExtent.YMax;

@@ -13,6 +13,7 @@
 
 #include "layerstore/day_number.h"
 #include "layerstore/layer_info_file.h"
+#include "layerstore/table_owner.h"
 #include "layerstore/undo_record.h"
 #include "utils/local_array.h"
 #include "utils/rgb_quad.h"
@@ -42,17 +43,15 @@ struct tagPOINT {
 
 class TUndoGroupIndex;
 
-class TLayer {
+class TLayer final : public TTableOwner {
 public:
-  static constexpr int kTypes = 17;          // rows of the class tables (primitive types)
-  static constexpr int kUserIndexes = 1024;  // columns of the class tables
-
   TLayer(const char* path, int history);
   ~TLayer();
   TLayer(const TLayer&) = delete;
   TLayer& operator=(const TLayer&) = delete;
 
   static TLayer* New(const char* path, int history);
+  TLayer* Get_Layer() override { return this; }
   static void Delete(TLayer*& layer);
   void Close();  // destroys the layer; the caller's pointer is stale afterwards
 
@@ -79,21 +78,21 @@ public:
   double Get_DistanceEps() const { return distanceEps_; }
   double Get_ColinearEps() const { return colinearEps_; }
   tagPOINT Get_RasterScanDPI() const { return dpi_; }
-  void Get_RasterPixelSize(double& x, double& y) const;
-  int Get_RasterColorBits() const { return colorBits_; }
-  int Get_RasterColorsCount() const { return static_cast<int>(palette_.size()); }
+  void Get_RasterPixelSize(double& x, double& y) const override;
+  int Get_RasterColorBits() const override { return colorBits_; }
+  int Get_RasterColorsCount() const override { return static_cast<int>(palette_.size()); }
   std::uint32_t Get_RasterColors(int i) const;  // COLORREF: red + green * 256 + blue * 65536
-  tagRGBQUAD* Get_RasterColorPalettePtr() { return palette_.empty() ? nullptr : palette_.data(); }
-  int Get_ViewIndex(int type, int userIndex) const;
+  tagRGBQUAD* Get_RasterColorPalettePtr() override {
+    return palette_.empty() ? nullptr : palette_.data();
+  }
+  int Get_ViewIndex(int type, int userIndex) const override;
   int Get_DefClass(int type, int userIndex) const;
   void UpdateRasterColorPalette();
 
   // --- extent and quads -----------------------------------------------------------------------
-  static TQuadWindow WindToQuad(const TUWindow w);
-  static TUWindow QuadToWind(const TQuadWindow q);
   static bool IsEmptyExtent(const TUWindow& w);
   static void SetEmptyExtent(TUWindow& w);
-  void UpdateWindow(const TUWindow& w);
+  void UpdateWindow(const TUWindow& w) override;
   void RecalcWindow();
 
   // --- kind tables ----------------------------------------------------------------------------
@@ -101,8 +100,7 @@ public:
   TPrimitiveND* Get_ND();
   TPrimitivePG* Get_PG();
   TUserObjects* Get_UO();
-  // The layer's own object of table kind 1 to 8, opened on first use with the spatial index.
-  TPrimitive* Get_Kind(int k);
+  TPrimitive* Get_Kind(int k) override;
   // By primitive type 0 to 8 through the kind table; null for other values.
   TPrimitive* Get_Prim(int type);
   void ClosePrimTables();
@@ -117,8 +115,8 @@ public:
   void CancelRedaction();
   void ProceedRedaction();
   void DoCommitRedaction();
-  bool Get_InRedaction() const { return inRedaction_; }
-  TQuadWindow Get_RedactionQuad() const { return quad_; }
+  bool Get_InRedaction() const override { return inRedaction_; }
+  TQuadWindow Get_RedactionQuad() const override { return quad_; }
   // The descriptive text the redaction began with.
   const std::string& Get_RedactionAbstract() const { return abstract_; }
   void Get_UsedQuads(TLocalArray<TQuadWindow, 0>& quads);
@@ -126,12 +124,12 @@ public:
   void Set_ActiveDate(TDateTime date) { activeDay_ = day_number::FromDate(date); }
 
   // --- update groups and undo -----------------------------------------------------------------
-  void BeginUpdate();
-  void ApplyUpdate() { inUpdate_ = false; }
-  void CancelUpdate();
+  void BeginUpdate() override;
+  void ApplyUpdate() override { inUpdate_ = false; }
+  void CancelUpdate() override;
   void StartUpdate() { inUpdate_ = true; }
   void ProccedUpdate() { inUpdate_ = false; }
-  bool Get_InUpdate() const { return inUpdate_; }
+  bool Get_InUpdate() const override { return inUpdate_; }
   bool HaveUndoRec() const { return !undo_.empty(); }
   // The undo store's depth, and the undo of every record above such a depth: a failed step inside a
   // group that its caller goes on with leaves nothing behind.
@@ -142,13 +140,10 @@ public:
   void Undo_JoinGroupsAbove(std::size_t depth);
   void UndoUpdate();
   void UndoUpdate(int& kind);
-  void Undo_Push(int k, int a, int b);
+  void Undo_Push(int k, int a, int b) override;
   void Undo_Pop(int& k, int& a, int& b);
-  // Takes the latest record equal to `record` out of the store, rows untouched: the record of an
-  // edit dropped before its post, which wrote nothing. Nothing when there is none.
-  void Undo_Forget(const TUndoRecord& record);
-  // True inside an update group that already recorded object `info` of table kind k.
-  bool Undo_InGroup(int k, int info) const;
+  void Undo_Forget(const TUndoRecord& record) override;
+  bool Undo_InGroup(int k, int info) const override;
   // A table object of kind k ordered by "Info;RID", without row filter.
   std::unique_ptr<db::Table> PrimitiveTable_Open(int k);
 
@@ -160,35 +155,26 @@ public:
   std::intptr_t EndPulseFunc();
 
   // --- state the kind objects read and write --------------------------------------------------
-  const std::shared_ptr<db::Database>& Get_Database() const { return database_; }
-  TLayerInfoFile& Get_InfoFile() { return *infoFile_; }
+  const std::shared_ptr<db::Database>& Get_Database() const override { return database_; }
+  TLayerInfoFile& Get_InfoFile() override { return *infoFile_; }
   int Get_History() const { return history_; }
-  int Get_Session() const { return inRedaction_ ? session_ : 0; }
-  int Get_HSinfo() const { return hsInfo_; }
-  int Get_ActiveDay() const { return activeDay_; }
-  int NextNegativeInfo() { return --negativeInfo_; }
-  // Marks the kind table as changed in the session and tells OnKindChanged.
-  void Touch(int k) {
+  int Get_Session() const override { return inRedaction_ ? session_ : 0; }
+  int Get_HSinfo() const override { return hsInfo_; }
+  int Get_ActiveDay() const override { return activeDay_; }
+  int NextNegativeInfo() override { return --negativeInfo_; }
+  void Touch(int k) override {
     touched_.at(k) = 1;
     KindChanged(k);
   }
-  void RaiseSessionMaxDx(int k, int dx);
-  // The widest stored quad of kind k: of this session's rows and of the committed ones.
-  int Get_MaxDx(int k);
+  void RaiseSessionMaxDx(int k, int dx) override;
+  int Get_MaxDx(int k) override;
 
-  // Public state of the original layout.
-  std::int32_t DirectWrite = 0;
   // Set: the next commit writes its history row and keeps the dead rows, as a layer opened with
   // history recording does for every commit.
   std::int32_t KeepHistory = 0;
   TMap* Map = nullptr;
-  std::int32_t LID = 0;
-  // (layer id, primitive type, Info), before a primitive is deleted.
-  std::function<void(int, int, int)> OnDeletePrimitive;
   // (layer id, kind code 1, old Info, new Infos, their count) when a chain is split.
   std::function<void(int, int, int, const int*, int)> OnSplitPrimitive;
-  // (layer id, polygon Info, new area): the map that holds the layer forwards it to its handler.
-  std::function<void(int, int, double)> OnPGAreaChanged;
   // (table kind) after rows of that table changed: edited, posted, deleted, undone, rolled back or
   // committed. The map that holds the layer empties its view caches of the kind on it.
   std::function<void(int)> OnKindChanged;

@@ -166,6 +166,7 @@ void TMap::OpenLayer(TLayerItem& item, const std::string& path, bool loadMasks) 
     auto layer = std::make_unique<TLayer>(path.c_str(), history_);
     layer->LID = item.LID;
     layer->Map = this;
+    layer->Drawing = this;
     layer->OnPGAreaChanged = [this](int lid, int info, double area) {
       if (OnPGAreaChanged) OnPGAreaChanged(lid, info, area);
     };

@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "layerstore/extent_drawer.h"
 #include "layerstore/primitive.h"
 #include "layerstore/temp_obj_view_filter.h"
 #include "utils/transform_helpers.h"
 
-class TBundles;
 class TCache;
-class TExtentDrawer;
 class TLayer;
 class TMemoryStream;
 class TPulseReceiver;
@@ -80,7 +79,7 @@ private:
   std::vector<std::pair<std::string, std::unique_ptr<TLayerItem>>> items_;
 };
 
-class TMap {
+class TMap : public TExtentDrawing {
 public:
   static constexpr const char* kLayerTable = "MP.db";
   static constexpr const char* kFilterTable = "FT.db";
@@ -156,13 +155,6 @@ public:
 
   std::unique_ptr<TLayers> Layers;
   TTempObjViewFilter TempObjFilter;
-
-  // The active view's drawing context, used only for extents of drawn kinds.
-  TExtentDrawer* Drawer = nullptr;
-  TBundles* Bundles = nullptr;
-  std::function<bool()> OnDrawerActive;
-  std::function<void()> OnActivateDrawer;
-  std::function<void()> OnDeactivateDrawer;
 
   std::function<void(TPrimitive*, unsigned char, TUPoint&, unsigned&, unsigned char&, double&,
                      unsigned char&, std::string&)>

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "layerstore/extent_drawer.h"
-#include "layerstore/layer.h"
 #include "layerstore/layer_errors.h"
+#include "layerstore/table_owner.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/read_scope.h"
@@ -36,8 +36,9 @@ std::vector<db::Value> KeyValues(const TPrimaryKey& k) {
 
 }  // namespace
 
-TPrimitive::TPrimitive(TLayer* layer, bool spatial, const char* tableName, QuadSource quads)
-    : Layer(layer),
+TPrimitive::TPrimitive(TTableOwner* layer, bool spatial, const char* tableName, QuadSource quads)
+    : Layer(layer->Get_Layer()),
+      owner_(*layer),
       spatial_(spatial),
       quads_(quads),
       table_(std::make_unique<db::Table>(layer->Get_Database(), tableName)) {
@@ -54,7 +55,7 @@ TPrimitive::TPrimitive(TLayer* layer, bool spatial, const char* tableName, QuadS
 // the search reads the XMin strip as before. Not inside a transaction, whose rollback would take it
 // away under open cursors.
 void TPrimitive::EnsureBoxIndex() {
-  db::Database& database = *Layer->Get_Database();
+  db::Database& database = *owner_.Get_Database();
   if (database.inTransaction()) return;
   try {
     database.addBoxIndex(table_->tableName(), kBoxFields, kBoxKey);
@@ -112,7 +113,7 @@ TQuadWindow TPrimitive::Get_PrimKey() {
 
 TQuadWindow TPrimitive::Get_QuadWindow() { return Get_PrimKey(); }
 
-TUWindow TPrimitive::QuadToWindow(const TQuadWindow& q) { return TLayer::QuadToWind(q); }
+TUWindow TPrimitive::QuadToWindow(const TQuadWindow& q) { return TTableOwner::QuadToWind(q); }
 
 int TPrimitive::Get_Info() { return IntField(Info); }
 int TPrimitive::Get_RID() { return IntField(RID); }
@@ -120,7 +121,7 @@ int TPrimitive::Get_UserIndex() { return IntField(UserIndex); }
 
 void TPrimitive::Set_UserIndex(int userIndex) {
   // The class tables of the layer have room for user indexes 0 to 1023 only.
-  if (userIndex < 0 || userIndex >= TLayer::kUserIndexes)
+  if (userIndex < 0 || userIndex >= TTableOwner::kUserIndexes)
     layer_error::Throw(layer_error::kUserIndexRange);
   SetIntField(UserIndex, userIndex);
 }
@@ -161,11 +162,11 @@ void TPrimitive::DoBeforeScroll() { labelsLoaded_ = false; }
 // --- row filter -------------------------------------------------------------------------------
 
 void TPrimitive::SetFilter() {
-  const std::string day = std::to_string(Layer->Get_ActiveDay());
+  const std::string day = std::to_string(owner_.Get_ActiveDay());
   const std::string dates = "BirthDate<=" + day + " AND DeathDate>" + day;
   std::string text;
-  if (Layer->Get_InRedaction()) {
-    const std::string n = std::to_string(Layer->Get_Session());
+  if (owner_.Get_InRedaction()) {
+    const std::string n = std::to_string(owner_.Get_Session());
     text = "Info>0 AND(RID=-" + n + " OR(RID>=0 AND RID<>" + n + "))AND " + dates;
   } else {
     text = "Info>0 AND RID>=0 AND " + dates;
@@ -184,7 +185,7 @@ bool TPrimitive::IsAllowed(unsigned userIndex) const {
 
 void TPrimitive::RequireSession() const {
   // Outside a session a row would be written committed without history or undo.
-  if (!Layer->DirectWrite && !Layer->Get_InRedaction()) layer_error::Throw(layer_error::kNoSession);
+  if (!owner_.DirectWrite && !owner_.Get_InRedaction()) layer_error::Throw(layer_error::kNoSession);
 }
 
 namespace {
@@ -195,7 +196,8 @@ bool InsideQuad(const TQuadWindow& r, const TQuadWindow& q) {
 
 }  // namespace
 
-int TPrimitive::ModifyRefusal(const TLayer& layer, int rid, int deathHS, const TQuadWindow& quad) {
+int TPrimitive::ModifyRefusal(const TTableOwner& layer, int rid, int deathHS,
+                              const TQuadWindow& quad) {
   if (!layer.DirectWrite && !layer.Get_InRedaction()) return layer_error::kNoSession;
   if (deathHS != 0) return layer_error::kRecordTaken;
   // A row with another session's mark is that session's to change (taken or working).
@@ -205,8 +207,8 @@ int TPrimitive::ModifyRefusal(const TLayer& layer, int rid, int deathHS, const T
   return 0;
 }
 
-int TPrimitive::WindowRefusal(const TLayer& layer, const TUWindow& window) {
-  return InsideQuad(TLayer::WindToQuad(window), layer.Get_RedactionQuad())
+int TPrimitive::WindowRefusal(const TTableOwner& layer, const TUWindow& window) {
+  return InsideQuad(TTableOwner::WindToQuad(window), layer.Get_RedactionQuad())
              ? 0
              : layer_error::kOutsideRedactionQuad;
 }
@@ -216,12 +218,12 @@ void TPrimitive::InsertRecord() {
   reposition_ = true;
   const int k = Get_PrimitiveTable();
   int info = 0;
-  Layer->Get_InfoFile().NextInfo(k, info);
+  owner_.Get_InfoFile().NextInfo(k, info);
   table_->append();
   SetIntField(Info, info);
-  SetIntField(RID, Layer->DirectWrite ? 0 : -Layer->Get_Session());
-  SetIntField(BirthDate, Layer->Get_ActiveDay());
-  SetIntField(BirthHSinfo, Layer->Get_HSinfo());
+  SetIntField(RID, owner_.DirectWrite ? 0 : -owner_.Get_Session());
+  SetIntField(BirthDate, owner_.Get_ActiveDay());
+  SetIntField(BirthHSinfo, owner_.Get_HSinfo());
   SetIntField(DeathDate, day_number::kAlive);
   SetIntField(DeathHSinfo, 0);
   SetIntField(UserIndex, 0);
@@ -237,11 +239,11 @@ void TPrimitive::InsertRecord() {
 void TPrimitive::ModifyRecord() {
   reposition_ = true;
   const int rid = Get_RID();
-  if (const int refused = ModifyRefusal(*Layer, rid, Get_DeathHSinfo(), Get_QuadWindow()))
+  if (const int refused = ModifyRefusal(owner_, rid, Get_DeathHSinfo(), Get_QuadWindow()))
     layer_error::Throw(refused);
-  if (Layer->DirectWrite) {
+  if (owner_.DirectWrite) {
     pushedUndo_ = false;
-  } else if (rid != 0 && Layer->Undo_InGroup(Get_PrimitiveTable(), Get_Info())) {
+  } else if (rid != 0 && owner_.Undo_InGroup(Get_PrimitiveTable(), Get_Info())) {
     // The group restores the version from before it already: the working row changes in place.
     pushedUndo_ = false;
   } else {
@@ -253,19 +255,19 @@ void TPrimitive::ModifyRecord() {
 }
 
 bool TPrimitive::ModifyKept(const db::KeptRow& row) {
-  if (Layer->DirectWrite || !Layer->Get_InRedaction() || row.field(RID).asInt() != 0) return false;
+  if (owner_.DirectWrite || !owner_.Get_InRedaction() || row.field(RID).asInt() != 0) return false;
   // A row refused by its stored quad is left to the caller's read, which refuses it too unless it
   // changed since: the mark is not written only to be written back.
   const auto kept = [&](int position) {
     return static_cast<std::int32_t>(row.field(position).asInt());
   };
-  if (ModifyRefusal(*Layer, 0, kept(DeathHSinfo),
+  if (ModifyRefusal(owner_, 0, kept(DeathHSinfo),
                     {kept(XMin), kept(YMin), kept(XMax), kept(YMax)}) != 0)
     return false;
-  if (!table_->editCopyOf(row, {{RID, Layer->Get_Session()}})) return false;
+  if (!table_->editCopyOf(row, {{RID, owner_.Get_Session()}})) return false;
   reposition_ = true;
   // A kind whose quad is drawn may reach past the stored one.
-  if (const int refused = ModifyRefusal(*Layer, 0, Get_DeathHSinfo(), Get_QuadWindow())) {
+  if (const int refused = ModifyRefusal(owner_, 0, Get_DeathHSinfo(), Get_QuadWindow())) {
     table_->cancel();
     layer_error::Throw(refused);
   }
@@ -282,9 +284,9 @@ db::KeptRow TPrimitive::Keep() { return table_->keep(); }
 // row becomes an undo image (negative Info), and the edit goes to a working copy of it. Nothing is
 // written before the post, which writes the mark and the copy holding its new values together.
 void TPrimitive::TakeForChange(int rid) {
-  const int n = Layer->Get_Session();
+  const int n = owner_.Get_Session();
   const int info = Get_Info();
-  const int mark = rid == 0 ? info : Layer->NextNegativeInfo();
+  const int mark = rid == 0 ? info : owner_.NextNegativeInfo();
   if (rid == 0)
     table_->editCopy({{RID, n}});
   else
@@ -295,8 +297,8 @@ void TPrimitive::TakeForChange(int rid) {
 // The edit is the session's working copy of the row; undo restores the version under `mark`.
 void TPrimitive::Taken(int info, int mark) {
   const int k = Get_PrimitiveTable();
-  SetIntField(RID, -Layer->Get_Session());
-  Layer->Undo_Push(k, info, mark);
+  SetIntField(RID, -owner_.Get_Session());
+  owner_.Undo_Push(k, info, mark);
   pushed_ = {k, info, mark};
   pushedUndo_ = true;
 }
@@ -309,19 +311,19 @@ void TPrimitive::CancelPending() {
 // A post that failed wrote nothing: the edit and the record of the version it set aside go.
 void TPrimitive::EndFailedEdit() {
   CancelPending();
-  if (editing_ && pushedUndo_) Layer->Undo_Forget(pushed_);
+  if (editing_ && pushedUndo_) owner_.Undo_Forget(pushed_);
   editing_ = false;
 }
 
 void TPrimitive::DeleteRecord() {
   reposition_ = true;
-  if (Layer->OnDeletePrimitive)
-    Layer->OnDeletePrimitive(Layer->LID, Get_PrimitiveType(), Get_Info());
+  if (owner_.OnDeletePrimitive)
+    owner_.OnDeletePrimitive(owner_.LID, Get_PrimitiveType(), Get_Info());
   try {
     ModifyRecord();
-    SetIntField(DeathDate, Layer->Get_ActiveDay());
-    SetIntField(DeathHSinfo, Layer->Get_HSinfo());
-    Layer->Touch(Get_PrimitiveTable());
+    SetIntField(DeathDate, owner_.Get_ActiveDay());
+    SetIntField(DeathHSinfo, owner_.Get_HSinfo());
+    owner_.Touch(Get_PrimitiveTable());
     table_->post();
   } catch (...) {
     EndFailedEdit();
@@ -345,7 +347,7 @@ void TPrimitive::PostRecord(bool post, bool /*popUndo*/) {
     }
     const int k = Get_PrimitiveTable();
     const int info = IntField(Info);
-    Layer->Touch(k);
+    owner_.Touch(k);
     try {
       table_->post();
     } catch (...) {
@@ -353,29 +355,29 @@ void TPrimitive::PostRecord(bool post, bool /*popUndo*/) {
       throw;
     }
     labelsChanged_ = false;
-    if (inserting_) Layer->Undo_Push(k, info, 0);
+    if (inserting_) owner_.Undo_Push(k, info, 0);
   } else {
     table_->cancel();
     // What the kind loaded and changed for this edit is not the row's any more.
     DoBeforeScroll();
     // A dropped edit wrote nothing, so the record of the version it would have set aside goes
     // whatever popUndo asks: kept, its undo would restore rows that were never set aside.
-    if (pushedUndo_) Layer->Undo_Forget(pushed_);
+    if (pushedUndo_) owner_.Undo_Forget(pushed_);
   }
 }
 
 void TPrimitive::Set_Window(const TUWindow& window) {
-  if (const int refused = WindowRefusal(*Layer, window)) layer_error::Throw(refused);
-  const TQuadWindow q = TLayer::WindToQuad(window);
-  Layer->UpdateWindow(window);
+  if (const int refused = WindowRefusal(owner_, window)) layer_error::Throw(refused);
+  const TQuadWindow q = TTableOwner::WindToQuad(window);
+  owner_.UpdateWindow(window);
   SetIntField(XMin, q.XMin);
   SetIntField(YMin, q.YMin);
   SetIntField(XMax, q.XMax);
   SetIntField(YMax, q.YMax);
-  Layer->RaiseSessionMaxDx(Get_PrimitiveTable(), q.XMax - q.XMin);
+  owner_.RaiseSessionMaxDx(Get_PrimitiveTable(), q.XMax - q.XMin);
 }
 
-int TPrimitive::GetMaxDx() { return Layer->Get_MaxDx(Get_PrimitiveTable()); }
+int TPrimitive::GetMaxDx() { return owner_.Get_MaxDx(Get_PrimitiveTable()); }
 
 // How far left of the window a row's stored XMin may lie: the widest stored quad. A computed quad
 // is drawn at the view's scale, and a new object stores its unscaled extent: drawn larger, it
@@ -383,11 +385,11 @@ int TPrimitive::GetMaxDx() { return Layer->Get_MaxDx(Get_PrimitiveTable()); }
 double TPrimitive::SearchSlack() {
   const double widest = GetMaxDx();
   if (quads_ == QuadSource::Stored) return widest;
-  return widest * std::max(1.0, drawer_extent::ScaleFactor(Layer));
+  return widest * std::max(1.0, drawer_extent::ScaleFactor(owner_.Drawing));
 }
 
 bool TPrimitive::InRedactionQuad(const TUWindow& w) const {
-  const TQuadWindow q = Layer->Get_RedactionQuad();
+  const TQuadWindow q = owner_.Get_RedactionQuad();
   return q.XMin < w.XMin && q.XMax > w.XMax && q.YMin < w.YMin && q.YMax > w.YMax;
 }
 
@@ -479,7 +481,7 @@ bool TPrimitive::FindFirst(const TUWindow& window, int flags, const TBits* hidde
   else
     SetIndex(true);
   reposition_ = false;
-  const TQuadWindow q = TLayer::WindToQuad(window);
+  const TQuadWindow q = TTableOwner::WindToQuad(window);
   const double lower =
       std::clamp((flags & kSearchInside) ? q.XMin : static_cast<double>(q.XMin) - SearchSlack(),
                  -kBoundMagnitude, kBoundMagnitude);
@@ -573,14 +575,14 @@ int TPrimitive::GetPrimitivesCount() { return table_->recordCount(); }
 bool TPrimitive::GetExtent(TUWindow& extent) {
   using A = db::Table::Aggregate;
   // A cursor of its own: the range of a search in progress must not narrow the extent.
-  db::Table view(Layer->Get_Database(), table_->tableName());
+  db::Table view(owner_.Get_Database(), table_->tableName());
   view.setFilter(table_->filter());
   view.setFiltered(true);
   view.open();
   const std::vector<db::Value> v =
       view.aggregate({{A::Min, "XMin"}, {A::Min, "YMin"}, {A::Max, "XMax"}, {A::Max, "YMax"}});
   if (v.size() != 4 || v[0].isNull()) return false;
-  extent = TLayer::QuadToWind(
+  extent = TTableOwner::QuadToWind(
       {static_cast<std::int32_t>(v[0].asInt()), static_cast<std::int32_t>(v[1].asInt()),
        static_cast<std::int32_t>(v[2].asInt()), static_cast<std::int32_t>(v[3].asInt())});
   return true;

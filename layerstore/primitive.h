@@ -23,6 +23,7 @@ struct Box;
 }  // namespace db
 
 class TLayer;
+class TTableOwner;
 
 // The mask of hidden classes of a search, indexed by user index; a missing bit is clear.
 using TBits = std::vector<bool>;
@@ -63,7 +64,7 @@ public:
   // Where Get_QuadWindow takes the quad from: fields 0 to 3, or the kind's computation. Window
   // searches read the rows near the window through the table's box index over fields 0 to 3.
   enum class QuadSource { Stored, Computed };
-  TPrimitive(TLayer* layer, bool spatial, const char* tableName,
+  TPrimitive(TTableOwner* layer, bool spatial, const char* tableName,
              QuadSource quads = QuadSource::Stored);
   virtual ~TPrimitive();
   TPrimitive(const TPrimitive&) = delete;
@@ -115,8 +116,8 @@ public:
   // The error that ModifyRecord would raise for a row in this state, and that Set_Window would
   // raise for the window (0: none), so that a caller changing many rows can refuse one before it
   // writes any.
-  static int ModifyRefusal(const TLayer& layer, int rid, int deathHS, const TQuadWindow& quad);
-  static int WindowRefusal(const TLayer& layer, const TUWindow& window);
+  static int ModifyRefusal(const TTableOwner& layer, int rid, int deathHS, const TQuadWindow& quad);
+  static int WindowRefusal(const TTableOwner& layer, const TUWindow& window);
   void Set_Window(const TUWindow& window);
   int Get_Info();
   int Get_RID();
@@ -147,12 +148,14 @@ public:
                               const std::vector<db::FieldDef>& fields);
 
   db::Table& Table() { return *table_; }
-  TLayer* Layer;
+  TLayer* const Layer;  // the layer that owns the table
 
   // Throws the count error when n does not fit a 16-bit count field.
   static void CheckCount(int n);
 
 protected:
+  // What the table needs of its layer.
+  TTableOwner& Owner() const { return owner_; }
   // Reads an integer field of the current row; a null field reads 0.
   int IntField(int position);
   void SetIntField(int position, int value);
@@ -176,6 +179,7 @@ private:
   void DropRange();
   bool Passes(const TQuadWindow& r) const;
 
+  TTableOwner& owner_;
   bool spatial_ = true;
   QuadSource quads_;
   bool boxSearch_ = false;  // the table has a box index over the stored quads

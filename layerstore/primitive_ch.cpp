@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "layerstore/layer.h"
+#include "layerstore/table_owner.h"
 #include "platform/db/table.h"
 
 using namespace ch_field;
 
-TPrimitiveCH::TPrimitiveCH(TLayer* layer, bool spatial)
+TPrimitiveCH::TPrimitiveCH(TTableOwner* layer, bool spatial)
     : TPrimitive(layer, spatial, Get_PrimitiveTableName()) {
   infos_.AfterLoad = [this](TDynArray& infos) {
     const auto state = Table().state();
@@ -45,7 +45,9 @@ void TPrimitiveCH::CreateTable(const char* folder) {
   CreateKindTable(folder, Get_PrimitiveTableName(), fields);
 }
 
-TPrimitive* TPrimitiveCH::CreatePrimitive(TLayer* layer, bool) { return layer->Get_CH(); }
+TPrimitive* TPrimitiveCH::CreatePrimitive(TTableOwner* layer, bool) {
+  return layer->Get_Kind(prim_kind::Chain);
+}
 
 void TPrimitiveCH::InsertRecord() {
   TPrimitive::InsertRecord();

@@ -24,14 +24,16 @@ inline constexpr int CHtype = 12, CHNDfirstInfo = 13, CHNDlastInfo = 14, CHnumPn
 
 class TPrimitiveCH : public TPrimitive {
 public:
-  TPrimitiveCH(TLayer* layer, bool spatial);
+  TPrimitiveCH(TTableOwner* layer, bool spatial);
   ~TPrimitiveCH() override;
 
-  static TPrimitiveCH* New(TLayer* layer, bool spatial) { return new TPrimitiveCH(layer, spatial); }
+  static TPrimitiveCH* New(TTableOwner* layer, bool spatial) {
+    return new TPrimitiveCH(layer, spatial);
+  }
   static void Delete(TPrimitiveCH*& p);
   static void CreateTable(const char* folder);
   static const char* Get_PrimitiveTableName() { return "CH.db"; }
-  static TPrimitive* CreatePrimitive(TLayer* layer, bool spatial);
+  static TPrimitive* CreatePrimitive(TTableOwner* layer, bool spatial);
 
   int Get_PrimitiveType() const override { return prim_kind::Chain; }
   void InsertRecord() override;

@@ -15,7 +15,7 @@
 namespace {
 
 template <class Kind>
-TPrimitive* NewKind(TLayer* layer, bool spatial) {
+TPrimitive* NewKind(TTableOwner* layer, bool spatial) {
   return Kind::New(layer, spatial);
 }
 
@@ -45,7 +45,7 @@ bool HasPrimitiveClass(int type) {
   return type >= 0 && type < prim_kind::kCount && c_PrimitiveClass[type].New != nullptr;
 }
 
-TPrimitive* CreatePrimitive(unsigned type, TLayer* layer) {
+TPrimitive* CreatePrimitive(unsigned type, TTableOwner* layer) {
   if (type < 1 || type > kTableKinds || !HasPrimitiveClass(static_cast<int>(type))) return nullptr;
   return c_PrimitiveClass[type].New(layer, true);
 }

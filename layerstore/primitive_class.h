@@ -7,13 +7,13 @@
 
 #include "layerstore/primitive.h"
 
-class TLayer;
+class TTableOwner;
 
 struct TPrimitiveClass {
   void (*CreateTable)(const char* folder);
   const char* (*Get_PrimitiveTableName)();
-  TPrimitive* (*CreatePrimitive)(TLayer* layer, bool spatial);  // the layer's own object
-  TPrimitive* (*New)(TLayer* layer, bool spatial);              // a new object the caller owns
+  TPrimitive* (*CreatePrimitive)(TTableOwner* layer, bool spatial);  // the layer's own object
+  TPrimitive* (*New)(TTableOwner* layer, bool spatial);              // a new object the caller owns
 };
 
 inline constexpr int kTableKinds = prim_kind::Image;  // table kinds 1 to 8
@@ -24,7 +24,7 @@ extern const TPrimitiveClass c_PrimitiveClass[prim_kind::kCount];
 bool HasPrimitiveClass(int type);
 
 // A new kind object for types 1 to 8 with the spatial index active; null for other types.
-TPrimitive* CreatePrimitive(unsigned type, TLayer* layer);
+TPrimitive* CreatePrimitive(unsigned type, TTableOwner* layer);
 
 // "Верига", "Възел" ... for types 0 to 8; "" for any other code.
 std::string Get_PrimitiveName(unsigned type);

@@ -3,12 +3,12 @@
 #include "layerstore/primitive_gs.h"
 
 #include "layerstore/extent_drawer.h"
-#include "layerstore/layer.h"
+#include "layerstore/table_owner.h"
 #include "platform/db/table.h"
 
 using namespace gs_field;
 
-TPrimitiveGS::TPrimitiveGS(TLayer* layer, bool spatial)
+TPrimitiveGS::TPrimitiveGS(TTableOwner* layer, bool spatial)
     : TPrimitive(layer, spatial, Get_PrimitiveTableName()) {
   // The count field and the blob may disagree in a damaged row: only entries that are there count.
   points_.AfterLoad = [this](TDynArray& points) {
@@ -36,7 +36,7 @@ void TPrimitiveGS::CreateTable(const char* folder) {
   CreateKindTable(folder, Get_PrimitiveTableName(), fields);
 }
 
-TPrimitive* TPrimitiveGS::CreatePrimitive(TLayer* layer, bool) {
+TPrimitive* TPrimitiveGS::CreatePrimitive(TTableOwner* layer, bool) {
   return layer->Get_Kind(prim_kind::GeoPoint);
 }
 
@@ -67,12 +67,12 @@ void TPrimitiveGS::GetExtent(TLocalArray<PlanePnt_st, 0>& points) {
 void TPrimitiveGS::GetExtent(unsigned cls, const TUPoint& p, TLocalArray<PlanePnt_st, 0>& points,
                              bool scaled) {
   struct Args {
-    TLayer* layer;
+    TTableOwner* layer;
     int cls;
     TUPoint p;
-  } args{Layer, static_cast<int>(cls), p};
+  } args{&Owner(), static_cast<int>(cls), p};
   drawer_extent::Get(
-      Layer, p, scaled, true,
+      Owner().Drawing, p, scaled, true,
       [](void* c, TExtentDrawer& d, TBundles* b, double f, TLocalArray<PlanePnt_st, 0>& out) {
         const auto& a = *static_cast<Args*>(c);
         d.CalculateSymbolExtentPoints(b, 3, a.layer->Get_ViewIndex(prim_kind::GeoPoint, a.cls), 102,

@@ -25,14 +25,16 @@ inline constexpr int GSx = 12, GSy = 13, GSh = 14, GSclass = 15, GShclass = 16, 
 
 class TPrimitiveGS : public TPrimitive {
 public:
-  TPrimitiveGS(TLayer* layer, bool spatial);
+  TPrimitiveGS(TTableOwner* layer, bool spatial);
   ~TPrimitiveGS() override;
 
-  static TPrimitiveGS* New(TLayer* layer, bool spatial) { return new TPrimitiveGS(layer, spatial); }
+  static TPrimitiveGS* New(TTableOwner* layer, bool spatial) {
+    return new TPrimitiveGS(layer, spatial);
+  }
   static void Delete(TPrimitiveGS*& p);
   static void CreateTable(const char* folder);
   static const char* Get_PrimitiveTableName() { return "GS.db"; }
-  static TPrimitive* CreatePrimitive(TLayer* layer, bool spatial);
+  static TPrimitive* CreatePrimitive(TTableOwner* layer, bool spatial);
 
   int Get_PrimitiveType() const override { return prim_kind::GeoPoint; }
   void PostRecord(bool post, bool popUndo) override;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "layerstore/extent_drawer.h"
-#include "layerstore/layer.h"
+#include "layerstore/table_owner.h"
 #include "platform/db/table.h"
 
 using namespace ix_field;
@@ -29,7 +29,7 @@ void TPrimitiveIX::CreateTable(const char* folder) {
   CreateKindTable(folder, Get_PrimitiveTableName(), fields);
 }
 
-TPrimitive* TPrimitiveIX::CreatePrimitive(TLayer* layer, bool) { return layer->Get_Kind(8); }
+TPrimitive* TPrimitiveIX::CreatePrimitive(TTableOwner* layer, bool) { return layer->Get_Kind(8); }
 
 void TPrimitiveIX::Set_Pos(TUPoint p) {
   SetFloatField(IXx, p.x);
@@ -64,18 +64,18 @@ void TPrimitiveIX::Set_IXdata(const void* data, int size) {
 
 void TPrimitiveIX::Set_IXdata(unsigned info, const void* data, unsigned long size) {
   if (!FindRecord(static_cast<int>(info))) return;
-  const bool ownGroup = !Layer->Get_InUpdate();
-  if (ownGroup) Layer->BeginUpdate();
+  const bool ownGroup = !Owner().Get_InUpdate();
+  if (ownGroup) Owner().BeginUpdate();
   try {
     ModifyRecord();
     Set_IXdata(data, static_cast<int>(size));
     PostRecord(true, true);
-    if (ownGroup) Layer->ApplyUpdate();
+    if (ownGroup) Owner().ApplyUpdate();
   } catch (const std::exception&) {
     // The one-step form never raises, as its callers expect: the edit and the group it opened are
     // cancelled, so the image keeps the data it had.
     PostRecord(false, true);
-    if (ownGroup) Layer->CancelUpdate();
+    if (ownGroup) Owner().CancelUpdate();
   }
 }
 
@@ -114,7 +114,7 @@ void TPrimitiveIX::GetExtent(int width, int height, const TUPoint& p, double rot
     int align;
   } args{width, height, p, rot, align};
   drawer_extent::Get(
-      Layer, p, true, true,
+      Owner().Drawing, p, true, true,
       [](void* c, TExtentDrawer& d, TBundles*, double f, TLocalArray<PlanePnt_st, 0>& out) {
         const auto& a = *static_cast<Args*>(c);
         d.CalculateImageXExtentPoints(a.width, a.height, a.p, a.rot, a.align, f, out);

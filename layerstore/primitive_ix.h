@@ -15,14 +15,16 @@ inline constexpr int IXx = 12, IXy = 13, IXrot = 14, IXalign = 15, IXwitdh = 16,
 
 class TPrimitiveIX : public TPrimitive {
 public:
-  TPrimitiveIX(TLayer* layer, bool spatial)
+  TPrimitiveIX(TTableOwner* layer, bool spatial)
       : TPrimitive(layer, spatial, Get_PrimitiveTableName(), QuadSource::Computed) {}
 
-  static TPrimitiveIX* New(TLayer* layer, bool spatial) { return new TPrimitiveIX(layer, spatial); }
+  static TPrimitiveIX* New(TTableOwner* layer, bool spatial) {
+    return new TPrimitiveIX(layer, spatial);
+  }
   static void Delete(TPrimitiveIX*& p);
   static void CreateTable(const char* folder);
   static const char* Get_PrimitiveTableName() { return "IX.db"; }
-  static TPrimitive* CreatePrimitive(TLayer* layer, bool spatial);
+  static TPrimitive* CreatePrimitive(TTableOwner* layer, bool spatial);
 
   int Get_PrimitiveType() const override { return prim_kind::Image; }
   void InsertRecord() override;

@@ -1,12 +1,12 @@
 // TPrimitiveND: node rows and their chain-entry blob, loaded on demand and written at post.
 #include "layerstore/primitive_nd.h"
 
-#include "layerstore/layer.h"
+#include "layerstore/table_owner.h"
 #include "platform/db/table.h"
 
 using namespace nd_field;
 
-TPrimitiveND::TPrimitiveND(TLayer* layer, bool spatial)
+TPrimitiveND::TPrimitiveND(TTableOwner* layer, bool spatial)
     : TPrimitive(layer, spatial, Get_PrimitiveTableName()) {}
 
 TPrimitiveND::~TPrimitiveND() = default;
@@ -26,7 +26,9 @@ void TPrimitiveND::CreateTable(const char* folder) {
   CreateKindTable(folder, Get_PrimitiveTableName(), fields);
 }
 
-TPrimitive* TPrimitiveND::CreatePrimitive(TLayer* layer, bool) { return layer->Get_ND(); }
+TPrimitive* TPrimitiveND::CreatePrimitive(TTableOwner* layer, bool) {
+  return layer->Get_Kind(prim_kind::Node);
+}
 
 void TPrimitiveND::InsertRecord() {
   TPrimitive::InsertRecord();

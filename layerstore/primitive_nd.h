@@ -24,14 +24,16 @@ inline constexpr int NDx = 12, NDy = 13, NDnumCH = 14, NDchains = 15;
 
 class TPrimitiveND : public TPrimitive {
 public:
-  TPrimitiveND(TLayer* layer, bool spatial);
+  TPrimitiveND(TTableOwner* layer, bool spatial);
   ~TPrimitiveND() override;
 
-  static TPrimitiveND* New(TLayer* layer, bool spatial) { return new TPrimitiveND(layer, spatial); }
+  static TPrimitiveND* New(TTableOwner* layer, bool spatial) {
+    return new TPrimitiveND(layer, spatial);
+  }
   static void Delete(TPrimitiveND*& p);
   static void CreateTable(const char* folder);
   static const char* Get_PrimitiveTableName() { return "ND.db"; }
-  static TPrimitive* CreatePrimitive(TLayer* layer, bool spatial);
+  static TPrimitive* CreatePrimitive(TTableOwner* layer, bool spatial);
 
   int Get_PrimitiveType() const override { return prim_kind::Node; }
   void InsertRecord() override;

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "layerstore/layer.h"
 #include "layerstore/layer_errors.h"
 #include "layerstore/primitive_ch.h"
+#include "layerstore/table_owner.h"
 #include "platform/db/table.h"
 
 using namespace pg_field;
 
-TPrimitivePG::TPrimitivePG(TLayer* layer, bool spatial)
+TPrimitivePG::TPrimitivePG(TTableOwner* layer, bool spatial)
     : TPrimitive(layer, spatial, Get_PrimitiveTableName()) {}
 
 TPrimitivePG::~TPrimitivePG() = default;
@@ -37,7 +37,9 @@ void TPrimitivePG::CreateTable(const char* folder) {
   CreateKindTable(folder, Get_PrimitiveTableName(), fields);
 }
 
-TPrimitive* TPrimitivePG::CreatePrimitive(TLayer* layer, bool) { return layer->Get_PG(); }
+TPrimitive* TPrimitivePG::CreatePrimitive(TTableOwner* layer, bool) {
+  return layer->Get_Kind(prim_kind::Polygon);
+}
 
 void TPrimitivePG::PostRecord(bool post, bool popUndo) {
   nested_.Save(post && Get_Editing());
@@ -62,7 +64,7 @@ void TPrimitivePG::Set_Pos(TUPoint p) {
 
 void TPrimitivePG::Set_Area(double area) {
   SetFloatField(PGarea, area);
-  if (Layer->OnPGAreaChanged) Layer->OnPGAreaChanged(Layer->LID, Get_Info(), area);
+  if (Owner().OnPGAreaChanged) Owner().OnPGAreaChanged(Owner().LID, Get_Info(), area);
 }
 
 // --- blobs
@@ -81,12 +83,12 @@ std::int32_t* TPrimitivePG::Get_ChainsPtr() { return chains_.Ptr(); }
 // -------------------------------------------------------------------------------------
 
 TPrimitiveCH& TPrimitivePG::ChainCursor() {
-  if (!chainCursor_) chainCursor_ = std::make_unique<TPrimitiveCH>(Layer, false);
+  if (!chainCursor_) chainCursor_ = std::make_unique<TPrimitiveCH>(&Owner(), false);
   return *chainCursor_;
 }
 
 TPrimitivePG* TPrimitivePG::FindOther(int info) {
-  if (!polygonCursor_) polygonCursor_ = std::make_unique<TPrimitivePG>(Layer, false);
+  if (!polygonCursor_) polygonCursor_ = std::make_unique<TPrimitivePG>(&Owner(), false);
   TPrimitivePG& other = *polygonCursor_;
   // Staying on the row keeps its outline loaded for repeated point reads.
   const bool there = !other.Table().eof() && other.Get_Info() == info;

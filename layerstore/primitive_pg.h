@@ -20,14 +20,16 @@ inline constexpr int PGx = 12, PGy = 13, PGarea = 14, PGfullArea = 15, PGtype = 
 
 class TPrimitivePG : public TPrimitive {
 public:
-  TPrimitivePG(TLayer* layer, bool spatial);
+  TPrimitivePG(TTableOwner* layer, bool spatial);
   ~TPrimitivePG() override;
 
-  static TPrimitivePG* New(TLayer* layer, bool spatial) { return new TPrimitivePG(layer, spatial); }
+  static TPrimitivePG* New(TTableOwner* layer, bool spatial) {
+    return new TPrimitivePG(layer, spatial);
+  }
   static void Delete(TPrimitivePG*& p);
   static void CreateTable(const char* folder);
   static const char* Get_PrimitiveTableName() { return "PG.db"; }
-  static TPrimitive* CreatePrimitive(TLayer* layer, bool spatial);
+  static TPrimitive* CreatePrimitive(TTableOwner* layer, bool spatial);
 
   int Get_PrimitiveType() const override { return prim_kind::Polygon; }
   void PostRecord(bool post, bool popUndo) override;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "layerstore/layer.h"
 #include "layerstore/layer_errors.h"
+#include "layerstore/table_owner.h"
 #include "layerstore/tile_block.h"
 #include "platform/db/table.h"
 
@@ -20,7 +20,7 @@ namespace {
 constexpr long long kMaxRatio = 1040;
 }  // namespace
 
-TPrimitiveRS::TPrimitiveRS(TLayer* layer, bool spatial)
+TPrimitiveRS::TPrimitiveRS(TTableOwner* layer, bool spatial)
     : TPrimitive(layer, spatial, Get_PrimitiveTableName()) {
   const int colors = layer->Get_RasterColorsCount();
   info_.assign(sizeof(TBitmapInfoHeader) + 4 * static_cast<std::size_t>(colors), 0);
@@ -54,7 +54,7 @@ void TPrimitiveRS::CreateTable(const char* folder) {
   CreateKindTable(folder, Get_PrimitiveTableName(), fields);
 }
 
-TPrimitive* TPrimitiveRS::CreatePrimitive(TLayer* layer, bool) {
+TPrimitive* TPrimitiveRS::CreatePrimitive(TTableOwner* layer, bool) {
   return layer->Get_Kind(prim_kind::Raster);
 }
 
@@ -110,7 +110,7 @@ void* TPrimitiveRS::Get_DIBits() {
 TUWindow TPrimitiveRS::Get_DIBwindow() {
   if (!sizeLoaded_) BitmapInfo_Load();
   double px = 0, py = 0;
-  Layer->Get_RasterPixelSize(px, py);
+  Owner().Get_RasterPixelSize(px, py);
   const TUPoint p = Get_Pos();
   return {p.x, p.y, p.x + Header().biWidth * px, p.y + Header().biHeight * py};
 }
@@ -170,7 +170,7 @@ void TPrimitiveRS::DoBeforeScroll() {
 }
 
 bool TPrimitiveRS::FindTile(const TUWindow& window) {
-  const TQuadWindow q = TLayer::WindToQuad(window);
+  const TQuadWindow q = TTableOwner::WindToQuad(window);
   FindClose();
   Set_PrimaryKey(true);
   return Table().findKey({q.XMin, q.YMin, q.XMax, q.YMax});

@@ -37,13 +37,15 @@ inline constexpr int RSx = 12, RSy = 13, RSwidth = 14, RSheight = 15, RSDIBdata 
 
 class TPrimitiveRS : public TPrimitive {
 public:
-  TPrimitiveRS(TLayer* layer, bool spatial);
+  TPrimitiveRS(TTableOwner* layer, bool spatial);
 
-  static TPrimitiveRS* New(TLayer* layer, bool spatial) { return new TPrimitiveRS(layer, spatial); }
+  static TPrimitiveRS* New(TTableOwner* layer, bool spatial) {
+    return new TPrimitiveRS(layer, spatial);
+  }
   static void Delete(TPrimitiveRS*& p);
   static void CreateTable(const char* folder);
   static const char* Get_PrimitiveTableName() { return "RS.db"; }
-  static TPrimitive* CreatePrimitive(TLayer* layer, bool spatial);
+  static TPrimitive* CreatePrimitive(TTableOwner* layer, bool spatial);
 
   int Get_PrimitiveType() const override { return prim_kind::Raster; }
   // Always the tiles that touch the window.

@@ -2,7 +2,7 @@
 #include "layerstore/primitive_sb.h"
 
 #include "layerstore/extent_drawer.h"
-#include "layerstore/layer.h"
+#include "layerstore/table_owner.h"
 
 using namespace sb_field;
 
@@ -21,7 +21,7 @@ void TPrimitiveSB::CreateTable(const char* folder) {
   CreateKindTable(folder, Get_PrimitiveTableName(), fields);
 }
 
-TPrimitive* TPrimitiveSB::CreatePrimitive(TLayer* layer, bool) { return layer->Get_Kind(4); }
+TPrimitive* TPrimitiveSB::CreatePrimitive(TTableOwner* layer, bool) { return layer->Get_Kind(4); }
 
 void TPrimitiveSB::Set_Pos(TUPoint p) {
   SetFloatField(SBx, p.x);
@@ -36,14 +36,14 @@ void TPrimitiveSB::GetExtent(TLocalArray<PlanePnt_st, 0>& points) {
 void TPrimitiveSB::GetExtent(unsigned cls, const TUPoint& p, double rot, unsigned char align,
                              TLocalArray<PlanePnt_st, 0>& points, bool scaled) {
   struct Args {
-    TLayer* layer;
+    TTableOwner* layer;
     int cls;
     int align;
     TUPoint p;
     double rot;
-  } args{Layer, static_cast<int>(cls), align, p, rot};
+  } args{&Owner(), static_cast<int>(cls), align, p, rot};
   drawer_extent::Get(
-      Layer, p, scaled, true,
+      Owner().Drawing, p, scaled, true,
       [](void* c, TExtentDrawer& d, TBundles* b, double f, TLocalArray<PlanePnt_st, 0>& out) {
         const auto& a = *static_cast<Args*>(c);
         d.CalculateSymbolExtentPoints(b, 3, a.layer->Get_ViewIndex(4, a.cls), a.align, f, a.p,

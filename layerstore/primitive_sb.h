@@ -12,14 +12,16 @@ inline constexpr int SBx = 12, SBy = 13, SBrot = 14, SBalign = 15;
 
 class TPrimitiveSB : public TPrimitive {
 public:
-  TPrimitiveSB(TLayer* layer, bool spatial)
+  TPrimitiveSB(TTableOwner* layer, bool spatial)
       : TPrimitive(layer, spatial, Get_PrimitiveTableName(), QuadSource::Computed) {}
 
-  static TPrimitiveSB* New(TLayer* layer, bool spatial) { return new TPrimitiveSB(layer, spatial); }
+  static TPrimitiveSB* New(TTableOwner* layer, bool spatial) {
+    return new TPrimitiveSB(layer, spatial);
+  }
   static void Delete(TPrimitiveSB*& p);
   static void CreateTable(const char* folder);
   static const char* Get_PrimitiveTableName() { return "SB.db"; }
-  static TPrimitive* CreatePrimitive(TLayer* layer, bool spatial);
+  static TPrimitive* CreatePrimitive(TTableOwner* layer, bool spatial);
 
   int Get_PrimitiveType() const override { return prim_kind::Symbol; }
   TQuadWindow Get_QuadWindow() override;

@@ -2,14 +2,14 @@
 #include "layerstore/primitive_tx.h"
 
 #include "layerstore/extent_drawer.h"
-#include "layerstore/layer.h"
+#include "layerstore/table_owner.h"
 #include "platform/db/table.h"
 #include "utils/assertion.h"
 #include "utils/cp1251.h"
 
 using namespace tx_field;
 
-TPrimitiveTX::TPrimitiveTX(TLayer* layer, bool spatial, unsigned type)
+TPrimitiveTX::TPrimitiveTX(TTableOwner* layer, bool spatial, unsigned type)
     : TPrimitive(layer, spatial, Get_PrimitiveTableName(), QuadSource::Computed) {
   baseFilter_ = Table().filter();
   lbMode_ = type == prim_kind::Label;
@@ -36,13 +36,13 @@ void TPrimitiveTX::CreateTable(const char* folder) {
   CreateKindTable(folder, Get_PrimitiveTableName(), fields);
 }
 
-TPrimitive* TPrimitiveTX::CreatePrimitive(TLayer* layer, bool) {
+TPrimitive* TPrimitiveTX::CreatePrimitive(TTableOwner* layer, bool) {
   auto* tx = static_cast<TPrimitiveTX*>(layer->Get_Kind(prim_kind::Text));
   tx->SetLBMode(0);
   return tx;
 }
 
-TPrimitive* TPrimitiveTX::CreatePrimitiveLB(TLayer* layer, bool) {
+TPrimitive* TPrimitiveTX::CreatePrimitiveLB(TTableOwner* layer, bool) {
   auto* tx = static_cast<TPrimitiveTX*>(layer->Get_Kind(prim_kind::Text));
   tx->SetLBMode(1);
   return tx;
@@ -135,16 +135,16 @@ void TPrimitiveTX::GetExtent(int cls, const TUPoint& p, double rot, unsigned cha
                              const std::string& text, TLocalArray<PlanePnt_st, 0>& points,
                              bool scaled) {
   struct Args {
-    TLayer* layer;
+    TTableOwner* layer;
     int kind;
     int cls;
     int align;
     TUPoint p;
     double rot;
     const std::string* text;
-  } args{Layer, Get_IsLabel() ? 0 : 5, cls, align, p, rot, &text};
+  } args{&Owner(), Get_IsLabel() ? 0 : 5, cls, align, p, rot, &text};
   drawer_extent::Get(
-      Layer, p, scaled, false,
+      Owner().Drawing, p, scaled, false,
       [](void* c, TExtentDrawer& d, TBundles* b, double f, TLocalArray<PlanePnt_st, 0>& out) {
         const auto& a = *static_cast<Args*>(c);
         d.CalculateTextExtentPoints(b, a.layer->Get_ViewIndex(a.kind, a.cls), a.align, f, a.p,

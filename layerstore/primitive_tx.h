@@ -15,21 +15,23 @@ inline constexpr int TXx = 12, TXy = 13, TXrot = 14, TXalign = 15, TXconObjType 
 
 class TPrimitiveTX : public TPrimitive {
 public:
-  TPrimitiveTX(TLayer* layer, bool spatial) : TPrimitiveTX(layer, spatial, 5) {}
+  TPrimitiveTX(TTableOwner* layer, bool spatial) : TPrimitiveTX(layer, spatial, 5) {}
   // Label mode when type is 0, text mode otherwise.
-  TPrimitiveTX(TLayer* layer, bool spatial, unsigned type);
+  TPrimitiveTX(TTableOwner* layer, bool spatial, unsigned type);
 
-  static TPrimitiveTX* New(TLayer* layer, bool spatial) { return new TPrimitiveTX(layer, spatial); }
-  static TPrimitiveTX* New(TLayer* layer, bool spatial, unsigned type) {
+  static TPrimitiveTX* New(TTableOwner* layer, bool spatial) {
+    return new TPrimitiveTX(layer, spatial);
+  }
+  static TPrimitiveTX* New(TTableOwner* layer, bool spatial, unsigned type) {
     return new TPrimitiveTX(layer, spatial, type);
   }
-  static TPrimitive* NewLB(TLayer* layer, bool spatial) { return New(layer, spatial, 0); }
+  static TPrimitive* NewLB(TTableOwner* layer, bool spatial) { return New(layer, spatial, 0); }
   static void Delete(TPrimitiveTX*& p);
   static void CreateTable(const char* folder);
   static const char* Get_PrimitiveTableName() { return "TX.db"; }
   // The layer's one text object, switched to text mode / to label mode.
-  static TPrimitive* CreatePrimitive(TLayer* layer, bool spatial);
-  static TPrimitive* CreatePrimitiveLB(TLayer* layer, bool spatial);
+  static TPrimitive* CreatePrimitive(TTableOwner* layer, bool spatial);
+  static TPrimitive* CreatePrimitiveLB(TTableOwner* layer, bool spatial);
 
   int Get_PrimitiveType() const override { return lbMode_ ? prim_kind::Label : prim_kind::Text; }
   int Get_PrimitiveTable() const override { return prim_kind::Text; }

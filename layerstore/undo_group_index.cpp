@@ -1,7 +1,7 @@
 // The record counts per object of the open update group, brought up to the store when asked.
 #include "layerstore/undo_group_index.h"
 
-#include "layerstore/layer.h"
+#include "layerstore/undo_record.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "layerstore/layer.h"
 #include "layerstore/layer_errors.h"
+#include "layerstore/table_owner.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 
@@ -68,8 +68,8 @@ void TUserObjects::CreateTable(const char* path, int count, const TUserObjectPrm
   table.open();
   for (int i = 0; i < count; ++i) {
     const TUserObjectPrms& c = classes[i];
-    if (c.PrimitiveType < 0 || c.PrimitiveType >= TLayer::kTypes || c.UserIndex < 0 ||
-        c.UserIndex >= TLayer::kUserIndexes)
+    if (c.PrimitiveType < 0 || c.PrimitiveType >= TTableOwner::kTypes || c.UserIndex < 0 ||
+        c.UserIndex >= TTableOwner::kUserIndexes)
       layer_error::Throw(layer_error::kUserIndexRange);
     table.append();
     table.field(uo_field::PrimitiveType).setInt(c.PrimitiveType);
@@ -83,8 +83,8 @@ void TUserObjects::CreateTable(const char* path, int count, const TUserObjectPrm
   }
 }
 
-TUserObjects::TUserObjects(TLayer* layer)
-    : layer_(layer), table_(std::make_unique<db::Table>(layer->Get_Database(), "UO")) {
+TUserObjects::TUserObjects(TTableOwner* layer)
+    : layer_(layer->Get_Layer()), table_(std::make_unique<db::Table>(layer->Get_Database(), "UO")) {
   table_->open();
 }
 
@@ -145,8 +145,8 @@ void TUserObjects::Post(bool cancel) {
   // no class and numbers its group from 1.
   const int type = Get_PrimitiveType(), userIndex = Get_UserIndex();
   const bool group = IsGroupKind(type) && userIndex > 0;
-  const bool inClassTables =
-      type >= 0 && type < TLayer::kTypes && userIndex >= 0 && userIndex < TLayer::kUserIndexes;
+  const bool inClassTables = type >= 0 && type < TTableOwner::kTypes && userIndex >= 0 &&
+                             userIndex < TTableOwner::kUserIndexes;
   if (!group && !inClassTables) layer_error::Throw(layer_error::kUserIndexRange);
   table_->post();
 }

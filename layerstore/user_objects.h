@@ -14,6 +14,7 @@ class Table;
 }
 
 class TLayer;
+class TTableOwner;
 
 // One class given to CreateTable.
 struct TUserObjectPrms {
@@ -49,12 +50,12 @@ class TUserObjects {
 public:
   static void CreateTable(const char* path, int count, const TUserObjectPrms* classes);
 
-  explicit TUserObjects(TLayer* layer);
+  explicit TUserObjects(TTableOwner* layer);
   ~TUserObjects();
   TUserObjects(const TUserObjects&) = delete;
   TUserObjects& operator=(const TUserObjects&) = delete;
 
-  static TUserObjects* New(TLayer* layer) { return new TUserObjects(layer); }
+  static TUserObjects* New(TTableOwner* layer) { return new TUserObjects(layer); }
   static void Delete(TUserObjects*& p);
 
   TLayer* Get_Layer() const { return layer_; }

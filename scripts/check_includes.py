@@ -68,12 +68,7 @@ SHOWN = {"utils/message_box.h"}
 # The libraries that still hold an include cycle (include_graph.py), each with why; every other
 # library holds none: an owner includes its parts, and a part includes only an interface its owner
 # implements, a forward declaration or a small header of shared types.
-CYCLES_LEFT = {
-    # Every table unit of a layer's records reaches its layer (TLayer) for the layer's database,
-    # tolerances and undo history, and the layer includes the tables it owns: the tables need an
-    # interface of the layer before the cycle of 18 components can go.
-    "layerstore": "the record tables reach the layer that owns them",
-}
+CYCLES_LEFT = {}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+(?:/[a-z0-9_]+)*/[A-Za-z0-9_.]+)"', re.M)
 SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<(?:QtWidgets/)?([A-Za-z0-9_]+)>", re.M)

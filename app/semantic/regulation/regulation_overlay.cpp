@@ -4,6 +4,7 @@
 #include "app/semantic/cadastre/imot_number.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/regulation/regulation_map_link.h"
+#include "layerstore/layer.h"
 #include "layerstore/primitive_pg.h"
 #include "shapecore/polygon_overlay.h"
 #include "shapecore/polygon_queries.h"
