@@ -276,11 +276,12 @@ TEST_F(FloorsLayerTest, AnApartmentMarkerIsKeptOnlyWithAUnitTheUserNames) {
     EXPECT_EQ(c.kept, scheme.CreateDataForPrimitive(layer.Get_PG()));
     EXPECT_EQ(c.linked ? unit_ : 0, scheme.GetApartment(info));
     EXPECT_EQ(c.dialog ? 1 : 0, prompts.dialogs);
-    if (c.result == Result::Exists)
+    if (c.result == Result::Exists) {
       EXPECT_EQ((std::vector<std::string>{"Въвеждане на апартамент: Вече съсществува самостоятелен обект с номер " +
                                           ImotNumber::ImotNumberToStr(c.number) +
                                           ". Желаете ли да свържете въведения маркер с този самостоятелен обект?"}),
                 prompts.asked);
+    }
     fill.Apply();
   }
 }
