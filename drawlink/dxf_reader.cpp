@@ -209,18 +209,14 @@ private:
   bool pushed_back_ = false;
 };
 
-namespace {
-
 // The numbers of one entity's groups by their slots.
-struct EntityNumbers {
+struct DXF_Reader::EntityNumbers {
   std::array<Point3D, 4> p{};
   bool has_p11 = false;
   double g38 = 0, g39 = 0, g40 = 0, g41 = 0, g42 = 0, g43 = 0, g50 = 0, g51 = 0;
   int g62 = 0, g66 = 0, g70 = 0, g71 = 0, g72 = 0, g73 = 0, g74 = 0, g90 = 0;
   Point3D extrusion = WCS_Z;
 };
-
-}  // namespace
 
 // The groups of one entity by their slots; texts stay undecoded until an entity keeps them.
 struct DXF_Reader::Entity : EntityNumbers {

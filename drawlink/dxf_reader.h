@@ -70,6 +70,7 @@ public:
   class Groups;
 
 private:
+  struct EntityNumbers;
   struct Entity;
 
   void read_sections();

@@ -97,14 +97,14 @@ bool TMapSearch::Next() {
 // --- one primitive type
 // ---------------------------------------------------------------------------
 
-bool TMapSearchPrim::Init(TLayers* layers, TUWindow window, unsigned type, int flags, unsigned mask,
-                          int forward) {
+bool TMapSearchPrim::InitOfType(TLayers* layers, TUWindow window, unsigned type, int flags,
+                                unsigned mask, bool forward) {
   layers_ = layers;
   window_ = window;
   type_ = type;
   flags_ = flags;
   mask_ = mask;
-  forward_ = forward != 0;
+  forward_ = forward;
   prim_ = nullptr;
   UOMask = nullptr;
   layer_ = forward_ ? 0 : layers_->Count() - 1;
@@ -112,11 +112,11 @@ bool TMapSearchPrim::Init(TLayers* layers, TUWindow window, unsigned type, int f
 }
 
 bool TMapSearchPrim::InitForward(TUWindow window, unsigned type, int flags, unsigned mask) {
-  return Init(map_->Layers.get(), window, type, flags, mask, 1);
+  return InitOfType(map_->Layers.get(), window, type, flags, mask, true);
 }
 
 bool TMapSearchPrim::InitBackward(TUWindow window, unsigned type, int flags, unsigned mask) {
-  return Init(map_->Layers.get(), window, type, flags, mask, 0);
+  return InitOfType(map_->Layers.get(), window, type, flags, mask, false);
 }
 
 bool TMapSearchPrim::Step(int direction) {

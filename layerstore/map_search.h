@@ -52,8 +52,6 @@ public:
 
   bool OpenNextForward() override;
   bool OpenNextBackward() override;
-  virtual bool Init(TLayers* layers, TUWindow window, unsigned type, int flags, unsigned mask,
-                    int forward);
   bool InitForward(TUWindow window, unsigned type, int flags, unsigned mask);
   bool InitBackward(TUWindow window, unsigned type, int flags, unsigned mask);
   // The next layer's kind object of the type, not searched: callers search it with UOMask.
@@ -62,6 +60,10 @@ public:
   TBits* UOMask = nullptr;
 
 private:
+  // A walk of one type starts only with its type: the base's typeless start is not offered.
+  using TMapSearch::Init;
+  bool InitOfType(TLayers* layers, TUWindow window, unsigned type, int flags, unsigned mask,
+                  bool forward);
   bool Step(int direction);
   unsigned type_ = 0;
 };

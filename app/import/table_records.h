@@ -24,19 +24,19 @@ struct OwnerAddress {
   int Settlement() const { return ekatte == kMissingInt ? 0 : ekatte; }
 };
 
-// An owner row of a file.
+// An owner row of a file; a mapping names the columns its format has, the others stay empty.
 struct OwnerColumns {
-  std::string person;  // the owner's number
+  std::string person{};  // the owner's number
   // CAD1 hands its number over as the decimal text of a numeric column: not converted, and the
   // owner is looked up by it without its blanks.
   bool numberAsDecimalText = false;
   int subtype = kMissingInt;
-  std::string name;
+  std::string name{};
   std::string country = "BG";
-  std::optional<OwnerAddress> address;
-  std::string floor, flat, fullAddress;  // the floor counts where it is a whole number, else 0
+  std::optional<OwnerAddress> address{};
+  std::string floor{}, flat{}, fullAddress{};  // the floor counts where it is a whole number, else 0
   bool dead = false;
-  std::string representative;  // blank for none
+  std::string representative{};  // blank for none
 };
 
 // The owner record of a row without its street and representative, which need the registers.
@@ -50,10 +50,10 @@ std::string Representative(const OwnerColumns& row);
 struct DocumentColumns {
   int code = 0;  // DOCCOD; 0 for a document that only its row names
   std::int32_t type = 0;
-  std::string number, volume, registry, caseFile;
-  formatbank::TDateTime date, registered;
+  std::string number{}, volume{}, registry{}, caseFile{};
+  formatbank::TDateTime date{}, registered{};
   std::int32_t issuer = 0;
-  std::string comment;
+  std::string comment{};
 };
 
 TSDDocData DocumentRecord(int ekatte, const DocumentColumns& row);
@@ -61,8 +61,8 @@ TSDDocData DocumentRecord(int ekatte, const DocumentColumns& row);
 // The columns of a restriction row.
 struct RestrictionColumns {
   int type = kMissingInt;
-  formatbank::TDateTime registered, ended;
-  OptionalInt status;
+  formatbank::TDateTime registered{}, ended{};
+  OptionalInt status{};
 };
 
 // The restriction of a property's row, under its document and (0 for none) the one that ends it.
@@ -74,7 +74,7 @@ struct EasementColumns {
   int type = kMissingInt;
   double area = kMissingReal;
   double width = kMissingReal;
-  formatbank::TDateTime registered, ended;
+  formatbank::TDateTime registered{}, ended{};
 };
 
 // The easement of the first property's row over the second's, under that document.

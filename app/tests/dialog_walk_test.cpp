@@ -245,7 +245,9 @@ protected:
     if (setUp_) ProgramTest::TearDown();
   }
   void EnsureMap() {
-    if (!manager_->Document || !manager_->Document->Opened()) ASSERT_TRUE(window_->OpenMap(folder_));
+    if (!manager_->Document || !manager_->Document->Opened()) {
+      ASSERT_TRUE(window_->OpenMap(folder_));
+    }
   }
   // A record of each kind that the register windows' record pages show: an owner, a parcel and a
   // building of the cadastre, a regulation contour and a forest sub-compartment.

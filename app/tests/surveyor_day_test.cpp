@@ -31,18 +31,18 @@
 #include "app/reports/word/skica_dialog.h"
 #include "app/shell/application/app_presets.h"
 #include "app/shell/application/main_wnd.h"
-#include "app/shell/application/program.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/folders.h"
 #include "app/shell/helpers/program_paths.h"
+#include "app/shell/tests/program_run.h"
 #include "app/shell/tests/scratch_folder.h"
 #include "app/shell/windows/map_props_dlg.h"
 #include "app/shell/windows/maps_manage_dlg.h"
 #include "app/views/base_map_view_wnd.h"
 #include "app/views/map_view_wnd.h"
-#include "formkit/tests/active_modal.h"
+#include "formkit/tests/message_box_answer.h"
 #include "formkit/tests/typing.h"
 #include "layerstore/find.h"
 #include "layerstore/layer.h"
@@ -70,16 +70,7 @@ bool AViewDraws() {
 // user who waits for the map to show.
 template <typename D>
 void OnModal(std::function<void(D&)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    D* dialog = AViewDraws() ? nullptr : ActiveModal<D>();
-    if (!dialog) return;
-    timer->stop();
-    timer->deleteLater();
-    act(*dialog);
-  });
-  timer->start();
+  whenModal<D>([act](D* dialog) { act(*dialog); }, [] { return !AViewDraws(); });
 }
 
 // A key with Ctrl on the main window, as a user who looks at it presses it.
@@ -121,6 +112,7 @@ protected:
     });
   }
   void TearDown() override {
+    dropPendingAnswers();
     MessageBoxes::SetPresenter(previousBoxes_);
     for (const auto& [name, value] : saved_) {
       if (value)
@@ -136,29 +128,17 @@ protected:
     bool ran = false;
     // A script that stops half-way must not leave the program running.
     constexpr int kScriptTimeoutMs = 300000;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(EXIT_FAILURE); });
-    guard.start(kScriptTimeoutMs);
-    // The script's timer goes with the run: a run that ends before its loop leaves nothing pending.
-    QTimer start;
-    start.setSingleShot(true);
-    QObject::connect(&start, &QTimer::timeout, [&] {
-      TMainWnd* window = MainWindow();
+    const int code = shell_test::RunProgramWithScript(program_, kScriptTimeoutMs, [&] {
+      TMainWnd* window = shell_test::ShownMainWindow();
       ran = true;
       if (!window) return;
       script(*window);
       window->close();
     });
-    start.start(0);
-    const int code = RunProgram(*qApp, program_);
-    if (code == EXIT_SUCCESS) EXPECT_TRUE(ran);
+    if (code == EXIT_SUCCESS) {
+      EXPECT_TRUE(ran);
+    }
     return code;
-  }
-  static TMainWnd* MainWindow() {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* main = dynamic_cast<TMainWnd*>(window); main && main->isVisible()) return main;
-    return nullptr;
   }
   // The boxes shown since the last look, cleared.
   std::vector<std::string> Told() { return std::exchange(shown_, {}); }

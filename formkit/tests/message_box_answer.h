@@ -16,15 +16,16 @@
 // The name of the timers of the answers still waiting for their box.
 inline constexpr const char* kPendingAnswer = "PendingModalAnswer";
 
-// Calls answer with the next modal widget of the kind once it is up and active (see ActiveModal).
-// The answer waits until its box comes or dropPendingAnswers drops it.
+// Calls answer with the next modal widget of the kind once it is up and active (see ActiveModal),
+// and `ready` holds when one is given. The answer waits until its box comes or dropPendingAnswers
+// drops it.
 template <typename Box>
-void whenModal(std::function<void(Box*)> answer) {
+void whenModal(std::function<void(Box*)> answer, std::function<bool()> ready = {}) {
   auto* timer = new QTimer(QCoreApplication::instance());
   timer->setObjectName(kPendingAnswer);
   timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-    Box* box = ActiveModal<Box>();
+  QObject::connect(timer, &QTimer::timeout, [timer, answer, ready] {
+    Box* box = !ready || ready() ? ActiveModal<Box>() : nullptr;
     if (!box) return;
     timer->stop();
     timer->deleteLater();

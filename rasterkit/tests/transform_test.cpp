@@ -87,7 +87,7 @@ TEST(TransformTest, StretchTwiceRepeatsPixelsAndSmoothingTakesTheNextOne) {
         // At 0.25 of a pixel the pixel itself, at 0.75 the next one; past the edge the background.
         const std::uint32_t sr = r / 2 + r % 2, sc = c / 2 + c % 2;
         const Pixel_un want = sr < 3 && sc < 5 ? Pattern(bits, sr, sc) : black;
-        if (bits == 24 || sr < 3 && sc < 5) {
+        if (bits == 24 || (sr < 3 && sc < 5)) {
           ASSERT_TRUE(SamePixel(smooth->GetPixel(r, c), want, bits)) << r << "," << c;
         } else {
           const RGBQUAD colour = smooth->GetPixelClr(smooth->GetPixel(r, c));

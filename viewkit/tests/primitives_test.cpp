@@ -148,7 +148,9 @@ TEST_F(Primitives, OnePixelLinesLandOnTheDevicePixelsOfTheirWorldPoints) {
   for (int x = a.X; x <= b.X; ++x) {
     EXPECT_TRUE(IsColor(image, x, a.Y, kRed)) << x;
     EXPECT_FALSE(IsInk(image, x, a.Y - 1)) << x;
-    if (x != b.X) EXPECT_FALSE(IsInk(image, x, a.Y + 1)) << x;  // the corner turns downwards
+    if (x != b.X) {
+      EXPECT_FALSE(IsInk(image, x, a.Y + 1)) << x;  // the corner turns downwards
+    }
   }
   for (int y = b.Y; y <= c.Y; ++y) EXPECT_TRUE(IsColor(image, b.X, y, kRed)) << y;
   EXPECT_FALSE(IsInk(image, a.X - 1, a.Y));

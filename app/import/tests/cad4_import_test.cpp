@@ -775,8 +775,7 @@ std::string Differences(const import_test::Tables& found, const import_test::Tab
     return it == t.end() ? std::string("none") : std::to_string(it->second.size());
   };
   for (const std::string& table : tables) {
-    const auto f = found.find(table), b = before.find(table), w = whole.find(table);
-    const bool asBefore = (f == found.end()) == (b == before.end()) && (f == found.end() || f->second == b->second);
+    const auto f = found.find(table), w = whole.find(table);
     const bool asWhole = (f == found.end()) == (w == whole.end()) && (f == found.end() || f->second == w->second);
     if (!asWhole)
       text += "\n" + table + ": " + rowsOf(found, table) + " rows, before " + rowsOf(before, table) + ", whole " +

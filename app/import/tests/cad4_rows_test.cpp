@@ -190,7 +190,9 @@ TEST_F(Cad4RowsTest, ARightTakesItsFieldsAndTheResultOfItsTest) {
         "'-') FROM PRAVA p JOIN PERSONS o ON o.ID = p.PERSON_ID WHERE o.PERSON = '" +
         c.person + "'";
     EXPECT_EQ(c.stored.empty() ? "(0 rows)" : c.stored, One(kCadastreLid, fields));
-    if (!c.report.empty()) EXPECT_EQ(std::vector<int>{c.stored.empty() ? 2 : 1}, Severities(c.report)) << c.report;
+    if (!c.report.empty()) {
+      EXPECT_EQ(std::vector<int>{c.stored.empty() ? 2 : 1}, Severities(c.report)) << c.report;
+    }
   }
   // The fields every stored right shares: its document, begin, kind, area and comment.
   EXPECT_EQ("7|1|3|120.5|Бележка|0|1|38000",
@@ -383,7 +385,9 @@ TEST_F(Cad4RowsTest, PlacesAndAssignmentsFindTheirContourAndPropertyOrSaySo) {
     EXPECT_EQ(expected, stored) << table;
   }
   for (const RegulationRowCase& c : cases)
-    if (!c.report.empty()) EXPECT_EQ((std::vector<int>{c.severity, c.severity}), Severities(c.report)) << c.what;
+    if (!c.report.empty()) {
+      EXPECT_EQ((std::vector<int>{c.severity, c.severity}), Severities(c.report)) << c.what;
+    }
   const std::string document = One(kCadastreLid, "SELECT ID FROM DOCS WHERE DOCCOD = 17");
   EXPECT_EQ("2|" + document, One(kRegulationLid, "SELECT status, doc_id FROM RegPriMesta WHERE pri_num = 1"));
   EXPECT_EQ(std::vector<int>{2}, Severities("Невалиден номер на придаваемо място."));

@@ -162,7 +162,7 @@ TEST_F(Q97ImportTest, LinesByCodeAndClass) {
   struct Case {
     const char* record;  // the letter line without its vertices
     std::string chain;   // "type ui", empty: none
-    std::vector<std::string> warnings;
+    std::vector<std::string> warnings{};
   };
   const Case cases[] = {
       {"L 1 10 1 0 1 0", "1 0", {}},

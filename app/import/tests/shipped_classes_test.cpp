@@ -132,9 +132,11 @@ TEST_F(ShippedClassesTest, AFileWithOneRecordOfEachClassImportsWithoutAUserIndex
   TImportFilters filter;
   CQ97Import(Write("all.q97", q97), &progress_, sink_.get(), doc_, kCadastreLid, &filter, false).Execute();
   std::string kor = "Точки\nPAR KORSYS 2 NZON 0\nNo Y X\n";
-  int number = 1;
-  for (const char* code : kPointCodes)
-    kor += std::string(code) + std::to_string(number++) + " 1 " + Number(100.0 * number) + " 10 3 5\n";
+  int number = 0;
+  for (const char* code : kPointCodes) {
+    ++number;
+    kor += std::string(code) + std::to_string(number) + " 1 " + Number(100.0 * number) + " 10 3 5\n";
+  }
   CKORImport(Write("all.kor", kor), &progress_, sink_.get(), doc_, kCadastreLid).Execute();
   for (const std::string& text : GraphTexts())
     EXPECT_EQ(std::string::npos, text.find("Невалидна стойност на потребителски индекс")) << text;

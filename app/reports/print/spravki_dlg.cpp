@@ -473,8 +473,8 @@ db::DataSet* TSpravkiDlg::CadastreTable(CSDCadaster& cadastre, int table, int fi
       t.first();
       // Owner numbers are compared as texts, both ends kept.
       std::vector<db::Value> low, high;
-      if (Bounded() && !ebMin->text().isEmpty()) low.push_back(ebMin->text().toStdString());
-      if (Bounded() && !ebMax->text().isEmpty()) high.push_back(ebMax->text().toStdString());
+      if (Bounded() && !ebMin->text().isEmpty()) low.emplace_back(ebMin->text().toStdString());
+      if (Bounded() && !ebMax->text().isEmpty()) high.emplace_back(ebMax->text().toStdString());
       if (!low.empty() || !high.empty())
         t.setRange(low, high);
       else

@@ -38,7 +38,9 @@ TEST(RegulationNumberTest, PackedCodeSplitsIntoItsFourParts) {
     SCOPED_TRACE(std::to_string(c.code));
     Parts p{-7, -7, -7, -7};
     ASSERT_EQ(SplitRegConturCode(c.code, p[0], p[1], p[2], p[3]), c.ok);
-    if (c.ok) EXPECT_EQ(show(p), show(c.parts));
+    if (c.ok) {
+      EXPECT_EQ(show(p), show(c.parts));
+    }
   }
 }
 
@@ -71,7 +73,9 @@ TEST(RegulationNumberTest, DottedTextIsReadWithShortFormsAlignedRight) {
     SCOPED_TRACE(c.text);
     Parts p{-7, -7, -7, -7};
     ASSERT_EQ(ParseRegConturNumber(c.text, p[0], p[1], p[2], p[3]), c.ok);
-    if (c.ok) EXPECT_EQ(show(p), show(c.parts));
+    if (c.ok) {
+      EXPECT_EQ(show(p), show(c.parts));
+    }
   }
 }
 

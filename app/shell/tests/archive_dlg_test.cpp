@@ -197,7 +197,9 @@ TEST_F(ArchiveDlgTest, RestoresThatCannotGiveAMapAreRefused) {
     EXPECT_FALSE(fs::exists(outside));
     EXPECT_FALSE(fs::exists(dir_ / "evil.txt"));
     const fs::path target = config_->MapsRootPath + fs::path(c.file).stem().string();
-    if (!fs::path(c.file).stem().string().empty()) EXPECT_EQ(fs::exists(target), c.folderStays);
+    if (!fs::path(c.file).stem().string().empty()) {
+      EXPECT_EQ(fs::exists(target), c.folderStays);
+    }
     ASSERT_NE(window_->Document, nullptr);
     EXPECT_EQ(window_->Document->Path, mapFolder_) << "nothing else is opened";
   }

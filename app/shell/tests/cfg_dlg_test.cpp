@@ -208,7 +208,9 @@ TEST_F(CfgDlgTest, EveryRefusalKeepsTheDialogOpenAndTheConfigurationAsItWas) {
       dialog.Pages->setCurrentIndex(3);
       dialog.OKBtn->click();
       EXPECT_EQ(dialog.Pages->currentIndex(), c.tab);
-      if (c.focus) EXPECT_EQ(dialog.focusWidget(), c.focus(dialog));
+      if (c.focus) {
+        EXPECT_EQ(dialog.focusWidget(), c.focus(dialog));
+      }
     });
     EXPECT_TRUE(open);
     if (*c.said) {

@@ -21,7 +21,7 @@ KnownMaps Maps(std::initializer_list<CBaseMapAttr> maps) {
 }
 
 CBaseMapAttr Map(const std::string& name, int eknm, TDateTime creation, const std::string& path) {
-  return {.Path = path, .Name = name, .EKNM = eknm, .Creation = creation};
+  return {.Path = path, .Name = name, .EKNM = eknm, .Creation = creation, .ProgVersion = {}, .PostCode = {}};
 }
 
 std::vector<std::string> Names(const std::vector<TMapListElem>& list) {

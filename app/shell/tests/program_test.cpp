@@ -8,14 +8,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/shell/application/main_wnd.h"
-#include "app/shell/application/program.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/folders.h"
@@ -24,6 +22,7 @@
 #include "app/shell/windows/maps_manage_dlg.h"
 #include "formkit/tests/message_box_answer.h"
 #include "formkit/tests/typing.h"
+#include "program_run.h"
 #include "scratch_folder.h"
 #include "utils/message_box.h"
 
@@ -61,12 +60,6 @@ protected:
     }
     ScratchFolderTest::TearDown();
   }
-  static TMainWnd* MainWindow() {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* main = dynamic_cast<TMainWnd*>(window); main && main->isVisible()) return main;
-    return nullptr;
-  }
-
   fs::path program_;
   std::string savedTemp_;
   bool hadTemp_ = false;
@@ -83,9 +76,8 @@ TEST_F(ProgramTest, AMapIsMadeClosedAndOpenedAgainThroughTheMainWindow) {
   bool scriptRan = false;
   // A script that stops half-way must not leave the program running.
   constexpr int kScriptTimeoutMs = 120000;
-  QTimer::singleShot(kScriptTimeoutMs, [] { QCoreApplication::exit(EXIT_FAILURE); });
-  QTimer::singleShot(0, [&] {
-    TMainWnd* window = MainWindow();
+  const int code = shell_test::RunProgramWithScript(program_, kScriptTimeoutMs, [&] {
+    TMainWnd* window = shell_test::ShownMainWindow();
     ASSERT_NE(window, nullptr);
     scriptRan = true;
     EXPECT_EQ(window->windowTitle(), "Тарвик 2004");
@@ -132,7 +124,7 @@ TEST_F(ProgramTest, AMapIsMadeClosedAndOpenedAgainThroughTheMainWindow) {
         << window->windowTitle().toStdString();
     window->close();
   });
-  EXPECT_EQ(RunProgram(*qApp, program_), EXIT_SUCCESS);
+  EXPECT_EQ(code, EXIT_SUCCESS);
   MessageBoxes::SetPresenter(previous);
   EXPECT_TRUE(scriptRan);
   for (const std::string& text : shown) ADD_FAILURE() << "the user was told: " << text;

@@ -61,7 +61,9 @@ TEST_F(StartUpTest, ExitPathsOfTheChecks) {
     {
       CConfig written(dir_ / "program");
       written.SetDefaults();
-      if (c.goodConfig) ASSERT_TRUE(written.Save());
+      if (c.goodConfig) {
+        ASSERT_TRUE(written.Save());
+      }
     }
     if (!c.goodConfig) std::ofstream(dir_ / "program" / CConfig::kFileName) << "Paths { MinDx = ";
     const fs::path scratch = dir_ / "tmp" / "Trv2003";
@@ -78,7 +80,9 @@ TEST_F(StartUpTest, ExitPathsOfTheChecks) {
     } else {
       EXPECT_TRUE(messages_.empty());
     }
-    if (c.runs) EXPECT_TRUE(fs::is_directory(scratch));
+    if (c.runs) {
+      EXPECT_TRUE(fs::is_directory(scratch));
+    }
     fs::remove_all(dir_ / "tmp");
   }
 }
@@ -216,7 +220,11 @@ TEST_F(ProgramStartTest, EachEndHasItsExitCodeAndMessage) {
         std::string(c.message) + (c.namesScratchFolder ? (temp / "Trv2003").string() : std::string());
     EXPECT_NE(output.find(message), std::string::npos) << output;
     EXPECT_EQ(output.find(windowUp) != std::string::npos, c.exitCode == EXIT_SUCCESS) << output;
-    if (c.temp == Temp::Missing) EXPECT_FALSE(fs::exists(temp)) << "the temporary folder itself is never made";
-    if (c.temp == Temp::HoldsScratchFile) EXPECT_TRUE(fs::is_regular_file(temp / "Trv2003")) << "another's file stays";
+    if (c.temp == Temp::Missing) {
+      EXPECT_FALSE(fs::exists(temp)) << "the temporary folder itself is never made";
+    }
+    if (c.temp == Temp::HoldsScratchFile) {
+      EXPECT_TRUE(fs::is_regular_file(temp / "Trv2003")) << "another's file stays";
+    }
   }
 }

@@ -115,7 +115,9 @@ TEST_F(MapViewSmallToolsTest, AParallelLineStartsFromAPickedChainThatStaysHighli
     EXPECT_NE(tool.Window()->SourceChain, nullptr);
     // The first pick's highlight goes with the redraw that showing the window brings; a click on
     // empty map draws the chosen line highlighted again.
-    if (c.highlighted) EXPECT_GT(YellowAlong(300, 150, 850), 100) << "the base line is highlighted";
+    if (c.highlighted) {
+      EXPECT_GT(YellowAlong(300, 150, 850), 100) << "the base line is highlighted";
+    }
   }
   QTest::keyClick(&Panel(), Qt::Key_Escape);
   Settle();
@@ -190,7 +192,9 @@ TEST_F(MapViewSmallToolsTest, TheSemanticDataToolPrefersANearGeodeticPointAndReu
     EXPECT_EQ(tool.EditorForm() != nullptr, c.form);
     EXPECT_EQ(windows.editors, c.editors);
     EXPECT_EQ(windows.reused, c.reused);
-    if (tool.EditorForm()) EXPECT_TRUE(tool.EditorForm()->isVisible());
+    if (tool.EditorForm()) {
+      EXPECT_TRUE(tool.EditorForm()->isVisible());
+    }
   }
   EXPECT_TRUE(tool.Locator().Started) << "it goes on taking points";
   QTest::keyClick(&Panel(), Qt::Key_Escape);

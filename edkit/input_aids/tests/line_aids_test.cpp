@@ -318,7 +318,7 @@ TEST_F(LineAids, TheLineAidRefusesEqualSeedsAndTakesAPickedSegment) {
 }
 
 TEST_F(LineAids, AngleAndDistanceFromTheCurrentPointTurnFromTheLineBack) {
-  Start({{20}});
+  Start({{20, 0}});
   tools->AngleDistFromCurr();  // one point: nothing
   locator.Stop();
   Start({{20, 20}, {30, 20}});

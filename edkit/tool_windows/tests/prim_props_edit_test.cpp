@@ -102,7 +102,9 @@ TEST_F(EditTest, TypedValuesThatAreNoNumbersStoreNothing) {
     (dlg.get()->*c.field)->setText(c.typed);
     EXPECT_FALSE(Change()) << c.kind << " " << c.typed;
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.message}) << c.kind << " " << c.typed;
-    if (c.cleared) EXPECT_TRUE((dlg.get()->*c.field)->text().isEmpty()) << c.typed;
+    if (c.cleared) {
+      EXPECT_TRUE((dlg.get()->*c.field)->text().isEmpty()) << c.typed;
+    }
     EXPECT_FALSE(layer->HaveUndoRec()) << c.kind << " " << c.typed;
   }
 }

@@ -71,10 +71,11 @@ TEST_F(WindowTest, EachKindShowsItsPageCaptionAndGroups) {
     EXPECT_EQ(dlg->Header->GetCaption(), c.caption) << c.kind;
     EXPECT_EQ(dlg->GroupCode, c.groupCode) << c.kind;
     EXPECT_TRUE(dlg->Ready) << c.kind;
-    if (c.kind == 4 || c.kind == 6)
+    if (c.kind == 4 || c.kind == 6) {
       EXPECT_EQ(dlg->dgSBGS->parentWidget()->objectName(), c.classPanelOn) << c.kind;
-    else if (c.kind != 8)
+    } else if (c.kind != 8) {
       EXPECT_EQ(dlg->pnCHPGTX->parentWidget()->objectName(), c.classPanelOn) << c.kind;
+    }
   }
   // The panel ends five pixels above the control below it on each page.
   NewMode(3);

@@ -38,7 +38,7 @@ void Write(const fs::path& file, const std::string& bytes) {
 struct Counter {
   int calls = 0;
   int stopAt = 0;
-  std::vector<std::string> files;
+  std::vector<std::string> files{};
   static std::int32_t Call(void* self, const std::uint8_t* record) {
     auto* counter = static_cast<Counter*>(self);
     ++counter->calls;

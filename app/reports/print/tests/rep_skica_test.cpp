@@ -88,7 +88,9 @@ protected:
       const std::string line = "стр " + std::to_string(page + 1) + " от " + std::to_string(pages);
       const Phrase found = Find(words, page, line);
       EXPECT_TRUE(found.found) << line << ": " << PageText(words, page);
-      if (page == 0) EXPECT_NEAR(found.yMin, Points(sketchFooterTop), 2 * kDot);
+      if (page == 0) {
+        EXPECT_NEAR(found.yMin, Points(sketchFooterTop), 2 * kDot);
+      }
     }
   }
 };

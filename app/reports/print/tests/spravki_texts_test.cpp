@@ -78,7 +78,7 @@ TEST_F(SpravkiTest, RegisterCellsFollowTheDisplayModeAndTheOrdinance) {
   }
   // Every pair the cells asked for was read once, whatever the repaints.
   for (const auto& [pair, reads] : clfReads_) EXPECT_EQ(reads, 1) << pair.first << " " << pair.second;
-  for (const std::pair<int, int> pair : {std::pair{1, 3}, {14, 4}, {6, 7}, {15, 8}, {7, 2}, {8, 9}, {14, 0}})
+  for (const std::pair<int, int>& pair : {std::pair{1, 3}, {14, 4}, {6, 7}, {15, 8}, {7, 2}, {8, 9}, {14, 0}})
     EXPECT_EQ(clfReads_.count(pair), 1u) << pair.first << " " << pair.second;
   const auto reads = clfReads_;
   for (int pass = 0; pass < 3; ++pass)

@@ -139,12 +139,18 @@ TEST(TrasElementsTest, TheOrderIsStrictAndTransitiveOverEveryTripleOfNumbers) {
   for (const TrasPoint& a : points) {
     EXPECT_FALSE(less(a, a)) << a.Number;
     for (const TrasPoint& b : points) {
-      if (less(a, b)) EXPECT_FALSE(less(b, a)) << a.Number << " " << b.Number;
+      if (less(a, b)) {
+        EXPECT_FALSE(less(b, a)) << a.Number << " " << b.Number;
+      }
       for (const TrasPoint& c : points) {
-        if (less(a, b) && less(b, c)) EXPECT_TRUE(less(a, c)) << a.Number << " " << b.Number << " " << c.Number;
+        if (less(a, b) && less(b, c)) {
+          EXPECT_TRUE(less(a, c)) << a.Number << " " << b.Number << " " << c.Number;
+        }
         // Incomparability is transitive too.
         const bool ab = !less(a, b) && !less(b, a), bc = !less(b, c) && !less(c, b);
-        if (ab && bc) EXPECT_TRUE(!less(a, c) && !less(c, a)) << a.Number << " " << b.Number << " " << c.Number;
+        if (ab && bc) {
+          EXPECT_TRUE(!less(a, c) && !less(c, a)) << a.Number << " " << b.Number << " " << c.Number;
+        }
       }
     }
   }

@@ -21,7 +21,7 @@ inline constexpr int kNoStatus = -1;
 struct DocFields {
   std::int32_t doctype = 0;
   std::int32_t izdatel = 0;
-  std::string docnum, doctom, docdelo, docreg, docbook;
+  std::string docnum{}, doctom{}, docdelo{}, docreg{}, docbook{};
   double docdate = kZeroDate;
 };
 
@@ -36,9 +36,9 @@ struct OgrGroupValues {
   int status = kNoStatus;
   std::int32_t ogrtype = 0;  // 0: none chosen
   double regdate = kZeroDate;
-  DocFields reg;
+  DocFields reg{};
   bool withEnd = false;  // "Документ за регистрация на отмяна" switched on
-  DocFields end;
+  DocFields end{};
   double enddate = kZeroDate;
 };
 

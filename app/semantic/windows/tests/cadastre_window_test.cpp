@@ -307,7 +307,9 @@ TEST_F(CadastreWindowTest, PersonSavesByTheTextsOfTheFields) {
     person->AddrEtEdit->setText(c.floor);
     person->SaveBtn->click();
     EXPECT_EQ(person->PersonId() != 0, c.saved) << c.name << c.zip << c.floor;
-    if (c.emptied) EXPECT_TRUE((person->*c.emptied)->text().isEmpty()) << c.zip << c.floor;
+    if (c.emptied) {
+      EXPECT_TRUE((person->*c.emptied)->text().isEmpty()) << c.zip << c.floor;
+    }
   }
   TSDPersonData stored;
   Cadaster().Persons().GetPerson(person->PersonId(), stored);

@@ -94,7 +94,9 @@ TEST(ClfCorrespondence, ACodeIsWrittenWhenTheDestinationIsEmptyOrEqualAndAskedOt
   for (const auto& c : cases) {
     const clfconv::CodePlan plan = clfconv::PlanCode(c.source, c.destination, map);
     EXPECT_EQ(plan.step, c.step) << c.name;
-    if (c.step != CodeStep::kNothing) EXPECT_EQ(plan.mapped, c.mapped) << c.name;
+    if (c.step != CodeStep::kNothing) {
+      EXPECT_EQ(plan.mapped, c.mapped) << c.name;
+    }
   }
 }
 

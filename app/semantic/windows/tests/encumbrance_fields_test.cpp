@@ -142,7 +142,7 @@ TEST(EncumbranceFields, TheSubordinateNumberMustNameAPropertyABuildingOrAnObject
     const char* building;
     const char* object;
     bool names;
-    int identm, identi, identn, identa;
+    int identm = 0, identi = 0, identn = 0, identa = 0;
   } cases[] = {
       {"12", "345", "", "", true, 12, 345, 0, 0},
       {"12", "345", "2", "", true, 12, 345, 2, 0},
@@ -179,7 +179,9 @@ TEST(EncumbranceFields, WidthAndAreaTakeThePointOnly) {
     ASSERT_EQ(ParseDecimal(c.text, value), c.good) << c.text;
     if (!c.good) continue;
     EXPECT_EQ(value.IsEmpty(), !c.value.has_value()) << c.text;
-    if (c.value) EXPECT_EQ(value.Value(), *c.value) << c.text;
+    if (c.value) {
+      EXPECT_EQ(value.Value(), *c.value) << c.text;
+    }
   }
   EXPECT_EQ(DecimalText({}), "");
   EXPECT_EQ(DecimalText(OptionalDouble(2.5)), "2.5");

@@ -119,7 +119,9 @@ TEST_F(GroupCommandsTest, RenumberingNeedsBothIntegersAndKeepsTheDialogOpenOnACo
     EXPECT_EQ(dialog.bnOK->isEnabled(), c.okEnabled);
     dialog.bnOK->click();
     EXPECT_NE(dialog.result(), QDialog::Accepted) << "the dialog stays open";
-    if (c.emptied) EXPECT_TRUE(dialog.findChild<QLineEdit*>(c.emptied)->text().isEmpty());
+    if (c.emptied) {
+      EXPECT_TRUE(dialog.findChild<QLineEdit*>(c.emptied)->text().isEmpty());
+    }
     EXPECT_EQ(messages_, c.message ? Rows{c.message} : Rows{});
     EXPECT_EQ(Select(districts), before);
   }

@@ -416,7 +416,9 @@ TEST(PravoGroupValues, TheAcquisitionIsClearedOnlyWhenTheUserEmptiedIt) {
     TSDPravoData right = stored;
     ApplyPravoGroupValues(values, right);
     EXPECT_EQ(right.pridobivane.IsEmpty(), c.empty);
-    if (!c.empty) EXPECT_EQ(right.pridobivane.Value(), c.value);
+    if (!c.empty) {
+      EXPECT_EQ(right.pridobivane.Value(), c.value);
+    }
     EXPECT_EQ(right.enddate.Value(), 41000);
     EXPECT_EQ(right.comment, "пазен");
     TSDDocData doc;

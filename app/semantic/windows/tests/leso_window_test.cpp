@@ -361,7 +361,9 @@ TEST_F(LesoWindowTest, TheNumberDialogProposesTheLastNumberAndAddsTheRowOfTheNew
     EXPECT_EQ(proposed[1], "8") << c.what;
     EXPECT_EQ(proposed[2], "") << c.what;
     EXPECT_EQ(stays, c.stays) << c.what;
-    if (c.said) EXPECT_TRUE(Said(c.said)) << c.what;
+    if (c.said) {
+      EXPECT_TRUE(Said(c.said)) << c.what;
+    }
     std::int32_t id = 0;
     EXPECT_EQ(Leso().Podotdeli().FindPodotdelByGrId(info, id), c.kept) << c.what;
   }

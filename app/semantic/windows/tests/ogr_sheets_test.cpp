@@ -294,7 +294,9 @@ TEST_F(OgrSheetsTest, TheCancellationGroupDecidesWhetherTheEndIsWritten) {
     TSDDocData stored;
     Cadaster().Docs().GetDoc(after.enddoc, stored);
     EXPECT_EQ(stored.docnum, "отмяна");
-    if (before.enddoc != 0) EXPECT_EQ(after.enddoc, before.enddoc);
+    if (before.enddoc != 0) {
+      EXPECT_EQ(after.enddoc, before.enddoc);
+    }
   }
 }
 

@@ -115,7 +115,9 @@ TEST_F(ServSheetsTest, TheSubordinatePropertyIsTypedAndLookedUpWhenSaving) {
     messages_.clear();
     QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
     EXPECT_EQ(Said(TServSDSheetDlg::kNotFound), c.notFound);
-    if (c.notFound) EXPECT_TRUE(sheet.edRaion->hasFocus());
+    if (c.notFound) {
+      EXPECT_TRUE(sheet.edRaion->hasFocus());
+    }
     if (c.rejected) {
       EXPECT_TRUE(c.rejected->text().isEmpty());
       EXPECT_TRUE(c.rejected->hasFocus());
