@@ -84,7 +84,7 @@ struct RegisterScene : BenchProgram {
     for (int visual = 0; visual < header.count(); ++visual) {
       const int column = header.logicalIndex(visual);
       if (!grid.isColumnHidden(column))
-        job.columns.push_back({grid.Model()->TitleCaption(column).toStdString(), visual});
+        job.columns.push_back({grid.Model()->TitleCaption(column).toStdString(), visual, false, {}});
     }
     TItemViewGrid rows(&grid, false);
     const std::string text = GridTextExport::TableText(rows, job, nullptr);
