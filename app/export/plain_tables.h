@@ -9,7 +9,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/export/cad4_table_keys.h"
 #include "app/export/table_fields.h"
@@ -102,10 +105,22 @@ struct PlainTablePass {
       const std::function<void(db::DataSet&, const PropertyParts&, const std::string& person, Document)>& write);
   // The owners by ID, in window mode those of the written rights; their streets go into UsedStreets.
   void Owners(const std::function<void(db::DataSet&)>& write);
+  // The restrictions by ID, in window mode those of the written properties.
+  void Restrictions(int digits, const std::function<void(db::DataSet&, const PropertyParts&)>& write);
   // The easements by ID, in window mode those of a written property on either side; their
   // documents go into ExportedDocuments.
   void Easements(int digits,
                  const std::function<void(db::DataSet&, const PropertyParts&, const PropertyParts&, Document)>& write);
+
+  // A register value the file has no place for: counted by its table and column, each said once
+  // with the number of its rows by SayNotCarried at the end of the pass. A value that is 0, empty
+  // or false is nothing lost.
+  struct Lost {
+    const char* Column;
+    const char* Label = nullptr;  // as said; the column's name when null
+  };
+  void NotCarried(db::DataSet& row, const char* table, std::span<const Lost> columns);
+  void SayNotCarried(const char* format);
 
   CSDCadaster& Cadastre;
   std::unique_ptr<DMH_Cadaster> Holder;
@@ -115,6 +130,9 @@ struct PlainTablePass {
 
 private:
   Document DocumentOf(db::Table& docs, std::int32_t id, const std::string& row);
+
+  // "table, column" as said -> rows, in the order first met.
+  std::vector<std::pair<std::string, int>> notCarried_;
 };
 
 // A code, the writer's missing value for none.

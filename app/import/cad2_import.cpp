@@ -5,7 +5,6 @@
 #include "app/import/cad4_import_rules.h"
 #include "app/semantic/cadastre/imot_number.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
-#include "layerstore/day_number.h"
 
 using cad4_rules::FromMik;
 
@@ -109,8 +108,7 @@ void CCAD2Import::PutOGRPIMO(int IDENT, int OGRP, int) {
     const std::int32_t imot = EncumberedImot(IDENT);
     if (imot == 0) return;
     // The file names no document: the restriction has none, rather than an empty one of its own.
-    TargetCadaster->Ogr().AddOgr(table_records::RestrictionRecord(
-        imot, {.type = OGRP, .registered = {day_number::Now()}, .status = OptionalInt(0)}, 0, 0));
+    TargetCadaster->Ogr().AddOgr(table_records::FileRestriction(imot, OGRP));
   } catch (const std::exception& e) {
     SemError(e.what());
   }

@@ -158,7 +158,7 @@ TEST_F(Cad2ImportTest, OwnersTakeTheirAddressAndTheLastRowOfTheirNumber) {
   Cadastre().Persons().GetPerson(id, owner);
   EXPECT_EQ("Иван", owner.name);
   EXPECT_EQ("BG", owner.country);
-  EXPECT_EQ("0", owner.eknm) << "an empty ADDEKNM";
+  EXPECT_EQ("", owner.eknm) << "an empty ADDEKNM names no settlement";
   EXPECT_EQ(1000, owner.zip);
   EXPECT_EQ(0, owner.addret) << "\"3а\" is no whole floor";
   EXPECT_EQ("Б", owner.addrblok);
@@ -414,7 +414,7 @@ TEST_F(Cad2ImportTest, TheReadersTestMapImports) {
   const std::int32_t parcel = import.PropertyOfNumber(12345678901LL)->ID;
   ASSERT_NE(0, parcel);
   EXPECT_EQ("MAIN", Cad("SELECT Name FROM Ulici WHERE CodUlic = 15"));
-  EXPECT_EQ(std::vector<std::string>({"7001011234|Иван \"Петров\"|123|1000", "8001011234|Фирма|0|0"}),
+  EXPECT_EQ(std::vector<std::string>({"7001011234|Иван \"Петров\"|123|1000", "8001011234|Фирма||0"}),
             Rows(Cadastre().Database, "SELECT PERSON, NAME, EKNM, ZIP FROM Persons ORDER BY PERSON"));
   // The file's rows name property 1, which has no contour in it.
   EXPECT_EQ(std::vector<std::string>({"2 Празно име на местност.", "2 Няма графични данни за този имот.",
