@@ -41,7 +41,10 @@ constexpr Cad2Lost kCad2PropertyLost[] = {{"VidT_n14", "VIDT по нар. №14"
                                           {"BRPOM"},
                                           {"LEGAL"},
                                           {"LEGALZAP"}};
-constexpr Cad2Lost kCad2RightLost[] = {{"PROJ"}, {"DOP"}, {"PRIDOBIVANE"}, {"VNUM"}, {"DATATYPE"}, {"ENDDATE"}};
+constexpr Cad2Lost kCad2RightLost[] = {{"PROJ"},     {"DOP"},     {"PRIDOBIVANE"}, {"VNUM"},
+                                       {"DATATYPE"}, {"ENDDATE"}, {"ENDDOC"},      {"SROK"}};
+// A right's document goes with its kind, number, date, volume, register and case.
+constexpr Cad2Lost kCad2RightDocLost[] = {{"DOCCOD"}, {"IZDATEL"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
 constexpr Cad2Lost kCad2PersonLost[] = {{"FullAddr"}, {"Tel"}, {"Email"}, {"Comment"}, {"Sperson"}, {"Firmreg"}};
 
 }  // namespace
@@ -77,6 +80,8 @@ void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
                    Denominator(right), text("DOCTOM"), text("DOCREG"), text("DOCDELO"),
                    OneLineMik(Text(right, "COMMENT")), RealOrMissing(right, "DOCAREA"));
     pass.NotCarried(right, "PRAVA", kCad2RightLost);
+    pass.DateNotCarried(right, "PRAVA", "REGDATE", docs);
+    pass.NotCarried(docs, kCad2RightDocLost);
   });
   TableStep("PERSONS");
   pass.Owners([&](db::DataSet& owner) {
@@ -103,14 +108,19 @@ void CCAD2Export::ExportKinds(PlainTablePass& pass) {
 void CCAD2Export::ExportEncumbrances(PlainTablePass& pass) {
   CSDCadaster& cadastre = pass.Cadastre;
   TableStep("OGRPIMO");
-  pass.Restrictions(kDigits,
-                    [&](db::DataSet& row, const PropertyParts& p) { PutOGRPIMO(p.Number, Int(row, "OGRTYPE")); });
+  pass.Restrictions(kDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    PutOGRPIMO(p.Number, Int(row, "OGRTYPE"));
+    pass.NotCarried(row, "OGR", kRestrictionLost);
+  });
   TableStep("SERVITUTI");
   pass.Easements(
       kDigits, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2, PlainTablePass::Document docs) {
         PutSERVITUTI(p1.Number, p2.Number, Int(row, "SERVTYPE"), Real(row, "AREA"), WholeWidth(row),
                      docs ? Mik(*docs, "DOCNUM") : std::string(), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate,
                      docs ? IssuerText(cadastre.Izdateli(), Int(*docs, "IZDATEL")) : std::string());
+        pass.NotCarried(row, "SERVITUTI", kEasementLost);
+        pass.DateNotCarried(row, "SERVITUTI", "REGDATE", docs);
+        pass.NotCarried(docs, kEasementDocLost);
       });
 }
 

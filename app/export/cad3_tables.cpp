@@ -60,7 +60,14 @@ constexpr Lost kCad3LandLost[] = {{"VIDT", "VIDT по нар. №5"},
                                   {"DOCAREA"}};
 constexpr Lost kCad3BuildingLost[] = {{"FUNC", "FUNC по нар. №5"}, {"VIDS"}};
 constexpr Lost kCad3ObjectLost[] = {{"VIDS"}, {"LEGALZAP"}};
-constexpr Lost kCad3RightLost[] = {{"PROJ"}, {"DOP"}, {"PRIDOBIVANE"}, {"VNUM"}, {"DATATYPE"}};
+constexpr Lost kCad3RightLost[] = {{"PROJ"}, {"DOP"}, {"PRIDOBIVANE"}, {"VNUM"}, {"DATATYPE"}, {"ENDDOC"}, {"SROK"}};
+// What of a document the rows that name it leave out: a right's document goes with its kind,
+// number, dates, volume, register, case, issuer and note, a building's legalising one with its
+// number and issuer.
+constexpr Lost kCad3RightDocLost[] = {{"DOCCOD"}, {"DOCBOOK"}};
+constexpr Lost kCad3LegalDocLost[] = {{"DOCCOD"}, {"DOCTYPE"}, {"DOCDATE"}, {"DOCTOM"}, {"DOCDELO"},
+                                      {"DOCREG"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
+
 constexpr Lost kCad3PersonLost[] = {{"FullAddr"}, {"Tel"}, {"Email"}, {"Comment"}};
 
 }  // namespace
@@ -98,6 +105,7 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
                 Int(row, "LEGAL"), found ? Mik(docs, "DOCNUM") : std::string(),
                 found ? pass.Publisher(Int(docs, "IZDATEL")).value_or(0) : 0, kEmpty);
       pass.NotCarried(row, "IMOTI", kCad3BuildingLost);
+      pass.NotCarried(found ? &docs : nullptr, kCad3LegalDocLost);
       if (!WindowMode) return;
       pass.ExportedProperties.Add(id);
       if (found) pass.UsedPublishers.Add(Int(docs, "IZDATEL"));
@@ -150,6 +158,9 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
              publisher(docs), Real(right, "DOCAREA"), Int(right, "PRAVOTYPE"), DateOf(right, "ENDDATE"),
              docs ? OneLineMik(Text(*docs, "COMMENT")) : std::string());
     pass.NotCarried(right, "PRAVA", kCad3RightLost);
+    pass.DateNotCarried(right, "PRAVA", "REGDATE", docs);
+    pass.NotCarried(docs, kCad3RightDocLost);
+    if (docs) pass.DateNotCarried(*docs, "DOCS", "REGDATE", docs);
     if (WindowMode && docs) pass.UsedPublishers.Add(Int(*docs, "IZDATEL"));
   });
 
@@ -189,14 +200,19 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
 
   // The restrictions, which the import reads back as the CAD2 one does.
   TableStep("OGRPIMO");
-  pass.Restrictions(kNoNumber,
-                    [&](db::DataSet& row, const PropertyParts& p) { PutOGRPIMO(Ident(p), Int(row, "OGRTYPE")); });
+  pass.Restrictions(kNoNumber, [&](db::DataSet& row, const PropertyParts& p) {
+    PutOGRPIMO(Ident(p), Int(row, "OGRTYPE"));
+    pass.NotCarried(row, "OGR", kRestrictionLost);
+  });
 
   TableStep("SERVITUTI");
   pass.Easements(kNoNumber, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2,
                                 PlainTablePass::Document docs) {
     PutSERVITUTI(Ident(p1, false), Ident(p2, false), Int(row, "SERVTYPE"), Real(row, "AREA"), WholeWidth(row),
                  text(docs, "DOCNUM"), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate, publisher(docs));
+    pass.NotCarried(row, "SERVITUTI", kEasementLost);
+    pass.DateNotCarried(row, "SERVITUTI", "REGDATE", docs);
+    pass.NotCarried(docs, kEasementDocLost);
     // The file defines the publishers its easements name too.
     if (WindowMode && docs) pass.UsedPublishers.Add(Int(*docs, "IZDATEL"));
   });

@@ -74,14 +74,26 @@ void PlainTablePass::NotCarried(db::DataSet& row, const char* table, std::span<c
   for (const Lost& lost : columns) {
     const db::Field& field = row.fieldByName(lost.Column);
     if (field.isNull() || field.asString().empty() || field.asString() == "0") continue;
-    const std::string name = std::string("Таблица ") + table + ", колона " + (lost.Label ? lost.Label : lost.Column);
-    const auto at =
-        std::find_if(notCarried_.begin(), notCarried_.end(), [&](const auto& said) { return said.first == name; });
-    if (at == notCarried_.end())
-      notCarried_.emplace_back(name, 1);
-    else
-      ++at->second;
+    NotCarried(true, table, lost.Label ? lost.Label : lost.Column);
   }
+}
+
+void PlainTablePass::NotCarried(bool lost, const char* table, const char* column) {
+  if (!lost) return;
+  const std::string name = std::string("Таблица ") + table + ", колона " + column;
+  const auto at =
+      std::find_if(notCarried_.begin(), notCarried_.end(), [&](const auto& said) { return said.first == name; });
+  if (at == notCarried_.end())
+    notCarried_.emplace_back(name, 1);
+  else
+    ++at->second;
+}
+
+void PlainTablePass::DateNotCarried(db::DataSet& row, const char* table, const char* column, Document docs) {
+  const db::Field& date = row.fieldByName(column);
+  if (date.isNull()) return;
+  const db::Field* given = docs ? &docs->fieldByName("DOCDATE") : nullptr;
+  NotCarried(!given || given->isNull() || std::floor(given->asDate()) != std::floor(date.asDate()), table, column);
 }
 
 void PlainTablePass::SayNotCarried(const char* format) {

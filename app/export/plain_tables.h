@@ -120,6 +120,14 @@ struct PlainTablePass {
     const char* Label = nullptr;  // as said; the column's name when null
   };
   void NotCarried(db::DataSet& row, const char* table, std::span<const Lost> columns);
+  // The same for a value the caller finds lost: one the import would not give back as it stands.
+  void NotCarried(bool lost, const char* table, const char* column);
+  // The columns of the document a row names, none for no document.
+  void NotCarried(Document docs, std::span<const Lost> columns) {
+    if (docs) NotCarried(*docs, "DOCS", columns);
+  }
+  // A date of a row that the import takes from its document's date: lost when the two differ.
+  void DateNotCarried(db::DataSet& row, const char* table, const char* column, Document docs);
   void SayNotCarried(const char* format);
 
   CSDCadaster& Cadastre;
@@ -134,6 +142,14 @@ private:
   // "table, column" as said -> rows, in the order first met.
   std::vector<std::pair<std::string, int>> notCarried_;
 };
+
+// What the CAD2 and CAD3 files leave out of an easement and its document (which goes with its
+// number, date and issuer), and of a restriction (which the import registers on its own day).
+inline constexpr PlainTablePass::Lost kEasementLost[] = {{"ENDDATE"}, {"ENDDOC"}};
+inline constexpr PlainTablePass::Lost kEasementDocLost[] = {{"DOCCOD"}, {"DOCTYPE"}, {"DOCTOM"},  {"DOCDELO"},
+                                                            {"DOCREG"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
+inline constexpr PlainTablePass::Lost kRestrictionLost[] = {
+    {"REGDATE"}, {"REGDOC"}, {"ENDDATE"}, {"ENDDOC"}, {"STATUS"}};
 
 // A code, the writer's missing value for none.
 inline std::int32_t OrMissing(const std::optional<std::int32_t>& code) {

@@ -114,12 +114,14 @@ void CCAD2Import::PutOGRPIMO(int IDENT, int OGRP, int) {
   }
 }
 
-std::int32_t CCAD2Import::CadastreIssuer(const std::string& written) {
-  // Files write an issuer as its empty prefix, a blank and its name: the blank is no part of the
-  // name, or each trip through a file would add one.
+std::string CCAD2Import::IssuerName(const std::string& written) {
   const std::size_t start = written.find_first_not_of(' ');
-  if (start == std::string::npos) return 0;
-  const std::string name = written.substr(start);
+  return start == std::string::npos ? std::string() : written.substr(start);
+}
+
+std::int32_t CCAD2Import::CadastreIssuer(const std::string& written) {
+  const std::string name = IssuerName(written);
+  if (name.empty()) return 0;
   if (const int* known = PublishersByName.Find(name); known != PublishersByName.EmptyItem()) return *known;
   try {
     const std::int32_t id = Nomenclature.AddNamedIzdatel(name, Ekatte);
