@@ -133,11 +133,15 @@ protected:
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  // The bytes of the first export and of the export of the new map that the import filled.
+  // The bytes of the first export and of the export of the new map that the import filled; the
+  // first export's lines and its error list are kept. A table of rights, when named, holds one row.
   template <class TExport, class TImport>
   std::pair<std::string, std::string> RoundTrip(const char* again, const char* rights = "SOBSTVENOST") {
+    const std::int32_t before = lists_.GraphErrors.Count();
     const std::vector<std::string> first = Export<TExport>();
-    EXPECT_EQ(1u, Rows(first, rights).size());
+    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i) firstSaid_.push_back(lists_.GraphErrors[i].text);
+    firstLines_ = first;
+    if (rights) EXPECT_EQ(1u, Rows(first, rights).size());
     const std::string file = out_;
     if (withForestAndProject_) {
       // The forest polygon's placeholder is numbered by a counter of the program run: the first map's.
@@ -156,6 +160,8 @@ protected:
     Export<TExport>();
     return {Bytes(file), Bytes(out_)};
   }
+
+  std::vector<std::string> firstLines_, firstSaid_;
 };
 
 }  // namespace export_test

@@ -243,28 +243,6 @@ protected:
         .exec();
     plan.Close();
   }
-
-  // The first export with the warnings it gave, and the export of a new map its file made.
-  template <class TExport, class TImport>
-  std::pair<std::string, std::string> Trip(std::vector<std::string>& said, const char* again) {
-    const std::int32_t before = lists_.GraphErrors.Count();
-    const std::vector<std::string> first = Export<TExport>();
-    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i) said.push_back(lists_.GraphErrors[i].text);
-    firstLines_ = first;
-    const std::string file = out_;
-    doc_ = &NewMap("  Карта  ", kMapEkatte);
-    doc_->UserAttributes[6] = " Фирма ООД ";
-    EXPECT_TRUE(doc_->GetLayer(kCadastreLid, true));
-    const std::int32_t semantic = lists_.SemErrors.Count();
-    TImportFiltersEx filters;
-    TImport(file, &progress_, &sink_, doc_, kCadastreLid, &filters, true, false, true, false).Execute();
-    for (std::int32_t i = semantic; i < lists_.SemErrors.Count(); ++i) ADD_FAILURE() << lists_.SemErrors[i].text;
-    out_ = (dir_ / again).string();
-    Export<TExport>();
-    return {Bytes(file), Bytes(out_)};
-  }
-
-  std::vector<std::string> firstLines_;
 };
 
 struct FormatCase {
@@ -280,7 +258,10 @@ class FormatRoundTripTest : public FullRoundTripTest, public ::testing::WithPara
 public:
   template <class TExport, class TImport>
   static std::pair<std::string, std::string> Run(FullRoundTripTest& test, std::vector<std::string>& said) {
-    return static_cast<FormatRoundTripTest&>(test).Trip<TExport, TImport>(said, "again");
+    auto& self = static_cast<FormatRoundTripTest&>(test);
+    auto bytes = self.RoundTrip<TExport, TImport>("again", nullptr);
+    said = self.firstSaid_;
+    return bytes;
   }
   const std::vector<std::string>& FirstLines() const { return firstLines_; }
 };
