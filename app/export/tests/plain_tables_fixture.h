@@ -134,7 +134,8 @@ protected:
   }
 
   // The bytes of the first export and of the export of the new map that the import filled; the
-  // first export's lines and its error list are kept. A table of rights, when named, holds one row.
+  // first export's lines and error list and the import's error list are kept. A table of rights, when named, holds one
+  // row.
   template <class TExport, class TImport>
   std::pair<std::string, std::string> RoundTrip(const char* again, const char* rights = "SOBSTVENOST") {
     const std::int32_t before = lists_.GraphErrors.Count();
@@ -152,16 +153,18 @@ protected:
     doc_ = &NewMap("  Карта  ", kMapEkatte);
     doc_->UserAttributes[6] = " Фирма ООД ";
     EXPECT_TRUE(doc_->GetLayer(kCadastreLid, true));
-    const std::int32_t semantic = lists_.SemErrors.Count();
+    const std::int32_t semantic = lists_.SemErrors.Count(), graphic = lists_.GraphErrors.Count();
     TImportFiltersEx filters;
     TImport(file, &progress_, &sink_, doc_, kCadastreLid, &filters, true, false, true, false).Execute();
     for (std::int32_t i = semantic; i < lists_.SemErrors.Count(); ++i) ADD_FAILURE() << lists_.SemErrors[i].text;
+    for (std::int32_t i = graphic; i < lists_.GraphErrors.Count(); ++i)
+      importSaid_.push_back(lists_.GraphErrors[i].text);
     out_ = (dir_ / again).string();
     Export<TExport>();
     return {Bytes(file), Bytes(out_)};
   }
 
-  std::vector<std::string> firstLines_, firstSaid_;
+  std::vector<std::string> firstLines_, firstSaid_, importSaid_;
 };
 
 }  // namespace export_test

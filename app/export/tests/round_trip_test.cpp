@@ -158,6 +158,11 @@ const Loss kLosses[] = {
     {"CAD3", "", "Таблица PRAVA, колона NVIDD: " + kKind85},
 };
 
+// What the import of a format's own file says: of the blocks the file holds for its other readers.
+const std::pair<const char*, const char*> kImportSays[] = {
+    {"CAD2", "Слой POCHKATEG не се поддържа от програмата"},
+};
+
 std::vector<Loss> Losses() {
   std::vector<Loss> all(std::begin(kLosses), std::end(kLosses));
   for (const Unplaced& u : kUnplaced) all.push_back({u.Format, "", NotCarried(u.Format, u.Column, u.Rows)});
@@ -289,6 +294,11 @@ TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIs
   for (const std::string& line : expected)
     EXPECT_NE(said.end(), std::find(said.begin(), said.end(), line)) << "not said: " << line;
   for (const std::string& line : said) EXPECT_EQ(1u, expected.count(line)) << "said, but no loss: " << line;
+
+  std::vector<std::string> importSays;
+  for (const auto& [name, line] : kImportSays)
+    if (format.Name == std::string(name)) importSays.push_back(line);
+  EXPECT_EQ(importSays, importSaid_) << "the import of the file";
 
   // Each column of each table of the format holds something in some row, or is named as lost.
   const TableValues values = ValuesByColumn(FirstLines());
