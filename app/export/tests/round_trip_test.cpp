@@ -176,7 +176,6 @@ std::vector<Loss> Losses() {
 class FullRoundTripTest : public RoundTripTest {
 protected:
   void SetUp() override {
-    withForestAndProject_ = false;
     RoundTripTest::SetUp();
     Import<TZEMReader>("building.zem", kZemHeader + BuildingBlock(BuildingSquare(5, 1210, 16)));
     NumberBuilding(*doc_);
@@ -255,12 +254,19 @@ struct FormatCase {
   // Whether the format carries a regulation plan: the fixture has one only then (the header's
   // window of a file without the plan's layer would not come back).
   bool Plan;
+  // Whether it carries the forest plan and the project layer, which the fixture has only then.
+  bool ForestAndProject;
   std::span<const formatbank::CadTableDef> (*Tables)();
   std::pair<std::string, std::string> (*Run)(FullRoundTripTest&, std::vector<std::string>& said);
 };
 
 class FormatRoundTripTest : public FullRoundTripTest, public ::testing::WithParamInterface<FormatCase> {
 public:
+  void SetUp() override {
+    withForestAndProject_ = GetParam().ForestAndProject;
+    FullRoundTripTest::SetUp();
+  }
+
   template <class TExport, class TImport>
   static std::pair<std::string, std::string> Run(FullRoundTripTest& test, std::vector<std::string>& said) {
     auto& self = static_cast<FormatRoundTripTest&>(test);
@@ -323,10 +329,11 @@ TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIs
   }
 }
 
-// One row a format.
+// One row a format; its losses are rows of kUnplaced and kLosses, what its import says rows of
+// kImportSays.
 const FormatCase kFormats[] = {
-    {"CAD2", true, formatbank::Cad2Tables, &FormatRoundTripTest::Run<CCAD2Export, CCAD2Import>},
-    {"CAD3", false, formatbank::Cad3Tables, &FormatRoundTripTest::Run<CCAD3Export, CCAD3Import>},
+    {"CAD2", true, false, formatbank::Cad2Tables, &FormatRoundTripTest::Run<CCAD2Export, CCAD2Import>},
+    {"CAD3", false, false, formatbank::Cad3Tables, &FormatRoundTripTest::Run<CCAD3Export, CCAD3Import>},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTripTest, ::testing::ValuesIn(kFormats),
