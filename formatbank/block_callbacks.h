@@ -16,6 +16,17 @@ public:
   using VersionReader::VersionReader;
 
 protected:
+  // The dialects' own forms of these callbacks stay visible beside the shared ones.
+  using VersionReader::PutCONTUR;
+  using VersionReader::PutCONTURAREA;
+  using VersionReader::PutCONTURNEIGHBOURS;
+  using VersionReader::PutCONTURNESTED;
+  using VersionReader::PutCONTURSURROUND;
+  using VersionReader::PutCOORDTYPE;
+  using VersionReader::PutLINE;
+  using VersionReader::PutPOINT;
+  using VersionReader::PutSIGN;
+  using VersionReader::PutTEXT;
   void PreProcess() override {}
   void PostProcess() override {}
   void PreProcessHeader() override {}

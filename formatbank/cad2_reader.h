@@ -12,6 +12,13 @@ public:
   using TBlockCallbacks::TBlockCallbacks;
 
 protected:
+  // The other forms of the record callbacks stay visible beside this dialect's.
+  using TBlockCallbacks::PutCONTUR;
+  using TBlockCallbacks::PutCONTURAREA;
+  using TBlockCallbacks::PutCONTURNEIGHBOURS;
+  using TBlockCallbacks::PutCONTURNESTED;
+  using TBlockCallbacks::PutCONTURSURROUND;
+  using TBlockCallbacks::PutTEXT;
   void PutEKATTE(int) override {}
   void PutCONTUR(int, std::int64_t, double, double, const int*, int, const std::string&) override {}
   void PutTEXT(int, int, double, double, double, const std::string&, const std::string&, const std::string&,

@@ -12,6 +12,17 @@ public:
   using TBlockCallbacks::TBlockCallbacks;
 
 protected:
+  // The other forms of the record callbacks stay visible beside this dialect's.
+  using TBlockCallbacks::PutCONTUR;
+  using TBlockCallbacks::PutCONTURAREA;
+  using TBlockCallbacks::PutCONTURNEIGHBOURS;
+  using TBlockCallbacks::PutCONTURNESTED;
+  using TBlockCallbacks::PutCONTURSURROUND;
+  using TBlockCallbacks::PutCOORDTYPE;
+  using TBlockCallbacks::PutLINE;
+  using TBlockCallbacks::PutPOINT;
+  using TBlockCallbacks::PutSIGN;
+  using TBlockCallbacks::PutTEXT;
   void PutEKATTE(int) override {}
   void PutCOORDTYPE(int, const std::string&, const std::string&) override {}
   void PutCONTENTS(const std::string&) override {}

@@ -1,6 +1,7 @@
 // The classifier search window. The list shows the data set's rows as it gives them (all entries,
 // or the filtered ones while a search text is typed); it closes with Cancel when the program loses
-// the activation.
+// the activation the window had. A loss still on its way from before (a window of the program
+// closed before its activation came) leaves it open.
 #include "formkit/clf_selector_wnd.h"
 
 #include <QApplication>
@@ -43,12 +44,18 @@ TClfSelectorWnd::TClfSelectorWnd(QWidget* parent, ClfSelectorSite& selector)
   connect(acClear, &QAction::triggered, this, [this] { selector_->UnselectClf(); });
 
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-    if (state != Qt::ApplicationActive && isVisible()) reject();
+    if (state != Qt::ApplicationActive && isVisible() && activated_) reject();
   });
+}
+
+void TClfSelectorWnd::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) activated_ = true;
 }
 
 void TClfSelectorWnd::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  activated_ = isActiveWindow();
   const int w = width(), h = height();
   Panel1->setGeometry(0, 0, w, h);
   Label1->setGeometry(6, 6, 60, 20);

@@ -30,6 +30,7 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -38,4 +39,6 @@ private:
   bool lbClfKeyDown(int key);
 
   ClfSelectorSite* selector_;
+  // The window has had the activation since it was shown: only a loss after that is the user's.
+  bool activated_ = false;
 };

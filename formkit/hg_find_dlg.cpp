@@ -22,7 +22,7 @@ TfrmHGFindDlg::TfrmHGFindDlg(QWidget* owner, TDBHintGrid* grid)
   setObjectName("frmHGFindDlg");
   setWindowTitle("Търсене...");
   resize(325, 81);
-  const auto make = [this](auto* widget, const char* name, int x, int y, int w, int h) {
+  const auto make = [](auto* widget, const char* name, int x, int y, int w, int h) {
     widget->setObjectName(name);
     widget->setGeometry(x, y, w, h);
     return widget;

@@ -80,7 +80,7 @@ void applyColumns(QListWidget* list, const TSaveRepView::Columns& columns) {
 }  // namespace
 
 // The dialog's gauge as a progress interface for the writers.
-class TfrmSaveRep::Gauge : public TProgressMngrBase {
+class TfrmSaveRep::Gauge final : public TProgressMngrBase {
 public:
   explicit Gauge(QProgressBar* bar) : bar_(bar) {}
   void Show() override {}

@@ -355,11 +355,13 @@ void TLayer::RaiseSessionMaxDx(int k, int dx) {
   if (dx <= session) return;
   // A row written directly is committed with its own transaction, which may end long before the
   // session does: its width is stored before the row, as a session's commit stores it.
-  if (DirectWrite) {
-    infoFile_->Set_MaxDx(k, dx);
-    storedMaxDx_.at(k) = -1;  // read again
-  }
+  if (DirectWrite) StoreMaxDx(k, dx);
   session = dx;
+}
+
+void TLayer::StoreMaxDx(int k, int dx) {
+  infoFile_->Set_MaxDx(k, dx);
+  storedMaxDx_.at(k) = -1;  // read again
 }
 
 // The stored width only grows, and a workstation raises it before it commits the rows that reach

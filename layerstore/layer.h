@@ -184,6 +184,8 @@ private:
     if (OnKindChanged) OnKindChanged(k);
   }
   void WriteExtent();
+  // Stores the width of kind k in Layer.bin (it only grows there) and drops the read kept of it.
+  void StoreMaxDx(int k, int dx);
   void RefilterKinds();
   void EndSession();
   void Table_Commit(int k, std::vector<THistoryObjectRecord>& born,

@@ -85,10 +85,7 @@ void TLayer::RefilterKinds() {
 
 void TLayer::Table_Commit(int k, std::vector<THistoryObjectRecord>& born,
                           std::vector<THistoryObjectRecord>& dead) {
-  if (sessionMaxDx_[k] >= 0) {
-    infoFile_->Set_MaxDx(k, sessionMaxDx_[k]);
-    storedMaxDx_[k] = -1;  // read again
-  }
+  if (sessionMaxDx_[k] >= 0) StoreMaxDx(k, sessionMaxDx_[k]);
   if (DirectWrite) return;
   const std::string t = QuotedTableName(k);
   const int n = session_, h = hsInfo_;

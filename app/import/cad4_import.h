@@ -69,6 +69,12 @@ public:
 
 protected:
   using TDateTime = formatbank::TDateTime;
+  // The shared forms of the record callbacks stay visible beside the CAD4 ones.
+  using Base::PutCONTUR;
+  using Base::PutLINE;
+  using Base::PutPOINT;
+  using Base::PutSIGN;
+  using Base::PutTEXT;
 
   // The address pass at the end of the tables.
   void FinishTables() override;

@@ -305,6 +305,14 @@ public:
   }
 
 protected:
+  // The reader's other forms of the record callbacks stay visible beside these.
+  using TReader::PutCONTUR;
+  using TReader::PutCOORDTYPE;
+  using TReader::PutLINE;
+  using TReader::PutPOINT;
+  using TReader::PutSIGN;
+  using TReader::PutTEXT;
+
   // --- the state of a run, the mappings' to share ---------------------------------------------------
   formatbank::TErrorMngrBase2* Errors;
   double ReferenceX = 0.0, ReferenceY = 0.0;

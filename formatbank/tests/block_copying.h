@@ -20,6 +20,10 @@ public:
   std::vector<std::string> errors;
 
 protected:
+  using Reader::PutCOORDTYPE;
+  using Reader::PutLINE;
+  using Reader::PutPOINT;
+  using Reader::PutSIGN;
   void PutError(int code, int line, int, int severity) override {
     errors.push_back(std::to_string(code) + ' ' + std::to_string(line) + '/' + std::to_string(severity));
   }

@@ -15,6 +15,10 @@ public:
   using CadCopier::CadCopier;
 
 protected:
+  using CadCopier::PutCOORDTYPE;
+  using CadCopier::PutLINE;
+  using CadCopier::PutPOINT;
+  using CadCopier::PutSIGN;
   // A comment reaches the reader as written, quoted and escaped; the writer quotes its text.
   static std::string Unquoted(const std::string& text) {
     std::string out;

@@ -16,6 +16,12 @@ public:
 
 protected:
   using BlockRecording<Reader>::Record;
+  using BlockRecording<Reader>::PutCONTUR;
+  using BlockRecording<Reader>::PutCONTURAREA;
+  using BlockRecording<Reader>::PutCONTURNEIGHBOURS;
+  using BlockRecording<Reader>::PutCONTURNESTED;
+  using BlockRecording<Reader>::PutCONTURSURROUND;
+  using BlockRecording<Reader>::PutTEXT;
 
   void PutCOORDTYPE(int code, const std::string& name) override { Record("COORDTYPE", code, name); }
   void PutPOINT(int a, int b, double x, double y, double z, int c, int d, const std::string& layer) override {

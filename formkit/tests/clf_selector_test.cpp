@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <memory>
+
 #include "formkit/clf_data_set.h"
 #include "formkit/clf_selector.h"
 #include "formkit/clf_selector_wnd.h"
@@ -212,6 +214,39 @@ TEST_F(ClfSelector, LookupWindowOpensAboveASelectorNearTheBottomOfTheScreen) {
   EXPECT_EQ(opened.left(), corner.x());
   EXPECT_EQ(opened.width(), selector.width());
   selector.setParent(nullptr);
+}
+
+// The program losing the activation while the window has it closes the window without a choice.
+// A loss still on its way from before the window came up (a window of the program closed before its
+// activation came) is not the user's and leaves it open.
+TEST_F(ClfSelector, LosingTheActivationClosesTheWindowOnlyOnceItHadTheActivation) {
+  const struct {
+    const char* name;
+    bool lossBeforeTheWindow;
+    bool closes;
+  } cases[] = {{"loss while the window is up", false, true}, {"loss from before the window", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<QWidget> stays;
+    if (c.lossBeforeTheWindow) {
+      stays = std::make_unique<QWidget>();
+      stays->show();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(stays.get()));
+      QWidget gone;
+      gone.show();  // closed before its activation comes, which then finds no window to activate
+    }
+    bool reached = false, closed = false;
+    lookup([&](TClfSelectorWnd* w) {
+      reached = true;
+      if (!c.lossBeforeTheWindow) emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+      closed = !w->isVisible();
+      if (!closed) w->CancelBtn->click();
+    });
+    if (!c.lossBeforeTheWindow) emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(closed, c.closes);
+    EXPECT_EQ(changes, 0);
+  }
 }
 
 TEST_F(ClfSelector, ClearActionWorksOnlyWithAChoice) {

@@ -155,7 +155,7 @@ TEST_F(ComboBox, CheckListCommandsAndTheCheckedItems) {
   auto* checks = static_cast<THintCheckListBox*>(box->DropDownList());
   QList<QVariant> seen;
   checks->GetCheckedItems(seen);
-  EXPECT_EQ(seen, QList<QVariant>({1}));
+  EXPECT_EQ(seen, QList<QVariant>{1});
   TComboBoxNew::CheckMenuCommand(3);  // invert
   EXPECT_FALSE(box->GetCheckItem(1));
   EXPECT_TRUE(box->GetCheckItem(0) && box->GetCheckItem(2) && box->GetCheckItem(3));

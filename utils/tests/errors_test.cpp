@@ -288,13 +288,29 @@ TEST(Tracing, ReachesOnlyARegisteredReceiver) {
   EXPECT_EQ(receiver.got[2].second, "Win32 error: Няма такъв файл или директория");
 }
 
+// The current folder while it lives, put back at its end.
+class CurrentFolder {
+public:
+  explicit CurrentFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentFolder() { std::filesystem::current_path(previous_); }
+
+private:
+  std::filesystem::path previous_;
+};
+
 TEST(Vemra50, LoadsFromTheProgramsFolderOnly) {
-  const std::filesystem::path bin = std::filesystem::current_path();  // tests run in <build>/bin
-  ASSERT_TRUE(std::filesystem::exists(bin / Errors::Vemra50FileName()));
-  EXPECT_TRUE(Errors::LoadVemra50(bin.string()));
+  // The build puts the library beside the test program, wherever the program is started from.
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  ASSERT_TRUE(std::filesystem::exists(program / Errors::Vemra50FileName()));
   const auto empty = std::filesystem::temp_directory_path() / "vk-no-vemra50";
   std::filesystem::create_directories(empty);
+  // Started from a folder without the library: the program's folder serves, no other does.
+  const CurrentFolder elsewhere(empty);
+  EXPECT_TRUE(Errors::LoadVemra50(program.string()));
   EXPECT_FALSE(Errors::LoadVemra50(empty.string()));
+  EXPECT_FALSE(Errors::LoadVemra50("."));
 }
 
 TEST(Vemra50DeathTest, MissingLibraryStopsTheProgramWithItsMessage) {

@@ -353,7 +353,8 @@ void TMapPrintDlg::BuildForm() {
                                        {bnPreview, acPrintPreview},
                                        {bnOK, acOK}}) {
     connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+    connect(action, &QAction::changed, button,
+            [button = button, action = action] { button->setEnabled(action->isEnabled()); });
   }
   connect(bnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(acSelectRegion, &QAction::triggered, this, [this] { AskPick(); });

@@ -53,7 +53,7 @@ void TMainWnd::ConnectCommands() {
   };
   auto run = [this](std::function<void()> command) { return [this, command] { RunWhenDrawn(command); }; };
   for (const auto& [name, command] : commands)
-    connect(Action(name), &QAction::triggered, this, run([this, command] { (this->*command)(); }));
+    connect(Action(name), &QAction::triggered, this, run([this, command = command] { (this->*command)(); }));
 
   const std::pair<const char*, const Windows::CommandSlot*> windowCommands[] = {
       {"acDXFImport", &Windows::kDxfImport},

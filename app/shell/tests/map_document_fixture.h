@@ -23,6 +23,7 @@
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/folders.h"
 #include "app/shell/helpers/program_paths.h"
+#include "formkit/tests/message_box_answer.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_gs.h"
@@ -193,6 +194,9 @@ protected:
     });
   }
   void TearDown() override {
+    // An answer still waiting was given for a box that never came: it must not answer a later
+    // test's box.
+    dropPendingAnswers();
     manager_->Document.reset();
     manager_.reset();
     config_.reset();

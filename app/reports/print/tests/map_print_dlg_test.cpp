@@ -523,7 +523,8 @@ TEST_F(MapPrintDlgTest, EachRunShowsItsStepAndShareAndAStopLeavesTheFileTheClipb
     EXPECT_FALSE(Run({[&](TMapPrintDlg& d) {
       TypeWindow(d);
       d.cbDest->setCurrentIndex(c.destination);
-      whenModal<QPrintDialog>([](QPrintDialog* setup) { setup->accept(); });
+      if (c.destination == TMapPrintDlg::kPrinter)  // the clipboard asks for no printer
+        whenModal<QPrintDialog>([](QPrintDialog* setup) { setup->accept(); });
       d.bnOK->click();
       EXPECT_TRUE(d.isVisible()) << "the form stays for another try";
       d.bnCancel->click();

@@ -356,7 +356,7 @@ TEST_F(CardDialogTest, RemovingReferencePointsKeepsTheGridInStep) {
   dialog_->GeosetInfo = point_;
   dialog_->GeosetLayer = layer_;
   AddReferencePoints();
-  WhenShown([this](TRepWordRepKDlg& d) {
+  WhenShown([](TRepWordRepKDlg& d) {
     EXPECT_TRUE(d.Button1->isEnabled());
     d.gridRepPnts->setCurrentCell(0, 0);
     d.Button1->click();

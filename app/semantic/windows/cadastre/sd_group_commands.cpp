@@ -152,7 +152,7 @@ int GenerateOwnerStreets(CSDCadaster& cadaster, TProgressMngrBase* progress, int
               key);
           std::int64_t street = equal.empty() ? 0 : equal.front();
           if (!street) {
-            street = codes.InsertWithNextCode(database, [&](std::int32_t code) {
+            street = codes.InsertWithNextCode(database, [&, eknm = eknm](std::int32_t code) {
               semantic::SqlParams row = key;
               row.emplace_back("code", code);
               semantic::execSql(database,
