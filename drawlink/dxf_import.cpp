@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "drawlink/drawing_noder.h"
 #include "drawlink/dxf_text_codec.h"
 #include "drawlink/references_table.h"
 #include "layerstore/layer.h"
@@ -11,6 +12,7 @@
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_gs.h"
+#include "layerstore/primitive_nd.h"
 #include "layerstore/primitive_tx.h"
 #include "layerstore/transaction.h"
 #include "shapecore/chain_construct.h"
@@ -109,6 +111,9 @@ DXF_ImportStopped::DXF_ImportStopped() { SetMessage("Импортът е пре�
 struct TDXFImportExport::OpenLayer {
   TLayer* layer;
   std::unique_ptr<TTransaction> transaction;
+  // Its chains and nodes until the commit, when the layer had none before; the Infos they took.
+  std::unique_ptr<TDrawingNoder> noder;
+  std::map<int, int> written;
 };
 
 TDXFImportExport::TDXFImportExport(TMap* map, TReferencesTable* refTable)
@@ -247,6 +252,10 @@ void TDXFImportExport::OpenTargetLayer(int lid) {
       layer->DirectWrite = 0;
       throw;
     }
+    // A split told to a listener may change the layer in its own ways: the engine tells them.
+    if (NodeInMemory && !layer->OnSplitPrimitive && !layer->Get_CH()->Get_HasPrimitives() &&
+        !layer->Get_ND()->Get_HasPrimitives())
+      open->noder = std::make_unique<TDrawingNoder>(layer->Get_DistanceEps(), layer->Get_ColinearEps());
     found = open_.emplace(lid, std::move(open)).first;
   }
   TargetLayer = found->second->layer;
@@ -257,15 +266,18 @@ void TDXFImportExport::OpenTargetLayer(int lid) {
 
 void TDXFImportExport::CommitAll() {
   for (auto& [lid, open] : open_) {
+    if (open->noder) open->written = open->noder->Write(*open->layer->Get_CH(), *open->layer->Get_ND());
     open->layer->ApplyRedaction();
     open->transaction->Commit();
   }
+  TellMade();
   CancelAll();
 }
 
 void TDXFImportExport::CancelAll() {
   // The savepoint of an entity under way first, inside its layer's transaction.
   entity_.reset();
+  made_.clear();
   for (auto& [lid, open] : open_) {
     open->transaction.reset();
     try {
@@ -300,12 +312,39 @@ void TDXFImportExport::Prologue(const std::string& dxfLayer, int dxfType, Colour
                   : defaultIndex;
 }
 
-void TDXFImportExport::Result(int code, void* kind) {
+void TDXFImportExport::Result(int code, TPrimitive* kind, int info, bool noded) {
   if (code != 0) return Refuse(EngineReason(code));
-  entity_->Commit();
+  // A noded line has no savepoint: nothing of it is written before the commit.
+  if (entity_) entity_->Commit();
   entity_.reset();
   ++counts_.made;
-  Map->FireGenPrimitive(static_cast<TPrimitive*>(kind));
+  made_.push_back({CurrentLID, kind, info, noded});
+}
+
+void TDXFImportExport::TellMade() {
+  // Told once the rows are committed, each with its table on the row it made: a listener that
+  // keeps rows of its own for them keeps none for an import taken back.
+  for (const Made& m : made_) {
+    int info = m.info;
+    if (m.noded) {
+      const auto& written = open_.at(m.lid)->written;
+      const auto found = written.find(info);
+      info = found == written.end() ? 0 : found->second;
+    }
+    // A chain cut by a later line of the drawing is its pieces now: the table stays where it is.
+    if (info != 0) m.kind->FindRecord(info);
+    Map->FireGenPrimitive(m.kind);
+  }
+  made_.clear();
+}
+
+bool TDXFImportExport::Noded(const std::vector<TUPoint>& points, int userIndex, bool cross, bool arc) {
+  TDrawingNoder* noder = open_.at(CurrentLID)->noder.get();
+  if (!noder) return false;
+  // Arcs are generated without their own crossings and without sharing, as the engine's arc.
+  const int code = noder->Generate(userIndex, kChainClass, points, cross, !arc, !arc, TargetLayer->Get_DistanceEps());
+  Result(code, CH, noder->LastMade(), true);
+  return true;
 }
 
 void TDXFImportExport::Chain(const std::vector<TUPoint>& points, int userIndex, bool cross) {
@@ -313,11 +352,12 @@ void TDXFImportExport::Chain(const std::vector<TUPoint>& points, int userIndex, 
     return Refuse("повече от " + std::to_string(DXF_Reader::kMaxVertices) + " точки");
   for (const TUPoint& p : points)
     if (!InPlane(p)) return Refuse("извън координатите на картата");
+  if (Noded(points, userIndex, cross, false)) return;
   // Drawings of parcels side by side repeat their common edges: the engine keeps each once.
   BeginEntity();
-  Result(CH_GenerateSharing(CH, static_cast<std::int16_t>(userIndex), kChainClass, points.data(),
-                            static_cast<int>(points.size()), cross, true, TargetLayer->Get_DistanceEps()),
-         CH);
+  const int code = CH_GenerateSharing(CH, static_cast<std::int16_t>(userIndex), kChainClass, points.data(),
+                                      static_cast<int>(points.size()), cross, true, TargetLayer->Get_DistanceEps());
+  Result(code, CH, CH->Get_Info());
 }
 
 std::vector<TUPoint> TDXFImportExport::ArcPoints(const Point3D& centre, double radius, double start,
@@ -394,11 +434,19 @@ void TDXFImportExport::PutArc(const std::string& name, const Point3D& centre, do
                 mid = Flat(ToWorld(ocs, OnCircle(centre, radius, angle1 + sweep / 2))),
                 last = Flat(ToWorld(ocs, OnCircle(centre, radius, angle1 + sweep)));
   if (!InPlane(first) || !InPlane(mid) || !InPlane(last)) return Refuse("извън координатите на картата");
+  std::vector<TUPoint> arc;
+  try {
+    arc = ArcLine(first, mid, last, SegmentLength).Points;
+  } catch (const std::exception&) {
+    // As the engine answers for points no arc passes through.
+    if (open_.at(CurrentLID)->noder) return Result(1, CH, 0);
+  }
+  if (Noded(arc, userIndex, IntersectLines, true)) return;
   TLocalArray<unsigned int, 0> ids;
   BeginEntity();
-  Result(CH_ArcGenerate(CH, static_cast<std::int16_t>(userIndex), kChainClass, first, mid, last, SegmentLength,
-                        TargetLayer->Get_DistanceEps(), IntersectLines, &ids),
-         CH);
+  const int code = CH_ArcGenerate(CH, static_cast<std::int16_t>(userIndex), kChainClass, first, mid, last,
+                                  SegmentLength, TargetLayer->Get_DistanceEps(), IntersectLines, &ids);
+  Result(code, CH, ids.Count() ? static_cast<int>(ids[ids.Count() - 1]) : CH->Get_Info());
 }
 
 void TDXFImportExport::PutText(const std::string& name, const Point3D& p, const std::string& text, Colour colour,
@@ -420,7 +468,8 @@ void TDXFImportExport::PutText(const std::string& name, const Point3D& p, const 
                                kept + "\"");
   int info = 0;
   BeginEntity();
-  Result(TX_Generate(TX, &info, userIndex, &at, kept.c_str(), rotation, 0, 0), TX);
+  const int code = TX_Generate(TX, &info, userIndex, &at, kept.c_str(), rotation, 0, 0);
+  Result(code, TX, info);
 }
 
 void TDXFImportExport::PutPoint(const std::string& name, const Point3D& p, Colour colour) {
@@ -431,7 +480,8 @@ void TDXFImportExport::PutPoint(const std::string& name, const Point3D& p, Colou
   const TLocalArray<unsigned int, 0> visible;
   int info = 0;
   BeginEntity();
-  Result(GS_Generate(GS, &info, userIndex, &point, 0, 0, &visible), GS);
+  const int code = GS_Generate(GS, &info, userIndex, &point, 0, 0, &visible);
+  Result(code, GS, info);
 }
 
 }  // namespace drawlink

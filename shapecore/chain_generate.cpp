@@ -19,13 +19,6 @@
 
 namespace {
 
-// One crossing on a line: segment k (points k to k+1), parameter along it, the crossing point.
-struct TLineCrossing {
-  std::uint32_t Segment;
-  double T;
-  TUPoint At;
-};
-
 // Foot of p on segment s-e: its parameter (clamped to the segment), the foot, the distance, and
 // whether it is the start (1), the end (2) or inside (0), the ends taken within 0.001.
 // PlaneSgm_cl::NXMU_PntDistInner is not used: it raises on a zero-length segment, which a chain
@@ -42,6 +35,8 @@ int Foot(const TUPoint& s, const TUPoint& e, const TUPoint& p, double& t, TUPoin
   if (SamePoint(foot, e, 0.001)) return 2;
   return 0;
 }
+
+}  // namespace
 
 // The crossing rule of segment s-e (an existing chain) and a-b (the new line), de the layer's
 // distance tolerance: an end of a-b within de of s-e meets it at its foot; otherwise the proper
@@ -136,6 +131,8 @@ std::vector<TPointList> CutAt(const TPointList& line, const std::vector<TLineCro
   pieces.push_back(std::move(piece));
   return pieces;
 }
+
+namespace {
 
 // Whether an existing chain runs through the same points as the piece, either way, within the
 // layer's distance tolerance, once both are cleaned as a stored chain is. The chain `likely` (0:

@@ -1,0 +1,232 @@
+// A drawing noded in memory leaves the rows that chain generation in the layer leaves, line by
+// line: the same chains, nodes, texts and points with the same fields, the same refusals with
+// their lines. The Infos are compared by their order, since the engine spends Infos on the chains
+// it cuts again and the noder does not.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "drawlink/dxf_import.h"
+#include "drawlink/tests/read_helpers.h"
+#include "layerstore/day_number.h"
+#include "layerstore/layer.h"
+#include "layerstore/map.h"
+#include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_nd.h"
+#include "layerstore/tests/map_fixture.h"
+#include "platform/db/query.h"
+#include "platform/docx/tests/scratch_folder.h"
+
+namespace drawlink {
+namespace drawing_noder_test {
+
+constexpr int kByEngine = 5, kNoded = 6;
+
+std::string Num(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", v);
+  return text;
+}
+
+// The entities of a drawing, in the groups of DXF 2000 on layer L.
+std::string Line(double x1, double y1, double x2, double y2) {
+  return "0\nLINE\n8\nL\n10\n" + Num(x1) + "\n20\n" + Num(y1) + "\n11\n" + Num(x2) + "\n21\n" + Num(y2) + "\n";
+}
+struct V {
+  double x, y, bulge = 0;
+};
+std::string Poly(const std::vector<V>& vertices, bool closed) {
+  std::string s =
+      "0\nLWPOLYLINE\n8\nL\n90\n" + std::to_string(vertices.size()) + "\n70\n" + (closed ? "1" : "0") + "\n";
+  for (const V& v : vertices) {
+    s += "10\n" + Num(v.x) + "\n20\n" + Num(v.y) + "\n";
+    if (v.bulge != 0) s += "42\n" + Num(v.bulge) + "\n";
+  }
+  return s;
+}
+std::string Square(double x, double y, double side) {
+  return Poly({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}, true);
+}
+std::string Circle(double x, double y, double r) {
+  return "0\nCIRCLE\n8\nL\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n40\n" + Num(r) + "\n";
+}
+std::string Arc(double x, double y, double r, double from, double to) {
+  return "0\nARC\n8\nL\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n40\n" + Num(r) + "\n50\n" + Num(from) + "\n51\n" +
+         Num(to) + "\n";
+}
+std::string Text(double x, double y, const std::string& text) {
+  return "0\nTEXT\n8\nL\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n40\n2\n1\n" + text + "\n";
+}
+std::string Point(double x, double y) { return "0\nPOINT\n8\nL\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n30\n1\n"; }
+
+struct Drawing {
+  const char* name;
+  std::string before;  // imported first, by the engine, into both layers
+  std::string entities;
+  bool intersect = true;
+};
+
+void PrintTo(const Drawing& d, std::ostream* out) { *out << d.name; }
+
+std::string Grid(int columns, int rows, double side) {
+  std::string s;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
+      s += Square(10 + c * side, 10 + r * side, side) +
+           Text(10 + c * side + side / 2, 10 + r * side + side / 2, std::to_string(r * columns + c));
+  return s;
+}
+
+const std::vector<Drawing>& Drawings() {
+  static const std::vector<Drawing> drawings{
+      {"shared edges", "", Grid(3, 2, 20)},
+      {"shared edges drawn the other way", "",
+       Square(10, 10, 20) + Poly({{30, 10}, {30, 30}, {50, 30}, {50, 10}}, true) + Line(30, 30, 30, 10)},
+      {"crossings", "", Line(0, 0, 100, 100) + Line(0, 100, 100, 0) + Poly({{0, 50}, {100, 50}, {100, 60}}, false)},
+      {"crossings left uncut", "", Line(0, 0, 100, 100) + Line(0, 100, 100, 0) + Line(0, 50, 100, 50), false},
+      {"touching corners and a tee", "",
+       Square(10, 10, 20) + Square(30, 30, 20) + Line(20, 30, 20, 60) + Line(0, 45, 30, 45) + Line(30, 45, 50, 45)},
+      {"ends within the tolerance", "",
+       Line(10, 10, 50, 10) + Line(50.0004, 10.0003, 50, 40) + Line(10, 10.0008, 10, 40) + Line(10, 40, 50, 40.0002)},
+      {"arcs and circles", "",
+       Arc(50, 50, 20, 0, 180) + Line(0, 50, 100, 50) + Circle(50, 50, 10) + Square(45, 45, 10) +
+           Poly({{0, 0}, {20, 0, 1}, {40, 0}, {40, 20, -0.5}, {0, 20}}, true) + Arc(70, 50, 0.00001, 0, 90)},
+      {"an arc meeting a line at its end", "", Arc(0, 0, 30, 0, 90) + Line(30, 0, 60, 0) + Line(0, 30, 0, 60)},
+      {"texts and points", "", Text(5, 5, "A-1") + Point(7, 8) + Square(0, 0, 10) + Text(15, 15, "Б") + Point(0, 0)},
+      {"refused duplicates", "",
+       Square(10, 10, 20) + Line(10, 10, 20, 10) + Line(30, 30, 10, 30) + Square(10, 10, 20) +
+           Poly({{10, 10}, {30, 10}, {30, 20}}, false) + Line(0, 0, 40, 40) + Line(40, 40, 0, 0)},
+      // The last line cuts the second, then leaves the first line's end along it: refused, and the
+      // second is whole again.
+      {"refused after a cut", "",
+       Line(0, 0, 100, 0) + Line(50, -10, 50, 10) + Line(100, 0.01, 0, 0) +
+           Poly({{60, -5}, {0, 0}, {100, 0.01}}, false)},
+      {"a line that crosses itself", "",
+       Poly({{0, 0}, {40, 40}, {40, 0}, {0, 40}}, false) + Poly({{50, 0}, {90, 40}, {90, 0}, {50, 40}}, true) +
+           Line(20, -10, 20, 50)},
+      {"a line along a chain and off it", "",
+       Line(0, 0, 100, 0) + Poly({{20, 0}, {60, 0}, {60, 30}}, false) + Line(50, -10, 50, 10)},
+      {"into a layer that holds chains", Square(10, 10, 20) + Line(0, 0, 100, 0),
+       Square(30, 10, 20) + Line(40, -10, 40, 50) + Square(10, 10, 20)},
+  };
+  return drawings;
+}
+
+class DrawingNoderTest : public map_test::MapFixture, public ::testing::WithParamInterface<Drawing> {
+protected:
+  void SetUp() override {
+    MapFixture::SetUp();
+    MakeLayer(folder_ + "000/");
+    MakeLayer(folder_ + "001/");
+    ASSERT_TRUE(map_->AddLayer(kByEngine, "Двигател", folder_ + "000"));
+    ASSERT_TRUE(map_->AddLayer(kNoded, "В паметта", folder_ + "001"));
+  }
+
+  DXF_ImportCounts Import(const std::string& entities, int lid, bool noded, bool intersect) {
+    const auto file = scratch_ / ("drawing" + std::to_string(files_++) + ".dxf");
+    WriteBytes(file, SmallFile(entities, "AC1015"));
+    TDXFParser parser(file.string(), nullptr, nullptr, DXF_Notices{});
+    parser.FillTree(nullptr, nullptr);
+    TDXFImportExport import(map_.get(), nullptr);
+    import.DefaultLID = lid;
+    import.DefaultChainIndex = 1;
+    import.DefaultTextIndex = 2;
+    import.DefaultPointIndex = 3;
+    import.SegmentLength = 0.5;
+    import.IntersectLines = intersect;
+    import.NodeInMemory = noded;
+    return import.Import(parser);
+  }
+
+  // Every live row of the layer's chains, nodes, texts and points with all its fields; Infos, and
+  // the chains' nodes and the nodes' chains, as their places in the order of Infos. The engine
+  // also leaves a dead row of each chain it cut again, born and dead in the import's session.
+  std::vector<std::string> Rows(int lid) {
+    TLayer& layer = *map_->GetLayer(lid);
+    const std::string kLive = " WHERE DeathDate = " + std::to_string(day_number::kAlive) + " ORDER BY Info";
+    std::map<std::string, std::map<std::string, int>> rank;
+    for (const char* table : {"CH", "ND", "TX", "GS"}) {
+      db::Query q(layer.Get_Database(), std::string("SELECT Info FROM ") + table + kLive);
+      q.open();
+      for (bool row = q.first(); row; row = q.next()) {
+        auto& of = rank[table];
+        of.emplace(q.field(0).asString(), static_cast<int>(of.size()) + 1);
+      }
+    }
+    const auto ranked = [&](const char* table, const std::string& info) {
+      if (info == "0") return std::string("0");
+      const auto found = rank[table].find(info);
+      return found == rank[table].end() ? "?" + info : "#" + std::to_string(found->second);
+    };
+    std::vector<std::string> rows;
+    for (const char* table : {"CH", "ND", "TX", "GS"}) {
+      db::Query q(layer.Get_Database(), std::string("SELECT * FROM ") + table + kLive);
+      q.open();
+      for (bool row = q.first(); row; row = q.next()) {
+        std::string text = table;
+        for (int f = 0; f < q.fieldCount(); ++f) {
+          std::string value = q.field(f).asString();
+          const bool chain = std::strcmp(table, "CH") == 0, node = std::strcmp(table, "ND") == 0;
+          if (f == common_field::Info) {
+            value = ranked(table, value);
+          } else if (chain && (f == ch_field::CHNDfirstInfo || f == ch_field::CHNDlastInfo)) {
+            value = ranked("ND", value);
+          } else if (node && f == nd_field::NDchains) {
+            const std::string bytes = q.field(f).asBytes();
+            value.clear();
+            for (std::size_t at = 0; at + sizeof(TChainInfo) <= bytes.size(); at += sizeof(TChainInfo)) {
+              TChainInfo c;
+              std::memcpy(&c, bytes.data() + at, sizeof c);
+              value += ranked("CH", std::to_string(c.Chain)) + "@" + Num(c.Angle) + " ";
+            }
+          }
+          text += "|" + value;
+        }
+        rows.push_back(text);
+      }
+    }
+    return rows;
+  }
+
+  const ScratchFolder scratch_{};
+  int files_ = 0;
+};
+
+TEST_P(DrawingNoderTest, LeavesTheRowsOfTheEngine) {
+  const Drawing& d = GetParam();
+  const BoxLog boxes;
+  if (!d.before.empty()) {
+    Import(d.before, kByEngine, false, true);
+    Import(d.before, kNoded, false, true);
+    ASSERT_EQ(Rows(kByEngine), Rows(kNoded));
+  }
+  const std::size_t start = boxes.boxes.size();
+  const DXF_ImportCounts engine = Import(d.entities, kByEngine, false, d.intersect);
+  const std::vector<std::string> engineBoxes(boxes.boxes.begin() + static_cast<std::ptrdiff_t>(start),
+                                             boxes.boxes.end());
+  const std::size_t between = boxes.boxes.size();
+  const DXF_ImportCounts noded = Import(d.entities, kNoded, true, d.intersect);
+  EXPECT_EQ(noded.made, engine.made);
+  EXPECT_EQ(noded.refused, engine.refused);
+  EXPECT_EQ(noded.warnings, engine.warnings);
+  EXPECT_EQ(std::vector<std::string>(boxes.boxes.begin() + static_cast<std::ptrdiff_t>(between), boxes.boxes.end()),
+            engineBoxes);
+  const std::vector<std::string> rows = Rows(kNoded);
+  EXPECT_EQ(rows, Rows(kByEngine));
+  EXPECT_FALSE(rows.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, DrawingNoderTest, ::testing::ValuesIn(Drawings()),
+                         [](const ::testing::TestParamInfo<Drawing>& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
+
+}  // namespace drawing_noder_test
+}  // namespace drawlink
