@@ -4,8 +4,14 @@
 // times the parcels in at most about ten times the time) and take at most ten times the reading of
 // the same file; main prints both ratios measured in the same run. The floor under it: the
 // statements one import of the larger drawing runs, replayed into an empty layer by plain SQLite.
+// The anchor outside: GDAL's translation of the same file into a GeoPackage (ogr2ogr, a child
+// process), in turn with the read and import of it, the best of several pairs; for the larger
+// drawing and for every drawing of other programs that the tests keep.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -161,6 +167,47 @@ double ReplaySeconds(const StatementLog& log, bool writesOnly) {
   return seconds;
 }
 
+extern "C" char** environ;
+
+// ogr2ogr -f GPKG of the drawing, its output and messages thrown away; false when it failed.
+bool Translate(const std::string& dxf) {
+  const std::string gpkg = (Scratch() / "translated.gpkg").string();
+  std::filesystem::remove(gpkg);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> args{"ogr2ogr", "-f", "GPKG", gpkg, dxf};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, "ogr2ogr", &quiet, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  int status = 0;
+  return spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The read of the file and its import into a fresh map, against GDAL's translation of it: the
+// best times of `pairs` pairs, the fresh map made untimed before each import.
+std::pair<double, double> AgainstTranslation(const std::string& file, int pairs) {
+  std::unique_ptr<FreshMap> m;
+  bool translated = true;
+  const auto best = BestOfPairs(
+      pairs, [&] { return translated = Translate(file) && translated; },
+      [&] {
+        TDXFParser parser(file, nullptr, nullptr, DXF_Notices{});
+        parser.FillTree(nullptr, nullptr);
+        return Import(*m, parser);
+      },
+      [&] {
+        m.reset();
+        m = std::make_unique<FreshMap>(Scratch(), run++, kLid, kMapLayer);
+      });
+  if (!translated) std::printf("ogr2ogr failed on %s\n", file.c_str());
+  return best;
+}
+
 void BM_ReadParcels(benchmark::State& state) {
   static const std::string file = WriteParcels(kSmallRows);
   for (auto _ : state) benchmark::DoNotOptimize(Read(file));
@@ -203,6 +250,21 @@ int main(int argc, char** argv) {
                                      [](const StatementLog::Executed& e) { return Writes(e.sql); });
   std::printf("Floor of the rows alone: its %td writes (%.1f an entity) replayed %.3f s, %.1f times the read\n",
               written, double(written) / entities, writes, writes / largeRead);
+  const auto [translation, imported] = AgainstTranslation(large, 5);
+  std::printf("Drawing of %d parcels: read and import %.3f s, ogr2ogr -f GPKG %.3f s; ratio %.2f (must be at most 2)\n",
+              largeParcels, imported, translation, imported / translation);
+  // The drawings of other programs the tests keep.
+  std::vector<std::filesystem::path> others;
+  for (const char* folder : {"import", "read"})
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(DRAWLINK_TESTS_DIR) / folder))
+      if (entry.path().extension() == ".dxf") others.push_back(entry.path());
+  std::sort(others.begin(), others.end());
+  for (const auto& file : others) {
+    const auto [t, i] = AgainstTranslation(file.string(), 5);
+    std::printf("%s/%s, %.0f kB: read and import %.4f s, ogr2ogr %.4f s; ratio %.2f\n",
+                file.parent_path().filename().c_str(), file.filename().c_str(), std::filesystem::file_size(file) / 1e3,
+                i, t, i / t);
+  }
   std::filesystem::remove_all(Scratch());
   benchmark::Shutdown();
   return 0;

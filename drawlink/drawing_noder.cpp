@@ -27,11 +27,9 @@ constexpr double kNoderCell = 32;
 // A window over more cells than this is kept in one list that every search walks.
 constexpr double kNoderWideCells = 1024;
 
-// The refusals of chain generation, as the engine raises them.
-struct Collapsed {};
-struct Duplicate {
-  int chain;
-};
+// Unwinds the line under way once chain generation refused it (the reason in refusal_); a
+// duplicate that is a shared edge does not get this far.
+struct Refused {};
 
 TUWindow Grown(const TUWindow& w, double by) { return {w.XMin - by, w.YMin - by, w.XMax + by, w.YMax + by}; }
 
@@ -204,21 +202,23 @@ bool TDrawingNoder::FindNode(const TUPoint& at, int& node) const {
 
 // --- chain generation ------------------------------------------------------------------------
 
-int TDrawingNoder::FindChainToReplace(int node, double direction, int type) const {
-  int replace = 0;
+bool TDrawingNoder::FindChainToReplace(int node, double direction, int type, int& replace) {
+  replace = 0;
   for (const TChainInfo& c : nodes_.at(node).Chains) {
     if (std::fabs(c.Angle - direction) >= kSameDirection) continue;
-    if (type == 254) throw Duplicate{0};
-    const int existing = chains_.at(c.Chain).Type;
-    if (existing == 254 || existing < type)
+    const int existing = type == 254 ? 0 : chains_.at(c.Chain).Type;
+    if (type != 254 && (existing == 254 || existing < type)) {
       replace = c.Chain;
-    else
-      throw Duplicate{c.Chain};
+    } else {
+      refusal_ = Refusal::Duplicate;
+      duplicateOf_ = type == 254 ? 0 : c.Chain;
+      return false;
+    }
   }
-  return replace;
+  return true;
 }
 
-bool TDrawingNoder::PlanEnds(TPointList& list, int type, double eps, EndPlan plan[2]) {
+TDrawingNoder::Plan TDrawingNoder::PlanEnds(TPointList& list, int type, double eps, EndPlan plan[2]) {
   auto& p = list.Points;
   for (int end = 0; end < 2; ++end) {
     const std::size_t at = end == 0 ? 0 : p.size() - 1, next = end == 0 ? 1 : p.size() - 2;
@@ -232,19 +232,22 @@ bool TDrawingNoder::PlanEnds(TPointList& list, int type, double eps, EndPlan pla
         if (!list.Infos.empty()) list.Infos.erase(list.Infos.begin() + static_cast<std::ptrdiff_t>(next));
         ExclCoincident(list, de_);
         ExclColinear(list, eps, de_, ce_);
-        if (p.size() < 2) throw Collapsed{};
-        return false;
+        if (p.size() < 2) {
+          refusal_ = Refusal::Collapsed;
+          return Plan::Refused;
+        }
+        return Plan::Again;
       }
       e.Node = node;
       e.Angle = LeavingAngle(p[at], p[next]);
-      e.Replace = FindChainToReplace(node, e.Angle, type);
+      if (!FindChainToReplace(node, e.Angle, type, e.Replace)) return Plan::Refused;
     } else {
       e.Angle = LeavingAngle(p[at], p[next]);
       e.Shared = end == 1 && plan[0].Node == 0 && SamePoint(p[at], p[0], de_);
       if (e.Shared) p[at] = p[0];
     }
   }
-  return true;
+  return Plan::Planned;
 }
 
 void TDrawingNoder::AppendChainToNode(int node, int chain, double direction) {
@@ -283,9 +286,11 @@ int TDrawingNoder::InsertChain(int userIndex, int type, TPointList list, double 
   ExclColinear(list, eps, de_, ce_);
   if (list.Points.size() < 2) return 0;
   EndPlan plan[2];
-  if (HasNodes(type))
-    while (!PlanEnds(list, type, eps, plan)) {
-    }
+  if (HasNodes(type)) {
+    Plan planned = Plan::Again;
+    while (planned == Plan::Again) planned = PlanEnds(list, type, eps, plan);
+    if (planned == Plan::Refused) return 0;
+  }
   const auto& p = list.Points;
   const int info = ++lastChain_;
   int nodes[2] = {0, 0};
@@ -340,19 +345,17 @@ int TDrawingNoder::ExistingChain(TPointList piece, double eps, int likely) const
 }
 
 int TDrawingNoder::InsertPiece(int userIndex, int type, TPointList piece, double eps, bool share) {
-  try {
-    return InsertChain(userIndex, type, piece, eps);
-  } catch (const Duplicate& duplicate) {
-    if (share) {
-      if (const int existing = ExistingChain(std::move(piece), eps, duplicate.chain)) {
-        lastMade_ = existing;
-        return 0;
-      }
+  const int info = InsertChain(userIndex, type, piece, eps);
+  if (refusal_ == Refusal::Collapsed) {
+    refusal_ = Refusal::None;
+  } else if (refusal_ == Refusal::Duplicate && share) {
+    if (const int existing = ExistingChain(std::move(piece), eps, duplicateOf_)) {
+      refusal_ = Refusal::None;
+      lastMade_ = existing;
     }
-    throw;
-  } catch (const Collapsed&) {
-    return 0;
   }
+  if (refusal_ != Refusal::None) throw Refused{};
+  return info;
 }
 
 void TDrawingNoder::InsertCrossingChain(int userIndex, int type, TPointList line, double eps, bool share) {
@@ -444,9 +447,9 @@ void TDrawingNoder::SplitSelfCrossings(int userIndex, int type, TPointList line,
 int TDrawingNoder::Generate(int userIndex, int type, std::vector<TUPoint> points, bool cross, bool splitSelf,
                             bool share, double eps) {
   lastMade_ = 0;
+  refusal_ = Refusal::None;
   chainsBefore_.clear();
   nodesBefore_.clear();
-  int code = 0;
   try {
     TPointList line{std::move(points), {}};
     ExclCoincident(line, de_);
@@ -458,11 +461,12 @@ int TDrawingNoder::Generate(int userIndex, int type, std::vector<TUPoint> points
     } else {
       InsertCrossingChain(userIndex, type, std::move(line), eps, share);
     }
-  } catch (const Duplicate&) {
-    code = engine_error::kDuplicateLine;
-  } catch (const Collapsed&) {
-    code = engine_error::kChainCollapsed;
+  } catch (const Refused&) {
+    // Told by refusal_.
   }
+  const int code = refusal_ == Refusal::Duplicate   ? engine_error::kDuplicateLine
+                   : refusal_ == Refusal::Collapsed ? engine_error::kChainCollapsed
+                                                    : 0;
   if (code != 0) Undo();
   chainsBefore_.clear();
   nodesBefore_.clear();
@@ -499,6 +503,7 @@ std::map<int, int> TDrawingNoder::Write(TPrimitiveCH& ch, TPrimitiveND& nd) cons
     }
   }
   const auto nodeOf = [&](int info) { return info == 0 ? 0 : nodeInfo.at(info); };
+  std::map<int, int> masks;
   for (const auto& [info, chain] : chains_) {
     ch.InsertRecord();
     try {
@@ -511,8 +516,10 @@ std::map<int, int> TDrawingNoder::Write(TPrimitiveCH& ch, TPrimitiveND& nd) cons
       ch.Set_PointsCount(n);
       for (int i = 0; i < n; ++i) ch.Set_Points(i, chain.Points[i]);
       ch.Set_Window(chain.Window);
-      if (const int mask = GetLBsMask(ch, ch.Get_UserIndex()))
-        GenerateMaskLBs(ch, LabelAnchor(ch), ch.Get_Info(), mask);
+      // The classes do not change while the rows are written: one look-up a class.
+      auto mask = masks.find(chain.UserIndex);
+      if (mask == masks.end()) mask = masks.emplace(chain.UserIndex, GetLBsMask(ch, ch.Get_UserIndex())).first;
+      if (mask->second) GenerateMaskLBs(ch, LabelAnchor(ch), ch.Get_Info(), mask->second);
       ch.PostRecord(true, true);
     } catch (...) {
       ch.PostRecord(false, false);

@@ -86,9 +86,12 @@ private:
   std::vector<int> ChainsIn(const TUWindow& box) const;
   bool FindNode(const TUPoint& at, int& node) const;
 
+  // The new chain, or 0: too short, or refused (refusal_ says why).
   int InsertChain(int userIndex, int type, TPointList list, double eps);
-  bool PlanEnds(TPointList& list, int type, double eps, EndPlan plan[2]);
-  int FindChainToReplace(int node, double direction, int type) const;
+  enum class Plan { Planned, Again, Refused };
+  Plan PlanEnds(TPointList& list, int type, double eps, EndPlan plan[2]);
+  // False, with the refusal, for a duplicate; `replace` the chain the line takes the place of.
+  bool FindChainToReplace(int node, double direction, int type, int& replace);
   void AppendChainToNode(int node, int chain, double direction);
   void DetachChain(int node, int chain);
   void DeleteChain(int info);
@@ -103,6 +106,11 @@ private:
   std::map<int, Node> nodes_;
   Grid chainGrid_, nodeGrid_;
   int lastChain_ = 0, lastNode_ = 0, lastMade_ = 0;
+  // Why chain generation refused the piece under way: collapsed onto a node, or a duplicate of
+  // duplicateOf_ (0: of a free line).
+  enum class Refusal { None, Collapsed, Duplicate };
+  Refusal refusal_ = Refusal::None;
+  int duplicateOf_ = 0;
   std::unordered_map<int, std::optional<Chain>> chainsBefore_;
   std::unordered_map<int, std::optional<Node>> nodesBefore_;
 };

@@ -15,6 +15,7 @@
 #include "layerstore/primitive_nd.h"
 #include "layerstore/primitive_tx.h"
 #include "layerstore/transaction.h"
+#include "platform/db/read_scope.h"
 #include "shapecore/chain_construct.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/geodetic_points.h"
@@ -323,7 +324,10 @@ void TDXFImportExport::Result(int code, TPrimitive* kind, int info, bool noded) 
 
 void TDXFImportExport::TellMade() {
   // Told once the rows are committed, each with its table on the row it made: a listener that
-  // keeps rows of its own for them keeps none for an import taken back.
+  // keeps rows of its own for them keeps none for an import taken back. One read of each layer
+  // for all of them.
+  std::vector<std::unique_ptr<db::ReadScope>> reads;
+  for (auto& [lid, open] : open_) reads.push_back(std::make_unique<db::ReadScope>(*open->layer->Get_Database()));
   for (const Made& m : made_) {
     int info = m.info;
     if (m.noded) {
