@@ -15,9 +15,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +30,7 @@
 #include "bench/recorded_statements.h"
 #include "drawlink/dxf_import.h"
 #include "drawlink/dxf_object.h"
+#include "drawlink/dxf_points.h"
 #include "drawlink/dxf_polylines.h"
 #include "drawlink/dxf_reader.h"
 #include "drawlink/dxf_texts.h"
@@ -73,6 +76,30 @@ std::string WriteParcels(int rows) {
   return file;
 }
 
+// Two arcs of about 3 km that cross each other, each a polyline's bulged segment as other
+// programs write them, in pieces of the import's 0.5 m, and 24 lines across both: few entities and
+// long arcs.
+std::string WriteArcs() {
+  DXF_Object d;
+  d.create_or_find_layer(kLayer);
+  constexpr double kRadius = 2000, kTurn = 86 * std::numbers::pi / 180;
+  for (const double x : {1000.0, 1500.0}) {
+    const Point3D ends[] = {{x + kRadius, 0, 0}, {x + kRadius * std::cos(kTurn), kRadius * std::sin(kTurn), 0}};
+    auto arc = std::make_unique<Polyline_>(WCS_Z, 2, ends, 1, false);
+    arc->bulges = {std::tan(kTurn / 4), 0};
+    d.add_entity_to_layer(std::move(arc), kLayer);
+  }
+  for (int k = 0; k < 24; ++k) {
+    const double a = (3 + 3.5 * k) * std::numbers::pi / 180;
+    d.add_entity_to_layer(
+        std::make_unique<Line_>(Point3D{1000, 0, 0}, Point3D{1000 + 2600 * std::cos(a), 2600 * std::sin(a), 0}, 1),
+        kLayer);
+  }
+  const std::string file = (Scratch() / "arcs.dxf").string();
+  d.save_to_file(file);
+  return file;
+}
+
 int Read(const std::string& file) {
   TDXFParser parser(file, nullptr, nullptr, DXF_Notices{});
   parser.FillTree(nullptr, nullptr);
@@ -83,9 +110,14 @@ int run = 0;
 
 sqlite3* Connection(FreshMap& m) { return m.map->GetLayer(kLid)->Get_Database()->connection().handle(); }
 
-int Import(FreshMap& m, TDXFParser& parser) {
+// `noded` false: every line through chain generation in the layer, as before the noder.
+int Import(FreshMap& m, TDXFParser& parser, bool noded = true) {
   TDXFImportExport import(m.map.get(), nullptr);
+  import.NodeInMemory = noded;
   import.DefaultLID = kLid;
+  // The settings' segment length for arcs and circles; lines cut where they cross.
+  import.SegmentLength = 0.5;
+  import.IntersectLines = true;
   return import.Import(parser).made;
 }
 
@@ -253,6 +285,27 @@ int main(int argc, char** argv) {
   const auto [translation, imported] = AgainstTranslation(large, 5);
   std::printf("Drawing of %d parcels: read and import %.3f s, ogr2ogr -f GPKG %.3f s; ratio %.2f (must be at most 2)\n",
               largeParcels, imported, translation, imported / translation);
+  double translated = 1e9, floor = 1e9;
+  for (int i = 0; i < 5; ++i) {
+    translated = std::min(translated, Seconds([&] { return Translate(large); }));
+    floor = std::min(floor, ReplaySeconds(log, true));
+  }
+  std::printf("Its floor, the rows alone replayed, %.3f s against ogr2ogr %.3f s: ratio %.2f\n", floor, translated,
+              floor / translated);
+  const std::string arcs = WriteArcs();
+  const auto [arcsTranslation, arcsImported] = AgainstTranslation(arcs, 5);
+  std::printf("Two arcs of 3 km and 24 lines: read and import %.3f s, ogr2ogr %.3f s; ratio %.2f\n", arcsImported,
+              arcsTranslation, arcsImported / arcsTranslation);
+  // Once each through chain generation in the layer, for the figure before the noder.
+  for (const std::string& file : {large, arcs}) {
+    TDXFParser parser(file, nullptr, nullptr, DXF_Notices{});
+    parser.FillTree(nullptr, nullptr);
+    FreshMap m(Scratch(), run++, kLid, kMapLayer);
+    int made = 0;
+    const double seconds = Seconds([&] { return made = Import(m, parser, false); });
+    std::printf("%s through the engine alone: %d made, import %.3f s\n", std::filesystem::path(file).filename().c_str(),
+                made, seconds);
+  }
   // The drawings of other programs the tests keep.
   std::vector<std::filesystem::path> others;
   for (const char* folder : {"import", "read"})
