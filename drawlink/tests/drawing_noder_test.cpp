@@ -1,25 +1,22 @@
 // A drawing noded in memory leaves the rows that chain generation in the layer leaves, line by
 // line: the same chains, nodes, texts and points with the same fields, the same refusals with
 // their lines. The Infos are compared by their order, since the engine spends Infos on the chains
-// it cuts again and the noder does not.
+// it cuts again and the noder does not; the engine also leaves a dead row of each such chain, born
+// and dead in the import's session, which the noder never writes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "drawlink/dxf_import.h"
+#include "drawlink/tests/live_rows.h"
 #include "drawlink/tests/read_helpers.h"
-#include "layerstore/day_number.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
-#include "layerstore/primitive_ch.h"
-#include "layerstore/primitive_nd.h"
 #include "layerstore/tests/map_fixture.h"
-#include "platform/db/query.h"
 #include "platform/docx/tests/scratch_folder.h"
 
 namespace drawlink {
@@ -117,7 +114,7 @@ const std::vector<Drawing>& Drawings() {
   return drawings;
 }
 
-class DrawingNoderTest : public map_test::MapFixture, public ::testing::WithParamInterface<Drawing> {
+class NoderFixture : public map_test::MapFixture {
 protected:
   void SetUp() override {
     MapFixture::SetUp();
@@ -143,59 +140,13 @@ protected:
     return import.Import(parser);
   }
 
-  // Every live row of the layer's chains, nodes, texts and points with all its fields; Infos, and
-  // the chains' nodes and the nodes' chains, as their places in the order of Infos. The engine
-  // also leaves a dead row of each chain it cut again, born and dead in the import's session.
-  std::vector<std::string> Rows(int lid) {
-    TLayer& layer = *map_->GetLayer(lid);
-    const std::string kLive = " WHERE DeathDate = " + std::to_string(day_number::kAlive) + " ORDER BY Info";
-    std::map<std::string, std::map<std::string, int>> rank;
-    for (const char* table : {"CH", "ND", "TX", "GS"}) {
-      db::Query q(layer.Get_Database(), std::string("SELECT Info FROM ") + table + kLive);
-      q.open();
-      for (bool row = q.first(); row; row = q.next()) {
-        auto& of = rank[table];
-        of.emplace(q.field(0).asString(), static_cast<int>(of.size()) + 1);
-      }
-    }
-    const auto ranked = [&](const char* table, const std::string& info) {
-      if (info == "0") return std::string("0");
-      const auto found = rank[table].find(info);
-      return found == rank[table].end() ? "?" + info : "#" + std::to_string(found->second);
-    };
-    std::vector<std::string> rows;
-    for (const char* table : {"CH", "ND", "TX", "GS"}) {
-      db::Query q(layer.Get_Database(), std::string("SELECT * FROM ") + table + kLive);
-      q.open();
-      for (bool row = q.first(); row; row = q.next()) {
-        std::string text = table;
-        for (int f = 0; f < q.fieldCount(); ++f) {
-          std::string value = q.field(f).asString();
-          const bool chain = std::strcmp(table, "CH") == 0, node = std::strcmp(table, "ND") == 0;
-          if (f == common_field::Info) {
-            value = ranked(table, value);
-          } else if (chain && (f == ch_field::CHNDfirstInfo || f == ch_field::CHNDlastInfo)) {
-            value = ranked("ND", value);
-          } else if (node && f == nd_field::NDchains) {
-            const std::string bytes = q.field(f).asBytes();
-            value.clear();
-            for (std::size_t at = 0; at + sizeof(TChainInfo) <= bytes.size(); at += sizeof(TChainInfo)) {
-              TChainInfo c;
-              std::memcpy(&c, bytes.data() + at, sizeof c);
-              value += ranked("CH", std::to_string(c.Chain)) + "@" + Num(c.Angle) + " ";
-            }
-          }
-          text += "|" + value;
-        }
-        rows.push_back(text);
-      }
-    }
-    return rows;
-  }
+  std::vector<std::string> Rows(int lid) { return LiveRows(*map_->GetLayer(lid)); }
 
   const ScratchFolder scratch_{};
   int files_ = 0;
 };
+
+class DrawingNoderTest : public NoderFixture, public ::testing::WithParamInterface<Drawing> {};
 
 TEST_P(DrawingNoderTest, LeavesTheRowsOfTheEngine) {
   const Drawing& d = GetParam();
@@ -227,6 +178,47 @@ INSTANTIATE_TEST_SUITE_P(Drawings, DrawingNoderTest, ::testing::ValuesIn(Drawing
                            std::replace(name.begin(), name.end(), ' ', '_');
                            return name;
                          });
+
+// The drawings of other programs the tests keep, with lines cut where they cross and without.
+using OtherProgramsNoderTest = NoderFixture;
+
+TEST_F(OtherProgramsNoderTest, LeaveTheRowsOfTheEngine) {
+  std::vector<std::filesystem::path> files;
+  for (const char* folder : {"import", "read"})
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(DRAWLINK_TESTS_DIR) / folder))
+      if (entry.path().extension() == ".dxf") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 10u);
+  const BoxLog boxes;
+  int next = 10;
+  for (const auto& file : files) {
+    for (const bool intersect : {false, true}) {
+      SCOPED_TRACE(file.string() + (intersect ? " cut" : " uncut"));
+      std::map<bool, std::pair<std::vector<std::string>, DXF_ImportCounts>> made;
+      for (const bool noded : {false, true}) {
+        // A fresh layer for each import.
+        const int lid = next++;
+        const std::string folder = folder_ + std::to_string(lid) + "/";
+        MakeLayer(folder);
+        ASSERT_TRUE(map_->AddLayer(lid, "Слой " + std::to_string(lid), folder));
+        TDXFParser parser(file.string(), nullptr, nullptr, DXF_Notices{});
+        parser.FillTree(nullptr, nullptr);
+        TDXFImportExport import(map_.get(), nullptr);
+        import.DefaultLID = lid;
+        import.DefaultChainIndex = 1;
+        import.SegmentLength = 0.5;
+        import.IntersectLines = intersect;
+        import.NodeInMemory = noded;
+        made[noded] = {{}, import.Import(parser)};
+        made[noded].first = Rows(lid);
+      }
+      EXPECT_EQ(made[true].first, made[false].first);
+      EXPECT_FALSE(made[true].first.empty());
+      EXPECT_EQ(made[true].second.made, made[false].second.made);
+      EXPECT_EQ(made[true].second.warnings, made[false].second.warnings);
+    }
+  }
+}
 
 }  // namespace drawing_noder_test
 }  // namespace drawlink
