@@ -14,7 +14,6 @@
 #include "shapecore/chain_generate.h"
 #include "shapecore/chain_row.h"
 #include "shapecore/engine_errors.h"
-#include "shapecore/labels.h"
 #include "shapecore/nodes.h"
 #include "utils/exception.h"
 
@@ -503,7 +502,6 @@ std::map<int, int> TDrawingNoder::Write(TPrimitiveCH& ch, TPrimitiveND& nd) cons
     }
   }
   const auto nodeOf = [&](int info) { return info == 0 ? 0 : nodeInfo.at(info); };
-  std::map<int, int> masks;
   for (const auto& [info, chain] : chains_) {
     ch.InsertRecord();
     try {
@@ -516,10 +514,6 @@ std::map<int, int> TDrawingNoder::Write(TPrimitiveCH& ch, TPrimitiveND& nd) cons
       ch.Set_PointsCount(n);
       for (int i = 0; i < n; ++i) ch.Set_Points(i, chain.Points[i]);
       ch.Set_Window(chain.Window);
-      // The classes do not change while the rows are written: one look-up a class.
-      auto mask = masks.find(chain.UserIndex);
-      if (mask == masks.end()) mask = masks.emplace(chain.UserIndex, GetLBsMask(ch, ch.Get_UserIndex())).first;
-      if (mask->second) GenerateMaskLBs(ch, LabelAnchor(ch), ch.Get_Info(), mask->second);
       ch.PostRecord(true, true);
     } catch (...) {
       ch.PostRecord(false, false);

@@ -6,7 +6,8 @@
 // end is written once, each chain and node in its final state.
 //
 // The layer must hold no chains and no nodes before the drawing: chain generation then meets only
-// what the drawing made, which is what the noder holds. A layer with lines goes through the engine.
+// what the drawing made, which is what the noder holds. Its chains get no labels. A layer with
+// lines, or with a class of chains that has labels, goes through the engine.
 #pragma once
 
 #include <cstdint>

@@ -15,6 +15,7 @@
 #include "layerstore/primitive_nd.h"
 #include "layerstore/primitive_tx.h"
 #include "layerstore/transaction.h"
+#include "layerstore/user_objects.h"
 #include "platform/db/read_scope.h"
 #include "shapecore/chain_construct.h"
 #include "shapecore/chain_generate.h"
@@ -97,6 +98,14 @@ bool AppendBulge(std::vector<Point3D>& out, const Point3D a, const Point3D& b, d
   for (int k = 1; k < n; ++k) out.push_back(OnCircle(centre, radius, start + theta * k / n));
   out.push_back({b.x, b.y, a.z});
   return true;
+}
+
+// Whether some class of the layer's chains has labels, which chain generation makes.
+bool ChainsGetLabels(TLayer& layer) {
+  TUserObjects& classes = *layer.Get_UO();
+  for (bool row = classes.First(); row; row = classes.Next())
+    if (classes.Get_PrimitiveType() == prim_kind::Chain && classes.Get_LabelsMask() != 0) return true;
+  return false;
 }
 
 std::string EngineReason(int code) {
@@ -253,9 +262,10 @@ void TDXFImportExport::OpenTargetLayer(int lid) {
       layer->DirectWrite = 0;
       throw;
     }
-    // A split told to a listener may change the layer in its own ways: the engine tells them.
+    // A split told to a listener may change the layer in its own ways, and labels of chains are
+    // made with each chain, in the walk's order among the texts: the engine does both.
     if (NodeInMemory && !layer->OnSplitPrimitive && !layer->Get_CH()->Get_HasPrimitives() &&
-        !layer->Get_ND()->Get_HasPrimitives())
+        !layer->Get_ND()->Get_HasPrimitives() && !ChainsGetLabels(*layer))
       open->noder = std::make_unique<TDrawingNoder>(layer->Get_DistanceEps(), layer->Get_ColinearEps());
     found = open_.emplace(lid, std::move(open)).first;
   }

@@ -16,7 +16,9 @@
 #include "drawlink/tests/read_helpers.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
+#include "layerstore/prim_kind.h"
 #include "layerstore/tests/map_fixture.h"
+#include "layerstore/user_objects.h"
 #include "platform/docx/tests/scratch_folder.h"
 
 namespace drawlink {
@@ -178,6 +180,29 @@ INSTANTIATE_TEST_SUITE_P(Drawings, DrawingNoderTest, ::testing::ValuesIn(Drawing
                            std::replace(name.begin(), name.end(), ' ', '_');
                            return name;
                          });
+
+// Chains of a class with labels get them as chain generation makes them, the pieces of a cut
+// chain each its own: the noded import leaves the same labels.
+TEST_F(NoderFixture, ChainsOfALabelledClassGetTheLabelsOfTheEngine) {
+  const TUserObjectPrms classes[] = {{prim_kind::Chain, 1, 0, "1", 0, 0, 1, "с надпис"}};
+  map_->OnGenLBString = [](TPrimitive* owner, unsigned char, TUPoint&, unsigned&, unsigned char&, double&,
+                           unsigned char&,
+                           std::string& text) { text = "class " + std::to_string(owner->Get_UserIndex()); };
+  for (const int lid : {20, 21}) {
+    const std::string folder = folder_ + std::to_string(lid) + "/";
+    MakeLayer(folder, 1, classes);
+    ASSERT_TRUE(map_->AddLayer(lid, "С надписи " + std::to_string(lid), folder));
+  }
+  const BoxLog boxes;
+  const std::string drawing = Grid(2, 1, 20) + Line(0, 15, 60, 15);
+  Import(drawing, 20, false, true);
+  Import(drawing, 21, true, true);
+  const std::vector<std::string> rows = Rows(21);
+  EXPECT_EQ(rows, Rows(20));
+  const auto labels = std::count_if(rows.begin(), rows.end(),
+                                    [](const std::string& r) { return r.find("class 1") != std::string::npos; });
+  EXPECT_GT(labels, 0);
+}
 
 // The drawings of other programs the tests keep, with lines cut where they cross and without.
 using OtherProgramsNoderTest = NoderFixture;
