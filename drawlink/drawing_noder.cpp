@@ -11,9 +11,9 @@
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_nd.h"
 #include "layerstore/table_owner.h"
-#include "shapecore/chain_generate.h"
 #include "shapecore/chain_row.h"
 #include "shapecore/engine_errors.h"
+#include "shapecore/line_crossings.h"
 #include "shapecore/nodes.h"
 #include "utils/exception.h"
 
@@ -371,34 +371,9 @@ void TDrawingNoder::InsertCrossingChain(int userIndex, int type, TPointList line
   for (const int info : ChainsIn(box)) {
     const Chain& c = chains_.at(info);
     if (!IsTopological(c.Type) || c.Points.size() < 2) continue;
-    const std::size_t m = c.Points.size();
-    const TUPoint* q = c.Points.data();
     Crossed cut{info, {}};
-    bool recorded = false;
-    for (std::size_t j = 1; j < m; ++j) {
-      const TUPoint &s = q[j - 1], &e = q[j];
-      const TUWindow sb{std::min(s.x, e.x) - de_, std::min(s.y, e.y) - de_, std::max(s.x, e.x) + de_,
-                        std::max(s.y, e.y) + de_};
-      if (!WindowsMeet(sb, box)) continue;
-      const double sl = std::hypot(e.x - s.x, e.y - s.y);
-      for (std::size_t i = 1; i < n; ++i) {
-        if (!WindowsMeet(segBox[i - 1], sb)) continue;
-        TUPoint x;
-        double t1, t2;
-        if (!SegmentCrossing(s, e, p[i - 1], p[i], de_, eps, x, t1, t2)) continue;
-        const bool atExistingEnd = (j == 1 && t1 == 0) || (j == m - 1 && t1 == 1);
-        const bool atLineEnd = (i == 1 && t2 == 0) || (i == n - 1 && t2 == 1);
-        if (!atExistingEnd) {
-          AddCrossing(cut.Cuts, {static_cast<std::uint32_t>(j - 1), t1, x}, sl, eps, true);
-          recorded = true;
-        }
-        if (!atLineEnd) {
-          const double nl = std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
-          AddCrossing(own, {static_cast<std::uint32_t>(i - 1), t2, x}, nl, eps, false);
-        }
-      }
-    }
-    if (recorded) met.push_back(std::move(cut));
+    if (ChainCrossings(c.Points.data(), static_cast<int>(c.Points.size()), p, segBox, de_, eps, cut.Cuts, own))
+      met.push_back(std::move(cut));
   }
 
   // Existing chains first: the new line's pieces then find the nodes made at the crossings.

@@ -26,23 +26,6 @@ int CH_Generate2(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
 int CH_Intersection(TPrimitiveCH* ch, const PlaneSgm_cl& first, const PlanePnt_st& a,
                     const PlanePnt_st& b, double eps, PlanePnt_st& x, double& t1, double& t2);
 
-// One crossing on a line: segment k (points k to k+1), parameter along it, the crossing point.
-struct TLineCrossing {
-  std::uint32_t Segment;
-  double T;
-  TUPoint At;
-};
-// The crossing rule of segment s-e (an existing chain) and a-b (the new line), de the layer's
-// distance tolerance: x the meeting point, t1 and t2 its parameters along each.
-bool SegmentCrossing(const TUPoint& s, const TUPoint& e, const TUPoint& a, const TUPoint& b,
-                     double de, double eps, TUPoint& x, double& t1, double& t2);
-// Keeps the crossings ordered by segment and parameter; with `dropNear`, one within eps along
-// the segment of one listed is dropped.
-void AddCrossing(std::vector<TLineCrossing>& list, const TLineCrossing& c, double segmentLength,
-                 double eps, bool dropNear);
-// The pieces of a line cut at its ordered crossings.
-std::vector<TPointList> CutAt(const TPointList& line, const std::vector<TLineCrossing>& cuts);
-
 // The points (and their infos, when given) as the point list of an insertion.
 TPointList PointListOf(const PlanePnt_st* points, const std::int32_t* infos, int count);
 // As CH_Generate, but a piece of the new line that is an existing chain, point for point within
