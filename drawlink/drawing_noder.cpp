@@ -25,6 +25,8 @@ namespace {
 constexpr double kNoderCell = 32;
 // A window over more cells than this is kept in one list that every search walks.
 constexpr double kNoderWideCells = 1024;
+// The rows written between two calls of the caller's pulse.
+constexpr std::size_t kNoderRowsBetweenPulses = 256;
 
 // Unwinds the line under way once chain generation refused it (the reason in refusal_); a
 // duplicate that is a shared edge does not get this far.
@@ -449,7 +451,11 @@ int TDrawingNoder::Generate(int userIndex, int type, std::vector<TUPoint> points
 
 // --- the rows ------------------------------------------------------------------------------
 
-std::map<int, int> TDrawingNoder::Write(TPrimitiveCH& ch, TPrimitiveND& nd) const {
+std::map<int, int> TDrawingNoder::Write(TPrimitiveCH& ch, TPrimitiveND& nd, const std::function<void()>& pulse) const {
+  std::size_t written = 0;
+  const auto wrote = [&] {
+    if (++written % kNoderRowsBetweenPulses == 0) pulse();
+  };
   TLayerInfoFile& counters = ch.Layer->Get_InfoFile();
   // The layer's session covers the whole plane: no one else takes Infos of its tables meanwhile,
   // so the chains take the next ones in order. Checked at each row all the same.
@@ -475,6 +481,7 @@ std::map<int, int> TDrawingNoder::Write(TPrimitiveCH& ch, TPrimitiveND& nd) cons
       nd.PostRecord(false, false);
       throw;
     }
+    wrote();
   }
   const auto nodeOf = [&](int info) { return info == 0 ? 0 : nodeInfo.at(info); };
   for (const auto& [info, chain] : chains_) {
@@ -494,6 +501,7 @@ std::map<int, int> TDrawingNoder::Write(TPrimitiveCH& ch, TPrimitiveND& nd) cons
       ch.PostRecord(false, false);
       throw;
     }
+    wrote();
   }
   return chainInfo;
 }

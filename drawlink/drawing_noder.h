@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -56,8 +57,9 @@ public:
 
   // Everything into the layer's empty tables, each row once: nodes first, naming the Infos their
   // chains will take, then the chains. Raises when the layer's counters do not give those Infos.
-  // The Infos the chains took, by the noder's.
-  std::map<int, int> Write(TPrimitiveCH& ch, TPrimitiveND& nd) const;
+  // The Infos the chains took, by the noder's. `pulse` runs every few hundred rows; it may raise
+  // to stop.
+  std::map<int, int> Write(TPrimitiveCH& ch, TPrimitiveND& nd, const std::function<void()>& pulse) const;
 
 private:
   struct EndPlan;

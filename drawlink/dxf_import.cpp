@@ -276,8 +276,12 @@ void TDXFImportExport::OpenTargetLayer(int lid) {
 }
 
 void TDXFImportExport::CommitAll() {
+  // The rows of a large drawing take a while: the user may still stop, and everything goes back.
+  const auto pulse = [this] {
+    if (OnProgress && !OnProgress(0)) throw DXF_ImportStopped();
+  };
   for (auto& [lid, open] : open_) {
-    if (open->noder) open->written = open->noder->Write(*open->layer->Get_CH(), *open->layer->Get_ND());
+    if (open->noder) open->written = open->noder->Write(*open->layer->Get_CH(), *open->layer->Get_ND(), pulse);
     open->layer->ApplyRedaction();
     open->transaction->Commit();
   }

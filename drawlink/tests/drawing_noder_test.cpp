@@ -204,6 +204,30 @@ TEST_F(NoderFixture, ChainsOfALabelledClassGetTheLabelsOfTheEngine) {
   EXPECT_GT(labels, 0);
 }
 
+// The rows of a large drawing are written after the walk; a stop then takes back the whole import.
+TEST_F(NoderFixture, AStopWhileTheRowsAreWrittenLeavesTheLayerEmpty) {
+  const auto file = scratch_ / "large.dxf";
+  WriteBytes(file, SmallFile(Grid(20, 10, 10), "AC1015"));
+  TDXFParser parser(file.string(), nullptr, nullptr, DXF_Notices{});
+  parser.FillTree(nullptr, nullptr);
+  TDXFImportExport import(map_.get(), nullptr);
+  import.DefaultLID = kNoded;
+  double walked = 0;
+  int afterTheWalk = 0;
+  import.OnProgress = [&](double increment) { if (walked >= 99.999) return ++afterTheWalk < 2;
+  walked += increment;
+  return true;
+};
+const BoxLog boxes;
+EXPECT_THROW(import.Import(parser), DXF_ImportStopped);
+EXPECT_EQ(afterTheWalk, 2);
+EXPECT_THAT(Rows(kNoded), ::testing::ElementsAre());
+EXPECT_FALSE(map_->GetLayer(kNoded)->Get_InRedaction());
+// And it takes the drawing afterwards, every parcel with its number.
+import.OnProgress = nullptr;
+EXPECT_EQ(import.Import(parser).made, 400);
+}  // namespace drawing_noder_test
+
 // The drawings of other programs the tests keep, with lines cut where they cross and without.
 using OtherProgramsNoderTest = NoderFixture;
 
@@ -245,5 +269,5 @@ TEST_F(OtherProgramsNoderTest, LeaveTheRowsOfTheEngine) {
   }
 }
 
-}  // namespace drawing_noder_test
+}  // namespace drawlink
 }  // namespace drawlink
