@@ -452,14 +452,17 @@ void TDXFImportExport::PutArc(const std::string& name, const Point3D& centre, do
                 mid = Flat(ToWorld(ocs, OnCircle(centre, radius, angle1 + sweep / 2))),
                 last = Flat(ToWorld(ocs, OnCircle(centre, radius, angle1 + sweep)));
   if (!InPlane(first) || !InPlane(mid) || !InPlane(last)) return Refuse("извън координатите на картата");
-  std::vector<TUPoint> arc;
-  try {
-    arc = ArcLine(first, mid, last, SegmentLength).Points;
-  } catch (const std::exception&) {
-    // As the engine answers for points no arc passes through.
-    if (open_.at(CurrentLID)->noder) return Result(1, CH, 0);
+  if (open_.at(CurrentLID)->noder) {
+    std::vector<TUPoint> arc;
+    try {
+      arc = ArcLine(first, mid, last, SegmentLength).Points;
+    } catch (const std::exception&) {
+      // As the engine answers for points no arc passes through.
+      return Result(1, CH, 0);
+    }
+    Noded(arc, userIndex, IntersectLines, true);
+    return;
   }
-  if (Noded(arc, userIndex, IntersectLines, true)) return;
   TLocalArray<unsigned int, 0> ids;
   BeginEntity();
   const int code = CH_ArcGenerate(CH, static_cast<std::int16_t>(userIndex), kChainClass, first, mid, last,
