@@ -178,7 +178,15 @@ void TDrawingNoder::Undo() {
   }
 }
 
+void TDrawingNoder::Searched(const TUWindow& w) const {
+  reach_ = searched_ ? TUWindow{std::min(reach_.XMin, w.XMin), std::min(reach_.YMin, w.YMin),
+                                std::max(reach_.XMax, w.XMax), std::max(reach_.YMax, w.YMax)}
+                     : w;
+  searched_ = true;
+}
+
 std::vector<int> TDrawingNoder::ChainsIn(const TUWindow& box) const {
+  Searched(box);
   std::vector<int> found;
   chainGrid_.Collect(box, found);
   const TQuadWindow quad = TTableOwner::WindToQuad(box);
@@ -189,8 +197,10 @@ std::vector<int> TDrawingNoder::ChainsIn(const TUWindow& box) const {
 }
 
 bool TDrawingNoder::FindNode(const TUPoint& at, int& node) const {
+  const TUWindow window{at.x - de_, at.y - de_, at.x + de_, at.y + de_};
+  Searched(window);
   std::vector<int> found;
-  nodeGrid_.Collect({at.x - de_, at.y - de_, at.x + de_, at.y + de_}, found);
+  nodeGrid_.Collect(window, found);
   std::erase_if(found, [&](int info) { return !SamePoint(nodes_.at(info).Pos, at, de_); });
   if (found.empty()) return false;
   const auto key = [&](int info) {

@@ -5,9 +5,10 @@
 // a spatial grid gives the candidates, the engine's own crossing rule decides. What is left at the
 // end is written once, each chain and node in its final state.
 //
-// The layer must hold no chains and no nodes before the drawing: chain generation then meets only
-// what the drawing made, which is what the noder holds. Its chains get no labels. A layer with
-// lines, or with a class of chains that has labels, goes through the engine.
+// Chain generation in the layer meets only what the drawing made, which is what the noder holds,
+// as long as the layer held no chain and no node within the reach of the searches: the import
+// checks that before it writes, and takes the layer through the engine otherwise. Its chains get
+// no labels: a layer with a class of chains that has labels goes through the engine.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,13 @@ public:
   const std::map<int, Node>& Nodes() const { return nodes_; }
   // The chain the last line ended on: its last piece stored, or the chain its last piece shares.
   int LastMade() const { return lastMade_; }
+  // The union of every window the noder searched, empty (false) when it searched none: chain
+  // generation in the layer searches the same windows, and meets nothing the layer held before
+  // where that held nothing there.
+  bool Reach(TUWindow& window) const {
+    window = reach_;
+    return searched_;
+  }
 
   // Everything into the layer's empty tables, each row once: nodes first, naming the Infos their
   // chains will take, then the chains. Raises when the layer's counters do not give those Infos.
@@ -108,7 +116,10 @@ private:
   std::map<int, Chain> chains_;
   std::map<int, Node> nodes_;
   Grid chainGrid_, nodeGrid_;
+  void Searched(const TUWindow& w) const;
   int lastChain_ = 0, lastNode_ = 0, lastMade_ = 0;
+  mutable TUWindow reach_{};
+  mutable bool searched_ = false;
   // Why chain generation refused the piece under way: collapsed onto a node, or a duplicate of
   // duplicateOf_ (0: of a free line).
   enum class Refusal { None, Collapsed, Duplicate };

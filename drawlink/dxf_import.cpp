@@ -7,6 +7,7 @@
 #include "drawlink/drawing_noder.h"
 #include "drawlink/dxf_text_codec.h"
 #include "drawlink/references_table.h"
+#include "layerstore/find.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
@@ -121,9 +122,10 @@ DXF_ImportStopped::DXF_ImportStopped() { SetMessage("Импортът е пре�
 struct TDXFImportExport::OpenLayer {
   TLayer* layer;
   std::unique_ptr<TTransaction> transaction;
-  // Its chains and nodes until the commit, when the layer had none before; the Infos they took.
+  // Its chains and nodes until the commit; the Infos they took; whether the layer held lines.
   std::unique_ptr<TDrawingNoder> noder;
   std::map<int, int> written;
+  bool hadLines = false;
 };
 
 TDXFImportExport::TDXFImportExport(TMap* map, TReferencesTable* refTable)
@@ -163,8 +165,17 @@ DXF_ImportCounts TDXFImportExport::Import(TDXFParser& parser) {
   parser.OnWalkProgress = [this](double increment) {
     if (OnProgress && !OnProgress(increment)) throw DXF_ImportStopped();
   };
+  throughEngine_.clear();
   try {
     parser.Walk();
+    // A layer whose lines the drawing met is walked again, through the engine, which nodes the
+    // drawing with them: the first walk is taken back whole.
+    if (MetLayerLines()) {
+      CancelAll();
+      counts_ = {};
+      CountLeftOut(*parser.Drawing);
+      parser.Walk();
+    }
     CommitAll();
   } catch (...) {
     // Whatever ends the walk, engine errors or others, takes back all of it.
@@ -264,15 +275,28 @@ void TDXFImportExport::OpenTargetLayer(int lid) {
     }
     // A split told to a listener may change the layer in its own ways, and labels of chains are
     // made with each chain, in the walk's order among the texts: the engine does both.
-    if (NodeInMemory && !layer->OnSplitPrimitive && !layer->Get_CH()->Get_HasPrimitives() &&
-        !layer->Get_ND()->Get_HasPrimitives() && !ChainsGetLabels(*layer))
+    if (NodeInMemory && !throughEngine_.contains(lid) && !layer->OnSplitPrimitive && !ChainsGetLabels(*layer)) {
       open->noder = std::make_unique<TDrawingNoder>(layer->Get_DistanceEps(), layer->Get_ColinearEps());
+      open->hadLines = layer->Get_CH()->Get_HasPrimitives() || layer->Get_ND()->Get_HasPrimitives();
+    }
     found = open_.emplace(lid, std::move(open)).first;
   }
   TargetLayer = found->second->layer;
   CH = TargetLayer->Get_CH();
   TX = static_cast<TPrimitiveTX*>(TargetLayer->Get_Prim(prim_kind::Text));
   GS = static_cast<TPrimitiveGS*>(TargetLayer->Get_Prim(prim_kind::GeoPoint));
+}
+
+bool TDXFImportExport::MetLayerLines() {
+  for (auto& [lid, open] : open_) {
+    TUWindow reach;
+    if (!open->noder || !open->hadLines || !open->noder->Reach(reach)) continue;
+    TFind chains, nodes;
+    if (chains.FindFirst(open->layer->Get_CH(), reach, 0, nullptr) ||
+        nodes.FindFirst(open->layer->Get_ND(), reach, 0, nullptr))
+      throughEngine_.insert(lid);
+  }
+  return !throughEngine_.empty();
 }
 
 void TDXFImportExport::CommitAll() {

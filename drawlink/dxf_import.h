@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,8 +87,9 @@ public:
   double SegmentLength = 1.0;
   bool IntersectLines = false;
   bool DoChains = true, DoTexts = true, DoPoints = true;
-  // The chains of a layer that holds no lines yet are noded in memory and written once at the end;
-  // false sends each line through chain generation in the layer, as an editing command does.
+  // The chains are noded in memory and written once at the end, in a layer whose lines the drawing
+  // does not meet; false sends each line through chain generation in the layer, as an editing
+  // command does.
   bool NodeInMemory = true;
   // Told the increments in per cent; returns false to stop the run.
   std::function<bool(double increment)> OnProgress;
@@ -141,6 +143,8 @@ private:
   // The engine's answer for the entity: refused, or made with `info` its row (noded: the noder's).
   void Result(int code, TPrimitive* kind, int info, bool noded = false);
   void TellMade();
+  // Whether a noded layer held lines within the reach of the drawing: they go into throughEngine_.
+  bool MetLayerLines();
   // The line into the noder of the target layer when it has one; false when the engine takes it.
   bool Noded(const std::vector<TUPoint>& points, int userIndex, bool cross, bool arc);
   void CommitAll();
@@ -175,6 +179,8 @@ private:
     bool noded;
   };
   std::vector<Made> made_;
+  // The layers of this import that chain generation in the layer takes.
+  std::set<int> throughEngine_;
   DXF_ImportCounts counts_;
 
   std::unique_ptr<TDXFParser> drawing_;

@@ -112,6 +112,10 @@ const std::vector<Drawing>& Drawings() {
        Line(0, 0, 100, 0) + Poly({{20, 0}, {60, 0}, {60, 30}}, false) + Line(50, -10, 50, 10)},
       {"into a layer that holds chains", Square(10, 10, 20) + Line(0, 0, 100, 0),
        Square(30, 10, 20) + Line(40, -10, 40, 50) + Square(10, 10, 20)},
+      {"into a layer whose chains only one line meets", Square(500, 500, 20) + Line(400, 400, 450, 400),
+       Grid(2, 2, 20) + Line(420, 390, 420, 410)},
+      {"into a layer whose chains lie elsewhere", Square(500, 500, 20) + Line(400, 400, 450, 400),
+       Grid(2, 2, 20) + Line(300, 400, 395, 400)},
   };
   return drawings;
 }
