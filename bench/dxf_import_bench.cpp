@@ -4,14 +4,22 @@
 // times the parcels in at most about ten times the time) and take at most ten times the reading of
 // the same file; main prints both ratios measured in the same run. The floor under it: the
 // statements one import of the larger drawing runs, replayed into an empty layer by plain SQLite.
+// The anchor outside: GDAL's translation of the same file into a GeoPackage (ogr2ogr, a child
+// process), in turn with the read and import of it, the best of several pairs; for the larger
+// drawing and for every drawing of other programs that the tests keep.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +30,7 @@
 #include "bench/recorded_statements.h"
 #include "drawlink/dxf_import.h"
 #include "drawlink/dxf_object.h"
+#include "drawlink/dxf_points.h"
 #include "drawlink/dxf_polylines.h"
 #include "drawlink/dxf_reader.h"
 #include "drawlink/dxf_texts.h"
@@ -67,6 +76,30 @@ std::string WriteParcels(int rows) {
   return file;
 }
 
+// Two arcs of about 3 km that cross each other, each a polyline's bulged segment as other
+// programs write them, in pieces of the import's 0.5 m, and 24 lines across both: few entities and
+// long arcs.
+std::string WriteArcs() {
+  DXF_Object d;
+  d.create_or_find_layer(kLayer);
+  constexpr double kRadius = 2000, kTurn = 86 * std::numbers::pi / 180;
+  for (const double x : {1000.0, 1500.0}) {
+    const Point3D ends[] = {{x + kRadius, 0, 0}, {x + kRadius * std::cos(kTurn), kRadius * std::sin(kTurn), 0}};
+    auto arc = std::make_unique<Polyline_>(WCS_Z, 2, ends, 1, false);
+    arc->bulges = {std::tan(kTurn / 4), 0};
+    d.add_entity_to_layer(std::move(arc), kLayer);
+  }
+  for (int k = 0; k < 24; ++k) {
+    const double a = (3 + 3.5 * k) * std::numbers::pi / 180;
+    d.add_entity_to_layer(
+        std::make_unique<Line_>(Point3D{1000, 0, 0}, Point3D{1000 + 2600 * std::cos(a), 2600 * std::sin(a), 0}, 1),
+        kLayer);
+  }
+  const std::string file = (Scratch() / "arcs.dxf").string();
+  d.save_to_file(file);
+  return file;
+}
+
 int Read(const std::string& file) {
   TDXFParser parser(file, nullptr, nullptr, DXF_Notices{});
   parser.FillTree(nullptr, nullptr);
@@ -77,9 +110,14 @@ int run = 0;
 
 sqlite3* Connection(FreshMap& m) { return m.map->GetLayer(kLid)->Get_Database()->connection().handle(); }
 
-int Import(FreshMap& m, TDXFParser& parser) {
+// `noded` false: every line through chain generation in the layer, as before the noder.
+int Import(FreshMap& m, TDXFParser& parser, bool noded = true) {
   TDXFImportExport import(m.map.get(), nullptr);
+  import.NodeInMemory = noded;
   import.DefaultLID = kLid;
+  // The settings' segment length for arcs and circles; lines cut where they cross.
+  import.SegmentLength = 0.5;
+  import.IntersectLines = true;
   return import.Import(parser).made;
 }
 
@@ -161,6 +199,47 @@ double ReplaySeconds(const StatementLog& log, bool writesOnly) {
   return seconds;
 }
 
+extern "C" char** environ;
+
+// ogr2ogr -f GPKG of the drawing, its output and messages thrown away; false when it failed.
+bool Translate(const std::string& dxf) {
+  const std::string gpkg = (Scratch() / "translated.gpkg").string();
+  std::filesystem::remove(gpkg);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> args{"ogr2ogr", "-f", "GPKG", gpkg, dxf};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, "ogr2ogr", &quiet, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  int status = 0;
+  return spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The read of the file and its import into a fresh map, against GDAL's translation of it: the
+// best times of `pairs` pairs, the fresh map made untimed before each import.
+std::pair<double, double> AgainstTranslation(const std::string& file, int pairs) {
+  std::unique_ptr<FreshMap> m;
+  bool translated = true;
+  const auto best = BestOfPairs(
+      pairs, [&] { return translated = Translate(file) && translated; },
+      [&] {
+        TDXFParser parser(file, nullptr, nullptr, DXF_Notices{});
+        parser.FillTree(nullptr, nullptr);
+        return Import(*m, parser);
+      },
+      [&] {
+        m.reset();
+        m = std::make_unique<FreshMap>(Scratch(), run++, kLid, kMapLayer);
+      });
+  if (!translated) std::printf("ogr2ogr failed on %s\n", file.c_str());
+  return best;
+}
+
 void BM_ReadParcels(benchmark::State& state) {
   static const std::string file = WriteParcels(kSmallRows);
   for (auto _ : state) benchmark::DoNotOptimize(Read(file));
@@ -203,6 +282,42 @@ int main(int argc, char** argv) {
                                      [](const StatementLog::Executed& e) { return Writes(e.sql); });
   std::printf("Floor of the rows alone: its %td writes (%.1f an entity) replayed %.3f s, %.1f times the read\n",
               written, double(written) / entities, writes, writes / largeRead);
+  const auto [translation, imported] = AgainstTranslation(large, 5);
+  std::printf("Drawing of %d parcels: read and import %.3f s, ogr2ogr -f GPKG %.3f s; ratio %.2f (must be at most 2)\n",
+              largeParcels, imported, translation, imported / translation);
+  double translated = 1e9, floor = 1e9;
+  for (int i = 0; i < 5; ++i) {
+    translated = std::min(translated, Seconds([&] { return Translate(large); }));
+    floor = std::min(floor, ReplaySeconds(log, true));
+  }
+  std::printf("Its floor, the rows alone replayed, %.3f s against ogr2ogr %.3f s: ratio %.2f\n", floor, translated,
+              floor / translated);
+  const std::string arcs = WriteArcs();
+  const auto [arcsTranslation, arcsImported] = AgainstTranslation(arcs, 5);
+  std::printf("Two arcs of 3 km and 24 lines: read and import %.3f s, ogr2ogr %.3f s; ratio %.2f\n", arcsImported,
+              arcsTranslation, arcsImported / arcsTranslation);
+  // Once each through chain generation in the layer, for the figure before the noder.
+  for (const std::string& file : {large, arcs}) {
+    TDXFParser parser(file, nullptr, nullptr, DXF_Notices{});
+    parser.FillTree(nullptr, nullptr);
+    FreshMap m(Scratch(), run++, kLid, kMapLayer);
+    int made = 0;
+    const double seconds = Seconds([&] { return made = Import(m, parser, false); });
+    std::printf("%s through the engine alone: %d made, import %.3f s\n", std::filesystem::path(file).filename().c_str(),
+                made, seconds);
+  }
+  // The drawings of other programs the tests keep.
+  std::vector<std::filesystem::path> others;
+  for (const char* folder : {"import", "read"})
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(DRAWLINK_TESTS_DIR) / folder))
+      if (entry.path().extension() == ".dxf") others.push_back(entry.path());
+  std::sort(others.begin(), others.end());
+  for (const auto& file : others) {
+    const auto [t, i] = AgainstTranslation(file.string(), 5);
+    std::printf("%s/%s, %.0f kB: read and import %.4f s, ogr2ogr %.4f s; ratio %.2f\n",
+                file.parent_path().filename().c_str(), file.filename().c_str(), std::filesystem::file_size(file) / 1e3,
+                i, t, i / t);
+  }
   std::filesystem::remove_all(Scratch());
   benchmark::Shutdown();
   return 0;

@@ -4,15 +4,20 @@
 #include <cmath>
 #include <numbers>
 
+#include "drawlink/drawing_noder.h"
 #include "drawlink/dxf_text_codec.h"
 #include "drawlink/references_table.h"
+#include "layerstore/find.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_gs.h"
+#include "layerstore/primitive_nd.h"
 #include "layerstore/primitive_tx.h"
 #include "layerstore/transaction.h"
+#include "layerstore/user_objects.h"
+#include "platform/db/read_scope.h"
 #include "shapecore/chain_construct.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/geodetic_points.h"
@@ -96,6 +101,14 @@ bool AppendBulge(std::vector<Point3D>& out, const Point3D a, const Point3D& b, d
   return true;
 }
 
+// Whether some class of the layer's chains has labels, which chain generation makes.
+bool ChainsGetLabels(TLayer& layer) {
+  TUserObjects& classes = *layer.Get_UO();
+  for (bool row = classes.First(); row; row = classes.Next())
+    if (classes.Get_PrimitiveType() == prim_kind::Chain && classes.Get_LabelsMask() != 0) return true;
+  return false;
+}
+
 std::string EngineReason(int code) {
   const auto found = stringtables::Find(code);
   return found && !found->text.empty() ? found->text : "грешка " + std::to_string(code);
@@ -109,6 +122,10 @@ DXF_ImportStopped::DXF_ImportStopped() { SetMessage("Импортът е пре�
 struct TDXFImportExport::OpenLayer {
   TLayer* layer;
   std::unique_ptr<TTransaction> transaction;
+  // Its chains and nodes until the commit; the Infos they took; whether the layer held lines.
+  std::unique_ptr<TDrawingNoder> noder;
+  std::map<int, int> written;
+  bool hadLines = false;
 };
 
 TDXFImportExport::TDXFImportExport(TMap* map, TReferencesTable* refTable)
@@ -148,8 +165,17 @@ DXF_ImportCounts TDXFImportExport::Import(TDXFParser& parser) {
   parser.OnWalkProgress = [this](double increment) {
     if (OnProgress && !OnProgress(increment)) throw DXF_ImportStopped();
   };
+  throughEngine_.clear();
   try {
     parser.Walk();
+    // A layer whose lines the drawing met is walked again, through the engine, which nodes the
+    // drawing with them: the first walk is taken back whole.
+    if (MetLayerLines()) {
+      CancelAll();
+      counts_ = {};
+      CountLeftOut(*parser.Drawing);
+      parser.Walk();
+    }
     CommitAll();
   } catch (...) {
     // Whatever ends the walk, engine errors or others, takes back all of it.
@@ -247,6 +273,12 @@ void TDXFImportExport::OpenTargetLayer(int lid) {
       layer->DirectWrite = 0;
       throw;
     }
+    // A split told to a listener may change the layer in its own ways, and labels of chains are
+    // made with each chain, in the walk's order among the texts: the engine does both.
+    if (NodeInMemory && !throughEngine_.contains(lid) && !layer->OnSplitPrimitive && !ChainsGetLabels(*layer)) {
+      open->noder = std::make_unique<TDrawingNoder>(layer->Get_DistanceEps(), layer->Get_ColinearEps());
+      open->hadLines = layer->Get_CH()->Get_HasPrimitives() || layer->Get_ND()->Get_HasPrimitives();
+    }
     found = open_.emplace(lid, std::move(open)).first;
   }
   TargetLayer = found->second->layer;
@@ -255,17 +287,36 @@ void TDXFImportExport::OpenTargetLayer(int lid) {
   GS = static_cast<TPrimitiveGS*>(TargetLayer->Get_Prim(prim_kind::GeoPoint));
 }
 
-void TDXFImportExport::CommitAll() {
+bool TDXFImportExport::MetLayerLines() {
   for (auto& [lid, open] : open_) {
+    TUWindow reach;
+    if (!open->noder || !open->hadLines || !open->noder->Reach(reach)) continue;
+    TFind chains, nodes;
+    if (chains.FindFirst(open->layer->Get_CH(), reach, 0, nullptr) ||
+        nodes.FindFirst(open->layer->Get_ND(), reach, 0, nullptr))
+      throughEngine_.insert(lid);
+  }
+  return !throughEngine_.empty();
+}
+
+void TDXFImportExport::CommitAll() {
+  // The rows of a large drawing take a while: the user may still stop, and everything goes back.
+  const auto pulse = [this] {
+    if (OnProgress && !OnProgress(0)) throw DXF_ImportStopped();
+  };
+  for (auto& [lid, open] : open_) {
+    if (open->noder) open->written = open->noder->Write(*open->layer->Get_CH(), *open->layer->Get_ND(), pulse);
     open->layer->ApplyRedaction();
     open->transaction->Commit();
   }
+  TellMade();
   CancelAll();
 }
 
 void TDXFImportExport::CancelAll() {
   // The savepoint of an entity under way first, inside its layer's transaction.
   entity_.reset();
+  made_.clear();
   for (auto& [lid, open] : open_) {
     open->transaction.reset();
     try {
@@ -300,12 +351,42 @@ void TDXFImportExport::Prologue(const std::string& dxfLayer, int dxfType, Colour
                   : defaultIndex;
 }
 
-void TDXFImportExport::Result(int code, void* kind) {
+void TDXFImportExport::Result(int code, TPrimitive* kind, int info, bool noded) {
   if (code != 0) return Refuse(EngineReason(code));
-  entity_->Commit();
+  // A noded line has no savepoint: nothing of it is written before the commit.
+  if (entity_) entity_->Commit();
   entity_.reset();
   ++counts_.made;
-  Map->FireGenPrimitive(static_cast<TPrimitive*>(kind));
+  made_.push_back({CurrentLID, kind, info, noded});
+}
+
+void TDXFImportExport::TellMade() {
+  // Told once the rows are committed, each with its table on the row it made: a listener that
+  // keeps rows of its own for them keeps none for an import taken back. One read of each layer
+  // for all of them.
+  std::vector<std::unique_ptr<db::ReadScope>> reads;
+  for (auto& [lid, open] : open_) reads.push_back(std::make_unique<db::ReadScope>(*open->layer->Get_Database()));
+  for (const Made& m : made_) {
+    int info = m.info;
+    if (m.noded) {
+      const auto& written = open_.at(m.lid)->written;
+      const auto found = written.find(info);
+      info = found == written.end() ? 0 : found->second;
+    }
+    // A chain cut by a later line of the drawing is its pieces now: the table stays where it is.
+    if (info != 0) m.kind->FindRecord(info);
+    Map->FireGenPrimitive(m.kind);
+  }
+  made_.clear();
+}
+
+bool TDXFImportExport::Noded(const std::vector<TUPoint>& points, int userIndex, bool cross, bool arc) {
+  TDrawingNoder* noder = open_.at(CurrentLID)->noder.get();
+  if (!noder) return false;
+  // Arcs are generated without their own crossings and without sharing, as the engine's arc.
+  const int code = noder->Generate(userIndex, kChainClass, points, cross, !arc, !arc, TargetLayer->Get_DistanceEps());
+  Result(code, CH, noder->LastMade(), true);
+  return true;
 }
 
 void TDXFImportExport::Chain(const std::vector<TUPoint>& points, int userIndex, bool cross) {
@@ -313,11 +394,12 @@ void TDXFImportExport::Chain(const std::vector<TUPoint>& points, int userIndex, 
     return Refuse("повече от " + std::to_string(DXF_Reader::kMaxVertices) + " точки");
   for (const TUPoint& p : points)
     if (!InPlane(p)) return Refuse("извън координатите на картата");
+  if (Noded(points, userIndex, cross, false)) return;
   // Drawings of parcels side by side repeat their common edges: the engine keeps each once.
   BeginEntity();
-  Result(CH_GenerateSharing(CH, static_cast<std::int16_t>(userIndex), kChainClass, points.data(),
-                            static_cast<int>(points.size()), cross, true, TargetLayer->Get_DistanceEps()),
-         CH);
+  const int code = CH_GenerateSharing(CH, static_cast<std::int16_t>(userIndex), kChainClass, points.data(),
+                                      static_cast<int>(points.size()), cross, true, TargetLayer->Get_DistanceEps());
+  Result(code, CH, CH->Get_Info());
 }
 
 std::vector<TUPoint> TDXFImportExport::ArcPoints(const Point3D& centre, double radius, double start,
@@ -394,11 +476,22 @@ void TDXFImportExport::PutArc(const std::string& name, const Point3D& centre, do
                 mid = Flat(ToWorld(ocs, OnCircle(centre, radius, angle1 + sweep / 2))),
                 last = Flat(ToWorld(ocs, OnCircle(centre, radius, angle1 + sweep)));
   if (!InPlane(first) || !InPlane(mid) || !InPlane(last)) return Refuse("извън координатите на картата");
+  if (open_.at(CurrentLID)->noder) {
+    std::vector<TUPoint> arc;
+    try {
+      arc = ArcLine(first, mid, last, SegmentLength).Points;
+    } catch (const std::exception&) {
+      // As the engine answers for points no arc passes through.
+      return Result(1, CH, 0);
+    }
+    Noded(arc, userIndex, IntersectLines, true);
+    return;
+  }
   TLocalArray<unsigned int, 0> ids;
   BeginEntity();
-  Result(CH_ArcGenerate(CH, static_cast<std::int16_t>(userIndex), kChainClass, first, mid, last, SegmentLength,
-                        TargetLayer->Get_DistanceEps(), IntersectLines, &ids),
-         CH);
+  const int code = CH_ArcGenerate(CH, static_cast<std::int16_t>(userIndex), kChainClass, first, mid, last,
+                                  SegmentLength, TargetLayer->Get_DistanceEps(), IntersectLines, &ids);
+  Result(code, CH, ids.Count() ? static_cast<int>(ids[ids.Count() - 1]) : CH->Get_Info());
 }
 
 void TDXFImportExport::PutText(const std::string& name, const Point3D& p, const std::string& text, Colour colour,
@@ -420,7 +513,8 @@ void TDXFImportExport::PutText(const std::string& name, const Point3D& p, const 
                                kept + "\"");
   int info = 0;
   BeginEntity();
-  Result(TX_Generate(TX, &info, userIndex, &at, kept.c_str(), rotation, 0, 0), TX);
+  const int code = TX_Generate(TX, &info, userIndex, &at, kept.c_str(), rotation, 0, 0);
+  Result(code, TX, info);
 }
 
 void TDXFImportExport::PutPoint(const std::string& name, const Point3D& p, Colour colour) {
@@ -431,7 +525,8 @@ void TDXFImportExport::PutPoint(const std::string& name, const Point3D& p, Colou
   const TLocalArray<unsigned int, 0> visible;
   int info = 0;
   BeginEntity();
-  Result(GS_Generate(GS, &info, userIndex, &point, 0, 0, &visible), GS);
+  const int code = GS_Generate(GS, &info, userIndex, &point, 0, 0, &visible);
+  Result(code, GS, info);
 }
 
 }  // namespace drawlink

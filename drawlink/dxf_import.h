@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 class TBundles;
 class TLayer;
 class TMap;
+class TPrimitive;
 class TPrimitiveCH;
 class TPrimitiveGS;
 class TPrimitiveTX;
@@ -85,6 +87,10 @@ public:
   double SegmentLength = 1.0;
   bool IntersectLines = false;
   bool DoChains = true, DoTexts = true, DoPoints = true;
+  // The chains are noded in memory and written once at the end, in a layer whose lines the drawing
+  // does not meet; false sends each line through chain generation in the layer, as an editing
+  // command does.
+  bool NodeInMemory = true;
   // Told the increments in per cent; returns false to stop the run.
   std::function<bool(double increment)> OnProgress;
 
@@ -134,7 +140,13 @@ private:
   // back when it refused it.
   void BeginEntity();
   void Refuse(const std::string& reason);
-  void Result(int code, void* kind);
+  // The engine's answer for the entity: refused, or made with `info` its row (noded: the noder's).
+  void Result(int code, TPrimitive* kind, int info, bool noded = false);
+  void TellMade();
+  // Whether a noded layer held lines within the reach of the drawing: they go into throughEngine_.
+  bool MetLayerLines();
+  // The line into the noder of the target layer when it has one; false when the engine takes it.
+  bool Noded(const std::vector<TUPoint>& points, int userIndex, bool cross, bool arc);
   void CommitAll();
   void CancelAll();
   void CountLeftOut(const DXF_Object& drawing);
@@ -159,6 +171,16 @@ private:
 
   std::map<int, std::unique_ptr<OpenLayer>> open_;
   std::unique_ptr<TTransaction> entity_;
+  // What the entities made, told to the map's listener after the commit.
+  struct Made {
+    int lid;
+    TPrimitive* kind;
+    int info;
+    bool noded;
+  };
+  std::vector<Made> made_;
+  // The layers of this import that chain generation in the layer takes.
+  std::set<int> throughEngine_;
   DXF_ImportCounts counts_;
 
   std::unique_ptr<TDXFParser> drawing_;

@@ -52,12 +52,17 @@ bool StoreCopy(TPrimitiveCH& target, const TChainRow& row, F&& before) {
 
 }  // namespace
 
+TPointList ArcLine(PlanePnt_st first, PlanePnt_st middle, PlanePnt_st last, double chord) {
+  return LineOf(PlnArc_cl(first, middle, last, chord, kArcPrecision, kArcDistance).DataRef());
+}
+
 int CH_ArcGenerate(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type, PlanePnt_st first,
                    PlanePnt_st middle, PlanePnt_st last, double chord, double eps, bool cross,
                    TLocalArray<unsigned int, 0>* list) {
   try {
-    const PlnArc_cl arc(first, middle, last, chord, kArcPrecision, kArcDistance);
-    return GenerateArc(ch, userIndex, type, arc, eps, cross, list);
+    const TPointList arc = ArcLine(first, middle, last, chord);
+    return CH_Generate2(ch, userIndex, type, arc.Points.data(), nullptr,
+                        static_cast<int>(arc.Points.size()), cross, false, eps, list);
   } catch (const std::exception&) {
     return 1;
   }

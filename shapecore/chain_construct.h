@@ -7,10 +7,14 @@
 
 #include "layerstore/primitive.h"
 #include "planemath/plane_types.h"
+#include "shapecore/chain_insert.h"
 #include "utils/local_array.h"
 
 class TPrimitiveCH;
 
+// The points of the arc through the three points, `chord` apart; raises when no arc passes through
+// them.
+TPointList ArcLine(PlanePnt_st first, PlanePnt_st middle, PlanePnt_st last, double chord);
 // The arc through the three points, points `chord` apart; the result of the generation, or 1 when
 // no arc passes through them (colinear or coinciding points).
 int CH_ArcGenerate(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type, PlanePnt_st first,

@@ -13,18 +13,12 @@
 #include "shapecore/chain_delete.h"
 #include "shapecore/chain_row.h"
 #include "shapecore/engine_errors.h"
+#include "shapecore/line_crossings.h"
 #include "shapecore/nodes.h"
 #include "shapecore/operation_scope.h"
 #include "shapecore/pulse_scope.h"
 
 namespace {
-
-// One crossing on a line: segment k (points k to k+1), parameter along it, the crossing point.
-struct TLineCrossing {
-  std::uint32_t Segment;
-  double T;
-  TUPoint At;
-};
 
 // Foot of p on segment s-e: its parameter (clamped to the segment), the foot, the distance, and
 // whether it is the start (1), the end (2) or inside (0), the ends taken within 0.001.
@@ -42,6 +36,8 @@ int Foot(const TUPoint& s, const TUPoint& e, const TUPoint& p, double& t, TUPoin
   if (SamePoint(foot, e, 0.001)) return 2;
   return 0;
 }
+
+}  // namespace
 
 // The crossing rule of segment s-e (an existing chain) and a-b (the new line), de the layer's
 // distance tolerance: an end of a-b within de of s-e meets it at its foot; otherwise the proper
@@ -136,6 +132,40 @@ std::vector<TPointList> CutAt(const TPointList& line, const std::vector<TLineCro
   pieces.push_back(std::move(piece));
   return pieces;
 }
+
+bool ChainCrossings(const TUPoint* q, int m, const std::vector<TUPoint>& p,
+                    const std::vector<TUWindow>& segBox, double de, double eps,
+                    std::vector<TLineCrossing>& cuts, std::vector<TLineCrossing>& own) {
+  const std::size_t n = p.size();
+  bool recorded = false;
+  for (int j = 1; j < m; ++j) {
+    const TUPoint &s = q[j - 1], &e = q[j];
+    const TUWindow sb{std::min(s.x, e.x) - de, std::min(s.y, e.y) - de, std::max(s.x, e.x) + de,
+                      std::max(s.y, e.y) + de};
+    const double sl = std::hypot(e.x - s.x, e.y - s.y);
+    for (std::size_t i = 1; i < n; ++i) {
+      const TUWindow& nb = segBox[i - 1];
+      if (nb.XMax < sb.XMin || nb.XMin > sb.XMax || nb.YMax < sb.YMin || nb.YMin > sb.YMax)
+        continue;
+      TUPoint x;
+      double t1, t2;
+      if (!SegmentCrossing(s, e, p[i - 1], p[i], de, eps, x, t1, t2)) continue;
+      const bool atExistingEnd = (j == 1 && t1 == 0) || (j == m - 1 && t1 == 1);
+      const bool atLineEnd = (i == 1 && t2 == 0) || (i == n - 1 && t2 == 1);
+      if (!atExistingEnd) {
+        AddCrossing(cuts, {static_cast<std::uint32_t>(j - 1), t1, x}, sl, eps, true);
+        recorded = true;
+      }
+      if (!atLineEnd) {
+        const double nl = std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+        AddCrossing(own, {static_cast<std::uint32_t>(i - 1), t2, x}, nl, eps, false);
+      }
+    }
+  }
+  return recorded;
+}
+
+namespace {
 
 // Whether an existing chain runs through the same points as the piece, either way, within the
 // layer's distance tolerance, once both are cleaned as a stored chain is. The chain `likely` (0:
@@ -235,34 +265,8 @@ void InsertCrossingChain(TPrimitiveCH& ch, int userIndex, int type, TPointList l
     const int existingType = ch.Get_ChainType();
     if (!IsTopological(existingType) || ch.Get_PointsCount() < 2) continue;
     const int m = ch.Get_PointsCount();
-    const TUPoint* q = ch.Get_PointsPtr();
     TCutChain cut;
-    bool recorded = false;
-    for (int j = 1; j < m; ++j) {
-      const TUPoint &s = q[j - 1], &e = q[j];
-      const TUWindow sb{std::min(s.x, e.x) - de, std::min(s.y, e.y) - de, std::max(s.x, e.x) + de,
-                        std::max(s.y, e.y) + de};
-      const double sl = std::hypot(e.x - s.x, e.y - s.y);
-      for (std::size_t i = 1; i < n; ++i) {
-        const TUWindow& nb = segBox[i - 1];
-        if (nb.XMax < sb.XMin || nb.XMin > sb.XMax || nb.YMax < sb.YMin || nb.YMin > sb.YMax)
-          continue;
-        TUPoint x;
-        double t1, t2;
-        if (!SegmentCrossing(s, e, p[i - 1], p[i], de, eps, x, t1, t2)) continue;
-        const bool atExistingEnd = (j == 1 && t1 == 0) || (j == m - 1 && t1 == 1);
-        const bool atLineEnd = (i == 1 && t2 == 0) || (i == n - 1 && t2 == 1);
-        if (!atExistingEnd) {
-          AddCrossing(cut.Cuts, {static_cast<std::uint32_t>(j - 1), t1, x}, sl, eps, true);
-          recorded = true;
-        }
-        if (!atLineEnd) {
-          const double nl = std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
-          AddCrossing(own, {static_cast<std::uint32_t>(i - 1), t2, x}, nl, eps, false);
-        }
-      }
-    }
-    if (recorded) {
+    if (ChainCrossings(ch.Get_PointsPtr(), m, p, segBox, de, eps, cut.Cuts, own)) {
       cut.Row = ReadChainRow(ch);
       met.push_back(std::move(cut));
     }

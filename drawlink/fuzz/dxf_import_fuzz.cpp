@@ -1,16 +1,19 @@
 // Feeds arbitrary bytes to the DXF import as a file, into a map of one empty layer: it must end
 // without a crash, a leak or a hang, whatever the drawing holds (extrusions, arcs, texts of any
-// characters). An import that fails must leave the layer as it was: empty.
+// characters). An import that fails must leave the layer as it was: empty. The drawing noded in
+// memory and the same drawing through chain generation in the layer must leave the same rows.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "drawlink/dxf_import.h"
 #include "drawlink/dxf_parser.h"
 #include "drawlink/fuzz/fuzz_scratch.h"
+#include "drawlink/tests/live_rows.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/transaction.h"
@@ -58,8 +61,37 @@ struct Target {
   TMap map;
 };
 
+// One import of the file, in a transaction rolled back after it: what it made and refused, its
+// warnings, the live rows it left; a failure as its message, with the layer checked empty again.
+std::vector<std::string> ImportOnce(Target& target, const std::string& input, double segment, bool intersect,
+                                    bool noded) {
+  std::vector<std::string> result;
+  {
+    const TTransaction undone(*target.Layer().Get_Database());
+    drawlink::TDXFParser parser(input, nullptr, nullptr, drawlink::DXF_Notices{});
+    parser.FillTree(nullptr, nullptr);
+    drawlink::TDXFImportExport import(&target.map, nullptr);
+    import.DefaultLID = 1;
+    import.SegmentLength = segment;
+    import.IntersectLines = intersect;
+    import.NodeInMemory = noded;
+    try {
+      const drawlink::DXF_ImportCounts counts = import.Import(parser);
+      result = drawlink::LiveRows(target.Layer());
+      result.push_back(std::to_string(counts.made) + " made, " + std::to_string(counts.refused) + " refused");
+      result.insert(result.end(), counts.warnings.begin(), counts.warnings.end());
+    } catch (const Exception& e) {
+      if (Rows(target.Layer()) != 0) std::abort();
+      result = {e.what()};
+    }
+  }
+  if (Rows(target.Layer()) != 0) std::abort();
+  return result;
+}
+
 }  // namespace
 
+// The drawing noded in memory must leave what chain generation in the layer leaves, line by line.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Target target;
   const std::string input = (Folder() / "in.dxf").string();
@@ -67,20 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(input, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  {
-    const TTransaction undone(*target.Layer().Get_Database());
-    drawlink::TDXFParser parser(input, nullptr, nullptr, drawlink::DXF_Notices{});
-    parser.FillTree(nullptr, nullptr);
-    drawlink::TDXFImportExport import(&target.map, nullptr);
-    import.DefaultLID = 1;
-    // A segment length from the data, so that large and tiny arcs alike are tried.
-    import.SegmentLength = size > 1 ? 0.01 * (1 + data[1]) : 1.0;
-    try {
-      import.Import(parser);
-    } catch (const Exception&) {
-      if (Rows(target.Layer()) != 0) std::abort();
-    }
-  }
-  if (Rows(target.Layer()) != 0) std::abort();
+  // A segment length from the data, so that large and tiny arcs alike are tried.
+  const double segment = size > 1 ? 0.01 * (1 + data[1]) : 1.0;
+  const bool intersect = size > 2 && (data[2] & 1) != 0;
+  if (ImportOnce(target, input, segment, intersect, true) != ImportOnce(target, input, segment, intersect, false))
+    std::abort();
   return 0;
 }

@@ -130,7 +130,9 @@ TEST_F(DxfImportTest, FailureStopAndBadSegmentLengthLeaveTheLayersAsTheyWere) {
           }
         },
         Exception);
-    EXPECT_FALSE(reported_.empty());
+    // Nothing is told of rows taken back: a listener keeping rows of its own for them (the
+    // register's row of a geodetic point) would keep them for points that are not there.
+    EXPECT_THAT(reported_, ElementsAre());
   }
   EXPECT_EQ(std::make_pair(Rows(kCadastre), Rows(kBorders)), before);
   {
@@ -139,6 +141,7 @@ TEST_F(DxfImportTest, FailureStopAndBadSegmentLengthLeaveTheLayersAsTheyWere) {
     stopped.DefaultLID = kCadastre;
     stopped.OnProgress = [&walked](double increment) { return (walked += increment) < 50; };
     EXPECT_THROW(stopped.Import(*parser_), DXF_ImportStopped);
+    EXPECT_THAT(reported_, ElementsAre());
   }
   EXPECT_EQ(std::make_pair(Rows(kCadastre), Rows(kBorders)), before);
   for (const double length : {0.0, -1.0}) {

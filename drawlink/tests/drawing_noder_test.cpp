@@ -1,0 +1,277 @@
+// A drawing noded in memory leaves the rows that chain generation in the layer leaves, line by
+// line: the same chains, nodes, texts and points with the same fields, the same refusals with
+// their lines. The Infos are compared by their order, since the engine spends Infos on the chains
+// it cuts again and the noder does not; the engine also leaves a dead row of each such chain, born
+// and dead in the import's session, which the noder never writes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "drawlink/dxf_import.h"
+#include "drawlink/tests/live_rows.h"
+#include "drawlink/tests/read_helpers.h"
+#include "layerstore/layer.h"
+#include "layerstore/map.h"
+#include "layerstore/prim_kind.h"
+#include "layerstore/tests/map_fixture.h"
+#include "layerstore/user_objects.h"
+#include "platform/docx/tests/scratch_folder.h"
+
+namespace drawlink {
+namespace drawing_noder_test {
+
+constexpr int kByEngine = 5, kNoded = 6;
+
+std::string Num(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", v);
+  return text;
+}
+
+// The entities of a drawing, in the groups of DXF 2000 on layer L.
+std::string Line(double x1, double y1, double x2, double y2) {
+  return "0\nLINE\n8\nL\n10\n" + Num(x1) + "\n20\n" + Num(y1) + "\n11\n" + Num(x2) + "\n21\n" + Num(y2) + "\n";
+}
+struct V {
+  double x, y, bulge = 0;
+};
+std::string Poly(const std::vector<V>& vertices, bool closed) {
+  std::string s =
+      "0\nLWPOLYLINE\n8\nL\n90\n" + std::to_string(vertices.size()) + "\n70\n" + (closed ? "1" : "0") + "\n";
+  for (const V& v : vertices) {
+    s += "10\n" + Num(v.x) + "\n20\n" + Num(v.y) + "\n";
+    if (v.bulge != 0) s += "42\n" + Num(v.bulge) + "\n";
+  }
+  return s;
+}
+std::string Square(double x, double y, double side) {
+  return Poly({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}, true);
+}
+std::string Circle(double x, double y, double r) {
+  return "0\nCIRCLE\n8\nL\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n40\n" + Num(r) + "\n";
+}
+std::string Arc(double x, double y, double r, double from, double to) {
+  return "0\nARC\n8\nL\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n40\n" + Num(r) + "\n50\n" + Num(from) + "\n51\n" +
+         Num(to) + "\n";
+}
+std::string Text(double x, double y, const std::string& text) {
+  return "0\nTEXT\n8\nL\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n40\n2\n1\n" + text + "\n";
+}
+std::string Point(double x, double y) { return "0\nPOINT\n8\nL\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n30\n1\n"; }
+
+struct Drawing {
+  const char* name;
+  std::string before;  // imported first, by the engine, into both layers
+  std::string entities;
+  bool intersect = true;
+};
+
+void PrintTo(const Drawing& d, std::ostream* out) { *out << d.name; }
+
+std::string Grid(int columns, int rows, double side) {
+  std::string s;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
+      s += Square(10 + c * side, 10 + r * side, side) +
+           Text(10 + c * side + side / 2, 10 + r * side + side / 2, std::to_string(r * columns + c));
+  return s;
+}
+
+const std::vector<Drawing>& Drawings() {
+  static const std::vector<Drawing> drawings{
+      {"shared edges", "", Grid(3, 2, 20)},
+      {"shared edges drawn the other way", "",
+       Square(10, 10, 20) + Poly({{30, 10}, {30, 30}, {50, 30}, {50, 10}}, true) + Line(30, 30, 30, 10)},
+      {"crossings", "", Line(0, 0, 100, 100) + Line(0, 100, 100, 0) + Poly({{0, 50}, {100, 50}, {100, 60}}, false)},
+      {"crossings left uncut", "", Line(0, 0, 100, 100) + Line(0, 100, 100, 0) + Line(0, 50, 100, 50), false},
+      {"touching corners and a tee", "",
+       Square(10, 10, 20) + Square(30, 30, 20) + Line(20, 30, 20, 60) + Line(0, 45, 30, 45) + Line(30, 45, 50, 45)},
+      {"ends within the tolerance", "",
+       Line(10, 10, 50, 10) + Line(50.0004, 10.0003, 50, 40) + Line(10, 10.0008, 10, 40) + Line(10, 40, 50, 40.0002)},
+      {"arcs and circles", "",
+       Arc(50, 50, 20, 0, 180) + Line(0, 50, 100, 50) + Circle(50, 50, 10) + Square(45, 45, 10) +
+           Poly({{0, 0}, {20, 0, 1}, {40, 0}, {40, 20, -0.5}, {0, 20}}, true) + Arc(70, 50, 0.00001, 0, 90)},
+      {"an arc meeting a line at its end", "", Arc(0, 0, 30, 0, 90) + Line(30, 0, 60, 0) + Line(0, 30, 0, 60)},
+      {"texts and points", "", Text(5, 5, "A-1") + Point(7, 8) + Square(0, 0, 10) + Text(15, 15, "Б") + Point(0, 0)},
+      {"refused duplicates", "",
+       Square(10, 10, 20) + Line(10, 10, 20, 10) + Line(30, 30, 10, 30) + Square(10, 10, 20) +
+           Poly({{10, 10}, {30, 10}, {30, 20}}, false) + Line(0, 0, 40, 40) + Line(40, 40, 0, 0)},
+      // The last line cuts the second, then leaves the first line's end along it: refused, and the
+      // second is whole again.
+      {"refused after a cut", "",
+       Line(0, 0, 100, 0) + Line(50, -10, 50, 10) + Line(100, 0.01, 0, 0) +
+           Poly({{60, -5}, {0, 0}, {100, 0.01}}, false)},
+      {"a line that crosses itself", "",
+       Poly({{0, 0}, {40, 40}, {40, 0}, {0, 40}}, false) + Poly({{50, 0}, {90, 40}, {90, 0}, {50, 40}}, true) +
+           Line(20, -10, 20, 50)},
+      {"a line along a chain and off it", "",
+       Line(0, 0, 100, 0) + Poly({{20, 0}, {60, 0}, {60, 30}}, false) + Line(50, -10, 50, 10)},
+      {"into a layer that holds chains", Square(10, 10, 20) + Line(0, 0, 100, 0),
+       Square(30, 10, 20) + Line(40, -10, 40, 50) + Square(10, 10, 20)},
+      {"into a layer whose chains only one line meets", Square(500, 500, 20) + Line(400, 400, 450, 400),
+       Grid(2, 2, 20) + Line(420, 390, 420, 410)},
+      {"into a layer whose chains lie elsewhere", Square(500, 500, 20) + Line(400, 400, 450, 400),
+       Grid(2, 2, 20) + Line(300, 400, 395, 400)},
+  };
+  return drawings;
+}
+
+class NoderFixture : public map_test::MapFixture {
+protected:
+  void SetUp() override {
+    MapFixture::SetUp();
+    MakeLayer(folder_ + "000/");
+    MakeLayer(folder_ + "001/");
+    ASSERT_TRUE(map_->AddLayer(kByEngine, "Двигател", folder_ + "000"));
+    ASSERT_TRUE(map_->AddLayer(kNoded, "В паметта", folder_ + "001"));
+  }
+
+  DXF_ImportCounts Import(const std::string& entities, int lid, bool noded, bool intersect) {
+    const auto file = scratch_ / ("drawing" + std::to_string(files_++) + ".dxf");
+    WriteBytes(file, SmallFile(entities, "AC1015"));
+    TDXFParser parser(file.string(), nullptr, nullptr, DXF_Notices{});
+    parser.FillTree(nullptr, nullptr);
+    TDXFImportExport import(map_.get(), nullptr);
+    import.DefaultLID = lid;
+    import.DefaultChainIndex = 1;
+    import.DefaultTextIndex = 2;
+    import.DefaultPointIndex = 3;
+    import.SegmentLength = 0.5;
+    import.IntersectLines = intersect;
+    import.NodeInMemory = noded;
+    return import.Import(parser);
+  }
+
+  std::vector<std::string> Rows(int lid) { return LiveRows(*map_->GetLayer(lid)); }
+
+  const ScratchFolder scratch_{};
+  int files_ = 0;
+};
+
+class DrawingNoderTest : public NoderFixture, public ::testing::WithParamInterface<Drawing> {};
+
+TEST_P(DrawingNoderTest, LeavesTheRowsOfTheEngine) {
+  const Drawing& d = GetParam();
+  const BoxLog boxes;
+  if (!d.before.empty()) {
+    Import(d.before, kByEngine, false, true);
+    Import(d.before, kNoded, false, true);
+    ASSERT_EQ(Rows(kByEngine), Rows(kNoded));
+  }
+  const std::size_t start = boxes.boxes.size();
+  const DXF_ImportCounts engine = Import(d.entities, kByEngine, false, d.intersect);
+  const std::vector<std::string> engineBoxes(boxes.boxes.begin() + static_cast<std::ptrdiff_t>(start),
+                                             boxes.boxes.end());
+  const std::size_t between = boxes.boxes.size();
+  const DXF_ImportCounts noded = Import(d.entities, kNoded, true, d.intersect);
+  EXPECT_EQ(noded.made, engine.made);
+  EXPECT_EQ(noded.refused, engine.refused);
+  EXPECT_EQ(noded.warnings, engine.warnings);
+  EXPECT_EQ(std::vector<std::string>(boxes.boxes.begin() + static_cast<std::ptrdiff_t>(between), boxes.boxes.end()),
+            engineBoxes);
+  const std::vector<std::string> rows = Rows(kNoded);
+  EXPECT_EQ(rows, Rows(kByEngine));
+  EXPECT_FALSE(rows.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, DrawingNoderTest, ::testing::ValuesIn(Drawings()),
+                         [](const ::testing::TestParamInfo<Drawing>& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
+
+// Chains of a class with labels get them as chain generation makes them, the pieces of a cut
+// chain each its own: the noded import leaves the same labels.
+TEST_F(NoderFixture, ChainsOfALabelledClassGetTheLabelsOfTheEngine) {
+  const TUserObjectPrms classes[] = {{prim_kind::Chain, 1, 0, "1", 0, 0, 1, "с надпис"}};
+  map_->OnGenLBString = [](TPrimitive* owner, unsigned char, TUPoint&, unsigned&, unsigned char&, double&,
+                           unsigned char&,
+                           std::string& text) { text = "class " + std::to_string(owner->Get_UserIndex()); };
+  for (const int lid : {20, 21}) {
+    const std::string folder = folder_ + std::to_string(lid) + "/";
+    MakeLayer(folder, 1, classes);
+    ASSERT_TRUE(map_->AddLayer(lid, "С надписи " + std::to_string(lid), folder));
+  }
+  const BoxLog boxes;
+  const std::string drawing = Grid(2, 1, 20) + Line(0, 15, 60, 15);
+  Import(drawing, 20, false, true);
+  Import(drawing, 21, true, true);
+  const std::vector<std::string> rows = Rows(21);
+  EXPECT_EQ(rows, Rows(20));
+  const auto labels = std::count_if(rows.begin(), rows.end(),
+                                    [](const std::string& r) { return r.find("class 1") != std::string::npos; });
+  EXPECT_GT(labels, 0);
+}
+
+// The rows of a large drawing are written after the walk; a stop then takes back the whole import.
+TEST_F(NoderFixture, AStopWhileTheRowsAreWrittenLeavesTheLayerEmpty) {
+  const auto file = scratch_ / "large.dxf";
+  WriteBytes(file, SmallFile(Grid(20, 10, 10), "AC1015"));
+  TDXFParser parser(file.string(), nullptr, nullptr, DXF_Notices{});
+  parser.FillTree(nullptr, nullptr);
+  TDXFImportExport import(map_.get(), nullptr);
+  import.DefaultLID = kNoded;
+  double walked = 0;
+  int afterTheWalk = 0;
+  import.OnProgress = [&](double increment) { if (walked >= 99.999) return ++afterTheWalk < 2;
+  walked += increment;
+  return true;
+};
+const BoxLog boxes;
+EXPECT_THROW(import.Import(parser), DXF_ImportStopped);
+EXPECT_EQ(afterTheWalk, 2);
+EXPECT_THAT(Rows(kNoded), ::testing::ElementsAre());
+EXPECT_FALSE(map_->GetLayer(kNoded)->Get_InRedaction());
+// And it takes the drawing afterwards, every parcel with its number.
+import.OnProgress = nullptr;
+EXPECT_EQ(import.Import(parser).made, 400);
+}  // namespace drawing_noder_test
+
+// The drawings of other programs the tests keep, with lines cut where they cross and without.
+using OtherProgramsNoderTest = NoderFixture;
+
+TEST_F(OtherProgramsNoderTest, LeaveTheRowsOfTheEngine) {
+  std::vector<std::filesystem::path> files;
+  for (const char* folder : {"import", "read"})
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(DRAWLINK_TESTS_DIR) / folder))
+      if (entry.path().extension() == ".dxf") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 10u);
+  const BoxLog boxes;
+  int next = 10;
+  for (const auto& file : files) {
+    for (const bool intersect : {false, true}) {
+      SCOPED_TRACE(file.string() + (intersect ? " cut" : " uncut"));
+      std::map<bool, std::pair<std::vector<std::string>, DXF_ImportCounts>> made;
+      for (const bool noded : {false, true}) {
+        // A fresh layer for each import.
+        const int lid = next++;
+        const std::string folder = folder_ + std::to_string(lid) + "/";
+        MakeLayer(folder);
+        ASSERT_TRUE(map_->AddLayer(lid, "Слой " + std::to_string(lid), folder));
+        TDXFParser parser(file.string(), nullptr, nullptr, DXF_Notices{});
+        parser.FillTree(nullptr, nullptr);
+        TDXFImportExport import(map_.get(), nullptr);
+        import.DefaultLID = lid;
+        import.DefaultChainIndex = 1;
+        import.SegmentLength = 0.5;
+        import.IntersectLines = intersect;
+        import.NodeInMemory = noded;
+        made[noded] = {{}, import.Import(parser)};
+        made[noded].first = Rows(lid);
+      }
+      EXPECT_EQ(made[true].first, made[false].first);
+      EXPECT_FALSE(made[true].first.empty());
+      EXPECT_EQ(made[true].second.made, made[false].second.made);
+      EXPECT_EQ(made[true].second.warnings, made[false].second.warnings);
+    }
+  }
+}
+
+}  // namespace drawlink
+}  // namespace drawlink
