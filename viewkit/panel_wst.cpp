@@ -50,6 +50,10 @@ void TPanelWst::ScheduleDrawing() {
 }
 
 void TPanelWst::DrawPicture() {
+  if (holds_ > 0) {
+    heldRedraw_ = heldRedraw_ || bmpCache_.Invalid();
+    return;
+  }
   // Without a view there is nothing to draw yet: the owner sets the transformation first.
   if (drawing_ || !bmpCache_.Invalid() || !primitives_.Get_IsSetTransformation()) return;
   drawing_ = true;
@@ -90,16 +94,32 @@ bool TPanelWst::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TPanelWst::Redraw() {
+  if (holds_ > 0) {
+    heldRedraw_ = true;
+    return;
+  }
   if (drawing_) return;
   TLocatorHidden hidden(*this);
   bmpCache_.Invalidate();
   DoDraw();
 }
 
+void TPanelWst::Release() {
+  if (holds_ == 0 || --holds_ > 0 || !(heldRedraw_ || bmpCache_.Invalid())) return;
+  heldRedraw_ = false;
+  Redraw();
+}
+
 void TPanelWst::InvalidateUWindow(const TUWindow& window) { invalidWindows_.push_back(window); }
 
 void TPanelWst::UpdateInvalidUWindows() {
   if (invalidWindows_.empty()) return;
+  if (holds_ > 0) {
+    // The whole picture is drawn again after the hold: it covers these windows too.
+    invalidWindows_.clear();
+    heldRedraw_ = true;
+    return;
+  }
   TUWindow all = invalidWindows_.front();
   for (const TUWindow& w : invalidWindows_) Transformhelpers::UWindow_Union(all, w, &all);
   TDRect r{};
