@@ -1,0 +1,219 @@
+// "Карта > Импорт..." of a CAD4 file into a map whose graphic view and "Семантични данни" window are
+// open, driven through the main window with the program's real windows: the map it leaves is the
+// one an import with no view open leaves, the views keep the picture they had while the run goes
+// and the map is shown as it is once the run ends, and a stop with the progress window's button at
+// any moment of the run leaves the map as it was.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/import/tests/cad4_contour_map.h"
+#include "app/import/tests/import_test_support.h"
+#include "app/import/windows/import_dlg.h"
+#include "app/import/windows/import_errors_dlg.h"
+#include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/map_document.h"
+#include "app/views/base_map_view_wnd.h"
+#include "formkit/progress_mngr_form.h"
+#include "formkit/tests/progress_stop.h"
+#include "program_fixture.h"
+#include "viewkit/panel_wst.h"
+
+namespace import_views_test {
+
+using program_test::ProgramTest;
+
+constexpr int kParcels = 30;
+
+// The rows of the cadastre layer and its register, without the layer record (its extent and the
+// time of its last write are the map's own).
+import_test::Tables Content(CMapDocument& document) {
+  auto tables = import_test::Snapshot(document, {kCadastreLid});
+  tables.erase("L0/LR");
+  return tables;
+}
+
+// The pixels of a picture that are not white.
+int Inked(const QImage& picture) {
+  int inked = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) inked += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+  return inked;
+}
+
+// What one run showed: the progress steps (values of the gauge), the draws of the views open when
+// it began, whether their pictures stayed, and the last line of its errors list.
+struct Seen {
+  int steps = 0;
+  int drawsDuring = 0;
+  bool picturesKept = true;
+  bool stopped = false;
+  std::string lastError;
+};
+
+// Works the import dialog with the file, stops the run at the progress step asked (none: 0) with the
+// progress window's button, and notes what the run showed.
+class Driver : public QObject {
+public:
+  Driver(std::string file, int stopAt) : file_(std::move(file)), stopAt_(stopAt) { qApp->installEventFilter(this); }
+  ~Driver() override { qApp->removeEventFilter(this); }
+
+  Seen run;
+  // Called at each progress step, the views' pictures checked there.
+  std::function<void()> atStep;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    if (auto* dialog = dynamic_cast<TImportDlg*>(watched)) {
+      QTimer::singleShot(0, dialog, [this, dialog] {
+        dialog->edFile->setText(QString::fromStdString(file_));
+        dialog->ImportBtn->click();
+      });
+    } else if (auto* progress = dynamic_cast<TMProgressMngr*>(watched)) {
+      connect(progress->gaugeProgress, &QProgressBar::valueChanged, this, [this, progress](int value) {
+        if (value <= 0 || run.stopped) return;
+        ++run.steps;
+        if (atStep) atStep();
+        if (run.steps != stopAt_) return;
+        run.stopped = true;
+        StopWithTheButton(*progress);
+      });
+    } else if (auto* errors = dynamic_cast<TImportErrorsDlg*>(watched)) {
+      if (errors->Lists.GraphErrors.Count() > 0)
+        run.lastError = errors->Lists.GraphErrors[errors->Lists.GraphErrors.Count() - 1].text;
+      QTimer::singleShot(0, errors, [errors] { errors->accept(); });
+    }
+    return false;
+  }
+
+private:
+  std::string file_;
+  int stopAt_;
+};
+
+class ImportWithViews : public ProgramTest {
+protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    window_->resize(1366, 768);
+    window_->show();
+    file_ = (dir_ / "parcels.cad").string();
+    cad4_contour_map::Write(file_, kParcels);
+  }
+
+  // A new map of the file's settlement with an empty cadastre layer, open in the main window: with
+  // the map view it opens with and the register window of the cadastre, the map view active, or
+  // with no view.
+  CMapDocument& FreshMap(bool views) {
+    CMapDocument& made = NewMap("Карта " + std::to_string(++made_), cad4_contour_map::kEkatte);
+    EXPECT_TRUE(made.GetLayer(kCadastreLid, true));
+    const std::string folder = made.Path;
+    EXPECT_TRUE(manager_->CloseDocument(true));
+    EXPECT_TRUE(window_->OpenMap(folder));
+    CMapDocument& map = *manager_->Document;
+    EXPECT_TRUE(map.SetCurrentLayer(kCadastreLid, true));
+    if (views) {
+      Act("acNewSDView")->trigger();
+      for (CDocViewBase* view : manager_->Views)
+        if (view->ViewKind == CDocViewBase::kMapView) view->Activate();
+    } else {
+      for (CDocViewBase* view : std::vector<CDocViewBase*>(manager_->Views)) view->Close();
+    }
+    QApplication::processEvents();
+    return map;
+  }
+
+  std::vector<TBaseMapViewWnd*> MapViews() const {
+    std::vector<TBaseMapViewWnd*> views;
+    for (CDocViewBase* view : manager_->Views)
+      if (auto* map = dynamic_cast<TBaseMapViewWnd*>(view)) views.push_back(map);
+    return views;
+  }
+
+  // "Карта > Импорт..." of the file, stopped at that progress step (0: not stopped).
+  Seen Import(int stopAt) {
+    Driver driver(file_, stopAt);
+    // The map views open now, their draws counted and their pictures kept to compare.
+    std::vector<QImage> pictures;
+    for (TBaseMapViewWnd* view : MapViews()) {
+      pictures.push_back(view->Panel->BmpCache().Image().copy());
+      view->Panel->OnDraw = [&driver, draw = view->Panel->OnDraw](TPrimitives& drawer, const TUWindow* window) {
+        ++driver.run.drawsDuring;
+        draw(drawer, window);
+      };
+    }
+    const std::vector<TBaseMapViewWnd*> views = MapViews();
+    driver.atStep = [&] {
+      for (std::size_t i = 0; i < views.size(); ++i)
+        driver.run.picturesKept = driver.run.picturesKept && views[i]->Panel->BmpCache().Image() == pictures[i];
+    };
+    Act("acImport")->trigger();
+    QApplication::processEvents();
+    return driver.run;
+  }
+
+  std::string file_;
+  int made_ = 0;
+};
+
+TEST_F(ImportWithViews, TheMapIsTheOneAnImportWithNoViewLeavesAndTheViewsShowItOnceTheRunEnds) {
+  FreshMap(false);
+  const Seen alone = Import(0);
+  const import_test::Tables expected = Content(*manager_->Document);
+  ASSERT_EQ(import_test::One(manager_->Document->SDObjects[kCadastreLid]->Database, "SELECT COUNT(*) FROM IMOTI"),
+            std::to_string(kParcels));
+
+  CMapDocument& map = FreshMap(true);
+  const std::vector<TBaseMapViewWnd*> before = MapViews();
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(manager_->Views.size(), 2u) << "the map view and the register window";
+  const Seen run = Import(0);
+  EXPECT_EQ(run.steps, alone.steps);
+  EXPECT_EQ(run.drawsDuring, 0) << "no view draws the map while the import writes it";
+  EXPECT_TRUE(run.picturesKept);
+  EXPECT_EQ(Content(*manager_->Document), expected);
+  // The map was opened again: the views of the map as it was are gone, and the view the main window
+  // opens shows the map as it is.
+  EXPECT_NE(manager_->Document.get(), &map);
+  const std::vector<TBaseMapViewWnd*> after = MapViews();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(manager_->Views.size(), 1u);
+  EXPECT_FALSE(after.front()->Panel->Held());
+  EXPECT_FALSE(after.front()->Panel->BmpCache().Invalid());
+  EXPECT_GT(Inked(after.front()->Panel->BmpCache().Image()), 0) << "the parcels are drawn";
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+TEST_F(ImportWithViews, AStopAtAnyMomentOfTheRunLeavesTheMapAsItWas) {
+  FreshMap(true);
+  const int steps = Import(0).steps;
+  ASSERT_GT(steps, 10);
+  for (const int stopAt : {1, steps / 3, steps / 2, steps - 1}) {
+    SCOPED_TRACE(stopAt);
+    CMapDocument& map = FreshMap(true);
+    const std::string folder = map.Path;
+    const import_test::Tables before = Content(map);
+    const Seen run = Import(stopAt);
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(run.drawsDuring, 0);
+    EXPECT_TRUE(run.picturesKept);
+    EXPECT_EQ(run.lastError, "Импортът е прекъснат от потребителя.");
+    ASSERT_TRUE(manager_->Document);
+    EXPECT_EQ(manager_->Document->Path, folder);
+    EXPECT_EQ(Content(*manager_->Document), before);
+    ASSERT_EQ(MapViews().size(), 1u);
+    EXPECT_FALSE(MapViews().front()->Panel->Held()) << "the view the map opens with draws";
+  }
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+}  // namespace import_views_test
