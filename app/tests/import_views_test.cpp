@@ -2,25 +2,32 @@
 // open, driven through the main window with the program's real windows: the map it leaves is the
 // one an import with no view open leaves, the views keep the picture they had while the run goes
 // and the map is shown as it is once the run ends, and a stop with the progress window's button at
-// any moment of the run leaves the map as it was.
+// any moment of the run leaves the map as it was. The export and the print of the map keep the open
+// view's picture the same way.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/export/windows/export_dlg.h"
 #include "app/import/tests/cad4_contour_map.h"
 #include "app/import/tests/import_test_support.h"
 #include "app/import/windows/import_dlg.h"
 #include "app/import/windows/import_errors_dlg.h"
+#include "app/reports/print/map_print_dlg.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
+#include "app/shell/tests/when_shown.h"
 #include "app/views/base_map_view_wnd.h"
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/progress_stop.h"
@@ -172,10 +179,11 @@ TEST_F(ImportWithViews, TheMapIsTheOneAnImportWithNoViewLeavesAndTheViewsShowItO
   ASSERT_EQ(import_test::One(manager_->Document->SDObjects[kCadastreLid]->Database, "SELECT COUNT(*) FROM IMOTI"),
             std::to_string(kParcels));
 
-  CMapDocument& map = FreshMap(true);
+  FreshMap(true);
   const std::vector<TBaseMapViewWnd*> before = MapViews();
   ASSERT_EQ(before.size(), 1u);
   ASSERT_EQ(manager_->Views.size(), 2u) << "the map view and the register window";
+  const QPointer<QWidget> gone(before.front());
   const Seen run = Import(0);
   EXPECT_EQ(run.steps, alone.steps);
   EXPECT_EQ(run.drawsDuring, 0) << "no view draws the map while the import writes it";
@@ -183,13 +191,103 @@ TEST_F(ImportWithViews, TheMapIsTheOneAnImportWithNoViewLeavesAndTheViewsShowItO
   EXPECT_EQ(Content(*manager_->Document), expected);
   // The map was opened again: the views of the map as it was are gone, and the view the main window
   // opens shows the map as it is.
-  EXPECT_NE(manager_->Document.get(), &map);
+  EXPECT_TRUE(gone.isNull());
   const std::vector<TBaseMapViewWnd*> after = MapViews();
   ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(manager_->Views.size(), 1u);
   EXPECT_FALSE(after.front()->Panel->Held());
   EXPECT_FALSE(after.front()->Panel->BmpCache().Invalid());
   EXPECT_GT(Inked(after.front()->Panel->BmpCache().Image()), 0) << "the parcels are drawn";
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// Calls the hook at every step of the gauge of every progress window shown while it lives.
+class ProgressSteps : public QObject {
+public:
+  explicit ProgressSteps(std::function<void()> atStep) : atStep_(std::move(atStep)) { qApp->installEventFilter(this); }
+  ~ProgressSteps() override { qApp->removeEventFilter(this); }
+  int steps = 0;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (auto* progress = dynamic_cast<TMProgressMngr*>(watched); progress && event->type() == QEvent::Show)
+      connect(progress->gaugeProgress, &QProgressBar::valueChanged, this, [this](int value) {
+        if (value <= 0) return;
+        ++steps;
+        atStep_();
+      });
+    return false;
+  }
+
+private:
+  std::function<void()> atStep_;
+};
+
+// The export and the print read the map and let the events through as they go: the map view keeps
+// its picture, draws nothing even when asked, and draws once after the run for what it was asked.
+TEST_F(ImportWithViews, AnExportAndAPrintKeepTheViewsPictureAndItDrawsOnceAfter) {
+  FreshMap(false);
+  Import(0);
+  ASSERT_EQ(MapViews().size(), 1u) << "the view the import opens";
+  TBaseMapViewWnd& view = *MapViews().front();
+  const std::string exported = (dir_ / "износ.cad").string();
+  const struct {
+    const char* run;
+    const char* action;
+    // The driver of the run's dialog, alive while the run goes.
+    std::function<std::shared_ptr<void>()> drive;
+  } cases[] = {
+      {"the CAD4 export", "acExport",
+       [&] {
+         return std::make_shared<shell_test::WhenShown<TExportDlg>>([&](TExportDlg& dialog) {
+           dialog.cbType->setCurrentIndex(0);
+           dialog.edFile->setText(QString::fromStdString(exported));
+           dialog.ExportBtn->click();
+         });
+       }},
+      {"the print to the clipboard", "acPrintMap",
+       [&] {
+         return std::make_shared<shell_test::WhenShown<TMapPrintDlg>>([&](TMapPrintDlg& dialog) {
+           dialog.edScale->setText("1000");
+           for (auto [edit, text] : {std::pair{dialog.edXMin, "2000"},
+                                     {dialog.edYMin, "1000"},
+                                     {dialog.edXMax, "2100"},
+                                     {dialog.edYMax, "1200"}})
+             edit->setText(text);
+           dialog.cbDest->setCurrentIndex(TMapPrintDlg::kClipboard);
+           dialog.bnOK->click();
+         });
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.run);
+    const QImage picture = view.Panel->BmpCache().Image().copy();
+    int draws = 0;
+    const auto draw = view.Panel->OnDraw;
+    view.Panel->OnDraw = [&](TPrimitives& drawer, const TUWindow* window) {
+      ++draws;
+      draw(drawer, window);
+    };
+    bool held = true, kept = true;
+    ProgressSteps steps([&] {
+      held = held && view.Panel->Held();
+      // What another window or a posted edit asks of the views while the run goes.
+      manager_->UpdateMapViews();
+      view.RedrawPanel();
+      kept = kept && draws == 0 && view.Panel->BmpCache().Image() == picture;
+    });
+    const shell_test::WhenShown<TImportErrorsDlg> errors([](TImportErrorsDlg& list) { list.bnClose->click(); });
+    const std::shared_ptr<void> dialog = c.drive();
+    Act(c.action)->trigger();
+    QApplication::processEvents();
+    EXPECT_GT(steps.steps, 0) << "the run showed its progress";
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(kept) << "the view drew while the run went";
+    EXPECT_EQ(draws, 1) << "once for all it was asked";
+    EXPECT_FALSE(view.Panel->Held());
+    view.Panel->OnDraw = draw;
+  }
+  EXPECT_TRUE(std::filesystem::exists(exported));
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
