@@ -4,14 +4,12 @@
 // them, against the same import into the same kind of map with no view open. Each run takes a map
 // of its own; the two are run in turn and the best of several pairs gives the ratio (at most 1.1).
 // The growth of the import with views open for ten times the parcels is printed too (at most 11).
-// `--parcels=N` takes another map for the smaller run; the larger has ten times as many.
+// `--parcels=N` takes another map for the smaller run (the larger has ten times as many), `--pairs=N`
+// another number of pairs.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,8 +22,7 @@
 #include <unistd.h>
 
 #include "app/import/tests/cad4_contour_map.h"
-#include "app/import/windows/import_dlg.h"
-#include "app/import/windows/import_errors_dlg.h"
+#include "app/import/windows/tests/import_driver.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/application/main_wnd.h"
 #include "app/shell/application/program_windows.h"
@@ -42,30 +39,8 @@ namespace {
 
 int parcels = 400;
 constexpr int kGrowth = 10;
-constexpr int kPairs = 5;
+int pairs = 5;
 constexpr double kRatioLimit = 1.1, kGrowthLimit = 11;
-
-// Works the import dialog and closes its errors list as a user would, each once it shows.
-class ImportDriver : public QObject {
-public:
-  ImportDriver() { qApp->installEventFilter(this); }
-  ~ImportDriver() override { qApp->removeEventFilter(this); }
-  std::string file;
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Show) return false;
-    if (auto* dialog = dynamic_cast<TImportDlg*>(watched)) {
-      QTimer::singleShot(0, dialog, [this, dialog] {
-        dialog->edFile->setText(QString::fromStdString(file));
-        dialog->ImportBtn->click();
-      });
-    } else if (auto* errors = dynamic_cast<TImportErrorsDlg*>(watched)) {
-      QTimer::singleShot(0, errors, [errors] { errors->accept(); });
-    }
-    return false;
-  }
-};
 
 struct Program : BenchProgram {
   Program() : BenchProgram("import_views_bench") {
@@ -145,17 +120,17 @@ void Report() {
     };
   };
   double alone = 1e9, withViews = 1e9, largeWithViews = 1e9;
-  for (int i = 0; i < kPairs; ++i) {
+  for (int i = 0; i < pairs; ++i) {
     alone = std::min(alone, run(small, false)());
     withViews = std::min(withViews, run(small, true)());
     if (shown != parcels) std::printf("  the import with views left %d properties of %d\n", shown, parcels);
   }
-  for (int i = 0; i < kPairs; ++i) largeWithViews = std::min(largeWithViews, run(large, true)());
+  for (int i = 0; i < pairs; ++i) largeWithViews = std::min(largeWithViews, run(large, true)());
   if (shown != parcels * kGrowth)
     std::printf("  the larger import left %d properties of %d\n", shown, parcels * kGrowth);
   for (const std::string& text : program.told) std::printf("  told: %s\n", text.c_str());
   const double ratio = withViews / alone, growth = largeWithViews / withViews;
-  std::printf("CAD4 import from the main window, best of %d pairs:\n", kPairs);
+  std::printf("CAD4 import from the main window, best of %d pairs:\n", pairs);
   std::printf("  %6d parcels, no view open            %8.3f s\n", parcels, alone);
   std::printf("  %6d parcels, map view and register   %8.3f s\n", parcels, withViews);
   std::printf("  %6d parcels, map view and register   %8.3f s\n", parcels * kGrowth, largeWithViews);
@@ -182,8 +157,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   for (int i = 1; i < argc; ++i)
-    if (const std::string arg = argv[i]; arg.rfind("--parcels=", 0) == 0)
+    if (const std::string arg = argv[i]; arg.rfind("--parcels=", 0) == 0) {
       parcels = std::max(1, std::atoi(arg.c_str() + 10));
+    } else if (arg.rfind("--pairs=", 0) == 0) {
+      pairs = std::max(1, std::atoi(arg.c_str() + 8));
+    }
   benchmark::RunSpecifiedBenchmarks();
   Report();
   benchmark::Shutdown();

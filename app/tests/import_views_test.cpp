@@ -7,11 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -24,6 +21,7 @@
 #include "app/import/tests/import_test_support.h"
 #include "app/import/windows/import_dlg.h"
 #include "app/import/windows/import_errors_dlg.h"
+#include "app/import/windows/tests/import_driver.h"
 #include "app/reports/print/map_print_dlg.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
@@ -66,47 +64,6 @@ struct Seen {
   std::string lastError;
 };
 
-// Works the import dialog with the file, stops the run at the progress step asked (none: 0) with the
-// progress window's button, and notes what the run showed.
-class Driver : public QObject {
-public:
-  Driver(std::string file, int stopAt) : file_(std::move(file)), stopAt_(stopAt) { qApp->installEventFilter(this); }
-  ~Driver() override { qApp->removeEventFilter(this); }
-
-  Seen run;
-  // Called at each progress step, the views' pictures checked there.
-  std::function<void()> atStep;
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Show) return false;
-    if (auto* dialog = dynamic_cast<TImportDlg*>(watched)) {
-      QTimer::singleShot(0, dialog, [this, dialog] {
-        dialog->edFile->setText(QString::fromStdString(file_));
-        dialog->ImportBtn->click();
-      });
-    } else if (auto* progress = dynamic_cast<TMProgressMngr*>(watched)) {
-      connect(progress->gaugeProgress, &QProgressBar::valueChanged, this, [this, progress](int value) {
-        if (value <= 0 || run.stopped) return;
-        ++run.steps;
-        if (atStep) atStep();
-        if (run.steps != stopAt_) return;
-        run.stopped = true;
-        StopWithTheButton(*progress);
-      });
-    } else if (auto* errors = dynamic_cast<TImportErrorsDlg*>(watched)) {
-      if (errors->Lists.GraphErrors.Count() > 0)
-        run.lastError = errors->Lists.GraphErrors[errors->Lists.GraphErrors.Count() - 1].text;
-      QTimer::singleShot(0, errors, [errors] { errors->accept(); });
-    }
-    return false;
-  }
-
-private:
-  std::string file_;
-  int stopAt_;
-};
-
 class ImportWithViews : public ProgramTest {
 protected:
   void SetUp() override {
@@ -146,26 +103,40 @@ protected:
     return views;
   }
 
-  // "Карта > Импорт..." of the file, stopped at that progress step (0: not stopped).
+  // "Карта > Импорт..." of the file, stopped at that progress step (0: not stopped) with the
+  // progress window's button.
   Seen Import(int stopAt) {
-    Driver driver(file_, stopAt);
+    Seen seen;
+    ImportDriver driver(file_);
     // The map views open now, their draws counted and their pictures kept to compare.
+    const std::vector<TBaseMapViewWnd*> views = MapViews();
     std::vector<QImage> pictures;
-    for (TBaseMapViewWnd* view : MapViews()) {
+    for (TBaseMapViewWnd* view : views) {
       pictures.push_back(view->Panel->BmpCache().Image().copy());
-      view->Panel->OnDraw = [&driver, draw = view->Panel->OnDraw](TPrimitives& drawer, const TUWindow* window) {
-        ++driver.run.drawsDuring;
+      view->Panel->OnDraw = [&seen, draw = view->Panel->OnDraw](TPrimitives& drawer, const TUWindow* window) {
+        ++seen.drawsDuring;
         draw(drawer, window);
       };
     }
-    const std::vector<TBaseMapViewWnd*> views = MapViews();
-    driver.atStep = [&] {
-      for (std::size_t i = 0; i < views.size(); ++i)
-        driver.run.picturesKept = driver.run.picturesKept && views[i]->Panel->BmpCache().Image() == pictures[i];
+    driver.onProgress = [&](TMProgressMngr& progress) {
+      QObject::connect(progress.gaugeProgress, &QProgressBar::valueChanged, &driver,
+                       [&, window = &progress](int value) {
+                         if (value <= 0 || seen.stopped) return;
+                         ++seen.steps;
+                         for (std::size_t i = 0; i < views.size(); ++i)
+                           seen.picturesKept = seen.picturesKept && views[i]->Panel->BmpCache().Image() == pictures[i];
+                         if (seen.steps != stopAt) return;
+                         seen.stopped = true;
+                         StopWithTheButton(*window);
+                       });
+    };
+    driver.onErrors = [&](TImportErrorsDlg& errors) {
+      const auto& lines = errors.Lists.GraphErrors;
+      if (lines.Count() > 0) seen.lastError = lines[lines.Count() - 1].text;
     };
     Act("acImport")->trigger();
     QApplication::processEvents();
-    return driver.run;
+    return seen;
   }
 
   std::string file_;
