@@ -61,6 +61,7 @@ struct Seen {
   int drawsDuring = 0;
   bool picturesKept = true;
   bool stopped = false;
+  std::string shareAtStop;  // the gauge's text when the stop was pressed
   std::string lastError;
 };
 
@@ -127,6 +128,7 @@ protected:
                            seen.picturesKept = seen.picturesKept && views[i]->Panel->BmpCache().Image() == pictures[i];
                          if (seen.steps != stopAt) return;
                          seen.stopped = true;
+                         seen.shareAtStop = window->gaugeProgress->text().toStdString();
                          StopWithTheButton(*window);
                        });
     };
@@ -273,6 +275,7 @@ TEST_F(ImportWithViews, AStopAtAnyMomentOfTheRunLeavesTheMapAsItWas) {
     const import_test::Tables before = Content(map);
     const Seen run = Import(stopAt);
     EXPECT_TRUE(run.stopped);
+    EXPECT_NE(run.shareAtStop.find('%'), std::string::npos) << "the progress window shows its share";
     EXPECT_EQ(run.drawsDuring, 0);
     EXPECT_TRUE(run.picturesKept);
     EXPECT_EQ(run.lastError, "Импортът е прекъснат от потребителя.");

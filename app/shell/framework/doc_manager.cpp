@@ -111,8 +111,8 @@ void CDocManager::NotifyLongRun(bool running) {
   const bool update = std::exchange(heldUpdate_, false), mapUpdate = std::exchange(heldMapUpdate_, false);
   const std::vector<int> data = std::exchange(heldData_, {});
   // The held requests go first, while the views still keep their pictures: with the changes of
-  // the run itself, each view refreshes once when it is told that the run ended.
-  // Every view is told, whatever failed before it; the first failure goes on after.
+  // the run itself, each view refreshes once when it is told that the run ended. Every view is
+  // told, whatever failed before it; the first failure goes on after.
   std::exception_ptr failure;
   const auto step = [&failure](const auto& run) {
     try {
