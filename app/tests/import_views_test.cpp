@@ -29,6 +29,7 @@
 #include "app/views/base_map_view_wnd.h"
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/progress_stop.h"
+#include "print_window.h"
 #include "program_fixture.h"
 #include "viewkit/panel_wst.h"
 
@@ -221,12 +222,7 @@ TEST_F(ImportWithViews, AnExportAndAPrintKeepTheViewsPictureAndItDrawsOnceAfter)
       {"the print to the clipboard", "acPrintMap",
        [&] {
          return std::make_shared<shell_test::WhenShown<TMapPrintDlg>>([&](TMapPrintDlg& dialog) {
-           dialog.edScale->setText("1000");
-           for (auto [edit, text] : {std::pair{dialog.edXMin, "2000"},
-                                     {dialog.edYMin, "1000"},
-                                     {dialog.edXMax, "2100"},
-                                     {dialog.edYMax, "1200"}})
-             edit->setText(text);
+           program_test::TypeCornerPrintWindow(dialog);
            dialog.cbDest->setCurrentIndex(TMapPrintDlg::kClipboard);
            dialog.bnOK->click();
          });
