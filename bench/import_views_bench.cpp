@@ -3,7 +3,8 @@
 // new map whose graphic view and "Семантични данни" window are open, opened as the program opens
 // them, against the same import into the same kind of map with no view open. Each run takes a map
 // of its own; the two are run in turn and the best of several pairs gives the ratio (at most 1.1).
-// The growth of the import with views open for ten times the parcels is printed too (at most 11).
+// The growth of the import with views open for ten times the parcels is printed too (at most 11), and
+// the close of the two views, which the reopening of the map at the import's end cannot spare.
 // `--parcels=N` takes another map for the smaller run (the larger has ten times as many), `--pairs=N`
 // another number of pairs.
 #include <benchmark/benchmark.h>
@@ -126,6 +127,20 @@ void Report() {
     if (shown != parcels) std::printf("  the import with views left %d properties of %d\n", shown, parcels);
   }
   for (int i = 0; i < pairs; ++i) largeWithViews = std::min(largeWithViews, run(large, true)());
+  // The import ends by opening its map again, which closes the views (the program's rule): their
+  // close is a floor of what the views add, measured alone in pairs of the same maps' closes.
+  const auto close = [&](bool views) {
+    return [&, views] {
+      program.OpenFreshMap(views);
+      return Seconds([&] { return program.manager.CloseDocument(false); });
+    };
+  };
+  double closeAlone = 1e9, closeViews = 1e9;
+  for (int i = 0; i < pairs; ++i) {
+    closeAlone = std::min(closeAlone, close(false)());
+    closeViews = std::min(closeViews, close(true)());
+  }
+  const double viewsClose = std::max(closeViews - closeAlone, 0.0);
   if (shown != parcels * kGrowth)
     std::printf("  the larger import left %d properties of %d\n", shown, parcels * kGrowth);
   for (const std::string& text : program.told) std::printf("  told: %s\n", text.c_str());
@@ -134,8 +149,9 @@ void Report() {
   std::printf("  %6d parcels, no view open            %8.3f s\n", parcels, alone);
   std::printf("  %6d parcels, map view and register   %8.3f s\n", parcels, withViews);
   std::printf("  %6d parcels, map view and register   %8.3f s\n", parcels * kGrowth, largeWithViews);
-  std::printf("  with views / alone %.2fx (limit %.1fx): %s\n", ratio, kRatioLimit,
-              ratio <= kRatioLimit ? "ok" : "ABOVE THE LIMIT");
+  std::printf("  closing the two views (floor of what they add) %8.3f s\n", viewsClose);
+  std::printf("  with views / alone %.2fx (limit %.1fx): %s; without the views' close %.2fx\n", ratio, kRatioLimit,
+              ratio <= kRatioLimit ? "ok" : "ABOVE THE LIMIT", (withViews - viewsClose) / alone);
   std::printf("  growth for %d times the parcels %.2fx (limit %.0fx): %s\n", kGrowth, growth, kGrowthLimit,
               growth <= kGrowthLimit ? "ok" : "ABOVE THE LIMIT");
   std::filesystem::remove(small);
