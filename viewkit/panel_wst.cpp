@@ -23,7 +23,11 @@ void TPanelWst::DeviceToWorldPnts(const TDPoint* points, int count, TUPoint* out
 void TPanelWst::resizeEvent(QResizeEvent* event) {
   // The picture may be made anew: the echo comes off the old one and goes onto the new one.
   TLocatorHidden hidden(*this);
+  // Held, a picture made anew shows the last one where it reaches until the hold goes.
+  const QImage last = holds_ > 0 ? bmpCache_.Image() : QImage();
   bmpCache_.Resize();
+  if (!last.isNull() && bmpCache_.Image().cacheKey() != last.cacheKey())
+    bmpCache_.PaintOver([&last](QPainter& painter) { painter.drawImage(0, 0, last); });
   TLocatorPanel::resizeEvent(event);
 }
 

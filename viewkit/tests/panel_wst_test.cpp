@@ -109,7 +109,8 @@ TEST_F(Canvas, AShownCanvasDrawsItsPictureFromTheEventLoopAndCopiesIt) {
 }
 
 // A long operation of the map holds the canvas: what is asked of it meanwhile leaves the last
-// picture as it was, and the last release draws it once, whole, with what the owner draws by then.
+// picture as it was (a larger picture made anew shows it in its corner), and the last release draws
+// it once, whole, with what the owner draws by then.
 TEST_F(Canvas, AHeldCanvasKeepsItsPictureAndDrawsOnceWholeWhenTheLastHoldGoes) {
   const struct {
     const char* asked;
@@ -149,7 +150,7 @@ TEST_F(Canvas, AHeldCanvasKeepsItsPictureAndDrawsOnceWholeWhenTheLastHoldGoes) {
     canvas.Release();
     EXPECT_TRUE(canvas.Held());
     EXPECT_EQ(draws, drawn);
-    if (canvas.BmpCache().Width() == kWidth) EXPECT_EQ(DiffCount(Picture(), before), 0) << "the last picture stays";
+    EXPECT_EQ(DiffCount(Picture(), before), 0) << "the last picture stays";
     canvas.Release();
     EXPECT_FALSE(canvas.Held());
     EXPECT_EQ(draws, drawn + c.drawsAtRelease);
