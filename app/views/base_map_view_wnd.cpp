@@ -520,10 +520,9 @@ void TBaseMapViewWnd::PanelHint(TLocator& locator) {
 void TBaseMapViewWnd::ActivateView() {
   if (Manager.Frame) Manager.Frame->CheckViewMenuItem(this);
   if (canvas_) {
-    canvas_->Attach(Document->Map);
     // An edit of the map redraws this view once the events run, after a paint under way if need be;
     // the rows an import posts before that are drawn by one redraw.
-    Document->Map.OnLayerChanged = [this](TLayer*, int) {
+    canvas_->Attach(Document->Map, [this] {
       if (std::exchange(layerRedrawPosted_, true)) return;
       QMetaObject::invokeMethod(
           this,
@@ -532,7 +531,7 @@ void TBaseMapViewWnd::ActivateView() {
             RedrawPanel();
           },
           Qt::QueuedConnection);
-    };
+    });
   }
   if (OwnLayer && KeepOwnLayerVisible)
     if (TLayerItem* item = Document->Map.GetLayer(OwnLayer)) {
