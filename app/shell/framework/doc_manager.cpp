@@ -102,9 +102,11 @@ void CDocManager::UpdateViewsOfKind(bool mapViewsOnly) {
 }
 
 void CDocManager::NotifyLongRun(bool running) {
+  // The frame's commands wait for the run, however many progresses of its own start and end.
   if (running) {
-    if (longRuns_++ == 0)
-      for (CDocViewBase* view : std::vector<CDocViewBase*>(Views)) view->LongRunChanged(true);
+    if (longRuns_++ > 0) return;
+    if (Frame) Frame->EnableControls(false);
+    for (CDocViewBase* view : std::vector<CDocViewBase*>(Views)) view->LongRunChanged(true);
     return;
   }
   if (longRuns_ == 0 || --longRuns_ > 0) return;
@@ -126,6 +128,9 @@ void CDocManager::NotifyLongRun(bool running) {
     for (const int code : data) NotifyDataChanged(code);
   });
   for (CDocViewBase* view : std::vector<CDocViewBase*>(Views)) step([view] { view->LongRunChanged(false); });
+  step([this] {
+    if (Frame) Frame->EnableControls(true);
+  });
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -93,9 +93,10 @@ TEST_F(DocManagerTest, AnAttributeFileThatCannotBeWrittenAtCloseIsShownAndTheDoc
   EXPECT_TRUE(Said("Грешка при запис на атрибутите на кртата: "));
 }
 
-// While a long run lasts the views keep what they show: they hear when the outermost run begins and
-// ends, and what they were asked in between reaches them once each, first asked first, before
-// they hear of its end; a view registered meanwhile hears of the run as the others.
+// While a long run lasts the views keep what they show and the frame's controls wait: they hear when
+// the outermost run begins and ends, and what they were asked in between reaches them once each,
+// first asked first, before they hear of its end; a view registered meanwhile hears of the run as
+// the others. The frame's controls come back last.
 TEST_F(DocManagerTest, ALongRunHoldsWhatTheViewsAreAskedUntilItEnds) {
   using Journal = std::vector<std::string>;
   const struct {
@@ -103,7 +104,7 @@ TEST_F(DocManagerTest, ALongRunHoldsWhatTheViewsAreAskedUntilItEnds) {
     std::function<void(CDocManager&)> ask;
     Journal atEnd;
   } cases[] = {
-      {"nothing", [](CDocManager&) {}, {"map1 run end", "sd run end", "map2 run end", "late run end"}},
+      {"nothing", [](CDocManager&) {}, {"map1 run end", "sd run end", "map2 run end", "late run end", "frame enable"}},
       {"map views twice, owners, the nomenclature and the owners again",
        [](CDocManager& m) {
          m.UpdateMapViews();
@@ -114,14 +115,14 @@ TEST_F(DocManagerTest, ALongRunHoldsWhatTheViewsAreAskedUntilItEnds) {
        },
        {"frame disable", "map1 update", "map2 update", "frame enable", "map1 data 101", "sd data 101", "map2 data 101",
         "late data 101", "map1 data 100", "sd data 100", "map2 data 100", "late data 100", "map1 run end", "sd run end",
-        "map2 run end", "late run end"}},
+        "map2 run end", "late run end", "frame enable"}},
       {"the map views and then every view",
        [](CDocManager& m) {
          m.UpdateMapViews();
          m.UpdateViews();
        },
        {"frame disable", "map1 update", "sd update", "map2 update", "late update", "frame enable", "map1 run end",
-        "sd run end", "map2 run end", "late run end"}},
+        "sd run end", "map2 run end", "late run end", "frame enable"}},
   };
   AddViews();
   for (const auto& c : cases) {
@@ -137,7 +138,8 @@ TEST_F(DocManagerTest, ALongRunHoldsWhatTheViewsAreAskedUntilItEnds) {
       }
       EXPECT_TRUE(manager_->InLongRun());
       manager_->AddView(&late);
-      EXPECT_EQ(journal_, (Journal{"map1 run", "sd run", "map2 run", "late run"})) << "nothing given yet";
+      EXPECT_EQ(journal_, (Journal{"frame disable", "map1 run", "sd run", "map2 run", "late run"}))
+          << "nothing given yet";
       journal_.clear();
     }
     EXPECT_FALSE(manager_->InLongRun());
@@ -162,7 +164,8 @@ TEST_F(DocManagerTest, ALongRunMayOutliveItsDocument) {
   }
   EXPECT_FALSE(manager_->InLongRun());
   // The held update goes to the views there are then: none, the closed ones are not called.
-  EXPECT_EQ(journal_, (std::vector<std::string>{"map1 run", "sd run", "map2 run", "map2 close", "frame remove 2",
-                                                "sd close", "frame remove 1", "map1 close", "frame remove 0",
-                                                "frame none", "frame document", "frame disable", "frame enable"}));
+  EXPECT_EQ(journal_,
+            (std::vector<std::string>{"frame disable", "map1 run", "sd run", "map2 run", "map2 close", "frame remove 2",
+                                      "sd close", "frame remove 1", "map1 close", "frame remove 0", "frame none",
+                                      "frame document", "frame disable", "frame enable", "frame enable"}));
 }
