@@ -23,7 +23,11 @@ void TPanelWst::DeviceToWorldPnts(const TDPoint* points, int count, TUPoint* out
 void TPanelWst::resizeEvent(QResizeEvent* event) {
   // The picture may be made anew: the echo comes off the old one and goes onto the new one.
   TLocatorHidden hidden(*this);
+  // Held, a picture made anew shows the last one where it reaches until the hold goes.
+  const QImage last = holds_ > 0 ? bmpCache_.Image() : QImage();
   bmpCache_.Resize();
+  if (!last.isNull() && bmpCache_.Image().cacheKey() != last.cacheKey())
+    bmpCache_.PaintOver([&last](QPainter& painter) { painter.drawImage(0, 0, last); });
   TLocatorPanel::resizeEvent(event);
 }
 
@@ -50,6 +54,10 @@ void TPanelWst::ScheduleDrawing() {
 }
 
 void TPanelWst::DrawPicture() {
+  if (holds_ > 0) {
+    heldRedraw_ = heldRedraw_ || bmpCache_.Invalid();
+    return;
+  }
   // Without a view there is nothing to draw yet: the owner sets the transformation first.
   if (drawing_ || !bmpCache_.Invalid() || !primitives_.Get_IsSetTransformation()) return;
   drawing_ = true;
@@ -90,16 +98,32 @@ bool TPanelWst::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TPanelWst::Redraw() {
+  if (holds_ > 0) {
+    heldRedraw_ = true;
+    return;
+  }
   if (drawing_) return;
   TLocatorHidden hidden(*this);
   bmpCache_.Invalidate();
   DoDraw();
 }
 
+void TPanelWst::Release() {
+  if (holds_ == 0 || --holds_ > 0 || !(heldRedraw_ || bmpCache_.Invalid())) return;
+  heldRedraw_ = false;
+  Redraw();
+}
+
 void TPanelWst::InvalidateUWindow(const TUWindow& window) { invalidWindows_.push_back(window); }
 
 void TPanelWst::UpdateInvalidUWindows() {
   if (invalidWindows_.empty()) return;
+  if (holds_ > 0) {
+    // The whole picture is drawn again after the hold: it covers these windows too.
+    invalidWindows_.clear();
+    heldRedraw_ = true;
+    return;
+  }
   TUWindow all = invalidWindows_.front();
   for (const TUWindow& w : invalidWindows_) Transformhelpers::UWindow_Union(all, w, &all);
   TDRect r{};

@@ -28,6 +28,12 @@ public:
 
   // Clears the picture and draws all of it again; nothing while drawing.
   void Redraw();
+  // While held (a long operation of the map runs) the canvas keeps its last picture: what is asked
+  // of it meanwhile (a redraw, invalid windows, a picture made anew) is drawn once, whole, when the
+  // last hold goes.
+  void Hold() { ++holds_; }
+  void Release();
+  bool Held() const { return holds_ > 0; }
   void InvalidateUWindow(const TUWindow& window);
   // Draws the union of the invalid windows again; nothing when there is none.
   void UpdateInvalidUWindows();
@@ -59,6 +65,8 @@ private:
 
   bool drawing_ = false;
   bool drawingScheduled_ = false;
+  int holds_ = 0;
+  bool heldRedraw_ = false;
   TPrimitives primitives_;
   TBmpCache bmpCache_;
   std::vector<TUWindow> invalidWindows_;

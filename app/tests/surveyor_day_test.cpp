@@ -47,6 +47,7 @@
 #include "layerstore/find.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive.h"
+#include "print_window.h"
 #include "program_fixture.h"
 #include "utils/message_box.h"
 #include "viewkit/panel_wst.h"
@@ -360,13 +361,7 @@ TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
 
               // The map printed to a PDF file through the printer dialog.
               OnModal<TMapPrintDlg>([&](TMapPrintDlg& dialog) {
-                dialog.edScale->setText("1000");
-                // X the northing, Y the easting: 200 x 100 m of the properties' corner.
-                for (auto [edit, text] : {std::pair{dialog.edXMin, "2000"},
-                                          {dialog.edYMin, "1000"},
-                                          {dialog.edXMax, "2100"},
-                                          {dialog.edYMax, "1200"}})
-                  edit->setText(text);
+                program_test::TypeCornerPrintWindow(dialog);
                 dialog.cbDest->setCurrentIndex(TMapPrintDlg::kPrinter);
                 OnModal<QPrintDialog>([&](QPrintDialog& setup) { PrintToFile(setup, pdf); });
                 QTest::mouseClick(dialog.bnOK, Qt::LeftButton);

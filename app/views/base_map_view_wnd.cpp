@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "app/shell/document/map_document.h"
 #include "app/shell/document/map_theme_filter.h"
@@ -141,6 +142,9 @@ void TBaseMapViewWnd::InitView() {
   Panel->OnHint = [this](TLocator& locator) { PanelHint(locator); };
   InstallPanelInput();
   canvas_ = std::make_unique<TMapCanvas>(*Panel);
+  // A view made while a long run lasts (the run's own, or one a paint of it let through) waits for
+  // its end as the others do.
+  if (Manager.InLongRun()) LongRunChanged(true);
   primitiveInfoTool_ = std::make_unique<CPrimitiveInfoTool>(this);
   newPrimitiveTool_ = std::make_unique<CNewPrimitiveTool>(this);
   repMapTool_ = std::make_unique<CRepMapTool>(this);
@@ -237,6 +241,16 @@ void TBaseMapViewWnd::RedactionChanged(int state) {
   } else if (state == kRedactionApplied || state == kRedactionCancelled) {
     redactionFrame_->Set_Visible(false);
     RedrawPanel();
+  }
+}
+
+void TBaseMapViewWnd::LongRunChanged(bool running) {
+  if (!Panel || running == heldByRun_) return;
+  heldByRun_ = running;
+  if (running) {
+    Panel->Hold();
+  } else {
+    Panel->Release();
   }
 }
 
@@ -506,12 +520,18 @@ void TBaseMapViewWnd::PanelHint(TLocator& locator) {
 void TBaseMapViewWnd::ActivateView() {
   if (Manager.Frame) Manager.Frame->CheckViewMenuItem(this);
   if (canvas_) {
-    canvas_->Attach(Document->Map);
-    // An edit of the map redraws this view once the events run, after a paint under way if need be.
-    Document->Map.OnLayerChanged = [this](TLayer*, int) {
+    // An edit of the map redraws this view once the events run, after a paint under way if need be;
+    // the rows an import posts before that are drawn by one redraw.
+    canvas_->Attach(Document->Map, [this] {
+      if (std::exchange(layerRedrawPosted_, true)) return;
       QMetaObject::invokeMethod(
-          this, [this] { RedrawPanel(); }, Qt::QueuedConnection);
-    };
+          this,
+          [this] {
+            layerRedrawPosted_ = false;
+            RedrawPanel();
+          },
+          Qt::QueuedConnection);
+    });
   }
   if (OwnLayer && KeepOwnLayerVisible)
     if (TLayerItem* item = Document->Map.GetLayer(OwnLayer)) {

@@ -74,6 +74,8 @@ public:
   void UpdateView() override;
   void RedactionChanged(int state) override;
   void ViewScaleChanged() override;
+  // While a long run lasts the panel keeps its picture; the run's end draws the map once.
+  void LongRunChanged(bool running) override;
   bool IsCommandActive() const override;
   bool StopPainting() override;
 
@@ -268,6 +270,9 @@ private:
   std::unique_ptr<CVectTransformPtsTool> vectTransformTool_;
   std::unique_ptr<TMapCanvas> canvas_;
   bool redrawPending_ = false;
+  // An edit of the map has posted a redraw that has not run yet.
+  bool layerRedrawPosted_ = false;
+  bool heldByRun_ = false;
   bool active_ = false;
   QPoint dragFrom_;
   bool dragging_ = false;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPainter>
 #include <QTimer>
+#include <utility>
 
 #include "layerstore/map.h"
 #include "viewkit/bundles.h"
@@ -17,6 +18,28 @@ void Ring(const TUPoint (&outline)[5], TLocalArray<PlanePnt_st, 0>& points) {
   for (const TUPoint& q : outline) points.Add(PlanePnt_st{q.x, q.y});
 }
 
+// What the canvas gives the map bears the canvas, so that it takes back its own only: the map's
+// drawer may be swapped out and in, or another view may bind the map, while this one is bound.
+template <typename Sig>
+struct Given;
+template <typename R, typename... A>
+struct Given<R(A...)> {
+  const TMapCanvas* owner;
+  std::function<R(A...)> call;
+  R operator()(A... a) const { return call(a...); }
+};
+
+template <typename Sig>
+void Give(std::function<Sig>& slot, const TMapCanvas* owner, std::function<Sig> call) {
+  slot = Given<Sig>{owner, std::move(call)};
+}
+
+template <typename Sig>
+void TakeBack(std::function<Sig>& slot, const TMapCanvas* owner) {
+  const auto* given = slot.template target<Given<Sig>>();
+  if (given && given->owner == owner) slot = nullptr;
+}
+
 }  // namespace
 
 TMapCanvas::TMapCanvas(TPanelWst& canvas) : canvas_(canvas), redrawContext_(std::make_unique<QObject>()) {}
@@ -25,21 +48,21 @@ TMapCanvas::~TMapCanvas() {
   if (painter_) Deactivate();
 }
 
-void TMapCanvas::Attach(TMap& map) {
+void TMapCanvas::Attach(TMap& map, std::function<void()> changed) {
+  if (!changed) changed = [this] { RedrawSoon(); };
   map.Drawer = this;
-  map.OnDrawerActive = [this] { return canvas_.Primitives().Active(); };
-  map.OnActivateDrawer = [this] { Activate(); };
-  map.OnDeactivateDrawer = [this] { Deactivate(); };
-  map.OnLayerChanged = [this](TLayer*, int) { RedrawSoon(); };
+  Give<bool()>(map.OnDrawerActive, this, [this] { return canvas_.Primitives().Active(); });
+  Give<void()>(map.OnActivateDrawer, this, [this] { Activate(); });
+  Give<void()>(map.OnDeactivateDrawer, this, [this] { Deactivate(); });
+  Give<void(TLayer*, int)>(map.OnLayerChanged, this, [changed = std::move(changed)](TLayer*, int) { changed(); });
 }
 
 void TMapCanvas::Detach(TMap& map) {
-  if (map.Drawer != this) return;
-  map.Drawer = nullptr;
-  map.OnDrawerActive = nullptr;
-  map.OnActivateDrawer = nullptr;
-  map.OnDeactivateDrawer = nullptr;
-  map.OnLayerChanged = nullptr;
+  if (map.Drawer == this) map.Drawer = nullptr;
+  TakeBack(map.OnDrawerActive, this);
+  TakeBack(map.OnActivateDrawer, this);
+  TakeBack(map.OnDeactivateDrawer, this);
+  TakeBack(map.OnLayerChanged, this);
 }
 
 // The scale of a drawing is read off its device's height in pixels and millimetres: the scratch

@@ -7,6 +7,7 @@
 // before the event loop runs.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,8 +26,10 @@ public:
   TMapCanvas(const TMapCanvas&) = delete;
   TMapCanvas& operator=(const TMapCanvas&) = delete;
 
-  // Makes the canvas the map's drawer and the view its changes redraw; Detach undoes it.
-  void Attach(TMap& map);
+  // Makes the canvas the map's drawer and the view its changes redraw: a change of a layer calls
+  // `changed`, or without it draws the canvas again once the events run. Detach takes back what
+  // Attach gave and is still the map's, whatever bound or swapped the map's drawer meanwhile.
+  void Attach(TMap& map, std::function<void()> changed = {});
   void Detach(TMap& map);
 
   double Get_ScaleFactor() override;

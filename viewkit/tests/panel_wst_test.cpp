@@ -108,6 +108,61 @@ TEST_F(Canvas, AShownCanvasDrawsItsPictureFromTheEventLoopAndCopiesIt) {
   EXPECT_EQ(At(shown, 45, 110), 0x0000FF);
 }
 
+// A long operation of the map holds the canvas: what is asked of it meanwhile leaves the last
+// picture as it was (a larger picture made anew shows it in its corner), and the last release draws
+// it once, whole, with what the owner draws by then.
+TEST_F(Canvas, AHeldCanvasKeepsItsPictureAndDrawsOnceWholeWhenTheLastHoldGoes) {
+  const struct {
+    const char* asked;
+    std::function<void(TPanelWst&)> ask;
+    int drawsAtRelease;
+  } cases[] = {
+      {"nothing", [](TPanelWst&) {}, 0},
+      {"three redraws",
+       [](TPanelWst& c) {
+         for (int i = 0; i < 3; ++i) c.Redraw();
+       },
+       1},
+      {"invalid windows",
+       [](TPanelWst& c) {
+         c.InvalidateUWindow(TUWindow{World(5, 0).x, World(0, 15).y, World(15, 0).x, World(0, 5).y});
+         c.UpdateInvalidUWindows();
+       },
+       1},
+      {"a picture made anew by a resize", [](TPanelWst& c) { c.resize(kWidth + 100, kHeight); }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    canvas.resize(kWidth, kHeight);
+    extraDraw = nullptr;
+    canvas.Redraw();
+    const QImage before = Picture();
+    std::vector<const TUWindow*> updates;
+    canvas.Hold();
+    canvas.Hold();  // holds nest: the inner release draws nothing
+    // What the owner draws now: the whole picture blue.
+    extraDraw = [&](TPrimitives& drawer, const TUWindow* update) {
+      updates.push_back(update);
+      drawer.DC()->fillRect(QRect(0, 0, kWidth + 100, kHeight), Qt::blue);
+    };
+    const int drawn = draws;
+    c.ask(canvas);
+    canvas.Release();
+    EXPECT_TRUE(canvas.Held());
+    EXPECT_EQ(draws, drawn);
+    EXPECT_EQ(DiffCount(Picture(), before), 0) << "the last picture stays";
+    canvas.Release();
+    EXPECT_FALSE(canvas.Held());
+    EXPECT_EQ(draws, drawn + c.drawsAtRelease);
+    EXPECT_EQ(updates, std::vector<const TUWindow*>(c.drawsAtRelease, nullptr)) << "whole pictures";
+    EXPECT_EQ(At(Picture(), 100, 50), c.drawsAtRelease ? 0x0000FFu : kWhite);
+    canvas.Release();  // one more release than holds changes nothing
+    EXPECT_FALSE(canvas.Held());
+    canvas.Redraw();
+    EXPECT_EQ(draws, drawn + c.drawsAtRelease + 1);
+  }
+}
+
 TEST_F(Canvas, TheFrameCannotBeClosedWhileTheMapIsDrawn) {
   QMainWindow frame;
   TPanelWst inner;

@@ -19,6 +19,7 @@
 #include "app/import/rgo_export.h"
 #include "app/import/windows/import_errors_dlg.h"
 #include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/long_run.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"
 #include "formkit/better_group_box.h"
@@ -321,20 +322,24 @@ bool TExportDlg::acExportExecute() {
   TImportErrorsDlg errors(this, request.File);
   std::string failure;
   bool written = false;
-  progress.Show();
-  try {
-    if (request.Kind == kRgoKind) {
-      written = RunRgo(*document, progress, errors);
-    } else {
-      RunExport(request, *document, &progress, &errors.ErrorMngr);
-      written = true;
+  {
+    // The views keep what they show while the export reads the map and lets the events through.
+    const CLongRun run(*document);
+    progress.Show();
+    try {
+      if (request.Kind == kRgoKind) {
+        written = RunRgo(*document, progress, errors);
+      } else {
+        RunExport(request, *document, &progress, &errors.ErrorMngr);
+        written = true;
+      }
+    } catch (const EUserBreak& stop) {
+      failure = stop.what();
+    } catch (const std::exception& e) {
+      failure = ErrorText(e, kExportFailurePrefix);
     }
-  } catch (const EUserBreak& stop) {
-    failure = stop.what();
-  } catch (const std::exception& e) {
-    failure = ErrorText(e, kExportFailurePrefix);
+    progress.Hide();
   }
-  progress.Hide();
   if (!failure.empty()) Tell(failure);
   if (ErrorCount(errors) > 0) ShowErrors(errors);
   if (!written) return false;

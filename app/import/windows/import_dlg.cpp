@@ -17,6 +17,7 @@
 #include "app/import/windows/import_filters_dlg.h"
 #include "app/import/windows/import_formats.h"
 #include "app/import/windows/import_options.h"
+#include "app/shell/document/long_run.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
@@ -137,6 +138,9 @@ bool TImportDlg::acImportExecute() {
   header.reset();
   CMapDocument* document = documents_.Document.get();
   if (!document) return true;
+  // The views open on the map keep what they show until the map is reopened, which closes them:
+  // none draws the map while the import writes it.
+  CLongRun run(*document);
   if (Import(format, file, lid, *document)) {
     QCoreApplication::processEvents();
     ReopenMap();

@@ -29,6 +29,7 @@
 
 #include "app/reports/print/null_print_device.h"
 #include "app/reports/print/print_preview_dlg.h"
+#include "app/shell/document/long_run.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/windows/number_text.h"
@@ -50,7 +51,8 @@ constexpr int kPercentAll = 100;
 // ends the drawing under way.
 class PrintProgress {
 public:
-  explicit PrintProgress(QWidget* owner) : window_(owner, true) {
+  PrintProgress(QWidget* owner, CMapDocument* document) : window_(owner, true) {
+    if (document) run_.emplace(*document);
     window_.SetCaption("Печат на карта");
     window_.SetInterval(0, kPercentAll);
     window_.Show();
@@ -69,6 +71,8 @@ public:
   }
 
 private:
+  // A view that drew while the print draws would draw the same map between its steps.
+  std::optional<CLongRun> run_;
   TMProgressMngr window_;
 };
 
@@ -589,7 +593,7 @@ bool TMapPrintDlg::PrintToPrinter(Job& job) {
   if (setup.exec() != QDialog::Accepted) return false;
   const double dotsPerMmX = DeviceDotsPerMm(&Printer), dotsPerMmY = Printer.logicalDpiY() / 25.4;
   const TDrawArea page{Printer.width() / dotsPerMmX, Printer.height() / dotsPerMmY, dotsPerMmX, dotsPerMmY};
-  PrintProgress progress(this);
+  PrintProgress progress(this, Document);
   PrintedFile file(Printer);
   // Every failure is shown here: none may pass through the dialog's event loop.
   try {
@@ -657,7 +661,7 @@ bool TMapPrintDlg::PrintToPicture(Job& job, Destination destination) {
 }
 
 TMapPrintDlg::Drawn TMapPrintDlg::DrawPicture(Job& job, const TDrawArea& page, TMetafile& picture) {
-  PrintProgress progress(this);
+  PrintProgress progress(this, Document);
   try {
     services_->PrintMapToMetafile(job.window, page, job.scale, job.textScale, job.symbolScale, nullptr, job.frame,
                                   job.outside.get(), picture, progress.Step("Изчертаване на картата..."));

@@ -15,6 +15,7 @@
 #include "app/reports/print/map_frames.h"
 #include "app/reports/print/map_outside.h"
 
+class CMapDocument;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -78,6 +79,8 @@ public:
 
   PickRequest OnPickWindow;
   PickRequest OnPickSize;
+  // The map printed, whose views keep what they show while a print runs; none: no view is held.
+  CMapDocument* Document = nullptr;
 
   void SetPrintWindow(const TUWindow& window);
   void ClearPrintWindow();

@@ -21,8 +21,10 @@ void RegisterMapPrint(ShellWindows& windows) {
             TMapPrintDlg& dialog = **kept;
             dialog.OnPickWindow = [pickWindow](TMapPrintDlg&, TUWindow& window) { return pickWindow(window); };
             dialog.OnPickSize = [pickOrigin](TMapPrintDlg&, TUWindow& window) { return pickOrigin(window); };
+            dialog.Document = &document;
             dialog.Execute(CMapReports::Of(document).Services());
             dialog.OnPickWindow = nullptr;
             dialog.OnPickSize = nullptr;
+            dialog.Document = nullptr;
           }));
 }

@@ -2,10 +2,15 @@
 #include "app/shell/application/main_progress.h"
 
 #include <QCoreApplication>
+#include <utility>
 
-void CMainFormProgressImpl::Show() { window_.EnableControls(false); }
+void CMainFormProgressImpl::Show() {
+  if (!std::exchange(shown_, true)) window_.EnableControls(false);
+}
 
-void CMainFormProgressImpl::Hide() { window_.EnableControls(true); }
+void CMainFormProgressImpl::Hide() {
+  if (std::exchange(shown_, false)) window_.EnableControls(true);
+}
 
 void CMainFormProgressImpl::SetInterval(int minimum, int maximum) { window_.SetProgressRange(minimum, maximum); }
 

@@ -36,4 +36,6 @@ public:
 
 private:
   ProgressGaugeSite& window_;
+  // One hold of the window's controls however often the gauge is shown or hidden.
+  bool shown_ = false;
 };

@@ -483,7 +483,9 @@ void TMainWnd::ShowStatusText(const std::string& text) {
   QCoreApplication::processEvents();
 }
 
+// A view's own long operation gives the frame's commands back only when no operation holds them.
 void TMainWnd::EnableFrameActions(bool enable) {
+  enable = enable && controlsHeld_ == 0;
   suspended_ = !enable;
   UpdateActions();
   SettleCombo(layersList_);
@@ -491,7 +493,14 @@ void TMainWnd::EnableFrameActions(bool enable) {
   if (SDToolbar) SDToolbar->setEnabled(enable);
 }
 
+// Operations nest (a sweep inside an import, a progress inside a long run): the controls come back
+// when the outermost ends.
 void TMainWnd::EnableControls(bool enable) {
+  if (enable) {
+    if (controlsHeld_ == 0 || --controlsHeld_ > 0) return;
+  } else if (controlsHeld_++ > 0) {
+    return;
+  }
   for (CDocViewBase* view : std::vector<CDocViewBase*>(documents_.Views)) {
     if (enable) {
       view->EnableControls();

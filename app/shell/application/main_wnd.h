@@ -253,5 +253,7 @@ private:
   QLabel* selectedPanel_ = nullptr;
   QLabel* statusPanel_ = nullptr;
   bool suspended_ = false;
+  // The operations under way that hold the controls (EnableControls(false) not yet given back).
+  int controlsHeld_ = 0;
   int lastLayerIndex_ = 0;
 };

@@ -15,4 +15,6 @@ public:
   virtual void NotifyRedaction(int state) = 0;
   // A layer was emptied: the display filter is chosen again.
   virtual void NotifyLayerCleared() = 0;
+  // A long operation on the document (CLongRun) begins or ends; runs may nest.
+  virtual void NotifyLongRun(bool running) = 0;
 };

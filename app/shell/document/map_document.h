@@ -137,6 +137,9 @@ protected:
   DocumentPrompts& Prompts;
 
 private:
+  // A long run tells the document's listener.
+  friend class CLongRun;
+
   void BindMapCallbacks();
   CSDBase* SDOf(int lid) const;
   void OpenSemanticDatabases();

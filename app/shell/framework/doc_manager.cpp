@@ -2,6 +2,8 @@
 #include "app/shell/framework/doc_manager.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 #include "app/semantic/cadastre/post_code_clf.h"
 #include "app/semantic/cadastre/sd_clf.h"
@@ -55,6 +57,11 @@ bool CDocManager::CloseDocument(bool force) {
   return true;
 }
 
+void CDocManager::AddView(CDocViewBase* view) {
+  Views.push_back(view);
+  if (InLongRun()) view->LongRunChanged(true);
+}
+
 void CDocManager::RemoveView(CDocViewBase* view) {
   const auto it = std::find(Views.begin(), Views.end(), view);
   if (it == Views.end()) return;
@@ -73,14 +80,58 @@ void CDocManager::NotifyLayerCleared() {
 }
 
 void CDocManager::UpdateViews() {
-  RAII_EnableAllControls guard(Frame);
-  for (CDocViewBase* view : std::vector<CDocViewBase*>(Views)) view->UpdateView();
+  if (InLongRun()) {
+    heldUpdate_ = true;
+    return;
+  }
+  UpdateViewsOfKind(false);
 }
 
 void CDocManager::UpdateMapViews() {
+  if (InLongRun()) {
+    heldMapUpdate_ = true;
+    return;
+  }
+  UpdateViewsOfKind(true);
+}
+
+void CDocManager::UpdateViewsOfKind(bool mapViewsOnly) {
   RAII_EnableAllControls guard(Frame);
   for (CDocViewBase* view : std::vector<CDocViewBase*>(Views))
-    if (view->ViewKind == CDocViewBase::kMapView) view->UpdateView();
+    if (!mapViewsOnly || view->ViewKind == CDocViewBase::kMapView) view->UpdateView();
+}
+
+void CDocManager::NotifyLongRun(bool running) {
+  // The frame's commands wait for the run, however many progresses of its own start and end.
+  if (running) {
+    if (longRuns_++ > 0) return;
+    if (Frame) Frame->EnableControls(false);
+    for (CDocViewBase* view : std::vector<CDocViewBase*>(Views)) view->LongRunChanged(true);
+    return;
+  }
+  if (longRuns_ == 0 || --longRuns_ > 0) return;
+  const bool update = std::exchange(heldUpdate_, false), mapUpdate = std::exchange(heldMapUpdate_, false);
+  const std::vector<int> data = std::exchange(heldData_, {});
+  // The held requests go first, while the views still keep their pictures: with the changes of
+  // the run itself, each view refreshes once when it is told that the run ended. Every view is
+  // told, whatever failed before it; the first failure goes on after.
+  std::exception_ptr failure;
+  const auto step = [&failure](const auto& run) {
+    try {
+      run();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  step([&] {
+    if (update || mapUpdate) UpdateViewsOfKind(!update);
+    for (const int code : data) NotifyDataChanged(code);
+  });
+  for (CDocViewBase* view : std::vector<CDocViewBase*>(Views)) step([view] { view->LongRunChanged(false); });
+  step([this] {
+    if (Frame) Frame->EnableControls(true);
+  });
+  if (failure) std::rethrow_exception(failure);
 }
 
 void CDocManager::FireServicesPaint() {
@@ -93,6 +144,10 @@ void CDocManager::NotifyRedaction(int state) {
 }
 
 void CDocManager::NotifyDataChanged(int code) {
+  if (InLongRun()) {
+    if (std::find(heldData_.begin(), heldData_.end(), code) == heldData_.end()) heldData_.push_back(code);
+    return;
+  }
   for (CDocViewBase* view : std::vector<CDocViewBase*>(Views)) view->DataChanged(code);
 }
 

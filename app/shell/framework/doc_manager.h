@@ -33,7 +33,8 @@ public:
   // False when a view or the document refuses (without force) or the frame refuses.
   bool CloseDocument(bool force);
 
-  void AddView(CDocViewBase* view) { Views.push_back(view); }
+  // A view registered while a long run lasts keeps what it shows until the run ends, as the others.
+  void AddView(CDocViewBase* view);
   // Takes the view out of the list and tells the frame; a view not in the list changes nothing.
   void RemoveView(CDocViewBase* view);
   void NotifyCurrentLayerChanged() override;
@@ -43,6 +44,10 @@ public:
   void FireServicesPaint();
   void NotifyRedaction(int state) override;
   void NotifyLayerCleared() override;
+  // While a long run lasts the views keep what they show: the updates and data changes asked of
+  // them meanwhile are held, and given once each, after the views were told that the run ended.
+  void NotifyLongRun(bool running) override;
+  bool InLongRun() const { return longRuns_ > 0; }
   void NotifyDataChanged(int code);
   // The application was activated or deactivated.
   void AppActivate(bool activated);
@@ -58,4 +63,12 @@ public:
   std::vector<CDocViewBase*> Views;
   CDocFrameBase* Frame = nullptr;
   std::unique_ptr<CPostCodeClf> PostCodes;
+
+private:
+  void UpdateViewsOfKind(bool mapViewsOnly);
+
+  int longRuns_ = 0;
+  // What the views were asked during a long run: an update of all, of the map views, data changes.
+  bool heldUpdate_ = false, heldMapUpdate_ = false;
+  std::vector<int> heldData_;
 };

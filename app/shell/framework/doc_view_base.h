@@ -34,6 +34,9 @@ public:
   virtual void ViewScaleChanged() {}
   virtual void DataChanged(int code) {}
   virtual void AppActivate(bool activated) {}
+  // A long operation on the document begins (true) or ends (false): in between the view keeps what
+  // it shows; at the end it shows the document as it is, once, if anything changed for it.
+  virtual void LongRunChanged(bool running) {}
   virtual void DisableControls() {}
   virtual void EnableControls() {}
 

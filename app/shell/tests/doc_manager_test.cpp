@@ -1,7 +1,8 @@
 // The document manager: the order in which views hear of events, views that refuse to close, the
-// active map view, and the document's life through it.
+// active map view, the document's life through it, and the long runs that hold the views.
 #include <gtest/gtest.h>
 
+#include "app/shell/document/long_run.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "map_document_fixture.h"
 
@@ -90,4 +91,81 @@ TEST_F(DocManagerTest, AnAttributeFileThatCannotBeWrittenAtCloseIsShownAndTheDoc
   EXPECT_TRUE(manager_->CloseDocument(true));
   EXPECT_FALSE(manager_->Document);
   EXPECT_TRUE(Said("Грешка при запис на атрибутите на кртата: "));
+}
+
+// While a long run lasts the views keep what they show and the frame's controls wait: they hear when
+// the outermost run begins and ends, and what they were asked in between reaches them once each,
+// first asked first, before they hear of its end; a view registered meanwhile hears of the run as
+// the others. The frame's controls come back last.
+TEST_F(DocManagerTest, ALongRunHoldsWhatTheViewsAreAskedUntilItEnds) {
+  using Journal = std::vector<std::string>;
+  const struct {
+    const char* asked;
+    std::function<void(CDocManager&)> ask;
+    Journal atEnd;
+  } cases[] = {
+      {"nothing", [](CDocManager&) {}, {"map1 run end", "sd run end", "map2 run end", "late run end", "frame enable"}},
+      {"map views twice, owners, the nomenclature and the owners again",
+       [](CDocManager& m) {
+         m.UpdateMapViews();
+         m.NotifyDataChanged(CDocViewBase::kOwnersChanged);
+         m.NotifyDataChanged(CDocViewBase::kNomenclatureChanged);
+         m.UpdateMapViews();
+         m.NotifyDataChanged(CDocViewBase::kOwnersChanged);
+       },
+       {"frame disable", "map1 update", "map2 update", "frame enable", "map1 data 101", "sd data 101", "map2 data 101",
+        "late data 101", "map1 data 100", "sd data 100", "map2 data 100", "late data 100", "map1 run end", "sd run end",
+        "map2 run end", "late run end", "frame enable"}},
+      {"the map views and then every view",
+       [](CDocManager& m) {
+         m.UpdateMapViews();
+         m.UpdateViews();
+       },
+       {"frame disable", "map1 update", "sd update", "map2 update", "late update", "frame enable", "map1 run end",
+        "sd run end", "map2 run end", "late run end", "frame enable"}},
+  };
+  AddViews();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    RecordingView late(*manager_, CDocViewBase::kCadastreView, "late", journal_);
+    journal_.clear();
+    {
+      CLongRun outer(*manager_->Document);
+      EXPECT_TRUE(manager_->InLongRun());
+      {
+        CLongRun inner(*manager_->Document);
+        c.ask(*manager_);
+      }
+      EXPECT_TRUE(manager_->InLongRun());
+      manager_->AddView(&late);
+      EXPECT_EQ(journal_, (Journal{"frame disable", "map1 run", "sd run", "map2 run", "late run"}))
+          << "nothing given yet";
+      journal_.clear();
+    }
+    EXPECT_FALSE(manager_->InLongRun());
+    EXPECT_EQ(journal_, c.atEnd);
+    // After the run the requests reach the views at once again.
+    journal_.clear();
+    manager_->NotifyDataChanged(CDocViewBase::kPadDataChanged);
+    EXPECT_EQ(journal_, (Journal{"map1 data 102", "sd data 102", "map2 data 102", "late data 102"}));
+    manager_->RemoveView(&late);
+  }
+  manager_->Views.clear();
+}
+
+// An import closes and reopens its map before its run ends: the run outlives the document.
+TEST_F(DocManagerTest, ALongRunMayOutliveItsDocument) {
+  AddViews();
+  {
+    CLongRun run(*manager_->Document);
+    manager_->UpdateViews();
+    EXPECT_TRUE(manager_->CloseDocument(true));
+    NewMap("Отново");
+  }
+  EXPECT_FALSE(manager_->InLongRun());
+  // The held update goes to the views there are then: none, the closed ones are not called.
+  EXPECT_EQ(journal_,
+            (std::vector<std::string>{"frame disable", "map1 run", "sd run", "map2 run", "map2 close", "frame remove 2",
+                                      "sd close", "frame remove 1", "map1 close", "frame remove 0", "frame none",
+                                      "frame document", "frame disable", "frame enable", "frame enable"}));
 }

@@ -16,14 +16,18 @@
 #include <QToolButton>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include "app/shell/application/main_wnd.h"
 #include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/long_run.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/windows/dxf_windows.h"
 #include "app/shell/windows/map_view_commands.h"
@@ -39,6 +43,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/docx/tests/independent_reader.h"
+#include "shapecore/pulse_scope.h"
 
 namespace main_wnd_test {
 
@@ -241,6 +246,72 @@ TEST_F(MainWindowTest, AStopPressedDuringASweepStopsItOnceWhileCommandsWait) {
   EXPECT_FALSE(progress.IsStopped()) << "a stop is answered once";
   progress.Hide();
   EXPECT_TRUE(Act("acNewMap")->isEnabled());
+}
+
+// An operation inside another (a sweep of the map inside an import's run, a progress inside a
+// sweep) gives the commands back when the outermost ends, not when it ends itself.
+TEST_F(MainWindowTest, TheCommandsComeBackWhenTheOutermostOperationEnds) {
+  CMapDocument& map = NewMap();
+  ASSERT_NE(map.CurrentLayer, nullptr);
+  // An operation begun: what ends it.
+  using Begin = std::function<std::function<void()>()>;
+  const Begin longRun = [&]() -> std::function<void()> {
+    auto run = std::make_shared<CLongRun>(map);
+    return [run]() mutable { run.reset(); };
+  };
+  const Begin sweep = [&]() -> std::function<void()> {
+    auto scope = std::make_shared<TPulseScope>(*map.CurrentLayer, static_cast<unsigned>(-1), TUWindow{0, 0, 100, 100});
+    return [scope]() mutable { scope.reset(); };
+  };
+  const Begin gauge = [&]() -> std::function<void()> {
+    TProgressMngrBase& progress = *window_->GetProgress();
+    progress.Show();
+    return [&progress] { progress.Hide(); };
+  };
+  // A progress whose operation hides it once more on its way out.
+  const Begin gaugeHiddenTwice = [&]() -> std::function<void()> {
+    TProgressMngrBase& progress = *window_->GetProgress();
+    progress.Show();
+    return [&progress] {
+      progress.Hide();
+      progress.Hide();
+    };
+  };
+  const Begin viewsUpdate = [&]() -> std::function<void()> {
+    // The views' update holds the commands while it runs and gives them back at its end.
+    manager_->UpdateViews();
+    return [] {};
+  };
+  const struct {
+    const char* what;
+    Begin outer;
+    std::vector<Begin> inner;
+  } cases[] = {
+      {"a sweep inside a long run", longRun, {sweep, sweep}},
+      {"a progress inside a long run", longRun, {gauge}},
+      {"a long run inside a long run", longRun, {longRun}},
+      {"a sweep inside a progress", gauge, {sweep}},
+      {"two progresses inside a sweep", sweep, {gauge, gauge}},
+      {"a progress hidden twice inside a sweep", sweep, {gaugeHiddenTwice}},
+      {"the views updated inside a progress", gauge, {viewsUpdate}},
+  };
+  auto held = [&] {
+    return !Act("acOpenMap")->isEnabled() && !Act("acNewMap")->isEnabled() &&
+           !Child<QComboBox>("cbLayersList")->isEnabled();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(held());
+    const std::function<void()> endOuter = c.outer();
+    EXPECT_TRUE(held());
+    for (const Begin& inner : c.inner) {
+      inner()();
+      EXPECT_TRUE(held()) << "an inner operation ended, the outer one still runs";
+    }
+    endOuter();
+    EXPECT_FALSE(held()) << "the outermost operation ended";
+    EXPECT_TRUE(Child<QComboBox>("cbLayersList")->isEnabled());
+  }
 }
 
 TEST_F(MainWindowTest, TheLayersComboListsVisibleSelectableLayersAndRefusesChangesInRedaction) {

@@ -124,6 +124,7 @@ public:
   void RedactionChanged(int state) override { journal_.push_back(name_ + " redaction " + std::to_string(state)); }
   void DataChanged(int code) override { journal_.push_back(name_ + " data " + std::to_string(code)); }
   void AppActivate(bool on) override { journal_.push_back(name_ + (on ? " active" : " inactive")); }
+  void LongRunChanged(bool running) override { journal_.push_back(name_ + (running ? " run" : " run end")); }
   bool Close() override {
     journal_.push_back(name_ + " close");
     if (refuseClose) return false;

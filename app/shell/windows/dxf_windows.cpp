@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/shell/document/long_run.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/framework/doc_view_base.h"
@@ -16,6 +17,9 @@ void RegisterDxfWindows(ShellWindows& windows) {
   windows.Register(Windows::kDxfImport,
                    std::function<void(QWidget*, CDocManager&)>([](QWidget* owner, CDocManager& documents) {
                      if (!documents.Document) return;
+                     // The views keep what they show while the drawing goes into the map, and
+                     // draw it once at the end.
+                     const CLongRun run(*documents.Document);
                      drawlink::TImportDXFDlg dialog(owner, &documents.Document->Map);
                      dialog.exec();
                      documents.UpdateMapViews();

@@ -5,6 +5,7 @@
 
 #include <QWheelEvent>
 
+#include "app/shell/document/long_run.h"
 #include "app/views/base_map_view_comps.h"
 #include "app/views/goto_view_coord_dlg.h"
 #include "edkit/services/selected_area.h"
@@ -179,6 +180,40 @@ TEST_F(BaseViewTest, AnEditShowsAtOnceAlsoWhenItComesDuringAPaint) {
   view_->onPaint = nullptr;
   Settle();
   EXPECT_GT(Ink(Picture()), 2 * thin) << "no stale picture after the paint";
+}
+
+// The rows of one edit each report a change of the layer: the view draws once for all of them, and
+// while a long run of the document lasts it keeps its picture, drawing the map once when it ends.
+TEST_F(BaseViewTest, ManyRowsOfAnEditDrawOnceAndALongRunDrawsAtItsEndOnly) {
+  view_->SetViewWindow(kWhole);
+  Settle();
+  const QImage before = Picture();
+  const auto lines = [&](double y) {
+    Edit([&] {
+      for (int i = 0; i < 40; ++i) shell_test::PlaceLine(*layer_, {10.0 + i * 9, y}, {14.0 + i * 9, y});
+    });
+  };
+  int paints = view_->paints;
+  lines(20);
+  Settle();
+  EXPECT_EQ(view_->paints, paints + 1) << "one drawing for the forty rows";
+  const QImage edited = Picture();
+  EXPECT_NE(edited, before);
+
+  paints = view_->paints;
+  {
+    const CLongRun run(*doc_);
+    lines(40);
+    Settle();
+    manager_->UpdateMapViews();
+    view_->UpdateView();
+    Settle();
+    EXPECT_EQ(view_->paints, paints) << "nothing drawn while the run lasts";
+    EXPECT_EQ(Picture(), edited) << "the picture before the run stays";
+  }
+  Settle();
+  EXPECT_EQ(view_->paints, paints + 1) << "one drawing when the run ends";
+  EXPECT_GT(Ink(Picture()), Ink(edited)) << "the rows of the run are shown";
 }
 
 TEST_F(BaseViewTest, HighlightingMovesTheViewByModeAndLock) {

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <functional>
+#include <utility>
 
 #include "app/views/map_canvas.h"
 #include "layerstore/layer_search.h"
@@ -162,6 +164,69 @@ TEST_F(MapCanvasTest, EditsUndoCancelAndCommitShowOnThePicture) {
   const QImage shown = canvas_.BmpCache().Image().copy();
   canvas_.Redraw();
   EXPECT_EQ(canvas_.BmpCache().Image(), shown);
+}
+
+// Whatever binds the map or swaps its drawer while the canvas is bound, the canvas's detach takes
+// back what it gave and leaves the rest: a closed view leaves nothing of it in the map.
+TEST_F(MapCanvasTest, DetachTakesBackWhatTheCanvasGaveInEveryOrder) {
+  TPanelWst otherPanel;
+  otherPanel.resize(kWidth, kHeight);
+  const TUWindow view{0, 0, kWidth, kHeight};
+  otherPanel.Primitives().SetTransformation(&view, TDRect{0, 0, kWidth, kHeight});
+  TMapCanvas other{otherPanel};
+  bool foreignCalled = false;
+  enum class After { kFree, kOtherBound, kForeignKept };
+  struct Case {
+    const char* name;
+    std::function<void()> between;
+    After after;
+  };
+  const Case cases[] = {
+      {"the drawer swapped out", [&] { map_->Drawer = nullptr; }, After::kFree},
+      {"the drawer swapped out and back", [&] { map_->Drawer = std::exchange(map_->Drawer, nullptr); }, After::kFree},
+      {"another canvas bound", [&] { other.Attach(*map_); }, After::kOtherBound},
+      {"another canvas bound while the drawer was out",
+       [&] {
+         map_->Drawer = nullptr;
+         other.Attach(*map_);
+       },
+       After::kOtherBound},
+      {"another canvas bound and gone",
+       [&] {
+         other.Attach(*map_);
+         other.Detach(*map_);
+       },
+       After::kFree},
+      {"another listener of the layers set",
+       [&] { map_->OnLayerChanged = [&](TLayer*, int) { foreignCalled = true; }; }, After::kForeignKept},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    binding_.Attach(*map_);
+    c.between();
+    binding_.Detach(*map_);
+    if (c.after == After::kOtherBound) {
+      EXPECT_EQ(map_->Drawer, &other);
+      ASSERT_TRUE(map_->OnActivateDrawer && map_->OnDeactivateDrawer && map_->OnDrawerActive);
+      map_->OnActivateDrawer();
+      EXPECT_TRUE(otherPanel.Primitives().Active()) << "the other canvas measures";
+      EXPECT_TRUE(map_->OnDrawerActive());
+      map_->OnDeactivateDrawer();
+      EXPECT_TRUE(map_->OnLayerChanged);
+      other.Detach(*map_);
+    } else {
+      EXPECT_EQ(map_->Drawer, nullptr);
+      EXPECT_FALSE(map_->OnActivateDrawer || map_->OnDeactivateDrawer || map_->OnDrawerActive);
+    }
+    if (c.after == After::kForeignKept) {
+      ASSERT_TRUE(map_->OnLayerChanged);
+      map_->OnLayerChanged(layer_, 0);
+      EXPECT_TRUE(std::exchange(foreignCalled, false));
+      map_->OnLayerChanged = nullptr;
+    }
+    EXPECT_FALSE(map_->OnLayerChanged) << "nothing of the canvases is left";
+    EXPECT_FALSE(canvas_.Primitives().Active());
+  }
 }
 
 }  // namespace map_canvas_test
