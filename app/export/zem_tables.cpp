@@ -26,6 +26,15 @@ double Decares(db::DataSet& row, const char* name) {
   return area == formatbank::kMissingReal ? area : area / 1000.0;
 }
 
+// ZAKON as the import reads it back: a blank is the law 1, "2" the law 2, and any other text
+// leaves the map's value, so that no law is written as nothing. Another law is written as its
+// number, which the import cannot take.
+std::string LawText(std::int32_t law) {
+  if (law == 0) return {};
+  if (law == 1) return " ";
+  return std::to_string(law);
+}
+
 // The year of a date, none for the zero date.
 std::int32_t YearOf(db::DataSet& row, const char* name) {
   const TDateTime date = Date(row, name);
@@ -70,9 +79,11 @@ void CZEMExport::ExportOwnership(PlainTablePass& pass) {
   });
   TableStep("PERSONS");
   pass.Owners([&](db::DataSet& owner) {
-    PutPERSONS(Mik(owner, "Person"), Mik(owner, "Name"), 100, Int(owner, "Eknm"), IntOrMissing(owner, "Zip"),
-               OrMissing(pass.Street(Int(owner, "Ulic"))), Mik(owner, "AddrNum"), Mik(owner, "AddrBlok"),
-               Mik(owner, "AddrVhod"), Decimal(owner, "AddrEt"), Mik(owner, "AddrAp"),
+    // NSTATE is a country's number, which two digits cannot hold, and which the import does not
+    // read: it is left empty.
+    PutPERSONS(Mik(owner, "Person"), Mik(owner, "Name"), formatbank::kMissingInt, Int(owner, "Eknm"),
+               IntOrMissing(owner, "Zip"), OrMissing(pass.Street(Int(owner, "Ulic"))), Mik(owner, "AddrNum"),
+               Mik(owner, "AddrBlok"), Mik(owner, "AddrVhod"), Decimal(owner, "AddrEt"), Mik(owner, "AddrAp"),
                owner.fieldByName("Dead").asBool(), IntOrMissing(owner, "SubType"), Mik(owner, "Vnum"),
                Mik(owner, "FullAddr"));
   });
@@ -80,14 +91,20 @@ void CZEMExport::ExportOwnership(PlainTablePass& pass) {
 
 void CZEMExport::ExportLand(PlainTablePass& pass) {
   TableStep("ZEMIMOTI");
+  int otherLaws = 0;
   pass.Properties(kLandRows, kZemDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    const std::int32_t law = Int(row, "ZAKON");
+    otherLaws += law != 0 && law != 1 && law != 2;
     const std::optional<std::int32_t> locality = pass.Locality(Int(row, "MESTNOST"));
     PutZEMIMOTI(p.M, p.I, p.N, IntOrMissing(row, "KAT"), IntOrMissing(row, "WTYPE"),
                 locality ? std::to_string(*locality) : std::string(), Decimal(row, "DATATYPE"),
                 row.fieldByName("VAVOD").asBool(), DateOf(row, "REGDATE"), DateOf(row, "ENDDATE"), 0.0, 0.0, " ", " ",
-                0, Decimal(row, "ZAKON"));
+                0, LawText(law));
     if (WindowMode) pass.UsedLocalities.Add(Int(row, "MESTNOST"));
   });
+  if (otherLaws > 0)
+    Warn(TargetLID, "Таблица ZEMIMOTI, колона ZAKON: законът на " + std::to_string(otherLaws) +
+                        (otherLaws == 1 ? " ред" : " реда") + " не е 1 или 2 и не може да бъде прочетен обратно");
 }
 
 void CZEMExport::ExportEasements(PlainTablePass& pass) {

@@ -25,7 +25,9 @@ TEST_F(PlainTablesTest, AZemFileOfTheWholeMapHoldsEveryRowAndNamesOnlyCodesItDef
   // The sub-compartment placeholders are numbered by a counter of the program run: not golden.
   ExpectGolden(lines, "HEADER", "TABLE PODOTDELI", "zem_whole.txt");
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines, ZemCodes()));
-  EXPECT_EQ(kRegisterWarnings, Warnings());
+  std::vector<std::string> warnings = kRegisterWarnings;
+  warnings.push_back(kZemAreaRounding);
+  EXPECT_EQ(warnings, Warnings());
   for (CSDCadBase* table : std::initializer_list<CSDCadBase*>{&Cadastre().Imoti(), &Cadastre().Prava(),
                                                               &Cadastre().Persons(), &Cadastre().Docs()})
     EXPECT_FALSE(table->Table().isOpen()) << table->TableName();
@@ -194,7 +196,7 @@ TEST_F(PlainTablesTest, AreasOfPropertiesAndRightsAreWrittenInDecares) {
     const std::vector<std::string> file = Export<CZEMExport>();
     const std::vector<std::string> rights = Rows(file, "SOBSTVENOST");
     EXPECT_EQ(1, std::count(rights.begin(), rights.end(),
-                            "D 12,3,3,1,\"7003031234\",3,1,2.900," + std::string(c.written) + ",\"2\",\"" + Mik("в1") +
+                            "D 12,3,3,1,\"7003031234\",3,1,2.90," + std::string(c.written) + ",\"2\",\"" + Mik("в1") +
                                 "\",\"4\", ,15.03.2023"))
         << c.stored;
     const std::vector<std::string> properties = Rows(file, "IMOTI");
@@ -271,6 +273,7 @@ TEST_F(PlainTablesTest, ARowNamingAMissingRowWritesEmptyColumnsAndSaysSo) {
       "Право с ID = 2: собственик с ID = 50 не съществува", "Право с ID = 7: имот с ID = 99 не съществува",
       "Право с ID = 7: документ с ID = 88 не съществува", "Сервитут с ID = 2: имот с ID = 99 не съществува"};
   std::vector<std::string> expected = once;
+  expected.push_back(kZemAreaRounding);
   expected.insert(expected.end(), once.begin(), once.end());
   expected.push_back("Място с ID = 2: контур с ID = 60 не съществува");
   expected.push_back("Отреждане с ID = 2: контур с ID = 50 не съществува");
@@ -289,8 +292,13 @@ TEST_F(PlainTablesTest, ASubCompartmentsMeasuresAreCutToTheirWholePart) {
 }
 
 TEST_F(RoundTripTest, AZemFileImportedIntoANewMapComesBackByteForByte) {
+  // Both laws a land property can come under.
+  Sql("UPDATE IMOTI SET ZAKON = 1 WHERE IDENTI = 3 AND IDENTN = 0");
+  Sql("UPDATE IMOTI SET ZAKON = 2 WHERE IDENTI = 4 AND IDENTN = 0");
   const auto [first, again] = RoundTrip<CZEMExport, CZEMImport>("again.zem");
   EXPECT_FALSE(first.empty());
+  // The laws of the land properties are written as the import reads them: a blank for 1, "2" for 2.
+  for (const char* law : {",\" \"\r\n", ",\"2\"\r\n"}) EXPECT_NE(std::string::npos, first.find(law)) << law;
   EXPECT_EQ(first, again);
 }
 
