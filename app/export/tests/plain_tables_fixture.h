@@ -63,10 +63,16 @@ protected:
     }
     return "(written)";
   }
+  // The error list but the lines of register columns the format has no place for, which the
+  // round trip of every format checks (round_trip_test.cpp).
   std::vector<std::string> Warnings() const {
     std::vector<std::string> texts;
-    for (int i = 0; i < lists_.GraphErrors.Count(); ++i) texts.push_back(lists_.GraphErrors[i].text);
+    for (int i = 0; i < lists_.GraphErrors.Count(); ++i)
+      if (!IsNotCarried(lists_.GraphErrors[i].text)) texts.push_back(lists_.GraphErrors[i].text);
     return texts;
+  }
+  static bool IsNotCarried(const std::string& text) {
+    return text.find(" няма място за нея, не е изведена в ") != std::string::npos;
   }
   // The data lines of a table.
   static std::vector<std::string> Rows(const std::vector<std::string>& lines, const std::string& table) {
