@@ -31,8 +31,8 @@ TEST_F(PlainTablesTest, AZemFileOfTheWholeMapHoldsEveryRowAndNamesOnlyCodesItDef
   for (CSDCadBase* table : std::initializer_list<CSDCadBase*>{&Cadastre().Imoti(), &Cadastre().Prava(),
                                                               &Cadastre().Persons(), &Cadastre().Docs()})
     EXPECT_FALSE(table->Table().isOpen()) << table->TableName();
-  EXPECT_EQ((std::vector<std::string>{"IMOTI", "SOBSTVENOST", "PERSONS", "ZEMIMOTI", "SERVITUTI", "DOCS", "MESTNOSTI",
-                                      "ULIC", "IZDATELI", "SGRADI"}),
+  EXPECT_EQ((std::vector<std::string>{"IMOTI", "SOBSTVENOST", "PERSONS", "ZEMIMOTI", "SERVITUTI", "OGR", "DOCS",
+                                      "MESTNOSTI", "ULIC", "IZDATELI", "SGRADI"}),
             TableSteps());
 }
 
@@ -186,11 +186,17 @@ TEST_F(PlainTablesTest, ADocumentKindIsShiftedByTenFromOneToNinety) {
 }
 
 TEST_F(PlainTablesTest, AreasOfPropertiesAndRightsAreWrittenInDecares) {
+  // A property's area of 0 is written as none, which the import reads as 0.
   struct Case {
     const char* stored;
     const char* written;
+    const char* property;
   };
-  for (const Case& c : {Case{"1500", "1.500"}, {"250", "0.250"}, {"15.6", "0.016"}, {"0", "0.000"}, {"NULL", " "}}) {
+  for (const Case& c : {Case{"1500", "1.500", "1.500"},
+                        {"250", "0.250", "0.250"},
+                        {"15.6", "0.016", "0.016"},
+                        {"0", "0.000", " "},
+                        {"NULL", " ", " "}}) {
     Sql(std::string("UPDATE PRAVA SET DOCAREA = ") + c.stored + " WHERE ID = 6");
     Sql(std::string("UPDATE IMOTI SET DOCAREA = ") + c.stored + " WHERE IDENTI = 4");
     const std::vector<std::string> file = Export<CZEMExport>();
@@ -202,7 +208,8 @@ TEST_F(PlainTablesTest, AreasOfPropertiesAndRightsAreWrittenInDecares) {
     const std::vector<std::string> properties = Rows(file, "IMOTI");
     EXPECT_EQ(1, std::count_if(properties.begin(), properties.end(),
                                [&](const std::string& row) {
-                                 return row.rfind("D 12000400,", 0) == 0 && row.ends_with("," + std::string(c.written));
+                                 return row.rfind("D 12000400,", 0) == 0 &&
+                                        row.ends_with("," + std::string(c.property));
                                }))
         << c.stored;
   }
