@@ -491,8 +491,9 @@ TEST_F(RgoExportTest, APointTheImportCannotFindAgainIsSaid) {
   }
 }
 
-// One station of each point type the writer names, each seeing the next: the file read back into
-// the layer gives every list again, and the layer then exports to the same bytes.
+// One station of each point type the writer names, each seeing the next, the first one marked: the
+// file read back into the layer gives every list again, with its mark, and the layer then exports
+// to the same bytes.
 TEST_F(RgoExportTest, EveryTypeTheWriterNamesComesBackAndExportsAgainToTheSameBytes) {
   const char* const codes[] = {"тт", "ПП", "СС", "ПТ", "ОТ", "ЛТ", "ГЗ", "НР"};
   std::string kor;
@@ -506,7 +507,7 @@ TEST_F(RgoExportTest, EveryTypeTheWriterNamesComesBackAndExportsAgainToTheSameBy
   target_->BeginRedaction(TLayer::WindToQuad(kArea), "");
   for (int n = first; n <= last; ++n) {
     TVisiblePointInfoArr list;
-    list.Add({InfoOf(std::to_string(n == last ? first : n + 1)), 0});
+    list.Add({InfoOf(std::to_string(n == last ? first : n + 1)), n == first ? vis_points::kMarked : 1.0});
     ASSERT_EQ(0, ReplaceVisiblePoints(Gs(*target_), InfoOf(std::to_string(n)), list));
   }
   target_->ApplyRedaction();
@@ -527,6 +528,7 @@ TEST_F(RgoExportTest, EveryTypeTheWriterNamesComesBackAndExportsAgainToTheSameBy
     const auto seen = Visible(*target_, InfoOf(std::to_string(n)));
     ASSERT_EQ(1u, seen.size()) << n;
     EXPECT_EQ(InfoOf(std::to_string(n == last ? first : n + 1)), seen[0].Info) << n;
+    EXPECT_EQ(n == first, seen[0].Value == vis_points::kMarked) << n;
   }
   ASSERT_TRUE(Export(&window));
   EXPECT_EQ(written, Bytes(path_));
