@@ -138,11 +138,16 @@ protected:
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  // The bytes of the first export and of the export of the new map that the import filled.
+  // The bytes of the first export and of the export of the new map that the import filled; the
+  // first export's lines and error list and the import's error list are kept. A table of rights, when named, holds one
+  // row.
   template <class TExport, class TImport>
   std::pair<std::string, std::string> RoundTrip(const char* again, const char* rights = "SOBSTVENOST") {
+    const std::int32_t before = lists_.GraphErrors.Count();
     const std::vector<std::string> first = Export<TExport>();
-    EXPECT_EQ(1u, Rows(first, rights).size());
+    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i) firstSaid_.push_back(lists_.GraphErrors[i].text);
+    firstLines_ = first;
+    if (rights) EXPECT_EQ(1u, Rows(first, rights).size());
     const std::string file = out_;
     if (withForestAndProject_) {
       // The forest polygon's placeholder is numbered by a counter of the program run: the first map's.
@@ -153,17 +158,22 @@ protected:
     doc_ = &NewMap("  Карта  ", kMapEkatte);
     doc_->UserAttributes[6] = " Фирма ООД ";
     EXPECT_TRUE(doc_->GetLayer(kCadastreLid, true));
-    const std::int32_t semantic = lists_.SemErrors.Count(), syntax = lists_.SynErrors.Count();
+    const std::int32_t semantic = lists_.SemErrors.Count(), syntax = lists_.SynErrors.Count(),
+                       graphic = lists_.GraphErrors.Count();
     TImportFiltersEx filters;
     TImport(file, &progress_, &sink_, doc_, kCadastreLid, &filters, true, false, true, false).Execute();
     for (std::int32_t i = semantic; i < lists_.SemErrors.Count(); ++i) ADD_FAILURE() << lists_.SemErrors[i].text;
     // The reader finds nothing to say of the program's own file.
     for (std::int32_t i = syntax; i < lists_.SynErrors.Count(); ++i)
       ADD_FAILURE() << "(" << lists_.SynErrors[i].code << ") line " << lists_.SynErrors[i].line;
+    for (std::int32_t i = graphic; i < lists_.GraphErrors.Count(); ++i)
+      importSaid_.push_back(lists_.GraphErrors[i].text);
     out_ = (dir_ / again).string();
     Export<TExport>();
     return {Bytes(file), Bytes(out_)};
   }
+
+  std::vector<std::string> firstLines_, firstSaid_, importSaid_;
 };
 
 }  // namespace export_test

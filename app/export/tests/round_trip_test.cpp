@@ -199,8 +199,7 @@ const Loss kLosses[] = {
     {"CAD3", "CADRAJON.*", ""},
     {"CAD3", "", "Таблица PRAVA, колона NVIDD: " + kKind85},
     // ZEM: a right of another kind than ownership goes to SOBSTVENOST, its kind said as PRAVOTYPE,
-    // and the file's other tables have no register in the map; the fixture has no forest (the
-    // sub-compartments are the round trip of RoundTripTest). NSTATE is a country's number, which
+    // and the file's other tables have no register in the map. NSTATE is a country's number, which
     // the map does not keep (its country is a text of two letters), and the import does not read.
     // A land property's, and a land easement's, building number is 0. DATATYPE is the database
     // the import puts the property into, the current one when empty. The values, taxes and the
@@ -221,7 +220,6 @@ const Loss kLosses[] = {
     {"ZEM", "SKICI.*", ""},
     {"ZEM", "PROMENI.*", ""},
     {"ZEM", "GORIMOTI.*", ""},
-    {"ZEM", "PODOTDELI.*", ""},
     {"ZEM", "PERSONS.NSTATE", ""},
     {"ZEM", "ZEMIMOTI.IDENTN", ""},
     {"ZEM", "SERV.IDENTN1", ""},
@@ -239,6 +237,11 @@ const Loss kLosses[] = {
      " полето и е закръглена"},
 };
 
+// What the import of a format's own file says: of the blocks the file holds for its other readers.
+const std::pair<const char*, const char*> kImportSays[] = {
+    {"CAD2", "Слой POCHKATEG не се поддържа от програмата"},
+};
+
 std::vector<Loss> Losses() {
   std::vector<Loss> all(std::begin(kLosses), std::end(kLosses));
   for (const Unplaced& u : kUnplaced) all.push_back({u.Format, "", NotCarried(u.Format, u.Column, u.Rows)});
@@ -252,7 +255,6 @@ std::vector<Loss> Losses() {
 class FullRoundTripTest : public RoundTripTest {
 protected:
   void SetUp() override {
-    withForestAndProject_ = false;
     RoundTripTest::SetUp();
     Import<TZEMReader>("building.zem", kZemHeader + BuildingBlock(BuildingSquare(5, 1210, 16)));
     NumberBuilding(*doc_);
@@ -296,6 +298,15 @@ protected:
           "), 2, " + doc + ", " + std::to_string(44500 + id) + ", 1, 1, 20, " + std::to_string(10 * id) +
           ".5, 3, 'право " + doc + "', 47100)");
     }
+    if (!withForestAndProject_) return;
+    // The sub-compartment with every column the files know, its area in the tenths they hold.
+    auto& leso = dynamic_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]);
+    leso.Podotdeli().Open();
+    db::Query(leso.Database,
+              "UPDATE PODOTDELI SET DL = 'а', PODOTDEL = 'б', VT = 1, VIDGORA = 2, VIDPOD = 3, PROIZHOD = 1,"
+              " PREDNA = 4, DVID = 5, WASR = 40, WISO = 12, DIAM = 20, ZAPAS = 300, DOCAREA = 1.2")
+        .exec();
+    leso.Close();
   }
 
   // A regulation plan: a contour of its own polygon under an order, a place of parcel 12.4 with
@@ -328,28 +339,6 @@ protected:
         .exec();
     plan.Close();
   }
-
-  // The first export with the warnings it gave, and the export of a new map its file made.
-  template <class TExport, class TImport>
-  std::pair<std::string, std::string> Trip(std::vector<std::string>& said, const char* again) {
-    const std::int32_t before = lists_.GraphErrors.Count();
-    const std::vector<std::string> first = Export<TExport>();
-    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i) said.push_back(lists_.GraphErrors[i].text);
-    firstLines_ = first;
-    const std::string file = out_;
-    doc_ = &NewMap("  Карта  ", kMapEkatte);
-    doc_->UserAttributes[6] = " Фирма ООД ";
-    EXPECT_TRUE(doc_->GetLayer(kCadastreLid, true));
-    const std::int32_t semantic = lists_.SemErrors.Count();
-    TImportFiltersEx filters;
-    TImport(file, &progress_, &sink_, doc_, kCadastreLid, &filters, true, false, true, false).Execute();
-    for (std::int32_t i = semantic; i < lists_.SemErrors.Count(); ++i) ADD_FAILURE() << lists_.SemErrors[i].text;
-    out_ = (dir_ / again).string();
-    Export<TExport>();
-    return {Bytes(file), Bytes(out_)};
-  }
-
-  std::vector<std::string> firstLines_;
 };
 
 struct FormatCase {
@@ -357,15 +346,25 @@ struct FormatCase {
   // Whether the format carries a regulation plan: the fixture has one only then (the header's
   // window of a file without the plan's layer would not come back).
   bool Plan;
+  // Whether it carries the forest plan and the project layer, which the fixture has only then.
+  bool ForestAndProject;
   std::span<const formatbank::CadTableDef> (*Tables)();
   std::pair<std::string, std::string> (*Run)(FullRoundTripTest&, std::vector<std::string>& said);
 };
 
 class FormatRoundTripTest : public FullRoundTripTest, public ::testing::WithParamInterface<FormatCase> {
 public:
+  void SetUp() override {
+    withForestAndProject_ = GetParam().ForestAndProject;
+    FullRoundTripTest::SetUp();
+  }
+
   template <class TExport, class TImport>
   static std::pair<std::string, std::string> Run(FullRoundTripTest& test, std::vector<std::string>& said) {
-    return static_cast<FormatRoundTripTest&>(test).Trip<TExport, TImport>(said, "again");
+    auto& self = static_cast<FormatRoundTripTest&>(test);
+    auto bytes = self.RoundTrip<TExport, TImport>("again", nullptr);
+    said = self.firstSaid_;
+    return bytes;
   }
   const std::vector<std::string>& FirstLines() const { return firstLines_; }
 };
@@ -394,6 +393,11 @@ TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIs
     EXPECT_NE(said.end(), std::find(said.begin(), said.end(), line)) << "not said: " << line;
   for (const std::string& line : said) EXPECT_EQ(1u, expected.count(line)) << "said, but no loss: " << line;
 
+  std::vector<std::string> importSays;
+  for (const auto& [name, line] : kImportSays)
+    if (format.Name == std::string(name)) importSays.push_back(line);
+  EXPECT_EQ(importSays, importSaid_) << "the import of the file";
+
   // Each column of each table of the format holds something in some row, or is named as lost.
   const TableValues values = ValuesByColumn(FirstLines());
   for (const formatbank::CadTableDef& table : format.Tables()) {
@@ -417,11 +421,12 @@ TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIs
   }
 }
 
-// One row a format.
+// One row a format; its losses are rows of kUnplaced and kLosses, what its import says rows of
+// kImportSays.
 const FormatCase kFormats[] = {
-    {"CAD2", true, formatbank::Cad2Tables, &FormatRoundTripTest::Run<CCAD2Export, CCAD2Import>},
-    {"CAD3", false, formatbank::Cad3Tables, &FormatRoundTripTest::Run<CCAD3Export, CCAD3Import>},
-    {"ZEM", false, formatbank::ZemTables, &FormatRoundTripTest::Run<CZEMExport, CZEMImport>},
+    {"CAD2", true, false, formatbank::Cad2Tables, &FormatRoundTripTest::Run<CCAD2Export, CCAD2Import>},
+    {"CAD3", false, false, formatbank::Cad3Tables, &FormatRoundTripTest::Run<CCAD3Export, CCAD3Import>},
+    {"ZEM", false, true, formatbank::ZemTables, &FormatRoundTripTest::Run<CZEMExport, CZEMImport>},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTripTest, ::testing::ValuesIn(kFormats),
