@@ -39,39 +39,13 @@ std::string LawText(std::int32_t law) {
 // IMOTI and ZEMIMOTI rows, a building's its IMOTI and SGRADI rows; a self-contained object has no
 // row of its own, only its number in the rights.
 using Lost = PlainTablePass::Lost;
-constexpr Lost kZemLandLost[] = {{"VidT_n14", "VIDT по нар. №14"},
-                                 {"NTP_n14", "NTP по нар. №14"},
-                                 {"DATATYPE"},
-                                 {"KVARTAL"},
-                                 {"PARCEL"},
-                                 {"REGDOC"},
-                                 {"ENDDOC"},
-                                 {"ADDRBLOK"},
-                                 {"ADDRVHOD"},
-                                 {"ADDRET"},
-                                 {"ADDRAP"},
-                                 {"FULLADDR"},
-                                 {"NNTYPE"},
-                                 {"PROIZHOD"},
-                                 {"COMMENT"}};
-constexpr Lost kZemBuildingLost[] = {{"FUNC_n14", "FUNC по нар. №14"},
-                                     {"BRPOM"},
-                                     {"LEGAL"},
-                                     {"LEGALZAP"},
-                                     {"MESTNOST"},
-                                     {"DATATYPE"},
-                                     {"REGDATE"},
-                                     {"REGDOC"},
-                                     {"ENDDATE"},
-                                     {"ENDDOC"},
-                                     {"ADDRBLOK"},
-                                     {"ADDRVHOD"},
-                                     {"ADDRET"},
-                                     {"ADDRAP"},
-                                     {"FULLADDR"},
-                                     {"NNTYPE"},
-                                     {"PROIZHOD"},
-                                     {"COMMENT"}};
+// What neither a land property nor a building writes, then what each writes but the other.
+constexpr Lost kZemPropertyLost[] = {{"DATATYPE"}, {"REGDOC"},   {"ENDDOC"}, {"ADDRBLOK"}, {"ADDRVHOD"}, {"ADDRET"},
+                                     {"ADDRAP"},   {"FULLADDR"}, {"NNTYPE"}, {"PROIZHOD"}, {"COMMENT"}};
+constexpr Lost kZemLandLost[] = {
+    {"VidT_n14", "VIDT по нар. №14"}, {"NTP_n14", "NTP по нар. №14"}, {"KVARTAL"}, {"PARCEL"}};
+constexpr Lost kZemBuildingLost[] = {
+    {"FUNC_n14", "FUNC по нар. №14"}, {"BRPOM"}, {"LEGAL"}, {"LEGALZAP"}, {"MESTNOST"}, {"REGDATE"}, {"ENDDATE"}};
 constexpr Lost kZemObjectLost[] = {{"PREDNAZ"},  {"VIDS"},     {"MESTNOST"}, {"ULIC"},     {"ADDRNUM"},
                                    {"ADDRBLOK"}, {"ADDRVHOD"}, {"ADDRET"},   {"ADDRAP"},   {"FULLADDR"},
                                    {"DOCAREA"},  {"BRET"},     {"OLDIDENT"}, {"LEGALZAP"}, {"REGDATE"},
@@ -117,6 +91,7 @@ void CZEMExport::ExportProperties(PlainTablePass& pass) {
              OrMissing(pass.Street(Int(row, "ULIC"))), Mik(row, "ADDRNUM"), Mik(row, "OLDIDENT"),
              IsNull(row, "DOCAREA") || area == 0 ? formatbank::kMissingReal : area / 1000.0);
     pass.NotCarried(Int(row, "VIDS") != vids, "IMOTI", "VIDS");
+    pass.NotCarried(row, "IMOTI", kZemPropertyLost);
     pass.NotCarried(row, "IMOTI", p.N == 0 ? std::span<const Lost>(kZemLandLost) : kZemBuildingLost);
     if (WindowMode) {
       pass.ExportedProperties.Add(Int(row, "ID"));
