@@ -159,13 +159,22 @@ void CZEMExport::ExportEasements(PlainTablePass& pass) {
     pass.NotCarried(row, "SERVITUTI", kEasementLost);
   });
   TableStep("OGR");
+  // A restriction's documents go by their codes, which the file defines: none is written empty.
+  db::Table& docs = KeyedTable(pass.Cadastre.Docs());
   pass.Restrictions(kZemDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    const std::string name = RowName("Ограничение", Int(row, "ID"));
+    const auto code = [&](const char* column) {
+      const std::int32_t id = Int(row, column);
+      return pass.DocumentOf(docs, id, name) ? id : formatbank::kMissingInt;
+    };
     // STATUS is read back as empty for 0, "1" or "2"; another is written as its number.
     const std::int32_t status = Int(row, "STATUS");
-    PutOGR(p.M, p.I, p.N, IntOrMissing(row, "OGRTYPE"), Int(row, "REGDOC"), Int(row, "ENDDOC"),
+    PutOGR(p.M, p.I, p.N, IntOrMissing(row, "OGRTYPE"), code("REGDOC"), code("ENDDOC"),
            status == 0 ? std::string() : std::to_string(status), DateOf(row, "REGDATE"), DateOf(row, "ENDDATE"));
     pass.NotCarried(status < 0 || status > 2, "OGR", "STATUS");
   });
+  pass.Cadastre.Docs().Close();
+  pass.ExportedDocuments.Sort();
 }
 
 void CZEMExport::ExportDocuments(PlainTablePass& pass) {

@@ -75,6 +75,20 @@ TEST_F(PlainTablesTest, AWindowWritesTheRowsItsPolygonsReachUnderTheHeaderOfTheW
   EXPECT_EQ(1u, Rows(cad2, "REGCONTURI").size());
 }
 
+// The restriction of parcel 12.3 ends by document 3, which no right in the window names: the
+// window writes it too. Its own document is one the register lacks: its code is left empty and
+// that is said.
+TEST_F(PlainTablesTest, AWindowWritesTheDocumentsOfARestrictionAndOneTheRegisterLacksIsSaid) {
+  Sql("UPDATE OGR SET REGDOC = 99, ENDDOC = 3 WHERE ID = 1");
+  const std::vector<std::string> part = Export<CZEMExport>(&kParcel3);
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(part, ZemCodes()));
+  EXPECT_EQ(std::vector<std::string>{"D 12,3,0,\"2\", ,3,\"1\", , "}, Rows(part, "OGR"));
+  const std::vector<std::string> docs = Rows(part, "DOCS");
+  EXPECT_EQ(1, std::count_if(docs.begin(), docs.end(), [](const std::string& row) { return row.starts_with("D 3,"); }));
+  const std::vector<std::string> said = Warnings();
+  EXPECT_EQ(1, std::count(said.begin(), said.end(), "Ограничение с ID = 1: документ с ID = 99 не съществува"));
+}
+
 TEST_F(PlainTablesTest, AWindowWithoutAPolygonOfTheTargetLayerWritesNoRegisterRow) {
   const TUWindow nowhere{50000, 50000, 50100, 50100};
   for (const std::vector<std::string>& lines : {Export<CZEMExport>(&nowhere), Export<CCAD2Export>(&nowhere)}) {
