@@ -286,8 +286,10 @@ void CZEMImport::PutSERV(int IDENTM1, int IDENTI1, int IDENTN1, int IDENTM2, int
   const std::int32_t second = FindImot(*cadastre, IDENTM2, IDENTI2, IDENTN2);
   if (second == 0) return;
   try {
+    // The code 0 is an easement without a document, as the export writes one.
+    const std::int32_t document = DOCCOD == 0 ? 0 : GetDocByCode(DOCCOD).ids[base];
     cadastre->Servituti().AddServitut(
-        table_records::EasementRecord(first, second, {TYPE, AREA, WIDTH, REGDATE}, GetDocByCode(DOCCOD).ids[base]));
+        table_records::EasementRecord(first, second, {TYPE, AREA, WIDTH, REGDATE}, document));
   } catch (const std::exception& e) {
     SemError(e.what());
   }

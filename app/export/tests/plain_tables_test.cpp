@@ -323,6 +323,14 @@ TEST_F(RoundTripTest, AZemFileImportedIntoANewMapComesBackByteForByte) {
   EXPECT_EQ(first, again);
 }
 
+// An easement without a document comes back without one: the file's 0 names none.
+TEST_F(RoundTripTest, AnEasementWithoutADocumentComesBackWithoutOne) {
+  Sql("UPDATE SERVITUTI SET REGDOC = NULL");
+  const auto [first, again] = RoundTrip<CZEMExport, CZEMImport>("again.zem");
+  EXPECT_NE(std::string::npos, first.find(",3.000,0,")) << first;
+  EXPECT_EQ(first, again);
+}
+
 // CAD2 has no forest or project layer, whose extent the header's window would lose. Every other
 // column of its tables is filled: the land data of ZEMIMOTI, the old numbers, a document kind the
 // file numbers ten higher, the right's note, a restriction, and a building whose lines the map
