@@ -82,5 +82,6 @@ private:
     }
     self.ExportTables(this->TargetLID);
     self.AfterTables();
+    this->ReportFieldLosses();
   }
 };

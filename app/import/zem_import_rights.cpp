@@ -201,8 +201,9 @@ std::int32_t CZEMImport::AddRight(DbBase base, const TSDPravoData& record, const
 }
 
 void CZEMImport::PutSOBSTVENOST(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
-                                int DOCI1, double DOCI2, double DOCAREA, const std::string&, const std::string&,
-                                const std::string& PTYPE, TDateTime ENDDATE, TDateTime REGDATE, int) {
+                                int DOCI1, double DOCI2, double DOCAREA, const std::string& DATATYPE,
+                                const std::string& WNOMER, const std::string& PTYPE, TDateTime ENDDATE,
+                                TDateTime REGDATE, int) {
   if (!RightRows()) return;
   TSDPravoData r;
   DbBase base{};
@@ -212,6 +213,9 @@ void CZEMImport::PutSOBSTVENOST(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, 
   zem_rules::OwnershipPart(DOCI1, DOCI2, r);
   r.docarea = zem_rules::AreaOrNull(DOCAREA);
   r.pridobivane = cad4_rules::WholeNumber(FromMik(PTYPE));
+  const OptionalInt datatype = cad4_rules::WholeNumber(FromMik(DATATYPE));
+  r.datatype = datatype.IsEmpty() ? 0 : datatype.Value();
+  r.vnum = FromMik(WNOMER);
   AddRight(base, r, PERSON, NumberText(IDENTM, IDENTI, IDENTN, NOBEKT));
 }
 
@@ -282,8 +286,10 @@ void CZEMImport::PutSERV(int IDENTM1, int IDENTI1, int IDENTN1, int IDENTM2, int
   const std::int32_t second = FindImot(*cadastre, IDENTM2, IDENTI2, IDENTN2);
   if (second == 0) return;
   try {
+    // The code 0 is an easement without a document, as the export writes one.
+    const std::int32_t document = DOCCOD == 0 ? 0 : GetDocByCode(DOCCOD).ids[base];
     cadastre->Servituti().AddServitut(
-        table_records::EasementRecord(first, second, {TYPE, AREA, WIDTH, REGDATE}, GetDocByCode(DOCCOD).ids[base]));
+        table_records::EasementRecord(first, second, {TYPE, AREA, WIDTH, REGDATE}, document));
   } catch (const std::exception& e) {
     SemError(e.what());
   }
