@@ -319,8 +319,17 @@ TPrimitiveND* TLayer::Get_ND() { return static_cast<TPrimitiveND*>(Get_Kind(prim
 TPrimitivePG* TLayer::Get_PG() { return static_cast<TPrimitivePG*>(Get_Kind(prim_kind::Polygon)); }
 
 TUserObjects* TLayer::Get_UO() {
-  if (!userObjects_) userObjects_ = TUserObjects::New(this);
+  if (!userObjects_) {
+    userObjects_ = TUserObjects::New(this);
+    userObjects_->Keep(keptClasses_);
+  }
   return userObjects_;
+}
+
+void TLayer::SetRunCache(bool on) {
+  if (on == Get_RunCache()) return;
+  keptClasses_ = on ? std::make_shared<TKeptClasses>() : nullptr;
+  if (userObjects_) userObjects_->Keep(keptClasses_);
 }
 
 TPrimitive* TLayer::Get_Prim(int type) {

@@ -30,6 +30,7 @@ class TPrimitiveCH;
 class TPrimitiveND;
 class TPrimitivePG;
 class TUserObjects;
+struct TKeptClasses;
 class TPulseReceiver;
 struct TPulseInfo;
 struct TUserObjectPrms;
@@ -100,6 +101,10 @@ public:
   TPrimitiveND* Get_ND();
   TPrimitivePG* Get_PG();
   TUserObjects* Get_UO();
+  // While on (an import run), what the layer's tables answer the same throughout is kept in
+  // memory: the class table's rows, and the days a record gives its rows at their insert.
+  void SetRunCache(bool on);
+  bool Get_RunCache() const { return keptClasses_ != nullptr; }
   TPrimitive* Get_Kind(int k) override;
   // By primitive type 0 to 8 through the kind table; null for other values.
   TPrimitive* Get_Prim(int type);
@@ -237,4 +242,5 @@ private:
   std::int32_t active_ = 0;
   std::array<TPrimitive*, 9> kinds_{};  // by table kind 1 to 8
   TUserObjects* userObjects_ = nullptr;
+  std::shared_ptr<TKeptClasses> keptClasses_;  // while the run cache is on
 };

@@ -194,6 +194,8 @@ struct TCutChain {
 
 void CutExisting(TPrimitiveCH& ch, std::vector<TCutChain>& met, double eps) {
   TLayer& layer = *ch.Layer;
+  // The pieces of a chain met are not the new line: the days its caller gave are not theirs.
+  const TNewRowDaysScope theirOwn(ch, {});
   for (std::size_t k = 0; k < met.size(); ++k) {
     layer.PulseFunc(static_cast<int>(k * 100 / met.size()));
     const TChainRow& row = met[k].Row;
