@@ -146,13 +146,14 @@ int InsertRows(const std::filesystem::path& file, const FileRows& rows) {
   return 0;
 }
 
-struct Scene : BenchProgram {
-  explicit Scene(int n) : BenchProgram("cad4_import_bench"), contours(n) {}
+// The maps of one size in the program.
+struct Scene {
+  Scene(BenchProgram& program, int n) : program(program), contours(n) {}
 
   // A new map of the file's settlement under a name of its own, its cadastre layer made.
   CMapDocument& FreshMap() {
-    CMapDocument& map = *manager.NewDocument();
-    map.Name = "Карта " + std::to_string(++made);
+    CMapDocument& map = *program.manager.NewDocument();
+    map.Name = "Карта " + std::to_string(contours) + "-" + std::to_string(++made);
     map.EKNM = cad4_contour_map::kEkatte;
     map.Create(nullptr);
     map.GetLayer(0, true);
@@ -199,38 +200,42 @@ struct Scene : BenchProgram {
     return 0;
   }
 
+  BenchProgram& program;
   const int contours;
   std::vector<FileRows> rows;
   int made = 0;
 };
 
 struct Figures {
-  double reader, floor, import, forming, alone;
+  double reader = 1e9, floor = 1e9, import = 1e9, forming = 0, alone = 0;
 };
 
-// The best of the pairs of a map of n contours.
-Figures Measure(int n) {
-  Scene scene(n);
+// One pair of a map: the reader, the floor and the import, the best kept.
+void Pair(Scene& scene, Figures& f) {
+  const int n = scene.contours;
+  f.reader = std::min(f.reader, Seconds([n] { return ReadOnce(n); }));
+  CMapDocument& empty = scene.FreshMap();
+  f.floor = std::min(f.floor, Seconds([&] { return scene.Floor(empty); }));
+  CMapDocument& target = scene.FreshMap();
+  f.import = std::min(f.import, Seconds([&] { return scene.Import(target, false); }));
+}
+
+void Report() {
+  const int tenth = std::max(1, contours / 10);
+  BenchProgram program("cad4_import_bench");
+  Scene smallScene(program, tenth), scene(program, contours);
+  smallScene.TakeFloorRows();
   scene.TakeFloorRows();
-  Figures f{1e9, 1e9, 1e9, 0, 0};
+  // The two sizes take turns, so that the growth compares runs that met the same machine.
+  Figures small, f;
   for (int i = 0; i < kPairs; ++i) {
-    f.reader = std::min(f.reader, Seconds([n] { return ReadOnce(n); }));
-    CMapDocument& empty = scene.FreshMap();
-    f.floor = std::min(f.floor, Seconds([&] { return scene.Floor(empty); }));
-    CMapDocument& target = scene.FreshMap();
-    f.import = std::min(f.import, Seconds([&] { return scene.Import(target, false); }));
+    Pair(smallScene, small);
+    Pair(scene, f);
   }
   CMapDocument& formed = scene.FreshMap();
   f.forming = Seconds([&] { return scene.Import(formed, true); });
   CMapDocument& alone = scene.FreshMap();
   f.alone = Seconds([&] { return scene.Import(alone, false, false); });
-  return f;
-}
-
-void Report() {
-  const int tenth = std::max(1, contours / 10);
-  const Figures small = Measure(tenth);
-  const Figures f = Measure(contours);
   std::printf("CAD4 import of %d contours, best of %d pairs:\n", contours, kPairs);
   std::printf("  reader alone                 %8.3f s\n", f.reader);
   std::printf("  floor (reader + raw inserts) %8.3f s\n", f.floor);
