@@ -23,18 +23,15 @@ namespace {
 // cache emptied on every way out: a failed transformation may have moved some primitives.
 class TDrawerOff {
 public:
-  TDrawerOff(TMap& map, TLayer& layer) : map_(map), layer_(layer), drawer_(map.Drawer) { map.Drawer = nullptr; }
-  ~TDrawerOff() {
-    map_.Drawer = drawer_;
-    map_.ClearCache(&layer_);
-  }
+  TDrawerOff(TMap& map, TLayer& layer) : map_(map), layer_(layer), aside_(map) {}
+  ~TDrawerOff() { map_.ClearCache(&layer_); }
   TDrawerOff(const TDrawerOff&) = delete;
   TDrawerOff& operator=(const TDrawerOff&) = delete;
 
 private:
   TMap& map_;
   TLayer& layer_;
-  TExtentDrawer* drawer_;
+  TDrawerAside aside_;
 };
 
 }  // namespace
