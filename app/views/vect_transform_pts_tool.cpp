@@ -3,6 +3,7 @@
 
 #include <QAction>
 
+#include "app/shell/document/long_run.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/base_map_view_comps.h"
 #include "app/views/map_view_site.h"
@@ -101,6 +102,9 @@ void CVectTransformPtsTool::Transform() {
     if (entry.LayerId == layer->LID) selected.Add(TPrimInfo{entry.LayerId, entry.Kind, entry.Info});
   CVectorTransform::TPolygonClosure formed;
   if (view_->PolygonFormedHandler()) formed = view_->PolygonFormedHandler();
+  // The views keep their pictures while the transformation lets events through (a drawing of the
+  // whole map after each primitive moved), and draw the moved layer once at its end.
+  const CLongRun run(*view_->ViewDocument());
   bool done = false;
   {
     const TDrawerOff off(view_->ViewDocument()->Map, *layer);
