@@ -3,8 +3,33 @@
 #include "layerstore/extent_drawer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "layerstore/table_owner.h"
+
+void TExtentDrawing::BindDrawer(TExtentDrawer* drawer) {
+  if (asides_ > 0) {
+    asideDrawer_ = drawer;
+  } else {
+    Drawer = drawer;
+  }
+}
+
+void TExtentDrawing::UnbindDrawer(const TExtentDrawer* drawer) {
+  if (Drawer == drawer) Drawer = nullptr;
+  if (asideDrawer_ == drawer) asideDrawer_ = nullptr;
+}
+
+TDrawerAside::TDrawerAside(TExtentDrawing& drawing) : drawing_(drawing) {
+  if (drawing_.asides_++ == 0) drawing_.asideDrawer_ = std::exchange(drawing_.Drawer, nullptr);
+}
+
+// A drawer set outright meanwhile stays.
+TDrawerAside::~TDrawerAside() {
+  if (--drawing_.asides_ > 0) return;
+  TExtentDrawer* back = std::exchange(drawing_.asideDrawer_, nullptr);
+  if (!drawing_.Drawer) drawing_.Drawer = back;
+}
 
 namespace drawer_extent {
 

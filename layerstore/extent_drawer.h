@@ -36,6 +36,29 @@ struct TExtentDrawing {
   std::function<bool()> OnDrawerActive;
   std::function<void()> OnActivateDrawer;
   std::function<void()> OnDeactivateDrawer;
+
+  // A view binds its drawer, or gives it up, also while a bulk edit has put the drawer aside: the
+  // edit then gives back the view's drawer bound last, or none.
+  void BindDrawer(TExtentDrawer* drawer);
+  void UnbindDrawer(const TExtentDrawer* drawer);
+
+private:
+  friend class TDrawerAside;
+  TExtentDrawer* asideDrawer_ = nullptr;
+  int asides_ = 0;
+};
+
+// Puts the drawing's drawer aside for a scope (a bulk edit whose extents need no view): the drawer
+// comes back when the outermost such scope ends, unless its view gave it up meanwhile.
+class TDrawerAside {
+public:
+  explicit TDrawerAside(TExtentDrawing& drawing);
+  ~TDrawerAside();
+  TDrawerAside(const TDrawerAside&) = delete;
+  TDrawerAside& operator=(const TDrawerAside&) = delete;
+
+private:
+  TExtentDrawing& drawing_;
 };
 
 // The extent of a drawn object in its layer's drawing context: a 2 by 2 square around p when the

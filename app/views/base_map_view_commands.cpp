@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/shell/document/long_run.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
@@ -158,6 +159,8 @@ void TBaseMapViewWnd::CrossLinesInWindow() {
   TLayer* layer = CurrentLayer();
   TUWindow window{};
   if (!layer || !InputWindow(window, QString::fromUtf8("Прозорец за пресичане на линии"))) return;
+  // The views keep their pictures while the crossing lets events through and draw its end once.
+  const CLongRun run(*Document);
   layer->BeginRedaction(TQuadWindow{-kWholeQuad, -kWholeQuad, kWholeQuad, kWholeQuad}, kCrossCaption);
   TMProgressMngr progress(this, true);
   progress.SetCaption(kCrossCaption);

@@ -250,6 +250,8 @@ void TBaseMapViewWnd::LongRunChanged(bool running) {
   if (running) {
     Panel->Hold();
   } else {
+    // The release draws the map as it is: an edit's redraw still posted has nothing left to do.
+    layerRedrawPosted_ = false;
     Panel->Release();
   }
 }
@@ -527,8 +529,7 @@ void TBaseMapViewWnd::ActivateView() {
       QMetaObject::invokeMethod(
           this,
           [this] {
-            layerRedrawPosted_ = false;
-            RedrawPanel();
+            if (std::exchange(layerRedrawPosted_, false)) RedrawPanel();
           },
           Qt::QueuedConnection);
     });

@@ -50,7 +50,7 @@ TMapCanvas::~TMapCanvas() {
 
 void TMapCanvas::Attach(TMap& map, std::function<void()> changed) {
   if (!changed) changed = [this] { RedrawSoon(); };
-  map.Drawer = this;
+  map.BindDrawer(this);
   Give<bool()>(map.OnDrawerActive, this, [this] { return canvas_.Primitives().Active(); });
   Give<void()>(map.OnActivateDrawer, this, [this] { Activate(); });
   Give<void()>(map.OnDeactivateDrawer, this, [this] { Deactivate(); });
@@ -58,7 +58,7 @@ void TMapCanvas::Attach(TMap& map, std::function<void()> changed) {
 }
 
 void TMapCanvas::Detach(TMap& map) {
-  if (map.Drawer == this) map.Drawer = nullptr;
+  map.UnbindDrawer(this);
   TakeBack(map.OnDrawerActive, this);
   TakeBack(map.OnActivateDrawer, this);
   TakeBack(map.OnDeactivateDrawer, this);

@@ -3,6 +3,7 @@
 
 #include <QAction>
 
+#include "app/shell/document/long_run.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/base_map_view_comps.h"
 #include "app/views/map_view_site.h"
@@ -23,18 +24,15 @@ namespace {
 // cache emptied on every way out: a failed transformation may have moved some primitives.
 class TDrawerOff {
 public:
-  TDrawerOff(TMap& map, TLayer& layer) : map_(map), layer_(layer), drawer_(map.Drawer) { map.Drawer = nullptr; }
-  ~TDrawerOff() {
-    map_.Drawer = drawer_;
-    map_.ClearCache(&layer_);
-  }
+  TDrawerOff(TMap& map, TLayer& layer) : map_(map), layer_(layer), aside_(map) {}
+  ~TDrawerOff() { map_.ClearCache(&layer_); }
   TDrawerOff(const TDrawerOff&) = delete;
   TDrawerOff& operator=(const TDrawerOff&) = delete;
 
 private:
   TMap& map_;
   TLayer& layer_;
-  TExtentDrawer* drawer_;
+  TDrawerAside aside_;
 };
 
 }  // namespace
@@ -104,6 +102,9 @@ void CVectTransformPtsTool::Transform() {
     if (entry.LayerId == layer->LID) selected.Add(TPrimInfo{entry.LayerId, entry.Kind, entry.Info});
   CVectorTransform::TPolygonClosure formed;
   if (view_->PolygonFormedHandler()) formed = view_->PolygonFormedHandler();
+  // The views keep their pictures while the transformation lets events through (a drawing of the
+  // whole map after each primitive moved), and draw the moved layer once at its end.
+  const CLongRun run(*view_->ViewDocument());
   bool done = false;
   {
     const TDrawerOff off(view_->ViewDocument()->Map, *layer);

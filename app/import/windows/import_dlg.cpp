@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-#include <utility>
 
 #include "app/import/windows/import_errors_dlg.h"
 #include "app/import/windows/import_filters_dlg.h"
@@ -180,20 +179,13 @@ namespace {
 class RunScope {
 public:
   RunScope(TMap& map, QWidget* owner, const std::string& file)
-      : map_(map),
-        drawer_(std::exchange(map.Drawer, nullptr)),
-        errors(owner, WithoutFolder(file)),
-        progress(owner, true) {
+      : aside_(map), errors(owner, WithoutFolder(file)), progress(owner, true) {
     progress.SetCaption("Импорт на файл " + WithoutFolder(file));
   }
-  ~RunScope() {
-    progress.Hide();
-    map_.Drawer = drawer_;
-  }
+  ~RunScope() { progress.Hide(); }
 
 private:
-  TMap& map_;
-  TExtentDrawer* drawer_;
+  TDrawerAside aside_;
 
 public:
   TImportErrorsDlg errors;

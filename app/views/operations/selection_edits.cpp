@@ -29,19 +29,6 @@ TUWindow Widened(const TUWindow& u, const TUWindow& w) {
           std::trunc(std::max(u.XMax, w.XMax)), std::trunc(std::max(u.YMax, w.YMax))};
 }
 
-// The map's drawing context is taken away for the time of a bulk edit and given back after it.
-class DrawerDetached {
-public:
-  explicit DrawerDetached(TMap& map) : map_(map), drawer_(map.Drawer) { map.Drawer = nullptr; }
-  ~DrawerDetached() { map_.Drawer = drawer_; }
-  DrawerDetached(const DrawerDetached&) = delete;
-  DrawerDetached& operator=(const DrawerDetached&) = delete;
-
-private:
-  TMap& map_;
-  TExtentDrawer* drawer_;
-};
-
 // Direct writing of the layer for the time of a scope.
 class DirectWriting {
 public:
@@ -106,7 +93,8 @@ void MoveSelected(CDocManager& manager, UserPrompts& prompts, CSelectedPrims& se
   TrMatrix33_cl matrix(kSelectionEditsMatrixPrecision);
   matrix.NXMU_Translate(dx, dy, true);
   try {
-    DrawerDetached detached(document.Map);
+    // The map's drawing context is away for the time of the bulk edit.
+    const TDrawerAside aside(document.Map);
     if (const int code = TransfromSelected(layer, &list, matrix, progress)) engine_error::Throw(code);
   } catch (const std::exception& e) {
     prompts.ShowError(e.what());

@@ -91,6 +91,41 @@ TEST_F(CommandsTest, CrossLinesInWindowCutsTheCrossingChainsAndAppliesItsRedacti
   EXPECT_EQ(4u, ChainsOf(*layer_).size()) << "each diagonal is cut where they cross";
 }
 
+// The crossing lets events through as it goes: the view keeps its picture meanwhile instead of
+// drawing the map after each cut, and draws the crossed lines once at the end.
+TEST_F(CommandsTest, CrossingLinesDrawsTheViewOnceAtItsEnd) {
+  const auto grid = [](TLayer& layer, int n) {
+    for (int i = 1; i <= n; ++i) {
+      const double x = 5.0 + i * 390.0 / (n + 1), y = 5.0 + i * 290.0 / (n + 1);
+      shell_test::PlaceLine(layer, {x, 5}, {x, 295});
+      shell_test::PlaceLine(layer, {5, y}, {395, y});
+    }
+  };
+  Edit([&] { grid(*layer_, 10); });
+  Settle();
+  ClickAt({1, 1});
+  ClickAt({399, 299});
+  // The crossing cuts inside a redaction of its own, applied at its end.
+  int whileCutting = 0, afterCutting = 0;
+  bool applied = false;
+  view_->onRedaction = [&](int state) { applied = applied || state == DocumentListener::kRedactionApplied; };
+  view_->onPaint = [&] {
+    if (layer_->Get_InRedaction()) ++whileCutting;
+    if (applied) ++afterCutting;
+  };
+  Run([&] { view_->CrossLinesInWindow(); });
+  Settle();
+  view_->onPaint = nullptr;
+  view_->onRedaction = nullptr;
+  EXPECT_TRUE(applied);
+  EXPECT_GT(ChainsOf(*layer_).size(), 22u) << "the lines are cut";
+  EXPECT_EQ(whileCutting, 0) << "no drawing while the crossing runs";
+  EXPECT_EQ(afterCutting, 1) << "one drawing at its end";
+  const QImage shown = Picture();
+  Panel().Redraw();
+  EXPECT_EQ(Picture(), shown) << "the picture is the crossed map's";
+}
+
 TEST_F(CommandsTest, FormingInAWindowTellsHowManyMarkersStayedUnformed) {
   ASSERT_TRUE(doc_->BeginRedaction({-100, -100, 500, 400}));
   TPrimitivePG* pg = layer_->Get_PG();

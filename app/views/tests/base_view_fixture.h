@@ -49,8 +49,13 @@ public:
     ++paints;
     if (onPaint) onPaint();
   }
+  void RedactionChanged(int state) override {
+    TBaseMapViewWnd::RedactionChanged(state);
+    if (onRedaction) onRedaction(state);
+  }
   int paints = 0;
   std::function<void()> onPaint;
+  std::function<void(int)> onRedaction;
 };
 
 class BaseViewTest : public shell_test::MapDocumentTest {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "app/views/map_canvas.h"
@@ -176,10 +177,14 @@ TEST_F(MapCanvasTest, DetachTakesBackWhatTheCanvasGaveInEveryOrder) {
   TMapCanvas other{otherPanel};
   bool foreignCalled = false;
   enum class After { kFree, kOtherBound, kForeignKept };
+  // A bulk edit's putting aside of the drawer, begun before the detach and ended after it.
+  std::optional<TDrawerAside> aside;
+  const auto endAside = [&] { aside.reset(); };
   struct Case {
     const char* name;
     std::function<void()> between;
     After after;
+    std::function<void()> afterDetach = [] {};
   };
   const Case cases[] = {
       {"the drawer swapped out", [&] { map_->Drawer = nullptr; }, After::kFree},
@@ -197,6 +202,15 @@ TEST_F(MapCanvasTest, DetachTakesBackWhatTheCanvasGaveInEveryOrder) {
          other.Detach(*map_);
        },
        After::kFree},
+      {"the drawer put aside till after the detach", [&] { aside.emplace(*map_); }, After::kFree, endAside},
+      {"another canvas bound while the drawer is aside, within another aside",
+       [&] {
+         aside.emplace(*map_);
+         const TDrawerAside inner(*map_);
+         other.Attach(*map_);
+         EXPECT_EQ(map_->Drawer, nullptr) << "aside still";
+       },
+       After::kOtherBound, endAside},
       {"another listener of the layers set",
        [&] { map_->OnLayerChanged = [&](TLayer*, int) { foreignCalled = true; }; }, After::kForeignKept},
   };
@@ -205,6 +219,7 @@ TEST_F(MapCanvasTest, DetachTakesBackWhatTheCanvasGaveInEveryOrder) {
     binding_.Attach(*map_);
     c.between();
     binding_.Detach(*map_);
+    c.afterDetach();
     if (c.after == After::kOtherBound) {
       EXPECT_EQ(map_->Drawer, &other);
       ASSERT_TRUE(map_->OnActivateDrawer && map_->OnDeactivateDrawer && map_->OnDrawerActive);

@@ -145,6 +145,30 @@ TEST_F(VectTransformToolTest, TheEndMovesTheLayerOrOnlyTheSelectedPrimitivesOfTh
   }
 }
 
+// The transformation lets events through after each primitive it moves: the view keeps its picture
+// meanwhile (the map's drawer is away for the transformation's time) and shows the moved layer after.
+TEST_F(VectTransformToolTest, TheViewDrawsTheMovedLayerOnlyAfterTheTransformation) {
+  int whileMoving = 0;
+  const TPanelWst::TWstDrawEvent draw = Panel().OnDraw;
+  Panel().OnDraw = [&, draw](TPrimitives& drawer, const TUWindow* window) {
+    if (!Map().Map.Drawer) ++whileMoving;
+    draw(drawer, window);
+  };
+  const QImage before = Picture();
+  view_->AcListUpdate();
+  for (const TUPoint p : {TUPoint{150, 150}, TUPoint{850, 150}, TUPoint{150, 850}}) ControlPoint(p);
+  End();
+  OnDialog<TRTParamsDlg>([](TRTParamsDlg& d) { QTest::mouseClick(d.bnOK, Qt::LeftButton); });
+  view_->Action("acVectorTransform")->trigger();
+  Play();
+  Panel().OnDraw = draw;
+  EXPECT_EQ(whileMoving, 0) << "no drawing while the primitives move";
+  const QImage shown = Picture();
+  EXPECT_NE(shown, before) << "the moved layer is shown";
+  Panel().Redraw();
+  EXPECT_EQ(Picture(), shown) << "as the map now is";
+}
+
 TEST_F(VectTransformToolTest, PointsAreMarkedAPointWithoutNewCoordinatesIsNotEnteredAndGivingUpRemovesTheMarks) {
   const TUPoint first{150, 150}, refused{450, 450};
   const QImage clean = Beside(first);
