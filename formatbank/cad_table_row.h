@@ -54,7 +54,7 @@ using Entry = TWriterOutput::Entry;
   // The readers count the point also where the field has no decimals.
   const int decimals = f.decimals;
   const std::size_t room = static_cast<std::size_t>(f.length > 0 ? f.length - (decimals == 0 ? 1 : 0) : 0);
-  if (!out.FixedWithin(value, decimals, room)) {
+  if (!out.FixedWithin(field_fit::RoundedHalfAway(value, decimals), decimals, room)) {
     out.Char(' ');
     return Unfit::TooWide;
   }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +59,23 @@ std::string_view FirstCharacters(std::string_view utf8, std::size_t count);
 
 // Whether a real has more decimals than `decimals`: rounded to them it would change.
 bool NeedsRounding(double value, int decimals);
+
+// A real rounded to `decimals` as a surveyor rounds it and the programs reading the files expect:
+// a half away from zero (3.25 to 3.3, -3.25 to -3.3), not to the even digit as printf does. The
+// value is first settled four decimals further, so that a decimal such as 2.675, held in binary
+// as 2.67499999..., rounds as written (2.68).
+[[gnu::always_inline]] inline double RoundedHalfAway(double value, int decimals) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr double kSettled = 1e4;
+  if (decimals < 0 || decimals >= static_cast<int>(std::size(kPowers))) return value;
+  const double power = kPowers[decimals];
+  const double scaled = value * power;
+  // Beyond this the value has no digits left at the decimals, and NaN and the infinities stay.
+  if (!(std::fabs(scaled) < 1e11)) return value;
+  // A value that rounds to nothing is written as 0, without a sign.
+  return std::round(std::round(scaled * kSettled) / kSettled) / power + 0.0;
+}
 
 }  // namespace field_fit
 

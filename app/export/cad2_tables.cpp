@@ -40,12 +40,17 @@ constexpr Cad2Lost kCad2PropertyLost[] = {{"VidT_n14", "VIDT по нар. №14"
                                           {"FUNC_n14", "FUNC по нар. №14"},
                                           {"BRPOM"},
                                           {"LEGAL"},
-                                          {"LEGALZAP"}};
+                                          {"LEGALZAP"},
+                                          {"ADDRBLOK"},
+                                          {"REGDATE"},
+                                          {"ENDDATE"},
+                                          {"COMMENT"}};
 constexpr Cad2Lost kCad2RightLost[] = {{"PROJ"},     {"DOP"},     {"PRIDOBIVANE"}, {"VNUM"},
                                        {"DATATYPE"}, {"ENDDATE"}, {"ENDDOC"},      {"SROK"}};
 // A right's document goes with its kind, number, date, volume, register and case.
 constexpr Cad2Lost kCad2RightDocLost[] = {{"DOCCOD"}, {"IZDATEL"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
-constexpr Cad2Lost kCad2PersonLost[] = {{"FullAddr"}, {"Tel"}, {"Email"}, {"Comment"}, {"Sperson"}, {"Firmreg"}};
+constexpr Cad2Lost kCad2PersonLost[] = {{"FullAddr"}, {"Tel"},     {"Email"}, {"Comment"},
+                                        {"Sperson"},  {"Firmreg"}, {"Vnum"}};
 
 }  // namespace
 
@@ -68,6 +73,9 @@ void CCAD2Export::ExportProperties(PlainTablePass& pass) {
       pass.ExportedProperties.Add(Int(*objects, "ID"));
   });
   pass.ExportedProperties.Sort();
+  // The file has no table of self-contained objects: a right names one by its number alone.
+  pass.Properties(kObjectRows, kDigits,
+                  [&](db::DataSet& row, const PropertyParts&) { pass.NotCarried(row, "IMOTI", kObjectLost); });
 }
 
 void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
@@ -79,6 +87,8 @@ void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
                    text("DOCNUM"), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate, IntOrMissing(right, "CHPART"),
                    Denominator(right), text("DOCTOM"), text("DOCREG"), text("DOCDELO"),
                    OneLineMik(Text(right, "COMMENT")), RealOrMissing(right, "DOCAREA"));
+    // SOBSTVENOST holds ownership only: its import reads every right as one.
+    pass.NotCarried(Int(right, "PRAVOTYPE") > 1, "PRAVA", "PRAVOTYPE");
     pass.NotCarried(right, "PRAVA", kCad2RightLost);
     pass.DateNotCarried(right, "PRAVA", "REGDATE", docs);
     pass.NotCarried(docs, kCad2RightDocLost);

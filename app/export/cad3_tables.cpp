@@ -35,8 +35,6 @@ std::string Ident(db::DataSet& row, bool withBuilding, bool withObject) {
                                      withObject ? Int(row, "IDENTA") : 0);
 }
 
-inline constexpr const char* kObjectRows =
-    "SELECT * FROM IMOTI WHERE COALESCE(IDENTA, 0) <> 0 ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
 // Every person that has a representative, with him; then every person without one, or whose
 // representative is gone (the register keeps no empty Sperson apart from 0).
 inline constexpr const char* kRepresentedPersons =
@@ -57,9 +55,11 @@ constexpr Lost kCad3LandLost[] = {{"VIDT", "VIDT по нар. №5"},
                                   {"KVARTAL"},
                                   {"PARCEL"},
                                   {"REGDOC"},
-                                  {"DOCAREA"}};
-constexpr Lost kCad3BuildingLost[] = {{"FUNC", "FUNC по нар. №5"}, {"VIDS"}};
-constexpr Lost kCad3ObjectLost[] = {{"VIDS"}, {"LEGALZAP"}};
+                                  {"DOCAREA"},
+                                  {"REGDATE"},
+                                  {"ENDDATE"}};
+constexpr Lost kCad3BuildingLost[] = {{"FUNC", "FUNC по нар. №5"}, {"VIDS"}, {"REGDATE"}, {"ENDDATE"}};
+constexpr Lost kCad3ObjectLost[] = {{"VIDS"}, {"LEGALZAP"}, {"REGDATE"}, {"ENDDATE"}};
 constexpr Lost kCad3RightLost[] = {{"PROJ"}, {"DOP"}, {"PRIDOBIVANE"}, {"VNUM"}, {"DATATYPE"}, {"ENDDOC"}, {"SROK"}};
 // What of a document the rows that name it leave out: a right's document goes with its kind,
 // number, dates, volume, register, case, issuer and note, a building's legalising one with its
@@ -68,7 +68,7 @@ constexpr Lost kCad3RightDocLost[] = {{"DOCCOD"}, {"DOCBOOK"}};
 constexpr Lost kCad3LegalDocLost[] = {{"DOCCOD"}, {"DOCTYPE"}, {"DOCDATE"}, {"DOCTOM"}, {"DOCDELO"},
                                       {"DOCREG"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
 
-constexpr Lost kCad3PersonLost[] = {{"FullAddr"}, {"Tel"}, {"Email"}, {"Comment"}};
+constexpr Lost kCad3PersonLost[] = {{"FullAddr"}, {"Tel"}, {"Email"}, {"Comment"}, {"Vnum"}};
 
 }  // namespace
 

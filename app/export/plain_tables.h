@@ -42,6 +42,8 @@ inline constexpr const char* kLandRows =
 inline constexpr const char* kBuildingRows =
     "SELECT * FROM IMOTI WHERE COALESCE(IDENTA, 0) = 0 AND COALESCE(IDENTN, 0) <> 0"
     " ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
+inline constexpr const char* kObjectRows =
+    "SELECT * FROM IMOTI WHERE COALESCE(IDENTA, 0) <> 0 ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
 
 // Calls write(row) for each row of the query, or in window mode for those whose ID is used.
 template <class Write>
@@ -144,6 +146,13 @@ private:
   // "table, column" as said -> rows, in the order first met.
   std::vector<std::pair<std::string, int>> notCarried_;
 };
+
+// The register columns of a self-contained object that a format without a table of its own for
+// objects has no place for.
+inline constexpr PlainTablePass::Lost kObjectLost[] = {
+    {"PREDNAZ"}, {"VIDS"},   {"MESTNOST"}, {"ULIC"},    {"ADDRNUM"},  {"ADDRBLOK"}, {"ADDRVHOD"},
+    {"ADDRET"},  {"ADDRAP"}, {"FULLADDR"}, {"DOCAREA"}, {"BRET"},     {"OLDIDENT"}, {"LEGALZAP"},
+    {"REGDATE"}, {"REGDOC"}, {"ENDDATE"},  {"ENDDOC"},  {"DATATYPE"}, {"COMMENT"}};
 
 // What the CAD2 and CAD3 files leave out of an easement and its document (which goes with its
 // number, date and issuer), and of a restriction (which the import registers on its own day).

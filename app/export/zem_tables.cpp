@@ -46,17 +46,10 @@ constexpr Lost kZemLandLost[] = {
     {"VidT_n14", "VIDT по нар. №14"}, {"NTP_n14", "NTP по нар. №14"}, {"KVARTAL"}, {"PARCEL"}};
 constexpr Lost kZemBuildingLost[] = {
     {"FUNC_n14", "FUNC по нар. №14"}, {"BRPOM"}, {"LEGAL"}, {"LEGALZAP"}, {"MESTNOST"}, {"REGDATE"}, {"ENDDATE"}};
-constexpr Lost kZemObjectLost[] = {{"PREDNAZ"},  {"VIDS"},     {"MESTNOST"}, {"ULIC"},     {"ADDRNUM"},
-                                   {"ADDRBLOK"}, {"ADDRVHOD"}, {"ADDRET"},   {"ADDRAP"},   {"FULLADDR"},
-                                   {"DOCAREA"},  {"BRET"},     {"OLDIDENT"}, {"LEGALZAP"}, {"REGDATE"},
-                                   {"REGDOC"},   {"ENDDATE"},  {"ENDDOC"},   {"DATATYPE"}, {"COMMENT"}};
 constexpr Lost kZemRightLost[] = {{"COMMENT"}, {"DOP"}, {"PROJ"}, {"SROK"}, {"ENDDOC"}};
 constexpr Lost kZemPersonLost[] = {{"Country"}, {"Tel"},     {"Email"},    {"Comment"},
                                    {"Sperson"}, {"Firmreg"}, {"Mestnost"}, {"Proizhod"}};
 constexpr Lost kZemDocumentLost[] = {{"DOCCOD"}, {"DOCBOOK"}, {"COMMENT"}};
-
-inline constexpr const char* kObjectRows =
-    "SELECT * FROM IMOTI WHERE COALESCE(IDENTA, 0) <> 0 ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
 
 // The kind of ownership of each property's first right in the order of the unique index.
 std::map<std::int32_t, std::int32_t> FirstRightKinds(PlainTablePass& pass) {
@@ -100,7 +93,7 @@ void CZEMExport::ExportProperties(PlainTablePass& pass) {
   });
   pass.ExportedProperties.Sort();
   pass.Properties(kObjectRows, kZemDigits,
-                  [&](db::DataSet& row, const PropertyParts&) { pass.NotCarried(row, "IMOTI", kZemObjectLost); });
+                  [&](db::DataSet& row, const PropertyParts&) { pass.NotCarried(row, "IMOTI", kObjectLost); });
 }
 
 void CZEMExport::ExportOwnership(PlainTablePass& pass) {

@@ -114,9 +114,10 @@ void CCAD3Import::PutSGRADI(const std::string& IDENT, int CONST, int VFUNC, TDat
   try {
     r.god = GOD == formatbank::kNullDate ? 0 : cad4_rules::YearDate(formatbank::DecodeDateTime(GOD).year);
     r.ulic = DictionaryEntry(GetUlicaId(DictionaryCode(NULIC), 0));
-    // CAD3 building rows carry their two address texts as they are, not in MIK.
-    r.addrnum = ADDRNUM;
-    r.addrblok = ADDRBLK;
+    // The file's texts are in MIK, the building's address as every other: the export writes them
+    // so, and a reader that took them as they are turned a Cyrillic block "Б" into "Ѓ".
+    r.addrnum = FromMik(ADDRNUM);
+    r.addrblok = FromMik(ADDRBLK);
     // The legalising document by its number and issuer, the one this file made for them if any.
     if (!import_rules::TrimmedIdent(LEGALDATA).empty() || DictionaryCode(DOCIZD) != kMissingInt)
       r.legalzap = DocumentOf(

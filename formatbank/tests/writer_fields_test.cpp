@@ -345,5 +345,44 @@ const UnfitCase kUnfitCases[] = {
 INSTANTIATE_TEST_SUITE_P(Values, UnfitValueTest, testing::ValuesIn(kUnfitCases),
                          [](const testing::TestParamInfo<UnfitCase>& info) { return std::string(info.param.name); });
 
+// A real rounded to its field's decimals: a half away from zero, and a decimal as written, not as
+// binary holds it. DOCI2 is N 6 2, DOCAREA N 8 3.
+struct RoundingCase {
+  double doci2, docarea;
+  const char* written;  // the two fields of the row
+};
+
+const RoundingCase kRoundingCases[] = {
+    {3.125, 3.1255, "3.13,3.126"},      // exact halves in binary: printf gives the even 3.12
+    {-3.125, -3.1255, "-3.13,-3.126"},  // a half away from zero below it too
+    {2.675, 1.0005, "2.68,1.001"},      // held as 2.67499999... and 1.000499...
+    {-2.675, -1.0005, "-2.68,-1.001"},  //
+    {1.005, 0.0005, "1.01,0.001"},      // held as 1.00499999...
+    {2.674, 2.6744, "2.67,2.674"},      // below a half
+    {2.6751, 2.67451, "2.68,2.675"},    // above one
+    {0.125, 1234.0625, "0.13,1234.063"},     {-0.001, -0.0004, "0.00,0.000"},  // nothing left: no sign
+    {999.994, 9999.9994, "999.99,9999.999"},
+};
+
+TEST(FieldRounding, AHalfGoesAwayFromZeroAndADecimalRoundsAsWritten) {
+  for (const RoundingCase& c : kRoundingCases) {
+    TZemWriter w(test::TempPath("rounding.zem"), nullptr, nullptr);
+    w.PutSOBSTVENOST(1, 2, 0, 0, "1", kMissingInt, 1, c.doci2, c.docarea, "", "", "", kNullDate, kNullDate);
+    const std::string row = w.Lines().back();
+    EXPECT_EQ("D 1,2,0,0,\"1\", ,1," + std::string(c.written) + ",\"\",\"\",\"\", , ", row) << c.doci2;
+    w.Discard();
+  }
+}
+
+TEST(FieldRounding, AValueThatRoundsPastItsFieldIsLeftEmpty) {
+  TZemWriter w(test::TempPath("rounding.zem"), nullptr, nullptr);
+  w.PutSOBSTVENOST(1, 2, 0, 0, "1", kMissingInt, 1, 999.995, kMissingReal, "", "", "", kNullDate, kNullDate);
+  EXPECT_EQ("D 1,2,0,0,\"1\", ,1, , ,\"\",\"\",\"\", , ", w.Lines().back());
+  EXPECT_EQ(Lines{"Таблица SOBSTVENOST, колона DOCI2 (N 6 2): стойността на 1 ред е по-голяма от допустимата за полето "
+                  "и не е изведена"},
+            w.FieldLosses().Texts());
+  w.Discard();
+}
+
 }  // namespace writer_fields_test
 }  // namespace formatbank

@@ -112,9 +112,10 @@ TEST_F(Cad4ExportTest, SubCompartmentMeasuresAreTruncatedAndEmptyOnesLeftEmpty) 
   leso.Podotdeli().EditPodotdel(1, forest, false);
   const std::int32_t before = lists_.GraphErrors.Count();
   const std::vector<std::string> lines = Export();
-  // DOCAREA has the one decimal its field declares, and the rounding is named.
+  // DOCAREA has the one decimal its field declares, its half rounded away from zero, and the
+  // rounding is named.
   EXPECT_EQ("D \"1\",\"" + WinToMik("а") + "\"," + std::to_string(forest.OTDEL) +
-                ",\" \",3, , , , , ,12, ,-4, ,3.2,15.03.2023, ",
+                ",\" \",3, , , , , ,12, ,-4, ,3.3,15.03.2023, ",
             lines.at(lines.size() - 2));
   ASSERT_EQ(lists_.GraphErrors.Count(), before + 1);
   EXPECT_EQ(lists_.GraphErrors[before].text,

@@ -2,10 +2,14 @@
 // formats know is exported, imported into a new map and exported again, byte for byte. What a
 // format cannot carry is a table of data below, each entry with what the user is told; a column of
 // a format's own table declarations that the first export leaves empty or 0 in every row, and
-// that the table does not name, is a column the export dropped.
+// that the table does not name, is a column the export dropped. From the registers' side: a column
+// of a register's own column table that holds a value in the first map and does not come back to
+// the second is named in the error list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -20,6 +24,7 @@
 #include "app/import/cad3_import.h"
 #include "app/import/tests/import_test_support.h"
 #include "app/import/zem_import.h"
+#include "app/semantic/cadastre/cadastre_columns.h"
 #include "app/semantic/regulation/sd_reg_conturi.h"
 #include "app/semantic/regulation/sd_regulacia.h"
 #include "formatbank/cad2_tables.h"
@@ -36,6 +41,8 @@ using namespace export_test;
 // map could fill.
 struct Loss {
   std::string Format, File, Said;
+  // The register's "TABLE, колона COLUMN" whose values the loss changes, if any.
+  std::string Register = {};
 };
 
 // The line of the error list for a register column a format has no place for.
@@ -65,17 +72,28 @@ const Unplaced kUnplaced[] = {
     {"CAD2", "DOCS, колона DOCTYPE", 2},
     {"CAD2", "DOCS, колона IZDATEL", 9},
     {"CAD2", "DOCS, колона REGDATE", 11},
+    {"CAD2", "IMOTI, колона ADDRAP", 1},
+    {"CAD2", "IMOTI, колона ADDRBLOK", 2},
+    {"CAD2", "IMOTI, колона ADDRET", 1},
+    {"CAD2", "IMOTI, колона ADDRNUM", 1},
+    {"CAD2", "IMOTI, колона ADDRVHOD", 1},
+    {"CAD2", "IMOTI, колона BRET", 1},
     {"CAD2", "IMOTI, колона BRPOM", 1},
-    {"CAD2", "IMOTI, колона DOCAREA", 2},
+    {"CAD2", "IMOTI, колона COMMENT", 1},
+    {"CAD2", "IMOTI, колона DOCAREA", 3},
+    {"CAD2", "IMOTI, колона ENDDATE", 1},
     {"CAD2", "IMOTI, колона FUNC по нар. №14", 1},
     {"CAD2", "IMOTI, колона KVARTAL", 2},
     {"CAD2", "IMOTI, колона LEGAL", 1},
-    {"CAD2", "IMOTI, колона LEGALZAP", 1},
+    {"CAD2", "IMOTI, колона LEGALZAP", 2},
     {"CAD2", "IMOTI, колона NTP по нар. №14", 2},
     {"CAD2", "IMOTI, колона PARCEL", 2},
+    {"CAD2", "IMOTI, колона PREDNAZ", 1},
     {"CAD2", "IMOTI, колона REGDOC", 2},
+    {"CAD2", "IMOTI, колона REGDATE", 2},
+    {"CAD2", "IMOTI, колона ULIC", 1},
     {"CAD2", "IMOTI, колона VAVOD", 2},
-    {"CAD2", "IMOTI, колона VIDS", 3},
+    {"CAD2", "IMOTI, колона VIDS", 4},
     {"CAD2", "IMOTI, колона VIDT по нар. №14", 2},
     {"CAD2", "IMOTI, колона ZAKON", 2},
     {"CAD2", "OGR, колона ENDDATE", 1},
@@ -85,6 +103,7 @@ const Unplaced kUnplaced[] = {
     {"CAD2", "OGR, колона STATUS", 2},
     {"CAD2", "PRAVA, колона DATATYPE", 1},
     {"CAD2", "PRAVA, колона DOP", 1},
+    {"CAD2", "PRAVA, колона PRAVOTYPE", 1},
     {"CAD2", "PRAVA, колона ENDDATE", 9},
     {"CAD2", "PRAVA, колона PRIDOBIVANE", 1},
     {"CAD2", "PRAVA, колона PROJ", 1},
@@ -97,6 +116,7 @@ const Unplaced kUnplaced[] = {
     {"CAD2", "Persons, колона FullAddr", 1},
     {"CAD2", "Persons, колона Sperson", 1},
     {"CAD2", "Persons, колона Tel", 1},
+    {"CAD2", "Persons, колона Vnum", 1},
     {"CAD2", "RegConturi, колона comment", 1},
     {"CAD2", "RegConturi, колона regdate", 1},
     {"CAD2", "RegOtrejdania, колона area", 1},
@@ -114,6 +134,7 @@ const Unplaced kUnplaced[] = {
     {"CAD3", "DOCS, колона DOCTYPE", 2},
     {"CAD3", "DOCS, колона REGDATE", 3},
     {"CAD3", "IMOTI, колона DOCAREA", 2},
+    {"CAD3", "IMOTI, колона ENDDATE", 1},
     {"CAD3", "IMOTI, колона FUNC по нар. №5", 1},
     {"CAD3", "IMOTI, колона KAT", 2},
     {"CAD3", "IMOTI, колона KVARTAL", 2},
@@ -121,6 +142,7 @@ const Unplaced kUnplaced[] = {
     {"CAD3", "IMOTI, колона NTP по нар. №5", 2},
     {"CAD3", "IMOTI, колона PARCEL", 2},
     {"CAD3", "IMOTI, колона REGDOC", 2},
+    {"CAD3", "IMOTI, колона REGDATE", 2},
     {"CAD3", "IMOTI, колона VAVOD", 2},
     {"CAD3", "IMOTI, колона VIDS", 4},
     {"CAD3", "IMOTI, колона VIDT по нар. №5", 2},
@@ -141,6 +163,7 @@ const Unplaced kUnplaced[] = {
     {"CAD3", "Persons, колона Email", 1},
     {"CAD3", "Persons, колона FullAddr", 1},
     {"CAD3", "Persons, колона Tel", 1},
+    {"CAD3", "Persons, колона Vnum", 1},
     {"CAD3", "SERVITUTI, колона REGDATE", 1},
     {"ZEM", "DOCS, колона COMMENT", 9},
     {"ZEM", "DOCS, колона DOCBOOK", 1},
@@ -234,7 +257,8 @@ const Loss kLosses[] = {
     // fixture's rights are rounded.
     {"ZEM", "",
      "Таблица SOBSTVENOST, колона DOCAREA (N 8 3): стойността на 8 реда има повече знаци след десетичната точка от"
-     " полето и е закръглена"},
+     " полето и е закръглена",
+     "PRAVA, колона DOCAREA"},
 };
 
 // What the import of a format's own file says: of the blocks the file holds for its other readers.
@@ -375,12 +399,101 @@ bool Blank(const std::string& value) {
   return value.find_first_not_of("0. ") == std::string::npos;
 }
 
+// The register tables the fixture fills, with their columns as the registers read and write them.
+struct RegisterTable {
+  const char* Name;
+  std::vector<std::string> Columns;
+};
+
+template <class... Tables>
+std::vector<std::string> NamesOf(const Tables&... tables) {
+  std::vector<std::string> names;
+  (..., [&] {
+    for (const auto& c : tables) names.emplace_back(c.name);
+  }());
+  return names;
+}
+
+std::vector<RegisterTable> RegisterTables() {
+  using namespace semantic;
+  return {
+      {"IMOTI", NamesOf(imotNumberColumns(), imotAreaColumns(), imotCommonColumns(), imotLandColumns(),
+                        imotBuildingColumns(), imotObjectColumns())},
+      {"DOCS", NamesOf(docColumns())},
+      {"OGR", NamesOf(ogrColumns())},
+      {"SERVITUTI", NamesOf(servitutColumns())},
+      {"Persons", NamesOf(personColumns())},
+      {"PRAVA", NamesOf(pravoColumns())},
+  };
+}
+
+// A column that names a row of another register holds an ID of the map: the two maps are compared
+// by the key the files give that row.
+std::string ValueOf(const std::string& table, const std::string& column) {
+  std::string upper = column;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  const auto linked = [&](const char* other, const char* key) {
+    return std::string("(SELECT ") + key + " FROM " + other + " WHERE ID = x." + column + ")";
+  };
+  if (upper == "IMOT_ID" || upper == "IMOT_ID1") return linked("IMOTI", "IDENTI || '.' || IDENTN || '.' || IDENTA");
+  if (upper == "PERSON_ID") return linked("Persons", "Person");
+  if (upper == "REGDOC" || upper == "ENDDOC" || upper == "LEGALZAP") return linked("DOCS", "DOCNUM");
+  if (upper == "IZDATEL" && table == "DOCS") return linked("Izdateli", "CodIzd");
+  if (upper == "ULIC") return linked("Ulici", "CodUlic");
+  if (upper == "MESTNOST" && table == "IMOTI") return linked("Mestnosti", "CodMest");
+  return "x." + column;
+}
+
+// The values that tell something of each register column: what a map holds of it. How many rows
+// hold each is the business of the byte-for-byte comparison of the two exports.
+using RegisterValues = std::map<std::string, std::set<std::string>>;
+RegisterValues ValuesOf(const std::shared_ptr<db::Database>& database) {
+  RegisterValues values;
+  for (const RegisterTable& table : RegisterTables())
+    for (const std::string& column : table.Columns) {
+      db::Query rows(database, "SELECT " + ValueOf(table.Name, column) + " FROM " + table.Name + " x");
+      rows.open();
+      auto& held = values[std::string(table.Name) + ", колона " + column];
+      for (bool row = rows.first(); row; row = rows.next())
+        if (const std::string v = rows.field(0).isNull() ? std::string() : rows.field(0).asString(); !Blank(v))
+          held.insert(v);
+    }
+  return values;
+}
+
+// The column of a register the error list names by a label of its own.
+std::string ColumnOfLabel(const std::string& said) {
+  static const std::pair<const char*, const char*> kLabels[] = {
+      {"VIDT по нар. №14", "VidT_n14"}, {"NTP по нар. №14", "NTP_n14"}, {"FUNC по нар. №14", "FUNC_n14"},
+      {"VIDT по нар. №5", "VIDT"},      {"NTP по нар. №5", "NTP"},      {"FUNC по нар. №5", "FUNC"},
+  };
+  const std::size_t at = said.find(", колона ");
+  if (at == std::string::npos) return said;
+  const std::string label = said.substr(at + std::string(", колона ").size());
+  for (const auto& [name, column] : kLabels)
+    if (label == name) return said.substr(0, at) + ", колона " + column;
+  return said;
+}
+
 TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIsSaid) {
   const FormatCase& format = GetParam();
   if (format.Plan) AddPlan();
+  const RegisterValues given = ValuesOf(Cadastre().Database);
   std::vector<std::string> said;
   const auto [first, again] = format.Run(*this, said);
   EXPECT_EQ(first, again) << "the export of the imported file differs";
+
+  // Each register column that holds a value comes back as it was, or the error list names it:
+  // the file's columns alone cannot show a register column the format has no column for.
+  std::set<std::string> named;
+  for (const Unplaced& u : kUnplaced)
+    if (format.Name == std::string(u.Format)) named.insert(ColumnOfLabel(u.Column));
+  for (const Loss& loss : kLosses)
+    if (loss.Format == format.Name && !loss.Register.empty()) named.insert(loss.Register);
+  const RegisterValues back = ValuesOf(Cadastre().Database);
+  for (const auto& [column, values] : given)
+    if (!values.empty() && !named.count(column))
+      EXPECT_EQ(values, back.at(column)) << "Таблица " << column << " does not come back and no loss names it";
 
   std::set<std::string> expected, unnamed;
   for (const Loss& loss : Losses()) {
