@@ -66,8 +66,12 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
       formatbank::TDateTime birth = kEmptyDate, death = kEmptyDate;
       if (!rights.fieldByName("PROJ").asBool()) {
         const TDateTime registered = Date(rights, "REGDATE");
-        birth = FileDate(export_rules::OutputBirthDate(&flags, registered == 0 ? now : registered));
         death = FileDate(export_rules::OutputDeathDate(&flags, Date(rights, "ENDDATE"), now));
+        // A right of an unknown day is born on the day of the export; one that has ended keeps its
+        // beginning empty instead, as a beginning after the end is refused by every reader, and its
+        // end keeps it from reading as a project owner's.
+        if (registered != 0 || death == kEmptyDate)
+          birth = FileDate(export_rules::OutputBirthDate(&flags, registered == 0 ? now : registered));
       } else if (Date(rights, "REGDATE") != 0 || !IsNull(rights, "ENDDATE")) {
         // The missing days are what marks the right as a project owner's in the file.
         Warn(CurrentLID, right +

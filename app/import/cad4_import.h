@@ -118,6 +118,7 @@ protected:
                   int ADDRCODE, const std::string& ADDR, const std::string& ADDRET, const std::string& ADDRAP,
                   bool FLAG, const std::string& SPERSON, const std::string& FIRMREG, TDateTime BEG_DATE,
                   TDateTime END_DATE, int line) override;
+  void PutPROGRAM(const std::string& program) override;
   void PutPRAVA(const std::string& IDENT, int VIDS, const std::string& PERSON, int DOCCOD, int DOCID1, double DOCID2,
                 double PLDOC, int PTYPE, int PRAVOVID, TDateTime SROK, const std::string& DOCIDENT, bool DOP,
                 TDateTime BEG_DATE, TDateTime END_DATE, TDateTime END_TIME, int line) override;
@@ -169,6 +170,8 @@ private:
   bool AllImotiResolved = true;
   bool AllPersonsResolved = true;
   bool PlaceholdersNumbered = false;
+  // The file was written by this program, whose rights without days are project owners' for sure.
+  bool OwnFile = false;
   void MatchEarlierCodes();
   bool CodesMatched = false;
 };
