@@ -24,7 +24,6 @@ class CCAD4Export : public CCommonExport<formatbank::TCAD4Writer> {
 public:
   static constexpr const char* kCaption = "Извеждане на CAD4 файл...";
   static constexpr const char* kProgramName = "Тарвик 2004";
-  static constexpr const char* kFirmAttribute = "Фирма";
   // The blocks are searched this far beyond the window.
   static constexpr double kWindowMargin = 20;
 

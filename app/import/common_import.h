@@ -194,7 +194,9 @@ public:
   // --- header callbacks ---------------------------------------------------------------------------
   virtual void PutEKATTE(int code) { TakeSettlement(code); }
   virtual void PutEKNM(int code) { TakeSettlement(code); }
+  void PutCOORDTYPE(int code, const std::string&) override { TakeCoordinateSystem(code); }
   virtual void PutCOORDTYPE(int code, const std::string& name, const std::string& rest) {
+    TakeCoordinateSystem(code);
     if (rest.size() <= 1) return;
     const char digit = rest[1];
     Zone = digit >= '0' && digit <= '9' ? digit - '0' : kZoneOfUnreadable;
@@ -203,6 +205,22 @@ public:
     } catch (const Exception&) {
       // A zone the document refuses leaves the document's own.
     }
+  }
+
+  // A new map without a coordinate system takes the file's; a map in another system is told, as its
+  // next export writes its own over the file's coordinates.
+  void TakeCoordinateSystem(int code) {
+    if (code == kMissingInt) return;
+    const std::string file = std::to_string(code);
+    std::string& own = Document->UserAttributes[CMapDocAttributes::kCoordinateSystemAttribute];
+    if (NewMapMode && own.find_first_not_of(" \t") == std::string::npos) {
+      own = file;
+      return;
+    }
+    if (const std::string map = Document->CoordinateSystem(); file != map)
+      GraphError(CadLayerId,
+                 "Координатната система на файла (COORDTYPE " + file + ") е различна от тази на картата (" + map + ")",
+                 kWarningSeverity);
   }
 
   // --- contour callbacks --------------------------------------------------------------------------

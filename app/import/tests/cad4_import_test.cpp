@@ -413,6 +413,52 @@ TEST_F(Cad4ImportTest, ASecondImportRewritesTheRowsOfTheFirst) {
   EXPECT_EQ("10|1234.5", One(kCadastreLid, land));
 }
 
+// The coordinate system of a file against the map's: a map without one of its own is in the
+// system its exports write. A map made from the file takes the file's; another says so.
+TEST_F(Cad4ImportTest, AFileInAnotherCoordinateSystemThanTheMapsSaysSo) {
+  struct Case {
+    const char* map;
+    int file;
+    bool newMap;
+    const char* report;  // empty: none
+    const char* after;   // the map's system after the import
+  };
+  const Case cases[] = {
+      {"", 1970, false, "", ""},
+      {"", 2005, false, "Координатната система на файла (COORDTYPE 2005) е различна от тази на картата (1970)", ""},
+      {" 2005 ", 2005, false, "", " 2005 "},
+      {"2005", 1970, false, "Координатната система на файла (COORDTYPE 1970) е различна от тази на картата (2005)",
+       "2005"},
+      {"", 2005, true, "", "2005"},
+      {"1970", 2005, true, "Координатната система на файла (COORDTYPE 2005) е различна от тази на картата (1970)",
+       "1970"},
+  };
+  for (const Case& c : cases) {
+    doc_->UserAttributes[CMapDocAttributes::kCoordinateSystemAttribute] = c.map;
+    const std::string path = (dir_ / "system.cad").string();
+    {
+      TCAD4Writer w(path, nullptr, nullptr);
+      w.StartHEADER();
+      w.PutVERSION(4);
+      w.PutEKATTE(kMapEkatte);
+      w.PutPROGRAM("test");
+      w.PutDATE(kBirth);
+      w.PutFIRM("");
+      w.PutREFERENCE(0, 0);
+      w.PutWINDOW(0, 0, 10000, 10000);
+      w.PutCOORDTYPE(c.file, "BGS2005", "");
+      w.EndHEADER();
+    }
+    lists_.GraphErrors.SetCount(0);
+    lists_.SemErrors.SetCount(0);
+    Make(path, c.newMap)->Execute();
+    EXPECT_EQ(*c.report ? std::vector<std::string>{std::string("G ") + c.report} : std::vector<std::string>{},
+              import_test::SortedReports(lists_))
+        << c.map << " " << c.file;
+    EXPECT_EQ(c.after, doc_->UserAttributes[CMapDocAttributes::kCoordinateSystemAttribute]) << c.map << " " << c.file;
+  }
+}
+
 // Each contour takes the class its layer's table gives its kind: a land property is a land property
 // with its labels, a building a building, regulation and forestry contours classes of their layers.
 TEST_F(Cad4ImportTest, EachContourTakesTheClassOfItsKindWithItsLabels) {
