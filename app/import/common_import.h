@@ -188,6 +188,10 @@ public:
   virtual TLayer* OpenHistoryLayer() { return OpenKept(HistoryLayer, HistoryCadaster, kOldCadastreLid); }
   virtual TLayer* OpenAuxiliaryLayer() { return OpenKept(AuxiliaryLayer, AuxiliaryCadaster, kAuxiliaryCadastreLid); }
 
+  // A polygon the run made and then refused, taken out of its table whole: it never was in the map,
+  // so no day of the layer's history shows it. Made in this run, it is neither formed nor labelled.
+  static void ErasePolygon(TPrimitivePG* polygons, int info) { import_rules::ErasePolygon(*polygons, info); }
+
   // The hook of the polygon former: the area of a formed polygon into its register row.
   void OnPolygonFormed(TPrimitivePG* polygon) { polygon_area_hook::OnPolygonFormed(*Document, polygon); }
 
@@ -265,7 +269,7 @@ public:
       NumberSemantic(type, number, layerName, last.info, cadastre, *lookup);
     } catch (const std::exception& e) {
       // The polygon goes with its row: the mapping's tables find no polygon without a record.
-      if (last.polygons->FindRecord(last.info)) PG_Delete(last.polygons);
+      ErasePolygon(last.polygons, last.info);
       SemError(e.what());
     }
   }
