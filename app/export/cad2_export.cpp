@@ -23,6 +23,7 @@ void CCAD2Export::ExportTables(int lid) {
     ExportEncumbrances(pass);
     if (CSDRegulacia* regulation = OpenRegulation(*Document)) ExportRegulation(pass, *regulation);
     ExportNomenclature(pass);
+    pass.SayNotCarried("CAD2");
     pass.Cadastre.Imoti().Close();
   }
   // The holder is gone: the database closes with every table of it.

@@ -25,6 +25,28 @@ std::int32_t Denominator(db::DataSet& row) {
   return static_cast<std::int32_t>(share);
 }
 
+// The register columns that have no place in the file: its VIDT, NTP and VFUNC are those of
+// No. 5, which its import reads them into.
+using Cad2Lost = PlainTablePass::Lost;
+constexpr Cad2Lost kCad2PropertyLost[] = {{"VidT_n14", "VIDT по нар. №14"},
+                                          {"NTP_n14", "NTP по нар. №14"},
+                                          {"VIDS"},
+                                          {"ZAKON"},
+                                          {"VAVOD"},
+                                          {"KVARTAL"},
+                                          {"PARCEL"},
+                                          {"REGDOC"},
+                                          {"DOCAREA"},
+                                          {"FUNC_n14", "FUNC по нар. №14"},
+                                          {"BRPOM"},
+                                          {"LEGAL"},
+                                          {"LEGALZAP"}};
+constexpr Cad2Lost kCad2RightLost[] = {{"PROJ"},     {"DOP"},     {"PRIDOBIVANE"}, {"VNUM"},
+                                       {"DATATYPE"}, {"ENDDATE"}, {"ENDDOC"},      {"SROK"}};
+// A right's document goes with its kind, number, date, volume, register and case.
+constexpr Cad2Lost kCad2RightDocLost[] = {{"DOCCOD"}, {"IZDATEL"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
+constexpr Cad2Lost kCad2PersonLost[] = {{"FullAddr"}, {"Tel"}, {"Email"}, {"Comment"}, {"Sperson"}, {"Firmreg"}};
+
 }  // namespace
 
 void CCAD2Export::ExportProperties(PlainTablePass& pass) {
@@ -33,6 +55,7 @@ void CCAD2Export::ExportProperties(PlainTablePass& pass) {
     PutIMOTI(p.Number, IntOrMissing(row, "VIDT"), IntOrMissing(row, "NTP"),
              OrMissing(pass.Locality(Int(row, "MESTNOST"))), OrMissing(pass.Street(Int(row, "ULIC"))),
              Mik(row, "ADDRNUM"), Mik(row, "OLDIDENT"));
+    pass.NotCarried(row, "IMOTI", kCad2PropertyLost);
     if (!WindowMode) return;
     const std::int32_t id = Int(row, "ID");
     pass.ExportedProperties.Add(id);
@@ -56,6 +79,9 @@ void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
                    text("DOCNUM"), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate, IntOrMissing(right, "CHPART"),
                    Denominator(right), text("DOCTOM"), text("DOCREG"), text("DOCDELO"),
                    OneLineMik(Text(right, "COMMENT")), RealOrMissing(right, "DOCAREA"));
+    pass.NotCarried(right, "PRAVA", kCad2RightLost);
+    pass.DateNotCarried(right, "PRAVA", "REGDATE", docs);
+    pass.NotCarried(docs, kCad2RightDocLost);
   });
   TableStep("PERSONS");
   pass.Owners([&](db::DataSet& owner) {
@@ -63,6 +89,7 @@ void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
                IntOrMissing(owner, "Eknm"), IntOrMissing(owner, "Zip"), OrMissing(pass.Street(Int(owner, "Ulic"))),
                Mik(owner, "AddrNum"), Mik(owner, "AddrBlok"), Mik(owner, "AddrVhod"), Decimal(owner, "AddrEt"),
                Mik(owner, "AddrAp"), owner.fieldByName("Dead").asBool());
+    pass.NotCarried(owner, "Persons", kCad2PersonLost);
   });
 }
 
@@ -81,25 +108,19 @@ void CCAD2Export::ExportKinds(PlainTablePass& pass) {
 void CCAD2Export::ExportEncumbrances(PlainTablePass& pass) {
   CSDCadaster& cadastre = pass.Cadastre;
   TableStep("OGRPIMO");
-  {
-    db::Table& imoti = KeyedTable(cadastre.Imoti());
-    cadastre.Ogr().Open();
-    db::Query rows(cadastre.Database, "SELECT * FROM OGR ORDER BY ID");
-    rows.open();
-    for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
-      const std::int32_t imotId = Int(rows, "IMOT_ID");
-      if (WindowMode && !pass.ExportedProperties.Contains(imotId)) continue;
-      PutOGRPIMO(pass.Property(imoti, imotId, RowName("Ограничение", Int(rows, "ID")), kDigits).Number,
-                 Int(rows, "OGRTYPE"));
-    }
-    cadastre.Ogr().Close();
-  }
+  pass.Restrictions(kDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    PutOGRPIMO(p.Number, Int(row, "OGRTYPE"));
+    pass.NotCarried(row, "OGR", kRestrictionLost);
+  });
   TableStep("SERVITUTI");
   pass.Easements(
       kDigits, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2, PlainTablePass::Document docs) {
         PutSERVITUTI(p1.Number, p2.Number, Int(row, "SERVTYPE"), Real(row, "AREA"), WholeWidth(row),
                      docs ? Mik(*docs, "DOCNUM") : std::string(), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate,
                      docs ? IssuerText(cadastre.Izdateli(), Int(*docs, "IZDATEL")) : std::string());
+        pass.NotCarried(row, "SERVITUTI", kEasementLost);
+        pass.DateNotCarried(row, "SERVITUTI", "REGDATE", docs);
+        pass.NotCarried(docs, kEasementDocLost);
       });
 }
 

@@ -25,6 +25,15 @@ std::int64_t ContourNumber(db::DataSet& row) {
                                                Int(row, "regnn"), kContourDigits);
 }
 
+// What the regulation tables leave out of the plan's rows and of the orders (which go with their
+// number, date of registration and issuer).
+using RegulationLost = PlainTablePass::Lost;
+constexpr RegulationLost kContourLost[] = {{"regdate"}, {"enddate"}, {"endzap"}, {"comment"}};
+constexpr RegulationLost kPlaceLost[] = {{"area"}};
+constexpr RegulationLost kAssignmentLost[] = {{"masiv"}, {"parcel"}, {"area"}};
+constexpr RegulationLost kOrderLost[] = {{"DOCTYPE"}, {"DOCDATE"}, {"DOCTOM"}, {"DOCDELO"},
+                                         {"DOCREG"},  {"DOCBOOK"}, {"COMMENT"}};
+
 }  // namespace
 
 void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulation) {
@@ -60,6 +69,7 @@ void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulatio
       const bool ordered = order != 0 && pass.Find(orders, order, RowName("Контур", id), "заповед");
       PutREGCONTURI(ContourNumber(rows), Int(rows, "otr"), Int(rows, "nzastr"), Int(rows, "hzastr"),
                     Int(rows, "codmer"), ordered ? order : formatbank::kMissingInt);
+      pass.NotCarried(rows, "RegConturi", kContourLost);
       if (!WindowMode) continue;
       pass.ExportedPlanContours.Add(id);
       if (ordered) pass.UsedOrders.Add(order);
@@ -96,6 +106,8 @@ void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulatio
       PutPRIMESTA(rows.fieldByName("pri_num").asInt(), contour, property, Int(rows, "status"),
                   document ? Mik(docs, "DOCNUM") : std::string(), document ? DateOf(docs, "DOCDATE") : kEmptyDate,
                   document ? IssuerText(cadastre.Izdateli(), Int(docs, "IZDATEL")) : std::string());
+      pass.NotCarried(rows, "RegPriMesta", kPlaceLost);
+      pass.NotCarried(document ? &docs : nullptr, kEasementDocLost);
     }
     regulation.PriMesta().Close();
     cadastre.Docs().Close();
@@ -111,6 +123,7 @@ void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulatio
       const std::string name = RowName("Отреждане", Int(rows, "ID"));
       const std::int64_t contour = contourOf(rows, name);
       PutOTREGDANE(contour, pass.Property(imoti, Int(rows, "cad_id"), name, kCad2RegulationDigits).Number);
+      pass.NotCarried(rows, "RegOtrejdania", kAssignmentLost);
     }
     regulation.Otrejdania().Close();
   }
@@ -119,6 +132,7 @@ void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulatio
   ForEachUsed(database, "SELECT * FROM DOCS ORDER BY ID", pass.UsedOrders, WindowMode, [&](db::DataSet& row) {
     PutZAPOVEDI(Int(row, "ID"), Mik(row, "DOCNUM"), DateOf(row, "REGDATE"),
                 IssuerText(regulation.Izdateli(), Int(row, "IZDATEL")));
+    pass.NotCarried(row, "DOCS на регулацията", kOrderLost);
   });
   regulation.Zapovedi().Close();
   regulation.Conturi().Close();

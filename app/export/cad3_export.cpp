@@ -24,15 +24,11 @@ void CCAD3Export::ExportTables(int lid) {
     ExportProperties(pass);
     ExportRights(pass);
     ExportNomenclature(pass);
+    pass.SayNotCarried("CAD3");
   }
   // The holder is gone: the database closes with every table of it.
   static_cast<CSDCadaster&>(*Document->SDObjects[static_cast<std::size_t>(lid)]).Close();
   Step(100, {});
-}
-
-void CCAD3Export::WarnNotCarried(const std::string& columns) {
-  if (notCarried_.insert(columns).second)
-    Warn(TargetLID, "Таблица IMOTI, колони " + columns + ": форматът CAD3 няма място за тях, не са изведени");
 }
 
 CCAD3Export::FirmParts CCAD3Export::SplitFirm(std::string text) {

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 
 #include "app/export/plain_export.h"
@@ -39,8 +38,4 @@ private:
   void ExportProperties(plain_tables::PlainTablePass& pass);    // POZEML_IMOTI, SGRADI, APARTS
   void ExportRights(plain_tables::PlainTablePass& pass);        // PRAVA, PERSONS, SERVITUTI
   void ExportNomenclature(plain_tables::PlainTablePass& pass);  // ULIC, MESTNOSTI, IZDATELI
-  // Says once a run that the properties' columns hold values the format has no place for.
-  void WarnNotCarried(const std::string& columns);
-
-  std::set<std::string> notCarried_;
 };

@@ -46,6 +46,30 @@ inline constexpr const char* kUnrepresentedPersons =
     "SELECT * FROM Persons a WHERE COALESCE(a.Sperson, 0) = 0"
     " OR NOT EXISTS (SELECT 1 FROM Persons b WHERE b.ID = a.Sperson) ORDER BY a.ID";
 
+// The register columns that have no place in the file.
+using Lost = PlainTablePass::Lost;
+constexpr Lost kCad3LandLost[] = {{"VIDT", "VIDT по нар. №5"},
+                                  {"NTP", "NTP по нар. №5"},
+                                  {"VIDS"},
+                                  {"KAT"},
+                                  {"WTYPE"},
+                                  {"VAVOD"},
+                                  {"KVARTAL"},
+                                  {"PARCEL"},
+                                  {"REGDOC"},
+                                  {"DOCAREA"}};
+constexpr Lost kCad3BuildingLost[] = {{"FUNC", "FUNC по нар. №5"}, {"VIDS"}};
+constexpr Lost kCad3ObjectLost[] = {{"VIDS"}, {"LEGALZAP"}};
+constexpr Lost kCad3RightLost[] = {{"PROJ"}, {"DOP"}, {"PRIDOBIVANE"}, {"VNUM"}, {"DATATYPE"}, {"ENDDOC"}, {"SROK"}};
+// What of a document the rows that name it leave out: a right's document goes with its kind,
+// number, dates, volume, register, case, issuer and note, a building's legalising one with its
+// number and issuer.
+constexpr Lost kCad3RightDocLost[] = {{"DOCCOD"}, {"DOCBOOK"}};
+constexpr Lost kCad3LegalDocLost[] = {{"DOCCOD"}, {"DOCTYPE"}, {"DOCDATE"}, {"DOCTOM"}, {"DOCDELO"},
+                                      {"DOCREG"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
+
+constexpr Lost kCad3PersonLost[] = {{"FullAddr"}, {"Tel"}, {"Email"}, {"Comment"}};
+
 }  // namespace
 
 void CCAD3Export::ExportProperties(PlainTablePass& pass) {
@@ -53,12 +77,13 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
 
   TableStep("IMOTI", 2);
   // The file's VIDT and NTP are the classification the import reads them into (No. 14), as in CAD4.
+  // CODZAP names a row of ZAPODOBR, a table this file does not hold: the property's order is said
+  // as not written rather than given a code no row defines.
   pass.Properties(kLandRows, kNoNumber, [&](db::DataSet& row, const PropertyParts&) {
     PutPOZEMLIMOTI(Ident(row, false, false), Int(row, "VidT_n14"), Int(row, "NTP_n14"),
                    pass.Locality(Int(row, "MESTNOST")).value_or(0), street(row), Mik(row, "ADDRNUM"),
-                   Mik(row, "OLDIDENT"), Int(row, "REGDOC"), Int(row, "ZAKON"));
-    if (Int(row, "VIDT") != 0 || Int(row, "NTP") != 0) WarnNotCarried("VIDT и NTP по нар. №5");
-    if (Int(row, "VIDS") != 0) WarnNotCarried("VIDS");
+                   Mik(row, "OLDIDENT"), kEmpty, Int(row, "ZAKON"));
+    pass.NotCarried(row, "IMOTI", kCad3LandLost);
     if (!WindowMode) return;
     pass.ExportedProperties.Add(Int(row, "ID"));
     pass.UsedLocalities.Add(Int(row, "MESTNOST"));
@@ -73,10 +98,14 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
     pass.Properties(kBuildingRows, kNoNumber, [&](db::DataSet& row, const PropertyParts&) {
       const std::int32_t id = Int(row, "ID"), legal = Int(row, "LEGALZAP");
       const bool found = legal != 0 && pass.Find(docs, legal, RowName("Сграда", id), "документ");
-      PutSGRADI(Ident(row, true, false), Int(row, "CONSTR"), Int(row, "FUNC"), DateOf(row, "GOD"), Int(row, "ET"),
+      // VFUNC is the function the import reads it into (No. 14), as VIDT; the legalising document
+      // goes by its number and issuer, and CODZAP (a row of ZAPODOBR) is left empty.
+      PutSGRADI(Ident(row, true, false), Int(row, "CONSTR"), Int(row, "FUNC_n14"), DateOf(row, "GOD"), Int(row, "ET"),
                 Int(row, "ET1"), Int(row, "BRPOM"), street(row), Mik(row, "ADDRNUM"), Mik(row, "ADDRBLOK"),
                 Int(row, "LEGAL"), found ? Mik(docs, "DOCNUM") : std::string(),
-                found ? pass.Publisher(Int(docs, "IZDATEL")).value_or(0) : 0, legal);
+                found ? pass.Publisher(Int(docs, "IZDATEL")).value_or(0) : 0, kEmpty);
+      pass.NotCarried(row, "IMOTI", kCad3BuildingLost);
+      pass.NotCarried(found ? &docs : nullptr, kCad3LegalDocLost);
       if (!WindowMode) return;
       pass.ExportedProperties.Add(id);
       if (found) pass.UsedPublishers.Add(Int(docs, "IZDATEL"));
@@ -90,7 +119,8 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
   const auto object = [&](db::DataSet& row) {
     PutAPARTS(Ident(row, true, true), Int(row, "PREDNAZ"), street(row), Mik(row, "ADDRNUM"), Mik(row, "ADDRBLOK"),
               Mik(row, "ADDRVHOD"), Decimal(row, "ADDRET"), Mik(row, "ADDRAP"), Real(row, "DOCAREA"), Int(row, "BRET"),
-              OneLineMik(Text(row, "COMMENT")), Int(row, "LEGALZAP"));
+              OneLineMik(Text(row, "COMMENT")), kEmpty);
+    pass.NotCarried(row, "IMOTI", kCad3ObjectLost);
     if (!WindowMode) return;
     pass.UsedStreets.Add(Int(row, "ULIC"));
     pass.ExportedProperties.Add(Int(row, "ID"));
@@ -127,6 +157,10 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
              OneLineMik(Text(right, "COMMENT")), text(docs, "DOCTOM"), text(docs, "DOCREG"), text(docs, "DOCDELO"),
              publisher(docs), Real(right, "DOCAREA"), Int(right, "PRAVOTYPE"), DateOf(right, "ENDDATE"),
              docs ? OneLineMik(Text(*docs, "COMMENT")) : std::string());
+    pass.NotCarried(right, "PRAVA", kCad3RightLost);
+    pass.DateNotCarried(right, "PRAVA", "REGDATE", docs);
+    pass.NotCarried(docs, kCad3RightDocLost);
+    if (docs) pass.DateNotCarried(*docs, "DOCS", "REGDATE", docs);
     if (WindowMode && docs) pass.UsedPublishers.Add(Int(*docs, "IZDATEL"));
   });
 
@@ -148,6 +182,7 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
                  pass.Street(Int(row, "Ulic")).value_or(0), Mik(row, "AddrNum"), Mik(row, "AddrBlok"),
                  Mik(row, "AddrVhod"), Decimal(row, "AddrEt"), Mik(row, "AddrAp"), row.fieldByName("Dead").asBool(),
                  representative, firm.S, firm.Reg, firm.Part, firm.Tom, firm.Astr);
+      pass.NotCarried(row, "Persons", kCad3PersonLost);
       if (WindowMode) pass.UsedStreets.Add(Int(row, "Ulic"));
     };
     for (bool row = represented.first(); row; row = represented.next(), Step(0, {}))
@@ -163,11 +198,21 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
     }
   }
 
+  // The restrictions, which the import reads back as the CAD2 one does.
+  TableStep("OGRPIMO");
+  pass.Restrictions(kNoNumber, [&](db::DataSet& row, const PropertyParts& p) {
+    PutOGRPIMO(Ident(p), Int(row, "OGRTYPE"));
+    pass.NotCarried(row, "OGR", kRestrictionLost);
+  });
+
   TableStep("SERVITUTI");
   pass.Easements(kNoNumber, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2,
                                 PlainTablePass::Document docs) {
     PutSERVITUTI(Ident(p1, false), Ident(p2, false), Int(row, "SERVTYPE"), Real(row, "AREA"), WholeWidth(row),
                  text(docs, "DOCNUM"), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate, publisher(docs));
+    pass.NotCarried(row, "SERVITUTI", kEasementLost);
+    pass.DateNotCarried(row, "SERVITUTI", "REGDATE", docs);
+    pass.NotCarried(docs, kEasementDocLost);
     // The file defines the publishers its easements name too.
     if (WindowMode && docs) pass.UsedPublishers.Add(Int(*docs, "IZDATEL"));
   });
@@ -192,7 +237,10 @@ void CCAD3Export::ExportNomenclature(PlainTablePass& pass) {
     });
   };
   table("ULICI", "SELECT * FROM Ulici ORDER BY Eknm, CodUlic", pass.UsedStreets, "CodUlic", "Улица",
-        [&](db::DataSet& row, std::int32_t code) { PutULIC(code, "", Mik(row, "Name")); });
+        [&](db::DataSet& row, std::int32_t code) {
+          // TYPE is the street's prefix, which the import reads it into.
+          PutULIC(code, Mik(row, "Prefix"), Mik(row, "Name"));
+        });
   table("Mestnosti", "SELECT * FROM Mestnosti ORDER BY Eknm, CodMest", pass.UsedLocalities, "CodMest", "Местност",
         [&](db::DataSet& row, std::int32_t code) { PutMESTNOSTI(code, Mik(row, "Name")); });
   table("IZDATELI", "SELECT * FROM Izdateli ORDER BY Eknm, CodIzd", pass.UsedPublishers, "CodIzd", "Издател",

@@ -70,6 +70,40 @@ PlainTablePass::PlainTablePass(CMapDocument& document, int lid, PassHooks hooks)
 
 PlainTablePass::~PlainTablePass() = default;
 
+void PlainTablePass::NotCarried(db::DataSet& row, const char* table, std::span<const Lost> columns) {
+  for (const Lost& lost : columns) {
+    const db::Field& field = row.fieldByName(lost.Column);
+    if (field.isNull() || field.asString().empty() || field.asString() == "0") continue;
+    NotCarried(true, table, lost.Label ? lost.Label : lost.Column);
+  }
+}
+
+void PlainTablePass::NotCarried(bool lost, const char* table, const char* column) {
+  if (!lost) return;
+  const std::string name = std::string("Таблица ") + table + ", колона " + column;
+  const auto at =
+      std::find_if(notCarried_.begin(), notCarried_.end(), [&](const auto& said) { return said.first == name; });
+  if (at == notCarried_.end())
+    notCarried_.emplace_back(name, 1);
+  else
+    ++at->second;
+}
+
+void PlainTablePass::DateNotCarried(db::DataSet& row, const char* table, const char* column, Document docs) {
+  const db::Field& date = row.fieldByName(column);
+  if (date.isNull()) return;
+  const db::Field* given = docs ? &docs->fieldByName("DOCDATE") : nullptr;
+  NotCarried(!given || given->isNull() || std::floor(given->asDate()) != std::floor(date.asDate()), table, column);
+}
+
+void PlainTablePass::SayNotCarried(const char* format) {
+  if (Hooks.Warn)
+    for (const auto& [name, rows] : notCarried_)
+      Hooks.Warn(name + ": форматът " + format + " няма място за нея, не е изведена в " + std::to_string(rows) +
+                 (rows == 1 ? " ред" : " реда"));
+  notCarried_.clear();
+}
+
 bool PlainTablePass::Find(db::Table& table, std::int32_t id, const std::string& row, const char* kind) {
   if (table.findKey({id})) return true;
   Hooks.Warn(row + ": " + RowName(kind, id) + " не съществува");
@@ -157,6 +191,19 @@ void PlainTablePass::Easements(
   Cadastre.Docs().Close();
   Cadastre.Servituti().Close();
   ExportedDocuments.Sort();
+}
+
+void PlainTablePass::Restrictions(int digits, const std::function<void(db::DataSet&, const PropertyParts&)>& write) {
+  db::Table& imoti = KeyedTable(Cadastre.Imoti());
+  Cadastre.Ogr().Open();
+  db::Query rows(Cadastre.Database, "SELECT * FROM OGR ORDER BY ID");
+  rows.open();
+  for (bool row = rows.first(); row; row = rows.next(), Hooks.Tick()) {
+    const std::int32_t imotId = Int(rows, "IMOT_ID");
+    if (Hooks.WindowMode && !ExportedProperties.Contains(imotId)) continue;
+    write(rows, Property(imoti, imotId, RowName("Ограничение", Int(rows, "ID")), digits));
+  }
+  Cadastre.Ogr().Close();
 }
 
 double WholeWidth(db::DataSet& row) { return std::round(Real(row, "WIDTH")); }

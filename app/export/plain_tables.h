@@ -9,7 +9,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/export/cad4_table_keys.h"
 #include "app/export/table_fields.h"
@@ -102,10 +105,30 @@ struct PlainTablePass {
       const std::function<void(db::DataSet&, const PropertyParts&, const std::string& person, Document)>& write);
   // The owners by ID, in window mode those of the written rights; their streets go into UsedStreets.
   void Owners(const std::function<void(db::DataSet&)>& write);
+  // The restrictions by ID, in window mode those of the written properties.
+  void Restrictions(int digits, const std::function<void(db::DataSet&, const PropertyParts&)>& write);
   // The easements by ID, in window mode those of a written property on either side; their
   // documents go into ExportedDocuments.
   void Easements(int digits,
                  const std::function<void(db::DataSet&, const PropertyParts&, const PropertyParts&, Document)>& write);
+
+  // A register value the file has no place for: counted by its table and column, each said once
+  // with the number of its rows by SayNotCarried at the end of the pass. A value that is 0, empty
+  // or false is nothing lost.
+  struct Lost {
+    const char* Column;
+    const char* Label = nullptr;  // as said; the column's name when null
+  };
+  void NotCarried(db::DataSet& row, const char* table, std::span<const Lost> columns);
+  // The same for a value the caller finds lost: one the import would not give back as it stands.
+  void NotCarried(bool lost, const char* table, const char* column);
+  // The columns of the document a row names, none for no document.
+  void NotCarried(Document docs, std::span<const Lost> columns) {
+    if (docs) NotCarried(*docs, "DOCS", columns);
+  }
+  // A date of a row that the import takes from its document's date: lost when the two differ.
+  void DateNotCarried(db::DataSet& row, const char* table, const char* column, Document docs);
+  void SayNotCarried(const char* format);
 
   CSDCadaster& Cadastre;
   std::unique_ptr<DMH_Cadaster> Holder;
@@ -115,7 +138,18 @@ struct PlainTablePass {
 
 private:
   Document DocumentOf(db::Table& docs, std::int32_t id, const std::string& row);
+
+  // "table, column" as said -> rows, in the order first met.
+  std::vector<std::pair<std::string, int>> notCarried_;
 };
+
+// What the CAD2 and CAD3 files leave out of an easement and its document (which goes with its
+// number, date and issuer), and of a restriction (which the import registers on its own day).
+inline constexpr PlainTablePass::Lost kEasementLost[] = {{"ENDDATE"}, {"ENDDOC"}};
+inline constexpr PlainTablePass::Lost kEasementDocLost[] = {{"DOCCOD"}, {"DOCTYPE"}, {"DOCTOM"},  {"DOCDELO"},
+                                                            {"DOCREG"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
+inline constexpr PlainTablePass::Lost kRestrictionLost[] = {
+    {"REGDATE"}, {"REGDOC"}, {"ENDDATE"}, {"ENDDOC"}, {"STATUS"}};
 
 // A code, the writer's missing value for none.
 inline std::int32_t OrMissing(const std::optional<std::int32_t>& code) {

@@ -5,7 +5,6 @@
 #include "app/import/cad4_import_rules.h"
 #include "app/semantic/cadastre/imot_number.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
-#include "layerstore/day_number.h"
 
 using cad4_rules::FromMik;
 
@@ -109,19 +108,20 @@ void CCAD2Import::PutOGRPIMO(int IDENT, int OGRP, int) {
     const std::int32_t imot = EncumberedImot(IDENT);
     if (imot == 0) return;
     // The file names no document: the restriction has none, rather than an empty one of its own.
-    TargetCadaster->Ogr().AddOgr(table_records::RestrictionRecord(
-        imot, {.type = OGRP, .registered = {day_number::Now()}, .status = OptionalInt(0)}, 0, 0));
+    TargetCadaster->Ogr().AddOgr(table_records::FileRestriction(imot, OGRP));
   } catch (const std::exception& e) {
     SemError(e.what());
   }
 }
 
-std::int32_t CCAD2Import::CadastreIssuer(const std::string& written) {
-  // Files write an issuer as its empty prefix, a blank and its name: the blank is no part of the
-  // name, or each trip through a file would add one.
+std::string CCAD2Import::IssuerName(const std::string& written) {
   const std::size_t start = written.find_first_not_of(' ');
-  if (start == std::string::npos) return 0;
-  const std::string name = written.substr(start);
+  return start == std::string::npos ? std::string() : written.substr(start);
+}
+
+std::int32_t CCAD2Import::CadastreIssuer(const std::string& written) {
+  const std::string name = IssuerName(written);
+  if (name.empty()) return 0;
   if (const int* known = PublishersByName.Find(name); known != PublishersByName.EmptyItem()) return *known;
   try {
     const std::int32_t id = Nomenclature.AddNamedIzdatel(name, Ekatte);

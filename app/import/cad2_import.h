@@ -48,7 +48,10 @@ private:
   std::int32_t EncumberedImot(int ident);
   // The issuer of a name of the file (converted), one row per distinct name; 0 for none.
   std::int32_t CadastreIssuer(const std::string& written);
-  std::int32_t RegulationIssuer(const std::string& name);
+  std::int32_t RegulationIssuer(const std::string& written);
+  // Files write an issuer as its empty prefix, a blank and its name: the blank is no part of the
+  // name, or each trip through a file would add one. Empty for none.
+  static std::string IssuerName(const std::string& written);
   // The regulation contour with the number's parts (zero parts match any) and the property of a
   // place or an assignment; false when the row is to be dropped.
   bool RegulationPair(std::int64_t pident, int ident, std::int32_t& contour, std::int32_t& imot);

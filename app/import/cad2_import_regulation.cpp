@@ -5,6 +5,9 @@
 
 #include "app/import/cad2_import.h"
 #include "app/import/cad4_import_rules.h"
+#include "app/import/import_rules.h"
+#include "app/import/table_records.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "layerstore/day_number.h"
 #include "platform/db/query.h"
 
@@ -44,7 +47,8 @@ std::int32_t CCAD2Import::GetZapovedId(int code) {
   }
 }
 
-std::int32_t CCAD2Import::RegulationIssuer(const std::string& name) {
+std::int32_t CCAD2Import::RegulationIssuer(const std::string& written) {
+  const std::string name = IssuerName(written);
   if (name.empty() || !Regulacia) return 0;
   if (const std::int32_t* known = RegIssuersByName.Find(name); known != RegIssuersByName.EmptyItem()) return *known;
   try {
@@ -132,16 +136,17 @@ void CCAD2Import::PutPRIMESTA(std::int64_t PRIDENT, std::int64_t PIDENT, int IID
   } catch (const ESemanticData& e) {
     return SemError(e.Message());
   }
-  TSDZapovedData order;
-  order.eknm = Ekatte;
-  order.docnum = FromMik(NOMDOC);
-  // The order is the row's document: dated as the document, or as the import when it has no date.
-  order.regdate = DATEDOC == formatbank::kNullDate ? day_number::Now() : DATEDOC.value;
-  order.izdatel = RegulationIssuer(FromMik(IZDATEL));
-  try {
-    record.doc_id = Regulacia->Zapovedi().AddZapoved(order);
-  } catch (const std::exception&) {
-    record.doc_id = 0;
+  // The row's document is one of the cadastre's, as every place's document of the map; none when
+  // the row names none.
+  if (TargetCadaster && (!import_rules::TrimmedIdent(NOMDOC).empty() || !(DATEDOC == formatbank::kNullDate) ||
+                         !IssuerName(IZDATEL).empty())) {
+    try {
+      record.doc_id = TargetCadaster->Docs().AddDoc(table_records::DocumentRecord(
+          Ekatte, {.number = NOMDOC, .date = DATEDOC, .issuer = CadastreIssuer(FromMik(IZDATEL))}));
+    } catch (const std::exception&) {
+      // The place stands without the document the register refused.
+      record.doc_id = 0;
+    }
   }
   record.eknm = Ekatte;
   record.pri_num = static_cast<std::int32_t>(static_cast<std::uint32_t>(PRIDENT & 0xFFFFFFFF));

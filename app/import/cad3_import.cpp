@@ -48,19 +48,14 @@ bool CCAD3Import::ParseIdent(const std::string& text, std::int32_t& district, st
   return false;
 }
 
-std::string CCAD3Import::FirmText(int registration, const std::string& part, const std::string& volume, int page) {
-  std::string text;
-  const auto add = [&](const char* label, const std::string& value) {
-    if (value.empty()) return;
-    if (!text.empty()) text += ", ";
-    text += label;
-    text += value;
+std::string CCAD3Import::FirmText(int court, int registration, const std::string& part, const std::string& volume,
+                                  int page) {
+  const auto number = [](int value) {
+    return value == kMissingInt || value == 0 ? std::string() : std::to_string(value);
   };
-  add("рег. ", registration == kMissingInt ? std::string() : std::to_string(registration));
-  add("парт. ", import_rules::TrimmedIdent(part));
-  add("том ", import_rules::TrimmedIdent(volume));
-  add("стр. ", page == kMissingInt ? std::string() : std::to_string(page));
-  return text;
+  const std::string text = number(court) + "|" + number(registration) + "|" + import_rules::TrimmedIdent(part) + "|" +
+                           import_rules::TrimmedIdent(volume) + "|" + number(page);
+  return text == "||||" ? std::string() : text;
 }
 
 std::int32_t CCAD3Import::DocumentType(int nvidd) {
@@ -86,7 +81,7 @@ void CCAD3Import::PutENDET() { EndFloorBlock(); }
 // --- properties ------------------------------------------------------------------------------------
 
 void CCAD3Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int NTP, int MESTNOST, int NULIC,
-                                 const std::string& ADDRNUM, const std::string& NOMER1, int, int, int) {
+                                 const std::string& ADDRNUM, const std::string& NOMER1, int, int ZACON, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TImotLookupData* entry = PolygonEntry(IDENT, kNoImotGraphics, kBadImotGraphics);
   if (!entry) return;
@@ -100,6 +95,7 @@ void CCAD3Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int NTP, in
     r.oldident = FromMik(NOMER1);
     r.vidt_n14 = cad4_rules::IntOrZero(VIDT);
     r.ntp_n14 = cad4_rules::IntOrZero(NTP);
+    r.zakon = cad4_rules::IntOrZero(ZACON);
     r.vavod = false;
     const std::int32_t id = EnsureImot(*entry, r);
     TargetCadaster->Imoti().EditImotPozemlen(id, r, false);
@@ -110,7 +106,7 @@ void CCAD3Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int NTP, in
 
 void CCAD3Import::PutSGRADI(const std::string& IDENT, int CONST, int VFUNC, TDateTime GOD, int ET, int ET1, int BRPOM,
                             int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK, int LEGAL,
-                            const std::string&, int, int, int) {
+                            const std::string& LEGALDATA, int DOCIZD, int, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TSDImotSgradaData r;
   TImotLookupData* entry = BuildingEntry(IDENT, r, CONST, VFUNC, ET, ET1, BRPOM, LEGAL);
@@ -121,6 +117,10 @@ void CCAD3Import::PutSGRADI(const std::string& IDENT, int CONST, int VFUNC, TDat
     // CAD3 building rows carry their two address texts as they are, not in MIK.
     r.addrnum = ADDRNUM;
     r.addrblok = ADDRBLK;
+    // The legalising document by its number and issuer, the one this file made for them if any.
+    if (!import_rules::TrimmedIdent(LEGALDATA).empty() || DictionaryCode(DOCIZD) != kMissingInt)
+      r.legalzap = DocumentOf(
+          table_records::DocumentRecord(Ekatte, {.number = LEGALDATA, .issuer = GetIzdatelId(DictionaryCode(DOCIZD))}));
     const std::int32_t id = EnsureImot(*entry, r);
     TargetCadaster->Imoti().EditImotSgrada(id, r, false);
   } catch (const ESemanticData& e) {
@@ -173,7 +173,7 @@ void CCAD3Import::PutIZDATELI(int DOCIZD, const std::string& IME, int) {
 void CCAD3Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, int, int ADDEKNM,
                              int PCOD, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
                              const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
-                             const std::string& SPERSON, int, int FIRMREG, const std::string& FIRMPART,
+                             const std::string& SPERSON, int FIRMS, int FIRMREG, const std::string& FIRMPART,
                              const std::string& FIRMTOM, int FIRMASTR, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   const table_records::OwnerColumns row{
@@ -187,7 +187,7 @@ void CCAD3Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
       .representative = SPERSON};
   if (!OwnerNamed(row)) return;
   TSDPersonData record = table_records::OwnerRecord(row);
-  record.firmreg = FirmText(FIRMREG, FIRMPART, FIRMTOM, FIRMASTR);
+  record.firmreg = FirmText(FIRMS, FIRMREG, FromMik(FIRMPART), FromMik(FIRMTOM), FIRMASTR);
   WriteOwner(row, record);
 }
 
@@ -230,6 +230,16 @@ void CCAD3Import::PutPRAVA(const std::string& IDENT, std::int64_t VIDS, const st
     }
     r.comment = FromMik(PARTIDA);
     AddRight(r, person, IDENT);
+  } catch (const std::exception& e) {
+    SemError(e.what());
+  }
+}
+
+void CCAD3Import::PutOGRPIMO(const std::string& IDENT, int OGRP, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  try {
+    if (const std::int32_t imot = EncumberedImot(IDENT); imot != 0)
+      TargetCadaster->Ogr().AddOgr(table_records::FileRestriction(imot, OGRP));
   } catch (const std::exception& e) {
     SemError(e.what());
   }

@@ -4,7 +4,7 @@
 // ones of the CAD table imports, with the cadastral number's own parser; the twelve tables fill
 // the cadastral registers: land properties, buildings and self-contained objects with the
 // addresses inside their rows, owners with theirs, rights and easements with the documents inside
-// their rows, streets, localities and issuers. ZAPODOBR, OGRPIMO and CADRAJON are ignored.
+// their rows, streets, localities, issuers and restrictions. ZAPODOBR and CADRAJON are ignored.
 //
 // Unlike the CAD4 import it does not load the map's existing properties: the property map holds
 // what the file's contours and rows made.
@@ -33,9 +33,11 @@ public:
   bool ParseIdent(const std::string& text, std::int32_t& district, std::int32_t& property, std::int32_t& building,
                   std::int32_t& object) const override;
 
-  // The FIRMREG text of an owner: "рег. <FIRMREG>, парт. <FIRMPART>, том <FIRMTOM>, стр. <FIRMASTR>"
-  // with every part the row lacks (a missing number, an empty text) left out; empty for none.
-  static std::string FirmText(int registration, const std::string& part, const std::string& volume, int page);
+  // The FIRMREG text of an owner: its five parts "FIRMS|FIRMREG|FIRMPART|FIRMTOM|FIRMASTR", the
+  // form the export splits again, with a part the row lacks (a missing number or 0, a blank text)
+  // empty; empty for none at all.
+  static std::string FirmText(int court, int registration, const std::string& part, const std::string& volume,
+                              int page);
   // The document type of NVIDD: 0 when missing, 21 to 85 lowered by 10.
   static std::int32_t DocumentType(int nvidd);
 
@@ -64,6 +66,7 @@ protected:
   void PutULIC(int NULIC, const std::string& TYPE, const std::string& NAME, int line) override;
   void PutMESTNOSTI(int MESTNOST, const std::string& NAME, int line) override;
   void PutIZDATELI(int DOCIZD, const std::string& IME, int line) override;
+  void PutOGRPIMO(const std::string& IDENT, int OGRP, int line) override;
   void PutSERVITUTI(const std::string& IDENT1, const std::string& IDENT2, int TYPE, double AREA, double WIDTH,
                     const std::string& NOMDOC, TDateTime DATEDOC, int IZDATEL, int line) override;
   void PutAPARTS(const std::string& IDENT, int PREDN, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,

@@ -2,6 +2,7 @@
 
 #include "app/import/cad4_import_rules.h"
 #include "app/import/import_rules.h"
+#include "layerstore/day_number.h"
 
 namespace table_records {
 
@@ -14,7 +15,9 @@ TSDPersonData OwnerRecord(const OwnerColumns& row) {
   record.name = FromMik(row.name);
   record.country = FromMik(row.country);
   if (row.address) {
-    record.eknm = std::to_string(row.address->Settlement());
+    // No settlement (none or 0) is an empty one, not the text "0".
+    const int settlement = row.address->Settlement();
+    record.eknm = settlement == 0 ? std::string() : std::to_string(settlement);
     record.zip = cad4_rules::IntOrZero(row.address->postcode);
     record.addrnum = FromMik(row.address->number);
     record.addrblok = FromMik(row.address->block);
@@ -64,6 +67,10 @@ TSDOgrData RestrictionRecord(std::int32_t property, const RestrictionColumns& ro
   record.enddoc = endDocument;
   record.status = row.status;
   return record;
+}
+
+TSDOgrData FileRestriction(std::int32_t property, int type) {
+  return RestrictionRecord(property, {.type = type, .registered = {day_number::Now()}, .status = OptionalInt(0)}, 0, 0);
 }
 
 TSDServData EasementRecord(std::int32_t first, std::int32_t second, const EasementColumns& row, std::int32_t document) {

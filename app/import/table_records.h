@@ -69,6 +69,10 @@ struct RestrictionColumns {
 TSDOgrData RestrictionRecord(std::int32_t property, const RestrictionColumns& row, std::int32_t document,
                              std::int32_t endDocument);
 
+// The restriction of an OGRPIMO row of the CAD2 and CAD3 files, which name neither a document nor
+// a date: registered today, without a document.
+TSDOgrData FileRestriction(std::int32_t property, int type);
+
 // The columns of an easement row; only CAD4 carries its end.
 struct EasementColumns {
   int type = kMissingInt;

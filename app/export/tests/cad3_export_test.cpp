@@ -24,18 +24,16 @@ protected:
   }
 };
 
-const std::vector<std::string> kCad3Warnings = {
-    "Таблица IMOTI, колони VIDT и NTP по нар. №5: форматът CAD3 няма място за тях, не са изведени",
-    "Таблица IMOTI, колони VIDS: форматът CAD3 няма място за тях, не са изведени",
-    "Сграда с ID = 11: документ с ID = 7 не съществува", "Право с ID = 2: собственик с ID = 50 не съществува",
-    "Лице с ID = 6: представител с ID = 77 не съществува"};
+const std::vector<std::string> kCad3Warnings = {"Сграда с ID = 11: документ с ID = 7 не съществува",
+                                                "Право с ID = 2: собственик с ID = 50 не съществува",
+                                                "Лице с ID = 6: представител с ID = 77 не съществува"};
 
 TEST_F(Cad3ExportTest, TheWholeMapWritesItsHeaderBlockAndNineTablesEachCodeDefinedOnce) {
   const std::vector<std::string> lines = Export<CCAD3Export>();
   ExpectGolden(lines, "HEADER", "(end)", "cad3_whole.txt");
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines, Cad3Codes()));
   EXPECT_EQ(kCad3Warnings, Warnings());
-  EXPECT_EQ((std::vector<std::string>{"IMOTI", "SGRADI", "APARTS", "PRAVA", "PERSONS", "SERVITUTI", "ULICI",
+  EXPECT_EQ((std::vector<std::string>{"IMOTI", "SGRADI", "APARTS", "PRAVA", "PERSONS", "OGRPIMO", "SERVITUTI", "ULICI",
                                       "Mestnosti", "IZDATELI"}),
             TableSteps());
   EXPECT_EQ("Извеждане на CAD3 файл...", progress_.caption);
@@ -43,7 +41,8 @@ TEST_F(Cad3ExportTest, TheWholeMapWritesItsHeaderBlockAndNineTablesEachCodeDefin
   for (CSDCadBase* table : std::initializer_list<CSDCadBase*>{&Cadastre().Imoti(), &Cadastre().Prava(),
                                                               &Cadastre().Persons(), &Cadastre().Docs()})
     EXPECT_FALSE(table->Table().isOpen()) << table->TableName();
-  for (const char* table : {"ZAPODOBR", "OGRPIMO", "CADRAJON"})
+  // The map keeps no orders of ZAPODOBR nor cadastral districts.
+  for (const char* table : {"ZAPODOBR", "CADRAJON"})
     EXPECT_EQ(lines.end(), std::find(lines.begin(), lines.end(), std::string("TABLE ") + table)) << table;
 }
 
@@ -95,35 +94,35 @@ INSTANTIATE_TEST_SUITE_P(
         {"a land property names only its first two parts",
          {"UPDATE IMOTI SET IDENTM = 12, IDENTI = 345 WHERE IDENTI = 4 AND IDENTN = 0"},
          "POZEML_IMOTI",
-         "D \"12.345\",1,0,8,0,\"\",\"\",2,0"},
+         "D \"12.345\",1,0,8,0,\"\",\"\", ,0"},
         {"a building its first three",
          {"UPDATE IMOTI SET IDENTI = 345 WHERE ID = 11"},
          "SGRADI",
-         "D \"12.345.2\",1,5, ,2,0,3,0,\"5\",\"" + Mik("Б") + "\",0,\"\",0,7"},
+         "D \"12.345.2\",1,0, ,2,0,3,0,\"5\",\"" + Mik("Б") + "\",0,\"\",0, "},
         {"an object whose building part is 0 keeps it",
          {"UPDATE IMOTI SET IDENTI = 345, IDENTN = 0, IDENTA = 7 WHERE ID = 13"},
          "APARTS",
-         "D \"12.345.0.7\",1,101,\"5\",\"" + Mik("Б") + "\",\"" + Mik("А") + "\",\"0\",\"\",0.000,1,\"\",0"},
+         "D \"12.345.0.7\",1,101,\"5\",\"" + Mik("Б") + "\",\"" + Mik("А") + "\",\"0\",\"\",0.000,1,\"\", "},
         {"a building without a legalising document",
          {"UPDATE IMOTI SET LEGALZAP = 0, LEGAL = 0 WHERE ID = 10"},
          "SGRADI",
-         "D \"12.3.1\",1,0,10.06.1968,4,1,12,101,\"5\",\"" + Mik("Б") + "\",0,\"\",0,0"},
+         "D \"12.3.1\",1,3,10.06.1968,4,1,12,101,\"5\",\"" + Mik("Б") + "\",0,\"\",0, "},
         {"a building whose legalising document is gone",
          {"UPDATE IMOTI SET LEGALZAP = 55 WHERE ID = 10"},
          "SGRADI",
-         "D \"12.3.1\",1,0,10.06.1968,4,1,12,101,\"5\",\"" + Mik("Б") + "\",1,\"\",0,55",
+         "D \"12.3.1\",1,3,10.06.1968,4,1,12,101,\"5\",\"" + Mik("Б") + "\",1,\"\",0, ",
          {"Сграда с ID = 10: документ с ID = 55 не съществува"}},
         {"a street and a locality the dictionaries lack give 0, empty integers 0",
          {"UPDATE IMOTI SET ULIC = 77, MESTNOST = 66, VidT_n14 = NULL, NTP_n14 = NULL, ZAKON = NULL, REGDOC = NULL "
           "WHERE IDENTI = 3 AND "
           "IDENTN = 0"},
          "POZEML_IMOTI",
-         "D \"12.3\",0,0,0,0,\"5\",\"" + Mik("стар") + "\",0,0"},
+         "D \"12.3\",0,0,0,0,\"5\",\"" + Mik("стар") + "\", ,0"},
         {"a comment of two lines is one line",
          {"UPDATE IMOTI SET COMMENT = 'ред 1' || char(13) || char(10) || 'ред 2' WHERE ID = 13"},
          "APARTS",
          "D \"12.3.1.1\",1,101,\"5\",\"" + Mik("Б") + "\",\"" + Mik("А") + "\",\"0\",\"\",0.000,1,\"" +
-             Mik("ред 1  ред 2") + "\",0"},
+             Mik("ред 1  ред 2") + "\", "},
         {"the publisher of a right's document is its code, the right's kind of ownership its VIDS",
          {"UPDATE PRAVA SET VIDS = 9 WHERE IMOT_ID = (SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0)"},
          "PRAVA",
@@ -152,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
          "SERVITUTI",
          "D \"12.3\",\"\",1,12.500,3.000,\"\", , ",
          {"Сервитут с ID = 1: имот с ID = 99 не съществува"}},
-        {"a street's prefix is not written", {}, "ULIC", "D 101,\"\",\"" + Mik("Витоша") + "\""},
+        {"a street's prefix is its TYPE", {}, "ULIC", "D 101,\"" + Mik("ул.") + "\",\"" + Mik("Витоша") + "\""},
     }));
 
 TEST_F(Cad3ExportTest, TheFirmRegistrationSplitsIntoFiveParts) {
@@ -175,8 +174,9 @@ TEST_F(Cad3ExportTest, EachDictionaryCodeIsWrittenOnceAndASecondNameUnderItIsSai
       " (5, 'Пирин', 'ул.', 68135, 103)");
   Sql("INSERT INTO Izdateli (ID, Name, Eknm, CodIzd) VALUES (3, 'Община', 68135, 5)");
   const std::vector<std::string> streets = Table("ULIC");
-  EXPECT_EQ((std::vector<std::string>{"D 102,\"\",\"" + Mik("Рила") + "\"", "D 101,\"\",\"" + Mik("Витоша") + "\"",
-                                      "D 103,\"\",\"" + Mik("Пирин") + "\""}),
+  EXPECT_EQ((std::vector<std::string>{"D 102,\"" + Mik("бул.") + "\",\"" + Mik("Рила") + "\"",
+                                      "D 101,\"" + Mik("ул.") + "\",\"" + Mik("Витоша") + "\"",
+                                      "D 103,\"" + Mik("ул.") + "\",\"" + Mik("Пирин") + "\""}),
             streets);
   EXPECT_EQ(2u, Table("IZDATELI").size());
   // The same name under the same code is no clash.
@@ -200,7 +200,7 @@ TEST_F(Cad3ExportTest, InAWindowARepresentativeOfAnOwnerIsWrittenButNotHisOwnRep
 TEST_F(Cad3ExportTest, TheTablesComeFromTheChosenLayerAndTheAuxiliaryLayerWritesNone) {
   // The project layer's registers.
   const std::vector<std::string> project = Export<CCAD3Export>(nullptr, 2);
-  EXPECT_EQ((std::vector<std::string>{"D \"12.50\",0,0,7,101,\"5\",\"\",1,0", "D \"12.51\",0,0,7,104,\"6\",\"\",2,0"}),
+  EXPECT_EQ((std::vector<std::string>{"D \"12.50\",0,0,7,101,\"5\",\"\", ,0", "D \"12.51\",0,0,7,104,\"6\",\"\", ,0"}),
             Rows(project, "POZEML_IMOTI"));
   EXPECT_EQ(2u, Rows(project, "PERSONS").size());
   ASSERT_TRUE(doc_->GetLayer(18, true));
@@ -226,8 +226,7 @@ TEST_F(Cad3ExportTest, AStoppedOrFailedRunLeavesNoFile) {
 
 // What a CAD3 file carries: VIDT and NTP of the new classification (No. 14), the right's kind of
 // ownership, notes and term, the document's note, old numbers, a document kind the file numbers ten
-// higher, and a parcel without a street or a locality (the code 0). The properties' kind of
-// ownership and the old classification have no column: the export says so.
+// higher, and a parcel without a street or a locality (the code 0).
 class Cad3RoundTripTest : public RoundTripTest {
 protected:
   void SetUp() override {
@@ -253,10 +252,9 @@ TEST_F(Cad3RoundTripTest, ACad3FileImportedIntoANewMapComesBackByteForByte) {
   const auto [first, again] = RoundTrip<CCAD3Export, CCAD3Import>("again.cad3", "PRAVA");
   for (const char* part : {"TABLE SGRADI\r\n", "TABLE APARTS\r\n", "D \"12.3.3.1\",", ",F,\"7002021234\",", ",45,"})
     EXPECT_NE(std::string::npos, first.find(part)) << part;
-  // The fixture's properties keep VIDT and NTP of No. 5 as well.
-  EXPECT_EQ((std::vector<std::string>{
-                "Таблица IMOTI, колони VIDT и NTP по нар. №5: форматът CAD3 няма място за тях, не са изведени"}),
-            Warnings());
+  // Besides the columns the file has no place for (the round trip of every format names them),
+  // nothing is said.
+  EXPECT_EQ(std::vector<std::string>{}, Warnings());
   EXPECT_EQ(first, again);
 }
 

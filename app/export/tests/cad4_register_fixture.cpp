@@ -151,9 +151,6 @@ void AddRegulation(CMapDocument& document) {
   regulation.Close();
 }
 
-namespace {
-
-// The values of a D line, unquoted.
 std::vector<std::string> DLineValues(const std::string& line) {
   std::vector<std::string> values(1);
   bool quoted = false;
@@ -171,7 +168,26 @@ std::vector<std::string> DLineValues(const std::string& line) {
   return values;
 }
 
-}  // namespace
+TableValues ValuesByColumn(const std::vector<std::string>& lines) {
+  TableValues tables;
+  std::string table;
+  std::vector<std::string> columns;
+  for (const std::string& line : lines) {
+    if (line.rfind("TABLE ", 0) == 0) {
+      table = line.substr(6);
+      columns.clear();
+    } else if (line.rfind("F ", 0) == 0 && !table.empty()) {
+      columns.push_back(line.substr(2, line.find(' ', 2) - 2));
+    } else if (line.rfind("D ", 0) == 0 && !table.empty()) {
+      const std::vector<std::string> values = DLineValues(line);
+      for (std::size_t i = 0; i < columns.size() && i < values.size(); ++i)
+        tables[table][columns[i]].push_back(values[i]);
+    } else if (line == "END_TABLE") {
+      table.clear();
+    }
+  }
+  return tables;
+}
 
 void ExpectGolden(const std::vector<std::string>& lines, const std::string& from, const std::string& to,
                   const std::string& name) {
@@ -283,24 +299,7 @@ const CodeScheme& Cad3Codes() {
 }
 
 std::vector<std::string> UndefinedCodes(const std::vector<std::string>& lines, const CodeScheme& scheme) {
-  // table -> column -> the values of its rows
-  std::map<std::string, std::map<std::string, std::vector<std::string>>> tables;
-  std::string table;
-  std::vector<std::string> columns;
-  for (const std::string& line : lines) {
-    if (line.rfind("TABLE ", 0) == 0) {
-      table = line.substr(6);
-      columns.clear();
-    } else if (line.rfind("F ", 0) == 0 && !table.empty()) {
-      columns.push_back(line.substr(2, line.find(' ', 2) - 2));
-    } else if (line.rfind("D ", 0) == 0 && !table.empty()) {
-      const std::vector<std::string> values = DLineValues(line);
-      for (std::size_t i = 0; i < columns.size() && i < values.size(); ++i)
-        tables[table][columns[i]].push_back(values[i]);
-    } else if (line == "END_TABLE") {
-      table.clear();
-    }
-  }
+  TableValues tables = ValuesByColumn(lines);
   std::vector<std::string> faults;
   for (const CodeReference& ref : scheme.References) {
     const std::vector<std::string>& defined = tables[ref.DefiningTable][ref.DefiningColumn];

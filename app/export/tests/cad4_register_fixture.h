@@ -2,6 +2,7 @@
 // that every code a row of a written file refers to is defined once in its table.
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,12 @@ const CodeScheme& Cad3Codes();
 // the name (TRV_UPDATE_GOLDEN=1 writes it instead).
 void ExpectGolden(const std::vector<std::string>& lines, const std::string& from, const std::string& to,
                   const std::string& name);
+
+// The values of a D line, unquoted and without leading blanks.
+std::vector<std::string> DLineValues(const std::string& line);
+// table -> column -> the values of its rows, from the TABLE blocks of a written file.
+using TableValues = std::map<std::string, std::map<std::string, std::vector<std::string>>>;
+TableValues ValuesByColumn(const std::vector<std::string>& lines);
 
 // One line for each code a row refers to that its table does not define exactly once, and for
 // each value a defining column has twice.

@@ -63,10 +63,16 @@ protected:
     }
     return "(written)";
   }
+  // The error list but the lines of register columns the format has no place for, which the
+  // round trip of every format checks (round_trip_test.cpp).
   std::vector<std::string> Warnings() const {
     std::vector<std::string> texts;
-    for (int i = 0; i < lists_.GraphErrors.Count(); ++i) texts.push_back(lists_.GraphErrors[i].text);
+    for (int i = 0; i < lists_.GraphErrors.Count(); ++i)
+      if (!IsNotCarried(lists_.GraphErrors[i].text)) texts.push_back(lists_.GraphErrors[i].text);
     return texts;
+  }
+  static bool IsNotCarried(const std::string& text) {
+    return text.find(" няма място за нея, не е изведена в ") != std::string::npos;
   }
   // The data lines of a table.
   static std::vector<std::string> Rows(const std::vector<std::string>& lines, const std::string& table) {
@@ -127,11 +133,16 @@ protected:
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  // The bytes of the first export and of the export of the new map that the import filled.
+  // The bytes of the first export and of the export of the new map that the import filled; the
+  // first export's lines and error list and the import's error list are kept. A table of rights, when named, holds one
+  // row.
   template <class TExport, class TImport>
   std::pair<std::string, std::string> RoundTrip(const char* again, const char* rights = "SOBSTVENOST") {
+    const std::int32_t before = lists_.GraphErrors.Count();
     const std::vector<std::string> first = Export<TExport>();
-    EXPECT_EQ(1u, Rows(first, rights).size());
+    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i) firstSaid_.push_back(lists_.GraphErrors[i].text);
+    firstLines_ = first;
+    if (rights) EXPECT_EQ(1u, Rows(first, rights).size());
     const std::string file = out_;
     if (withForestAndProject_) {
       // The forest polygon's placeholder is numbered by a counter of the program run: the first map's.
@@ -142,14 +153,18 @@ protected:
     doc_ = &NewMap("  Карта  ", kMapEkatte);
     doc_->UserAttributes[6] = " Фирма ООД ";
     EXPECT_TRUE(doc_->GetLayer(kCadastreLid, true));
-    const std::int32_t semantic = lists_.SemErrors.Count();
+    const std::int32_t semantic = lists_.SemErrors.Count(), graphic = lists_.GraphErrors.Count();
     TImportFiltersEx filters;
     TImport(file, &progress_, &sink_, doc_, kCadastreLid, &filters, true, false, true, false).Execute();
     for (std::int32_t i = semantic; i < lists_.SemErrors.Count(); ++i) ADD_FAILURE() << lists_.SemErrors[i].text;
+    for (std::int32_t i = graphic; i < lists_.GraphErrors.Count(); ++i)
+      importSaid_.push_back(lists_.GraphErrors[i].text);
     out_ = (dir_ / again).string();
     Export<TExport>();
     return {Bytes(file), Bytes(out_)};
   }
+
+  std::vector<std::string> firstLines_, firstSaid_, importSaid_;
 };
 
 }  // namespace export_test

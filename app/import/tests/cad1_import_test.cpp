@@ -87,7 +87,7 @@ TEST_F(Cad1ImportTest, AMissingOwnerNumberIsNoOwner) {
   EXPECT_EQ(std::vector<std::string>({"2 Празно име или номер на собственик.", "2 Празно ЕГН/БУЛСТАТ на собственик!"}),
             SemTexts());
   // An owner row without a street names none: no street row of a missing code.
-  EXPECT_EQ(std::vector<std::string>({"0123456789|Иван|0|1000|2|1|0"}),
+  EXPECT_EQ(std::vector<std::string>({"0123456789|Иван||1000|2|1|0"}),
             Rows(Cadastre().Database, "SELECT Person, Name, EKNM, ZIP, ADDRET, DEAD, ULIC FROM Persons"));
   EXPECT_EQ("0", Cad("SELECT COUNT(*) FROM PRAVA"));
 }
@@ -108,7 +108,7 @@ TEST_F(Cad1ImportTest, TheReadersTestMapImports) {
   import.SetFormContours(false);
   import.Execute();
   EXPECT_EQ("Витоша", Cad("SELECT Name FROM Ulici WHERE CodUlic = 4"));
-  EXPECT_EQ(std::vector<std::string>({"0123456789|Иван \"Петров\"|123|1000", "8001011234|Фирма|0|0"}),
+  EXPECT_EQ(std::vector<std::string>({"0123456789|Иван \"Петров\"|123|1000", "8001011234|Фирма||0"}),
             Rows(Cadastre().Database, "SELECT PERSON, NAME, EKNM, ZIP FROM Persons ORDER BY PERSON"));
   // Its rows name properties 1 and 2, which have no contour in it.
   EXPECT_TRUE(Reported("2 Няма графични данни за този имот.")) << testing::PrintToString(SemTexts());

@@ -158,7 +158,7 @@ TEST_F(Cad2ImportTest, OwnersTakeTheirAddressAndTheLastRowOfTheirNumber) {
   Cadastre().Persons().GetPerson(id, owner);
   EXPECT_EQ("Иван", owner.name);
   EXPECT_EQ("BG", owner.country);
-  EXPECT_EQ("0", owner.eknm) << "an empty ADDEKNM";
+  EXPECT_EQ("", owner.eknm) << "an empty ADDEKNM names no settlement";
   EXPECT_EQ(1000, owner.zip);
   EXPECT_EQ(0, owner.addret) << "\"3а\" is no whole floor";
   EXPECT_EQ("Б", owner.addrblok);
@@ -370,14 +370,16 @@ TEST_F(Cad2ImportTest, RegulationRowsFillTheirOrdersAndFindTheirContours) {
                      ") < 0.001"));
 
   const std::string contourB = Reg("SELECT ID FROM RegConturi WHERE regkv = 1");
-  EXPECT_EQ(std::vector<std::string>({"7|" + contourB + "|" + Id(kLand12) + "|1|Д-1|" + issuer}),
-            Rows(Plan().Database,
-                 "SELECT p.pri_num, p.reg_id, p.cad_id, p.status, d.DOCNUM, d.IZDATEL FROM "
-                 "RegPriMesta p JOIN DOCS d ON d.ID = p.doc_id"))
+  // The place's document is one of the cadastre's, as the export reads it, under the cadastre's
+  // issuer of the name.
+  const std::string document = Reg("SELECT doc_id FROM RegPriMesta");
+  EXPECT_EQ(std::vector<std::string>({"7|" + contourB + "|" + Id(kLand12) + "|1"}),
+            Rows(Plan().Database, "SELECT pri_num, reg_id, cad_id, status FROM RegPriMesta"))
       << "the low half of PRIDENT; zero parts take the first contour of the number";
-  EXPECT_EQ("1", Reg("SELECT COUNT(*) FROM DOCS d JOIN RegPriMesta p ON p.doc_id = d.ID WHERE ABS(d.REGDATE - " +
-                     std::to_string(formatbank::EncodeDate(2004, 3, 5)->value) + ") < 0.001"))
-      << "the place's order is dated as its document";
+  EXPECT_EQ("Д-1|Община|1", Cad("SELECT d.DOCNUM, z.Name, ABS(d.DOCDATE - " +
+                                std::to_string(formatbank::EncodeDate(2004, 3, 5)->value) +
+                                ") < 0.001 FROM DOCS d JOIN Izdateli z ON z.ID = d.IZDATEL WHERE d.ID = " + document));
+  EXPECT_EQ("0", Reg("SELECT COUNT(*) FROM DOCS WHERE DOCNUM = 'Д-1'")) << "no order of the place's document";
   const std::string contourA = Reg("SELECT ID FROM RegConturi WHERE regkv = 4567");
   EXPECT_EQ(std::vector<std::string>({contourA + "|" + Id(kLand12), contourA + "|" + Id(kLand13)}),
             Rows(Plan().Database, "SELECT reg_id, cad_id FROM RegOtrejdania ORDER BY cad_id"));
@@ -414,7 +416,7 @@ TEST_F(Cad2ImportTest, TheReadersTestMapImports) {
   const std::int32_t parcel = import.PropertyOfNumber(12345678901LL)->ID;
   ASSERT_NE(0, parcel);
   EXPECT_EQ("MAIN", Cad("SELECT Name FROM Ulici WHERE CodUlic = 15"));
-  EXPECT_EQ(std::vector<std::string>({"7001011234|Иван \"Петров\"|123|1000", "8001011234|Фирма|0|0"}),
+  EXPECT_EQ(std::vector<std::string>({"7001011234|Иван \"Петров\"|123|1000", "8001011234|Фирма||0"}),
             Rows(Cadastre().Database, "SELECT PERSON, NAME, EKNM, ZIP FROM Persons ORDER BY PERSON"));
   // The file's rows name property 1, which has no contour in it.
   EXPECT_EQ(std::vector<std::string>({"2 Празно име на местност.", "2 Няма графични данни за този имот.",

@@ -204,7 +204,7 @@ TEST_F(Cad3ImportTest, PropertiesTakeTheirRowsWithTheAddressesInsideThem) {
   const std::string land =
       "SELECT VIDT_N14, NTP_N14, VIDT, NTP, ZAKON, KAT, WTYPE, VAVOD, REGDOC, KVARTAL IS NULL "
       "AND PARCEL IS NULL, ADDRNUM, OLDIDENT, EKNM FROM IMOTI WHERE IDENTM = 100 AND IDENTI = ";
-  EXPECT_EQ("1|2100|0|0|0|0|0|0|0|1|17|Стар|54321", One(land + "25 AND IDENTN = 0"));
+  EXPECT_EQ("1|2100|0|0|1|0|0|0|0|1|17|Стар|54321", One(land + "25 AND IDENTN = 0"));
   // An ADDRNUM "0" is no number; missing codes leave no street or locality.
   EXPECT_EQ("2|0|0|0|0|0|0|0|0|1|||54321", One(land + "26 AND IDENTN = 0"));
   EXPECT_EQ("1|1", One("SELECT ULIC IS NULL, MESTNOST IS NULL FROM IMOTI WHERE IDENTI = 26"));
@@ -229,18 +229,18 @@ TEST_F(Cad3ImportTest, PropertiesTakeTheirRowsWithTheAddressesInsideThem) {
   EXPECT_EQ("0", One("SELECT COUNT(*) FROM (SELECT 1 FROM IMOTI GROUP BY IDENTM, IDENTI, IDENTN, IDENTA HAVING "
                      "COUNT(*) > 1)"));
   EXPECT_EQ("0", One("SELECT COUNT(*) FROM IMOTI WHERE IDENTA = 0 AND GR_ID = 0"));
-  // The tables the import ignores leave nothing.
-  EXPECT_EQ("0|0", One("SELECT (SELECT COUNT(*) FROM OGR), (SELECT COUNT(*) FROM ZAPOVEDI)"));
+  // The restriction comes in; the orders of ZAPODOBR, which the import ignores, leave nothing.
+  EXPECT_EQ("1|0", One("SELECT (SELECT COUNT(*) FROM OGR), (SELECT COUNT(*) FROM ZAPOVEDI)"));
 }
 
 TEST_F(Cad3ImportTest, OwnersRightsAndEasementsTakeTheDocumentsInsideTheirRows) {
   auto import = Import(Fixture("map.cad"));
-  // Owners: the address inside the row; a missing ADDEKNM as 0; the representative a placeholder.
-  EXPECT_EQ("Иван Петров|1|BG|0|1000|Витоша|17|Б1|A|3|7|1||7001011299",
+  // Owners: the address inside the row; a missing ADDEKNM as none; the representative a placeholder.
+  EXPECT_EQ("Иван Петров|1|BG||1000|Витоша|17|Б1|A|3|7|1||7001011299",
             One("SELECT p.NAME, p.SUBTYPE, p.COUNTRY, p.EKNM, p.ZIP, u.NAME, p.ADDRNUM, p.ADDRBLOK, p.ADDRVHOD, "
                 "p.ADDRET, p.ADDRAP, p.DEAD, p.FIRMREG, s.PERSON FROM PERSONS p JOIN ULICI u ON u.ID = p.ULIC JOIN "
                 "PERSONS s ON s.ID = p.SPERSON WHERE p.PERSON = '7001011234'"));
-  EXPECT_EQ("Фирма|54321|0|0|0|рег. 12, парт. P1, том III, стр. 5",
+  EXPECT_EQ("Фирма|54321|0|0|0|2|12|P1|III|5",
             One("SELECT NAME, EKNM, ZIP, COALESCE(ULIC, 0), ADDRET, FIRMREG FROM PERSONS WHERE PERSON = '7001011235'"));
   // Rights: one document for the rows that state the same one, NVIDD 25 as type 15.
   EXPECT_EQ("4|2", One("SELECT COUNT(*), COUNT(DISTINCT REGDOC) FROM PRAVA"));
@@ -265,8 +265,9 @@ TEST_F(Cad3ImportTest, OwnersRightsAndEasementsTakeTheDocumentsInsideTheirRows) 
                 "d.DOCNUM, d.DOCTYPE, d.DOCDATE, d.REGDATE, z.NAME FROM SERVITUTI s JOIN IMOTI a ON a.ID = s.IMOT_ID "
                 "JOIN IMOTI b ON b.ID = s.IMOT_ID1 JOIN DOCS d ON d.ID = s.REGDOC JOIN IZDATELI z ON z.ID = "
                 "d.IZDATEL ORDER BY a.IDENTI"));
-  EXPECT_EQ("3", One("SELECT COUNT(*) FROM DOCS"));
-  EXPECT_EQ(3u, import->DocumentCount());
+  // And the building's legalising document, by its number and issuer.
+  EXPECT_EQ("4", One("SELECT COUNT(*) FROM DOCS"));
+  EXPECT_EQ(4u, import->DocumentCount());
 }
 
 TEST_F(Cad3ImportTest, AFloorBlockIsSavedIntoItsFloorRecordAndTheScratchLayerLetGo) {
@@ -363,8 +364,9 @@ TEST_F(Cad3ImportTest, TheRowsComeOutTheSameInEitherFileOrder) {
     doc_ = &NewMap(first ? "Втора" : "Първа", kMapEkatte);
   }
   EXPECT_EQ(results[0], results[1]);
-  // Four owners: two with rows, one a right names, one a representative.
-  EXPECT_EQ("1|1|1|4|3|2", results[0].back());
+  // Four owners: two with rows, one a right names, one a representative; four documents, the
+  // building's legalising one among them.
+  EXPECT_EQ("1|1|1|4|4|2", results[0].back());
 }
 
 // --- tables of cases -----------------------------------------------------------------------------------
@@ -449,6 +451,7 @@ TEST_F(Cad3ImportTest, ARightTakesItsFieldsAndTheResultOfItsTest) {
 
 struct FirmCase {
   const char* what;
+  int court;
   int registration;
   std::string part;
   std::string volume;
@@ -456,25 +459,27 @@ struct FirmCase {
   std::string text;
 };
 
-TEST_F(Cad3ImportTest, AnOwnersRegistrationTextLeavesOutWhatTheRowLacks) {
+// The five parts are kept in the form the export splits again.
+TEST_F(Cad3ImportTest, AnOwnersRegistrationKeepsItsFivePartsAndLeavesEmptyWhatTheRowLacks) {
   const std::vector<FirmCase> cases = {
-      {"every part", 12, "P1", "III", 5, "рег. 12, парт. P1, том III, стр. 5"},
-      {"FIRMREG missing", kMissingInt, "P1", "III", 5, "парт. P1, том III, стр. 5"},
-      {"FIRMASTR missing", 12, "P1", "III", kMissingInt, "рег. 12, парт. P1, том III"},
-      {"FIRMREG 0 is a number", 0, "", "", kMissingInt, "рег. 0"},
-      {"texts empty or blank", 12, "", "  ", 5, "рег. 12, стр. 5"},
-      {"nothing", kMissingInt, "", "", kMissingInt, ""},
+      {"every part", 2, 12, "P1", "III", 5, "2|12|P1|III|5"},
+      {"FIRMREG missing", 2, kMissingInt, "P1", "III", 5, "2||P1|III|5"},
+      {"FIRMASTR missing", 2, 12, "P1", "III", kMissingInt, "2|12|P1|III|"},
+      {"numbers 0 are none", 0, 0, "P1", "", 0, "||P1||"},
+      {"texts empty or blank", kMissingInt, 12, "", "  ", 5, "|12|||5"},
+      {"nothing", kMissingInt, kMissingInt, "", "", kMissingInt, ""},
+      {"all 0", 0, 0, " ", "", 0, ""},
   };
   Import(File("persons.cad", [&](TCAD3Writer& w) {
     for (std::size_t i = 0; i < cases.size(); ++i)
       w.PutPERSONS("80000000" + std::to_string(10 + i), 2, WinToMik("Фирма"), 100, kMissingInt, kMissingInt,
-                   kMissingInt, "", "", "", "", "", false, "", 2, cases[i].registration, cases[i].part, cases[i].volume,
-                   cases[i].page);
+                   kMissingInt, "", "", "", "", "", false, "", cases[i].court, cases[i].registration, cases[i].part,
+                   cases[i].volume, cases[i].page);
   }));
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].what);
-    EXPECT_EQ(cases[i].text,
-              CCAD3Import::FirmText(cases[i].registration, cases[i].part, cases[i].volume, cases[i].page));
+    EXPECT_EQ(cases[i].text, CCAD3Import::FirmText(cases[i].court, cases[i].registration, cases[i].part,
+                                                   cases[i].volume, cases[i].page));
     EXPECT_EQ(cases[i].text,
               One("SELECT FIRMREG FROM PERSONS WHERE PERSON = '80000000" + std::to_string(10 + i) + "'"));
   }
@@ -518,14 +523,15 @@ TEST_F(Cad3ImportTest, TheWritersTestMapImportsWithItsReports) {
   // Kept with the exchange library's tests and linked beside the test programs.
   auto import = Import((ExecutableFolder() / "formatbank_test_data" / "cad3_small.cad").string(), true);
   // Its only layer is a floor block of a building the new map does not have, so its records are
-  // skipped; its right names a land property without a contour; its locality has neither code nor name.
-  EXPECT_EQ((std::vector<std::string>{"S Няма графични данни за имота.",
+  // skipped; its right and its restriction name a land property without a contour; its locality
+  // has neither code nor name.
+  EXPECT_EQ((std::vector<std::string>{"S Няма графични данни за имота.", "S Няма графични данни за този имот.",
                                       "S Няма данни за сградата на тази етажна схема.", "S Празно име на местност."}),
             Reports());
   EXPECT_EQ(68134, import->FileEkatte());
   EXPECT_FALSE(SchemeBound());
   // Its owners, the second without registration numbers; its two streets; no right, no document.
-  EXPECT_EQ((std::vector<std::string>{"7001011234|1|1000|1|рег. 1, стр. 5", "7001011235|2|1000|0|"}),
+  EXPECT_EQ((std::vector<std::string>{"7001011234|1|1000|1|2|1|||5", "7001011235|2|1000|0|"}),
             All("SELECT PERSON, SUBTYPE, ZIP, DEAD, FIRMREG FROM PERSONS ORDER BY PERSON"));
   EXPECT_EQ((std::vector<std::string>{"15|MAIN", "16|A\"B"}), All("SELECT CODULIC, NAME FROM ULICI ORDER BY CODULIC"));
   EXPECT_EQ("0|0", One("SELECT (SELECT COUNT(*) FROM PRAVA), (SELECT COUNT(*) FROM DOCS)"));

@@ -1,0 +1,342 @@
+// Every exchange format gives back what it was given: a map that fills every register column the
+// formats know is exported, imported into a new map and exported again, byte for byte. What a
+// format cannot carry is a table of data below, each entry with what the user is told; a column of
+// a format's own table declarations that the first export leaves empty or 0 in every row, and
+// that the table does not name, is a column the export dropped.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/export/cad2_export.h"
+#include "app/export/cad3_export.h"
+#include "app/export/tests/plain_tables_fixture.h"
+#include "app/import/cad2_import.h"
+#include "app/import/cad3_import.h"
+#include "app/import/tests/import_test_support.h"
+#include "app/semantic/regulation/sd_reg_conturi.h"
+#include "app/semantic/regulation/sd_regulacia.h"
+#include "formatbank/cad2_tables.h"
+#include "formatbank/cad3_tables.h"
+
+namespace round_trip_test {
+
+using namespace export_test;
+
+// What a format's file cannot give back. `File` is the file's "TABLE.COLUMN" that the export leaves
+// empty ("TABLE.*": the whole table), or empty for a register value the file has no column for.
+// `Said` is the line of the export's error list; empty only for a file column that nothing of the
+// map could fill.
+struct Loss {
+  std::string Format, File, Said;
+};
+
+// The line of the error list for a register column a format has no place for.
+std::string NotCarried(const std::string& format, const std::string& column, int rows) {
+  return "Таблица " + column + ": форматът " + format + " няма място за нея, не е изведена в " + std::to_string(rows) +
+         (rows == 1 ? " ред" : " реда");
+}
+
+// A document kind that the CAD files hold ten higher does not fit above 75.
+const std::string kKind85 = "вид на документ 85 не може да се запише във файла (ще се прочете като 75)";
+
+// The register columns each format has no place for: the map's table and column as the error
+// list names them, and the rows of the fixture's file that hold a value in them.
+struct Unplaced {
+  const char* Format;
+  const char* Column;
+  int Rows;
+};
+const Unplaced kUnplaced[] = {
+    {"CAD2", "DOCS на регулацията, колона DOCDATE", 1},
+    {"CAD2", "DOCS, колона COMMENT", 11},
+    {"CAD2", "DOCS, колона DOCBOOK", 3},
+    {"CAD2", "DOCS, колона DOCCOD", 3},
+    {"CAD2", "DOCS, колона DOCDELO", 2},
+    {"CAD2", "DOCS, колона DOCREG", 2},
+    {"CAD2", "DOCS, колона DOCTOM", 2},
+    {"CAD2", "DOCS, колона DOCTYPE", 2},
+    {"CAD2", "DOCS, колона IZDATEL", 9},
+    {"CAD2", "DOCS, колона REGDATE", 11},
+    {"CAD2", "IMOTI, колона BRPOM", 1},
+    {"CAD2", "IMOTI, колона DOCAREA", 2},
+    {"CAD2", "IMOTI, колона FUNC по нар. №14", 1},
+    {"CAD2", "IMOTI, колона KVARTAL", 2},
+    {"CAD2", "IMOTI, колона LEGAL", 1},
+    {"CAD2", "IMOTI, колона LEGALZAP", 1},
+    {"CAD2", "IMOTI, колона NTP по нар. №14", 2},
+    {"CAD2", "IMOTI, колона PARCEL", 2},
+    {"CAD2", "IMOTI, колона REGDOC", 2},
+    {"CAD2", "IMOTI, колона VAVOD", 2},
+    {"CAD2", "IMOTI, колона VIDS", 3},
+    {"CAD2", "IMOTI, колона VIDT по нар. №14", 2},
+    {"CAD2", "IMOTI, колона ZAKON", 2},
+    {"CAD2", "OGR, колона REGDATE", 1},
+    {"CAD2", "OGR, колона REGDOC", 1},
+    {"CAD2", "OGR, колона STATUS", 1},
+    {"CAD2", "PRAVA, колона DATATYPE", 1},
+    {"CAD2", "PRAVA, колона DOP", 1},
+    {"CAD2", "PRAVA, колона ENDDATE", 9},
+    {"CAD2", "PRAVA, колона PRIDOBIVANE", 1},
+    {"CAD2", "PRAVA, колона PROJ", 1},
+    {"CAD2", "PRAVA, колона REGDATE", 1},
+    {"CAD2", "PRAVA, колона SROK", 1},
+    {"CAD2", "PRAVA, колона VNUM", 1},
+    {"CAD2", "Persons, колона Comment", 1},
+    {"CAD2", "Persons, колона Email", 1},
+    {"CAD2", "Persons, колона Firmreg", 1},
+    {"CAD2", "Persons, колона FullAddr", 1},
+    {"CAD2", "Persons, колона Sperson", 1},
+    {"CAD2", "Persons, колона Tel", 1},
+    {"CAD2", "RegConturi, колона comment", 1},
+    {"CAD2", "RegConturi, колона regdate", 1},
+    {"CAD2", "RegOtrejdania, колона area", 1},
+    {"CAD2", "RegOtrejdania, колона masiv", 1},
+    {"CAD2", "RegOtrejdania, колона parcel", 1},
+    {"CAD2", "RegPriMesta, колона area", 1},
+    {"CAD2", "SERVITUTI, колона REGDATE", 1},
+    {"CAD3", "DOCS, колона COMMENT", 2},
+    {"CAD3", "DOCS, колона DOCBOOK", 3},
+    {"CAD3", "DOCS, колона DOCCOD", 3},
+    {"CAD3", "DOCS, колона DOCDATE", 1},
+    {"CAD3", "DOCS, колона DOCDELO", 2},
+    {"CAD3", "DOCS, колона DOCREG", 2},
+    {"CAD3", "DOCS, колона DOCTOM", 2},
+    {"CAD3", "DOCS, колона DOCTYPE", 2},
+    {"CAD3", "DOCS, колона REGDATE", 3},
+    {"CAD3", "IMOTI, колона DOCAREA", 2},
+    {"CAD3", "IMOTI, колона FUNC по нар. №5", 1},
+    {"CAD3", "IMOTI, колона KAT", 2},
+    {"CAD3", "IMOTI, колона KVARTAL", 2},
+    {"CAD3", "IMOTI, колона LEGALZAP", 1},
+    {"CAD3", "IMOTI, колона NTP по нар. №5", 2},
+    {"CAD3", "IMOTI, колона PARCEL", 2},
+    {"CAD3", "IMOTI, колона REGDOC", 2},
+    {"CAD3", "IMOTI, колона VAVOD", 2},
+    {"CAD3", "IMOTI, колона VIDS", 4},
+    {"CAD3", "IMOTI, колона VIDT по нар. №5", 2},
+    {"CAD3", "IMOTI, колона WTYPE", 2},
+    {"CAD3", "OGR, колона REGDATE", 1},
+    {"CAD3", "OGR, колона REGDOC", 1},
+    {"CAD3", "OGR, колона STATUS", 1},
+    {"CAD3", "PRAVA, колона DATATYPE", 1},
+    {"CAD3", "PRAVA, колона DOP", 1},
+    {"CAD3", "PRAVA, колона PRIDOBIVANE", 1},
+    {"CAD3", "PRAVA, колона PROJ", 1},
+    {"CAD3", "PRAVA, колона REGDATE", 1},
+    {"CAD3", "PRAVA, колона SROK", 1},
+    {"CAD3", "PRAVA, колона VNUM", 1},
+    {"CAD3", "Persons, колона Comment", 1},
+    {"CAD3", "Persons, колона Email", 1},
+    {"CAD3", "Persons, колона FullAddr", 1},
+    {"CAD3", "Persons, колона Tel", 1},
+    {"CAD3", "SERVITUTI, колона REGDATE", 1},
+};
+
+// The columns of a format's files that the export leaves empty, and what else the user is told.
+const Loss kLosses[] = {
+    // CAD2 writes no table the map keeps no register for.
+    {"CAD2", "CADRAJON.*", ""},
+    {"CAD2", "CODMER.*", ""},
+    {"CAD2", "REGRAJON.*", ""},
+    {"CAD2", "SECHENIA.*", ""},
+    {"CAD2", "KATEGORIA.*", ""},
+    {"CAD2", "IMOTKATEG.*", ""},
+    {"CAD2", "", "Таблица SOBSTVENOST, колона NVIDD: " + kKind85},
+    // CAD3: CODZAP names a row of ZAPODOBR, which the map has no register of (a land property's
+    // order is said as REGDOC, an object's legalising document as LEGALZAP, a building's goes by
+    // LEGALDATA and DOCIZD); nor are there cadastral districts.
+    {"CAD3", "POZEML_IMOTI.CODZAP", ""},
+    {"CAD3", "SGRADI.CODZAP", ""},
+    {"CAD3", "APARTS.CODZAP", ""},
+    {"CAD3", "ZAPODOBR.*", ""},
+    {"CAD3", "CADRAJON.*", ""},
+    {"CAD3", "", "Таблица PRAVA, колона NVIDD: " + kKind85},
+};
+
+// What the import of a format's own file says: of the blocks the file holds for its other readers.
+const std::pair<const char*, const char*> kImportSays[] = {
+    {"CAD2", "Слой POCHKATEG не се поддържа от програмата"},
+};
+
+std::vector<Loss> Losses() {
+  std::vector<Loss> all(std::begin(kLosses), std::end(kLosses));
+  for (const Unplaced& u : kUnplaced) all.push_back({u.Format, "", NotCarried(u.Format, u.Column, u.Rows)});
+  return all;
+}
+
+// A map with every register column the formats know filled, none with 0: parcels 12.3 and 12.4,
+// building 12.3.3 with its object 12.3.3.1, documents of kinds 5 to 85, each with a right, owners
+// with and without EKATTE, a representative, a firm, a project right, a restriction and an
+// easement.
+class FullRoundTripTest : public RoundTripTest {
+protected:
+  void SetUp() override {
+    RoundTripTest::SetUp();
+    Import<TZEMReader>("building.zem", kZemHeader + BuildingBlock(BuildingSquare(5, 1210, 16)));
+    NumberBuilding(*doc_);
+    for (const char* sql : {
+             "INSERT INTO Izdateli (ID, Name, Eknm, CodIzd) VALUES (2, 'Съд', 68134, 6)",
+             "UPDATE IMOTI SET VidT_n14 = 1, NTP_n14 = 11, VIDS = 1, ZAKON = 1, VAVOD = 1, KVARTAL = 7, PARCEL = 14,"
+             " REGDOC = 1, OLDIDENT = 'стар ' || IDENTI, ULIC = 1, MESTNOST = 1, ADDRNUM = '5' WHERE IDENTN = 0",
+             "UPDATE IMOTI SET VIDS = 2, CONSTR = 2, FUNC = 3, FUNC_n14 = 4, GOD = 20821, ET = 4, ET1 = 1, BRPOM = 4,"
+             " LEGAL = 1, LEGALZAP = 1, ULIC = 1, ADDRNUM = '7', ADDRBLOK = 'Б' WHERE IDENTN <> 0 AND IDENTA = 0",
+             "UPDATE IMOTI SET VIDS = 2, PREDNAZ = 1, ULIC = 1, ADDRNUM = '7', ADDRBLOK = 'Б', ADDRVHOD = 'А',"
+             " ADDRET = 3, ADDRAP = '9', DOCAREA = 54.3, BRET = 1, COMMENT = 'на двор', LEGALZAP = 1"
+             " WHERE IDENTA <> 0",
+             "UPDATE DOCS SET DOCTYPE = 5, COMMENT = 'за документа', DOCBOOK = 'к1', DOCCOD = 11 WHERE ID = 1",
+             "UPDATE Persons SET AddrBlok = 'Б', AddrVhod = 'А', AddrAp = '7', Sperson = 2, Tel = '02 123',"
+             " Email = 'a@b.bg', Comment = 'бележка' WHERE ID = 1",
+             // Petar has no EKATTE, a firm, and is dead.
+             "INSERT INTO Persons (ID, Person, SubType, Name, Eknm, Zip, Ulic, AddrNum, AddrBlok, AddrVhod, AddrEt,"
+             " AddrAp, Dead, Sperson, Firmreg) VALUES (2, '7002021234', 2, 'Петър', NULL, 1100, 1, '9', 'В', 'Г', 4,"
+             " '8', 1, 0, '12|3|ab|cd|7')",
+             "UPDATE PRAVA SET COMMENT = 'бележка', VIDS = 2, ENDDATE = 47000, PRAVOTYPE = 2, CHPART = 1, ZNPART = 20,"
+             " VNUM = 'в1', DATATYPE = 2, PRIDOBIVANE = 4, DOP = 1, PROJ = 1, SROK = 47200",
+             "INSERT INTO OGR (ID, IMOT_ID, OGRTYPE, REGDATE, REGDOC, ENDDOC, STATUS) VALUES"
+             " (1, (SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0), 3, 45000, 1, 0, 1)",
+         })
+      Sql(sql);
+    // Documents of kinds 15 to 85, each the document of a right of Petar on a property of its own
+    // turn: the parcels, the building and its object.
+    for (int kind = 15, id = 2; kind <= 85; kind += 10, ++id) {
+      const std::string doc = std::to_string(id);
+      Sql("INSERT INTO DOCS (ID, EKNM, DOCTYPE, DOCNUM, DOCDATE, DOCTOM, DOCDELO, DOCREG, REGDATE, IZDATEL, COMMENT)"
+          " VALUES (" +
+          doc + ", 68134, " + std::to_string(kind) + ", 'Н-" + doc + "', " + std::to_string(44500 + id) + ", 'т" + doc +
+          "', 'д" + doc + "', 'р" + doc + "', " + std::to_string(44500 + id) + ", 2, 'към " + doc + "')");
+      Sql("INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, DOCAREA, VIDS,"
+          " COMMENT, ENDDATE) VALUES (" +
+          doc + ", (SELECT ID FROM IMOTI ORDER BY IDENTI, IDENTN, IDENTA LIMIT 1 OFFSET " + std::to_string(id % 4) +
+          "), 2, " + doc + ", " + std::to_string(44500 + id) + ", 1, 1, 20, " + std::to_string(10 * id) +
+          ".5, 3, 'право " + doc + "', 47100)");
+    }
+  }
+
+  // A regulation plan: a contour of its own polygon under an order, a place of parcel 12.4 with
+  // the cadastre's document 1, an assignment of parcel 12.3, every column filled.
+  void AddPlan() {
+    Import<TZEMReader>("plan.zem",
+                       kZemHeader + Block("REGPLAN", Square(31, 1600, 2000) + Contour(1, "120300", 1650, 2050, "31")));
+    ASSERT_TRUE(doc_->GetLayer(kRegulationLid, true));
+    auto& plan = dynamic_cast<CSDRegulacia&>(*doc_->SDObjects[kRegulationLid]);
+    plan.Conturi().Open();
+    for (const char* sql : {
+             "UPDATE RegConturi SET otr = 1, nzastr = 2, hzastr = 3, codmer = 4, regzap = 1, regdate = 45000,"
+             " comment = 'план'",
+             "INSERT INTO IZDATELI (ID, Name, Eknm, CodIzd) VALUES (1, 'Областен', 68134, 20)",
+             "INSERT INTO DOCS (ID, EKNM, DOCNUM, DOCDATE, REGDATE, IZDATEL) VALUES (1, 68134, 'З-1', 44000, 44000, 1)",
+         })
+      db::Query(plan.Database, sql).exec();
+    const std::string contour = import_test::One(plan.Database, "SELECT ID FROM RegConturi");
+    const auto property = [&](const char* where) {
+      return import_test::One(Cadastre().Database, std::string("SELECT ID FROM IMOTI WHERE ") + where);
+    };
+    db::Query(plan.Database,
+              "INSERT INTO RegPriMesta (ID, eknm, pri_num, reg_id, cad_id, status, doc_id, area) VALUES"
+              " (1, 68134, 7, " +
+                  contour + ", " + property("IDENTI = 4 AND IDENTN = 0") + ", 1, 1, 12.5)")
+        .exec();
+    db::Query(plan.Database,
+              "INSERT INTO RegOtrejdania (ID, eknm, reg_id, cad_id, masiv, parcel, area) VALUES (1, 68134, " + contour +
+                  ", " + property("IDENTI = 3 AND IDENTN = 0") + ", 2, 5, 30.5)")
+        .exec();
+    plan.Close();
+  }
+};
+
+struct FormatCase {
+  const char* Name;
+  // Whether the format carries a regulation plan: the fixture has one only then (the header's
+  // window of a file without the plan's layer would not come back).
+  bool Plan;
+  // Whether it carries the forest plan and the project layer, which the fixture has only then.
+  bool ForestAndProject;
+  std::span<const formatbank::CadTableDef> (*Tables)();
+  std::pair<std::string, std::string> (*Run)(FullRoundTripTest&, std::vector<std::string>& said);
+};
+
+class FormatRoundTripTest : public FullRoundTripTest, public ::testing::WithParamInterface<FormatCase> {
+public:
+  void SetUp() override {
+    withForestAndProject_ = GetParam().ForestAndProject;
+    FullRoundTripTest::SetUp();
+  }
+
+  template <class TExport, class TImport>
+  static std::pair<std::string, std::string> Run(FullRoundTripTest& test, std::vector<std::string>& said) {
+    auto& self = static_cast<FormatRoundTripTest&>(test);
+    auto bytes = self.RoundTrip<TExport, TImport>("again", nullptr);
+    said = self.firstSaid_;
+    return bytes;
+  }
+  const std::vector<std::string>& FirstLines() const { return firstLines_; }
+};
+
+// A value that tells nothing: empty, 0 in any notation, false.
+bool Blank(const std::string& value) {
+  if (value.empty() || value == "F") return true;
+  return value.find_first_not_of("0. ") == std::string::npos;
+}
+
+TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIsSaid) {
+  const FormatCase& format = GetParam();
+  if (format.Plan) AddPlan();
+  std::vector<std::string> said;
+  const auto [first, again] = format.Run(*this, said);
+  EXPECT_EQ(first, again) << "the export of the imported file differs";
+
+  std::set<std::string> expected, unnamed;
+  for (const Loss& loss : Losses()) {
+    if (loss.Format != format.Name) continue;
+    if (!loss.Said.empty()) expected.insert(loss.Said);
+    if (!loss.File.empty()) unnamed.insert(loss.File);
+  }
+  // The error list of the first export says exactly the losses.
+  for (const std::string& line : expected)
+    EXPECT_NE(said.end(), std::find(said.begin(), said.end(), line)) << "not said: " << line;
+  for (const std::string& line : said) EXPECT_EQ(1u, expected.count(line)) << "said, but no loss: " << line;
+
+  std::vector<std::string> importSays;
+  for (const auto& [name, line] : kImportSays)
+    if (format.Name == std::string(name)) importSays.push_back(line);
+  EXPECT_EQ(importSays, importSaid_) << "the import of the file";
+
+  // Each column of each table of the format holds something in some row, or is named as lost.
+  const TableValues values = ValuesByColumn(FirstLines());
+  for (const formatbank::CadTableDef& table : format.Tables()) {
+    const std::string name = table.name;
+    if (unnamed.count(name + ".*")) {
+      EXPECT_EQ(0u, values.count(name)) << name << " is written after all: take it out of the losses";
+      continue;
+    }
+    const auto rows = values.find(name);
+    for (std::size_t i = 0; i < table.count; ++i) {
+      const std::string column = name + "." + table.fields[i].name;
+      bool filled = false;
+      if (rows != values.end())
+        if (const auto at = rows->second.find(table.fields[i].name); at != rows->second.end())
+          filled = std::any_of(at->second.begin(), at->second.end(), [](const std::string& v) { return !Blank(v); });
+      if (unnamed.count(column))
+        EXPECT_FALSE(filled) << column << " is written after all: take it out of the losses";
+      else
+        EXPECT_TRUE(filled) << column << " is written empty or 0 in every row and no loss names it";
+    }
+  }
+}
+
+// One row a format; its losses are rows of kUnplaced and kLosses, what its import says rows of
+// kImportSays.
+const FormatCase kFormats[] = {
+    {"CAD2", true, false, formatbank::Cad2Tables, &FormatRoundTripTest::Run<CCAD2Export, CCAD2Import>},
+    {"CAD3", false, false, formatbank::Cad3Tables, &FormatRoundTripTest::Run<CCAD3Export, CCAD3Import>},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTripTest, ::testing::ValuesIn(kFormats),
+                         [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace round_trip_test
