@@ -2,8 +2,10 @@
 // land property row) into a new map, forming off, against two anchors: the CAD4 reader alone with
 // empty callbacks, and the floor, the reader alone plus the rows the import leaves inserted by
 // plain SQLite (the same tables, indexes, box-index triggers and pragmas, prepared statements, one
-// transaction per database). Best of several pairs; the import must stay within 3x the floor.
-// The import with forming on is printed too. `--contours=N` takes a smaller map for a quick run.
+// transaction per database). Best of several pairs; the import must stay within 2x the floor. The
+// same is measured at a tenth of the contours, for the import's growth with the map (within 11 for
+// ten times the contours). The import with forming on is printed too. `--contours=N` takes a smaller
+// map for a quick run.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -32,22 +34,26 @@ namespace {
 
 int contours = 100000;
 constexpr int kPairs = 3;
-constexpr double kLimit = 3.0;
+constexpr double kLimit = 2.0;
+constexpr double kGrowthLimit = 11.0;
 
-const std::string& MapPath() {
-  static const std::string path = [] {
+// The file of a map of n contours, written once.
+const std::string& MapPath(int n) {
+  static std::map<int, std::string> paths;
+  auto it = paths.find(n);
+  if (it == paths.end()) {
     // Named by the process, so that runs side by side write files of their own.
-    const std::string p =
-        (std::filesystem::temp_directory_path() / ("cad4_import_bench_" + std::to_string(::getpid()) + ".cad"))
-            .string();
-    cad4_contour_map::Write(p, contours);
-    return p;
-  }();
-  return path;
+    const std::string p = (std::filesystem::temp_directory_path() /
+                           ("cad4_import_bench_" + std::to_string(::getpid()) + "_" + std::to_string(n) + ".cad"))
+                              .string();
+    cad4_contour_map::Write(p, n);
+    it = paths.emplace(n, p).first;
+  }
+  return it->second;
 }
 
-int ReadOnce() {
-  formatbank::TCAD4Reader reader(MapPath(), nullptr, nullptr);
+int ReadOnce(int n) {
+  formatbank::TCAD4Reader reader(MapPath(n), nullptr, nullptr);
   reader.Execute();
   return 0;
 }
@@ -141,7 +147,7 @@ int InsertRows(const std::filesystem::path& file, const FileRows& rows) {
 }
 
 struct Scene : BenchProgram {
-  Scene() : BenchProgram("cad4_import_bench") {}
+  explicit Scene(int n) : BenchProgram("cad4_import_bench"), contours(n) {}
 
   // A new map of the file's settlement under a name of its own, its cadastre layer made.
   CMapDocument& FreshMap() {
@@ -158,7 +164,7 @@ struct Scene : BenchProgram {
     TImportFilters filters;
     TImportErrorLists lists("bench");
     CErrorMngrImpl sink(lists);
-    CCAD4Import import(MapPath(), nullptr, &sink, &map, 0, &filters, true, false, true, false);
+    CCAD4Import import(MapPath(contours), nullptr, &sink, &map, 0, &filters, true, false, true, false);
     import.SetFormContours(forming);
     import.Execute();
     if (lists.SemErrors.Count() > 0) std::printf("  %s\n", lists.SemErrors[0].text.c_str());
@@ -186,41 +192,58 @@ struct Scene : BenchProgram {
   }
 
   int Floor(CMapDocument& map) {
-    ReadOnce();
+    ReadOnce(contours);
     const auto files = Files(map);
     for (std::size_t i = 0; i < files.size(); ++i) InsertRows(files[i], rows[i]);
     return 0;
   }
 
+  const int contours;
   std::vector<FileRows> rows;
   int made = 0;
 };
 
-void Report() {
-  Scene scene;
+struct Figures {
+  double reader, floor, import, forming;
+};
+
+// The best of the pairs of a map of n contours.
+Figures Measure(int n) {
+  Scene scene(n);
   scene.TakeFloorRows();
-  double reader = 1e9, floor = 1e9, import = 1e9;
+  Figures f{1e9, 1e9, 1e9, 0};
   for (int i = 0; i < kPairs; ++i) {
-    reader = std::min(reader, Seconds(ReadOnce));
+    f.reader = std::min(f.reader, Seconds([n] { return ReadOnce(n); }));
     CMapDocument& empty = scene.FreshMap();
-    floor = std::min(floor, Seconds([&] { return scene.Floor(empty); }));
+    f.floor = std::min(f.floor, Seconds([&] { return scene.Floor(empty); }));
     CMapDocument& target = scene.FreshMap();
-    import = std::min(import, Seconds([&] { return scene.Import(target, false);
-  }));
+    f.import = std::min(f.import, Seconds([&] { return scene.Import(target, false); }));
+  }
+  CMapDocument& formed = scene.FreshMap();
+  f.forming = Seconds([&] { return scene.Import(formed, true); });
+  return f;
 }
-CMapDocument& formed = scene.FreshMap();
-const double forming = Seconds([&] { return scene.Import(formed, true); });
-std::printf("CAD4 import of %d contours, best of %d pairs:\n", contours, kPairs);
-std::printf("  reader alone                 %8.3f s\n", reader);
-std::printf("  floor (reader + raw inserts) %8.3f s\n", floor);
-std::printf("  import, forming off          %8.3f s\n", import);
-std::printf("  import, forming on           %8.3f s\n", forming);
-std::printf("  import / reader %.2fx, import / floor %.2fx (limit %.1fx): %s\n", import / reader, import / floor,
-            kLimit, import / floor <= kLimit ? "ok" : "ABOVE THE LIMIT");
-}  // namespace
+
+void Report() {
+  const int tenth = std::max(1, contours / 10);
+  const Figures small = Measure(tenth);
+  const Figures f = Measure(contours);
+  std::printf("CAD4 import of %d contours, best of %d pairs:\n", contours, kPairs);
+  std::printf("  reader alone                 %8.3f s\n", f.reader);
+  std::printf("  floor (reader + raw inserts) %8.3f s\n", f.floor);
+  std::printf("  import, forming off          %8.3f s\n", f.import);
+  std::printf("  import, forming on           %8.3f s\n", f.forming);
+  std::printf("  import / reader %.2fx, import / floor %.2fx (limit %.1fx): %s\n", f.import / f.reader,
+              f.import / f.floor, kLimit, f.import / f.floor <= kLimit ? "ok" : "ABOVE THE LIMIT");
+  const double growth = f.import / small.import;
+  std::printf("  %d contours: import %.3f s, floor %.3f s, import / floor %.2fx\n", tenth, small.import, small.floor,
+              small.import / small.floor);
+  std::printf("  growth %d -> %d contours: import %.2fx, floor %.2fx (limit %.0fx): %s\n", tenth, contours, growth,
+              f.floor / small.floor, kGrowthLimit, growth <= kGrowthLimit ? "ok" : "ABOVE THE LIMIT");
+}
 
 void BM_ReadCad4(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ReadOnce());
+  for (auto _ : state) benchmark::DoNotOptimize(ReadOnce(contours));
 }
 BENCHMARK(BM_ReadCad4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -235,7 +258,7 @@ int main(int argc, char** argv) {
       contours = std::max(1, std::atoi(arg.c_str() + 11));
   benchmark::RunSpecifiedBenchmarks();
   Report();
-  std::filesystem::remove(MapPath());
+  for (const int n : {std::max(1, contours / 10), contours}) std::filesystem::remove(MapPath(n));
   benchmark::Shutdown();
   return 0;
 }

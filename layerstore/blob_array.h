@@ -38,6 +38,8 @@ public:
   void Save(bool write);
   // Forgets the items: the next use reads the row the cursor is on then.
   void Reset();
+  // An item changed since the load, not yet saved.
+  bool Changed() const { return changed_; }
 
 protected:
   TBlobArrayBase(TPrimitive& owner, int blobField, int countField, int itemSize);

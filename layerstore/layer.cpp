@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <string>
 
 #include "layerstore/history.h"
 #include "layerstore/layer_errors.h"
@@ -15,10 +16,12 @@
 #include "layerstore/primitive_nd.h"
 #include "layerstore/primitive_pg.h"
 #include "layerstore/quad_trunc.h"
+#include "layerstore/run_extents.h"
 #include "layerstore/undo_group_index.h"
 #include "layerstore/user_objects.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "utils/exception.h"
 
@@ -319,8 +322,38 @@ TPrimitiveND* TLayer::Get_ND() { return static_cast<TPrimitiveND*>(Get_Kind(prim
 TPrimitivePG* TLayer::Get_PG() { return static_cast<TPrimitivePG*>(Get_Kind(prim_kind::Polygon)); }
 
 TUserObjects* TLayer::Get_UO() {
-  if (!userObjects_) userObjects_ = TUserObjects::New(this);
+  if (!userObjects_) {
+    userObjects_ = TUserObjects::New(this);
+    userObjects_->Keep(keptClasses_);
+  }
   return userObjects_;
+}
+
+void TLayer::SetRunCache(bool on) {
+  if (on == Get_RunCache()) return;
+  keptClasses_ = on ? std::make_shared<TKeptClasses>() : nullptr;
+  if (userObjects_) userObjects_->Keep(keptClasses_);
+  for (auto& extents : runExtents_) extents.reset();
+  if (!on) return;
+  for (const int k : {prim_kind::Chain, prim_kind::Node}) {
+    // Any row, dead or of another session, may be met by some search: only an empty table is known.
+    std::string table = c_PrimitiveClass[k].Get_PrimitiveTableName();
+    if (const auto dot = table.find('.'); dot != std::string::npos) table.resize(dot);  // "CH.db"
+    db::Query any(database_, "SELECT 1 FROM \"" + table + "\" LIMIT 1");
+    any.open();
+    if (!any.first()) runExtents_[static_cast<std::size_t>(k)] = std::make_unique<TRunExtents>();
+  }
+}
+
+bool TLayer::RunMayFind(int k, const TUWindow& window) const {
+  if (k < 0 || k >= static_cast<int>(runExtents_.size())) return true;
+  const auto& extents = runExtents_[static_cast<std::size_t>(k)];
+  return !extents || extents->MayMeet(window);
+}
+
+void TLayer::PointsWritten(int k, const TUWindow& extent) {
+  if (k < 0 || k >= static_cast<int>(runExtents_.size())) return;
+  if (const auto& extents = runExtents_[static_cast<std::size_t>(k)]) extents->Add(extent);
 }
 
 TPrimitive* TLayer::Get_Prim(int type) {

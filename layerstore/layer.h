@@ -30,6 +30,8 @@ class TPrimitiveCH;
 class TPrimitiveND;
 class TPrimitivePG;
 class TUserObjects;
+struct TKeptClasses;
+class TRunExtents;
 class TPulseReceiver;
 struct TPulseInfo;
 struct TUserObjectPrms;
@@ -100,6 +102,16 @@ public:
   TPrimitiveND* Get_ND();
   TPrimitivePG* Get_PG();
   TUserObjects* Get_UO();
+  // While on (an import run), what the layer's tables answer the same throughout is kept in
+  // memory: the class table's rows, and the days a record gives its rows at their insert.
+  void SetRunCache(bool on);
+  bool Get_RunCache() const { return keptClasses_ != nullptr; }
+  // With the run cache on, the chains and nodes of a table that held none when it went on are
+  // kept by their extents: false when no row of kind k the run wrote meets the window, so that a
+  // search of it would find nothing; true otherwise. Every version of a row the run posted is kept,
+  // so an undo or a rollback brings back none that the extents do not hold.
+  bool RunMayFind(int k, const TUWindow& window) const;
+  void PointsWritten(int k, const TUWindow& extent) override;
   TPrimitive* Get_Kind(int k) override;
   // By primitive type 0 to 8 through the kind table; null for other values.
   TPrimitive* Get_Prim(int type);
@@ -237,4 +249,6 @@ private:
   std::int32_t active_ = 0;
   std::array<TPrimitive*, 9> kinds_{};  // by table kind 1 to 8
   TUserObjects* userObjects_ = nullptr;
+  std::shared_ptr<TKeptClasses> keptClasses_;               // while the run cache is on
+  std::array<std::unique_ptr<TRunExtents>, 9> runExtents_;  // by table kind, while it is on
 };

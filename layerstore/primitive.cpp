@@ -222,9 +222,9 @@ void TPrimitive::InsertRecord() {
   table_->append();
   SetIntField(Info, info);
   SetIntField(RID, owner_.DirectWrite ? 0 : -owner_.Get_Session());
-  SetIntField(BirthDate, owner_.Get_ActiveDay());
+  SetIntField(BirthDate, newRowDays_.Birth.value_or(owner_.Get_ActiveDay()));
   SetIntField(BirthHSinfo, owner_.Get_HSinfo());
-  SetIntField(DeathDate, day_number::kAlive);
+  SetIntField(DeathDate, newRowDays_.Death.value_or(day_number::kAlive));
   SetIntField(DeathHSinfo, 0);
   SetIntField(UserIndex, 0);
   table_->field(Labels).setBytes(std::string(32, '\0'));

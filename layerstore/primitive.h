@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "layerstore/day_number.h"
@@ -131,6 +132,15 @@ public:
   void Set_DeathDate(TDateTime date);
   int Get_BirthHSinfo();
   int Get_DeathHSinfo();
+  // The days (day numbers) of the rows this object inserts from now on, instead of the active day
+  // and alive; for a caller that knows them before the row is made, so that the row is written
+  // once. Nothing: the defaults.
+  struct TNewRowDays {
+    std::optional<int> Birth;
+    std::optional<int> Death;
+  };
+  const TNewRowDays& Get_NewRowDays() const { return newRowDays_; }
+  void Set_NewRowDays(const TNewRowDays& days) { newRowDays_ = days; }
 
   // --- tests against the session and the table ------------------------------------------------
   bool InRedactionQuad(const TUPoint* points, unsigned count) const;
@@ -193,5 +203,22 @@ private:
   TSearchPrms search_;
   bool reposition_ = false;
   bool rangeSet_ = false;  // the table's range is the one of search_
+  TNewRowDays newRowDays_;
   std::unique_ptr<db::Table> table_;
+};
+
+// The new-row days of a kind object for a scope, the ones before restored at its end.
+class TNewRowDaysScope {
+public:
+  TNewRowDaysScope(TPrimitive& prim, const TPrimitive::TNewRowDays& days)
+      : prim_(prim), before_(prim.Get_NewRowDays()) {
+    prim_.Set_NewRowDays(days);
+  }
+  ~TNewRowDaysScope() { prim_.Set_NewRowDays(before_); }
+  TNewRowDaysScope(const TNewRowDaysScope&) = delete;
+  TNewRowDaysScope& operator=(const TNewRowDaysScope&) = delete;
+
+private:
+  TPrimitive& prim_;
+  const TPrimitive::TNewRowDays before_;
 };

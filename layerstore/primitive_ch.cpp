@@ -66,9 +66,17 @@ void TPrimitiveCH::PostRecord(bool post, bool popUndo) {
     Table().field(CHPGinfo).setBytes(std::move(bytes));
     neighboursChanged_ = false;
   }
+  // Where the points went: a row whose points stay keeps the extent it had.
+  const bool moved = write && points_.Changed();
+  TUWindow extent{};
+  if (moved) {
+    const int n = std::min(Get_PointsCount(), points_.Items().Count());
+    if (n > 0) extent = Transformhelpers::UWindow_OfPoints(Get_PointsPtr(), n);
+  }
   points_.Save(write);
   infos_.Save(write);
   TPrimitive::PostRecord(post, popUndo);
+  if (moved) Owner().PointsWritten(Get_PrimitiveTable(), extent);
 }
 
 void TPrimitiveCH::DoBeforeScroll() {

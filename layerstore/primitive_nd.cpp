@@ -36,8 +36,11 @@ void TPrimitiveND::InsertRecord() {
 }
 
 void TPrimitiveND::PostRecord(bool post, bool popUndo) {
-  chains_.Save(post && Get_Editing());
+  const bool write = post && Get_Editing();
+  const TUPoint at = write ? Get_Pos() : TUPoint{};
+  chains_.Save(write);
   TPrimitive::PostRecord(post, popUndo);
+  if (write) Owner().PointsWritten(Get_PrimitiveTable(), {at.x, at.y, at.x, at.y});
 }
 
 void TPrimitiveND::DoBeforeScroll() {

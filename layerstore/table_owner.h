@@ -63,6 +63,8 @@ public:
   // Marks the kind table as changed in the session and tells OnKindChanged.
   virtual void Touch(int k) = 0;
   virtual void UpdateWindow(const TUWindow& w) = 0;
+  // A row of kind k was written with points within the extent (a chain's, a node's).
+  virtual void PointsWritten(int k, const TUWindow& extent) = 0;
   virtual void RaiseSessionMaxDx(int k, int dx) = 0;
   // The widest stored quad of kind k: of this session's rows and of the committed ones.
   virtual int Get_MaxDx(int k) = 0;

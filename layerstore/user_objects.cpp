@@ -99,48 +99,117 @@ void TUserObjects::UseIndex(const char* name) {
   if (table_->indexName() != name) table_->setIndexName(name);
 }
 
+void TUserObjects::Keep(std::shared_ptr<TKeptClasses> kept) {
+  // Reads nothing (the run's end must not fail): a row found before is found again to be read.
+  current_ = nullptr;
+  kept_ = std::move(kept);
+}
+
+void TUserObjects::LeaveKept() {
+  if (!current_) return;
+  const TKeptClass& row = *current_;
+  current_ = nullptr;
+  UseIndex("");
+  table_->findKey({row.PrimitiveType, row.UserIndex});
+}
+
+void TUserObjects::DropKept() {
+  if (!kept_) return;
+  kept_->Read = false;
+  kept_->Rows.clear();
+}
+
 bool TUserObjects::FindRecord(int type, int userIndex) {
+  current_ = nullptr;
+  if (kept_) {
+    if (!kept_->Read) {
+      UseIndex("");
+      for (bool row = table_->first(); row; row = table_->next()) {
+        TKeptClass r{Get_PrimitiveType(), Get_UserIndex(),
+                     Get_ViewIndex(),     Get_Group(),
+                     Get_LabelsMask(),    table_->field(uo_field::Code).asString(),
+                     Get_Name()};
+        kept_->Rows.emplace(std::make_pair(r.PrimitiveType, r.UserIndex), std::move(r));
+      }
+      kept_->Read = true;
+    }
+    const auto it = kept_->Rows.find({type, userIndex});
+    if (it == kept_->Rows.end()) return false;
+    current_ = &it->second;
+    return true;
+  }
   UseIndex("");
   return table_->findKey({type, userIndex});
 }
 
 bool TUserObjects::FindRecord(int type, const std::string& code) {
+  current_ = nullptr;
   UseIndex("CodeIndex");
   return table_->findKey({type, code});
 }
 
 bool TUserObjects::FindFirst(int type) {
+  current_ = nullptr;
   return table_->findNearest({type}) && Get_PrimitiveType() == type;
 }
 
-bool TUserObjects::First() { return table_->first(); }
-bool TUserObjects::Next() { return table_->next(); }
+bool TUserObjects::First() {
+  current_ = nullptr;
+  return table_->first();
+}
+bool TUserObjects::Next() {
+  LeaveKept();
+  return table_->next();
+}
 int TUserObjects::Get_UserObjectPrmsCount() { return table_->recordCount(); }
 
 int TUserObjects::IntField(int position) {
   return static_cast<int>(table_->field(position).asInt());
 }
 
-int TUserObjects::Get_PrimitiveType() { return IntField(uo_field::PrimitiveType); }
-int TUserObjects::Get_UserIndex() { return IntField(uo_field::UserIndex); }
-int TUserObjects::Get_ViewIndex() { return IntField(uo_field::ViewIndex); }
-int TUserObjects::Get_Group() { return IntField(uo_field::Group); }
-int TUserObjects::Get_LabelsMask() { return IntField(uo_field::LabelsMask); }
-std::string TUserObjects::Get_Name() { return table_->field(uo_field::Name).asString(); }
-std::string TUserObjects::Get_Code() {
-  return CodeProper(table_->field(uo_field::Code).asString());
+int TUserObjects::Get_PrimitiveType() {
+  return current_ ? current_->PrimitiveType : IntField(uo_field::PrimitiveType);
 }
-int TUserObjects::Get_GroupNum() { return CodeGroupNum(table_->field(uo_field::Code).asString()); }
+int TUserObjects::Get_UserIndex() {
+  return current_ ? current_->UserIndex : IntField(uo_field::UserIndex);
+}
+int TUserObjects::Get_ViewIndex() {
+  return current_ ? current_->ViewIndex : IntField(uo_field::ViewIndex);
+}
+int TUserObjects::Get_Group() { return current_ ? current_->Group : IntField(uo_field::Group); }
+int TUserObjects::Get_LabelsMask() {
+  return current_ ? current_->LabelsMask : IntField(uo_field::LabelsMask);
+}
+std::string TUserObjects::Get_Name() {
+  return current_ ? current_->Name : table_->field(uo_field::Name).asString();
+}
+std::string TUserObjects::Get_Code() {
+  return CodeProper(current_ ? current_->Code : table_->field(uo_field::Code).asString());
+}
+int TUserObjects::Get_GroupNum() {
+  return CodeGroupNum(current_ ? current_->Code : table_->field(uo_field::Code).asString());
+}
 
-void TUserObjects::Insert() { table_->append(); }
-void TUserObjects::Edit() { table_->edit(); }
-void TUserObjects::Delete() { table_->deleteRow(); }
+void TUserObjects::Insert() {
+  current_ = nullptr;
+  table_->append();
+}
+void TUserObjects::Edit() {
+  LeaveKept();
+  table_->edit();
+}
+void TUserObjects::Delete() {
+  LeaveKept();
+  table_->deleteRow();
+  DropKept();
+}
 
 void TUserObjects::Post(bool cancel) {
   if (cancel) {
     table_->cancel();
     return;
   }
+  DropKept();
   // The layer's class tables hold types 0 to 16 and user indexes 0 to 1023 only; a group row is
   // no class and numbers its group from 1.
   const int type = Get_PrimitiveType(), userIndex = Get_UserIndex();

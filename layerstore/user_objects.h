@@ -3,8 +3,10 @@
 // part ("12;3"), a group, a labels mask and a name.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/field_def.h"
@@ -46,6 +48,18 @@ int CodeGroupNum(const std::string& code);
 // The layer's default class of a code: the code proper as an integer, 2 when it is not one.
 int DefaultClassOfCode(const std::string& code);
 
+// The rows of a class table held in memory, by (type, user index), while nothing but the layer's
+// TUserObjects writes the table (an import run): a find by user index reads no row. Read at the
+// first find; a write through the object drops them, to be read again.
+struct TKeptClass {
+  int PrimitiveType, UserIndex, ViewIndex, Group, LabelsMask;
+  std::string Code, Name;
+};
+struct TKeptClasses {
+  bool Read = false;
+  std::map<std::pair<int, int>, TKeptClass> Rows;
+};
+
 class TUserObjects {
 public:
   static void CreateTable(const char* path, int count, const TUserObjectPrms* classes);
@@ -59,6 +73,8 @@ public:
   static void Delete(TUserObjects*& p);
 
   TLayer* Get_Layer() const { return layer_; }
+  // Finds by user index from the rows kept (null: from the table).
+  void Keep(std::shared_ptr<TKeptClasses> kept);
   bool FindRecord(int type, int userIndex);
   bool FindRecord(int type, const std::string& code);
   bool FindFirst(int type);
@@ -93,7 +109,12 @@ private:
   static std::vector<db::FieldDef> Fields();
   int IntField(int position);
   void UseIndex(const char* name);
+  // The table's cursor from here on: a row found among the kept ones is found in the table.
+  void LeaveKept();
+  void DropKept();
 
   TLayer* layer_;
   std::unique_ptr<db::Table> table_;
+  std::shared_ptr<TKeptClasses> kept_;
+  const TKeptClass* current_ = nullptr;  // the row found among the kept ones
 };

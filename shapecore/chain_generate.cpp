@@ -194,6 +194,8 @@ struct TCutChain {
 
 void CutExisting(TPrimitiveCH& ch, std::vector<TCutChain>& met, double eps) {
   TLayer& layer = *ch.Layer;
+  // The pieces of a chain met are not the new line: the days its caller gave are not theirs.
+  const TNewRowDaysScope theirOwn(ch, {});
   for (std::size_t k = 0; k < met.size(); ++k) {
     layer.PulseFunc(static_cast<int>(k * 100 / met.size()));
     const TChainRow& row = met[k].Row;
@@ -229,8 +231,10 @@ void InsertCrossingChain(TPrimitiveCH& ch, int userIndex, int type, TPointList l
   TPulseScope pulses(layer, prim_kind::Chain, box);
   std::vector<TCutChain> met;
   std::vector<TLineCrossing> own;
+  // A run that wrote no chain near the line, into a layer that had none, meets none.
+  const bool near = layer.RunMayFind(prim_kind::Chain, box);
   TFind find;
-  for (bool hit = find.FindFirst(&ch, box, 0, nullptr); hit; hit = find.FindNext()) {
+  for (bool hit = near && find.FindFirst(&ch, box, 0, nullptr); hit; hit = find.FindNext()) {
     layer.PulseFunc(ch.Get_Window());
     const int existingType = ch.Get_ChainType();
     if (!IsTopological(existingType) || ch.Get_PointsCount() < 2) continue;

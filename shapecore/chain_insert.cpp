@@ -3,6 +3,7 @@
 #include "shapecore/chain_insert.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
@@ -126,11 +127,14 @@ void AttachEnds(TPrimitiveND& nd, int info, const TPointList& list, TEndPlan pla
     const TEndPlan& e = plan[end];
     const TUPoint at = end == 0 ? p.front() : p.back();
     if (e.Shared) {
+      // The first end made the node with this end on it already.
       nodes[1] = nodes[0];
-      // The first end made the node alone; the closed chain's second end joins it.
-      if (nd.FindRecord(nodes[0])) AppendChainToNode(nd, info, e.Angle);
     } else if (e.Node == 0) {
-      nodes[end] = NewNode(nd, at, {{info, e.Angle}});
+      std::vector<TChainInfo> ends{{info, e.Angle}};
+      // A closed chain's second end joins the node its first end makes: the row is written once,
+      // in its final state.
+      if (end == 0 && plan[1].Shared) ends.push_back({info, plan[1].Angle});
+      nodes[end] = NewNode(nd, at, ends);
     } else {
       nodes[end] = e.Node;
       if (!nd.FindRecord(e.Node)) engine_error::Throw(engine_error::kMissingRecord);

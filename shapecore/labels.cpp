@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <charconv>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "layerstore/layer.h"
@@ -53,14 +56,16 @@ struct TLabelClass {
 bool HasLabelList(int kind) { return kind != prim_kind::Label && kind != prim_kind::Text; }
 
 // The code as a decimal integer, 0 when it is not one.
+// Read without exceptions: most label codes are letters, and a throw for each label cost more than
+// the label's row.
 int DecimalOrZero(const std::string& code) {
-  std::size_t used = 0;
-  try {
-    const int value = std::stoi(code, &used, 10);
-    return used == code.size() ? value : 0;
-  } catch (const std::exception&) {
-    return 0;
-  }
+  const char* at = code.data();
+  const char* const end = at + code.size();
+  while (at != end && std::isspace(static_cast<unsigned char>(*at))) ++at;
+  if (at != end && *at == '+' && end - at > 1 && at[1] != '-' && at[1] != '+') ++at;
+  int value = 0;
+  const auto [stop, error] = std::from_chars(at, end, value);
+  return error == std::errc() && stop == end ? value : 0;
 }
 
 TLabelClass ReadLabelClass(TLayer& layer, int userIndex) {

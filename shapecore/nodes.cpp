@@ -21,6 +21,7 @@ int ND_Find(TPrimitiveND* nd, const TUPoint* point, double tolerance, const TBit
             int* info) {
   const TUPoint p = *point;
   const TUWindow w{p.x - tolerance, p.y - tolerance, p.x + tolerance, p.y + tolerance};
+  if (!nd->Layer->RunMayFind(prim_kind::Node, w)) return 1;
   TFind find;
   for (bool hit = find.FindFirst(nd, w, kSearchInside, hidden); hit; hit = find.FindNext()) {
     if (SamePoint(nd->Get_Pos(), p, tolerance)) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "app/import/cad4_import_rules.h"
 #include "app/shell/helpers/text_alignment.h"
@@ -49,6 +50,38 @@ private:
   CCAD4Import& import_;
   const bool active_;
   ::TDateTime previous_ = 0;
+};
+
+// A record's dates on the rows it makes: written with their insert where the run keeps its lookups
+// and the rows stay in the view the layer shows (born by its day, alive after it), so that no row
+// is changed after its insert; otherwise given to each row after it is made.
+class CCAD4Import::RowDates {
+public:
+  RowDates(CCAD4Import& import, TPrimitive* kind, TDateTime birth, TDateTime death)
+      : import_(import), kind_(kind), birth_(birth), death_(death) {
+    if (!kind || (birth == formatbank::kNullDate && death == formatbank::kNullDate)) return;
+    const TLayer& layer = *import.CurrentLayer;
+    if (!layer.Get_RunCache()) return;
+    TPrimitive::TNewRowDays days;
+    if (birth != formatbank::kNullDate) days.Birth = day_number::FromDate(birth.value);
+    if (death != formatbank::kNullDate) days.Death = day_number::FromDate(death.value);
+    const int active = layer.Get_ActiveDay();
+    if (days.Birth.value_or(active) > active || days.Death.value_or(day_number::kAlive) <= active) return;
+    written_.emplace(*kind, days);
+  }
+  RowDates(const RowDates&) = delete;
+  RowDates& operator=(const RowDates&) = delete;
+
+  // The dates of a row made under the scope.
+  void Give(int info) {
+    if (!written_) import_.GiveDates(kind_, info, birth_, death_);
+  }
+
+private:
+  CCAD4Import& import_;
+  TPrimitive* const kind_;
+  const TDateTime birth_, death_;
+  std::optional<TNewRowDaysScope> written_;
 };
 
 CCAD4Import::CCAD4Import(const std::string& fileName, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
@@ -180,9 +213,10 @@ void CCAD4Import::PutPOINT(int code, int number, double first, double second, do
   if (!RecordAdmitted(TImportFilters::kPoints, layerName) || !CurrentPoints || CurrentLayer->LID == kFloorLid) return;
   code = CheckedUserIndex(prim_kind::GeoPoint, code, import_rules::kPointKind);
   const int held = HeldPoint(code, {first + ReferenceX, second + ReferenceY}, birth, death);
+  RowDates dates(*this, CurrentPoints, birth, death);
   const int info = held ? held : GeneratePoint(code, first, second, height, symbolClass, heightClass);
   if (!info) return;
-  if (!held) GiveDates(CurrentPoints, info, birth, death);
+  if (!held) dates.Give(info);
   CSDGeosets* points = PointRegister(layerName);
   if (!points) return;
   TSDGeosetData row;
@@ -222,12 +256,15 @@ void CCAD4Import::PutLINE(int code, int number, int lineClass, TDateTime birth, 
   const PastView view(*this, death);
   std::uint32_t* made = nullptr;
   std::int32_t count = 0;
-  const int result =
-      held ? engine_error::kDuplicateLine : write(CurrentChains, CurrentLayer->Get_DistanceEps(), &made, &count);
-  const std::unique_ptr<std::uint32_t[]> owned(made);
-  if (Generated(result, CurrentLayer->LID)) {
-    for (std::int32_t i = 0; i < count; ++i) GiveDates(CurrentChains, static_cast<int>(made[i]), birth, death);
-    return;
+  int result = engine_error::kDuplicateLine;
+  {
+    RowDates dates(*this, CurrentChains, birth, death);
+    if (!held) result = write(CurrentChains, CurrentLayer->Get_DistanceEps(), &made, &count);
+    const std::unique_ptr<std::uint32_t[]> owned(made);
+    if (Generated(result, CurrentLayer->LID)) {
+      for (std::int32_t i = 0; i < count; ++i) dates.Give(static_cast<int>(made[i]));
+      return;
+    }
   }
   if (result != engine_error::kDuplicateLine || !DuplicateLinesToAuxiliary) return;
   if (TLayer* auxiliary = OpenAuxiliaryLayer())
@@ -246,8 +283,9 @@ void CCAD4Import::PutSIGN(int code, int, double first, double second, double ang
               {{"code", code}, {"rot", rotation}}, at, birth, death, [](db::DataSet&) { return true; }))
     return;
   int info = 0;
+  RowDates dates(*this, CurrentSymbols, birth, death);
   if (Generated(SB_Generate(CurrentSymbols, &info, code, &at, rotation, kSignAlignment), CurrentLayer->LID))
-    GiveDates(CurrentSymbols, info, birth, death);
+    dates.Give(info);
 }
 
 void CCAD4Import::PutCONTUR(int type, const std::string& ident, double first, double second, TDateTime birth,
@@ -263,11 +301,12 @@ void CCAD4Import::PutCONTUR(int type, const std::string& ident, double first, do
               {{"code", userIndex}, {"type", type}}, at, birth, death, [](db::DataSet&) { return true; });
   int info = held;
   const bool listed = !held && CurrentLayer->LID != kFloorLid;
+  RowDates dates(*this, CurrentPolygons, birth, death);
   if (!held) {
     if (!Generated(PG_Generate(CurrentPolygons, &info, userIndex, &at, static_cast<char>(type)), CurrentLayer->LID))
       return;
     if (listed) PolygonLabelLists[CurrentLayer->LID].push_back(info);
-    GiveDates(CurrentPolygons, info, birth, death);
+    dates.Give(info);
   }
   try {
     if (import_rules::BlockOf(layerName) == import_rules::LayerBlock::Leso)
@@ -317,8 +356,8 @@ void CCAD4Import::PutTEXT(int code, int, double first, double second, float, TDa
               {{"rot", rotation}}, {first + ReferenceX, second + ReferenceY}, birth, death,
               [&](db::DataSet& row) { return row.field(1).asString() == written; }))
     return;
-  if (const int info = GenerateText(code, first, second, rotation, text, StrToAlign(alignment)))
-    GiveDates(CurrentTexts, info, birth, death);
+  RowDates dates(*this, CurrentTexts, birth, death);
+  if (const int info = GenerateText(code, first, second, rotation, text, StrToAlign(alignment))) dates.Give(info);
 }
 
 // --- floor blocks ---------------------------------------------------------------------------------

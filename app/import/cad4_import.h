@@ -135,6 +135,7 @@ protected:
 
 private:
   class PastView;
+  class RowDates;
 
   bool RecordAdmitted(int kindFlag, const std::string& layerName) const;
   // The record's dates on the new primitive; a failure is a warning and leaves it without them.

@@ -293,6 +293,9 @@ public:
   CSDCadaster* TargetCadastre() const { return TargetCadaster; }
   // Off: the contours are left unformed and unlabelled at the end.
   void SetFormContours(bool form) { FormContours = form; }
+  // Off: the run keeps nothing in memory, every search and write goes to the tables as in an edit
+  // (for a comparison of the two); before Execute.
+  void SetRunCache(bool on) { Run.UseCache(on); }
   // The kinds of the CADASTER contours by number, from a pre-pass over the file; null: every
   // contour is current. Kept, not owned.
   void SetContourKinds(KindTable* kinds) { ContourKinds = kinds; }

@@ -20,6 +20,7 @@ void CImportRun::Take(TLayer& layer, CSDBase* semantic) {
   if (std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.layer == &layer; })) return;
   Begin(layer.Get_Database());
   held_.push_back({&layer, semantic});
+  layer.SetRunCache(cache_);
   if (semantic) Begin(semantic->Database);
   Own(semantic);
 }
@@ -62,6 +63,7 @@ void CImportRun::Commit(TMap& map) {
   group.finish();
   finished_ = true;
   Disown();
+  for (const Held& h : held_) h.layer->SetRunCache(false);
 }
 
 void CImportRun::Rollback() noexcept {
@@ -83,6 +85,7 @@ void CImportRun::Rollback() noexcept {
       // The rows are back already; what failed here is only the release of the session slot.
     }
     h.layer->DirectWrite = 0;
+    h.layer->SetRunCache(false);
     if (h.semantic) h.semantic->ImportMode = h.semantic->NoOwnerLabels = false;
   }
 }

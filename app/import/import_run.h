@@ -28,6 +28,9 @@ public:
   void Own(CSDBase* semantic);
   // The layer is made visible and selectable in the map's list when the import succeeds.
   void Show(int lid);
+  // Whether the layers taken from now on keep their lookups in memory for the run (on unless
+  // told): with it off, every search and write goes to the tables as in an edit.
+  void UseCache(bool on) { cache_ = on; }
 
   // Makes every change of the import lasting and shows its layers.
   void Commit(TMap& map);
@@ -50,4 +53,5 @@ private:
   std::vector<std::shared_ptr<db::Database>> begun_;  // in the order begun
   std::vector<int> shown_;
   bool finished_ = false;
+  bool cache_ = true;
 };

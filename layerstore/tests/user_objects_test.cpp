@@ -23,10 +23,13 @@ TEST(UserObjectCode, SplitsCodeAndGroup) {
   }
 }
 
-class UserObjectsTest : public LayerFixture {
+// Each case runs with the classes read from the table and with them kept in memory for a run:
+// what is found, and what a write through the object changes, is the same.
+class UserObjectsTest : public LayerFixture, public testing::WithParamInterface<bool> {
 protected:
   void SetUp() override {
     LayerFixture::SetUp();
+    layer_->SetRunCache(GetParam());
     const TUserObjectPrms classes[] = {{1, 0, 3, "12", 0, 0, 0, "Граница"},
                                        {1, 2, 4, "ab;3", 0, 3, 1, "Път"},
                                        {3, 1, 5, "7", 0, 0, 0, "Имот"}};
@@ -36,7 +39,7 @@ protected:
   TUserObjects* uo_ = nullptr;
 };
 
-TEST_F(UserObjectsTest, FindsByIndexAndByCodeWithoutCase) {
+TEST_P(UserObjectsTest, FindsByIndexAndByCodeWithoutCase) {
   EXPECT_EQ(3, uo_->Get_UserObjectPrmsCount());
   ASSERT_TRUE(uo_->FindRecord(1, 2));
   EXPECT_EQ("Път", uo_->Get_Name());
@@ -47,7 +50,7 @@ TEST_F(UserObjectsTest, FindsByIndexAndByCodeWithoutCase) {
   EXPECT_FALSE(uo_->FindRecord(3, std::string("12")));
 }
 
-TEST_F(UserObjectsTest, WalksTheClassesOfOneType) {
+TEST_P(UserObjectsTest, WalksTheClassesOfOneType) {
   std::vector<int> indexes;
   for (bool row = uo_->FindFirst(1); row && uo_->Get_PrimitiveType() == 1; row = uo_->Next())
     indexes.push_back(uo_->Get_UserIndex());
@@ -55,7 +58,7 @@ TEST_F(UserObjectsTest, WalksTheClassesOfOneType) {
   EXPECT_FALSE(uo_->FindFirst(2));
 }
 
-TEST_F(UserObjectsTest, EditsCodeAndGroupParts) {
+TEST_P(UserObjectsTest, EditsCodeAndGroupParts) {
   struct Case {
     int userIndex;
     bool setGroup;
@@ -78,7 +81,7 @@ TEST_F(UserObjectsTest, EditsCodeAndGroupParts) {
   }
 }
 
-TEST_F(UserObjectsTest, RefusesDuplicateCodesAndIndexesBeyondTheClassTables) {
+TEST_P(UserObjectsTest, RefusesDuplicateCodesAndIndexesBeyondTheClassTables) {
   uo_->Insert();
   uo_->Set_PrimitiveType(1);
   uo_->Set_UserIndex(9);
@@ -113,7 +116,7 @@ TEST_F(UserObjectsTest, RefusesDuplicateCodesAndIndexesBeyondTheClassTables) {
             ErrorCode([&] { TUserObjects::CreateTable(path_.c_str(), 1, nullptr); }));
 }
 
-TEST_F(UserObjectsTest, StoresGroupRowsBesideTheClassesAndKeepsThemOutOfTheClassTables) {
+TEST_P(UserObjectsTest, StoresGroupRowsBesideTheClassesAndKeepsThemOutOfTheClassTables) {
   struct Case {
     int type;
     int userIndex;
@@ -140,3 +143,8 @@ TEST_F(UserObjectsTest, StoresGroupRowsBesideTheClassesAndKeepsThemOutOfTheClass
   EXPECT_EQ(4, layer_->Get_ViewIndex(1, 2));
   EXPECT_EQ(5, layer_->Get_ViewIndex(3, 1));
 }
+
+INSTANTIATE_TEST_SUITE_P(RunCache, UserObjectsTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Kept" : "Read";
+                         });

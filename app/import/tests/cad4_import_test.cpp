@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/import/cad4_import.h"
@@ -943,6 +945,131 @@ TEST_F(Cad4ImportTest, AnImportKilledAtAnySyncPointLeavesTheMapAsBeforeOrWhole) 
   EXPECT_GT(asBefore, 0);
   EXPECT_GT(asWhole, 0);
   EXPECT_EQ(0, half);
+}
+
+// A line of the points, each (x, y), with its record's dates.
+void Line(TCAD4Writer& w, int number, std::initializer_list<std::pair<double, double>> at, TDateTime birth = kBirth,
+          TDateTime death = kNullDate) {
+  std::vector<CAD4LinePoint> points;
+  double length = 0;
+  for (const auto& [x, y] : at) {
+    if (!points.empty()) length += std::hypot(x - points.back().X, y - points.back().Y);
+    points.push_back({static_cast<int>(points.size()) + 1, x, y, 0, 0, 0});
+  }
+  w.PutLINE(0, number, 2, birth, death, length, points.data(), static_cast<int>(points.size()));
+}
+
+// The run keeps its lookups in memory and writes a record's dates with its rows; with its cache
+// off the engine alone searches and writes the tables as in an edit. Both leave the same rows, table
+// by table, in every layer and register the file reaches: over shared edges, touching corners,
+// refused duplicates, dated, past and future records, texts, properties, and a second run into the
+// map of a first.
+TEST_F(Cad4ImportTest, TheRunsCacheLeavesTheRowsTheEngineAloneLeaves) {
+  const TDateTime nextYear{std::floor(day_number::Now()) + 365};
+  struct Case {
+    const char* name;
+    std::function<void(TCAD4Writer&)> body;
+    int runs = 1;
+  };
+  const auto cadastre = [](const std::function<void(TCAD4Writer&)>& records) {
+    return [records](TCAD4Writer& w) {
+      w.StartLAYER("CADASTER");
+      records(w);
+      w.EndLAYER();
+      w.StartControl("CADASTER");
+      w.EndControl();
+    };
+  };
+  const std::vector<Case> cases = {
+      {"shared edges", cadastre([](TCAD4Writer& w) {
+         Square(w, 1, 2, 1000, 2000, 100);
+         Contour(w, 2, "100.1", 1050, 2050, 1);
+         // The neighbour's open line ends inside the edges of the first: both are cut there.
+         Line(w, 2, {{1100, 2020}, {1200, 2020}, {1200, 2080}, {1100, 2080}});
+         Contour(w, 2, "100.2", 1150, 2050, 2);
+         // One that runs along the shared part and crosses the neighbour.
+         Line(w, 3, {{1100, 2000}, {1100, 2100}, {1150, 2150}, {1150, 1950}});
+         w.PutPOZEMLIMOTI("100.1", 1, 1, 10, 2100, 2100, kMissingInt, "", kMissingInt, "", "", "", 2005, 2006,
+                          kMissingInt, 1, 3, 1, true, kBirth, kNullDate);
+       })},
+      {"touching corners", cadastre([](TCAD4Writer& w) {
+         Square(w, 1, 2, 1000, 2000, 50);
+         Contour(w, 2, "100.1", 1025, 2025, 1);
+         Square(w, 2, 2, 1050, 2050, 50);
+         Contour(w, 2, "100.2", 1075, 2075, 2);
+         Square(w, 3, 2, 1100, 2000, 50);
+         Contour(w, 2, "100.3", 1125, 2025, 3);
+       })},
+      {"refused duplicates", cadastre([](TCAD4Writer& w) {
+         Square(w, 1, 2, 1000, 2000, 50);
+         Square(w, 2, 2, 1000, 2000, 50);
+         Line(w, 3, {{1000, 2000}, {1050, 2000}});
+         Line(w, 4, {{1050, 2050}, {1000, 2050}});
+         Contour(w, 2, "100.1", 1025, 2025, 1);
+         Contour(w, 2, "100.1", 1026, 2026, 2);
+       })},
+      {"dates past and future", cadastre([&](TCAD4Writer& w) {
+         Square(w, 1, 2, 1000, 2000, 50);
+         Contour(w, 2, "100.1", 1025, 2025, 1);
+         Square(w, 2, 2, 1100, 2000, 50, LastYear());
+         Contour(w, 2, "100.2", 1125, 2025, 2, LastYear());
+         Line(w, 3, {{1200, 2000}, {1250, 2050}}, nextYear);
+         Line(w, 4, {{1200, 2050}, {1250, 2000}}, kNullDate, nextYear);
+         Line(w, 5, {{1300, 2000}, {1350, 2050}}, kNullDate, kNullDate);
+         w.PutPOINT(1, 7, 1010, 2010, 1.5, 1, 0.01, 0.01, 2, 0.02, 1, 3, 4, 1, "", kBirth, kNullDate);
+         w.PutSIGN(4, 1, 1020, 2020, 100, 1.0f, kBirth, LastYear());
+       })},
+      {"texts", cadastre([&](TCAD4Writer& w) {
+         Square(w, 1, 2, 1000, 2000, 50);
+         Contour(w, 2, "100.1", 1025, 2025, 1);
+         w.PutTEXT(5, 1, 1010, 2010, 2.5f, kBirth, kNullDate, 0, "LB", WinToMik("Надпис"), "", "", "", "");
+         w.PutTEXT(5, 2, 1020, 2020, 2.5f, kBirth, LastYear(), 50, "CC", WinToMik("Старо"), "", "", "", "");
+         w.PutTEXT(0, 3, 1030, 2030, 2.5f, nextYear, kNullDate, 100, "RT", "1", "", "", "", "");
+         w.PutTEXT(1, 4, 1040, 2040, 2.5f, kNullDate, kNullDate, kMissingInt, "LB", "2", "", "", "", "");
+       })},
+      {"properties and every table",
+       [](TCAD4Writer& w) {
+         Layers(w);
+         Tables(w, false);
+       }},
+      {"a second run",
+       [](TCAD4Writer& w) {
+         Layers(w);
+         Tables(w, true);
+       },
+       2},
+  };
+  const std::vector<int> lids = {kCadastreLid, kRegulationLid, kForestryLid, kOldCadastreLid};
+  int map = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Written(std::string(c.name) + ".cad", c.body);
+    import_test::Tables rows[2];
+    std::vector<std::string> reports[2];
+    for (const bool cache : {false, true}) {
+      CMapDocument& target = NewMap("Сравнение " + std::to_string(++map), kMapEkatte);
+      ASSERT_TRUE(target.GetLayer(kCadastreLid, true));
+      TImportErrorLists lists{"in.cad"};
+      CErrorMngrImpl sink{lists};
+      // The forest placeholders of a process are numbered on from its earlier runs into any map.
+      CCAD4Import::NumberIdentPlaceholdersFrom(1);
+      for (int run = 0; run < c.runs; ++run) {
+        CCAD4Import import(path, &progress_, &sink, &target, kCadastreLid, &filters_, true, false, false, false);
+        import.SetRunCache(cache);
+        import.Execute();
+      }
+      rows[cache] = import_test::Snapshot(target, lids);
+      reports[cache] = import_test::SortedReports(lists);
+    }
+    EXPECT_EQ(reports[0], reports[1]);
+    ASSERT_FALSE(rows[0]["L" + std::to_string(kCadastreLid) + "/CH"].empty());
+    for (const auto& [table, alone] : rows[0]) {
+      const auto cached = rows[1].find(table);
+      ASSERT_NE(rows[1].end(), cached) << table;
+      EXPECT_EQ(alone, cached->second) << table;
+    }
+    EXPECT_EQ(rows[0].size(), rows[1].size());
+  }
 }
 
 }  // namespace cad4_import_test
