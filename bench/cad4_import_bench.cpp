@@ -4,8 +4,8 @@
 // plain SQLite (the same tables, indexes, box-index triggers and pragmas, prepared statements, one
 // transaction per database). Best of several pairs; the import must stay within 2x the floor. The
 // same is measured at a tenth of the contours, for the import's growth with the map (within 11 for
-// ten times the contours). The import with forming on is printed too. `--contours=N` takes a smaller
-// map for a quick run.
+// ten times the contours). The import with forming on and the engine alone (the run's cache off)
+// are printed too. `--contours=N` takes a smaller map for a quick run.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -160,12 +160,13 @@ struct Scene : BenchProgram {
   }
 
   // The import of the file into the map; false when it reported anything.
-  bool Import(CMapDocument& map, bool forming) {
+  bool Import(CMapDocument& map, bool forming, bool cache = true) {
     TImportFilters filters;
     TImportErrorLists lists("bench");
     CErrorMngrImpl sink(lists);
     CCAD4Import import(MapPath(contours), nullptr, &sink, &map, 0, &filters, true, false, true, false);
     import.SetFormContours(forming);
+    import.SetRunCache(cache);
     import.Execute();
     if (lists.SemErrors.Count() > 0) std::printf("  %s\n", lists.SemErrors[0].text.c_str());
     if (lists.GraphErrors.Count() > 0) std::printf("  %s\n", lists.GraphErrors[0].text.c_str());
@@ -204,14 +205,14 @@ struct Scene : BenchProgram {
 };
 
 struct Figures {
-  double reader, floor, import, forming;
+  double reader, floor, import, forming, alone;
 };
 
 // The best of the pairs of a map of n contours.
 Figures Measure(int n) {
   Scene scene(n);
   scene.TakeFloorRows();
-  Figures f{1e9, 1e9, 1e9, 0};
+  Figures f{1e9, 1e9, 1e9, 0, 0};
   for (int i = 0; i < kPairs; ++i) {
     f.reader = std::min(f.reader, Seconds([n] { return ReadOnce(n); }));
     CMapDocument& empty = scene.FreshMap();
@@ -221,6 +222,8 @@ Figures Measure(int n) {
   }
   CMapDocument& formed = scene.FreshMap();
   f.forming = Seconds([&] { return scene.Import(formed, true); });
+  CMapDocument& alone = scene.FreshMap();
+  f.alone = Seconds([&] { return scene.Import(alone, false, false); });
   return f;
 }
 
@@ -233,6 +236,8 @@ void Report() {
   std::printf("  floor (reader + raw inserts) %8.3f s\n", f.floor);
   std::printf("  import, forming off          %8.3f s\n", f.import);
   std::printf("  import, forming on           %8.3f s\n", f.forming);
+  std::printf("  import, the engine alone     %8.3f s (the run's cache off, one run: %.2fx the floor)\n", f.alone,
+              f.alone / f.floor);
   std::printf("  import / reader %.2fx, import / floor %.2fx (limit %.1fx): %s\n", f.import / f.reader,
               f.import / f.floor, kLimit, f.import / f.floor <= kLimit ? "ok" : "ABOVE THE LIMIT");
   const double growth = f.import / small.import;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@
 #include "formatbank/cad4_writer.h"
 #include "formatbank/date_time.h"
 #include "layerstore/day_number.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "shapecore/engine_errors.h"
 #include "utils/mik.h"
@@ -1071,5 +1073,100 @@ TEST_F(Cad4ImportTest, TheRunsCacheLeavesTheRowsTheEngineAloneLeaves) {
     EXPECT_EQ(rows[0].size(), rows[1].size());
   }
 }
+
+// The statements of one layer database, as they end: the rows inserted by table and rowid, and the
+// updates of those rows until `records` goes off.
+struct RowsWrittenTwice {
+  explicit RowsWrittenTwice(sqlite3* db) : db(db) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &RowsWrittenTwice::Ended, this);
+  }
+  ~RowsWrittenTwice() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
+  RowsWrittenTwice(const RowsWrittenTwice&) = delete;
+  RowsWrittenTwice& operator=(const RowsWrittenTwice&) = delete;
+
+  static std::string TableOf(const std::string& sql, std::size_t at) {
+    const std::size_t end = sql.find('"', at);
+    return end == std::string::npos ? std::string() : sql.substr(at, end - at);
+  }
+  static int Ended(unsigned, void* self, void* statement, void*) {
+    auto& me = *static_cast<RowsWrittenTwice*>(self);
+    auto* s = static_cast<sqlite3_stmt*>(statement);
+    const std::string sql = sqlite3_sql(s);
+    if (sql.rfind("INSERT INTO \"", 0) == 0) {
+      me.inserted.insert({TableOf(sql, 13), sqlite3_last_insert_rowid(me.db)});
+    } else if (me.records && sql.rfind("UPDATE \"", 0) == 0) {
+      char* expanded = sqlite3_expanded_sql(s);
+      const std::string text = expanded ? expanded : "";
+      sqlite3_free(expanded);
+      const std::size_t where = text.rfind("WHERE rowid = ");
+      if (where != std::string::npos && me.inserted.count({TableOf(sql, 8), std::stoll(text.substr(where + 14))}) != 0)
+        me.twice.push_back(text.substr(0, 120));
+    }
+    return 0;
+  }
+
+  sqlite3* db;
+  bool records = true;
+  std::set<std::pair<std::string, long long>> inserted;
+  std::vector<std::string> twice;
+};
+
+// An import that says when its records and tables are read, before the contours are labelled.
+class RecordsReadImport : public CCAD4Import {
+public:
+  using CCAD4Import::CCAD4Import;
+  std::function<void()> onRead;
+
+protected:
+  void FinishTables() override {
+    if (onRead) onRead();
+    CCAD4Import::FinishTables();
+  }
+};
+
+// The live records of a file whose lines meet none write each row of the layer once, in its final
+// state: its dates, both ends of a closed line on its node, its class. No row is updated after its
+// insert until the records and tables are read (then the labels come).
+TEST_F(Cad4ImportTest, ALiveRecordWritesEachRowOfTheLayerOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(TCAD4Writer&)> body;
+  };
+  const std::vector<Case> cases = {
+      {"contours",
+       [](TCAD4Writer& w) {
+         cad4_contour_map::WritePropertyLayer(w, 12);
+         cad4_contour_map::WritePropertyRows(w, 12);
+       }},
+      {"lines apart, points, signs and texts",
+       [](TCAD4Writer& w) {
+         w.StartLAYER("CADASTER");
+         Square(w, 1, 2, 1000, 2000, 100);
+         Contour(w, 2, "100.1", 1050, 2050, 1);
+         Line(w, 2, {{1200, 2020}, {1300, 2020}, {1300, 2080}});
+         w.PutPOINT(1, 7, 1010, 2010, 1.5, 1, 0.01, 0.01, 2, 0.02, 1, 3, 4, 1, "", kBirth, kNullDate);
+         w.PutSIGN(4, 1, 1020, 2020, 100, 1.0f, kBirth, kNullDate);
+         w.PutTEXT(5, 1, 1030, 2030, 2.5f, kBirth, kNullDate, 0, "LB", WinToMik("Надпис"), "", "", "", "");
+         w.EndLAYER();
+         w.StartControl("CADASTER");
+         w.EndControl();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMapDocument& target = NewMap(std::string("Веднъж ") + c.name, kMapEkatte);
+    TLayer* layer = target.GetLayer(kCadastreLid, true);
+    ASSERT_TRUE(layer);
+    RowsWrittenTwice watch(layer->Get_Database()->connection().handle());
+    RecordsReadImport import(Written(std::string(c.name) + ".cad", c.body), &progress_, &sink_, &target, kCadastreLid,
+                             &filters_, true, false, false, false);
+    import.onRead = [&] { watch.records = false;
+  };
+  import.Execute();
+  EXPECT_FALSE(watch.records);
+  EXPECT_FALSE(watch.inserted.empty());
+  EXPECT_EQ(std::vector<std::string>{}, watch.twice);
+}
+}  // namespace cad4_import_test
 
 }  // namespace cad4_import_test
